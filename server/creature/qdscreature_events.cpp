@@ -368,7 +368,7 @@ void CQDSCreature::HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a
         if (App() != nullptr && App()->GetDebugMode() == 1) {
             l_feedback.SetString(0, a_pRecord->m_sAttackDebugText);
         }
-        l_pAttacker->SendAttackFeedback(&l_feedback, a_pRecord->m_nAttackType, 0, this);
+        l_pAttacker->SendAttackFeedback(&l_feedback, *a_pRecord, this);
     }
     m_nLastEventWord = a_pRecord->m_nAttackType;
     m_nLastEventByte = a_pRecord->m_nAttackResult;

@@ -10,6 +10,7 @@
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
+#include "serverobject/qdseventrecords.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverstats/qdscreaturestats.h"
@@ -77,15 +78,16 @@ using namespace qdscreature_feedback;
 
 // ---- Senders ----
 
-void CQDSCreature::SendFeedbackRecord(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord)
+void CQDSCreature::SendFeedbackRecord(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord,
+                                      const CQDSAttackData* a_pAttack)
 {
     CQDSMessage* l_pMessage = qdscreature_internal::Message();
     if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pRecord == nullptr) {
         return;
     }
     // Attack kinds carry the current attack of the attacker, object 0 of the record.
-    const CQDSAttackData* l_pAttack = nullptr;
-    if (a_nKind == kKindSpecialAttack || a_nKind == kKindAttack) {
+    const CQDSAttackData* l_pAttack = a_pAttack;
+    if (l_pAttack == nullptr && (a_nKind == kKindSpecialAttack || a_nKind == kKindAttack)) {
         CQDSCreature* l_pAttacker =
             a_pRecord->m_lstObjects.num > 0 ? qdscreature_internal::CreatureById(a_pRecord->m_lstObjects[0]) : nullptr;
         l_pAttack = l_pAttacker != nullptr && l_pAttacker->m_pCombatRound != nullptr
@@ -144,7 +146,8 @@ void CQDSCreature::SendFeedbackToSelfAndMasterKind7(CQDFeedbackMessage* a_pRecor
     SendToSelfAndMaster(a_pRecord, kKindSelfAndMaster7);
 }
 
-void CQDSCreature::SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind, CQDSCreature* a_pOther)
+void CQDSCreature::SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind, CQDSCreature* a_pOther,
+                                   const CQDSAttackData* a_pAttack)
 {
     if (a_pRecord == nullptr) {
         return;
@@ -158,16 +161,34 @@ void CQDSCreature::SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKin
         const bool l_bConcerned = l_nFaction == l_nOwnFaction || l_nFaction == l_nOtherFaction || l_bGameMaster ||
                                   a_pWitness->m_nAssociateType == 7 || a_pWitness->m_nAssociateType == 8;
         if (l_bConcerned && (IsNearby(this, a_pWitness) || IsNearby(a_pOther, a_pWitness))) {
-            SendFeedbackKind(a_pPlayer, a_nKind, a_pRecord);
+            SendFeedbackRecord(a_pPlayer, a_nKind, a_pRecord, a_pAttack);
         }
     });
 }
 
-void CQDSCreature::SendAttackFeedback(CQDFeedbackMessage* a_pRecord, int32_t a_nAttackType, int a_bCoupDeGrace,
+void CQDSCreature::SendAttackFeedback(CQDFeedbackMessage* a_pRecord, const CQDSAttackRecord& a_attack,
                                       CQDSCreature* a_pOther)
 {
-    const bool l_bOrdinary = a_nAttackType != 0 && a_nAttackType != 65002 && a_bCoupDeGrace == 0;
-    SendToWitnesses(a_pRecord, l_bOrdinary ? kKindAttack : kKindSpecialAttack, a_pOther);
+    // The attacked event arrives after the round moved on to its next attack: the rolls travel
+    // with the event's own copy of the attack, not with the round's current slot.
+    CQDSAttackData l_attack;
+    l_attack.m_nAttackGroup = a_attack.m_nAttackGroup;
+    l_attack.m_nToHitRoll = a_attack.m_nToHitRoll;
+    l_attack.m_nToHitMod = a_attack.m_nToHitModifier;
+    l_attack.m_nAttackResult = a_attack.m_nAttackResult;
+    l_attack.m_bCriticalThreat = a_attack.m_bCriticalThreat;
+    l_attack.m_nWeaponAttackType = a_attack.m_nWeaponAttackType;
+    l_attack.m_nAttackType = a_attack.m_nAttackType;
+    l_attack.m_bRangedAttack = a_attack.m_bRangedAttack;
+    l_attack.m_nThreatRoll = a_attack.m_nThreatRoll;
+    l_attack.m_nAttackMode = a_attack.m_nAttackMode;
+    l_attack.m_nConcealment = a_attack.m_nConcealment;
+    l_attack.m_bSneakAttack = a_attack.m_bSneakAttack;
+    l_attack.m_bDeathAttack = a_attack.m_bDeathAttack;
+    l_attack.m_bCoupDeGrace = a_attack.m_bCoupDeGrace;
+    const bool l_bOrdinary = a_attack.m_nAttackType != 0 && a_attack.m_nAttackType != 65002 &&
+                             a_attack.m_bCoupDeGrace == 0;
+    SendToWitnesses(a_pRecord, l_bOrdinary ? kKindAttack : kKindSpecialAttack, a_pOther, &l_attack);
 }
 
 void CQDSCreature::SendEffectFeedback(CQDFeedbackMessage* a_pRecord, CQDSCreature* a_pOther)

@@ -90,6 +90,12 @@ CQDSAttackRecord* AtkCopyRecord(const CQDSAttackData& a_attack, int a_bWithText)
     std::copy(a_attack.m_vRangedTarget, a_attack.m_vRangedTarget + 3, l_pRecord->m_vRangedTarget);
     l_pRecord->m_oidAmmoItem = a_attack.m_oidAmmoItem;
     l_pRecord->m_nReactionDelay = a_attack.m_nReactionDelay;
+    l_pRecord->m_nThreatRoll = a_attack.m_nThreatRoll;
+    l_pRecord->m_nAttackMode = a_attack.m_nAttackMode;
+    l_pRecord->m_nConcealment = a_attack.m_nConcealment;
+    l_pRecord->m_bSneakAttack = a_attack.m_bSneakAttack != 0 ? 1 : 0;
+    l_pRecord->m_bDeathAttack = a_attack.m_bDeathAttack != 0 ? 1 : 0;
+    l_pRecord->m_bCoupDeGrace = a_attack.m_bCoupDeGrace != 0 ? 1 : 0;
     if (a_bWithText != 0) {
         l_pRecord->m_sAttackDebugText = a_attack.m_sAttackDebugText;
     }

@@ -150,7 +150,7 @@ void qdsworld_internal::BroadcastAttackFeedback(uint32_t a_oidAttacker, uint32_t
     if (l_pApp != nullptr && l_pApp->GetDebugMode() == 1) {
         l_feedback.SetString(0, l_pRecord->m_sAttackDebugText);
     }
-    l_pAttacker->SendAttackFeedback(&l_feedback, l_pRecord->m_nAttackType, 0, nullptr);
+    l_pAttacker->SendAttackFeedback(&l_feedback, *l_pRecord, nullptr);
 }
 
 void qdsworld_internal::DeliverAttackerFeedback(uint32_t a_oidCreature, void* a_pRecord)

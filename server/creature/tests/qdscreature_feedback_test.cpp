@@ -83,21 +83,35 @@ TEST_F(CreatureFeedbackTest, WitnessesAreTheFactionAndGameMastersNearby)
     l_pGameMaster->m_pStats->m_bIsDM = 1;
     AddPlayer(5, l_pGameMaster);
 
-    // An attack record names the attacker, whose current attack travels with it, and the victim.
+    // A feedback record names the attacker and the victim; the rolls shown are those of the
+    // attack record, even when the attacker's round has moved on (its current attack is empty).
     CQDFeedbackMessage l_record;
     l_record.SetObjectID(0, l_pAttacker->m_idSelf);
     l_record.SetObjectID(1, l_pVictim->m_idSelf);
-    l_pAttacker->SendAttackFeedback(&l_record, 3, 0, l_pVictim);
-    l_pAttacker->SendAttackFeedback(&l_record, 0, 0, l_pVictim);
-    ASSERT_EQ(m_messages.Feedback().size(), 6u);
+    CQDSAttackRecord l_attack;
+    l_attack.m_nToHitRoll = 17;
+    l_attack.m_nToHitModifier = 5;
+    l_attack.m_nAttackResult = 1;
+    l_attack.m_nAttackType = 3;
+    l_pAttacker->SendAttackFeedback(&l_record, l_attack, l_pVictim);
+    l_attack.m_nAttackType = 0;
+    l_pAttacker->SendAttackFeedback(&l_record, l_attack, l_pVictim);
+    l_attack.m_nAttackType = 3;
+    l_attack.m_bCoupDeGrace = 1;
+    l_pAttacker->SendAttackFeedback(&l_record, l_attack, l_pVictim);
+    ASSERT_EQ(m_messages.Feedback().size(), 9u);
     std::vector<int32_t> l_players;
     for (const SentFeedback& l_sent : m_messages.Feedback()) {
         EXPECT_EQ(l_sent.m_oidFirst, l_pAttacker->m_idSelf);
         EXPECT_EQ(l_sent.m_oidSecond, l_pVictim->m_idSelf);
+        EXPECT_EQ(l_sent.m_nToHitRoll, 17);
+        EXPECT_EQ(l_sent.m_nToHitMod, 5);
+        EXPECT_EQ(l_sent.m_nAttackResult, 1);
         l_players.push_back(l_sent.m_nPlayerId * 10 + l_sent.m_nKind);
     }
     std::sort(l_players.begin(), l_players.end());
-    EXPECT_EQ(l_players, (std::vector<int32_t>{15, 16, 25, 26, 55, 56}));
+    // Special kind 5 for attack type 0 and for the coup de grace, ordinary kind 6 otherwise.
+    EXPECT_EQ(l_players, (std::vector<int32_t>{15, 15, 16, 25, 25, 26, 55, 55, 56}));
 
     // An untargeted record names the creature itself.
     m_messages.Clear();

@@ -13,6 +13,7 @@
 #include "gamerules/qdgameobject.h"
 #include "servermessages/qdsmessage.h"
 #include "servermessages/qdsmessagemajors.h"
+#include "serverstats/qdscombatround.h"
 #include "testsupport/updateblockdecoder.h"
 
 namespace qdv::test {
@@ -38,6 +39,10 @@ struct SentFeedback {
     uint32_t m_oidFirst = QD_OBJECT_INVALID;
     uint32_t m_oidSecond = QD_OBJECT_INVALID;
     std::vector<int32_t> m_integers;
+    // The attack that travelled with an attack kind: roll, modifier, result (-1: none).
+    int32_t m_nToHitRoll = -1;
+    int32_t m_nToHitMod = -1;
+    int32_t m_nAttackResult = -1;
 };
 
 class SentMessages : public CQDSMessage {
@@ -123,6 +128,11 @@ public:
             l_note.m_integers.resize(std::max<size_t>(l_note.m_integers.size(), 10), 0);
             if (l_note.m_nKind == kById && l_bNumbered) {
                 l_note.m_nNumber = l_note.m_integers[9];
+            }
+            if (a_pAttack != nullptr) {
+                l_note.m_nToHitRoll = a_pAttack->m_nToHitRoll;
+                l_note.m_nToHitMod = a_pAttack->m_nToHitMod;
+                l_note.m_nAttackResult = a_pAttack->m_nAttackResult;
             }
             m_feedback.push_back(l_note);
         }

@@ -196,9 +196,9 @@ public:
     void SendFeedbackToSelfAndMasterKind7(CQDFeedbackMessage* a_pRecord);
     // To the players of creatures of either creature's faction (or game masters, or their
     // associates of type 7 and 8) in the area and within 30 units of either. The record stays the
-    // caller's. Attack: kind 6 for an ordinary attack, 5 for a special one.
-    void SendAttackFeedback(CQDFeedbackMessage* a_pRecord, int32_t a_nAttackType, int a_bCoupDeGrace,
-                            CQDSCreature* a_pOther);
+    // caller's. Attack: kind 6 for an ordinary attack, 5 for a special one or a coup de grace;
+    // the rolls shown are those of the attack record, the attack as it was resolved.
+    void SendAttackFeedback(CQDFeedbackMessage* a_pRecord, const CQDSAttackRecord& a_attack, CQDSCreature* a_pOther);
     void SendEffectFeedback(CQDFeedbackMessage* a_pRecord, CQDSCreature* a_pOther);
     void SendTargetedFeedback(CQDFeedbackMessage* a_pRecord, CQDSCreature* a_pOther);
     void SendVoiceToNearby(int32_t a_nValue);
@@ -1449,14 +1449,17 @@ private:
     void SendFeedbackKind(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
 
 public:
-    // A feedback message of the kind (major 18) to the player; attack kinds (5, 6) also carry the
-    // current attack of the attacker, object 0 of the record. The record stays the caller's.
-    static void SendFeedbackRecord(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
+    // A feedback message of the kind (major 18) to the player; attack kinds (5, 6) also carry an
+    // attack: the one given, else the current attack of the attacker, object 0 of the record. The
+    // record stays the caller's.
+    static void SendFeedbackRecord(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord,
+                                   const CQDSAttackData* a_pAttack = nullptr);
 
 private:
     void SendToSelfAndMaster(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind);
     // The players for the attack, effect and targeted senders.
-    void SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind, CQDSCreature* a_pOther);
+    void SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind, CQDSCreature* a_pOther,
+                         const CQDSAttackData* a_pAttack = nullptr);
     // The explored bitmap of the area (last occurrence), or null.
     uint8_t* FindExploredBlock(uint32_t a_oidArea);
     void ReadItem(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, bool a_bEquipList, int a_bKeepIds, int a_bEvents,

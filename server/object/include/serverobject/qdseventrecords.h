@@ -69,6 +69,14 @@ public:
     // The projectile's flight time in milliseconds (the attack's reaction delay); not saved, so a
     // record read back from a saved game shows its projectile landing at once.
     uint32_t m_nReactionDelay = 0;
+    // What the attacker's feedback shows of the resolved attack; not saved either (a record read
+    // back from a saved game shows these as 0).
+    uint8_t m_nThreatRoll = 0;
+    uint8_t m_nAttackMode = 0;
+    uint8_t m_nConcealment = 0;
+    uint8_t m_bSneakAttack = 0;
+    uint8_t m_bDeathAttack = 0;
+    uint8_t m_bCoupDeGrace = 0;
 };
 
 class CQDSBodyBagRecord {
