@@ -507,6 +507,7 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
                 const uint32_t l_nExperience = l_in.Dword();
                 if (l_whole()) {
                     m_nExperienceGained += static_cast<int32_t>(l_nExperience);
+                    m_experienceAwards.push_back(static_cast<int32_t>(l_nExperience));
                 }
             }
         } else if (a_nMinor == 2 || a_nMinor == 3) {
@@ -556,6 +557,14 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
             }
             if (l_whole()) {
                 m_attackRolls.push_back(l_roll);
+            }
+        } else if (a_nMinor == 14) {
+            SingleRoll l_roll;
+            l_roll.object = l_in.ObjectId();
+            l_roll.roll = static_cast<uint8_t>(l_in.Bits(5));
+            l_roll.modifier = l_in.Char();
+            if (l_whole()) {
+                m_singleRolls.push_back(l_roll);
             }
         } else if (a_nMinor == 1 || a_nMinor == 4) {
             const uint32_t l_nKiller = a_nMinor == 4 ? l_in.ObjectId() : kInvalidId;

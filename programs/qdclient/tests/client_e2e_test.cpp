@@ -504,6 +504,7 @@ std::string ChatAndCombatTalkTable()
         {10470, "Attack: <CUSTOM0> attacks <CUSTOM1> : *<CUSTOM2>* : (<CUSTOM3> <CUSTOM4> <CUSTOM5> = <CUSTOM6><CUSTOM7>)"},
         {10474, "Kill: <CUSTOM0> killed <CUSTOM1>"},
         {5594, "<CUSTOM0> physical"},
+        {53174, "Initiative: <CUSTOM0> <CUSTOM1> (<CUSTOM2> <CUSTOM3> <CUSTOM4> = <CUSTOM5>)"},
         {61953, " Threat Roll: <CUSTOM0>"},
         {62336, "<CUSTOM0>% own miss chance"},
         {62337, "<CUSTOM0>% concealed"},
@@ -737,6 +738,93 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
                l_witnessHeard(4, "Hello, Bob.") && l_witnessHeard(6, "Ada to the party.");
     })) << "the chat lines did not all arrive; the client shows" << Joined(l_chat());
     EXPECT_EQ(l_chat(), l_expectedChat) << "the client shows" << Joined(l_chat());
+
+    // ---- The fight: both walk towards the goblin; the client attacks it until it dies ----
+    // The client walks to the yard's gate, the goblin's way; the witness stays at the entry, out of
+    // the goblin's sight but near enough to witness the fight. The goblin is known by what the
+    // client itself was told: its received messages read by the scripted player's reader.
+    ASSERT_TRUE(Message().SendMoveToPoint(m_watcher->Area() | kSentIdBit, Vector(25.0f, 5.0f, 0.0f), 0, 1, 0, 1,
+                                          kInvalidId));
+    auto l_goblinSeenByClient = [&] {
+        ScriptedClient l_reader(&m_rules);
+        for (const CQDPlaybackRecord& r_message : Received()) {
+            l_reader.OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
+        }
+        return CreatureNamed(l_reader, "Grub");
+    };
+    uint32_t l_nGoblin = 0;
+    ASSERT_TRUE(Play([&] { return (l_nGoblin = l_goblinSeenByClient()) != 0; })) << "the goblin was never sent";
+    ASSERT_TRUE(Message().SendAttackObject(l_nGoblin | kSentIdBit));
+    ASSERT_TRUE(Play([&] { return m_watcher->Deaths().count(l_nGoblin) != 0 && m_watcher->ExperienceGained() > 0; },
+                     4 * kStepMs))
+        << "the goblin did not die: " << m_watcher->AttackRolls().size() << " attack rolls, "
+        << m_watcher->DamageReports().size() << " damage reports; the client received " << ReceivedKeys();
+
+    // The names as the combat lines show them: the client's name of the object, coloured once the
+    // player has a creature (its own in cyan, any other in lilac), or the text for no name.
+    auto l_name = [this](uint32_t a_nId, bool a_bColored) {
+        const uint32_t l_nId = a_nId == kInvalidId ? a_nId : (a_nId | kSentIdBit);
+        const CTavString l_sName = App().GetObjectName(l_nId);
+        if (l_sName.IsEmpty()) {
+            return std::string("Someone unseen");
+        }
+        const uint32_t l_nPlayer = App().GetPlayerCreatureId();
+        if (!a_bColored || App().GetClientCreature(l_nPlayer) == nullptr) {
+            return std::string(l_sName.CStr());
+        }
+        return (l_nId == l_nPlayer ? Token(153, 255, 255) : Token(204, 153, 204)) + l_sName.CStr() + "</c>";
+    };
+    // Every record the witness read of the fight, as the client's chat window must show it; the
+    // client's own initiative roll and experience, which only the client is sent, as the scripted
+    // player's reader reads them from the client's received messages.
+    auto l_expected = [&](const std::string& a_sKind) {
+        std::vector<std::string> l_lines;
+        if (a_sKind == "Attack:") {
+            for (const AttackRoll& r_roll : m_watcher->AttackRolls()) {
+                l_lines.push_back(AttackLine(r_roll, l_name));
+            }
+        } else if (a_sKind == "Damage:") {
+            for (const DamageReport& r_report : m_watcher->DamageReports()) {
+                l_lines.push_back(DamageLine(r_report, l_name));
+            }
+        } else if (a_sKind == "Kill:") {
+            for (const auto& [l_nKiller, l_nKilled] : m_watcher->KillNotices()) {
+                l_lines.push_back(kCombatColor + "Kill: " + l_name(l_nKiller, true) + " killed " +
+                                  l_name(l_nKilled, false) + "</c>");
+            }
+        } else {
+            ScriptedClient l_reader(&m_rules);
+            for (const CQDPlaybackRecord& r_message : Received()) {
+                l_reader.OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
+            }
+            for (const int32_t l_nAward : a_sKind == "Experience:" ? l_reader.ExperienceAwards() : std::vector<int32_t>{}) {
+                l_lines.push_back(kFeedbackColor + "Experience: " + std::to_string(l_nAward) + "</c>");
+            }
+            for (const SingleRoll& r_roll : a_sKind == "Initiative:" ? l_reader.SingleRolls() : std::vector<SingleRoll>{}) {
+                const std::string l_sTotal = std::to_string(r_roll.roll + r_roll.modifier);
+                l_lines.push_back(kCombatColor + "Initiative: " + l_name(r_roll.object, true) + " " + l_sTotal + " (" +
+                                  std::to_string(r_roll.roll) + (r_roll.modifier >= 0 ? " + " : " - ") +
+                                  std::to_string(std::abs(r_roll.modifier)) + " = " + l_sTotal + ")</c>");
+            }
+        }
+        return l_lines;
+    };
+    const std::vector<std::string> l_kinds = {"Attack:", "Damage:", "Kill:", "Experience:", "Initiative:"};
+    auto l_allShown = [&] {
+        return std::all_of(l_kinds.begin(), l_kinds.end(), [&](const std::string& a_sKind) {
+            return LinesOf(r_window, 0x80, a_sKind) == l_expected(a_sKind);
+        });
+    };
+    EXPECT_TRUE(Play(l_allShown)) << "the client's combat lines differ from the records";
+    for (const std::string& r_sKind : l_kinds) {
+        SCOPED_TRACE(r_sKind);
+        EXPECT_EQ(LinesOf(r_window, 0x80, r_sKind), l_expected(r_sKind))
+            << "the client shows" << Joined(LinesOf(r_window, 0x80, r_sKind)) << "\nthe records hold"
+            << Joined(l_expected(r_sKind));
+    }
+    EXPECT_FALSE(m_watcher->AttackRolls().empty());
+    EXPECT_FALSE(m_watcher->DamageReports().empty());
+    EXPECT_TRUE(m_watcher->UnreadUpdates().empty());
 }
 
 }  // namespace qdv::test::client_e2e

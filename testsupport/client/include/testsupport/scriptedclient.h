@@ -99,6 +99,13 @@ struct DamageReport {
     std::string debugText;
 };
 
+// A single roll of an object (ClientSideMessage 14), an initiative roll say.
+struct SingleRoll {
+    uint32_t object = 0;
+    uint8_t roll = 0;
+    int8_t modifier = 0;
+};
+
 struct DialogState {
     bool active = false;
     uint32_t owner = 0x7f000000u;
@@ -209,6 +216,9 @@ public:
     const std::vector<DamageReport>& DamageReports() const { return m_damageReports; }
     // The two-object notices of a kill (ClientSideMessage 4): the killer and the killed.
     const std::vector<std::pair<uint32_t, uint32_t>>& KillNotices() const { return m_killNotices; }
+    const std::vector<SingleRoll>& SingleRolls() const { return m_singleRolls; }
+    // Each experience award (feedback 182) on its own, in order of arrival.
+    const std::vector<int32_t>& ExperienceAwards() const { return m_experienceAwards; }
 
     // Called by the network layer's application with a complete message.
     void OnMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
@@ -256,6 +266,8 @@ private:
     std::vector<AttackRoll> m_attackRolls;
     std::vector<DamageReport> m_damageReports;
     std::vector<std::pair<uint32_t, uint32_t>> m_killNotices;
+    std::vector<SingleRoll> m_singleRolls;
+    std::vector<int32_t> m_experienceAwards;
 };
 
 // The few rules tables the object update's layout depends on, read from the text 2DA files of a
