@@ -501,7 +501,8 @@ std::string ChatAndCombatTalkTable()
         {10303, "[Party] "},
         {10437, "Damage: <CUSTOM0> takes <CUSTOM1>"},
         {10466, "Damage: <CUSTOM0> damages <CUSTOM1>: <CUSTOM2>"},
-        {10470, "Attack: <CUSTOM0> attacks <CUSTOM1> : *<CUSTOM2>* : (<CUSTOM3> <CUSTOM4> <CUSTOM5> = <CUSTOM6><CUSTOM7>)"},
+        {10470,
+         "Attack: <CUSTOM0> attacks <CUSTOM1> : *<CUSTOM2>* : (<CUSTOM3> <CUSTOM4> <CUSTOM5> = <CUSTOM6><CUSTOM7>)"},
         {10474, "Kill: <CUSTOM0> killed <CUSTOM1>"},
         {5594, "<CUSTOM0> physical"},
         {53174, "Initiative: <CUSTOM0> <CUSTOM1> (<CUSTOM2> <CUSTOM3> <CUSTOM4> = <CUSTOM5>)"},
@@ -523,7 +524,8 @@ std::string Numbered(uint32_t a_nStrRef)
 
 std::string Token(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
 {
-    return std::string("<c") + static_cast<char>(a_nRed) + static_cast<char>(a_nGreen) + static_cast<char>(a_nBlue) + ">";
+    return std::string("<c") + static_cast<char>(a_nRed) + static_cast<char>(a_nGreen) + static_cast<char>(a_nBlue) +
+           ">";
 }
 
 const std::string kSpeakerColor = Token(0x8F, 0x7F, 0xFF);
@@ -660,7 +662,8 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
         r_message.WriteDword(static_cast<uint32_t>(l_character.size()));
         r_message.WriteBytes(l_character.data(), static_cast<uint32_t>(l_character.size()));
     }));
-    ASSERT_TRUE(Play([&] { return HasReceived(2, 5); })) << "the character was not admitted; received " << ReceivedKeys();
+    ASSERT_TRUE(Play([&] { return HasReceived(2, 5); }))
+        << "the character was not admitted; received " << ReceivedKeys();
     ASSERT_TRUE(Message().SendModuleLoaded());
     ASSERT_TRUE(Play([&] { return HasReceived(4, 1); })) << "no area to load; received " << ReceivedKeys();
     ASSERT_TRUE(Message().SendAreaMessage());
@@ -739,24 +742,25 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
     })) << "the chat lines did not all arrive; the client shows" << Joined(l_chat());
     EXPECT_EQ(l_chat(), l_expectedChat) << "the client shows" << Joined(l_chat());
 
-    // ---- The fight: both walk towards the goblin; the client attacks it until it dies ----
+    // ---- The fight: the client attacks the goblin until it dies ----
     // The client walks to the yard's gate, the goblin's way; the witness stays at the entry, out of
-    // the goblin's sight but near enough to witness the fight. The goblin is known by what the
-    // client itself was told: its received messages read by the scripted player's reader.
+    // the goblin's sight but near enough to witness the fight. What the client itself was told is
+    // read from its received messages by the scripted player's reader: the goblin's id among them.
+    auto l_clientReader = [this] {
+        auto l_pReader = std::make_unique<ScriptedClient>(&m_rules);
+        for (const CQDPlaybackRecord& r_message : Received()) {
+            l_pReader->OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
+        }
+        return l_pReader;
+    };
     ASSERT_TRUE(Message().SendMoveToPoint(m_watcher->Area() | kSentIdBit, Vector(25.0f, 5.0f, 0.0f), 0, 1, 0, 1,
                                           kInvalidId));
-    auto l_goblinSeenByClient = [&] {
-        ScriptedClient l_reader(&m_rules);
-        for (const CQDPlaybackRecord& r_message : Received()) {
-            l_reader.OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
-        }
-        return CreatureNamed(l_reader, "Grub");
-    };
     uint32_t l_nGoblin = 0;
-    ASSERT_TRUE(Play([&] { return (l_nGoblin = l_goblinSeenByClient()) != 0; })) << "the goblin was never sent";
+    ASSERT_TRUE(Play([&] { return (l_nGoblin = CreatureNamed(*l_clientReader(), "Grub")) != 0; }))
+        << "the goblin was never sent";
     ASSERT_TRUE(Message().SendAttackObject(l_nGoblin | kSentIdBit));
     ASSERT_TRUE(Play([&] { return m_watcher->Deaths().count(l_nGoblin) != 0 && m_watcher->ExperienceGained() > 0; },
-                     4 * kStepMs))
+                     3 * kStepMs))
         << "the goblin did not die: " << m_watcher->AttackRolls().size() << " attack rolls, "
         << m_watcher->DamageReports().size() << " damage reports; the client received " << ReceivedKeys();
 
@@ -793,14 +797,14 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
                                   l_name(l_nKilled, false) + "</c>");
             }
         } else {
-            ScriptedClient l_reader(&m_rules);
-            for (const CQDPlaybackRecord& r_message : Received()) {
-                l_reader.OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
+            const std::unique_ptr<ScriptedClient> l_pReader = l_clientReader();
+            if (a_sKind == "Experience:") {
+                for (const int32_t l_nAward : l_pReader->ExperienceAwards()) {
+                    l_lines.push_back(kFeedbackColor + "Experience: " + std::to_string(l_nAward) + "</c>");
+                }
+                return l_lines;
             }
-            for (const int32_t l_nAward : a_sKind == "Experience:" ? l_reader.ExperienceAwards() : std::vector<int32_t>{}) {
-                l_lines.push_back(kFeedbackColor + "Experience: " + std::to_string(l_nAward) + "</c>");
-            }
-            for (const SingleRoll& r_roll : a_sKind == "Initiative:" ? l_reader.SingleRolls() : std::vector<SingleRoll>{}) {
+            for (const SingleRoll& r_roll : l_pReader->SingleRolls()) {
                 const std::string l_sTotal = std::to_string(r_roll.roll + r_roll.modifier);
                 l_lines.push_back(kCombatColor + "Initiative: " + l_name(r_roll.object, true) + " " + l_sTotal + " (" +
                                   std::to_string(r_roll.roll) + (r_roll.modifier >= 0 ? " + " : " - ") +
