@@ -84,8 +84,8 @@ struct AttackRoll {
 // thirteen damage types, -1 for a type not present.
 struct DamageReport {
     uint8_t minor = 2;
-    uint32_t first = 0;                   // minor 2: the damaged; minor 3: who dealt it
-    uint32_t second = 0x7f000000u;        // minor 3: the damaged
+    uint32_t first = 0;             // minor 2: the damaged; minor 3: who dealt it
+    uint32_t second = 0x7f000000u;  // minor 3: the damaged
     std::array<int32_t, 13> amounts{};
     int32_t Total() const
     {
