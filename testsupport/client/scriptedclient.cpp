@@ -294,6 +294,21 @@ bool ScriptedClient::Say(const std::string& a_sText)
                 [&a_sText](CQDMessage& r_message) { r_message.WriteString(CTavString(a_sText.c_str())); });
 }
 
+bool ScriptedClient::Tell(const std::string& a_sCharacterName, const std::string& a_sText)
+{
+    return Send(scripted_client::kMajorChat, 4, [&](CQDMessage& r_message) {
+        r_message.WriteBool(1);
+        r_message.WriteString(CTavString(a_sCharacterName.c_str()));
+        r_message.WriteString(CTavString(a_sText.c_str()));
+    });
+}
+
+bool ScriptedClient::SayToParty(const std::string& a_sText)
+{
+    return Send(scripted_client::kMajorChat, 6,
+                [&a_sText](CQDMessage& r_message) { r_message.WriteString(CTavString(a_sText.c_str())); });
+}
+
 const SeenObject* ScriptedClient::Object(uint32_t a_nId) const
 {
     const auto l_it = m_objects.find(a_nId);

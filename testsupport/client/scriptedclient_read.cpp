@@ -507,15 +507,73 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
                 const uint32_t l_nExperience = l_in.Dword();
                 if (l_whole()) {
                     m_nExperienceGained += static_cast<int32_t>(l_nExperience);
+                    m_experienceAwards.push_back(static_cast<int32_t>(l_nExperience));
                 }
             }
-        } else if (a_nMinor == 1 || a_nMinor == 4) {
-            if (a_nMinor == 4) {
-                l_in.ObjectId();
+        } else if (a_nMinor == 2 || a_nMinor == 3) {
+            DamageReport l_report;
+            l_report.minor = a_nMinor;
+            l_report.first = l_in.ObjectId();
+            if (a_nMinor == 3) {
+                l_report.second = l_in.ObjectId();
             }
+            for (int32_t& r_nAmount : l_report.amounts) {
+                r_nAmount = l_in.Bit() ? static_cast<int32_t>(l_in.Bits(14)) : -1;
+            }
+            if (a_nMinor == 3 && (l_report.hasDebugText = l_in.Bit())) {
+                l_report.debugText = l_in.String();
+            }
+            if (l_whole()) {
+                m_damageReports.push_back(l_report);
+            }
+        } else if (a_nMinor == 5 || a_nMinor == 6) {
+            AttackRoll l_roll;
+            l_roll.minor = a_nMinor;
+            l_roll.attacker = l_in.ObjectId();
+            l_roll.target = l_in.ObjectId();
+            l_roll.toHitModifier = l_in.Char();
+            l_roll.toHitRoll = static_cast<uint8_t>(l_in.Bits(5));
+            l_roll.result = static_cast<uint8_t>(l_in.Bits(4));
+            if (a_nMinor == 6) {
+                l_roll.attackType = l_in.Word();
+            }
+            l_roll.mode = static_cast<uint8_t>(l_in.Bits(4));
+            l_roll.offHand = l_in.Bit();
+            l_roll.sneakAttack = l_in.Bit();
+            if (a_nMinor == 5) {
+                l_roll.deathAttack = l_in.Bit();
+                l_roll.plainSpecialAttack = l_in.Bit();
+                l_roll.coupDeGrace = l_in.Bit();
+            }
+            l_roll.criticalThreat = l_in.Bit();
+            if (l_roll.criticalThreat) {
+                l_roll.threatRoll = static_cast<uint8_t>(l_in.Bits(5));
+            }
+            if (l_roll.result == 8 || l_roll.result == 9) {
+                l_roll.concealment = static_cast<uint8_t>(l_in.Bits(7));
+            }
+            if ((l_roll.hasDebugText = l_in.Bit())) {
+                l_roll.debugText = l_in.String();
+            }
+            if (l_whole()) {
+                m_attackRolls.push_back(l_roll);
+            }
+        } else if (a_nMinor == 14) {
+            SingleRoll l_roll;
+            l_roll.object = l_in.ObjectId();
+            l_roll.roll = static_cast<uint8_t>(l_in.Bits(5));
+            l_roll.modifier = l_in.Char();
+            if (l_whole()) {
+                m_singleRolls.push_back(l_roll);
+            }
+        } else if (a_nMinor == 1 || a_nMinor == 4) {
+            const uint32_t l_nKiller = a_nMinor == 4 ? l_in.ObjectId() : kInvalidId;
             const uint32_t l_nDead = l_in.ObjectId();
             if (l_whole()) {
                 m_deaths.insert(l_nDead);
+                if (a_nMinor == 4) {
+                    m_killNotices.emplace_back(l_nKiller, l_nDead);
+                }
             }
         }
         break;

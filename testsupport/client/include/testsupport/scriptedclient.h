@@ -58,6 +58,54 @@ struct ChatLine {
     std::string text;
 };
 
+// An attack roll the server told (ClientSideMessage 5, or 6 for a special attack), field by field.
+struct AttackRoll {
+    uint8_t minor = 5;
+    uint32_t attacker = 0;
+    uint32_t target = 0;
+    int8_t toHitModifier = 0;
+    uint8_t toHitRoll = 0;
+    uint8_t result = 0;
+    uint16_t attackType = 0;  // minor 6 only
+    uint8_t mode = 0;
+    bool offHand = false;
+    bool sneakAttack = false;
+    bool deathAttack = false;  // minor 5 only, as the next two
+    bool plainSpecialAttack = false;
+    bool coupDeGrace = false;
+    bool criticalThreat = false;
+    uint8_t threatRoll = 0;   // with a critical threat
+    uint8_t concealment = 0;  // with results 8 and 9
+    bool hasDebugText = false;
+    std::string debugText;
+};
+
+// A damage report (ClientSideMessage 2, or 3 with the one who dealt it): the amount of each of the
+// thirteen damage types, -1 for a type not present.
+struct DamageReport {
+    uint8_t minor = 2;
+    uint32_t first = 0;             // minor 2: the damaged; minor 3: who dealt it
+    uint32_t second = 0x7f000000u;  // minor 3: the damaged
+    std::array<int32_t, 13> amounts{};
+    int32_t Total() const
+    {
+        int32_t l_nTotal = 0;
+        for (const int32_t l_nAmount : amounts) {
+            l_nTotal += l_nAmount > 0 ? l_nAmount : 0;
+        }
+        return l_nTotal;
+    }
+    bool hasDebugText = false;
+    std::string debugText;
+};
+
+// A single roll of an object (ClientSideMessage 14), an initiative roll say.
+struct SingleRoll {
+    uint32_t object = 0;
+    uint8_t roll = 0;
+    int8_t modifier = 0;
+};
+
 struct DialogState {
     bool active = false;
     uint32_t owner = 0x7f000000u;
@@ -122,6 +170,9 @@ public:
     bool ChooseReply(int32_t a_nReplyIndex);                     // Dialog 3
     bool Buy(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);      // Store 1
     bool Say(const std::string& a_sText);                        // Chat talk
+    // Chat tell to the player whose character has the name (the first and last name as shown).
+    bool Tell(const std::string& a_sCharacterName, const std::string& a_sText);
+    bool SayToParty(const std::string& a_sText);                 // Chat party
 
     // ---- What the client knows ----
     const std::string& Error() const { return m_sError; }
@@ -160,6 +211,14 @@ public:
     const std::set<uint32_t>& Deaths() const { return m_deaths; }
     int32_t ExperienceGained() const { return m_nExperienceGained; }
     int UpdatesReceived() const { return m_nUpdates; }
+    // Attack rolls and damage reports in order of arrival, each read whole.
+    const std::vector<AttackRoll>& AttackRolls() const { return m_attackRolls; }
+    const std::vector<DamageReport>& DamageReports() const { return m_damageReports; }
+    // The two-object notices of a kill (ClientSideMessage 4): the killer and the killed.
+    const std::vector<std::pair<uint32_t, uint32_t>>& KillNotices() const { return m_killNotices; }
+    const std::vector<SingleRoll>& SingleRolls() const { return m_singleRolls; }
+    // Each experience award (feedback 182) on its own, in order of arrival.
+    const std::vector<int32_t>& ExperienceAwards() const { return m_experienceAwards; }
 
     // Called by the network layer's application with a complete message.
     void OnMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
@@ -204,6 +263,11 @@ private:
     std::set<uint32_t> m_deaths;
     int32_t m_nExperienceGained = 0;
     std::set<uint32_t> m_trapTriggers;
+    std::vector<AttackRoll> m_attackRolls;
+    std::vector<DamageReport> m_damageReports;
+    std::vector<std::pair<uint32_t, uint32_t>> m_killNotices;
+    std::vector<SingleRoll> m_singleRolls;
+    std::vector<int32_t> m_experienceAwards;
 };
 
 // The few rules tables the object update's layout depends on, read from the text 2DA files of a
