@@ -827,6 +827,11 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
             << Joined(l_expected(r_sKind));
     }
     EXPECT_FALSE(m_watcher->AttackRolls().empty());
+    // The rolls are those of the attacks resolved (a d20 roll is never 0).
+    for (const AttackRoll& r_roll : m_watcher->AttackRolls()) {
+        EXPECT_GE(r_roll.toHitRoll, 1);
+        EXPECT_LE(r_roll.toHitRoll, 20);
+    }
     EXPECT_FALSE(m_watcher->DamageReports().empty());
     EXPECT_TRUE(m_watcher->UnreadUpdates().empty());
 }
