@@ -136,6 +136,47 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"NoPoints", {}, {-1, -1, -1}}),
     CaseName<CutCase>);
 
+// Outlines from a message need not be sound polygons: whatever they are, the cut ends with one
+// triangle fewer than two per point.
+TEST(TriggerPartCreation, AnyOutlineEndsWithTwoTrianglesFewerThanItsPoints)
+{
+    std::vector<std::vector<Vector>> l_outlines;
+    l_outlines.push_back(std::vector<Vector>(7, Vector{3.0f, 3.0f, 0.0f}));
+    l_outlines.push_back({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {1.5f, 0, 0}});
+    // A bow tie, and a star whose points cross each other.
+    l_outlines.push_back({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}});
+    std::vector<Vector> l_star;
+    for (int i = 0; i < 25; ++i) {
+        const float l_fAngle = static_cast<float>(i) * 12.0f * 6.2831855f / 25.0f;
+        l_star.push_back(Vector{std::cos(l_fAngle), std::sin(l_fAngle), 0.0f});
+    }
+    l_outlines.push_back(l_star);
+    for (const std::vector<Vector>& r_outline : l_outlines) {
+        TriggerPtr l_pPart = MakeTrigger(r_outline);
+        EXPECT_EQ(l_pPart->m_triangles.Num(), 3 * (static_cast<int32_t>(r_outline.size()) - 2)) << r_outline.size();
+    }
+    // A comb of 1000 points, counter-clockwise, where many cuts split a tooth off: a sound polygon,
+    // whose triangles all face up and tile it.
+    std::vector<Vector> l_comb = {{0, 0, 0}};
+    for (int i = 1; i < 500; ++i) {
+        l_comb.push_back(Vector{static_cast<float>(i), 0.0f, 0.0f});
+    }
+    for (int i = 499; i > 0; --i) {
+        l_comb.push_back(Vector{static_cast<float>(i), (i % 2) != 0 ? 10.0f : 1.0f, 0.0f});
+    }
+    TriggerPtr l_pComb = MakeTrigger(l_comb);
+    ASSERT_EQ(l_pComb->m_triangles.Num(), 3 * (static_cast<int32_t>(l_comb.size()) - 2));
+    float l_fSum = 0.0f;
+    int l_nDown = 0;
+    for (int32_t i = 0; i + 2 < l_pComb->m_triangles.Num(); i += 3) {
+        const float l_fArea = TwiceArea(l_pComb->m_triangles.Data() + i, 3);
+        l_nDown += l_fArea <= 0.0f ? 1 : 0;
+        l_fSum += l_fArea;
+    }
+    EXPECT_EQ(l_nDown, 0);
+    EXPECT_NEAR(l_fSum, TwiceArea(l_comb.data(), static_cast<int32_t>(l_comb.size())), 1.0f);
+}
+
 TEST(TriggerPartCreation, AnEmptyOrRefusedOutlineGivesAnEmptyPart)
 {
     for (const int32_t l_nCount : {0, -3}) {
