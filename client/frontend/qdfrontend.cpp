@@ -143,7 +143,7 @@ int CQDFrontEnd::StartModule(const CTavString& a_sModule)
     }
     m_eJoin = kConnecting;
     m_bListRequested = 0;
-    m_nAreaSeenAt = 0;
+    m_bAreaSeen = 0;
     m_bAreaReported = 0;
     return 1;
 }
@@ -173,7 +173,7 @@ int CQDFrontEnd::JoinServer(const CTavString& a_sAddress, const CTavString& a_sP
     Log(l_sLine);
     m_eJoin = kConnecting;
     m_bListRequested = 0;
-    m_nAreaSeenAt = 0;
+    m_bAreaSeen = 0;
     m_bAreaReported = 0;
     return 1;
 }
@@ -304,14 +304,16 @@ void CQDFrontEnd::StepEntering()
     }
     CPanelLoadScreen* l_pLoadScreen = m_pApp->GetLoadScreen();
     if (l_pLoadScreen != nullptr && l_pLoadScreen->m_nState != 2 && m_bAreaReported == 0) {
-        const uint64_t l_nNow = qdv::os::MonotonicMicroseconds();
-        if (m_nAreaSeenAt == 0) {
+        // The program's clock, which tests move: the wait holds in simulated time as in real time.
+        const uint32_t l_nNow = qdv::os::GetClock().TickCount();
+        if (m_bAreaSeen == 0) {
+            m_bAreaSeen = 1;
             m_nAreaSeenAt = l_nNow;
             CTavString l_sLine;
             l_sLine.Format("area loaded: %s", l_pArea->m_cResRef.GetResRefStr().CStr());
             Log(l_sLine);
         }
-        if (l_nNow - m_nAreaSeenAt < kAreaReadyWaitMicroseconds) {
+        if (static_cast<uint32_t>(l_nNow - m_nAreaSeenAt) < kAreaReadyWaitMilliseconds) {
             return;
         }
         m_bAreaReported = 1;
@@ -324,7 +326,7 @@ void CQDFrontEnd::StepEntering()
     if (m_pApp->GetLoadScreen() != nullptr) {
         return;
     }
-    if (m_nAreaSeenAt == 0) {
+    if (m_bAreaSeen == 0) {
         CTavString l_sLine;
         l_sLine.Format("area loaded: %s", l_pArea->m_cResRef.GetResRefStr().CStr());
         Log(l_sLine);

@@ -33,7 +33,7 @@ public:
     };
     // A load screen over an arrived area that nothing ends within this time is ended here, and the
     // server told the area is loaded: the area's progress message may not be read by this client.
-    static constexpr uint64_t kAreaReadyWaitMicroseconds = 3000000;
+    static constexpr uint32_t kAreaReadyWaitMilliseconds = 3000;
     // The server's in-process address.
     static constexpr int32_t kInProcessAddress = -3;
 
@@ -87,7 +87,8 @@ private:
     int32_t m_bListRequested = 0;
     uint32_t m_nListsSeen = 0;
     CResRef m_cCharacter;
-    // When the current area was first seen loaded behind a load screen; 0 while not.
-    uint64_t m_nAreaSeenAt = 0;
+    // Whether, and at which tick, the current area was first seen loaded behind a load screen.
+    int32_t m_bAreaSeen = 0;
+    uint32_t m_nAreaSeenAt = 0;
     int32_t m_bAreaReported = 0;
 };
