@@ -19,6 +19,7 @@
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/texture.h"
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "serverapp/qdappmanager.h"
@@ -236,6 +237,7 @@ void CQDClientApp::ReturnToMainMenu()
         }
         r_in.m_bPlayMainTheme = 1;
         r_in.PlayMainTheme();
+        EnableTextureAnimation();
         if (r_in.m_nLoadScreenKind != 0) {
             HideLoadScreen();
             if (CQDLoadSaveRequest* l_pRecord = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr) {
@@ -489,6 +491,10 @@ int CQDClientApp::MainLoop()
     ProfileMark("Guiman update start", 1.0f, 1.0f, 0.0f);
     if (r_program.m_pGuiMan != nullptr) {
         r_program.m_pGuiMan->Update(SecondsOfLastStep(r_in.m_pTimeStopTimer));
+    }
+    // The load screen fades with the GUI and ends itself once the area and the player are in.
+    if (m_pLoadScreen != nullptr) {
+        m_pLoadScreen->Step(SecondsOfLastStep(r_in.m_pTimeStopTimer), GetPlayerCreature() != nullptr ? 1 : 0);
     }
     ProfileMark("Guiman update end", 0.0f, 1.0f, 0.0f);
 

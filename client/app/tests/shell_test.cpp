@@ -15,6 +15,7 @@
 #include "clientgui/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdccreature.h"
 #include "serverapp/qdappmanager.h"
 #include "tavinput/tavinput.h"
 
@@ -131,6 +132,35 @@ TEST_F(ShellTest, ALoadScreenOfTheRecordShowsItsKindAndProgress)
     EXPECT_EQ(Record().m_nKind, 0);
     EXPECT_EQ(Input().IsActive(), 1);
     EXPECT_EQ(Internal().m_nReturnsToMainMenu, 0) << "a load without an end code keeps the game";
+}
+
+TEST_F(ShellTest, AFadingLoadScreenEndsOnceThePlayersCreatureIsInAndTheHudIsReady)
+{
+    CPanelLoadScreen* l_pScreen = App().ShowLoadScreen(2, CTavString("ls_yard"), 1);
+    ASSERT_NE(l_pScreen, nullptr);
+    EXPECT_STREQ(l_pScreen->m_sPicture.CStr(), "ls_yard");
+    EXPECT_EQ(App().GetGuiInGame()->ArePanelsShown(), 0);
+    l_pScreen->m_fade.Start(1.0f, 0.0f, 0.5f);
+    l_pScreen->m_nState = 2;
+    l_pScreen->m_bWaitsForPlayer = 1;
+    for (int i = 0; i < 10; ++i) {
+        m_clock.m_nValue += 100000;
+        App().MainLoop();
+    }
+    ASSERT_NE(App().GetLoadScreen(), nullptr) << "the screen waits for the player's creature";
+    EXPECT_EQ(App().GetGuiInGame()->IsReady(), 0);
+
+    auto* l_pCreature = new CQDCCreature(0x80000042u);
+    ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
+    App().SetPlayerCreatureId(0x80000042u);
+    m_clock.m_nValue += 100000;
+    App().MainLoop();
+    EXPECT_EQ(App().GetLoadScreen(), nullptr);
+    EXPECT_EQ(App().GetLoadScreenKind(), 0);
+    EXPECT_EQ(App().GetGuiInGame()->IsReady(), 1);
+    EXPECT_EQ(App().GetGuiInGame()->ArePanelsShown(), 1);
+    EXPECT_EQ(Input().IsActive(), 1);
+    EXPECT_TRUE(Program().m_pGuiMan->m_aTopPanels.empty()) << "the screen left the top stack";
 }
 
 TEST_F(ShellTest, AJoinScreenStaysUpWhenTheGameIsNotNetworked)
