@@ -44,12 +44,13 @@ int CQDClientConnection::StartDirect(CNetworkLayer* a_pLayer, const CTavString& 
     m_nConnectResult = 0;
     uint32_t l_nAddress = 0;
     uint16_t l_nPort = 0;
-    if (a_pLayer == nullptr || a_pLayer->GetInternal() == nullptr || a_pLayer->GetInternal()->m_pSocketLayer == nullptr ||
+    CNetworkLayerInternal* l_pInternal = a_pLayer != nullptr ? a_pLayer->GetInternal() : nullptr;
+    if (l_pInternal == nullptr || l_pInternal->m_pSocketLayer == nullptr ||
         ParseTarget(a_sAddress, l_nAddress, l_nPort) == 0) {
         return 0;
     }
     const int32_t l_nServer =
-        a_pLayer->GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, l_nAddress, nullptr, l_nPort);
+        l_pInternal->m_pSocketLayer->FindOrAddAddress(kNetKindIp, l_nAddress, nullptr, l_nPort);
     if (l_nServer < 0 || !a_pLayer->ConnectToServerAt(l_nServer, l_nServer, a_sPlayerName, 0, a_nBuild, a_sPassword,
                                                       kConnectSeconds, kNetRolePlayer)) {
         return 0;

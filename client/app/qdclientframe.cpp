@@ -240,7 +240,8 @@ void CQDClientApp::ReturnToMainMenu()
         EnableTextureAnimation();
         if (r_in.m_nLoadScreenKind != 0) {
             HideLoadScreen();
-            if (CQDLoadSaveRequest* l_pRecord = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr) {
+            CQDLoadSaveRequest* l_pRecord = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
+            if (l_pRecord != nullptr) {
                 l_pRecord->m_bFinished = 0;
                 l_pRecord->m_bStarted = 0;
                 l_pRecord->m_nKind = CQDLoadSaveRequest::kNone;

@@ -16,6 +16,7 @@
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
+#include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "tavinput/tavinput.h"
 
@@ -213,6 +214,20 @@ TEST_F(ShellTest, TheReturnRunsOnceAtATimeAndAClientStartedForOneServerQuits)
     EXPECT_EQ(App().GetModule(), nullptr) << "the game was cleared";
     EXPECT_EQ(Internal().m_nPlayerCreatureId, CQDClientAppInternal::kInvalidObjectId);
     EXPECT_NE(App().GetGameObjectArray(), nullptr) << "an empty object array for the next game";
+}
+
+TEST_F(ShellTest, TheReasonTheServerGaveForTheDisconnectIsShownOnceAtTheMainMenu)
+{
+    ASSERT_NE(App().GetNetworkLayer(), nullptr);
+    App().GetNetworkLayer()->SetDisconnectText(5876);
+    App().ShowLoadScreen(3, CTavString(), 0);
+    App().ReturnToMainMenu();
+    ASSERT_NE(Internal().m_pShellMessagePanel, nullptr);
+    EXPECT_EQ(static_cast<CPanelOk*>(Internal().m_pShellMessagePanel.get())->m_nStrRef, 5876u);
+    EXPECT_EQ(App().GetNetworkLayer()->GetDisconnectText(), 0);
+    EXPECT_EQ(App().GetLoadScreen(), nullptr) << "a load screen still up goes with the game";
+    EXPECT_EQ(Input().IsActive(), 1);
+    EXPECT_NE(Internal().m_pMainMenu, nullptr);
 }
 
 TEST_F(ShellTest, APlayerWhoChoseToQuitGetsNoMainMenu)
