@@ -95,7 +95,7 @@ void CQDClientApp::UpdateLoadScreen()
     // 1. A new load: the load screen for its kind, shown fully before the load goes on.
     if (l_pRecord->m_bStarted != 0) {
         CPanelLoadScreen* l_pScreen = ShowLoadScreen(l_nKind, CTavString(), 0);
-        l_pScreen->m_nBarPercent = 0;
+        l_pScreen->m_fProgressPercent = 0.0f;
         l_pScreen->m_sTitle = TalkText(l_nKind == kLoadKindSave ? kTitleSaving : kTitleStarting);
         for (int i = 0; i < kMaxFadeFrames && l_pScreen->m_fade.IsOver() == 0; ++i) {
             DrawLoadingFrame(kLoadingFrameSeconds, 0, 0);
@@ -110,8 +110,8 @@ void CQDClientApp::UpdateLoadScreen()
                 l_pScreen->m_sTitle = TalkText(l_nKind == kLoadKindLoad ? kTitleLoading : kTitleJoining);
             }
             if (l_pRecord->m_nStepCount > 0) {
-                l_pScreen->m_nBarPercent = static_cast<int32_t>(static_cast<int64_t>(l_pRecord->m_nStepsDone) * 100 /
-                                                                l_pRecord->m_nStepCount);
+                l_pScreen->m_fProgressPercent = static_cast<float>(
+                    static_cast<int64_t>(l_pRecord->m_nStepsDone) * 100 / l_pRecord->m_nStepCount);
             }
         }
         return;

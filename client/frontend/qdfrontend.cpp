@@ -121,6 +121,8 @@ int CQDFrontEnd::StartModule(const CTavString& a_sModule)
     }
     g_pAppManager->m_bMultiplayer = false;
     m_bMultiplayer = 0;
+    // The game takes the screen: the main menu goes, the return to it makes it again.
+    m_pApp->CloseMainMenu();
     CServerTavApp* l_pServer = g_pAppManager->CreateServerApp();
     if (l_pServer == nullptr || !l_pServer->LoadModule(a_sModule, 0, nullptr)) {
         CTavString l_sLine;
@@ -155,6 +157,7 @@ int CQDFrontEnd::JoinServer(const CTavString& a_sAddress, const CTavString& a_sP
     }
     g_pAppManager->m_bMultiplayer = true;
     m_bMultiplayer = 1;
+    m_pApp->CloseMainMenu();
     m_pApp->SetNetworkActive(1);
     m_pApp->ReadPlayerName();
     const CTavString l_sName = m_pApp->GetPlayerName().IsEmpty() ? CTavString("Player") : m_pApp->GetPlayerName();

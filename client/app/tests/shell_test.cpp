@@ -123,7 +123,7 @@ TEST_F(ShellTest, ALoadScreenOfTheRecordShowsItsKindAndProgress)
     Record().m_nStepsDone = 3;
     Record().m_nStepCount = 4;
     App().UpdateLoadScreen();
-    EXPECT_EQ(l_pScreen->m_nBarPercent, 75);
+    EXPECT_FLOAT_EQ(l_pScreen->m_fProgressPercent, 75.0f);
 
     Record().m_bFinished = 1;
     App().UpdateLoadScreen();
