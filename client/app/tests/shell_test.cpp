@@ -208,7 +208,14 @@ TEST_F(ShellTest, TheReturnRunsOnceAtATimeAndAClientStartedForOneServerQuits)
     Internal().m_bGameEndGuard = 0;
 
     App().GetConnectTarget()->SetAddress(CTavString("127.0.0.1:5121"));
+    ASSERT_EQ(App().AddClientObject(new CQDCCreature(0x80000042u)), 0);
+    App().SetPlayerCreatureId(0x80000042u);
+    App().SetPauseFlag(1, 1);
+    App().GetGuiInGame()->SetReady(1);
     App().ReturnToMainMenu();
+    EXPECT_EQ(App().GetClientCreature(0x80000042u), nullptr) << "the game's objects went with it";
+    EXPECT_EQ(App().GetPauseState(), 0);
+    EXPECT_EQ(App().GetGuiInGame()->IsReady(), 0) << "the game's HUD is torn down";
     EXPECT_EQ(QuitMessages().size(), 1u);
     EXPECT_EQ(Internal().m_pMainMenu, nullptr) << "no main menu for a client started for one server";
     EXPECT_EQ(App().GetModule(), nullptr) << "the game was cleared";
