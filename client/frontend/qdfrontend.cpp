@@ -289,6 +289,8 @@ void CQDFrontEnd::StepChoosingCharacter()
         AbandonGame("the local vault holds no character");
         return;
     }
+    // A refusal of this character by the server shows as the choice offered again.
+    m_pApp->GetInternal()->m_preGame.m_bMayChoose = 0;
     if (l_pMessage->SendLocalVaultCharacter(m_cCharacter, 0) == 0) {
         AbandonGame("the character could not be sent");
         return;
@@ -300,6 +302,15 @@ void CQDFrontEnd::StepChoosingCharacter()
 
 void CQDFrontEnd::StepEntering()
 {
+    const CQDCPreGame& r_preGame = m_pApp->GetInternal()->m_preGame;
+    if (r_preGame.m_bMayChoose != 0) {
+        // Nobody is at the screen to choose again: the game ends with the server's reason logged.
+        CTavString l_sLine;
+        l_sLine.Format("the server refused character %s: %s", m_cCharacter.GetResRefStr().CStr(),
+                       r_preGame.m_sRefusal.IsEmpty() ? "no reason given" : r_preGame.m_sRefusal.CStr());
+        AbandonGame(l_sLine.CStr());
+        return;
+    }
     CQDCModule* l_pModule = m_pApp->GetModule();
     CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
     if (l_pArea == nullptr || l_pArea->m_bHasScene == 0) {

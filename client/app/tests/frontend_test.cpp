@@ -103,6 +103,20 @@ TEST_F(FrontEndTest, TheCommandLinesModuleIsPlayedInThisProcessAndTheReturnEndsI
     EXPECT_EQ(m_pManager->GetServerApp(), nullptr);
 }
 
+TEST_F(FrontEndTest, ACharacterTheServerSendsBackToTheChoiceEndsTheJoin)
+{
+    App().SetNewModuleName(CTavString("demo"));
+    App().StartShell();
+    CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+    ASSERT_TRUE(RunUntil([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kEntering; })) << Logs();
+    // What Login minor 16 leaves: the choice may be made again.
+    Internal().m_preGame.m_bMayChoose = 1;
+    ASSERT_TRUE(RunUntil([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kNoGame; }, 5)) << Logs();
+    EXPECT_NE(Logs().find("the server refused character walker"), std::string::npos) << Logs();
+    EXPECT_EQ(m_pManager->GetServerApp(), nullptr);
+    EXPECT_NE(Internal().m_pMainMenu, nullptr);
+}
+
 TEST_F(FrontEndTest, AnEmptyVaultEndsTheJoinAtTheMainMenu)
 {
     ASSERT_TRUE(m_install.WriteFile("localvault/walker.bic", ""));
