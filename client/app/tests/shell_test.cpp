@@ -17,6 +17,7 @@
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "net/networklayer.h"
+#include "sound/tavsoundsource.h"
 #include "serverapp/qdappmanager.h"
 #include "tavinput/tavinput.h"
 
@@ -243,6 +244,18 @@ TEST_F(ShellTest, APlayerWhoChoseToQuitGetsNoMainMenu)
     App().ReturnToMainMenu();
     EXPECT_EQ(Internal().m_abQuitFlags[0], 1) << "the frame ends the program";
     EXPECT_EQ(Internal().m_pMainMenu, nullptr);
+}
+
+TEST_F(ShellTest, TheMainThemePlaysOnlyWhenAskedForAndFollowsTheSecondExpansion)
+{
+    EXPECT_EQ(App().PlayMainTheme(), 0);
+    EXPECT_EQ(Internal().m_pMainThemeStream, nullptr) << "no music without the flag, even with none playing";
+    m_pBase->m_nContentFlags = 3;
+    App().SetPlayMainTheme(1);
+    App().PlayMainTheme();
+    EXPECT_EQ(Internal().m_bPlayMainTheme, 0);
+    ASSERT_NE(Internal().m_pMainThemeStream, nullptr);
+    EXPECT_STREQ(Internal().m_pMainThemeStream->GetResRef().GetResRefStr().CStr(), "mus_x2theme");
 }
 
 TEST_F(ShellTest, AQuitWaitingForTheCharacterDownloadEndsWithIt)
