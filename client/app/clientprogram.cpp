@@ -535,7 +535,9 @@ int ClientMain(int a_nCount, char** a_pArguments)
     std::vector<char*> l_arguments;
     r_program.m_bHeadless = !HasDisplay();
     for (int i = 0; i < a_nCount; ++i) {
-        if (i > 0 && std::strcmp(a_pArguments[i], "-headless") == 0) {
+        const bool l_bHeadlessSwitch =
+            std::strcmp(a_pArguments[i], "-headless") == 0 || std::strcmp(a_pArguments[i], "--headless") == 0;
+        if (i > 0 && l_bHeadlessSwitch) {
             r_program.m_bHeadless = true;
             continue;
         }

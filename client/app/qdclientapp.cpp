@@ -59,7 +59,14 @@ uint64_t GetClientWorldMicroseconds()
 
 CQDClientApp::CQDClientApp() : m_pInternal(std::make_unique<CQDClientAppInternal>(this)) {}
 
-CQDClientApp::~CQDClientApp() = default;
+CQDClientApp::~CQDClientApp()
+{
+    // The load screen's completion reaches into the internal object: it goes quietly first.
+    if (m_pLoadScreen != nullptr) {
+        m_pLoadScreen->SetDoneCallback(nullptr, nullptr);
+        m_pLoadScreen.reset();
+    }
+}
 
 void CQDClientApp::SetActive(int32_t a_bActive)
 {
@@ -272,12 +279,6 @@ uint8_t CQDClientApp::GetPauseState() const
 void CQDClientApp::ShowLoadScreen()
 {
     m_pInternal->m_bLoadScreenUp = 1;
-}
-
-void CQDClientApp::HideLoadScreen()
-{
-    m_pInternal->m_bLoadScreenUp = 0;
-    m_pLoadScreen.reset();
 }
 
 void CQDClientApp::AddFeedbackMessage(uint16_t a_nMessage)
@@ -572,11 +573,6 @@ void CQDClientApp::RequestScreenshot(const CTavString& a_sName)
 int32_t CQDClientApp::IsShellUp() const
 {
     return m_pInternal->m_bShellUp;
-}
-
-void CQDClientApp::StartShell()
-{
-    m_pInternal->m_bShellUp = 1;
 }
 
 CPanel* CQDClientApp::ShowInGameOptions()

@@ -10,7 +10,9 @@
 #include "sound/tavsoundsource.h"
 #include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
+#include "clientapp/qdclientconnection.h"
 #include "clientapp/tavmovieplayer.h"
+#include "clientfrontend/qdfrontend.h"
 #include "clientgui/panelingameoptions.h"
 #include "clientgui/panelmovie.h"
 #include "net/networklayer.h"
@@ -51,6 +53,16 @@ CQDClientAppInternal::CQDClientAppInternal(CQDClientApp* a_pApp) : m_pApp(a_pApp
 
 CQDClientAppInternal::~CQDClientAppInternal()
 {
+    // The shell's panels leave the GUI's top stack before they go.
+    if (CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get()) {
+        for (CPanel* l_pPanel : {m_pMainMenu.get(), m_pLoadGamePanel.get(), m_pSaveGamePanel.get(),
+                                 m_pPlayModulePanel.get(), m_pLoadModulePanel.get(), m_pOverlayPanel.get(),
+                                 m_pShellMessagePanel.get()}) {
+            if (l_pPanel != nullptr) {
+                l_pGui->ForgetPanel(l_pPanel);
+            }
+        }
+    }
     delete m_pConnectTarget;
     DeletePendingPanel();
     ClearTargetPicker();

@@ -3,20 +3,31 @@
 // to the network pump and the loading screen.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientconnection.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientfrontend/qdfrontend.h"
+#include "clientgui/panelloadscreen.h"
+#include "clientgui/panelok.h"
 #include "clientworld/qdccreature.h"
+#include "gamerules/qdgameobject.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/texture.h"
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "serverapp/qdappmanager.h"
 #include "sound/tavsound.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavini.h"
 #include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
 #include "tavinput/tavinput.h"
 
 namespace client_frame {
@@ -27,6 +38,44 @@ constexpr float kMicrosecond = 0.000001f;
 constexpr int kLookupResolved = 1;
 constexpr int kLookupRunning = 2;
 
+constexpr int32_t kLoadKindLoad = 1;
+constexpr int32_t kLoadKindSave = 2;
+constexpr int32_t kLoadKindJoin = 3;
+constexpr uint32_t kTitleStarting = 68659;
+constexpr uint32_t kTitleSaving = 66236;
+constexpr uint32_t kTitleLoading = 66224;
+constexpr uint32_t kTitleJoining = 66235;
+constexpr uint32_t kGeneralLoadFailure = 68799;
+constexpr float kLoadingFrameSeconds = 1.0f / 30.0f;
+// The load screen's fade is one millionth of a second; a fade that never ends must not hold the load.
+constexpr int kMaxFadeFrames = 90;
+constexpr int32_t kDefaultCursor = 1;
+
+CTavString TalkText(uint32_t a_nStrRef)
+{
+    CTlkFetchResult l_result;
+    if (g_pTlkTable != nullptr) {
+        g_pTlkTable->m_nGender = 0;
+        if (g_pTlkTable->Fetch(a_nStrRef, l_result) != 0) {
+            return l_result.m_sText;
+        }
+    }
+    return CTavString();
+}
+
+// The area's own entry leaves the game object array; the area object stays the module's.
+void TakeAreaOutOfObjects(CQDCArea* a_pArea)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDGameObjectArray* l_pObjects = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
+    CQDGameObject* l_pEntry = nullptr;
+    if (l_pObjects != nullptr &&
+        l_pObjects->GetGameObject(a_pArea->m_oidSelf, l_pEntry) == CQDGameObjectArray::RESULT_OK &&
+        l_pEntry != nullptr && l_pEntry->AsClientObject() == nullptr) {
+        l_pObjects->Delete(a_pArea->m_oidSelf, l_pEntry);
+    }
+}
+
 float SecondsOfLastStep(const CQDWorldTimer* a_pTimer)
 {
     return a_pTimer != nullptr ? static_cast<float>(a_pTimer->GetMicrosecondsSinceUpdate()) * kMicrosecond : 0.0f;
@@ -36,17 +85,188 @@ float SecondsOfLastStep(const CQDWorldTimer* a_pTimer)
 
 void CQDClientApp::UpdateLoadScreen()
 {
-    // The server marks the load finished; the load screen then goes and play starts.
+    using namespace client_frame;
+    CQDClientAppInternal& r_in = *m_pInternal;
     CQDLoadSaveRequest* l_pRecord = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
-    if (l_pRecord != nullptr && l_pRecord->m_bPending != 0 && l_pRecord->m_bFinished != 0) {
-        l_pRecord->m_bPending = 0;
+    if (l_pRecord == nullptr) {
+        return;
+    }
+    const int32_t l_nKind = l_pRecord->m_nKind;
+    // 1. A new load: the load screen for its kind, shown fully before the load goes on.
+    if (l_pRecord->m_bStarted != 0) {
+        CPanelLoadScreen* l_pScreen = ShowLoadScreen(l_nKind, CTavString(), 0);
+        l_pScreen->m_fProgressPercent = 0.0f;
+        l_pScreen->m_sTitle = TalkText(l_nKind == kLoadKindSave ? kTitleSaving : kTitleStarting);
+        for (int i = 0; i < kMaxFadeFrames && l_pScreen->m_fade.IsOver() == 0; ++i) {
+            DrawLoadingFrame(kLoadingFrameSeconds, 0, 0);
+            l_pScreen->m_fade.Advance(kLoadingFrameSeconds);
+        }
+        l_pRecord->m_bStarted = 0;
+    }
+    // 2. On its way.
+    if (l_pRecord->m_bFinished == 0) {
+        if (CPanelLoadScreen* l_pScreen = GetLoadScreen()) {
+            if (l_nKind == kLoadKindLoad || l_nKind == kLoadKindJoin) {
+                l_pScreen->m_sTitle = TalkText(l_nKind == kLoadKindLoad ? kTitleLoading : kTitleJoining);
+            }
+            if (l_pRecord->m_nStepCount > 0) {
+                l_pScreen->m_fProgressPercent = static_cast<float>(
+                    static_cast<int64_t>(l_pRecord->m_nStepsDone) * 100 / l_pRecord->m_nStepCount);
+            }
+        }
+        return;
+    }
+    // 3. Done. A join's screen stays up in a game of this process: the area load takes it over.
+    const bool l_bNetworked = g_pAppManager->m_bMultiplayer;
+    if (l_nKind != kLoadKindJoin || l_bNetworked) {
         HideLoadScreen();
+        r_in.SetActive(1);
+    }
+    l_pRecord->m_bPending = 0;
+    l_pRecord->m_bStarted = 0;
+    l_pRecord->m_bFinished = 0;
+    l_pRecord->m_nKind = CQDLoadSaveRequest::kNone;
+    if (GetClientProgram().m_pGuiMan != nullptr) {
+        GetClientProgram().m_pGuiMan->ShowMousePointer();
+    }
+    const int32_t l_nCode = r_in.m_nEndOfLoadCode;
+    if (l_nCode != 0) {
+        SetNewModuleName(CTavString());
+        SetNewDMModuleName(CTavString());
+        SetTestModule(0);
+        ReturnToMainMenu();
+        // The table has no text for some codes: those show the general failure.
+        uint32_t l_nStrRef = GetEndOfLoadStrRef(l_nCode);
+        if (l_nStrRef == 0) {
+            l_nStrRef = kGeneralLoadFailure;
+        }
+        ShowShellMessage(l_nStrRef);
+        r_in.m_nEndOfLoadCode = 0;
+    }
+}
+
+void CQDClientApp::ShowShellMessage(uint32_t a_nStrRef)
+{
+    CQDClientAppInternal& r_in = *m_pInternal;
+    CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+    if (r_in.m_pShellMessagePanel != nullptr) {
+        if (l_pGui != nullptr) {
+            l_pGui->ForgetPanel(r_in.m_pShellMessagePanel.get());
+        }
+        r_in.m_pShellMessagePanel->SetDoneCallback(nullptr, nullptr);
+    }
+    r_in.m_pShellMessagePanel = std::make_unique<CPanelOk>(a_nStrRef);
+    if (l_pGui != nullptr) {
+        l_pGui->OpenOnTop(r_in.m_pShellMessagePanel.get());
+    } else {
+        r_in.m_pShellMessagePanel->Open();
     }
 }
 
 void CQDClientApp::ReturnToMainMenu()
 {
-    ++m_pInternal->m_nReturnsToMainMenu;
+    using namespace client_frame;
+    CQDClientAppInternal& r_in = *m_pInternal;
+    CQDClientProgram& r_program = GetClientProgram();
+    // 1. Once at a time, behind the black overlay.
+    if (r_in.m_bGameEndGuard != 0) {
+        return;
+    }
+    ++r_in.m_nReturnsToMainMenu;
+    ShowOverlayPanel(CTavString("PNL_PRE_BLACK"));
+    r_in.m_bGameEndGuard = 1;
+
+    // 2. The player chose to quit: the frame ends the program.
+    if (r_in.m_abQuitFlags[1] != 0) {
+        r_in.m_abQuitFlags[0] = 1;
+    }
+
+    // 3. The connection and the game's own server.
+    if (r_in.m_pNetworkLayer != nullptr) {
+        r_in.m_pNetworkLayer->DisconnectFromServer();
+    }
+    if (r_in.m_pFrontEnd != nullptr) {
+        r_in.m_pFrontEnd->EndGame();
+    } else if (g_pAppManager != nullptr) {
+        g_pAppManager->DestroyServerApp();
+    }
+
+    // 4. The module with its area.
+    bool l_bHadArea = false;
+    if (r_in.m_pModule != nullptr) {
+        if (CQDCArea* l_pArea = r_in.m_pModule->GetCurrentArea()) {
+            l_bHadArea = true;
+            TakeAreaOutOfObjects(l_pArea);
+            if (r_in.m_pGuiInGame != nullptr) {
+                r_in.m_pGuiInGame->HideAllPanels();
+            }
+            l_pArea->UnloadArea();
+        }
+        ClearGame();
+    }
+
+    // 5-6. Cutscene mode; the screen-edge turn as the player last set it.
+    if (r_in.m_nCutsceneMode != 0) {
+        r_in.SetCutsceneMode(0, 0);
+    }
+    if (r_in.m_pOptions != nullptr && g_pTavBase != nullptr && g_pTavBase->m_pIni != nullptr) {
+        CTavString l_sValue;
+        if (g_pTavBase->m_pIni->ReadIniEntry(l_sValue, CTavString(".\\qdvplayer.ini"), CTavString("Control Options"),
+                                             CTavString("Enable ScreenEdgeCameraTurn"))) {
+            r_in.m_pOptions->m_bScreenEdgeCameraTurn = l_sValue.AsINT() != 0 ? 1 : 0;
+        }
+    }
+
+    // 7. The HUD of the game goes; a redraw walks the open panels; the play-module panel goes.
+    if (l_bHadArea && r_in.m_pGuiInGame != nullptr) {
+        r_in.m_pGuiInGame->SetReady(0);
+        r_in.m_pGuiInGame->ShowAllPanels();
+    }
+    if (r_in.m_bRedrawRequest != 0 && r_program.m_pGuiMan != nullptr) {
+        r_program.m_pGuiMan->WalkOpenPanels();
+    }
+    DeletePlayModulePanel();
+
+    // 8. A client started for one server ends with its game; otherwise the main menu.
+    if (r_in.m_pConnectTarget != nullptr) {
+        Quit();
+    } else if (r_in.m_abQuitFlags[1] == 0) {
+        ShowMainMenu();
+        if (g_pTavSound != nullptr) {
+            g_pTavSound->FadeInAll();
+        }
+        r_in.m_bPlayMainTheme = 1;
+        r_in.PlayMainTheme();
+        EnableTextureAnimation();
+        if (r_in.m_nLoadScreenKind != 0) {
+            HideLoadScreen();
+            CQDLoadSaveRequest* l_pRecord = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
+            if (l_pRecord != nullptr) {
+                l_pRecord->m_bFinished = 0;
+                l_pRecord->m_bStarted = 0;
+                l_pRecord->m_nKind = CQDLoadSaveRequest::kNone;
+            }
+            if (r_program.m_pGuiMan != nullptr) {
+                r_program.m_pGuiMan->ShowMousePointer();
+            }
+        }
+        if (r_in.m_pMouseCursor != nullptr) {
+            r_in.m_pMouseCursor->SetCursor(kDefaultCursor);
+        }
+        const int32_t l_nReason = r_in.m_pNetworkLayer != nullptr ? r_in.m_pNetworkLayer->GetDisconnectText() : 0;
+        if (l_nReason != 0) {
+            if (r_program.m_pGuiMan != nullptr) {
+                r_program.m_pGuiMan->ShowMousePointer();
+            }
+            ShowShellMessage(static_cast<uint32_t>(l_nReason));
+            r_in.m_pNetworkLayer->SetDisconnectText(0);
+        }
+    }
+
+    // 9.
+    DeleteOverlayPanel();
+    r_in.m_bGameEndGuard = 0;
+    r_in.m_bRedrawRequest = 0;
 }
 
 void CQDClientApp::UpdateCameraFromInput()
@@ -273,7 +493,19 @@ int CQDClientApp::MainLoop()
     if (r_program.m_pGuiMan != nullptr) {
         r_program.m_pGuiMan->Update(SecondsOfLastStep(r_in.m_pTimeStopTimer));
     }
+    // The load screen fades with the GUI and ends itself once the area and the player are in.
+    if (m_pLoadScreen != nullptr) {
+        m_pLoadScreen->Step(SecondsOfLastStep(r_in.m_pTimeStopTimer), GetPlayerCreature() != nullptr ? 1 : 0);
+    }
     ProfileMark("Guiman update end", 0.0f, 1.0f, 0.0f);
+
+    // 10. The connection state machine; the front end's panels take their step with the GUI.
+    if (r_in.m_pConnection != nullptr) {
+        r_in.m_pConnection->Step();
+    }
+    if (r_in.m_pFrontEnd != nullptr) {
+        r_in.m_pFrontEnd->Update();
+    }
 
     // 11-12. The game master's chooser; the sound listener.
     if (r_in.m_pGuiInGame != nullptr && r_in.m_pGuiInGame->GetDMChooser() != nullptr) {

@@ -1,11 +1,16 @@
 #include <memory>
+#include <vector>
+
+#include "clientapp/clientprogram.h"
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientgui/panelloadscreen.h"
 #include "clientworld/qdccreature.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
+#include "sound/tavsound.h"
 
 namespace qdclientgame {
 
@@ -31,6 +36,17 @@ int CQDClientApp::IsHostingAllowed() const
 void CQDClientApp::CloseLoadGamePanel(uint32_t a_nResult)
 {
     m_nLoadGamePanelResult = a_nResult;
+    std::unique_ptr<CPanel> l_pPanel = std::move(m_pInternal->m_pLoadGamePanel);
+    if (l_pPanel == nullptr) {
+        return;
+    }
+    if (CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get()) {
+        l_pGui->ForgetPanel(l_pPanel.get());
+    }
+    if (l_pPanel->IsOpen()) {
+        l_pPanel->Close(a_nResult);
+    }
+    l_pPanel->SetDoneCallback(nullptr, nullptr);
 }
 
 void CQDClientApp::SetEndGameMovie(const CTavString& a_sMovie)
@@ -45,9 +61,45 @@ CTavString CQDClientApp::GetEndGameMovie() const
 
 void CQDClientApp::ClearGame()
 {
-    if (m_pInternal->m_pModule != nullptr) {
-        m_pInternal->m_pModule->SetCurrentArea(nullptr);
-        m_pInternal->m_pModule->m_bHasCamera = 0;
+    CQDClientAppInternal& r_in = *m_pInternal;
+    if (r_in.m_pGuiInGame != nullptr) {
+        // The game's HUD is torn down with the game.
+        r_in.m_pGuiInGame->SetReady(0);
+    }
+    if (g_pTavSound != nullptr) {
+        g_pTavSound->DeleteOneShots();
+    }
+    r_in.m_nPlayerCreatureId = CQDClientAppInternal::kInvalidObjectId;
+    r_in.SetPauseState(1, 0, nullptr);
+    r_in.SetPauseState(2, 0, nullptr);
+    r_in.ReleasePauseExempt();
+    if (r_in.m_pModule == nullptr) {
+        return;
+    }
+    if (r_in.m_nCutsceneMode != 0) {
+        r_in.SetCutsceneMode(0, 0);
+    }
+    delete r_in.m_pModule;
+    r_in.m_pModule = nullptr;
+    if (g_pAppManager != nullptr) {
+        if (CQDConnectionSlotTable* l_pSlots = g_pAppManager->GetSlotTable(0)) {
+            for (std::unique_ptr<std::vector<uint8_t>>& r_pSlot : l_pSlots->m_aSlots) {
+                r_pSlot.reset();
+            }
+            l_pSlots->m_nCount = 0;
+        }
+    }
+    delete r_in.m_pGameObjects;
+    r_in.m_pGameObjects = nullptr;
+    r_in.ClearPickObjects();
+    if (r_in.m_pGuiInGame != nullptr) {
+        r_in.m_pGuiInGame->CloseOpenPanels();
+        r_in.m_pGuiInGame->ReleasePanels();
+    }
+    r_in.m_pGameObjects = new CQDGameObjectArray(1);
+    if (r_in.m_pWalkMeshCache != nullptr) {
+        delete r_in.m_pWalkMeshCache;
+        r_in.m_pWalkMeshCache = new CQDCWalkMeshCache();
     }
 }
 
@@ -64,14 +116,4 @@ CQDCCreature* CQDClientApp::GetPlayerCreature() const
 void CQDClientApp::ClearPickObjects()
 {
     m_pInternal->m_aPickList.clear();
-}
-
-CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString& a_sPicture, int32_t a_bRenew)
-{
-    if (m_pLoadScreen == nullptr || a_bRenew != 0) {
-        m_pLoadScreen = std::make_unique<CPanelLoadScreen>(a_nKind, a_sPicture);
-    }
-    m_pLoadScreen->Open();
-    m_pInternal->m_bLoadScreenUp = 1;
-    return m_pLoadScreen.get();
 }

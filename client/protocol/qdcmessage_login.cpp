@@ -184,6 +184,7 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
             }
             r_preGame.m_aServerCharacters.push_back(l_entry);
         }
+        ++r_preGame.m_nCharacterListsReceived;
         return 0;
     }
     if (a_nMinor != 4) {
@@ -306,5 +307,7 @@ int CQDCMessage::HandleModuleCharacterDownload()
     l_pParameters->SetString(0, l_sColor);
     m_pApp->AddFeedbackMessage(l_bSaved != 0 ? kFeedbackCharacterSaved : kFeedbackCharacterNotSaved, l_pParameters,
                                CTavString());
+    // A quit that waited for this file goes on now.
+    m_pApp->FinishQuitAfterDownload();
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -38,6 +39,8 @@
 #include "tavbase/tavfile.h"
 #include "tavbase/tavversion.h"
 #include "net/tavapp.h"
+#include "clientfrontend/qdfrontend.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/hostrun.h"
 #include "testsupport/scriptedclient.h"
 #include "testsupport/tempinstall.h"
@@ -182,6 +185,54 @@ protected:
 
     CQDClientApp& App() { return *GetQDClientApp(); }
     CQDCMessage& Message() { return *App().GetClientMessage(); }
+
+    // The join as the player's front end makes it: the client started for the server (its connect
+    // panel answered at once), the first character of the local vault uploaded once the server's
+    // list is in, the module and its area loaded behind the load screen until play begins.
+    void JoinThroughFrontEnd(const char* a_pName)
+    {
+        const std::vector<uint8_t> l_character = CharacterFileBytes({a_pName, "Tester", 30, 20, 0});
+        ASSERT_TRUE(m_install.MakeDir("localvault"));
+        ASSERT_TRUE(m_install.WriteFile("localvault/" + ToLower(a_pName) + ".bic",
+                                        std::string(l_character.begin(), l_character.end())));
+        CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
+        l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
+        l_pTarget->SetPassword(CTavString(kPassword));
+        App().StartShell();
+        CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+        ASSERT_NE(l_pFrontEnd, nullptr);
+        ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
+            << "the front end's join stopped in state " << l_pFrontEnd->GetJoinState() << "; received "
+            << ReceivedKeys();
+    }
+
+    static std::string ToLower(std::string a_sText)
+    {
+        for (char& r_c : a_sText) {
+            r_c = static_cast<char>(std::tolower(static_cast<unsigned char>(r_c)));
+        }
+        return a_sText;
+    }
+
+    // The installation's client settings for a client program of its own: a free client port.
+    void WriteClientSettings(const char* a_pPlayer)
+    {
+        ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\n"));
+        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + std::to_string(FreeUdpPort()) +
+                                                             "\nPlayer Name=" + a_pPlayer + "\n"));
+        const std::vector<uint8_t> l_character = CharacterFileBytes({a_pPlayer, "Tester", 30, 20, 0});
+        ASSERT_TRUE(m_install.MakeDir("localvault"));
+        ASSERT_TRUE(m_install.WriteFile("localvault/" + ToLower(a_pPlayer) + ".bic",
+                                        std::string(l_character.begin(), l_character.end())));
+    }
+    // The environment of a client program: its single-instance lock and settings in the installation.
+    std::vector<std::string> ClientEnvironment(const std::vector<std::string>& a_extra = {}) const
+    {
+        std::vector<std::string> l_environment = {"XDG_RUNTIME_DIR=" + m_install.Root(),
+                                                  "XDG_CONFIG_HOME=" + m_install.Root()};
+        l_environment.insert(l_environment.end(), a_extra.begin(), a_extra.end());
+        return l_environment;
+    }
 
     // Runs client frames (the witness's too) until the condition holds or the time is up.
     bool Play(const std::function<bool()>& a_condition, int a_nMilliseconds = kStepMs)
@@ -393,6 +444,68 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
             << "an object update stopped without naming why: " << l_sLines;
     }
     EXPECT_GT(l_nUpdates, 0) << "no object update reached the client; received " << ReceivedKeys();
+}
+
+TEST_F(ClientEndToEnd, TheFrontEndJoinsWithTheVaultsCharacterAndTheServersShutdownEndsTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
+    ASSERT_NE(App().GetModule(), nullptr);
+    ASSERT_NE(App().GetModule()->GetCurrentArea(), nullptr);
+    EXPECT_STREQ(App().GetModule()->GetCurrentArea()->m_cResRef.GetResRefStr().CStr(), "demo_yard");
+    EXPECT_EQ(App().GetLoadScreen(), nullptr);
+    ASSERT_TRUE(Play([&] { return CreatureNamed(*m_watcher, "Ada") != 0; }))
+        << "the witness never saw the client's creature";
+
+    // The server goes: the game ends, and a client started for that server quits.
+    m_watcher.reset();
+    m_server.Stop();
+    bool l_bQuit = false;
+    EXPECT_TRUE(Play([&] {
+        CQDClientWindowMessage l_message;
+        while (GetClientProgram().TakeMessage(l_message)) {
+            l_bQuit = l_bQuit || l_message.m_nMessage == kClientMessageQuit;
+        }
+        return l_bQuit;
+    }, 30000)) << "the client did not end with its server";
+    EXPECT_EQ(App().GetModule(), nullptr) << "the game was cleared";
+}
+
+TEST_F(ClientEndToEnd, TheProgramPlaysTheCommandLinesModuleInItsOwnProcess)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteClientSettings("Ada"));
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(), {"--headless", "+LoadNewModule", "demo"},
+                          ClientEnvironment());
+    ASSERT_TRUE(l_client.Started());
+    EXPECT_TRUE(l_client.WaitFor("front end: area loaded: demo_yard", 40000)) << l_client.Output();
+    EXPECT_TRUE(l_client.WaitFor("front end: entered demo_yard with character ada", 20000)) << l_client.Output();
+    l_client.Terminate();
+    EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
+}
+
+TEST_F(ClientEndToEnd, TheProgramJoinsAServerOverUdpAndEndsWithIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(WriteClientSettings("Ada"));
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                          {"--headless", "+connect", "127.0.0.1:" + std::to_string(m_nPort)},
+                          ClientEnvironment({std::string("QDCLIENT_PASSWORD=") + kPassword}));
+    ASSERT_TRUE(l_client.Started());
+    EXPECT_TRUE(l_client.WaitFor("front end: connected", kJoinMs)) << l_client.Output();
+    EXPECT_TRUE(l_client.WaitFor("front end: the server offers", kStepMs)) << l_client.Output();
+    EXPECT_TRUE(l_client.WaitFor("front end: uploaded character ada", kStepMs)) << l_client.Output();
+    EXPECT_TRUE(l_client.WaitFor("front end: entered demo_yard with character ada", 30000)) << l_client.Output();
+    EXPECT_EQ(l_client.Output().find(kPassword), std::string::npos) << "the password is never written out";
+
+    m_server.Stop();
+    EXPECT_EQ(l_client.Wait(30000), 0) << "the client did not end with its server:\n" << l_client.Output();
+    // The server's own account, complete once it has ended: the player joined and the module's
+    // entry script ran for the character.
+    const std::string l_sServerLog = ServerLog();
+    EXPECT_NE(l_sServerLog.find("] Ada (0) Joined as Player"), std::string::npos) << l_sServerLog;
+    EXPECT_NE(l_sServerLog.find("demo: a player entered"), std::string::npos) << l_sServerLog;
 }
 
 // A hostile server: a network layer in server mode on loopback that admits the client and then

@@ -40,6 +40,8 @@ class CQDCTargetPicker;
 class CTavFile;
 class CQDCPlayer;
 class CPanelLoadScreen;
+class CQDClientConnection;
+class CQDFrontEnd;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -264,11 +266,8 @@ public:
     void ClearGame();
     // The error panel's end of a game: back to the main menu.
     void EndGame();
-    void ShowPlayModulePanel(int32_t a_nBackDestination)
-    {
-        m_bPlayModulePanelShown = 1;
-        m_nPlayModuleBack = a_nBackDestination;
-    }
+    // The play-module panel, made once and opened, its back action leading to the destination.
+    CPanel* ShowPlayModulePanel(int32_t a_nBackDestination);
     int32_t IsPlayModulePanelShown() const { return m_bPlayModulePanelShown; }
     int32_t GetPlayModuleBack() const { return m_nPlayModuleBack; }
     CQDCCreature* GetPlayerCreature() const;
@@ -277,6 +276,38 @@ public:
     // still up. Null when none is up.
     CPanelLoadScreen* ShowLoadScreen(int32_t a_nKind, const CTavString& a_sPicture, int32_t a_bRenew);
     CPanelLoadScreen* GetLoadScreen() const { return m_pLoadScreen.get(); }
+
+    // ---- Shell panels, the load screen and the front end ----
+    // Every Show answers the panel, null when it could not be made.
+    CPanel* ShowMainMenu();
+    void CloseMainMenu();
+    // "PRE_LOADGAMEM" in a networked game (a_bMultiplayer), else "PRE_LOADGAME"; an open one
+    // closes with result 2 first.
+    CPanel* ShowLoadGamePanel(int32_t a_bMultiplayer);
+    CPanel* ShowSaveGamePanel();
+    void CloseSaveGamePanel(uint32_t a_nResult);
+    void DeletePlayModulePanel();
+    CPanel* ShowLoadModulePanel(int32_t a_bMultiplayer);
+    void CloseLoadModulePanel();
+    // The black overlay showing the model; an overlay that exists is answered as it is.
+    CPanel* ShowOverlayPanel(const CTavString& a_sModel);
+    void DeleteOverlayPanel();
+    // The load screen's own end with its result.
+    void OnLoadScreenEnd(uint32_t a_nResult);
+    // 1 load, 2 save, 3 join; 0 while no load screen is up.
+    int32_t GetLoadScreenKind() const;
+    // The talk-table text an end-of-load code shows; 0 for a code the table does not hold.
+    static uint32_t GetEndOfLoadStrRef(int32_t a_nCode);
+    // Made on first call.
+    CQDClientConnection* CreateConnectionStateMachine();
+    CQDFrontEnd* GetFrontEnd() const;
+    // A quit waits (1) for the server's character file; the download finishes it.
+    void SetQuitAfterDownload(int32_t a_bWaits);
+    int32_t IsQuitAfterDownload() const;
+    // The download arrived: a waiting quit is carried out by the in-game options panel's quit.
+    void FinishQuitAfterDownload();
+    // An OK message panel with the talk-table text, on top of every panel.
+    void ShowShellMessage(uint32_t a_nStrRef);
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

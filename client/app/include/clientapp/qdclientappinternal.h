@@ -47,6 +47,8 @@ struct CTavWindowPosition;
 class CQDFeedbackMessage;
 class CTavFile;
 class CQDCPlayer;
+class CQDClientConnection;
+class CQDFrontEnd;
 
 // The server named on the command line ("+connect", "+password").
 class CQDClientConnectTarget {
@@ -412,4 +414,25 @@ public:
     CTavFile* m_pCaptureFile = nullptr;
     std::vector<CQDPlaybackRecord> m_aPlaybackQueue;
     CQDCPreGame m_preGame;
+
+    // ---- Shell panels, the load screen's kind and the return to the main menu ----
+    // One slot for each panel of the shell; a slot holds at most one panel.
+    std::unique_ptr<CPanel> m_pMainMenu;
+    std::unique_ptr<CPanel> m_pLoadGamePanel;
+    std::unique_ptr<CPanel> m_pSaveGamePanel;
+    std::unique_ptr<CPanel> m_pPlayModulePanel;
+    std::unique_ptr<CPanel> m_pLoadModulePanel;
+    std::unique_ptr<CPanel> m_pOverlayPanel;
+    // The kind of the load screen up (1 load, 2 save, 3 join); 0 while none is up.
+    int32_t m_nLoadScreenKind = 0;
+    // Set while the return to the main menu runs: a second return from inside it does nothing.
+    int32_t m_bGameEndGuard = 0;
+    // A quit chosen in the in-game options or the death panel waits for the server's character file.
+    int32_t m_bQuitAfterDownload = 0;
+    // The front end that starts and ends games; made by the shell's start.
+    std::unique_ptr<CQDFrontEnd> m_pFrontEnd;
+    // The connection state machine; made on first request.
+    std::unique_ptr<CQDClientConnection> m_pConnection;
+    // The OK panel the shell opens on top when a load or a game ends with a reason.
+    std::unique_ptr<CPanel> m_pShellMessagePanel;
 };

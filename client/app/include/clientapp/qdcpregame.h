@@ -51,4 +51,6 @@ struct CQDCPreGame {
     int32_t m_nBackDestination = 0;
     // The reason of the last refusal, as the OK panel shows it; empty when none.
     CTavString m_sRefusal;
+    // How many character lists of the server arrived; the front end chooses once a new one is in.
+    uint32_t m_nCharacterListsReceived = 0;
 };

@@ -49,6 +49,19 @@ public:
         m_afTextColor[3] = a_fAlpha;
     }
 
+    // One GUI step: the fade runs on, and a screen that closes itself (state 2) closes once its fade
+    // is over and, while it waits for the player's creature, that creature has arrived. 1 when it
+    // closed.
+    int Step(float a_fSeconds, int32_t a_bPlayerArrived)
+    {
+        m_fade.Advance(a_fSeconds);
+        if (m_nState != 2 || m_fade.IsOver() == 0 || (m_bWaitsForPlayer != 0 && a_bPlayerArrived == 0)) {
+            return 0;
+        }
+        Close(0);
+        return 1;
+    }
+
     int32_t m_nKind;
     CTavString m_sPicture;
     CTavString m_sTitle;
@@ -61,4 +74,6 @@ public:
     int32_t m_nState = 0;
     int32_t m_bWaitsForPlayer = 0;
     int32_t m_bModelReattached = 0;
+    // The bar of the load's progress, in percent.
+    float m_fProgressPercent = 0.0f;
 };

@@ -1,0 +1,66 @@
+// The full-screen panels of the front end that the client's shell opens and closes outside play:
+// the logo sequence, the main menu, the saved-game and module panels, the black overlay and the
+// multiplayer connect panel. Each is known by the layout it loads; the panel contents (buttons,
+// lists, the logo movie) are the front end's and build over these.
+#pragma once
+
+#include <cstdint>
+
+#include "clientgui/panel.h"
+#include "tavbase/tavstring.h"
+
+// A panel of the shell, made from its layout (e.g. "PRE_MAIN").
+class CPanelShell : public CPanel {
+public:
+    explicit CPanelShell(const char* a_pLayout) : m_sLayout(a_pLayout) {}
+
+    CTavString m_sLayout;
+};
+
+// The black overlay: a plain panel showing one GUI model ("PNL_PRE_BLACK" during the return to the
+// main menu).
+class CPanelOverlay final : public CPanelShell {
+public:
+    explicit CPanelOverlay(const CTavString& a_sModel) : CPanelShell("PNL_OVERLAY"), m_sModel(a_sModel) {}
+
+    CTavString m_sModel;
+};
+
+// "PRE_PLAYMOD": the characters a player may enter the module with, and where its back action leads.
+class CPanelPlayModule final : public CPanelShell {
+public:
+    CPanelPlayModule() : CPanelShell("PRE_PLAYMOD") {}
+    // 1, 2, 3 and 5 are the destinations the front end uses.
+    void SetBackDestination(int32_t a_nDestination) { m_nBackDestination = a_nDestination; }
+
+    int32_t m_nBackDestination = 0;
+};
+
+// The logo sequence at start-up, made with its argument; other front-end panels read it through
+// GetLogoPanel while it exists.
+class CPanelLogo final : public CPanelShell {
+public:
+    explicit CPanelLogo(int32_t a_nArgument) : CPanelShell("PRE_LOGO"), m_nArgument(a_nArgument) {}
+    ~CPanelLogo() override;
+
+    int32_t m_nArgument;
+};
+
+// The global link to the logo panel; null while none exists.
+CPanelLogo* GetLogoPanel();
+void SetLogoPanel(CPanelLogo* a_pPanel);
+
+// "MULTI_LOGIN": the connect panel of the multiplayer front end, opened with the server named on the
+// command line. Result kResultConnect starts the connection; any other result quits the program.
+class CPanelMultiplayerLogin final : public CPanelShell {
+public:
+    static constexpr uint32_t kResultConnect = 1;
+
+    CPanelMultiplayerLogin(const CTavString& a_sAddress, const CTavString& a_sPassword)
+        : CPanelShell("MULTI_LOGIN"), m_sAddress(a_sAddress), m_sPassword(a_sPassword)
+    {
+    }
+
+    CTavString m_sAddress;
+    CTavString m_sPassword;
+};

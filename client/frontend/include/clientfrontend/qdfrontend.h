@@ -1,0 +1,94 @@
+// CQDFrontEnd: the front end that starts and ends games. It stands where the player's front-end
+// panels stand: with no one at the screen it takes the choices a player would make there from the
+// command line. "+LoadNewModule <name>" starts that module in the in-process server and joins it
+// through the in-process hand-over; "+connect host:port" (and "+password") joins a server over UDP.
+// Either way the first character file of the local vault enters the game once the server's
+// character list is in. The client's shell makes it and steps it once a frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
+
+class CPanel;
+class CPanelLogo;
+class CPanelMultiplayerLogin;
+class CQDClientApp;
+
+class CQDFrontEnd {
+public:
+    enum EJoin : int32_t {
+        kNoGame = 0,
+        // The in-process server loads the module; the client joins it.
+        kConnecting = 1,
+        // Single player: the loaded module is started once the server has it.
+        kStartingModule = 2,
+        // The server's character list is asked for; the choice follows its arrival.
+        kChoosingCharacter = 3,
+        // The character went to the server; the module and its area load.
+        kEntering = 4,
+        kPlaying = 5,
+    };
+    // A load screen over an arrived area that nothing ends within this time is ended here, and the
+    // server told the area is loaded: the area's progress message may not be read by this client.
+    static constexpr uint32_t kAreaReadyWaitMilliseconds = 3000;
+    // The server's in-process address.
+    static constexpr int32_t kInProcessAddress = -3;
+
+    explicit CQDFrontEnd(CQDClientApp* a_pApp);
+    ~CQDFrontEnd();
+    CQDFrontEnd(const CQDFrontEnd&) = delete;
+    CQDFrontEnd& operator=(const CQDFrontEnd&) = delete;
+
+    // The logo sequence, made with its argument and kept in the global link. Nobody watches it
+    // here, so it ends at once and the main menu follows.
+    CPanel* ShowLogo(int32_t a_nArgument);
+    // The multiplayer connect panel with the command line's server; its OK starts the connection,
+    // anything else quits. With no one to press a button it is answered at once with OK.
+    CPanel* OpenConnectPanel(const CTavString& a_sAddress, const CTavString& a_sPassword);
+
+    // Single player: the in-process server is made and loads the module, the client joins it. 0
+    // when the server cannot be made or refuses the module.
+    int StartModule(const CTavString& a_sModule);
+    // Multiplayer: joins the server at the address over UDP. 0 when the address cannot be read.
+    int JoinServer(const CTavString& a_sAddress, const CTavString& a_sPassword);
+    // The game ends: the in-process server (if any) goes and the game is not networked any more.
+    void EndGame();
+    // Once a frame: the join's next step, the start of the command line's module, and the end of a
+    // game whose server went away.
+    void Update();
+
+    EJoin GetJoinState() const { return m_eJoin; }
+    const CResRef& GetChosenCharacter() const { return m_cCharacter; }
+    // The first character file of the local vault by name; an empty name when the vault has none.
+    static CResRef FirstLocalVaultCharacter();
+
+private:
+    static void OnLogoDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
+    static void OnConnectPanelDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
+    void StepConnecting();
+    void StepStartingModule();
+    void StepChoosingCharacter();
+    void StepEntering();
+    // The join failed or the game's server went away: back to the main menu (which quits a client
+    // started for one server).
+    void AbandonGame(const char* a_pReason);
+    void Log(const CTavString& a_sLine);
+
+    CQDClientApp* m_pApp;
+    std::unique_ptr<CPanelLogo> m_pLogo;
+    std::unique_ptr<CPanelMultiplayerLogin> m_pConnectPanel;
+    EJoin m_eJoin = kNoGame;
+    int32_t m_bMultiplayer = 0;
+    // The command line's module was started (once per run).
+    int32_t m_bCommandLineModuleStarted = 0;
+    int32_t m_bListRequested = 0;
+    uint32_t m_nListsSeen = 0;
+    CResRef m_cCharacter;
+    // Whether, and at which tick, the current area was first seen loaded behind a load screen.
+    int32_t m_bAreaSeen = 0;
+    uint32_t m_nAreaSeenAt = 0;
+    int32_t m_bAreaReported = 0;
+};

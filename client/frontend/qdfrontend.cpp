@@ -1,0 +1,391 @@
+#include "clientfrontend/qdfrontend.h"
+
+#include <cstring>
+
+#include "clientapp/clientprogram.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientconnection.h"
+#include "clientfrontend/frontendpanels.h"
+#include "clientgui/panelloadscreen.h"
+#include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcmodule.h"
+#include "net/networklayer.h"
+#include "net/qdmessagemajors.h"
+#include "platform/os.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
+#include "tavbase/tavarraylist.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+
+namespace qdfrontend {
+
+constexpr uint16_t kCharacterFileType = 2015;
+// The player's order to start the loaded module (the play-module panel's play button).
+constexpr uint8_t kModuleStartMinor = 7;
+
+CPanelLogo* s_pLogoPanel = nullptr;
+
+CTavString FileStem(const CTavString& a_sFile)
+{
+    const char* l_pText = a_sFile.CStr();
+    const char* l_pDot = std::strrchr(l_pText, '.');
+    return l_pDot != nullptr ? a_sFile.Left(static_cast<int>(l_pDot - l_pText)) : a_sFile;
+}
+
+}  // namespace qdfrontend
+
+CPanelLogo::~CPanelLogo()
+{
+    if (qdfrontend::s_pLogoPanel == this) {
+        qdfrontend::s_pLogoPanel = nullptr;
+    }
+}
+
+CPanelLogo* GetLogoPanel()
+{
+    return qdfrontend::s_pLogoPanel;
+}
+
+void SetLogoPanel(CPanelLogo* a_pPanel)
+{
+    qdfrontend::s_pLogoPanel = a_pPanel;
+}
+
+CQDFrontEnd::CQDFrontEnd(CQDClientApp* a_pApp) : m_pApp(a_pApp) {}
+
+CQDFrontEnd::~CQDFrontEnd()
+{
+    // The panels' completions reach back into this object: they go quietly.
+    if (m_pLogo != nullptr) {
+        m_pLogo->SetDoneCallback(nullptr, nullptr);
+    }
+    if (m_pConnectPanel != nullptr) {
+        m_pConnectPanel->SetDoneCallback(nullptr, nullptr);
+    }
+}
+
+void CQDFrontEnd::Log(const CTavString& a_sLine)
+{
+    CTavString l_sLine;
+    l_sLine.Format("front end: %s", a_sLine.CStr());
+    GetClientProgram().RecordStep(l_sLine.CStr());
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->WriteToLogFile(l_sLine + CTavString("\n"));
+        g_pTavBase->m_pDebug->FlushLogFile();
+    }
+}
+
+CPanel* CQDFrontEnd::ShowLogo(int32_t a_nArgument)
+{
+    m_pLogo = std::make_unique<CPanelLogo>(a_nArgument);
+    SetLogoPanel(m_pLogo.get());
+    m_pLogo->SetDoneCallback(&CQDFrontEnd::OnLogoDone, this);
+    m_pLogo->Open();
+    m_pLogo->Close(0);
+    return m_pLogo.get();
+}
+
+void CQDFrontEnd::OnLogoDone(CPanel* /*a_pPanel*/, uint32_t /*a_nResult*/, void* a_pContext)
+{
+    auto* l_pFrontEnd = static_cast<CQDFrontEnd*>(a_pContext);
+    SetLogoPanel(nullptr);
+    l_pFrontEnd->m_pApp->ShowMainMenu();
+}
+
+CPanel* CQDFrontEnd::OpenConnectPanel(const CTavString& a_sAddress, const CTavString& a_sPassword)
+{
+    m_pConnectPanel = std::make_unique<CPanelMultiplayerLogin>(a_sAddress, a_sPassword);
+    m_pConnectPanel->SetDoneCallback(&CQDFrontEnd::OnConnectPanelDone, this);
+    m_pConnectPanel->Open();
+    m_pConnectPanel->Close(CPanelMultiplayerLogin::kResultConnect);
+    return m_pConnectPanel.get();
+}
+
+void CQDFrontEnd::OnConnectPanelDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext)
+{
+    auto* l_pFrontEnd = static_cast<CQDFrontEnd*>(a_pContext);
+    auto* l_pPanel = static_cast<CPanelMultiplayerLogin*>(a_pPanel);
+    if (a_nResult != CPanelMultiplayerLogin::kResultConnect ||
+        l_pFrontEnd->JoinServer(l_pPanel->m_sAddress, l_pPanel->m_sPassword) == 0) {
+        l_pFrontEnd->m_pApp->Quit();
+    }
+}
+
+int CQDFrontEnd::StartModule(const CTavString& a_sModule)
+{
+    if (g_pAppManager == nullptr || m_pApp->GetNetworkLayer() == nullptr) {
+        return 0;
+    }
+    g_pAppManager->m_bMultiplayer = false;
+    m_bMultiplayer = 0;
+    // The game takes the screen: the main menu goes, the return to it makes it again.
+    m_pApp->CloseMainMenu();
+    CServerTavApp* l_pServer = g_pAppManager->CreateServerApp();
+    if (l_pServer == nullptr || !l_pServer->LoadModule(a_sModule, 0, nullptr)) {
+        CTavString l_sLine;
+        l_sLine.Format("the module %s could not be loaded", a_sModule.CStr());
+        Log(l_sLine);
+        EndGame();
+        return 0;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("loading module %s in this process", a_sModule.CStr());
+    Log(l_sLine);
+    m_pApp->ReadPlayerName();
+    const CTavString l_sName = m_pApp->GetPlayerName().IsEmpty() ? CTavString("Player") : m_pApp->GetPlayerName();
+    if (!m_pApp->GetNetworkLayer()->ConnectToServerAt(kInProcessAddress, kInProcessAddress, l_sName, 0,
+                                                      m_pApp->GetBuildNumber(), CTavString(""),
+                                                      CQDClientConnection::kConnectSeconds, kNetRolePlayer)) {
+        Log(CTavString("the in-process server could not be joined"));
+        EndGame();
+        return 0;
+    }
+    m_eJoin = kConnecting;
+    m_bListRequested = 0;
+    m_bAreaSeen = 0;
+    m_bAreaReported = 0;
+    return 1;
+}
+
+int CQDFrontEnd::JoinServer(const CTavString& a_sAddress, const CTavString& a_sPassword)
+{
+    if (g_pAppManager == nullptr) {
+        return 0;
+    }
+    g_pAppManager->m_bMultiplayer = true;
+    m_bMultiplayer = 1;
+    m_pApp->CloseMainMenu();
+    m_pApp->SetNetworkActive(1);
+    m_pApp->ReadPlayerName();
+    const CTavString l_sName = m_pApp->GetPlayerName().IsEmpty() ? CTavString("Player") : m_pApp->GetPlayerName();
+    // The password answers this server's request for it, and nothing else.
+    m_pApp->GetInternal()->m_sServerText = a_sPassword;
+    CQDClientConnection* l_pConnection = m_pApp->CreateConnectionStateMachine();
+    if (l_pConnection->StartDirect(m_pApp->GetNetworkLayer(), a_sAddress, l_sName, a_sPassword,
+                                   m_pApp->GetBuildNumber()) == 0) {
+        CTavString l_sLine;
+        l_sLine.Format("no server to join at \"%s\"", a_sAddress.CStr());
+        Log(l_sLine);
+        return 0;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("joining %s as %s", a_sAddress.CStr(), l_sName.CStr());
+    Log(l_sLine);
+    m_eJoin = kConnecting;
+    m_bListRequested = 0;
+    m_bAreaSeen = 0;
+    m_bAreaReported = 0;
+    return 1;
+}
+
+void CQDFrontEnd::EndGame()
+{
+    if (g_pAppManager != nullptr) {
+        g_pAppManager->DestroyServerApp();
+        g_pAppManager->m_bMultiplayer = false;
+    }
+    m_bMultiplayer = 0;
+    m_eJoin = kNoGame;
+}
+
+void CQDFrontEnd::AbandonGame(const char* a_pReason)
+{
+    Log(CTavString(a_pReason));
+    m_eJoin = kNoGame;
+    m_pApp->ReturnToMainMenu();
+}
+
+CResRef CQDFrontEnd::FirstLocalVaultCharacter()
+{
+    CTavArrayList<CTavString> l_files;
+    if (g_pTavBase == nullptr || g_pTavBase->GetDirectoryList(l_files, CTavString("LOCALVAULT:"),
+                                                             qdfrontend::kCharacterFileType, 0, 1) == 0) {
+        return CResRef();
+    }
+    for (int32_t i = 0; i < l_files.num; ++i) {
+        const CTavString l_sStem = qdfrontend::FileStem(l_files.element[i]);
+        // A resource name holds 16 characters: a longer file name cannot be asked for.
+        if (!l_sStem.IsEmpty() && l_sStem.GetLength() <= 16) {
+            return CResRef(l_sStem.CStr());
+        }
+    }
+    return CResRef();
+}
+
+void CQDFrontEnd::StepConnecting()
+{
+    CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
+    if (m_bMultiplayer != 0) {
+        CQDClientConnection* l_pConnection = m_pApp->CreateConnectionStateMachine();
+        if (l_pConnection->GetState() == CQDClientConnection::kFailed) {
+            CTavString l_sLine;
+            l_sLine.Format("the server refused the connection (result %d)", l_pConnection->GetConnectResult());
+            AbandonGame(l_sLine.CStr());
+            return;
+        }
+        if (l_pConnection->GetState() != CQDClientConnection::kConnected) {
+            return;
+        }
+    } else if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
+        if (g_pAppManager == nullptr || g_pAppManager->GetServerApp() == nullptr) {
+            AbandonGame("the in-process server went away");
+        }
+        return;
+    }
+    Log(CTavString("connected"));
+    m_eJoin = m_bMultiplayer != 0 ? kChoosingCharacter : kStartingModule;
+}
+
+void CQDFrontEnd::StepStartingModule()
+{
+    CServerTavApp* l_pServer = g_pAppManager != nullptr ? g_pAppManager->GetServerApp() : nullptr;
+    if (l_pServer == nullptr) {
+        AbandonGame("the in-process server went away");
+        return;
+    }
+    const uint16_t l_nState = l_pServer->GetServerState();
+    if (l_nState == QD_SERVER_STATE_IDLE) {
+        return;
+    }
+    // The creature enters a running module only: the start goes before the character.
+    if (l_nState == QD_SERVER_STATE_MODULE_LOADED && m_pApp->GetClientMessage() != nullptr) {
+        m_pApp->GetClientMessage()->SendPlayerMessage(QD_MAJOR_MODULE, qdfrontend::kModuleStartMinor, nullptr, 0);
+    }
+    m_eJoin = kChoosingCharacter;
+}
+
+void CQDFrontEnd::StepChoosingCharacter()
+{
+    CQDCMessage* l_pMessage = m_pApp->GetClientMessage();
+    if (l_pMessage == nullptr) {
+        return;
+    }
+    const CQDCPreGame& r_preGame = m_pApp->GetInternal()->m_preGame;
+    if (m_bListRequested == 0) {
+        m_nListsSeen = r_preGame.m_nCharacterListsReceived;
+        if (l_pMessage->SendCharacterListRequest() == 0) {
+            AbandonGame("the character list could not be asked for");
+            return;
+        }
+        m_bListRequested = 1;
+        return;
+    }
+    if (r_preGame.m_nCharacterListsReceived == m_nListsSeen) {
+        return;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("the server offers %u characters", static_cast<unsigned>(r_preGame.m_aServerCharacters.size()));
+    Log(l_sLine);
+    for (const CQDCServerCharacter& r_entry : r_preGame.m_aServerCharacters) {
+        l_sLine.Format("server character %s (%s)", r_entry.m_sDisplayName.CStr(),
+                       r_entry.m_cCharacter.GetResRefStr().CStr());
+        Log(l_sLine);
+    }
+    m_cCharacter = FirstLocalVaultCharacter();
+    if (m_cCharacter.IsEmpty()) {
+        AbandonGame("the local vault holds no character");
+        return;
+    }
+    // A refusal of this character by the server shows as the choice offered again.
+    m_pApp->GetInternal()->m_preGame.m_bMayChoose = 0;
+    if (l_pMessage->SendLocalVaultCharacter(m_cCharacter, 0) == 0) {
+        AbandonGame("the character could not be sent");
+        return;
+    }
+    l_sLine.Format("uploaded character %s", m_cCharacter.GetResRefStr().CStr());
+    Log(l_sLine);
+    m_eJoin = kEntering;
+}
+
+void CQDFrontEnd::StepEntering()
+{
+    const CQDCPreGame& r_preGame = m_pApp->GetInternal()->m_preGame;
+    if (r_preGame.m_bMayChoose != 0) {
+        // Nobody is at the screen to choose again: the game ends with the server's reason logged.
+        CTavString l_sLine;
+        l_sLine.Format("the server refused character %s: %s", m_cCharacter.GetResRefStr().CStr(),
+                       r_preGame.m_sRefusal.IsEmpty() ? "no reason given" : r_preGame.m_sRefusal.CStr());
+        AbandonGame(l_sLine.CStr());
+        return;
+    }
+    CQDCModule* l_pModule = m_pApp->GetModule();
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea == nullptr || l_pArea->m_bHasScene == 0) {
+        return;
+    }
+    CPanelLoadScreen* l_pLoadScreen = m_pApp->GetLoadScreen();
+    if (l_pLoadScreen != nullptr && l_pLoadScreen->m_nState != 2 && m_bAreaReported == 0) {
+        // The program's clock, which tests move: the wait holds in simulated time as in real time.
+        const uint32_t l_nNow = qdv::os::GetClock().TickCount();
+        if (m_bAreaSeen == 0) {
+            m_bAreaSeen = 1;
+            m_nAreaSeenAt = l_nNow;
+            CTavString l_sLine;
+            l_sLine.Format("area loaded: %s", l_pArea->m_cResRef.GetResRefStr().CStr());
+            Log(l_sLine);
+        }
+        if (static_cast<uint32_t>(l_nNow - m_nAreaSeenAt) < kAreaReadyWaitMilliseconds) {
+            return;
+        }
+        m_bAreaReported = 1;
+        if (m_pApp->GetClientMessage() != nullptr) {
+            m_pApp->GetClientMessage()->SendAreaMessage();
+        }
+        l_pLoadScreen->Close(0);
+        return;
+    }
+    if (m_pApp->GetLoadScreen() != nullptr) {
+        return;
+    }
+    if (m_bAreaSeen == 0) {
+        CTavString l_sLine;
+        l_sLine.Format("area loaded: %s", l_pArea->m_cResRef.GetResRefStr().CStr());
+        Log(l_sLine);
+    }
+    CTavString l_sLine;
+    l_sLine.Format("entered %s with character %s", l_pArea->m_cResRef.GetResRefStr().CStr(),
+                   m_cCharacter.GetResRefStr().CStr());
+    Log(l_sLine);
+    m_eJoin = kPlaying;
+}
+
+void CQDFrontEnd::Update()
+{
+    if (m_pConnectPanel != nullptr && !m_pConnectPanel->IsOpen() && m_eJoin != kNoGame) {
+        m_pConnectPanel.reset();
+    }
+    switch (m_eJoin) {
+    case kNoGame:
+        if (m_bCommandLineModuleStarted == 0 && !m_pApp->GetNewModuleName().IsEmpty() && m_pApp->IsShellUp() != 0 &&
+            m_pApp->GetConnectTargetIfAny() == nullptr) {
+            m_bCommandLineModuleStarted = 1;
+            if (StartModule(m_pApp->GetNewModuleName()) == 0) {
+                m_pApp->ReturnToMainMenu();
+            }
+        }
+        return;
+    case kConnecting:
+        StepConnecting();
+        return;
+    case kStartingModule:
+        StepStartingModule();
+        return;
+    case kChoosingCharacter:
+    case kEntering:
+    case kPlaying:
+        break;
+    }
+    CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
+    if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
+        AbandonGame("the server ended the game");
+        return;
+    }
+    if (m_eJoin == kChoosingCharacter) {
+        StepChoosingCharacter();
+    } else if (m_eJoin == kEntering) {
+        StepEntering();
+    }
+}
