@@ -365,27 +365,8 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
     ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
     ASSERT_NO_FATAL_FAILURE(StartClient());
 
-    // The handshake with the player password, through the client's own network layer.
-    CNetworkLayer& r_layer = *App().GetNetworkLayer();
-    const int32_t l_nServer =
-        r_layer.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, m_nPort);
-    ASSERT_TRUE(r_layer.ConnectToServerAt(l_nServer, l_nServer, CTavString("Ada"), 0, App().GetBuildNumber(),
-                                          CTavString(kPassword), 10, kNetRolePlayer));
-    ASSERT_TRUE(Play([&] { return r_layer.IsConnectedToServer() || r_layer.GetConnectResult() > 0; }, kJoinMs));
-    ASSERT_TRUE(r_layer.IsConnectedToServer())
-        << "the server refused the client (result " << r_layer.GetConnectResult() << ")";
-
-    // The join as the test scripts it: the character upload, module ready, area loaded.
-    const std::vector<uint8_t> l_character = CharacterFileBytes({"Ada", "Tester", 30, 20, 0});
-    ASSERT_TRUE(SendPayload(2, 1, [&](CQDCMessage& r_message) {
-        r_message.WriteDword(static_cast<uint32_t>(l_character.size()));
-        r_message.WriteBytes(l_character.data(), static_cast<uint32_t>(l_character.size()));
-    }));
-    ASSERT_TRUE(Play([&] { return HasReceived(2, 5); }))
-        << "the character was not admitted; received " << ReceivedKeys();
-    ASSERT_TRUE(Message().SendModuleLoaded());
-    ASSERT_TRUE(Play([&] { return HasReceived(4, 1); })) << "no area to load; received " << ReceivedKeys();
-    ASSERT_TRUE(Message().SendAreaMessage());
+    // The join as the player's front end makes it: login, character upload, module and area.
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
 
     // Admitted into the yard: the witness sees the client's creature there.
     ASSERT_TRUE(Play([&] { return CreatureNamed(*m_watcher, "Ada") != 0; }))
@@ -762,30 +743,13 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
     ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
     ASSERT_NO_FATAL_FAILURE(StartClient());
 
-    // The join of the fixture's first case.
-    CNetworkLayer& r_layer = *App().GetNetworkLayer();
-    const int32_t l_nServer =
-        r_layer.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, m_nPort);
-    ASSERT_TRUE(r_layer.ConnectToServerAt(l_nServer, l_nServer, CTavString("Ada"), 0, App().GetBuildNumber(),
-                                          CTavString(kPassword), 10, kNetRolePlayer));
-    ASSERT_TRUE(Play([&] { return r_layer.IsConnectedToServer() || r_layer.GetConnectResult() > 0; }, kJoinMs));
-    ASSERT_TRUE(r_layer.IsConnectedToServer()) << "the server refused the client";
-    const std::vector<uint8_t> l_character = CharacterFileBytes({"Ada", "Tester", 30, 20, 0});
-    ASSERT_TRUE(SendPayload(2, 1, [&](CQDCMessage& r_message) {
-        r_message.WriteDword(static_cast<uint32_t>(l_character.size()));
-        r_message.WriteBytes(l_character.data(), static_cast<uint32_t>(l_character.size()));
-    }));
-    ASSERT_TRUE(Play([&] { return HasReceived(2, 5); }))
-        << "the character was not admitted; received " << ReceivedKeys();
-    ASSERT_TRUE(Message().SendModuleLoaded());
-    ASSERT_TRUE(Play([&] { return HasReceived(4, 1); })) << "no area to load; received " << ReceivedKeys();
-    ASSERT_TRUE(Message().SendAreaMessage());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
     ASSERT_TRUE(Play([&] { return CreatureNamed(*m_watcher, "Ada") != 0; })) << "the witness never saw the client";
     const uint32_t l_nAda = CreatureNamed(*m_watcher, "Ada") | kSentIdBit;
     const uint32_t l_nBob = m_watcher->OwnCreature() | kSentIdBit;
-    // The load screen's end marks the HUD ready in the full front end; this join has no load screen.
+    // The load screen's end made the HUD ready for chat lines.
     ASSERT_NE(App().GetGuiInGame(), nullptr);
-    App().GetGuiInGame()->SetReady(1);
+    ASSERT_TRUE(App().GetGuiInGame()->IsReady());
 
     // A talk line needs its speaker among the client's objects. Until the client reads the creature
     // adds of the object update, the two players' creatures are made here, named as their character
