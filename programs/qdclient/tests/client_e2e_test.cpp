@@ -710,13 +710,14 @@ std::string DamageLine(const DamageReport& a_report, const std::function<std::st
 }
 
 // The lines of the chat window of one kind, and of those the ones that begin (inside their
-// colour) with the text.
+// colour, after any prefixes such as an attack's kind) with the text.
 std::vector<std::string> LinesOf(const CGuiChatWindow& a_window, uint32_t a_nType, const std::string& a_sStart = "")
 {
     std::vector<std::string> l_lines;
     for (const CGuiChatLine& r_line : a_window.GetLines()) {
         const std::string l_sText(r_line.m_sText.CStr(), static_cast<size_t>(r_line.m_sText.GetLength()));
-        if (r_line.m_nType == a_nType && (a_sStart.empty() || l_sText.find(a_sStart) == 6)) {
+        const bool l_bStarts = l_sText.find(a_sStart) == 6 || l_sText.find(" : " + a_sStart) != std::string::npos;
+        if (r_line.m_nType == a_nType && (a_sStart.empty() || l_bStarts)) {
             l_lines.push_back(l_sText);
         }
     }
