@@ -325,7 +325,8 @@ int CQDCMessage::HandleAppearanceUpdate()
     CQDCModule* l_pModule = m_pApp->GetModule();
     // The record is read whole first: a creature the client does not know (or a record that comes
     // without a module or area) still leaves the stream at the next sub-message.
-    const CQDCCreatureAppearance l_old = l_pCreature != nullptr ? l_pCreature->GetAppearance() : CQDCCreatureAppearance();
+    const CQDCCreatureAppearance l_old =
+        l_pCreature != nullptr ? l_pCreature->GetAppearance() : CQDCCreatureAppearance();
     CQDCCreatureAppearance l_new = l_old;
 
     CTavString l_sFirstName;

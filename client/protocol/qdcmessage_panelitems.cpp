@@ -43,8 +43,9 @@ void ClearStoredCell(CGuiItemGrid* a_pGrid, const CQDCItem* a_pItem)
 int CQDCMessage::ReadHandedItemLooks(CQDCHandedItemLooks& r_looks)
 {
     r_looks.m_nBaseItem = ReadDword(32);
+    const int32_t l_nBaseItem = static_cast<int32_t>(r_looks.m_nBaseItem);
     const CQDBaseItem* l_pBase = g_pRules != nullptr && g_pRules->m_pBaseItemArray != nullptr
-                                     ? g_pRules->m_pBaseItemArray->GetBaseItem(static_cast<int32_t>(r_looks.m_nBaseItem))
+                                     ? g_pRules->m_pBaseItemArray->GetBaseItem(l_nBaseItem)
                                      : nullptr;
     r_looks.m_nModelType = l_pBase != nullptr ? l_pBase->m_nModelType : 255;
     int l_nParts = 0;
