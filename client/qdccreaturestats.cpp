@@ -103,3 +103,17 @@ int CQDCCreatureStats::ReadGff(CResGFF* a_pGff, CResGFFStructRef* a_pTop)
     }
     return 1;
 }
+
+void CQDCCreatureStats::ClearFeats()
+{
+    m_aFeats.clear();
+    m_aBonusFeats.clear();
+    m_aFeatUses.clear();
+}
+
+void CQDCCreatureStats::AddFeatOnce(std::vector<uint16_t>& r_list, uint16_t a_nFeat)
+{
+    if (std::find(r_list.begin(), r_list.end(), a_nFeat) == r_list.end()) {
+        r_list.push_back(a_nFeat);
+    }
+}

@@ -63,6 +63,9 @@ struct Client {
         r_in.m_aWordFilter.push_back({CTavString("grob"), CTavString("grob grob"), 0, {CTavString("grobling")}});
         r_in.m_pGuiInGame = new CQDGuiInGame();
         r_in.m_pGuiInGame->m_bReady = 1;
+        // The panel item updates find a store and a barter panel to fill.
+        r_in.m_pStore = new CQDCStore();
+        GetQDClientApp()->CreateBarterPanel();
         r_in.m_pModule = new CQDCModule();
         auto l_pPlayer = std::make_unique<CQDCPlayer>();
         l_pPlayer->m_nCreatureId = 0x80000001u;

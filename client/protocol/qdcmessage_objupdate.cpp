@@ -213,11 +213,16 @@ int CQDCMessage::HandleGameObjUpdateStream()
             if (IsReadOverflow() || l_nType != QD_OBJECT_TYPE_CREATURE) {
                 continue;
             }
-            return StopUpdateStream("'P' of a creature");
+            HandleAppearanceUpdate();
+            break;
         }
         case 'G':
-        case 'I':
-        case 'W': {
+            HandleGuiUpdate();
+            break;
+        case 'W':
+            HandleLoadProgress();
+            break;
+        case 'I': {
             const char l_aName[] = {'\'', static_cast<char>(l_nLetter), '\'', 0};
             return StopUpdateStream(l_aName);
         }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gamerules/qdcombatinformation.h"
 #include "tavbase/tavstring.h"
 
 class CResGFF;
@@ -95,4 +96,35 @@ public:
     CLevelUpNote m_aLevelUpNotes[2];
     // While set, the saving throws the server reports stay out of the player's chat window.
     int32_t m_bHideSavingThrows = 0;
+
+    // ---- What the character sheet shows ----
+    struct CFeatUses {
+        uint16_t m_nFeat;
+        uint8_t m_nUses;
+    };
+    // Empties the feat list, the bonus feat list and the feat-uses table.
+    void ClearFeats();
+    // Appends the feat unless the list holds it.
+    static void AddFeatOnce(std::vector<uint16_t>& r_list, uint16_t a_nFeat);
+
+    // m_anAbilities holds the current scores; these the base scores and the bonuses of effects.
+    uint8_t m_anBaseAbilities[kAbilities] = {0, 0, 0, 0, 0, 0};
+    int8_t m_anAbilityBonuses[kAbilities] = {0, 0, 0, 0, 0, 0};
+    // The dexterity modifier with the armour's cap minus the one without.
+    int8_t m_nDexterityLimit = 0;
+    int16_t m_nArmorClass = 0;
+    uint32_t m_nExperience = 0;
+    int8_t m_nFortitudeSave = 0;
+    int8_t m_nWillSave = 0;
+    int8_t m_nReflexSave = 0;
+    int8_t m_nBaseFortitudeSave = 0;
+    int8_t m_nBaseWillSave = 0;
+    int8_t m_nBaseReflexSave = 0;
+    uint8_t m_nBaseAttackBonus = 0;
+    int32_t m_bWeaponFlag = 0;
+    // Bit i: skill i is usable.
+    uint32_t m_nUsableSkillMask = 0;
+    std::vector<uint16_t> m_aBonusFeats;
+    std::vector<CFeatUses> m_aFeatUses;
+    CQDCombatInformation m_combatInformation;
 };

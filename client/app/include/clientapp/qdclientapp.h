@@ -42,6 +42,12 @@ class CQDCPlayer;
 class CPanelLoadScreen;
 class CQDClientConnection;
 class CQDFrontEnd;
+class CPanelInventory;
+class CPanelBarter;
+class CPanelCharacterSheet;
+class CPanelPartyBar;
+class CPanelQuickBar;
+class CQDCStore;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -308,6 +314,19 @@ public:
     void FinishQuitAfterDownload();
     // An OK message panel with the talk-table text, on top of every panel.
     void ShowShellMessage(uint32_t a_nStrRef);
+
+    // ---- Panels of items, the character sheet and the party bar (null without the in-game GUI) ----
+    // The inventory panels are made on first use: the player's and the second one.
+    CPanelInventory* GetInventoryPanel() const;
+    CPanelInventory* GetOtherInventoryPanel() const;
+    // The barter panel while a barter made it (CreateBarterPanel makes it), else null.
+    CPanelBarter* GetBarterPanel() const;
+    CPanelBarter* CreateBarterPanel();
+    CPanelCharacterSheet* GetCharacterSheet() const;
+    CPanelPartyBar* GetPartyBar() const;
+    CPanelQuickBar* GetQuickBar() const;
+    // The client's store object; null before start-up made it.
+    CQDCStore* GetStore() const;
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

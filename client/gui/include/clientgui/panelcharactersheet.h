@@ -1,0 +1,35 @@
+// CPanelCharacterSheet: the character sheet of one creature, with the effect icons shown on it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "clientgui/panel.h"
+#include "tavbase/resref.h"
+
+class CPanelCharacterSheet : public CPanel {
+public:
+    static constexpr uint32_t kNoObject = 0x7f000000;
+
+    struct EffectIcon {
+        uint8_t m_nIcon;
+        // The "Icon" picture of the icon's row of the effect icon table.
+        CResRef m_cPicture;
+    };
+
+    // Rebuilds the sheet for the creature.
+    void ShowCreature(uint32_t a_oidCreature)
+    {
+        m_oidCreature = a_oidCreature;
+        ++m_nRebuilds;
+    }
+    // The effect icon list: an icon goes by its id, comes with its picture.
+    void RemoveEffectIcon(uint8_t a_nIcon);
+    void AddEffectIcon(uint8_t a_nIcon, const CResRef& a_cPicture) { m_aEffectIcons.push_back({a_nIcon, a_cPicture}); }
+    void RedrawEffectIcons() { ++m_nEffectIconRedraws; }
+
+    uint32_t m_oidCreature = kNoObject;
+    int32_t m_nRebuilds = 0;
+    std::vector<EffectIcon> m_aEffectIcons;
+    int32_t m_nEffectIconRedraws = 0;
+};

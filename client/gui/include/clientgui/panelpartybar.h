@@ -1,0 +1,24 @@
+// CPanelPartyBar: the party bar of the HUD: one entry per party member, with the name it shows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "clientgui/panel.h"
+#include "tavbase/tavstring.h"
+
+class CPanelPartyBar : public CPanel {
+public:
+    struct Member {
+        uint32_t m_oidCreature;
+        CTavString m_sName;
+    };
+
+    // Adds the member when it has no entry yet.
+    void AddPartyMember(uint32_t a_oidCreature);
+    // The entry of the creature takes the name; nothing for a creature without an entry.
+    void RenameMember(uint32_t a_oidCreature, const CTavString& a_sName);
+    const Member* FindMember(uint32_t a_oidCreature) const;
+
+    std::vector<Member> m_aMembers;
+};
