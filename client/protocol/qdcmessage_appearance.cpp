@@ -593,8 +593,6 @@ int CQDCMessage::HandleLoadProgress()
         }
         l_pLoadScreen->m_bWaitsForPlayer = 1;
         l_pLoadScreen->m_nState = 2;
-        // Nothing draws the fade in between: the screen is gone when the area is there.
-        m_pApp->HideLoadScreen();
     }
     if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
         l_pGui->ShowAllPanels();
