@@ -1,6 +1,7 @@
 #include "clientworld/qdccreature.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clientworld/qdcarea.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "sound/tavsoundsource.h"
@@ -167,4 +168,25 @@ void CQDCCreature::PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional)
     }
     m_pVoiceSound->Play();
     m_aSoundSetPlayed.push_back(a_nEntry);
+}
+
+void CQDCCreature::AddToScene(const CQDCArea* a_pArea)
+{
+    if (a_pArea == nullptr) {
+        return;
+    }
+    m_oidArea = a_pArea->m_oidSelf;
+    m_bInArea = 1;
+    ++m_nSceneEntries;
+}
+
+int CQDCCreature::HasAnimation(uint16_t /*a_nAnimation*/) const
+{
+    return 1;
+}
+
+void CQDCCreature::RefreshVisibilityEntry(uint32_t a_oidCreature)
+{
+    m_oidLastVisibilityRefresh = a_oidCreature;
+    ++m_nVisibilityRefreshes;
 }

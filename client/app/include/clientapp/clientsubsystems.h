@@ -5,6 +5,7 @@
 // the class in place.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -205,6 +206,19 @@ public:
 
     CQDClientAppInternal* m_pOwner;
     int32_t m_nUpdates = 0;
+
+    // The objects updated every frame, by id: one that goes is no longer found under it.
+    void AddObject(uint32_t a_oidObject)
+    {
+        if (std::find(m_aObjects.begin(), m_aObjects.end(), a_oidObject) == m_aObjects.end()) {
+            m_aObjects.push_back(a_oidObject);
+        }
+    }
+    void RemoveObject(uint32_t a_oidObject)
+    {
+        m_aObjects.erase(std::remove(m_aObjects.begin(), m_aObjects.end(), a_oidObject), m_aObjects.end());
+    }
+    std::vector<uint32_t> m_aObjects;
 };
 
 // The mouse pointer shapes by cursor id.

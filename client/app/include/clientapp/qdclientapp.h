@@ -40,6 +40,8 @@ class CQDCTargetPicker;
 class CTavFile;
 class CQDCPlayer;
 class CPanelLoadScreen;
+class CQDCTrigger;
+class CQDCAreaOfEffectObject;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -277,6 +279,10 @@ public:
     // still up. Null when none is up.
     CPanelLoadScreen* ShowLoadScreen(int32_t a_nKind, const CTavString& a_sPicture, int32_t a_bRenew);
     CPanelLoadScreen* GetLoadScreen() const { return m_pLoadScreen.get(); }
+
+    // ---- Finders of the kinds the server adds with creatures ----
+    CQDCTrigger* GetClientTrigger(uint32_t a_nId) const;
+    CQDCAreaOfEffectObject* GetClientAreaOfEffect(uint32_t a_nId) const;
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

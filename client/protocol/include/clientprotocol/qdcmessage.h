@@ -272,6 +272,20 @@ public:
     // The error panel of the last refused module announcement; closing it ends the game.
     std::unique_ptr<CPanel> m_pErrorPanel;
 
+    // ---- Creatures, triggers and areas of effect added (after the 'A' type byte) ----
+    // Each answers 1 when the object exists afterwards, 0 when the payload is short or the object
+    // cannot be made or entered; a short payload makes nothing.
+    int HandleCreatureAdd();
+    int HandleTriggerAdd();
+    int HandleAreaOfEffectAdd();
+    // The trigger's continuation of a 'U' after the common fields: the two trap values, for a trap.
+    int HandleTriggerUpdate(uint32_t a_oidTrigger, uint32_t a_nMask);
+    // A trigger's 'U' after its header: the common fields, then the continuation.
+    int HandleTriggerObjectUpdate(uint32_t a_oidTrigger, uint32_t a_nMask);
+    // The 'D' payloads of a trigger and an area of effect (after the type byte).
+    int HandleTriggerDelete();
+    int HandleAreaOfEffectDelete();
+
 private:
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();

@@ -13,6 +13,9 @@
 class CQDCMessage;
 class CQDCCameraControl;
 class CPanel;
+class CQDCTrigger;
+class CQDCAreaOfEffectObject;
+struct Vector;
 
 // One tile of the area's grid: the colours of its two main lights and its two source lights.
 class CQDCTile {
@@ -141,4 +144,16 @@ public:
     CQDCCameraControl* m_pLoadCamera = nullptr;
     CPanel* m_pLoadScreen = nullptr;
     int32_t m_nUnloads = 0;
+
+    // ---- Triggers and areas of effect standing in the area ----
+    // They join and leave the lists themselves; an area that goes first lets them forget it.
+    CQDCArea() = default;
+    ~CQDCArea();
+    CQDCArea(const CQDCArea&) = delete;
+    CQDCArea& operator=(const CQDCArea&) = delete;
+    std::vector<CQDCTrigger*> m_aTriggers;
+    std::vector<CQDCAreaOfEffectObject*> m_aAreaOfEffects;
+    // Whether the player has explored the ground under the position: the area keeps no explored
+    // state of its tiles, so all of it counts as explored.
+    int IsPositionExplored(const Vector& a_vPosition) const;
 };

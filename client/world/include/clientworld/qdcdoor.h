@@ -18,4 +18,7 @@ public:
     uint32_t m_nGenericType = 0;
     uint8_t m_nOpenState = 0;
     CQDCTrapState m_trap;
+
+    // The name the door is shown by; the caller keeps its own copy.
+    void SetName(const CTavString& a_sName) { m_sName = a_sName; }
 };

@@ -18,4 +18,7 @@ public:
     void TurnLightOn() { m_bLightOn = 1; }
     void TurnLightOff() { m_bLightOn = 0; }
     int32_t m_bLightOn = 0;
+
+    // The name the placeable is shown by; the caller keeps its own copy.
+    void SetName(const CTavString& a_sName) { m_sName = a_sName; }
 };
