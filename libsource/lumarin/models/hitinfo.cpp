@@ -34,6 +34,7 @@ void CHitInfo::Reset()
     m_nFaceIndex = -1;
     m_vHitPoint = Vector{0.0f, 0.0f, 0.0f};
     m_vFaceHitPoint = Vector{0.0f, 0.0f, 0.0f};
+    m_pTriggerOwner = nullptr;
 }
 
 uint32_t CHitInfo::SurfaceBit(int32_t a_nSurfaceId)

@@ -298,7 +298,7 @@ int Scene::PlacePart(Part* a_pPart, Model* a_pModel)
         if (l_pEmitter->HasNodeFlag(MdlNodeEmitter::kFlagAffectedByWind) && m_pWindManager != nullptr) {
             m_pWindManager->AddEmitter(l_pEmitter);
         }
-    } else if (PartTrigger* l_pTrigger = dynamic_cast<PartTrigger*>(a_pPart)) {
+    } else if (PartTrigger* l_pTrigger = a_pPart->AsTriggerPart()) {
         if (nodedata* l_pData = scenepartition_cpp::RecordOf(
                 BSPNode::FindBoxNode(l_pRoot, l_pTrigger->m_vBoxMin, l_pTrigger->m_vBoxMax))) {
             l_pData->m_triggers.AddUnique(a_pPart);
@@ -349,7 +349,7 @@ void Scene::UnplacePart(Part* a_pPart)
                 RecordOf(BSPNode::FindNode(l_pRoot, a_pPart->m_position, scenepartition_cpp::HoldsMesh, l_pMesh))) {
             RemoveLast(l_pData->m_meshes, l_pMesh);
         }
-    } else if (dynamic_cast<PartTrigger*>(a_pPart) != nullptr) {
+    } else if (a_pPart->AsTriggerPart() != nullptr) {
         if (nodedata* l_pData = RecordOf(
                 BSPNode::FindNode(l_pRoot, a_pPart->m_position, scenepartition_cpp::HoldsTrigger, a_pPart))) {
             RemoveLast(l_pData->m_triggers, a_pPart);

@@ -254,7 +254,8 @@ void Scene::CollectVisible(BSPNode* a_pNode, List<Plane>* a_pPlanes, void* a_pSc
     if (GetLumHostKind() == LumHostKind::kClient) {
         for (int32_t i = 0; i < l_pData->m_triggers.Num(); ++i) {
             // Only trigger parts are filed as triggers; the kind is asked all the same.
-            PartTrigger* l_pTrigger = dynamic_cast<PartTrigger*>(l_pData->m_triggers[i]);
+            Part* l_pPart = l_pData->m_triggers[i];
+            PartTrigger* l_pTrigger = l_pPart != nullptr ? l_pPart->AsTriggerPart() : nullptr;
             if (l_pTrigger == nullptr) {
                 continue;
             }

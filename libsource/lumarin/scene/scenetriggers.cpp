@@ -1,5 +1,5 @@
-// Trigger parts and the two trigger passes: flat triggers draw their outline, volume triggers tint
-// what lies inside their volume by counting the volume's faces into the stencil buffer.
+// The two trigger passes: flat trigger parts draw themselves, volume trigger parts tint what lies
+// inside their volume by counting the volume's faces into the stencil buffer (the parts: parttrigger.cpp).
 #include <cmath>
 #include <utility>
 
@@ -18,16 +18,6 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr GLint kVolumeReference = 15;
 constexpr GLuint kVolumeMask = 15;
 
-void DrawPoints(GLenum a_nMode, const List<Vector>& a_points)
-{
-    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
-    r_gl.glBegin(a_nMode);
-    for (int32_t i = 0; i < a_points.Num(); ++i) {
-        r_gl.glVertex3f(a_points[i].x, a_points[i].y, a_points[i].z);
-    }
-    r_gl.glEnd();
-}
-
 // The direction from the camera through the corner where two side planes meet, pointing into the
 // view (the far plane's normal points away from the camera).
 Vector CornerDirection(const Plane& a_a, const Plane& a_b, const Vector& a_vForward)
@@ -40,16 +30,6 @@ Vector CornerDirection(const Plane& a_a, const Plane& a_b, const Vector& a_vForw
 }
 
 }  // namespace scenetriggers_cpp
-
-PartTrigger::PartTrigger() : Part(nullptr) {}
-
-void PartTrigger::Render()
-{
-    qdv::gl::GL().glColor4fv(m_aColour);
-    scenetriggers_cpp::DrawPoints(GL_LINE_LOOP, m_outline);
-}
-
-void PartTrigger::DrawVolume() { scenetriggers_cpp::DrawPoints(GL_TRIANGLES, m_volumeTriangles); }
 
 void ClearSceneStencil()
 {
@@ -139,11 +119,13 @@ void Scene::DrawTriggerVolumes(int32_t a_nKind)
         r_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         r_gl.glStencilFunc(GL_LEQUAL, l_nInside, ~0u);
         r_gl.glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        float l_fAlpha = l_pTrigger->m_aColour[3];
+        // The tint is the style the part's owner gives it; its own colour is the flat drawing's.
+        const float* l_pTint = l_pTrigger->m_aStyleColour;
+        float l_fAlpha = l_pTint[3];
         if (l_pTrigger->m_nPulse != 0) {
             l_fAlpha = (std::sin(l_pTrigger->m_fPulseRate * m_fTriggerPhase) + 1.0f) * l_fAlpha * 0.5f;
         }
-        r_gl.glColor4f(l_pTrigger->m_aColour[0], l_pTrigger->m_aColour[1], l_pTrigger->m_aColour[2], l_fAlpha);
+        r_gl.glColor4f(l_pTint[0], l_pTint[1], l_pTint[2], l_fAlpha);
         r_gl.glBegin(GL_QUADS);
         for (const Vector& r_corner : l_aCorners) {
             r_gl.glVertex3f(r_corner.x, r_corner.y, r_corner.z);

@@ -32,6 +32,8 @@
 
 // Every surface but bit 30, the trigger parts': the mask of every request the engine makes.
 constexpr uint32_t kHitSurfacesButTriggers = 0xBFFFFFFFu;
+// The trigger parts' bit of the mask; a trigger part's hit puts it alone into the result kind.
+constexpr uint32_t kHitTriggerParts = 0x40000000u;
 // What a box test answers when the segment starts inside the box.
 constexpr int kHitStartsInsideBox = -1;
 
@@ -72,6 +74,8 @@ public:
     uint8_t m_nSkipCharacters = 0;
     uint8_t m_nAlphaCheck = 1;
     uint8_t m_nBoxOnly = 0;
+    // The owner of the trigger part hit (lumarin/parttrigger.h), null when none; not owned.
+    void* m_pTriggerOwner = nullptr;
 };
 
 // The record a ray test uses when its caller gives none: the caller's own, else one process-wide

@@ -73,6 +73,7 @@ class PartBeam;
 class PartAABB;
 class PartDanglyMesh;
 class PartSkin;
+class PartTrigger;
 class VertexPrimitive;
 class WindManager;
 
@@ -145,6 +146,8 @@ public:
     virtual Part* AsReserved() { return nullptr; }
     // A plain part (and an emitter) answers itself; every other kind none.
     virtual Part* AsPlainPart() { return this; }
+    // Only the game client's trigger parts (lumarin/parttrigger.h) answer it.
+    virtual PartTrigger* AsTriggerPart() { return nullptr; }
 
     // The part's shadow-volume geometry for a light in the part's frame; nothing for kinds
     // without a mesh.

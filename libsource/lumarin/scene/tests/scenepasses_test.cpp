@@ -204,7 +204,7 @@ TEST_F(ScenePassesTest, AVolumeCountsItsFacesIntoTheStencilAndTintsThePixelsInsi
     l_pTrigger->m_nPulse = 1;
     l_pTrigger->m_fPulseRate = 2.0f;
     const float l_aColour[4] = {0.2f, 0.4f, 0.6f, 0.8f};
-    std::copy(l_aColour, l_aColour + 4, l_pTrigger->m_aColour);
+    std::copy(l_aColour, l_aColour + 4, l_pTrigger->m_aStyleColour);
     GetVisibleTriggers().Add(l_pTrigger);
     GetVisibleTriggers().Add(NewTrigger(1, 1));
     SetCurrentCamera(&l_camera);

@@ -37,19 +37,16 @@ std::string FloorModelText()
            "  0 2 3 1 0 2 3 0\nendnode\nendmodelgeom tfloor\ndonemodel tfloor\n";
 }
 
-// The twelve triangles of a box, counter-clockwise seen from outside.
-void AddBox(List<Vector>& r_triangles, const Vector& a_vMin, const Vector& a_vMax)
+// The square from (x0, y0) to (x1, y1) at height z, counter-clockwise seen from above, with its
+// wall band of the half height: a closed box.
+void MakeBox(PartTrigger& r_trigger, float a_fX0, float a_fY0, float a_fX1, float a_fY1, float a_fZ,
+             float a_fHalfHeight)
 {
-    auto l_corner = [&](int a_nBits) {
-        return Vector{(a_nBits & 1) != 0 ? a_vMax.x : a_vMin.x, (a_nBits & 2) != 0 ? a_vMax.y : a_vMin.y,
-                      (a_nBits & 4) != 0 ? a_vMax.z : a_vMin.z};
-    };
-    const int l_aFaces[6][4] = {{4, 5, 7, 6}, {0, 2, 3, 1}, {0, 1, 5, 4}, {2, 6, 7, 3}, {1, 3, 7, 5}, {0, 4, 6, 2}};
-    for (const auto& r_face : l_aFaces) {
-        for (const int l_nCorner : {r_face[0], r_face[1], r_face[2], r_face[0], r_face[2], r_face[3]}) {
-            r_triangles.Add(l_corner(l_nCorner));
-        }
+    for (const Vector& r_corner : {Vector{a_fX0, a_fY0, a_fZ}, Vector{a_fX1, a_fY0, a_fZ}, Vector{a_fX1, a_fY1, a_fZ},
+                                   Vector{a_fX0, a_fY1, a_fZ}}) {
+        r_trigger.m_outline.Add(r_corner);
     }
+    r_trigger.BuildWalls(1, a_fHalfHeight, 1);
 }
 
 class SceneTriggersOffscreen : public gob_test::GobTest {
@@ -76,13 +73,11 @@ protected:
         m_camera.SetViewport(0, 0, kSize, kSize);
         m_camera.SetPosition(40.0f, 40.0f, kEyeHeight);
 
-        m_trigger.m_nVolume = 1;
-        m_trigger.m_nPassKind = 1;
         const float l_aRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-        std::copy(l_aRed, l_aRed + 4, m_trigger.m_aColour);
-        m_trigger.m_vBoxMin = Vector{35.0f, 35.0f, -2.0f};
-        m_trigger.m_vBoxMax = Vector{45.0f, 45.0f, 2.0f};
-        AddBox(m_trigger.m_volumeTriangles, m_trigger.m_vBoxMin, m_trigger.m_vBoxMax);
+        std::copy(l_aRed, l_aRed + 4, m_trigger.m_aStyleColour);
+        MakeBox(m_trigger, 35.0f, 35.0f, 45.0f, 45.0f, 0.0f, 2.0f);
+        ASSERT_EQ(m_trigger.m_nVolume, 1);
+        ASSERT_EQ(m_trigger.m_nPassKind, 1);
         Root().m_triggers.Add(&m_trigger);
     }
     void TearDown() override
@@ -156,12 +151,8 @@ TEST_F(SceneTriggersOffscreen, TheTintCoversTheFloorInsideTheVolumeAndNothingAro
     // Lifted off the floor the volume holds nothing: no tint anywhere.
     Root().m_triggers.SetEmpty();
     PartTrigger l_floating;
-    l_floating.m_nVolume = 1;
-    l_floating.m_nPassKind = 1;
-    std::copy(m_trigger.m_aColour, m_trigger.m_aColour + 4, l_floating.m_aColour);
-    l_floating.m_vBoxMin = Vector{35.0f, 35.0f, 3.0f};
-    l_floating.m_vBoxMax = Vector{45.0f, 45.0f, 6.0f};
-    AddBox(l_floating.m_volumeTriangles, l_floating.m_vBoxMin, l_floating.m_vBoxMax);
+    std::copy(m_trigger.m_aStyleColour, m_trigger.m_aStyleColour + 4, l_floating.m_aStyleColour);
+    MakeBox(l_floating, 35.0f, 35.0f, 45.0f, 45.0f, 4.5f, 1.5f);
     Root().m_triggers.Add(&l_floating);
     const std::vector<uint8_t> l_empty = RenderFrame();
     Root().m_triggers.SetEmpty();
