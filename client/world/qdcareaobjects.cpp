@@ -1,8 +1,13 @@
 // The area's side of the triggers and areas of effect that stand in it.
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcareaofeffect.h"
 #include "clientworld/qdctrigger.h"
+#include "lumarin/scene.h"
 #include "math3d/vector.h"
+
+CQDCArea::CQDCArea() = default;
 
 CQDCArea::~CQDCArea()
 {
@@ -12,6 +17,35 @@ CQDCArea::~CQDCArea()
     }
     for (CQDCAreaOfEffectObject* l_pEffect : m_aAreaOfEffects) {
         l_pEffect->ForgetArea();
+    }
+}
+
+Scene* CQDCArea::GetMainScene()
+{
+    if (m_pMainScene == nullptr && m_bHasScene != 0) {
+        m_pMainScene = std::make_unique<Scene>("mainscene");
+    }
+    return m_pMainScene.get();
+}
+
+void CQDCArea::ReleaseStandingObjects()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDClientAIList* l_pList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
+    // Each leaves the list it is taken from as it goes.
+    while (!m_aTriggers.empty()) {
+        CQDCTrigger* l_pTrigger = m_aTriggers.back();
+        if (l_pList != nullptr) {
+            l_pList->RemoveObject(l_pTrigger->m_idSelf);
+        }
+        delete l_pTrigger;
+    }
+    while (!m_aAreaOfEffects.empty()) {
+        CQDCAreaOfEffectObject* l_pEffect = m_aAreaOfEffects.back();
+        if (l_pList != nullptr) {
+            l_pList->RemoveObject(l_pEffect->m_idSelf);
+        }
+        delete l_pEffect;
     }
 }
 

@@ -7,6 +7,8 @@
 #include "clientworld/qdcarea.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "lumarin/parttrigger.h"
+#include "lumarin/scene.h"
 #include "tavbase/twoda.h"
 
 CQDCTrigger::CQDCTrigger(uint32_t a_nId) : CQDCObject(QD_OBJECT_TYPE_TRIGGER, a_nId) {}
@@ -45,7 +47,31 @@ void CQDCTrigger::AddToArea(CQDCArea* a_pArea, int32_t a_nMode)
         m_pArea = a_pArea;
         a_pArea->m_aTriggers.push_back(this);
     }
+    if (m_pPart == nullptr) {
+        // The part starts invisible: the highlight gives it its look.
+        static const float s_afNoColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (Scene* l_pScene = a_pArea->GetMainScene()) {
+            m_pPart = CreateTriggerPart(l_pScene, m_aPoints.data(), static_cast<int32_t>(m_nPointCount), 1,
+                                        s_afNoColour, this);
+        }
+    }
     UpdateHighlight(a_nMode == kFriendlyTrap ? 1 : 0);
+}
+
+void CQDCTrigger::DropPart()
+{
+    if (m_pPart == nullptr) {
+        return;
+    }
+    RemoveTriggerPart(m_pArea != nullptr ? m_pArea->GetMainScene() : nullptr, m_pPart);
+    DeleteTriggerPart(m_pPart);
+    m_pPart = nullptr;
+}
+
+void CQDCTrigger::ForgetArea()
+{
+    DropPart();
+    m_pArea = nullptr;
 }
 
 void CQDCTrigger::RemoveFromArea()
@@ -53,6 +79,7 @@ void CQDCTrigger::RemoveFromArea()
     if (m_pArea == nullptr) {
         return;
     }
+    DropPart();
     std::vector<CQDCTrigger*>& r_list = m_pArea->m_aTriggers;
     r_list.erase(std::remove(r_list.begin(), r_list.end(), this), r_list.end());
     m_pArea = nullptr;
@@ -64,6 +91,7 @@ void CQDCTrigger::UpdateHighlight(int32_t a_bFriendly)
     ++m_nHighlightUpdates;
     if (m_bTrap == 0) {
         std::copy(m_afTint, m_afTint + 4, m_afHighlight);
+        ApplyHighlightToPart();
         return;
     }
     // Without options a friendly trap shows green and a hostile one red, as the options' defaults.
@@ -75,4 +103,14 @@ void CQDCTrigger::UpdateHighlight(int32_t a_bFriendly)
                                              : (l_pOptions != nullptr ? l_pOptions->m_afHostileTrapColor : s_afHostile);
     std::copy(l_pColor, l_pColor + 3, m_afHighlight);
     m_afHighlight[3] = kTrapHighlightAlpha;
+    ApplyHighlightToPart();
+}
+
+void CQDCTrigger::ApplyHighlightToPart()
+{
+    if (m_pPart == nullptr) {
+        return;
+    }
+    SetTriggerPartStyle(m_pPart, m_afHighlight, m_afHighlight[3], 0, 1.0f);
+    BuildTriggerPartWalls(m_pPart, 1, m_fWallHeight, 1);
 }

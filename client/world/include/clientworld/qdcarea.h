@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "clientworld/qdcanimbase.h"
@@ -15,6 +16,7 @@ class CQDCCameraControl;
 class CPanel;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
+class Scene;
 struct Vector;
 
 // One tile of the area's grid: the colours of its two main lights and its two source lights.
@@ -147,13 +149,22 @@ public:
 
     // ---- Triggers and areas of effect standing in the area ----
     // They join and leave the lists themselves; an area that goes first lets them forget it.
-    CQDCArea() = default;
+    CQDCArea();
     ~CQDCArea();
     CQDCArea(const CQDCArea&) = delete;
     CQDCArea& operator=(const CQDCArea&) = delete;
     std::vector<CQDCTrigger*> m_aTriggers;
     std::vector<CQDCAreaOfEffectObject*> m_aAreaOfEffects;
+    // The engine scene "mainscene" the area's objects are drawn in and picked from, made on first
+    // use once a load has given the area its scene; null before. It lives as long as the area.
+    Scene* GetMainScene();
+    // An unload lets the triggers and areas of effect of the area go: out of the object array and
+    // the AI list, deleted.
+    void ReleaseStandingObjects();
     // Whether the player has explored the ground under the position: the area keeps no explored
     // state of its tiles, so all of it counts as explored.
     int IsPositionExplored(const Vector& a_vPosition) const;
+
+private:
+    std::unique_ptr<Scene> m_pMainScene;
 };

@@ -11,6 +11,7 @@
 #include "tavbase/tavstring.h"
 
 class CQDCArea;
+class PartTrigger;
 
 class CQDCTrigger : public CQDCObject {
 public:
@@ -44,13 +45,16 @@ public:
     void SetPointCount(uint32_t a_nCount);
     const Vector* GetPoints() const { return m_aPoints.data(); }
 
-    // Joins the area's trigger list and sets the highlight with the mode (kHostileTrap,
-    // kFriendlyTrap or kNoTrap). A trigger stands in one area at a time.
+    // Joins the area's trigger list, makes its ground part in the area's main scene from its
+    // points (their heights kept) and sets the highlight with the mode (kHostileTrap, kFriendlyTrap
+    // or kNoTrap). A trigger stands in one area at a time.
     void AddToArea(CQDCArea* a_pArea, int32_t a_nMode);
-    // Leaves the trigger list of its area; nothing when it stands in none.
+    // Leaves the trigger list of its area and takes its part out of the scene and deletes it;
+    // nothing when it stands in none.
     void RemoveFromArea();
-    // The area forgets its triggers without touching them when it goes.
-    void ForgetArea() { m_pArea = nullptr; }
+    // The area that goes takes the part out of its scene before the scene goes; the trigger stays.
+    void ForgetArea();
+    PartTrigger* GetPart() const { return m_pPart; }
     CQDCArea* GetArea() const { return m_pArea; }
     // A trap takes the trap colour of the client's options for a friendly or a hostile trap;
     // any other trigger keeps its own tint.
@@ -74,5 +78,12 @@ public:
     int32_t m_nHighlightUpdates = 0;
 
 private:
+    void DropPart();
+    // The part takes the highlight as its style and shows its wall band at the wall height.
+    void ApplyHighlightToPart();
+
     CQDCArea* m_pArea = nullptr;
+    // The ground part in the area's main scene, the trigger's own; null while it stands nowhere or
+    // the area has no scene.
+    PartTrigger* m_pPart = nullptr;
 };
