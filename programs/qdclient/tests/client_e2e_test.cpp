@@ -21,6 +21,8 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdccreature.h"
+#include "clientworld/qdctrigger.h"
 #include "gamerules/programkind.h"
 #include "math3d/vector.h"
 #include "net/networklayer.h"
@@ -477,6 +479,78 @@ TEST_F(ClientEndToEnd, AHostileServersMalformedMessagesAreRefusedAndTheNextValid
         l_pump();
     }
     l_server.Shutdown();
+}
+
+// The yard's creatures and its trigger as the client mirrors them once it is in the yard: at the
+// places of the demo's area file, the guard walking its route. (The chest and the door are added
+// by readers of their own.)
+TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsCreaturesAndTriggerWhereTheAreaFilePutsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    CNetworkLayer& r_layer = *App().GetNetworkLayer();
+    const int32_t l_nServer =
+        r_layer.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, m_nPort);
+    ASSERT_TRUE(r_layer.ConnectToServerAt(l_nServer, l_nServer, CTavString("Cyd"), 0, App().GetBuildNumber(),
+                                          CTavString(kPassword), 10, kNetRolePlayer));
+    ASSERT_TRUE(Play([&] { return r_layer.IsConnectedToServer() || r_layer.GetConnectResult() > 0; }, kJoinMs));
+    ASSERT_TRUE(r_layer.IsConnectedToServer());
+    const std::vector<uint8_t> l_character = CharacterFileBytes({"Cyd", "Tester", 30, 20, 0});
+    ASSERT_TRUE(SendPayload(2, 1, [&](CQDCMessage& r_message) {
+        r_message.WriteDword(static_cast<uint32_t>(l_character.size()));
+        r_message.WriteBytes(l_character.data(), static_cast<uint32_t>(l_character.size()));
+    }));
+    ASSERT_TRUE(Play([&] { return HasReceived(2, 5); })) << "received " << ReceivedKeys();
+    ASSERT_TRUE(Message().SendModuleLoaded());
+    ASSERT_TRUE(Play([&] { return HasReceived(4, 1); })) << "received " << ReceivedKeys();
+    ASSERT_TRUE(Message().SendAreaMessage());
+
+    // The objects the server added, found by the places the area file gives them.
+    auto l_creatureAt = [&](float a_fX, float a_fY) -> CQDCCreature* {
+        for (uint32_t l_oidObject : App().GetAIList()->m_aObjects) {
+            CQDCCreature* l_pCreature = App().GetClientCreature(l_oidObject);
+            if (l_pCreature != nullptr && l_pCreature->m_vLastPosition.x == a_fX &&
+                l_pCreature->m_vLastPosition.y == a_fY && l_pCreature->m_vLastPosition.z == 0.0f) {
+                return l_pCreature;
+            }
+        }
+        return nullptr;
+    };
+    auto l_trigger = [&]() -> CQDCTrigger* {
+        for (uint32_t l_oidObject : App().GetAIList()->m_aObjects) {
+            if (CQDCTrigger* l_pTrigger = App().GetClientTrigger(l_oidObject)) {
+                return l_pTrigger;
+            }
+        }
+        return nullptr;
+    };
+    CQDCCreature* l_pGuard = nullptr;
+    ASSERT_TRUE(Play([&] {
+        l_pGuard = l_creatureAt(15.0f, 5.0f);
+        return l_pGuard != nullptr && l_creatureAt(22.0f, 22.0f) != nullptr && l_creatureAt(8.0f, 10.0f) != nullptr &&
+               l_trigger() != nullptr;
+    })) << "received " << ReceivedKeys() << "\nclient log:\n" << ClientLog();
+    // demo_trigger: its outline about (12, 7), raised off the ground.
+    CQDCTrigger* l_pTrigger = l_trigger();
+    ASSERT_EQ(l_pTrigger->m_nPointCount, 4u);
+    const float l_afOutline[4][2] = {{10.0f, 6.0f}, {14.0f, 6.0f}, {14.0f, 8.0f}, {10.0f, 8.0f}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(l_pTrigger->m_aPoints[i].x, l_afOutline[i][0]) << i;
+        EXPECT_EQ(l_pTrigger->m_aPoints[i].y, l_afOutline[i][1]) << i;
+        EXPECT_EQ(l_pTrigger->m_aPoints[i].z, 0.05f) << i;
+    }
+    EXPECT_NE(l_pTrigger->GetArea(), nullptr);
+
+    // The guard walks the route from the gate to the well: the server sends it on a path.
+    const uint32_t l_oidGuard = l_pGuard->m_idSelf;
+    EXPECT_TRUE(Play(
+        [&] {
+            CQDCCreature* l_pWalker = App().GetClientCreature(l_oidGuard);
+            return l_pWalker != nullptr && l_pWalker->m_bHasDestination != 0 &&
+                   std::hypot(l_pWalker->m_vDestination.x - 15.0f, l_pWalker->m_vDestination.y - 5.0f) > 1.0f;
+        },
+        20000))
+        << "the guard was never sent on its route";
 }
 
 }  // namespace qdv::test::client_e2e
