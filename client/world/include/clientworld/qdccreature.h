@@ -182,4 +182,11 @@ public:
 
     // The row of the appearance table.
     uint16_t m_nAppearanceType = 0;
+
+    // ---- Equipment slots (slot bits: 1 head, 16 right hand, 32 left hand, ...) ----
+    // Puts the item into the slot (the invalid object empties it).
+    void EquipToHand(uint32_t a_nSlot, uint32_t a_oidItem);
+    // The item in the slot; the invalid object when it is empty.
+    uint32_t GetItemInSlot(uint32_t a_nSlot) const;
+    std::map<uint32_t, uint32_t> m_equipment;
 };
