@@ -244,11 +244,11 @@ int CQDCMessage::HandleObjectAdd()
     case QD_OBJECT_TYPE_TRIGGER:
         return HandleTriggerAdd();
     case QD_OBJECT_TYPE_ITEM:
-        return StopUpdateStream("'A' of an item");
+        return HandleItemAdd(0, nullptr);
     case QD_OBJECT_TYPE_PLACEABLE:
-        return StopUpdateStream("'A' of a placeable");
+        return HandlePlaceableAdd();
     case QD_OBJECT_TYPE_DOOR:
-        return StopUpdateStream("'A' of a door");
+        return HandleDoorAdd();
     case QD_OBJECT_TYPE_AREA_OF_EFFECT:
         return HandleAreaOfEffectAdd();
     default:

@@ -5,6 +5,8 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "sound/tavsoundsource.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/twoda.h"
 
@@ -170,11 +172,13 @@ void CQDCCreature::PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional)
     m_aSoundSetPlayed.push_back(a_nEntry);
 }
 
-void CQDCCreature::AddToScene(const CQDCArea* a_pArea)
+void CQDCCreature::AddToScene(CQDCArea* a_pArea)
 {
     if (a_pArea == nullptr) {
         return;
     }
+    a_pArea->AddObject(m_idSelf);
+    a_pArea->AddToScene(m_idSelf);
     m_oidArea = a_pArea->m_oidSelf;
     m_bInArea = 1;
     ++m_nSceneEntries;
@@ -189,4 +193,24 @@ void CQDCCreature::RefreshVisibilityEntry(uint32_t a_oidCreature)
 {
     m_oidLastVisibilityRefresh = a_oidCreature;
     ++m_nVisibilityRefreshes;
+}
+
+void CQDCCreature::EquipToHand(uint32_t a_nSlot, uint32_t a_oidItem)
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        CTavString l_sLine;
+        l_sLine.Format("Creature %x: EquipToHand %d %x\n", m_idSelf, a_nSlot, a_oidItem);
+        g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
+    }
+    if (a_oidItem == QD_OBJECT_INVALID) {
+        m_equipment.erase(a_nSlot);
+    } else {
+        m_equipment[a_nSlot] = a_oidItem;
+    }
+}
+
+uint32_t CQDCCreature::GetItemInSlot(uint32_t a_nSlot) const
+{
+    const auto l_found = m_equipment.find(a_nSlot);
+    return l_found != m_equipment.end() ? l_found->second : QD_OBJECT_INVALID;
 }

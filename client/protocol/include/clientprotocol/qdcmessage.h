@@ -21,6 +21,9 @@ struct CQDCCommonUpdate;
 struct CQDCCreatureUpdate;
 struct CQDCObjectUpdate;
 struct CQDCVisualEffectChange;
+class CQDCItem;
+struct CQDCItemAppearance;
+struct CQDCItemDetails;
 class CQDCCreatureStats;
 
 // One object of the client's group selection and the area it stands in.
@@ -285,6 +288,27 @@ public:
     // The 'D' payloads of a trigger and an area of effect (after the type byte).
     int HandleTriggerDelete();
     int HandleAreaOfEffectDelete();
+
+    // ---- Doors, placeables and items added ('A' of types 10, 9 and 6) ----
+    // Each answers 1 when the object exists afterwards, 0 on a short payload or a failure (and then
+    // no new object is left behind).
+    int HandleDoorAdd();
+    int HandlePlaceableAdd();
+    // a_nMode 0: the item belongs to the world. 1: it is handed to the caller through r_ppItem, in no
+    // area and no scene (r_ppItem may be null in mode 0).
+    int HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem);
+    // The item appearance: the base item and the bytes its model type calls for; 0 on overflow. A base
+    // item the rules do not have carries no bytes.
+    int ReadItemAppearance(CQDCItemAppearance& r_appearance);
+    // The item details, applied to the item of the id when the client knows it; 0 on overflow.
+    int ReadItemDetails(uint32_t a_oidItem);
+    // The details whole, before anything is applied; a_bArmor: the armour value comes first.
+    int ReadItemDetailsRecord(int32_t a_bArmor, CQDCItemDetails& r_details);
+    void ApplyItemDetails(CQDCItem& r_item, const CQDCItemDetails& a_details);
+    // Enters a new object: into a_pArea (null: none), with a_bSceneAndAIList also into the area's
+    // scene and the AI list, then into the object array under its id. When the array refuses it, the
+    // object is taken out of what it was put into here, deleted, and the answer is 0.
+    int EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_t a_bSceneAndAIList);
 
 private:
     // The stream of lettered sub-messages of minor 1.

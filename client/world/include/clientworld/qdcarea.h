@@ -3,6 +3,7 @@
 // loads it and changes it while it is shown.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -165,6 +166,31 @@ public:
     // state of its tiles, so all of it counts as explored.
     int IsPositionExplored(const Vector& a_vPosition) const;
 
+    // ---- The objects the area holds and those its scene draws, by id ----
+    // Adding an id held already changes nothing; removing one not held neither.
+    void AddObject(uint32_t a_oidObject) { AddId(m_aObjectIds, a_oidObject); }
+    void RemoveObject(uint32_t a_oidObject) { RemoveId(m_aObjectIds, a_oidObject); }
+    int HasObject(uint32_t a_oidObject) const { return HasId(m_aObjectIds, a_oidObject); }
+    void AddToScene(uint32_t a_oidObject) { AddId(m_aSceneObjectIds, a_oidObject); }
+    void RemoveFromScene(uint32_t a_oidObject) { RemoveId(m_aSceneObjectIds, a_oidObject); }
+    int IsInScene(uint32_t a_oidObject) const { return HasId(m_aSceneObjectIds, a_oidObject); }
+    std::vector<uint32_t> m_aObjectIds;
+    std::vector<uint32_t> m_aSceneObjectIds;
+
 private:
     std::unique_ptr<Scene> m_pMainScene;
+    static void AddId(std::vector<uint32_t>& r_ids, uint32_t a_oid)
+    {
+        if (HasId(r_ids, a_oid) == 0) {
+            r_ids.push_back(a_oid);
+        }
+    }
+    static void RemoveId(std::vector<uint32_t>& r_ids, uint32_t a_oid)
+    {
+        r_ids.erase(std::remove(r_ids.begin(), r_ids.end(), a_oid), r_ids.end());
+    }
+    static int HasId(const std::vector<uint32_t>& a_ids, uint32_t a_oid)
+    {
+        return std::find(a_ids.begin(), a_ids.end(), a_oid) != a_ids.end() ? 1 : 0;
+    }
 };

@@ -189,7 +189,7 @@ public:
 
     // ---- Added by the server ----
     // The creature enters the area's scene: it stands in the area (its id) and is drawn there.
-    void AddToScene(const CQDCArea* a_pArea);
+    void AddToScene(CQDCArea* a_pArea);
     // Whether the creature can play the animation. No creature model is built yet whose animation
     // list could refuse one, so every animation applies.
     int HasAnimation(uint16_t a_nAnimation) const;
@@ -205,4 +205,11 @@ public:
     uint32_t m_oidLastVisibilityRefresh = QD_OBJECT_INVALID;
     int32_t m_nVisibilityRefreshes = 0;
     int32_t m_nSceneEntries = 0;
+
+    // ---- Equipment slots (slot bits: 1 head, 16 right hand, 32 left hand, ...) ----
+    // Puts the item into the slot (the invalid object empties it).
+    void EquipToHand(uint32_t a_nSlot, uint32_t a_oidItem);
+    // The item in the slot; the invalid object when it is empty.
+    uint32_t GetItemInSlot(uint32_t a_nSlot) const;
+    std::map<uint32_t, uint32_t> m_equipment;
 };

@@ -2,8 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "clientgui/guiicon.h"
 #include "clientworld/qdcobject.h"
+
+// One item property as the item shows it: what the server sent, whether it is in use and active.
+struct CQDCItemProperty {
+    uint16_t m_nPropertyId = 0;
+    uint16_t m_nSubtype = 0;
+    uint16_t m_nCostValue = 0;
+    uint8_t m_nParameterValue = 0;
+    int32_t m_bUsed = 0;
+    int32_t m_bActive = 0;
+    // The value the item details send for the first eight properties.
+    uint8_t m_nValue = 0;
+    int32_t m_nFurtherValue = 0;
+};
 
 class CQDCItem : public CQDCObject {
 public:
@@ -30,4 +46,39 @@ public:
     int32_t m_bModelShown = 1;
     // Set while the player's move of the item (a buy, sale or drop) waits for the server's answer.
     int32_t m_bPending = 0;
+
+    // ---- Icon, model and details (the item's appearance and description from the server) ----
+    static constexpr int kAppearanceParts = 19;
+    static constexpr int kColors = 6;
+    static constexpr int kModelParts = 3;
+    // Armour kinds, which choose the inventory sound.
+    enum ArmorKind : uint8_t { ARMOR_LEATHER = 0, ARMOR_CHAIN = 1, ARMOR_PLATE = 2, ARMOR_CLOTH = 3 };
+
+    // The item takes the icon (and frees the one it had).
+    void ReplaceIcon(std::unique_ptr<CGuiIcon> a_pIcon) { m_pIcon = std::move(a_pIcon); }
+    CGuiIcon* GetIcon() const { return m_pIcon.get(); }
+    // Stores the stack size and writes the count over the icon: the number above 1, else nothing;
+    // nothing either for a base item whose stacks are of one.
+    void SetStackSize(uint32_t a_nStackSize);
+    void ApplyWeaponEffect(uint8_t a_nEffect) { m_nWeaponEffect = a_nEffect; }
+    int32_t GetArmorValue() const { return m_nArmorValue; }
+
+    std::unique_ptr<CGuiIcon> m_pIcon;
+    uint8_t m_aAppearance[kAppearanceParts] = {};
+    uint8_t m_nVariantLetter = 0;
+    uint8_t m_aColors[kColors] = {};
+    CResRef m_acModelNames[kModelParts];
+    uint8_t m_nArmorKind = ARMOR_LEATHER;
+    uint8_t m_nWeaponEffect = 0;
+
+    int32_t m_nArmorValue = 0;
+    int32_t m_bIdentified = 0;
+    uint32_t m_nCost = 0;
+    uint32_t m_nStackSize = 1;
+    int32_t m_bUsable = 0;
+    int32_t m_bStolen = 0;
+    int32_t m_bCursed = 0;
+    std::vector<CQDCItemProperty> m_aProperties;
+    // Whether the item lies in a container the player looks into.
+    int32_t m_bInContainer = 0;
 };
