@@ -269,7 +269,7 @@ protected:
 
 // ---- Records of the server's own writer ----
 
-class WrittenAddTest : public AddCreaturesTest {
+class WrittenCreatureAddTest : public AddCreaturesTest {
 public:
     static void SetUpTestSuite() { s_pWritten = new FixtureAdds(WriteFixtureAdds()); }
     static void TearDownTestSuite()
@@ -286,9 +286,9 @@ protected:
     static FixtureAdds* s_pWritten;
 };
 
-FixtureAdds* WrittenAddTest::s_pWritten = nullptr;
+FixtureAdds* WrittenCreatureAddTest::s_pWritten = nullptr;
 
-TEST_F(WrittenAddTest, ACreatureTakesPlaceFacingAndAnimationAsTheDecoderReadsThem)
+TEST_F(WrittenCreatureAddTest, ACreatureTakesPlaceFacingAndAnimationAsTheDecoderReadsThem)
 {
     using V = FixtureAddValues;
     const DecodedAdd l_decoded = Decoded(Written().creature);
@@ -313,10 +313,12 @@ TEST_F(WrittenAddTest, ACreatureTakesPlaceFacingAndAnimationAsTheDecoderReadsThe
     EXPECT_EQ(l_pCreature->m_nFadeState, 1);
     EXPECT_EQ(l_pCreature->m_oidArea, kArea);
     EXPECT_EQ(l_pCreature->m_bInArea, 1);
+    EXPECT_EQ(m_pArea->HasObject(l_pCreature->m_idSelf), 1);
+    EXPECT_EQ(m_pArea->IsInScene(l_pCreature->m_idSelf), 1);
     EXPECT_TRUE(InAIList(l_pCreature->m_idSelf));
 }
 
-TEST_F(WrittenAddTest, ATrapThatIsATransitionIsATrapWithItsHostileBoolAndOutline)
+TEST_F(WrittenCreatureAddTest, ATrapThatIsATransitionIsATrapWithItsHostileBoolAndOutline)
 {
     using V = FixtureAddValues;
     const DecodedAdd l_decoded = Decoded(Written().trap);
@@ -373,7 +375,7 @@ TEST_F(WrittenAddTest, ATrapThatIsATransitionIsATrapWithItsHostileBoolAndOutline
     EXPECT_EQ(l_pTrap->m_nHighlightUpdates, 2);
 }
 
-TEST_F(WrittenAddTest, ATransitionReadsNoHostileBoolAndTakesItsCursorRow)
+TEST_F(WrittenCreatureAddTest, ATransitionReadsNoHostileBoolAndTakesItsCursorRow)
 {
     using V = FixtureAddValues;
     const DecodedAdd l_decoded = Decoded(Written().transition);
@@ -394,7 +396,7 @@ TEST_F(WrittenAddTest, ATransitionReadsNoHostileBoolAndTakesItsCursorRow)
     EXPECT_EQ(l_pTransition->GetPart()->m_triangles.Num(), 0);
 }
 
-TEST_F(WrittenAddTest, AnAreaOfEffectTakesItsRowAndCreator)
+TEST_F(WrittenCreatureAddTest, AnAreaOfEffectTakesItsRowAndCreator)
 {
     const DecodedAdd l_decoded = Decoded(Written().areaOfEffect);
     ASSERT_EQ(l_decoded.type, QD_OBJECT_TYPE_AREA_OF_EFFECT);
@@ -564,7 +566,7 @@ void PrintTo(const NothingMadeCase& a_case, std::ostream* r_pOut)
     *r_pOut << a_case.name;
 }
 
-class NothingMadeTest : public WrittenAddTest, public ::testing::WithParamInterface<NothingMadeCase> {};
+class NothingMadeTest : public WrittenCreatureAddTest, public ::testing::WithParamInterface<NothingMadeCase> {};
 
 TEST_P(NothingMadeTest, LeavesTheObjectsAndTheAreaAsTheyWere)
 {
@@ -581,6 +583,8 @@ TEST_P(NothingMadeTest, LeavesTheObjectsAndTheAreaAsTheyWere)
     EXPECT_EQ(App().GetGameObject(kEffect), nullptr);
     EXPECT_TRUE(m_pArea->m_aTriggers.empty());
     EXPECT_TRUE(m_pArea->m_aAreaOfEffects.empty());
+    EXPECT_TRUE(m_pArea->m_aObjectIds.empty());
+    EXPECT_TRUE(m_pArea->m_aSceneObjectIds.empty());
     EXPECT_TRUE(m_pAIList->m_aObjects.empty());
 }
 
@@ -593,9 +597,9 @@ std::vector<uint8_t> RefusedThenStray(Writer a_add)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NothingMadeTest,
     ::testing::Values(
-        NothingMadeCase{"ShortCreature", [] { return CutByteArea(WrittenAddTest::Written().creature, 1); }},
-        NothingMadeCase{"TrapCutInItsLastPoint", [] { return CutByteArea(WrittenAddTest::Written().trap, 4); }},
-        NothingMadeCase{"ShortAreaOfEffect", [] { return CutByteArea(WrittenAddTest::Written().areaOfEffect, 1); }},
+        NothingMadeCase{"ShortCreature", [] { return CutByteArea(WrittenCreatureAddTest::Written().creature, 1); }},
+        NothingMadeCase{"TrapCutInItsLastPoint", [] { return CutByteArea(WrittenCreatureAddTest::Written().trap, 4); }},
+        NothingMadeCase{"ShortAreaOfEffect", [] { return CutByteArea(WrittenCreatureAddTest::Written().areaOfEffect, 1); }},
         NothingMadeCase{"RefusedCreature", [] { return RefusedThenStray(CreatureAdd(kTrigger, {1, 1, 1}, 0)); }},
         NothingMadeCase{"RefusedTrigger", [] { return RefusedThenStray(TriggerAdd(kTrigger, 1, 1, kSquare)); }},
         NothingMadeCase{"RefusedAreaOfEffect", [] { return RefusedThenStray(EffectAdd(kTrigger, 1)); }},

@@ -21,7 +21,11 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcdoor.h"
+#include "clientworld/qdcmodule.h"
+#include "clientworld/qdcplaceable.h"
 #include "clientworld/qdctrigger.h"
 #include "gamerules/programkind.h"
 #include "math3d/vector.h"
@@ -481,10 +485,10 @@ TEST_F(ClientEndToEnd, AHostileServersMalformedMessagesAreRefusedAndTheNextValid
     l_server.Shutdown();
 }
 
-// The yard's creatures and its trigger as the client mirrors them once it is in the yard: at the
-// places of the demo's area file, the guard walking its route. (The chest and the door are added
-// by readers of their own.)
-TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsCreaturesAndTriggerWhereTheAreaFilePutsThem)
+// The yard's creatures, chest, door and trigger as the client mirrors them once it is in the yard:
+// at the places of the demo's area file (to the 0.01 that an update's position carries), the
+// guard walking its route.
+TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaFilePutsThem)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(StartClient());
@@ -524,11 +528,29 @@ TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsCreaturesAndTriggerW
         }
         return nullptr;
     };
+    // Doors and placeables stand in the area by their ids, placed by their first update.
+    auto l_inAreaAt = [&](uint8_t a_nType, float a_fX, float a_fY) -> bool {
+        CQDCModule* l_pModule = App().GetModule();
+        CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+        if (l_pArea == nullptr) {
+            return false;
+        }
+        for (uint32_t l_oidObject : l_pArea->m_aObjectIds) {
+            CQDGameObject* l_pFound = App().GetGameObject(l_oidObject);
+            CQDCObject* l_pObject = l_pFound != nullptr ? l_pFound->AsClientObject() : nullptr;
+            if (l_pObject != nullptr && l_pObject->m_nObjectType == a_nType &&
+                std::fabs(l_pObject->m_vPosition.x - a_fX) <= 0.01f && std::fabs(l_pObject->m_vPosition.y - a_fY) <= 0.01f) {
+                return true;
+            }
+        }
+        return false;
+    };
     CQDCCreature* l_pGuard = nullptr;
     ASSERT_TRUE(Play([&] {
         l_pGuard = l_creatureAt(15.0f, 5.0f);
         return l_pGuard != nullptr && l_creatureAt(22.0f, 22.0f) != nullptr && l_creatureAt(8.0f, 10.0f) != nullptr &&
-               l_trigger() != nullptr;
+               l_trigger() != nullptr && l_inAreaAt(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 4.0f) &&
+               l_inAreaAt(QD_OBJECT_TYPE_DOOR, 29.0f, 15.0f);
     })) << "received " << ReceivedKeys() << "\nclient log:\n" << ClientLog();
     // demo_trigger: its outline about (12, 7), raised off the ground.
     CQDCTrigger* l_pTrigger = l_trigger();
