@@ -76,10 +76,10 @@ struct Client {
     void ResetObjects()
     {
         CQDClientApp* l_pApp = GetQDClientApp();
-        for (uint32_t l_nId = 0x80000001u; l_nId <= 0x80000004u; ++l_nId) {
-            // A client object leaves the array when it is destroyed.
-            delete l_pApp->GetGameObject(l_nId);
-        }
+        // Every object of the last input goes with its array, the ones its adds made as well.
+        l_pApp->GetInternal()->m_pGameObjects = nullptr;
+        m_pObjects = std::make_unique<CQDGameObjectArray>(1);
+        l_pApp->GetInternal()->m_pGameObjects = m_pObjects.get();
         auto* l_pCreature = new CQDCCreature(0x80000001u);
         l_pCreature->m_bSoundSetLoaded = 1;
         l_pCreature->m_soundSet[3] = {CTavString("Attack!"), CResRef("vs_attack")};

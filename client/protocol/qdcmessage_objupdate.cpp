@@ -245,17 +245,17 @@ int CQDCMessage::HandleObjectAdd()
     }
     switch (l_nType) {
     case QD_OBJECT_TYPE_CREATURE:
-        return StopUpdateStream("'A' of a creature");
+        return HandleCreatureAdd();
     case QD_OBJECT_TYPE_TRIGGER:
-        return StopUpdateStream("'A' of a trigger");
+        return HandleTriggerAdd();
     case QD_OBJECT_TYPE_ITEM:
-        return StopUpdateStream("'A' of an item");
+        return HandleItemAdd(0, nullptr);
     case QD_OBJECT_TYPE_PLACEABLE:
-        return StopUpdateStream("'A' of a placeable");
+        return HandlePlaceableAdd();
     case QD_OBJECT_TYPE_DOOR:
-        return StopUpdateStream("'A' of a door");
+        return HandleDoorAdd();
     case QD_OBJECT_TYPE_AREA_OF_EFFECT:
-        return StopUpdateStream("'A' of an area of effect");
+        return HandleAreaOfEffectAdd();
     default:
         return 0;
     }
@@ -317,11 +317,8 @@ int CQDCMessage::HandleObjectDelete()
         delete l_pItem;
         return 1;
     }
-    case QD_OBJECT_TYPE_TRIGGER: {
-        ReadObjectId();
-        // The client keeps no triggers yet; an id it does not know changes nothing.
-        return IsReadOverflow() ? 0 : 1;
-    }
+    case QD_OBJECT_TYPE_TRIGGER:
+        return HandleTriggerDelete();
     case QD_OBJECT_TYPE_PLACEABLE: {
         const uint32_t l_oidPlaceable = ReadObjectId();
         const int l_bImmediate = ReadBool();
@@ -355,11 +352,8 @@ int CQDCMessage::HandleObjectDelete()
         }
         return 1;
     }
-    case QD_OBJECT_TYPE_AREA_OF_EFFECT: {
-        ReadObjectId();
-        // The client keeps no areas of effect yet.
-        return IsReadOverflow() ? 0 : 1;
-    }
+    case QD_OBJECT_TYPE_AREA_OF_EFFECT:
+        return HandleAreaOfEffectDelete();
     default:
         return 0;
     }
@@ -377,7 +371,7 @@ int CQDCMessage::HandleObjectUpdate()
     case QD_OBJECT_TYPE_CREATURE:
         return HandleCreatureUpdate(l_oidObject, l_nMask);
     case QD_OBJECT_TYPE_TRIGGER:
-        return StopUpdateStream("'U' of a trigger");
+        return HandleTriggerObjectUpdate(l_oidObject, l_nMask);
     case QD_OBJECT_TYPE_ITEM:
     case QD_OBJECT_TYPE_PLACEABLE:
     case QD_OBJECT_TYPE_DOOR:
@@ -407,8 +401,7 @@ int CQDCMessage::HandleObjectUpdate()
         return 1;
     }
     if (l_nType == QD_OBJECT_TYPE_AREA_OF_EFFECT) {
-        // The client keeps no areas of effect yet, so none is known.
-        return 0;
+        return m_pApp->GetClientAreaOfEffect(l_oidObject) != nullptr ? 1 : 0;
     }
     CQDCTrapState* l_pTrap = nullptr;
     CQDCObject* l_pTarget = nullptr;

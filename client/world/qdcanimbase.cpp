@@ -1,5 +1,7 @@
 #include "clientworld/qdcanimbase.h"
 
+#include "tavbase/tavresman.h"
+
 void CQDCAnimBase::SetModel(const CResRef& a_cModel)
 {
     m_cModel = a_cModel;
@@ -23,4 +25,36 @@ int CQDCAnimBase::Advance(float a_fSeconds, int32_t a_bScenePaused)
     }
     m_fAnimationTime += a_fSeconds;
     return 1;
+}
+
+int CQDCAnimBase::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind)
+{
+    if (!a_cModel.IsValid() || g_pTavResMan == nullptr || g_pTavResMan->Exists(a_cModel, kModelResourceType, nullptr) == 0) {
+        return 0;
+    }
+    bool l_bReplaced = false;
+    for (CModelPart& r_part : m_aParts) {
+        if (r_part.m_nPart == a_nPart) {
+            r_part.m_cModel = a_cModel;
+            l_bReplaced = true;
+        }
+    }
+    if (!l_bReplaced) {
+        m_aParts.push_back(CModelPart{a_nPart, a_cModel});
+    }
+    m_nModelKind = a_nKind;
+    if (a_nPart == kBodyPart) {
+        SetModel(a_cModel);
+    }
+    return 1;
+}
+
+CResRef CQDCAnimBase::GetModelPart(uint8_t a_nPart) const
+{
+    for (const CModelPart& r_part : m_aParts) {
+        if (r_part.m_nPart == a_nPart) {
+            return r_part.m_cModel;
+        }
+    }
+    return CResRef();
 }

@@ -48,6 +48,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
 void CQDCArea::UnloadArea()
 {
     ++m_nUnloads;
+    ReleaseStandingObjects();
     m_aTiles.clear();
     m_aEffects.clear();
     m_nWidth = 0;

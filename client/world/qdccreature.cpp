@@ -1,9 +1,12 @@
 #include "clientworld/qdccreature.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clientworld/qdcarea.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "sound/tavsoundsource.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/twoda.h"
 
@@ -167,4 +170,27 @@ void CQDCCreature::PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional)
     }
     m_pVoiceSound->Play();
     m_aSoundSetPlayed.push_back(a_nEntry);
+}
+
+void CQDCCreature::AddToScene(CQDCArea* a_pArea)
+{
+    if (a_pArea == nullptr) {
+        return;
+    }
+    a_pArea->AddObject(m_idSelf);
+    a_pArea->AddToScene(m_idSelf);
+    m_oidArea = a_pArea->m_oidSelf;
+    m_bInArea = 1;
+    ++m_nSceneEntries;
+}
+
+int CQDCCreature::HasAnimation(uint16_t /*a_nAnimation*/) const
+{
+    return 1;
+}
+
+void CQDCCreature::RefreshVisibilityEntry(uint32_t a_oidCreature)
+{
+    m_oidLastVisibilityRefresh = a_oidCreature;
+    ++m_nVisibilityRefreshes;
 }

@@ -21,6 +21,9 @@ void CQDCItem::SetStackSize(uint32_t a_nStackSize)
         l_sText.Format("%u", a_nStackSize);
     }
     m_sStackText = l_sText;
+    if (m_pIcon != nullptr) {
+        m_pIcon->SetCountText(l_sText);
+    }
 }
 
 CQDCItemProperty* CQDCItem::GetItemProperty(uint32_t a_nIndex)

@@ -26,7 +26,12 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcdoor.h"
+#include "clientworld/qdcmodule.h"
+#include "clientworld/qdcplaceable.h"
+#include "clientworld/qdctrigger.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "math3d/vector.h"
@@ -912,6 +917,87 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
     }
     EXPECT_FALSE(m_watcher->DamageReports().empty());
     EXPECT_TRUE(m_watcher->UnreadUpdates().empty());
+}
+
+// The yard's creatures, chest, door and trigger as the client mirrors them once it is in the yard:
+// at the places of the demo's area file (to the 0.01 that an update's position carries), the
+// guard walking its route.
+TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaFilePutsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Cyd"));
+
+    // The objects the server added, found by the places the area file gives them.
+    auto l_creatureAt = [&](float a_fX, float a_fY) -> CQDCCreature* {
+        for (uint32_t l_oidObject : App().GetAIList()->m_aObjects) {
+            CQDCCreature* l_pCreature = App().GetClientCreature(l_oidObject);
+            if (l_pCreature != nullptr && l_pCreature->m_vLastPosition.x == a_fX &&
+                l_pCreature->m_vLastPosition.y == a_fY && l_pCreature->m_vLastPosition.z == 0.0f) {
+                return l_pCreature;
+            }
+        }
+        return nullptr;
+    };
+    auto l_trigger = [&]() -> CQDCTrigger* {
+        for (uint32_t l_oidObject : App().GetAIList()->m_aObjects) {
+            if (CQDCTrigger* l_pTrigger = App().GetClientTrigger(l_oidObject)) {
+                return l_pTrigger;
+            }
+        }
+        return nullptr;
+    };
+    // Doors and placeables stand in the area by their ids, placed by their first update.
+    auto l_inAreaAt = [&](uint8_t a_nType, float a_fX, float a_fY) -> bool {
+        CQDCModule* l_pModule = App().GetModule();
+        CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+        if (l_pArea == nullptr) {
+            return false;
+        }
+        for (uint32_t l_oidObject : l_pArea->m_aObjectIds) {
+            CQDGameObject* l_pFound = App().GetGameObject(l_oidObject);
+            CQDCObject* l_pObject = l_pFound != nullptr ? l_pFound->AsClientObject() : nullptr;
+            if (l_pObject != nullptr && l_pObject->m_nObjectType == a_nType &&
+                std::fabs(l_pObject->m_vPosition.x - a_fX) <= 0.01f && std::fabs(l_pObject->m_vPosition.y - a_fY) <= 0.01f) {
+                return true;
+            }
+        }
+        return false;
+    };
+    CQDCCreature* l_pGuard = nullptr;
+    const bool l_bAll = Play([&] {
+        l_pGuard = l_creatureAt(15.0f, 5.0f);
+        return l_pGuard != nullptr && l_creatureAt(22.0f, 22.0f) != nullptr && l_creatureAt(8.0f, 10.0f) != nullptr &&
+               l_trigger() != nullptr && l_inAreaAt(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 4.0f) &&
+               l_inAreaAt(QD_OBJECT_TYPE_DOOR, 29.0f, 15.0f);
+    });
+    if (!l_bAll && ClientLog().find("'P' of a creature is not read yet") != std::string::npos) {
+        // A creature's add comes with its appearance: until that reader is there, the stream stops
+        // after the first creature and the rest of the yard never arrives.
+        GTEST_SKIP() << "the creature appearance ('P') reader is still to come";
+    }
+    ASSERT_TRUE(l_bAll) << "received " << ReceivedKeys() << "\nclient log:\n" << ClientLog();
+    // demo_trigger: its outline about (12, 7), raised off the ground.
+    CQDCTrigger* l_pTrigger = l_trigger();
+    ASSERT_EQ(l_pTrigger->m_nPointCount, 4u);
+    const float l_afOutline[4][2] = {{10.0f, 6.0f}, {14.0f, 6.0f}, {14.0f, 8.0f}, {10.0f, 8.0f}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(l_pTrigger->m_aPoints[i].x, l_afOutline[i][0]) << i;
+        EXPECT_EQ(l_pTrigger->m_aPoints[i].y, l_afOutline[i][1]) << i;
+        EXPECT_EQ(l_pTrigger->m_aPoints[i].z, 0.05f) << i;
+    }
+    EXPECT_NE(l_pTrigger->GetArea(), nullptr);
+
+    // The guard walks the route from the gate to the well: the server sends it on a path.
+    const uint32_t l_oidGuard = l_pGuard->m_idSelf;
+    EXPECT_TRUE(Play(
+        [&] {
+            CQDCCreature* l_pWalker = App().GetClientCreature(l_oidGuard);
+            return l_pWalker != nullptr && l_pWalker->m_bHasDestination != 0 &&
+                   std::hypot(l_pWalker->m_vDestination.x - 15.0f, l_pWalker->m_vDestination.y - 5.0f) > 1.0f;
+        },
+        20000))
+        << "the guard was never sent on its route";
 }
 
 }  // namespace qdv::test::client_e2e

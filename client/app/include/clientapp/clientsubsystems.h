@@ -5,6 +5,8 @@
 // the class in place.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -233,6 +235,33 @@ public:
 
     CQDClientAppInternal* m_pOwner;
     int32_t m_nUpdates = 0;
+
+    // The objects updated each frame, by id; an id is held once.
+    void AddObject(uint32_t a_oidObject)
+    {
+        if (HasObject(a_oidObject) == 0) {
+            m_aObjects.push_back(a_oidObject);
+        }
+    }
+    void RemoveObject(uint32_t a_oidObject)
+    {
+        for (size_t i = 0; i < m_aObjects.size(); ++i) {
+            if (m_aObjects[i] == a_oidObject) {
+                m_aObjects.erase(m_aObjects.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+    int HasObject(uint32_t a_oidObject) const
+    {
+        for (uint32_t l_oid : m_aObjects) {
+            if (l_oid == a_oidObject) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    std::vector<uint32_t> m_aObjects;
 };
 
 // The mouse pointer shapes by cursor id.

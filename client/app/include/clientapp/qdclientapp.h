@@ -48,6 +48,8 @@ class CPanelCharacterSheet;
 class CPanelPartyBar;
 class CPanelQuickBar;
 class CQDCStore;
+class CQDCTrigger;
+class CQDCAreaOfEffectObject;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -327,6 +329,9 @@ public:
     CPanelQuickBar* GetQuickBar() const;
     // The client's store object; null before start-up made it.
     CQDCStore* GetStore() const;
+    // ---- Finders of the kinds the server adds with creatures ----
+    CQDCTrigger* GetClientTrigger(uint32_t a_nId) const;
+    CQDCAreaOfEffectObject* GetClientAreaOfEffect(uint32_t a_nId) const;
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

@@ -62,6 +62,13 @@ public:
         return 1;
     }
 
+    // Starts the panel's fade; the title, description and tip take white at the fade's first alpha.
+    void StartFade(float a_fFrom, float a_fTo, float a_fSeconds)
+    {
+        m_fade.Start(a_fFrom, a_fTo, a_fSeconds);
+        SetTextColor(1.0f, 1.0f, 1.0f, a_fFrom);
+    }
+
     int32_t m_nKind;
     CTavString m_sPicture;
     CTavString m_sTitle;

@@ -21,6 +21,9 @@ struct CQDCCommonUpdate;
 struct CQDCCreatureUpdate;
 struct CQDCObjectUpdate;
 struct CQDCVisualEffectChange;
+class CQDCItem;
+struct CQDCItemAppearance;
+struct CQDCItemDetails;
 class CQDCCreatureStats;
 class CQDCItem;
 class CPanelInventory;
@@ -298,6 +301,40 @@ public:
     // The known item of the id, or a new one made from the looks and entered into the object array;
     // null when that refuses it.
     CQDCItem* TakeHandedItem(uint32_t a_oidItem, const CQDCHandedItemLooks& a_looks);
+    // ---- Creatures, triggers and areas of effect added (after the 'A' type byte) ----
+    // Each answers 1 when the object exists afterwards, 0 when the payload is short or the object
+    // cannot be made or entered; a short payload makes nothing.
+    int HandleCreatureAdd();
+    int HandleTriggerAdd();
+    int HandleAreaOfEffectAdd();
+    // The trigger's continuation of a 'U' after the common fields: the two trap values, for a trap.
+    int HandleTriggerUpdate(uint32_t a_oidTrigger, uint32_t a_nMask);
+    // A trigger's 'U' after its header: the common fields, then the continuation.
+    int HandleTriggerObjectUpdate(uint32_t a_oidTrigger, uint32_t a_nMask);
+    // The 'D' payloads of a trigger and an area of effect (after the type byte).
+    int HandleTriggerDelete();
+    int HandleAreaOfEffectDelete();
+
+    // ---- Doors, placeables and items added ('A' of types 10, 9 and 6) ----
+    // Each answers 1 when the object exists afterwards, 0 on a short payload or a failure (and then
+    // no new object is left behind).
+    int HandleDoorAdd();
+    int HandlePlaceableAdd();
+    // a_nMode 0: the item belongs to the world. 1: it is handed to the caller through r_ppItem, in no
+    // area and no scene (r_ppItem may be null in mode 0).
+    int HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem);
+    // The item appearance: the base item and the bytes its model type calls for; 0 on overflow. A base
+    // item the rules do not have carries no bytes.
+    int ReadItemAppearance(CQDCItemAppearance& r_appearance);
+    // The item details, applied to the item of the id when the client knows it; 0 on overflow.
+    int ReadItemDetails(uint32_t a_oidItem);
+    // The details whole, before anything is applied; a_bArmor: the armour value comes first.
+    int ReadItemDetailsRecord(int32_t a_bArmor, CQDCItemDetails& r_details);
+    void ApplyItemDetails(CQDCItem& r_item, const CQDCItemDetails& a_details);
+    // Enters a new object: into a_pArea (null: none), with a_bSceneAndAIList also into the area's
+    // scene and the AI list, then into the object array under its id. When the array refuses it, the
+    // object is taken out of what it was put into here, deleted, and the answer is 0.
+    int EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_t a_bSceneAndAIList);
 
 private:
     // The stream of lettered sub-messages of minor 1.

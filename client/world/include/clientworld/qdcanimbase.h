@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
 
 class CQDCAnimBase {
 public:
@@ -22,6 +24,29 @@ public:
     // The model's animations advance by a_fSeconds unless the scene is paused and the body part's
     // flag is clear; 1 when they advanced, 0 also without a model.
     int Advance(float a_fSeconds, int32_t a_bScenePaused);
+
+    // ---- Model parts loaded from the resources (doors, placeables, items) ----
+    static constexpr uint16_t kModelResourceType = 2002;
+    // Loads the model of the name as the numbered part (255 the body, which becomes the model);
+    // a_nKind tells the sort of object the model is made for. 0, and nothing changes, when no
+    // model resource of the name exists.
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind);
+    // The name loaded as that part; empty when none was.
+    CResRef GetModelPart(uint8_t a_nPart) const;
+    // The named animation (an item's "default") plays on the model.
+    void PlayNamedAnimation(const CTavString& a_sAnimation) { m_sNamedAnimation = a_sAnimation; }
+    // A setting handed to the model by name (a closed door's "sam").
+    void ApplySetting(const CTavString& a_sSetting) { m_aSettings.push_back(a_sSetting); }
+    struct CModelPart {
+        uint8_t m_nPart;
+        CResRef m_cModel;
+    };
+    std::vector<CModelPart> m_aParts;
+    uint8_t m_nModelKind = 0;
+    CTavString m_sNamedAnimation;
+    std::vector<CTavString> m_aSettings;
+    // The texture the model reflects; empty for none.
+    CResRef m_cReflection;
 
     CResRef m_cModel;
     int32_t m_bBodyPartAnimatesWhilePaused = 0;

@@ -3,7 +3,9 @@
 // loads it and changes it while it is shown.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "clientworld/qdcanimbase.h"
@@ -13,6 +15,10 @@
 class CQDCMessage;
 class CQDCCameraControl;
 class CPanel;
+class CQDCTrigger;
+class CQDCAreaOfEffectObject;
+class Scene;
+struct Vector;
 
 // One tile of the area's grid: the colours of its two main lights and its two source lights.
 class CQDCTile {
@@ -141,4 +147,50 @@ public:
     CQDCCameraControl* m_pLoadCamera = nullptr;
     CPanel* m_pLoadScreen = nullptr;
     int32_t m_nUnloads = 0;
+
+    // ---- Triggers and areas of effect standing in the area ----
+    // They join and leave the lists themselves; an area that goes first lets them forget it.
+    CQDCArea();
+    ~CQDCArea();
+    CQDCArea(const CQDCArea&) = delete;
+    CQDCArea& operator=(const CQDCArea&) = delete;
+    std::vector<CQDCTrigger*> m_aTriggers;
+    std::vector<CQDCAreaOfEffectObject*> m_aAreaOfEffects;
+    // The engine scene "mainscene" the area's objects are drawn in and picked from, made on first
+    // use once a load has given the area its scene; null before. It lives as long as the area.
+    Scene* GetMainScene();
+    // An unload lets the triggers and areas of effect of the area go: out of the object array and
+    // the AI list, deleted.
+    void ReleaseStandingObjects();
+    // Whether the player has explored the ground under the position: the area keeps no explored
+    // state of its tiles, so all of it counts as explored.
+    int IsPositionExplored(const Vector& a_vPosition) const;
+
+    // ---- The objects the area holds and those its scene draws, by id ----
+    // Adding an id held already changes nothing; removing one not held neither.
+    void AddObject(uint32_t a_oidObject) { AddId(m_aObjectIds, a_oidObject); }
+    void RemoveObject(uint32_t a_oidObject) { RemoveId(m_aObjectIds, a_oidObject); }
+    int HasObject(uint32_t a_oidObject) const { return HasId(m_aObjectIds, a_oidObject); }
+    void AddToScene(uint32_t a_oidObject) { AddId(m_aSceneObjectIds, a_oidObject); }
+    void RemoveFromScene(uint32_t a_oidObject) { RemoveId(m_aSceneObjectIds, a_oidObject); }
+    int IsInScene(uint32_t a_oidObject) const { return HasId(m_aSceneObjectIds, a_oidObject); }
+    std::vector<uint32_t> m_aObjectIds;
+    std::vector<uint32_t> m_aSceneObjectIds;
+
+private:
+    std::unique_ptr<Scene> m_pMainScene;
+    static void AddId(std::vector<uint32_t>& r_ids, uint32_t a_oid)
+    {
+        if (HasId(r_ids, a_oid) == 0) {
+            r_ids.push_back(a_oid);
+        }
+    }
+    static void RemoveId(std::vector<uint32_t>& r_ids, uint32_t a_oid)
+    {
+        r_ids.erase(std::remove(r_ids.begin(), r_ids.end(), a_oid), r_ids.end());
+    }
+    static int HasId(const std::vector<uint32_t>& a_ids, uint32_t a_oid)
+    {
+        return std::find(a_ids.begin(), a_ids.end(), a_oid) != a_ids.end() ? 1 : 0;
+    }
 };

@@ -11,6 +11,8 @@
 #include "client/qdccreaturestats.h"
 #include "clientworld/qdcobject.h"
 
+class CQDCArea;
+
 // One attack of an attack animation, as the creature plays it.
 struct CQDCAttackData {
     uint8_t m_nRecordKind = 1;
@@ -45,6 +47,8 @@ struct CQDCAssociation {
     int32_t m_bHasController = 0;
     uint32_t m_oidController = QD_OBJECT_INVALID;
     CTavString m_sControllerFirstName;
+
+    void SetControllerName(const CTavString& a_sName) { m_sControllerFirstName = a_sName; }
 };
 
 // What the creature knows of another object's relation to it: bit 0 hostile, bit 1 friendly, bit
@@ -265,4 +269,24 @@ public:
     int32_t m_nCarriedWeight = 0;
     // The scene the creature was put back into after a full rebuild, counted.
     int32_t m_nSceneReadds = 0;
+
+    // ---- Added by the server ----
+    // The creature enters the area's scene: it stands in the area (its id) and is drawn there.
+    void AddToScene(CQDCArea* a_pArea);
+    // Whether the creature can play the animation. No creature model is built yet whose animation
+    // list could refuse one, so every animation applies.
+    int HasAnimation(uint16_t a_nAnimation) const;
+    // The player's own creature is told of another creature it may see: its visibility entry for
+    // that id is refreshed.
+    void RefreshVisibilityEntry(uint32_t a_oidCreature);
+    // The second facing vector, kept for turning beside the orientation.
+    Vector m_vTurnFacing = {0.0f, 1.0f, 0.0f};
+    // Set once the creature's visibility has been tested against the explored ground.
+    int32_t m_bVisibilityTested = 0;
+    // The two map values a game master's party bar keeps for a member.
+    uint16_t m_anMapValues[2] = {0, 0};
+    uint32_t m_oidLastVisibilityRefresh = QD_OBJECT_INVALID;
+    int32_t m_nVisibilityRefreshes = 0;
+    int32_t m_nSceneEntries = 0;
+
 };

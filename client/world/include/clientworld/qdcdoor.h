@@ -18,4 +18,16 @@ public:
     uint32_t m_nGenericType = 0;
     uint8_t m_nOpenState = 0;
     CQDCTrapState m_trap;
+
+    // ---- What the door's add sets ----
+    uint32_t GetAppearance() const { return m_nAppearance; }
+    // The model the door's table row names.
+    CResRef m_cModelName;
+    int32_t m_bLocked = 0;
+    int32_t m_bLockable = 0;
+    int32_t m_bPlot = 0;
+    int32_t m_bOpen = 0;
+
+    // The name the door is shown by; the caller keeps its own copy.
+    void SetName(const CTavString& a_sName) { m_sName = a_sName; }
 };

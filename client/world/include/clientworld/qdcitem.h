@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "clientgui/guiicon.h"
 #include "clientworld/qdcobject.h"
 
-// One property of an item as the item details carry it.
+// One item property as the item shows it: what the server sent, whether it is in use and active.
 struct CQDCItemProperty {
     uint16_t m_nPropertyId = 0;
     uint16_t m_nSubtype = 0;
@@ -14,6 +16,7 @@ struct CQDCItemProperty {
     uint8_t m_nParameterValue = 0;
     int32_t m_bUsed = 0;
     int32_t m_bActive = 0;
+    // The value the item details send for the first eight properties.
     uint8_t m_nValue = 0;
     int32_t m_nFurtherValue = 0;
 };
@@ -90,4 +93,19 @@ public:
     uint8_t m_aAppearance[kAppearanceParts] = {};
     uint8_t m_aColors[kColors] = {};
     uint8_t m_nExtraAppearance = 0;
+
+    // ---- Icon and model (the item's appearance from the server) ----
+    static constexpr int kModelParts = 3;
+    // Armour kinds, which choose the inventory sound.
+    enum ArmorKind : uint8_t { ARMOR_LEATHER = 0, ARMOR_CHAIN = 1, ARMOR_PLATE = 2, ARMOR_CLOTH = 3 };
+
+    // The item takes the icon (and frees the one it had).
+    void ReplaceIcon(std::unique_ptr<CGuiIcon> a_pIcon) { m_pIcon = std::move(a_pIcon); }
+    CGuiIcon* GetIcon() const { return m_pIcon.get(); }
+    int32_t GetArmorValue() const { return m_nArmorValue; }
+
+    std::unique_ptr<CGuiIcon> m_pIcon;
+    uint8_t m_nVariantLetter = 0;
+    CResRef m_acModelNames[kModelParts];
+    uint8_t m_nArmorKind = ARMOR_LEATHER;
 };

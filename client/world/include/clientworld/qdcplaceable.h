@@ -18,4 +18,23 @@ public:
     void TurnLightOn() { m_bLightOn = 1; }
     void TurnLightOff() { m_bLightOn = 0; }
     int32_t m_bLightOn = 0;
+
+    // ---- What the placeable's add sets ----
+    static constexpr int kFlags = 7;
+    uint16_t GetAppearance() const { return m_nAppearance; }
+    // Flag 2 of a placeable that links to nothing makes it unpickable; flags 4 and 5 are the
+    // lockable and locked flags.
+    int32_t IsLockable() const { return m_abFlags[3]; }
+    int32_t IsLocked() const { return m_abFlags[4]; }
+    CResRef m_cModelName;
+    // The container's size, which gives its panel its pages.
+    uint8_t m_nContainerSize = 0;
+    int32_t m_bHasLink = 0;
+    uint32_t m_oidLinked = QD_OBJECT_INVALID;
+    int32_t m_abFlags[kFlags] = {};
+    // The light colour of its table row; empty for a placeable without a light.
+    CTavString m_sLightColor;
+
+    // The name the placeable is shown by; the caller keeps its own copy.
+    void SetName(const CTavString& a_sName) { m_sName = a_sName; }
 };

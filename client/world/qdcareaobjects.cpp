@@ -1,0 +1,55 @@
+// The area's side of the triggers and areas of effect that stand in it.
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcareaofeffect.h"
+#include "clientworld/qdctrigger.h"
+#include "lumarin/scene.h"
+#include "math3d/vector.h"
+
+CQDCArea::CQDCArea() = default;
+
+CQDCArea::~CQDCArea()
+{
+    // The objects outlive the area in the object array: they must not reach back into it.
+    for (CQDCTrigger* l_pTrigger : m_aTriggers) {
+        l_pTrigger->ForgetArea();
+    }
+    for (CQDCAreaOfEffectObject* l_pEffect : m_aAreaOfEffects) {
+        l_pEffect->ForgetArea();
+    }
+}
+
+Scene* CQDCArea::GetMainScene()
+{
+    if (m_pMainScene == nullptr && m_bHasScene != 0) {
+        m_pMainScene = std::make_unique<Scene>("mainscene");
+    }
+    return m_pMainScene.get();
+}
+
+void CQDCArea::ReleaseStandingObjects()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDClientAIList* l_pList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
+    // Each leaves the list it is taken from as it goes.
+    while (!m_aTriggers.empty()) {
+        CQDCTrigger* l_pTrigger = m_aTriggers.back();
+        if (l_pList != nullptr) {
+            l_pList->RemoveObject(l_pTrigger->m_idSelf);
+        }
+        delete l_pTrigger;
+    }
+    while (!m_aAreaOfEffects.empty()) {
+        CQDCAreaOfEffectObject* l_pEffect = m_aAreaOfEffects.back();
+        if (l_pList != nullptr) {
+            l_pList->RemoveObject(l_pEffect->m_idSelf);
+        }
+        delete l_pEffect;
+    }
+}
+
+int CQDCArea::IsPositionExplored(const Vector& /*a_vPosition*/) const
+{
+    return 1;
+}
