@@ -1,7 +1,8 @@
 // Feeds arbitrary server messages of every major and minor to the client's dispatcher, on a client
 // application whose start-up has not run, as if it were connected to its server. Its object array
 // holds a creature, an item, a door and a placeable (ids 0x80000001 to 0x80000004, made afresh for
-// every input), so that the object update applies what it reads.
+// every input with the array itself, so that objects an add made do not carry over), so that the
+// object update applies what it reads.
 //
 // Input layout:
 //   byte 0   major
@@ -73,10 +74,10 @@ struct Client {
     void ResetObjects()
     {
         CQDClientApp* l_pApp = GetQDClientApp();
-        for (uint32_t l_nId = 0x80000001u; l_nId <= 0x80000004u; ++l_nId) {
-            // A client object leaves the array when it is destroyed.
-            delete l_pApp->GetGameObject(l_nId);
-        }
+        // The array deletes what it holds: with it go the four objects and every object an add made.
+        auto l_pObjects = std::make_unique<CQDGameObjectArray>(1);
+        l_pApp->GetInternal()->m_pGameObjects = l_pObjects.get();
+        m_pObjects = std::move(l_pObjects);
         auto* l_pCreature = new CQDCCreature(0x80000001u);
         l_pCreature->m_bSoundSetLoaded = 1;
         l_pCreature->m_soundSet[3] = {CTavString("Attack!"), CResRef("vs_attack")};
@@ -91,6 +92,10 @@ struct Client {
             l_pArea->SetGridSize(4, 4);
             l_pModule->SetCurrentArea(l_pArea);
             l_pModule->m_bHasCamera = 1;
+        }
+        if (l_pModule != nullptr) {
+            l_pModule->GetCurrentArea()->m_aObjectIds.clear();
+            l_pModule->GetCurrentArea()->m_aSceneObjectIds.clear();
         }
     }
     // The array owns what it keeps; an object it refuses is not kept.

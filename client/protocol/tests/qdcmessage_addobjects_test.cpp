@@ -61,6 +61,7 @@ constexpr uint32_t kSword = 3;        // composite
 constexpr uint32_t kBrokenSword = 6;  // composite without icons
 constexpr uint32_t kArmor = kBaseItemArmor;
 constexpr uint32_t kCloak = kBaseItemCloak;
+constexpr uint32_t kScroll = 75;
 constexpr uint32_t kUnknownBase = 99;
 constexpr int kBaseItems = 81;
 
@@ -93,6 +94,18 @@ const char* const kTables[][2] = {
     {"cloakmodel", "   Label  ICON\n0 a 0\n1 b 1\n2 c 7\n3 d 8\n"},
 };
 
+// Property 15 names its subtype table, whose row 20 holds the icon of a scroll of that spell.
+std::string SpellIconTables(std::string& r_sIcons)
+{
+    std::string l_sDefinitions = "2DA V2.0\n\n   Label  SubTypeResRef\n";
+    r_sIcons = "2DA V2.0\n\n   Label  Icon\n";
+    for (int i = 0; i <= 20; ++i) {
+        l_sDefinitions += std::to_string(i) + "  p" + std::to_string(i) + (i == 15 ? "  qd_spellicons\n" : "  ****\n");
+        r_sIcons += std::to_string(i) + "  s" + std::to_string(i) + (i == 20 ? "  is_fireball\n" : "  ****\n");
+    }
+    return l_sDefinitions;
+}
+
 CQDBaseItemArray* FixtureBaseItems()
 {
     auto* l_pItems = new CQDBaseItemArray();
@@ -121,6 +134,7 @@ CQDBaseItemArray* FixtureBaseItems()
     l_set(kBrokenSword, 2, "wbrk", "", "wswd_b_001");
     l_set(kArmor, 3, "armor", "", "");
     l_set(kCloak, 1, "cloak", "", "");
+    l_set(kScroll, 0, "it_gem", "iit_gem_def", "it_gem_def");
     l_pItems->m_pBaseItems[kCloak].m_bGenderSpecific = 1;
     l_pItems->m_pBaseItems[kGem].m_nStackSize = 1;
     return l_pItems;
@@ -204,7 +218,7 @@ Writer PlaceableAdd(uint32_t a_oidPlaceable, uint16_t a_nAppearance, uint32_t a_
 }
 
 // The item details with two properties, values for properties 0 and 2 (present mask 0x05).
-void WriteDetails(CQDMessage& r_message, bool a_bArmor, uint32_t a_nStack)
+void WriteDetails(CQDMessage& r_message, bool a_bArmor, uint32_t a_nStack, uint16_t a_nFirstProperty)
 {
     if (a_bArmor) {
         r_message.WriteShort(7);
@@ -218,7 +232,7 @@ void WriteDetails(CQDMessage& r_message, bool a_bArmor, uint32_t a_nStack)
     r_message.WriteBool(1);
     r_message.WriteByte(3);
     for (uint16_t i = 0; i < 3; ++i) {
-        r_message.WriteWord(static_cast<uint16_t>(10 + i));
+        r_message.WriteWord(static_cast<uint16_t>(a_nFirstProperty + i));
         r_message.WriteWord(static_cast<uint16_t>(20 + i));
         r_message.WriteWord(static_cast<uint16_t>(30 + i));
         r_message.WriteByte(static_cast<uint8_t>(40 + i));
@@ -229,7 +243,8 @@ void WriteDetails(CQDMessage& r_message, bool a_bArmor, uint32_t a_nStack)
     r_message.WriteByte(99);
 }
 
-Writer ItemAdd(uint32_t a_oidItem, uint32_t a_nBaseItem, std::vector<uint8_t> a_appearance, uint32_t a_nStack = 3)
+Writer ItemAdd(uint32_t a_oidItem, uint32_t a_nBaseItem, std::vector<uint8_t> a_appearance, uint32_t a_nStack = 3,
+               uint16_t a_nFirstProperty = 10)
 {
     return [=](CQDMessage& r_message) {
         r_message.WriteByte('A');
@@ -239,7 +254,7 @@ Writer ItemAdd(uint32_t a_oidItem, uint32_t a_nBaseItem, std::vector<uint8_t> a_
         for (uint8_t l_nByte : a_appearance) {
             r_message.WriteByte(l_nByte);
         }
-        WriteDetails(r_message, a_nBaseItem == kArmor, a_nStack);
+        WriteDetails(r_message, a_nBaseItem == kArmor, a_nStack, a_nFirstProperty);
     };
 }
 
@@ -270,6 +285,9 @@ protected:
             EXPECT_TRUE(m_install.WriteFile(std::string("override/") + r_table[0] + ".2da",
                                             std::string("2DA V2.0\n\n") + r_table[1]));
         }
+        std::string l_sIcons;
+        EXPECT_TRUE(m_install.WriteFile("override/itempropdef.2da", SpellIconTables(l_sIcons)));
+        EXPECT_TRUE(m_install.WriteFile("override/qd_spellicons.2da", l_sIcons));
         for (const char* l_pResource : kResources) {
             EXPECT_TRUE(m_install.WriteFile(std::string("override/") + l_pResource, "fixture"));
         }
@@ -691,6 +709,20 @@ TEST_F(AddObjectsTest, AStackOfAnItemThatDoesNotStackShowsNoCount)
     ASSERT_NE(l_pItem, nullptr);
     EXPECT_EQ(l_pItem->m_nStackSize, 4u);
     EXPECT_TRUE(l_pItem->GetIcon()->m_sCount.IsEmpty());
+}
+
+TEST_F(AddObjectsTest, AScrollShowsTheIconOfItsSpell)
+{
+    // Properties 15, 16 and 17 with subtypes 20, 21 and 22: only the first is a spell.
+    ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kItem, kScroll, {5}, 1, 15)})), 1);
+    CQDCItem* l_pScroll = App().GetClientItem(kItem);
+    ASSERT_NE(l_pScroll, nullptr);
+    EXPECT_STREQ(l_pScroll->GetIcon()->m_acTextures[0].GetTextStatic(), "is_fireball");
+    EXPECT_EQ(l_pScroll->GetIcon()->m_nWidth, 2) << "the base item's icon settings";
+    // Another base item keeps its own icon.
+    ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kLinked, kGem, {5}, 1, 15)})), 1);
+    ASSERT_NE(App().GetClientItem(kLinked), nullptr);
+    EXPECT_STREQ(App().GetClientItem(kLinked)->GetIcon()->m_acTextures[0].GetTextStatic(), "iit_gem_005");
 }
 
 TEST_F(AddObjectsTest, AKnownItemLeavesTheHandOfItsHolderForTheWorld)
