@@ -472,7 +472,9 @@ TEST_P(ClientItemTest, ChoosesIconAndModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClientItemTest, ::testing::ValuesIn(kItemCases),
-                         [](const ::testing::TestParamInfo<ItemCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<ItemCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 // ---- The item appearance ----
 
@@ -587,7 +589,8 @@ TEST_F(AddObjectsTest, ADoorWhoseModelIsMissingLeavesNothingBehind)
     const size_t l_nStart = Log().size();
     // Each failed add still reads to its end: the name after them reaches the chest.
     CQDCPlaceable* l_pChest = Add<CQDCPlaceable>(kPlaceable);
-    ASSERT_EQ(Handle(UpdateMessage({DoorAdd(kDoor, l_broken), DoorAdd(kDoor, l_outside), PlaceableName(kPlaceable, "Box")})),
+    ASSERT_EQ(Handle(UpdateMessage(
+                  {DoorAdd(kDoor, l_broken), DoorAdd(kDoor, l_outside), PlaceableName(kPlaceable, "Box")})),
               1);
     EXPECT_EQ(App().GetGameObject(kDoor), nullptr);
     EXPECT_TRUE(Area().m_aObjectIds.empty());
@@ -660,7 +663,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceablePickTest,
                          ::testing::Values(PickCase{"Plain", 0, QD_OBJECT_INVALID, true},
                                            PickCase{"Flag2", 1, QD_OBJECT_INVALID, false},
                                            PickCase{"Flag2Linked", 1, kLinked, true}),
-                         [](const ::testing::TestParamInfo<PickCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<PickCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 // ---- Items ----
 
@@ -728,7 +733,9 @@ TEST_F(AddObjectsTest, AScrollShowsTheIconOfItsSpell)
 TEST_F(AddObjectsTest, AKnownItemLeavesTheHandOfItsHolderForTheWorld)
 {
     CQDCCreature* l_pHolder = Add<CQDCCreature>(kCreature);
-    CQDCItem* l_pItem = CreateClientItem(kGem, std::array<uint8_t, 19>{5}.data(), std::array<uint8_t, 6>{}.data(), 0, 0);
+    const std::array<uint8_t, 19> l_parts = {5};
+    const std::array<uint8_t, 6> l_colors = {};
+    CQDCItem* l_pItem = CreateClientItem(kGem, l_parts.data(), l_colors.data(), 0, 0);
     ASSERT_NE(l_pItem, nullptr);
     l_pItem->SetId(kItem);
     ASSERT_EQ(App().AddClientObject(l_pItem), 0);
@@ -971,7 +978,8 @@ protected:
     ~WrittenAddTest() override
     {
         CQDGameObject* l_pObject = nullptr;
-        if (m_oidMade != QD_OBJECT_INVALID && m_pObjects->GetGameObject(m_oidMade, l_pObject) == CQDGameObjectArray::RESULT_OK) {
+        if (m_oidMade != QD_OBJECT_INVALID &&
+            m_pObjects->GetGameObject(m_oidMade, l_pObject) == CQDGameObjectArray::RESULT_OK) {
             delete l_pObject;
         }
     }
