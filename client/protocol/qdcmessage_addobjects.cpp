@@ -149,6 +149,19 @@ int CQDCMessage::EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_
     return 0;
 }
 
+void CQDCMessage::ForgetObjectInArea(uint32_t a_oidObject, bool a_bGone)
+{
+    CQDCModule* l_pModule = m_pApp->GetModule();
+    if (CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr) {
+        l_pArea->RemoveObject(a_oidObject);
+        l_pArea->RemoveFromScene(a_oidObject);
+    }
+    CQDClientAIList* l_pAIList = m_pApp->GetAIList();
+    if (a_bGone && l_pAIList != nullptr) {
+        l_pAIList->RemoveObject(a_oidObject);
+    }
+}
+
 // ---- Doors ----
 
 int CQDCMessage::HandleDoorAdd()

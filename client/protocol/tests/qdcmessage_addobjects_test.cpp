@@ -787,6 +787,35 @@ TEST_F(AddObjectsTest, AShortItemChangesNoKnownItem)
     EXPECT_EQ(Area().HasObject(kItem), 0);
 }
 
+Writer Delete(uint8_t a_nType, uint32_t a_oidObject, int a_nFlag)
+{
+    return [=](CQDMessage& r_message) {
+        r_message.WriteByte('D');
+        r_message.WriteByte(a_nType);
+        r_message.WriteObjectId(a_oidObject);
+        if (a_nFlag >= 0) {
+            r_message.WriteBool(a_nFlag);
+        }
+    };
+}
+
+TEST_F(AddObjectsTest, WhatLeavesTheWorldLeavesTheArea)
+{
+    ASSERT_EQ(Handle(UpdateMessage({DoorAdd(kDoor, DoorFields()), ItemAdd(kItem, kGem, {5})})), 1);
+    ASSERT_EQ(Area().m_aObjectIds.size(), 2u);
+    // An item taken up stays an object the client updates; a door that goes is gone from everything.
+    ASSERT_EQ(
+        Handle(UpdateMessage({Delete(QD_OBJECT_TYPE_ITEM, kItem, 0), Delete(QD_OBJECT_TYPE_DOOR, kDoor, -1)})), 1);
+    EXPECT_EQ(App().GetGameObject(kDoor), nullptr);
+    EXPECT_NE(App().GetClientItem(kItem), nullptr);
+    EXPECT_TRUE(Area().m_aObjectIds.empty());
+    EXPECT_TRUE(Area().m_aSceneObjectIds.empty());
+    EXPECT_EQ(m_pAIList->m_aObjects, std::vector<uint32_t>{kItem});
+    ASSERT_EQ(Handle(UpdateMessage({Delete(QD_OBJECT_TYPE_ITEM, kItem, 1)})), 1);
+    EXPECT_EQ(App().GetGameObject(kItem), nullptr);
+    EXPECT_TRUE(m_pAIList->m_aObjects.empty());
+}
+
 // ---- The refusal of the object array ----
 
 struct RefusalCase {
