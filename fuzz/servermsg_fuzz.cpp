@@ -1,7 +1,8 @@
 // Feeds arbitrary server messages of every major and minor to the client's dispatcher, on a client
 // application whose start-up has not run, as if it were connected to its server. Its object array
 // holds a creature, an item, a door and a placeable (ids 0x80000001 to 0x80000004, made afresh for
-// every input), so that the object update applies what it reads.
+// every input with the array itself, so that objects an add made do not carry over), so that the
+// object update applies what it reads.
 //
 // Input layout:
 //   byte 0   major
@@ -94,6 +95,10 @@ struct Client {
             l_pArea->SetGridSize(4, 4);
             l_pModule->SetCurrentArea(l_pArea);
             l_pModule->m_bHasCamera = 1;
+        }
+        if (l_pModule != nullptr) {
+            l_pModule->GetCurrentArea()->m_aObjectIds.clear();
+            l_pModule->GetCurrentArea()->m_aSceneObjectIds.clear();
         }
     }
     // The array owns what it keeps; an object it refuses is not kept.

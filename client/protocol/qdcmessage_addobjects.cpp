@@ -54,7 +54,8 @@ C2DA* TableWithRow(std::unique_ptr<C2DA> CQDTwoDimArrays::*a_pTable, uint32_t a_
 // A text cell that is there and not empty.
 bool ReadText(C2DA* a_pTable, uint32_t a_nRow, const char* a_pColumn, CTavString& r_sValue)
 {
-    return a_pTable != nullptr && a_pTable->GetCTavStringEntry(static_cast<int32_t>(a_nRow), CTavString(a_pColumn), r_sValue) != 0 &&
+    return a_pTable != nullptr &&
+           a_pTable->GetCTavStringEntry(static_cast<int32_t>(a_nRow), CTavString(a_pColumn), r_sValue) != 0 &&
            !r_sValue.IsEmpty();
 }
 
@@ -148,6 +149,19 @@ int CQDCMessage::EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_
     return 0;
 }
 
+void CQDCMessage::ForgetObjectInArea(uint32_t a_oidObject, bool a_bGone)
+{
+    CQDCModule* l_pModule = m_pApp->GetModule();
+    if (CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr) {
+        l_pArea->RemoveObject(a_oidObject);
+        l_pArea->RemoveFromScene(a_oidObject);
+    }
+    CQDClientAIList* l_pAIList = m_pApp->GetAIList();
+    if (a_bGone && l_pAIList != nullptr) {
+        l_pAIList->RemoveObject(a_oidObject);
+    }
+}
+
 // ---- Doors ----
 
 int CQDCMessage::HandleDoorAdd()
@@ -176,8 +190,8 @@ int CQDCMessage::HandleDoorAdd()
     if (l_add.m_nAppearance != 0) {
         C2DA* l_pTypes = TableWithRow(&CQDTwoDimArrays::m_pDoorTypes, l_add.m_nAppearance);
         ReadText(l_pTypes, l_add.m_nAppearance, "Model", l_sModel);
-        if (l_pTypes == nullptr ||
-            l_pTypes->GetINTEntry(static_cast<int32_t>(l_add.m_nAppearance), CTavString("VisibleModel"), l_nVisibleModel) == 0) {
+        const int32_t l_nRow = static_cast<int32_t>(l_add.m_nAppearance);
+        if (l_pTypes == nullptr || l_pTypes->GetINTEntry(l_nRow, CTavString("VisibleModel"), l_nVisibleModel) == 0) {
             l_nVisibleModel = 1;
         }
     } else {

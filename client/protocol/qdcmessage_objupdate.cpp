@@ -303,6 +303,7 @@ int CQDCMessage::HandleObjectDelete()
         if (l_pItem == nullptr) {
             return 0;
         }
+        ForgetObjectInArea(l_oidItem, l_bDestroy != 0);
         if (l_bDestroy == 0) {
             l_pItem->RemoveFromArea();
             return 1;
@@ -347,6 +348,7 @@ int CQDCMessage::HandleObjectDelete()
         CQDGameObject* l_pObject = nullptr;
         if (l_pDoor != nullptr && l_pArray != nullptr &&
             l_pArray->Delete(l_oidDoor, l_pObject) == CQDGameObjectArray::RESULT_OK) {
+            ForgetObjectInArea(l_oidDoor, true);
             l_pDoor->Unregistered();
             delete l_pDoor;
         }

@@ -29,7 +29,8 @@ int CQDCAnimBase::Advance(float a_fSeconds, int32_t a_bScenePaused)
 
 int CQDCAnimBase::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind)
 {
-    if (!a_cModel.IsValid() || g_pTavResMan == nullptr || g_pTavResMan->Exists(a_cModel, kModelResourceType, nullptr) == 0) {
+    if (!a_cModel.IsValid() || g_pTavResMan == nullptr ||
+        g_pTavResMan->Exists(a_cModel, kModelResourceType, nullptr) == 0) {
         return 0;
     }
     bool l_bReplaced = false;

@@ -61,6 +61,7 @@ constexpr uint32_t kSword = 3;        // composite
 constexpr uint32_t kBrokenSword = 6;  // composite without icons
 constexpr uint32_t kArmor = kBaseItemArmor;
 constexpr uint32_t kCloak = kBaseItemCloak;
+constexpr uint32_t kScroll = 75;
 constexpr uint32_t kUnknownBase = 99;
 constexpr int kBaseItems = 81;
 
@@ -93,6 +94,18 @@ const char* const kTables[][2] = {
     {"cloakmodel", "   Label  ICON\n0 a 0\n1 b 1\n2 c 7\n3 d 8\n"},
 };
 
+// Property 15 names its subtype table, whose row 20 holds the icon of a scroll of that spell.
+std::string SpellIconTables(std::string& r_sIcons)
+{
+    std::string l_sDefinitions = "2DA V2.0\n\n   Label  SubTypeResRef\n";
+    r_sIcons = "2DA V2.0\n\n   Label  Icon\n";
+    for (int i = 0; i <= 20; ++i) {
+        l_sDefinitions += std::to_string(i) + "  p" + std::to_string(i) + (i == 15 ? "  qd_spellicons\n" : "  ****\n");
+        r_sIcons += std::to_string(i) + "  s" + std::to_string(i) + (i == 20 ? "  is_fireball\n" : "  ****\n");
+    }
+    return l_sDefinitions;
+}
+
 CQDBaseItemArray* FixtureBaseItems()
 {
     auto* l_pItems = new CQDBaseItemArray();
@@ -121,6 +134,7 @@ CQDBaseItemArray* FixtureBaseItems()
     l_set(kBrokenSword, 2, "wbrk", "", "wswd_b_001");
     l_set(kArmor, 3, "armor", "", "");
     l_set(kCloak, 1, "cloak", "", "");
+    l_set(kScroll, 0, "it_gem", "iit_gem_def", "it_gem_def");
     l_pItems->m_pBaseItems[kCloak].m_bGenderSpecific = 1;
     l_pItems->m_pBaseItems[kGem].m_nStackSize = 1;
     return l_pItems;
@@ -204,7 +218,7 @@ Writer PlaceableAdd(uint32_t a_oidPlaceable, uint16_t a_nAppearance, uint32_t a_
 }
 
 // The item details with two properties, values for properties 0 and 2 (present mask 0x05).
-void WriteDetails(CQDMessage& r_message, bool a_bArmor, uint32_t a_nStack)
+void WriteDetails(CQDMessage& r_message, bool a_bArmor, uint32_t a_nStack, uint16_t a_nFirstProperty)
 {
     if (a_bArmor) {
         r_message.WriteShort(7);
@@ -218,7 +232,7 @@ void WriteDetails(CQDMessage& r_message, bool a_bArmor, uint32_t a_nStack)
     r_message.WriteBool(1);
     r_message.WriteByte(3);
     for (uint16_t i = 0; i < 3; ++i) {
-        r_message.WriteWord(static_cast<uint16_t>(10 + i));
+        r_message.WriteWord(static_cast<uint16_t>(a_nFirstProperty + i));
         r_message.WriteWord(static_cast<uint16_t>(20 + i));
         r_message.WriteWord(static_cast<uint16_t>(30 + i));
         r_message.WriteByte(static_cast<uint8_t>(40 + i));
@@ -229,7 +243,8 @@ void WriteDetails(CQDMessage& r_message, bool a_bArmor, uint32_t a_nStack)
     r_message.WriteByte(99);
 }
 
-Writer ItemAdd(uint32_t a_oidItem, uint32_t a_nBaseItem, std::vector<uint8_t> a_appearance, uint32_t a_nStack = 3)
+Writer ItemAdd(uint32_t a_oidItem, uint32_t a_nBaseItem, std::vector<uint8_t> a_appearance, uint32_t a_nStack = 3,
+               uint16_t a_nFirstProperty = 10)
 {
     return [=](CQDMessage& r_message) {
         r_message.WriteByte('A');
@@ -239,7 +254,7 @@ Writer ItemAdd(uint32_t a_oidItem, uint32_t a_nBaseItem, std::vector<uint8_t> a_
         for (uint8_t l_nByte : a_appearance) {
             r_message.WriteByte(l_nByte);
         }
-        WriteDetails(r_message, a_nBaseItem == kArmor, a_nStack);
+        WriteDetails(r_message, a_nBaseItem == kArmor, a_nStack, a_nFirstProperty);
     };
 }
 
@@ -270,6 +285,9 @@ protected:
             EXPECT_TRUE(m_install.WriteFile(std::string("override/") + r_table[0] + ".2da",
                                             std::string("2DA V2.0\n\n") + r_table[1]));
         }
+        std::string l_sIcons;
+        EXPECT_TRUE(m_install.WriteFile("override/itempropdef.2da", SpellIconTables(l_sIcons)));
+        EXPECT_TRUE(m_install.WriteFile("override/qd_spellicons.2da", l_sIcons));
         for (const char* l_pResource : kResources) {
             EXPECT_TRUE(m_install.WriteFile(std::string("override/") + l_pResource, "fixture"));
         }
@@ -454,7 +472,9 @@ TEST_P(ClientItemTest, ChoosesIconAndModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClientItemTest, ::testing::ValuesIn(kItemCases),
-                         [](const ::testing::TestParamInfo<ItemCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<ItemCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 // ---- The item appearance ----
 
@@ -569,7 +589,8 @@ TEST_F(AddObjectsTest, ADoorWhoseModelIsMissingLeavesNothingBehind)
     const size_t l_nStart = Log().size();
     // Each failed add still reads to its end: the name after them reaches the chest.
     CQDCPlaceable* l_pChest = Add<CQDCPlaceable>(kPlaceable);
-    ASSERT_EQ(Handle(UpdateMessage({DoorAdd(kDoor, l_broken), DoorAdd(kDoor, l_outside), PlaceableName(kPlaceable, "Box")})),
+    ASSERT_EQ(Handle(UpdateMessage(
+                  {DoorAdd(kDoor, l_broken), DoorAdd(kDoor, l_outside), PlaceableName(kPlaceable, "Box")})),
               1);
     EXPECT_EQ(App().GetGameObject(kDoor), nullptr);
     EXPECT_TRUE(Area().m_aObjectIds.empty());
@@ -642,7 +663,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceablePickTest,
                          ::testing::Values(PickCase{"Plain", 0, QD_OBJECT_INVALID, true},
                                            PickCase{"Flag2", 1, QD_OBJECT_INVALID, false},
                                            PickCase{"Flag2Linked", 1, kLinked, true}),
-                         [](const ::testing::TestParamInfo<PickCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<PickCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 // ---- Items ----
 
@@ -693,10 +716,26 @@ TEST_F(AddObjectsTest, AStackOfAnItemThatDoesNotStackShowsNoCount)
     EXPECT_TRUE(l_pItem->GetIcon()->m_sCount.IsEmpty());
 }
 
+TEST_F(AddObjectsTest, AScrollShowsTheIconOfItsSpell)
+{
+    // Properties 15, 16 and 17 with subtypes 20, 21 and 22: only the first is a spell.
+    ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kItem, kScroll, {5}, 1, 15)})), 1);
+    CQDCItem* l_pScroll = App().GetClientItem(kItem);
+    ASSERT_NE(l_pScroll, nullptr);
+    EXPECT_STREQ(l_pScroll->GetIcon()->m_acTextures[0].GetTextStatic(), "is_fireball");
+    EXPECT_EQ(l_pScroll->GetIcon()->m_nWidth, 2) << "the base item's icon settings";
+    // Another base item keeps its own icon.
+    ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kLinked, kGem, {5}, 1, 15)})), 1);
+    ASSERT_NE(App().GetClientItem(kLinked), nullptr);
+    EXPECT_STREQ(App().GetClientItem(kLinked)->GetIcon()->m_acTextures[0].GetTextStatic(), "iit_gem_005");
+}
+
 TEST_F(AddObjectsTest, AKnownItemLeavesTheHandOfItsHolderForTheWorld)
 {
     CQDCCreature* l_pHolder = Add<CQDCCreature>(kCreature);
-    CQDCItem* l_pItem = CreateClientItem(kGem, std::array<uint8_t, 19>{5}.data(), std::array<uint8_t, 6>{}.data(), 0, 0);
+    const std::array<uint8_t, 19> l_parts = {5};
+    const std::array<uint8_t, 6> l_colors = {};
+    CQDCItem* l_pItem = CreateClientItem(kGem, l_parts.data(), l_colors.data(), 0, 0);
     ASSERT_NE(l_pItem, nullptr);
     l_pItem->SetId(kItem);
     ASSERT_EQ(App().AddClientObject(l_pItem), 0);
@@ -746,6 +785,35 @@ TEST_F(AddObjectsTest, AShortItemChangesNoKnownItem)
     Handle(l_full);
     EXPECT_EQ(l_pItem->m_sName, "Old");
     EXPECT_EQ(Area().HasObject(kItem), 0);
+}
+
+Writer Delete(uint8_t a_nType, uint32_t a_oidObject, int a_nFlag)
+{
+    return [=](CQDMessage& r_message) {
+        r_message.WriteByte('D');
+        r_message.WriteByte(a_nType);
+        r_message.WriteObjectId(a_oidObject);
+        if (a_nFlag >= 0) {
+            r_message.WriteBool(a_nFlag);
+        }
+    };
+}
+
+TEST_F(AddObjectsTest, WhatLeavesTheWorldLeavesTheArea)
+{
+    ASSERT_EQ(Handle(UpdateMessage({DoorAdd(kDoor, DoorFields()), ItemAdd(kItem, kGem, {5})})), 1);
+    ASSERT_EQ(Area().m_aObjectIds.size(), 2u);
+    // An item taken up stays an object the client updates; a door that goes is gone from everything.
+    ASSERT_EQ(
+        Handle(UpdateMessage({Delete(QD_OBJECT_TYPE_ITEM, kItem, 0), Delete(QD_OBJECT_TYPE_DOOR, kDoor, -1)})), 1);
+    EXPECT_EQ(App().GetGameObject(kDoor), nullptr);
+    EXPECT_NE(App().GetClientItem(kItem), nullptr);
+    EXPECT_TRUE(Area().m_aObjectIds.empty());
+    EXPECT_TRUE(Area().m_aSceneObjectIds.empty());
+    EXPECT_EQ(m_pAIList->m_aObjects, std::vector<uint32_t>{kItem});
+    ASSERT_EQ(Handle(UpdateMessage({Delete(QD_OBJECT_TYPE_ITEM, kItem, 1)})), 1);
+    EXPECT_EQ(App().GetGameObject(kItem), nullptr);
+    EXPECT_TRUE(m_pAIList->m_aObjects.empty());
 }
 
 // ---- The refusal of the object array ----
@@ -939,7 +1007,8 @@ protected:
     ~WrittenAddTest() override
     {
         CQDGameObject* l_pObject = nullptr;
-        if (m_oidMade != QD_OBJECT_INVALID && m_pObjects->GetGameObject(m_oidMade, l_pObject) == CQDGameObjectArray::RESULT_OK) {
+        if (m_oidMade != QD_OBJECT_INVALID &&
+            m_pObjects->GetGameObject(m_oidMade, l_pObject) == CQDGameObjectArray::RESULT_OK) {
             delete l_pObject;
         }
     }

@@ -28,7 +28,11 @@ public:
     // A layered icon of the texture and its colour table.
     CGuiIcon(const CResRef& a_cTexture, const ColorTable& a_colors, int32_t a_bCanRotate, uint8_t a_nWidth,
              uint8_t a_nHeight)
-        : m_nKind(KIND_LAYERED), m_colors(a_colors), m_bCanRotate(a_bCanRotate), m_nWidth(a_nWidth), m_nHeight(a_nHeight)
+        : m_nKind(KIND_LAYERED),
+          m_colors(a_colors),
+          m_bCanRotate(a_bCanRotate),
+          m_nWidth(a_nWidth),
+          m_nHeight(a_nHeight)
     {
         m_acTextures[0] = a_cTexture;
     }

@@ -335,6 +335,8 @@ public:
     // scene and the AI list, then into the object array under its id. When the array refuses it, the
     // object is taken out of what it was put into here, deleted, and the answer is 0.
     int EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_t a_bSceneAndAIList);
+    // An object leaves the current area and its scene; one that goes for good leaves the AI list too.
+    void ForgetObjectInArea(uint32_t a_oidObject, bool a_bGone);
 
 private:
     // The stream of lettered sub-messages of minor 1.
