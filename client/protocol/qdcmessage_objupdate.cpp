@@ -215,8 +215,10 @@ int CQDCMessage::HandleGameObjUpdateStream()
             }
             return StopUpdateStream("'P' of a creature");
         }
-        case 'G':
         case 'I':
+            HandleCreatureInfoUpdate();
+            break;
+        case 'G':
         case 'W': {
             const char l_aName[] = {'\'', static_cast<char>(l_nLetter), '\'', 0};
             return StopUpdateStream(l_aName);

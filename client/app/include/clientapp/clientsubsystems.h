@@ -6,11 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "clientgui/chatwindow.h"
 #include "clientgui/panel.h"
+#include "clientgui/panelactionqueue.h"
+#include "clientgui/panelcharactersheet.h"
+#include "clientgui/panelpartybar.h"
+#include "clientgui/panelplayerstate.h"
+#include "clientgui/panelspellbook.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "tavbase/resref.h"
@@ -131,10 +137,30 @@ public:
     int RefreshModeButtons(int32_t a_nModifier)
     {
         m_nModeButtons = a_nModifier;
+        ++m_nModeButtonRefreshes;
         return 1;
     }
 
     int32_t m_nModeButtons = -1;
+
+    // ---- Refreshes that the creature information update asks for ----
+    // Each re-tests the entries of its kind against the player's creature; counted per kind.
+    void RefreshModeHighlights() { ++m_nModeHighlightRefreshes; }
+    void RefreshSpells() { ++m_nSpellRefreshes; }
+    void RefreshClassSpells(uint8_t a_nClassSlot)
+    {
+        if (a_nClassSlot < 3) {
+            ++m_anClassSpellRefreshes[a_nClassSlot];
+        }
+    }
+    void RefreshFeats() { ++m_nFeatRefreshes; }
+    void RefreshSpecialAbilities() { ++m_nSpecialAbilityRefreshes; }
+    int32_t m_nModeHighlightRefreshes = 0;
+    int32_t m_nModeButtonRefreshes = 0;
+    int32_t m_nSpellRefreshes = 0;
+    int32_t m_anClassSpellRefreshes[3] = {0, 0, 0};
+    int32_t m_nFeatRefreshes = 0;
+    int32_t m_nSpecialAbilityRefreshes = 0;
 };
 
 // The object that lets the player pick the target of an order; the client keeps one at a time.
@@ -195,6 +221,30 @@ public:
     CGuiChatWindow m_chatWindow;
     int32_t m_bPauseIndicatorShown = 0;
     uint32_t m_nPauseNotices = 0;
+
+    // ---- The panels and marks that the creature information update reaches ----
+    // Bits 0x1 and 0x2: the map views redraw the explored tiles.
+    static constexpr uint32_t kRefreshMap = 0x1 | 0x2;
+    // No change when equal; the indicator shows while it is set.
+    void SetLevelUpPending(int32_t a_bPending)
+    {
+        const int32_t l_bPending = a_bPending != 0 ? 1 : 0;
+        if (l_bPending == m_bLevelUpPending) {
+            return;
+        }
+        m_bLevelUpPending = l_bPending;
+        m_bLevelUpIndicatorShown = l_bPending;
+    }
+    uint32_t m_nRefreshFlags = 0;
+    int32_t m_bLevelUpPending = 0;
+    int32_t m_bLevelUpIndicatorShown = 0;
+    // Each may be absent.
+    std::unique_ptr<CPanelCharacterSheet> m_pCharacterSheet;
+    std::unique_ptr<CPanelSpellBook> m_pSpellBook;
+    std::unique_ptr<CPanelSpellMemorize> m_pSpellMemorize;
+    std::unique_ptr<CPanelActionQueue> m_pActionQueue;
+    std::unique_ptr<CPanelPlayerState> m_pEffectIcons;
+    std::unique_ptr<CPanelPartyBar> m_pPartyBar;
 };
 
 // The client objects that update every frame.

@@ -272,6 +272,15 @@ public:
     // The error panel of the last refused module announcement; closing it ends the game.
     std::unique_ptr<CPanel> m_pErrorPanel;
 
+    // ---- Creature information ('I' of major 5) ----
+    // Read after the letter; 1 when the sub-message was read, 0 when a read overflowed or the
+    // visibility section named a creature the client does not have. Sections before the failure
+    // keep what they stored.
+    int HandleCreatureInfoUpdate();
+    // The player (by player id) now controls the creature: the client's player creature and the
+    // player record follow. 0 when the creature is unknown or no area is loaded.
+    int SetControlledCreature(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+
 private:
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();
