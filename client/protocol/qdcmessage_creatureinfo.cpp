@@ -145,8 +145,12 @@ void PlayInvisibilitySound(InfoContext& r_context)
 // with a_bShowing only when it shows that creature.
 void RefreshInventoryGoldAndWeight(InfoContext& r_context, bool a_bShowing)
 {
-    (void)r_context;
-    (void)a_bShowing;
+    CPanelInventory* l_pPanel = r_context.m_pGui != nullptr ? r_context.m_pGui->m_pInventoryPanel.get() : nullptr;
+    if (l_pPanel == nullptr || !l_pPanel->IsOpen() ||
+        (a_bShowing && l_pPanel->GetCreature() != r_context.m_oidCreature)) {
+        return;
+    }
+    l_pPanel->RefreshGoldAndWeight(r_context.m_oidCreature);
 }
 
 // ---- Sections ----

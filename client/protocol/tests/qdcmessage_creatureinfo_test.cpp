@@ -214,7 +214,12 @@ TEST_F(WrittenCharacterTest, TheFirstRecordReadsWholeIntoEverySection)
 {
     using V = CharacterValues;
     ASSERT_EQ(Written().first.mask, 0xffff);
+    CPanelInventory* l_pInventory = App().GetInventoryPanel();
+    l_pInventory->Show(1, 0, m_pCreature->m_idSelf);
     EXPECT_FALSE(HandleLoggedFault(AsStream(Written().first)));
+    // The open panel of the player's creature rewrote its gold and weight for it.
+    EXPECT_GT(l_pInventory->m_nGoldAndWeightRefreshes, 0);
+    EXPECT_EQ(l_pInventory->m_oidGoldAndWeight, m_pCreature->m_idSelf);
     const CQDCCreature& r_creature = *m_pCreature;
     const CQDCCreatureStats& r_stats = *m_pCreature->m_pStats;
     EXPECT_EQ(r_creature.m_nGold, static_cast<uint32_t>(V::kGold));

@@ -13,10 +13,13 @@
 #include "clientgui/chatwindow.h"
 #include "clientgui/panel.h"
 #include "clientgui/panelactionqueue.h"
+#include "clientgui/panelbarter.h"
 #include "clientgui/panelcharactersheet.h"
+#include "clientgui/panelinventory.h"
 #include "clientgui/panelpartybar.h"
 #include "clientgui/panelplayerstate.h"
 #include "clientgui/panelspellbook.h"
+#include "clientgui/panelstore.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "tavbase/resref.h"
@@ -143,6 +146,13 @@ public:
 
     int32_t m_nModeButtons = -1;
 
+    // ---- Item entries ----
+    static constexpr int kEntries = 36;
+    // Refreshes every item entry of the 36 that shows the item (its count and uses).
+    void RefreshItem(uint32_t a_oidItem) { m_aRefreshedItems.push_back(a_oidItem); }
+    // The items refreshed, in order.
+    std::vector<uint32_t> m_aRefreshedItems;
+
     // ---- Refreshes that the creature information update asks for ----
     // Each re-tests the entries of its kind against the player's creature; counted per kind.
     void RefreshModeHighlights() { ++m_nModeHighlightRefreshes; }
@@ -222,6 +232,21 @@ public:
     int32_t m_bPauseIndicatorShown = 0;
     uint32_t m_nPauseNotices = 0;
 
+    // ---- Panels of items, the character sheet and the party bar ----
+    // The player's inventory panel and the second one (another creature's), made with the HUD's
+    // first use of them; the barter panel only while a barter made it; the character sheet while
+    // it is up; the party bar with the HUD.
+    std::unique_ptr<CPanelInventory> m_pInventoryPanel;
+    std::unique_ptr<CPanelInventory> m_pOtherInventoryPanel;
+    std::unique_ptr<CPanelBarter> m_pBarterPanel;
+    std::unique_ptr<CPanelCharacterSheet> m_pCharacterSheet;
+    std::unique_ptr<CPanelPartyBar> m_pPartyBar;
+    // Every panel shown again after an area arrived, and how often the play-module panel went.
+    int32_t m_nPlayModulePanelsDeleted = 0;
+    // The game master's panel, refreshed from the client module; null without one.
+    std::unique_ptr<CPanel> m_pDungeonMasterPanel;
+    int32_t m_nDungeonMasterRefreshes = 0;
+
     // ---- The panels and marks that the creature information update reaches ----
     // Bits 0x1 and 0x2: the map views redraw the explored tiles.
     static constexpr uint32_t kRefreshMap = 0x1 | 0x2;
@@ -238,13 +263,11 @@ public:
     uint32_t m_nRefreshFlags = 0;
     int32_t m_bLevelUpPending = 0;
     int32_t m_bLevelUpIndicatorShown = 0;
-    // Each may be absent.
-    std::unique_ptr<CPanelCharacterSheet> m_pCharacterSheet;
+    // Each may be absent (the character sheet and the party bar above as well).
     std::unique_ptr<CPanelSpellBook> m_pSpellBook;
     std::unique_ptr<CPanelSpellMemorize> m_pSpellMemorize;
     std::unique_ptr<CPanelActionQueue> m_pActionQueue;
     std::unique_ptr<CPanelPlayerState> m_pEffectIcons;
-    std::unique_ptr<CPanelPartyBar> m_pPartyBar;
 };
 
 // The client objects that update every frame.
@@ -280,7 +303,18 @@ public:
 
 // The client's half of a store, the quests of the journal and the journal itself, the quick-chat
 // menu and the creature sound sets; start-up makes them so that the code reading them finds them made.
-class CQDCStore {};
+class CQDClientApp;
+// The store the player trades with: its open flag and its panel (made on first use).
+class CQDCStore {
+public:
+    // Makes the panel on first use, opens it, marks it to delete itself on closing and opens the
+    // player's inventory panel unless it is open already.
+    void OpenPanel(CQDClientApp* a_pApp);
+    CPanelStore* GetPanel() const { return m_pPanel.get(); }
+
+    std::unique_ptr<CPanelStore> m_pPanel;
+    int32_t m_bOpen = 0;
+};
 class CQDCJournalQuests {};
 class CQDCJournal {};
 class CQDQuickChatMenu {};

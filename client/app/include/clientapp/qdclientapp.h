@@ -40,6 +40,12 @@ class CQDCTargetPicker;
 class CTavFile;
 class CQDCPlayer;
 class CPanelLoadScreen;
+class CPanelInventory;
+class CPanelBarter;
+class CPanelCharacterSheet;
+class CPanelPartyBar;
+class CPanelQuickBar;
+class CQDCStore;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -277,6 +283,20 @@ public:
     // still up. Null when none is up.
     CPanelLoadScreen* ShowLoadScreen(int32_t a_nKind, const CTavString& a_sPicture, int32_t a_bRenew);
     CPanelLoadScreen* GetLoadScreen() const { return m_pLoadScreen.get(); }
+
+    // ---- Panels of items, the character sheet and the party bar (null without the in-game GUI) ----
+    // The inventory panels are made on first use: the player's and the second one.
+    CPanelInventory* GetInventoryPanel() const;
+    CPanelInventory* GetOtherInventoryPanel() const;
+    // The barter panel while a barter made it (CreateBarterPanel makes it), else null.
+    CPanelBarter* GetBarterPanel() const;
+    CPanelBarter* CreateBarterPanel();
+    CPanelCharacterSheet* GetCharacterSheet() const;
+    CPanelPartyBar* GetPartyBar() const;
+    CPanelQuickBar* GetQuickBar() const;
+    // The client's store object; null before start-up made it.
+    CQDCStore* GetStore() const;
+    void DeletePlayModulePanel() { m_bPlayModulePanelShown = 0; }
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

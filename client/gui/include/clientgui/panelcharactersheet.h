@@ -1,24 +1,43 @@
-// CPanelCharacterSheet: the sheet of one creature's statistics. This holds what the protocol calls:
-// the creature it shows, its current page and the rebuilds the updates ask for.
+// CPanelCharacterSheet: the character sheet of one creature, with the effect icons shown on it.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "clientgui/panel.h"
-#include "gamerules/qdgameobject.h"
+#include "tavbase/resref.h"
 
 class CPanelCharacterSheet : public CPanel {
 public:
-    // Pages by their number in the sheet's page order.
-    static constexpr int32_t kPageStatistics = 2;
-    static constexpr int32_t kPageSpells = 5;
+    static constexpr uint32_t kNoObject = 0x7f000000;
 
+    struct EffectIcon {
+        uint8_t m_nIcon;
+        // The "Icon" picture of the icon's row of the effect icon table.
+        CResRef m_cPicture;
+    };
+
+    // Rebuilds the sheet for the creature.
     void ShowCreature(uint32_t a_oidCreature)
     {
         m_oidCreature = a_oidCreature;
         ++m_nRebuilds;
     }
-    // Rebuilds only while that page is the current one.
+    // The effect icon list: an icon goes by its id, comes with its picture.
+    void RemoveEffectIcon(uint8_t a_nIcon);
+    void AddEffectIcon(uint8_t a_nIcon, const CResRef& a_cPicture) { m_aEffectIcons.push_back({a_nIcon, a_cPicture}); }
+    void RedrawEffectIcons() { ++m_nEffectIconRedraws; }
+
+    uint32_t m_oidCreature = kNoObject;
+    int32_t m_nRebuilds = 0;
+    std::vector<EffectIcon> m_aEffectIcons;
+    int32_t m_nEffectIconRedraws = 0;
+
+    // ---- Pages the creature information update refreshes ----
+    // Pages by their number in the sheet's page order.
+    static constexpr int32_t kPageStatistics = 2;
+    static constexpr int32_t kPageSpells = 5;
+    // Rebuild only while that page is the current one.
     void RefreshOnPage2(uint32_t a_oidCreature)
     {
         if (m_nCurrentPage == kPageStatistics) {
@@ -31,9 +50,5 @@ public:
             ShowCreature(a_oidCreature);
         }
     }
-    uint32_t GetCreature() const { return m_oidCreature; }
-
-    uint32_t m_oidCreature = QD_OBJECT_INVALID;
     int32_t m_nCurrentPage = 1;
-    int32_t m_nRebuilds = 0;
 };

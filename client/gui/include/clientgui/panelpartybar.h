@@ -1,13 +1,28 @@
-// CPanelPartyBar: the HUD's portraits of the party. This holds the poison and disease marks of the
-// player's portrait.
+// CPanelPartyBar: the party bar of the HUD: one entry per party member, with the name it shows.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "clientgui/panel.h"
+#include "tavbase/tavstring.h"
 
 class CPanelPartyBar : public CPanel {
 public:
+    struct Member {
+        uint32_t m_oidCreature;
+        CTavString m_sName;
+    };
+
+    // Adds the member when it has no entry yet.
+    void AddPartyMember(uint32_t a_oidCreature);
+    // The entry of the creature takes the name; nothing for a creature without an entry.
+    void RenameMember(uint32_t a_oidCreature, const CTavString& a_sName);
+    const Member* FindMember(uint32_t a_oidCreature) const;
+
+    std::vector<Member> m_aMembers;
+
+    // ---- The marks of the player's portrait ----
     void SetPoisoned(int32_t a_bOn) { m_bPoisoned = a_bOn != 0 ? 1 : 0; }
     void SetDiseased(int32_t a_bOn) { m_bDiseased = a_bOn != 0 ? 1 : 0; }
     // "poison", "disease", "diseasepoison" when both, empty when neither.
@@ -18,7 +33,6 @@ public:
         }
         return m_bPoisoned != 0 ? "poison" : (m_bDiseased != 0 ? "disease" : "");
     }
-
     int32_t m_bPoisoned = 0;
     int32_t m_bDiseased = 0;
 };

@@ -1,0 +1,68 @@
+// CPanelInventory: the inventory panel ("INV_PANEL"). The client keeps two: the player's own and a
+// second one that shows another creature. Each lists the creature's items in its own boxes
+// (model "INV_BOX_10X6", 10 x 6 cells a page, 6 pages), shows its equipment in 14 boxes, one per
+// equipment slot bit, and switches to a container view ("INV_CONTAINER", grid "ItemGrid", 7 x 5)
+// while the player looks into a container.
+#pragma once
+
+#include <cstdint>
+
+#include "clientgui/guiequipmentbox.h"
+#include "clientgui/guiitemgrid.h"
+#include "clientgui/panel.h"
+#include "tavbase/tavstring.h"
+
+class CQDClientApp;
+
+class CPanelInventory : public CPanel {
+public:
+    static constexpr uint32_t kNoObject = 0x7f000000;
+    static constexpr int kEquipmentBoxes = 14;
+    static constexpr uint8_t kBoxColumns = 10;
+    static constexpr uint8_t kBoxRows = 6;
+    static constexpr uint8_t kContainerColumns = 7;
+    static constexpr uint8_t kContainerRows = 5;
+    static constexpr uint8_t kPages = 6;
+
+    // a_pApp reports the panel's opening and closing to the server; a_bOwn marks the player's panel.
+    CPanelInventory(CQDClientApp* a_pApp, int32_t a_bOwn);
+
+    // The box of the slot bit (0x1 "HelmetBox" to 0x2000 "AmmoBox2"); null for any other bit.
+    CGuiEquipmentBox* GetEquipmentBox(uint32_t a_nSlotBit);
+    // The name of the box of the slot bit; null for a bit without a box.
+    static const char* GetEquipmentBoxName(uint32_t a_nSlotBit);
+    // Empties every box that shows the item (the 18 slot bits 0x1 to 0x20000, where the panel has a
+    // box for the bit).
+    void ClearEquipmentBoxesOf(uint32_t a_oidItem);
+
+    // Show 1 opens the panel for the creature (the player's own for the invalid id); an open panel
+    // stays as it is. Show 0 closes an open panel. With notify the server is told.
+    void Show(int32_t a_bShow, int32_t a_bNotify, uint32_t a_oidCreature);
+    // Stores the container's page count and shows or hides the page controls and label ("%02d/%02d").
+    void SetContainerPages(int32_t a_bShow, uint8_t a_nCount);
+    // Rewrites the gold, weight and encumbrance texts for the creature.
+    void RefreshGoldAndWeight(uint32_t a_oidCreature);
+
+    CGuiItemGrid& GetOwnBoxes() { return m_ownBoxes; }
+    CGuiItemGrid& GetContainerGrid() { return m_containerGrid; }
+    uint32_t GetCreature() const { return m_oidCreature; }
+    int32_t IsOwn() const { return m_bOwn; }
+
+    CQDClientApp* m_pApp;
+    int32_t m_bOwn;
+    // The creature the panel shows.
+    uint32_t m_oidCreature = kNoObject;
+    // The container whose contents the panel lists; kNoObject for none.
+    uint32_t m_oidOpenContainer = kNoObject;
+    uint8_t m_nContainerPages = 0;
+    int32_t m_bContainerPagesShown = 0;
+    CTavString m_sContainerPageLabel;
+    // The creature whose gold and weight the texts show, and how often they were rewritten.
+    uint32_t m_oidGoldAndWeight = kNoObject;
+    int32_t m_nGoldAndWeightRefreshes = 0;
+
+private:
+    CGuiItemGrid m_ownBoxes;
+    CGuiItemGrid m_containerGrid;
+    CGuiEquipmentBox m_aEquipmentBoxes[kEquipmentBoxes];
+};
