@@ -900,9 +900,9 @@ int ReadAbilityScores(InfoContext& r_context)
     bool l_bStrengthChanged = true;
     if (r_context.Apply()) {
         CQDCCreatureStats& r_stats = *r_context.m_pStats;
-        l_bStrengthChanged = r_stats.m_anCurrentAbilities[0] != l_anCurrent[0];
-        std::copy(std::begin(l_anBase), std::end(l_anBase), r_stats.m_anAbilities);
-        std::copy(std::begin(l_anCurrent), std::end(l_anCurrent), r_stats.m_anCurrentAbilities);
+        l_bStrengthChanged = r_stats.m_anAbilities[0] != l_anCurrent[0];
+        std::copy(std::begin(l_anBase), std::end(l_anBase), r_stats.m_anBaseAbilities);
+        std::copy(std::begin(l_anCurrent), std::end(l_anCurrent), r_stats.m_anAbilities);
     }
     // The weight limit follows strength.
     if (l_bStrengthChanged) {
@@ -998,7 +998,7 @@ int CQDCMessage::HandleCreatureInfoUpdate()
                  return 0;
              }
              if (r_context.Apply()) {
-                 r_context.m_pStats->m_nUsableSkills = l_nSkills;
+                 r_context.m_pStats->m_nUsableSkillMask = l_nSkills;
              }
              return 1;
          }},

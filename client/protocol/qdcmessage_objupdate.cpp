@@ -213,16 +213,18 @@ int CQDCMessage::HandleGameObjUpdateStream()
             if (IsReadOverflow() || l_nType != QD_OBJECT_TYPE_CREATURE) {
                 continue;
             }
-            return StopUpdateStream("'P' of a creature");
+            HandleAppearanceUpdate();
+            break;
         }
+        case 'G':
+            HandleGuiUpdate();
+            break;
+        case 'W':
+            HandleLoadProgress();
+            break;
         case 'I':
             HandleCreatureInfoUpdate();
             break;
-        case 'G':
-        case 'W': {
-            const char l_aName[] = {'\'', static_cast<char>(l_nLetter), '\'', 0};
-            return StopUpdateStream(l_aName);
-        }
         default:
             WriteLogLine("Unknown Update sub-message\n");
             return 0;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "gamerules/qdcombatinformation.h"
 #include "tavbase/tavstring.h"
 
 class CResGFF;
@@ -97,12 +98,38 @@ public:
     // While set, the saving throws the server reports stay out of the player's chat window.
     int32_t m_bHideSavingThrows = 0;
 
-    // ---- What the creature information update of the player's own creature carries ----
-    // m_anAbilities above holds the base scores; these are the scores with every effect applied.
+    // ---- What the character sheet shows ----
     struct CFeatUses {
         uint16_t m_nFeat;
         uint8_t m_nUses;
     };
+    // Empties the feat list, the bonus feat list and the feat-uses table.
+    void ClearFeats();
+    // Appends the feat unless the list holds it.
+    static void AddFeatOnce(std::vector<uint16_t>& r_list, uint16_t a_nFeat);
+
+    // m_anAbilities holds the current scores; these the base scores and the bonuses of effects.
+    uint8_t m_anBaseAbilities[kAbilities] = {0, 0, 0, 0, 0, 0};
+    int8_t m_anAbilityBonuses[kAbilities] = {0, 0, 0, 0, 0, 0};
+    // The dexterity modifier with the armour's cap minus the one without.
+    int8_t m_nDexterityLimit = 0;
+    int16_t m_nArmorClass = 0;
+    uint32_t m_nExperience = 0;
+    int8_t m_nFortitudeSave = 0;
+    int8_t m_nWillSave = 0;
+    int8_t m_nReflexSave = 0;
+    int8_t m_nBaseFortitudeSave = 0;
+    int8_t m_nBaseWillSave = 0;
+    int8_t m_nBaseReflexSave = 0;
+    uint8_t m_nBaseAttackBonus = 0;
+    int32_t m_bWeaponFlag = 0;
+    // Bit i: skill i is usable.
+    uint32_t m_nUsableSkillMask = 0;
+    std::vector<uint16_t> m_aBonusFeats;
+    std::vector<CFeatUses> m_aFeatUses;
+    CQDCombatInformation m_combatInformation;
+
+    // ---- What the creature information update of the player's own creature carries ----
     // One memorized slot; an empty slot has no record.
     struct CMemorizedSpell {
         uint32_t m_nSpell = 0;
@@ -114,10 +141,6 @@ public:
 
     void SetFamiliarName(const CTavString& a_sName) { m_sFamiliarName = a_sName; }
     void SetCompanionName(const CTavString& a_sName) { m_sCompanionName = a_sName; }
-    // Both feat lists and the uses table become empty.
-    void ClearFeats();
-    // Adds the feat unless the list holds it already.
-    static void AddFeatOnce(std::vector<uint16_t>& r_list, uint16_t a_nFeat);
     // Takes out the first entry of the feat; nothing when the list does not hold it.
     static void RemoveFeat(std::vector<uint16_t>& r_list, uint16_t a_nFeat);
     void SetFeatUses(uint16_t a_nFeat, uint8_t a_nUses);
@@ -146,18 +169,12 @@ public:
     void SetSpontaneousCastsLeft(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nValue);
     uint8_t GetSpontaneousCastsLeft(uint8_t a_nSlot, uint8_t a_nLevel) const;
 
-    int16_t m_nArmorClass = 0;
-    // Bit n: skill n can be used.
-    uint32_t m_nUsableSkills = 0;
     int32_t m_nFamiliarType = 0;
     CTavString m_sFamiliarName;
     int32_t m_nCompanionType = 0;
     CTavString m_sCompanionName;
     uint8_t m_nStartingPackage = 0;
     uint8_t m_nLevelUpClass = 0;
-    uint8_t m_anCurrentAbilities[kAbilities] = {0, 0, 0, 0, 0, 0};
-    std::vector<uint16_t> m_aBonusFeats;
-    std::vector<CFeatUses> m_aFeatUses;
     MemorizedSlots m_aMemorizedSpells[kClassSlots][kSpellLevels];
     uint8_t m_anSpontaneousCastsLeft[kClassSlots][kSpellLevels] = {};
 };

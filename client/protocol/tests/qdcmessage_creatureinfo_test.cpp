@@ -261,7 +261,7 @@ TEST_F(WrittenCharacterTest, TheFirstRecordReadsWholeIntoEverySection)
     EXPECT_TRUE(Perceives(m_pHeard->m_idSelf));
     EXPECT_EQ(m_pSeen->m_bDrawnTranslucent, 0);
     EXPECT_EQ(m_pHeard->m_bDrawnTranslucent, 1);
-    EXPECT_EQ(std::vector<uint8_t>(r_stats.m_anAbilities, r_stats.m_anAbilities + 6),
+    EXPECT_EQ(std::vector<uint8_t>(r_stats.m_anBaseAbilities, r_stats.m_anBaseAbilities + 6),
               std::vector<uint8_t>(V::kBaseAbilities, V::kBaseAbilities + 6));
     ASSERT_NE(r_creature.m_pSpecialAbilities, nullptr);
     ASSERT_EQ(r_creature.m_pSpecialAbilities->size(), 2u);

@@ -61,4 +61,6 @@ public:
     int32_t m_nState = 0;
     int32_t m_bWaitsForPlayer = 0;
     int32_t m_bModelReattached = 0;
+    // The bar of the load's progress, in percent.
+    float m_fProgressPercent = 0.0f;
 };

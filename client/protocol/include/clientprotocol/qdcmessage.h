@@ -22,6 +22,10 @@ struct CQDCCreatureUpdate;
 struct CQDCObjectUpdate;
 struct CQDCVisualEffectChange;
 class CQDCCreatureStats;
+class CQDCItem;
+class CPanelInventory;
+struct CQDCHandedItemLooks;
+struct CQDCHandedItemDetails;
 
 // One object of the client's group selection and the area it stands in.
 struct CQDGroupMember {
@@ -271,6 +275,29 @@ public:
     uint32_t GetUnreadByteCount() const;
     // The error panel of the last refused module announcement; closing it ends the game.
     std::unique_ptr<CPanel> m_pErrorPanel;
+
+    // ---- Panel item updates ('G'), statistics ('G' 'S'), appearance ('P'), area arrival ('W') ----
+    // Each reads its sub-message after its letter (the panel letter for the 'G' handlers, the type
+    // byte for 'P') and answers 1 or 0; the stream ignores the answer.
+    int HandleGuiUpdate();
+    int HandleItemGridUpdate(int32_t a_bBarter, int32_t a_nSide, int32_t a_bOwn);
+    int HandleContainerGridUpdate(int32_t a_bOwn);
+    int HandleEquipmentUpdate(int32_t a_bOwn);
+    int HandleStoreGridUpdate();
+    int HandleItemUsesUpdate();
+    // An unknown creature is read through; only the effect is skipped.
+    int HandleStatisticsUpdate();
+    int HandleAppearanceUpdate();
+    int HandleLoadProgress();
+    // The item an add carries (id, looks, details), read whole, then found or made and handed back
+    // unplaced (out of any area); null on an overflow or when the object array refuses a new item.
+    CQDCItem* ReadHandedItem();
+    int ReadHandedItemLooks(CQDCHandedItemLooks& r_looks);
+    int ReadHandedItemDetails(uint32_t a_nBaseItem, CQDCHandedItemDetails& r_details);
+    static void ApplyHandedItemDetails(CQDCItem* a_pItem, const CQDCHandedItemDetails& a_details);
+    // The known item of the id, or a new one made from the looks and entered into the object array;
+    // null when that refuses it.
+    CQDCItem* TakeHandedItem(uint32_t a_oidItem, const CQDCHandedItemLooks& a_looks);
 
     // ---- Creature information ('I' of major 5) ----
     // Read after the letter; 1 when the sub-message was read, 0 when a read overflowed or the

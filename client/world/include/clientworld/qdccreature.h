@@ -60,6 +60,29 @@ struct CQDCSoundSetEntry {
     CResRef m_cSound;
 };
 
+class CQDCItem;
+
+// A creature's looks: appearance type (a row of the rules' "Appearance" table), head, phenotype,
+// gender (0 male, others female), skin, hair and two tattoo colours, tail, wings and the model
+// numbers of the 19 body parts.
+struct CQDCCreatureAppearance {
+    static constexpr int kBodyParts = 19;
+
+    bool operator==(const CQDCCreatureAppearance& a_other) const = default;
+
+    uint16_t m_nAppearanceType = 0;
+    uint8_t m_nHead = 0;
+    uint8_t m_nPhenotype = 0;
+    uint8_t m_nGender = 0;
+    uint8_t m_nSkinColor = 0;
+    uint8_t m_nHairColor = 0;
+    uint8_t m_nTattooColor1 = 0;
+    uint8_t m_nTattooColor2 = 0;
+    uint32_t m_nTail = 0;
+    uint32_t m_nWings = 0;
+    uint8_t m_anBodyParts[kBodyParts] = {};
+};
+
 class CQDCCreature : public CQDCObject {
 public:
     // The sound-set entry a creature says with a spoken line.
@@ -183,6 +206,64 @@ public:
     // The row of the appearance table.
     uint16_t m_nAppearanceType = 0;
 
+    // ---- Equipment, looks and their model ----
+    // Model change flags: body and armour, head and helmet, tail, wings, cloak, colours and body
+    // parts, a new appearance type; a full rebuild is every flag but the last.
+    static constexpr uint32_t kChangeBody = 0x01;
+    static constexpr uint32_t kChangeHead = 0x02;
+    static constexpr uint32_t kChangeTail = 0x04;
+    static constexpr uint32_t kChangeWings = 0x08;
+    static constexpr uint32_t kChangeCloak = 0x10;
+    static constexpr uint32_t kChangeColors = 0x20;
+    static constexpr uint32_t kChangeAppearanceType = 0x40;
+    static constexpr uint32_t kFullRebuild = 0xBF;
+
+    // Puts the item into the equipment slot of the slot bit (null empties it), the item taking the
+    // creature as possessor, and rebuilds the visuals of the slot; the log tells of it.
+    void EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem);
+    // The item in the slot; the invalid object for an empty one.
+    uint32_t GetItemInSlot(uint32_t a_nSlot) const;
+    // The looks the record holds, with the creature's appearance type.
+    CQDCCreatureAppearance GetAppearance() const;
+    // The model is rebuilt from the record for the change flags at once; 1 on success.
+    int RebuildAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags);
+    // The record takes the values and the flags wait for the rebuild that the delay brings; 1.
+    int StoreAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags);
+    // The looping sound of the appearance: stopped, or started with the sound's name.
+    void StopLoopingSound() { m_cLoopingSound = CResRef(); }
+    void StartLoopingSound(const CResRef& a_cSound) { m_cLoopingSound = a_cSound; }
+
+    // Slot bit -> item id.
+    std::map<uint32_t, uint32_t> m_equipment;
+    CQDCCreatureAppearance m_appearance;
+    // Counted down by the creature's update, which rebuilds the model at 0; 0 while nothing waits.
+    int32_t m_nRebuildDelay = 0;
+    // The change flags that wait for that rebuild, and the rebuilds done, with the flags of the last.
+    uint32_t m_nPendingRebuildFlags = 0;
+    int32_t m_nModelRebuilds = 0;
+    uint32_t m_nLastRebuildFlags = 0;
+    // The player's own creature's mark that its model waits for a rebuild.
+    int32_t m_bRebuildPending = 0;
+    // Whether the creature's model is put together (hands take items only then).
+    int32_t m_bModelAssembled = 1;
+    // The parts and colours of the armour and of the cloak worn, kept for the rebuild.
+    int32_t m_bHasKeptArmor = 0;
+    uint8_t m_anKeptArmorParts[CQDCCreatureAppearance::kBodyParts] = {};
+    uint8_t m_anKeptArmorColors[6] = {};
+    int32_t m_bHasKeptCloak = 0;
+    uint8_t m_anKeptCloakParts[CQDCCreatureAppearance::kBodyParts] = {};
+    uint8_t m_anKeptCloakColors[6] = {};
+    // How often the armour state was reset for a new armour.
+    int32_t m_nArmorResets = 0;
+    CResRef m_cLoopingSound;
+    // The sound set (a row of the sound set table; 0xFFFF none) and the footstep type.
+    uint16_t m_nSoundSet = 0xFFFF;
+    int32_t m_nFootstepType = 0;
+    // The carried weight in tenths of a unit.
+    int32_t m_nCarriedWeight = 0;
+    // The scene the creature was put back into after a full rebuild, counted.
+    int32_t m_nSceneReadds = 0;
+
     // ---- What the creature information update of a controlled creature carries ----
     // One creature the controlled creature perceives: bit 0 seen, bit 1 heard, bit 4 the third flag.
     struct CVisibilityEntry {
@@ -206,8 +287,6 @@ public:
     void ClearSpecialAbilities() { m_pSpecialAbilities.reset(); }
 
     uint32_t m_nGold = 0;
-    // In tenths of a unit.
-    int32_t m_nCarriedWeight = 0;
     // One flag (0 or 1) for each bit of the creature state word.
     int32_t m_abStateFlags[kStateFlagCount] = {};
     int32_t m_anLockedModeSpells[3] = {0, 0, 0};

@@ -2,8 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "clientworld/qdcobject.h"
+
+// One property of an item as the item details carry it.
+struct CQDCItemProperty {
+    uint16_t m_nPropertyId = 0;
+    uint16_t m_nSubtype = 0;
+    uint16_t m_nCostValue = 0;
+    uint8_t m_nParameter = 0;
+    int32_t m_bUsed = 0;
+    int32_t m_bActive = 0;
+    uint8_t m_nValue = 0;
+};
 
 class CQDCItem : public CQDCObject {
 public:
@@ -30,4 +42,51 @@ public:
     int32_t m_bModelShown = 1;
     // Set while the player's move of the item (a buy, sale or drop) waits for the server's answer.
     int32_t m_bPending = 0;
+
+    // ---- The item in the panels, its details and its looks ----
+    static constexpr int kUsesSlots = 8;
+    static constexpr uint8_t kNoProperty = 255;
+    static constexpr int kModelParts = 19;
+    static constexpr int kColors = 6;
+    // Stores the stack size and rewrites the count its icon shows: the number above 1, else
+    // nothing; an item whose base item does not stack ("Stacking" 1) shows no count.
+    void SetStackSize(uint32_t a_nStackSize);
+    // Record i, or null.
+    CQDCItemProperty* GetItemProperty(uint32_t a_nIndex);
+    // A new list of n empty records.
+    void SetPropertyCount(uint32_t a_nCount);
+    // Slots 0 to 7; when the current property runs out (0), the first of the first 8 records of
+    // property type 15 with uses left becomes current, or none (255).
+    void SetPropertyUses(uint32_t a_nSlot, uint16_t a_nUses);
+    // The weapon's visual effect on its model; 0 for none.
+    void ApplyWeaponEffect(uint8_t a_nEffect) { m_nWeaponEffect = a_nEffect; }
+    void RemoveWeaponEffect() { m_nWeaponEffect = 0; }
+
+    // The cell of the grid that shows the item (the row page-extended).
+    uint8_t m_nGridColumn = 0;
+    uint8_t m_nGridRow = 0;
+    // The slot bit of the equipment box that shows the item, and of the box the player dropped it
+    // into while the server has not answered; -1 for none.
+    int32_t m_nEquipmentSlot = -1;
+    int32_t m_nPendingEquipmentSlot = -1;
+    // The creature whose panel lists the item.
+    uint32_t m_oidHolder = QD_OBJECT_INVALID;
+    // 1 while a container view lists it, 0 in an inventory or barter grid.
+    int32_t m_bInContainer = 0;
+    uint32_t m_nStackSize = 1;
+    uint32_t m_nCost = 0;
+    CTavString m_sStackText;
+    int32_t m_bIdentified = 0;
+    int32_t m_bUsable = 0;
+    int32_t m_bStolen = 0;
+    int32_t m_bCursed = 0;
+    // The armour value of an armour (base item 16) as the details carry it.
+    int16_t m_nArmorValue = 0;
+    std::vector<CQDCItemProperty> m_aProperties;
+    uint16_t m_anPropertyUses[kUsesSlots] = {};
+    uint8_t m_nCurrentProperty = kNoProperty;
+    uint8_t m_nWeaponEffect = 0;
+    uint8_t m_anModelParts[kModelParts] = {};
+    uint8_t m_anColors[kColors] = {};
+    uint8_t m_nExtraAppearance = 0;
 };
