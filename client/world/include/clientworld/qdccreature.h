@@ -297,4 +297,7 @@ public:
     int32_t m_bDrawnTranslucent = 0;
     // Times the player's own creature played "sdr_invisible" as it turned invisible or visible.
     int32_t m_nInvisibilitySounds = 0;
+    // The items in its hands recompute their state (a dropped item may have been one of them).
+    void RecomputeHandItems() { ++m_nHandItemRecomputes; }
+    int32_t m_nHandItemRecomputes = 0;
 };
