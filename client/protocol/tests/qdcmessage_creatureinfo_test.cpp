@@ -346,10 +346,17 @@ TEST_F(CreatureInfoTest, AStateBitShowsItsFeedbackOncePerChange)
     Handle(l_state(0x1 | 0x8000));
     Handle(l_state(0));
     EXPECT_EQ(Feedback(), (std::vector<uint16_t>{83, 84}));
+    // The equipment lock (bit 10) disables the slot boxes of the player's panel, and frees them again.
+    CPanelInventory* l_pPanel = App().GetInventoryPanel();
+    Handle(l_state(0x400));
+    EXPECT_EQ(m_pPlayer->m_bEquipmentLocked, 1);
+    EXPECT_EQ(l_pPanel->GetEquipmentBox(0x10)->IsEnabled(), 0);
+    Handle(l_state(0));
+    EXPECT_EQ(l_pPanel->GetEquipmentBox(0x10)->IsEnabled(), 1);
     EXPECT_EQ(m_pPlayer->m_abStateFlags[0], 0);
     EXPECT_EQ(m_pPlayer->m_abStateFlags[15], 0);
     // The controlled creature's quick bar shows its modes at once.
-    EXPECT_EQ(QuickBar().m_nModeHighlightRefreshes, 3);
+    EXPECT_EQ(QuickBar().m_nModeHighlightRefreshes, 5);
     EXPECT_EQ(m_pMessage->m_nPendingQuickbarRefresh, 0u);
 }
 
