@@ -93,8 +93,13 @@ struct Client {
         Add(new CQDCItem(0x80000002u, 1u));
         Add(new CQDCDoor(0x80000003u));
         Add(new CQDCPlaceable(0x80000004u));
-        // A creature information update hands control to the creature it names.
+        // A creature information update hands control to the creature it names, and fills the
+        // panels of the HUD: each input starts from the same creature and empty lists.
         l_pApp->SetPlayerCreatureId(0x80000001u);
+        CQDGuiInGame* l_pGui = l_pApp->GetGuiInGame();
+        l_pGui->m_pActionQueue->Clear();
+        l_pGui->m_pEffectIcons->ClearEffectIcons();
+        l_pGui->m_pSpellMemorize->m_slots.clear();
         CQDCModule* l_pModule = l_pApp->GetModule();
         if (l_pModule != nullptr && l_pModule->GetCurrentArea() == nullptr) {
             auto* l_pArea = new CQDCArea();
