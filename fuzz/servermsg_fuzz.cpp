@@ -64,6 +64,9 @@ struct Client {
         r_in.m_aWordFilter.push_back({CTavString("grob"), CTavString("grob grob"), 0, {CTavString("grobling")}});
         r_in.m_pGuiInGame = new CQDGuiInGame();
         r_in.m_pGuiInGame->m_bReady = 1;
+        // The panel item updates find a store and a barter panel to fill.
+        r_in.m_pStore = new CQDCStore();
+        GetQDClientApp()->CreateBarterPanel();
         // The panels that the creature information update refreshes.
         r_in.m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
         r_in.m_pGuiInGame->m_pCharacterSheet = std::make_unique<CPanelCharacterSheet>();

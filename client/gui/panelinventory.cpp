@@ -77,7 +77,8 @@ void CPanelInventory::SetContainerPages(int32_t a_bShow, uint8_t a_nCount)
 {
     m_nContainerPages = a_nCount;
     m_bContainerPagesShown = a_bShow != 0 ? 1 : 0;
-    m_sContainerPageLabel.Format("%02d/%02d", static_cast<int>(m_containerGrid.GetPage() + 1), static_cast<int>(a_nCount));
+    m_sContainerPageLabel.Format("%02d/%02d", static_cast<int>(m_containerGrid.GetPage() + 1),
+                                 static_cast<int>(a_nCount));
 }
 
 void CPanelInventory::RefreshGoldAndWeight(uint32_t a_oidCreature)

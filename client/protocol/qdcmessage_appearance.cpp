@@ -325,7 +325,8 @@ int CQDCMessage::HandleAppearanceUpdate()
     CQDCModule* l_pModule = m_pApp->GetModule();
     // The record is read whole first: a creature the client does not know (or a record that comes
     // without a module or area) still leaves the stream at the next sub-message.
-    const CQDCCreatureAppearance l_old = l_pCreature != nullptr ? l_pCreature->GetAppearance() : CQDCCreatureAppearance();
+    const CQDCCreatureAppearance l_old =
+        l_pCreature != nullptr ? l_pCreature->GetAppearance() : CQDCCreatureAppearance();
     CQDCCreatureAppearance l_new = l_old;
 
     CTavString l_sFirstName;
@@ -484,14 +485,14 @@ int CQDCMessage::HandleAppearanceUpdate()
             }
             if (r_entry.m_looks.m_nModelType == 1) {
                 std::copy(std::begin(r_entry.m_looks.m_anColors), std::end(r_entry.m_looks.m_anColors),
-                          l_pItem->m_anColors);
+                          l_pItem->m_aColors);
             }
             ApplyHandedItemDetails(l_pItem, r_entry.m_details);
             if (r_entry.m_nSlot == kSlotArmor) {
                 l_pItem->RemoveFromArea();
                 ++l_pCreature->m_nArmorResets;
                 l_pCreature->m_bHasKeptArmor = 1;
-                std::copy(std::begin(l_pItem->m_anColors), std::end(l_pItem->m_anColors),
+                std::copy(std::begin(l_pItem->m_aColors), std::end(l_pItem->m_aColors),
                           l_pCreature->m_anKeptArmorColors);
                 if (r_entry.m_looks.m_nModelType == 3) {
                     std::copy(std::begin(r_entry.m_looks.m_anParts), std::end(r_entry.m_looks.m_anParts),
@@ -504,7 +505,7 @@ int CQDCMessage::HandleAppearanceUpdate()
                 l_pCreature->m_bHasKeptCloak = 1;
                 std::copy(std::begin(r_entry.m_looks.m_anParts), std::end(r_entry.m_looks.m_anParts),
                           l_pCreature->m_anKeptCloakParts);
-                std::copy(std::begin(l_pItem->m_anColors), std::end(l_pItem->m_anColors),
+                std::copy(std::begin(l_pItem->m_aColors), std::end(l_pItem->m_aColors),
                           l_pCreature->m_anKeptCloakColors);
                 l_nFlags |= CQDCCreature::kChangeCloak;
             } else if (r_entry.m_nSlot == kSlotRightHand || r_entry.m_nSlot == kSlotLeftHand) {
@@ -513,18 +514,19 @@ int CQDCMessage::HandleAppearanceUpdate()
                     l_pItem->ApplyWeaponEffect(r_entry.m_looks.m_nExtra);
                 }
                 if (l_pCreature->m_bModelAssembled != 0) {
-                    l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem);
+                    l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem->m_idSelf);
                 } else {
-                    l_pItem->SetPossessor(l_oidCreature);
                     l_pCreature->m_equipment[r_entry.m_nSlot] = l_pItem->m_idSelf;
                 }
+                l_pItem->SetPossessor(l_oidCreature);
             } else {
-                l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem);
+                l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem->m_idSelf);
+                l_pItem->SetPossessor(l_oidCreature);
             }
             break;
         }
         case 'D':
-            l_pCreature->EquipToHand(r_entry.m_nSlot, nullptr);
+            l_pCreature->EquipToHand(r_entry.m_nSlot, QD_OBJECT_INVALID);
             if (r_entry.m_nSlot == kSlotArmor) {
                 l_pCreature->m_bHasKeptArmor = 0;
                 std::fill(std::begin(l_pCreature->m_anKeptArmorParts), std::end(l_pCreature->m_anKeptArmorParts), 0);

@@ -43,8 +43,9 @@ void ClearStoredCell(CGuiItemGrid* a_pGrid, const CQDCItem* a_pItem)
 int CQDCMessage::ReadHandedItemLooks(CQDCHandedItemLooks& r_looks)
 {
     r_looks.m_nBaseItem = ReadDword(32);
+    const int32_t l_nBaseItem = static_cast<int32_t>(r_looks.m_nBaseItem);
     const CQDBaseItem* l_pBase = g_pRules != nullptr && g_pRules->m_pBaseItemArray != nullptr
-                                     ? g_pRules->m_pBaseItemArray->GetBaseItem(static_cast<int32_t>(r_looks.m_nBaseItem))
+                                     ? g_pRules->m_pBaseItemArray->GetBaseItem(l_nBaseItem)
                                      : nullptr;
     r_looks.m_nModelType = l_pBase != nullptr ? l_pBase->m_nModelType : 255;
     int l_nParts = 0;
@@ -61,7 +62,7 @@ int CQDCMessage::ReadHandedItemLooks(CQDCHandedItemLooks& r_looks)
         l_nParts = 3;
         break;
     case 3:
-        l_nParts = CQDCItem::kModelParts;
+        l_nParts = CQDCItem::kAppearanceParts;
         l_nColors = CQDCItem::kColors;
         break;
     default:
@@ -100,7 +101,7 @@ int CQDCMessage::ReadHandedItemDetails(uint32_t a_nBaseItem, CQDCHandedItemDetai
         r_property.m_nPropertyId = ReadWord(16);
         r_property.m_nSubtype = ReadWord(16);
         r_property.m_nCostValue = ReadWord(16);
-        r_property.m_nParameter = ReadByte(8);
+        r_property.m_nParameterValue = ReadByte(8);
         r_property.m_bUsed = 1;
     }
     r_details.m_nActiveMask = ReadByte(8);
@@ -147,8 +148,8 @@ CQDCItem* CQDCMessage::TakeHandedItem(uint32_t a_oidItem, const CQDCHandedItemLo
         return nullptr;
     }
     auto* l_pItem = new CQDCItem(a_oidItem, a_looks.m_nBaseItem);
-    std::copy(std::begin(a_looks.m_anParts), std::end(a_looks.m_anParts), l_pItem->m_anModelParts);
-    std::copy(std::begin(a_looks.m_anColors), std::end(a_looks.m_anColors), l_pItem->m_anColors);
+    std::copy(std::begin(a_looks.m_anParts), std::end(a_looks.m_anParts), l_pItem->m_aAppearance);
+    std::copy(std::begin(a_looks.m_anColors), std::end(a_looks.m_anColors), l_pItem->m_aColors);
     l_pItem->m_nExtraAppearance = a_looks.m_nExtra;
     if (m_pApp->AddClientObject(l_pItem) != 0) {
         delete l_pItem;
@@ -448,10 +449,9 @@ int CQDCMessage::HandleEquipmentUpdate(int32_t a_bOwn)
         l_pItem->m_nPendingEquipmentSlot = -1;
         if (l_pCreature != nullptr) {
             if (l_pCreature->GetItemInSlot(l_nSlot) != l_oidItem) {
-                l_pCreature->EquipToHand(l_nSlot, l_pItem);
-            } else {
-                l_pItem->SetPossessor(l_pCreature->m_idSelf);
+                l_pCreature->EquipToHand(l_nSlot, l_oidItem);
             }
+            l_pItem->SetPossessor(l_pCreature->m_idSelf);
         }
         return 1;
     }

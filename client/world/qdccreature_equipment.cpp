@@ -4,12 +4,11 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 
-void CQDCCreature::EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem)
+void CQDCCreature::EquipToHand(uint32_t a_nSlot, uint32_t a_oidItem)
 {
-    const uint32_t l_oidItem = a_pItem != nullptr ? a_pItem->m_idSelf : QD_OBJECT_INVALID;
-    if (a_pItem != nullptr) {
-        m_equipment[a_nSlot] = l_oidItem;
-        a_pItem->SetPossessor(m_idSelf);
+    const uint32_t l_oidItem = a_oidItem;
+    if (a_oidItem != QD_OBJECT_INVALID) {
+        m_equipment[a_nSlot] = a_oidItem;
     } else {
         m_equipment.erase(a_nSlot);
     }
@@ -17,6 +16,14 @@ void CQDCCreature::EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem)
         CTavString l_sLine;
         l_sLine.Format("Creature %x: EquipToHand %d %x\n", m_idSelf, static_cast<int>(a_nSlot), l_oidItem);
         g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
+    }
+}
+
+void CQDCCreature::EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem)
+{
+    EquipToHand(a_nSlot, a_pItem != nullptr ? a_pItem->m_idSelf : QD_OBJECT_INVALID);
+    if (a_pItem != nullptr) {
+        a_pItem->SetPossessor(m_idSelf);
     }
 }
 

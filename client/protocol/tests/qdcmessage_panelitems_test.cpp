@@ -23,6 +23,7 @@
 #include "gamerules/programkind.h"
 #include "gamerules/qdcombatinformation.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdrules.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -550,6 +551,29 @@ TEST_F(PanelItemsTest, AFeatCountBeyondTheMessageAppliesNoList)
     };
     EXPECT_EQ(Gui({Letters({'G', 'S'}), Id(kPlayer), Dwords({0x0200}), l_feats}, false), 0);
     EXPECT_EQ(m_pPlayer->GetStats()->m_aFeats, (std::vector<uint16_t>{3}));
+}
+
+TEST_F(PanelItemsTest, ASkillMaskAsWideAsTheRulesSkillsAndAnUnusableSkillKeepsItsBit)
+{
+    CQDRules l_rules;
+    l_rules.m_nNumSkills = 5;
+    g_pRules = &l_rules;
+    CQDCCreatureStats& r_stats = *m_pPlayer->GetStats();
+    r_stats.m_nUsableSkillMask = 0x2;
+    const Writer l_skills = [](CQDMessage& r_message) {
+        r_message.WriteBits(0x12, 5);
+        r_message.WriteChar(3);
+        r_message.WriteBool(0);
+        r_message.WriteChar(-1);
+        r_message.WriteBool(1);
+    };
+    const bool l_bKept = StreamKeepsItsPlace({Letters({'G', 'S'}), Id(kPlayer), Dwords({0x0080}), l_skills});
+    g_pRules = nullptr;
+    EXPECT_TRUE(l_bKept);
+    ASSERT_GE(r_stats.m_anSkillRanks.size(), 5u);
+    EXPECT_EQ(r_stats.m_anSkillRanks[1], 3);
+    EXPECT_EQ(r_stats.m_anSkillRanks[4], -1);
+    EXPECT_EQ(r_stats.m_nUsableSkillMask, 0x12u);
 }
 
 // The server's writer of the combat information at the widest values its fields hold.

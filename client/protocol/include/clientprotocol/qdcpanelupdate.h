@@ -13,7 +13,7 @@ struct CQDCHandedItemLooks {
     uint32_t m_nBaseItem = 0;
     // 255 when the rules do not know the base item (nothing more came).
     uint8_t m_nModelType = 255;
-    uint8_t m_anParts[CQDCItem::kModelParts] = {};
+    uint8_t m_anParts[CQDCItem::kAppearanceParts] = {};
     uint8_t m_anColors[CQDCItem::kColors] = {};
     uint8_t m_nExtra = 0;
 };

@@ -218,8 +218,10 @@ public:
     static constexpr uint32_t kChangeAppearanceType = 0x40;
     static constexpr uint32_t kFullRebuild = 0xBF;
 
-    // Puts the item into the equipment slot of the slot bit (null empties it), the item taking the
-    // creature as possessor, and rebuilds the visuals of the slot; the log tells of it.
+    // Puts the item into the equipment slot of the slot bit (the invalid object empties it) and
+    // rebuilds the visuals of the slot; the log tells of it.
+    void EquipToHand(uint32_t a_nSlot, uint32_t a_oidItem);
+    // The same for an item at hand (null empties the slot), which takes the creature as possessor.
     void EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem);
     // The item in the slot; the invalid object for an empty one.
     uint32_t GetItemInSlot(uint32_t a_nSlot) const;

@@ -11,10 +11,11 @@ struct CQDCItemProperty {
     uint16_t m_nPropertyId = 0;
     uint16_t m_nSubtype = 0;
     uint16_t m_nCostValue = 0;
-    uint8_t m_nParameter = 0;
+    uint8_t m_nParameterValue = 0;
     int32_t m_bUsed = 0;
     int32_t m_bActive = 0;
     uint8_t m_nValue = 0;
+    int32_t m_nFurtherValue = 0;
 };
 
 class CQDCItem : public CQDCObject {
@@ -46,7 +47,7 @@ public:
     // ---- The item in the panels, its details and its looks ----
     static constexpr int kUsesSlots = 8;
     static constexpr uint8_t kNoProperty = 255;
-    static constexpr int kModelParts = 19;
+    static constexpr int kAppearanceParts = 19;
     static constexpr int kColors = 6;
     // Stores the stack size and rewrites the count its icon shows: the number above 1, else
     // nothing; an item whose base item does not stack ("Stacking" 1) shows no count.
@@ -81,13 +82,13 @@ public:
     int32_t m_bStolen = 0;
     int32_t m_bCursed = 0;
     // The armour value of an armour (base item 16) as the details carry it.
-    int16_t m_nArmorValue = 0;
+    int32_t m_nArmorValue = 0;
     std::vector<CQDCItemProperty> m_aProperties;
     uint16_t m_anPropertyUses[kUsesSlots] = {};
     uint8_t m_nCurrentProperty = kNoProperty;
     uint8_t m_nWeaponEffect = 0;
-    uint8_t m_anModelParts[kModelParts] = {};
-    uint8_t m_anColors[kColors] = {};
+    uint8_t m_aAppearance[kAppearanceParts] = {};
+    uint8_t m_aColors[kColors] = {};
     uint8_t m_nExtraAppearance = 0;
 
     // ---- The player's requests with the item while the server has not answered ----
