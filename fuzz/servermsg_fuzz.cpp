@@ -1,8 +1,8 @@
 // Feeds arbitrary server messages of every major and minor to the client's dispatcher, on a client
 // application whose start-up has not run, as if it were connected to its server. Its object array
 // holds a creature, an item, a door and a placeable (ids 0x80000001 to 0x80000004, made afresh for
-// every input with the array itself, so that objects an add made do not carry over), so that the
-// object update applies what it reads.
+// every input with the array itself, so that objects an add made do not carry over; the creature
+// the one the player controls), so that the object update applies what it reads.
 //
 // Input layout:
 //   byte 0   major
@@ -67,6 +67,14 @@ struct Client {
         // The panel item updates find a store and a barter panel to fill.
         r_in.m_pStore = new CQDCStore();
         GetQDClientApp()->CreateBarterPanel();
+        // The panels that the creature information update refreshes.
+        r_in.m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
+        r_in.m_pGuiInGame->m_pCharacterSheet = std::make_unique<CPanelCharacterSheet>();
+        r_in.m_pGuiInGame->m_pPartyBar = std::make_unique<CPanelPartyBar>();
+        r_in.m_pGuiInGame->m_pSpellBook = std::make_unique<CPanelSpellBook>();
+        r_in.m_pGuiInGame->m_pSpellMemorize = std::make_unique<CPanelSpellMemorize>();
+        r_in.m_pGuiInGame->m_pActionQueue = std::make_unique<CPanelActionQueue>();
+        r_in.m_pGuiInGame->m_pEffectIcons = std::make_unique<CPanelPlayerState>();
         r_in.m_pModule = new CQDCModule();
         auto l_pPlayer = std::make_unique<CQDCPlayer>();
         l_pPlayer->m_nCreatureId = 0x80000001u;
@@ -88,6 +96,13 @@ struct Client {
         Add(new CQDCItem(0x80000002u, 1u));
         Add(new CQDCDoor(0x80000003u));
         Add(new CQDCPlaceable(0x80000004u));
+        // A creature information update hands control to the creature it names, and fills the
+        // panels of the HUD: each input starts from the same creature and empty lists.
+        l_pApp->SetPlayerCreatureId(0x80000001u);
+        CQDGuiInGame* l_pGui = l_pApp->GetGuiInGame();
+        l_pGui->m_pActionQueue->Clear();
+        l_pGui->m_pEffectIcons->ClearEffectIcons();
+        l_pGui->m_pSpellMemorize->m_slots.clear();
         CQDCModule* l_pModule = l_pApp->GetModule();
         if (l_pModule != nullptr && l_pModule->GetCurrentArea() == nullptr) {
             auto* l_pArea = new CQDCArea();

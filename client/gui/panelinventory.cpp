@@ -86,3 +86,16 @@ void CPanelInventory::RefreshGoldAndWeight(uint32_t a_oidCreature)
     m_oidGoldAndWeight = a_oidCreature;
     ++m_nGoldAndWeightRefreshes;
 }
+
+void CPanelInventory::SetPage(uint32_t a_nPage, int32_t a_bNotify)
+{
+    if (a_nPage >= kPages) {
+        return;
+    }
+    m_nPage = a_nPage;
+    m_ownBoxes.SetPage(a_nPage);
+    CQDCMessage* l_pMessage = m_pApp != nullptr ? m_pApp->GetClientMessage() : nullptr;
+    if (a_bNotify != 0 && l_pMessage != nullptr) {
+        l_pMessage->SendInventoryPage(static_cast<uint8_t>(a_nPage), m_oidOpenContainer != kNoObject ? 1 : 0);
+    }
+}

@@ -102,6 +102,10 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleAreaMessage(a_nMinor);
     case QD_MAJOR_GAME_OBJ_UPDATE:
         return HandleGameObjUpdate(a_nMinor);
+    case QD_MAJOR_INVENTORY:
+        return HandleInventoryMessage(a_nMinor);
+    case QD_MAJOR_GUI_INVENTORY:
+        return HandleGuiInventoryMessage(a_nMinor);
     case QD_MAJOR_CHAT:
         return HandleChatMessage(a_nMinor);
     case QD_MAJOR_QUICK_CHAT:

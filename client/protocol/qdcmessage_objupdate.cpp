@@ -222,10 +222,9 @@ int CQDCMessage::HandleGameObjUpdateStream()
         case 'W':
             HandleLoadProgress();
             break;
-        case 'I': {
-            const char l_aName[] = {'\'', static_cast<char>(l_nLetter), '\'', 0};
-            return StopUpdateStream(l_aName);
-        }
+        case 'I':
+            HandleCreatureInfoUpdate();
+            break;
         default:
             WriteLogLine("Unknown Update sub-message\n");
             return 0;

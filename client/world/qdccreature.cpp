@@ -194,3 +194,28 @@ void CQDCCreature::RefreshVisibilityEntry(uint32_t a_oidCreature)
     m_oidLastVisibilityRefresh = a_oidCreature;
     ++m_nVisibilityRefreshes;
 }
+
+bool CQDCCreature::IsSeenTranslucent(uint8_t a_nFlags)
+{
+    return (a_nFlags & 0x10) != 0 || ((a_nFlags & 0x02) != 0 && (a_nFlags & 0x01) == 0);
+}
+
+void CQDCCreature::SetStateBit8(int32_t a_bValue)
+{
+    CQDCAnimBase* l_pModel = GetAnimBase();
+    if (l_pModel != nullptr && l_pModel->HasModel() != 0) {
+        l_pModel->m_nStateBit8 = static_cast<uint8_t>(a_bValue);
+    }
+}
+
+void CQDCCreature::SetLockedModeSpells(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird)
+{
+    m_anLockedModeSpells[0] = a_nFirst;
+    m_anLockedModeSpells[1] = a_nSecond;
+    m_anLockedModeSpells[2] = a_nThird;
+}
+
+void CQDCCreature::CreateSpecialAbilityList()
+{
+    m_pSpecialAbilities = std::make_unique<std::vector<CSpecialAbility>>();
+}

@@ -1,5 +1,6 @@
 #include "clientworld/qdcitem.h"
 
+#include "clientgui/guisound.h"
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdrules.h"
 
@@ -51,5 +52,18 @@ void CQDCItem::SetPropertyUses(uint32_t a_nSlot, uint16_t a_nUses)
             m_nCurrentProperty = static_cast<uint8_t>(i);
             return;
         }
+    }
+}
+
+void CQDCItem::PlayInventorySound()
+{
+    static constexpr uint32_t kArmor = 16;
+    static constexpr const char* s_aArmorSounds[] = {"it_armorleather", "it_armorchain", "it_armorplate",
+                                                     "it_materialcloth"};
+    ++m_nInventorySounds;
+    // The sound of other base items comes from the table of inventory sounds, which the client
+    // does not load yet: they play nothing.
+    if (m_nBaseItem == kArmor && m_nArmorKind < 4) {
+        PlayGuiSound(CResRef(s_aArmorSounds[m_nArmorKind]), 0);
     }
 }

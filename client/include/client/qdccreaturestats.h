@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gamerules/qdcombatinformation.h"
@@ -127,4 +128,53 @@ public:
     std::vector<uint16_t> m_aBonusFeats;
     std::vector<CFeatUses> m_aFeatUses;
     CQDCombatInformation m_combatInformation;
+
+    // ---- What the creature information update of the player's own creature carries ----
+    // One memorized slot; an empty slot has no record.
+    struct CMemorizedSpell {
+        uint32_t m_nSpell = 0;
+        int32_t m_bReady = 0;
+        uint8_t m_nMetaMagic = 0;
+        int32_t m_bDomain = 0;
+    };
+    using MemorizedSlots = std::vector<std::optional<CMemorizedSpell>>;
+
+    void SetFamiliarName(const CTavString& a_sName) { m_sFamiliarName = a_sName; }
+    void SetCompanionName(const CTavString& a_sName) { m_sCompanionName = a_sName; }
+    // Takes out the first entry of the feat; nothing when the list does not hold it.
+    static void RemoveFeat(std::vector<uint16_t>& r_list, uint16_t a_nFeat);
+    void SetFeatUses(uint16_t a_nFeat, uint8_t a_nUses);
+    // 0 for a feat without an entry.
+    uint8_t GetFeatUses(uint16_t a_nFeat) const;
+    // The spell goes to, or leaves, the list of its level for the class of the slot; ignored for a
+    // slot above 2, a spell the rules do not hold, or a level above 9 for that class.
+    void AddKnownSpell(uint8_t a_nSlot, uint32_t a_nSpell);
+    void RemoveKnownSpell(uint8_t a_nSlot, uint32_t a_nSpell);
+    void ClearKnownSpells();
+    // Every slot becomes empty; the slot counts stay.
+    void ClearMemorizedSpells();
+    // New slots are empty, slots past the count go from the end.
+    void SetNumMemorizedSpells(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nCount);
+    uint8_t GetNumMemorizedSpells(uint8_t a_nSlot, uint8_t a_nLevel) const;
+    // Makes the record of an empty slot (not ready); ignored out of range or for a spell the rules
+    // do not hold.
+    void SetMemorizedSpell(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nIndex, uint32_t a_nSpell, int32_t a_bDomain,
+                           uint8_t a_nMetaMagic);
+    // Only an existing record of a spell the rules hold takes the flag.
+    void SetMemorizedSpellReady(uint32_t a_nSpell, uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nIndex,
+                                int32_t a_bReady);
+    void ClearMemorizedSpell(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nIndex);
+    // The record of a slot; null when it is empty or out of range.
+    const CMemorizedSpell* GetMemorizedSpell(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nIndex) const;
+    void SetSpontaneousCastsLeft(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nValue);
+    uint8_t GetSpontaneousCastsLeft(uint8_t a_nSlot, uint8_t a_nLevel) const;
+
+    int32_t m_nFamiliarType = 0;
+    CTavString m_sFamiliarName;
+    int32_t m_nCompanionType = 0;
+    CTavString m_sCompanionName;
+    uint8_t m_nStartingPackage = 0;
+    uint8_t m_nLevelUpClass = 0;
+    MemorizedSlots m_aMemorizedSpells[kClassSlots][kSpellLevels];
+    uint8_t m_anSpontaneousCastsLeft[kClassSlots][kSpellLevels] = {};
 };

@@ -14,10 +14,13 @@
 
 #include "clientgui/chatwindow.h"
 #include "clientgui/panel.h"
+#include "clientgui/panelactionqueue.h"
 #include "clientgui/panelbarter.h"
 #include "clientgui/panelcharactersheet.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelpartybar.h"
+#include "clientgui/panelplayerstate.h"
+#include "clientgui/panelspellbook.h"
 #include "clientgui/panelstore.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
@@ -139,6 +142,7 @@ public:
     int RefreshModeButtons(int32_t a_nModifier)
     {
         m_nModeButtons = a_nModifier;
+        ++m_nModeButtonRefreshes;
         return 1;
     }
 
@@ -150,6 +154,25 @@ public:
     void RefreshItem(uint32_t a_oidItem) { m_aRefreshedItems.push_back(a_oidItem); }
     // The items refreshed, in order.
     std::vector<uint32_t> m_aRefreshedItems;
+
+    // ---- Refreshes that the creature information update asks for ----
+    // Each re-tests the entries of its kind against the player's creature; counted per kind.
+    void RefreshModeHighlights() { ++m_nModeHighlightRefreshes; }
+    void RefreshSpells() { ++m_nSpellRefreshes; }
+    void RefreshClassSpells(uint8_t a_nClassSlot)
+    {
+        if (a_nClassSlot < 3) {
+            ++m_anClassSpellRefreshes[a_nClassSlot];
+        }
+    }
+    void RefreshFeats() { ++m_nFeatRefreshes; }
+    void RefreshSpecialAbilities() { ++m_nSpecialAbilityRefreshes; }
+    int32_t m_nModeHighlightRefreshes = 0;
+    int32_t m_nModeButtonRefreshes = 0;
+    int32_t m_nSpellRefreshes = 0;
+    int32_t m_anClassSpellRefreshes[3] = {0, 0, 0};
+    int32_t m_nFeatRefreshes = 0;
+    int32_t m_nSpecialAbilityRefreshes = 0;
 };
 
 // The object that lets the player pick the target of an order; the client keeps one at a time.
@@ -225,6 +248,28 @@ public:
     // The game master's panel, refreshed from the client module; null without one.
     std::unique_ptr<CPanel> m_pDungeonMasterPanel;
     int32_t m_nDungeonMasterRefreshes = 0;
+
+    // ---- The panels and marks that the creature information update reaches ----
+    // Bits 0x1 and 0x2: the map views redraw the explored tiles.
+    static constexpr uint32_t kRefreshMap = 0x1 | 0x2;
+    // No change when equal; the indicator shows while it is set.
+    void SetLevelUpPending(int32_t a_bPending)
+    {
+        const int32_t l_bPending = a_bPending != 0 ? 1 : 0;
+        if (l_bPending == m_bLevelUpPending) {
+            return;
+        }
+        m_bLevelUpPending = l_bPending;
+        m_bLevelUpIndicatorShown = l_bPending;
+    }
+    uint32_t m_nRefreshFlags = 0;
+    int32_t m_bLevelUpPending = 0;
+    int32_t m_bLevelUpIndicatorShown = 0;
+    // Each may be absent (the character sheet and the party bar above as well).
+    std::unique_ptr<CPanelSpellBook> m_pSpellBook;
+    std::unique_ptr<CPanelSpellMemorize> m_pSpellMemorize;
+    std::unique_ptr<CPanelActionQueue> m_pActionQueue;
+    std::unique_ptr<CPanelPlayerState> m_pEffectIcons;
 };
 
 // The client objects that update every frame.

@@ -85,4 +85,11 @@ public:
     int32_t m_bEmoteUsageLogging = 0;
     int32_t m_bSwearFilter = 0;
     int32_t m_bVisibleCloaks = 1;
+
+    // Copies of the chat colour tokens the option loading stored.
+    CTavString GetTalkColor() const { return m_sTalkColor; }
+    CTavString GetWhisperColor() const { return m_sWhisperColor; }
+    CTavString GetTellColor() const { return m_sTellColor; }
+    CTavString GetServerColor() const { return m_sServerColor; }
+    CTavString GetPartyColor() const { return m_sPartyColor; }
 };

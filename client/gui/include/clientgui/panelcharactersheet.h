@@ -32,4 +32,23 @@ public:
     int32_t m_nRebuilds = 0;
     std::vector<EffectIcon> m_aEffectIcons;
     int32_t m_nEffectIconRedraws = 0;
+
+    // ---- Pages the creature information update refreshes ----
+    // Pages by their number in the sheet's page order.
+    static constexpr int32_t kPageStatistics = 2;
+    static constexpr int32_t kPageSpells = 5;
+    // Rebuild only while that page is the current one.
+    void RefreshOnPage2(uint32_t a_oidCreature)
+    {
+        if (m_nCurrentPage == kPageStatistics) {
+            ShowCreature(a_oidCreature);
+        }
+    }
+    void RefreshOnPage5(uint32_t a_oidCreature)
+    {
+        if (m_nCurrentPage == kPageSpells) {
+            ShowCreature(a_oidCreature);
+        }
+    }
+    int32_t m_nCurrentPage = 1;
 };

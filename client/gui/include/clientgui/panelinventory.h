@@ -61,6 +61,13 @@ public:
     uint32_t m_oidGoldAndWeight = kNoObject;
     int32_t m_nGoldAndWeightRefreshes = 0;
 
+    // ---- Pages of the own boxes ----
+    // Pages 0 to 5 (other values are ignored): the boxes are emptied for the page and its tab is
+    // selected; with notify the server is told the page and whether a container is shown.
+    void SetPage(uint32_t a_nPage, int32_t a_bNotify);
+    uint32_t GetPage() const { return m_nPage; }
+    uint32_t m_nPage = 0;
+
 private:
     CGuiItemGrid m_ownBoxes;
     CGuiItemGrid m_containerGrid;

@@ -338,6 +338,26 @@ public:
     // An object leaves the current area and its scene; one that goes for good leaves the AI list too.
     void ForgetObjectInArea(uint32_t a_oidObject, bool a_bGone);
 
+    // ---- Creature information ('I' of major 5) ----
+    // Read after the letter; 1 when the sub-message was read, 0 when a read overflowed or the
+    // visibility section named a creature the client does not have. Sections before the failure
+    // keep what they stored.
+    int HandleCreatureInfoUpdate();
+    // The player (by player id) now controls the creature: the client's player creature and the
+    // player record follow. 0 when the creature is unknown or no area is loaded.
+    int SetControlledCreature(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+
+    // ---- Inventory answers (major 12) and the inventory panels (major 13) ----
+    // 1 when handled, 0 otherwise; an answer for an item the client does not know is read and
+    // changes nothing.
+    int HandleInventoryMessage(uint8_t a_nMinor);
+    int HandleGuiInventoryMessage(uint8_t a_nMinor);
+    // The item shows again where it stood before a refused request (its equipment box, or its cell
+    // of the container view or the panel's own boxes); a_pPanel null for the player's panel.
+    void RestoreItemPlacement(CQDCItem* a_pItem, CPanelInventory* a_pPanel);
+    // The item's icon is drawn again at full strength where the panel shows it.
+    void RefreshItemIcon(CQDCItem* a_pItem, CPanelInventory* a_pPanel);
+
 private:
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();

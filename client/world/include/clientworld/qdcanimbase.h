@@ -52,4 +52,6 @@ public:
     int32_t m_bBodyPartAnimatesWhilePaused = 0;
     // Seconds the animations have played.
     float m_fAnimationTime = 0.0f;
+    // The creature state bit that the model carries for its controller's updates.
+    uint8_t m_nStateBit8 = 0;
 };

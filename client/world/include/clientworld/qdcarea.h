@@ -36,6 +36,21 @@ public:
 
     uint8_t m_anMainLights[2] = {0, 0};
     uint8_t m_anSourceLights[2] = {0, 0};
+
+    // Whether the player's map shows the tile. Unless quiet, what stands on the tile fades in
+    // (explored) or out; the fades are counted.
+    void SetExplored(int32_t a_bExplored, int32_t a_bQuiet)
+    {
+        if (m_bExplored == a_bExplored) {
+            return;
+        }
+        m_bExplored = a_bExplored;
+        if (a_bQuiet == 0) {
+            ++m_nFades;
+        }
+    }
+    int32_t m_bExplored = 0;
+    int32_t m_nFades = 0;
 };
 
 // A stand-alone visual effect the area placed and started.

@@ -289,4 +289,40 @@ public:
     int32_t m_nVisibilityRefreshes = 0;
     int32_t m_nSceneEntries = 0;
 
+    // ---- What the creature information update of a controlled creature carries ----
+    // One creature the controlled creature perceives: bit 0 seen, bit 1 heard, bit 4 the third flag.
+    struct CVisibilityEntry {
+        uint32_t m_oidObject;
+        uint8_t m_nFlags;
+    };
+    struct CSpecialAbility {
+        uint32_t m_nSpell = 0;
+        int32_t m_bReady = 0;
+        uint8_t m_nCasterLevel = 0;
+    };
+    static constexpr int kStateFlagCount = 32;
+
+    // The creature of the entry is drawn translucent when bit 4 is set, or bit 1 without bit 0.
+    static bool IsSeenTranslucent(uint8_t a_nFlags);
+    void ClearVisibilityList() { m_aVisibility.clear(); }
+    // The flag lives in the creature's model; without a model nothing changes.
+    void SetStateBit8(int32_t a_bValue);
+    void SetLockedModeSpells(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird);
+    void CreateSpecialAbilityList();
+    void ClearSpecialAbilities() { m_pSpecialAbilities.reset(); }
+
+    uint32_t m_nGold = 0;
+    // One flag (0 or 1) for each bit of the creature state word.
+    int32_t m_abStateFlags[kStateFlagCount] = {};
+    int32_t m_anLockedModeSpells[3] = {0, 0, 0};
+    std::vector<CVisibilityEntry> m_aVisibility;
+    // Null until the server sizes the list.
+    std::unique_ptr<std::vector<CSpecialAbility>> m_pSpecialAbilities;
+    // Set while another creature that the player's creature perceives has it drawn translucent.
+    int32_t m_bDrawnTranslucent = 0;
+    // Times the player's own creature played "sdr_invisible" as it turned invisible or visible.
+    int32_t m_nInvisibilitySounds = 0;
+    // The items in its hands recompute their state (a dropped item may have been one of them).
+    void RecomputeHandItems() { ++m_nHandItemRecomputes; }
+    int32_t m_nHandItemRecomputes = 0;
 };

@@ -108,4 +108,16 @@ public:
     uint8_t m_nVariantLetter = 0;
     CResRef m_acModelNames[kModelParts];
     uint8_t m_nArmorKind = ARMOR_LEATHER;
+    // ---- The player's requests with the item while the server has not answered ----
+    static constexpr uint8_t kNoCell = 255;
+    // The inventory sound of the item as a GUI sound: an armour (base item 16) by its armour kind.
+    void PlayInventorySound();
+    // The cell the player dropped the item on while its request is open; kNoCell for none.
+    uint8_t m_nRequestedColumn = kNoCell;
+    uint8_t m_nRequestedRow = kNoCell;
+    // An equip the player asked for while the item was still pending, kept behind a place request
+    // (minor 5 or minor 9 of the answers); -1 for none.
+    int32_t m_nQueuedEquipSlot5 = -1;
+    int32_t m_nQueuedEquipSlot9 = -1;
+    int32_t m_nInventorySounds = 0;
 };
