@@ -278,6 +278,13 @@ public:
     CPanelLoadScreen* ShowLoadScreen(int32_t a_nKind, const CTavString& a_sPicture, int32_t a_bRenew);
     CPanelLoadScreen* GetLoadScreen() const { return m_pLoadScreen.get(); }
 
+    // ---- Controlled creature and conversation ----
+    // The creature the player talks with; 0x7f000000 when none.
+    uint32_t GetDialogValue() const;
+    void SetDialogValue(uint32_t a_oidPartner);
+    // The area's camera and minimap follow the player's creature.
+    void ApplyPlayerCreatureToArea();
+
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;
     CTavString m_sNewDMModuleName;

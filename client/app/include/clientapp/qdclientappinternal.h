@@ -412,4 +412,13 @@ public:
     CTavFile* m_pCaptureFile = nullptr;
     std::vector<CQDPlaybackRecord> m_aPlaybackQueue;
     CQDCPreGame m_preGame;
+
+    // ---- Conversation, camera limits and the load bar ----
+    // The creature the player is in conversation with; 0x7f000000 once a conversation ended.
+    uint32_t m_oidDialog = 0;
+    // The camera limits the server's camera messages and the module camera share: distance
+    // minimum and maximum, pitch minimum and maximum.
+    float m_afSharedCameraLimits[4] = {5.0f, 20.0f, 1.0f, 50.0f};
+    // A save runs while the load screen of a load is up: the load bar leaves that screen alone.
+    int32_t m_bSaveUnderLoad = 0;
 };

@@ -61,4 +61,6 @@ public:
     int32_t m_nState = 0;
     int32_t m_bWaitsForPlayer = 0;
     int32_t m_bModelReattached = 0;
+    // Whether the panel closes itself once its fade is over; a save under the load holds it open.
+    int32_t m_bClosesWhenFaded = 1;
 };

@@ -182,4 +182,15 @@ public:
 
     // The row of the appearance table.
     uint16_t m_nAppearanceType = 0;
+
+    // ---- Control, conversation and effect ends ----
+    // The model is rebuilt, and the camera takes the creature, at the next frame.
+    int32_t m_bRebuildPending = 0;
+    int32_t m_bCameraPending = 0;
+    // The object the creature is in conversation with, and whether the player speaks to it.
+    uint32_t m_oidConversationPartner = QD_OBJECT_INVALID;
+    int32_t m_bTalkedTo = 0;
+    // The model a stand-in for an effect end is drawn with, and the frames its rebuild waits.
+    CResRef m_cModel;
+    int32_t m_nRebuildDelay = -1;
 };
