@@ -742,5 +742,523 @@ TEST_F(ControlTest, CustomTokensAreSetInOrderAndKeptOnATruncatedList)
     EXPECT_EQ(Handle(50, 3), 0);
 }
 
+// ---- The real server on the other side ----
+
+// The server's messages as they leave for the player.
+class CapturingMessage : public CQDSMessage {
+public:
+    std::vector<std::vector<uint8_t>> sent;
+
+protected:
+    bool SendBytesToPlayer(uint32_t, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        sent.emplace_back(a_pBytes, a_pBytes + a_nLength);
+        return true;
+    }
+};
+
+CTavLocString Loc(const char* a_pText)
+{
+    CTavLocString l_sText;
+    l_sText.AddString(0, CTavString(a_pText));
+    return l_sText;
+}
+
+// Ids as they travel: the server's own with the top bit set.
+constexpr uint32_t kWireBit = 0x80000000u;
+
+// What the server's area writer wrote for the fixture's area: a 2 x 1 grid, two map notes, a pin,
+// a sound and a static placeable, every setting a value of its own.
+struct ServerArea {
+    std::vector<uint8_t> body;
+    uint32_t id = 0;
+    uint32_t noteId = 0;
+    uint32_t soundId = 0;
+    uint32_t boxId = 0;
+};
+
+class ControlServerSenders : public ControlTest {
+protected:
+    // Made before the client's fixture, which installs the same process-wide pointers.
+    static void SetUpTestSuite()
+    {
+        s_sent.clear();
+        CapturingMessage l_message;
+        MessageServer l_server(&l_message);
+        l_server.Admit(1, "Ann", true, false, false);
+        l_message.SendControlledObject(1, kHero);
+        const float l_vPlace[3] = {1.0f, 2.0f, 3.0f};
+        l_message.SendVisualEffectEvent(1, 12, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0, 0, l_vPlace, 0.0f);
+        l_message.SendLoadBarStart(1);
+        l_message.SendLoadBarProgress(3, -1);
+        l_message.SendLoadBarEnd(1, 5);
+        l_message.SendCutsceneMode(1, 1, 0);
+        l_message.SendFadeToBlack(1, 0.01f);
+        l_message.SendFadeFromBlack(1, 0.01f);
+        l_message.SendStopFade(1);
+        l_message.SendBlackScreen(1);
+        l_message.SendDialogEntry(1, kGuard, kGuard, kGuard, Loc("Halt!"), 0);
+        CQDSDialogReplyList l_replies;
+        l_replies.m_nPlayerId = 1;
+        l_replies.m_lstReplies = {{Loc("Yes"), 0}, {Loc("No"), -1}};
+        l_replies.m_nSelectable = 1;
+        l_replies.m_nInactive = 1;
+        l_replies.m_oidPartner = kGuard;
+        l_replies.m_nCurrentEntry = 4;
+        l_message.SendDialogReplies(l_replies);
+        l_message.SendDialogLine(1, 0, 0, 4, kGuard, Loc("Yes"), 0);
+        l_message.SendDialogEnd(1);
+        l_message.SendCameraSet(1, 0xf, 1.0f, 12.0f, 30.0f, 0);
+        l_message.SendCameraMode(1, 1);
+        l_message.SendCameraStore(1);
+        l_message.SendCameraRestore(1);
+        l_message.SendCameraHeight(1, 2.0f);
+        l_message.SendCameraLockPitch(1, 1);
+        l_message.SendCameraLockDistance(1, 0);
+        l_message.SendCameraLockFacing(1, 1);
+        l_message.SendCustomToken(1, 12, CTavString("Ann"));
+        s_sent = l_message.sent;
+        s_area = PackArea(l_server);
+    }
+
+    static ServerArea PackArea(MessageServer& r_server)
+    {
+        ServerArea l_result;
+        CQDSModule& r_module = r_server.Module();
+        r_module.m_nYear = 1372;
+        r_module.m_nMonth = 6;
+        r_module.m_nDay = 15;
+        r_module.m_nHour = 13;
+        r_module.m_nDayPhase = 4;
+        r_module.m_nTransitionTime = 1500;
+        r_module.m_nDawnHour = 6;
+        r_module.m_nDuskHour = 18;
+        auto l_pArea = std::make_unique<CQDSArea>(QD_OBJECT_INVALID);
+        CQDSArea& r_area = *l_pArea;
+        l_result.id = r_area.m_idSelf;
+        r_area.m_cResRef = CResRef("field");
+        r_area.m_lsName = Loc("Field");
+        r_area.m_nFlags = 0x4;
+        r_area.m_nMoonAmbientColor = 0x101010;
+        r_area.m_nMoonDiffuseColor = 0x202020;
+        r_area.m_nMoonFogColor = 0x303030;
+        r_area.m_nMoonFogAmount = 7;
+        r_area.m_bMoonShadows = 1;
+        r_area.m_nSunAmbientColor = 0x404040;
+        r_area.m_nSunDiffuseColor = 0x505050;
+        r_area.m_nSunFogColor = 0x606060;
+        r_area.m_nSunFogAmount = 9;
+        r_area.m_bDayNightCycle = 1;
+        r_area.m_bNoRest = 1;
+        r_area.m_nShadowOpacity = 60;
+        r_area.m_fFogClipDist = 45.5f;
+        r_area.m_nEnvAudio = 12;
+        CQDSAmbientSound& r_sound = *r_area.m_pAmbientSound;
+        r_sound.m_bBattleMusicOn = 1;
+        r_sound.m_nMusicDay = 21;
+        r_sound.m_nAmbientSndNight = 25;
+        r_sound.m_nAmbientSndDayVol = 80;
+        r_area.m_nSkyBox = 3;
+        r_area.m_nChanceLightning = 10;
+        r_area.m_nWindPower = 2;
+        r_area.m_nForcedWeather = CQDSArea::kWeatherSnow;
+        r_area.m_nWidth = 2;
+        r_area.m_nHeight = 1;
+        r_area.m_pTiles = new CQDSTile[2];
+        r_area.m_pTiles[1].m_nTileId = 5;
+        r_area.m_pTiles[1].m_nOrientation = 3;
+        r_area.m_pTiles[1].m_nHeight = 1;
+        r_area.m_pTiles[1].m_nMainLight2 = 6;
+        r_area.m_pTiles[1].m_nSourceLight1 = 7;
+        r_area.m_pTiles[1].m_nAnimLoop3 = 2;
+        r_area.m_cTileset = CResRef("tts01");
+
+        auto l_pNote = std::make_unique<CQDSWaypoint>();
+        l_pNote->m_bHasMapNote = 1;
+        l_pNote->m_bMapNoteEnabled = 1;
+        l_pNote->m_sMapNote = Loc("Gate");
+        l_pNote->m_vPosition[0] = 2.0f;
+        l_result.noteId = kWireBit | l_pNote->m_idSelf;
+        auto l_pSound = std::make_unique<CQDSSound>();
+        l_pSound->m_nVolume = 90;
+        l_pSound->m_fPitchVariation = 0.25f;
+        l_pSound->m_nHours = 0xff00;
+        l_pSound->m_bRandom = 1;
+        l_pSound->m_vPosition[1] = 5.0f;
+        l_pSound->m_lstSounds.Add(CResRef("birds"));
+        l_pSound->m_lstSounds.Add(CResRef("wind"));
+        l_result.soundId = kWireBit | l_pSound->m_idSelf;
+        auto l_pBox = std::make_unique<CQDSPlaceable>();
+        l_pBox->m_nAppearance = 4;
+        l_pBox->m_bStatic = 1;
+        l_pBox->m_vPosition[0] = 6.0f;
+        l_pBox->m_vOrientation[1] = 1.0f;
+        l_result.boxId = kWireBit | l_pBox->m_idSelf;
+        for (uint32_t l_oidObject : {l_pNote->m_idSelf, l_pSound->m_idSelf, l_pBox->m_idSelf}) {
+            r_area.m_aGameObjects.Add(l_oidObject);
+        }
+
+        // The player's creature keeps one map pin in this area.
+        auto l_pHero = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+        CQDSVarTable& r_vars = l_pHero->m_cLocalVariables;
+        r_vars.SetInt("QD_TOTAL_MAP_PINS", 1);
+        r_vars.SetString("QD_MAP_PIN_NTRY_1", "Camp");
+        r_vars.SetObject("QD_MAP_PIN_AREA_1", r_area.m_idSelf);
+        r_vars.SetFloat("QD_MAP_PIN_XPOS_1", 4.0f);
+        CQDSPlayer* l_pPlayer = r_server.App().GetClientObject(1, 1)->AsPlayer();
+        l_pPlayer->m_nGameObjectId = l_pHero->m_idSelf;
+
+        CQDSMessage& r_message = r_server.Message();
+        r_message.CreateWriteMessage(65536, 1);
+        EXPECT_EQ(r_area.PackAreaIntoMessage(10, 20, 0, l_pPlayer), 1);
+        uint8_t* l_pBytes = nullptr;
+        uint32_t l_nSize = 0;
+        EXPECT_EQ(r_message.GetWriteMessage(&l_pBytes, &l_nSize), 1);
+        if (l_pBytes != nullptr) {
+            l_result.body.assign(l_pBytes, l_pBytes + l_nSize);
+        }
+        l_pPlayer->m_nGameObjectId = QD_OBJECT_INVALID;
+        return l_result;
+    }
+
+    // The area body read by the client's area as the area message hands it over.
+    int LoadServerArea()
+    {
+        const std::vector<uint8_t>& r_body = s_area.body;
+        if (r_body.size() < 3) {
+            return -1;
+        }
+        m_pMessage->SetReadMessage(r_body.data() + 3, static_cast<uint32_t>(r_body.size() - 3), -1);
+        const int l_nResult = Area().LoadArea(*m_pMessage, &Camera(), nullptr);
+        m_bOverflow = m_pMessage->IsReadOverflow();
+        m_bUnderflow = m_pMessage->IsReadUnderflow();
+        m_pMessage->SetReadMessage(nullptr, 0, -1);
+        return l_nResult;
+    }
+
+    static std::vector<std::vector<uint8_t>> s_sent;
+    static ServerArea s_area;
+    bool m_bOverflow = false;
+    bool m_bUnderflow = false;
+};
+
+std::vector<std::vector<uint8_t>> ControlServerSenders::s_sent;
+ServerArea ControlServerSenders::s_area;
+
+TEST_F(ControlServerSenders, AreReadWhole)
+{
+    AddPlayer();
+    AddCreature(kGuard);
+    std::vector<std::string> l_seen;
+    std::vector<int> l_results;
+    for (std::vector<uint8_t> l_message : s_sent) {
+        ASSERT_GE(l_message.size(), 3u);
+        l_message[0] = 'P';
+        l_seen.push_back(std::to_string(l_message[1]) + "." + std::to_string(l_message[2]));
+        l_results.push_back(Handle(l_message));
+        const std::string l_sLog = NewLog();
+        EXPECT_EQ(l_sLog.find("FLOW"), std::string::npos) << l_seen.back() << ": " << l_sLog;
+    }
+    EXPECT_EQ(l_seen, (std::vector<std::string>{"5.2",  "5.3",  "44.1", "44.2", "44.3", "51.1", "51.3",
+                                                "51.4", "51.5", "51.6", "20.1", "20.2", "20.4", "20.5",
+                                                "16.1", "16.2", "16.3", "16.4", "16.5", "16.6", "16.7",
+                                                "16.8", "50.1"}));
+    // The camera answers 0 whatever it did; every other message is handled.
+    EXPECT_EQ(l_results, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Token(12), "Ann");
+    EXPECT_EQ(m_pManager->GetLoadSaveRequest()->m_nStepsDone, 3);
+    EXPECT_EQ(App().GetEndOfLoadCode(), 5);
+    EXPECT_EQ(Area().m_aDummyIds.size(), 1u);
+}
+
+TEST_F(ControlServerSenders, AreaDescriptionIsReadFieldByField)
+{
+    ASSERT_EQ(LoadServerArea(), 1);
+    EXPECT_FALSE(m_bOverflow);
+    EXPECT_FALSE(m_bUnderflow);
+    const CQDCArea& r_area = Area();
+    EXPECT_EQ(r_area.m_oidSelf, s_area.id);
+    EXPECT_STREQ(r_area.m_cResRef.GetResRefStr().CStr(), "field");
+    EXPECT_STREQ(r_area.m_sName.CStr(), "Field");
+    EXPECT_EQ(r_area.m_anEntryPosition[0], 10);
+    EXPECT_EQ(r_area.m_anEntryPosition[1], 20);
+    EXPECT_EQ(r_area.m_nFlags, 0x4u);
+    EXPECT_EQ(r_area.m_nMoonAmbientColor, 0x101010u);
+    EXPECT_EQ(r_area.m_nMoonDiffuseColor, 0x202020u);
+    EXPECT_EQ(r_area.m_nMoonFogColor, 0x303030u);
+    EXPECT_EQ(r_area.m_nMoonFogAmount, 7);
+    EXPECT_EQ(r_area.m_bMoonShadows, 1);
+    EXPECT_EQ(r_area.m_nSunAmbientColor, 0x404040u);
+    EXPECT_EQ(r_area.m_nSunDiffuseColor, 0x505050u);
+    EXPECT_EQ(r_area.m_nSunFogColor, 0x606060u);
+    EXPECT_EQ(r_area.m_nSunFogAmount, 9);
+    EXPECT_EQ(r_area.m_bSunShadows, 0);
+    EXPECT_EQ(r_area.m_bDayNightCycle, 1);
+    EXPECT_EQ(r_area.m_bIsNight, 0);
+    EXPECT_EQ(r_area.m_bNoRest, 1);
+    EXPECT_EQ(r_area.m_nShadowOpacity, 60);
+    EXPECT_EQ(r_area.m_fFogClipDistance, 45.5f);
+    EXPECT_EQ(r_area.m_nEnvironmentAudio, 12);
+    const CQDCAreaSoundSettings& r_sounds = r_area.m_soundSettings;
+    EXPECT_EQ(r_sounds.m_bMusicOn, 1);
+    EXPECT_EQ(r_sounds.m_bBattleMusicOn, 1);
+    EXPECT_EQ(r_sounds.m_bAmbientOn, 1);
+    EXPECT_EQ(r_sounds.m_nMusicDelay, 5000);
+    EXPECT_EQ(r_sounds.m_nMusicDay, 21);
+    EXPECT_EQ(r_sounds.m_nMusicNight, 3);
+    EXPECT_EQ(r_sounds.m_nMusicBattle, 1);
+    EXPECT_EQ(r_sounds.m_nAmbientDay, 1);
+    EXPECT_EQ(r_sounds.m_nAmbientNight, 25);
+    EXPECT_EQ(r_sounds.m_nAmbientDayVolume, 80);
+    EXPECT_EQ(r_sounds.m_nAmbientNightVolume, 0);
+    const CQDCAreaCalendar& r_calendar = r_area.m_calendar;
+    EXPECT_EQ(r_calendar.m_nDayPhase, 4);
+    EXPECT_EQ(r_calendar.m_nTransitionTime, 1500u);
+    EXPECT_EQ(r_calendar.m_nHour, 13);
+    EXPECT_EQ(r_calendar.m_nDay, 15);
+    EXPECT_EQ(r_calendar.m_nMonth, 6);
+    EXPECT_EQ(r_calendar.m_nYear, 1372u);
+    EXPECT_EQ(r_calendar.m_nDawnHour, 6);
+    EXPECT_EQ(r_calendar.m_nDuskHour, 18);
+    EXPECT_EQ(r_area.m_nSkyBox, 3);
+    EXPECT_EQ(r_area.m_nChanceLightning, 10);
+    EXPECT_EQ(r_area.m_nWindPower, 2);
+    EXPECT_EQ(r_area.m_nLoadedWeather, CQDSArea::kWeatherSnow);
+    EXPECT_EQ(r_area.m_bWeatherOn, 1);
+    EXPECT_STREQ(r_area.m_cTileset.GetResRefStr().CStr(), "tts01");
+
+    ASSERT_EQ(r_area.m_nWidth, 2);
+    ASSERT_EQ(r_area.m_nHeight, 1);
+    CQDCTile* l_pBlank = Area().GetTile(0, 0);
+    CQDCTile* l_pTile = Area().GetTile(1, 0);
+    ASSERT_NE(l_pTile, nullptr);
+    EXPECT_EQ(l_pBlank->m_nSettingsMask, 0x0c);
+    EXPECT_EQ(l_pTile->m_nTileId, 5);
+    EXPECT_EQ(l_pTile->m_nOrientation, 3);
+    EXPECT_EQ(l_pTile->m_nHeight, 1);
+    EXPECT_EQ(l_pTile->m_nSettingsMask, 0x0c | 0x02 | 0x80);
+    EXPECT_EQ(l_pTile->m_anMainLights[0], 0);
+    EXPECT_EQ(l_pTile->m_anMainLights[1], 6);
+    EXPECT_EQ(l_pTile->m_anSourceLights[0], 7);
+    EXPECT_EQ(l_pTile->m_anAnimLoops[2], 2);
+
+    ASSERT_EQ(r_area.m_aMapNotes.size(), 1u);
+    EXPECT_EQ(r_area.m_aMapNotes[0].m_oidWaypoint, s_area.noteId);
+    EXPECT_EQ(r_area.m_aMapNotes[0].m_afPosition[0], 2.0f);
+    EXPECT_EQ(r_area.m_aMapNotes[0].m_bEnabled, 1);
+    EXPECT_STREQ(r_area.m_aMapNotes[0].m_sText.CStr(), "Gate");
+    ASSERT_EQ(r_area.m_aMapPins.size(), 1u);
+    EXPECT_EQ(r_area.m_aMapPins[0].m_nNumber, 1);
+    EXPECT_STREQ(r_area.m_aMapPins[0].m_sText.CStr(), "Camp");
+    EXPECT_EQ(r_area.m_aMapPins[0].m_afPosition[0], 4.0f);
+    ASSERT_EQ(r_area.m_aSounds.size(), 1u);
+    const CQDCAreaSound& r_sound = r_area.m_aSounds[0];
+    EXPECT_EQ(r_sound.m_oidSound, s_area.soundId);
+    EXPECT_EQ(r_sound.m_nVolume, 90);
+    EXPECT_EQ(r_sound.m_fPitchVariation, 0.25f);
+    EXPECT_EQ(r_sound.m_nHours, 0xff00u);
+    EXPECT_EQ(r_sound.m_bRandom, 1);
+    EXPECT_EQ(r_sound.m_afPosition[1], 5.0f);
+    ASSERT_EQ(r_sound.m_aSounds.size(), 2u);
+    EXPECT_STREQ(r_sound.m_aSounds[1].GetResRefStr().CStr(), "wind");
+    EXPECT_TRUE(r_area.m_aLightPlaceables.empty());
+    ASSERT_EQ(r_area.m_aStaticPlaceables.size(), 1u);
+    EXPECT_EQ(r_area.m_aStaticPlaceables[0].m_oidPlaceable, s_area.boxId);
+    EXPECT_EQ(r_area.m_aStaticPlaceables[0].m_nAppearance, 4);
+    EXPECT_EQ(r_area.m_aStaticPlaceables[0].m_afPosition[0], 6.0f);
+    EXPECT_EQ(r_area.m_aStaticPlaceables[0].m_afFacing[1], 1.0f);
+}
+
+// ---- Counts of the area description against the bytes left ----
+
+// The counts of an area description written here; one of them wrong at a time.
+struct AreaCounts {
+    const char* name;
+    int32_t width = 1;
+    int32_t height = 1;
+    int32_t notes = 1;
+    int32_t pins = 1;
+    uint16_t sounds = 1;
+    uint16_t soundNames = 1;
+    uint16_t lights = 1;
+    uint16_t statics = 1;
+    // Records written: the counts above, or none when a count says more than the message holds.
+    bool records = true;
+    int result = 0;
+};
+
+void PrintTo(const AreaCounts& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.name;
+}
+
+std::vector<uint8_t> AreaBody(const AreaCounts& c)
+{
+    return ServerMessage(4, 1, [&](CQDMessage& r) {
+        r.WriteObjectId(kArea);
+        r.WriteResRef(CResRef("yard"));
+        WriteText(r, "Yard");
+        for (int i = 0; i < 4; ++i) {
+            r.WriteInt(0);  // entry position and flags
+        }
+        for (int l_nSide = 0; l_nSide < 2; ++l_nSide) {
+            for (int i = 0; i < 3; ++i) {
+                r.WriteDword(0);
+            }
+            r.WriteByte(0);
+            r.WriteBool(0);
+        }
+        r.WriteBool(0);
+        r.WriteBool(0);
+        r.WriteByte(0);
+        r.WriteBool(0);
+        r.WriteByte(0);
+        r.WriteFloat(40.0f);
+        r.WriteInt(0);
+        for (int i = 0; i < 3; ++i) {
+            r.WriteBool(1);
+        }
+        for (int i = 0; i < 6; ++i) {
+            r.WriteInt(i);
+        }
+        r.WriteByte(50);
+        r.WriteByte(50);
+        r.WriteByte(1);
+        r.WriteDword(0);
+        for (int i = 0; i < 3; ++i) {
+            r.WriteByte(1);
+        }
+        r.WriteDword(1372);
+        for (int i = 0; i < 6; ++i) {
+            r.WriteByte(0);
+        }
+        r.WriteBool(0);
+        r.WriteInt(c.width);
+        r.WriteInt(c.height);
+        r.WriteResRef(CResRef("tts01"));
+        const bool l_bTiles = c.records && c.width > 0 && c.height > 0 && c.width <= 32 && c.height <= 32;
+        for (int i = 0; l_bTiles && i < c.width * c.height; ++i) {
+            r.WriteInt(i);
+            r.WriteInt(0);
+            r.WriteInt(0);
+            r.WriteWord(0x0c);
+            r.WriteByte(1);
+            r.WriteByte(2);
+        }
+        r.WriteInt(c.notes);
+        for (int i = 0; c.records && i < c.notes; ++i) {
+            r.WriteObjectId(0x80000200u);
+            for (int j = 0; j < 3; ++j) {
+                r.WriteFloat(1.0f);
+            }
+            r.WriteBool(1);
+            WriteText(r, "Gate");
+        }
+        r.WriteInt(c.pins);
+        for (int i = 0; c.records && i < c.pins; ++i) {
+            r.WriteInt(i);
+            r.WriteString(CTavString("Camp"));
+            for (int j = 0; j < 3; ++j) {
+                r.WriteFloat(2.0f);
+            }
+        }
+        r.WriteWord(c.sounds);
+        for (int i = 0; c.records && i < c.sounds; ++i) {
+            r.WriteObjectId(0x80000300u);
+            for (int j = 0; j < 3; ++j) {
+                r.WriteBool(1);
+            }
+            for (int j = 0; j < 3; ++j) {
+                r.WriteByte(5);
+            }
+            r.WriteFloat(0.5f);
+            r.WriteDword(0xffffff);
+            r.WriteByte(1);
+            r.WriteDword(1000);
+            r.WriteDword(100);
+            r.WriteFloat(1.0f);
+            r.WriteFloat(20.0f);
+            for (int j = 0; j < 3; ++j) {
+                r.WriteBool(0);
+            }
+            for (int j = 0; j < 5; ++j) {
+                r.WriteFloat(3.0f);
+            }
+            r.WriteWord(c.soundNames);
+            for (int j = 0; c.soundNames < 100 && j < c.soundNames; ++j) {
+                r.WriteResRef(CResRef("birds"));
+            }
+        }
+        for (const bool l_bStatic : {false, true}) {
+            const uint16_t l_nCount = l_bStatic ? c.statics : c.lights;
+            r.WriteWord(l_nCount);
+            for (int i = 0; c.records && i < l_nCount; ++i) {
+                r.WriteObjectId(0x80000400u);
+                r.WriteWord(2);
+                for (int j = 0; j < (l_bStatic ? 6 : 3); ++j) {
+                    r.WriteFloat(4.0f);
+                }
+            }
+        }
+    });
+}
+
+class AreaCountsTest : public ControlTest, public ::testing::WithParamInterface<AreaCounts> {};
+
+TEST_P(AreaCountsTest, CountsBeyondTheBytesLeftFailTheLoad)
+{
+    const AreaCounts& c = GetParam();
+    const std::vector<uint8_t> l_body = AreaBody(c);
+    m_pMessage->SetReadMessage(l_body.data() + 3, static_cast<uint32_t>(l_body.size() - 3), -1);
+    EXPECT_EQ(Area().LoadArea(*m_pMessage, &Camera(), nullptr), c.result);
+    if (c.result == 1) {
+        EXPECT_FALSE(m_pMessage->IsReadOverflow());
+        EXPECT_FALSE(m_pMessage->IsReadUnderflow());
+        EXPECT_EQ(Area().m_aTiles.size(), 1u);
+        EXPECT_EQ(Area().m_aMapNotes.size(), 1u);
+        EXPECT_EQ(Area().m_aMapPins.size(), 1u);
+        ASSERT_EQ(Area().m_aSounds.size(), 1u);
+        EXPECT_EQ(Area().m_aSounds[0].m_aSounds.size(), 1u);
+        EXPECT_EQ(Area().m_aLightPlaceables.size(), 1u);
+        EXPECT_EQ(Area().m_aStaticPlaceables.size(), 1u);
+        EXPECT_EQ(Area().m_soundSettings.m_nAmbientNight, 5);
+        EXPECT_EQ(Area().m_calendar.m_nYear, 1372u);
+    }
+    EXPECT_LE(Area().m_aMapNotes.size(), 1u);
+    EXPECT_LE(Area().m_aSounds.size(), 1u);
+    m_pMessage->SetReadMessage(nullptr, 0, -1);
+}
+
+AreaCounts Counts(const char* a_pName, const std::function<void(AreaCounts&)>& a_change)
+{
+    AreaCounts l_counts;
+    l_counts.name = a_pName;
+    l_counts.records = false;
+    a_change(l_counts);
+    return l_counts;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AreaCountsTest,
+    ::testing::Values(AreaCounts{"Whole", 1, 1, 1, 1, 1, 1, 1, 1, true, 1},
+                      Counts("GridWiderThan32", [](AreaCounts& c) { c.width = 33; }),
+                      Counts("NegativeHeight", [](AreaCounts& c) { c.height = -1; }),
+                      Counts("TilesBeyondTheMessage", [](AreaCounts& c) { c.width = c.height = 32; }),
+                      Counts("NegativeNoteCount", [](AreaCounts& c) { c.notes = -1; }),
+                      Counts("NotesBeyondTheMessage", [](AreaCounts& c) { c.notes = 0x10000000; }),
+                      Counts("PinsBeyondTheMessage", [](AreaCounts& c) { c.pins = 0x7fffffff; }),
+                      Counts("SoundsBeyondTheMessage", [](AreaCounts& c) { c.sounds = 0xffff; }),
+                      Counts("SoundNamesBeyondTheMessage",
+                             [](AreaCounts& c) {
+                                 c.records = true;
+                                 c.soundNames = 0xffff;
+                             }),
+                      Counts("StaticPlaceablesBeyondTheMessage",
+                             [](AreaCounts& c) {
+                                 c.width = c.height = c.notes = c.pins = c.sounds = c.lights = 0;
+                                 c.statics = 0xffff;
+                             })),
+    [](const ::testing::TestParamInfo<AreaCounts>& a_info) { return std::string(a_info.param.name); });
+
 }  // namespace
 }  // namespace qdv::test::control
