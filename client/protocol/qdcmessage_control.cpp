@@ -1,6 +1,7 @@
 // The single-purpose minors of the game object update (the creature the player controls, visual
 // effects at objects and places, floating talk-table texts), the load bar of a server-side load or
 // save, and the cutscene mode with its screen fade.
+#include <algorithm>
 #include <memory>
 
 #include "clientapp/clientsubsystems.h"
@@ -62,6 +63,18 @@ CQDCObject* EndObject(CQDClientApp* a_pApp, uint32_t a_oidObject)
     default:
         return nullptr;
     }
+}
+
+// The fade of a stand-in of a timed effect: the duration in milliseconds, or the default for none.
+// A duration that is no time (below 0, not a number) counts as none, and one past what the fade
+// can hold is cut there.
+uint32_t FadeOfDuration(float a_fSeconds)
+{
+    constexpr float kLongestFadeSeconds = 4000000.0f;
+    if (!(a_fSeconds > 0.0f)) {
+        return kTwoEndedDummyFadeMs;
+    }
+    return static_cast<uint32_t>(std::min(a_fSeconds, kLongestFadeSeconds) * 1000.0f);
 }
 
 bool ServerRunsHere()
@@ -199,8 +212,7 @@ int CQDCMessage::HandleEffectUpdate()
     if (IsReadOverflow()) {
         return 0;
     }
-    const uint32_t l_nFadeMs =
-        l_fDuration == 0.0f ? kTwoEndedDummyFadeMs : static_cast<uint32_t>(l_fDuration * 1000.0f);
+    const uint32_t l_nFadeMs = FadeOfDuration(l_fDuration);
     // An end that is no known object and cannot stand in the area (none is loaded) stays without a
     // body; a stand-in the object array refuses ends the sub-message.
     int32_t l_bRefused = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -250,6 +251,7 @@ struct EffectCase {
     uint16_t effect;
     bool withTarget;
     bool withDuration;
+    float duration;
     int result;
     // Stand-ins made, and the fade each was given.
     size_t dummies;
@@ -282,7 +284,7 @@ TEST_P(EffectUpdate, EndsAreObjectsOrFadingStandIns)
             r.WriteFloat(9.0f);
         }
         if (c.withDuration) {
-            r.WriteFloat(2.5f);
+            r.WriteFloat(c.duration);
         }
     });
     EXPECT_EQ(Handle(l_message), c.result);
@@ -319,11 +321,15 @@ TEST_P(EffectUpdate, EndsAreObjectsOrFadingStandIns)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EffectUpdate,
-    ::testing::Values(EffectCase{"OneEndedOnAnObject", kGuard, 12, false, false, 1, 0, 0},
-                      EffectCase{"OneEndedAtAPlaceFadesOverTenSeconds", kInvalid, 12, false, false, 1, 1, 10000},
-                      EffectCase{"OneEndedOnAnUnknownObject", 0x80000999u, 12, false, false, 0, 0, 0},
-                      EffectCase{"BeamFromAnObjectReadsNoDuration", kGuard, 999, true, false, 1, 1, 6000},
-                      EffectCase{"BeamFromAPlaceReadsItsDuration", kInvalid, 999, true, true, 1, 2, 2500}),
+    ::testing::Values(EffectCase{"OneEndedOnAnObject", kGuard, 12, false, false, 0.0f, 1, 0, 0},
+                      EffectCase{"OneEndedAtAPlaceFadesOverTenSeconds", kInvalid, 12, false, false, 0.0f, 1, 1, 10000},
+                      EffectCase{"OneEndedOnAnUnknownObject", 0x80000999u, 12, false, false, 0.0f, 0, 0, 0},
+                      EffectCase{"BeamFromAnObjectReadsNoDuration", kGuard, 999, true, false, 0.0f, 1, 1, 6000},
+                      EffectCase{"BeamFromAPlaceReadsItsDuration", kInvalid, 999, true, true, 2.5f, 1, 2, 2500},
+                      EffectCase{"DurationThatIsNoNumberFadesAsNone", kInvalid, 999, true, true,
+                                 std::numeric_limits<float>::quiet_NaN(), 1, 2, 6000},
+                      EffectCase{"DurationBelowZeroFadesAsNone", kInvalid, 999, true, true, -3.0f, 1, 2, 6000},
+                      EffectCase{"DurationPastTheFadeIsCut", kInvalid, 999, true, true, 1e30f, 1, 2, 4000000000u}),
     [](const ::testing::TestParamInfo<EffectCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(ControlTest, FloatingTextIsTheTalkTableTextInWhite)
