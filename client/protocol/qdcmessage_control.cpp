@@ -98,8 +98,9 @@ CQDCObject* CQDCMessage::MakeDummyEndpoint(const Vector& a_vPosition, uint32_t a
     l_pDummy->m_nAppearanceType = kDummyAppearance;
     l_pDummy->SetPosition(a_vPosition);
     l_pDummy->m_oidArea = l_pArea->m_oidSelf;
-    // The array's down counter hands out an id the server never uses; the object then enters the
-    // array under it the way every client object does.
+    // The server's ids travel with the top bit set; the array hands out an id of the other half, so
+    // a stand-in never takes the id of an object the server names later. The array holds it until
+    // the area's content goes (or the array itself goes).
     uint32_t l_nId = 0;
     if (l_pArray->AddGameObject(l_nId, l_pDummy.get(), 1) != CQDGameObjectArray::RESULT_OK) {
         if (r_pRefused != nullptr) {
@@ -107,14 +108,7 @@ CQDCObject* CQDCMessage::MakeDummyEndpoint(const Vector& a_vPosition, uint32_t a
         }
         return nullptr;
     }
-    l_pArray->DeleteId(l_nId);
     l_pDummy->SetId(l_nId);
-    if (l_pDummy->Register(l_pArray) != CQDGameObjectArray::RESULT_OK) {
-        if (r_pRefused != nullptr) {
-            *r_pRefused = 1;
-        }
-        return nullptr;
-    }
     if (CQDClientAIList* l_pAIList = m_pApp->GetAIList()) {
         l_pAIList->AddObject(l_pDummy->m_idSelf);
     }

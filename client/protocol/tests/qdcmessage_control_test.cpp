@@ -291,6 +291,8 @@ TEST_P(EffectUpdate, EndsAreObjectsOrFadingStandIns)
     EXPECT_EQ(NewLog().find("FLOW"), std::string::npos);
     ASSERT_EQ(Area().m_aDummyIds.size(), c.dummies);
     for (uint32_t l_oidDummy : Area().m_aDummyIds) {
+        // Never an id the server could name: those travel with the top bit set.
+        EXPECT_EQ(l_oidDummy & 0x80000000u, 0u);
         CQDCCreature* l_pDummy = App().GetClientCreature(l_oidDummy);
         ASSERT_NE(l_pDummy, nullptr);
         EXPECT_STREQ(l_pDummy->m_cModel.GetResRefStr().CStr(), "c_dummy");
