@@ -74,7 +74,8 @@ uint32_t FadeOfDuration(float a_fSeconds)
     if (!(a_fSeconds > 0.0f)) {
         return kTwoEndedDummyFadeMs;
     }
-    return static_cast<uint32_t>(std::min(a_fSeconds, kLongestFadeSeconds) * 1000.0f);
+    // At least a millisecond: a stand-in outlives the message that made it.
+    return std::max(1u, static_cast<uint32_t>(std::min(a_fSeconds, kLongestFadeSeconds) * 1000.0f));
 }
 
 bool ServerRunsHere()
@@ -116,8 +117,10 @@ CQDCObject* CQDCMessage::MakeDummyEndpoint(const Vector& a_vPosition, uint32_t a
     // It fades out at once and, marked destroyed, goes when the fade is over.
     l_pDummy->SetFadeState(0, 1, a_nFadeMs);
     l_pDummy->m_bDestroyed = 1;
-    l_pArea->m_aDummyIds.push_back(l_pDummy->m_idSelf);
-    return l_pDummy.release();
+    const uint64_t l_nNow = GetClientWorldMicroseconds();
+    CQDCCreature* l_pResult = l_pDummy.release();
+    l_pArea->AddDummy(l_pResult->m_idSelf, l_nNow + static_cast<uint64_t>(a_nFadeMs) * 1000, l_nNow);
+    return l_pResult;
 }
 
 int CQDCMessage::HandleControlledCreature(uint32_t a_nValue, uint32_t a_oidCreature)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcobject.h"
@@ -104,7 +105,55 @@ bool ReadPlaceables(CQDCMessage& a_message, bool a_bStatic, std::vector<CQDCArea
     return !a_message.IsReadOverflow();
 }
 
+// The array holds the stand-ins; it hands each back to be deleted. The first a_nCount of the ids go.
+void DeleteDummies(std::vector<uint32_t>& r_ids, size_t a_nCount)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
+    CQDClientAIList* l_pAIList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
+    for (size_t i = 0; i < a_nCount && i < r_ids.size(); ++i) {
+        if (l_pAIList != nullptr) {
+            l_pAIList->RemoveObject(r_ids[i]);
+        }
+        CQDGameObject* l_pObject = nullptr;
+        if (l_pArray != nullptr && l_pArray->Delete(r_ids[i], l_pObject) == CQDGameObjectArray::RESULT_OK &&
+            l_pObject != nullptr) {
+            if (CQDCObject* l_pDummy = l_pObject->AsClientObject()) {
+                l_pDummy->Unregistered();
+            }
+            delete l_pObject;
+        }
+    }
+    r_ids.erase(r_ids.begin(), r_ids.begin() + static_cast<std::ptrdiff_t>(std::min(a_nCount, r_ids.size())));
+}
+
 }  // namespace qdcarea_load
+
+void CQDCArea::AddDummy(uint32_t a_oidDummy, uint64_t a_nFadeEnd, uint64_t a_nNow)
+{
+    m_aDummyEnds.resize(m_aDummyIds.size(), 0);
+    std::vector<uint32_t> l_over;
+    std::vector<uint32_t> l_kept;
+    std::vector<uint64_t> l_keptEnds;
+    for (size_t i = 0; i < m_aDummyIds.size(); ++i) {
+        if (m_aDummyEnds[i] <= a_nNow) {
+            l_over.push_back(m_aDummyIds[i]);
+        } else {
+            l_kept.push_back(m_aDummyIds[i]);
+            l_keptEnds.push_back(m_aDummyEnds[i]);
+        }
+    }
+    qdcarea_load::DeleteDummies(l_over, l_over.size());
+    if (l_kept.size() >= kMaxDummies) {
+        const size_t l_nOldest = l_kept.size() - kMaxDummies + 1;
+        qdcarea_load::DeleteDummies(l_kept, l_nOldest);
+        l_keptEnds.erase(l_keptEnds.begin(), l_keptEnds.begin() + static_cast<std::ptrdiff_t>(l_nOldest));
+    }
+    l_kept.push_back(a_oidDummy);
+    l_keptEnds.push_back(a_nFadeEnd);
+    m_aDummyIds = std::move(l_kept);
+    m_aDummyEnds = std::move(l_keptEnds);
+}
 
 int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPanel* a_pLoadScreen)
 {
@@ -230,21 +279,9 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
 void CQDCArea::UnloadArea()
 {
     ++m_nUnloads;
-    // The stand-ins of effect ends go with the content; the array hands each back first.
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
-    for (uint32_t l_oidDummy : m_aDummyIds) {
-        CQDGameObject* l_pObject = nullptr;
-        if (l_pArray != nullptr && l_pArray->Delete(l_oidDummy, l_pObject) == CQDGameObjectArray::RESULT_OK &&
-            l_pObject != nullptr) {
-            CQDCObject* l_pDummy = l_pObject->AsClientObject();
-            if (l_pDummy != nullptr) {
-                l_pDummy->Unregistered();
-            }
-            delete l_pObject;
-        }
-    }
-    m_aDummyIds.clear();
+    // The stand-ins of effect ends go with the content.
+    qdcarea_load::DeleteDummies(m_aDummyIds, m_aDummyIds.size());
+    m_aDummyEnds.clear();
     m_aMapNotes.clear();
     m_aMapPins.clear();
     m_aSounds.clear();

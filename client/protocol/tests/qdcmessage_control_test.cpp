@@ -334,6 +334,26 @@ INSTANTIATE_TEST_SUITE_P(
                       EffectCase{"DurationPastTheFadeIsCut", kInvalid, 999, true, true, 1e30f, 1, 2, 4000000000u}),
     [](const ::testing::TestParamInfo<EffectCase>& a_info) { return std::string(a_info.param.name); });
 
+TEST_F(ControlTest, StandInsGoOnceTheirFadeIsOverOrTooManyAreKept)
+{
+    CQDCObject* l_pFirst = m_pMessage->MakeDummyEndpoint(Vector{1.0f, 1.0f, 0.0f}, 5000);
+    ASSERT_NE(l_pFirst, nullptr);
+    const uint32_t l_oidFirst = l_pFirst->m_idSelf;
+    // The clock stands at 0 here: a fade that ended at 0 is over when the next stand-in comes.
+    Area().m_aDummyEnds[0] = 0;
+    ASSERT_NE(m_pMessage->MakeDummyEndpoint(Vector{2.0f, 1.0f, 0.0f}, 5000), nullptr);
+    EXPECT_EQ(App().GetGameObject(l_oidFirst), nullptr);
+    ASSERT_EQ(Area().m_aDummyIds.size(), 1u);
+    const uint32_t l_oidSecond = Area().m_aDummyIds[0];
+    for (size_t i = 0; i < CQDCArea::kMaxDummies; ++i) {
+        ASSERT_NE(m_pMessage->MakeDummyEndpoint(Vector{3.0f, 1.0f, 0.0f}, 5000), nullptr);
+    }
+    EXPECT_EQ(Area().m_aDummyIds.size(), CQDCArea::kMaxDummies);
+    EXPECT_EQ(In().m_pAIList->m_aObjects, Area().m_aDummyIds);
+    EXPECT_EQ(App().GetGameObject(l_oidSecond), nullptr);
+    EXPECT_NE(App().GetGameObject(Area().m_aDummyIds.back()), nullptr);
+}
+
 TEST_F(ControlTest, FloatingTextIsTheTalkTableTextInWhite)
 {
     CQDCCreature* l_pGuard = AddCreature(kGuard);

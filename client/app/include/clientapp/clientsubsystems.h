@@ -354,6 +354,7 @@ public:
     explicit CQDClientAIList(CQDClientAppInternal* a_pOwner) : m_pOwner(a_pOwner) {}
     void Update() { ++m_nUpdates; }
     void AddObject(uint32_t a_oidObject) { m_aObjects.push_back(a_oidObject); }
+    void RemoveObject(uint32_t a_oidObject) { std::erase(m_aObjects, a_oidObject); }
 
     CQDClientAppInternal* m_pOwner;
     int32_t m_nUpdates = 0;

@@ -3,6 +3,7 @@
 // loads it and changes it while it is shown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -254,4 +255,10 @@ public:
     // The ids of the stand-ins for effect ends that have no object of their own: they fade out,
     // and what is left of them goes with the area's content. The object array holds them.
     std::vector<uint32_t> m_aDummyIds;
+    // When each stand-in's fade is over (world microseconds), in the order of m_aDummyIds.
+    std::vector<uint64_t> m_aDummyEnds;
+    // Keeps a new stand-in until its fade is over; those whose fade is over go first, and the
+    // oldest go once kMaxDummies are kept, so that a long stay in one area does not gather them.
+    void AddDummy(uint32_t a_oidDummy, uint64_t a_nFadeEnd, uint64_t a_nNow);
+    static constexpr size_t kMaxDummies = 256;
 };
