@@ -146,15 +146,16 @@ int CQDCMessage::HandleControlledCreature(uint32_t a_nValue, uint32_t a_oidCreat
         return 0;
     }
     if (l_pNew != l_pFormer) {
-        if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
+        CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
+        if (CPanelPartyBar* l_pPartyBar = l_pGui != nullptr ? l_pGui->GetPartyBar() : nullptr) {
             CResRef l_cPortrait;
             l_pNew->GetPortrait(l_cPortrait);
-            l_pGui->GetPartyBar()->SetPlayerPortrait(l_cPortrait);
+            l_pPartyBar->SetPlayerPortrait(l_cPortrait);
             const CQDCCreatureStats* l_pStats = l_pNew->GetStats();
             if (l_pStats != nullptr) {
                 const int32_t l_nMaximum = l_pStats->m_nMaxHitPoints != 0 ? l_pStats->m_nMaxHitPoints : 1;
-                l_pGui->GetPartyBar()->SetPlayerHitPoints(
-                    l_pStats->m_nCurrentHitPoints + l_pStats->m_nTemporaryHitPoints, l_nMaximum);
+                l_pPartyBar->SetPlayerHitPoints(l_pStats->m_nCurrentHitPoints + l_pStats->m_nTemporaryHitPoints,
+                                                l_nMaximum);
             }
         }
         m_pApp->ApplyPlayerCreatureToArea();

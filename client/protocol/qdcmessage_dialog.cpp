@@ -185,7 +185,8 @@ int CQDCMessage::HandleCameraMessage(uint8_t a_nMinor)
         return 0;
     }
     CQDCModule* l_pModule = m_pApp->GetModule();
-    CQDCCameraControl* l_pCamera = l_pModule != nullptr && l_pModule->HasCamera() != 0 ? l_pModule->GetCamera() : nullptr;
+    CQDCCameraControl* l_pCamera =
+        l_pModule != nullptr && l_pModule->HasCamera() != 0 ? l_pModule->GetCamera() : nullptr;
     CQDCCameraControl::CBehavior* l_pBehavior = l_pCamera != nullptr ? l_pCamera->GetBehavior() : nullptr;
     CQDClientOptions* l_pOptions = m_pApp->GetOptions();
     float* l_pLimits = m_pApp->GetInternal()->m_afSharedCameraLimits;

@@ -236,6 +236,9 @@ void CQDCCameraControl::RunCommand(const char* a_pVerb, float a_fValue)
 {
     CTavString l_sCommand;
     l_sCommand.Format("%s %f", a_pVerb, static_cast<double>(a_fValue));
+    if (m_aCommands.size() >= kRecentCommands) {
+        m_aCommands.erase(m_aCommands.begin());
+    }
     m_aCommands.push_back(l_sCommand);
     const CTavString l_sVerb(a_pVerb);
     if (l_sVerb == "yaw") {

@@ -3,6 +3,7 @@
 // names; it owns the current area and the module camera.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -87,6 +88,8 @@ public:
     // is kept and the camera moves there at once.
     void RunCommand(const char* a_pVerb, float a_fValue);
     CBehavior m_behavior;
+    // The latest commands run (at most kRecentCommands), oldest first.
+    static constexpr size_t kRecentCommands = 16;
     std::vector<CTavString> m_aCommands;
 };
 
