@@ -134,6 +134,16 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleCharListMessage(a_nMinor);
     case QD_MAJOR_CHARACTER_DOWNLOAD:
         return HandleCharacterDownloadMessage(a_nMinor);
+    case QD_MAJOR_CAMERA:
+        return HandleCameraMessage(a_nMinor);
+    case QD_MAJOR_DIALOG:
+        return HandleDialogMessage(a_nMinor);
+    case QD_MAJOR_LOAD_BAR:
+        return HandleLoadBarMessage(a_nMinor);
+    case QD_MAJOR_CUSTOM_TOKEN:
+        return HandleCustomTokenMessage(a_nMinor);
+    case QD_MAJOR_CUTSCENE:
+        return HandleCutsceneMessage(a_nMinor);
     case QD_MAJOR_GUI_QUICKBAR:
         if (a_nMinor == 2) {
             // The slot comes before the slot's record; its reader is not there yet.

@@ -151,18 +151,22 @@ int CQDCMessage::HandleGameObjUpdate(uint8_t a_nMinor)
     switch (a_nMinor) {
     case 1:
         return HandleGameObjUpdateStream();
-    case 2:
-        ReadDword(32);
-        ReadObjectId();
+    case 2: {
+        const uint32_t l_nValue = ReadDword(32);
+        const uint32_t l_oidCreature = ReadObjectId();
         if (IsReadOverflow() || IsReadUnderflow()) {
             return 0;
         }
-        // The reader of this value comes with the controlled-creature messages.
-        return 0;
+        return HandleControlledCreature(l_nValue, l_oidCreature);
+    }
+    case 3:
+        return HandleEffectUpdate();
+    case 5:
+        return HandleFloatingStrRef();
     case 6:
         return HandleGameObjUpdateHands();
     default:
-        // Minors 3, 5, 7 and 8 have readers of their own that later steps add; the others mean nothing.
+        // Minors 7 and 8 have readers of their own that later steps add; the others mean nothing.
         return 0;
     }
 }

@@ -523,8 +523,36 @@ void WriteAreaHead(CQDMessage& r_out, const char* a_pName, bool a_bWhole = true)
     r_out.WriteBool(0);
     r_out.WriteByte(0);
     r_out.WriteFloat(40.0f);
-    if (a_bWhole) {
+    if (!a_bWhole) {
+        return;
+    }
+    r_out.WriteInt(0);
+    // An area with the sound settings, calendar and weather at 0, no tiles and no lists.
+    for (int i = 0; i < 3; ++i) {
+        r_out.WriteBool(0);
+    }
+    for (int i = 0; i < 6; ++i) {
         r_out.WriteInt(0);
+    }
+    r_out.WriteByte(0);
+    r_out.WriteByte(0);
+    r_out.WriteByte(0);
+    r_out.WriteDword(0);
+    for (int i = 0; i < 3; ++i) {
+        r_out.WriteByte(0);
+    }
+    r_out.WriteDword(0);
+    for (int i = 0; i < 6; ++i) {
+        r_out.WriteByte(0);
+    }
+    r_out.WriteBool(0);
+    r_out.WriteInt(0);
+    r_out.WriteInt(0);
+    r_out.WriteResRef(CResRef("tts01"));
+    r_out.WriteInt(0);
+    r_out.WriteInt(0);
+    for (int i = 0; i < 3; ++i) {
+        r_out.WriteWord(0);
     }
 }
 

@@ -181,6 +181,75 @@ public:
     virtual ~CQDCTargetPicker() = default;
 };
 
+// The dialog panel of the in-game GUI: the line the creature said and the replies the player may
+// choose, for one conversation value.
+class CQDDialogPanel {
+public:
+    CTavString m_sLine;
+    uint32_t m_oidSpeaker = 0x7f000000;
+    uint32_t m_oidPartner = 0x7f000000;
+    std::vector<CTavString> m_aReplies;
+    std::vector<uint32_t> m_aReplyIds;
+    uint32_t m_nSecondCount = 0;
+    uint32_t m_nConversation = 0;
+    int32_t m_bEndOfTalk = 0;
+    // The reply someone chose, once marked; -1 while none is.
+    int64_t m_nMarkedReply = -1;
+    CTavString m_sMarkedText;
+    int32_t m_nRefreshes = 0;
+};
+
+// The screen fade of the in-game GUI: from black (target 0) or to black (target 1) over a time.
+class CQDScreenFade {
+public:
+    // The fade time of a speed the server sends; the speeds are compared exactly.
+    static float SecondsOfSpeed(float a_fSpeed)
+    {
+        if (a_fSpeed == 0.003f) {
+            return 3.0f;
+        }
+        if (a_fSpeed == 0.005f) {
+            return 2.0f;
+        }
+        if (a_fSpeed == 0.01f) {
+            return 1.5f;
+        }
+        if (a_fSpeed == 0.017f) {
+            return 1.0f;
+        }
+        if (a_fSpeed == 0.25f) {
+            return 0.5f;
+        }
+        return 1.0f;
+    }
+    void Start(float a_fTarget, float a_fSeconds)
+    {
+        m_bOpen = 1;
+        m_bFading = 1;
+        m_fTarget = a_fTarget;
+        m_fTimeLeft = a_fSeconds;
+    }
+    void Stop()
+    {
+        m_bFading = 0;
+        m_fTimeLeft = -1.0f;
+        m_bOpen = 0;
+    }
+    void ShowBlack()
+    {
+        m_bOpen = 1;
+        m_bFading = 0;
+        m_fTarget = 1.0f;
+        m_fBlackness = 1.0f;
+    }
+
+    int32_t m_bOpen = 0;
+    int32_t m_bFading = 0;
+    float m_fTarget = 0.0f;
+    float m_fTimeLeft = -1.0f;
+    float m_fBlackness = 0.0f;
+};
+
 // The in-game GUI: the HUD and the panels of play.
 class CQDGuiInGame {
 public:
@@ -270,6 +339,70 @@ public:
     std::unique_ptr<CPanelSpellMemorize> m_pSpellMemorize;
     std::unique_ptr<CPanelActionQueue> m_pActionQueue;
     std::unique_ptr<CPanelPlayerState> m_pEffectIcons;
+
+    // ---- Conversation, screen fade, party bar and the cutscene's hiding of the panels ----
+    // Makes the dialog panel when missing and shows the line.
+    void ShowDialogLine(const CTavString& a_sLine, uint32_t a_oidSpeaker, uint32_t a_oidPartner)
+    {
+        if (!m_pDialog) {
+            m_pDialog = std::make_unique<CQDDialogPanel>();
+        }
+        m_pDialog->m_sLine = a_sLine;
+        m_pDialog->m_oidSpeaker = a_oidSpeaker;
+        m_pDialog->m_oidPartner = a_oidPartner;
+    }
+    void SetDialogReplies(const std::vector<CTavString>& a_aTexts, const std::vector<uint32_t>& a_aIds,
+                          uint32_t a_nSecondCount, uint32_t a_nConversation, int32_t a_bEndOfTalk)
+    {
+        if (!m_pDialog) {
+            m_pDialog = std::make_unique<CQDDialogPanel>();
+        }
+        m_pDialog->m_aReplies = a_aTexts;
+        m_pDialog->m_aReplyIds = a_aIds;
+        m_pDialog->m_nSecondCount = a_nSecondCount;
+        m_pDialog->m_nConversation = a_nConversation;
+        m_pDialog->m_bEndOfTalk = a_bEndOfTalk;
+        m_pDialog->m_nMarkedReply = -1;
+        ++m_pDialog->m_nRefreshes;
+    }
+    // Only the panel that shows that conversation marks the reply.
+    void MarkDialogReply(uint32_t a_nConversation, uint32_t a_nReplyId, const CTavString& a_sText)
+    {
+        if (m_pDialog && m_pDialog->m_nConversation == a_nConversation) {
+            m_pDialog->m_nMarkedReply = a_nReplyId;
+            m_pDialog->m_sMarkedText = a_sText;
+        }
+    }
+    void CloseDialog() { m_pDialog.reset(); }
+    CQDDialogPanel* GetDialogPanel() const { return m_pDialog.get(); }
+    // Made on first use.
+    CQDScreenFade* GetScreenFade()
+    {
+        if (!m_pScreenFade) {
+            m_pScreenFade = std::make_unique<CQDScreenFade>();
+        }
+        return m_pScreenFade.get();
+    }
+    CPanelPartyBar* GetPartyBar() { return m_pPartyBar.get(); }
+    // A cutscene hides the panels once (the quick-chat menu closes with them) and shows them again.
+    void HideForCutscene()
+    {
+        if (m_bHiddenForCutscene != 0) {
+            return;
+        }
+        m_bHiddenForCutscene = 1;
+        m_bQuickChatMenuOpen = 0;
+        HideAllPanels();
+    }
+    void ShowAfterCutscene()
+    {
+        m_bHiddenForCutscene = 0;
+        ShowAllPanels();
+    }
+    std::unique_ptr<CQDDialogPanel> m_pDialog;
+    std::unique_ptr<CQDScreenFade> m_pScreenFade;
+    int32_t m_bHiddenForCutscene = 0;
+    int32_t m_bQuickChatMenuOpen = 0;
 };
 
 // The client objects that update every frame.

@@ -332,6 +332,12 @@ public:
     // ---- Finders of the kinds the server adds with creatures ----
     CQDCTrigger* GetClientTrigger(uint32_t a_nId) const;
     CQDCAreaOfEffectObject* GetClientAreaOfEffect(uint32_t a_nId) const;
+    // ---- Controlled creature and conversation ----
+    // The creature the player talks with; 0x7f000000 when none.
+    uint32_t GetDialogValue() const;
+    void SetDialogValue(uint32_t a_oidPartner);
+    // The area's camera and minimap follow the player's creature.
+    void ApplyPlayerCreatureToArea();
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

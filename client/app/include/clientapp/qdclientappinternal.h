@@ -435,4 +435,12 @@ public:
     std::unique_ptr<CQDClientConnection> m_pConnection;
     // The OK panel the shell opens on top when a load or a game ends with a reason.
     std::unique_ptr<CPanel> m_pShellMessagePanel;
+    // ---- Conversation, camera limits and the load bar ----
+    // The creature the player is in conversation with; 0x7f000000 once a conversation ended.
+    uint32_t m_oidDialog = 0;
+    // The camera limits the server's camera messages and the module camera share: distance
+    // minimum and maximum, pitch minimum and maximum.
+    float m_afSharedCameraLimits[4] = {5.0f, 20.0f, 1.0f, 50.0f};
+    // A save runs while the load screen of a load is up: the load bar leaves that screen alone.
+    int32_t m_bSaveUnderLoad = 0;
 };

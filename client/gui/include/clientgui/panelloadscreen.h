@@ -83,4 +83,6 @@ public:
     int32_t m_bModelReattached = 0;
     // The bar of the load's progress, in percent.
     float m_fProgressPercent = 0.0f;
+    // Whether the panel closes itself once its fade is over; a save under the load holds it open.
+    int32_t m_bClosesWhenFaded = 1;
 };

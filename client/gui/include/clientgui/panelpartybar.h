@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clientgui/panel.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CPanelPartyBar : public CPanel {
@@ -35,4 +36,15 @@ public:
     }
     int32_t m_bPoisoned = 0;
     int32_t m_bDiseased = 0;
+
+    // ---- The player's own portrait and hit points ----
+    void SetPlayerPortrait(const CResRef& a_cPortrait) { m_cPlayerPortrait = a_cPortrait; }
+    void SetPlayerHitPoints(int32_t a_nCurrent, int32_t a_nMaximum)
+    {
+        m_nPlayerHitPoints = a_nCurrent;
+        m_nPlayerMaxHitPoints = a_nMaximum;
+    }
+    CResRef m_cPlayerPortrait;
+    int32_t m_nPlayerHitPoints = 0;
+    int32_t m_nPlayerMaxHitPoints = 0;
 };

@@ -357,8 +357,39 @@ public:
     void RestoreItemPlacement(CQDCItem* a_pItem, CPanelInventory* a_pPanel);
     // The item's icon is drawn again at full strength where the panel shows it.
     void RefreshItemIcon(CQDCItem* a_pItem, CPanelInventory* a_pPanel);
+    // ---- Controlled creature, effects and floating texts (major 5), load bar (44), cutscene (51) ----
+    int HandleControlledCreature(uint32_t a_nValue, uint32_t a_oidCreature);
+    int HandleEffectUpdate();
+    int HandleFloatingStrRef();
+    int HandleLoadBarMessage(uint8_t a_nMinor);
+    int HandleCutsceneMessage(uint8_t a_nMinor);
+    // An effect end without an object of its own: a fading creature made at the position in the
+    // current area (the area owns it). Null without module or area, and null with *r_pRefused set
+    // when the object array refuses it.
+    CQDCObject* MakeDummyEndpoint(const Vector& a_vPosition, uint32_t a_nFadeMs, int32_t* r_pRefused = nullptr);
+    // The visual effect that marks the creature the player controls.
+    static constexpr uint16_t kControlledCreatureEffect = 242;
+
+    // ---- Dialog (major 20), camera (16) and custom tokens (50) ----
+    int HandleDialogMessage(uint8_t a_nMinor);
+    // Always 0.
+    int HandleCameraMessage(uint8_t a_nMinor);
+    int HandleCustomTokenMessage(uint8_t a_nMinor);
+    // The token subject and the two token flags that the texts of the latest dialog line were
+    // completed with (the talk table replaces the tokens).
+    uint32_t m_oidTokenSubject = 0x7f000000;
+    uint8_t m_nTokenSubjectGender = 0;
+    int32_t m_abTokenFlags[2] = {0, 0};
 
 private:
+    // A dialog text: empty ones become the talk-table text of the end-of-talk flag, others get
+    // their tokens replaced with the subject and the first token flag given.
+    CTavString CompleteDialogText(const CTavString& a_sText, int32_t a_bEndOfTalk, uint32_t a_oidSubject,
+                                  int32_t a_bFirstTokenFlag);
+    // Moves the conversation marks: the player's former partner is released, a_oidPartner (when
+    // not invalid) becomes the partner.
+    void SetConversationPartner(uint32_t a_oidPartner);
+
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();
     // Minor 6: the creature refreshes the visuals of the items in its hands.

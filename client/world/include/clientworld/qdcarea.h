@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,6 +52,88 @@ public:
     }
     int32_t m_bExplored = 0;
     int32_t m_nFades = 0;
+    // What the area description says of the tile: which tile of the tileset, turned and raised how
+    // far, and its settings (the mask tells which of them the server sent).
+    int32_t m_nTileId = 0;
+    int32_t m_nOrientation = 0;
+    int32_t m_nHeight = 0;
+    uint16_t m_nSettingsMask = 0;
+    uint8_t m_nReplaceTexture = 0;
+    uint8_t m_anAnimLoops[3] = {0, 0, 0};
+};
+
+// The music and ambient sound of the area.
+struct CQDCAreaSoundSettings {
+    int32_t m_bMusicOn = 0;
+    int32_t m_bBattleMusicOn = 0;
+    int32_t m_bAmbientOn = 0;
+    int32_t m_nMusicDelay = 0;
+    int32_t m_nMusicDay = 0;
+    int32_t m_nMusicNight = 0;
+    int32_t m_nMusicBattle = 0;
+    int32_t m_nAmbientDay = 0;
+    int32_t m_nAmbientNight = 0;
+    uint8_t m_nAmbientDayVolume = 0;
+    uint8_t m_nAmbientNightVolume = 0;
+};
+
+// The module's calendar as the area load found it.
+struct CQDCAreaCalendar {
+    // 1 day, 2 night, 3 dawn, 4 dusk.
+    uint8_t m_nDayPhase = 0;
+    uint32_t m_nTransitionTime = 0;
+    uint8_t m_nHour = 0;
+    uint8_t m_nDay = 0;
+    uint8_t m_nMonth = 0;
+    uint32_t m_nYear = 0;
+    uint8_t m_nDawnHour = 0;
+    uint8_t m_nDuskHour = 0;
+};
+
+// A note of a waypoint on the area map, and a pin the player set there.
+struct CQDCMapNote {
+    uint32_t m_oidWaypoint = 0x7f000000;
+    float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_bEnabled = 0;
+    CTavString m_sText;
+};
+struct CQDCMapPin {
+    int32_t m_nNumber = 0;
+    CTavString m_sText;
+    float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// A sound object of the area: when and how its sounds play.
+struct CQDCAreaSound {
+    uint32_t m_oidSound = 0x7f000000;
+    int32_t m_bActive = 0;
+    int32_t m_bPositional = 0;
+    int32_t m_bLooping = 0;
+    uint8_t m_nVolume = 0;
+    uint8_t m_nVolumeVariation = 0;
+    uint8_t m_nTimes = 0;
+    float m_fPitchVariation = 0.0f;
+    uint32_t m_nHours = 0;
+    uint8_t m_nGeneratedType = 0;
+    uint32_t m_nInterval = 0;
+    uint32_t m_nIntervalVariation = 0;
+    float m_fMinDistance = 0.0f;
+    float m_fMaxDistance = 0.0f;
+    int32_t m_bContinuous = 0;
+    int32_t m_bRandom = 0;
+    int32_t m_bRandomPosition = 0;
+    float m_fRandomRangeX = 0.0f;
+    float m_fRandomRangeY = 0.0f;
+    float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<CResRef> m_aSounds;
+};
+
+// A placeable drawn before its own updates arrive: a light source, or a static one with its facing.
+struct CQDCAreaPlaceable {
+    uint32_t m_oidPlaceable = 0x7f000000;
+    uint16_t m_nAppearance = 0;
+    float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
+    float m_afFacing[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // A stand-alone visual effect the area placed and started.
@@ -208,4 +291,41 @@ private:
     {
         return std::find(a_ids.begin(), a_ids.end(), a_oid) != a_ids.end() ? 1 : 0;
     }
+
+public:
+    // ---- The rest of the area description ----
+    int32_t m_anEntryPosition[3] = {0, 0, 0};
+    uint32_t m_nMoonAmbientColor = 0;
+    uint32_t m_nMoonDiffuseColor = 0;
+    int32_t m_bMoonShadows = 0;
+    uint32_t m_nSunAmbientColor = 0;
+    uint32_t m_nSunDiffuseColor = 0;
+    int32_t m_bSunShadows = 0;
+    uint8_t m_nPVPSetting = 0;
+    int32_t m_bNoRest = 0;
+    uint8_t m_nShadowOpacity = 0;
+    float m_fFogClipDistance = 0.0f;
+    int32_t m_nEnvironmentAudio = 0;
+    CQDCAreaSoundSettings m_soundSettings;
+    CQDCAreaCalendar m_calendar;
+    uint8_t m_nChanceLightning = 0;
+    uint8_t m_nWindPower = 0;
+    // The weather the description starts the area with (m_nWeather follows the weather messages).
+    uint8_t m_nLoadedWeather = 0;
+    int32_t m_bWeatherOn = 0;
+    CResRef m_cTileset;
+    std::vector<CQDCMapNote> m_aMapNotes;
+    std::vector<CQDCMapPin> m_aMapPins;
+    std::vector<CQDCAreaSound> m_aSounds;
+    std::vector<CQDCAreaPlaceable> m_aLightPlaceables;
+    std::vector<CQDCAreaPlaceable> m_aStaticPlaceables;
+    // The ids of the stand-ins for effect ends that have no object of their own: they fade out,
+    // and what is left of them goes with the area's content. The object array holds them.
+    std::vector<uint32_t> m_aDummyIds;
+    // When each stand-in's fade is over (world microseconds), in the order of m_aDummyIds.
+    std::vector<uint64_t> m_aDummyEnds;
+    // Keeps a new stand-in until its fade is over; those whose fade is over go first, and the
+    // oldest go once kMaxDummies are kept, so that a long stay in one area does not gather them.
+    void AddDummy(uint32_t a_oidDummy, uint64_t a_nFadeEnd, uint64_t a_nNow);
+    static constexpr size_t kMaxDummies = 256;
 };

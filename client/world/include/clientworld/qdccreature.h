@@ -325,4 +325,13 @@ public:
     // The items in its hands recompute their state (a dropped item may have been one of them).
     void RecomputeHandItems() { ++m_nHandItemRecomputes; }
     int32_t m_nHandItemRecomputes = 0;
+
+    // ---- Control, conversation and effect ends ----
+    // The camera takes the creature at the next frame (the rebuild mark is above).
+    int32_t m_bCameraPending = 0;
+    // The object the creature is in conversation with, and whether the player speaks to it.
+    uint32_t m_oidConversationPartner = QD_OBJECT_INVALID;
+    int32_t m_bTalkedTo = 0;
+    // The model a stand-in for an effect end is drawn with.
+    CResRef m_cModel;
 };

@@ -3,6 +3,7 @@
 // names; it owns the current area and the module camera.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -65,6 +66,31 @@ public:
     const float* GetOrientation() const { return m_aOrientation; }
     float m_aPosition[3] = {0.0f, 0.0f, 0.0f};
     float m_aOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+    // ---- The server's steering of the camera ----
+    // The first behaviour of the camera: where it stands now, the limits it keeps to, how firmly a
+    // facing lock holds and the offset of its point of view above the target.
+    struct CBehavior {
+        float m_fDistance = 10.0f;
+        float m_fDistanceMin = 5.0f;
+        float m_fDistanceMax = 20.0f;
+        float m_fPitch = 50.0f;
+        float m_fPitchMin = 1.0f;
+        float m_fPitchMax = 50.0f;
+        float m_fFacing = 0.0f;
+        float m_fFacingMin = 0.0f;
+        float m_fFacingMax = 360.0f;
+        float m_fFacingLockWeight = 0.0f;
+        float m_afOffset[3] = {0.0f, 0.0f, 0.0f};
+    };
+    CBehavior* GetBehavior() { return &m_behavior; }
+    // A console command of the camera, "yaw" (degrees), "dist" or "pitch" with its value: the text
+    // is kept and the camera moves there at once.
+    void RunCommand(const char* a_pVerb, float a_fValue);
+    CBehavior m_behavior;
+    // The latest commands run (at most kRecentCommands), oldest first.
+    static constexpr size_t kRecentCommands = 16;
+    std::vector<CTavString> m_aCommands;
 };
 
 // The client's copy of the module of the current game; it owns its current area.
@@ -155,6 +181,36 @@ public:
 
     // The module's hak archives, by name, in the order the server listed them.
     std::vector<CTavString> m_aHaks;
+
+    // ---- The server's steering of the camera ----
+    // Where the camera moves to over the transition (seconds, at most 180): distance and pitch
+    // within the client's shared camera limits, facing in degrees.
+    void SetCameraGoal(float a_fDistance, float a_fFacing, float a_fPitch, int32_t a_nTransition);
+    struct CCameraGoal {
+        float m_fDistance = 0.0f;
+        float m_fFacing = 0.0f;
+        float m_fPitch = 0.0f;
+        int32_t m_nTransition = 0;
+    };
+    CCameraGoal m_cameraGoal;
+    int32_t m_nCameraGoals = 0;
+    // Keeps the camera mode given and the camera's distance, facing and pitch.
+    void SaveCamera(uint8_t a_nMode);
+    // Without a saved state 0. Otherwise the saved mode in r_nMode (for the caller to apply), and
+    // the camera moves to the saved view; a distance or pitch below 1 takes the mode's default.
+    int RestoreCamera(uint8_t& r_nMode);
+    int32_t m_bCameraSaved = 0;
+    uint8_t m_nSavedCameraMode = 0;
+    float m_afSavedCamera[3] = {0.0f, 0.0f, 0.0f};  // distance, facing in degrees, pitch
+    // Mode 1 aims the camera at the target for a conversation; mode 2 ends that.
+    void SetDialogCamera(int32_t a_nMode, uint32_t a_oidTarget);
+    int32_t m_nDialogCameraMode = 0;
+    uint32_t m_oidDialogCameraTarget = 0x7f000000;
+    // The offset of the camera's point of view above its target when the server names none.
+    float m_afDefaultCameraOffset[3] = {0.0f, 0.0f, 1.8f};
+    // The creature the camera follows.
+    void SetCameraTarget(uint32_t a_oidCreature) { m_oidCameraTarget = a_oidCreature; }
+    uint32_t m_oidCameraTarget = 0x7f000000;
 
 private:
     CQDCArea* m_pCurrentArea = nullptr;
