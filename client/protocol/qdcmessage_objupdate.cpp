@@ -130,21 +130,8 @@ uint32_t CQDCMessage::GetUnreadBytes() const
     return m_nReadBytePos < m_nReadByteEnd ? m_nReadByteEnd - m_nReadBytePos : 0;
 }
 
-int CQDCMessage::StopUpdateStream(const char* a_pWhat)
-{
-    // The stream cannot go on past a sub-message whose layout it does not read: stop here, named,
-    // rather than take its fields for letters.
-    CTavString l_sLine;
-    l_sLine.Format("Update sub-message %s is not read yet\n", a_pWhat);
-    qdcmessage_objupdate::WriteLogLine(l_sLine.CStr());
-    m_bUpdateStreamStopped = 1;
-    SkipToEnd();
-    return 0;
-}
-
 int CQDCMessage::HandleGameObjUpdate(uint8_t a_nMinor)
 {
-    m_bUpdateStreamStopped = 0;
     if (IsReadOverflow() || m_pApp == nullptr) {
         return 0;
     }
@@ -231,9 +218,6 @@ int CQDCMessage::HandleGameObjUpdateStream()
             break;
         default:
             WriteLogLine("Unknown Update sub-message\n");
-            return 0;
-        }
-        if (m_bUpdateStreamStopped != 0) {
             return 0;
         }
     }

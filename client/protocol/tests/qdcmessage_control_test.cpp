@@ -15,6 +15,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientgui/panelloadscreen.h"
+#include "clientgui/panelpartybar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -212,6 +213,7 @@ TEST_F(ControlTest, ControlledCreatureMovesTheMarkAndTellsTheParty)
     l_pFamiliar->m_pStats->m_nMaxHitPoints = 0;
     l_pFamiliar->m_cPortrait = CResRef("po_cat");
     In().m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(1, kHero));
+    Gui().m_pPartyBar = std::make_unique<CPanelPartyBar>();
 
     EXPECT_EQ(Handle(l_control(kGuard)), 1);
     EXPECT_EQ(App().GetPlayerCreatureId(), kGuard);

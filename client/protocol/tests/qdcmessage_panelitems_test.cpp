@@ -203,7 +203,7 @@ protected:
         m_pChest->m_sName = CTavString();
         const std::vector<uint8_t> l_message = Stream(l_parts);
         m_pMessage->HandleConnectedServerMessage(l_message.data(), static_cast<uint32_t>(l_message.size()));
-        return m_pChest->m_sName == "after" && m_pMessage->m_bUpdateStreamStopped == 0;
+        return m_pChest->m_sName == "after";
     }
     // One 'G' sub-message read alone: the router's answer, and whether it read the message to its end.
     int Gui(const std::vector<Writer>& a_parts, bool a_bReadsAll = true)
@@ -845,7 +845,10 @@ TEST_F(PanelItemsTest, ThreeOfFourIsNinetyFivePercentAndTheLastPartEndsTheLoad)
     EXPECT_EQ(m_pGui->ArePanelsShown(), 0);
 
     EXPECT_TRUE(StreamKeepsItsPlace({Letters({'W'}), Raw8({4, 4})}));
-    EXPECT_EQ(App().GetLoadScreen(), nullptr);
+    // The screen fades out and closes itself once the fade is over and the player's creature is there.
+    ASSERT_NE(App().GetLoadScreen(), nullptr);
+    EXPECT_EQ(App().GetLoadScreen()->m_nState, 2);
+    EXPECT_EQ(App().GetLoadScreen()->m_bWaitsForPlayer, 1);
     EXPECT_EQ(m_pGui->ArePanelsShown(), 1);
     EXPECT_EQ(App().IsPlayModulePanelShown(), 0);
     EXPECT_EQ(m_pGui->m_nPlayModulePanelsDeleted, 1);
@@ -855,7 +858,8 @@ TEST_F(PanelItemsTest, ATotalOfZeroCountsAsOnePart)
 {
     App().ShowLoadScreen(2, CTavString("load_a"), 1);
     EXPECT_TRUE(StreamKeepsItsPlace({Letters({'W'}), Raw8({1, 0})}));
-    EXPECT_EQ(App().GetLoadScreen(), nullptr);
+    ASSERT_NE(App().GetLoadScreen(), nullptr);
+    EXPECT_EQ(App().GetLoadScreen()->m_nState, 2) << "the last part ends the load";
 }
 
 }  // namespace panelitems_test

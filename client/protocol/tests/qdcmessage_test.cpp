@@ -205,8 +205,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Line("OVERFLOW", "GameObjUpdate", "0x01")},
         RoutingCase{"ObjectUpdateSkipThenUnknown", ServerMessage(5, 1, Bytes({'P', 6, 0x7A})), 0,
                     "Unknown Update sub-message\n"},
-        RoutingCase{"ObjectUpdateStopsNamedAtAnUnreadLetter", ServerMessage(5, 1, Bytes({'P', 6, 'A', 5, 1})), 0,
-                    "Update sub-message 'A' of a creature is not read yet\n"},
         RoutingCase{"ObjectUpdateHeaderCutShort", ServerMessage(5, 1, Bytes({'U', 5, 1})), 1,
                     Line("OVERFLOW", "GameObjUpdate", "0x01")},
         RoutingCase{"ObjectUpdateCreatureAppearanceCutShort", ServerMessage(5, 1, Bytes({'P', 5, 1})), 1,

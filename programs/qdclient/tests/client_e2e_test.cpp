@@ -426,8 +426,7 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
         EXPECT_EQ(l_sLines.find("Client message OVERFLOW"), std::string::npos) << l_sLines;
         EXPECT_EQ(l_sLines.find("Client message UNDERFLOW"), std::string::npos) << l_sLines;
         EXPECT_EQ(l_sLines.find("Unknown Update sub-message"), std::string::npos) << l_sLines;
-        EXPECT_TRUE(l_nResult == 1 || l_sLines.find("is not read yet") != std::string::npos)
-            << "an object update stopped without naming why: " << l_sLines;
+        EXPECT_EQ(l_nResult, 1) << "an object update was not read to its end: " << l_sLines;
     }
     EXPECT_GT(l_nUpdates, 0) << "no object update reached the client; received " << ReceivedKeys();
 }

@@ -234,8 +234,6 @@ public:
     int ReadObjectUpdate(uint8_t a_nType, uint32_t a_nMask, CQDCObjectUpdate& r_update);
     // Reads and applies a creature's update; the creature need not be known. 1, or 0 on a read failure.
     int HandleCreatureUpdate(uint32_t a_oidCreature, uint32_t a_nMask);
-    // Whether the stream of the message read last stopped at a sub-message whose reader is not there.
-    int32_t m_bUpdateStreamStopped = 0;
 
     // ---- Client-side messages (major 18): combat rolls, notices and the feedback carrier ----
     int HandleClientSideMessage(uint8_t a_nMinor);
@@ -403,8 +401,6 @@ private:
     void ApplyVisualEffectChanges(CQDCObject* a_pObject, const std::vector<CQDCVisualEffectChange>& a_changes);
     void ApplyCommonUpdate(CQDCObject* a_pObject, const CQDCCommonUpdate& a_update);
     void ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pCreature, const CQDCCreatureUpdate& a_update);
-    // Names the sub-message whose reader is not there and stops the stream there.
-    int StopUpdateStream(const char* a_pWhat);
     // The unread bytes of the byte area, for bounding counts: every field of 8 bits or more takes
     // its whole bytes there.
     uint32_t GetUnreadBytes() const;
