@@ -322,7 +322,10 @@ int ReadLockedModeSpells(InfoContext& r_context)
     return 1;
 }
 
-int ReadSlotCounts(InfoContext& r_context)
+// A byte count of class slots, each with a 16-bit mask of spell levels and one byte for every level
+// the mask names; each byte is applied as it is read, for a creature the client has.
+template <typename Apply>
+int ReadSlotLevelBytes(InfoContext& r_context, Apply a_apply)
 {
     CQDCMessage& r_message = r_context.r_message;
     const uint8_t l_nEntries = r_message.ReadByte(8);
@@ -339,14 +342,26 @@ int ReadSlotCounts(InfoContext& r_context)
             if (((l_nLevels >> l_nLevel) & 1u) == 0) {
                 continue;
             }
-            const uint8_t l_nCount = r_message.ReadByte(8);
+            const uint8_t l_nValue = r_message.ReadByte(8);
             if (r_context.Overflow()) {
                 return 0;
             }
             if (r_context.Apply()) {
-                r_context.m_pStats->SetNumMemorizedSpells(l_nSlot, l_nLevel, l_nCount);
+                a_apply(l_nSlot, l_nLevel, l_nValue);
             }
         }
+    }
+    return 1;
+}
+
+int ReadSlotCounts(InfoContext& r_context)
+{
+    const auto l_store = [&r_context](uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nCount) {
+        r_context.m_pStats->SetNumMemorizedSpells(a_nSlot, a_nLevel, a_nCount);
+    };
+    const int l_nRead = ReadSlotLevelBytes(r_context, l_store);
+    if (l_nRead == 0) {
+        return 0;
     }
     if (!r_context.Apply()) {
         return 1;
@@ -402,7 +417,8 @@ int ReadMemorizedSpells(InfoContext& r_context)
 {
     CQDCMessage& r_message = r_context.r_message;
     for (uint8_t l_nSlot = 0; l_nSlot < kSlots; ++l_nSlot) {
-        CPanelSpellMemorize* l_pPanel = r_context.m_pGui != nullptr ? r_context.m_pGui->m_pSpellMemorize.get() : nullptr;
+        CPanelSpellMemorize* l_pPanel =
+            r_context.m_pGui != nullptr ? r_context.m_pGui->m_pSpellMemorize.get() : nullptr;
         if (l_pPanel != nullptr && l_pPanel->m_nClassSlot != l_nSlot) {
             l_pPanel = nullptr;
         }
@@ -468,32 +484,10 @@ int ReadMemorizedSpells(InfoContext& r_context)
 
 int ReadCastsLeft(InfoContext& r_context)
 {
-    CQDCMessage& r_message = r_context.r_message;
-    const uint8_t l_nEntries = r_message.ReadByte(8);
-    if (r_context.Overflow()) {
-        return 0;
-    }
-    for (uint8_t i = 0; i < l_nEntries; ++i) {
-        const uint8_t l_nSlot = r_message.ReadByte(8);
-        const uint16_t l_nLevels = r_message.ReadWord(16);
-        if (r_context.Overflow()) {
-            return 0;
-        }
-        for (uint8_t l_nLevel = 0; l_nLevel < kLevels; ++l_nLevel) {
-            if (((l_nLevels >> l_nLevel) & 1u) == 0) {
-                continue;
-            }
-            const uint8_t l_nCasts = r_message.ReadByte(8);
-            if (r_context.Overflow()) {
-                return 0;
-            }
-            if (r_context.Apply()) {
-                r_context.m_pStats->SetSpontaneousCastsLeft(l_nSlot, l_nLevel, l_nCasts);
-                r_context.RefreshQuickBar(PENDING_CASTS, [](CPanelQuickBar& r_bar) { r_bar.RefreshSpells(); });
-            }
-        }
-    }
-    return 1;
+    return ReadSlotLevelBytes(r_context, [&r_context](uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nCasts) {
+        r_context.m_pStats->SetSpontaneousCastsLeft(a_nSlot, a_nLevel, a_nCasts);
+        r_context.RefreshQuickBar(PENDING_CASTS, [](CPanelQuickBar& r_bar) { r_bar.RefreshSpells(); });
+    });
 }
 
 int ReadEffectIcons(InfoContext& r_context)
