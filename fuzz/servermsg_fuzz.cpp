@@ -53,8 +53,8 @@ struct Client {
         m_pManager = std::make_unique<CQDAppManager>();
         g_pAppManager = m_pManager.get();
         m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        m_pObjects = std::make_unique<CQDGameObjectArray>(1);
-        GetQDClientApp()->GetInternal()->m_pGameObjects = m_pObjects.get();
+        // The client owns its object array: a game's end deletes it and makes a new one.
+        GetQDClientApp()->GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
 
         CQDClientAppInternal& r_in = *GetQDClientApp()->GetInternal();
@@ -86,9 +86,8 @@ struct Client {
     {
         CQDClientApp* l_pApp = GetQDClientApp();
         // Every object of the last input goes with its array, the ones its adds made as well.
-        l_pApp->GetInternal()->m_pGameObjects = nullptr;
-        m_pObjects = std::make_unique<CQDGameObjectArray>(1);
-        l_pApp->GetInternal()->m_pGameObjects = m_pObjects.get();
+        delete l_pApp->GetInternal()->m_pGameObjects;
+        l_pApp->GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         auto* l_pCreature = new CQDCCreature(0x80000001u);
         l_pCreature->m_bSoundSetLoaded = 1;
         l_pCreature->m_soundSet[3] = {CTavString("Attack!"), CResRef("vs_attack")};
@@ -128,7 +127,6 @@ struct Client {
     qdv::test::TempInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;
-    std::unique_ptr<CQDGameObjectArray> m_pObjects;
     std::unique_ptr<CQDCMessage> m_pMessage;
 };
 
