@@ -1020,8 +1020,9 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
     }
     if ((l_nMask & 0x1000) != 0) {
         l_pStats->m_nRace = a_update.m_nRace;
-        l_pStats->m_sFirstName = a_update.m_sCharacterFirstName;
-        l_pStats->m_sLastName = a_update.m_sCharacterLastName;
+        // These two texts are the subrace and deity: taken as names, they would blank the names.
+        l_pStats->m_sSubRace = a_update.m_sCharacterFirstName;
+        l_pStats->m_sDeity = a_update.m_sCharacterLastName;
         l_pStats->m_nGender = a_update.m_nGender;
         auto l_clamp = [](int16_t a_nValue) {
             return static_cast<uint8_t>(a_nValue < 0 ? 0 : (a_nValue > 100 ? 100 : a_nValue));

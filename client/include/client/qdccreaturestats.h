@@ -177,4 +177,9 @@ public:
     uint8_t m_nLevelUpClass = 0;
     MemorizedSlots m_aMemorizedSpells[kClassSlots][kSpellLevels];
     uint8_t m_anSpontaneousCastsLeft[kClassSlots][kSpellLevels] = {};
+
+    // ---- The two texts of the creature update's character section ----
+    // The server sends subrace and deity there; the names come with the appearance and name sections.
+    CTavString m_sSubRace;
+    CTavString m_sDeity;
 };

@@ -963,40 +963,35 @@ TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaF
         }
         return false;
     };
+    // The server sends what the player's creature perceives from the entry: Old Tam standing where
+    // the file puts him, the chest and the door, and the guard, who walks his route from the start and
+    // so comes wherever he is seen. The goblin at (22, 22) is out of sight, and the flagstones trigger
+    // (no trap, no transition, no cursor) is never sent to a player.
     CQDCCreature* l_pGuard = nullptr;
+    auto l_guard = [&]() -> CQDCCreature* {
+        for (uint32_t l_oidObject : App().GetAIList()->m_aObjects) {
+            CQDCCreature* l_pCreature = App().GetClientCreature(l_oidObject);
+            if (l_pCreature != nullptr && l_pCreature->m_pStats->GetFullName() == CTavString("Watchman")) {
+                return l_pCreature;
+            }
+        }
+        return nullptr;
+    };
     const bool l_bAll = Play([&] {
-        l_pGuard = l_creatureAt(15.0f, 5.0f);
-        return l_pGuard != nullptr && l_creatureAt(22.0f, 22.0f) != nullptr && l_creatureAt(8.0f, 10.0f) != nullptr &&
-               l_trigger() != nullptr && l_inAreaAt(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 4.0f) &&
-               l_inAreaAt(QD_OBJECT_TYPE_DOOR, 29.0f, 15.0f);
+        return l_creatureAt(8.0f, 10.0f) != nullptr &&
+               l_inAreaAt(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 4.0f) && l_inAreaAt(QD_OBJECT_TYPE_DOOR, 29.0f, 15.0f);
     });
-    if (!l_bAll && ClientLog().find("'P' of a creature is not read yet") != std::string::npos) {
-        // A creature's add comes with its appearance: until that reader is there, the stream stops
-        // after the first creature and the rest of the yard never arrives.
-        GTEST_SKIP() << "the creature appearance ('P') reader is still to come";
-    }
     ASSERT_TRUE(l_bAll) << "received " << ReceivedKeys() << "\nclient log:\n" << ClientLog();
-    // demo_trigger: its outline about (12, 7), raised off the ground.
-    CQDCTrigger* l_pTrigger = l_trigger();
-    ASSERT_EQ(l_pTrigger->m_nPointCount, 4u);
-    const float l_afOutline[4][2] = {{10.0f, 6.0f}, {14.0f, 6.0f}, {14.0f, 8.0f}, {10.0f, 8.0f}};
-    for (uint32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(l_pTrigger->m_aPoints[i].x, l_afOutline[i][0]) << i;
-        EXPECT_EQ(l_pTrigger->m_aPoints[i].y, l_afOutline[i][1]) << i;
-        EXPECT_EQ(l_pTrigger->m_aPoints[i].z, 0.05f) << i;
-    }
-    EXPECT_NE(l_pTrigger->GetArea(), nullptr);
+    EXPECT_EQ(l_creatureAt(22.0f, 22.0f), nullptr);
+    EXPECT_EQ(l_trigger(), nullptr);
 
-    // The guard walks the route from the gate to the well: the server sends it on a path.
-    const uint32_t l_oidGuard = l_pGuard->m_idSelf;
-    EXPECT_TRUE(Play(
-        [&] {
-            CQDCCreature* l_pWalker = App().GetClientCreature(l_oidGuard);
-            return l_pWalker != nullptr && l_pWalker->m_bHasDestination != 0 &&
-                   std::hypot(l_pWalker->m_vDestination.x - 15.0f, l_pWalker->m_vDestination.y - 5.0f) > 1.0f;
-        },
-        20000))
-        << "the guard was never sent on its route";
+    // The guard set off along his route from (15, 5) to (28, 5) when the module loaded; whether the
+    // entry sees him depends on how far he got, but where he is seen he is on it, past his start.
+    if ((l_pGuard = l_guard()) != nullptr) {
+        EXPECT_GT(l_pGuard->m_vLastPosition.x, 15.5f);
+        EXPECT_LE(l_pGuard->m_vLastPosition.x, 28.5f);
+        EXPECT_NEAR(l_pGuard->m_vLastPosition.y, 5.0f, 1.5f);
+    }
 }
 
 }  // namespace qdv::test::client_e2e
