@@ -705,7 +705,8 @@ TEST_F(ObjectUpdateTest, ClassesTakeTheirExtraBytes)
     EXPECT_EQ(r_stats.m_ClassInfo[0].m_nSchool, 3);
     EXPECT_EQ(r_stats.m_ClassInfo[1].m_nDomain1, 1);
     EXPECT_EQ(r_stats.m_ClassInfo[1].m_nDomain2, 6);
-    EXPECT_EQ(r_stats.m_sFirstName, "Hill");
+    // The section's two texts are the subrace and the deity.
+    EXPECT_EQ(r_stats.m_sSubRace, "Hill");
     EXPECT_EQ(l_pCreature->m_bLootable, 1);
 }
 
