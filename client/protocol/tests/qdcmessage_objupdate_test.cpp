@@ -699,6 +699,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlignmentTest,
 TEST_F(ObjectUpdateTest, ClassesTakeTheirExtraBytes)
 {
     CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);
+    l_pCreature->GetStats()->m_sFirstName = "Ada";
     // Both class entries and their 3 + 2 + 4 bytes are read: nothing is left over.
     EXPECT_EQ(HandleLogged(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x1000, Character(50, 2))}), 1),
               "");
@@ -707,7 +708,9 @@ TEST_F(ObjectUpdateTest, ClassesTakeTheirExtraBytes)
     EXPECT_EQ(r_stats.m_ClassInfo[0].m_nSchool, 3);
     EXPECT_EQ(r_stats.m_ClassInfo[1].m_nDomain1, 1);
     EXPECT_EQ(r_stats.m_ClassInfo[1].m_nDomain2, 6);
-    EXPECT_EQ(r_stats.m_sFirstName, "Hill");
+    // The section's first text is the subrace; the name the creature has stays.
+    EXPECT_EQ(r_stats.m_sSubRace, "Hill");
+    EXPECT_EQ(r_stats.m_sFirstName, "Ada");
     EXPECT_EQ(l_pCreature->m_bLootable, 1);
 }
 
