@@ -212,6 +212,7 @@ TEST_F(ObjectUpdateTest, AShortAddCreatesNothingAndAnUnknownTypeReadsOnlyItsType
     // The id alone does not fit: the reading ends at the overflow, with no object made.
     const auto l_message = UpdateMessage(1, {Raw({'A', QD_OBJECT_TYPE_ITEM, 1, 2, 3})});
     EXPECT_EQ(HandleLogged(l_message, 1).find("Client message OVERFLOW"), 0u);
+    EXPECT_EQ(m_pMessage->m_bUpdateStreamStopped, 0);
     // An add of a type the update does not know reads only its type.
     const auto l_unknown = UpdateMessage(1, {Raw({'A', 3}), Delete(QD_OBJECT_TYPE_DOOR, kUnknown, -1)});
     EXPECT_EQ(HandleLogged(l_unknown, 1), "");
@@ -229,6 +230,7 @@ TEST_F(ObjectUpdateTest, AnItemKeptByIdUntilItIsDestroyed)
     ASSERT_EQ(Handle(UpdateMessage(1, {Delete(QD_OBJECT_TYPE_ITEM, kItem, 1)})), 1);
     EXPECT_EQ(App().GetGameObject(kItem), nullptr);
     // Deleting it again finds nothing; the stream still reads on.
+    EXPECT_EQ(m_pMessage->m_bUpdateStreamStopped, 0);
     EXPECT_EQ(Handle(UpdateMessage(1, {Delete(QD_OBJECT_TYPE_ITEM, kItem, 1)})), 1);
 }
 
@@ -697,6 +699,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlignmentTest,
 TEST_F(ObjectUpdateTest, ClassesTakeTheirExtraBytes)
 {
     CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);
+    l_pCreature->GetStats()->m_sFirstName = "Ada";
     // Both class entries and their 3 + 2 + 4 bytes are read: nothing is left over.
     EXPECT_EQ(HandleLogged(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x1000, Character(50, 2))}), 1),
               "");
@@ -705,8 +708,9 @@ TEST_F(ObjectUpdateTest, ClassesTakeTheirExtraBytes)
     EXPECT_EQ(r_stats.m_ClassInfo[0].m_nSchool, 3);
     EXPECT_EQ(r_stats.m_ClassInfo[1].m_nDomain1, 1);
     EXPECT_EQ(r_stats.m_ClassInfo[1].m_nDomain2, 6);
-    // The section's two texts are the subrace and the deity.
+    // The section's first text is the subrace; the name the creature has stays.
     EXPECT_EQ(r_stats.m_sSubRace, "Hill");
+    EXPECT_EQ(r_stats.m_sFirstName, "Ada");
     EXPECT_EQ(l_pCreature->m_bLootable, 1);
 }
 
