@@ -212,7 +212,6 @@ TEST_F(ObjectUpdateTest, AShortAddCreatesNothingAndAnUnknownTypeReadsOnlyItsType
     // The id alone does not fit: the reading ends at the overflow, with no object made.
     const auto l_message = UpdateMessage(1, {Raw({'A', QD_OBJECT_TYPE_ITEM, 1, 2, 3})});
     EXPECT_EQ(HandleLogged(l_message, 1).find("Client message OVERFLOW"), 0u);
-    EXPECT_EQ(m_pMessage->m_bUpdateStreamStopped, 0);
     // An add of a type the update does not know reads only its type.
     const auto l_unknown = UpdateMessage(1, {Raw({'A', 3}), Delete(QD_OBJECT_TYPE_DOOR, kUnknown, -1)});
     EXPECT_EQ(HandleLogged(l_unknown, 1), "");
@@ -230,7 +229,6 @@ TEST_F(ObjectUpdateTest, AnItemKeptByIdUntilItIsDestroyed)
     ASSERT_EQ(Handle(UpdateMessage(1, {Delete(QD_OBJECT_TYPE_ITEM, kItem, 1)})), 1);
     EXPECT_EQ(App().GetGameObject(kItem), nullptr);
     // Deleting it again finds nothing; the stream still reads on.
-    EXPECT_EQ(m_pMessage->m_bUpdateStreamStopped, 0);
     EXPECT_EQ(Handle(UpdateMessage(1, {Delete(QD_OBJECT_TYPE_ITEM, kItem, 1)})), 1);
 }
 

@@ -756,29 +756,15 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
     ASSERT_NE(App().GetGuiInGame(), nullptr);
     ASSERT_TRUE(App().GetGuiInGame()->IsReady());
 
-    // A talk line needs its speaker among the client's objects. Until the client reads the creature
-    // adds of the object update, the two players' creatures are made here, named as their character
-    // files name them, once the add the server sent for each has arrived and left none.
-    auto l_sentAdd = [this](uint32_t a_nId) {
-        const uint8_t l_add[6] = {'A', 5, static_cast<uint8_t>(a_nId), static_cast<uint8_t>(a_nId >> 8),
-                                  static_cast<uint8_t>(a_nId >> 16), static_cast<uint8_t>(a_nId >> 24)};
-        for (const CQDPlaybackRecord& r_message : Received()) {
-            if (r_message.m_aBytes.size() > 3 && r_message.m_aBytes[1] == 5 && r_message.m_aBytes[2] == 1 &&
-                std::search(r_message.m_aBytes.begin(), r_message.m_aBytes.end(), l_add, l_add + 6) !=
-                    r_message.m_aBytes.end()) {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (const auto& [l_nId, l_pFirstName] : {std::pair{l_nAda, "Ada"}, std::pair{l_nBob, "Bob"}}) {
-        ASSERT_TRUE(Play([&] { return l_sentAdd(l_nId); })) << l_pFirstName << "'s creature was never added";
-        if (App().GetClientCreature(l_nId) == nullptr) {
-            auto* l_pCreature = new CQDCCreature(l_nId);
-            l_pCreature->m_pStats->m_sFirstName = l_pFirstName;
-            l_pCreature->m_pStats->m_sLastName = "Tester";
-            ASSERT_EQ(App().AddClientObject(l_pCreature), CQDGameObjectArray::RESULT_OK);
-        }
+    // A talk line needs its speaker among the client's objects: both players' creatures, named by
+    // the appearance the server sent with their adds.
+    for (const auto& [l_nId, l_pFullName] : {std::pair{l_nAda, "Ada Tester"}, std::pair{l_nBob, "Bob Tester"}}) {
+        const uint32_t l_oidCreature = l_nId;
+        const CTavString l_sName(l_pFullName);
+        ASSERT_TRUE(Play([&] {
+            const CQDCCreature* l_pCreature = App().GetClientCreature(l_oidCreature);
+            return l_pCreature != nullptr && l_pCreature->m_pStats->GetFullName() == l_sName;
+        })) << l_pFullName << "'s creature never arrived with its name";
     }
 
     // ---- Chat, both ways: first the scripted player's lines, then the client's own ----
