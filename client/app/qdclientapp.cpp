@@ -237,6 +237,11 @@ CQDClientAIList* CQDClientApp::GetAIList() const
     return m_pInternal->m_pAIList;
 }
 
+CQDCSoundSetTable* CQDClientApp::GetSoundSetTable() const
+{
+    return m_pInternal->m_pSoundSetTable;
+}
+
 uint32_t CQDClientApp::GetWalkableSurfaceMask() const
 {
     return m_pInternal->m_nWalkableSurfaceMask;

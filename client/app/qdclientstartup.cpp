@@ -260,7 +260,6 @@ int CQDClientApp::Initialize()
         r_in.m_pJournal = new CQDCJournal();
     }
     r_in.m_pSoundSetTable = new CQDCSoundSetTable();
-    r_in.m_pSoundSetTable->Load();
     r_in.m_pWalkMeshCache = new CQDCWalkMeshCache();
 
     // 32-33. The mouse in the middle; reactions.

@@ -428,9 +428,7 @@ int CQDCMessage::HandleAppearanceUpdate()
     }
     if (l_bSoundSet != 0) {
         if (l_nSoundSet != l_pCreature->m_nSoundSet) {
-            l_pCreature->m_soundSet.clear();
-            l_pCreature->m_bSoundSetLoaded = 0;
-            l_pCreature->m_nSoundSet = l_nSoundSet;
+            l_pCreature->SetSoundSet(l_nSoundSet, m_pApp->GetSoundSetTable());
         }
         l_pCreature->m_nFootstepType = l_nFootstep;
     }

@@ -1,5 +1,7 @@
 #include "clientworld/qdccreature.h"
 
+#include <algorithm>
+
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
 #include "gamerules/qdrules.h"
@@ -170,6 +172,36 @@ void CQDCCreature::PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional)
     }
     m_pVoiceSound->Play();
     m_aSoundSetPlayed.push_back(a_nEntry);
+}
+
+void CQDCCreature::SetSoundSet(uint16_t a_nSoundSet, const CQDCSoundSetTable* a_pTable)
+{
+    m_nSoundSet = a_nSoundSet;
+    m_soundSet.clear();
+    m_bSoundSetLoaded = 0;
+    const CResRef l_cFile = a_pTable != nullptr ? a_pTable->GetResRef(a_nSoundSet) : CResRef();
+    if (a_nSoundSet == 0xFFFF || l_cFile.IsEmpty()) {
+        m_pSoundSetFile.reset();
+        return;
+    }
+    if (m_pSoundSetFile == nullptr) {
+        m_pSoundSetFile = std::make_unique<CQDCSoundSet>(l_cFile);
+    } else {
+        m_pSoundSetFile->SetResRef(l_cFile);
+    }
+    CResSSF* l_pFile = m_pSoundSetFile->m_pRes;
+    if (l_pFile == nullptr || l_pFile->Demand() == nullptr) {
+        return;
+    }
+    const uint32_t l_nEntries = std::min<uint32_t>(l_pFile->GetEntryCount(), UINT16_MAX);
+    for (uint32_t i = 0; i < l_nEntries; ++i) {
+        CQDCSoundSetEntry l_entry;
+        if (m_pSoundSetFile->GetEntry(static_cast<uint16_t>(i), l_entry) != 0) {
+            m_soundSet[static_cast<uint16_t>(i)] = l_entry;
+        }
+    }
+    l_pFile->Release();
+    m_bSoundSetLoaded = 1;
 }
 
 void CQDCCreature::AddToScene(CQDCArea* a_pArea)

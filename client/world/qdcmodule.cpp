@@ -192,7 +192,7 @@ int CQDCModule::LoadFromMessage(CQDCMessage& a_message)
         ++m_nSoundSetRebuilds;
         CQDClientAppInternal* l_pInternal = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
         if (l_pInternal != nullptr && l_pInternal->m_pSoundSetTable != nullptr) {
-            l_pInternal->m_pSoundSetTable->Load();
+            l_pInternal->m_pSoundSetTable->Reload();
         }
     }
 

@@ -24,6 +24,7 @@
 #include "clientgui/panelstore.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
+#include "clientworld/qdcsoundset.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -480,12 +481,6 @@ public:
 class CQDCJournalQuests {};
 class CQDCJournal {};
 class CQDQuickChatMenu {};
-class CQDCSoundSetTable {
-public:
-    void Load() { m_bLoaded = 1; }
-
-    int32_t m_bLoaded = 0;
-};
 class CQDCWalkMeshCache {};
 
 // Profiling marks of the frame; recorded only while profiling is on.

@@ -28,6 +28,7 @@ class CQDCPlaceable;
 class CQDGameObjectArray;
 class CQDGuiInGame;
 class CQDClientAIList;
+class CQDCSoundSetTable;
 struct CTavWindowPosition;
 namespace qdv::window {
 class GLWindow;
@@ -132,6 +133,8 @@ public:
     CQDWorldTimer* GetTimeStopTimer() const;
     CQDGuiInGame* GetGuiInGame() const;
     CQDClientAIList* GetAIList() const;
+    // The table of the creatures' sound sets, made at start-up.
+    CQDCSoundSetTable* GetSoundSetTable() const;
     uint32_t GetWalkableSurfaceMask() const;
     uint8_t GetTexturePack() const;
     int32_t AreMoviesDisabled() const;

@@ -10,6 +10,7 @@
 
 #include "client/qdccreaturestats.h"
 #include "clientworld/qdcobject.h"
+#include "clientworld/qdcsoundset.h"
 
 class CQDCArea;
 
@@ -334,4 +335,11 @@ public:
     int32_t m_bTalkedTo = 0;
     // The model a stand-in for an effect end is drawn with.
     CResRef m_cModel;
+
+    // ---- The sound set's file ----
+    // Takes the sound set of the table's row (0xFFFF none): the set held before is dropped, the
+    // row's file is bound and, when its data can be had, its entries become the creature's set.
+    // A row without a file, or a file without data, leaves the creature without a loaded set.
+    void SetSoundSet(uint16_t a_nSoundSet, const CQDCSoundSetTable* a_pTable);
+    std::unique_ptr<CQDCSoundSet> m_pSoundSetFile;
 };
