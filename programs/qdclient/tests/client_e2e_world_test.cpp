@@ -48,80 +48,75 @@ std::vector<std::string> ReaderLines(const std::string& a_sLog)
     return l_lines;
 }
 
+CQDCCreature* CreatureCalled(CQDClientApp& r_app, const char* a_pName)
+{
+    for (uint32_t l_oidObject : r_app.GetAIList()->m_aObjects) {
+        CQDCCreature* l_pCreature = r_app.GetClientCreature(l_oidObject);
+        if (l_pCreature != nullptr && l_pCreature->m_pStats->GetFullName() == CTavString(a_pName)) {
+            return l_pCreature;
+        }
+    }
+    return nullptr;
+}
+
+CQDCTrigger* AnyTrigger(CQDClientApp& r_app)
+{
+    for (uint32_t l_oidObject : r_app.GetAIList()->m_aObjects) {
+        if (CQDCTrigger* l_pTrigger = r_app.GetClientTrigger(l_oidObject)) {
+            return l_pTrigger;
+        }
+    }
+    return nullptr;
+}
+
+// The door or placeable standing in the client's current area at the point.
+CQDCObject* InAreaAt(CQDClientApp& r_app, uint8_t a_nType, float a_fX, float a_fY)
+{
+    CQDCModule* l_pModule = r_app.GetModule();
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea == nullptr) {
+        return nullptr;
+    }
+    for (uint32_t l_oidObject : l_pArea->m_aObjectIds) {
+        CQDGameObject* l_pFound = r_app.GetGameObject(l_oidObject);
+        CQDCObject* l_pObject = l_pFound != nullptr ? l_pFound->AsClientObject() : nullptr;
+        if (l_pObject != nullptr && l_pObject->m_nObjectType == a_nType && Near(l_pObject->m_vPosition, a_fX, a_fY)) {
+            return l_pObject;
+        }
+    }
+    return nullptr;
+}
+
+// The scripted player's reader over the messages the client received.
+std::unique_ptr<ScriptedClient> ReaderOf(const RulesTables& a_rules, const std::vector<CQDPlaybackRecord>& a_received)
+{
+    auto l_pReader = std::make_unique<ScriptedClient>(&a_rules);
+    for (const CQDPlaybackRecord& r_message : a_received) {
+        l_pReader->OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
+    }
+    return l_pReader;
+}
+
+// Sends the walk order through the client's Input sender; the condition holds once the server's
+// updates bring the client's creature within 1.5 of the point.
+std::function<bool()> WalkTo(CQDClientApp& r_app, float a_fX, float a_fY)
+{
+    const uint32_t l_oidArea = r_app.GetModule()->GetCurrentArea()->m_oidSelf;
+    const int l_bSent = r_app.GetClientMessage()->SendMoveToPoint(l_oidArea, Vector(a_fX, a_fY, 0.0f), 0, 1, 0, 1,
+                                                                  kInvalidId);
+    return [&r_app, a_fX, a_fY, l_bSent] {
+        const CQDCCreature* l_pOwn = r_app.GetPlayerCreature();
+        return l_bSent != 0 && l_pOwn != nullptr &&
+               std::hypot(l_pOwn->m_vLastReceivedPosition.x - a_fX, l_pOwn->m_vLastReceivedPosition.y - a_fY) < 1.5f;
+    };
+}
+
 }  // namespace
-
-class ClientWorldEndToEnd : public ClientEndToEnd {
-protected:
-    CQDCCreature* CreatureCalled(const char* a_pName)
-    {
-        for (uint32_t l_oidObject : App().GetAIList()->m_aObjects) {
-            CQDCCreature* l_pCreature = App().GetClientCreature(l_oidObject);
-            if (l_pCreature != nullptr && l_pCreature->m_pStats->GetFullName() == CTavString(a_pName)) {
-                return l_pCreature;
-            }
-        }
-        return nullptr;
-    }
-
-    CQDCTrigger* AnyTrigger()
-    {
-        for (uint32_t l_oidObject : App().GetAIList()->m_aObjects) {
-            if (CQDCTrigger* l_pTrigger = App().GetClientTrigger(l_oidObject)) {
-                return l_pTrigger;
-            }
-        }
-        return nullptr;
-    }
-
-    // The door or placeable standing in the client's current area at the point.
-    CQDCObject* InAreaAt(uint8_t a_nType, float a_fX, float a_fY)
-    {
-        CQDCModule* l_pModule = App().GetModule();
-        CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
-        if (l_pArea == nullptr) {
-            return nullptr;
-        }
-        for (uint32_t l_oidObject : l_pArea->m_aObjectIds) {
-            CQDGameObject* l_pFound = App().GetGameObject(l_oidObject);
-            CQDCObject* l_pObject = l_pFound != nullptr ? l_pFound->AsClientObject() : nullptr;
-            if (l_pObject != nullptr && l_pObject->m_nObjectType == a_nType && Near(l_pObject->m_vPosition, a_fX, a_fY)) {
-                return l_pObject;
-            }
-        }
-        return nullptr;
-    }
-
-    // The scripted player's reader over every message the client received.
-    std::unique_ptr<ScriptedClient> ClientReader()
-    {
-        auto l_pReader = std::make_unique<ScriptedClient>(&m_rules);
-        for (const CQDPlaybackRecord& r_message : Received()) {
-            l_pReader->OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
-        }
-        return l_pReader;
-    }
-
-    // Orders the walk through the client's Input sender and plays until the server's updates bring
-    // the client's creature within a_fNear of the point.
-    bool WalkClientTo(float a_fX, float a_fY, float a_fNear = 1.5f)
-    {
-        const uint32_t l_oidArea = App().GetModule()->GetCurrentArea()->m_oidSelf;
-        if (Message().SendMoveToPoint(l_oidArea, Vector(a_fX, a_fY, 0.0f), 0, 1, 0, 1, kInvalidId) == 0) {
-            return false;
-        }
-        return Play([&] {
-            const CQDCCreature* l_pOwn = App().GetPlayerCreature();
-            return l_pOwn != nullptr &&
-                   std::hypot(l_pOwn->m_vLastReceivedPosition.x - a_fX, l_pOwn->m_vLastReceivedPosition.y - a_fY) <
-                       a_fNear;
-        });
-    }
-};
 
 // The yard's creatures, chest, door and trigger as the client mirrors them once it is in the yard:
 // at the places of the demo's area file (to the hundredth that an update's position carries), the
 // guard walking his route, the goblin seen once the client walks into its sight.
-TEST_F(ClientWorldEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaFilePutsThem)
+TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaFilePutsThem)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
@@ -131,17 +126,17 @@ TEST_F(ClientWorldEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereThe
     // From the entry (5, 5) the player's creature perceives Old Tam standing where the file puts
     // him, the chest, the door and the flagstones, a trigger shown with a cursor.
     const bool l_bAll = Play([&] {
-        const CQDCCreature* l_pElder = CreatureCalled("Old Tam");
+        const CQDCCreature* l_pElder = CreatureCalled(App(), "Old Tam");
         return l_pElder != nullptr && Near(l_pElder->m_vLastPosition, 8.0f, 10.0f) &&
-               InAreaAt(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 4.0f) != nullptr &&
-               InAreaAt(QD_OBJECT_TYPE_DOOR, 29.0f, 15.0f) != nullptr && AnyTrigger() != nullptr;
+               InAreaAt(App(), QD_OBJECT_TYPE_PLACEABLE, 12.0f, 4.0f) != nullptr &&
+               InAreaAt(App(), QD_OBJECT_TYPE_DOOR, 29.0f, 15.0f) != nullptr && AnyTrigger(App()) != nullptr;
     });
     ASSERT_TRUE(l_bAll) << "received " << ReceivedKeys() << "\nclient log:\n" << ClientLog();
-    EXPECT_EQ(CreatureCalled("Old Tam")->m_vLastPosition.z, 0.0f);
-    EXPECT_EQ(CreatureCalled("Grub"), nullptr) << "the goblin at (22, 22) is out of the entry's sight";
+    EXPECT_EQ(CreatureCalled(App(), "Old Tam")->m_vLastPosition.z, 0.0f);
+    EXPECT_EQ(CreatureCalled(App(), "Grub"), nullptr) << "the goblin at (22, 22) is out of the entry's sight";
 
     // The flagstones: the file's 4 x 2 outline around (12, 7), lifted off the ground.
-    const CQDCTrigger* l_pTrigger = AnyTrigger();
+    const CQDCTrigger* l_pTrigger = AnyTrigger(App());
     EXPECT_STREQ(l_pTrigger->m_sName.CStr(), "Loose Flagstones");
     EXPECT_EQ(l_pTrigger->m_bTrap, 0);
     EXPECT_EQ(l_pTrigger->m_bTransition, 0);
@@ -158,19 +153,19 @@ TEST_F(ClientWorldEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereThe
     // The guard walks his route between the well (5, 15) and the gate (28, 5) from the start, so he
     // is wherever the server has him; once he stands (between two legs, or where a leg gave up),
     // the client holds him where the scripted player reads him, and that is on his route.
-    ASSERT_TRUE(Play([&] { return CreatureCalled("Watchman") != nullptr; }, 3 * kStepMs)) << "the guard was never sent";
+    ASSERT_TRUE(Play([&] { return CreatureCalled(App(), "Watchman") != nullptr; }, 3 * kStepMs)) << "the guard was never sent";
     const uint32_t l_nGuard = CreatureNamed(*m_watcher, "Watchman");
     auto l_witnessed = [&]() -> const SeenObject* { return l_nGuard != 0 ? m_watcher->Object(l_nGuard) : nullptr; };
     const bool l_bAgree = Play(
         [&] {
             const SeenObject* l_pSeen = l_witnessed();
-            const CQDCCreature* l_pGuard = CreatureCalled("Watchman");
+            const CQDCCreature* l_pGuard = CreatureCalled(App(), "Watchman");
             return l_pSeen != nullptr && l_pSeen->hasAnimation && !CQDCCreature::IsMovingAnimation(l_pSeen->animation) &&
                    l_pGuard != nullptr && l_pGuard->m_bMoving == 0 &&
                    Near(l_pGuard->m_vLastReceivedPosition, l_pSeen->position[0], l_pSeen->position[1]);
         },
         4 * kStepMs);
-    const CQDCCreature* l_pGuard = CreatureCalled("Watchman");
+    const CQDCCreature* l_pGuard = CreatureCalled(App(), "Watchman");
     ASSERT_NE(l_pGuard, nullptr);
     const Vector l_vGuard = l_pGuard->m_vLastReceivedPosition;
     ASSERT_TRUE(l_bAgree) << "the client holds the guard at " << Where(l_vGuard) << ", the witness "
@@ -181,9 +176,9 @@ TEST_F(ClientWorldEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereThe
         << "the guard stands off his route at " << Where(l_vGuard);
 
     // Walked to the gate, the client sees the goblin where the file puts it.
-    ASSERT_TRUE(WalkClientTo(25.0f, 5.0f)) << "the client's creature did not reach the gate";
-    ASSERT_TRUE(Play([&] { return CreatureCalled("Grub") != nullptr; })) << "the goblin was never sent";
-    const CQDCCreature* l_pGoblin = CreatureCalled("Grub");
+    ASSERT_TRUE(Play(WalkTo(App(), 25.0f, 5.0f))) << "the client's creature did not reach the gate";
+    ASSERT_TRUE(Play([&] { return CreatureCalled(App(), "Grub") != nullptr; })) << "the goblin was never sent";
+    const CQDCCreature* l_pGoblin = CreatureCalled(App(), "Grub");
     EXPECT_TRUE(Near(l_pGoblin->m_vLastPosition, 22.0f, 22.0f)) << "the goblin came at " << Where(l_pGoblin->m_vLastPosition);
 
     const std::vector<std::string> l_lines = ReaderLines(ClientLog());
@@ -198,7 +193,7 @@ TEST_F(ClientWorldEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereThe
 // chest. Its hit points, gold, inventory and position are what the scripted player's reader makes
 // of the same messages and what the witness is told; every object update of the run was read to
 // its end.
-TEST_F(ClientWorldEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChestsGemAsTheServerTellsIt)
+TEST_F(ClientEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChestsGemAsTheServerTellsIt)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
@@ -210,12 +205,12 @@ TEST_F(ClientWorldEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChes
     ASSERT_EQ(App().GetPlayerCreatureId(), l_nAda | kSentIdBit);
 
     // The route: the gate waypoint, past the wall's gap.
-    ASSERT_TRUE(WalkClientTo(28.0f, 5.0f)) << "the client's creature did not reach the gate at "
+    ASSERT_TRUE(Play(WalkTo(App(), 28.0f, 5.0f))) << "the client's creature did not reach the gate at "
                                            << Where(App().GetPlayerCreature()->m_vLastReceivedPosition);
 
     // The goblin: seen on the way, attacked until it dies.
-    ASSERT_TRUE(Play([&] { return CreatureCalled("Grub") != nullptr; })) << "the goblin was never sent";
-    const uint32_t l_oidGoblin = CreatureCalled("Grub")->m_idSelf;
+    ASSERT_TRUE(Play([&] { return CreatureCalled(App(), "Grub") != nullptr; })) << "the goblin was never sent";
+    const uint32_t l_oidGoblin = CreatureCalled(App(), "Grub")->m_idSelf;
     ASSERT_TRUE(Message().SendAttackObject(l_oidGoblin));
     ASSERT_TRUE(Play([&] { return m_watcher->Deaths().count(l_oidGoblin & ~kSentIdBit) != 0; }, 3 * kStepMs))
         << "the goblin did not die; the client received " << ReceivedKeys();
@@ -228,7 +223,7 @@ TEST_F(ClientWorldEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChes
     CPanelInventory* l_pInventory = App().GetInventoryPanel();
     ASSERT_NE(l_pInventory, nullptr);
     ASSERT_TRUE(Message().SendInventoryPanelOpen(1, App().GetPlayerCreatureId()));
-    const CQDCObject* l_pChest = InAreaAt(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 4.0f);
+    const CQDCObject* l_pChest = InAreaAt(App(), QD_OBJECT_TYPE_PLACEABLE, 12.0f, 4.0f);
     ASSERT_NE(l_pChest, nullptr);
     const uint32_t l_oidChest = l_pChest->m_idSelf;
     ASSERT_TRUE(Message().SendInputMinor11(l_oidChest, 1, 0));
@@ -260,7 +255,7 @@ TEST_F(ClientWorldEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChes
 
     // What the client holds against what the scripted player's reader makes of the client's own
     // messages, and against what the witness was told of the client's creature.
-    const std::unique_ptr<ScriptedClient> l_pReader = ClientReader();
+    const std::unique_ptr<ScriptedClient> l_pReader = ReaderOf(m_rules, Received());
     ASSERT_EQ(l_pReader->OwnCreature(), l_nAda);
     const SeenObject* l_pRead = l_pReader->Object(l_nAda);
     ASSERT_NE(l_pRead, nullptr);
@@ -303,7 +298,7 @@ TEST_F(ClientWorldEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChes
         return l_pSeen != nullptr && Near(r_vAt, l_pSeen->position[0], l_pSeen->position[1]);
     })) << "the witness sees the client elsewhere";
     const Vector l_vAt = App().GetPlayerCreature()->m_vLastReceivedPosition;
-    const std::unique_ptr<ScriptedClient> l_pLast = ClientReader();
+    const std::unique_ptr<ScriptedClient> l_pLast = ReaderOf(m_rules, Received());
     EXPECT_TRUE(Near(l_vAt, l_pLast->Object(l_nAda)->position[0], l_pLast->Object(l_nAda)->position[1]))
         << "the client keeps " << Where(l_vAt);
     EXPECT_TRUE(Near(App().GetPlayerCreature()->m_vPosition, l_vAt.x, l_vAt.y, 0.5f))
