@@ -71,7 +71,8 @@ protected:
         g_pTlkTable = m_pTalk.get();
         Put("soundset.2da", kSoundSets);
         Put("soundsettype.2da", kSoundSetTypes);
-        Put("vs_goblin.ssf", SoundSetFile({{true, "vs_gob_attack", 2}, {false, "", kNoText}, {true, "vs_gob_pain", kNoText}}));
+        Put("vs_goblin.ssf",
+            SoundSetFile({{true, "vs_gob_attack", 2}, {false, "", kNoText}, {true, "vs_gob_pain", kNoText}}));
         Put("vs_elder.ssf", SoundSetFile({{true, "vs_eld_hello", 1}}));
     }
     void TearDown() override

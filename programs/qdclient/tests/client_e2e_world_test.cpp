@@ -142,7 +142,8 @@ TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaF
     EXPECT_EQ(l_pTrigger->m_bTransition, 0);
     EXPECT_EQ(l_pTrigger->m_nCursorId, 11) << "the cursor table's examine row";
     ASSERT_EQ(l_pTrigger->m_nPointCount, 4u);
-    const std::array<std::pair<float, float>, 4> l_corners = {{{10.0f, 6.0f}, {14.0f, 6.0f}, {14.0f, 8.0f}, {10.0f, 8.0f}}};
+    const std::array<std::pair<float, float>, 4> l_corners = {
+        {{10.0f, 6.0f}, {14.0f, 6.0f}, {14.0f, 8.0f}, {10.0f, 8.0f}}};
     for (size_t i = 0; i < l_corners.size(); ++i) {
         EXPECT_TRUE(Near(l_pTrigger->GetPoints()[i], l_corners[i].first, l_corners[i].second))
             << "corner " << i << " at " << Where(l_pTrigger->GetPoints()[i]);
@@ -153,14 +154,16 @@ TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaF
     // The guard walks his route between the well (5, 15) and the gate (28, 5) from the start, so he
     // is wherever the server has him; once he stands (between two legs, or where a leg gave up),
     // the client holds him where the scripted player reads him, and that is on his route.
-    ASSERT_TRUE(Play([&] { return CreatureCalled(App(), "Watchman") != nullptr; }, 3 * kStepMs)) << "the guard was never sent";
+    ASSERT_TRUE(Play([&] { return CreatureCalled(App(), "Watchman") != nullptr; }, 3 * kStepMs))
+        << "the guard was never sent";
     const uint32_t l_nGuard = CreatureNamed(*m_watcher, "Watchman");
     auto l_witnessed = [&]() -> const SeenObject* { return l_nGuard != 0 ? m_watcher->Object(l_nGuard) : nullptr; };
     const bool l_bAgree = Play(
         [&] {
             const SeenObject* l_pSeen = l_witnessed();
             const CQDCCreature* l_pGuard = CreatureCalled(App(), "Watchman");
-            return l_pSeen != nullptr && l_pSeen->hasAnimation && !CQDCCreature::IsMovingAnimation(l_pSeen->animation) &&
+            return l_pSeen != nullptr && l_pSeen->hasAnimation &&
+                   !CQDCCreature::IsMovingAnimation(l_pSeen->animation) &&
                    l_pGuard != nullptr && l_pGuard->m_bMoving == 0 &&
                    Near(l_pGuard->m_vLastReceivedPosition, l_pSeen->position[0], l_pSeen->position[1]);
         },
@@ -179,7 +182,8 @@ TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaF
     ASSERT_TRUE(Play(WalkTo(App(), 25.0f, 5.0f))) << "the client's creature did not reach the gate";
     ASSERT_TRUE(Play([&] { return CreatureCalled(App(), "Grub") != nullptr; })) << "the goblin was never sent";
     const CQDCCreature* l_pGoblin = CreatureCalled(App(), "Grub");
-    EXPECT_TRUE(Near(l_pGoblin->m_vLastPosition, 22.0f, 22.0f)) << "the goblin came at " << Where(l_pGoblin->m_vLastPosition);
+    EXPECT_TRUE(Near(l_pGoblin->m_vLastPosition, 22.0f, 22.0f))
+        << "the goblin came at " << Where(l_pGoblin->m_vLastPosition);
 
     const std::vector<std::string> l_lines = ReaderLines(ClientLog());
     for (const std::string& r_sLine : l_lines) {
@@ -305,6 +309,11 @@ TEST_F(ClientEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChestsGem
         << "the client shows its creature at " << Where(App().GetPlayerCreature()->m_vPosition);
 
     // Every object update of the whole run read to its end; the other majors' lines are listed.
+    const std::vector<CQDPlaybackRecord> l_received = Received();
+    EXPECT_GT(std::count_if(l_received.begin(), l_received.end(),
+                            [](const CQDPlaybackRecord& a_message) { return a_message.m_aBytes[1] == 5; }),
+              0)
+        << "the run's object updates did not reach the client";
     std::set<std::string> l_others;
     for (const std::string& r_sLine : ReaderLines(ClientLog())) {
         EXPECT_EQ(r_sLine.find("GameObjUpdate"), std::string::npos) << r_sLine;
