@@ -11,41 +11,14 @@
 
 #include "clientworld/qdccreature.h"
 #include "tavbase/tlktable.h"
-#include "testsupport/bytes.h"
 #include "testsupport/resloadfixture.h"
+#include "testsupport/ssfwriter.h"
 #include "testsupport/tlkwriter.h"
 
 namespace qdv::test {
 namespace {
 
 constexpr uint32_t kNoText = 0xFFFFFFFFu;
-
-struct Line {
-    bool present = true;
-    std::string sound;
-    uint32_t strref = kNoText;
-};
-
-// A sound-set file: the entry table right after the 40-byte header, the entries after it.
-std::string SoundSetFile(const std::vector<Line>& a_lines)
-{
-    std::string l_bytes = "SSF V1.1";
-    AppendU32(l_bytes, static_cast<uint32_t>(a_lines.size()));
-    AppendU32(l_bytes, 40);
-    l_bytes.append(24, '\0');
-    uint32_t l_nOffset = 40 + 4 * static_cast<uint32_t>(a_lines.size());
-    for (const Line& r_line : a_lines) {
-        AppendU32(l_bytes, r_line.present ? l_nOffset : 0);
-        l_nOffset += r_line.present ? CResSSF::kEntrySize : 0;
-    }
-    for (const Line& r_line : a_lines) {
-        if (r_line.present) {
-            AppendFixed(l_bytes, r_line.sound, 16);
-            AppendU32(l_bytes, r_line.strref);
-        }
-    }
-    return l_bytes;
-}
 
 const char* const kSoundSets =
     "2DA V2.0\n\n"
@@ -72,8 +45,8 @@ protected:
         Put("soundset.2da", kSoundSets);
         Put("soundsettype.2da", kSoundSetTypes);
         Put("vs_goblin.ssf",
-            SoundSetFile({{true, "vs_gob_attack", 2}, {false, "", kNoText}, {true, "vs_gob_pain", kNoText}}));
-        Put("vs_elder.ssf", SoundSetFile({{true, "vs_eld_hello", 1}}));
+            SoundSetFileBytes({{true, "vs_gob_attack", 2}, {false, "", kNoText}, {true, "vs_gob_pain", kNoText}}));
+        Put("vs_elder.ssf", SoundSetFileBytes({{true, "vs_eld_hello", 1}}));
     }
     void TearDown() override
     {
