@@ -109,6 +109,16 @@ int CQDCMessage::SendCheatCastSpell(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t
     return SendWritten(QD_MAJOR_CHEAT, kCheatCastSpell);
 }
 
+int CQDCMessage::SendSpellCast(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird,
+                               uint32_t a_oidTarget, const Vector& a_vPosition, int32_t a_bExtra,
+                               uint16_t a_nSpellFlags)
+{
+    if (IsGameMasterLogin() != 0 || m_bCheatCast != 0) {
+        return SendCheatCastSpell(a_nSpell, a_nFirst, a_nSecond, a_nThird, a_oidTarget, a_vPosition, a_bExtra);
+    }
+    return SendCastSpell(a_nSpell, a_nFirst, a_nSecond, a_nThird, a_oidTarget, a_vPosition, a_bExtra, a_nSpellFlags);
+}
+
 int CQDCMessage::SendCheatMinor7(uint32_t a_oidControlled, uint32_t a_oidPicked)
 {
     CreateWriteMessage(8, -1);

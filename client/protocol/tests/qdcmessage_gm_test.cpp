@@ -354,6 +354,28 @@ TEST(GameMasterSenders, PlaceableFacesAwayFromThePlayersCreature)
     l_client.m_app.GetInternal()->m_pGameObjects = nullptr;
 }
 
+// A game master's casts, and those of a client with the cheat-cast switch, go as the cheat form;
+// a player's as Input 18 with the spell's flags.
+TEST(SpellCast, TakesTheCheatFormForAGameMasterOrTheCheatCastSwitch)
+{
+    const Bytes l_plain = Message(6, 18, Join({{7, 0, 0, 0, 1, 2, 3, 1}, kOid5, {9, 0}}));
+    const Bytes l_cheat = Message(15, 3, Join({{7, 0, 0, 0, 1, 2, 3, 1}, kOid5}));
+    const std::vector<std::tuple<const char*, Rights, int32_t, Bytes>> l_cases = {
+        {"Player", Rights::Neither, 0, l_plain},
+        {"PlayerWithCheatsOnly", Rights::Cheats, 0, l_plain},
+        {"PlayerWithTheSwitch", Rights::Neither, 1, l_cheat},
+        {"GameMaster", Rights::GameMaster, 0, l_cheat},
+    };
+    for (const auto& [l_pName, l_eRights, l_bSwitch, l_bytes] : l_cases) {
+        SCOPED_TRACE(l_pName);
+        RightsClient l_client(l_eRights);
+        CQDCMessage l_message(&l_client.m_app);
+        l_message.m_bCheatCast = l_bSwitch;
+        l_message.SendSpellCast(7, 1, 2, 3, 0x80000005u, Vector{0, 0, 0}, 0, 9);
+        EXPECT_EQ(SentBytes(l_message, false), l_bytes);
+    }
+}
+
 // The server's cheat switch reaches the client's guard.
 TEST(CheatSwitch, OpensTheGuardOfTheCheatCommands)
 {

@@ -462,6 +462,11 @@ public:
     // The spell cast of Input 18 without its spell-flags word.
     int SendCheatCastSpell(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird,
                            uint32_t a_oidTarget, const Vector& a_vPosition, int32_t a_bExtra);
+    // The spell cast path: a game master, or a client whose cheat-cast switch is set, sends the
+    // cheat form (Cheat 3), everyone else Input 18 with the spell's flags.
+    int SendSpellCast(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird, uint32_t a_oidTarget,
+                      const Vector& a_vPosition, int32_t a_bExtra, uint16_t a_nSpellFlags);
+    int32_t m_bCheatCast = 0;
     int SendCheatMinor7(uint32_t a_oidControlled, uint32_t a_oidPicked);
     int SendCheatRunScript(const CTavString& a_sScript);
     int SendCheatVisualEffect(uint32_t a_oidTarget, uint16_t a_nEffect, float a_fValue, const Vector& a_vPosition);
