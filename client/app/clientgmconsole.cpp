@@ -9,7 +9,9 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcmodule.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "lumarin/consolefunc.h"
@@ -230,7 +232,111 @@ char* GetFactionReputation(char* a_pArguments)
     return s_aSuccess;
 }
 
+// ---- Commands that pick their target first ----
+
+CQDCConsoleTargetPicker s_picker;
+
+// Starts the pick when the client may send the command; the text is the command line's, as the
+// amount popup would hold it.
+char* StartPick(CQDCConsoleTargetPicker::Callback a_pCallback, const char* a_pArguments)
+{
+    if (AllowedMessage() == nullptr) {
+        return s_aFailure;
+    }
+    s_picker.Start(a_pCallback, CTavString(a_pArguments != nullptr ? a_pArguments : ""));
+    return s_aSuccess;
+}
+
+// The picked object, or the current area's id when a point was picked.
+uint32_t PickedOrArea(const CQDCConsoleTargetPicker& a_picker)
+{
+    if (a_picker.m_oidPicked != 0x7f000000u) {
+        return a_picker.m_oidPicked;
+    }
+    CQDClientApp* l_pApp = GetQDClientApp();
+    const CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    const CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    return l_pArea != nullptr ? l_pArea->m_oidSelf : 0x7f000000u;
+}
+
+// The callbacks run when the pick completes; the rights are checked again, as they may have
+// gone in between.
+void VisualEffectPicked(CQDCConsoleTargetPicker& r_picker)
+{
+    if (CQDCMessage* l_pMessage = AllowedMessage()) {
+        const std::vector<std::string> l_words = Words(r_picker.m_sText.CStr());
+        l_pMessage->SendCheatVisualEffect(r_picker.m_oidPicked, static_cast<uint16_t>(WordInt(l_words, 0) & 0xFFFF),
+                                          WordFloat(l_words, 1, 0.0f), r_picker.m_vPicked);
+    }
+}
+
+void FactionByNamePicked(CQDCConsoleTargetPicker& r_picker)
+{
+    if (CQDCMessage* l_pMessage = AllowedMessage()) {
+        const std::vector<std::string> l_words = Words(r_picker.m_sText.CStr());
+        l_pMessage->SendDMSetFactionByName(PickedOrArea(r_picker), CTavString(l_words.empty() ? "" : l_words[0].c_str()));
+    }
+}
+
+void FactionByNumberPicked(CQDCConsoleTargetPicker& r_picker)
+{
+    if (CQDCMessage* l_pMessage = AllowedMessage()) {
+        l_pMessage->SendDMObjectValue(99, WordInt(Words(r_picker.m_sText.CStr()), 0), PickedOrArea(r_picker));
+    }
+}
+
+void LocalsPicked(CQDCConsoleTargetPicker& r_picker, int32_t a_nScope)
+{
+    if (CQDCMessage* l_pMessage = AllowedMessage()) {
+        l_pMessage->SendDMObjectValue(139, a_nScope, r_picker.m_oidPicked);
+    }
+}
+
+void ObjectLocalsPicked(CQDCConsoleTargetPicker& r_picker) { LocalsPicked(r_picker, 0); }
+// The server reports the locals of the picked object's area.
+void AreaLocalsPicked(CQDCConsoleTargetPicker& r_picker) { LocalsPicked(r_picker, 1); }
+
+void IntVariablePicked(CQDCConsoleTargetPicker& r_picker)
+{
+    if (CQDCMessage* l_pMessage = AllowedMessage()) {
+        const std::vector<std::string> l_words = Words(r_picker.m_sText.CStr());
+        l_pMessage->SendDMGetVariable(0, r_picker.m_oidPicked, CTavString(l_words.empty() ? "" : l_words[0].c_str()));
+    }
+}
+
+char* VisualEffect(char* a_pArguments) { return StartPick(&VisualEffectPicked, a_pArguments); }
+char* SetFaction(char* a_pArguments) { return StartPick(&FactionByNamePicked, a_pArguments); }
+char* SetFactionByNumber(char* a_pArguments) { return StartPick(&FactionByNumberPicked, a_pArguments); }
+char* DumpLocals(char* a_pArguments) { return StartPick(&ObjectLocalsPicked, a_pArguments); }
+char* DumpAreaLocals(char* a_pArguments) { return StartPick(&AreaLocalsPicked, a_pArguments); }
+char* GetIntVariable(char* a_pArguments) { return StartPick(&IntVariablePicked, a_pArguments); }
+
 }  // namespace client_gmconsole
+
+void CQDCConsoleTargetPicker::Start(Callback a_pCallback, const CTavString& a_sText)
+{
+    m_pCallback = a_pCallback;
+    m_sText = a_sText;
+    m_vPicked = Vector{0.0f, 0.0f, 0.0f};
+    m_oidPicked = 0x7f000000u;
+}
+
+void CQDCConsoleTargetPicker::Complete(const Vector& a_vPosition, uint32_t a_oidObject)
+{
+    Callback l_pCallback = m_pCallback;
+    if (l_pCallback == nullptr) {
+        return;
+    }
+    m_pCallback = nullptr;
+    m_vPicked = a_vPosition;
+    m_oidPicked = a_oidObject;
+    l_pCallback(*this);
+}
+
+CQDCConsoleTargetPicker& GetConsoleTargetPicker()
+{
+    return client_gmconsole::s_picker;
+}
 
 int32_t ConsoleRaceAppearance(const CTavString& a_sWord)
 {
@@ -285,6 +391,13 @@ void RegisterGameMasterConsoleCommands()
         {"dm_settime", &SetTime},
         {"dm_setfactionreputation", &SetFactionReputation},
         {"dm_getfactionreputation", &GetFactionReputation},
+        {"dm_visualeffect", &VisualEffect},
+        {"dm_setfaction", &SetFaction},
+        {"dm_setfactionenemy", &SetFactionByNumber},
+        {"dm_setfactiondefender", &SetFactionByNumber},
+        {"dm_dumplocals", &DumpLocals},
+        {"dm_dumparealocals", &DumpAreaLocals},
+        {"dm_getvarint", &GetIntVariable},
     };
     UnregisterGameMasterConsoleCommands();
     for (const Entry& r_entry : s_aEntries) {

@@ -8,7 +8,9 @@
 #include "clientapp/clientgmconsole.h"
 #include "clientfixture.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcmodule.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -140,6 +142,66 @@ TEST_F(GameMasterConsole, RefusesWordsItCannotSend)
     App().SetPlayerCreatureId(0x80000002u);
     EXPECT_EQ(Run("dm_spawncreature orc"), std::make_pair(std::string("Failure"), Bytes()))
         << "no creature of the player's to spawn at";
+}
+
+// The commands that pick a target first: nothing is sent before the pick, the message after it;
+// a point picked stands for the current area where the command says so.
+TEST_F(GameMasterConsole, PickCommandsSendWhenTheirPickCompletes)
+{
+    Internal().m_pModule = new CQDCModule();
+    auto* l_pArea = new CQDCArea();
+    l_pArea->m_oidSelf = 0x80000001u;
+    Internal().m_pModule->SetCurrentArea(l_pArea);
+    struct Case {
+        const char* line;
+        uint32_t picked;
+        Bytes bytes;
+    };
+    const std::vector<Case> l_cases = {
+        {"dm_visualeffect 12 0.5", 0x80000005u,
+         Bytes{'p', 15, 10, 29, 0, 0, 0, 5, 0, 0, 0x80, 12, 0, 0, 0, 0, 0x3f, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0,
+               0x60}},
+        {"dm_visualeffect 12", 0x7f000000u,
+         Bytes{'p', 15, 10, 29, 0, 0, 0, 0, 0, 0, 0x7f, 12, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0,
+               0x60}},
+        {"dm_setfaction Hostile", 0x7f000000u,
+         Bytes{'p', 31, 100, 22, 0, 0, 0, 1, 0, 0, 0x80, 7, 0, 0, 0, 'H', 'o', 's', 't', 'i', 'l', 'e', 0x60}},
+        {"dm_setfactionenemy 3", 0x80000005u, Bytes{'p', 31, 99, 15, 0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0x80, 0x60}},
+        {"dm_setfactiondefender 2", 0x7f000000u, Bytes{'p', 31, 99, 15, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0x80, 0x60}},
+        {"dm_dumplocals", 0x80000005u, Bytes{'p', 31, 139, 15, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0x80, 0x60}},
+        {"dm_dumparealocals", 0x80000005u, Bytes{'p', 31, 139, 15, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0x80, 0x60}},
+        {"dm_getvarint gold", 0x80000005u,
+         Bytes{'p', 31, 133, 20, 0, 0, 0, 0, 5, 0, 0, 0x80, 4, 0, 0, 0, 'g', 'o', 'l', 'd', 0x60}},
+    };
+    CQDCConsoleTargetPicker& r_picker = GetConsoleTargetPicker();
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.line);
+        App().SetCheatsEnabled(0);
+        EXPECT_EQ(Run(l_case.line), std::make_pair(std::string("Failure"), Bytes()));
+        EXPECT_FALSE(r_picker.IsWaiting());
+        App().SetCheatsEnabled(1);
+        EXPECT_EQ(Run(l_case.line), std::make_pair(std::string("Success"), Bytes()));
+        ASSERT_TRUE(r_picker.IsWaiting());
+        CQDCMessage& r_message = *App().GetClientMessage();
+        r_message.CreateWriteMessage(16, -1);
+        r_picker.Complete(Vector{1.0f, 2.0f, 0.0f}, l_case.picked);
+        uint8_t* l_pBytes = nullptr;
+        uint32_t l_nSize = 0;
+        ASSERT_NE(r_message.GetWriteMessage(&l_pBytes, &l_nSize), 0);
+        EXPECT_EQ(Bytes(l_pBytes, l_pBytes + l_nSize), l_case.bytes);
+        EXPECT_FALSE(r_picker.IsWaiting());
+    }
+    // Rights gone before the pick completes: nothing is sent.
+    EXPECT_EQ(Run("dm_dumplocals").first, "Success");
+    App().SetCheatsEnabled(0);
+    CQDCMessage& r_message = *App().GetClientMessage();
+    r_message.CreateWriteMessage(16, -1);
+    r_picker.Complete(Vector{}, 0x80000005u);
+    uint8_t* l_pBytes = nullptr;
+    uint32_t l_nSize = 0;
+    EXPECT_EQ(r_message.GetWriteMessage(&l_pBytes, &l_nSize), 0);
+    delete Internal().m_pModule;
+    Internal().m_pModule = nullptr;
 }
 
 // The race words name the appearance table's rows by their labels, as the rules data has them.

@@ -5,7 +5,34 @@
 
 #include <cstdint>
 
+#include "clientapp/clientsubsystems.h"
+#include "math3d/vector.h"
 #include "tavbase/tavstring.h"
+
+// The one target picker the console commands that need a target share: the command that starts a
+// pick leaves its callback and the typed text, the pick's completion the point and the object
+// (the invalid id for a point) and runs the callback, which sends the message. It lives for the
+// whole program and is never the client's own target picker, which the client deletes.
+class CQDCConsoleTargetPicker : public CQDCTargetPicker {
+public:
+    using Callback = void (*)(CQDCConsoleTargetPicker& r_picker);
+
+    void Start(Callback a_pCallback, const CTavString& a_sText);
+    // Runs the waiting command's callback once; nothing when no pick is waiting.
+    void Complete(const Vector& a_vPosition, uint32_t a_oidObject);
+    bool IsWaiting() const { return m_pCallback != nullptr; }
+
+    Vector m_vPicked{0.0f, 0.0f, 0.0f};
+    uint32_t m_oidPicked = 0x7f000000u;
+    CTavString m_sText;
+    // The amount popup's further values.
+    int32_t m_anPopupValues[2] = {0, 0};
+
+private:
+    Callback m_pCallback = nullptr;
+};
+
+CQDCConsoleTargetPicker& GetConsoleTargetPicker();
 
 void RegisterGameMasterConsoleCommands();
 void UnregisterGameMasterConsoleCommands();
