@@ -274,7 +274,8 @@ void FactionByNamePicked(CQDCConsoleTargetPicker& r_picker)
 {
     if (CQDCMessage* l_pMessage = AllowedMessage()) {
         const std::vector<std::string> l_words = Words(r_picker.m_sText.CStr());
-        l_pMessage->SendDMSetFactionByName(PickedOrArea(r_picker), CTavString(l_words.empty() ? "" : l_words[0].c_str()));
+        const CTavString l_sFaction(l_words.empty() ? "" : l_words[0].c_str());
+        l_pMessage->SendDMSetFactionByName(PickedOrArea(r_picker), l_sFaction);
     }
 }
 

@@ -91,7 +91,8 @@ TEST_F(GameMasterConsole, AnswersFailureWithoutRightsAndSendsWithThem)
         {"dm_summonpony", {'p', 15, 12, 7, 0, 0, 0, 0x90}},
         {"dm_summoncows", {'p', 15, 13, 7, 0, 0, 0, 0x90}},
         // x and y from the line, 5.0 for the one missing, on the ground; the area tag third.
-        {"dm_jumptopoint 1", {'p', 15, 1, 23, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0xa0, 0x40, 0, 0, 0, 0, 0x60}},
+        {"dm_jumptopoint 1",
+         {'p', 15, 1, 23, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0xa0, 0x40, 0, 0, 0, 0, 0x60}},
         {"dm_jumptopoint 1 2 yard",
          {'p', 15, 1, 27, 0, 0, 0, 4, 0, 0, 0, 'y', 'a', 'r', 'd', 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 0x60}},
         {"dm_runscript go", {'p', 15, 8, 13, 0, 0, 0, 2, 0, 0, 0, 'g', 'o', 0x60}},
@@ -100,8 +101,8 @@ TEST_F(GameMasterConsole, AnswersFailureWithoutRightsAndSendsWithThem)
          {'p', 5, 1, 31, 0, 0, 0, 'C', 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 3, 0, 0, 0, 'o', 'r',
           'c', 0x60}},
         {"dm_spawnitem gem 1 2 3",
-         {'p', 5, 1, 43, 0, 0, 0, 'A', 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 1, 2, 3, 'g', 'e', 'm',
-          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}},
+         {'p', 5, 1, 43, 0, 0, 0, 'A', 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 1, 2, 3, 'g', 'e',
+          'm', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}},
         {"dm_setrace 12", {'p', 5, 1, 14, 0, 0, 0, 'R', 9, 0, 0, 0x80, 12, 0, 0x60}},
         {"dm_settime 6 30 0 0", {'p', 31, 135, 23, 0, 0, 0, 6, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}},
     };
@@ -159,8 +160,8 @@ TEST_F(GameMasterConsole, PickCommandsSendWhenTheirPickCompletes)
     };
     const std::vector<Case> l_cases = {
         {"dm_visualeffect 12 0.5", 0x80000005u,
-         Bytes{'p', 15, 10, 29, 0, 0, 0, 5, 0, 0, 0x80, 12, 0, 0, 0, 0, 0x3f, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0,
-               0x60}},
+         Bytes{'p', 15, 10, 29, 0, 0, 0, 5, 0, 0, 0x80, 12, 0, 0, 0, 0, 0x3f, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0,
+               0, 0x60}},
         {"dm_visualeffect 12", 0x7f000000u,
          Bytes{'p', 15, 10, 29, 0, 0, 0, 0, 0, 0, 0x7f, 12, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0,
                0x60}},
