@@ -1,4 +1,5 @@
 #include "clientapp/clientprogram.h"
+#include "clientapp/clientgmconsole.h"
 
 #include <unistd.h>
 
@@ -148,11 +149,13 @@ void RegisterClientConsoleCommands()
 {
     GetClientProgram().m_pTilePathNodesCommand =
         std::make_unique<ConsoleFunc>("rendertilepathnodes", &client_program::RenderTilePathNodesCommand);
+    RegisterGameMasterConsoleCommands();
 }
 
 void UnregisterClientConsoleCommands()
 {
     GetClientProgram().m_pTilePathNodesCommand.reset();
+    UnregisterGameMasterConsoleCommands();
 }
 
 CQDClientProgram::CQDClientProgram() = default;

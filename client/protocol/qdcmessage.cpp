@@ -155,19 +155,6 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
     }
 }
 
-int CQDCMessage::HandleCheat(uint8_t a_nMinor)
-{
-    if (a_nMinor != 21) {
-        return 0;
-    }
-    const int l_bOn = ReadBool();
-    if (IsReadOverflow()) {
-        return 0;
-    }
-    m_pApp->SetCheatsEnabled(l_bOn);
-    return 1;
-}
-
 int CQDCMessage::HandleCombatRound(uint8_t a_nMinor)
 {
     if (IsReadOverflow()) {

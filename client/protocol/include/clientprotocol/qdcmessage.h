@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -447,4 +448,83 @@ private:
     int HandleAreaLoad();
     int HandleAreaLights(CQDCArea* a_pArea);
     int32_t AreSkyboxesEnabled() const;
+
+public:
+    // ---- Game-master and cheat commands (majors 31, 39, 15 and the console's letters of major 5) ----
+    // The client's own checks before a game master's command is written; advisory only, as the
+    // server checks every command again. The game-master guard holds while the network layer
+    // reports this client logged in as a game master; the cheat guard holds also while the server
+    // has enabled cheats.
+    int IsGameMasterLogin() const;
+    int MayUseGameMasterCommand(int32_t a_bCheatsAdmit) const;
+
+    int SendCheatMoveTo(const CTavString& a_sAreaTag, const Vector& a_vPosition);
+    // The spell cast of Input 18 without its spell-flags word.
+    int SendCheatCastSpell(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird,
+                           uint32_t a_oidTarget, const Vector& a_vPosition, int32_t a_bExtra);
+    // The spell cast path: a game master, or a client whose cheat-cast switch is set, sends the
+    // cheat form (Cheat 3), everyone else Input 18 with the spell's flags.
+    int SendSpellCast(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird, uint32_t a_oidTarget,
+                      const Vector& a_vPosition, int32_t a_bExtra, uint16_t a_nSpellFlags);
+    int32_t m_bCheatCast = 0;
+    int SendCheatMinor7(uint32_t a_oidControlled, uint32_t a_oidPicked);
+    int SendCheatRunScript(const CTavString& a_sScript);
+    int SendCheatVisualEffect(uint32_t a_oidTarget, uint16_t a_nEffect, float a_fValue, const Vector& a_vPosition);
+    // A cheat without payload, or with one Bool (a_nBool 0 or 1; -1 for none).
+    int SendCheatCommand(uint8_t a_nMinor, int32_t a_nBool);
+    int SendConsoleSpawnItem(uint32_t a_oidArea, const Vector& a_vPosition, uint8_t a_nFirst, uint8_t a_nSecond,
+                             uint8_t a_nThird, const CResRef& a_cItem);
+    int SendConsoleSpawnCreature(uint32_t a_oidArea, const Vector& a_vPosition, const CTavString& a_sBlueprint);
+    int SendConsoleSetRace(uint32_t a_oidCreature, uint16_t a_nRace);
+
+    // Each answers 0 and writes nothing when its guard fails.
+    int SendDMListRequest(uint32_t a_oidNode, int32_t a_nKind);
+    // Choices 0 to 3 search object types 5, 13, 12 and 7, any other 0; an empty tag sends nothing.
+    int SendDMSearchByTag(const CTavString& a_sTag, int32_t a_nChoice);
+    int SendDMModuleList(const std::vector<uint32_t>& a_objects);
+    int SendDMSpawnCreature(uint32_t a_oidArea, const Vector& a_vPosition, const CResRef& a_cBlueprint);
+    int SendDMSpawnItem(uint32_t a_oidArea, const Vector& a_vPosition, const CResRef& a_cBlueprint);
+    int SendDMSpawnTrigger(uint32_t a_oidArea, const Vector& a_vPosition, const CResRef& a_cBlueprint);
+    int SendDMSpawnWaypoint(uint32_t a_oidArea, const Vector& a_vPosition, const CTavString& a_sText);
+    int SendDMSpawnEncounter(uint32_t a_oidArea, const Vector& a_vPosition, const CResRef& a_cBlueprint);
+    int SendDMSpawnPortal(uint32_t a_oidArea, const Vector& a_vPosition, const CTavString& a_sText);
+    // The placeable faces away from the player's creature in the ground plane (0, 0, 0 without one).
+    int SendDMSpawnPlaceable(uint32_t a_oidArea, const Vector& a_vPosition, const CResRef& a_cBlueprint);
+    int SendDMSetDifficulty(int32_t a_nDifficulty);
+    // Minors 18, 96-99 and 139-143: a number and an object.
+    int SendDMObjectValue(uint8_t a_nMinor, int32_t a_nValue, uint32_t a_oidObject);
+    int SendDMPlaceTrap(uint32_t a_oidArea, uint32_t a_oidTarget, const CResRef& a_cTrap);
+    // One command on one object (minors 32-50); 48 and 49 go with the invalid id as they are.
+    int SendDungeonMasterObjectCommand(uint8_t a_nMinor, uint32_t a_oidObject);
+    int SendDMJumpSelf(uint32_t a_oidArea, const Vector& a_vPosition);
+    int SendDMSetFactionByName(uint32_t a_oidObject, const CTavString& a_sFaction);
+    // Minors 128 and 129.
+    int SendDMGiveItem(uint8_t a_nMinor, uint32_t a_oidTarget, const CResRef& a_cItem);
+    int SendDMJumpObject(uint32_t a_oidArea, const Vector& a_vPosition, uint32_t a_oidObject);
+    int SendDMJumpAllPlayers(uint32_t a_oidArea, const Vector& a_vPosition);
+    int SendDMSetStatistic(int32_t a_nStatistic, float a_fValue, int32_t a_bModify, uint32_t a_oidObject);
+    int SendDMGetVariable(uint8_t a_nType, uint32_t a_oidObject, const CTavString& a_sName);
+    int SendDMSetVariableInt(uint32_t a_oidObject, const CTavString& a_sName, int32_t a_nValue);
+    int SendDMSetVariableFloat(uint32_t a_oidObject, const CTavString& a_sName, float a_fValue);
+    int SendDMSetVariableString(uint32_t a_oidObject, const CTavString& a_sName, const CTavString& a_sValue);
+    int SendDMSetVariableObject(uint32_t a_oidObject, const CTavString& a_sName, uint32_t a_oidValue);
+    int SendDMSetVariableVector(uint32_t a_oidObject, const CTavString& a_sName, const Vector& a_vValue);
+    int SendDMSetTime(int32_t a_nHour, int32_t a_nMinute, int32_t a_nSecond, int32_t a_nMillisecond);
+    int SendDMSetFactionReputation(const CTavString& a_sFirst, const CTavString& a_sSecond, int32_t a_nValue);
+    int SendDMGetFactionReputation(const CTavString& a_sFirst, const CTavString& a_sSecond);
+    // Major 39: the count, then the ids.
+    int SendDMGroupCommand(uint8_t a_nMinor, const std::vector<uint32_t>& a_objects);
+    // The module's whole game-master selection; nothing without a module or with an empty selection.
+    int SendDMSelectionCommand(uint8_t a_nMinor);
+    int SendDMGroupJump(uint32_t a_oidArea, const Vector& a_vPosition, const std::vector<uint32_t>& a_objects);
+    // A panel's command on its selected objects: one object as major 31, two or more as major 39.
+    int SendDMCommandOnSelected(uint8_t a_nMinor, const std::vector<uint32_t>& a_objects);
+
+private:
+    // Starts a guarded message; 0 (nothing begun) when the guard fails.
+    int BeginGameMasterMessage(int32_t a_bCheatsAdmit, uint32_t a_nSizeHint);
+    int SendDMSpawn(uint8_t a_nMinor, uint32_t a_oidArea, const Vector& a_vPosition, const CResRef& a_cBlueprint);
+    int SendDMSpawnText(uint8_t a_nMinor, uint32_t a_oidArea, const Vector& a_vPosition, const CTavString& a_sText);
+    int SendDMSetVariable(uint8_t a_nType, uint32_t a_oidObject, const CTavString& a_sName, uint32_t a_nValueSize,
+                          const std::function<void()>& a_writeValue);
 };

@@ -212,6 +212,10 @@ public:
     void SetCameraTarget(uint32_t a_oidCreature) { m_oidCameraTarget = a_oidCreature; }
     uint32_t m_oidCameraTarget = 0x7f000000;
 
+    // ---- The game master's selection ----
+    // The objects a game master has selected; the radial menus' commands go to all of them.
+    std::vector<uint32_t> m_aDMSelection;
+
 private:
     CQDCArea* m_pCurrentArea = nullptr;
     CQDCCameraControl m_camera;
