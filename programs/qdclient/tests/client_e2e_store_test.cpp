@@ -80,7 +80,10 @@ protected:
             return;
         }
         ASSERT_TRUE(Play([&] { return DistanceTo(a_fX, a_fY) < 1.5f; }))
-            << "the client's creature did not arrive at (" << a_fX << ", " << a_fY << "); received " << ReceivedKeys();
+            << "the client's creature did not arrive at (" << a_fX << ", " << a_fY << "); it stands at ("
+            << (App().GetPlayerCreature() != nullptr ? App().GetPlayerCreature()->m_vPosition.x : -1.0f) << ", "
+            << (App().GetPlayerCreature() != nullptr ? App().GetPlayerCreature()->m_vPosition.y : -1.0f)
+            << "); received " << ReceivedKeys();
     }
 
     // Talks to the creature through the client's own sender and waits for the conversation's
@@ -171,6 +174,135 @@ protected:
             << ClientLog();
     }
 
+    // The server on the demo installation with these further arguments (a saved game to load).
+    void StartServerWith(const std::vector<std::string>& a_start)
+    {
+        std::string l_sError;
+        for (int l_nTry = 0; l_nTry < 3; ++l_nTry) {
+            m_nPort = FreeUdpPort();
+            ASSERT_NE(m_nPort, 0) << "no free UDP port";
+            std::vector<std::string> l_arguments{"-port",         std::to_string(m_nPort), "-playerpassword", kPassword,
+                                                 "-elc",          "0",                     "-publicserver",   "0"};
+            l_arguments.insert(l_arguments.end(), a_start.begin(), a_start.end());
+            ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, m_sGame, l_arguments, l_sError)) << l_sError;
+            const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
+            while (std::chrono::steady_clock::now() < l_end && m_server.Running() &&
+                   m_server.Output().find("Running") == std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (m_server.Running() && m_server.Output().find("Running") != std::string::npos) {
+                return;
+            }
+            m_server.Stop(2000);
+        }
+        FAIL() << "qdhost did not run; its console said:\n" << m_server.Output();
+    }
+
+    // The join of the front end when the server offers the saved character: the player takes it.
+    void JoinWithTheSavedCharacter(const char* a_pName)
+    {
+        const std::vector<uint8_t> l_character = CharacterFileBytes({a_pName, "Tester", 30, 20, 0});
+        ASSERT_TRUE(m_install.WriteFile("localvault/" + ToLower(a_pName) + ".bic",
+                                        std::string(l_character.begin(), l_character.end())));
+        CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
+        l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
+        l_pTarget->SetPassword(CTavString(kPassword));
+        App().StartShell();
+        CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+        ASSERT_NE(l_pFrontEnd, nullptr);
+        bool l_bOffered = false;
+        ASSERT_TRUE(Play([&] {
+            CQDCCharacterVersion& r_version = App().GetInternal()->m_preGame.m_characterVersion;
+            if (r_version.m_bShown != 0 && !l_bOffered) {
+                l_bOffered = true;
+                Message().SendCharacterVersionChoice(1);
+            }
+            return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying;
+        })) << "the join stopped in state "
+            << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys();
+        EXPECT_TRUE(l_bOffered) << "the saved character was not offered";
+    }
+
+    // What the client was told, read by the scripted player's reader from its received messages.
+    std::unique_ptr<ScriptedClient> ClientReader()
+    {
+        auto l_pReader = std::make_unique<ScriptedClient>(&m_rules);
+        for (const CQDPlaybackRecord& r_message : Received()) {
+            l_pReader->OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
+        }
+        return l_pReader;
+    }
+
+    // The placeable of the current area nearest to the point, within 3 units; null when none.
+    CQDCPlaceable* PlaceableNear(float a_fX, float a_fY)
+    {
+        CQDCArea* l_pArea = Area();
+        for (uint32_t l_oidObject : l_pArea != nullptr ? l_pArea->m_aObjectIds : std::vector<uint32_t>()) {
+            CQDCPlaceable* l_pPlaceable = App().GetClientPlaceable(l_oidObject);
+            if (l_pPlaceable != nullptr &&
+                std::hypot(l_pPlaceable->m_vPosition.x - a_fX, l_pPlaceable->m_vPosition.y - a_fY) < 3.0f) {
+                return l_pPlaceable;
+            }
+        }
+        return nullptr;
+    }
+
+    // The player's inventory panel, opened as the player opens it (the server is told).
+    CPanelInventory* OpenInventory()
+    {
+        CPanelInventory* l_pPanel = App().GetInventoryPanel();
+        if (l_pPanel != nullptr && !l_pPanel->IsOpen()) {
+            l_pPanel->Show(1, 1, kInvalidId);
+        }
+        return l_pPanel;
+    }
+
+    void GreetTheElder()
+    {
+        ASSERT_TRUE(Play([&] { return CreatureNamed("Old Tam") != nullptr; })) << "the elder was never sent";
+        ASSERT_NO_FATAL_FAILURE(Talk(CreatureNamed("Old Tam")));
+        EXPECT_EQ(Gui()->GetDialogPanel()->m_aReplies[0], CTavString("Thank you, I will."));
+        ASSERT_NO_FATAL_FAILURE(Reply(0));
+        ASSERT_TRUE(Play([&] { return Gui()->GetDialogPanel() == nullptr; }))
+            << "the conversation did not end after the reply; received " << ReceivedKeys();
+    }
+
+    // In the cellar: the merchant's reply opens her store, whose charm is bought for its price.
+    void BuyTheCharm()
+    {
+        ASSERT_TRUE(Play([&] { return CreatureNamed("Mira") != nullptr; })) << "the merchant was never sent";
+        CQDCCreature* l_pOwn = App().GetPlayerCreature();
+        ASSERT_NE(l_pOwn, nullptr);
+        ASSERT_TRUE(Play([&] { return l_pOwn->m_nGold > 0; })) << "the player's gold was never sent";
+        const uint32_t l_nGold = l_pOwn->m_nGold;
+        ASSERT_NO_FATAL_FAILURE(Talk(CreatureNamed("Mira")));
+        const size_t l_nWares = ReplyIndexOf("Show me your wares.");
+        ASSERT_NE(l_nWares, SIZE_MAX) << "the merchant offered no look at her wares";
+        ASSERT_NO_FATAL_FAILURE(Reply(l_nWares));
+        CQDCStore* l_pStore = App().GetStore();
+        ASSERT_TRUE(Play([&] { return l_pStore->m_bOpen != 0 && StoreItemNamed("Lucky Charm") != 0; }))
+            << "the store did not open with its charm; received " << ReceivedKeys();
+        ASSERT_NE(l_pStore->GetPanel(), nullptr);
+        EXPECT_TRUE(l_pStore->GetPanel()->IsOpen());
+        EXPECT_TRUE(App().GetInventoryPanel()->IsOpen()) << "the inventory did not open beside the store";
+        EXPECT_TRUE(HasReceived(QD_MAJOR_STORE, 4));
+        EXPECT_GE(l_pStore->m_nCustomerMarkUp, 100);
+
+        // The charm bought into the inventory's first cell; the gold drops by its price, a
+        // trinket's one gold piece at the store's full mark-up. The server hears of the inventory
+        // as the player's opening of it tells it.
+        ASSERT_TRUE(Message().SendInventoryPanelOpen(1, l_pOwn->m_idSelf));
+        const uint32_t l_oidCharm = StoreItemNamed("Lucky Charm");
+        ASSERT_TRUE(Message().SendStoreBuy(l_oidCharm, 0, 0, l_pOwn->m_idSelf));
+        EXPECT_EQ(App().GetClientItem(l_oidCharm)->m_bPending, 1);
+        ASSERT_TRUE(Play([&] { return InventoryItemNamed("Lucky Charm") != 0; }))
+            << "the charm never arrived in the inventory; received " << ReceivedKeys();
+        ASSERT_TRUE(Play([&] { return l_pOwn->m_nGold != l_nGold; })) << "the gold did not change";
+        EXPECT_EQ(l_pOwn->m_nGold, l_nGold - 1) << "the charm was not paid once at its price";
+        EXPECT_TRUE(HasReceived(QD_MAJOR_STORE, 3)) << "no sale was completed";
+        EXPECT_EQ(App().GetClientItem(InventoryItemNamed("Lucky Charm"))->m_bPending, 0);
+    }
+
     // No message of the majors the conversation, the store and its items use was refused or left
     // bytes unread while the client played.
     void ExpectReadWhole()
@@ -191,49 +323,79 @@ TEST_F(ClientStoreEndToEnd, TheClientTalksCrossesIntoTheCellarAndBuysTheMerchant
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(StartClient());
     ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
-
-    // The elder: greeted, reply 0 picked, the conversation over.
-    ASSERT_TRUE(Play([&] { return CreatureNamed("Old Tam") != nullptr; })) << "the elder was never sent";
-    ASSERT_NO_FATAL_FAILURE(Talk(CreatureNamed("Old Tam")));
-    EXPECT_EQ(Gui()->GetDialogPanel()->m_aReplies[0], CTavString("Thank you, I will."));
-    ASSERT_NO_FATAL_FAILURE(Reply(0));
-    ASSERT_TRUE(Play([&] { return Gui()->GetDialogPanel() == nullptr; }))
-        << "the conversation did not end after the reply; received " << ReceivedKeys();
-
-    // Through the yard's door into the cellar.
+    ASSERT_NO_FATAL_FAILURE(GreetTheElder());
     ASSERT_NO_FATAL_FAILURE(CrossDoor(29.0f, 15.0f, 26.0f, "demo_cellar", 3.0f, 10.0f));
+    ASSERT_NO_FATAL_FAILURE(BuyTheCharm());
+    ExpectReadWhole();
+}
 
-    // The merchant's reply opens her store with its list.
-    ASSERT_TRUE(Play([&] { return CreatureNamed("Mira") != nullptr; })) << "the merchant was never sent";
+// The demo played by the client as the scripted player plays it on the server's own end to end:
+// the fight, the chest's gem, the elder, the cellar and the charm; then the saved game outlives
+// the server: the returning client takes its saved character, which holds what it bought and took.
+TEST_F(ClientStoreEndToEnd, TheClientPlaysTheDemoAndTheSavedGameKeepsWhatItTookAndBought)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
+
+    // The gate, and the goblin fought until its death notice.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(25.0f, 5.0f));
+    ASSERT_TRUE(Play([&] { return CreatureNamed("Grub") != nullptr; })) << "the goblin was never sent";
+    const uint32_t l_oidGoblin = CreatureNamed("Grub")->m_idSelf;
+    ASSERT_TRUE(Message().SendAttackObject(l_oidGoblin));
+    auto l_dead = [&] { return ClientReader()->Deaths().count(l_oidGoblin & ~kSentIdBit) != 0; };
+    int l_nPasses = 0;
+    ASSERT_TRUE(Play([&] { return ++l_nPasses % 50 == 0 && l_dead(); }, 3 * kStepMs))
+        << "no death notice for the goblin; received " << ReceivedKeys();
+
+    // The chest: opened with the inventory showing, its gem taken into the inventory's first cell.
+    CPanelInventory* l_pInventory = OpenInventory();
+    ASSERT_NE(l_pInventory, nullptr);
+    CQDCPlaceable* l_pChest = PlaceableNear(12.0f, 4.0f);
+    ASSERT_NE(l_pChest, nullptr) << "the chest was never sent";
+    const uint32_t l_oidChest = l_pChest->m_idSelf;
+    ASSERT_TRUE(Message().SendInputMinor11(l_oidChest, 1, 0));
+    ASSERT_TRUE(Play([&] { return l_pInventory->m_oidOpenContainer == l_oidChest && l_pInventory->m_bContainerShown; }))
+        << "the chest's container view did not open; received " << ReceivedKeys();
+    EXPECT_EQ(l_pInventory->m_oidListedContainer, l_oidChest);
+    ASSERT_TRUE(Message().SendContainerOpen(l_oidChest));
+    ASSERT_TRUE(Play([&] { return GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem") != 0; }))
+        << "the chest's gem was never shown; received " << ReceivedKeys();
+    const uint32_t l_oidGem = GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem");
+    ASSERT_TRUE(Message().SendInventoryPlace9(l_oidGem, App().GetPlayerCreatureId(), 0, 0));
+    ASSERT_TRUE(Play([&] {
+        return InventoryItemNamed("Green Gem") == l_oidGem && GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem") == 0;
+    })) << "the gem did not move from the chest into the inventory; received "
+        << ReceivedKeys();
+
+    // The elder, the door to the cellar and the merchant's charm.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(9.0f, 8.0f));
+    ASSERT_NO_FATAL_FAILURE(GreetTheElder());
+    ASSERT_NO_FATAL_FAILURE(CrossDoor(29.0f, 15.0f, 26.0f, "demo_cellar", 3.0f, 10.0f));
+    ASSERT_NO_FATAL_FAILURE(BuyTheCharm());
+    const uint32_t l_nGold = App().GetPlayerCreature()->m_nGold;
+    ExpectReadWhole();
+
+    // The saved game: written, the server stopped and started again from it.
+    ASSERT_TRUE(m_server.Command("save 2 e2e"));
+    ASSERT_TRUE(Play([&] { return HasReceived(QD_MAJOR_LOAD_BAR, 3); })) << "the save did not end";
+    ASSERT_TRUE(fs::exists(m_sGame + "/saves/000002 - e2e")) << "no saved game was written";
+    StopClient();
+    ASSERT_TRUE(m_server.Stop()) << "the server did not stop cleanly";
+    ASSERT_NO_FATAL_FAILURE(StartServerWith({"-load", "2"}));
+
+    // The returning client takes its saved character, which stands in the cellar with the gem, the
+    // charm and its gold; the module's enter script gives every entering player 100 gold.
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinWithTheSavedCharacter("Ada"));
+    EXPECT_EQ(AreaName(), "demo_cellar");
+    ASSERT_NE(OpenInventory(), nullptr);
+    EXPECT_TRUE(Play([&] { return InventoryItemNamed("Green Gem") != 0 && InventoryItemNamed("Lucky Charm") != 0; }))
+        << "the gem and the charm are not both held after the restart; received " << ReceivedKeys();
     CQDCCreature* l_pOwn = App().GetPlayerCreature();
     ASSERT_NE(l_pOwn, nullptr);
-    ASSERT_TRUE(Play([&] { return l_pOwn->m_nGold > 0; })) << "the player's gold was never sent";
-    const uint32_t l_nGold = l_pOwn->m_nGold;
-    ASSERT_NO_FATAL_FAILURE(Talk(CreatureNamed("Mira")));
-    const size_t l_nWares = ReplyIndexOf("Show me your wares.");
-    ASSERT_NE(l_nWares, SIZE_MAX) << "the merchant offered no look at her wares";
-    ASSERT_NO_FATAL_FAILURE(Reply(l_nWares));
-    CQDCStore* l_pStore = App().GetStore();
-    ASSERT_TRUE(Play([&] { return l_pStore->m_bOpen != 0 && StoreItemNamed("Lucky Charm") != 0; }))
-        << "the store did not open with its charm; received " << ReceivedKeys();
-    ASSERT_NE(l_pStore->GetPanel(), nullptr);
-    EXPECT_TRUE(l_pStore->GetPanel()->IsOpen());
-    EXPECT_TRUE(App().GetInventoryPanel()->IsOpen()) << "the inventory did not open beside the store";
-    EXPECT_TRUE(HasReceived(QD_MAJOR_STORE, 4));
-    EXPECT_GE(l_pStore->m_nCustomerMarkUp, 100);
-
-    // The charm bought into the inventory's first cell; the gold drops by its price, a trinket's one
-    // gold piece at the store's full mark-up.
-    ASSERT_TRUE(Message().SendInventoryPanelOpen(1, l_pOwn->m_idSelf));
-    const uint32_t l_oidCharm = StoreItemNamed("Lucky Charm");
-    ASSERT_TRUE(Message().SendStoreBuy(l_oidCharm, 0, 0, l_pOwn->m_idSelf));
-    EXPECT_EQ(App().GetClientItem(l_oidCharm)->m_bPending, 1);
-    ASSERT_TRUE(Play([&] { return InventoryItemNamed("Lucky Charm") != 0; }))
-        << "the charm never arrived in the inventory; received " << ReceivedKeys();
-    ASSERT_TRUE(Play([&] { return l_pOwn->m_nGold != l_nGold; })) << "the gold did not change";
-    EXPECT_EQ(l_pOwn->m_nGold, l_nGold - 1) << "the charm was not paid once at its price";
-    EXPECT_TRUE(HasReceived(QD_MAJOR_STORE, 3)) << "no sale was completed";
-    EXPECT_EQ(App().GetClientItem(InventoryItemNamed("Lucky Charm"))->m_bPending, 0);
+    EXPECT_TRUE(Play([&] { return l_pOwn->m_nGold == l_nGold + 100; }))
+        << "the gold held is " << l_pOwn->m_nGold << " against " << l_nGold << " + 100";
 
     ExpectReadWhole();
 }
