@@ -65,10 +65,17 @@ protected:
         return nullptr;
     }
 
+    // How far the player's creature stands from the point: where the client shows it, or where the
+    // server's last stop put it (a stop near the shown place leaves the shown place as it is).
     float DistanceTo(float a_fX, float a_fY)
     {
         CQDCCreature* l_pOwn = App().GetPlayerCreature();
-        return l_pOwn != nullptr ? std::hypot(l_pOwn->m_vPosition.x - a_fX, l_pOwn->m_vPosition.y - a_fY) : 1e9f;
+        if (l_pOwn == nullptr) {
+            return 1e9f;
+        }
+        const Vector& r_vShown = l_pOwn->m_vPosition;
+        const Vector& r_vStopped = l_pOwn->m_vLastReceivedPosition;
+        return std::min(std::hypot(r_vShown.x - a_fX, r_vShown.y - a_fY), std::hypot(r_vStopped.x - a_fX, r_vStopped.y - a_fY));
     }
 
     void WalkTo(float a_fX, float a_fY, uint32_t a_oidTarget = kInvalidId)
@@ -168,7 +175,10 @@ protected:
         }
         const float l_fThroughX = a_fDoorX + (a_fBeforeX < a_fDoorX ? -1.0f : 1.0f);
         ASSERT_NO_FATAL_FAILURE(WalkTo(l_fThroughX, a_fDoorY, l_oidDoor));
-        ASSERT_TRUE(Play([&] { return AreaName() == a_pArea && DistanceTo(a_fLandX, a_fLandY) < 1.5f; }))
+        // Orders count once the load screen is gone: the server has been told the area is loaded.
+        ASSERT_TRUE(Play([&] {
+            return AreaName() == a_pArea && DistanceTo(a_fLandX, a_fLandY) < 1.5f && App().GetLoadScreen() == nullptr;
+        }))
             << "the client did not arrive in " << a_pArea << " at the landing; area " << AreaName()
             << ", received " << ReceivedKeys() << "\nclient log:\n"
             << ClientLog();
@@ -331,8 +341,8 @@ TEST_F(ClientStoreEndToEnd, TheClientTalksCrossesIntoTheCellarAndBuysTheMerchant
 
 // The demo played by the client as the scripted player plays it on the server's own end to end:
 // the fight, the chest's gem, the elder, the cellar and the charm; then the saved game outlives
-// the server: the returning client takes its saved character, which holds what it bought and took.
-TEST_F(ClientStoreEndToEnd, TheClientPlaysTheDemoAndTheSavedGameKeepsWhatItTookAndBought)
+// the server: the goblin stays dead and what the player bought and took is still held.
+TEST_F(ClientStoreEndToEnd, TheClientPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(StartClient());
@@ -396,6 +406,16 @@ TEST_F(ClientStoreEndToEnd, TheClientPlaysTheDemoAndTheSavedGameKeepsWhatItTookA
     ASSERT_NE(l_pOwn, nullptr);
     EXPECT_TRUE(Play([&] { return l_pOwn->m_nGold == l_nGold + 100; }))
         << "the gold held is " << l_pOwn->m_nGold << " against " << l_nGold << " + 100";
+
+    // Up the stairs: where the goblin stood and fell nothing living of it is left.
+    ASSERT_NO_FATAL_FAILURE(CrossDoor(1.0f, 10.0f, 3.0f, "demo_yard", 26.0f, 15.0f));
+    ASSERT_NO_FATAL_FAILURE(WalkTo(20.0f, 12.0f));
+    Play([] { return false; }, 1500);
+    const std::unique_ptr<ScriptedClient> l_pReader = ClientReader();
+    const uint32_t l_nGrub = ClientEndToEnd::CreatureNamed(*l_pReader, "Grub");
+    const SeenObject* l_pGrub = l_nGrub != 0 ? l_pReader->Object(l_nGrub) : nullptr;
+    EXPECT_TRUE(l_pGrub == nullptr || !l_pGrub->present || (l_pGrub->hasHealthBand && l_pGrub->healthBand == 5))
+        << "the goblin is alive again after the restart";
 
     ExpectReadWhole();
 }
