@@ -306,13 +306,15 @@ void PrintTo(const CutStoreCase& a_case, std::ostream* r_pOut)
 
 std::vector<CutStoreCase> CutStoreCases()
 {
-    std::vector<uint8_t> l_cutTerms = Message(7, 4, StoreTerms(40, true, 1));
-    l_cutTerms.resize(12);
-    std::vector<uint8_t> l_cutSale = Message(7, 3, [](CQDMessage& r_message) {
-        r_message.WriteObjectId(kItem);
-        r_message.WriteInt(40);
+    // Well-formed messages that end before their last fields.
+    const std::vector<uint8_t> l_cutTerms = Message(7, 4, [](CQDMessage& r_message) {
+        r_message.WriteByte(1);
+        r_message.WriteShort(120);
+        r_message.WriteByte(5);
+        r_message.WriteByte(7);
+        r_message.WriteInt(20);
     });
-    l_cutSale.resize(l_cutSale.size() - 2);
+    const std::vector<uint8_t> l_cutSale = Message(7, 3, [](CQDMessage& r_message) { r_message.WriteObjectId(kItem); });
     return {
         {"OpenCutInItsTerms", l_cutTerms, false},
         {"OpenWithOneEntryMoreThanItHolds",
@@ -331,7 +333,7 @@ std::vector<CutStoreCase> CutStoreCases()
                  }),
          false},
         {"OpenWhileOpenWithTooManyEntries", Message(7, 4, StoreTerms(40, true, 2)), true},
-        {"SaleCutBeforeItsGold", l_cutSale, true},
+        {"SaleWithoutItsGold", l_cutSale, true},
     };
 }
 
