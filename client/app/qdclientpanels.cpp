@@ -1,5 +1,5 @@
 // The in-game panels that show items, the character sheet and the party bar as the client reaches
-// them, and the store object's panel.
+// them, and the store object.
 #include <memory>
 
 #include "clientapp/clientsubsystems.h"
@@ -71,15 +71,3 @@ CQDCStore* CQDClientApp::GetStore() const
     return m_pInternal->m_pStore;
 }
 
-void CQDCStore::OpenPanel(CQDClientApp* a_pApp)
-{
-    if (m_pPanel == nullptr) {
-        m_pPanel = std::make_unique<CPanelStore>();
-    }
-    m_pPanel->Open();
-    ++m_pPanel->m_nRefreshes;
-    CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
-    if (l_pInventory != nullptr && !l_pInventory->IsOpen()) {
-        l_pInventory->Show(1, 0, CPanelInventory::kNoObject);
-    }
-}

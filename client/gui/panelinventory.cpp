@@ -81,6 +81,23 @@ void CPanelInventory::SetContainerPages(int32_t a_bShow, uint8_t a_nCount)
                                  static_cast<int>(a_nCount));
 }
 
+void CPanelInventory::ShowContainer(int32_t a_bOpen, int32_t a_bRefresh, int32_t a_bItemContainer, uint32_t a_oidObject)
+{
+    if (a_bOpen == 0) {
+        m_bContainerShown = 0;
+        m_bItemContainer = 0;
+        m_oidListedContainer = kNoObject;
+        m_oidOpenContainer = kNoObject;
+        return;
+    }
+    m_bContainerShown = 1;
+    m_bItemContainer = a_bItemContainer != 0 ? 1 : 0;
+    m_oidListedContainer = a_oidObject != kNoObject ? a_oidObject : m_oidOpenContainer;
+    if (a_bRefresh != 0) {
+        ++m_nContainerRefreshes;
+    }
+}
+
 void CPanelInventory::RefreshGoldAndWeight(uint32_t a_oidCreature)
 {
     m_oidGoldAndWeight = a_oidCreature;

@@ -25,6 +25,7 @@
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcsoundset.h"
+#include "clientworld/qdcstore.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -174,6 +175,10 @@ public:
     int32_t m_anClassSpellRefreshes[3] = {0, 0, 0};
     int32_t m_nFeatRefreshes = 0;
     int32_t m_nSpecialAbilityRefreshes = 0;
+
+    // ---- The container the inventory panel shows ----
+    // 1 while the panel lists the contents of an item (a bag), 0 for a placeable or none.
+    int32_t m_bItemContainer = 0;
 };
 
 // The object that lets the player pick the target of an order; the client keeps one at a time.
@@ -467,17 +472,6 @@ public:
 // The client's half of a store, the quests of the journal and the journal itself, the quick-chat
 // menu and the creature sound sets; start-up makes them so that the code reading them finds them made.
 class CQDClientApp;
-// The store the player trades with: its open flag and its panel (made on first use).
-class CQDCStore {
-public:
-    // Makes the panel on first use, opens it, marks it to delete itself on closing and opens the
-    // player's inventory panel unless it is open already.
-    void OpenPanel(CQDClientApp* a_pApp);
-    CPanelStore* GetPanel() const { return m_pPanel.get(); }
-
-    std::unique_ptr<CPanelStore> m_pPanel;
-    int32_t m_bOpen = 0;
-};
 class CQDCJournalQuests {};
 class CQDCJournal {};
 class CQDQuickChatMenu {};

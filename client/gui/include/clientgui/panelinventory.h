@@ -61,6 +61,17 @@ public:
     uint32_t m_oidGoldAndWeight = kNoObject;
     int32_t m_nGoldAndWeightRefreshes = 0;
 
+    // ---- The container view ----
+    // Open 1 shows the container page listing the object's contents (kNoObject: the open
+    // container's); open 0 returns to the equipment page and forgets the container. a_bItemContainer
+    // marks an item (a bag) as the container.
+    void ShowContainer(int32_t a_bOpen, int32_t a_bRefresh, int32_t a_bItemContainer, uint32_t a_oidObject);
+    int32_t m_bContainerShown = 0;
+    int32_t m_bItemContainer = 0;
+    // The object whose contents the container page lists; kNoObject while none is shown.
+    uint32_t m_oidListedContainer = kNoObject;
+    int32_t m_nContainerRefreshes = 0;
+
     // ---- Pages of the own boxes ----
     // Pages 0 to 5 (other values are ignored): the boxes are emptied for the page and its tab is
     // selected; with notify the server is told the page and whether a container is shown.

@@ -527,4 +527,19 @@ private:
     int SendDMSpawnText(uint8_t a_nMinor, uint32_t a_oidArea, const Vector& a_vPosition, const CTavString& a_sText);
     int SendDMSetVariable(uint8_t a_nType, uint32_t a_oidObject, const CTavString& a_sName, uint32_t a_nValueSize,
                           const std::function<void()>& a_writeValue);
+    // ---- Store (major 7), item properties (24) and the container view (25) ----
+    // Each answers 1 when handled, 0 on a cut message or without the player's creature (store);
+    // nothing is applied before the message was read whole.
+    int HandleStoreMessage(uint8_t a_nMinor);
+    int HandleStoreSaleCompleted();
+    // An open store keeps its terms; a list count the bytes left cannot hold refuses the message.
+    int HandleStoreOpen();
+    // Closes the panel without reporting the closing back to the server.
+    int HandleStoreClose();
+    // An item the client does not know still has its payload read.
+    int HandleItemPropertyMessage(uint8_t a_nMinor);
+    // The active bits and the uses left of the first eight properties, for a_pItem when it is known.
+    int HandleItemUses(CQDCItem* a_pItem);
+    // Minor 1 opens (a container id) or closes (the invalid id) an inventory panel's container view.
+    int HandleGuiContainerMessage(uint8_t a_nMinor);
 };
