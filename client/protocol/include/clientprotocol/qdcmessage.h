@@ -527,6 +527,8 @@ private:
     int SendDMSpawnText(uint8_t a_nMinor, uint32_t a_oidArea, const Vector& a_vPosition, const CTavString& a_sText);
     int SendDMSetVariable(uint8_t a_nType, uint32_t a_oidObject, const CTavString& a_sName, uint32_t a_nValueSize,
                           const std::function<void()>& a_writeValue);
+
+public:
     // ---- Store (major 7), item properties (24) and the container view (25) ----
     // Each answers 1 when handled, 0 on a cut message or without the player's creature (store);
     // nothing is applied before the message was read whole.
