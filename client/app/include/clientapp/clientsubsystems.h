@@ -22,6 +22,7 @@
 #include "clientgui/panelplayerstate.h"
 #include "clientgui/panelspellbook.h"
 #include "clientgui/panelstore.h"
+#include "clientgui/qdcjournal.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "tavbase/resref.h"
@@ -477,8 +478,6 @@ public:
     std::unique_ptr<CPanelStore> m_pPanel;
     int32_t m_bOpen = 0;
 };
-class CQDCJournalQuests {};
-class CQDCJournal {};
 class CQDQuickChatMenu {};
 class CQDCSoundSetTable {
 public:
