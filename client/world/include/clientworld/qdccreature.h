@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/qdccreaturestats.h"
+#include "clientworld/qdcattachedmodel.h"
 #include "clientworld/qdcobject.h"
 
 class CQDCArea;
@@ -334,4 +335,11 @@ public:
     int32_t m_bTalkedTo = 0;
     // The model a stand-in for an effect end is drawn with.
     CResRef m_cModel;
+
+    // ---- The models a cheat puts on the creature ----
+    // The blood of the latest cheat strike; the pony in its hand and the pony's sound while the
+    // toggle is on (the animated model's extra-model flag).
+    std::unique_ptr<CQDCAttachedModel> m_pBloodModel;
+    std::unique_ptr<CQDCAttachedModel> m_pExtraModel;
+    std::unique_ptr<CTavSoundSource> m_pExtraSound;
 };
