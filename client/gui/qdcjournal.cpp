@@ -170,8 +170,8 @@ int CQDCJournalQuests::AddEntry(uint32_t a_nFirstStrRef, uint32_t a_nSecondStrRe
 
 int CQDCJournalQuests::RemoveEntries(int32_t a_nKey)
 {
-    const int l_nRemoved = static_cast<int>(
-        std::erase_if(m_aRecords, [a_nKey](const CQDCJournalQuestRecord& a_record) { return a_record.m_nKey == a_nKey; }));
+    const auto l_matches = [a_nKey](const CQDCJournalQuestRecord& a_record) { return a_record.m_nKey == a_nKey; };
+    const int l_nRemoved = static_cast<int>(std::erase_if(m_aRecords, l_matches));
     if (l_nRemoved != 0) {
         ++m_nChanges;
     }

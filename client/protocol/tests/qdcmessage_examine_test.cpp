@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -374,8 +375,8 @@ TEST_F(ExamineTest, PlaceablesAndDoorsShowTheirNameAndDescriptionInTheGeneralPan
     EXPECT_EQ(Handle(Written("item")), 1);
     CPanelExamine* l_pItemPanel = Panel();
     int l_nClosed = -1;
-    l_pItemPanel->SetDoneCallback([](CPanel*, uint32_t a_nResult, void* a_pOut) { *static_cast<int*>(a_pOut) = a_nResult; },
-                                  &l_nClosed);
+    const auto l_done = [](CPanel*, uint32_t a_nResult, void* a_pOut) { *static_cast<int*>(a_pOut) = a_nResult; };
+    l_pItemPanel->SetDoneCallback(l_done, &l_nClosed);
     EXPECT_EQ(Handle(Written("placeable")), 1);
     EXPECT_EQ(l_nClosed, 0);
     ASSERT_NE(Panel(), nullptr);

@@ -61,7 +61,10 @@ public:
 
     // The entry with the tag, the first list searched first; null when neither holds it.
     CQDCJournalEntry* FindEntry(const CTavString& a_sPlotTag);
-    const std::vector<CQDCJournalEntry>& GetList(int32_t a_bSecond) const { return a_bSecond != 0 ? m_aSecond : m_aFirst; }
+    const std::vector<CQDCJournalEntry>& GetList(int32_t a_bSecond) const
+    {
+        return a_bSecond != 0 ? m_aSecond : m_aFirst;
+    }
 
     // ---- Notices ----
     // A notice the player sees (queued while a load screen covers the game: shown when it goes).
