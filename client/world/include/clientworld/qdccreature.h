@@ -327,6 +327,13 @@ public:
     void RecomputeHandItems() { ++m_nHandItemRecomputes; }
     int32_t m_nHandItemRecomputes = 0;
 
+    // ---- The models a cheat puts on the creature ----
+    // The blood of the latest cheat strike; the pony in its hand and the pony's sound while the
+    // toggle is on (the animated model's extra-model flag).
+    std::unique_ptr<CQDCAttachedModel> m_pBloodModel;
+    std::unique_ptr<CQDCAttachedModel> m_pExtraModel;
+    std::unique_ptr<CTavSoundSource> m_pExtraSound;
+
     // ---- Control, conversation and effect ends ----
     // The camera takes the creature at the next frame (the rebuild mark is above).
     int32_t m_bCameraPending = 0;
@@ -335,11 +342,4 @@ public:
     int32_t m_bTalkedTo = 0;
     // The model a stand-in for an effect end is drawn with.
     CResRef m_cModel;
-
-    // ---- The models a cheat puts on the creature ----
-    // The blood of the latest cheat strike; the pony in its hand and the pony's sound while the
-    // toggle is on (the animated model's extra-model flag).
-    std::unique_ptr<CQDCAttachedModel> m_pBloodModel;
-    std::unique_ptr<CQDCAttachedModel> m_pExtraModel;
-    std::unique_ptr<CTavSoundSource> m_pExtraSound;
 };
