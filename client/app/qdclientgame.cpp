@@ -92,6 +92,13 @@ void CQDClientApp::ClearGame()
     delete r_in.m_pGameObjects;
     r_in.m_pGameObjects = nullptr;
     r_in.ClearPickObjects();
+    // The journal's quest records and entries belong to the game that ends.
+    if (r_in.m_pJournalQuests != nullptr) {
+        r_in.m_pJournalQuests->RemoveAll();
+    }
+    if (r_in.m_pJournal != nullptr) {
+        r_in.m_pJournal->Clear();
+    }
     if (r_in.m_pGuiInGame != nullptr) {
         r_in.m_pGuiInGame->CloseOpenPanels();
         r_in.m_pGuiInGame->ReleasePanels();

@@ -290,6 +290,10 @@ void CQDClientApp::OnLoadScreenEnd(uint32_t a_nResult)
     r_in.m_bLoadScreenUp = 0;
     if (a_nResult != client_shell::kLoadScreenKeepsInputOff) {
         client_shell::SetInputActive(1);
+        // The journal notices that waited behind the load screen.
+        if (r_in.m_pJournal != nullptr) {
+            r_in.m_pJournal->ShowQueuedNotices();
+        }
     }
 }
 

@@ -122,6 +122,10 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleVoiceChat(a_nMinor);
     case QD_MAJOR_JOURNAL:
         return HandleJournal(a_nMinor);
+    case QD_MAJOR_GUI_INFO_POPUP:
+        return HandleGuiInfoPopup(a_nMinor);
+    case QD_MAJOR_MAP_PIN:
+        return HandleMapPin(a_nMinor);
     case QD_MAJOR_BARTER:
         return HandleBarter(a_nMinor);
     case QD_MAJOR_AMBIENT:
@@ -197,27 +201,6 @@ int CQDCMessage::HandleVoiceChat(uint8_t a_nMinor)
     }
     // No client creature plays a voice set yet; an unknown creature is handled.
     return 1;
-}
-
-int CQDCMessage::HandleJournal(uint8_t a_nMinor)
-{
-    if (a_nMinor == 2) {
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        for (int i = 0; i < 4; ++i) {
-            ReadDword(32);
-        }
-        return IsReadUnderflow() || IsReadOverflow() ? 0 : 1;
-    }
-    if (a_nMinor == 3) {
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        ReadInt(32);
-        return IsReadUnderflow() || IsReadOverflow() ? 0 : 1;
-    }
-    return 0;
 }
 
 int CQDCMessage::HandleBarter(uint8_t a_nMinor)

@@ -39,6 +39,12 @@ uint32_t TextSize(const CTavString& a_sText)
 
 int CQDCMessage::HandleCheat(uint8_t a_nMinor)
 {
+    if (a_nMinor == 11) {
+        return HandleCheatBlood();
+    }
+    if (a_nMinor == 12) {
+        return HandleCheatPony();
+    }
     if (a_nMinor != qdcmessage_gm::kCheatEnable) {
         return 0;
     }

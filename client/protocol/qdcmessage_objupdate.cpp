@@ -152,8 +152,11 @@ int CQDCMessage::HandleGameObjUpdate(uint8_t a_nMinor)
         return HandleFloatingStrRef();
     case 6:
         return HandleGameObjUpdateHands();
+    case 7:
+        return HandleItemRemoved();
+    case 8:
+        return HandlePlaceableUnpickable();
     default:
-        // Minors 7 and 8 have readers of their own that later steps add; the others mean nothing.
         return 0;
     }
 }

@@ -243,14 +243,19 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     if (!Fits(a_message, l_nPins, kMapPinBytes)) {
         return 0;
     }
-    m_aMapPins.assign(static_cast<size_t>(l_nPins), CQDCMapPin());
-    for (CQDCMapPin& r_pin : m_aMapPins) {
-        r_pin.m_nNumber = a_message.ReadInt(32);
-        r_pin.m_sText = a_message.ReadString(32);
-        ReadPosition(a_message, r_pin.m_afPosition);
+    m_aMapPins.clear();
+    for (int32_t i = 0; i < l_nPins; ++i) {
+        auto l_pPin = std::make_unique<CQDCMapPin>();
+        l_pPin->m_nNumber = a_message.ReadInt(32);
+        l_pPin->m_sText = a_message.ReadString(32);
+        float l_afPosition[3];
+        ReadPosition(a_message, l_afPosition);
         if (a_message.IsReadOverflow()) {
             return 0;
         }
+        l_pPin->SetPosition(Vector{l_afPosition[0], l_afPosition[1], l_afPosition[2]});
+        l_pPin->m_bOwn = 1;
+        AddMapPin(std::move(l_pPin));
     }
 
     const uint16_t l_nSounds = a_message.ReadWord(16);
@@ -294,6 +299,25 @@ void CQDCArea::UnloadArea()
     m_nHeight = 0;
     m_nWeather = 0;
     m_bHasScene = 0;
+}
+
+int CQDCArea::AddMapPin(std::unique_ptr<CQDCMapPin> a_pPin)
+{
+    if (a_pPin == nullptr || m_aMapPins.size() >= kMaxMapPins) {
+        return 0;
+    }
+    m_aMapPins.push_back(std::move(a_pPin));
+    return 1;
+}
+
+CQDCMapPin* CQDCArea::FindMapPin(int32_t a_nNumber) const
+{
+    for (const std::unique_ptr<CQDCMapPin>& r_pPin : m_aMapPins) {
+        if (r_pPin->m_nNumber == a_nNumber) {
+            return r_pPin.get();
+        }
+    }
+    return nullptr;
 }
 
 CQDCTile* CQDCArea::GetTile(int32_t a_nColumn, int32_t a_nRow)

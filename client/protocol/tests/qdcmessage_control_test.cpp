@@ -1078,9 +1078,9 @@ TEST_F(ControlServerSenders, AreaDescriptionIsReadFieldByField)
     EXPECT_EQ(r_area.m_aMapNotes[0].m_bEnabled, 1);
     EXPECT_STREQ(r_area.m_aMapNotes[0].m_sText.CStr(), "Gate");
     ASSERT_EQ(r_area.m_aMapPins.size(), 1u);
-    EXPECT_EQ(r_area.m_aMapPins[0].m_nNumber, 1);
-    EXPECT_STREQ(r_area.m_aMapPins[0].m_sText.CStr(), "Camp");
-    EXPECT_EQ(r_area.m_aMapPins[0].m_afPosition[0], 4.0f);
+    EXPECT_EQ(r_area.m_aMapPins[0]->m_nNumber, 1);
+    EXPECT_STREQ(r_area.m_aMapPins[0]->m_sText.CStr(), "Camp");
+    EXPECT_EQ(r_area.m_aMapPins[0]->GetPosition().x, 4.0f);
     ASSERT_EQ(r_area.m_aSounds.size(), 1u);
     const CQDCAreaSound& r_sound = r_area.m_aSounds[0];
     EXPECT_EQ(r_sound.m_oidSound, s_area.soundId);

@@ -15,13 +15,16 @@
 #include "clientgui/chatwindow.h"
 #include "clientgui/panel.h"
 #include "clientgui/panelactionqueue.h"
+#include "clientgui/panelareamap.h"
 #include "clientgui/panelbarter.h"
 #include "clientgui/panelcharactersheet.h"
+#include "clientgui/panelexamine.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelpartybar.h"
 #include "clientgui/panelplayerstate.h"
 #include "clientgui/panelspellbook.h"
 #include "clientgui/panelstore.h"
+#include "clientgui/qdcjournal.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcsoundset.h"
@@ -156,6 +159,10 @@ public:
     void RefreshItem(uint32_t a_oidItem) { m_aRefreshedItems.push_back(a_oidItem); }
     // The items refreshed, in order.
     std::vector<uint32_t> m_aRefreshedItems;
+    // Empties every slot that shows the item (an item the server removed); the removals are kept
+    // in order.
+    void RemoveItem(uint32_t a_oidItem) { m_aRemovedItems.push_back(a_oidItem); }
+    std::vector<uint32_t> m_aRemovedItems;
 
     // ---- Refreshes that the creature information update asks for ----
     // Each re-tests the entries of its kind against the player's creature; counted per kind.
@@ -409,6 +416,12 @@ public:
     std::unique_ptr<CQDScreenFade> m_pScreenFade;
     int32_t m_bHiddenForCutscene = 0;
     int32_t m_bQuickChatMenuOpen = 0;
+
+    // ---- Examine pop-ups and the area map ----
+    // The examine panel opened last (OpenExaminePanel replaces it); open or closed.
+    std::unique_ptr<CPanelExamine> m_pExaminePanel;
+    // The area map panel while the HUD has one; null otherwise.
+    std::unique_ptr<CPanelAreaMap> m_pAreaMap;
 };
 
 // The client objects that update every frame.
@@ -472,8 +485,6 @@ public:
 // The client's half of a store, the quests of the journal and the journal itself, the quick-chat
 // menu and the creature sound sets; start-up makes them so that the code reading them finds them made.
 class CQDClientApp;
-class CQDCJournalQuests {};
-class CQDCJournal {};
 class CQDQuickChatMenu {};
 class CQDCWalkMeshCache {};
 

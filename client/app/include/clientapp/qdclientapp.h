@@ -51,6 +51,8 @@ class CPanelQuickBar;
 class CQDCStore;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
+class CQDCJournal;
+class CQDCJournalQuests;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -341,6 +343,15 @@ public:
     void SetDialogValue(uint32_t a_oidPartner);
     // The area's camera and minimap follow the player's creature.
     void ApplyPlayerCreatureToArea();
+
+    // ---- Journal, examine panels and the client's language ----
+    // Null before start-up made them.
+    CQDCJournal* GetJournal() const;
+    CQDCJournalQuests* GetJournalQuests() const;
+    // A journal notice: with a_bFirst it waits while a load screen is up.
+    void ForwardToJournal(int32_t a_bFirst, int32_t a_bSecond, const CTavString& a_sText);
+    // The talk table's language number as start-up read it.
+    int32_t GetLanguage() const;
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

@@ -12,6 +12,7 @@
 #include "math3d/vector.h"
 #include "net/qdmessage.h"
 #include "tavbase/resref.h"
+#include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientApp;
@@ -544,4 +545,29 @@ public:
     int HandleItemUses(CQDCItem* a_pItem);
     // Minor 1 opens (a container id) or closes (the invalid id) an inventory panel's container view.
     int HandleGuiContainerMessage(uint8_t a_nMinor);
+    // ---- Examine pop-ups, journal, map pins, cheat models and object removal ----
+    int HandleGuiInfoPopup(uint8_t a_nMinor);
+    int HandleItemExamine();
+    int HandleExamineMessage();
+    int HandlePlaceableExamine();
+    int HandleTrapExamine();
+    int HandleDoorExamine();
+    int HandlePlaceableOrDoorExamine(bool a_bDoor);
+    int HandleJournalQuestAdd();
+    int HandleJournalQuestRemove();
+    int HandleJournalQuestClear();
+    int HandleJournalEntry();
+    int HandleJournalEntryRemove();
+    int HandleJournalEntryValue();
+    int HandleJournalUpdate();
+    int HandleJournalNotice();
+    // A journal text, its tokens expanded (for the player's creature as the subject when asked).
+    CTavString ReadJournalText(int32_t a_bWithSubject);
+    // The same for the player's creature, kept in the client's language.
+    CTavLocString ReadJournalLocText();
+    int HandleMapPin(uint8_t a_nMinor);
+    int HandleCheatBlood();
+    int HandleCheatPony();
+    int HandleItemRemoved();
+    int HandlePlaceableUnpickable();
 };

@@ -54,4 +54,8 @@ public:
     float m_fAnimationTime = 0.0f;
     // The creature state bit that the model carries for its controller's updates.
     uint8_t m_nStateBit8 = 0;
+
+    // ---- An extra model on one of the parts ----
+    // Set while the object shows an extra model made for it (a cheat's pony).
+    int32_t m_bExtraModelOn = 0;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clientworld/qdcanimbase.h"
+#include "clientworld/qdcmappin.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -90,17 +91,12 @@ struct CQDCAreaCalendar {
     uint8_t m_nDuskHour = 0;
 };
 
-// A note of a waypoint on the area map, and a pin the player set there.
+// A note of a waypoint on the area map (the pins set there are CQDCMapPin).
 struct CQDCMapNote {
     uint32_t m_oidWaypoint = 0x7f000000;
     float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_bEnabled = 0;
     CTavString m_sText;
-};
-struct CQDCMapPin {
-    int32_t m_nNumber = 0;
-    CTavString m_sText;
-    float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // A sound object of the area: when and how its sounds play.
@@ -315,7 +311,12 @@ public:
     int32_t m_bWeatherOn = 0;
     CResRef m_cTileset;
     std::vector<CQDCMapNote> m_aMapNotes;
-    std::vector<CQDCMapPin> m_aMapPins;
+    std::vector<std::unique_ptr<CQDCMapPin>> m_aMapPins;
+    // The area takes the pin; past kMaxMapPins the pin is dropped (0).
+    int AddMapPin(std::unique_ptr<CQDCMapPin> a_pPin);
+    // The first pin with the number; null when none.
+    CQDCMapPin* FindMapPin(int32_t a_nNumber) const;
+    static constexpr size_t kMaxMapPins = 1024;
     std::vector<CQDCAreaSound> m_aSounds;
     std::vector<CQDCAreaPlaceable> m_aLightPlaceables;
     std::vector<CQDCAreaPlaceable> m_aStaticPlaceables;

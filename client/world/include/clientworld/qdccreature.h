@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/qdccreaturestats.h"
+#include "clientworld/qdcattachedmodel.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcsoundset.h"
 
@@ -326,6 +327,13 @@ public:
     // The items in its hands recompute their state (a dropped item may have been one of them).
     void RecomputeHandItems() { ++m_nHandItemRecomputes; }
     int32_t m_nHandItemRecomputes = 0;
+
+    // ---- The models a cheat puts on the creature ----
+    // The blood of the latest cheat strike; the pony in its hand and the pony's sound while the
+    // toggle is on (the animated model's extra-model flag).
+    std::unique_ptr<CQDCAttachedModel> m_pBloodModel;
+    std::unique_ptr<CQDCAttachedModel> m_pExtraModel;
+    std::unique_ptr<CTavSoundSource> m_pExtraSound;
 
     // ---- Control, conversation and effect ends ----
     // The camera takes the creature at the next frame (the rebuild mark is above).

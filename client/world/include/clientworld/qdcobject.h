@@ -141,4 +141,10 @@ public:
 
 private:
     CQDGameObjectArray* m_pObjectArray = nullptr;
+
+public:
+    // ---- Traps ----
+    // The icon of the trap a trigger, placeable or door carries, once an examine has named it;
+    // empty before.
+    CResRef m_cTrapIcon;
 };

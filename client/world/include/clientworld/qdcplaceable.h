@@ -37,4 +37,8 @@ public:
 
     // The name the placeable is shown by; the caller keeps its own copy.
     void SetName(const CTavString& a_sName) { m_sName = a_sName; }
+
+    // ---- Picking ----
+    // Set while the server makes the placeable unpickable: it leaves the client's pick objects.
+    int32_t m_bUnpickable = 0;
 };

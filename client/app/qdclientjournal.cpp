@@ -1,0 +1,26 @@
+// The application's way to the journal and the journal quests that start-up makes.
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+
+CQDCJournal* CQDClientApp::GetJournal() const
+{
+    return m_pInternal->m_pJournal;
+}
+
+CQDCJournalQuests* CQDClientApp::GetJournalQuests() const
+{
+    return m_pInternal->m_pJournalQuests;
+}
+
+void CQDClientApp::ForwardToJournal(int32_t a_bFirst, int32_t a_bSecond, const CTavString& a_sText)
+{
+    if (CQDCJournal* l_pJournal = GetJournal()) {
+        l_pJournal->AddNotice(a_bFirst, a_bSecond, a_sText, a_bFirst != 0 && GetLoadScreen() != nullptr ? 1 : 0);
+    }
+}
+
+int32_t CQDClientApp::GetLanguage() const
+{
+    return m_pInternal->m_nLanguage;
+}

@@ -1,0 +1,139 @@
+// CPanelExamine: the examine pop-up ("EXAMINE_BASIC"): a title, a portrait or a model view, a
+// header with what the player knows of a creature, and a scrolling description. CPanelExamineItem
+// ("EXAMINE_ITEM") adds an item's icon, details and property lines.
+//
+// At most one examine panel is open: the in-game GUI keeps the last one opened, and a panel that
+// another examine panel covers closes with result 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "clientgui/panel.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
+
+class CGuiMan;
+class CQDGuiInGame;
+class CPanelExamineItem;
+
+class CPanelExamine : public CPanel {
+public:
+    static constexpr uint32_t kNoObject = 0x7f000000;
+    // How the object setter shows its object: as the object itself, a door's title and portrait,
+    // or the model of a trigger, placeable or door.
+    static constexpr int32_t kModeObject = 0;
+    static constexpr int32_t kModeDoor = 1;
+    static constexpr int32_t kModeModel = 2;
+    // A challenge rating the header leaves out.
+    static constexpr float kNoChallengeRating = -1.0f;
+
+    // a_pGuiMan (may be null) holds the panel on its top stack while it is open.
+    explicit CPanelExamine(CGuiMan* a_pGuiMan) : CPanelExamine(a_pGuiMan, "EXAMINE_BASIC") {}
+    ~CPanelExamine() override;
+
+    // The kind queries: the general panel answers itself to the first, the item panel to the second.
+    virtual CPanelExamine* AsExaminePanel() { return this; }
+    virtual CPanelExamineItem* AsItemExaminePanel() { return nullptr; }
+
+    // Opens the panel above every other one.
+    void OpenOnTop();
+    // Closes it with the result and lets the top stack forget it.
+    void CloseOnTop(uint32_t a_nResult);
+    // The GUI's escape to the top-most panel: the panel closes with result 0 and answers 1.
+    int Cancel();
+
+    void SetObject(uint32_t a_oidObject, int32_t a_nMode);
+    // The placeable's name becomes the title and its portrait the picture.
+    void SetPlaceable(uint32_t a_oidPlaceable);
+    void SetDescription(const CTavString& a_sText) { m_sDescription = a_sText; }
+    void AppendDescription(const CTavString& a_sText) { m_sDescription = m_sDescription + a_sText; }
+    // The header of a creature: name, portrait, health state (a "DamageLevels" row), reaction
+    // (0, 1, 2 or unknown) and challenge rating (kNoChallengeRating leaves it out).
+    void SetHeader(const CTavString& a_sName, const CResRef& a_cPortrait, uint8_t a_nHealthState, uint8_t a_nReaction,
+                   float a_fChallengeRating);
+    // The header from what the client itself knows of the creature the panel shows.
+    void BuildClientHeader();
+    // The icon ("Icon") and text ("StrRef") of each row of the effect icon table; nothing while
+    // the player has no creature.
+    void SetEffectIcons(const std::vector<uint8_t>& a_aIcons);
+
+    const char* m_pLayout;
+    CGuiMan* m_pGuiMan;
+    uint32_t m_oidObject = kNoObject;
+    int32_t m_nMode = kModeObject;
+    CTavString m_sTitle;
+    CResRef m_cPortrait;
+    // The model a model-mode object shows; empty otherwise.
+    CResRef m_cModel;
+    CTavString m_sDescription;
+
+    int32_t m_bHeaderShown = 0;
+    CTavString m_sHeaderName;
+    CResRef m_cHeaderPortrait;
+    uint8_t m_nHealthState = 0;
+    CTavString m_sHealthText;
+    CTavString m_sReactionText;
+    float m_fChallengeRating = kNoChallengeRating;
+
+    struct CEffectIcon {
+        uint8_t m_nIcon;
+        CResRef m_cImage;
+        CTavString m_sText;
+    };
+    std::vector<CEffectIcon> m_aEffectIcons;
+
+protected:
+    CPanelExamine(CGuiMan* a_pGuiMan, const char* a_pLayout) : m_pLayout(a_pLayout), m_pGuiMan(a_pGuiMan) {}
+};
+
+class CPanelExamineItem : public CPanelExamine {
+public:
+    explicit CPanelExamineItem(CGuiMan* a_pGuiMan) : CPanelExamine(a_pGuiMan, "EXAMINE_ITEM") {}
+
+    CPanelExamine* AsExaminePanel() override { return nullptr; }
+    CPanelExamineItem* AsItemExaminePanel() override { return this; }
+
+    // The panel shows the item's icon.
+    void SetItem(uint32_t a_oidItem);
+    // Value B is the weight in tenths; value C is left out at -1; value A and the byte show only
+    // for an identified item and from 1 on.
+    void SetDetails(const CTavString& a_sName, int32_t a_nValueA, int32_t a_nValueB, int64_t a_nValueC,
+                    uint8_t a_nByte, uint16_t a_nPropertyCount, uint32_t a_oidSecond);
+    void AddPropertyLine(uint16_t a_nProperty, uint16_t a_nSubtype, uint16_t a_nCostValue, uint8_t a_nParameter,
+                         int32_t a_bMarked);
+    void FinishPropertyList() { ++m_nPropertyListsFinished; }
+
+    uint32_t m_oidItem = kNoObject;
+    CResRef m_cIcon;
+    CTavString m_sName;
+    int32_t m_nValueA = 0;
+    int32_t m_nValueB = 0;
+    int64_t m_nValueC = -1;
+    uint8_t m_nByte = 0;
+    uint16_t m_nPropertyCount = 0;
+    uint32_t m_oidSecond = kNoObject;
+    // Which details the panel shows, as the item's identified flag allows.
+    int32_t m_bValueAShown = 0;
+    int32_t m_bByteShown = 0;
+    // Value B as "<whole>.<tenth>".
+    CTavString m_sWeight;
+
+    struct CPropertyLine {
+        uint16_t m_nProperty;
+        uint16_t m_nSubtype;
+        uint16_t m_nCostValue;
+        uint8_t m_nParameter;
+        int32_t m_bMarked;
+    };
+    // A server may announce any count; the panel keeps the first kMaxPropertyLines.
+    static constexpr size_t kMaxPropertyLines = 256;
+    std::vector<CPropertyLine> m_aProperties;
+    int32_t m_nPropertyListsFinished = 0;
+};
+
+// The open examine panel of the kind the query asks for (item 1: CPanelExamineItem) when there is
+// one; otherwise a new panel of that kind, opened on top, in place of the one before (which closes
+// with result 0). Null without an in-game GUI.
+CPanelExamine* OpenExaminePanel(CQDGuiInGame* a_pGui, int32_t a_bItem);

@@ -1,0 +1,424 @@
+// The journal (major 28): quest records, entries, the batched update and the notices; and the map
+// pins of the current area (major 32).
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientgui/panelareamap.h"
+#include "clientgui/qdcjournal.h"
+#include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdccreature.h"
+#include "clientworld/qdcmappin.h"
+#include "clientworld/qdcmodule.h"
+#include "tavbase/tlktable.h"
+
+namespace qdcmessage_journal {
+
+// Flags of an entry of the batched update.
+constexpr uint16_t kQuiet = 0x100;
+constexpr uint16_t kRemoved = 0x4000;
+// The smallest entry of the batched update: its flags and the length of its tag.
+constexpr uint32_t kSmallestUpdateEntry = 2 + 4;
+// The journal keeps no text longer than this; the rest of a longer one is cut off.
+constexpr int kMaxJournalText = 16384;
+
+CTavString Bounded(const CTavString& a_sText)
+{
+    return a_sText.GetLength() > kMaxJournalText ? a_sText.Left(kMaxJournalText) : a_sText;
+}
+
+CQDCArea* CurrentArea(CQDClientApp* a_pApp)
+{
+    CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
+    return l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+}
+
+CPanelAreaMap* AreaMap(CQDClientApp* a_pApp)
+{
+    CQDGuiInGame* l_pGui = a_pApp != nullptr ? a_pApp->GetGuiInGame() : nullptr;
+    return l_pGui != nullptr ? l_pGui->m_pAreaMap.get() : nullptr;
+}
+
+}  // namespace qdcmessage_journal
+
+int CQDCMessage::HandleJournal(uint8_t a_nMinor)
+{
+    if (m_pApp == nullptr) {
+        return 0;
+    }
+    switch (a_nMinor) {
+    case 1:
+        return HandleJournalQuestAdd();
+    case 2: {
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        const uint32_t l_nFirstStrRef = ReadDword(32);
+        const uint32_t l_nSecondStrRef = ReadDword(32);
+        const uint32_t l_nFirstValue = ReadDword(32);
+        const uint32_t l_nSecondValue = ReadDword(32);
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
+            CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
+            const uint8_t l_nGender = l_pPlayer != nullptr && l_pPlayer->m_appearance.m_nGender != 0 ? 1 : 0;
+            l_pQuests->AddEntry(l_nFirstStrRef, l_nSecondStrRef, l_nFirstValue, l_nSecondValue, l_nGender);
+        }
+        return IsReadUnderflow() ? 0 : 1;
+    }
+    case 3: {
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        const int32_t l_nKey = ReadInt(32);
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
+            l_pQuests->RemoveEntries(l_nKey);
+        }
+        return IsReadUnderflow() ? 0 : 1;
+    }
+    case 4:
+        return HandleJournalQuestRemove();
+    case 5:
+        return HandleJournalQuestClear();
+    case 6:
+        return HandleJournalEntry();
+    case 7:
+        return HandleJournalEntryRemove();
+    case 8:
+        return HandleJournalEntryValue();
+    case 9:
+        return HandleJournalUpdate();
+    case 12:
+        return HandleJournalNotice();
+    default:
+        return 0;
+    }
+}
+
+CTavString CQDCMessage::ReadJournalText(int32_t a_bWithSubject)
+{
+    uint8_t l_nGender = 0;
+    if (a_bWithSubject != 0) {
+        CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
+        l_nGender = l_pPlayer != nullptr && l_pPlayer->m_appearance.m_nGender != 0 ? 1 : 0;
+    }
+    CTavString l_sText;
+    if (ReadBool() != 0) {
+        // The sender's gender byte: the subject's gender chooses the form instead.
+        ReadByte(1);
+        const uint32_t l_nStrRef = ReadDword(32);
+        if (g_pTlkTable != nullptr && !IsReadOverflow()) {
+            g_pTlkTable->m_nGender = l_nGender;
+            CTlkFetchResult l_result;
+            if (g_pTlkTable->Fetch(l_nStrRef, l_result, 1) != 0) {
+                l_sText = l_result.m_sText;
+            }
+        }
+    } else {
+        l_sText = ReadString(32);
+        if (g_pTlkTable != nullptr && !IsReadOverflow()) {
+            g_pTlkTable->m_nGender = l_nGender;
+            g_pTlkTable->ParseStringTokens(l_sText);
+        }
+    }
+    return qdcmessage_journal::Bounded(l_sText);
+}
+
+CTavLocString CQDCMessage::ReadJournalLocText()
+{
+    CTavLocString l_sText;
+    l_sText.AddString(m_pApp->GetLanguage(), ReadJournalText(1));
+    return l_sText;
+}
+
+int CQDCMessage::HandleJournalQuestAdd()
+{
+    using namespace qdcmessage_journal;
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    const int32_t l_nKind = ReadInt(32);
+    const CTavString l_sFirst = Bounded(ReadString(32));
+    const CTavString l_sSecond = Bounded(ReadString(32));
+    const uint32_t l_nFirstValue = ReadDword(32);
+    const uint32_t l_nSecondValue = ReadDword(32);
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
+        l_pQuests->AddRecord(l_nKind, l_sFirst, l_sSecond, l_nFirstValue, l_nSecondValue);
+    }
+    return IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandleJournalQuestRemove()
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    const uint32_t l_nId = ReadDword(32);
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
+        l_pQuests->RemoveRecord(l_nId);
+    }
+    return IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandleJournalQuestClear()
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    ReadByte(8);
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
+        l_pQuests->RemoveAll();
+    }
+    return IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandleJournalEntry()
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    CQDCJournalEntry l_entry;
+    l_entry.m_sName = ReadJournalLocText();
+    l_entry.m_sText = ReadJournalLocText();
+    l_entry.m_nDay = ReadDword(32);
+    l_entry.m_nTime = ReadDword(32);
+    l_entry.m_sPlotTag = ReadString(32);
+    l_entry.m_nNumber = ReadInt(32);
+    l_entry.m_nPriority = ReadDword(32);
+    l_entry.m_nValueE = ReadWord(16);
+    l_entry.m_bSecondList = ReadBool();
+    l_entry.m_nSpare = 0;
+    l_entry.m_bNew = 1;
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (CQDCJournal* l_pJournal = m_pApp->GetJournal()) {
+        l_pJournal->AddOrMerge(l_entry, CQDCJournal::kEverything);
+    }
+    return IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandleJournalEntryRemove()
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    const CTavString l_sTag = ReadString(32);
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (CQDCJournal* l_pJournal = m_pApp->GetJournal()) {
+        l_pJournal->RemoveEntries(l_sTag);
+    }
+    return IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandleJournalEntryValue()
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    const CTavString l_sTag = ReadString(32);
+    const int32_t l_nValue = ReadInt(32);
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (CQDCJournal* l_pJournal = m_pApp->GetJournal()) {
+        l_pJournal->SetValueE(l_sTag, static_cast<uint16_t>(l_nValue));
+    }
+    return IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandleJournalUpdate()
+{
+    using namespace qdcmessage_journal;
+    CQDCJournal* l_pJournal = m_pApp->GetJournal();
+    if (IsReadOverflow()) {
+        if (l_pJournal != nullptr) {
+            l_pJournal->SortLists();
+        }
+        return 0;
+    }
+    if (ReadBool() == 0) {
+        if (l_pJournal != nullptr) {
+            l_pJournal->SortLists();
+        }
+        return IsReadOverflow() || IsReadUnderflow() ? 0 : 1;
+    }
+    if (l_pJournal != nullptr) {
+        l_pJournal->SetSortOnChange(0);
+    }
+    const int32_t l_bFull = ReadBool();
+    if (l_bFull != 0 && l_pJournal != nullptr && !IsReadOverflow()) {
+        l_pJournal->Clear();
+    }
+    const int32_t l_nCount = ReadInt(32);
+    // A count the rest of the message cannot hold is refused before any entry is read.
+    if (l_nCount > 0 && static_cast<uint64_t>(l_nCount) * kSmallestUpdateEntry > GetUnreadBytes()) {
+        SkipToEnd();
+        if (l_pJournal != nullptr) {
+            l_pJournal->SetSortOnChange(1);
+            l_pJournal->SortLists();
+        }
+        return 0;
+    }
+    // One record serves the whole message: a field an entry does not carry keeps what the entry
+    // before it left there.
+    CQDCJournalEntry l_entry;
+    l_entry.m_nDay = 0xffffffffu;
+    l_entry.m_nTime = 0xffffffffu;
+    l_entry.m_nNumber = -1;
+    l_entry.m_nPriority = 0xffffffffu;
+    l_entry.m_nValueE = 0xffff;
+    l_entry.m_bSecondList = 0;
+    l_entry.m_bNew = 0;
+    for (int32_t i = 0; i < l_nCount && !IsReadOverflow(); ++i) {
+        const uint16_t l_nFlags = ReadWord(16);
+        const CTavString l_sTag = ReadString(32);
+        if (IsReadOverflow()) {
+            break;
+        }
+        if ((l_nFlags & kRemoved) != 0) {
+            if (l_pJournal != nullptr) {
+                l_pJournal->RemoveEntries(l_sTag);
+            }
+            continue;
+        }
+        const bool l_bAll = l_bFull != 0 || (l_nFlags & CQDCJournal::kEverything) != 0;
+        const auto l_has = [l_bAll, l_nFlags](uint16_t a_nBit) { return l_bAll || (l_nFlags & a_nBit) != 0; };
+        l_entry.m_sPlotTag = l_sTag;
+        if (l_has(CQDCJournal::kName)) {
+            l_entry.m_sName = ReadJournalLocText();
+        }
+        if (l_has(CQDCJournal::kText)) {
+            l_entry.m_sText = ReadJournalLocText();
+        }
+        if (l_has(CQDCJournal::kDay)) {
+            l_entry.m_nDay = ReadDword(32);
+        }
+        if (l_has(CQDCJournal::kTime)) {
+            l_entry.m_nTime = ReadDword(32);
+        }
+        if (l_has(CQDCJournal::kNumber)) {
+            l_entry.m_nNumber = ReadInt(32);
+        }
+        if (l_has(CQDCJournal::kPriority)) {
+            l_entry.m_nPriority = ReadDword(32);
+        }
+        if (l_has(CQDCJournal::kValueE)) {
+            l_entry.m_nValueE = ReadWord(16);
+        }
+        if (l_has(CQDCJournal::kListFlag)) {
+            l_entry.m_bSecondList = ReadBool();
+        }
+        if ((l_nFlags & kQuiet) == 0) {
+            l_entry.m_bNew = 1;
+        }
+        if (IsReadOverflow() || l_pJournal == nullptr) {
+            continue;
+        }
+        // A change to an entry the journal does not hold would make a half-filled entry: it is
+        // read and dropped.
+        if (!l_bAll && l_pJournal->FindEntry(l_sTag) == nullptr) {
+            continue;
+        }
+        l_pJournal->AddOrMerge(l_entry, l_nFlags);
+    }
+    if (l_pJournal != nullptr) {
+        l_pJournal->SetSortOnChange(1);
+        l_pJournal->SortLists();
+    }
+    return IsReadOverflow() || IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandleJournalNotice()
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    const CTavString l_sText = ReadJournalText(0);
+    const int32_t l_bFirst = ReadBool();
+    const int32_t l_bSecond = ReadBool();
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    m_pApp->ForwardToJournal(l_bFirst, l_bSecond, l_sText);
+    return IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandleMapPin(uint8_t a_nMinor)
+{
+    using namespace qdcmessage_journal;
+    if (m_pApp == nullptr || (a_nMinor != 1 && a_nMinor != 4 && a_nMinor != 6)) {
+        return 0;
+    }
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    CQDCArea* l_pArea = CurrentArea(m_pApp);
+    CPanelAreaMap* l_pMap = AreaMap(m_pApp);
+    if (a_nMinor == 1) {
+        const uint32_t l_oidPin = ReadObjectId();
+        const int32_t l_bShown = ReadBool();
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        CQDCMapPin* l_pPin = l_pArea != nullptr ? l_pArea->FindMapPin(static_cast<int32_t>(l_oidPin)) : nullptr;
+        if (l_pPin != nullptr) {
+            l_pPin->m_bShown = l_bShown;
+            if (l_pMap != nullptr) {
+                l_pMap->Refresh();
+            }
+        }
+        return IsReadUnderflow() ? 0 : 1;
+    }
+    uint32_t l_nPin = 0;
+    if (a_nMinor == 6) {
+        l_nPin = ReadObjectId();
+    }
+    Vector l_vPosition;
+    l_vPosition.x = ReadFloat(1.0f, 32);
+    l_vPosition.y = ReadFloat(1.0f, 32);
+    l_vPosition.z = ReadFloat(1.0f, 32);
+    CTavString l_sText;
+    int32_t l_bShown = 1;
+    if (a_nMinor == 4) {
+        l_sText = ReadString(32);
+        l_nPin = ReadDword(32);
+    } else {
+        l_sText = ReadLocText();
+        l_bShown = ReadBool();
+    }
+    if (IsReadOverflow() || IsReadUnderflow()) {
+        return 0;
+    }
+    auto l_pPin = std::make_unique<CQDCMapPin>();
+    l_pPin->SetPosition(l_vPosition);
+    l_pPin->SetText(l_sText);
+    l_pPin->m_nNumber = static_cast<int32_t>(l_nPin);
+    l_pPin->m_bOwn = a_nMinor == 4 ? 1 : 0;
+    l_pPin->m_bShown = l_bShown;
+    if (l_pArea != nullptr) {
+        l_pArea->AddMapPin(std::move(l_pPin));
+    }
+    if (l_pMap != nullptr) {
+        if (a_nMinor == 4) {
+            l_pMap->AddPinMarker(static_cast<int32_t>(l_nPin), 1);
+        } else {
+            l_pMap->Refresh();
+        }
+    }
+    return 1;
+}

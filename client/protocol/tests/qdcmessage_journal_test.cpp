@@ -1,0 +1,434 @@
+// The journal (major 28) and the map pins (major 32): messages of the server's own senders read
+// into the journal, its quest records and the area's pins, and the batched update's record reuse,
+// its "new" rule and its bounds written out from the wire form.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientgui/panelareamap.h"
+#include "clientgui/qdcjournal.h"
+#include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdccreature.h"
+#include "clientworld/qdcmappin.h"
+#include "clientworld/qdcmodule.h"
+#include "gamerules/programkind.h"
+#include "gamerules/qdgameobjectarray.h"
+#include "serverapp/qdappmanager.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tlktable.h"
+#include "testsupport/examinemessagewriter.h"
+#include "testsupport/tempinstall.h"
+#include "testsupport/tlkwriter.h"
+
+namespace qdv::test {
+namespace journal_test {
+
+using V = ExamineMessageValues;
+constexpr uint32_t kPlayer = 0x80000010u;
+
+const std::string& JournalTalkTable()
+{
+    static const std::string s_sBytes = [] {
+        TlkWriter l_tlk;
+        for (const char* l_pText : {"Zero", "Hunt the <CUSTOM3>", "The rats", "Kill them"}) {
+            l_tlk.AddText(l_pText);
+        }
+        return l_tlk.Build();
+    }();
+    return s_sBytes;
+}
+
+using Writer = std::function<void(CQDMessage&)>;
+
+std::vector<uint8_t> ServerMessage(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
+{
+    CQDMessage l_writer;
+    l_writer.CreateWriteMessage(16, -1);
+    a_write(l_writer);
+    uint8_t* l_pBytes = nullptr;
+    uint32_t l_nSize = 0;
+    std::vector<uint8_t> l_message(3);
+    if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
+        l_message.assign(l_pBytes, l_pBytes + l_nSize);
+    }
+    l_message[0] = 'P';
+    l_message[1] = a_nMajor;
+    l_message[2] = a_nMinor;
+    return l_message;
+}
+
+// One entry of a batched update: its flags, its tag and the fields the flags name.
+struct UpdateEntry {
+    uint16_t flags;
+    const char* tag;
+    const char* name;
+    uint32_t day;
+};
+
+std::vector<uint8_t> Update(int32_t a_bFull, int32_t a_nCount, const std::vector<UpdateEntry>& a_entries)
+{
+    return ServerMessage(28, 9, [=](CQDMessage& r_m) {
+        r_m.WriteBool(1);
+        r_m.WriteBool(a_bFull);
+        r_m.WriteInt(a_nCount);
+        for (const UpdateEntry& r_entry : a_entries) {
+            r_m.WriteWord(r_entry.flags);
+            r_m.WriteString(CTavString(r_entry.tag));
+            if ((r_entry.flags & 0x4000) != 0) {
+                continue;
+            }
+            const bool l_bAll = a_bFull != 0 || (r_entry.flags & 0x8000) != 0;
+            if (l_bAll || (r_entry.flags & 0x1) != 0) {
+                r_m.WriteBool(0);
+                r_m.WriteString(CTavString(r_entry.name));
+            }
+            if (l_bAll || (r_entry.flags & 0x2) != 0) {
+                r_m.WriteBool(0);
+                r_m.WriteString(CTavString("text"));
+            }
+            if (l_bAll || (r_entry.flags & 0x4) != 0) {
+                r_m.WriteDword(r_entry.day);
+            }
+            if (l_bAll || (r_entry.flags & 0x8) != 0) {
+                r_m.WriteDword(5);
+            }
+            if (l_bAll || (r_entry.flags & 0x10) != 0) {
+                r_m.WriteInt(70);
+            }
+            if (l_bAll || (r_entry.flags & 0x20) != 0) {
+                r_m.WriteDword(1);
+            }
+            if (l_bAll || (r_entry.flags & 0x40) != 0) {
+                r_m.WriteWord(2);
+            }
+            if (l_bAll || (r_entry.flags & 0x80) != 0) {
+                r_m.WriteBool(0);
+            }
+        }
+    });
+}
+
+CTavString Text(const CTavLocString& a_sText)
+{
+    CTavString l_sText;
+    int l_nLanguage = 0;
+    uint8_t l_nGender = 0;
+    a_sText.GetStringByIndex(0, l_nLanguage, l_sText, l_nGender);
+    return l_sText;
+}
+
+class JournalTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { s_pWritten = new FixtureExamineMessages(WriteFixtureExamineMessages()); }
+    static void TearDownTestSuite()
+    {
+        delete s_pWritten;
+        s_pWritten = nullptr;
+    }
+
+protected:
+    JournalTest()
+    {
+        m_pBase = std::make_unique<CTavBase>();
+        g_pTavBase = m_pBase.get();
+        m_pBase->LoadAliases("qdv.ini");
+        m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
+        EXPECT_TRUE(m_install.WriteFile("dialog.tlk", JournalTalkTable()));
+        m_pTalk = std::make_unique<CTlkTable>();
+        EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
+        ProgramKind = PROGRAM_KIND_CLIENT;
+        m_pManager = std::make_unique<CQDAppManager>();
+        g_pAppManager = m_pManager.get();
+        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
+        CQDClientAppInternal& r_in = *App().GetInternal();
+        m_pObjects = std::make_unique<CQDGameObjectArray>(1);
+        r_in.m_pGameObjects = m_pObjects.get();
+        r_in.m_pGuiInGame = &m_gui;
+        r_in.m_pJournal = &m_journal;
+        r_in.m_pJournalQuests = &m_quests;
+        m_pArea = new CQDCArea();
+        App().CreateModule()->SetCurrentArea(m_pArea);
+        m_gui.m_pAreaMap = std::make_unique<CPanelAreaMap>();
+        m_pMessage = std::make_unique<CQDCMessage>(&App());
+        m_pPlayer = new CQDCCreature(kPlayer);
+        EXPECT_EQ(App().AddClientObject(m_pPlayer), 0);
+        App().SetPlayerCreatureId(kPlayer);
+    }
+    ~JournalTest() override
+    {
+        CQDClientAppInternal& r_in = *App().GetInternal();
+        m_pMessage.reset();
+        r_in.m_pJournal = nullptr;
+        r_in.m_pJournalQuests = nullptr;
+        r_in.m_pGuiInGame = nullptr;
+        delete r_in.m_pModule;
+        r_in.m_pModule = nullptr;
+        r_in.m_pGameObjects = nullptr;
+        m_pObjects.reset();
+        m_pManager.reset();
+        g_pAppManager = nullptr;
+        m_pTalk.reset();
+        g_pTavBase = nullptr;
+        m_pBase.reset();
+    }
+
+    CQDClientApp& App() { return *GetQDClientApp(); }
+    std::string Log()
+    {
+        m_pBase->m_pDebug->FlushLogFile();
+        return m_install.ReadFile("logs/testLog1.txt");
+    }
+    int Handle(const std::vector<uint8_t>& a_message, bool a_bWhole = true)
+    {
+        const size_t l_nStart = Log().size();
+        const int l_nResult =
+            m_pMessage->HandleConnectedServerMessage(a_message.data(), static_cast<uint32_t>(a_message.size()));
+        const std::string l_sAdded = Log().substr(l_nStart);
+        if (a_bWhole) {
+            EXPECT_EQ(l_sAdded.find("FLOW"), std::string::npos) << l_sAdded;
+        }
+        return l_nResult;
+    }
+    static const std::vector<uint8_t>& Written(const char* a_pName) { return s_pWritten->messages.at(a_pName); }
+    std::vector<std::string> Tags(int32_t a_bSecond) const
+    {
+        std::vector<std::string> l_tags;
+        for (const CQDCJournalEntry& r_entry : m_journal.GetList(a_bSecond)) {
+            l_tags.emplace_back(r_entry.m_sPlotTag.CStr());
+        }
+        return l_tags;
+    }
+
+    static FixtureExamineMessages* s_pWritten;
+    TempInstall m_install;
+    std::unique_ptr<CTavBase> m_pBase;
+    std::unique_ptr<CTlkTable> m_pTalk;
+    std::unique_ptr<CQDAppManager> m_pManager;
+    std::unique_ptr<CQDGameObjectArray> m_pObjects;
+    std::unique_ptr<CQDCMessage> m_pMessage;
+    CQDGuiInGame m_gui;
+    CQDCJournal m_journal;
+    CQDCJournalQuests m_quests;
+    CQDCArea* m_pArea = nullptr;
+    CQDCCreature* m_pPlayer = nullptr;
+};
+
+FixtureExamineMessages* JournalTest::s_pWritten = nullptr;
+
+TEST_F(JournalTest, QuestRecordsComeAndGoByTheirNumber)
+{
+    EXPECT_EQ(Handle(Written("note")), 1);
+    ASSERT_EQ(m_quests.GetRecords().size(), 1u);
+    const CQDCJournalQuestRecord& r_note = m_quests.GetRecords()[0];
+    EXPECT_EQ(r_note.m_nKey, V::kNoteKey);
+    EXPECT_STREQ(r_note.m_sFirst.CStr(), "Note");
+    EXPECT_STREQ(r_note.m_sSecond.CStr(), "Text");
+    EXPECT_EQ(r_note.m_nFirstValue, 9u);
+    EXPECT_EQ(r_note.m_nSecondValue, 99u);
+    // Minor 4 removes only the record of its id; minor 3 every record of the key.
+    EXPECT_EQ(Handle(Written("note_removed2")), 1);
+    EXPECT_EQ(m_quests.GetRecords().size(), 1u);
+    EXPECT_EQ(Handle(Written("note")), 1);
+    EXPECT_EQ(Handle(Written("note_removed")), 1);
+    EXPECT_TRUE(m_quests.GetRecords().empty());
+
+    // Minor 2 fetches both texts; minor 5 removes everything.
+    EXPECT_EQ(Handle(ServerMessage(28, 2,
+                                   [](CQDMessage& r_m) {
+                                       for (uint32_t l_nValue : {2u, 3u, 8u, 1u}) {
+                                           r_m.WriteDword(l_nValue);
+                                       }
+                                   })),
+              1);
+    ASSERT_EQ(m_quests.GetRecords().size(), 1u);
+    EXPECT_STREQ(m_quests.GetRecords()[0].m_sFirst.CStr(), "The rats");
+    EXPECT_STREQ(m_quests.GetRecords()[0].m_sSecond.CStr(), "Kill them");
+    EXPECT_EQ(Handle(ServerMessage(28, 5, [](CQDMessage& r_m) { r_m.WriteByte(0); })), 1);
+    EXPECT_TRUE(m_quests.GetRecords().empty());
+    // A cut-short record adds nothing.
+    std::vector<uint8_t> l_short = Written("note");
+    l_short.resize(l_short.size() - 1);
+    EXPECT_EQ(Handle(l_short, false), 0);
+    EXPECT_TRUE(m_quests.GetRecords().empty());
+}
+
+TEST_F(JournalTest, AnEntryFromTheServerArrivesWholeAndNewAndGoesByItsTag)
+{
+    EXPECT_EQ(Handle(Written("quest")), 1);
+    const CQDCJournalEntry* l_pEntry = m_journal.FindEntry("q_rats");
+    ASSERT_NE(l_pEntry, nullptr);
+    EXPECT_STREQ(Text(l_pEntry->m_sName).CStr(), "Rats");
+    EXPECT_STREQ(Text(l_pEntry->m_sText).CStr(), "Find them.");
+    EXPECT_EQ(l_pEntry->m_nDay, 12u);
+    EXPECT_EQ(l_pEntry->m_nTime, 3400u);
+    EXPECT_EQ(l_pEntry->m_nNumber, 20);
+    EXPECT_EQ(l_pEntry->m_nPriority, 2u);
+    EXPECT_EQ(l_pEntry->m_nValueE, 6);
+    EXPECT_EQ(l_pEntry->m_bNew, 1);
+    EXPECT_EQ(l_pEntry->m_nSpare, 0);
+
+    m_journal.FindEntry("q_rats")->m_bNew = 0;
+    EXPECT_EQ(Handle(ServerMessage(28, 8,
+                                   [](CQDMessage& r_m) {
+                                       r_m.WriteString(CTavString("q_rats"));
+                                       r_m.WriteInt(9);
+                                   })),
+              1);
+    EXPECT_EQ(m_journal.FindEntry("q_rats")->m_nValueE, 9);
+    EXPECT_EQ(m_journal.FindEntry("q_rats")->m_bNew, 1);
+    EXPECT_EQ(Handle(Written("quest_removed")), 1);
+    EXPECT_EQ(m_journal.FindEntry("q_rats"), nullptr);
+}
+
+TEST_F(JournalTest, TextsExpandTheirTokensForThePlayersCreature)
+{
+    m_pTalk->PutCustomToken(3, "rats");
+    EXPECT_EQ(Handle(ServerMessage(28, 6,
+                                   [](CQDMessage& r_m) {
+                                       r_m.WriteBool(1);
+                                       r_m.WriteBool(0);
+                                       r_m.WriteDword(1);
+                                       r_m.WriteBool(0);
+                                       r_m.WriteString(CTavString("Go <CUSTOM3>"));
+                                       r_m.WriteDword(1);
+                                       r_m.WriteDword(2);
+                                       r_m.WriteString(CTavString("q"));
+                                       r_m.WriteInt(0);
+                                       r_m.WriteDword(0);
+                                       r_m.WriteWord(0);
+                                       r_m.WriteBool(1);
+                                   })),
+              1);
+    EXPECT_EQ(Tags(1), std::vector<std::string>{"q"});
+    EXPECT_STREQ(Text(m_journal.GetList(1)[0].m_sName).CStr(), "Hunt the rats");
+    EXPECT_STREQ(Text(m_journal.GetList(1)[0].m_sText).CStr(), "Go rats");
+    // The notice expands its text too and goes to the journal with its two flags.
+    EXPECT_EQ(Handle(Written("notice")), 1);
+    ASSERT_EQ(m_journal.m_aNotices.size(), 1u);
+    EXPECT_STREQ(m_journal.m_aNotices[0].m_sText.CStr(), "Rats");
+    EXPECT_EQ(m_journal.m_aNotices[0].m_bFirst, 1);
+    EXPECT_EQ(m_journal.m_aNotices[0].m_bSecond, 1);
+}
+
+TEST_F(JournalTest, TheServersBatchesReplaceMergeAndRemove)
+{
+    CQDCJournalEntry l_old;
+    l_old.m_sPlotTag = "old";
+    m_journal.AddOrMerge(l_old, CQDCJournal::kEverything);
+    EXPECT_EQ(Handle(Written("sync_full")), 1);
+    // The full batch empties the journal first; the entries sort by day.
+    EXPECT_EQ(Tags(0), (std::vector<std::string>{"q_a", "q_b"}));
+    EXPECT_EQ(m_journal.FindEntry("q_a")->m_nNumber, 1);
+    EXPECT_EQ(m_journal.IsSortOnChange(), 1);
+    m_journal.FindEntry("q_a")->m_bNew = 0;
+
+    EXPECT_EQ(Handle(Written("sync_changes")), 1);
+    EXPECT_EQ(Tags(0), std::vector<std::string>{"q_a"});
+    EXPECT_EQ(m_journal.FindEntry("q_a")->m_nNumber, 30);
+    EXPECT_STREQ(Text(m_journal.FindEntry("q_a")->m_sName).CStr(), "Ants");
+    EXPECT_EQ(m_journal.FindEntry("q_a")->m_bNew, 1);
+
+    const int32_t l_nSorts = m_journal.m_nSorts;
+    EXPECT_EQ(Handle(Written("sync_none")), 1);
+    EXPECT_EQ(m_journal.m_nSorts, l_nSorts + 1);
+    // A full batch of no entries empties the journal.
+    EXPECT_EQ(Handle(Update(1, 0, {})), 1);
+    EXPECT_TRUE(Tags(0).empty());
+}
+
+TEST_F(JournalTest, AnUpdateReusesItsRecordAndChangesOnlyTheNamedFields)
+{
+    EXPECT_EQ(Handle(Update(0, 1, {{0x8000, "a", "Alpha", 4}})), 1);
+    m_journal.FindEntry("a")->m_bNew = 0;
+    // Flags 5: name and day only; the rest of the entry stays.
+    EXPECT_EQ(Handle(Update(0, 1, {{0x100 | 0x1 | 0x4, "a", "Ample", 8}})), 1);
+    const CQDCJournalEntry& r_a = *m_journal.FindEntry("a");
+    EXPECT_STREQ(Text(r_a.m_sName).CStr(), "Ample");
+    EXPECT_EQ(r_a.m_nDay, 8u);
+    EXPECT_EQ(r_a.m_nNumber, 70);
+    EXPECT_EQ(r_a.m_nValueE, 2);
+    EXPECT_EQ(r_a.m_bNew, 0);
+
+    // A whole entry after a partial one: the fields come from the message; a partial entry for a
+    // tag the journal does not hold is read through and dropped, and the entry after it still reads.
+    EXPECT_EQ(Handle(Update(0, 3, {{0x10, "ghost", "", 0}, {0x4000, "a", "", 0}, {0x8000, "b", "Beta", 2}})), 1);
+    EXPECT_EQ(m_journal.FindEntry("ghost"), nullptr);
+    EXPECT_EQ(m_journal.FindEntry("a"), nullptr);
+    ASSERT_NE(m_journal.FindEntry("b"), nullptr);
+    EXPECT_EQ(m_journal.FindEntry("b")->m_nDay, 2u);
+}
+
+TEST_F(JournalTest, TheNewMarkOfAnUpdateIsNeverTakenBackWithinAMessage)
+{
+    // First entry without the quiet bit, second with it: both arrive new.
+    EXPECT_EQ(Handle(Update(0, 2, {{0x8000, "a", "A", 1}, {0x8000 | 0x100, "b", "B", 2}})), 1);
+    EXPECT_EQ(m_journal.FindEntry("a")->m_bNew, 1);
+    EXPECT_EQ(m_journal.FindEntry("b")->m_bNew, 1);
+    // The other order: the quiet first one is not new, the second is.
+    m_journal.Clear();
+    EXPECT_EQ(Handle(Update(0, 2, {{0x8000 | 0x100, "a", "A", 1}, {0x8000, "b", "B", 2}})), 1);
+    EXPECT_EQ(m_journal.FindEntry("a")->m_bNew, 0);
+    EXPECT_EQ(m_journal.FindEntry("b")->m_bNew, 1);
+}
+
+TEST_F(JournalTest, AnUpdateWhoseCountTheMessageCannotHoldChangesNothing)
+{
+    EXPECT_EQ(Handle(Update(0, 1, {{0x8000, "a", "A", 1}})), 1);
+    EXPECT_EQ(Handle(Update(0, 0x7fffffff, {{0x8000, "b", "B", 2}}), false), 0);
+    EXPECT_EQ(Tags(0), std::vector<std::string>{"a"});
+    EXPECT_EQ(m_journal.IsSortOnChange(), 1);
+    // A negative count reads no entry.
+    EXPECT_EQ(Handle(Update(0, -3, {})), 1);
+    EXPECT_EQ(Tags(0), std::vector<std::string>{"a"});
+}
+
+TEST_F(JournalTest, MapPinsFromTheServerJoinTheAreaAndShowOrHide)
+{
+    EXPECT_EQ(Handle(Written("pin_added")), 1);
+    ASSERT_EQ(m_pArea->m_aMapPins.size(), 1u);
+    const CQDCMapPin& r_own = *m_pArea->m_aMapPins[0];
+    EXPECT_EQ(r_own.m_nNumber, static_cast<int32_t>(V::kPinNumber));
+    EXPECT_EQ(r_own.m_bOwn, 1);
+    EXPECT_EQ(r_own.m_bShown, 1);
+    EXPECT_STREQ(r_own.m_sText.CStr(), "Camp");
+    EXPECT_EQ(r_own.GetPosition().x, V::kPinX);
+    EXPECT_EQ(r_own.m_nObjectType, QD_OBJECT_TYPE_WAYPOINT);
+    ASSERT_EQ(m_gui.m_pAreaMap->m_aMarkers.size(), 1u);
+    EXPECT_EQ(m_gui.m_pAreaMap->m_aMarkers[0].m_bOwn, 1);
+
+    EXPECT_EQ(Handle(Written("map_note")), 1);
+    ASSERT_EQ(m_pArea->m_aMapPins.size(), 2u);
+    CQDCMapPin& r_note = *m_pArea->m_aMapPins[1];
+    EXPECT_EQ(static_cast<uint32_t>(r_note.m_nNumber), s_pWritten->waypoint);
+    EXPECT_EQ(r_note.m_bOwn, 0);
+    EXPECT_EQ(r_note.m_bShown, 1);
+    EXPECT_STREQ(r_note.m_sText.CStr(), "Gate");
+    const int32_t l_nRefreshes = m_gui.m_pAreaMap->m_nRefreshes;
+    EXPECT_EQ(Handle(Written("pin_enabled")), 1);
+    EXPECT_EQ(r_note.m_bShown, 0);
+    EXPECT_EQ(m_gui.m_pAreaMap->m_nRefreshes, l_nRefreshes + 1);
+    // A pin the area does not hold is handled and changes nothing.
+    EXPECT_EQ(Handle(ServerMessage(32, 1,
+                                   [](CQDMessage& r_m) {
+                                       r_m.WriteObjectId(0x80000999u);
+                                       r_m.WriteBool(1);
+                                   })),
+              1);
+    EXPECT_EQ(r_note.m_bShown, 0);
+    // A pin message with a byte too many adds nothing.
+    std::vector<uint8_t> l_long = Written("pin_added");
+    l_long.push_back(0);
+    EXPECT_EQ(Handle(l_long, false), 0);
+    EXPECT_EQ(m_pArea->m_aMapPins.size(), 2u);
+}
+
+}  // namespace journal_test
+}  // namespace qdv::test
