@@ -13,6 +13,7 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcplaceable.h"
 #include "net/qdmessage.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/erfwriter.h"
 #include "testsupport/tlkwriter.h"
