@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "client/qdccreaturestats.h"
+#include "clientworld/qdccastvisuals.h"
 #include "clientworld/qdcobject.h"
 
 class CQDCArea;
+class CQDCProjectile;
 
 // One attack of an attack animation, as the creature plays it.
 struct CQDCAttackData {
@@ -334,4 +336,27 @@ public:
     int32_t m_bTalkedTo = 0;
     // The model a stand-in for an effect end is drawn with.
     CResRef m_cModel;
+    // ---- Projectiles, casting and the attacks of a whirlwind ----
+    // The projectiles stuck in the creature; each leaves the list as it goes.
+    std::vector<CQDCProjectile*> m_aStuckProjectiles;
+    // The creature takes the results of a whirlwind's attacks while this is not 0; nothing turns a
+    // creature's reactions off yet.
+    uint16_t m_nAttackReaction = 1;
+    CQDCCastVisuals m_castVisuals;
+    int32_t m_bCasting = 0;
+    // Attack results that hit: 1, 3, 5, 7 and 10.
+    static bool IsHitResult(uint8_t a_nResult);
+    // The attacker's animation for the record (in: the animation the message names). The creature
+    // has no animation list to choose from, so the animation named stays; the record's attack type
+    // is kept.
+    void ChooseAttackAnimation(uint16_t& r_nAnimation, const CQDCAttackData& a_attack);
+    // A target that was not hit plays the record's reaction over the reaction's length.
+    void PlayAttackReaction(const CQDCAttackData& a_attack);
+    // The attack's result on the target: its reaction, and an impact visual at "impact" for a hit
+    // that did damage.
+    void ApplyAttackResult(const CQDCAttackData& a_attack);
+    uint16_t m_nChosenAttackAnimation = 0;
+    uint16_t m_nLastAttackType = 0;
+    uint16_t m_nReactionLength = 0;
+    std::vector<CTavString> m_aImpactVisualNodes;
 };
