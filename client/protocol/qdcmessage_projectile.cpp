@@ -42,6 +42,8 @@ constexpr uint8_t kKeepOrientationPath = 7;
 constexpr uint8_t kLowArcPath = 11;
 constexpr uint8_t kHighArcPath = 12;
 constexpr int32_t kFivefoldExtra = 4;
+// The ammunition type that flies in low or high arcs and does not stay in a creature it hits.
+constexpr uint8_t kArcingAmmunition = 3;
 
 constexpr uint16_t kSubstituteAppearance = 201;
 constexpr uint32_t kSubstituteFadeExtraMs = 500;
@@ -314,24 +316,25 @@ int LaunchAmmunition(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObject* 
     l_pProjectile->SetModelScale(l_fScale);
     l_pProjectile->PlayNamedAnimation(CTavString("DEFAULT"));
 
-    constexpr uint8_t kBolt = 3;
+    // A target the client cannot find (a stand-in that could not be placed) leaves the flight
+    // with the place the server named rather than the origin of the area.
+    l_pProjectile->m_vTargetPosition = a_launch.m_vTarget;
     if (l_bHit) {
         l_pProjectile->SetTarget(a_oidTarget, l_sImpactNode);
-        if (l_nAmmunition != kBolt && l_pTargetCreature != nullptr) {
+        if (l_nAmmunition != kArcingAmmunition && l_pTargetCreature != nullptr) {
             l_pTargetCreature->m_aStuckProjectiles.push_back(l_pProjectile.get());
             l_pProjectile->SetStuckIn(l_pTargetCreature->m_idSelf);
             l_pProjectile->m_bStuck = 1;
         }
-        if (l_nAmmunition == kBolt) {
+        if (l_nAmmunition == kArcingAmmunition) {
             l_pProjectile->m_nImpactMode = 1;
         }
         l_pProjectile->SetHitFlags(1, IsCritical(a_launch.m_nAttackResult) ? 1 : 0, 0);
     } else if (a_launch.m_nAttackResult == 2) {
         l_pProjectile->SetTarget(a_oidTarget, CTavString());
-        l_pProjectile->m_nImpactMode = l_nAmmunition == kBolt || a_launch.m_nPathOverride == kForcedPath ? 3 : 2;
+        l_pProjectile->m_nImpactMode = l_nAmmunition == kArcingAmmunition || a_launch.m_nPathOverride == kForcedPath ? 3 : 2;
     } else {
         l_pProjectile->SetTarget(QD_OBJECT_INVALID, CTavString());
-        l_pProjectile->m_vTargetPosition = a_launch.m_vTarget;
     }
 
     l_pProjectile->StartAnimation(kFlightAnimation);
@@ -345,7 +348,7 @@ int LaunchAmmunition(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObject* 
     uint8_t l_nPath = kAmmunitionPath;
     if (a_launch.m_nPathOverride == kForcedPath) {
         l_nPath = kForcedPath;
-    } else if (l_nAmmunition == kBolt) {
+    } else if (l_nAmmunition == kArcingAmmunition) {
         if (l_bHit || a_launch.m_nAttackResult == 2) {
             l_nPath = kLowArcPath;
         } else {

@@ -578,6 +578,8 @@ TEST_F(ProjectileTest, StandInStaysOutOfTheWorldWhenItCannotBePlaced)
     EXPECT_EQ(r_arrow.GetSubstitute()->m_nFadeTime, 1500u);
     EXPECT_EQ(r_arrow.GetSubstitute()->m_bFadeLocked, 1);
     EXPECT_TRUE(Area().m_aObjectIds.empty());
+    // It flies to the place the server named.
+    ExpectNear(r_arrow.m_vTargetPosition, l_launch.to);
     Area().ReleaseProjectiles();
 }
 
