@@ -1,6 +1,7 @@
 // SafeProjectile (major 34): the server's missiles and spell projectiles, drawn by the client, and
 // the attacks of a whirlwind sweep.
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "clientapp/clientsubsystems.h"
@@ -80,7 +81,8 @@ CQDTwoDimArrays* Tables()
 CTavString TextCell(const C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn)
 {
     CTavString l_sValue;
-    if (a_pTable == nullptr || a_nRow < 0 || a_pTable->GetCTavStringEntry(a_nRow, CTavString(a_pColumn), l_sValue) == 0) {
+    if (a_pTable == nullptr || a_nRow < 0 ||
+        a_pTable->GetCTavStringEntry(a_nRow, CTavString(a_pColumn), l_sValue) == 0) {
         return CTavString();
     }
     return l_sValue;
@@ -156,14 +158,23 @@ struct CLaunch {
 // The stand-in for a target the client does not know, and what it was entered into: it goes with
 // the first projectile launched at it, or here when none is.
 struct CSubstitute {
-    std::unique_ptr<CQDCCreature> m_pCreature;
+    CQDCCreature* m_pCreature = nullptr;
     CQDCArea* m_pArea = nullptr;
     int32_t m_bRegistered = 0;
-    ~CSubstitute() { CQDCProjectile::FreeSubstitute(std::move(m_pCreature), m_pArea, m_bRegistered); }
+    CSubstitute() = default;
+    CSubstitute(const CSubstitute&) = delete;
+    CSubstitute& operator=(const CSubstitute&) = delete;
+    ~CSubstitute()
+    {
+        if (m_pCreature != nullptr) {
+            CQDCProjectile::FreeSubstitute(m_pCreature, m_pArea, m_bRegistered);
+        }
+    }
     void HandTo(CQDCProjectile& r_projectile)
     {
         if (m_pCreature != nullptr) {
-            r_projectile.KeepSubstitute(std::move(m_pCreature), m_pArea, m_bRegistered);
+            r_projectile.KeepSubstitute(m_pCreature, m_pArea, m_bRegistered);
+            m_pCreature = nullptr;
         }
     }
 };
@@ -332,7 +343,8 @@ int LaunchAmmunition(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObject* 
         l_pProjectile->SetHitFlags(1, IsCritical(a_launch.m_nAttackResult) ? 1 : 0, 0);
     } else if (a_launch.m_nAttackResult == 2) {
         l_pProjectile->SetTarget(a_oidTarget, CTavString());
-        l_pProjectile->m_nImpactMode = l_nAmmunition == kArcingAmmunition || a_launch.m_nPathOverride == kForcedPath ? 3 : 2;
+        const bool l_bHard = l_nAmmunition == kArcingAmmunition || a_launch.m_nPathOverride == kForcedPath;
+        l_pProjectile->m_nImpactMode = l_bHard ? 3 : 2;
     } else {
         l_pProjectile->SetTarget(QD_OBJECT_INVALID, CTavString());
     }
@@ -439,8 +451,8 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
     uint32_t l_oidTarget = a_launch.m_oidTarget;
     CSubstitute l_substitute;
     if (l_oidTarget != QD_OBJECT_INVALID && l_pTarget == nullptr) {
-        l_substitute.m_pCreature = std::make_unique<CQDCCreature>(QD_OBJECT_INVALID);
-        CQDCCreature* l_pDummy = l_substitute.m_pCreature.get();
+        l_substitute.m_pCreature = new CQDCCreature(QD_OBJECT_INVALID);
+        CQDCCreature* l_pDummy = l_substitute.m_pCreature;
         CQDCCreature* l_pPlayer = a_pApp->GetPlayerCreature();
         CQDCModule* l_pModule = a_pApp->GetModule();
         CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
@@ -464,7 +476,11 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
             l_pDummy->m_nAppearanceType = kSubstituteAppearance;
             l_oidTarget = l_nId;
         }
-        l_pDummy->SetFadeState(1, 1, a_launch.m_nFlightTime + kSubstituteFadeExtraMs);
+        // A flight time near the top of its range keeps the stand-in to the end rather than wrapping.
+        const uint32_t l_nFade = a_launch.m_nFlightTime > UINT32_MAX - kSubstituteFadeExtraMs
+                                     ? UINT32_MAX
+                                     : a_launch.m_nFlightTime + kSubstituteFadeExtraMs;
+        l_pDummy->SetFadeState(1, 1, l_nFade);
         l_pDummy->m_bFadeLocked = 1;
         l_pTarget = l_pDummy;
     }
@@ -532,7 +548,8 @@ int CQDCMessage::HandleWhirlwindAttack(int32_t a_bWithResults)
     PlayAt(CResRef("cb_whirlwind"), l_pAttacker->GetPosition(), 0.0f, kShotSoundGroup, kWhirlwindSoundDelayMs);
     const CQDClientOptions* l_pOptions = m_pApp->GetOptions();
     if (l_pOptions != nullptr && l_pOptions->m_bFloatingTextFeedback != 0 && g_pRules != nullptr) {
-        if (const CQDFeat* l_pFeat = g_pRules->GetFeat(l_bImproved != 0 ? kImprovedWhirlwindAttack : kWhirlwindAttack)) {
+        const uint16_t l_nFeat = l_bImproved != 0 ? kImprovedWhirlwindAttack : kWhirlwindAttack;
+        if (const CQDFeat* l_pFeat = g_pRules->GetFeat(l_nFeat)) {
             CTavString l_sText;
             l_sText.Format("%s", l_pFeat->GetNameText().CStr());
             const float l_afWhite[3] = {1.0f, 1.0f, 1.0f};

@@ -38,6 +38,9 @@ CQDCCreature::~CQDCCreature()
     for (CQDCProjectile* l_pProjectile : m_aStuckProjectiles) {
         l_pProjectile->SetStuckIn(QD_OBJECT_INVALID);
     }
+    if (m_pStandInFor != nullptr) {
+        m_pStandInFor->ForgetSubstitute();
+    }
 }
 
 bool CQDCCreature::IsMovingAnimation(uint16_t a_nAnimation)

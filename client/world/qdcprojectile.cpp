@@ -21,11 +21,13 @@ CQDCProjectile::~CQDCProjectile()
             r_stuck.erase(std::remove(r_stuck.begin(), r_stuck.end(), this), r_stuck.end());
         }
     }
-    FreeSubstitute(std::move(m_pSubstitute), m_pSubstituteArea, m_bSubstituteRegistered);
+    if (m_pSubstitute != nullptr) {
+        m_pSubstitute->m_pStandInFor = nullptr;
+        FreeSubstitute(m_pSubstitute, m_pSubstituteArea, m_bSubstituteRegistered);
+    }
 }
 
-void CQDCProjectile::FreeSubstitute(std::unique_ptr<CQDCCreature> a_pSubstitute, CQDCArea* a_pArea,
-                                    int32_t a_bRegistered)
+void CQDCProjectile::FreeSubstitute(CQDCCreature* a_pSubstitute, CQDCArea* a_pArea, int32_t a_bRegistered)
 {
     if (a_pSubstitute == nullptr) {
         return;
@@ -46,10 +48,11 @@ void CQDCProjectile::FreeSubstitute(std::unique_ptr<CQDCCreature> a_pSubstitute,
         CQDGameObject* l_pRegistered = nullptr;
         if (l_pArray != nullptr &&
             l_pArray->GetGameObject(l_oidSubstitute, l_pRegistered) == CQDGameObjectArray::RESULT_OK &&
-            l_pRegistered == a_pSubstitute.get()) {
+            l_pRegistered == a_pSubstitute) {
             l_pArray->Delete(l_oidSubstitute, l_pRegistered);
         }
     }
+    delete a_pSubstitute;
 }
 
 int CQDCProjectile::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind)
@@ -128,10 +131,12 @@ int CQDCProjectile::IsOver(uint64_t a_nNow) const
     return a_nNow >= l_nEnd ? 1 : 0;
 }
 
-void CQDCProjectile::KeepSubstitute(std::unique_ptr<CQDCCreature> a_pSubstitute, CQDCArea* a_pArea,
-                                    int32_t a_bRegistered)
+void CQDCProjectile::KeepSubstitute(CQDCCreature* a_pSubstitute, CQDCArea* a_pArea, int32_t a_bRegistered)
 {
-    m_pSubstitute = std::move(a_pSubstitute);
+    m_pSubstitute = a_pSubstitute;
+    if (m_pSubstitute != nullptr) {
+        m_pSubstitute->m_pStandInFor = this;
+    }
     m_pSubstituteArea = a_pArea;
     m_bSubstituteRegistered = a_bRegistered;
 }

@@ -353,8 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                        0, 0},
         AmmunitionCase{"BulletMissAtAnotherHeightTakesTheHighArc", 0, 3, 4, 0, 7, 0, 0.0f, 1, "qdam_bullet", 12, 0, 0,
                        "", 0, 0, 0},
-        AmmunitionCase{"BulletMissOneAboveTheLaunchTakesTheLowArc", 0, 3, 4, 0, 7, 0, 2.0f, 1, "qdam_bullet", 11, 0, 0, "",
-                       0, 0, 0},
+        AmmunitionCase{"BulletMissOneAboveTheLaunchTakesTheLowArc", 0, 3, 4, 0, 7, 0, 2.0f, 1, "qdam_bullet", 11, 0, 0,
+                       "", 0, 0, 0},
         AmmunitionCase{"ArrowDeflectedTakesImpactModeTwo", 0, 1, 2, 0, 7, 0, 0.0f, 1, "qdam_arrow", 2, 2, 1, "", 0, 0,
                        0},
         AmmunitionCase{"ForcedPathDeflectedTakesImpactModeThree", 0, 1, 2, 13, 7, 0, 0.0f, 1, "qdam_arrow", 13, 3, 1,
@@ -543,6 +543,22 @@ TEST_F(ProjectileTest, UnknownTargetGetsAStandInThatGoesWithTheProjectile)
     EXPECT_EQ(App().GetGameObject(l_oidDummy), nullptr);
     EXPECT_EQ(Area().HasObject(l_oidDummy), 0);
     EXPECT_EQ(m_pAIList->HasObject(l_oidDummy), 0);
+}
+
+TEST_F(ProjectileTest, StandInThatItsObjectArrayTakesFirstIsForgotten)
+{
+    Launch l_launch;
+    l_launch.target = kUnknown;
+    ASSERT_EQ(Handle(LaunchMessage(l_launch)), 1);
+    ASSERT_EQ(Projectiles().size(), 1u);
+    ASSERT_NE(Projectiles()[0]->GetSubstitute(), nullptr);
+    // A game's end replaces the array, and the objects it held go with it.
+    m_creatures.clear();
+    m_pObjects = std::make_unique<CQDGameObjectArray>(1);
+    In().m_pGameObjects = m_pObjects.get();
+    EXPECT_EQ(Projectiles()[0]->GetSubstitute(), nullptr);
+    Area().ReleaseProjectiles();
+    EXPECT_TRUE(Projectiles().empty());
 }
 
 TEST_F(ProjectileTest, StandInForALaunchThatFliesNothingGoesAtOnce)

@@ -359,4 +359,7 @@ public:
     uint16_t m_nLastAttackType = 0;
     uint16_t m_nReactionLength = 0;
     std::vector<CTavString> m_aImpactVisualNodes;
+    // The projectile this creature stands in as a target for; it goes with that projectile, and
+    // tells it when the object array takes it first.
+    CQDCProjectile* m_pStandInFor = nullptr;
 };

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "clientworld/qdcobject.h"
@@ -59,12 +58,13 @@ public:
 
     // The stand-in target made for this projectile; it goes with the projectile. a_pArea is the
     // area it was put into (null when it was put nowhere), a_bRegistered whether the object array
-    // holds it under its id.
-    void KeepSubstitute(std::unique_ptr<CQDCCreature> a_pSubstitute, CQDCArea* a_pArea, int32_t a_bRegistered);
-    CQDCCreature* GetSubstitute() const { return m_pSubstitute.get(); }
+    // holds it under its id. The array that holds it may go first and take the stand-in with it,
+    // which then lets the projectile forget it.
+    void KeepSubstitute(CQDCCreature* a_pSubstitute, CQDCArea* a_pArea, int32_t a_bRegistered);
+    CQDCCreature* GetSubstitute() const { return m_pSubstitute; }
+    void ForgetSubstitute() { m_pSubstitute = nullptr; }
     // Takes a stand-in out of what it was entered into (as KeepSubstitute tells) and deletes it.
-    static void FreeSubstitute(std::unique_ptr<CQDCCreature> a_pSubstitute, CQDCArea* a_pArea,
-                               int32_t a_bRegistered);
+    static void FreeSubstitute(CQDCCreature* a_pSubstitute, CQDCArea* a_pArea, int32_t a_bRegistered);
     // The creature whose stuck projectiles list this projectile; it leaves that list when it goes.
     void SetStuckIn(uint32_t a_oidCreature) { m_oidStuckIn = a_oidCreature; }
 
@@ -97,7 +97,7 @@ public:
     int32_t m_bFlying = 0;
 
 private:
-    std::unique_ptr<CQDCCreature> m_pSubstitute;
+    CQDCCreature* m_pSubstitute = nullptr;
     CQDCArea* m_pSubstituteArea = nullptr;
     int32_t m_bSubstituteRegistered = 0;
     uint32_t m_oidStuckIn = QD_OBJECT_INVALID;
