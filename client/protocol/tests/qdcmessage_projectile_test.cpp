@@ -168,8 +168,9 @@ protected:
     ~ProjectileTest() override
     {
         m_pMessage.reset();
-        // The area and its projectiles go before the objects they name.
-        Module().SetCurrentArea(nullptr);
+        // The module, its area and the area's projectiles go before the objects they name.
+        delete In().m_pModule;
+        In().m_pModule = nullptr;
         m_creatures.clear();
         In().m_pOptions = nullptr;
         In().m_pGameObjects = nullptr;
