@@ -67,6 +67,11 @@ void CQDCArea::AddProjectile(std::unique_ptr<CQDCProjectile> a_pProjectile, uint
                                             return a_pKept->IsOver(a_nNow) != 0;
                                         }),
                          m_aProjectiles.end());
+    while (m_aProjectiles.size() >= kMaxProjectiles) {
+        std::unique_ptr<CQDCProjectile> l_pOldest = std::move(m_aProjectiles.front());
+        m_aProjectiles.erase(m_aProjectiles.begin());
+        l_pOldest.reset();
+    }
     m_aProjectiles.push_back(std::move(a_pProjectile));
 }
 

@@ -36,4 +36,16 @@ TEST(AreaProjectiles, ThoseLandedAndLingeredOutGoWhenANewOneComes)
     EXPECT_TRUE(l_area.m_aProjectiles.empty());
 }
 
+TEST(AreaProjectiles, TheOldestGoOnceTheAreaHoldsItsMost)
+{
+    CQDCArea l_area;
+    for (size_t i = 0; i < CQDCArea::kMaxProjectiles + 2; ++i) {
+        l_area.AddProjectile(Flying(1000, 0), 0);
+        l_area.m_aProjectiles.back()->m_nSpell = static_cast<uint32_t>(i);
+    }
+    ASSERT_EQ(l_area.m_aProjectiles.size(), CQDCArea::kMaxProjectiles);
+    EXPECT_EQ(l_area.m_aProjectiles.front()->m_nSpell, 2u);
+    EXPECT_EQ(l_area.m_aProjectiles.back()->m_nSpell, CQDCArea::kMaxProjectiles + 1);
+}
+
 }  // namespace
