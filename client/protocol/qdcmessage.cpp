@@ -154,6 +154,8 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleItemPropertyMessage(a_nMinor);
     case QD_MAJOR_GUI_CONTAINER:
         return HandleGuiContainerMessage(a_nMinor);
+    case QD_MAJOR_SAFE_PROJECTILE:
+        return HandleSafeProjectileMessage(a_nMinor);
     case QD_MAJOR_GUI_QUICKBAR:
         if (a_nMinor == 2) {
             // The slot comes before the slot's record; its reader is not there yet.

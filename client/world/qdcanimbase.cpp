@@ -59,3 +59,34 @@ CResRef CQDCAnimBase::GetModelPart(uint8_t a_nPart) const
     }
     return CResRef();
 }
+
+void CQDCAnimBase::SetNode(const CTavString& a_sName, const Vector& a_vOffset)
+{
+    for (CNode& r_node : m_aNodes) {
+        if (r_node.m_sName.CompareNoCase(a_sName)) {
+            r_node.m_vOffset = a_vOffset;
+            return;
+        }
+    }
+    m_aNodes.push_back(CNode{a_sName, a_vOffset});
+}
+
+int CQDCAnimBase::GetNodeWorldPosition(const CTavString& a_sName, const Vector& a_vObject, Vector& r_vPosition) const
+{
+    if (!HasModel()) {
+        return 0;
+    }
+    for (const CNode& r_node : m_aNodes) {
+        if (r_node.m_sName.CompareNoCase(a_sName)) {
+            r_vPosition = Vector{a_vObject.x + r_node.m_vOffset.x, a_vObject.y + r_node.m_vOffset.y,
+                                 a_vObject.z + r_node.m_vOffset.z};
+            return 1;
+        }
+    }
+    return 0;
+}
+
+CTavString CQDCAnimBase::ChooseHitNode() const
+{
+    return m_sHitNode.IsEmpty() ? CTavString("impact") : m_sHitNode;
+}

@@ -285,6 +285,7 @@ void CQDCArea::UnloadArea()
 {
     ++m_nUnloads;
     ReleaseStandingObjects();
+    ReleaseProjectiles();
     // The stand-ins of effect ends go with the content.
     qdcarea_load::DeleteDummies(m_aDummyIds, m_aDummyIds.size());
     m_aDummyEnds.clear();

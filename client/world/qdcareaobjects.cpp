@@ -3,6 +3,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcareaofeffect.h"
+#include "clientworld/qdcprojectile.h"
 #include "clientworld/qdctrigger.h"
 #include "lumarin/scene.h"
 #include "math3d/vector.h"
@@ -18,6 +19,8 @@ CQDCArea::~CQDCArea()
     for (CQDCAreaOfEffectObject* l_pEffect : m_aAreaOfEffects) {
         l_pEffect->ForgetArea();
     }
+    // Their stand-in targets leave this area's lists as they go, so they go while it stands.
+    ReleaseProjectiles();
 }
 
 Scene* CQDCArea::GetMainScene()
@@ -52,4 +55,32 @@ void CQDCArea::ReleaseStandingObjects()
 int CQDCArea::IsPositionExplored(const Vector& /*a_vPosition*/) const
 {
     return 1;
+}
+
+void CQDCArea::AddProjectile(std::unique_ptr<CQDCProjectile> a_pProjectile, uint64_t a_nNow)
+{
+    if (a_pProjectile == nullptr) {
+        return;
+    }
+    m_aProjectiles.erase(std::remove_if(m_aProjectiles.begin(), m_aProjectiles.end(),
+                                        [a_nNow](const std::unique_ptr<CQDCProjectile>& a_pKept) {
+                                            return a_pKept->IsOver(a_nNow) != 0;
+                                        }),
+                         m_aProjectiles.end());
+    while (m_aProjectiles.size() >= kMaxProjectiles) {
+        std::unique_ptr<CQDCProjectile> l_pOldest = std::move(m_aProjectiles.front());
+        m_aProjectiles.erase(m_aProjectiles.begin());
+        l_pOldest.reset();
+    }
+    m_aProjectiles.push_back(std::move(a_pProjectile));
+}
+
+void CQDCArea::ReleaseProjectiles()
+{
+    // One at a time, so that a projectile going finds the area's lists whole.
+    while (!m_aProjectiles.empty()) {
+        std::unique_ptr<CQDCProjectile> l_pProjectile = std::move(m_aProjectiles.back());
+        m_aProjectiles.pop_back();
+        l_pProjectile.reset();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdcprojectile.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "sound/tavsoundsource.h"
@@ -33,7 +34,16 @@ CQDCCreature::CQDCCreature(uint32_t a_nId)
 {
 }
 
-CQDCCreature::~CQDCCreature() = default;
+CQDCCreature::~CQDCCreature()
+{
+    // The projectiles outlive the creature in their area: they must not reach back into it.
+    for (CQDCProjectile* l_pProjectile : m_aStuckProjectiles) {
+        l_pProjectile->SetStuckIn(QD_OBJECT_INVALID);
+    }
+    if (m_pStandInFor != nullptr) {
+        m_pStandInFor->ForgetSubstitute();
+    }
+}
 
 bool CQDCCreature::IsMovingAnimation(uint16_t a_nAnimation)
 {
@@ -250,4 +260,32 @@ void CQDCCreature::SetLockedModeSpells(int32_t a_nFirst, int32_t a_nSecond, int3
 void CQDCCreature::CreateSpecialAbilityList()
 {
     m_pSpecialAbilities = std::make_unique<std::vector<CSpecialAbility>>();
+}
+
+bool CQDCCreature::IsHitResult(uint8_t a_nResult)
+{
+    return a_nResult == 1 || a_nResult == 3 || a_nResult == 5 || a_nResult == 7 || a_nResult == 10;
+}
+
+void CQDCCreature::ChooseAttackAnimation(uint16_t& r_nAnimation, const CQDCAttackData& a_attack)
+{
+    m_nChosenAttackAnimation = r_nAnimation;
+    m_nLastAttackType = a_attack.m_nAttackType;
+}
+
+void CQDCCreature::PlayAttackReaction(const CQDCAttackData& a_attack)
+{
+    if (a_attack.m_nAttackResult == 0 || IsHitResult(a_attack.m_nAttackResult)) {
+        return;
+    }
+    PlayAnimation(a_attack.m_nReactionAnimation);
+    m_nReactionLength = a_attack.m_nReactionLength;
+}
+
+void CQDCCreature::ApplyAttackResult(const CQDCAttackData& a_attack)
+{
+    PlayAttackReaction(a_attack);
+    if (IsHitResult(a_attack.m_nAttackResult) && a_attack.m_nDamage >= 1) {
+        m_aImpactVisualNodes.push_back(CTavString("impact"));
+    }
 }

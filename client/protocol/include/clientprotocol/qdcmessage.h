@@ -381,6 +381,14 @@ public:
     uint8_t m_nTokenSubjectGender = 0;
     int32_t m_abTokenFlags[2] = {0, 0};
 
+    // ---- Projectiles and whirlwind attacks (major 34) ----
+    // Minors 1 (a launch), 2 (a whirlwind's attacks) and 3 (their results); 0 for other minors,
+    // unread, and on a read that overflows. Entries of minors 2 and 3 handled before a failure stay
+    // handled.
+    int HandleSafeProjectileMessage(uint8_t a_nMinor);
+    int HandleProjectileLaunch();
+    int HandleWhirlwindAttack(int32_t a_bWithResults);
+
 private:
     // A dialog text: empty ones become the talk-table text of the end-of-talk flag, others get
     // their tokens replaced with the subject and the first token flag given.

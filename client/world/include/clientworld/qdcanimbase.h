@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "math3d/vector.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -58,4 +59,19 @@ public:
     // ---- An extra model on one of the parts ----
     // Set while the object shows an extra model made for it (a cheat's pony).
     int32_t m_bExtraModelOn = 0;
+    // ---- Nodes of the model, for launch points, spawn points and hit nodes ----
+    // A named node of the model and where it sits from the object's position. The model's own
+    // node tree is not read yet: a node is known once it is set here, and a model names none else.
+    struct CNode {
+        CTavString m_sName;
+        Vector m_vOffset;
+    };
+    void SetNode(const CTavString& a_sName, const Vector& a_vOffset);
+    // The node's world position for an object standing at a_vObject; 0 without a model or without
+    // such a node (names compare without regard to case).
+    int GetNodeWorldPosition(const CTavString& a_sName, const Vector& a_vObject, Vector& r_vPosition) const;
+    // The node a projectile sticks in: the model's hit node, "impact" when it names none.
+    CTavString ChooseHitNode() const;
+    std::vector<CNode> m_aNodes;
+    CTavString m_sHitNode;
 };

@@ -19,6 +19,7 @@ class CQDCCameraControl;
 class CPanel;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
+class CQDCProjectile;
 class Scene;
 struct Vector;
 
@@ -329,4 +330,13 @@ public:
     // oldest go once kMaxDummies are kept, so that a long stay in one area does not gather them.
     void AddDummy(uint32_t a_oidDummy, uint64_t a_nFadeEnd, uint64_t a_nNow);
     static constexpr size_t kMaxDummies = 256;
+
+    // ---- Projectiles flying or lingering in the area ----
+    // The area holds them. Those that have landed and lingered out go when a new one comes (at
+    // a_nNow, world microseconds), the others with the area's content; once kMaxProjectiles are
+    // kept the oldest go first, so that a server sending many cannot make the area grow without end.
+    void AddProjectile(std::unique_ptr<CQDCProjectile> a_pProjectile, uint64_t a_nNow);
+    static constexpr size_t kMaxProjectiles = 256;
+    void ReleaseProjectiles();
+    std::vector<std::unique_ptr<CQDCProjectile>> m_aProjectiles;
 };

@@ -10,10 +10,12 @@
 
 #include "client/qdccreaturestats.h"
 #include "clientworld/qdcattachedmodel.h"
+#include "clientworld/qdccastvisuals.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcsoundset.h"
 
 class CQDCArea;
+class CQDCProjectile;
 
 // One attack of an attack animation, as the creature plays it.
 struct CQDCAttackData {
@@ -350,4 +352,30 @@ public:
     // A row without a file, or a file without data, leaves the creature without a loaded set.
     void SetSoundSet(uint16_t a_nSoundSet, const CQDCSoundSetTable* a_pTable);
     std::unique_ptr<CQDCSoundSet> m_pSoundSetFile;
+    // ---- Projectiles, casting and the attacks of a whirlwind ----
+    // The projectiles stuck in the creature; each leaves the list as it goes.
+    std::vector<CQDCProjectile*> m_aStuckProjectiles;
+    // The creature takes the results of a whirlwind's attacks while this is not 0; nothing turns a
+    // creature's reactions off yet.
+    uint16_t m_nAttackReaction = 1;
+    CQDCCastVisuals m_castVisuals;
+    int32_t m_bCasting = 0;
+    // Attack results that hit: 1, 3, 5, 7 and 10.
+    static bool IsHitResult(uint8_t a_nResult);
+    // The attacker's animation for the record (in: the animation the message names). The creature
+    // has no animation list to choose from, so the animation named stays; the record's attack type
+    // is kept.
+    void ChooseAttackAnimation(uint16_t& r_nAnimation, const CQDCAttackData& a_attack);
+    // A target that was not hit plays the record's reaction over the reaction's length.
+    void PlayAttackReaction(const CQDCAttackData& a_attack);
+    // The attack's result on the target: its reaction, and an impact visual at "impact" for a hit
+    // that did damage.
+    void ApplyAttackResult(const CQDCAttackData& a_attack);
+    uint16_t m_nChosenAttackAnimation = 0;
+    uint16_t m_nLastAttackType = 0;
+    uint16_t m_nReactionLength = 0;
+    std::vector<CTavString> m_aImpactVisualNodes;
+    // The projectile this creature stands in as a target for; it goes with that projectile, and
+    // tells it when the object array takes it first.
+    CQDCProjectile* m_pStandInFor = nullptr;
 };
