@@ -50,6 +50,10 @@ class CPanelQuickBar;
 class CQDCStore;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
+class CQDCSoundObject;
+class CPanelPlayModule;
+class CQDCLevelUp;
+class CQDClientConnectionInfo;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -339,6 +343,22 @@ public:
     // The area's camera and minimap follow the player's creature.
     void ApplyPlayerCreatureToArea();
 
+    // ---- Player list, server status, sound objects and level-up ----
+    // The client's sound object of the id (object type 16); null when absent or of another kind.
+    CQDCSoundObject* GetClientSoundObject(uint32_t a_nId) const;
+    // The play-module panel while the shell holds it; null otherwise.
+    CPanelPlayModule* GetPlayModulePanel() const;
+    // The front end's shared value: 1 the module runs, 0 it stopped, 2 it is ready for play.
+    void SetPanelSharedValue(uint16_t a_nValue);
+    uint16_t GetPanelSharedValue() const;
+    // Makes the level-up process when none runs and starts it; held input is forgotten when it
+    // starts. Whether it started.
+    int StartLevelUp();
+    void EndLevelUp();
+    CQDCLevelUp* GetLevelUp() const;
+    // The client's record of the player information of its server connection.
+    CQDClientConnectionInfo* GetServerConnectionInfo() const;
+
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;
     CTavString m_sNewDMModuleName;
@@ -372,3 +392,7 @@ uint8_t ClientTextureQualityFromSetting(int32_t a_nPack);
 // Set once the server has confirmed the login; module announcements before it are skipped.
 int32_t GetLoginConfirmed();
 void SetLoginConfirmed(int32_t a_bConfirmed);
+
+// Whether the client's connection to its server was made as a game master's (connection kind 32);
+// 0 without a connection.
+int32_t IsDungeonMasterConnection(CQDClientApp* a_pApp);
