@@ -320,9 +320,11 @@ int CQDCMessage::HandleServerStatusMessage(uint8_t a_nMinor)
         m_pApp->SetPanelSharedValue(1);
         CTavString l_sRun;
         l_sRun.Format("%c%s.%s", 's', "Module", "Run");
+        const uint8_t* l_pRun = reinterpret_cast<const uint8_t*>(l_sRun.CStr());
+        m_aRawAnswer.assign(l_pRun, l_pRun + l_sRun.GetLength());
         if (CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer()) {
-            l_pLayer->SendMessageToPlayer(kServerConnection, reinterpret_cast<const uint8_t*>(l_sRun.CStr()),
-                                          static_cast<uint32_t>(l_sRun.GetLength()), kSendAtOnce);
+            l_pLayer->SendMessageToPlayer(kServerConnection, m_aRawAnswer.data(),
+                                          static_cast<uint32_t>(m_aRawAnswer.size()), kSendAtOnce);
         }
         if (l_pPanel != nullptr) {
             l_pPanel->Refresh();

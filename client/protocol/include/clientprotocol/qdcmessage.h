@@ -388,6 +388,8 @@ public:
     int HandleSoundPosition();
     // The player id the join and leave lines were completed with.
     uint32_t m_nTokenPlayerId = 0;
+    // The raw module-running answer as it was last handed to the network layer.
+    std::vector<uint8_t> m_aRawAnswer;
 
     // ---- Level-up (29), quick bar (30), game master (31), module minors 3, 9 and 13 ----
     int HandleLevelUpMessage(uint8_t a_nMinor);
