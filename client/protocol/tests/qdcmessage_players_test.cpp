@@ -459,10 +459,13 @@ TEST_F(PlayersTest, AShortModuleReadyAppliesNothing)
 {
     auto* l_pPanel = new CPanelPlayModule();
     In().m_pPlayModulePanel.reset(l_pPanel);
-    std::vector<uint8_t> l_message = ServerMessage(1, 3, [](CQDMessage& r_m) { r_m.WriteString(CTavString("x")); });
-    l_message.resize(l_message.size() - 3);
-    l_message[3] = static_cast<uint8_t>(l_message[3] - 3);
-    EXPECT_EQ(Handle(l_message), 0);
+    // The name's length promises more than the message holds.
+    EXPECT_EQ(Handle(1, 3,
+                     [](CQDMessage& r_m) {
+                         r_m.WriteDword(10);
+                         r_m.WriteByte('x');
+                     }),
+              0);
     EXPECT_EQ(GetQDClientApp()->GetPanelSharedValue(), 0);
     EXPECT_EQ(l_pPanel->m_nRefreshes, 0);
     EXPECT_EQ(l_pPanel->m_bPlayEnabled, 0);
