@@ -269,7 +269,9 @@ int CQDCMessage::HandleDungeonMasterMessage(uint8_t a_nMinor)
 {
     using namespace qdcmessage_levelup;
     // The client's guard only spares it work: the server decides who may act as a game master.
-    if (IsDungeonMasterConnection(m_pApp) == 0 && m_pApp->AreCheatsEnabled() == 0) {
+    CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
+    const bool l_bMasterLogin = l_pLayer != nullptr && l_pLayer->GetGameMasterState() == 1;
+    if (!l_bMasterLogin && m_pApp->AreCheatsEnabled() == 0) {
         SkipToEnd();
         return 0;
     }
@@ -442,7 +444,12 @@ int CQDCMessage::HandleDungeonMasterModuleList()
     if (IsReadOverflow() || IsReadUnderflow()) {
         return 0;
     }
-    SendDMModuleList();
+    std::vector<uint32_t> l_objects;
+    l_objects.reserve(l_pModule->m_aObjectList.size());
+    for (const CQDCModule::CListedObject& r_entry : l_pModule->m_aObjectList) {
+        l_objects.push_back(r_entry.m_oidObject);
+    }
+    SendDMModuleList(l_objects);
     return 1;
 }
 

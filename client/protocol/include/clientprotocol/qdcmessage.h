@@ -400,9 +400,9 @@ public:
     int HandleModuleTimeOfDay();
     int HandleModulePause();
     int HandleModuleServerText();
-    // DungeonMaster 8, the answer to the module list: the module's object list, its count first;
-    // only with a game master's connection or cheats.
-    int SendDMModuleList();
+    // DungeonMaster 8, the answer to the module list: the objects, their count first; only with a
+    // game master's login or cheats.
+    int SendDMModuleList(const std::vector<uint32_t>& a_objects);
 
 private:
     // A dialog text: empty ones become the talk-table text of the end-of-talk flag, others get
