@@ -507,6 +507,13 @@ TEST_F(PlayersTest, ASoundKeepsTheVolumeSentWhileItsSourcePlaysAtMostAt127AndMov
               1);
     EXPECT_EQ(Handle(23, 4, [](CQDMessage& r_m) { r_m.WriteObjectId(kHero); }), 0);
     EXPECT_EQ(l_pSound->m_nVolume, 200);
+    // Started, the source is made at the object and plays at the volume kept; stopped, it goes.
+    ASSERT_EQ(Handle(23, 2, [](CQDMessage& r_m) { r_m.WriteObjectId(kHero); }), 1);
+    EXPECT_EQ(l_pSound->m_bPlaying, 1);
+    EXPECT_NE(l_pSound->m_pSource, nullptr);
+    ASSERT_EQ(Handle(23, 3, [](CQDMessage& r_m) { r_m.WriteObjectId(kHero); }), 1);
+    EXPECT_EQ(l_pSound->m_bPlaying, 0);
+    EXPECT_EQ(l_pSound->m_pSource, nullptr);
 }
 
 // ---- What the server's own senders write ----
