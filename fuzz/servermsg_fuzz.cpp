@@ -10,7 +10,8 @@
 //   rest     the message's read area: the 32-bit length field, byte area and bit area
 // The message is copied into a buffer of its exact size, so that a read past its end is caught.
 // The client holds just enough for the chat handlers to show what they read: options, a ready
-// in-game GUI, a module, and a player whose creature is 0x80000001 (with a sound set). The login
+// in-game GUI, a module, and a player whose creature is 0x80000001 (with a sound set), made afresh
+// for every input; cheats are on, so that the game master's messages are read. The login
 // is confirmed so that module announcements are read, the module has a current area with its
 // scene and camera before every input (a refused announcement takes them), and the clock stands
 // still so that the area load's fade runs by its least step.
@@ -76,6 +77,17 @@ struct Client {
         r_in.m_pGuiInGame->m_pActionQueue = std::make_unique<CPanelActionQueue>();
         r_in.m_pGuiInGame->m_pEffectIcons = std::make_unique<CPanelPlayerState>();
         r_in.m_pModule = new CQDCModule();
+        // The game master's messages are read with cheats on; their panels are there to fill.
+        GetQDClientApp()->SetCheatsEnabled(1);
+        r_in.m_pGuiInGame->m_pDMChooser = new CQDDMChooser();
+        r_in.m_pGuiInGame->m_pDMTaskBar = std::make_unique<CPanelDMTaskBar>();
+    }
+
+    // The player list messages replace the list: each input starts from the one player.
+    static void ResetPlayers()
+    {
+        CQDClientAppInternal& r_in = *GetQDClientApp()->GetInternal();
+        r_in.m_aPlayerList.clear();
         auto l_pPlayer = std::make_unique<CQDCPlayer>();
         l_pPlayer->m_nCreatureId = 0x80000001u;
         r_in.m_aPlayerList.push_back(std::move(l_pPlayer));
@@ -143,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     l_pMessage[0] = 'P';
     std::memcpy(l_pMessage.get() + 1, a_pData, a_nSize);
     s_pClient->ResetObjects();
+    Client::ResetPlayers();
     s_pClient->m_pMessage->HandleConnectedServerMessage(l_pMessage.get(), static_cast<uint32_t>(l_nLength));
     return 0;
 }

@@ -198,8 +198,11 @@ void CQDClientAppInternal::RemovePickObject(uint32_t a_nObjectId)
 
 void CQDClientAppInternal::ResetReactions()
 {
-    // The player list is filled by the PlayerList message; before it the table is empty.
+    // Every player of the list starts over with the default reactions.
     m_aReactions.clear();
+    for (const std::unique_ptr<CQDCPlayer>& r_pPlayer : m_aPlayerList) {
+        m_aReactions.push_back({r_pPlayer->m_nPlayerId, 1, 1});
+    }
     m_abReactionsChanged[0] = 1;
 }
 

@@ -239,6 +239,8 @@ int CQDClientApp::Initialize()
 
     // 28. The in-game GUI.
     r_in.m_pGuiInGame = new CQDGuiInGame();
+    // The party bar comes with the HUD: the party messages find it from the first one on.
+    r_in.m_pGuiInGame->m_pPartyBar = std::make_unique<CPanelPartyBar>();
 
     // 29-30. Player name, language.
     if (!r_in.ReadPlayerName()) {

@@ -157,11 +157,24 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
     case QD_MAJOR_SAFE_PROJECTILE:
         return HandleSafeProjectileMessage(a_nMinor);
     case QD_MAJOR_GUI_QUICKBAR:
+        if (a_nMinor == 1) {
+            return HandleQuickbarMessage(0, 1);
+        }
         if (a_nMinor == 2) {
-            // The slot comes before the slot's record; its reader is not there yet.
-            ReadByte(8);
+            const uint8_t l_nSlot = ReadByte(8);
+            return HandleQuickbarMessage(l_nSlot, 0);
         }
         return 0;
+    case QD_MAJOR_SERVER_STATUS:
+        return HandleServerStatusMessage(a_nMinor);
+    case QD_MAJOR_PLAYER_LIST:
+        return HandlePlayerListMessage(a_nMinor);
+    case QD_MAJOR_PARTY:
+        return HandlePartyMessage(a_nMinor);
+    case QD_MAJOR_LEVEL_UP:
+        return HandleLevelUpMessage(a_nMinor);
+    case QD_MAJOR_DUNGEON_MASTER:
+        return HandleDungeonMasterMessage(a_nMinor);
     default:
         return 0;
     }
@@ -175,19 +188,6 @@ int CQDCMessage::HandleCombatRound(uint8_t a_nMinor)
     if (a_nMinor == 1 && ReadByte(8) != 0) {
         PostString("Combat Round Started...", 0, 3, 1.0f);
     }
-    return 1;
-}
-
-int CQDCMessage::HandleSound(uint8_t a_nMinor)
-{
-    if (a_nMinor != 2 && a_nMinor != 3) {
-        return 0;
-    }
-    ReadObjectId();
-    if (IsReadOverflow() || IsReadUnderflow()) {
-        return 0;
-    }
-    // The client keeps no sound objects of its own yet, so no id is known; an unknown id is handled.
     return 1;
 }
 

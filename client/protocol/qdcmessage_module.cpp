@@ -91,11 +91,15 @@ int CQDCMessage::HandleModuleMessage(uint8_t a_nMinor)
     switch (a_nMinor) {
     case 1:
         return HandleModuleAnnouncement();
+    case 3:
+        return HandleModuleTimeOfDay();
     case 6:
         m_pApp->CloseLoadGamePanel(1);
         return 1;
     case 8:
         return HandleModuleBackToCharacters();
+    case 9:
+        return HandleModulePause();
     case 10:
         return HandleModuleCharacterDownload();
     case 11:
@@ -112,6 +116,8 @@ int CQDCMessage::HandleModuleMessage(uint8_t a_nMinor)
         }
         return 1;
     }
+    case 13:
+        return HandleModuleServerText();
     case 14: {
         const CTavString l_sMovie = ReadString(32);
         if (IsReadOverflow() || IsReadUnderflow()) {
@@ -132,8 +138,6 @@ int CQDCMessage::HandleModuleMessage(uint8_t a_nMinor)
         return 1;
     }
     default:
-        // Minors 3, 9 and 13 are read by the time-of-day, pause and notice handlers of their own
-        // steps; the others carry nothing.
         return 0;
     }
 }

@@ -411,6 +411,27 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
             }
         }
         break;
+    case 14:  // Party
+        if (a_nMinor == 1 || a_nMinor == 3 || a_nMinor == 4) {
+            const int32_t l_nCount = static_cast<int32_t>(l_in.Dword());
+            std::vector<uint32_t> l_ids;
+            for (int32_t i = 0; i < l_nCount && !l_in.Failed(); ++i) {
+                l_ids.push_back(l_in.ObjectId());
+            }
+            if (l_whole()) {
+                if (a_nMinor == 1) {
+                    m_partyMembers.clear();
+                }
+                for (uint32_t l_nId : l_ids) {
+                    if (a_nMinor == 4) {
+                        m_partyMembers.erase(l_nId);
+                    } else {
+                        m_partyMembers.insert(l_nId);
+                    }
+                }
+            }
+        }
+        break;
     case 4:  // Area
         if (a_nMinor == 1) {
             l_in.Dword();

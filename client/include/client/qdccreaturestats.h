@@ -97,6 +97,17 @@ public:
     CLevelUpNote m_aLevelUpNotes[2];
     // While set, the saving throws the server reports stay out of the player's chat window.
     int32_t m_bHideSavingThrows = 0;
+    // ---- The level-up flags the server sends with a level-up ----
+    // A table of a_nCount entries, all 0; no table for 0.
+    void ResetLevelUpFlags(uint32_t a_nCount) { m_aLevelUpFlags.assign(a_nCount, 0); }
+    // An index beyond the table is ignored.
+    void SetLevelUpFlag(uint32_t a_nIndex, int32_t a_nValue)
+    {
+        if (a_nIndex < m_aLevelUpFlags.size()) {
+            m_aLevelUpFlags[a_nIndex] = a_nValue;
+        }
+    }
+    std::vector<int32_t> m_aLevelUpFlags;
 
     // ---- What the character sheet shows ----
     struct CFeatUses {

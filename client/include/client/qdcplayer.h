@@ -1,6 +1,6 @@
-// CQDCPlayer: one player of the game as the client knows it, kept in the client's player list. This
-// holds what the chat lines read (the ids, the names and the portrait); the player list messages
-// fill the rest of the record.
+// CQDCPlayer: one player of the game as the client knows it, kept in the client's player list. The
+// player list messages make and fill the records; the chat lines, the creature information update
+// and the party bar read them.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +13,36 @@ class CQDCPlayer {
 public:
     CQDCPlayer() = default;
     CQDCPlayer(uint32_t a_nPlayerId, uint32_t a_nCreatureId) : m_nPlayerId(a_nPlayerId), m_nCreatureId(a_nCreatureId) {}
+    virtual ~CQDCPlayer() = default;
+    CQDCPlayer(const CQDCPlayer&) = delete;
+    CQDCPlayer& operator=(const CQDCPlayer&) = delete;
+
+    // The record's kind, fixed when it is made: 1 for a player listed with a character, 0 without.
+    virtual int HasCharacter() const { return 0; }
 
     void SetPlayerName(const CTavString& a_sName) { m_sPlayerName = a_sName; }
     void SetCharacterName(const CTavString& a_sName) { m_sCharacterName = a_sName; }
 
     // The server's id of the player.
     uint32_t m_nPlayerId = 0;
+    uint32_t m_nWord = 0;
     CTavString m_sPlayerName;
     CResRef m_cPortrait;
     uint16_t m_nPortraitId = 0xFFFF;
     // The player's creature.
     uint32_t m_nCreatureId = QD_OBJECT_INVALID;
+    // The character's own id, from the character details.
+    uint32_t m_nSecondId = QD_OBJECT_INVALID;
     CTavString m_sCharacterName;
+};
+
+// A player listed with a character: it keeps the creature once more as its character's creature.
+class CQDCPlayerWithCharacter final : public CQDCPlayer {
+public:
+    CQDCPlayerWithCharacter() = default;
+    CQDCPlayerWithCharacter(uint32_t a_nPlayerId, uint32_t a_nCreatureId) : CQDCPlayer(a_nPlayerId, a_nCreatureId) {}
+
+    int HasCharacter() const override { return 1; }
+
+    uint32_t m_nCharacterCreatureId = QD_OBJECT_INVALID;
 };

@@ -153,9 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"LengthFieldBeyondTheMessage", std::vector<uint8_t>{'P', 19, 1, 0xFF, 0, 0, 0, 1}, 0,
                     Line("OVERFLOW", "Combat_Round", "0x01")},
         RoutingCase{"NoRoomForTheHeader", std::vector<uint8_t>{'P', 19}, 0, ""},
-        // A handler a later step adds answers 0 until then and the bytes show as unread.
-        RoutingCase{"NotYetHandledMajor", ServerMessage(10, 1, Bytes({1})), 0,
-                    Line("UNDERFLOW", "PlayerList", "0x01")},
+        // A minor its handler does not know answers 0 and the bytes after what it read show as unread.
+        RoutingCase{"UnknownMinorOfAHandledMajor",
+                    ServerMessage(10, 9,
+                                  [](CQDMessage& r_message) {
+                                      r_message.WriteBool(1);
+                                      r_message.WriteByte(1);
+                                  }),
+                    0, Line("UNDERFLOW", "PlayerList", "0x09")},
         RoutingCase{"ChatSpeakerCutShort", ServerMessage(9, 1, Bytes({1})), 0, Line("OVERFLOW", "Chat", "0x01")},
         RoutingCase{"QuickChatEntryMissing", ServerMessage(22, 0, Bytes({1, 0, 0, 0x80})), 0,
                     Line("OVERFLOW", "QuickChat", "0x00")},

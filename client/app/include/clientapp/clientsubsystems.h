@@ -138,6 +138,58 @@ public:
 
     float m_fLastStep = 0.0f;
     std::vector<uint32_t> m_aEntries;
+
+    // ---- The nodes the server fills: the objects of one category of an area ----
+    struct CNodeEntry {
+        uint32_t m_oidArea;
+        int32_t m_nCategory;
+        uint32_t m_oidObject;
+        CTavString m_sLabel;
+        CTavString m_sStatus;
+    };
+    // Category 4 is the area's own node.
+    void EmptyNode(uint32_t a_oidArea, int32_t a_nCategory)
+    {
+        std::erase_if(m_aNodeEntries, [&](const CNodeEntry& a_entry) {
+            return a_entry.m_oidArea == a_oidArea && a_entry.m_nCategory == a_nCategory;
+        });
+    }
+    void AddNodeEntry(uint32_t a_oidArea, int32_t a_nCategory, uint32_t a_oidObject, const CTavString& a_sLabel,
+                      const CTavString& a_sStatus)
+    {
+        m_aNodeEntries.push_back({a_oidArea, a_nCategory, a_oidObject, a_sLabel, a_sStatus});
+    }
+    void FinishNode(uint32_t a_oidArea, int32_t a_nCategory)
+    {
+        m_oidFinishedArea = a_oidArea;
+        m_nFinishedCategory = a_nCategory;
+    }
+    void SelectEntry(uint32_t a_oidArea, int32_t a_nCategory, uint32_t a_oidObject)
+    {
+        m_oidSelectedArea = a_oidArea;
+        m_nSelectedCategory = a_nCategory;
+        m_oidSelected = a_oidObject;
+    }
+    std::vector<CNodeEntry> m_aNodeEntries;
+    uint32_t m_oidFinishedArea = 0x7f000000;
+    int32_t m_nFinishedCategory = -1;
+    uint32_t m_oidSelectedArea = 0x7f000000;
+    int32_t m_nSelectedCategory = -1;
+    uint32_t m_oidSelected = 0x7f000000;
+};
+
+// The game master's task bar: its slider (the game's difficulty) within its range.
+class CPanelDMTaskBar {
+public:
+    void SetSliderValue(int32_t a_nValue)
+    {
+        m_nSliderValue = std::clamp(a_nValue, m_nSliderMinimum, m_nSliderMaximum);
+        ++m_nUpdates;
+    }
+    int32_t m_nSliderMinimum = 0;
+    int32_t m_nSliderMaximum = 4;
+    int32_t m_nSliderValue = 0;
+    int32_t m_nUpdates = 0;
 };
 
 // The quick bar of the HUD: its mode buttons follow the modifier key held (0 none, 1 the first,
@@ -186,6 +238,56 @@ public:
     // ---- The container the inventory panel shows ----
     // 1 while the panel lists the contents of an item (a bag), 0 for a placeable or none.
     int32_t m_bItemContainer = 0;
+    // ---- The slots the server fills ----
+    // One slot's entry: its kind (0 empty) and the fields its kind carries, the others left at
+    // their defaults.
+    struct CEntry {
+        uint8_t m_nKind = 0;
+        uint32_t m_oidItem = 0x7f000000;
+        uint32_t m_oidSecond = 0x7f000000;
+        int32_t m_nValue = 0;
+        // A spell: class slot, spell, and the two bytes after it; an ability: the ability and level.
+        uint8_t m_nClassSlot = 0;
+        uint32_t m_nSpell = 0;
+        uint8_t m_anSpellBytes[2] = {0, 0};
+        CResRef m_cResRef;
+        CTavString m_sText;
+        CTavString m_sSecondText;
+        uint16_t m_nWord = 0;
+        uint32_t m_oidObject = 0x7f000000;
+    };
+    // The setters of the entry kinds, by the fields each kind carries. Every one changes the slot
+    // and, while the send switch is on, reports it to the server; a slot outside the bar changes
+    // nothing.
+    void ClearSlot(uint8_t a_nSlot);
+    void SetItemEntry(uint8_t a_nSlot, uint32_t a_oidItem, int32_t a_nValue, uint32_t a_oidSecond);
+    void SetSpellEntry(uint8_t a_nSlot, uint8_t a_nClassSlot, uint32_t a_nSpell, uint8_t a_nThird, uint8_t a_nFourth);
+    // The kinds of one number (3, 4, 8, 10, 27, 28, 31-34, 37, 42, 43, 45-48).
+    void SetNumberEntry(uint8_t a_nSlot, uint8_t a_nKind, int32_t a_nValue);
+    // The kinds without fields (6, 7, 19-25, 35, 36, 38, 40, 41).
+    void SetPlainEntry(uint8_t a_nSlot, uint8_t a_nKind);
+    // The game master's creators (11-17): a blueprint and its name.
+    void SetCreatorEntry(uint8_t a_nSlot, uint8_t a_nKind, const CResRef& a_cBlueprint, const CTavString& a_sName);
+    void SetTextEntry(uint8_t a_nSlot, const CTavString& a_sFirst, const CTavString& a_sSecond);
+    // Give-item (29) and take-item (30).
+    void SetResRefEntry(uint8_t a_nSlot, uint8_t a_nKind, const CResRef& a_cName);
+    void SetObjectEntry(uint8_t a_nSlot, int32_t a_nNumber, uint16_t a_nWord, uint32_t a_oidObject);
+    void SetAbilityEntry(uint8_t a_nSlot, uint32_t a_nAbility, uint8_t a_nLevel);
+    // The entries follow the creature: item entries of items it no longer has show empty.
+    void UpdateForCreature(uint32_t a_oidCreature);
+    const CEntry& GetEntry(uint8_t a_nSlot) const { return m_aSlots[a_nSlot < kEntries ? a_nSlot : 0]; }
+
+    CEntry m_aSlots[kEntries];
+    // While off, slot changes are not reported to the server.
+    int32_t m_bSendChanges = 1;
+    // The slots reported to the server, in order.
+    std::vector<uint8_t> m_aReportedSlots;
+    uint32_t m_oidUpdatedFor = 0x7f000000;
+
+private:
+    // The slot's entry made empty but for its kind, or null for a slot outside the bar.
+    CEntry* BeginEntry(uint8_t a_nSlot, uint8_t a_nKind);
+    void ReportSlot(uint8_t a_nSlot);
 };
 
 // The object that lets the player pick the target of an order; the client keeps one at a time.
@@ -422,6 +524,8 @@ public:
     std::unique_ptr<CPanelExamine> m_pExaminePanel;
     // The area map panel while the HUD has one; null otherwise.
     std::unique_ptr<CPanelAreaMap> m_pAreaMap;
+    // ---- The game master's task bar; null without one ----
+    std::unique_ptr<CPanelDMTaskBar> m_pDMTaskBar;
 };
 
 // The client objects that update every frame.
@@ -487,6 +591,25 @@ public:
 class CQDClientApp;
 class CQDQuickChatMenu {};
 class CQDCWalkMeshCache {};
+
+// The level-up process of the player's creature: the level-up panels build on it.
+class CQDCLevelUp {
+public:
+    // 1 when the process started.
+    int Start()
+    {
+        ++m_nStarts;
+        return 1;
+    }
+    int32_t m_nStarts = 0;
+};
+
+// The player information of the client's server connection: the expansion flags the server
+// requires of its game masters' palettes.
+class CQDClientConnectionInfo {
+public:
+    uint8_t m_nFlags = 0;
+};
 
 // Profiling marks of the frame; recorded only while profiling is on.
 struct CProfileMark {

@@ -53,6 +53,10 @@ class CQDCTrigger;
 class CQDCAreaOfEffectObject;
 class CQDCJournal;
 class CQDCJournalQuests;
+class CQDCSoundObject;
+class CPanelPlayModule;
+class CQDCLevelUp;
+class CQDClientConnectionInfo;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -352,6 +356,21 @@ public:
     void ForwardToJournal(int32_t a_bFirst, int32_t a_bSecond, const CTavString& a_sText);
     // The talk table's language number as start-up read it.
     int32_t GetLanguage() const;
+    // ---- Player list, server status, sound objects and level-up ----
+    // The client's sound object of the id (object type 16); null when absent or of another kind.
+    CQDCSoundObject* GetClientSoundObject(uint32_t a_nId) const;
+    // The play-module panel while the shell holds it; null otherwise.
+    CPanelPlayModule* GetPlayModulePanel() const;
+    // The front end's shared value: 1 the module runs, 0 it stopped, 2 it is ready for play.
+    void SetPanelSharedValue(uint16_t a_nValue);
+    uint16_t GetPanelSharedValue() const;
+    // Makes the level-up process when none runs and starts it; held input is forgotten when it
+    // starts. Whether it started.
+    int StartLevelUp();
+    void EndLevelUp();
+    CQDCLevelUp* GetLevelUp() const;
+    // The client's record of the player information of its server connection.
+    CQDClientConnectionInfo* GetServerConnectionInfo() const;
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;
@@ -386,3 +405,7 @@ uint8_t ClientTextureQualityFromSetting(int32_t a_nPack);
 // Set once the server has confirmed the login; module announcements before it are skipped.
 int32_t GetLoginConfirmed();
 void SetLoginConfirmed(int32_t a_bConfirmed);
+
+// Whether the client's connection to its server was made as a game master's (connection kind 32);
+// 0 without a connection.
+int32_t IsDungeonMasterConnection(CQDClientApp* a_pApp);

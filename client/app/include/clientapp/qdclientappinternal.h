@@ -49,6 +49,8 @@ class CTavFile;
 class CQDCPlayer;
 class CQDClientConnection;
 class CQDFrontEnd;
+class CQDCLevelUp;
+class CQDClientConnectionInfo;
 
 // The server named on the command line ("+connect", "+password").
 class CQDClientConnectTarget {
@@ -443,4 +445,8 @@ public:
     float m_afSharedCameraLimits[4] = {5.0f, 20.0f, 1.0f, 50.0f};
     // A save runs while the load screen of a load is up: the load bar leaves that screen alone.
     int32_t m_bSaveUnderLoad = 0;
+    // ---- Server status, level-up and the server connection's player information ----
+    uint16_t m_nPanelSharedValue = 0;
+    std::unique_ptr<CQDCLevelUp> m_pLevelUp;
+    std::unique_ptr<CQDClientConnectionInfo> m_pConnectionInfo;
 };

@@ -34,6 +34,16 @@ public:
     void SetBackDestination(int32_t a_nDestination) { m_nBackDestination = a_nDestination; }
 
     int32_t m_nBackDestination = 0;
+
+    // ---- The server's status ----
+    // The official module file name the server named when its module was ready.
+    void SetOfficialModuleName(const CTavString& a_sName) { m_sOfficialModuleName = a_sName; }
+    void Refresh() { ++m_nRefreshes; }
+    // 1: the play button is usable once an entry is selected; 0: it is dimmed.
+    void EnablePlay(int32_t a_bEnable) { m_bPlayEnabled = a_bEnable != 0 ? 1 : 0; }
+    CTavString m_sOfficialModuleName;
+    int32_t m_nRefreshes = 0;
+    int32_t m_bPlayEnabled = 0;
 };
 
 // The logo sequence at start-up, made with its argument; other front-end panels read it through

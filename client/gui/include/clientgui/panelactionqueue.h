@@ -21,6 +21,10 @@ public:
         int32_t m_bTableRow;
     };
 
+    // The row is drawn again from the entries (a pause changes which of them wait).
+    void Refresh() { ++m_nRefreshes; }
+    int32_t m_nRefreshes = 0;
+
     void AddAction(uint16_t a_nType, uint16_t a_nId, uint32_t a_oidTarget, float a_fX, float a_fY, float a_fZ,
                    const CResRef& a_cIcon)
     {

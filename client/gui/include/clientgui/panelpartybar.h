@@ -5,14 +5,22 @@
 #include <vector>
 
 #include "clientgui/panel.h"
+#include "gamerules/qdgameobject.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
+
+class CQDCCreature;
+class CQDClientApp;
 
 class CPanelPartyBar : public CPanel {
 public:
     struct Member {
         uint32_t m_oidCreature;
         CTavString m_sName;
+        // The member's creature was known to the client when it joined the bar.
+        int32_t m_bHasCreature = 0;
+        // Marked entries go with the next RemoveDeleted.
+        int32_t m_bDeleted = 0;
     };
 
     // Adds the member when it has no entry yet.
@@ -47,4 +55,21 @@ public:
     CResRef m_cPlayerPortrait;
     int32_t m_nPlayerHitPoints = 0;
     int32_t m_nPlayerMaxHitPoints = 0;
+
+    // ---- The party the server announces ----
+    // Adds the member, or keeps the entry it has; either way its removal mark is cleared. The
+    // creature may be absent (an object the client does not know yet).
+    void AddPartyMember(uint32_t a_oidCreature, CQDCCreature* a_pCreature);
+    void MarkAllDeleted();
+    void RemoveDeleted();
+    // The entry goes; the bar's remembered selection too when it was that member.
+    void RemovePartyMember(uint32_t a_oidCreature);
+    // Only on a game master's connection: the bar shows the creature of every player of the player
+    // list but the client's own player and those without a creature.
+    void DungeonMasterAddEveryone(CQDClientApp* a_pApp);
+    // The bar follows the client's objects again; only a game master's bar changes.
+    void Refresh(CQDClientApp* a_pApp);
+    // The member the player last picked on the bar; the invalid id when none.
+    uint32_t m_oidSelected = QD_OBJECT_INVALID;
+    int32_t m_nRefreshes = 0;
 };

@@ -38,6 +38,13 @@ struct CQDCPlaceableAdd {
     int32_t m_abFlags[CQDCPlaceable::kFlags] = {};
 };
 
+class CQDClientApp;
+
+// The letter of the player creature's gender that item icons are made with ('M' without one).
+namespace qdcmessage_addobjects {
+uint8_t PlayerGenderLetter(CQDClientApp& r_app);
+}  // namespace qdcmessage_addobjects
+
 struct CQDCItemAppearance {
     uint32_t m_nBaseItem = 0;
     uint8_t m_aModelParts[CQDCItem::kAppearanceParts] = {};

@@ -29,6 +29,7 @@ struct CQDCItemDetails;
 class CQDCCreatureStats;
 class CQDCItem;
 class CPanelInventory;
+class CPanelQuickBar;
 struct CQDCHandedItemLooks;
 struct CQDCHandedItemDetails;
 
@@ -388,6 +389,26 @@ public:
     int HandleSafeProjectileMessage(uint8_t a_nMinor);
     int HandleProjectileLaunch();
     int HandleWhirlwindAttack(int32_t a_bWithResults);
+    // ---- Player list (major 10), party (14), server status (1), sound objects (23) ----
+    int HandlePlayerListMessage(uint8_t a_nMinor);
+    int HandlePartyMessage(uint8_t a_nMinor);
+    int HandleServerStatusMessage(uint8_t a_nMinor);
+    int HandleSoundVolume();
+    int HandleSoundPosition();
+    // The player id the join and leave lines were completed with.
+    uint32_t m_nTokenPlayerId = 0;
+    // The raw module-running answer as it was last handed to the network layer.
+    std::vector<uint8_t> m_aRawAnswer;
+
+    // ---- Level-up (29), quick bar (30), game master (31), module minors 3, 9 and 13 ----
+    int HandleLevelUpMessage(uint8_t a_nMinor);
+    // Minor 1 fills every slot (a_bAll 1), minor 2 the one slot the dispatcher read.
+    int HandleQuickbarMessage(uint8_t a_nSlot, int32_t a_bAll);
+    // Consumed whole and refused without a game master's connection or cheats.
+    int HandleDungeonMasterMessage(uint8_t a_nMinor);
+    int HandleModuleTimeOfDay();
+    int HandleModulePause();
+    int HandleModuleServerText();
 
 private:
     // A dialog text: empty ones become the talk-table text of the end-of-talk flag, others get
@@ -453,6 +474,13 @@ private:
     int HandleAmbient(uint8_t a_nMinor);
     int HandleLevelUpSecond(uint8_t a_nMinor);
     int HandleModuleAnnouncement();
+    // One quick-bar slot's kind and fields; a slot past the bar is read and changes nothing. 0 on
+    // an overflow or an item that cannot be made.
+    int ReadQuickbarSlot(CPanelQuickBar& r_panel, uint8_t a_nSlot);
+    // A quick-bar item's appearance and details after its id: made when unknown, then its details.
+    int TakeQuickbarItem(uint32_t a_oidItem);
+    int HandleDungeonMasterPalettes();
+    int HandleDungeonMasterModuleList();
     int HandleModuleBackToCharacters();
     int HandleAreaLoad();
     int HandleAreaLights(CQDCArea* a_pArea);

@@ -152,6 +152,9 @@ public:
     void MarkLightingDirty() { m_bLightingDirty = 1; }
     void CreateSkybox() { m_bSkybox = 1; }
     void RemoveSkybox() { m_bSkybox = 0; }
+    // The sky shown: 1 the day's, 3 the night's (the time of day switches it).
+    void SelectSky(uint8_t a_nSky) { m_nSelectedSky = a_nSky; }
+    uint8_t m_nSelectedSky = 0;
     void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
     // The area's main scene stops or resumes its animation for a pause.
     void SetScenePaused(int32_t a_bPaused) { m_bScenePaused = a_bPaused; }

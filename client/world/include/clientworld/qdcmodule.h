@@ -182,6 +182,41 @@ public:
     // The module's hak archives, by name, in the order the server listed them.
     std::vector<CTavString> m_aHaks;
 
+    // ---- The server's time of day and the game master's object list ----
+    // Phase 1 day, 2 night, 3 dawn, 4 dusk; the duration (milliseconds) is that of a dawn or dusk.
+    void SetTimeOfDay(uint8_t a_nPhase, uint32_t a_nDurationMs, int32_t a_bForce)
+    {
+        m_nTimeOfDay = a_nPhase;
+        m_fTimeOfDayTransition = static_cast<float>(a_nDurationMs) / 1000.0f;
+        m_fSecondsPerHour = static_cast<float>(m_nMinutesPerHour) * 60.0f;
+        m_bTimeOfDayForced = a_bForce;
+        ++m_nTimeOfDayChanges;
+    }
+    float m_fTimeOfDayTransition = 0.0f;
+    float m_fSecondsPerHour = 0.0f;
+    int32_t m_bTimeOfDayForced = 0;
+    int32_t m_nTimeOfDayChanges = 0;
+    // Three byte values and a word the server keeps the module's time of day with.
+    uint8_t m_anTimeOfDayValues[3] = {0, 0, 0};
+    uint32_t m_nTimeOfDayWord = 0;
+    struct CListedObject {
+        uint32_t m_oidObject;
+        CTavString m_sName;
+        CTavString m_sTag;
+    };
+    void ResetObjectList(uint32_t a_nCount)
+    {
+        m_aObjectList.clear();
+        m_aObjectList.reserve(a_nCount);
+    }
+    void AddListedObject(uint32_t a_oidObject, const CTavString& a_sName, const CTavString& a_sTag)
+    {
+        m_aObjectList.push_back({a_oidObject, a_sName, a_sTag});
+    }
+    // A copy of the module's resource name.
+    CTavString GetResourceName() const { return m_sResourceName; }
+    std::vector<CListedObject> m_aObjectList;
+
     // ---- The server's steering of the camera ----
     // Where the camera moves to over the transition (seconds, at most 180): distance and pitch
     // within the client's shared camera limits, facing in degrees.

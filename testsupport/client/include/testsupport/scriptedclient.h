@@ -219,6 +219,9 @@ public:
     const std::vector<SingleRoll>& SingleRolls() const { return m_singleRolls; }
     // Each experience award (feedback 182) on its own, in order of arrival.
     const std::vector<int32_t>& ExperienceAwards() const { return m_experienceAwards; }
+    // The creatures of the player's party bar as the Party messages left it (1 the whole party,
+    // 3 joining, 4 leaving), without the top bit.
+    const std::set<uint32_t>& PartyMembers() const { return m_partyMembers; }
 
     // Called by the network layer's application with a complete message.
     void OnMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
@@ -261,6 +264,7 @@ private:
     uint64_t m_nBytesReceived = 0;
     int m_nUpdates = 0;
     std::set<uint32_t> m_deaths;
+    std::set<uint32_t> m_partyMembers;
     int32_t m_nExperienceGained = 0;
     std::set<uint32_t> m_trapTriggers;
     std::vector<AttackRoll> m_attackRolls;

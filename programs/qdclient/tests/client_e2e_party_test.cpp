@@ -1,0 +1,84 @@
+// The party end to end: the game client invites the scripted player into its party over the real
+// server, and both sides' party views end with both creatures.
+#include "client_e2e_fixture.h"
+
+#include "client/qdcplayer.h"
+#include "clientgui/panelpartybar.h"
+
+namespace qdv::test::client_e2e {
+namespace {
+
+// The record of the client's player list with (a_bSame) or without that player name; null when none.
+const CQDCPlayer* ListedPlayer(CQDClientApp& r_app, const std::string& a_sName, bool a_bSame = true)
+{
+    for (const std::unique_ptr<CQDCPlayer>& r_pPlayer : r_app.GetInternal()->m_aPlayerList) {
+        if ((std::string(r_pPlayer->m_sPlayerName.CStr()) == a_sName) == a_bSame) {
+            return r_pPlayer.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ClientEndToEnd, TwoPlayersFormAPartyAndBothPartyBarsListBoth)
+{
+    // Every player begins in a party of its own, not in the one party of the whole server.
+    std::ofstream(m_sGame + "/qdvplayer.ini", std::ios::app) << "\n[Server Options]\nOne Party Only=0\n";
+    StartServer();
+    EnterWatcher("Wit");
+    StartClient();
+    JoinThroughFrontEnd("Hero");
+    ScriptedClient& r_witness = *m_watcher;
+
+    // The player list names the witness with its creature, as the server knows it.
+    const CQDCPlayer* l_pWitness = nullptr;
+    const CQDCPlayer* l_pOwn = nullptr;
+    ASSERT_TRUE(Play([&] {
+        l_pWitness = ListedPlayer(App(), "Wit");
+        l_pOwn = ListedPlayer(App(), "Wit", false);
+        return l_pWitness != nullptr && l_pWitness->m_nCreatureId != kInvalidId && l_pOwn != nullptr &&
+               l_pOwn->m_nCreatureId != kInvalidId;
+    })) << "the player list has no record of both players; received " << ReceivedKeys();
+    const uint32_t l_oidWitness = l_pWitness->m_nCreatureId;
+    EXPECT_EQ(l_oidWitness & ~kSentIdBit, r_witness.OwnCreature());
+    EXPECT_EQ(std::string(l_pWitness->m_sCharacterName.CStr()), "Wit Tester");
+    const uint32_t l_oidHero = l_pOwn->m_nCreatureId;
+    CPanelPartyBar* l_pBar = App().GetPartyBar();
+    ASSERT_NE(l_pBar, nullptr);
+    EXPECT_EQ(std::string(l_pOwn->m_sCharacterName.CStr()), "Hero Tester");
+
+    // The client invites through its own party sender; the witness accepts the invitation it has.
+    ASSERT_EQ(Message().SendPartyCommand(4, l_oidWitness), 1);
+    ASSERT_TRUE(Play([&] {
+        const std::vector<uint16_t>& r_feedback = r_witness.Feedback();
+        return std::find(r_feedback.begin(), r_feedback.end(), uint16_t{37}) != r_feedback.end();
+    })) << "the witness heard of no invitation; its feedback " << [&] {
+        std::string l_sText;
+        for (uint16_t l_n : r_witness.Feedback()) {
+            l_sText += std::to_string(l_n) + " ";
+        }
+        return l_sText;
+    }();
+    EXPECT_TRUE(l_pBar->m_aMembers.empty()) << "each player starts in a party of its own";
+    ASSERT_TRUE(r_witness.Send(14, 11, [](CQDMessage& r_m) { ScriptedClient::WriteObjectId(r_m, kInvalidId); }));
+
+    // Each side's bar shows its own player apart and lists the other member: the server never lists
+    // a player's own creature to it.
+    const std::set<uint32_t> l_witnessView = {l_oidHero & ~kSentIdBit};
+    EXPECT_TRUE(Play([&] {
+        return l_pBar->FindMember(l_oidWitness) != nullptr && r_witness.PartyMembers() == l_witnessView;
+    })) << "the client's bar holds " << l_pBar->m_aMembers.size() << " members, the witness's "
+        << r_witness.PartyMembers().size() << "; received " << ReceivedKeys();
+    ASSERT_EQ(l_pBar->m_aMembers.size(), 1u);
+    // The member's creature is known to the client: both stand in the entry area.
+    EXPECT_EQ(l_pBar->m_aMembers[0].m_bHasCreature, 1);
+    EXPECT_EQ(l_pBar->FindMember(l_oidHero), nullptr);
+
+    // The witness leaves: both bars drop the other member.
+    ASSERT_TRUE(r_witness.Send(14, 6, [](CQDMessage& r_m) { ScriptedClient::WriteObjectId(r_m, kInvalidId); }));
+    EXPECT_TRUE(Play([&] { return l_pBar->m_aMembers.empty() && r_witness.PartyMembers().empty(); }))
+        << "the client's bar holds " << l_pBar->m_aMembers.size() << " members after the leave";
+}
+
+}  // namespace qdv::test::client_e2e
