@@ -47,4 +47,14 @@ public:
     CResRef m_cPlayerPortrait;
     int32_t m_nPlayerHitPoints = 0;
     int32_t m_nPlayerMaxHitPoints = 0;
+
+    // ---- The eight buttons: 0 "MapButton" ... 7 "PvpButton", each with its encouraged look ----
+    static constexpr int kButtons = 8;
+    void SetButtonEncouraged(uint8_t a_nButton, int32_t a_bEncouraged)
+    {
+        if (a_nButton < kButtons) {
+            m_abButtonEncouraged[a_nButton] = a_bEncouraged != 0 ? 1 : 0;
+        }
+    }
+    int32_t m_abButtonEncouraged[kButtons] = {};
 };
