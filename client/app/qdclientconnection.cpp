@@ -72,21 +72,47 @@ class CClientConnectionNet final : public CQDClientConnectionNet {
 public:
     explicit CClientConnectionNet(CQDClientApp* a_pApp) : m_pApp(a_pApp) {}
 
+    // A dotted address needs no name service. A name waits for the network layer's one lookup while
+    // the master server's address is still being looked up, then takes it.
     int StartHostLookup(const CTavString& a_sHost) override
     {
-        CNetworkLayer* l_pLayer = Layer();
-        return l_pLayer != nullptr && l_pLayer->StartHostLookup(a_sHost, kLookupSeconds, 0) ? 1 : 0;
+        EndHostLookup();
+        m_sHost = a_sHost;
+        m_bResolved = qdv::sock::ParseDotted(a_sHost.CStr(), m_nAddress) ? 1 : 0;
+        m_bWaiting = m_bResolved == 0 ? 1 : 0;
+        return Layer() != nullptr ? 1 : 0;
     }
     int GetHostLookupState(uint32_t& r_nAddress) override
     {
         CNetworkLayer* l_pLayer = Layer();
-        return l_pLayer != nullptr ? l_pLayer->PollHostLookup(r_nAddress) : 0;
+        if (m_bResolved != 0) {
+            r_nAddress = m_nAddress;
+            return 1;
+        }
+        if (l_pLayer == nullptr) {
+            return 0;
+        }
+        if (m_bWaiting != 0) {
+            if (m_pApp->GetInternal()->m_nMasterServerLookup != 0) {
+                return 2;
+            }
+            m_bWaiting = 0;
+            if (!l_pLayer->StartHostLookup(m_sHost, kLookupSeconds, 0)) {
+                return 0;
+            }
+            m_bStarted = 1;
+        }
+        return m_bStarted != 0 ? l_pLayer->PollHostLookup(r_nAddress) : 0;
     }
     void EndHostLookup() override
     {
-        if (CNetworkLayer* l_pLayer = Layer()) {
+        CNetworkLayer* l_pLayer = Layer();
+        if (m_bStarted != 0 && l_pLayer != nullptr) {
             l_pLayer->CancelHostLookup();
         }
+        m_bStarted = 0;
+        m_bWaiting = 0;
+        m_bResolved = 0;
     }
     void EndServerQueries() override
     {
@@ -165,6 +191,11 @@ private:
     }
 
     CQDClientApp* m_pApp;
+    CTavString m_sHost;
+    uint32_t m_nAddress = 0;
+    int32_t m_bResolved = 0;
+    int32_t m_bWaiting = 0;
+    int32_t m_bStarted = 0;
 };
 
 void OnDirectQuestionDone(CPanel* /*a_pPanel*/, uint32_t a_nResult, void* a_pContext)
