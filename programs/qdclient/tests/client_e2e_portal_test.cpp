@@ -131,6 +131,9 @@ TEST_F(ClientPortal, WithThePlayersWordTheCharacterMovesToTheOtherServerAndEnter
         << "the client did not arrive in the destination's yard; the front end is in state "
         << l_pFrontEnd->GetJoinState() << ", the transfer in state " << Connection().GetState();
     EXPECT_EQ(l_nQuestions, 0) << "the player was asked more than once";
+    // The destination text names a place: it never becomes the text the client answers a password
+    // request with.
+    EXPECT_STRNE(App().GetInternal()->m_sServerText.CStr(), CQDClientConnection::kTargetPlaceholder);
     EXPECT_EQ(Connection().GetState(), CQDClientConnection::kIdle);
 
     // The destination has the character: another player there sees her.
