@@ -803,6 +803,10 @@ void CQDClientConnection::Reset()
 
 void CQDClientConnection::ResetKeepingTarget()
 {
+    // The destination is asked nothing more once the move is over, taken or not.
+    if (m_pNet != nullptr && m_nState != kIdle) {
+        m_pNet->EndServerQueries();
+    }
     m_bDirect = 0;
     m_sHost = CTavString();
     m_pPortalPanel = nullptr;
