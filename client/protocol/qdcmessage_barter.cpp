@@ -49,7 +49,8 @@ void MoveItem(CQDCItem& r_item, CGuiItemGrid* a_pFrom, CGuiItemGrid* a_pTo)
     if (a_pFrom != nullptr && a_pFrom->GetItemAt(r_item.m_nGridColumn, r_item.m_nGridRow) == r_item.m_idSelf) {
         a_pFrom->RemoveItemAt(r_item.m_nGridColumn, r_item.m_nGridRow);
     }
-    if (a_pTo != nullptr && a_pTo->AddItemAt(r_item.m_idSelf, r_item.m_nRequestedColumn, r_item.m_nRequestedRow, 1) != 0) {
+    if (a_pTo != nullptr &&
+        a_pTo->AddItemAt(r_item.m_idSelf, r_item.m_nRequestedColumn, r_item.m_nRequestedRow, 1) != 0) {
         r_item.m_nGridColumn = r_item.m_nRequestedColumn;
         r_item.m_nGridRow = r_item.m_nRequestedRow;
     }

@@ -318,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     1, [](PanelsTest& t) { EXPECT_EQ(static_cast<PanelMessages&>(t).ChatLines(),
                                                      std::vector<std::string>{"Fallback."}); }},
-        HandlerCase{"BarterStateBitsOfTheStarter", 35, 11, [](PanelsTest& t) { static_cast<PanelMessages&>(t).Barter(1); },
+        HandlerCase{"BarterStateBitsOfTheStarter", 35, 11,
+                    [](PanelsTest& t) { static_cast<PanelMessages&>(t).Barter(1); },
                     Barter7(0x1 | 0x8), 1,
                     [](PanelsTest& t) {
                         const CPanelBarter& r_panel = BarterOf(t);
@@ -644,7 +645,10 @@ INSTANTIATE_TEST_SUITE_P(
                         r.WriteByte(1);
                         r.WriteByte(2, 4);
                     },
-                    1, [](PanelsTest& t) { EXPECT_EQ(static_cast<PanelMessages&>(t).ShellMessage(), "Wrong version."); }},
+                    1,
+                    [](PanelsTest& t) {
+                        EXPECT_EQ(static_cast<PanelMessages&>(t).ShellMessage(), "Wrong version.");
+                    }},
         HandlerCase{"SaveLoadOtherMinor", 45, 2, nullptr, nullptr, 1, nullptr},
         // The shut-down notice.
         HandlerCase{"ShutDownNoticeWithItsSeconds", 47, 0, nullptr, [](CQDMessage& r) { r.WriteDword(30); }, 1,
