@@ -469,6 +469,7 @@ void CNetworkLayerInternal::HandleInfoAnswer(int32_t a_nSource, const uint8_t* a
                 l_bChanged = true;
             }
             l_entry.m_nLastSeen = Now();
+            l_entry.m_bInfoArrived = true;
             if (l_bChanged) {
                 MarkEntryChanged(i);
             }

@@ -501,7 +501,7 @@ int CQDClientApp::MainLoop()
 
     // 10. The connection state machine; the front end's panels take their step with the GUI.
     if (r_in.m_pConnection != nullptr) {
-        r_in.m_pConnection->Step();
+        r_in.m_pConnection->Update();
     }
     if (r_in.m_pFrontEnd != nullptr) {
         r_in.m_pFrontEnd->Update();

@@ -338,7 +338,7 @@ uint32_t CQDClientApp::GetEndOfLoadStrRef(int32_t a_nCode)
 CQDClientConnection* CQDClientApp::CreateConnectionStateMachine()
 {
     if (m_pInternal->m_pConnection == nullptr) {
-        m_pInternal->m_pConnection = std::make_unique<CQDClientConnection>();
+        m_pInternal->m_pConnection = std::make_unique<CQDClientConnection>(this);
     }
     return m_pInternal->m_pConnection.get();
 }

@@ -181,6 +181,16 @@ int CQDFrontEnd::JoinServer(const CTavString& a_sAddress, const CTavString& a_sP
     return 1;
 }
 
+int CQDFrontEnd::JoinTransferServer(const CTavString& a_sAddress, const CTavString& a_sPassword)
+{
+    m_bTransferJoin = 0;
+    if (JoinServer(a_sAddress, a_sPassword) == 0) {
+        return 0;
+    }
+    m_bTransferJoin = 1;
+    return 1;
+}
+
 void CQDFrontEnd::EndGame()
 {
     if (g_pAppManager != nullptr) {
@@ -225,13 +235,17 @@ void CQDFrontEnd::StepConnecting()
     CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
     if (m_bMultiplayer != 0) {
         CQDClientConnection* l_pConnection = m_pApp->CreateConnectionStateMachine();
-        if (l_pConnection->GetState() == CQDClientConnection::kFailed) {
+        if (l_pConnection->GetJoinState() == CQDClientConnection::kJoinFailed) {
+            if (m_bTransferJoin != 0) {
+                m_bTransferJoin = 0;
+                l_pConnection->OnConnectPanelEnd(0);
+            }
             CTavString l_sLine;
             l_sLine.Format("the server refused the connection (result %d)", l_pConnection->GetConnectResult());
             AbandonGame(l_sLine.CStr());
             return;
         }
-        if (l_pConnection->GetState() != CQDClientConnection::kConnected) {
+        if (l_pConnection->GetJoinState() != CQDClientConnection::kJoinConnected) {
             return;
         }
     } else if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
@@ -242,6 +256,16 @@ void CQDFrontEnd::StepConnecting()
     }
     Log(CTavString("connected"));
     m_eJoin = m_bMultiplayer != 0 ? kChoosingCharacter : kStartingModule;
+    if (m_bTransferJoin != 0) {
+        m_bTransferJoin = 0;
+        // The character came along from the last server: it enters as it is.
+        if (m_pApp->CreateConnectionStateMachine()->OnConnectPanelEnd(3) != 0) {
+            m_pApp->GetInternal()->m_preGame.m_bMayChoose = 0;
+            m_cCharacter = CResRef("transferred");
+            Log(CTavString("sent the transferred character"));
+            m_eJoin = kEntering;
+        }
+    }
 }
 
 void CQDFrontEnd::StepStartingModule()
@@ -366,6 +390,10 @@ void CQDFrontEnd::Update()
 {
     if (m_pConnectPanel != nullptr && !m_pConnectPanel->IsOpen() && m_eJoin != kNoGame) {
         m_pConnectPanel.reset();
+    }
+    // The old server is left while a panel of a transfer waits for the player: the game is not over.
+    if (m_pApp->GetInternal()->m_pConnection != nullptr && m_pApp->GetInternal()->m_pConnection->IsHoldingGame() != 0) {
+        return;
     }
     switch (m_eJoin) {
     case kNoGame:

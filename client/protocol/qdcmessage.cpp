@@ -130,8 +130,24 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleBarter(a_nMinor);
     case QD_MAJOR_AMBIENT:
         return HandleAmbient(a_nMinor);
+    case QD_MAJOR_GUI_CHARACTER_SHEET:
+        return HandleCharacterSheetMessage(a_nMinor);
+    case QD_MAJOR_POPUP_GUI_PANEL:
+        return HandlePopUpPanelMessage(a_nMinor);
+    case QD_MAJOR_PVP:
+        return HandlePVPMessage(a_nMinor);
+    case QD_MAJOR_PORTAL:
+        return HandlePortalTransfer(a_nMinor);
+    case QD_MAJOR_SAVE_LOAD:
+        return HandleSaveLoadMessage(a_nMinor);
+    case QD_MAJOR_GUI_PARTY_BAR:
+        return HandlePartyBarMessage(a_nMinor);
+    case QD_MAJOR_SHUT_DOWN_SERVER:
+        return HandleShutDownServer(a_nMinor);
     case QD_MAJOR_LEVEL_UP_SECOND:
         return HandleLevelUpSecond(a_nMinor);
+    case QD_MAJOR_PLAY_MODULE_CHARACTER_LIST:
+        return HandlePlayModuleCharacterList(a_nMinor);
     case QD_MAJOR_LOGIN:
         return HandleLoginMessage(a_nMinor);
     case QD_MAJOR_CHAR_LIST:
@@ -205,60 +221,8 @@ int CQDCMessage::HandleVoiceChat(uint8_t a_nMinor)
     return 1;
 }
 
-int CQDCMessage::HandleBarter(uint8_t a_nMinor)
-{
-    if (a_nMinor == 4) {
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        ReadBool();
-        if (IsReadUnderflow() || IsReadOverflow()) {
-            return 0;
-        }
-        // No barter panel is open before the panels exist.
-        return 1;
-    }
-    if (a_nMinor == 8 || a_nMinor == 10) {
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        ReadBool();
-        ReadBool();
-        if (IsReadUnderflow() || IsReadOverflow()) {
-            return 0;
-        }
-        return 1;
     }
     return 0;
-}
-
-int CQDCMessage::HandleAmbient(uint8_t a_nMinor)
-{
-    if (a_nMinor != 1 && a_nMinor != 2 && a_nMinor != 4) {
-        return 0;
-    }
-    if (IsReadOverflow()) {
-        return 0;
-    }
-    if (a_nMinor == 2) {
-        ReadInt(32);
-    } else {
-        ReadBool();
-    }
-    if (IsReadOverflow() || IsReadUnderflow()) {
-        return 0;
-    }
-    // The area's music player comes with the client's area.
-    return 1;
-}
-
-int CQDCMessage::HandleLevelUpSecond(uint8_t /*a_nMinor*/)
-{
-    if (IsReadOverflow()) {
-        return 0;
-    }
-    // Minor 1's handler is built with the level-up panels; its answer would not count here.
-    return IsReadOverflow() || IsReadUnderflow() ? 0 : 1;
 }
 
 CTavString CQDCMessage::ReadStrRefOrString(CTavString& r_sText, CResRef& r_cSound, float* r_pSoundLength)

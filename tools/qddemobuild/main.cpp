@@ -5,7 +5,8 @@
 // module "modules/demo.mod". Every reference is checked and every script compiled first; a fault
 // is printed as "<file>:<line>: <message>" and leaves no installation behind (an earlier one
 // stays as it was). "--compiler <program>" names the script compiler (default: the qdscriptc
-// built beside this program).
+// built beside this program). "--portal <host:port>" makes the flagstones send whoever steps on them
+// to that server.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,12 +28,15 @@ int main(int argc, char** argv)
             l_options.compiler = argv[++i];
         } else if (l_sArg == "--module" && i + 1 < argc) {
             l_options.moduleName = argv[++i];
+        } else if (l_sArg == "--portal" && i + 1 < argc) {
+            l_options.portalAddress = argv[++i];
         } else {
             l_args.push_back(l_sArg);
         }
     }
     if (l_args.size() < 3) {
-        std::cerr << "usage: qddemobuild [--compiler <qdscriptc>] [--module <name>] <installation folder> "
+        std::cerr << "usage: qddemobuild [--compiler <qdscriptc>] [--module <name>] [--portal <host:port>] "
+                     "<installation folder> "
                      "<demo sources> <rules folder> [talk-table texts...]\n";
         return 2;
     }

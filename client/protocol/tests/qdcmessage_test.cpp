@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"AmbientMusicDelayCutShort", ServerMessage(40, 2, Bytes({0x10})), 0,
                     Line("OVERFLOW", "Ambient", "0x02")},
         RoutingCase{"AmbientBattleMusic", ServerMessage(40, 4, Bools({0})), 1, ""},
-        RoutingCase{"AmbientNotInline", ServerMessage(40, 3), 0, ""},
+        RoutingCase{"AmbientMusicWithoutItsFields", ServerMessage(40, 3), 0, Line("OVERFLOW", "Ambient", "0x03")},
         RoutingCase{"SecondLevelUpMinorTwoEmpty", ServerMessage(48, 2), 1, ""},
         RoutingCase{"SecondLevelUpLeftOver", ServerMessage(48, 2, Bytes({1})), 0, Line("UNDERFLOW", "LevelUp", "0x02")},
         RoutingCase{"QuickbarSlotWithoutRecord", ServerMessage(30, 2, Bytes({5})), 0, ""},

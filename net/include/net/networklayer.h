@@ -131,6 +131,8 @@ public:
     bool m_bDetailsReceived;
     uint32_t m_nLastSeen;
     CTavString m_sAddressText;
+    // Set by every information answer, changed or not; the reader that waits for one clears it.
+    bool m_bInfoArrived = false;
 };
 
 // Holds the socket layer's datagrams for the length of a scope, so that what one pass sends

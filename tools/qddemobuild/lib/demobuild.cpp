@@ -318,6 +318,35 @@ private:
 
     // ---- Scripts: every source with an entry function is compiled; the others are includes.
 
+    // The flagstones' script with the move to the portal address as the first line of its main,
+    // written beside the compiled scripts; r_compiled becomes that copy.
+    bool AddPortalCall(const std::string& a_sText, const fs::path& a_source, const fs::path& a_copy,
+                       fs::path& r_compiled)
+    {
+        const std::string& l_sAddress = m_options.portalAddress;
+        if (l_sAddress.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:") !=
+            std::string::npos) {
+            Error("the portal address holds a character that is not a letter, digit, '.', '-' or ':'");
+            return false;
+        }
+        std::smatch l_match;
+        if (!std::regex_search(a_sText, l_match, std::regex(R"(void\s+main\s*\(\s*\)\s*\{)"))) {
+            Error(a_source, 1, "no main to send the player to the portal address from");
+            return false;
+        }
+        const size_t l_nAt = static_cast<size_t>(l_match.position(0) + l_match.length(0));
+        const std::string l_sCopy = a_sText.substr(0, l_nAt) + " SendPlayerToServer(GetEnteringObject(), \"" +
+                                    l_sAddress + "\", \"\", \"\", 1);" + a_sText.substr(l_nAt);
+        std::ofstream l_out(a_copy, std::ios::binary);
+        l_out << l_sCopy;
+        if (!l_out.good()) {
+            Error("cannot write the flagstones' script with the portal call");
+            return false;
+        }
+        r_compiled = a_copy;
+        return true;
+    }
+
     void CompileScripts()
     {
         const fs::path l_folder = m_options.demo / "module" / "scripts";
@@ -337,6 +366,12 @@ private:
                 continue;
             }
             const std::string l_sName = Lower(l_source.stem().string());
+            fs::path l_compiled = l_source;
+            if (l_sName == "demo_stepped" && !m_options.portalAddress.empty()) {
+                if (!AddPortalCall(l_sText, l_source, l_output / l_source.filename(), l_compiled)) {
+                    continue;
+                }
+            }
             const bool l_bConditional = l_sText.find("StartingConditional") != std::string::npos;
             if (!l_bConditional && !std::regex_search(l_sText, std::regex(R"(void\s+main\s*\()"))) {
                 continue;
@@ -350,7 +385,7 @@ private:
             const std::string l_sCommand = Quote(m_options.compiler) + (l_bConditional ? " -c" : "") + " -s " +
                                            Quote((m_options.rules / "qdscript.nss").string()) + " -i " +
                                            Quote(l_folder.string()) + " -o " + Quote(l_output.string()) + " " +
-                                           Quote(l_source.string()) + " 2>&1";
+                                           Quote(l_compiled.string()) + " 2>&1";
             std::string l_sOutput;
             int l_nStatus = -1;
             if (FILE* l_pPipe = ::popen(l_sCommand.c_str(), "r")) {

@@ -19,9 +19,11 @@
 #include "clientgui/panelbarter.h"
 #include "clientgui/panelcharactersheet.h"
 #include "clientgui/panelexamine.h"
+#include "clientgui/paneldeathoptions.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelpartybar.h"
 #include "clientgui/panelplayerstate.h"
+#include "clientgui/panelportal.h"
 #include "clientgui/panelspellbook.h"
 #include "clientgui/panelstore.h"
 #include "clientgui/qdcjournal.h"
@@ -526,6 +528,22 @@ public:
     std::unique_ptr<CPanelAreaMap> m_pAreaMap;
     // ---- The game master's task bar; null without one ----
     std::unique_ptr<CPanelDMTaskBar> m_pDMTaskBar;
+    // ---- The portal panel, the death options, the party invitation and the timed event ----
+    // The portal panel is made on first use and kept; the death options and the timed event only
+    // while shown.
+    std::unique_ptr<CPanelPortal> m_pPortalPanel;
+    std::unique_ptr<CPanelDeathOptions> m_pDeathOptions;
+    std::unique_ptr<CPanelTimedEvent> m_pTimedEvent;
+    // Shows the invitation of that player in place of one still up.
+    void ShowPartyInvitation(const CTavString& a_sPlayer)
+    {
+        delete m_pPartyInvitation;
+        m_pPartyInvitation = new CPanelPartyInvitation(a_sPlayer);
+        m_pPartyInvitation->Open();
+    }
+    // The player list panel shows the reaction table again.
+    void RefreshPlayerList() { ++m_nPlayerListRefreshes; }
+    int32_t m_nPlayerListRefreshes = 0;
 };
 
 // The client objects that update every frame.

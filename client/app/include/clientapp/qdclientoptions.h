@@ -85,6 +85,8 @@ public:
     int32_t m_bEmoteUsageLogging = 0;
     int32_t m_bSwearFilter = 0;
     int32_t m_bVisibleCloaks = 1;
+    // The progress panel of a timed event (resting, a spell's casting) is shown.
+    int32_t m_bTimedEventNotices = 1;
 
     // Copies of the chat colour tokens the option loading stored.
     CTavString GetTalkColor() const { return m_sTalkColor; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "clientgui/panel.h"
 #include "tavbase/tavstring.h"
@@ -44,6 +45,33 @@ public:
     CTavString m_sOfficialModuleName;
     int32_t m_nRefreshes = 0;
     int32_t m_bPlayEnabled = 0;
+    // ---- The characters in play, as the server lists them ----
+    struct Entry {
+        static constexpr int kClasses = 10;
+        uint32_t m_nId = 0;
+        CTavString m_sLabel;
+        uint16_t m_nPortraitId = 0;
+        CTavString m_sPortrait;
+        uint8_t m_nClassCount = 0;
+        uint8_t m_anClass[kClasses] = {};
+        uint8_t m_anLevel[kClasses] = {};
+    };
+    // An entry of the same id is replaced in its place.
+    void AddOrUpdateEntry(const Entry& a_entry)
+    {
+        for (Entry& r_entry : m_aEntries) {
+            if (r_entry.m_nId == a_entry.m_nId) {
+                r_entry = a_entry;
+                return;
+            }
+        }
+        m_aEntries.push_back(a_entry);
+    }
+    void RemoveEntry(uint32_t a_nId)
+    {
+        std::erase_if(m_aEntries, [a_nId](const Entry& a_entry) { return a_entry.m_nId == a_nId; });
+    }
+    std::vector<Entry> m_aEntries;
 };
 
 // The logo sequence at start-up, made with its argument; other front-end panels read it through

@@ -54,6 +54,9 @@ public:
     int StartModule(const CTavString& a_sModule);
     // Multiplayer: joins the server at the address over UDP. 0 when the address cannot be read.
     int JoinServer(const CTavString& a_sAddress, const CTavString& a_sPassword);
+    // The join that ends a transfer through a portal: as JoinServer, but once connected the
+    // connection state machine sends the character it carries instead of a vault character.
+    int JoinTransferServer(const CTavString& a_sAddress, const CTavString& a_sPassword);
     // The game ends: the in-process server (if any) goes and the game is not networked any more.
     void EndGame();
     // Once a frame: the join's next step, the start of the command line's module, and the end of a
@@ -93,4 +96,6 @@ private:
     int32_t m_bAreaSeen = 0;
     uint32_t m_nAreaSeenAt = 0;
     int32_t m_bAreaReported = 0;
+    // The join in progress ends a transfer.
+    int32_t m_bTransferJoin = 0;
 };

@@ -72,4 +72,13 @@ public:
     // The member the player last picked on the bar; the invalid id when none.
     uint32_t m_oidSelected = QD_OBJECT_INVALID;
     int32_t m_nRefreshes = 0;
+    // ---- The eight buttons: 0 "MapButton" ... 7 "PvpButton", each with its encouraged look ----
+    static constexpr int kButtons = 8;
+    void SetButtonEncouraged(uint8_t a_nButton, int32_t a_bEncouraged)
+    {
+        if (a_nButton < kButtons) {
+            m_abButtonEncouraged[a_nButton] = a_bEncouraged != 0 ? 1 : 0;
+        }
+    }
+    int32_t m_abButtonEncouraged[kButtons] = {};
 };

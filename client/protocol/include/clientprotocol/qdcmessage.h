@@ -606,4 +606,18 @@ public:
     int HandleCheatPony();
     int HandleItemRemoved();
     int HandlePlaceableUnpickable();
+    // ---- Barter (35), the character sheet (21), PVP (41), the party bar (46), ambient (40),
+    //      pop-up panels (36), the portal (42), save/load (45), the shut-down notice (47), timed
+    //      events (48) and the characters in play (49) ----
+    int HandleCharacterSheetMessage(uint8_t a_nMinor);
+    int HandleBarterStart();
+    int HandleBarterState();
+    int HandlePVPMessage(uint8_t a_nMinor);
+    int HandlePartyBarMessage(uint8_t a_nMinor);
+    int HandlePopUpPanelMessage(uint8_t a_nMinor);
+    int HandlePortalTransfer(uint8_t a_nMinor);
+    int HandleSaveLoadMessage(uint8_t a_nMinor);
+    int HandleShutDownServer(uint8_t a_nMinor);
+    int HandleTimedEvent(uint8_t a_nMinor);
+    int HandlePlayModuleCharacterList(uint8_t a_nMinor);
 };

@@ -334,5 +334,27 @@ INSTANTIATE_TEST_SUITE_P(Tiles, DemoTileModel, ::testing::Values("demo_floor", "
                              return qdv::test::CaseName(a_info.param, a_info.index);
                          });
 
+
+// The flagstones' script sends whoever steps on them to the portal address; an address that could
+// break out of the script's string is refused before anything is built.
+TEST_F(DemoBuildTest, ThePortalAddressGoesIntoTheFlagstonesScriptOnly)
+{
+    m_options.portalAddress = "127.0.0.1:5122";
+    ASSERT_TRUE(Build()) << (m_errors.empty() ? "" : m_errors.front());
+    const std::string l_sModule = ReadText(m_options.target / "modules" / "demo.mod");
+    EXPECT_NE(l_sModule.find("127.0.0.1:5122"), std::string::npos);
+    EXPECT_EQ(ReadText(m_root / "demo" / "module" / "scripts" / "demo_stepped.nss"),
+              ReadText(fs::path(QDV_SOURCE_DIR) / "data" / "demo" / "module" / "scripts" / "demo_stepped.nss"))
+        << "the sources stay as they were";
+
+    fs::remove_all(m_options.target);
+    m_options.portalAddress = "1.2.3.4:5\"); DestroyObject(GetModule()); (\"";
+    EXPECT_FALSE(Build());
+    ASSERT_FALSE(m_errors.empty());
+    EXPECT_NE(m_errors.front().find("portal address"), std::string::npos) << m_errors.front();
+    EXPECT_FALSE(fs::exists(m_options.target / "modules"));
+    ExpectNoLeftovers();
+}
+
 }  // namespace
 }  // namespace qdv::demobuild

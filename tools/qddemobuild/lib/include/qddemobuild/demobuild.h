@@ -27,6 +27,9 @@ struct DemoBuildOptions {
     // The script compiler program.
     std::string compiler;
     std::string moduleName = "demo";
+    // When set ("host:port", letters, digits, '.', '-' and ':' only), the flagstones' enter script
+    // also sends whoever steps on them to that server, straight away (a direct move).
+    std::string portalAddress;
 };
 
 // False with the faults in r_errors ("<file>:<line>: <message>" where a source line is to blame).

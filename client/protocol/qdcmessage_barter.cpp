@@ -1,0 +1,260 @@
+// The barter between two players (major 35), the character sheet's close (21), the players'
+// reactions (41) and the party bar's buttons (46).
+#include <cstdint>
+
+#include "client/qdccreaturestats.h"
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdccreature.h"
+#include "clientworld/qdcitem.h"
+#include "tavbase/tlktable.h"
+
+namespace qdcmessage_barter {
+
+constexpr uint8_t kMinorStart = 2;
+constexpr uint8_t kMinorClose = 4;
+constexpr uint8_t kMinorDecline = 8;
+constexpr uint8_t kMinorAccept = 10;
+constexpr uint8_t kMinorState = 11;
+constexpr uint16_t kFeedbackTradeCancelled = 185;
+constexpr uint32_t kInvalid = 0x7f000000;
+constexpr uint32_t kServerLine = 32;
+
+uint32_t RefusalText(uint8_t a_nReason)
+{
+    switch (a_nReason) {
+    case 1:
+        return 6794;
+    case 2:
+        return 6795;
+    case 3:
+        return 6796;
+    case 4:
+        return 6797;
+    case 5:
+        return 10312;
+    case 6:
+        return 67531;
+    default:
+        return 1;
+    }
+}
+
+// The item leaves the source grid's cell where it stands (only when that cell holds it) and takes
+// the cell it was asked into in the destination grid.
+void MoveItem(CQDCItem& r_item, CGuiItemGrid* a_pFrom, CGuiItemGrid* a_pTo)
+{
+    if (a_pFrom != nullptr && a_pFrom->GetItemAt(r_item.m_nGridColumn, r_item.m_nGridRow) == r_item.m_idSelf) {
+        a_pFrom->RemoveItemAt(r_item.m_nGridColumn, r_item.m_nGridRow);
+    }
+    if (a_pTo != nullptr &&
+        a_pTo->AddItemAt(r_item.m_idSelf, r_item.m_nRequestedColumn, r_item.m_nRequestedRow, 1) != 0) {
+        r_item.m_nGridColumn = r_item.m_nRequestedColumn;
+        r_item.m_nGridRow = r_item.m_nRequestedRow;
+    }
+}
+
+}  // namespace qdcmessage_barter
+
+int CQDCMessage::HandleBarter(uint8_t a_nMinor)
+{
+    using namespace qdcmessage_barter;
+    switch (a_nMinor) {
+    case kMinorStart:
+        return HandleBarterStart();
+    case kMinorState:
+        return HandleBarterState();
+    case kMinorClose: {
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        const int32_t l_bCompleted = ReadBool();
+        if (IsReadUnderflow() || IsReadOverflow()) {
+            return 0;
+        }
+        if (CPanelBarter* l_pPanel = m_pApp->GetBarterPanel()) {
+            if (l_pPanel->m_bShowingTrade != 0) {
+                l_pPanel->ClearTrade();
+                if (l_bCompleted == 0) {
+                    m_pApp->AddFeedbackMessage(kFeedbackTradeCancelled, nullptr, CTavString());
+                }
+            }
+            if (l_pPanel->IsOpen()) {
+                l_pPanel->Close(0);
+            }
+        }
+        return 1;
+    }
+    case kMinorDecline:
+    case kMinorAccept: {
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        const int32_t l_bSide = ReadBool();
+        const int32_t l_bState = ReadBool();
+        if (IsReadUnderflow() || IsReadOverflow()) {
+            return 0;
+        }
+        if (CPanelBarter* l_pPanel = m_pApp->GetBarterPanel()) {
+            // Left is the player's side, right the other party's.
+            const int l_nSide = l_bSide == l_pPanel->m_bInitiator ? 0 : 1;
+            (a_nMinor == kMinorDecline ? l_pPanel->m_abDecline : l_pPanel->m_abAccept)[l_nSide] = l_bState;
+        }
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int CQDCMessage::HandleBarterStart()
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    const uint32_t l_oidFirst = ReadObjectId();
+    const uint32_t l_oidSecond = ReadObjectId();
+    if (IsReadOverflow() || IsReadUnderflow()) {
+        return 0;
+    }
+    CPanelBarter* l_pPanel = m_pApp->CreateBarterPanel();
+    if (l_pPanel == nullptr) {
+        return 1;
+    }
+    l_pPanel->m_bInitiator = l_oidFirst == m_pApp->GetPlayerCreatureId() ? 1 : 0;
+    l_pPanel->m_oidOtherParty = l_pPanel->m_bInitiator != 0 ? l_oidSecond : l_oidFirst;
+    l_pPanel->m_bShowingTrade = 1;
+    l_pPanel->Open();
+    return 1;
+}
+
+int CQDCMessage::HandleBarterState()
+{
+    using namespace qdcmessage_barter;
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    const uint8_t l_nKind = ReadByte(8);
+    const uint8_t l_nReason = ReadByte(8);
+    const uint32_t l_oidObject = ReadObjectId();
+    if (IsReadOverflow() || IsReadUnderflow()) {
+        return 0;
+    }
+    CPanelBarter* l_pBarter = m_pApp->GetBarterPanel();
+    switch (l_nKind) {
+    case 1: {
+        CQDGameObject* l_pObject = m_pApp->GetGameObject(l_oidObject);
+        CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_oidObject);
+        m_oidTokenSubject = l_pObject != nullptr ? l_oidObject : kInvalid;
+        m_nTokenSubjectGender =
+            l_pCreature != nullptr && l_pCreature->GetStats() != nullptr ? l_pCreature->GetStats()->m_nGender : 0;
+        CTavString l_sText;
+        CTlkFetchResult l_result;
+        if (g_pTlkTable != nullptr && g_pTlkTable->Fetch(RefusalText(l_nReason), l_result, 1) != 0) {
+            l_sText = l_result.m_sText;
+        }
+        if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
+            l_pGui->AddChatMessage(l_sText, kServerLine, -1, 0, CResRef());
+        }
+        return 1;
+    }
+    case 5:
+    case 6:
+    case 13: {
+        CQDCItem* l_pItem = m_pApp->GetClientItem(l_oidObject);
+        if (l_pItem == nullptr) {
+            return 1;
+        }
+        l_pItem->m_bPending = 0;
+        CPanelInventory* l_pInventory = m_pApp->GetInventoryPanel();
+        CGuiItemGrid* l_pInventoryGrid = l_pInventory != nullptr ? &l_pInventory->GetOwnBoxes() : nullptr;
+        CGuiItemGrid* l_pOffer = l_pBarter != nullptr ? &l_pBarter->GetPlayerItems() : nullptr;
+        if (l_nKind == 5 && l_pOffer != nullptr) {
+            MoveItem(*l_pItem, l_pOffer, l_pInventoryGrid);
+        } else if (l_nKind == 6) {
+            MoveItem(*l_pItem, l_pInventoryGrid, l_pOffer);
+        } else if (l_nKind == 13 && l_pOffer != nullptr) {
+            MoveItem(*l_pItem, l_pOffer, l_pOffer);
+        }
+        return 1;
+    }
+    case 7:
+    case 9:
+        if (l_pBarter != nullptr) {
+            // Bits 0x1 and 0x2 are the side that started the trade, 0x4 and 0x8 the other.
+            const int l_nStarter = l_pBarter->m_bInitiator != 0 ? 0 : 1;
+            l_pBarter->m_abAccept[l_nStarter] = (l_nReason & 0x1) != 0 ? 1 : 0;
+            l_pBarter->m_abDecline[l_nStarter] = (l_nReason & 0x2) != 0 ? 1 : 0;
+            l_pBarter->m_abAccept[1 - l_nStarter] = (l_nReason & 0x4) != 0 ? 1 : 0;
+            l_pBarter->m_abDecline[1 - l_nStarter] = (l_nReason & 0x8) != 0 ? 1 : 0;
+            ++l_pBarter->m_nControlsEnabled;
+        }
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int CQDCMessage::HandleCharacterSheetMessage(uint8_t a_nMinor)
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (a_nMinor == 2) {
+        const uint32_t l_oidCreature = ReadObjectId();
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
+        if (l_pGui != nullptr && l_pGui->m_pCharacterSheet != nullptr &&
+            l_pGui->m_pCharacterSheet->m_oidCreature == l_oidCreature) {
+            l_pGui->m_pCharacterSheet.reset();
+        }
+    }
+    return IsReadOverflow() || IsReadUnderflow() ? 0 : 1;
+}
+
+int CQDCMessage::HandlePVPMessage(uint8_t a_nMinor)
+{
+    if (a_nMinor != 3 || IsReadOverflow()) {
+        return 0;
+    }
+    ReadDword(32);
+    const uint32_t l_nPlayerId = ReadDword(32);
+    const int32_t l_nReaction = ReadBool();
+    const int32_t l_bOwn = ReadBool();
+    if (IsReadOverflow() || IsReadUnderflow()) {
+        return 0;
+    }
+    CQDClientAppInternal* l_pInternal = m_pApp->GetInternal();
+    // The server tells what it already knows: nothing goes back to it.
+    if (l_bOwn != 0) {
+        l_pInternal->SetPlayerReaction(l_nPlayerId, l_nReaction);
+    } else {
+        l_pInternal->SetOtherReaction(l_nPlayerId, l_nReaction);
+    }
+    if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
+        l_pGui->RefreshPlayerList();
+    }
+    return 1;
+}
+
+int CQDCMessage::HandlePartyBarMessage(uint8_t a_nMinor)
+{
+    if (a_nMinor != 1) {
+        return 1;
+    }
+    const uint8_t l_nButton = ReadByte(8);
+    const int32_t l_bEncouraged = ReadBool();
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    CPanelPartyBar* l_pBar = m_pApp->GetPartyBar();
+    if (l_pBar == nullptr) {
+        return 0;
+    }
+    l_pBar->SetButtonEncouraged(l_nButton, l_bEncouraged);
+    return 1;
+}

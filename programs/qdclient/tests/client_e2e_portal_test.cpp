@@ -1,0 +1,175 @@
+// The move through a portal between two real servers: the first runs a demo whose flagstones send
+// whoever steps on them to the second server; the client asks its player once, naming the host,
+// and only with the player's word carries the character over.
+#include "client_e2e_fixture.h"
+
+#include "clientapp/qdclientconnection.h"
+#include "clientgui/panelokcancel.h"
+
+namespace qdv::test::client_e2e {
+namespace {
+
+class ClientPortal : public ClientEndToEnd {
+protected:
+    void TearDown() override
+    {
+        ClientEndToEnd::TearDown();
+        m_destination.Stop();
+        if (HasFailure()) {
+            std::cerr << "destination console:\n" << m_destination.Output() << "\nportal server logs:\n";
+            std::error_code l_error;
+            for (const auto& r_entry : fs::recursive_directory_iterator(m_install.Path("portalgame"), l_error)) {
+                if (r_entry.path().extension() == ".txt" &&
+                    r_entry.path().parent_path().filename().string().rfind("logs", 0) == 0) {
+                    std::cerr << ReadText(r_entry.path().string()) << "\n";
+                }
+            }
+        }
+    }
+
+    // The destination: the plain demo, open without a password.
+    void StartDestination()
+    {
+        std::string l_sError;
+        m_nDestinationPort = FreeUdpPort();
+        ASSERT_NE(m_nDestinationPort, 0);
+        ASSERT_TRUE(m_destination.Start(QDV_QDHOST_PATH, m_sGame,
+                                        {"-port", std::to_string(m_nDestinationPort), "-elc", "0", "-publicserver",
+                                         "0", "-module", "demo"},
+                                        l_sError))
+            << l_sError;
+        ASSERT_TRUE(WaitForRunning(m_destination)) << "the destination did not run:\n" << m_destination.Output();
+    }
+
+    // The first server: the demo built again with the flagstones sending players to the destination.
+    void StartPortalServer()
+    {
+        const std::string l_sFolder = m_install.Path("portalgame");
+        const std::string l_sSource(QDV_SOURCE_DIR);
+        ASSERT_TRUE(RunTool({QDV_QDDEMOBUILD_PATH, "--portal", "127.0.0.1:" + std::to_string(m_nDestinationPort),
+                             l_sFolder, l_sSource + "/data/demo", l_sSource + "/data/rules",
+                             l_sSource + "/data/host/dialog.txt"}))
+            << "qddemobuild made no portal demo";
+        std::string l_sError;
+        m_nPort = FreeUdpPort();
+        ASSERT_NE(m_nPort, 0);
+        ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, l_sFolder,
+                                   {"-port", std::to_string(m_nPort), "-playerpassword", kPassword, "-elc", "0",
+                                    "-publicserver", "0", "-module", "demo"},
+                                   l_sError))
+            << l_sError;
+        ASSERT_TRUE(WaitForRunning(m_server)) << "the portal server did not run:\n" << m_server.Output();
+    }
+
+    static bool WaitForRunning(ServerProcess& r_server)
+    {
+        const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
+        while (std::chrono::steady_clock::now() < l_end && r_server.Running()) {
+            if (r_server.Output().find("Running") != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    CQDClientConnection& Connection() { return *App().CreateConnectionStateMachine(); }
+
+    std::string ServerPortOfClient()
+    {
+        const std::string l_sAddress = App().GetNetworkLayer()->GetServerAddressText().CStr();
+        const size_t l_nColon = l_sAddress.rfind(':');
+        return l_nColon == std::string::npos ? std::string() : l_sAddress.substr(l_nColon + 1);
+    }
+
+    // Joined to the portal server, the client's creature walks onto the flagstones and the question
+    // of the move comes up.
+    void StepOntoTheFlagstones()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartDestination());
+        ASSERT_NO_FATAL_FAILURE(StartPortalServer());
+        ASSERT_NO_FATAL_FAILURE(StartClient());
+        ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
+        ASSERT_EQ(ServerPortOfClient(), std::to_string(m_nPort));
+        CQDCArea* l_pArea = App().GetModule()->GetCurrentArea();
+        ASSERT_NE(l_pArea, nullptr);
+        ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_oidSelf, Vector(12.0f, 7.0f, 0.0f), 0, 1, 0, 1, kInvalidId));
+        ASSERT_TRUE(Play([&] { return Connection().GetState() == CQDClientConnection::kDirectQuestion; }, kStepMs))
+            << "no question of a move came up; the transfer is in state " << Connection().GetState()
+            << "; received " << ReceivedKeys();
+        ASSERT_NE(Connection().GetQuestion(), nullptr);
+        EXPECT_NE(std::string(Connection().GetQuestion()->m_sTitle.CStr()).find("127.0.0.1"), std::string::npos)
+            << "the question does not name the host: " << Connection().GetQuestion()->m_sTitle.CStr();
+    }
+
+    ServerProcess m_destination;
+    uint16_t m_nDestinationPort = 0;
+};
+
+TEST_F(ClientPortal, WithThePlayersWordTheCharacterMovesToTheOtherServerAndEntersTheYard)
+{
+    ASSERT_NO_FATAL_FAILURE(StepOntoTheFlagstones());
+    CPanelOkCancel* l_pQuestion = Connection().GetQuestion();
+    l_pQuestion->PressOk();
+
+    CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+    int l_nQuestions = 0;
+    CPanelOkCancel* l_pLastQuestion = l_pQuestion;
+    ASSERT_TRUE(Play(
+        [&] {
+            if (Connection().GetQuestion() != l_pLastQuestion) {
+                l_pLastQuestion = Connection().GetQuestion();
+                ++l_nQuestions;
+            }
+            CQDCModule* l_pModule = App().GetModule();
+            CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+            return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying &&
+                   ServerPortOfClient() == std::to_string(m_nDestinationPort) && l_pArea != nullptr &&
+                   l_pArea->m_cResRef.GetResRefStr() == CTavString("demo_yard");
+        },
+        2 * kJoinMs))
+        << "the client did not arrive in the destination's yard; the front end is in state "
+        << l_pFrontEnd->GetJoinState() << ", the transfer in state " << Connection().GetState();
+    EXPECT_EQ(l_nQuestions, 0) << "the player was asked more than once";
+    // The destination text names a place: it never becomes the text the client answers a password
+    // request with.
+    EXPECT_STRNE(App().GetInternal()->m_sServerText.CStr(), CQDClientConnection::kTargetPlaceholder);
+    EXPECT_EQ(Connection().GetState(), CQDClientConnection::kIdle);
+
+    // The destination has the character: another player there sees her.
+    ScriptedClient l_witness(&m_rules);
+    ASSERT_TRUE(l_witness.Connect(m_nDestinationPort, "Bob", "", kJoinMs)) << l_witness.Error();
+    ASSERT_TRUE(l_witness.UploadCharacter(CharacterFileBytes({"Bob", "Tester", 30, 20, 0})));
+    ASSERT_TRUE(l_witness.WaitFor([&] { return l_witness.ReceivedMessage(2, 5); }, kStepMs));
+    ASSERT_TRUE(l_witness.ReportModuleReady());
+    ASSERT_TRUE(l_witness.WaitFor([&] { return l_witness.AreaMessages() > 0; }, kStepMs));
+    ASSERT_TRUE(l_witness.ReportAreaLoaded());
+    EXPECT_TRUE(Play(
+        [&] {
+            l_witness.Pump();
+            return CreatureNamed(l_witness, "Ada") != 0;
+        },
+        kStepMs))
+        << "the destination's other player never saw the moved character";
+    // The password of the first server went nowhere else: the destination's log never shows it.
+    EXPECT_EQ(m_destination.Output().find(kPassword), std::string::npos);
+}
+
+TEST_F(ClientPortal, RefusingTheMoveLeavesThePlayerWhereItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(StepOntoTheFlagstones());
+    Connection().GetQuestion()->PressCancel();
+    EXPECT_EQ(Connection().GetState(), CQDClientConnection::kIdle);
+    // Some frames later the client still plays on the first server.
+    const auto l_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    Play([&] { return std::chrono::steady_clock::now() >= l_until; }, 3000);
+    EXPECT_EQ(App().GetFrontEnd()->GetJoinState(), CQDFrontEnd::kPlaying);
+    EXPECT_EQ(ServerPortOfClient(), std::to_string(m_nPort));
+    ASSERT_NE(App().GetModule(), nullptr);
+    ASSERT_NE(App().GetModule()->GetCurrentArea(), nullptr);
+    EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_cResRef.GetResRefStr(), CTavString("demo_yard"));
+    EXPECT_EQ(App().GetInternal()->m_nPendingDataLength, 0u) << "no character file was asked for";
+}
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
