@@ -221,10 +221,6 @@ int CQDCMessage::HandleVoiceChat(uint8_t a_nMinor)
     return 1;
 }
 
-    }
-    return 0;
-}
-
 CTavString CQDCMessage::ReadStrRefOrString(CTavString& r_sText, CResRef& r_cSound, float* r_pSoundLength)
 {
     r_cSound = CResRef();
