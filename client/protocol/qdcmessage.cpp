@@ -144,6 +144,8 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleCustomTokenMessage(a_nMinor);
     case QD_MAJOR_CUTSCENE:
         return HandleCutsceneMessage(a_nMinor);
+    case QD_MAJOR_DEBUG_INFO:
+        return HandleDebugInfoMessage(a_nMinor);
     case QD_MAJOR_GUI_QUICKBAR:
         if (a_nMinor == 2) {
             // The slot comes before the slot's record; its reader is not there yet.
