@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <string>
 
+#include "clientapp/qdclientapp.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
 #include "platform/sock.h"
@@ -52,7 +53,8 @@ int CQDClientConnection::StartDirect(CNetworkLayer* a_pLayer, const CTavString& 
     const int32_t l_nServer =
         l_pInternal->m_pSocketLayer->FindOrAddAddress(kNetKindIp, l_nAddress, nullptr, l_nPort);
     if (l_nServer < 0 || !a_pLayer->ConnectToServerAt(l_nServer, l_nServer, a_sPlayerName, 0, a_nBuild, a_sPassword,
-                                                      kConnectSeconds, kNetRolePlayer)) {
+                                                      kConnectSeconds,
+                                                      static_cast<uint8_t>(GetClientConnectionKind()))) {
         return 0;
     }
     m_eState = kConnecting;

@@ -200,8 +200,13 @@ void CQDFrontEnd::AbandonGame(const char* a_pReason)
 
 CResRef CQDFrontEnd::FirstLocalVaultCharacter()
 {
+    return FirstVaultCharacter("LOCALVAULT:");
+}
+
+CResRef CQDFrontEnd::FirstVaultCharacter(const char* a_pVault)
+{
     CTavArrayList<CTavString> l_files;
-    if (g_pTavBase == nullptr || g_pTavBase->GetDirectoryList(l_files, CTavString("LOCALVAULT:"),
+    if (g_pTavBase == nullptr || g_pTavBase->GetDirectoryList(l_files, CTavString(a_pVault),
                                                              qdfrontend::kCharacterFileType, 0, 1) == 0) {
         return CResRef();
     }
@@ -284,14 +289,19 @@ void CQDFrontEnd::StepChoosingCharacter()
                        r_entry.m_cCharacter.GetResRefStr().CStr());
         Log(l_sLine);
     }
-    m_cCharacter = FirstLocalVaultCharacter();
+    // A game-master client plays a character of its own vault, which the server takes only from a
+    // game-master connection.
+    const bool l_bGameMaster = m_pApp->IsDungeonMasterClient() != 0;
+    m_cCharacter = l_bGameMaster ? FirstVaultCharacter("DMVAULT:") : FirstLocalVaultCharacter();
     if (m_cCharacter.IsEmpty()) {
-        AbandonGame("the local vault holds no character");
+        AbandonGame(l_bGameMaster ? "the game-master vault holds no character" : "the local vault holds no character");
         return;
     }
     // A refusal of this character by the server shows as the choice offered again.
     m_pApp->GetInternal()->m_preGame.m_bMayChoose = 0;
-    if (l_pMessage->SendLocalVaultCharacter(m_cCharacter, 0) == 0) {
+    const int l_nSent = l_bGameMaster ? l_pMessage->SendDMVaultCharacter(m_cCharacter)
+                                      : l_pMessage->SendLocalVaultCharacter(m_cCharacter, 0);
+    if (l_nSent == 0) {
         AbandonGame("the character could not be sent");
         return;
     }

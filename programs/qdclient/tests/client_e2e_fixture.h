@@ -57,6 +57,8 @@ namespace qdv::test::client_e2e {
 namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "letmein";
+// The server admits game masters only with a password of their own.
+constexpr const char* kGameMasterPassword = "masterkey";
 constexpr int kJoinMs = 10000;
 constexpr int kStepMs = 10000;
 constexpr uint32_t kLoopback = 0x7F000001u;
@@ -102,7 +104,8 @@ protected:
             ASSERT_NE(m_nPort, 0) << "no free UDP port";
             ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, m_sGame,
                                        {"-port", std::to_string(m_nPort), "-playerpassword", kPassword, "-elc", "0",
-                                        "-publicserver", "0", "-module", "demo"},
+                                        "-publicserver", "0", "-module", "demo",
+                                        "-dmpassword", kGameMasterPassword},
                                        l_sError))
                 << l_sError;
             const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
@@ -351,6 +354,31 @@ protected:
             }
         }
         return 0;
+    }
+
+    // ---- The game-master join ----
+    // The join of a game-master client ("-dmc"): its connection asks for game-master rights with the
+    // server's game-master password, and the front end uploads the first character of the
+    // game-master vault ("DMVAULT:") as a game master's character, then loads module and area as a
+    // player's join does. Afterwards the network layer reports the game-master login.
+    void JoinAsGameMaster(const char* a_pName)
+    {
+        const std::vector<uint8_t> l_character = CharacterFileBytes({a_pName, "Master", 30, 20, 0});
+        ASSERT_TRUE(m_install.MakeDir("dmvault"));
+        ASSERT_TRUE(m_install.WriteFile("dmvault/" + ToLower(a_pName) + ".bic",
+                                        std::string(l_character.begin(), l_character.end())));
+        App().SetDungeonMasterClient(1);
+        CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
+        l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
+        l_pTarget->SetPassword(CTavString(kGameMasterPassword));
+        App().StartShell();
+        CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+        ASSERT_NE(l_pFrontEnd, nullptr);
+        ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
+            << "the game master's join stopped in state " << l_pFrontEnd->GetJoinState() << "; received "
+            << ReceivedKeys();
+        ASSERT_NE(App().GetNetworkLayer()->GetGameMasterState(), 0)
+            << "the server did not log the client in as a game master";
     }
 
     RulesTables m_rules;

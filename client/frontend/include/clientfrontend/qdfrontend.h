@@ -64,6 +64,8 @@ public:
     const CResRef& GetChosenCharacter() const { return m_cCharacter; }
     // The first character file of the local vault by name; an empty name when the vault has none.
     static CResRef FirstLocalVaultCharacter();
+    // The first character file of a vault folder ("LOCALVAULT:", "DMVAULT:") whose name fits a resource name.
+    static CResRef FirstVaultCharacter(const char* a_pVault);
 
 private:
     static void OnLogoDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
