@@ -1,3 +1,5 @@
+// The client's GLSL programs: the build frame shared by all five, the sources, and the slot code
+// of the lighting program generated for each light set.
 #include "lumarin/vendorshaders.h"
 
 #include <cstdio>
@@ -219,9 +221,8 @@ int BuildVendorShaders()
             qdv::gl::GL().glUniform1i(l_nLocation, r_unit.m_nUnit);
         }
     }
-    if (GetVendorShader(kVendorShaderTwoTexture) != 0 || l_nResult != 0) {
-        qdv::gl::GL().glUseProgram(0);
-    }
+    // Setting the samplers bound the programs; the fixed pipeline draws until a pass binds one.
+    qdv::gl::GL().glUseProgram(0);
     return l_nResult;
 }
 

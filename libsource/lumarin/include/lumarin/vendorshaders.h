@@ -1,7 +1,8 @@
 // The game client's five shader programs for lighting, bumped reflections and distance fades, in
-// GLSL: the vendor shader objects the design draws them with do not exist on Mesa, so each is one
-// program object computing the same values. Where the driver has no GLSL, nothing is built and
-// every id stays 0, so the renderer's other paths draw.
+// GLSL: the two vendor extensions their first form was written for (EXT_vertex_shader and
+// ATI_fragment_shader) do not exist on Mesa, so each is one program object computing the same
+// values. Where the driver has no GLSL, nothing is built and every id stays 0, so the renderer's
+// other paths draw.
 //
 //   A  fragment  texture 0 laid over texture 1 by texture 0's alpha, tinted by the vertex colour,
 //                alpha from the fragment constant 1
