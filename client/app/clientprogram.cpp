@@ -576,6 +576,8 @@ int ClientMain(int a_nCount, char** a_pArguments)
     g_pTavBase = new CTavBase();
     g_pTavBase->ReadVersionInfo();
     g_pAppManager = new CQDAppManager();
+    // The engine reports model faults while the player's "Log Model Errors" is on.
+    SetLumModelErrorReportSwitch(&g_pAppManager->m_bModelErrorLogging);
     g_pAppManager->TakeClientApp(std::make_unique<CQDClientApp>());
     CQDClientApp* l_pApp = ClientApp();
     CTavString l_sDebugger;
@@ -602,6 +604,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
 
     // 9-10. Start-up.
     if (l_pApp->Initialize() != 0) {
+        SetLumModelErrorReportSwitch(nullptr);
         delete g_pAppManager;
         g_pAppManager = nullptr;
         delete g_pTavBase;
@@ -632,6 +635,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
     r_program.RecordStep("server destroyed");
     l_pApp->Shutdown();
     l_pApp->Uninitialize();
+    SetLumModelErrorReportSwitch(nullptr);
     delete g_pAppManager;
     g_pAppManager = nullptr;
     r_program.RecordStep("app manager deleted");

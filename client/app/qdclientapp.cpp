@@ -1,5 +1,7 @@
 #include "clientapp/qdclientapp.h"
 
+#include "clientapp/clientscreenshot.h"
+
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
 
@@ -149,10 +151,17 @@ void CQDClientApp::UpdateMainWindowTitle()
     ::UpdateMainWindowTitle();
 }
 
-void CQDClientApp::SaveScreenshot(const CTavString& a_sFile, int32_t /*a_nSize*/)
+void CQDClientApp::SaveScreenshot(const CTavString& a_sFile, int32_t a_nSize)
 {
-    // The screenshot writer renders the view into the file; until it exists the request is kept.
+    // Size 0 is the screenshot key's copy of the frame; a size asks for the saved game's square
+    // picture of that side.
     m_pInternal->m_aScreenshotsTaken.push_back(a_sFile);
+    const char* l_pName = a_sFile.IsEmpty() ? nullptr : a_sFile.CStr();
+    if (a_nSize == 0) {
+        ::SaveScreenshot(l_pName);
+    } else {
+        ::SaveScreenshotThumbnail(l_pName, a_nSize);
+    }
 }
 
 void CQDClientApp::ShowDebuggerWaitPanel()

@@ -172,6 +172,8 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleGuiContainerMessage(a_nMinor);
     case QD_MAJOR_SAFE_PROJECTILE:
         return HandleSafeProjectileMessage(a_nMinor);
+    case QD_MAJOR_DEBUG_INFO:
+        return HandleDebugInfoMessage(a_nMinor);
     case QD_MAJOR_GUI_QUICKBAR:
         if (a_nMinor == 1) {
             return HandleQuickbarMessage(0, 1);

@@ -457,36 +457,6 @@ void CommandBeginModelGeom(char*)
     }
 }
 
-// Keeps only the path from the root down to the animation root and that node's
-// subtree.
-void PruneToAnimationRoot(Animation* a_pAnimation)
-{
-    if (a_pAnimation->m_aAnimRoot[0] == '\0' || strcasecmp(a_pAnimation->m_aAnimRoot, "NULL") == 0) {
-        return;
-    }
-    MdlNode* l_pKeep =
-        FindNode(a_pAnimation->m_pRoot, a_pAnimation->m_aAnimRoot, std::strlen(a_pAnimation->m_aAnimRoot));
-    if (l_pKeep == nullptr) {
-        TavResLog(
-            "The model's animroot node must match the name of an existing "
-            "node in the model!\n%s / %s\n",
-            a_pAnimation->m_pRoot != nullptr ? a_pAnimation->m_pRoot->m_aName : "", a_pAnimation->m_aAnimRoot);
-        return;
-    }
-    for (MdlNode* l_pAncestor = l_pKeep->m_pParent; l_pAncestor != nullptr;
-         l_pKeep = l_pAncestor, l_pAncestor = l_pAncestor->m_pParent) {
-        l_pAncestor->m_controllers.SetCount(0);
-        l_pAncestor->m_controllerData.SetCount(0);
-        for (int32_t i = l_pAncestor->m_children.Num() - 1; i >= 0; --i) {
-            MdlNode* l_pChild = l_pAncestor->m_children[i];
-            if (l_pChild != l_pKeep) {
-                l_pAncestor->m_children.RemoveAt(i);
-                MdlNode::Delete(l_pChild);
-            }
-        }
-    }
-}
-
 void CommandNewAnim(char* a_pArguments)
 {
     Model* l_pModel = CurrentOrRefuse("newanim");
@@ -507,7 +477,7 @@ void CommandNewAnim(char* a_pArguments)
     if (Failed()) {
         return;
     }
-    PruneToAnimationRoot(l_pAnimation);
+    l_pAnimation->PruneToAnimRoot();
     BindNodeNumbers(l_pAnimation, l_pModel);
 }
 

@@ -7,6 +7,8 @@
 
 #include "lumarin/asciimodel.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/lumerrorlog.h"
+#include "lumarin/lumhost.h"
 #include "tavbase/tavreslog.h"
 
 namespace maxtree_cpp {
@@ -293,4 +295,66 @@ size_t GetModelMemoryUse()
         l_nBytes += r_registry[i]->EstimateMemory();
     }
     return l_nBytes;
+}
+
+namespace maxtree_prune {
+
+// Depth-first search below a node by name, without regard to case.
+MdlNode* FindNamedNode(MdlNode* a_pNode, const char* a_pName)
+{
+    if (a_pNode == nullptr) {
+        return nullptr;
+    }
+    if (strcasecmp(a_pNode->m_aName, a_pName) == 0) {
+        return a_pNode;
+    }
+    for (int32_t i = 0; i < a_pNode->m_children.Num(); ++i) {
+        if (MdlNode* l_pFound = FindNamedNode(a_pNode->m_children[i], a_pName)) {
+            return l_pFound;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace maxtree_prune
+
+void MaxTree::PruneToAnimRoot()
+{
+    Animation* l_pAnimation = AsAnimation();
+    if (l_pAnimation == nullptr || l_pAnimation->m_aAnimRoot[0] == '\0' ||
+        strcasecmp(l_pAnimation->m_aAnimRoot, "NULL") == 0) {
+        return;
+    }
+    MdlNode* l_pKeep = maxtree_prune::FindNamedNode(m_pRoot, l_pAnimation->m_aAnimRoot);
+    if (l_pKeep == nullptr) {
+        char l_aText[256];
+        std::snprintf(l_aText, sizeof(l_aText),
+                      "The model's animroot node must match the name of an existing node in the model!\n%s / %s\n",
+                      m_pRoot != nullptr ? m_pRoot->m_aName : "", l_pAnimation->m_aAnimRoot);
+        if (GetLumHostKind() == LumHostKind::kClient) {
+            if (AreLumModelErrorReportsOn()) {
+                PostString(l_aText, 28, 12, 11.0f);
+                // The text goes into the log as it is, its own line ends included.
+                if (std::FILE* l_pLog = std::fopen(GetLumErrorLogPath().c_str(), "a")) {
+                    std::fputs(l_aText, l_pLog);
+                    std::fclose(l_pLog);
+                }
+            }
+        } else {
+            TavResLog("%s", l_aText);
+        }
+        return;
+    }
+    for (MdlNode* l_pAncestor = l_pKeep->m_pParent; l_pAncestor != nullptr;
+         l_pKeep = l_pAncestor, l_pAncestor = l_pAncestor->m_pParent) {
+        l_pAncestor->m_controllers.SetCount(0);
+        l_pAncestor->m_controllerData.SetCount(0);
+        for (int32_t i = l_pAncestor->m_children.Num() - 1; i >= 0; --i) {
+            MdlNode* l_pChild = l_pAncestor->m_children[i];
+            if (l_pChild != l_pKeep) {
+                l_pAncestor->m_children.RemoveAt(i);
+                MdlNode::Delete(l_pChild);
+            }
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/vendorshaders.h"
 #include "lumarin/rendermode.h"
 #include "lumarin/requestpool.h"
 #include "lumarin/vertexarrays.h"
@@ -289,6 +290,9 @@ int CLumInternalGL::CreateContext(LumWindow* a_pWindow, uint32_t a_nWidth, uint3
     a_pWindow->Show();
 
     DetectGLExtensions();
+    if (GetLumHostKind() == LumHostKind::kClient) {
+        BuildVendorShaders();
+    }
     ConnectGLBackends();
     SetRenderMode(kRenderModeReset);
     if (HasRegisterCombiners() || UseFragmentShaderPath()) {
@@ -382,6 +386,9 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
     r_state.m_pContextWindow = a_pWindow;
 
     DetectGLExtensions();
+    if (GetLumHostKind() == LumHostKind::kClient) {
+        BuildVendorShaders();
+    }
     if (HasSwapControl()) {
         a_pWindow->SetSwapInterval(0);
     }
@@ -426,8 +433,9 @@ void CLumInternalGL::Resize(uint32_t a_nWidth, uint32_t a_nHeight)
 
 void CLumInternalGL::DestroyContext(int a_bReleaseShared)
 {
-    // Fences, the array range and object buffers go with the context.
+    // Fences, the array range and object buffers go with the context, as do the shader programs.
     DisconnectGLBackends();
+    ReleaseVendorShaders();
     qdv::window::ReleaseCurrentContext();
     if (m_pContext != nullptr) {
         qdv::window::DeleteContext(m_pContext);

@@ -56,3 +56,14 @@ const std::string& GetLumErrorLogPath()
 {
     return lumhost_settings::g_sErrorLogPath;
 }
+
+namespace lumhost_reports {
+const bool* g_pModelErrorReports = nullptr;
+}  // namespace lumhost_reports
+
+void SetLumModelErrorReportSwitch(const bool* a_pSwitch) { lumhost_reports::g_pModelErrorReports = a_pSwitch; }
+
+bool AreLumModelErrorReportsOn()
+{
+    return lumhost_reports::g_pModelErrorReports != nullptr && *lumhost_reports::g_pModelErrorReports;
+}

@@ -275,6 +275,16 @@ void funcholder<void (*)(char*)>::Call(char* a_pArguments)
 
 void funcholder<void (*)(char*)>::Print() { cfd::s_aResult[0] = '\0'; }
 
+void funcholder<void (*)()>::Call(char* /*a_pArguments*/)
+{
+    if (m_pFunction != nullptr) {
+        m_pFunction();
+    }
+    cfd::s_aResult[0] = '\0';
+}
+
+void funcholder<void (*)()>::Print() { cfd::s_aResult[0] = '\0'; }
+
 void funcholder<char* (*)(char*)>::Call(char* a_pArguments)
 {
     const char* l_pText = m_pFunction != nullptr ? m_pFunction(a_pArguments) : nullptr;
@@ -340,6 +350,11 @@ void funcholder<Vector*>::Print()
 ConsoleFunc::ConsoleFunc(const char* a_pName, void (*a_pCommand)(char*))
 {
     Register(a_pName, new funcholder<void (*)(char*)>(a_pCommand));
+}
+
+ConsoleFunc::ConsoleFunc(const char* a_pName, void (*a_pCommand)())
+{
+    Register(a_pName, new funcholder<void (*)()>(a_pCommand));
 }
 
 ConsoleFunc::ConsoleFunc(const char* a_pName, char* (*a_pTextFunction)(char*))

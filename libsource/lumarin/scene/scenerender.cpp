@@ -247,6 +247,7 @@ void Scene::Render()
     UpdateTextureBudget();
     SetCurrentScene(this);
     PrepareFrame();
+    FadeDoors();
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
     const GLfloat l_aAmbient[4] = {m_vAmbient.x, m_vAmbient.y, m_vAmbient.z, 1.0f};
     r_gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, l_aAmbient);

@@ -409,6 +409,19 @@ public:
     int HandleModuleTimeOfDay();
     int HandleModulePause();
     int HandleModuleServerText();
+    // ---- Debug information (major 33) ----
+    // Minor 5 is a line of text; the others carry an object id and the dump of their kind. Each
+    // dump reads its whole payload first, prints a framed block into the chat window and answers 1,
+    // or prints nothing and answers 0 (a short payload, a missing object, no in-game GUI). The
+    // location dump answers 1 without printing when module, area, player or camera is missing.
+    int HandleDebugInfoMessage(uint8_t a_nMinor);
+    int HandleDebugInfoCreature(uint32_t a_oidCreature);
+    int HandleDebugInfoItem(uint32_t a_oidItem);
+    int HandleDebugInfoPlaceable(uint32_t a_oidPlaceable);
+    int HandleDebugInfoLocation(uint32_t a_oidArea);
+    int HandleDebugInfoDoor(uint32_t a_oidDoor);
+    int HandleDebugInfoTrigger(uint32_t a_oidTrigger);
+    int HandleDebugInfoPlaceableOrDoor(uint32_t a_oidObject, int32_t a_bDoor);
 
 private:
     // A dialog text: empty ones become the talk-table text of the end-of-talk flag, others get

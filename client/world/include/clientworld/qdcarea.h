@@ -62,6 +62,10 @@ public:
     uint16_t m_nSettingsMask = 0;
     uint8_t m_nReplaceTexture = 0;
     uint8_t m_anAnimLoops[3] = {0, 0, 0};
+
+    // ---- The tile's entry of the tileset, for the debug dumps ----
+    // The model of the tile's entry; empty while the tile has no entry.
+    CResRef m_cModel;
 };
 
 // The music and ambient sound of the area.
@@ -192,6 +196,15 @@ public:
     // Sets the grid to a_nWidth x a_nHeight blank tiles; each side is at most kMaxTiles.
     void SetGridSize(int32_t a_nWidth, int32_t a_nHeight);
     static constexpr int32_t kMaxTiles = 32;
+
+    // ---- Tiles under a position, for the debug dumps ----
+    // Tiles are kTileSize units wide. The column (x) and row (y) of the first tile whose span holds
+    // the coordinate, so that a coordinate on a border belongs to the lower tile; -1, -1 when
+    // either lies outside the grid.
+    static constexpr float kTileSize = 10.0f;
+    void GetTileCoordinates(const Vector& a_vPosition, float& r_fX, float& r_fY) const;
+    // The tile under the position; null outside the grid.
+    CQDCTile* GetTileAt(const Vector& a_vPosition);
 
     // ---- Changes while the area is shown ----
     void AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ);

@@ -43,6 +43,17 @@ public:
     void (*m_pFunction)(char*);
 };
 
+// A command without arguments: runs the function whatever text follows its name; the result text
+// is empty afterwards.
+template <>
+class funcholder<void (*)()> : public funcholderbase {
+public:
+    explicit funcholder(void (*a_pFunction)()) : m_pFunction(a_pFunction) {}
+    void Call(char* a_pArguments) override;
+    void Print() override;
+    void (*m_pFunction)();
+};
+
 // A text function: its returned text becomes the result (empty for null).
 template <>
 class funcholder<char* (*)(char*)> : public funcholderbase {
@@ -97,6 +108,7 @@ public:
     // Each copies the name, makes its holder and registers itself. A name of 80 or more
     // characters, or a full table, leaves the entry unregistered (with a log line).
     ConsoleFunc(const char* a_pName, void (*a_pCommand)(char*));
+    ConsoleFunc(const char* a_pName, void (*a_pCommand)());
     ConsoleFunc(const char* a_pName, char* (*a_pTextFunction)(char*));
     ConsoleFunc(const char* a_pName, int* a_pValue);
     ConsoleFunc(const char* a_pName, float* a_pValue);

@@ -16,3 +16,8 @@ void SetLumHostKind(LumHostKind a_eKind);
 // (1 and 3 with the fastest filter, 2 and 4 with the nicest). Values outside 0-4 count as 0.
 int GetLumMultisampleMode();
 void SetLumMultisampleMode(int a_nMode);
+
+// The game's switch of model error reports (the player's "Log Model Errors"), read each time a
+// model fault is found; not owned. Null, the editor's, reports nothing.
+void SetLumModelErrorReportSwitch(const bool* a_pSwitch);
+bool AreLumModelErrorReportsOn();

@@ -68,6 +68,12 @@ struct MaxTree {
     // Frees every registered model, those holding a supermodel first (the supermodel goes with them).
     static void DeleteAll();
 
+    // An animation keeps only the path from its root down to its animation root and that node's
+    // subtree; the ancestors lose their controllers. An empty or "NULL" animation root (any case)
+    // keeps the tree whole, as does a root that names no node, which the game's model error
+    // reports (when on) post on screen and append to "LM_ERROR.LOG". Nothing for other trees.
+    void PruneToAnimRoot();
+
     // Gives the node the next node number and counts it.
     void NumberNode(MdlNode* a_pNode) { a_pNode->m_nNodeNumber = m_nNodeCounter++; }
     // Bytes the tree, its nodes and their arrays take.

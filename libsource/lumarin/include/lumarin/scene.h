@@ -149,6 +149,14 @@ public:
     void SetObjectScale(Gob* a_pObject, float a_fScale) override;
     float GetObjectScale(Gob* a_pObject) override;
     void Render() override;
+    // The game client's door fade, once a frame: a door model whose box stands between the current
+    // camera and the focus fades towards kDoorFadeFloor, others back towards 1, at kDoorFadeRate
+    // per second of frame time. The editor leaves every fade alone. Answers the number of objects.
+    virtual int32_t FadeDoors();
+    static constexpr float kDoorFadeRate = 3.3333333f;
+    static constexpr float kDoorFadeFloor = 0.25f;
+    static constexpr float kDoorFadeCeiling = 1.0f;
+    static constexpr float kDoorFacingThreshold = 0.1f;
     void UpdateObjects(float a_fElapsed) override;
     int HitCheck(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pHitPoint, CHitInfo* a_pRequest) override;
     void GetFogRange(float& r_fStart, float& r_fEnd) override;

@@ -50,6 +50,7 @@ char* TextHoldingBrackets(char*)
 char* BigText(char*) { return s_bigResult.data(); }
 char* HugeText(char*) { return s_hugeResult.data(); }
 void Command(char* a_pArguments) { s_calls.push_back(std::string("cmd(") + a_pArguments + ")"); }
+void BareCommand() { s_calls.push_back("bare()"); }
 
 struct LineCase {
     std::string m_sName;
@@ -105,6 +106,9 @@ std::vector<LineCase> LineCases()
         {"TrailingBlanksAndLineEndsAreCut", "  x hi \t\r\n", "x:hi", {"x(hi)"}},
         {"TabDoesNotEndAName", "f\t2.5", "Function f\t2.5 not found", {}},
         {"CommandLeavesNoResult", "cmd go now", "", {"cmd(go now)"}},
+        {"ArgumentLessCommandRunsOnce", "bare", "", {"bare()"}},
+        {"ArgumentLessCommandIgnoresTrailingText", "bare with text", "", {"bare()"}},
+        {"ArgumentLessCommandReportsNoValue", "x [bare]", "x:", {"bare()", "x()"}},
         {"SubstitutedTextIsNotRunAgain", "x [t]", "x:[cmd]", {"x([cmd])"}},
         NestedCase("SixteenLevelsOfBrackets", 16),
         {"SeventeenLevelsAreRefused", Nested("x", 17), "ERROR: brackets nested too deeply", {}},
@@ -141,6 +145,7 @@ protected:
     ConsoleFunc m_big{"big", &BigText};
     ConsoleFunc m_huge{"huge", &HugeText};
     ConsoleFunc m_cmd{"cmd", &Command};
+    ConsoleFunc m_bare{"bare", &BareCommand};
 };
 
 TEST_P(ConsoleLine, AnswersAndRunsWhatItShould)

@@ -193,7 +193,24 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     E(glNewObjectBufferATI, PFNGLNEWOBJECTBUFFERATIPROC)                                          \
     E(glFreeObjectBufferATI, PFNGLFREEOBJECTBUFFERATIPROC)                                        \
     E(glUpdateObjectBufferATI, PFNGLUPDATEOBJECTBUFFERATIPROC)                                    \
-    E(glArrayObjectATI, PFNGLARRAYOBJECTATIPROC)
+    E(glArrayObjectATI, PFNGLARRAYOBJECTATIPROC)                                                  \
+    /* GLSL programs (the client's programs in place of the vendor shader objects) */             \
+    E(glCreateShader, PFNGLCREATESHADERPROC)                                                      \
+    E(glShaderSource, PFNGLSHADERSOURCEPROC)                                                      \
+    E(glCompileShader, PFNGLCOMPILESHADERPROC)                                                    \
+    E(glGetShaderiv, PFNGLGETSHADERIVPROC)                                                        \
+    E(glDeleteShader, PFNGLDELETESHADERPROC)                                                      \
+    E(glCreateProgram, PFNGLCREATEPROGRAMPROC)                                                    \
+    E(glAttachShader, PFNGLATTACHSHADERPROC)                                                      \
+    E(glLinkProgram, PFNGLLINKPROGRAMPROC)                                                        \
+    E(glGetProgramiv, PFNGLGETPROGRAMIVPROC)                                                      \
+    E(glDeleteProgram, PFNGLDELETEPROGRAMPROC)                                                    \
+    E(glUseProgram, PFNGLUSEPROGRAMPROC)                                                          \
+    E(glIsProgram, PFNGLISPROGRAMPROC)                                                            \
+    E(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                          \
+    E(glUniform4fv, PFNGLUNIFORM4FVPROC)                                                          \
+    E(glUniform1f, PFNGLUNIFORM1FPROC)                                                            \
+    E(glUniform1i, PFNGLUNIFORM1IPROC)
 
 namespace qdv::gl {
 
