@@ -26,6 +26,7 @@
 #include "tavbase/twoda.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "servermessagebytes.h"
 
 namespace qdv::test {
 // A namespace of its own: the unity build puts this file beside the other message tests.
@@ -63,23 +64,6 @@ const std::string& ChatTalkTable()
 }
 
 using Writer = std::function<void(CQDMessage&)>;
-
-std::vector<uint8_t> ServerMessage(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
-{
-    CQDMessage l_writer;
-    l_writer.CreateWriteMessage(16, -1);
-    a_write(l_writer);
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    std::vector<uint8_t> l_message(3);
-    if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
-        l_message.assign(l_pBytes, l_pBytes + l_nSize);
-    }
-    l_message[0] = 'P';
-    l_message[1] = a_nMajor;
-    l_message[2] = a_nMinor;
-    return l_message;
-}
 
 // The payloads by the field layout of each mode.
 Writer Said(uint32_t a_oidSpeaker, const char* a_pText)

@@ -34,6 +34,7 @@
 #include "testsupport/examinemessagewriter.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "servermessagebytes.h"
 
 namespace qdv::test {
 namespace examine_test {
@@ -97,23 +98,6 @@ std::unique_ptr<C2DA> TableWithRow(const char* a_pColumns, int a_nRow, const cha
 }
 
 using Writer = std::function<void(CQDMessage&)>;
-
-std::vector<uint8_t> ServerMessage(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
-{
-    CQDMessage l_writer;
-    l_writer.CreateWriteMessage(16, -1);
-    a_write(l_writer);
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    std::vector<uint8_t> l_message(3);
-    if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
-        l_message.assign(l_pBytes, l_pBytes + l_nSize);
-    }
-    l_message[0] = 'P';
-    l_message[1] = a_nMajor;
-    l_message[2] = a_nMinor;
-    return l_message;
-}
 
 class ExamineTest : public ::testing::Test {
 public:

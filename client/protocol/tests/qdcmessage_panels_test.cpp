@@ -33,6 +33,7 @@
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "servermessagebytes.h"
 
 namespace qdv::test::panels {
 namespace {
@@ -42,25 +43,6 @@ using Writer = std::function<void(CQDMessage&)>;
 constexpr uint32_t kPlayer = 0x80000001u;
 constexpr uint32_t kOther = 0x80000002u;
 constexpr uint32_t kItem = 0x80000020u;
-
-std::vector<uint8_t> ServerMessage(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
-{
-    CQDMessage l_writer;
-    l_writer.CreateWriteMessage(16, -1);
-    if (a_write) {
-        a_write(l_writer);
-    }
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    std::vector<uint8_t> l_message(3);
-    if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
-        l_message.assign(l_pBytes, l_pBytes + l_nSize);
-    }
-    l_message[0] = 'P';
-    l_message[1] = a_nMajor;
-    l_message[2] = a_nMinor;
-    return l_message;
-}
 
 // A lookup that never ends: the transfer stays in its first state.
 class RunningLookup final : public CQDClientConnectionNet {

@@ -33,6 +33,7 @@
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "servermessagebytes.h"
 
 namespace qdv::test {
 // A namespace of its own: the unity build puts this file beside the other message tests.
@@ -43,25 +44,6 @@ using Writer = std::function<void(CQDMessage&)>;
 constexpr uint32_t kHero = 0x80000001u;
 constexpr uint32_t kFriend = 0x80000002u;
 constexpr uint32_t kStranger = 0x80000009u;
-
-std::vector<uint8_t> ServerMessage(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
-{
-    CQDMessage l_writer;
-    l_writer.CreateWriteMessage(16, -1);
-    if (a_write) {
-        a_write(l_writer);
-    }
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    std::vector<uint8_t> l_message(3);
-    if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
-        l_message.assign(l_pBytes, l_pBytes + l_nSize);
-    }
-    l_message[0] = 'P';
-    l_message[1] = a_nMajor;
-    l_message[2] = a_nMinor;
-    return l_message;
-}
 
 void WriteLoc(CQDMessage& r_message, const char* a_pText)
 {

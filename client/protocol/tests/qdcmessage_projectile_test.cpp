@@ -36,6 +36,7 @@
 #include "testsupport/rulesfixture.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "servermessagebytes.h"
 
 namespace qdv::test::projectile {
 namespace {
@@ -57,25 +58,6 @@ constexpr uint32_t kBless = 1;
 constexpr uint32_t kMagicMissile = 2;
 constexpr uint16_t kWhirlwindName = 1867;
 constexpr uint16_t kImprovedWhirlwindName = 1868;
-
-std::vector<uint8_t> ServerMessage(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
-{
-    CQDMessage l_writer;
-    l_writer.CreateWriteMessage(16, -1);
-    if (a_write) {
-        a_write(l_writer);
-    }
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    std::vector<uint8_t> l_message(3);
-    if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
-        l_message.assign(l_pBytes, l_pBytes + l_nSize);
-    }
-    l_message[0] = 'P';
-    l_message[1] = a_nMajor;
-    l_message[2] = a_nMinor;
-    return l_message;
-}
 
 struct Launch {
     uint32_t source = kArcher;
