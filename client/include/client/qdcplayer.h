@@ -18,7 +18,7 @@ public:
     CQDCPlayer& operator=(const CQDCPlayer&) = delete;
 
     // The record's kind, fixed when it is made: 1 for a player listed with a character, 0 without.
-    virtual int HasCharacter() const { return 0; }
+    int HasCharacter() const { return m_bHasCharacter; }
 
     void SetPlayerName(const CTavString& a_sName) { m_sPlayerName = a_sName; }
     void SetCharacterName(const CTavString& a_sName) { m_sCharacterName = a_sName; }
@@ -34,15 +34,24 @@ public:
     // The character's own id, from the character details.
     uint32_t m_nSecondId = QD_OBJECT_INVALID;
     CTavString m_sCharacterName;
+
+protected:
+    CQDCPlayer(uint32_t a_nPlayerId, uint32_t a_nCreatureId, int32_t a_bHasCharacter)
+        : m_nPlayerId(a_nPlayerId), m_nCreatureId(a_nCreatureId), m_bHasCharacter(a_bHasCharacter)
+    {
+    }
+
+private:
+    int32_t m_bHasCharacter = 0;
 };
 
 // A player listed with a character: it keeps the creature once more as its character's creature.
 class CQDCPlayerWithCharacter final : public CQDCPlayer {
 public:
-    CQDCPlayerWithCharacter() = default;
-    CQDCPlayerWithCharacter(uint32_t a_nPlayerId, uint32_t a_nCreatureId) : CQDCPlayer(a_nPlayerId, a_nCreatureId) {}
-
-    int HasCharacter() const override { return 1; }
+    CQDCPlayerWithCharacter() : CQDCPlayer(0, QD_OBJECT_INVALID, 1) {}
+    CQDCPlayerWithCharacter(uint32_t a_nPlayerId, uint32_t a_nCreatureId) : CQDCPlayer(a_nPlayerId, a_nCreatureId, 1)
+    {
+    }
 
     uint32_t m_nCharacterCreatureId = QD_OBJECT_INVALID;
 };

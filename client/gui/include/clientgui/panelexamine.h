@@ -34,8 +34,8 @@ public:
     ~CPanelExamine() override;
 
     // The kind queries: the general panel answers itself to the first, the item panel to the second.
-    virtual CPanelExamine* AsExaminePanel() { return this; }
-    virtual CPanelExamineItem* AsItemExaminePanel() { return nullptr; }
+    CPanelExamine* AsExaminePanel() { return m_bItemKind ? nullptr : this; }
+    CPanelExamineItem* AsItemExaminePanel();
 
     // Opens the panel above every other one.
     void OpenOnTop();
@@ -61,6 +61,8 @@ public:
 
     const char* m_pLayout;
     CGuiMan* m_pGuiMan;
+    // 1 for the item panel: the kind the queries answer by, fixed when the panel is made.
+    int32_t m_bItemKind = 0;
     uint32_t m_oidObject = kNoObject;
     int32_t m_nMode = kModeObject;
     CTavString m_sTitle;
@@ -85,15 +87,15 @@ public:
     std::vector<CEffectIcon> m_aEffectIcons;
 
 protected:
-    CPanelExamine(CGuiMan* a_pGuiMan, const char* a_pLayout) : m_pLayout(a_pLayout), m_pGuiMan(a_pGuiMan) {}
+    CPanelExamine(CGuiMan* a_pGuiMan, const char* a_pLayout, int32_t a_bItemKind = 0)
+        : m_pLayout(a_pLayout), m_pGuiMan(a_pGuiMan), m_bItemKind(a_bItemKind)
+    {
+    }
 };
 
 class CPanelExamineItem : public CPanelExamine {
 public:
-    explicit CPanelExamineItem(CGuiMan* a_pGuiMan) : CPanelExamine(a_pGuiMan, "EXAMINE_ITEM") {}
-
-    CPanelExamine* AsExaminePanel() override { return nullptr; }
-    CPanelExamineItem* AsItemExaminePanel() override { return this; }
+    explicit CPanelExamineItem(CGuiMan* a_pGuiMan) : CPanelExamine(a_pGuiMan, "EXAMINE_ITEM", 1) {}
 
     // The panel shows the item's icon.
     void SetItem(uint32_t a_oidItem);
@@ -132,6 +134,11 @@ public:
     std::vector<CPropertyLine> m_aProperties;
     int32_t m_nPropertyListsFinished = 0;
 };
+
+inline CPanelExamineItem* CPanelExamine::AsItemExaminePanel()
+{
+    return m_bItemKind ? static_cast<CPanelExamineItem*>(this) : nullptr;
+}
 
 // The open examine panel of the kind the query asks for (item 1: CPanelExamineItem) when there is
 // one; otherwise a new panel of that kind, opened on top, in place of the one before (which closes
