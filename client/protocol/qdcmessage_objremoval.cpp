@@ -5,7 +5,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientgui/panelinventory.h"
 #include "clientprotocol/qdcmessage.h"
-#include "clientworld/qdcattachedmodel.h"
+#include "clientvisuals/qdcattachedmodel.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcmodule.h"

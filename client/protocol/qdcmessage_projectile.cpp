@@ -11,7 +11,7 @@
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
-#include "clientworld/qdcprojectile.h"
+#include "clientvisuals/qdcprojectile.h"
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdfeat.h"
 #include "gamerules/qdgameobjectarray.h"

@@ -3,7 +3,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcareaofeffect.h"
-#include "clientworld/qdcprojectile.h"
+#include "clientvisuals/qdcprojectile.h"
 #include "clientworld/qdctrigger.h"
 #include "lumarin/scene.h"
 #include "math3d/vector.h"

@@ -4,7 +4,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
-#include "clientworld/qdcprojectile.h"
+#include "clientvisuals/qdcprojectile.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "sound/tavsoundsource.h"

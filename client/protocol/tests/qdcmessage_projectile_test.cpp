@@ -18,7 +18,7 @@
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
-#include "clientworld/qdcprojectile.h"
+#include "clientvisuals/qdcprojectile.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdfeat.h"

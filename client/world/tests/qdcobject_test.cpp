@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "clientworld/qdcanimbase.h"
+#include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "clientworld/qdcanimbase.h"
+#include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdcmappin.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "client/qdccreaturestats.h"
-#include "clientworld/qdcattachedmodel.h"
-#include "clientworld/qdccastvisuals.h"
+#include "clientvisuals/qdcattachedmodel.h"
+#include "clientvisuals/qdccastvisuals.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcsoundset.h"
 

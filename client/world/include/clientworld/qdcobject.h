@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "clientworld/qdcanimbase.h"
+#include "clientvisuals/qdcanimbase.h"
 #include "gamerules/qdgameobject.h"
 #include "math3d/vector.h"
 #include "tavbase/resref.h"

@@ -1,4 +1,4 @@
-#include "clientworld/qdcattachedmodel.h"
+#include "clientvisuals/qdcattachedmodel.h"
 
 #include "tavbase/tavresman.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "clientworld/qdcanimbase.h"
+#include "clientvisuals/qdcanimbase.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "clientworld/qdcarea.h"
-#include "clientworld/qdcprojectile.h"
+#include "clientvisuals/qdcprojectile.h"
 
 namespace {
 

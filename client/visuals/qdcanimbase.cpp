@@ -1,4 +1,4 @@
-#include "clientworld/qdcanimbase.h"
+#include "clientvisuals/qdcanimbase.h"
 
 #include "tavbase/tavresman.h"
 

@@ -1,4 +1,4 @@
-#include "clientworld/qdccastvisuals.h"
+#include "clientvisuals/qdccastvisuals.h"
 
 namespace qdccastvisuals {
 

@@ -1,4 +1,4 @@
-#include "clientworld/qdcprojectile.h"
+#include "clientvisuals/qdcprojectile.h"
 
 #include <algorithm>
 
