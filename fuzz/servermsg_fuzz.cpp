@@ -120,7 +120,7 @@ struct Client {
             l_pArea->m_bHasScene = 1;
             l_pArea->SetGridSize(4, 4);
             l_pModule->SetCurrentArea(l_pArea);
-            l_pModule->m_bHasCamera = 1;
+            l_pModule->CreateCamera();
         }
         if (l_pModule != nullptr) {
             l_pModule->GetCurrentArea()->m_aObjectIds.clear();

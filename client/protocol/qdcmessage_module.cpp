@@ -166,7 +166,7 @@ int CQDCMessage::HandleModuleAnnouncement()
     if (l_pModule == nullptr) {
         l_pModule = m_pApp->CreateModule();
     }
-    const int l_nError = l_pModule != nullptr ? l_pModule->LoadFromMessage(*this)
+    const int l_nError = l_pModule != nullptr ? l_pModule->Load(*this)
                                               : CQDCModule::kErrorNoAreaOrCamera;
     if (l_nError == 0) {
         return SendModuleLoaded();

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
-#include <string>
+#include <vector>
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcsoundset.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdworldtimer.h"
+#include "lumarin/camera.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -19,12 +20,6 @@
 #include "tavbase/tlktable.h"
 
 namespace qdcmodule {
-
-std::set<std::string>& EngineCameras()
-{
-    static std::set<std::string> s_cameras{"camera"};
-    return s_cameras;
-}
 
 void WriteLogLine(const CTavString& a_sLine)
 {
@@ -38,41 +33,133 @@ void WriteLogLine(const CTavString& a_sLine)
 void LogRefusedName(const char* a_pWhat, const CTavString& a_sName)
 {
     CTavString l_sLine;
-    l_sLine.Format("Module refused: %s name \"%s\" is not a resource name\n", a_pWhat, a_sName.CStr());
+    l_sLine.Format("Module refused: %s name \"%s\" is not a resource name\n", a_pWhat,
+                   a_sName.CStr() != nullptr ? a_sName.CStr() : "");
     WriteLogLine(l_sLine);
+}
+
+CTavString HakArchive(const CTavString& a_sHak)
+{
+    return CTavString("HAK:") + a_sHak;
+}
+
+void ReloadSoundSets()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDCSoundSetTable* l_pTable = l_pApp != nullptr ? l_pApp->GetSoundSetTable() : nullptr;
+    if (l_pTable != nullptr) {
+        l_pTable->Reload();
+    }
 }
 
 // An ObjectId and the length Dword of a String: the least an area entry takes of the byte area.
 constexpr uint32_t kAreaEntryBytes = 8;
 constexpr uint32_t kHakEntryBytes = 16;
+constexpr int32_t kResourceNameLength = 16;
 
 }  // namespace qdcmodule
 
-int HasEngineCamera(const CTavString& a_sName)
+CQDCModule::CQDCModule() : CQDGameObject(QD_OBJECT_TYPE_MODULE, QD_OBJECT_INVALID) {}
+
+CQDCModule::~CQDCModule()
 {
-    return qdcmodule::EngineCameras().count(a_sName.CStr() != nullptr ? a_sName.CStr() : "") != 0 ? 1 : 0;
+    m_sName = CTavString();
+    if (m_pCurrentArea != nullptr) {
+        m_pCurrentArea->UnloadArea();
+        delete m_pCurrentArea;
+        m_pCurrentArea = nullptr;
+    }
+    DeleteCamera();
+    RemoveHaks();
+    m_aAreas.clear();
+    m_selectionSet.Reset();
+    if (g_pTlkTable != nullptr) {
+        g_pTlkTable->ClearCustomTokens();
+    }
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->SetCheatsEnabled(0);
+    }
 }
 
-void RegisterEngineCamera(const CTavString& a_sName)
+void CQDCModule::SetCurrentArea(CQDCArea* a_pArea)
 {
-    qdcmodule::EngineCameras().insert(a_sName.CStr() != nullptr ? a_sName.CStr() : "");
+    if (a_pArea == m_pCurrentArea) {
+        return;
+    }
+    if (m_pCurrentArea != nullptr) {
+        m_pCurrentArea->UnloadArea();
+        delete m_pCurrentArea;
+    }
+    m_pCurrentArea = a_pArea;
 }
 
-void RemoveEngineCamera(const CTavString& a_sName)
+int CQDCModule::CreateCamera()
 {
-    qdcmodule::EngineCameras().erase(a_sName.CStr() != nullptr ? a_sName.CStr() : "");
+    if (m_pEngineCamera == nullptr) {
+        m_pEngineCamera = NewCamera("camera");
+        if (m_pEngineCamera == nullptr) {
+            return 0;
+        }
+    }
+    m_pEngineCamera->SetNearFar(kCameraNear, kCameraFar);
+    return 1;
+}
+
+void CQDCModule::DeleteCamera()
+{
+    delete m_pEngineCamera;
+    m_pEngineCamera = nullptr;
+}
+
+void CQDCModule::RemoveHaks()
+{
+    if (m_bHaksLoaded == 0) {
+        return;
+    }
+    if (!m_aHaks.empty()) {
+        // The tables read from the haks go before their archives do, and come back from what stays.
+        if (g_pRules != nullptr) {
+            g_pRules->UnloadAll();
+        }
+        if (g_pTavResMan != nullptr) {
+            for (const CTavString& r_sHak : m_aHaks) {
+                g_pTavResMan->RemoveEncapsulatedResourceFile(qdcmodule::HakArchive(r_sHak));
+            }
+        }
+        if (g_pRules != nullptr) {
+            g_pRules->ReloadAll();
+        }
+        qdcmodule::ReloadSoundSets();
+    }
+    m_bHaksLoaded = 0;
+}
+
+int CQDCModule::FailLoad(int a_nError, const std::vector<CTavString>& a_aAdded)
+{
+    DeleteCamera();
+    SetCurrentArea(nullptr);
+    if (m_bHaksLoaded != 0) {
+        RemoveHaks();
+    } else if (g_pTavResMan != nullptr) {
+        // Haks added before one failed to open: the rules never saw them.
+        for (const CTavString& r_sHak : a_aAdded) {
+            g_pTavResMan->RemoveEncapsulatedResourceFile(qdcmodule::HakArchive(r_sHak));
+        }
+    }
+    return a_nError;
 }
 
 int CQDCModule::IsSafeResourceName(const CTavString& a_sName)
 {
     const char* l_pText = a_sName.CStr();
     const int32_t l_nLength = a_sName.GetLength();
-    if (l_pText == nullptr || l_nLength <= 0 || l_nLength > 16) {
+    if (l_pText == nullptr || l_nLength <= 0 || l_nLength > qdcmodule::kResourceNameLength) {
         return 0;
     }
     for (int32_t i = 0; i < l_nLength; ++i) {
         const char c = l_pText[i];
-        const bool l_bOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool l_bOk =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!l_bOk) {
             return 0;
         }
@@ -90,26 +177,33 @@ CTavString CQDCModule::GetAreaName(uint32_t a_oidArea) const
     return CTavString();
 }
 
-int CQDCModule::LoadFromMessage(CQDCMessage& a_message)
+int CQDCModule::Load()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr;
+    if (l_pMessage == nullptr) {
+        return kErrorMalformed;
+    }
+    return Load(*l_pMessage);
+}
+
+int CQDCModule::Load(CQDCMessage& a_message)
 {
     using namespace qdcmodule;
     CQDClientApp* l_pApp = a_message.m_pApp;
-    // Whatever fails from here takes back the area and the camera this load made.
-    auto l_fail = [this](int a_nError) {
-        SetCurrentArea(nullptr);
-        m_bHasCamera = 0;
-        return a_nError;
-    };
+    std::vector<CTavString> l_added;
 
-    SetCurrentArea(new CQDCArea());
-    if (m_bHasCamera == 0) {
-        if (HasEngineCamera(CTavString("camera")) == 0) {
-            return l_fail(kErrorNoAreaOrCamera);
-        }
-        m_bHasCamera = 1;
+    // A module announced again starts from nothing: the first one's area and haks go first, so
+    // that neither is lost nor doubled.
+    SetCurrentArea(nullptr);
+    RemoveHaks();
+    m_aHaks.clear();
+
+    m_pCurrentArea = new CQDCArea();
+    if (CreateCamera() == 0) {
+        SetCurrentArea(nullptr);
+        return kErrorNoAreaOrCamera;
     }
-    m_afCameraSetup[0] = 0.1f;
-    m_afCameraSetup[1] = 45.0f;
 
     m_sResourceName = a_message.ReadString(32);
     CTavString l_sName;
@@ -125,25 +219,27 @@ int CQDCModule::LoadFromMessage(CQDCMessage& a_message)
     } else {
         if (IsSafeResourceName(m_sCustomTalkTable) == 0) {
             LogRefusedName("custom talk table", m_sCustomTalkTable);
-            return l_fail(kErrorCustomTalkTable);
+            return FailLoad(kErrorCustomTalkTable, l_added);
         }
         if (g_pTlkTable == nullptr || g_pTlkTable->OpenCustomTable(CTavString("TLK:") + m_sCustomTalkTable) == 0) {
-            return l_fail(kErrorCustomTalkTable);
+            return FailLoad(kErrorCustomTalkTable, l_added);
         }
     }
 
-    const int l_bHosting = l_pApp != nullptr ? l_pApp->IsHostingAllowed() : 0;
+    // A client whose game server runs in its own process shares that server's resources: the
+    // server has added the module's files already.
+    const int l_bLocal = l_pApp != nullptr ? l_pApp->IsHostingAllowed() : 0;
     CTavString l_sModuleFile;
     if (g_pAppManager != nullptr && g_pAppManager->m_bMultiplayer) {
         l_sModuleFile = a_message.ReadString(32);
-        if (l_sModuleFile.GetLength() != 0 && l_bHosting == 0) {
+        if (l_sModuleFile.GetLength() != 0 && l_bLocal == 0) {
             if (IsSafeResourceName(l_sModuleFile) == 0) {
                 LogRefusedName("official module file", l_sModuleFile);
-                return l_fail(kErrorModuleFile);
+                return FailLoad(kErrorModuleFile, l_added);
             }
             if (g_pTavResMan == nullptr ||
                 g_pTavResMan->AddEncapsulatedResourceFile(CTavString("QDMFILES:") + l_sModuleFile) == 0) {
-                return l_fail(kErrorModuleFile);
+                return FailLoad(kErrorModuleFile, l_added);
             }
             if (g_pRules != nullptr) {
                 g_pRules->ReloadAll();
@@ -153,35 +249,37 @@ int CQDCModule::LoadFromMessage(CQDCMessage& a_message)
 
     const uint32_t l_nHaks = a_message.ReadByte(8);
     if (l_nHaks * kHakEntryBytes > a_message.GetUnreadByteCount()) {
-        return l_fail(kErrorMalformed);
+        return FailLoad(kErrorMalformed, l_added);
     }
-    std::vector<CTavString> l_haks;
     for (uint32_t i = 0; i < l_nHaks; ++i) {
-        l_haks.push_back(a_message.ReadResRef(16).GetResRefStr());
+        m_aHaks.push_back(a_message.ReadResRef(16).GetResRefStr());
     }
     m_cStartMovie = a_message.ReadResRef(16);
     if (a_message.IsReadOverflow()) {
-        return l_fail(kErrorMalformed);
+        return FailLoad(kErrorMalformed, l_added);
     }
-    m_aHaks.insert(m_aHaks.end(), l_haks.begin(), l_haks.end());
     if (l_pApp != nullptr && l_pApp->GetWorldTimer() != nullptr) {
         l_pApp->GetWorldTimer()->SetMinutesPerHour(m_nMinutesPerHour);
     }
 
-    if (l_bHosting == 0) {
+    m_bHaksLoaded = 0;
+    if (l_bLocal == 0) {
         m_aMissingHaks.clear();
+        // Archives added later are searched first: the first hak of the list is added last.
         for (auto l_it = m_aHaks.rbegin(); l_it != m_aHaks.rend(); ++l_it) {
             if (IsSafeResourceName(*l_it) == 0) {
                 LogRefusedName("hak", *l_it);
                 m_aMissingHaks.push_back(*l_it);
                 continue;
             }
-            if (g_pTavResMan == nullptr || g_pTavResMan->AddEncapsulatedResourceFile(CTavString("HAK:") + *l_it) == 0) {
+            if (g_pTavResMan == nullptr || g_pTavResMan->AddEncapsulatedResourceFile(HakArchive(*l_it)) == 0) {
                 m_aMissingHaks.push_back(*l_it);
+                continue;
             }
+            l_added.push_back(*l_it);
         }
         if (!m_aMissingHaks.empty()) {
-            return l_fail(kErrorHaksMissing);
+            return FailLoad(kErrorHaksMissing, l_added);
         }
         if (g_pRules != nullptr) {
             g_pRules->ReloadAll();
@@ -190,15 +288,12 @@ int CQDCModule::LoadFromMessage(CQDCMessage& a_message)
     }
     if (!m_aHaks.empty() || l_sModuleFile.GetLength() != 0) {
         ++m_nSoundSetRebuilds;
-        CQDClientAppInternal* l_pInternal = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
-        if (l_pInternal != nullptr && l_pInternal->m_pSoundSetTable != nullptr) {
-            l_pInternal->m_pSoundSetTable->Reload();
-        }
+        ReloadSoundSets();
     }
 
     const uint32_t l_nAreas = a_message.ReadDword(32);
     if (static_cast<uint64_t>(l_nAreas) * kAreaEntryBytes > a_message.GetUnreadByteCount()) {
-        return l_fail(kErrorMalformed);
+        return FailLoad(kErrorMalformed, l_added);
     }
     std::vector<std::pair<uint32_t, CTavString>> l_areas;
     l_areas.reserve(l_nAreas);
@@ -214,7 +309,7 @@ int CQDCModule::LoadFromMessage(CQDCMessage& a_message)
         l_pApp->SetLevelUpWords(l_bFirst, l_bSecond);
     }
     if (a_message.IsReadOverflow() || a_message.IsReadUnderflow()) {
-        return l_fail(kErrorMalformed);
+        return FailLoad(kErrorMalformed, l_added);
     }
     return 0;
 }

@@ -101,7 +101,6 @@ protected:
     void TearDown() override
     {
         SetLoginConfirmed(0);
-        RegisterEngineCamera(CTavString("camera"));
         ClientTest::TearDown();
     }
     int Handle(const std::vector<uint8_t>& a_message)
@@ -124,7 +123,7 @@ protected:
     }
 };
 
-TEST_F(ModuleMessageTest, AnnouncementFillsTheModuleAndKeepsEarlierHaks)
+TEST_F(ModuleMessageTest, AnnouncementFillsTheModuleAndALaterOneReplacesItsHaks)
 {
     WriteHak("first");
     WriteHak("second");
@@ -146,13 +145,15 @@ TEST_F(ModuleMessageTest, AnnouncementFillsTheModuleAndKeepsEarlierHaks)
     EXPECT_EQ(Module().m_bHaksLoaded, 1);
     EXPECT_EQ(g_pTavResMan->Exists(CResRef("rfirst"), 10, nullptr), 1);
 
-    // A later announcement appends to the hak list and replaces the area list.
+    // A later announcement takes the first one's haks out and replaces the hak and area lists.
     l_announcement.m_haks = {"second"};
     l_announcement.m_areas = {{0x200, "Cellar"}};
     Handle(l_announcement.Bytes(false));
     EXPECT_EQ(ErrorPanel(), nullptr);
-    ASSERT_EQ(Module().m_aHaks.size(), 2u);
-    EXPECT_STREQ(Module().m_aHaks[1].CStr(), "second");
+    ASSERT_EQ(Module().m_aHaks.size(), 1u);
+    EXPECT_STREQ(Module().m_aHaks[0].CStr(), "second");
+    EXPECT_EQ(g_pTavResMan->Exists(CResRef("rfirst"), 10, nullptr), 0);
+    EXPECT_EQ(g_pTavResMan->Exists(CResRef("rsecond"), 10, nullptr), 1);
     EXPECT_STREQ(Module().GetAreaName(kArea).CStr(), "");
     EXPECT_STREQ(Module().GetAreaName(0x200).CStr(), "Cellar");
 }
@@ -254,8 +255,6 @@ TEST_P(ModuleRefusals, ShowTheirPanelAndLeaveNoArea)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModuleRefusals,
     ::testing::Values(
-        RefusalCase{"NoEngineCamera", [](Announcement&) { RemoveEngineCamera(CTavString("camera")); }, false, 68543,
-                    ""},
         RefusalCase{"CustomTalkTableMissing", [](Announcement& r_a) { r_a.m_sTalkTable = "custom"; }, false, 110539,
                     "\n\"custom.tlk\""},
         RefusalCase{"TalkTableWithBackslash", [](Announcement& r_a) { r_a.m_sTalkTable = "..\\x"; }, false, 110539,
@@ -628,7 +627,7 @@ TEST_F(AreaMessageTest, AreaLoadWithoutCameraOrPositionAnswersZero)
     const std::vector<uint8_t> l_noPosition = Message(4, 1, [](CQDMessage& r_out) { r_out.WriteInt(2); });
     EXPECT_EQ(Handle(l_noPosition), 0);
     EXPECT_EQ(Area().m_nUnloads, 1);
-    Module().m_bHasCamera = 0;
+    Module().DeleteCamera();
     EXPECT_EQ(Handle(Message(4, 1, [](CQDMessage& r_out) { r_out.WriteInt(0); })), 0);
     EXPECT_EQ(Area().m_nUnloads, 1);
 }

@@ -92,7 +92,7 @@ protected:
         CQDCModule* l_pModule = App().CreateModule();
         l_pModule->SetCurrentArea(new CQDCArea());
         l_pModule->GetCurrentArea()->m_oidSelf = kArea;
-        l_pModule->m_bHasCamera = 1;
+        l_pModule->CreateCamera();
     }
     ~ControlTest() override
     {
@@ -707,7 +707,7 @@ TEST_F(ControlTest, CameraLocksHeightAndSavedViews)
     EXPECT_EQ(r_options.m_nCameraMode, 2);
 
     // Without the module camera the locks change nothing.
-    Module().m_bHasCamera = 0;
+    Module().DeleteCamera();
     EXPECT_EQ(Handle(16, 8, [](CQDMessage& r) { r.WriteBool(1); }), 0);
     EXPECT_EQ(r_behavior.m_fFacingLockWeight, 0.0f);
 }

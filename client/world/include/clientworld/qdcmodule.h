@@ -8,10 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "clientvisuals/qdcselectionset.h"
 #include "clientworld/qdcarea.h"
+#include "gamerules/qdgameobject.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
+class Camera;
 class CQDCMessage;
 
 // The module's camera: it takes the impulses of the camera keys and drags and moves by them as it
@@ -93,16 +96,24 @@ public:
     std::vector<CTavString> m_aCommands;
 };
 
-// The client's copy of the module of the current game; it owns its current area.
-class CQDCModule {
+// The client's copy of the module of the current game: one at most, made by the client application
+// for the server's first module announcement. It owns its current area and the engine camera, and
+// answers only the module's kind query; it is not in the game object array.
+class CQDCModule : public CQDGameObject {
 public:
-    CQDCModule() = default;
-    ~CQDCModule() { delete m_pCurrentArea; }
+    CQDCModule();
+    // Lets the area, the camera and the module's haks go, in that order (see the source).
+    ~CQDCModule() override;
     CQDCModule(const CQDCModule&) = delete;
     CQDCModule& operator=(const CQDCModule&) = delete;
 
+    CQDCModule* AsClientModule() override { return this; }
+
     CQDCArea* GetCurrentArea() const { return m_pCurrentArea; }
     CQDCCameraControl* GetCamera() { return &m_camera; }
+    // The engine camera "camera" the module's scenes are seen through; null before a load made it
+    // and after a failed one.
+    Camera* GetEngineCamera() const { return m_pEngineCamera; }
     // The module's name as its information names it.
     const CTavString& GetName() const { return m_sName; }
     void SetName(const CTavString& a_sName) { m_sName = a_sName; }
@@ -116,24 +127,22 @@ public:
 
     float m_afCameraLimits[2] = {50.0f, 20.0f};
     int32_t m_nCameraLimitsApplied = 0;
-    // Replaces (and deletes) the current area.
-    void SetCurrentArea(CQDCArea* a_pArea)
-    {
-        if (a_pArea != m_pCurrentArea) {
-            delete m_pCurrentArea;
-            m_pCurrentArea = a_pArea;
-        }
-    }
+    // Replaces the current area; the one it replaces is unloaded and deleted.
+    void SetCurrentArea(CQDCArea* a_pArea);
 
     // Adds the hak archives again, last listed first, so that they stay above archives added since
     // (the texture packs after a quality change); 0 when one could not be added.
     int AddHaksAgain();
 
     // ---- The module announcement ----
-    // Reads the announcement and builds the module from it: 0 on success, else the talk-table
-    // text that names the error (the kError constants). Every error leaves the module without
-    // current area and camera.
-    int LoadFromMessage(CQDCMessage& a_message);
+    // Reads the announcement from the client message being handled (the client application's)
+    // and builds the module from it: 0 on success, else the talk-table text that names the error
+    // (the kError constants).
+    int Load();
+    // The same from a_message: the reader of the announcement's body. Every error leaves the module
+    // without current area and camera, and with no hak this load added; a second load first lets
+    // the area and the haks of the first go.
+    int Load(CQDCMessage& a_message);
     static constexpr int32_t kErrorNoAreaOrCamera = 68543;
     static constexpr int32_t kErrorCustomTalkTable = 110539;
     static constexpr int32_t kErrorModuleFile = 110631;
@@ -147,11 +156,18 @@ public:
     }
     // The name of the area of the id; empty when the module does not list it.
     CTavString GetAreaName(uint32_t a_oidArea) const;
-    // Whether a text the server sent may name a resource: 1 to 16 of a-z, A-Z, 0-9 and _, so that
-    // it stays a plain name inside the alias it is looked up in.
+    // Whether a text the server sent may name a resource: 1 to 16 of a-z, 0-9, _ and - (A-Z too,
+    // which the resource manager takes as their lower case), so that it stays a plain name inside
+    // the alias it is looked up in.
     static int IsSafeResourceName(const CTavString& a_sName);
-    // Whether the module holds its camera (taken from the engine by a load).
-    int32_t HasCamera() const { return m_bHasCamera; }
+    // Whether the module holds its engine camera.
+    int32_t HasCamera() const { return m_pEngineCamera != nullptr ? 1 : 0; }
+    // Makes the engine camera "camera" when the module has none, with the module's clipping
+    // distances; 0 when it cannot be made.
+    int CreateCamera();
+    void DeleteCamera();
+    static constexpr float kCameraNear = 0.1f;
+    static constexpr float kCameraFar = 45.0f;
     // The module camera follows its target again (a value near 0: at once).
     void UpdateCamera(float a_fValue)
     {
@@ -160,16 +176,17 @@ public:
     }
 
     CTavString m_sResourceName;
-    uint8_t m_nMinutesPerHour = 2;
+    // Real minutes one game hour lasts.
+    uint8_t m_nMinutesPerHour = 5;
     CTavString m_sCustomTalkTable;
     CResRef m_cStartMovie;
     std::vector<std::pair<uint32_t, CTavString>> m_aAreas;
+    // 0 for most modules, 1 to 3 for the chapter modules of the three campaigns.
     uint8_t m_nCampaign = 0;
+    // The haks the last load could not open, last listed first.
     std::vector<CTavString> m_aMissingHaks;
+    // 1 while this module holds its haks in the resource manager (it added them).
     int32_t m_bHaksLoaded = 0;
-    int32_t m_bHasCamera = 0;
-    // The camera's set-up values of the last load: near plane and field of view.
-    float m_afCameraSetup[2] = {0.0f, 0.0f};
     float m_fLastCameraUpdate = 0.0f;
     int32_t m_nCameraUpdates = 0;
     // Time of day: 1 day, 2 night, 3 dawn, 4 dusk.
@@ -181,6 +198,8 @@ public:
 
     // The module's hak archives, by name, in the order the server listed them.
     std::vector<CTavString> m_aHaks;
+    // The player's selection groups.
+    CQDCSelectionSet m_selectionSet;
 
     // ---- The server's time of day and the game master's object list ----
     // Phase 1 day, 2 night, 3 dawn, 4 dusk; the duration (milliseconds) is that of a dawn or dusk.
@@ -252,13 +271,14 @@ public:
     std::vector<uint32_t> m_aDMSelection;
 
 private:
+    // Takes the haks out of the resource manager again, the rules and sound sets following; does
+    // nothing unless this module added them.
+    void RemoveHaks();
+    // A load failed: the area and the camera go, and the haks it added.
+    int FailLoad(int a_nError, const std::vector<CTavString>& a_aAdded);
+
     CQDCArea* m_pCurrentArea = nullptr;
+    Camera* m_pEngineCamera = nullptr;
     CQDCCameraControl m_camera;
     CTavString m_sName;
 };
-
-// The engine's named cameras. The renderer's set-up makes "camera", which a module load takes;
-// a name that is removed is missing until it is registered again.
-int HasEngineCamera(const CTavString& a_sName);
-void RegisterEngineCamera(const CTavString& a_sName);
-void RemoveEngineCamera(const CTavString& a_sName);
