@@ -134,5 +134,43 @@ TEST_F(SoundSetTest, ACreatureSaysTheEntriesOfItsRowsFile)
     EXPECT_EQ(l_creature.m_pSoundSetFile, nullptr);
 }
 
+TEST_F(SoundSetTest, AHolderReadsItsFilesEntriesAndKeepsTheFileForTheSameName)
+{
+    CQDCSoundSet l_set(CResRef("VS_Goblin"));
+    ASSERT_NE(l_set.m_pRes, nullptr);
+    CResSSF* l_pFile = l_set.m_pRes;
+    ASSERT_NE(l_pFile->Demand(), nullptr);
+    CQDCSoundSetEntry l_entry;
+    l_entry.m_sText = CTavString("kept");
+    ASSERT_EQ(l_set.GetEntry(0, l_entry), 1);
+    EXPECT_STREQ(l_entry.m_sText.CStr(), "Attack!");
+    EXPECT_EQ(l_entry.m_cSound, CResRef("vs_gob_attack"));
+    // Without a text the caller's text stays; without an offset or past the count, no entry.
+    l_entry.m_sText = CTavString("kept");
+    ASSERT_EQ(l_set.GetEntry(2, l_entry), 1);
+    EXPECT_STREQ(l_entry.m_sText.CStr(), "kept");
+    EXPECT_EQ(l_entry.m_cSound, CResRef("vs_gob_pain"));
+    EXPECT_EQ(l_set.GetEntry(1, l_entry), 0);
+    EXPECT_EQ(l_set.GetEntry(3, l_entry), 0);
+
+    // The same name again neither lets the file go nor fetches it anew: the demand still holds.
+    l_set.SetResRef(CResRef("vs_goblin"));
+    EXPECT_EQ(l_set.m_pRes, l_pFile);
+    EXPECT_EQ(l_pFile->GetDemands(), 1u);
+    EXPECT_EQ(l_set.GetEntry(0, l_entry), 1);
+    l_pFile->Release();
+
+    // A file cut inside its entry table has no entries; a file the installation lacks, no data.
+    const std::string l_bytes = SoundSetFileBytes({{true, "vs_cut_a", 2}, {true, "vs_cut_b", 2}});
+    Put("vs_cut.ssf", l_bytes.substr(0, 44));
+    CQDCSoundSet l_cut(CResRef("vs_cut"));
+    l_cut.m_pRes->Demand();
+    EXPECT_EQ(l_cut.GetEntry(0, l_entry), 0);
+    l_cut.m_pRes->Release();
+    CQDCSoundSet l_lost(CResRef("vs_nowhere"));
+    EXPECT_EQ(l_lost.m_pRes->Demand(), nullptr);
+    EXPECT_EQ(l_lost.GetEntry(0, l_entry), 0);
+}
+
 }  // namespace
 }  // namespace qdv::test
