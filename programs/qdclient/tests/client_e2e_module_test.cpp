@@ -30,7 +30,7 @@ TEST_F(ClientEndToEnd, AfterTheJoinTheClientModuleHoldsTheDemosTwoAreaNames)
     ASSERT_TRUE(Play([&] {
         const CQDCModule* l_pModule = App().GetModule();
         const CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
-        return l_pArea != nullptr && l_pArea->m_oidSelf != kInvalidId && l_pModule->m_aAreas.size() == 2;
+        return l_pArea != nullptr && l_pArea->m_idSelf != kInvalidId && l_pModule->m_aAreas.size() == 2;
     })) << "received " << ReceivedKeys();
 
     const CQDCModule& r_module = *App().GetModule();
@@ -40,7 +40,7 @@ TEST_F(ClientEndToEnd, AfterTheJoinTheClientModuleHoldsTheDemosTwoAreaNames)
     ASSERT_EQ(l_names.count("The Cellar"), 1u);
     EXPECT_NE(l_names.at("The Yard"), l_names.at("The Cellar"));
     // The entry area the server then sent is the yard of the list.
-    EXPECT_STREQ(r_module.GetAreaName(r_module.GetCurrentArea()->m_oidSelf).CStr(), "The Yard");
+    EXPECT_STREQ(r_module.GetAreaName(r_module.GetCurrentArea()->m_idSelf).CStr(), "The Yard");
 
     EXPECT_STREQ(r_module.m_sResourceName.CStr(), "demo");
     ASSERT_NE(r_module.GetEngineCamera(), nullptr);
