@@ -18,6 +18,7 @@
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
 #include "testsupport/erfwriter.h"
+#include "testsupport/tlkwriter.h"
 
 namespace qdv::test {
 namespace {
@@ -229,6 +230,26 @@ TEST_F(ModuleLoadTest, TheModulesEndLetsItsHaksTokensAndCheatsGo)
     EXPECT_EQ(FirstSoundSet(), "") << "the sound sets are read again without the hak";
     EXPECT_TRUE(g_pTlkTable->m_lCustomTokens.empty());
     EXPECT_EQ(App().AreCheatsEnabled(), 0);
+}
+
+TEST_F(ModuleLoadTest, ACustomTalkTableOpensAndAnEmptyNameClosesIt)
+{
+    TlkWriter l_writer;
+    l_writer.AddText("Own words");
+    ASSERT_TRUE(m_install.WriteFile("tlk/own.tlk", l_writer.Build()));
+    auto l_custom = [] {
+        CTlkFetchResult l_result;
+        g_pTlkTable->Fetch(TLK_STRREF_CUSTOM, l_result, 0);
+        return std::string(l_result.m_sText.CStr() != nullptr ? l_result.m_sText.CStr() : "");
+    };
+    ASSERT_NE(g_pTlkTable, nullptr);
+    Body l_body;
+    l_body.m_sTalkTable = "own";
+    ASSERT_EQ(Load(l_body), 0);
+    EXPECT_EQ(l_custom(), "Own words");
+    l_body.m_sTalkTable.clear();
+    ASSERT_EQ(Load(l_body), 0);
+    EXPECT_EQ(l_custom(), "");
 }
 
 struct RefusedName {
