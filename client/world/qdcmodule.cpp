@@ -29,11 +29,12 @@ void WriteLogLine(const CTavString& a_sLine)
     }
 }
 
-// A server text that would become a file name but is no plain resource name.
+// A server text that would become a file name but is no plain resource name. The server's text is
+// unbounded: the line keeps only its start.
 void LogRefusedName(const char* a_pWhat, const CTavString& a_sName)
 {
     CTavString l_sLine;
-    l_sLine.Format("Module refused: %s name \"%s\" is not a resource name\n", a_pWhat,
+    l_sLine.Format("Module refused: %s name \"%.64s\" is not a resource name\n", a_pWhat,
                    a_sName.CStr() != nullptr ? a_sName.CStr() : "");
     WriteLogLine(l_sLine);
 }
