@@ -615,7 +615,7 @@ VendorShader GetBoundVendorVertexShader() { return vendorshaders_cpp::s_eBoundVe
 VendorShader GetBoundVendorFragmentShader() { return vendorshaders_cpp::s_eBoundFragment; }
 uint32_t GetVendorProgramInUse() { return vendorshaders_cpp::s_nInUse; }
 
-VendorLightSet GatherVendorLights(const LightManager& a_manager, int a_bFirstList)
+VendorLightSet GatherVendorLights(const LightManager* a_pManager, int a_bFirstList)
 {
     VendorLightSet l_set;
     const Camera* l_pCamera = GetCurrentCamera();
@@ -624,7 +624,11 @@ VendorLightSet GatherVendorLights(const LightManager& a_manager, int a_bFirstLis
     // The order the fixed pipeline's light 0 takes them: ambient, then diffuse.
     l_set.m_vHeadlightFirst = GetHeadlightAmbient();
     l_set.m_vHeadlightSecond = GetHeadlightDiffuse();
-    const List<PartLight*>& l_list = a_bFirstList != 0 ? a_manager.GetFullSelection() : a_manager.GetDynamicSelection();
+    if (a_pManager == nullptr) {
+        return l_set;
+    }
+    const LightManager& r_manager = *a_pManager;
+    const List<PartLight*>& l_list = a_bFirstList != 0 ? r_manager.GetFullSelection() : r_manager.GetDynamicSelection();
     for (int32_t i = 0; i < l_list.Num(); ++i) {
         const PartLight* l_pLight = l_list[i];
         if (l_pLight == nullptr) {
@@ -637,7 +641,7 @@ VendorLightSet GatherVendorLights(const LightManager& a_manager, int a_bFirstLis
         l_light.m_fRadius = l_pLight->m_fRadius;
         l_light.m_bAmbient = l_pLight->m_nAmbientOnly != 0;
         l_light.m_bExcluded =
-            a_manager.AreShadowLightsSuspended() && a_manager.GetDynamicShadowCandidates().Contains(l_list[i]) != 0;
+            r_manager.AreShadowLightsSuspended() && r_manager.GetDynamicShadowCandidates().Contains(l_list[i]) != 0;
         l_set.m_lights.push_back(l_light);
     }
     return l_set;

@@ -96,8 +96,9 @@ class LightManager;
 // The set L lights from the light manager: the headlight while it is on, then the full selection
 // (a_bFirstList) or the dynamic one in list order, each light with its world position, colour,
 // intensity, radius and ambient-only flag; a light is excluded while the shadow lights are
-// suspended and it is a dynamic shadow candidate. The camera is the current camera.
-VendorLightSet GatherVendorLights(const LightManager& a_manager, int a_bFirstList);
+// suspended and it is a dynamic shadow candidate. The camera is the current camera; without a
+// manager the headlight alone.
+VendorLightSet GatherVendorLights(const LightManager* a_pManager, int a_bFirstList);
 
 // Loads the vertex shader's rows: MV from the current GL modelview matrix, RT the current
 // camera's rotation and position (eye space into world space), as the lights and the
