@@ -1,7 +1,8 @@
-// Bump-mapped shiny parts on the client's shader programs, on a driver without NV vertex programs
+// Environment-mapped objects and bump-mapped shiny parts on the client's shader programs, on a driver without NV vertex programs
 // (the extension string the part renderer sees leaves them out): an object drawn through its
 // render runs the lit pass with L, the reflection with C and D together and the fog with B, and
-// the fog's alpha grows with the eye distance of each vertex as the fog range says.
+// the fog's alpha grows with the eye distance of each vertex as the fog range says; an object's
+// environment map runs the two-texture program with the part's alpha.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,6 +178,71 @@ TEST_F(ShinyPartTest, TheObjectsShinyPartDrawsItsThreePassesWithTheProgramsAndFo
     EXPECT_TRUE(l_result.m_bMatch) << l_result.m_sMessage;
     // The fog must show and vary for the match to say something.
     EXPECT_GT(l_actual.Get(5, 5).m_nR, l_actual.Get(20, 17).m_nR + 60);
+}
+
+// An uncompressed 32-bit TGA, 2 x 2, of one colour.
+std::string OneColourTga(const uint8_t a_aRgba[4])
+{
+    std::string l_bytes(18, '\0');
+    l_bytes[2] = 2;
+    l_bytes[12] = 2;
+    l_bytes[14] = 2;
+    l_bytes[16] = 32;
+    l_bytes[17] = 8;
+    for (int i = 0; i < 4; ++i) {
+        for (const int c : {2, 1, 0, 3}) {
+            l_bytes += static_cast<char>(a_aRgba[c]);
+        }
+    }
+    return l_bytes;
+}
+
+TEST_F(ShinyPartTest, AnEnvironmentMappedObjectLaysItsTextureOverTheReflectionWithThePartsAlpha)
+{
+    const uint8_t l_aBase[4] = {240, 40, 100, 64};
+    const uint8_t l_aReflection[4] = {30, 200, 160, 255};
+    for (const auto& r_texture : {std::pair<const char*, const uint8_t*>{"envbase", l_aBase}, {"envshine", l_aReflection}}) {
+        ASSERT_TRUE(m_install.WriteFile(std::string(r_texture.first) + ".tga", OneColourTga(r_texture.second)));
+        ASSERT_TRUE(m_install.WriteFile(std::string(r_texture.first) + ".txi", "mipmap 0\nfilter 0\n"));
+    }
+    std::unique_ptr<Gob> l_object =
+        Make("mirror", "node trimesh panel\n  parent mirror\n  bitmap envbase\n"
+                       "  verts 4\n    -2 -2 0\n    2 -2 0\n    2 2 0\n    -2 2 0\n"
+                       "  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
+                       "  faces 2\n    0 1 2 1 0 1 2 0\n    0 2 3 1 0 2 3 0\n"
+                       "endnode\n");
+    ASSERT_NE(l_object, nullptr);
+    PartTriMesh* l_pPanel = Mesh(*l_object, "panel");
+    ASSERT_NE(l_pPanel, nullptr);
+    l_pPanel->m_fAlpha = 0.6f;
+    l_object->SetEnvironmentMap("envshine");
+    LoadPendingTextures();
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    r_gl.glDisable(GL_LIGHTING);
+    r_gl.glEnable(GL_TEXTURE_2D);
+    r_gl.glEnable(GL_BLEND);
+    r_gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    l_object->Render(0);
+    r_gl.glFinish();
+    EXPECT_EQ(GetVendorProgramInUse(), 0u);
+
+    // The base over the (one-coloured) reflection by the base's alpha, then blended over black by
+    // the part's alpha, which the two-texture program takes from its constant.
+    const float l_fA = static_cast<float>(l_aBase[3]) / 255.0f;
+    int l_nChecked = 0;
+    for (const int l_nX : {10, 16, 21}) {
+        for (const int l_nY : {10, 16, 21}) {
+            const uint32_t l_nPixel = m_context.Pixel(l_nX, l_nY);
+            const int l_aActual[3] = {static_cast<int>(l_nPixel >> 24), static_cast<int>((l_nPixel >> 16) & 0xff),
+                                      static_cast<int>((l_nPixel >> 8) & 0xff)};
+            for (int c = 0; c < 3; ++c) {
+                const float l_fLaid = l_fA * static_cast<float>(l_aBase[c]) + (1.0f - l_fA) * l_aReflection[c];
+                EXPECT_NEAR(l_aActual[c], std::lround(l_fLaid * 0.6f), 3) << l_nX << ", " << l_nY << " channel " << c;
+            }
+            ++l_nChecked;
+        }
+    }
+    EXPECT_EQ(l_nChecked, 9);
 }
 
 }  // namespace partrender_shaders_test
