@@ -3,9 +3,10 @@
 // A mesh part draws in one of three ways: plainly (its index buffers over the bound arrays), with
 // an environment map (through the register combiners in one pass, or in two fixed-function
 // passes: the reflection alone, then the base texture blended over it by its alpha) or, on the NV
-// texture-shader path, bump-mapped and shiny in three vertex-program passes. Colours go to GL only
-// when they differ from the colour cache, so a run of parts in the same colours costs no material
-// calls.
+// texture-shader path, bump-mapped and shiny in three vertex-program passes (the game client's
+// shader programs draw the same passes where the driver has no NV vertex programs). Colours go to
+// GL only when they differ from the colour cache, so a run of parts in the same colours costs no
+// material calls.
 #include <cstddef>
 #include <cstring>
 

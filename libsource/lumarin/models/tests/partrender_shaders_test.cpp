@@ -1,8 +1,9 @@
-// Environment-mapped objects and bump-mapped shiny parts on the client's shader programs, on a driver without NV vertex programs
-// (the extension string the part renderer sees leaves them out): an object drawn through its
-// render runs the lit pass with L, the reflection with C and D together and the fog with B, and
-// the fog's alpha grows with the eye distance of each vertex as the fog range says; an object's
-// environment map runs the two-texture program with the part's alpha.
+// Environment-mapped objects and bump-mapped shiny parts on the client's shader programs, on a
+// driver without NV vertex programs (the extension string the part renderer sees leaves them
+// out): an object drawn through its render runs the lit pass with L, the reflection with C and D
+// together and the fog with B, and the fog's alpha grows with the eye distance of each vertex as
+// the fog range says; an object's environment map runs the two-texture program with the part's
+// alpha.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,7 +202,8 @@ TEST_F(ShinyPartTest, AnEnvironmentMappedObjectLaysItsTextureOverTheReflectionWi
 {
     const uint8_t l_aBase[4] = {240, 40, 100, 64};
     const uint8_t l_aReflection[4] = {30, 200, 160, 255};
-    for (const auto& r_texture : {std::pair<const char*, const uint8_t*>{"envbase", l_aBase}, {"envshine", l_aReflection}}) {
+    for (const auto& r_texture :
+         {std::pair<const char*, const uint8_t*>{"envbase", l_aBase}, {"envshine", l_aReflection}}) {
         ASSERT_TRUE(m_install.WriteFile(std::string(r_texture.first) + ".tga", OneColourTga(r_texture.second)));
         ASSERT_TRUE(m_install.WriteFile(std::string(r_texture.first) + ".txi", "mipmap 0\nfilter 0\n"));
     }

@@ -250,7 +250,8 @@ TEST_F(ShaderDrawTest, BumpReflectionThroughTheTangentProgramReflectsTheEyeVecto
                              Stored(l_eyeDirection.z) * 2.0f - 1.0f};
             const float l_fNE = l_n.x * l_e.x + l_n.y * l_e.y + l_n.z * l_e.z;
             const float l_fNN = l_n.x * l_n.x + l_n.y * l_n.y + l_n.z * l_n.z;
-            const Vector l_r = Normalised(Vector{2.0f * l_fNE * l_n.x - l_fNN * l_e.x, 2.0f * l_fNE * l_n.y - l_fNN * l_e.y,
+            const Vector l_r = Normalised(Vector{2.0f * l_fNE * l_n.x - l_fNN * l_e.x,
+                                                 2.0f * l_fNE * l_n.y - l_fNN * l_e.y,
                                                  2.0f * l_fNE * l_n.z - l_fNN * l_e.z});
             const int l_aExpected[3] = {Channel(Stored(l_r.x)), Channel(Stored(l_r.y)), Channel(Stored(l_r.z))};
             const std::vector<int> l_pixel = PixelAt(l_nX, l_nY);
@@ -504,9 +505,12 @@ TEST_P(LitPassTest, LightsTheQuadAsTheFormulaSaysForTheManagersSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, LitPassTest,
-                         ::testing::Values(LitCase{"TwoLights", false, false}, LitCase{"HeadlightAndTwoLights", true, false},
+                         ::testing::Values(LitCase{"TwoLights", false, false},
+                                           LitCase{"HeadlightAndTwoLights", true, false},
                                            LitCase{"ShadowLightSuspended", false, true}),
-                         [](const ::testing::TestParamInfo<LitCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<LitCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 TEST_F(ShaderDrawTest, TheLightingProgramIsBuiltAgainOnlyWhenItsSlotsChangeKind)
 {
