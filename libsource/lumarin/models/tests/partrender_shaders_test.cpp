@@ -78,6 +78,8 @@ protected:
     {
         SetRenderMode(kRenderModeFixedFunction);
         ReleaseVendorShaders();
+        // The normalisation cube map a test made goes with it, so that no later test finds it made.
+        CLumTexture::Release(FindTexture("NormCubeMap", "NormCubeMap"));
         DisconnectGLBackends();
         SetLumHostKind(LumHostKind::kEditor);
         SetCurrentFog(CurrentFog{});

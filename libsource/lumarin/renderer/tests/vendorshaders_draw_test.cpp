@@ -67,6 +67,8 @@ protected:
     {
         SetRenderMode(kRenderModeFixedFunction);
         ReleaseVendorShaders();
+        // The normalisation cube map a test made goes with it, so that no later test finds it made.
+        CLumTexture::Release(FindTexture("NormCubeMap", "NormCubeMap"));
         for (GLuint l_nName : m_textures) {
             qdv::gl::GL().glDeleteTextures(1, &l_nName);
         }
