@@ -10,9 +10,9 @@
 #include "lumarin/material.h"
 #include "lumarin/part.h"
 #include "lumarin/rendermode.h"
-#include "lumarin/vendorshaders.h"
 #include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
+#include "lumarin/vendorshaders.h"
 #include "platform/gldispatch.h"
 
 namespace gobrender_cpp {
