@@ -4,9 +4,8 @@
 // an environment map (through the register combiners in one pass, or in two fixed-function
 // passes: the reflection alone, then the base texture blended over it by its alpha) or, on the NV
 // texture-shader path, bump-mapped and shiny in three vertex-program passes (the game client's
-// shader programs draw the same passes where the driver has no NV vertex programs). Colours go to
-// GL only when they differ from the colour cache, so a run of parts in the same colours costs no
-// material calls.
+// shader programs draw the same passes where they are built). Colours go to GL only when they
+// differ from the colour cache, so a run of parts in the same colours costs no material calls.
 #include <cstddef>
 #include <cstring>
 
@@ -783,8 +782,9 @@ void DrawMeshBumpyShiny(VertexPrimitive* a_pPrimitive)
     if (l_pPart == nullptr || l_pPart->m_pMaterial == nullptr) {
         return;
     }
-    // Without NV vertex programs the client's shader programs draw the same three passes.
-    if (HasNVVertexProgram() == 0 && UseVendorBumpReflection()) {
+    // Where the client's shader programs are built they draw the same three passes: the render
+    // modes then bind the reflection program, which reads what its own tangent program sends.
+    if (UseVendorBumpReflection()) {
         prc::DrawMeshBumpyShinyShaders(a_pPrimitive, *l_pPart);
         return;
     }

@@ -1,5 +1,5 @@
-// Environment-mapped objects and bump-mapped shiny parts on the client's shader programs, on a
-// driver without NV vertex programs (the extension string the part renderer sees leaves them
+// Environment-mapped objects and bump-mapped shiny parts on the client's shader programs, with
+// and without NV vertex programs (the extension string the part renderer sees may leave them
 // out): an object drawn through its render runs the lit pass with L, the reflection with C and D
 // together and the fog with B, and the fog's alpha grows with the eye distance of each vertex as
 // the fog range says; an object's environment map runs the two-texture program with the part's
@@ -44,18 +44,21 @@ std::string WithoutNVVertexPrograms(const char* a_pExtensions)
     return l_sKept;
 }
 
-class ShinyPartTest : public partrender_test::PartRenderTest {
+// The parameter: whether the driver offers NV vertex programs.
+class ShinyPartTest : public partrender_test::PartRenderTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
         PartRenderTest::SetUp();
         ASSERT_TRUE(m_context.IsReady()) << m_context.Error();
         SetLumHostKind(LumHostKind::kClient);
-        const GLubyte* l_pExtensions = qdv::gl::DriverDispatch().glGetString(GL_EXTENSIONS);
-        m_gl.SetString(GL_EXTENSIONS, WithoutNVVertexPrograms(reinterpret_cast<const char*>(l_pExtensions)));
+        if (!GetParam()) {
+            const GLubyte* l_pExtensions = qdv::gl::DriverDispatch().glGetString(GL_EXTENSIONS);
+            m_gl.SetString(GL_EXTENSIONS, WithoutNVVertexPrograms(reinterpret_cast<const char*>(l_pExtensions)));
+        }
         DetectGLExtensions();
         ConnectGLBackends();
-        ASSERT_EQ(HasNVVertexProgram(), 0);
+        ASSERT_EQ(HasNVVertexProgram(), GetParam() ? 1 : 0);
         ASSERT_EQ(BuildVendorShaders(), 1);
         ASSERT_TRUE(UseVendorBumpReflection());
         qdv::gl::Dispatch& r_gl = qdv::gl::GL();
@@ -89,7 +92,7 @@ protected:
     qdv::test::OffscreenGL m_context{kSize, kSize};
 };
 
-TEST_F(ShinyPartTest, TheObjectsShinyPartDrawsItsThreePassesWithTheProgramsAndFogsByEyeDistance)
+TEST_P(ShinyPartTest, TheObjectsShinyPartDrawsItsThreePassesWithTheProgramsAndFogsByEyeDistance)
 {
     std::unique_ptr<Gob> l_object =
         Make("shiny", "node trimesh panel\n  parent shiny\n  bitmap NULL\n  diffuse 1 1 1\n  ambient 0 0 0\n"
@@ -200,7 +203,7 @@ std::string OneColourTga(const uint8_t a_aRgba[4])
     return l_bytes;
 }
 
-TEST_F(ShinyPartTest, AnEnvironmentMappedObjectLaysItsTextureOverTheReflectionWithThePartsAlpha)
+TEST_P(ShinyPartTest, AnEnvironmentMappedObjectLaysItsTextureOverTheReflectionWithThePartsAlpha)
 {
     const uint8_t l_aBase[4] = {240, 40, 100, 64};
     const uint8_t l_aReflection[4] = {30, 200, 160, 255};
@@ -248,5 +251,9 @@ TEST_F(ShinyPartTest, AnEnvironmentMappedObjectLaysItsTextureOverTheReflectionWi
     }
     EXPECT_EQ(l_nChecked, 9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ShinyPartTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& a_info) {
+    return std::string(a_info.param ? "WithNVVertexPrograms" : "WithoutNVVertexPrograms");
+});
 
 }  // namespace partrender_shaders_test
