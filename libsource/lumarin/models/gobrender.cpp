@@ -12,6 +12,7 @@
 #include "lumarin/rendermode.h"
 #include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
+#include "lumarin/vendorshaders.h"
 #include "platform/gldispatch.h"
 
 namespace gobrender_cpp {
@@ -122,7 +123,7 @@ void Gob::Render(int a_nFlags)
         m_pSharedMaterial->Bind();
         m_pSharedMaterial->SetBlending();
     }
-    if (HasRegisterCombiners() != 0 && m_environmentMap.Get() != nullptr) {
+    if ((HasRegisterCombiners() != 0 || UseVendorTwoTexture()) && m_environmentMap.Get() != nullptr) {
         SetRenderMode(kRenderModeEnvironment, nullptr, m_environmentMap.Get());
         gobrender_cpp::DrawWithFade(*this);
         SetRenderMode(kRenderModeFixedFunction);

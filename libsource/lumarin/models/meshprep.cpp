@@ -9,6 +9,7 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/material.h"
 #include "lumarin/requestpool.h"
+#include "lumarin/vendorshaders.h"
 #include "tavbase/tavreslog.h"
 
 namespace meshprep_cpp {
@@ -829,10 +830,12 @@ bool FillTangentRows(MdlNodeTriMesh *a_pNode) {
 }
 
 void ComputeTangentFrames(MdlNodeTriMesh *a_pNode) {
-  // Tangent rows serve only the vertex-program path, and only a mesh whose
-  // material has a bump map, which the texture-info of the mesh's own texture
-  // names: a material made from that name alone tells.
-  if (HasNVShaderPath() == 0 || a_pNode->m_nVertexCount <= 0) {
+  // Tangent rows serve only the vertex-program path (or the client's shader
+  // programs), and only a mesh whose material has a bump map, which the
+  // texture-info of the mesh's own texture names: a material made from that
+  // name alone tells.
+  if ((HasNVShaderPath() == 0 && !UseVendorBumpReflection()) ||
+      a_pNode->m_nVertexCount <= 0) {
     return;
   }
   Material l_material;

@@ -3,9 +3,9 @@
 // A mesh part draws in one of three ways: plainly (its index buffers over the bound arrays), with
 // an environment map (through the register combiners in one pass, or in two fixed-function
 // passes: the reflection alone, then the base texture blended over it by its alpha) or, on the NV
-// texture-shader path, bump-mapped and shiny in three vertex-program passes. Colours go to GL only
-// when they differ from the colour cache, so a run of parts in the same colours costs no material
-// calls.
+// texture-shader path, bump-mapped and shiny in three vertex-program passes (the game client's
+// shader programs draw the same passes where they are built). Colours go to GL only when they
+// differ from the colour cache, so a run of parts in the same colours costs no material calls.
 #include <cstddef>
 #include <cstring>
 
@@ -15,6 +15,7 @@
 #include "lumarin/engineswitches.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
+#include "lumarin/lightmanager.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/material.h"
@@ -27,6 +28,7 @@
 #include "lumarin/skinning.h"
 #include "lumarin/texture.h"
 #include "lumarin/tiledata.h"
+#include "lumarin/vendorshaders.h"
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
 #include "lumarin/vertexprimitive.h"
@@ -51,6 +53,15 @@ struct ColourCache {
 };
 
 ColourCache s_cache;
+
+// The colours of the last part's material for the shader path, which loads them at draw time:
+// emissive plus the scene's ambient, diffuse with the alpha, ambient.
+struct ProgramColours {
+    Vector m_vEmissive{0.0f, 0.0f, 0.0f};
+    Vector m_vDiffuse{1.0f, 1.0f, 1.0f};
+    float m_fAlpha = 1.0f;
+};
+ProgramColours s_programColours;
 int32_t s_nVertexProgramLighting = 1;
 Vector s_vCurrentLightColour{1.0f, 1.0f, 1.0f};
 int32_t s_nPNTrianglesLevel = 0;
@@ -237,6 +248,115 @@ bool ArraysCoverIndices(PartTriMesh& a_part, const MdlNodeTriMesh& a_node)
     return l_bCover;
 }
 
+void SetVector(VendorShader a_eShader, const char* a_pName, const Vector& a_v, float a_fW)
+{
+    const float l_aValue[4] = {a_v.x, a_v.y, a_v.z, a_fW};
+    SetVendorShaderVector(a_eShader, a_pName, l_aValue);
+}
+
+// The mesh's tangent rows as texture sets 1 to 3, where C reads them; a mesh without rows takes
+// the rows the mesh preparation gives every vertex (the identity). Answers the requests to unlock
+// after the draw.
+std::vector<RequestHandle> PointTangentRows(const MdlNodeTriMesh& a_node)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    std::vector<RequestHandle> l_locked;
+    const int64_t l_nBytes = int64_t{a_node.m_nVertexCount} * 12;
+    for (int k = 0; k < 3; ++k) {
+        const RequestHandle l_nRow = a_node.m_aFurtherBuffers[0][k];
+        const void* l_pRow = RequestCovers(l_nRow, l_nBytes) ? RequestPoolGetData(l_nRow, kRequestAccessRead) : nullptr;
+        l_gl.glClientActiveTextureARB(GL_TEXTURE1_ARB + k);
+        if (l_pRow != nullptr) {
+            l_locked.push_back(l_nRow);
+            l_gl.glTexCoordPointer(3, GL_FLOAT, 0, l_pRow);
+            l_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        } else {
+            l_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            l_gl.glMultiTexCoord3fARB(GL_TEXTURE1_ARB + k, k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f,
+                                      k == 2 ? 1.0f : 0.0f);
+        }
+    }
+    l_gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    return l_locked;
+}
+
+void ReleaseTangentRows(const std::vector<RequestHandle>& a_locked)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    for (int k = 0; k < 3; ++k) {
+        l_gl.glClientActiveTextureARB(GL_TEXTURE1_ARB + k);
+        l_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    l_gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    for (const RequestHandle l_nRow : a_locked) {
+        UnlockRequest(l_nRow);
+    }
+}
+
+// Bump-mapped shiny drawing on the client's shader path, in the three passes of the vertex-program
+// path: the lit base (L over the light manager's current selection), the reflection (C with D)
+// multiplied in, and the fog (B) over it while fog is on.
+void DrawMeshBumpyShinyShaders(VertexPrimitive* a_pPrimitive, PartTriMesh& a_part)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    Material* l_pMaterial = a_part.m_pMaterial;
+    const MdlNodeTriMesh* l_pNode = a_part.GetTriMeshNode();
+    // The shine is a third of the base colour's weight, 0.15 in all.
+    constexpr float kShine = 0.05f;
+    const ProgramColours& l_colours = s_programColours;
+
+    BlendSourceAlpha();
+    Switch(GL_BLEND, true);
+    Switch(GL_ALPHA_TEST, false);
+    l_gl.glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    l_gl.glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT);
+
+    const Scene* l_pScene = SceneOf(a_part.m_pObject);
+    const LightManager* l_pLights = l_pScene != nullptr ? l_pScene->GetLightManager() : nullptr;
+    const int l_bFirstList =
+        l_pLights == nullptr || &l_pLights->GetCurrentSelection() == &l_pLights->GetFullSelection() ? 1 : 0;
+    if (UseLightingVertexShader(GatherVendorLights(l_pLights, l_bFirstList)) != 0) {
+        LoadVendorRows(kVendorShaderLighting);
+        SetVector(kVendorShaderLighting, "AMBIENT", l_colours.m_vEmissive, 1.0f);
+        SetVector(kVendorShaderLighting, "MATDIF", l_colours.m_vDiffuse, l_colours.m_fAlpha);
+        SetVector(kVendorShaderLighting, "MATCOL", kWhite, kShine);
+        DrawMeshUntextured(a_pPrimitive);
+        BindVendorVertexShader(kVendorShaderNone);
+    }
+
+    l_gl.glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    const std::vector<RequestHandle> l_locked = PointTangentRows(*l_pNode);
+    BindVendorVertexShader(kVendorShaderTangentSpace);
+    LoadVendorRows(kVendorShaderTangentSpace);
+    SetRenderMode(kRenderModeBumpReflect, l_pMaterial->GetSlot(Material::kBumpMap), nullptr, nullptr,
+                  l_pMaterial->GetSlot(Material::kBumpyShiny));
+    SetRenderMode(kRenderModeBumpOutput);
+    DrawMeshIndices(a_pPrimitive);
+    SetRenderMode(kRenderModeFixedFunction);
+    SetRenderMode(kRenderModeBumpEnd);
+    BindVendorVertexShader(kVendorShaderNone);
+    ReleaseTangentRows(l_locked);
+    l_gl.glPopAttrib();
+
+    if (l_gl.glIsEnabled(GL_FOG) == GL_TRUE && GetVendorShader(kVendorShaderDistanceFade) != 0) {
+        Switch(GL_ALPHA_TEST, false);
+        BindVendorVertexShader(kVendorShaderDistanceFade);
+        LoadVendorRows(kVendorShaderDistanceFade);
+        // Alpha 0 at the fog's start, 1 at its end, as the fixed pipeline's linear fog.
+        const CurrentFog& l_fog = GetCurrentFog();
+        const float l_fRange = l_fog.m_fEnd - l_fog.m_fStart;
+        SetVendorShaderScalar(kVendorShaderDistanceFade, "FADEOFS", -l_fog.m_fStart);
+        SetVendorShaderScalar(kVendorShaderDistanceFade, "FADESCALE", l_fRange > 0.0f ? 1.0f / l_fRange : 0.0f);
+        SetVector(kVendorShaderDistanceFade, "FADECOL", l_fog.m_vColor, 1.0f);
+        BlendSourceAlpha();
+        DrawMeshUntextured(a_pPrimitive);
+        BindVendorVertexShader(kVendorShaderNone);
+        Switch(GL_ALPHA_TEST, true);
+    }
+    SetRenderMode(kRenderModeFixedFunction);
+    Switch(GL_ALPHA_TEST, true);
+}
+
 }  // namespace partrender_cpp
 
 namespace prc = partrender_cpp;
@@ -329,6 +449,7 @@ void PartTriMesh::ApplyMaterial()
     const bool l_bProgramColours =
         (prc::s_nVertexProgramLighting != 0 || GetBumpyShinyFlag() != 0) && HasNVVertexProgram() != 0;
     const Vector l_vSceneAmbient = l_pScene != nullptr ? l_pScene->GetAmbientColor() : prc::kZero;
+    prc::s_programColours = {l_vEmissive + l_vSceneAmbient, l_vDiffuse, l_fAlpha};
     prc::ColourCache& r_cache = prc::s_cache;
     if (l_vDiffuse == r_cache.m_vDiffuse && l_vAmbient == r_cache.m_vAmbient && l_vEmissive == r_cache.m_vEmissive &&
         l_fAlpha == r_cache.m_fAlpha && r_cache.m_nInvalidate == 0) {
@@ -418,7 +539,8 @@ void PartTriMesh::Render()
     PushLocalTransform();
     PushTextureRotation();
     m_pVertexPrimitive->Bind();
-    if (HasNVTextureShaderPath() != 0 && m_pMaterial->HasEnvironmentCube() && GetBumpyShinyFlag() != 0) {
+    if ((HasNVTextureShaderPath() != 0 || UseVendorBumpReflection()) && m_pMaterial->HasEnvironmentCube() &&
+        GetBumpyShinyFlag() != 0) {
         DrawMeshBumpyShiny(m_pVertexPrimitive);
     }
     else if ((m_pObject != nullptr && m_pObject->m_environmentMap.Get() != nullptr) ||
@@ -592,7 +714,7 @@ void DrawMeshEnvironment(VertexPrimitive* a_pPrimitive)
     // Without cube-map support a cube map is taken as a sphere map.
     const bool l_bCube = HasCubeMap() != 0 && l_pEnvironment != nullptr && l_pEnvironment->IsCubeMap();
 
-    if (HasRegisterCombiners() != 0) {
+    if (HasRegisterCombiners() != 0 || UseVendorTwoTexture()) {
         if (l_bCube) {
             prc::PushCameraRotation(true);
         }
@@ -604,6 +726,10 @@ void DrawMeshEnvironment(VertexPrimitive* a_pPrimitive)
         if (HasNVRegisterCombiners() != 0 && l_gl.glCombinerParameterfvNV != nullptr) {
             const GLfloat l_aConstant[4] = {1.0f, 1.0f, 1.0f, l_fAlpha};
             l_gl.glCombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, l_aConstant);
+        }
+        if (UseVendorTwoTexture()) {
+            const float l_aConstant[4] = {1.0f, 1.0f, 1.0f, l_fAlpha};
+            SetVendorShaderVector(kVendorShaderTwoTexture, "CON1", l_aConstant);
         }
         DrawMeshIndices(a_pPrimitive);
         if (l_bMode) {
@@ -654,6 +780,12 @@ void DrawMeshBumpyShiny(VertexPrimitive* a_pPrimitive)
 {
     PartTriMesh* l_pPart = a_pPrimitive != nullptr ? a_pPrimitive->m_pOwner : nullptr;
     if (l_pPart == nullptr || l_pPart->m_pMaterial == nullptr) {
+        return;
+    }
+    // Where the client's shader programs are built they draw the same three passes: the render
+    // modes then bind the reflection program, which reads what its own tangent program sends.
+    if (UseVendorBumpReflection()) {
+        prc::DrawMeshBumpyShinyShaders(a_pPrimitive, *l_pPart);
         return;
     }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();

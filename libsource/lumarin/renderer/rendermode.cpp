@@ -5,6 +5,7 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/texture.h"
+#include "lumarin/vendorshaders.h"
 #include "lumarin/vertexarrays.h"
 #include "platform/gldispatch.h"
 
@@ -165,6 +166,32 @@ void SetUpBumpReflection(CLumTexture* a_pBumpMap, CLumTexture* a_pCubeMap)
     ShaderUnit(GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV, true);
 }
 
+// The client's shader variant of mode 16: the bump map on unit 0, the cube map to reflect on
+// unit 3 and the normalisation cube map (the eye vector) on unit 4, read by D's samplers. The
+// cube-map targets stay off: the program samples them without, and the fixed pipeline must not
+// find them on after the pass.
+void SetUpVendorBumpReflection(CLumTexture* a_pBumpMap, CLumTexture* a_pCubeMap)
+{
+    ActiveTexture(GL_TEXTURE0_ARB);
+    if (a_pBumpMap != nullptr) {
+        a_pBumpMap->Bind();
+    }
+    const struct {
+        GLenum m_nUnit;
+        CLumTexture* m_pTexture;
+    } l_aCubes[] = {{GL_TEXTURE3_ARB, a_pCubeMap}, {GL_TEXTURE4_ARB, GetNormalisationCubeMap()}};
+    for (const auto& r_cube : l_aCubes) {
+        if (r_cube.m_pTexture == nullptr) {
+            continue;
+        }
+        ActiveTexture(r_cube.m_nUnit);
+        r_cube.m_pTexture->Bind();
+        DisableCubeMapTarget();
+    }
+    ActiveTexture(GL_TEXTURE0_ARB);
+    BindVendorFragmentShader(kVendorShaderBumpReflection);
+}
+
 }  // namespace rendermode_detail
 
 namespace rmd = rendermode_detail;
@@ -189,6 +216,7 @@ void SetRenderMode(int a_nMode, CLumTexture* a_pTexture1, CLumTexture* a_pTextur
     switch (a_nMode) {
     case kRenderModeFixedFunction:
         r_state.m_bEnvironmentCombinersSet = 0;
+        BindVendorFragmentShader(kVendorShaderNone);
         ResetBumpTextureUnits();
         l_gl.glEnable(GL_LIGHTING);
         return;
@@ -200,7 +228,10 @@ void SetRenderMode(int a_nMode, CLumTexture* a_pTexture1, CLumTexture* a_pTextur
         break;
     case kRenderModeEnvironment:
         rmd::SetUpEnvironmentUnit(a_pTexture2);
-        if (l_bCombiners && !r_state.m_bEnvironmentCombinersSet) {
+        if (UseVendorTwoTexture()) {
+            BindVendorFragmentShader(kVendorShaderTwoTexture);
+        }
+        else if (l_bCombiners && !r_state.m_bEnvironmentCombinersSet) {
             rmd::ConfigureEnvironment();
             r_state.m_bEnvironmentCombinersSet = 1;
         }
@@ -213,14 +244,20 @@ void SetRenderMode(int a_nMode, CLumTexture* a_pTexture1, CLumTexture* a_pTextur
         break;
     case kRenderModeBumpEnd:
         r_state.m_bEnvironmentCombinersSet = 0;
-        if (rmd::HasTextureShaders()) {
+        if (UseVendorBumpReflection()) {
+            BindVendorFragmentShader(kVendorShaderNone);
+        }
+        else if (rmd::HasTextureShaders()) {
             l_gl.glDisable(GL_TEXTURE_SHADER_NV);
         }
         break;
     case kRenderModeBumpReflect:
         r_state.m_bEnvironmentCombinersSet = 0;
         // Without texture shaders the units would be left half set up for nothing.
-        if (rmd::HasTextureShaders()) {
+        if (UseVendorBumpReflection()) {
+            rmd::SetUpVendorBumpReflection(a_pTexture1, a_pTexture4);
+        }
+        else if (rmd::HasTextureShaders()) {
             rmd::SetUpBumpReflection(a_pTexture1, a_pTexture4);
         }
         break;

@@ -13,8 +13,11 @@
 // A bump-mapped reflective part goes 16, 12, draw, 0, 15. Every mode but 0 ends with the register
 // combiners on. Combiner and texture-shader calls are made only where the driver has them, so on
 // other drivers a mode does what remains (texture units, texture generation, lighting); mode 16
-// needs the texture shaders and does nothing without them. The game client's fragment-shader
-// variants of the modes are the client's own. Main thread only.
+// needs the texture shaders and does nothing without them. In the game client's build, where its
+// shader programs are built (lumarin/vendorshaders.h), mode 11 runs the two-texture program in
+// place of the combiners, mode 16 binds the bump map, the cube map and the normalisation cube map
+// for the bump-reflection program and runs it, and modes 0 and 15 stop the fragment program.
+// Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -21,6 +21,7 @@
 #include "math3d/vector.h"
 
 enum VendorShader : int {
+    kVendorShaderNone = -1,
     kVendorShaderTwoTexture = 0,    // A
     kVendorShaderDistanceFade = 1,  // B
     kVendorShaderTangentSpace = 2,  // C
@@ -68,7 +69,43 @@ int BuildLightingVertexShader(const VendorLightSet& a_set);
 float VendorLightAttenuation(float a_fRadius);
 
 // Loads a uniform (a vector of 4, or the first value alone for a scalar) of a built program by
-// its name ("MV[0]", "FADEOFS"); the program is bound afterwards. 0 when the program or name is
+// its name ("MV[0]", "FADEOFS"), also into every pair program that holds the shader; the value is
+// kept for pairs linked later. The bound program stays bound. 0 when the program or name is
 // absent.
 int SetVendorShaderVector(VendorShader a_eShader, const char* a_pName, const float a_aValue[4]);
 int SetVendorShaderScalar(VendorShader a_eShader, const char* a_pName, float a_fValue);
+
+// The renderer binds a vertex shader (the part renderer's passes) and a fragment shader (the
+// render modes) apart, kVendorShaderNone for the fixed pipeline of that stage. GLSL runs one
+// program, so a vertex and a fragment shader bound together run as one pair program linked from
+// both, made on first use with the values loaded so far and kept until either shader is rebuilt
+// or released. A shader that is not built counts as none.
+void BindVendorVertexShader(VendorShader a_eShader);
+void BindVendorFragmentShader(VendorShader a_eShader);
+VendorShader GetBoundVendorVertexShader();
+VendorShader GetBoundVendorFragmentShader();
+// The program the two bindings run; 0 for the fixed pipeline.
+uint32_t GetVendorProgramInUse();
+
+// Binds L for the set as the vertex shader: built again only when the slots the set fills change
+// their kind (headlight, ambient-type, other light), otherwise the slots' values are loaded into
+// the program there is. 1, or 0 when L could not be built (nothing is bound then).
+int UseLightingVertexShader(const VendorLightSet& a_set);
+
+class LightManager;
+// The set L lights from the light manager: the headlight while it is on, then the full selection
+// (a_bFirstList) or the dynamic one in list order, each light with its world position, colour,
+// intensity, radius and ambient-only flag; a light is excluded while the shadow lights are
+// suspended and it is a dynamic shadow candidate. The camera is the current camera; without a
+// manager the headlight alone.
+VendorLightSet GatherVendorLights(const LightManager* a_pManager, int a_bFirstList);
+
+// Loads the vertex shader's rows: MV from the current GL modelview matrix, RT the current
+// camera's rotation and position (eye space into world space), as the lights and the
+// environment map are placed in the world.
+void LoadVendorRows(VendorShader a_eShader);
+
+// The client's vendor path for each effect: the game client's build with the programs of the
+// effect built (A for the two-texture mode; C, D and L's frame for bump-mapped reflection).
+bool UseVendorTwoTexture();
+bool UseVendorBumpReflection();

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "lumarin/glcaps.h"
+#include "lumarin/lumhost.h"
+#include "lumarin/rendermode.h"
 #include "platform/gldispatch.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/offscreengl.h"
@@ -133,6 +136,33 @@ TEST_F(VendorShaderTest, ARebuildDeletesTheOldProgramsAndReleaseLeavesNothing)
     for (int i = 0; i < kVendorShaderCount; ++i) {
         EXPECT_EQ(GetVendorShader(static_cast<VendorShader>(i)), 0u);
     }
+}
+
+TEST_F(VendorShaderTest, WithoutGlslTheClientsModesKeepTheCombinersAndTextureShaders)
+{
+    SetLumHostKind(LumHostKind::kClient);
+    ResetGLCapabilities();
+    qdv::test::GLRecorder l_recorder;
+    l_recorder.SetString(GL_VERSION, "1.5 Fake");
+    l_recorder.SetString(GL_EXTENSIONS, "GL_EXT_bgra GL_ARB_multitexture GL_NV_register_combiners "
+                                        "GL_EXT_texture_cube_map GL_NV_texture_shader");
+    DetectGLExtensions();
+    EXPECT_EQ(BuildVendorShaders(), 0);
+    EXPECT_FALSE(UseVendorTwoTexture());
+    EXPECT_FALSE(UseVendorBumpReflection());
+    // Mode 0 forgets a combiner set-up an earlier test left.
+    SetRenderMode(kRenderModeFixedFunction);
+    l_recorder.Clear();
+    SetRenderMode(kRenderModeEnvironment);
+    EXPECT_FALSE(l_recorder.CallsOf("glCombinerParameteriNV").empty());
+    SetRenderMode(kRenderModeBumpReflect);
+    SetRenderMode(kRenderModeFixedFunction);
+    SetRenderMode(kRenderModeBumpEnd);
+    EXPECT_FALSE(l_recorder.CallsOf("glTexEnvi").empty());
+    EXPECT_TRUE(l_recorder.CallsOf("glUseProgram").empty());
+    EXPECT_EQ(GetVendorProgramInUse(), 0u);
+    SetLumHostKind(LumHostKind::kEditor);
+    ResetGLCapabilities();
 }
 
 struct FadeCase {
