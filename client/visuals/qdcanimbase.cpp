@@ -352,6 +352,12 @@ void CQDCAnimBase::SetAnimateWhilePaused(int32_t a_bOn)
         return;
     }
     m_bBodyPartAnimatesWhilePaused = a_bOn != 0 ? 1 : 0;
+    if (a_bOn != 0) {
+        SetEngineFlagOne();
+    }
+    else {
+        ClearEngineFlagOne();
+    }
 }
 
 int CQDCAnimBase::Advance(float a_fSeconds, int32_t a_bScenePaused)

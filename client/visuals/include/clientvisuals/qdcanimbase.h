@@ -216,9 +216,10 @@ public:
     // The name of the body part as the pause and the area's animation step know it; an empty name
     // leaves it without one.
     void SetModel(const CResRef& a_cModel);
-    int32_t HasModel() const { return m_cModel.IsEmpty() ? 0 : 1; }
-    // On or off; with a model the body part's keep-animating flag follows, without one nothing
-    // changes.
+    // 1 with an engine object or a recorded body part.
+    int32_t HasModel() const { return m_pModel != nullptr || !m_cModel.IsEmpty() ? 1 : 0; }
+    // On or off; with a model the body part's keep-animating flag follows (the engine object's first
+    // flag too), without one nothing changes.
     void SetAnimateWhilePaused(int32_t a_bOn);
     int32_t AnimatesWhilePaused() const { return m_bBodyPartAnimatesWhilePaused; }
     // The model's animations advance by a_fSeconds unless the scene is paused and the body part's
