@@ -50,8 +50,8 @@ void CheckConjureNode(Gob* a_pModel, const char* a_pNode, const CResRef& a_cMode
         return;
     }
     CTavString l_sText;
-    l_sText.Format("CQDCAnimBase::LoadModel(): The %s dummy has an orientation....It shouldn't!!  The %s model needs to "
-                   "be fixed or else the spell visuals will not be correct.",
+    l_sText.Format("CQDCAnimBase::LoadModel(): The %s dummy has an orientation....It shouldn't!!  The %s model "
+                   "needs to be fixed or else the spell visuals will not be correct.",
                    a_pNode, a_cModel.GetTextStatic());
     CQDCAnimBase::Trace(l_sText);
 }

@@ -268,7 +268,10 @@ bool IsPlayedAsOverlay(uint16_t a_nAnimation)
     }
 }
 
-bool InRange(uint16_t a_nValue, uint16_t a_nFirst, uint16_t a_nLast) { return a_nValue >= a_nFirst && a_nValue <= a_nLast; }
+bool InRange(uint16_t a_nValue, uint16_t a_nFirst, uint16_t a_nLast)
+{
+    return a_nValue >= a_nFirst && a_nValue <= a_nLast;
+}
 
 // The ids PlayAnimation plays by their name; every other id plays "pause".
 bool IsPlayedByName(uint16_t a_n)
