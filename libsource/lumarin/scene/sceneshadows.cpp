@@ -276,7 +276,7 @@ void Scene::BuildObjectShadows(PartLight* a_pLight)
     const List<Gob*>& r_visible = GetVisibleObjects();
     for (int32_t i = 0; i < r_visible.Num(); ++i) {
         Gob* l_pObject = r_visible[i];
-        if (l_pObject->m_nShown == 0 || l_pObject->m_nHasMesh == 0) {
+        if (l_pObject->m_nShown == 0 || l_pObject->m_nHasMesh == 0 || l_pObject->CastsShadow() == 0) {
             continue;
         }
         if (l_pCaster != nullptr && l_pObject != l_pCaster && !ssc::HangsBelow(l_pObject, l_pCaster)) {

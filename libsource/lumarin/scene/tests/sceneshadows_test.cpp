@@ -341,6 +341,18 @@ TEST_F(SceneShadowTest, AnUnattachedPropCastsNothingAndTheSamePropHeldByACreatur
     delete l_pHolder;
 }
 
+TEST_F(SceneShadowTest, AnObjectToldToCastNoShadowCastsNoneUntilItIsToldToCastAgain)
+{
+    Gob* l_pCube = Cube(true);
+    ASSERT_NE(l_pCube, nullptr);
+    const int l_nCast = CountDarkened(Frame());
+    EXPECT_GT(l_nCast, 150);
+    l_pCube->SetNoShadow();
+    EXPECT_EQ(CountDarkened(Frame()), 0);
+    l_pCube->SetCastsShadow();
+    EXPECT_EQ(CountDarkened(Frame()), l_nCast);
+}
+
 TEST(SceneShadowHorizon, APitchOf55DegreesGivesNoHorizonDarkness)
 {
     EXPECT_EQ(ShadowHorizonForPitch(55.0f, 0.5f), 0.0f);
