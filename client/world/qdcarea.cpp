@@ -5,6 +5,7 @@
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientworld/qdcmodule.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientgui/panelareamap.h"
@@ -601,4 +602,19 @@ void CQDCArea::SetFogColorCommand(int32_t a_nAmount, float a_fRed, float a_fGree
 void CQDCArea::SetFogAmountCommand(uint8_t a_nAmount)
 {
     m_fFogAmount = static_cast<float>(a_nAmount);
+}
+
+char* CQDCArea::RenderAABBCommand(char* a_pArgument)
+{
+    static char s_aSuccess[] = "Success";
+    static char s_aFailure[] = "Failure";
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea == nullptr || l_pApp->GetNetworkLayer() == nullptr ||
+        (l_pApp->AreCheatsEnabled() == 0 && IsDungeonMasterConnection(l_pApp) == 0)) {
+        return s_aFailure;
+    }
+    l_pArea->m_bDrawBoundingBoxes = a_pArgument != nullptr && CTavString(a_pArgument).AsINT() != 0 ? 1 : 0;
+    return s_aSuccess;
 }

@@ -519,4 +519,25 @@ TEST_F(AreaLoadTest, ExploringATileFadesWhatStandsWithinReach)
     EXPECT_EQ(App().GetGameObject(0x80000001u)->AsClientObject()->m_nFadeState, 0);
 }
 
+TEST_F(AreaLoadTest, RenderAABBNeedsAnAreaTheNetworkAndTheRight)
+{
+    char l_aOn[] = "1";
+    char l_aOff[] = "0";
+    // No right: neither cheats nor a game master's connection.
+    EXPECT_STREQ(CQDCArea::RenderAABBCommand(l_aOn), "Failure");
+    EXPECT_EQ(Area().m_bDrawBoundingBoxes, 0);
+    App().SetCheatsEnabled(1);
+    EXPECT_STREQ(CQDCArea::RenderAABBCommand(l_aOn), "Success");
+    EXPECT_EQ(Area().m_bDrawBoundingBoxes, 1);
+    EXPECT_STREQ(CQDCArea::RenderAABBCommand(l_aOff), "Success");
+    EXPECT_EQ(Area().m_bDrawBoundingBoxes, 0);
+    In().m_pNetworkLayer = nullptr;
+    EXPECT_STREQ(CQDCArea::RenderAABBCommand(l_aOn), "Failure");
+    In().m_pNetworkLayer = &m_layer;
+    delete In().m_pModule;
+    In().m_pModule = nullptr;
+    EXPECT_STREQ(CQDCArea::RenderAABBCommand(l_aOn), "Failure");
+    App().SetCheatsEnabled(0);
+}
+
 }  // namespace

@@ -168,6 +168,11 @@ public:
     // tiles.
     int GetTileOfExploreBit(int32_t a_nByte, int32_t a_nBit, int32_t& r_nColumn, int32_t& r_nRow) const;
     CQDTileSet* GetTileSet() const { return m_pTileSet; }
+    // The console's "renderaabb": "Failure" unless a module with its area and the network layer
+    // exist and the server allowed cheats or the client is a game master; otherwise the area's
+    // drawing of boxes goes on (argument not 0) or off and the answer is "Success".
+    static char* RenderAABBCommand(char* a_pArgument);
+    int32_t m_bDrawBoundingBoxes = 0;
 
     static constexpr int32_t kBorderTiles = 5;
     static constexpr float kTileLoadShare = 80.0f;
