@@ -168,6 +168,8 @@ public:
     // tiles.
     int GetTileOfExploreBit(int32_t a_nByte, int32_t a_nBit, int32_t& r_nColumn, int32_t& r_nRow) const;
     CQDTileSet* GetTileSet() const { return m_pTileSet; }
+    // The scene a load made; null while none is loaded (never made on the way).
+    Scene* GetLoadedScene() const { return m_pMainScene.get(); }
     // The console's "renderaabb": "Failure" unless a module with its area and the network layer
     // exist and the server allowed cheats or the client is a game master; otherwise the area's
     // drawing of boxes goes on (argument not 0) or off and the answer is "Success".
