@@ -1,4 +1,5 @@
 #include "clientapp/clientprogram.h"
+#include "clientworld/qdcarea.h"
 #include "clientapp/clientgmconsole.h"
 
 #include <unistd.h>
@@ -149,12 +150,14 @@ void RegisterClientConsoleCommands()
 {
     GetClientProgram().m_pTilePathNodesCommand =
         std::make_unique<ConsoleFunc>("rendertilepathnodes", &client_program::RenderTilePathNodesCommand);
+    GetClientProgram().m_pRenderAABBCommand = std::make_unique<ConsoleFunc>("renderaabb", &CQDCArea::RenderAABBCommand);
     RegisterGameMasterConsoleCommands();
 }
 
 void UnregisterClientConsoleCommands()
 {
     GetClientProgram().m_pTilePathNodesCommand.reset();
+    GetClientProgram().m_pRenderAABBCommand.reset();
     UnregisterGameMasterConsoleCommands();
 }
 

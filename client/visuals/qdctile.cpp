@@ -255,7 +255,7 @@ void CQDCTile::SetExplored(int32_t a_bExplored, int32_t a_bSkipObjects)
         }
     }
     if (l_pArea != nullptr && (l_pArea->m_nFlags & 0x3u) != 0) {
-        if (Scene* l_pScene = FindScene("mainscene")) {
+        if (Scene* l_pScene = l_pArea->GetLoadedScene()) {
             if (TileData* l_pTile = l_pScene->TileAt(qdctile::Centre(*this))) {
                 l_pTile->m_nHidden = a_bExplored != 0 ? 0 : 1;
             }

@@ -96,6 +96,7 @@ public:
     bool m_bEchoSteps = false;
     // The client's engine console command, registered for the program's run.
     std::unique_ptr<ConsoleFunc> m_pTilePathNodesCommand;
+    std::unique_ptr<ConsoleFunc> m_pRenderAABBCommand;
     // The engine console's input line.
     CQDConsoleLine m_consoleLine;
 

@@ -66,7 +66,7 @@ public:
 
     // A change of the explored state fades the creatures, items, placeables and doors of the
     // current area that stand on the tile (unless a_bSkipObjects) and, in an area whose flags
-    // say that exploration applies, shows or hides the tile in "mainscene". The same value again
+    // say that exploration applies, shows or hides the tile in the area's scene. The same value again
     // changes nothing.
     void SetExplored(int32_t a_bExplored, int32_t a_bSkipObjects);
     int32_t IsExplored() const { return m_bExplored; }
