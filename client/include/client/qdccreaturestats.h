@@ -384,6 +384,112 @@ public:
     }
     std::vector<int32_t> m_aLevelUpFlags;
 
+    // ---- Derived values: modifiers, saves, armour class, attacks, hit die, spells per day ----
+    // The effective scores are base plus the race's adjustment, held within 0..255. The setters
+    // keep every value that follows from the changed one up to date at once; the results serve
+    // display and pre-checks only (the server keeps its own).
+    // floor(score / 2) - 5.
+    static int8_t GetAbilityModifier(uint8_t a_nScore);
+    // The dexterity modifier plus the dexterity modifier bonus.
+    int8_t GetDEXModifier() const;
+    // The modifier of the skill's key ability; 0 for a skill or key ability the rules lack.
+    int8_t GetSkillKeyAbilityModifier(uint16_t a_nSkill) const;
+    // Stores the rank and recomputes the skill's total; ignored beyond the skill count.
+    void SetSkillRank(uint16_t a_nSkill, int8_t a_nRank);
+    void UpdateSkillTotals();
+    // With the flag, a positive wisdom modifier is added for a creature with feat 260.
+    int16_t GetArmorClass(int32_t a_bWithWisdom) const;
+    // The cache, or the sum of the class tables' attack bonuses at the slots' levels (not stored).
+    uint8_t GetBaseAttackBonus() const;
+    // The slot's class (below the class count) or else the class given; 0 when neither names one.
+    uint8_t GetHitDie(uint8_t a_nSlot, uint8_t a_nClass) const;
+    // Spells per day of a spell level with bonus spells and the caster levels of other classes.
+    uint8_t GetSpellsPerDay(uint8_t a_nSlot, uint8_t a_nLevel) const;
+    // The memorized slot counts of the prepared casters follow their spells per day.
+    void UpdateMemorizedSlotCounts();
+    void UpdateFortitudeSave();
+    void UpdateWillSave();
+    void UpdateReflexSave();
+    // Empties the attack bonus cache and recomputes the combat summary's computed entries.
+    void UpdateCombatSummary();
+    void SetSTRBase(uint8_t a_nScore);
+    void SetDEXBase(uint8_t a_nScore);
+    void SetCONBase(uint8_t a_nScore);
+    void SetINTBase(uint8_t a_nScore);
+    void SetWISBase(uint8_t a_nScore);
+    void SetCHABase(uint8_t a_nScore);
+    // Slots 0..2; the saves, first-level hit points, memorized slot counts and the summary follow.
+    void SetClass(uint8_t a_nSlot, uint8_t a_nClass);
+    void SetClassLevel(uint8_t a_nSlot, uint8_t a_nLevel);
+    // The six entries of the combat summary that the client computes itself.
+    uint8_t ComputeNumAttacks() const;
+    int8_t ComputeOnHandAttackModifier() const;
+    int8_t ComputeOnHandDamageModifier() const;
+    uint8_t ComputeUnarmedDamageDice() const;
+    uint8_t ComputeUnarmedDamageDie() const;
+    uint8_t ComputeOnHandCriticalRange() const;
+    // The level of the last class slot in use that holds class 5; 0 without one.
+    uint8_t GetMonkLevel() const;
+
+    // ---- Level-up support: the next level goes to the class in slot m_nLevelUpClass ----
+    // Adds the new level's skill points.
+    void AddLevelSkillPoints();
+    // Raises a rank by one when the level-up class allows it and pays for it; true when done.
+    bool IncreaseSkillRank(uint16_t a_nSkill);
+    // Lowers a rank by one and refunds it; never below the rank before the level-up.
+    void DecreaseSkillRank(uint16_t a_nSkill, int8_t a_nRankBefore);
+    // The pending feats (chosen on the screen, not yet stored) count as owned.
+    bool MeetsFeatRequirements(uint16_t a_nFeat, const std::vector<uint16_t>* a_pPending) const;
+    // Whether the feat may be chosen next to the pending feats with the picks of the level.
+    bool CanChooseFeat(uint16_t a_nFeat, uint8_t a_nGeneralPicks, uint8_t a_nBonusPicks,
+                       const std::vector<uint16_t>* a_pPending) const;
+    void GetFeatsToChoose(uint8_t& r_nGeneralPicks, uint8_t& r_nBonusPicks) const;
+    // The race's feats at first level, else the level-up class's feats of its level.
+    void GrantAutomaticFeats();
+    // Clears skills, feats, spells, inventory names and domains for a fresh build of the level.
+    void ResetForLevelUp();
+    bool HasCastingAbility(uint8_t a_nSlot, uint8_t a_nLevel) const;
+    // For a spontaneous level-up class, the spells of the level it may still learn.
+    uint8_t GetSpellsLeftToLearn(uint8_t a_nLevel) const;
+    // The package tables: each row's skill, feat or spell, in order, while points or picks last.
+    void ChooseSkillsFromTable(const CTavString& a_sTable);
+    // Appends the chosen feats; the number of picks left.
+    uint8_t ChooseFeatsFromTable(const CTavString& a_sTable, std::vector<uint16_t>& r_chosen);
+    // Adds known spells; the number still to choose, and the highest spell level taken.
+    uint8_t ChooseSpellsFromTable(const CTavString& a_sTable, uint8_t& r_nHighestLevel);
+    // The level-up class (255 for a slot of 3 or more) and its level.
+    uint8_t GetLevelUpClass() const { return GetClass(m_nLevelUpClass); }
+    uint8_t GetLevelUpClassLevel() const { return GetClassLevel(m_nLevelUpClass); }
+
+    // ---- Statistics texts (talk-table texts by STRREF, gender 0 unless said) ----
+    // The colour index 0..6 of a creature of that challenge rating against this total level.
+    uint8_t GetChallengeColourIndex(float a_fRating) const;
+    // The colour token of the creature's challenge against this total level.
+    CTavString GetChallengeColour(CQDCCreature* a_pCreature) const;
+    // Every class with its level; drained levels show the level left in red.
+    CTavString GetClassListText(char a_cSeparator) const;
+    uint32_t GetAlignmentStrRef(int32_t a_bSeries) const;
+    CTavString GetAlignmentName(int32_t a_bSeries) const;
+    // The STRREF of an exact alignment (both axes 0, 50 or 100); else 0 with the flag, or the
+    // ordinary alignment's.
+    uint32_t GetExactAlignmentStrRef(int32_t a_bNoFallback) const;
+    CTavString GetExactAlignmentName(int32_t a_bNoFallback) const;
+    static CTavString GetAlignmentNameForValues(uint8_t a_nLawChaos, uint8_t a_nGoodEvil);
+    // "<law-chaos word> (<value>), <good-evil word> (<value>)".
+    CTavString GetAlignmentText() const;
+    // The attack sequence of one hand, "+13/+8/+3".
+    CTavString GetAttackBonusText(CQDCCreature* a_pCreature, int32_t a_bOffHand) const;
+    CTavString GetAttackEntryText(CQDCCreature* a_pCreature, uint32_t a_nIndex, int32_t a_bOffHand) const;
+    CTavString GetDamageText(CQDCCreature* a_pCreature, int32_t a_bOffHand) const;
+    CTavString GetCreatureWeaponDamageText(CQDCCreature* a_pCreature, uint8_t a_nWeapon) const;
+    CTavString GetDamageEntryText(CQDCCreature* a_pCreature, uint32_t a_nIndex, int32_t a_bOffHand) const;
+    CTavString GetCriticalText(int32_t a_bOffHand) const;
+    CTavString GetSpellResistanceText() const;
+    CTavString GetArcaneSpellFailureText() const;
+    CTavString GetArmourCheckPenaltyText() const;
+    // The name line: STRREF 83573 with custom token 0 set to the full name.
+    CTavString GetNameText() const;
+
 private:
     void ReadClassList(CResGFF* a_pGff, CResGFFStructRef* a_pTop);
     void ReadPortrait(CResGFF* a_pGff, CResGFFStructRef* a_pTop);
