@@ -198,7 +198,7 @@ int CQDCMessage::HandleStatisticsUpdate()
         if (IsReadOverflow()) {
             return 0;
         }
-        r_stats.SetCombatInformation(std::make_unique<CQDCombatInformation>(r_info));
+        r_stats.SetCombatInformation(std::move(l_pInfo));
     }
     if ((l_nMask & 0x0400) != 0) {
         const int16_t l_nArmorClass = ReadShort(16);

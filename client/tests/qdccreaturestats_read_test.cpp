@@ -470,6 +470,20 @@ TEST_F(SkillMaskTest, TheMaskFollowsRanksClassesAndIsAsWideAsTheTable)
     EXPECT_TRUE(l_stats.IsSkillUsable(33));
 }
 
+TEST_F(SkillMaskTest, TotalsAddTheKeyAbilityModifierWhereASkillCanBeUsed)
+{
+    CharacterFileContent l_file;
+    l_file.abilities = std::array<uint8_t, 6>{10, 14, 10, 10, 10, 10};
+    std::vector<uint8_t> l_ranks(34, 0);
+    l_ranks[0] = 3;
+    l_file.skillRanks = l_ranks;
+    CQDCCreatureStats l_stats;
+    ASSERT_TRUE(Read(l_file, l_stats));
+    EXPECT_EQ(l_stats.GetSkillTotal(0), 5);
+    EXPECT_EQ(l_stats.GetSkillTotal(1), 2) << "untrained: the modifier alone";
+    EXPECT_EQ(l_stats.GetSkillTotal(2), 0) << "trained only, no rank";
+}
+
 TEST_F(SkillMaskTest, ASkillListLongerThanTheTableIsReadAndDropped)
 {
     CharacterFileContent l_file;
