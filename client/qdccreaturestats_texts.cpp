@@ -526,8 +526,11 @@ CTavString CQDCCreatureStats::GetNameText() const
     GameTalkTable->PutCustomToken(0, GetFullName());
     const CQDClientApp* l_pApp = GetQDClientApp();
     const CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr;
+    // The line is gendered like the creature the tokens speak of; later fetches choose their own.
+    const uint8_t l_nGender = GameTalkTable->m_nGender;
     GameTalkTable->m_nGender = l_pMessage != nullptr && l_pMessage->m_nTokenSubjectGender == 1 ? 1 : 0;
     CTlkFetchResult l_result;
     GameTalkTable->Fetch(qdccreaturestats_texts::kStrRefNameLine, l_result, 1);
+    GameTalkTable->m_nGender = l_nGender;
     return l_result.m_sText;
 }
