@@ -112,7 +112,7 @@ void CQDCCreatureStats::SetSchool(uint8_t a_nSlot, uint8_t a_nSchool)
 
 uint8_t CQDCCreatureStats::GetDomain1(uint8_t a_nSlot) const
 {
-    return a_nSlot < kClassSlots ? m_ClassInfo[a_nSlot].m_nDomain1 : QD_CLASS_NONE;
+    return a_nSlot < kClassSlots ? m_ClassInfo[a_nSlot].m_nDomain1 : 0;
 }
 
 void CQDCCreatureStats::SetDomain1(uint8_t a_nSlot, uint8_t a_nDomain)
@@ -124,7 +124,7 @@ void CQDCCreatureStats::SetDomain1(uint8_t a_nSlot, uint8_t a_nDomain)
 
 uint8_t CQDCCreatureStats::GetDomain2(uint8_t a_nSlot) const
 {
-    return a_nSlot < kClassSlots ? m_ClassInfo[a_nSlot].m_nDomain2 : QD_CLASS_NONE;
+    return a_nSlot < kClassSlots ? m_ClassInfo[a_nSlot].m_nDomain2 : 0;
 }
 
 void CQDCCreatureStats::SetDomain2(uint8_t a_nSlot, uint8_t a_nDomain)
