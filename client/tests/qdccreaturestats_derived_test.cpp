@@ -216,6 +216,9 @@ TEST_F(CreatureStatsDerivedTest, SpellsPerDayTakeBonusSpellsSchoolAndCasterLevel
         {"prestige levels raise the caster level", {{10, 3}, {11, 2}}, 0, 15, 0, 3, 1},
         {"the class without the raise", {{10, 3}}, 0, 15, 0, 3, 0},
         {"a higher arcane third class takes the raise", {{10, 3}, {11, 2}, {9, 4}}, 0, 15, 0, 3, 0},
+        {"an equal arcane third class in a later slot takes it", {{10, 3}, {11, 2}, {9, 3}}, 0, 15, 0, 3, 0},
+        {"a lower arcane third class leaves it", {{10, 3}, {11, 2}, {9, 2}}, 0, 15, 0, 3, 1},
+        {"a divine third class leaves it", {{10, 3}, {11, 2}, {2, 9}}, 0, 15, 0, 3, 1},
         {"no casting ability", {{4, 5}}, 0, 18, 0, 1, 0},
         {"a slot past the three", {{10, 5}}, 3, 18, 0, 1, 0},
     };
