@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gamerules/qdrace.h"
 #include "gamerules/qdrules.h"
 
 namespace qdccreaturestats {
@@ -90,17 +89,14 @@ CQDCCreatureStatsFull::CQDCCreatureStatsFull()
 {
     m_nAbilityPointsLeft = 30;
     m_nSkillPoints = 0;
-    const CQDRace* l_pRace = g_pRules != nullptr && m_nRace < g_pRules->m_nNumRaces ? &g_pRules->m_lstRaces[m_nRace]
-                                                                                    : nullptr;
-    const int8_t l_anAdjust[kAbilities] = {
-        l_pRace != nullptr ? l_pRace->m_nSTRAdjust : int8_t{0}, l_pRace != nullptr ? l_pRace->m_nDEXAdjust : int8_t{0},
-        l_pRace != nullptr ? l_pRace->m_nCONAdjust : int8_t{0}, l_pRace != nullptr ? l_pRace->m_nINTAdjust : int8_t{0},
-        l_pRace != nullptr ? l_pRace->m_nWISAdjust : int8_t{0}, l_pRace != nullptr ? l_pRace->m_nCHAAdjust : int8_t{0},
-    };
-    for (int i = 0; i < kAbilities; ++i) {
-        m_anBaseAbilities[i] = 8;
-        m_anAbilities[i] = static_cast<uint8_t>(std::clamp(8 + l_anAdjust[i], 0, 255));
-    }
+    // In this order: each setter derives what depends on its ability, and constitution's hit points
+    // and fortitude come last.
+    SetSTRBase(8);
+    SetDEXBase(8);
+    SetINTBase(8);
+    SetWISBase(8);
+    SetCHABase(8);
+    SetCONBase(8);
 }
 
 CQDCCreatureStatsFull::~CQDCCreatureStatsFull() = default;

@@ -290,7 +290,8 @@ void CQDCCreatureStats::ClearSkills()
 
 int32_t CQDCCreatureStats::GetKnownSpell(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nIndex) const
 {
-    if (!qdcstats_access::InRange(a_nSlot, a_nLevel) || a_nIndex >= m_ClassInfo[a_nSlot].m_aKnownSpells[a_nLevel].size()) {
+    if (!qdcstats_access::InRange(a_nSlot, a_nLevel) ||
+        a_nIndex >= m_ClassInfo[a_nSlot].m_aKnownSpells[a_nLevel].size()) {
         return -1;
     }
     return m_ClassInfo[a_nSlot].m_aKnownSpells[a_nLevel][a_nIndex];
@@ -298,8 +299,10 @@ int32_t CQDCCreatureStats::GetKnownSpell(uint8_t a_nSlot, uint8_t a_nLevel, uint
 
 uint16_t CQDCCreatureStats::GetNumKnownSpells(uint8_t a_nSlot, uint8_t a_nLevel) const
 {
-    return qdcstats_access::InRange(a_nSlot, a_nLevel) ? static_cast<uint16_t>(m_ClassInfo[a_nSlot].m_aKnownSpells[a_nLevel].size())
-                                      : 0;
+    if (!qdcstats_access::InRange(a_nSlot, a_nLevel)) {
+        return 0;
+    }
+    return static_cast<uint16_t>(m_ClassInfo[a_nSlot].m_aKnownSpells[a_nLevel].size());
 }
 
 void CQDCCreatureStats::AddKnownSpell(uint8_t a_nSlot, int32_t a_nSpell)
@@ -355,8 +358,10 @@ void CQDCCreatureStats::ClearKnownSpells()
 
 uint8_t CQDCCreatureStats::GetNumMemorizedSpells(uint8_t a_nSlot, uint8_t a_nLevel) const
 {
-    return qdcstats_access::InRange(a_nSlot, a_nLevel) ? static_cast<uint8_t>(m_ClassInfo[a_nSlot].m_aMemorizedSpells[a_nLevel].size())
-                                      : 0;
+    if (!qdcstats_access::InRange(a_nSlot, a_nLevel)) {
+        return 0;
+    }
+    return static_cast<uint8_t>(m_ClassInfo[a_nSlot].m_aMemorizedSpells[a_nLevel].size());
 }
 
 void CQDCCreatureStats::SetNumMemorizedSpells(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nCount)
@@ -369,7 +374,8 @@ void CQDCCreatureStats::SetNumMemorizedSpells(uint8_t a_nSlot, uint8_t a_nLevel,
 const CQDCMemorizedSpell* CQDCCreatureStats::GetMemorizedSpellRecord(uint8_t a_nSlot, uint8_t a_nLevel,
                                                                     uint8_t a_nIndex) const
 {
-    if (!qdcstats_access::InRange(a_nSlot, a_nLevel) || a_nIndex >= m_ClassInfo[a_nSlot].m_aMemorizedSpells[a_nLevel].size()) {
+    if (!qdcstats_access::InRange(a_nSlot, a_nLevel) ||
+        a_nIndex >= m_ClassInfo[a_nSlot].m_aMemorizedSpells[a_nLevel].size()) {
         return nullptr;
     }
     const std::optional<CQDCMemorizedSpell>& r_slot = m_ClassInfo[a_nSlot].m_aMemorizedSpells[a_nLevel][a_nIndex];
@@ -447,7 +453,8 @@ void CQDCCreatureStats::SetMemorizedSpellReady(int32_t a_nSpell, uint8_t a_nSlot
 
 void CQDCCreatureStats::ClearMemorizedSpell(uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nIndex)
 {
-    if (qdcstats_access::InRange(a_nSlot, a_nLevel) && a_nIndex < m_ClassInfo[a_nSlot].m_aMemorizedSpells[a_nLevel].size()) {
+    if (qdcstats_access::InRange(a_nSlot, a_nLevel) &&
+        a_nIndex < m_ClassInfo[a_nSlot].m_aMemorizedSpells[a_nLevel].size()) {
         m_ClassInfo[a_nSlot].m_aMemorizedSpells[a_nLevel][a_nIndex].reset();
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "client/qdccreaturestats.h"
+#include "qdccreaturestats_rules.h"
 #include "clientgui/guiportrait.h"
 #include "gamerules/qdclass.h"
 #include "gamerules/qdrace.h"
@@ -76,16 +77,10 @@ void CQDCCreatureStats::ReadGff(CResGFF* a_pGff, CResGFFStructRef* a_pTop)
         uint8_t& r_nBase = m_anBaseAbilities[s_anAbilityOfLabel[i]];
         r_nBase = a_pGff->ReadFieldBYTE(a_pTop, s_apAbilityLabels[i], &l_bFound, r_nBase);
     }
-    const CQDRace* l_pRace =
-        g_pRules != nullptr && m_nRace < g_pRules->m_nNumRaces ? &g_pRules->m_lstRaces[m_nRace] : nullptr;
-    const int l_anAdjust[kAbilities] = {
-        l_pRace != nullptr ? l_pRace->m_nSTRAdjust : 0, l_pRace != nullptr ? l_pRace->m_nDEXAdjust : 0,
-        l_pRace != nullptr ? l_pRace->m_nCONAdjust : 0, l_pRace != nullptr ? l_pRace->m_nINTAdjust : 0,
-        l_pRace != nullptr ? l_pRace->m_nWISAdjust : 0, l_pRace != nullptr ? l_pRace->m_nCHAAdjust : 0,
-    };
     for (int i = 0; i < kAbilities; ++i) {
         // Clamped: a low base with a negative adjustment must not wrap to a score near 255.
-        m_anAbilities[i] = static_cast<uint8_t>(std::clamp(m_anBaseAbilities[i] + l_anAdjust[i], 0, 255));
+        m_anAbilities[i] = qdccreaturestats_rules::EffectiveScore(m_anBaseAbilities[i],
+                                                                  qdccreaturestats_rules::RaceAdjustment(m_nRace, i));
     }
 
     m_nBaseHitPoints = a_pGff->ReadFieldSHORT(a_pTop, "HitPoints", &l_bFound, m_nBaseHitPoints);
@@ -103,6 +98,7 @@ void CQDCCreatureStats::ReadGff(CResGFF* a_pGff, CResGFFStructRef* a_pTop)
     m_nFortitudeSave = a_pGff->ReadFieldCHAR(a_pTop, "FortSaveThrow", &l_bFound, m_nFortitudeSave);
 
     ReadSkills(a_pGff, a_pTop);
+    UpdateSkillTotals();
 
     CResGFFListRef l_feats;
     if (a_pGff->GetList(&l_feats, a_pTop, "FeatList") != 0) {
@@ -121,7 +117,8 @@ void CQDCCreatureStats::ReadGff(CResGFF* a_pGff, CResGFFStructRef* a_pTop)
 
     ReadSpellLists(a_pGff, a_pTop);
 
-    m_nBaseAttackBonus = kAttackBonusNotComputed;
+    // The computed entries first; what the file's own summary holds then reads over them.
+    UpdateCombatSummary();
     if (m_pCombatInformation.get() != nullptr) {
         m_pCombatInformation->LoadData(a_pGff, a_pTop);
     }
@@ -151,7 +148,8 @@ void CQDCCreatureStats::ReadClassList(CResGFF* a_pGff, CResGFFStructRef* a_pTop)
         if (l_bFound != 0 && l_nClass != -1) {
             const uint8_t l_nId = static_cast<uint8_t>(l_nClass);
             if (l_nId != QD_CLASS_NONE && !IsRulesClass(l_nId)) {
-                LumLogError("CQDCCreatureStats::ReadGff: class %u of slot %u is not in the class table, slot left empty",
+                LumLogError("CQDCCreatureStats::ReadGff: class %u of slot %u is not in the class table, slot left "
+                            "empty",
                             l_nId, i);
                 r_slot.m_nClass = QD_CLASS_NONE;
                 r_slot.m_nLevel = 0;
@@ -233,7 +231,8 @@ void CQDCCreatureStats::ReadSkills(CResGFF* a_pGff, CResGFFStructRef* a_pTop)
     }
     ClearUsableSkillMask();
     // The arrays were sized by the rules of construction time; only skills both know are looked up.
-    const uint16_t l_nRulesSkills = g_pRules != nullptr ? std::min<uint16_t>(l_nSkills, g_pRules->m_nNumSkills) : 0;
+    const uint16_t l_nRulesSkills =
+        g_pRules != nullptr ? std::min<uint16_t>(l_nSkills, g_pRules->m_nNumSkills) : 0;
     for (uint16_t n = 0; n < l_nRulesSkills; ++n) {
         const CQDSkill& r_skill = g_pRules->m_lstSkills[n];
         bool l_bUsable = false;

@@ -462,7 +462,8 @@ int ReadMemorizedSpells(InfoContext& r_context)
             }
             r_context.m_pStats->SetMemorizedSpellChecked(l_nSlot, l_nLevel, l_nIndex, static_cast<int32_t>(l_nSpell),
                                                          l_bDomain != 0 ? l_nLevel : 0, l_nMetaMagic);
-            r_context.m_pStats->SetMemorizedSpellReady(static_cast<int32_t>(l_nSpell), l_nSlot, l_nLevel, l_nIndex, l_bReady);
+            r_context.m_pStats->SetMemorizedSpellReady(static_cast<int32_t>(l_nSpell), l_nSlot, l_nLevel, l_nIndex,
+                                                       l_bReady);
             if (l_pPanel != nullptr) {
                 l_pPanel->SetSlot(l_nIndex, l_nLevel, static_cast<int32_t>(l_nSpell), l_bReady, 0, l_bDomain,
                                   l_nMetaMagic);

@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       3,
                       {4, 10, 2},
                       {2, 3, 4}},
-        ClassListCase{"SecondClassMinusOneEndsWithOneClass", {Class(10, 2), Class(-1, 3)}, 1, {10, 255, 255}, {2, 0, 0}},
+        ClassListCase{
+            "SecondClassMinusOneEndsWithOneClass", {Class(10, 2), Class(-1, 3)}, 1, {10, 255, 255}, {2, 0, 0}},
         ClassListCase{"ClassLevelZeroKeepsTheLevel", {Class(10, 0)}, 1, {10, 255, 255}, {1, 0, 0}},
         ClassListCase{"LevelTakesTheLowByte", {Class(10, 0x0103)}, 1, {10, 255, 255}, {3, 0, 0}},
         ClassListCase{"MissingClassIdKeepsTheSlotsClass", {WithoutClassId(5)}, 1, {4, 255, 255}, {5, 0, 0}},

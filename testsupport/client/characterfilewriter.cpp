@@ -86,7 +86,8 @@ std::vector<uint8_t> CharacterFileWriterBytes(const CharacterFileContent& a_cont
         WriteIf(a_value, [&](int8_t v) { l_gff.WriteFieldCHAR(&l_top, v, a_pLabel); });
     };
     const auto l_string = [&](const std::optional<std::string>& a_value, const char* a_pLabel) {
-        WriteIf(a_value, [&](const std::string& v) { l_gff.WriteFieldCTavString(&l_top, CTavString(v.c_str()), a_pLabel); });
+        WriteIf(a_value,
+                [&](const std::string& v) { l_gff.WriteFieldCTavString(&l_top, CTavString(v.c_str()), a_pLabel); });
     };
     WriteIf(a_content.age, [&](int32_t v) { l_gff.WriteFieldINT(&l_top, v, "Age"); });
     l_string(a_content.deity, "Deity");
