@@ -260,7 +260,8 @@ uint8_t CQDCCreatureStats::GetSpellsPerDay(uint8_t a_nSlot, uint8_t a_nLevel) co
                     continue;
                 }
                 const uint8_t l_nThird = m_ClassInfo[j].m_nClass;
-                const bool l_bSameKind = IsSpellCaster(l_nThird) && (CQDRules::IsArcaneClass(l_nThird) != 0) == l_bArcane;
+                const bool l_bSameKind =
+                    IsSpellCaster(l_nThird) && (CQDRules::IsArcaneClass(l_nThird) != 0) == l_bArcane;
                 const uint8_t l_nThirdLevel = m_ClassInfo[j].m_nLevel;
                 const uint8_t l_nOwnLevel = m_ClassInfo[a_nSlot].m_nLevel;
                 if (l_bSameKind && (l_nThirdLevel > l_nOwnLevel || (l_nThirdLevel == l_nOwnLevel && a_nSlot < j))) {

@@ -357,8 +357,8 @@ void CQDCCreatureStats::ResetForLevelUp()
     ClearSkills();
     for (uint16_t i = 0; i < m_anSkillTotals.size(); ++i) {
         const CQDSkill* l_pSkill = Skill(i);
-        m_anSkillTotals[i] =
-            l_pSkill != nullptr && l_pSkill->m_bUntrained != 0 ? static_cast<uint8_t>(GetSkillKeyAbilityModifier(i)) : 0;
+        const bool l_bUntrained = l_pSkill != nullptr && l_pSkill->m_bUntrained != 0;
+        m_anSkillTotals[i] = l_bUntrained ? static_cast<uint8_t>(GetSkillKeyAbilityModifier(i)) : 0;
     }
     ClearFeats();
     for (uint8_t i = 0; i < UsedSlots(*this); ++i) {
@@ -475,7 +475,8 @@ uint8_t CQDCCreatureStats::ChooseSpellsFromTable(const CTavString& a_sTable, uin
             return false;
         }
         const CQDSpell* l_pSpell = Spell(r_nSpell);
-        if (l_pSpell == nullptr || ExpansionPresent(CQDRules::GetSpellExpansion(static_cast<uint32_t>(r_nSpell))) == 0) {
+        if (l_pSpell == nullptr ||
+            ExpansionPresent(CQDRules::GetSpellExpansion(static_cast<uint32_t>(r_nSpell))) == 0) {
             return false;
         }
         r_nLevel = l_pSpell->GetSpellLevel(l_nClass);

@@ -380,8 +380,9 @@ CTavString CQDCCreatureStats::GetAttackEntryText(CQDCCreature* a_pCreature, uint
 {
     using namespace qdccreaturestats_texts;
     const bool l_bOffHand = a_bOffHand != 0;
+    const CQDCombatInformation* l_pInfo = m_pCombatInformation.get();
     const CQDCombatModifier* l_pEntry =
-        m_pCombatInformation.get() != nullptr ? ListEntry(m_pCombatInformation->m_lstAttackModifiers, a_nIndex) : nullptr;
+        l_pInfo != nullptr ? ListEntry(l_pInfo->m_lstAttackModifiers, a_nIndex) : nullptr;
     if (l_pEntry == nullptr || !EntryShown(*l_pEntry, a_pCreature, l_bOffHand)) {
         return CTavString("");
     }
@@ -446,8 +447,9 @@ CTavString CQDCCreatureStats::GetDamageEntryText(CQDCCreature* a_pCreature, uint
     using namespace qdccreaturestats_texts;
     static constexpr uint32_t s_aDamageTypes[] = {58345, 58341, 58344, 58302, 58303, 58304, 58305,
                                                   58306, 58308, 58309, 58310, 58311, 58301};
+    const CQDCombatInformation* l_pInfo = m_pCombatInformation.get();
     const CQDCombatModifier* l_pEntry =
-        m_pCombatInformation.get() != nullptr ? ListEntry(m_pCombatInformation->m_lstDamageModifiers, a_nIndex) : nullptr;
+        l_pInfo != nullptr ? ListEntry(l_pInfo->m_lstDamageModifiers, a_nIndex) : nullptr;
     if (l_pEntry == nullptr || !EntryShown(*l_pEntry, a_pCreature, a_bOffHand != 0)) {
         return CTavString("");
     }
@@ -483,7 +485,8 @@ CTavString CQDCCreatureStats::GetCriticalText(int32_t a_bOffHand) const
     }
     const CQDCombatInformation& r_info = *m_pCombatInformation;
     const int l_nRange = a_bOffHand != 0 ? r_info.m_nOffHandCriticalRange : r_info.m_nOnHandCriticalRange;
-    const int l_nMultiplier = a_bOffHand != 0 ? r_info.m_nOffHandCriticalMultiplier : r_info.m_nOnHandCriticalMultiplier;
+    const int l_nMultiplier =
+        a_bOffHand != 0 ? r_info.m_nOffHandCriticalMultiplier : r_info.m_nOnHandCriticalMultiplier;
     const int l_nThreat = 21 - l_nRange;
     const std::string l_sWord = Text(kStrRefCritical);
     if (l_nThreat == 20 || l_nThreat == 21) {
@@ -526,8 +529,11 @@ CTavString CQDCCreatureStats::GetNameText() const
     GameTalkTable->PutCustomToken(0, GetFullName());
     const CQDClientApp* l_pApp = GetQDClientApp();
     const CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr;
+    // The line is gendered like the creature the tokens speak of; later fetches choose their own.
+    const uint8_t l_nGender = GameTalkTable->m_nGender;
     GameTalkTable->m_nGender = l_pMessage != nullptr && l_pMessage->m_nTokenSubjectGender == 1 ? 1 : 0;
     CTlkFetchResult l_result;
     GameTalkTable->Fetch(qdccreaturestats_texts::kStrRefNameLine, l_result, 1);
+    GameTalkTable->m_nGender = l_nGender;
     return l_result.m_sText;
 }

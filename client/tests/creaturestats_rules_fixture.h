@@ -83,8 +83,8 @@ inline std::string Classes()
         l_sText += std::to_string(l_nRow) + "  ****  ****  ****  ****  ****  ****  ****  ****  ****  ****  ****  ****  "
                                             "****\n";
     }
-    l_sText += "37  Shifter    344   10      QD_ATK_MID        ****            ****            ****             4  ****  "
-               "****  0  0  0\n";
+    l_sText += "37  Shifter    344   10      QD_ATK_MID        ****            ****            ****             4  "
+               "****  ****  0  0  0\n";
     return l_sText;
 }
 
@@ -188,7 +188,12 @@ inline const char* const kFeatPicks =
 inline std::string TalkTableBytes()
 {
     static const std::string s_sBytes = qdv::test::BuildNumberedTalkTable(
-        84000, {{316, "Fighter"}, {340, "Wizard"}, {7603, "versus"}, {58312, "Critical"}, {83573, "Name: <CUSTOM0>"}, {701, "+2d6"}});
+        84000, {{316, "Fighter"},
+                {340, "Wizard"},
+                {701, "+2d6"},
+                {7603, "versus"},
+                {58312, "Critical"},
+                {83573, "Name: <CUSTOM0>"}});
     return s_sBytes;
 }
 

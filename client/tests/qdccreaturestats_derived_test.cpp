@@ -216,6 +216,9 @@ TEST_F(CreatureStatsDerivedTest, SpellsPerDayTakeBonusSpellsSchoolAndCasterLevel
         {"prestige levels raise the caster level", {{10, 3}, {11, 2}}, 0, 15, 0, 3, 1},
         {"the class without the raise", {{10, 3}}, 0, 15, 0, 3, 0},
         {"a higher arcane third class takes the raise", {{10, 3}, {11, 2}, {9, 4}}, 0, 15, 0, 3, 0},
+        {"an equal arcane third class in a later slot takes it", {{10, 3}, {11, 2}, {9, 3}}, 0, 15, 0, 3, 0},
+        {"a lower arcane third class leaves it", {{10, 3}, {11, 2}, {9, 2}}, 0, 15, 0, 3, 1},
+        {"a divine third class leaves it", {{10, 3}, {11, 2}, {2, 9}}, 0, 15, 0, 3, 1},
         {"no casting ability", {{4, 5}}, 0, 18, 0, 1, 0},
         {"a slot past the three", {{10, 5}}, 3, 18, 0, 1, 0},
     };
@@ -339,6 +342,71 @@ TEST_F(CreatureStatsDerivedTest, SkillTotalsAddTheKeyAbilityWhereTheSkillIsUsabl
     l_stats.SetCHABase(6);
     l_stats.UpdateSkillTotals();
     EXPECT_EQ(l_stats.GetSkillTotal(0), 1);
+}
+
+}  // namespace qdccreaturestats_derived_test
+
+namespace qdccreaturestats_derived_test {
+
+// A record as a hostile file or message may leave it: a class count past the slots, classes and a
+// race the tables lack, the highest levels, a level-up slot past the three. Every derived value,
+// level-up check and text stays within its bounds.
+TEST_F(CreatureStatsDerivedTest, AHostileRecordKeepsEveryValueInBounds)
+{
+    CQDCCreatureStatsFull l_stats;
+    l_stats.m_nNumClasses = 200;
+    l_stats.m_nRace = 999;
+    l_stats.m_nLevelUpClass = 7;
+    for (CQDCClassSlot& r_slot : l_stats.m_ClassInfo) {
+        r_slot.m_nClass = 250;
+        r_slot.m_nLevel = 255;
+        r_slot.m_nDrainedLevels = 255;
+        r_slot.m_nSchool = 255;
+    }
+    l_stats.m_ClassInfo[1].m_nClass = 10;
+    l_stats.m_ClassInfo[2].m_nClass = 11;
+    for (uint8_t l_nScore : {uint8_t{0}, uint8_t{255}}) {
+        l_stats.SetSTRBase(l_nScore);
+        l_stats.SetDEXBase(l_nScore);
+        l_stats.SetCONBase(l_nScore);
+        l_stats.SetINTBase(l_nScore);
+        l_stats.SetWISBase(l_nScore);
+        l_stats.SetCHABase(l_nScore);
+        for (uint8_t l_nSlot : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{255}}) {
+            for (uint8_t l_nLevel : {uint8_t{0}, uint8_t{9}, uint8_t{10}, uint8_t{255}}) {
+                l_stats.GetSpellsPerDay(l_nSlot, l_nLevel);
+                l_stats.HasCastingAbility(l_nSlot, l_nLevel);
+            }
+            EXPECT_LE(l_stats.GetHitDie(l_nSlot, 250), 12);
+        }
+        for (uint8_t l_nLevel = 0; l_nLevel < CQDCCreatureStats::kSpellLevels; ++l_nLevel) {
+            EXPECT_EQ(l_stats.GetNumMemorizedSpells(1, l_nLevel), l_stats.GetSpellsPerDay(1, l_nLevel));
+        }
+        EXPECT_GE(l_stats.ComputeNumAttacks(), 1);
+        l_stats.GetBaseAttackBonus();
+        l_stats.SetSkillRank(0xffff, 5);
+        l_stats.UpdateSkillTotals();
+        l_stats.AddLevelSkillPoints();
+        EXPECT_FALSE(l_stats.IncreaseSkillRank(1));
+        l_stats.DecreaseSkillRank(1, 0);
+        EXPECT_FALSE(l_stats.MeetsFeatRequirements(0xffff, nullptr));
+        EXPECT_FALSE(l_stats.CanChooseFeat(15, 1, 1, nullptr));
+        uint8_t l_nGeneral = 0;
+        uint8_t l_nBonus = 0;
+        l_stats.GetFeatsToChoose(l_nGeneral, l_nBonus);
+        EXPECT_EQ(l_nBonus, 0);
+        l_stats.GrantAutomaticFeats();
+        EXPECT_EQ(l_stats.GetSpellsLeftToLearn(9), 0);
+        uint8_t l_nHighest = 0;
+        EXPECT_EQ(l_stats.ChooseSpellsFromTable(CTavString("qd_pkspell_wiz"), l_nHighest), 0);
+        l_stats.ResetForLevelUp();
+        // Three slots at most; a class the table lacks has no name.
+        EXPECT_STREQ(l_stats.GetClassListText('/').CStr(),
+                     " (<c\xff\x01\x01>0</c>)/Wizard (<c\xff\x01\x01>0</c>)/#344 (<c\xff\x01\x01>0</c>)");
+        l_stats.GetChallengeColourIndex(-1.0f);
+        l_stats.GetAttackBonusText(nullptr, 1);
+        l_stats.GetCriticalText(1);
+    }
 }
 
 }  // namespace qdccreaturestats_derived_test

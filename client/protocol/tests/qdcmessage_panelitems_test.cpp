@@ -450,17 +450,17 @@ TEST_F(PanelItemsTest, AShortUsesEntryKeepsTheEntriesBefore)
 TEST_F(PanelItemsTest, EachSaveTakesItsOwnBitInOrder)
 {
     App().GetInternal()->m_pGuiInGame->m_pCharacterSheet = std::make_unique<CPanelCharacterSheet>();
-    // The creature's full record starts with the reflex save its base dexterity gives.
-    const int8_t l_nReflexBefore = m_pPlayer->GetStats()->m_nReflexSave;
     const Writer l_saves = [](CQDMessage& r_message) {
         r_message.WriteChar(5);
         r_message.WriteChar(-2);
     };
+    // A new creature's reflex save already follows its dexterity; the section leaves it as it is.
+    const int8_t l_nReflex = m_pPlayer->GetStats()->m_nReflexSave;
     EXPECT_TRUE(StreamKeepsItsPlace({Letters({'G', 'S'}), Id(kPlayer), Dwords({0x0006}), l_saves}));
     const CQDCCreatureStats& r_stats = *m_pPlayer->GetStats();
     EXPECT_EQ(r_stats.m_nFortitudeSave, 5);
     EXPECT_EQ(r_stats.m_nWillSave, -2);
-    EXPECT_EQ(r_stats.m_nReflexSave, l_nReflexBefore);
+    EXPECT_EQ(r_stats.m_nReflexSave, l_nReflex);
     EXPECT_EQ(m_pGui->m_pCharacterSheet->m_oidCreature, kPlayer);
     EXPECT_EQ(m_pGui->m_pCharacterSheet->m_nRebuilds, 1);
 }
