@@ -30,7 +30,7 @@ constexpr int32_t kFirstLargeSize = 4;
 }  // namespace qdccreature
 
 CQDCCreature::CQDCCreature(uint32_t a_nId)
-    : CQDCObject(QD_OBJECT_TYPE_CREATURE, a_nId), m_pStats(std::make_unique<CQDCCreatureStats>())
+    : CQDCObject(QD_OBJECT_TYPE_CREATURE, a_nId), m_pStats(std::make_unique<CQDCCreatureStatsFull>())
 {
 }
 

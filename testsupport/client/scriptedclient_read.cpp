@@ -1,7 +1,9 @@
 // What the scripted player reads of the server's messages: the object update stream record by
 // record (with the independent decoders of the tests), and the few single messages a test waits for.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -31,13 +33,14 @@ std::string NameText(const DecodedName& a_name)
 }
 
 // The character record of the player's own creature: read to its end, only the gold is kept.
-void ReadCharacterRecord(WireDecoder& r_in, int a_nSkills, int32_t& r_nGold, bool& r_bGold)
+void ReadCharacterRecord(WireDecoder& r_in, int a_nSkills, int32_t& r_nGold, bool& r_bGold, SeenRecord& r_record)
 {
     r_in.Char();
-    r_in.ObjectId();
+    r_record.creature = r_in.ObjectId();
     const uint16_t m = r_in.Word();
     if (m & 0x1) {
-        r_in.Short();
+        r_record.armourClass = r_in.Short();
+        r_record.hasArmourClass = true;
         r_nGold = static_cast<int32_t>(r_in.Dword());
         r_bGold = true;
         r_in.Dword();
@@ -274,11 +277,39 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
             l_in.Byte();
             l_in.Byte();
         } else if (l_cLetter == 'I') {
-            ReadCharacterRecord(l_in, l_nSkills, m_nGold, m_bHasGold);
+            ReadCharacterRecord(l_in, l_nSkills, m_nGold, m_bHasGold, m_lastRecord);
         } else if (l_cLetter == 'G') {
             const char l_cPanel = static_cast<char>(l_peek.Char());
             if (l_cPanel == 'S') {
-                DecodeCharacterSheet(l_in, l_nSkills);
+                const DecodedSheet l_sheet = DecodeCharacterSheet(l_in, l_nSkills);
+                if (!l_in.Failed()) {
+                    // Each block carries only what changed: the sections of its mask.
+                    ++m_nSheets;
+                    if (m_lastSheet.creature != l_sheet.creature) {
+                        m_lastSheet = SeenSheet{};
+                        m_lastSheet.creature = l_sheet.creature;
+                    }
+                    const uint32_t l_nMask = l_sheet.mask;
+                    m_lastSheet.mask |= l_nMask;
+                    if ((l_nMask & 0x1) != 0) {
+                        std::copy(std::begin(l_sheet.abilities), std::end(l_sheet.abilities), m_lastSheet.abilities);
+                        std::copy(std::begin(l_sheet.baseAbilities), std::end(l_sheet.baseAbilities),
+                                  m_lastSheet.baseAbilities);
+                    }
+                    if ((l_nMask & 0x20) != 0) {
+                        m_lastSheet.baseAttack = l_sheet.baseAttack;
+                    }
+                    if ((l_nMask & 0x40) != 0) {
+                        m_lastSheet.numAttacks = l_sheet.numAttacks;
+                    }
+                    if ((l_nMask & 0x400) != 0) {
+                        m_lastSheet.armourClass = l_sheet.armourClass;
+                    }
+                    if ((l_nMask & 0x800) != 0) {
+                        m_lastSheet.hitPoints = l_sheet.hitPoints;
+                        m_lastSheet.maxHitPoints = l_sheet.maxHitPoints;
+                    }
+                }
                 continue;
             }
             l_in.Char();

@@ -102,7 +102,7 @@ public:
 
     CQDCCreature* AsClientCreature() override { return this; }
 
-    CQDCCreatureStats* GetStats() { return m_pStats.get(); }
+    CQDCCreatureStatsFull* GetStats() { return m_pStats.get(); }
     // Walking, running and the other moving animations.
     static bool IsMovingAnimation(uint16_t a_nAnimation);
     // Animations that play once and end (attacks, casts, reactions): animations 9 to 20, 61 and
@@ -122,7 +122,7 @@ public:
     void SetFamiliar(uint32_t a_oidFamiliar) { m_oidFamiliar = a_oidFamiliar; }
     void SetCompanion(uint32_t a_oidCompanion) { m_oidCompanion = a_oidCompanion; }
 
-    std::unique_ptr<CQDCCreatureStats> m_pStats;
+    std::unique_ptr<CQDCCreatureStatsFull> m_pStats;
 
     // Animation.
     uint16_t m_nLoopingAnimation = 0;
@@ -378,4 +378,8 @@ public:
     // The projectile this creature stands in as a target for; it goes with that projectile, and
     // tells it when the object array takes it first.
     CQDCProjectile* m_pStandInFor = nullptr;
+    // ---- Action modes ----
+    // The twelve action-mode flags as the object update reports them; the statistics read the ninth
+    // and tenth for their armour class bonus.
+    int32_t m_abActionModes[12] = {};
 };

@@ -124,6 +124,28 @@ struct SavedCharacterOffer {
     uint32_t experience = 0;
 };
 
+// The character sheet as the blocks ('G' 'S') of the object update left it, read by the independent
+// decoder: each block brings the sections of its mask; mask is every section seen since the
+// sheet's creature was first named.
+struct SeenSheet {
+    uint32_t creature = 0;
+    uint32_t mask = 0;
+    uint8_t abilities[6] = {};
+    int8_t baseAbilities[6] = {};
+    uint8_t baseAttack = 0;
+    uint8_t numAttacks = 0;
+    int16_t armourClass = 0;
+    int16_t hitPoints = 0;
+    int16_t maxHitPoints = 0;
+};
+
+// What the last creature information record ('I') said of the armour class.
+struct SeenRecord {
+    uint32_t creature = 0;
+    bool hasArmourClass = false;
+    int16_t armourClass = 0;
+};
+
 class ScriptedClient {
 public:
     static constexpr uint32_t kInvalidId = 0x7f000000u;
@@ -222,6 +244,11 @@ public:
     // The creatures of the player's party bar as the Party messages left it (1 the whole party,
     // 3 joining, 4 leaving), without the top bit.
     const std::set<uint32_t>& PartyMembers() const { return m_partyMembers; }
+    // ---- The character sheet ----
+    // Sheet blocks read so far, and the last of them.
+    int SheetsReceived() const { return m_nSheets; }
+    const SeenSheet& LastSheet() const { return m_lastSheet; }
+    const SeenRecord& LastRecord() const { return m_lastRecord; }
 
     // Called by the network layer's application with a complete message.
     void OnMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
@@ -272,6 +299,9 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_killNotices;
     std::vector<SingleRoll> m_singleRolls;
     std::vector<int32_t> m_experienceAwards;
+    int m_nSheets = 0;
+    SeenSheet m_lastSheet;
+    SeenRecord m_lastRecord;
 };
 
 // The few rules tables the object update's layout depends on, read from the text 2DA files of a
