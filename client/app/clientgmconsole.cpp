@@ -256,7 +256,7 @@ uint32_t PickedOrArea(const CQDCConsoleTargetPicker& a_picker)
     CQDClientApp* l_pApp = GetQDClientApp();
     const CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
     const CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
-    return l_pArea != nullptr ? l_pArea->m_oidSelf : 0x7f000000u;
+    return l_pArea != nullptr ? l_pArea->m_idSelf : 0x7f000000u;
 }
 
 // The callbacks run when the pick completes; the rights are checked again, as they may have

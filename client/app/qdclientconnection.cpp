@@ -729,7 +729,7 @@ void CQDClientConnection::FinishTransfer()
     if (l_pArea != nullptr) {
         CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
         if (l_pGui != nullptr && l_pGui->GetDMChooser() != nullptr) {
-            l_pGui->GetDMChooser()->RemoveEntry(l_pArea->m_oidSelf);
+            l_pGui->GetDMChooser()->RemoveEntry(l_pArea->m_idSelf);
         }
         if (l_pGui != nullptr) {
             l_pGui->CloseOpenPanels();

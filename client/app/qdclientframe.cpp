@@ -70,9 +70,9 @@ void TakeAreaOutOfObjects(CQDCArea* a_pArea)
     CQDGameObjectArray* l_pObjects = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
     CQDGameObject* l_pEntry = nullptr;
     if (l_pObjects != nullptr &&
-        l_pObjects->GetGameObject(a_pArea->m_oidSelf, l_pEntry) == CQDGameObjectArray::RESULT_OK &&
+        l_pObjects->GetGameObject(a_pArea->m_idSelf, l_pEntry) == CQDGameObjectArray::RESULT_OK &&
         l_pEntry != nullptr && l_pEntry->AsClientObject() == nullptr) {
-        l_pObjects->Delete(a_pArea->m_oidSelf, l_pEntry);
+        l_pObjects->Delete(a_pArea->m_idSelf, l_pEntry);
     }
 }
 

@@ -98,7 +98,7 @@ CQDCObject* CQDCMessage::MakeDummyEndpoint(const Vector& a_vPosition, uint32_t a
     l_pDummy->m_cModel = CResRef("c_dummy");
     l_pDummy->m_nAppearanceType = kDummyAppearance;
     l_pDummy->SetPosition(a_vPosition);
-    l_pDummy->m_oidArea = l_pArea->m_oidSelf;
+    l_pDummy->m_oidArea = l_pArea->m_idSelf;
     // The server's ids travel with the top bit set; the array hands out an id of the other half, so
     // a stand-in never takes the id of an object the server names later. The array holds it until
     // the area's content goes (or the array itself goes).

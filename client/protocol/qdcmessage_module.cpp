@@ -269,7 +269,7 @@ int CQDCMessage::HandleAreaMessage(uint8_t a_nMinor)
     case 7: {
         const int32_t l_nSkyBox = ReadInt(32);
         const uint32_t l_oidArea = ReadObjectId();
-        if (l_pArea != nullptr && !IsReadOverflow() && l_pArea->m_oidSelf == l_oidArea) {
+        if (l_pArea != nullptr && !IsReadOverflow() && l_pArea->m_idSelf == l_oidArea) {
             const int32_t l_bSkyboxes = AreSkyboxesEnabled();
             if (l_bSkyboxes != 0) {
                 l_pArea->RemoveSkybox();
@@ -285,7 +285,7 @@ int CQDCMessage::HandleAreaMessage(uint8_t a_nMinor)
         const uint32_t l_nSun = ReadDword(32);
         const uint32_t l_nMoon = ReadDword(32);
         const uint32_t l_oidArea = ReadObjectId();
-        if (l_pArea != nullptr && !IsReadOverflow() && l_pArea->m_oidSelf == l_oidArea) {
+        if (l_pArea != nullptr && !IsReadOverflow() && l_pArea->m_idSelf == l_oidArea) {
             l_pArea->m_nSunFogColor = l_nSun;
             l_pArea->m_nMoonFogColor = l_nMoon;
             auto l_split = [](uint32_t a_nColor, float* r_pRgb) {
@@ -313,7 +313,7 @@ int CQDCMessage::HandleAreaMessage(uint8_t a_nMinor)
         const uint8_t l_nSun = ReadByte(8);
         const uint8_t l_nMoon = ReadByte(8);
         const uint32_t l_oidArea = ReadObjectId();
-        if (l_pArea != nullptr && !IsReadOverflow() && l_pArea->m_oidSelf == l_oidArea) {
+        if (l_pArea != nullptr && !IsReadOverflow() && l_pArea->m_idSelf == l_oidArea) {
             l_pArea->m_nSunFogAmount = l_nSun;
             l_pArea->m_nMoonFogAmount = l_nMoon;
             l_pArea->SetFogAmountCommand(l_pModule->m_nTimeOfDay == 1 ? l_nSun : l_nMoon);
@@ -412,16 +412,16 @@ int CQDCMessage::HandleAreaLoad()
     }
     CQDGuiInGame* l_pGuiInGame = m_pApp->GetGuiInGame();
     if (l_pGuiInGame != nullptr && l_pGuiInGame->GetDMChooser() != nullptr) {
-        l_pGuiInGame->GetDMChooser()->RemoveEntry(l_pArea->m_oidSelf);
+        l_pGuiInGame->GetDMChooser()->RemoveEntry(l_pArea->m_idSelf);
     }
     if (CQDGameObjectArray* l_pObjects = m_pApp->GetGameObjectArray()) {
         // The area object itself stays the module's; only its entry under the id goes. A client
         // object that the server's area id happens to name keeps its entry: unlinked, nothing
         // would free it and later lookups would miss it.
         CQDGameObject* l_pEntry = nullptr;
-        if (l_pObjects->GetGameObject(l_pArea->m_oidSelf, l_pEntry) == CQDGameObjectArray::RESULT_OK &&
+        if (l_pObjects->GetGameObject(l_pArea->m_idSelf, l_pEntry) == CQDGameObjectArray::RESULT_OK &&
             l_pEntry != nullptr && l_pEntry->AsClientObject() == nullptr) {
-            l_pObjects->Delete(l_pArea->m_oidSelf, l_pEntry);
+            l_pObjects->Delete(l_pArea->m_idSelf, l_pEntry);
         }
     }
     if (l_pGuiInGame != nullptr) {

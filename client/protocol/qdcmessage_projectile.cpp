@@ -458,7 +458,7 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
         CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
         CQDGameObjectArray* l_pArray = a_pApp->GetGameObjectArray();
         if (l_pDummy->m_animBase.LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0) != 0 &&
-            l_pPlayer != nullptr && l_pArea != nullptr && l_pPlayer->m_oidArea == l_pArea->m_oidSelf) {
+            l_pPlayer != nullptr && l_pArea != nullptr && l_pPlayer->m_oidArea == l_pArea->m_idSelf) {
             l_pDummy->m_cModel = CResRef("c_dummy");
             uint32_t l_nId = 0;
             if (l_pArray == nullptr || l_pArray->AddGameObject(l_nId, l_pDummy, 0) != CQDGameObjectArray::RESULT_OK) {
@@ -466,7 +466,7 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
             }
             l_pDummy->SetId(l_nId);
             l_substitute.m_bRegistered = 1;
-            l_pDummy->m_oidArea = l_pArea->m_oidSelf;
+            l_pDummy->m_oidArea = l_pArea->m_idSelf;
             l_pArea->AddObject(l_nId);
             l_substitute.m_pArea = l_pArea;
             if (CQDClientAIList* l_pAIList = a_pApp->GetAIList()) {

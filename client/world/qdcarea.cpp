@@ -21,6 +21,8 @@ constexpr uint32_t kLightPlaceableBytes = 4 + 2 + 12;
 constexpr uint32_t kStaticPlaceableBytes = 4 + 2 + 24;
 constexpr uint16_t kTileMainLight1 = 0x01;
 constexpr uint16_t kTileMainLight2 = 0x02;
+constexpr uint16_t kTileSourceLight1 = 0x04;
+constexpr uint16_t kTileSourceLight2 = 0x08;
 constexpr uint16_t kTileReplaceTexture = 0x10;
 constexpr uint16_t kTileAnimLoop1 = 0x20;
 
@@ -38,20 +40,26 @@ void ReadPosition(CQDCMessage& a_message, float r_afPosition[3])
 
 void ReadTile(CQDCMessage& a_message, CQDCTile& r_tile)
 {
-    r_tile.m_nTileId = a_message.ReadInt(32);
-    r_tile.m_nOrientation = a_message.ReadInt(32);
+    r_tile.SetTileId(a_message.ReadInt(32));
+    r_tile.CQDAreaTile::SetOrientation(a_message.ReadInt(32));
     r_tile.m_nHeight = a_message.ReadInt(32);
-    r_tile.m_nSettingsMask = a_message.ReadWord(16);
-    const uint16_t l_nMask = r_tile.m_nSettingsMask;
-    r_tile.m_anMainLights[0] = (l_nMask & kTileMainLight1) != 0 ? a_message.ReadByte(8) : 0;
-    r_tile.m_anMainLights[1] = (l_nMask & kTileMainLight2) != 0 ? a_message.ReadByte(8) : 0;
-    // The source lights always follow.
-    r_tile.m_anSourceLights[0] = a_message.ReadByte(8);
-    r_tile.m_anSourceLights[1] = a_message.ReadByte(8);
-    r_tile.m_nReplaceTexture = (l_nMask & kTileReplaceTexture) != 0 ? a_message.ReadByte(8) : 0;
+    const uint16_t l_nMask = a_message.ReadWord(16);
+    const uint8_t l_nMain1 = (l_nMask & kTileMainLight1) != 0 ? a_message.ReadByte(8) : 0;
+    const uint8_t l_nMain2 = (l_nMask & kTileMainLight2) != 0 ? a_message.ReadByte(8) : 0;
+    // The server sends each source light one less, so that its 0 (no light) travels as 255.
+    const uint8_t l_nSource1 =
+        (l_nMask & kTileSourceLight1) != 0 ? static_cast<uint8_t>(a_message.ReadByte(8) + 1) : 0;
+    const uint8_t l_nSource2 =
+        (l_nMask & kTileSourceLight2) != 0 ? static_cast<uint8_t>(a_message.ReadByte(8) + 1) : 0;
+    const uint8_t l_nTexture = (l_nMask & kTileReplaceTexture) != 0 ? a_message.ReadByte(8) : 0;
+    uint8_t l_anLoops[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-        r_tile.m_anAnimLoops[i] = (l_nMask & (kTileAnimLoop1 << i)) != 0 ? a_message.ReadByte(8) : 0;
+        l_anLoops[i] = (l_nMask & (kTileAnimLoop1 << i)) != 0 ? a_message.ReadByte(8) : 0;
     }
+    r_tile.CQDAreaTile::SetMainLights(l_nMain1, l_nMain2);
+    r_tile.CQDAreaTile::SetSourceLights(l_nSource1, l_nSource2);
+    r_tile.SetReplaceTexture(l_nTexture);
+    r_tile.CQDAreaTile::SetAnimLoops(l_anLoops[0], l_anLoops[1], l_anLoops[2]);
 }
 
 bool ReadSound(CQDCMessage& a_message, CQDCAreaSound& r_sound)
@@ -158,7 +166,7 @@ void CQDCArea::AddDummy(uint32_t a_oidDummy, uint64_t a_nFadeEnd, uint64_t a_nNo
 int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPanel* a_pLoadScreen)
 {
     using namespace qdcarea_load;
-    m_oidSelf = a_message.ReadObjectId();
+    m_idSelf = a_message.ReadObjectId();
     m_cResRef = a_message.ReadResRef(16);
     CResRef l_cSound;
     a_message.ReadStrRefOrString(m_sName, l_cSound);
@@ -181,7 +189,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     m_nPVPSetting = a_message.ReadByte(8);
     m_bNoRest = a_message.ReadBool();
     m_nShadowOpacity = a_message.ReadByte(8);
-    m_fFogClipDistance = a_message.ReadFloat(1.0f, 32);
+    m_fFogClipDist = a_message.ReadFloat(1.0f, 32);
     m_nEnvironmentAudio = a_message.ReadInt(32);
 
     CQDCAreaSoundSettings& r_sounds = m_soundSettings;
@@ -220,8 +228,8 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         return 0;
     }
     SetGridSize(l_nWidth, l_nHeight);
-    for (CQDCTile& r_tile : m_aTiles) {
-        ReadTile(a_message, r_tile);
+    for (int32_t i = 0; i < m_nWidth * m_nHeight; ++i) {
+        ReadTile(a_message, m_pTiles[i]);
     }
 
     const int32_t l_nNotes = a_message.ReadInt(32);
@@ -294,7 +302,8 @@ void CQDCArea::UnloadArea()
     m_aSounds.clear();
     m_aLightPlaceables.clear();
     m_aStaticPlaceables.clear();
-    m_aTiles.clear();
+    delete[] m_pTiles;
+    m_pTiles = nullptr;
     m_aEffects.clear();
     m_nWidth = 0;
     m_nHeight = 0;
@@ -323,17 +332,32 @@ CQDCMapPin* CQDCArea::FindMapPin(int32_t a_nNumber) const
 
 CQDCTile* CQDCArea::GetTile(int32_t a_nColumn, int32_t a_nRow)
 {
-    if (a_nColumn < 0 || a_nRow < 0 || a_nColumn >= m_nWidth || a_nRow >= m_nHeight) {
+    if (m_pTiles == nullptr || a_nColumn < 0 || a_nRow < 0 || a_nColumn >= m_nWidth || a_nRow >= m_nHeight) {
         return nullptr;
     }
-    return &m_aTiles[static_cast<size_t>(a_nRow) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(a_nColumn)];
+    return &m_pTiles[static_cast<size_t>(a_nRow) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(a_nColumn)];
 }
 
 void CQDCArea::SetGridSize(int32_t a_nWidth, int32_t a_nHeight)
 {
+    delete[] m_pTiles;
+    m_pTiles = nullptr;
     m_nWidth = std::clamp(a_nWidth, 0, kMaxTiles);
     m_nHeight = std::clamp(a_nHeight, 0, kMaxTiles);
-    m_aTiles.assign(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight), CQDCTile());
+    if (m_nWidth == 0 || m_nHeight == 0) {
+        m_nWidth = 0;
+        m_nHeight = 0;
+        return;
+    }
+    m_pTiles = new CQDCTile[static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight)];
+    // As a load leaves them before the server's exploration data arrives.
+    for (int32_t l_nRow = 0; l_nRow < m_nHeight; ++l_nRow) {
+        for (int32_t l_nColumn = 0; l_nColumn < m_nWidth; ++l_nColumn) {
+            CQDCTile* l_pTile = GetTile(l_nColumn, l_nRow);
+            l_pTile->SetGridPosition(l_nColumn, l_nRow, 0, 0.0f);
+            l_pTile->SetExplored(0, 1);
+        }
+    }
 }
 
 void CQDCArea::AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ)

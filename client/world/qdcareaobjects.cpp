@@ -8,7 +8,16 @@
 #include "lumarin/scene.h"
 #include "math3d/vector.h"
 
-CQDCArea::CQDCArea() = default;
+CQDCArea::CQDCArea() : CQDArea(), CQDGameObject(QD_OBJECT_TYPE_AREA, QD_OBJECT_INVALID) {}
+
+int CQDCArea::TestDoorObstacle(uint32_t /*a_nDoorId*/, float /*a_fX1*/, float /*a_fY1*/, float /*a_fX2*/,
+                               float /*a_fY2*/, float /*a_fBottom*/, float /*a_fTop*/, float /*a_fRadius*/,
+                               uint32_t /*a_nExcludedDoor*/, int /*a_bStrict*/)
+{
+    // Reached only through a door box, and the client's areas add none: its doors keep no walk mesh
+    // of their own to answer with.
+    return 0;
+}
 
 CQDCArea::~CQDCArea()
 {
@@ -21,6 +30,8 @@ CQDCArea::~CQDCArea()
     }
     // Their stand-in targets leave this area's lists as they go, so they go while it stands.
     ReleaseProjectiles();
+    delete[] m_pTiles;
+    m_pTiles = nullptr;
 }
 
 Scene* CQDCArea::GetMainScene()

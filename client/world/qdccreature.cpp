@@ -221,7 +221,7 @@ void CQDCCreature::AddToScene(CQDCArea* a_pArea)
     }
     a_pArea->AddObject(m_idSelf);
     a_pArea->AddToScene(m_idSelf);
-    m_oidArea = a_pArea->m_oidSelf;
+    m_oidArea = a_pArea->m_idSelf;
     m_bInArea = 1;
     ++m_nSceneEntries;
 }

@@ -151,7 +151,7 @@ TEST_F(GameMasterConsole, PickCommandsSendWhenTheirPickCompletes)
 {
     Internal().m_pModule = new CQDCModule();
     auto* l_pArea = new CQDCArea();
-    l_pArea->m_oidSelf = 0x80000001u;
+    l_pArea->m_idSelf = 0x80000001u;
     Internal().m_pModule->SetCurrentArea(l_pArea);
     struct Case {
         const char* line;

@@ -91,7 +91,7 @@ TEST_F(FrontEndTest, TheCommandLinesModuleIsPlayedInThisProcessAndTheReturnEndsI
     CQDSCreature* l_pCreature = l_pServer->GetCreatureById(l_pPlayer->GetGameObjectId());
     ASSERT_NE(l_pCreature, nullptr);
     ASSERT_TRUE(RunUntil([&] { return l_pCreature->m_oidArea != QD_OBJECT_INVALID; })) << Logs();
-    EXPECT_EQ(l_pCreature->m_oidArea | 0x80000000u, l_pModule->GetCurrentArea()->m_oidSelf);
+    EXPECT_EQ(l_pCreature->m_oidArea | 0x80000000u, l_pModule->GetCurrentArea()->m_idSelf);
 
     App().ReturnToMainMenu();
     EXPECT_EQ(m_pManager->GetServerApp(), nullptr) << "the game's server went with it";

@@ -321,7 +321,7 @@ protected:
         ModuleMessageTest::SetUp();
         Handle(Announcement().Bytes(false));
         ASSERT_NE(Module().GetCurrentArea(), nullptr);
-        Area().m_oidSelf = kArea;
+        Area().m_idSelf = kArea;
         Area().m_bHasScene = 1;
     }
     CQDCArea& Area() { return *Module().GetCurrentArea(); }
@@ -388,6 +388,8 @@ TEST_F(AreaMessageTest, DayAndNightRunTheChangeAndKeepTheCycleFlag)
         });
     };
     Module().m_nDayNightCompanion = 5;
+    // An area built without a cycle (the shared base builds one with it).
+    Area().m_bDayNightCycle = 0;
     EXPECT_EQ(Handle(l_change(1)), 1);
     EXPECT_EQ(Area().m_bIsNight, 1);
     EXPECT_EQ(Area().m_bCycleDuringChange, 1);
@@ -437,10 +439,10 @@ TEST_F(AreaMessageTest, LightsReadBytesByTheirLetter)
     };
     const std::vector<uint8_t> l_lights = l_lightsMessage(true);
     EXPECT_EQ(Handle(l_lights), 1) << Log();
-    EXPECT_EQ(Area().GetTile(1, 1)->m_anMainLights[1], 2);
-    EXPECT_EQ(Area().GetTile(1, 1)->m_anSourceLights[0], 3);
-    EXPECT_EQ(Area().GetTile(0, 0)->m_anSourceLights[1], 6);
-    EXPECT_EQ(Area().GetTile(0, 0)->m_anMainLights[0], 0);
+    EXPECT_EQ(Area().GetTile(1, 1)->m_nMainLight2, 2);
+    EXPECT_EQ(Area().GetTile(1, 1)->m_nSourceLight1, 3);
+    EXPECT_EQ(Area().GetTile(0, 0)->m_nSourceLight2, 6);
+    EXPECT_EQ(Area().GetTile(0, 0)->m_nMainLight1, 0);
     EXPECT_EQ(l_pPlaceable->m_bLightOn, 1);
     EXPECT_EQ(Area().m_nSceneRelights, 1);
     EXPECT_EQ(Log().find("OVERFLOW"), std::string::npos);
@@ -448,7 +450,7 @@ TEST_F(AreaMessageTest, LightsReadBytesByTheirLetter)
     // Cut inside the second list: the tiles before it stay applied, the answer is 0.
     Area().GetTile(1, 1)->SetMainLights(0, 0);
     EXPECT_EQ(Handle(l_lightsMessage(false)), 0);
-    EXPECT_EQ(Area().GetTile(1, 1)->m_anMainLights[1], 2);
+    EXPECT_EQ(Area().GetTile(1, 1)->m_nMainLight2, 2);
     Area().m_bHasScene = 0;
     EXPECT_EQ(Handle(l_lights), 0);
 }
@@ -608,7 +610,7 @@ TEST_F(AreaMessageTest, AnAreaIdNamingAClientObjectLeavesTheObjectInTheArray)
     constexpr uint32_t kCreature = 0x80000011;
     auto* l_pCreature = new CQDCCreature(kCreature);
     ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
-    Area().m_oidSelf = kCreature;
+    Area().m_idSelf = kCreature;
     Handle(Message(4, 1, [](CQDMessage& r_out) {
         r_out.WriteInt(1);
         r_out.WriteString(CTavString("load_custom"));

@@ -187,7 +187,7 @@ TEST_F(ObjectWalkTest, TheServersModuleAndAreaDescriptionsReadBackWhole)
     ASSERT_TRUE(l_bAreaLoaded) << Logs();
     EXPECT_STREQ(l_pModule->m_sResourceName.CStr(), "demo");
     EXPECT_FALSE(l_pModule->m_aAreas.empty());
-    EXPECT_STREQ(l_pModule->GetAreaName(l_pModule->GetCurrentArea()->m_oidSelf).CStr(),
+    EXPECT_STREQ(l_pModule->GetAreaName(l_pModule->GetCurrentArea()->m_idSelf).CStr(),
                  l_pModule->GetCurrentArea()->m_sName.CStr());
     const std::string l_sLog = m_install.ReadFile("logs/qdgameLog1.txt");
     for (const char* l_pLine : {"OVERFLOW in Module", "UNDERFLOW in Module", "OVERFLOW in Area", "UNDERFLOW in Area"}) {

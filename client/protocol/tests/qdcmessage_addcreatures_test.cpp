@@ -196,7 +196,7 @@ protected:
         App().GetInternal()->m_pAIList = m_pAIList.get();
         CQDCModule* l_pModule = App().CreateModule();
         m_pArea = new CQDCArea();
-        m_pArea->m_oidSelf = kArea;
+        m_pArea->m_idSelf = kArea;
         m_pArea->m_bHasScene = 1;
         l_pModule->SetCurrentArea(m_pArea);
         m_pMessage = std::make_unique<CQDCMessage>(&App());

@@ -91,7 +91,7 @@ protected:
         In().m_pGuiInGame->SetReady(1);
         CQDCModule* l_pModule = App().CreateModule();
         l_pModule->SetCurrentArea(new CQDCArea());
-        l_pModule->GetCurrentArea()->m_oidSelf = kArea;
+        l_pModule->GetCurrentArea()->m_idSelf = kArea;
         l_pModule->m_bHasCamera = 1;
     }
     ~ControlTest() override
@@ -989,7 +989,7 @@ TEST_F(ControlServerSenders, AreaDescriptionIsReadFieldByField)
     EXPECT_FALSE(m_bOverflow);
     EXPECT_FALSE(m_bUnderflow);
     const CQDCArea& r_area = Area();
-    EXPECT_EQ(r_area.m_oidSelf, s_area.id);
+    EXPECT_EQ(r_area.m_idSelf, s_area.id);
     EXPECT_STREQ(r_area.m_cResRef.GetResRefStr().CStr(), "field");
     EXPECT_STREQ(r_area.m_sName.CStr(), "Field");
     EXPECT_EQ(r_area.m_anEntryPosition[0], 10);
@@ -1009,7 +1009,7 @@ TEST_F(ControlServerSenders, AreaDescriptionIsReadFieldByField)
     EXPECT_EQ(r_area.m_bIsNight, 0);
     EXPECT_EQ(r_area.m_bNoRest, 1);
     EXPECT_EQ(r_area.m_nShadowOpacity, 60);
-    EXPECT_EQ(r_area.m_fFogClipDistance, 45.5f);
+    EXPECT_EQ(r_area.m_fFogClipDist, 45.5f);
     EXPECT_EQ(r_area.m_nEnvironmentAudio, 12);
     const CQDCAreaSoundSettings& r_sounds = r_area.m_soundSettings;
     EXPECT_EQ(r_sounds.m_bMusicOn, 1);
@@ -1044,15 +1044,15 @@ TEST_F(ControlServerSenders, AreaDescriptionIsReadFieldByField)
     CQDCTile* l_pBlank = Area().GetTile(0, 0);
     CQDCTile* l_pTile = Area().GetTile(1, 0);
     ASSERT_NE(l_pTile, nullptr);
-    EXPECT_EQ(l_pBlank->m_nSettingsMask, 0x0c);
+    // The server sends each source light one less: its 0 arrives as light 1.
+    EXPECT_EQ(l_pBlank->m_nSourceLight1, 1);
     EXPECT_EQ(l_pTile->m_nTileId, 5);
     EXPECT_EQ(l_pTile->m_nOrientation, 3);
     EXPECT_EQ(l_pTile->m_nHeight, 1);
-    EXPECT_EQ(l_pTile->m_nSettingsMask, 0x0c | 0x02 | 0x80);
-    EXPECT_EQ(l_pTile->m_anMainLights[0], 0);
-    EXPECT_EQ(l_pTile->m_anMainLights[1], 6);
-    EXPECT_EQ(l_pTile->m_anSourceLights[0], 7);
-    EXPECT_EQ(l_pTile->m_anAnimLoops[2], 2);
+    EXPECT_EQ(l_pTile->m_nMainLight1, 0);
+    EXPECT_EQ(l_pTile->m_nMainLight2, 6);
+    EXPECT_EQ(l_pTile->m_nSourceLight1, 8);
+    EXPECT_EQ(l_pTile->m_nAnimLoop3, 2);
 
     ASSERT_EQ(r_area.m_aMapNotes.size(), 1u);
     EXPECT_EQ(r_area.m_aMapNotes[0].m_oidWaypoint, s_area.noteId);
@@ -1226,7 +1226,7 @@ TEST_P(AreaCountsTest, CountsBeyondTheBytesLeftFailTheLoad)
     if (c.result == 1) {
         EXPECT_FALSE(m_pMessage->IsReadOverflow());
         EXPECT_FALSE(m_pMessage->IsReadUnderflow());
-        EXPECT_EQ(Area().m_aTiles.size(), 1u);
+        EXPECT_EQ(Area().m_nWidth * Area().m_nHeight, 1);
         EXPECT_EQ(Area().m_aMapNotes.size(), 1u);
         EXPECT_EQ(Area().m_aMapPins.size(), 1u);
         ASSERT_EQ(Area().m_aSounds.size(), 1u);

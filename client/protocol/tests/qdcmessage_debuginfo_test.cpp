@@ -212,7 +212,7 @@ public:
         m_pModule = App().CreateModule();
         m_pModule->m_sResourceName = "demo_module";
         m_pArea = new CQDCArea();
-        m_pArea->m_oidSelf = kArea;
+        m_pArea->m_idSelf = kArea;
         m_pArea->m_sName = "Yard";
         m_pArea->SetGridSize(2, 2);
         m_pArea->GetTile(1, 0)->m_cModel = "tile_a01";

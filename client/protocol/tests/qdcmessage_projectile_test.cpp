@@ -141,7 +141,7 @@ protected:
         In().m_pOptions = m_pOptions.get();
         CQDCModule* l_pModule = App().CreateModule();
         l_pModule->SetCurrentArea(new CQDCArea());
-        l_pModule->GetCurrentArea()->m_oidSelf = kArea;
+        l_pModule->GetCurrentArea()->m_idSelf = kArea;
         m_pMessage = std::make_unique<CQDCMessage>(&App());
         CQDCCreature* l_pHero = AddCreature(kHero);
         App().SetPlayerCreatureId(kHero);

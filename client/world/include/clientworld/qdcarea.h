@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "clientvisuals/qdcanimbase.h"
+#include "clientvisuals/qdctile.h"
 #include "clientworld/qdcmappin.h"
+#include "gamegeometry/qdarea.h"
+#include "gamerules/qdgameobject.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -22,51 +25,6 @@ class CQDCAreaOfEffectObject;
 class CQDCProjectile;
 class Scene;
 struct Vector;
-
-// One tile of the area's grid: the colours of its two main lights and its two source lights.
-class CQDCTile {
-public:
-    void SetMainLights(uint8_t a_nFirst, uint8_t a_nSecond)
-    {
-        m_anMainLights[0] = a_nFirst;
-        m_anMainLights[1] = a_nSecond;
-    }
-    void SetSourceLights(uint8_t a_nFirst, uint8_t a_nSecond)
-    {
-        m_anSourceLights[0] = a_nFirst;
-        m_anSourceLights[1] = a_nSecond;
-    }
-
-    uint8_t m_anMainLights[2] = {0, 0};
-    uint8_t m_anSourceLights[2] = {0, 0};
-
-    // Whether the player's map shows the tile. Unless quiet, what stands on the tile fades in
-    // (explored) or out; the fades are counted.
-    void SetExplored(int32_t a_bExplored, int32_t a_bQuiet)
-    {
-        if (m_bExplored == a_bExplored) {
-            return;
-        }
-        m_bExplored = a_bExplored;
-        if (a_bQuiet == 0) {
-            ++m_nFades;
-        }
-    }
-    int32_t m_bExplored = 0;
-    int32_t m_nFades = 0;
-    // What the area description says of the tile: which tile of the tileset, turned and raised how
-    // far, and its settings (the mask tells which of them the server sent).
-    int32_t m_nTileId = 0;
-    int32_t m_nOrientation = 0;
-    int32_t m_nHeight = 0;
-    uint16_t m_nSettingsMask = 0;
-    uint8_t m_nReplaceTexture = 0;
-    uint8_t m_anAnimLoops[3] = {0, 0, 0};
-
-    // ---- The tile's entry of the tileset, for the debug dumps ----
-    // The model of the tile's entry; empty while the tile has no entry.
-    CResRef m_cModel;
-};
 
 // The music and ambient sound of the area.
 struct CQDCAreaSoundSettings {
@@ -145,9 +103,16 @@ struct CQDCAreaEffect {
     float m_fZ;
 };
 
-// The area the player is in.
-class CQDCArea {
+// The area the player is in. On the area base the server's areas share (its width and height in
+// tiles, flags, colours, fog, shadows, sky box, weather chances) and a game object of type 4
+// whose id the area message sets.
+class CQDCArea : public CQDArea, public CQDGameObject {
 public:
+    CQDCArea* AsClientArea() override { return this; }
+    // The door segment test of the shared base: only a client door answers for itself.
+    int TestDoorObstacle(uint32_t a_nDoorId, float a_fX1, float a_fY1, float a_fX2, float a_fY2, float a_fBottom,
+                         float a_fTop, float a_fRadius, uint32_t a_nExcludedDoor, int a_bStrict) override;
+
     // The area becomes visible once its load screen has gone: sounds fade back in, the area's
     // ambient sounds start. Counted so that the frame's once-per-load-screen rule can be seen.
     void OnLoaded() { ++m_nLoadedSteps; }
@@ -225,20 +190,10 @@ public:
         ++m_nSceneResets;
     }
 
-    uint32_t m_oidSelf = 0x7f000000;
     CResRef m_cResRef;
     CTavString m_sName;
     // Whether the area has its main scene (made by the load).
     int32_t m_bHasScene = 0;
-    uint32_t m_nFlags = 0;
-    // Colour words: red, green, blue from the lowest byte.
-    uint32_t m_nSunFogColor = 0;
-    uint32_t m_nMoonFogColor = 0;
-    uint8_t m_nSunFogAmount = 0;
-    uint8_t m_nMoonFogAmount = 0;
-    int32_t m_bDayNightCycle = 0;
-    int32_t m_bIsNight = 0;
-    uint8_t m_nSkyBox = 0;
     // The fog amount shown now, and the colour handed to the scene last.
     float m_fFogAmount = 0.0f;
     int32_t m_nFogCommandAmount = -1;
@@ -251,9 +206,9 @@ public:
     int32_t m_nSceneRelights = 0;
     int32_t m_nSceneResets = 0;
     int32_t m_nSceneResetValue = -1;
-    int32_t m_nWidth = 0;
-    int32_t m_nHeight = 0;
-    std::vector<CQDCTile> m_aTiles;
+    // m_nWidth x m_nHeight tiles of the shared base, row-major (column + row x width); owned, null
+    // while the area has none.
+    CQDCTile* m_pTiles = nullptr;
     std::vector<CQDCAreaEffect> m_aEffects;
     CQDCCameraControl* m_pLoadCamera = nullptr;
     CPanel* m_pLoadScreen = nullptr;
@@ -262,7 +217,7 @@ public:
     // ---- Triggers and areas of effect standing in the area ----
     // They join and leave the lists themselves; an area that goes first lets them forget it.
     CQDCArea();
-    ~CQDCArea();
+    ~CQDCArea() override;
     CQDCArea(const CQDCArea&) = delete;
     CQDCArea& operator=(const CQDCArea&) = delete;
     std::vector<CQDCTrigger*> m_aTriggers;
@@ -308,21 +263,10 @@ private:
 public:
     // ---- The rest of the area description ----
     int32_t m_anEntryPosition[3] = {0, 0, 0};
-    uint32_t m_nMoonAmbientColor = 0;
-    uint32_t m_nMoonDiffuseColor = 0;
-    int32_t m_bMoonShadows = 0;
-    uint32_t m_nSunAmbientColor = 0;
-    uint32_t m_nSunDiffuseColor = 0;
-    int32_t m_bSunShadows = 0;
     uint8_t m_nPVPSetting = 0;
-    int32_t m_bNoRest = 0;
-    uint8_t m_nShadowOpacity = 0;
-    float m_fFogClipDistance = 0.0f;
     int32_t m_nEnvironmentAudio = 0;
     CQDCAreaSoundSettings m_soundSettings;
     CQDCAreaCalendar m_calendar;
-    uint8_t m_nChanceLightning = 0;
-    uint8_t m_nWindPower = 0;
     // The weather the description starts the area with (m_nWeather follows the weather messages).
     uint8_t m_nLoadedWeather = 0;
     int32_t m_bWeatherOn = 0;
