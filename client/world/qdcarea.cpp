@@ -292,6 +292,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
 void CQDCArea::UnloadArea()
 {
     ++m_nUnloads;
+    HideTilePathNodes();
     ReleaseStandingObjects();
     ReleaseProjectiles();
     // The stand-ins of effect ends go with the content.
@@ -309,6 +310,7 @@ void CQDCArea::UnloadArea()
     m_nHeight = 0;
     m_nWeather = 0;
     m_bHasScene = 0;
+    ReleaseReachability();
 }
 
 int CQDCArea::AddMapPin(std::unique_ptr<CQDCMapPin> a_pPin)

@@ -63,11 +63,6 @@ void CQDCArea::ReleaseStandingObjects()
     }
 }
 
-int CQDCArea::IsPositionExplored(const Vector& /*a_vPosition*/) const
-{
-    return 1;
-}
-
 void CQDCArea::AddProjectile(std::unique_ptr<CQDCProjectile> a_pProjectile, uint64_t a_nNow)
 {
     if (a_pProjectile == nullptr) {
