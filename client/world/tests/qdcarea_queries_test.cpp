@@ -127,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"BackOutOfTheWall", 28, 8, 22, 8, 0.3f, 0},
                       WalkCase{"IntoThePillar", 12, 15, 18, 15, 0.3f, 0},
                       WalkCase{"BesideThePillar", 12, 12, 18, 12, 0.3f, 1},
+                      // Bodies up to 0.65 across squeeze past as if thin; a wider one brushes it.
+                      WalkCase{"CloseByThePillar", 12, 14.2f, 18, 14.2f, 0.6f, 1},
+                      WalkCase{"TooWideToPassThePillar", 12, 14.2f, 18, 14.2f, 0.8f, 0},
                       WalkCase{"OverThreeTilesDiagonally", 2, 2, 28, 18, 0.05f, 1},
                       WalkCase{"WithinOneTile", 2, 2, 8, 8, 0.3f, 1},
                       WalkCase{"DownAndLeft", 18, 28, 2, 22, 0.3f, 1},
@@ -138,6 +141,23 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"StoppingShortOfTheEdge", 25, 25, 29.5f, 25, 0.3f, 1},
                       WalkCase{"StoppingAtAnInnerBorder", 2, 5, 9.9f, 5, 0.3f, 1}),
     [](const ::testing::TestParamInfo<WalkCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(TileQueryTest, PlaceablesStandingInTheWayStopAWalk)
+{
+    Place(2, 2);
+    // A box 1 x 1 and 2 high at (5, 15), as a placeable's walk mesh adds it to both areas.
+    const float l_afVertices[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0,
+                                  -0.5f, -0.5f, 2, 0.5f, -0.5f, 2, 0.5f, 0.5f, 2, -0.5f, 0.5f, 2};
+    const int32_t l_anFaces[] = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6,
+                                 3, 0, 4, 3, 4, 7, 4, 5, 6, 4, 6, 7};
+    for (CQDArea* l_pArea : {static_cast<CQDArea*>(&m_area), static_cast<CQDArea*>(&m_server)}) {
+        ASSERT_EQ(l_pArea->AddObjectMesh(7, 0.0f, 1.0f, 5.0f, 15.0f, 0.0f, 8, l_afVertices, 10, l_anFaces), 0);
+    }
+    EXPECT_EQ(m_area.TestWalkSegment(nullptr, 2, 15, 8, 15, 0.3f, 1.0f, 0), 0);
+    EXPECT_EQ(ServerWalk(2, 15, 8, 15, 0.3f, 1.0f), 0);
+    EXPECT_EQ(m_area.TestWalkSegment(nullptr, 2, 12, 18, 12, 0.3f, 1.0f, 0), 1);
+    EXPECT_EQ(ServerWalk(2, 12, 18, 12, 0.3f, 1.0f), 1);
+}
 
 TEST_F(TileQueryTest, AWalkStartingOnAColumnBorderStartsInTheHigherColumnWhereTheLookUpFindsTheLower)
 {
