@@ -10,9 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "clientworld/qdcarea.h"
 #include "gamegeometry/qdareatile.h"
 #include "gamegeometry/qdtileset.h"
+#include "gamegeometry/qdtilesetcache.h"
+#include "gamerules/appdiagnostics.h"
+#include "lumarin/scene.h"
+#include "lumarin/tiledata.h"
+#include "math3d/vector.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tavresman.h"
 #include "tavbase/twoda.h"
+#include "testsupport/tempinstall.h"
 
 namespace qdcbordertiles_test {
 
@@ -180,6 +190,101 @@ TEST(BorderTiles, ACellStandsAtTheEdgeTilesHeightPlusTheRowsInHeightSteps)
     int32_t l_nTurn = -1;
     ASSERT_EQ(CQDCBorderTiles::FindEdgeRow(l_flat.m_table, "TL", "BL", "eL", 0, 2, l_cModel, l_nHeight, l_nTurn), 1);
     EXPECT_EQ(l_nHeight, 0);
+}
+
+// The ring as the area builds it: its tileset and edge table read through the resource manager,
+// every cell handed to the area's scene.
+class AreaBorderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_pTavBase = &m_base;
+        m_base.LoadAliases("qdv.ini");
+        m_base.m_pDebug->OpenLogFiles("test", 10000000);
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
+        g_pTavResMan = m_pResMan.get();
+        g_bAppManagerDiagnostics = 0;
+        const std::string l_sSet =
+            "[GENERAL]\nName=Border\nType=SET\nVersion=V1.0\nTransition=1.5\n[TILES]\nCount=1\n[TILE0]\n"
+            "TopLeft=Grass\nTopRight=Grass\nBottomLeft=Grass\nBottomRight=Grass\nModel=tb_a01\n";
+        for (const char* l_pName : {"tb", "tc", "tilesetnamelong"}) {
+            ASSERT_TRUE(m_install.WriteFile(std::string("override/") + l_pName + ".set", l_sSet));
+        }
+        ASSERT_TRUE(m_install.WriteFile("override/tb_edge.2da",
+                                        "2DA V2.0\n\n   Corner1 Corner2 Edge Model Height\n0 grass grass **** **** 1\n"));
+        // What a name cut to 16 characters would find.
+        ASSERT_TRUE(m_install.WriteFile("override/tilesetnamelong_.2da",
+                                        "2DA V2.0\n\n   Corner1 Corner2 Edge Model Height\n0 grass grass **** **** 1\n"));
+        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+        m_pCache = std::make_unique<CQDTileSetCache>();
+    }
+    void TearDown() override
+    {
+        m_pCache.reset();
+        m_pResMan.reset();
+        g_pTavResMan = nullptr;
+        m_base.m_pDebug->CloseLogFiles();
+        g_pTavBase = nullptr;
+    }
+
+    // A 1 x 1 area of the tileset with its scene's partition around it, and the number of border
+    // cells the scene then holds.
+    int32_t BorderCells(const char* a_pTileSet, int& r_nBuilt, std::vector<float>* r_pHeights = nullptr)
+    {
+        CQDCArea l_area;
+        l_area.m_cTileset = CResRef(a_pTileSet);
+        l_area.m_bHasScene = 1;
+        Scene* l_pScene = l_area.GetMainScene();
+        l_pScene->BuildPartition(1, 1, CQDCBorderTiles::kRingWidth, 1, CQDAreaTile::kTileSize);
+        l_area.m_nWidth = 1;
+        l_area.m_nHeight = 1;
+        l_area.m_pTiles = new CQDCTile[1];
+        // The area holds its tileset while it is loaded; the build takes a reference of its own
+        // and gives it back.
+        CQDTileSet* l_pHeld = m_pCache->GetTileSet(CResRef(a_pTileSet));
+        r_nBuilt = l_area.BuildTileBorder();
+        EXPECT_EQ(m_pCache->GetReferenceCount(l_pHeld), 1);
+        m_pCache->ReleaseTileSet(l_pHeld);
+        int32_t l_nCells = 0;
+        for (int32_t l_nRow = -5; l_nRow <= 5; ++l_nRow) {
+            for (int32_t l_nColumn = -5; l_nColumn <= 5; ++l_nColumn) {
+                const Vector l_vAt{10.0f * static_cast<float>(l_nColumn) + 5.0f,
+                                   10.0f * static_cast<float>(l_nRow) + 5.0f, 0.0f};
+                const TileData* l_pCell = l_pScene->TileAt(l_vAt);
+                l_nCells += l_pCell != nullptr ? 1 : 0;
+                if (r_pHeights != nullptr) {
+                    r_pHeights->push_back(l_pCell != nullptr ? l_pCell->m_position.z : -1.0f);
+                }
+            }
+        }
+        return l_nCells;
+    }
+
+    qdv::test::TempInstall m_install;
+    CTavBase m_base;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    std::unique_ptr<CQDTileSetCache> m_pCache;
+};
+
+TEST_F(AreaBorderTest, TheAreaPutsEveryCellOfItsRingIntoTheSceneWhenTheTilesetHasAnEdgeTable)
+{
+    int l_nBuilt = -1;
+    std::vector<float> l_heights;
+    EXPECT_EQ(BorderCells("tb", l_nBuilt, &l_heights), 120);
+    EXPECT_EQ(l_nBuilt, 1);
+    // The one row ("grass" on both corners, no edge, one step up) fits the cells beside, below and
+    // above the tile, and none in the corner blocks, whose search has one corner only.
+    ASSERT_EQ(l_heights.size(), 121u);
+    EXPECT_FLOAT_EQ(l_heights[5 * 11 + 0], 1.5f);
+    EXPECT_FLOAT_EQ(l_heights[5 * 11 + 10], 1.5f);
+    EXPECT_FLOAT_EQ(l_heights[4 * 11 + 5], 1.5f);
+    EXPECT_FLOAT_EQ(l_heights[0], 0.0f);
+    EXPECT_FLOAT_EQ(l_heights[120], 0.0f);
+    // Without an edge table, or with a name whose table's name would not fit, there is no ring.
+    EXPECT_EQ(BorderCells("tc", l_nBuilt), 0);
+    EXPECT_EQ(l_nBuilt, 0);
+    EXPECT_EQ(BorderCells("tilesetnamelong", l_nBuilt), 0);
+    EXPECT_EQ(l_nBuilt, 0);
 }
 
 }  // namespace qdcbordertiles_test
