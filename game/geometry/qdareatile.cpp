@@ -179,10 +179,14 @@ void CQDAreaTile::AreaToMesh(float a_fX, float a_fY, float* r_pX, float* r_pY) c
     *r_pY = l_fV + l_fCornerY;
 }
 
-CQDWalkMesh* CQDAreaTile::GetWalkMesh() const { return m_pTileRecord != nullptr ? m_pTileRecord->GetWalkMesh() : nullptr; }
+CQDWalkMesh* CQDAreaTile::GetWalkMesh() const
+{
+    return m_pTileRecord != nullptr ? m_pTileRecord->GetWalkMesh() : nullptr;
+}
 
-int CQDAreaTile::TestLineOfSight(uint32_t a_nDirections, float a_fStartX, float a_fStartY, float a_fStartZ, float a_fEndX,
-                              float a_fEndY, float a_fEndZ, float* r_pHitX, float* r_pHitY, float* r_pHitZ)
+int CQDAreaTile::TestLineOfSight(uint32_t a_nDirections, float a_fStartX, float a_fStartY, float a_fStartZ,
+                                 float a_fEndX, float a_fEndY, float a_fEndZ, float* r_pHitX, float* r_pHitY,
+                                 float* r_pHitZ)
 {
     CQDWalkMesh* l_pMesh = GetWalkMesh();
     if (l_pMesh == nullptr) {
@@ -207,7 +211,7 @@ int CQDAreaTile::TestLineOfSight(uint32_t a_nDirections, float a_fStartX, float 
 }
 
 int CQDAreaTile::WalkSegment(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float* r_pEntryX,
-                          float* r_pEntryY, float* r_pExitX, float* r_pExitY, float* r_pLowest, float* r_pHighest)
+                             float* r_pEntryY, float* r_pExitX, float* r_pExitY, float* r_pLowest, float* r_pHighest)
 {
     CQDWalkMesh* l_pMesh = GetWalkMesh();
     if (l_pMesh == nullptr) {
@@ -229,8 +233,8 @@ int CQDAreaTile::WalkSegment(float a_fStartX, float a_fStartY, float a_fEndX, fl
 }
 
 int CQDAreaTile::ClipSegment(float a_fStartX, float a_fStartY, float a_fStartZ, float a_fEndX, float a_fEndY,
-                          float a_fEndZ, float* r_pEntryX, float* r_pEntryY, float* r_pEntryZ, float* r_pExitX,
-                          float* r_pExitY, float* r_pExitZ)
+                             float a_fEndZ, float* r_pEntryX, float* r_pEntryY, float* r_pEntryZ, float* r_pExitX,
+                             float* r_pExitY, float* r_pExitZ)
 {
     if (GetWalkMesh() == nullptr) {
         return 0;
@@ -302,7 +306,7 @@ int32_t CQDAreaTile::GetExitCount(char a_cLetter, int32_t a_nOrientation)
 }
 
 int CQDAreaTile::GetExit(int32_t a_nIndex, float* r_pX, float* r_pY, int32_t* r_pRegion, char a_cLetter,
-                      int32_t a_nOrientation)
+                         int32_t a_nOrientation)
 {
     CQDWalkMesh* l_pMesh = GetWalkMesh();
     float l_fU = 0, l_fV = 0;
@@ -348,8 +352,8 @@ int32_t CQDAreaTile::GetExitRegion(float a_fX, float a_fY, char a_cLetter, int32
     return l_pMesh->GetExitRegion(l_fU, l_fV, a_cLetter, a_nOrientation);
 }
 
-int CQDAreaTile::TestSweptBox(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float a_fBottom, float a_fTop,
-                           float a_fWidth)
+int CQDAreaTile::TestSweptBox(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float a_fBottom,
+                              float a_fTop, float a_fWidth)
 {
     CQDWalkMesh* l_pMesh = GetWalkMesh();
     if (l_pMesh == nullptr) {

@@ -210,11 +210,10 @@ protected:
         for (const char* l_pName : {"tb", "tc", "tilesetnamelong"}) {
             ASSERT_TRUE(m_install.WriteFile(std::string("override/") + l_pName + ".set", l_sSet));
         }
-        ASSERT_TRUE(m_install.WriteFile("override/tb_edge.2da",
-                                        "2DA V2.0\n\n   Corner1 Corner2 Edge Model Height\n0 grass grass **** **** 1\n"));
+        const std::string l_sEdges = "2DA V2.0\n\n   Corner1 Corner2 Edge Model Height\n0 grass grass **** **** 1\n";
+        ASSERT_TRUE(m_install.WriteFile("override/tb_edge.2da", l_sEdges));
         // What a name cut to 16 characters would find.
-        ASSERT_TRUE(m_install.WriteFile("override/tilesetnamelong_.2da",
-                                        "2DA V2.0\n\n   Corner1 Corner2 Edge Model Height\n0 grass grass **** **** 1\n"));
+        ASSERT_TRUE(m_install.WriteFile("override/tilesetnamelong_.2da", l_sEdges));
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
         m_pCache = std::make_unique<CQDTileSetCache>();
     }

@@ -127,7 +127,8 @@ protected:
         ASSERT_TRUE(m_table.Load2DArrayFromText(kSurfaceMat, sizeof(kSurfaceMat) - 1));
         CQDWalkMesh::SetSurfaceMaterialTable(&m_table);
         TileWalkMeshLayout l_layout;
-        l_layout.vertices = {{-5, -5, 0}, {5, -5, 1}, {-5, 5, 0}, {5, 5, 1}, {2, -5, 0}, {2, 5, 0}, {2, 5, 3}, {2, -5, 3}};
+        l_layout.vertices = {{-5, -5, 0}, {5, -5, 1}, {-5, 5, 0}, {5, 5, 1},
+                             {2, -5, 0},  {2, 5, 0},  {2, 5, 3},  {2, -5, 3}};
         l_layout.faces = {{0, 1, 2, 1}, {1, 3, 2, 1}, {4, 5, 6, 5}, {4, 6, 7, 5}};
         const std::string l_sBytes = WriteTileWalkMesh(l_layout);
         m_record.GetWalkMesh()->LoadFromData(reinterpret_cast<const uint8_t*>(l_sBytes.data()), l_sBytes.size());
