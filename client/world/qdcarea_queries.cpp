@@ -9,6 +9,8 @@
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "lumarin/scene.h"
+#include "math3d/list.h"
 #include "math3d/vector.h"
 
 namespace qdcarea_queries {
@@ -416,12 +418,26 @@ void CQDCArea::ShowTilePathNodes()
             }
         }
     }
+    // The scene draws a line from every exit to its node; the nodes themselves link nowhere.
+    if (Scene* l_pScene = m_pMainScene.get()) {
+        List<Vector> l_points;
+        List<int> l_links;
+        for (size_t i = 0; i < m_aPathNodeLinks.size(); ++i) {
+            l_points.Add(Vector{m_aPathNodePositions[2 * i], m_aPathNodePositions[2 * i + 1], 0.0f});
+            l_links.Add(m_aPathNodeLinks[i]);
+        }
+        l_pScene->ClearDebugLines();
+        l_pScene->AddDebugLines(l_points, l_links);
+    }
 }
 
 void CQDCArea::HideTilePathNodes()
 {
     m_aPathNodePositions.clear();
     m_aPathNodeLinks.clear();
+    if (Scene* l_pScene = m_pMainScene.get()) {
+        l_pScene->ClearDebugLines();
+    }
 }
 
 void CQDCArea::SetRenderTilePathNodes(int32_t a_bOn)

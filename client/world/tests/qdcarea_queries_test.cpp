@@ -15,6 +15,7 @@
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamegeometry/qdwalkmesh.h"
+#include "lumarin/scene.h"
 #include "math3d/vector.h"
 #include "serverarea/qdsarea.h"
 #include "tavbase/twoda.h"
@@ -339,6 +340,20 @@ TEST_F(TileQueryTest, PathNodesListEveryTilesNodesThenItsExitsLinkedToThem)
     m_area.SetRenderTilePathNodes(0);
     EXPECT_TRUE(m_area.m_aPathNodePositions.empty());
     EXPECT_TRUE(m_area.m_aPathNodeLinks.empty());
+
+    // With a scene the lists go to its line display, once however often they are shown, and
+    // leave it when hidden.
+    m_area.m_bHasScene = 1;
+    Scene* l_pScene = m_area.GetMainScene();
+    m_area.ShowTilePathNodes();
+    m_area.ShowTilePathNodes();
+    ASSERT_EQ(l_pScene->GetDebugLinks().Num(), 1);
+    ASSERT_EQ(l_pScene->GetDebugPoints().Num(), 1);
+    EXPECT_EQ(l_pScene->GetDebugLinks()[0]->Num(), static_cast<int32_t>(m_area.m_aPathNodeLinks.size()));
+    EXPECT_EQ((*l_pScene->GetDebugLinks()[0])[1], 0);
+    EXPECT_EQ((*l_pScene->GetDebugPoints()[0])[l_nFloor].x, m_area.m_aPathNodePositions[2 * l_nFloor]);
+    m_area.HideTilePathNodes();
+    EXPECT_EQ(l_pScene->GetDebugLinks().Num(), 0);
 }
 
 }  // namespace qdcarea_queries_test

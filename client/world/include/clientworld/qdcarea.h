@@ -332,7 +332,7 @@ public:
     int IsPositionExplored(const Vector& a_vPosition) const;
     // The tile path nodes of every tile with a record, for the debug display: node positions with
     // -1, then the exit points with the index of the node each leads to (counted over all
-    // positions). Hiding empties both lists.
+    // positions), handed to the scene's line display. Hiding empties both lists and the display.
     void ShowTilePathNodes();
     void HideTilePathNodes();
     // The console switch "rendertilepathnodes": shows the tile path nodes when it turns on, hides
