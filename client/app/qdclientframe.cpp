@@ -528,3 +528,18 @@ int CQDClientApp::MainLoop()
 
     return r_in.m_abQuitFlags[0] != 0 && r_in.m_abQuitFlags[1] != 0 ? 1 : 0;
 }
+
+void CQDClientApp::RunMainLoopStep(float a_fSeconds, int32_t a_bDraw)
+{
+    // The received packets wait for the frame after the load: the load runs inside the handling
+    // of one of them, and the network layer takes no packets while it hands one over.
+    DrawLoadingFrame(a_fSeconds, 0, a_bDraw != 0 ? 0 : 1);
+    if (m_mainLoopStepObserver) {
+        m_mainLoopStepObserver(a_bDraw);
+    }
+}
+
+bool CQDClientApp::IsHostingMultiplayer() const
+{
+    return g_pAppManager != nullptr && g_pAppManager->GetServerApp() != nullptr && g_pAppManager->m_bMultiplayer;
+}

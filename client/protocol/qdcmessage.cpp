@@ -1,6 +1,8 @@
 #include "clientprotocol/qdcmessage.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcmodule.h"
 #include "lumarin/consolefunc.h"
 #include "net/networklayer.h"
 #include "net/networkprofiler.h"
@@ -42,6 +44,31 @@ int CQDCMessage::HandleConnectedServerMessage(const uint8_t* a_pBytes, uint32_t 
     if (a_pBytes == nullptr || a_nLength < 3) {
         return 0;
     }
+    CQDCModule* l_pModule = m_pApp != nullptr ? m_pApp->GetModule() : nullptr;
+    CQDCArea* l_pLoading = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pLoading != nullptr && l_pLoading->IsLoadingTiles() != 0) {
+        m_aWaitingMessages.emplace_back(a_pBytes, a_pBytes + a_nLength);
+        return 1;
+    }
+    if (a_pBytes[0] == 'P' && a_pBytes[1] == QD_MAJOR_AREA && a_pBytes[2] == 1) {
+        m_aAreaMessageCopy.assign(a_pBytes, a_pBytes + a_nLength);
+        a_pBytes = m_aAreaMessageCopy.data();
+    }
+    ++m_nDispatchDepth;
+    const int l_nResult = DispatchServerMessage(a_pBytes, a_nLength);
+    --m_nDispatchDepth;
+    // What waited for the load is handled now, in its order.
+    while (m_nDispatchDepth == 0 && !m_aWaitingMessages.empty()) {
+        const std::vector<uint8_t> l_waiting = std::move(m_aWaitingMessages.front());
+        m_aWaitingMessages.erase(m_aWaitingMessages.begin());
+        HandleConnectedServerMessage(l_waiting.data(), static_cast<uint32_t>(l_waiting.size()));
+    }
+    return l_nResult;
+}
+
+int CQDCMessage::DispatchServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    using namespace qdcmessage_dispatch;
     m_nLastDirection = a_pBytes[0];
     m_nLastMajor = a_pBytes[1];
     m_nLastMinor = a_pBytes[2];

@@ -1,18 +1,29 @@
 #include "clientworld/qdcarea.h"
 
 #include <algorithm>
+#include <new>
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientapp/qdclientoptions.h"
+#include "clientgui/panelareamap.h"
+#include "clientgui/panelloadscreen.h"
 #include "clientworld/qdcobject.h"
+#include "gamegeometry/qdtilerecord.h"
+#include "gamegeometry/qdtileset.h"
+#include "gamegeometry/qdtilesetcache.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "lumarin/scene.h"
+#include "lumarin/texturebudget.h"
+#include "net/networklayer.h"
+#include "tavbase/tlktable.h"
 
 namespace qdcarea_load {
 
 // The fewest bytes each record of the description takes in the byte area (Bools travel in the bit
 // area): a count that could not fit in what is left is refused before anything is read for it.
-constexpr uint32_t kTileBytes = 4 + 4 + 4 + 2 + 2;
+constexpr uint32_t kTileBytes = 4 + 4 + 4 + 2;
 constexpr uint32_t kMapNoteBytes = 4 + 12 + 4;
 constexpr uint32_t kMapPinBytes = 4 + 4 + 12;
 constexpr uint32_t kSoundBytes = 4 + 3 + 4 + 4 + 1 + 4 + 4 + 4 + 4 + 8 + 12 + 2;
@@ -36,30 +47,6 @@ void ReadPosition(CQDCMessage& a_message, float r_afPosition[3])
     for (int i = 0; i < 3; ++i) {
         r_afPosition[i] = a_message.ReadFloat(1.0f, 32);
     }
-}
-
-void ReadTile(CQDCMessage& a_message, CQDCTile& r_tile)
-{
-    r_tile.SetTileId(a_message.ReadInt(32));
-    r_tile.CQDAreaTile::SetOrientation(a_message.ReadInt(32));
-    r_tile.m_nHeight = a_message.ReadInt(32);
-    const uint16_t l_nMask = a_message.ReadWord(16);
-    const uint8_t l_nMain1 = (l_nMask & kTileMainLight1) != 0 ? a_message.ReadByte(8) : 0;
-    const uint8_t l_nMain2 = (l_nMask & kTileMainLight2) != 0 ? a_message.ReadByte(8) : 0;
-    // The server sends each source light one less, so that its 0 (no light) travels as 255.
-    const uint8_t l_nSource1 =
-        (l_nMask & kTileSourceLight1) != 0 ? static_cast<uint8_t>(a_message.ReadByte(8) + 1) : 0;
-    const uint8_t l_nSource2 =
-        (l_nMask & kTileSourceLight2) != 0 ? static_cast<uint8_t>(a_message.ReadByte(8) + 1) : 0;
-    const uint8_t l_nTexture = (l_nMask & kTileReplaceTexture) != 0 ? a_message.ReadByte(8) : 0;
-    uint8_t l_anLoops[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        l_anLoops[i] = (l_nMask & (kTileAnimLoop1 << i)) != 0 ? a_message.ReadByte(8) : 0;
-    }
-    r_tile.CQDAreaTile::SetMainLights(l_nMain1, l_nMain2);
-    r_tile.CQDAreaTile::SetSourceLights(l_nSource1, l_nSource2);
-    r_tile.SetReplaceTexture(l_nTexture);
-    r_tile.CQDAreaTile::SetAnimLoops(l_anLoops[0], l_anLoops[1], l_anLoops[2]);
 }
 
 bool ReadSound(CQDCMessage& a_message, CQDCAreaSound& r_sound)
@@ -137,6 +124,27 @@ void DeleteDummies(std::vector<uint32_t>& r_ids, size_t a_nCount)
 
 }  // namespace qdcarea_load
 
+CQDCArea::CTileSettings CQDCArea::ReadTileSettings(CQDCMessage& a_message)
+{
+    using namespace qdcarea_load;
+    CTileSettings l_settings;
+    const uint16_t l_nMask = a_message.ReadWord(16);
+    l_settings.m_nMainLight1 = (l_nMask & kTileMainLight1) != 0 ? a_message.ReadByte(8) : 0;
+    l_settings.m_nMainLight2 = (l_nMask & kTileMainLight2) != 0 ? a_message.ReadByte(8) : 0;
+    // The server sends each source light one less, so that its 0 (no light) travels as 255.
+    if ((l_nMask & kTileSourceLight1) != 0) {
+        l_settings.m_nSourceLight1 = static_cast<uint8_t>(a_message.ReadByte(8) + 1);
+    }
+    if ((l_nMask & kTileSourceLight2) != 0) {
+        l_settings.m_nSourceLight2 = static_cast<uint8_t>(a_message.ReadByte(8) + 1);
+    }
+    l_settings.m_nTexture = (l_nMask & kTileReplaceTexture) != 0 ? a_message.ReadByte(8) : 0;
+    for (int i = 0; i < 3; ++i) {
+        l_settings.m_anLoops[i] = (l_nMask & (kTileAnimLoop1 << i)) != 0 ? a_message.ReadByte(8) : 0;
+    }
+    return l_settings;
+}
+
 void CQDCArea::AddDummy(uint32_t a_oidDummy, uint64_t a_nFadeEnd, uint64_t a_nNow)
 {
     m_aDummyEnds.resize(m_aDummyIds.size(), 0);
@@ -163,9 +171,8 @@ void CQDCArea::AddDummy(uint32_t a_oidDummy, uint64_t a_nFadeEnd, uint64_t a_nNo
     m_aDummyEnds = std::move(l_keptEnds);
 }
 
-int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPanel* a_pLoadScreen)
+int CQDCArea::ReadAreaHeader(CQDCMessage& a_message)
 {
-    using namespace qdcarea_load;
     m_idSelf = a_message.ReadObjectId();
     m_cResRef = a_message.ReadResRef(16);
     CResRef l_cSound;
@@ -218,24 +225,27 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     m_nWindPower = a_message.ReadByte(8);
     m_nLoadedWeather = a_message.ReadByte(8);
     m_bWeatherOn = a_message.ReadBool();
-
-    // The grid is at most kMaxTiles on each side, and every tile record must fit in what is left.
+    // The grid's sides are checked before anything is made for them.
     const int32_t l_nWidth = a_message.ReadInt(32);
     const int32_t l_nHeight = a_message.ReadInt(32);
     m_cTileset = a_message.ReadResRef(16);
-    if (a_message.IsReadOverflow() || l_nWidth < 0 || l_nHeight < 0 || l_nWidth > kMaxTiles ||
-        l_nHeight > kMaxTiles || !Fits(a_message, static_cast<int64_t>(l_nWidth) * l_nHeight, kTileBytes)) {
+    if (a_message.IsReadOverflow() || l_nWidth < 1 || l_nHeight < 1 || l_nWidth > kMaxTiles || l_nHeight > kMaxTiles ||
+        !qdcarea_load::Fits(a_message, static_cast<int64_t>(l_nWidth) * l_nHeight, qdcarea_load::kTileBytes)) {
         return 0;
     }
-    SetGridSize(l_nWidth, l_nHeight);
-    for (int32_t i = 0; i < m_nWidth * m_nHeight; ++i) {
-        ReadTile(a_message, m_pTiles[i]);
-    }
+    m_nWidth = l_nWidth;
+    m_nHeight = l_nHeight;
+    return 1;
+}
 
+int CQDCArea::ReadAreaTail(CQDCMessage& a_message)
+{
+    using namespace qdcarea_load;
     const int32_t l_nNotes = a_message.ReadInt(32);
     if (!Fits(a_message, l_nNotes, kMapNoteBytes)) {
         return 0;
     }
+    CResRef l_cSound;
     m_aMapNotes.assign(static_cast<size_t>(l_nNotes), CQDCMapNote());
     for (CQDCMapNote& r_note : m_aMapNotes) {
         r_note.m_oidWaypoint = a_message.ReadObjectId();
@@ -276,16 +286,170 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
             return 0;
         }
     }
-    if (!ReadPlaceables(a_message, false, m_aLightPlaceables) ||
-        !ReadPlaceables(a_message, true, m_aStaticPlaceables)) {
+    return ReadPlaceables(a_message, false, m_aLightPlaceables) && ReadPlaceables(a_message, true, m_aStaticPlaceables)
+               ? 1
+               : 0;
+}
+
+void CQDCArea::FailLoad()
+{
+    // The tiles point into the tileset's records and hold flames placed in the scene: they go
+    // first, then the tileset, then the scene.
+    delete[] m_pTiles;
+    m_pTiles = nullptr;
+    ReleaseTileSet();
+    DestroyScene();
+}
+
+void CQDCArea::ReleaseTileSet()
+{
+    if (m_pTileSet != nullptr && g_pTileSetCache != nullptr) {
+        g_pTileSetCache->ReleaseTileSet(m_pTileSet);
+    }
+    m_pTileSet = nullptr;
+}
+
+void CQDCArea::DestroyScene()
+{
+    m_lstTileObjects.clear();
+    m_pMainScene.reset();
+    m_bHasScene = 0;
+}
+
+int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPanelLoadScreen* a_pLoadScreen)
+{
+    using namespace qdcarea_load;
+    // 1-2. The fields before the tiles; a short header builds nothing.
+    if (ReadAreaHeader(a_message) == 0) {
+        m_nWidth = 0;
+        m_nHeight = 0;
         return 0;
     }
+    // 3. The weather the area starts with comes in over the usual blend.
+    m_nWeather = m_bWeatherOn != 0 ? m_nLoadedWeather : 0;
+    m_nWeatherTransitionMs = kWeatherTransitionMs;
 
+    // 4-6. Scene, tileset and tiles.
+    m_pMainScene.reset(NewScene("mainscene"));
+    if (m_pMainScene == nullptr) {
+        return 0;
+    }
+    m_bHasScene = 1;
+    m_pTileSet = g_pTileSetCache != nullptr ? g_pTileSetCache->GetTileSet(m_cTileset) : nullptr;
+    if (m_pTileSet == nullptr) {
+        DestroyScene();
+        return 0;
+    }
+    const size_t l_nTiles = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    delete[] m_pTiles;
+    m_pTiles = new (std::nothrow) CQDCTile[l_nTiles];
+    if (m_pTiles == nullptr) {
+        FailLoad();
+        return 0;
+    }
+    m_pMainScene->BuildPartition(m_nWidth, m_nHeight, kBorderTiles, 1, kTileSize);
+
+    // 8. The load screen names the area; textures keep their full size until the load is over,
+    // whichever way it ends.
+    if (a_pLoadScreen != nullptr) {
+        a_pLoadScreen->m_sTitle = m_sName;
+        a_pLoadScreen->m_sDescription = g_pTlkTable != nullptr ? g_pTlkTable->FetchText(kLoadingText) : CTavString();
+    }
+    struct BudgetGuard {
+        BudgetGuard() { SetTextureBudgetFrozen(true); }
+        ~BudgetGuard() { SetTextureBudgetFrozen(false); }
+    } l_budget;
+    CPanelAreaMap* l_pAreaMap = AreaMap();
+    if (l_pAreaMap != nullptr) {
+        l_pAreaMap->SetShownArea(m_idSelf);
+    }
+
+    // 9. The tiles, one step of the client's loop each, so that the screen and the connection go on.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    const int32_t l_bHosting = l_pApp != nullptr && l_pApp->IsHostingMultiplayer() ? 1 : 0;
+    const float l_fHeightStep = m_pTileSet->GetTransitionHeight();
+    const int32_t l_nTileCount = m_nWidth * m_nHeight;
+    m_bLoadingTiles = 1;
+    for (int32_t i = 0; i < l_nTileCount; ++i) {
+        const int32_t l_nColumn = i % m_nWidth;
+        const int32_t l_nRow = i / m_nWidth;
+        if (a_pLoadScreen != nullptr) {
+            a_pLoadScreen->m_fProgressPercent =
+                static_cast<float>(i + 1) / static_cast<float>(l_nTileCount) * kTileLoadShare;
+        }
+        const int32_t l_bDraw = (i % 8 == 0 || i == l_nTileCount - 1 || l_bHosting != 0) ? 1 : 0;
+        if (l_pApp != nullptr) {
+            l_pApp->RunMainLoopStep(kLoadStepSeconds, l_bDraw);
+        }
+        CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+        if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
+            // What was built stays for the unload that follows.
+            m_bLoadingTiles = 0;
+            return 0;
+        }
+        CQDCTile& r_tile = m_pTiles[i];
+        const int32_t l_nTileId = a_message.ReadInt(32);
+        const int32_t l_nOrientation = a_message.ReadInt(32);
+        const int32_t l_nHeight = a_message.ReadInt(32);
+        if (a_message.IsReadOverflow() || l_nOrientation < 0 || l_nOrientation > 3) {
+            m_bLoadingTiles = 0;
+            FailLoad();
+            return 0;
+        }
+        r_tile.SetTileId(l_nTileId);
+        r_tile.SetTileRecord(m_pTileSet->GetTileData(l_nTileId));
+        r_tile.SetOrientation(l_nOrientation);
+        r_tile.SetGridPosition(l_nColumn, l_nRow, l_nHeight, l_fHeightStep);
+        r_tile.CreateModel(m_pMainScene.get());
+        if (r_tile.m_pModel != nullptr &&
+            std::find(m_lstTileObjects.begin(), m_lstTileObjects.end(), r_tile.m_pModel) == m_lstTileObjects.end()) {
+            m_lstTileObjects.push_back(r_tile.m_pModel);
+        }
+        const CTileSettings l_settings = ReadTileSettings(a_message);
+        r_tile.SetMainLights(l_settings.m_nMainLight1, l_settings.m_nMainLight2, m_pMainScene.get());
+        r_tile.SetReplacementTexture(l_settings.m_nTexture, m_pMainScene.get());
+        r_tile.SetSourceLights(l_settings.m_nSourceLight1, l_settings.m_nSourceLight2, m_pMainScene.get());
+        r_tile.SetAnimLoops(l_settings.m_anLoops[0], l_settings.m_anLoops[1], l_settings.m_anLoops[2]);
+        const bool l_bNight = (m_bIsNight != 0 && m_bDayNightCycle == 0) || m_calendar.m_nDayPhase == kDayPhaseNight;
+        r_tile.PlayAnimation(l_bNight ? kAnimationNight : kAnimationDay, 1.0f, 0.0f, 0);
+        r_tile.SetExplored(0, 1);
+        if (l_pAreaMap != nullptr && r_tile.GetTileRecord() != nullptr) {
+            l_pAreaMap->SetTileImage(l_nColumn, l_nRow, r_tile.GetTileRecord()->GetImageMap());
+        }
+    }
+    m_bLoadingTiles = 0;
+
+    // 10. The ring of border tiles, when the player wants it.
+    const CQDClientOptions* l_pBorderOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
+    if (l_pBorderOptions != nullptr && l_pBorderOptions->m_bTileBorder != 0) {
+        BuildTileBorder();
+    }
+
+    // 11-13. Map notes and pins, sounds, light-source and static placeables.
+    const int l_bTail = ReadAreaTail(a_message);
+    // 14. The message must have been read exactly.
+    if (l_bTail == 0 || a_message.IsReadOverflow() || a_message.IsReadUnderflow()) {
+        FailLoad();
+        return 0;
+    }
+    FillColourTable();
     m_fFogAmount = static_cast<float>(m_bIsNight != 0 ? m_nMoonFogAmount : m_nSunFogAmount);
+    if (m_bDayNightCycle == 0) {
+        SelectSky(m_bIsNight != 0 ? kSkyNight : kSkyDay);
+    }
+    const CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
+    if (l_pOptions != nullptr && l_pOptions->m_nSkyboxes != 0 && m_nSkyBox != 0) {
+        CreateSkybox();
+    }
+    m_pMainScene->AddTriangleBinsToPartition();
     m_pLoadCamera = a_pCamera;
     m_pLoadScreen = a_pLoadScreen;
-    m_bHasScene = 1;
-    ResetScene(0);
+    if (l_pOptions != nullptr) {
+        SetSecondStoryTileMode(l_pOptions->m_nSecondStoryTiles);
+    }
+    if (m_bTilePathNodes != 0) {
+        ShowTilePathNodes();
+    }
     return 1;
 }
 
@@ -303,14 +467,56 @@ void CQDCArea::UnloadArea()
     m_aSounds.clear();
     m_aLightPlaceables.clear();
     m_aStaticPlaceables.clear();
+    m_aEffects.clear();
+    m_nWeather = 0;
+    m_nWeatherTransitionMs = 0;
+    // Tiles, then the tileset their records belong to, then the scene that held their models.
     delete[] m_pTiles;
     m_pTiles = nullptr;
-    m_aEffects.clear();
     m_nWidth = 0;
     m_nHeight = 0;
-    m_nWeather = 0;
-    m_bHasScene = 0;
+    ReleaseTileSet();
+    DestroyScene();
     ReleaseReachability();
+}
+
+int CQDCArea::SetSecondStoryTileMode(int32_t a_nOption)
+{
+    m_nSecondStoryTiles = static_cast<uint8_t>(a_nOption);
+    if (m_pMainScene == nullptr) {
+        return 0;
+    }
+    const int32_t l_nMode = a_nOption == 0 ? 1 : a_nOption == 1 ? 2 : a_nOption == 2 ? 4 : a_nOption;
+    return m_pMainScene->SetFadeMode(l_nMode) ? 1 : 0;
+}
+
+int CQDCArea::GetTileOfExploreBit(int32_t a_nByte, int32_t a_nBit, int32_t& r_nColumn, int32_t& r_nRow) const
+{
+    if (m_nWidth <= 0 || m_pTiles == nullptr || a_nByte < 0 || a_nBit < 0 || a_nBit > 7) {
+        return 0;
+    }
+    const int32_t l_nIndex = a_nByte * 8 + a_nBit;
+    r_nColumn = l_nIndex % m_nWidth;
+    r_nRow = l_nIndex / m_nWidth;
+    return 1;
+}
+
+void CQDCArea::FillColourTable()
+{
+    const uint32_t l_anColours[6] = {m_nMoonAmbientColor, m_nMoonDiffuseColor, m_nMoonFogColor,
+                                     m_nSunAmbientColor,  m_nSunDiffuseColor,  m_nSunFogColor};
+    for (int i = 0; i < 6; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            m_afColourTable[i * 3 + c] = static_cast<float>((l_anColours[i] >> (8 * c)) & 0xffu) / 255.0f;
+        }
+    }
+}
+
+CPanelAreaMap* CQDCArea::AreaMap()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    return l_pGui != nullptr ? l_pGui->m_pAreaMap.get() : nullptr;
 }
 
 int CQDCArea::AddMapPin(std::unique_ptr<CQDCMapPin> a_pPin)

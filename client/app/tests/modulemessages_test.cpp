@@ -15,7 +15,9 @@
 #include "net/qdmessage.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
+#include "net/networklayer.h"
 #include "testsupport/erfwriter.h"
+#include "testsupport/generatedtileset.h"
 #include "testsupport/tlkwriter.h"
 
 namespace qdv::test {
@@ -323,6 +325,19 @@ protected:
         ASSERT_NE(Module().GetCurrentArea(), nullptr);
         Area().m_idSelf = kArea;
         Area().m_bHasScene = 1;
+        // A load builds its tiles of a tileset the resources hold, while connected.
+        ASSERT_TRUE(InstallGeneratedTileSet(m_install));
+        g_pTavResMan->UpdateResourceDirectory(CTavString("OVERRIDE:"));
+        CNetworkLayerInternal* l_pLayer = App().GetNetworkLayer()->GetInternal();
+        l_pLayer->m_nCurrentServerWindow = 0;
+        l_pLayer->m_bConnected = true;
+    }
+    void TearDown() override
+    {
+        CNetworkLayerInternal* l_pLayer = App().GetNetworkLayer()->GetInternal();
+        l_pLayer->m_nCurrentServerWindow = -1;
+        l_pLayer->m_bConnected = false;
+        ModuleMessageTest::TearDown();
     }
     CQDCArea& Area() { return *Module().GetCurrentArea(); }
 };
@@ -549,9 +564,14 @@ void WriteAreaHead(CQDMessage& r_out, const char* a_pName, bool a_bWhole = true)
         r_out.WriteByte(0);
     }
     r_out.WriteBool(0);
-    r_out.WriteInt(0);
-    r_out.WriteInt(0);
-    r_out.WriteResRef(CResRef("tts01"));
+    // One floor tile of the generated tileset, without settings.
+    r_out.WriteInt(1);
+    r_out.WriteInt(1);
+    r_out.WriteResRef(CResRef("tgen"));
+    for (int i = 0; i < 3; ++i) {
+        r_out.WriteInt(0);
+    }
+    r_out.WriteWord(0);
     r_out.WriteInt(0);
     r_out.WriteInt(0);
     for (int i = 0; i < 3; ++i) {

@@ -23,6 +23,7 @@
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamegeometry/qdstile.h"
+#include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -40,6 +41,7 @@
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/generatedtileset.h"
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
@@ -93,9 +95,16 @@ protected:
         l_pModule->SetCurrentArea(new CQDCArea());
         l_pModule->GetCurrentArea()->m_idSelf = kArea;
         l_pModule->m_bHasCamera = 1;
+        // Area loads build their tiles of the generated tileset, while connected.
+        EXPECT_TRUE(InstallGeneratedTileSet(m_install, "tts01"));
+        m_pResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+        In().m_pNetworkLayer = &m_layer;
+        m_layer.GetInternal()->m_nCurrentServerWindow = 0;
+        m_layer.GetInternal()->m_bConnected = true;
     }
     ~ControlTest() override
     {
+        In().m_pNetworkLayer = nullptr;
         m_creatures.clear();
         delete In().m_pModule;
         In().m_pModule = nullptr;
@@ -168,6 +177,7 @@ protected:
     }
 
     TempInstall m_install;
+    CNetworkLayer m_layer;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CTavResMan> m_pResMan;
     std::unique_ptr<CQDAppManager> m_pManager;

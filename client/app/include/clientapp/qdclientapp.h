@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,6 +77,14 @@ public:
     int IsPostInitialized() const;
     // One client frame; 1 when both quit flags are set afterwards.
     int MainLoop();
+    // ---- Steps of the loop from inside an area load ----
+    // The GUI's step and, with a_bDraw, a drawn frame; the waiting window messages, the sound and
+    // the network's timers. The observer (tests set it) sees every step after it ran, with its
+    // draw flag.
+    void RunMainLoopStep(float a_fSeconds, int32_t a_bDraw);
+    std::function<void(int32_t)> m_mainLoopStepObserver;
+    // Whether this process also hosts a multiplayer server.
+    bool IsHostingMultiplayer() const;
     void Shutdown();
     void Uninitialize();
     // Activation (1) acquires the input devices; deactivation (0) releases them and forgets held input.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clientgui/panel.h"
+#include "tavbase/resref.h"
 
 class CPanelAreaMap : public CPanel {
 public:
@@ -18,4 +19,25 @@ public:
 
     std::vector<CPinMarker> m_aMarkers;
     int32_t m_nRefreshes = 0;
+
+    // ---- The area shown and its tiles' minimap images ----
+    // Another area drops the images of the one shown before.
+    void SetShownArea(uint32_t a_oidArea)
+    {
+        if (a_oidArea != m_oidShownArea) {
+            m_aTileImages.clear();
+        }
+        m_oidShownArea = a_oidArea;
+    }
+    void SetTileImage(int32_t a_nColumn, int32_t a_nRow, const CResRef& a_cImage)
+    {
+        m_aTileImages.push_back({a_nColumn, a_nRow, a_cImage});
+    }
+    struct CTileImage {
+        int32_t m_nColumn;
+        int32_t m_nRow;
+        CResRef m_cImage;
+    };
+    uint32_t m_oidShownArea = 0x7f000000;
+    std::vector<CTileImage> m_aTileImages;
 };

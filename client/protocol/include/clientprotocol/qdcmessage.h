@@ -53,6 +53,8 @@ public:
     // HandleServerMessage once the connection is known to be up: the header checks, the profile,
     // the handler of the major and the overflow and underflow lines.
     int HandleConnectedServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
+    // The checks and handler of one message, once it is not to wait.
+    int DispatchServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
 
     // A text given by talk-table reference (a Bool 1, a Byte(1) gender that the talk table keeps, a
     // Dword reference) or in full (a Bool 0, a String). The sound name and length are those of the
@@ -219,6 +221,14 @@ public:
     uint8_t m_nLastDirection = 0;
     uint8_t m_nLastMajor = 0;
     uint8_t m_nLastMinor = 0;
+
+    // ---- Messages that arrive while the area loads its tiles ----
+    // The load runs the client's loop, which delivers messages through this reader: they wait,
+    // copied, and are handled in their order once the load is over. The area message itself is
+    // read from a copy of its own, since the loop may reuse the bytes it was received in.
+    std::vector<std::vector<uint8_t>> m_aWaitingMessages;
+    std::vector<uint8_t> m_aAreaMessageCopy;
+    int32_t m_nDispatchDepth = 0;
     // Quick-bar parts to refresh when the quick bar is next updated: the creature information update
     // sets the bits, the quick-bar message applies and clears them.
     uint32_t m_nPendingQuickbarRefresh = 0;

@@ -21,6 +21,10 @@ class CQDCMessage;
 class CQDCCreature;
 class CQDCCameraControl;
 class CPanel;
+class CPanelAreaMap;
+class CPanelLoadScreen;
+class CQDTileSet;
+class Gob;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
 class CQDCProjectile;
@@ -117,7 +121,7 @@ public:
     // The area becomes visible once its load screen has gone: sounds fade back in, the area's
     // ambient sounds start. Counted so that the frame's once-per-load-screen rule can be seen.
     void OnLoaded() { ++m_nLoadedSteps; }
-    void ApplySecondStoryTiles(uint8_t a_nValue) { m_nSecondStoryTiles = a_nValue; }
+    void ApplySecondStoryTiles(uint8_t a_nValue) { SetSecondStoryTileMode(a_nValue); }
     // The lighting is rebuilt at the next draw.
     void MarkLightingDirty() { m_bLightingDirty = 1; }
     void CreateSkybox() { m_bSkybox = 1; }
@@ -145,11 +149,40 @@ public:
     int32_t m_bTilePathNodes = 0;
 
     // ---- Load and unload ----
-    // Reads the area's description from the area load message and takes the camera and the load
-    // screen; 0 when the description cannot be read whole.
-    int LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPanel* a_pLoadScreen);
-    // Lets go of what the previous load made: tiles, effects and weather.
+    // Reads the area's description from the area load message and builds the area: the scene
+    // "mainscene", the tileset from the process's cache and a model for every tile, one step of
+    // the client's loop per tile (the load screen's bar reaches kTileLoadShare percent). 0 when
+    // the description is short (nothing is built), does not fit, leaves bytes over, names no
+    // tileset that loads, or when the connection ends during the tiles (what was built then
+    // stays for UnloadArea). Textures keep their size while it runs.
+    int LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPanelLoadScreen* a_pLoadScreen);
+    // Takes the area down to nothing loaded: content, tiles, tileset, scene. Safe on an empty area.
     void UnloadArea();
+    // While the tiles load, the client's loop runs inside the load: messages that would change the
+    // module or the area wait for its end.
+    int32_t IsLoadingTiles() const { return m_bLoadingTiles; }
+    // Hands the "Hide SecondStoryTiles" option (0, 1, 2) to the scene as 1, 2, 4 (any other value
+    // as it is); 0 without scene, else the scene's answer.
+    int SetSecondStoryTileMode(int32_t a_nOption);
+    // The tile that bit a_nBit (0..7) of byte a_nByte of an exploration map stands for; 0 without
+    // tiles.
+    int GetTileOfExploreBit(int32_t a_nByte, int32_t a_nBit, int32_t& r_nColumn, int32_t& r_nRow) const;
+    CQDTileSet* GetTileSet() const { return m_pTileSet; }
+
+    static constexpr int32_t kBorderTiles = 5;
+    static constexpr float kTileLoadShare = 80.0f;
+    static constexpr float kLoadStepSeconds = 0.033333f;
+    static constexpr uint32_t kLoadingText = 66225;
+    static constexpr uint8_t kDayPhaseNight = 2;
+    static constexpr int32_t kAnimationDay = 7;
+    static constexpr int32_t kAnimationNight = 8;
+    static constexpr uint8_t kSkyDay = 1;
+    static constexpr uint8_t kSkyNight = 3;
+    // Moon ambient, moon diffuse, moon fog, sun ambient, sun diffuse, sun fog; red, green, blue of
+    // each as byte / 255.
+    float m_afColourTable[18] = {};
+    // The scene objects of the tiles, each once; the scene's.
+    std::vector<Gob*> m_lstTileObjects;
     CTavString GetName(CTavString& r_sName) const
     {
         r_sName = m_sName;
@@ -241,7 +274,31 @@ public:
     std::vector<uint32_t> m_aSceneObjectIds;
 
 private:
+    struct CTileSettings {
+        uint8_t m_nMainLight1 = 0;
+        uint8_t m_nMainLight2 = 0;
+        uint8_t m_nSourceLight1 = 0;
+        uint8_t m_nSourceLight2 = 0;
+        uint8_t m_nTexture = 0;
+        uint8_t m_anLoops[3] = {0, 0, 0};
+    };
+    // The fields before the tiles; 0 when they are short or the grid is not 1..kMaxTiles a side
+    // with room for its records.
+    int ReadAreaHeader(CQDCMessage& a_message);
+    // A tile's feature mask and the bytes it announces.
+    static CTileSettings ReadTileSettings(CQDCMessage& a_message);
+    // The map notes and pins, sounds and placeables after the tiles; 0 when one does not fit.
+    int ReadAreaTail(CQDCMessage& a_message);
+    void FailLoad();
+    void ReleaseTileSet();
+    void DestroyScene();
+    void FillColourTable();
+    static CPanelAreaMap* AreaMap();
+
     std::unique_ptr<Scene> m_pMainScene;
+    // Held from the tileset cache while tiles may point into it.
+    CQDTileSet* m_pTileSet = nullptr;
+    int32_t m_bLoadingTiles = 0;
     static void AddId(std::vector<uint32_t>& r_ids, uint32_t a_oid)
     {
         if (HasId(r_ids, a_oid) == 0) {
