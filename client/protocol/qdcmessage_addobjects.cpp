@@ -122,17 +122,17 @@ int CQDCMessage::EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_
     // What held the id before (another object of the id) keeps its entries when this one is refused.
     const int l_bWasInArea = a_pArea != nullptr ? a_pArea->HasObject(l_oidObject) : 1;
     const int l_bWasInScene = a_pArea != nullptr ? a_pArea->IsInScene(l_oidObject) : 1;
-    const int l_bWasInAIList = l_pAIList != nullptr ? l_pAIList->HasObject(l_oidObject) : 1;
     if (a_pArea != nullptr) {
         a_pArea->AddObject(l_oidObject);
         if (a_bSceneAndAIList != 0) {
             a_pArea->AddToScene(l_oidObject);
         }
     }
-    if (a_bSceneAndAIList != 0 && l_pAIList != nullptr) {
-        l_pAIList->AddObject(l_oidObject);
-    }
+    // The AI list takes the object only once the array holds it.
     if (m_pApp->AddClientObject(a_pObject) == CQDGameObjectArray::RESULT_OK) {
+        if (a_bSceneAndAIList != 0 && l_pAIList != nullptr) {
+            l_pAIList->AddObject(a_pObject);
+        }
         return 1;
     }
     // No object may stay in the area without its id in the array.
@@ -141,9 +141,6 @@ int CQDCMessage::EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_
     }
     if (l_bWasInScene == 0) {
         a_pArea->RemoveFromScene(l_oidObject);
-    }
-    if (l_bWasInAIList == 0) {
-        l_pAIList->RemoveObject(l_oidObject);
     }
     delete a_pObject;
     return 0;
@@ -157,8 +154,9 @@ void CQDCMessage::ForgetObjectInArea(uint32_t a_oidObject, bool a_bGone)
         l_pArea->RemoveFromScene(a_oidObject);
     }
     CQDClientAIList* l_pAIList = m_pApp->GetAIList();
-    if (a_bGone && l_pAIList != nullptr) {
-        l_pAIList->RemoveObject(a_oidObject);
+    CQDGameObject* l_pObject = m_pApp->GetGameObject(a_oidObject);
+    if (a_bGone && l_pAIList != nullptr && l_pObject != nullptr) {
+        l_pAIList->RemoveObject(l_pObject->AsClientObject());
     }
 }
 
@@ -215,7 +213,7 @@ int CQDCMessage::HandleDoorAdd()
             return 0;
         }
         if (CQDClientAIList* l_pAIList = m_pApp->GetAIList()) {
-            l_pAIList->AddObject(l_add.m_oidDoor);
+            l_pAIList->AddObject(l_pDoor);
         }
     } else if (l_pArea != nullptr) {
         l_pArea->AddObject(l_add.m_oidDoor);
@@ -303,7 +301,7 @@ int CQDCMessage::HandlePlaceableAdd()
             return 0;
         }
         if (CQDClientAIList* l_pAIList = m_pApp->GetAIList()) {
-            l_pAIList->AddObject(l_add.m_oidPlaceable);
+            l_pAIList->AddObject(l_pPlaceable);
         }
     } else {
         l_pPlaceable->m_bDestroyed = 0;
@@ -522,7 +520,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
                     l_pArea->AddToScene(l_oidItem);
                 }
                 if (l_pAIList != nullptr) {
-                    l_pAIList->AddObject(l_oidItem);
+                    l_pAIList->AddObject(l_pItem);
                 }
             } else {
                 if (CQDCCreature* l_pHolder = m_pApp->GetClientCreature(l_oidPossessor)) {
@@ -532,7 +530,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
                         }
                     }
                 } else if (l_pAIList != nullptr) {
-                    l_pAIList->AddObject(l_oidItem);
+                    l_pAIList->AddObject(l_pItem);
                 }
                 // The container panel that would show the former holder's contents is not there yet.
                 l_pItem->SetPossessor(QD_OBJECT_INVALID);

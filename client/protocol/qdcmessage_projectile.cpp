@@ -470,7 +470,7 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
             l_pArea->AddObject(l_nId);
             l_substitute.m_pArea = l_pArea;
             if (CQDClientAIList* l_pAIList = a_pApp->GetAIList()) {
-                l_pAIList->AddObject(l_nId);
+                l_pAIList->AddObject(l_pDummy);
             }
             l_pDummy->SetPosition(a_launch.m_vTarget);
             l_pDummy->m_nAppearanceType = kSubstituteAppearance;

@@ -39,7 +39,7 @@ void CQDCArea::ReleaseStandingObjects()
     while (!m_aTriggers.empty()) {
         CQDCTrigger* l_pTrigger = m_aTriggers.back();
         if (l_pList != nullptr) {
-            l_pList->RemoveObject(l_pTrigger->m_idSelf);
+            l_pList->RemoveObject(l_pTrigger);
         }
         delete l_pTrigger;
     }

@@ -43,6 +43,55 @@ CQDCCreature::~CQDCCreature()
     if (m_pStandInFor != nullptr) {
         m_pStandInFor->ForgetSubstitute();
     }
+    DestroyModel();
+}
+
+void CQDCCreature::AIUpdate()
+{
+    MeasureFrameTimeStep();
+}
+
+int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
+{
+    return LoadModelOfObject(a_cModel, a_nPart);
+}
+
+void CQDCCreature::UnloadModelPart(uint8_t a_nPart)
+{
+    UnloadModelPartOfModel(a_nPart);
+}
+
+void CQDCCreature::DestroyModel()
+{
+    DestroyModelOfObject();
+}
+
+int32_t CQDCCreature::WalksThroughCreatures() const
+{
+    // The flag and the feat list after it: a creature with every skill and no feats is the game's
+    // stand-in that nothing blocks.
+    return m_pStats != nullptr && m_pStats->m_bAllSkillsUsable == 1 && m_pStats->m_aFeats.empty() ? 1 : 0;
+}
+
+void CQDCCreature::SetCastHandDummies()
+{
+    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
+        l_pModel->SetHandDummies(CResRef(), CResRef());
+    }
+}
+
+void CQDCCreature::SetPickupHandDummies()
+{
+    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
+        l_pModel->SetHandDummies(CResRef(), CResRef());
+    }
+}
+
+void CQDCCreature::RemoveHandDummies()
+{
+    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
+        l_pModel->RemoveHandDummies();
+    }
 }
 
 bool CQDCCreature::IsMovingAnimation(uint16_t a_nAnimation)
@@ -224,11 +273,6 @@ void CQDCCreature::AddToScene(CQDCArea* a_pArea)
     m_oidArea = a_pArea->m_oidSelf;
     m_bInArea = 1;
     ++m_nSceneEntries;
-}
-
-int CQDCCreature::HasAnimation(uint16_t /*a_nAnimation*/) const
-{
-    return 1;
 }
 
 void CQDCCreature::RefreshVisibilityEntry(uint32_t a_oidCreature)

@@ -31,6 +31,12 @@ public:
     ~CQDCProjectile() override;
 
     CQDCProjectile* AsClientProjectile() override { return this; }
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
+    void AIUpdate() override { MeasureFrameTimeStep(); }
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart); }
+    void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
+    void DestroyModel() override { DestroyModelOfObject(); }
 
     // The model of the resource name (parameters as any client object's model); 0 when there is
     // no such model, and then the projectile has none.
