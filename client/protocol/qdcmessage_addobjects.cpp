@@ -203,7 +203,7 @@ int CQDCMessage::HandleDoorAdd()
     CQDCDoor* l_pDoor = m_pApp->GetClientDoor(l_add.m_oidDoor);
     if (l_pDoor == nullptr) {
         auto l_pNew = std::make_unique<CQDCDoor>(l_add.m_oidDoor);
-        if (l_pNew->GetAnimBase()->LoadModel(l_cModel, CQDCAnimBase::kBodyPart, kDoorModelKind) == 0) {
+        if (l_pNew->GetAnimBase()->RecordModelPart(l_cModel, CQDCAnimBase::kBodyPart, kDoorModelKind) == 0) {
             LogModelFailure(*m_pApp, "Failed to load Door model %s.mdl\n", l_cModel);
             return 0;
         }
@@ -281,7 +281,7 @@ int CQDCMessage::HandlePlaceableAdd()
         const CResRef l_cModel(l_sModel);
         auto l_pNew = std::make_unique<CQDCPlaceable>(l_add.m_oidPlaceable);
         l_pNew->m_nContainerSize = l_add.m_nContainerSize;
-        if (l_pNew->GetAnimBase()->LoadModel(l_cModel, CQDCAnimBase::kBodyPart, kPlaceableModelKind) == 0) {
+        if (l_pNew->GetAnimBase()->RecordModelPart(l_cModel, CQDCAnimBase::kBodyPart, kPlaceableModelKind) == 0) {
             LogModelFailure(*m_pApp, "Failed to load Placeable model %s.mdl\n", l_cModel);
             return 0;
         }

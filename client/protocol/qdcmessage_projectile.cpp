@@ -457,7 +457,7 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
         CQDCModule* l_pModule = a_pApp->GetModule();
         CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
         CQDGameObjectArray* l_pArray = a_pApp->GetGameObjectArray();
-        if (l_pDummy->m_animBase.LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0) != 0 &&
+        if (l_pDummy->m_animBase.RecordModelPart(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0) != 0 &&
             l_pPlayer != nullptr && l_pArea != nullptr && l_pPlayer->m_oidArea == l_pArea->m_oidSelf) {
             l_pDummy->m_cModel = CResRef("c_dummy");
             uint32_t l_nId = 0;

@@ -211,7 +211,7 @@ protected:
     CQDCCreature* AddArmedCreature(uint32_t a_oidCreature, const Vector& a_vAt)
     {
         CQDCCreature* l_pCreature = AddCreature(a_oidCreature, a_vAt);
-        EXPECT_EQ(l_pCreature->m_animBase.LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
+        EXPECT_EQ(l_pCreature->m_animBase.RecordModelPart(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
         l_pCreature->m_animBase.SetNode(CTavString("rhand"), Vector{0.0f, 0.5f, 1.5f});
         return l_pCreature;
     }
@@ -281,7 +281,7 @@ TEST_P(AmmunitionLaunch, RowPathTargetAndLinger)
     AddCreature(kArcher, Vector{0.0f, 0.0f, 0.0f});
     CQDCCreature* l_pGoblin = AddCreature(kGoblin, Vector{10.0f, 0.0f, c.targetHeight});
     l_pGoblin->m_nAppearanceType = c.targetAppearance;
-    ASSERT_EQ(l_pGoblin->m_animBase.LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
+    ASSERT_EQ(l_pGoblin->m_animBase.RecordModelPart(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
     l_pGoblin->m_animBase.m_sHitNode = CTavString("torso_g");
 
     Launch l_launch;
@@ -366,7 +366,7 @@ TEST_F(ProjectileTest, PartModelTargetsStickAtImpactOneTimeInThree)
     AddCreature(kArcher);
     CQDCCreature* l_pGoblin = AddCreature(kGoblin, Vector{10.0f, 0.0f, 0.0f});
     l_pGoblin->m_nAppearanceType = 6;  // a model of parts
-    ASSERT_EQ(l_pGoblin->m_animBase.LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
+    ASSERT_EQ(l_pGoblin->m_animBase.RecordModelPart(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
     l_pGoblin->m_animBase.m_sHitNode = CTavString("torso_g");
     SequenceRand l_rand({3, 4, 5});
     qdv::SetCrtRandSource(&l_rand);
