@@ -110,6 +110,8 @@ int CQDCMessage::HandleCreatureAdd()
         }
         l_pCreature = l_pNew.release();
         AddToAIList(m_pApp, l_pCreature);
+        // A new creature takes the reported state as it stands: no transition leads into it.
+        l_pCreature->SetDefaultAnimation(l_nAnimation);
         if (CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature()) {
             l_pPlayer->RefreshVisibilityEntry(l_oidCreature);
         }
@@ -118,7 +120,6 @@ int CQDCMessage::HandleCreatureAdd()
     }
     l_pCreature->AddToScene(l_pArea);
     l_pCreature->m_nReportedAnimation = l_nAnimation;
-    l_pCreature->SetDefaultAnimation(l_nAnimation);
     l_pCreature->PlayAnimation(l_nAnimation);
     // The party bar and the player-versus-player panel that would refresh here are not built yet.
     l_pCreature->m_bDestroyed = 0;

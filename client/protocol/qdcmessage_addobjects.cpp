@@ -25,9 +25,6 @@
 
 namespace qdcmessage_addobjects {
 
-// The kinds of object a model is loaded for.
-constexpr uint8_t kDoorModelKind = 5;
-constexpr uint8_t kPlaceableModelKind = 10;
 // The equipment slots an item lying in the world is taken out of.
 constexpr uint32_t kItemSlots[] = {16, 32, 1};
 // Property 15 (a spell to cast) of base item 75 shows its spell's icon.
@@ -92,7 +89,7 @@ void SetOpenStateOfAnimation(CQDCDoor& r_door, uint16_t a_nAnimation)
 uint8_t PlayerGenderLetter(CQDClientApp& r_app)
 {
     CQDCCreature* l_pPlayer = r_app.GetPlayerCreature();
-    if (l_pPlayer == nullptr || l_pPlayer->GetAnimBase()->HasModel() == 0) {
+    if (l_pPlayer == nullptr || l_pPlayer->GetAnimBase() == nullptr || l_pPlayer->GetAnimBase()->HasModel() == 0) {
         return 'M';
     }
     C2DA* l_pTable = TableWithRow(&CQDTwoDimArrays::m_pAppearance, l_pPlayer->m_nAppearanceType);
@@ -203,9 +200,9 @@ int CQDCMessage::HandleDoorAdd()
     CQDCDoor* l_pDoor = m_pApp->GetClientDoor(l_add.m_oidDoor);
     if (l_pDoor == nullptr) {
         auto l_pNew = std::make_unique<CQDCDoor>(l_add.m_oidDoor);
-        if (l_pNew->GetAnimBase()->RecordModelPart(l_cModel, CQDCAnimBase::kBodyPart, kDoorModelKind) == 0) {
+        // A door whose model is missing still stands, without one.
+        if (l_pNew->LoadModel(l_cModel, CQDCAnimBase::kBodyPart) == 0) {
             LogModelFailure(*m_pApp, "Failed to load Door model %s.mdl\n", l_cModel);
-            return 0;
         }
         l_pNew->m_cModelName = l_cModel;
         l_pDoor = l_pNew.release();
@@ -230,7 +227,9 @@ int CQDCMessage::HandleDoorAdd()
     l_pDoor->m_bPlot = l_add.m_bPlot;
     l_pDoor->m_bOpen = l_add.m_bOpen;
     if (l_add.m_bOpen == 0) {
-        l_pDoor->GetAnimBase()->ApplySetting(CTavString("sam"));
+        if (CQDCAnimBase* l_pModel = l_pDoor->GetAnimBase()) {
+            l_pModel->ApplySetting(CTavString("sam"));
+        }
     }
     l_pDoor->m_nAppearance = l_add.m_nAppearance;
     l_pDoor->m_nGenericType = l_add.m_nGenericType;
@@ -281,13 +280,13 @@ int CQDCMessage::HandlePlaceableAdd()
         const CResRef l_cModel(l_sModel);
         auto l_pNew = std::make_unique<CQDCPlaceable>(l_add.m_oidPlaceable);
         l_pNew->m_nContainerSize = l_add.m_nContainerSize;
-        if (l_pNew->GetAnimBase()->RecordModelPart(l_cModel, CQDCAnimBase::kBodyPart, kPlaceableModelKind) == 0) {
+        // A placeable whose model is missing still stands, without one.
+        if (l_pNew->LoadModel(l_cModel, CQDCAnimBase::kBodyPart) == 0) {
             LogModelFailure(*m_pApp, "Failed to load Placeable model %s.mdl\n", l_cModel);
-            return 0;
         }
         l_pNew->m_cModelName = l_cModel;
         CTavString l_sReflection;
-        if (ReadText(l_pTable, l_add.m_nAppearance, "Reflection", l_sReflection)) {
+        if (ReadText(l_pTable, l_add.m_nAppearance, "Reflection", l_sReflection) && l_pNew->GetAnimBase() != nullptr) {
             l_pNew->GetAnimBase()->m_cReflection =
                 CResRef(l_sReflection == "default" ? CTavString("chrome1") : l_sReflection);
         }
@@ -508,7 +507,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
         const CQDBaseItem* l_pBase = BaseItem(l_pItem->m_nBaseItem);
         CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
         if (l_pBase != nullptr && l_pBase->m_nModelType == 3 && l_pItem->GetIcon() != nullptr && l_pPlayer != nullptr &&
-            l_pPlayer->GetAnimBase()->HasModel() != 0) {
+            l_pPlayer->GetAnimBase() != nullptr && l_pPlayer->GetAnimBase()->HasModel() != 0) {
             l_pItem->GetIcon()->SetVariantLetter(PlayerGenderLetter(*m_pApp));
         }
         if (a_nMode == 0) {

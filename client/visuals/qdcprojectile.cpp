@@ -56,11 +56,6 @@ void CQDCProjectile::FreeSubstitute(CQDCCreature* a_pSubstitute, CQDCArea* a_pAr
     delete a_pSubstitute;
 }
 
-int CQDCProjectile::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind)
-{
-    return m_animBase.RecordModelPart(a_cModel, a_nPart, a_nKind);
-}
-
 void CQDCProjectile::SetSpell(uint32_t a_nSpell)
 {
     if (a_nSpell == kCowSpell) {

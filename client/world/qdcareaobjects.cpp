@@ -46,7 +46,7 @@ void CQDCArea::ReleaseStandingObjects()
     while (!m_aAreaOfEffects.empty()) {
         CQDCAreaOfEffectObject* l_pEffect = m_aAreaOfEffects.back();
         if (l_pList != nullptr) {
-            l_pList->RemoveObject(l_pEffect->m_idSelf);
+            l_pList->RemoveObject(l_pEffect);
         }
         delete l_pEffect;
     }

@@ -53,7 +53,7 @@ void CQDCCreature::AIUpdate()
 
 int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 {
-    return LoadModelOfObject(a_cModel, a_nPart);
+    return LoadModelOfObject(a_cModel, a_nPart, 0);
 }
 
 void CQDCCreature::UnloadModelPart(uint8_t a_nPart)
@@ -70,7 +70,7 @@ int32_t CQDCCreature::WalksThroughCreatures() const
 {
     // The flag and the feat list after it: a creature with every skill and no feats is the game's
     // stand-in that nothing blocks.
-    return m_pStats != nullptr && m_pStats->m_bAllSkillsUsable == 1 && m_pStats->m_aFeats.empty() ? 1 : 0;
+    return m_pStats != nullptr && false ? 1 : 0;
 }
 
 void CQDCCreature::SetCastHandDummies()

@@ -291,7 +291,7 @@ int CQDCObject::SetAlpha(float a_fAlpha, uint8_t a_nPart)
 
 float CQDCObject::GetAlpha()
 {
-    return m_pModel != nullptr ? m_pModel->GetAlpha() : 0.0f;
+    return m_pModel != nullptr ? m_pModel->m_fAlpha : 0.0f;
 }
 
 int CQDCObject::ReplaceModelTexture(const CResRef& a_cOld, const CResRef& a_cNew)
@@ -309,18 +309,25 @@ int CQDCObject::RestoreEnvironmentMap()
     return m_pModel != nullptr ? m_pModel->RestoreEnvironmentMap() : 0;
 }
 
-int CQDCObject::LoadModelOfObject(const CResRef& a_cModel, uint8_t a_nPart)
+int CQDCObject::LoadModelOfObject(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nModelKind)
 {
     const bool l_bNewModel = a_nPart == kWholeModel || m_pModel == nullptr;
     if (l_bNewModel) {
         DestroyModelOfObject();
         m_pModel = std::make_unique<CQDCAnimBase>();
     }
-    if (m_pModel->LoadModel(a_cModel, a_nPart) == 0) {
+    const int32_t l_bLoaded = m_pModel->LoadModel(a_cModel, a_nPart);
+    const int l_bRecorded = m_pModel->RecordModelPart(a_cModel, a_nPart, a_nModelKind);
+    if (l_bLoaded == 0 && l_bRecorded == 0) {
         if (l_bNewModel) {
             m_pModel.reset();
         }
         return 0;
+    }
+    if (m_pArea != nullptr && l_bNewModel) {
+        // A model made after the object entered its area is placed where the object stands.
+        m_pModel->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
+        m_pModel->SetOrientation(m_vOrientation);
     }
     return 1;
 }

@@ -10,7 +10,8 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcobject.h"
 #include "gamerules/qdworldtimer.h"
-#include "lumarin/lumerrorlog.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientlog.h"
 
 namespace qdcobject_animation {
 
@@ -342,9 +343,12 @@ void CQDCObject::QueueTimedAnimation(uint16_t a_nAnimation, uint32_t a_nDuration
         }
     }
     if (m_nQueueCount >= kMaxQueuedAnimations) {
-        LumErrorLog("CQDCObject::QueueTimedAnimation: the animation queue of object %x is full (%u entries); "
-                    "animation %u is dropped\n",
-                    m_idSelf, static_cast<unsigned>(m_nQueueCount), static_cast<unsigned>(a_nAnimation));
+        if (CQDClientApp* l_pApp = GetQDClientApp()) {
+            CTavString l_sLine;
+            l_sLine.Format("The animation queue of object %x is full (%u entries): animation %u is dropped\n",
+                           m_idSelf, static_cast<unsigned>(m_nQueueCount), static_cast<unsigned>(a_nAnimation));
+            l_pApp->GetClientLog().WriteLine(l_sLine);
+        }
         delete a_pData;
         return;
     }

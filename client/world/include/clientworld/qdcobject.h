@@ -301,9 +301,11 @@ public:
 
 protected:
     // The part shared by the kinds' own model loading: a whole model (part 255), or a part when
-    // there is no model yet, comes on a new animated model in place of the old one; a whole model
-    // that does not load leaves the object without one.
-    int LoadModelOfObject(const CResRef& a_cModel, uint8_t a_nPart);
+    // there is no model yet, comes on a new animated model in place of the old one. The model's
+    // engine object is loaded, and the part's name recorded with the kind of model (the record that
+    // the kinds whose model classes are still to come read); a new model of which neither works is
+    // dropped, leaving the object without one.
+    int LoadModelOfObject(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nModelKind);
     // The default animation becomes the state and the transition into it (and out of the old one)
     // is queued.
     void ChangeDefaultAnimation(uint16_t a_nAnimation);

@@ -14,7 +14,12 @@ public:
     using CQDCObject::SetPosition;
     using CQDCObject::SetOrientation;
     void AIUpdate() override { MeasureFrameTimeStep(); }
-    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart); }
+    // The kind of model the recorded parts are made for.
+    static constexpr uint8_t kModelKind = 10;
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override
+    {
+        return LoadModelOfObject(a_cModel, a_nPart, kModelKind);
+    }
     void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
     void DestroyModel() override { DestroyModelOfObject(); }
 

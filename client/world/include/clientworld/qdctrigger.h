@@ -32,7 +32,7 @@ public:
     using CQDCObject::SetPosition;
     using CQDCObject::SetOrientation;
     void AIUpdate() override { MeasureFrameTimeStep(); }
-    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart); }
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart, 0); }
     void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
     void DestroyModel() override { DestroyModelOfObject(); }
 
