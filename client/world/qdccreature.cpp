@@ -30,7 +30,7 @@ constexpr int32_t kFirstLargeSize = 4;
 }  // namespace qdccreature
 
 CQDCCreature::CQDCCreature(uint32_t a_nId)
-    : CQDCObject(QD_OBJECT_TYPE_CREATURE, a_nId), m_pStats(std::make_unique<CQDCCreatureStats>())
+    : CQDCObject(QD_OBJECT_TYPE_CREATURE, a_nId), m_pStats(std::make_unique<CQDCCreatureStatsFull>())
 {
 }
 
@@ -70,7 +70,7 @@ int32_t CQDCCreature::WalksThroughCreatures() const
 {
     // The flag and the feat list after it: a creature with every skill and no feats is the game's
     // stand-in that nothing blocks.
-    return m_pStats != nullptr && false ? 1 : 0;
+    return m_pStats != nullptr && m_pStats->m_bAllSkillsUsable == 1 && m_pStats->m_aFeats.empty() ? 1 : 0;
 }
 
 void CQDCCreature::SetCastHandDummies()

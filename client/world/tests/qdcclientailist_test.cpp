@@ -213,6 +213,11 @@ TEST_F(AIListTest, ThePathCheckLooksOnlyAtOtherCreatures)
     ASSERT_EQ(AIList().AddObject(l_pOther), 1);
     l_pOther->SetPosition(5.0f, 0.0f, 0.0f);
     EXPECT_EQ(AIList().IsPathClear(0.0f, 0.0f, 10.0f, 0.0f, kA, kMoverRadius), 0);
+    // A mover with every skill usable and no feats passes through; one feat, and it is blocked.
+    l_pMover->GetStats()->m_bAllSkillsUsable = 1;
+    EXPECT_EQ(AIList().IsPathClear(0.0f, 0.0f, 10.0f, 0.0f, kA, kMoverRadius), 1);
+    l_pMover->GetStats()->m_aFeats.push_back(3);
+    EXPECT_EQ(AIList().IsPathClear(0.0f, 0.0f, 10.0f, 0.0f, kA, kMoverRadius), 0);
     App().SetPlayerCreatureId(kA);
     App().SetCutsceneMode(1, 0);
     EXPECT_EQ(AIList().IsPathClear(0.0f, 0.0f, 10.0f, 0.0f, kA, kMoverRadius), 1);

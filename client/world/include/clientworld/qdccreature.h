@@ -109,7 +109,7 @@ public:
     void UnloadModelPart(uint8_t a_nPart) override;
     void DestroyModel() override;
 
-    CQDCCreatureStats* GetStats() { return m_pStats.get(); }
+    CQDCCreatureStatsFull* GetStats() { return m_pStats.get(); }
     // Walking, running and the other moving animations.
     static bool IsMovingAnimation(uint16_t a_nAnimation);
     // Animations that play once and end (attacks, casts, reactions): animations 9 to 20, 61 and
@@ -129,7 +129,7 @@ public:
     void SetFamiliar(uint32_t a_oidFamiliar) { m_oidFamiliar = a_oidFamiliar; }
     void SetCompanion(uint32_t a_oidCompanion) { m_oidCompanion = a_oidCompanion; }
 
-    std::unique_ptr<CQDCCreatureStats> m_pStats;
+    std::unique_ptr<CQDCCreatureStatsFull> m_pStats;
 
     // Animation.
     uint16_t m_nLoopingAnimation = 0;
@@ -409,4 +409,9 @@ public:
     // The animation of the creature's last object update, and the mark that it was played as a state.
     uint32_t m_nReportedAnimation = 0;
     int32_t m_bReportedState = 0;
+
+    // ---- Action modes ----
+    // The twelve action-mode flags as the object update reports them; the statistics read the ninth
+    // and tenth for their armour class bonus.
+    int32_t m_abActionModes[12] = {};
 };
