@@ -206,6 +206,7 @@ void CQDCObject::SetPosition(float a_fX, float a_fY, float a_fZ)
     if (m_pModel != nullptr) {
         m_pModel->SetPosition(a_fX, a_fY, a_fZ);
     }
+    ++m_nPositionChanges;
     OnPositionChanged();
 }
 
@@ -218,6 +219,7 @@ void CQDCObject::SetOrientation(float a_fX, float a_fY, float a_fZ)
     }
     const float l_fDot = l_vOld.x * a_fX + l_vOld.y * a_fY + l_vOld.z * a_fZ;
     if (!(l_fDot >= qdcobject::kSameFacing)) {
+        ++m_nPositionChanges;
         OnPositionChanged();
     }
 }
@@ -387,6 +389,30 @@ void CQDCObject::SetFadeState(int32_t a_nState, int32_t a_bTimed, uint32_t a_nTi
     m_nFadeState = a_nState;
     m_bFadeTimed = a_bTimed;
     m_nFadeTime = a_nTime;
+    m_nFadeDuration = a_nTime;
+    if (a_bTimed != 0) {
+        if (CQDWorldTimer* l_pTimer = GetWorldTimer()) {
+            l_pTimer->GetWorldTime(&m_anFadeStart[0], &m_anFadeStart[1]);
+        }
+    }
+}
+
+int CQDCObject::HasTimedFadeRunOut() const
+{
+    CQDWorldTimer* l_pTimer = GetWorldTimer();
+    if (m_bFadeTimed == 0 || l_pTimer == nullptr) {
+        return 0;
+    }
+    uint32_t l_nDay = 0;
+    uint32_t l_nTime = 0;
+    l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
+    uint32_t l_nDays = 0;
+    uint32_t l_nMilliseconds = 0;
+    if (l_pTimer->GetTimeDifference(l_nDay, l_nTime, m_anFadeStart[0], m_anFadeStart[1], &l_nDays, &l_nMilliseconds) !=
+        0) {
+        return 0;
+    }
+    return l_nDays != 0 || l_nMilliseconds >= m_nFadeDuration ? 1 : 0;
 }
 
 void CQDCObject::SetShown(int32_t a_bShown)

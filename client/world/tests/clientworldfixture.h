@@ -99,13 +99,13 @@ public:
     }
     void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
     void DestroyModel() override { DestroyModelOfObject(); }
-    void OnPositionChanged() override { ++m_nPositionChanges; }
+    void OnPositionChanged() override { ++m_nOnPositionChanged; }
 
     RecordingModel* Model() { return static_cast<RecordingModel*>(GetAnimBase()); }
 
     std::vector<uint32_t>* m_pOrder;
     bool m_bDeleteInUpdate = false;
-    int32_t m_nPositionChanges = 0;
+    uint32_t m_nOnPositionChanged = 0;
 };
 
 class ClientWorldTest : public ::testing::Test {

@@ -86,7 +86,8 @@ TEST_F(ObjectBaseTest, APositionGoesToTheModelAndCountsAsAChange)
 {
     TestObject* l_pObject = MakeWithModel();
     l_pObject->SetPosition(Vector{1.0f, 2.0f, 3.0f});
-    EXPECT_EQ(l_pObject->m_nPositionChanges, 1);
+    EXPECT_EQ(l_pObject->m_nOnPositionChanged, 1u);
+    EXPECT_EQ(l_pObject->m_nPositionChanges, 1u);
     EXPECT_EQ(l_pObject->Model()->m_vPosition.y, 2.0f);
     EXPECT_EQ(l_pObject->GetPosition().z, 3.0f);
 }
@@ -103,12 +104,12 @@ TEST_P(FacingTurn, OnlyANoticeableTurnCountsAsAChange)
 {
     TestObject* l_pObject = MakeWithModel();
     l_pObject->SetOrientation(1.0f, 0.0f, 0.0f);
-    const int32_t l_nBefore = l_pObject->m_nPositionChanges;
+    const uint32_t l_nBefore = l_pObject->m_nOnPositionChanged;
     const float l_fRadians = GetParam().m_fDegrees * 3.14159265f / 180.0f;
     const Vector l_vNew = std::isnan(GetParam().m_fDegrees) ? Vector{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}
                                                             : Vector{std::cos(l_fRadians), std::sin(l_fRadians), 0.0f};
     l_pObject->SetOrientation(l_vNew);
-    EXPECT_EQ(l_pObject->m_nPositionChanges - l_nBefore, GetParam().m_bChange ? 1 : 0);
+    EXPECT_EQ(l_pObject->m_nOnPositionChanged - l_nBefore, GetParam().m_bChange ? 1u : 0u);
     if (!std::isnan(GetParam().m_fDegrees)) {
         EXPECT_FLOAT_EQ(l_pObject->Model()->m_vFacing.y, l_vNew.y);
     }

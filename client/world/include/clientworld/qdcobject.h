@@ -241,6 +241,8 @@ public:
     int32_t m_bFadeLocked = 0;
     // The hidden flag of an object that a script took out of view: no shadows, no visual effects.
     int32_t m_bHidden = 0;
+    // How often a position or a noticeable turn reached OnPositionChanged (for the client's traces).
+    uint32_t m_nPositionChanges = 0;
 
     // ---- What the protocol steps keep of the fade, effects, texts and voice ----
     // Adds the effect; an effect of the same id, other end and node is not shown twice.
@@ -254,6 +256,8 @@ public:
     void SetFadeState(int32_t a_nState, int32_t a_bTimed, uint32_t a_nTime);
     // 1 shows the model, 0 hides it; a destroyed object is left alone.
     void SetShown(int32_t a_bShown);
+    // 1 once a timed fade has run its time, counted from when it was set.
+    int HasTimedFadeRunOut() const;
     // An item, placeable or door shows where the area has been explored and stays hidden elsewhere.
     void UpdateAreaVisibility(CQDCArea* a_pArea);
 
