@@ -198,7 +198,7 @@ int CQDCMessage::HandleStatisticsUpdate()
         if (IsReadOverflow()) {
             return 0;
         }
-        r_stats.m_combatInformation = r_info;
+        r_stats.SetCombatInformation(std::make_unique<CQDCombatInformation>(r_info));
     }
     if ((l_nMask & 0x0400) != 0) {
         const int16_t l_nArmorClass = ReadShort(16);
@@ -231,13 +231,11 @@ int CQDCMessage::HandleStatisticsUpdate()
             if (IsReadOverflow()) {
                 return 0;
             }
-            if (r_stats.m_anSkillRanks.size() <= static_cast<size_t>(k)) {
-                r_stats.m_anSkillRanks.resize(static_cast<size_t>(k) + 1, 0);
-            }
+            r_stats.SizeSkillArrays(static_cast<uint16_t>(k + 1));
             r_stats.m_anSkillRanks[static_cast<size_t>(k)] = l_nRank;
             // A skill that is not usable keeps the bit it had.
-            if (l_bUsable != 0 && k < 32) {
-                r_stats.m_nUsableSkillMask |= 1u << k;
+            if (l_bUsable != 0) {
+                r_stats.SetSkillUsable(static_cast<uint16_t>(k), true);
             }
         }
     }

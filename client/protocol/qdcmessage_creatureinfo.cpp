@@ -85,7 +85,7 @@ struct InfoContext {
     bool m_bOther;
     // Null for a creature the client does not have: its values are read and dropped.
     CQDCCreature* m_pCreature;
-    CQDCCreatureStats* m_pStats;
+    CQDCCreatureStatsFull* m_pStats;
     CQDGuiInGame* m_pGui;
     CPanelQuickBar* m_pQuickBar;
 
@@ -237,9 +237,12 @@ int ReadMainStatistics(InfoContext& r_context)
         return 0;
     }
     if (r_context.Apply()) {
-        CQDCCreatureStats& r_stats = *r_context.m_pStats;
+        CQDCCreatureStatsFull& r_stats = *r_context.m_pStats;
         r_stats.m_nSkillPoints = l_nSkillPoints;
         r_stats.m_anSkillRanks = l_anRanks;
+        // The totals and the mask stay as wide as the ranks the server sent.
+        r_stats.SizeSkillArrays(static_cast<uint16_t>(std::min<size_t>(l_anRanks.size(), 0xffff)));
+        r_stats.m_anSkillRanks.resize(std::max<size_t>(r_stats.m_anSkillRanks.size(), r_stats.GetNumSkills()), 0);
         r_stats.m_nFamiliarType = l_nFamiliarType;
         r_stats.SetFamiliarName(l_sFamiliarName);
         r_stats.m_nCompanionType = l_nCompanionType;
@@ -457,8 +460,10 @@ int ReadMemorizedSpells(InfoContext& r_context)
             if (!r_context.Apply()) {
                 continue;
             }
-            r_context.m_pStats->SetMemorizedSpell(l_nSlot, l_nLevel, l_nIndex, l_nSpell, l_bDomain, l_nMetaMagic);
-            r_context.m_pStats->SetMemorizedSpellReady(l_nSpell, l_nSlot, l_nLevel, l_nIndex, l_bReady);
+            r_context.m_pStats->SetMemorizedSpellChecked(l_nSlot, l_nLevel, l_nIndex, static_cast<int32_t>(l_nSpell),
+                                                         l_bDomain != 0 ? l_nLevel : 0, l_nMetaMagic);
+            r_context.m_pStats->SetMemorizedSpellReady(static_cast<int32_t>(l_nSpell), l_nSlot, l_nLevel, l_nIndex,
+                                                       l_bReady);
             if (l_pPanel != nullptr) {
                 l_pPanel->SetSlot(l_nIndex, l_nLevel, static_cast<int32_t>(l_nSpell), l_bReady, 0, l_bDomain,
                                   l_nMetaMagic);
@@ -485,7 +490,7 @@ int ReadMemorizedSpells(InfoContext& r_context)
 int ReadCastsLeft(InfoContext& r_context)
 {
     return ReadSlotLevelBytes(r_context, [&r_context](uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nCasts) {
-        r_context.m_pStats->SetSpontaneousCastsLeft(a_nSlot, a_nLevel, a_nCasts);
+        r_context.m_pStats->SetSpellsLeft(a_nSlot, a_nLevel, a_nCasts);
         r_context.RefreshQuickBar(PENDING_CASTS, [](CPanelQuickBar& r_bar) { r_bar.RefreshSpells(); });
     });
 }
@@ -1000,7 +1005,7 @@ int CQDCMessage::HandleCreatureInfoUpdate()
                  return 0;
              }
              if (r_context.Apply()) {
-                 r_context.m_pStats->m_nUsableSkillMask = l_nSkills;
+                 r_context.m_pStats->SetUsableSkillMaskLow(l_nSkills);
              }
              return 1;
          }},

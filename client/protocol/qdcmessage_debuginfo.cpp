@@ -131,7 +131,7 @@ std::string ClassText(const CQDCCreatureStats& a_stats, char a_cSeparator)
     const uint8_t l_nCount = a_stats.m_nNumClasses < CQDCCreatureStats::kClassSlots ? a_stats.m_nNumClasses
                                                                                      : CQDCCreatureStats::kClassSlots;
     for (uint8_t c = 0; c < l_nCount; ++c) {
-        const CQDCCreatureClassInfo& r_info = a_stats.m_ClassInfo[c];
+        const CQDCClassSlot& r_info = a_stats.m_ClassInfo[c];
         const CQDClass* l_pClass = RulesClass(r_info.m_nClass);
         const int l_nLevel = static_cast<int>(r_info.m_nLevel) - static_cast<int>(r_info.m_nDrainedLevels);
         l_sText += a_cSeparator;
@@ -155,23 +155,21 @@ void AddSpellBlock(const CQDCCreatureStats& a_stats, int a_bMemorized, std::vect
         r_lines.push_back(Field("    Class: ", Text(l_pClass->GetNameText())));
         for (uint8_t l_nLevel = 0; l_nLevel < CQDCCreatureStats::kSpellLevels; ++l_nLevel) {
             const uint32_t l_nSpells = a_bMemorized != 0 ? a_stats.GetNumMemorizedSpells(c, l_nLevel)
-                                                         : static_cast<uint16_t>(a_stats.m_aKnownSpells[c][l_nLevel].size());
+                                                         : a_stats.GetNumKnownSpells(c, l_nLevel);
             if (l_nSpells == 0) {
                 continue;
             }
             r_lines.push_back("        Level: " + std::to_string(l_nLevel));
             if (a_bMemorized == 0 && IsSpontaneousClass(l_nClass)) {
                 r_lines.push_back(Field("        SpellsPerDayLeft: ",
-                                        Number(a_stats.GetSpontaneousCastsLeft(c, l_nLevel) & 0xFF)));
+                                        Number(a_stats.GetSpellsLeft(c, l_nLevel) & 0xFF)));
             }
             for (uint32_t k = 0; k < l_nSpells; ++k) {
                 int32_t l_nSpell = -1;
                 if (a_bMemorized != 0) {
-                    const CQDCCreatureStats::CMemorizedSpell* l_pSlot =
-                        a_stats.GetMemorizedSpell(c, l_nLevel, static_cast<uint8_t>(k));
-                    l_nSpell = l_pSlot != nullptr ? static_cast<int32_t>(l_pSlot->m_nSpell) : -1;
+                    l_nSpell = a_stats.GetMemorizedSpell(c, l_nLevel, static_cast<uint8_t>(k));
                 } else {
-                    l_nSpell = static_cast<int32_t>(a_stats.m_aKnownSpells[c][l_nLevel][k]);
+                    l_nSpell = a_stats.m_ClassInfo[c].m_aKnownSpells[l_nLevel][k];
                 }
                 if (const CQDSpell* l_pSpell = l_nSpell >= 0 ? RulesSpell(l_nSpell) : nullptr) {
                     r_lines.push_back(Field("            ", Text(l_pSpell->GetNameText())));

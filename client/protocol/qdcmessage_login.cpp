@@ -12,13 +12,11 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "net/qdmessagemajors.h"
 #include "tavbase/resgff.h"
-#include "tavbase/tavfile.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
 
 namespace qdcmessage_login {
 
-constexpr uint16_t kCharacterFileType = 2015;
 constexpr uint32_t kRefusalFooterStrRef = 66168;
 constexpr uint16_t kFeedbackCharacterSaved = 216;
 constexpr uint16_t kFeedbackCharacterNotSaved = 217;
@@ -38,14 +36,6 @@ CTavString TalkText(uint32_t a_nStrRef)
         }
     }
     return l_sText;
-}
-
-// "TEMPCLIENT:" holds the shown character only while it is read.
-void EmptyTempFolder()
-{
-    if (g_pTavResMan != nullptr) {
-        g_pTavResMan->EmptyDirectory(CTavString("TEMPCLIENT:"), 1, 0);
-    }
 }
 
 }  // namespace qdcmessage_login
@@ -206,33 +196,23 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
     if (IsReadOverflow() || (l_pBytes == nullptr && l_nLength != 0) || g_pTavResMan == nullptr) {
         return 0;
     }
-    bool l_bWritten = false;
-    {
-        CTavFile l_file(CTavString("TEMPCLIENT:temp_char"), kCharacterFileType, "wb");
-        if (!l_file.IsOpen()) {
-            return 0;
-        }
-        l_bWritten = l_nLength == 0 ||
-                     l_file.Write(l_pBytes, 1, static_cast<int>(l_nLength)) == static_cast<int>(l_nLength);
-    }
-    if (!l_bWritten) {
-        EmptyTempFolder();
-        return 0;
-    }
-    g_pTavResMan->RemoveResourceDirectory(CTavString("TEMPCLIENT:"));
-    g_pTavResMan->AddResourceDirectory(CTavString("TEMPCLIENT:"));
+    // The character is read straight from the message: no file under a fixed name that another
+    // process could place or replace first.
     auto l_pStats = std::make_unique<CQDCCreatureStats>();
     {
-        CResGFF l_gff(kCharacterFileType, "BIC ", CResRef("temp_char"));
+        CResGFF l_gff;
         CResGFFStructRef l_top;
-        if (l_gff.m_bLoaded == 0 || l_gff.GetTopLevelStruct(&l_top) == 0) {
-            l_gff.ReleaseMapped();
-            EmptyTempFolder();
+        CTavString l_sFileType;
+        CTavString l_sVersion;
+        if (l_nLength == 0 || l_gff.LoadFromMemory(l_pBytes, l_nLength) == 0) {
+            return 0;
+        }
+        l_gff.GetFileTypeAndVersion(&l_sFileType, &l_sVersion);
+        if (l_sFileType != "BIC " || l_gff.GetTopLevelStruct(&l_top) == 0) {
             return 0;
         }
         l_pStats->ReadGff(&l_gff, &l_top);
     }
-    EmptyTempFolder();
     r_preGame.m_nShownKind = l_nKind;
     r_preGame.m_cShownCharacter = l_cCharacter;
     r_preGame.m_pShownStats = std::move(l_pStats);

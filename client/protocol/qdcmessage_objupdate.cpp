@@ -1045,7 +1045,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         l_pStats->m_nNumClasses = static_cast<uint8_t>(l_nKept);
         for (size_t i = 0; i < l_nKept; ++i) {
             const CQDCCreatureClassUpdate& r_class = a_update.m_aClasses[i];
-            CQDCCreatureClassInfo& r_slot = l_pStats->m_ClassInfo[i];
+            CQDCClassSlot& r_slot = l_pStats->m_ClassInfo[i];
             r_slot.m_nClass = r_class.m_nClass;
             r_slot.m_nLevel = r_class.m_nLevel;
             if (r_class.m_nClass == 10) {

@@ -16,9 +16,9 @@ constexpr uint8_t kClassWizard = 10;
 constexpr uint32_t kMaskedSkills = 32;
 constexpr uint32_t kLevelUpSizeHint = 100;
 
-bool Contains(const std::vector<uint32_t>& a_list, uint32_t a_nValue)
+bool Contains(const std::vector<int32_t>& a_list, int32_t a_nValue)
 {
-    for (uint32_t l_nValue : a_list) {
+    for (int32_t l_nValue : a_list) {
         if (l_nValue == a_nValue) {
             return true;
         }
@@ -1095,18 +1095,18 @@ int CQDCMessage::SendLevelUp(const CQDCCreatureStats& a_old, const CQDCCreatureS
     }
 
     for (int l_nLevel = 0; l_nLevel < CQDCCreatureStats::kSpellLevels; ++l_nLevel) {
-        const std::vector<uint32_t>& r_new = a_new.m_aKnownSpells[l_nSlot][l_nLevel];
-        const std::vector<uint32_t>& r_old = a_old.m_aKnownSpells[l_nSlot][l_nLevel];
+        const std::vector<int32_t>& r_new = a_new.m_ClassInfo[l_nSlot].m_aKnownSpells[l_nLevel];
+        const std::vector<int32_t>& r_old = a_old.m_ClassInfo[l_nSlot].m_aKnownSpells[l_nLevel];
         for (const auto& [r_from, r_against] : {std::pair{&r_new, &r_old}, std::pair{&r_old, &r_new}}) {
-            std::vector<uint32_t> l_only;
-            for (uint32_t l_nSpell : *r_from) {
+            std::vector<int32_t> l_only;
+            for (int32_t l_nSpell : *r_from) {
                 if (!Contains(*r_against, l_nSpell)) {
                     l_only.push_back(l_nSpell);
                 }
             }
             WriteByte(static_cast<uint8_t>(l_only.size()));
-            for (uint32_t l_nSpell : l_only) {
-                WriteDword(l_nSpell);
+            for (int32_t l_nSpell : l_only) {
+                WriteDword(static_cast<uint32_t>(l_nSpell));
             }
         }
     }

@@ -26,7 +26,7 @@ TEST(CQDCCreatureStats, NewRecordHoldsOneClassOfLevelOne)
         EXPECT_EQ(l_stats.m_ClassInfo[i].m_nClass, 255);
         EXPECT_EQ(l_stats.m_ClassInfo[i].m_nLevel, 0);
     }
-    for (const CQDCCreatureClassInfo& l_slot : l_stats.m_ClassInfo) {
+    for (const CQDCClassSlot& l_slot : l_stats.m_ClassInfo) {
         EXPECT_EQ(l_slot.m_nDrainedLevels, 0);
         EXPECT_EQ(l_slot.m_nSchool, 0);
         EXPECT_EQ(l_slot.m_nDomain1, 255);

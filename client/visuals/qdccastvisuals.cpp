@@ -9,13 +9,13 @@ void StartOne(std::vector<CQDCCastVisuals::CVisual>& r_visuals, const CResRef& a
         return;
     }
     CQDCCastVisuals::CVisual l_visual;
-    if (l_visual.m_model.LoadModel(a_cModel, CQDCAnimBase::kBodyPart, 0) == 0) {
+    if (l_visual.m_pModel->RecordModelPart(a_cModel, CQDCAnimBase::kBodyPart, 0) == 0) {
         return;
     }
     l_visual.m_sObject = CTavString(a_pObject);
     l_visual.m_sNode = CTavString(a_pNode);
     l_visual.m_sAnimation = CTavString("cast01");
-    l_visual.m_model.PlayNamedAnimation(l_visual.m_sAnimation);
+    l_visual.m_pModel->PlayNamedAnimation(l_visual.m_sAnimation);
     l_visual.m_bFades = a_bFades;
     r_visuals.push_back(std::move(l_visual));
 }

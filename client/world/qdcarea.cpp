@@ -107,13 +107,13 @@ void DeleteDummies(std::vector<uint32_t>& r_ids, size_t a_nCount)
     CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
     CQDClientAIList* l_pAIList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
     for (size_t i = 0; i < a_nCount && i < r_ids.size(); ++i) {
-        if (l_pAIList != nullptr) {
-            l_pAIList->RemoveObject(r_ids[i]);
-        }
         CQDGameObject* l_pObject = nullptr;
         if (l_pArray != nullptr && l_pArray->Delete(r_ids[i], l_pObject) == CQDGameObjectArray::RESULT_OK &&
             l_pObject != nullptr) {
             if (CQDCObject* l_pDummy = l_pObject->AsClientObject()) {
+                if (l_pAIList != nullptr) {
+                    l_pAIList->RemoveObject(l_pDummy);
+                }
                 l_pDummy->Unregistered();
             }
             delete l_pObject;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "clientapp/qdclientapp.h"
+#include "clientworld/qdcclientailist.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "lumarin/scene.h"
@@ -120,8 +121,10 @@ int CQDCArea::TestWalkSegment(CQDCCreature* a_pCreature, float a_fStartX, float 
                           nullptr)) {
             return 0;
         }
-        // PENDING-AILIST
-        (void)a_bTestCreatures; (void)l_pList; (void)l_oidMover;
+        if (a_bTestCreatures != 0 && l_pList != nullptr &&
+            !l_pList->IsPathClear(l_fEntryX, l_fEntryY, l_fExitX, l_fExitY, l_oidMover, a_fRadius)) {
+            return 0;
+        }
         if (qaq::Reached(l_fExitX, l_fExitY, a_fEndX, a_fEndY)) {
             break;
         }

@@ -50,14 +50,14 @@ void CQDCArea::ReleaseStandingObjects()
     while (!m_aTriggers.empty()) {
         CQDCTrigger* l_pTrigger = m_aTriggers.back();
         if (l_pList != nullptr) {
-            l_pList->RemoveObject(l_pTrigger->m_idSelf);
+            l_pList->RemoveObject(l_pTrigger);
         }
         delete l_pTrigger;
     }
     while (!m_aAreaOfEffects.empty()) {
         CQDCAreaOfEffectObject* l_pEffect = m_aAreaOfEffects.back();
         if (l_pList != nullptr) {
-            l_pList->RemoveObject(l_pEffect->m_idSelf);
+            l_pList->RemoveObject(l_pEffect);
         }
         delete l_pEffect;
     }

@@ -234,15 +234,15 @@ TEST_F(WrittenCharacterTest, TheFirstRecordReadsWholeIntoEverySection)
     EXPECT_EQ(std::vector<int32_t>(r_creature.m_anLockedModeSpells, r_creature.m_anLockedModeSpells + 3),
               std::vector<int32_t>(V::kLockedSpells, V::kLockedSpells + 3));
     // Spells: known by level for the wizard's class, slots counted, the memorized one set.
-    EXPECT_EQ(r_stats.m_aKnownSpells[0][1], std::vector<uint32_t>(V::kKnownLevel1, V::kKnownLevel1 + 2));
-    EXPECT_EQ(r_stats.m_aKnownSpells[0][2], std::vector<uint32_t>{V::kKnownLevel2});
+    EXPECT_EQ(r_stats.m_ClassInfo[0].m_aKnownSpells[1], std::vector<int32_t>(V::kKnownLevel1, V::kKnownLevel1 + 2));
+    EXPECT_EQ(r_stats.m_ClassInfo[0].m_aKnownSpells[2], std::vector<int32_t>{V::kKnownLevel2});
     EXPECT_EQ(r_stats.GetNumMemorizedSpells(0, 1), V::kLevel1Slots);
-    const CQDCCreatureStats::CMemorizedSpell* l_pSlot = r_stats.GetMemorizedSpell(0, 1, 0);
+    const CQDCMemorizedSpell* l_pSlot = r_stats.GetMemorizedSpellRecord(0, 1, 0);
     ASSERT_NE(l_pSlot, nullptr);
     EXPECT_EQ(l_pSlot->m_nSpell, V::kMemorized);
     EXPECT_EQ(l_pSlot->m_bReady, 1);
     EXPECT_EQ(l_pSlot->m_nMetaMagic, V::kMetaMagic);
-    EXPECT_EQ(r_stats.GetMemorizedSpell(0, 1, 1), nullptr);
+    EXPECT_EQ(r_stats.GetMemorizedSpellRecord(0, 1, 1), nullptr);
     // Feats and their uses.
     EXPECT_EQ(r_stats.m_aFeats, std::vector<uint16_t>(V::kFeats, V::kFeats + 2));
     EXPECT_EQ(r_stats.m_aBonusFeats, std::vector<uint16_t>{V::kBonusFeat});
@@ -282,7 +282,7 @@ TEST_F(WrittenCharacterTest, TheNextRecordTakesOutWhatWentAndTurnsTheStateOff)
     EXPECT_FALSE(HandleLoggedFault(AsStream(Written().next)));
     const CQDCCreatureStats& r_stats = *m_pCreature->m_pStats;
     EXPECT_EQ(r_stats.m_aFeats, std::vector<uint16_t>{V::kFeats[1]});
-    EXPECT_EQ(r_stats.m_aKnownSpells[0][1], std::vector<uint32_t>{V::kKnownLevel1[1]});
+    EXPECT_EQ(r_stats.m_ClassInfo[0].m_aKnownSpells[1], std::vector<int32_t>{V::kKnownLevel1[1]});
     EXPECT_TRUE(Perceives(m_pSeen->m_idSelf));
     EXPECT_FALSE(Perceives(m_pHeard->m_idSelf));
     ASSERT_NE(m_pCreature->m_pSpecialAbilities, nullptr);
@@ -333,7 +333,7 @@ TEST_F(CreatureInfoTest, SectionsFollowTheTableOrderNotTheBitOrder)
     EXPECT_FALSE(HandleLoggedFault(l_message));
     EXPECT_EQ(m_pPlayer->m_anLockedModeSpells[2], 9);
     EXPECT_EQ(m_pPlayer->GetStats()->GetNumMemorizedSpells(0, 3), 4);
-    EXPECT_EQ(m_pPlayer->GetStats()->m_aKnownSpells[0][3], std::vector<uint32_t>{13});
+    EXPECT_EQ(m_pPlayer->GetStats()->m_ClassInfo[0].m_aKnownSpells[3], std::vector<int32_t>{13});
 }
 
 TEST_F(CreatureInfoTest, AStateBitShowsItsFeedbackOncePerChange)
@@ -395,7 +395,7 @@ TEST_F(CreatureInfoTest, AnotherCreatureLeavesTheQuickBarToItsPendingMask)
     EXPECT_EQ(QuickBar().m_nFeatRefreshes, l_before.m_nFeatRefreshes);
     EXPECT_EQ(QuickBar().m_nSpellRefreshes, l_before.m_nSpellRefreshes);
     EXPECT_EQ(QuickBar().m_nSpecialAbilityRefreshes, l_before.m_nSpecialAbilityRefreshes);
-    EXPECT_EQ(m_pOther->GetStats()->GetSpontaneousCastsLeft(0, 0), 3);
+    EXPECT_EQ(m_pOther->GetStats()->GetSpellsLeft(0, 0), 3);
     EXPECT_EQ(m_pOther->GetStats()->m_aFeats, std::vector<uint16_t>{5});
 }
 
@@ -623,8 +623,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](CreatureInfoTest&, CQDCCreature& r_creature, CQDGuiInGame&) {
                       // Spell 11 arrived; no spell 0 for the two that did not.
-                      EXPECT_EQ(r_creature.GetStats()->m_aKnownSpells[0][1], std::vector<uint32_t>{11});
-                      EXPECT_TRUE(r_creature.GetStats()->m_aKnownSpells[0][0].empty());
+                      EXPECT_EQ(r_creature.GetStats()->m_ClassInfo[0].m_aKnownSpells[1], std::vector<int32_t>{11});
+                      EXPECT_TRUE(r_creature.GetStats()->m_ClassInfo[0].m_aKnownSpells[0].empty());
                   }},
         ShortCase{"EffectIcons", 0x0400,
                   [](CQDMessage& r_out) {

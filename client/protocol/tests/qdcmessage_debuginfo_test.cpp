@@ -254,17 +254,17 @@ public:
         r_stats.m_ClassInfo[0].m_nLevel = 3;
         r_stats.m_ClassInfo[1].m_nClass = 10;
         r_stats.m_ClassInfo[1].m_nLevel = 2;
-        r_stats.m_aKnownSpells[0][0] = {0};
-        r_stats.m_aKnownSpells[0][1] = {1, 2};
-        r_stats.m_anSpontaneousCastsLeft[0][0] = 5;
-        r_stats.m_anSpontaneousCastsLeft[0][1] = 4;
+        r_stats.m_ClassInfo[0].m_aKnownSpells[0] = {0};
+        r_stats.m_ClassInfo[0].m_aKnownSpells[1] = {1, 2};
+        r_stats.m_ClassInfo[0].m_anSpellsLeft[0] = 5;
+        r_stats.m_ClassInfo[0].m_anSpellsLeft[1] = 4;
         // A spell the rules do not hold prints nothing.
-        r_stats.m_aKnownSpells[1][0] = {0, 999};
-        r_stats.m_aMemorizedSpells[1][1].resize(2);
-        r_stats.m_aMemorizedSpells[1][1][0] = CQDCCreatureStats::CMemorizedSpell{2, 1, 0, 0};
+        r_stats.m_ClassInfo[1].m_aKnownSpells[0] = {0, 999};
+        r_stats.m_ClassInfo[1].m_aMemorizedSpells[1].resize(2);
+        r_stats.m_ClassInfo[1].m_aMemorizedSpells[1][0] = CQDCMemorizedSpell{2, 1, 0, 1, 0};
         // Known and memorized slots of the sorcerer that the memorized block must skip.
-        r_stats.m_aMemorizedSpells[0][2].resize(1);
-        r_stats.m_aMemorizedSpells[0][2][0] = CQDCCreatureStats::CMemorizedSpell{1, 1, 0, 0};
+        r_stats.m_ClassInfo[0].m_aMemorizedSpells[2].resize(1);
+        r_stats.m_ClassInfo[0].m_aMemorizedSpells[2][0] = CQDCMemorizedSpell{1, 1, 0, 1, 0};
         m_pGoblin->m_appearance.m_nAppearanceType = 2;
         m_pGoblin->SetPosition({12.5f, 3.0f, 0.0f});
         m_pArea->AddObject(kGoblin);

@@ -559,7 +559,7 @@ TEST_F(PanelItemsTest, ASkillMaskAsWideAsTheRulesSkillsAndAnUnusableSkillKeepsIt
     l_rules.m_nNumSkills = 5;
     g_pRules = &l_rules;
     CQDCCreatureStats& r_stats = *m_pPlayer->GetStats();
-    r_stats.m_nUsableSkillMask = 0x2;
+    r_stats.SetUsableSkillMaskLow(0x2);
     const Writer l_skills = [](CQDMessage& r_message) {
         r_message.WriteBits(0x12, 5);
         r_message.WriteChar(3);
@@ -573,7 +573,7 @@ TEST_F(PanelItemsTest, ASkillMaskAsWideAsTheRulesSkillsAndAnUnusableSkillKeepsIt
     ASSERT_GE(r_stats.m_anSkillRanks.size(), 5u);
     EXPECT_EQ(r_stats.m_anSkillRanks[1], 3);
     EXPECT_EQ(r_stats.m_anSkillRanks[4], -1);
-    EXPECT_EQ(r_stats.m_nUsableSkillMask, 0x12u);
+    EXPECT_EQ(r_stats.GetUsableSkillMaskLow(), 0x12u);
 }
 
 // The server's writer of the combat information at the widest values its fields hold.
@@ -635,7 +635,7 @@ TEST_F(PanelItemsTest, TheServersCombatInformationReadsBackAtItsBitWidths)
     m_pMessage->HandleConnectedServerMessage(l_message.data(), static_cast<uint32_t>(l_message.size()));
     EXPECT_FALSE(m_pMessage->IsReadOverflow());
     EXPECT_FALSE(m_pMessage->IsReadUnderflow());
-    const CQDCombatInformation& r_read = m_pPlayer->GetStats()->m_combatInformation;
+    const CQDCombatInformation& r_read = *m_pPlayer->GetStats()->m_pCombatInformation;
     EXPECT_FALSE(r_read != l_info);
     ASSERT_EQ(r_read.m_lstAttackModifiers.num, 2);
     EXPECT_EQ(r_read.m_lstAttackModifiers[1]->m_nVersusRace, CQDCombatModifier::kVersusAnyRace);

@@ -69,14 +69,14 @@ std::pair<CQDCCreatureStats, CQDCCreatureStats> FighterLevelTwo()
     l_old.m_nMaxHitPoints = 12;
     l_old.m_anSkillRanks = {0, 1, 0, 0, 0};
     l_old.m_aFeats = {10};
-    l_old.m_aKnownSpells[0][1] = {100, 102};
+    l_old.m_ClassInfo[0].m_aKnownSpells[1] = {100, 102};
     CQDCCreatureStats l_new = l_old;
     l_new.m_ClassInfo[0].m_nLevel = 2;
     l_new.m_nMaxHitPoints = 20;
     l_new.m_anSkillRanks = {0, 2, 0, 3, 0};
     l_new.m_nSkillPoints = 1;
     l_new.m_aFeats = {10, 20};
-    l_new.m_aKnownSpells[0][1] = {100, 101};
+    l_new.m_ClassInfo[0].m_aKnownSpells[1] = {100, 101};
     l_new.m_aLevelUpNotes[0] = {3, CTavString("ab")};
     l_new.m_aLevelUpNotes[1] = {-1, CTavString("")};
     return {l_old, l_new};

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdccreature.h"
+#include "clientworldfixture.h"
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdtilesetcache.h"
@@ -194,6 +196,47 @@ TEST_F(TileQueryTest, WalksThatCannotReachTheirEndStop)
     EXPECT_EQ(l_empty.TestWalkSegment(nullptr, 5.0f, 5.0f, 6.0f, 5.0f, 0.3f, 1.0f, 0), 0);
     EXPECT_EQ(l_empty.IsReachable(Vector{5.0f, 5.0f, 0.0f}, Vector{6.0f, 5.0f, 0.0f}), 0);
     EXPECT_EQ(l_empty.GetSurfaceMaterialAt(5.0f, 5.0f), 0);
+}
+
+// The walks of a creature of the client's world, with the other creatures of its AI list.
+class CreatureWalkTest : public qdv::test::ClientWorldTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_table.Load2DArrayFromText(kSurfaceMat, sizeof(kSurfaceMat) - 1));
+        CQDWalkMesh::SetSurfaceMaterialTable(&m_table);
+        m_pRecords = std::make_unique<GeneratedTileRecords>();
+        CQDCArea* l_pArea = Area();
+        l_pArea->m_nWidth = 2;
+        l_pArea->m_nHeight = 1;
+        l_pArea->m_pTiles = new CQDCTile[2];
+        for (int32_t l_nColumn = 0; l_nColumn < 2; ++l_nColumn) {
+            l_pArea->GetTile(l_nColumn, 0)->SetGridPosition(l_nColumn, 0, 0, 1.0f);
+            l_pArea->GetTile(l_nColumn, 0)->SetTileRecord(m_pRecords->Get(kGeneratedFloor));
+        }
+    }
+    void TearDown() override { CQDWalkMesh::SetSurfaceMaterialTable(nullptr); }
+
+    C2DA m_table;
+    CQDTileSetCache m_cache;
+    std::unique_ptr<GeneratedTileRecords> m_pRecords;
+};
+
+TEST_F(CreatureWalkTest, AnotherCreatureInTheWayStopsTheWalkWhenCreaturesAreTested)
+{
+    CQDCCreature* l_pMover = Make<CQDCCreature>(0x80000010u);
+    CQDCCreature* l_pOther = Make<CQDCCreature>(0x80000011u);
+    ASSERT_EQ(AIList().AddObject(l_pMover), 1);
+    ASSERT_EQ(AIList().AddObject(l_pOther), 1);
+    l_pMover->SetPosition(2.0f, 5.0f, 0.0f);
+    l_pOther->SetPosition(12.0f, 5.0f, 0.0f);
+    // The other creature stands in the second tile's piece of the walk.
+    EXPECT_EQ(Area()->TestWalkSegment(l_pMover, 2, 5, 18, 5, 0.4f, 1.0f, 1), 0);
+    EXPECT_EQ(Area()->TestWalkSegment(l_pMover, 2, 5, 18, 5, 0.4f, 1.0f, 0), 1);
+    EXPECT_EQ(Area()->TestWalkSegment(l_pMover, 2, 5, 8, 5, 0.4f, 1.0f, 1), 1);
+    // The mover itself is no obstacle to its own walk.
+    l_pOther->SetPosition(12.0f, 9.0f, 0.0f);
+    EXPECT_EQ(Area()->TestWalkSegment(l_pMover, 2, 5, 18, 5, 0.4f, 1.0f, 1), 1);
 }
 
 // ---- camera segments ----

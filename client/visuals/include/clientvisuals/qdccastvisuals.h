@@ -3,6 +3,7 @@
 // creature's model.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "clientvisuals/qdcanimbase.h"
@@ -15,7 +16,7 @@ public:
     // "castgroundvisual"), the node it is attached at, the animation it plays and whether it plays
     // "fade" after it (the conjure visuals do).
     struct CVisual {
-        CQDCAnimBase m_model;
+        std::unique_ptr<CQDCAnimBase> m_pModel = std::make_unique<CQDCAnimBase>();
         CTavString m_sObject;
         CTavString m_sNode;
         CTavString m_sAnimation;

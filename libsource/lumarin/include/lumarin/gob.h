@@ -218,6 +218,10 @@ public:
     Model* GetModel() const { return m_pModel; }
     // Deletes the look-at animation and its run, if any.
     void DeleteLookAt();
+    // Whether the object casts real shadows in the scene's shadow pass (on when made).
+    void SetCastsShadow() { m_nCastsShadow = 1; }
+    void SetNoShadow() { m_nCastsShadow = 0; }
+    uint8_t CastsShadow() const { return m_nCastsShadow; }
     // Objects made but not yet deleted, and the objects registered by name.
     static int32_t CountLive();
     static const List<Gob*>& GetRegistry();
@@ -281,6 +285,7 @@ public:
     float m_fMeshArea = -1.0f;
     // From the camera, stored by the visibility walk for the drawing order.
     float m_fCameraDistance = 0.0f;
+    uint8_t m_nCastsShadow = 1;
 };
 
 // The object behind the interface: every CLumObject is a Gob (cameras and text objects too), so
