@@ -484,7 +484,7 @@ int CQDClientApp::MainLoop()
         }
         ProfileMark("Start UpdateState", 0.5f, 0.5f, 0.5f);
         if (r_in.m_pAIList != nullptr) {
-            r_in.m_pAIList->Update();
+            r_in.m_pAIList->UpdateObjects();
         }
     }
 

@@ -113,7 +113,9 @@ void CQDClientAppInternal::ReleasePauseExempt()
         if (l_pObject != nullptr) {
             // Out of the list, the clock the object follows is the world's again.
             TakeTimeFrom(l_pObject, GetActiveTimer(l_nId));
-            l_pObject->GetAnimBase()->SetAnimateWhilePaused(0);
+            if (CQDCAnimBase* l_pModel = l_pObject->GetAnimBase()) {
+                l_pModel->SetAnimateWhilePaused(0);
+            }
         }
     }
 }
@@ -126,7 +128,9 @@ void CQDClientAppInternal::RefreshExemptObject(uint32_t a_nObjectId)
     }
     CQDCObject* l_pObject = FindClientObject(m_pApp, a_nObjectId);
     if (l_pObject != nullptr) {
-        l_pObject->GetAnimBase()->SetAnimateWhilePaused(1);
+        if (CQDCAnimBase* l_pModel = l_pObject->GetAnimBase()) {
+            l_pModel->SetAnimateWhilePaused(1);
+        }
         TakeTimeFrom(l_pObject, GetActiveTimer(a_nObjectId));
     }
 }

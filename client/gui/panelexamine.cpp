@@ -114,7 +114,7 @@ void CPanelExamine::SetObject(uint32_t a_oidObject, int32_t a_nMode)
         m_sTitle = l_pObject->m_sName;
         l_pObject->GetPortrait(m_cPortrait);
     } else if (a_nMode == kModeModel) {
-        m_cModel = l_pObject->GetAnimBase()->m_cModel;
+        m_cModel = l_pObject->GetAnimBase() != nullptr ? l_pObject->GetAnimBase()->m_cModel : CResRef();
     }
 }
 

@@ -84,7 +84,7 @@ bool LoadSingleModel(CQDCItem& r_item, const CQDBaseItem& a_base, const CResRef&
         return false;
     }
     r_item.m_acModelNames[0] = l_cModel;
-    return r_item.GetAnimBase()->RecordModelPart(l_cModel, CQDCAnimBase::kBodyPart, 0) != 0;
+    return r_item.LoadModel(l_cModel, CQDCAnimBase::kBodyPart) != 0;
 }
 
 bool BuildSimple(CQDCItem& r_item, const CQDBaseItem& a_base, const uint8_t* a_aParts, uint8_t a_nVariant)
@@ -164,7 +164,7 @@ bool BuildComposite(CQDCItem& r_item, const CQDBaseItem& a_base, const uint8_t* 
                                                   a_base.m_nInvSlotWidth, a_base.m_nInvSlotHeight));
     for (uint8_t l_nPart = 0; l_nPart < CQDCItem::kModelParts; ++l_nPart) {
         const uint8_t l_nModelPart = static_cast<uint8_t>(CQDCAnimBase::kBodyPart - l_nPart);
-        if (r_item.GetAnimBase()->RecordModelPart(r_item.m_acModelNames[l_nPart], l_nModelPart, 0) == 0) {
+        if (r_item.LoadModel(r_item.m_acModelNames[l_nPart], l_nModelPart) == 0) {
             return false;
         }
     }
@@ -236,7 +236,7 @@ bool BuildArmor(CQDCItem& r_item, const uint8_t* a_aParts, const uint8_t* a_aCol
     r_item.m_nArmorKind = l_nKind;
     r_item.m_nVariantLetter = a_nVariant;
     r_item.m_acModelNames[0] = CResRef(l_pModel);
-    return r_item.GetAnimBase()->RecordModelPart(r_item.m_acModelNames[0], CQDCAnimBase::kBodyPart, 0) != 0;
+    return r_item.LoadModel(r_item.m_acModelNames[0], CQDCAnimBase::kBodyPart) != 0;
 }
 
 }  // namespace qdcclientitem

@@ -33,17 +33,17 @@ CQDCArea* CurrentArea(CQDClientApp* a_pApp)
     return l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
 }
 
-void AddToAIList(CQDClientApp* a_pApp, uint32_t a_oidObject)
+void AddToAIList(CQDClientApp* a_pApp, CQDCObject* a_pObject)
 {
     if (CQDClientAIList* l_pList = a_pApp->GetAIList()) {
-        l_pList->AddObject(a_oidObject);
+        l_pList->AddObject(a_pObject);
     }
 }
 
-void RemoveFromAIList(CQDClientApp* a_pApp, uint32_t a_oidObject)
+void RemoveFromAIList(CQDClientApp* a_pApp, CQDCObject* a_pObject)
 {
     if (CQDClientAIList* l_pList = a_pApp->GetAIList()) {
-        l_pList->RemoveObject(a_oidObject);
+        l_pList->RemoveObject(a_pObject);
     }
 }
 
@@ -109,7 +109,9 @@ int CQDCMessage::HandleCreatureAdd()
             return 0;
         }
         l_pCreature = l_pNew.release();
-        AddToAIList(m_pApp, l_oidCreature);
+        AddToAIList(m_pApp, l_pCreature);
+        // A new creature takes the reported state as it stands: no transition leads into it.
+        l_pCreature->SetDefaultAnimation(l_nAnimation);
         if (CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature()) {
             l_pPlayer->RefreshVisibilityEntry(l_oidCreature);
         }
@@ -117,9 +119,8 @@ int CQDCMessage::HandleCreatureAdd()
         l_pCreature->SetFadeState(1, 0, 0);
     }
     l_pCreature->AddToScene(l_pArea);
-    if (l_pCreature->HasAnimation(l_nAnimation) != 0) {
-        l_pCreature->PlayAnimation(l_nAnimation);
-    }
+    l_pCreature->m_nReportedAnimation = l_nAnimation;
+    l_pCreature->PlayAnimation(l_nAnimation);
     // The party bar and the player-versus-player panel that would refresh here are not built yet.
     l_pCreature->m_bDestroyed = 0;
     return 1;
@@ -164,7 +165,7 @@ int CQDCMessage::HandleTriggerAdd()
     if (m_pApp->AddClientObject(l_pTrigger.get()) != CQDGameObjectArray::RESULT_OK) {
         return 0;
     }
-    AddToAIList(m_pApp, l_oidTrigger);
+    AddToAIList(m_pApp, l_pTrigger.get());
     l_pTrigger->SetName(l_sName);
     if (l_bTrap != 0) {
         l_pTrigger->m_bTrap = 1;
@@ -241,8 +242,7 @@ int CQDCMessage::HandleAreaOfEffectAdd()
     if (m_pApp->AddClientObject(l_pEffect.get()) != CQDGameObjectArray::RESULT_OK) {
         return 0;
     }
-    l_pEffect.release();
-    AddToAIList(m_pApp, l_oidEffect);
+    AddToAIList(m_pApp, l_pEffect.release());
     return 1;
 }
 
@@ -259,7 +259,7 @@ int CQDCMessage::HandleTriggerDelete()
     CQDGameObject* l_pObject = nullptr;
     if (l_pTrigger != nullptr && l_pArray != nullptr &&
         l_pArray->Delete(l_oidTrigger, l_pObject) == CQDGameObjectArray::RESULT_OK) {
-        RemoveFromAIList(m_pApp, l_oidTrigger);
+        RemoveFromAIList(m_pApp, l_pTrigger);
         l_pTrigger->Unregistered();
         delete l_pTrigger;
     }
@@ -288,7 +288,7 @@ int CQDCMessage::HandleAreaOfEffectDelete()
         !l_sSound.IsEmpty()) {
         PlayGuiSound(CResRef(l_sSound), 0);
     }
-    RemoveFromAIList(m_pApp, l_oidEffect);
+    RemoveFromAIList(m_pApp, l_pEffect);
     l_pEffect->Unregistered();
     delete l_pEffect;
     return 1;

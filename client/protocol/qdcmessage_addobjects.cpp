@@ -25,9 +25,6 @@
 
 namespace qdcmessage_addobjects {
 
-// The kinds of object a model is loaded for.
-constexpr uint8_t kDoorModelKind = 5;
-constexpr uint8_t kPlaceableModelKind = 10;
 // The equipment slots an item lying in the world is taken out of.
 constexpr uint32_t kItemSlots[] = {16, 32, 1};
 // Property 15 (a spell to cast) of base item 75 shows its spell's icon.
@@ -92,7 +89,7 @@ void SetOpenStateOfAnimation(CQDCDoor& r_door, uint16_t a_nAnimation)
 uint8_t PlayerGenderLetter(CQDClientApp& r_app)
 {
     CQDCCreature* l_pPlayer = r_app.GetPlayerCreature();
-    if (l_pPlayer == nullptr || l_pPlayer->GetAnimBase()->HasModel() == 0) {
+    if (l_pPlayer == nullptr || l_pPlayer->GetAnimBase() == nullptr || l_pPlayer->GetAnimBase()->HasModel() == 0) {
         return 'M';
     }
     C2DA* l_pTable = TableWithRow(&CQDTwoDimArrays::m_pAppearance, l_pPlayer->m_nAppearanceType);
@@ -122,17 +119,17 @@ int CQDCMessage::EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_
     // What held the id before (another object of the id) keeps its entries when this one is refused.
     const int l_bWasInArea = a_pArea != nullptr ? a_pArea->HasObject(l_oidObject) : 1;
     const int l_bWasInScene = a_pArea != nullptr ? a_pArea->IsInScene(l_oidObject) : 1;
-    const int l_bWasInAIList = l_pAIList != nullptr ? l_pAIList->HasObject(l_oidObject) : 1;
     if (a_pArea != nullptr) {
         a_pArea->AddObject(l_oidObject);
         if (a_bSceneAndAIList != 0) {
             a_pArea->AddToScene(l_oidObject);
         }
     }
-    if (a_bSceneAndAIList != 0 && l_pAIList != nullptr) {
-        l_pAIList->AddObject(l_oidObject);
-    }
+    // The AI list takes the object only once the array holds it.
     if (m_pApp->AddClientObject(a_pObject) == CQDGameObjectArray::RESULT_OK) {
+        if (a_bSceneAndAIList != 0 && l_pAIList != nullptr) {
+            l_pAIList->AddObject(a_pObject);
+        }
         return 1;
     }
     // No object may stay in the area without its id in the array.
@@ -141,9 +138,6 @@ int CQDCMessage::EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_
     }
     if (l_bWasInScene == 0) {
         a_pArea->RemoveFromScene(l_oidObject);
-    }
-    if (l_bWasInAIList == 0) {
-        l_pAIList->RemoveObject(l_oidObject);
     }
     delete a_pObject;
     return 0;
@@ -157,8 +151,9 @@ void CQDCMessage::ForgetObjectInArea(uint32_t a_oidObject, bool a_bGone)
         l_pArea->RemoveFromScene(a_oidObject);
     }
     CQDClientAIList* l_pAIList = m_pApp->GetAIList();
-    if (a_bGone && l_pAIList != nullptr) {
-        l_pAIList->RemoveObject(a_oidObject);
+    CQDGameObject* l_pObject = m_pApp->GetGameObject(a_oidObject);
+    if (a_bGone && l_pAIList != nullptr && l_pObject != nullptr) {
+        l_pAIList->RemoveObject(l_pObject->AsClientObject());
     }
 }
 
@@ -205,9 +200,9 @@ int CQDCMessage::HandleDoorAdd()
     CQDCDoor* l_pDoor = m_pApp->GetClientDoor(l_add.m_oidDoor);
     if (l_pDoor == nullptr) {
         auto l_pNew = std::make_unique<CQDCDoor>(l_add.m_oidDoor);
-        if (l_pNew->GetAnimBase()->RecordModelPart(l_cModel, CQDCAnimBase::kBodyPart, kDoorModelKind) == 0) {
+        // A door whose model is missing still stands, without one.
+        if (l_pNew->LoadModel(l_cModel, CQDCAnimBase::kBodyPart) == 0) {
             LogModelFailure(*m_pApp, "Failed to load Door model %s.mdl\n", l_cModel);
-            return 0;
         }
         l_pNew->m_cModelName = l_cModel;
         l_pDoor = l_pNew.release();
@@ -215,7 +210,7 @@ int CQDCMessage::HandleDoorAdd()
             return 0;
         }
         if (CQDClientAIList* l_pAIList = m_pApp->GetAIList()) {
-            l_pAIList->AddObject(l_add.m_oidDoor);
+            l_pAIList->AddObject(l_pDoor);
         }
     } else if (l_pArea != nullptr) {
         l_pArea->AddObject(l_add.m_oidDoor);
@@ -232,7 +227,9 @@ int CQDCMessage::HandleDoorAdd()
     l_pDoor->m_bPlot = l_add.m_bPlot;
     l_pDoor->m_bOpen = l_add.m_bOpen;
     if (l_add.m_bOpen == 0) {
-        l_pDoor->GetAnimBase()->ApplySetting(CTavString("sam"));
+        if (CQDCAnimBase* l_pModel = l_pDoor->GetAnimBase()) {
+            l_pModel->ApplySetting(CTavString("sam"));
+        }
     }
     l_pDoor->m_nAppearance = l_add.m_nAppearance;
     l_pDoor->m_nGenericType = l_add.m_nGenericType;
@@ -283,13 +280,13 @@ int CQDCMessage::HandlePlaceableAdd()
         const CResRef l_cModel(l_sModel);
         auto l_pNew = std::make_unique<CQDCPlaceable>(l_add.m_oidPlaceable);
         l_pNew->m_nContainerSize = l_add.m_nContainerSize;
-        if (l_pNew->GetAnimBase()->RecordModelPart(l_cModel, CQDCAnimBase::kBodyPart, kPlaceableModelKind) == 0) {
+        // A placeable whose model is missing still stands, without one.
+        if (l_pNew->LoadModel(l_cModel, CQDCAnimBase::kBodyPart) == 0) {
             LogModelFailure(*m_pApp, "Failed to load Placeable model %s.mdl\n", l_cModel);
-            return 0;
         }
         l_pNew->m_cModelName = l_cModel;
         CTavString l_sReflection;
-        if (ReadText(l_pTable, l_add.m_nAppearance, "Reflection", l_sReflection)) {
+        if (ReadText(l_pTable, l_add.m_nAppearance, "Reflection", l_sReflection) && l_pNew->GetAnimBase() != nullptr) {
             l_pNew->GetAnimBase()->m_cReflection =
                 CResRef(l_sReflection == "default" ? CTavString("chrome1") : l_sReflection);
         }
@@ -303,7 +300,7 @@ int CQDCMessage::HandlePlaceableAdd()
             return 0;
         }
         if (CQDClientAIList* l_pAIList = m_pApp->GetAIList()) {
-            l_pAIList->AddObject(l_add.m_oidPlaceable);
+            l_pAIList->AddObject(l_pPlaceable);
         }
     } else {
         l_pPlaceable->m_bDestroyed = 0;
@@ -510,7 +507,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
         const CQDBaseItem* l_pBase = BaseItem(l_pItem->m_nBaseItem);
         CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
         if (l_pBase != nullptr && l_pBase->m_nModelType == 3 && l_pItem->GetIcon() != nullptr && l_pPlayer != nullptr &&
-            l_pPlayer->GetAnimBase()->HasModel() != 0) {
+            l_pPlayer->GetAnimBase() != nullptr && l_pPlayer->GetAnimBase()->HasModel() != 0) {
             l_pItem->GetIcon()->SetVariantLetter(PlayerGenderLetter(*m_pApp));
         }
         if (a_nMode == 0) {
@@ -522,7 +519,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
                     l_pArea->AddToScene(l_oidItem);
                 }
                 if (l_pAIList != nullptr) {
-                    l_pAIList->AddObject(l_oidItem);
+                    l_pAIList->AddObject(l_pItem);
                 }
             } else {
                 if (CQDCCreature* l_pHolder = m_pApp->GetClientCreature(l_oidPossessor)) {
@@ -532,7 +529,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
                         }
                     }
                 } else if (l_pAIList != nullptr) {
-                    l_pAIList->AddObject(l_oidItem);
+                    l_pAIList->AddObject(l_pItem);
                 }
                 // The container panel that would show the former holder's contents is not there yet.
                 l_pItem->SetPossessor(QD_OBJECT_INVALID);

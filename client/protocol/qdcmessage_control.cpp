@@ -111,7 +111,7 @@ CQDCObject* CQDCMessage::MakeDummyEndpoint(const Vector& a_vPosition, uint32_t a
     }
     l_pDummy->SetId(l_nId);
     if (CQDClientAIList* l_pAIList = m_pApp->GetAIList()) {
-        l_pAIList->AddObject(l_pDummy->m_idSelf);
+        l_pAIList->AddObject(l_pDummy.get());
     }
     l_pDummy->m_nRebuildDelay = 0;
     // It fades out at once and, marked destroyed, goes when the fade is over.

@@ -85,6 +85,10 @@ int CQDCMessage::HandleCheatPony()
         return 1;
     }
     CQDCAnimBase* l_pAnim = l_pCreature->GetAnimBase();
+    // The extra model hangs in the creature's model: without one there is nothing to hang it on.
+    if (l_pAnim == nullptr) {
+        return 1;
+    }
     if (l_pAnim->m_bExtraModelOn != 0) {
         l_pAnim->m_bExtraModelOn = 0;
         if (l_pCreature->m_pExtraModel != nullptr) {

@@ -268,8 +268,8 @@ int LaunchAmmunition(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObject* 
 
     Vector l_vLaunch = Raised(a_launch.m_vSource, 1.0f);
     Vector l_vHand{0.0f, 0.0f, 0.0f};
-    if (a_pSource != nullptr &&
-        a_pSource->m_animBase.GetNodeWorldPosition(CTavString("rhand"), a_pSource->GetPosition(), l_vHand) != 0) {
+    if (a_pSource != nullptr && a_pSource->GetAnimBase() != nullptr &&
+        a_pSource->GetAnimBase()->GetNodeWorldPosition(CTavString("rhand"), a_pSource->GetPosition(), l_vHand) != 0) {
         switch (l_nAmmunition) {
         case 1:
             l_vLaunch = Along(l_vHand, a_vDirection, 0.6f, 0.0f);
@@ -301,9 +301,10 @@ int LaunchAmmunition(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObject* 
     uint32_t l_nLinger = 0;
     if (l_bSticks) {
         l_nLinger = kStuckLingerMs;
-        if (l_bHit && a_pTarget != nullptr && a_pTarget->m_animBase.HasModel()) {
+        CQDCAnimBase* l_pTargetModel = a_pTarget != nullptr ? a_pTarget->GetAnimBase() : nullptr;
+        if (l_bHit && l_pTargetModel != nullptr && l_pTargetModel->HasModel()) {
             if (!(HasPartOrFullModel(l_pTargetCreature) && qdv::CrtRand() % 3 == 0)) {
-                l_sImpactNode = a_pTarget->m_animBase.ChooseHitNode();
+                l_sImpactNode = l_pTargetModel->ChooseHitNode();
             }
         }
     }
@@ -321,7 +322,7 @@ int LaunchAmmunition(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObject* 
     }
 
     auto l_pProjectile = std::make_unique<CQDCProjectile>();
-    if (l_pProjectile->LoadModel(ResRefOf(l_sModel), CQDCAnimBase::kBodyPart, 0) == 0) {
+    if (l_pProjectile->LoadModel(ResRefOf(l_sModel), CQDCAnimBase::kBodyPart) == 0) {
         return 0;
     }
     l_pProjectile->SetModelScale(l_fScale);
@@ -390,12 +391,13 @@ int LaunchSpellProjectile(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObj
     if (a_pSource != nullptr) {
         if (CQDCCreature* l_pCaster = a_pSource->AsClientCreature()) {
             l_pCaster->m_castVisuals.Start(l_pSpell->m_cCastHeadVisual, l_pSpell->m_cCastHandVisual,
-                                           l_pSpell->m_cCastGrndVisual, &l_pCaster->m_animBase);
+                                           l_pSpell->m_cCastGrndVisual, l_pCaster->GetAnimBase());
             l_pCaster->m_bCasting = 1;
         }
         Vector l_vNode{0.0f, 0.0f, 0.0f};
-        if (a_pSource->m_animBase.GetNodeWorldPosition(SpawnNode(l_pSpell->m_nProjectileSpawnPoint),
-                                                       a_pSource->GetPosition(), l_vNode) != 0) {
+        if (a_pSource->GetAnimBase() != nullptr &&
+            a_pSource->GetAnimBase()->GetNodeWorldPosition(SpawnNode(l_pSpell->m_nProjectileSpawnPoint),
+                                                           a_pSource->GetPosition(), l_vNode) != 0) {
             l_vLaunch = l_vNode;
         }
     }
@@ -411,7 +413,7 @@ int LaunchSpellProjectile(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObj
         if (i == 0) {
             l_pProjectile->SetSpell(a_launch.m_nSpell);
         }
-        if (l_pProjectile->LoadModel(l_pSpell->m_cProjectileModel, CQDCAnimBase::kBodyPart, 0) == 0) {
+        if (l_pProjectile->LoadModel(l_pSpell->m_cProjectileModel, CQDCAnimBase::kBodyPart) == 0) {
             // The first one not loading drops the launch; one of the four more is only left out.
             if (i == 0) {
                 return 1;
@@ -457,7 +459,7 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
         CQDCModule* l_pModule = a_pApp->GetModule();
         CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
         CQDGameObjectArray* l_pArray = a_pApp->GetGameObjectArray();
-        if (l_pDummy->m_animBase.RecordModelPart(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0) != 0 &&
+        if (l_pDummy->LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart) != 0 &&
             l_pPlayer != nullptr && l_pArea != nullptr && l_pPlayer->m_oidArea == l_pArea->m_idSelf) {
             l_pDummy->m_cModel = CResRef("c_dummy");
             uint32_t l_nId = 0;
@@ -470,7 +472,7 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
             l_pArea->AddObject(l_nId);
             l_substitute.m_pArea = l_pArea;
             if (CQDClientAIList* l_pAIList = a_pApp->GetAIList()) {
-                l_pAIList->AddObject(l_nId);
+                l_pAIList->AddObject(l_pDummy);
             }
             l_pDummy->SetPosition(a_launch.m_vTarget);
             l_pDummy->m_nAppearanceType = kSubstituteAppearance;

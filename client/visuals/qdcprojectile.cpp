@@ -14,6 +14,7 @@ CQDCProjectile::CQDCProjectile() : CQDCObject(QD_OBJECT_TYPE_PROJECTILE, QD_OBJE
 
 CQDCProjectile::~CQDCProjectile()
 {
+    DestroyModel();
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp != nullptr && m_oidStuckIn != QD_OBJECT_INVALID) {
         if (CQDCCreature* l_pCreature = l_pApp->GetClientCreature(m_oidStuckIn)) {
@@ -42,7 +43,7 @@ void CQDCProjectile::FreeSubstitute(CQDCCreature* a_pSubstitute, CQDCArea* a_pAr
     CQDClientApp* l_pApp = GetQDClientApp();
     if (a_bRegistered != 0 && l_pApp != nullptr) {
         if (CQDClientAIList* l_pAIList = l_pApp->GetAIList()) {
-            l_pAIList->RemoveObject(l_oidSubstitute);
+            l_pAIList->RemoveObject(a_pSubstitute);
         }
         CQDGameObjectArray* l_pArray = l_pApp->GetGameObjectArray();
         CQDGameObject* l_pRegistered = nullptr;
@@ -53,11 +54,6 @@ void CQDCProjectile::FreeSubstitute(CQDCCreature* a_pSubstitute, CQDCArea* a_pAr
         }
     }
     delete a_pSubstitute;
-}
-
-int CQDCProjectile::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind)
-{
-    return m_animBase.RecordModelPart(a_cModel, a_nPart, a_nKind);
 }
 
 void CQDCProjectile::SetSpell(uint32_t a_nSpell)

@@ -77,7 +77,6 @@ Quaternion QuarterTurns(int32_t a_nOrientation)
 CQDCTile::CQDCTile()
     : m_bExplored(1),
       m_pModel(nullptr),
-      m_pTileRecord(nullptr),
       m_pSourceLightObject1(nullptr),
       m_pSourceLightObject2(nullptr)
 {

@@ -108,13 +108,13 @@ void DeleteDummies(std::vector<uint32_t>& r_ids, size_t a_nCount)
     CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
     CQDClientAIList* l_pAIList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
     for (size_t i = 0; i < a_nCount && i < r_ids.size(); ++i) {
-        if (l_pAIList != nullptr) {
-            l_pAIList->RemoveObject(r_ids[i]);
-        }
         CQDGameObject* l_pObject = nullptr;
         if (l_pArray != nullptr && l_pArray->Delete(r_ids[i], l_pObject) == CQDGameObjectArray::RESULT_OK &&
             l_pObject != nullptr) {
             if (CQDCObject* l_pDummy = l_pObject->AsClientObject()) {
+                if (l_pAIList != nullptr) {
+                    l_pAIList->RemoveObject(l_pDummy);
+                }
                 l_pDummy->Unregistered();
             }
             delete l_pObject;
@@ -420,6 +420,12 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     }
     m_bLoadingTiles = 0;
 
+    // 10. The ring of border tiles, when the player wants it.
+    const CQDClientOptions* l_pBorderOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
+    if (l_pBorderOptions != nullptr && l_pBorderOptions->m_bTileBorder != 0) {
+        BuildTileBorder();
+    }
+
     // 11-13. Map notes and pins, sounds, light-source and static placeables.
     const int l_bTail = ReadAreaTail(a_message);
     // 14. The message must have been read exactly.
@@ -442,12 +448,16 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     if (l_pOptions != nullptr) {
         SetSecondStoryTileMode(l_pOptions->m_nSecondStoryTiles);
     }
+    if (m_bTilePathNodes != 0) {
+        ShowTilePathNodes();
+    }
     return 1;
 }
 
 void CQDCArea::UnloadArea()
 {
     ++m_nUnloads;
+    HideTilePathNodes();
     ReleaseStandingObjects();
     ReleaseProjectiles();
     // The stand-ins of effect ends go with the content.
@@ -468,6 +478,7 @@ void CQDCArea::UnloadArea()
     m_nHeight = 0;
     ReleaseTileSet();
     DestroyScene();
+    ReleaseReachability();
 }
 
 int CQDCArea::SetSecondStoryTileMode(int32_t a_nOption)

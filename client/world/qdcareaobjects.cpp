@@ -50,22 +50,17 @@ void CQDCArea::ReleaseStandingObjects()
     while (!m_aTriggers.empty()) {
         CQDCTrigger* l_pTrigger = m_aTriggers.back();
         if (l_pList != nullptr) {
-            l_pList->RemoveObject(l_pTrigger->m_idSelf);
+            l_pList->RemoveObject(l_pTrigger);
         }
         delete l_pTrigger;
     }
     while (!m_aAreaOfEffects.empty()) {
         CQDCAreaOfEffectObject* l_pEffect = m_aAreaOfEffects.back();
         if (l_pList != nullptr) {
-            l_pList->RemoveObject(l_pEffect->m_idSelf);
+            l_pList->RemoveObject(l_pEffect);
         }
         delete l_pEffect;
     }
-}
-
-int CQDCArea::IsPositionExplored(const Vector& /*a_vPosition*/) const
-{
-    return 1;
 }
 
 void CQDCArea::AddProjectile(std::unique_ptr<CQDCProjectile> a_pProjectile, uint64_t a_nNow)

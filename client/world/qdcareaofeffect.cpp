@@ -49,6 +49,7 @@ CQDCAreaOfEffectObject::CQDCAreaOfEffectObject(uint32_t a_nId) : CQDCObject(QD_O
 
 CQDCAreaOfEffectObject::~CQDCAreaOfEffectObject()
 {
+    DestroyModel();
     RemoveFromArea();
 }
 

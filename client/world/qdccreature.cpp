@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "clientapp/qdclientapp.h"
-#include "clientworld/qdcarea.h"
 #include "clientvisuals/qdcprojectile.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcmodule.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "sound/tavsoundsource.h"
@@ -42,6 +44,74 @@ CQDCCreature::~CQDCCreature()
     }
     if (m_pStandInFor != nullptr) {
         m_pStandInFor->ForgetSubstitute();
+    }
+    DestroyModel();
+}
+
+void CQDCCreature::AIUpdate()
+{
+    MeasureFrameTimeStep();
+    // A creature the server took away goes once its removal fade has run out: out of its area, the
+    // object array and (through its destructor) the AI list, whose walk is built for an object that
+    // deletes itself here.
+    if (m_bDestroyed != 0 && m_bFadeTimed != 0 && HasTimedFadeRunOut() != 0) {
+        CQDClientApp* l_pApp = GetQDClientApp();
+        CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+        if (CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr) {
+            l_pArea->RemoveObject(m_idSelf);
+            l_pArea->RemoveFromScene(m_idSelf);
+        }
+        CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
+        CQDGameObject* l_pRegistered = nullptr;
+        if (l_pArray != nullptr && l_pArray->GetGameObject(m_idSelf, l_pRegistered) == CQDGameObjectArray::RESULT_OK &&
+            l_pRegistered == this) {
+            l_pArray->Delete(m_idSelf, l_pRegistered);
+        }
+        Unregistered();
+        delete this;
+    }
+}
+
+int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
+{
+    return LoadModelOfObject(a_cModel, a_nPart, 0);
+}
+
+void CQDCCreature::UnloadModelPart(uint8_t a_nPart)
+{
+    UnloadModelPartOfModel(a_nPart);
+}
+
+void CQDCCreature::DestroyModel()
+{
+    DestroyModelOfObject();
+}
+
+int32_t CQDCCreature::WalksThroughCreatures() const
+{
+    // The flag and the feat list after it: a creature with every skill and no feats is the game's
+    // stand-in that nothing blocks.
+    return m_pStats != nullptr && m_pStats->m_bAllSkillsUsable == 1 && m_pStats->m_aFeats.empty() ? 1 : 0;
+}
+
+void CQDCCreature::SetCastHandDummies()
+{
+    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
+        l_pModel->SetHandDummies(CResRef(), CResRef());
+    }
+}
+
+void CQDCCreature::SetPickupHandDummies()
+{
+    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
+        l_pModel->SetHandDummies(CResRef(), CResRef());
+    }
+}
+
+void CQDCCreature::RemoveHandDummies()
+{
+    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
+        l_pModel->RemoveHandDummies();
     }
 }
 
@@ -224,11 +294,6 @@ void CQDCCreature::AddToScene(CQDCArea* a_pArea)
     m_oidArea = a_pArea->m_idSelf;
     m_bInArea = 1;
     ++m_nSceneEntries;
-}
-
-int CQDCCreature::HasAnimation(uint16_t /*a_nAnimation*/) const
-{
-    return 1;
 }
 
 void CQDCCreature::RefreshVisibilityEntry(uint32_t a_oidCreature)

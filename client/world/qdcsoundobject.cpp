@@ -44,7 +44,7 @@ void CQDCSoundObject::SetVolume(int32_t a_nVolume)
 void CQDCSoundObject::SetPosition(float a_fX, float a_fY, float a_fZ)
 {
     const Vector l_vPosition = {a_fX, a_fY, a_fZ};
-    CQDCObject::SetPosition(l_vPosition);
+    CQDCObject::SetPosition(a_fX, a_fY, a_fZ);
     if (m_pSource != nullptr) {
         m_pSource->SetPosition(a_fX, a_fY, a_fZ, m_fHeightOffset);
     }

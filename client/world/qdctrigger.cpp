@@ -15,6 +15,7 @@ CQDCTrigger::CQDCTrigger(uint32_t a_nId) : CQDCObject(QD_OBJECT_TYPE_TRIGGER, a_
 
 CQDCTrigger::~CQDCTrigger()
 {
+    DestroyModel();
     RemoveFromArea();
 }
 

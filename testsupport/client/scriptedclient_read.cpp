@@ -212,6 +212,8 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
             r_object.type = l_add.type;
             if (l_add.type == 5) {
                 r_object.position = l_add.position;
+                r_object.hasFacing = true;
+                r_object.facing = l_add.orientation;
             }
             if (l_add.type == 5 || l_add.type == 10) {
                 r_object.hasAnimation = true;
@@ -239,6 +241,19 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
                 r_object.position = {static_cast<float>(l_update.x) / 100.0f, static_cast<float>(l_update.y) / 100.0f,
                                      kQuantisedZLow + static_cast<float>(l_update.z) * (kQuantisedZHigh - kQuantisedZLow) /
                                                           static_cast<float>(kZSteps)};
+            }
+            if (l_update.mask & 0x2) {
+                // A full facing is three 16-bit steps over -2 to 2; a short one an angle in tenths of
+                // a degree, measured from the y axis.
+                r_object.hasFacing = true;
+                if (l_update.fullOrientation) {
+                    for (int i = 0; i < 3; ++i) {
+                        r_object.facing[i] = -2.0f + static_cast<float>(l_update.orientation[i]) * (4.0f / 65535.0f);
+                    }
+                } else {
+                    const float l_fRadians = (static_cast<float>(l_update.facing) / 10.0f + 90.0f) * 0.017453292f;
+                    r_object.facing = {std::cos(l_fRadians), std::sin(l_fRadians), 0.0f};
+                }
             }
             if (l_update.mask & 0x4) {
                 r_object.hasAnimation = true;

@@ -81,17 +81,17 @@ TEST_F(ClientFrameTest, ALoadInProgressShrinksTheFrameToTheLoadingScreen)
     App().GetModule()->SetCurrentArea(new CQDCArea());
     CQDLoadSaveRequest* l_pLoad = m_pManager->GetLoadSaveRequest();
     l_pLoad->m_bPending = 1;
-    const int32_t l_nAIUpdates = Internal().m_pAIList->m_nUpdates;
+    const int32_t l_nAIUpdates = App().GetModule()->m_nCameraUpdates;
     const uint32_t l_nLoadingFrames = Program().m_nLoadingFrames;
     Frame(1000);
     EXPECT_EQ(Program().m_nLoadingFrames, l_nLoadingFrames + 1);
-    EXPECT_EQ(Internal().m_pAIList->m_nUpdates, l_nAIUpdates);
+    EXPECT_EQ(App().GetModule()->m_nCameraUpdates, l_nAIUpdates);
     // The load ends within the frame: the same frame goes on in full.
     l_pLoad->m_bFinished = 1;
     Frame(1000);
     EXPECT_EQ(l_pLoad->m_bPending, 0);
     EXPECT_EQ(Program().m_nLoadingFrames, l_nLoadingFrames + 1);
-    EXPECT_EQ(Internal().m_pAIList->m_nUpdates, l_nAIUpdates + 1);
+    EXPECT_EQ(App().GetModule()->m_nCameraUpdates, l_nAIUpdates + 1);
 }
 
 TEST_F(ClientFrameTest, TheAreaLoadedStepRunsOncePerLoadScreen)

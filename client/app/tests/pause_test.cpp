@@ -142,6 +142,7 @@ protected:
         r_in.m_pPlayOptions = &m_playOptions;
         for (uint32_t l_nId : {kPlayer, kExempt, kNeighbour}) {
             auto* l_pCreature = new CQDCCreature(l_nId);
+            l_pCreature->m_pModel = std::make_unique<CQDCAnimBase>();
             l_pCreature->GetAnimBase()->SetModel("c_dummy");
             ASSERT_EQ(l_pCreature->Register(m_pObjects.get()), CQDGameObjectArray::RESULT_OK);
         }

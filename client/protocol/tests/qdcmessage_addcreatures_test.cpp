@@ -238,7 +238,7 @@ protected:
     }
     bool InAIList(uint32_t a_oidObject) const
     {
-        const std::vector<uint32_t>& r_list = m_pAIList->m_aObjects;
+        const std::vector<uint32_t>& r_list = m_pAIList->GetObjectIds();
         return std::find(r_list.begin(), r_list.end(), a_oidObject) != r_list.end();
     }
     // Whether a ray straight down through (x, y) hits the trigger's part, and what it reports.
@@ -306,8 +306,9 @@ TEST_F(WrittenCreatureAddTest, ACreatureTakesPlaceFacingAndAnimationAsTheDecoder
     // Both facings are the orientation made a unit vector.
     EXPECT_FLOAT_EQ(l_pCreature->m_vTargetFacing.y, 1.0f);
     EXPECT_FLOAT_EQ(l_pCreature->m_vTurnFacing.y, 1.0f);
-    EXPECT_EQ(l_pCreature->m_nAnimation, l_decoded.animation);
-    EXPECT_EQ(l_pCreature->m_nAnimation, V::kCreatureAnimation);
+    // The reported state becomes the new creature's default animation; it plays once a model is there.
+    EXPECT_EQ(l_pCreature->GetDefaultAnimation(), l_decoded.animation);
+    EXPECT_EQ(l_pCreature->GetDefaultAnimation(), V::kCreatureAnimation);
     // A new creature waits unseen for its appearance; it stands in the area and is updated.
     EXPECT_EQ(l_pCreature->m_bShown, 0);
     EXPECT_EQ(l_pCreature->m_nFadeState, 1);
@@ -439,7 +440,9 @@ TEST_F(AddCreaturesTest, AKnownCreatureIsShownAgainWhereItIsAndPlaysTheAnimation
     EXPECT_EQ(App().GetClientCreature(kCreature), l_pCreature) << "the same creature, not a new one";
     EXPECT_EQ(l_pCreature->m_vPosition.x, 1.0f);
     EXPECT_EQ(l_pCreature->m_vPosition.y, 2.0f);
-    EXPECT_EQ(l_pCreature->m_nAnimation, 30);
+    // Without a model the known creature keeps its state: nothing plays.
+    EXPECT_EQ(l_pCreature->GetDefaultAnimation(), 6);
+    EXPECT_EQ(l_pCreature->m_nReportedAnimation, 30u);
     EXPECT_EQ(l_pCreature->m_bDestroyed, 0);
     EXPECT_EQ(l_pCreature->m_nFadeState, 1);
     EXPECT_EQ(l_pCreature->m_bVisibilityTested, 1);
@@ -539,7 +542,7 @@ TEST_F(AddCreaturesTest, ATriggerLeavesByItsDeleteAndWithTheAreaItsUnloadEmpties
     EXPECT_TRUE(m_pArea->m_aAreaOfEffects.empty());
     EXPECT_EQ(App().GetGameObject(kTrigger + 1), nullptr);
     EXPECT_EQ(App().GetGameObject(kEffect), nullptr);
-    EXPECT_TRUE(m_pAIList->m_aObjects.empty());
+    EXPECT_TRUE(m_pAIList->GetObjectIds().empty());
 }
 
 // ---- Areas of effect ----
@@ -585,7 +588,7 @@ TEST_P(NothingMadeTest, LeavesTheObjectsAndTheAreaAsTheyWere)
     EXPECT_TRUE(m_pArea->m_aAreaOfEffects.empty());
     EXPECT_TRUE(m_pArea->m_aObjectIds.empty());
     EXPECT_TRUE(m_pArea->m_aSceneObjectIds.empty());
-    EXPECT_TRUE(m_pAIList->m_aObjects.empty());
+    EXPECT_TRUE(m_pAIList->GetObjectIds().empty());
 }
 
 // A refused id leaves the stream at the next letter, which a stray byte then ends.

@@ -580,7 +580,7 @@ TEST_F(AddObjectsTest, ADoorWithoutAVisibleModelIsPlotAndStaysInState3)
     EXPECT_EQ(Area().HasObject(kDoor), 1);
 }
 
-TEST_F(AddObjectsTest, ADoorWhoseModelIsMissingLeavesNothingBehind)
+TEST_F(AddObjectsTest, ADoorWhoseModelIsMissingStandsWithoutOne)
 {
     DoorFields l_broken;
     l_broken.appearance = 3;
@@ -592,11 +592,14 @@ TEST_F(AddObjectsTest, ADoorWhoseModelIsMissingLeavesNothingBehind)
     ASSERT_EQ(Handle(UpdateMessage(
                   {DoorAdd(kDoor, l_broken), DoorAdd(kDoor, l_outside), PlaceableName(kPlaceable, "Box")})),
               1);
-    EXPECT_EQ(App().GetGameObject(kDoor), nullptr);
-    EXPECT_TRUE(Area().m_aObjectIds.empty());
-    EXPECT_TRUE(m_pAIList->m_aObjects.empty());
+    // The second add finds the door the first made: one model load, one line.
+    CQDCDoor* l_pDoor = App().GetClientDoor(kDoor);
+    ASSERT_NE(l_pDoor, nullptr);
+    EXPECT_EQ(l_pDoor->GetAnimBase(), nullptr);
+    EXPECT_EQ(Area().m_aObjectIds, std::vector<uint32_t>{kDoor});
+    EXPECT_EQ(m_pAIList->GetObjectIds(), std::vector<uint32_t>{kDoor});
     EXPECT_EQ(l_pChest->m_sName, "Box");
-    EXPECT_EQ(Log().substr(l_nStart), "Failed to load Door model door_missing.mdl\nFailed to load Door model .mdl\n");
+    EXPECT_EQ(Log().substr(l_nStart), "Failed to load Door model door_missing.mdl\n");
 }
 
 // ---- Placeables ----
@@ -771,7 +774,7 @@ TEST_F(AddObjectsTest, AnItemHandedToTheCallerHasNoAreaAndNoScene)
     EXPECT_EQ(l_pHanded->m_bInArea, 0);
     EXPECT_TRUE(Area().m_aObjectIds.empty());
     EXPECT_TRUE(Area().m_aSceneObjectIds.empty());
-    EXPECT_TRUE(m_pAIList->m_aObjects.empty());
+    EXPECT_TRUE(m_pAIList->GetObjectIds().empty());
 }
 
 TEST_F(AddObjectsTest, AShortItemChangesNoKnownItem)
@@ -810,10 +813,10 @@ TEST_F(AddObjectsTest, WhatLeavesTheWorldLeavesTheArea)
     EXPECT_NE(App().GetClientItem(kItem), nullptr);
     EXPECT_TRUE(Area().m_aObjectIds.empty());
     EXPECT_TRUE(Area().m_aSceneObjectIds.empty());
-    EXPECT_EQ(m_pAIList->m_aObjects, std::vector<uint32_t>{kItem});
+    EXPECT_EQ(m_pAIList->GetObjectIds(), std::vector<uint32_t>{kItem});
     ASSERT_EQ(Handle(UpdateMessage({Delete(QD_OBJECT_TYPE_ITEM, kItem, 1)})), 1);
     EXPECT_EQ(App().GetGameObject(kItem), nullptr);
-    EXPECT_TRUE(m_pAIList->m_aObjects.empty());
+    EXPECT_TRUE(m_pAIList->GetObjectIds().empty());
 }
 
 // ---- The refusal of the object array ----
@@ -835,14 +838,14 @@ TEST_P(RefusalTest, LeavesTheAreaAsItWas)
         Area().AddObject(l_oid);
     }
     Area().AddToScene(kDoor);
-    m_pAIList->AddObject(kPlaceable);
+    m_pAIList->AddObject(App().GetGameObject(kPlaceable)->AsClientObject());
     const std::vector<uint32_t> l_objects = Area().m_aObjectIds;
     const std::vector<uint32_t> l_scene = Area().m_aSceneObjectIds;
-    const std::vector<uint32_t> l_ai = m_pAIList->m_aObjects;
+    const std::vector<uint32_t> l_ai = m_pAIList->GetObjectIds();
     ASSERT_EQ(Handle(UpdateMessage({GetParam().add, PlaceableName(kLinked, "after")})), 1);
     EXPECT_EQ(Area().m_aObjectIds, l_objects);
     EXPECT_EQ(Area().m_aSceneObjectIds, l_scene);
-    EXPECT_EQ(m_pAIList->m_aObjects, l_ai);
+    EXPECT_EQ(m_pAIList->GetObjectIds(), l_ai);
     for (uint32_t l_oid : {kDoor, kPlaceable, kItem}) {
         EXPECT_NE(App().GetClientCreature(l_oid), nullptr) << "the creature keeps its id";
     }
@@ -862,7 +865,7 @@ TEST_F(AddObjectsTest, ARefusedNewObjectTakesOutOnlyWhatItPutIn)
     ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kItem, kGem, {5})})), 1);
     EXPECT_TRUE(Area().m_aObjectIds.empty());
     EXPECT_TRUE(Area().m_aSceneObjectIds.empty());
-    EXPECT_TRUE(m_pAIList->m_aObjects.empty());
+    EXPECT_TRUE(m_pAIList->GetObjectIds().empty());
     EXPECT_NE(App().GetClientCreature(kItem), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcplaceable.h"
 #include "client/qdcplayer.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
@@ -147,7 +148,7 @@ protected:
         m_pMira->m_cPortrait = "po_mira";
         m_pGoblin = Add(new CQDCCreature(kGoblin));
         m_pGoblin->m_pStats->m_sFirstName = "Grub";
-        m_pChest = Add(new CQDCObject(QD_OBJECT_TYPE_PLACEABLE, kChest));
+        m_pChest = Add(new CQDCPlaceable(kChest));
         m_pChest->m_sName = "Chest";
         auto l_pPlayer = std::make_unique<CQDCPlayer>();
         l_pPlayer->m_nPlayerId = 7;

@@ -295,7 +295,7 @@ TEST_P(EffectUpdate, EndsAreObjectsOrFadingStandIns)
         EXPECT_EQ(l_pDummy->m_bFadeTimed, 1);
         EXPECT_EQ(l_pDummy->m_nFadeTime, c.fadeMs);
         EXPECT_EQ(l_pDummy->m_bDestroyed, 1);
-        EXPECT_EQ(In().m_pAIList->m_aObjects.back() == l_oidDummy || In().m_pAIList->m_aObjects.front() == l_oidDummy,
+        EXPECT_EQ(In().m_pAIList->GetObjectIds().back() == l_oidDummy || In().m_pAIList->GetObjectIds().front() == l_oidDummy,
                   true);
     }
     if (c.result == 1) {
@@ -343,7 +343,7 @@ TEST_F(ControlTest, StandInsGoOnceTheirFadeIsOverOrTooManyAreKept)
         ASSERT_NE(m_pMessage->MakeDummyEndpoint(Vector{3.0f, 1.0f, 0.0f}, 5000), nullptr);
     }
     EXPECT_EQ(Area().m_aDummyIds.size(), CQDCArea::kMaxDummies);
-    EXPECT_EQ(In().m_pAIList->m_aObjects, Area().m_aDummyIds);
+    EXPECT_EQ(In().m_pAIList->GetObjectIds(), Area().m_aDummyIds);
     EXPECT_EQ(App().GetGameObject(l_oidSecond), nullptr);
     EXPECT_NE(App().GetGameObject(Area().m_aDummyIds.back()), nullptr);
 }

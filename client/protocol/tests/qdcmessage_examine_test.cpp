@@ -452,6 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExamineTest, ATrapFromTheServerGivesTheTrappedPlaceableItsIconOnce)
 {
     CQDCPlaceable* l_pChest = Add(new CQDCPlaceable(s_pWritten->placeable));
+    l_pChest->m_pModel = std::make_unique<CQDCAnimBase>();
     l_pChest->GetAnimBase()->m_cModel = "plc_chest";
     EXPECT_EQ(Handle(Written("trap")), 1);
     ASSERT_NE(Panel(), nullptr);
@@ -501,6 +502,8 @@ TEST_F(ExamineTest, TheCheatPonyTogglesAndTheStrikeLeavesBlood)
     CQDCCreature* l_pCreature = Add(new CQDCCreature(s_pWritten->creature));
     l_pCreature->SetPosition(Vector{1.0f, 2.0f, 3.0f});
     l_pCreature->SetOrientation(Vector{0.0f, 1.0f, 0.0f});
+    // The pony hangs in the creature's model.
+    l_pCreature->m_pModel = std::make_unique<CQDCAnimBase>();
     EXPECT_EQ(Handle(Written("pony")), 1);
     EXPECT_EQ(l_pCreature->GetAnimBase()->m_bExtraModelOn, 1);
     ASSERT_NE(l_pCreature->m_pExtraModel, nullptr);

@@ -168,6 +168,8 @@ protected:
     T* Add(Args... a_args)
     {
         T* l_pObject = new T(a_args...);
+        // The animations the updates name play on a model.
+        l_pObject->m_pModel = std::make_unique<CQDCAnimBase>();
         EXPECT_EQ(App().AddClientObject(l_pObject), 0);
         return l_pObject;
     }

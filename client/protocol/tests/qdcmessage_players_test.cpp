@@ -17,6 +17,7 @@
 #include "clientfrontend/frontendpanels.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcplaceable.h"
 #include "clientworld/qdcsoundobject.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -459,7 +460,7 @@ TEST_F(PlayersTest, AShortModuleReadyAppliesNothing)
 TEST_F(PlayersTest, ASoundKeepsTheVolumeSentWhileItsSourcePlaysAtMostAt127AndMovesWithItsMarker)
 {
     auto* l_pSound = Add(new CQDCSoundObject(kHero, CResRef("as_wind")));
-    CQDCObject l_marker(QD_OBJECT_TYPE_PLACEABLE, kFriend);
+    CQDCPlaceable l_marker(kFriend);
     l_pSound->m_pMarker = &l_marker;
     ASSERT_EQ(Handle(23, 4,
                      [](CQDMessage& r_m) {

@@ -211,8 +211,8 @@ protected:
     CQDCCreature* AddArmedCreature(uint32_t a_oidCreature, const Vector& a_vAt)
     {
         CQDCCreature* l_pCreature = AddCreature(a_oidCreature, a_vAt);
-        EXPECT_EQ(l_pCreature->m_animBase.RecordModelPart(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
-        l_pCreature->m_animBase.SetNode(CTavString("rhand"), Vector{0.0f, 0.5f, 1.5f});
+        EXPECT_EQ(l_pCreature->LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart), 1);
+        l_pCreature->GetAnimBase()->SetNode(CTavString("rhand"), Vector{0.0f, 0.5f, 1.5f});
         return l_pCreature;
     }
     std::string Log()
@@ -281,8 +281,8 @@ TEST_P(AmmunitionLaunch, RowPathTargetAndLinger)
     AddCreature(kArcher, Vector{0.0f, 0.0f, 0.0f});
     CQDCCreature* l_pGoblin = AddCreature(kGoblin, Vector{10.0f, 0.0f, c.targetHeight});
     l_pGoblin->m_nAppearanceType = c.targetAppearance;
-    ASSERT_EQ(l_pGoblin->m_animBase.RecordModelPart(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
-    l_pGoblin->m_animBase.m_sHitNode = CTavString("torso_g");
+    ASSERT_EQ(l_pGoblin->LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart), 1);
+    l_pGoblin->GetAnimBase()->m_sHitNode = CTavString("torso_g");
 
     Launch l_launch;
     l_launch.kind = c.kind;
@@ -296,8 +296,8 @@ TEST_P(AmmunitionLaunch, RowPathTargetAndLinger)
     }
     ASSERT_EQ(Projectiles().size(), 1u);
     const CQDCProjectile& r_arrow = *Projectiles()[0];
-    EXPECT_STREQ(r_arrow.m_animBase.m_cModel.GetResRefStr().CStr(), c.model);
-    EXPECT_STREQ(r_arrow.m_animBase.m_sNamedAnimation.CStr(), "DEFAULT");
+    EXPECT_STREQ(r_arrow.GetAnimBase()->m_cModel.GetResRefStr().CStr(), c.model);
+    EXPECT_STREQ(r_arrow.GetAnimBase()->m_sNamedAnimation.CStr(), "DEFAULT");
     EXPECT_EQ(r_arrow.m_nStartedAnimation, 1);
     EXPECT_EQ(r_arrow.m_nPathType, c.path);
     EXPECT_EQ(r_arrow.m_bFlying, 1);
@@ -366,8 +366,8 @@ TEST_F(ProjectileTest, PartModelTargetsStickAtImpactOneTimeInThree)
     AddCreature(kArcher);
     CQDCCreature* l_pGoblin = AddCreature(kGoblin, Vector{10.0f, 0.0f, 0.0f});
     l_pGoblin->m_nAppearanceType = 6;  // a model of parts
-    ASSERT_EQ(l_pGoblin->m_animBase.RecordModelPart(CResRef("c_dummy"), CQDCAnimBase::kBodyPart, 0), 1);
-    l_pGoblin->m_animBase.m_sHitNode = CTavString("torso_g");
+    ASSERT_EQ(l_pGoblin->LoadModel(CResRef("c_dummy"), CQDCAnimBase::kBodyPart), 1);
+    l_pGoblin->GetAnimBase()->m_sHitNode = CTavString("torso_g");
     SequenceRand l_rand({3, 4, 5});
     qdv::SetCrtRandSource(&l_rand);
     for (int i = 0; i < 3; ++i) {
@@ -508,7 +508,7 @@ TEST_F(ProjectileTest, UnknownTargetGetsAStandInThatGoesWithTheProjectile)
     EXPECT_EQ(l_oidDummy & 0x80000000u, 0u);
     EXPECT_EQ(App().GetClientCreature(l_oidDummy), l_pDummy);
     EXPECT_EQ(r_arrow.m_oidTarget, l_oidDummy);
-    EXPECT_STREQ(l_pDummy->m_animBase.m_cModel.GetResRefStr().CStr(), "c_dummy");
+    EXPECT_STREQ(l_pDummy->GetAnimBase()->m_cModel.GetResRefStr().CStr(), "c_dummy");
     EXPECT_EQ(l_pDummy->m_nAppearanceType, 201);
     ExpectNear(l_pDummy->GetPosition(), Vector{5.0f, 6.0f, 0.0f});
     EXPECT_EQ(l_pDummy->m_nFadeState, 1);
@@ -549,9 +549,9 @@ TEST_F(ProjectileTest, StandInForALaunchThatFliesNothingGoesAtOnce)
     Launch l_launch;
     l_launch.target = kUnknown;
     l_launch.kind = 8;
-    const uint32_t l_nObjectsBefore = static_cast<uint32_t>(m_pAIList->m_aObjects.size());
+    const uint32_t l_nObjectsBefore = static_cast<uint32_t>(m_pAIList->GetObjectIds().size());
     EXPECT_EQ(Handle(LaunchMessage(l_launch)), 1);
-    EXPECT_EQ(m_pAIList->m_aObjects.size(), l_nObjectsBefore);
+    EXPECT_EQ(m_pAIList->GetObjectIds().size(), l_nObjectsBefore);
     EXPECT_TRUE(Area().m_aObjectIds.empty());
     // The stand-in had an id of the lower half, which no object holds any more.
     uint32_t l_nNext = 0;
@@ -587,7 +587,7 @@ TEST_F(ProjectileTest, StandInStaysOutOfTheWorldWhenItCannotBePlaced)
 TEST_F(ProjectileTest, SpellProjectileLeavesItsSpawnNodeWithTheSpellsSoundAndPath)
 {
     CQDCCreature* l_pWizard = AddArmedCreature(kArcher, Vector{2.0f, 0.0f, 0.0f});
-    l_pWizard->m_animBase.SetNode(CTavString("handconjure"), Vector{0.0f, 0.3f, 1.2f});
+    l_pWizard->GetAnimBase()->SetNode(CTavString("handconjure"), Vector{0.0f, 0.3f, 1.2f});
     AddCreature(kGoblin, Vector{8.0f, 0.0f, 0.0f});
     Launch l_launch;
     l_launch.kind = 6;
@@ -597,7 +597,7 @@ TEST_F(ProjectileTest, SpellProjectileLeavesItsSpawnNodeWithTheSpellsSoundAndPat
     ASSERT_EQ(Handle(LaunchMessage(l_launch)), 1);
     ASSERT_EQ(Projectiles().size(), 1u);
     const CQDCProjectile& r_missile = *Projectiles()[0];
-    EXPECT_STREQ(r_missile.m_animBase.m_cModel.GetResRefStr().CStr(), "qdpr_missile");
+    EXPECT_STREQ(r_missile.GetAnimBase()->m_cModel.GetResRefStr().CStr(), "qdpr_missile");
     EXPECT_EQ(r_missile.m_nSpell, kMagicMissile);
     EXPECT_STREQ(r_missile.m_cFlightSound.GetResRefStr().CStr(), "qdps_missile");
     EXPECT_STREQ(r_missile.m_cImpactSound.GetResRefStr().CStr(), "qdps_missile");
@@ -720,7 +720,7 @@ TEST_F(ServerProjectiles, LaunchesReadBackAsTheServerWroteThem)
     EXPECT_EQ(Log().find("FLOW"), std::string::npos);
     ASSERT_EQ(Projectiles().size(), 8u);
     const CQDCProjectile& r_arrow = *Projectiles()[0];
-    EXPECT_STREQ(r_arrow.m_animBase.m_cModel.GetResRefStr().CStr(), "qdam_arrow");
+    EXPECT_STREQ(r_arrow.GetAnimBase()->m_cModel.GetResRefStr().CStr(), "qdam_arrow");
     EXPECT_EQ(r_arrow.m_nFlightTime, 900u);
     EXPECT_EQ(r_arrow.m_bCritical, 1);
     EXPECT_EQ(r_arrow.m_bStuck, 1);
@@ -782,7 +782,8 @@ std::vector<uint8_t> WhirlwindMessage(uint8_t a_nMinor, uint32_t a_oidAttacker, 
 TEST_F(ProjectileTest, WhirlwindReactionsOfTheMissedAndTheFeatNameOverTheAttacker)
 {
     CQDCCreature* l_pFighter = AddCreature(kArcher);
-    CQDCCreature* l_pGoblin = AddCreature(kGoblin);
+    // The reactions play on the target's model.
+    CQDCCreature* l_pGoblin = AddArmedCreature(kGoblin, Vector{0.0f, 0.0f, 0.0f});
     const std::vector<WhirlEntry> l_entries = {{true, 0, 0, 0, 0, 0, false, 0},
                                                {false, kGoblin, 33, 900, 4, 0, false, 2},
                                                {false, kUnknown, 33, 900, 4, 0, false, 2}};
@@ -810,7 +811,7 @@ TEST_F(ProjectileTest, WhirlwindReactionsOfTheMissedAndTheFeatNameOverTheAttacke
 TEST_F(ProjectileTest, WhirlwindResultsApplyToReactingTargetsUntilTheMessageRunsShort)
 {
     CQDCCreature* l_pFighter = AddCreature(kArcher);
-    CQDCCreature* l_pGoblin = AddCreature(kGoblin);
+    CQDCCreature* l_pGoblin = AddArmedCreature(kGoblin, Vector{0.0f, 0.0f, 0.0f});
     CQDCCreature* l_pStatue = AddCreature(0x80000004u);
     l_pStatue->m_nAttackReaction = 0;
     const std::vector<WhirlEntry> l_entries = {{false, kGoblin, 40, 500, 1, 7, true, 2},

@@ -91,8 +91,11 @@ TEST(ClientCreature, AnimationKinds)
 
 TEST(ClientObjectAnimation, OnlyALoadedModelPlaysThroughAPausedScene)
 {
+    // An object has no model until its kind loads one.
     CQDCCreature l_creature(kServerId);
-    CQDCAnimBase& r_anim = *l_creature.GetAnimBase();
+    EXPECT_EQ(l_creature.GetAnimBase(), nullptr);
+    CQDCAnimBase l_anim;
+    CQDCAnimBase& r_anim = l_anim;
     // Without a model the switch changes nothing and nothing plays.
     r_anim.SetAnimateWhilePaused(1);
     EXPECT_EQ(r_anim.AnimatesWhilePaused(), 0);

@@ -33,7 +33,7 @@ protected:
     // The creature of that first name (or full name) among the client's objects; null when none.
     CQDCCreature* CreatureNamed(const char* a_pName)
     {
-        for (uint32_t l_oidObject : App().GetAIList()->m_aObjects) {
+        for (uint32_t l_oidObject : App().GetAIList()->GetObjectIds()) {
             CQDCCreature* l_pCreature = App().GetClientCreature(l_oidObject);
             if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {
                 continue;

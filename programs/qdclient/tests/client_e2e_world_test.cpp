@@ -50,7 +50,7 @@ std::vector<std::string> ReaderLines(const std::string& a_sLog)
 
 CQDCCreature* CreatureCalled(CQDClientApp& r_app, const char* a_pName)
 {
-    for (uint32_t l_oidObject : r_app.GetAIList()->m_aObjects) {
+    for (uint32_t l_oidObject : r_app.GetAIList()->GetObjectIds()) {
         CQDCCreature* l_pCreature = r_app.GetClientCreature(l_oidObject);
         if (l_pCreature != nullptr && l_pCreature->m_pStats->GetFullName() == CTavString(a_pName)) {
             return l_pCreature;
@@ -61,7 +61,7 @@ CQDCCreature* CreatureCalled(CQDClientApp& r_app, const char* a_pName)
 
 CQDCTrigger* AnyTrigger(CQDClientApp& r_app)
 {
-    for (uint32_t l_oidObject : r_app.GetAIList()->m_aObjects) {
+    for (uint32_t l_oidObject : r_app.GetAIList()->GetObjectIds()) {
         if (CQDCTrigger* l_pTrigger = r_app.GetClientTrigger(l_oidObject)) {
             return l_pTrigger;
         }

@@ -28,6 +28,7 @@
 #include "clientgui/panelstore.h"
 #include "clientgui/qdcjournal.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdcclientailist.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcsoundset.h"
 #include "clientworld/qdcstore.h"
@@ -148,7 +149,20 @@ public:
         uint32_t m_oidObject;
         CTavString m_sLabel;
         CTavString m_sStatus;
+        // The entry's row is drawn selected while its object is selected.
+        int32_t m_bDrawnSelected = 0;
     };
+    // The entry of the object under its area and its category (the object type); null when absent.
+    CNodeEntry* FindEntry(uint32_t a_oidArea, int32_t a_nCategory, uint32_t a_oidObject)
+    {
+        for (CNodeEntry& r_entry : m_aNodeEntries) {
+            if (r_entry.m_oidArea == a_oidArea && r_entry.m_nCategory == a_nCategory &&
+                r_entry.m_oidObject == a_oidObject) {
+                return &r_entry;
+            }
+        }
+        return nullptr;
+    }
     // Category 4 is the area's own node.
     void EmptyNode(uint32_t a_oidArea, int32_t a_nCategory)
     {
@@ -544,43 +558,6 @@ public:
     // The player list panel shows the reaction table again.
     void RefreshPlayerList() { ++m_nPlayerListRefreshes; }
     int32_t m_nPlayerListRefreshes = 0;
-};
-
-// The client objects that update every frame.
-class CQDClientAIList {
-public:
-    explicit CQDClientAIList(CQDClientAppInternal* a_pOwner) : m_pOwner(a_pOwner) {}
-    void Update() { ++m_nUpdates; }
-
-    CQDClientAppInternal* m_pOwner;
-    int32_t m_nUpdates = 0;
-
-    // The objects updated each frame, by id; an id is held once.
-    void AddObject(uint32_t a_oidObject)
-    {
-        if (HasObject(a_oidObject) == 0) {
-            m_aObjects.push_back(a_oidObject);
-        }
-    }
-    void RemoveObject(uint32_t a_oidObject)
-    {
-        for (size_t i = 0; i < m_aObjects.size(); ++i) {
-            if (m_aObjects[i] == a_oidObject) {
-                m_aObjects.erase(m_aObjects.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-        }
-    }
-    int HasObject(uint32_t a_oidObject) const
-    {
-        for (uint32_t l_oid : m_aObjects) {
-            if (l_oid == a_oidObject) {
-                return 1;
-            }
-        }
-        return 0;
-    }
-    std::vector<uint32_t> m_aObjects;
 };
 
 // The mouse pointer shapes by cursor id.

@@ -5,6 +5,7 @@
 // to its internal object.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -380,6 +381,21 @@ public:
     CQDCLevelUp* GetLevelUp() const;
     // The client's record of the player information of its server connection.
     CQDClientConnectionInfo* GetServerConnectionInfo() const;
+
+    // ---- The client's marked objects ----
+    // An id is marked once; unmarking an id that is not marked changes nothing.
+    void MarkObject(uint32_t a_nId)
+    {
+        if (!IsObjectMarked(a_nId)) {
+            m_aMarkedObjects.push_back(a_nId);
+        }
+    }
+    void UnmarkObject(uint32_t a_nId) { std::erase(m_aMarkedObjects, a_nId); }
+    bool IsObjectMarked(uint32_t a_nId) const
+    {
+        return std::find(m_aMarkedObjects.begin(), m_aMarkedObjects.end(), a_nId) != m_aMarkedObjects.end();
+    }
+    std::vector<uint32_t> m_aMarkedObjects;
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

@@ -31,12 +31,20 @@ public:
     ~CQDCProjectile() override;
 
     CQDCProjectile* AsClientProjectile() override { return this; }
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
+    void AIUpdate() override { MeasureFrameTimeStep(); }
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart, 0); }
+    void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
+    void DestroyModel() override { DestroyModelOfObject(); }
 
-    // The model of the resource name (parameters as any client object's model); 0 when there is
-    // no such model, and then the projectile has none.
-    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind);
     void SetModelScale(float a_fScale) { m_fScale = a_fScale; }
-    void PlayNamedAnimation(const CTavString& a_sAnimation) { m_animBase.PlayNamedAnimation(a_sAnimation); }
+    void PlayNamedAnimation(const CTavString& a_sAnimation)
+    {
+        if (CQDCAnimBase* l_pModel = GetAnimBase()) {
+            l_pModel->PlayNamedAnimation(a_sAnimation);
+        }
+    }
     // Takes the spell's projectile sound (as flight and impact sound) and its projectile
     // orientation; an id the spell table does not hold changes nothing, but for the cow's spell.
     void SetSpell(uint32_t a_nSpell);

@@ -40,9 +40,8 @@ public:
     // of its own length.
     void SetAnimLoops(uint8_t a_nLoop1, uint8_t a_nLoop2, uint8_t a_nLoop3) override;
 
-    // The tileset's record of the tile (not owned; null when the tile id has none).
-    void SetTileRecord(CQDTileRecord* a_pRecord) { m_pTileRecord = a_pRecord; }
-    CQDTileRecord* GetTileRecord() const { return m_pTileRecord; }
+    // The tileset's record of the tile (SetTileRecord, not owned) is the shared tile's, so that
+    // the walk-mesh questions of the shared tile reach it.
     // Stores the quarter turns; a model turns with them about the vertical axis.
     void SetOrientation(int32_t a_nOrientation);
     // Places the tile in the grid; a model moves to the new centre.
@@ -74,7 +73,6 @@ public:
     int32_t m_bExplored;
     // The tile's model in the scene; the scene owns it.
     Gob* m_pModel;
-    CQDTileRecord* m_pTileRecord;
     // The flame models at the source lights; owned.
     Gob* m_pSourceLightObject1;
     Gob* m_pSourceLightObject2;

@@ -18,6 +18,7 @@
 #include "tavbase/tavstring.h"
 
 class CQDCMessage;
+class CQDCCreature;
 class CQDCCameraControl;
 class CPanel;
 class CPanelAreaMap;
@@ -128,7 +129,6 @@ public:
     // The sky shown: 1 the day's, 3 the night's (the time of day switches it).
     void SelectSky(uint8_t a_nSky) { m_nSelectedSky = a_nSky; }
     uint8_t m_nSelectedSky = 0;
-    void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
     // The area's main scene stops or resumes its animation for a pause.
     void SetScenePaused(int32_t a_bPaused) { m_bScenePaused = a_bPaused; }
     // One animation step of a model drawn in the area's main scene: a paused scene holds the
@@ -268,9 +268,6 @@ public:
     // An unload lets the triggers and areas of effect of the area go: out of the object array and
     // the AI list, deleted.
     void ReleaseStandingObjects();
-    // Whether the player has explored the ground under the position: the area keeps no explored
-    // state of its tiles, so all of it counts as explored.
-    int IsPositionExplored(const Vector& a_vPosition) const;
 
     // ---- The objects the area holds and those its scene draws, by id ----
     // Adding an id held already changes nothing; removing one not held neither.
@@ -363,4 +360,65 @@ public:
     static constexpr size_t kMaxProjectiles = 256;
     void ReleaseProjectiles();
     std::vector<std::unique_ptr<CQDCProjectile>> m_aProjectiles;
+
+    // ---- Tile queries: walking, camera, reachability, exploration, footsteps ----
+    // Each question is cut into one piece per tile and each piece handed to that tile's walk mesh
+    // (CQDAreaTile), as the server's areas do. The walks start in the tile whose span
+    // [10 i, 10 i + 10) holds the start, so that a start on a border belongs to the higher tile,
+    // and take at most width + height + 2 tile steps; a piece that ends short of both the end and
+    // the tile's border ends the walk with 0.
+public:
+    // The surface material of the walk-mesh face under the point; 0 without tile or face.
+    int32_t GetSurfaceMaterialAt(float a_fX, float a_fY);
+    // 1 when a creature of the radius (a_fRadius) and height allowance (a_fHeight) may walk the
+    // straight segment: every piece over walkable faces, clear of walls and of the placeables' and
+    // doors' corridor, and with a_bTestCreatures clear of other creatures, and the ground reaching
+    // the radius beyond the end. The creature (may be null) is the one that moves.
+    int TestWalkSegment(CQDCCreature* a_pCreature, float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY,
+                        float a_fRadius, float a_fHeight, int32_t a_bTestCreatures);
+    // 1 when the segment runs over walkable faces of existing tiles to its end.
+    int TestSegmentInArea(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY);
+    // 1 when nothing of the tiles blocks the camera's segment from a to b; 0 with the first hit
+    // in r_vHit.
+    int TestCameraSegment(const Vector& a_vStart, const Vector& a_vEnd, Vector& r_vHit);
+    // 1 when q can be reached from p through the tiles' path regions within kReachDepth steps;
+    // tiles more than kReachTileDistance apart never are. A failed search is kept per start
+    // (column, row, region), so that asking again from there is one buffer look-up.
+    int IsReachable(const Vector& a_vFrom, const Vector& a_vTo);
+    static constexpr int32_t kRegionsPerTile = 6;
+    static constexpr int32_t kReachDepth = 6;
+    static constexpr int32_t kReachTileDistance = 5;
+    // Forgets the reachability buffer and its search (an area change).
+    void ReleaseReachability();
+    // Whether the player has explored the ground under the position: always in an area whose
+    // flags leave exploration out (bits 0 and 1 clear) and off the grid; otherwise when its tile
+    // is explored, or, for a point on a tile border, the tile on the other side is.
+    int IsPositionExplored(const Vector& a_vPosition) const;
+    // The tile path nodes of every tile with a record, for the debug display: node positions with
+    // -1, then the exit points with the index of the node each leads to (counted over all
+    // positions), handed to the scene's line display. Hiding empties both lists and the display.
+    void ShowTilePathNodes();
+    void HideTilePathNodes();
+    // The console switch "rendertilepathnodes": shows the tile path nodes when it turns on, hides
+    // them when it turns off.
+    void SetRenderTilePathNodes(int32_t a_bOn);
+    std::vector<float> m_aPathNodePositions;
+    std::vector<int32_t> m_aPathNodeLinks;
+
+    // The ring of border tiles five tiles wide around the grid, from the tileset's edge table
+    // "<tileset>_Edge", as static geometry of the scene; 0 when the table does not load (nothing
+    // is added then).
+    int BuildTileBorder();
+
+private:
+    // Depth of the (tile, region) pairs reached by the last search, kRegionsPerTile per tile.
+    std::unique_ptr<uint8_t[]> m_pReachBuffer;
+    size_t m_nReachBufferSize = 0;
+    // The start of the kept search; -1 for none. Whole numbers, so that wide grids cannot alias.
+    int32_t m_nReachStartColumn = -1;
+    int32_t m_nReachStartRow = -1;
+    int32_t m_nReachStartRegion = -1;
+    int32_t m_bReachCacheValid = 0;
+    int SearchRegions(int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow, int32_t a_nRegion, int32_t a_nToColumn,
+                      int32_t a_nToRow, int32_t a_nToRegion);
 };

@@ -31,6 +31,12 @@ public:
     ~CQDCAreaOfEffectObject() override;
 
     CQDCAreaOfEffectObject* AsClientAreaOfEffectObject() override { return this; }
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
+    void AIUpdate() override { MeasureFrameTimeStep(); }
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart, 0); }
+    void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
+    void DestroyModel() override { DestroyModelOfObject(); }
 
     // Takes shape, size, visual, models and sound from the row of the persistent visual effect
     // table; 0 (the object unchanged) when the row's lasting visual has no impact node, which a row

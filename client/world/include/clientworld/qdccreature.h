@@ -101,6 +101,13 @@ public:
     ~CQDCCreature() override;
 
     CQDCCreature* AsClientCreature() override { return this; }
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
+    void AIUpdate() override;
+    // A new animated model with the resource as the part; 0 (and no model) when it does not load.
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override;
+    void UnloadModelPart(uint8_t a_nPart) override;
+    void DestroyModel() override;
 
     CQDCCreatureStatsFull* GetStats() { return m_pStats.get(); }
     // Walking, running and the other moving animations.
@@ -277,9 +284,6 @@ public:
     // ---- Added by the server ----
     // The creature enters the area's scene: it stands in the area (its id) and is drawn there.
     void AddToScene(CQDCArea* a_pArea);
-    // Whether the creature can play the animation. No creature model is built yet whose animation
-    // list could refuse one, so every animation applies.
-    int HasAnimation(uint16_t a_nAnimation) const;
     // The player's own creature is told of another creature it may see: its visibility entry for
     // that id is refreshed.
     void RefreshVisibilityEntry(uint32_t a_oidCreature);
@@ -378,6 +382,34 @@ public:
     // The projectile this creature stands in as a target for; it goes with that projectile, and
     // tells it when the object array takes it first.
     CQDCProjectile* m_pStandInFor = nullptr;
+
+    // ---- What the object's animation control asks of the creature ----
+    static constexpr float kDefaultPersonalSpace = 0.6f;
+    // The radius other creatures keep clear of: the appearance's personal space. The appearance
+    // data is not read yet, so every creature keeps the default.
+    float GetPersonalSpaceRadius() const { return kDefaultPersonalSpace; }
+    // Nonzero for a creature whose statistics let it pass through others on the client's walk test.
+    int32_t WalksThroughCreatures() const;
+    // A new animation other than 0 restarts the fidget clock.
+    void ClearAttackState()
+    {
+        m_nFidgetClock = 0;
+        m_bFidgetPlaying = 0;
+    }
+    // The held items go onto the model's hand dummies for casting or for reaching, or back.
+    void SetCastHandDummies();
+    void SetPickupHandDummies();
+    void RemoveHandDummies();
+    int32_t IsWeaponTrailActive() const { return m_bWeaponTrailActive; }
+    void EndWeaponTrail() { m_bWeaponTrailActive = 0; }
+    uint16_t GetReportedAnimation() const { return static_cast<uint16_t>(m_nReportedAnimation); }
+    uint32_t m_nFidgetClock = 0;
+    int32_t m_bFidgetPlaying = 0;
+    int32_t m_bWeaponTrailActive = 0;
+    // The animation of the creature's last object update, and the mark that it was played as a state.
+    uint32_t m_nReportedAnimation = 0;
+    int32_t m_bReportedState = 0;
+
     // ---- Action modes ----
     // The twelve action-mode flags as the object update reports them; the statistics read the ninth
     // and tenth for their armour class bonus.

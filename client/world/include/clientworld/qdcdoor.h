@@ -10,7 +10,19 @@ class CQDCDoor : public CQDCObject {
 public:
     explicit CQDCDoor(uint32_t a_nId) : CQDCObject(QD_OBJECT_TYPE_DOOR, a_nId) {}
 
+    ~CQDCDoor() override { DestroyModel(); }
     CQDCDoor* AsClientDoor() override { return this; }
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
+    void AIUpdate() override { MeasureFrameTimeStep(); }
+    // The kind of model the recorded parts are made for.
+    static constexpr uint8_t kModelKind = 5;
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override
+    {
+        return LoadModelOfObject(a_cModel, a_nPart, kModelKind);
+    }
+    void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
+    void DestroyModel() override { DestroyModelOfObject(); }
 
     // The row of the door table (0 a generic door).
     uint32_t m_nAppearance = 0;

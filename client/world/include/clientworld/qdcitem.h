@@ -25,7 +25,14 @@ class CQDCItem : public CQDCObject {
 public:
     CQDCItem(uint32_t a_nId, uint32_t a_nBaseItem) : CQDCObject(QD_OBJECT_TYPE_ITEM, a_nId), m_nBaseItem(a_nBaseItem) {}
 
+    ~CQDCItem() override { DestroyModel(); }
     CQDCItem* AsClientItem() override { return this; }
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
+    void AIUpdate() override { MeasureFrameTimeStep(); }
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart, 0); }
+    void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
+    void DestroyModel() override { DestroyModelOfObject(); }
 
     void SetPossessor(uint32_t a_oidCreature) { m_oidPossessor = a_oidCreature; }
     uint32_t GetPossessor() const { return m_oidPossessor; }

@@ -13,6 +13,12 @@ public:
     // object stays invalid and the pin is known by its number.
     CQDCMapPin() : CQDCObject(QD_OBJECT_TYPE_WAYPOINT, QD_OBJECT_INVALID) {}
 
+    // A pin has no time of its own and no model.
+    void AIUpdate() override {}
+    int LoadModel(const CResRef& /*a_cModel*/, uint8_t /*a_nPart*/) override { return 0; }
+    void UnloadModelPart(uint8_t /*a_nPart*/) override {}
+    void DestroyModel() override {}
+
     void SetText(const CTavString& a_sText) { m_sText = a_sText; }
 
     // The pin's number: the server's for pins the player placed, the waypoint's id for others.

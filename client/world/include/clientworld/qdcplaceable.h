@@ -9,7 +9,19 @@ class CQDCPlaceable : public CQDCObject {
 public:
     explicit CQDCPlaceable(uint32_t a_nId) : CQDCObject(QD_OBJECT_TYPE_PLACEABLE, a_nId) {}
 
+    ~CQDCPlaceable() override { DestroyModel(); }
     CQDCPlaceable* AsClientPlaceable() override { return this; }
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
+    void AIUpdate() override { MeasureFrameTimeStep(); }
+    // The kind of model the recorded parts are made for.
+    static constexpr uint8_t kModelKind = 10;
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override
+    {
+        return LoadModelOfObject(a_cModel, a_nPart, kModelKind);
+    }
+    void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
+    void DestroyModel() override { DestroyModelOfObject(); }
 
     // The row of the placeable table.
     uint16_t m_nAppearance = 0;

@@ -19,6 +19,14 @@ public:
     CQDCSoundObject(const CQDCSoundObject&) = delete;
     CQDCSoundObject& operator=(const CQDCSoundObject&) = delete;
 
+    void AIUpdate() override { MeasureFrameTimeStep(); }
+    // A sound object has no model.
+    int LoadModel(const CResRef& /*a_cModel*/, uint8_t /*a_nPart*/) override { return 0; }
+    void UnloadModelPart(uint8_t /*a_nPart*/) override {}
+    void DestroyModel() override {}
+    using CQDCObject::SetOrientation;
+    using CQDCObject::SetPosition;
+
     // Plays the sound: the source is made on first use and placed at the object.
     void Start();
     // Stops the sound and forgets the source.
@@ -26,7 +34,7 @@ public:
     // The object keeps the value as sent; its source plays at most at kMaxSourceVolume.
     void SetVolume(int32_t a_nVolume);
     // The source stands at the position raised by the height offset; the marker moves with it.
-    void SetPosition(float a_fX, float a_fY, float a_fZ);
+    void SetPosition(float a_fX, float a_fY, float a_fZ) override;
 
     CResRef m_cSound;
     int32_t m_nVolume = kMaxSourceVolume;

@@ -29,6 +29,12 @@ public:
     ~CQDCTrigger() override;
 
     CQDCTrigger* AsClientTrigger() override { return this; }
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
+    void AIUpdate() override { MeasureFrameTimeStep(); }
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart, 0); }
+    void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
+    void DestroyModel() override { DestroyModelOfObject(); }
 
     // The model and the two values of the trigger's appearance.
     void SetAppearance(const CResRef& a_cModel, uint8_t a_nFirst, uint8_t a_nSecond)

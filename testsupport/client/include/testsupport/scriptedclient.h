@@ -40,6 +40,9 @@ struct SeenObject {
     bool hasAnimation = false;
     std::string name;  // the override or the first localized text, when sent
     uint32_t area = 0x7f000000u;
+    // The facing direction as the last add or update with a facing carried it (not normalised).
+    bool hasFacing = false;
+    std::array<float, 3> facing{};
 };
 
 // An item shown in one of the panel grids ('G' records): which panel letter and where.
