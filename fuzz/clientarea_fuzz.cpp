@@ -1,7 +1,8 @@
 // Feeds arbitrary area bodies to the client area's load, as the area message hands them over, on a
 // client that is connected to its server and whose resources hold a generated tileset named
 // "tfuzz" (tiles 0 to 3); every load is followed by the unload, so what a failed load left behind
-// is taken down as the next area message would.
+// is taken down as the next area message would. The same bytes are also read as a module
+// announcement by a module of their own, which has no hak or talk table to find here.
 //
 // Input layout: the message's read area (the 32-bit end of its byte area, the byte area and the
 // bit area), copied into a buffer of its exact size, so that a read past its end is caught.
@@ -86,5 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     l_pArea->LoadArea(*s_pClient->m_pMessage, GetQDClientApp()->GetModule()->GetCamera(), nullptr);
     s_pClient->m_pMessage->SetReadMessage(nullptr, 0, -1);
     l_pArea->UnloadArea();
+
+    {
+        CQDCModule l_module;
+        CQDCMessage l_message(nullptr);
+        l_message.SetReadMessage(a_nSize != 0 ? l_pBody.get() : nullptr, static_cast<uint32_t>(a_nSize), -1);
+        l_module.Load(l_message);
+        l_message.SetReadMessage(nullptr, 0, -1);
+    }
     return 0;
 }
