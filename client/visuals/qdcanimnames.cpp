@@ -381,6 +381,21 @@ constexpr uint16_t kSwordLeft = 1;
 constexpr uint16_t kSwordRight = 2;
 constexpr uint16_t kBow = 3;
 
+// The time and length of an overlay's name in the model; false without a model, for 269 (which has
+// no name to ask) and for an overlay without a name.
+bool ReadOverlayTimes(const AB& a_model, Gob* a_pModel, uint16_t a_nAnimation, float& r_fTime, float& r_fLength)
+{
+    if (a_pModel == nullptr || a_nAnimation == 269) {
+        return false;
+    }
+    Overlay l_overlay;
+    if (!FindOverlay(a_model, a_nAnimation, l_overlay) || l_overlay.m_sName.IsEmpty()) {
+        return false;
+    }
+    ReadAnimationTime(a_pModel, l_overlay.m_sName, r_fTime, r_fLength);
+    return true;
+}
+
 }  // namespace qdcanimnames_cpp
 
 namespace can = qdcanimnames_cpp;
@@ -497,32 +512,16 @@ int32_t CQDCAnimBase::PlayOverlayAnimation(uint16_t a_nAnimation, int32_t a_bSta
 
 int32_t CQDCAnimBase::HasOverlayAnimation(uint16_t a_nAnimation)
 {
-    if (m_pModel == nullptr || a_nAnimation == 269) {
-        return 0;
-    }
-    can::Overlay l_overlay;
-    if (!can::FindOverlay(*this, a_nAnimation, l_overlay) || l_overlay.m_sName.IsEmpty()) {
-        return 0;
-    }
     float l_fTime = 0.0f;
     float l_fLength = 0.0f;
-    can::ReadAnimationTime(m_pModel, l_overlay.m_sName, l_fTime, l_fLength);
-    return l_fLength >= 0.0f ? 1 : 0;
+    return can::ReadOverlayTimes(*this, m_pModel, a_nAnimation, l_fTime, l_fLength) && l_fLength >= 0.0f ? 1 : 0;
 }
 
 int32_t CQDCAnimBase::IsOverlayAnimationRunning(uint16_t a_nAnimation)
 {
-    if (m_pModel == nullptr || a_nAnimation == 269) {
-        return 0;
-    }
-    can::Overlay l_overlay;
-    if (!can::FindOverlay(*this, a_nAnimation, l_overlay) || l_overlay.m_sName.IsEmpty()) {
-        return 0;
-    }
     float l_fTime = 0.0f;
     float l_fLength = 0.0f;
-    can::ReadAnimationTime(m_pModel, l_overlay.m_sName, l_fTime, l_fLength);
-    return l_fTime > 0.0f ? 1 : 0;
+    return can::ReadOverlayTimes(*this, m_pModel, a_nAnimation, l_fTime, l_fLength) && l_fTime > 0.0f ? 1 : 0;
 }
 
 int32_t CQDCAnimBase::HasAnimation(uint16_t a_nAnimation)
