@@ -600,3 +600,9 @@ void CQDClientApp::ClearClientHeldInput()
         l_pInput->ClearHeldState();
     }
 }
+
+void CQDClientApp::GetMousePosition(int32_t& r_nX, int32_t& r_nY) const
+{
+    r_nX = m_pInternal->m_nMouseX;
+    r_nY = m_pInternal->m_nMouseY;
+}

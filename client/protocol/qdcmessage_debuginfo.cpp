@@ -34,6 +34,8 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "lumarin/camera.h"
+#include "lumarin/hitinfo.h"
 #include "tavbase/tlktable.h"
 #include "tavbase/twoda.h"
 
@@ -492,9 +494,23 @@ int CQDCMessage::HandleDebugInfoLocation(uint32_t /*a_oidArea*/)
     std::string l_sTile;
     GridAndTile(*l_pArea, l_pPlayer->GetPosition(), "Unknown", l_sGrid, l_sTile);
     const std::string l_sPlayer = PlaceLine("Player - ", Position(l_pPlayer->GetPosition()), l_sGrid, l_sTile);
-    // The module camera steers the view but is no engine camera over a scene of the area's objects,
-    // so a pick through it hits nothing and the mouse shows the no-hit line.
-    const std::string l_sMouse = PlaceLine("Mouse - ", "No hit", "No hit", "No hit");
+    // What lies under the mouse is what the module's camera picks there; a camera that is in no
+    // scene picks nothing.
+    std::string l_sMouse = PlaceLine("Mouse - ", "No hit", "No hit", "No hit");
+    Camera* l_pEye = l_pModule->GetEngineCamera();
+    if (l_pEye != nullptr) {
+        int32_t l_nMouseX = 0;
+        int32_t l_nMouseY = 0;
+        m_pApp->GetMousePosition(l_nMouseX, l_nMouseY);
+        CHitInfo l_record(0, kHitSurfacesButTriggers, 0);
+        Vector l_vHit{0.0f, 0.0f, 0.0f};
+        if (l_pEye->Pick(l_nMouseX, l_nMouseY, &l_vHit, &l_record) != 0) {
+            std::string l_sMouseGrid;
+            std::string l_sMouseTile;
+            GridAndTile(*l_pArea, l_vHit, "No hit", l_sMouseGrid, l_sMouseTile);
+            l_sMouse = PlaceLine("Mouse - ", Position(l_vHit), l_sMouseGrid, l_sMouseTile);
+        }
+    }
     Print(l_pGui, {FrameLine(),
                    "Module: <" + kValueToken + Text(l_pModule->m_sResourceName) + kPlainToken + ">, " +
                        "Area Name: <" + kValueToken + Text(l_sAreaName) + kPlainToken + ">, " + "Area Tag: <" +

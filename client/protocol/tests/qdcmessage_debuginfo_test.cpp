@@ -19,10 +19,14 @@
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcplaceable.h"
+#include "clientvisuals/qdcanimbase.h"
 #include "gamerules/gametalktable.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
+#include "lumarin/camera.h"
+#include "lumarin/maxtree.h"
+#include "lumarin/scene.h"
 #include "net/qdmessagemajors.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
@@ -486,6 +490,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "Pos: <" + V + "10.00, 25.00, 0.00" + P + ">, Grid: <" + V + "-1, -1" + P + ">, Tile: <" + V +
                          "Unknown" + P + ">"}),
     [](const ::testing::TestParamInfo<LocationCase>& a_info) { return std::string(a_info.param.name); });
+
+// A flat square above tile (0, 1) in the area's scene, seen straight down by the module's camera
+// with the mouse at the middle of its view: the mouse line names the point picked, its grid and
+// the tile's model; the same camera out of the scene picks nothing.
+TEST_F(DebugInfoTest, TheMouseLineShowsWhatTheModuleCameraPicksUnderTheMouse)
+{
+    ASSERT_TRUE(m_install.WriteFile(
+        "pickpad.mdl",
+        "newmodel pickpad\nbeginmodelgeom pickpad\nnode dummy pickpad\n parent NULL\nendnode\n"
+        "node trimesh pad\n parent pickpad\n verts 4\n  -1 -1 0\n  1 -1 0\n  1 1 0\n  -1 1 0\n"
+        " faces 2\n  0 1 2 1 0 1 2 0\n  0 2 3 1 0 2 3 0\nendnode\nendmodelgeom pickpad\ndonemodel pickpad\n"));
+    CQDCCreature* l_pPlayer = Add(new CQDCCreature(kPlayer));
+    l_pPlayer->SetPosition({15.0f, 5.0f, 1.0f});
+    App().SetPlayerCreatureId(kPlayer);
+    Scene l_scene("mainscene");
+    {
+        CQDCAnimBase l_pad;
+        ASSERT_EQ(l_pad.LoadModel(CResRef("pickpad"), CQDCAnimBase::kBodyPart), 1);
+        l_pad.SetPosition(15.5f, 5.5f, 1.0f);
+        l_pad.SetScene(&l_scene);
+        ASSERT_EQ(m_pModule->CreateCamera(), 1);
+        Camera* l_pEye = m_pModule->GetEngineCamera();
+        l_pEye->SetFieldOfView(60.0f);
+        l_pEye->SetViewport(0, 0, 100, 100);
+        l_pEye->SetPosition(15.5f, 5.5f, 10.0f);
+        Internal().m_nMouseX = 50;
+        Internal().m_nMouseY = 50;
+        l_pEye->SetScene(&l_scene);
+        EXPECT_EQ(Handle(4, LocationPayload()), 1);
+        l_pEye->SetScene(nullptr);
+        EXPECT_EQ(Handle(4, LocationPayload()), 1);
+    }
+    while (GetModelRegistry().Num() > 0) {
+        MaxTree::Delete(GetModelRegistry()[0]);
+    }
+    const std::vector<std::string> l_lines = Lines();
+    ASSERT_EQ(l_lines.size(), 10u);
+    EXPECT_EQ(l_lines[3], "Mouse - Pos: <" + V + "15.50, 5.50, 1.00" + P + ">, Grid: <" + V + "0, 1" + P +
+                              ">, Tile: <" + V + "tile_a01" + P + ">");
+    EXPECT_EQ(l_lines[8], "Mouse - Pos: <" + V + "No hit" + P + ">, Grid: <" + V + "No hit" + P + ">, Tile: <" + V +
+                              "No hit" + P + ">");
+}
 
 TEST_F(DebugInfoTest, LocationWithoutAModuleOrPlayerPrintsNothingButIsHandled)
 {

@@ -142,6 +142,9 @@ public:
 
     // ---- Services of the internal object (null while absent) ----
     CQDClientAppInternal* GetInternal() const { return m_pInternal.get(); }
+    // The stored mouse position in window pixels, y counted from the bottom as the engine's cameras
+    // take it.
+    void GetMousePosition(int32_t& r_nX, int32_t& r_nY) const;
     CQDClientOptions* GetOptions() const;
     CQDCMessage* GetClientMessage() const;
     CQDCModule* GetModule() const;
