@@ -171,7 +171,9 @@ TEST_F(CreatureModelLooks, ReapplyingGivesTheCloakItsColoursAgainAndTheTailItsOw
     ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_tail"), kTail), 1);
     ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_cloak"), kCloak), 1);
     ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_head"), kHead), 1);
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_wings"), kWings), 1);
     EXPECT_EQ(l_pModel->m_aTextureMemory[CQDCAnimCreature::kTail].m_bColorsKnown, 0);
+    EXPECT_EQ(l_pModel->m_aTextureMemory[CQDCAnimCreature::kWings].m_bColorsKnown, 1);
     Gob* l_pCloak = l_pModel->GetPartObject(kCloak);
     Gob* l_pTail = l_pModel->GetPartObject(kTail);
     Gob* l_pHead = l_pModel->GetPartObject(kHead);

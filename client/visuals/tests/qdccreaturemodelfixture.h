@@ -31,6 +31,7 @@
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/twoda.h"
+#include "testsupport/wavewriter.h"
 
 namespace qdccreaturemodel_test {
 
@@ -159,7 +160,12 @@ protected:
         m_pBase->LoadAliases("qdv.ini");
         m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
         ProgramKind = PROGRAM_KIND_CLIENT;
-        ASSERT_TRUE(m_install.MakeDir("override"));
+        // The resource folder is read when it is added: what it holds goes in first.
+        ASSERT_TRUE(m_install.WriteFile(
+            "override/al_cv_firetorch1.wav",
+            qdv::test::BuildPcmWave(1, 22050, 16, qdv::test::SineSamples(2205, 1, 22050, 440.0, 8000.0))));
+        // The wings have a palette texture of their model's name, the tail has none.
+        ASSERT_TRUE(m_install.WriteFile("override/qdc_wings.plt", "palette"));
         m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
         g_pTavResMan = m_pResMan.get();
         m_pResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
