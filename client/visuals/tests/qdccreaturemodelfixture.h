@@ -215,7 +215,8 @@ protected:
     }
     void SetCAPart(const std::string& a_sTable)
     {
-        const std::string l_sText = "2DA V2.0\n\n" + a_sTable;
+        // The reader takes the text after the signature.
+        const std::string l_sText = "\n\n" + a_sTable;
         auto l_pTable = std::make_unique<C2DA>();
         ASSERT_EQ(l_pTable->Load2DArrayFromText(l_sText.data(), static_cast<uint32_t>(l_sText.size())), 1);
         m_pRules->GetTwoDimArrays()->m_pCAPart = std::move(l_pTable);
