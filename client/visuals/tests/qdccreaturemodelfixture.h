@@ -44,17 +44,17 @@ struct NodeAt {
 // Where the body's nodes sit, in the body's frame (x right, y up, the front facing +z). Body part i
 // hangs at kPartNodes[i], which "CAPart" row i names.
 constexpr NodeAt kPartNodes[CQDCAnimPartBased::kParts] = {
-    {"rfoot_g", -0.6f, -3.0f}, {"lfoot_g", 0.6f, -3.0f},   {"rshin_g", -0.6f, -2.0f},    {"lshin_g", 0.6f, -2.0f},
-    {"lthigh_g", 0.6f, -1.0f}, {"rthigh_g", -0.6f, -1.0f}, {"pelvis_g", 0.0f, -0.3f},    {"torso_g", 0.0f, 0.6f},
-    {"belt_g", 0.0f, -0.6f},   {"neck_g", 0.0f, 1.5f},     {"rforearm_g", -2.0f, 0.0f},  {"lforearm_g", 2.0f, 0.0f},
-    {"rbicep_g", -1.4f, 0.8f}, {"lbicep_g", 1.4f, 0.8f},   {"rshoulder_g", -1.2f, 1.6f}, {"lshoulder_g", 1.2f, 1.6f},
-    {"rhand_g", -2.6f, -0.6f}, {"lhand_g", 2.6f, -0.6f},   {"robe_g", 0.0f, 0.0f},
+    {"rfoot_g", -0.6f, -3.0f}, {"lfoot_g", 0.6f, -3.0f},   {"rshin_g", -0.6f, -2.4f},    {"lshin_g", 0.6f, -2.4f},
+    {"lthigh_g", 0.6f, -1.8f}, {"rthigh_g", -0.6f, -1.8f}, {"pelvis_g", 0.0f, -1.2f},    {"torso_g", 0.0f, 0.0f},
+    {"belt_g", 0.0f, -0.6f},   {"neck_g", 0.0f, 0.6f},     {"rforearm_g", -1.8f, 0.0f},  {"lforearm_g", 1.8f, 0.0f},
+    {"rbicep_g", -1.2f, 0.0f}, {"lbicep_g", 1.2f, 0.0f},   {"rshoulder_g", -0.6f, 0.6f}, {"lshoulder_g", 0.6f, 0.6f},
+    {"rhand_g", -2.4f, 0.0f},  {"lhand_g", 2.4f, 0.0f},    {"robe_g", 0.0f, -3.6f},
 };
-constexpr NodeAt kOtherNodes[] = {{"tail", 0.0f, -1.2f},
-                                  {"wings", 0.0f, 1.0f},
-                                  {"head_g", 0.0f, 2.4f},
-                                  {"rhand", -2.6f, -1.2f},
-                                  {"lhand", 2.6f, -1.2f}};
+constexpr NodeAt kOtherNodes[] = {{"tail", 0.0f, -1.8f},
+                                  {"wings", 0.0f, 1.8f},
+                                  {"head_g", 0.0f, 1.2f},
+                                  {"rhand", -2.4f, -0.6f},
+                                  {"lhand", 2.4f, -0.6f}};
 
 // One animation of two seconds on the root dummy.
 inline std::string Animation(const std::string& a_sModel, const std::string& a_sAnimation)
