@@ -190,8 +190,9 @@ int32_t CQDCAnimCreature::SetPartTextureColors(uint8_t a_nPart, const CResRef& a
     }
     const ESubObject l_nSub = SubObjectOfPart(a_nPart);
     if (l_nSub == kSubObjects) {
-        return CQDCAnimBase::SetPartTextureColors(kBodyPart, a_cOldTexture, a_cPaletteTexture, a_nCount, a_pEntries,
-                                                  a_nStart, a_bRemember);
+        // The body alone: the whole-model operation of this class would colour every sub-object.
+        return CQDCAnimBase::SetTextureColors(a_cOldTexture, a_cPaletteTexture, a_nCount, a_pEntries, a_nStart,
+                                              a_bRemember);
     }
     if (m_apSubObjects[l_nSub] == nullptr) {
         return 0;
@@ -229,7 +230,7 @@ int32_t CQDCAnimCreature::ReplacePartTexture(uint8_t a_nPart, const CResRef& a_c
     }
     const ESubObject l_nSub = SubObjectOfPart(a_nPart);
     if (l_nSub == kSubObjects) {
-        return CQDCAnimBase::ReplacePartTexture(kBodyPart, a_cOldTexture, a_cNewTexture, a_bRemember);
+        return CQDCAnimBase::ReplaceTexture(a_cOldTexture, a_cNewTexture, a_bRemember);
     }
     if (m_apSubObjects[l_nSub] == nullptr) {
         return 0;
@@ -311,7 +312,7 @@ int32_t CQDCAnimCreature::SetPartEnvironmentMap(uint8_t a_nPart, int32_t a_bSet,
 {
     const ESubObject l_nSub = SubObjectOfPart(a_nPart);
     if (l_nSub == kSubObjects) {
-        return CQDCAnimBase::SetPartEnvironmentMap(a_nPart, a_bSet, a_bRemember, a_cTexture);
+        return a_nPart == kBodyPart ? CQDCAnimBase::SetEnvironmentMap(a_bSet, a_bRemember, a_cTexture) : 0;
     }
     if (m_apSubObjects[l_nSub] == nullptr) {
         return 0;

@@ -182,6 +182,13 @@ TEST_F(CreatureModelLooks, ReapplyingGivesTheCloakItsColoursAgainAndTheTailItsOw
     EXPECT_EQ(MeshTextureName(l_pCloak, "qdc_cloak_m"), "cloak_pal");
     EXPECT_EQ(MeshTextureName(l_pTail, "qdc_tail_m"), "tailtex");
     EXPECT_EQ(MeshTextureName(l_pHead, "qdc_head_m"), "headtex");
+    // The body's colours reach the body alone.
+    ASSERT_EQ(l_pModel->SetPartTextureColors(kBody, CResRef(), CResRef("Body_Pal"), 10, kEntries, 0, 1), 1);
+    EXPECT_EQ(l_pModel->m_cRememberedTexture, "body_pal");
+    EXPECT_EQ(l_pModel->m_bPaletteRemembered, 1);
+    EXPECT_EQ(MeshTextureName(l_pCloak, "qdc_cloak_m"), "cloak_pal");
+    EXPECT_EQ(MeshTextureName(l_pTail, "qdc_tail_m"), "tailtex");
+    EXPECT_EQ(l_pModel->m_aTextureMemory[CQDCAnimCreature::kCloak].m_cTexture, "cloak_pal");
 
     ASSERT_EQ(l_pModel->ReplaceTexture(CResRef(), CResRef("stone"), 1), 1);
     EXPECT_EQ(MeshTextureName(l_pCloak, "qdc_cloak_m"), "stone");
