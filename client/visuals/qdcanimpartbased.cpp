@@ -386,3 +386,23 @@ int32_t CQDCAnimPartBased::ClearEngineFlagTwo()
     }
     return CQDCAnimHeadHands::ClearEngineFlagTwo();
 }
+
+std::unique_ptr<CQDCAnimBase> NewCreatureModel(uint8_t a_nKind)
+{
+    switch (a_nKind) {
+    case CQDCAnimBase::kModelPlain:
+        return std::make_unique<CQDCAnimBase>();
+    case CQDCAnimBase::kModelHead:
+        return std::make_unique<CQDCAnimHead>();
+    case CQDCAnimBase::kModelHands:
+        return std::make_unique<CQDCAnimHands>();
+    case CQDCAnimBase::kModelHeadHands:
+        return std::make_unique<CQDCAnimHeadHands>();
+    case CQDCAnimBase::kModelPartBased:
+        return std::make_unique<CQDCAnimPartBased>();
+    case CQDCAnimBase::kModelCreature:
+        return std::make_unique<CQDCAnimCreature>();
+    default:
+        return nullptr;
+    }
+}
