@@ -59,6 +59,16 @@ void CQDCAnimPartBased::RemoveRobe()
     m_asPartModels[kRobePart] = CTavString();
 }
 
+void CQDCAnimPartBased::HangRobe()
+{
+    m_pRobe->AttachTo(m_pModel, "root", capb::kAttachFollow);
+    // Picking the robe picks the creature.
+    if (m_pModel != nullptr) {
+        m_pRobe->SetUserData(m_pModel->GetUserData());
+        m_pRobe->SetUserData2(m_pModel->GetUserData2());
+    }
+}
+
 void CQDCAnimPartBased::RemoveAllParts()
 {
     for (uint8_t i = 0; i < kRobePart; ++i) {
@@ -81,7 +91,15 @@ int32_t CQDCAnimPartBased::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 {
     if (a_nPart == kBodyPart || a_nPart == kHeadPart || a_nPart == kTailPart || a_nPart == kWingsPart ||
         a_nPart == kCloakPart) {
-        return CQDCAnimHeadHands::LoadModel(a_cModel, a_nPart);
+        if (CQDCAnimHeadHands::LoadModel(a_cModel, a_nPart) == 0) {
+            return 0;
+        }
+        // The robe outlives a body replaced without being removed first; it would stay behind where
+        // the old body stood.
+        if (a_nPart == kBodyPart && m_pRobe != nullptr) {
+            HangRobe();
+        }
+        return 1;
     }
     if (a_nPart > kRobePart) {
         return 0;
@@ -94,12 +112,7 @@ int32_t CQDCAnimPartBased::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
         }
         RemoveRobe();
         m_pRobe = l_pRobe;
-        m_pRobe->AttachTo(m_pModel, "root", capb::kAttachFollow);
-        // Picking the robe picks the creature.
-        if (m_pModel != nullptr) {
-            m_pRobe->SetUserData(m_pModel->GetUserData());
-            m_pRobe->SetUserData2(m_pModel->GetUserData2());
-        }
+        HangRobe();
         m_pRobe->SetEnvironmentMap(CQDCLowerName(m_cRememberedEnvironmentMap).CStr());
     }
     else {

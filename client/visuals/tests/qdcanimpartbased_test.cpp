@@ -136,6 +136,12 @@ TEST_F(PartBasedBody, TheRobeHangsOnTheRootAndABodyReloadTakesThePartsAndTheRobe
     EXPECT_EQ(l_pModel->m_asPartModels[kRobe], CTavString("qdc_robe"));
     EXPECT_EQ(Gob::CountLive(), l_nLive + 1);
 
+    // A body loaded over the old one without removing it first takes the robe along.
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_skel"), kBody), 1);
+    l_pBody = l_pModel->GetPartObject(kBody);
+    EXPECT_EQ(HangingOf(l_pRobe).m_pParent, l_pBody);
+    EXPECT_EQ(HangingOf(l_pRobe).m_pNode, l_pBody->FindPart("root"));
+
     ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_tail"), CQDCAnimCreature::kTailPart), 1);
     l_pModel->UnloadModelPart(kBody);
     EXPECT_EQ(l_pModel->GetPartObject(kBody), nullptr);

@@ -72,6 +72,8 @@ private:
     // Every part model out of the body, then the robe.
     void RemoveAllParts();
     void RemoveRobe();
+    // On the body's root, with the body's owner for picking.
+    void HangRobe();
     // The body's current time of the named animation, 0 when it does not run it.
     float BodyTimeOf(const CTavString& a_sName);
 };
