@@ -112,6 +112,13 @@ void CQDCAnimHands::RehangHeldItems()
             HangItem(l_pObject, *l_apNodes[i]);
         }
     }
+    // Dummies made for the body before stay on it; a new body takes them along.
+    if (m_pRightDummy != nullptr) {
+        m_pRightDummy->AttachTo(m_pModel, "rhand", cahd::kAttachFollow);
+    }
+    if (m_pLeftDummy != nullptr) {
+        m_pLeftDummy->AttachTo(m_pModel, "lhand", cahd::kAttachFollow);
+    }
 }
 
 Gob* CQDCAnimHands::GetPartObject(uint8_t a_nPart)

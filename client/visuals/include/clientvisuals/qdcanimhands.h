@@ -61,7 +61,7 @@ public:
 
     // The engine object of part 255 of the hand's item; null when the item or its model is missing.
     static Gob* ItemObject(uint32_t a_oidItem);
-    // Hangs both stored items again at their nodes (after a body load, after the dummies go).
+    // Hangs both stored items again at their nodes after a load, and the hand dummies with them.
     void RehangHeldItems();
 
     CResRef m_cRightDummy;
