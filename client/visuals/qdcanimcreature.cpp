@@ -79,18 +79,21 @@ CQDCAnimCreature::~CQDCAnimCreature()
 CQDCAnimCreature::ESubObject CQDCAnimCreature::SubObjectOfPart(uint8_t a_nPart)
 {
     switch (a_nPart) {
-    case kTailPart:
-        return kTail;
-    case kWingsPart:
-        return kWings;
-    case kCloakPart:
-        return kCloak;
-    default:
-        return kSubObjects;
+        case kTailPart:
+            return kTail;
+        case kWingsPart:
+            return kWings;
+        case kCloakPart:
+            return kCloak;
+        default:
+            return kSubObjects;
     }
 }
 
-uint8_t CQDCAnimCreature::PartOfSubObject(ESubObject a_nSub) { return cac::kSubObjectInfo[a_nSub].m_nPart; }
+uint8_t CQDCAnimCreature::PartOfSubObject(ESubObject a_nSub)
+{
+    return cac::kSubObjectInfo[a_nSub].m_nPart;
+}
 
 void CQDCAnimCreature::RemoveSubObject(ESubObject a_nSub)
 {
@@ -153,8 +156,7 @@ int32_t CQDCAnimCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
     r_texture.m_cTexture = a_cModel;
     if (l_nSub == kCloak) {
         r_texture.m_bColorsKnown = 1;
-    }
-    else {
+    } else {
         r_texture.m_bColorsKnown =
             g_pTavResMan != nullptr && g_pTavResMan->Exists(a_cModel, cac::kPaletteTextureType, nullptr) != 0 ? 1 : 0;
     }
@@ -256,8 +258,7 @@ int32_t CQDCAnimCreature::ReapplyTextures()
             r_colors.LayOut(l_anEntries);
             SetPartTextureColors(cac::kSubObjectInfo[i].m_nPart, CResRef(), m_aTextureMemory[i].m_cTexture,
                                  r_colors.m_nCount, l_anEntries, r_colors.m_nStart, 0);
-        }
-        else {
+        } else {
             m_apSubObjects[i]->RestoreTextures();
         }
     }

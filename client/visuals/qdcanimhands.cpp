@@ -72,7 +72,10 @@ CQDCAnimHands::~CQDCAnimHands()
     DeleteDummy(m_pLeftDummy);
 }
 
-Gob* CQDCAnimHands::ItemObject(uint32_t a_oidItem) { return cahd::ItemPart(a_oidItem, cahd::kItemBodyPart); }
+Gob* CQDCAnimHands::ItemObject(uint32_t a_oidItem)
+{
+    return cahd::ItemPart(a_oidItem, cahd::kItemBodyPart);
+}
 
 bool CQDCAnimHands::IsHeldBack(const CQDCItem* a_pItem) const
 {
@@ -196,8 +199,7 @@ int32_t CQDCAnimHands::EquipItem(uint32_t a_oidItem, const CTavString& a_sNode, 
                 m_bTorchLit = 1;
             }
         }
-    }
-    else {
+    } else {
         if (r_oidHeld != l_oidOtherHand && l_pOld != nullptr) {
             TakeOffItem(l_pOld);
         }
@@ -273,11 +275,20 @@ void CQDCAnimHands::RemoveHandDummies()
     m_bDummiesActive = 0;
 }
 
-void CQDCAnimHands::HideSpecialItems(int32_t a_nValue) { m_bHideSpecialItems = a_nValue; }
+void CQDCAnimHands::HideSpecialItems(int32_t a_nValue)
+{
+    m_bHideSpecialItems = a_nValue;
+}
 
-void CQDCAnimHands::EnableShadowCasting() { CQDCAnimBase::EnableShadowCasting(); }
+void CQDCAnimHands::EnableShadowCasting()
+{
+    CQDCAnimBase::EnableShadowCasting();
+}
 
-void CQDCAnimHands::DisableShadowCasting() { CQDCAnimBase::DisableShadowCasting(); }
+void CQDCAnimHands::DisableShadowCasting()
+{
+    CQDCAnimBase::DisableShadowCasting();
+}
 
 int32_t CQDCAnimHands::SetTorchSound(int32_t a_nValue)
 {

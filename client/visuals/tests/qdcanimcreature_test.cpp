@@ -38,7 +38,10 @@ struct ClassCase {
     std::function<std::unique_ptr<CQDCAnimBase>()> m_make;
     bool m_bHasHead;
 };
-void PrintTo(const ClassCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const ClassCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 template <class T>
 std::unique_ptr<CQDCAnimBase> Make()

@@ -49,7 +49,10 @@ struct PartCase {
     const char* m_pName;
     uint8_t m_nPart;
 };
-void PrintTo(const PartCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const PartCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class PartBasedEachPart : public PartBasedBody, public ::testing::WithParamInterface<PartCase> {};
 
