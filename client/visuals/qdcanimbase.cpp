@@ -297,7 +297,10 @@ Quaternion CQDCAnimBase::GetRotation()
     return m_pModel != nullptr ? m_pModel->GetOrientation() : Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
 }
 
-int32_t CQDCAnimBase::SetTorchSound(int32_t) { return 0; }
+int32_t CQDCAnimBase::SetTorchSound(int32_t)
+{
+    return 0;
+}
 
 int32_t CQDCAnimBase::SetEngineFlagOne()
 {
