@@ -21,7 +21,8 @@ class CTavSoundSource;
 
 class CQDCAnimHands : public virtual CQDCAnimCreature {
 public:
-    // Base item types the hide-special-items rule holds back; 15 is also the torch.
+    // The torch's base item type; hiding special items holds back torches and base item types 31, 59,
+    // 61 and 63.
     static constexpr uint32_t kBaseItemTorch = 15;
     static constexpr uint8_t kFirstHand = 0;
     static constexpr uint8_t kSecondHand = 1;
