@@ -113,7 +113,7 @@ int CQDCTile::CreateModel(Scene* a_pScene)
     }
     m_cModel = m_pTileRecord->GetModel();
     const CTavString l_sModel = m_cModel.GetResRefStr();
-    m_pModel = a_pScene->AddTile(l_sModel.CStr(), qdctile::Centre(*this), m_nOrientation, nullptr, nullptr);
+    m_pModel = a_pScene->AddStaticModel(l_sModel.CStr(), qdctile::Centre(*this), m_nOrientation, nullptr, nullptr);
     return 1;
 }
 
