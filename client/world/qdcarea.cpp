@@ -442,7 +442,9 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     if (l_pOptions != nullptr && l_pOptions->m_nSkyboxes != 0 && m_nSkyBox != 0) {
         CreateSkybox();
     }
+    // The static geometry is sorted into its bins, then lit once, before the first frame draws it.
     m_pMainScene->AddTriangleBinsToPartition();
+    m_pMainScene->ComputeStaticLighting();
     m_pLoadCamera = a_pCamera;
     m_pLoadScreen = a_pLoadScreen;
     if (l_pOptions != nullptr) {
