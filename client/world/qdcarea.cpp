@@ -18,6 +18,7 @@
 #include "lumarin/scene.h"
 #include "lumarin/texturebudget.h"
 #include "net/networklayer.h"
+#include "platform/gldispatch.h"
 #include "tavbase/tlktable.h"
 
 namespace qdcarea_load {
@@ -443,8 +444,12 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         CreateSkybox();
     }
     // The static geometry is sorted into its bins, then lit once, before the first frame draws it.
+    // The light bake sets its vertex arrays up through the driver: a process without a GL context
+    // (headless runs) keeps the geometry unlit.
     m_pMainScene->AddTriangleBinsToPartition();
-    m_pMainScene->ComputeStaticLighting();
+    if (qdv::gl::GL().glPushClientAttrib != nullptr) {
+        m_pMainScene->ComputeStaticLighting();
+    }
     m_pLoadCamera = a_pCamera;
     m_pLoadScreen = a_pLoadScreen;
     if (l_pOptions != nullptr) {

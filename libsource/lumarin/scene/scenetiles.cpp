@@ -784,6 +784,18 @@ Gob* Scene::PlaceTileModel(const char* a_pModelName, const Vector& a_vPosition, 
     return l_pObject;
 }
 
+void Scene::SetTileHidden(const Vector& a_vPosition, int32_t a_bHidden)
+{
+    TileData* l_pTile = TileAt(a_vPosition);
+    if (l_pTile == nullptr) {
+        return;
+    }
+    l_pTile->m_nHidden = a_bHidden != 0 ? 1 : 0;
+    if (a_bHidden != 0) {
+        l_pTile->m_fFadeValue = 0.0f;
+    }
+}
+
 void Scene::PlaceTileParts(TileData* a_pTile, const List<Part*>& a_parts, const Vector& a_vPosition)
 {
     if (m_pPartitionRoot == nullptr || a_pTile == nullptr) {

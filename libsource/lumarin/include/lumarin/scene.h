@@ -347,6 +347,10 @@ public:
     // owns the object as it owns an animated one.
     Gob* AddStaticModel(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
                         const Quaternion* a_pOrientation);
+    // The game client's exploration: a hidden tile (and the objects that belong to it) draws as
+    // unrevealed, swallowed by its fog; shown again, it is revealed over the next frames that see
+    // it. Nothing without a tile at the position.
+    void SetTileHidden(const Vector& a_vPosition, int32_t a_bHidden);
     // A main light whose colour differs takes the colour, then its shadow values and radius (12 and
     // 10 for the first, 8 and 5 for the second); one of the same colour keeps everything.
     virtual void SetTileMainLightColors(const Vector& a_vPosition, const Vector& a_vColour1,
