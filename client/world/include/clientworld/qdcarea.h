@@ -120,7 +120,7 @@ public:
 
     // The area becomes visible once its load screen has gone: sounds fade back in, the area's
     // ambient sounds start. Counted so that the frame's once-per-load-screen rule can be seen.
-    void OnLoaded() { ++m_nLoadedSteps; }
+    void OnLoaded();
     void ApplySecondStoryTiles(uint8_t a_nValue) { SetSecondStoryTileMode(a_nValue); }
     // The lighting is rebuilt at the next draw.
     void MarkLightingDirty() { m_bLightingDirty = 1; }
@@ -297,6 +297,17 @@ private:
     // The map notes and pins, sounds and placeables after the tiles; 0 when one does not fit.
     int ReadAreaTail(CQDCMessage& a_message);
     void FailLoad();
+    // Each sound record becomes a client sound object of the area; one the object array refuses
+    // is dropped.
+    void AddSoundObjects();
+    void ReleaseSoundObjects();
+    // The sun: its model placed far above the area, in the scene, with the scene's fog on.
+    void CreateSun();
+    void DestroySun();
+    // The visual effects of the player's creature go into the new scene again.
+    void ReapplyPlayerVisualEffects();
+    // Every client creature of the area takes the area's id, as it does when it changes areas.
+    void RefreshCreatureAreaIds();
     void ReleaseTileSet();
     void DestroyScene();
     void FillColourTable();
@@ -340,6 +351,12 @@ public:
     CQDCMapPin* FindMapPin(int32_t a_nNumber) const;
     static constexpr size_t kMaxMapPins = 1024;
     std::vector<CQDCAreaSound> m_aSounds;
+    // The client sound objects made from m_aSounds: each is in the object array and the AI list
+    // until the unload stops and deletes it.
+    std::vector<uint32_t> m_aSoundObjectIds;
+    // The sun of the loaded area (model "gidy_sun"), in its scene; owned, null while none.
+    Gob* m_pSun = nullptr;
+    static constexpr float kSunPosition[3] = {4000.0f, 4500.0f, 7000.0f};
     std::vector<CQDCAreaPlaceable> m_aLightPlaceables;
     std::vector<CQDCAreaPlaceable> m_aStaticPlaceables;
     // The ids of the stand-ins for effect ends that have no object of their own: they fade out,

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "clientworld/qdcobject.h"
 #include "tavbase/resref.h"
 
 class CTavSoundSource;
+struct CQDCAreaSound;
 
 class CQDCSoundObject final : public CQDCObject {
 public:
@@ -35,6 +37,46 @@ public:
     void SetVolume(int32_t a_nVolume);
     // The source stands at the position raised by the height offset; the marker moves with it.
     void SetPosition(float a_fX, float a_fY, float a_fZ) override;
+
+    // ---- As the area's description sends it ----
+    // Takes the sound object's record as the area load read it: the list, the play and time
+    // settings, the place (x, y, elevation); the source gets its priority group (3 looping, else 20,
+    // one less when not positional), its distances and the looping of a repeating single sound
+    // that stays in place without a pause; a pause starts as the interval and its random spread.
+    void Load(const CQDCAreaSound& a_record);
+    // Audible by the module's hour (time mode 0: the hour's bit) or its day phase: phases 2 and 4
+    // unless the mode is day only, 0, 1 and 3 unless it is night only; later phases leave it.
+    void UpdateAudible();
+    // The next sound of the list, or empty when it is done; a repeating list starts again, shuffled
+    // first when it shuffles.
+    CResRef NextSound();
+    // A new order: the entry at rand() mod what remains, taken out one after another.
+    void Shuffle();
+    static constexpr uint8_t kTimeByHours = 0;
+    static constexpr uint8_t kTimeDayOnly = 1;
+    static constexpr uint8_t kTimeNightOnly = 2;
+
+    int32_t m_bActive = 0;
+    uint8_t m_nBaseVolume = kMaxSourceVolume;
+    uint8_t m_nVolumeSpread = 0;
+    uint8_t m_nTimeMode = 3;
+    int32_t m_bAudible = 0;
+    float m_fElevation = 0.0f;
+    float m_fLevel = 1.0f;
+    uint32_t m_nHours = 0;
+    uint8_t m_nKeptByte = 0;
+    int32_t m_bRestartPending = 0;
+    int32_t m_bRandomPlace = 0;
+    float m_fRangeX = 0.0f;
+    float m_fRangeY = 0.0f;
+    std::vector<CResRef> m_aSoundList;
+    int32_t m_nCurrentIndex = 0;
+    uint32_t m_nInterval = 0;
+    uint32_t m_nIntervalSpread = 0;
+    int32_t m_nDelay = 0;
+    int32_t m_bRepeat = 0;
+    int32_t m_bShuffle = 0;
+    int32_t m_bFromFirst = 1;
 
     CResRef m_cSound;
     int32_t m_nVolume = kMaxSourceVolume;
