@@ -97,11 +97,13 @@ void CQDCSoundObject::Load(const CQDCAreaSound& a_record)
     m_nCurrentIndex = 0;
     const int32_t l_bLooping = a_record.m_bLooping != 0 || (m_bRepeat != 0 && m_aSoundList.size() == 1 &&
                                                             m_bRandomPlace == 0 && m_nInterval == 0);
+    m_bLoopingSource = l_bLooping != 0 ? 1 : 0;
+    const uint8_t l_nGroup = l_bLooping != 0 ? 3 : 20;
+    m_nPriorityGroup = static_cast<uint8_t>(a_record.m_bPositional != 0 ? l_nGroup : l_nGroup - 1);
     m_pSource = std::make_unique<CTavSoundSource>(m_cSound);
     m_pSource->Set3D(a_record.m_bPositional != 0 ? 1 : 0);
-    m_pSource->SetLooping(l_bLooping);
-    const uint8_t l_nGroup = l_bLooping != 0 ? 3 : 20;
-    m_pSource->SetPriorityGroup(static_cast<uint8_t>(a_record.m_bPositional != 0 ? l_nGroup : l_nGroup - 1));
+    m_pSource->SetLooping(m_bLoopingSource);
+    m_pSource->SetPriorityGroup(m_nPriorityGroup);
     m_pSource->SetDistances(a_record.m_fMinDistance, a_record.m_fMaxDistance);
     m_pSource->SetVolume(std::min(m_nBaseVolume, kMaxSourceVolume));
     SetPosition(a_record.m_afPosition[0], a_record.m_afPosition[1], a_record.m_afPosition[2]);

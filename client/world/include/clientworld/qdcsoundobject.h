@@ -77,6 +77,9 @@ public:
     int32_t m_bRepeat = 0;
     int32_t m_bShuffle = 0;
     int32_t m_bFromFirst = 1;
+    // What the source was told, kept for a source the sound system could not open.
+    int32_t m_bLoopingSource = 0;
+    uint8_t m_nPriorityGroup = 20;
 
     CResRef m_cSound;
     int32_t m_nVolume = kMaxSourceVolume;

@@ -1,0 +1,137 @@
+// The client sound object as the area's description makes it: its looping and first pause, when
+// the module's time makes it audible, and the order its list plays in.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcsoundobject.h"
+#include "clientworldfixture.h"
+#include "platform/crtrand.h"
+
+namespace qdcsoundobject_test {
+
+// Every draw of rand() answers the same.
+class FixedRand : public qdv::CrtRandSource {
+public:
+    explicit FixedRand(int a_nValue) : m_nValue(a_nValue) { qdv::SetCrtRandSource(this); }
+    ~FixedRand() override { qdv::SetCrtRandSource(nullptr); }
+    int Next() override { return m_nValue; }
+    int m_nValue;
+};
+
+CQDCAreaSound Record(std::vector<const char*> a_names)
+{
+    CQDCAreaSound l_record;
+    l_record.m_oidSound = 0x80000010u;
+    l_record.m_bActive = 1;
+    l_record.m_nVolume = 100;
+    l_record.m_afPosition[0] = 12.0f;
+    l_record.m_afPosition[1] = 14.0f;
+    l_record.m_afPosition[2] = 2.0f;
+    for (const char* l_pName : a_names) {
+        l_record.m_aSounds.push_back(CResRef(l_pName));
+    }
+    return l_record;
+}
+
+struct AudibleCase {
+    const char* name;
+    uint8_t mode;
+    uint8_t phase;
+    uint8_t hour;
+    int32_t before;
+    int32_t expected;
+};
+
+void PrintTo(const AudibleCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
+class SoundAudibleTest : public qdv::test::ClientWorldTest, public ::testing::WithParamInterface<AudibleCase> {};
+
+TEST_P(SoundAudibleTest, FollowsTheModulesHourOrDayPhase)
+{
+    const AudibleCase& c = GetParam();
+    CQDCSoundObject l_sound(0x80000010u, CResRef());
+    CQDCAreaSound l_record = Record({"wind"});
+    l_record.m_nTimes = c.mode;
+    // Hours 6 and 20.
+    l_record.m_nHours = (1u << 6) | (1u << 20);
+    l_sound.Load(l_record);
+    App().GetModule()->m_nTimeOfDay = c.phase;
+    App().GetModule()->m_nHour = c.hour;
+    l_sound.m_bAudible = c.before;
+    l_sound.UpdateAudible();
+    EXPECT_EQ(l_sound.m_bAudible, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, SoundAudibleTest,
+    ::testing::Values(AudibleCase{"HourInTheMask", 0, 2, 20, 0, 1}, AudibleCase{"HourOutsideTheMask", 0, 1, 7, 1, 0},
+                      AudibleCase{"DayOnlyAtNight", 1, 2, 0, 1, 0}, AudibleCase{"DayOnlyAtDusk", 1, 4, 0, 1, 0},
+                      AudibleCase{"DayOnlyAtDawn", 1, 3, 0, 0, 1}, AudibleCase{"NightOnlyByDay", 2, 1, 0, 1, 0},
+                      AudibleCase{"NightOnlyAtNight", 2, 2, 0, 0, 1}, AudibleCase{"AlwaysAtNight", 3, 2, 0, 0, 1},
+                      AudibleCase{"PhaseFiveLeavesItOn", 1, 5, 0, 1, 1},
+                      AudibleCase{"PhaseFiveLeavesItOff", 2, 5, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<AudibleCase>& a_info) { return std::string(a_info.param.name); });
+
+class SoundObjectTest : public qdv::test::ClientWorldTest {};
+
+// A repeating single sound in place without a pause loops; a pause starts as the interval and its
+// spread (rand() mod twice the spread, less the spread); anything else plays sound by sound.
+TEST_F(SoundObjectTest, TheRecordSetsLoopingAndTheFirstPause)
+{
+    FixedRand l_rand(150);
+    CQDCAreaSound l_record = Record({"wind"});
+    l_record.m_bContinuous = 1;
+    CQDCSoundObject l_looping(0x80000010u, CResRef());
+    l_looping.Load(l_record);
+    ASSERT_NE(l_looping.m_pSource, nullptr);
+    EXPECT_EQ(l_looping.m_bLoopingSource, 1);
+    EXPECT_EQ(l_looping.m_nPriorityGroup, 2);
+    EXPECT_EQ(l_looping.m_nDelay, 0);
+    EXPECT_EQ(l_looping.GetPosition().x, 12.0f);
+    EXPECT_EQ(l_looping.m_fElevation, 2.0f);
+
+    l_record.m_nInterval = 1000;
+    l_record.m_nIntervalVariation = 100;
+    CQDCSoundObject l_paused(0x80000011u, CResRef());
+    l_paused.Load(l_record);
+    EXPECT_EQ(l_paused.m_bLoopingSource, 0);
+    EXPECT_EQ(l_paused.m_nPriorityGroup, 19);
+    EXPECT_EQ(l_paused.m_nDelay, 1050);
+    // A spread larger than the interval never makes the pause negative.
+    l_rand.m_nValue = 0;
+    l_record.m_nInterval = 10;
+    CQDCSoundObject l_short(0x80000012u, CResRef());
+    l_short.Load(l_record);
+    EXPECT_EQ(l_short.m_nDelay, 0);
+}
+
+// A repeating, shuffled list reorders only when it starts again; without repeat it ends.
+TEST_F(SoundObjectTest, TheListPlaysInOrderAndShufflesOnlyWhenItStartsAgain)
+{
+    FixedRand l_rand(1);
+    struct Case {
+        int32_t repeat;
+        std::vector<std::string> expected;
+    };
+    for (const Case& r_case : {Case{1, {"a", "b", "c", "b", "c", "a", "c"}}, Case{0, {"a", "b", "c", "", ""}}}) {
+        CQDCAreaSound l_record = Record({"a", "b", "c"});
+        l_record.m_bContinuous = r_case.repeat;
+        l_record.m_bRandom = 1;
+        CQDCSoundObject l_sound(0x80000010u, CResRef());
+        l_sound.Load(l_record);
+        std::vector<std::string> l_played;
+        for (size_t i = 0; i < r_case.expected.size(); ++i) {
+            l_played.push_back(l_sound.NextSound().GetResRefStr().CStr());
+        }
+        EXPECT_EQ(l_played, r_case.expected) << "repeat " << r_case.repeat;
+    }
+}
+
+}  // namespace qdcsoundobject_test
