@@ -546,6 +546,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     if (m_bTilePathNodes != 0) {
         ShowTilePathNodes();
     }
+    RefreshDebugLines();
     ReapplyPlayerVisualEffects();
     RefreshCreatureAreaIds();
     return 1;
@@ -749,6 +750,6 @@ char* CQDCArea::RenderAABBCommand(char* a_pArgument)
         (l_pApp->AreCheatsEnabled() == 0 && IsDungeonMasterConnection(l_pApp) == 0)) {
         return s_aFailure;
     }
-    l_pArea->m_bDrawBoundingBoxes = a_pArgument != nullptr && CTavString(a_pArgument).AsINT() != 0 ? 1 : 0;
+    l_pArea->SetDrawBoundingBoxes(a_pArgument != nullptr && CTavString(a_pArgument).AsINT() != 0 ? 1 : 0);
     return s_aSuccess;
 }

@@ -1,6 +1,7 @@
 // The area's tile queries: every question is cut into one piece per tile along the way, and each
 // piece is asked of that tile's walk mesh in area terms (CQDAreaTile), the same code the server's
 // areas ask.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "clientworld/qdcclientailist.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "gamegeometry/qdwalkmesh.h"
 #include "lumarin/scene.h"
 #include "math3d/list.h"
 #include "math3d/vector.h"
@@ -421,26 +423,89 @@ void CQDCArea::ShowTilePathNodes()
             }
         }
     }
-    // The scene draws a line from every exit to its node; the nodes themselves link nowhere.
-    if (Scene* l_pScene = m_pMainScene.get()) {
-        List<Vector> l_points;
-        List<int> l_links;
-        for (size_t i = 0; i < m_aPathNodeLinks.size(); ++i) {
-            l_points.Add(Vector{m_aPathNodePositions[2 * i], m_aPathNodePositions[2 * i + 1], 0.0f});
-            l_links.Add(m_aPathNodeLinks[i]);
-        }
-        l_pScene->ClearDebugLines();
-        l_pScene->AddDebugLines(l_points, l_links);
-    }
+    RefreshDebugLines();
 }
 
 void CQDCArea::HideTilePathNodes()
 {
     m_aPathNodePositions.clear();
     m_aPathNodeLinks.clear();
-    if (Scene* l_pScene = m_pMainScene.get()) {
-        l_pScene->ClearDebugLines();
+    RefreshDebugLines();
+}
+
+void CQDCArea::BuildWalkMeshBoxLines(List<Vector>& r_points, List<int>& r_links)
+{
+    r_points.SetEmpty();
+    r_links.SetEmpty();
+    for (int32_t l_nRow = 0; l_nRow < m_nHeight; ++l_nRow) {
+        for (int32_t l_nColumn = 0; l_nColumn < m_nWidth; ++l_nColumn) {
+            CQDCTile* l_pTile = GetTile(l_nColumn, l_nRow);
+            CQDWalkMesh* l_pMesh = l_pTile != nullptr ? l_pTile->GetWalkMesh() : nullptr;
+            if (l_pMesh == nullptr) {
+                continue;
+            }
+            // A mesh no question has reached yet is read now.
+            l_pMesh->LoadWalkMesh();
+            for (const CQDWalkMeshAABB& r_box : l_pMesh->GetTree()) {
+                // A quarter turn keeps a box axis-aligned: its turned corners span it again.
+                float l_afX[2];
+                float l_afY[2];
+                for (int32_t k = 0; k < 2; ++k) {
+                    const float* l_pCorner = k == 0 ? r_box.m_vMin : r_box.m_vMax;
+                    l_pTile->MeshToAreaOffset(l_pCorner[0], l_pCorner[1], &l_afX[k], &l_afY[k]);
+                    l_afX[k] += l_pTile->GetCornerX();
+                    l_afY[k] += l_pTile->GetCornerY();
+                }
+                const float l_fZ = l_pTile->m_vPosition[2] + r_box.m_vMin[2];
+                const float l_fX0 = std::min(l_afX[0], l_afX[1]);
+                const float l_fX1 = std::max(l_afX[0], l_afX[1]);
+                const float l_fY0 = std::min(l_afY[0], l_afY[1]);
+                const float l_fY1 = std::max(l_afY[0], l_afY[1]);
+                const int32_t l_nFirst = r_points.Num();
+                r_points.Add(Vector{l_fX0, l_fY0, l_fZ});
+                r_points.Add(Vector{l_fX1, l_fY0, l_fZ});
+                r_points.Add(Vector{l_fX1, l_fY1, l_fZ});
+                r_points.Add(Vector{l_fX0, l_fY1, l_fZ});
+                for (int32_t k = 0; k < 4; ++k) {
+                    r_links.Add(l_nFirst + (k + 1) % 4);
+                }
+            }
+        }
     }
+}
+
+void CQDCArea::RefreshDebugLines()
+{
+    Scene* l_pScene = m_pMainScene.get();
+    if (l_pScene == nullptr) {
+        return;
+    }
+    l_pScene->ClearDebugLines();
+    // The scene draws a line from every exit to its node; the nodes themselves link nowhere.
+    if (!m_aPathNodeLinks.empty()) {
+        List<Vector> l_points;
+        List<int> l_links;
+        for (size_t i = 0; i < m_aPathNodeLinks.size(); ++i) {
+            l_points.Add(Vector{m_aPathNodePositions[2 * i], m_aPathNodePositions[2 * i + 1], 0.0f});
+            l_links.Add(m_aPathNodeLinks[i]);
+        }
+        l_pScene->AddDebugLines(l_points, l_links);
+    }
+    // Every box of the tiles' walk meshes as its outline, each corner linked to the next.
+    if (m_bDrawBoundingBoxes != 0) {
+        List<Vector> l_points;
+        List<int> l_links;
+        BuildWalkMeshBoxLines(l_points, l_links);
+        if (l_points.Num() > 0) {
+            l_pScene->AddDebugLines(l_points, l_links);
+        }
+    }
+}
+
+void CQDCArea::SetDrawBoundingBoxes(int32_t a_bOn)
+{
+    m_bDrawBoundingBoxes = a_bOn != 0 ? 1 : 0;
+    RefreshDebugLines();
 }
 
 void CQDCArea::SetRenderTilePathNodes(int32_t a_bOn)

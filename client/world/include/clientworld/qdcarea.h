@@ -14,6 +14,7 @@
 #include "clientworld/qdcmappin.h"
 #include "gamegeometry/qdarea.h"
 #include "gamerules/qdgameobject.h"
+#include "math3d/list.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -174,6 +175,9 @@ public:
     // exist and the server allowed cheats or the client is a game master; otherwise the area's
     // drawing of boxes goes on (argument not 0) or off and the answer is "Success".
     static char* RenderAABBCommand(char* a_pArgument);
+    // The boxes of the tiles' walk meshes drawn (on) or not through the scene's line display,
+    // beside the tile path nodes; the switch holds for the areas loaded later.
+    void SetDrawBoundingBoxes(int32_t a_bOn);
     int32_t m_bDrawBoundingBoxes = 0;
 
     static constexpr int32_t kBorderTiles = 5;
@@ -421,6 +425,11 @@ public:
     void SetRenderTilePathNodes(int32_t a_bOn);
     std::vector<float> m_aPathNodePositions;
     std::vector<int32_t> m_aPathNodeLinks;
+    // Each box of the tiles' walk meshes as its outline at its foot (four corners, each linked to
+    // the next), tile by tile in grid order.
+    void BuildWalkMeshBoxLines(List<Vector>& r_points, List<int>& r_links);
+    // The scene's line display again: the tile path nodes when shown, the walk-mesh boxes when on.
+    void RefreshDebugLines();
 
     // The ring of border tiles five tiles wide around the grid, from the tileset's edge table
     // "<tileset>_Edge", as static geometry of the scene; 0 when the table does not load (nothing
