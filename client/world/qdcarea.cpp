@@ -1,6 +1,8 @@
 #include "clientworld/qdcarea.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "clientapp/clientsubsystems.h"
@@ -19,6 +21,7 @@
 #include "gamerules/qdgameobjectarray.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/gob.h"
+#include "lumarin/grass.h"
 #include "lumarin/scene.h"
 #include "lumarin/texturebudget.h"
 #include "net/networklayer.h"
@@ -419,6 +422,16 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     }
     m_pMainScene->BuildPartition(m_nWidth, m_nHeight, kBorderTiles, 1, kTileSize);
 
+    // 7. The tileset's grass grows on the walk mesh's grass faces.
+    if (m_pTileSet->m_bGrass) {
+        const float l_afQuadrants[CLumGrassInfo::kQuadrants] = {0.25f, 0.25f, 0.25f, 0.25f};
+        const float* l_pDiffuse = m_pTileSet->m_fGrassDiffuse;
+        const float* l_pAmbient = m_pTileSet->m_fGrassAmbient;
+        SetGrassType(kGrassMaterial, m_pTileSet->m_sGrassTextureName.CStr(), m_pTileSet->m_fGrassDensity,
+                     m_pTileSet->m_fGrassHeight, Vector{l_pDiffuse[0], l_pDiffuse[1], l_pDiffuse[2]},
+                     Vector{l_pAmbient[0], l_pAmbient[1], l_pAmbient[2]}, l_afQuadrants);
+    }
+
     // 8. The load screen names the area; textures keep their full size until the load is over,
     // whichever way it ends.
     if (a_pLoadScreen != nullptr) {
@@ -527,6 +540,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     if (l_pOptions != nullptr) {
         SetSecondStoryTileMode(l_pOptions->m_nSecondStoryTiles);
     }
+    SetWindCommand(m_nWindPower);
     // The module's clock takes the day phase and the calendar the description brought.
     if (CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr) {
         l_pModule->SetTimeOfDay(m_calendar.m_nDayPhase, 0, 1);
@@ -558,6 +572,7 @@ void CQDCArea::UnloadArea()
     if (g_pTavSound != nullptr) {
         g_pTavSound->FadeOutAll();
     }
+    ClearGrassTypes();
     HideTilePathNodes();
     ReleaseStandingObjects();
     ReleaseProjectiles();
@@ -582,6 +597,29 @@ void CQDCArea::UnloadArea()
     ReleaseTileSet();
     DestroyScene();
     ReleaseReachability();
+}
+
+int CQDCArea::SetWindCommand(int32_t a_nPower)
+{
+    struct Wind {
+        float m_fStrength;
+        float m_fVariation1;
+        float m_fVariation2;
+    };
+    static constexpr Wind s_aWinds[3] = {{0.0f, 0.0f, 0.0f}, {1.0f, 100.0f, 3.0f}, {2.0f, 150.0f, 5.0f}};
+    if (a_nPower < 0 || a_nPower > 2) {
+        return 0;
+    }
+    const Wind& r_wind = s_aWinds[a_nPower];
+    const float l_fAlong = r_wind.m_fStrength * std::sqrt(0.5f);
+    char l_aCommand[96];
+    std::snprintf(l_aCommand, sizeof(l_aCommand), "setglobalwind %f %f %f", l_fAlong, l_fAlong, 0.0);
+    RunConsoleCommand(l_aCommand);
+    std::snprintf(l_aCommand, sizeof(l_aCommand), "setglobalwindvariation %f %f", r_wind.m_fVariation1,
+                  r_wind.m_fVariation2);
+    RunConsoleCommand(l_aCommand);
+    m_nWindPower = static_cast<uint8_t>(a_nPower);
+    return 1;
 }
 
 void CQDCArea::ReapplyPlayerVisualEffects()

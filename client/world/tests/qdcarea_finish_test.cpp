@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -12,7 +14,10 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcsoundobject.h"
 #include "gamegeometry/qdwalkmesh.h"
+#include "lumarin/grass.h"
+#include "lumarin/lumhost.h"
 #include "lumarin/scene.h"
+#include "lumarin/windmanager.h"
 #include "servermodule/qdsmodule.h"
 #include "serverworld/qdssound.h"
 
@@ -63,11 +68,18 @@ std::vector<uint8_t> BodyWithSounds()
 class AreaFinishTest : public qdv::test::AreaLoadFixture {
 protected:
     AreaFinishTest() : AreaLoadFixture(kTileSet) {}
-    static void SetUpTestSuite() { s_body = BodyWithSounds(); }
+    static void SetUpTestSuite()
+    {
+        s_body = BodyWithSounds();
+        s_grassBody = qdv::test::ServerAreaBody(1, 1, kGrassTileSet, [](CQDSArea&) {});
+    }
+    static constexpr const char* kGrassTileSet = "tgrass";
     static std::vector<uint8_t> s_body;
+    static std::vector<uint8_t> s_grassBody;
 };
 
 std::vector<uint8_t> AreaFinishTest::s_body;
+std::vector<uint8_t> AreaFinishTest::s_grassBody;
 
 TEST_F(AreaFinishTest, TheSoundsBecomeClientObjectsUntilTheUnload)
 {
@@ -177,6 +189,70 @@ TEST_F(AreaFinishTest, RenderAABBOutlinesTheWalkMeshBoxesBesideThePathNodes)
     ASSERT_EQ(Load(s_body), 1);
     ASSERT_NE(Area().GetLoadedScene(), nullptr);
     EXPECT_EQ(Area().GetLoadedScene()->GetDebugPoints().Num(), 1);
+    Area().UnloadArea();
+}
+
+struct WindCase {
+    int32_t power;
+    int answer;
+    float along;
+    float aboutZ;
+    float aboutX;
+};
+
+// The engine's wind follows the power; a power outside 0..2 changes nothing.
+TEST_F(AreaFinishTest, TheWindPowerSetsTheEnginesWind)
+{
+    ASSERT_EQ(Load(s_body), 1);
+    const WindManager* l_pWind = Area().GetLoadedScene()->GetWindManager();
+    const float l_fHalf = std::sqrt(0.5f);
+    // The engine keeps the variations in radians.
+    const float l_fDegree = 3.14159265f / 180.0f;
+    for (const WindCase& c : {WindCase{2, 1, 2.0f * l_fHalf, 150.0f, 5.0f}, WindCase{1, 1, l_fHalf, 100.0f, 3.0f},
+                              WindCase{3, 0, l_fHalf, 100.0f, 3.0f}, WindCase{0, 1, 0.0f, 0.0f, 0.0f}}) {
+        EXPECT_EQ(Area().SetWindCommand(c.power), c.answer) << c.power;
+        EXPECT_NEAR(l_pWind->GetWind().x, c.along, 1e-5f) << c.power;
+        EXPECT_NEAR(l_pWind->GetWind().y, c.along, 1e-5f) << c.power;
+        EXPECT_EQ(l_pWind->GetWind().z, 0.0f) << c.power;
+        EXPECT_NEAR(l_pWind->GetVariationAboutZ(), c.aboutZ * l_fDegree, 1e-5f) << c.power;
+        EXPECT_NEAR(l_pWind->GetVariationAboutX(), c.aboutX * l_fDegree, 1e-5f) << c.power;
+    }
+    EXPECT_EQ(Area().m_nWindPower, 0);
+    Area().UnloadArea();
+}
+
+// A tileset with grass gives the engine its grass for the walk mesh's grass material until the
+// unload; one without gives none.
+TEST_F(AreaFinishTest, TheTilesetsGrassGrowsUntilTheUnload)
+{
+    const auto l_files = qdv::test::GeneratedTileSetFiles(kGrassTileSet);
+    for (const auto& r_file : l_files) {
+        std::string l_sText = r_file.second;
+        if (r_file.first == std::string(kGrassTileSet) + ".set") {
+            l_sText += "\n[GRASS]\nGrass=1\nDensity=2.5\nHeight=0.75\nAmbientRed=0.5\nAmbientGreen=0.6\n"
+                       "AmbientBlue=0.7\nDiffuseRed=0.1\nDiffuseGreen=0.2\nDiffuseBlue=0.3\n"
+                       "GrassTextureName=tgrassblades\n";
+        }
+        ASSERT_TRUE(m_install.WriteFile("override/" + r_file.first, l_sText));
+    }
+    m_pResMan->UpdateResourceDirectory(CTavString("OVERRIDE:"));
+    // Grass is the game client's alone.
+    SetLumHostKind(LumHostKind::kClient);
+    struct HostReset {
+        ~HostReset() { SetLumHostKind(LumHostKind::kEditor); }
+    } l_reset;
+    ASSERT_EQ(Load(s_grassBody), 1);
+    ASSERT_TRUE(IsGrassEnabled(CQDCArea::kGrassMaterial));
+    const CLumGrassInfo& r_grass = GetGrassTypes()[CQDCArea::kGrassMaterial];
+    EXPECT_STREQ(r_grass.m_aTextureName, "tgrassblades");
+    EXPECT_FLOAT_EQ(r_grass.m_fDensity, 2.5f);
+    EXPECT_FLOAT_EQ(r_grass.m_fHeight, 0.75f);
+    EXPECT_FLOAT_EQ(r_grass.m_vAmbient.y, 0.6f);
+    EXPECT_FLOAT_EQ(r_grass.m_vDiffuse.z, 0.3f);
+    Area().UnloadArea();
+    EXPECT_FALSE(IsGrassEnabled(CQDCArea::kGrassMaterial));
+    ASSERT_EQ(Load(s_body), 1);
+    EXPECT_FALSE(IsGrassEnabled(CQDCArea::kGrassMaterial));
     Area().UnloadArea();
 }
 

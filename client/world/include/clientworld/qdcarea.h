@@ -215,6 +215,15 @@ public:
     // The tile under the position; null outside the grid.
     CQDCTile* GetTileAt(const Vector& a_vPosition);
 
+    // ---- Wind ----
+    // Power 0 still, 1 light (strength 1, variation 100 and 3 degrees), 2 strong (2, 150 and 5):
+    // the engine's global wind blows along (1, 1, 0) with that strength, and the power is kept.
+    // 0 for any other power, which changes nothing.
+    int SetWindCommand(int32_t a_nPower);
+    int SetWindPower(uint8_t a_nWindPower) override { return SetWindCommand(a_nWindPower); }
+    // The surface material the tileset's grass grows on.
+    static constexpr int32_t kGrassMaterial = 3;
+
     // ---- Changes while the area is shown ----
     void AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ);
     // Kind 1 rain, 2 snow; both over kWeatherTransitionMs.
