@@ -84,6 +84,10 @@ protected:
         DetectGLExtensions();
         ConnectGLBackends();
         SetLumHostKind(LumHostKind::kClient);
+        // The sun carries no geometry of its own here.
+        ASSERT_TRUE(m_install.WriteFile("gidy_sun.mdl", "newmodel gidy_sun\nbeginmodelgeom gidy_sun\nnode dummy "
+                                                        "gidy_sun\n parent NULL\nendnode\nendmodelgeom gidy_sun\n"
+                                                        "donemodel gidy_sun\n"));
         for (int i = 0; i < qdv::test::kGeneratedTileCount; ++i) {
             const std::string l_sModel = qdv::test::GeneratedTileModel(kTileSet, i);
             ASSERT_TRUE(m_install.WriteFile(l_sModel + ".mdl", FlatTileModel(l_sModel, kColours[i])));
@@ -117,6 +121,9 @@ protected:
     {
         Scene* l_pScene = Area().GetLoadedScene();
         EXPECT_NE(l_pScene, nullptr);
+        // The sun turned the scene's fog on; its colour and reach are the time of day's, which
+        // this picture leaves beyond the area.
+        l_pScene->SetFogRange(90.0f, 100.0f);
         m_camera.SetScene(l_pScene);
         m_camera.SetFieldOfView(90.0f);
         m_camera.SetNearFar(0.5f, 100.0f);
@@ -216,10 +223,18 @@ TEST_F(AreaTileModels, EachQuadrantShowsTheColourOfItsTile)
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_NE(Area().GetTile(i % 2, i / 2)->m_pModel, nullptr) << i;
     }
+    // The sun stands far above the area in its scene, whose fog is on.
+    Scene* l_pScene = Area().GetLoadedScene();
+    ASSERT_NE(Area().m_pSun, nullptr);
+    EXPECT_EQ(l_pScene->FindObject("gidy_sun"), Area().m_pSun);
+    EXPECT_EQ(Area().m_pSun->GetPosition().z, 7000.0f);
+    EXPECT_EQ(l_pScene->GetFogEnabled(), 1);
     ExpectImage(Expected(), Render(), "area_quadrants");
     // Frames that follow show the same.
     Render();
     ExpectImage(Expected(), Render(), "area_quadrants_later");
+    Area().UnloadArea();
+    EXPECT_EQ(Area().m_pSun, nullptr);
 }
 
 }  // namespace qdcarea_tilemodel_test
