@@ -134,4 +134,52 @@ TEST_F(SoundObjectTest, TheListPlaysInOrderAndShufflesOnlyWhenItStartsAgain)
     }
 }
 
+// Without a sound system nothing plays: each sound that fails leaves the list, the second one
+// tried too (it took the first one's place), and the last one makes the object inactive.
+TEST_F(SoundObjectTest, SoundsThatDoNotPlayLeaveTheListUntilTheObjectGoesQuiet)
+{
+    CQDCAreaSound l_record = Record({"a", "b", "c"});
+    l_record.m_nTimes = 3;
+    CQDCSoundObject l_sound(0x80000010u, CResRef());
+    l_sound.Load(l_record);
+    l_sound.UpdateAudible();
+    ASSERT_EQ(l_sound.m_bAudible, 1);
+    std::vector<size_t> l_sizes;
+    for (int i = 0; i < 3; ++i) {
+        l_sound.AIUpdate();
+        l_sizes.push_back(l_sound.m_aSoundList.size());
+    }
+    EXPECT_EQ(l_sizes, (std::vector<size_t>{2, 1, 1}));
+    EXPECT_STREQ(l_sound.m_aSoundList[0].GetResRefStr().CStr(), "c");
+    EXPECT_EQ(l_sound.m_bActive, 0);
+    // Switched on again, a looping source starts its list again.
+    l_sound.m_bLoopingSource = 1;
+    l_sound.m_nDelay = 500;
+    l_sound.SetActive(1);
+    EXPECT_EQ(l_sound.m_bRestartPending, 1);
+    EXPECT_EQ(l_sound.m_nDelay, 0);
+}
+
+// A range of 0 spreads the sound over the whole side of the area; another keeps it within the
+// range around the object, clipped to the area. Places are whole hundredths.
+TEST_F(SoundObjectTest, RandomPlacesStayWithinTheRangesAndTheArea)
+{
+    FixedRand l_rand(1234);
+    Area()->SetGridSize(3, 2);
+    CQDCAreaSound l_record = Record({"a"});
+    l_record.m_afPosition[0] = 5.0f;
+    l_record.m_afPosition[1] = 19.0f;
+    l_record.m_afPosition[2] = 1.5f;
+    l_record.m_fRandomRangeY = 2.0f;
+    CQDCSoundObject l_sound(0x80000010u, CResRef());
+    l_sound.Load(l_record);
+    EXPECT_EQ(l_sound.PlaceRandomly(), 0);
+    l_sound.m_bRandomPlace = 1;
+    ASSERT_EQ(l_sound.PlaceRandomly(), 1);
+    // x over 0..30: 1234 hundredths; y over 17..20 (clipped at the area's 20): 1234 mod 300.
+    EXPECT_NEAR(l_sound.GetPosition().x, 12.34f, 1e-4f);
+    EXPECT_NEAR(l_sound.GetPosition().y, 17.34f, 1e-4f);
+    EXPECT_NEAR(l_sound.GetPosition().z, 1.5f, 1e-4f);
+}
+
 }  // namespace qdcsoundobject_test

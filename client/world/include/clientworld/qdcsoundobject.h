@@ -21,7 +21,17 @@ public:
     CQDCSoundObject(const CQDCSoundObject&) = delete;
     CQDCSoundObject& operator=(const CQDCSoundObject&) = delete;
 
-    void AIUpdate() override { MeasureFrameTimeStep(); }
+    // The frame's step: an inactive or inaudible object stops its source (a looping one restarts
+    // its list once audible again); an idle source counts the time since the last idle frame off
+    // the sound just played, then off the pause, then plays the next sound (a sound that does not
+    // play leaves the list; the last one makes the object inactive); a playing looping source only
+    // restarts its list when asked to.
+    void AIUpdate() override;
+    // On or off; the pause is dropped, and a looping source switched on restarts its list.
+    void SetActive(int32_t a_bActive);
+    // A new place within the ranges around the object (the area's whole side for a range of 0),
+    // in hundredths, at the ground height there plus the elevation; 0 when random places are off.
+    int PlaceRandomly();
     // A sound object has no model.
     int LoadModel(const CResRef& /*a_cModel*/, uint8_t /*a_nPart*/) override { return 0; }
     void UnloadModelPart(uint8_t /*a_nPart*/) override {}
@@ -74,6 +84,12 @@ public:
     uint32_t m_nInterval = 0;
     uint32_t m_nIntervalSpread = 0;
     int32_t m_nDelay = 0;
+    // Milliseconds left of the sound just started.
+    int32_t m_nWait = 0;
+    // The world time of the last frame the source was idle in; no step before the first.
+    uint32_t m_nIdleDay = 0;
+    uint32_t m_nIdleTime = 0;
+    int32_t m_bIdleSeen = 0;
     int32_t m_bRepeat = 0;
     int32_t m_bShuffle = 0;
     int32_t m_bFromFirst = 1;
