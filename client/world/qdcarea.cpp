@@ -576,13 +576,13 @@ void CQDCArea::UnloadArea()
     HideTilePathNodes();
     ReleaseStandingObjects();
     ReleaseProjectiles();
+    ReleaseSoundObjects();
+    m_aSounds.clear();
     // The stand-ins of effect ends go with the content.
     qdcarea_load::DeleteDummies(m_aDummyIds, m_aDummyIds.size());
     m_aDummyEnds.clear();
     m_aMapNotes.clear();
     m_aMapPins.clear();
-    ReleaseSoundObjects();
-    m_aSounds.clear();
     m_aLightPlaceables.clear();
     m_aStaticPlaceables.clear();
     m_aEffects.clear();
