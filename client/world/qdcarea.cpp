@@ -537,9 +537,6 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     }
     m_pLoadCamera = a_pCamera;
     m_pLoadScreen = a_pLoadScreen;
-    if (l_pOptions != nullptr) {
-        SetSecondStoryTileMode(l_pOptions->m_nSecondStoryTiles);
-    }
     SetWindCommand(m_nWindPower);
     // The module's clock takes the day phase and the calendar the description brought.
     if (CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr) {
@@ -556,6 +553,9 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         if (CQDCSoundObject* l_pSound = l_pApp != nullptr ? l_pApp->GetClientSoundObject(l_oidSound) : nullptr) {
             l_pSound->UpdateAudible();
         }
+    }
+    if (l_pOptions != nullptr) {
+        SetSecondStoryTileMode(l_pOptions->m_nSecondStoryTiles);
     }
     if (m_bTilePathNodes != 0) {
         ShowTilePathNodes();
