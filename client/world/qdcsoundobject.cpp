@@ -97,8 +97,8 @@ void CQDCSoundObject::Load(const CQDCAreaSound& a_record)
     m_cSound = m_aSoundList.empty() ? CResRef() : m_aSoundList[0];
     m_bFromFirst = 1;
     m_nCurrentIndex = 0;
-    const int32_t l_bLooping = a_record.m_bLooping != 0 || (m_bRepeat != 0 && m_aSoundList.size() == 1 &&
-                                                            m_bRandomPlace == 0 && m_nInterval == 0);
+    const int32_t l_bLooping = a_record.m_bLooping != 0 ||
+                               (m_bRepeat != 0 && m_aSoundList.size() == 1 && m_bRandomPlace == 0 && m_nInterval == 0);
     m_bLoopingSource = l_bLooping != 0 ? 1 : 0;
     const uint8_t l_nGroup = l_bLooping != 0 ? 3 : 20;
     m_nPriorityGroup = static_cast<uint8_t>(a_record.m_bPositional != 0 ? l_nGroup : l_nGroup - 1);

@@ -164,8 +164,8 @@ TEST_F(AreaFinishTest, RenderAABBOutlinesTheWalkMeshBoxesBesideThePathNodes)
     EXPECT_NEAR(l_fMaxX, 20.0f, 0.02f);
     // The root box of tile 1 spans the tile: (10, 0) to (20, 10).
     const CQDWalkMesh* l_pWall = Area().GetTile(1, 0)->GetWalkMesh();
-    const int32_t l_nRoot = static_cast<int32_t>(4 * Area().GetTile(0, 0)->GetWalkMesh()->GetTree().size()) +
-                            4 * l_pWall->GetTreeRoot();
+    const int32_t l_nRoot =
+        static_cast<int32_t>(4 * Area().GetTile(0, 0)->GetWalkMesh()->GetTree().size()) + 4 * l_pWall->GetTreeRoot();
     EXPECT_NEAR(r_points[l_nRoot].x, 10.0f, 0.02f);
     EXPECT_NEAR(r_points[l_nRoot].y, 0.0f, 0.02f);
     EXPECT_NEAR(r_points[l_nRoot + 2].x, 20.0f, 0.02f);
@@ -229,9 +229,10 @@ TEST_F(AreaFinishTest, TheTilesetsGrassGrowsUntilTheUnload)
     for (const auto& r_file : l_files) {
         std::string l_sText = r_file.second;
         if (r_file.first == std::string(kGrassTileSet) + ".set") {
-            l_sText += "\n[GRASS]\nGrass=1\nDensity=2.5\nHeight=0.75\nAmbientRed=0.5\nAmbientGreen=0.6\n"
-                       "AmbientBlue=0.7\nDiffuseRed=0.1\nDiffuseGreen=0.2\nDiffuseBlue=0.3\n"
-                       "GrassTextureName=tgrassblades\n";
+            l_sText +=
+                "\n[GRASS]\nGrass=1\nDensity=2.5\nHeight=0.75\nAmbientRed=0.5\nAmbientGreen=0.6\n"
+                "AmbientBlue=0.7\nDiffuseRed=0.1\nDiffuseGreen=0.2\nDiffuseBlue=0.3\n"
+                "GrassTextureName=tgrassblades\n";
         }
         ASSERT_TRUE(m_install.WriteFile("override/" + r_file.first, l_sText));
     }

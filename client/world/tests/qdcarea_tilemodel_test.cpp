@@ -33,8 +33,7 @@ constexpr int kSize = 64;
 constexpr float kEyeHeight = 10.0f;
 
 // Tile ids 0 to 3 of the tileset, in grid order (column + row x 2).
-const std::array<std::array<uint8_t, 3>, 4> kColours = {
-    {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}}};
+const std::array<std::array<uint8_t, 3>, 4> kColours = {{{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}}};
 
 std::string Animation(const std::string& a_sModel, const std::string& a_sName, const std::string& a_sLength)
 {
@@ -85,9 +84,10 @@ protected:
         ConnectGLBackends();
         SetLumHostKind(LumHostKind::kClient);
         // The sun carries no geometry of its own here.
-        ASSERT_TRUE(m_install.WriteFile("gidy_sun.mdl", "newmodel gidy_sun\nbeginmodelgeom gidy_sun\nnode dummy "
-                                                        "gidy_sun\n parent NULL\nendnode\nendmodelgeom gidy_sun\n"
-                                                        "donemodel gidy_sun\n"));
+        ASSERT_TRUE(m_install.WriteFile("gidy_sun.mdl",
+                                        "newmodel gidy_sun\nbeginmodelgeom gidy_sun\nnode dummy "
+                                        "gidy_sun\n parent NULL\nendnode\nendmodelgeom gidy_sun\n"
+                                        "donemodel gidy_sun\n"));
         for (int i = 0; i < qdv::test::kGeneratedTileCount; ++i) {
             const std::string l_sModel = qdv::test::GeneratedTileModel(kTileSet, i);
             ASSERT_TRUE(m_install.WriteFile(l_sModel + ".mdl", FlatTileModel(l_sModel, kColours[i])));
@@ -268,9 +268,9 @@ TEST_F(AreaTileModels, TheLoopsATileNamesPlayOnItsModel)
         float time;
     };
     // 137 mod 200 and 137 mod 50 hundredths; -1 when not running.
-    for (const Run& r_run : {Run{1, "AnimLoop01", 1.37f}, Run{1, "AnimLoop03", 0.37f}, Run{1, "AnimLoop02", -1.0f},
-                             Run{1, "Day", 0.0f}, Run{1, "Night", -1.0f}, Run{0, "AnimLoop01", -1.0f},
-                             Run{0, "Day", 0.0f}}) {
+    for (const Run& r_run :
+         {Run{1, "AnimLoop01", 1.37f}, Run{1, "AnimLoop03", 0.37f}, Run{1, "AnimLoop02", -1.0f}, Run{1, "Day", 0.0f},
+          Run{1, "Night", -1.0f}, Run{0, "AnimLoop01", -1.0f}, Run{0, "Day", 0.0f}}) {
         Gob* l_pModel = Area().GetTile(r_run.tile % 2, r_run.tile / 2)->m_pModel;
         ASSERT_NE(l_pModel, nullptr);
         float l_fTime = -1.0f;

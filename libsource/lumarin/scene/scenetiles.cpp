@@ -753,7 +753,8 @@ Gob* Scene::PlaceTileModel(const char* a_pModelName, const Vector& a_vPosition, 
         l_qOrientation = Quaternion{std::cos(l_fHalf), 0.0f, 0.0f, std::sin(l_fHalf)};
     }
     List<Part*> l_parts;
-    Gob* l_pObject = stc::LoadTileModel(a_pModelName, a_vPosition, l_qOrientation, a_nSteps, a_pOwner, a_bWholeModel, l_parts);
+    Gob* l_pObject =
+        stc::LoadTileModel(a_pModelName, a_vPosition, l_qOrientation, a_nSteps, a_pOwner, a_bWholeModel, l_parts);
     TileData* l_pTile = TileAt(a_vPosition);
     if (l_pTile == nullptr) {
         l_pTile = new TileData();
