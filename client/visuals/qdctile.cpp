@@ -13,7 +13,6 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "lumarin/gob.h"
 #include "lumarin/scene.h"
-#include "lumarin/tiledata.h"
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 #include "platform/crtrand.h"
@@ -113,7 +112,7 @@ int CQDCTile::CreateModel(Scene* a_pScene)
     }
     m_cModel = m_pTileRecord->GetModel();
     const CTavString l_sModel = m_cModel.GetResRefStr();
-    m_pModel = a_pScene->AddTile(l_sModel.CStr(), qdctile::Centre(*this), m_nOrientation, nullptr, nullptr);
+    m_pModel = a_pScene->AddStaticModel(l_sModel.CStr(), qdctile::Centre(*this), m_nOrientation, nullptr, nullptr);
     return 1;
 }
 
@@ -201,12 +200,12 @@ float CQDCTile::GetAnimationLength(int32_t a_nCode)
     if (m_pModel == nullptr || l_pAnimation == nullptr) {
         return 0.0f;
     }
+    // The engine answers a run only while the animation plays, but gives the length of any
+    // animation the model has (negative when it has none).
     float l_fTime = 0.0f;
-    float l_fLength = 0.0f;
-    if (m_pModel->GetAnimationTime(l_pAnimation->m_pName, &l_fTime, &l_fLength) == nullptr) {
-        return 0.0f;
-    }
-    return l_fLength;
+    float l_fLength = -1.0f;
+    m_pModel->GetAnimationTime(l_pAnimation->m_pName, &l_fTime, &l_fLength);
+    return l_fLength > 0.0f ? l_fLength : 0.0f;
 }
 
 int CQDCTile::PlayAnimation(int32_t a_nCode, float a_fSpeed, float a_fStartTime, int32_t a_bStop)
@@ -255,9 +254,7 @@ void CQDCTile::SetExplored(int32_t a_bExplored, int32_t a_bSkipObjects)
     }
     if (l_pArea != nullptr && (l_pArea->m_nFlags & 0x3u) != 0) {
         if (Scene* l_pScene = l_pArea->GetLoadedScene()) {
-            if (TileData* l_pTile = l_pScene->TileAt(qdctile::Centre(*this))) {
-                l_pTile->m_nHidden = a_bExplored != 0 ? 0 : 1;
-            }
+            l_pScene->SetTileHidden(qdctile::Centre(*this), a_bExplored != 0 ? 0 : 1);
         }
     }
     m_bExplored = a_bExplored;

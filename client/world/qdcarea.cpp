@@ -1,23 +1,32 @@
 #include "clientworld/qdcarea.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientgui/panelareamap.h"
 #include "clientgui/panelloadscreen.h"
 #include "clientworld/qdcobject.h"
+#include "clientworld/qdcsoundobject.h"
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdtileset.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "lumarin/consolefunc.h"
+#include "lumarin/gob.h"
+#include "lumarin/grass.h"
 #include "lumarin/scene.h"
 #include "lumarin/texturebudget.h"
 #include "net/networklayer.h"
+#include "platform/gldispatch.h"
+#include "sound/tavsound.h"
 #include "tavbase/tlktable.h"
 
 namespace qdcarea_load {
@@ -101,7 +110,8 @@ bool ReadPlaceables(CQDCMessage& a_message, bool a_bStatic, std::vector<CQDCArea
     return !a_message.IsReadOverflow();
 }
 
-// The array holds the stand-ins; it hands each back to be deleted. The first a_nCount of the ids go.
+// The array holds the stand-ins (and the sound objects); it hands each back to be deleted. The
+// first a_nCount of the ids go.
 void DeleteDummies(std::vector<uint32_t>& r_ids, size_t a_nCount)
 {
     CQDClientApp* l_pApp = GetQDClientApp();
@@ -292,6 +302,68 @@ int CQDCArea::ReadAreaTail(CQDCMessage& a_message)
                : 0;
 }
 
+void CQDCArea::OnLoaded()
+{
+    ++m_nLoadedSteps;
+    // The unload faded the sound out; the area shown brings it back.
+    if (g_pTavSound != nullptr) {
+        g_pTavSound->FadeInAll();
+    }
+}
+
+void CQDCArea::AddSoundObjects()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDClientAIList* l_pAIList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
+    if (l_pApp == nullptr) {
+        return;
+    }
+    for (const CQDCAreaSound& r_record : m_aSounds) {
+        auto* l_pSound = new CQDCSoundObject(r_record.m_oidSound, CResRef());
+        l_pSound->Load(r_record);
+        if (l_pApp->AddClientObject(l_pSound) != CQDGameObjectArray::RESULT_OK) {
+            delete l_pSound;
+            continue;
+        }
+        if (l_pAIList != nullptr) {
+            l_pAIList->AddObject(l_pSound);
+        }
+        m_aSoundObjectIds.push_back(r_record.m_oidSound);
+    }
+}
+
+void CQDCArea::ReleaseSoundObjects()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    for (uint32_t l_oidSound : m_aSoundObjectIds) {
+        if (CQDCSoundObject* l_pSound = l_pApp != nullptr ? l_pApp->GetClientSoundObject(l_oidSound) : nullptr) {
+            l_pSound->Stop();
+        }
+    }
+    qdcarea_load::DeleteDummies(m_aSoundObjectIds, m_aSoundObjectIds.size());
+}
+
+void CQDCArea::CreateSun()
+{
+    DestroySun();
+    m_pSun = NewGob("gidy_sun", "gidy_sun", nullptr);
+    if (m_pSun == nullptr) {
+        return;
+    }
+    m_pSun->SetPosition(kSunPosition[0], kSunPosition[1], kSunPosition[2]);
+    m_pSun->SetScene(m_pMainScene.get());
+    RunConsoleCommand("mainscene.fog 1");
+}
+
+void CQDCArea::DestroySun()
+{
+    if (m_pSun != nullptr) {
+        m_pSun->SetScene(nullptr);
+        delete m_pSun;
+        m_pSun = nullptr;
+    }
+}
+
 void CQDCArea::FailLoad()
 {
     // The tiles point into the tileset's records and hold flames placed in the scene: they go
@@ -349,6 +421,16 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         return 0;
     }
     m_pMainScene->BuildPartition(m_nWidth, m_nHeight, kBorderTiles, 1, kTileSize);
+
+    // 7. The tileset's grass grows on the walk mesh's grass faces.
+    if (m_pTileSet->m_bGrass) {
+        const float l_afQuadrants[CLumGrassInfo::kQuadrants] = {0.25f, 0.25f, 0.25f, 0.25f};
+        const float* l_pDiffuse = m_pTileSet->m_fGrassDiffuse;
+        const float* l_pAmbient = m_pTileSet->m_fGrassAmbient;
+        SetGrassType(kGrassMaterial, m_pTileSet->m_sGrassTextureName.CStr(), m_pTileSet->m_fGrassDensity,
+                     m_pTileSet->m_fGrassHeight, Vector{l_pDiffuse[0], l_pDiffuse[1], l_pDiffuse[2]},
+                     Vector{l_pAmbient[0], l_pAmbient[1], l_pAmbient[2]}, l_afQuadrants);
+    }
 
     // 8. The load screen names the area; textures keep their full size until the load is over,
     // whichever way it ends.
@@ -428,11 +510,15 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
 
     // 11-13. Map notes and pins, sounds, light-source and static placeables.
     const int l_bTail = ReadAreaTail(a_message);
+    if (l_bTail != 0) {
+        AddSoundObjects();
+    }
     // 14. The message must have been read exactly.
     if (l_bTail == 0 || a_message.IsReadOverflow() || a_message.IsReadUnderflow()) {
         FailLoad();
         return 0;
     }
+    CreateSun();
     FillColourTable();
     m_fFogAmount = static_cast<float>(m_bIsNight != 0 ? m_nMoonFogAmount : m_nSunFogAmount);
     if (m_bDayNightCycle == 0) {
@@ -442,36 +528,68 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     if (l_pOptions != nullptr && l_pOptions->m_nSkyboxes != 0 && m_nSkyBox != 0) {
         CreateSkybox();
     }
+    // The static geometry is sorted into its bins, then lit once, before the first frame draws it.
+    // The light bake sets its vertex arrays up through the driver: a process without a GL context
+    // (headless runs) keeps the geometry unlit.
     m_pMainScene->AddTriangleBinsToPartition();
+    if (qdv::gl::GL().glPushClientAttrib != nullptr) {
+        m_pMainScene->ComputeStaticLighting();
+    }
     m_pLoadCamera = a_pCamera;
     m_pLoadScreen = a_pLoadScreen;
+    SetWindCommand(m_nWindPower);
+    // The module's clock takes the day phase and the calendar the description brought.
+    if (CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr) {
+        l_pModule->SetTimeOfDay(m_calendar.m_nDayPhase, 0, 1);
+        l_pModule->m_nYear = m_calendar.m_nYear;
+        l_pModule->m_nMonth = m_calendar.m_nMonth;
+        l_pModule->m_nDay = m_calendar.m_nDay;
+        l_pModule->m_nHour = m_calendar.m_nHour;
+        l_pModule->m_fTransitionElapsed = static_cast<float>(m_calendar.m_nTransitionTime) / 1000.0f;
+        l_pModule->m_nDawnHour = m_calendar.m_nDawnHour;
+        l_pModule->m_nDuskHour = m_calendar.m_nDuskHour;
+    }
+    for (uint32_t l_oidSound : m_aSoundObjectIds) {
+        if (CQDCSoundObject* l_pSound = l_pApp != nullptr ? l_pApp->GetClientSoundObject(l_oidSound) : nullptr) {
+            l_pSound->UpdateAudible();
+        }
+    }
     if (l_pOptions != nullptr) {
         SetSecondStoryTileMode(l_pOptions->m_nSecondStoryTiles);
     }
     if (m_bTilePathNodes != 0) {
         ShowTilePathNodes();
     }
+    RefreshDebugLines();
+    ReapplyPlayerVisualEffects();
+    RefreshCreatureAreaIds();
     return 1;
 }
 
 void CQDCArea::UnloadArea()
 {
     ++m_nUnloads;
+    if (g_pTavSound != nullptr) {
+        g_pTavSound->FadeOutAll();
+    }
+    ClearGrassTypes();
     HideTilePathNodes();
     ReleaseStandingObjects();
     ReleaseProjectiles();
+    ReleaseSoundObjects();
+    m_aSounds.clear();
     // The stand-ins of effect ends go with the content.
     qdcarea_load::DeleteDummies(m_aDummyIds, m_aDummyIds.size());
     m_aDummyEnds.clear();
     m_aMapNotes.clear();
     m_aMapPins.clear();
-    m_aSounds.clear();
     m_aLightPlaceables.clear();
     m_aStaticPlaceables.clear();
     m_aEffects.clear();
     m_nWeather = 0;
     m_nWeatherTransitionMs = 0;
     // Tiles, then the tileset their records belong to, then the scene that held their models.
+    DestroySun();
     delete[] m_pTiles;
     m_pTiles = nullptr;
     m_nWidth = 0;
@@ -479,6 +597,50 @@ void CQDCArea::UnloadArea()
     ReleaseTileSet();
     DestroyScene();
     ReleaseReachability();
+}
+
+int CQDCArea::SetWindCommand(int32_t a_nPower)
+{
+    struct Wind {
+        float m_fStrength;
+        float m_fVariation1;
+        float m_fVariation2;
+    };
+    static constexpr Wind s_aWinds[3] = {{0.0f, 0.0f, 0.0f}, {1.0f, 100.0f, 3.0f}, {2.0f, 150.0f, 5.0f}};
+    if (a_nPower < 0 || a_nPower > 2) {
+        return 0;
+    }
+    const Wind& r_wind = s_aWinds[a_nPower];
+    const float l_fAlong = r_wind.m_fStrength * std::sqrt(0.5f);
+    char l_aCommand[96];
+    std::snprintf(l_aCommand, sizeof(l_aCommand), "setglobalwind %f %f %f", l_fAlong, l_fAlong, 0.0);
+    RunConsoleCommand(l_aCommand);
+    std::snprintf(l_aCommand, sizeof(l_aCommand), "setglobalwindvariation %f %f", r_wind.m_fVariation1,
+                  r_wind.m_fVariation2);
+    RunConsoleCommand(l_aCommand);
+    m_nWindPower = static_cast<uint8_t>(a_nPower);
+    return 1;
+}
+
+void CQDCArea::ReapplyPlayerVisualEffects()
+{
+    // The player's creature keeps its visual effects as records of its own effect list; the load's
+    // new scene has none of their objects. Filled with the effect list, which re-applies each
+    // record to the creature's model in this scene.
+}
+
+void CQDCArea::RefreshCreatureAreaIds()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr) {
+        return;
+    }
+    for (uint32_t l_oidObject : m_aObjectIds) {
+        CQDGameObject* l_pObject = l_pApp->GetGameObject(l_oidObject);
+        if (CQDCCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsClientCreature() : nullptr) {
+            l_pCreature->m_oidArea = m_idSelf;
+        }
+    }
 }
 
 int CQDCArea::SetSecondStoryTileMode(int32_t a_nOption)
@@ -626,6 +788,6 @@ char* CQDCArea::RenderAABBCommand(char* a_pArgument)
         (l_pApp->AreCheatsEnabled() == 0 && IsDungeonMasterConnection(l_pApp) == 0)) {
         return s_aFailure;
     }
-    l_pArea->m_bDrawBoundingBoxes = a_pArgument != nullptr && CTavString(a_pArgument).AsINT() != 0 ? 1 : 0;
+    l_pArea->SetDrawBoundingBoxes(a_pArgument != nullptr && CTavString(a_pArgument).AsINT() != 0 ? 1 : 0);
     return s_aSuccess;
 }

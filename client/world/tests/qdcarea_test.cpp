@@ -39,10 +39,9 @@
 #include "testsupport/generatedtileset.h"
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
+#include "arealoadfixture.h"
 
 namespace {
-
-using qdv::test::TempInstall;
 
 constexpr const char* kTileSet = "tyard";
 
@@ -51,33 +50,22 @@ constexpr const char* kTileSet = "tyard";
 // last (the server keeps its source lights one less).
 std::vector<uint8_t> ServerAreaBody(int32_t a_nWidth, int32_t a_nHeight)
 {
-    qdv::test::MessageServer l_server;
-    CQDSArea l_area(QD_OBJECT_INVALID);
-    l_area.m_cResRef = CResRef("yard");
-    l_area.m_cTileset = CResRef(kTileSet);
-    l_area.m_nWidth = a_nWidth;
-    l_area.m_nHeight = a_nHeight;
-    l_area.m_nFlags = 0x1;
-    l_area.m_nSunFogColor = 0x00ff8000;
-    l_area.m_pTiles = new CQDSTile[static_cast<size_t>(a_nWidth * a_nHeight)];
-    for (int32_t i = 0; i < a_nWidth * a_nHeight; ++i) {
-        CQDSTile& r_tile = l_area.m_pTiles[i];
-        r_tile.m_nTileId = i % 4;
-        r_tile.m_nOrientation = i % 4;
-        r_tile.m_nHeight = 1;
-    }
-    l_area.m_pTiles[0].m_nMainLight2 = 2;
-    l_area.m_pTiles[a_nWidth * a_nHeight - 1].m_nSourceLight1 = 3;
-    CQDSMessage& r_message = l_server.Message();
-    r_message.CreateWriteMessage(65536, 1);
-    EXPECT_EQ(l_area.PackAreaIntoMessage(1, 2, 3, nullptr), 1);
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    EXPECT_EQ(r_message.GetWriteMessage(&l_pBytes, &l_nSize), 1);
-    return l_pBytes != nullptr ? std::vector<uint8_t>(l_pBytes, l_pBytes + l_nSize) : std::vector<uint8_t>();
+    return qdv::test::ServerAreaBody(a_nWidth, a_nHeight, kTileSet, [](CQDSArea& r_area) {
+        const int32_t l_nTiles = r_area.m_nWidth * r_area.m_nHeight;
+        r_area.m_nFlags = 0x1;
+        r_area.m_nSunFogColor = 0x00ff8000;
+        for (int32_t i = 0; i < l_nTiles; ++i) {
+            CQDSTile& r_tile = r_area.m_pTiles[i];
+            r_tile.m_nTileId = i % 4;
+            r_tile.m_nOrientation = i % 4;
+            r_tile.m_nHeight = 1;
+        }
+        r_area.m_pTiles[0].m_nMainLight2 = 2;
+        r_area.m_pTiles[l_nTiles - 1].m_nSourceLight1 = 3;
+    });
 }
 
-class AreaLoadTest : public ::testing::Test {
+class AreaLoadTest : public qdv::test::AreaLoadFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -85,101 +73,11 @@ protected:
         s_wide = ServerAreaBody(3, 2);
         s_large = ServerAreaBody(4, 3);
     }
-
-    AreaLoadTest()
-    {
-        m_pBase = std::make_unique<CTavBase>();
-        g_pTavBase = m_pBase.get();
-        m_pBase->LoadAliases("qdv.ini");
-        m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
-        g_pTavResMan = m_pResMan.get();
-        EXPECT_TRUE(InstallGeneratedTileSet(m_install, kTileSet));
-        m_pResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
-        In().m_pGameObjects = new CQDGameObjectArray(1);
-        In().m_pOptions = new CQDClientOptions();
-        In().m_pAIList = new CQDClientAIList(&In());
-        In().m_pGuiInGame = new CQDGuiInGame();
-        In().m_pGuiInGame->m_pAreaMap = std::make_unique<CPanelAreaMap>();
-        In().m_pNetworkLayer = &m_layer;
-        m_layer.GetInternal()->m_nCurrentServerWindow = 0;
-        m_layer.GetInternal()->m_bConnected = true;
-        CQDCModule* l_pModule = App().CreateModule();
-        l_pModule->SetCurrentArea(new CQDCArea());
-        App().m_mainLoopStepObserver = [this](int32_t a_bDraw) {
-            m_aDraws.push_back(a_bDraw);
-            if (m_onStep) {
-                m_onStep(static_cast<int32_t>(m_aDraws.size()));
-            }
-        };
-    }
-    ~AreaLoadTest() override
-    {
-        App().m_mainLoopStepObserver = nullptr;
-        delete In().m_pModule;
-        In().m_pModule = nullptr;
-        In().m_pNetworkLayer = nullptr;
-        delete In().m_pGuiInGame;
-        In().m_pGuiInGame = nullptr;
-        delete In().m_pAIList;
-        In().m_pAIList = nullptr;
-        delete In().m_pOptions;
-        In().m_pOptions = nullptr;
-        delete In().m_pGameObjects;
-        In().m_pGameObjects = nullptr;
-        m_pMessage.reset();
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        g_pTavResMan = nullptr;
-        m_pResMan.reset();
-        g_pTavBase = nullptr;
-        m_pBase.reset();
-    }
-
-    CQDClientApp& App() { return *GetQDClientApp(); }
-    CQDClientAppInternal& In() { return *App().GetInternal(); }
-    CQDCArea& Area() { return *App().GetModule()->GetCurrentArea(); }
-
-    // The body as the area message hands it to the load (past its own three header bytes).
-    int Load(const std::vector<uint8_t>& a_body, CPanelLoadScreen* a_pScreen = nullptr)
-    {
-        if (a_body.size() < 3) {
-            return -1;
-        }
-        m_pMessage->SetReadMessage(a_body.data() + 3, static_cast<uint32_t>(a_body.size() - 3), -1);
-        const int l_nResult = Area().LoadArea(*m_pMessage, App().GetModule()->GetCamera(), a_pScreen);
-        m_bUnderflow = m_pMessage->IsReadUnderflow();
-        m_pMessage->SetReadMessage(nullptr, 0, -1);
-        return l_nResult;
-    }
-    // Nothing of a load is left: no tiles, no tileset, no scene.
-    void ExpectEmpty()
-    {
-        EXPECT_EQ(Area().m_pTiles, nullptr);
-        EXPECT_EQ(Area().GetTileSet(), nullptr);
-        EXPECT_EQ(Area().m_bHasScene, 0);
-        EXPECT_EQ(Area().GetTile(0, 0), nullptr);
-        EXPECT_FALSE(IsTextureBudgetFrozen());
-    }
+    AreaLoadTest() : AreaLoadFixture(kTileSet) {}
 
     static std::vector<uint8_t> s_small;
     static std::vector<uint8_t> s_wide;
     static std::vector<uint8_t> s_large;
-
-    TempInstall m_install;
-    std::unique_ptr<CTavBase> m_pBase;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDAppManager> m_pManager;
-    std::unique_ptr<CQDCMessage> m_pMessage;
-    CNetworkLayer m_layer;
-    std::vector<int32_t> m_aDraws;
-    std::function<void(int32_t)> m_onStep;
-    bool m_bUnderflow = false;
 };
 
 std::vector<uint8_t> AreaLoadTest::s_small;

@@ -505,7 +505,7 @@ namespace scenetiles_cpp {
 // The model's parts baked into world space in r_parts; the object made from its animated node, or
 // null.
 Gob* LoadTileModel(const char* a_pName, const Vector& a_vPosition, const Quaternion& a_qOrientation, int32_t a_nSteps,
-                   void* a_pOwner, List<Part*>& r_parts)
+                   void* a_pOwner, bool a_bWholeModel, List<Part*>& r_parts)
 {
     Model* l_pModel = FindOrLoadModel(a_pName);
     if (l_pModel == nullptr || l_pModel->m_pRoot == nullptr) {
@@ -521,7 +521,9 @@ Gob* LoadTileModel(const char* a_pName, const Vector& a_vPosition, const Quatern
     }
     Gob* l_pObject = nullptr;
     Part* l_pRoot = nullptr;
-    if (l_pAnimatedNode != nullptr) {
+    // Asked for the whole model, an unowned tile always has its object: it plays the model's
+    // animations and events even when no node of it moves.
+    if (l_pAnimatedNode != nullptr || (a_bWholeModel && a_pOwner == nullptr)) {
         l_pObject = NewGob(a_pName, "", nullptr);
         l_pRoot = l_pObject != nullptr ? l_pObject->m_pRoot : nullptr;
     }
@@ -723,6 +725,18 @@ namespace stc = scenetiles_cpp;
 Gob* Scene::AddTile(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
                     const Quaternion* a_pOrientation)
 {
+    return PlaceTileModel(a_pModelName, a_vPosition, a_nSteps, a_pOwner, a_pOrientation, false);
+}
+
+Gob* Scene::AddStaticModel(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
+                           const Quaternion* a_pOrientation)
+{
+    return PlaceTileModel(a_pModelName, a_vPosition, a_nSteps, a_pOwner, a_pOrientation, true);
+}
+
+Gob* Scene::PlaceTileModel(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
+                           const Quaternion* a_pOrientation, bool a_bWholeModel)
+{
     if (m_pPartitionRoot == nullptr || a_pModelName == nullptr) {
         TavResLog("Scene %s: a tile needs the area partition first", m_aName);
         return nullptr;
@@ -739,7 +753,8 @@ Gob* Scene::AddTile(const char* a_pModelName, const Vector& a_vPosition, int32_t
         l_qOrientation = Quaternion{std::cos(l_fHalf), 0.0f, 0.0f, std::sin(l_fHalf)};
     }
     List<Part*> l_parts;
-    Gob* l_pObject = stc::LoadTileModel(a_pModelName, a_vPosition, l_qOrientation, a_nSteps, a_pOwner, l_parts);
+    Gob* l_pObject =
+        stc::LoadTileModel(a_pModelName, a_vPosition, l_qOrientation, a_nSteps, a_pOwner, a_bWholeModel, l_parts);
     TileData* l_pTile = TileAt(a_vPosition);
     if (l_pTile == nullptr) {
         l_pTile = new TileData();
@@ -768,6 +783,18 @@ Gob* Scene::AddTile(const char* a_pModelName, const Vector& a_vPosition, int32_t
         stc::AppendAll(l_pTile->m_secondMeshes, l_pNeighbour->m_tileFade4Meshes);
     }
     return l_pObject;
+}
+
+void Scene::SetTileHidden(const Vector& a_vPosition, int32_t a_bHidden)
+{
+    TileData* l_pTile = TileAt(a_vPosition);
+    if (l_pTile == nullptr) {
+        return;
+    }
+    l_pTile->m_nHidden = a_bHidden != 0 ? 1 : 0;
+    if (a_bHidden != 0) {
+        l_pTile->m_fFadeValue = 0.0f;
+    }
 }
 
 void Scene::PlaceTileParts(TileData* a_pTile, const List<Part*>& a_parts, const Vector& a_vPosition)

@@ -14,6 +14,7 @@
 #include "clientworld/qdcmappin.h"
 #include "gamegeometry/qdarea.h"
 #include "gamerules/qdgameobject.h"
+#include "math3d/list.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -120,7 +121,7 @@ public:
 
     // The area becomes visible once its load screen has gone: sounds fade back in, the area's
     // ambient sounds start. Counted so that the frame's once-per-load-screen rule can be seen.
-    void OnLoaded() { ++m_nLoadedSteps; }
+    void OnLoaded();
     void ApplySecondStoryTiles(uint8_t a_nValue) { SetSecondStoryTileMode(a_nValue); }
     // The lighting is rebuilt at the next draw.
     void MarkLightingDirty() { m_bLightingDirty = 1; }
@@ -174,6 +175,9 @@ public:
     // exist and the server allowed cheats or the client is a game master; otherwise the area's
     // drawing of boxes goes on (argument not 0) or off and the answer is "Success".
     static char* RenderAABBCommand(char* a_pArgument);
+    // The boxes of the tiles' walk meshes drawn (on) or not through the scene's line display,
+    // beside the tile path nodes; the switch holds for the areas loaded later.
+    void SetDrawBoundingBoxes(int32_t a_bOn);
     int32_t m_bDrawBoundingBoxes = 0;
 
     static constexpr int32_t kBorderTiles = 5;
@@ -210,6 +214,15 @@ public:
     void GetTileCoordinates(const Vector& a_vPosition, float& r_fX, float& r_fY) const;
     // The tile under the position; null outside the grid.
     CQDCTile* GetTileAt(const Vector& a_vPosition);
+
+    // ---- Wind ----
+    // Power 0 still, 1 light (strength 1, variation 100 and 3 degrees), 2 strong (2, 150 and 5):
+    // the engine's global wind blows along (1, 1, 0) with that strength, and the power is kept.
+    // 0 for any other power, which changes nothing.
+    int SetWindCommand(int32_t a_nPower);
+    int SetWindPower(uint8_t a_nWindPower) override { return SetWindCommand(a_nWindPower); }
+    // The surface material the tileset's grass grows on.
+    static constexpr int32_t kGrassMaterial = 3;
 
     // ---- Changes while the area is shown ----
     void AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ);
@@ -297,6 +310,17 @@ private:
     // The map notes and pins, sounds and placeables after the tiles; 0 when one does not fit.
     int ReadAreaTail(CQDCMessage& a_message);
     void FailLoad();
+    // Each sound record becomes a client sound object of the area; one the object array refuses
+    // is dropped.
+    void AddSoundObjects();
+    void ReleaseSoundObjects();
+    // The sun: its model placed far above the area, in the scene, with the scene's fog on.
+    void CreateSun();
+    void DestroySun();
+    // The visual effects of the player's creature go into the new scene again.
+    void ReapplyPlayerVisualEffects();
+    // Every client creature of the area takes the area's id, as it does when it changes areas.
+    void RefreshCreatureAreaIds();
     void ReleaseTileSet();
     void DestroyScene();
     void FillColourTable();
@@ -340,6 +364,12 @@ public:
     CQDCMapPin* FindMapPin(int32_t a_nNumber) const;
     static constexpr size_t kMaxMapPins = 1024;
     std::vector<CQDCAreaSound> m_aSounds;
+    // The client sound objects made from m_aSounds: each is in the object array and the AI list
+    // until the unload stops and deletes it.
+    std::vector<uint32_t> m_aSoundObjectIds;
+    // The sun of the loaded area (model "gidy_sun"), in its scene; owned, null while none.
+    Gob* m_pSun = nullptr;
+    static constexpr float kSunPosition[3] = {4000.0f, 4500.0f, 7000.0f};
     std::vector<CQDCAreaPlaceable> m_aLightPlaceables;
     std::vector<CQDCAreaPlaceable> m_aStaticPlaceables;
     // The ids of the stand-ins for effect ends that have no object of their own: they fade out,
@@ -404,6 +434,11 @@ public:
     void SetRenderTilePathNodes(int32_t a_bOn);
     std::vector<float> m_aPathNodePositions;
     std::vector<int32_t> m_aPathNodeLinks;
+    // Each box of the tiles' walk meshes as its outline at its foot (four corners, each linked to
+    // the next), tile by tile in grid order.
+    void BuildWalkMeshBoxLines(List<Vector>& r_points, List<int>& r_links);
+    // The scene's line display again: the tile path nodes when shown, the walk-mesh boxes when on.
+    void RefreshDebugLines();
 
     // The ring of border tiles five tiles wide around the grid, from the tileset's edge table
     // "<tileset>_Edge", as static geometry of the scene; 0 when the table does not load (nothing

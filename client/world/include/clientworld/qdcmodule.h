@@ -215,6 +215,15 @@ public:
     float m_fSecondsPerHour = 0.0f;
     int32_t m_bTimeOfDayForced = 0;
     int32_t m_nTimeOfDayChanges = 0;
+    // The module's calendar as the area's description gives it: the hour, day, month and year, the
+    // hours dawn and dusk begin, and the seconds of the running transition already gone.
+    uint8_t m_nHour = 0;
+    uint8_t m_nDay = 0;
+    uint8_t m_nMonth = 0;
+    uint32_t m_nYear = 0;
+    uint8_t m_nDawnHour = 0;
+    uint8_t m_nDuskHour = 0;
+    float m_fTransitionElapsed = 0.0f;
     // Three byte values and a word the server keeps the module's time of day with.
     uint8_t m_anTimeOfDayValues[3] = {0, 0, 0};
     uint32_t m_nTimeOfDayWord = 0;

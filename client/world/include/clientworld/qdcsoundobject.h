@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "clientworld/qdcobject.h"
 #include "tavbase/resref.h"
 
 class CTavSoundSource;
+struct CQDCAreaSound;
 
 class CQDCSoundObject final : public CQDCObject {
 public:
@@ -19,7 +21,17 @@ public:
     CQDCSoundObject(const CQDCSoundObject&) = delete;
     CQDCSoundObject& operator=(const CQDCSoundObject&) = delete;
 
-    void AIUpdate() override { MeasureFrameTimeStep(); }
+    // The frame's step: an inactive or inaudible object stops its source (a looping one restarts
+    // its list once audible again); an idle source counts the time since the last idle frame off
+    // the sound just played, then off the pause, then plays the next sound (a sound that does not
+    // play leaves the list; the last one makes the object inactive); a playing looping source only
+    // restarts its list when asked to.
+    void AIUpdate() override;
+    // On or off; the pause is dropped, and a looping source switched on restarts its list.
+    void SetActive(int32_t a_bActive);
+    // A new place within the ranges around the object (the area's whole side for a range of 0),
+    // in hundredths, at the ground height there plus the elevation; 0 when random places are off.
+    int PlaceRandomly();
     // A sound object has no model.
     int LoadModel(const CResRef& /*a_cModel*/, uint8_t /*a_nPart*/) override { return 0; }
     void UnloadModelPart(uint8_t /*a_nPart*/) override {}
@@ -35,6 +47,55 @@ public:
     void SetVolume(int32_t a_nVolume);
     // The source stands at the position raised by the height offset; the marker moves with it.
     void SetPosition(float a_fX, float a_fY, float a_fZ) override;
+
+    // ---- As the area's description sends it ----
+    // Takes the sound object's record as the area load read it: the list, the play and time
+    // settings, the place (x, y, elevation); the source gets its priority group (3 looping, else 20,
+    // one less when not positional), its distances and the looping of a repeating single sound
+    // that stays in place without a pause; a pause starts as the interval and its random spread.
+    void Load(const CQDCAreaSound& a_record);
+    // Audible by the module's hour (time mode 0: the hour's bit) or its day phase: phases 2 and 4
+    // unless the mode is day only, 0, 1 and 3 unless it is night only; later phases leave it.
+    void UpdateAudible();
+    // The next sound of the list, or empty when it is done; a repeating list starts again, shuffled
+    // first when it shuffles.
+    CResRef NextSound();
+    // A new order: the entry at rand() mod what remains, taken out one after another.
+    void Shuffle();
+    static constexpr uint8_t kTimeByHours = 0;
+    static constexpr uint8_t kTimeDayOnly = 1;
+    static constexpr uint8_t kTimeNightOnly = 2;
+
+    int32_t m_bActive = 0;
+    uint8_t m_nBaseVolume = kMaxSourceVolume;
+    uint8_t m_nVolumeSpread = 0;
+    uint8_t m_nTimeMode = 3;
+    int32_t m_bAudible = 0;
+    float m_fElevation = 0.0f;
+    float m_fLevel = 1.0f;
+    uint32_t m_nHours = 0;
+    uint8_t m_nKeptByte = 0;
+    int32_t m_bRestartPending = 0;
+    int32_t m_bRandomPlace = 0;
+    float m_fRangeX = 0.0f;
+    float m_fRangeY = 0.0f;
+    std::vector<CResRef> m_aSoundList;
+    int32_t m_nCurrentIndex = 0;
+    uint32_t m_nInterval = 0;
+    uint32_t m_nIntervalSpread = 0;
+    int32_t m_nDelay = 0;
+    // Milliseconds left of the sound just started.
+    int32_t m_nWait = 0;
+    // The world time of the last frame the source was idle in; no step before the first.
+    uint32_t m_nIdleDay = 0;
+    uint32_t m_nIdleTime = 0;
+    int32_t m_bIdleSeen = 0;
+    int32_t m_bRepeat = 0;
+    int32_t m_bShuffle = 0;
+    int32_t m_bFromFirst = 1;
+    // What the source was told, kept for a source the sound system could not open.
+    int32_t m_bLoopingSource = 0;
+    uint8_t m_nPriorityGroup = 20;
 
     CResRef m_cSound;
     int32_t m_nVolume = kMaxSourceVolume;

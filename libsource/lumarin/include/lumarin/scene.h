@@ -340,6 +340,17 @@ public:
     // tile. Without partition nothing is built (with a log line) and the answer is null.
     virtual Gob* AddTile(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
                          const Quaternion* a_pOrientation);
+    // The game client's tiles: AddTile, except that an unowned tile whose model loads always
+    // answers its object (the animated node below it when the model has one, else the model's
+    // root alone, every other part being static), so that the tile's turns, moves and animations
+    // reach its model; null only when the model does not load or there is no partition. The tile
+    // owns the object as it owns an animated one.
+    Gob* AddStaticModel(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
+                        const Quaternion* a_pOrientation);
+    // The game client's exploration: a hidden tile (and the objects that belong to it) draws as
+    // unrevealed, swallowed by its fog; shown again, it is revealed over the next frames that see
+    // it. Nothing without a tile at the position.
+    void SetTileHidden(const Vector& a_vPosition, int32_t a_bHidden);
     // A main light whose colour differs takes the colour, then its shadow values and radius (12 and
     // 10 for the first, 8 and 5 for the second); one of the same colour keeps everything.
     virtual void SetTileMainLightColors(const Vector& a_vPosition, const Vector& a_vColour1,
@@ -455,6 +466,8 @@ public:
     static Gob* TestObjects(Scene* a_pScene, const Vector& a_vStart, Vector& r_vEnd, CHitInfo* a_pRequest);
 
 private:
+    Gob* PlaceTileModel(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
+                        const Quaternion* a_pOrientation, bool a_bWholeModel);
     // The scene's death: the partition with every record and static part, then the bins.
     void DestroyPartition();
     void DestroyTriangleBinGrid();

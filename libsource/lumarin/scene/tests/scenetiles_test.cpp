@@ -549,6 +549,39 @@ TEST_F(SceneTilesTest, AMissingModelGivesAnEmptyTileAndNoPartitionGivesNone)
     EXPECT_EQ(l_bare.TileAt(l_vAt), nullptr);
 }
 
+// The client's tiles: every unowned tile whose model loads has its object, the model's root alone
+// when no node of it is animated, while its meshes stay static parts drawn by the partition.
+TEST_F(SceneTilesTest, AStaticModelAnswersItsObjectForEveryTileThatLoads)
+{
+    const Vector l_vAt{15.0f, 15.0f, 0.0f};
+    Gob* l_pObject = m_pScene->AddStaticModel("tl", l_vAt, 1, nullptr, nullptr);
+    ASSERT_NE(l_pObject, nullptr);
+    TileData* l_pTile = m_pScene->TileAt(l_vAt);
+    ASSERT_NE(l_pTile, nullptr);
+    EXPECT_EQ(l_pTile->m_pAnimatedObject, l_pObject);
+    EXPECT_EQ(l_pObject->GetScene(), m_pScene.get());
+    EXPECT_EQ(l_pObject->m_position, l_vAt);
+    EXPECT_NEAR(l_pObject->m_orientation.z, 0.70710677f, 1e-6f);
+    ASSERT_NE(l_pObject->m_pRoot, nullptr);
+    EXPECT_EQ(l_pObject->m_pRoot->m_children.Num(), 0);
+    ASSERT_NE(PartNamed(l_pTile, "floor1"), nullptr);
+    EXPECT_EQ(PartNamed(l_pTile, "floor1")->m_pObject, nullptr);
+    EXPECT_NE(l_pTile->m_pMainLight1, nullptr);
+    // An animated node stays the object's as with AddTile.
+    Gob* l_pAnimated = m_pScene->AddStaticModel("ta", {25.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    ASSERT_NE(l_pAnimated, nullptr);
+    ASSERT_EQ(l_pAnimated->m_pRoot->m_children.Num(), 1);
+    EXPECT_STREQ(l_pAnimated->m_pRoot->m_children[0]->GetName(), "taa");
+    // Owned tiles, missing models and a scene without partition answer none.
+    EXPECT_EQ(m_pScene->AddStaticModel("tl", {35.0f, 15.0f, 0.0f}, 0, &g_nOwner, nullptr), nullptr);
+    EXPECT_EQ(m_pScene->AddStaticModel("nosuchtile", {15.0f, 25.0f, 0.0f}, 0, nullptr, nullptr), nullptr);
+    Scene l_bare;
+    EXPECT_EQ(l_bare.AddStaticModel("tl", l_vAt, 0, nullptr, nullptr), nullptr);
+    // The tile deletes its object.
+    m_pScene->RemoveTile(l_vAt);
+    EXPECT_EQ(m_pScene->GetObjects().Num(), 1);
+}
+
 // Merging stops before a node passes the vertex count a node can hold: the mesh that would carry
 // the group past it starts a group of its own.
 TEST_F(SceneTilesTest, MergingStopsBeforeTheVertexCountOfANode)
