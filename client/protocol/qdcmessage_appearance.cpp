@@ -512,7 +512,7 @@ int CQDCMessage::HandleAppearanceUpdate()
                 if (l_pCreature->m_bModelAssembled != 0) {
                     l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem->m_idSelf);
                 } else {
-                    l_pCreature->m_equipment[r_entry.m_nSlot] = l_pItem->m_idSelf;
+                    l_pCreature->SetItemInSlot(r_entry.m_nSlot, l_pItem->m_idSelf);
                 }
                 l_pItem->SetPossessor(l_oidCreature);
             } else {
