@@ -33,14 +33,14 @@ uint32_t CQDCCreature::GetItemInSlot(uint32_t a_nSlot) const
     return l_it != m_equipment.end() ? l_it->second : QD_OBJECT_INVALID;
 }
 
-CQDCCreatureAppearance CQDCCreature::GetAppearance() const
+CQDCAppearanceData CQDCCreature::GetAppearance() const
 {
-    CQDCCreatureAppearance l_appearance = m_appearance;
+    CQDCAppearanceData l_appearance = m_appearance;
     l_appearance.m_nAppearanceType = m_nAppearanceType;
     return l_appearance;
 }
 
-int CQDCCreature::RebuildAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags)
+int CQDCCreature::RebuildAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags)
 {
     m_appearance = a_appearance;
     m_nAppearanceType = a_appearance.m_nAppearanceType;
@@ -51,7 +51,7 @@ int CQDCCreature::RebuildAppearance(const CQDCCreatureAppearance& a_appearance, 
     return 1;
 }
 
-int CQDCCreature::StoreAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags)
+int CQDCCreature::StoreAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags)
 {
     m_appearance = a_appearance;
     m_nAppearanceType = a_appearance.m_nAppearanceType;
