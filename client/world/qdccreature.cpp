@@ -37,6 +37,7 @@ constexpr int32_t kFirstLargeSize = 4;
 
 CQDCCreature::CQDCCreature(uint32_t a_nId)
     : CQDCObject(QD_OBJECT_TYPE_CREATURE, a_nId),
+      m_pAppearance(std::make_unique<CQDCCreatureAppearance>(this)),
       m_pHitCallbackData(std::make_unique<CQDCAnimCallbackData>()),
       m_pCastCallbackData(std::make_unique<CQDCAnimCallbackData>()),
       m_pStats(std::make_unique<CQDCCreatureStatsFull>()),
@@ -67,6 +68,7 @@ CQDCCreature::~CQDCCreature()
     m_pOwnedObject = nullptr;
     m_pLoopSound.reset();
     m_castVisuals.m_aVisuals.clear();
+    m_pAppearance.reset();
     SetPath(0, nullptr);
     // Through the creature's own operation, so that a creature that never had a model deletes
     // nothing here.

@@ -55,14 +55,14 @@ void CQDCCreature::SetItemInSlot(uint32_t a_nSlot, uint32_t a_oidItem)
     }
 }
 
-CQDCCreatureAppearance CQDCCreature::GetAppearance() const
+CQDCAppearanceData CQDCCreature::GetAppearance() const
 {
-    CQDCCreatureAppearance l_appearance = m_appearance;
+    CQDCAppearanceData l_appearance = m_appearance;
     l_appearance.m_nAppearanceType = m_nAppearanceType;
     return l_appearance;
 }
 
-int CQDCCreature::RebuildAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags)
+int CQDCCreature::RebuildAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags)
 {
     m_appearance = a_appearance;
     m_nAppearanceType = a_appearance.m_nAppearanceType;
@@ -73,7 +73,7 @@ int CQDCCreature::RebuildAppearance(const CQDCCreatureAppearance& a_appearance, 
     return 1;
 }
 
-int CQDCCreature::StoreAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags)
+int CQDCCreature::StoreAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags)
 {
     m_appearance = a_appearance;
     m_nAppearanceType = a_appearance.m_nAppearanceType;

@@ -11,6 +11,7 @@
 #include "client/qdccreaturestats.h"
 #include "clientvisuals/qdcattachedmodel.h"
 #include "clientvisuals/qdccastvisuals.h"
+#include "clientvisuals/qdccreatureappearance.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcsoundset.h"
 
@@ -69,27 +70,6 @@ struct CQDCSoundSetEntry {
 };
 
 class CQDCItem;
-
-// A creature's looks: appearance type (a row of the rules' "Appearance" table), head, phenotype,
-// gender (0 male, others female), skin, hair and two tattoo colours, tail, wings and the model
-// numbers of the 19 body parts.
-struct CQDCCreatureAppearance {
-    static constexpr int kBodyParts = 19;
-
-    bool operator==(const CQDCCreatureAppearance& a_other) const = default;
-
-    uint16_t m_nAppearanceType = 0;
-    uint8_t m_nHead = 0;
-    uint8_t m_nPhenotype = 0;
-    uint8_t m_nGender = 0;
-    uint8_t m_nSkinColor = 0;
-    uint8_t m_nHairColor = 0;
-    uint8_t m_nTattooColor1 = 0;
-    uint8_t m_nTattooColor2 = 0;
-    uint32_t m_nTail = 0;
-    uint32_t m_nWings = 0;
-    uint8_t m_anBodyParts[kBodyParts] = {};
-};
 
 class CQDCCreature : public CQDCObject {
 public:
@@ -274,6 +254,8 @@ public:
     int32_t m_bFixedSpeedMode = 0;
     // 1 for a full character model.
     uint8_t m_nModelType = 0;
+    // The appearance the model shows, and its builder.
+    std::unique_ptr<CQDCCreatureAppearance> m_pAppearance;
     // By slot bit 1, 2, 4 ...: the index is the bit's position.
     uint32_t m_aEquipment[kEquipmentSlots];
     uint32_t m_nSlotStatus = 0;
@@ -320,7 +302,7 @@ public:
     int32_t m_bCameraResetPending = 0;
     uint32_t m_nCameraMode = 0;
     // The appearance data last handed to the model.
-    CQDCCreatureAppearance m_appearance;
+    CQDCAppearanceData m_appearance;
     // Built by the model queueing, waiting to replace the model.
     std::unique_ptr<CQDCAnimBase> m_pPendingModel;
     uint32_t m_nPendingModelKind = 0;
@@ -439,11 +421,11 @@ public:
     // The same for an item at hand (null empties the slot), which takes the creature as possessor.
     void EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem);
     // The looks the record holds, with the creature's appearance type.
-    CQDCCreatureAppearance GetAppearance() const;
+    CQDCAppearanceData GetAppearance() const;
     // The model is rebuilt from the record for the change flags at once; 1 on success.
-    int RebuildAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags);
+    int RebuildAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags);
     // The record takes the values and the flags wait for the rebuild that the delay brings; 1.
-    int StoreAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags);
+    int StoreAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags);
     // The looping sound of the appearance: stopped, or started with the sound's name.
     void StopLoopingSound() { m_cLoopingSound = CResRef(); }
     void StartLoopingSound(const CResRef& a_cSound) { m_cLoopingSound = a_cSound; }
@@ -460,10 +442,10 @@ public:
     int32_t m_bModelAssembled = 1;
     // The parts and colours of the armour and of the cloak worn, kept for the rebuild.
     int32_t m_bHasKeptArmor = 0;
-    uint8_t m_anKeptArmorParts[CQDCCreatureAppearance::kBodyParts] = {};
+    uint8_t m_anKeptArmorParts[CQDCAppearanceData::kBodyParts] = {};
     uint8_t m_anKeptArmorColors[6] = {};
     int32_t m_bHasKeptCloak = 0;
-    uint8_t m_anKeptCloakParts[CQDCCreatureAppearance::kBodyParts] = {};
+    uint8_t m_anKeptCloakParts[CQDCAppearanceData::kBodyParts] = {};
     uint8_t m_anKeptCloakColors[6] = {};
     // How often the armour state was reset for a new armour.
     int32_t m_nArmorResets = 0;
