@@ -133,7 +133,7 @@ std::set<std::string>& ReportedModels()
     return s_reported;
 }
 
-} // namespace qdccreatureappearance_cpp
+}  // namespace qdccreatureappearance_cpp
 
 namespace qca = qdccreatureappearance_cpp;
 

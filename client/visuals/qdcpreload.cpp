@@ -42,7 +42,7 @@ void InsertSorted(std::vector<CResRef>& r_list, const CResRef& a_cName)
     }
 }
 
-} // namespace qdcpreload_cpp
+}  // namespace qdcpreload_cpp
 
 void QueueModelPreload(const CResRef& a_cModel) { qdcpreload_cpp::InsertSorted(qdcpreload_cpp::Models(), a_cModel); }
 

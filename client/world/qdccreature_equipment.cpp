@@ -39,7 +39,7 @@ int SlotIndex(uint32_t a_nSlot)
     return l_nIndex < CQDCCreature::kEquipmentSlots ? l_nIndex : -1;
 }
 
-} // namespace qdccreature_equipment
+}  // namespace qdccreature_equipment
 
 uint32_t CQDCCreature::GetItemInSlot(uint32_t a_nSlot) const
 {

@@ -75,7 +75,7 @@ void OnDrawWeaponEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQ
 
 void OnHitGroundEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQDCCreature*>(a_pData)->OnHitGround(); }
 
-} // namespace qdccreature_model
+}  // namespace qdccreature_model
 
 namespace qcm = qdccreature_model;
 

@@ -577,4 +577,4 @@ TEST_F(CreatureAppearanceTest, HeadsExistByTheirPhenotypeZeroModel)
     EXPECT_EQ(m_pCreature->GetAppearanceRecord()->HeadModelExists(l_data), 0);
 }
 
-} // namespace
+}  // namespace
