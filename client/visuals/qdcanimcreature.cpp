@@ -105,11 +105,16 @@ void CQDCAnimCreature::RemoveSubObject(ESubObject a_nSub)
 int32_t CQDCAnimCreature::PlayWithDefault(Gob* a_pObject, const CTavString& a_sName, float a_fSpeed, int32_t a_nFlags,
                                           float a_fStartTime)
 {
-    if (a_pObject->PlayAnimation(a_sName.CStr(), a_fSpeed, a_nFlags, a_fStartTime) != 0) {
+    if (a_pObject->PlayAnimation(a_sName.CStr(), a_fSpeed, a_nFlags, a_fStartTime) == 0) {
+        a_pObject->PlayAnimation("default", a_fSpeed, a_nFlags, a_fStartTime);
+        return 0;
+    }
+    // The engine itself falls back to "default" for a name its model lacks; only a run of the
+    // name itself counts as the name played.
+    if ((a_nFlags & kPlayStop) != 0) {
         return 1;
     }
-    a_pObject->PlayAnimation("default", a_fSpeed, a_nFlags, a_fStartTime);
-    return 0;
+    return a_pObject->GetAnimationTime(a_sName.CStr(), nullptr, nullptr) != nullptr ? 1 : 0;
 }
 
 Gob* CQDCAnimCreature::GetPartObject(uint8_t a_nPart)
