@@ -414,4 +414,87 @@ public:
     // The twelve action-mode flags as the object update reports them; the statistics read the ninth
     // and tenth for their armour class bonus.
     int32_t m_abActionModes[12] = {};
+    // Movement, turning, ground height, walk test, way points
+public:
+    // What the object update hands over with new way points: the points (the caller's) and how many
+    // it read, the count the server announced, the sequence byte (0: none) and where the server has
+    // the creature.
+    struct CWayPointUpdate {
+        uint32_t m_nPointCount = 0;
+        const Vector* m_pPoints = nullptr;
+        size_t m_nPointsGiven = 0;
+        uint8_t m_nSequence = 0;
+        Vector m_vServerPosition = {0.0f, 0.0f, 0.0f};
+    };
+    // The id no animation has: set as the default before the old default plays again, so that the
+    // play takes its changed-default path.
+    static constexpr int16_t kNoDefaultAnimation = 7483;
+    static constexpr uint32_t kCorrectionTime = 512;
+    // The height a position takes before the walk surfaces are searched, and keeps off them.
+    static constexpr float kNoGroundHeight = 9.0f;
+
+    // One frame of walking along the path while a movement animation plays.
+    void FollowPath();
+    // Moves the distance along the path from the path position: the new position, the direction of
+    // motion and the ground normal there; 1 once the end of the path is reached.
+    int AdvanceAlongPath(float a_fDistance, Vector& r_vPosition, Vector& r_vDirection, Vector& r_vNormal);
+    // The path speed factor (0.1 to 1) for a speed: it ramps up from the last one and falls towards
+    // the end of the path.
+    float GetPathSpeedFactor(float a_fSpeed);
+    // Turns the facing part of the way towards the direction for this frame's time step.
+    void TurnTowards(const Vector& a_vDirection);
+    // Moves the creature towards the target over the correction time left.
+    void SmoothPosition(const Vector& a_vTarget);
+    void StartPositionCorrection() { m_nCorrectionTimeLeft = kCorrectionTime; }
+    // The height of the walk surfaces at the position (stored into it) and their normal, searched
+    // near the guess first; kNoGroundHeight and (0, 0, 1) off every walk surface or without area.
+    static void ComputeZValue(CQDCArea* a_pArea, Vector& r_vPosition, float a_fGuess, Vector* r_pNormal);
+    // Stores the position, shows or hides the creature by the exploration of the ground under it and
+    // moves the model.
+    void SetPosition(float a_fX, float a_fY, float a_fZ) override;
+    // The player's walk started on the client: 1 when the creature walks, the point then being the
+    // end of the walk. Mode 1 walks towards the point, mode 2 may slide past an obstacle; other modes
+    // take only a point walkable in a straight line.
+    int TestClientWalk(Vector& r_vPoint, int32_t a_bRun, int32_t a_nMode);
+    // Installs the path of the server's way points, chosen so that the creature walks on from where
+    // the client shows it.
+    void StoreNewWayPoints(const CWayPointUpdate& a_update);
+
+    // The halving fractions the last walk test tried (for the player control's walk timing), and the
+    // fraction it kept (-1 when it found none).
+    std::vector<float> m_aWalkTestFractions;
+    float m_fWalkFraction = -1.0f;
+    // ---- Movement state (until the creature's data model lands) ----
+    Vector* GetFirstPathPoint() { return m_aPath.empty() ? nullptr : &m_aPath.front(); }
+    Vector* GetLastPathPoint() { return m_aPath.empty() ? nullptr : &m_aPath.back(); }
+    Vector* GetCurrentPathPoint() { return m_nCurrentPathPoint < m_aPath.size() ? &m_aPath[m_nCurrentPathPoint] : nullptr; }
+    int AdvancePathPoint()
+    {
+        if (m_nCurrentPathPoint + 1 >= m_aPath.size()) {
+            return 0;
+        }
+        ++m_nCurrentPathPoint;
+        return 1;
+    }
+    void SetPath(uint16_t a_nCount, const Vector* a_pPoints)
+    {
+        m_aPath.assign(a_pPoints, a_pPoints + a_nCount);
+        m_nCurrentPathPoint = 0;
+    }
+    size_t m_nCurrentPathPoint = 0;
+    Vector m_vMoveDirection = {1.0f, 0.0f, 0.0f};
+    Vector m_vStationaryFacing = {1.0f, 0.0f, 0.0f};
+    Vector m_vPathPosition = {0.0f, 0.0f, 0.0f};
+    uint32_t m_nCorrectionTimeLeft = 0;
+    int32_t m_nRampKind = 1;
+    float m_fLastSpeedFactor = 0.0f;
+    float m_fSpeedMultiplier = 1.0f;
+    float m_fWalkSpeed = 0.0f;
+    float m_fRunSpeed = 0.0f;
+    int32_t m_bFixedSpeed = 0;
+    int32_t m_bTileExplored = 1;
+    uint16_t m_nPreviousMovementAnimation = 0;
+    int32_t m_bClientWalk = 1;
+    int32_t m_bMustWalk = 0;
+    float m_fAppearanceHeight = 0.5f;
 };
