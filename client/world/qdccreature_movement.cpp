@@ -200,7 +200,7 @@ void CQDCCreature::FollowPath()
 
     float l_fFactor = 1.0f;
     float l_fStep = 0.0f;
-    if (m_bFixedSpeed == 0) {
+    if (m_bFixedSpeedMode == 0) {
         l_fFactor = GetPathSpeedFactor(l_fSpeed);
         l_fStep = (l_fFactor + m_fLastSpeedFactor) * l_fTimeStep * l_fSpeed * 0.5f * qcm::kUnitsPerMillisecondSpeed;
         m_fLastSpeedFactor = l_fFactor;
@@ -214,7 +214,7 @@ void CQDCCreature::FollowPath()
 
     // The walk on a slope keeps its pace along the ground: a step that climbs is shortened and taken
     // again from the same place.
-    const size_t l_nPointBefore = m_nCurrentPathPoint;
+    Vector* const l_pPointBefore = m_pCurrentPathPoint;
     Vector l_vPosition = m_vPathPosition;
     Vector l_vDirection = m_vOrientation;
     Vector l_vNormal{0.0f, 0.0f, 1.0f};
@@ -225,7 +225,7 @@ void CQDCCreature::FollowPath()
         if (l_fAlong > 0.0f) {
             l_fStep = l_fStep * l_fStep / l_fAlong;
         }
-        m_nCurrentPathPoint = l_nPointBefore;
+        m_pCurrentPathPoint = l_pPointBefore;
         l_vPosition = m_vPathPosition;
         l_bEnd = AdvanceAlongPath(l_fStep, l_vPosition, l_vDirection, l_vNormal);
     }
@@ -239,7 +239,7 @@ void CQDCCreature::FollowPath()
     const float l_fLength = GetAnimationLength(l_nPlaying);
     float l_fRate = qcm::PacedRate(l_fSpeed, l_fCycleLength, l_fLength);
     const uint16_t l_nPrevious = m_nPreviousMovementAnimation;
-    if (m_bFixedSpeed == 0) {
+    if (m_bFixedSpeedMode == 0) {
         const float l_fWalkCycle = qcm::CycleDistance(m_nAppearanceType, "WALKDIST") * 1000.0f;
         if (l_pModel != nullptr) {
             if (l_nPrevious == 0) {
@@ -287,9 +287,9 @@ void CQDCCreature::FollowPath()
         m_nPreviousMovementAnimation = 0;
         ClearAnimationQueue();
         const int16_t l_nDefault = m_nDefaultAnimation;
-        m_nDefaultAnimation = kNoDefaultAnimation;
+        m_nDefaultAnimation = static_cast<int16_t>(kNoAnimation);
         PlayAnimation(static_cast<uint16_t>(l_nDefault));
-        m_bFixedSpeed = 0;
+        m_bFixedSpeedMode = 0;
     }
 }
 
@@ -300,8 +300,8 @@ float CQDCCreature::GetPathSpeedFactor(float a_fSpeed)
     float l_fRemaining = 0.0f;
     if (const Vector* l_pPoint = GetCurrentPathPoint()) {
         l_fRemaining = qcm::HorizontalDistance(m_vPathPosition, *l_pPoint);
-        for (size_t l_nPoint = m_nCurrentPathPoint + 1; l_nPoint < m_aPath.size(); ++l_nPoint) {
-            l_fRemaining += qcm::HorizontalDistance(m_aPath[l_nPoint - 1], m_aPath[l_nPoint]);
+        for (const Vector* l_pLast = GetLastPathPoint(); l_pPoint != l_pLast; ++l_pPoint) {
+            l_fRemaining += qcm::HorizontalDistance(l_pPoint[0], l_pPoint[1]);
         }
     }
     const float l_fStop = a_fSpeed * 1000.0f * 0.0000005f;
@@ -351,7 +351,7 @@ int CQDCCreature::AdvanceAlongPath(float a_fDistance, Vector& r_vPosition, Vecto
 
     // The last step onto a point behind the creature is walked backwards rather than turned for.
     const Vector* l_pLast = GetLastPathPoint();
-    if (l_pLast != nullptr && GetCurrentPathPoint() == l_pLast && m_bFixedSpeed == 0 &&
+    if (l_pLast != nullptr && GetCurrentPathPoint() == l_pLast && m_bFixedSpeedMode == 0 &&
         qcm::HorizontalDistance(m_vPathPosition, *l_pLast) <= qcm::kBackwardsDistance &&
         DotProduct(r_vDirection, m_vOrientation) < qcm::kBackwardsDot) {
         r_vDirection = Vector{-r_vDirection.x, -r_vDirection.y, r_vDirection.z};

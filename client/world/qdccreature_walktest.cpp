@@ -75,8 +75,8 @@ int CQDCCreature::TestClientWalk(Vector& r_vPoint, int32_t a_bRun, int32_t a_nMo
         return 0;
     }
     const Vector l_vStart = m_vPathPosition;
-    const float l_fRadius = GetPersonalSpaceRadius();
-    const float l_fHeight = m_fAppearanceHeight;
+    const float l_fRadius = m_appearance.m_fPersonalSpace;
+    const float l_fHeight = m_appearance.m_fHeight;
     const auto l_walkable = [&](const Vector& a_vEnd) {
         return l_pArea->TestWalkSegment(this, l_vStart.x, l_vStart.y, a_vEnd.x, a_vEnd.y, l_fRadius, l_fHeight, 1) != 0;
     };
@@ -167,9 +167,9 @@ int CQDCCreature::TestClientWalk(Vector& r_vPoint, int32_t a_bRun, int32_t a_nMo
     }
     if (a_nMode == 2) {
         m_fSpeedMultiplier = l_fFactor;
-        m_bFixedSpeed = 1;
+        m_bFixedSpeedMode = 1;
     } else {
-        m_bFixedSpeed = 0;
+        m_bFixedSpeedMode = 0;
         PlayAnimation(a_bRun == 1 && m_bMustWalk == 0 ? 4 : 2);
     }
     const Vector l_aPath[2] = {l_vStart, l_vEnd};
@@ -192,7 +192,7 @@ void CQDCCreature::StoreNewWayPoints(const CWayPointUpdate& a_update)
         qcw::WriteLog(l_sLine);
         return;
     }
-    if (m_bFixedSpeed != 0 && a_update.m_nSequence != 0 && a_update.m_nSequence != m_nPathSequence) {
+    if (m_bFixedSpeedMode != 0 && a_update.m_nSequence != 0 && a_update.m_nSequence != m_nPathSequence) {
         return;
     }
     const Vector* l_pWay = a_update.m_pPoints;
@@ -218,8 +218,8 @@ void CQDCCreature::StoreNewWayPoints(const CWayPointUpdate& a_update)
         }
         const Vector* l_pLast = GetLastPathPoint();
         if (!l_bChosen && l_pLast != nullptr && l_reachable(*l_pLast, l_pWay[l_nCount - 1])) {
-            std::vector<Vector> l_aRest(m_aPath.begin() + static_cast<std::ptrdiff_t>(m_nCurrentPathPoint),
-                                        m_aPath.end());
+            const Vector* l_pFrom = GetCurrentPathPoint() != nullptr ? GetCurrentPathPoint() : l_pLast;
+            std::vector<Vector> l_aRest(l_pFrom, l_pLast + 1);
             if (l_aRest.size() < qcw::kMaxPathPoints) {
                 l_aRest.push_back(l_pWay[l_nCount - 1]);
                 l_aChosen = std::move(l_aRest);

@@ -126,7 +126,7 @@ protected:
 struct PathCase {
     const char* m_pName;
     int32_t m_nRampKind;
-    int32_t m_bFixedSpeed;
+    int32_t m_bFixedSpeedMode;
     float m_fMultiplier;
     // The walk of the path's 12 units at 2 units a second, plus what the ramps add.
     float m_fSeconds;
@@ -144,7 +144,7 @@ TEST_P(PathFollowingTest, ReachesTheEndInTheTimeItsSpeedAndRampGiveThenStands)
     const Vector l_aPath[3] = {{2.0f, 2.0f, 0.0f}, {8.0f, 2.0f, 0.0f}, {8.0f, 8.0f, 0.0f}};
     l_pCreature->SetPath(3, l_aPath);
     l_pCreature->m_nRampKind = l_case.m_nRampKind;
-    l_pCreature->m_bFixedSpeed = l_case.m_bFixedSpeed;
+    l_pCreature->m_bFixedSpeedMode = l_case.m_bFixedSpeedMode;
     l_pCreature->m_fSpeedMultiplier = l_case.m_fMultiplier;
     l_pCreature->m_nDefaultAnimation = 0;
     ASSERT_EQ(l_pCreature->PlayAnimation(2), 1);
@@ -156,7 +156,7 @@ TEST_P(PathFollowingTest, ReachesTheEndInTheTimeItsSpeedAndRampGiveThenStands)
     EXPECT_NEAR(l_pCreature->m_vPosition.y, 8.0f, 0.01f);
     EXPECT_EQ(l_pCreature->GetAnimation(), 0);
     EXPECT_EQ(l_pCreature->GetDefaultAnimation(), 0);
-    EXPECT_EQ(l_pCreature->m_bFixedSpeed, 0);
+    EXPECT_EQ(l_pCreature->m_bFixedSpeedMode, 0);
     EXPECT_EQ(l_pCreature->m_fLastSpeedFactor, 0.0f);
     ASSERT_FALSE(Model(l_pCreature).m_aPlays.empty());
     EXPECT_EQ(Model(l_pCreature).m_aPlays.back().m_nAnimation, 0);
@@ -221,7 +221,7 @@ TEST_F(CreatureMovementTest, AStepOntoAPointBehindItIsWalkedBackwards)
 struct InjuredRunCase {
     const char* m_pName;
     float m_fRunSpeed;
-    int32_t m_bFixedSpeed;
+    int32_t m_bFixedSpeedMode;
     float m_fMultiplier;
     int32_t m_bInjured;
 };
@@ -238,7 +238,7 @@ TEST_P(InjuredRunTest, RunsBelowSpeed2000RunWithTheWalk)
     const Vector l_aPath[2] = {{2.0f, 2.0f, 0.0f}, {18.0f, 2.0f, 0.0f}};
     l_pCreature->SetPath(2, l_aPath);
     l_pCreature->m_fRunSpeed = l_case.m_fRunSpeed;
-    l_pCreature->m_bFixedSpeed = l_case.m_bFixedSpeed;
+    l_pCreature->m_bFixedSpeedMode = l_case.m_bFixedSpeedMode;
     l_pCreature->m_fSpeedMultiplier = l_case.m_fMultiplier;
     Model(l_pCreature).m_bInjuredRun = 1 - l_case.m_bInjured;
     ASSERT_EQ(l_pCreature->PlayAnimation(4), 1);

@@ -104,7 +104,7 @@ TEST_P(DirectWalkTest, AWalkablePointIsKeptInEveryMode)
     const DirectCase& l_case = GetParam();
     CQDCCreature* l_pCreature = Creature({5.0f, 5.0f, 0.0f});
     l_pCreature->m_bMustWalk = l_case.m_bMustWalk;
-    l_pCreature->m_bFixedSpeed = 1 - (l_case.m_nMode == 2 ? 1 : 0);
+    l_pCreature->m_bFixedSpeedMode = 1 - (l_case.m_nMode == 2 ? 1 : 0);
     Vector l_vPoint{9.0f, 2.0f, 0.0f};
     ASSERT_EQ(l_pCreature->TestClientWalk(l_vPoint, l_case.m_bRun, l_case.m_nMode), 1);
     EXPECT_TRUE(Same(l_vPoint, Vector{9.0f, 2.0f, 0.0f}));
@@ -114,7 +114,7 @@ TEST_P(DirectWalkTest, AWalkablePointIsKeptInEveryMode)
     EXPECT_TRUE(Same(l_aPath[0], Vector{5.0f, 5.0f, 0.0f}));
     EXPECT_TRUE(Same(l_aPath[1], l_vPoint));
     EXPECT_EQ(l_pCreature->m_nRampKind, 0);
-    EXPECT_EQ(l_pCreature->m_bFixedSpeed, l_case.m_nMode == 2 ? 1 : 0);
+    EXPECT_EQ(l_pCreature->m_bFixedSpeedMode, l_case.m_nMode == 2 ? 1 : 0);
     if (l_case.m_nMode == 2) {
         EXPECT_EQ(l_pCreature->m_fSpeedMultiplier, 1.0f);
     }
@@ -164,7 +164,7 @@ TEST_F(WalkTestTest, ASlideAlongAWallAtRightAnglesKeepsAQuarterOfThePace)
     ASSERT_EQ(l_pCreature->TestClientWalk(l_vPoint, 0, 1), 0) << "mode 1 does not slide";
     ASSERT_EQ(l_pCreature->TestClientWalk(l_vPoint, 0, 2), 1);
     EXPECT_EQ(l_pCreature->m_aWalkTestFractions.size(), 6u);
-    EXPECT_EQ(l_pCreature->m_bFixedSpeed, 1);
+    EXPECT_EQ(l_pCreature->m_bFixedSpeedMode, 1);
     EXPECT_GE(l_pCreature->m_fSpeedMultiplier, 0.25f);
     EXPECT_LT(l_vPoint.x + kWallRadius, kWallWest);
     const float l_fSlid = std::hypot(l_vPoint.x - l_vAt.x, l_vPoint.y - l_vAt.y);
@@ -304,7 +304,7 @@ TEST_F(WalkTestTest, AWalkUnderWayGoesOnWhenItsEndReachesTheLastWayPoint)
 
 struct SequenceCase {
     const char* m_pName;
-    int32_t m_bFixedSpeed;
+    int32_t m_bFixedSpeedMode;
     uint8_t m_nSequence;
     bool m_bTaken;
 };
@@ -318,7 +318,7 @@ TEST_P(SequenceTest, AStaleSequenceIsIgnoredOnlyAtTheFixedSpeed)
     const SequenceCase& l_case = GetParam();
     CQDCCreature* l_pCreature = Creature({5.0f, 5.0f, 0.0f});
     l_pCreature->m_nPathSequence = 9;
-    l_pCreature->m_bFixedSpeed = l_case.m_bFixedSpeed;
+    l_pCreature->m_bFixedSpeedMode = l_case.m_bFixedSpeedMode;
     const Vector l_aWay[1] = {{8.0f, 5.0f, 0.0f}};
     CQDCCreature::CWayPointUpdate l_update;
     l_update.m_nPointCount = 1;
