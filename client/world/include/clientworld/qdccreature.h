@@ -574,6 +574,56 @@ public:
     uint16_t GetReportedAnimation() const { return static_cast<uint16_t>(m_nReportedAnimation); }
 
     // ---- Action modes ----
+    // Movement, turning, ground height, walk test, way points
+    // What the object update hands over with new way points: the points (the caller's) and how many
+    // it read, the count the server announced, the sequence byte (0: none) and where the server has
+    // the creature.
+    struct CWayPointUpdate {
+        uint32_t m_nPointCount = 0;
+        const Vector* m_pPoints = nullptr;
+        size_t m_nPointsGiven = 0;
+        uint8_t m_nSequence = 0;
+        Vector m_vServerPosition = {0.0f, 0.0f, 0.0f};
+    };
+    // The height a position takes before the walk surfaces are searched, and keeps off them.
+    static constexpr float kNoGroundHeight = 9.0f;
+
+    // One frame of walking along the path while a movement animation plays.
+    void FollowPath();
+    // Moves the distance along the path from the path position: the new position, the direction of
+    // motion and the ground normal there; 1 once the end of the path is reached.
+    int AdvanceAlongPath(float a_fDistance, Vector& r_vPosition, Vector& r_vDirection, Vector& r_vNormal);
+    // The path speed factor (0.1 to 1) for a speed: it ramps up from the last one and falls towards
+    // the end of the path.
+    float GetPathSpeedFactor(float a_fSpeed);
+    // Turns the facing part of the way towards the direction for this frame's time step.
+    void TurnTowards(const Vector& a_vDirection);
+    // Moves the creature towards the target over the correction time left.
+    void SmoothPosition(const Vector& a_vTarget);
+    void StartPositionCorrection() { m_nCorrectionTimeLeft = kPositionCorrectionTime; }
+    // The height of the walk surfaces at the position (stored into it) and their normal, searched
+    // near the guess first; kNoGroundHeight and (0, 0, 1) off every walk surface or without area.
+    static void ComputeZValue(CQDCArea* a_pArea, Vector& r_vPosition, float a_fGuess, Vector* r_pNormal);
+    // Stores the position, shows or hides the creature by the exploration of the ground under it and
+    // moves the model.
+    void SetPosition(float a_fX, float a_fY, float a_fZ) override;
+    // The player's walk started on the client: 1 when the creature walks, the point then being the
+    // end of the walk. Mode 1 walks towards the point, mode 2 may slide past an obstacle; other modes
+    // take only a point walkable in a straight line.
+    int TestClientWalk(Vector& r_vPoint, int32_t a_bRun, int32_t a_nMode);
+    // Installs the path of the server's way points, chosen so that the creature walks on from where
+    // the client shows it.
+    void StoreNewWayPoints(const CWayPointUpdate& a_update);
+
+    // The movement animation the pacing last played; 0 when none.
+    uint16_t m_nPreviousMovementAnimation = 0;
+    // The client-walk and must-walk flags of the creature's status bits (11 and 7).
+    int32_t m_bClientWalk = 1;
+    int32_t m_bMustWalk = 0;
+    // The halving fractions the last walk test tried, and the fraction of the way it kept for the
+    // player control's walk timing (-1 when it kept none).
+    std::vector<float> m_aWalkTestFractions;
+    float m_fWalkFraction = -1.0f;
 
     // Model loading and animation events
     // The four parameters every new creature model gets.
