@@ -77,7 +77,7 @@ void OnHitGroundEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQD
 
 }  // namespace qdccreature_model
 
-namespace qcm = qdccreature_model;
+namespace qcmodel = qdccreature_model;
 
 std::unique_ptr<CQDCAnimBase> CQDCCreature::MakeModelOfKind(uint8_t a_nKind)
 {
@@ -130,22 +130,22 @@ int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_
     if (a_nPart == CQDCCreatureAppearance::kPartCloak || a_nPart >= CQDCCreatureAppearance::kPartWings) {
         if (Gob* l_pPart = m_pModel->GetPartObject(a_nPart)) {
             l_pPart->SetUserData(static_cast<CQDCObject*>(this));
-            l_pPart->SetUserData2(reinterpret_cast<void*>(qcm::kCreatureObjectKind));
+            l_pPart->SetUserData2(reinterpret_cast<void*>(qcmodel::kCreatureObjectKind));
         }
     }
     if (a_nPart == CQDCCreatureAppearance::kPartBody) {
         Gob* l_pBody = m_pModel->GetPartObject(a_nPart);
         if (l_pBody != nullptr) {
-            l_pBody->AddEventCallback(&qcm::OnHitEvent, "hit", this);
-            l_pBody->AddEventCallback(&qcm::OnDrawWeaponEvent, "draw_weapon", this);
-            l_pBody->AddEventCallback(&qcm::OnHitGroundEvent, "snd_hitground", this);
+            l_pBody->AddEventCallback(&qcmodel::OnHitEvent, "hit", this);
+            l_pBody->AddEventCallback(&qcmodel::OnDrawWeaponEvent, "draw_weapon", this);
+            l_pBody->AddEventCallback(&qcmodel::OnHitGroundEvent, "snd_hitground", this);
             Vector l_vPosition{0.0f, 0.0f, 0.0f};
             Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
             // The conjure node sits above the head: the head is an eighth lower.
             if (l_pBody->GetPartTransform("headconjure", &l_vPosition, &l_rotation) != 0) {
                 m_fTextHeight = l_vPosition.z * 0.875f;
             } else {
-                m_fTextHeight = qcm::kDefaultHeadHeight;
+                m_fTextHeight = qcmodel::kDefaultHeadHeight;
             }
         }
         if (m_pArea != nullptr) {
@@ -247,9 +247,9 @@ void CQDCCreature::OnHit(CQDCAnimCallbackData* a_pData)
     if (a_pData == nullptr) {
         return;
     }
-    CQDCObject* l_pAttackerObject = qcm::ClientObject(a_pData->m_oidAttacker);
+    CQDCObject* l_pAttackerObject = qcmodel::ClientObject(a_pData->m_oidAttacker);
     CQDCCreature* l_pAttacker = l_pAttackerObject != nullptr ? l_pAttackerObject->AsClientCreature() : nullptr;
-    CQDCObject* l_pTarget = qcm::ClientObject(a_pData->m_oidTarget);
+    CQDCObject* l_pTarget = qcmodel::ClientObject(a_pData->m_oidTarget);
     // Either may have left the client since the swing began.
     if (l_pAttacker == nullptr || l_pTarget == nullptr) {
         return;
@@ -272,11 +272,11 @@ void CQDCCreature::OnHit(CQDCAnimCallbackData* a_pData)
             if (l_pTargetCreature != nullptr && l_pTargetCreature->GetStats() != nullptr &&
                 l_pTargetCreature->GetStats()->m_nCurrentHitPoints > 0 && a_pData->m_nValue == 0 &&
                 a_pData->m_nDamage != 0 && std::rand() % 3 == 0) {
-                l_pTargetCreature->PlaySoundSetEntry(static_cast<uint16_t>(qcm::kFirstPainEntry + std::rand() % 3), 1);
+                l_pTargetCreature->PlaySoundSetEntry(static_cast<uint16_t>(qcmodel::kFirstPainEntry + std::rand() % 3), 1);
             }
-        } else if ((l_nResult == 2 || l_nResult == 4) && qcm::IsParryAnimation(l_pTarget->GetAnimation())) {
+        } else if ((l_nResult == 2 || l_nResult == 4) && qcmodel::IsParryAnimation(l_pTarget->GetAnimation())) {
             int32_t l_bAbort = 0;
-            if (const C2DA* l_pAppearance = qcm::Table(&CQDTwoDimArrays::m_pAppearance)) {
+            if (const C2DA* l_pAppearance = qcmodel::Table(&CQDTwoDimArrays::m_pAppearance)) {
                 l_pAppearance->GetINTEntry(l_pAttacker->m_nAppearanceType, CTavString("ABORTONPARRY"), l_bAbort);
             }
             if (l_bAbort != 0) {
@@ -298,7 +298,7 @@ void CQDCCreature::OnHit(CQDCAnimCallbackData* a_pData)
         // The queue takes the rest of the round.
         CQDCAnimCallbackData* l_pNext = a_pData->m_pNext;
         a_pData->m_pNext = nullptr;
-        l_pAttacker->QueueAnimation(qcm::kNextAttackAnimation, l_pNext);
+        l_pAttacker->QueueAnimation(qcmodel::kNextAttackAnimation, l_pNext);
     }
 }
 
@@ -311,7 +311,7 @@ void CQDCCreature::OnDrawWeapon()
         return;
     }
     float l_fScale = 1.0f;
-    if (const C2DA* l_pAppearance = qcm::Table(&CQDTwoDimArrays::m_pAppearance)) {
+    if (const C2DA* l_pAppearance = qcmodel::Table(&CQDTwoDimArrays::m_pAppearance)) {
         if (l_pAppearance->GetFLOATEntry(m_nAppearanceType, CTavString("WEAPONSCALE"), l_fScale) == 0) {
             l_fScale = 1.0f;
         }
@@ -329,7 +329,7 @@ void CQDCCreature::OnDrawWeapon()
     CQDCItem* l_pLeft = l_pApp->GetClientItem(GetItemInSlot(kSlotLeftHand));
     if (l_pRight != nullptr) {
         l_bind(l_pRight);
-        if (qcm::IsOneOf(l_pRight->m_nBaseItem, qcm::kBowItems)) {
+        if (qcmodel::IsOneOf(l_pRight->m_nBaseItem, qcmodel::kBowItems)) {
             // A bow is drawn in the left hand and leaves the right one empty.
             l_pModel->EquipItem(l_pRight->m_idSelf, CTavString("lhand"), l_nLeftHand, l_fScale);
             l_pModel->EquipItem(QD_OBJECT_INVALID, CTavString(), l_nRightHand, 1.0f);
@@ -341,9 +341,9 @@ void CQDCCreature::OnDrawWeapon()
     }
     if (l_pLeft != nullptr) {
         l_bind(l_pLeft);
-        const char* l_pNode = qcm::IsOneOf(l_pLeft->m_nBaseItem, qcm::kForearmItems) ? "lforearm" : "lhand";
+        const char* l_pNode = qcmodel::IsOneOf(l_pLeft->m_nBaseItem, qcmodel::kForearmItems) ? "lforearm" : "lhand";
         l_pModel->EquipItem(l_pLeft->m_idSelf, CTavString(l_pNode), l_nLeftHand, l_fScale);
-    } else if (l_pRight == nullptr || !qcm::IsOneOf(l_pRight->m_nBaseItem, qcm::kBowItems)) {
+    } else if (l_pRight == nullptr || !qcmodel::IsOneOf(l_pRight->m_nBaseItem, qcmodel::kBowItems)) {
         l_pModel->EquipItem(QD_OBJECT_INVALID, CTavString(), l_nLeftHand, 1.0f);
     }
 }
@@ -351,14 +351,14 @@ void CQDCCreature::OnDrawWeapon()
 void CQDCCreature::OnHitGround()
 {
     const char* l_pColumn = nullptr;
-    if (GetAnimation() == qcm::kFallForwards) {
+    if (GetAnimation() == qcmodel::kFallForwards) {
         l_pColumn = "FallFwd";
-    } else if (GetAnimation() == qcm::kFallBackwards) {
+    } else if (GetAnimation() == qcmodel::kFallBackwards) {
         l_pColumn = "FallBck";
     }
     m_cHitGroundSound = CResRef();
-    const C2DA* l_pAppearance = qcm::Table(&CQDTwoDimArrays::m_pAppearance);
-    const C2DA* l_pSounds = qcm::Table(&CQDTwoDimArrays::m_pAppearanceSndSet);
+    const C2DA* l_pAppearance = qcmodel::Table(&CQDTwoDimArrays::m_pAppearance);
+    const C2DA* l_pSounds = qcmodel::Table(&CQDTwoDimArrays::m_pAppearanceSndSet);
     int32_t l_nRow = -1;
     CTavString l_sSound;
     if (l_pColumn == nullptr || l_pAppearance == nullptr || l_pSounds == nullptr ||
