@@ -51,6 +51,7 @@ CQDCCreature::~CQDCCreature()
 void CQDCCreature::AIUpdate()
 {
     MeasureFrameTimeStep();
+    UpdateVisualEffects();
     // A creature the server took away goes once its removal fade has run out: out of its area, the
     // object array and (through its destructor) the AI list, whose walk is built for an object that
     // deletes itself here.
