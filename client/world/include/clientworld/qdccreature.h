@@ -135,6 +135,11 @@ public:
 
     // ---- Accessors ----
     CQDCCreatureStatsFull* GetStats() { return m_pStats.get(); }
+    // The statistics' portrait at the size kind (0 the base name, 1 to 5 the sizes); empty
+    // without statistics.
+    CResRef GetPortraitResRef(int a_nSizeKind) const;
+    // The statistics' portrait id; 0xFFFF without statistics.
+    uint16_t GetPortraitId() const;
     // Stores the byte and copies it into the animated model, which must exist (0 without).
     int SetModelType(uint8_t a_nModelType);
     // The item in the slot of the bit (1, 2, 4 ...); the invalid object for an empty slot or a bit
