@@ -1,6 +1,8 @@
 // CQDCCreature: the client's copy of a creature: what the server's updates tell of it (animation
-// and its attack or casting data, path, life and action, rates, area, association, relation to the
-// player, status flags, master) and its statistics.
+// and its attack or casting data, path, stance, speeds, area, association, relation to the player,
+// status flags, master), its statistics, its appearance record, and the frame update that turns all
+// of it into fidgets, queued animations, walks, turns and overlays. It owns its model, its callback
+// records, its path, its sounds and the engine objects of its impacts and special attacks.
 #pragma once
 
 #include <cstdint>
@@ -135,6 +137,11 @@ public:
 
     // ---- Accessors ----
     CQDCCreatureStatsFull* GetStats() { return m_pStats.get(); }
+    // The statistics' portrait at the size kind (0 the base name, 1 to 5 the sizes); empty
+    // without statistics.
+    CResRef GetPortraitResRef(int a_nSizeKind) const;
+    // The statistics' portrait id; 0xFFFF without statistics.
+    uint16_t GetPortraitId() const;
     // Stores the byte and copies it into the animated model, which must exist (0 without).
     int SetModelType(uint8_t a_nModelType);
     // The item in the slot of the bit (1, 2, 4 ...); the invalid object for an empty slot or a bit
@@ -209,8 +216,8 @@ public:
     // Follows the creature; started once by the update.
     std::unique_ptr<CTavSoundSource> m_pLoopSound;
     int32_t m_bLoopSoundStarted = 0;
-    // The special-attack code of the attack being animated.
-    int16_t m_nSpecialAttack = 0;
+    // The special-attack code of the attack being animated: a feat id, or 65000 and 65001.
+    uint16_t m_nSpecialAttack = 0;
     int32_t m_anCombatStatus[2] = {0, 0};
     // 1 while the tile under the creature is explored.
     int32_t m_bTileExplored = 1;
@@ -297,9 +304,11 @@ public:
     uint32_t m_nTimer = 200000;
     // The control record the object update makes.
     std::unique_ptr<CQDCAssociation> m_pAssociation;
-    uint32_t m_nAppearanceChangeCountdown = 0;
+    // Counted down by the creature's update, which applies the waiting appearance change when it
+    // runs out; 0 while nothing waits.
+    int32_t m_nRebuildDelay = 0;
     // After the change the camera is pointed at the player's creature again, in this mode.
-    int32_t m_bCameraResetPending = 0;
+    int32_t m_bCameraPending = 0;
     uint32_t m_nCameraMode = 0;
     // The appearance data last handed to the model.
     CQDCAppearanceData m_appearance;
@@ -332,7 +341,7 @@ public:
     uint32_t m_oidArea = QD_OBJECT_INVALID;
     std::unique_ptr<uint8_t[]> m_pLastBuffer;
 
-    // ---- Kept besides for the protocol's handlers ----
+    // ---- What the protocol's handlers keep beside that ----
     // Animation.
     uint16_t m_nLoopingAnimation = 0;
     std::vector<CQDCAttackData> m_aAttacks;
@@ -430,8 +439,6 @@ public:
     void StopLoopingSound() { m_cLoopingSound = CResRef(); }
     void StartLoopingSound(const CResRef& a_cSound) { m_cLoopingSound = a_cSound; }
 
-    // Counted down by the creature's update, which rebuilds the model at 0; 0 while nothing waits.
-    int32_t m_nRebuildDelay = 0;
     // The change flags that wait for that rebuild, and the rebuilds done, with the flags of the last.
     uint32_t m_nPendingRebuildFlags = 0;
     int32_t m_nModelRebuilds = 0;
@@ -513,8 +520,6 @@ public:
     std::unique_ptr<CTavSoundSource> m_pExtraSound;
 
     // ---- Control, conversation and effect ends ----
-    // The camera takes the creature at the next frame (the rebuild mark is above).
-    int32_t m_bCameraPending = 0;
     // The object the creature is in conversation with, and whether the player speaks to it.
     uint32_t m_oidConversationPartner = QD_OBJECT_INVALID;
     int32_t m_bTalkedTo = 0;
