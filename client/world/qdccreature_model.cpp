@@ -5,10 +5,6 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientvisuals/qdcanimcreature.h"
-#include "clientvisuals/qdcanimhands.h"
-#include "clientvisuals/qdcanimhead.h"
-#include "clientvisuals/qdcanimheadhands.h"
 #include "clientvisuals/qdcanimpartbased.h"
 #include "clientvisuals/qdcpreload.h"
 #include "clientworld/qdcarea.h"
@@ -82,30 +78,11 @@ namespace qcmodel = qdccreature_model;
 
 std::unique_ptr<CQDCAnimBase> CQDCCreature::MakeModelOfKind(uint8_t a_nKind)
 {
-    std::unique_ptr<CQDCAnimBase> l_pModel;
-    switch (a_nKind) {
-    case CQDCAnimBase::kModelPlain:
-        l_pModel = std::make_unique<CQDCAnimBase>();
-        break;
-    case CQDCAnimBase::kModelHead:
-        l_pModel = std::make_unique<CQDCAnimHead>();
-        break;
-    case CQDCAnimBase::kModelHands:
-        l_pModel = std::make_unique<CQDCAnimHands>();
-        break;
-    case CQDCAnimBase::kModelHeadHands:
-        l_pModel = std::make_unique<CQDCAnimHeadHands>();
-        break;
-    case CQDCAnimBase::kModelPartBased:
-        l_pModel = std::make_unique<CQDCAnimPartBased>();
-        break;
-    case CQDCAnimBase::kModelCreature:
-        l_pModel = std::make_unique<CQDCAnimCreature>();
-        break;
-    default:
-        return nullptr;
+    std::unique_ptr<CQDCAnimBase> l_pModel = NewCreatureModel(a_nKind);
+    if (l_pModel != nullptr) {
+        l_pModel->SetModelParameters(kModelParameters[0], kModelParameters[1], kModelParameters[2],
+                                     kModelParameters[3]);
     }
-    l_pModel->SetModelParameters(kModelParameters[0], kModelParameters[1], kModelParameters[2], kModelParameters[3]);
     return l_pModel;
 }
 
