@@ -732,7 +732,8 @@ void CQDCMessage::ApplyVisualEffectChanges(CQDCObject* a_pObject, const std::vec
     }
     for (const CQDCVisualEffectChange& r_change : a_changes) {
         if (r_change.m_cOperation == 'A') {
-            a_pObject->ApplyVisualEffect(r_change.m_nVisualEffect, r_change.m_oidOtherEnd, r_change.m_nAttachment);
+            a_pObject->ApplyVisualEffect(r_change.m_nVisualEffect, 0, r_change.m_oidOtherEnd, r_change.m_nAttachment, 0, 0.0f,
+                                         0.0f, 0.0f);
         } else if (r_change.m_cOperation == 'D') {
             a_pObject->RemoveVisualEffect(r_change.m_nVisualEffect);
         }
@@ -817,7 +818,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         if ((l_nMask & 0x4) != 0) {
             a_pCreature->m_fAnimationSpeed = a_update.m_fAnimationSpeed;
             if (IsCastingAnimation(a_update.m_nAnimation)) {
-                a_pCreature->m_nCastSpell = a_update.m_nSpell;
+                a_pCreature->m_nCastSpell = static_cast<int32_t>(a_update.m_nSpell);
                 a_pCreature->m_oidCastObject = a_update.m_oidSpellObject;
                 a_pCreature->m_bFastCast = a_update.m_bFastCast;
             }
@@ -832,8 +833,8 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             Vector l_vNormal = l_vFacing;
             l_vNormal.Normalize();
             a_pCreature->SetOrientation(l_vNormal);
-            if (a_pCreature->m_bMoving != 0 && a_oidCreature != l_oidPlayer) {
-                a_pCreature->m_vTargetFacing = l_vNormal;
+            if (a_pCreature->m_bFixedSpeedMode != 0 && a_oidCreature != l_oidPlayer) {
+                a_pCreature->m_vStationaryFacing = l_vNormal;
             }
             a_pCreature->m_oidFacingTarget = a_update.m_oidFacingTarget;
         }
@@ -875,9 +876,9 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             }
 
             // Movement state.
-            uint16_t l_nPoints = static_cast<uint16_t>(a_pCreature->m_aPath.size());
+            uint16_t l_nPoints = a_pCreature->GetPathPointCount();
             int32_t l_bHasRate = 0;
-            float l_fRate = a_pCreature->m_fMovementRate;
+            float l_fRate = a_pCreature->m_fSpeedMultiplier;
             if ((l_nMask & 0x4) != 0) {
                 l_nPoints = a_update.m_nPointCount;
                 l_bHasRate = a_update.m_bHasRate;
@@ -887,7 +888,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             bool l_bUpdateMotion = l_bMovingNew;
             if (!l_bMovingNew) {
                 const bool l_bSkipFirst = l_nPoints > 0 && l_bHasRate != 0;
-                if ((!l_bSkipFirst && a_pCreature->m_bMoving == 0) || l_nSequence == 0 || l_nSequence == a_pCreature->m_nPathSequence) {
+                if ((!l_bSkipFirst && a_pCreature->m_bFixedSpeedMode == 0) || l_nSequence == 0 || l_nSequence == a_pCreature->m_nPathSequence) {
                     a_pCreature->StopPath();
                     l_nPoints = 0;
                 } else {
@@ -895,8 +896,8 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
                 }
             }
             if (l_bUpdateMotion && l_nPoints > 0) {
-                a_pCreature->m_bMoving = (l_bHasRate != 0 || a_pCreature->m_bMoving != 0) ? 1 : 0;
-                a_pCreature->m_fMovementRate = l_bHasRate != 0 ? l_fRate : 1.0f;
+                a_pCreature->m_bFixedSpeedMode = (l_bHasRate != 0 || a_pCreature->m_bFixedSpeedMode != 0) ? 1 : 0;
+                a_pCreature->m_fSpeedMultiplier = l_bHasRate != 0 ? l_fRate : 1.0f;
             }
 
             // Path or placement.
@@ -907,13 +908,13 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
                         HorizontalDistance(a_pCreature->m_vPosition, r_vLast) <= 0.001f) {
                         a_pCreature->PlayAnimation(a_pCreature->m_nLoopingAnimation);
                     } else {
-                        a_pCreature->FollowPath(a_update.m_aPoints, l_nSequence);
+                        a_pCreature->TakePath(a_update.m_aPoints, l_nSequence);
                     }
                     if (a_update.m_oidFacingTarget == QD_OBJECT_INVALID) {
                         a_pCreature->m_oidFacingTarget = QD_OBJECT_INVALID;
                     }
                 }
-            } else if (!(a_pCreature->m_bMoving != 0 && l_nSequence != 0 && l_nSequence != a_pCreature->m_nPathSequence)) {
+            } else if (!(a_pCreature->m_bFixedSpeedMode != 0 && l_nSequence != 0 && l_nSequence != a_pCreature->m_nPathSequence)) {
                 // The walk mesh's height is not there yet: the height that came is kept.
                 if ((l_nMask & 0x1) != 0 && Distance(l_vPosition, a_pCreature->m_vLastReceivedPosition) > 0.0001f) {
                     a_pCreature->m_vLastReceivedPosition = l_vPosition;
@@ -943,14 +944,14 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         } else {
             m_pApp->RemovePickObject(a_oidCreature);
         }
-        a_pCreature->m_nLifeFlags = a_update.m_nLifeFlags;
-        a_pCreature->m_nActionKind = a_update.m_nActionKind;
-        a_pCreature->m_nActionValue = a_update.m_nActionValue;
-        a_pCreature->m_oidActionTarget = a_update.m_oidActionTarget;
+        a_pCreature->m_nStanceWord = a_update.m_nLifeFlags;
+        a_pCreature->m_nStanceByte = a_update.m_nActionKind;
+        a_pCreature->m_nModeWord = a_update.m_nActionValue;
+        a_pCreature->m_oidStanceTarget = a_update.m_oidActionTarget;
         a_pCreature->m_nActionData = a_update.m_nActionData;
         a_pCreature->m_bCombatMode = a_update.m_bCombatMode;
         if (a_update.m_bCombatMode != 0) {
-            a_pCreature->UpdateCombatAnimation(a_pCreature->m_nActionKind, 1);
+            a_pCreature->UpdateCombatAnimation(a_pCreature->m_nStanceByte, 1);
         }
     }
     if (a_pCreature == nullptr) {
@@ -958,8 +959,8 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         return;
     }
     if ((l_nMask & 0x100) != 0) {
-        a_pCreature->m_aMovementRates[0] = a_update.m_aMovementRates[0];
-        a_pCreature->m_aMovementRates[1] = a_update.m_aMovementRates[1];
+        a_pCreature->m_fWalkSpeed = a_update.m_aMovementRates[0];
+        a_pCreature->m_fRunSpeed = a_update.m_aMovementRates[1];
         a_pCreature->m_bSlowModel = a_update.m_aMovementRates[1] < 2000.0f ? 1 : 0;
     }
     if ((l_nMask & 0x40000) != 0) {
@@ -1037,7 +1038,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         a_pCreature->m_bLootable = a_update.m_bLootable;
         if (a_pCreature->m_bDeadSelectable != 0) {
             m_pApp->RemovePickObject(a_oidCreature);
-        } else if (a_pCreature->m_nLifeFlags == 0) {
+        } else if (a_pCreature->m_nStanceWord == 0) {
             m_pApp->AddPickObject(a_oidCreature);
         }
         // A count beyond the class slots is read whole; the slots keep what fits.

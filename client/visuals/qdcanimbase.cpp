@@ -70,13 +70,12 @@ void CQDCAnimBase::Trace(const CTavString& a_sText)
     ++s_nTraces;
 }
 
-void CQDCModelParameters::SetModelParameters(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird,
-                                             int32_t a_nFourth)
+void CQDCModelParameters::SetModelParameters(float a_fFirst, float a_fSecond, float a_fThird, float a_fFourth)
 {
-    m_anModelParameters[0] = a_nFirst;
-    m_anModelParameters[1] = a_nSecond;
-    m_anModelParameters[2] = a_nThird;
-    m_anModelParameters[3] = a_nFourth;
+    m_afModelParameters[0] = a_fFirst;
+    m_afModelParameters[1] = a_fSecond;
+    m_afModelParameters[2] = a_fThird;
+    m_afModelParameters[3] = a_fFourth;
 }
 
 CQDCAnimBase::CQDCAnimBase() = default;

@@ -30,9 +30,9 @@ class Scene;
 class CQDCModelParameters {
 public:
     virtual ~CQDCModelParameters() = default;
-    void SetModelParameters(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird, int32_t a_nFourth);
+    void SetModelParameters(float a_fFirst, float a_fSecond, float a_fThird, float a_fFourth);
 
-    int32_t m_anModelParameters[4] = {0, 0, 0, 0};
+    float m_afModelParameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class CQDCAnimBase : public CQDCModelParameters {
