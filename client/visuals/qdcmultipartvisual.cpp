@@ -15,7 +15,7 @@ struct PieceClass {
     const char* m_pClass;
 };
 constexpr PieceClass kClasses[] = {
-    {CQDCAnimBase::kBodyPart, "part1"},       {CQDCMultiPartVisual::kPiece2, "part2"},
+    {CQDCAnimBase::kBodyPart, "part1"},      {CQDCMultiPartVisual::kPiece2, "part2"},
     {CQDCMultiPartVisual::kPiece3, "part3"}, {CQDCMultiPartVisual::kPiece4, "part4"},
     {CQDCMultiPartVisual::kPiece5, "part5"},
 };
@@ -62,23 +62,29 @@ void ApplyMap(Gob* a_pPiece, int32_t a_bSet, const CResRef& a_cTexture)
 
 namespace cmp = qdcmultipartvisual_cpp;
 
-CQDCMultiPartVisual::CQDCMultiPartVisual() { m_nModelKind = kModelMultiPart; }
+CQDCMultiPartVisual::CQDCMultiPartVisual()
+{
+    m_nModelKind = kModelMultiPart;
+}
 
-CQDCMultiPartVisual::~CQDCMultiPartVisual() { CQDCMultiPartVisual::DestroyModel(); }
+CQDCMultiPartVisual::~CQDCMultiPartVisual()
+{
+    CQDCMultiPartVisual::DestroyModel();
+}
 
 Gob** CQDCMultiPartVisual::PieceSlot(uint8_t a_nPart)
 {
     switch (a_nPart) {
-    case kPiece2:
-        return &m_pPiece2;
-    case kPiece3:
-        return &m_pPiece3;
-    case kPiece4:
-        return &m_pPiece4;
-    case kPiece5:
-        return &m_pPiece5;
-    default:
-        return nullptr;
+        case kPiece2:
+            return &m_pPiece2;
+        case kPiece3:
+            return &m_pPiece3;
+        case kPiece4:
+            return &m_pPiece4;
+        case kPiece5:
+            return &m_pPiece5;
+        default:
+            return nullptr;
     }
 }
 
@@ -109,10 +115,9 @@ int32_t CQDCMultiPartVisual::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
         return 1;
     }
     Gob** l_ppPiece = PieceSlot(a_nPart);
-    // A piece loaded before would hang on the main model with nobody to delete it.
-    if (l_pObject != nullptr) {
-        cmp::DeletePiece(*l_ppPiece);
-    }
+    // A piece loaded before would hang on the main model with nobody to delete it; the part is
+    // empty after a failed load all the same.
+    cmp::DeletePiece(*l_ppPiece);
     *l_ppPiece = l_pObject;
     if (l_pObject == nullptr) {
         return 0;
@@ -138,13 +143,25 @@ int32_t CQDCMultiPartVisual::SetPartTextureColors(uint8_t, const CResRef&, const
     return 0;
 }
 
-int32_t CQDCMultiPartVisual::ReplaceTexture(const CResRef&, const CResRef&, int32_t) { return 0; }
+int32_t CQDCMultiPartVisual::ReplaceTexture(const CResRef&, const CResRef&, int32_t)
+{
+    return 0;
+}
 
-int32_t CQDCMultiPartVisual::ReplacePartTexture(uint8_t, const CResRef&, const CResRef&, int32_t) { return 0; }
+int32_t CQDCMultiPartVisual::ReplacePartTexture(uint8_t, const CResRef&, const CResRef&, int32_t)
+{
+    return 0;
+}
 
-int32_t CQDCMultiPartVisual::ReapplyTextures() { return 0; }
+int32_t CQDCMultiPartVisual::ReapplyTextures()
+{
+    return 0;
+}
 
-int32_t CQDCMultiPartVisual::PlayAnimation(uint16_t, float, int32_t, float) { return 0; }
+int32_t CQDCMultiPartVisual::PlayAnimation(uint16_t, float, int32_t, float)
+{
+    return 0;
+}
 
 void CQDCMultiPartVisual::UnloadModelPart(uint8_t a_nPart)
 {

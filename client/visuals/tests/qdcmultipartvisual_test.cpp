@@ -114,6 +114,11 @@ TEST_F(MultiPartVisual, LoadingAPartAgainLeavesNoOldEngineObjectBehind)
     ASSERT_EQ(m_visual->LoadModel(CResRef("qdc_gem"), CQDCMultiPartVisual::kPiece2), 1);
     ASSERT_EQ(m_visual->LoadModel(CResRef("qdc_glow"), CQDCAnimBase::kBodyPart), 1);
     EXPECT_EQ(Gob::CountLive(), l_nLive);
+    // A failed load empties the part and still frees what was there.
+    EXPECT_EQ(m_visual->LoadModel(CResRef("qdc_none"), CQDCMultiPartVisual::kPiece3), 0);
+    EXPECT_EQ(m_visual->GetPartObject(CQDCMultiPartVisual::kPiece3), nullptr);
+    EXPECT_EQ(Gob::CountLive(), l_nLive - 1);
+    ASSERT_EQ(m_visual->LoadModel(CResRef("qdc_grip"), CQDCMultiPartVisual::kPiece3), 1);
     m_visual->DestroyModel();
     EXPECT_EQ(m_visual->GetPartObject(CQDCMultiPartVisual::kPiece3), nullptr);
     EXPECT_EQ(m_visual->GetPartObject(CQDCAnimBase::kBodyPart), nullptr);
