@@ -223,9 +223,6 @@ int CQDCItem::ComputeZValue(float a_fX, float a_fY, float& r_fZ) const
     const float l_fGuess = r_fZ;
     r_fZ = cit::kNoGroundHeight;
     Scene* l_pScene = m_pArea->GetLoadedScene();
-    if (l_pScene == nullptr) {
-        return 0;
-    }
     // Items may lie on tables and crates: the static meshes count as ground while the item looks.
     int* l_pMeshHits = ConsoleFunc::Find(cit::kMeshHitVariable);
     const int l_nMeshHits = l_pMeshHits != nullptr ? *l_pMeshHits : 0;
@@ -237,7 +234,7 @@ int CQDCItem::ComputeZValue(float a_fX, float a_fY, float& r_fZ) const
     for (const auto& r_probe : s_aafProbes) {
         const float l_fX = a_fX + r_probe[0];
         const float l_fY = a_fY + r_probe[1];
-        if (const_cast<CQDCArea*>(m_pArea)->GetTileAt(Vector{l_fX, l_fY, l_fGuess}) == nullptr) {
+        if (l_pScene == nullptr || m_pArea->GetTileAt(Vector{l_fX, l_fY, l_fGuess}) == nullptr) {
             continue;
         }
         if (cit::ProbeGround(l_pScene, l_fX, l_fY, l_fGuess + 1.0f, l_fGuess - 1.0f, r_fZ) ||

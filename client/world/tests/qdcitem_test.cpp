@@ -9,8 +9,10 @@
 #include <string>
 
 #include "clientvisuals/qdcmultipartvisual.h"
+#include "clientworld/qdcarea.h"
 #include "itemfixture.h"
 #include "lumarin/behavior.h"
+#include "lumarin/consolefunc.h"
 #include "lumarin/gob.h"
 #include "math3d/quaternion.h"
 
@@ -273,6 +275,51 @@ TEST_F(ItemModels, AnItemOutsideAnAreaKeepsItsHeightAndLiesAsItsBaseItemSays)
     const Vector l_vGemForward = RotateVectorByQuaternion(l_gem.GetAnimBase()->GetRotation(), Vector{0.0f, 1.0f, 0.0f});
     EXPECT_NEAR(l_vGemForward.x, 1.0f, 1e-5f);
     EXPECT_NEAR(l_vGemForward.z, 0.0f, 1e-5f);
+}
+
+// The parent an engine object hangs on; null when it hangs nowhere.
+Gob* ParentOf(Gob* a_pChild)
+{
+    CLumBehavior* l_pBehavior = a_pChild->GetAttachBehavior(-1);
+    CLumBehaviorAttach* l_pAttach = l_pBehavior != nullptr ? l_pBehavior->AsAttach() : nullptr;
+    return l_pAttach != nullptr ? l_pAttach->GetParent() : nullptr;
+}
+
+TEST_F(ItemModels, AnItemInAnAreaWithoutGroundRestsAtTheFallbackHeight)
+{
+    CQDCArea l_area;
+    CQDCItem l_gem(0x80000022u, fx::kGem);
+    ASSERT_EQ(l_gem.LoadModel(CResRef("it_gem_001"), 255), 1);
+    int* l_pMeshHits = ConsoleFunc::Find("hitcheck_static_trimesh_parts");
+    ASSERT_NE(l_pMeshHits, nullptr);
+    *l_pMeshHits = 0;
+    const int32_t l_nTraces = CQDCAnimBase::s_nTraces;
+    l_gem.SetArea(&l_area);
+    l_gem.SetPosition(3.0f, 4.0f, 2.0f);
+    EXPECT_FLOAT_EQ(l_gem.GetPosition().z, 9.1f);
+    EXPECT_GT(CQDCAnimBase::s_nTraces, l_nTraces);
+    EXPECT_STREQ(CQDCAnimBase::s_sLastTrace.CStr(),
+                 "CQDCItem::ComputeZValue, can't find a location (3.000000,4.000000,9.000000)\n");
+    EXPECT_EQ(*l_pMeshHits, 0) << "the static-mesh setting is restored";
+    l_gem.SetArea(nullptr);
+}
+
+TEST_F(ItemModels, TheEffectLeavesTheModelInAnAreaAndComesBackOutOfIt)
+{
+    CQDCArea l_area;
+    CQDCItem l_sword(0x80000021u, fx::kSword);
+    LoadThreeParts(l_sword, "wswd");
+    ASSERT_EQ(l_sword.ShowEffect(4), 1);
+    Gob* l_pEffect = l_sword.GetPartObject(CQDCItem::kEffectPart);
+    Gob* l_pMain = l_sword.GetPartObject(255);
+    ASSERT_EQ(ParentOf(l_pEffect), l_pMain);
+    l_sword.SetArea(&l_area);
+    EXPECT_EQ(ParentOf(l_pEffect), nullptr);
+    EXPECT_EQ(l_pEffect->m_nShown, 0);
+    l_sword.SetArea(nullptr);
+    EXPECT_EQ(ParentOf(l_pEffect), l_pMain);
+    EXPECT_EQ(l_pEffect->m_nShown, 1);
+    EXPECT_EQ(l_sword.m_nEffectType, 4);
 }
 
 }  // namespace qdcitem_test
