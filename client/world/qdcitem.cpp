@@ -80,6 +80,12 @@ Quaternion Heading(const Vector& a_vFacing)
 
 namespace cit = qdcitem_cpp;
 
+CQDCItem* GetClientItemById(uint32_t a_oidItem)
+{
+    CQDClientApp* l_pApp = cit::App();
+    return l_pApp != nullptr ? l_pApp->GetClientItem(a_oidItem) : nullptr;
+}
+
 CQDCItem::CQDCItem(uint32_t a_nId, uint32_t a_nBaseItem)
     : CQDItem(), CQDCObject(QD_OBJECT_TYPE_ITEM, a_nId), m_nBaseItem(a_nBaseItem), m_aColors(m_nLayeredTextureColors)
 {

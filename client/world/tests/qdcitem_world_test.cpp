@@ -63,7 +63,7 @@ TEST_F(ItemWorld, ARemovedItemGoesOnceItsFadeOutHasRun)
     ASSERT_EQ(l_pItem->Register(In().m_pGameObjects), CQDGameObjectArray::RESULT_OK);
     ASSERT_EQ(AIList().AddObject(l_pItem), 1);
     AIList().UpdateObjects();
-    ASSERT_EQ(App().GetClientItem(kItem), l_pItem) << "an item that stays is kept";
+    ASSERT_EQ(GetClientItemById(kItem), l_pItem) << "an item that stays is kept";
     l_pItem->SetFadeState(0, 1, 500);
     l_pItem->m_bDestroyed = 1;
     Advance(100);
@@ -71,7 +71,7 @@ TEST_F(ItemWorld, ARemovedItemGoesOnceItsFadeOutHasRun)
     ASSERT_EQ(App().GetClientItem(kItem), l_pItem) << "still fading";
     Advance(600);
     AIList().UpdateObjects();
-    EXPECT_EQ(App().GetClientItem(kItem), nullptr);
+    EXPECT_EQ(GetClientItemById(kItem), nullptr);
     EXPECT_TRUE(AIList().GetObjectIds().empty());
 }
 

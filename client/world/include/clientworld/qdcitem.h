@@ -240,3 +240,7 @@ private:
     bool EffectNode(const char*& r_pNode, uint8_t& r_nPart) const;
     void PlayItemSound(const CResRef& a_cSound);
 };
+
+// The client item of the id in the client's object array; null for an unknown id, for an object of
+// another kind, or without a client.
+CQDCItem* GetClientItemById(uint32_t a_oidItem);
