@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -172,7 +174,7 @@ protected:
         ItemTest::SetUp();
         for (const char* l_pModel :
              {"wswd_b_001", "wswd_m_001", "wswd_t_001", "wswd_fxfire", "wblad_b_001", "wblad_m_001", "wblad_fxfrost",
-              "wclaw_b_001", "wclaw_m_001", "wclaw_fxfire", "it_gem_001"}) {
+              "wclaw_b_001", "wclaw_m_001", "helm_004", "wclaw_fxfire", "it_gem_001"}) {
             WriteModel(l_pModel);
         }
     }
@@ -203,6 +205,23 @@ TEST_F(ItemModels, ThreePartItemsTakeAMultiPartVisualAndOthersAPlainModel)
     ASSERT_EQ(l_gem.LoadModel(CResRef("it_gem_001"), 255), 1);
     EXPECT_EQ(dynamic_cast<CQDCMultiPartVisual*>(l_gem.GetAnimBase()), nullptr);
     EXPECT_NE(l_gem.GetPartObject(255), nullptr);
+}
+
+TEST_F(ItemModels, ALayeredItemsModelTakesItsColoursWithMetalOnPaletteTwo)
+{
+    CQDCItem l_helm(0x80000023u, fx::kHelm);
+    const uint8_t l_aColors[CQDCItem::kColors] = {11, 12, 13, 14, 15, 16};
+    std::copy(std::begin(l_aColors), std::end(l_aColors), l_helm.m_aColors);
+    EXPECT_EQ(l_helm.m_nLayeredTextureColors[CQDItem::COLOR_METAL2], 16) << "the colours are the item base's";
+    ASSERT_EQ(l_helm.LoadModel(CResRef("helm_004"), 255), 1);
+    const CQDCAnimBase* l_pModel = l_helm.GetAnimBase();
+    ASSERT_EQ(l_pModel->m_nColorEntryCount, CQDCAnimBase::kMaxColorEntries);
+    const uint16_t l_anExpected[CQDCAnimBase::kMaxColorEntries] = {0,     0,     0x20f, 0x210, 0x40d,
+                                                                   0x40e, 0x50b, 0x50c, 0,     0};
+    for (int i = 0; i < CQDCAnimBase::kMaxColorEntries; ++i) {
+        EXPECT_EQ(l_pModel->m_anColorEntries[i], l_anExpected[i]) << "entry " << i;
+    }
+    EXPECT_EQ(l_pModel->m_cRememberedTexture, CResRef("helm_004"));
 }
 
 TEST_F(ItemModels, AFireSwordLoadsItsClassesFireModelAsPart252)
