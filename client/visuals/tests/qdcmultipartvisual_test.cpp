@@ -3,11 +3,13 @@
 // refuses.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "clientvisuals/qdcmultipartvisual.h"
 #include "lumarin/behavior.h"
 #include "lumarin/gob.h"
+#include "lumarin/scene.h"
 #include "lumarin/texture.h"
 #include "qdcanimfixture.h"
 #include "testsupport/imagewriters.h"
@@ -229,6 +231,23 @@ TEST_F(MultiPartVisual, TexturesAndAnimationsAreRefusedButOverlaysPlayOnTheMainM
     EXPECT_EQ(l_pMain->m_runs.Num(), 0);
     EXPECT_EQ(r_base.PlayOverlayAnimation(70, 1), 1);
     EXPECT_EQ(l_pMain->m_runs.Num(), 1);
+}
+
+TEST_F(MultiPartVisual, APieceHungOnTheMainModelJoinsItsSceneAndTheUnloadTakesTheMainModelOut)
+{
+    std::unique_ptr<Scene> l_pScene(NewScene("qdc_itemscene"));
+    ASSERT_NE(l_pScene, nullptr);
+    ASSERT_EQ(m_visual->LoadModel(CResRef("qdc_hilt"), CQDCAnimBase::kBodyPart), 1);
+    m_visual->SetScene(l_pScene.get());
+    ASSERT_EQ(m_visual->LoadModel(CResRef("qdc_blade"), CQDCMultiPartVisual::kPiece2), 1);
+    Gob* l_pMain = m_visual->GetPartObject(CQDCAnimBase::kBodyPart);
+    Gob* l_pPiece2 = m_visual->GetPartObject(CQDCMultiPartVisual::kPiece2);
+    EXPECT_EQ(l_pMain->GetScene(), l_pScene.get());
+    EXPECT_EQ(l_pPiece2->GetScene(), l_pScene.get());
+    m_visual->UnloadModelPart(CQDCAnimBase::kBodyPart);
+    EXPECT_EQ(m_visual->GetPartObject(CQDCAnimBase::kBodyPart), nullptr);
+    EXPECT_EQ(m_visual->GetPartObject(CQDCMultiPartVisual::kPiece2), l_pPiece2);
+    m_visual.reset();
 }
 
 }  // namespace qdcmultipartvisual_test
