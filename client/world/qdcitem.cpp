@@ -330,8 +330,10 @@ void CQDCItem::PlayDropSound()
         }
         return;
     }
-    // The names of the other inventory sounds belong to a table the client does not read yet.
-    PlayItemSound(CResRef());
+    const CQDBaseItem* l_pBase = GetBaseItem();
+    CQDClientApp* l_pApp = cit::App();
+    PlayItemSound(l_pBase != nullptr && l_pApp != nullptr ? l_pApp->GetInventorySoundName(l_pBase->m_InventorySoundType)
+                                                          : CResRef());
 }
 
 void CQDCItem::RemoveFromInventoryPanels()
@@ -545,9 +547,18 @@ void CQDCItem::PlayInventorySound()
 {
     static constexpr uint32_t kArmor = 16;
     ++m_nInventorySounds;
-    // The sound of other base items comes from the table of inventory sounds, which the client
-    // does not load yet: they play nothing.
-    if (m_nBaseItem == kArmor && m_nArmorKind < std::size(cit::kArmorSounds)) {
-        PlayGuiSound(CResRef(cit::kArmorSounds[m_nArmorKind]), 0);
+    if (m_nBaseItem == kArmor) {
+        if (m_nArmorKind < std::size(cit::kArmorSounds)) {
+            PlayGuiSound(CResRef(cit::kArmorSounds[m_nArmorKind]), 0);
+        }
+        return;
+    }
+    const CQDBaseItem* l_pBase = GetBaseItem();
+    CQDClientApp* l_pApp = cit::App();
+    const CResRef l_cSound = l_pBase != nullptr && l_pApp != nullptr
+                                 ? l_pApp->GetInventorySoundName(l_pBase->m_InventorySoundType)
+                                 : CResRef();
+    if (l_cSound.IsValid()) {
+        PlayGuiSound(l_cSound, 0);
     }
 }

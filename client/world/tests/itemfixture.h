@@ -49,6 +49,36 @@ inline std::string ItemModel(const std::string& a_sName)
            a_sName + "\nendnode\nendmodelgeom " + a_sName + "\ndonemodel " + a_sName + "\n";
 }
 
+// The base item table of the fixture, set up field by field.
+inline std::unique_ptr<CQDBaseItemArray> FixtureBaseItems()
+{
+    auto l_pItems = std::make_unique<CQDBaseItemArray>();
+    l_pItems->m_nNumBaseItems = kBaseItems;
+    l_pItems->m_pBaseItems = std::make_unique<CQDBaseItem[]>(kBaseItems);
+    auto l_set = [&l_pItems](uint32_t a_nId, uint8_t a_nType, const char* a_pClass) -> CQDBaseItem& {
+        CQDBaseItem& r_item = l_pItems->m_pBaseItems[a_nId];
+        r_item.m_nModelType = a_nType;
+        std::snprintf(r_item.m_ItemClass, sizeof(r_item.m_ItemClass), "%s", a_pClass);
+        r_item.m_cDefaultIcon = CResRef("iit_default");
+        r_item.m_nInvSlotWidth = 1;
+        r_item.m_nInvSlotHeight = 2;
+        r_item.m_nStackSize = 20;
+        r_item.m_nName = kGemName;
+        r_item.m_InventorySoundType = 1;
+        return r_item;
+    };
+    l_set(kGem, 0, "it_gem");
+    l_set(kRing, 0, "it_ring").m_nStackSize = 1;
+    l_set(kHelm, 1, "helm");
+    l_set(kSword, 2, "wswd").m_nRotateOnGround = 1;
+    l_set(kClaw, 2, "wclaw").m_nWeaponWield = 11;
+    l_set(kBlade, 2, "wblad");
+    l_set(kArmor, 3, "armor");
+    l_set(kScroll, 0, "it_scroll");
+    l_set(kCloak, 1, "cloak").m_bGenderSpecific = 1;
+    return l_pItems;
+}
+
 class ItemTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,7 +100,7 @@ protected:
         m_pResMan->AddResourceDirectory("OVERRIDE:");
         m_pRules = std::make_unique<CQDRules>();
         g_pRules = m_pRules.get();
-        m_pRules->m_pBaseItemArray = BaseItems();
+        m_pRules->m_pBaseItemArray = FixtureBaseItems();
         SetTable(&CQDTwoDimArrays::m_pIPRP_Spells, "   Label  SpellIndex  Icon\n0 a 10 ****\n1 b 27 is_bless\n");
         SetTable(&CQDTwoDimArrays::m_pCloakModel, "   Label  ICON\n0 a 0\n1 b 1\n2 c 7\n");
         SetTable(&CQDTwoDimArrays::m_pParts_Robe,
@@ -98,33 +128,6 @@ protected:
         m_pBase.reset();
     }
 
-    static std::unique_ptr<CQDBaseItemArray> BaseItems()
-    {
-        auto l_pItems = std::make_unique<CQDBaseItemArray>();
-        l_pItems->m_nNumBaseItems = kBaseItems;
-        l_pItems->m_pBaseItems = std::make_unique<CQDBaseItem[]>(kBaseItems);
-        auto l_set = [&l_pItems](uint32_t a_nId, uint8_t a_nType, const char* a_pClass) -> CQDBaseItem& {
-            CQDBaseItem& r_item = l_pItems->m_pBaseItems[a_nId];
-            r_item.m_nModelType = a_nType;
-            std::snprintf(r_item.m_ItemClass, sizeof(r_item.m_ItemClass), "%s", a_pClass);
-            r_item.m_cDefaultIcon = CResRef("iit_default");
-            r_item.m_nInvSlotWidth = 1;
-            r_item.m_nInvSlotHeight = 2;
-            r_item.m_nStackSize = 20;
-            r_item.m_nName = kGemName;
-            return r_item;
-        };
-        l_set(kGem, 0, "it_gem");
-        l_set(kRing, 0, "it_ring").m_nStackSize = 1;
-        l_set(kHelm, 1, "helm");
-        l_set(kSword, 2, "wswd").m_nRotateOnGround = 1;
-        l_set(kClaw, 2, "wclaw").m_nWeaponWield = 11;
-        l_set(kBlade, 2, "wblad");
-        l_set(kArmor, 3, "armor");
-        l_set(kScroll, 0, "it_scroll");
-        l_set(kCloak, 1, "cloak").m_bGenderSpecific = 1;
-        return l_pItems;
-    }
     void SetTable(std::unique_ptr<C2DA> CQDTwoDimArrays::*a_pTable, const std::string& a_sBody)
     {
         // The text of a table after its header line and its (empty) default line.

@@ -4,8 +4,12 @@
 
 #include "clientapp/clientsubsystems.h"
 #include "clientgui/panelinventory.h"
+#include "clientgui/guisound.h"
 #include "clientworld/qdcitem.h"
 #include "clientworldfixture.h"
+#include "itemfixture.h"
+#include "tavbase/tavresman.h"
+#include "testsupport/tempinstall.h"
 
 namespace qdcitem_world_test {
 
@@ -73,6 +77,41 @@ TEST_F(ItemWorld, ARemovedItemGoesOnceItsFadeOutHasRun)
     AIList().UpdateObjects();
     EXPECT_EQ(GetClientItemById(kItem), nullptr);
     EXPECT_TRUE(AIList().GetObjectIds().empty());
+}
+
+TEST_F(ItemWorld, DropsSoundByArmourMaterialOrByTheBaseItemsInventorySound)
+{
+    qdv::test::TempInstall l_install;
+    m_pBase->LoadAliases("qdv.ini");
+    ASSERT_TRUE(l_install.WriteFile("override/inventorysnds.2da",
+                                    "2DA V2.0\n\n   Label  InventorySound\n0 a it_genericsmall\n1 b it_gem\n"));
+    auto l_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
+    g_pTavResMan = l_pResMan.get();
+    l_pResMan->AddResourceDirectory("OVERRIDE:");
+    auto l_pRules = std::make_unique<CQDRules>();
+    g_pRules = l_pRules.get();
+    l_pRules->m_pBaseItemArray = qdv::test::items::FixtureBaseItems();
+    EXPECT_EQ(App().GetInventorySoundName(0), CResRef("it_genericsmall"));
+    EXPECT_TRUE(App().GetInventorySoundName(7).IsEmpty());
+
+    CQDCItem l_gem(kItem, qdv::test::items::kGem);
+    l_gem.PlayDropSound();
+    EXPECT_EQ(l_gem.m_cLastItemSound, CResRef("it_gem"));
+    l_gem.PlayPickupSound();
+    EXPECT_EQ(l_gem.m_cLastItemSound, CResRef("it_pickup"));
+    CQDCItem l_armor(kOther, qdv::test::items::kArmor);
+    l_armor.m_nArmorKind = CQDCItem::ARMOR_CHAIN;
+    l_armor.PlayDropSound();
+    EXPECT_EQ(l_armor.m_cLastItemSound, CResRef("it_armorchain"));
+    ClearGuiSoundRequests();
+    l_gem.PlayInventorySound();
+    ASSERT_EQ(GetGuiSoundRequests().size(), 1u);
+    EXPECT_EQ(GetGuiSoundRequests()[0].m_cName, CResRef("it_gem"));
+    ClearGuiSoundRequests();
+
+    g_pRules = nullptr;
+    l_pRules.reset();
+    g_pTavResMan = nullptr;
 }
 
 }  // namespace qdcitem_world_test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "serverapp/qdclienthost.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientAppInternal;
@@ -343,6 +344,9 @@ public:
     // The inventory panels are made on first use: the player's and the second one.
     CPanelInventory* GetInventoryPanel() const;
     CPanelInventory* GetOtherInventoryPanel() const;
+    // The sound of an item drop of the base item's "InvSoundType": the "InventorySound" of that
+    // row of "inventorysnds"; empty for a row or table that is not there.
+    CResRef GetInventorySoundName(uint8_t a_nSoundType) const;
     // The barter panel while a barter made it (CreateBarterPanel makes it), else null.
     CPanelBarter* GetBarterPanel() const;
     CPanelBarter* CreateBarterPanel();
