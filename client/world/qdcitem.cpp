@@ -308,6 +308,31 @@ void CQDCItem::ShowNameTag()
     m_bNameTagShown = 1;
 }
 
+void CQDCItem::HideNameTag()
+{
+    m_pShownText.reset();
+    m_bNameTagShown = 0;
+    m_bNameTagOfSelection = 0;
+}
+
+void CQDCItem::Select()
+{
+    CQDCObject::Select();
+    CQDClientApp* l_pApp = cit::App();
+    if (l_pApp != nullptr && l_pApp->GetShowNamesOnSelection() != 0 && m_bNameTagShown == 0) {
+        ShowNameTag();
+        m_bNameTagOfSelection = 1;
+    }
+}
+
+void CQDCItem::Deselect()
+{
+    CQDCObject::Deselect();
+    if (m_bNameTagOfSelection != 0) {
+        HideNameTag();
+    }
+}
+
 void CQDCItem::PlayItemSound(const CResRef& a_cSound)
 {
     m_cLastItemSound = a_cSound;

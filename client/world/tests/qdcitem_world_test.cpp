@@ -114,4 +114,24 @@ TEST_F(ItemWorld, DropsSoundByArmourMaterialOrByTheBaseItemsInventorySound)
     g_pTavResMan = nullptr;
 }
 
+TEST_F(ItemWorld, ASelectionShowsTheNameTagOnlyWhenTheClientShowsNamesAndTakesOnlyItsOwnTagDown)
+{
+    CQDCItem l_item(kItem, 4u);
+    l_item.Select();
+    EXPECT_EQ(l_item.m_bNameTagShown, 0);
+    App().SetShowNamesOnSelection(1);
+    l_item.Select();
+    EXPECT_EQ(l_item.m_bNameTagShown, 1);
+    ASSERT_NE(l_item.m_pShownText, nullptr);
+    l_item.Deselect();
+    EXPECT_EQ(l_item.m_bNameTagShown, 0);
+    EXPECT_EQ(l_item.m_pShownText, nullptr);
+    // A tag shown for another reason stays through a selection.
+    l_item.ShowNameTag();
+    l_item.Select();
+    l_item.Deselect();
+    EXPECT_EQ(l_item.m_bNameTagShown, 1);
+    App().SetShowNamesOnSelection(0);
+}
+
 }  // namespace qdcitem_world_test

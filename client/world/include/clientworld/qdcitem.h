@@ -69,6 +69,10 @@ public:
     void SetPosition(float a_fX, float a_fY, float a_fZ) override;
     // The possessing creature's menu, or the item's own.
     void OpenContextMenu() override;
+    // While the client shows names on selection, a selected item shows its name tag until it is
+    // deselected.
+    void Select() override;
+    void Deselect() override;
 
     // The record of the base item; null when the rules do not know it.
     const CQDBaseItem* GetBaseItem() const;
@@ -88,6 +92,7 @@ public:
     CTavString GetDisplayName(int32_t a_bForDisplay) const;
     // The display name above the item, in gold; it stays until hidden.
     void ShowNameTag();
+    void HideNameTag();
     void PlayPickupSound();
     // Armour by its material, other items by the base item's inventory sound.
     void PlayDropSound();
@@ -233,6 +238,8 @@ public:
     // The sound last played for a pickup or drop, and how often one was.
     CResRef m_cLastItemSound;
     int32_t m_nItemSounds = 0;
+    // Set while the tag shown is the one a selection put up.
+    int32_t m_bNameTagOfSelection = 0;
 
 private:
     // The node and part that carry the effect object of the base item; false when its effect is
