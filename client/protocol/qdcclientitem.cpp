@@ -2,7 +2,7 @@
 // defaults where a resource does not exist.
 #include "clientprotocol/qdcclientitem.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -15,54 +15,17 @@
 
 namespace qdcclientitem {
 
-enum ModelType : uint8_t { MODEL_SIMPLE = 0, MODEL_LAYERED = 1, MODEL_COMPOSITE = 2, MODEL_ARMOR = 3 };
-
-// The body parts of the armour layers, in the order the armour icon draws them, with the columns of
-// the robe table that tell whether a robe hides them.
-constexpr int kRobePart = 18;
 constexpr int kChestPart = 7;
-struct ArmorLayer {
-    int m_nPart;
-    const char* m_pHideColumn;
-};
-constexpr ArmorLayer kArmorLayers[] = {
-    {6, "HIDEPELVIS"}, {7, "HIDECHEST"}, {8, "HIDEBELT"}, {14, "HIDESHOR"}, {15, "HIDESHOL"},
-};
-// Robe numbers 0 to 2 are no robe at all.
-constexpr uint8_t kFirstRobe = 3;
 
 bool Exists(const CResRef& a_cName, uint16_t a_nType)
 {
     return a_cName.IsValid() && g_pTavResMan != nullptr && g_pTavResMan->Exists(a_cName, a_nType, nullptr) != 0;
 }
 
-CQDTwoDimArrays* Tables()
-{
-    return g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
-}
-
-// The cell of a rules table held by the set; false when the table, the row or the cell is missing.
-bool ReadInt(std::unique_ptr<C2DA> CQDTwoDimArrays::*a_pTable, int32_t a_nRow, const char* a_pColumn,
-             int32_t& r_nValue)
-{
-    CQDTwoDimArrays* l_pTables = Tables();
-    C2DA* l_pTable = l_pTables != nullptr ? (l_pTables->*a_pTable).get() : nullptr;
-    return l_pTable != nullptr && l_pTable->GetINTEntry(a_nRow, CTavString(a_pColumn), r_nValue) != 0;
-}
-
-bool ReadText(std::unique_ptr<C2DA> CQDTwoDimArrays::*a_pTable, int32_t a_nRow, const char* a_pColumn,
-              CTavString& r_sValue)
-{
-    CQDTwoDimArrays* l_pTables = Tables();
-    C2DA* l_pTable = l_pTables != nullptr ? (l_pTables->*a_pTable).get() : nullptr;
-    return l_pTable != nullptr && l_pTable->GetCTavStringEntry(a_nRow, CTavString(a_pColumn), r_sValue) != 0 &&
-           !r_sValue.IsEmpty();
-}
-
 bool ReadFloat(std::unique_ptr<C2DA> CQDTwoDimArrays::*a_pTable, int32_t a_nRow, const char* a_pColumn,
                float& r_fValue)
 {
-    CQDTwoDimArrays* l_pTables = Tables();
+    CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     C2DA* l_pTable = l_pTables != nullptr ? (l_pTables->*a_pTable).get() : nullptr;
     return l_pTable != nullptr && l_pTable->GetFLOATEntry(a_nRow, CTavString(a_pColumn), r_fValue) != 0;
 }
@@ -87,81 +50,40 @@ bool LoadSingleModel(CQDCItem& r_item, const CQDBaseItem& a_base, const CResRef&
     return r_item.LoadModel(l_cModel, CQDCAnimBase::kBodyPart) != 0;
 }
 
-bool BuildSimple(CQDCItem& r_item, const CQDBaseItem& a_base, const uint8_t* a_aParts, uint8_t a_nVariant)
+bool BuildSimple(CQDCItem& r_item, const CQDBaseItem& a_base)
 {
-    CResRef l_cIcon;
-    a_base.GetIconResRef(l_cIcon, 0, a_aParts[0], a_nVariant);
-    if (!Exists(l_cIcon, kItemIconResourceType)) {
-        // A missing default still names the icon: the grid shows its empty frame.
-        l_cIcon = a_base.m_cDefaultIcon;
-    }
-    r_item.ReplaceIcon(
-        std::make_unique<CGuiIcon>(l_cIcon, a_base.m_bCanRotateIcon, a_base.m_nInvSlotWidth, a_base.m_nInvSlotHeight));
-    r_item.m_aAppearance[0] = a_aParts[0];
-    r_item.m_nVariantLetter = a_nVariant;
+    r_item.CreateIcon();
     CResRef l_cModel;
-    a_base.GetModelResRef(l_cModel, 0, a_aParts[0], a_nVariant);
+    a_base.GetModelResRef(l_cModel, 0, r_item.m_aAppearance[0], r_item.m_nVariantLetter);
     return LoadSingleModel(r_item, a_base, l_cModel);
 }
 
-bool BuildLayered(CQDCItem& r_item, uint32_t a_nBaseItem, const CQDBaseItem& a_base, const uint8_t* a_aParts,
-                  const uint8_t* a_aColors, uint8_t a_nVariant)
+bool BuildLayered(CQDCItem& r_item, const CQDBaseItem& a_base)
 {
-    const CGuiIcon::ColorTable l_colors = BuildItemColorTable(a_aColors);
-    for (int i = 0; i < CQDCItem::kColors; ++i) {
-        r_item.m_aColors[i] = a_aColors[i];
-    }
-    int32_t l_nIconNumber = a_aParts[0];
-    if (a_nBaseItem == kBaseItemCloak) {
-        int32_t l_nCloakIcon = 0;
-        if (ReadInt(&CQDTwoDimArrays::m_pCloakModel, a_aParts[0], "ICON", l_nCloakIcon)) {
-            l_nIconNumber = l_nCloakIcon;
-        }
-    }
-    CResRef l_cIcon;
-    a_base.GetIconResRef(l_cIcon, 0, static_cast<int16_t>(l_nIconNumber), a_nVariant);
-    if (!Exists(l_cIcon, kItemLayeredIconResourceType) && a_nBaseItem == kBaseItemCloak) {
-        a_base.GetIconResRef(l_cIcon, 0, static_cast<int16_t>(l_nIconNumber), 'm');
-    }
-    if (!Exists(l_cIcon, kItemLayeredIconResourceType)) {
-        l_cIcon = a_base.m_cDefaultIcon;
-    }
-    r_item.ReplaceIcon(std::make_unique<CGuiIcon>(l_cIcon, l_colors, a_base.m_bCanRotateIcon, a_base.m_nInvSlotWidth,
-                                                  a_base.m_nInvSlotHeight));
-    r_item.m_aAppearance[0] = a_aParts[0];
-    r_item.m_nVariantLetter = a_nVariant;
+    r_item.CreateIcon();
     CResRef l_cModel;
-    a_base.GetModelResRef(l_cModel, 0, a_aParts[0], a_nVariant);
+    a_base.GetModelResRef(l_cModel, 0, r_item.m_aAppearance[0], r_item.m_nVariantLetter);
     // Every cloak wears one model; its number only chooses the icon.
-    if (a_nBaseItem == kBaseItemCloak) {
+    if (r_item.m_nBaseItem == kBaseItemCloak) {
         l_cModel = CResRef("gi_cloak01");
     }
     return LoadSingleModel(r_item, a_base, l_cModel);
 }
 
-bool BuildComposite(CQDCItem& r_item, const CQDBaseItem& a_base, const uint8_t* a_aParts, uint8_t a_nVariant,
-                    uint8_t a_nWeaponEffect)
+bool BuildComposite(CQDCItem& r_item, const CQDBaseItem& a_base, uint8_t a_nWeaponEffect)
 {
-    CResRef l_acIcons[CQDCItem::kModelParts];
+    r_item.CreateIcon();
+    if (r_item.GetIcon() == nullptr) {
+        return false;
+    }
     for (uint8_t l_nPart = 0; l_nPart < CQDCItem::kModelParts; ++l_nPart) {
-        a_base.GetIconResRef(l_acIcons[l_nPart], l_nPart, a_aParts[l_nPart], a_nVariant);
-        if (!Exists(l_acIcons[l_nPart], kItemIconResourceType)) {
-            l_acIcons[l_nPart] = a_base.m_cDefaultIcon;
-            if (!Exists(l_acIcons[l_nPart], kItemIconResourceType)) {
-                return false;
-            }
-        }
-        r_item.m_aAppearance[l_nPart] = a_aParts[l_nPart];
-        r_item.m_nVariantLetter = a_nVariant;
         CResRef l_cModel;
-        a_base.GetModelResRef(l_cModel, l_nPart, a_aParts[l_nPart], a_nVariant);
+        a_base.GetModelResRef(l_cModel, l_nPart, r_item.m_aAppearance[l_nPart], r_item.m_nVariantLetter);
         r_item.m_acModelNames[l_nPart] = ChooseModel(a_base, l_cModel);
         if (r_item.m_acModelNames[l_nPart].IsEmpty()) {
             return false;
         }
     }
-    r_item.ReplaceIcon(std::make_unique<CGuiIcon>(l_acIcons[0], l_acIcons[1], l_acIcons[2], a_base.m_bCanRotateIcon,
-                                                  a_base.m_nInvSlotWidth, a_base.m_nInvSlotHeight));
     for (uint8_t l_nPart = 0; l_nPart < CQDCItem::kModelParts; ++l_nPart) {
         const uint8_t l_nModelPart = static_cast<uint8_t>(CQDCAnimBase::kBodyPart - l_nPart);
         if (r_item.LoadModel(r_item.m_acModelNames[l_nPart], l_nModelPart) == 0) {
@@ -174,51 +96,11 @@ bool BuildComposite(CQDCItem& r_item, const CQDBaseItem& a_base, const uint8_t* 
     return true;
 }
 
-// One armour layer: the prefix, the body part's model stem and its appearance number, cut to a
-// resource name and lower-cased.
-CResRef ArmorLayerName(const CTavString& a_sPrefix, int a_nPart, uint8_t a_nNumber)
+bool BuildArmor(CQDCItem& r_item)
 {
-    CTavString l_sStem;
-    ReadText(&CQDTwoDimArrays::m_pCAPart, a_nPart, "MDLNAME", l_sStem);
-    CTavString l_sName;
-    l_sName.Format("%s%s%03u", a_sPrefix.CStr(), l_sStem.CStr(), static_cast<unsigned>(a_nNumber));
-    return CResRef(l_sName.Left(16).LowerCase());
-}
-
-bool BuildArmor(CQDCItem& r_item, const uint8_t* a_aParts, const uint8_t* a_aColors, uint8_t a_nVariant)
-{
-    const CGuiIcon::ColorTable l_colors = BuildItemColorTable(a_aColors);
-    for (int i = 0; i < CQDCItem::kColors; ++i) {
-        r_item.m_aColors[i] = a_aColors[i];
-    }
-    // Without a letter the prefix ends after "IP", as the zero letter would end the text.
-    CTavString l_sPrefix("IP");
-    if (a_nVariant != 0) {
-        l_sPrefix.Format("%s%c%c", "IP", static_cast<char>(a_nVariant), '_');
-    }
-    std::array<CResRef, CGuiIcon::kArmorLayers> l_layers{};
-    const uint8_t l_nRobe = a_aParts[kRobePart];
-    for (size_t i = 0; i < std::size(kArmorLayers); ++i) {
-        const ArmorLayer& r_layer = kArmorLayers[i];
-        bool l_bShown = true;
-        if (l_nRobe >= kFirstRobe) {
-            int32_t l_nHidden = 1;
-            l_bShown = ReadInt(&CQDTwoDimArrays::m_pParts_Robe, l_nRobe, r_layer.m_pHideColumn, l_nHidden) &&
-                       l_nHidden == 0;
-        }
-        if (l_bShown) {
-            l_layers[i] = ArmorLayerName(l_sPrefix, r_layer.m_nPart, a_aParts[r_layer.m_nPart]);
-        }
-    }
-    if (l_nRobe >= kFirstRobe) {
-        l_layers[CGuiIcon::kArmorLayers - 1] = ArmorLayerName(l_sPrefix, kRobePart, l_nRobe);
-    }
-    r_item.ReplaceIcon(std::make_unique<CGuiIcon>(l_layers, l_colors));
-    for (int i = 0; i < CQDCItem::kAppearanceParts; ++i) {
-        r_item.m_aAppearance[i] = a_aParts[i];
-    }
+    r_item.CreateIcon();
     float l_fBonus = 0.0f;
-    ReadFloat(&CQDTwoDimArrays::m_pParts_Chest, a_aParts[kChestPart], "ACBonus", l_fBonus);
+    ReadFloat(&CQDTwoDimArrays::m_pParts_Chest, r_item.m_aAppearance[kChestPart], "ACBonus", l_fBonus);
     // A half rounds up.
     const float l_fArmorClass = std::floor(l_fBonus + 0.5f);
     const char* l_pModel = "gi_armor01";
@@ -234,27 +116,11 @@ bool BuildArmor(CQDCItem& r_item, const uint8_t* a_aParts, const uint8_t* a_aCol
         l_nKind = CQDCItem::ARMOR_LEATHER;
     }
     r_item.m_nArmorKind = l_nKind;
-    r_item.m_nVariantLetter = a_nVariant;
     r_item.m_acModelNames[0] = CResRef(l_pModel);
     return r_item.LoadModel(r_item.m_acModelNames[0], CQDCAnimBase::kBodyPart) != 0;
 }
 
 }  // namespace qdcclientitem
-
-CGuiIcon::ColorTable BuildItemColorTable(const uint8_t* a_aColors)
-{
-    auto l_entry = [](uint16_t a_nLayer, uint8_t a_nColor) {
-        return static_cast<uint16_t>((a_nLayer << 8) | a_nColor);
-    };
-    CGuiIcon::ColorTable l_table{};
-    l_table[2] = l_entry(3, a_aColors[4]);
-    l_table[3] = l_entry(3, a_aColors[5]);
-    l_table[4] = l_entry(4, a_aColors[2]);
-    l_table[5] = l_entry(4, a_aColors[3]);
-    l_table[6] = l_entry(5, a_aColors[0]);
-    l_table[7] = l_entry(5, a_aColors[1]);
-    return l_table;
-}
 
 CQDCItem* CreateClientItem(uint32_t a_nBaseItem, const uint8_t* a_aModelParts, const uint8_t* a_aColors,
                            uint8_t a_nVariantLetter, uint8_t a_nWeaponEffect)
@@ -263,29 +129,43 @@ CQDCItem* CreateClientItem(uint32_t a_nBaseItem, const uint8_t* a_aModelParts, c
     const CQDBaseItem* l_pBase = g_pRules != nullptr && g_pRules->m_pBaseItemArray != nullptr
                                      ? g_pRules->m_pBaseItemArray->GetBaseItem(static_cast<int32_t>(a_nBaseItem))
                                      : nullptr;
-    if (l_pBase == nullptr || l_pBase->m_nModelType > MODEL_ARMOR || a_aModelParts == nullptr || a_aColors == nullptr) {
+    if (l_pBase == nullptr || l_pBase->m_nModelType > CQDCItem::MODEL_ARMOR || a_aModelParts == nullptr ||
+        a_aColors == nullptr) {
         return nullptr;
     }
     auto l_pItem = std::make_unique<CQDCItem>(QD_OBJECT_INVALID, a_nBaseItem);
+    l_pItem->m_nVariantLetter = a_nVariantLetter;
+    // Simple and layered items have one part, composite items three, armour all of them.
+    int l_nParts = 1;
+    if (l_pBase->m_nModelType == CQDCItem::MODEL_COMPOSITE) {
+        l_nParts = CQDCItem::kModelParts;
+    }
+    else if (l_pBase->m_nModelType == CQDCItem::MODEL_ARMOR) {
+        l_nParts = CQDCItem::kAppearanceParts;
+    }
+    std::copy(a_aModelParts, a_aModelParts + l_nParts, l_pItem->m_aAppearance);
+    if (l_pBase->m_nModelType == CQDCItem::MODEL_LAYERED || l_pBase->m_nModelType == CQDCItem::MODEL_ARMOR) {
+        std::copy(a_aColors, a_aColors + CQDCItem::kColors, l_pItem->m_aColors);
+    }
     bool l_bBuilt = false;
     switch (l_pBase->m_nModelType) {
-    case MODEL_SIMPLE:
-        l_bBuilt = BuildSimple(*l_pItem, *l_pBase, a_aModelParts, a_nVariantLetter);
+    case CQDCItem::MODEL_SIMPLE:
+        l_bBuilt = BuildSimple(*l_pItem, *l_pBase);
         break;
-    case MODEL_LAYERED:
-        l_bBuilt = BuildLayered(*l_pItem, a_nBaseItem, *l_pBase, a_aModelParts, a_aColors, a_nVariantLetter);
+    case CQDCItem::MODEL_LAYERED:
+        l_bBuilt = BuildLayered(*l_pItem, *l_pBase);
         break;
-    case MODEL_COMPOSITE:
-        l_bBuilt = BuildComposite(*l_pItem, *l_pBase, a_aModelParts, a_nVariantLetter, a_nWeaponEffect);
+    case CQDCItem::MODEL_COMPOSITE:
+        l_bBuilt = BuildComposite(*l_pItem, *l_pBase, a_nWeaponEffect);
         break;
     default:
-        l_bBuilt = BuildArmor(*l_pItem, a_aModelParts, a_aColors, a_nVariantLetter);
+        l_bBuilt = BuildArmor(*l_pItem);
         break;
     }
     if (!l_bBuilt) {
         return nullptr;
     }
-    if (l_pBase->m_nModelType != MODEL_ARMOR) {
+    if (l_pBase->m_nModelType != CQDCItem::MODEL_ARMOR) {
         l_pItem->GetAnimBase()->PlayNamedAnimation(CTavString("default"));
     }
     return l_pItem.release();

@@ -511,7 +511,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
             l_pItem->GetIcon()->SetVariantLetter(PlayerGenderLetter(*m_pApp));
         }
         if (a_nMode == 0) {
-            const uint32_t l_oidPossessor = l_pItem->GetPossessor();
+            const uint32_t l_oidPossessor = l_pItem->m_oidPossessor;
             if (l_oidPossessor == QD_OBJECT_INVALID) {
                 l_pItem->AddToArea();
                 if (l_pArea != nullptr) {

@@ -97,7 +97,7 @@ void CQDCMessage::RefreshItemIcon(CQDCItem* a_pItem, CPanelInventory* a_pPanel)
         return;
     }
     const uint32_t l_oidItem = a_pItem->m_idSelf;
-    if (const CQDCCreature* l_pHolder = m_pApp->GetClientCreature(a_pItem->GetPossessor())) {
+    if (const CQDCCreature* l_pHolder = m_pApp->GetClientCreature(a_pItem->m_oidPossessor)) {
         for (int i = 0; i < kEquipmentSlots; ++i) {
             const uint32_t l_nSlot = 1u << i;
             if (l_pHolder->GetItemInSlot(l_nSlot) != l_oidItem) {
@@ -193,7 +193,7 @@ int CQDCMessage::HandleInventoryMessage(uint8_t a_nMinor)
             }
         } else {
             r_item.PlayInventorySound();
-            if (CQDCCreature* l_pHolder = m_pApp->GetClientCreature(r_item.GetPossessor())) {
+            if (CQDCCreature* l_pHolder = m_pApp->GetClientCreature(r_item.m_oidPossessor)) {
                 l_pHolder->RecomputeHandItems();
             }
         }

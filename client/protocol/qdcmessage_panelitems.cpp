@@ -174,6 +174,10 @@ CQDCItem* CQDCMessage::ReadHandedItem()
     l_pItem->m_bInContainer = 0;
     l_pItem->RemoveFromArea();
     ApplyHandedItemDetails(l_pItem, l_details);
+    // An item first met in a panel has no icon yet: it is built from its looks and details.
+    if (l_pItem->GetIcon() == nullptr) {
+        l_pItem->CreateIcon();
+    }
     return l_pItem;
 }
 

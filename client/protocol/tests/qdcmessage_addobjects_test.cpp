@@ -750,7 +750,7 @@ TEST_F(AddObjectsTest, AKnownItemLeavesTheHandOfItsHolderForTheWorld)
     EXPECT_EQ(App().GetClientItem(kItem), l_pItem);
     EXPECT_EQ(l_pHolder->GetItemInSlot(16), QD_OBJECT_INVALID);
     EXPECT_EQ(l_pHolder->GetItemInSlot(32), kLinked) << "the other hand keeps its item";
-    EXPECT_EQ(l_pItem->GetPossessor(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pItem->m_oidPossessor, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pItem->m_bInContainer, 0);
     EXPECT_EQ(Area().IsInScene(kItem), 1);
     EXPECT_EQ(Area().HasObject(kItem), 0);

@@ -322,7 +322,7 @@ TEST_F(PanelItemsTest, ADimmedDropIsClearedThenShownEquipped)
     EXPECT_EQ(l_pItem->m_nPendingEquipmentSlot, -1);
     EXPECT_EQ(l_pItem->m_oidHolder, kPlayer);
     EXPECT_EQ(m_pPlayer->GetItemInSlot(0x4), kItem);
-    EXPECT_EQ(l_pItem->GetPossessor(), kPlayer);
+    EXPECT_EQ(l_pItem->m_oidPossessor, kPlayer);
     EXPECT_NE(Log().find("EquipToHand 4"), std::string::npos);
 
     // Equipped again elsewhere, it leaves the box it was shown in.

@@ -663,7 +663,7 @@ TEST_F(CreatureAppearanceTest, ABowIsDrawnInTheLeftHandAndAShieldAtTheForearm)
     EXPECT_EQ(l_pHands->m_oidFirstHandItem, l_pBow->m_idSelf);
     EXPECT_EQ(l_pHands->m_sFirstHandNode, CTavString("lhand"));
     EXPECT_EQ(l_pHands->m_oidSecondHandItem, QD_OBJECT_INVALID);
-    EXPECT_EQ(l_pBow->GetPossessor(), kCreature);
+    EXPECT_EQ(l_pBow->m_oidPossessor, kCreature);
 
     auto l_pShield = std::make_unique<CQDCItem>(0x80000031u, 56);
     ASSERT_EQ(l_pShield->Register(GetQDClientApp()->GetGameObjectArray()), CQDGameObjectArray::RESULT_OK);

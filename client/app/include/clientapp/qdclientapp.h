@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "serverapp/qdclienthost.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientAppInternal;
@@ -343,6 +344,12 @@ public:
     // The inventory panels are made on first use: the player's and the second one.
     CPanelInventory* GetInventoryPanel() const;
     CPanelInventory* GetOtherInventoryPanel() const;
+    // The sound of an item drop of the base item's "InvSoundType": the "InventorySound" of that
+    // row of "inventorysnds"; empty for a row or table that is not there.
+    CResRef GetInventorySoundName(uint8_t a_nSoundType) const;
+    // Non-zero when selecting an object shows its name tag.
+    int32_t GetShowNamesOnSelection() const { return m_bShowNamesOnSelection; }
+    void SetShowNamesOnSelection(int32_t a_bShow) { m_bShowNamesOnSelection = a_bShow; }
     // The barter panel while a barter made it (CreateBarterPanel makes it), else null.
     CPanelBarter* GetBarterPanel() const;
     CPanelBarter* CreateBarterPanel();
@@ -418,6 +425,7 @@ private:
     int32_t m_bPlayModulePanelShown = 0;
     int32_t m_nPlayModuleBack = 0;
     std::unique_ptr<CPanelLoadScreen> m_pLoadScreen;
+    int32_t m_bShowNamesOnSelection = 0;
 };
 
 // The client application that the app manager owns; null without one.

@@ -6,12 +6,11 @@
 #include <cstdint>
 
 #include "clientgui/guiicon.h"
+#include "clientvisuals/qdcitemicons.h"
 
 class CQDCItem;
 
-// Icon textures, layered icon textures and models, as the resource manager knows them.
-constexpr uint16_t kItemIconResourceType = 3;
-constexpr uint16_t kItemLayeredIconResourceType = 6;
+// Models, as the resource manager knows them.
 constexpr uint16_t kItemModelResourceType = 2002;
 // The base items whose look is built in a way of their own: armour and cloaks.
 constexpr uint32_t kBaseItemArmor = 16;
@@ -24,6 +23,3 @@ constexpr uint32_t kBaseItemCloak = 80;
 // caller's; null when the base item is unknown or of no model type, or when no model can be had.
 CQDCItem* CreateClientItem(uint32_t a_nBaseItem, const uint8_t* a_aModelParts, const uint8_t* a_aColors,
                            uint8_t a_nVariantLetter, uint8_t a_nWeaponEffect);
-
-// The colour table of layered icons and armour icons made from the six colours.
-CGuiIcon::ColorTable BuildItemColorTable(const uint8_t* a_aColors);

@@ -1,0 +1,224 @@
+// The game client end to end with the demo's items: the gem taken from the yard's chest and the
+// charm bought at the cellar's store become client items of the player's inventory, with the names
+// the server sent and an inventory icon (the base item's default icon while the demo has none).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "client_e2e_fixture.h"
+#include "clientgui/guiitemgrid.h"
+#include "clientgui/panelinventory.h"
+#include "clientgui/panelstore.h"
+#include "clientworld/qdcitem.h"
+#include "clientworld/qdcstore.h"
+#include "gamerules/qdbaseitem.h"
+
+namespace qdv::test::client_e2e {
+namespace {
+
+class ClientItemsEndToEnd : public ClientEndToEnd {
+protected:
+    CQDCArea* Area()
+    {
+        CQDCModule* l_pModule = App().GetModule();
+        return l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    }
+
+    std::string AreaName()
+    {
+        CQDCArea* l_pArea = Area();
+        return l_pArea != nullptr ? std::string(l_pArea->m_cResRef.GetResRefStr().CStr()) : std::string();
+    }
+
+    CQDCCreature* CreatureNamed(const char* a_pName)
+    {
+        for (uint32_t l_oidObject : App().GetAIList()->GetObjectIds()) {
+            CQDCCreature* l_pCreature = App().GetClientCreature(l_oidObject);
+            if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {
+                continue;
+            }
+            const std::string l_sName = l_pCreature->m_pStats->GetFullName().CStr();
+            if (l_sName == a_pName || l_sName.rfind(std::string(a_pName) + " ", 0) == 0) {
+                return l_pCreature;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    T* NearestOfKind(float a_fX, float a_fY, T* (CQDClientApp::*a_pLookup)(uint32_t) const)
+    {
+        CQDCArea* l_pArea = Area();
+        for (uint32_t l_oidObject : l_pArea != nullptr ? l_pArea->m_aObjectIds : std::vector<uint32_t>()) {
+            T* l_pObject = (App().*a_pLookup)(l_oidObject);
+            if (l_pObject != nullptr &&
+                std::hypot(l_pObject->m_vPosition.x - a_fX, l_pObject->m_vPosition.y - a_fY) < 3.0f) {
+                return l_pObject;
+            }
+        }
+        return nullptr;
+    }
+
+    float DistanceTo(float a_fX, float a_fY)
+    {
+        CQDCCreature* l_pOwn = App().GetPlayerCreature();
+        if (l_pOwn == nullptr) {
+            return 1e9f;
+        }
+        const Vector& r_vShown = l_pOwn->m_vPosition;
+        const Vector& r_vStopped = l_pOwn->m_vLastReceivedPosition;
+        return std::min(std::hypot(r_vShown.x - a_fX, r_vShown.y - a_fY),
+                        std::hypot(r_vStopped.x - a_fX, r_vStopped.y - a_fY));
+    }
+
+    void WalkTo(float a_fX, float a_fY, uint32_t a_oidTarget = kInvalidId)
+    {
+        CQDCArea* l_pArea = Area();
+        ASSERT_NE(l_pArea, nullptr);
+        ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_idSelf, Vector(a_fX, a_fY, 0.0f), 0, 1, 0, 1, a_oidTarget));
+        if (a_oidTarget == kInvalidId) {
+            ASSERT_TRUE(Play([&] { return DistanceTo(a_fX, a_fY) < 1.5f; }))
+                << "the client's creature did not arrive at (" << a_fX << ", " << a_fY << "); received "
+                << ReceivedKeys();
+        }
+    }
+
+    // Talks to the creature and picks the reply of that text (the first one when null).
+    void Converse(const char* a_pCreature, const char* a_pReply)
+    {
+        ASSERT_TRUE(Play([&] { return CreatureNamed(a_pCreature) != nullptr; })) << a_pCreature << " was never sent";
+        CQDGuiInGame* l_pGui = App().GetGuiInGame();
+        const int32_t l_nRefreshes = l_pGui->GetDialogPanel() != nullptr ? l_pGui->GetDialogPanel()->m_nRefreshes : 0;
+        ASSERT_TRUE(Message().SendTalkTo(CreatureNamed(a_pCreature)->m_idSelf));
+        ASSERT_TRUE(Play([&] {
+            const CQDDialogPanel* l_pPanel = l_pGui->GetDialogPanel();
+            return l_pPanel != nullptr && l_pPanel->m_nRefreshes > l_nRefreshes && !l_pPanel->m_aReplyIds.empty();
+        })) << "no replies from "
+            << a_pCreature << "; received " << ReceivedKeys();
+        const CQDDialogPanel* l_pPanel = l_pGui->GetDialogPanel();
+        size_t l_nIndex = 0;
+        while (a_pReply != nullptr && l_nIndex < l_pPanel->m_aReplies.size() &&
+               !(l_pPanel->m_aReplies[l_nIndex] == CTavString(a_pReply))) {
+            ++l_nIndex;
+        }
+        ASSERT_LT(l_nIndex, l_pPanel->m_aReplyIds.size()) << "no reply \"" << a_pReply << "\"";
+        ASSERT_TRUE(Message().SendDialogMessage(l_pPanel->m_oidSpeaker, l_pPanel->m_aReplyIds[l_nIndex], 0,
+                                                l_pPanel->m_nConversation));
+    }
+
+    // The client item of that name the grid shows; null when none.
+    CQDCItem* GridItemNamed(CGuiItemGrid& r_grid, const char* a_pName)
+    {
+        const uint32_t l_nFirstRow = r_grid.GetPage() * r_grid.GetRows();
+        for (uint8_t l_nColumn = 0; l_nColumn < r_grid.GetColumns(); ++l_nColumn) {
+            for (uint32_t l_nRow = l_nFirstRow; l_nRow < l_nFirstRow + r_grid.GetRows(); ++l_nRow) {
+                const uint32_t l_oidItem = r_grid.GetItemAt(l_nColumn, l_nRow);
+                CQDCItem* l_pItem = l_oidItem != CGuiItemGrid::kNoItem ? App().GetClientItem(l_oidItem) : nullptr;
+                if (l_pItem != nullptr && l_pItem->m_sName == CTavString(a_pName)) {
+                    return l_pItem;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    CQDCItem* InventoryItemNamed(const char* a_pName)
+    {
+        return GridItemNamed(App().GetInventoryPanel()->GetOwnBoxes(), a_pName);
+    }
+
+    // The item is the player's, named as the server named it, with an icon: its own texture where
+    // the installation has one, else the base item's default icon.
+    void ExpectInventoryItem(const char* a_pName, uint32_t a_nBaseItem)
+    {
+        CQDCItem* l_pItem = InventoryItemNamed(a_pName);
+        ASSERT_NE(l_pItem, nullptr);
+        EXPECT_EQ(l_pItem->m_nObjectType, QD_OBJECT_TYPE_ITEM);
+        EXPECT_EQ(l_pItem->AsClientItem(), l_pItem);
+        EXPECT_EQ(l_pItem->m_nBaseItem, a_nBaseItem);
+        EXPECT_STREQ(l_pItem->GetDisplayName(0).CStr(), a_pName);
+        const CQDBaseItem* l_pBase = l_pItem->GetBaseItem();
+        ASSERT_NE(l_pBase, nullptr);
+        ASSERT_NE(l_pItem->GetIcon(), nullptr) << a_pName << " has no icon";
+        EXPECT_EQ(l_pItem->GetIcon()->m_nKind, CGuiIcon::KIND_PLAIN);
+        EXPECT_EQ(l_pItem->GetIcon()->m_acTextures[0], l_pBase->m_cDefaultIcon)
+            << "the demo has no icon textures: " << l_pItem->GetIcon()->m_acTextures[0].GetTextStatic();
+        EXPECT_EQ(l_pItem->GetIcon()->m_nWidth, l_pBase->m_nInvSlotWidth);
+        EXPECT_EQ(l_pItem->GetIcon()->m_nHeight, l_pBase->m_nInvSlotHeight);
+    }
+};
+
+// The demo's chest and store, as the player meets them: the yard's chest first, then the elder,
+// the cellar door and the merchant.
+TEST_F(ClientItemsEndToEnd, TheChestsGemAndTheBoughtCharmBecomeInventoryItemsWithNamesAndIcons)
+{
+    constexpr uint32_t kTrinket = 4;
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
+
+    CPanelInventory* l_pInventory = App().GetInventoryPanel();
+    ASSERT_NE(l_pInventory, nullptr);
+    if (!l_pInventory->IsOpen()) {
+        l_pInventory->Show(1, 1, kInvalidId);
+    }
+    ASSERT_TRUE(Play([&] { return NearestOfKind(12.0f, 4.0f, &CQDClientApp::GetClientPlaceable) != nullptr; }))
+        << "the chest was never sent";
+    const uint32_t l_oidChest = NearestOfKind(12.0f, 4.0f, &CQDClientApp::GetClientPlaceable)->m_idSelf;
+    ASSERT_TRUE(Message().SendInputMinor11(l_oidChest, 1, 0));
+    ASSERT_TRUE(Play([&] { return l_pInventory->m_oidOpenContainer == l_oidChest && l_pInventory->m_bContainerShown; }))
+        << "the chest's container view did not open; received " << ReceivedKeys();
+    ASSERT_TRUE(Message().SendContainerOpen(l_oidChest));
+    ASSERT_TRUE(Play([&] { return GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem") != nullptr; }))
+        << "the chest's gem was never shown; received " << ReceivedKeys();
+    const uint32_t l_oidGem = GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem")->m_idSelf;
+    ASSERT_TRUE(Message().SendInventoryPlace9(l_oidGem, App().GetPlayerCreatureId(), 0, 0));
+    ASSERT_TRUE(Play([&] {
+        const CQDCItem* l_pGem = InventoryItemNamed("Green Gem");
+        return l_pGem != nullptr && l_pGem->m_idSelf == l_oidGem;
+    })) << "the gem did not move into the inventory; received "
+        << ReceivedKeys();
+    ASSERT_NO_FATAL_FAILURE(ExpectInventoryItem("Green Gem", kTrinket));
+
+    ASSERT_NO_FATAL_FAILURE(WalkTo(9.0f, 8.0f));
+    ASSERT_NO_FATAL_FAILURE(Converse("Old Tam", nullptr));
+    ASSERT_TRUE(Play([&] { return App().GetGuiInGame()->GetDialogPanel() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(WalkTo(26.0f, 15.0f));
+    CQDCDoor* l_pDoor = NearestOfKind(29.0f, 15.0f, &CQDClientApp::GetClientDoor);
+    ASSERT_NE(l_pDoor, nullptr) << "the cellar door was never sent";
+    const uint32_t l_oidDoor = l_pDoor->m_idSelf;
+    auto l_open = [&] {
+        CQDCDoor* l_pShown = App().GetClientDoor(l_oidDoor);
+        return l_pShown != nullptr && (l_pShown->m_nOpenState == 1 || l_pShown->m_nOpenState == 2);
+    };
+    if (!l_open()) {
+        ASSERT_TRUE(Message().SendOpenCloseObject(l_oidDoor, 21));
+        ASSERT_TRUE(Play(l_open)) << "the door did not open; received " << ReceivedKeys();
+    }
+    ASSERT_NO_FATAL_FAILURE(WalkTo(30.0f, 15.0f, l_oidDoor));
+    ASSERT_TRUE(Play([&] {
+        return AreaName() == "demo_cellar" && DistanceTo(3.0f, 10.0f) < 1.5f && App().GetLoadScreen() == nullptr;
+    })) << "the client did not arrive in the cellar; area "
+        << AreaName();
+
+    CQDCCreature* l_pOwn = App().GetPlayerCreature();
+    ASSERT_NE(l_pOwn, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Converse("Mira", "Show me your wares."));
+    CQDCStore* l_pStore = App().GetStore();
+    ASSERT_TRUE(Play([&] {
+        return l_pStore->m_bOpen != 0 && l_pStore->GetPanel() != nullptr &&
+               GridItemNamed(l_pStore->GetPanel()->GetGrid(), "Lucky Charm") != nullptr;
+    })) << "the store did not open with its charm; received "
+        << ReceivedKeys();
+    ASSERT_TRUE(Message().SendInventoryPanelOpen(1, l_pOwn->m_idSelf));
+    const uint32_t l_oidCharm = GridItemNamed(l_pStore->GetPanel()->GetGrid(), "Lucky Charm")->m_idSelf;
+    ASSERT_TRUE(Message().SendStoreBuy(l_oidCharm, 0, 0, l_pOwn->m_idSelf));
+    ASSERT_TRUE(Play([&] { return InventoryItemNamed("Lucky Charm") != nullptr; }))
+        << "the charm never arrived in the inventory; received " << ReceivedKeys();
+    ASSERT_NO_FATAL_FAILURE(ExpectInventoryItem("Lucky Charm", kTrinket));
+    ASSERT_NO_FATAL_FAILURE(ExpectInventoryItem("Green Gem", kTrinket));
+}
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
