@@ -55,7 +55,10 @@ bool RowInTable(const C2DA* a_pTable, int32_t a_nRow)
     return a_pTable != nullptr && a_nRow >= 0 && a_nRow < a_pTable->m_nNumRows;
 }
 
-void LogLine(const CTavString& a_sLine) { TavResLog("%s", a_sLine.CStr()); }
+void LogLine(const CTavString& a_sLine)
+{
+    TavResLog("%s", a_sLine.CStr());
+}
 
 int TextCell(const C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn, CTavString& r_sValue)
 {
@@ -442,7 +445,10 @@ void CQDCVisualEffect::DetachModels()
     m_bShown = 0;
 }
 
-void CQDCVisualEffect::DeleteProgFxModel() { qve::DeleteEngineObject(m_pProgFxModel); }
+void CQDCVisualEffect::DeleteProgFxModel()
+{
+    qve::DeleteEngineObject(m_pProgFxModel);
+}
 
 void CQDCVisualEffect::PlaySoundAtTarget(const CTavString& a_sSound)
 {

@@ -40,7 +40,10 @@ struct TintCase {
     float m_fAlpha;
 };
 
-void PrintTo(const TintCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const TintCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class TintEffect : public VisualEffectTest, public ::testing::WithParamInterface<TintCase> {};
 
@@ -90,7 +93,10 @@ struct LightCase {
     int32_t m_bNeedsDarkness;
 };
 
-void PrintTo(const LightCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_nId; }
+void PrintTo(const LightCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_nId;
+}
 
 class LightEffect : public VisualEffectTest, public ::testing::WithParamInterface<LightCase> {};
 
@@ -225,7 +231,10 @@ struct TextureCase {
     std::vector<std::string> m_afterStop;
 };
 
-void PrintTo(const TextureCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const TextureCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class TextureEffect : public VisualEffectTest, public ::testing::WithParamInterface<TextureCase> {};
 

@@ -73,7 +73,10 @@ struct GroundCase {
     const char* m_pModel;
 };
 
-void PrintTo(const GroundCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const GroundCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class GroundModelBySize : public VisualEffectTest, public ::testing::WithParamInterface<GroundCase> {};
 
