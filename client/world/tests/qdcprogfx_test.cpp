@@ -149,6 +149,30 @@ TEST_F(ProgrammaticEffect, TheLightsOfAnotherCreatureAreDynamicByTheirRadius)
     }
 }
 
+// 333 is the player's own blindness: a static vision light that the engine keeps as its global
+// object while it lasts; on anyone else it is a dynamic light without animation.
+TEST_F(ProgrammaticEffect, BlindnessOnThePlayersOwnCreatureIsTheEnginesGlobalLight)
+{
+    LoadRules(DurationRows({333}));
+    CQDCCreature& r_player = *MakeCreature(kTarget);
+    CQDCCreature& r_other = *MakeCreature(kOther);
+    App().SetPlayerCreatureId(kTarget);
+    Apply(r_player, 333);
+    Apply(r_other, 333);
+    const CQDCVisualEffect& r_own = *r_player.FindVisualEffect(333);
+    const CQDCVisualEffect& r_others = *r_other.FindVisualEffect(333);
+    EXPECT_EQ(r_own.m_nPriority, 13);
+    EXPECT_EQ(r_own.m_bLightDynamic, 0);
+    EXPECT_NE(r_own.GetProgFxModel()->GetAnimationTime("Blind_Vision", nullptr, nullptr), nullptr);
+    EXPECT_EQ(CQDCVisualEffect::GetGlobalLight(), r_own.GetProgFxModel());
+    EXPECT_EQ(r_others.m_nPriority, 20);
+    EXPECT_EQ(r_others.m_bLightDynamic, 1);
+    EXPECT_EQ(r_others.GetProgFxModel()->m_runs.Num(), 0);
+
+    r_player.RemoveVisualEffect(333);
+    EXPECT_EQ(CQDCVisualEffect::GetGlobalLight(), nullptr);
+}
+
 // 404 never rests: a second fading from 0.8 to 0.3, a second back, again and again.
 TEST_F(ProgrammaticEffect, TheFastBlinkFadesBetween08And03EachSecond)
 {
