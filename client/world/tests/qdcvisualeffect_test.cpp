@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clientapp/clientsound.h"
+#include "clientworld/qdcdoor.h"
 #include "clientworld/qdcplaceable.h"
 #include "visualeffectfixture.h"
 
@@ -102,6 +103,69 @@ INSTANTIATE_TEST_SUITE_P(
                       GroundCase{"AnAbsentSizeCountsAsMedium", kAllSizes, 6, "fx_m"},
                       GroundCase{"AnAppearanceBeyondTheTableCountsAsMedium", kAllSizes, 900, "fx_m"}),
     [](const ::testing::TestParamInfo<GroundCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+struct NodeCase {
+    const char* m_pName;
+    uint8_t m_nKind;
+    // 5 creature (without model), 9 placeable "plc_box", 10 door "door_a", 0 none, 1 the body model.
+    uint8_t m_nSourceType;
+    const char* m_pSourceNode;
+    const char* m_pTargetNode;
+};
+
+void PrintTo(const NodeCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
+class NodeByKind : public VisualEffectTest, public ::testing::WithParamInterface<NodeCase> {};
+
+// The source's node names the end a beam leaves from, the target's the one the effect sits at;
+// the target here is a placeable, so its own nodes carry its model name.
+TEST_P(NodeByKind, TheNodeKindsNameNodesByTheObjectsKind)
+{
+    const NodeCase& r_case = GetParam();
+    LoadRules(Rows());
+    CQDCPlaceable* l_pTarget = Make<CQDCPlaceable>(kTarget);
+    l_pTarget->m_cModelName = CResRef("plc_box");
+    uint32_t l_oidSource = QD_OBJECT_INVALID;
+    if (r_case.m_nSourceType == 5) {
+        l_oidSource = Make<CQDCCreature>(kOther)->m_idSelf;
+    } else if (r_case.m_nSourceType == 9) {
+        CQDCPlaceable* l_pSource = Make<CQDCPlaceable>(kOther);
+        l_pSource->m_cModelName = CResRef("plc_box");
+        l_oidSource = l_pSource->m_idSelf;
+    } else if (r_case.m_nSourceType == 10) {
+        CQDCDoor* l_pSource = Make<CQDCDoor>(kOther);
+        l_pSource->m_cModelName = CResRef("door_a");
+        l_oidSource = l_pSource->m_idSelf;
+    } else if (r_case.m_nSourceType == 1) {
+        l_oidSource = MakeCreature(kOther)->m_idSelf;
+    }
+    CQDCVisualEffect l_effect;
+    ASSERT_EQ(l_effect.Load(kSounds, 0, kTarget, l_oidSource, r_case.m_nKind, r_case.m_nKind, Vector{0, 0, 0}), 1);
+    EXPECT_STREQ(l_effect.m_sSourceNode.CStr(), r_case.m_pSourceNode);
+    EXPECT_STREQ(l_effect.m_sTargetNode.CStr(), r_case.m_pTargetNode);
+    l_effect.End();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NodeByKind,
+                         ::testing::Values(NodeCase{"CreatureHand", 0, 5, "handconjure", "plc_box_impact"},
+                                           NodeCase{"CreatureImpact", 1, 5, "impact", "plc_box_impact"},
+                                           NodeCase{"FirstMonsterNode", 2, 5, "monster0", "plc_box_ground"},
+                                           NodeCase{"LastMonsterNode", 11, 5, "monster9", "plc_box_ground"},
+                                           NodeCase{"RootFromTwelve", 12, 5, "root", "plc_box_ground"},
+                                           NodeCase{"RootAtTheTop", 255, 5, "root", "plc_box_ground"},
+                                           NodeCase{"NoSourceTakesTheHand", 0, 0, "handconjure", "plc_box_impact"},
+                                           NodeCase{"PlaceableHand", 0, 9, "plc_box_hand", "plc_box_impact"},
+                                           NodeCase{"PlaceableImpact", 1, 9, "plc_box_impact", "plc_box_impact"},
+                                           NodeCase{"PlaceableGround", 5, 9, "plc_box_ground", "plc_box_ground"},
+                                           NodeCase{"DoorImpact", 0, 10, "door_aimpc", "plc_box_impact"},
+                                           NodeCase{"DoorGround", 4, 10, "door_agrnd", "plc_box_ground"},
+                                           NodeCase{"AMissingNodeOnTheModelIsItsRoot", 3, 1, "root", "plc_box_ground"}),
+                         [](const ::testing::TestParamInfo<NodeCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(VisualEffectRecord, AGroundModelTakesThePlaceOfTheProgrammaticEffects)
 {
