@@ -26,6 +26,9 @@ constexpr int kViolentOutside = 28;
 constexpr int kSounds = 29;
 constexpr int kLights = 30;
 constexpr int kProgOutside = 31;
+constexpr int kShortShake = 32;
+constexpr int kLongShake = 33;
+constexpr int kTintShake = 34;
 
 std::map<int, EffectRow> Rows()
 {
@@ -55,6 +58,13 @@ std::map<int, EffectRow> Rows()
     l_rows[kLights].m_sProgCessation = "305";
     l_rows[kProgOutside].m_sProgImpact = "70000";
     l_rows[kProgOutside].m_sProgDuration = "-3";
+    l_rows[kShortShake].m_sShakeType = "1";
+    l_rows[kShortShake].m_sShakeDelay = "0.5";
+    l_rows[kLongShake].m_sShakeType = "2";
+    l_rows[kLongShake].m_sShakeDelay = "0.25";
+    l_rows[kLongShake].m_sShakeDuration = "2";
+    l_rows[kTintShake].m_sShakeType = "1";
+    l_rows[kTintShake].m_sProgDuration = "200";
     return l_rows;
 }
 
@@ -313,6 +323,34 @@ TEST_F(VisualEffectRecord, APhasedEffectPlaysItsSoundsAtTheTargetAndLoopsItsDura
     EXPECT_EQ(r_effect.m_anModelPhases[CQDCVisualEffect::kSlotImpact], CQDCVisualEffect::kPhaseCessation);
     EXPECT_EQ(GetPlayedClientSounds().back().m_cName, CResRef("vs_off"));
     EXPECT_EQ(r_effect.GetDurationSound(), nullptr);
+}
+
+// The shake comes with a start; an effect that its channel interrupted and starts again holds the
+// priority its programmatic effect gave it, and does not shake a second time.
+TEST_F(VisualEffectRecord, AStartShakesTheCameraAfterItsDelayButARestartedPriorityEffectDoesNot)
+{
+    LoadRules(Rows());
+    CQDCCreature& r_creature = *MakeCreature();
+    CQDCModule& r_module = *App().GetModule();
+    Apply(r_creature, kShortShake);
+    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 1);
+    EXPECT_EQ(r_module.m_shortShake.m_nDelay, 500u);
+    EXPECT_EQ(r_module.m_shortShake.m_nStrength, CQDCModule::kShortShakeStrength);
+    Apply(r_creature, kLongShake);
+    EXPECT_EQ(r_module.m_longShake.m_bQueued, 1);
+    EXPECT_EQ(r_module.m_longShake.m_nDelay, 250u);
+    EXPECT_EQ(r_module.m_longShake.m_nDuration, 2000u);
+
+    r_module.m_shortShake = CQDCModule::CCameraShake{};
+    Apply(r_creature, kTintShake);
+    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 1);
+    r_module.m_shortShake = CQDCModule::CCameraShake{};
+    CQDCVisualEffect& r_tint = *r_creature.FindVisualEffect(kTintShake);
+    r_tint.Stop(0);
+    r_tint.Start();
+    EXPECT_EQ(r_tint.m_bStarted, 1);
+    EXPECT_EQ(r_tint.m_nPriority, 20);
+    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 0);
 }
 
 TEST_F(VisualEffectRecord, ALightThatEndsInALightKeepsItsModelThroughTheCessation)
