@@ -83,6 +83,11 @@ TEST_F(VisualEffectList, APriorityZeroEffectShowsBesideTheChannelsWinner)
     EXPECT_EQ(l_pTint->m_nPriority, 20);
     EXPECT_EQ(l_pPulse->m_bShown, 1);
     EXPECT_EQ(l_pTint->m_bShown, 1);
+    // Whatever the winner's priority, the ordinary effect keeps showing.
+    l_pTint->m_nPriority = 5;
+    r_creature.ArbitrateVisualEffectChannel(l_pTint->GetChannel(), l_pTint);
+    EXPECT_EQ(l_pPulse->m_bShown, 1);
+    EXPECT_EQ(l_pTint->m_bShown, 1);
 }
 
 TEST_F(VisualEffectList, RemovingSkipsARecordInItsCessationAndAnswersZeroWithoutALiveOne)
