@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clientapp/clientsound.h"
+#include "clientworld/qdcdoor.h"
 #include "clientworld/qdcplaceable.h"
 #include "visualeffectfixture.h"
 
@@ -24,6 +25,10 @@ constexpr int kGentle = 27;
 constexpr int kViolentOutside = 28;
 constexpr int kSounds = 29;
 constexpr int kLights = 30;
+constexpr int kProgOutside = 31;
+constexpr int kShortShake = 32;
+constexpr int kLongShake = 33;
+constexpr int kTintShake = 34;
 
 std::map<int, EffectRow> Rows()
 {
@@ -51,6 +56,15 @@ std::map<int, EffectRow> Rows()
     l_rows[kSounds].m_sSoundCessation = "vs_off";
     l_rows[kLights].m_sProgDuration = "304";
     l_rows[kLights].m_sProgCessation = "305";
+    l_rows[kProgOutside].m_sProgImpact = "70000";
+    l_rows[kProgOutside].m_sProgDuration = "-3";
+    l_rows[kShortShake].m_sShakeType = "1";
+    l_rows[kShortShake].m_sShakeDelay = "0.5";
+    l_rows[kLongShake].m_sShakeType = "2";
+    l_rows[kLongShake].m_sShakeDelay = "0.25";
+    l_rows[kLongShake].m_sShakeDuration = "2";
+    l_rows[kTintShake].m_sShakeType = "1";
+    l_rows[kTintShake].m_sProgDuration = "200";
     return l_rows;
 }
 
@@ -73,7 +87,10 @@ struct GroundCase {
     const char* m_pModel;
 };
 
-void PrintTo(const GroundCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const GroundCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class GroundModelBySize : public VisualEffectTest, public ::testing::WithParamInterface<GroundCase> {};
 
@@ -96,6 +113,69 @@ INSTANTIATE_TEST_SUITE_P(
                       GroundCase{"AnAbsentSizeCountsAsMedium", kAllSizes, 6, "fx_m"},
                       GroundCase{"AnAppearanceBeyondTheTableCountsAsMedium", kAllSizes, 900, "fx_m"}),
     [](const ::testing::TestParamInfo<GroundCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+struct NodeCase {
+    const char* m_pName;
+    uint8_t m_nKind;
+    // 5 creature (without model), 9 placeable "plc_box", 10 door "door_a", 0 none, 1 the body model.
+    uint8_t m_nSourceType;
+    const char* m_pSourceNode;
+    const char* m_pTargetNode;
+};
+
+void PrintTo(const NodeCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
+class NodeByKind : public VisualEffectTest, public ::testing::WithParamInterface<NodeCase> {};
+
+// The source's node names the end a beam leaves from, the target's the one the effect sits at;
+// the target here is a placeable, so its own nodes carry its model name.
+TEST_P(NodeByKind, TheNodeKindsNameNodesByTheObjectsKind)
+{
+    const NodeCase& r_case = GetParam();
+    LoadRules(Rows());
+    CQDCPlaceable* l_pTarget = Make<CQDCPlaceable>(kTarget);
+    l_pTarget->m_cModelName = CResRef("plc_box");
+    uint32_t l_oidSource = QD_OBJECT_INVALID;
+    if (r_case.m_nSourceType == 5) {
+        l_oidSource = Make<CQDCCreature>(kOther)->m_idSelf;
+    } else if (r_case.m_nSourceType == 9) {
+        CQDCPlaceable* l_pSource = Make<CQDCPlaceable>(kOther);
+        l_pSource->m_cModelName = CResRef("plc_box");
+        l_oidSource = l_pSource->m_idSelf;
+    } else if (r_case.m_nSourceType == 10) {
+        CQDCDoor* l_pSource = Make<CQDCDoor>(kOther);
+        l_pSource->m_cModelName = CResRef("door_a");
+        l_oidSource = l_pSource->m_idSelf;
+    } else if (r_case.m_nSourceType == 1) {
+        l_oidSource = MakeCreature(kOther)->m_idSelf;
+    }
+    CQDCVisualEffect l_effect;
+    ASSERT_EQ(l_effect.Load(kSounds, 0, kTarget, l_oidSource, r_case.m_nKind, r_case.m_nKind, Vector{0, 0, 0}), 1);
+    EXPECT_STREQ(l_effect.m_sSourceNode.CStr(), r_case.m_pSourceNode);
+    EXPECT_STREQ(l_effect.m_sTargetNode.CStr(), r_case.m_pTargetNode);
+    l_effect.End();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NodeByKind,
+                         ::testing::Values(NodeCase{"CreatureHand", 0, 5, "handconjure", "plc_box_impact"},
+                                           NodeCase{"CreatureImpact", 1, 5, "impact", "plc_box_impact"},
+                                           NodeCase{"FirstMonsterNode", 2, 5, "monster0", "plc_box_ground"},
+                                           NodeCase{"LastMonsterNode", 11, 5, "monster9", "plc_box_ground"},
+                                           NodeCase{"RootFromTwelve", 12, 5, "root", "plc_box_ground"},
+                                           NodeCase{"RootAtTheTop", 255, 5, "root", "plc_box_ground"},
+                                           NodeCase{"NoSourceTakesTheHand", 0, 0, "handconjure", "plc_box_impact"},
+                                           NodeCase{"PlaceableHand", 0, 9, "plc_box_hand", "plc_box_impact"},
+                                           NodeCase{"PlaceableImpact", 1, 9, "plc_box_impact", "plc_box_impact"},
+                                           NodeCase{"PlaceableGround", 5, 9, "plc_box_ground", "plc_box_ground"},
+                                           NodeCase{"DoorImpact", 0, 10, "door_aimpc", "plc_box_impact"},
+                                           NodeCase{"DoorGround", 4, 10, "door_agrnd", "plc_box_ground"},
+                                           NodeCase{"AMissingNodeOnTheModelIsItsRoot", 3, 1, "root", "plc_box_ground"}),
+                         [](const ::testing::TestParamInfo<NodeCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(VisualEffectRecord, AGroundModelTakesThePlaceOfTheProgrammaticEffects)
 {
@@ -206,6 +286,16 @@ TEST_F(VisualEffectRecord, RowsFromOutsideTheTableShowNothingAndAreLogged)
     EXPECT_EQ(ModelName(*r_creature.FindVisualEffect(kViolentOutside), CQDCVisualEffect::kSlotImpact), "fx_ces");
     l_sLog = NewLog();
     EXPECT_NE(l_sLog.find("low-violence row 5000 beyond the table"), std::string::npos) << l_sLog;
+
+    // Programmatic ids beyond 16 bits or below 0 play nothing.
+    Apply(r_creature, kProgOutside);
+    const CQDCVisualEffect& r_prog = *r_creature.FindVisualEffect(kProgOutside);
+    EXPECT_EQ(r_prog.m_anProgFx[0], CQDCVisualEffect::kNoProgFx);
+    EXPECT_EQ(r_prog.m_anProgFx[1], CQDCVisualEffect::kNoProgFx);
+    EXPECT_EQ(r_prog.m_nProgFxPhase, CQDCVisualEffect::kPhaseNone);
+    l_sLog = NewLog();
+    EXPECT_NE(l_sLog.find("row 31 has ProgFX_Impact 70000"), std::string::npos) << l_sLog;
+    EXPECT_NE(l_sLog.find("row 31 has ProgFX_Duration -3"), std::string::npos) << l_sLog;
 }
 
 TEST_F(VisualEffectRecord, APhasedEffectPlaysItsSoundsAtTheTargetAndLoopsItsDurationSound)
@@ -233,6 +323,34 @@ TEST_F(VisualEffectRecord, APhasedEffectPlaysItsSoundsAtTheTargetAndLoopsItsDura
     EXPECT_EQ(r_effect.m_anModelPhases[CQDCVisualEffect::kSlotImpact], CQDCVisualEffect::kPhaseCessation);
     EXPECT_EQ(GetPlayedClientSounds().back().m_cName, CResRef("vs_off"));
     EXPECT_EQ(r_effect.GetDurationSound(), nullptr);
+}
+
+// The shake comes with a start; an effect that its channel interrupted and starts again holds the
+// priority its programmatic effect gave it, and does not shake a second time.
+TEST_F(VisualEffectRecord, AStartShakesTheCameraAfterItsDelayButARestartedPriorityEffectDoesNot)
+{
+    LoadRules(Rows());
+    CQDCCreature& r_creature = *MakeCreature();
+    CQDCModule& r_module = *App().GetModule();
+    Apply(r_creature, kShortShake);
+    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 1);
+    EXPECT_EQ(r_module.m_shortShake.m_nDelay, 500u);
+    EXPECT_EQ(r_module.m_shortShake.m_nStrength, CQDCModule::kShortShakeStrength);
+    Apply(r_creature, kLongShake);
+    EXPECT_EQ(r_module.m_longShake.m_bQueued, 1);
+    EXPECT_EQ(r_module.m_longShake.m_nDelay, 250u);
+    EXPECT_EQ(r_module.m_longShake.m_nDuration, 2000u);
+
+    r_module.m_shortShake = CQDCModule::CCameraShake{};
+    Apply(r_creature, kTintShake);
+    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 1);
+    r_module.m_shortShake = CQDCModule::CCameraShake{};
+    CQDCVisualEffect& r_tint = *r_creature.FindVisualEffect(kTintShake);
+    r_tint.Stop(0);
+    r_tint.Start();
+    EXPECT_EQ(r_tint.m_bStarted, 1);
+    EXPECT_EQ(r_tint.m_nPriority, 20);
+    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 0);
 }
 
 TEST_F(VisualEffectRecord, ALightThatEndsInALightKeepsItsModelThroughTheCessation)

@@ -45,6 +45,9 @@ struct EffectRow {
     std::string m_sSoundImpact;
     std::string m_sSoundDuration;
     std::string m_sSoundCessation;
+    std::string m_sShakeType;
+    std::string m_sShakeDelay;
+    std::string m_sShakeDuration;
 };
 
 // A model text: a dummy root of the name with dummy children at the given nodes (name and position), and one animation
@@ -129,7 +132,8 @@ protected:
         std::string l_s =
             "2DA V2.0\n\n   Label  Type_FD  Imp_HeadCon_Node  Imp_Impact_Node  Imp_Root_M_Node  "
             "Imp_Root_L_Node  Imp_Root_H_Node  ProgFX_Impact  ProgFX_Duration  ProgFX_Cessation  "
-            "LowQuality  LowViolence  SoundImpact  SoundDuration  SoundCessation\n";
+            "LowQuality  LowViolence  SoundImpact  SoundDuration  SoundCessation  ShakeType  ShakeDelay  "
+            "ShakeDuration\n";
         const int l_nLast = a_rows.empty() ? 0 : a_rows.rbegin()->first;
         for (int i = 0; i <= l_nLast; ++i) {
             const auto l_it = a_rows.find(i);
@@ -139,7 +143,8 @@ protected:
                    Cell(l_row.m_sRootH) + "  " + Cell(l_row.m_sProgImpact) + "  " + Cell(l_row.m_sProgDuration) + "  " +
                    Cell(l_row.m_sProgCessation) + "  " + Cell(l_row.m_sLowQuality) + "  " + Cell(l_row.m_sLowViolence) +
                    "  " + Cell(l_row.m_sSoundImpact) + "  " + Cell(l_row.m_sSoundDuration) + "  " +
-                   Cell(l_row.m_sSoundCessation) + "\n";
+                   Cell(l_row.m_sSoundCessation) + "  " + Cell(l_row.m_sShakeType) + "  " + Cell(l_row.m_sShakeDelay) +
+                   "  " + Cell(l_row.m_sShakeDuration) + "\n";
         }
         return l_s;
     }
