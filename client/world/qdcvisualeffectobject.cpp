@@ -341,7 +341,7 @@ void CQDCVisualEffectObject::AIUpdate()
         return;
     }
     MeasureFrameTimeStep();
-    const int32_t l_nElapsed = static_cast<int32_t>(std::min<uint32_t>(m_nFrameTimeStep, 0x7fffffffu));
+    int32_t l_nElapsed = static_cast<int32_t>(std::min<uint32_t>(m_nFrameTimeStep, 0x7fffffffu));
     if (m_pDurationSound != nullptr) {
         m_pDurationSound->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, kSoundRaise);
     }
@@ -353,6 +353,8 @@ void CQDCVisualEffectObject::AIUpdate()
         if (m_nPhaseTimer > l_nElapsed) {
             m_nPhaseTimer -= l_nElapsed;
         } else {
+            // Only what the frame holds beyond the end of the phase counts against the linger.
+            l_nElapsed -= m_nPhaseTimer;
             m_nPhaseTimer = 0;
             if (m_nPhase == CQDCVisualEffectModel::kPhaseCessation) {
                 m_nLingerTimer = static_cast<int32_t>(kLingerMs);
