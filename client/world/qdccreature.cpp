@@ -168,7 +168,7 @@ void CQDCCreature::SetInvisible(int32_t a_bInvisible)
     }
     m_bInvisible = l_bInvisible;
     if (l_bInvisible != 0) {
-        ApplyVisualEffect(qdccreature::kInvisibilityVisual, QD_OBJECT_INVALID, 0);
+        ApplyVisualEffect(qdccreature::kInvisibilityVisual, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
     } else {
         RemoveVisualEffect(qdccreature::kInvisibilityVisual);
     }
