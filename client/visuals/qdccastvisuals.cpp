@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "clientvisuals/qdcanimbase.h"
-#include "clientvisuals/qdcworldsound.h"
+#include "clientapp/clientsound.h"
 #include "clientworld/qdcobject.h"
 #include "lumarin/gob.h"
 
@@ -116,8 +116,8 @@ int CQDCConjureVisuals::StartConjure(const CResRef& a_cHead, const CResRef& a_cH
     }
     if (a_pCreature != nullptr && (a_cSound1.IsValid() || a_cSound2.IsValid())) {
         const Vector l_vAt = qcv::HandPosition(a_pCreature);
-        QDCPlaySoundAt(a_cSound1, l_vAt, kSoundRaise, kSoundGroup);
-        QDCPlaySoundAt(a_cSound2, l_vAt, kSoundRaise, kSoundGroup);
+        PlayClientSoundAt(a_cSound1, l_vAt, kSoundRaise, kSoundGroup);
+        PlayClientSoundAt(a_cSound2, l_vAt, kSoundRaise, kSoundGroup);
     }
     return 1;
 }

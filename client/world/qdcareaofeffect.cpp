@@ -7,7 +7,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientvisuals/qdcworldsound.h"
+#include "clientapp/clientsound.h"
 #include "clientworld/qdcarea.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -344,7 +344,7 @@ void CQDCAreaOfEffectObject::SetModelPhase(uint16_t a_nPhase, int32_t a_nModel)
 
 void CQDCAreaOfEffectObject::StartSounds()
 {
-    QDCPlaySoundAt(RowSound("SoundImpact"), m_vPosition, kSoundRaise, kSoundGroup);
+    PlayClientSoundAt(RowSound("SoundImpact"), m_vPosition, kSoundRaise, kSoundGroup);
     m_pDurationSound = QDCStartLoopingSound(RowSound("SoundDuration"), m_vPosition, kSoundRaise, kSoundGroup);
     m_bSoundsStarted = 1;
 }
@@ -454,7 +454,7 @@ void CQDCAreaOfEffectObject::SpawnModels()
         r_delay = 0;
         if (!m_cOneShotSound.IsEmpty() && std::rand() % 100 < m_nOneShotPercentage && l_pModel != nullptr &&
             l_pModel->m_pModel != nullptr) {
-            QDCPlaySoundAt(m_cOneShotSound, l_pModel->m_pModel->GetPosition(), kSoundRaise, kSoundGroup);
+            PlayClientSoundAt(m_cOneShotSound, l_pModel->m_pModel->GetPosition(), kSoundRaise, kSoundGroup);
         }
     }
     const bool l_bEffectDone = m_pDurationEffect == nullptr || m_pDurationEffect->m_bDone != 0;
@@ -469,7 +469,7 @@ void CQDCAreaOfEffectObject::End()
     if (m_bEnding != 0) {
         return;
     }
-    QDCPlaySoundAt(RowSound("SoundCessation"), m_vPosition, kSoundRaise, kSoundGroup);
+    PlayClientSoundAt(RowSound("SoundCessation"), m_vPosition, kSoundRaise, kSoundGroup);
     if (m_pDurationSound != nullptr) {
         m_pDurationSound->Stop();
         m_pDurationSound.reset();

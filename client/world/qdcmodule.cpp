@@ -408,19 +408,3 @@ void CQDCModule::SetDialogCamera(int32_t a_nMode, uint32_t a_oidTarget)
     m_nDialogCameraMode = a_nMode == 1 ? 0 : a_nMode;
     m_oidDialogCameraTarget = 0x7f000000;
 }
-
-void CQDCModule::ShakeCameraShort(uint32_t a_nDelay)
-{
-    if (m_shortShake.m_bQueued != 0) {
-        return;
-    }
-    m_shortShake = CCameraShake{1, a_nDelay, 0, 50};
-}
-
-void CQDCModule::ShakeCameraLong(uint32_t a_nDelay, uint32_t a_nDuration)
-{
-    if (m_longShake.m_bQueued != 0 && a_nDuration < m_longShake.m_nDuration) {
-        return;
-    }
-    m_longShake = CCameraShake{1, a_nDelay, a_nDuration, 70};
-}

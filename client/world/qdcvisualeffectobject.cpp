@@ -5,7 +5,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientvisuals/qdcworldsound.h"
+#include "clientapp/clientsound.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcclientailist.h"
 #include "clientworld/qdccreature.h"
@@ -112,6 +112,22 @@ bool QDCGroundBelow(Scene* a_pScene, const Vector& a_vPoint, Vector& r_vGround, 
     const bool l_bNormal = r_normal.x != 0.0f || r_normal.y != 0.0f || r_normal.z != 0.0f;
     r_turn = l_bNormal ? QuaternionFromVectors(Vector{0.0f, 0.0f, 1.0f}, r_normal) : Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
     return true;
+}
+
+std::unique_ptr<CTavSoundSource> QDCStartLoopingSound(const CResRef& a_cName, const Vector& a_vPosition,
+                                                      float a_fRaise, uint8_t a_nGroup)
+{
+    if (a_cName.IsEmpty()) {
+        return nullptr;
+    }
+    auto l_pSource = std::make_unique<CTavSoundSource>(a_cName);
+    l_pSource->SetLooping(1);
+    l_pSource->SetPriorityGroup(a_nGroup);
+    l_pSource->Set3D(1);
+    l_pSource->SetPosition(a_vPosition.x, a_vPosition.y, a_vPosition.z, a_fRaise);
+    l_pSource->Play();
+    RecordClientLoopingSound(a_cName, a_vPosition, a_fRaise, a_nGroup);
+    return l_pSource;
 }
 
 // ---- The effect model ----
@@ -309,7 +325,7 @@ void CQDCVisualEffectObject::SetPhase(uint16_t a_nPhase)
     };
     switch (a_nPhase) {
     case CQDCVisualEffectModel::kPhaseImpact:
-        QDCPlaySoundAt(RowSound("SoundImpact"), m_vPosition, kSoundRaise, kSoundGroup);
+        PlayClientSoundAt(RowSound("SoundImpact"), m_vPosition, kSoundRaise, kSoundGroup);
         m_nPhaseTimer = l_length(a_nPhase);
         if (l_pModel != nullptr) {
             l_pModel->PlayAnimation(a_nPhase, l_fSpeed, l_nOnce, 0.0f);
@@ -322,7 +338,7 @@ void CQDCVisualEffectObject::SetPhase(uint16_t a_nPhase)
         }
         break;
     default:
-        QDCPlaySoundAt(RowSound("SoundCessation"), m_vPosition, kSoundRaise, kSoundGroup);
+        PlayClientSoundAt(RowSound("SoundCessation"), m_vPosition, kSoundRaise, kSoundGroup);
         if (m_pDurationSound != nullptr) {
             m_pDurationSound->Stop();
             m_pDurationSound.reset();

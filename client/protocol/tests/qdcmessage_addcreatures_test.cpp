@@ -13,7 +13,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
-#include "clientvisuals/qdcworldsound.h"
+#include "clientapp/clientsound.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcareaofeffect.h"
 #include "clientworld/qdccreature.h"
@@ -552,7 +552,7 @@ TEST_F(AddCreaturesTest, AnAreaOfEffectEndsByItsDelete)
 {
     ASSERT_EQ(Handle(StreamMessage({EffectAdd(kEffect, 1)})), 1);
     ASSERT_NE(App().GetClientAreaOfEffect(kEffect), nullptr);
-    ClearWorldSoundRequests();
+    ClearPlayedClientSounds();
     EXPECT_EQ(Handle(StreamMessage({Delete(QD_OBJECT_TYPE_AREA_OF_EFFECT, kEffect)})), 1);
     // It plays its cessation with the row's sound, and removes itself once that has run out.
     CQDCAreaOfEffectObject* l_pEffect = App().GetClientAreaOfEffect(kEffect);
@@ -561,9 +561,9 @@ TEST_F(AddCreaturesTest, AnAreaOfEffectEndsByItsDelete)
     EXPECT_TRUE(InAIList(kEffect));
     // A second removal repeats nothing.
     EXPECT_EQ(Handle(StreamMessage({Delete(QD_OBJECT_TYPE_AREA_OF_EFFECT, kEffect)})), 1);
-    ASSERT_EQ(GetWorldSoundRequests().size(), 1u);
-    EXPECT_EQ(GetWorldSoundRequests()[0].m_cName, CResRef("sfx_glowend"));
-    EXPECT_EQ(GetWorldSoundRequests()[0].m_nGroup, 10);
+    ASSERT_EQ(GetPlayedClientSounds().size(), 1u);
+    EXPECT_EQ(GetPlayedClientSounds()[0].m_cName, CResRef("sfx_glowend"));
+    EXPECT_EQ(GetPlayedClientSounds()[0].m_nGroup, 10);
 }
 
 // ---- What creates nothing ----

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "clientvisuals/qdcworldsound.h"
+#include "clientapp/clientsound.h"
 #include "clientworldfixture.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -68,7 +68,7 @@ protected:
         m_pFormerRules = g_pRules;
         m_rules.m_p2DArrays = std::make_unique<CQDTwoDimArrays>();
         g_pRules = &m_rules;
-        ClearWorldSoundRequests();
+        ClearPlayedClientSounds();
         // Impact 1 s, duration 2 s, cessation 0.5 s; the still one has no impact at all.
         WriteModel("qfx_burst", EffectModel("qfx_burst", {{"impact", 1.0f}, {"duration", 2.0f}, {"cessation", 0.5f}}));
         WriteModel("qfx_still", EffectModel("qfx_still", {{"duration", 2.0f}}));

@@ -60,10 +60,10 @@ TEST_F(EffectObjectTest, PhasesRunInWorldTimeWithTheRowsSoundsUntilTheObjectDele
     ASSERT_TRUE(AIList().HasObject(l_nId));
     l_pEffect->SetPosition(10.0f, 20.0f, 1.0f);
     l_pEffect->SetPhase(1);
-    ASSERT_EQ(GetWorldSoundRequests().size(), 1u);
-    EXPECT_EQ(GetWorldSoundRequests()[0].m_cName, CResRef("qfs_imp"));
-    EXPECT_EQ(GetWorldSoundRequests()[0].m_nGroup, 11);
-    EXPECT_FLOAT_EQ(GetWorldSoundRequests()[0].m_vPosition.z, 2.5f);
+    ASSERT_EQ(GetPlayedClientSounds().size(), 1u);
+    EXPECT_EQ(GetPlayedClientSounds()[0].m_cName, CResRef("qfs_imp"));
+    EXPECT_EQ(GetPlayedClientSounds()[0].m_nGroup, 11);
+    EXPECT_FLOAT_EQ(GetPlayedClientSounds()[0].m_vPosition.z, 2.5f);
     EXPECT_EQ(RunName(LastRun(l_pEffect->GetEffectGob())), "impact");
     EXPECT_EQ(LastRun(l_pEffect->GetEffectGob())->m_nFlags & AnimRun::kPlayOnce, AnimRun::kPlayOnce);
 
@@ -80,7 +80,7 @@ TEST_F(EffectObjectTest, PhasesRunInWorldTimeWithTheRowsSoundsUntilTheObjectDele
 
     l_pEffect->SetPhase(3);
     EXPECT_EQ(l_pEffect->GetDurationSound(), nullptr);
-    EXPECT_EQ(GetWorldSoundRequests().back().m_cName, CResRef("qfs_end"));
+    EXPECT_EQ(GetPlayedClientSounds().back().m_cName, CResRef("qfs_end"));
     Frame(500);
     EXPECT_EQ(l_pEffect->m_bEnding, 1);
     Frame(2999);

@@ -298,21 +298,6 @@ public:
     // The objects a game master has selected; the radial menus' commands go to all of them.
     std::vector<uint32_t> m_aDMSelection;
 
-    // ---- Camera shake queue (effects ask; the camera's own update plays them) ----
-    struct CCameraShake {
-        int32_t m_bQueued = 0;
-        uint32_t m_nDelay = 0;
-        uint32_t m_nDuration = 0;
-        int32_t m_nStrength = 0;
-    };
-    // A short shake of strength 50 after the delay (ms), unless one is queued already.
-    void ShakeCameraShort(uint32_t a_nDelay);
-    // A shake of strength 70 for the duration after the delay (ms), when it lasts at least as long
-    // as the one queued.
-    void ShakeCameraLong(uint32_t a_nDelay, uint32_t a_nDuration);
-    CCameraShake m_shortShake;
-    CCameraShake m_longShake;
-
 private:
     // Takes the haks out of the resource manager again, the rules and sound sets following; does
     // nothing unless this module added them.

@@ -112,3 +112,9 @@ private:
 // The turn from (0, 0, 1) onto the ground normal under a point (a line test in the scene from 10
 // above to 10 below); false without scene or without ground there, the point then unchanged.
 bool QDCGroundBelow(Scene* a_pScene, const Vector& a_vPoint, Vector& r_vGround, Quaternion& r_turn);
+
+// A looping positional source of the sound in the group at (x, y, z + a_fRaise), playing and
+// recorded with the client's sounds; the caller owns it (deleting it stops it). Null for an empty
+// name.
+std::unique_ptr<CTavSoundSource> QDCStartLoopingSound(const CResRef& a_cName, const Vector& a_vPosition,
+                                                      float a_fRaise, uint8_t a_nGroup);
