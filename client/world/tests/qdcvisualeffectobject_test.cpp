@@ -14,7 +14,7 @@
 namespace qdv::test {
 namespace {
 
-constexpr const char* kColumns =
+constexpr const char* kEffectColumns =
     "Label  OrientWithGround  LowQuality  Imp_HeadCon_Node  Imp_Impact_Node  Imp_Root_M_Node  SoundImpact  "
     "SoundDuration  SoundCessation  ShakeType  ShakeDuration  ShakeDelay";
 
@@ -30,7 +30,7 @@ protected:
         l_rows[4] = "Still  ****  ****  qfx_still  ****  ****  ****  ****  ****  ****  ****  ****";
         l_rows[5] = "Shaker  ****  ****  ****  qfx_burst  ****  ****  ****  ****  2  1.5  0.25";
         l_rows[40] = "Slow  ****  ****  ****  qfx_burst  ****  ****  ****  ****  ****  ****  ****";
-        Tables().m_pVisualeffects = MakeTable(kColumns, l_rows);
+        Tables().m_pVisualeffects = MakeTable(kEffectColumns, l_rows);
     }
 
     // A registered effect of the row, loaded; it deletes itself when done.
