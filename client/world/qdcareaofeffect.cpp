@@ -83,8 +83,14 @@ void LogLine(const CTavString& a_sLine)
     }
 }
 
-bool Odd() { return (std::rand() & 1) != 0; }
-float Sign() { return Odd() ? 1.0f : -1.0f; }
+bool Odd()
+{
+    return (std::rand() & 1) != 0;
+}
+float Sign()
+{
+    return Odd() ? 1.0f : -1.0f;
+}
 
 // (rand() % n) hundredths for a range of n hundredths. A range below one hundredth (zero,
 // negative, or not a number) draws 0 rather than dividing by zero.
@@ -105,7 +111,10 @@ float Leg(float a_fHypotenuse, float a_fOther)
 }
 
 // One coordinate inside: the draw less a half, or a half less the draw.
-float Inside(float a_fHundredths) { return Odd() ? Draw(a_fHundredths) - 0.5f : 0.5f - Draw(a_fHundredths); }
+float Inside(float a_fHundredths)
+{
+    return Odd() ? Draw(a_fHundredths) - 0.5f : 0.5f - Draw(a_fHundredths);
+}
 
 bool HighVisualEffects()
 {
@@ -303,8 +312,8 @@ int CQDCAreaOfEffectObject::PlaceModel(int32_t a_nModel)
     const Vector l_vOffset = DrawSpot(GroupOfModel(a_nModel));
     const Vector& r_facing = m_vOrientation;
     const bool l_bFacing = r_facing.x != 0.0f || r_facing.y != 0.0f || r_facing.z != 0.0f;
-    const Quaternion l_turn = l_bFacing ? QuaternionFromVectors(Vector{0.0f, 1.0f, 0.0f}, r_facing)
-                                        : Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
+    const Quaternion l_turn =
+        l_bFacing ? QuaternionFromVectors(Vector{0.0f, 1.0f, 0.0f}, r_facing) : Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
     const Vector l_vTurned = RotateVectorByQuaternion(l_turn, l_vOffset);
     const Vector l_vSpot{m_vPosition.x + l_vTurned.x, m_vPosition.y + l_vTurned.y, m_vPosition.z + l_vTurned.z};
     Vector l_vGround{0.0f, 0.0f, 0.0f};

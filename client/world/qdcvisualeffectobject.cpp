@@ -114,8 +114,8 @@ bool QDCGroundBelow(Scene* a_pScene, const Vector& a_vPoint, Vector& r_vGround, 
     return true;
 }
 
-std::unique_ptr<CTavSoundSource> QDCStartLoopingSound(const CResRef& a_cName, const Vector& a_vPosition,
-                                                      float a_fRaise, uint8_t a_nGroup)
+std::unique_ptr<CTavSoundSource> QDCStartLoopingSound(const CResRef& a_cName, const Vector& a_vPosition, float a_fRaise,
+                                                      uint8_t a_nGroup)
 {
     if (a_cName.IsEmpty()) {
         return nullptr;
@@ -132,7 +132,10 @@ std::unique_ptr<CTavSoundSource> QDCStartLoopingSound(const CResRef& a_cName, co
 
 // ---- The effect model ----
 
-CQDCVisualEffectModel::CQDCVisualEffectModel() { m_nModelKind = kModelEffect; }
+CQDCVisualEffectModel::CQDCVisualEffectModel()
+{
+    m_nModelKind = kModelEffect;
+}
 
 int32_t CQDCVisualEffectModel::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 {
@@ -157,16 +160,16 @@ int32_t CQDCVisualEffectModel::LoadModel(const CResRef& a_cModel, uint8_t a_nPar
 CTavString CQDCVisualEffectModel::GetAnimationName(uint16_t a_nPhase)
 {
     switch (a_nPhase) {
-    case kPhaseNone:
-        return CTavString("default");
-    case kPhaseImpact:
-        return CTavString("impact");
-    case kPhaseDuration:
-        return CTavString("duration");
-    case kPhaseCessation:
-        return CTavString("cessation");
-    default:
-        return CTavString();
+        case kPhaseNone:
+            return CTavString("default");
+        case kPhaseImpact:
+            return CTavString("impact");
+        case kPhaseDuration:
+            return CTavString("duration");
+        case kPhaseCessation:
+            return CTavString("cessation");
+        default:
+            return CTavString();
     }
 }
 
@@ -324,30 +327,30 @@ void CQDCVisualEffectObject::SetPhase(uint16_t a_nPhase)
         return l_pModel != nullptr ? static_cast<int32_t>(l_pModel->GetAnimationLength(a_nAnimation)) : 0;
     };
     switch (a_nPhase) {
-    case CQDCVisualEffectModel::kPhaseImpact:
-        PlayClientSoundAt(RowSound("SoundImpact"), m_vPosition, kSoundRaise, kSoundGroup);
-        m_nPhaseTimer = l_length(a_nPhase);
-        if (l_pModel != nullptr) {
-            l_pModel->PlayAnimation(a_nPhase, l_fSpeed, l_nOnce, 0.0f);
-        }
-        break;
-    case CQDCVisualEffectModel::kPhaseDuration:
-        m_pDurationSound = QDCStartLoopingSound(RowSound("SoundDuration"), m_vPosition, kSoundRaise, kSoundGroup);
-        if (l_pModel != nullptr) {
-            l_pModel->PlayAnimation(a_nPhase, l_fSpeed, 0, 0.0f);
-        }
-        break;
-    default:
-        PlayClientSoundAt(RowSound("SoundCessation"), m_vPosition, kSoundRaise, kSoundGroup);
-        if (m_pDurationSound != nullptr) {
-            m_pDurationSound->Stop();
-            m_pDurationSound.reset();
-        }
-        m_nPhaseTimer = l_length(a_nPhase);
-        if (l_pModel != nullptr) {
-            l_pModel->PlayAnimation(a_nPhase, l_fSpeed, l_nOnce, 0.0f);
-        }
-        break;
+        case CQDCVisualEffectModel::kPhaseImpact:
+            PlayClientSoundAt(RowSound("SoundImpact"), m_vPosition, kSoundRaise, kSoundGroup);
+            m_nPhaseTimer = l_length(a_nPhase);
+            if (l_pModel != nullptr) {
+                l_pModel->PlayAnimation(a_nPhase, l_fSpeed, l_nOnce, 0.0f);
+            }
+            break;
+        case CQDCVisualEffectModel::kPhaseDuration:
+            m_pDurationSound = QDCStartLoopingSound(RowSound("SoundDuration"), m_vPosition, kSoundRaise, kSoundGroup);
+            if (l_pModel != nullptr) {
+                l_pModel->PlayAnimation(a_nPhase, l_fSpeed, 0, 0.0f);
+            }
+            break;
+        default:
+            PlayClientSoundAt(RowSound("SoundCessation"), m_vPosition, kSoundRaise, kSoundGroup);
+            if (m_pDurationSound != nullptr) {
+                m_pDurationSound->Stop();
+                m_pDurationSound.reset();
+            }
+            m_nPhaseTimer = l_length(a_nPhase);
+            if (l_pModel != nullptr) {
+                l_pModel->PlayAnimation(a_nPhase, l_fSpeed, l_nOnce, 0.0f);
+            }
+            break;
     }
 }
 

@@ -175,11 +175,10 @@ TEST_P(ConjureDelayTest, TheSetsGoFiveAndTenSecondsAfterTheCast)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConjureDelayTest,
-    ::testing::Values(DelayCase{"ToTheMillisecond",
-                                {{4999, true, true}, {1, false, true}, {4999, false, true}, {1, false, false}}},
-                      // The frame that ends the conjure delay leaves the cast delay whole for the next.
-                      DelayCase{"ALongFrameCarriesOverNothing", {{7000, false, true}, {4999, false, true},
-                                                                 {1, false, false}}}),
+    ::testing::Values(
+        DelayCase{"ToTheMillisecond", {{4999, true, true}, {1, false, true}, {4999, false, true}, {1, false, false}}},
+        // The frame that ends the conjure delay leaves the cast delay whole for the next.
+        DelayCase{"ALongFrameCarriesOverNothing", {{7000, false, true}, {4999, false, true}, {1, false, false}}}),
     [](const auto& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace

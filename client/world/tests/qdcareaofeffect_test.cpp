@@ -165,16 +165,16 @@ TEST_P(DrawTest, RangesTooSmallToDrawFromGiveNoOffset)
 
 // Inside draws lie half a unit off the middle on each axis when nothing is drawn; a negative radius
 // draws nothing and its root is taken of its square.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DrawTest,
-    ::testing::Values(DrawCase{"CircleWithoutRadiusOnTheEdge", 'C', 0.0f, 1, 1, 100, 0.0f},
-                      DrawCase{"CircleWithoutRadiusInside", 'C', 0.0f, 1, 1, 0, std::sqrt(0.5f)},
-                      DrawCase{"CircleOfHalfAHundredthOnTheEdge", 'C', 0.005f, 1, 1, 100, 0.005f},
-                      DrawCase{"NegativeRadiusOnTheEdge", 'C', -2.0f, 1, 1, 100, 2.0f},
-                      DrawCase{"RectangleWithoutSidesOnTheEdge", 'R', 1, 0.0f, 0.0f, 100, 0.0f},
-                      DrawCase{"RectangleWithoutSidesInside", 'R', 1, 0.001f, 0.0f, 0, std::sqrt(0.5f)},
-                      DrawCase{"UnknownShape", 'X', 5, 5, 5, 100, 0.0f}),
-    [](const auto& a_info) { return std::string(a_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DrawTest,
+                         ::testing::Values(DrawCase{"CircleWithoutRadiusOnTheEdge", 'C', 0.0f, 1, 1, 100, 0.0f},
+                                           DrawCase{"CircleWithoutRadiusInside", 'C', 0.0f, 1, 1, 0, std::sqrt(0.5f)},
+                                           DrawCase{"CircleOfHalfAHundredthOnTheEdge", 'C', 0.005f, 1, 1, 100, 0.005f},
+                                           DrawCase{"NegativeRadiusOnTheEdge", 'C', -2.0f, 1, 1, 100, 2.0f},
+                                           DrawCase{"RectangleWithoutSidesOnTheEdge", 'R', 1, 0.0f, 0.0f, 100, 0.0f},
+                                           DrawCase{"RectangleWithoutSidesInside", 'R', 1, 0.001f, 0.0f, 0,
+                                                    std::sqrt(0.5f)},
+                                           DrawCase{"UnknownShape", 'X', 5, 5, 5, 100, 0.0f}),
+                         [](const auto& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(AreaOfEffectTest, AnInsideDrawOfASmallCircleTakesNoRootOfANegativeNumber)
 {

@@ -7,7 +7,9 @@
 
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/qdcwalkorder.h"
+#include "clientworld/qdccreature.h"
 #include "clientworld/qdcvisualeffectobject.h"
+#include "math3d/quaternion.h"
 #include "effectworldfixture.h"
 #include "sound/tavsoundsource.h"
 
@@ -170,8 +172,8 @@ TEST_F(EffectObjectTest, RowsNameTheirModelOrAreRefused)
         const char* model;  // null: no model
     };
     const Case l_cases[] = {
-        {0, 1, true, "qfx_burst"},  {1, 1, true, "qfx_burst"}, {1, 0, true, "qfx_low"}, {0, 0, true, "qfx_burst"},
-        {2, 1, true, nullptr},      {3, 1, false, nullptr},    {41, 1, false, nullptr}, {65535, 1, false, nullptr},
+        {0, 1, true, "qfx_burst"}, {1, 1, true, "qfx_burst"}, {1, 0, true, "qfx_low"}, {0, 0, true, "qfx_burst"},
+        {2, 1, true, nullptr},     {3, 1, false, nullptr},    {41, 1, false, nullptr}, {65535, 1, false, nullptr},
     };
     CQDClientOptions l_options;
     In().m_pOptions = &l_options;
@@ -202,6 +204,37 @@ TEST_F(EffectObjectTest, TheRowsShakeAsksTheCameraForALongShake)
     EXPECT_EQ(r_shake.m_nDelay, 250u);
     EXPECT_EQ(r_shake.m_nDuration, 1500u);
     EXPECT_EQ(App().GetModule()->m_shortShake.m_bQueued, 0);
+}
+
+TEST_F(EffectObjectTest, RowsThirtyNineAndFortyTurnToThePlayersCreature)
+{
+    CQDCCreature* l_pPlayer = Make<CQDCCreature>(0x80000500u);
+    l_pPlayer->SetPosition(10.0f, 3.0f, 0.0f);
+    App().SetPlayerCreatureId(l_pPlayer->m_idSelf);
+    struct Case {
+        uint16_t row;
+        Vector point;
+        Vector facing;  // where the model's forward axis ends up
+    };
+    const Case l_cases[] = {
+        {40, Vector{0.0f, 3.0f, 0.0f}, Vector{1.0f, 0.0f, 0.0f}},
+        {40, Vector{10.0f, 8.0f, 0.0f}, Vector{0.0f, -1.0f, 0.0f}},
+        // Standing on the creature: no direction to turn to.
+        {40, Vector{10.0f, 3.0f, 0.0f}, Vector{0.0f, 1.0f, 0.0f}},
+        {0, Vector{0.0f, 3.0f, 0.0f}, Vector{0.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : l_cases) {
+        CQDCVisualEffectObject* l_pEffect = Kept(c.row);
+        l_pEffect->SetPosition(c.point);
+        const Vector l_vForward =
+            RotateVectorByQuaternion(l_pEffect->GetEffectGob()->GetOrientation(), Vector{0.0f, 1.0f, 0.0f});
+        EXPECT_NEAR(l_vForward.x, c.facing.x, 1e-5f) << "row " << c.row << " at " << c.point.x << ", " << c.point.y;
+        EXPECT_NEAR(l_vForward.y, c.facing.y, 1e-5f) << "row " << c.row << " at " << c.point.x << ", " << c.point.y;
+        EXPECT_FLOAT_EQ(l_pEffect->GetEffectGob()->GetPosition().x, c.point.x);
+        // The white highlight the effect models carry is not on these rows.
+        EXPECT_EQ(l_pEffect->GetEffectModel()->m_abTintEnabled[3], c.row == 40 ? 0 : 1) << "row " << c.row;
+    }
+    App().SetPlayerCreatureId(QD_OBJECT_INVALID);
 }
 
 TEST_F(EffectObjectTest, TheWalkMarkerIsOneObjectRestartedAtEachNewPlace)

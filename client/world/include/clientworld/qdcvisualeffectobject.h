@@ -116,5 +116,5 @@ bool QDCGroundBelow(Scene* a_pScene, const Vector& a_vPoint, Vector& r_vGround, 
 // A looping positional source of the sound in the group at (x, y, z + a_fRaise), playing and
 // recorded with the client's sounds; the caller owns it (deleting it stops it). Null for an empty
 // name.
-std::unique_ptr<CTavSoundSource> QDCStartLoopingSound(const CResRef& a_cName, const Vector& a_vPosition,
-                                                      float a_fRaise, uint8_t a_nGroup);
+std::unique_ptr<CTavSoundSource> QDCStartLoopingSound(const CResRef& a_cName, const Vector& a_vPosition, float a_fRaise,
+                                                      uint8_t a_nGroup);
