@@ -9,6 +9,7 @@
 
 #include "clientworld/qdcareaofeffect.h"
 #include "effectworldfixture.h"
+#include "math3d/quaternion.h"
 
 namespace qdv::test {
 namespace {
@@ -22,6 +23,7 @@ constexpr int32_t kRing = 0;
 constexpr int32_t kBox = 1;
 constexpr int32_t kEmpty = 2;
 constexpr int32_t kAura = 3;
+constexpr int32_t kLying = 4;
 constexpr uint32_t kAreaId = 0x80000300u;
 
 class AreaOfEffectTest : public EffectWorldTest {
@@ -41,6 +43,9 @@ protected:
                 "****  ****  ****  ****  ****  ****  ****  ****  ****  ****",
                 // Two models that stay long inside a small circle.
                 "Aura  C  2.0  ****  ****  0  ****  qfx_burst  2  100000  0  ****  ****  ****  ****  ****  ****  "
+                "****  ****  ****  ****  ****  ****  ****  ****  ****  ****",
+                // One model lying on the ground it stands on.
+                "Lying  C  1.0  ****  ****  1  ****  qfx_burst  1  100000  0  ****  ****  ****  ****  ****  ****  "
                 "****  ****  ****  ****  ****  ****  ****  ****  ****  ****",
             });
         Tables().m_pVisualeffects = MakeTable("Label  Imp_HeadCon_Node  Imp_Impact_Node", {"Middle  ****  qfx_burst"});
@@ -97,7 +102,7 @@ TEST_F(AreaOfEffectTest, LoadReadsTheGroupsAndRefusesRowsWithoutModels)
     EXPECT_EQ(l_ring.m_pDurationEffect->m_nPhase, 1);
     EXPECT_EQ(l_ring.m_pDurationEffect->m_bDeleteWhenDone, 0);
 
-    for (int32_t l_nRow : {kEmpty, 4, 1000, -1}) {
+    for (int32_t l_nRow : {kEmpty, 5, 1000, -1}) {
         CQDCAreaOfEffectObject l_none;
         EXPECT_EQ(l_none.Load(l_nRow), 0) << l_nRow;
         EXPECT_EQ(l_none.GetModelCount(), 0) << l_nRow;
@@ -277,6 +282,29 @@ TEST_F(AreaOfEffectTest, AnAuraFollowingAnObjectCarriesItsModelsAlong)
     EXPECT_NEAR(ModelAt(*l_pAura, 0).y, l_vFirst.y - 2.0f, 1e-4f);
     EXPECT_NEAR(ModelAt(*l_pAura, 1).x, l_vSecond.x + 5.0f, 1e-4f);
     EXPECT_NEAR(ModelAt(*l_pAura, 1).y, l_vSecond.y - 2.0f, 1e-4f);
+}
+
+TEST_F(AreaOfEffectTest, OrientedWithTheGroundAModelLiesOnTheSlopeUnderIt)
+{
+    // A slope rising one unit in ten along x.
+    WriteModel("qfx_slope",
+               "newmodel qfx_slope\nbeginmodelgeom qfx_slope\nnode dummy qfx_slope\n parent NULL\nendnode\n"
+               "node trimesh floor\n parent qfx_slope\n verts 4\n  -100 -100 -10\n  100 -100 10\n"
+               "  100 100 10\n  -100 100 -10\n faces 2\n  0 1 2 1 0 0 0 0\n  0 2 3 1 0 0 0 0\nendnode\n"
+               "endmodelgeom qfx_slope\ndonemodel qfx_slope\n");
+    m_pGround = NewGob("qfx_slope", "ground", nullptr);
+    ASSERT_NE(m_pGround, nullptr);
+    m_pGround->SetScene(AreaScene());
+    CQDCAreaOfEffectObject* l_pEffect = Standing(kLying);
+    Frame(16);
+    ASSERT_EQ(l_pEffect->m_aInScene, (std::vector<uint8_t>{1}));
+    Gob* l_pModel = l_pEffect->m_aModels[0]->m_pModel;
+    EXPECT_NEAR(l_pModel->GetPosition().z, l_pModel->GetPosition().x / 10.0f, 1e-3f);
+    const Vector l_vUp = RotateVectorByQuaternion(l_pModel->GetOrientation(), Vector{0.0f, 0.0f, 1.0f});
+    const float l_fLength = std::sqrt(1.01f);
+    EXPECT_NEAR(l_vUp.x, -0.1f / l_fLength, 1e-3f);
+    EXPECT_NEAR(l_vUp.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(l_vUp.z, 1.0f / l_fLength, 1e-3f);
 }
 
 TEST_F(AreaOfEffectTest, ASpotWithoutGroundIsTriedAgainOnEveryUpdate)
