@@ -152,6 +152,29 @@ CResRef CQDCAreaOfEffectObject::RowSound(const char* a_pColumn) const
     return CResRef(qaoe::Text(*l_pTables->m_pVFX_Persistent, m_nRow, CTavString(a_pColumn)));
 }
 
+void CQDCAreaOfEffectObject::LoadMiddleEffect(const C2DA& a_visuals, int32_t a_nVisual)
+{
+    CTavString l_sModel;
+    for (const char* l_pColumn : qaoe::kNodeColumns) {
+        l_sModel = qaoe::Text(a_visuals, a_nVisual, CTavString(l_pColumn));
+        if (!l_sModel.IsEmpty()) {
+            break;
+        }
+    }
+    if (l_sModel.IsEmpty()) {
+        return;
+    }
+    auto l_pEffect = std::make_unique<CQDCVisualEffectObject>(false);
+    if (l_pEffect->LoadModel(CResRef(l_sModel), CQDCAnimBase::kBodyPart) == 0) {
+        return;
+    }
+    // Kept until the area goes: the area asks whether it is done.
+    l_pEffect->m_bDeleteWhenDone = 0;
+    l_pEffect->SetPosition(m_vPosition);
+    l_pEffect->SetPhase(CQDCVisualEffectModel::kPhaseImpact);
+    m_pDurationEffect = std::move(l_pEffect);
+}
+
 int CQDCAreaOfEffectObject::Load(int32_t a_nRow)
 {
     const CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
@@ -168,23 +191,14 @@ int CQDCAreaOfEffectObject::Load(int32_t a_nRow)
 
     int32_t l_nVisual = 0;
     const C2DA* l_pVisuals = l_pTables->m_pVisualeffects.get();
-    if (l_pVisuals != nullptr && r_table.GetINTEntry(a_nRow, CTavString("DurationVFX"), l_nVisual) != 0) {
-        CTavString l_sModel;
-        for (const char* l_pColumn : qaoe::kNodeColumns) {
-            l_sModel = qaoe::Text(*l_pVisuals, l_nVisual, CTavString(l_pColumn));
-            if (!l_sModel.IsEmpty()) {
-                break;
-            }
-        }
-        if (!l_sModel.IsEmpty()) {
-            auto l_pEffect = std::make_unique<CQDCVisualEffectObject>(false);
-            if (l_pEffect->LoadModel(CResRef(l_sModel), CQDCAnimBase::kBodyPart) != 0) {
-                l_pEffect->m_bDeleteWhenDone = 0;
-                l_pEffect->SetPosition(m_vPosition);
-                l_pEffect->SetPhase(CQDCVisualEffectModel::kPhaseImpact);
-                m_pDurationEffect = std::move(l_pEffect);
-            }
-        }
+    const bool l_bMiddle =
+        l_pVisuals != nullptr && r_table.GetINTEntry(a_nRow, CTavString("DurationVFX"), l_nVisual) != 0;
+    if (l_bMiddle && (l_nVisual < 0 || l_nVisual >= l_pVisuals->m_nNumRows)) {
+        CTavString l_sLine;
+        l_sLine.Format("CQDCAreaOfEffectObject::Load: row %d names no row %d of visualeffects", a_nRow, l_nVisual);
+        qaoe::LogLine(l_sLine);
+    } else if (l_bMiddle) {
+        LoadMiddleEffect(*l_pVisuals, l_nVisual);
     }
 
     const CTavString l_sShape = qaoe::Text(r_table, a_nRow, CTavString("SHAPE"));

@@ -24,6 +24,7 @@ constexpr int32_t kBox = 1;
 constexpr int32_t kEmpty = 2;
 constexpr int32_t kAura = 3;
 constexpr int32_t kLying = 4;
+constexpr int32_t kStray = 5;
 constexpr uint32_t kAreaId = 0x80000300u;
 
 class AreaOfEffectTest : public EffectWorldTest {
@@ -46,6 +47,9 @@ protected:
                 "****  ****  ****  ****  ****  ****  ****  ****  ****  ****",
                 // One model lying on the ground it stands on.
                 "Lying  C  1.0  ****  ****  1  ****  qfx_burst  1  100000  0  ****  ****  ****  ****  ****  ****  "
+                "****  ****  ****  ****  ****  ****  ****  ****  ****  ****",
+                // Its middle effect names a row the effect table does not hold.
+                "Stray  C  1.0  ****  ****  0  50  qfx_burst  1  1000  0  ****  ****  ****  ****  ****  ****  "
                 "****  ****  ****  ****  ****  ****  ****  ****  ****  ****",
             });
         Tables().m_pVisualeffects = MakeTable("Label  Imp_HeadCon_Node  Imp_Impact_Node", {"Middle  ****  qfx_burst"});
@@ -102,7 +106,12 @@ TEST_F(AreaOfEffectTest, LoadReadsTheGroupsAndRefusesRowsWithoutModels)
     EXPECT_EQ(l_ring.m_pDurationEffect->m_nPhase, 1);
     EXPECT_EQ(l_ring.m_pDurationEffect->m_bDeleteWhenDone, 0);
 
-    for (int32_t l_nRow : {kEmpty, 5, 1000, -1}) {
+    CQDCAreaOfEffectObject l_stray;
+    ASSERT_EQ(l_stray.Load(kStray), 1);
+    EXPECT_EQ(l_stray.m_pDurationEffect, nullptr);
+    EXPECT_EQ(l_stray.GetModelCount(), 1);
+
+    for (int32_t l_nRow : {kEmpty, 6, 1000, -1}) {
         CQDCAreaOfEffectObject l_none;
         EXPECT_EQ(l_none.Load(l_nRow), 0) << l_nRow;
         EXPECT_EQ(l_none.GetModelCount(), 0) << l_nRow;

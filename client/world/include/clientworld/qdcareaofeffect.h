@@ -21,6 +21,7 @@
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
+class C2DA;
 class CQDCArea;
 class CTavSoundSource;
 class Scene;
@@ -113,6 +114,8 @@ public:
     uint32_t m_oidCreator = QD_OBJECT_INVALID;
 
 private:
+    // The middle effect: the model its "visualeffects" row names at the first node column.
+    void LoadMiddleEffect(const C2DA& a_visuals, int32_t a_nVisual);
     CResRef RowSound(const char* a_pColumn) const;
     void StartSounds();
     // Takes itself out of its area and the object array and deletes itself.
