@@ -99,8 +99,8 @@ int CQDCMessage::HandleCreatureAdd()
         l_pNew->SetPosition(l_vPosition);
         l_pNew->SetOrientation(l_vOrientation);
         const Vector l_vFacing = FacingOf(l_vOrientation);
-        l_pNew->m_vTargetFacing = l_vFacing;
-        l_pNew->m_vTurnFacing = l_vFacing;
+        l_pNew->m_vStationaryFacing = l_vFacing;
+        l_pNew->m_vMoveDirection = l_vFacing;
         l_pNew->m_vLastPosition = l_vPosition;
         l_pNew->m_vLastReceivedPosition = l_vPosition;
         // No party bar lists the members of a game master's view yet, so no member's map values

@@ -323,9 +323,9 @@ int CQDCMessage::HandleAppearanceUpdate()
     CQDCModule* l_pModule = m_pApp->GetModule();
     // The record is read whole first: a creature the client does not know (or a record that comes
     // without a module or area) still leaves the stream at the next sub-message.
-    const CQDCCreatureAppearance l_old =
-        l_pCreature != nullptr ? l_pCreature->GetAppearance() : CQDCCreatureAppearance();
-    CQDCCreatureAppearance l_new = l_old;
+    const CQDCAppearanceData l_old =
+        l_pCreature != nullptr ? l_pCreature->GetAppearance() : CQDCAppearanceData();
+    CQDCAppearanceData l_new = l_old;
 
     CTavString l_sFirstName;
     CTavString l_sLastName;
@@ -375,7 +375,7 @@ int CQDCMessage::HandleAppearanceUpdate()
                 const uint8_t l_nIndex = ReadByte(8);
                 const uint8_t l_nModel = ReadByte(8);
                 // A part the body does not have is read and dropped.
-                if (l_nIndex < CQDCCreatureAppearance::kBodyParts) {
+                if (l_nIndex < CQDCAppearanceData::kBodyParts) {
                     l_new.m_anBodyParts[l_nIndex] = l_nModel;
                 }
             }
@@ -456,7 +456,7 @@ int CQDCMessage::HandleAppearanceUpdate()
     const bool l_bPaused = (m_pApp->GetPauseState() & 0x3) != 0;
     const bool l_bLoadScreen = m_pApp->GetInternal()->m_bLoadScreenUp != 0;
     bool l_bRebuilt = false;
-    const auto l_apply = [&](const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags) {
+    const auto l_apply = [&](const CQDCAppearanceData& a_appearance, uint32_t a_nFlags) {
         if (!l_bPaused && l_bLoadScreen) {
             l_bRebuilt = true;
             return l_pCreature->RebuildAppearance(a_appearance, a_nFlags);
@@ -512,7 +512,7 @@ int CQDCMessage::HandleAppearanceUpdate()
                 if (l_pCreature->m_bModelAssembled != 0) {
                     l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem->m_idSelf);
                 } else {
-                    l_pCreature->m_equipment[r_entry.m_nSlot] = l_pItem->m_idSelf;
+                    l_pCreature->SetItemInSlot(r_entry.m_nSlot, l_pItem->m_idSelf);
                 }
                 l_pItem->SetPossessor(l_oidCreature);
             } else {

@@ -496,7 +496,7 @@ int CQDCMessage::HandleAreaLoad()
         l_pCreature->SetPosition(l_vPosition);
         l_pCreature->m_vLastPosition = l_vPosition;
         l_pCreature->SetOrientation({std::cos(l_fFacing), std::sin(l_fFacing), 0.0f});
-        l_pCreature->m_aPath.clear();
+        l_pCreature->SetPath(0, nullptr);
     }
     return 1;
 }

@@ -234,7 +234,7 @@ TEST_F(CreatureStatsTextsTest, ConditionalEntriesNameTheirConditions)
     EXPECT_EQ(Str(l_stats.GetAttackEntryText(nullptr, 4, 0)), "    +8/+3 versus #267 #265");
     // The unarmed entry goes once the right hand holds something.
     CQDCCreature l_armed(0x80000003u);
-    l_armed.m_equipment[16] = 0x80000004u;
+    l_armed.SetItemInSlot(16, 0x80000004u);
     EXPECT_EQ(Str(l_stats.GetAttackEntryText(&l_armed, 4, 0)), "");
     // The off hand's own entries, on its own count.
     r_info.m_bOffHandWeaponEquipped = 1;

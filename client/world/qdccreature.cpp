@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientlog.h"
 #include "clientvisuals/qdcprojectile.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "gamerules/qdworldtimer.h"
+#include "lumarin/gob.h"
+#include "platform/crtrand.h"
 #include "sound/tavsoundsource.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -32,8 +36,20 @@ constexpr int32_t kFirstLargeSize = 4;
 }  // namespace qdccreature
 
 CQDCCreature::CQDCCreature(uint32_t a_nId)
-    : CQDCObject(QD_OBJECT_TYPE_CREATURE, a_nId), m_pStats(std::make_unique<CQDCCreatureStatsFull>())
+    : CQDCObject(QD_OBJECT_TYPE_CREATURE, a_nId),
+      m_pAppearance(std::make_unique<CQDCCreatureAppearance>(this)),
+      m_pHitCallbackData(std::make_unique<CQDCAnimCallbackData>()),
+      m_pCastCallbackData(std::make_unique<CQDCAnimCallbackData>()),
+      m_pStats(std::make_unique<CQDCCreatureStatsFull>()),
+      m_nFidgetInterval(DrawFidgetInterval())
 {
+    m_vOrientation = {1.0f, 0.0f, 0.0f};
+    if (CQDWorldTimer* l_pTimer = GetWorldTimer()) {
+        l_pTimer->GetWorldTime(&m_nWorldDay, &m_nWorldTime);
+    }
+    m_nAnimation = 0;
+    m_nDefaultAnimation = 0;
+    std::fill(std::begin(m_aEquipment), std::end(m_aEquipment), QD_OBJECT_INVALID);
 }
 
 CQDCCreature::~CQDCCreature()
@@ -45,31 +61,174 @@ CQDCCreature::~CQDCCreature()
     if (m_pStandInFor != nullptr) {
         m_pStandInFor->ForgetSubstitute();
     }
-    DestroyModel();
+    m_pFirstBuffer.reset();
+    m_pSoundSetFile.reset();
+    m_pStats.reset();
+    delete m_pOwnedObject;
+    m_pOwnedObject = nullptr;
+    m_pLoopSound.reset();
+    m_castVisuals.m_aVisuals.clear();
+    m_pAppearance.reset();
+    SetPath(0, nullptr);
+    // Through the creature's own operation, so that a creature that never had a model deletes
+    // nothing here.
+    CQDCCreature::DestroyModel();
+    m_pHitCallbackData.reset();
+    m_pCastCallbackData.reset();
+    for (Gob*& r_pImpact : m_apImpactModels) {
+        delete r_pImpact;
+        r_pImpact = nullptr;
+    }
+    for (Gob*& r_pVisual : m_apSpecialAttackVisuals) {
+        if (r_pVisual != nullptr) {
+            r_pVisual->SetScene(nullptr);
+            delete r_pVisual;
+            r_pVisual = nullptr;
+        }
+    }
+    if (m_pMonkEyesVisual != nullptr) {
+        m_pMonkEyesVisual->SetScene(nullptr);
+        delete m_pMonkEyesVisual;
+        m_pMonkEyesVisual = nullptr;
+    }
+    m_pAssociation.reset();
+    m_aRelations.clear();
+    m_pLastBuffer.reset();
 }
 
-void CQDCCreature::AIUpdate()
+void CQDCCreature::SetLastUpdateTime(uint32_t a_nDay, uint32_t a_nTime)
 {
-    MeasureFrameTimeStep();
-    // A creature the server took away goes once its removal fade has run out: out of its area, the
-    // object array and (through its destructor) the AI list, whose walk is built for an object that
-    // deletes itself here.
-    if (m_bDestroyed != 0 && m_bFadeTimed != 0 && HasTimedFadeRunOut() != 0) {
-        CQDClientApp* l_pApp = GetQDClientApp();
-        CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-        if (CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr) {
-            l_pArea->RemoveObject(m_idSelf);
-            l_pArea->RemoveFromScene(m_idSelf);
-        }
-        CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
-        CQDGameObject* l_pRegistered = nullptr;
-        if (l_pArray != nullptr && l_pArray->GetGameObject(m_idSelf, l_pRegistered) == CQDGameObjectArray::RESULT_OK &&
-            l_pRegistered == this) {
-            l_pArray->Delete(m_idSelf, l_pRegistered);
-        }
-        Unregistered();
-        delete this;
+    m_nWorldDay = a_nDay;
+    m_nWorldTime = a_nTime;
+}
+
+void CQDCCreature::SetArea(CQDCArea* a_pArea)
+{
+    CQDCObject::SetArea(a_pArea);
+    if (a_pArea != nullptr) {
+        m_oidArea = a_pArea->m_idSelf;
     }
+}
+
+uint32_t CQDCCreature::DrawFidgetInterval()
+{
+    return static_cast<uint32_t>(qdv::CrtRand() % 4 + 2) * kFidgetIntervalStep;
+}
+
+CQDCCreature* CQDCCreature::GetClientCreatureById(uint32_t a_oidCreature)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
+    CQDGameObject* l_pObject = nullptr;
+    if (l_pArray == nullptr || l_pArray->GetGameObject(a_oidCreature, l_pObject) != CQDGameObjectArray::RESULT_OK ||
+        l_pObject == nullptr) {
+        return nullptr;
+    }
+    return l_pObject->AsClientCreature();
+}
+
+int CQDCCreature::SetModelType(uint8_t a_nModelType)
+{
+    m_nModelType = a_nModelType;
+    CQDCAnimBase* l_pModel = GetAnimBase();
+    if (l_pModel == nullptr) {
+        return 0;
+    }
+    l_pModel->m_nModelType = a_nModelType;
+    return 1;
+}
+
+int CQDCCreature::IsStance(uint8_t a_nGroup) const
+{
+    switch (a_nGroup) {
+    case 0:
+        return m_nStanceByte == 2 || m_nStanceByte == 3 ? 1 : 0;
+    case 1:
+        return m_nStanceByte <= 1 ? 1 : 0;
+    case 2:
+        return (m_nStanceByte >= 10 && m_nStanceByte <= 13) || m_nStanceByte == 15 || m_nStanceByte == 16 ? 1 : 0;
+    case 3:
+        return m_nStanceByte == 14 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// ---- Path ----
+
+Vector* CQDCCreature::GetFirstPathPoint() const
+{
+    return m_nPathPointCount != 0 ? m_pPathPoints.get() : nullptr;
+}
+
+Vector* CQDCCreature::GetLastPathPoint() const
+{
+    return m_nPathPointCount != 0 ? m_pPathPoints.get() + (m_nPathPointCount - 1) : nullptr;
+}
+
+int CQDCCreature::AdvancePathPoint()
+{
+    Vector* l_pLast = GetLastPathPoint();
+    if (l_pLast == nullptr || m_pCurrentPathPoint == nullptr || m_pCurrentPathPoint >= l_pLast) {
+        return 0;
+    }
+    ++m_pCurrentPathPoint;
+    return 1;
+}
+
+void CQDCCreature::SetPath(uint16_t a_nCount, const Vector* a_pPoints)
+{
+    if (a_nCount != m_nPathPointCount || m_pPathPoints == nullptr) {
+        m_pPathPoints.reset();
+        if (a_nCount != 0) {
+            m_pPathPoints = std::make_unique<Vector[]>(a_nCount);
+        }
+        m_nPathPointCount = a_nCount;
+    }
+    if (a_nCount != 0 && a_pPoints != nullptr) {
+        std::copy(a_pPoints, a_pPoints + a_nCount, m_pPathPoints.get());
+    }
+    m_pCurrentPathPoint = GetFirstPathPoint();
+}
+
+void CQDCCreature::GetPath(uint16_t& r_nCount, const Vector*& r_pPoints, uint16_t& r_nCurrent) const
+{
+    r_nCount = m_nPathPointCount;
+    r_pPoints = GetFirstPathPoint();
+    r_nCurrent = 0;
+    if (r_pPoints != nullptr && m_pCurrentPathPoint != nullptr) {
+        const std::ptrdiff_t l_nIndex = m_pCurrentPathPoint - r_pPoints;
+        if (l_nIndex >= 0 && l_nIndex < m_nPathPointCount) {
+            r_nCurrent = static_cast<uint16_t>(l_nIndex);
+        }
+    }
+}
+
+int CQDCCreature::TakePath(const std::vector<Vector>& a_aPoints, uint8_t a_nSequence)
+{
+    if (a_aPoints.size() > UINT16_MAX) {
+        if (CQDClientApp* l_pApp = GetQDClientApp()) {
+            CTavString l_sLine;
+            l_sLine.Format("Creature %x: a path of %zu points is more than a path holds; it is refused\n", m_idSelf,
+                           a_aPoints.size());
+            l_pApp->GetClientLog().WriteLine(l_sLine);
+        }
+        return 0;
+    }
+    SetPath(static_cast<uint16_t>(a_aPoints.size()), a_aPoints.data());
+    m_nPathSequence = a_nSequence;
+    if (!a_aPoints.empty()) {
+        m_bHasDestination = 1;
+        m_vDestination = a_aPoints.back();
+    }
+    return 1;
+}
+
+void CQDCCreature::StopPath()
+{
+    SetPath(0, nullptr);
+    m_bFixedSpeedMode = 0;
+    m_bHasDestination = 0;
 }
 
 int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
@@ -141,23 +300,6 @@ bool CQDCCreature::IsFireOnceAnimation(uint16_t a_nAnimation)
 bool CQDCCreature::IsLoopingAnimation(uint16_t a_nAnimation)
 {
     return !IsMovingAnimation(a_nAnimation) && !IsFireOnceAnimation(a_nAnimation);
-}
-
-void CQDCCreature::FollowPath(const std::vector<Vector>& a_aPoints, uint8_t a_nSequence)
-{
-    m_aPath = a_aPoints;
-    m_nPathSequence = a_nSequence;
-    if (!m_aPath.empty()) {
-        m_bHasDestination = 1;
-        m_vDestination = m_aPath.back();
-    }
-}
-
-void CQDCCreature::StopPath()
-{
-    m_aPath.clear();
-    m_bMoving = 0;
-    m_bHasDestination = 0;
 }
 
 void CQDCCreature::SetInvisible(int32_t a_bInvisible)

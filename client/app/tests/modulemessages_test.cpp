@@ -584,7 +584,8 @@ TEST_F(AreaMessageTest, AreaLoadPlacesThePlayerBehindTheLoadScreen)
     auto* l_pCreature = new CQDCCreature(kPlayer);
     ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
     App().SetPlayerCreatureId(kPlayer);
-    l_pCreature->m_aPath.push_back({1.0f, 1.0f, 0.0f});
+    const Vector l_vWaypoint = {1.0f, 1.0f, 0.0f};
+    l_pCreature->SetPath(1, &l_vWaypoint);
     Internal().m_pGuiInGame->m_pDMChooser = new CQDDMChooser();
     Internal().m_pGuiInGame->m_pDMChooser->m_aEntries = {kArea, 0x555};
     auto l_loadMessage = [](bool a_bWhole) {
@@ -610,7 +611,7 @@ TEST_F(AreaMessageTest, AreaLoadPlacesThePlayerBehindTheLoadScreen)
     EXPECT_EQ(l_pCreature->GetPosition().x, 5.0f);
     EXPECT_EQ(l_pCreature->m_vLastPosition.y, 6.0f);
     EXPECT_NEAR(l_pCreature->m_vOrientation.y, 1.0f, 1e-6);
-    EXPECT_TRUE(l_pCreature->m_aPath.empty());
+    EXPECT_EQ(l_pCreature->GetPathPointCount(), 0);
     EXPECT_EQ(Area().m_nMoonFogColor, 0x30u);
     EXPECT_EQ(Area().m_nSunFogAmount, 8);
     EXPECT_EQ(Area().m_bDayNightCycle, 1);

@@ -305,8 +305,8 @@ TEST_F(WrittenCreatureAddTest, ACreatureTakesPlaceFacingAndAnimationAsTheDecoder
         EXPECT_EQ((&l_pCreature->m_vLastPosition.x)[i], V::kCreaturePosition[i]) << i;
     }
     // Both facings are the orientation made a unit vector.
-    EXPECT_FLOAT_EQ(l_pCreature->m_vTargetFacing.y, 1.0f);
-    EXPECT_FLOAT_EQ(l_pCreature->m_vTurnFacing.y, 1.0f);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vStationaryFacing.y, 1.0f);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vMoveDirection.y, 1.0f);
     // The reported state becomes the new creature's default animation; it plays once a model is there.
     EXPECT_EQ(l_pCreature->GetDefaultAnimation(), l_decoded.animation);
     EXPECT_EQ(l_pCreature->GetDefaultAnimation(), V::kCreatureAnimation);

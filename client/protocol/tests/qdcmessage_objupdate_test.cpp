@@ -573,28 +573,28 @@ TEST_F(ObjectUpdateTest, AWalkingCreatureFollowsThePathItWasSent)
     ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x4,
                                               Animation(4, 7, {{2.0f, 2.0f}, {6.5f, 3.25f}}))})),
               1);
-    ASSERT_EQ(l_pCreature->m_aPath.size(), 2u);
-    EXPECT_FLOAT_EQ(l_pCreature->m_aPath[1].x, 6.5f);
-    EXPECT_FLOAT_EQ(l_pCreature->m_aPath[1].y, 3.25f);
+    ASSERT_EQ(l_pCreature->GetPathPointCount(), 2);
+    EXPECT_FLOAT_EQ(l_pCreature->GetFirstPathPoint()[1].x, 6.5f);
+    EXPECT_FLOAT_EQ(l_pCreature->GetFirstPathPoint()[1].y, 3.25f);
     EXPECT_EQ(l_pCreature->m_nPathSequence, 7);
-    EXPECT_EQ(l_pCreature->m_bMoving, 1);
-    EXPECT_FLOAT_EQ(l_pCreature->m_fMovementRate, 3.0f);
+    EXPECT_EQ(l_pCreature->m_bFixedSpeedMode, 1);
+    EXPECT_FLOAT_EQ(l_pCreature->m_fSpeedMultiplier, 3.0f);
     EXPECT_EQ(l_pCreature->m_nAnimation, 4);
 
     // Standing again under another sequence number it keeps walking; so it does without a position
     // while it has somewhere to go.
     ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x4, Animation(0, 8, {}))})), 1);
-    EXPECT_EQ(l_pCreature->m_aPath.size(), 2u);
+    EXPECT_EQ(l_pCreature->GetPathPointCount(), 2);
     ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x4, Animation(0, 7, {}))})), 1);
-    EXPECT_EQ(l_pCreature->m_aPath.size(), 2u);
+    EXPECT_EQ(l_pCreature->GetPathPointCount(), 2);
     // Under its own sequence number with a position away from its goal it stops and stands there.
     ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x1 | 0x4, [](CQDMessage& r_m) {
                                            WritePosition(r_m, 9.0f, 9.0f, 0.0f);
                                            Animation(0, 7, {})(r_m);
                                        })})),
               1);
-    EXPECT_TRUE(l_pCreature->m_aPath.empty());
-    EXPECT_EQ(l_pCreature->m_bMoving, 0);
+    EXPECT_EQ(l_pCreature->GetPathPointCount(), 0);
+    EXPECT_EQ(l_pCreature->m_bFixedSpeedMode, 0);
     EXPECT_FLOAT_EQ(l_pCreature->m_vPosition.x, 9.0f);
 }
 
@@ -612,7 +612,7 @@ TEST_F(ObjectUpdateTest, APathLongerThanTheMessageChangesNothing)
     const std::string l_sLog = HandleLogged(l_message, 1);
     EXPECT_NE(l_sLog.find("OVERFLOW"), std::string::npos) << l_sLog;
     EXPECT_FLOAT_EQ(l_pCreature->m_fAnimationSpeed, 1.0f);
-    EXPECT_TRUE(l_pCreature->m_aPath.empty());
+    EXPECT_EQ(l_pCreature->GetPathPointCount(), 0);
 }
 
 TEST_F(ObjectUpdateTest, AnAttackWithoutRecordsHandsAnEmptyList)
@@ -945,7 +945,7 @@ TEST_F(WrittenRecordTest, TheCreatureRecordAppliesToTheClientCreature)
     App().SetPlayerCreatureId(l_oidCreature);
     EXPECT_EQ(HandleLogged(AsStream(Written().creature), 1), "");
     EXPECT_FLOAT_EQ(l_pCreature->m_vPosition.x, V::kCreatureX) << "placed from the origin as it starts to run";
-    EXPECT_EQ(l_pCreature->m_aPath.size(), 3u);
+    EXPECT_EQ(l_pCreature->GetPathPointCount(), 3);
     EXPECT_EQ(l_pCreature->m_nAnimation, V::kRunAnimation);
     EXPECT_EQ(l_pCreature->m_cPortrait, CResRef(V::kPortraitName));
     EXPECT_EQ(l_pCreature->GetStats()->m_nCurrentHitPoints, V::kCurrentHitPoints);

@@ -103,7 +103,7 @@ TEST_F(ClientEndToEnd, TheYardsObjectsAreClientObjectsInTheAIListWhereTheServerH
         EXPECT_NE(l_pObject->m_pAIListPosition, nullptr);
         CQDCCreature* l_pCreature = l_pObject->AsClientCreature();
         // A walking creature's object stays where its walk began until it stands again.
-        const bool l_bWalking = l_pCreature != nullptr && !l_pCreature->m_aPath.empty();
+        const bool l_bWalking = l_pCreature != nullptr && l_pCreature->GetPathPointCount() != 0;
         if (r_seen.type != QD_OBJECT_TYPE_TRIGGER && !l_bWalking) {
             EXPECT_NEAR(l_pObject->m_vPosition.x, r_seen.position[0], kObjectsWirePrecision);
             EXPECT_NEAR(l_pObject->m_vPosition.y, r_seen.position[1], kObjectsWirePrecision);

@@ -164,7 +164,7 @@ TEST_F(ClientEndToEnd, AfterEnteringTheYardTheClientHoldsItsObjectsWhereTheAreaF
             const CQDCCreature* l_pGuard = CreatureCalled(App(), "Watchman");
             return l_pSeen != nullptr && l_pSeen->hasAnimation &&
                    !CQDCCreature::IsMovingAnimation(l_pSeen->animation) &&
-                   l_pGuard != nullptr && l_pGuard->m_bMoving == 0 &&
+                   l_pGuard != nullptr && l_pGuard->m_bFixedSpeedMode == 0 &&
                    Near(l_pGuard->m_vLastReceivedPosition, l_pSeen->position[0], l_pSeen->position[1]);
         },
         4 * kStepMs);
@@ -220,7 +220,7 @@ TEST_F(ClientEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChestsGem
         << "the goblin did not die; the client received " << ReceivedKeys();
     ASSERT_TRUE(Play([&] {
         const CQDCCreature* l_pGoblin = App().GetClientCreature(l_oidGoblin);
-        return l_pGoblin == nullptr || l_pGoblin->m_pStats->m_nCurrentHitPoints <= 0 || l_pGoblin->m_nLifeFlags != 0;
+        return l_pGoblin == nullptr || l_pGoblin->m_pStats->m_nCurrentHitPoints <= 0 || l_pGoblin->m_nStanceWord != 0;
     })) << "the client still shows the goblin alive";
 
     // The chest: opened with the own inventory panel showing, its gem moved into the first cell.

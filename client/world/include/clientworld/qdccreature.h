@@ -11,6 +11,7 @@
 #include "client/qdccreaturestats.h"
 #include "clientvisuals/qdcattachedmodel.h"
 #include "clientvisuals/qdccastvisuals.h"
+#include "clientvisuals/qdccreatureappearance.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcsoundset.h"
 
@@ -70,46 +71,102 @@ struct CQDCSoundSetEntry {
 
 class CQDCItem;
 
-// A creature's looks: appearance type (a row of the rules' "Appearance" table), head, phenotype,
-// gender (0 male, others female), skin, hair and two tattoo colours, tail, wings and the model
-// numbers of the 19 body parts.
-struct CQDCCreatureAppearance {
-    static constexpr int kBodyParts = 19;
-
-    bool operator==(const CQDCCreatureAppearance& a_other) const = default;
-
-    uint16_t m_nAppearanceType = 0;
-    uint8_t m_nHead = 0;
-    uint8_t m_nPhenotype = 0;
-    uint8_t m_nGender = 0;
-    uint8_t m_nSkinColor = 0;
-    uint8_t m_nHairColor = 0;
-    uint8_t m_nTattooColor1 = 0;
-    uint8_t m_nTattooColor2 = 0;
-    uint32_t m_nTail = 0;
-    uint32_t m_nWings = 0;
-    uint8_t m_anBodyParts[kBodyParts] = {};
-};
-
 class CQDCCreature : public CQDCObject {
 public:
     // The sound-set entry a creature says with a spoken line.
     static constexpr uint16_t kTalkSoundEntry = 34;
     static constexpr int kStatusFlagCount = 16;
+    static constexpr int kImpactModels = 3;
+    static constexpr int kSpecialAttackVisuals = 4;
+    static constexpr int kActionModes = 12;
+    static constexpr int kEquipmentSlots = 18;
+    static constexpr int kHeadTrackingCandidates = 4;
+    // A default animation no model has: setting it first makes the next play take the path of a
+    // changed default, so that a movement's end queues the transitions back into the old state.
+    static constexpr uint16_t kNoAnimation = 7483;
+    // Countdowns of the per-frame update, in milliseconds.
+    static constexpr int32_t kMonkCheckInterval = 6000;
+    static constexpr int32_t kReadyPoseInterval = 2000;
+    static constexpr int32_t kWeaponDrawnCheckInterval = 1000;
+    static constexpr uint32_t kFidgetIntervalStep = 30000;
+    static constexpr uint32_t kPositionCorrectionTime = 512;
+    // Slot bits of the equipment the animation control looks at.
+    static constexpr uint32_t kSlotHead = 1;
+    static constexpr uint32_t kSlotRightHand = 16;
+    static constexpr uint32_t kSlotLeftHand = 32;
 
     explicit CQDCCreature(uint32_t a_nId);
     ~CQDCCreature() override;
 
+    // ---- Virtual operations of the object base, in slot order ----
+    void SetLastUpdateTime(uint32_t a_nDay, uint32_t a_nTime) override;
     CQDCCreature* AsClientCreature() override { return this; }
-    using CQDCObject::SetPosition;
-    using CQDCObject::SetOrientation;
     void AIUpdate() override;
     // A new animated model with the resource as the part; 0 (and no model) when it does not load.
     int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override;
+    // Part 255 destroys the whole model.
     void UnloadModelPart(uint8_t a_nPart) override;
+    // Out of the scene, destroyed and deleted; nothing without a model.
     void DestroyModel() override;
+    // The base's, then the area id from the area.
+    void SetArea(CQDCArea* a_pArea) override;
+    using CQDCObject::SetPosition;
+    using CQDCObject::SetOrientation;
 
+    // ---- Path ----
+    // The point walked towards; null without points.
+    Vector* GetCurrentPathPoint() const { return m_pCurrentPathPoint; }
+    Vector* GetLastPathPoint() const;
+    Vector* GetFirstPathPoint() const;
+    // On to the next point: 1, or 0 at the last point or without points.
+    int AdvancePathPoint();
+    // The same count keeps the array and copies the points over it; another count gives a new
+    // array (none for 0). The current point becomes the first.
+    void SetPath(uint16_t a_nCount, const Vector* a_pPoints);
+    // The count, the points (null without) and the index of the current point (0 when none).
+    void GetPath(uint16_t& r_nCount, const Vector*& r_pPoints, uint16_t& r_nCurrent) const;
+    uint16_t GetPathPointCount() const { return m_nPathPointCount; }
+    // The object update's path: the points and the sequence byte they came with. A list longer
+    // than a path can count is refused with a log line and leaves the path as it was; 1 when
+    // taken.
+    int TakePath(const std::vector<Vector>& a_aPoints, uint8_t a_nSequence);
+    // No path, and the server no longer drives the creature at a fixed speed.
+    void StopPath();
+
+    // ---- Accessors ----
     CQDCCreatureStatsFull* GetStats() { return m_pStats.get(); }
+    // Stores the byte and copies it into the animated model, which must exist (0 without).
+    int SetModelType(uint8_t a_nModelType);
+    // The item in the slot of the bit (1, 2, 4 ...); the invalid object for an empty slot or a bit
+    // that names no slot.
+    uint32_t GetItemInSlot(uint32_t a_nSlot) const;
+    // Writes the slot of the bit; a bit that names no slot changes nothing.
+    void SetItemInSlot(uint32_t a_nSlot, uint32_t a_oidItem);
+    // Stance groups of the stance byte: 0 {2, 3}, 1 {0, 1}, 2 {10-13, 15, 16}, 3 {14}; any
+    // other group never.
+    int IsStance(uint8_t a_nGroup) const;
+    // A creature of the client's object array by id; null for an unknown id or another kind.
+    static CQDCCreature* GetClientCreatureById(uint32_t a_oidCreature);
+
+    // ---- Frame update and animation control ----
+    // Ends the movement or one-shot that plays, takes the next queued animation whose time has
+    // come and chooses the idle variant of the stance.
+    void UpdateAnimations();
+    // The stationary facing turns to the look-at target while it exists.
+    void TurnTowardsLookTarget();
+    // Follows overlays 246 and 248: the weapon-drawn flag holds while one plays and is cleared
+    // within a second after both stopped.
+    void UpdateWeaponDrawnState();
+    // Refresh 1 puts the combat-ready pose up where nothing blocks it; any other value releases
+    // it (keeping the shield pose when asked). 0 without model.
+    int UpdateCombatReadyPose(int32_t a_nRefresh, int32_t a_bKeepShield);
+    // 1 releases the ready poses at once, keeping the shield pose.
+    void SetCombatReady(int32_t a_bCombatReady);
+    // The conjure visuals follow the conjuring and casting animations.
+    void UpdateCastVisuals();
+    // The next fidget after 60, 90, 120 or 150 seconds.
+    static uint32_t DrawFidgetInterval();
+
     // Walking, running and the other moving animations.
     static bool IsMovingAnimation(uint16_t a_nAnimation);
     // Animations that play once and end (attacks, casts, reactions): animations 9 to 20, 61 and
@@ -118,9 +175,6 @@ public:
     // Stationary animations that loop until another starts.
     static bool IsLoopingAnimation(uint16_t a_nAnimation);
 
-    // Follows the points from the position it has; the sequence number tells the path apart.
-    void FollowPath(const std::vector<Vector>& a_aPoints, uint8_t a_nSequence);
-    void StopPath();
     // Stores the flag; visual effect 295 comes on when it turns on and goes when it turns off.
     void SetInvisible(int32_t a_bInvisible);
     // The creature leaves its area's scene: it walks no path and is no longer drawn there.
@@ -129,36 +183,172 @@ public:
     void SetFamiliar(uint32_t a_oidFamiliar) { m_oidFamiliar = a_oidFamiliar; }
     void SetCompanion(uint32_t a_oidCompanion) { m_oidCompanion = a_oidCompanion; }
 
+    // ---- The creature's data, in the order it keeps it ----
+    // 2 after a left-side swing, 1 after a right-side one.
+    uint8_t m_nSwingSide = 0;
+    // Blood sprays and sparks that still play, one a slot; owned.
+    Gob* m_apImpactModels[kImpactModels] = {};
+    std::unique_ptr<uint8_t[]> m_pFirstBuffer;
+    int32_t m_anUpdateStatus[2] = {0, 0};
+    uint32_t m_nGold = 0;
+    int32_t m_nUpdateStatus = 0;
+    // 1 after "draw_weapon", cleared by the weapon-drawn check.
+    int32_t m_bWeaponDrawn = 0;
+    int32_t m_nWeaponDrawnClock = 0;
+    int32_t m_nMonkCheckCountdown = kMonkCheckInterval;
+    int32_t m_nReadyPoseCountdown = kReadyPoseInterval;
+    int32_t m_nIdleFootstepCountdown = 0;
+    // 1 releases the ready overlays.
+    int32_t m_bCombatReady = 0;
+    Gob* m_pOwnedObject = nullptr;
+    // Ki strike right, ki strike left, stunning fist, quivering palm; owned.
+    Gob* m_apSpecialAttackVisuals[kSpecialAttackVisuals] = {};
+    Gob* m_pMonkEyesVisual = nullptr;
+    // Evil, good, neutral.
+    int32_t m_abMonkEyesKind[3] = {0, 0, 0};
+    // Follows the creature; started once by the update.
+    std::unique_ptr<CTavSoundSource> m_pLoopSound;
+    int32_t m_bLoopSoundStarted = 0;
+    // The special-attack code of the attack being animated: a feat id, or 65000 and 65001.
+    uint16_t m_nSpecialAttack = 0;
+    int32_t m_anCombatStatus[2] = {0, 0};
+    // 1 while the tile under the creature is explored.
+    int32_t m_bTileExplored = 1;
+    // The twelve action-mode flags as the object update reports them, and the two words kept
+    // between them; the statistics read the ninth and tenth flag for their armour class bonus.
+    int32_t m_abActionModes[kActionModes] = {};
+    int32_t m_anActionModeWords[2] = {0, 0};
+    // 1 while the translucency that the object records call for is applied.
+    int32_t m_bAlphaActive = 0;
+    uint32_t m_oidMaster = QD_OBJECT_INVALID;
+    uint16_t m_nAssociateType = 0;
+    uint32_t m_anIdPairs[4] = {QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0, 0};
+    int32_t m_nUpdateWord = 0;
+    float m_fUpdateValue = 0.0f;
+    std::unique_ptr<Vector[]> m_pPathPoints;
+    // Into m_pPathPoints; null without points.
+    Vector* m_pCurrentPathPoint = nullptr;
+    Vector m_vMoveDirection = {1.0f, 0.0f, 0.0f};
+    // The facing to turn to while standing.
+    Vector m_vStationaryFacing = {1.0f, 0.0f, 0.0f};
+    // Reached along the path; also the target of a position correction.
+    Vector m_vPathPosition = {0.0f, 0.0f, 0.0f};
+    uint32_t m_nCorrectionTimeLeft = 0;
+    uint16_t m_nPathPointCount = 0;
+    // Increased by the player control, 255 wrapping to 0.
+    uint8_t m_nMovementCounter = 0;
+    // Stored with the player control's movement request and compared by the updates.
+    uint8_t m_nPathSequence = 0;
+    // The movement byte of the object update.
+    uint8_t m_nMovementSequence = 0;
+    // 1: the path speed ramps over 500 ms, otherwise over 1000 ms.
+    int32_t m_nRampKind = 1;
+    float m_fLastSpeedFactor = 0.0f;
+    // Of the run speed in fixed-speed mode.
+    float m_fSpeedMultiplier = 1.0f;
+    uint32_t m_anClearedWords[3] = {0, 0, 0};
+    // Thousandths of a unit per second.
+    float m_fWalkSpeed = 0.0f;
+    float m_fRunSpeed = 0.0f;
+    // 1 while the server drives the creature at a fixed speed.
+    int32_t m_bFixedSpeedMode = 0;
+    // 1 for a full character model.
+    uint8_t m_nModelType = 0;
+    // The appearance the model shows, and its builder.
+    std::unique_ptr<CQDCCreatureAppearance> m_pAppearance;
+    // By slot bit 1, 2, 4 ...: the index is the bit's position.
+    uint32_t m_aEquipment[kEquipmentSlots];
+    uint32_t m_nSlotStatus = 0;
+    // The attack being animated, for the model's "hit" event.
+    std::unique_ptr<CQDCAnimCallbackData> m_pHitCallbackData;
+    // What came with the last casting animation (17 to 20, 61).
+    std::unique_ptr<CQDCAnimCallbackData> m_pCastCallbackData;
+    // 1 while a conjuring or casting animation drives the conjure visuals.
+    int32_t m_bConjureVisualsRunning = 0;
+    // The spell of a conjuring or casting animation; -1 after its visual ended.
+    int32_t m_nCastSpell = -1;
+    // The item the spell is used from; hiding the held items for casting compares it.
+    uint32_t m_oidCastObject = QD_OBJECT_INVALID;
+    // Conjuring starts its visuals without conjure sounds while it is set.
+    int32_t m_bFastCast = 0;
+    // 1 after "blur_start", 0 after "blur_end".
+    int32_t m_bWeaponTrailActive = 0;
+    // The stance word (0 releases the combat-ready pose and stops idle footsteps), the stance byte
+    // (the idle animation's group; 2 comes with a stance target), the mode word and the stance
+    // target, as the object update writes them.
+    uint16_t m_nStanceWord = 0xFFFF;
+    uint8_t m_nStanceByte = 0;
+    uint16_t m_nModeWord = 0;
+    uint32_t m_oidStanceTarget = QD_OBJECT_INVALID;
+    // How the creature stands towards the player; above 1 hostile.
+    uint8_t m_nReactionByte = 2;
+    CResRef m_cResourceName;
+    // The spell being cast's conjure and cast visuals.
+    CQDCCastVisuals m_castVisuals;
+    // The object faced while standing.
+    uint32_t m_oidFacingTarget = QD_OBJECT_INVALID;
     std::unique_ptr<CQDCCreatureStatsFull> m_pStats;
+    // A row of the sound set table; 0xFFFF none.
+    uint16_t m_nSoundSet = 0xFFFF;
+    // -1 takes "FootstepType" of the appearance table.
+    int32_t m_nFootstepType = -1;
+    uint32_t m_bLastSurfaceWater = 0;
+    float m_fFootstepHeight = 0.0f;
+    uint32_t m_nTimer = 200000;
+    // The control record the object update makes.
+    std::unique_ptr<CQDCAssociation> m_pAssociation;
+    // Counted down by the creature's update, which applies the waiting appearance change when it
+    // runs out; 0 while nothing waits.
+    int32_t m_nRebuildDelay = 0;
+    // After the change the camera is pointed at the player's creature again, in this mode.
+    int32_t m_bCameraPending = 0;
+    uint32_t m_nCameraMode = 0;
+    // The appearance data last handed to the model.
+    CQDCAppearanceData m_appearance;
+    // Built by the model queueing, waiting to replace the model.
+    std::unique_ptr<CQDCAnimBase> m_pPendingModel;
+    uint32_t m_nPendingModelKind = 0;
+    // One relation per object the server reports one for.
+    std::vector<CQDCRelation> m_aRelations;
+    std::unique_ptr<CQDCSoundSet> m_pSoundSetFile;
+    uint32_t m_anCombatWords[7] = {0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0};
+    // Objects the head may turn to.
+    uint32_t m_aoidHeadTracking[kHeadTrackingCandidates] = {QD_OBJECT_INVALID, QD_OBJECT_INVALID,
+                                                            QD_OBJECT_INVALID, QD_OBJECT_INVALID};
+    // Applied when the appearance change countdown ends.
+    uint16_t m_nPendingAppearanceType = 0xFFFF;
+    uint8_t m_nPendingPhenotype = 0xFF;
+    // Time since the last fidget, the time of the next and whether one (53 or 54) with data plays.
+    uint32_t m_nFidgetClock = 0;
+    uint32_t m_nFidgetInterval = 0;
+    int32_t m_bFidgetPlaying = 0;
+    // The animation of the creature's last object update, and the mark that it was played as a
+    // state.
+    uint32_t m_nReportedAnimation = 0;
+    int32_t m_bReportedState = 0;
+    // 1 while the name tag that selecting the creature showed is up.
+    int32_t m_bSelectionNameTag = 0;
+    // The ring the selection set puts on the creature; the set's.
+    Gob* m_pSelectionFeedback = nullptr;
+    // The area the creature stands in, or the id the party bar holds for it.
+    uint32_t m_oidArea = QD_OBJECT_INVALID;
+    std::unique_ptr<uint8_t[]> m_pLastBuffer;
 
+    // ---- Kept besides for the protocol's handlers ----
     // Animation.
     uint16_t m_nLoopingAnimation = 0;
     std::vector<CQDCAttackData> m_aAttacks;
     std::unique_ptr<CQDCCastData> m_pCastData;
-    uint32_t m_nCastSpell = 0;
-    uint32_t m_oidCastObject = QD_OBJECT_INVALID;
-    int32_t m_bFastCast = 0;
 
     // Facing and movement.
-    uint32_t m_oidFacingTarget = QD_OBJECT_INVALID;
-    Vector m_vTargetFacing = {0.0f, 1.0f, 0.0f};
-    uint8_t m_nMovementSequence = 0;
-    std::vector<Vector> m_aPath;
     // Where the creature was put last by an area load.
     Vector m_vLastPosition = {0.0f, 0.0f, 0.0f};
-    uint8_t m_nPathSequence = 0;
-    int32_t m_bMoving = 0;
-    float m_fMovementRate = 1.0f;
     int32_t m_bHasDestination = 0;
     Vector m_vDestination = {0.0f, 0.0f, 0.0f};
     int32_t m_bPlacementPending = 0;
     Vector m_vLastReceivedPosition = {0.0f, 0.0f, 0.0f};
 
     // Life and action.
-    uint16_t m_nLifeFlags = 1;
-    uint8_t m_nActionKind = 0;
-    uint16_t m_nActionValue = 0;
-    uint32_t m_oidActionTarget = QD_OBJECT_INVALID;
     uint8_t m_nActionData = 0;
     int32_t m_bCombatMode = 0;
     // The latest combat-animation updates run (at most kRecentAnimations), as (action flag, combat
@@ -167,13 +357,9 @@ public:
     std::vector<std::pair<int32_t, int32_t>> m_aCombatAnimationUpdates;
     int32_t m_bPendingAction = 0;
 
-    float m_aMovementRates[2] = {0.0f, 0.0f};
     // The model's flag for a creature whose second rate is below 2000.
     int32_t m_bSlowModel = 0;
-    uint32_t m_oidArea = QD_OBJECT_INVALID;
 
-    std::unique_ptr<CQDCAssociation> m_pAssociation;
-    std::vector<CQDCRelation> m_aRelations;
     // The relation entry that the player's own creature last applied to itself.
     uint8_t m_nAppliedRelation = 0;
     int32_t m_abStatusFlags[kStatusFlagCount] = {};
@@ -183,8 +369,6 @@ public:
     int32_t m_bLootable = 0;
     int32_t m_nAppearanceRebuilds = 0;
 
-    uint32_t m_oidMaster = QD_OBJECT_INVALID;
-    uint16_t m_nAssociateType = 0;
     int32_t m_bHasFamiliar = 0;
     int32_t m_bHasCompanion = 0;
     uint32_t m_oidFamiliar = QD_OBJECT_INVALID;
@@ -238,23 +422,16 @@ public:
     void EquipToHand(uint32_t a_nSlot, uint32_t a_oidItem);
     // The same for an item at hand (null empties the slot), which takes the creature as possessor.
     void EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem);
-    // The item in the slot; the invalid object for an empty one.
-    uint32_t GetItemInSlot(uint32_t a_nSlot) const;
     // The looks the record holds, with the creature's appearance type.
-    CQDCCreatureAppearance GetAppearance() const;
+    CQDCAppearanceData GetAppearance() const;
     // The model is rebuilt from the record for the change flags at once; 1 on success.
-    int RebuildAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags);
+    int RebuildAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags);
     // The record takes the values and the flags wait for the rebuild that the delay brings; 1.
-    int StoreAppearance(const CQDCCreatureAppearance& a_appearance, uint32_t a_nFlags);
+    int StoreAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags);
     // The looping sound of the appearance: stopped, or started with the sound's name.
     void StopLoopingSound() { m_cLoopingSound = CResRef(); }
     void StartLoopingSound(const CResRef& a_cSound) { m_cLoopingSound = a_cSound; }
 
-    // Slot bit -> item id.
-    std::map<uint32_t, uint32_t> m_equipment;
-    CQDCCreatureAppearance m_appearance;
-    // Counted down by the creature's update, which rebuilds the model at 0; 0 while nothing waits.
-    int32_t m_nRebuildDelay = 0;
     // The change flags that wait for that rebuild, and the rebuilds done, with the flags of the last.
     uint32_t m_nPendingRebuildFlags = 0;
     int32_t m_nModelRebuilds = 0;
@@ -265,17 +442,14 @@ public:
     int32_t m_bModelAssembled = 1;
     // The parts and colours of the armour and of the cloak worn, kept for the rebuild.
     int32_t m_bHasKeptArmor = 0;
-    uint8_t m_anKeptArmorParts[CQDCCreatureAppearance::kBodyParts] = {};
+    uint8_t m_anKeptArmorParts[CQDCAppearanceData::kBodyParts] = {};
     uint8_t m_anKeptArmorColors[6] = {};
     int32_t m_bHasKeptCloak = 0;
-    uint8_t m_anKeptCloakParts[CQDCCreatureAppearance::kBodyParts] = {};
+    uint8_t m_anKeptCloakParts[CQDCAppearanceData::kBodyParts] = {};
     uint8_t m_anKeptCloakColors[6] = {};
     // How often the armour state was reset for a new armour.
     int32_t m_nArmorResets = 0;
     CResRef m_cLoopingSound;
-    // The sound set (a row of the sound set table; 0xFFFF none) and the footstep type.
-    uint16_t m_nSoundSet = 0xFFFF;
-    int32_t m_nFootstepType = 0;
     // The carried weight in tenths of a unit.
     int32_t m_nCarriedWeight = 0;
     // The scene the creature was put back into after a full rebuild, counted.
@@ -287,8 +461,6 @@ public:
     // The player's own creature is told of another creature it may see: its visibility entry for
     // that id is refreshed.
     void RefreshVisibilityEntry(uint32_t a_oidCreature);
-    // The second facing vector, kept for turning beside the orientation.
-    Vector m_vTurnFacing = {0.0f, 1.0f, 0.0f};
     // Set once the creature's visibility has been tested against the explored ground.
     int32_t m_bVisibilityTested = 0;
     // The two map values a game master's party bar keeps for a member.
@@ -319,7 +491,6 @@ public:
     void CreateSpecialAbilityList();
     void ClearSpecialAbilities() { m_pSpecialAbilities.reset(); }
 
-    uint32_t m_nGold = 0;
     // One flag (0 or 1) for each bit of the creature state word.
     int32_t m_abStateFlags[kStateFlagCount] = {};
     int32_t m_anLockedModeSpells[3] = {0, 0, 0};
@@ -342,8 +513,6 @@ public:
     std::unique_ptr<CTavSoundSource> m_pExtraSound;
 
     // ---- Control, conversation and effect ends ----
-    // The camera takes the creature at the next frame (the rebuild mark is above).
-    int32_t m_bCameraPending = 0;
     // The object the creature is in conversation with, and whether the player speaks to it.
     uint32_t m_oidConversationPartner = QD_OBJECT_INVALID;
     int32_t m_bTalkedTo = 0;
@@ -355,14 +524,12 @@ public:
     // row's file is bound and, when its data can be had, its entries become the creature's set.
     // A row without a file, or a file without data, leaves the creature without a loaded set.
     void SetSoundSet(uint16_t a_nSoundSet, const CQDCSoundSetTable* a_pTable);
-    std::unique_ptr<CQDCSoundSet> m_pSoundSetFile;
     // ---- Projectiles, casting and the attacks of a whirlwind ----
     // The projectiles stuck in the creature; each leaves the list as it goes.
     std::vector<CQDCProjectile*> m_aStuckProjectiles;
     // The creature takes the results of a whirlwind's attacks while this is not 0; nothing turns a
     // creature's reactions off yet.
     uint16_t m_nAttackReaction = 1;
-    CQDCCastVisuals m_castVisuals;
     int32_t m_bCasting = 0;
     // Attack results that hit: 1, 3, 5, 7 and 10.
     static bool IsHitResult(uint8_t a_nResult);
@@ -403,15 +570,56 @@ public:
     int32_t IsWeaponTrailActive() const { return m_bWeaponTrailActive; }
     void EndWeaponTrail() { m_bWeaponTrailActive = 0; }
     uint16_t GetReportedAnimation() const { return static_cast<uint16_t>(m_nReportedAnimation); }
-    uint32_t m_nFidgetClock = 0;
-    int32_t m_bFidgetPlaying = 0;
-    int32_t m_bWeaponTrailActive = 0;
-    // The animation of the creature's last object update, and the mark that it was played as a state.
-    uint32_t m_nReportedAnimation = 0;
-    int32_t m_bReportedState = 0;
 
     // ---- Action modes ----
-    // The twelve action-mode flags as the object update reports them; the statistics read the ninth
-    // and tenth for their armour class bonus.
-    int32_t m_abActionModes[12] = {};
+    // Movement, turning, ground height, walk test, way points
+    // What the object update hands over with new way points: the points (the caller's) and how many
+    // it read, the count the server announced, the sequence byte (0: none) and where the server has
+    // the creature.
+    struct CWayPointUpdate {
+        uint32_t m_nPointCount = 0;
+        const Vector* m_pPoints = nullptr;
+        size_t m_nPointsGiven = 0;
+        uint8_t m_nSequence = 0;
+        Vector m_vServerPosition = {0.0f, 0.0f, 0.0f};
+    };
+    // The height a position takes before the walk surfaces are searched, and keeps off them.
+    static constexpr float kNoGroundHeight = 9.0f;
+
+    // One frame of walking along the path while a movement animation plays.
+    void FollowPath();
+    // Moves the distance along the path from the path position: the new position, the direction of
+    // motion and the ground normal there; 1 once the end of the path is reached.
+    int AdvanceAlongPath(float a_fDistance, Vector& r_vPosition, Vector& r_vDirection, Vector& r_vNormal);
+    // The path speed factor (0.1 to 1) for a speed: it ramps up from the last one and falls towards
+    // the end of the path.
+    float GetPathSpeedFactor(float a_fSpeed);
+    // Turns the facing part of the way towards the direction for this frame's time step.
+    void TurnTowards(const Vector& a_vDirection);
+    // Moves the creature towards the target over the correction time left.
+    void SmoothPosition(const Vector& a_vTarget);
+    void StartPositionCorrection() { m_nCorrectionTimeLeft = kPositionCorrectionTime; }
+    // The height of the walk surfaces at the position (stored into it) and their normal, searched
+    // near the guess first; kNoGroundHeight and (0, 0, 1) off every walk surface or without area.
+    static void ComputeZValue(CQDCArea* a_pArea, Vector& r_vPosition, float a_fGuess, Vector* r_pNormal);
+    // Stores the position, shows or hides the creature by the exploration of the ground under it and
+    // moves the model.
+    void SetPosition(float a_fX, float a_fY, float a_fZ) override;
+    // The player's walk started on the client: 1 when the creature walks, the point then being the
+    // end of the walk. Mode 1 walks towards the point, mode 2 may slide past an obstacle; other modes
+    // take only a point walkable in a straight line.
+    int TestClientWalk(Vector& r_vPoint, int32_t a_bRun, int32_t a_nMode);
+    // Installs the path of the server's way points, chosen so that the creature walks on from where
+    // the client shows it.
+    void StoreNewWayPoints(const CWayPointUpdate& a_update);
+
+    // The movement animation the pacing last played; 0 when none.
+    uint16_t m_nPreviousMovementAnimation = 0;
+    // The client-walk and must-walk flags of the creature's status bits (11 and 7).
+    int32_t m_bClientWalk = 1;
+    int32_t m_bMustWalk = 0;
+    // The halving fractions the last walk test tried, and the fraction of the way it kept for the
+    // player control's walk timing (-1 when it kept none).
+    std::vector<float> m_aWalkTestFractions;
+    float m_fWalkFraction = -1.0f;
 };
