@@ -110,16 +110,16 @@ protected:
         m_pBase->LoadAliases("qdv.ini");
         m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
         EXPECT_TRUE(InstallRulesData(m_install));
-        for (const char* l_pModel : {"qdam_arrow", "qdam_bolt", "qdam_bullet", "qdam_dart", "qdam_shuriken",
-                                     "qdam_axe", "qdam_arrowfire", "c_dummy", "qdpr_missile"}) {
+        for (const char* l_pModel : {"qdam_arrow", "qdam_bolt", "qdam_bullet", "qdam_dart", "qdam_shuriken", "qdam_axe",
+                                     "qdam_arrowfire", "c_dummy", "qdpr_missile"}) {
             EXPECT_TRUE(m_install.WriteFile(std::string("override/") + l_pModel + ".mdl", "model"));
         }
         // The cast visuals are engine objects: models the engine reads from its folder.
         for (const std::string l_sModel : {"qd_cast_head", "qd_cast_hand"}) {
-            EXPECT_TRUE(m_install.WriteFile(l_sModel + ".mdl",
-                                            "newmodel " + l_sModel + "\nbeginmodelgeom " + l_sModel + "\nnode dummy " +
-                                                l_sModel + "\n parent NULL\nendnode\nendmodelgeom " + l_sModel +
-                                                "\ndonemodel " + l_sModel + "\n"));
+            EXPECT_TRUE(m_install.WriteFile(l_sModel + ".mdl", "newmodel " + l_sModel + "\nbeginmodelgeom " + l_sModel +
+                                                                   "\nnode dummy " + l_sModel +
+                                                                   "\n parent NULL\nendnode\nendmodelgeom " + l_sModel +
+                                                                   "\ndonemodel " + l_sModel + "\n"));
         }
         EXPECT_TRUE(m_install.WriteFile(
             "dialog.tlk", BuildNumberedTalkTable(2000, {{kWhirlwindName, "Whirlwind Attack"},
