@@ -487,6 +487,7 @@ void CQDCVisualEffect::Start()
         CreateProgFxModel(m_anProgFx[i]);
         StartProgFx(m_anProgFx[i]);
         m_nProgFxPhase = static_cast<uint8_t>(i + 1);
+        m_nPhasePulseClock = 0;
         m_nChannel = GetChannelForProgFx(m_anProgFx[i]);
         break;
     }
@@ -657,6 +658,7 @@ void CQDCVisualEffect::Stop(int32_t a_bFinish)
         m_nProgFxPhase = kPhaseNone;
     } else {
         m_nProgFxPhase = kPhaseCessation;
+        m_nPhasePulseClock = 0;
         m_nChannel = GetChannelForProgFx(l_nCessation);
         m_nProgFxTimer = kProgFxPhaseMs;
         if (!l_bLightCarries) {

@@ -51,9 +51,9 @@ int CQDCArea::IsDarkAtPlayer()
     }
     List<PartLight*> l_excluded;
     qdcarea_darkness::CollectEffectLights(*l_pPlayer, l_excluded);
-    LightManager* l_pLights = l_pScene->GetLightManager();
-    l_pLights->UpdateForPoint(l_pPlayer->GetPosition());
-    const Vector l_vLevel = l_pLights->ComputeLightAtPoint(l_pPlayer->GetPosition(), &l_excluded);
+    // The lights the scene chose when it last drew: the test reads them and changes nothing of the
+    // scene's own choice.
+    const Vector l_vLevel = l_pScene->GetLightManager()->ComputeLightAtPoint(l_pPlayer->GetPosition(), &l_excluded);
     const float l_fLength = std::sqrt(l_vLevel.x * l_vLevel.x + l_vLevel.y * l_vLevel.y + l_vLevel.z * l_vLevel.z);
     if (l_fLength <= qdcarea_darkness::kDarkLevel) {
         m_bDarkAtPlayer = 1;

@@ -23,11 +23,23 @@ bool IsPlayerCreature(const CQDCObject& a_object)
     return l_pApp != nullptr && l_pApp->GetPlayerCreatureId() == a_object.m_idSelf;
 }
 
-// The area allows effects that need darkness while it is dark at the player.
-bool DarknessAllowed(const CQDCObject& a_object)
-{
-    return a_object.m_pArea != nullptr && a_object.m_pArea->IsDarkAtPlayer() != 0;
-}
+// The area allows effects that need darkness while it is dark at the player. The test is made
+// at most once per arbitration, and only when a record needs darkness.
+class DarknessTest {
+public:
+    explicit DarknessTest(const CQDCObject& a_object) : m_object(a_object) {}
+    bool Allowed()
+    {
+        if (m_nAnswer < 0) {
+            m_nAnswer = m_object.m_pArea != nullptr && m_object.m_pArea->IsDarkAtPlayer() != 0 ? 1 : 0;
+        }
+        return m_nAnswer == 1;
+    }
+
+private:
+    const CQDCObject& m_object;
+    int m_nAnswer = -1;
+};
 
 }  // namespace qdcobject_effects
 
@@ -167,7 +179,7 @@ void CQDCObject::ArbitrateVisualEffectChannel(uint8_t a_nChannel, CQDCVisualEffe
         return;
     }
     const bool l_bPlayer = qoe::IsPlayerCreature(*this);
-    const bool l_bDark = qoe::DarknessAllowed(*this);
+    qoe::DarknessTest l_darkness(*this);
     uint8_t l_nSmallest = 255;
     CQDCVisualEffect* l_pWinner = nullptr;
     for (TavListPos l_pos = m_lstVisualEffects.GetHeadPos(); l_pos != nullptr; m_lstVisualEffects.GetNext(l_pos)) {
@@ -183,7 +195,7 @@ void CQDCObject::ArbitrateVisualEffectChannel(uint8_t a_nChannel, CQDCVisualEffe
                 l_nSmallest = l_pRecord->m_nPriority;
                 l_pWinner = l_pRecord;
             }
-        } else if (l_pRecord->m_bNeedsDarkness != 0 && !l_bDark) {
+        } else if (l_pRecord->m_bNeedsDarkness != 0 && !l_darkness.Allowed()) {
             if (l_pRecord->m_bShown != 0) {
                 l_pRecord->Hide();
             }
@@ -203,7 +215,7 @@ void CQDCObject::ArbitrateVisualEffectChannel(uint8_t a_nChannel, CQDCVisualEffe
             continue;
         }
         if (a_nChannel == CQDCVisualEffect::kChannelLight) {
-            if (l_pRecord->m_bNeedsDarkness != 0 && !l_bDark) {
+            if (l_pRecord->m_bNeedsDarkness != 0 && !l_darkness.Allowed()) {
                 if (l_pRecord->m_bShown != 0 && l_pRecord->m_bStartArmed == 0) {
                     l_pRecord->Stop(0);
                 }

@@ -23,7 +23,6 @@ constexpr uint8_t kMajorInventory = 12;
 constexpr uint8_t kMajorGuiInventory = 13;
 constexpr uint8_t kMajorFeedback = 18;
 constexpr uint8_t kMajorDialog = 20;
-constexpr uint8_t kRolePlayer = 0x10;
 constexpr uint32_t kLoopback = 0x7F000001u;
 constexpr uint32_t kHandshakeSeconds = 10;
 
@@ -77,7 +76,7 @@ bool ScriptedClient::Connect(uint16_t a_nPort, const std::string& a_sName, const
     const int32_t l_nServer =
         m_pLayer->GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, a_nPort);
     if (!m_pLayer->ConnectToServerAt(l_nServer, l_nServer, CTavString(a_sName.c_str()), 0, m_pApp->GetBuildNumber(),
-                                     CTavString(a_sPassword.c_str()), kHandshakeSeconds, kRolePlayer)) {
+                                     CTavString(a_sPassword.c_str()), kHandshakeSeconds, m_nRole)) {
         m_sError = "the handshake could not start";
         return false;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumarin/gob.h"
+#include "lumarin/lumarin.h"
 #include "visualeffectfixture.h"
 
 namespace qdv::test {
@@ -179,6 +180,37 @@ INSTANTIATE_TEST_SUITE_P(Creatures, PlayerOnlyRow,
                          [](const ::testing::TestParamInfo<PlayerOnlyCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });
+
+// A vision light needs the dark at the player: it waits out of view while the area's scene is lit
+// (by the engine's headlight) and shows once nothing lights the player.
+TEST_F(VisualEffectList, AVisionLightWaitsHiddenUntilItIsDarkAtThePlayer)
+{
+    std::map<int, EffectRow> l_rows = Rows();
+    l_rows[328].m_sProgDuration = "328";
+    LoadRules(l_rows);
+    CQDCCreature& r_creature = *MakeCreature();
+    r_creature.SetArea(Area());
+    App().SetPlayerCreatureId(kTarget);
+    Area()->m_bHasScene = 1;
+    ASSERT_NE(Area()->GetMainScene(), nullptr);
+    Apply(r_creature, 328);
+    CQDCVisualEffect& r_vision = *r_creature.FindVisualEffect(328);
+    ASSERT_EQ(r_vision.GetChannel(), CQDCVisualEffect::kChannelLight);
+    EXPECT_EQ(r_vision.m_bNeedsDarkness, 1);
+    EXPECT_EQ(r_vision.m_bShown, 0);
+    Run(r_creature, 100);
+    EXPECT_EQ(Area()->m_bDarkAtPlayer, 0);
+    EXPECT_EQ(r_vision.m_bShown, 0);
+
+    const int32_t l_nHeadlight = GetLumContextState().m_nHeadlightState;
+    GetLumContextState().m_nHeadlightState = 0;
+    Run(r_creature, 100);
+    GetLumContextState().m_nHeadlightState = l_nHeadlight;
+    EXPECT_EQ(Area()->m_bDarkAtPlayer, 1);
+    EXPECT_EQ(r_vision.m_bShown, 1);
+    r_creature.DeleteVisualEffects();
+    r_creature.SetArea(nullptr);
+}
 
 TEST_F(VisualEffectList, AnEffectOnNoClientObjectIsNotAdded)
 {

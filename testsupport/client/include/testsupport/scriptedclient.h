@@ -162,6 +162,11 @@ public:
     // Starts the handshake with the server on 127.0.0.1:a_nPort and waits up to a_nMilliseconds
     // for it to finish; false (with the reason in Error()) when it did not.
     bool Connect(uint16_t a_nPort, const std::string& a_sName, const std::string& a_sPassword, int a_nMilliseconds);
+    // The connection role the next Connect asks for: a player (0x10, the default) or a game master
+    // (0x20, admitted with the server's game-master password).
+    static constexpr uint8_t kRolePlayer = 0x10;
+    static constexpr uint8_t kRoleGameMaster = 0x20;
+    void SetRole(uint8_t a_nRole) { m_nRole = a_nRole; }
     void Disconnect();
     bool IsConnected() const;
 
@@ -268,6 +273,7 @@ private:
     CQDMessage m_writer;
     std::string m_sError;
     bool m_bInitialized = false;
+    uint8_t m_nRole = kRolePlayer;
     bool m_bDisconnected = false;
 
     uint32_t m_nOwnCreature = kInvalidId;
