@@ -4,6 +4,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientlog.h"
+#include "clientgui/guiportrait.h"
 #include "clientvisuals/qdcprojectile.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
@@ -126,6 +127,16 @@ CQDCCreature* CQDCCreature::GetClientCreatureById(uint32_t a_oidCreature)
         return nullptr;
     }
     return l_pObject->AsClientCreature();
+}
+
+CResRef CQDCCreature::GetPortraitResRef(int a_nSizeKind) const
+{
+    return m_pStats != nullptr ? PortraitResRefForSize(m_pStats->m_cPortrait, a_nSizeKind) : CResRef();
+}
+
+uint16_t CQDCCreature::GetPortraitId() const
+{
+    return m_pStats != nullptr ? m_pStats->m_nPortraitId : CQDCCreatureStats::kNoPortraitId;
 }
 
 int CQDCCreature::SetModelType(uint8_t a_nModelType)
