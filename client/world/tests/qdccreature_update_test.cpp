@@ -447,7 +447,9 @@ TEST_F(CreatureUpdateTest, TheConjureVisualsRunWhileACastingAnimationPlaysAndFor
     l_pCreature->m_nCastSpell = 99999;
     l_pCreature->m_nAnimation = 15;
     l_pCreature->UpdateCastVisuals();
-    EXPECT_TRUE(l_pCreature->m_castVisuals.m_aVisuals.empty());
+    for (const Gob* l_pVisual : l_pCreature->m_castVisuals.m_apConjure) {
+        EXPECT_EQ(l_pVisual, nullptr);
+    }
     EXPECT_EQ(l_pCreature->m_bConjureVisualsRunning, 1);
 }
 
