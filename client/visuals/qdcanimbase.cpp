@@ -118,8 +118,8 @@ int32_t CQDCAnimBase::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
         return 0;
     }
     // A model loaded before would be lost with its scene entry; it goes before the new one takes
-    // its place.
-    DestroyModel();
+    // its place. Only the body goes: what a derived model hangs on it is hung again on the new one.
+    CQDCAnimBase::DestroyModel();
     m_pModel = l_pModel;
     cab::CheckConjureNode(m_pModel, "handconjure", a_cModel);
     cab::CheckConjureNode(m_pModel, "headconjure", a_cModel);
@@ -230,7 +230,7 @@ int32_t CQDCAnimBase::SetPosition(float a_fX, float a_fY, float a_fZ)
 void CQDCAnimBase::UnloadModelPart(uint8_t a_nPart)
 {
     if (a_nPart == kBodyPart) {
-        DestroyModel();
+        CQDCAnimBase::DestroyModel();
     }
 }
 
@@ -297,7 +297,10 @@ Quaternion CQDCAnimBase::GetRotation()
     return m_pModel != nullptr ? m_pModel->GetOrientation() : Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
 }
 
-void CQDCAnimBase::SetTorchSound(int32_t) {}
+int32_t CQDCAnimBase::SetTorchSound(int32_t)
+{
+    return 0;
+}
 
 int32_t CQDCAnimBase::SetEngineFlagOne()
 {
