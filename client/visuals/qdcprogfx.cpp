@@ -362,10 +362,14 @@ float CQDCVisualEffect::StepAlphaPulse(uint16_t a_nProgFx, uint8_t& r_nStep, uin
         }
         const float l_fPart = static_cast<float>(r_nClock) / static_cast<float>(qpf::kSlowBlinkMs);
         switch (r_nStep) {
-            case 0: return std::max(0.0f, 1.0f - l_fPart);
-            case 1: return 0.0f;
-            case 2: return std::min(1.0f, l_fPart);
-            default: return 1.0f;
+            case 0:
+                return std::max(0.0f, 1.0f - l_fPart);
+            case 1:
+                return 0.0f;
+            case 2:
+                return std::min(1.0f, l_fPart);
+            default:
+                return 1.0f;
         }
     }
     if (r_nClock >= qpf::kFastBlinkMs) {
@@ -380,10 +384,14 @@ float CQDCVisualEffect::StepAlphaPulse(uint16_t a_nProgFx, uint8_t& r_nStep, uin
     }
     const float l_fTime = static_cast<float>(r_nClock);
     switch (r_nStep) {
-        case 0: return std::max(0.3f, 1.0f - (l_fTime * 0.0005f + 0.2f));
-        case 1: return 0.3f;
-        case 2: return std::min(0.8f, l_fTime * 0.0005f + 0.3f);
-        default: return 0.8f;
+        case 0:
+            return std::max(0.3f, 1.0f - (l_fTime * 0.0005f + 0.2f));
+        case 1:
+            return 0.3f;
+        case 2:
+            return std::min(0.8f, l_fTime * 0.0005f + 0.3f);
+        default:
+            return 0.8f;
     }
 }
 

@@ -103,12 +103,23 @@ int CQDCVisualEffect::ChooseLight(uint16_t a_nProgFx, CLightChoice& r_choice)
         return 1;
     }
     switch (l_nId) {
-        case 328: r_choice = CLightChoice{"Dark_Vision", 0, 51, 1}; return 1;
-        case 329: r_choice = CLightChoice{"Blind_Vision", 0, 53, 1}; return 1;
-        case 330: r_choice = CLightChoice{"Low_Light_Vision", 0, 52, 1}; return 1;
-        case 331: r_choice = CLightChoice{"Ultra_Vision", 0, 49, 0}; return 1;
-        case 332: r_choice = CLightChoice{"darkness", 0, 50, 1}; return 1;
-        default: return 0;
+        case 328:
+            r_choice = CLightChoice{"Dark_Vision", 0, 51, 1};
+            return 1;
+        case 329:
+            r_choice = CLightChoice{"Blind_Vision", 0, 53, 1};
+            return 1;
+        case 330:
+            r_choice = CLightChoice{"Low_Light_Vision", 0, 52, 1};
+            return 1;
+        case 331:
+            r_choice = CLightChoice{"Ultra_Vision", 0, 49, 0};
+            return 1;
+        case 332:
+            r_choice = CLightChoice{"darkness", 0, 50, 1};
+            return 1;
+        default:
+            return 0;
     }
 }
 

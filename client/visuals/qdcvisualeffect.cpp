@@ -55,7 +55,10 @@ bool RowInTable(const C2DA* a_pTable, int32_t a_nRow)
     return a_pTable != nullptr && a_nRow >= 0 && a_nRow < a_pTable->m_nNumRows;
 }
 
-void LogLine(const CTavString& a_sLine) { TavResLog("%s", a_sLine.CStr()); }
+void LogLine(const CTavString& a_sLine)
+{
+    TavResLog("%s", a_sLine.CStr());
+}
 
 int TextCell(const C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn, CTavString& r_sValue)
 {
@@ -339,7 +342,17 @@ int CQDCVisualEffect::Load(uint16_t a_nRow, int32_t a_bInstant, uint32_t a_oidTa
     if (r_sGround.IsEmpty()) {
         static constexpr const char* kProgColumns[3] = {"ProgFX_Impact", "ProgFX_Duration", "ProgFX_Cessation"};
         for (int i = 0; i < 3; ++i) {
-            l_abPresent[i] = ReadInt(kProgColumns[i], l_anIds[i]) != 0 && l_anIds[i] >= 0 && l_anIds[i] < kNoProgFx;
+            if (ReadInt(kProgColumns[i], l_anIds[i]) == 0) {
+                continue;
+            }
+            // An id must fit its 16 bits below the "none" value; another would play some other family.
+            l_abPresent[i] = l_anIds[i] >= 0 && l_anIds[i] < kNoProgFx;
+            if (!l_abPresent[i]) {
+                CTavString l_sLine;
+                l_sLine.Format("CQDCVisualEffect::Load(): row %u has %s %d, which is no programmatic effect",
+                               static_cast<unsigned>(a_nRow), kProgColumns[i], l_anIds[i]);
+                qve::LogLine(l_sLine);
+            }
         }
     }
     if (a_nRow == kRowProjectile) {
@@ -442,7 +455,10 @@ void CQDCVisualEffect::DetachModels()
     m_bShown = 0;
 }
 
-void CQDCVisualEffect::DeleteProgFxModel() { qve::DeleteEngineObject(m_pProgFxModel); }
+void CQDCVisualEffect::DeleteProgFxModel()
+{
+    qve::DeleteEngineObject(m_pProgFxModel);
+}
 
 void CQDCVisualEffect::PlaySoundAtTarget(const CTavString& a_sSound)
 {

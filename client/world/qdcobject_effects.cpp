@@ -15,7 +15,10 @@
 namespace qdcobject_effects {
 
 // Rows that mark the player's own creature; on anyone else they stay hidden.
-bool IsPlayerOnlyRow(uint16_t a_nRow) { return a_nRow == 182 || (a_nRow >= 242 && a_nRow <= 244); }
+bool IsPlayerOnlyRow(uint16_t a_nRow)
+{
+    return a_nRow == 182 || (a_nRow >= 242 && a_nRow <= 244);
+}
 
 bool IsPlayerCreature(const CQDCObject& a_object)
 {

@@ -160,7 +160,10 @@ struct PlayerOnlyCase {
     int32_t m_bShown;
 };
 
-void PrintTo(const PlayerOnlyCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const PlayerOnlyCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class PlayerOnlyRow : public VisualEffectTest, public ::testing::WithParamInterface<PlayerOnlyCase> {};
 

@@ -40,7 +40,10 @@ struct TintCase {
     float m_fAlpha;
 };
 
-void PrintTo(const TintCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const TintCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class TintEffect : public VisualEffectTest, public ::testing::WithParamInterface<TintCase> {};
 
@@ -90,7 +93,10 @@ struct LightCase {
     int32_t m_bNeedsDarkness;
 };
 
-void PrintTo(const LightCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_nId; }
+void PrintTo(const LightCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_nId;
+}
 
 class LightEffect : public VisualEffectTest, public ::testing::WithParamInterface<LightCase> {};
 
@@ -141,6 +147,30 @@ TEST_F(ProgrammaticEffect, TheLightsOfAnotherCreatureAreDynamicByTheirRadius)
         EXPECT_EQ(l_pLamp->AsLight()->m_nIsDynamic, l_nId == 305 ? 1 : 0) << l_nId;
         EXPECT_EQ(l_pLamp->AsLight()->m_nPriorityOverride, 4) << "another creature's light";
     }
+}
+
+// 333 is the player's own blindness: a static vision light that the engine keeps as its global
+// object while it lasts; on anyone else it is a dynamic light without animation.
+TEST_F(ProgrammaticEffect, BlindnessOnThePlayersOwnCreatureIsTheEnginesGlobalLight)
+{
+    LoadRules(DurationRows({333}));
+    CQDCCreature& r_player = *MakeCreature(kTarget);
+    CQDCCreature& r_other = *MakeCreature(kOther);
+    App().SetPlayerCreatureId(kTarget);
+    Apply(r_player, 333);
+    Apply(r_other, 333);
+    const CQDCVisualEffect& r_own = *r_player.FindVisualEffect(333);
+    const CQDCVisualEffect& r_others = *r_other.FindVisualEffect(333);
+    EXPECT_EQ(r_own.m_nPriority, 13);
+    EXPECT_EQ(r_own.m_bLightDynamic, 0);
+    EXPECT_NE(r_own.GetProgFxModel()->GetAnimationTime("Blind_Vision", nullptr, nullptr), nullptr);
+    EXPECT_EQ(CQDCVisualEffect::GetGlobalLight(), r_own.GetProgFxModel());
+    EXPECT_EQ(r_others.m_nPriority, 20);
+    EXPECT_EQ(r_others.m_bLightDynamic, 1);
+    EXPECT_EQ(r_others.GetProgFxModel()->m_runs.Num(), 0);
+
+    r_player.RemoveVisualEffect(333);
+    EXPECT_EQ(CQDCVisualEffect::GetGlobalLight(), nullptr);
 }
 
 // 404 never rests: a second fading from 0.8 to 0.3, a second back, again and again.
@@ -225,7 +255,10 @@ struct TextureCase {
     std::vector<std::string> m_afterStop;
 };
 
-void PrintTo(const TextureCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const TextureCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class TextureEffect : public VisualEffectTest, public ::testing::WithParamInterface<TextureCase> {};
 

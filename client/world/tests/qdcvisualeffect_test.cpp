@@ -24,6 +24,7 @@ constexpr int kGentle = 27;
 constexpr int kViolentOutside = 28;
 constexpr int kSounds = 29;
 constexpr int kLights = 30;
+constexpr int kProgOutside = 31;
 
 std::map<int, EffectRow> Rows()
 {
@@ -51,6 +52,8 @@ std::map<int, EffectRow> Rows()
     l_rows[kSounds].m_sSoundCessation = "vs_off";
     l_rows[kLights].m_sProgDuration = "304";
     l_rows[kLights].m_sProgCessation = "305";
+    l_rows[kProgOutside].m_sProgImpact = "70000";
+    l_rows[kProgOutside].m_sProgDuration = "-3";
     return l_rows;
 }
 
@@ -73,7 +76,10 @@ struct GroundCase {
     const char* m_pModel;
 };
 
-void PrintTo(const GroundCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const GroundCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class GroundModelBySize : public VisualEffectTest, public ::testing::WithParamInterface<GroundCase> {};
 
@@ -206,6 +212,16 @@ TEST_F(VisualEffectRecord, RowsFromOutsideTheTableShowNothingAndAreLogged)
     EXPECT_EQ(ModelName(*r_creature.FindVisualEffect(kViolentOutside), CQDCVisualEffect::kSlotImpact), "fx_ces");
     l_sLog = NewLog();
     EXPECT_NE(l_sLog.find("low-violence row 5000 beyond the table"), std::string::npos) << l_sLog;
+
+    // Programmatic ids beyond 16 bits or below 0 play nothing.
+    Apply(r_creature, kProgOutside);
+    const CQDCVisualEffect& r_prog = *r_creature.FindVisualEffect(kProgOutside);
+    EXPECT_EQ(r_prog.m_anProgFx[0], CQDCVisualEffect::kNoProgFx);
+    EXPECT_EQ(r_prog.m_anProgFx[1], CQDCVisualEffect::kNoProgFx);
+    EXPECT_EQ(r_prog.m_nProgFxPhase, CQDCVisualEffect::kPhaseNone);
+    l_sLog = NewLog();
+    EXPECT_NE(l_sLog.find("row 31 has ProgFX_Impact 70000"), std::string::npos) << l_sLog;
+    EXPECT_NE(l_sLog.find("row 31 has ProgFX_Duration -3"), std::string::npos) << l_sLog;
 }
 
 TEST_F(VisualEffectRecord, APhasedEffectPlaysItsSoundsAtTheTargetAndLoopsItsDurationSound)
