@@ -231,13 +231,13 @@ int CQDCMessage::HandleAreaOfEffectAdd()
         return 0;
     }
     auto l_pEffect = std::make_unique<CQDCAreaOfEffectObject>();
-    if (l_pEffect->LoadFromType(l_nType) == 0) {
+    if (l_pEffect->Load(l_nType) == 0) {
         return 0;
     }
     l_pEffect->SetId(l_oidEffect);
     l_pEffect->AddToArea(l_pArea);
     l_pEffect->m_oidCreator = l_oidCreator;
-    l_pEffect->m_bInScene = l_pArea->m_bHasScene;
+    l_pEffect->SetAreaScene(l_pArea->GetMainScene());
     // A refused id takes the object out of the area again as it goes.
     if (m_pApp->AddClientObject(l_pEffect.get()) != CQDGameObjectArray::RESULT_OK) {
         return 0;
@@ -268,28 +268,14 @@ int CQDCMessage::HandleTriggerDelete()
 
 int CQDCMessage::HandleAreaOfEffectDelete()
 {
-    using namespace qdcmessage_addcreatures;
     const uint32_t l_oidEffect = ReadObjectId();
     if (IsReadOverflow()) {
         return 0;
     }
+    // The area plays its cessation (with its sound) and removes itself once that has run out.
     CQDCAreaOfEffectObject* l_pEffect = m_pApp->GetClientAreaOfEffect(l_oidEffect);
-    CQDGameObjectArray* l_pArray = m_pApp->GetGameObjectArray();
-    CQDGameObject* l_pObject = nullptr;
-    if (l_pEffect == nullptr || l_pArray == nullptr ||
-        l_pArray->Delete(l_oidEffect, l_pObject) != CQDGameObjectArray::RESULT_OK) {
-        return 1;
+    if (l_pEffect != nullptr) {
+        l_pEffect->End();
     }
-    const CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
-    CTavString l_sSound;
-    if (l_pTables != nullptr && l_pTables->m_pVFX_Persistent != nullptr &&
-        l_pTables->m_pVFX_Persistent->GetCTavStringEntry(l_pEffect->m_nType, CTavString("SoundCessation"), l_sSound) !=
-            0 &&
-        !l_sSound.IsEmpty()) {
-        PlayGuiSound(CResRef(l_sSound), 0);
-    }
-    RemoveFromAIList(m_pApp, l_pEffect);
-    l_pEffect->Unregistered();
-    delete l_pEffect;
     return 1;
 }

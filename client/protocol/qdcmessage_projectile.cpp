@@ -390,8 +390,12 @@ int LaunchSpellProjectile(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObj
     Vector l_vLaunch = Raised(a_launch.m_vSource, 1.0f);
     if (a_pSource != nullptr) {
         if (CQDCCreature* l_pCaster = a_pSource->AsClientCreature()) {
-            l_pCaster->m_castVisuals.Start(l_pSpell->m_cCastHeadVisual, l_pSpell->m_cCastHandVisual,
-                                           l_pSpell->m_cCastGrndVisual, l_pCaster->GetAnimBase());
+            // Both sets go a fixed time after the cast: the delays count from now.
+            CQDCConjureVisuals& r_visuals = l_pCaster->m_castVisuals;
+            r_visuals.ResetDelays();
+            r_visuals.StartCast(l_pSpell->m_cCastHeadVisual, l_pSpell->m_cCastHandVisual, l_pSpell->m_cCastGrndVisual,
+                                l_pCaster);
+            r_visuals.m_bPending = 1;
             l_pCaster->m_bCasting = 1;
         }
         Vector l_vNode{0.0f, 0.0f, 0.0f};

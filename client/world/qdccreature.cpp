@@ -68,7 +68,8 @@ CQDCCreature::~CQDCCreature()
     delete m_pOwnedObject;
     m_pOwnedObject = nullptr;
     m_pLoopSound.reset();
-    m_castVisuals.m_aVisuals.clear();
+    m_castVisuals.RemoveConjure();
+    m_castVisuals.RemoveCast();
     m_pAppearance.reset();
     SetPath(0, nullptr);
     // Through the creature's own operation, so that a creature that never had a model deletes

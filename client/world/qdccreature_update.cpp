@@ -438,19 +438,38 @@ void CQDCCreature::UpdateCastVisuals()
         l_pSpell = g_pRules->m_pSpellArray->GetSpell(m_nCastSpell);
     }
     if (IsCasting(m_nAnimation)) {
-        m_bConjureVisualsRunning = 1;
+        if (m_bConjureVisualsRunning == 0) {
+            // A cast without a conjure before it: the sets go a fixed time after the cast.
+            m_castVisuals.ResetDelays();
+            m_bConjureVisualsRunning = 1;
+        }
         m_bFastCast = 0;
     }
     if (l_bConjuring && m_bConjureVisualsRunning == 0 && l_pSpell != nullptr) {
-        m_castVisuals.m_aVisuals.clear();
-        m_castVisuals.Start(l_pSpell->m_cConjHeadVisual, l_pSpell->m_cConjHandVisual, l_pSpell->m_cConjGrndVisual,
-                            GetAnimBase());
+        CResRef l_cSound;
+        CResRef l_cSecond;
+        const uint16_t l_nRace = m_pStats != nullptr ? m_pStats->m_nRace : 0xFFFF;
+        if (m_bFastCast == 0) {
+            if (l_nRace <= 6) {
+                l_cSound = m_appearance.m_nGender == 1 ? l_pSpell->m_cConjSoundFemale : l_pSpell->m_cConjSoundMale;
+            }
+            l_cSecond = l_pSpell->m_cConjSoundVFX;
+        }
+        m_castVisuals.RemoveConjure();
+        m_castVisuals.RemoveCast();
+        m_castVisuals.StartConjure(l_pSpell->m_cConjHeadVisual, l_pSpell->m_cConjHandVisual,
+                                   l_pSpell->m_cConjGrndVisual, l_cSound, l_cSecond, this);
+        m_castVisuals.ResetDelays();
     }
     if (!l_bConjuring && m_bConjureVisualsRunning != 0) {
-        m_castVisuals.m_aVisuals.clear();
+        if (m_castVisuals.m_bPending == 0) {
+            m_castVisuals.RemoveConjure();
+            m_castVisuals.RemoveCast();
+        }
         m_nCastSpell = -1;
         m_bFastCast = 0;
     }
+    m_castVisuals.Update(m_nFrameTimeStep);
     m_bConjureVisualsRunning = l_bConjuring ? 1 : 0;
 }
 

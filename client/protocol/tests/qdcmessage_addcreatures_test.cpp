@@ -13,6 +13,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientapp/clientsound.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcareaofeffect.h"
 #include "clientworld/qdccreature.h"
@@ -404,23 +405,23 @@ TEST_F(WrittenCreatureAddTest, AnAreaOfEffectTakesItsRowAndCreator)
     EXPECT_EQ(HandleLogged(AsStream(Written().areaOfEffect), 1), "");
     CQDCAreaOfEffectObject* l_pEffect = App().GetClientAreaOfEffect(ClientId(Written().areaOfEffect));
     ASSERT_NE(l_pEffect, nullptr);
-    EXPECT_EQ(l_pEffect->m_nType, l_decoded.areaEffect);
+    EXPECT_EQ(l_pEffect->m_nRow, l_decoded.areaEffect);
     EXPECT_EQ(l_pEffect->m_oidCreator & 0x7fffffffu, l_decoded.linkedTo & 0x7fffffffu);
     EXPECT_EQ(l_pEffect->m_oidCreator, Written().creator | 0x80000000u);
-    // Row 1 of the data set: a circle of radius 5 whose glow sits at its medium root node.
+    // Row 1 of the data set: a circle of radius 5 with four glowing mists, half of them on its edge.
     EXPECT_EQ(l_pEffect->m_nShape, CQDCAreaOfEffectObject::SHAPE_CIRCLE);
     EXPECT_EQ(l_pEffect->m_fRadius, 5.0f);
-    EXPECT_EQ(l_pEffect->m_sImpactNode, "vfx_glow_m");
     EXPECT_EQ(l_pEffect->m_bOrientWithGround, 1);
-    EXPECT_EQ(l_pEffect->m_aModelSets[0].m_cModel, CResRef("vfx_glowmist"));
-    EXPECT_EQ(l_pEffect->m_aModelSets[0].m_nActive, 4);
-    EXPECT_EQ(l_pEffect->m_aModelSets[0].m_nDuration, 2000);
-    EXPECT_EQ(l_pEffect->m_aModelSets[0].m_fEdgeWeight, 0.5f);
-    EXPECT_FALSE(l_pEffect->m_aModelSets[1].m_cModel.IsValid());
+    EXPECT_EQ(l_pEffect->GetModelCount(), 4);
+    EXPECT_EQ(l_pEffect->m_anGroupCounts[0], 4);
+    EXPECT_EQ(l_pEffect->m_anGroupDurations[0], 2000);
+    EXPECT_EQ(l_pEffect->m_anEdgeWeights[0], 50);
+    EXPECT_EQ(l_pEffect->m_anGroupCounts[1], 0);
     EXPECT_EQ(l_pEffect->m_cOneShotSound, CResRef("sfx_glowhum"));
     EXPECT_EQ(l_pEffect->m_nOneShotPercentage, 25);
     EXPECT_EQ(l_pEffect->GetArea(), m_pArea);
-    EXPECT_EQ(l_pEffect->m_bInScene, 1);
+    ASSERT_NE(l_pEffect->m_pScene, nullptr);
+    EXPECT_EQ(l_pEffect->m_pScene, m_pArea->GetLoadedScene());
     EXPECT_TRUE(InAIList(l_pEffect->m_idSelf));
 }
 
@@ -547,14 +548,22 @@ TEST_F(AddCreaturesTest, ATriggerLeavesByItsDeleteAndWithTheAreaItsUnloadEmpties
 
 // ---- Areas of effect ----
 
-TEST_F(AddCreaturesTest, AnAreaOfEffectLeavesByItsDelete)
+TEST_F(AddCreaturesTest, AnAreaOfEffectEndsByItsDelete)
 {
     ASSERT_EQ(Handle(StreamMessage({EffectAdd(kEffect, 1)})), 1);
     ASSERT_NE(App().GetClientAreaOfEffect(kEffect), nullptr);
+    ClearPlayedClientSounds();
     EXPECT_EQ(Handle(StreamMessage({Delete(QD_OBJECT_TYPE_AREA_OF_EFFECT, kEffect)})), 1);
-    EXPECT_EQ(App().GetClientAreaOfEffect(kEffect), nullptr);
-    EXPECT_TRUE(m_pArea->m_aAreaOfEffects.empty());
-    EXPECT_FALSE(InAIList(kEffect));
+    // It plays its cessation with the row's sound, and removes itself once that has run out.
+    CQDCAreaOfEffectObject* l_pEffect = App().GetClientAreaOfEffect(kEffect);
+    ASSERT_NE(l_pEffect, nullptr);
+    EXPECT_EQ(l_pEffect->m_bEnding, 1);
+    EXPECT_TRUE(InAIList(kEffect));
+    // A second removal repeats nothing.
+    EXPECT_EQ(Handle(StreamMessage({Delete(QD_OBJECT_TYPE_AREA_OF_EFFECT, kEffect)})), 1);
+    ASSERT_EQ(GetPlayedClientSounds().size(), 1u);
+    EXPECT_EQ(GetPlayedClientSounds()[0].m_cName, CResRef("sfx_glowend"));
+    EXPECT_EQ(GetPlayedClientSounds()[0].m_nGroup, 10);
 }
 
 // ---- What creates nothing ----

@@ -110,10 +110,16 @@ protected:
         m_pBase->LoadAliases("qdv.ini");
         m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
         EXPECT_TRUE(InstallRulesData(m_install));
-        for (const char* l_pModel : {"qdam_arrow", "qdam_bolt", "qdam_bullet", "qdam_dart", "qdam_shuriken",
-                                     "qdam_axe", "qdam_arrowfire", "c_dummy", "qdpr_missile",
-                                     "qd_cast_head", "qd_cast_hand"}) {
+        for (const char* l_pModel : {"qdam_arrow", "qdam_bolt", "qdam_bullet", "qdam_dart", "qdam_shuriken", "qdam_axe",
+                                     "qdam_arrowfire", "c_dummy", "qdpr_missile"}) {
             EXPECT_TRUE(m_install.WriteFile(std::string("override/") + l_pModel + ".mdl", "model"));
+        }
+        // The cast visuals are engine objects: models the engine reads from its folder.
+        for (const std::string l_sModel : {"qd_cast_head", "qd_cast_hand"}) {
+            EXPECT_TRUE(m_install.WriteFile(l_sModel + ".mdl", "newmodel " + l_sModel + "\nbeginmodelgeom " + l_sModel +
+                                                                   "\nnode dummy " + l_sModel +
+                                                                   "\n parent NULL\nendnode\nendmodelgeom " + l_sModel +
+                                                                   "\ndonemodel " + l_sModel + "\n"));
         }
         EXPECT_TRUE(m_install.WriteFile(
             "dialog.tlk", BuildNumberedTalkTable(2000, {{kWhirlwindName, "Whirlwind Attack"},
@@ -608,10 +614,14 @@ TEST_F(ProjectileTest, SpellProjectileLeavesItsSpawnNodeWithTheSpellsSoundAndPat
     ExpectNear(r_missile.m_vOrientation, Vector{1.0f, 0.0f, 0.0f});
     // The caster shows the spell's head and hand visuals, and casts.
     EXPECT_EQ(l_pWizard->m_bCasting, 1);
-    ASSERT_EQ(l_pWizard->m_castVisuals.m_aVisuals.size(), 2u);
-    EXPECT_STREQ(l_pWizard->m_castVisuals.m_aVisuals[0].m_sNode.CStr(), "headconjure");
-    EXPECT_STREQ(l_pWizard->m_castVisuals.m_aVisuals[1].m_sNode.CStr(), "handconjure");
-    EXPECT_STREQ(l_pWizard->m_castVisuals.m_aVisuals[1].m_sAnimation.CStr(), "cast01");
+    const CQDCConjureVisuals& r_visuals = l_pWizard->m_castVisuals;
+    EXPECT_NE(r_visuals.m_apCast[CQDCConjureVisuals::kHead], nullptr);
+    EXPECT_NE(r_visuals.m_apCast[CQDCConjureVisuals::kHand], nullptr);
+    EXPECT_EQ(r_visuals.m_apCast[CQDCConjureVisuals::kGround], nullptr);
+    // Both sets go 5 s and 10 s after the cast.
+    EXPECT_EQ(r_visuals.m_bPending, 1u);
+    EXPECT_EQ(r_visuals.m_nConjureDelay, 5000u);
+    EXPECT_EQ(r_visuals.m_nCastDelay, 5000u);
 }
 
 TEST_F(ProjectileTest, FivefoldPathLaunchesFiveAndALinkedPathKeepsItsOrientation)

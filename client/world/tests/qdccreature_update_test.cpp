@@ -445,11 +445,13 @@ TEST_F(CreatureUpdateTest, TheConjureVisualsRunWhileACastingAnimationPlaysAndFor
     l_pCreature->UpdateCastVisuals();
     EXPECT_EQ(l_pCreature->m_bConjureVisualsRunning, 0);
     EXPECT_EQ(l_pCreature->m_nCastSpell, -1);
-    // Conjuring a spell the rules do not know shows nothing and starts nothing.
+    // Conjuring a spell the rules do not know runs the visuals' state all the same.
     l_pCreature->m_nCastSpell = 99999;
     l_pCreature->m_nAnimation = 15;
     l_pCreature->UpdateCastVisuals();
-    EXPECT_TRUE(l_pCreature->m_castVisuals.m_aVisuals.empty());
+    for (const Gob* l_pVisual : l_pCreature->m_castVisuals.m_apConjure) {
+        EXPECT_EQ(l_pVisual, nullptr);
+    }
     EXPECT_EQ(l_pCreature->m_bConjureVisualsRunning, 1);
 }
 

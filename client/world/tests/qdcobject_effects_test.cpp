@@ -193,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Creatures, PlayerOnlyRow,
 // (by the engine's headlight) and shows once nothing lights the player.
 TEST_F(VisualEffectList, AVisionLightWaitsHiddenUntilItIsDarkAtThePlayer)
 {
+    // A drawing test before this one leaves the engine's headlight as it drew: it starts as the
+    // engine starts.
+    const int32_t l_nFormerHeadlight = GetLumContextState().m_nHeadlightState;
+    GetLumContextState().m_nHeadlightState = -1;
     std::map<int, EffectRow> l_rows = Rows();
     l_rows[328].m_sProgDuration = "328";
     LoadRules(l_rows);
@@ -218,6 +222,7 @@ TEST_F(VisualEffectList, AVisionLightWaitsHiddenUntilItIsDarkAtThePlayer)
     EXPECT_EQ(r_vision.m_bShown, 1);
     r_creature.DeleteVisualEffects();
     r_creature.SetArea(nullptr);
+    GetLumContextState().m_nHeadlightState = l_nFormerHeadlight;
 }
 
 TEST_F(VisualEffectList, AnEffectOnNoClientObjectIsNotAdded)

@@ -1,33 +1,70 @@
-// CQDCCastVisuals: the visuals a creature shows while it casts a spell: one at its head, one at
-// its hand and one on the ground under it, each a model of its own attached to a node of the
-// creature's model.
+// CQDCConjureVisuals: the effect models a creature shows while it conjures a spell and when it
+// casts it: one set glowing at its head ("headconjure"), its hand ("handconjure") and on the
+// ground under it ("root") while it conjures, and a second set that flashes at the same places when
+// the spell is cast, while the conjure set plays "fade" and goes.
+//
+//   empty -> conjuring (conjure set looping) -> cast (cast set once, conjure set fading; pending)
+//         -> conjure set removed ("donefade", or the 5 s conjure delay)
+//         -> cast set removed (the 5 s cast delay after that) -> empty
+//
+// Each creature owns one record; it owns the six engine objects it made. Main thread only.
 #pragma once
 
-#include <memory>
-#include <vector>
+#include <cstdint>
 
-#include "clientvisuals/qdcanimbase.h"
+#include "math3d/vector.h"
 #include "tavbase/resref.h"
-#include "tavbase/tavstring.h"
 
-class CQDCCastVisuals {
+class CLumObject;
+class CQDCObject;
+class Gob;
+
+class CQDCConjureVisuals {
 public:
-    // One visual that loaded: its model, the object it is made as ("castvisual" or
-    // "castgroundvisual"), the node it is attached at, the animation it plays and whether it plays
-    // "fade" after it (the conjure visuals do).
-    struct CVisual {
-        std::unique_ptr<CQDCAnimBase> m_pModel = std::make_unique<CQDCAnimBase>();
-        CTavString m_sObject;
-        CTavString m_sNode;
-        CTavString m_sAnimation;
-        float m_fSpeed = 1.0f;
-        int32_t m_bFades = 0;
-    };
+    enum ESlot : int32_t { kHead = 0, kHand = 1, kGround = 2, kSlots = 3 };
+    static constexpr uint32_t kRemovalDelayMs = 5000;
+    static constexpr float kSoundRaise = 1.5f;
+    static constexpr uint8_t kSoundGroup = 11;
 
-    // Loads each non-empty name as a visual on the creature's model: head at "headconjure", hand at
-    // "handconjure", ground at "root"; a name without a model resource shows nothing. Nothing
-    // without a creature model to attach to.
-    void Start(const CResRef& a_cHead, const CResRef& a_cHand, const CResRef& a_cGround, const CQDCAnimBase* a_pModel);
+    CQDCConjureVisuals() = default;
+    // Removes both sets.
+    ~CQDCConjureVisuals();
+    CQDCConjureVisuals(const CQDCConjureVisuals&) = delete;
+    CQDCConjureVisuals& operator=(const CQDCConjureVisuals&) = delete;
 
-    std::vector<CVisual> m_aVisuals;
+    // Each non-empty model is made (the ground one as "conjuregroundvisual", the others as
+    // "conjurevisual"), hangs at its node of the creature's model and loops "conjure01"; then each
+    // non-empty sound plays once at the creature's hand (its own position without such a node),
+    // raised by 1.5. A model that cannot be made leaves its slot empty. 1.
+    int StartConjure(const CResRef& a_cHead, const CResRef& a_cHand, const CResRef& a_cGround, const CResRef& a_cSound1,
+                     const CResRef& a_cSound2, CQDCObject* a_pCreature);
+    // The cast set ("castvisual", "castgroundvisual") plays "cast01" once at the same nodes; every
+    // conjure model plays "fade" once. 1.
+    int StartCast(const CResRef& a_cHead, const CResRef& a_cHand, const CResRef& a_cGround, CQDCObject* a_pCreature);
+    void RemoveConjure();
+    void RemoveCast();
+    // Conjure models that finished their fade go; while pending, the conjure delay and then the
+    // cast delay count down and remove their set when they run out. A frame longer than the
+    // conjure delay removes the conjure set and leaves the cast delay for the next frame.
+    void Update(uint32_t a_nElapsed);
+    // Starts both delays at 5000 ms, not yet counting: a conjure began, or a cast without one.
+    void ResetDelays();
+
+    Gob* m_apConjure[kSlots] = {nullptr, nullptr, nullptr};
+    Gob* m_apCast[kSlots] = {nullptr, nullptr, nullptr};
+    uint32_t m_nConjureDelay = 0;
+    uint32_t m_nCastDelay = 0;
+    uint32_t m_bPending = 0;
+    uint32_t m_abConjureDone[kSlots] = {0, 0, 0};
+
+    // The node each slot hangs at on the creature's main model part.
+    static const char* NodeOf(int32_t a_nSlot);
+
+private:
+    // The engine's "donefade" event of a conjure model.
+    static void OnDoneFade(CLumObject* a_pObject, const char* a_pEvent, void* a_pData);
+    static void Release(Gob*& r_pModel);
 };
+
+// The name the record went by before it held the conjure set.
+using CQDCCastVisuals = CQDCConjureVisuals;
