@@ -9,8 +9,7 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "gamerules/qdworldtimer.h"
-#include "tavbase/tavbase.h"
-#include "tavbase/tavdebug.h"
+#include "clientapp/qdclientlog.h"
 #include "tavbase/tavfile.h"
 #include "tavbase/tavstring.h"
 
@@ -55,8 +54,8 @@ bool BlocksClientWalk(uint16_t a_nAnimation)
 
 void WriteLog(const CTavString& a_sLine)
 {
-    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->GetClientLog().WriteLine(a_sLine);
     }
 }
 

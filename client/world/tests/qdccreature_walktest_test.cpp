@@ -350,6 +350,9 @@ TEST_F(WalkTestTest, ACountBeyondThePathsCountOrThePointsGivenIsRefused)
     l_update.m_nPointsGiven = l_aWay.size();
     l_pCreature->StoreNewWayPoints(l_update);
     EXPECT_EQ(Path(l_pCreature).size(), 2u);
+    ASSERT_FALSE(App().GetClientLog().GetLines().empty());
+    EXPECT_NE(std::string(App().GetClientLog().GetLines().back().CStr()).find("70000 way points refused"),
+              std::string::npos);
     l_update.m_nPointCount = 3;
     l_update.m_nPointsGiven = 2;
     l_pCreature->StoreNewWayPoints(l_update);
