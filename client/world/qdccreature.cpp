@@ -231,30 +231,6 @@ void CQDCCreature::StopPath()
     m_bHasDestination = 0;
 }
 
-void CQDCCreature::AIUpdate()
-{
-    MeasureFrameTimeStep();
-    // A creature the server took away goes once its removal fade has run out: out of its area, the
-    // object array and (through its destructor) the AI list, whose walk is built for an object that
-    // deletes itself here.
-    if (m_bDestroyed != 0 && m_bFadeTimed != 0 && HasTimedFadeRunOut() != 0) {
-        CQDClientApp* l_pApp = GetQDClientApp();
-        CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-        if (CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr) {
-            l_pArea->RemoveObject(m_idSelf);
-            l_pArea->RemoveFromScene(m_idSelf);
-        }
-        CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
-        CQDGameObject* l_pRegistered = nullptr;
-        if (l_pArray != nullptr && l_pArray->GetGameObject(m_idSelf, l_pRegistered) == CQDGameObjectArray::RESULT_OK &&
-            l_pRegistered == this) {
-            l_pArray->Delete(m_idSelf, l_pRegistered);
-        }
-        Unregistered();
-        delete this;
-    }
-}
-
 int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 {
     return LoadModelOfObject(a_cModel, a_nPart, 0);

@@ -46,8 +46,8 @@ struct CQDCAnimCallbackData {
     // The target's reply (a two-stage animation's follow-up); 0 and 1 mean none.
     uint16_t m_nReactionAnimation = 0;
     uint16_t m_nReplyDuration = 0;
-    // A feat id, or 65000 and 65001.
-    int16_t m_nSpecialAttack = 0;
+    // A feat id, or 65000 and 65001: unsigned, so that those two stay what they are.
+    uint16_t m_nSpecialAttack = 0;
     uint32_t m_bRanged = 0;
     // 0 lets the target speak.
     uint32_t m_nValue = 0;

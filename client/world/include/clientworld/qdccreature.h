@@ -209,8 +209,8 @@ public:
     // Follows the creature; started once by the update.
     std::unique_ptr<CTavSoundSource> m_pLoopSound;
     int32_t m_bLoopSoundStarted = 0;
-    // The special-attack code of the attack being animated.
-    int16_t m_nSpecialAttack = 0;
+    // The special-attack code of the attack being animated: a feat id, or 65000 and 65001.
+    uint16_t m_nSpecialAttack = 0;
     int32_t m_anCombatStatus[2] = {0, 0};
     // 1 while the tile under the creature is explored.
     int32_t m_bTileExplored = 1;
@@ -297,9 +297,11 @@ public:
     uint32_t m_nTimer = 200000;
     // The control record the object update makes.
     std::unique_ptr<CQDCAssociation> m_pAssociation;
-    uint32_t m_nAppearanceChangeCountdown = 0;
+    // Counted down by the creature's update, which applies the waiting appearance change when it
+    // runs out; 0 while nothing waits.
+    int32_t m_nRebuildDelay = 0;
     // After the change the camera is pointed at the player's creature again, in this mode.
-    int32_t m_bCameraResetPending = 0;
+    int32_t m_bCameraPending = 0;
     uint32_t m_nCameraMode = 0;
     // The appearance data last handed to the model.
     CQDCAppearanceData m_appearance;
@@ -430,8 +432,6 @@ public:
     void StopLoopingSound() { m_cLoopingSound = CResRef(); }
     void StartLoopingSound(const CResRef& a_cSound) { m_cLoopingSound = a_cSound; }
 
-    // Counted down by the creature's update, which rebuilds the model at 0; 0 while nothing waits.
-    int32_t m_nRebuildDelay = 0;
     // The change flags that wait for that rebuild, and the rebuilds done, with the flags of the last.
     uint32_t m_nPendingRebuildFlags = 0;
     int32_t m_nModelRebuilds = 0;
@@ -513,8 +513,6 @@ public:
     std::unique_ptr<CTavSoundSource> m_pExtraSound;
 
     // ---- Control, conversation and effect ends ----
-    // The camera takes the creature at the next frame (the rebuild mark is above).
-    int32_t m_bCameraPending = 0;
     // The object the creature is in conversation with, and whether the player speaks to it.
     uint32_t m_oidConversationPartner = QD_OBJECT_INVALID;
     int32_t m_bTalkedTo = 0;
