@@ -69,14 +69,27 @@ float HorizontalDistance(const Vector& a_vFrom, const Vector& a_vTo)
     return std::sqrt(l_fX * l_fX + l_fY * l_fY);
 }
 
+// The columns of the walk and run cycle distances, made once: the walk reads them every frame.
+const CTavString& WalkDistanceColumn()
+{
+    static const CTavString s_sColumn("WALKDIST");
+    return s_sColumn;
+}
+
+const CTavString& RunDistanceColumn()
+{
+    static const CTavString s_sColumn("RUNDIST");
+    return s_sColumn;
+}
+
 // The distance one cycle of the walk or run animation covers for the creature's appearance; 0 when
 // the table does not say.
-float CycleDistance(uint16_t a_nAppearance, const char* a_pColumn)
+float CycleDistance(uint16_t a_nAppearance, const CTavString& a_sColumn)
 {
     const CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     float l_fDistance = 0.0f;
     if (l_pTables == nullptr || l_pTables->m_pAppearance == nullptr ||
-        l_pTables->m_pAppearance->GetFLOATEntry(a_nAppearance, CTavString(a_pColumn), l_fDistance) == 0 ||
+        l_pTables->m_pAppearance->GetFLOATEntry(a_nAppearance, a_sColumn, l_fDistance) == 0 ||
         !(l_fDistance > 0.0f)) {
         return 0.0f;
     }
@@ -180,13 +193,13 @@ void CQDCCreature::FollowPath()
     const bool l_bRunning = qcm::IsRunningAnimation(l_nAnimation);
     if (qcm::IsWalkingAnimation(l_nAnimation)) {
         l_fSpeed = m_fWalkSpeed;
-        l_fCycle = qcm::CycleDistance(m_nAppearanceType, "WALKDIST");
+        l_fCycle = qcm::CycleDistance(m_nAppearanceType, qcm::WalkDistanceColumn());
     } else if (l_bRunning) {
         l_fSpeed = m_fRunSpeed;
         if (l_pModel != nullptr) {
             l_pModel->m_bInjuredRun = l_fSpeed < qcm::kInjuredRunSpeed ? 1 : 0;
         }
-        l_fCycle = qcm::CycleDistance(m_nAppearanceType, "RUNDIST");
+        l_fCycle = qcm::CycleDistance(m_nAppearanceType, qcm::RunDistanceColumn());
     } else {
         l_fCycle = qcm::kThirdKindCycle;
         l_fSpeed = qcm::kThirdKindSpeed;
@@ -240,7 +253,7 @@ void CQDCCreature::FollowPath()
     float l_fRate = qcm::PacedRate(l_fSpeed, l_fCycleLength, l_fLength);
     const uint16_t l_nPrevious = m_nPreviousMovementAnimation;
     if (m_bFixedSpeedMode == 0) {
-        const float l_fWalkCycle = qcm::CycleDistance(m_nAppearanceType, "WALKDIST") * 1000.0f;
+        const float l_fWalkCycle = qcm::CycleDistance(m_nAppearanceType, qcm::WalkDistanceColumn()) * 1000.0f;
         if (l_pModel != nullptr) {
             if (l_nPrevious == 0) {
                 l_pModel->PlayAnimation(l_nPlaying, l_fRate * l_fFactor, 0, 0.0f);

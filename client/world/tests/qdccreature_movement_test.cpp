@@ -14,6 +14,8 @@
 #include "clientworldfixture.h"
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdwalkmesh.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
 #include "testsupport/tilegridarea.h"
 
@@ -216,6 +218,35 @@ TEST_F(CreatureMovementTest, AStepOntoAPointBehindItIsWalkedBackwards)
     EXPECT_GT(l_pCreature->m_vMoveDirection.x, 0.99f);
     EXPECT_GE(WalkToTheEnd(l_pCreature), 0);
     EXPECT_NEAR(l_pCreature->m_vPosition.x, 4.4f, 0.01f);
+}
+
+// One walk cycle covers a unit, one run cycle two: at 2 units a second the walk plays twice as
+// fast as its own rate, and so does the run at 4.
+TEST_F(CreatureMovementTest, TheWalkAndRunArePacedToTheGroundOneCycleCovers)
+{
+    constexpr char kAppearance[] = "\n\n   Label WALKDIST RUNDIST\n0 Walker 1.0 2.0\n";
+    auto l_pRules = std::make_unique<CQDRules>();
+    ASSERT_NE(l_pRules->GetTwoDimArrays(), nullptr);
+    l_pRules->GetTwoDimArrays()->m_pAppearance = std::make_unique<C2DA>();
+    ASSERT_TRUE(l_pRules->GetTwoDimArrays()->m_pAppearance->Load2DArrayFromText(kAppearance, sizeof(kAppearance) - 1));
+    g_pRules = l_pRules.get();
+    Place(2, 2);
+    for (const uint16_t l_nGait : {uint16_t{2}, uint16_t{4}}) {
+        SCOPED_TRACE(l_nGait == 2 ? "walking" : "running");
+        CQDCCreature* l_pCreature = Creature({2.0f, 2.0f, 0.0f});
+        l_pCreature->m_fRunSpeed = 4000.0f;
+        const Vector l_aPath[2] = {{2.0f, 2.0f, 0.0f}, {18.0f, 18.0f, 0.0f}};
+        l_pCreature->SetPath(2, l_aPath);
+        ASSERT_EQ(l_pCreature->PlayAnimation(l_nGait), 1);
+        for (int l_nFrame = 0; l_nFrame < 40; ++l_nFrame) {
+            l_pCreature->FollowPath();
+        }
+        ASSERT_FALSE(Model(l_pCreature).m_aPlays.empty());
+        EXPECT_EQ(Model(l_pCreature).m_aPlays.back().m_nAnimation, l_nGait);
+        EXPECT_FLOAT_EQ(Model(l_pCreature).m_aPlays.back().m_fSpeed, 2.0f);
+        m_objects.clear();
+    }
+    g_pRules = nullptr;
 }
 
 struct InjuredRunCase {
