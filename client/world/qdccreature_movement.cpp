@@ -287,10 +287,13 @@ void CQDCCreature::FollowPath()
         m_nPreviousMovementAnimation = l_nPlaying;
     }
 
-    if (CTavSoundSource* l_pSound = GetSpeechSound()) {
-        l_pSound->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, 0.0f);
-        const float l_fFar = l_pSound->m_pInternal != nullptr ? l_pSound->m_pInternal->m_fFarDistance : 0.0f;
-        l_pSound->SetDistances(qcm::kSoundMinimumDistance, l_fFar);
+    // The creature's sounds go with it.
+    for (CTavSoundSource* l_pSound : {m_pLoopSound.get(), GetSpeechSound()}) {
+        if (l_pSound != nullptr) {
+            l_pSound->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, 0.0f);
+            const float l_fFar = l_pSound->m_pInternal != nullptr ? l_pSound->m_pInternal->m_fFarDistance : 0.0f;
+            l_pSound->SetDistances(qcm::kSoundMinimumDistance, l_fFar);
+        }
     }
     TurnTowards(IsStationaryAnimation(m_nAnimation) != 0 ? m_vStationaryFacing : m_vMoveDirection);
 
