@@ -74,3 +74,51 @@ void LoadSoundOptions(CQDClientProgram& r_program, std::unique_ptr<qdv::sound::C
         r_sound.SetSpatialBalance(std::clamp(l_fValue, 0.1f, 1.9f));
     }
 }
+
+// ---- Sounds of the client world at a place ----
+
+namespace client_sound {
+
+std::vector<CQDCPlayedSound>& PlayedSounds()
+{
+    static std::vector<CQDCPlayedSound> s_aPlayed;
+    return s_aPlayed;
+}
+
+void Record(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup, int32_t a_bLooping)
+{
+    std::vector<CQDCPlayedSound>& r_played = PlayedSounds();
+    if (r_played.size() >= kPlayedSoundsKept) {
+        r_played.erase(r_played.begin());
+    }
+    CQDCPlayedSound l_sound;
+    l_sound.m_cName = a_cName;
+    l_sound.m_nGroup = a_nGroup;
+    l_sound.m_vPosition = Vector{a_vAt.x, a_vAt.y, a_vAt.z + a_fHeight};
+    l_sound.m_bLooping = a_bLooping;
+    r_played.push_back(l_sound);
+}
+
+}  // namespace client_sound
+
+void PlayClientSoundAt(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup)
+{
+    if (a_cName.IsEmpty()) {
+        return;
+    }
+    client_sound::Record(a_cName, a_vAt, a_fHeight, a_nGroup, 0);
+    if (g_pTavSound != nullptr) {
+        g_pTavSound->PlaySoundResourceAt(a_cName, a_vAt.x, a_vAt.y, a_vAt.z, a_fHeight, a_nGroup, 0, 0);
+    }
+}
+
+void RecordClientLoopingSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup)
+{
+    if (!a_cName.IsEmpty()) {
+        client_sound::Record(a_cName, a_vAt, a_fHeight, a_nGroup, 1);
+    }
+}
+
+const std::vector<CQDCPlayedSound>& GetPlayedClientSounds() { return client_sound::PlayedSounds(); }
+
+void ClearPlayedClientSounds() { client_sound::PlayedSounds().clear(); }

@@ -165,7 +165,7 @@ int CQDCMessage::HandleControlledCreature(uint32_t a_nValue, uint32_t a_oidCreat
     if (l_pNew == l_pFormer) {
         return 1;
     }
-    l_pNew->ApplyVisualEffect(kControlledCreatureEffect, QD_OBJECT_INVALID, 0);
+    l_pNew->ApplyVisualEffect(kControlledCreatureEffect, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
     SendPlayerMessage(QD_MAJOR_PARTY, kPartyControlMinor, nullptr, 0);
     return 1;
 }
@@ -196,12 +196,13 @@ int CQDCMessage::HandleEffectUpdate()
         if (l_pSource == nullptr) {
             return 0;
         }
-        l_pSource->ApplyVisualEffect(l_nEffect, QD_OBJECT_INVALID, 0);
+        l_pSource->ApplyVisualEffect(l_nEffect, 1, QD_OBJECT_INVALID, 0, 0, l_vSource.x, l_vSource.y, l_vSource.z);
         return 1;
     }
     const uint32_t l_oidTarget = ReadObjectId();
-    ReadByte(8);  // first and second value: how the far end is drawn
-    ReadByte(8);
+    // The nodes the two ends hang on.
+    const uint8_t l_nSourceNode = static_cast<uint8_t>(ReadByte(8));
+    const uint8_t l_nTargetNode = static_cast<uint8_t>(ReadByte(8));
     Vector l_vTarget;
     l_vTarget.x = ReadFloat(1.0f, 32);
     l_vTarget.y = ReadFloat(1.0f, 32);
@@ -228,7 +229,10 @@ int CQDCMessage::HandleEffectUpdate()
     if (l_pSource == nullptr) {
         return 1;
     }
-    l_pSource->ApplyVisualEffect(l_nEffect, l_pTarget != nullptr ? l_pTarget->m_idSelf : l_oidTarget, 0);
+    const Vector l_vAt = l_oidSource == QD_OBJECT_INVALID ? l_vSource : Vector{0.0f, 0.0f, 0.0f};
+    l_pSource->ApplyVisualEffect(l_nEffect, l_fDuration == 0.0f ? 1 : 0,
+                                 l_pTarget != nullptr ? l_pTarget->m_idSelf : l_oidTarget, l_nSourceNode, l_nTargetNode,
+                                 l_vAt.x, l_vAt.y, l_vAt.z);
     return 1;
 }
 

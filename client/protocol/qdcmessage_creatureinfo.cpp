@@ -1061,7 +1061,7 @@ int CQDCMessage::SetControlledCreature(uint32_t a_nPlayerId, uint32_t a_oidCreat
     if (l_pFormer == l_pCreature) {
         return 1;
     }
-    l_pCreature->ApplyVisualEffect(kControlledVisualEffect, QD_OBJECT_INVALID, 0);
+    l_pCreature->ApplyVisualEffect(kControlledVisualEffect, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
     // The party bar of the new creature's party.
     SendPlayerMessage(QD_MAJOR_PARTY, 2, nullptr, 0);
     return 1;

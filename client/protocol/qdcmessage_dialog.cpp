@@ -107,7 +107,7 @@ int CQDCMessage::HandleDialogMessage(uint8_t a_nMinor)
         SetConversationPartner(l_oidPartner);
         if (l_oidPartner != m_pApp->GetDialogValue()) {
             if (CQDCCreature* l_pPartner = m_pApp->GetClientCreature(l_oidPartner)) {
-                l_pPartner->ApplyVisualEffect(kTalkEffect, kInvalid, 0);
+                l_pPartner->ApplyVisualEffect(kTalkEffect, 1, kInvalid, 0, 0, 0.0f, 0.0f, 0.0f);
             }
             m_pApp->SetDialogValue(l_oidPartner);
         }

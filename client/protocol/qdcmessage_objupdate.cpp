@@ -733,7 +733,8 @@ void CQDCMessage::ApplyVisualEffectChanges(CQDCObject* a_pObject, const std::vec
     }
     for (const CQDCVisualEffectChange& r_change : a_changes) {
         if (r_change.m_cOperation == 'A') {
-            a_pObject->ApplyVisualEffect(r_change.m_nVisualEffect, r_change.m_oidOtherEnd, r_change.m_nAttachment);
+            a_pObject->ApplyVisualEffect(r_change.m_nVisualEffect, 0, r_change.m_oidOtherEnd, r_change.m_nAttachment, 0, 0.0f,
+                                         0.0f, 0.0f);
         } else if (r_change.m_cOperation == 'D') {
             a_pObject->RemoveVisualEffect(r_change.m_nVisualEffect);
         }

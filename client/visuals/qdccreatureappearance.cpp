@@ -755,6 +755,8 @@ int32_t CQDCCreatureAppearance::LoadBodyParts(const CQDCAppearanceData& a_data)
     }
     if (l_bRobe) {
         SyncAnimation(CQDCAppearanceData::kPartRobe);
+        // The ready overlays start again with the robe.
+        m_pCreature->UpdateCombatReadyPose(0, 0);
     }
     m_bAllPartsPending = 0;
     m_bShouldersOnly = 0;
@@ -1064,6 +1066,7 @@ int32_t CQDCCreatureAppearance::LoadCloak(const CQDCAppearanceData& a_data, uint
         l_pObject->SetScale(1.0f, 1);
     }
     SyncAnimation(kPartCloak);
+    m_pCreature->UpdateCombatReadyPose(0, 0);
     return 1;
 }
 

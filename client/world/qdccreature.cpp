@@ -4,6 +4,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientlog.h"
+#include "clientgui/guiportrait.h"
 #include "clientvisuals/qdcprojectile.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
@@ -125,6 +126,16 @@ CQDCCreature* CQDCCreature::GetClientCreatureById(uint32_t a_oidCreature)
         return nullptr;
     }
     return l_pObject->AsClientCreature();
+}
+
+CResRef CQDCCreature::GetPortraitResRef(int a_nSizeKind) const
+{
+    return m_pStats != nullptr ? PortraitResRefForSize(m_pStats->m_cPortrait, a_nSizeKind) : CResRef();
+}
+
+uint16_t CQDCCreature::GetPortraitId() const
+{
+    return m_pStats != nullptr ? m_pStats->m_nPortraitId : CQDCCreatureStats::kNoPortraitId;
 }
 
 int CQDCCreature::SetModelType(uint8_t a_nModelType)
@@ -310,7 +321,7 @@ void CQDCCreature::SetInvisible(int32_t a_bInvisible)
     }
     m_bInvisible = l_bInvisible;
     if (l_bInvisible != 0) {
-        ApplyVisualEffect(qdccreature::kInvisibilityVisual, QD_OBJECT_INVALID, 0);
+        ApplyVisualEffect(qdccreature::kInvisibilityVisual, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
     } else {
         RemoveVisualEffect(qdccreature::kInvisibilityVisual);
     }

@@ -11,6 +11,7 @@
 #include "clientvisuals/qdcanimheadhands.h"
 #include "clientvisuals/qdcanimpartbased.h"
 #include "clientvisuals/qdcpreload.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "gamerules/qdrules.h"
@@ -115,6 +116,7 @@ int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_
         m_pModel = std::move(m_pPendingModel);
         m_fLastSpeedFactor = 0.0f;
     }
+    bool l_bNewModel = false;
     if (m_pModel == nullptr || m_pModel->m_nModelKind != a_nKind) {
         std::unique_ptr<CQDCAnimBase> l_pModel = MakeModelOfKind(a_nKind);
         if (l_pModel == nullptr) {
@@ -123,8 +125,13 @@ int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_
         DestroyModel();
         m_pModel = std::move(l_pModel);
         m_fLastSpeedFactor = 0.0f;
+        l_bNewModel = true;
     }
     if (m_pModel->LoadModel(a_cModel, a_nPart) == 0) {
+        // A model made for this load and left empty would stand for a body the creature has not.
+        if (l_bNewModel) {
+            DestroyModel();
+        }
         return 0;
     }
     if (a_nPart == CQDCCreatureAppearance::kPartCloak || a_nPart >= CQDCCreatureAppearance::kPartWings) {
@@ -148,9 +155,12 @@ int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_
                 m_fTextHeight = qcmodel::kDefaultHeadHeight;
             }
         }
-        if (m_pArea != nullptr) {
-            m_pModel->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
-            m_pModel->SetOrientation(m_vOrientation);
+        // A body built after the creature came stands where the creature stands, in its area's
+        // scene.
+        m_pModel->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
+        m_pModel->SetOrientation(m_vOrientation);
+        if (m_pArea != nullptr && m_pArea->GetLoadedScene() != nullptr) {
+            m_pModel->SetScene(m_pArea->GetLoadedScene());
         }
     }
     return 1;
@@ -182,6 +192,13 @@ int CQDCCreature::ApplyAppearance(const CQDCAppearanceData& a_data, uint32_t a_n
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
     const int32_t l_bCloaks = l_pOptions != nullptr ? l_pOptions->m_bVisibleCloaks : 1;
+    // A creature without a body builds its whole look, whatever changed.
+    if (m_pModel == nullptr || m_pModel->GetPartObject(CQDCAnimBase::kBodyPart) == nullptr) {
+        if (m_pAppearance->Update(a_data, CQDCCreatureAppearance::kUpdateModel, l_bCloaks) == 0) {
+            return 0;
+        }
+        return m_pAppearance->Update(a_data, kFullRebuild, l_bCloaks);
+    }
     return m_pAppearance->Update(a_data, a_nFlags, l_bCloaks);
 }
 
@@ -272,7 +289,8 @@ void CQDCCreature::OnHit(CQDCAnimCallbackData* a_pData)
             if (l_pTargetCreature != nullptr && l_pTargetCreature->GetStats() != nullptr &&
                 l_pTargetCreature->GetStats()->m_nCurrentHitPoints > 0 && a_pData->m_nValue == 0 &&
                 a_pData->m_nDamage != 0 && std::rand() % 3 == 0) {
-                l_pTargetCreature->PlaySoundSetEntry(static_cast<uint16_t>(qcmodel::kFirstPainEntry + std::rand() % 3), 1);
+                l_pTargetCreature->PlaySoundSetEntry(static_cast<uint16_t>(qcmodel::kFirstPainEntry + std::rand() % 3),
+                                                     1);
             }
         } else if ((l_nResult == 2 || l_nResult == 4) && qcmodel::IsParryAnimation(l_pTarget->GetAnimation())) {
             int32_t l_bAbort = 0;

@@ -136,6 +136,7 @@ void CQDCCreature::AIUpdate()
 
     UpdateAnimations();
     UpdateCastVisuals();
+    UpdateVisualEffects();
     UpdateWeaponDrawnState();
     SetLastUpdateTime(l_nNowDay, l_nNowTime);
 

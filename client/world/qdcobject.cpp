@@ -59,7 +59,7 @@ CQDCObject::~CQDCObject()
     if (l_pApp != nullptr) {
         l_pApp->UnmarkObject(m_idSelf);
     }
-    m_aVisualEffects.clear();
+    DeleteVisualEffects();
     if (m_pAIListPosition != nullptr && l_pApp != nullptr && l_pApp->GetAIList() != nullptr) {
         l_pApp->GetAIList()->RemoveObject(this);
     }
@@ -350,36 +350,6 @@ void CQDCObject::DestroyModelOfObject()
 }
 
 // ---- What the protocol steps keep ----
-
-void CQDCObject::ApplyVisualEffect(uint16_t a_nVisualEffect, uint32_t a_oidOtherEnd, uint8_t a_nAttachment)
-{
-    for (const CQDCVisualEffect& r_effect : m_aVisualEffects) {
-        if (r_effect.m_nVisualEffect == a_nVisualEffect && r_effect.m_oidOtherEnd == a_oidOtherEnd &&
-            r_effect.m_nAttachment == a_nAttachment) {
-            return;
-        }
-    }
-    m_aVisualEffects.push_back(CQDCVisualEffect{a_nVisualEffect, a_oidOtherEnd, a_nAttachment});
-}
-
-void CQDCObject::RemoveVisualEffect(uint16_t a_nVisualEffect)
-{
-    m_aVisualEffects.erase(std::remove_if(m_aVisualEffects.begin(), m_aVisualEffects.end(),
-                                          [a_nVisualEffect](const CQDCVisualEffect& a_effect) {
-                                              return a_effect.m_nVisualEffect == a_nVisualEffect;
-                                          }),
-                           m_aVisualEffects.end());
-}
-
-int CQDCObject::HasVisualEffect(uint16_t a_nVisualEffect) const
-{
-    return std::any_of(m_aVisualEffects.begin(), m_aVisualEffects.end(),
-                       [a_nVisualEffect](const CQDCVisualEffect& a_effect) {
-                           return a_effect.m_nVisualEffect == a_nVisualEffect;
-                       })
-               ? 1
-               : 0;
-}
 
 void CQDCObject::SetFadeState(int32_t a_nState, int32_t a_bTimed, uint32_t a_nTime)
 {

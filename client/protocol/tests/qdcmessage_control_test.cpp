@@ -198,7 +198,7 @@ TEST_F(ControlTest, ControlledCreatureMovesTheMarkAndTellsTheParty)
         });
     };
     CQDCCreature* l_pHero = AddPlayer();
-    l_pHero->ApplyVisualEffect(CQDCMessage::kControlledCreatureEffect, kInvalid, 0);
+    l_pHero->ApplyVisualEffect(CQDCMessage::kControlledCreatureEffect, 0, kInvalid, 0, 0, 0.0f, 0.0f, 0.0f);
     CQDCCreature* l_pFamiliar = AddCreature(kGuard);
     l_pFamiliar->m_pStats->m_nCurrentHitPoints = 4;
     l_pFamiliar->m_pStats->m_nTemporaryHitPoints = 2;
@@ -301,10 +301,11 @@ TEST_P(EffectUpdate, EndsAreObjectsOrFadingStandIns)
     if (c.result == 1) {
         CQDCObject* l_pSource = c.source == kGuard ? l_pGuard : App().GetClientCreature(Area().m_aDummyIds.back());
         ASSERT_NE(l_pSource, nullptr);
-        ASSERT_EQ(l_pSource->m_aVisualEffects.size(), 1u);
-        EXPECT_EQ(l_pSource->m_aVisualEffects[0].m_nVisualEffect, c.effect);
+        ASSERT_EQ(l_pSource->CountVisualEffects(), 1);
+        const CQDCVisualEffect* l_pEffect = l_pSource->FindVisualEffect(c.effect);
+        ASSERT_NE(l_pEffect, nullptr);
         if (c.withTarget) {
-            EXPECT_EQ(l_pSource->m_aVisualEffects[0].m_oidOtherEnd, Area().m_aDummyIds.front());
+            EXPECT_EQ(l_pEffect->GetSourceId(), Area().m_aDummyIds.front());
         }
     }
     // The stand-ins go with the area's content.
@@ -491,7 +492,7 @@ TEST_F(ControlTest, DialogLinesMoveTheConversationMarks)
     ASSERT_NE(Gui().GetDialogPanel(), nullptr);
     EXPECT_STREQ(Gui().GetDialogPanel()->m_sLine.CStr(), "Again.");
     EXPECT_EQ(App().GetDialogValue(), kGuard);
-    EXPECT_EQ(l_pGuard->m_aVisualEffects.size(), 1u);
+    EXPECT_EQ(l_pGuard->CountVisualEffects(), 1);
     EXPECT_EQ(l_pGuard->m_oidConversationPartner, kHero);
     EXPECT_EQ(l_pGuard->m_bTalkedTo, 1);
     EXPECT_EQ(l_pHero->m_oidConversationPartner, kGuard);
@@ -502,7 +503,8 @@ TEST_F(ControlTest, DialogLinesMoveTheConversationMarks)
     EXPECT_EQ(l_pGuard->m_oidConversationPartner, kInvalid);
     EXPECT_EQ(l_pGuard->m_bTalkedTo, 0);
     EXPECT_EQ(l_pMerchant->m_bTalkedTo, 1);
-    EXPECT_EQ(l_pMerchant->HasVisualEffect(294), 1);
+    // The talk mark plays once: it is applied, even where it has nothing to show.
+    EXPECT_NE(l_pMerchant->FindVisualEffect(294), nullptr);
     EXPECT_EQ(App().GetDialogValue(), kMerchant);
 
     EXPECT_EQ(Handle(20, 5), 1);

@@ -440,13 +440,13 @@ TEST_F(ObjectUpdateTest, AVisualEffectCountBeyondTheMessageChangesNothing)
     const std::string l_sLog = HandleLogged(l_message, 1);
     EXPECT_NE(l_sLog.find("OVERFLOW"), std::string::npos) << l_sLog;
     EXPECT_FLOAT_EQ(l_pChest->m_vPosition.x, 0.0f) << "read whole before applied";
-    EXPECT_TRUE(l_pChest->m_aVisualEffects.empty());
+    EXPECT_EQ(l_pChest->CountVisualEffects(), 0);
 }
 
 TEST_F(ObjectUpdateTest, VisualEffectsComeAndGo)
 {
     CQDCPlaceable* l_pChest = Add<CQDCPlaceable>(kPlaceable);
-    l_pChest->ApplyVisualEffect(3, QD_OBJECT_INVALID, 0);
+    l_pChest->ApplyVisualEffect(3, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
     const auto l_message = UpdateMessage(1, {Update(QD_OBJECT_TYPE_PLACEABLE, kPlaceable, 0x8, [](CQDMessage& r_m) {
                                                  r_m.WriteWord(3);
                                                  r_m.WriteByte('A');
@@ -457,8 +457,10 @@ TEST_F(ObjectUpdateTest, VisualEffectsComeAndGo)
                                                  r_m.WriteWord(9);
                                              })});
     ASSERT_EQ(Handle(l_message), 1);
-    ASSERT_EQ(l_pChest->m_aVisualEffects.size(), 1u);
-    EXPECT_EQ(l_pChest->m_aVisualEffects[0].m_nVisualEffect, 7);
+    // The removed effect ends; the added one lives on.
+    EXPECT_EQ(l_pChest->HasVisualEffect(3), 0);
+    EXPECT_EQ(l_pChest->HasVisualEffect(7), 1);
+    EXPECT_EQ(l_pChest->HasVisualEffect(9), 0);
 }
 
 // Beams and projectiles name the object at their other end and its node; other effects do not.
@@ -494,11 +496,12 @@ TEST_F(ObjectUpdateTest, BeamsCarryTheirOtherEndByTheVisualEffectTable)
     g_pTavResMan = nullptr;
     l_pResMan.reset();
     EXPECT_EQ(l_sLog, "");
-    ASSERT_EQ(l_pChest->m_aVisualEffects.size(), 3u);
-    EXPECT_EQ(l_pChest->m_aVisualEffects[0].m_oidOtherEnd, kCreature);
-    EXPECT_EQ(l_pChest->m_aVisualEffects[0].m_nAttachment, 4);
-    EXPECT_EQ(l_pChest->m_aVisualEffects[1].m_oidOtherEnd, QD_OBJECT_INVALID);
-    EXPECT_EQ(l_pChest->m_aVisualEffects[2].m_oidOtherEnd, kOtherCreature);
+    ASSERT_EQ(l_pChest->CountVisualEffects(), 3);
+    // The other end is the effect's source; the attachment names the node there.
+    EXPECT_EQ(l_pChest->FindVisualEffect(1)->GetSourceId(), kCreature);
+    EXPECT_STREQ(l_pChest->FindVisualEffect(1)->m_sSourceNode.CStr(), "monster2");
+    EXPECT_EQ(l_pChest->FindVisualEffect(0)->GetSourceId(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pChest->FindVisualEffect(2)->GetSourceId(), kOtherCreature);
     EXPECT_EQ(l_pChest->m_sName, "Altar");
 }
 

@@ -9,6 +9,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientvisuals/qdcanimhands.h"
 #include "clientvisuals/qdcanimpartbased.h"
 #include "clientvisuals/qdccreatureappearance.h"
 #include "clientvisuals/qdcpreload.h"
@@ -57,27 +58,28 @@ std::string ModelText(const std::string& a_sName, const std::vector<std::string>
 // "0 ****" cells for the rows a test leaves empty, so that rows 568 and 569 exist.
 std::string AppearanceTable()
 {
-    std::string l_s = "   Label  MODELTYPE  RACE      perspace  HEIGHT  ENVMAP   HELMET_SCALE_M  WING_TAIL_SCALE\n";
+    std::string l_s =
+        "   Label  MODELTYPE  RACE      perspace  HEIGHT  ENVMAP   HELMET_SCALE_M  WING_TAIL_SCALE  SoundAppType\n";
     for (int i = 0; i < 570; ++i) {
-        std::string l_sRow = "Unused  ****  ****  ****  ****  ****  ****  ****";
+        std::string l_sRow = "Unused  ****  ****  ****  ****  ****  ****  ****  ****";
         switch (i) {
         case 0:
-            l_sRow = "Simple  S     c_simple  0.3  1.0  ****   ****  ****";
+            l_sRow = "Simple  S     c_simple  0.3  1.0  ****   ****  ****  0";
             break;
         case 1:
-            l_sRow = "Human   P     H         0.4  1.8  ****   1.2   ****";
+            l_sRow = "Human   P     H         0.4  1.8  ****   1.2   ****  0";
             break;
         case 2:
-            l_sRow = "Full    FTW   c_full    0.7  2.5  metal  ****  2.0";
+            l_sRow = "Full    FTW   c_full    0.7  2.5  metal  ****  2.0  0";
             break;
         case 3:
-            l_sRow = "Drake   ST    c_simple  0.7  2.5  ****   ****  ****";
+            l_sRow = "Drake   ST    c_simple  0.7  2.5  ****   ****  ****  0";
             break;
         case 568:
-            l_sRow = "Human2  P     H         0.4  1.8  ****   ****  ****";
+            l_sRow = "Human2  P     H         0.4  1.8  ****   ****  ****  0";
             break;
         case 569:
-            l_sRow = "Zorn    P     Z         0.4  1.8  ****   ****  ****";
+            l_sRow = "Zorn    P     Z         0.4  1.8  ****   ****  ****  0";
             break;
         default:
             break;
@@ -136,6 +138,7 @@ protected:
                          "1  Cape  1  2  ****  1  0  0  0\n"
                          "2  Mantle  1  3  ****  0  0  1  0\n");
         r_arrays.m_pTailModel = Tables::Make("   Label  MODEL  ENVMAP\n0  None  ****  ****\n1  Lizard  c_tail  ****\n");
+        r_arrays.m_pAppearanceSndSet = Tables::Make("   Label  FallFwd  FallBck\n0  Body  fs_fall_f  ****\n");
         r_arrays.m_pWingModel = Tables::Make("   Label  MODEL  ENVMAP\n0  None  ****  ****\n1  Bat  c_wing  ****\n");
 
         std::vector<std::string> l_skeleton(std::begin(kSkeletonNodes), std::end(kSkeletonNodes));
@@ -575,6 +578,98 @@ TEST_F(CreatureAppearanceTest, HeadsExistByTheirPhenotypeZeroModel)
     EXPECT_EQ(m_pCreature->GetAppearanceRecord()->HeadModelExists(l_data), 1);
     l_data.m_nHead = 2;
     EXPECT_EQ(m_pCreature->GetAppearanceRecord()->HeadModelExists(l_data), 0);
+}
+
+// ---- Model loading and animation events ----
+
+TEST_F(CreatureAppearanceTest, TheSameKindKeepsItsModelAndAnUnknownKindIsRefused)
+{
+    ASSERT_EQ(m_pCreature->LoadModel(CResRef("c_simple"), 255, 11), 1);
+    CQDCAnimBase* l_pModel = Model();
+    const float l_afParameters[4] = {1850.0f, 6600.0f, 0.925f, 3.3f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(l_pModel->m_afModelParameters[i], l_afParameters[i]) << i;
+    }
+    EXPECT_EQ(m_pCreature->LoadModel(CResRef("c_tail"), 253, 11), 1);
+    EXPECT_EQ(Model(), l_pModel);
+    EXPECT_EQ(PartModel(253), "c_tail");
+    EXPECT_EQ(m_pCreature->LoadModel(CResRef("c_simple"), 255, 7), 0);
+    EXPECT_EQ(Model(), l_pModel);
+    // Another kind is another model; one whose body does not load leaves none.
+    EXPECT_EQ(m_pCreature->LoadModel(CResRef("c_full"), 255, 2), 1);
+    EXPECT_EQ(Model()->m_nModelKind, 2);
+    EXPECT_EQ(m_pCreature->LoadModel(CResRef("c_nothing"), 255, 4), 0);
+    EXPECT_EQ(Model(), nullptr);
+}
+
+TEST_F(CreatureAppearanceTest, AHitWhoseAttackerOrTargetHasGoneDoesNothing)
+{
+    auto l_pTarget = std::make_unique<CQDCCreature>(0x80000011u);
+    ASSERT_EQ(l_pTarget->Register(GetQDClientApp()->GetGameObjectArray()), CQDGameObjectArray::RESULT_OK);
+    CQDCAnimCallbackData l_data;
+    l_data.m_nAttackResult = 1;
+    l_data.m_nDamage = 3;
+    l_data.m_nReactionAnimation = 14;
+    l_data.m_oidTarget = l_pTarget->m_idSelf;
+    l_data.m_pNext = new CQDCAnimCallbackData();
+    for (const uint32_t l_oidAttacker : {0x80000099u, QD_OBJECT_INVALID}) {
+        l_data.m_oidAttacker = l_oidAttacker;
+        m_pCreature->OnHit(&l_data);
+        EXPECT_NE(l_data.m_pNext, nullptr);
+        EXPECT_EQ(l_pTarget->GetQueueCount(), 0);
+    }
+    l_data.m_oidAttacker = kCreature;
+    l_data.m_oidTarget = 0x80000099u;
+    m_pCreature->OnHit(&l_data);
+    EXPECT_NE(l_data.m_pNext, nullptr);
+    EXPECT_EQ(m_pCreature->GetQueueCount(), 0);
+
+    // Both there: the next swing of the round goes to the attacker's queue with its record.
+    l_data.m_oidTarget = l_pTarget->m_idSelf;
+    CQDCAnimCallbackData* l_pNext = l_data.m_pNext;
+    m_pCreature->OnHit(&l_data);
+    EXPECT_EQ(l_data.m_pNext, nullptr);
+    ASSERT_EQ(m_pCreature->GetQueueCount(), 1);
+    EXPECT_EQ(m_pCreature->GetQueueEntry(0).m_nAnimation, 9);
+    EXPECT_EQ(m_pCreature->GetQueueEntry(0).m_pData, l_pNext);
+}
+
+TEST_F(CreatureAppearanceTest, ABowIsDrawnInTheLeftHandAndAShieldAtTheForearm)
+{
+    ASSERT_EQ(Update(Human()), 1);
+    auto l_pBow = std::make_unique<CQDCItem>(0x80000030u, 8);
+    ASSERT_EQ(l_pBow->Register(GetQDClientApp()->GetGameObjectArray()), CQDGameObjectArray::RESULT_OK);
+    ASSERT_EQ(l_pBow->LoadModel(CResRef("helm001"), 255), 1);
+    m_pCreature->SetItemInSlot(CQDCCreature::kSlotRightHand, l_pBow->m_idSelf);
+    m_pCreature->OnDrawWeapon();
+    auto* l_pHands = dynamic_cast<CQDCAnimHands*>(Model());
+    ASSERT_NE(l_pHands, nullptr);
+    EXPECT_EQ(m_pCreature->m_bWeaponDrawn, 1);
+    EXPECT_EQ(l_pHands->m_oidFirstHandItem, l_pBow->m_idSelf);
+    EXPECT_EQ(l_pHands->m_sFirstHandNode, CTavString("lhand"));
+    EXPECT_EQ(l_pHands->m_oidSecondHandItem, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pBow->GetPossessor(), kCreature);
+
+    auto l_pShield = std::make_unique<CQDCItem>(0x80000031u, 56);
+    ASSERT_EQ(l_pShield->Register(GetQDClientApp()->GetGameObjectArray()), CQDGameObjectArray::RESULT_OK);
+    ASSERT_EQ(l_pShield->LoadModel(CResRef("helm001"), 255), 1);
+    m_pCreature->SetItemInSlot(CQDCCreature::kSlotRightHand, QD_OBJECT_INVALID);
+    m_pCreature->SetItemInSlot(CQDCCreature::kSlotLeftHand, l_pShield->m_idSelf);
+    m_pCreature->OnDrawWeapon();
+    EXPECT_EQ(l_pHands->m_oidFirstHandItem, l_pShield->m_idSelf);
+    EXPECT_EQ(l_pHands->m_sFirstHandNode, CTavString("lforearm"));
+    m_pCreature->DestroyModel();
+}
+
+TEST_F(CreatureAppearanceTest, TheFallSoundIsTheAppearancesForTheFallingAnimationsOnly)
+{
+    m_pCreature->m_nAppearanceType = 1;
+    const std::pair<uint16_t, const char*> l_cases[] = {{219, "fs_fall_f"}, {220, ""}, {0, ""}};
+    for (const auto& [l_nAnimation, l_pSound] : l_cases) {
+        m_pCreature->m_nAnimation = l_nAnimation;
+        m_pCreature->OnHitGround();
+        EXPECT_TRUE(m_pCreature->m_cHitGroundSound == l_pSound) << l_nAnimation;
+    }
 }
 
 }  // namespace

@@ -211,6 +211,21 @@ TEST_F(CreatureTest, TheModelTypeReachesTheModelOnlyWhenThereIsOne)
     EXPECT_EQ(l_creature.GetAnimBase()->m_nModelType, 1);
 }
 
+TEST_F(CreatureTest, PortraitsComeFromTheStatisticsAndAreEmptyWithout)
+{
+    CQDCCreature l_creature(kCreature);
+    EXPECT_EQ(l_creature.GetPortraitId(), 0xFFFF);
+    l_creature.GetStats()->m_cPortrait = CResRef("po_elder_");
+    l_creature.GetStats()->m_nPortraitId = 12;
+    EXPECT_STREQ(l_creature.GetPortraitResRef(3).GetResRefStr().CStr(), "po_elder_m");
+    EXPECT_STREQ(l_creature.GetPortraitResRef(0).GetResRefStr().CStr(), "po_elder_");
+    EXPECT_FALSE(l_creature.GetPortraitResRef(6).IsValid());
+    EXPECT_EQ(l_creature.GetPortraitId(), 12);
+    l_creature.m_pStats.reset();
+    EXPECT_FALSE(l_creature.GetPortraitResRef(3).IsValid());
+    EXPECT_EQ(l_creature.GetPortraitId(), 0xFFFF);
+}
+
 // ---- Callback records ----
 
 TEST(AnimCallbackData, CopyTakesEveryFieldAndTakeMovesTheChain)

@@ -429,6 +429,28 @@ TEST_F(CreatureUpdateTest, TheReadyPoseIsRefreshedEveryTwoSeconds)
     EXPECT_EQ(l_pCreature->m_nReadyPoseCountdown, 2000);
 }
 
+TEST_F(CreatureUpdateTest, TheConjureVisualsRunWhileACastingAnimationPlaysAndForgetTheSpellAfter)
+{
+    CQDCCreature* l_pCreature = MakeCreature();
+    l_pCreature->m_nCastSpell = 31;
+    l_pCreature->m_bFastCast = 1;
+    l_pCreature->m_nAnimation = 250;
+    l_pCreature->UpdateCastVisuals();
+    EXPECT_EQ(l_pCreature->m_bConjureVisualsRunning, 1);
+    EXPECT_EQ(l_pCreature->m_bFastCast, 0) << "a cast clears the flag";
+    EXPECT_EQ(l_pCreature->m_nCastSpell, 31);
+    l_pCreature->m_nAnimation = 0;
+    l_pCreature->UpdateCastVisuals();
+    EXPECT_EQ(l_pCreature->m_bConjureVisualsRunning, 0);
+    EXPECT_EQ(l_pCreature->m_nCastSpell, -1);
+    // Conjuring a spell the rules do not know shows nothing and starts nothing.
+    l_pCreature->m_nCastSpell = 99999;
+    l_pCreature->m_nAnimation = 15;
+    l_pCreature->UpdateCastVisuals();
+    EXPECT_TRUE(l_pCreature->m_castVisuals.m_aVisuals.empty());
+    EXPECT_EQ(l_pCreature->m_bConjureVisualsRunning, 1);
+}
+
 // ---- Appearance change and deletion ----
 
 struct CountdownCase {

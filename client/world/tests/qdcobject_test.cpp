@@ -6,6 +6,7 @@
 
 #include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdccreature.h"
+#include "clientworldfixture.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcplaceable.h"
@@ -64,17 +65,19 @@ TEST(ClientObjectFade, ADestroyedOrLockedObjectKeepsItsFade)
     EXPECT_EQ(l_chest.m_bShown, 1);
 }
 
-TEST(ClientCreature, InvisibilityBringsAndTakesItsEffectOnlyOnAChange)
+using ClientCreatureWorld = ClientWorldTest;
+
+TEST_F(ClientCreatureWorld, InvisibilityBringsAndTakesItsEffectOnlyOnAChange)
 {
-    CQDCCreature l_creature(kServerId);
-    l_creature.SetInvisible(1);
-    l_creature.SetInvisible(1);
-    ASSERT_EQ(l_creature.m_aVisualEffects.size(), 1u);
-    EXPECT_EQ(l_creature.m_aVisualEffects[0].m_nVisualEffect, 295);
-    l_creature.ApplyVisualEffect(12, QD_OBJECT_INVALID, 0);
-    l_creature.SetInvisible(0);
-    ASSERT_EQ(l_creature.m_aVisualEffects.size(), 1u);
-    EXPECT_EQ(l_creature.m_aVisualEffects[0].m_nVisualEffect, 12);
+    CQDCCreature& r_creature = *Make<CQDCCreature>(kServerId);
+    r_creature.SetInvisible(1);
+    r_creature.SetInvisible(1);
+    ASSERT_EQ(r_creature.CountVisualEffects(), 1);
+    EXPECT_EQ(r_creature.HasVisualEffect(295), 1);
+    r_creature.ApplyVisualEffect(12, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
+    r_creature.SetInvisible(0);
+    EXPECT_EQ(r_creature.HasVisualEffect(295), 0);
+    EXPECT_EQ(r_creature.HasVisualEffect(12), 1);
 }
 
 TEST(ClientCreature, AnimationKinds)

@@ -70,6 +70,8 @@ public:
     int32_t m_bFastGrass = 0;
     float m_fGrassFarDistance = kGrassNearest;
     int32_t m_bHighVisualEffects = 0;
+    // The violence level, 0 the lowest: below 2 the visual effects take their low-violence rows.
+    uint8_t m_nViolenceLevel = 3;
     int32_t m_nSkyboxes = 0;
     CTavString m_sTalkColor;
     CTavString m_sShoutColor;

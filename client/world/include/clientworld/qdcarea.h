@@ -410,6 +410,13 @@ public:
     // is added then).
     int BuildTileBorder();
 
+    // ---- Darkness at the player (visual effects that show only in the dark) ----
+    // The light the scene measures at the player's creature, leaving out the player's own effect
+    // lights: 1 at or below 0.35 x sqrt(3), 0 at or above 0.5 x sqrt(3), the last answer in between
+    // (so that an effect does not flicker at the edge). 0 without a scene or player creature.
+    int IsDarkAtPlayer();
+    int32_t m_bDarkAtPlayer = 0;
+
 private:
     // Depth of the (tile, region) pairs reached by the last search, kRegionsPerTile per tile.
     std::unique_ptr<uint8_t[]> m_pReachBuffer;

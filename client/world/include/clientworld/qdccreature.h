@@ -1,6 +1,8 @@
 // CQDCCreature: the client's copy of a creature: what the server's updates tell of it (animation
-// and its attack or casting data, path, life and action, rates, area, association, relation to the
-// player, status flags, master) and its statistics.
+// and its attack or casting data, path, stance, speeds, area, association, relation to the player,
+// status flags, master), its statistics, its appearance record, and the frame update that turns all
+// of it into fidgets, queued animations, walks, turns and overlays. It owns its model, its callback
+// records, its path, its sounds and the engine objects of its impacts and special attacks.
 #pragma once
 
 #include <cstdint>
@@ -135,6 +137,11 @@ public:
 
     // ---- Accessors ----
     CQDCCreatureStatsFull* GetStats() { return m_pStats.get(); }
+    // The statistics' portrait at the size kind (0 the base name, 1 to 5 the sizes); empty
+    // without statistics.
+    CResRef GetPortraitResRef(int a_nSizeKind) const;
+    // The statistics' portrait id; 0xFFFF without statistics.
+    uint16_t GetPortraitId() const;
     // Stores the byte and copies it into the animated model, which must exist (0 without).
     int SetModelType(uint8_t a_nModelType);
     // The item in the slot of the bit (1, 2, 4 ...); the invalid object for an empty slot or a bit
@@ -334,7 +341,7 @@ public:
     uint32_t m_oidArea = QD_OBJECT_INVALID;
     std::unique_ptr<uint8_t[]> m_pLastBuffer;
 
-    // ---- Kept besides for the protocol's handlers ----
+    // ---- What the protocol's handlers keep beside that ----
     // Animation.
     uint16_t m_nLoopingAnimation = 0;
     std::vector<CQDCAttackData> m_aAttacks;

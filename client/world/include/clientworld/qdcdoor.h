@@ -14,7 +14,11 @@ public:
     CQDCDoor* AsClientDoor() override { return this; }
     using CQDCObject::SetPosition;
     using CQDCObject::SetOrientation;
-    void AIUpdate() override { MeasureFrameTimeStep(); }
+    void AIUpdate() override
+    {
+        MeasureFrameTimeStep();
+        UpdateVisualEffects();
+    }
     // The kind of model the recorded parts are made for.
     static constexpr uint8_t kModelKind = 5;
     int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override

@@ -125,6 +125,34 @@ public:
         ++m_nCameraLimitsApplied;
     }
 
+    // ---- Camera shakes that the visual effects ask for ----
+    // One short shake (strength 50) and one long one (strength 70) wait at a time; the camera
+    // control plays them after their delay (milliseconds).
+    struct CCameraShake {
+        int32_t m_bQueued = 0;
+        uint32_t m_nDelay = 0;
+        uint32_t m_nDuration = 0;
+        int32_t m_nStrength = 0;
+    };
+    static constexpr int32_t kShortShakeStrength = 50;
+    static constexpr int32_t kLongShakeStrength = 70;
+    // Nothing while a short shake waits already.
+    void ShakeCameraShort(uint32_t a_nDelay)
+    {
+        if (m_shortShake.m_bQueued == 0) {
+            m_shortShake = CCameraShake{1, a_nDelay, 0, kShortShakeStrength};
+        }
+    }
+    // Replaces the waiting long shake unless that one lasts longer.
+    void ShakeCameraLong(uint32_t a_nDelay, uint32_t a_nDuration)
+    {
+        if (m_longShake.m_bQueued == 0 || a_nDuration >= m_longShake.m_nDuration) {
+            m_longShake = CCameraShake{1, a_nDelay, a_nDuration, kLongShakeStrength};
+        }
+    }
+    CCameraShake m_shortShake;
+    CCameraShake m_longShake;
+
     float m_afCameraLimits[2] = {50.0f, 20.0f};
     int32_t m_nCameraLimitsApplied = 0;
     // Replaces the current area; the one it replaces is unloaded and deleted.

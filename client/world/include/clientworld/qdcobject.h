@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "clientvisuals/qdcanimbase.h"
+#include "clientvisuals/qdcvisualeffect.h"
 #include "clientworld/qdcanimcallbackdata.h"
 #include "gamerules/qdgameobject.h"
 #include "math3d/vector.h"
@@ -38,14 +39,6 @@ struct CQDCFloatingText {
     int32_t m_bBackground = 0;
     float m_fFactor = 1.0f;
     float m_fLength = 0.0f;
-};
-
-// One visual effect an object shows: its id, and for beams and projectiles the object at the
-// other end and the attachment node (the invalid object and 0 otherwise).
-struct CQDCVisualEffect {
-    uint16_t m_nVisualEffect;
-    uint32_t m_oidOtherEnd;
-    uint8_t m_nAttachment;
 };
 
 // The trap state that doors and placeables show.
@@ -126,6 +119,40 @@ public:
     // "DEFAULT" (any case) means the environment map of the current area's tileset, or "chrome1".
     virtual int SetPartEnvironmentMap(uint8_t a_nPart, int32_t a_bRemember, const CResRef& a_cTexture);
     virtual int SetEnvironmentMap(int32_t a_bRememberFlag, int32_t a_bRemember, const CResRef& a_cTexture);
+
+    // ---- Visual effects ----
+    // The object owns its records (m_lstVisualEffects), in order of application. Per channel only
+    // the record with the smallest nonzero priority shows (the later one on a tie); records of
+    // priority 0 all show. While the object is hidden new records wait unstarted, except row 355.
+    // Loads a record of the row with this object as target and the source (the other end of a
+    // beam, or none); 1 when added, 0 when the record did not load (it is deleted then).
+    virtual int ApplyVisualEffect(uint16_t a_nRow, int32_t a_bInstant, uint32_t a_oidSource, uint8_t a_nSourceNodeKind,
+                                  uint8_t a_nTargetNodeKind, float a_fX, float a_fY, float a_fZ);
+    // Tells the first live record of the row (not finished, not in its cessation) to end; 0 when
+    // there is none.
+    virtual int RemoveVisualEffect(uint16_t a_nRow);
+    // Ends and deletes every record at once.
+    virtual void DeleteVisualEffects();
+    // Hangs every attached record on the model again (after the kind rebuilt it); with the flag,
+    // records of row 119 stay as they are. 0 while the object is hidden.
+    virtual int ReattachVisualEffects(int32_t a_bSkipReattachRow);
+    // Once per frame from the kind's per-frame update, with the frame's time step: runs the records
+    // and deletes those that finished.
+    virtual void UpdateVisualEffects();
+    // Every record plays its cessation and ends.
+    virtual void StopVisualEffects();
+    // Shows the channel's winner and the records of priority 0, hides the others. The record
+    // argument is not read.
+    virtual void ArbitrateVisualEffectChannel(uint8_t a_nChannel, CQDCVisualEffect* a_pRecord);
+    virtual void HideVisualEffects();
+    virtual void ShowVisualEffects();
+    // 1 when a record of the row is in the list and not finished.
+    int HasVisualEffect(uint16_t a_nRow) const;
+    // The first record of the row in the list, finished or not; null when none.
+    CQDCVisualEffect* FindVisualEffect(uint16_t a_nRow) const;
+    int32_t CountVisualEffects() const { return m_lstVisualEffects.Count(); }
+    // Hides or shows the object with its shadows and visual effects (row 355 is left alone).
+    void SetHidden(int32_t a_bHidden);
     // 1, loading nothing: only creatures and placeables have a shadow blob of their own.
     virtual int LoadShadowBlob() { return 1; }
     // Stores the normal; the model's shadow blob tilts to it.
@@ -216,7 +243,8 @@ public:
     // While positive a one-shot plays and a new default animation waits for its end.
     int32_t m_nOneShotTimeLeft = 0;
     std::unique_ptr<CQDCAnimBase> m_pModel;
-    std::vector<CQDCVisualEffect> m_aVisualEffects;
+    // Owned records; see ApplyVisualEffect.
+    CTavLinkedList<CQDCVisualEffect> m_lstVisualEffects;
     std::vector<CQDCFloatingText> m_aFloatingTexts;
     int32_t m_nFloatingTextDelay = 0;
     uint32_t m_anFadeStart[2] = {0, 0};
@@ -244,13 +272,7 @@ public:
     // How often a position or a noticeable turn reached OnPositionChanged (for the client's traces).
     uint32_t m_nPositionChanges = 0;
 
-    // ---- What the protocol steps keep of the fade, effects, texts and voice ----
-    // Adds the effect; an effect of the same id, other end and node is not shown twice.
-    void ApplyVisualEffect(uint16_t a_nVisualEffect, uint32_t a_oidOtherEnd, uint8_t a_nAttachment);
-    // Removes every entry of the effect's id.
-    void RemoveVisualEffect(uint16_t a_nVisualEffect);
-    int HasVisualEffect(uint16_t a_nVisualEffect) const;
-
+    // ---- What the protocol steps keep of the fade, texts and voice ----
     // State 1 shows, 0 hides; timed fades run a_nTime milliseconds of world time. A destroyed object
     // or one whose fade lock is set keeps its fade as it is.
     void SetFadeState(int32_t a_nState, int32_t a_bTimed, uint32_t a_nTime);

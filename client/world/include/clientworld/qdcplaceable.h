@@ -13,7 +13,11 @@ public:
     CQDCPlaceable* AsClientPlaceable() override { return this; }
     using CQDCObject::SetPosition;
     using CQDCObject::SetOrientation;
-    void AIUpdate() override { MeasureFrameTimeStep(); }
+    void AIUpdate() override
+    {
+        MeasureFrameTimeStep();
+        UpdateVisualEffects();
+    }
     // The kind of model the recorded parts are made for.
     static constexpr uint8_t kModelKind = 10;
     int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override
