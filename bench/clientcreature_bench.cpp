@@ -41,8 +41,9 @@ namespace {
 
 using qdv::test::GridTile;
 
-constexpr char kSurfaceMat[] = "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n"
-                               "3 Grass 1 0\n";
+constexpr char kSurfaceMat[] =
+    "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n"
+    "3 Grass 1 0\n";
 constexpr int kCreatures = 200;
 constexpr int kAreaSize = 16;
 constexpr uint32_t kFrameMs = 33;
@@ -193,7 +194,8 @@ public:
     {
         int l_nLoaded = 0;
         for (const auto& r_pCreature : m_creatures) {
-            l_nLoaded += r_pCreature->GetAnimBase() != nullptr && r_pCreature->GetAnimBase()->m_pModel != nullptr ? 1 : 0;
+            l_nLoaded +=
+                r_pCreature->GetAnimBase() != nullptr && r_pCreature->GetAnimBase()->m_pModel != nullptr ? 1 : 0;
         }
         return l_nLoaded;
     }

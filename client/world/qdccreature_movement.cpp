@@ -89,8 +89,7 @@ float CycleDistance(uint16_t a_nAppearance, const CTavString& a_sColumn)
     const CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     float l_fDistance = 0.0f;
     if (l_pTables == nullptr || l_pTables->m_pAppearance == nullptr ||
-        l_pTables->m_pAppearance->GetFLOATEntry(a_nAppearance, a_sColumn, l_fDistance) == 0 ||
-        !(l_fDistance > 0.0f)) {
+        l_pTables->m_pAppearance->GetFLOATEntry(a_nAppearance, a_sColumn, l_fDistance) == 0 || !(l_fDistance > 0.0f)) {
         return 0.0f;
     }
     return l_fDistance;
@@ -279,10 +278,9 @@ void CQDCCreature::FollowPath()
         m_vMoveDirection = NormalizeVector(l_vDirection);
     } else if (l_pModel != nullptr) {
         // The cycle restarts only when the gait changes, so that the legs keep moving.
-        const float l_fStart =
-            l_nPrevious == l_nPlaying
-                ? qcm::CarriedStart(l_pModel->GetAnimationTime(l_nPlaying), l_fLength, l_fLength)
-                : 0.0f;
+        const float l_fStart = l_nPrevious == l_nPlaying
+                                   ? qcm::CarriedStart(l_pModel->GetAnimationTime(l_nPlaying), l_fLength, l_fLength)
+                                   : 0.0f;
         l_pModel->PlayAnimation(l_nPlaying, l_fRate, 0, l_fStart);
         m_nPreviousMovementAnimation = l_nPlaying;
     }
@@ -482,8 +480,7 @@ void CQDCCreature::ComputeZValue(CQDCArea* a_pArea, Vector& r_vPosition, float a
             float l_fHeight = 0.0f;
             if (qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, a_fGuess + qcm::kNearProbe, a_fGuess - qcm::kNearProbe,
                                       l_fHeight, l_vNormal) ||
-                qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, qcm::kProbeTop, qcm::kProbeBottom, l_fHeight,
-                                      l_vNormal)) {
+                qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, qcm::kProbeTop, qcm::kProbeBottom, l_fHeight, l_vNormal)) {
                 r_vPosition.z = l_fHeight;
                 l_bFound = true;
                 break;
@@ -512,15 +509,17 @@ void CQDCCreature::SetPosition(float a_fX, float a_fY, float a_fZ)
         if (l_bExplored != m_bTileExplored) {
             CTavString l_sTrace;
             if (m_bTileExplored == 1) {
-                l_sTrace.Format("%x : CLIENT_CREATURE_VISIBILITY: The tile changed from explored to unexplored...\n"
-                                "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature vanish! Instantly!!\n",
-                                m_idSelf, m_idSelf);
+                l_sTrace.Format(
+                    "%x : CLIENT_CREATURE_VISIBILITY: The tile changed from explored to unexplored...\n"
+                    "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature vanish! Instantly!!\n",
+                    m_idSelf, m_idSelf);
                 SetShown(0);
                 SetFadeState(0, 0, 0);
             } else {
-                l_sTrace.Format("%x : CLIENT_CREATURE_VISIBILITY: The tile changed from unexplored to explored...\n"
-                                "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature appear! Instantly!!\n",
-                                m_idSelf, m_idSelf);
+                l_sTrace.Format(
+                    "%x : CLIENT_CREATURE_VISIBILITY: The tile changed from unexplored to explored...\n"
+                    "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature appear! Instantly!!\n",
+                    m_idSelf, m_idSelf);
                 SetShown(1);
                 SetFadeState(1, 0, 0);
             }

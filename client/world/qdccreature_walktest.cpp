@@ -30,25 +30,25 @@ constexpr uint32_t kMaxPathPoints = UINT16_MAX;
 bool BlocksClientWalk(uint16_t a_nAnimation)
 {
     switch (a_nAnimation) {
-    case 6:
-    case 8:
-    case 221:
-    case 222:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 61:
-    case 250:
-    case 251:
-    case 252:
-    case 253:
-    case 261:
-    case 70:
-    case 71:
-        return true;
-    default:
-        return false;
+        case 6:
+        case 8:
+        case 221:
+        case 222:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 61:
+        case 250:
+        case 251:
+        case 252:
+        case 253:
+        case 261:
+        case 70:
+        case 71:
+            return true;
+        default:
+            return false;
     }
 }
 

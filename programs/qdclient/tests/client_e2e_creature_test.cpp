@@ -48,23 +48,15 @@ constexpr float kSnapDistance = 4.0f;
 
 }  // namespace
 
-TEST_F(ClientEndToEnd, TheOwnWalkEndsWhereTheServerSaysAndTheGuardsCopyKeepsToHisRoute)
+TEST_F(ClientEndToEnd, TheOwnWalkOrderPlannedByTheServerEndsWhereTheServerPutsTheCreature)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
     ASSERT_NO_FATAL_FAILURE(StartClient());
     ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Dan"));
-    uint32_t l_nGuard = 0;
-    ASSERT_TRUE(Play(
-        [&] {
-            l_nGuard = CreatureNamed(*m_watcher, "Watchman");
-            return l_nGuard != 0 && App().GetClientCreature(l_nGuard | kSentIdBit) != nullptr;
-        },
-        3 * kStepMs))
-        << "the guard was never sent";
-    const uint32_t l_oidGuard = l_nGuard | kSentIdBit;
+    ASSERT_TRUE(Play([&] { return CreatureNamed(*m_watcher, "Dan") != 0 && App().GetPlayerCreature() != nullptr; }))
+        << "the witness never saw the client";
     using Clock = std::chrono::steady_clock;
-
     // The own walk order to the well: it ends where the server's last word puts the creature.
     const uint32_t l_nOwn = CreatureNamed(*m_watcher, "Dan");
     ASSERT_NE(l_nOwn, 0u);
@@ -88,10 +80,28 @@ TEST_F(ClientEndToEnd, TheOwnWalkEndsWhereTheServerSaysAndTheGuardsCopyKeepsToHi
                    CQDCObject::IsStationaryAnimation(l_pOwn->GetAnimation()) != 0;
         },
         20000);
-    ASSERT_TRUE(l_bArrived) << "the own creature did not come to rest at the well; the server has it at ("
-                            << l_afOwn[0] << ", " << l_afOwn[1] << ")";
+    ASSERT_TRUE(l_bArrived) << "the own creature did not come to rest at the well; the server has it at (" << l_afOwn[0]
+                            << ", " << l_afOwn[1] << ")";
     EXPECT_LE(Apart(App().GetPlayerCreature()->m_vPosition, l_afOwn), kFollowTolerance)
         << "the client shows its creature at " << Where(App().GetPlayerCreature()->m_vPosition);
+}
+
+TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Dan"));
+    uint32_t l_nGuard = 0;
+    ASSERT_TRUE(Play(
+        [&] {
+            l_nGuard = CreatureNamed(*m_watcher, "Watchman");
+            return l_nGuard != 0 && App().GetClientCreature(l_nGuard | kSentIdBit) != nullptr;
+        },
+        3 * kStepMs))
+        << "the guard was never sent";
+    const uint32_t l_oidGuard = l_nGuard | kSentIdBit;
+    using Clock = std::chrono::steady_clock;
 
     // The guard over 20 seconds of play: the client's copy against the last word of the server that
     // a scripted player's reader finds in the messages the client received, read twice a second.
