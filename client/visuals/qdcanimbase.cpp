@@ -161,8 +161,7 @@ int32_t CQDCAnimBase::SetPartTextureColors(uint8_t a_nPart, const CResRef& a_cOl
     if (a_nPart != kBodyPart) {
         return 0;
     }
-    return CQDCAnimBase::SetTextureColors(a_cOldTexture, a_cPaletteTexture, a_nCount, a_pEntries, a_nStart,
-                                          a_bRemember);
+    return SetTextureColors(a_cOldTexture, a_cPaletteTexture, a_nCount, a_pEntries, a_nStart, a_bRemember);
 }
 
 int32_t CQDCAnimBase::ReplaceTexture(const CResRef& a_cOldTexture, const CResRef& a_cNewTexture, int32_t a_bRemember)
@@ -186,7 +185,7 @@ int32_t CQDCAnimBase::ReplacePartTexture(uint8_t a_nPart, const CResRef& a_cOldT
     if (a_nPart != kBodyPart) {
         return 0;
     }
-    return CQDCAnimBase::ReplaceTexture(a_cOldTexture, a_cNewTexture, a_bRemember);
+    return ReplaceTexture(a_cOldTexture, a_cNewTexture, a_bRemember);
 }
 
 int32_t CQDCAnimBase::ReapplyTextures()
@@ -265,7 +264,7 @@ int32_t CQDCAnimBase::SetPartEnvironmentMap(uint8_t a_nPart, int32_t a_bSet, int
     if (a_nPart != kBodyPart) {
         return 0;
     }
-    return CQDCAnimBase::SetEnvironmentMap(a_bSet, a_bRemember, a_cTexture);
+    return SetEnvironmentMap(a_bSet, a_bRemember, a_cTexture);
 }
 
 int32_t CQDCAnimBase::SetEnvironmentMap(int32_t a_bSet, int32_t a_bRemember, const CResRef& a_cTexture)
@@ -297,7 +296,10 @@ Quaternion CQDCAnimBase::GetRotation()
     return m_pModel != nullptr ? m_pModel->GetOrientation() : Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
 }
 
-int32_t CQDCAnimBase::SetTorchSound(int32_t) { return 0; }
+int32_t CQDCAnimBase::SetTorchSound(int32_t)
+{
+    return 0;
+}
 
 int32_t CQDCAnimBase::SetEngineFlagOne()
 {

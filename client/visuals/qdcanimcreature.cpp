@@ -79,18 +79,21 @@ CQDCAnimCreature::~CQDCAnimCreature()
 CQDCAnimCreature::ESubObject CQDCAnimCreature::SubObjectOfPart(uint8_t a_nPart)
 {
     switch (a_nPart) {
-    case kTailPart:
-        return kTail;
-    case kWingsPart:
-        return kWings;
-    case kCloakPart:
-        return kCloak;
-    default:
-        return kSubObjects;
+        case kTailPart:
+            return kTail;
+        case kWingsPart:
+            return kWings;
+        case kCloakPart:
+            return kCloak;
+        default:
+            return kSubObjects;
     }
 }
 
-uint8_t CQDCAnimCreature::PartOfSubObject(ESubObject a_nSub) { return cac::kSubObjectInfo[a_nSub].m_nPart; }
+uint8_t CQDCAnimCreature::PartOfSubObject(ESubObject a_nSub)
+{
+    return cac::kSubObjectInfo[a_nSub].m_nPart;
+}
 
 void CQDCAnimCreature::RemoveSubObject(ESubObject a_nSub)
 {
@@ -153,8 +156,7 @@ int32_t CQDCAnimCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
     r_texture.m_cTexture = a_cModel;
     if (l_nSub == kCloak) {
         r_texture.m_bColorsKnown = 1;
-    }
-    else {
+    } else {
         r_texture.m_bColorsKnown =
             g_pTavResMan != nullptr && g_pTavResMan->Exists(a_cModel, cac::kPaletteTextureType, nullptr) != 0 ? 1 : 0;
     }
@@ -190,8 +192,9 @@ int32_t CQDCAnimCreature::SetPartTextureColors(uint8_t a_nPart, const CResRef& a
     }
     const ESubObject l_nSub = SubObjectOfPart(a_nPart);
     if (l_nSub == kSubObjects) {
-        return CQDCAnimBase::SetPartTextureColors(kBodyPart, a_cOldTexture, a_cPaletteTexture, a_nCount, a_pEntries,
-                                                  a_nStart, a_bRemember);
+        // The body alone: the whole-model operation of this class would colour every sub-object.
+        return CQDCAnimBase::SetTextureColors(a_cOldTexture, a_cPaletteTexture, a_nCount, a_pEntries, a_nStart,
+                                              a_bRemember);
     }
     if (m_apSubObjects[l_nSub] == nullptr) {
         return 0;
@@ -229,7 +232,7 @@ int32_t CQDCAnimCreature::ReplacePartTexture(uint8_t a_nPart, const CResRef& a_c
     }
     const ESubObject l_nSub = SubObjectOfPart(a_nPart);
     if (l_nSub == kSubObjects) {
-        return CQDCAnimBase::ReplacePartTexture(kBodyPart, a_cOldTexture, a_cNewTexture, a_bRemember);
+        return CQDCAnimBase::ReplaceTexture(a_cOldTexture, a_cNewTexture, a_bRemember);
     }
     if (m_apSubObjects[l_nSub] == nullptr) {
         return 0;
@@ -255,8 +258,7 @@ int32_t CQDCAnimCreature::ReapplyTextures()
             r_colors.LayOut(l_anEntries);
             SetPartTextureColors(cac::kSubObjectInfo[i].m_nPart, CResRef(), m_aTextureMemory[i].m_cTexture,
                                  r_colors.m_nCount, l_anEntries, r_colors.m_nStart, 0);
-        }
-        else {
+        } else {
             m_apSubObjects[i]->RestoreTextures();
         }
     }
@@ -311,7 +313,7 @@ int32_t CQDCAnimCreature::SetPartEnvironmentMap(uint8_t a_nPart, int32_t a_bSet,
 {
     const ESubObject l_nSub = SubObjectOfPart(a_nPart);
     if (l_nSub == kSubObjects) {
-        return CQDCAnimBase::SetPartEnvironmentMap(a_nPart, a_bSet, a_bRemember, a_cTexture);
+        return a_nPart == kBodyPart ? CQDCAnimBase::SetEnvironmentMap(a_bSet, a_bRemember, a_cTexture) : 0;
     }
     if (m_apSubObjects[l_nSub] == nullptr) {
         return 0;

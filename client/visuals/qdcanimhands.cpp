@@ -72,7 +72,10 @@ CQDCAnimHands::~CQDCAnimHands()
     DeleteDummy(m_pLeftDummy);
 }
 
-Gob* CQDCAnimHands::ItemObject(uint32_t a_oidItem) { return cahd::ItemPart(a_oidItem, cahd::kItemBodyPart); }
+Gob* CQDCAnimHands::ItemObject(uint32_t a_oidItem)
+{
+    return cahd::ItemPart(a_oidItem, cahd::kItemBodyPart);
+}
 
 bool CQDCAnimHands::IsHeldBack(const CQDCItem* a_pItem) const
 {
@@ -111,6 +114,13 @@ void CQDCAnimHands::RehangHeldItems()
         if (l_pObject != nullptr && !IsHeldBack(l_pItem)) {
             HangItem(l_pObject, *l_apNodes[i]);
         }
+    }
+    // Dummies made for the body before stay on it; a new body takes them along.
+    if (m_pRightDummy != nullptr) {
+        m_pRightDummy->AttachTo(m_pModel, "rhand", cahd::kAttachFollow);
+    }
+    if (m_pLeftDummy != nullptr) {
+        m_pLeftDummy->AttachTo(m_pModel, "lhand", cahd::kAttachFollow);
     }
 }
 
@@ -189,8 +199,7 @@ int32_t CQDCAnimHands::EquipItem(uint32_t a_oidItem, const CTavString& a_sNode, 
                 m_bTorchLit = 1;
             }
         }
-    }
-    else {
+    } else {
         if (r_oidHeld != l_oidOtherHand && l_pOld != nullptr) {
             TakeOffItem(l_pOld);
         }
@@ -266,11 +275,20 @@ void CQDCAnimHands::RemoveHandDummies()
     m_bDummiesActive = 0;
 }
 
-void CQDCAnimHands::HideSpecialItems(int32_t a_nValue) { m_bHideSpecialItems = a_nValue; }
+void CQDCAnimHands::HideSpecialItems(int32_t a_nValue)
+{
+    m_bHideSpecialItems = a_nValue;
+}
 
-void CQDCAnimHands::EnableShadowCasting() { CQDCAnimBase::EnableShadowCasting(); }
+void CQDCAnimHands::EnableShadowCasting()
+{
+    CQDCAnimBase::EnableShadowCasting();
+}
 
-void CQDCAnimHands::DisableShadowCasting() { CQDCAnimBase::DisableShadowCasting(); }
+void CQDCAnimHands::DisableShadowCasting()
+{
+    CQDCAnimBase::DisableShadowCasting();
+}
 
 int32_t CQDCAnimHands::SetTorchSound(int32_t a_nValue)
 {

@@ -11,9 +11,15 @@ constexpr int kAttachFollow = 0;
 
 namespace cah = qdcanimhead_cpp;
 
-CQDCAnimHead::CQDCAnimHead() { m_nModelKind = kModelHead; }
+CQDCAnimHead::CQDCAnimHead()
+{
+    m_nModelKind = kModelHead;
+}
 
-CQDCAnimHead::~CQDCAnimHead() { RemoveHead(); }
+CQDCAnimHead::~CQDCAnimHead()
+{
+    RemoveHead();
+}
 
 void CQDCAnimHead::RemoveHead()
 {

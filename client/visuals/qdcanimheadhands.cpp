@@ -1,6 +1,9 @@
 #include "clientvisuals/qdcanimheadhands.h"
 
-CQDCAnimHeadHands::CQDCAnimHeadHands() { m_nModelKind = kModelHeadHands; }
+CQDCAnimHeadHands::CQDCAnimHeadHands()
+{
+    m_nModelKind = kModelHeadHands;
+}
 
 CQDCAnimHeadHands::~CQDCAnimHeadHands() = default;
 
@@ -27,7 +30,10 @@ int32_t CQDCAnimHeadHands::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
     return 1;
 }
 
-int32_t CQDCAnimHeadHands::RestoreEnvironmentMap() { return CQDCAnimCreature::RestoreEnvironmentMap(); }
+int32_t CQDCAnimHeadHands::RestoreEnvironmentMap()
+{
+    return CQDCAnimCreature::RestoreEnvironmentMap();
+}
 
 void CQDCAnimHeadHands::EnableShadowCasting()
 {
@@ -41,10 +47,22 @@ void CQDCAnimHeadHands::DisableShadowCasting()
     CQDCAnimHands::DisableShadowCasting();
 }
 
-int32_t CQDCAnimHeadHands::SetEngineFlagOne() { return CQDCAnimCreature::SetEngineFlagOne(); }
+int32_t CQDCAnimHeadHands::SetEngineFlagOne()
+{
+    return CQDCAnimCreature::SetEngineFlagOne();
+}
 
-int32_t CQDCAnimHeadHands::ClearEngineFlagOne() { return CQDCAnimCreature::ClearEngineFlagOne(); }
+int32_t CQDCAnimHeadHands::ClearEngineFlagOne()
+{
+    return CQDCAnimCreature::ClearEngineFlagOne();
+}
 
-void CQDCAnimHeadHands::SetEngineFlagTwo() { CQDCAnimCreature::SetEngineFlagTwo(); }
+void CQDCAnimHeadHands::SetEngineFlagTwo()
+{
+    CQDCAnimCreature::SetEngineFlagTwo();
+}
 
-int32_t CQDCAnimHeadHands::ClearEngineFlagTwo() { return CQDCAnimCreature::ClearEngineFlagTwo(); }
+int32_t CQDCAnimHeadHands::ClearEngineFlagTwo()
+{
+    return CQDCAnimCreature::ClearEngineFlagTwo();
+}

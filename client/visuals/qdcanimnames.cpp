@@ -508,9 +508,15 @@ bool CQDCAnimBase::DescribeOverlay(uint16_t a_nAnimation, int32_t a_bStart, COve
     return true;
 }
 
-bool CQDCAnimBase::IsReversedAnimation(uint16_t a_nAnimation) { return can::IsReversed(a_nAnimation); }
+bool CQDCAnimBase::IsReversedAnimation(uint16_t a_nAnimation)
+{
+    return can::IsReversed(a_nAnimation);
+}
 
-bool CQDCAnimBase::IsOverlayPlayRequest(uint16_t a_nAnimation) { return can::IsPlayedAsOverlay(a_nAnimation); }
+bool CQDCAnimBase::IsOverlayPlayRequest(uint16_t a_nAnimation)
+{
+    return can::IsPlayedAsOverlay(a_nAnimation);
+}
 
 int32_t CQDCAnimBase::PlayOverlayAnimation(uint16_t a_nAnimation, int32_t a_bStart)
 {

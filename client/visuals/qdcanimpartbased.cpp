@@ -14,7 +14,10 @@ constexpr uint8_t kPartColorEntries = 10;
 
 // The ids whose play request starts an overlay: robe and cloak follow them through the overlay
 // operation instead.
-bool StartsOverlay(uint16_t a_nAnimation) { return CQDCAnimBase::IsOverlayPlayRequest(a_nAnimation); }
+bool StartsOverlay(uint16_t a_nAnimation)
+{
+    return CQDCAnimBase::IsOverlayPlayRequest(a_nAnimation);
+}
 
 bool RunsAnimation(Gob* a_pObject, const CTavString& a_sName)
 {
@@ -25,9 +28,15 @@ bool RunsAnimation(Gob* a_pObject, const CTavString& a_sName)
 
 namespace capb = qdcanimpartbased_cpp;
 
-CQDCAnimPartBased::CQDCAnimPartBased() { m_nModelKind = kModelPartBased; }
+CQDCAnimPartBased::CQDCAnimPartBased()
+{
+    m_nModelKind = kModelPartBased;
+}
 
-CQDCAnimPartBased::~CQDCAnimPartBased() { CQDCAnimPartBased::DestroyModel(); }
+CQDCAnimPartBased::~CQDCAnimPartBased()
+{
+    CQDCAnimPartBased::DestroyModel();
+}
 
 bool CQDCAnimPartBased::PartNode(uint8_t a_nPart, CTavString& r_sNode)
 {
@@ -59,6 +68,16 @@ void CQDCAnimPartBased::RemoveRobe()
     m_asPartModels[kRobePart] = CTavString();
 }
 
+void CQDCAnimPartBased::HangRobe()
+{
+    m_pRobe->AttachTo(m_pModel, "root", capb::kAttachFollow);
+    // Picking the robe picks the creature.
+    if (m_pModel != nullptr) {
+        m_pRobe->SetUserData(m_pModel->GetUserData());
+        m_pRobe->SetUserData2(m_pModel->GetUserData2());
+    }
+}
+
 void CQDCAnimPartBased::RemoveAllParts()
 {
     for (uint8_t i = 0; i < kRobePart; ++i) {
@@ -81,7 +100,15 @@ int32_t CQDCAnimPartBased::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 {
     if (a_nPart == kBodyPart || a_nPart == kHeadPart || a_nPart == kTailPart || a_nPart == kWingsPart ||
         a_nPart == kCloakPart) {
-        return CQDCAnimHeadHands::LoadModel(a_cModel, a_nPart);
+        if (CQDCAnimHeadHands::LoadModel(a_cModel, a_nPart) == 0) {
+            return 0;
+        }
+        // The robe outlives a body replaced without being removed first; it would stay behind where
+        // the old body stood.
+        if (a_nPart == kBodyPart && m_pRobe != nullptr) {
+            HangRobe();
+        }
+        return 1;
     }
     if (a_nPart > kRobePart) {
         return 0;
@@ -94,15 +121,9 @@ int32_t CQDCAnimPartBased::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
         }
         RemoveRobe();
         m_pRobe = l_pRobe;
-        m_pRobe->AttachTo(m_pModel, "root", capb::kAttachFollow);
-        // Picking the robe picks the creature.
-        if (m_pModel != nullptr) {
-            m_pRobe->SetUserData(m_pModel->GetUserData());
-            m_pRobe->SetUserData2(m_pModel->GetUserData2());
-        }
+        HangRobe();
         m_pRobe->SetEnvironmentMap(CQDCLowerName(m_cRememberedEnvironmentMap).CStr());
-    }
-    else {
+    } else {
         CTavString l_sNode;
         if (m_pModel == nullptr || !PartNode(a_nPart, l_sNode)) {
             return 0;
@@ -221,8 +242,7 @@ int32_t CQDCAnimPartBased::ReapplyTextures()
             r_sub.r_colors.LayOut(l_anEntries);
             SetPartTextureColors(r_sub.m_nPart, CResRef(), r_sub.r_texture.m_cTexture, r_sub.r_colors.m_nCount,
                                  l_anEntries, r_sub.r_colors.m_nStart, 0);
-        }
-        else {
+        } else {
             r_sub.m_pObject->RestoreTextures();
         }
     }
@@ -239,8 +259,7 @@ int32_t CQDCAnimPartBased::ReapplyTextures()
         if (m_aPartTextures[i].m_bColors != 0) {
             SetPartTextureColors(i, CResRef(m_asPartModels[i]), m_aPartTextures[i].m_cTexture, m_nColorEntryCount,
                                  l_anEntries, m_nColorEntryStart, 0);
-        }
-        else {
+        } else {
             m_pModel->RestoreTextures();
         }
     }
@@ -289,8 +308,7 @@ int32_t CQDCAnimPartBased::PlayOverlayAnimation(uint16_t a_nAnimation, int32_t a
                     l_pObject->PlayAnimation(l_play.m_sName.CStr(), l_play.m_fSpeed, l_play.m_nFlags, l_fStart);
                 }
             }
-        }
-        else {
+        } else {
             for (Gob* l_pObject : {m_pRobe, l_pCloak}) {
                 if (l_pObject != nullptr && capb::RunsAnimation(l_pObject, l_play.m_sName)) {
                     l_pObject->PlayAnimation(l_play.m_sName.CStr(), l_play.m_fSpeed, l_play.m_nFlags, 0.0f);
@@ -313,23 +331,23 @@ void CQDCAnimPartBased::UnloadModelPart(uint8_t a_nPart)
         return;
     }
     switch (a_nPart) {
-    case kRobePart:
-        RemoveRobe();
-        return;
-    case kCloakPart:
-    case kWingsPart:
-    case kTailPart:
-        RemoveSubObject(SubObjectOfPart(a_nPart));
-        return;
-    case kHeadPart:
-        CQDCAnimHeadHands::UnloadModelPart(a_nPart);
-        return;
-    case kBodyPart:
-        RemoveAllParts();
-        CQDCAnimHeadHands::UnloadModelPart(a_nPart);
-        return;
-    default:
-        return;
+        case kRobePart:
+            RemoveRobe();
+            return;
+        case kCloakPart:
+        case kWingsPart:
+        case kTailPart:
+            RemoveSubObject(SubObjectOfPart(a_nPart));
+            return;
+        case kHeadPart:
+            CQDCAnimHeadHands::UnloadModelPart(a_nPart);
+            return;
+        case kBodyPart:
+            RemoveAllParts();
+            CQDCAnimHeadHands::UnloadModelPart(a_nPart);
+            return;
+        default:
+            return;
     }
 }
 
@@ -385,4 +403,24 @@ int32_t CQDCAnimPartBased::ClearEngineFlagTwo()
         m_pRobe->SetHighlightFlag(0);
     }
     return CQDCAnimHeadHands::ClearEngineFlagTwo();
+}
+
+std::unique_ptr<CQDCAnimBase> NewCreatureModel(uint8_t a_nKind)
+{
+    switch (a_nKind) {
+        case CQDCAnimBase::kModelPlain:
+            return std::make_unique<CQDCAnimBase>();
+        case CQDCAnimBase::kModelHead:
+            return std::make_unique<CQDCAnimHead>();
+        case CQDCAnimBase::kModelHands:
+            return std::make_unique<CQDCAnimHands>();
+        case CQDCAnimBase::kModelHeadHands:
+            return std::make_unique<CQDCAnimHeadHands>();
+        case CQDCAnimBase::kModelPartBased:
+            return std::make_unique<CQDCAnimPartBased>();
+        case CQDCAnimBase::kModelCreature:
+            return std::make_unique<CQDCAnimCreature>();
+        default:
+            return nullptr;
+    }
 }

@@ -675,6 +675,14 @@ int32_t CQDCCreatureAppearance::LoadBodyParts(const CQDCAppearanceData& a_data)
         if (m_bShouldersOnly != 0 && !l_bShoulder) {
             continue;
         }
+        // A part table cut short (a hak's) names no model for the parts it lacks.
+        if (!qca::HasRow(&CQDTwoDimArrays::m_pCAPart, i)) {
+            CTavString l_sLine;
+            l_sLine.Format("Creature %x: part %u is no row of CAPart; no model\n", CreatureId(),
+                           static_cast<uint32_t>(i));
+            qca::Log(l_sLine);
+            continue;
+        }
         const CTavString l_sPart = qca::Text(&CQDTwoDimArrays::m_pCAPart, i, "MDLNAME");
         uint8_t l_nSource = l_pSource[i];
         uint8_t l_nNumber = l_nSource;

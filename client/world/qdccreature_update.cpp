@@ -4,7 +4,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
@@ -41,6 +43,9 @@ constexpr uint32_t kPotionSoundDelay = 500;
 constexpr float kLoopSoundDistance = 1.5f;
 constexpr uint16_t kSeatedAnimation = 36;
 constexpr float kLookTargetMinimumDistance = 0.0001f;
+constexpr uint8_t kAvatarDisplayMode = 3;
+// The alpha of an invisible game master's avatar.
+constexpr float kAvatarTranslucency = 0.5f;
 
 bool IsOneOf(uint16_t a_nAnimation, std::initializer_list<uint16_t> a_ids)
 {
@@ -176,6 +181,8 @@ void CQDCCreature::AIUpdate()
             m_nCameraMode = 0;
         }
     }
+
+    UpdateGameMasterAvatar();
 
     // A creature the server took away goes once its removal fade has run out: out of its area, the
     // object array and (through its destructor) the AI list, whose walk is built for an object that
@@ -445,4 +452,32 @@ void CQDCCreature::UpdateCastVisuals()
         m_bFastCast = 0;
     }
     m_bConjureVisualsRunning = l_bConjuring ? 1 : 0;
+}
+
+void CQDCCreature::UpdateGameMasterAvatar()
+{
+    using namespace qdccreature_update;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr || l_pApp->GetPlayerCreatureId() != m_idSelf || IsDungeonMasterConnection(l_pApp) == 0) {
+        return;
+    }
+    CQDGuiInGame* l_pGui = l_pApp->GetGuiInGame();
+    if (l_pGui == nullptr) {
+        return;
+    }
+    if (l_pApp->GetPossessionState() != 0) {
+        if (l_pGui->IsAvatarMarkerEnabled() != 0) {
+            l_pGui->SetAvatarMarker(0, 0.5f, 0.5f, 0.5f, 1.0f);
+        }
+        return;
+    }
+    if (l_pGui->IsAvatarMarkerEnabled() == 0) {
+        l_pGui->SetAvatarMarker(1, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (m_pStats != nullptr && m_pStats->m_bAllSkillsUsable == 0) {
+        m_pStats->m_bAllSkillsUsable = 1;
+        m_nDisplayMode = kAvatarDisplayMode;
+        m_pStats->m_nAvatarInvisibility = l_pGui->GetDMInvisibility();
+        SetAlpha(m_pStats->m_nAvatarInvisibility != 0 ? kAvatarTranslucency : 1.0f, kWholeModel);
+    }
 }

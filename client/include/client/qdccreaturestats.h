@@ -343,6 +343,8 @@ public:
     uint16_t m_nSkillPoints = 0;
     // While set every skill is usable and every total reads 127.
     int32_t m_bAllSkillsUsable = 0;
+    // The word after the all-skills flag: the game master's invisibility setting its avatar took.
+    int32_t m_nAvatarInvisibility = 0;
     std::vector<uint16_t> m_aFeats;
     // Searched with the feats wherever the creature is asked whether it has a feat.
     std::vector<uint16_t> m_aBonusFeats;

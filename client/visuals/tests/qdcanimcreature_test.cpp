@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "clientvisuals/qdcanimcreature.h"
@@ -37,7 +38,10 @@ struct ClassCase {
     std::function<std::unique_ptr<CQDCAnimBase>()> m_make;
     bool m_bHasHead;
 };
-void PrintTo(const ClassCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const ClassCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 template <class T>
 std::unique_ptr<CQDCAnimBase> Make()
@@ -61,6 +65,10 @@ TEST_P(CreatureModelClasses, KnowsItsKindRefusesUnknownPartsAndKeepsItsSubObject
     m_models.push_back(r_case.m_make());
     CQDCAnimBase* l_pModel = m_models.back().get();
     EXPECT_EQ(l_pModel->m_nModelKind, r_case.m_nKind);
+    // A load request of the kind makes a model of the same class.
+    const std::unique_ptr<CQDCAnimBase> l_pOfKind = NewCreatureModel(r_case.m_nKind);
+    ASSERT_NE(l_pOfKind, nullptr);
+    EXPECT_EQ(typeid(*l_pOfKind), typeid(*l_pModel));
     ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_skel"), kBody), 1);
     for (uint8_t l_nPart : {uint8_t{19}, uint8_t{100}, uint8_t{242}}) {
         EXPECT_EQ(l_pModel->LoadModel(CResRef("qdc_robe"), l_nPart), 0) << int{l_nPart};
@@ -99,6 +107,16 @@ TEST_P(CreatureModelClasses, KnowsItsKindRefusesUnknownPartsAndKeepsItsSubObject
     l_pModel->UnloadModelPart(kTail);
     EXPECT_EQ(l_pModel->GetPartObject(kTail), nullptr);
     EXPECT_NE(l_pModel->GetPartObject(kWings), nullptr);
+}
+
+TEST(CreatureModelKinds, ThePlainKindIsTheBaseAndKindsOfOtherObjectsMakeNoCreatureModel)
+{
+    const std::unique_ptr<CQDCAnimBase> l_pPlain = NewCreatureModel(CQDCAnimBase::kModelPlain);
+    ASSERT_NE(l_pPlain, nullptr);
+    EXPECT_EQ(typeid(*l_pPlain), typeid(CQDCAnimBase));
+    for (uint8_t l_nKind : {uint8_t{5}, uint8_t{10}, uint8_t{12}, uint8_t{255}}) {
+        EXPECT_EQ(NewCreatureModel(l_nKind), nullptr) << int{l_nKind};
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CreatureModelClasses, ::testing::ValuesIn(kClasses),
@@ -182,6 +200,13 @@ TEST_F(CreatureModelLooks, ReapplyingGivesTheCloakItsColoursAgainAndTheTailItsOw
     EXPECT_EQ(MeshTextureName(l_pCloak, "qdc_cloak_m"), "cloak_pal");
     EXPECT_EQ(MeshTextureName(l_pTail, "qdc_tail_m"), "tailtex");
     EXPECT_EQ(MeshTextureName(l_pHead, "qdc_head_m"), "headtex");
+    // The body's colours reach the body alone.
+    ASSERT_EQ(l_pModel->SetPartTextureColors(kBody, CResRef(), CResRef("Body_Pal"), 10, kEntries, 0, 1), 1);
+    EXPECT_EQ(l_pModel->m_cRememberedTexture, "body_pal");
+    EXPECT_EQ(l_pModel->m_bPaletteRemembered, 1);
+    EXPECT_EQ(MeshTextureName(l_pCloak, "qdc_cloak_m"), "cloak_pal");
+    EXPECT_EQ(MeshTextureName(l_pTail, "qdc_tail_m"), "tailtex");
+    EXPECT_EQ(l_pModel->m_aTextureMemory[CQDCAnimCreature::kCloak].m_cTexture, "cloak_pal");
 
     ASSERT_EQ(l_pModel->ReplaceTexture(CResRef(), CResRef("stone"), 1), 1);
     EXPECT_EQ(MeshTextureName(l_pCloak, "qdc_cloak_m"), "stone");

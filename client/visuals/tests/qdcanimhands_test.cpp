@@ -180,6 +180,11 @@ TEST_F(HeldItems, HandDummiesStandInForBothItemsUntilRemoved)
     ASSERT_EQ(l_pModel->EquipItem(kTorch, CTavString("lhand"), kFirst, 1.0f), 1);
     ExpectOn(l_pModel, m_pTorch, "lhand");
     ExpectOff(m_pBow);
+    // A new body takes the dummies along.
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_skel2"), CQDCAnimBase::kBodyPart), 1);
+    l_pBody = l_pModel->GetPartObject(CQDCAnimBase::kBodyPart);
+    EXPECT_EQ(HangingOf(l_pModel->m_pRightDummy).m_pParent, l_pBody);
+    EXPECT_EQ(HangingOf(l_pModel->m_pLeftDummy).m_pNode, l_pBody->FindPart("lhand"));
     l_pModel->RemoveHandDummies();
     EXPECT_EQ(Gob::CountLive(), l_nLive);
     EXPECT_EQ(l_pModel->m_pRightDummy, nullptr);

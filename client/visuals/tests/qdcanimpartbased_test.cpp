@@ -49,7 +49,10 @@ struct PartCase {
     const char* m_pName;
     uint8_t m_nPart;
 };
-void PrintTo(const PartCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const PartCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class PartBasedEachPart : public PartBasedBody, public ::testing::WithParamInterface<PartCase> {};
 
@@ -136,6 +139,12 @@ TEST_F(PartBasedBody, TheRobeHangsOnTheRootAndABodyReloadTakesThePartsAndTheRobe
     EXPECT_EQ(l_pModel->m_asPartModels[kRobe], CTavString("qdc_robe"));
     EXPECT_EQ(Gob::CountLive(), l_nLive + 1);
 
+    // A body loaded over the old one without removing it first takes the robe along.
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_skel"), kBody), 1);
+    l_pBody = l_pModel->GetPartObject(kBody);
+    EXPECT_EQ(HangingOf(l_pRobe).m_pParent, l_pBody);
+    EXPECT_EQ(HangingOf(l_pRobe).m_pNode, l_pBody->FindPart("root"));
+
     ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_tail"), CQDCAnimCreature::kTailPart), 1);
     l_pModel->UnloadModelPart(kBody);
     EXPECT_EQ(l_pModel->GetPartObject(kBody), nullptr);
@@ -159,11 +168,16 @@ TEST_F(PartBasedBody, ReapplyingRestoresEveryColouredPartFromTheSharedColourMemo
     for (uint8_t i : {uint8_t{0}, uint8_t{7}, uint8_t{15}}) {
         ASSERT_EQ(l_pModel->LoadModel(CResRef(PartModel(i).c_str()), i), 1);
     }
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_robe"), kRobe), 1);
+    Gob* l_pRobe = l_pModel->GetPartObject(kRobe);
     for (uint8_t i : {uint8_t{7}, uint8_t{15}}) {
         ASSERT_EQ(
             l_pModel->SetPartTextureColors(i, CResRef(PartModel(i).c_str()), CResRef("PH0_Part"), 10, kEntries, 0, 1),
             1);
     }
+    // The robe is coloured by its own model's node tree.
+    ASSERT_EQ(l_pModel->SetPartTextureColors(kRobe, CResRef("qdc_robe"), CResRef("PH0_Part"), 10, kEntries, 0, 1), 1);
+    EXPECT_EQ(MeshTextureName(l_pRobe, "qdc_robe_m"), "ph0_part");
     EXPECT_EQ(MeshTextureName(l_pBody, PartMesh(7)), "ph0_part");
     EXPECT_EQ(MeshTextureName(l_pBody, PartMesh(0)), "part0");
     EXPECT_EQ(l_pModel->m_aPartTextures[7].m_bColors, 1);
@@ -174,9 +188,11 @@ TEST_F(PartBasedBody, ReapplyingRestoresEveryColouredPartFromTheSharedColourMemo
 
     ASSERT_EQ(l_pModel->ReplaceTexture(CResRef(), CResRef("stone"), 0), 1);
     EXPECT_EQ(MeshTextureName(l_pBody, PartMesh(15)), "stone");
+    EXPECT_EQ(MeshTextureName(l_pRobe, "qdc_robe_m"), "stone");
     ASSERT_EQ(l_pModel->ReapplyTextures(), 1);
-    for (uint8_t i : {uint8_t{7}, uint8_t{15}}) {
-        CLumTextureBasic* l_pTexture = MeshTexture(l_pBody, PartMesh(i));
+    for (uint8_t i : {uint8_t{7}, uint8_t{15}, kRobe}) {
+        Gob* l_pOwner = i == kRobe ? l_pRobe : l_pBody;
+        CLumTextureBasic* l_pTexture = MeshTexture(l_pOwner, i == kRobe ? std::string("qdc_robe_m") : PartMesh(i));
         ASSERT_NE(l_pTexture, nullptr) << int{i};
         EXPECT_EQ(std::string(l_pTexture->GetSourceName()), "ph0_part") << int{i};
         ASSERT_EQ(l_pTexture->m_nPaletteCount, 10) << int{i};

@@ -555,6 +555,21 @@ TEST_F(CreatureAppearanceTest, ATailRowPastItsTableIsLoggedAndKeepsNoTail)
     EXPECT_NE(Log().find("tail 7 is no row of TailModel"), std::string::npos);
 }
 
+TEST_F(CreatureAppearanceTest, APartTableCutShortLoadsOnlyTheRowsItHas)
+{
+    std::string l_sRows = DataSetTable("capart.2da");
+    // The header and the rows 0-6.
+    size_t l_nEnd = 0;
+    for (int i = 0; i < 8; ++i) {
+        l_nEnd = l_sRows.find('\n', l_nEnd) + 1;
+    }
+    g_pRules->GetTwoDimArrays()->m_pCAPart = Tables::Make(l_sRows.substr(0, l_nEnd));
+    ASSERT_EQ(Update(Human()), 1);
+    EXPECT_EQ(PartBased()->m_asPartModels[6], CTavString("pmh0_pelvis001"));
+    EXPECT_TRUE(PartBased()->m_asPartModels[7].IsEmpty());
+    EXPECT_NE(Log().find("part 7 is no row of CAPart"), std::string::npos);
+}
+
 TEST_F(CreatureAppearanceTest, PreloadingQueuesTheNamesWithoutBuilding)
 {
     CQDCAppearanceData l_data = Human();

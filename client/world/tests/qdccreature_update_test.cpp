@@ -8,9 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "clientapp/clientsubsystems.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "clientworldfixture.h"
+#include "net/networklayer.h"
 #include "platform/crtrand.h"
 
 namespace qdv::test {
@@ -449,6 +451,97 @@ TEST_F(CreatureUpdateTest, TheConjureVisualsRunWhileACastingAnimationPlaysAndFor
     l_pCreature->UpdateCastVisuals();
     EXPECT_TRUE(l_pCreature->m_castVisuals.m_aVisuals.empty());
     EXPECT_EQ(l_pCreature->m_bConjureVisualsRunning, 1);
+}
+
+// ---- The game master's avatar ----
+
+// Keeps the alpha the object asks of it, engine object or not.
+class AlphaModel : public RecordingModel {
+public:
+    int32_t SetAlpha(float a_fAlpha, uint8_t a_nPart) override
+    {
+        m_fAlpha = a_fAlpha;
+        m_nAlphaPart = a_nPart;
+        return 1;
+    }
+    uint8_t m_nAlphaPart = 0;
+};
+
+class GameMasterAvatarTest : public CreatureUpdateTest {
+protected:
+    GameMasterAvatarTest()
+    {
+        In().m_pNetworkLayer = &m_layer;
+        m_layer.GetInternal()->m_nCurrentServerWindow = 0;
+        m_layer.GetInternal()->m_bConnected = true;
+        In().m_pGuiInGame = new CQDGuiInGame();
+        App().SetDungeonMasterClient(1);
+        m_pAvatar = MakeCreature(kCreature);
+        m_pAvatar->m_pModel = std::make_unique<AlphaModel>();
+        App().SetPlayerCreatureId(kCreature);
+    }
+    ~GameMasterAvatarTest() override
+    {
+        App().SetDungeonMasterClient(0);
+        delete In().m_pGuiInGame;
+        In().m_pGuiInGame = nullptr;
+        In().m_pNetworkLayer = nullptr;
+    }
+    CQDGuiInGame& Gui() { return *In().m_pGuiInGame; }
+    void ExpectMarker(int32_t a_bEnabled, float a_fGrey)
+    {
+        EXPECT_EQ(Gui().IsAvatarMarkerEnabled(), a_bEnabled);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(Gui().m_afAvatarMarkerColor[i], a_fGrey) << i;
+        }
+        EXPECT_FLOAT_EQ(Gui().m_afAvatarMarkerColor[3], 1.0f);
+    }
+
+    CNetworkLayer m_layer;
+    CQDCCreature* m_pAvatar = nullptr;
+};
+
+TEST_F(GameMasterAvatarTest, TheAvatarTakesEverySkillAndTheInvisibilityOnce)
+{
+    Gui().m_bDMInvisibility = 1;
+    Gui().m_afAvatarMarkerColor[0] = 0.0f;
+    Step(m_pAvatar, 100);
+    ExpectMarker(1, 1.0f);
+    EXPECT_EQ(m_pAvatar->GetStats()->m_bAllSkillsUsable, 1);
+    EXPECT_EQ(m_pAvatar->GetStats()->m_nAvatarInvisibility, 1);
+    EXPECT_EQ(m_pAvatar->m_nDisplayMode, 3);
+    EXPECT_FLOAT_EQ(m_pAvatar->GetAlpha(), 0.5f);
+    EXPECT_EQ(static_cast<AlphaModel*>(m_pAvatar->GetAnimBase())->m_nAlphaPart, CQDCObject::kWholeModel);
+    // Once: a later change of the setting is not taken over by the frame.
+    Gui().m_bDMInvisibility = 0;
+    Step(m_pAvatar, 100);
+    EXPECT_EQ(m_pAvatar->GetStats()->m_nAvatarInvisibility, 1);
+    EXPECT_FLOAT_EQ(m_pAvatar->GetAlpha(), 0.5f);
+}
+
+TEST_F(GameMasterAvatarTest, TheMarkerGreysWhileAnotherCreatureIsControlled)
+{
+    Step(m_pAvatar, 100);
+    ExpectMarker(1, 1.0f);
+    EXPECT_FLOAT_EQ(m_pAvatar->GetAlpha(), 1.0f) << "visible game master, opaque avatar";
+    App().SetPossessionState(1);
+    Step(m_pAvatar, 100);
+    ExpectMarker(0, 0.5f);
+    App().SetPossessionState(0);
+    Step(m_pAvatar, 100);
+    ExpectMarker(1, 1.0f);
+}
+
+TEST_F(GameMasterAvatarTest, NothingForAPlayersConnectionOrAnotherCreature)
+{
+    CQDCCreature* l_pOther = MakeCreature(kCreature + 1);
+    Step(l_pOther, 100);
+    EXPECT_EQ(Gui().IsAvatarMarkerEnabled(), 0);
+    EXPECT_EQ(l_pOther->GetStats()->m_bAllSkillsUsable, 0);
+    App().SetDungeonMasterClient(0);
+    Step(m_pAvatar, 100);
+    EXPECT_EQ(Gui().IsAvatarMarkerEnabled(), 0);
+    EXPECT_EQ(m_pAvatar->GetStats()->m_bAllSkillsUsable, 0);
 }
 
 // ---- Appearance change and deletion ----

@@ -558,6 +558,22 @@ public:
     // The player list panel shows the reaction table again.
     void RefreshPlayerList() { ++m_nPlayerListRefreshes; }
     int32_t m_nPlayerListRefreshes = 0;
+
+    // ---- The game master's avatar marker and invisibility setting ----
+    int32_t GetDMInvisibility() const { return m_bDMInvisibility; }
+    // The marker is enabled or disabled and drawn in the colour (red, green, blue, alpha).
+    void SetAvatarMarker(int32_t a_bEnabled, float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha)
+    {
+        m_bAvatarMarkerEnabled = a_bEnabled != 0 ? 1 : 0;
+        m_afAvatarMarkerColor[0] = a_fRed;
+        m_afAvatarMarkerColor[1] = a_fGreen;
+        m_afAvatarMarkerColor[2] = a_fBlue;
+        m_afAvatarMarkerColor[3] = a_fAlpha;
+    }
+    int32_t IsAvatarMarkerEnabled() const { return m_bAvatarMarkerEnabled; }
+    int32_t m_bDMInvisibility = 0;
+    int32_t m_bAvatarMarkerEnabled = 0;
+    float m_afAvatarMarkerColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // The mouse pointer shapes by cursor id.

@@ -400,6 +400,12 @@ public:
     }
     std::vector<uint32_t> m_aMarkedObjects;
 
+    // ---- Possession ----
+    // Not 0 while the player's creature controls another creature.
+    uint32_t GetPossessionState() const { return m_nPossessionState; }
+    void SetPossessionState(uint32_t a_nState) { m_nPossessionState = a_nState; }
+    uint32_t m_nPossessionState = 0;
+
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;
     CTavString m_sNewDMModuleName;

@@ -8,9 +8,10 @@
 // The model classes of creatures, doors, placeables, triggers, projectiles, effects and the
 // multi-part visual derive from it and replace some of its virtual operations; the operations keep
 // their order below, which is the order the kinds are written against. The creature model classes
-// share one base through virtual inheritance (qdcanimcreature.h), so the base's own operations
-// reach its body alone through qualified calls: a body reload must not take the creature's tail or
-// head with it. Without a model every operation answers 0 or does nothing. Main thread only.
+// share one base through virtual inheritance (qdcanimcreature.h). Loading and unloading the whole
+// model replace the body alone, whatever a derived class destroys with its own DestroyModel: a
+// body reload must not take the creature's tail or head with it. Without a model every operation
+// answers 0 or does nothing. Main thread only.
 #pragma once
 
 #include <cstdint>

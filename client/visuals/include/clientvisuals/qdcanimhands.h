@@ -21,7 +21,8 @@ class CTavSoundSource;
 
 class CQDCAnimHands : public virtual CQDCAnimCreature {
 public:
-    // Base item types the hide-special-items rule holds back; 15 is also the torch.
+    // The torch's base item type; hiding special items holds back torches and base item types 31, 59,
+    // 61 and 63.
     static constexpr uint32_t kBaseItemTorch = 15;
     static constexpr uint8_t kFirstHand = 0;
     static constexpr uint8_t kSecondHand = 1;
@@ -61,7 +62,7 @@ public:
 
     // The engine object of part 255 of the hand's item; null when the item or its model is missing.
     static Gob* ItemObject(uint32_t a_oidItem);
-    // Hangs both stored items again at their nodes (after a body load, after the dummies go).
+    // Hangs both stored items again at their nodes after a load, and the hand dummies with them.
     void RehangHeldItems();
 
     CResRef m_cRightDummy;

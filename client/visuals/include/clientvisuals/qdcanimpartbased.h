@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "clientvisuals/qdcanimheadhands.h"
 #include "tavbase/resref.h"
@@ -71,6 +72,12 @@ private:
     // Every part model out of the body, then the robe.
     void RemoveAllParts();
     void RemoveRobe();
+    // On the body's root, with the body's owner for picking.
+    void HangRobe();
     // The body's current time of the named animation, 0 when it does not run it.
     float BodyTimeOf(const CTavString& a_sName);
 };
+
+// The animated model of a creature for the model kind of a load request: 11, 1, 2, 3 and 4 the
+// creature model classes, 0 the plain model; null for any other kind.
+std::unique_ptr<CQDCAnimBase> NewCreatureModel(uint8_t a_nKind);

@@ -171,6 +171,10 @@ public:
     void SetCombatReady(int32_t a_bCombatReady);
     // The conjure visuals follow the conjuring and casting animations.
     void UpdateCastVisuals();
+    // The player's own creature on a game master's connection: the avatar marker shows whether the
+    // game master plays it or controls another creature, and the avatar takes every skill and the
+    // invisibility setting once.
+    void UpdateGameMasterAvatar();
     // The next fidget after 60, 90, 120 or 150 seconds.
     static uint32_t DrawFidgetInterval();
 
@@ -340,6 +344,8 @@ public:
     // The area the creature stands in, or the id the party bar holds for it.
     uint32_t m_oidArea = QD_OBJECT_INVALID;
     std::unique_ptr<uint8_t[]> m_pLastBuffer;
+    // How the object shows: 3 for a game master's avatar.
+    uint8_t m_nDisplayMode = 0;
 
     // ---- What the protocol's handlers keep beside that ----
     // Animation.
