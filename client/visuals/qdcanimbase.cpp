@@ -70,13 +70,12 @@ void CQDCAnimBase::Trace(const CTavString& a_sText)
     ++s_nTraces;
 }
 
-void CQDCModelParameters::SetModelParameters(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird,
-                                             int32_t a_nFourth)
+void CQDCModelParameters::SetModelParameters(float a_fFirst, float a_fSecond, float a_fThird, float a_fFourth)
 {
-    m_anModelParameters[0] = a_nFirst;
-    m_anModelParameters[1] = a_nSecond;
-    m_anModelParameters[2] = a_nThird;
-    m_anModelParameters[3] = a_nFourth;
+    m_afModelParameters[0] = a_fFirst;
+    m_afModelParameters[1] = a_fSecond;
+    m_afModelParameters[2] = a_fThird;
+    m_afModelParameters[3] = a_fFourth;
 }
 
 CQDCAnimBase::CQDCAnimBase() = default;
@@ -118,8 +117,8 @@ int32_t CQDCAnimBase::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
         return 0;
     }
     // A model loaded before would be lost with its scene entry; it goes before the new one takes
-    // its place.
-    DestroyModel();
+    // its place. Only the body goes: what a derived model hangs on it is hung again on the new one.
+    CQDCAnimBase::DestroyModel();
     m_pModel = l_pModel;
     cab::CheckConjureNode(m_pModel, "handconjure", a_cModel);
     cab::CheckConjureNode(m_pModel, "headconjure", a_cModel);
@@ -230,7 +229,7 @@ int32_t CQDCAnimBase::SetPosition(float a_fX, float a_fY, float a_fZ)
 void CQDCAnimBase::UnloadModelPart(uint8_t a_nPart)
 {
     if (a_nPart == kBodyPart) {
-        DestroyModel();
+        CQDCAnimBase::DestroyModel();
     }
 }
 
@@ -297,7 +296,10 @@ Quaternion CQDCAnimBase::GetRotation()
     return m_pModel != nullptr ? m_pModel->GetOrientation() : Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
 }
 
-void CQDCAnimBase::SetTorchSound(int32_t) {}
+int32_t CQDCAnimBase::SetTorchSound(int32_t)
+{
+    return 0;
+}
 
 int32_t CQDCAnimBase::SetEngineFlagOne()
 {

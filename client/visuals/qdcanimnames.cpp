@@ -486,27 +486,48 @@ int32_t CQDCAnimBase::PlayPartAnimation(uint8_t a_nPart, uint16_t a_nAnimation, 
     return a_nPart == kBodyPart ? PlayAnimation(a_nAnimation, a_fSpeed, a_nFlags, a_fStartTime) : 0;
 }
 
+bool CQDCAnimBase::DescribeOverlay(uint16_t a_nAnimation, int32_t a_bStart, COverlayPlay& r_play)
+{
+    can::Overlay l_overlay;
+    if (!can::FindOverlay(*this, a_nAnimation, l_overlay)) {
+        return false;
+    }
+    r_play.m_sName = l_overlay.m_sName;
+    r_play.m_fSpeed = l_overlay.m_fSpeed;
+    r_play.m_nFlags = a_bStart != 0 ? kPlayAlongside : can::FinishesOnStop(a_nAnimation) ? kPlayFinish : kPlayStop;
+    if (l_overlay.m_bPlusOne) {
+        r_play.m_nFlags += 1;
+    }
+    r_play.m_fStartTime = 0.0f;
+    if (l_overlay.m_pSyncedWith != nullptr && m_pModel != nullptr) {
+        float l_fTime = 0.0f;
+        float l_fLength = 0.0f;
+        can::ReadAnimationTime(m_pModel, CTavString(l_overlay.m_pSyncedWith), l_fTime, l_fLength);
+        r_play.m_fStartTime = l_fTime > 0.0f ? l_fTime : 0.0f;
+    }
+    return true;
+}
+
+bool CQDCAnimBase::IsReversedAnimation(uint16_t a_nAnimation)
+{
+    return can::IsReversed(a_nAnimation);
+}
+
+bool CQDCAnimBase::IsOverlayPlayRequest(uint16_t a_nAnimation)
+{
+    return can::IsPlayedAsOverlay(a_nAnimation);
+}
+
 int32_t CQDCAnimBase::PlayOverlayAnimation(uint16_t a_nAnimation, int32_t a_bStart)
 {
     if (m_pModel == nullptr) {
         return 0;
     }
-    can::Overlay l_overlay;
-    if (!can::FindOverlay(*this, a_nAnimation, l_overlay)) {
+    COverlayPlay l_play;
+    if (!DescribeOverlay(a_nAnimation, a_bStart, l_play)) {
         return 0;
     }
-    int32_t l_nFlags = a_bStart != 0 ? kPlayAlongside : can::FinishesOnStop(a_nAnimation) ? kPlayFinish : kPlayStop;
-    if (l_overlay.m_bPlusOne) {
-        l_nFlags += 1;
-    }
-    float l_fStart = 0.0f;
-    if (l_overlay.m_pSyncedWith != nullptr) {
-        float l_fTime = 0.0f;
-        float l_fLength = 0.0f;
-        can::ReadAnimationTime(m_pModel, CTavString(l_overlay.m_pSyncedWith), l_fTime, l_fLength);
-        l_fStart = l_fTime > 0.0f ? l_fTime : 0.0f;
-    }
-    m_pModel->PlayAnimation(l_overlay.m_sName.CStr(), l_overlay.m_fSpeed, l_nFlags, l_fStart);
+    m_pModel->PlayAnimation(l_play.m_sName.CStr(), l_play.m_fSpeed, l_play.m_nFlags, l_play.m_fStartTime);
     return 1;
 }
 

@@ -1,14 +1,14 @@
-// The area's tile queries: every question is cut into one piece per tile along the way, and each
-// piece is asked of that tile's walk mesh in area terms (CQDAreaTile), the same code the server's
-// areas ask.
+// The area's tile queries: every question is cut into one piece per tile along
+// the way, and each piece is asked of that tile's walk mesh in area terms
+// (CQDAreaTile), the same code the server's areas ask.
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "clientapp/qdclientapp.h"
-#include "clientworld/qdcclientailist.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdcclientailist.h"
 #include "clientworld/qdccreature.h"
 #include "lumarin/scene.h"
 #include "math3d/list.h"
@@ -20,8 +20,8 @@ constexpr float kNear = 0.0001f;
 constexpr float kFar = CQDAreaTile::kTileSize - kNear;
 constexpr uint32_t kNoObject = 0x7f000000;
 
-// The cell whose span [10 i, 10 i + 10) holds the value; false outside 0 .. a_nCount - 1 and for
-// values that are not numbers.
+// The cell whose span [10 i, 10 i + 10) holds the value; false outside 0 ..
+// a_nCount - 1 and for values that are not numbers.
 bool StartCell(float a_fValue, int32_t a_nCount, int32_t& r_nCell)
 {
     const float l_fScaled = a_fValue / CQDAreaTile::kTileSize;
@@ -32,8 +32,8 @@ bool StartCell(float a_fValue, int32_t a_nCount, int32_t& r_nCell)
     return true;
 }
 
-// The whole part of value / 10, as the overshoot check compares cells; a value no cell has for
-// values that are not numbers or lie far off any grid.
+// The whole part of value / 10, as the overshoot check compares cells; a value
+// no cell has for values that are not numbers or lie far off any grid.
 int64_t WholeCell(float a_fValue)
 {
     constexpr float kFarOff = 1.0e9f;
@@ -46,8 +46,9 @@ bool Reached(float a_fX, float a_fY, float a_fEndX, float a_fEndY)
     return std::fabs(a_fX - a_fEndX) <= kNear && std::fabs(a_fY - a_fEndY) <= kNear;
 }
 
-// The next tile of a walk that left the tile (column, row) at the exit point, moving in the
-// direction signs; false when the exit lies on no border the walk moves toward.
+// The next tile of a walk that left the tile (column, row) at the exit point,
+// moving in the direction signs; false when the exit lies on no border the walk
+// moves toward.
 bool StepTile(float a_fExitX, float a_fExitY, int32_t a_nDirX, int32_t a_nDirY, int32_t& r_nColumn, int32_t& r_nRow)
 {
     const float l_fInX = a_fExitX - static_cast<float>(r_nColumn) * CQDAreaTile::kTileSize;
@@ -70,6 +71,53 @@ bool InArea(float a_fX, float a_fY, int32_t a_nWidth, int32_t a_nHeight)
     return StartCell(a_fX, a_nWidth, l_nCell) && StartCell(a_fY, a_nHeight, l_nCell);
 }
 
+// One tile's piece of a walk: where the segment enters and leaves the tile and
+// the lowest and highest ground it crosses there.
+struct WalkPiece {
+    float m_fEntryX = 0.0f, m_fEntryY = 0.0f, m_fExitX = 0.0f, m_fExitY = 0.0f;
+    float m_fLowest = 0.0f, m_fHighest = 0.0f;
+};
+
+// Walks the segment over the ground tile by tile, handing each tile's piece to
+// a_fnPiece, which answers whether the walk may go on. 1 once a piece reaches
+// the end; 0 for a start off the grid, a tile without ground, a refused piece,
+// a piece ending short of the end inside its tile, or a walk crossing more
+// tiles than a straight segment can.
+template <typename Piece>
+int WalkTilePieces(CQDCArea& r_area, float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, Piece&& a_fnPiece)
+{
+    int32_t l_nColumn = 0;
+    int32_t l_nRow = 0;
+    if (!StartCell(a_fStartX, r_area.m_nWidth, l_nColumn) || !StartCell(a_fStartY, r_area.m_nHeight, l_nRow)) {
+        return 0;
+    }
+    const int32_t l_nDirX = a_fStartX <= a_fEndX ? 1 : -1;
+    const int32_t l_nDirY = a_fStartY <= a_fEndY ? 1 : -1;
+    // A straight segment crosses every column and every row at most once.
+    const int32_t l_nMaxSteps = r_area.m_nWidth + r_area.m_nHeight + 2;
+    for (int32_t l_nStep = 0; l_nStep < l_nMaxSteps; ++l_nStep) {
+        CQDCTile* l_pTile = r_area.GetTile(l_nColumn, l_nRow);
+        if (l_pTile == nullptr) {
+            return 0;
+        }
+        WalkPiece l_piece;
+        if (!l_pTile->WalkSegment(a_fStartX, a_fStartY, a_fEndX, a_fEndY, &l_piece.m_fEntryX, &l_piece.m_fEntryY,
+                                  &l_piece.m_fExitX, &l_piece.m_fExitY, &l_piece.m_fLowest, &l_piece.m_fHighest)) {
+            return 0;
+        }
+        if (!a_fnPiece(*l_pTile, l_piece)) {
+            return 0;
+        }
+        if (Reached(l_piece.m_fExitX, l_piece.m_fExitY, a_fEndX, a_fEndY)) {
+            return 1;
+        }
+        if (!StepTile(l_piece.m_fExitX, l_piece.m_fExitY, l_nDirX, l_nDirY, l_nColumn, l_nRow)) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
 }  // namespace qdcarea_queries
 
 namespace qaq = qdcarea_queries;
@@ -83,57 +131,35 @@ int32_t CQDCArea::GetSurfaceMaterialAt(float a_fX, float a_fY)
     return l_pTile->GetSurfaceMaterial(a_fX - l_pTile->GetCornerX(), a_fY - l_pTile->GetCornerY());
 }
 
-int CQDCArea::TestWalkSegment(CQDCCreature* a_pCreature, float a_fStartX, float a_fStartY, float a_fEndX,
-                              float a_fEndY, float a_fRadius, float a_fHeight, int32_t a_bTestCreatures)
+int CQDCArea::TestWalkSegment(CQDCCreature* a_pCreature, float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY,
+                              float a_fRadius, float a_fHeight, int32_t a_bTestCreatures)
 {
-    int32_t l_nColumn = 0;
-    int32_t l_nRow = 0;
-    if (!qaq::StartCell(a_fStartX, m_nWidth, l_nColumn) || !qaq::StartCell(a_fStartY, m_nHeight, l_nRow)) {
+    const uint32_t l_oidMover = a_pCreature != nullptr ? a_pCreature->m_idSelf : qaq::kNoObject;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDClientAIList* l_pList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
+    const int l_bReached = qaq::WalkTilePieces(
+        *this, a_fStartX, a_fStartY, a_fEndX, a_fEndY, [&](CQDCTile& r_tile, const qaq::WalkPiece& a_piece) {
+            const float l_fBottom = a_piece.m_fLowest - 0.1f;
+            const float l_fTop = a_piece.m_fHighest + a_fHeight + 0.1f;
+            if (!r_tile.TestSweptBox(a_piece.m_fEntryX, a_piece.m_fEntryY, a_piece.m_fExitX, a_piece.m_fExitY,
+                                     l_fBottom, l_fTop, a_fRadius)) {
+                return false;
+            }
+            if (!TestCorridor(a_piece.m_fEntryX, a_piece.m_fEntryY, a_piece.m_fExitX, a_piece.m_fExitY, l_fBottom,
+                              l_fTop, a_fRadius, qaq::kNoObject, nullptr)) {
+                return false;
+            }
+            return a_bTestCreatures == 0 || l_pList == nullptr ||
+                   l_pList->IsPathClear(a_piece.m_fEntryX, a_piece.m_fEntryY, a_piece.m_fExitX, a_piece.m_fExitY,
+                                        l_oidMover, a_fRadius) != 0;
+        });
+    if (!l_bReached) {
         return 0;
     }
     const int32_t l_nDirX = a_fStartX <= a_fEndX ? 1 : -1;
     const int32_t l_nDirY = a_fStartY <= a_fEndY ? 1 : -1;
-    const uint32_t l_oidMover = a_pCreature != nullptr ? a_pCreature->m_idSelf : qaq::kNoObject;
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CQDClientAIList* l_pList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
-    // A straight segment crosses every column and every row at most once.
-    const int32_t l_nMaxSteps = m_nWidth + m_nHeight + 2;
-    for (int32_t l_nStep = 0;; ++l_nStep) {
-        if (l_nStep >= l_nMaxSteps) {
-            return 0;
-        }
-        CQDCTile* l_pTile = GetTile(l_nColumn, l_nRow);
-        if (l_pTile == nullptr) {
-            return 0;
-        }
-        float l_fEntryX = 0.0f, l_fEntryY = 0.0f, l_fExitX = 0.0f, l_fExitY = 0.0f;
-        float l_fLowest = 0.0f, l_fHighest = 0.0f;
-        if (!l_pTile->WalkSegment(a_fStartX, a_fStartY, a_fEndX, a_fEndY, &l_fEntryX, &l_fEntryY, &l_fExitX, &l_fExitY,
-                                  &l_fLowest, &l_fHighest)) {
-            return 0;
-        }
-        const float l_fBottom = l_fLowest - 0.1f;
-        const float l_fTop = l_fHighest + a_fHeight + 0.1f;
-        if (!l_pTile->TestSweptBox(l_fEntryX, l_fEntryY, l_fExitX, l_fExitY, l_fBottom, l_fTop, a_fRadius)) {
-            return 0;
-        }
-        if (!TestCorridor(l_fEntryX, l_fEntryY, l_fExitX, l_fExitY, l_fBottom, l_fTop, a_fRadius, qaq::kNoObject,
-                          nullptr)) {
-            return 0;
-        }
-        if (a_bTestCreatures != 0 && l_pList != nullptr &&
-            !l_pList->IsPathClear(l_fEntryX, l_fEntryY, l_fExitX, l_fExitY, l_oidMover, a_fRadius)) {
-            return 0;
-        }
-        if (qaq::Reached(l_fExitX, l_fExitY, a_fEndX, a_fEndY)) {
-            break;
-        }
-        if (!qaq::StepTile(l_fExitX, l_fExitY, l_nDirX, l_nDirY, l_nColumn, l_nRow)) {
-            return 0;
-        }
-    }
-    // A creature stopping less than its radius from a tile border reaches into the next tile:
-    // there must be ground there too.
+    // A creature stopping less than its radius from a tile border reaches into
+    // the next tile: there must be ground there too.
     const float l_fOverX = a_fEndX + static_cast<float>(l_nDirX) * a_fRadius;
     const float l_fOverY = a_fEndY + static_cast<float>(l_nDirY) * a_fRadius;
     if (qaq::WholeCell(l_fOverX) == qaq::WholeCell(a_fEndX) && qaq::WholeCell(l_fOverY) == qaq::WholeCell(a_fEndY)) {
@@ -144,39 +170,14 @@ int CQDCArea::TestWalkSegment(CQDCCreature* a_pCreature, float a_fStartX, float 
 
 int CQDCArea::TestSegmentInArea(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY)
 {
-    int32_t l_nColumn = 0;
-    int32_t l_nRow = 0;
-    if (!qaq::StartCell(a_fStartX, m_nWidth, l_nColumn) || !qaq::StartCell(a_fStartY, m_nHeight, l_nRow)) {
-        return 0;
-    }
-    const int32_t l_nDirX = a_fStartX <= a_fEndX ? 1 : -1;
-    const int32_t l_nDirY = a_fStartY <= a_fEndY ? 1 : -1;
-    const int32_t l_nMaxSteps = m_nWidth + m_nHeight + 2;
-    for (int32_t l_nStep = 0; l_nStep < l_nMaxSteps; ++l_nStep) {
-        CQDCTile* l_pTile = GetTile(l_nColumn, l_nRow);
-        if (l_pTile == nullptr) {
-            return 0;
-        }
-        float l_fEntryX = 0.0f, l_fEntryY = 0.0f, l_fExitX = 0.0f, l_fExitY = 0.0f;
-        float l_fLowest = 0.0f, l_fHighest = 0.0f;
-        if (!l_pTile->WalkSegment(a_fStartX, a_fStartY, a_fEndX, a_fEndY, &l_fEntryX, &l_fEntryY, &l_fExitX, &l_fExitY,
-                                  &l_fLowest, &l_fHighest)) {
-            return 0;
-        }
-        if (qaq::Reached(l_fExitX, l_fExitY, a_fEndX, a_fEndY)) {
-            return 1;
-        }
-        if (!qaq::StepTile(l_fExitX, l_fExitY, l_nDirX, l_nDirY, l_nColumn, l_nRow)) {
-            return 0;
-        }
-    }
-    return 0;
+    return qaq::WalkTilePieces(*this, a_fStartX, a_fStartY, a_fEndX, a_fEndY,
+                               [](CQDCTile&, const qaq::WalkPiece&) { return true; });
 }
 
 int CQDCArea::TestCameraSegment(const Vector& a_vStart, const Vector& a_vEnd, Vector& r_vHit)
 {
-    const uint32_t l_nDirections = (a_vStart.x > a_vEnd.x ? 8u : 1u) | (a_vStart.y > a_vEnd.y ? 16u : 2u) |
-                                   (a_vStart.z > a_vEnd.z ? 32u : 4u);
+    const uint32_t l_nDirections =
+        (a_vStart.x > a_vEnd.x ? 8u : 1u) | (a_vStart.y > a_vEnd.y ? 16u : 2u) | (a_vStart.z > a_vEnd.z ? 32u : 4u);
     const int32_t l_nDirX = (l_nDirections & 8u) != 0 ? -1 : 1;
     const int32_t l_nDirY = (l_nDirections & 16u) != 0 ? -1 : 1;
     const int64_t l_nStartColumn = qaq::WholeCell(a_vStart.x);
@@ -196,15 +197,16 @@ int CQDCArea::TestCameraSegment(const Vector& a_vStart, const Vector& a_vEnd, Ve
         CQDCTile* l_pTile = GetTile(l_nColumn, l_nRow);
         Vector l_vFrom = a_vStart;
         Vector l_vTo = a_vEnd;
-        if (l_pTile == nullptr || !l_pTile->ClipSegment(a_vStart.x, a_vStart.y, a_vStart.z, a_vEnd.x, a_vEnd.y,
-                                                        a_vEnd.z, &l_vFrom.x, &l_vFrom.y, &l_vFrom.z, &l_vTo.x,
-                                                        &l_vTo.y, &l_vTo.z)) {
+        if (l_pTile == nullptr ||
+            !l_pTile->ClipSegment(a_vStart.x, a_vStart.y, a_vStart.z, a_vEnd.x, a_vEnd.y, a_vEnd.z, &l_vFrom.x,
+                                  &l_vFrom.y, &l_vFrom.z, &l_vTo.x, &l_vTo.y, &l_vTo.z)) {
             // A tile that cannot say keeps the camera at the start.
             r_vHit = a_vStart;
             return 0;
         }
-        // Ends outside the area are tested with the piece; the walk still goes on from the
-        // tile's own exit, so that an end beyond the area's edge does not pass the tiles between.
+        // Ends outside the area are tested with the piece; the walk still goes on
+        // from the tile's own exit, so that an end beyond the area's edge does not
+        // pass the tiles between.
         const Vector l_vExit = l_vTo;
         if (l_bStartOut) {
             l_vFrom = a_vStart;
@@ -222,7 +224,8 @@ int CQDCArea::TestCameraSegment(const Vector& a_vStart, const Vector& a_vEnd, Ve
             return 1;
         }
         if (!qaq::StepTile(l_vExit.x, l_vExit.y, l_nDirX, l_nDirY, l_nColumn, l_nRow)) {
-            // The piece ended inside the tile short of the end: the camera goes no further.
+            // The piece ended inside the tile short of the end: the camera goes no
+            // further.
             r_vHit = l_vExit;
             return 0;
         }
@@ -270,9 +273,9 @@ int CQDCArea::IsReachable(const Vector& a_vFrom, const Vector& a_vTo)
         if (l_nToRegion < 0 || l_nToRegion >= kRegionsPerTile) {
             return 0;
         }
-        const size_t l_nIndex = static_cast<size_t>(l_nToRegion) +
-                                (static_cast<size_t>(l_nToColumn) + static_cast<size_t>(l_nToRow) * m_nWidth) *
-                                    kRegionsPerTile;
+        const size_t l_nIndex =
+            static_cast<size_t>(l_nToRegion) +
+            (static_cast<size_t>(l_nToColumn) + static_cast<size_t>(l_nToRow) * m_nWidth) * kRegionsPerTile;
         return m_pReachBuffer[l_nIndex] != 0 ? 1 : 0;
     }
     std::memset(m_pReachBuffer.get(), 0, m_nReachBufferSize);
@@ -287,13 +290,14 @@ int CQDCArea::IsReachable(const Vector& a_vFrom, const Vector& a_vTo)
     return 0;
 }
 
-int CQDCArea::SearchRegions(int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow, int32_t a_nRegion,
-                            int32_t a_nToColumn, int32_t a_nToRow, int32_t a_nToRegion)
+int CQDCArea::SearchRegions(int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow, int32_t a_nRegion, int32_t a_nToColumn,
+                            int32_t a_nToRow, int32_t a_nToRegion)
 {
     if (a_nColumn == a_nToColumn && a_nRow == a_nToRow && a_nRegion == a_nToRegion) {
         return 1;
     }
-    // A region beyond the tile's share of the buffer would land in the next tile's.
+    // A region beyond the tile's share of the buffer would land in the next
+    // tile's.
     if (a_nColumn < 0 || a_nColumn >= m_nWidth || a_nRow < 0 || a_nRow >= m_nHeight || a_nRegion < 0 ||
         a_nRegion >= kRegionsPerTile) {
         return 0;
@@ -421,7 +425,8 @@ void CQDCArea::ShowTilePathNodes()
             }
         }
     }
-    // The scene draws a line from every exit to its node; the nodes themselves link nowhere.
+    // The scene draws a line from every exit to its node; the nodes themselves
+    // link nowhere.
     if (Scene* l_pScene = m_pMainScene.get()) {
         List<Vector> l_points;
         List<int> l_links;

@@ -70,6 +70,11 @@ int CQDCCreature::RebuildAppearance(const CQDCAppearanceData& a_appearance, uint
     m_nLastRebuildFlags = a_nFlags;
     m_nPendingRebuildFlags = 0;
     m_nRebuildDelay = 0;
+    // Data stored earlier and never built is built whole now. The record is taken either way: a
+    // model that does not load leaves the creature without it (the builder logs it), and the next
+    // update tries again.
+    m_bLastAppearanceBuilt =
+        m_bAppearanceBuildPending != 0 ? BuildPendingAppearance() : ApplyAppearance(a_appearance, a_nFlags);
     return 1;
 }
 
@@ -78,5 +83,6 @@ int CQDCCreature::StoreAppearance(const CQDCAppearanceData& a_appearance, uint32
     m_appearance = a_appearance;
     m_nAppearanceType = a_appearance.m_nAppearanceType;
     m_nPendingRebuildFlags |= a_nFlags;
+    PreloadAppearance(a_appearance, a_nFlags);
     return 1;
 }

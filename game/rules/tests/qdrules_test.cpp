@@ -207,7 +207,8 @@ TEST_F(RulesObjectTest, ReloadKeepsTheTwoDimArraySetAndSeesATableFromANewHak)
     ASSERT_NE(l_pSet->GetCached2DA("traps", 0), nullptr);
     ASSERT_EQ(r_rules.m_nNumSkills, 7);
     EXPECT_EQ(r_rules.m_lstSkills[3].m_nNameStrref, 203);
-    EXPECT_EQ(l_pSet->m_pGENDER->m_nNumRows, 1);
+    // The data set's two genders, male and female.
+    EXPECT_EQ(l_pSet->m_pGENDER->m_nNumRows, 2);
 
     WriteHak("rules", {{"skills", "Label Name KeyAbility\n0 Jump 900 STR\n1 Swim 901 CON\n"},
                        {"gender", "Label\n0 Male\n1 Female\n2 Both\n"}});

@@ -130,7 +130,7 @@ TEST_F(ClientEndToEnd, TheYardsObjectsAreClientObjectsInTheAIListWhereTheServerH
         << "the guard's object stayed at (" << l_vStart.x << ", " << l_vStart.y << ")";
 
     // A door or placeable whose model the demo lacks stands without one, with one line for each;
-    // the others carry theirs. Creatures load no model yet.
+    // the others carry theirs. The creatures' models are the models case's.
     const std::string l_sLog = ClientLog();
     std::map<std::string, size_t> l_missing;
     int l_nWithModel = 0;
@@ -141,7 +141,6 @@ TEST_F(ClientEndToEnd, TheYardsObjectsAreClientObjectsInTheAIListWhereTheServerH
             continue;
         }
         if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_CREATURE) {
-            EXPECT_EQ(l_pObject->GetAnimBase(), nullptr);
             continue;
         }
         const bool l_bDoor = l_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR;

@@ -200,6 +200,7 @@ public:
     bool Run(std::string& r_sSummary)
     {
         ReadTileset();
+        ReadCreatureModels();
         ReadModule();
         CompileScripts();
         if (!m_errors.empty()) {
@@ -268,6 +269,83 @@ private:
                 }
             }
         }
+    }
+
+    // ---- The creature models: text models packed as they are, each loaded through the engine first.
+
+    void ReadCreatureModels()
+    {
+        const fs::path l_folder = m_options.demo / "models";
+        for (const fs::path& l_file : FilesOf(l_folder, "mdl")) {
+            const std::string l_sName = Lower(l_file.stem().string());
+            std::string l_sText;
+            if (l_sName.empty() || l_sName.size() > kMaxResRef) {
+                Error(l_file, 1, "a model name has at most 16 characters");
+                continue;
+            }
+            if (!ReadWhole(l_file, l_sText)) {
+                Error(l_file, 1, "cannot read the file");
+                continue;
+            }
+            if (m_models.count(l_sName) != 0) {
+                Error(l_file, 1, "the model " + l_sName + " is a tile model's name already");
+                continue;
+            }
+            int l_nModelLine = 1;
+            if (!CheckModelText(l_file, l_sText, l_sName, l_nModelLine)) {
+                continue;
+            }
+            std::string l_sError;
+            if (!LoadsAsModel(l_sText, l_sName, l_sError)) {
+                Error(l_file, l_nModelLine, "the model " + l_sName + " does not load: " + l_sError);
+                continue;
+            }
+            m_models.insert(l_sName);
+            m_base.push_back({l_sName, kTypeMdl, l_sText});
+        }
+    }
+
+    // What the engine's loader would refuse without saying where: a model named otherwise than its
+    // file, and a node whose parent is no node written before it. r_nModelLine is the "newmodel"
+    // line, where a refusal of the loader is reported.
+    bool CheckModelText(const fs::path& a_file, const std::string& a_sText, const std::string& a_sName,
+                        int& r_nModelLine)
+    {
+        std::istringstream l_lines(a_sText);
+        std::string l_sLine;
+        std::set<std::string> l_nodes;
+        std::string l_sNode;
+        bool l_bGeometry = false;
+        for (int l_nLine = 1; std::getline(l_lines, l_sLine); ++l_nLine) {
+            std::istringstream l_again(l_sLine);
+            std::string l_sFirst;
+            std::string l_sSecond;
+            std::string l_sThird;
+            l_again >> l_sFirst >> l_sSecond >> l_sThird;
+            const std::string l_sKeyword = Lower(l_sFirst);
+            if (l_sKeyword == "newmodel") {
+                r_nModelLine = l_nLine;
+                if (Lower(l_sSecond) != a_sName) {
+                    Error(a_file, l_nLine, "the model is named " + l_sSecond + ", not " + a_sName);
+                    return false;
+                }
+            } else if (l_sKeyword == "beginmodelgeom") {
+                l_bGeometry = true;
+            } else if (l_sKeyword == "endmodelgeom") {
+                l_bGeometry = false;
+            } else if (l_sKeyword == "node") {
+                l_sNode = Lower(l_sThird);
+            } else if (l_sKeyword == "parent" && l_bGeometry) {
+                const std::string l_sParent = Lower(l_sSecond);
+                if (l_sParent != "null" && l_nodes.count(l_sParent) == 0) {
+                    Error(a_file, l_nLine,
+                          "the parent " + l_sSecond + " of node " + l_sNode + " is no node written before it");
+                    return false;
+                }
+                l_nodes.insert(l_sNode);
+            }
+        }
+        return true;
     }
 
     // ---- The module's GFF texts.

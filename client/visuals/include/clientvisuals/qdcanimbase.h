@@ -7,8 +7,11 @@
 //
 // The model classes of creatures, doors, placeables, triggers, projectiles, effects and the
 // multi-part visual derive from it and replace some of its virtual operations; the operations keep
-// their order below, which is the order the kinds are written against. Without a model every
-// operation answers 0 or does nothing. Main thread only.
+// their order below, which is the order the kinds are written against. The creature model classes
+// share one base through virtual inheritance (qdcanimcreature.h). Loading and unloading the whole
+// model replace the body alone, whatever a derived class destroys with its own DestroyModel: a
+// body reload must not take the creature's tail or head with it. Without a model every operation
+// answers 0 or does nothing. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +30,9 @@ class Scene;
 class CQDCModelParameters {
 public:
     virtual ~CQDCModelParameters() = default;
-    void SetModelParameters(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird, int32_t a_nFourth);
+    void SetModelParameters(float a_fFirst, float a_fSecond, float a_fThird, float a_fFourth);
 
-    int32_t m_anModelParameters[4] = {0, 0, 0, 0};
+    float m_afModelParameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class CQDCAnimBase : public CQDCModelParameters {
@@ -161,7 +164,8 @@ public:
     virtual void DisableShadowCasting();
     // The identity without model.
     virtual Quaternion GetRotation();
-    virtual void SetTorchSound(int32_t a_nValue);
+    // The torch's sound on or off; the base holds no torch and answers 0.
+    virtual int32_t SetTorchSound(int32_t a_nValue);
     // The first engine flag of the part 255 object lets its animations advance while its scene is
     // paused; the second is the flag the scene's highlight pass draws it by.
     virtual int32_t SetEngineFlagOne();
@@ -176,6 +180,20 @@ public:
     void ApplyTints();
     // Starts and stops the walk or run weapon overlays for the weapon kind.
     void UpdateWeaponOverlays(int32_t a_bMoving, int32_t a_bRunning);
+
+    // How PlayOverlayAnimation plays the overlay id on the body: its name (empty when the id has
+    // none for this model), speed, flags and start time in seconds (the body's current time of the
+    // walk or run a gait overlay keeps step with, else 0). false for an id that is no overlay.
+    struct COverlayPlay {
+        CTavString m_sName;
+        float m_fSpeed = 1.0f;
+        int32_t m_nFlags = 0;
+        float m_fStartTime = 0.0f;
+    };
+    bool DescribeOverlay(uint16_t a_nAnimation, int32_t a_bStart, COverlayPlay& r_play);
+    // The ids the body plays backwards, and the ids whose play request starts an overlay instead.
+    static bool IsReversedAnimation(uint16_t a_nAnimation);
+    static bool IsOverlayPlayRequest(uint16_t a_nAnimation);
 
     // The diagnostic trace of the models, which the release configuration does not write: the last
     // text composed and how many were.

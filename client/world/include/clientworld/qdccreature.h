@@ -635,4 +635,42 @@ public:
     // player control's walk timing (-1 when it kept none).
     std::vector<float> m_aWalkTestFractions;
     float m_fWalkFraction = -1.0f;
+
+    // Model loading and animation events
+    // The four parameters every new creature model gets.
+    static constexpr float kModelParameters[4] = {1850.0f, 6600.0f, 0.925f, 3.3f};
+    // The model class of the kind (0 plain, 1 head, 2 hands, 3 head and hands, 4 part-based, 11
+    // simple with tail, wings and cloak); null for any other kind.
+    static std::unique_ptr<CQDCAnimBase> MakeModelOfKind(uint8_t a_nKind);
+    // A pending model replaces the current one; a model of another kind is replaced by a new one of
+    // the kind; then the part loads. The body (255) gets the animation events and sets the head
+    // height. 0 for an unknown kind or a part that does not load.
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind);
+    // A model of the kind waits as the pending model (or becomes the model when there is none) and
+    // both names are queued for loading ahead; 0 for an unknown kind.
+    int QueueModel(const CResRef& a_cModel, const CResRef& a_cTexture, uint8_t a_nKind);
+    // The appearance builder runs for the change bits at once; 1 on success.
+    int ApplyAppearance(const CQDCAppearanceData& a_data, uint32_t a_nFlags);
+    // The names the change bits would load are queued; the build waits for the body to be asked
+    // for (GetPartObject) and then runs as one update of the model bit and one of 0xbf.
+    int PreloadAppearance(const CQDCAppearanceData& a_data, uint32_t a_nFlags);
+    int BuildPendingAppearance();
+    Gob* GetPartObject(uint8_t a_nPart) override;
+    // "hit": the attack's outcome on the target, and the next attack of the round.
+    void OnHit(CQDCAnimCallbackData* a_pData);
+    // "draw_weapon": the held items hang in the model's hands.
+    void OnDrawWeapon();
+    // "snd_hitground": the fall sound of the appearance for the falling animations 219 and 220.
+    void OnHitGround();
+    // The monk eyes come off (before the head or body they hang on goes).
+    void RemoveMonkEyes();
+    // The builder's record of what the model shows.
+    CQDCCreatureAppearance* GetAppearanceRecord() const { return m_pAppearance.get(); }
+
+    // Set while the stored appearance waits for its build; the answer of the last build.
+    int32_t m_bAppearanceBuildPending = 0;
+    int32_t m_bLastAppearanceBuilt = 0;
+    // The fall sound of the last "snd_hitground" (empty when the animation named none).
+    CResRef m_cHitGroundSound;
+    std::unique_ptr<CTavSoundSource> m_pHitGroundSound;
 };

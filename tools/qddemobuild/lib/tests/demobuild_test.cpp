@@ -210,7 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"tileset/demo.set", "Model=demo_pillar", "Model=./demo_pillar", "./demo_pillar",
                      "the tile model \"./demo_pillar\" has no grid ./demo_pillar.tile"},
         BrokenSource{"tileset/demo_pillar.tile", "....##....\n....##....", "....##....\n....##..x.", "..x.",
-                     "a grid row is ten cells of '.' (floor) or '#' (wall)"}),
+                     "a grid row is ten cells of '.' (floor) or '#' (wall)"},
+        BrokenSource{"models/c_demo.mdl", "newmodel c_demo", "newmodel c_dwarf", "c_dwarf",
+                     "the model is named c_dwarf, not c_demo"},
+        BrokenSource{"models/pmo0.mdl", "node dummy head_g\n  parent pmo0", "node dummy head_g\n  parent neck",
+                     "parent neck", "the parent neck of node head_g is no node written before it"},
+        BrokenSource{"models/c_demo.mdl", "    0 2 1 1 0 0 0 0\n", "    0 2 12 1 0 0 0 0\n", "newmodel",
+                     "the model c_demo does not load: the loader made no model"}),
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });
