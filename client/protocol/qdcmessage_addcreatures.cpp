@@ -97,6 +97,7 @@ int CQDCMessage::HandleCreatureAdd()
     } else {
         auto l_pNew = std::make_unique<CQDCCreature>(l_oidCreature);
         l_pNew->SetPosition(l_vPosition);
+        l_pNew->m_vPathPosition = l_vPosition;
         l_pNew->SetOrientation(l_vOrientation);
         const Vector l_vFacing = FacingOf(l_vOrientation);
         l_pNew->m_vStationaryFacing = l_vFacing;

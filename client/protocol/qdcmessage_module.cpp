@@ -494,6 +494,7 @@ int CQDCMessage::HandleAreaLoad()
     if (CQDCCreature* l_pCreature = m_pApp->GetPlayerCreature()) {
         const Vector l_vPosition = {l_fX, l_fY, l_fZ};
         l_pCreature->SetPosition(l_vPosition);
+        l_pCreature->m_vPathPosition = l_vPosition;
         l_pCreature->m_vLastPosition = l_vPosition;
         l_pCreature->SetOrientation({std::cos(l_fFacing), std::sin(l_fFacing), 0.0f});
         l_pCreature->SetPath(0, nullptr);

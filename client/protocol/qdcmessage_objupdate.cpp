@@ -2,6 +2,7 @@
 // type dispatch of adds and updates, the deletes, and the update records of every kind but the
 // trigger.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "clientapp/qdclientapp.h"
@@ -856,6 +857,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
                                                 CQDCCreature::IsMovingAnimation(l_nNew) && l_bAtOrigin)) {
                 if ((l_nMask & 0x1) != 0) {
                     a_pCreature->SetPosition(l_vPosition);
+                    a_pCreature->m_vPathPosition = l_vPosition;
                     a_pCreature->m_vLastReceivedPosition = l_vPosition;
                 }
                 a_pCreature->m_bPlacementPending = 0;
@@ -875,7 +877,10 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
                 a_pCreature->PlayAnimation(l_nNew);
             }
 
-            // Movement state.
+            // Movement state. A walk the server drove at a fixed speed before this update keeps
+            // its sequence: way points of another one are stale.
+            const bool l_bStaleWalk = a_pCreature->m_bFixedSpeedMode != 0 && l_nSequence != 0 &&
+                                      l_nSequence != a_pCreature->m_nPathSequence;
             uint16_t l_nPoints = a_pCreature->GetPathPointCount();
             int32_t l_bHasRate = 0;
             float l_fRate = a_pCreature->m_fSpeedMultiplier;
@@ -908,21 +913,45 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
                         HorizontalDistance(a_pCreature->m_vPosition, r_vLast) <= 0.001f) {
                         a_pCreature->PlayAnimation(a_pCreature->m_nLoopingAnimation);
                     } else {
-                        a_pCreature->TakePath(a_update.m_aPoints, l_nSequence);
+                        // The way points are taken over from where the client shows the creature;
+                        // those of a stale walk change nothing.
+                        if (!l_bStaleWalk && a_update.m_aPoints.size() <= UINT16_MAX) {
+                            a_pCreature->m_nPathSequence = l_nSequence;
+                            a_pCreature->m_bHasDestination = 1;
+                            a_pCreature->m_vDestination = r_vLast;
+                        }
+                        CQDCCreature::CWayPointUpdate l_way;
+                        l_way.m_nPointCount = static_cast<uint32_t>(a_update.m_aPoints.size());
+                        l_way.m_pPoints = a_update.m_aPoints.data();
+                        l_way.m_nPointsGiven = a_update.m_aPoints.size();
+                        l_way.m_nSequence = l_nSequence;
+                        l_way.m_vServerPosition = l_vPosition;
+                        a_pCreature->StoreNewWayPoints(l_way);
                     }
                     if (a_update.m_oidFacingTarget == QD_OBJECT_INVALID) {
                         a_pCreature->m_oidFacingTarget = QD_OBJECT_INVALID;
                     }
                 }
             } else if (!(a_pCreature->m_bFixedSpeedMode != 0 && l_nSequence != 0 && l_nSequence != a_pCreature->m_nPathSequence)) {
-                // The walk mesh's height is not there yet: the height that came is kept.
+                // The height comes from the area's walk surfaces.
+                Vector l_vPlaced = l_vPosition;
+                if (a_pCreature->GetArea() != nullptr) {
+                    CQDCCreature::ComputeZValue(a_pCreature->GetArea(), l_vPlaced, l_vPosition.z, nullptr);
+                }
                 if ((l_nMask & 0x1) != 0 && Distance(l_vPosition, a_pCreature->m_vLastReceivedPosition) > 0.0001f) {
                     a_pCreature->m_vLastReceivedPosition = l_vPosition;
                     a_pCreature->StopPath();
                 }
                 const float l_fAway = Distance(a_pCreature->m_vPosition, l_vPosition);
+                if ((l_nMask & 0x1) != 0 && l_fAway > 0.0001f && l_fAway < 4.0f) {
+                    // A creature near the new position is not moved at once: it steps there over
+                    // the correction time.
+                    a_pCreature->m_vPathPosition = l_vPlaced;
+                    a_pCreature->StartPositionCorrection();
+                }
                 if (!(l_fAway > 0.0001f && l_fAway < 4.0f)) {
-                    a_pCreature->SetPosition(l_vPosition);
+                    a_pCreature->SetPosition(l_vPlaced);
+                    a_pCreature->m_vPathPosition = l_vPlaced;
                     if ((l_nMask & 0x2) != 0) {
                         Vector l_vNormal = l_vFacing;
                         l_vNormal.Normalize();

@@ -69,15 +69,27 @@ float HorizontalDistance(const Vector& a_vFrom, const Vector& a_vTo)
     return std::sqrt(l_fX * l_fX + l_fY * l_fY);
 }
 
+// The columns of the walk and run cycle distances, made once: the walk reads them every frame.
+const CTavString& WalkDistanceColumn()
+{
+    static const CTavString s_sColumn("WALKDIST");
+    return s_sColumn;
+}
+
+const CTavString& RunDistanceColumn()
+{
+    static const CTavString s_sColumn("RUNDIST");
+    return s_sColumn;
+}
+
 // The distance one cycle of the walk or run animation covers for the creature's appearance; 0 when
 // the table does not say.
-float CycleDistance(uint16_t a_nAppearance, const char* a_pColumn)
+float CycleDistance(uint16_t a_nAppearance, const CTavString& a_sColumn)
 {
     const CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     float l_fDistance = 0.0f;
     if (l_pTables == nullptr || l_pTables->m_pAppearance == nullptr ||
-        l_pTables->m_pAppearance->GetFLOATEntry(a_nAppearance, CTavString(a_pColumn), l_fDistance) == 0 ||
-        !(l_fDistance > 0.0f)) {
+        l_pTables->m_pAppearance->GetFLOATEntry(a_nAppearance, a_sColumn, l_fDistance) == 0 || !(l_fDistance > 0.0f)) {
         return 0.0f;
     }
     return l_fDistance;
@@ -180,13 +192,13 @@ void CQDCCreature::FollowPath()
     const bool l_bRunning = qcm::IsRunningAnimation(l_nAnimation);
     if (qcm::IsWalkingAnimation(l_nAnimation)) {
         l_fSpeed = m_fWalkSpeed;
-        l_fCycle = qcm::CycleDistance(m_nAppearanceType, "WALKDIST");
+        l_fCycle = qcm::CycleDistance(m_nAppearanceType, qcm::WalkDistanceColumn());
     } else if (l_bRunning) {
         l_fSpeed = m_fRunSpeed;
         if (l_pModel != nullptr) {
             l_pModel->m_bInjuredRun = l_fSpeed < qcm::kInjuredRunSpeed ? 1 : 0;
         }
-        l_fCycle = qcm::CycleDistance(m_nAppearanceType, "RUNDIST");
+        l_fCycle = qcm::CycleDistance(m_nAppearanceType, qcm::RunDistanceColumn());
     } else {
         l_fCycle = qcm::kThirdKindCycle;
         l_fSpeed = qcm::kThirdKindSpeed;
@@ -240,7 +252,7 @@ void CQDCCreature::FollowPath()
     float l_fRate = qcm::PacedRate(l_fSpeed, l_fCycleLength, l_fLength);
     const uint16_t l_nPrevious = m_nPreviousMovementAnimation;
     if (m_bFixedSpeedMode == 0) {
-        const float l_fWalkCycle = qcm::CycleDistance(m_nAppearanceType, "WALKDIST") * 1000.0f;
+        const float l_fWalkCycle = qcm::CycleDistance(m_nAppearanceType, qcm::WalkDistanceColumn()) * 1000.0f;
         if (l_pModel != nullptr) {
             if (l_nPrevious == 0) {
                 l_pModel->PlayAnimation(l_nPlaying, l_fRate * l_fFactor, 0, 0.0f);
@@ -266,18 +278,20 @@ void CQDCCreature::FollowPath()
         m_vMoveDirection = NormalizeVector(l_vDirection);
     } else if (l_pModel != nullptr) {
         // The cycle restarts only when the gait changes, so that the legs keep moving.
-        const float l_fStart =
-            l_nPrevious == l_nPlaying
-                ? qcm::CarriedStart(l_pModel->GetAnimationTime(l_nPlaying), l_fLength, l_fLength)
-                : 0.0f;
+        const float l_fStart = l_nPrevious == l_nPlaying
+                                   ? qcm::CarriedStart(l_pModel->GetAnimationTime(l_nPlaying), l_fLength, l_fLength)
+                                   : 0.0f;
         l_pModel->PlayAnimation(l_nPlaying, l_fRate, 0, l_fStart);
         m_nPreviousMovementAnimation = l_nPlaying;
     }
 
-    if (CTavSoundSource* l_pSound = GetSpeechSound()) {
-        l_pSound->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, 0.0f);
-        const float l_fFar = l_pSound->m_pInternal != nullptr ? l_pSound->m_pInternal->m_fFarDistance : 0.0f;
-        l_pSound->SetDistances(qcm::kSoundMinimumDistance, l_fFar);
+    // The creature's sounds go with it.
+    for (CTavSoundSource* l_pSound : {m_pLoopSound.get(), GetSpeechSound()}) {
+        if (l_pSound != nullptr) {
+            l_pSound->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, 0.0f);
+            const float l_fFar = l_pSound->m_pInternal != nullptr ? l_pSound->m_pInternal->m_fFarDistance : 0.0f;
+            l_pSound->SetDistances(qcm::kSoundMinimumDistance, l_fFar);
+        }
     }
     TurnTowards(IsStationaryAnimation(m_nAnimation) != 0 ? m_vStationaryFacing : m_vMoveDirection);
 
@@ -466,8 +480,7 @@ void CQDCCreature::ComputeZValue(CQDCArea* a_pArea, Vector& r_vPosition, float a
             float l_fHeight = 0.0f;
             if (qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, a_fGuess + qcm::kNearProbe, a_fGuess - qcm::kNearProbe,
                                       l_fHeight, l_vNormal) ||
-                qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, qcm::kProbeTop, qcm::kProbeBottom, l_fHeight,
-                                      l_vNormal)) {
+                qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, qcm::kProbeTop, qcm::kProbeBottom, l_fHeight, l_vNormal)) {
                 r_vPosition.z = l_fHeight;
                 l_bFound = true;
                 break;
@@ -496,15 +509,17 @@ void CQDCCreature::SetPosition(float a_fX, float a_fY, float a_fZ)
         if (l_bExplored != m_bTileExplored) {
             CTavString l_sTrace;
             if (m_bTileExplored == 1) {
-                l_sTrace.Format("%x : CLIENT_CREATURE_VISIBILITY: The tile changed from explored to unexplored...\n"
-                                "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature vanish! Instantly!!\n",
-                                m_idSelf, m_idSelf);
+                l_sTrace.Format(
+                    "%x : CLIENT_CREATURE_VISIBILITY: The tile changed from explored to unexplored...\n"
+                    "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature vanish! Instantly!!\n",
+                    m_idSelf, m_idSelf);
                 SetShown(0);
                 SetFadeState(0, 0, 0);
             } else {
-                l_sTrace.Format("%x : CLIENT_CREATURE_VISIBILITY: The tile changed from unexplored to explored...\n"
-                                "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature appear! Instantly!!\n",
-                                m_idSelf, m_idSelf);
+                l_sTrace.Format(
+                    "%x : CLIENT_CREATURE_VISIBILITY: The tile changed from unexplored to explored...\n"
+                    "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature appear! Instantly!!\n",
+                    m_idSelf, m_idSelf);
                 SetShown(1);
                 SetFadeState(1, 0, 0);
             }

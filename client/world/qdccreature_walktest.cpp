@@ -9,8 +9,7 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "gamerules/qdworldtimer.h"
-#include "tavbase/tavbase.h"
-#include "tavbase/tavdebug.h"
+#include "clientapp/qdclientlog.h"
 #include "tavbase/tavfile.h"
 #include "tavbase/tavstring.h"
 
@@ -31,32 +30,32 @@ constexpr uint32_t kMaxPathPoints = UINT16_MAX;
 bool BlocksClientWalk(uint16_t a_nAnimation)
 {
     switch (a_nAnimation) {
-    case 6:
-    case 8:
-    case 221:
-    case 222:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 61:
-    case 250:
-    case 251:
-    case 252:
-    case 253:
-    case 261:
-    case 70:
-    case 71:
-        return true;
-    default:
-        return false;
+        case 6:
+        case 8:
+        case 221:
+        case 222:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 61:
+        case 250:
+        case 251:
+        case 252:
+        case 253:
+        case 261:
+        case 70:
+        case 71:
+            return true;
+        default:
+            return false;
     }
 }
 
 void WriteLog(const CTavString& a_sLine)
 {
-    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->GetClientLog().WriteLine(a_sLine);
     }
 }
 

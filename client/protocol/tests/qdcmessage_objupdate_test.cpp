@@ -538,6 +538,9 @@ TEST_P(CreaturePlacementTest, AStandingCreatureIsPutThereOnlyWhenFarAway)
     ASSERT_EQ(Handle(l_message), 1);
     EXPECT_FLOAT_EQ(l_pCreature->m_vPosition.x, l_case.expectedX);
     EXPECT_FLOAT_EQ(l_pCreature->m_vLastReceivedPosition.x, l_case.x);
+    // One left in place steps to the new position over the correction time.
+    EXPECT_FLOAT_EQ(l_pCreature->m_vPathPosition.x, l_case.x);
+    EXPECT_EQ(l_pCreature->m_nCorrectionTimeLeft, l_case.expectedX == l_case.x ? 0u : 512u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreaturePlacementTest,

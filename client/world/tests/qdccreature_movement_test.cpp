@@ -14,6 +14,8 @@
 #include "clientworldfixture.h"
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdwalkmesh.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
 #include "testsupport/tilegridarea.h"
 
@@ -25,8 +27,9 @@ using qdv::test::kGeneratedFloor;
 using qdv::test::kGeneratedPillar;
 using qdv::test::kGeneratedWall;
 
-constexpr char kSurfaceMat[] = "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n"
-                               "3 Grass 1 0\n";
+constexpr char kSurfaceMat[] =
+    "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n"
+    "3 Grass 1 0\n";
 constexpr uint32_t kCreatureId = 0x80000010u;
 constexpr uint32_t kFrame = 33;
 
@@ -100,7 +103,10 @@ protected:
         l_pCreature->m_nFrameTimeStep = kFrame;
         return l_pCreature;
     }
-    static PacedModel& Model(CQDCCreature* a_pCreature) { return *static_cast<PacedModel*>(a_pCreature->GetAnimBase()); }
+    static PacedModel& Model(CQDCCreature* a_pCreature)
+    {
+        return *static_cast<PacedModel*>(a_pCreature->GetAnimBase());
+    }
 
     // Frames of path following while the creature walks; the time it took (ms), or -1 when it never
     // stopped.
@@ -132,7 +138,10 @@ struct PathCase {
     float m_fSeconds;
 };
 
-void PrintTo(const PathCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const PathCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class PathFollowingTest : public CreatureMovementTest, public ::testing::WithParamInterface<PathCase> {};
 
@@ -218,6 +227,35 @@ TEST_F(CreatureMovementTest, AStepOntoAPointBehindItIsWalkedBackwards)
     EXPECT_NEAR(l_pCreature->m_vPosition.x, 4.4f, 0.01f);
 }
 
+// One walk cycle covers a unit, one run cycle two: at 2 units a second the walk plays twice as
+// fast as its own rate, and so does the run at 4.
+TEST_F(CreatureMovementTest, TheWalkAndRunArePacedToTheGroundOneCycleCovers)
+{
+    constexpr char kAppearance[] = "\n\n   Label WALKDIST RUNDIST\n0 Walker 1.0 2.0\n";
+    auto l_pRules = std::make_unique<CQDRules>();
+    ASSERT_NE(l_pRules->GetTwoDimArrays(), nullptr);
+    l_pRules->GetTwoDimArrays()->m_pAppearance = std::make_unique<C2DA>();
+    ASSERT_TRUE(l_pRules->GetTwoDimArrays()->m_pAppearance->Load2DArrayFromText(kAppearance, sizeof(kAppearance) - 1));
+    g_pRules = l_pRules.get();
+    Place(2, 2);
+    for (const uint16_t l_nGait : {uint16_t{2}, uint16_t{4}}) {
+        SCOPED_TRACE(l_nGait == 2 ? "walking" : "running");
+        CQDCCreature* l_pCreature = Creature({2.0f, 2.0f, 0.0f});
+        l_pCreature->m_fRunSpeed = 4000.0f;
+        const Vector l_aPath[2] = {{2.0f, 2.0f, 0.0f}, {18.0f, 18.0f, 0.0f}};
+        l_pCreature->SetPath(2, l_aPath);
+        ASSERT_EQ(l_pCreature->PlayAnimation(l_nGait), 1);
+        for (int l_nFrame = 0; l_nFrame < 40; ++l_nFrame) {
+            l_pCreature->FollowPath();
+        }
+        ASSERT_FALSE(Model(l_pCreature).m_aPlays.empty());
+        EXPECT_EQ(Model(l_pCreature).m_aPlays.back().m_nAnimation, l_nGait);
+        EXPECT_FLOAT_EQ(Model(l_pCreature).m_aPlays.back().m_fSpeed, 2.0f);
+        m_objects.clear();
+    }
+    g_pRules = nullptr;
+}
+
 struct InjuredRunCase {
     const char* m_pName;
     float m_fRunSpeed;
@@ -226,7 +264,10 @@ struct InjuredRunCase {
     int32_t m_bInjured;
 };
 
-void PrintTo(const InjuredRunCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const InjuredRunCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class InjuredRunTest : public CreatureMovementTest, public ::testing::WithParamInterface<InjuredRunCase> {};
 
@@ -287,7 +328,10 @@ struct FactorCase {
     float m_fFactor;
 };
 
-void PrintTo(const FactorCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const FactorCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class SpeedFactorTest : public CreatureMovementTest, public ::testing::WithParamInterface<FactorCase> {};
 
@@ -306,16 +350,17 @@ TEST_P(SpeedFactorTest, RampsUpFromTheLastFactorAndFallsNearTheEnd)
     EXPECT_NEAR(l_pCreature->GetPathSpeedFactor(2000.0f), l_case.m_fFactor, 0.0001f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Factors, SpeedFactorTest,
-    ::testing::Values(FactorCase{"FullPaceFarFromTheEnd", 10.0f, 1.0f, 0, 33, 1.0f},
-                      FactorCase{"FromAStandstillOverTheFastRamp", 10.0f, 0.0f, 1, 100, 0.2f},
-                      FactorCase{"FromAStandstillOverTheSlowRamp", 10.0f, 0.0f, 0, 100, 0.1f},
-                      FactorCase{"HalfwayUpTheSlowRamp", 10.0f, 0.5f, 0, 100, 0.6f},
-                      FactorCase{"AQuarterOfTheStoppingDistanceLeft", 0.25f, 1.0f, 0, 20, 0.48f},
-                      FactorCase{"NeverBelowATenth", 0.0001f, 1.0f, 0, 20, 0.1f},
-                      FactorCase{"AboveFullPaceNoRampLimits", 10.0f, 1.5f, 0, 33, 1.0f}),
-    [](const ::testing::TestParamInfo<FactorCase>& a_info) { return std::string(a_info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(Factors, SpeedFactorTest,
+                         ::testing::Values(FactorCase{"FullPaceFarFromTheEnd", 10.0f, 1.0f, 0, 33, 1.0f},
+                                           FactorCase{"FromAStandstillOverTheFastRamp", 10.0f, 0.0f, 1, 100, 0.2f},
+                                           FactorCase{"FromAStandstillOverTheSlowRamp", 10.0f, 0.0f, 0, 100, 0.1f},
+                                           FactorCase{"HalfwayUpTheSlowRamp", 10.0f, 0.5f, 0, 100, 0.6f},
+                                           FactorCase{"AQuarterOfTheStoppingDistanceLeft", 0.25f, 1.0f, 0, 20, 0.48f},
+                                           FactorCase{"NeverBelowATenth", 0.0001f, 1.0f, 0, 20, 0.1f},
+                                           FactorCase{"AboveFullPaceNoRampLimits", 10.0f, 1.5f, 0, 33, 1.0f}),
+                         [](const ::testing::TestParamInfo<FactorCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 // ---- turning ----
 
@@ -328,7 +373,10 @@ struct TurnCase {
     uint16_t m_nQueued;
 };
 
-void PrintTo(const TurnCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const TurnCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class TurnTest : public CreatureMovementTest, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -353,16 +401,18 @@ TEST_P(TurnTest, TurnsAtMostTheFramesAngleTowardsTheDirection)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Turns, TurnTest,
-    ::testing::Values(TurnCase{"StandingLeft", 0, 1, {0.0f, 1.0f, 0.0f}, 81},
-                      TurnCase{"StandingRight", 0, 1, {0.0f, -1.0f, 0.0f}, 80},
-                      TurnCase{"StandingWithoutACharacterModel", 0, 2, {0.0f, 1.0f, 0.0f}, 0},
-                      TurnCase{"ReadyLeft", 1, 2, {0.0f, 1.0f, 0.0f}, 83},
-                      TurnCase{"ReadyRight", 1, 1, {0.0f, -1.0f, 0.0f}, 82},
-                      TurnCase{"WalkingTurnsWithoutAnAnimation", 2, 1, {0.0f, 1.0f, 0.0f}, 0},
-                      TurnCase{"RunningTurnsWithoutAnAnimation", 4, 1, {0.0f, -1.0f, 0.0f}, 0}),
-    [](const ::testing::TestParamInfo<TurnCase>& a_info) { return std::string(a_info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(Turns, TurnTest,
+                         ::testing::Values(TurnCase{"StandingLeft", 0, 1, {0.0f, 1.0f, 0.0f}, 81},
+                                           TurnCase{"StandingRight", 0, 1, {0.0f, -1.0f, 0.0f}, 80},
+                                           TurnCase{"StandingWithoutACharacterModel", 0, 2, {0.0f, 1.0f, 0.0f}, 0},
+                                           TurnCase{"AFidgetStopsForTheTurn", 53, 1, {0.0f, 1.0f, 0.0f}, 81},
+                                           TurnCase{"ReadyLeft", 1, 2, {0.0f, 1.0f, 0.0f}, 83},
+                                           TurnCase{"ReadyRight", 1, 1, {0.0f, -1.0f, 0.0f}, 82},
+                                           TurnCase{"WalkingTurnsWithoutAnAnimation", 2, 1, {0.0f, 1.0f, 0.0f}, 0},
+                                           TurnCase{"RunningTurnsWithoutAnAnimation", 4, 1, {0.0f, -1.0f, 0.0f}, 0}),
+                         [](const ::testing::TestParamInfo<TurnCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(CreatureMovementTest, ASmallTurnEndsOnTheDirection)
 {
@@ -387,7 +437,10 @@ struct CorrectionCase {
     uint16_t m_nShuffle;
 };
 
-void PrintTo(const CorrectionCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const CorrectionCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class CorrectionTest : public CreatureMovementTest, public ::testing::WithParamInterface<CorrectionCase> {};
 
@@ -429,19 +482,20 @@ TEST_P(CorrectionTest, SnapsFarOrNearAndBlendsBetweenWithAShuffleStepWhileStandi
 }
 
 // The creature faces +x; left of it is +y.
-INSTANTIATE_TEST_SUITE_P(
-    Corrections, CorrectionTest,
-    ::testing::Values(CorrectionCase{"FourUnitsAwaySnaps", {4.0f, 0.0f, 0.0f}, 0, true, 0},
-                      CorrectionCase{"FarAwayDiagonallySnaps", {3.0f, 3.0f, 0.0f}, 0, true, 0},
-                      CorrectionCase{"HardlyAwaySnaps", {0.003f, 0.0f, 0.0f}, 0, true, 0},
-                      CorrectionCase{"ShortOfFourUnitsBlends", {3.9f, 0.0f, 0.0f}, 2, false, 0},
-                      CorrectionCase{"AheadStepsForward", {0.3f, 0.0f, 0.0f}, 0, false, 24},
-                      CorrectionCase{"BehindStepsBack", {-0.3f, 0.05f, 0.0f}, 1, false, 25},
-                      CorrectionCase{"LeftStepsLeft", {0.1f, 0.3f, 0.0f}, 0, false, 27},
-                      CorrectionCase{"RightStepsRight", {0.0f, -0.3f, 0.0f}, 1, false, 26},
-                      CorrectionCase{"ANudgeTakesNoStep", {0.0f, 0.15f, 0.0f}, 0, false, 0},
-                      CorrectionCase{"WalkingTakesNoStep", {0.3f, 0.0f, 0.0f}, 2, false, 0}),
-    [](const ::testing::TestParamInfo<CorrectionCase>& a_info) { return std::string(a_info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(Corrections, CorrectionTest,
+                         ::testing::Values(CorrectionCase{"FourUnitsAwaySnaps", {4.0f, 0.0f, 0.0f}, 0, true, 0},
+                                           CorrectionCase{"FarAwayDiagonallySnaps", {3.0f, 3.0f, 0.0f}, 0, true, 0},
+                                           CorrectionCase{"HardlyAwaySnaps", {0.003f, 0.0f, 0.0f}, 0, true, 0},
+                                           CorrectionCase{"ShortOfFourUnitsBlends", {3.9f, 0.0f, 0.0f}, 2, false, 0},
+                                           CorrectionCase{"AheadStepsForward", {0.3f, 0.0f, 0.0f}, 0, false, 24},
+                                           CorrectionCase{"BehindStepsBack", {-0.3f, 0.05f, 0.0f}, 1, false, 25},
+                                           CorrectionCase{"LeftStepsLeft", {0.1f, 0.3f, 0.0f}, 0, false, 27},
+                                           CorrectionCase{"RightStepsRight", {0.0f, -0.3f, 0.0f}, 1, false, 26},
+                                           CorrectionCase{"ANudgeTakesNoStep", {0.0f, 0.15f, 0.0f}, 0, false, 0},
+                                           CorrectionCase{"WalkingTakesNoStep", {0.3f, 0.0f, 0.0f}, 2, false, 0}),
+                         [](const ::testing::TestParamInfo<CorrectionCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 // ---- the ground ----
 
@@ -452,15 +506,17 @@ struct GroundCase {
     float m_fHeight;
 };
 
-void PrintTo(const GroundCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const GroundCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class GroundTest : public CreatureMovementTest, public ::testing::WithParamInterface<GroundCase> {};
 
 // A floor tile at level 0, a floor tile raised to level 2, a pillar tile.
 TEST_P(GroundTest, FindsTheWalkSurfaceUnderThePointOrKeepsNineOffIt)
 {
-    Place(3, 1,
-          {GridTile{kGeneratedFloor}, GridTile{kGeneratedFloor, 1, 2}, GridTile{kGeneratedPillar}});
+    Place(3, 1, {GridTile{kGeneratedFloor}, GridTile{kGeneratedFloor, 1, 2}, GridTile{kGeneratedPillar}});
     const GroundCase& l_case = GetParam();
     Vector l_vAt = l_case.m_vAt;
     Vector l_vNormal{1.0f, 1.0f, 1.0f};
@@ -473,17 +529,18 @@ TEST_P(GroundTest, FindsTheWalkSurfaceUnderThePointOrKeepsNineOffIt)
     EXPECT_NEAR(l_vNormal.z, 1.0f, 0.00001f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ground, GroundTest,
-    ::testing::Values(GroundCase{"OnTheFloor", {5.0f, 5.0f, 3.0f}, 0.0f, 0.0f},
-                      GroundCase{"WithAWrongGuess", {5.0f, 5.0f, 3.0f}, 40.0f, 0.0f},
-                      GroundCase{"OnARaisedTurnedTile", {15.0f, 5.0f, 0.0f}, 0.0f, 2.0f},
-                      GroundCase{"OnACellCorner", {2.0f, 2.0f, 0.0f}, 0.0f, 0.0f},
-                      GroundCase{"InsideThePillar", {25.0f, 5.0f, 0.0f}, 0.0f, 9.0f},
-                      GroundCase{"BesideThePillar", {22.0f, 5.0f, 0.0f}, 0.0f, 0.0f},
-                      GroundCase{"OffTheTiles", {35.0f, 5.0f, 0.0f}, 0.0f, 9.0f},
-                      GroundCase{"BelowTheGrid", {5.0f, -1.0f, 0.0f}, 0.0f, 9.0f}),
-    [](const ::testing::TestParamInfo<GroundCase>& a_info) { return std::string(a_info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(Ground, GroundTest,
+                         ::testing::Values(GroundCase{"OnTheFloor", {5.0f, 5.0f, 3.0f}, 0.0f, 0.0f},
+                                           GroundCase{"WithAWrongGuess", {5.0f, 5.0f, 3.0f}, 40.0f, 0.0f},
+                                           GroundCase{"OnARaisedTurnedTile", {15.0f, 5.0f, 0.0f}, 0.0f, 2.0f},
+                                           GroundCase{"OnACellCorner", {2.0f, 2.0f, 0.0f}, 0.0f, 0.0f},
+                                           GroundCase{"InsideThePillar", {25.0f, 5.0f, 0.0f}, 0.0f, 9.0f},
+                                           GroundCase{"BesideThePillar", {22.0f, 5.0f, 0.0f}, 0.0f, 0.0f},
+                                           GroundCase{"OffTheTiles", {35.0f, 5.0f, 0.0f}, 0.0f, 9.0f},
+                                           GroundCase{"BelowTheGrid", {5.0f, -1.0f, 0.0f}, 0.0f, 9.0f}),
+                         [](const ::testing::TestParamInfo<GroundCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(CreatureMovementTest, WithoutAnAreaTheGroundIsAtNine)
 {

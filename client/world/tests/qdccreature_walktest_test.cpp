@@ -23,8 +23,9 @@ using qdv::test::GridTile;
 using qdv::test::kGeneratedFloor;
 using qdv::test::kGeneratedWall;
 
-constexpr char kSurfaceMat[] = "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n"
-                               "3 Grass 1 0\n";
+constexpr char kSurfaceMat[] =
+    "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n"
+    "3 Grass 1 0\n";
 constexpr uint32_t kCreatureId = 0x80000020u;
 // The wall of the second tile runs from x = 14.5 to 15.5 over its whole height (y 0 to 10).
 constexpr float kWallWest = 14.5f;
@@ -95,7 +96,10 @@ struct DirectCase {
     uint16_t m_nAnimation;
 };
 
-void PrintTo(const DirectCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const DirectCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class DirectWalkTest : public WalkTestTest, public ::testing::WithParamInterface<DirectCase> {};
 
@@ -126,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, DirectWalkTest,
                                            DirectCase{"TowardsThePointRunning", 1, 1, 0, 4},
                                            DirectCase{"RunningWhereItMustWalk", 1, 1, 1, 2},
                                            DirectCase{"TowardsThePointWalking", 1, 0, 0, 2},
-                                           DirectCase{"Sliding", 2, 1, 0, 0},
-                                           DirectCase{"AnotherMode", 7, 0, 0, 2}),
+                                           DirectCase{"Sliding", 2, 1, 0, 0}, DirectCase{"AnotherMode", 7, 0, 0, 2}),
                          [](const ::testing::TestParamInfo<DirectCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });
@@ -179,7 +182,10 @@ struct RefusedCase {
     int32_t m_bClientWalk;
 };
 
-void PrintTo(const RefusedCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const RefusedCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class RefusedWalkTest : public WalkTestTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -230,7 +236,10 @@ struct WayPointCase {
     std::vector<Vector> m_aPath;
 };
 
-void PrintTo(const WayPointCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const WayPointCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class WayPointTest : public WalkTestTest, public ::testing::WithParamInterface<WayPointCase> {};
 
@@ -258,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
     Segments, WayPointTest,
     ::testing::Values(
         WayPointCase{"TheFirstPointReachable", {{8, 5, 0}, {18, 5, 0}}, {6, 5, 0}, {{8, 5, 0}, {18, 5, 0}}},
-        WayPointCase{"TheServersPlaceReachable", {{18, 5, 0}, {8, 5, 0}}, {6, 5, 0}, {{6, 5, 0}, {18, 5, 0}, {8, 5, 0}}},
+        WayPointCase{
+            "TheServersPlaceReachable", {{18, 5, 0}, {8, 5, 0}}, {6, 5, 0}, {{6, 5, 0}, {18, 5, 0}, {8, 5, 0}}},
         WayPointCase{"TheFirstBehindAWallTheSecondReachable",
                      {{18, 5, 0}, {10, 5, 0}, {12, 5, 0}},
                      {18, 3, 0},
@@ -309,7 +319,10 @@ struct SequenceCase {
     bool m_bTaken;
 };
 
-void PrintTo(const SequenceCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+void PrintTo(const SequenceCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class SequenceTest : public WalkTestTest, public ::testing::WithParamInterface<SequenceCase> {};
 
@@ -350,6 +363,9 @@ TEST_F(WalkTestTest, ACountBeyondThePathsCountOrThePointsGivenIsRefused)
     l_update.m_nPointsGiven = l_aWay.size();
     l_pCreature->StoreNewWayPoints(l_update);
     EXPECT_EQ(Path(l_pCreature).size(), 2u);
+    ASSERT_FALSE(App().GetClientLog().GetLines().empty());
+    EXPECT_NE(std::string(App().GetClientLog().GetLines().back().CStr()).find("70000 way points refused"),
+              std::string::npos);
     l_update.m_nPointCount = 3;
     l_update.m_nPointsGiven = 2;
     l_pCreature->StoreNewWayPoints(l_update);
