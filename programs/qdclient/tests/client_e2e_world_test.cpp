@@ -300,7 +300,11 @@ TEST_F(ClientEndToEnd, TheClientWalksToTheGateKillsTheGoblinAndTakesTheChestsGem
         const SeenObject* l_pSeen = m_watcher->Object(l_nAda);
         const Vector& r_vAt = App().GetPlayerCreature()->m_vLastReceivedPosition;
         return l_pSeen != nullptr && Near(r_vAt, l_pSeen->position[0], l_pSeen->position[1]);
-    })) << "the witness sees the client elsewhere";
+    })) << "the witness sees the client elsewhere: the client holds it at "
+        << Where(App().GetPlayerCreature()->m_vLastReceivedPosition) << ", the witness at "
+        << (m_watcher->Object(l_nAda) != nullptr ? std::to_string(m_watcher->Object(l_nAda)->position[0]) + ", " +
+                                                       std::to_string(m_watcher->Object(l_nAda)->position[1])
+                                                 : std::string("nowhere"));
     const Vector l_vAt = App().GetPlayerCreature()->m_vLastReceivedPosition;
     const std::unique_ptr<ScriptedClient> l_pLast = ReaderOf(m_rules, Received());
     EXPECT_TRUE(Near(l_vAt, l_pLast->Object(l_nAda)->position[0], l_pLast->Object(l_nAda)->position[1]))
