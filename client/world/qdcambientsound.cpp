@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/qdmessage.h"
@@ -556,4 +558,35 @@ void CQDCAmbientSound::UpdateDayNight()
         PlayAmbient(0);
         PlayAmbient(1);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The area's side
+
+CQDCAmbientSound* CQDCArea::GetAmbientSound()
+{
+    if (m_pAmbientSound == nullptr) {
+        m_pAmbientSound = std::make_unique<CQDCAmbientSound>(this);
+    }
+    return m_pAmbientSound.get();
+}
+
+void CQDCArea::ResumeSounds()
+{
+    if (g_pTavSound != nullptr) {
+        g_pTavSound->FadeInAll();
+    }
+    // The loading screens' music gives way to the area's.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp != nullptr && l_pApp->GetInternal() != nullptr) {
+        l_pApp->GetInternal()->DeleteMainThemeStream();
+    }
+    if (g_pTavSound != nullptr) {
+        // Presets past the table are not the sound system's to look up.
+        const int32_t l_nPreset = m_nEnvironmentAudio;
+        if (l_nPreset >= 0 && l_nPreset < TAV_ROOM_PRESET_COUNT) {
+            g_pTavSound->SetRoomType(static_cast<uint8_t>(l_nPreset));
+        }
+    }
+    GetAmbientSound()->Resume();
 }
