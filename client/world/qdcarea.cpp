@@ -405,6 +405,8 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     // 3. The weather the area starts with comes in over the usual blend.
     m_nWeather = m_bWeatherOn != 0 ? m_nLoadedWeather : 0;
     m_nWeatherTransitionMs = kWeatherTransitionMs;
+    GetAmbientSound()->SetWeatherState(m_bWeatherOn != 0 && m_nLoadedWeather == 1 ? 1 : 0,
+                                       m_nChanceLightning != 0 ? 1 : 0, kWeatherTransitionMs);
 
     // 4-6. Scene, tileset and tiles.
     m_pMainScene.reset(NewScene("mainscene"));
@@ -558,6 +560,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
             l_pSound->UpdateAudible();
         }
     }
+    GetAmbientSound()->UpdateDayNight();
     if (l_pOptions != nullptr) {
         SetSecondStoryTileMode(l_pOptions->m_nSecondStoryTiles);
     }

@@ -27,6 +27,12 @@ protected:
             r_area.m_pAmbientSound->m_nMusicNight = 7;
             r_area.m_pAmbientSound->m_nAmbientSndNitVol = 200;
         });
+        // Rain with lightning.
+        s_rain = qdv::test::ServerAreaBody(1, 1, kTileSet, [](CQDSArea& r_area) {
+            r_area.m_nCurrentWeather = CQDSArea::kWeatherRain;
+            r_area.m_bWeatherStarted = 1;
+            r_area.m_nChanceLightning = 30;
+        });
     }
     AreaAmbienceTest() : AreaLoadFixture(kTileSet) {}
     ~AreaAmbienceTest() override
@@ -37,9 +43,11 @@ protected:
 
     std::unique_ptr<CTavSound> m_pSound;
     static std::vector<uint8_t> s_body;
+    static std::vector<uint8_t> s_rain;
 };
 
 std::vector<uint8_t> AreaAmbienceTest::s_body;
+std::vector<uint8_t> AreaAmbienceTest::s_rain;
 
 TEST_F(AreaAmbienceTest, TheAreaMessageFillsThePlayerAndTheResumeStartsItInTheAreasRoom)
 {
@@ -73,6 +81,22 @@ TEST_F(AreaAmbienceTest, TheAreaMessageFillsThePlayerAndTheResumeStartsItInTheAr
     EXPECT_EQ(r_player.m_bMusicOn, 0);
     EXPECT_EQ(r_player.m_bAmbientOn, 0);
     EXPECT_EQ(r_player.m_bStarted, 1);
+}
+
+// The load tells the player the rain (hard with lightning) and the day phase it brings.
+TEST_F(AreaAmbienceTest, TheLoadGivesThePlayerTheRainAndTheDayPhase)
+{
+    ASSERT_EQ(Load(s_body), 1);
+    EXPECT_EQ(Area().GetAmbientSound()->m_nWeatherState, 0);
+    EXPECT_EQ(Area().GetAmbientSound()->m_bIsDay, 1);
+    Area().UnloadArea();
+    // A player left at night follows the day phase of the new description.
+    Area().GetAmbientSound()->m_bIsDay = 0;
+    ASSERT_EQ(Load(s_rain), 1);
+    EXPECT_EQ(Area().GetAmbientSound()->m_nWeatherState, 2);
+    EXPECT_EQ(Area().GetAmbientSound()->m_nWeatherFade, 6000);
+    EXPECT_EQ(App().GetModule()->m_nTimeOfDay, 0);
+    EXPECT_EQ(Area().GetAmbientSound()->m_bIsDay, 1);
 }
 
 }  // namespace qdcarea_ambience_test
