@@ -166,7 +166,12 @@ protected:
         return std::sqrt(l_fSum / double(l_frames.size()));
     }
     // Fades run on the wall clock: the test ends them at once, as a finished fade leaves the stream.
-    void EndFade(CTavStreamingSoundSource& r_stream) { r_stream.Stop(); }
+    void EndFade(CTavStreamingSoundSource& r_stream)
+    {
+        r_stream.Stop();
+        r_stream.m_pInternal->m_nFadeDuration = 0;
+    }
+    uint32_t FadeOf(CTavStreamingSoundSource& r_stream) { return r_stream.m_pInternal->m_nFadeDuration; }
     std::string StreamName(CTavStreamingSoundSource* a_pStream) { return a_pStream->GetResRef().GetResRefStr().CStr(); }
 
     std::unique_ptr<CQDAppManager> m_pManager;
@@ -350,6 +355,71 @@ TEST_F(AmbientSoundTest, MusicAndAmbientStreamsAreHeardThroughTheLoopbackDevice)
     Ambience().Update();
     EXPECT_EQ(StreamName(Ambience().GetAmbientStream()), "amb_day");
     EXPECT_GT(Loudness(8192), 1000.0);
+}
+
+// Day to night fades the day track out over 10 s and the night track follows; battle music fades
+// whatever plays, repeats after 1 s and gives the stream back with a stinger; a finished track
+// comes back after the music delay.
+TEST_F(AmbientSoundTest, TracksFollowTheTimeOfDayBattleAndTheDelay)
+{
+    for (const char* l_pName : {"mus_day", "mus_night", "mus_battle"}) {
+        ASSERT_TRUE(m_install.WriteFile(std::string("music/") + l_pName + ".bmu", MusicFile(0.5)));
+    }
+    Start();
+    CTavStreamingSoundSource& r_music = *Ambience().GetMusicStream();
+    ASSERT_EQ(StreamName(&r_music), "mus_day");
+
+    App().GetModule()->m_nTimeOfDay = 2;
+    Ambience().UpdateDayNight();
+    EXPECT_EQ(FadeOf(r_music), CQDCAmbientSound::kLongFade);
+    EXPECT_EQ(Ambience().m_bLongFade, 0);
+    EXPECT_EQ(Ambience().m_nMusicCountdown, 10u);
+    EndFade(r_music);
+    Advance(10);
+    Ambience().Update();
+    EXPECT_EQ(StreamName(&r_music), "mus_night");
+
+    Ambience().PlayBattleMusic(1);
+    EXPECT_EQ(FadeOf(r_music), CQDCAmbientSound::kShortFade);
+    EXPECT_EQ(Ambience().m_bMusicOn, 0);
+    EndFade(r_music);
+    Advance(10);
+    Ambience().Update();
+    EXPECT_EQ(StreamName(&r_music), "mus_battle");
+    // The battle track ends: it starts again after 1 s.
+    EndFade(r_music);
+    Ambience().Update();
+    EXPECT_EQ(Ambience().m_nMusicCountdown, 1000u);
+    Advance(999);
+    Ambience().Update();
+    EXPECT_EQ(r_music.IsPlaying(), 0);
+    Advance(1);
+    Ambience().Update();
+    EXPECT_EQ(StreamName(&r_music), "mus_battle");
+
+    FixedRand l_rand(2);
+    StopOneShots();
+    Ambience().PlayBattleMusic(0);
+    EXPECT_EQ(OneShots(), std::vector<std::string>{"sting_a"});
+    EXPECT_EQ(Ambience().m_bBattleMusicOn, 0);
+    EXPECT_EQ(Ambience().m_bMusicOn, 1);
+    // The night track follows after the music delay, from the moment the battle track stopped.
+    Ambience().SetMusicDelay(3000);
+    EndFade(r_music);
+    Ambience().Update();
+    EXPECT_EQ(Ambience().m_nMusicCountdown, 3000u);
+    Advance(3000);
+    Ambience().Update();
+    EXPECT_EQ(StreamName(&r_music), "mus_night");
+
+    // A new night track replaces the one that plays once it has faded.
+    Ambience().SetNightMusic(1);
+    EXPECT_EQ(FadeOf(r_music), CQDCAmbientSound::kShortFade);
+    EXPECT_EQ(Ambience().m_aNightMusic[0], CResRef("mus_battle"));
+    EndFade(r_music);
+    Advance(1);
+    Ambience().Update();
+    EXPECT_EQ(StreamName(&r_music), "mus_battle");
 }
 
 // Battle music takes over the stream and ends with a stinger; in single-stream mode the higher kind
