@@ -309,10 +309,8 @@ int CQDCArea::ReadAreaTail(CQDCMessage& a_message)
 void CQDCArea::OnLoaded()
 {
     ++m_nLoadedSteps;
-    // The unload faded the sound out; the area shown brings it back.
-    if (g_pTavSound != nullptr) {
-        g_pTavSound->FadeInAll();
-    }
+    // The unload faded the sound out; the area shown brings it back with its own background.
+    ResumeSounds();
 }
 
 void CQDCArea::AddSoundObjects()
