@@ -89,6 +89,10 @@ TEST_F(AreaAmbienceTest, TheLoadGivesThePlayerTheRainAndTheDayPhase)
     ASSERT_EQ(Load(s_body), 1);
     EXPECT_EQ(Area().GetAmbientSound()->m_nWeatherState, 0);
     EXPECT_EQ(Area().GetAmbientSound()->m_bIsDay, 1);
+    // The area shown after its load starts the background.
+    EXPECT_EQ(Area().GetAmbientSound()->m_bStarted, 0);
+    Area().OnLoaded();
+    EXPECT_EQ(Area().GetAmbientSound()->m_bStarted, 1);
     Area().UnloadArea();
     // A player left at night follows the day phase of the new description.
     Area().GetAmbientSound()->m_bIsDay = 0;
