@@ -70,5 +70,35 @@ int CQDCMessage::HandleAmbient(uint8_t a_nMinor)
     default:
         break;
     }
+    // The area's player follows at once.
+    CQDCAmbientSound& r_player = *l_pArea->GetAmbientSound();
+    switch (a_nMinor) {
+    case 1:
+        r_player.PlayMusic(l_bFlag);
+        break;
+    case 2:
+        r_player.SetMusicDelay(l_nValue);
+        break;
+    case 3:
+        l_bFlag != 0 ? r_player.SetDayMusic(l_nValue) : r_player.SetNightMusic(l_nValue);
+        break;
+    case 4:
+        r_player.PlayBattleMusic(l_bFlag);
+        break;
+    case 5:
+        r_player.SetBattleMusic(l_nValue);
+        break;
+    case 6:
+        r_player.PlayAmbient(l_bFlag);
+        break;
+    case 7:
+        l_bFlag != 0 ? r_player.SetDayAmbient(l_nValue) : r_player.SetNightAmbient(l_nValue);
+        break;
+    default: {
+        const uint8_t l_nVolume = l_bFlag != 0 ? r_sound.m_nAmbientDayVolume : r_sound.m_nAmbientNightVolume;
+        l_bFlag != 0 ? r_player.SetDayAmbientVolume(l_nVolume) : r_player.SetNightAmbientVolume(l_nVolume);
+        break;
+    }
+    }
     return 1;
 }

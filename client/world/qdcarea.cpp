@@ -210,18 +210,22 @@ int CQDCArea::ReadAreaHeader(CQDCMessage& a_message)
     m_fFogClipDist = a_message.ReadFloat(1.0f, 32);
     m_nEnvironmentAudio = a_message.ReadInt(32);
 
-    CQDCAreaSoundSettings& r_sounds = m_soundSettings;
-    r_sounds.m_bMusicOn = a_message.ReadBool();
-    r_sounds.m_bBattleMusicOn = a_message.ReadBool();
-    r_sounds.m_bAmbientOn = a_message.ReadBool();
-    r_sounds.m_nMusicDelay = a_message.ReadInt(32);
-    r_sounds.m_nMusicDay = a_message.ReadInt(32);
-    r_sounds.m_nMusicNight = a_message.ReadInt(32);
-    r_sounds.m_nMusicBattle = a_message.ReadInt(32);
-    r_sounds.m_nAmbientDay = a_message.ReadInt(32);
-    r_sounds.m_nAmbientNight = a_message.ReadInt(32);
-    r_sounds.m_nAmbientDayVolume = a_message.ReadByte(8);
-    r_sounds.m_nAmbientNightVolume = a_message.ReadByte(8);
+    // The ambience block goes to the area's player; the settings keep a copy as the server sent them.
+    CQDCAmbientSound& r_ambience = *GetAmbientSound();
+    if (r_ambience.ReadFromMessage(a_message) != 0) {
+        CQDCAreaSoundSettings& r_sounds = m_soundSettings;
+        r_sounds.m_bMusicOn = r_ambience.m_bMusicOn;
+        r_sounds.m_bBattleMusicOn = r_ambience.m_bBattleMusicOn;
+        r_sounds.m_bAmbientOn = r_ambience.m_bAmbientOn;
+        r_sounds.m_nMusicDelay = static_cast<int32_t>(r_ambience.m_nTrackDelay);
+        r_sounds.m_nMusicDay = r_ambience.m_nMusicDay;
+        r_sounds.m_nMusicNight = r_ambience.m_nMusicNight;
+        r_sounds.m_nMusicBattle = r_ambience.m_nMusicBattle;
+        r_sounds.m_nAmbientDay = r_ambience.m_nAmbientDay;
+        r_sounds.m_nAmbientNight = r_ambience.m_nAmbientNight;
+        r_sounds.m_nAmbientDayVolume = r_ambience.m_nAmbientDayVolume;
+        r_sounds.m_nAmbientNightVolume = r_ambience.m_nAmbientNightVolume;
+    }
 
     m_calendar.m_nDayPhase = a_message.ReadByte(8);
     m_calendar.m_nTransitionTime = a_message.ReadDword(32);
@@ -305,10 +309,8 @@ int CQDCArea::ReadAreaTail(CQDCMessage& a_message)
 void CQDCArea::OnLoaded()
 {
     ++m_nLoadedSteps;
-    // The unload faded the sound out; the area shown brings it back.
-    if (g_pTavSound != nullptr) {
-        g_pTavSound->FadeInAll();
-    }
+    // The unload faded the sound out; the area shown brings it back with its own background.
+    ResumeSounds();
 }
 
 void CQDCArea::AddSoundObjects()
@@ -401,6 +403,8 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     // 3. The weather the area starts with comes in over the usual blend.
     m_nWeather = m_bWeatherOn != 0 ? m_nLoadedWeather : 0;
     m_nWeatherTransitionMs = kWeatherTransitionMs;
+    GetAmbientSound()->SetWeatherState(m_bWeatherOn != 0 && m_nLoadedWeather == 1 ? 1 : 0,
+                                       m_nChanceLightning != 0 ? 1 : 0, kWeatherTransitionMs);
 
     // 4-6. Scene, tileset and tiles.
     m_pMainScene.reset(NewScene("mainscene"));
@@ -554,6 +558,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
             l_pSound->UpdateAudible();
         }
     }
+    GetAmbientSound()->UpdateDayNight();
     if (l_pOptions != nullptr) {
         SetSecondStoryTileMode(l_pOptions->m_nSecondStoryTiles);
     }
@@ -571,6 +576,9 @@ void CQDCArea::UnloadArea()
     ++m_nUnloads;
     if (g_pTavSound != nullptr) {
         g_pTavSound->FadeOutAll();
+    }
+    if (m_pAmbientSound != nullptr) {
+        m_pAmbientSound->Stop();
     }
     ClearGrassTypes();
     HideTilePathNodes();

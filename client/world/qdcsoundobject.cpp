@@ -8,9 +8,12 @@
 #include "clientworld/qdcarea.h"
 #include "clientvisuals/qdctile.h"
 #include "clientworld/qdcmodule.h"
+#include "clientworld/qdcplaceable.h"
 #include "gamerules/qdworldtimer.h"
 #include "platform/crtrand.h"
 #include "sound/tavsoundsource.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 
 namespace qdcsoundobject {
 
@@ -23,6 +26,17 @@ int32_t PauseOf(uint32_t a_nInterval, uint32_t a_nSpread)
                     static_cast<int64_t>(a_nSpread);
     }
     return static_cast<int32_t>(std::clamp<int64_t>(l_nPause, 0, INT32_MAX));
+}
+
+void LogDropped(uint32_t a_oidSound, const CResRef& a_cSound)
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pDebug == nullptr) {
+        return;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("Sound object 0x%08x: \"%s\" did not play and leaves the list\n", a_oidSound,
+                   a_cSound.GetTextStatic());
+    g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
 }
 
 }  // namespace qdcsoundobject
@@ -173,6 +187,9 @@ void CQDCSoundObject::SetActive(int32_t a_bActive)
         return;
     }
     m_nDelay = 0;
+    if (m_bMarkerOn != 0) {
+        SetMarkerModel(CResRef(l_bActive != 0 ? kMarkerWaiting : kMarkerInactive));
+    }
     m_bActive = l_bActive;
     if (l_bActive != 0 && m_bLoopingSource != 0) {
         m_bRestartPending = 1;
@@ -221,6 +238,9 @@ void CQDCSoundObject::AIUpdate()
         if (l_bPlaying) {
             m_pSource->Stop();
         }
+        if (m_bMarkerOn != 0) {
+            SetMarkerModel(CResRef(kMarkerInactive));
+        }
         return;
     }
     if (m_nTimeMode == kTimeByHours) {
@@ -232,6 +252,9 @@ void CQDCSoundObject::AIUpdate()
             if (m_bLoopingSource != 0) {
                 m_bRestartPending = 1;
             }
+        }
+        if (m_bMarkerOn != 0) {
+            SetMarkerModel(CResRef(kMarkerInactive));
         }
         return;
     }
@@ -245,7 +268,11 @@ void CQDCSoundObject::AIUpdate()
         m_pSource->SetResRef(l_cFirst, 0);
         m_pSource->SetVolume(std::min(m_nBaseVolume, kMaxSourceVolume));
         if (m_pSource->Play() == 0) {
+            qdcsoundobject::LogDropped(m_idSelf, l_cFirst);
             m_bActive = 0;
+        }
+        if (m_bMarkerOn != 0) {
+            SetMarkerModel(CResRef(kMarkerLooping));
         }
         return;
     }
@@ -273,6 +300,9 @@ void CQDCSoundObject::AIUpdate()
         }
         m_nWait = 0;
         l_nElapsed = 0;
+        if (m_bMarkerOn != 0) {
+            SetMarkerModel(CResRef(kMarkerWaiting));
+        }
     }
     if (m_nDelay > 0) {
         if (l_nElapsed < m_nDelay) {
@@ -303,6 +333,7 @@ void CQDCSoundObject::AIUpdate()
     m_nWait = static_cast<int32_t>(std::min<uint32_t>(m_pSource->Play(), INT32_MAX));
     if (m_nWait == 0) {
         // The sound did not play: it leaves the list, and the last one leaves the object silent.
+        qdcsoundobject::LogDropped(m_idSelf, l_cNext);
         if (m_aSoundList.size() < 2) {
             m_bActive = 0;
         } else if (m_nCurrentIndex < static_cast<int32_t>(m_aSoundList.size())) {
@@ -316,8 +347,54 @@ void CQDCSoundObject::AIUpdate()
             }
         }
     }
+    if (m_bMarkerOn != 0) {
+        SetMarkerModel(CResRef(kMarkerPlaying));
+    }
     const bool l_bMore = m_nCurrentIndex + 1 < static_cast<int32_t>(m_aSoundList.size());
     if ((m_bRepeat != 0 || l_bMore) && m_nInterval != 0) {
         m_nDelay = qdcsoundobject::PauseOf(m_nInterval, m_nIntervalSpread);
     }
+}
+
+void CQDCSoundObject::SetMarker(int32_t a_bOn)
+{
+    if (m_pOwnMarker != nullptr) {
+        if (m_pMarker == m_pOwnMarker.get()) {
+            m_pMarker = nullptr;
+        }
+        m_pOwnMarker.reset();
+    }
+    m_bMarkerOn = a_bOn != 0 ? 1 : 0;
+    if (m_bMarkerOn == 0) {
+        m_cMarkerModel = CResRef();
+        return;
+    }
+    const bool l_bPlaying = m_pSource != nullptr && m_pSource->IsPlaying() != 0;
+    const char* l_pModel = kMarkerWaiting;
+    if (m_bActive == 0) {
+        l_pModel = kMarkerInactive;
+    } else if (l_bPlaying) {
+        l_pModel = m_bLoopingSource != 0 ? kMarkerLooping : kMarkerPlaying;
+    }
+    m_pOwnMarker = std::make_unique<CQDCPlaceable>(QD_OBJECT_INVALID);
+    m_pMarker = m_pOwnMarker.get();
+    SetMarkerModel(CResRef(l_pModel));
+}
+
+void CQDCSoundObject::SetMarkerModel(const CResRef& a_cModel)
+{
+    m_cMarkerModel = a_cModel;
+    if (m_pMarker == nullptr) {
+        return;
+    }
+    m_pMarker->UnloadModelPart(kMarkerPart);
+    m_pMarker->LoadModel(a_cModel, kMarkerPart);
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea != nullptr) {
+        m_pMarker->SetScene(l_pArea->GetLoadedScene());
+    }
+    const Vector l_vAt = {m_vPosition.x, m_vPosition.y, m_vPosition.z + m_fHeightOffset};
+    m_pMarker->SetPosition(l_vAt);
 }

@@ -526,6 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](CQDMessage& r) { r.WriteInt(33); }, 1,
                     [](PanelsTest& t) {
                         EXPECT_EQ(static_cast<PanelMessages&>(t).Area().m_soundSettings.m_nMusicBattle, 33);
+                        EXPECT_EQ(static_cast<PanelMessages&>(t).Area().GetAmbientSound()->m_nMusicBattle, 33);
                     }},
         HandlerCase{"AmbientSwitchedOn", 40, 6, [](PanelsTest& t) { static_cast<PanelMessages&>(t).Area(); },
                     [](CQDMessage& r) { r.WriteBool(1); }, 1,
@@ -540,6 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     [](PanelsTest& t) {
                         EXPECT_EQ(static_cast<PanelMessages&>(t).Area().m_soundSettings.m_nAmbientDay, 4);
+                        EXPECT_EQ(static_cast<PanelMessages&>(t).Area().GetAmbientSound()->m_nAmbientDay, 4);
                     }},
         HandlerCase{"AmbientVolumeKeptToAByte", 40, 8, [](PanelsTest& t) { static_cast<PanelMessages&>(t).Area(); },
                     [](CQDMessage& r) {
@@ -549,6 +551,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     [](PanelsTest& t) {
                         EXPECT_EQ(static_cast<PanelMessages&>(t).Area().m_soundSettings.m_nAmbientNightVolume, 200);
+                        EXPECT_EQ(static_cast<PanelMessages&>(t).Area().GetAmbientSound()->m_nAmbientNightVolume, 200);
                     }},
         HandlerCase{"AmbientWithoutAreaStillHandled", 40, 7, nullptr,
                     [](CQDMessage& r) {

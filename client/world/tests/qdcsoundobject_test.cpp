@@ -182,4 +182,59 @@ TEST_F(SoundObjectTest, RandomPlacesStayWithinTheRangesAndTheArea)
     EXPECT_NEAR(l_sound.GetPosition().z, 1.5f, 1e-4f);
 }
 
+// The spread draws rand() mod twice the spread, less the spread, around the volume; the source
+// never gets a volume outside 0..127.
+TEST_F(SoundObjectTest, TheVolumeSpreadStaysWithinTheSourcesRange)
+{
+    struct Case {
+        uint8_t volume;
+        uint8_t spread;
+        int draw;
+        uint8_t expected;
+    };
+    for (const Case& r_case : {Case{120, 20, 0, 100}, Case{120, 20, 39, 127}, Case{120, 20, 27, 127},
+                               Case{100, 20, 39, 119}, Case{10, 20, 0, 0}, Case{200, 0, 5, 127}}) {
+        FixedRand l_rand(r_case.draw);
+        CQDCAreaSound l_record = Record({"a", "b"});
+        l_record.m_nTimes = 3;
+        l_record.m_nVolume = r_case.volume;
+        l_record.m_nVolumeVariation = r_case.spread;
+        CQDCSoundObject l_sound(0x80000010u, CResRef());
+        l_sound.Load(l_record);
+        l_sound.UpdateAudible();
+        l_sound.AIUpdate();
+        EXPECT_EQ(l_sound.m_nSourceVolume, r_case.expected)
+            << int(r_case.volume) << " spread " << int(r_case.spread) << " draw " << r_case.draw;
+    }
+}
+
+// The marker shows the object's state: inactive yellow, waiting red, playing blue; it stands at the
+// source and goes with SetMarker(0).
+TEST_F(SoundObjectTest, TheMarkerFollowsTheState)
+{
+    CQDCAreaSound l_record = Record({"a", "b"});
+    l_record.m_bActive = 0;
+    l_record.m_nTimes = 3;
+    CQDCSoundObject l_sound(0x80000010u, CResRef());
+    l_sound.Load(l_record);
+    l_sound.UpdateAudible();
+    l_sound.SetMarker(1);
+    ASSERT_NE(l_sound.m_pMarker, nullptr);
+    EXPECT_EQ(l_sound.m_cMarkerModel, CResRef("vco_ato2yelo"));
+    EXPECT_EQ(l_sound.m_pMarker->GetPosition().x, 12.0f);
+    l_sound.SetActive(1);
+    EXPECT_EQ(l_sound.m_cMarkerModel, CResRef("vco_ato2red"));
+    l_sound.AIUpdate();
+    EXPECT_EQ(l_sound.m_cMarkerModel, CResRef("vco_ato2blue"));
+    l_sound.SetActive(0);
+    EXPECT_EQ(l_sound.m_cMarkerModel, CResRef("vco_ato2yelo"));
+    // A marker made anew takes the state as it is.
+    l_sound.SetActive(1);
+    l_sound.SetMarker(1);
+    EXPECT_EQ(l_sound.m_cMarkerModel, CResRef("vco_ato2red"));
+    l_sound.SetMarker(0);
+    EXPECT_EQ(l_sound.m_pMarker, nullptr);
+    EXPECT_EQ(l_sound.m_bMarkerOn, 0);
+}
+
 }  // namespace qdcsoundobject_test

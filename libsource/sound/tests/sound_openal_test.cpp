@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "mp3fixture.h"
+#include "testsupport/mp3writer.h"
 #include "sound/sounddecoder.h"
 #include "soundfixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mp3fixture.h"
+#include "testsupport/mp3writer.h"
 #include "tavbase/tavadpcm.h"
 #include "testsupport/tempinstall.h"
 

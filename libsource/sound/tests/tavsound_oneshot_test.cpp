@@ -2,7 +2,7 @@
 // device and a clock the test moves.
 #include <gtest/gtest.h>
 
-#include "mp3fixture.h"
+#include "testsupport/mp3writer.h"
 #include "platform/os.h"
 #include "soundfixture.h"
 #include "tavbase/tavalias.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mp3fixture.h"
+#include "testsupport/mp3writer.h"
 #include "soundfixture.h"
 #include "tavbase/tavalias.h"
 

@@ -89,6 +89,8 @@ public:
     int32_t m_bVisibleCloaks = 1;
     // The progress panel of a timed event (resting, a spell's casting) is shown.
     int32_t m_bTimedEventNotices = 1;
+    // Music mode: 0 music and ambience on their own streams; otherwise they share one stream.
+    uint8_t m_nMusicMode = 0;
 
     // Copies of the chat colour tokens the option loading stored.
     CTavString GetTalkColor() const { return m_sTalkColor; }

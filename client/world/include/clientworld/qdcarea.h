@@ -11,6 +11,7 @@
 
 #include "clientvisuals/qdcanimbase.h"
 #include "clientvisuals/qdctile.h"
+#include "clientworld/qdcambientsound.h"
 #include "clientworld/qdcmappin.h"
 #include "gamegeometry/qdarea.h"
 #include "gamerules/qdgameobject.h"
@@ -451,6 +452,14 @@ public:
     // (so that an effect does not flicker at the edge). 0 without a scene or player creature.
     int IsDarkAtPlayer();
     int32_t m_bDarkAtPlayer = 0;
+
+    // ---- Music and ambience ----
+    // The area's music and ambient player, made with its first use and kept for the module.
+    CQDCAmbientSound* GetAmbientSound();
+    // The first frame after the load: the sound system's silence lifts over 500 ms, the room
+    // preset becomes the area's environment audio and the background starts.
+    void ResumeSounds();
+    std::unique_ptr<CQDCAmbientSound> m_pAmbientSound;
 
 private:
     // Depth of the (tile, region) pairs reached by the last search, kRegionsPerTile per tile.

@@ -10,6 +10,7 @@
 #include "tavbase/resref.h"
 
 class CTavSoundSource;
+class CQDCPlaceable;
 struct CQDCAreaSound;
 
 class CQDCSoundObject final : public CQDCObject {
@@ -62,6 +63,16 @@ public:
     CResRef NextSound();
     // A new order: the entry at rand() mod what remains, taken out one after another.
     void Shuffle();
+    // Shows (with the model of the object's state, at the source) or removes the marker.
+    void SetMarker(int32_t a_bOn);
+    // The marker takes the model and is put back at the source in the area's scene.
+    void SetMarkerModel(const CResRef& a_cModel);
+    // The marker models of the states: inactive, playing a loop, playing, waiting.
+    static constexpr const char* kMarkerInactive = "vco_ato2yelo";
+    static constexpr const char* kMarkerLooping = "vco_ato2purp";
+    static constexpr const char* kMarkerPlaying = "vco_ato2blue";
+    static constexpr const char* kMarkerWaiting = "vco_ato2red";
+    static constexpr uint8_t kMarkerPart = 255;
     static constexpr uint8_t kTimeByHours = 0;
     static constexpr uint8_t kTimeDayOnly = 1;
     static constexpr uint8_t kTimeNightOnly = 2;
@@ -104,6 +115,10 @@ public:
     float m_fHeightOffset = 0.0f;
     // The object that shows where the sound stands (an editor's marker); not owned, may be null.
     CQDCObject* m_pMarker = nullptr;
+    // The marker SetMarker made, and the model it shows.
+    std::unique_ptr<CQDCPlaceable> m_pOwnMarker;
+    int32_t m_bMarkerOn = 0;
+    CResRef m_cMarkerModel;
     std::unique_ptr<CTavSoundSource> m_pSource;
     int32_t m_bPlaying = 0;
 };

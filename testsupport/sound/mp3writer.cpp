@@ -1,16 +1,12 @@
-// MP3 fixtures made in the test with LAME: a mono sine at a given rate, without a VBR tag frame.
-#pragma once
+#include "testsupport/mp3writer.h"
 
 #include <lame/lame.h>
-
-#include <string>
-#include <vector>
 
 #include "testsupport/wavewriter.h"
 
 namespace qdv::test {
 
-inline std::string EncodeMp3(const std::vector<int16_t>& a_mono, int a_nRate)
+std::string EncodeMp3(const std::vector<int16_t>& a_mono, int a_nRate)
 {
     lame_t l_pLame = lame_init();
     lame_set_in_samplerate(l_pLame, a_nRate);
@@ -35,8 +31,7 @@ inline std::string EncodeMp3(const std::vector<int16_t>& a_mono, int a_nRate)
     return l_nBytes > 0 ? std::string(reinterpret_cast<const char*>(l_out.data()), static_cast<size_t>(l_nBytes)) : std::string();
 }
 
-// A music file: the header and a sine of a_nSeconds at 44100 Hz.
-inline std::string MusicFile(double a_fSeconds, double a_fFrequency = 440.0)
+std::string MusicFile(double a_fSeconds, double a_fFrequency)
 {
     return "VMU V1.0" + EncodeMp3(SineSamples(static_cast<uint32_t>(44100 * a_fSeconds), 1, 44100, a_fFrequency, 12000.0), 44100);
 }
