@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arealoadfixture.h"
+#include "clientworld/qdccreature.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/gob.h"
@@ -353,6 +354,71 @@ TEST_F(AreaTimeOfDay, UnknownWeatherAnswersZeroOnceTheOldEmittersAreGone)
     for (Gob* l_pEmitter : Area().m_apWeatherEmitters) {
         EXPECT_EQ(l_pEmitter, nullptr);
     }
+}
+
+// Lightning with chance 100: each try draws the next wait, the chance and a parity; an even parity
+// thunders far off, an odd one strikes beside the player, dims the shadows for the flash and
+// thunders close by. The flash ends in the frame whose step passes it.
+TEST_F(AreaTimeOfDay, LightningStrikesOnOddDrawsAndThundersFarOffOnEvenOnes)
+{
+    LoadArea(1, 0, 100);
+    auto* l_pPlayer = new CQDCCreature(0x80000010u);
+    l_pPlayer->m_vPosition = Vector{5.0f, 6.0f, 1.0f};
+    ASSERT_EQ(App().AddClientObject(l_pPlayer), CQDGameObjectArray::RESULT_OK);
+    App().SetPlayerCreatureId(0x80000010u);
+    ASSERT_EQ(App().GetPlayerCreature(), l_pPlayer);
+    ASSERT_EQ(App().GetModule()->CreateCamera(), 1);
+    ASSERT_EQ(App().GetModule()->HasCamera(), 1);
+    ASSERT_EQ(Area().UpdateWeather(1, 100.0f), 1);
+    Area().m_nWeatherTransitionMs = 0;
+    ASSERT_NE(Area().m_pLightning, nullptr);
+    SetShadowOpacity(0.5f);
+    // wait 5.0 s, chance 0, even: thunder far off.
+    ScriptedRand l_rand({0, 0, 2, 0, 0, 1, 105, 4, 1, 1234});
+    qdv::SetCrtRandSource(&l_rand);
+    RunFrames(1);
+    EXPECT_EQ(Area().m_nAmbienceDistantThunders, 1);
+    EXPECT_EQ(Area().m_nAmbienceCloseThunders, 0);
+    EXPECT_FLOAT_EQ(Area().m_fLightningCountdown, 5.0f);
+    // The wait holds the next try back.
+    RunFrames(1);
+    EXPECT_EQ(l_rand.m_nNext, 3u);
+    // wait 5.0 s, chance 0, odd: a strike 0.5 east and 0.4 south of the player, flash02.
+    Area().m_fLightningCountdown = 0.0f;
+    RunFrames(1);
+    EXPECT_EQ(Area().m_nAmbienceCloseThunders, 1);
+    const Vector l_vStrike = Area().m_pLightning->GetPosition();
+    EXPECT_NEAR(l_vStrike.x, 5.5f, 1e-5f);
+    EXPECT_NEAR(l_vStrike.y, 5.6f, 1e-5f);
+    EXPECT_NEAR(l_vStrike.z, 11.0f, 1e-5f);
+    EXPECT_EQ(Area().m_pLightning->GetScene(), Area().GetLoadedScene());
+    EXPECT_FLOAT_EQ(Area().m_fFlashCountdown, 0.5f);
+    EXPECT_FLOAT_EQ(GetShadowOpacity(), 0.2f);
+    // A step longer than what is left of the flash ends it: shadows back, a new wait, out of the scene.
+    Area().m_fFlashCountdown = 0.05f;
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(Area().m_fFlashCountdown, 0.0f);
+    EXPECT_FLOAT_EQ(GetShadowOpacity(), 0.5f);
+    EXPECT_NEAR(Area().m_fLightningCountdown, 5.0f + 1.234f - 0.1f, 1e-4f);
+    EXPECT_EQ(Area().m_pLightning->GetScene(), nullptr);
+    qdv::SetCrtRandSource(nullptr);
+    App().GetModule()->DeleteCamera();
+}
+
+TEST_F(AreaTimeOfDay, StrongWindGustsOnOddDrawsAndAnUnknownPowerChangesNothing)
+{
+    LoadArea(1, 0);
+    ASSERT_EQ(Area().SetWindCommand(2), 1);
+    EXPECT_EQ(Area().SetWindCommand(3), 0);
+    EXPECT_EQ(Area().m_nWindPower, 2);
+    ScriptedRand l_rand({1, 0, 2, 0});
+    qdv::SetCrtRandSource(&l_rand);
+    RunFrames(1);
+    EXPECT_EQ(Area().m_nAmbienceGusts, 1);
+    EXPECT_FLOAT_EQ(Area().m_fGustCountdown, 5.0f);
+    Area().m_fGustCountdown = 0.0f;
+    RunFrames(1);
+    EXPECT_EQ(Area().m_nAmbienceGusts, 1) << "an even draw gusts not";
 }
 
 }  // namespace qdcarea_daynight_test
