@@ -85,6 +85,9 @@ protected:
             MaxTree::Delete(GetModelRegistry()[0]);
         }
         ResetShadowState();
+        SetShadowLightCount(1);
+        Scene::SetDefaultParticleTexture("");
+        Scene::SetGlobalObject(nullptr);
     }
     // The server's sender stands up an application of its own: the bodies are made before the
     // client's, one per (cycle, night, lightning chance) the tests load.
@@ -419,6 +422,21 @@ TEST_F(AreaTimeOfDay, StrongWindGustsOnOddDrawsAndAnUnknownPowerChangesNothing)
     Area().m_fGustCountdown = 0.0f;
     RunFrames(1);
     EXPECT_EQ(Area().m_nAmbienceGusts, 1) << "an even draw gusts not";
+}
+
+TEST_F(AreaTimeOfDay, TheLoadClearsTheGlobalSlotAndSetsTheEnginesAreaSettings)
+{
+    Gob l_left("left over");
+    Scene::SetGlobalObject(&l_left);
+    ASSERT_EQ(App().GetModule()->CreateCamera(), 1);
+    LoadArea(1, 0);
+    EXPECT_EQ(Scene::GetGlobalObject(), nullptr);
+    EXPECT_STREQ(Scene::GetDefaultParticleTexture(), "fxpa_dot02");
+    EXPECT_FLOAT_EQ(Scene::GetShadowHighlightIntensity(), 0.05f) << "a load by day";
+    EXPECT_FLOAT_EQ(GetShadowOpacity(), 0.6f);
+    EXPECT_EQ(App().GetModule()->GetEngineCamera()->GetScene(), Area().GetLoadedScene());
+    App().GetModule()->GetEngineCamera()->SetScene(nullptr);
+    App().GetModule()->DeleteCamera();
 }
 
 }  // namespace qdcarea_daynight_test
