@@ -30,8 +30,9 @@ constexpr int32_t kCodeDay = 7;
 constexpr int32_t kCodeNight = 8;
 constexpr int32_t kCodeDayToNight = 9;
 constexpr int32_t kCodeNightToDay = 10;
-// The sky blend reaches its wanted state a little short of 1, so that a fade never ends a frame late.
-constexpr float kSkyDone = 0.99f;
+// The sky blend reaches its wanted state a little short of 1, so that a fade never ends a frame late;
+// the margin keeps a blend that rounding left a hair below 0.99 (f = 0.996) from waiting a frame more.
+constexpr float kSkyDone = 0.99f - 1.0e-4f;
 
 void RunColourCommand(const char* a_pFormat, const float a_afColour[3])
 {

@@ -91,7 +91,8 @@ protected:
     }
     // The server's sender stands up an application of its own: the bodies are made before the
     // client's, one per (cycle, night, lightning chance) the tests load.
-    static std::vector<uint8_t> Body(int32_t a_bCycle, int32_t a_bNight, uint8_t a_nChanceLightning)
+    static std::vector<uint8_t> Body(int32_t a_bCycle, int32_t a_bNight, uint8_t a_nChanceLightning,
+                                     uint8_t a_nSkyBox = 0)
     {
         const Colours l_colours;
         return qdv::test::ServerAreaBody(1, 1, kTileSet, [&](CQDSArea& r_area) {
@@ -107,6 +108,7 @@ protected:
             r_area.m_bDayNightCycle = a_bCycle;
             r_area.m_bIsNight = a_bNight;
             r_area.m_nChanceLightning = a_nChanceLightning;
+            r_area.m_nSkyBox = a_nSkyBox;
         });
     }
     static void SetUpTestSuite()
@@ -115,10 +117,15 @@ protected:
         for (int l_nKey : {0x100, 0x110, 0x010, 0x1ff}) {
             s_bodies[l_nKey] = Body(l_nKey >> 8, (l_nKey >> 4) & 1, l_nKey == 0x1ff ? 100 : 0);
         }
+        for (uint8_t l_nSky : {1, 2}) {
+            s_bodies[0x1000 + l_nSky] = Body(1, 0, 0, l_nSky);
+        }
     }
-    void LoadArea(int32_t a_bCycle, int32_t a_bNight, uint8_t a_nChanceLightning = 0)
+    void LoadArea(int32_t a_bCycle, int32_t a_bNight, uint8_t a_nChanceLightning = 0, uint8_t a_nSkyBox = 0)
     {
-        const int l_nKey = a_nChanceLightning != 0 ? 0x1ff : (a_bCycle << 8) | (a_bNight << 4);
+        const int l_nKey = a_nSkyBox != 0            ? 0x1000 + a_nSkyBox
+                           : a_nChanceLightning != 0 ? 0x1ff
+                                                     : (a_bCycle << 8) | (a_bNight << 4);
         ASSERT_EQ(s_bodies.count(l_nKey), 1u);
         const std::vector<uint8_t>& l_body = s_bodies[l_nKey];
         ASSERT_EQ(Load(l_body), 1);
@@ -437,6 +444,46 @@ TEST_F(AreaTimeOfDay, TheLoadClearsTheGlobalSlotAndSetsTheEnginesAreaSettings)
     EXPECT_EQ(App().GetModule()->GetEngineCamera()->GetScene(), Area().GetLoadedScene());
     App().GetModule()->GetEngineCamera()->SetScene(nullptr);
     App().GetModule()->DeleteCamera();
+}
+
+// Row 1 names a sky per state; row 2 has no dawn sky, which turns the area's sky boxes off.
+TEST_F(AreaTimeOfDay, ADuskFadesTheSkyAndShowsTheNightSkyOnceTheBlendReachesItsEnd)
+{
+    ASSERT_TRUE(m_install.WriteFile("override/skyboxes.2da", "2DA V2.0\n\n   LABEL DAWN DAY DUSK NIGHT\n"
+                                                    "0 none **** **** **** ****\n"
+                                                    "1 test sky_a sky_b sky_c sky_d\n"
+                                                    "2 nodawn **** sky_b sky_c sky_d\n"));
+    for (const char* l_pModel : {"sky_a", "sky_b", "sky_c", "sky_d", "skyfade1"}) {
+        ASSERT_TRUE(m_install.WriteFile(std::string(l_pModel) + ".mdl", Model(l_pModel, {})));
+    }
+    m_pResMan->UpdateResourceDirectory(CTavString("OVERRIDE:"));
+    In().m_pOptions->m_nSkyboxes = 1;
+    LoadArea(1, 0, 0, 1);
+    ASSERT_EQ(Area().m_nSkyBox, 1);
+    ASSERT_NE(Area().m_apSkyBoxes[CQDCArea::kSkyDawn], nullptr);
+    ASSERT_EQ(Area().m_bSkyBoxesActive, 1);
+    ASSERT_NE(Area().m_apSkyBoxes[CQDCArea::kSkyNight], nullptr);
+    Scene* l_pScene = Area().GetLoadedScene();
+    EXPECT_EQ(l_pScene->GetSkyObject(CQDCArea::kSkyNight), Area().m_apSkyBoxes[CQDCArea::kSkyNight]);
+    Area().SetSkyState(CQDCArea::kSkyDay);
+    EXPECT_EQ(l_pScene->GetCurrentSky(), CQDCArea::kSkyDay);
+    Area().StartDusk();
+    SetTransition(1000.0f, 200.0f);
+    Area().UpdateDayNight();
+    EXPECT_EQ(l_pScene->GetNextSky(), CQDCArea::kSkyDusk);
+    EXPECT_FLOAT_EQ(l_pScene->GetSkyBlend(), 0.5f);
+    SetTransition(1000.0f, 996.0f);
+    Area().UpdateDayNight();
+    EXPECT_EQ(Area().m_nSelectedSky, CQDCArea::kSkyNight) << "blend 0.99 at f = 0.996";
+    EXPECT_EQ(l_pScene->GetCurrentSky(), CQDCArea::kSkyNight);
+    Area().UnloadArea();
+    EXPECT_EQ(Area().m_apSkyBoxes[0], nullptr);
+
+    LoadArea(1, 0, 0, 2);
+    EXPECT_EQ(Area().m_nSkyBox, 0);
+    EXPECT_EQ(Area().m_bSkyBoxesActive, 0);
+    EXPECT_EQ(Area().m_apSkyBoxes[CQDCArea::kSkyNight], nullptr);
+    In().m_pOptions->m_nSkyboxes = 0;
 }
 
 }  // namespace qdcarea_daynight_test

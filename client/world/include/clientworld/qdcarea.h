@@ -514,7 +514,7 @@ public:
     Gob* m_apSkyBoxes[4] = {nullptr, nullptr, nullptr, nullptr};
     Gob* m_pSkyFade = nullptr;
     uint8_t m_nSkyWanted = kSkyDay;
-    float m_fSkyBlend = 0.0f;
+    float m_fSkyBlend = 1.0f;
     int32_t m_bSkyBoxesActive = 0;
     // Weather shown by the emitters (0 none, 1 rain, 2 snow) and its percent; m_nWeather is the target.
     uint8_t m_nShownWeather = 0;
