@@ -114,7 +114,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_bodies.clear();
-        for (int l_nKey : {0x100, 0x110, 0x010, 0x1ff}) {
+        for (int l_nKey : {0x000, 0x100, 0x110, 0x010, 0x1ff}) {
             s_bodies[l_nKey] = Body(l_nKey >> 8, (l_nKey >> 4) & 1, l_nKey == 0x1ff ? 100 : 0);
         }
         for (uint8_t l_nSky : {1, 2}) {
@@ -484,6 +484,26 @@ TEST_F(AreaTimeOfDay, ADuskFadesTheSkyAndShowsTheNightSkyOnceTheBlendReachesItsE
     EXPECT_EQ(Area().m_bSkyBoxesActive, 0);
     EXPECT_EQ(Area().m_apSkyBoxes[CQDCArea::kSkyNight], nullptr);
     In().m_pOptions->m_nSkyboxes = 0;
+}
+
+TEST_F(AreaTimeOfDay, TheDayPhaseStartsDawnFromNightAndDuskFromDayOnlyWithACycle)
+{
+    struct Case {
+        int32_t m_bCycle;
+        uint8_t m_nPhase;
+        int32_t m_bDawn;
+        int32_t m_bDusk;
+        int32_t m_bNight;
+    };
+    for (const Case& r_case : {Case{1, 1, 0, 0, 0}, Case{1, 2, 0, 0, 1}, Case{1, 3, 1, 0, 1}, Case{1, 4, 0, 1, 0},
+                               Case{0, 4, 0, 0, 0}}) {
+        LoadArea(r_case.m_bCycle, 0);
+        Area().ApplyDayPhase(r_case.m_nPhase);
+        EXPECT_EQ(Area().m_bDawnRunning, r_case.m_bDawn) << "phase " << int(r_case.m_nPhase);
+        EXPECT_EQ(Area().m_bDuskRunning, r_case.m_bDusk) << "phase " << int(r_case.m_nPhase);
+        EXPECT_EQ(Area().m_bIsNight, r_case.m_bNight) << "phase " << int(r_case.m_nPhase);
+        Area().UnloadArea();
+    }
 }
 
 }  // namespace qdcarea_daynight_test
