@@ -753,7 +753,10 @@ void CQDCArea::AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float
     m_aEffects.push_back({a_nEffect, a_fX, a_fY, a_fZ});
 }
 
-void CQDCArea::SetWeather(uint8_t a_nKind) { StartWeather(a_nKind); }
+void CQDCArea::SetWeather(uint8_t a_nKind)
+{
+    StartWeather(a_nKind);
+}
 
 void CQDCArea::StartNight()
 {

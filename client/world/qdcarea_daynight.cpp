@@ -94,7 +94,10 @@ int CQDCArea::SetFogAmount(float a_fAmount)
     return 1;
 }
 
-void CQDCArea::SetFogAmountCommand(uint8_t a_nAmount) { SetFogAmount(static_cast<float>(a_nAmount)); }
+void CQDCArea::SetFogAmountCommand(uint8_t a_nAmount)
+{
+    SetFogAmount(static_cast<float>(a_nAmount));
+}
 
 int CQDCArea::SetSunDiffuseColorCommand(int32_t a_bOn, float a_fRed, float a_fGreen, float a_fBlue)
 {
@@ -141,8 +144,8 @@ bool CQDCArea::GetTransition(float& r_fLength, float& r_fElapsed)
         return false;
     }
     // A length the server gave wins over the module's hour.
-    r_fLength = l_pModule->m_fTimeOfDayTransition > 0.0f ? l_pModule->m_fTimeOfDayTransition
-                                                          : l_pModule->m_fSecondsPerHour;
+    r_fLength =
+        l_pModule->m_fTimeOfDayTransition > 0.0f ? l_pModule->m_fTimeOfDayTransition : l_pModule->m_fSecondsPerHour;
     r_fElapsed = l_pModule->m_fTransitionElapsed;
     return true;
 }
@@ -453,26 +456,26 @@ void CQDCArea::UpdateSoundObjectsForTime()
 void CQDCArea::ApplyDayPhase(uint8_t a_nPhase)
 {
     switch (a_nPhase) {
-    case 1:
-        SetDay();
-        break;
-    case 2:
-        SetNight();
-        break;
-    case 3:
-        SetNight();
-        if (m_bDayNightCycle != 0) {
-            StartDawn();
-        }
-        break;
-    case 4:
-        SetDay();
-        if (m_bDayNightCycle != 0) {
-            StartDusk();
-        }
-        break;
-    default:
-        break;
+        case 1:
+            SetDay();
+            break;
+        case 2:
+            SetNight();
+            break;
+        case 3:
+            SetNight();
+            if (m_bDayNightCycle != 0) {
+                StartDawn();
+            }
+            break;
+        case 4:
+            SetDay();
+            if (m_bDayNightCycle != 0) {
+                StartDusk();
+            }
+            break;
+        default:
+            break;
     }
     UpdateSoundObjectsForTime();
 }

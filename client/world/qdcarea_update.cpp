@@ -38,7 +38,10 @@ float StrikeOffset()
 
 }  // namespace qdcarea_update
 
-float CQDCArea::NextCountdown() { return 5.0f + static_cast<float>(qdv::CrtRand() % 5000) * 0.001f; }
+float CQDCArea::NextCountdown()
+{
+    return 5.0f + static_cast<float>(qdv::CrtRand() % 5000) * 0.001f;
+}
 
 void CQDCArea::PlayAmbienceThunder(int32_t a_bDistant)
 {

@@ -67,9 +67,9 @@ protected:
     {
         ASSERT_TRUE(m_install.WriteFile("gidy_sun.mdl", Model("gidy_sun", {})));
         ASSERT_TRUE(m_install.WriteFile("fx_rain.mdl", Model("fx_rain", {{"rain", "2"}})));
-        ASSERT_TRUE(m_install.WriteFile("fx_lightning01.mdl",
-                                        Model("fx_lightning01", {{"flash01", "0.5"}, {"flash02", "0.5"},
-                                                                 {"flash03", "0.5"}})));
+        ASSERT_TRUE(
+            m_install.WriteFile("fx_lightning01.mdl",
+                                Model("fx_lightning01", {{"flash01", "0.5"}, {"flash02", "0.5"}, {"flash03", "0.5"}})));
         m_timer.SetFixedTimeStep(1, 10);
         In().m_pWorldTimer = &m_timer;
         In().m_pOptions->m_nShadowCastingLights = 3;
@@ -213,7 +213,10 @@ struct MidpointCase {
     int32_t m_nShadowLights;
 };
 
-void PrintTo(const MidpointCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const MidpointCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class AreaMidpoint : public AreaTimeOfDay, public ::testing::WithParamInterface<MidpointCase> {};
 
@@ -245,7 +248,10 @@ struct FinishCase {
     float m_fElapsed;
 };
 
-void PrintTo(const FinishCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const FinishCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class AreaFinish : public AreaTimeOfDay, public ::testing::WithParamInterface<FinishCase> {};
 
@@ -449,10 +455,11 @@ TEST_F(AreaTimeOfDay, TheLoadClearsTheGlobalSlotAndSetsTheEnginesAreaSettings)
 // Row 1 names a sky per state; row 2 has no dawn sky, which turns the area's sky boxes off.
 TEST_F(AreaTimeOfDay, ADuskFadesTheSkyAndShowsTheNightSkyOnceTheBlendReachesItsEnd)
 {
-    ASSERT_TRUE(m_install.WriteFile("override/skyboxes.2da", "2DA V2.0\n\n   LABEL DAWN DAY DUSK NIGHT\n"
-                                                    "0 none **** **** **** ****\n"
-                                                    "1 test sky_a sky_b sky_c sky_d\n"
-                                                    "2 nodawn **** sky_b sky_c sky_d\n"));
+    ASSERT_TRUE(m_install.WriteFile("override/skyboxes.2da",
+                                    "2DA V2.0\n\n   LABEL DAWN DAY DUSK NIGHT\n"
+                                    "0 none **** **** **** ****\n"
+                                    "1 test sky_a sky_b sky_c sky_d\n"
+                                    "2 nodawn **** sky_b sky_c sky_d\n"));
     for (const char* l_pModel : {"sky_a", "sky_b", "sky_c", "sky_d", "skyfade1"}) {
         ASSERT_TRUE(m_install.WriteFile(std::string(l_pModel) + ".mdl", Model(l_pModel, {})));
     }
@@ -495,8 +502,8 @@ TEST_F(AreaTimeOfDay, TheDayPhaseStartsDawnFromNightAndDuskFromDayOnlyWithACycle
         int32_t m_bDusk;
         int32_t m_bNight;
     };
-    for (const Case& r_case : {Case{1, 1, 0, 0, 0}, Case{1, 2, 0, 0, 1}, Case{1, 3, 1, 0, 1}, Case{1, 4, 0, 1, 0},
-                               Case{0, 4, 0, 0, 0}}) {
+    for (const Case& r_case :
+         {Case{1, 1, 0, 0, 0}, Case{1, 2, 0, 0, 1}, Case{1, 3, 1, 0, 1}, Case{1, 4, 0, 1, 0}, Case{0, 4, 0, 0, 0}}) {
         LoadArea(r_case.m_bCycle, 0);
         Area().ApplyDayPhase(r_case.m_nPhase);
         EXPECT_EQ(Area().m_bDawnRunning, r_case.m_bDawn) << "phase " << int(r_case.m_nPhase);

@@ -27,16 +27,25 @@ Vector s_vHalfDiffuse{0.0f, 0.0f, 0.0f};
 
 }  // namespace scenesettings_cpp
 
-void Scene::SetGlobalObject(Gob* a_pObject) { scenesettings_cpp::GlobalObject().Assign(a_pObject); }
+void Scene::SetGlobalObject(Gob* a_pObject)
+{
+    scenesettings_cpp::GlobalObject().Assign(a_pObject);
+}
 
-Gob* Scene::GetGlobalObject() { return GobOf(scenesettings_cpp::GlobalObject().Get()); }
+Gob* Scene::GetGlobalObject()
+{
+    return GobOf(scenesettings_cpp::GlobalObject().Get());
+}
 
 void Scene::SetDefaultParticleTexture(const char* a_pName)
 {
     scenesettings_cpp::DefaultParticleTexture() = a_pName != nullptr ? a_pName : "";
 }
 
-const char* Scene::GetDefaultParticleTexture() { return scenesettings_cpp::DefaultParticleTexture().c_str(); }
+const char* Scene::GetDefaultParticleTexture()
+{
+    return scenesettings_cpp::DefaultParticleTexture().c_str();
+}
 
 void Scene::SetShadowValues(float a_fOpacity, float a_fHighlight, int32_t a_nLights, const Vector& a_vHalfDiffuse,
                             Gob* a_pCaster)
@@ -48,6 +57,12 @@ void Scene::SetShadowValues(float a_fOpacity, float a_fHighlight, int32_t a_nLig
     SetShadowCaster(a_pCaster);
 }
 
-float Scene::GetShadowHighlightIntensity() { return scenesettings_cpp::s_fShadowHighlight; }
+float Scene::GetShadowHighlightIntensity()
+{
+    return scenesettings_cpp::s_fShadowHighlight;
+}
 
-Vector Scene::GetHalfDiffuseColor() { return scenesettings_cpp::s_vHalfDiffuse; }
+Vector Scene::GetHalfDiffuseColor()
+{
+    return scenesettings_cpp::s_vHalfDiffuse;
+}

@@ -36,8 +36,7 @@ TEST_F(ClientEndToEnd, TheYardShowsTheFogAndSunColoursOfItsDayPhase)
     ASSERT_LE(l_nPhase, 4);
     // Day and dusk start from the sun's colours, night and dawn from the moon's; an area without
     // a cycle keeps to its is-night switch.
-    const bool l_bNight =
-        l_pArea->m_bDayNightCycle != 0 ? (l_nPhase == 2 || l_nPhase == 3) : l_pArea->m_bIsNight != 0;
+    const bool l_bNight = l_pArea->m_bDayNightCycle != 0 ? (l_nPhase == 2 || l_nPhase == 3) : l_pArea->m_bIsNight != 0;
     const uint32_t l_nFog = l_bNight ? l_pArea->m_nMoonFogColor : l_pArea->m_nSunFogColor;
     const uint32_t l_nAmbient = l_bNight ? l_pArea->m_nMoonAmbientColor : l_pArea->m_nSunAmbientColor;
     const uint32_t l_nDiffuse = l_bNight ? l_pArea->m_nMoonDiffuseColor : l_pArea->m_nSunDiffuseColor;

@@ -17,10 +17,12 @@ struct TextureCase {
     const char* m_pDrawn;
 };
 
-void PrintTo(const TextureCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const TextureCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
-class EmitterDefaultTexture : public emitter_fixture::EmitterTest,
-                              public ::testing::WithParamInterface<TextureCase> {
+class EmitterDefaultTexture : public emitter_fixture::EmitterTest, public ::testing::WithParamInterface<TextureCase> {
 protected:
     void TearDown() override
     {
@@ -42,12 +44,12 @@ TEST_P(EmitterDefaultTexture, TheEmitterDrawsWithItsOwnOrTheDefaultTexture)
     EXPECT_EQ(l_sDrawn, r_case.m_pDrawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Textures, EmitterDefaultTexture,
-    ::testing::Values(TextureCase{"NoneTakesTheDefault", "fxpa_dot02", "", "fxpa_dot02"},
-                      TextureCase{"NullTakesTheDefault", "fxpa_dot02", " texture NULL\n", "fxpa_dot02"},
-                      TextureCase{"OwnIsKept", "fxpa_dot02", " texture fxpa_ring\n", "fxpa_ring"},
-                      TextureCase{"NoDefaultLeavesItBare", "", "", ""}),
-    [](const ::testing::TestParamInfo<TextureCase>& a_info) { return a_info.param.m_pName; });
+INSTANTIATE_TEST_SUITE_P(Textures, EmitterDefaultTexture,
+                         ::testing::Values(TextureCase{"NoneTakesTheDefault", "fxpa_dot02", "", "fxpa_dot02"},
+                                           TextureCase{"NullTakesTheDefault", "fxpa_dot02", " texture NULL\n",
+                                                       "fxpa_dot02"},
+                                           TextureCase{"OwnIsKept", "fxpa_dot02", " texture fxpa_ring\n", "fxpa_ring"},
+                                           TextureCase{"NoDefaultLeavesItBare", "", "", ""}),
+                         [](const ::testing::TestParamInfo<TextureCase>& a_info) { return a_info.param.m_pName; });
 
 }  // namespace emitterdefaulttexture_test
