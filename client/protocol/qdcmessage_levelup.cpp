@@ -492,6 +492,10 @@ int CQDCMessage::HandleModuleTimeOfDay()
             }
         }
         l_pModule->SetTimeOfDay(l_nPhase, l_nDuration, 0);
+        // The area shows the new phase: a dawn or dusk starts its transition there.
+        if (l_pArea != nullptr) {
+            l_pArea->ApplyDayPhase(l_nPhase);
+        }
     }
     for (int i = 0; i < 3; ++i) {
         if ((l_nFlags & (0x2 << i)) != 0) {

@@ -19,6 +19,7 @@
 #include "gamegeometry/qdtileset.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "lumarin/camera.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/gob.h"
 #include "lumarin/grass.h"
@@ -355,6 +356,8 @@ void CQDCArea::CreateSun()
     m_pSun->SetPosition(kSunPosition[0], kSunPosition[1], kSunPosition[2]);
     m_pSun->SetScene(m_pMainScene.get());
     RunConsoleCommand("mainscene.fog 1");
+    m_fShadowHighlight = kShadowHighlightDay;
+    ApplyShadowValues();
 }
 
 void CQDCArea::DestroySun()
@@ -412,6 +415,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         return 0;
     }
     m_bHasScene = 1;
+    Scene::SetGlobalObject(nullptr);
     m_pTileSet = g_pTileSetCache != nullptr ? g_pTileSetCache->GetTileSet(m_cTileset) : nullptr;
     if (m_pTileSet == nullptr) {
         DestroyScene();
@@ -525,12 +529,14 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     CreateSun();
     FillColourTable();
     m_fFogAmount = static_cast<float>(m_bIsNight != 0 ? m_nMoonFogAmount : m_nSunFogAmount);
+    m_bIsNight != 0 ? SetNight() : SetDay();
     if (m_bDayNightCycle == 0) {
-        SelectSky(m_bIsNight != 0 ? kSkyNight : kSkyDay);
+        SetSkyState(m_bIsNight != 0 ? kSkyNight : kSkyDay);
     }
     const CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
     if (l_pOptions != nullptr && l_pOptions->m_nSkyboxes != 0 && m_nSkyBox != 0) {
         CreateSkybox();
+        LoadSkyBoxes();
     }
     // The static geometry is sorted into its bins, then lit once, before the first frame draws it.
     // The light bake sets its vertex arrays up through the driver: a process without a GL context
@@ -541,6 +547,10 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     }
     m_pLoadCamera = a_pCamera;
     m_pLoadScreen = a_pLoadScreen;
+    CQDCModule* l_pCameraModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (Camera* l_pEngineCamera = l_pCameraModule != nullptr ? l_pCameraModule->GetEngineCamera() : nullptr) {
+        l_pEngineCamera->SetScene(m_pMainScene.get());
+    }
     SetWindCommand(m_nWindPower);
     // The module's clock takes the day phase and the calendar the description brought.
     if (CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr) {
@@ -552,6 +562,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         l_pModule->m_fTransitionElapsed = static_cast<float>(m_calendar.m_nTransitionTime) / 1000.0f;
         l_pModule->m_nDawnHour = m_calendar.m_nDawnHour;
         l_pModule->m_nDuskHour = m_calendar.m_nDuskHour;
+        ApplyDayPhase(m_calendar.m_nDayPhase);
     }
     for (uint32_t l_oidSound : m_aSoundObjectIds) {
         if (CQDCSoundObject* l_pSound = l_pApp != nullptr ? l_pApp->GetClientSoundObject(l_oidSound) : nullptr) {
@@ -566,6 +577,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         ShowTilePathNodes();
     }
     RefreshDebugLines();
+    Scene::SetDefaultParticleTexture("fxpa_dot02");
     ReapplyPlayerVisualEffects();
     RefreshCreatureAreaIds();
     return 1;
@@ -594,6 +606,11 @@ void CQDCArea::UnloadArea()
     m_aLightPlaceables.clear();
     m_aStaticPlaceables.clear();
     m_aEffects.clear();
+    UnloadSkyBoxes();
+    DestroyWeatherObjects();
+    m_fLightningCountdown = 0.0f;
+    m_fFlashCountdown = 0.0f;
+    m_nShownWeather = 0;
     m_nWeather = 0;
     m_nWeatherTransitionMs = 0;
     // Tiles, then the tileset their records belong to, then the scene that held their models.
@@ -746,14 +763,7 @@ void CQDCArea::AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float
 
 void CQDCArea::SetWeather(uint8_t a_nKind)
 {
-    m_nWeather = a_nKind;
-    m_nWeatherTransitionMs = kWeatherTransitionMs;
-}
-
-void CQDCArea::StopWeather()
-{
-    m_nWeather = 0;
-    m_nWeatherTransitionMs = kWeatherTransitionMs;
+    StartWeather(a_nKind);
 }
 
 void CQDCArea::StartNight()
@@ -770,19 +780,6 @@ void CQDCArea::StartDay()
     m_bCycleDuringChange = m_bDayNightCycle;
     ++m_nTimedChanges;
     m_fFogAmount = static_cast<float>(m_nSunFogAmount);
-}
-
-void CQDCArea::SetFogColorCommand(int32_t a_nAmount, float a_fRed, float a_fGreen, float a_fBlue)
-{
-    m_nFogCommandAmount = a_nAmount;
-    m_afFogColor[0] = a_fRed;
-    m_afFogColor[1] = a_fGreen;
-    m_afFogColor[2] = a_fBlue;
-}
-
-void CQDCArea::SetFogAmountCommand(uint8_t a_nAmount)
-{
-    m_fFogAmount = static_cast<float>(a_nAmount);
 }
 
 char* CQDCArea::RenderAABBCommand(char* a_pArgument)

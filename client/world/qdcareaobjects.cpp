@@ -32,6 +32,9 @@ CQDCArea::~CQDCArea()
     ReleaseProjectiles();
     delete[] m_pTiles;
     m_pTiles = nullptr;
+    // The weather and sky objects are the area's own, whether or not an unload came first.
+    DestroyWeatherObjects();
+    UnloadSkyBoxes();
 }
 
 Scene* CQDCArea::GetMainScene()

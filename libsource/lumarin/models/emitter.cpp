@@ -202,6 +202,12 @@ void PartEmitter::Init()
     delete m_pMaterial;
     m_pMaterial = new Material();
     m_pMaterial->SetTexturesFromNode(l_pNode);
+    // An emitter whose model names no texture draws with the engine's default particle texture.
+    const char* l_pOwnTexture = l_pNode != nullptr ? l_pNode->m_aTexture : "";
+    const char* l_pDefaultTexture = Scene::GetDefaultParticleTexture();
+    if ((l_pOwnTexture[0] == '\0' || std::strcmp(l_pOwnTexture, "NULL") == 0) && l_pDefaultTexture[0] != '\0') {
+        m_pMaterial->SetTextures(l_pDefaultTexture, nullptr, nullptr, nullptr);
+    }
     m_fBirthTimer = 0.0f;
     m_spawnCarry = Vector{0.0f, 0.0f, 0.0f};
     m_fEventTimer = 0.0f;

@@ -234,7 +234,7 @@ public:
     // The timed change to night or day; the is-night flag takes the new state.
     void StartNight();
     void StartDay();
-    void SetFogColorCommand(int32_t a_nAmount, float a_fRed, float a_fGreen, float a_fBlue);
+    int SetFogColorCommand(int32_t a_nAmount, float a_fRed, float a_fGreen, float a_fBlue);
     void SetFogAmountCommand(uint8_t a_nAmount);
     // The scene lights its static geometry again / the scene's reset that the load makes.
     void RelightScene() { ++m_nSceneRelights; }
@@ -472,4 +472,98 @@ private:
     int32_t m_bReachCacheValid = 0;
     int SearchRegions(int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow, int32_t a_nRegion, int32_t a_nToColumn,
                       int32_t a_nToRow, int32_t a_nToRegion);
+
+    // Time of day, weather and wind
+public:
+    // The fog, sun and frame colours go to the engine through its console. SetFogColorCommand and
+    // SetFogAmount keep what they were asked for (the area's record of its fog) and answer 0
+    // without a scene, which then sees nothing; the sun's commands answer 0 without sun or scene.
+    int SetFogAmount(float a_fAmount);
+    int SetSunDiffuseColorCommand(int32_t a_bOn, float a_fRed, float a_fGreen, float a_fBlue);
+    int SetSunAmbientColorCommand(int32_t a_nFlag, float a_fRed, float a_fGreen, float a_fBlue);
+    // Day or night at once; an area without a cycle shows what its is-night flag says.
+    void SetDay();
+    void SetNight();
+    // A dusk or dawn over the module's transition length, advanced by UpdateDayNight each frame
+    // from the module's elapsed time; a length of 0 (or one already passed) ends at the next update.
+    void StartDusk();
+    void StartDawn();
+    void UpdateDayNight();
+    // At night the player's light casts the shadows (or the moon with moon shadows); by day the
+    // sun with sun shadows, else the player's light.
+    void UpdateShadowCasters();
+    // The "SkyBoxes" row "SkyBox" names one model per sky state from its column "DAWN" on.
+    void LoadSkyBoxes();
+    void UnloadSkyBoxes();
+    void SetSkyState(uint8_t a_nState);
+    // What the module's day phase (1 day, 2 night, 3 dawn, 4 dusk) asks of the area: dawn starts
+    // from night, dusk from day; only an area with a cycle runs the transitions.
+    void ApplyDayPhase(uint8_t a_nPhase);
+    void UpdateSoundObjectsForTime();
+    // The per-frame update: game time passed (none while paused), weather emitters around the
+    // camera, lightning, gusts, the time of day, the weather blend, then the scene.
+    void UpdateArea(float a_fFrame);
+    // Shows kind 1 rain or 2 snow at the percent of its animations; 0 percent removes the weather.
+    // 0 for another kind (after the old emitters have gone) or an emitter that does not load.
+    int UpdateWeather(uint8_t a_nKind, float a_fPercent);
+    void StartWeather(uint8_t a_nKind);
+
+    static constexpr uint8_t kSkyDawn = 0;
+    static constexpr uint8_t kSkyDusk = 2;
+    static constexpr int32_t kWeatherEmitters = 6;
+    static constexpr float kShadowHighlightDay = 0.05f;
+    // The colours, shadows and fog the engine was last given.
+    float m_afAmbientNow[3] = {0.0f, 0.0f, 0.0f};
+    float m_afDiffuseNow[3] = {0.0f, 0.0f, 0.0f};
+    float m_afClearColor[3] = {0.0f, 0.0f, 0.0f};
+    float m_fShadowOpacityNow = 0.0f;
+    float m_fShadowHighlight = 0.0f;
+    int32_t m_nShadowLights = 1;
+    int32_t m_bSunCastsShadows = 0;
+    Gob* m_pShadowCaster = nullptr;
+    int32_t m_bDawnRunning = 0;
+    int32_t m_bDuskRunning = 0;
+    int32_t m_bTransitionTilesStarted = 0;
+    int32_t m_bMidpointPending = 1;
+    int32_t m_bNightShadowRefresh = 0;
+    // Sky boxes of the states dawn, day, dusk, night and the fade between them; owned.
+    Gob* m_apSkyBoxes[4] = {nullptr, nullptr, nullptr, nullptr};
+    Gob* m_pSkyFade = nullptr;
+    uint8_t m_nSkyWanted = kSkyDay;
+    float m_fSkyBlend = 1.0f;
+    int32_t m_bSkyBoxesActive = 0;
+    // Weather shown by the emitters (0 none, 1 rain, 2 snow) and its percent; m_nWeather is the target.
+    uint8_t m_nShownWeather = 0;
+    float m_fWeatherProgress = 0.0f;
+    Gob* m_apWeatherEmitters[kWeatherEmitters] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Gob* m_pLightning = nullptr;
+    float m_fLightningCountdown = 0.0f;
+    float m_fFlashCountdown = 0.0f;
+    float m_fGustCountdown = 0.0f;
+    uint32_t m_nLastGameDay = 0;
+    uint32_t m_nLastGameTime = 0;
+    int32_t m_bLastGameTimeSet = 0;
+    // The engine's shadow opacity while a flash dims it, for every area.
+    static float s_fSavedShadowOpacity;
+    // What the area asked of its ambience: thunder close (0) or distant (1), gusts, the rain state
+    // (rain, hard, fade in ms). Kept here until the ambience object takes them.
+    void PlayAmbienceThunder(int32_t a_bDistant);
+    void PlayAmbienceGust() { ++m_nAmbienceGusts; }
+    void SetAmbienceWeatherState(int32_t a_bRain, int32_t a_bHard, int32_t a_nFadeMs);
+    int32_t m_nAmbienceCloseThunders = 0;
+    int32_t m_nAmbienceDistantThunders = 0;
+    int32_t m_nAmbienceGusts = 0;
+    int32_t m_anAmbienceWeatherState[3] = {0, 0, 0};
+
+private:
+    // Module's transition length and elapsed seconds; false without module.
+    static bool GetTransition(float& r_fLength, float& r_fElapsed);
+    void ApplyShadowValues();
+    void ApplyColours(const float a_afAmbient[3], const float a_afDiffuse[3], const float a_afFog[3], float a_fFog);
+    void FinishTransitionTiles(int32_t a_nStopCode, int32_t a_nLoopCode);
+    void ShowSkyAtOnce(uint8_t a_nState);
+    void DestroyWeatherObjects();
+    void PlaceWeatherEmitters(const Vector& a_vPlayer, CQDCCameraControl& r_camera);
+    void UpdateLightning(const Vector& a_vPlayer, float a_fSeconds);
+    static float NextCountdown();
 };

@@ -465,6 +465,21 @@ public:
     // the answer is the nearest object hit, or null.
     static Gob* TestObjects(Scene* a_pScene, const Vector& a_vStart, Vector& r_vEnd, CHitInfo* a_pRequest);
 
+    // Engine-wide settings the game's area sets at its load and while its time of day runs.
+    // The object in the engine-wide slot (null clears it); held safely, so one that dies is gone.
+    static void SetGlobalObject(Gob* a_pObject);
+    static Gob* GetGlobalObject();
+    // The texture emitters draw with when their model names none; empty until set.
+    static void SetDefaultParticleTexture(const char* a_pName);
+    static const char* GetDefaultParticleTexture();
+    // Shadow darkness (0..1), the highlight intensity of the shadow pass, the number of lights
+    // that cast shadows, the half-diffuse light colour and the one object whose lights cast the
+    // object shadows (null: every object's).
+    void SetShadowValues(float a_fOpacity, float a_fHighlight, int32_t a_nLights, const Vector& a_vHalfDiffuse,
+                         Gob* a_pCaster);
+    static float GetShadowHighlightIntensity();
+    static Vector GetHalfDiffuseColor();
+
 private:
     Gob* PlaceTileModel(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
                         const Quaternion* a_pOrientation, bool a_bWholeModel);
