@@ -19,6 +19,7 @@
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/engineclock.h"
 #include "lumarin/texture.h"
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
@@ -486,6 +487,9 @@ int CQDClientApp::MainLoop()
         if (r_in.m_pAIList != nullptr) {
             r_in.m_pAIList->UpdateObjects();
         }
+        // The module's own frame work advances its area: weather, day and night, ambience and the
+        // scene's animations.
+        l_pArea->UpdateArea(GetFrameTime());
     }
 
     // 9. The GUI steps on the time-stop clock, so it runs on through pauses and time stops.

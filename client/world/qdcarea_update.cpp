@@ -6,6 +6,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientworld/qdcambientsound.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
@@ -50,6 +51,13 @@ void CQDCArea::PlayAmbienceThunder(int32_t a_bDistant)
     } else {
         ++m_nAmbienceCloseThunders;
     }
+    GetAmbientSound()->PlayThunder(a_bDistant);
+}
+
+void CQDCArea::PlayAmbienceGust()
+{
+    ++m_nAmbienceGusts;
+    GetAmbientSound()->PlayGust();
 }
 
 void CQDCArea::SetAmbienceWeatherState(int32_t a_bRain, int32_t a_bHard, int32_t a_nFadeMs)
@@ -57,6 +65,7 @@ void CQDCArea::SetAmbienceWeatherState(int32_t a_bRain, int32_t a_bHard, int32_t
     m_anAmbienceWeatherState[0] = a_bRain;
     m_anAmbienceWeatherState[1] = a_bHard;
     m_anAmbienceWeatherState[2] = a_nFadeMs;
+    GetAmbientSound()->SetWeatherState(a_bRain, a_bHard, a_nFadeMs);
 }
 
 void CQDCArea::StartWeather(uint8_t a_nKind)
@@ -291,6 +300,7 @@ void CQDCArea::UpdateArea(float a_fFrame)
             UpdateWeather(m_nWeather, 100.0f);
         }
     }
+    GetAmbientSound()->Update();
     // The scene's objects advance by the real frame time, which goes on while the game is paused;
     // the engine's update takes no frame value of its own.
     static_cast<void>(a_fFrame);

@@ -389,8 +389,8 @@ TEST_F(AreaTimeOfDay, LightningStrikesOnOddDrawsAndThundersFarOffOnEvenOnes)
     Area().m_nWeatherTransitionMs = 0;
     ASSERT_NE(Area().m_pLightning, nullptr);
     SetShadowOpacity(0.5f);
-    // wait 5.0 s, chance 0, even: thunder far off.
-    ScriptedRand l_rand({0, 0, 2, 0, 0, 1, 105, 4, 1, 1234});
+    // wait 5.0 s, chance 0, even: thunder far off (the ambience draws which one).
+    ScriptedRand l_rand({0, 0, 2, 0, 0, 0, 1, 105, 4, 1, 0, 1234});
     qdv::SetCrtRandSource(&l_rand);
     RunFrames(1);
     EXPECT_EQ(Area().m_nAmbienceDistantThunders, 1);
@@ -398,7 +398,7 @@ TEST_F(AreaTimeOfDay, LightningStrikesOnOddDrawsAndThundersFarOffOnEvenOnes)
     EXPECT_FLOAT_EQ(Area().m_fLightningCountdown, 5.0f);
     // The wait holds the next try back.
     RunFrames(1);
-    EXPECT_EQ(l_rand.m_nNext, 3u);
+    EXPECT_EQ(l_rand.m_nNext, 4u);
     // wait 5.0 s, chance 0, odd: a strike 0.5 east and 0.4 south of the player, flash02.
     Area().m_fLightningCountdown = 0.0f;
     RunFrames(1);
@@ -427,7 +427,8 @@ TEST_F(AreaTimeOfDay, StrongWindGustsOnOddDrawsAndAnUnknownPowerChangesNothing)
     ASSERT_EQ(Area().SetWindCommand(2), 1);
     EXPECT_EQ(Area().SetWindCommand(3), 0);
     EXPECT_EQ(Area().m_nWindPower, 2);
-    ScriptedRand l_rand({1, 0, 2, 0});
+    // odd: a gust (the ambience draws which one), then the next wait; even: none.
+    ScriptedRand l_rand({1, 0, 0, 2, 0});
     qdv::SetCrtRandSource(&l_rand);
     RunFrames(1);
     EXPECT_EQ(Area().m_nAmbienceGusts, 1);

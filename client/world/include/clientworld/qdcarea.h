@@ -545,10 +545,10 @@ public:
     int32_t m_bLastGameTimeSet = 0;
     // The engine's shadow opacity while a flash dims it, for every area.
     static float s_fSavedShadowOpacity;
-    // What the area asked of its ambience: thunder close (0) or distant (1), gusts, the rain state
-    // (rain, hard, fade in ms). Kept here until the ambience object takes them.
+    // The weather's sounds, played by the area's ambience; the area counts what it asked for:
+    // thunder close (0) or distant (1), gusts, the rain state (rain, hard, fade in ms).
     void PlayAmbienceThunder(int32_t a_bDistant);
-    void PlayAmbienceGust() { ++m_nAmbienceGusts; }
+    void PlayAmbienceGust();
     void SetAmbienceWeatherState(int32_t a_bRain, int32_t a_bHard, int32_t a_nFadeMs);
     int32_t m_nAmbienceCloseThunders = 0;
     int32_t m_nAmbienceDistantThunders = 0;
