@@ -649,9 +649,13 @@ int CQDCArea::SetWindCommand(int32_t a_nPower)
 
 void CQDCArea::ReapplyPlayerVisualEffects()
 {
-    // The player's creature keeps its visual effects as records of its own effect list; the load's
-    // new scene has none of their objects. Filled with the effect list, which re-applies each
-    // record to the creature's model in this scene.
+    // The player's creature keeps its visual effects as records of its own effect list; their models
+    // hang again on the nodes of its model in the new scene.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
+    if (l_pPlayer != nullptr) {
+        l_pPlayer->ReattachVisualEffects(0);
+    }
 }
 
 void CQDCArea::RefreshCreatureAreaIds()
