@@ -5,12 +5,14 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientvisuals/qdcvisualeffect.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcplaceable.h"
 #include "lumarin/gob.h"
 #include "lumarin/part.h"
+#include "lumarin/scene.h"
 
 namespace qdcprogfx_light {
 
@@ -56,6 +58,15 @@ void WalkLights(Part* a_pPart, F& r_visit)
     }
     for (int32_t i = 0; i < a_pPart->GetChildren().Num(); ++i) {
         WalkLights(a_pPart->GetChildren()[i], r_visit);
+    }
+}
+
+// The player's own lights take part in the area's choice of shadow casters, so it chooses again
+// whenever one is hung or taken down.
+void ChooseShadowCastersFor(CQDCObject* a_pTarget)
+{
+    if (a_pTarget != nullptr && a_pTarget->GetArea() != nullptr) {
+        a_pTarget->GetArea()->UpdateShadowCasters();
     }
 }
 
@@ -134,7 +145,7 @@ void CQDCVisualEffect::StartLight(uint16_t a_nProgFx)
             if (l_pTarget->AsClientCreature() != nullptr) {
                 l_choice = CLightChoice{"Blind_Vision", 0, 13, 0};
             }
-            s_pGlobalLight = m_pProgFxModel;
+            Scene::SetGlobalObject(m_pProgFxModel);
         }
     } else if (ChooseLight(a_nProgFx, l_choice) == 0) {
         return;
@@ -158,8 +169,12 @@ void CQDCVisualEffect::StartLight(uint16_t a_nProgFx)
 void CQDCVisualEffect::StopLight(uint16_t a_nProgFx)
 {
     CQDCObject* l_pTarget = FindTarget();
-    if (a_nProgFx == qpl::kBlindness && qpl::IsPlayerCreature(l_pTarget) && s_pGlobalLight == m_pProgFxModel) {
-        s_pGlobalLight = nullptr;
+    const bool l_bPlayers = qpl::IsPlayerCreature(l_pTarget);
+    if (m_bShown != 0 && l_bPlayers) {
+        qpl::ChooseShadowCastersFor(l_pTarget);
+    }
+    if (a_nProgFx == qpl::kBlindness && l_bPlayers && Scene::GetGlobalObject() == m_pProgFxModel) {
+        Scene::SetGlobalObject(nullptr);
     }
     if (m_pProgFxModel != nullptr) {
         m_pProgFxModel->AttachTo(nullptr, nullptr, 0);
@@ -211,4 +226,7 @@ void CQDCVisualEffect::PlaceLight()
     }
     m_pProgFxModel->SetPartTransform("root", l_vOffset, l_rotation);
     m_pProgFxModel->AttachTo(l_pTargetModel, l_sGround.CStr(), 0);
+    if (qpl::IsPlayerCreature(l_pTarget)) {
+        qpl::ChooseShadowCastersFor(l_pTarget);
+    }
 }

@@ -24,6 +24,7 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "lumarin/gob.h"
 #include "lumarin/part.h"
+#include "lumarin/scene.h"
 #include "sound/tavsoundsource.h"
 #include "tavbase/tavreslog.h"
 #include "tavbase/twoda.h"
@@ -90,7 +91,6 @@ float AnimationLength(Gob* a_pModel, const char* a_pName)
 
 namespace qve = qdcvisualeffect_cpp;
 
-Gob* CQDCVisualEffect::s_pGlobalLight = nullptr;
 
 CQDCVisualEffect::CQDCVisualEffect() = default;
 
@@ -769,8 +769,8 @@ void CQDCVisualEffect::End()
 
 void CQDCVisualEffect::ReleaseModels()
 {
-    if (m_pProgFxModel != nullptr && m_pProgFxModel == s_pGlobalLight) {
-        s_pGlobalLight = nullptr;
+    if (m_pProgFxModel != nullptr && m_pProgFxModel == Scene::GetGlobalObject()) {
+        Scene::SetGlobalObject(nullptr);
     }
     DeleteProgFxModel();
     for (Gob*& r_pModel : m_apModels) {

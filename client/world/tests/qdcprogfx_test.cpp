@@ -9,6 +9,7 @@
 
 #include "lumarin/gob.h"
 #include "lumarin/part.h"
+#include "lumarin/scene.h"
 #include "visualeffectfixture.h"
 
 namespace qdv::test {
@@ -164,13 +165,13 @@ TEST_F(ProgrammaticEffect, BlindnessOnThePlayersOwnCreatureIsTheEnginesGlobalLig
     EXPECT_EQ(r_own.m_nPriority, 13);
     EXPECT_EQ(r_own.m_bLightDynamic, 0);
     EXPECT_NE(r_own.GetProgFxModel()->GetAnimationTime("Blind_Vision", nullptr, nullptr), nullptr);
-    EXPECT_EQ(CQDCVisualEffect::GetGlobalLight(), r_own.GetProgFxModel());
+    EXPECT_EQ(Scene::GetGlobalObject(), r_own.GetProgFxModel());
     EXPECT_EQ(r_others.m_nPriority, 20);
     EXPECT_EQ(r_others.m_bLightDynamic, 1);
     EXPECT_EQ(r_others.GetProgFxModel()->m_runs.Num(), 0);
 
     r_player.RemoveVisualEffect(333);
-    EXPECT_EQ(CQDCVisualEffect::GetGlobalLight(), nullptr);
+    EXPECT_EQ(Scene::GetGlobalObject(), nullptr);
 }
 
 // 404 never rests: a second fading from 0.8 to 0.3, a second back, again and again.

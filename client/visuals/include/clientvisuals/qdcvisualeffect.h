@@ -141,7 +141,6 @@ public:
 
     // The engine-wide object that id 333 on the player's own creature registers (the blindness
     // light); null when none.
-    static Gob* GetGlobalLight() { return s_pGlobalLight; }
 
     // ---- Reading ----
     uint16_t GetRow() const { return m_nRow; }
@@ -212,5 +211,4 @@ private:
     void StartLight(uint16_t a_nProgFx);
     void StopLight(uint16_t a_nProgFx);
 
-    static Gob* s_pGlobalLight;
 };
