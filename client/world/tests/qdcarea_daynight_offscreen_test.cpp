@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "arealoadfixture.h"
+#include "areapicturefixture.h"
 #include "lumarin/camera.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/glbackends.h"
@@ -37,9 +37,9 @@ std::string WhiteTileModel(const std::string& a_sName)
            a_sName + "\ndonemodel " + a_sName + "\n";
 }
 
-class AreaDayNightPicture : public qdv::test::AreaLoadFixture {
+class AreaDayNightPicture : public qdv::test::AreaPictureFixture {
 protected:
-    AreaDayNightPicture() : AreaLoadFixture(kTileSet) {}
+    AreaDayNightPicture() : AreaPictureFixture(kTileSet, kSize, "daynighteye") {}
     static void SetUpTestSuite()
     {
         s_body = qdv::test::ServerAreaBody(2, 2, kTileSet, [](CQDSArea& r_area) {
@@ -51,56 +51,17 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(m_context.IsReady()) << m_context.Error();
-        ResetGLCapabilities();
-        ResetEngineSwitches();
-        DetectGLExtensions();
-        ConnectGLBackends();
-        SetLumHostKind(LumHostKind::kClient);
-        ASSERT_TRUE(m_install.WriteFile("gidy_sun.mdl",
-                                        "newmodel gidy_sun\nbeginmodelgeom gidy_sun\nnode dummy "
-                                        "gidy_sun\n parent NULL\nendnode\nendmodelgeom gidy_sun\n"
-                                        "donemodel gidy_sun\n"));
-        for (int i = 0; i < qdv::test::kGeneratedTileCount; ++i) {
-            const std::string l_sModel = qdv::test::GeneratedTileModel(kTileSet, i);
-            ASSERT_TRUE(m_install.WriteFile(l_sModel + ".mdl", WhiteTileModel(l_sModel)));
-        }
-    }
-    void TearDown() override
-    {
-        m_camera.SetScene(nullptr);
-        Area().UnloadArea();
-        while (GetModelRegistry().Num() > 0) {
-            MaxTree::Delete(GetModelRegistry()[0]);
-        }
-        SetLumHostKind(LumHostKind::kEditor);
-        DisconnectGLBackends();
-        ResetGLCapabilities();
-        ResetEngineSwitches();
+        PrepareEngine([](const std::string& a_sModel, int) { return WhiteTileModel(a_sModel); });
     }
     // Pixels whose colour lies more than the tolerance from the packed colour, over the picture.
     int CountWrongPixels(uint32_t a_nPacked)
     {
         Scene* l_pScene = Area().GetLoadedScene();
         EXPECT_NE(l_pScene, nullptr);
-        l_pScene->SetFogRange(0.1f, 1.0f);
-        m_camera.SetScene(l_pScene);
-        m_camera.SetFieldOfView(90.0f);
-        m_camera.SetNearFar(0.5f, 100.0f);
-        m_camera.SetViewport(0, 0, kSize, kSize);
-        m_camera.SetPosition(10.0f, 10.0f, 10.0f);
-        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
-        r_gl.glViewport(0, 0, kSize, kSize);
-        r_gl.glDisable(GL_DITHER);
-        r_gl.glEnable(GL_DEPTH_TEST);
-        r_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        r_gl.glClearDepth(1.0);
-        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_camera.Render();
-        r_gl.glFinish();
-        std::vector<uint8_t> l_pixels(static_cast<size_t>(kSize * kSize * 4));
-        r_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        r_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, l_pixels.data());
+        if (l_pScene != nullptr) {
+            l_pScene->SetFogRange(0.1f, 1.0f);
+        }
+        const std::vector<uint8_t> l_pixels = RenderFromAbove(10.0f);
         int l_nWrong = 0;
         for (size_t i = 0; i < l_pixels.size(); i += 4) {
             for (size_t c = 0; c < 3; ++c) {
@@ -115,8 +76,6 @@ protected:
     }
 
     static std::vector<uint8_t> s_body;
-    qdv::test::OffscreenGL m_context{kSize, kSize};
-    Camera m_camera{"daynighteye"};
 };
 
 std::vector<uint8_t> AreaDayNightPicture::s_body;

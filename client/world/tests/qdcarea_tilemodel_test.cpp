@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "arealoadfixture.h"
+#include "areapicturefixture.h"
 #include "clientvisuals/qdctile.h"
 #include "lumarin/camera.h"
 #include "lumarin/engineswitches.h"
@@ -65,9 +65,9 @@ std::string FlatTileModel(const std::string& a_sName, const std::array<uint8_t, 
            Animation(a_sName, "Day", "1") + Animation(a_sName, "Night", "1") + "donemodel " + a_sName + "\n";
 }
 
-class AreaTileModels : public qdv::test::AreaLoadFixture {
+class AreaTileModels : public qdv::test::AreaPictureFixture {
 protected:
-    AreaTileModels() : AreaLoadFixture(kTileSet) {}
+    AreaTileModels() : AreaPictureFixture(kTileSet, kSize, "areaeye") {}
     // The server's sender stands up an application of its own: the bodies are made before the
     // client's.
     static void SetUpTestSuite()
@@ -77,33 +77,8 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(m_context.IsReady()) << m_context.Error();
-        ResetGLCapabilities();
-        ResetEngineSwitches();
-        DetectGLExtensions();
-        ConnectGLBackends();
-        SetLumHostKind(LumHostKind::kClient);
-        // The sun carries no geometry of its own here.
-        ASSERT_TRUE(m_install.WriteFile("gidy_sun.mdl",
-                                        "newmodel gidy_sun\nbeginmodelgeom gidy_sun\nnode dummy "
-                                        "gidy_sun\n parent NULL\nendnode\nendmodelgeom gidy_sun\n"
-                                        "donemodel gidy_sun\n"));
-        for (int i = 0; i < qdv::test::kGeneratedTileCount; ++i) {
-            const std::string l_sModel = qdv::test::GeneratedTileModel(kTileSet, i);
-            ASSERT_TRUE(m_install.WriteFile(l_sModel + ".mdl", FlatTileModel(l_sModel, kColours[i])));
-        }
-    }
-    void TearDown() override
-    {
-        m_camera.SetScene(nullptr);
-        Area().UnloadArea();
-        while (GetModelRegistry().Num() > 0) {
-            MaxTree::Delete(GetModelRegistry()[0]);
-        }
-        SetLumHostKind(LumHostKind::kEditor);
-        DisconnectGLBackends();
-        ResetGLCapabilities();
-        ResetEngineSwitches();
+        PrepareEngine(
+            [](const std::string& a_sModel, int a_nTile) { return FlatTileModel(a_sModel, kColours[a_nTile]); });
     }
     // The 2 x 2 area, tile i of id i, with the area's flags; tile 1 names loops 1 and 3.
     static std::vector<uint8_t> Body(uint32_t a_nFlags)
@@ -123,24 +98,10 @@ protected:
         EXPECT_NE(l_pScene, nullptr);
         // The sun turned the scene's fog on; its colour and reach are the time of day's, which
         // this picture leaves beyond the area.
-        l_pScene->SetFogRange(90.0f, 100.0f);
-        m_camera.SetScene(l_pScene);
-        m_camera.SetFieldOfView(90.0f);
-        m_camera.SetNearFar(0.5f, 100.0f);
-        m_camera.SetViewport(0, 0, kSize, kSize);
-        m_camera.SetPosition(10.0f, 10.0f, kEyeHeight);
-        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
-        r_gl.glViewport(0, 0, kSize, kSize);
-        r_gl.glDisable(GL_DITHER);
-        r_gl.glEnable(GL_DEPTH_TEST);
-        r_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        r_gl.glClearDepth(1.0);
-        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_camera.Render();
-        r_gl.glFinish();
-        std::vector<uint8_t> l_pixels(static_cast<size_t>(kSize * kSize * 4));
-        r_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        r_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, l_pixels.data());
+        if (l_pScene != nullptr) {
+            l_pScene->SetFogRange(90.0f, 100.0f);
+        }
+        const std::vector<uint8_t> l_pixels = RenderFromAbove(kEyeHeight);
         return qdv::test::RgbaImage::FromBytes(kSize, kSize, l_pixels.data(), l_pixels.size());
     }
     // Tile (column, row) fills the quadrant over it: +x to the right, +y up the picture (row 0 of
@@ -210,8 +171,6 @@ protected:
 
     static std::vector<uint8_t> s_open;
     static std::vector<uint8_t> s_explored;
-    qdv::test::OffscreenGL m_context{kSize, kSize};
-    Camera m_camera{"areaeye"};
 };
 
 std::vector<uint8_t> AreaTileModels::s_open;
