@@ -673,4 +673,24 @@ public:
     // The fall sound of the last "snd_hitground" (empty when the animation named none).
     CResRef m_cHitGroundSound;
     std::unique_ptr<CTavSoundSource> m_pHitGroundSound;
+
+    // ==== Equipment changes and character-file appearance ====
+
+    // ==== end ====
+
+    // ==== Attack animations, combat impacts, weapon trails and monk visuals ====
+
+    // ==== end ====
+
+    // ==== Action requests and quick-bar state ====
+
+    // ==== end ====
+
+    // ==== Voice, footsteps, shadows, highlight, name tags and head tracking ====
+
+    // ==== end ====
+
+    // ==== Walk flags and announced paths ====
+
+    // ==== end ====
 };

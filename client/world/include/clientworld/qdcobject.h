@@ -343,6 +343,15 @@ protected:
     // time becomes now.
     void MeasureFrameTimeStep();
 
+    // ==== Fading, shadows, texts, portrait and voice ====
+
+    // ==== end ====
+
+    // ==== Beams, missiles, projectiles and death explosions ====
+
+    // ==== end ====
+
 private:
     CQDGameObjectArray* m_pObjectArray = nullptr;
+
 };
