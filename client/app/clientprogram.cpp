@@ -1,6 +1,7 @@
 #include "clientapp/clientprogram.h"
 #include "clientworld/qdcarea.h"
 #include "clientapp/clientgmconsole.h"
+#include "clientworld/qdccameracommands.h"
 
 #include <unistd.h>
 
@@ -152,12 +153,14 @@ void RegisterClientConsoleCommands()
         std::make_unique<ConsoleFunc>("rendertilepathnodes", &client_program::RenderTilePathNodesCommand);
     GetClientProgram().m_pRenderAABBCommand = std::make_unique<ConsoleFunc>("renderaabb", &CQDCArea::RenderAABBCommand);
     RegisterGameMasterConsoleCommands();
+    RegisterCameraCommands();
 }
 
 void UnregisterClientConsoleCommands()
 {
     GetClientProgram().m_pTilePathNodesCommand.reset();
     GetClientProgram().m_pRenderAABBCommand.reset();
+    UnregisterCameraCommands();
     UnregisterGameMasterConsoleCommands();
 }
 

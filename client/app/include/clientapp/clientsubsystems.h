@@ -462,7 +462,14 @@ public:
         m_bLevelUpPending = l_bPending;
         m_bLevelUpIndicatorShown = l_bPending;
     }
+    // Redraws the parts the flags select; the flags and the count of refreshes are kept.
+    void Refresh(uint32_t a_nFlags)
+    {
+        m_nRefreshFlags |= a_nFlags;
+        ++m_nRefreshes;
+    }
     uint32_t m_nRefreshFlags = 0;
+    int32_t m_nRefreshes = 0;
     int32_t m_bLevelUpPending = 0;
     int32_t m_bLevelUpIndicatorShown = 0;
     // Each may be absent (the character sheet and the party bar above as well).
