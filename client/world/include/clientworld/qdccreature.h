@@ -693,4 +693,22 @@ public:
     // ==== Walk flags and announced paths ====
 
     // ==== end ====
+
+    // ==== Character files of new characters ====
+    // The file name of a character: the joined texts, or without them the statistics' first and
+    // last names, cut to 16 characters, lower case, without what a file name may not hold ("0"
+    // for nothing left), numbered within 16 characters while a character of that name exists.
+    CTavString MakeCharacterFileName(const CTavString* a_pFirst = nullptr, const CTavString* a_pSecond = nullptr) const;
+    // Writes the new character (its statistics, gold, sound set and looks, the clothing blueprint
+    // worn) as a character file into the local vault (the DM vault for a game master's) and
+    // selects it in the character selection. 1 when written; a failed write is logged and adds no
+    // entry.
+    int SaveNewCharacter(const CResRef& a_cClothing);
+    // Writes a copy of the existing character file with this creature's names, description and
+    // looks under the file name of its names; 0 when the file cannot be read or written.
+    int UpdateCharacterFile(const CResRef& a_cFile);
+    // The resource type of a character file.
+    static constexpr uint16_t kCharacterFileType = 2015;
+
+    // ==== end ====
 };
