@@ -15,6 +15,7 @@
 #include "clientgui/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcmodule.h"
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
@@ -490,6 +491,11 @@ int CQDClientApp::MainLoop()
         // The module's own frame work advances its area: weather, day and night, ambience and the
         // scene's animations.
         l_pArea->UpdateArea(GetFrameTime());
+        // The world is drawn before the GUI goes over it; only a client with a window draws.
+        if (r_program.m_pRenderWindow != nullptr && IsMoviePlaying() == 0) {
+            r_in.m_pModule->DrawView(r_program.m_pRenderWindow->GetClientWidth(),
+                                     r_program.m_pRenderWindow->GetClientHeight());
+        }
     }
 
     // 9. The GUI steps on the time-stop clock, so it runs on through pauses and time stops.

@@ -443,9 +443,10 @@ void CQDCCreature::AddToScene(CQDCArea* a_pArea)
     if (a_pArea == nullptr) {
         return;
     }
-    a_pArea->AddObject(m_idSelf);
+    // The creature belongs to the area, and its model (now or once built) to the area's scene.
+    SetArea(a_pArea);
     a_pArea->AddToScene(m_idSelf);
-    m_oidArea = a_pArea->m_idSelf;
+    SetScene(a_pArea->GetLoadedScene());
     m_bInArea = 1;
     ++m_nSceneEntries;
 }
