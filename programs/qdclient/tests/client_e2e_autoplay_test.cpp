@@ -131,9 +131,14 @@ protected:
         }
         return l_sLine;
     }
+    // The settings of a player of the demo: its ready character in the vault, as the demo
+    // installation has it, and a window of the picture's size.
     void WriteSettings()
     {
-        ASSERT_NO_FATAL_FAILURE(WriteClientSettings("Ada"));
+        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + std::to_string(FreeUdpPort()) +
+                                                             "\nPlayer Name=Ada\n"));
+        ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                                  fs::copy_options::overwrite_existing));
         ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nWidth=" + std::to_string(kWidth) +
                                                        "\nHeight=" + std::to_string(kHeight) + "\n"));
     }
