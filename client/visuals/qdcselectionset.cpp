@@ -73,8 +73,7 @@ int32_t CQDCSelectionSet::Count(int32_t a_bInArea) const
     }
     int32_t l_nCount = 0;
     for (uint32_t l_oidObject : r_ids) {
-        CQDCCreature* l_pCreature = qdcselectionset::Creature(l_oidObject);
-        l_nCount += l_pCreature != nullptr && l_pCreature->GetArea() == l_pArea ? 1 : 0;
+        l_nCount += IsInArea(qdcselectionset::Creature(l_oidObject), l_pArea) ? 1 : 0;
     }
     return l_nCount;
 }
@@ -86,11 +85,8 @@ void CQDCSelectionSet::Write(CQDMessage& r_message, int32_t a_bInArea) const
     CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
     CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
     for (uint32_t l_oidObject : GetCurrentIds()) {
-        if (a_bInArea != 0) {
-            CQDCCreature* l_pCreature = qdcselectionset::Creature(l_oidObject);
-            if (l_pArea == nullptr || l_pCreature == nullptr || l_pCreature->GetArea() != l_pArea) {
-                continue;
-            }
+        if (a_bInArea != 0 && !IsInArea(qdcselectionset::Creature(l_oidObject), l_pArea)) {
+            continue;
         }
         r_message.WriteObjectId(l_oidObject);
     }
@@ -273,6 +269,15 @@ void CQDCSelectionSet::RemoveFeedbackOfGroup(const std::vector<uint32_t>& a_grou
     for (uint32_t l_oidObject : a_group) {
         RemoveFeedback(qdcselectionset::Creature(l_oidObject));
     }
+}
+
+bool CQDCSelectionSet::IsInArea(const CQDCCreature* a_pCreature, const CQDCArea* a_pArea)
+{
+    if (a_pCreature == nullptr || a_pArea == nullptr) {
+        return false;
+    }
+    return a_pCreature->GetArea() == a_pArea || (a_pCreature->GetArea() == nullptr && a_pCreature->m_bInArea != 0 &&
+                                                 a_pCreature->m_oidArea == a_pArea->m_idSelf);
 }
 
 bool CQDCSelectionSet::IsInsideQuadrilateral(const Vector (&a_aCorners)[4], float a_fX, float a_fY)

@@ -192,7 +192,7 @@ int CQDCCreature::RequestInput2(uint32_t a_oidObject)
     std::vector<CQDGroupMember> l_members;
     for (uint32_t l_oidMember : *l_pSelected) {
         CQDCCreature* l_pMember = l_pApp->GetClientCreature(l_oidMember);
-        const bool l_bHere = l_pArea != nullptr && l_pMember != nullptr && l_pMember->GetArea() == l_pArea;
+        const bool l_bHere = CQDCSelectionSet::IsInArea(l_pMember, l_pArea);
         l_members.push_back(CQDGroupMember{l_oidMember, l_bHere ? l_oidArea : kNone});
     }
     return l_pMessage->SendGroupAttackObject(a_oidObject, l_members, l_pArea != nullptr ? l_oidArea : 0);

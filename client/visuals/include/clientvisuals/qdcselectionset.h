@@ -9,6 +9,7 @@
 
 #include "math3d/vector.h"
 
+class CQDCArea;
 class CQDCCreature;
 class CQDMessage;
 
@@ -60,6 +61,9 @@ public:
     // The creature's ring: made once, placed at the creature and hung on its main part.
     static void AddFeedback(CQDCCreature* a_pCreature);
     static void RemoveFeedback(CQDCCreature* a_pCreature);
+    // Whether the creature stands in the area: the area it was put into, or the area id it holds
+    // (a creature the server adds is entered into its area's scene by id).
+    static bool IsInArea(const CQDCCreature* a_pCreature, const CQDCArea* a_pArea);
     // Whether the point lies inside the four-cornered area, by the crossings of a ray from it.
     static bool IsInsideQuadrilateral(const Vector (&a_aCorners)[4], float a_fX, float a_fY);
 
