@@ -163,6 +163,15 @@ const std::vector<RequestCase>& RequestCases()
         {"CastWithNeitherTargetNorPoint",
          [](C& c) { return c.RequestCastSpell(10, QD_OBJECT_INVALID, Vector{0.0f, 0.0f, 0.0f}, 1, 2, 3, 0); },
          Message(6, 18, {10, 0, 0, 0, 1, 2, 3, 0, 0, 0})},
+        // The all-spells switch: the cheat form, without the spell's flags.
+        {"CastAsACheatWithTheAllSpellsSwitch",
+         [](C& c) {
+             GetQDClientApp()->GetClientMessage()->m_bCheatCast = 1;
+             const int l_nResult = c.RequestCastSpell(10, kOther, Vector{1.0f, 2.0f, 0.0f}, 1, 2, 3, 0);
+             GetQDClientApp()->GetClientMessage()->m_bCheatCast = 0;
+             return l_nResult;
+         },
+         Message(15, 3, Join({{10, 0, 0, 0, 1, 2, 3, 3}, kOtherId, kOne, kTwo, kPointThree}))},
         {"SpecialAbilityWithTargetAndRaisedPoint", [](C& c) { return c.RequestInput35(0x11, 2, kOther, &s_at); },
          Message(6, 35, Join({{0x11, 0, 0, 0, 2, 3}, kOtherId, kOne, kTwo, kThreePointThree}))},
         {"SpecialAbilityBare", [](C& c) { return c.RequestInput35(0x11, 2, QD_OBJECT_INVALID, nullptr); },
@@ -211,6 +220,22 @@ TEST_F(RequestTest, TheEmoteTableHasItsAnimationsQuickChatsAndDurations)
     EXPECT_EQ(m_pPlayer->RequestEmote(24), 0);
     EXPECT_EQ(m_pPlayer->RequestEmote(-1), 0);
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(RequestTest, ThePlainCastEndsWithTheFlagsOfTheSpellsRow)
+{
+    CQDRules l_rules;
+    l_rules.m_pSpellArray = std::make_unique<CQDSpellArray>();
+    l_rules.m_pSpellArray->m_nNumSpells = 11;
+    l_rules.m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(11);
+    l_rules.m_pSpellArray->m_pSpells[10].m_nTargetType = 0x0102;
+    g_pRules = &l_rules;
+    m_pPlayer->RequestCastSpell(10, QD_OBJECT_INVALID, Vector{0.0f, 0.0f, 0.0f}, 1, 2, 3, 0);
+    EXPECT_EQ(Sent(), Message(6, 18, {10, 0, 0, 0, 1, 2, 3, 0, 2, 1}));
+    // A spell past the table's rows sends flags 0.
+    m_pPlayer->RequestCastSpell(11, QD_OBJECT_INVALID, Vector{0.0f, 0.0f, 0.0f}, 1, 2, 3, 0);
+    EXPECT_EQ(Sent(), Message(6, 18, {11, 0, 0, 0, 1, 2, 3, 0, 0, 0}));
+    g_pRules = nullptr;
 }
 
 TEST_F(RequestTest, RequestsWithNothingToSendWriteNothing)
