@@ -284,6 +284,12 @@ int CQDCCreature::RequestInput30()
 void CQDCCreature::RequestEquipItem(uint32_t a_oidItem, uint32_t a_nSlotValue)
 {
     using namespace qdccreature_requests;
+    // Unlike the other item requests, the equip marks nothing without a way to the server: the mark
+    // would keep the item's menu shut with no answer to come.
+    CQDCMessage* l_pMessage = Message();
+    if (l_pMessage == nullptr) {
+        return;
+    }
     if (GetItemActionLock() != 0) {
         Feedback(kFeedbackItemActionsLocked);
         return;
@@ -318,10 +324,6 @@ void CQDCCreature::RequestEquipItem(uint32_t a_oidItem, uint32_t a_nSlotValue)
     } else if (l_pItem->m_oidContainer != kNone && l_pItem->m_oidContainer != m_idSelf && l_pRemaining != nullptr &&
                l_pRemaining->GetCreature() == l_pItem->m_oidContainer) {
         l_pItem->m_nQueuedEquipSlot9 = l_nSlot;
-    }
-    CQDCMessage* l_pMessage = l_pApp->GetClientMessage();
-    if (l_pMessage == nullptr) {
-        return;
     }
     if (l_pItem->m_nQueuedEquipSlot5 != -1) {
         l_pMessage->SendInventoryPlace5(a_oidItem, kNone, kAnyCell, kAnyCell);

@@ -327,6 +327,16 @@ TEST_F(RequestTest, ItemRequestsMarkTheItemAndTheLockedOnesGiveFeedback23)
     }
     EXPECT_TRUE(Feedback().empty());
 
+    // Without the message object the item requests still mark the item; the equip does not.
+    In().m_pClientMessage = nullptr;
+    l_pItem->m_bPending = 0;
+    m_pPlayer->RequestEquipItem(kItem, 16);
+    EXPECT_EQ(l_pItem->m_bPending, 0);
+    m_pPlayer->RequestInventoryMinor3(kItem);
+    EXPECT_EQ(l_pItem->m_bPending, 1);
+    In().m_pClientMessage = &m_message;
+    EXPECT_TRUE(Sent().empty());
+
     // The lock: feedback 23, no mark, nothing sent.
     m_pPlayer->SetItemActionLock(1);
     l_pItem->m_bPending = 0;
