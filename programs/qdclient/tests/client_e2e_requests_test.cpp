@@ -1,13 +1,15 @@
 // End to end: the player's own requests, made through the client creature's request operations
 // and the selection set, act on the real server: the walk moves the server's creature (the witness
-// sees it arrive), the attack on the goblin engages it until it dies, and the selection of the
-// elder puts the ring on the elder's model in the area's scene.
+// sees it arrive), the attack on the goblin engages it until it dies, the selection of the elder
+// puts the ring on the elder's model, and a group order that only a game master may give is sent
+// by the plain player and left unobeyed by the server's reader.
 #include "client_e2e_fixture.h"
 
 #include <cmath>
 
 #include "clientvisuals/qdcselectionset.h"
 #include "lumarin/gob.h"
+#include "tavinput/tavinput.h"
 
 namespace qdv::test::client_e2e {
 namespace {
@@ -62,6 +64,22 @@ TEST_F(ClientEndToEnd, ThePlayersRequestsWalkAttackAndSelectOnTheServer)
                          l_pRing->GetPosition().y - l_pElder->m_vPosition.y),
               0.5f);
 
+    // Every request so far was read whole by the server's readers.
+    const std::string l_sLogBefore = ServerLog();
+    EXPECT_EQ(l_sLogBefore.find("Server message OVERFLOW"), std::string::npos);
+    EXPECT_EQ(l_sLogBefore.find("Server message UNDERFLOW"), std::string::npos);
+
+    // With Shift held the attack becomes a group order: the selected elder is told to attack Cyd.
+    // The server's group reader takes such orders from game masters only, so the elder stays
+    // peaceful while it would have had time to reach Cyd and strike.
+    const size_t l_nRolls = r_ann.AttackRolls().size();
+    int32_t* l_pKeys = GetClientProgram().m_pInput->GetKeyState();
+    l_pKeys[2] = 1;
+    EXPECT_EQ(l_pOwn->RequestInput2(App().GetPlayerCreatureId()), 1);
+    l_pKeys[2] = 0;
+    Play([] { return false; }, 4000);
+    EXPECT_EQ(r_ann.AttackRolls().size(), l_nRolls) << "a plain player's group order was obeyed";
+
     // A walk along the yard's south side, out of the goblin's sight: the server moves Cyd's
     // creature, which the witness sees arrive.
     const Vector l_point(9.0f, 3.0f, 0.0f);
@@ -85,10 +103,9 @@ TEST_F(ClientEndToEnd, ThePlayersRequestsWalkAttackAndSelectOnTheServer)
     EXPECT_TRUE(Play([&] { return r_ann.Deaths().count(l_oidGoblin & ~kSentIdBit) != 0; }, 3 * kStepMs))
         << "the goblin did not die; the client received " << ReceivedKeys();
 
-    // No request of the client was refused or left unread by the server's readers.
-    const std::string l_sServerLog = ServerLog();
-    EXPECT_EQ(l_sServerLog.find("Server message OVERFLOW"), std::string::npos);
-    EXPECT_EQ(l_sServerLog.find("Server message UNDERFLOW"), std::string::npos);
+    // No request was cut short; the refused group order alone was left unread, as the server takes
+    // a player's group orders.
+    EXPECT_EQ(ServerLog().find("Server message OVERFLOW"), std::string::npos);
     r_set.ClearCurrent(1);
     EXPECT_EQ(l_pElder->m_pSelectionFeedback, nullptr);
 }
