@@ -72,6 +72,8 @@ CQDCCreature::~CQDCCreature()
     m_castVisuals.RemoveCast();
     m_pAppearance.reset();
     SetPath(0, nullptr);
+    // The ring hangs on the model, so it goes first.
+    CQDCSelectionSet::RemoveFeedback(this);
     // Through the creature's own operation, so that a creature that never had a model deletes
     // nothing here.
     CQDCCreature::DestroyModel();

@@ -250,6 +250,9 @@ public:
     int32_t m_anClassSpellRefreshes[3] = {0, 0, 0};
     int32_t m_nFeatRefreshes = 0;
     int32_t m_nSpecialAbilityRefreshes = 0;
+    // Every slot redrawn from the player's creature (its item-action lock and quick-bar values).
+    void Refresh() { ++m_nFullRefreshes; }
+    int32_t m_nFullRefreshes = 0;
 
     // ---- The container the inventory panel shows ----
     // 1 while the panel lists the contents of an item (a bag), 0 for a placeable or none.
