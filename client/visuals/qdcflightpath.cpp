@@ -244,7 +244,7 @@ void CQDCProjectile::SetPathKind(uint32_t a_nPathKind)
     m_bFlying = 1;
     m_nPlannedMs = 0;
     for (const CQDCProjectileLeg& r_leg : m_aLegs) {
-        m_nPlannedMs += r_leg.m_nDuration;
+        m_nPlannedMs += r_leg.m_nDuration - std::min(r_leg.m_nLead, r_leg.m_nDuration);
     }
     if (m_aLegs.empty()) {
         return;
@@ -441,17 +441,21 @@ void CQDCProjectile::AdvanceTravel()
         return;
     }
     ResolveLegEnd(*m_pLeg);
-    bool l_bEnded = false;
-    if (m_nElapsed >= m_nRemaining) {
+    const uint32_t l_nLead = std::min(m_pLeg->m_nLead, m_nRemaining);
+    bool l_bHandOver = false;
+    if (l_nLead > 0 && m_nElapsed + l_nLead >= m_nRemaining) {
+        // A leg that hands over early spends only the part of the frame before its lead; the rest
+        // of the frame belongs to the next leg.
+        m_nElapsed -= m_nRemaining - l_nLead;
+        l_bHandOver = true;
+    } else if (m_nElapsed >= m_nRemaining) {
         m_nElapsed -= m_nRemaining;
         m_nRemaining = 0;
         SetPosition(m_vTargetPosition);
-        l_bEnded = true;
+        l_bHandOver = true;
     }
-    if (l_bEnded || m_nRemaining - m_nElapsed <= m_pLeg->m_nLead) {
-        if (!NextLeg()) {
-            return;
-        }
+    if (l_bHandOver && !NextLeg()) {
+        return;
     }
     m_nRemaining = m_nRemaining > m_nElapsed ? m_nRemaining - m_nElapsed : 0;
     if (m_pLeg == nullptr) {
@@ -719,7 +723,8 @@ void CQDCProjectile::FaceAlong(const Vector& a_vFacing)
 void CQDCProjectile::SteerAlongLeg()
 {
     const Vector l_vD = m_vTargetPosition - m_vPosition;
-    const float l_fT = static_cast<float>(m_nRemaining) * 0.001f;
+    // The time left when the frame began: the velocity that lands on time, flown for the frame.
+    const float l_fT = static_cast<float>(m_nRemaining + m_nElapsed) * 0.001f;
     const float l_fDt = static_cast<float>(m_nElapsed) * 0.001f;
     Vector l_vNew = m_vTargetPosition;
     if (l_fT > 0.0f) {
@@ -741,7 +746,8 @@ void CQDCProjectile::SteerAlongLeg()
 void CQDCProjectile::CircleAlongLeg()
 {
     const Vector l_vD = m_vTargetPosition - m_vPosition;
-    const float l_fT = static_cast<float>(m_nRemaining) * 0.001f;
+    // The time left when the frame began: the velocity that lands on time, flown for the frame.
+    const float l_fT = static_cast<float>(m_nRemaining + m_nElapsed) * 0.001f;
     const float l_fDt = static_cast<float>(m_nElapsed) * 0.001f;
     Vector l_vNew = m_vTargetPosition;
     if (l_fT > 0.0f) {

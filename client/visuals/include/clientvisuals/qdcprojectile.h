@@ -164,6 +164,8 @@ public:
     Vector ResolveLegEnd(CQDCProjectileLeg& r_leg);
     const CQDCProjectileLeg* GetCurrentLeg() const { return m_pLeg.get(); }
     const std::deque<CQDCProjectileLeg>& GetLegs() const { return m_aLegs; }
+    // The sum of the leg durations as the path kind built them.
+    uint32_t GetPlannedTime() const { return m_nPlannedMs; }
     // The side the next swerving leg of any projectile leaves to.
     static bool s_bSwerveSide;
 
