@@ -28,6 +28,8 @@
 namespace qdcflightpath {
 
 constexpr float kTiny = 1e-10f;
+// A displacement component this small counts as none on an arrival along the facing.
+constexpr float kNoDisplacement = 1e-4f;
 constexpr float kGravity = -9.81f;
 constexpr float kCircleSpeed = 7.5f;
 constexpr float kAimHeight = 1.25f;
@@ -657,6 +659,7 @@ void CQDCProjectile::StartLegMotion(const Vector& a_vDirection)
             break;
         }
         case qfp::kMotionAlongFacing: {
+            using qfp::kNoDisplacement;
             const Vector l_vA0 = l_vU * qfp::kCircleSpeed;
             if (!l_bTimed) {
                 break;
@@ -665,7 +668,8 @@ void CQDCProjectile::StartLegMotion(const Vector& a_vDirection)
             // A component without displacement would divide by zero: it is brought back to rest at
             // the end instead, which lands as well.
             auto l_axis = [l_fT](float a_fA0, float a_fV, float a_fD) {
-                return a_fD != 0.0f ? (a_fA0 * a_fA0 - a_fV * a_fV) / (2.0f * a_fD) : -2.0f * a_fV / l_fT;
+                return std::fabs(a_fD) > kNoDisplacement ? (a_fA0 * a_fA0 - a_fV * a_fV) / (2.0f * a_fD)
+                                                         : -2.0f * a_fV / l_fT;
             };
             m_vAcceleration =
                 Vector{l_axis(l_vA0.x, m_vVelocity.x, l_vD.x), l_axis(l_vA0.y, m_vVelocity.y, l_vD.y), l_vA0.z};

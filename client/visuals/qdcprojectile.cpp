@@ -248,9 +248,20 @@ int CQDCProjectile::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
         l_pPart->SetUserData2(reinterpret_cast<void*>(kOwnerKind));
     }
     m_pModel->DisableShadowCasting();
+    if (Gob* l_pPart = m_pModel->GetPartObject(kWholeModel); l_pPart != nullptr && m_fScale != 1.0f) {
+        l_pPart->SetScale(m_fScale, 1);
+    }
     m_pModel->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
     m_pModel->SetOrientation(m_vOrientation);
     return 1;
+}
+
+void CQDCProjectile::SetModelScale(float a_fScale)
+{
+    m_fScale = a_fScale;
+    if (Gob* l_pPart = GetPartObject(kWholeModel)) {
+        l_pPart->SetScale(a_fScale, 1);
+    }
 }
 
 void CQDCProjectile::ReleaseTrailAnchor()

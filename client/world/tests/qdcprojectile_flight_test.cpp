@@ -246,6 +246,33 @@ TEST_F(ProjectileFlight, SpiralApproachEndsWithinTwoUnitsAndCarriesItsTimeIntoTh
     EXPECT_EQ(l_pProjectile->m_nRemaining, 2500u + 1290u);
 }
 
+// Every draw even: the spiral goes round on side 0.
+class EvenDraws : public qdv::CrtRandSource {
+public:
+    int Next() override { return 0; }
+};
+
+TEST_F(ProjectileFlight, AnApproachWithoutSidewaysDisplacementStillCurvesOntoItsPoint)
+{
+    // Side 0 puts the beside point at x = 20 / |T - P| = P.x: the approach has no x displacement.
+    const float l_fX = std::sqrt((-100.0f + std::sqrt(11600.0f)) * 0.5f);
+    EvenDraws l_draws;
+    qdv::SetCrtRandSource(&l_draws);
+    CQDCProjectile* l_pProjectile = Launch(Vector{l_fX, 0.0f, 1.0f}, 4000);
+    l_pProjectile->m_vTargetPosition = Vector{0.0f, 10.0f, 1.0f};
+    l_pProjectile->SetPathKind(6);
+    qdv::SetCrtRandSource(nullptr);
+    ASSERT_EQ(l_pProjectile->GetCurrentLeg()->m_nMotion, 10);
+    EXPECT_NEAR(l_pProjectile->GetCurrentLeg()->m_vEnd.x, l_fX, 1e-4f);
+    EXPECT_TRUE(Finite(l_pProjectile->m_vAcceleration));
+    EXPECT_LT(std::fabs(l_pProjectile->m_vAcceleration.x), 100.0f);
+    // The first frame moves it on its way, not onto the end.
+    l_pProjectile->m_nElapsed = 20;
+    l_pProjectile->AdvanceTravel();
+    EXPECT_GT((l_pProjectile->GetPosition() - l_pProjectile->GetCurrentLeg()->m_vEnd).Magnitude(), 5.0f);
+    EXPECT_EQ(Fly(*l_pProjectile, 20, 5000), 3980u);
+}
+
 TEST_F(ProjectileFlight, TestPathTurnsIntoASwerveAtFortyPercentAndSplitsInThree)
 {
     CQDCCreature* l_pGoblin = MakeCreature(kGoblin);

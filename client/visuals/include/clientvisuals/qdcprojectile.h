@@ -113,7 +113,8 @@ public:
     void UnloadModelPart(uint8_t a_nPart) override;
     void DestroyModel() override;
 
-    void SetModelScale(float a_fScale) { m_fScale = a_fScale; }
+    // The scale of the model's engine object (kept for a model loaded later).
+    void SetModelScale(float a_fScale);
     void PlayNamedAnimation(const CTavString& a_sAnimation)
     {
         if (CQDCAnimBase* l_pModel = GetAnimBase()) {
