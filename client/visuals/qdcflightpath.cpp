@@ -68,8 +68,8 @@ bool IsFinite(const Vector& a_v)
 // The horizontal perpendicular of the direction, by side; (0, 1) when it has none.
 Vector Beside(const Vector& a_vDirection, uint8_t a_nSide)
 {
-    Vector l_v = a_nSide == 1 ? Vector{-a_vDirection.y, a_vDirection.x, 0.0f}
-                              : Vector{a_vDirection.y, -a_vDirection.x, 0.0f};
+    Vector l_v =
+        a_nSide == 1 ? Vector{-a_vDirection.y, a_vDirection.x, 0.0f} : Vector{a_vDirection.y, -a_vDirection.x, 0.0f};
     if (SquaredLength(l_v) <= kTiny) {
         return Vector{0.0f, 1.0f, 0.0f};
     }
@@ -149,8 +149,8 @@ uint32_t CQDCProjectile::DistanceTravelTime(float a_fDistance)
     }
     // Below one unit the formula's divisor runs through 0 (at e^(-2/3)) and turns negative; such
     // short flights go at the speed it gives at one unit, half a second per unit.
-    const float l_fSeconds = a_fDistance > 1.0f ? a_fDistance / (std::log(a_fDistance) * 3.0f + 2.0f)
-                                                : a_fDistance * 0.5f;
+    const float l_fSeconds =
+        a_fDistance > 1.0f ? a_fDistance / (std::log(a_fDistance) * 3.0f + 2.0f) : a_fDistance * 0.5f;
     const float l_fMs = l_fSeconds * 1000.0f;
     if (!(l_fMs >= 1.0f)) {
         return 1;
@@ -265,71 +265,71 @@ void CQDCProjectile::BuildLegs(uint32_t a_nPathKind)
     const bool l_bHasTarget = FindTarget(m_oidTarget) != nullptr;
     const uint32_t l_nTotal = m_nTotal;
     switch (a_nPathKind) {
-        case 1:
-            m_aLegs.push_back(OnTarget(qfp::kMotionStraight, l_nTotal, l_bHasTarget));
-            break;
-        case 2:
-            m_aLegs.push_back(OnTarget(qfp::kMotionFalling, l_nTotal, l_bHasTarget));
-            break;
-        case 3: {
-            CQDCProjectileLeg l_climb;
-            l_climb.m_nMotion = qfp::kMotionStraight;
-            l_climb.m_vEnd = l_vP + Vector{0.0f, 0.0f, qfp::kHighArc};
-            l_climb.m_vResolvedEnd = l_climb.m_vEnd;
-            l_climb.m_nDuration = l_nTotal / 2;
-            m_aLegs.push_back(l_climb);
-            CQDCProjectileLeg l_jump = OnTarget(qfp::kMotionJump, 0, l_bHasTarget);
-            l_jump.m_vEnd = l_bHasTarget ? Vector{0.0f, 0.0f, qfp::kHighArc} : l_vT + Vector{0.0f, 0.0f, qfp::kHighArc};
-            l_jump.m_vResolvedEnd = l_jump.m_vEnd;
-            m_aLegs.push_back(l_jump);
-            m_aLegs.push_back(OnTarget(qfp::kMotionStraight, l_nTotal - l_nTotal / 2, l_bHasTarget));
-            break;
-        }
-        case 4:
-            m_aLegs.push_back(OnTarget(qfp::kMotionSwerve, l_nTotal, l_bHasTarget));
-            break;
-        case 5:
-            m_aLegs.push_back(OnTarget(qfp::kMotionAccelerating, l_nTotal, l_bHasTarget));
-            break;
-        case 6:
-            BuildSpiral(l_vP, l_vT, l_bHasTarget);
-            break;
-        case 7: {
-            CQDCProjectileLeg l_link = OnTarget(qfp::kMotionLinked, l_nTotal, l_bHasTarget);
-            l_link.m_vResolvedEnd = Vector{0.0f, 0.0f, 0.0f};
-            m_aLegs.push_back(l_link);
-            break;
-        }
-        case 8:
-            BuildBounce(l_vP, l_vT);
-            break;
-        case 9:
-            m_aLegs.push_back(OnTarget(qfp::kMotionSwerveDown, l_nTotal, l_bHasTarget));
-            break;
-        case 10:
-            m_aLegs.push_back(OnTarget(qfp::kMotionSwerveTrail, l_nTotal, l_bHasTarget));
-            break;
-        case 11:
-            BuildBounceAway(l_vP, l_vT, l_bHasTarget, m_vOrientation * -1.0f);
-            break;
-        case 12:
-            BuildBounceAway(l_vP, l_vT, l_bHasTarget, m_vOrientation);
-            break;
-        case 13:
-            BuildRicochet(l_vP, l_vT, l_bHasTarget);
-            break;
-        default: {
-            // The test path: a falling arc that hands over at 40 % to a swerve splitting in three.
-            const uint32_t l_nLead = static_cast<uint32_t>(static_cast<uint64_t>(l_nTotal) * 6 / 10);
-            CQDCProjectileLeg l_arc = OnTarget(qfp::kMotionFalling, l_nTotal, l_bHasTarget);
-            l_arc.m_nLead = l_nLead;
-            m_aLegs.push_back(l_arc);
-            CQDCProjectileLeg l_swerve = OnTarget(qfp::kMotionSwerve, l_nLead, l_bHasTarget);
-            l_swerve.m_nSplitCount = 3;
-            l_swerve.m_nChildPathKind = 9;
-            m_aLegs.push_back(l_swerve);
-            break;
-        }
+    case 1:
+        m_aLegs.push_back(OnTarget(qfp::kMotionStraight, l_nTotal, l_bHasTarget));
+        break;
+    case 2:
+        m_aLegs.push_back(OnTarget(qfp::kMotionFalling, l_nTotal, l_bHasTarget));
+        break;
+    case 3: {
+        CQDCProjectileLeg l_climb;
+        l_climb.m_nMotion = qfp::kMotionStraight;
+        l_climb.m_vEnd = l_vP + Vector{0.0f, 0.0f, qfp::kHighArc};
+        l_climb.m_vResolvedEnd = l_climb.m_vEnd;
+        l_climb.m_nDuration = l_nTotal / 2;
+        m_aLegs.push_back(l_climb);
+        CQDCProjectileLeg l_jump = OnTarget(qfp::kMotionJump, 0, l_bHasTarget);
+        l_jump.m_vEnd = l_bHasTarget ? Vector{0.0f, 0.0f, qfp::kHighArc} : l_vT + Vector{0.0f, 0.0f, qfp::kHighArc};
+        l_jump.m_vResolvedEnd = l_jump.m_vEnd;
+        m_aLegs.push_back(l_jump);
+        m_aLegs.push_back(OnTarget(qfp::kMotionStraight, l_nTotal - l_nTotal / 2, l_bHasTarget));
+        break;
+    }
+    case 4:
+        m_aLegs.push_back(OnTarget(qfp::kMotionSwerve, l_nTotal, l_bHasTarget));
+        break;
+    case 5:
+        m_aLegs.push_back(OnTarget(qfp::kMotionAccelerating, l_nTotal, l_bHasTarget));
+        break;
+    case 6:
+        BuildSpiral(l_vP, l_vT, l_bHasTarget);
+        break;
+    case 7: {
+        CQDCProjectileLeg l_link = OnTarget(qfp::kMotionLinked, l_nTotal, l_bHasTarget);
+        l_link.m_vResolvedEnd = Vector{0.0f, 0.0f, 0.0f};
+        m_aLegs.push_back(l_link);
+        break;
+    }
+    case 8:
+        BuildBounce(l_vP, l_vT);
+        break;
+    case 9:
+        m_aLegs.push_back(OnTarget(qfp::kMotionSwerveDown, l_nTotal, l_bHasTarget));
+        break;
+    case 10:
+        m_aLegs.push_back(OnTarget(qfp::kMotionSwerveTrail, l_nTotal, l_bHasTarget));
+        break;
+    case 11:
+        BuildBounceAway(l_vP, l_vT, l_bHasTarget, m_vOrientation * -1.0f);
+        break;
+    case 12:
+        BuildBounceAway(l_vP, l_vT, l_bHasTarget, m_vOrientation);
+        break;
+    case 13:
+        BuildRicochet(l_vP, l_vT, l_bHasTarget);
+        break;
+    default: {
+        // The test path: a falling arc that hands over at 40 % to a swerve splitting in three.
+        const uint32_t l_nLead = static_cast<uint32_t>(static_cast<uint64_t>(l_nTotal) * 6 / 10);
+        CQDCProjectileLeg l_arc = OnTarget(qfp::kMotionFalling, l_nTotal, l_bHasTarget);
+        l_arc.m_nLead = l_nLead;
+        m_aLegs.push_back(l_arc);
+        CQDCProjectileLeg l_swerve = OnTarget(qfp::kMotionSwerve, l_nLead, l_bHasTarget);
+        l_swerve.m_nSplitCount = 3;
+        l_swerve.m_nChildPathKind = 9;
+        m_aLegs.push_back(l_swerve);
+        break;
+    }
     }
 }
 
@@ -478,20 +478,20 @@ void CQDCProjectile::AdvanceTravel()
     }
     m_vPreviousPosition = m_vPosition;
     switch (m_pLeg->m_nMotion) {
-        case qfp::kMotionStraight:
-        case qfp::kMotionFalling:
-        case qfp::kMotionSwerve:
-        case qfp::kMotionAccelerating:
-        case qfp::kMotionSwerveDown:
-        case qfp::kMotionAlongFacing:
-        case qfp::kMotionSwerveTrail:
-            SteerAlongLeg();
-            break;
-        case qfp::kMotionCircling:
-            CircleAlongLeg();
-            break;
-        default:
-            break;
+    case qfp::kMotionStraight:
+    case qfp::kMotionFalling:
+    case qfp::kMotionSwerve:
+    case qfp::kMotionAccelerating:
+    case qfp::kMotionSwerveDown:
+    case qfp::kMotionAlongFacing:
+    case qfp::kMotionSwerveTrail:
+        SteerAlongLeg();
+        break;
+    case qfp::kMotionCircling:
+        CircleAlongLeg();
+        break;
+    default:
+        break;
     }
 }
 
@@ -622,80 +622,80 @@ void CQDCProjectile::StartLegMotion(const Vector& a_vDirection)
     const bool l_bTimed = l_fT > 0.0f;
     Vector l_vU = qfp::SquaredLength(a_vDirection) > qfp::kTiny ? NormalizeVector(a_vDirection) : Vector{1, 0, 0};
     switch (r_leg.m_nMotion) {
-        case qfp::kMotionFalling:
-            m_vAcceleration = Vector{0.0f, 0.0f, qfp::kGravity};
-            break;
-        case qfp::kMotionAccelerating:
-            if (l_bTimed) {
-                m_vAcceleration = l_vD * (2.0f / (l_fT * l_fT));
-            }
-            break;
-        case qfp::kMotionSwerve:
-        case qfp::kMotionSwerveDown:
-        case qfp::kMotionSwerveTrail: {
-            float l_fHeading = std::acos(std::clamp(l_vU.x, -1.0f, 1.0f));
-            if (l_vU.y < 0.0f) {
-                l_fHeading = 2.0f * qfp::kPi - l_fHeading;
-            }
-            const float l_fOff = static_cast<float>(qdv::CrtRand() % 900) * 0.1f / 57.29578f;
-            const float l_fSide = s_bSwerveSide ? l_fHeading - l_fOff : l_fHeading + l_fOff;
-            float l_fZ = 0.0f;
-            if (r_leg.m_nMotion == qfp::kMotionSwerveDown) {
-                if ((qdv::CrtRand() & 1) == 0) {
-                    l_fZ = -static_cast<float>(qdv::CrtRand() % 50) * 0.01f;
-                } else {
-                    l_fZ = static_cast<float>(qdv::CrtRand() % 100) * 0.01f;
-                }
+    case qfp::kMotionFalling:
+        m_vAcceleration = Vector{0.0f, 0.0f, qfp::kGravity};
+        break;
+    case qfp::kMotionAccelerating:
+        if (l_bTimed) {
+            m_vAcceleration = l_vD * (2.0f / (l_fT * l_fT));
+        }
+        break;
+    case qfp::kMotionSwerve:
+    case qfp::kMotionSwerveDown:
+    case qfp::kMotionSwerveTrail: {
+        float l_fHeading = std::acos(std::clamp(l_vU.x, -1.0f, 1.0f));
+        if (l_vU.y < 0.0f) {
+            l_fHeading = 2.0f * qfp::kPi - l_fHeading;
+        }
+        const float l_fOff = static_cast<float>(qdv::CrtRand() % 900) * 0.1f / 57.29578f;
+        const float l_fSide = s_bSwerveSide ? l_fHeading - l_fOff : l_fHeading + l_fOff;
+        float l_fZ = 0.0f;
+        if (r_leg.m_nMotion == qfp::kMotionSwerveDown) {
+            if ((qdv::CrtRand() & 1) == 0) {
+                l_fZ = -static_cast<float>(qdv::CrtRand() % 50) * 0.01f;
             } else {
                 l_fZ = static_cast<float>(qdv::CrtRand() % 100) * 0.01f;
             }
-            s_bSwerveSide = !s_bSwerveSide;
-            const int l_nK = static_cast<int>(std::log(l_vD.Magnitude()) * 5.0f);
-            const float l_fSpeed = static_cast<float>(qdv::CrtRand() % (std::abs(l_nK) + 1) + 3);
-            m_vVelocity = NormalizeVector(Vector{std::cos(l_fSide), std::sin(l_fSide), l_fZ}) * l_fSpeed;
-            if (l_bTimed) {
-                m_vAcceleration = (l_vD - m_vVelocity * l_fT) * (2.0f / (l_fT * l_fT));
+        } else {
+            l_fZ = static_cast<float>(qdv::CrtRand() % 100) * 0.01f;
+        }
+        s_bSwerveSide = !s_bSwerveSide;
+        const int l_nK = static_cast<int>(std::log(l_vD.Magnitude()) * 5.0f);
+        const float l_fSpeed = static_cast<float>(qdv::CrtRand() % (std::abs(l_nK) + 1) + 3);
+        m_vVelocity = NormalizeVector(Vector{std::cos(l_fSide), std::sin(l_fSide), l_fZ}) * l_fSpeed;
+        if (l_bTimed) {
+            m_vAcceleration = (l_vD - m_vVelocity * l_fT) * (2.0f / (l_fT * l_fT));
+        }
+        break;
+    }
+    case qfp::kMotionAlongFacing: {
+        using qfp::kNoDisplacement;
+        const Vector l_vA0 = l_vU * qfp::kCircleSpeed;
+        if (!l_bTimed) {
+            break;
+        }
+        m_vVelocity = l_vD * (2.0f / l_fT) - l_vA0;
+        // A component without displacement would divide by zero: it is brought back to rest at
+        // the end instead, which lands as well.
+        auto l_axis = [l_fT](float a_fA0, float a_fV, float a_fD) {
+            return std::fabs(a_fD) > kNoDisplacement ? (a_fA0 * a_fA0 - a_fV * a_fV) / (2.0f * a_fD)
+                                                     : -2.0f * a_fV / l_fT;
+        };
+        m_vAcceleration =
+            Vector{l_axis(l_vA0.x, m_vVelocity.x, l_vD.x), l_axis(l_vA0.y, m_vVelocity.y, l_vD.y), l_vA0.z};
+        break;
+    }
+    case qfp::kMotionLinked: {
+        Gob* l_pOwn = GetPartObject(kWholeModel);
+        if (l_pOwn == nullptr) {
+            break;
+        }
+        if (l_pTarget != nullptr) {
+            if (Gob* l_pTargetPart = l_pTarget->GetPartObject(kWholeModel)) {
+                l_pOwn->SetEmitterTarget(l_pTargetPart, m_sImpactNode.CStr());
             }
             break;
         }
-        case qfp::kMotionAlongFacing: {
-            using qfp::kNoDisplacement;
-            const Vector l_vA0 = l_vU * qfp::kCircleSpeed;
-            if (!l_bTimed) {
-                break;
-            }
-            m_vVelocity = l_vD * (2.0f / l_fT) - l_vA0;
-            // A component without displacement would divide by zero: it is brought back to rest at
-            // the end instead, which lands as well.
-            auto l_axis = [l_fT](float a_fA0, float a_fV, float a_fD) {
-                return std::fabs(a_fD) > kNoDisplacement ? (a_fA0 * a_fA0 - a_fV * a_fV) / (2.0f * a_fD)
-                                                         : -2.0f * a_fV / l_fT;
-            };
-            m_vAcceleration =
-                Vector{l_axis(l_vA0.x, m_vVelocity.x, l_vD.x), l_axis(l_vA0.y, m_vVelocity.y, l_vD.y), l_vA0.z};
-            break;
+        ReleaseTrailAnchor();
+        m_pTrailAnchor = NewGob("ref", "dummytarget", nullptr);
+        if (m_pTrailAnchor != nullptr) {
+            m_pTrailAnchor->SetPosition(r_leg.m_vEnd.x, r_leg.m_vEnd.y, r_leg.m_vEnd.z);
+            l_pOwn->SetEmitterTarget(m_pTrailAnchor, "root");
         }
-        case qfp::kMotionLinked: {
-            Gob* l_pOwn = GetPartObject(kWholeModel);
-            if (l_pOwn == nullptr) {
-                break;
-            }
-            if (l_pTarget != nullptr) {
-                if (Gob* l_pTargetPart = l_pTarget->GetPartObject(kWholeModel)) {
-                    l_pOwn->SetEmitterTarget(l_pTargetPart, m_sImpactNode.CStr());
-                }
-                break;
-            }
-            ReleaseTrailAnchor();
-            m_pTrailAnchor = NewGob("ref", "dummytarget", nullptr);
-            if (m_pTrailAnchor != nullptr) {
-                m_pTrailAnchor->SetPosition(r_leg.m_vEnd.x, r_leg.m_vEnd.y, r_leg.m_vEnd.z);
-                l_pOwn->SetEmitterTarget(m_pTrailAnchor, "root");
-            }
-            break;
-        }
-        default:
-            break;
+        break;
+    }
+    default:
+        break;
     }
     if (r_leg.m_nMotion == qfp::kMotionSwerveTrail) {
         Gob* l_pOwn = GetPartObject(kWholeModel);

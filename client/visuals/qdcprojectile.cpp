@@ -87,28 +87,27 @@ int32_t CQDCProjectileModel::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
     return 1;
 }
 
-int32_t CQDCProjectileModel::PlayAnimation(uint16_t a_nAnimation, float a_fSpeed, int32_t a_nFlags,
-                                           float a_fStartTime)
+int32_t CQDCProjectileModel::PlayAnimation(uint16_t a_nAnimation, float a_fSpeed, int32_t a_nFlags, float a_fStartTime)
 {
     float l_fSpeed = a_fSpeed == 0.0f ? 1.0f : a_fSpeed;
     int32_t l_nFlags = a_nFlags;
     switch (a_nAnimation) {
-        case CQDCProjectile::kAnimationDefault:
-            m_sPlayedAnimation = CTavString("default");
-            break;
-        case CQDCProjectile::kAnimationTravel:
-            m_sPlayedAnimation = CTavString("travel01");
-            break;
-        case CQDCProjectile::kAnimationImpact:
-            m_sPlayedAnimation = CTavString("impact01");
-            l_nFlags |= kPlayOnce;
-            break;
-        default:
-            // The empty name stops every animation of the model.
-            m_sPlayedAnimation = CTavString();
-            l_fSpeed = 1.0f;
-            l_nFlags = 0;
-            break;
+    case CQDCProjectile::kAnimationDefault:
+        m_sPlayedAnimation = CTavString("default");
+        break;
+    case CQDCProjectile::kAnimationTravel:
+        m_sPlayedAnimation = CTavString("travel01");
+        break;
+    case CQDCProjectile::kAnimationImpact:
+        m_sPlayedAnimation = CTavString("impact01");
+        l_nFlags |= kPlayOnce;
+        break;
+    default:
+        // The empty name stops every animation of the model.
+        m_sPlayedAnimation = CTavString();
+        l_fSpeed = 1.0f;
+        l_nFlags = 0;
+        break;
     }
     if (m_pModel != nullptr) {
         m_pModel->PlayAnimation(m_sPlayedAnimation.CStr(), l_fSpeed, l_nFlags, a_fStartTime);

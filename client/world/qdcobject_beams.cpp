@@ -27,9 +27,9 @@
 
 namespace qdcobject_beams {
 
-constexpr const char* kBeamModels[] = {"vdu_beam000",  "vim_rayfire",   "vim_raycold",  "vim_rayholy", "vim_raymind",
-                                       "vim_rayevil",  "vim_rayodd",    "vim_lashfire", "vim_rayflame",
-                                       "vim_raydisinta", "vim_rayblack", "vim_raychain", "vim_rayfire_w"};
+constexpr const char* kBeamModels[] = {"vdu_beam000",  "vim_rayfire",  "vim_raycold",  "vim_rayholy",  "vim_raymind",
+                                       "vim_rayevil",  "vim_rayodd",   "vim_lashfire", "vim_rayflame", "vim_raydisinta",
+                                       "vim_rayblack", "vim_raychain", "vim_rayfire_w"};
 constexpr uint16_t kFirstBeam = 600;
 constexpr uint16_t kBeamCount = sizeof(kBeamModels) / sizeof(kBeamModels[0]);
 constexpr const char* kMissileModels[] = {"vpr_magmisl", "vpr_arofire", "vpr_aroacid",
@@ -52,11 +52,11 @@ constexpr uint32_t kHomingPath = 1;
 constexpr uint32_t kSwervePath = 4;
 
 constexpr const char* kGoreModels[] = {
-    "Grn_M_Bone",      "GRN_M_Giblet",    "GRN_m_Rib",        "GRN_M_Thigh",      "GRN_s_Giblet",    "Red_L_Bone",
-    "Red_L_Giblet",    "Red_L_Rib",       "Red_L_Thigh",      "Red_M_Bone",       "Red_M_Giblet",    "Red_M_Rib",
-    "Red_M_Thigh",     "Red_M_Torso",     "Red_S_Bone",       "Red_S_Giblet",     "Red_S_Rib",       "Red_s_Thigh",
-    "Wht_M_Bone",      "WHT_M_head",      "Wht_M_pelves",     "Wht_s_Bone",       "vwp_m_chunk_grn", "vwp_m_chunk_red",
-    "vwp_M_chunk_wht", "vwp_m_chunk_yel", "vwp_s_chunk_red",  "vwp_s_chunk_grn",  "vwp_s_chunk_yel", "vwp_L_chunk_red"};
+    "Grn_M_Bone",      "GRN_M_Giblet",    "GRN_m_Rib",       "GRN_M_Thigh",     "GRN_s_Giblet",    "Red_L_Bone",
+    "Red_L_Giblet",    "Red_L_Rib",       "Red_L_Thigh",     "Red_M_Bone",      "Red_M_Giblet",    "Red_M_Rib",
+    "Red_M_Thigh",     "Red_M_Torso",     "Red_S_Bone",      "Red_S_Giblet",    "Red_S_Rib",       "Red_s_Thigh",
+    "Wht_M_Bone",      "WHT_M_head",      "Wht_M_pelves",    "Wht_s_Bone",      "vwp_m_chunk_grn", "vwp_m_chunk_red",
+    "vwp_M_chunk_wht", "vwp_m_chunk_yel", "vwp_s_chunk_red", "vwp_s_chunk_grn", "vwp_s_chunk_yel", "vwp_L_chunk_red"};
 
 // The nodes a burst creature keeps on its dummy model.
 constexpr const char* kKeptNodes[] = {"handconjure", "headconjure", "impact", "rhand", "lhand", "head"};
@@ -108,8 +108,8 @@ int NodePosition(CQDCObject* a_pObject, const char* a_pNode, Vector& r_vPosition
 
 // A new projectile of the model at the start, facing and in the scene of the source's area, kept
 // by the current area; null (and nothing kept) when its model does not load.
-CQDCProjectile* Launch(const CResRef& a_cModel, const Vector& a_vStart, const CQDCObject& a_source,
-                       uint32_t a_nSpell, uint8_t a_nFacingMode)
+CQDCProjectile* Launch(const CResRef& a_cModel, const Vector& a_vStart, const CQDCObject& a_source, uint32_t a_nSpell,
+                       uint8_t a_nFacingMode)
 {
     CQDCArea* l_pArea = CurrentArea();
     auto l_pProjectile = std::make_unique<CQDCProjectile>();
@@ -207,8 +207,8 @@ void CQDCVisualEffect::StartMissile(uint16_t a_nProgFx)
     m_bProgFxLaunched = 1;
     const uint16_t l_nIndex = static_cast<uint16_t>(a_nProgFx - qob::kFirstMissile);
     const CResRef l_cModel = l_nIndex < qob::kMissileCount ? CResRef(qob::kMissileModels[l_nIndex]) : CResRef();
-    const uint8_t l_nFacing = a_nProgFx >= 901 && a_nProgFx <= 904 ? CQDCProjectile::kFacePath
-                                                                     : CQDCProjectile::kFaceNone;
+    const uint8_t l_nFacing =
+        a_nProgFx >= 901 && a_nProgFx <= 904 ? CQDCProjectile::kFacePath : CQDCProjectile::kFaceNone;
     Vector l_vStart = l_pSource->GetPosition();
     qob::NodePosition(l_pSource, "handconjure", l_vStart);
     CQDCProjectile* l_pMissile = qob::Launch(l_cModel, l_vStart, *l_pSource, qob::kMissileSpell, l_nFacing);
@@ -239,8 +239,8 @@ void CQDCVisualEffect::StartProjectile(uint16_t a_nProgFx)
     }
     m_bProgFxLaunched = 1;
     const CResRef l_cModel = a_nProgFx == qob::kKnightPower ? CResRef("vpr_kngpow") : CResRef();
-    const Vector l_vStart =
-        l_pSource->GetPosition() + l_pSource->m_vOrientation * qob::kLaunchAhead + Vector{0.0f, 0.0f, qob::kLaunchHeight};
+    const Vector l_vStart = l_pSource->GetPosition() + l_pSource->m_vOrientation * qob::kLaunchAhead +
+                            Vector{0.0f, 0.0f, qob::kLaunchHeight};
     CQDCProjectile* l_pProjectile =
         qob::Launch(l_cModel, l_vStart, *l_pSource, CQDCProjectile::kCowSpell, CQDCProjectile::kFaceNone);
     if (l_pProjectile == nullptr) {

@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(InstallRulesData(m_install, {"visualeffects", "appearance"}));
         ASSERT_TRUE(m_install.WriteFile("override/visualeffects.2da", EffectTable(l_rows)));
         // Row: blood colour and size.
-        const char* l_apRows[][2] = {{"R", "1"}, {"R", "4"}, {"Y", "2"}, {"G", "3"}, {"W", "1"},
+        const char* l_apRows[][2] = {{"R", "1"}, {"R", "4"}, {"Y", "2"},    {"G", "3"}, {"W", "1"},
                                      {"W", "5"}, {"N", "3"}, {"****", "3"}, {"R", "5"}};
         std::string l_sAppearance = "2DA V2.0\n\n   Label  PERSPACE  BLOODCOLR  SIZECATEGORY\n";
         for (size_t i = 0; i < sizeof(l_apRows) / sizeof(l_apRows[0]); ++i) {
@@ -44,8 +44,8 @@ protected:
             {"impact", "0 0 1"}, {"handconjure", "0.3 0 1.2"}, {"headconjure", "0 0 2"}, {"rhand", "0.3 0 1"}};
         ASSERT_TRUE(m_install.WriteFile("qd_caster.mdl", EffectModelText("qd_caster", l_casterNodes, {})));
         ASSERT_TRUE(m_install.WriteFile("c_dummy.mdl", EffectModelText("c_dummy", {}, {})));
-        for (const char* l_pModel : {"vim_rayfire_w", "vdu_beam000", "vim_spellfail", "vpr_magmisl", "vpr_aroacid",
-                                     "vpr_kngpow"}) {
+        for (const char* l_pModel :
+             {"vim_rayfire_w", "vdu_beam000", "vim_spellfail", "vpr_magmisl", "vpr_aroacid", "vpr_kngpow"}) {
             ASSERT_TRUE(m_install.WriteFile(std::string(l_pModel) + ".mdl",
                                             EffectModelText(l_pModel, {}, {{"cast01", 1.0f}, {"impact", 1.0f}})));
         }
@@ -68,8 +68,9 @@ protected:
     {
         Vector l_vHand{0.0f, 0.0f, 0.0f};
         Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        EXPECT_EQ(Caster()->GetPartObject(CQDCObject::kWholeModel)->GetPartWorldTransform("handconjure", &l_vHand,
-                                                                                           &l_rotation),
+        EXPECT_EQ(Caster()
+                      ->GetPartObject(CQDCObject::kWholeModel)
+                      ->GetPartWorldTransform("handconjure", &l_vHand, &l_rotation),
                   1);
         return l_vHand;
     }
@@ -208,11 +209,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LaunchCase{"MagicMissileSwervesFromTheHand", 900, {0, 0, 0}, "vpr_magmisl", 4, 0, 0, true, {0.3f, 0, 1.2f}},
         LaunchCase{"AcidArrowHomesTwiceAsLong", 902, {0, 0, 0}, "vpr_aroacid", 1, 1, 2, true, {0.3f, 0, 1.2f}},
-        LaunchCase{"AcidArrowWithAPlaceAimsThereOnTheGoblinsTime", 902, {4, 5, 0}, "vpr_aroacid", 1, 1, 2, false,
+        LaunchCase{"AcidArrowWithAPlaceAimsThereOnTheGoblinsTime",
+                   902,
+                   {4, 5, 0},
+                   "vpr_aroacid",
+                   1,
+                   1,
+                   2,
+                   false,
                    {0.3f, 0, 1.2f}},
         LaunchCase{"MissileWithoutAModelNameFliesNothing", 950, {0, 0, 0}, nullptr, 0, 0, 0, true, {0, 0, 0}},
-        LaunchCase{"KnightsPowerLeavesFourAheadAndOneUp", 1100, {0, 0, 0}, "vpr_kngpow", 4, 0, 2, true,
-                   {4.0f, 0, 1.0f}},
+        LaunchCase{
+            "KnightsPowerLeavesFourAheadAndOneUp", 1100, {0, 0, 0}, "vpr_kngpow", 4, 0, 2, true, {4.0f, 0, 1.0f}},
         LaunchCase{"ProjectileWithoutAModelNameFliesNothing", 1101, {0, 0, 0}, nullptr, 0, 0, 0, true, {0, 0, 0}}));
 
 TEST_F(BeamsAndMissiles, KnightsPowerCallsTheCowAndCarriesItsDeath)

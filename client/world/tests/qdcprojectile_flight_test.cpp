@@ -92,16 +92,16 @@ struct FlightCase {
 std::string VariantName(Variant a_eVariant)
 {
     switch (a_eVariant) {
-        case Variant::kOrdinary:
-            return "Ordinary";
-        case Variant::kZeroDistance:
-            return "ZeroDistance";
-        case Variant::kOneMsFrames:
-            return "OneMsFrames";
-        case Variant::kOneLongFrame:
-            return "OneFrameLongerThanTheFlight";
-        default:
-            return "MovingTarget";
+    case Variant::kOrdinary:
+        return "Ordinary";
+    case Variant::kZeroDistance:
+        return "ZeroDistance";
+    case Variant::kOneMsFrames:
+        return "OneMsFrames";
+    case Variant::kOneLongFrame:
+        return "OneFrameLongerThanTheFlight";
+    default:
+        return "MovingTarget";
     }
 }
 
@@ -112,8 +112,8 @@ TEST_P(EveryPathKind, LandsOnItsEndAtThePlannedTime)
     const uint32_t l_nKind = std::get<0>(GetParam());
     const Variant l_eVariant = std::get<1>(GetParam());
     const Vector l_vStart{0.0f, 0.0f, 1.0f};
-    const Vector l_vGoblinAt = l_eVariant == Variant::kZeroDistance ? Vector{0.0f, 0.0f, 0.0f}
-                                                                      : Vector{10.0f, 0.0f, 0.0f};
+    const Vector l_vGoblinAt =
+        l_eVariant == Variant::kZeroDistance ? Vector{0.0f, 0.0f, 0.0f} : Vector{10.0f, 0.0f, 0.0f};
     CQDCCreature* l_pGoblin = MakeCreature(kGoblin);
     l_pGoblin->SetPosition(l_vGoblinAt);
     const uint32_t l_nTravel = l_eVariant == Variant::kOneMsFrames ? 300 : (l_nKind == 6 ? 4000 : 1000);
@@ -163,16 +163,14 @@ TEST_P(EveryPathKind, LandsOnItsEndAtThePlannedTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EveryPathKind,
-                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u,
-                                                              50u),
-                                            ::testing::Values(Variant::kOrdinary, Variant::kZeroDistance,
-                                                              Variant::kOneMsFrames, Variant::kOneLongFrame,
-                                                              Variant::kMovingTarget)),
-                         [](const ::testing::TestParamInfo<std::tuple<uint32_t, Variant>>& a_info) {
-                             return "Kind" + std::to_string(std::get<0>(a_info.param)) +
-                                    VariantName(std::get<1>(a_info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryPathKind,
+    ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 50u),
+                       ::testing::Values(Variant::kOrdinary, Variant::kZeroDistance, Variant::kOneMsFrames,
+                                         Variant::kOneLongFrame, Variant::kMovingTarget)),
+    [](const ::testing::TestParamInfo<std::tuple<uint32_t, Variant>>& a_info) {
+        return "Kind" + std::to_string(std::get<0>(a_info.param)) + VariantName(std::get<1>(a_info.param));
+    });
 
 // ---- Particular paths ----
 
@@ -317,11 +315,13 @@ TEST_F(ProjectileFlight, TwoBurstsInARowSwerveToOppositeSides)
 
 TEST_F(ProjectileFlight, BounceHopsOverLevelGroundAndIsOneArcOverGroundThatDrops)
 {
-    ASSERT_TRUE(m_install.WriteFile(
-        "qd_floor.mdl", "newmodel qd_floor\nbeginmodelgeom qd_floor\nnode dummy qd_floor\n parent NULL\nendnode\n"
-                        "node trimesh floor\n parent qd_floor\n verts 4\n  -50 -50 0\n  50 -50 0\n  50 50 0\n  -50 50 0\n"
-                        " faces 2\n  0 1 2 1 0 0 0 0\n  0 2 3 1 0 0 0 0\nendnode\nendmodelgeom qd_floor\n"
-                        "donemodel qd_floor\n"));
+    ASSERT_TRUE(
+        m_install.WriteFile("qd_floor.mdl",
+                            "newmodel qd_floor\nbeginmodelgeom qd_floor\nnode dummy qd_floor\n parent NULL\nendnode\n"
+                            "node trimesh floor\n parent qd_floor\n verts 4\n"
+                            "  -50 -50 0\n  50 -50 0\n  50 50 0\n  -50 50 0\n"
+                            " faces 2\n  0 1 2 1 0 0 0 0\n  0 2 3 1 0 0 0 0\nendnode\nendmodelgeom qd_floor\n"
+                            "donemodel qd_floor\n"));
     Area()->m_bHasScene = 1;
     Scene* l_pScene = Area()->GetMainScene();
     ASSERT_NE(l_pScene, nullptr);

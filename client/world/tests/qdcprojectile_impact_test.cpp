@@ -27,12 +27,12 @@ protected:
     ProjectileImpact()
     {
         LoadRules({});
+        EXPECT_TRUE(m_install.WriteFile("qd_arrow.mdl",
+                                        EffectModelText("qd_arrow", {{"root", "0 0 0"}},
+                                                        {{"default", 1.0f}, {"travel01", 1.0f}, {"impact01", 0.5f}})));
         EXPECT_TRUE(m_install.WriteFile(
-            "qd_arrow.mdl", EffectModelText("qd_arrow", {{"root", "0 0 0"}},
-                                            {{"default", 1.0f}, {"travel01", 1.0f}, {"impact01", 0.5f}})));
-        EXPECT_TRUE(m_install.WriteFile(
-            "qd_shield.mdl", EffectModelText("qd_shield", {{"imp_shield_1", "0 0.2 0"}, {"imp_shield_2", "0 -0.2 0"}},
-                                             {})));
+            "qd_shield.mdl",
+            EffectModelText("qd_shield", {{"imp_shield_1", "0 0.2 0"}, {"imp_shield_2", "0 -0.2 0"}}, {})));
         ClearPlayedClientSounds();
     }
     ~ProjectileImpact() override
@@ -268,13 +268,13 @@ TEST_P(ImpactNode, ComesFromTheTargetsKindAndModel)
     EXPECT_EQ(l_projectile.m_oidTarget, kTarget);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ImpactNode,
-    ::testing::Values(NodeCase{"CreatureTakesTheNodeAsked", 0, "", "head", "head"},
-                      NodeCase{"CreatureWithoutANodeAskedIsHitAtImpact", 0, "", "", "impact"},
-                      NodeCase{"DoorIsHitAtItsModelsImpc", 1, "gdr_wood", "", "gdr_woodimpc"},
-                      NodeCase{"PlaceableIsHitAtItsKeptNameAndImpact", 2, "plc_chest1", "head", "chest1_impact"},
-                      NodeCase{"NoObjectKeepsTheNodeAsked", 3, "", "torso", "torso"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ImpactNode,
+                         ::testing::Values(NodeCase{"CreatureTakesTheNodeAsked", 0, "", "head", "head"},
+                                           NodeCase{"CreatureWithoutANodeAskedIsHitAtImpact", 0, "", "", "impact"},
+                                           NodeCase{"DoorIsHitAtItsModelsImpc", 1, "gdr_wood", "", "gdr_woodimpc"},
+                                           NodeCase{"PlaceableIsHitAtItsKeptNameAndImpact", 2, "plc_chest1", "head",
+                                                    "chest1_impact"},
+                                           NodeCase{"NoObjectKeepsTheNodeAsked", 3, "", "torso", "torso"}));
 
 }  // namespace qdcprojectile_impact_test
 }  // namespace qdv::test

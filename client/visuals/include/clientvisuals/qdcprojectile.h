@@ -103,8 +103,8 @@ public:
     ~CQDCProjectile() override;
 
     CQDCProjectile* AsClientProjectile() override { return this; }
-    using CQDCObject::SetPosition;
     using CQDCObject::SetOrientation;
+    using CQDCObject::SetPosition;
     // One frame: the flight, the travel sound, the impact, and the end of the linger, when the
     // projectile removes itself (nothing of it may be used after that).
     void AIUpdate() override;
