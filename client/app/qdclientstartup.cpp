@@ -15,6 +15,7 @@
 #include "clientgui/panelmovie.h"
 #include "clientprotocol/qdcmessage.h"
 #include "client/qdcplayer.h"
+#include "clientvisuals/qdcvisualeffect.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
@@ -280,6 +281,7 @@ int CQDClientApp::PostInitialize()
     if (g_pRules == nullptr) {
         r_program.m_pRules = std::make_unique<CQDRules>();
         g_pRules = r_program.m_pRules.get();
+        LoadGoreModels();
     }
     CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     if (l_pTables != nullptr && l_pTables->m_pSURFACEMAT != nullptr) {
@@ -315,6 +317,7 @@ void CQDClientApp::Shutdown()
         g_pRules = nullptr;
     }
     r_program.m_pRules.reset();
+    ReleaseGoreModels();
     m_pInternal->SetTexturePack(255, 1);
     r_program.RecordStep("shutdown");
 }
