@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clientgui/guiicon.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/paneltextbubble.h"
 #include "guitoolkitfixture.h"
@@ -417,6 +418,82 @@ TEST_F(GuiManTest, TheTooltipSitsBelowThePointerOrAboveItNearTheBottomAndStaysOn
     EXPECT_EQ(m_pGui->HideTooltip(), 1);
     EXPECT_EQ(m_pGui->GetTooltip(), nullptr);
     EXPECT_EQ(m_pGui->HideTooltip(), 0);
+}
+
+// Counts the hover calls it gets.
+class Hoverable : public RecordingGuiObject {
+public:
+    int OnMouseEnter() override { return ++m_nEnters; }
+    int OnMouseExit() override { return 100 + ++m_nExits; }
+    int32_t m_nEnters = 0;
+    int32_t m_nExits = 0;
+};
+
+TEST_F(GuiManTest, HoverEntersEveryCallAndATopPanelKeepsObjectsOutsideItUnhovered)
+{
+    Hoverable l_first;
+    Hoverable l_second;
+    EXPECT_EQ(m_pGui->SetMouseOver(&l_first), 1);
+    EXPECT_EQ(m_pGui->SetMouseOver(&l_first), 2) << "every call that names the object enters it";
+    EXPECT_EQ(m_pGui->SetMouseOver(&l_second), 1);
+    EXPECT_EQ(l_first.m_nExits, 1);
+
+    RecordingPanel l_popup;
+    l_popup.LoadModel("tst_small");
+    l_popup.OpenOnTop();
+    EXPECT_EQ(m_pGui->SetMouseOver(&l_first), 101) << "the old one leaves; the outsider is not entered";
+    EXPECT_EQ(m_pGui->m_pHovered, &l_second);
+    EXPECT_EQ(l_first.m_nEnters, 2);
+    EXPECT_EQ(m_pGui->SetMouseOver(nullptr), 102);
+    EXPECT_EQ(m_pGui->m_pHovered, nullptr);
+}
+
+// The user's side of a drag: its answers, and what it heard.
+class DragUser {
+public:
+    int32_t OnDrag(int32_t a_nWhat, int32_t a_nSecond, int32_t a_nThird)
+    {
+        m_aHeard.push_back({a_nWhat, a_nSecond, a_nThird});
+        return m_nAnswer;
+    }
+    std::vector<std::vector<int32_t>> m_aHeard;
+    int32_t m_nAnswer = 0;
+};
+
+TEST_F(GuiManTest, ADragCopiesTheIconCapturesThePointerAndEndsTheIconOnTheCallbacksWord)
+{
+    RecordingGuiObject l_source;
+    CGuiIcon l_icon(CResRef("itm_sword"), 0, 1, 3);
+    DragUser l_user;
+    m_pGui->StartDrag(&l_source, &l_icon, &l_user, &DragUser::OnDrag);
+    ASSERT_NE(m_pGui->m_pDragIcon, nullptr);
+    EXPECT_NE(m_pGui->m_pDragIcon, &l_icon);
+    EXPECT_EQ(m_pGui->m_pDragIcon->m_nHeight, 3);
+    EXPECT_EQ(m_pGui->GetCapture(), &m_pGui->m_dragTracker);
+    EXPECT_EQ(m_pGui->m_dragTracker.AllowsWorldTargeting(), 1);
+
+    EXPECT_EQ(m_pGui->m_dragTracker.Report(1, 2, 3), 0);
+    EXPECT_NE(m_pGui->m_pDragIcon, nullptr);
+    l_user.m_nAnswer = CGuiMan::kDragDropIcon | 0x1;
+    EXPECT_EQ(m_pGui->m_dragTracker.Report(4, 5, 6), CGuiMan::kDragDropIcon | 0x1);
+    EXPECT_EQ(m_pGui->m_pDragIcon, nullptr);
+    EXPECT_EQ(l_user.m_aHeard, (std::vector<std::vector<int32_t>>{{1, 2, 3}, {4, 5, 6}}));
+}
+
+TEST_F(GuiManTest, AResizeCallsTheCallbacksInOrderThenRepositionsEveryPanel)
+{
+    std::vector<std::string> l_calls;
+    m_pGui->AddResizeCallback(
+        [&](int32_t a_nWidth, int32_t) { l_calls.push_back("first " + std::to_string(a_nWidth)); });
+    m_pGui->AddResizeCallback(
+        [&](int32_t, int32_t a_nHeight) { l_calls.push_back("second " + std::to_string(a_nHeight)); });
+    RecordingPanel l_panel;
+    OpenAt(l_panel, "tst_small", 0, 0);
+    const int32_t l_nBefore = l_panel.m_nRepositions;
+    m_pGui->OnScreenResize(320, 240);
+    EXPECT_EQ(l_calls, (std::vector<std::string>{"first 320", "second 240"}));
+    EXPECT_EQ(l_panel.m_nRepositions, l_nBefore + 1);
+    EXPECT_EQ(m_pGui->m_nScreenWidth, 320);
 }
 
 }  // namespace guiman_test
