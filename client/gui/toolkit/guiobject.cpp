@@ -44,6 +44,7 @@ CGuiObject::~CGuiObject()
     if ((m_nFlags & kFlagUpdating) != 0) {
         StopUpdates();
     }
+    LeaveNoticePanel();
     delete m_pModel;
     m_pModel = nullptr;
 }
@@ -154,27 +155,45 @@ CGuiObject* CGuiObject::GetRoot()
     return l_pRoot;
 }
 
+void CGuiObject::LeaveNoticePanel()
+{
+    if (m_pNoticePanel != nullptr && m_noticePanelLife.Get() != nullptr &&
+        m_pNoticePanel->m_notices.Contains(this) != 0) {
+        m_pNoticePanel->m_notices.Remove(this);
+    }
+    m_pNoticePanel = nullptr;
+    m_noticePanelLife.Assign(nullptr);
+}
+
 int32_t CGuiObject::RegisterWithRoot()
 {
     CPanel* l_pPanel = GetRoot()->AsPanel();
     if (l_pPanel == nullptr) {
         return 0;
     }
-    if ((m_nFlags & kFlagRegistered) != 0 && l_pPanel->m_notices.Contains(this) != 0) {
-        l_pPanel->m_notices.Remove(this);
+    if ((m_nFlags & kFlagRegistered) != 0) {
+        LeaveNoticePanel();
+        if (l_pPanel->m_notices.Contains(this) != 0) {
+            l_pPanel->m_notices.Remove(this);
+        }
     }
     m_nFlags |= kFlagRegistered;
     const int32_t l_nIndex = l_pPanel->m_notices.num;
     l_pPanel->m_notices.Add(this);
+    m_pNoticePanel = l_pPanel;
+    m_noticePanelLife.Assign(&l_pPanel->m_life);
     return l_nIndex;
 }
 
 int CGuiObject::UnregisterFromRoot()
 {
     m_nFlags &= ~kFlagRegistered;
+    const bool l_bRemembered = m_pNoticePanel != nullptr && m_noticePanelLife.Get() != nullptr &&
+                               m_pNoticePanel->m_notices.Contains(this) != 0;
+    LeaveNoticePanel();
     CPanel* l_pPanel = GetRoot()->AsPanel();
     if (l_pPanel == nullptr || l_pPanel->m_notices.Contains(this) == 0) {
-        return 0;
+        return l_bRemembered ? 1 : 0;
     }
     l_pPanel->m_notices.Remove(this);
     return 1;

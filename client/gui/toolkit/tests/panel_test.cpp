@@ -142,6 +142,49 @@ TEST_F(PanelTest, ACallbackThatDeletesItsTopPanelLeavesTheStackAndThePanelListSo
     EXPECT_EQ(m_pGui->m_panels.GetTailPos(), l_owner.m_pListPos);
 }
 
+// A control that counts notices into a counter that outlives it.
+class NoticeCounter : public CGuiObject {
+public:
+    void OnParentEvent(uint32_t) override { ++*m_pCount; }
+    int32_t* m_pCount = nullptr;
+};
+
+// A panel with a registered control embedded by value: the control dies before the panel's own
+// destructor closes it with its notices.
+class PanelWithControl : public RecordingPanel {
+public:
+    explicit PanelWithControl(int32_t* a_pCount)
+    {
+        m_control.m_pCount = a_pCount;
+        m_control.m_pParent = this;
+        m_control.RegisterWithRoot();
+    }
+    NoticeCounter m_control;
+};
+
+TEST_F(PanelTest, AnOpenPanelDeletedWithItsEmbeddedControlsSendsNoNoticeToTheDeadControls)
+{
+    int32_t l_nNotices = 0;
+    auto l_pPanel = std::make_unique<PanelWithControl>(&l_nNotices);
+    OpenAt(*l_pPanel, "tst_wide", 0, 0);
+    EXPECT_EQ(l_nNotices, 1);
+    EXPECT_EQ(l_pPanel->m_notices.num, 1);
+    l_pPanel.reset();
+    EXPECT_EQ(l_nNotices, 1);
+    EXPECT_EQ(m_pGui->m_panels.GetHeadPos(), nullptr);
+
+    // A control that outlives its panel leaves nothing behind to touch.
+    NoticeCounter l_orphan;
+    l_orphan.m_pCount = &l_nNotices;
+    {
+        RecordingPanel l_short;
+        l_orphan.m_pParent = &l_short;
+        EXPECT_EQ(l_orphan.RegisterWithRoot(), 0);
+        l_orphan.m_pParent = nullptr;
+    }
+    EXPECT_EQ(l_orphan.UnregisterFromRoot(), 0);
+}
+
 TEST_F(PanelTest, ASharedLayerStaysListedWhileTheOtherPanelIsShown)
 {
     GuiLayer* l_pLayer = CreateGuiLayer("shared");

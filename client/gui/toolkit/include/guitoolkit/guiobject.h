@@ -146,6 +146,14 @@ public:
     int32_t m_nUpdatePass = 0;
     // Cleared last of all when the object dies.
     CGuiObjectLife m_life;
+
+private:
+    // The panel whose notice list holds this object, guarded: an object that dies leaves that list
+    // (controls embedded in a panel die before the panel's own destructor sends its notices), and a
+    // panel that died first is not touched.
+    CPanel* m_pNoticePanel = nullptr;
+    SafePointer<CGuiObjectLife> m_noticePanelLife;
+    void LeaveNoticePanel();
 };
 
 // The least of a scroll bar that the wheel help needs: its position and its arrow step. The
