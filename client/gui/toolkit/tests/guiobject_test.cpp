@@ -60,6 +60,10 @@ TEST_F(GuiObjectTest, TheUpdateListHoldsAnObjectOnceAndDropsItWhenItsUpdateAnswe
     l_object.StartUpdates();
     l_object.StartUpdates();
     EXPECT_EQ(m_pGui->m_updateList.num, 1);
+    m_pGui->m_bEnabled = 0;
+    Frame(0.75f);
+    EXPECT_TRUE(l_object.m_aSteps.empty()) << "a disabled manager updates nothing";
+    m_pGui->m_bEnabled = 1;
     Frame(0.5f);
     EXPECT_EQ(l_object.m_aSteps, (std::vector<float>{0.5f}));
 
