@@ -168,6 +168,15 @@ CPanel::~CPanel()
         DestroyGuiLayer(m_pLayer);
         m_pLayer = nullptr;
     }
+    // The registered objects outlive the list (the panel itself may be one of them).
+    for (int32_t i = 0; i < m_notices.num; ++i) {
+        CGuiObject* l_pObject = m_notices[i];
+        if (l_pObject->m_pNoticePanel == this) {
+            l_pObject->m_pNoticePanel = nullptr;
+            l_pObject->m_noticePanelLife.Assign(nullptr);
+        }
+    }
+    m_notices.SetSize(0);
     delete m_pLayoutReader;
     m_pLayoutReader = nullptr;
 }

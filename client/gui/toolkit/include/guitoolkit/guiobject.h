@@ -148,6 +148,7 @@ public:
     CGuiObjectLife m_life;
 
 private:
+    friend class CPanel;
     // The panel whose notice list holds this object, guarded: an object that dies leaves that list
     // (controls embedded in a panel die before the panel's own destructor sends its notices), and a
     // panel that died first is not touched.
