@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
 #include "clientgui/guiicon.h"
 #include "clientgui/guisound.h"
@@ -22,7 +21,6 @@
 #include "platform/gldispatch.h"
 #include "platform/numtext.h"
 #include "platform/clipboard.h"
-#include "platform/window.h"
 #include "platform/windowpump.h"
 #include "tavinput/tavinput.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guitoolkit/timegraph.h"
+#include "lumarin/consolefunc.h"
 #include "platform/os.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/stillclock.h"
@@ -31,6 +32,14 @@ protected:
         ClearProfileMarks();
     }
 };
+
+TEST_F(TimeGraphTest, TheConsoleSetsTheFlagsAndTheOpacity)
+{
+    RunConsoleCommand("timegraph 6");
+    RunConsoleCommand("timegraphalpha 0.25");
+    EXPECT_EQ(TimeGraphFlags(), 6);
+    EXPECT_FLOAT_EQ(TimeGraphAlpha(), 0.25f);
+}
 
 TEST_F(TimeGraphTest, MarksAreRecordedOnlyWhileTheGraphIsOn)
 {
