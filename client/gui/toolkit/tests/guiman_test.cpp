@@ -16,6 +16,7 @@
 #include "lumarin/scene.h"
 #include "platform/windowpump.h"
 #include "tavbase/tlktable.h"
+#include "tavinput/tavinput.h"
 #include "testsupport/guirecorder.h"
 
 namespace guiman_test {
@@ -48,6 +49,8 @@ public:
     int32_t m_nKeepsCapture = 0;
     int32_t m_nTooltips = 0;
 };
+
+constexpr int32_t kScreenHeightForWarp = guitoolkit_test::kScreenHeight;
 
 class GuiManTest : public GuiToolkitTest {
 protected:
@@ -494,6 +497,33 @@ TEST_F(GuiManTest, AResizeCallsTheCallbacksInOrderThenRepositionsEveryPanel)
     EXPECT_EQ(l_calls, (std::vector<std::string>{"first 320", "second 240"}));
     EXPECT_EQ(l_panel.m_nRepositions, l_nBefore + 1);
     EXPECT_EQ(m_pGui->m_nScreenWidth, 320);
+}
+
+TEST_F(GuiManTest, ThePointerModeDecidesWhoDrawsThePointerAndWhereAWarpGoes)
+{
+    CTavInput l_input;
+    m_pGui->m_pInput = &l_input;
+    Scene* l_pOverlay = m_pGui->GetOverlay()->m_pScene;
+    ASSERT_NE(m_pGui->GetPointer(), nullptr);
+
+    l_input.SetMouseMode(1);
+    m_pGui->HideMousePointer();
+    EXPECT_EQ(m_pGui->GetPointer()->GetScene(), nullptr);
+    m_pGui->ShowMousePointer();
+    EXPECT_EQ(m_pGui->GetPointer()->GetScene(), l_pOverlay);
+    m_pGui->SetMousePosition(30, 40);
+    EXPECT_EQ(l_input.GetPlacedPointerX(), 0) << "the GUI draws the pointer: the system's stays";
+    EXPECT_FLOAT_EQ(m_pGui->GetPointer()->GetPosition().z, 742.4f - 84.48f);
+
+    l_input.SetMouseMode(0);
+    m_pGui->SetMousePosition(30, 40);
+    EXPECT_EQ(l_input.GetPlacedPointerX(), 30);
+    EXPECT_EQ(l_input.GetPlacedPointerY(), kScreenHeightForWarp - 40) << "window rows count from the top";
+    m_pGui->HideMousePointer();
+    EXPECT_EQ(m_pGui->m_bSystemCursorShown, 0);
+    m_pGui->ShowMousePointer();
+    EXPECT_EQ(m_pGui->m_bSystemCursorShown, 1);
+    m_pGui->m_pInput = nullptr;
 }
 
 }  // namespace guiman_test
