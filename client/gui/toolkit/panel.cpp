@@ -312,13 +312,13 @@ void CPanel::OpenOnTop()
 void CPanel::CloseOnTop(uint32_t a_nResult)
 {
     SafePointer<CGuiObjectLife> l_alive(&m_life);
-    CGuiMan* l_pGui = GetGuiMan();
     Close(a_nResult);
-    if (l_pGui != nullptr) {
-        // Also when Close deleted the panel: its address leaves the stack, nothing of it is read.
+    // A panel that its close deleted has left the stack already; its address may belong to a new
+    // panel by now.
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_alive.Get() != nullptr && l_pGui != nullptr) {
         l_pGui->RemoveTopPanel(this);
     }
-    (void)l_alive;
 }
 
 void CPanel::Hide()
