@@ -424,7 +424,8 @@ void CGuiMan::RemoveTopPanel(CPanel* a_pPanel)
 void CGuiMan::CancelTopPanels()
 {
     int32_t i = m_topPanels.num - 1;
-    while (i >= 0) {
+    // Escapes that keep opening new popups would walk for ever: the walk gives up after many calls.
+    for (int32_t l_nCalls = 0; i >= 0 && l_nCalls < 4096; ++l_nCalls) {
         if (i >= m_topPanels.num) {
             i = m_topPanels.num - 1;
             continue;
@@ -448,8 +449,8 @@ int CGuiMan::TopPanelEscape()
 
 void CGuiMan::WalkOpenPanels()
 {
-    // The positions are read before each call, one step ahead: a call may take its own panel
-    // (and others) out of the list, so the walk stops at a position that went.
+    // The panels are taken down first, each with a guard of its life: a call may close or delete
+    // its own panel and others, so each is looked up again (and skipped once gone) before its call.
     std::vector<SafePointer<CGuiObjectLife>> l_panels;
     TavListPos l_pPos = m_panels.GetTailPos();
     while (l_pPos != nullptr) {
