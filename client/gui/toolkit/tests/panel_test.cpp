@@ -286,6 +286,17 @@ TEST_F(PanelTest, ALayerLooksDownTheGuiPlaneFromItsPlaceAndClipsToANodeRectangle
     DestroyGuiLayer(l_pLayer);
 }
 
+TEST_F(PanelTest, APanelWhoseLayoutFileIsMissingGetsTheEmptyModelAndStillOpens)
+{
+    RecordingPanel l_panel;
+    l_panel.SetLayoutName("tst_nolayout");
+    l_panel.Open();
+    EXPECT_TRUE(l_panel.IsOpen());
+    ASSERT_NE(l_panel.GetModel(), nullptr);
+    EXPECT_STRCASEEQ(l_panel.GetModel()->GetModelName(), "GUI_EMPTY");
+    EXPECT_EQ(l_panel.m_pLayoutReader, nullptr) << "the reader lives only while the layout is built";
+}
+
 TEST(GuiUnitsToPixels, RoundsToTheNearestPixelDownToMinusTenUnits)
 {
     EXPECT_EQ(GuiUnitsToPixels(0.0f), 0);
