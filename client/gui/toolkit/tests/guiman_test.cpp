@@ -266,6 +266,31 @@ TEST_F(GuiManTest, ARefreshingTooltipIsShownAgainEveryThreeSeconds)
     l_control.GetModel()->SetScene(nullptr);
 }
 
+TEST_F(GuiManTest, InstantTooltipsShowAtOnceAndHidingAnObjectsTooltipRestartsTheDelay)
+{
+    RecordingPanel l_panel;
+    OpenAt(l_panel, "tst_wide", 0, 0);
+    Control l_control;
+    Place(l_control, l_panel, 10, 10, 0.5f);
+    PointAt(15, 15);
+    m_pGui->SetInstantTooltips(1);
+    EXPECT_EQ(l_control.m_nTooltips, 1) << "shown at once";
+    EXPECT_EQ(m_pGui->m_nHoverDelay, 1);
+    EXPECT_EQ(m_pGui->m_nTooltipCountdown, -1) << "stopped";
+
+    m_pGui->HideTooltipOf(&l_panel);
+    EXPECT_EQ(m_pGui->m_pTooltipObject, &l_control) << "another object's hide changes nothing";
+    m_pGui->HideTooltipOf(&l_control);
+    EXPECT_EQ(m_pGui->m_pTooltipObject, nullptr);
+    EXPECT_EQ(m_pGui->m_nTooltipCountdown, 1);
+    m_pGui->UpdateTooltip(1);
+    EXPECT_EQ(l_control.m_nTooltips, 2);
+
+    m_pGui->SetInstantTooltips(0);
+    EXPECT_EQ(m_pGui->m_nHoverDelay, m_pGui->m_nTooltipDelay);
+    l_control.GetModel()->SetScene(nullptr);
+}
+
 TEST_F(GuiManTest, SixtyFourOpeningsRenumberTheDepthsAndTheNewestPanelStaysFrontMost)
 {
     RecordingPanel l_kept;
