@@ -228,7 +228,8 @@ public:
 private:
     // Shade under the panel's model, drawn just before it when the panel is shown.
     void PlaceShade(CPanel* a_pPanel);
-    // Step 1 of UpdateTooltip: pick, show and anchor the tooltip of the object under the pointer.
+    // What UpdateTooltip does when the delay runs out: pick, show and anchor the tooltip of the
+    // object under the pointer.
     void StartTooltipUnderPointer();
     // The input's pointer mode: 1 the GUI's pointer model, 0 the system cursor, other neither.
     int32_t GetPointerMode() const;
