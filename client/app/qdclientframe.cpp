@@ -153,13 +153,13 @@ void CQDClientApp::ShowShellMessage(uint32_t a_nStrRef)
     CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
     if (r_in.m_pShellMessagePanel != nullptr) {
         if (l_pGui != nullptr) {
-            l_pGui->ForgetPanel(r_in.m_pShellMessagePanel.get());
+            l_pGui->RemoveTopPanel(r_in.m_pShellMessagePanel.get());
         }
         r_in.m_pShellMessagePanel->SetDoneCallback(nullptr, nullptr);
     }
     r_in.m_pShellMessagePanel = std::make_unique<CPanelOk>(a_nStrRef);
     if (l_pGui != nullptr) {
-        l_pGui->OpenOnTop(r_in.m_pShellMessagePanel.get());
+        r_in.m_pShellMessagePanel->OpenOnTop();
     } else {
         r_in.m_pShellMessagePanel->Open();
     }
