@@ -182,9 +182,11 @@ void CQDCCreature::EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem)
         break;
     case kSlotRightHand:
     case kSlotLeftHand: {
-        // A weapon moving from one hand into the other keeps its possessor.
+        // A weapon moving from one hand into the other keeps its possessor, whichever of the two
+        // changes comes first: the item leaving this hand is released only when the other hand
+        // does not hold it.
         const uint32_t l_oidOther = GetItemInSlot(a_nSlot == kSlotRightHand ? kSlotLeftHand : kSlotRightHand);
-        if (l_oidOther == QD_OBJECT_INVALID || l_oidOther != l_oidNew) {
+        if (l_oidOther != l_oidOld) {
             qcequip::Release(l_oidOld, l_oidNew);
         }
         SetItemInSlot(a_nSlot, l_oidNew);
