@@ -114,8 +114,10 @@ int CQDCCreature::ReadAppearanceFromFile(CResGFF* a_pFile, CResGFFStructRef* a_p
     // The phenotype is stored as an INT and kept in a byte.
     const int32_t l_nPhenotype = r_file.ReadFieldINT(&r_top, "Phenotype", &l_bFound, r_data.m_nPhenotype);
     r_data.m_nPhenotype = static_cast<uint8_t>(l_nPhenotype);
-    r_data.m_nAppearanceType = r_file.ReadFieldWORD(&r_top, "Appearance_Type", &l_bFound, m_nAppearanceType);
-    m_nAppearanceType = r_data.m_nAppearanceType;
+    r_data.m_nAppearanceType = r_file.ReadFieldWORD(&r_top, "Appearance_Type", &l_bFound, r_data.m_nAppearanceType);
+    if (l_bFound != 0) {
+        m_nAppearanceType = r_data.m_nAppearanceType;
+    }
     r_data.m_nHead = qccf::ReadByte(r_file, r_top, "Appearance_Head", r_data.m_nHead);
     r_data.m_nWings = qccf::ReadNewOrOld(r_file, r_top, "Wings_New", "Wings", r_data.m_nWings);
     r_data.m_nTail = qccf::ReadNewOrOld(r_file, r_top, "Tail_New", "Tail", r_data.m_nTail);
