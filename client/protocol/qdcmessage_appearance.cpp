@@ -425,8 +425,7 @@ int CQDCMessage::HandleAppearanceUpdate()
     }
 
     if ((l_nMask & 0x0400) != 0) {
-        l_pCreature->GetStats()->m_sFirstName = l_sFirstName;
-        l_pCreature->GetStats()->m_sLastName = l_sLastName;
+        l_pCreature->SetName(l_sFirstName, l_sLastName);
         if (CPanelPartyBar* l_pPartyBar = m_pApp->GetPartyBar()) {
             l_pPartyBar->RenameMember(l_oidCreature, l_pCreature->GetStats()->GetFullName());
         }
