@@ -573,7 +573,9 @@ int CQDCMessage::HandleAppearanceUpdate()
         }
     }
     if (l_bFull && l_bRebuilt) {
-        l_pCreature->SetScene(l_pModule->GetCurrentArea()->GetLoadedScene());
+        if (Scene* l_pScene = l_pModule->GetCurrentArea()->GetLoadedScene()) {
+            l_pCreature->SetScene(l_pScene);
+        }
         ++l_pCreature->m_nSceneReadds;
     }
     if (l_oidCreature == m_pApp->GetPlayerCreatureId() && l_pCreature->m_nRebuildDelay != 0) {

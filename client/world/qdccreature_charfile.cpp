@@ -30,19 +30,19 @@ struct PartLabel {
 
 // The body's own part numbers; the right foot's is stored under the armour label, in the same
 // struct, as the character files are written.
-constexpr PartLabel kBodyParts[] = {
-    {"BodyPart_Neck", 9},     {"BodyPart_Torso", 7},  {"BodyPart_Belt", 8},   {"BodyPart_Pelvis", 6},
-    {"BodyPart_LShoul", 15},  {"BodyPart_LBicep", 13}, {"BodyPart_LFArm", 11}, {"BodyPart_LHand", 17},
-    {"BodyPart_LThigh", 4},   {"BodyPart_LShin", 3},  {"BodyPart_LFoot", 1},  {"BodyPart_RShoul", 14},
-    {"BodyPart_RBicep", 12},  {"BodyPart_RFArm", 10}, {"BodyPart_RHand", 16}, {"BodyPart_RThigh", 5},
-    {"BodyPart_RShin", 2},    {"ArmorPart_RFoot", 0}};
+constexpr PartLabel kBodyParts[] = {{"BodyPart_Neck", 9},    {"BodyPart_Torso", 7},   {"BodyPart_Belt", 8},
+                                    {"BodyPart_Pelvis", 6},  {"BodyPart_LShoul", 15}, {"BodyPart_LBicep", 13},
+                                    {"BodyPart_LFArm", 11},  {"BodyPart_LHand", 17},  {"BodyPart_LThigh", 4},
+                                    {"BodyPart_LShin", 3},   {"BodyPart_LFoot", 1},   {"BodyPart_RShoul", 14},
+                                    {"BodyPart_RBicep", 12}, {"BodyPart_RFArm", 10},  {"BodyPart_RHand", 16},
+                                    {"BodyPart_RThigh", 5},  {"BodyPart_RShin", 2},   {"ArmorPart_RFoot", 0}};
 
 constexpr PartLabel kArmorParts[] = {
-    {"ArmorPart_Neck", 9},    {"ArmorPart_Torso", 7},  {"ArmorPart_Belt", 8},   {"ArmorPart_Pelvis", 6},
+    {"ArmorPart_Neck", 9},    {"ArmorPart_Torso", 7},   {"ArmorPart_Belt", 8},   {"ArmorPart_Pelvis", 6},
     {"ArmorPart_LShoul", 15}, {"ArmorPart_LBicep", 13}, {"ArmorPart_LFArm", 11}, {"ArmorPart_LHand", 17},
-    {"ArmorPart_LThigh", 4},  {"ArmorPart_LShin", 3},  {"ArmorPart_LFoot", 1},  {"ArmorPart_RShoul", 14},
-    {"ArmorPart_RBicep", 12}, {"ArmorPart_RFArm", 10}, {"ArmorPart_RHand", 16}, {"ArmorPart_RThigh", 5},
-    {"ArmorPart_RShin", 2},   {"ArmorPart_RFoot", 0},  {"ArmorPart_Robe", 18}};
+    {"ArmorPart_LThigh", 4},  {"ArmorPart_LShin", 3},   {"ArmorPart_LFoot", 1},  {"ArmorPart_RShoul", 14},
+    {"ArmorPart_RBicep", 12}, {"ArmorPart_RFArm", 10},  {"ArmorPart_RHand", 16}, {"ArmorPart_RThigh", 5},
+    {"ArmorPart_RShin", 2},   {"ArmorPart_RFoot", 0},   {"ArmorPart_Robe", 18}};
 
 uint8_t ReadByte(const CResGFF& a_file, const CResGFFStructRef& a_struct, const char* a_pLabel, uint8_t a_nCurrent)
 {
@@ -141,8 +141,8 @@ int CQDCCreature::ReadAppearanceFromFile(CResGFF* a_pFile, CResGFFStructRef* a_p
             // Armour fields under another slot's id describe no worn armour.
             if (r_file.GetFieldByLabel(&l_element, "ArmorPart_Torso") >= 0) {
                 CTavString l_sLine;
-                l_sLine.Format("Creature %x: equipped item %u in slot %x carries armour parts; ignored\n", m_idSelf,
-                               i, l_nStructId);
+                l_sLine.Format("Creature %x: equipped item %u in slot %x carries armour parts; ignored\n", m_idSelf, i,
+                               l_nStructId);
                 qccf::WriteLog(l_sLine);
             }
             continue;
@@ -212,7 +212,8 @@ void CQDCCreature::UpdateAreaId()
     m_oidArea = m_pArea != nullptr ? m_pArea->m_idSelf : QD_OBJECT_INVALID;
     CQDClientApp* l_pApp = GetQDClientApp();
     CPanelPartyBar* l_pPartyBar = l_pApp != nullptr ? l_pApp->GetPartyBar() : nullptr;
-    if (const CPanelPartyBar::Member* l_pMember = l_pPartyBar != nullptr ? l_pPartyBar->FindMember(m_idSelf) : nullptr) {
+    if (const CPanelPartyBar::Member* l_pMember =
+            l_pPartyBar != nullptr ? l_pPartyBar->FindMember(m_idSelf) : nullptr) {
         m_oidArea = l_pMember->m_oidArea;
     }
 }

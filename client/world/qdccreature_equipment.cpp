@@ -53,7 +53,8 @@ constexpr uint16_t kReportedLie = 95;
 constexpr uint16_t kSitAfterRebuild = 267;
 constexpr uint16_t kLieAfterRebuild = 273;
 
-template <size_t N> bool IsOneOf(uint32_t a_nValue, const uint32_t (&a_anValues)[N])
+template <size_t N>
+bool IsOneOf(uint32_t a_nValue, const uint32_t (&a_anValues)[N])
 {
     for (const uint32_t l_nValue : a_anValues) {
         if (l_nValue == a_nValue) {
@@ -116,7 +117,10 @@ namespace qcequip = qdccreature_equipment;
 
 // ---- Slots ----
 
-bool CQDCCreature::IsEquipmentSlot(uint32_t a_nSlot) { return qcequip::SlotIndex(a_nSlot) >= 0; }
+bool CQDCCreature::IsEquipmentSlot(uint32_t a_nSlot)
+{
+    return qcequip::SlotIndex(a_nSlot) >= 0;
+}
 
 uint32_t CQDCCreature::GetItemInSlot(uint32_t a_nSlot) const
 {
@@ -546,6 +550,10 @@ int CQDCCreature::RebuildAppearance(const CQDCAppearanceData& a_appearance, uint
     m_nPendingRebuildFlags = 0;
     m_nRebuildDelay = 0;
     m_bAppearanceBuildPending = 0;
+    // A new type built now replaces any that waited.
+    if ((a_nFlags & kChangeAppearanceType) != 0) {
+        m_nPendingAppearanceType = kNoPendingAppearance;
+    }
     // The data is taken either way: a model that does not load leaves the creature without it (the
     // builder logs it), and the next update tries again.
     m_bLastAppearanceBuilt = UpdateAppearance(a_appearance, a_nFlags);
@@ -578,8 +586,8 @@ void CQDCCreature::ApplyPendingAppearance()
 {
     m_nRebuildDelay = 0;
     m_bAppearanceBuildPending = 0;
-    const bool l_bChanged = m_nPendingAppearanceType != kNoPendingAppearance &&
-                            m_nPendingAppearanceType != m_appearance.m_nAppearanceType;
+    const bool l_bChanged =
+        m_nPendingAppearanceType != kNoPendingAppearance && m_nPendingAppearanceType != m_appearance.m_nAppearanceType;
     // The pending type goes into the data the rebuild hands to the builder, whose record still
     // holds what the model shows; that difference is what makes it load the new model.
     if (m_nPendingAppearanceType != kNoPendingAppearance) {
@@ -599,8 +607,10 @@ void CQDCCreature::ApplyPendingAppearance()
     }
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-    if (CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr) {
-        SetScene(l_pArea->GetLoadedScene());
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    // An area without its scene yet gives none, and the model is not taken out of the one it is in.
+    if (Scene* l_pScene = l_pArea != nullptr ? l_pArea->GetLoadedScene() : nullptr) {
+        SetScene(l_pScene);
         ++m_nSceneReadds;
     }
     if (l_bChanged) {
@@ -616,7 +626,10 @@ int CQDCCreature::BuildPendingAppearance()
     return 1;
 }
 
-Gob* CQDCCreature::GetPartObject(uint8_t a_nPart) { return GetPartObject(a_nPart, 1); }
+Gob* CQDCCreature::GetPartObject(uint8_t a_nPart)
+{
+    return GetPartObject(a_nPart, 1);
+}
 
 Gob* CQDCCreature::GetPartObject(uint8_t a_nPart, int32_t a_bApply)
 {

@@ -32,8 +32,8 @@ protected:
         LoadRules(l_rows);
         CQDTwoDimArrays& r_tables = *m_pRules->GetTwoDimArrays();
         r_tables.m_pAppearance = MakeTable("Label  MODELTYPE  RACE  perspace  HEIGHT  ENVMAP  SIZECATEGORY",
-                                           {"Body  S  fx_body  0.5  1.8  ****  3", "Other  S  fx_body2  0.5  1.8  ****  3",
-                                            "Caped  S  h  0.5  1.8  ****  3"});
+                                           {"Body  S  fx_body  0.5  1.8  ****  3",
+                                            "Other  S  fx_body2  0.5  1.8  ****  3", "Caped  S  h  0.5  1.8  ****  3"});
         r_tables.m_pCloakModel = MakeTable("Label  MODEL  TEXTURE  ENVMAP  HIDEWING  HIDETAIL  HIDESHOL  HIDESHOR",
                                            {"None  ****  ****  ****  0  0  0  0", "Cape  1  1  ****  0  0  0  0"});
         r_tables.m_pGENDER = MakeTable("Label  GENDER", {"Male  M"});
@@ -75,8 +75,8 @@ TEST_F(AppearanceUpdate, ANewModelKeepsPlaceFacingAndAnimationAndCarriesTheEffec
     m_pCreature->m_aPlayedAnimations.clear();
 
     // Bits 0x40 and 0x01: one new model, no body-part pass over it.
-    ASSERT_EQ(m_pCreature->UpdateAppearance(Looks(kOtherBody), CQDCCreature::kChangeAppearanceType |
-                                                                     CQDCCreature::kChangeBody),
+    ASSERT_EQ(m_pCreature->UpdateAppearance(Looks(kOtherBody),
+                                            CQDCCreature::kChangeAppearanceType | CQDCCreature::kChangeBody),
               1);
     EXPECT_EQ(BodyName(), "fx_body2");
     const std::vector<uint16_t> l_aBoth = m_pCreature->m_aPlayedAnimations;
@@ -112,7 +112,10 @@ struct ReportedCase {
     // The pose played and queued; 0: the default animation is played again instead.
     uint16_t m_nPose;
 };
-void PrintTo(const ReportedCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const ReportedCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class ReportedPose : public AppearanceUpdate, public ::testing::WithParamInterface<ReportedCase> {};
 
@@ -129,8 +132,7 @@ TEST_P(ReportedPose, ARebuiltModelTakesUpTheReportedSittingOrLying)
         ASSERT_GE(m_pCreature->GetQueueCount(), 1);
         EXPECT_EQ(m_pCreature->GetQueueEntry(0).m_nAnimation, r_case.m_nPose);
         EXPECT_EQ(m_pCreature->GetQueueEntry(0).m_pData, nullptr);
-    } else if (r_case.m_nFlags == CQDCCreature::kChangeBody &&
-               (r_case.m_nReported == 63 || r_case.m_nReported == 95)) {
+    } else if (r_case.m_nFlags == CQDCCreature::kChangeBody && (r_case.m_nReported == 63 || r_case.m_nReported == 95)) {
         EXPECT_TRUE(r_played.empty()) << "a body-part pass leaves the reported pose playing";
     } else {
         ASSERT_FALSE(r_played.empty());

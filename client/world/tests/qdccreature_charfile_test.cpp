@@ -105,8 +105,7 @@ protected:
     void WriteBlueprint(const std::string& a_sName, const StructWriter& a_top)
     {
         const std::vector<uint8_t> l_bytes = WriteGff("UTI ", a_top, {});
-        ASSERT_TRUE(m_install.WriteFile("override/" + a_sName + ".uti",
-                                        std::string(l_bytes.begin(), l_bytes.end())));
+        ASSERT_TRUE(m_install.WriteFile("override/" + a_sName + ".uti", std::string(l_bytes.begin(), l_bytes.end())));
         m_pResMan->UpdateResourceDirectory("OVERRIDE:");
     }
     std::string Log()
@@ -163,7 +162,10 @@ struct NewOrOldCase {
     int m_nNew;
     uint32_t m_nExpected;
 };
-void PrintTo(const NewOrOldCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const NewOrOldCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class WingsAndTail : public CharacterFileTest, public ::testing::WithParamInterface<NewOrOldCase> {};
 
@@ -172,18 +174,19 @@ TEST_P(WingsAndTail, TheNewLabelWinsOverTheOldByte)
     const NewOrOldCase& r_case = GetParam();
     m_pCreature->m_appearance.m_nWings = 5;
     m_pCreature->m_appearance.m_nTail = 5;
-    Read(WriteGff("BIC ",
-                  [&r_case](CResGFF& r_gff, const CResGFFStructRef& a_top) {
-                      for (const auto& [l_pOld, l_pNew] : {std::pair{"Wings", "Wings_New"}, std::pair{"Tail", "Tail_New"}}) {
-                          if (r_case.m_nOld >= 0) {
-                              r_gff.WriteFieldBYTE(&a_top, static_cast<uint8_t>(r_case.m_nOld), l_pOld);
-                          }
-                          if (r_case.m_nNew >= 0) {
-                              r_gff.WriteFieldDWORD(&a_top, static_cast<uint32_t>(r_case.m_nNew), l_pNew);
-                          }
-                      }
-                  },
-                  {}));
+    Read(WriteGff(
+        "BIC ",
+        [&r_case](CResGFF& r_gff, const CResGFFStructRef& a_top) {
+            for (const auto& [l_pOld, l_pNew] : {std::pair{"Wings", "Wings_New"}, std::pair{"Tail", "Tail_New"}}) {
+                if (r_case.m_nOld >= 0) {
+                    r_gff.WriteFieldBYTE(&a_top, static_cast<uint8_t>(r_case.m_nOld), l_pOld);
+                }
+                if (r_case.m_nNew >= 0) {
+                    r_gff.WriteFieldDWORD(&a_top, static_cast<uint32_t>(r_case.m_nNew), l_pNew);
+                }
+            }
+        },
+        {}));
     EXPECT_EQ(Looks().m_nWings, r_case.m_nExpected);
     EXPECT_EQ(Looks().m_nTail, r_case.m_nExpected);
 }
@@ -198,11 +201,10 @@ INSTANTIATE_TEST_SUITE_P(Labels, WingsAndTail,
 TEST_F(CharacterFileTest, TheChestElementDescribesTheArmourAndOtherSlotsAreIgnored)
 {
     m_pCreature->m_appearance.m_nClothColor1 = 0x0300;
-    Read(WriteGff("BIC ",
-                  [](CResGFF& r_gff, const CResGFFStructRef& a_top) {
-                      r_gff.WriteFieldBYTE(&a_top, 13, "ArmorPart_RFoot");
-                  },
-                  {{0x10, Armor(40, 41, 42, 43)}, {2, Armor(20, 4, 9, 12)}, {2, Armor(30, 31, 32, 33)}}));
+    Read(WriteGff(
+        "BIC ",
+        [](CResGFF& r_gff, const CResGFFStructRef& a_top) { r_gff.WriteFieldBYTE(&a_top, 13, "ArmorPart_RFoot"); },
+        {{0x10, Armor(40, 41, 42, 43)}, {2, Armor(20, 4, 9, 12)}, {2, Armor(30, 31, 32, 33)}}));
     EXPECT_EQ(Looks().m_bArmor, 1u);
     EXPECT_EQ(Looks().m_anArmorParts[CQDCAppearanceData::kPartTorso], 20);
     EXPECT_EQ(Looks().m_anArmorParts[CQDCAppearanceData::kPartRobe], 4);
@@ -229,7 +231,10 @@ struct BlueprintCase {
     const char* m_pFileType;
     uint8_t m_nTorso;
 };
-void PrintTo(const BlueprintCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const BlueprintCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class ArmorBlueprint : public CharacterFileTest, public ::testing::WithParamInterface<BlueprintCase> {};
 

@@ -67,11 +67,21 @@ std::unique_ptr<CQDBaseItemArray> WeaponTable()
         uint8_t m_nSize;
         uint8_t m_nRanged;
     } l_aRows[] = {
-        {kShortsword, 0, kPiercing, 2, 0}, {kSword, 0, kSlashing, 2, 0}, {kGreatsword, 0, kSlashing, 3, 0},
-        {kHuge, 0, kSlashing, 5, 0},       {kCrossbow, 6, 2, 3, 1},      {kLongbow, 5, 1, 3, 1},
-        {kHalberd, 4, 5, 3, 0},            {kShield, 7, 0, 2, 0},        {kTorch, 0, 0, 1, 0},
-        {kDagger, 1, kPiercing, 1, 0},     {kMisc, 0, 0, 1, 0},          {kThrowingAxe, 10, 3, 1, 1},
-        {kTowerShield, 7, 0, 4, 0},        {kSpear, 8, kPiercing, 3, 0}, {kSling, 10, 2, 1, 1},
+        {kShortsword, 0, kPiercing, 2, 0},
+        {kSword, 0, kSlashing, 2, 0},
+        {kGreatsword, 0, kSlashing, 3, 0},
+        {kHuge, 0, kSlashing, 5, 0},
+        {kCrossbow, 6, 2, 3, 1},
+        {kLongbow, 5, 1, 3, 1},
+        {kHalberd, 4, 5, 3, 0},
+        {kShield, 7, 0, 2, 0},
+        {kTorch, 0, 0, 1, 0},
+        {kDagger, 1, kPiercing, 1, 0},
+        {kMisc, 0, 0, 1, 0},
+        {kThrowingAxe, 10, 3, 1, 1},
+        {kTowerShield, 7, 0, 4, 0},
+        {kSpear, 8, kPiercing, 3, 0},
+        {kSling, 10, 2, 1, 1},
         {kUnsized, 0, 4, 5, 0},
     };
     for (const auto& r_row : l_aRows) {
@@ -225,7 +235,10 @@ struct StyleCase {
     uint8_t m_nStyle;
     uint8_t m_nWeaponType;
 };
-void PrintTo(const StyleCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const StyleCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class AttackStyle : public EquipmentTest, public ::testing::WithParamInterface<StyleCase> {};
 
@@ -249,26 +262,27 @@ TEST_P(AttackStyle, FollowsTheWieldAndSizeOfBothHands)
     EXPECT_EQ(l_pModel->m_nByte, r_case.m_nWeaponType);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hands, AttackStyle,
-    ::testing::Values(StyleCase{"EmptyHands", kEmpty, kEmpty, 1, 2}, StyleCase{"ShieldOnly", kEmpty, kShield, 2, 2},
-                      StyleCase{"TorchOnly", kEmpty, kTorch, 1, 2},
-                      StyleCase{"UnknownLeftItem", kEmpty, kAbsent, 1, kUnchanged},
-                      StyleCase{"SwordAlone", kSword, kEmpty, 3, kSlashing},
-                      StyleCase{"SwordAndShield", kSword, kShield, 4, kSlashing},
-                      StyleCase{"TwoWeaponsTakeTheLeftType", kSword, kShortsword, 5, kPiercing},
-                      StyleCase{"OneHandedOnlyInTheLeft", kSword, kDagger, 3, kSlashing},
-                      StyleCase{"LeftTooLarge", kSword, kGreatsword, 1, kUnchanged},
-                      StyleCase{"UnknownLeftBesideASword", kSword, kAbsent, 1, kUnchanged},
-                      StyleCase{"OversizeWithWieldZero", kGreatsword, kEmpty, 6, kSlashing},
-                      StyleCase{"HalberdOneLarger", kHalberd, kEmpty, 8, 5},
-                      StyleCase{"SpearOneLarger", kSpear, kEmpty, 7, kPiercing},
-                      StyleCase{"Longbow", kLongbow, kEmpty, 9, 1}, StyleCase{"Crossbow", kCrossbow, kEmpty, 10, 2},
-                      StyleCase{"ThrowingAxe", kThrowingAxe, kEmpty, 11, 3},
-                      StyleCase{"FarTooLarge", kHuge, kEmpty, 1, kUnchanged},
-                      StyleCase{"UnsizedBaseItem", kUnsized, kEmpty, 3, 4},
-                      StyleCase{"UnknownRightItem", kAbsent, kShield, 1, kUnchanged}),
-    [](const ::testing::TestParamInfo<StyleCase>& a_info) { return a_info.param.m_pName; });
+INSTANTIATE_TEST_SUITE_P(Hands, AttackStyle,
+                         ::testing::Values(StyleCase{"EmptyHands", kEmpty, kEmpty, 1, 2},
+                                           StyleCase{"ShieldOnly", kEmpty, kShield, 2, 2},
+                                           StyleCase{"TorchOnly", kEmpty, kTorch, 1, 2},
+                                           StyleCase{"UnknownLeftItem", kEmpty, kAbsent, 1, kUnchanged},
+                                           StyleCase{"SwordAlone", kSword, kEmpty, 3, kSlashing},
+                                           StyleCase{"SwordAndShield", kSword, kShield, 4, kSlashing},
+                                           StyleCase{"TwoWeaponsTakeTheLeftType", kSword, kShortsword, 5, kPiercing},
+                                           StyleCase{"OneHandedOnlyInTheLeft", kSword, kDagger, 3, kSlashing},
+                                           StyleCase{"LeftTooLarge", kSword, kGreatsword, 1, kUnchanged},
+                                           StyleCase{"UnknownLeftBesideASword", kSword, kAbsent, 1, kUnchanged},
+                                           StyleCase{"OversizeWithWieldZero", kGreatsword, kEmpty, 6, kSlashing},
+                                           StyleCase{"HalberdOneLarger", kHalberd, kEmpty, 8, 5},
+                                           StyleCase{"SpearOneLarger", kSpear, kEmpty, 7, kPiercing},
+                                           StyleCase{"Longbow", kLongbow, kEmpty, 9, 1},
+                                           StyleCase{"Crossbow", kCrossbow, kEmpty, 10, 2},
+                                           StyleCase{"ThrowingAxe", kThrowingAxe, kEmpty, 11, 3},
+                                           StyleCase{"FarTooLarge", kHuge, kEmpty, 1, kUnchanged},
+                                           StyleCase{"UnsizedBaseItem", kUnsized, kEmpty, 3, 4},
+                                           StyleCase{"UnknownRightItem", kAbsent, kShield, 1, kUnchanged}),
+                         [](const ::testing::TestParamInfo<StyleCase>& a_info) { return a_info.param.m_pName; });
 
 TEST_F(EquipmentTest, WithoutAModelNothingIsDerived)
 {
@@ -283,7 +297,10 @@ struct FitCase {
     uint16_t m_nAppearance;
     int m_nFit;
 };
-void PrintTo(const FitCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const FitCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class HandFit : public EquipmentTest, public ::testing::WithParamInterface<FitCase> {};
 
@@ -406,7 +423,10 @@ struct DrawCase {
     // The overlay started; 0: the items hang at once.
     uint16_t m_nOverlay;
 };
-void PrintTo(const DrawCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const DrawCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class DrawHandItem : public EquipmentTest, public ::testing::WithParamInterface<DrawCase> {};
 
