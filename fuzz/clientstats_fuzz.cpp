@@ -10,7 +10,10 @@
 //      adjustment held within 0..255;
 //   4. the skill arrays and the usable-skill mask keep the size of the skill table;
 //   5. a memorized record never stands past its level's slot count, and every known spell is in the
-//      spell table.
+//      spell table;
+//   6. a creature reads the file's appearance (and, for "UTI " bytes, the armour blueprint a chest
+//      element names) answering 1 with an armour flag of 0 or 1, and a second read of the same file
+//      changes nothing.
 //
 // Seeds: fuzz/corpus/clientstats (characters made by the tests' character writer):
 //   mkdir -p build-fuzz/corpus-clientstats
@@ -21,8 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "client/qdccreaturestats.h"
+#include "clientworld/qdccreature.h"
 #include "gamerules/qdrace.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
@@ -140,12 +146,62 @@ void Derive(CQDCCreatureStatsFull& r_stats)
     l_nSink = l_nSink + l_copy.GetSpellsLeftToLearn(1);
 }
 
+// The character file that wears the fuzzed blueprint as its armour.
+std::vector<uint8_t> WearingBlueprint()
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    l_gff.CreateGFFFile(&l_root, CTavString("BIC "), CTavString("V3.2"));
+    CResGFFListRef l_list;
+    l_gff.AddList(&l_list, &l_root, "Equip_ItemList");
+    CResGFFStructRef l_chest;
+    l_gff.AddListElement(&l_chest, &l_list, 2);
+    l_gff.WriteFieldCResRef(&l_chest, CResRef("fuzz_armor"), "EquippedRes");
+    std::vector<uint8_t> l_bytes;
+    l_gff.SaveToBuffer(l_bytes);
+    return l_bytes;
+}
+
+void ReadAppearanceTwice(CResGFF& r_gff, CResGFFStructRef& r_top)
+{
+    CQDCCreature l_creature(0x80000001u);
+    Check(l_creature.ReadAppearanceFromFile(&r_gff, &r_top) == 1);
+    const CQDCAppearanceData l_first = l_creature.m_appearance;
+    Check(l_first.m_bArmor <= 1);
+    Check(l_creature.ReadAppearanceFromFile(&r_gff, &r_top) == 1);
+    Check(l_creature.m_appearance == l_first);
+}
+
+// Character bytes are read as the character file; "UTI " bytes become the blueprint that a
+// character file's chest element names.
+void CheckAppearance(Rules& r_rules, CResGFF& r_gff, CResGFFStructRef& r_top, const uint8_t* a_pData, size_t a_nSize)
+{
+    CTavString l_sType;
+    CTavString l_sVersion;
+    r_gff.GetFileTypeAndVersion(&l_sType, &l_sVersion);
+    if (l_sType != CTavString("UTI ")) {
+        ReadAppearanceTwice(r_gff, r_top);
+        return;
+    }
+    if (!r_rules.m_install.WriteFile("override/fuzz_armor.uti",
+                                     std::string(reinterpret_cast<const char*>(a_pData), a_nSize))) {
+        return;
+    }
+    r_rules.m_pResMan->UpdateResourceDirectory("OVERRIDE:");
+    static const std::vector<uint8_t> s_character = WearingBlueprint();
+    CResGFF l_character;
+    CResGFFStructRef l_top;
+    if (l_character.LoadFromMemory(s_character.data(), static_cast<uint32_t>(s_character.size())) != 0 &&
+        l_character.GetTopLevelStruct(&l_top) != 0) {
+        ReadAppearanceTwice(l_character, l_top);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
     static Rules* s_pRules = new Rules();
-    (void)s_pRules;
     CResGFF l_gff;
     CResGFFStructRef l_top;
     if (a_nSize > UINT32_MAX || l_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize)) == 0 ||
@@ -160,5 +216,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     // A second file read over the first, as the level-up flow's copies do.
     l_stats.ReadGff(&l_gff, &l_top);
     CheckRecord(l_stats, l_nFirstRace);
+    CheckAppearance(*s_pRules, l_gff, l_top, a_pData, a_nSize);
     return 0;
 }

@@ -62,6 +62,20 @@ CResRef LoopingSoundOf(uint16_t a_nAppearanceType)
     return CResRef(l_sSound);
 }
 
+// The armour the creature keeps for its rebuild, as appearance data: its parts and its colours
+// (leather 1 and 2, cloth 1 and 2, metal 1 and 2, as the item stores them).
+void TakeArmorLooks(const CQDCCreature& a_creature, CQDCAppearanceData& r_data)
+{
+    r_data.m_bArmor = 1;
+    std::copy(std::begin(a_creature.m_anKeptArmorParts), std::end(a_creature.m_anKeptArmorParts),
+              r_data.m_anArmorParts);
+    uint16_t* const l_apColors[6] = {&r_data.m_nLeatherColor1, &r_data.m_nLeatherColor2, &r_data.m_nClothColor1,
+                                     &r_data.m_nClothColor2,   &r_data.m_nMetalColor1,   &r_data.m_nMetalColor2};
+    for (int i = 0; i < 6; ++i) {
+        *l_apColors[i] = a_creature.m_anKeptArmorColors[i];
+    }
+}
+
 // One entry of the items shown on a creature's model, read whole before anything is applied.
 struct ModelItemEntry {
     char m_cLetter = 0;
@@ -411,17 +425,16 @@ int CQDCMessage::HandleAppearanceUpdate()
     }
 
     if ((l_nMask & 0x0400) != 0) {
-        l_pCreature->GetStats()->m_sFirstName = l_sFirstName;
-        l_pCreature->GetStats()->m_sLastName = l_sLastName;
+        l_pCreature->SetName(l_sFirstName, l_sLastName);
         if (CPanelPartyBar* l_pPartyBar = m_pApp->GetPartyBar()) {
             l_pPartyBar->RenameMember(l_oidCreature, l_pCreature->GetStats()->GetFullName());
         }
     }
     if (l_new.m_nAppearanceType != l_old.m_nAppearanceType) {
-        l_pCreature->StopLoopingSound();
+        l_pCreature->StopLoopSound();
         const CResRef l_cLooping = LoopingSoundOf(l_new.m_nAppearanceType);
         if (!l_cLooping.IsEmpty()) {
-            l_pCreature->StartLoopingSound(l_cLooping);
+            l_pCreature->StartLoopSound(l_cLooping);
         }
     }
     if (l_bSoundSet != 0) {
@@ -494,8 +507,13 @@ int CQDCMessage::HandleAppearanceUpdate()
                     std::copy(std::begin(r_entry.m_looks.m_anParts), std::end(r_entry.m_looks.m_anParts),
                               l_pCreature->m_anKeptArmorParts);
                 }
+                // The rebuild shows the armour's parts and colours.
+                TakeArmorLooks(*l_pCreature, l_new);
+                l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem);
                 l_nFlags |= CQDCCreature::kChangeBody;
             } else if (r_entry.m_nSlot == kSlotHelmet) {
+                l_new.m_oidHelmet = l_pItem->m_idSelf;
+                l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem);
                 l_nFlags |= CQDCCreature::kChangeHead;
             } else if (r_entry.m_nSlot == kSlotCloak) {
                 l_pCreature->m_bHasKeptCloak = 1;
@@ -503,6 +521,7 @@ int CQDCMessage::HandleAppearanceUpdate()
                           l_pCreature->m_anKeptCloakParts);
                 std::copy(std::begin(l_pItem->m_aColors), std::end(l_pItem->m_aColors),
                           l_pCreature->m_anKeptCloakColors);
+                l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem);
                 l_nFlags |= CQDCCreature::kChangeCloak;
             } else if (r_entry.m_nSlot == kSlotRightHand || r_entry.m_nSlot == kSlotLeftHand) {
                 if (r_entry.m_looks.m_nModelType == 2 && l_pItem->m_nWeaponEffect != r_entry.m_looks.m_nExtra) {
@@ -510,14 +529,13 @@ int CQDCMessage::HandleAppearanceUpdate()
                     l_pItem->ApplyWeaponEffect(r_entry.m_looks.m_nExtra);
                 }
                 if (l_pCreature->m_bModelAssembled != 0) {
-                    l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem->m_idSelf);
+                    l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem);
                 } else {
                     l_pCreature->SetItemInSlot(r_entry.m_nSlot, l_pItem->m_idSelf);
+                    l_pItem->SetPossessor(l_oidCreature);
                 }
-                l_pItem->SetPossessor(l_oidCreature);
             } else {
-                l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem->m_idSelf);
-                l_pItem->SetPossessor(l_oidCreature);
+                l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem);
             }
             break;
         }
@@ -526,8 +544,10 @@ int CQDCMessage::HandleAppearanceUpdate()
             if (r_entry.m_nSlot == kSlotArmor) {
                 l_pCreature->m_bHasKeptArmor = 0;
                 std::fill(std::begin(l_pCreature->m_anKeptArmorParts), std::end(l_pCreature->m_anKeptArmorParts), 0);
+                l_new.m_bArmor = 0;
                 l_nFlags |= CQDCCreature::kChangeBody;
             } else if (r_entry.m_nSlot == kSlotHelmet) {
+                l_new.m_oidHelmet = QD_OBJECT_INVALID;
                 l_nFlags |= CQDCCreature::kChangeHead;
             } else if (r_entry.m_nSlot == kSlotCloak) {
                 l_pCreature->m_bHasKeptCloak = 0;
@@ -553,6 +573,9 @@ int CQDCMessage::HandleAppearanceUpdate()
         }
     }
     if (l_bFull && l_bRebuilt) {
+        if (Scene* l_pScene = l_pModule->GetCurrentArea()->GetLoadedScene()) {
+            l_pCreature->SetScene(l_pScene);
+        }
         ++l_pCreature->m_nSceneReadds;
     }
     if (l_oidCreature == m_pApp->GetPlayerCreatureId() && l_pCreature->m_nRebuildDelay != 0) {

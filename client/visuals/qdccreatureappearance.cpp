@@ -419,6 +419,8 @@ void CQDCCreatureAppearance::FinishBody(uint8_t a_nModelType, int32_t a_bHideSpe
         l_pModel->HideSpecialItems(a_bHideSpecialItems);
     }
     m_pCreature->SetModelType(a_nModelType);
+    // A new body holds its weapons as the hands say.
+    m_pCreature->UpdateAttackStyle();
 }
 
 // ---- Updates ----

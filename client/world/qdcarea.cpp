@@ -667,7 +667,7 @@ void CQDCArea::RefreshCreatureAreaIds()
     for (uint32_t l_oidObject : m_aObjectIds) {
         CQDGameObject* l_pObject = l_pApp->GetGameObject(l_oidObject);
         if (CQDCCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsClientCreature() : nullptr) {
-            l_pCreature->m_oidArea = m_idSelf;
+            l_pCreature->UpdateAreaId();
         }
     }
 }

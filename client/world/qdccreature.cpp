@@ -106,14 +106,6 @@ void CQDCCreature::SetLastUpdateTime(uint32_t a_nDay, uint32_t a_nTime)
     m_nWorldTime = a_nTime;
 }
 
-void CQDCCreature::SetArea(CQDCArea* a_pArea)
-{
-    CQDCObject::SetArea(a_pArea);
-    if (a_pArea != nullptr) {
-        m_oidArea = a_pArea->m_idSelf;
-    }
-}
-
 uint32_t CQDCCreature::DrawFidgetInterval()
 {
     return static_cast<uint32_t>(qdv::CrtRand() % 4 + 2) * kFidgetIntervalStep;
@@ -267,26 +259,11 @@ int32_t CQDCCreature::WalksThroughCreatures() const
     return m_pStats != nullptr && m_pStats->m_bAllSkillsUsable == 1 && m_pStats->m_aFeats.empty() ? 1 : 0;
 }
 
-void CQDCCreature::SetCastHandDummies()
-{
-    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
-        l_pModel->SetHandDummies(CResRef(), CResRef());
-    }
-}
+void CQDCCreature::SetCastHandDummies() { HideHeldItemsForCasting(); }
 
-void CQDCCreature::SetPickupHandDummies()
-{
-    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
-        l_pModel->SetHandDummies(CResRef(), CResRef());
-    }
-}
+void CQDCCreature::SetPickupHandDummies() { HideHeldItemsForGesture(); }
 
-void CQDCCreature::RemoveHandDummies()
-{
-    if (CQDCAnimBase* l_pModel = GetAnimBase()) {
-        l_pModel->RemoveHandDummies();
-    }
-}
+void CQDCCreature::RemoveHandDummies() { ShowHeldItems(); }
 
 bool CQDCCreature::IsMovingAnimation(uint16_t a_nAnimation)
 {

@@ -199,28 +199,9 @@ int CQDCCreature::PreloadAppearance(const CQDCAppearanceData& a_data, uint32_t a
     if ((a_nFlags & CQDCCreatureAppearance::kUpdateCloak) != 0) {
         r_builder.PreloadCloak(a_data);
     }
+    m_appearance = a_data;
     m_bAppearanceBuildPending = 1;
     return 1;
-}
-
-int CQDCCreature::BuildPendingAppearance()
-{
-    if (m_bAppearanceBuildPending == 0) {
-        return 1;
-    }
-    // Cleared first: the build asks for part objects itself.
-    m_bAppearanceBuildPending = 0;
-    const CQDCAppearanceData l_data = GetAppearance();
-    if (ApplyAppearance(l_data, CQDCCreatureAppearance::kUpdateModel) == 0) {
-        return 0;
-    }
-    return ApplyAppearance(l_data, kFullRebuild);
-}
-
-Gob* CQDCCreature::GetPartObject(uint8_t a_nPart)
-{
-    BuildPendingAppearance();
-    return CQDCObject::GetPartObject(a_nPart);
 }
 
 void CQDCCreature::RemoveMonkEyes()

@@ -171,7 +171,7 @@ void CQDCCreature::AIUpdate()
         } else if (m_nRebuildDelay > l_nSignedStep) {
             m_nRebuildDelay -= l_nSignedStep;
         } else if (m_nRebuildDelay != 0) {
-            RebuildAppearance(GetAppearance(), m_nPendingRebuildFlags);
+            ApplyPendingAppearance();
         }
         CQDCModule* l_pModule = l_pApp->GetModule();
         if (m_nRebuildDelay == 0 && m_bCameraPending != 0 && l_pApp->GetPlayerCreatureId() == m_idSelf &&

@@ -21,6 +21,7 @@
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcplaceable.h"
 #include "gamerules/programkind.h"
+#include "gamerules/qdbaseitem.h"
 #include "gamerules/qdcombatinformation.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
@@ -832,6 +833,70 @@ TEST_F(PanelItemsTest, NamesAndItemsOnTheModel)
     EXPECT_EQ(l_pSword->m_nWeaponEffect, 4);
     EXPECT_EQ(m_pPlayer->m_bHasKeptArmor, 0);
     EXPECT_EQ(m_pPlayer->m_nPendingRebuildFlags, CQDCCreature::kChangeBody);
+}
+
+// The item details that follow an item's looks on the model (no properties).
+void WriteModelItemDetails(CQDMessage& r_message, bool a_bArmor)
+{
+    if (a_bArmor) {
+        r_message.WriteShort(6);
+    }
+    r_message.WriteBool(0);
+    r_message.WriteString(CTavString("Worn"));
+    r_message.WriteBool(1);
+    r_message.WriteDword(10);
+    r_message.WriteDword(1);
+    r_message.WriteBool(1);
+    r_message.WriteBool(0);
+    r_message.WriteBool(0);
+    r_message.WriteByte(0);
+    r_message.WriteByte(0);
+    r_message.WriteByte(0);
+}
+
+TEST_F(PanelItemsTest, WornArmourAndHelmetTakeTheirSlotsAndGoIntoTheWaitingLooks)
+{
+    constexpr uint32_t kHelmetBaseItem = 25;
+    CQDRules l_rules;
+    l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    l_rules.m_pBaseItemArray->m_nNumBaseItems = 30;
+    l_rules.m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(30);
+    l_rules.m_pBaseItemArray->m_pBaseItems[kArmorBaseItem].m_nModelType = 3;
+    l_rules.m_pBaseItemArray->m_pBaseItems[kHelmetBaseItem].m_nModelType = 1;
+    g_pRules = &l_rules;
+    const Writer l_record = [](CQDMessage& r_message) {
+        r_message.WriteWord(0x0200);
+        r_message.WriteByte(2);
+        r_message.WriteChar('A');
+        r_message.WriteObjectId(kItem);
+        r_message.WriteDword(0x2);
+        r_message.WriteDword(kArmorBaseItem);
+        for (int i = 0; i < CQDCItem::kAppearanceParts + CQDCItem::kColors; ++i) {
+            r_message.WriteByte(static_cast<uint8_t>(i + 1));
+        }
+        WriteModelItemDetails(r_message, true);
+        r_message.WriteChar('A');
+        r_message.WriteObjectId(kSecondItem);
+        r_message.WriteDword(0x1);
+        r_message.WriteDword(kHelmetBaseItem);
+        for (int i = 0; i < 1 + CQDCItem::kColors; ++i) {
+            r_message.WriteByte(2);
+        }
+        WriteModelItemDetails(r_message, false);
+    };
+    EXPECT_TRUE(StreamKeepsItsPlace({Letters({'P'}), Raw8({QD_OBJECT_TYPE_CREATURE}), Id(kPlayer), l_record}));
+    g_pRules = nullptr;
+    EXPECT_EQ(m_pPlayer->GetItemInSlot(0x2), kItem);
+    EXPECT_EQ(m_pPlayer->GetItemInSlot(0x1), kSecondItem);
+    ASSERT_NE(App().GetClientItem(kItem), nullptr);
+    EXPECT_EQ(App().GetClientItem(kItem)->m_oidPossessor, kPlayer);
+    EXPECT_EQ(App().GetClientItem(kSecondItem)->m_oidHolder, kPlayer);
+    // The rebuild that waits shows the armour's parts and the helmet.
+    EXPECT_EQ(m_pPlayer->m_appearance.m_bArmor, 1u);
+    EXPECT_EQ(m_pPlayer->m_appearance.m_anArmorParts[CQDCAppearanceData::kPartTorso], 8);
+    EXPECT_EQ(m_pPlayer->m_appearance.m_anArmorParts[CQDCAppearanceData::kPartRobe], 19);
+    EXPECT_EQ(m_pPlayer->m_appearance.m_oidHelmet, kSecondItem);
+    EXPECT_EQ(m_pPlayer->m_nPendingRebuildFlags, CQDCCreature::kChangeBody | CQDCCreature::kChangeHead);
 }
 
 // ---- Area load progress ----

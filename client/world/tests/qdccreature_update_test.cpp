@@ -568,7 +568,9 @@ TEST_P(AppearanceCountdown, TheWaitingChangeIsAppliedWhenItsTimeRunsOut)
     EXPECT_EQ(l_pCreature->m_nRebuildDelay, r_case.m_nDelayAfter);
     EXPECT_EQ(l_pCreature->m_nModelRebuilds, r_case.m_nRebuilds);
     if (r_case.m_nRebuilds != 0) {
-        EXPECT_EQ(l_pCreature->m_nLastRebuildFlags, CQDCCreature::kChangeHead);
+        // A waiting change rebuilds the whole model and then every other part, whatever bits waited.
+        EXPECT_EQ(l_pCreature->m_nLastRebuildFlags, CQDCCreature::kChangeAppearanceType | CQDCCreature::kFullRebuild);
+        EXPECT_EQ(l_pCreature->m_nPendingRebuildFlags, 0u);
     }
 }
 

@@ -21,6 +21,8 @@ public:
         int32_t m_bHasCreature = 0;
         // Marked entries go with the next RemoveDeleted.
         int32_t m_bDeleted = 0;
+        // The area the member stands in as the bar knows it; the creature's speech bubble follows it.
+        uint32_t m_oidArea = QD_OBJECT_INVALID;
     };
 
     // Adds the member when it has no entry yet.

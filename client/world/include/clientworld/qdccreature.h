@@ -441,9 +441,6 @@ public:
     int RebuildAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags);
     // The record takes the values and the flags wait for the rebuild that the delay brings; 1.
     int StoreAppearance(const CQDCAppearanceData& a_appearance, uint32_t a_nFlags);
-    // The looping sound of the appearance: stopped, or started with the sound's name.
-    void StopLoopingSound() { m_cLoopingSound = CResRef(); }
-    void StartLoopingSound(const CResRef& a_cSound) { m_cLoopingSound = a_cSound; }
 
     // The change flags that wait for that rebuild, and the rebuilds done, with the flags of the last.
     uint32_t m_nPendingRebuildFlags = 0;
@@ -462,7 +459,6 @@ public:
     uint8_t m_anKeptCloakColors[6] = {};
     // How often the armour state was reset for a new armour.
     int32_t m_nArmorResets = 0;
-    CResRef m_cLoopingSound;
     // The carried weight in tenths of a unit.
     int32_t m_nCarriedWeight = 0;
     // The scene the creature was put back into after a full rebuild, counted.
@@ -675,7 +671,83 @@ public:
     std::unique_ptr<CTavSoundSource> m_pHitGroundSound;
 
     // ==== Equipment changes and character-file appearance ====
+    // Slot bits the equipment rules name beside the hands and the head.
+    static constexpr uint32_t kSlotChest = 2;
+    static constexpr uint32_t kSlotCloak = 64;
+    // How an item fits the creature's hands: not at all, held (or a shield or torch), a ranged weapon.
+    static constexpr int kHandFitNone = 0;
+    static constexpr int kHandFitHeld = 1;
+    static constexpr int kHandFitRanged = 2;
+    // The draw animations of the right hand and of the left hand (bows), with the model part of the
+    // item each one shows.
+    static constexpr uint16_t kDrawRightAnimation = 246;
+    static constexpr uint16_t kDrawLeftAnimation = 248;
+    static constexpr uint8_t kRightItemPart = 247;
+    static constexpr uint8_t kLeftItemPart = 251;
+    // The countdowns the object update gives a deferred appearance change.
+    static constexpr int32_t kAppearanceDelay = 500;
+    static constexpr int32_t kPausedAppearanceDelay = 1;
+    static constexpr uint16_t kNoPendingAppearance = 0xFFFF;
+    // The loop sound's priority groups: the player's own creature and any other.
+    static constexpr uint8_t kPlayerLoopSoundGroup = 4;
+    static constexpr uint8_t kOtherLoopSoundGroup = 5;
 
+    // Derives the model's weapon kind (and the weapon type byte) from the items in both hands.
+    void UpdateAttackStyle();
+    // The item's "WeaponSize" above the creature's "SIZECATEGORY"; 0 for base item 111 or without a
+    // base item.
+    int GetWeaponSizeDifference(const CQDCItem* a_pItem) const;
+    // kHandFitNone, kHandFitHeld or kHandFitRanged.
+    int GetHandFit(const CQDCItem* a_pItem) const;
+    // Starts the draw animation of the hand, or hangs the hand items at once.
+    void DrawHandItem(uint32_t a_nSlot, CQDCItem* a_pItem);
+    // The items of the flagged hands lose their possessor and the model's hands empty; the slots
+    // keep their ids.
+    void ClearHands(int32_t a_bLeft, int32_t a_bRight);
+    void HideHeldItemsForGesture();
+    // As for a gesture, unless the item being used is one of those held.
+    void HideHeldItemsForCasting();
+    void ShowHeldItems();
+    // Rebuilds what the change bits name while the creature keeps its place, facing and animation;
+    // 0 when the model or the body parts failed.
+    int UpdateAppearance(const CQDCAppearanceData& a_data, uint32_t a_nFlags);
+    // The waiting appearance change: the pending type and phenotype, the whole model, then the rest.
+    void ApplyPendingAppearance();
+    // The engine object of the part; with the flag a waiting change is applied first when the whole
+    // model is asked for and missing.
+    Gob* GetPartObject(uint8_t a_nPart, int32_t a_bApply);
+    // Whether the id names a slot (one bit among the 18).
+    static bool IsEquipmentSlot(uint32_t a_nSlot);
+
+    // The client objects hung on the creature that a new chest or cloak takes off, and with them
+    // the impact models.
+    std::vector<uint32_t> m_aoidAttachedObjects;
+    void ClearAttachedObjects();
+    // The appearance updates run (whatever started them), for the traces.
+    int32_t m_nAppearanceUpdates = 0;
+
+    // ---- The character file, names, portraits, area id and loop sound ----
+    // The appearance labels of a character file's top struct, and the armour of its chest slot
+    // (from the "UTI " blueprint the element names when that loads); 1.
+    int ReadAppearanceFromFile(CResGFF* a_pFile, CResGFFStructRef* a_pStruct);
+    // The statistics' names; the speech bubble's name line follows.
+    void SetName(const CTavString& a_sFirstName, const CTavString& a_sLastName);
+    // "[" + full name + "]": the line the speech bubble keeps showing.
+    CTavString GetSpeechNameText() const;
+    void SetPortraitResRef(const CResRef& a_cPortrait);
+    void SetPortraitId(uint16_t a_nPortraitId);
+    // The area's id, or the one the party bar holds for the creature.
+    void UpdateAreaId();
+    uint32_t GetAreaId() const { return m_oidArea; }
+    // Whether the speech bubble belongs on screen: the creature's area id is the module's current
+    // area. false without module or current area.
+    bool IsInShownArea() const;
+    // A looping sound of the name follows the creature (the frame update starts it).
+    void StartLoopSound(const CResRef& a_cSound);
+    void StopLoopSound();
+    // The model's injured walk and run flags; nothing without a model.
+    void SetInjuredWalk(int32_t a_bValue);
+    void SetInjuredRun(int32_t a_bValue);
     // ==== end ====
 
     // ==== Attack animations, combat impacts, weapon trails and monk visuals ====
