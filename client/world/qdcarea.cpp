@@ -520,6 +520,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     const int l_bTail = ReadAreaTail(a_message);
     if (l_bTail != 0) {
         AddSoundObjects();
+        BuildPlaceablesOfRecords();
     }
     // 14. The message must have been read exactly.
     if (l_bTail == 0 || a_message.IsReadOverflow() || a_message.IsReadUnderflow()) {
@@ -603,6 +604,9 @@ void CQDCArea::UnloadArea()
     m_aDummyEnds.clear();
     m_aMapNotes.clear();
     m_aMapPins.clear();
+    ReleasePlaceableLights();
+    ReleaseStaticPlaceables();
+    m_aHoveredDoorIds.clear();
     m_aLightPlaceables.clear();
     m_aStaticPlaceables.clear();
     m_aEffects.clear();
@@ -763,6 +767,7 @@ void CQDCArea::SetGridSize(int32_t a_nWidth, int32_t a_nHeight)
 void CQDCArea::AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ)
 {
     m_aEffects.push_back({a_nEffect, a_fX, a_fY, a_fZ});
+    AddEffectAtLocation(a_nEffect, a_fX, a_fY, a_fZ);
 }
 
 void CQDCArea::SetWeather(uint8_t a_nKind)
