@@ -360,6 +360,9 @@ void CQDCArea::HighlightAllObjects(int32_t a_bOn)
         case QD_OBJECT_TYPE_CREATURE: {
             l_pObject->Select();
             const CQDCCreature* l_pCreature = l_pObject->AsClientCreature();
+            if (l_pCreature == nullptr) {
+                continue;
+            }
             if (l_pCreature == l_pPlayer) {
                 l_afColor[0] = l_afColor[1] = l_afColor[2] = 1.0f;
             } else if (l_pCreature->m_nReactionByte == 1) {
