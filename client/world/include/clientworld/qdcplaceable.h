@@ -101,7 +101,7 @@ public:
     int RequestUse();
 
     // The row of the placeable table.
-    uint16_t m_nAppearance = 0xffff;
+    uint16_t m_nAppearance = 0;
     uint8_t m_nKind = 0;
     CQDCTrapState m_trap;
     // The area's registration of the walk mesh; -1 while none.
