@@ -316,9 +316,8 @@ void CQDCDoor::OnPositionChanged()
         return;
     }
     RemoveWalkMeshBox();
-    if (l_pArea->AddDoorBox(m_idSelf, l_vMin, l_vMax) != 0) {
-        m_pBoxArea = l_pArea;
-    }
+    l_pArea->AddDoorBox(m_idSelf, l_vMin, l_vMax);
+    m_pBoxArea = l_pArea;
 }
 
 int CQDCDoor::BlocksSegment(float a_fX1, float a_fY1, float a_fX2, float a_fY2, float a_fBottom, float a_fTop,

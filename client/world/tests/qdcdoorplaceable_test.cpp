@@ -10,6 +10,8 @@
 #include "clientworld/qdcplaceable.h"
 #include "clientworld/qdctrigger.h"
 #include "doorworldfixture.h"
+#include "tavbase/tavresman.h"
+#include "testsupport/objectwalkmeshwriter.h"
 
 namespace qdcdoorplaceable_test {
 
@@ -107,6 +109,38 @@ TEST_F(DoorTest, BlocksSegmentFollowsTheStateAnimation)
         EXPECT_EQ(l_pDoor->BlocksSegment(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 2.0f, 0.5f), c.expected) << c.animation;
     }
     EXPECT_EQ(l_pDoor->GetDefaultAnimation(), 72) << "the last state animation set stays the default";
+}
+
+// The walk mesh of the model's name follows the door: its box enters the area where the door
+// stands, moves with it and leaves with the door; the area's door test asks the door's own mesh.
+TEST_F(DoorTest, TheWalkMeshBoxFollowsTheDoorAndAnswersTheAreasDoorTest)
+{
+    ASSERT_TRUE(m_install.WriteFile("override/q_door.dwk", qdv::test::SimpleDoorWalkMesh("q_")));
+    m_pBase->LoadAliases("qdv.ini");
+    auto l_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 24);
+    CTavResMan* l_pFormerResMan = g_pTavResMan;
+    g_pTavResMan = l_pResMan.get();
+    l_pResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    auto* l_pDoor = new CQDCDoor(0x80000025u);
+    ASSERT_EQ(App().AddClientObject(l_pDoor), CQDGameObjectArray::RESULT_OK);
+    ASSERT_EQ(l_pDoor->SetWalkMesh(CResRef("q_door")), 1);
+    EXPECT_EQ(l_pDoor->SetWalkMesh(CResRef("q_none")), 0);
+    ASSERT_EQ(l_pDoor->SetWalkMesh(CResRef("q_door")), 1);
+    l_pDoor->SetOrientation(0.0f, 1.0f, 0.0f);
+    l_pDoor->SetPosition(10.0f, 10.0f, 0.0f);
+    ASSERT_EQ(Area()->GetDoorBoxCount(), 1);
+    l_pDoor->SetPosition(20.0f, 10.0f, 0.0f);
+    EXPECT_EQ(Area()->GetDoorBoxCount(), 1) << "moved, not added";
+
+    // Closed, the slab across x 19..21 stops a strict walk through it; a lenient one plans through.
+    l_pDoor->SetAnimation(CQDCDoor::kAnimationClosed);
+    EXPECT_EQ(Area()->TestDoorObstacle(0x80000025u, 20.0f, 8.0f, 20.0f, 12.0f, 0.0f, 2.0f, 0.1f, 0, 1), 0);
+    EXPECT_EQ(Area()->TestDoorObstacle(0x80000025u, 20.0f, 8.0f, 20.0f, 12.0f, 0.0f, 2.0f, 0.1f, 0, 0), 1);
+    l_pDoor->SetAnimation(CQDCDoor::kAnimationDestroyed);
+    EXPECT_EQ(Area()->TestDoorObstacle(0x80000025u, 20.0f, 8.0f, 20.0f, 12.0f, 0.0f, 2.0f, 0.1f, 0, 1), 1);
+    delete l_pDoor;
+    EXPECT_EQ(Area()->GetDoorBoxCount(), 0);
+    g_pTavResMan = l_pFormerResMan;
 }
 
 // A door or placeable whose timed fade-out has run leaves the AI list, the array and the area, and
