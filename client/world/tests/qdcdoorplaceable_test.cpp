@@ -117,11 +117,16 @@ TEST_F(DoorTest, TheWalkMeshBoxFollowsTheDoorAndAnswersTheAreasDoorTest)
 {
     ASSERT_TRUE(m_install.WriteFile("override/q_door.dwk", qdv::test::SimpleDoorWalkMesh("q_")));
     m_pBase->LoadAliases("qdv.ini");
+    // Gone in reverse order however the test ends: the door, its resources, then the former manager.
+    struct Restore {
+        CTavResMan* m_pFormer = g_pTavResMan;
+        ~Restore() { g_pTavResMan = m_pFormer; }
+    } l_restore;
     auto l_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 24);
-    CTavResMan* l_pFormerResMan = g_pTavResMan;
     g_pTavResMan = l_pResMan.get();
     l_pResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
-    auto* l_pDoor = new CQDCDoor(0x80000025u);
+    auto l_pOwned = std::make_unique<CQDCDoor>(0x80000025u);
+    CQDCDoor* l_pDoor = l_pOwned.get();
     ASSERT_EQ(App().AddClientObject(l_pDoor), CQDGameObjectArray::RESULT_OK);
     ASSERT_EQ(l_pDoor->SetWalkMesh(CResRef("q_door")), 1);
     EXPECT_EQ(l_pDoor->SetWalkMesh(CResRef("q_none")), 0);
@@ -138,9 +143,8 @@ TEST_F(DoorTest, TheWalkMeshBoxFollowsTheDoorAndAnswersTheAreasDoorTest)
     EXPECT_EQ(Area()->TestDoorObstacle(0x80000025u, 20.0f, 8.0f, 20.0f, 12.0f, 0.0f, 2.0f, 0.1f, 0, 0), 1);
     l_pDoor->SetAnimation(CQDCDoor::kAnimationDestroyed);
     EXPECT_EQ(Area()->TestDoorObstacle(0x80000025u, 20.0f, 8.0f, 20.0f, 12.0f, 0.0f, 2.0f, 0.1f, 0, 1), 1);
-    delete l_pDoor;
+    l_pOwned.reset();
     EXPECT_EQ(Area()->GetDoorBoxCount(), 0);
-    g_pTavResMan = l_pFormerResMan;
 }
 
 // A door or placeable whose timed fade-out has run leaves the AI list, the array and the area, and
