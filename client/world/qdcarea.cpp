@@ -15,6 +15,7 @@
 #include "clientgui/panelloadscreen.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcsoundobject.h"
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdtileset.h"
 #include "gamegeometry/qdtilesetcache.h"
@@ -607,6 +608,8 @@ void CQDCArea::UnloadArea()
     ReleasePlaceableLights();
     ReleaseStaticPlaceables();
     m_aHoveredDoorIds.clear();
+    // The next area may come with other rules tables (its module's haks).
+    m_pPlaceableWalkMeshes.reset();
     m_aLightPlaceables.clear();
     m_aStaticPlaceables.clear();
     m_aEffects.clear();

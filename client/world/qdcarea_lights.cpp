@@ -12,6 +12,7 @@
 #include "clientworld/qdcplaceable.h"
 #include "clientworld/qdctrigger.h"
 #include "clientworld/qdcvisualeffectobject.h"
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -254,6 +255,14 @@ void CQDCArea::BuildPlaceablesOfRecords()
     for (const CQDCAreaPlaceable& r_record : m_aStaticPlaceables) {
         AddStaticPlaceable(r_record);
     }
+}
+
+CQDPlaceableWalkMeshCache* CQDCArea::GetPlaceableWalkMeshCache()
+{
+    if (m_pPlaceableWalkMeshes == nullptr && g_pRules != nullptr) {
+        m_pPlaceableWalkMeshes = std::make_unique<CQDPlaceableWalkMeshCache>();
+    }
+    return m_pPlaceableWalkMeshes.get();
 }
 
 // ---- Map pins ----

@@ -4,6 +4,7 @@
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcareaofeffect.h"
 #include "clientworld/qdcdoor.h"
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "clientvisuals/qdcprojectile.h"
 #include "clientworld/qdctrigger.h"
 #include "lumarin/scene.h"

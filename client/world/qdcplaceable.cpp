@@ -40,23 +40,6 @@ CQDCArea* CurrentArea()
     return l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
 }
 
-// The client's walk meshes of the placeable appearances, one per row of the rules' table, made
-// when the first placeable asks and made again when the rules object changes.
-CQDPlaceableWalkMesh* WalkMeshOf(uint16_t a_nAppearance)
-{
-    static std::unique_ptr<CQDPlaceableWalkMeshCache> s_pCache;
-    static const C2DA* s_pCachedTable = nullptr;
-    const C2DA* l_pTable = PlaceablesTable();
-    if (l_pTable == nullptr) {
-        return nullptr;
-    }
-    if (s_pCache == nullptr || s_pCachedTable != l_pTable) {
-        s_pCache = std::make_unique<CQDPlaceableWalkMeshCache>();
-        s_pCachedTable = l_pTable;
-    }
-    return s_pCache->GetWalkMesh(a_nAppearance, g_pRules);
-}
-
 }  // namespace qdcplaceable
 
 // ---- The placeable's model ----
@@ -343,9 +326,10 @@ int CQDCPlaceable::LoadShadowBlob()
 
 void CQDCPlaceable::OnPositionChanged()
 {
-    CQDPlaceableWalkMesh* l_pMesh = qdcplaceable::WalkMeshOf(m_nAppearance);
     CQDCArea* l_pArea = m_pArea != nullptr ? m_pArea : qdcplaceable::CurrentArea();
-    if (l_pMesh == nullptr || l_pArea == nullptr || l_pMesh->GetFaceCount() == 0) {
+    CQDPlaceableWalkMeshCache* l_pCache = l_pArea != nullptr ? l_pArea->GetPlaceableWalkMeshCache() : nullptr;
+    CQDPlaceableWalkMesh* l_pMesh = l_pCache != nullptr ? l_pCache->GetWalkMesh(m_nAppearance, g_pRules) : nullptr;
+    if (l_pMesh == nullptr || l_pMesh->GetFaceCount() == 0) {
         return;
     }
     const CQDObjectMesh& r_mesh = l_pMesh->GetMesh();

@@ -280,6 +280,38 @@ TEST_F(PlaceableTest, DestroyingRemovesTheLightBeforeTheDestroySound)
     EXPECT_FLOAT_EQ(GetPlayedClientSounds()[0].m_vPosition.z, 1.0f) << "no height offset for placeables";
 }
 
+// The walk mesh of the appearance's model enters the area's path data once, follows the placeable
+// and leaves with it.
+TEST_F(PlaceableTest, TheWalkMeshIsRegisteredOnceAndLeavesWithThePlaceable)
+{
+    const float l_vUse[3] = {0.0f, -1.0f, 0.0f};
+    ASSERT_TRUE(m_install.WriteFile("override/plc_chest.pwk",
+                                    qdv::test::BoxPlaceableWalkMesh("plc_", 0.5f, 0.5f, 1.0f, l_vUse, l_vUse)));
+    m_pBase->LoadAliases("qdv.ini");
+    struct Restore {
+        CTavResMan* m_pFormer = g_pTavResMan;
+        ~Restore() { g_pTavResMan = m_pFormer; }
+    } l_restore;
+    auto l_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 24);
+    g_pTavResMan = l_pResMan.get();
+    l_pResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    auto l_pChest = std::make_unique<CQDCPlaceable>(0x8000003au, 0);
+    l_pChest->m_nAppearance = 0;
+    l_pChest->SetPosition(4.0f, 4.0f, 0.0f);
+    ASSERT_EQ(Area()->GetObjectMeshCount(), 1);
+    const int32_t l_nTriangles = Area()->GetTriangleCount();
+    EXPECT_GT(l_nTriangles, 0);
+    const int32_t l_nEntry = l_pChest->m_nWalkMeshEntry;
+    l_pChest->SetPosition(8.0f, 4.0f, 0.0f);
+    EXPECT_EQ(Area()->GetObjectMeshCount(), 1);
+    EXPECT_EQ(l_pChest->m_nWalkMeshEntry, l_nEntry);
+    EXPECT_EQ(Area()->GetTriangleCount(), l_nTriangles);
+    l_pChest.reset();
+    EXPECT_EQ(Area()->GetTriangleCount(), 0);
+    Area()->UnloadArea();
+    EXPECT_EQ(Area()->m_pPlaceableWalkMeshes, nullptr) << "the next area reads the meshes anew";
+}
+
 // A chest opened by the server plays its opening with the "Opened" sound, then loops open.
 TEST_F(PlaceableTest, OpeningPlaysTheOpenedSound)
 {

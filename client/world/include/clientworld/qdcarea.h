@@ -26,6 +26,7 @@ class CPanel;
 class CPanelAreaMap;
 class CPanelLoadScreen;
 class CQDTileSet;
+class CQDPlaceableWalkMeshCache;
 class Gob;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
@@ -425,6 +426,10 @@ public:
     std::vector<uint32_t> m_aStaticPlaceableIds;
     std::vector<uint32_t> m_aHoveredDoorIds;
     static constexpr uint8_t kHighlightAllLayer = 2;
+    // The walk meshes of the placeable appearances, read once per area while it is loaded; null
+    // without rules.
+    CQDPlaceableWalkMeshCache* GetPlaceableWalkMeshCache();
+    std::unique_ptr<CQDPlaceableWalkMeshCache> m_pPlaceableWalkMeshes;
     // The ids of the stand-ins for effect ends that have no object of their own: they fade out,
     // and what is left of them goes with the area's content. The object array holds them.
     std::vector<uint32_t> m_aDummyIds;
