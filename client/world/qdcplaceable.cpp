@@ -252,7 +252,8 @@ int CQDCPlaceable::SetupLight()
 {
     const C2DA* l_pPlaceables = qdcplaceable::PlaceablesTable();
     int32_t l_nColorRow = 0;
-    if (l_pPlaceables == nullptr || l_pPlaceables->GetINTEntry(m_nAppearance, CTavString("LightColor"), l_nColorRow) == 0) {
+    if (l_pPlaceables == nullptr ||
+        l_pPlaceables->GetINTEntry(m_nAppearance, CTavString("LightColor"), l_nColorRow) == 0) {
         return 1;
     }
     CQDCArea* l_pArea = qdcplaceable::CurrentArea();

@@ -48,7 +48,8 @@ protected:
                                                  {"None **** **** **** ****", "Wood wd_open wd_close wd_break ****",
                                                   "Iron ir_open ir_close ir_break ir_use"});
         Tables().m_pPlaceables =
-            MakeTable("Label ModelName LowGore SoundAppType LightColor LightOffsetX LightOffsetY LightOffsetZ ShadowSize",
+            MakeTable("Label ModelName LowGore SoundAppType LightColor LightOffsetX LightOffsetY LightOffsetZ "
+                      "ShadowSize",
                       {"Chest plc_chest **** 2 **** **** **** **** 2", "Lamp plc_chest **** 1 1 0.5 **** **** 0",
                        "Gore plc_chest q_gore **** **** **** **** **** ****",
                        "Torch plc_chest **** **** 1 **** **** 2.0 1"});

@@ -156,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, StaticModelTest,
                          ::testing::Values(GoreCase{"LowestTakesLowGore", 0, 2, "q_gore"},
                                            GoreCase{"LowestWithoutLowGoreTakesTheModel", 0, 0, "plc_chest"},
                                            GoreCase{"HigherTakesTheModel", 3, 2, "plc_chest"}),
-                         [](const ::testing::TestParamInfo<GoreCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<GoreCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 class MapPinTest : public DoorWorldTest {
 protected:

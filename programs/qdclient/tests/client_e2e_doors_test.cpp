@@ -100,8 +100,9 @@ TEST_F(ClientEndToEnd, TheClientsUseRequestsOpenTheChestAndTheDoorForEveryClient
         [&] {
             const SeenObject* l_pSeen = l_witnessed(l_oidDoor);
             CQDCDoor* l_pOwn = App().GetClientDoor(l_oidDoor);
-            return l_pSeen != nullptr && l_pSeen->hasAnimation && (l_pSeen->animation == 50 || l_pSeen->animation == 51) &&
-                   l_pOwn != nullptr && Played(*l_pOwn, {300, 301}) &&
+            const bool l_bSeenOpen =
+                l_pSeen != nullptr && l_pSeen->hasAnimation && (l_pSeen->animation == 50 || l_pSeen->animation == 51);
+            return l_bSeenOpen && l_pOwn != nullptr && Played(*l_pOwn, {300, 301}) &&
                    (l_pOwn->GetAnimation() == 50 || l_pOwn->GetAnimation() == 51);
         },
         3 * kStepMs))

@@ -229,7 +229,8 @@ TEST_F(DemoBuildTest, RulesRowsMustNameModelsOfTheInstallation)
     EXPECT_FALSE(Build());
     const fs::path l_table = m_options.rules / "placeables.2da";
     const std::string l_sText = ReadText(l_table);
-    const auto l_nLine = 1 + std::count(l_sText.begin(), l_sText.begin() + static_cast<std::ptrdiff_t>(l_sText.find("demo_chest")), '\n');
+    const auto l_nAt = static_cast<std::ptrdiff_t>(l_sText.find("demo_chest"));
+    const auto l_nLine = 1 + std::count(l_sText.begin(), l_sText.begin() + l_nAt, '\n');
     ASSERT_EQ(m_errors.size(), 1u);
     EXPECT_EQ(m_errors.front(), l_table.string() + ":" + std::to_string(l_nLine) +
                                     ": row 1 names the model demo_chest, which is no model of the installation");
