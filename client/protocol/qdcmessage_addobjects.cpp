@@ -207,6 +207,8 @@ int CQDCMessage::HandleDoorAdd()
         l_pNew->m_cModelName = l_cModel;
         // The model's name names the door's walk mesh too; a door without one blocks nothing.
         l_pNew->SetWalkMesh(l_cModel);
+        // A new door stands in the reported state as it is: no swing leads into it.
+        l_pNew->SetDefaultAnimation(l_add.m_nAnimation);
         l_pDoor = l_pNew.release();
         if (EnterNewObject(l_pDoor, l_pArea, 0) == 0) {
             return 0;
@@ -298,6 +300,7 @@ int CQDCMessage::HandlePlaceableAdd()
         if (ReadText(l_pTable, l_add.m_nAppearance, "LightColor", l_sLight)) {
             l_pNew->m_sLightColor = l_sLight;
         }
+        l_pNew->SetDefaultAnimation(l_add.m_nAnimation);
         l_pPlaceable = l_pNew.release();
         if (EnterNewObject(l_pPlaceable, l_pArea, 0) == 0) {
             return 0;
