@@ -205,6 +205,10 @@ int CQDCMessage::HandleDoorAdd()
             LogModelFailure(*m_pApp, "Failed to load Door model %s.mdl\n", l_cModel);
         }
         l_pNew->m_cModelName = l_cModel;
+        // The model's name names the door's walk mesh too; a door without one blocks nothing.
+        l_pNew->SetWalkMesh(l_cModel);
+        // A new door stands in the reported state as it is: no swing leads into it.
+        l_pNew->SetDefaultAnimation(l_add.m_nAnimation);
         l_pDoor = l_pNew.release();
         if (EnterNewObject(l_pDoor, l_pArea, 0) == 0) {
             return 0;
@@ -237,6 +241,7 @@ int CQDCMessage::HandleDoorAdd()
     if (l_nVisibleModel == 0) {
         l_pDoor->m_bPlot = 1;
         l_pDoor->m_nOpenState = 3;
+        l_pDoor->m_bHiddenModel = 1;
     }
     return 1;
 }
@@ -295,6 +300,7 @@ int CQDCMessage::HandlePlaceableAdd()
         if (ReadText(l_pTable, l_add.m_nAppearance, "LightColor", l_sLight)) {
             l_pNew->m_sLightColor = l_sLight;
         }
+        l_pNew->SetDefaultAnimation(l_add.m_nAnimation);
         l_pPlaceable = l_pNew.release();
         if (EnterNewObject(l_pPlaceable, l_pArea, 0) == 0) {
             return 0;
@@ -302,6 +308,8 @@ int CQDCMessage::HandlePlaceableAdd()
         if (CQDClientAIList* l_pAIList = m_pApp->GetAIList()) {
             l_pAIList->AddObject(l_pPlaceable);
         }
+        // A light the area showed since its load is handed over to the placeable now.
+        l_pPlaceable->SetupLight();
     } else {
         l_pPlaceable->m_bDestroyed = 0;
         l_pPlaceable->SetFadeState(1, 0, 0);

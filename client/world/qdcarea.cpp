@@ -15,6 +15,7 @@
 #include "clientgui/panelloadscreen.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcsoundobject.h"
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdtileset.h"
 #include "gamegeometry/qdtilesetcache.h"
@@ -520,6 +521,7 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
     const int l_bTail = ReadAreaTail(a_message);
     if (l_bTail != 0) {
         AddSoundObjects();
+        BuildPlaceablesOfRecords();
     }
     // 14. The message must have been read exactly.
     if (l_bTail == 0 || a_message.IsReadOverflow() || a_message.IsReadUnderflow()) {
@@ -603,6 +605,11 @@ void CQDCArea::UnloadArea()
     m_aDummyEnds.clear();
     m_aMapNotes.clear();
     m_aMapPins.clear();
+    ReleasePlaceableLights();
+    ReleaseStaticPlaceables();
+    m_aHoveredDoorIds.clear();
+    // The next area may come with other rules tables (its module's haks).
+    m_pPlaceableWalkMeshes.reset();
     m_aLightPlaceables.clear();
     m_aStaticPlaceables.clear();
     m_aEffects.clear();
@@ -763,6 +770,7 @@ void CQDCArea::SetGridSize(int32_t a_nWidth, int32_t a_nHeight)
 void CQDCArea::AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ)
 {
     m_aEffects.push_back({a_nEffect, a_fX, a_fY, a_fZ});
+    AddEffectAtLocation(a_nEffect, a_fX, a_fY, a_fZ);
 }
 
 void CQDCArea::SetWeather(uint8_t a_nKind)

@@ -3,6 +3,8 @@
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcareaofeffect.h"
+#include "clientworld/qdcdoor.h"
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "clientvisuals/qdcprojectile.h"
 #include "clientworld/qdctrigger.h"
 #include "lumarin/scene.h"
@@ -10,17 +12,26 @@
 
 CQDCArea::CQDCArea() : CQDArea(), CQDGameObject(QD_OBJECT_TYPE_AREA, QD_OBJECT_INVALID) {}
 
-int CQDCArea::TestDoorObstacle(uint32_t /*a_nDoorId*/, float /*a_fX1*/, float /*a_fY1*/, float /*a_fX2*/,
-                               float /*a_fY2*/, float /*a_fBottom*/, float /*a_fTop*/, float /*a_fRadius*/,
-                               uint32_t /*a_nExcludedDoor*/, int /*a_bStrict*/)
+int CQDCArea::TestDoorObstacle(uint32_t a_nDoorId, float a_fX1, float a_fY1, float a_fX2, float a_fY2,
+                               float a_fBottom, float a_fTop, float a_fRadius, uint32_t a_nExcludedDoor, int a_bStrict)
 {
-    // Reached only through a door box, and the client's areas add none: its doors keep no walk mesh
-    // of their own to answer with.
-    return 0;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    const CQDCDoor* l_pDoor = l_pApp != nullptr ? l_pApp->GetClientDoor(a_nDoorId) : nullptr;
+    if (l_pDoor == nullptr) {
+        return 1;
+    }
+    // Walks are planned through closed doors, as the server's areas plan them.
+    if (a_bStrict == 0 && a_nDoorId != a_nExcludedDoor && l_pDoor->GetAnimation() == CQDCDoor::kAnimationClosed) {
+        return 1;
+    }
+    return l_pDoor->BlocksSegment(a_fX1, a_fY1, a_fX2, a_fY2, a_fBottom, a_fTop, a_fRadius);
 }
 
 CQDCArea::~CQDCArea()
 {
+    // The lights are the area's own; the static placeables go while the area they stand in is whole.
+    ReleasePlaceableLights();
+    ReleaseStaticPlaceables();
     // The objects outlive the area in the object array: they must not reach back into it.
     for (CQDCTrigger* l_pTrigger : m_aTriggers) {
         l_pTrigger->ForgetArea();

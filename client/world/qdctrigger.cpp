@@ -5,6 +5,8 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdcdoor.h"
+#include "clientgui/guiicon.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "lumarin/parttrigger.h"
@@ -56,7 +58,9 @@ void CQDCTrigger::AddToArea(CQDCArea* a_pArea, int32_t a_nMode)
                                         s_afNoColour, this);
         }
     }
-    UpdateHighlight(a_nMode == kFriendlyTrap ? 1 : 0);
+    m_bHighlightFriendly = a_nMode == kFriendlyTrap ? 1 : 0;
+    ++m_nHighlightUpdates;
+    UpdateColour(a_nMode);
 }
 
 void CQDCTrigger::DropPart()
@@ -90,21 +94,69 @@ void CQDCTrigger::UpdateHighlight(int32_t a_bFriendly)
 {
     m_bHighlightFriendly = a_bFriendly != 0 ? 1 : 0;
     ++m_nHighlightUpdates;
-    if (m_bTrap == 0) {
-        std::copy(m_afTint, m_afTint + 4, m_afHighlight);
-        ApplyHighlightToPart();
+    UpdateColour(m_bHighlightFriendly);
+}
+
+void CQDCTrigger::UpdateColour(int32_t a_nArgument)
+{
+    // Without options a friendly trap shows green and a hostile one red, as the options' defaults.
+    static const float s_afFirst[3] = {0.0f, 1.0f, 0.0f};
+    static const float s_afSecond[3] = {1.0f, 0.0f, 0.0f};
+    static const float s_afTrapped[3] = {0.0f, 0.0f, 1.0f};
+    static const float s_afMaster[3] = {1.0f, 1.0f, 0.0f};
+    static const float s_afPlain[3] = {0.3f, 1.0f, 1.0f};
+    CQDClientApp* l_pApp = GetQDClientApp();
+    const CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
+    const float l_fShownAlpha = m_bHighlighted != 0 ? kTrapHighlightAlpha : 0.0f;
+    const float* l_pColor = s_afPlain;
+    float l_fAlpha = l_fShownAlpha;
+    if (IsOutlined() != 0) {
+        l_pColor = a_nArgument != 0 ? (l_pOptions != nullptr ? l_pOptions->m_afFriendlyTrapColor : s_afFirst)
+                                    : (l_pOptions != nullptr ? l_pOptions->m_afHostileTrapColor : s_afSecond);
+        l_fAlpha = kTrapHighlightAlpha;
+    } else if (IsTrapped() != 0) {
+        l_pColor = s_afTrapped;
+    } else if (l_pApp != nullptr &&
+               (IsDungeonMasterConnection(l_pApp) != 0 || l_pApp->AreCheatsEnabled() != 0) &&
+               l_pApp->IsDMTaskBarOn() != 0) {
+        l_pColor = s_afMaster;
+        l_fAlpha = kMasterHighlightAlpha;
+    }
+    std::copy(l_pColor, l_pColor + 3, m_afHighlight);
+    m_afHighlight[3] = l_fAlpha;
+    ApplyHighlightToPart();
+}
+
+void CQDCTrigger::SetHighlighted(int32_t a_bHighlighted)
+{
+    const int32_t l_bNew = a_bHighlighted != 0 ? 1 : 0;
+    if (l_bNew == m_bHighlighted) {
         return;
     }
-    // Without options a friendly trap shows green and a hostile one red, as the options' defaults.
-    static const float s_afFriendly[3] = {0.0f, 1.0f, 0.0f};
-    static const float s_afHostile[3] = {1.0f, 0.0f, 0.0f};
-    const CQDClientApp* l_pApp = GetQDClientApp();
-    const CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
-    const float* l_pColor = a_bFriendly != 0 ? (l_pOptions != nullptr ? l_pOptions->m_afFriendlyTrapColor : s_afFriendly)
-                                             : (l_pOptions != nullptr ? l_pOptions->m_afHostileTrapColor : s_afHostile);
-    std::copy(l_pColor, l_pColor + 3, m_afHighlight);
-    m_afHighlight[3] = kTrapHighlightAlpha;
-    ApplyHighlightToPart();
+    m_bHighlighted = l_bNew;
+    UpdateColour(kNoTrap);
+}
+
+void CQDCTrigger::AIUpdate()
+{
+    MeasureFrameTimeStep();
+    if (m_nPointCount == 0 || m_aPoints.size() < m_nPointCount) {
+        return;
+    }
+    Vector l_vMin = m_aPoints[0];
+    Vector l_vMax = m_aPoints[0];
+    for (uint32_t i = 1; i < m_nPointCount; ++i) {
+        const Vector& p = m_aPoints[i];
+        l_vMin = Vector{std::min(l_vMin.x, p.x), std::min(l_vMin.y, p.y), std::min(l_vMin.z, p.z)};
+        l_vMax = Vector{std::max(l_vMax.x, p.x), std::max(l_vMax.y, p.y), std::max(l_vMax.z, p.z)};
+    }
+    SetPosition(l_vMin.x + (l_vMax.x - l_vMin.x) / 2.0f, l_vMin.y + (l_vMax.y - l_vMin.y) / 2.0f,
+                l_vMin.z + (l_vMax.z - l_vMin.z) / 2.0f);
+}
+
+void CQDCTrigger::SetTrapIcon(uint8_t a_nTrapType)
+{
+    MakeTrapIcon(m_pTrapIcon, a_nTrapType);
 }
 
 void CQDCTrigger::ApplyHighlightToPart()

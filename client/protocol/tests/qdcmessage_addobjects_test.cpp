@@ -542,6 +542,8 @@ TEST_F(AddObjectsTest, ADoorTakesItsModelFromItsTableRow)
     EXPECT_EQ(l_pGate->m_sName, "Gate");
     EXPECT_EQ(l_pGate->m_nOpenState, 1);
     EXPECT_EQ(l_pGate->m_nAnimation, 50);
+    EXPECT_EQ(l_pGate->GetDefaultAnimation(), 50);
+    EXPECT_EQ(l_pGate->GetQueueCount(), 0) << "a door that arrives open does not swing open";
     EXPECT_EQ(l_pGate->m_bLocked, 1);
     EXPECT_EQ(l_pGate->m_bLockable, 1);
     EXPECT_EQ(l_pGate->m_bPlot, 0);

@@ -201,6 +201,7 @@ public:
     {
         ReadTileset();
         ReadCreatureModels();
+        CheckRulesModels();
         ReadModule();
         ReadVault();
         CompileScripts();
@@ -303,6 +304,59 @@ private:
             }
             m_models.insert(l_sName);
             m_base.push_back({l_sName, kTypeMdl, l_sText});
+        }
+    }
+
+    // ---- The models the rules' door and placeable rows name: each one a model of the installation.
+
+    void CheckRulesModels()
+    {
+        static const std::pair<const char*, std::vector<std::string>> s_aTables[] = {
+            {"genericdoors.2da", {"modelname"}},
+            {"doortypes.2da", {"model"}},
+            {"placeables.2da", {"modelname", "lowgore"}},
+        };
+        for (const auto& [r_pFile, r_columns] : s_aTables) {
+            const fs::path l_file = m_options.rules / r_pFile;
+            std::string l_sText;
+            if (!ReadWhole(l_file, l_sText)) {
+                continue;
+            }
+            std::istringstream l_lines(l_sText);
+            std::string l_sLine;
+            // The cells of a row follow its number; the column line has no number before its names.
+            std::vector<size_t> l_cells;
+            bool l_bColumns = false;
+            for (int l_nLine = 1; std::getline(l_lines, l_sLine); ++l_nLine) {
+                std::istringstream l_words(l_sLine);
+                std::vector<std::string> l_row;
+                for (std::string l_sWord; l_words >> l_sWord;) {
+                    l_row.push_back(l_sWord);
+                }
+                if (l_nLine == 1 || l_row.empty()) {
+                    continue;
+                }
+                if (!l_bColumns) {
+                    l_bColumns = true;
+                    for (size_t i = 0; i < l_row.size(); ++i) {
+                        if (std::find(r_columns.begin(), r_columns.end(), Lower(l_row[i])) != r_columns.end()) {
+                            l_cells.push_back(i + 1);
+                        }
+                    }
+                    continue;
+                }
+                for (size_t l_nCell : l_cells) {
+                    if (l_nCell >= l_row.size() || l_row[l_nCell] == "****") {
+                        continue;
+                    }
+                    const std::string l_sModel = Lower(l_row[l_nCell]);
+                    if (m_models.count(l_sModel) == 0) {
+                        Error(l_file, l_nLine,
+                              "row " + l_row[0] + " names the model " + l_sModel +
+                                  ", which is no model of the installation");
+                    }
+                }
+            }
         }
     }
 

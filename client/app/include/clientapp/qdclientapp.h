@@ -413,6 +413,15 @@ public:
     void SetPossessionState(uint32_t a_nState) { m_nPossessionState = a_nState; }
     uint32_t m_nPossessionState = 0;
 
+    // ---- The game master's trigger switches ----
+    // The task bar's trigger display switch, and its flag that shows every trigger in yellow.
+    int32_t IsTriggerDisplayOn() const { return m_bTriggerDisplayOn; }
+    void SetTriggerDisplayOn(int32_t a_bOn) { m_bTriggerDisplayOn = a_bOn; }
+    int32_t IsDMTaskBarOn() const { return m_bDMTaskBarOn; }
+    void SetDMTaskBarOn(int32_t a_bOn) { m_bDMTaskBarOn = a_bOn; }
+    int32_t m_bTriggerDisplayOn = 0;
+    int32_t m_bDMTaskBarOn = 0;
+
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;
     CTavString m_sNewDMModuleName;

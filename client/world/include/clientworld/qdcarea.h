@@ -26,6 +26,7 @@ class CPanel;
 class CPanelAreaMap;
 class CPanelLoadScreen;
 class CQDTileSet;
+class CQDPlaceableWalkMeshCache;
 class Gob;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
@@ -373,6 +374,62 @@ public:
     static constexpr float kSunPosition[3] = {4000.0f, 4500.0f, 7000.0f};
     std::vector<CQDCAreaPlaceable> m_aLightPlaceables;
     std::vector<CQDCAreaPlaceable> m_aStaticPlaceables;
+
+    // ---- Placeable lights, static placeables, map pins and highlighting ----
+    // A location effect: a self-deleting one-shot visual effect object of the "visualeffects" row
+    // at the point; 0 when it cannot be made or its row does not load.
+    int AddEffectAtLocation(uint16_t a_nRow, float a_fX, float a_fY, float a_fZ);
+    // The light of a placeable that shines from the load on, until the placeable takes it over: of
+    // the "LightColor" of the appearance's "Placeables" row (none and 1 without the cell), at the
+    // record's point. A record kept for the id already is reused: its light goes first. 0 when the
+    // light cannot be made (no record is left then).
+    int AddPlaceableLight(const CQDCAreaPlaceable& a_record);
+    // The light kept for the placeable; null when none.
+    Gob* GetPlaceableLight(uint32_t a_oidPlaceable) const;
+    // Drops the record of the id; with a_bDestroy the light goes, otherwise its new owner has it.
+    void RemovePlaceableLight(uint32_t a_oidPlaceable, int32_t a_bDestroy);
+    // A placeable of the area message's scenery: a client placeable without a model of its own
+    // whose model the scene draws as static geometry; an id that names a client placeable already
+    // makes no second one. 1 when added; 0 when the placeable cannot be made or entered under its
+    // id (nothing of it is left then).
+    int AddStaticPlaceable(const CQDCAreaPlaceable& a_record);
+    // The light object of a placeable appearance and colour row, not yet placed: its part
+    // "lumarinlight01" coloured by the "LightColor" row, its "root" moved by the row's offsets
+    // (0, 0, 3 when missing). Null when the model does not load.
+    static Gob* MakePlaceableLight(uint16_t a_nAppearance, int32_t a_nColorRow);
+    // The first pin with the number and kind (0 an area note, 1 the player's own); null when none.
+    CQDCMapPin* FindMapPin(int32_t a_nNumber, int32_t a_nKind) const;
+    // Every pin of the player's own (kind 1) with the number goes; notes stay.
+    void RemovePlayerMapPins(int32_t a_nNumber);
+    // The per-frame reset of the hover highlights: plain triggers go dark again (unless cheats or a
+    // game master's trigger display keep them lit), hovered doors lose their see-through overlay
+    // and leave the hovered list.
+    void ClearHighlights();
+    // An open door under the mouse: the see-through overlay starts and the door is listed once.
+    void AddHoveredDoor(uint32_t a_oidDoor);
+    // The plain triggers (neither trapped nor outlined) lit or dark.
+    void SetTriggersHighlighted(int32_t a_bOn);
+    // Every usable object of the area highlighted (on layer 2) or cleared; switching on does
+    // nothing in cutscene mode, and hidden objects are left as they are.
+    void HighlightAllObjects(int32_t a_bOn);
+    // Destroys the kept lights, from the last to the first.
+    void ReleasePlaceableLights();
+    // Deletes every static placeable that is still a placeable, from the last to the first.
+    void ReleaseStaticPlaceables();
+    // After the tail of the area message: the lights and the static placeables of its records.
+    void BuildPlaceablesOfRecords();
+    struct CPlaceableLight {
+        uint32_t m_oidPlaceable = 0x7f000000;
+        Gob* m_pLight = nullptr;
+    };
+    std::vector<CPlaceableLight> m_aPlaceableLights;
+    std::vector<uint32_t> m_aStaticPlaceableIds;
+    std::vector<uint32_t> m_aHoveredDoorIds;
+    static constexpr uint8_t kHighlightAllLayer = 2;
+    // The walk meshes of the placeable appearances, read once per area while it is loaded; null
+    // without rules.
+    CQDPlaceableWalkMeshCache* GetPlaceableWalkMeshCache();
+    std::unique_ptr<CQDPlaceableWalkMeshCache> m_pPlaceableWalkMeshes;
     // The ids of the stand-ins for effect ends that have no object of their own: they fade out,
     // and what is left of them goes with the area's content. The object array holds them.
     std::vector<uint32_t> m_aDummyIds;

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "clientworld/qdcobject.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
+class CGuiIcon;
 class CQDCArea;
 class PartTrigger;
 
@@ -19,6 +21,8 @@ public:
     static constexpr uint16_t kDefaultCursor = 3;
     // How strongly a trap's highlight covers the ground.
     static constexpr float kTrapHighlightAlpha = 0.25f;
+    // How strongly a game master sees every trigger while the task bar shows them.
+    static constexpr float kMasterHighlightAlpha = 0.35f;
     // The highlight modes of AddToArea.
     static constexpr int32_t kHostileTrap = 0;
     static constexpr int32_t kFriendlyTrap = 1;
@@ -31,7 +35,6 @@ public:
     CQDCTrigger* AsClientTrigger() override { return this; }
     using CQDCObject::SetPosition;
     using CQDCObject::SetOrientation;
-    void AIUpdate() override { MeasureFrameTimeStep(); }
     int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart, 0); }
     void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
     void DestroyModel() override { DestroyModelOfObject(); }
@@ -62,9 +65,31 @@ public:
     void ForgetArea();
     PartTrigger* GetPart() const { return m_pPart; }
     CQDCArea* GetArea() const { return m_pArea; }
-    // A trap takes the trap colour of the client's options for a friendly or a hostile trap;
-    // any other trigger keeps its own tint.
+    // A detected trap takes the trap colour of the client's options for a friendly or a hostile
+    // trap (UpdateColour with 1 or 0).
     void UpdateHighlight(int32_t a_bFriendly);
+    // The outline's colour and alpha, by the first case that holds (alpha 0 hides the outline):
+    //   outlined (a detected trap)     the options' first trap colour with a non-zero argument,
+    //                                  else the second; 0.25
+    //   trapped (an area transition)   blue (0, 0, 1); 0.25 while highlighted, else 0
+    //   game master (or cheats)        yellow (1, 1, 0) at 0.35 while the task bar shows triggers,
+    //                                  else as any other
+    //   any other                      (0.3, 1, 1); 0.25 while highlighted, else 0
+    // The part takes the colour, then the part value.
+    void UpdateColour(int32_t a_nArgument);
+    // The mouse is over the trigger (or its trap is shown): recoloured with argument 2 on a change.
+    void SetHighlighted(int32_t a_bHighlighted);
+    int32_t IsOutlined() const { return m_bTrap; }
+    int32_t IsTrapped() const { return m_bTransition; }
+    int32_t m_bHighlighted = 0;
+    // Handed to the trigger part with every colour; the trigger update message sets the other.
+    uint32_t m_nPartValue = 0;
+    uint32_t m_nUpdateValue = 0;
+    // The frame's step: the position becomes the centre of the outline's bounding box.
+    void AIUpdate() override;
+    // The icon of the trap of the type; an existing icon stays.
+    void SetTrapIcon(uint8_t a_nTrapType);
+    CGuiIcon* GetTrapIcon() const { return m_pTrapIcon.get(); }
 
     CResRef m_cModel;
     uint8_t m_nAppearanceFirst = 0;
@@ -92,4 +117,5 @@ private:
     // The ground part in the area's main scene, the trigger's own; null while it stands nowhere or
     // the area has no scene.
     PartTrigger* m_pPart = nullptr;
+    std::unique_ptr<CGuiIcon> m_pTrapIcon;
 };

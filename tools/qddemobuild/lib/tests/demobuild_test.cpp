@@ -221,6 +221,22 @@ INSTANTIATE_TEST_SUITE_P(
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });
 
+// The door and placeable rows of the rules name models the installation must hold: without the
+// chest's model the build stops at the placeable row that names it.
+TEST_F(DemoBuildTest, RulesRowsMustNameModelsOfTheInstallation)
+{
+    fs::remove(m_root / "demo" / "models" / "demo_chest.mdl");
+    EXPECT_FALSE(Build());
+    const fs::path l_table = m_options.rules / "placeables.2da";
+    const std::string l_sText = ReadText(l_table);
+    const auto l_nAt = static_cast<std::ptrdiff_t>(l_sText.find("demo_chest"));
+    const auto l_nLine = 1 + std::count(l_sText.begin(), l_sText.begin() + l_nAt, '\n');
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors.front(), l_table.string() + ":" + std::to_string(l_nLine) +
+                                    ": row 1 names the model demo_chest, which is no model of the installation");
+    ExpectNoLeftovers();
+}
+
 // The render model of each demo tile, loaded through the engine, against its grid and the walk mesh
 // made from the same grid: a ray down through every cell's centre meets a block top at height 3
 // exactly over the '#' cells, where the walk mesh has its wall top and no floor, and the floor at
