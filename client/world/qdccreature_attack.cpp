@@ -196,6 +196,11 @@ void CQDCCreature::QueueAnimation(uint16_t a_nAnimation, CQDCAnimCallbackData* a
         // The walk goes on: the swing plays over it, and its hit event reads the record from here.
         UpdateCombatReadyPose(0, 1);
         l_pModel->PlayOverlayAnimation(kOverlayAttack, 1);
+        if (m_aPlayedAttacks.size() >= kRecentAnimations) {
+            m_aPlayedAttacks.erase(m_aPlayedAttacks.begin());
+        }
+        m_aPlayedAttacks.push_back({l_pData->m_oidTarget, l_pData->m_nAttackResult, l_pData->m_nDamage,
+                                    l_pData->m_nReactionAnimation, kOverlayAttack, l_pData->m_nReactionAnimation});
         m_pHitCallbackData->Take(*l_pData);
         return;
     }
@@ -203,7 +208,13 @@ void CQDCCreature::QueueAnimation(uint16_t a_nAnimation, CQDCAnimCallbackData* a
     case CQDCAnimCallbackData::kAttack: {
         UpdateCombatReadyPose(0, 1);
         uint16_t l_nAnimation = a_nAnimation;
+        const uint16_t l_nReactionCode = l_pData->m_nReactionAnimation;
         ChooseAttackAnimation(l_nAnimation, *l_pData);
+        if (m_aPlayedAttacks.size() >= kRecentAnimations) {
+            m_aPlayedAttacks.erase(m_aPlayedAttacks.begin());
+        }
+        m_aPlayedAttacks.push_back({l_pData->m_oidTarget, l_pData->m_nAttackResult, l_pData->m_nDamage, l_nReactionCode,
+                                    l_nAnimation, l_pData->m_nReactionAnimation});
         const uint32_t l_nDesired = l_pData->m_nDuration;
         const float l_fSpeed = SpeedToFill(GetAnimationLength(l_nAnimation), l_nDesired);
         // The target answers before the queue takes the record: a full queue frees it at once.

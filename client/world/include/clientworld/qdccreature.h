@@ -741,6 +741,18 @@ public:
     // The level of the last class slot holding class 5; 0 without.
     uint8_t GetMonkLevel() const;
 
+    // The attacks the creature set out to play, oldest first (at most kRecentAnimations), for the
+    // client's traces: the record's target, outcome and reaction code as they came, and the swing
+    // and reply chosen for them.
+    struct CPlayedAttack {
+        uint32_t m_oidTarget;
+        uint8_t m_nResult;
+        int16_t m_nDamage;
+        uint16_t m_nReactionCode;
+        uint16_t m_nSwing;
+        uint16_t m_nReply;
+    };
+    std::vector<CPlayedAttack> m_aPlayedAttacks;
     // The trail's colour (red, green, blue) while set.
     int32_t m_bTrailColorSet = 0;
     float m_afTrailColor[3] = {1.0f, 1.0f, 1.0f};
