@@ -214,6 +214,9 @@ int CQDCCreature::PlayImpactVisual(int32_t a_nMode, const CQDCAnimCallbackData* 
         return 0;
     }
     const CTavString l_sNode = a_sNode.GetLength() == 0 ? CTavString("impact") : a_sNode;
+    if (m_aImpactVisualNodes.size() >= kRecentAnimations) {
+        m_aImpactVisualNodes.erase(m_aImpactVisualNodes.begin());
+    }
     m_aImpactVisualNodes.push_back(l_sNode);
     const int32_t l_nRow = ChooseBloodSprayRow(*a_pData);
     if (l_nRow < 0) {

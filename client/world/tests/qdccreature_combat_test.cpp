@@ -340,5 +340,53 @@ TEST_F(ImpactTest, MissesWhistleOnceARoundAfterADelayWithinTheSwing)
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"r7miss1"});
 }
 
+// ---- The hit event ----
+
+TEST_F(ImpactTest, TheHitEventSoundsBleedsAndHandsOnTheRestOfTheRound)
+{
+    CQDCCreature* l_pAttacker = MakeCreature(kAttacker, Vector{0.0f, 0.0f, 0.0f});
+    l_pAttacker->m_nAnimation = 200;
+    CQDCCreature* l_pTarget = MakeCreature(kTarget, Vector{1.0f, 0.0f, 0.0f});
+    ASSERT_NO_FATAL_FAILURE(GiveBody(l_pTarget));
+    l_pTarget->GetStats()->m_nMaxHitPoints = 100;
+    // A hit on a standing target: its weapon sound, the target's reaction and its blood.
+    auto l_pHit = Attack(1, 214);
+    l_pHit->m_nDamage = 3;
+    m_draws.m_draws = {0, 1};
+    l_pAttacker->OnHit(l_pHit.get());
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"r1flesh0"});
+    ASSERT_EQ(l_pTarget->GetQueueCount(), 1);
+    EXPECT_EQ(l_pTarget->GetQueueEntry(0).m_nAnimation, 214);
+    EXPECT_NE(l_pTarget->m_apImpactModels[0], nullptr);
+
+    // A parried blow with more to come: the parry's sound, and the next attack queued with its
+    // whistle, the chain handed on whole.
+    l_pTarget->ClearAnimationQueue();
+    l_pTarget->m_nAnimation = 207;
+    auto l_pParried = Attack(2, 207);
+    l_pParried->m_pNext = Attack(2, 12, 400).release();
+    l_pParried->m_pNext->m_pNext = Attack(1, 14).release();
+    m_draws.m_draws = {1, 1, 1, 1};
+    l_pAttacker->OnHit(l_pParried.get());
+    EXPECT_EQ(l_pParried->m_pNext, nullptr);
+    const std::vector<std::string> l_sounds = TakeSounds();
+    ASSERT_FALSE(l_sounds.empty());
+    EXPECT_EQ(l_sounds[0], "r1parry0");
+    ASSERT_GE(l_pAttacker->GetQueueCount(), 1);
+    const CQDCAnimQueueEntry& r_next = l_pAttacker->GetQueueEntry(0);
+    ASSERT_NE(r_next.m_pData, nullptr);
+    EXPECT_EQ(r_next.m_pData->m_nDuration, 400);
+    ASSERT_NE(r_next.m_pData->m_pNext, nullptr);
+
+    // An attacker that has left the client: nothing at all.
+    auto l_pStray = Attack(1, 214);
+    l_pStray->m_oidAttacker = 0x80000998u;
+    l_pTarget->ClearAnimationQueue();
+    l_pTarget->m_nAnimation = 0;
+    l_pAttacker->OnHit(l_pStray.get());
+    EXPECT_TRUE(TakeSounds().empty());
+    EXPECT_EQ(l_pTarget->GetQueueCount(), 0);
+}
+
 }  // namespace
 }  // namespace qdv::test::combat
