@@ -127,7 +127,7 @@ enum class FacingCase { kFront, kFollowSwing };
 namespace qca = qdccreature_attack;
 
 CQDCAnimCallbackData* CQDCCreature::MakeAttackRecords(uint32_t a_oidAttacker,
-                                                     const std::vector<CQDCAttackData>& a_attacks)
+                                                      const std::vector<CQDCAttackData>& a_attacks)
 {
     CQDCAnimCallbackData* l_pFirst = nullptr;
     CQDCAnimCallbackData** l_ppLink = &l_pFirst;
@@ -155,12 +155,18 @@ uint32_t CQDCCreature::GetWeaponOfAttackType(uint8_t a_nAttackType) const
 {
     switch (a_nAttackType) {
     case 1:
-    case 6: return GetItemInSlot(kSlotRightHand);
-    case 2: return GetItemInSlot(kSlotLeftHand);
-    case 3: return GetItemInSlot(0x4000);
-    case 4: return GetItemInSlot(0x8000);
-    case 5: return GetItemInSlot(0x10000);
-    default: return QD_OBJECT_INVALID;
+    case 6:
+        return GetItemInSlot(kSlotRightHand);
+    case 2:
+        return GetItemInSlot(kSlotLeftHand);
+    case 3:
+        return GetItemInSlot(0x4000);
+    case 4:
+        return GetItemInSlot(0x8000);
+    case 5:
+        return GetItemInSlot(0x10000);
+    default:
+        return QD_OBJECT_INVALID;
     }
 }
 
@@ -251,7 +257,8 @@ void CQDCCreature::QueueAnimation(uint16_t a_nAnimation, CQDCAnimCallbackData* a
         QueueTimedAnimation(a_nAnimation, l_nDuration, l_fSpeed, nullptr, 0);
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -281,9 +288,15 @@ void CQDCCreature::ChooseAttackAnimation(uint16_t& r_nAnimation, CQDCAnimCallbac
         }
     } else if (r_nAnimation == kAttackRequest || r_nAnimation == kWhirlwind) {
         switch (GetAttackRangeClass(r_data)) {
-        case kRangeClose: ChooseCloseAttack(r_nAnimation, r_data); break;
-        case kRangeFar: ChooseReachAttack(r_nAnimation, r_data); break;
-        default: ChooseMeleeAttack(r_nAnimation, r_data); break;
+        case kRangeClose:
+            ChooseCloseAttack(r_nAnimation, r_data);
+            break;
+        case kRangeFar:
+            ChooseReachAttack(r_nAnimation, r_data);
+            break;
+        default:
+            ChooseMeleeAttack(r_nAnimation, r_data);
+            break;
         }
     }
     m_nSpecialAttack = r_data.m_nSpecialAttack;
@@ -300,9 +313,8 @@ int CQDCCreature::GetAttackRangeClass(const CQDCAnimCallbackData& a_data)
     float l_fDistance = (l_pTarget->m_vPosition - m_vPosition).Magnitude();
     if (CQDCCreature* l_pTargetCreature = l_pTarget->AsClientCreature()) {
         float l_fHitDistance = 0.0f;
-        if (l_pAppearance != nullptr &&
-            l_pAppearance->GetFLOATEntry(l_pTargetCreature->m_nAppearanceType, CTavString("hitdist"),
-                                         l_fHitDistance) != 0) {
+        if (l_pAppearance != nullptr && l_pAppearance->GetFLOATEntry(l_pTargetCreature->m_nAppearanceType,
+                                                                     CTavString("hitdist"), l_fHitDistance) != 0) {
             l_fDistance -= l_fHitDistance;
         }
     }
@@ -344,11 +356,16 @@ uint16_t HitReaction(const CQDCCreature& a_attacker, uint32_t a_oidTarget, uint1
         return kHitFront;
     }
     switch (l_pTarget->GetAnimation()) {
-    case 5: return kHitLyingFaceDown;
-    case 7: return kHitLyingOnBack;
-    case 6: return 6;
-    case 8: return 8;
-    default: break;
+    case 5:
+        return kHitLyingFaceDown;
+    case 7:
+        return kHitLyingOnBack;
+    case 6:
+        return 6;
+    case 8:
+        return 8;
+    default:
+        break;
     }
     const CQDCCreature* l_pCreature = l_pTarget->AsClientCreature();
     if (l_pCreature == nullptr || l_pCreature->m_oidFacingTarget == a_attacker.m_idSelf) {
@@ -469,7 +486,8 @@ void CQDCCreature::ChooseMeleeAttack(uint16_t& r_nAnimation, CQDCAnimCallbackDat
     PlayAnimation(kReady);
     const uint16_t l_nReaction = r_data.m_nReactionAnimation;
     if (l_nReaction == kReactParry) {
-        r_data.m_nReactionAnimation = r_nAnimation == kSlashLeft || r_nAnimation == kKickLeft ? kParryLeft : kParryRight;
+        r_data.m_nReactionAnimation =
+            r_nAnimation == kSlashLeft || r_nAnimation == kKickLeft ? kParryLeft : kParryRight;
     } else if (l_nReaction == kReactDodge) {
         r_data.m_nReactionAnimation = r_nAnimation == kStab || r_nAnimation == kKickStab ? kDodgeLow : kDodgeHigh;
     } else if (l_nReaction == kReactHit) {
@@ -505,8 +523,8 @@ void CQDCCreature::PlayReplyAnimation(const CQDCAnimCallbackData& a_data)
 {
     using namespace qdccreature_attack;
     const uint16_t l_nReaction = a_data.m_nReactionAnimation;
-    if (a_data.m_nAttackResult == 0 || IsHitResult(a_data.m_nAttackResult) || (m_nAnimation != 0 && m_nAnimation != 1) ||
-        l_nReaction == 0 || l_nReaction == 1) {
+    if (a_data.m_nAttackResult == 0 || IsHitResult(a_data.m_nAttackResult) ||
+        (m_nAnimation != 0 && m_nAnimation != 1) || l_nReaction == 0 || l_nReaction == 1) {
         return;
     }
     m_nReactionLength = a_data.m_nReplyDuration;

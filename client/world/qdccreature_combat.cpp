@@ -52,7 +52,8 @@ int32_t IntCell(const C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn)
 CTavString TextCell(const C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn)
 {
     CTavString l_sValue;
-    if (a_pTable == nullptr || a_nRow < 0 || a_pTable->GetCTavStringEntry(a_nRow, CTavString(a_pColumn), l_sValue) == 0) {
+    if (a_pTable == nullptr || a_nRow < 0 ||
+        a_pTable->GetCTavStringEntry(a_nRow, CTavString(a_pColumn), l_sValue) == 0) {
         return CTavString();
     }
     return l_sValue;
@@ -105,8 +106,14 @@ CTavString RandomColumn(const char* a_pStem)
 }
 
 // A rotation about the axis (one of x and z) by the angle.
-Quaternion AboutZ(float a_fAngle) { return {std::cos(a_fAngle / 2.0f), 0.0f, 0.0f, std::sin(a_fAngle / 2.0f)}; }
-Quaternion AboutX(float a_fAngle) { return {std::cos(a_fAngle / 2.0f), std::sin(a_fAngle / 2.0f), 0.0f, 0.0f}; }
+Quaternion AboutZ(float a_fAngle)
+{
+    return {std::cos(a_fAngle / 2.0f), 0.0f, 0.0f, std::sin(a_fAngle / 2.0f)};
+}
+Quaternion AboutX(float a_fAngle)
+{
+    return {std::cos(a_fAngle / 2.0f), std::sin(a_fAngle / 2.0f), 0.0f, 0.0f};
+}
 
 // The spark of a parried blow: a free-standing effect at the point that plays once and goes.
 int PlaceSpark(CQDCArea* a_pArea, const Vector& a_vPoint)
@@ -192,8 +199,7 @@ int CQDCCreature::PlayImpactVisual(int32_t a_nMode, const CQDCAnimCallbackData* 
         float l_fSpace = 0.0f;
         if (CQDCCreature* l_pTargetCreature = l_pTarget->AsClientCreature()) {
             if (const C2DA* l_pAppearance = Table(&CQDTwoDimArrays::m_pAppearance)) {
-                l_pAppearance->GetFLOATEntry(l_pTargetCreature->m_nAppearanceType, CTavString("creperspace"),
-                                             l_fSpace);
+                l_pAppearance->GetFLOATEntry(l_pTargetCreature->m_nAppearanceType, CTavString("creperspace"), l_fSpace);
             }
         }
         Vector l_vNode{0.0f, 0.0f, 0.0f};
@@ -284,13 +290,24 @@ int32_t CQDCCreature::GetSwingSoundRow(const CQDCAnimCallbackData& a_data) const
     const char* l_pColumn = "WeapTypeL";
     switch (m_nAnimation) {
     case 201:
-    case 264: l_pColumn = "WeapTypeR"; break;
+    case 264:
+        l_pColumn = "WeapTypeR";
+        break;
     case 202:
-    case 265: l_pColumn = "WeapTypeS"; break;
-    case 204: l_pColumn = "WeapTypeClsLw"; break;
-    case 203: l_pColumn = "WeapTypeClsH"; break;
-    case 205: l_pColumn = "WeapTypeRch"; break;
-    default: break;
+    case 265:
+        l_pColumn = "WeapTypeS";
+        break;
+    case 204:
+        l_pColumn = "WeapTypeClsLw";
+        break;
+    case 203:
+        l_pColumn = "WeapTypeClsH";
+        break;
+    case 205:
+        l_pColumn = "WeapTypeRch";
+        break;
+    default:
+        break;
     }
     int32_t l_nRow = IntCell(Table(&CQDTwoDimArrays::m_pAppearanceSndSet), l_nSoundRow, l_pColumn);
     const uint8_t l_nType = a_data.m_nAttackType;
@@ -342,8 +359,8 @@ CTavString CQDCCreature::GetStruckMaterial(CQDCObject* a_pTarget, CResRef& r_cCu
         return TextCell(l_pObjectSounds, l_nRow, "ArmorType");
     }
     if (CQDCPlaceable* l_pPlaceable = a_pTarget->AsClientPlaceable()) {
-        const int32_t l_nRow = IntCell(Table(&CQDTwoDimArrays::m_pPlaceables), l_pPlaceable->m_nAppearance,
-                                       "SoundAppType");
+        const int32_t l_nRow =
+            IntCell(Table(&CQDTwoDimArrays::m_pPlaceables), l_pPlaceable->m_nAppearance, "SoundAppType");
         return TextCell(l_pObjectSounds, l_nRow, "ArmorType");
     }
     return CTavString();
@@ -371,9 +388,9 @@ int CQDCCreature::PlayCombatSound(const CQDCAnimCallbackData& a_data, int32_t a_
         const C2DA* l_pSets = Table(&CQDTwoDimArrays::m_pAppearanceSndSet);
         if (l_pSets == nullptr || l_pSets->GetINTEntry(l_nSoundRow, CTavString("MissIndex"), l_nRow) == 0) {
             const uint8_t l_nType = a_data.m_nAttackType;
-            const CQDBaseItem* l_pBase =
-                l_nType == 1 || l_nType == 2 || l_nType == 6 ? BaseItemOf(ClientItem(GetWeaponOfAttackType(l_nType)))
-                                                             : nullptr;
+            const CQDBaseItem* l_pBase = l_nType == 1 || l_nType == 2 || l_nType == 6
+                                             ? BaseItemOf(ClientItem(GetWeaponOfAttackType(l_nType)))
+                                             : nullptr;
             l_nRow = l_pBase != nullptr ? l_pBase->m_nWeaponMaterialType : 0;
         }
         const uint32_t l_nQuarter = a_data.m_nDuration / 4u;

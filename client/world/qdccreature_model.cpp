@@ -73,7 +73,10 @@ void OnDrawWeaponEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQ
 
 void OnHitGroundEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQDCCreature*>(a_pData)->OnHitGround(); }
 
-void OnBlurStartEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQDCCreature*>(a_pData)->SetWeaponTrail(1); }
+void OnBlurStartEvent(CLumObject*, const char*, void* a_pData)
+{
+    static_cast<CQDCCreature*>(a_pData)->SetWeaponTrail(1);
+}
 
 void OnBlurEndEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQDCCreature*>(a_pData)->SetWeaponTrail(0); }
 

@@ -30,9 +30,9 @@ struct TrailColour {
     float m_afColour[3];
 };
 constexpr TrailColour kTrailColours[] = {
-    {6, {1.0f, 0.0f, 0.0f}},     {9, {0.0f, 0.0f, 1.0f}},       {16, {0.0f, 0.0f, 1.0f}},
-    {17, {0.0f, 1.0f, 0.0f}},    {23, {0.0f, 1.0f, 0.0f}},      {31, {1.0f, 0.2f, 1.0f}},
-    {301, {0.0f, 0.5f, 0.5f}},   {65000, {0.2f, 1.0f, 1.0f}},   {65001, {0.2f, 1.0f, 1.0f}},
+    {6, {1.0f, 0.0f, 0.0f}},   {9, {0.0f, 0.0f, 1.0f}},     {16, {0.0f, 0.0f, 1.0f}},
+    {17, {0.0f, 1.0f, 0.0f}},  {23, {0.0f, 1.0f, 0.0f}},    {31, {1.0f, 0.2f, 1.0f}},
+    {301, {0.0f, 0.5f, 0.5f}}, {65000, {0.2f, 1.0f, 1.0f}}, {65001, {0.2f, 1.0f, 1.0f}},
 };
 
 // Effect model and instance name of the special-attack visual at each index.
@@ -44,10 +44,10 @@ constexpr SpecialVisual kSpecialVisuals[CQDCCreature::kSpecialAttackVisuals] = {
     {"vcm_monkki", "kistrike"}, {"vcm_monkki", "kistrike"}, {"vcm_monkstun", "stunfist"}, {"vcm_monkquiv", "quivpalm"}};
 
 // Male and female eyes of the player races 0 to 6.
-constexpr const char* kMonkEyes[7][2] = {
-    {"vfx_monkeyesd", "vfx_monkeyesdf"}, {"vfx_monkeyes", "vfx_monkeyesef"}, {"vfx_monkeyesg", "vfx_monkeyesgf"},
-    {"vfx_monkeyesha", "vfx_monkeyesaf"}, {"vfx_monkeyes", "vfx_monkeyesf"}, {"vfx_monkeyes", "vfx_monkeyesof"},
-    {"vfx_monkeyes", "vfx_monkeyesf"}};
+constexpr const char* kMonkEyes[7][2] = {{"vfx_monkeyesd", "vfx_monkeyesdf"}, {"vfx_monkeyes", "vfx_monkeyesef"},
+                                         {"vfx_monkeyesg", "vfx_monkeyesgf"}, {"vfx_monkeyesha", "vfx_monkeyesaf"},
+                                         {"vfx_monkeyes", "vfx_monkeyesf"},   {"vfx_monkeyes", "vfx_monkeyesof"},
+                                         {"vfx_monkeyes", "vfx_monkeyesf"}};
 
 // The indexes of the visuals of a kind; an empty range above kind 3.
 void KindRange(uint8_t a_nKind, int& r_nFirst, int& r_nEnd)
@@ -105,8 +105,8 @@ void CQDCCreature::SetWeaponTrail(int32_t a_bOn)
     }
     CQDClientApp* l_pApp = GetQDClientApp();
     const uint32_t l_oidRight = GetItemInSlot(kSlotRightHand);
-    CQDCItem* l_pRight = l_pApp != nullptr && l_oidRight != QD_OBJECT_INVALID ? l_pApp->GetClientItem(l_oidRight)
-                                                                               : nullptr;
+    CQDCItem* l_pRight =
+        l_pApp != nullptr && l_oidRight != QD_OBJECT_INVALID ? l_pApp->GetClientItem(l_oidRight) : nullptr;
     if (l_pRight != nullptr) {
         // An elemental blade shows its element, not a trail.
         if (l_pRight->m_nEffectType != 0) {
@@ -209,7 +209,8 @@ void CQDCCreature::ShowMonkEyes()
     CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     const C2DA* l_pAppearance = l_pArrays != nullptr ? l_pArrays->m_pAppearance.get() : nullptr;
     const char* l_pColumn = m_appearance.m_nGender == 1 ? "HELMET_SCALE_F" : "HELMET_SCALE_M";
-    if (l_pAppearance == nullptr || l_pAppearance->GetFLOATEntry(m_nAppearanceType, CTavString(l_pColumn), l_fScale) == 0) {
+    if (l_pAppearance == nullptr ||
+        l_pAppearance->GetFLOATEntry(m_nAppearanceType, CTavString(l_pColumn), l_fScale) == 0) {
         l_fScale = 1.0f;
     }
     if (m_appearance.m_nPhenotype == 2) {
@@ -238,14 +239,24 @@ void CQDCCreature::AttachSpecialAttackVisual(uint8_t a_nKind)
     switch (m_nAnimation) {
     case 200:
     case 202:
-    case 203: l_pNode = "rhand"; break;
-    case 201: l_pNode = "lhand"; break;
+    case 203:
+        l_pNode = "rhand";
+        break;
+    case 201:
+        l_pNode = "lhand";
+        break;
     case 204:
-    case 263: l_pNode = "rfoot_g"; break;
+    case 263:
+        l_pNode = "rfoot_g";
+        break;
     case 264:
     case 265:
-    case 205: l_pNode = "lfoot_g"; break;
-    default: l_pNode = l_bOverlaySwing ? "rhand" : nullptr; break;
+    case 205:
+        l_pNode = "lfoot_g";
+        break;
+    default:
+        l_pNode = l_bOverlaySwing ? "rhand" : nullptr;
+        break;
     }
     Gob* l_pVisual = m_apSpecialAttackVisuals[l_nFirst];
     Gob* l_pBody = l_pNode != nullptr ? GetPartObject(kWholeModel) : nullptr;

@@ -35,13 +35,13 @@
 namespace qdv::test::combat {
 
 // Base items of the fixture.
-constexpr uint32_t kSword = 1;      // three parts, always slashes, prefers 1.5
-constexpr uint32_t kSpear = 2;      // one part, prefers 3.0
+constexpr uint32_t kSword = 1;  // three parts, always slashes, prefers 1.5
+constexpr uint32_t kSpear = 2;  // one part, prefers 3.0
 constexpr uint32_t kThrowingAxe = 31;
 constexpr uint32_t kShortbow = 8;
 constexpr uint32_t kShield = 14;
 constexpr uint32_t kChest = 16;
-constexpr uint32_t kGlove = 70;     // an unarmed weapon: the appearance's distance counts
+constexpr uint32_t kGlove = 70;  // an unarmed weapon: the appearance's distance counts
 constexpr int kBaseItems = 80;
 // Appearance rows: 0 a red-blooded humanoid (model P, preferring 1.0), 1 a yellow-blooded beast
 // with a 0.5 hit distance, 2 bloodless, 3 white (stone) blood, 4 green blood, 5 a low target, 6 a
@@ -133,8 +133,8 @@ protected:
         auto l_pItems = std::make_unique<CQDBaseItemArray>();
         l_pItems->m_nNumBaseItems = kBaseItems;
         l_pItems->m_pBaseItems = std::make_unique<CQDBaseItem[]>(kBaseItems);
-        auto l_set = [&l_pItems](uint32_t a_nId, uint8_t a_nModelType, const char* a_pClass, float a_fDistance)
-            -> CQDBaseItem& {
+        auto l_set = [&l_pItems](uint32_t a_nId, uint8_t a_nModelType, const char* a_pClass,
+                                 float a_fDistance) -> CQDBaseItem& {
             CQDBaseItem& r_item = l_pItems->m_pBaseItems[a_nId];
             r_item.m_nModelType = a_nModelType;
             std::snprintf(r_item.m_ItemClass, sizeof(r_item.m_ItemClass), "%s", a_pClass);
@@ -179,10 +179,14 @@ protected:
         a_pCreature->SetItemInSlot(a_nSlot, l_pItem->m_idSelf);
         return l_pItem;
     }
-    static TimedModel* ModelOf(CQDCCreature* a_pCreature) { return static_cast<TimedModel*>(a_pCreature->GetAnimBase()); }
+    static TimedModel* ModelOf(CQDCCreature* a_pCreature)
+    {
+        return static_cast<TimedModel*>(a_pCreature->GetAnimBase());
+    }
 
     // An attack record of the attacker on the target.
-    static std::unique_ptr<CQDCAnimCallbackData> Attack(uint8_t a_nResult, uint16_t a_nReaction, uint16_t a_nDuration = 900)
+    static std::unique_ptr<CQDCAnimCallbackData> Attack(uint8_t a_nResult, uint16_t a_nReaction,
+                                                        uint16_t a_nDuration = 900)
     {
         auto l_pData = std::make_unique<CQDCAnimCallbackData>();
         l_pData->m_nKind = CQDCAnimCallbackData::kAttack;

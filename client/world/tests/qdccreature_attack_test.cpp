@@ -34,7 +34,10 @@ struct RangeCase {
     uint32_t m_nWeapon;  // 0: none
     int m_nClass;
 };
-void PrintTo(const RangeCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const RangeCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class RangeClasses : public AttackTest, public ::testing::WithParamInterface<RangeCase> {};
 
@@ -49,18 +52,19 @@ TEST_P(RangeClasses, TheDistanceAgainstThePreferredOneWithAQuarterEitherSide)
 }
 
 // The humanoid attacker prefers 1.0 unarmed; its "P" model scales a weapon's distance by 2.0.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RangeClasses,
-    ::testing::Values(RangeCase{"UnarmedInRange", 1.0f, kHumanoid, 0, 2},
-                      RangeCase{"UnarmedExactlyAQuarterShort", 0.75f, kHumanoid, 0, 2},
-                      RangeCase{"UnarmedExactlyAQuarterBeyond", 1.25f, kHumanoid, 0, 2},
-                      RangeCase{"UnarmedTooClose", 0.7f, kHumanoid, 0, 1},
-                      RangeCase{"UnarmedTooFar", 1.3f, kHumanoid, 0, 3},
-                      RangeCase{"TheTargetsHitDistanceComesOff", 1.5f, kBeast, 0, 2},
-                      RangeCase{"ASwordScaledByTheModel", 3.0f, kHumanoid, kSword, 2},
-                      RangeCase{"ASwordsDistanceUnscaledIsTooClose", 1.5f, kHumanoid, kSword, 1},
-                      RangeCase{"AGloveTakesTheAppearancesDistance", 1.0f, kHumanoid, kGlove, 2}),
-    [](const ::testing::TestParamInfo<RangeCase>& a_info) { return std::string(a_info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(Cases, RangeClasses,
+                         ::testing::Values(RangeCase{"UnarmedInRange", 1.0f, kHumanoid, 0, 2},
+                                           RangeCase{"UnarmedExactlyAQuarterShort", 0.75f, kHumanoid, 0, 2},
+                                           RangeCase{"UnarmedExactlyAQuarterBeyond", 1.25f, kHumanoid, 0, 2},
+                                           RangeCase{"UnarmedTooClose", 0.7f, kHumanoid, 0, 1},
+                                           RangeCase{"UnarmedTooFar", 1.3f, kHumanoid, 0, 3},
+                                           RangeCase{"TheTargetsHitDistanceComesOff", 1.5f, kBeast, 0, 2},
+                                           RangeCase{"ASwordScaledByTheModel", 3.0f, kHumanoid, kSword, 2},
+                                           RangeCase{"ASwordsDistanceUnscaledIsTooClose", 1.5f, kHumanoid, kSword, 1},
+                                           RangeCase{"AGloveTakesTheAppearancesDistance", 1.0f, kHumanoid, kGlove, 2}),
+                         [](const ::testing::TestParamInfo<RangeCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(AttackTest, AnAbsentTargetIsInRangeAndAMeleeHitOnItIsTakenInFront)
 {
@@ -98,7 +102,10 @@ struct UnarmedCase {
     std::vector<int> m_draws;
     uint16_t m_nExpected;
 };
-void PrintTo(const UnarmedCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const UnarmedCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class UnarmedSwings : public AttackTest, public ::testing::WithParamInterface<UnarmedCase> {};
 
@@ -152,7 +159,10 @@ struct ReplyCase {
     uint16_t m_nReaction;  // the record's code
     uint16_t m_nExpected;
 };
-void PrintTo(const ReplyCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const ReplyCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class MeleeReplies : public AttackTest, public ::testing::WithParamInterface<ReplyCase> {};
 
@@ -290,7 +300,7 @@ TEST_F(AttackTest, TheReplyOnlyAnswersMissesOfAStandingTarget)
         uint16_t m_nReaction;
         bool m_bQueued;
     };
-    const Reply l_replies[] = {{1, 0, 207, false}, {3, 0, 207, false}, {0, 0, 207, false}, {2, 1, 207, true},
+    const Reply l_replies[] = {{1, 0, 207, false}, {3, 0, 207, false},  {0, 0, 207, false}, {2, 1, 207, true},
                                {4, 0, 209, true},  {2, 40, 207, false}, {2, 0, 1, false}};
     for (const Reply& r_reply : l_replies) {
         m_pTarget->ClearAnimationQueue();
@@ -345,8 +355,8 @@ TEST_F(AttackTest, EachRecordKindQueuesItsOwnLengths)
         float m_fSpeed;
         bool m_bData;
     };
-    const Entry l_expected[] = {{17, 500, 1.6f, true},         {219, 1000, 0.8f, false}, {221, 1250, 0.64f, false},
-                                {24, 400, 2.0f, false},        {214, 400, 2.0f, false},  {271, 50, 2.0f, false}};
+    const Entry l_expected[] = {{17, 500, 1.6f, true},  {219, 1000, 0.8f, false}, {221, 1250, 0.64f, false},
+                                {24, 400, 2.0f, false}, {214, 400, 2.0f, false},  {271, 50, 2.0f, false}};
     ASSERT_EQ(m_pAttacker->GetQueueCount(), std::size(l_expected));
     for (uint16_t i = 0; i < std::size(l_expected); ++i) {
         const CQDCAnimQueueEntry& r_entry = m_pAttacker->GetQueueEntry(i);

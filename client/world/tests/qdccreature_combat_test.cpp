@@ -43,9 +43,9 @@ protected:
                  "1 Beast 5 5 5 5 5 5 **** leather ****\n"
                  "2 Golem 1 1 1 1 1 1 4 **** cb_golemhit\n");
         // Every sound of row r in column c is named "r<r><c>".
-        const char* const l_apColumns[] = {"miss0",  "miss1",  "critical0", "parry0", "flesh0", "flesh1",
-                                           "leather0", "leather1", "wood0",  "wood1",  "stone0", "stone1",
-                                           "plate0", "plate1", "metal0", "metal1"};
+        const char* const l_apColumns[] = {"miss0",    "miss1",    "critical0", "parry0", "flesh0", "flesh1",
+                                           "leather0", "leather1", "wood0",     "wood1",  "stone0", "stone1",
+                                           "plate0",   "plate1",   "metal0",    "metal1"};
         std::string l_sSounds = "   Label";
         for (const char* l_pColumn : l_apColumns) {
             l_sSounds += std::string("  ") + l_pColumn;
@@ -59,8 +59,10 @@ protected:
             l_sSounds += "\n";
         }
         SetTable(&CQDTwoDimArrays::m_pWeaponSounds, l_sSounds);
-        SetTable(&CQDTwoDimArrays::m_pDefaultACSounds, "   Label  ArmorType\n0 Cloth flesh\n1 Chain chain\n2 Plate plate\n");
-        SetTable(&CQDTwoDimArrays::m_pPlaceableobjsnds, "   Label  ArmorType\n0 None ****\n1 Wood wood\n2 Metal metal\n");
+        SetTable(&CQDTwoDimArrays::m_pDefaultACSounds,
+                 "   Label  ArmorType\n0 Cloth flesh\n1 Chain chain\n2 Plate plate\n");
+        SetTable(&CQDTwoDimArrays::m_pPlaceableobjsnds,
+                 "   Label  ArmorType\n0 None ****\n1 Wood wood\n2 Metal metal\n");
         SetTable(&CQDTwoDimArrays::m_pDoorTypes, "   Label  SoundAppType\n0 Generic 0\n1 Iron 2\n");
         SetTable(&CQDTwoDimArrays::m_pGenericDoors, "   Label  SoundAppType\n0 None 0\n1 Wooden 1\n");
         SetTable(&CQDTwoDimArrays::m_pPlaceables, "   Label  SoundAppType\n0 None 0\n1 Crate 1\n");
@@ -92,7 +94,10 @@ struct BloodCase {
     uint32_t m_nKillingBlow;
     int32_t m_nRow;
 };
-void PrintTo(const BloodCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const BloodCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class BloodRows : public ImpactTest, public ::testing::WithParamInterface<BloodCase> {};
 
@@ -191,9 +196,9 @@ TEST_F(ImpactTest, TheSprayLeavesTowardsTheAttackerSweptAlongTheSwing)
         }
         l_pStruck->m_nAnimation = r_turn.m_nAnimation;
         ASSERT_EQ(l_pStruck->PlayImpactVisual(1, l_pData.get(), r_turn.m_vDirection, CTavString()), 1);
-        const Quaternion l_expected = Quaternion{std::cos(r_turn.m_fZAngle / 2.0f), 0.0f, 0.0f,
-                                                 std::sin(r_turn.m_fZAngle / 2.0f)} *
-                                      Quaternion{std::cos(0.5f), std::sin(0.5f), 0.0f, 0.0f};
+        const Quaternion l_expected =
+            Quaternion{std::cos(r_turn.m_fZAngle / 2.0f), 0.0f, 0.0f, std::sin(r_turn.m_fZAngle / 2.0f)} *
+            Quaternion{std::cos(0.5f), std::sin(0.5f), 0.0f, 0.0f};
         const Quaternion l_actual = l_pStruck->m_apImpactModels[0]->GetOrientation();
         EXPECT_NEAR(std::fabs(QuaternionDot(l_actual, l_expected)), 1.0f, 1e-4f) << "animation " << r_turn.m_nAnimation;
     }
@@ -233,7 +238,10 @@ struct SoundCase {
     std::vector<int> m_draws;
     std::vector<std::string> m_sounds;
 };
-void PrintTo(const SoundCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const SoundCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class HitSounds : public ImpactTest, public ::testing::WithParamInterface<SoundCase> {};
 
@@ -259,18 +267,18 @@ TEST_P(HitSounds, TheSwingTheWeaponAndTheStruckMaterialNameTheSound)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HitSounds,
-    ::testing::Values(
-        SoundCase{"LeftSlashOnCloth", 200, kHumanoid, 1, 0, -1, 0, {0}, {"r1flesh0"}},
-        SoundCase{"RightCritical", 201, kHumanoid, 3, 0, -1, 0, {1}, {"r2critical0", "r2flesh1"}},
-        SoundCase{"ParriedStopsAtTheParry", 200, kHumanoid, 2, 206, -1, 0, {0}, {"r1parry0"}},
-        SoundCase{"DeflectedWithoutParryStrikes", 200, kHumanoid, 4, 0, -1, 0, {0}, {"r1flesh0"}},
-        SoundCase{"StabOfTheWeaponsMaterial", 202, kHumanoid, 1, 0, -1, 0, {0}, {"r7flesh0"}},
-        SoundCase{"ReachWhistlesAndStrikes", 205, kHumanoid, 1, 0, -1, 0, {0, 1}, {"r19miss0", "r19flesh1"}},
-        SoundCase{"OnLeather", 200, kBeast, 1, 0, -1, 0, {0}, {"r1leather0"}},
-        SoundCase{"ACustomSoundForEveryBlow", 200, kStone, 1, 0, -1, 0, {0}, {"cb_golemhit"}},
-        SoundCase{"WoodSkin", 200, kHumanoid, 1, 0, 1, 0, {1}, {"r1wood1"}},
-        SoundCase{"StoneSkin", 200, kHumanoid, 1, 0, 3, 0, {0}, {"r1stone0"}},
-        SoundCase{"PlateByTheChest", 201, kHumanoid, 1, 0, -1, 2, {0}, {"r2plate0"}}),
+    ::testing::Values(SoundCase{"LeftSlashOnCloth", 200, kHumanoid, 1, 0, -1, 0, {0}, {"r1flesh0"}},
+                      SoundCase{"RightCritical", 201, kHumanoid, 3, 0, -1, 0, {1}, {"r2critical0", "r2flesh1"}},
+                      SoundCase{"ParriedStopsAtTheParry", 200, kHumanoid, 2, 206, -1, 0, {0}, {"r1parry0"}},
+                      SoundCase{"DeflectedWithoutParryStrikes", 200, kHumanoid, 4, 0, -1, 0, {0}, {"r1flesh0"}},
+                      SoundCase{"StabOfTheWeaponsMaterial", 202, kHumanoid, 1, 0, -1, 0, {0}, {"r7flesh0"}},
+                      SoundCase{
+                          "ReachWhistlesAndStrikes", 205, kHumanoid, 1, 0, -1, 0, {0, 1}, {"r19miss0", "r19flesh1"}},
+                      SoundCase{"OnLeather", 200, kBeast, 1, 0, -1, 0, {0}, {"r1leather0"}},
+                      SoundCase{"ACustomSoundForEveryBlow", 200, kStone, 1, 0, -1, 0, {0}, {"cb_golemhit"}},
+                      SoundCase{"WoodSkin", 200, kHumanoid, 1, 0, 1, 0, {1}, {"r1wood1"}},
+                      SoundCase{"StoneSkin", 200, kHumanoid, 1, 0, 3, 0, {0}, {"r1stone0"}},
+                      SoundCase{"PlateByTheChest", 201, kHumanoid, 1, 0, -1, 2, {0}, {"r2plate0"}}),
     [](const ::testing::TestParamInfo<SoundCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(ImpactTest, DoorsAndPlaceablesSoundOfTheirOwnMaterial)

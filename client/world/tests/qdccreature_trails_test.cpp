@@ -18,13 +18,15 @@ class TrailTest : public CombatTest {
 protected:
     TrailTest()
     {
-        const std::vector<std::pair<std::string, std::string>> l_limbs = {
-            {"rhand", "0.3 0 1"}, {"lhand", "-0.3 0 1"}, {"rfoot_g", "0.2 0 0"}, {"lfoot_g", "-0.2 0 0"},
-            {"head_g", "0 0 1.8"}};
+        const std::vector<std::pair<std::string, std::string>> l_limbs = {{"rhand", "0.3 0 1"},
+                                                                          {"lhand", "-0.3 0 1"},
+                                                                          {"rfoot_g", "0.2 0 0"},
+                                                                          {"lfoot_g", "-0.2 0 0"},
+                                                                          {"head_g", "0 0 1.8"}};
         EXPECT_TRUE(m_install.WriteFile("cb_fighter.mdl", EffectModelText("cb_fighter", l_limbs, {})));
-        for (const char* l_pName : {"vcm_monkki", "vcm_monkstun", "vcm_monkquiv", "wswss_mb", "vfx_monkeyes",
-                                    "vfx_monkeyesof", "vfx_monkeyesd01", "vfx_monkeyesaf02", "vfx_monkeyesg02",
-                                    "vfx_monkeyesg01"}) {
+        for (const char* l_pName :
+             {"vcm_monkki", "vcm_monkstun", "vcm_monkquiv", "wswss_mb", "vfx_monkeyes", "vfx_monkeyesof",
+              "vfx_monkeyesd01", "vfx_monkeyesaf02", "vfx_monkeyesg02", "vfx_monkeyesg01"}) {
             const std::string l_sText = EffectModelText(l_pName, {}, {{"impact", 1.0f}, {"cessation", 1.0f}});
             EXPECT_TRUE(m_install.WriteFile(std::string(l_pName) + ".mdl", l_sText));
             EXPECT_TRUE(m_install.WriteFile("override/" + std::string(l_pName) + ".mdl", l_sText));
@@ -114,7 +116,10 @@ struct GlowCase {
     int m_nVisual;  // -1 none
     const char* m_pLimb;
 };
-void PrintTo(const GlowCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const GlowCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class UnarmedGlows : public TrailTest, public ::testing::WithParamInterface<GlowCase> {};
 
@@ -168,7 +173,10 @@ struct EyesCase {
     uint8_t m_nLevel;
     const char* m_pModel;  // null: no eyes
 };
-void PrintTo(const EyesCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const EyesCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class MonkEyes : public TrailTest, public ::testing::WithParamInterface<EyesCase> {};
 

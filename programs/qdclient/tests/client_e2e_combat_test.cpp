@@ -157,7 +157,12 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
         },
         4 * kStepMs);
     // The fall and the last blow play out.
-    Play([&] { l_collect(); return false; }, 3000);
+    Play(
+        [&] {
+            l_collect();
+            return false;
+        },
+        3000);
 
     // Records about a creature the client does not know play nothing on anyone.
     const size_t l_nPlaysBefore = EnginePlays().size();
@@ -252,7 +257,8 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
     ASSERT_EQ(l_falls.size(), 1u) << l_trace.str();
     EXPECT_TRUE(PlaysOf(l_pBodies[1], NamesOf(l_pGoblin, kSwings)).empty() ||
                 PlaysOf(l_pBodies[1], NamesOf(l_pGoblin, kSwings)).back().first < l_falls[0].first)
-        << "the dead goblin swung\n" << l_trace.str();
+        << "the dead goblin swung\n"
+        << l_trace.str();
 
     // The blows sound: every hit that landed has its weapon's sound, a round's missed opening whistles.
     size_t l_nHitSounds = 0;
@@ -265,13 +271,15 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
     EXPECT_GT(l_nHitSounds, 0u) << "no hit sounded\n" << l_trace.str();
     size_t l_nMisses = 0;
     for (const Played& r_record : l_played) {
-        l_nMisses += r_record.m_attack.m_nResult != 0 && !CQDCCreature::IsHitResult(r_record.m_attack.m_nResult) ? 1 : 0;
+        l_nMisses +=
+            r_record.m_attack.m_nResult != 0 && !CQDCCreature::IsHitResult(r_record.m_attack.m_nResult) ? 1 : 0;
     }
     EXPECT_LE(l_nMissSounds, l_nMisses) << "more whistles than misses\n" << l_trace.str();
 
     // Nothing moved for the stranger's record.
     for (size_t i = l_nPlaysBefore; i < EnginePlays().size(); ++i) {
-        EXPECT_NE(EnginePlays()[i].m_pObject, l_pBodies[0]) << "the player answered a stranger: " << EnginePlays()[i].m_sName;
+        EXPECT_NE(EnginePlays()[i].m_pObject, l_pBodies[0])
+            << "the player answered a stranger: " << EnginePlays()[i].m_sName;
     }
     EXPECT_EQ(GetPlayedClientSounds().size(), l_nSoundsBefore);
 }

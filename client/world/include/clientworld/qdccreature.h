@@ -708,7 +708,8 @@ public:
     void ApplyAttackResult(CQDCAnimCallbackData& r_data);
     // The chain of attack records of a combat round as the object update reads it, first attack
     // first; null for no attacks. The caller owns the chain.
-    static CQDCAnimCallbackData* MakeAttackRecords(uint32_t a_oidAttacker, const std::vector<CQDCAttackData>& a_attacks);
+    static CQDCAnimCallbackData* MakeAttackRecords(uint32_t a_oidAttacker,
+                                                   const std::vector<CQDCAttackData>& a_attacks);
     // The item id in the equipment slot that the record's attack type names; none for other types.
     uint32_t GetWeaponOfAttackType(uint8_t a_nAttackType) const;
 
