@@ -112,6 +112,19 @@ void PlayClientSoundAt(const CResRef& a_cName, const Vector& a_vAt, float a_fHei
     }
 }
 
+void PlayClientSoundAtAfter(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup,
+                            uint32_t a_nDelay)
+{
+    if (a_cName.IsEmpty()) {
+        return;
+    }
+    client_sound::Record(a_cName, a_vAt, a_fHeight, a_nGroup, 0);
+    client_sound::PlayedSounds().back().m_nDelay = a_nDelay;
+    if (g_pTavSound != nullptr) {
+        g_pTavSound->PlaySoundResourceAt(a_cName, a_vAt.x, a_vAt.y, a_vAt.z, a_fHeight, a_nGroup, a_nDelay, 0);
+    }
+}
+
 void RecordClientLoopingSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup)
 {
     if (!a_cName.IsEmpty()) {

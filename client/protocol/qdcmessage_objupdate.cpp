@@ -865,16 +865,24 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             if (!CQDCCreature::IsFireOnceAnimation(l_nNew)) {
                 a_pCreature->PlayAnimation(l_nNew);
             } else if ((l_nMask & 0x4) != 0) {
+                CQDCAnimCallbackData* l_pRound = nullptr;
                 if (l_nNew == 9) {
                     a_pCreature->m_aAttacks = a_update.m_aAttacks;
                     for (CQDCAttackData& r_attack : a_pCreature->m_aAttacks) {
                         r_attack.m_oidAttacker = a_oidCreature;
                     }
+                    l_pRound = CQDCCreature::MakeAttackRecords(a_oidCreature, a_update.m_aAttacks);
                 } else if (IsTargetedCastingAnimation(l_nNew)) {
                     a_pCreature->PlayAnimation(CastConjureAnimation(l_nNew));
                     a_pCreature->m_pCastData = std::make_unique<CQDCCastData>(a_update.m_cast);
                 }
-                a_pCreature->PlayAnimation(l_nNew);
+                if (l_pRound != nullptr) {
+                    // The round's first miss whistles now; the creature's queue takes the round.
+                    a_pCreature->PlayCombatSound(*l_pRound, 1);
+                    a_pCreature->QueueAnimation(l_nNew, l_pRound);
+                } else {
+                    a_pCreature->PlayAnimation(l_nNew);
+                }
             }
 
             // Movement state. A walk the server drove at a fixed speed before this update keeps

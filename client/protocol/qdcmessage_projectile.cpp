@@ -539,14 +539,15 @@ int CQDCMessage::HandleWhirlwindAttack(int32_t a_bWithResults)
         if (l_pTarget == nullptr || (a_bWithResults != 0 && l_pTarget->m_nAttackReaction == 0)) {
             continue;
         }
+        std::unique_ptr<CQDCAnimCallbackData> l_pRecord(CQDCCreature::MakeAttackRecords(l_oidAttacker, {l_attack}));
         uint16_t l_nAnimation = kWhirlwindAnimation;
         if (l_pAttacker != nullptr) {
-            l_pAttacker->ChooseAttackAnimation(l_nAnimation, l_attack);
+            l_pAttacker->ChooseAttackAnimation(l_nAnimation, *l_pRecord);
         }
         if (a_bWithResults != 0) {
-            l_pTarget->ApplyAttackResult(l_attack);
+            l_pTarget->ApplyAttackResult(*l_pRecord);
         } else {
-            l_pTarget->PlayAttackReaction(l_attack);
+            l_pTarget->PlayReplyAnimation(*l_pRecord);
         }
     }
     if (a_bWithResults != 0 || l_pAttacker == nullptr) {

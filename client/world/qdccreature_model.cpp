@@ -13,6 +13,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "lumarin/gob.h"
+#include "platform/crtrand.h"
 #include "sound/tavsoundsource.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -72,6 +73,13 @@ void OnDrawWeaponEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQ
 
 void OnHitGroundEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQDCCreature*>(a_pData)->OnHitGround(); }
 
+void OnBlurStartEvent(CLumObject*, const char*, void* a_pData)
+{
+    static_cast<CQDCCreature*>(a_pData)->SetWeaponTrail(1);
+}
+
+void OnBlurEndEvent(CLumObject*, const char*, void* a_pData) { static_cast<CQDCCreature*>(a_pData)->SetWeaponTrail(0); }
+
 }  // namespace qdccreature_model
 
 namespace qcmodel = qdccreature_model;
@@ -123,6 +131,10 @@ int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_
             l_pBody->AddEventCallback(&qcmodel::OnHitEvent, "hit", this);
             l_pBody->AddEventCallback(&qcmodel::OnDrawWeaponEvent, "draw_weapon", this);
             l_pBody->AddEventCallback(&qcmodel::OnHitGroundEvent, "snd_hitground", this);
+            l_pBody->AddEventCallback(&qcmodel::OnBlurStartEvent, "blur_start", this);
+            for (const char* l_pEnd : {"blur_end", "doneattack01", "doneattack02"}) {
+                l_pBody->AddEventCallback(&qcmodel::OnBlurEndEvent, l_pEnd, this);
+            }
             Vector l_vPosition{0.0f, 0.0f, 0.0f};
             Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
             // The conjure node sits above the head: the head is an eighth lower.
@@ -233,6 +245,7 @@ void CQDCCreature::OnHit(CQDCAnimCallbackData* a_pData)
     if (a_pData->m_bRanged == 0) {
         const uint8_t l_nResult = a_pData->m_nAttackResult;
         if (IsHitResult(l_nResult)) {
+            l_pAttacker->PlayCombatSound(*a_pData, 0);
             const uint16_t l_nReaction = a_pData->m_nReactionAnimation;
             if (l_nReaction > 1) {
                 const bool l_bStill = l_pTarget->m_nObjectType == QD_OBJECT_TYPE_DOOR ||
@@ -246,17 +259,22 @@ void CQDCCreature::OnHit(CQDCAnimCallbackData* a_pData)
             }
             if (l_pTargetCreature != nullptr && l_pTargetCreature->GetStats() != nullptr &&
                 l_pTargetCreature->GetStats()->m_nCurrentHitPoints > 0 && a_pData->m_nValue == 0 &&
-                a_pData->m_nDamage != 0 && std::rand() % 3 == 0) {
-                l_pTargetCreature->PlaySoundSetEntry(static_cast<uint16_t>(qcmodel::kFirstPainEntry + std::rand() % 3),
-                                                     1);
+                a_pData->m_nDamage != 0 && qdv::CrtRand() % 3 == 0) {
+                l_pTargetCreature->PlaySoundSetEntry(
+                    static_cast<uint16_t>(qcmodel::kFirstPainEntry + qdv::CrtRand() % 3), 1);
+            }
+            if (l_pTargetCreature != nullptr && a_pData->m_nDamage > 0) {
+                const Vector l_vToAttacker = l_pAttacker->m_vPosition - l_pTargetCreature->m_vPosition;
+                l_pTargetCreature->PlayImpactVisual(1, a_pData, l_vToAttacker, CTavString("impact"));
             }
         } else if ((l_nResult == 2 || l_nResult == 4) && qcmodel::IsParryAnimation(l_pTarget->GetAnimation())) {
+            l_pAttacker->PlayCombatSound(*a_pData, 0);
             int32_t l_bAbort = 0;
             if (const C2DA* l_pAppearance = qcmodel::Table(&CQDTwoDimArrays::m_pAppearance)) {
                 l_pAppearance->GetINTEntry(l_pAttacker->m_nAppearanceType, CTavString("ABORTONPARRY"), l_bAbort);
             }
             if (l_bAbort != 0) {
-                l_pAttacker->EndWeaponTrail();
+                l_pAttacker->SetWeaponTrail(0);
                 CQDCAnimBase* l_pModel = l_pAttacker->GetAnimBase();
                 // A robe would jump out of step with a body that breaks off its swing.
                 if (l_pModel == nullptr || l_pModel->GetPartObject(CQDCAppearanceData::kPartRobe) == nullptr) {
@@ -266,14 +284,24 @@ void CQDCCreature::OnHit(CQDCAnimCallbackData* a_pData)
             if (a_pData->m_pNext != nullptr) {
                 l_pTarget->ReplayDefaultAnimation();
             }
+            if (l_pTargetCreature != nullptr && a_pData->m_nAttackType != 7) {
+                bool l_bArmed = false;
+                for (const uint32_t l_nSlot : {kSlotRightHand, 0x4000u, 0x8000u, 0x10000u}) {
+                    l_bArmed = l_bArmed || l_pTargetCreature->GetItemInSlot(l_nSlot) != QD_OBJECT_INVALID;
+                }
+                if (l_bArmed) {
+                    l_pAttacker->PlayImpactVisual(0, a_pData, Vector{0.0f, 0.0f, 0.0f}, CTavString());
+                }
+            }
         }
     }
     if (a_pData->m_pNext != nullptr) {
         l_pAttacker->ReplayDefaultAnimation();
-        l_pAttacker->EndWeaponTrail();
-        // The queue takes the rest of the round.
+        l_pAttacker->SetWeaponTrail(0);
+        // The queue takes the rest of the round; the next attack's miss whistles with it.
         CQDCAnimCallbackData* l_pNext = a_pData->m_pNext;
         a_pData->m_pNext = nullptr;
+        l_pAttacker->PlayCombatSound(*l_pNext, 1);
         l_pAttacker->QueueAnimation(qcmodel::kNextAttackAnimation, l_pNext);
     }
 }

@@ -156,6 +156,7 @@ void CQDCCreature::AIUpdate()
     m_nMonkCheckCountdown -= l_nSignedStep;
     if (m_nMonkCheckCountdown <= 0) {
         m_nMonkCheckCountdown = kMonkCheckInterval;
+        UpdateMonkVisuals();
     }
     m_nReadyPoseCountdown -= l_nSignedStep;
     if (m_nReadyPoseCountdown <= 0) {

@@ -272,8 +272,14 @@ uint16_t AttackDamage(const CQDSAttackData& a_attack)
 void WriteAttackData(CQDSMessage& r_message, CQDSCreature& r_creature)
 {
     CQDSCombatRound* l_pRound = r_creature.m_pCombatRound.get();
-    const int32_t l_nAttacks =
+    int32_t l_nAttacks =
         l_pRound != nullptr ? std::clamp<int32_t>(l_pRound->GetTotalAttacks(), 0, CQDSCombatRound::kAttacks) : 0;
+    // Attacks of the round still to come keep the reset group and name no target yet: the records
+    // end with the last attack resolved, whose group goes out.
+    constexpr uint8_t l_nUnresolvedGroup = 255;
+    while (l_nAttacks > 0 && l_pRound->GetAttack(l_nAttacks - 1)->m_nAttackGroup == l_nUnresolvedGroup) {
+        --l_nAttacks;
+    }
     int32_t l_nCount = 0;
     if (l_nAttacks > 0) {
         const uint8_t l_nGroup = l_pRound->GetAttack(l_nAttacks - 1)->m_nAttackGroup;

@@ -802,7 +802,10 @@ TEST_F(ProjectileTest, WhirlwindReactionsOfTheMissedAndTheFeatNameOverTheAttacke
                                                {false, kGoblin, 33, 900, 4, 0, false, 2},
                                                {false, kUnknown, 33, 900, 4, 0, false, 2}};
     EXPECT_EQ(Handle(WhirlwindMessage(2, kArcher, true, l_entries, l_entries.size())), 1);
-    EXPECT_EQ(l_pGoblin->m_nAnimation, 33);
+    // The reply waits in the goblin's queue, due now, over its length.
+    ASSERT_EQ(l_pGoblin->GetQueueCount(), 1);
+    EXPECT_EQ(l_pGoblin->GetQueueEntry(0).m_nAnimation, 33);
+    EXPECT_EQ(l_pGoblin->GetQueueEntry(0).m_nDuration, 900u);
     EXPECT_EQ(l_pGoblin->m_nReactionLength, 900);
     EXPECT_EQ(l_pFighter->m_nChosenAttackAnimation, 92);
     ASSERT_EQ(l_pFighter->m_aFloatingTexts.size(), 1u);
@@ -820,6 +823,7 @@ TEST_F(ProjectileTest, WhirlwindReactionsOfTheMissedAndTheFeatNameOverTheAttacke
     l_pGoblin->m_nAnimation = 0;
     EXPECT_EQ(Handle(WhirlwindMessage(2, kArcher, false, {{false, kGoblin, 33, 900, 1, 0, false, 2}}, 1)), 1);
     EXPECT_EQ(l_pGoblin->m_nAnimation, 0);
+    EXPECT_EQ(l_pGoblin->GetQueueCount(), 1);
 }
 
 TEST_F(ProjectileTest, WhirlwindResultsApplyToReactingTargetsUntilTheMessageRunsShort)
@@ -840,7 +844,10 @@ TEST_F(ProjectileTest, WhirlwindResultsApplyToReactingTargetsUntilTheMessageRuns
     // A count above the entries sent: the first is applied, the message answers 0.
     const std::vector<WhirlEntry> l_one = {{false, kGoblin, 40, 500, 4, 0, false, 2}};
     EXPECT_EQ(Handle(WhirlwindMessage(3, kArcher, false, l_one, 3)), 0);
-    EXPECT_EQ(l_pGoblin->m_nAnimation, 40);
+    ASSERT_GE(l_pGoblin->GetQueueCount(), 1);
+    const CQDCAnimQueueEntry& r_reply = l_pGoblin->GetQueueEntry(static_cast<uint16_t>(l_pGoblin->GetQueueCount() - 1));
+    EXPECT_EQ(r_reply.m_nAnimation, 40);
+    EXPECT_EQ(r_reply.m_nDuration, 500u);
     EXPECT_EQ(l_pFighter->m_nLastAttackType, 867);
 }
 

@@ -627,6 +627,7 @@ TEST_F(CreatureAppearanceTest, AHitWhoseAttackerOrTargetHasGoneDoesNothing)
     l_data.m_nReactionAnimation = 14;
     l_data.m_oidTarget = l_pTarget->m_idSelf;
     l_data.m_pNext = new CQDCAnimCallbackData();
+    l_data.m_pNext->m_nKind = CQDCAnimCallbackData::kAttack;
     for (const uint32_t l_oidAttacker : {0x80000099u, QD_OBJECT_INVALID}) {
         l_data.m_oidAttacker = l_oidAttacker;
         m_pCreature->OnHit(&l_data);
@@ -639,13 +640,14 @@ TEST_F(CreatureAppearanceTest, AHitWhoseAttackerOrTargetHasGoneDoesNothing)
     EXPECT_NE(l_data.m_pNext, nullptr);
     EXPECT_EQ(m_pCreature->GetQueueCount(), 0);
 
-    // Both there: the next swing of the round goes to the attacker's queue with its record.
+    // Both there: the next swing of the round, chosen for its record, goes to the attacker's queue
+    // with the record.
     l_data.m_oidTarget = l_pTarget->m_idSelf;
     CQDCAnimCallbackData* l_pNext = l_data.m_pNext;
     m_pCreature->OnHit(&l_data);
     EXPECT_EQ(l_data.m_pNext, nullptr);
     ASSERT_EQ(m_pCreature->GetQueueCount(), 1);
-    EXPECT_EQ(m_pCreature->GetQueueEntry(0).m_nAnimation, 9);
+    EXPECT_EQ(CQDCObject::IsAttackAnimation(m_pCreature->GetQueueEntry(0).m_nAnimation), 1);
     EXPECT_EQ(m_pCreature->GetQueueEntry(0).m_pData, l_pNext);
 }
 

@@ -471,9 +471,9 @@ TEST_P(CorrectionTest, SnapsFarOrNearAndBlendsBetweenWithAShuffleStepWhileStandi
         ASSERT_EQ(l_pCreature->GetQueueCount(), 1);
         const CQDCAnimQueueEntry& r_entry = l_pCreature->GetQueueEntry(0);
         EXPECT_EQ(r_entry.m_nAnimation, l_case.m_nShuffle);
-        ASSERT_NE(r_entry.m_pData, nullptr);
-        EXPECT_EQ(r_entry.m_pData->m_nKind, 6);
-        EXPECT_EQ(r_entry.m_pData->m_nDuration, 512u - kFrame);
+        // The step fills what is left of the correction; its record is spent on the queueing.
+        EXPECT_EQ(r_entry.m_pData, nullptr);
+        EXPECT_EQ(r_entry.m_nDuration, 512u - kFrame);
     }
     // Once the time is up the creature stands on the target.
     l_pCreature->m_nFrameTimeStep = 600;

@@ -216,9 +216,20 @@ void Gob::FireEvent(const char* a_pEvent, void* a_pData)
     }
 }
 
+namespace animation_cpp {
+
+GobPlayObserver s_pPlayObserver = nullptr;
+
+}  // namespace animation_cpp
+
+void SetGobPlayObserver(GobPlayObserver a_pObserver) { animation_cpp::s_pPlayObserver = a_pObserver; }
+
 int Gob::PlayAnimation(const char* a_pName, float a_fSpeed, int a_nFlags, float a_fStartTime)
 {
     using namespace animation_cpp;
+    if (s_pPlayObserver != nullptr) {
+        s_pPlayObserver(this, a_pName, a_fSpeed, a_nFlags);
+    }
     if (IsStopName(a_pName)) {
         for (int32_t i = m_runs.Num() - 1; i >= 0; --i) {
             DeleteAnimRun(this, m_runs[i]);

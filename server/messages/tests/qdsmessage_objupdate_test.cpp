@@ -320,6 +320,26 @@ TEST_F(RecordTest, AttackDataCarriesTheLastAttacksOfOneGroup)
     EXPECT_EQ(r_decoded.weaponAttackType, CQDSAttackData::kOffHand);
 }
 
+TEST_F(RecordTest, AttacksOfTheRoundStillToComeAreNotWritten)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_nAnimation = 9;
+    CQDSCombatRound& r_round = *l_pCreature->m_pCombatRound;
+    // Two attacks this round: the first resolved in group 1, the second not yet (its reset group).
+    r_round.m_nOnHandAttacks = 2;
+    r_round.GetAttack(0)->m_nAttackGroup = 1;
+    r_round.GetAttack(0)->m_oidReactObject = 0x200;
+    r_round.GetAttack(0)->m_nAttackResult = 1;
+    r_round.GetAttack(1)->m_nAttackGroup = 255;
+    const DecodedUpdate l_update = UpdateOf(l_pCreature, nullptr, 0x4);
+    ASSERT_EQ(l_update.attacks.size(), 1u);
+    EXPECT_EQ(l_update.attacks[0].target, 0x200u);
+    EXPECT_EQ(l_update.attacks[0].attackResult, 1);
+    // Before any attack is resolved nothing goes out.
+    r_round.GetAttack(0)->m_nAttackGroup = 255;
+    EXPECT_TRUE(UpdateOf(l_pCreature, nullptr, 0x4).attacks.empty());
+}
+
 TEST_F(RecordTest, ThePerceptionFlagsStayInTheRecordForAPlayerWithoutACreature)
 {
     CQDSCreature* l_pCreature = NewCreature();

@@ -26,9 +26,14 @@ struct CQDCPlayedSound {
     uint8_t m_nGroup = 0;
     Vector m_vPosition = {0.0f, 0.0f, 0.0f};
     int32_t m_bLooping = 0;
+    // Milliseconds the sound waits before it plays.
+    uint32_t m_nDelay = 0;
 };
 // Plays the sound once at (x, y, z + height).
 void PlayClientSoundAt(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup);
+// The same after a_nDelay milliseconds.
+void PlayClientSoundAtAfter(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup,
+                            uint32_t a_nDelay);
 // Records a looping source started by its owner (the owner keeps and plays the source itself).
 void RecordClientLoopingSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup);
 // The latest requests, oldest first (at most kPlayedSoundsKept).

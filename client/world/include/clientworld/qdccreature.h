@@ -751,7 +751,84 @@ public:
     // ==== end ====
 
     // ==== Attack animations, combat impacts, weapon trails and monk visuals ====
+    // Range classes of an attack: the target too close, in range (or not there), too far.
+    static constexpr int kRangeClose = 1;
+    static constexpr int kRangeInReach = 2;
+    static constexpr int kRangeFar = 3;
+    // Special-attack visual kinds: the two ki strikes, the stunning fist, the quivering palm.
+    static constexpr uint8_t kVisualKiStrike = 0;
+    static constexpr uint8_t kVisualStunningFist = 2;
+    static constexpr uint8_t kVisualQuiveringPalm = 3;
 
+    // Plays the animation by the record's kind: an attack is chosen, stretched to the record's
+    // duration and answered by its target; a spell cast fills 500 ms; a two-stage animation queues
+    // its follow-up; a fixed-duration one fills the record's duration. Takes the record.
+    void QueueAnimation(uint16_t a_nAnimation, CQDCAnimCallbackData* a_pData) override;
+    // A generic attack request (9, or 92 for a whirlwind) becomes the concrete swing for the
+    // distance, the weapon and the swing side; the record's reaction becomes the target's reply.
+    void ChooseAttackAnimation(uint16_t& r_nAnimation, CQDCAnimCallbackData& r_data);
+    // kRangeClose, kRangeInReach or kRangeFar from the target's distance and the preferred distance
+    // of the weapon of the record's attack type.
+    int GetAttackRangeClass(const CQDCAnimCallbackData& a_data);
+    void ChooseCloseAttack(uint16_t& r_nAnimation, CQDCAnimCallbackData& r_data);
+    void ChooseMeleeAttack(uint16_t& r_nAnimation, CQDCAnimCallbackData& r_data);
+    void ChooseReachAttack(uint16_t& r_nAnimation, CQDCAnimCallbackData& r_data);
+    // On the target of a missed attack: the record's reply animation, fitted to the reply duration.
+    void PlayReplyAnimation(const CQDCAnimCallbackData& a_data);
+    // The result of a whirlwind's attack at once: the reply of a miss, and the hit event's sounds,
+    // reactions and blood.
+    void ApplyAttackResult(CQDCAnimCallbackData& r_data);
+    // The chain of attack records of a combat round as the object update reads it, first attack
+    // first; null for no attacks. The caller owns the chain.
+    static CQDCAnimCallbackData* MakeAttackRecords(uint32_t a_oidAttacker,
+                                                   const std::vector<CQDCAttackData>& a_attacks);
+    // The item id in the equipment slot that the record's attack type names; none for other types.
+    uint32_t GetWeaponOfAttackType(uint8_t a_nAttackType) const;
+
+    // Mode 1, on the struck creature: a blood spray at the node (empty: "impact") turned by the
+    // direction towards the attacker. Mode 0, on the attacker: a spark where its parried weapon
+    // meets its look-at target. 0 when nothing was shown.
+    int PlayImpactVisual(int32_t a_nMode, const CQDCAnimCallbackData* a_pData, const Vector& a_vDirection,
+                         const CTavString& a_sNode);
+    // On the attacker: the swing's hit, critical, parry or miss sound; with a_bRoundStart the first
+    // attack of a round whistles when it misses. 0 when the target is not there.
+    int PlayCombatSound(const CQDCAnimCallbackData& a_data, int32_t a_bRoundStart);
+    // The "visualeffects" row of the blood spray of the record on this creature; -1 for none.
+    int32_t ChooseBloodSprayRow(const CQDCAnimCallbackData& a_data) const;
+    // The "WeaponSounds" row of a swing, and the material word of a struck object ("Custom" answers
+    // the sound itself through r_cCustom and an empty word).
+    int32_t GetSwingSoundRow(const CQDCAnimCallbackData& a_data) const;
+    static CTavString GetStruckMaterial(CQDCObject* a_pTarget, CResRef& r_cCustom);
+
+    // "blur_start" (1) and "blur_end" (0): the weapon trail of a three-part weapon in the right hand,
+    // or the glow of an unarmed special attack. A repeated state changes nothing.
+    void SetWeaponTrail(int32_t a_bOn);
+    // The six-second check: unarmed special-attack visuals by the weapon kind, monk eyes from level 20.
+    void UpdateMonkVisuals();
+    void ShowMonkEyes();
+    void AttachSpecialAttackVisual(uint8_t a_nKind);
+    void PlaySpecialAttackImpact(uint8_t a_nKind);
+    void PlaySpecialAttackCessation(uint8_t a_nKind);
+    // Class 5 in a class slot with feat 213 in either feat list.
+    bool HasUnarmedSpecialAttacks() const;
+    // The level of the last class slot holding class 5; 0 without.
+    uint8_t GetMonkLevel() const;
+
+    // The attacks the creature set out to play, oldest first (at most kRecentAnimations), for the
+    // client's traces: the record's target, outcome and reaction code as they came, and the swing
+    // and reply chosen for them.
+    struct CPlayedAttack {
+        uint32_t m_oidTarget;
+        uint8_t m_nResult;
+        int16_t m_nDamage;
+        uint16_t m_nReactionCode;
+        uint16_t m_nSwing;
+        uint16_t m_nReply;
+    };
+    std::vector<CPlayedAttack> m_aPlayedAttacks;
+    // The trail's colour (red, green, blue) while set.
+    int32_t m_bTrailColorSet = 0;
+    float m_afTrailColor[3] = {1.0f, 1.0f, 1.0f};
     // ==== end ====
 
     // ==== Action requests and quick-bar state ====

@@ -314,3 +314,8 @@ void DrawPartTree(Gob* a_pObject, Part* a_pPart);
 // The console vector "g_HitCheckBoxExpansion" (default zero): ray tests that look at mesh boxes only
 // widen each box by it on every side.
 const Vector& GetHitCheckBoxExpansion();
+
+// A watcher of every animation an object is asked to play (its name, speed and flags, before the
+// object looks for it), for a host's traces and its tests; null, the default, watches nothing.
+using GobPlayObserver = void (*)(Gob* a_pObject, const char* a_pName, float a_fSpeed, int a_nFlags);
+void SetGobPlayObserver(GobPlayObserver a_pObserver);
