@@ -123,6 +123,7 @@ int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_
             l_pBody->AddEventCallback(&qcmodel::OnHitEvent, "hit", this);
             l_pBody->AddEventCallback(&qcmodel::OnDrawWeaponEvent, "draw_weapon", this);
             l_pBody->AddEventCallback(&qcmodel::OnHitGroundEvent, "snd_hitground", this);
+            RegisterPresenceEvents(l_pBody);
             Vector l_vPosition{0.0f, 0.0f, 0.0f};
             Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
             // The conjure node sits above the head: the head is an eighth lower.

@@ -183,6 +183,9 @@ void CQDCCreature::AIUpdate()
     }
 
     UpdateGameMasterAvatar();
+    ReleaseFloatingTexts();
+    UpdateSpeechBubble();
+    UpdateHeadTracking();
 
     // A creature the server took away goes once its removal fade has run out: out of its area, the
     // object array and (through its destructor) the AI list, whose walk is built for an object that

@@ -29,6 +29,8 @@ struct CQDCPlayedSound {
 };
 // Plays the sound once at (x, y, z + height).
 void PlayClientSoundAt(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup);
+// Records a one-shot source that its owner made and plays (a creature's voice).
+void RecordClientSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup);
 // Records a looping source started by its owner (the owner keeps and plays the source itself).
 void RecordClientLoopingSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup);
 // The latest requests, oldest first (at most kPlayedSoundsKept).
