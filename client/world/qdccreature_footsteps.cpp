@@ -97,7 +97,9 @@ void CQDCCreature::ShowFootstepVisual(const CTavString& a_sVisual, int32_t a_bFi
             const float l_fTop = static_cast<float>(l_nLevel) * l_fStepHeight + qcfoot::kAboveLevel;
             Scene* l_pScene = m_pArea->GetLoadedScene();
             if (l_pScene == nullptr) {
+                // Nothing to search: water shows at the fixed height over the feet.
                 l_vAt.z = m_vPosition.z + qcfoot::kFeetToWater;
+                m_fFootstepHeight = l_vAt.z;
             } else if (a_bFirstSplash != 0 || std::fabs(m_vPosition.z - m_fFootstepHeight) > qcfoot::kHeightDrift) {
                 float l_fGround = 0.0f;
                 const Vector l_vTop{m_vPosition.x, m_vPosition.y, l_fTop};
@@ -127,6 +129,9 @@ void CQDCCreature::ShowFootstepVisual(const CTavString& a_sVisual, int32_t a_bFi
     l_pEffect->m_bOneShot = 1;
     l_pEffect->m_bDeleteWhenDone = 1;
     l_pEffect->SetPhase(CQDCVisualEffectModel::kPhaseImpact);
+    ++m_nFootstepVisuals;
+    m_bLastFirstSplash = a_bFirstSplash;
+    m_vLastFootstepVisual = l_vAt;
 }
 
 void CQDCCreature::PlayFloorCreak(uint8_t a_bSkip)

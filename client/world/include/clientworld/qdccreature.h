@@ -711,6 +711,10 @@ public:
     void ShowFootstepVisual(const CTavString& a_sVisual, int32_t a_bFirstSplash, int32_t a_nWater);
     // Now and then the floor creaks under the player's own creature or its henchman.
     void PlayFloorCreak(uint8_t a_bSkip);
+    // The footstep visuals shown, with the first-splash flag and the place of the last (traces).
+    int32_t m_nFootstepVisuals = 0;
+    int32_t m_bLastFirstSplash = 0;
+    Vector m_vLastFootstepVisual = {0.0f, 0.0f, 0.0f};
     // The answer of "GetPath": the second word the number of floats, the third the first point.
     struct CPathAnswer {
         uint32_t m_nFirst = 0;
