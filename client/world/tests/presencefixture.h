@@ -145,6 +145,9 @@ protected:
         ASSERT_TRUE(m_install.WriteFile("dialog.tlk", l_talk.Build()));
         ASSERT_TRUE(m_install.WriteFile("pr_body.mdl", EffectModelText("pr_body", {{"head_g", "0 0 1.7"}}, {})));
         ASSERT_TRUE(m_install.WriteFile("pr_door.mdl", EffectModelText("pr_door", {{"pr_doorimpc", "0 0 1"}}, {})));
+        for (const char* l_pBlob : {"fx_shadow_s", "fx_shadow_m", "fx_shadow_l"}) {
+            ASSERT_TRUE(m_install.WriteFile(std::string(l_pBlob) + ".mdl", EffectModelText(l_pBlob, {}, {})));
+        }
         for (const char* l_pVisual : {"fx_footprint", "fx_footsplash"}) {
             ASSERT_TRUE(m_install.WriteFile(std::string(l_pVisual) + ".mdl",
                                             EffectModelText(l_pVisual, {}, {{"impact", 0.5f}})));
