@@ -105,7 +105,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(InstallRulesData(
-            m_install, {"appearance", "surfacemat", "footstepsounds", "damagelevels", "soundset", "soundsettype"}));
+            m_install, {"appearance", "surfacemat", "footstepsounds", "damagelevels", "soundset", "soundsettype",
+                        "visualeffects"}));
+        // Lasting effects without models: 6 the translucency, 295 the second action mode.
+        std::string l_sEffects = "2DA V2.0\n\n   Label  Type_FD\n";
+        for (int i = 0; i <= 295; ++i) {
+            l_sEffects += std::to_string(i) + "  Row" + std::to_string(i) + ((i == 6 || i == 295) ? "  D\n" : "  ****\n");
+        }
+        Put("visualeffects.2da", l_sEffects);
         Put("appearance.2da",
             "2DA V2.0\n\n"
             "   Label  PERSPACE  SIZECATEGORY  FootstepType  Targetable  HEADTRACK  HEAD_ARC_H  HEAD_ARC_V  HEAD_NAME\n"
