@@ -218,7 +218,8 @@ CResRef CQDCObject::GetPortraitResRef(int a_nSizeKind) const { return PortraitRe
 int CQDCObject::SetPortraitId(int16_t a_nId)
 {
     CResRef l_cPortrait;
-    const bool l_bNamed = SetPortraitResRefFromId(l_cPortrait, static_cast<uint16_t>(a_nId));
+    // A row without a portrait names none: the portrait held stays.
+    const bool l_bNamed = SetPortraitResRefFromId(l_cPortrait, static_cast<uint16_t>(a_nId)) && !l_cPortrait.IsEmpty();
     if (l_bNamed) {
         SetPortraitResRef(PortraitResRefForSize(l_cPortrait, 0));
     }

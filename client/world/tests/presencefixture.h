@@ -106,7 +106,8 @@ protected:
     {
         ASSERT_TRUE(InstallRulesData(
             m_install, {"appearance", "surfacemat", "footstepsounds", "damagelevels", "soundset", "soundsettype",
-                        "visualeffects"}));
+                        "visualeffects", "portraits"}));
+        Put("portraits.2da", "2DA V2.0\n\n   Label  BaseResRef\n0  Elder  el_m_\n1  Blank  ****\n");
         // Lasting effects without models: 6 the translucency, 295 the second action mode.
         std::string l_sEffects = "2DA V2.0\n\n   Label  Type_FD\n";
         for (int i = 0; i <= 295; ++i) {
