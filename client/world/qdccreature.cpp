@@ -458,6 +458,13 @@ void CQDCCreature::AddToScene(CQDCArea* a_pArea)
     if (a_pArea == nullptr) {
         return;
     }
+    // The creature stands in the area: its model, now or once it is built, is drawn in its scene.
+    if (m_pArea != a_pArea) {
+        SetArea(a_pArea);
+    }
+    if (m_pModel != nullptr && a_pArea->GetLoadedScene() != nullptr) {
+        m_pModel->SetScene(a_pArea->GetLoadedScene());
+    }
     a_pArea->AddObject(m_idSelf);
     a_pArea->AddToScene(m_idSelf);
     m_oidArea = a_pArea->m_idSelf;

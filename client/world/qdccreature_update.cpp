@@ -184,6 +184,10 @@ void CQDCCreature::AIUpdate()
 
     UpdateGameMasterAvatar();
     ReleaseFloatingTexts();
+    // The bubble is the GUI's panel, whose own frame is not there yet: its time runs down here.
+    if (CQDSpeechBubble* l_pBubble = GetSpeechBubble()) {
+        l_pBubble->Update(static_cast<float>(l_nStep) * 0.001f);
+    }
     UpdateSpeechBubble();
     UpdateHeadTracking();
 

@@ -754,6 +754,8 @@ public:
     static CTavString ColorToken(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue);
     // The damage-level row of "DamageLevels" the creature shows.
     uint8_t m_nDamageLevel = 0;
+    // Set once the server has told the creature's reaction towards the player's creature.
+    int32_t m_bReactionReceived = 0;
 
     // The head's choice of the frame among the four candidates.
     void UpdateHeadTracking();

@@ -540,8 +540,8 @@ private:
 
 public:
     // The model of the player's own creature, recorded by the game; held safely.
-    void SetPlayerObject(CLumObject* a_pObject) { m_playerObject.Assign(a_pObject); }
-    CLumObject* GetPlayerObject() { return m_playerObject.Get(); }
+    void SetPlayerObject(CLumObject* a_pObject);
+    CLumObject* GetPlayerObject();
     SafePointer<CLumObject> m_playerObject;
 };
 
