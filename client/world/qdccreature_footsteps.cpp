@@ -142,8 +142,8 @@ void CQDCCreature::PlayFloorCreak(uint8_t a_bSkip)
     const CQDClientApp* l_pApp = GetQDClientApp();
     const uint32_t l_oidPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreatureId() : QD_OBJECT_INVALID;
     const bool l_bOwn = l_oidPlayer != QD_OBJECT_INVALID && m_idSelf == l_oidPlayer;
-    const bool l_bHenchman =
-        l_oidPlayer != QD_OBJECT_INVALID && m_oidMaster == l_oidPlayer && m_nAssociateType == qcfoot::kHenchmanAssociate;
+    const bool l_bHenchman = l_oidPlayer != QD_OBJECT_INVALID && m_oidMaster == l_oidPlayer &&
+                             m_nAssociateType == qcfoot::kHenchmanAssociate;
     if (!l_bOwn && !l_bHenchman) {
         return;
     }

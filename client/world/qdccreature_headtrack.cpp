@@ -143,8 +143,8 @@ void CQDCCreature::UpdateHeadTracking()
         const float l_fLength = std::sqrt(l_vTo.x * l_vTo.x + l_vTo.y * l_vTo.y + l_vTo.z * l_vTo.z);
         bool l_bInView = l_fLength < 0.0001f;
         if (!l_bInView) {
-            float l_fCos = (l_vTo.x * m_vOrientation.x + l_vTo.y * m_vOrientation.y + l_vTo.z * m_vOrientation.z) /
-                           l_fLength;
+            float l_fCos =
+                (l_vTo.x * m_vOrientation.x + l_vTo.y * m_vOrientation.y + l_vTo.z * m_vOrientation.z) / l_fLength;
             l_fCos = l_fCos > 1.0f ? 1.0f : (l_fCos < -1.0f ? -1.0f : l_fCos);
             l_bInView = std::acos(l_fCos) * qchead::kDegreesPerRadian <= kHeadTrackingCone;
         }
@@ -190,7 +190,7 @@ void CQDCCreature::StartHeadTracking(uint32_t a_oidTarget, float a_fLimit)
     CTavString l_sTargetNode;
     if (CQDCCreature* l_pCreature = l_pTarget->AsClientCreature()) {
         l_sTargetNode = l_pCreature->m_pAppearance != nullptr ? qchead::HeadNode(l_pCreature->m_nAppearanceType)
-                                                                : CTavString(qchead::kDefaultHead);
+                                                              : CTavString(qchead::kDefaultHead);
     } else if (l_pTarget->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE) {
         const CTavString l_sModel(static_cast<CQDCPlaceable*>(l_pTarget)->m_cModelName.GetResRefStr());
         l_sTargetNode = l_sModel.SubString(4, l_sModel.GetLength() - 4) + CTavString("_head");
@@ -201,8 +201,8 @@ void CQDCCreature::StartHeadTracking(uint32_t a_oidTarget, float a_fLimit)
     }
     l_pBody->LookAt(l_pTargetBody, l_sTargetNode.CStr(), l_sOwnNode.CStr(), l_fArcH, l_fArcV, qchead::kTurnRate,
                     a_fLimit);
-    m_lastLookAt = CLookAtRequest{l_pTargetBody, l_sTargetNode, l_sOwnNode, l_fArcH, l_fArcV, qchead::kTurnRate,
-                                  a_fLimit};
+    m_lastLookAt =
+        CLookAtRequest{l_pTargetBody, l_sTargetNode, l_sOwnNode, l_fArcH, l_fArcV, qchead::kTurnRate, a_fLimit};
     ++m_nLookAts;
     m_oidLookTarget = a_oidTarget;
 }

@@ -215,8 +215,9 @@ CTavString CQDCCreature::BuildNameTag() const
     const qcpres::Color l_name = m_nReactionByte == 1   ? qcpres::kFriendlyName
                                  : m_nReactionByte == 2 ? qcpres::kHostileName
                                                         : qcpres::kOtherName;
-    const qcpres::Color l_damage =
-        m_nDamageLevel < std::size(qcpres::kDamageColors) ? qcpres::kDamageColors[m_nDamageLevel] : qcpres::kOtherDamage;
+    const qcpres::Color l_damage = m_nDamageLevel < std::size(qcpres::kDamageColors)
+                                       ? qcpres::kDamageColors[m_nDamageLevel]
+                                       : qcpres::kOtherDamage;
     CTavString l_sDamage;
     const CQDTwoDimArrays* l_pTables = qcpres::Tables();
     int32_t l_nStrRef = 0;

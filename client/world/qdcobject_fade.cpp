@@ -102,7 +102,8 @@ float CQDCObject::GetFadeTargetOpacity()
         return m_nFadeTarget != 1 ? 0.0f : l_transparency();
     }
     const CQDClientApp* l_pApp = GetQDClientApp();
-    const CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetClientCreature(l_pApp->GetPlayerCreatureId()) : nullptr;
+    const CQDCCreature* l_pPlayer =
+        l_pApp != nullptr ? l_pApp->GetClientCreature(l_pApp->GetPlayerCreatureId()) : nullptr;
     if (l_pPlayer == nullptr) {
         return l_transparency();
     }

@@ -44,9 +44,15 @@ void CQDFloatingText::Show(std::unique_ptr<CQDFloatingText> a_pText)
     }
 }
 
-const std::vector<std::unique_ptr<CQDFloatingText>>& GetShownFloatingTexts() { return qctexts::ShownTexts(); }
+const std::vector<std::unique_ptr<CQDFloatingText>>& GetShownFloatingTexts()
+{
+    return qctexts::ShownTexts();
+}
 
-void ClearShownFloatingTexts() { qctexts::ShownTexts().clear(); }
+void ClearShownFloatingTexts()
+{
+    qctexts::ShownTexts().clear();
+}
 
 void CQDSpeechBubble::SetText(const CTavString& a_sText, float a_fMinimum, float a_fMaximum, float a_fFactor,
                               float a_fTime)
@@ -159,7 +165,10 @@ void CQDCObject::HideSpeechBubble()
     }
 }
 
-void CQDCObject::DeleteSpeechBubble() { m_pSpeechBubble.reset(); }
+void CQDCObject::DeleteSpeechBubble()
+{
+    m_pSpeechBubble.reset();
+}
 
 Vector CQDCObject::GetSpeechAnchor(float a_fCameraDistance) const
 {
@@ -213,7 +222,10 @@ void CQDCObject::SetPortraitResRef(const CResRef& a_cPortrait)
     }
 }
 
-CResRef CQDCObject::GetPortraitResRef(int a_nSizeKind) const { return PortraitResRefForSize(m_cPortrait, a_nSizeKind); }
+CResRef CQDCObject::GetPortraitResRef(int a_nSizeKind) const
+{
+    return PortraitResRefForSize(m_cPortrait, a_nSizeKind);
+}
 
 int CQDCObject::SetPortraitId(int16_t a_nId)
 {
@@ -241,6 +253,7 @@ uint32_t CQDCObject::GetTravelTime(float a_fX, float a_fY, float a_fZ, int32_t a
     const double l_fDy = static_cast<double>(a_fY) - m_vPosition.y;
     const double l_fDz = static_cast<double>(a_fZ) - m_vPosition.z;
     const double l_fDistance = std::sqrt(l_fDx * l_fDx + l_fDy * l_fDy + l_fDz * l_fDz);
-    const double l_fSeconds = l_fDistance * (a_bSlow != 0 ? qctexts::kSlowSecondsPerUnit : qctexts::kFastSecondsPerUnit);
+    const double l_fSeconds =
+        l_fDistance * (a_bSlow != 0 ? qctexts::kSlowSecondsPerUnit : qctexts::kFastSecondsPerUnit);
     return static_cast<uint32_t>(l_fSeconds * 1000.0);
 }

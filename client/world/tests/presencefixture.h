@@ -104,14 +104,14 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(InstallRulesData(
-            m_install, {"appearance", "surfacemat", "footstepsounds", "damagelevels", "soundset", "soundsettype",
-                        "visualeffects", "portraits"}));
+        ASSERT_TRUE(InstallRulesData(m_install, {"appearance", "surfacemat", "footstepsounds", "damagelevels",
+                                                 "soundset", "soundsettype", "visualeffects", "portraits"}));
         Put("portraits.2da", "2DA V2.0\n\n   Label  BaseResRef\n0  Elder  el_m_\n1  Blank  ****\n");
         // Lasting effects without models: 6 the translucency, 295 the second action mode.
         std::string l_sEffects = "2DA V2.0\n\n   Label  Type_FD\n";
         for (int i = 0; i <= 295; ++i) {
-            l_sEffects += std::to_string(i) + "  Row" + std::to_string(i) + ((i == 6 || i == 295) ? "  D\n" : "  ****\n");
+            l_sEffects +=
+                std::to_string(i) + "  Row" + std::to_string(i) + ((i == 6 || i == 295) ? "  D\n" : "  ****\n");
         }
         Put("visualeffects.2da", l_sEffects);
         Put("appearance.2da",
@@ -140,8 +140,9 @@ protected:
         Put("damagelevels.2da",
             "2DA V2.0\n\n   Label  STRING_REF\n0  Fine  0\n1  Scratched  1\n2  Hurt  2\n3  Bad  3\n4  Dying  4\n"
             "5  Blank  ****\n");
-        Put("soundset.2da", "2DA V2.0\n\n   LABEL  RESREF  STRREF  GENDER  TYPE\n0  Guard  vs_guard  ****  0  0\n"
-                            "1  Elder  vs_elder  ****  0  0\n");
+        Put("soundset.2da",
+            "2DA V2.0\n\n   LABEL  RESREF  STRREF  GENDER  TYPE\n0  Guard  vs_guard  ****  0  0\n"
+            "1  Elder  vs_elder  ****  0  0\n");
         Put("soundsettype.2da", "2DA V2.0\n\n   LABEL\n0  Voices\n");
         Put("vs_guard.ssf", SoundSetFileBytes({{true, "vs_guard_hey", 0xFFFFFFFFu}}));
         Put("vs_elder.ssf", SoundSetFileBytes({{true, "vs_elder_hey", 0xFFFFFFFFu}}));

@@ -38,7 +38,10 @@ struct ConeCase {
     float m_fY;
     bool m_bLooks;
 };
-void PrintTo(const ConeCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const ConeCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class HeadTrackingCone : public HeadTracking, public ::testing::WithParamInterface<ConeCase> {};
 

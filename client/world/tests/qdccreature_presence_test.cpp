@@ -109,7 +109,8 @@ TEST_F(CreaturePresence, TheBlobFitsTheSizeAndTheOwnCreatureCastsARealShadowUnde
     CQDCCreature* l_pOwn = MakeCreature(kPlayer, kHuge);
     App().SetPlayerCreatureId(kPlayer);
     for (const auto& [l_nAppearance, l_pBlob] : {std::pair<uint16_t, const char*>{kTiny, "fx_shadow_s"},
-                                                 {kHuman, "fx_shadow_m"}, {kHuge, "fx_shadow_l"},
+                                                 {kHuman, "fx_shadow_m"},
+                                                 {kHuge, "fx_shadow_l"},
                                                  {kBat, "fx_shadow_m"}}) {
         CQDCCreature* l_pCreature = MakeCreature(kCreature + l_nAppearance * 16, l_nAppearance);
         l_pCreature->ApplyShadowDetail();
@@ -148,8 +149,8 @@ TEST_F(CreaturePresence, TranslucencyIsAppliedOnceAndTakenBackByASeenRecord)
         int m_nRecords;
     };
     // Translucent: 0x10, or heard (0x02) without being seen (0x01); opaque: seen without 0x10.
-    for (const Step& r_step : {Step{0x11, 1, 1}, Step{0x10, 1, 1}, Step{0x00, 1, 1}, Step{0x03, 0, 0},
-                               Step{0x01, 0, 0}, Step{0x02, 1, 1}}) {
+    for (const Step& r_step :
+         {Step{0x11, 1, 1}, Step{0x10, 1, 1}, Step{0x00, 1, 1}, Step{0x03, 0, 0}, Step{0x01, 0, 0}, Step{0x02, 1, 1}}) {
         l_pPlayer->m_aVisibility = {{kCreature, r_step.m_nFlags}};
         l_pPlayer->UpdateVisibilityAlphaFor(kCreature);
         EXPECT_EQ(l_pThief->m_bAlphaActive, r_step.m_bActive) << int(r_step.m_nFlags);

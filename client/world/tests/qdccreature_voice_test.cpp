@@ -54,7 +54,10 @@ struct FootstepGroupCase {
     bool m_bOwn;
     uint8_t m_nGroup;
 };
-void PrintTo(const FootstepGroupCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const FootstepGroupCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class FootstepGroup : public PresenceTest, public ::testing::WithParamInterface<FootstepGroupCase> {};
 
@@ -139,7 +142,10 @@ struct PlacementCase {
     std::vector<int> m_draws;
     Vector m_vExpected;
 };
-void PrintTo(const PlacementCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const PlacementCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class FootstepPlacement : public PresenceTest, public ::testing::WithParamInterface<PlacementCase> {};
 

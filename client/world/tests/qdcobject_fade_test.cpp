@@ -123,7 +123,10 @@ struct ShadowCase {
     int m_bCastsFaded;
     int m_bBlobFaded;
 };
-void PrintTo(const ShadowCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const ShadowCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class ShadowOption : public PresenceTest, public ::testing::WithParamInterface<ShadowCase> {};
 

@@ -62,7 +62,10 @@ struct BubbleTimeCase {
     float m_fTime;
     float m_fExpected;
 };
-void PrintTo(const BubbleTimeCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const BubbleTimeCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class BubbleTime : public PresenceTest, public ::testing::WithParamInterface<BubbleTimeCase> {};
 

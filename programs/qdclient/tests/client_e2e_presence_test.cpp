@@ -59,8 +59,8 @@ std::string Token(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
 // The name line of a tag: the name in the reaction's colour.
 std::string NameLine(const CQDCCreature& a_creature)
 {
-    const std::string l_sTag = a_creature.GetSpeechBubble() != nullptr ? a_creature.GetSpeechBubble()->m_sText.CStr()
-                                                                        : "";
+    const std::string l_sTag =
+        a_creature.GetSpeechBubble() != nullptr ? a_creature.GetSpeechBubble()->m_sText.CStr() : "";
     return l_sTag.substr(0, l_sTag.find('\n'));
 }
 
@@ -97,8 +97,8 @@ TEST_F(ClientEndToEnd, NameTagsShowTheServersNamesInTheirReactionColoursAndTheGu
     l_pGoblin->ShowNameTag();
     // The tags' colours are those of the reactions the server sent.
     EXPECT_NE(l_pElder->m_nReactionByte, 2) << "the Commoner is no enemy of the players";
-    const std::string l_sElderColour = l_pElder->m_nReactionByte == 1 ? Token(0x80, 0xFF, 0x80)
-                                                                       : Token(0x80, 0x80, 0xFF);
+    const std::string l_sElderColour =
+        l_pElder->m_nReactionByte == 1 ? Token(0x80, 0xFF, 0x80) : Token(0x80, 0x80, 0xFF);
     EXPECT_EQ(NameLine(*l_pElder), l_sElderColour + "Old Tam</c>");
     EXPECT_EQ(l_pGoblin->m_nReactionByte, 2) << "the Hostile faction is the players' enemy";
     EXPECT_EQ(NameLine(*l_pGoblin), Token(0xFF, 0x50, 0x40) + "Grub</c>");
