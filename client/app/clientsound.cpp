@@ -125,6 +125,13 @@ void PlayClientSoundAtAfter(const CResRef& a_cName, const Vector& a_vAt, float a
     }
 }
 
+void RecordClientSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup)
+{
+    if (!a_cName.IsEmpty()) {
+        client_sound::Record(a_cName, a_vAt, a_fHeight, a_nGroup, 0);
+    }
+}
+
 void RecordClientLoopingSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup)
 {
     if (!a_cName.IsEmpty()) {

@@ -986,6 +986,9 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         a_pCreature->m_nModeWord = a_update.m_nActionValue;
         a_pCreature->m_oidStanceTarget = a_update.m_oidActionTarget;
         a_pCreature->m_nActionData = a_update.m_nActionData;
+        // The byte is the creature's reaction towards the player's creature.
+        a_pCreature->m_nReactionByte = a_update.m_nActionData;
+        a_pCreature->m_bReactionReceived = 1;
         a_pCreature->m_bCombatMode = a_update.m_bCombatMode;
         if (a_update.m_bCombatMode != 0) {
             a_pCreature->UpdateCombatAnimation(a_pCreature->m_nStanceByte, 1);

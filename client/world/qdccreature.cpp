@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clientapp/clientsound.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientlog.h"
 #include "clientgui/guiportrait.h"
@@ -377,18 +378,32 @@ void CQDCCreature::PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional)
     if (g_pTavResMan == nullptr || g_pTavResMan->Exists(l_cSound, kWaveResourceType, nullptr) == 0) {
         return;
     }
+    m_pVoiceSound.reset();
     m_pVoiceSound = std::make_unique<CTavSoundSource>(l_cSound);
-    m_pVoiceSound->SetPriorityGroup(GetVoiceGroup());
+    m_nVoiceValue = 0;
+    const uint8_t l_nGroup = GetVoiceGroup();
     if (a_bPositional != 0) {
         m_pVoiceSound->Set3D(1);
-        m_pVoiceSound->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, 1.5f);
+    }
+    m_pVoiceSound->SetPriorityGroup(l_nGroup);
+    if (a_bPositional != 0) {
+        // The voice is heard at full strength within 1.5 units of the creature.
+        m_pVoiceSound->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, 0.0f);
+        if (CTavSoundSourceInternal* l_pInternal = m_pVoiceSound->m_pInternal) {
+            m_pVoiceSound->SetDistances(1.5f, l_pInternal->m_fFarDistance);
+        }
     }
     m_pVoiceSound->Play();
+    RecordClientSound(l_cSound, a_bPositional != 0 ? m_vPosition : Vector{0.0f, 0.0f, 0.0f}, 0.0f, l_nGroup);
     m_aSoundSetPlayed.push_back(a_nEntry);
 }
 
 void CQDCCreature::SetSoundSet(uint16_t a_nSoundSet, const CQDCSoundSetTable* a_pTable)
 {
+    // The set held is not read again.
+    if (a_nSoundSet == m_nSoundSet) {
+        return;
+    }
     m_nSoundSet = a_nSoundSet;
     m_soundSet.clear();
     m_bSoundSetLoaded = 0;
@@ -423,7 +438,9 @@ void CQDCCreature::AddToScene(CQDCArea* a_pArea)
         return;
     }
     // The creature belongs to the area, and its model (now or once built) to the area's scene.
-    SetArea(a_pArea);
+    if (m_pArea != a_pArea) {
+        SetArea(a_pArea);
+    }
     a_pArea->AddToScene(m_idSelf);
     SetScene(a_pArea->GetLoadedScene());
     m_bInArea = 1;

@@ -135,6 +135,7 @@ int CQDCCreature::LoadModel(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_
             for (const char* l_pEnd : {"blur_end", "doneattack01", "doneattack02"}) {
                 l_pBody->AddEventCallback(&qcmodel::OnBlurEndEvent, l_pEnd, this);
             }
+            RegisterPresenceEvents(l_pBody);
             Vector l_vPosition{0.0f, 0.0f, 0.0f};
             Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
             // The conjure node sits above the head: the head is an eighth lower.

@@ -184,6 +184,13 @@ void CQDCCreature::AIUpdate()
     }
 
     UpdateGameMasterAvatar();
+    ReleaseFloatingTexts();
+    // The bubble is the GUI's panel, whose own frame is not there yet: its time runs down here.
+    if (CQDSpeechBubble* l_pBubble = GetSpeechBubble()) {
+        l_pBubble->Update(static_cast<float>(l_nStep) * 0.001f);
+    }
+    UpdateSpeechBubble();
+    UpdateHeadTracking();
 
     // A creature the server took away goes once its removal fade has run out: out of its area, the
     // object array and (through its destructor) the AI list, whose walk is built for an object that

@@ -182,26 +182,15 @@ void CQDCObject::SetArea(CQDCArea* a_pArea)
     m_pArea = a_pArea;
 }
 
-void CQDCObject::UpdateAreaVisibility(CQDCArea* a_pArea)
-{
-    if (a_pArea == nullptr || (m_nObjectType != QD_OBJECT_TYPE_ITEM && m_nObjectType != QD_OBJECT_TYPE_PLACEABLE &&
-                               m_nObjectType != QD_OBJECT_TYPE_DOOR)) {
-        return;
-    }
-    const bool l_bAtOrigin = m_vPosition.x == 0.0f && m_vPosition.y == 0.0f && m_vPosition.z == 0.0f;
-    const int32_t l_bShown = !l_bAtOrigin && a_pArea->IsPositionExplored(m_vPosition) != 0 ? 1 : 0;
-    SetFadeState(l_bShown, 0, 0);
-    m_nFadeTarget = static_cast<uint8_t>(l_bShown);
-}
-
 void CQDCObject::SetPosition(float a_fX, float a_fY, float a_fZ)
 {
     m_vPosition = Vector{a_fX, a_fY, a_fZ};
     if ((m_nObjectType == QD_OBJECT_TYPE_ITEM || m_nObjectType == QD_OBJECT_TYPE_PLACEABLE ||
          m_nObjectType == QD_OBJECT_TYPE_DOOR) &&
         m_pArea != nullptr && m_pArea->IsPositionExplored(m_vPosition) != 0) {
-        SetFadeState(1, 0, 0);
-        m_nFadeTarget = 1;
+        // An item shows at once; a placeable or a door fades in from nothing.
+        SetFadeState(m_nObjectType == QD_OBJECT_TYPE_ITEM ? kFadeShown : kFadeHidden);
+        SetFadeTarget(1, 0, 0);
     }
     if (m_pModel != nullptr) {
         m_pModel->SetPosition(a_fX, a_fY, a_fZ);
@@ -231,6 +220,9 @@ void CQDCObject::SetScene(Scene* a_pScene)
     if (a_pScene == nullptr && m_pShownText != nullptr) {
         // The object's line is not shown over an object outside the scene.
         m_bNameTagShown = 0;
+    }
+    if (a_pScene == nullptr) {
+        HideSpeechBubble();
     }
     if (m_pModel == nullptr) {
         return;
@@ -425,6 +417,7 @@ void CQDCObject::ShowFloatingText(const CTavString& a_sText, int32_t a_bShow, fl
     m_pShownText->m_sText = a_sText;
     m_pShownText->m_fFactor = a_fFactor;
     m_pShownText->m_fLength = a_fLength;
+    ShowSpeechText(a_sText, a_bShow, a_fFactor, a_fLength);
 }
 
 void CQDCObject::SetSpeechSound(const CResRef& a_cSound, int32_t a_bSpokenLine)

@@ -283,16 +283,12 @@ CQDCVisualEffect* CQDCObject::FindVisualEffect(uint16_t a_nRow) const
 void CQDCObject::SetHidden(int32_t a_bHidden)
 {
     m_bHidden = a_bHidden != 0 ? 1 : 0;
-    if (m_pModel != nullptr) {
-        if (m_bHidden != 0) {
-            m_pModel->DisableShadowCasting();
-            m_pModel->HideShadowBlob();
-        } else {
-            m_pModel->ShowShadowBlob(0);
-        }
-    }
-    if (m_bHidden == 0) {
+    if (m_bHidden != 0) {
+        DisableShadowCasting();
+        HideShadowBlob();
+    } else {
         m_bShadowsShown = 1;
+        ApplyShadowSetup();
     }
     for (TavListPos l_pos = m_lstVisualEffects.GetHeadPos(); l_pos != nullptr; m_lstVisualEffects.GetNext(l_pos)) {
         CQDCVisualEffect* l_pRecord = m_lstVisualEffects.GetAtPos(l_pos);

@@ -79,6 +79,12 @@ TEST_F(ObjectBaseTest, APlaceableAtTheOriginStaysHiddenWhereItEntersItsArea)
     EXPECT_EQ(l_pChest->m_nFadeState, 0);
     EXPECT_EQ(l_pChest->m_nFadeTarget, 0);
     l_pChest->SetPosition(3.0f, 4.0f, 0.0f);
+    // Where the ground is known the placeable fades in from nothing rather than popping up.
+    EXPECT_EQ(l_pChest->m_nFadeState, 0);
+    EXPECT_EQ(l_pChest->m_nFadeTarget, 1);
+    Advance(2000);
+    l_pChest->UpdateFade();
+    l_pChest->UpdateFade();
     EXPECT_EQ(l_pChest->m_nFadeState, 1);
 }
 

@@ -111,12 +111,14 @@ protected:
     {
         ASSERT_TRUE(InstallRulesData(m_install, {"visualeffects", "appearance"}));
         ASSERT_TRUE(m_install.WriteFile("override/visualeffects.2da", EffectTable(a_rows)));
-        std::string l_sAppearance = "2DA V2.0\n\n   Label  PERCEPTIONDIST  PERSPACE  SOUNDAPPTYPE  SIZECATEGORY\n";
+        // Every appearance can be targeted: tints go on the body.
+        std::string l_sAppearance =
+            "2DA V2.0\n\n   Label  PERCEPTIONDIST  PERSPACE  SOUNDAPPTYPE  SIZECATEGORY  Targetable\n";
         for (int i = 0; i <= 5; ++i) {
             l_sAppearance +=
-                std::to_string(i) + "  Size" + std::to_string(i) + "  3  0.5  0  " + std::to_string(i) + "\n";
+                std::to_string(i) + "  Size" + std::to_string(i) + "  3  0.5  0  " + std::to_string(i) + "  1\n";
         }
-        l_sAppearance += "6  Unsized  3  0.5  0  ****\n";
+        l_sAppearance += "6  Unsized  3  0.5  0  ****  1\n";
         ASSERT_TRUE(m_install.WriteFile("override/appearance.2da", l_sAppearance));
         WriteModels();
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);

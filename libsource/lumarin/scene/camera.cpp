@@ -61,7 +61,10 @@ void Camera::GetViewportInUse(int32_t r_aViewport[4])
         return;
     }
     GLint l_aWindow[4] = {0, 0, 0, 0};
-    qdv::gl::GL().glGetIntegerv(GL_VIEWPORT, l_aWindow);
+    // Without a context (a client that draws nothing) the window has no area.
+    if (qdv::gl::GL().glGetIntegerv != nullptr) {
+        qdv::gl::GL().glGetIntegerv(GL_VIEWPORT, l_aWindow);
+    }
     r_aViewport[0] = l_aWindow[0];
     r_aViewport[1] = l_aWindow[1];
     // The sizes divide: a window without area counts as one pixel.

@@ -209,6 +209,10 @@ void Scene::SetLightRestriction(Gob* a_pObject) { scene_cpp::s_pLightRestriction
 
 void Scene::SetShadowCaster(Gob* a_pObject) { m_shadowCaster.Assign(a_pObject); }
 
+void Scene::SetPlayerObject(CLumObject* a_pObject) { m_playerObject.Assign(a_pObject); }
+
+CLumObject* Scene::GetPlayerObject() { return m_playerObject.Get(); }
+
 void Scene::MoveObjectFirst(Gob* a_pObject)
 {
     const int32_t l_nAt = m_objects.IndexOf(a_pObject);

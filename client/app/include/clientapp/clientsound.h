@@ -34,6 +34,8 @@ void PlayClientSoundAt(const CResRef& a_cName, const Vector& a_vAt, float a_fHei
 // The same after a_nDelay milliseconds.
 void PlayClientSoundAtAfter(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup,
                             uint32_t a_nDelay);
+// Records a one-shot source that its owner made and plays (a creature's voice).
+void RecordClientSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup);
 // Records a looping source started by its owner (the owner keeps and plays the source itself).
 void RecordClientLoopingSound(const CResRef& a_cName, const Vector& a_vAt, float a_fHeight, uint8_t a_nGroup);
 // The latest requests, oldest first (at most kPlayedSoundsKept).

@@ -904,7 +904,94 @@ public:
     // ==== end ====
 
     // ==== Voice, footsteps, shadows, highlight, name tags and head tracking ====
+    // Priority groups of footsteps: the player's own creature, small creatures, every other one.
+    static constexpr uint8_t kOwnFootstepGroup = 17;
+    static constexpr uint8_t kSmallFootstepGroup = 18;
+    static constexpr uint8_t kFootstepGroup = 16;
+    // The footstep type of a creature whose second action mode is on.
+    static constexpr int32_t kQuietFootstepType = 3;
+    static constexpr int32_t kCreakingSurface = 5;
+    static constexpr float kHeadTrackingRange = 8.0f;
+    static constexpr float kPlayerTrackingRange = 5.0f;
+    static constexpr float kHeadTrackingCone = 110.0f;
 
+    // Takes the sound set of the client's table; nothing when the id is the one held.
+    void SetSoundSet(uint16_t a_nSoundSet);
+    // The footstep group by the table of the creature's size.
+    uint8_t GetFootstepGroup() const;
+    // The creature's own footstep type, the appearance's "FootstepType", or the quiet one while
+    // the second action mode is on.
+    int32_t GetFootstepType() const;
+    // One footstep: its sound by the surface under the creature, and the surface's visual.
+    void PlayFootstep();
+    // The surface's visual left at the foot as an effect object of its own that deletes itself.
+    void ShowFootstepVisual(const CTavString& a_sVisual, int32_t a_bFirstSplash, int32_t a_nWater);
+    // Now and then the floor creaks under the player's own creature or its henchman.
+    void PlayFloorCreak(uint8_t a_bSkip);
+    // The footstep visuals shown, with the first-splash flag and the place of the last (traces).
+    int32_t m_nFootstepVisuals = 0;
+    int32_t m_bLastFirstSplash = 0;
+    Vector m_vLastFootstepVisual = {0.0f, 0.0f, 0.0f};
+    // The answer of "GetPath": the second word the number of floats, the third the first point.
+    struct CPathAnswer {
+        uint32_t m_nFirst = 0;
+        uint32_t m_nFloatCount = 0;
+        const float* m_pPoints = nullptr;
+    };
+    // The engine's questions to the model, answered for the creature that owns the asking object.
+    static void OnGetPersonalRadius(Gob* a_pAsking, void* a_pRegistered, float& r_fRadius);
+    static void OnGetPath(Gob* a_pAsking, void* a_pRegistered, CPathAnswer& r_answer);
+    // The body's footstep event and the two questions.
+    void RegisterPresenceEvents(Gob* a_pBody);
+
+    void Select() override;
+    void Deselect() override;
+    // On the body, or for an appearance that is not "Targetable" on the items in the hands.
+    int SetHighlight(float a_fRed, float a_fGreen, float a_fBlue, uint8_t a_nLayer, int32_t a_bAreaLight) override;
+    int ClearHighlight(uint8_t a_nLayer) override;
+    // The blob of the creature's size, turned to the ground; 0 without model.
+    int LoadShadowBlob() override;
+    void EnableShadowCasting() override;
+    void DisableShadowCasting() override;
+    // The shadow for the current "CreatureShadowDetail".
+    void ApplyShadowDetail();
+    // The name in the colour of the creature's reaction, and its damage level in that level's colour.
+    void ShowNameTag();
+    CTavString BuildNameTag() const;
+    CTavString GetDisplayName() const;
+    void SetSpeechTimeLeft(float a_fSeconds);
+    // The engine object of the first shown light effect (only a dynamic one when asked); null.
+    Gob* GetEffectLight(int32_t a_bDynamicOnly);
+    // The second action mode: visual effect 295 comes and goes with it.
+    void SetActionModeVisual(int32_t a_nValue);
+    // The translucency the record asks for of its creature (visual effect 6, once).
+    void UpdateVisibilityAlpha(const CVisibilityEntry& a_record);
+    void UpdateVisibilityAlphaFor(uint32_t a_oidObject);
+    // "<c" + the three bytes + ">", a byte 0 written as 1 so that the text never ends inside.
+    static CTavString ColorToken(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue);
+    // The damage-level row of "DamageLevels" the creature shows.
+    uint8_t m_nDamageLevel = 0;
+    // Set once the server has told the creature's reaction towards the player's creature.
+    int32_t m_bReactionReceived = 0;
+
+    // The head's choice of the frame among the four candidates.
+    void UpdateHeadTracking();
+    // Points the head at the target within the limit, or stops the look (none).
+    void StartHeadTracking(uint32_t a_oidTarget, float a_fLimit);
+    // What the head was last told to do, as the engine was asked.
+    struct CLookAtRequest {
+        Gob* m_pTarget = nullptr;
+        CTavString m_sTargetNode;
+        CTavString m_sOwnNode;
+        float m_fArcH = 0.0f;
+        float m_fArcV = 0.0f;
+        float m_fRate = 0.0f;
+        float m_fLimit = 0.0f;
+    };
+    CLookAtRequest m_lastLookAt;
+    int32_t m_nLookAts = 0;
+    int32_t m_nLookAtStops = 0;
+    uint32_t m_oidLookTarget = QD_OBJECT_INVALID;
     // ==== end ====
 
     // ==== Walk flags and announced paths ====

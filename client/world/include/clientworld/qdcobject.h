@@ -17,6 +17,7 @@
 #include "clientvisuals/qdcanimbase.h"
 #include "clientvisuals/qdcvisualeffect.h"
 #include "clientworld/qdcanimcallbackdata.h"
+#include "clientworld/qdcobjecttexts.h"
 #include "gamerules/qdgameobject.h"
 #include "math3d/vector.h"
 #include "tavbase/resref.h"
@@ -344,7 +345,71 @@ protected:
     void MeasureFrameTimeStep();
 
     // ==== Fading, shadows, texts, portrait and voice ====
+public:
+    static constexpr float kFadePerMillisecond = 0.0005f;
+    static constexpr int32_t kFloatingTextInterval = 400;
+    static constexpr float kBubbleMinimumSeconds = 4.0f;
+    static constexpr float kBubbleMaximumSeconds = 12.0f;
+    // The bubble sits this high over the object at this camera distance, and rises with the distance.
+    static constexpr float kBubbleBaseDistance = 6.06218f;
+    static constexpr float kBubbleRisePerUnit = 0.021052632f;
+    static constexpr float kBubbleDepth = -5.0f;
+    static constexpr uint8_t kFadeHidden = 0;
+    static constexpr uint8_t kFadeShown = 1;
+    static constexpr uint8_t kFadingIn = 2;
+    static constexpr uint8_t kFadingOut = 3;
 
+    // Starts a fade towards the target (1 shown, 0 hidden); a timed fade counts its duration from
+    // now. 0 for a locked object, the hidden flag for a hidden one (both change nothing).
+    int SetFadeTarget(uint8_t a_nTarget, int32_t a_bTimed, uint32_t a_nDuration);
+    // Jumps to the state (the target follows: 1 for shown, 0 otherwise) and its opacity; the
+    // model's alpha answer, 0 without model or when locked.
+    int SetFadeState(uint8_t a_nState);
+    // One frame of the fade; 1 once a timed fade has run its duration.
+    int UpdateFade();
+    // The opacity the object fades towards: its translucency as the player's creature perceives it,
+    // the transparency effect that shows, or 0 and 1 by the target.
+    float GetFadeTargetOpacity();
+    // A shown object casts a real shadow or shows its blob by "CreatureShadowDetail".
+    void ApplyShadowSetup();
+    // The model sways in the wind (not while time stands still) or stops.
+    void SetWind(int32_t a_bOn, int32_t a_nStrength);
+    virtual void DestroyShadowBlob();
+    virtual void ShowShadowBlob();
+    virtual void HideShadowBlob();
+    virtual void EnableShadowCasting();
+    virtual void DisableShadowCasting();
+    // "CreatureShadowDetail" of the client's options (0, 1 or 2); 2 without options.
+    static uint8_t GetShadowDetail();
+
+    // Called once a frame by the kinds: the first waiting floating text goes to the GUI, the next
+    // one 400 ms later.
+    void ReleaseFloatingTexts();
+    void ShowSpeechText(const CTavString& a_sText, int32_t a_bStay, float a_fFactor, float a_fTime);
+    void SetSpeechPersistentText(const CTavString& a_sText);
+    CTavString GetSpeechPersistentText() const;
+    void SetSpeechPortrait(const CResRef& a_cPortrait);
+    void SetSpeechValue(int32_t a_nValue);
+    void HideSpeechBubble();
+    void DeleteSpeechBubble();
+    CQDSpeechBubble* GetSpeechBubble() const { return m_pSpeechBubble.get(); }
+    // Places the bubble over the object through the module's camera, once a frame.
+    virtual void UpdateSpeechBubble();
+    // The bubble's anchor over the object for a camera that far away.
+    Vector GetSpeechAnchor(float a_fCameraDistance) const;
+    // The portrait name (the size kind's letter appended; empty without a portrait).
+    void SetPortraitResRef(const CResRef& a_cPortrait);
+    CResRef GetPortraitResRef(int a_nSizeKind) const;
+    // The portrait of the "portraits" row; 1 when the row names one. The id is kept either way.
+    int SetPortraitId(int16_t a_nId);
+    int16_t GetPortraitId() const { return m_nPortraitId; }
+    // A new voice of the sound, with its companion value.
+    void SetVoice(const CResRef& a_cSound, int32_t a_nValue);
+    // The milliseconds a missile takes from the object to the point: 40 units a second slow, else 55.
+    uint32_t GetTravelTime(float a_fX, float a_fY, float a_fZ, int32_t a_bSlow) const;
+
+    std::unique_ptr<CQDSpeechBubble> m_pSpeechBubble;
+protected:
     // ==== end ====
 
     // ==== Beams, missiles, projectiles and death explosions ====

@@ -537,6 +537,12 @@ private:
     List<PartLight*> m_nearestShadowLights;
     List<PartLight*> m_shadowLights;
     PartLight* m_pShadowLight = nullptr;
+
+public:
+    // The model of the player's own creature, recorded by the game; held safely.
+    void SetPlayerObject(CLumObject* a_pObject);
+    CLumObject* GetPlayerObject();
+    SafePointer<CLumObject> m_playerObject;
 };
 
 // The side of a grass bin, 2.6 units.
