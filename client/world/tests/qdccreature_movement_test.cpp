@@ -552,7 +552,8 @@ std::string TwoLevelWalkMesh(bool a_bMisplacedBox)
     using qdv::test::WalkMeshTreeNode;
     qdv::test::TileWalkMeshLayout l_layout;
     const int l_nFloor = qdv::test::kGeneratedFloorMaterial;
-    l_layout.vertices = {{-5, -5, 0}, {5, -5, 0}, {-5, 5, 0}, {5, 5, 0}, {-5, -5, 5}, {0, -5, 5}, {-5, 5, 5}, {0, 5, 5}};
+    l_layout.vertices = {{-5, -5, 0}, {5, -5, 0}, {-5, 5, 0}, {5, 5, 0},
+                         {-5, -5, 5}, {0, -5, 5}, {-5, 5, 5}, {0, 5, 5}};
     l_layout.faces = {{0, 1, 2, l_nFloor}, {1, 3, 2, l_nFloor}, {4, 5, 6, l_nFloor}, {5, 7, 6, l_nFloor}};
     const WalkMeshTreeNode l_ground{{-5, -5, 0}, {5, 5, 0}, -1};
     const WalkMeshTreeNode l_gallery{{-5, -5, 5}, {0, 5, 5}, -1};
