@@ -1,6 +1,8 @@
 #include "clientapp/clientprogram.h"
 #include "clientworld/qdcarea.h"
+#include "clientapp/clientautoplay.h"
 #include "clientapp/clientgmconsole.h"
+#include "clientworld/qdccameracommands.h"
 
 #include <unistd.h>
 
@@ -133,7 +135,7 @@ void SwapRenderWindow()
 const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes()
 {
     static const std::vector<qdv::window::DisplayMode> s_modes = {
-        {1920, 1080, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 32, 60}, {800, 600, 32, 60}};
+        {1920, 1080, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 32, 60}, {800, 600, 32, 60}, {640, 480, 32, 60}};
     return s_modes;
 }
 
@@ -152,12 +154,14 @@ void RegisterClientConsoleCommands()
         std::make_unique<ConsoleFunc>("rendertilepathnodes", &client_program::RenderTilePathNodesCommand);
     GetClientProgram().m_pRenderAABBCommand = std::make_unique<ConsoleFunc>("renderaabb", &CQDCArea::RenderAABBCommand);
     RegisterGameMasterConsoleCommands();
+    RegisterCameraCommands();
 }
 
 void UnregisterClientConsoleCommands()
 {
     GetClientProgram().m_pTilePathNodesCommand.reset();
     GetClientProgram().m_pRenderAABBCommand.reset();
+    UnregisterCameraCommands();
     UnregisterGameMasterConsoleCommands();
 }
 
@@ -462,6 +466,29 @@ void LoadingFrameHook()
     DrawLoadingFrame(1.0f / 30.0f, l_bPump ? 1 : 0, 0);
 }
 
+namespace client_program {
+
+// The driver's step after a drawn frame: its end quits the program, a failure with status 1.
+void StepAutoplay(CQDClientProgram& r_program)
+{
+    if (r_program.m_pAutoplay == nullptr) {
+        return;
+    }
+    std::string l_sError;
+    const CQDClientAutoplay::Result l_eResult =
+        r_program.m_pAutoplay->Step(ClientApp(), qdv::os::GetClock().TickCount(), l_sError);
+    if (l_eResult == CQDClientAutoplay::kRunning) {
+        return;
+    }
+    if (l_eResult == CQDClientAutoplay::kFailed) {
+        LogAutoplayLine("failed: " + l_sError);
+    }
+    r_program.m_pAutoplay.reset();
+    r_program.PostMessage(kClientMessageQuit, l_eResult == CQDClientAutoplay::kFailed ? 1 : 0);
+}
+
+}  // namespace client_program
+
 bool RunMainLoopPass(int64_t& r_nExitCode)
 {
     using namespace client_program;
@@ -527,6 +554,7 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     }
     ProfileMark("Start message processing", 0.0f, 0.0f, 1.0f);
     ++r_program.m_nFrames;
+    StepAutoplay(r_program);
     if (r_program.m_nFrameLimit != 0 && r_program.m_nFrames >= r_program.m_nFrameLimit) {
         r_program.PostMessage(kClientMessageQuit, 0);
     }
@@ -545,6 +573,22 @@ int ClientMain(int a_nCount, char** a_pArguments)
             std::strcmp(a_pArguments[i], "-headless") == 0 || std::strcmp(a_pArguments[i], "--headless") == 0;
         if (i > 0 && l_bHeadlessSwitch) {
             r_program.m_bHeadless = true;
+            continue;
+        }
+        const bool l_bAutoplaySwitch =
+            std::strcmp(a_pArguments[i], "-autoplay") == 0 || std::strcmp(a_pArguments[i], "--autoplay") == 0;
+        if (i > 0 && l_bAutoplaySwitch) {
+            if (i + 1 >= a_nCount) {
+                std::fprintf(stderr, "qdclient: --autoplay needs a command file\n");
+                return 1;
+            }
+            auto l_pAutoplay = std::make_unique<CQDClientAutoplay>();
+            std::string l_sError;
+            if (!l_pAutoplay->Load(a_pArguments[++i], l_sError)) {
+                std::fprintf(stderr, "qdclient: autoplay: %s\n", l_sError.c_str());
+                return 1;
+            }
+            r_program.m_pAutoplay = std::move(l_pAutoplay);
             continue;
         }
         if (i > 0 && std::strcmp(a_pArguments[i], "-frames") == 0 && i + 1 < a_nCount) {

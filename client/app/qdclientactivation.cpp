@@ -34,7 +34,7 @@ void CQDClientAppInternal::SetActive(int32_t a_bActive)
     }
     ClearHeldInput();
     if (CGuiMan* l_pGui = r_program.m_pGuiMan.get()) {
-        l_pGui->ReleaseCapture();
+        l_pGui->ReleaseCapture(l_pGui->GetCapture());
     }
     m_nPendingClick = 0;
     m_bMouseDrag = 0;
@@ -66,7 +66,7 @@ int CQDClientAppInternal::ClearHeldInput()
         }
     }
     if (CGuiMan* l_pGui = r_program.m_pGuiMan.get()) {
-        l_pGui->m_anTooltipDelay[1] = l_pGui->m_anTooltipDelay[0];
+        l_pGui->m_nHoverDelay = l_pGui->m_nTooltipDelay;
     }
     m_nControlFlags &= ~2u;
     if (m_pModule != nullptr && m_pModule->GetCurrentArea() != nullptr) {

@@ -59,7 +59,7 @@ CQDClientAppInternal::~CQDClientAppInternal()
                                  m_pPlayModulePanel.get(), m_pLoadModulePanel.get(), m_pOverlayPanel.get(),
                                  m_pShellMessagePanel.get()}) {
             if (l_pPanel != nullptr) {
-                l_pGui->ForgetPanel(l_pPanel);
+                l_pGui->RemoveTopPanel(l_pPanel);
             }
         }
     }
@@ -287,12 +287,12 @@ void CQDClientAppInternal::SetHardwareMouse(int32_t a_nMouseMode)
         r_program.m_pInput->SetMouseMode(a_nMouseMode);
         // The stored position counts from the bottom; the system pointer from the top.
         if (a_nMouseMode == 0) {
-            const int32_t l_nHeight = r_program.m_pGuiMan != nullptr ? r_program.m_pGuiMan->GetHeight() : 0;
+            const int32_t l_nHeight = r_program.m_pGuiMan != nullptr ? r_program.m_pGuiMan->m_nScreenHeight : 0;
             r_program.m_pInput->SetMousePosition(m_nMouseX, l_nHeight - m_nMouseY - 1);
         }
     }
     if (r_program.m_pGuiMan != nullptr) {
-        r_program.m_pGuiMan->ChoosePointer(a_nMouseMode);
+        r_program.m_pGuiMan->SelectPointerModel();
     }
     if (m_pMouseCursor != nullptr) {
         m_pMouseCursor->SetCursor(m_nCursorId);

@@ -15,6 +15,7 @@
 #include "clientgui/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcmodule.h"
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
@@ -152,13 +153,13 @@ void CQDClientApp::ShowShellMessage(uint32_t a_nStrRef)
     CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
     if (r_in.m_pShellMessagePanel != nullptr) {
         if (l_pGui != nullptr) {
-            l_pGui->ForgetPanel(r_in.m_pShellMessagePanel.get());
+            l_pGui->RemoveTopPanel(r_in.m_pShellMessagePanel.get());
         }
         r_in.m_pShellMessagePanel->SetDoneCallback(nullptr, nullptr);
     }
     r_in.m_pShellMessagePanel = std::make_unique<CPanelOk>(a_nStrRef);
     if (l_pGui != nullptr) {
-        l_pGui->OpenOnTop(r_in.m_pShellMessagePanel.get());
+        r_in.m_pShellMessagePanel->OpenOnTop();
     } else {
         r_in.m_pShellMessagePanel->Open();
     }
@@ -495,6 +496,11 @@ int CQDClientApp::MainLoop()
         // The module's own frame work advances its area: weather, day and night, ambience and the
         // scene's animations.
         l_pArea->UpdateArea(GetFrameTime());
+        // The world is drawn before the GUI goes over it; only a client with a window draws.
+        if (r_program.m_pRenderWindow != nullptr && IsMoviePlaying() == 0) {
+            r_in.m_pModule->DrawView(r_program.m_pRenderWindow->GetClientWidth(),
+                                     r_program.m_pRenderWindow->GetClientHeight());
+        }
     }
 
     // 9. The GUI steps on the time-stop clock, so it runs on through pauses and time stops.

@@ -41,7 +41,7 @@ void CQDClientApp::CloseLoadGamePanel(uint32_t a_nResult)
         return;
     }
     if (CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get()) {
-        l_pGui->ForgetPanel(l_pPanel.get());
+        l_pGui->RemoveTopPanel(l_pPanel.get());
     }
     if (l_pPanel->IsOpen()) {
         l_pPanel->Close(a_nResult);

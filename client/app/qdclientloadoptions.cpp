@@ -235,7 +235,7 @@ void CQDClientAppInternal::LoadOptions()
     CGuiMan* l_pGui = r_program.m_pGuiMan.get();
     if (!Read(kPlayerIni, kGame, "TooltipDelay uSec", l_sValue)) {
         WriteInt(kPlayerIni, kGame, "TooltipDelay uSec",
-                 l_pGui != nullptr ? static_cast<int32_t>(l_pGui->m_anTooltipDelay[0]) : 0);
+                 l_pGui != nullptr ? l_pGui->m_nTooltipDelay : 0);
     } else {
         int32_t l_nDelay = l_sValue.AsINT();
         if (l_nDelay < 1) {
@@ -243,8 +243,8 @@ void CQDClientAppInternal::LoadOptions()
             WriteInt(kPlayerIni, kGame, "TooltipDelay uSec", 1);
         }
         if (l_pGui != nullptr) {
-            l_pGui->m_anTooltipDelay[0] = static_cast<uint32_t>(l_nDelay);
-            l_pGui->m_anTooltipDelay[1] = static_cast<uint32_t>(l_nDelay);
+            l_pGui->m_nTooltipDelay = l_nDelay;
+            l_pGui->m_nHoverDelay = l_nDelay;
         }
     }
 

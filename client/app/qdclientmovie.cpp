@@ -19,7 +19,7 @@ void SetGuiDrawing(int32_t a_bDrawing)
 {
     CQDClientProgram& r_program = GetClientProgram();
     if (r_program.m_pGuiMan != nullptr) {
-        r_program.m_pGuiMan->SetDrawing(a_bDrawing);
+        r_program.m_pGuiMan->m_bEnabled = a_bDrawing;
     }
 }
 

@@ -42,7 +42,7 @@ void DeleteQuietly(std::unique_ptr<T>& r_pPanel)
         return;
     }
     if (CGuiMan* l_pGui = GuiMan()) {
-        l_pGui->ForgetPanel(r_pPanel.get());
+        l_pGui->RemoveTopPanel(r_pPanel.get());
     }
     r_pPanel->SetDoneCallback(nullptr, nullptr);
     r_pPanel.reset();
@@ -56,7 +56,7 @@ void CloseAndDelete(std::unique_ptr<CPanel>& r_pPanel, uint32_t a_nResult)
     }
     std::unique_ptr<CPanel> l_pPanel = std::move(r_pPanel);
     if (CGuiMan* l_pGui = GuiMan()) {
-        l_pGui->ForgetPanel(l_pPanel.get());
+        l_pGui->RemoveTopPanel(l_pPanel.get());
     }
     if (l_pPanel->IsOpen()) {
         l_pPanel->Close(a_nResult);
@@ -67,11 +67,8 @@ void CloseAndDelete(std::unique_ptr<CPanel>& r_pPanel, uint32_t a_nResult)
 CPanel* OpenInSlot(std::unique_ptr<CPanel>& r_pSlot, std::unique_ptr<CPanel> a_pPanel)
 {
     r_pSlot = std::move(a_pPanel);
-    if (CGuiMan* l_pGui = GuiMan()) {
-        l_pGui->OpenOnTop(r_pSlot.get());
-    } else {
-        r_pSlot->Open();
-    }
+    // Without a GUI manager the panel only opens.
+    r_pSlot->OpenOnTop();
     return r_pSlot.get();
 }
 
@@ -143,8 +140,8 @@ CPanel* CQDClientApp::ShowSaveGamePanel()
         r_in.m_pSaveGamePanel = std::make_unique<CPanelShell>("PRE_SAVEGAME");
     }
     if (CGuiMan* l_pGui = GuiMan()) {
-        l_pGui->ForgetPanel(r_in.m_pSaveGamePanel.get());
-        l_pGui->OpenOnTop(r_in.m_pSaveGamePanel.get());
+        l_pGui->RemoveTopPanel(r_in.m_pSaveGamePanel.get());
+        r_in.m_pSaveGamePanel->OpenOnTop();
     } else {
         r_in.m_pSaveGamePanel->Open();
     }
@@ -218,7 +215,7 @@ CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString
     SetInputActive(0);
     r_in.ClearHeldInput();
     if (r_program.m_pGuiMan != nullptr) {
-        r_program.m_pGuiMan->ReleaseCapture();
+        r_program.m_pGuiMan->ReleaseCapture(r_program.m_pGuiMan->GetCapture());
     }
     r_in.m_nPendingClick = 0;
     r_in.m_bMouseDrag = 0;
@@ -247,7 +244,7 @@ CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString
         m_pLoadScreen = std::make_unique<CPanelLoadScreen>(a_nKind, l_sPicture);
         m_pLoadScreen->SetDoneCallback(&OnLoadScreenDone, this);
         if (r_program.m_pGuiMan != nullptr) {
-            r_program.m_pGuiMan->OpenOnTop(m_pLoadScreen.get());
+            m_pLoadScreen->OpenOnTop();
         }
     }
     m_pLoadScreen->m_nKind = a_nKind;
@@ -282,7 +279,7 @@ void CQDClientApp::OnLoadScreenEnd(uint32_t a_nResult)
     std::unique_ptr<CPanelLoadScreen> l_pPanel = std::move(m_pLoadScreen);
     if (l_pPanel != nullptr) {
         if (CGuiMan* l_pGui = client_shell::GuiMan()) {
-            l_pGui->ForgetPanel(l_pPanel.get());
+            l_pGui->RemoveTopPanel(l_pPanel.get());
         }
         l_pPanel->SetDoneCallback(nullptr, nullptr);
     }

@@ -15,6 +15,7 @@
 #include "clientgui/panelmovie.h"
 #include "clientprotocol/qdcmessage.h"
 #include "client/qdcplayer.h"
+#include "clientvisuals/qdcvisualeffect.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
@@ -230,11 +231,12 @@ int CQDClientApp::Initialize()
     r_in.LoadDisplaySettings(l_bFullScreen);
 
     // 26-27. GUI scene, cursor table, the pointer.
-    r_program.m_pGuiMan->BuildScene();
+    r_program.m_pGuiMan->m_pInput = r_program.m_pInput.get();
+    r_program.m_pGuiMan->Initialize();
     r_in.m_pMouseCursor = new CQDCMouseCursor();
     r_program.m_pInput->SetMouseMode(0);
-    r_program.m_pInput->SetMousePosition(r_in.m_nMouseX, r_program.m_pGuiMan->GetHeight() - r_in.m_nMouseY - 1);
-    r_program.m_pGuiMan->ChoosePointer(0);
+    r_program.m_pInput->SetMousePosition(r_in.m_nMouseX, r_program.m_pGuiMan->m_nScreenHeight - r_in.m_nMouseY - 1);
+    r_program.m_pGuiMan->SelectPointerModel();
     r_in.m_pMouseCursor->SetCursor(r_in.m_nCursorId);
 
     // 28. The in-game GUI.
@@ -266,7 +268,8 @@ int CQDClientApp::Initialize()
 
     // 32-33. The mouse in the middle; reactions.
     if (r_program.m_pInput->GetMouseMode() == 0) {
-        r_program.m_pInput->SetMousePosition(r_program.m_pGuiMan->GetWidth() / 2, r_program.m_pGuiMan->GetHeight() / 2);
+        r_program.m_pInput->SetMousePosition(r_program.m_pGuiMan->m_nScreenWidth / 2,
+                                             r_program.m_pGuiMan->m_nScreenHeight / 2);
     }
     r_in.ResetReactions();
     r_in.LoadOptions();
@@ -280,6 +283,7 @@ int CQDClientApp::PostInitialize()
     if (g_pRules == nullptr) {
         r_program.m_pRules = std::make_unique<CQDRules>();
         g_pRules = r_program.m_pRules.get();
+        LoadGoreModels();
     }
     CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     if (l_pTables != nullptr && l_pTables->m_pSURFACEMAT != nullptr) {
@@ -308,13 +312,14 @@ void CQDClientApp::Shutdown()
     CQDClientProgram& r_program = GetClientProgram();
     m_pInternal->m_pMoviePlayer.reset();
     if (r_program.m_pGuiMan != nullptr) {
-        r_program.m_pGuiMan->SetDrawing(1);
+        r_program.m_pGuiMan->m_bEnabled = 1;
     }
     m_pInternal->ClearPickObjects();
     if (g_pRules == r_program.m_pRules.get()) {
         g_pRules = nullptr;
     }
     r_program.m_pRules.reset();
+    ReleaseGoreModels();
     m_pInternal->SetTexturePack(255, 1);
     r_program.RecordStep("shutdown");
 }

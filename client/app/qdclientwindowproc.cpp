@@ -94,7 +94,7 @@ bool IsFullScreenContext()
 void GuiKeyDown(int32_t a_nKey)
 {
     if (CGuiMan* l_pGui = Gui()) {
-        l_pGui->OnKeyDown(a_nKey);
+        l_pGui->OnKeyDown(a_nKey, 0);
     }
 }
 
@@ -133,7 +133,7 @@ void OnAppActivate(const Event& a_event)
     }
     if (!l_bActivated) {
         if (CGuiMan* l_pGui = Gui()) {
-            l_pGui->ReleaseCapture();
+            l_pGui->ReleaseCapture(l_pGui->GetCapture());
         }
     }
 }
@@ -284,7 +284,7 @@ void ForwardMouse(const Event& a_event)
         return;
     }
     Event l_flipped = a_event;
-    l_flipped.m_nY = l_pGui->GetHeight() - a_event.m_nY - 1;
+    l_flipped.m_nY = l_pGui->m_nScreenHeight - a_event.m_nY - 1;
     l_pInput->PushWindowMessage(l_flipped);
 }
 

@@ -70,15 +70,15 @@ uint8_t HealthState(int32_t a_nCurrent, int32_t a_nMaximum)
 CPanelExamine::~CPanelExamine()
 {
     if (m_pGuiMan != nullptr) {
-        m_pGuiMan->ForgetPanel(this);
+        m_pGuiMan->RemoveTopPanel(this);
     }
 }
 
 void CPanelExamine::OpenOnTop()
 {
     if (m_pGuiMan != nullptr) {
-        m_pGuiMan->ForgetPanel(this);
-        m_pGuiMan->OpenOnTop(this);
+        m_pGuiMan->RemoveTopPanel(this);
+        CPanel::OpenOnTop();
     } else {
         Open();
     }
@@ -87,7 +87,7 @@ void CPanelExamine::OpenOnTop()
 void CPanelExamine::CloseOnTop(uint32_t a_nResult)
 {
     if (m_pGuiMan != nullptr) {
-        m_pGuiMan->ForgetPanel(this);
+        m_pGuiMan->RemoveTopPanel(this);
     }
     if (IsOpen()) {
         Close(a_nResult);

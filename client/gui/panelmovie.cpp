@@ -7,20 +7,13 @@ CPanelMovie::CPanelMovie(CGuiMan* a_pGuiMan, void* a_pOwner, PanelDoneCallback a
     SetDoneCallback(a_pDone, a_pOwner);
     Open();
     if (m_pGuiMan != nullptr) {
-        m_pGuiMan->SetKeyboardFocus(this);
-        m_pGuiMan->SetMouseCapture(this);
+        m_pGuiMan->SetFocus(this);
+        m_pGuiMan->SetCapture(this, 0);
     }
 }
 
 CPanelMovie::~CPanelMovie()
 {
     SetDoneCallback(nullptr, nullptr);
-    if (m_pGuiMan != nullptr) {
-        if (m_pGuiMan->GetKeyboardFocus() == this) {
-            m_pGuiMan->SetKeyboardFocus(nullptr);
-        }
-        if (m_pGuiMan->GetMouseCapture() == this) {
-            m_pGuiMan->SetMouseCapture(nullptr);
-        }
-    }
+    // The GUI manager forgets the focus and the capture with the object.
 }

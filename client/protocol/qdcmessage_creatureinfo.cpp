@@ -288,14 +288,8 @@ int ReadStateWord(InfoContext& r_context)
     r_creature.SetWalkFlags(l_nState);
     r_creature.SetStateBit8(static_cast<int32_t>((l_nState >> 8) & 1u));
     const int32_t l_bLocked = static_cast<int32_t>((l_nState >> 10) & 1u);
-    if (l_bLocked != r_creature.m_bEquipmentLocked) {
-        r_creature.SetEquipmentLocked(l_bLocked);
-        // While the equipment is locked the player's panel takes nothing into its slots.
-        CPanelInventory* l_pPanel = r_context.m_pGui != nullptr ? r_context.m_pGui->m_pInventoryPanel.get() : nullptr;
-        for (int i = 0; l_pPanel != nullptr && i < CPanelInventory::kEquipmentBoxes; ++i) {
-            l_pPanel->GetEquipmentBox(1u << i)->SetEnabled(l_bLocked != 0 ? 0 : 1);
-        }
-    }
+    // While the item actions are locked the player's panel takes nothing into its slots.
+    r_creature.SetItemActionLock(l_bLocked);
     r_creature.SetQuickBarExempt(static_cast<int32_t>((l_nState >> 17) & 1u));
     r_context.RefreshQuickBar(PENDING_MODES, [](CPanelQuickBar& r_bar) {
         r_bar.RefreshModeHighlights();

@@ -197,7 +197,7 @@ int CQDCMessage::HandleModuleAnnouncement()
     l_pPanel->SetDoneCallback(&EndGameOnClose, m_pApp);
     if (m_pErrorPanel != nullptr) {
         if (CGuiMan* l_pGui = GuiMan()) {
-            l_pGui->ForgetPanel(m_pErrorPanel.get());
+            l_pGui->RemoveTopPanel(m_pErrorPanel.get());
         }
         // The panel it replaces goes without ending the game a second time.
         m_pErrorPanel->SetDoneCallback(nullptr, nullptr);
@@ -205,7 +205,7 @@ int CQDCMessage::HandleModuleAnnouncement()
     m_pErrorPanel = std::move(l_pPanel);
     if (CGuiMan* l_pGui = GuiMan()) {
         l_pGui->ShowMousePointer();
-        l_pGui->OpenOnTop(m_pErrorPanel.get());
+        m_pErrorPanel->OpenOnTop();
     } else {
         m_pErrorPanel->Open();
     }
@@ -427,7 +427,7 @@ int CQDCMessage::HandleAreaLoad()
         l_pGuiInGame->HideAllPanels();
     }
     if (CGuiMan* l_pGuiMan = GuiMan()) {
-        l_pGuiMan->DismissTopPanels();
+        l_pGuiMan->CancelTopPanels();
     }
 
     const int32_t l_nLoadScreen = ReadInt(32);

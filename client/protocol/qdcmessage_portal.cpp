@@ -82,11 +82,8 @@ int CQDCMessage::HandlePopUpPanelMessage(uint8_t a_nMinor)
         }
         if (l_pGui->m_pDeathOptions == nullptr) {
             l_pGui->m_pDeathOptions = std::make_unique<CPanelDeathOptions>();
-            if (CGuiMan* l_pGuiMan = GetClientProgram().m_pGuiMan.get()) {
-                l_pGuiMan->OpenOnTop(l_pGui->m_pDeathOptions.get());
-            } else {
-                l_pGui->m_pDeathOptions->Open();
-            }
+            // Without a GUI manager the panel only opens.
+            l_pGui->m_pDeathOptions->OpenOnTop();
         }
         CPanelDeathOptions& r_panel = *l_pGui->m_pDeathOptions;
         if (l_bRespawn == 0) {
@@ -106,7 +103,7 @@ int CQDCMessage::HandlePopUpPanelMessage(uint8_t a_nMinor)
     if (a_nMinor == 2) {
         if (l_pGui != nullptr && l_pGui->m_pDeathOptions != nullptr) {
             if (CGuiMan* l_pGuiMan = GetClientProgram().m_pGuiMan.get()) {
-                l_pGuiMan->ForgetPanel(l_pGui->m_pDeathOptions.get());
+                l_pGuiMan->RemoveTopPanel(l_pGui->m_pDeathOptions.get());
             }
             l_pGui->m_pDeathOptions.reset();
         }

@@ -185,6 +185,7 @@ void PutIntoArea(CQDClientApp* a_pApp, std::unique_ptr<CQDCProjectile> a_pProjec
     CQDCModule* l_pModule = a_pApp->GetModule();
     CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
     if (l_pArea != nullptr) {
+        a_pProjectile->SetScene(l_pArea->GetMainScene());
         l_pArea->AddProjectile(std::move(a_pProjectile), GetClientWorldMicroseconds());
     }
 }
@@ -341,7 +342,7 @@ int LaunchAmmunition(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObject* 
         if (l_nAmmunition == kArcingAmmunition) {
             l_pProjectile->m_nImpactMode = 1;
         }
-        l_pProjectile->SetHitFlags(1, IsCritical(a_launch.m_nAttackResult) ? 1 : 0, 0);
+        l_pProjectile->SetHitReaction(1, IsCritical(a_launch.m_nAttackResult) ? 1 : 0, 0);
     } else if (a_launch.m_nAttackResult == 2) {
         l_pProjectile->SetTarget(a_oidTarget, CTavString());
         const bool l_bHard = l_nAmmunition == kArcingAmmunition || a_launch.m_nPathOverride == kForcedPath;
@@ -368,7 +369,7 @@ int LaunchAmmunition(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObject* 
             l_nPath = l_vLaunch.z + 1.0f != a_launch.m_vTarget.z ? kHighArcPath : kLowArcPath;
         }
     }
-    l_pProjectile->SetPathType(l_nPath);
+    l_pProjectile->SetPathKind(l_nPath);
     r_substitute.HandTo(*l_pProjectile);
     PutIntoArea(a_pApp, std::move(l_pProjectile));
     return 1;
@@ -432,7 +433,7 @@ int LaunchSpellProjectile(CQDClientApp* a_pApp, const CLaunch& a_launch, CQDCObj
         l_pProjectile->StartAnimation(kFlightAnimation);
         l_pProjectile->m_vTargetPosition = a_launch.m_vTarget;
         l_pProjectile->SetTarget(a_oidTarget, CTavString());
-        l_pProjectile->SetPathType(l_nPath);
+        l_pProjectile->SetPathKind(l_nPath);
         r_substitute.HandTo(*l_pProjectile);
         PutIntoArea(a_pApp, std::move(l_pProjectile));
     }

@@ -98,7 +98,7 @@ int CQDCMessage::HandleStoreOpen()
     l_pStore->m_nMaxBuyPrice = l_nMaxBuyPrice;
     l_pStore->m_nStoreGold = l_nStoreGold;
     l_pStore->m_bBlackMarket = l_bBlackMarket;
-    l_pStore->ClearItemLists();
+    l_pStore->ClearBaseItemLists();
     std::vector<int32_t>& r_list = l_bWillNotBuy != 0 ? l_pStore->m_aWillNotBuy : l_pStore->m_aWillOnlyBuy;
     r_list.insert(r_list.end(), l_aEntries.begin(), l_aEntries.end());
     l_pStore->m_bOpen = 1;

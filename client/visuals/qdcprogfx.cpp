@@ -3,8 +3,8 @@
 //   100s environment map   200s tint            300s light and vision (qdcprogfx_light.cpp)
 //   400s transparency      500s colour pulse    700s object removal
 //   1000s texture          1300s engine display flag
-// Beams (600s), death explosions (800s), missiles (900s), projectiles (1100s) and conjure glows (1200s) only take their
-// channel here; their visuals come with the beam and missile code.
+// Beams (600s), death explosions (800s), missiles (900s), projectiles (1100s) and spell failures (1200s) are started
+// from here; their code is in qdcobject_beams.cpp.
 #include <algorithm>
 #include <cmath>
 
@@ -191,6 +191,15 @@ int CQDCVisualEffect::CreateProgFxModel(uint16_t a_nProgFx)
         SetEngineLightPriority(m_pProgFxModel, kEffectLightPriority);
         return 1;
     }
+    if (a_nProgFx >= 600 && a_nProgFx <= 699) {
+        DeleteProgFxModel();
+        m_pProgFxModel = CreateBeamModel(a_nProgFx);
+        return m_pProgFxModel != nullptr || a_nProgFx >= 613 ? 1 : 0;
+    }
+    if (a_nProgFx >= 1200 && a_nProgFx <= 1299) {
+        DeleteProgFxModel();
+        return CreateSpellFailModel();
+    }
     if (a_nProgFx >= 400 && a_nProgFx <= 420) {
         if (a_nProgFx == 405) {
             m_fAlphaTarget = 0.0f;
@@ -254,6 +263,27 @@ void CQDCVisualEffect::StartProgFx(uint16_t a_nProgFx)
     }
     if (a_nProgFx <= 599) {
         GetPulseColors(a_nProgFx, m_afColorA, m_afColorB);
+        return;
+    }
+    // Beams, bursts, missiles, projectiles and spell failures: qdcobject_beams.cpp.
+    if (a_nProgFx >= 600 && a_nProgFx <= 699) {
+        StartBeam(a_nProgFx);
+        return;
+    }
+    if (a_nProgFx >= 800 && a_nProgFx <= 899) {
+        StartDeathExplosion(a_nProgFx);
+        return;
+    }
+    if (a_nProgFx >= 900 && a_nProgFx <= 999) {
+        StartMissile(a_nProgFx);
+        return;
+    }
+    if (a_nProgFx >= 1100 && a_nProgFx <= 1199) {
+        StartProjectile(a_nProgFx);
+        return;
+    }
+    if (a_nProgFx >= 1200 && a_nProgFx <= 1299) {
+        StartSpellFail(a_nProgFx);
         return;
     }
     if (a_nProgFx >= 700 && a_nProgFx <= 799) {

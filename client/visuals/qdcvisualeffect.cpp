@@ -719,6 +719,8 @@ void CQDCVisualEffect::Show()
     if (m_pProgFxModel != nullptr) {
         if (l_nId >= 300 && l_nId <= 399) {
             PlaceLight();
+        } else if (l_nId >= 600 && l_nId <= 699) {
+            StartBeam(l_nId);
         } else {
             m_pProgFxModel->AttachTo(l_pTarget->GetPartObject(CQDCObject::kWholeModel),
                                      qve::Lower(m_sTargetNode).CStr(), qve::kAttachFollow);

@@ -71,17 +71,33 @@ void CQDCArea::AddProjectile(std::unique_ptr<CQDCProjectile> a_pProjectile, uint
     if (a_pProjectile == nullptr) {
         return;
     }
-    m_aProjectiles.erase(std::remove_if(m_aProjectiles.begin(), m_aProjectiles.end(),
-                                        [a_nNow](const std::unique_ptr<CQDCProjectile>& a_pKept) {
-                                            return a_pKept->IsOver(a_nNow) != 0;
-                                        }),
-                         m_aProjectiles.end());
+    // Each goes out of the list before it is deleted, so that its destructor finds the list whole.
+    for (size_t i = 0; i < m_aProjectiles.size();) {
+        if (m_aProjectiles[i]->IsOver(a_nNow) == 0) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<CQDCProjectile> l_pGone = std::move(m_aProjectiles[i]);
+        m_aProjectiles.erase(m_aProjectiles.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     while (m_aProjectiles.size() >= kMaxProjectiles) {
         std::unique_ptr<CQDCProjectile> l_pOldest = std::move(m_aProjectiles.front());
         m_aProjectiles.erase(m_aProjectiles.begin());
         l_pOldest.reset();
     }
+    a_pProjectile->SetHolder(this);
     m_aProjectiles.push_back(std::move(a_pProjectile));
+}
+
+void CQDCArea::ReleaseProjectile(CQDCProjectile* a_pProjectile)
+{
+    for (auto l_it = m_aProjectiles.begin(); l_it != m_aProjectiles.end(); ++l_it) {
+        if (l_it->get() == a_pProjectile) {
+            std::unique_ptr<CQDCProjectile> l_pGone = std::move(*l_it);
+            m_aProjectiles.erase(l_it);
+            return;
+        }
+    }
 }
 
 void CQDCArea::ReleaseProjectiles()
@@ -91,5 +107,16 @@ void CQDCArea::ReleaseProjectiles()
         std::unique_ptr<CQDCProjectile> l_pProjectile = std::move(m_aProjectiles.back());
         m_aProjectiles.pop_back();
         l_pProjectile.reset();
+    }
+}
+
+void CQDCArea::ForgetProjectile(CQDCProjectile* a_pProjectile)
+{
+    for (auto l_it = m_aProjectiles.begin(); l_it != m_aProjectiles.end(); ++l_it) {
+        if (l_it->get() == a_pProjectile) {
+            static_cast<void>(l_it->release());
+            m_aProjectiles.erase(l_it);
+            return;
+        }
     }
 }

@@ -72,6 +72,8 @@ CQDCCreature::~CQDCCreature()
     m_castVisuals.RemoveCast();
     m_pAppearance.reset();
     SetPath(0, nullptr);
+    // The ring hangs on the model, so it goes first.
+    CQDCSelectionSet::RemoveFeedback(this);
     // Through the creature's own operation, so that a creature that never had a model deletes
     // nothing here.
     CQDCCreature::DestroyModel();
@@ -443,9 +445,10 @@ void CQDCCreature::AddToScene(CQDCArea* a_pArea)
     if (a_pArea == nullptr) {
         return;
     }
-    a_pArea->AddObject(m_idSelf);
+    // The creature belongs to the area, and its model (now or once built) to the area's scene.
+    SetArea(a_pArea);
     a_pArea->AddToScene(m_idSelf);
-    m_oidArea = a_pArea->m_idSelf;
+    SetScene(a_pArea->GetLoadedScene());
     m_bInArea = 1;
     ++m_nSceneEntries;
 }

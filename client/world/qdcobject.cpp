@@ -236,6 +236,13 @@ void CQDCObject::SetScene(Scene* a_pScene)
         return;
     }
     m_pModel->SetScene(a_pScene);
+    // A selected creature that comes back into a scene wears its ring again.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (a_pScene != nullptr && l_pModule != nullptr && AsClientCreature() != nullptr &&
+        l_pModule->m_selectionSet.Contains(m_idSelf)) {
+        CQDCSelectionSet::AddFeedback(AsClientCreature());
+    }
 }
 
 Gob* CQDCObject::GetPartObject(uint8_t a_nPart)

@@ -5,16 +5,15 @@
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
 
-namespace qdcstore {
+#include <algorithm>
 
-// The in-game GUI's refresh that the store panel's opening asks for.
-constexpr uint32_t kRefreshStore = 2048;
+CQDCStore::CQDCStore() : CQDCObject(kObjectType, kNoObject) {}
 
-}  // namespace qdcstore
-
-CQDCStore::CQDCStore() = default;
-
-CQDCStore::~CQDCStore() = default;
+CQDCStore::~CQDCStore()
+{
+    m_pPanel.reset();
+    ClearBaseItemLists();
+}
 
 void CQDCStore::OpenPanel(CQDClientApp* a_pApp)
 {
@@ -23,18 +22,34 @@ void CQDCStore::OpenPanel(CQDClientApp* a_pApp)
     }
     CQDGuiInGame* l_pGui = a_pApp != nullptr ? a_pApp->GetGuiInGame() : nullptr;
     if (l_pGui != nullptr) {
-        l_pGui->m_nRefreshFlags |= qdcstore::kRefreshStore;
+        l_pGui->Refresh(kRefreshStore);
+        l_pGui->Refresh(kRefreshStore);
     }
     m_pPanel->Open();
-    ++m_pPanel->m_nRefreshes;
+    m_pPanel->SetPage(0);
     CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
     if (l_pInventory != nullptr && !l_pInventory->IsOpen()) {
         l_pInventory->Show(1, 0, CPanelInventory::kNoObject);
     }
 }
 
-void CQDCStore::ClearItemLists()
+int32_t CQDCStore::RefusesBaseItem(int32_t a_nBaseItem) const
 {
-    m_aWillNotBuy.clear();
-    m_aWillOnlyBuy.clear();
+    const auto l_contains = [a_nBaseItem](const std::vector<int32_t>& r_list) {
+        return std::find(r_list.begin(), r_list.end(), a_nBaseItem) != r_list.end();
+    };
+    if (l_contains(m_aWillNotBuy)) {
+        return 1;
+    }
+    if (m_aWillOnlyBuy.empty()) {
+        return 0;
+    }
+    return l_contains(m_aWillOnlyBuy) ? 0 : 1;
+}
+
+void CQDCStore::ClearBaseItemLists()
+{
+    // The storage goes as well: a store's lists are small and opened rarely.
+    std::vector<int32_t>().swap(m_aWillNotBuy);
+    std::vector<int32_t>().swap(m_aWillOnlyBuy);
 }

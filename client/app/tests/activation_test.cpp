@@ -4,9 +4,21 @@
 #include "clientfixture.h"
 #include "clientgui/panel.h"
 #include "clientprotocol/qdcmessage.h"
+#include "testsupport/guirecorder.h"
 
 namespace qdv::test {
 namespace {
+
+// An open panel that counts the escapes the GUI manager's walk of open panels gives it.
+class EscapeCounter : public CPanel {
+public:
+    int OnEscape() override
+    {
+        ++m_nEscapes;
+        return 0;
+    }
+    int32_t m_nEscapes = 0;
+};
 
 class ActivationTest : public ClientTest {
 protected:
@@ -15,6 +27,7 @@ protected:
         ClientTest::SetUp();
         Program().m_pInput = std::make_unique<CTavInput>();
         Program().m_pGuiMan = std::make_unique<CGuiMan>();
+        Program().m_pGuiMan->m_pInput = Program().m_pInput.get();
         CQDClientAppInternal& r_in = Internal();
         r_in.m_pOptions = new CQDClientOptions();
         r_in.m_pGuiInGame = new CQDGuiInGame();
@@ -58,8 +71,8 @@ TEST_F(ActivationTest, LeavingKeyboardDriveIsSentOnce)
     r_in.m_abKeyboardDrive[4] = 1;
     r_in.m_nDriveState = 3;
     r_in.m_nControlFlags = 0x7;
-    Gui().m_anTooltipDelay[0] = 500;
-    Gui().m_anTooltipDelay[1] = 1;
+    Gui().m_nTooltipDelay = 500;
+    Gui().m_nHoverDelay = 1;
     Area().SetObjectHighlights(1);
     Input().GetKeyState()[4] = 1;
 
@@ -70,7 +83,7 @@ TEST_F(ActivationTest, LeavingKeyboardDriveIsSentOnce)
     }
     EXPECT_EQ(r_in.m_nDriveState, 0);
     EXPECT_EQ(r_in.m_nControlFlags, 0x5u);
-    EXPECT_EQ(Gui().m_anTooltipDelay[1], 500u);
+    EXPECT_EQ(Gui().m_nHoverDelay, 500);
     EXPECT_EQ(Area().m_bObjectHighlights, 0);
     EXPECT_EQ(Input().GetKeyState()[4], 0);
 
@@ -98,20 +111,21 @@ TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
     r_in.m_abKeyboardDrive[0] = 1;
     r_in.m_nPendingClick = 5;
     r_in.m_bMouseDrag = 1;
-    CPanel l_holder;
-    Gui().SetMouseCapture(&l_holder);
+    RecordingGuiObject l_holder;
+    Gui().SetCapture(&l_holder, 0x4);
     App().SetActive(1);
     EXPECT_EQ(Input().IsActive(), 1);
     EXPECT_EQ(r_in.m_abKeyboardDrive[0], 1);
-    EXPECT_EQ(Gui().m_nRightButtonUps, 0);
+    EXPECT_EQ(l_holder.m_nCaptureLost, 0);
 
     App().SetActive(0);
     EXPECT_EQ(Input().IsActive(), 0);
     EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{'p', 6, 33}));
     EXPECT_EQ(r_in.m_nPendingClick, 0);
     EXPECT_EQ(r_in.m_bMouseDrag, 0);
-    EXPECT_EQ(Gui().GetMouseCapture(), nullptr);
-    EXPECT_EQ(Gui().m_nRightButtonUps, 1);
+    EXPECT_EQ(Gui().GetCapture(), nullptr);
+    EXPECT_EQ(l_holder.m_nCaptureLost, 1) << "the capture went once";
+    EXPECT_EQ(l_holder.m_nRightUps, 0) << "the right button's release found no holder";
 }
 
 TEST_F(ActivationTest, CloseLoadScreenOnlyWhileItIsUp)
@@ -120,9 +134,11 @@ TEST_F(ActivationTest, CloseLoadScreenOnlyWhileItIsUp)
     l_pRequest->m_bPending = 1;
     l_pRequest->m_bStarted = 1;
     l_pRequest->m_bFinished = 1;
+    // The system pointer (mouse mode 0), hidden until the load screen closes.
+    Gui().m_bSystemCursorShown = 0;
     App().CloseLoadScreen();
     EXPECT_EQ(l_pRequest->m_bPending, 1);
-    EXPECT_EQ(Gui().m_bMousePointerShown, 0);
+    EXPECT_EQ(Gui().m_bSystemCursorShown, 0);
     EXPECT_EQ(Input().IsActive(), 0);
 
     App().ShowLoadScreen();
@@ -132,7 +148,7 @@ TEST_F(ActivationTest, CloseLoadScreenOnlyWhileItIsUp)
     EXPECT_EQ(l_pRequest->m_bPending, 0);
     EXPECT_EQ(l_pRequest->m_bStarted, 0);
     EXPECT_EQ(l_pRequest->m_bFinished, 0);
-    EXPECT_EQ(Gui().m_bMousePointerShown, 1);
+    EXPECT_EQ(Gui().m_bSystemCursorShown, 1);
 }
 
 // ---- Cutscene mode ----
@@ -145,6 +161,8 @@ TEST_F(ActivationTest, EnteringTwiceChangesNothingAndLeavingRestoresTheOptions)
     Options().m_bUnlockCamera = 0;
     r_in.m_abKeyboardDrive[2] = 1;
     r_in.m_nPendingClick = 4;
+    EscapeCounter l_panel;
+    l_panel.Open();
 
     App().SetCutsceneMode(1, 7);
     EXPECT_EQ(App().IsCutsceneMode(), 1);
@@ -152,7 +170,7 @@ TEST_F(ActivationTest, EnteringTwiceChangesNothingAndLeavingRestoresTheOptions)
     EXPECT_EQ(Options().m_bScreenEdgeCameraTurn, 0);
     EXPECT_EQ(Options().m_nSecondStoryTiles, 1);
     EXPECT_EQ(Area().m_nSecondStoryTiles, 1);
-    EXPECT_EQ(Gui().m_nOpenPanelWalks, 1);
+    EXPECT_EQ(l_panel.m_nEscapes, 1);
     EXPECT_EQ(r_in.m_abKeyboardDrive[2], 0);
     EXPECT_EQ(r_in.m_nPendingClick, 0);
     EXPECT_EQ(r_in.m_nCutsceneValue, 7);
@@ -162,7 +180,7 @@ TEST_F(ActivationTest, EnteringTwiceChangesNothingAndLeavingRestoresTheOptions)
     // A second entry would save the option that the first one switched off.
     App().SetCutsceneMode(1, 9);
     EXPECT_EQ(r_in.m_nCutsceneValue, 7);
-    EXPECT_EQ(Gui().m_nOpenPanelWalks, 1);
+    EXPECT_EQ(l_panel.m_nEscapes, 1);
 
     App().SetCutsceneMode(0, 0);
     EXPECT_EQ(App().IsCutsceneMode(), 0);

@@ -56,7 +56,8 @@ public:
         qdv::window::SetDisplayModes(nullptr);
         g_pTavBase = nullptr;
         m_pBase.reset();
-        SetProfiling(false);
+        TimeGraphFlags() = 0;
+        ClearProfileMarks();
     }
 
     CQDClientApp& App() { return *GetQDClientApp(); }

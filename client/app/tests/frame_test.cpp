@@ -9,6 +9,7 @@
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
 #include "tavinput/tavinput.h"
+#include "testsupport/guirecorder.h"
 
 namespace qdv::test {
 namespace {
@@ -30,12 +31,19 @@ protected:
         return App().MainLoop();
     }
     float EngineFrameTime() { return Program().m_fEngineFrameTime; }
-    float GuiStep() { return Program().m_pGuiMan->m_fLastStep; }
+    // The step of the GUI's last update, as an object in its update list saw it.
+    float GuiStep()
+    {
+        return m_guiStepRecorder.m_aSteps.empty() ? -1.0f : m_guiStepRecorder.m_aSteps.back();
+    }
+    void RecordGuiSteps() { m_guiStepRecorder.StartUpdates(); }
+    qdv::test::RecordingGuiObject m_guiStepRecorder;
     uint64_t Since(CQDWorldTimer* a_pTimer) { return a_pTimer->GetMicrosecondsSinceUpdate(); }
 };
 
 TEST_F(ClientFrameTest, APauseStopsTheWorldAndItsFrameTimeWhileTheGuiSteps)
 {
+    RecordGuiSteps();
     Frame(20000);
     EXPECT_FLOAT_EQ(EngineFrameTime(), 0.02f);
     App().SetPauseFlag(1, 1);
@@ -52,6 +60,7 @@ TEST_F(ClientFrameTest, APauseStopsTheWorldAndItsFrameTimeWhileTheGuiSteps)
 
 TEST_F(ClientFrameTest, ATimeStopStopsTheWorldAndThePauseClock)
 {
+    RecordGuiSteps();
     const uint64_t l_nPauseStep = Since(Internal().m_pPauseTimer);
     App().SetPauseFlag(2, 1);
     Frame(25000);
@@ -145,12 +154,13 @@ TEST_F(ClientFrameTest, TheFrameAnswersQuitOnlyWithBothFlags)
 
 TEST_F(ClientFrameTest, TheLoopMarksItsStepsAndEndsOnTheQuitMessage)
 {
-    SetProfiling(true);
+    TimeGraphFlags() = 1;
+    ClearProfileMarks();
     int64_t l_nExitCode = -5;
     EXPECT_TRUE(RunMainLoopPass(l_nExitCode));
     std::vector<std::string> l_labels;
-    for (const CProfileMark& r_mark : GetProfileMarks()) {
-        l_labels.push_back(r_mark.m_sLabel);
+    for (const CProfileMarkRecord& r_mark : GetProfileMarkRecords()) {
+        l_labels.emplace_back(r_mark.m_pLabel);
     }
     ASSERT_GE(l_labels.size(), 3u);
     EXPECT_EQ(l_labels.front(), "Start client loop");

@@ -34,6 +34,8 @@ protected:
         ASSERT_TRUE(WriteIni("qdv.ini", "[Display Options]\nFullScreen=0\n"));
         ASSERT_TRUE(WriteIni("qdvplayer.ini", "[Server Options]\nGame Port=0\n[Profile]\nPlayer Name=Solo\n"));
         const std::vector<uint8_t> l_character = CharacterFileBytes({"Walker", "Tester", 16, 20, 0});
+        // The walker is the vault's only character: the demo's ready one goes.
+        std::filesystem::remove(m_install.Path("localvault/demo_hero.bic"));
         ASSERT_TRUE(m_install.MakeDir("localvault"));
         ASSERT_TRUE(m_install.WriteFile("localvault/walker.bic",
                                         std::string(l_character.begin(), l_character.end())));

@@ -8,6 +8,7 @@
 #include "clientgui/guiime.h"
 #include "lumarin/texture.h"
 #include "tavinput/tavinput.h"
+#include "testsupport/guirecorder.h"
 
 namespace qdv::test {
 namespace {
@@ -25,7 +26,7 @@ protected:
         Program().m_pInput = std::make_unique<CTavInput>();
         Program().m_pInput->ReleaseKeyboard();
         Program().m_pGuiMan = std::make_unique<CGuiMan>();
-        Program().m_pGuiMan->m_bTextFocus = 1;
+        Program().m_pGuiMan->SetFocus(&m_textFocus);
         SetImeContext(std::make_unique<CQDImeContext>());
         g_pGuiImeComposition = &m_composition;
         g_pGuiImeCandidate = &m_candidate;
@@ -54,7 +55,9 @@ protected:
             m_font.dbmapping[static_cast<int32_t>(l_nCharacter)] = l_nGlyph++;
         }
     }
-    std::vector<uint32_t>& Typed() { return Program().m_pGuiMan->m_aCharacters; }
+    std::vector<uint32_t>& Typed() { return m_textFocus.m_aCharacters; }
+    // The text control with the keyboard focus.
+    qdv::test::RecordingGuiObject m_textFocus;
 
     CLumFontInfo m_font;
     CGuiImeComposition m_composition;

@@ -58,7 +58,7 @@ TEST_F(LoadOptionsTest, EmptyInstallationGetsEveryWrittenDefault)
                                                    "Client CPU Affinity=0\n"
                                                    "Memory Level=0\n"
                                                    "Memory Access=0\n"
-                                                   "TooltipDelay uSec=0\n"
+                                                   "TooltipDelay uSec=100000\n"
                                                    "Enable FloatyTextFeedback=1\n"
                                                    "Hide SecondStoryTiles=0\n"
                                                    "ClientEntireChatWindowLogging=0\n"
@@ -165,8 +165,8 @@ TEST_F(LoadOptionsTest, TooltipDelayBelowOneBecomesOneAndIsWritten)
 {
     ASSERT_TRUE(WriteIni("qdvplayer.ini", "[Game Options]\nTooltipDelay uSec=0\n"));
     Internal().LoadOptions();
-    EXPECT_EQ(Program().m_pGuiMan->m_anTooltipDelay[0], 1u);
-    EXPECT_EQ(Program().m_pGuiMan->m_anTooltipDelay[1], 1u);
+    EXPECT_EQ(Program().m_pGuiMan->m_nTooltipDelay, 1);
+    EXPECT_EQ(Program().m_pGuiMan->m_nHoverDelay, 1);
     EXPECT_EQ(IniValue("qdvplayer.ini", "Game Options", "TooltipDelay uSec"), "1");
 }
 

@@ -166,9 +166,9 @@ TEST_P(MovieModeTest, TheFirstFrameShowsAtItsOwnSizeInTheMiddleAndTheMoviePlaysT
     EXPECT_EQ(App().GetMovieWindow() == nullptr, r_case.m_bTextureMode != 0);
     // The panel that ends with the movie holds the keys and the mouse.
     ASSERT_NE(Internal().m_pMoviePanel, nullptr);
-    EXPECT_EQ(Program().m_pGuiMan->GetKeyboardFocus(), Internal().m_pMoviePanel.get());
-    EXPECT_EQ(Program().m_pGuiMan->GetMouseCapture(), Internal().m_pMoviePanel.get());
-    EXPECT_EQ(Program().m_pGuiMan->m_bDrawing, 1);
+    EXPECT_EQ(Program().m_pGuiMan->GetFocus(), Internal().m_pMoviePanel.get());
+    EXPECT_EQ(Program().m_pGuiMan->GetCapture(), Internal().m_pMoviePanel.get());
+    EXPECT_EQ(Program().m_pGuiMan->m_bEnabled, 1);
 
     App().UpdateMovie();
     // 5-6-5 pixels keep 5 or 6 bits of each channel.
@@ -191,8 +191,8 @@ TEST_P(MovieModeTest, TheFirstFrameShowsAtItsOwnSizeInTheMiddleAndTheMoviePlaysT
     EXPECT_TRUE(RegionIs(kLeft, kTop, kRight, kBottom, kGrey, 8));
     EXPECT_EQ(App().IsMoviePlaying(), 0);
     EXPECT_EQ(Internal().m_pMoviePanel, nullptr);
-    EXPECT_EQ(Program().m_pGuiMan->GetKeyboardFocus(), nullptr);
-    EXPECT_EQ(Program().m_pGuiMan->GetMouseCapture(), nullptr);
+    EXPECT_EQ(Program().m_pGuiMan->GetFocus(), nullptr);
+    EXPECT_EQ(Program().m_pGuiMan->GetCapture(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

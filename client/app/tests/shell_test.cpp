@@ -162,7 +162,7 @@ TEST_F(ShellTest, AFadingLoadScreenEndsOnceThePlayersCreatureIsInAndTheHudIsRead
     EXPECT_EQ(App().GetGuiInGame()->IsReady(), 1);
     EXPECT_EQ(App().GetGuiInGame()->ArePanelsShown(), 1);
     EXPECT_EQ(Input().IsActive(), 1);
-    EXPECT_TRUE(Program().m_pGuiMan->m_aTopPanels.empty()) << "the screen left the top stack";
+    EXPECT_EQ(Program().m_pGuiMan->GetTopPanel(), nullptr) << "the screen left the top stack";
 }
 
 TEST_F(ShellTest, AJoinScreenStaysUpWhenTheGameIsNotNetworked)

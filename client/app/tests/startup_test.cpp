@@ -146,12 +146,12 @@ TEST_F(ClientStartupTest, MakesItsServicesAndFreesThemInOrder)
     EXPECT_NE(g_pRules, nullptr);
     EXPECT_EQ(App().IsPostInitialized(), 1);
     EXPECT_STREQ(App().GetPlayerName().CStr(), "Ilsa");
-    EXPECT_EQ(Program().m_pGuiMan->m_bSceneBuilt, 1);
+    EXPECT_NE(Program().m_pGuiMan->GetOverlay(), nullptr) << "the GUI's own layer is made";
     // The system pointer; the hardware-mouse option, loaded last, puts it at the stored position
     // (counted from the bottom).
     EXPECT_EQ(Program().m_pInput->GetMouseMode(), 0);
     EXPECT_EQ(Program().m_pInput->GetPlacedPointerX(), r_in.m_nMouseX);
-    EXPECT_EQ(Program().m_pInput->GetPlacedPointerY(), Program().m_pGuiMan->GetHeight() - r_in.m_nMouseY - 1);
+    EXPECT_EQ(Program().m_pInput->GetPlacedPointerY(), Program().m_pGuiMan->m_nScreenHeight - r_in.m_nMouseY - 1);
     // The vaults and the client's temporary folder exist.
     EXPECT_TRUE(m_install.Exists("localvault"));
     EXPECT_TRUE(m_install.Exists("dmvault"));

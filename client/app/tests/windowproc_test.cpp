@@ -11,6 +11,7 @@
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientwindowproc.h"
 #include "clientfixture.h"
+#include "testsupport/guirecorder.h"
 #include "clientgui/panel.h"
 #include "clientgui/panelingameoptions.h"
 #include "clientgui/guiime.h"
@@ -76,6 +77,15 @@ protected:
 
     CTavInput& Input() { return *Program().m_pInput; }
     CGuiMan& Gui() { return *Program().m_pGuiMan; }
+    // The text control that takes the keyboard focus, and an object holding the capture that hears
+    // the keys no focused control took.
+    RecordingGuiObject m_text;
+    RecordingGuiObject m_keys;
+    void HearKeys()
+    {
+        m_keys.m_nKeyAnswer = 0;
+        Gui().SetCapture(&m_keys, 0);
+    }
     CQDConsoleLine& Line() { return GetConsoleLine(); }
     WindowAnswer Send(const Event& a_event, ClientWindow a_eWindow = ClientWindow::kRender)
     {
@@ -137,13 +147,14 @@ TEST_P(ActivationTest, TheServerPausesWhileAwayOnlyInSinglePlayerAndKeepsAnEarli
     auto* l_pServer = new CServerTavApp();
     m_pManager->AdoptServerApp(l_pServer);
     l_pServer->SetPauseState(2, l_case.m_bPausedBefore ? 1 : 0);
-    CPanel l_holder;
-    Gui().SetMouseCapture(&l_holder);
+    RecordingGuiObject l_holder;
+    Gui().SetCapture(&l_holder, 0);
 
     EXPECT_EQ(Send(Activation(0)), WindowAnswer::kDefault);
     EXPECT_EQ(l_pServer->TestPauseFlags(2), l_case.m_bPausedWhileAway);
     EXPECT_EQ(Input().IsActive(), 0);
-    EXPECT_EQ(Gui().GetMouseCapture(), nullptr) << "the capture goes with the focus";
+    EXPECT_EQ(Gui().GetCapture(), nullptr) << "the capture goes with the focus";
+    EXPECT_EQ(l_holder.m_nCaptureLost, 1);
 
     EXPECT_EQ(Send(Activation(1)), WindowAnswer::kDefault);
     EXPECT_EQ(l_pServer->TestPauseFlags(2), l_case.m_bPausedOnReturn);
@@ -285,10 +296,10 @@ TEST_F(WindowProcTest, MaximisingAndResizingReachOnlyTheRenderWindowsReceivers)
     l_size.m_nWidth = 1024;
     l_size.m_nHeight = 700;
     EXPECT_EQ(Send(l_size, ClientWindow::kMain), WindowAnswer::kDefault);
-    EXPECT_EQ(Gui().GetWidth(), 800);
+    EXPECT_EQ(Gui().m_nScreenWidth, 800);
     EXPECT_EQ(Send(l_size), WindowAnswer::kDefault);
-    EXPECT_EQ(Gui().GetWidth(), 1024);
-    EXPECT_EQ(Gui().GetHeight(), 700);
+    EXPECT_EQ(Gui().m_nScreenWidth, 1024);
+    EXPECT_EQ(Gui().m_nScreenHeight, 700);
 }
 
 TEST_F(WindowProcTest, ClosingEndsTheProgramUntilTheMainMenuIsUpThenOpensTheOptions)
@@ -388,13 +399,14 @@ class GuiKeyTest : public WindowProcTest, public ::testing::WithParamInterface<G
 
 TEST_P(GuiKeyTest, ReachesTheGuiAsItsCode)
 {
+    HearKeys();
     if (GetParam().m_bFromMessages) {
         Input().ReleaseKeyboard();
     }
     Event l_event = MakeEvent(EventKind::kKeyDown, GetParam().m_nKey);
     l_event.m_bShiftDown = GetParam().m_bShift;
     EXPECT_EQ(Send(l_event), WindowAnswer::kDefault);
-    EXPECT_EQ(Gui().m_aKeysDown, GetParam().m_guiKeys);
+    EXPECT_EQ(m_keys.m_aKeys, GetParam().m_guiKeys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -415,11 +427,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowProcTest, KeysAndCharactersDuringPlaybackGetTheDefaultUntouched)
 {
     Internal().m_bPlayingBackInput = 1;
+    HearKeys();
     Input().ReleaseKeyboard();
     EXPECT_EQ(Send(MakeEvent(EventKind::kKeyDown, kVirtualKeyF10)), WindowAnswer::kDefault);
     EXPECT_EQ(Send(MakeEvent(EventKind::kKeyDown, kVirtualKeyLeft)), WindowAnswer::kDefault);
     EXPECT_EQ(Send(Character('`')), WindowAnswer::kDefault);
-    EXPECT_TRUE(Gui().m_aKeysDown.empty());
+    EXPECT_TRUE(m_keys.m_aKeys.empty());
     EXPECT_EQ(Line().m_bShown, 0);
 }
 
@@ -449,12 +462,12 @@ TEST_F(WindowProcTest, TheConsoleKeyFollowsTheLanguageAndLendsTheKeyboardToTheLi
 TEST_F(WindowProcTest, EnterThatNoControlTakesOpensTheLineAndKeepsTheKeyboardWithTheMessages)
 {
     Input().ReleaseKeyboard();
-    Gui().m_bTextFocus = 1;
+    Gui().SetFocus(&m_text);
     EXPECT_EQ(Send(Character('\r')), WindowAnswer::kDefault);
     EXPECT_EQ(Line().m_bShown, 0);
-    EXPECT_EQ(Gui().m_aCharacters, (std::vector<uint32_t>{'\r'}));
+    EXPECT_EQ(m_text.m_aCharacters, (std::vector<uint32_t>{'\r'}));
 
-    Gui().m_bTextFocus = 0;
+    Gui().ClearFocus(&m_text);
     EXPECT_EQ(Send(Character('q')), WindowAnswer::kDefault);
     EXPECT_EQ(Send(Character('\n')), WindowAnswer::kZero);
     EXPECT_EQ(Line().m_bShown, 1);
@@ -466,6 +479,7 @@ TEST_F(WindowProcTest, EnterThatNoControlTakesOpensTheLineAndKeepsTheKeyboardWit
 
 TEST_F(WindowProcTest, TheLineEditsAtTheCursorAndRunsWhenEntered)
 {
+    HearKeys();
     OpenConsole();
     Type("abc");
     Key(kVirtualKeyLeft);
@@ -484,7 +498,7 @@ TEST_F(WindowProcTest, TheLineEditsAtTheCursorAndRunsWhenEntered)
         Key(kVirtualKeyRight);
     }
     EXPECT_EQ(Line().m_nCursor, 2);
-    EXPECT_EQ(Gui().m_aKeysDown.size(), 9u) << "the GUI hears the arrows too";
+    EXPECT_EQ(m_keys.m_aKeys.size(), 9u) << "the GUI hears the arrows too";
 
     // Escape forgets the line.
     Type("\x1b");
@@ -623,7 +637,7 @@ Event Pointer(EventKind a_eKind, int32_t a_nX, int32_t a_nY)
 
 TEST_F(WindowProcTest, SystemPointerMessagesReachTheInputDevicesWithYFromTheBottom)
 {
-    Gui().SetSize(800, 600);
+    Gui().OnScreenResize(800, 600);
     Input().SetMouseMode(0);
     Input().AddControl("Left Mouse Button", 0, 0, 1, 0, 1, 0);
     Input().AddControl("Mouse X", 2, 1, 1, 0, 1, 3);
@@ -676,7 +690,7 @@ TEST_F(WindowProcTest, InputMethodEventsWhileDoubleByteTextIsOn)
     SetDoubleByteText();
     Internal().m_nLanguage = 130;
     Input().ReleaseKeyboard();
-    Gui().m_bTextFocus = 1;
+    Gui().SetFocus(&m_text);
     SetImeContext(std::make_unique<CQDImeContext>());
     CGuiImeComposition l_shown;
     g_pGuiImeComposition = &l_shown;
@@ -686,13 +700,13 @@ TEST_F(WindowProcTest, InputMethodEventsWhileDoubleByteTextIsOn)
     EXPECT_EQ(Send(l_composition), WindowAnswer::kDefault);
     EXPECT_EQ(l_shown.GetText(), "\xD2\xBB");
     EXPECT_EQ(Send(l_imeChar), WindowAnswer::kZero);
-    EXPECT_EQ(Gui().m_aCharacters, (std::vector<uint32_t>{0xBBD2})) << "typed with the lead byte swapped low";
+    EXPECT_EQ(m_text.m_aCharacters, (std::vector<uint32_t>{0xBBD2})) << "typed with the lead byte swapped low";
     EXPECT_EQ(Send(MakeEvent(EventKind::kImeEndComposition)), WindowAnswer::kDefault);
     EXPECT_EQ(l_shown.GetText(), "");
 
     setenv("LC_ALL", "en_GB.UTF-8", 1);
     EXPECT_EQ(Send(l_imeChar), WindowAnswer::kZero);
-    EXPECT_EQ(Gui().m_aCharacters.size(), 1u) << "elsewhere the composition's result typed it already";
+    EXPECT_EQ(m_text.m_aCharacters.size(), 1u) << "elsewhere the composition's result typed it already";
 
     Event l_layout = MakeEvent(EventKind::kInputLanguageChange);
     l_layout.m_nParam = 1;

@@ -20,8 +20,8 @@ TEST(CPanelCharSheetPage, ANewPageIsAnEmptyPanelWithStampZero)
 {
     TestPage l_page;
     EXPECT_EQ(l_page.m_nFillStamp, 0u);
-    EXPECT_EQ(l_page.m_pOwner, nullptr);
-    EXPECT_EQ(l_page.m_nChildren, 0);
+    EXPECT_EQ(l_page.m_pParent, nullptr);
+    EXPECT_EQ(l_page.m_notices.num, 0);
     EXPECT_EQ(l_page.m_nFlags, 0u);
     EXPECT_FALSE(l_page.IsOpen());
     l_page.Close(5);  // the default completion callback does nothing

@@ -151,6 +151,7 @@ public:
     // current value; race and class ids outside the rules tables count as none (logged).
     void ReadGff(CResGFF* a_pGff, CResGFFStructRef* a_pTop);
     void SetDescription(const CTavString& a_sText) { m_sDescription = a_sText; }
+    CTavString GetDescription() const { return m_sDescription; }
 
     // ---- Classes and levels ----
     // 255 for a slot of 3 or more.

@@ -317,7 +317,9 @@ TEST_P(AmmunitionLaunch, RowPathTargetAndLinger)
     EXPECT_EQ(r_arrow.m_bCritical, c.critical);
     EXPECT_EQ(r_arrow.m_nOrientationMode, 2);
     EXPECT_EQ(r_arrow.m_nFlightTime, 1000u);
-    ExpectNear(r_arrow.m_vTargetPosition, Vector{10.0f, 0.0f, c.targetHeight});
+    // The flight is built towards the target's position (its legs then aim at the model on it).
+    ASSERT_EQ(r_arrow.m_aPathPoints.size(), 2u);
+    ExpectNear(r_arrow.m_aPathPoints[1], Vector{10.0f, 0.0f, c.targetHeight});
 
     // The goblin forgets an arrow stuck in it once the arrow goes.
     Area().ReleaseProjectiles();
@@ -541,13 +543,13 @@ TEST_F(ProjectileTest, StandInThatItsObjectArrayTakesFirstIsForgotten)
     ASSERT_EQ(Handle(LaunchMessage(l_launch)), 1);
     ASSERT_EQ(Projectiles().size(), 1u);
     ASSERT_NE(Projectiles()[0]->GetSubstitute(), nullptr);
-    // A game's end replaces the array, and the objects it held go with it.
+    // A game's end replaces the array, and the objects it held go with it: the projectile, which
+    // holds its id there too, and its stand-in, whichever goes first; the area keeps neither.
     m_creatures.clear();
     m_pObjects = std::make_unique<CQDGameObjectArray>(1);
     In().m_pGameObjects = m_pObjects.get();
-    EXPECT_EQ(Projectiles()[0]->GetSubstitute(), nullptr);
-    Area().ReleaseProjectiles();
     EXPECT_TRUE(Projectiles().empty());
+    Area().ReleaseProjectiles();
 }
 
 TEST_F(ProjectileTest, StandInForALaunchThatFliesNothingGoesAtOnce)
@@ -670,13 +672,15 @@ TEST(ProjectileObject, SetSpellAndPathTypesItDoesNotKnowChangeNothing)
     l_projectile.SetSpell(12345);
     EXPECT_EQ(l_projectile.m_nSpell, 0xFFFFFFFFu);
     EXPECT_FALSE(l_projectile.m_cFlightSound.IsValid());
+    // The cow's spell has the cow's death at impact and leaves the travel sound alone.
     l_projectile.SetSpell(CQDCProjectile::kCowSpell);
-    EXPECT_STREQ(l_projectile.m_cFlightSound.GetResRefStr().CStr(), "c_cow_dead");
+    EXPECT_STREQ(l_projectile.m_cImpactSound.GetResRefStr().CStr(), "c_cow_dead");
+    EXPECT_FALSE(l_projectile.m_cFlightSound.IsValid());
     for (uint8_t l_nPath : {uint8_t{0}, uint8_t{14}, uint8_t{49}, uint8_t{51}}) {
-        l_projectile.SetPathType(l_nPath);
+        l_projectile.SetPathKind(l_nPath);
         EXPECT_EQ(l_projectile.m_bFlying, 0) << int{l_nPath};
     }
-    l_projectile.SetPathType(50);
+    l_projectile.SetPathKind(50);
     EXPECT_EQ(l_projectile.m_nPathType, 50);
     EXPECT_EQ(l_projectile.m_bFlying, 1);
 }

@@ -206,6 +206,7 @@ protected:
 
 TEST_F(StoreMessageTest, TheServersOpeningFillsTheStoreAndAnotherOpeningWhileOpenChangesNothing)
 {
+    EXPECT_EQ(m_pGui->m_nRefreshes, 0);
     ASSERT_EQ(Handle(Server().openOnlyBuy), 1);
     EXPECT_EQ(Store().m_bOpen, 1);
     EXPECT_EQ(Store().m_nCustomerMarkUp, V::kMarkUp);
@@ -215,6 +216,8 @@ TEST_F(StoreMessageTest, TheServersOpeningFillsTheStoreAndAnotherOpeningWhileOpe
     EXPECT_EQ(Store().m_nMaxBuyPrice, V::kMaxBuyPrice);
     EXPECT_EQ(Store().m_nStoreGold, V::kStoreGold);
     EXPECT_EQ(Store().m_bBlackMarket, 1);
+    EXPECT_EQ(m_pGui->m_nRefreshes, 2) << "the opening refreshes the store's part of the GUI twice";
+    EXPECT_EQ(m_pGui->m_nRefreshFlags & CQDCStore::kRefreshStore, CQDCStore::kRefreshStore);
     EXPECT_EQ(Store().m_aWillOnlyBuy, (std::vector<int32_t>{16, 17, 24})) << "list kind 0 is the only-buy list";
     EXPECT_TRUE(Store().m_aWillNotBuy.empty());
     ASSERT_NE(Store().GetPanel(), nullptr);
@@ -288,7 +291,7 @@ TEST_F(StoreMessageTest, OtherMinorsReadNothingAndNoCreatureRefusesEveryMinor)
     EXPECT_EQ(Store().m_bOpen, 0);
     EXPECT_EQ(Store().GetPanel(), nullptr);
     EXPECT_EQ(Handle(Server().saleCompleted, false), 0);
-    EXPECT_EQ(Store().m_nStoreGold, 0);
+    EXPECT_EQ(Store().m_nStoreGold, -1) << "the store keeps its unlimited gold";
 }
 
 // A store message that is cut short or claims more entries than it holds, and what the store held

@@ -306,3 +306,17 @@ const char* Gob::PickRandomMeshPart()
     Part* l_pPicked = gobplacement_cpp::PickByArea(m_pRoot, l_fT);
     return l_pPicked != nullptr ? l_pPicked->GetName() : m_pRoot->GetName();
 }
+
+int32_t Gob::SetEmitterTarget(Gob* a_pTarget, const char* /*a_pNodeName*/)
+{
+    List<Part*> l_parts;
+    CollectParts([](Part* a_pPart) { return a_pPart->AsEmitter() != nullptr ? 1 : 0; }, l_parts);
+    for (int32_t i = 0; i < l_parts.Num(); ++i) {
+        PartEmitter* l_pEmitter = l_parts[i]->AsEmitter();
+        l_pEmitter->m_pTarget = a_pTarget;
+        if (a_pTarget != nullptr) {
+            l_pEmitter->m_fBoundingRadius = (a_pTarget->m_position - l_pEmitter->m_worldPosition).Magnitude();
+        }
+    }
+    return l_parts.Num();
+}

@@ -84,6 +84,9 @@ protected:
             << "qddemobuild made no demo installation";
         // The client plays from an installation of its own, the same content as the server's.
         ASSERT_TRUE(CopyDemoInstallation(QDV_QDDEMOBUILD_PATH, QDV_SOURCE_DIR, m_install.Root()));
+        // The cases bring their own characters: the demo's ready one stays out of the client's vault
+        // (the server's copy keeps it for the cases that play it).
+        fs::remove(m_install.Path("localvault/demo_hero.bic"));
     }
 
     void TearDown() override

@@ -202,6 +202,7 @@ public:
         ReadTileset();
         ReadCreatureModels();
         ReadModule();
+        ReadVault();
         CompileScripts();
         if (!m_errors.empty()) {
             return false;
@@ -392,6 +393,62 @@ private:
         if (!l_bInfo && m_errors.empty()) {
             Error((l_folder / "module.ifo").string() + ": the module has no module.ifo");
         }
+    }
+
+    // ---- The characters of the local vault: GFF texts of file type "BIC ".
+
+    void ReadVault()
+    {
+        const fs::path l_folder = m_options.demo / "vault";
+        std::error_code l_error;
+        if (!fs::is_directory(l_folder, l_error)) {
+            return;
+        }
+        const GffIncludeReader l_noIncludes = [](const std::string&, std::string&, std::string&) { return false; };
+        for (const fs::path& l_file : FilesOf(l_folder, "bic")) {
+            ModuleResource l_character;
+            l_character.name = Lower(l_file.stem().string());
+            l_character.extension = "bic";
+            l_character.file = l_file;
+            std::string l_sText;
+            std::string l_sError;
+            CResGFF l_gff;
+            CResGFFStructRef l_top;
+            if (l_character.name.size() > kMaxResRef) {
+                Error(l_file, 1, "a character file name has at most 16 characters");
+            } else if (!ReadWhole(l_file, l_sText)) {
+                Error(l_file, 1, "cannot read the file");
+            } else if (!ParseGffText(l_sText, l_file.string(), l_noIncludes, l_character.tree, l_sError) ||
+                       !WriteGffTree(l_character.tree, "BIC ", l_gff, l_sError)) {
+                Error(l_sError);
+            } else if (l_gff.GetTopLevelStruct(&l_top) == 0 || l_gff.GetFieldByLabel(&l_top, "FirstName") < 0) {
+                Error(l_file, 1, "a character needs its FirstName");
+            } else {
+                CResGFFListRef l_classes;
+                if (l_gff.GetList(&l_classes, &l_top, "ClassList") == 0 || l_gff.GetListCount(&l_classes) == 0) {
+                    Error(l_file, 1, "a character needs a ClassList with its first class");
+                } else {
+                    m_vault.push_back(std::move(l_character));
+                }
+            }
+        }
+    }
+
+    bool WriteVault(const fs::path& a_folder)
+    {
+        std::error_code l_error;
+        fs::create_directories(a_folder / "localvault", l_error);
+        for (const ModuleResource& r_character : m_vault) {
+            CResGFF l_gff;
+            std::string l_sError;
+            const fs::path l_target = a_folder / "localvault" / (r_character.name + ".bic");
+            if (!WriteGffTree(r_character.tree, "BIC ", l_gff, l_sError) ||
+                l_gff.WriteGFFToPath(CTavString(l_target.string().c_str())) == 0) {
+                Error("cannot write the character " + l_target.string());
+                return false;
+            }
+        }
+        return true;
     }
 
     // ---- Scripts: every source with an entry function is compiled; the others are includes.
@@ -730,7 +787,7 @@ private:
             Error("cannot write the base data into " + a_folder.string());
             return false;
         }
-        if (!WriteModule(a_folder)) {
+        if (!WriteModule(a_folder) || !WriteVault(a_folder)) {
             return false;
         }
         r_sSummary = std::to_string(l_counts.tables) + " tables, " + std::to_string(l_counts.texts) + " texts, " +
@@ -823,6 +880,7 @@ private:
     std::set<std::string> m_tilesets;
     std::set<std::string> m_models;
     std::vector<ModuleResource> m_resources;
+    std::vector<ModuleResource> m_vault;
     std::vector<ScriptResult> m_scripts;
 };
 

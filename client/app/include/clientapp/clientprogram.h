@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/clientautoplay.h"
 #include "platform/window.h"
 #include "clientapp/qdclientwindowproc.h"
 #include "tavbase/tavstring.h"
@@ -91,6 +92,8 @@ public:
     uint32_t m_nFrames = 0;
     // Headless runs end with a quit message after this many frames (0: no limit).
     uint32_t m_nFrameLimit = 0;
+    // The test driver's command file ("--autoplay <file>"), worked through after each frame.
+    std::unique_ptr<CQDClientAutoplay> m_pAutoplay;
     uint32_t m_nLoadingFrames = 0;
     std::vector<std::string> m_aSteps;
     bool m_bEchoSteps = false;

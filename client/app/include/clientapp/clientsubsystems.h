@@ -27,6 +27,8 @@
 #include "clientgui/panelspellbook.h"
 #include "clientgui/panelstore.h"
 #include "clientgui/qdcjournal.h"
+#include "guitoolkit/guiman.h"
+#include "guitoolkit/timegraph.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcclientailist.h"
 #include "clientworld/qdcmodule.h"
@@ -37,100 +39,6 @@
 
 class CQDClientAppInternal;
 class CPanel;
-
-// The GUI manager: updates and draws every panel once a frame.
-class CGuiMan {
-public:
-    // One GUI step of a_fSeconds (the time-stop clock's step: the GUI runs through pauses).
-    void Update(float a_fSeconds)
-    {
-        ++m_nUpdates;
-        m_fLastStep = a_fSeconds;
-    }
-    void BuildScene() { m_bSceneBuilt = 1; }
-    // Whether the GUI draws (off while a movie covers the screen).
-    void SetDrawing(int32_t a_bDrawing) { m_bDrawing = a_bDrawing; }
-    // The pointer model for the mouse mode (0 the system pointer, 1 the GUI's own).
-    void ChoosePointer(int32_t a_nMouseMode) { m_nPointerMode = a_nMouseMode; }
-    int32_t GetWidth() const { return m_nWidth; }
-    int32_t GetHeight() const { return m_nHeight; }
-    void SetSize(int32_t a_nWidth, int32_t a_nHeight)
-    {
-        m_nWidth = a_nWidth;
-        m_nHeight = a_nHeight;
-    }
-    // The window's client area changed size.
-    void OnScreenResize(int32_t a_nWidth, int32_t a_nHeight) { SetSize(a_nWidth, a_nHeight); }
-    // A key for the control with the keyboard focus: the key code, plus 0x100 for cursor and
-    // editing keys, 0x16 for paste.
-    void OnKeyDown(int32_t a_nKey) { m_aKeysDown.push_back(a_nKey); }
-    // A typed character; 1 when a control with the keyboard focus took it.
-    int OnChar(uint32_t a_nCharacter)
-    {
-        if (m_bTextFocus == 0) {
-            return 0;
-        }
-        m_aCharacters.push_back(a_nCharacter);
-        return 1;
-    }
-    // The object that holds the mouse capture lets it go.
-    void ReleaseCapture() { m_pMouseCapture = nullptr; }
-
-    // The panels that take the keys and the mouse before any other; null when none does.
-    void SetKeyboardFocus(CPanel* a_pPanel) { m_pKeyboardFocus = a_pPanel; }
-    CPanel* GetKeyboardFocus() const { return m_pKeyboardFocus; }
-    void SetMouseCapture(CPanel* a_pPanel) { m_pMouseCapture = a_pPanel; }
-    CPanel* GetMouseCapture() const { return m_pMouseCapture; }
-
-    // Input that goes away with the window's focus (with the mouse capture): the right button the
-    // GUI holds.
-    void OnRightButtonUp() { ++m_nRightButtonUps; }
-    void HideTooltip() { m_bTooltipShown = 0; }
-    void ShowMousePointer() { m_bMousePointerShown = 1; }
-    void HideMousePointer() { m_bMousePointerShown = 0; }
-    // Opens the panel above every other one; the panel stays its owner's.
-    void OpenOnTop(CPanel* a_pPanel)
-    {
-        a_pPanel->Open();
-        m_aTopPanels.push_back(a_pPanel);
-    }
-    // Every panel of the top stack dismisses itself (closes with result 0).
-    void DismissTopPanels()
-    {
-        std::vector<CPanel*> l_panels;
-        l_panels.swap(m_aTopPanels);
-        for (CPanel* l_pPanel : l_panels) {
-            if (l_pPanel->IsOpen()) {
-                l_pPanel->Close(0);
-            }
-        }
-    }
-    // A panel that goes away leaves the top stack.
-    void ForgetPanel(CPanel* a_pPanel) { std::erase(m_aTopPanels, a_pPanel); }
-    std::vector<CPanel*> m_aTopPanels;
-    // Every open panel, topmost first, gets the panel interface's last operation.
-    void WalkOpenPanels() { ++m_nOpenPanelWalks; }
-
-    // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
-    uint32_t m_anTooltipDelay[2] = {0, 0};
-    int32_t m_nRightButtonUps = 0;
-    int32_t m_bTooltipShown = 0;
-    int32_t m_bMousePointerShown = 0;
-    int32_t m_nOpenPanelWalks = 0;
-    int32_t m_nUpdates = 0;
-    float m_fLastStep = 0.0f;
-    int32_t m_bSceneBuilt = 0;
-    int32_t m_bDrawing = 1;
-    int32_t m_nPointerMode = -1;
-    int32_t m_nWidth = 800;
-    int32_t m_nHeight = 600;
-    // A text control has the keyboard focus.
-    int32_t m_bTextFocus = 0;
-    std::vector<int32_t> m_aKeysDown;
-    std::vector<uint32_t> m_aCharacters;
-    CPanel* m_pKeyboardFocus = nullptr;
-    CPanel* m_pMouseCapture = nullptr;
-};
 
 // The game master's object chooser of the in-game GUI; it animates with the engine frame time.
 class CQDDMChooser {
@@ -250,6 +158,9 @@ public:
     int32_t m_anClassSpellRefreshes[3] = {0, 0, 0};
     int32_t m_nFeatRefreshes = 0;
     int32_t m_nSpecialAbilityRefreshes = 0;
+    // Every slot redrawn from the player's creature (its item-action lock and quick-bar values).
+    void Refresh() { ++m_nFullRefreshes; }
+    int32_t m_nFullRefreshes = 0;
 
     // ---- The container the inventory panel shows ----
     // 1 while the panel lists the contents of an item (a bag), 0 for a placeable or none.
@@ -462,7 +373,14 @@ public:
         m_bLevelUpPending = l_bPending;
         m_bLevelUpIndicatorShown = l_bPending;
     }
+    // Redraws the parts the flags select; the flags and the count of refreshes are kept.
+    void Refresh(uint32_t a_nFlags)
+    {
+        m_nRefreshFlags |= a_nFlags;
+        ++m_nRefreshes;
+    }
     uint32_t m_nRefreshFlags = 0;
+    int32_t m_nRefreshes = 0;
     int32_t m_bLevelUpPending = 0;
     int32_t m_bLevelUpIndicatorShown = 0;
     // Each may be absent (the character sheet and the party bar above as well).
@@ -622,14 +540,4 @@ public:
     uint8_t m_nFlags = 0;
 };
 
-// Profiling marks of the frame; recorded only while profiling is on.
-struct CProfileMark {
-    std::string m_sLabel;
-    float m_fRed;
-    float m_fGreen;
-    float m_fBlue;
-};
-void ProfileMark(const char* a_pLabel, float a_fRed, float a_fGreen, float a_fBlue);
-void SetProfiling(bool a_bOn);
-// The marks recorded since profiling was switched on.
-const std::vector<CProfileMark>& GetProfileMarks();
+// The frame's profile marks and time graph are the GUI toolkit's (guitoolkit/timegraph.h).

@@ -72,6 +72,22 @@ public:
         std::erase_if(m_aEntries, [a_nId](const Entry& a_entry) { return a_entry.m_nId == a_nId; });
     }
     std::vector<Entry> m_aEntries;
+    // ---- The characters of the vaults ----
+    // Vault kinds: 0 the local vault, 2 the DM vault.
+    struct CharacterFile {
+        CTavString m_sName;
+        CTavString m_sFile;
+        int32_t m_nVault = 0;
+    };
+    // A character written from this client: listed and selected.
+    void AddCharacterFile(const CharacterFile& a_file)
+    {
+        m_aCharacterFiles.push_back(a_file);
+        m_nSelectedCharacterFile = static_cast<int32_t>(m_aCharacterFiles.size()) - 1;
+    }
+    std::vector<CharacterFile> m_aCharacterFiles;
+    // -1: none selected.
+    int32_t m_nSelectedCharacterFile = -1;
 };
 
 // The logo sequence at start-up, made with its argument; other front-end panels read it through

@@ -30,6 +30,8 @@
 
 class C2DA;
 class CQDCObject;
+template <class T>
+class CTavLinkedList;
 class CTavSoundSource;
 class Gob;
 
@@ -142,6 +144,28 @@ public:
     // The engine-wide object that id 333 on the player's own creature registers (the blindness
     // light); null when none.
 
+    // ---- Beams, spell failures, missiles, projectiles and death explosions (qdcobject_beams.cpp) ----
+    // The beam model of the id ("fxbeam"); null for an id without one (613 to 699).
+    static Gob* CreateBeamModel(uint16_t a_nProgFx);
+    // The beam (the programmatic model) hangs on the source's node and aims at the target's node,
+    // and plays "cast01"; also when either object has gone.
+    void StartBeam(uint16_t a_nProgFx);
+    // The spell-failure puff "vim_spellfail" ("fxfail"); 0 when it does not load.
+    int CreateSpellFailModel();
+    // The puff hangs on the target's head (1200) or hand (1201) conjure node and plays "impact".
+    void StartSpellFail(uint16_t a_nProgFx);
+    // A missile (900-999) or projectile (1100-1199) flies from the source to the target, or to the
+    // effect's position when it has one; it is an independent client object once launched.
+    void StartMissile(uint16_t a_nProgFx);
+    void StartProjectile(uint16_t a_nProgFx);
+    // The target creature bursts into the gore of its blood colour and keeps "c_dummy" as model.
+    void StartDeathExplosion(uint16_t a_nProgFx);
+    // The row of the gore burst of a creature; 0 when it does not explode.
+    static uint16_t DeathExplosionRow(const CTavString& a_sBlood, int32_t a_nSize, int32_t a_bStone);
+    // Set once the record has launched its missile or projectile or burst its creature: hanging
+    // the record again (a model rebuilt, a show after a hide) must not launch another.
+    int32_t m_bProgFxLaunched = 0;
+
     // ---- Reading ----
     uint16_t GetRow() const { return m_nRow; }
     uint32_t GetTargetId() const { return m_oidTarget; }
@@ -212,3 +236,10 @@ private:
     void StopLight(uint16_t a_nProgFx);
 
 };
+
+// The gore models stay loaded while the game runs (from the rules' creation to shutdown), so that
+// bursts find them at once. A model that does not load is left out.
+void LoadGoreModels();
+void ReleaseGoreModels();
+// The kept models, in the order of their names.
+const CTavLinkedList<Gob>& GetGoreModels();

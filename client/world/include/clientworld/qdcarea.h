@@ -391,6 +391,11 @@ public:
     void AddProjectile(std::unique_ptr<CQDCProjectile> a_pProjectile, uint64_t a_nNow);
     static constexpr size_t kMaxProjectiles = 256;
     void ReleaseProjectiles();
+    // A projectile that has lingered out goes (deleted; nothing else happens when the area does
+    // not hold it).
+    void ReleaseProjectile(CQDCProjectile* a_pProjectile);
+    // A projectile deleted by someone else (the object array at a game's end) leaves the list.
+    void ForgetProjectile(CQDCProjectile* a_pProjectile);
     std::vector<std::unique_ptr<CQDCProjectile>> m_aProjectiles;
 
     // ---- Tile queries: walking, camera, reachability, exploration, footsteps ----

@@ -683,6 +683,74 @@ public:
     // ==== end ====
 
     // ==== Action requests and quick-bar state ====
+    // Every order the player gives about a creature goes to the server as a request; the client
+    // changes nothing itself but the marks and the checks each request names. A request that
+    // answers a value answers the sender's (non-zero when the message went out), and 0 without a
+    // client message object.
+    struct CUseRecord {
+        int32_t m_nKey = 0;
+        // Non-zero counts.
+        int32_t m_nReady = 0;
+        uint8_t m_nValue = 0;
+    };
+    static constexpr int32_t kEmoteCount = 24;
+    // The feedback lines of a refused request.
+    static constexpr uint16_t kFeedbackItemActionsLocked = 23;
+    static constexpr uint16_t kFeedbackModeRefused = 195;
+    // A creature with this feat, as a feat or bonus feat, may not take mode 0.
+    static constexpr uint16_t kFeatRefusingModeZero = 240;
+
+    // No creature needed: nothing is sent for target none without a location.
+    static int RequestInput6(uint32_t a_nValue, uint32_t a_oidTarget, const Vector* a_pLocation);
+    // 0x7f000000, and nothing sent, for object none.
+    uint32_t RequestInput7(uint32_t a_nValue, uint32_t a_oidObject);
+    // Indices 0 to 23; another index sends nothing.
+    int RequestEmote(int32_t a_nIndex);
+    int RequestInput9(uint32_t a_oidObject, uint32_t a_nValue, uint32_t a_oidSecond, const Vector& a_vLocation);
+    void RequestEquipItem(uint32_t a_oidItem, uint32_t a_nSlotValue);
+    void RequestInventoryMinor7(uint32_t a_oidItem);
+    void RequestInventoryMinor11(uint32_t a_oidItem, uint32_t a_oidSecond);
+    void RequestInventoryMinor5Or9(uint32_t a_oidItem);
+    void RequestInventoryMinor3(uint32_t a_oidItem);
+    // With Shift held and a current group in the module's selection set, the whole group attacks.
+    int RequestInput2(uint32_t a_oidObject);
+    int RequestInput10(uint8_t a_nMode, uint32_t a_oidTarget);
+    int RequestInput8(uint32_t a_oidObject);
+    int RequestInput11(uint32_t a_oidObject);
+    // Opens an examine panel for the object before asking for its description.
+    int RequestExamine(uint32_t a_oidObject);
+    int RequestBarter(uint32_t a_oidObject);
+    // A game master's connection or the all-spells switch sends the cheat form; the server's reader
+    // decides whether it is obeyed.
+    int RequestCastSpell(uint32_t a_nSpell, uint32_t a_oidTarget, const Vector& a_vLocation, uint8_t a_nFirst,
+                         uint8_t a_nSecond, uint8_t a_nThird, int32_t a_nFourth);
+    int RequestInput35(uint32_t a_nValue, uint8_t a_nSecond, uint32_t a_oidTarget, const Vector* a_pLocation);
+    int RequestQuickChat(uint16_t a_nQuickChat);
+    int RequestInput30();
+    // The emote table: the animation the server plays, the quick chat line (-1 none) and the
+    // duration.
+    static uint16_t GetEmoteAnimation(int32_t a_nIndex);
+    static int32_t GetEmoteQuickChat(int32_t a_nIndex);
+    static float GetEmoteDuration(int32_t a_nIndex);
+
+    // ---- Quick-bar state the object update writes ----
+    int32_t GetItemActionLock() const { return static_cast<int32_t>(m_anCombatWords[0]); }
+    // A changed lock enables (0) or disables the player's equipment slots; the quick bar is redrawn.
+    void SetItemActionLock(int32_t a_nLock);
+    void SetStatusValue(int32_t a_nValue) { m_anCombatWords[1] = static_cast<uint32_t>(a_nValue); }
+    int32_t GetQuickBarValue(int a_nIndex) const
+    {
+        return a_nIndex >= 0 && a_nIndex < 3 ? static_cast<int32_t>(m_anCombatWords[2 + a_nIndex]) : -1;
+    }
+    void SetQuickBarValues(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird);
+    // A new empty list; the object update deletes the old one first.
+    void CreateUseRecords() { m_pUseRecords = std::make_unique<std::vector<CUseRecord>>(); }
+    void DeleteUseRecords() { m_pUseRecords.reset(); }
+    // The records of the key and value whose ready word is non-zero, at most 255; 0 without a list.
+    uint8_t CountReadyUses(int32_t a_nKey, uint8_t a_nValue) const;
+    void ClearObjectRecords();
+
+    std::unique_ptr<std::vector<CUseRecord>> m_pUseRecords;
 
     // ==== end ====
 
@@ -695,6 +763,24 @@ public:
     // Takes the client-walk flag (a commandable creature, bit 11) and the must-walk flag (an
     // encumbered one, bit 7) from the creature's 32-bit state word.
     void SetWalkFlags(uint32_t a_nStateWord);
+
+    // ==== end ====
+
+    // ==== Character files of new characters ====
+    // The file name of a character: the joined texts, or without them the statistics' first and
+    // last names, cut to 16 characters, lower case, without what a file name may not hold ("0"
+    // for nothing left), numbered within 16 characters while a character of that name exists.
+    CTavString MakeCharacterFileName(const CTavString* a_pFirst = nullptr, const CTavString* a_pSecond = nullptr) const;
+    // Writes the new character (its statistics, gold, sound set and looks, the clothing blueprint
+    // worn) as a character file into the local vault (the DM vault for a game master's) and
+    // selects it in the character selection. 1 when written; a failed write is logged and adds no
+    // entry.
+    int SaveNewCharacter(const CResRef& a_cClothing);
+    // Writes a copy of the existing character file with this creature's names, description and
+    // looks under the file name of its names; 0 when the file cannot be read or written.
+    int UpdateCharacterFile(const CResRef& a_cFile);
+    // The resource type of a character file.
+    static constexpr uint16_t kCharacterFileType = 2015;
 
     // ==== end ====
 };

@@ -114,6 +114,9 @@ public:
     // The engine camera "camera" the module's scenes are seen through; null before a load made it
     // and after a failed one.
     Camera* GetEngineCamera() const { return m_pEngineCamera; }
+    // The current area's scene drawn through the module's camera into a viewport of the size;
+    // nothing without camera, area or scene.
+    void DrawView(int32_t a_nWidth, int32_t a_nHeight);
     // The module's name as its information names it.
     const CTavString& GetName() const { return m_sName; }
     void SetName(const CTavString& a_sName) { m_sName = a_sName; }

@@ -225,6 +225,10 @@ public:
     // Objects made but not yet deleted, and the objects registered by name.
     static int32_t CountLive();
     static const List<Gob*>& GetRegistry();
+    // Aims every emitter of the object's parts at the target object (null: none), as a reference
+    // part of the model would; the node names the place meant on the target, whose object the
+    // emitters follow. The number of emitters aimed.
+    int32_t SetEmitterTarget(Gob* a_pTarget, const char* a_pNodeName);
 
     uint8_t m_nSky = 0;
     uint8_t m_nSkyOverlay = 0;

@@ -591,6 +591,28 @@ TEST_F(Emitters, TheTargetEventFindsTheReferenceChildOrWithdraws)
     EXPECT_EQ(l_pLonelyEmitter->m_pTarget, nullptr);
 }
 
+TEST_F(Emitters, AnObjectsEmittersCanBeAimedAtAnotherObjectAndFreedAgain)
+{
+    Gob* l_pBeam = MakeObject(" update Lightning\n");
+    Gob* l_pTarget = MakeObject(" update Fountain\n");
+    l_pTarget->SetPosition(0.0f, 6.0f, 8.0f);
+    PartEmitter* l_pEmitter = EmitterOf(l_pBeam);
+    ASSERT_NE(l_pEmitter, nullptr);
+    EXPECT_EQ(l_pBeam->SetEmitterTarget(l_pTarget, "impact"), 1);
+    EXPECT_EQ(l_pEmitter->m_pTarget, l_pTarget);
+    EXPECT_FLOAT_EQ(l_pEmitter->m_fBoundingRadius, (l_pTarget->m_position - l_pEmitter->m_worldPosition).Magnitude());
+    EXPECT_EQ(l_pBeam->SetEmitterTarget(nullptr, nullptr), 1);
+    EXPECT_EQ(l_pEmitter->m_pTarget, nullptr);
+    // An object without emitters aims none.
+    ASSERT_TRUE(m_install.WriteFile("goalless.mdl", "newmodel goalless\nbeginmodelgeom goalless\nnode dummy goalless\n"
+                                                    " parent NULL\nendnode\nendmodelgeom goalless\n"
+                                                    "donemodel goalless\n"));
+    Gob* l_pPlain = NewGob("goalless", nullptr, nullptr);
+    ASSERT_NE(l_pPlain, nullptr);
+    m_objects.emplace_back(l_pPlain);
+    EXPECT_EQ(l_pPlain->SetEmitterTarget(l_pTarget, "root"), 0);
+}
+
 TEST_F(Emitters, ATargetMotionWithoutAnOwnerIsRefused)
 {
     const std::string l_sName = "ownerless";

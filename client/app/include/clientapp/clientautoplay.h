@@ -1,0 +1,69 @@
+// The headless client's test driver: a short command file that the program works through, one
+// command per frame at most, while its ordinary frames run. It only uses what a player's client
+// does (the player's own walk sender, the module's camera, the screenshot), so nothing a player
+// sees changes. Commands, one per line ("#" starts a comment line):
+//   wait-area                         until the player's creature stands in a loaded area
+//   camera <x> <y> <z> <yaw> <pitch> <fov>   the module's camera fixed there (degrees)
+//   walk <x> <y>                      the player walks there
+//   wait <ms>                         that long on the client's clock
+//   shot <name> <width> <height>      the frame written as <name>.tga (the window's size)
+//   pick <x> <y>                      what lies under the window pixel (y from the top), logged
+//   quit                              the program ends
+// An unknown command or a bad number ends the run with a log line naming the file's line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CQDClientApp;
+
+struct CQDClientAutoplayCommand {
+    enum Kind : uint8_t { kWaitArea, kCamera, kWalk, kWait, kShot, kPick, kQuit };
+    Kind m_eKind = kQuit;
+    float m_afValues[6] = {};
+    std::string m_sName;
+    int32_t m_nLine = 0;
+};
+
+class CQDClientAutoplay {
+public:
+    // Lines longer than this end the read: the file is ours, and a longer line is a wrong file.
+    static constexpr size_t kMaxLineLength = 256;
+    static constexpr size_t kMaxCommands = 4096;
+    // A wait for the area gives up after this long.
+    static constexpr uint32_t kAreaWaitMs = 60000;
+
+    // Reads the whole file; false (with the reason) when it cannot be read or a line is wrong.
+    bool Load(const std::string& a_sPath, std::string& r_sError);
+    // One line; false (with the reason) for an unknown command or a bad or missing number.
+    static bool ParseLine(const std::string& a_sLine, CQDClientAutoplayCommand& r_command, std::string& r_sError);
+
+    enum Result { kRunning, kDone, kFailed };
+    // Works on the current command once the frame was drawn; kDone after "quit" or the last
+    // command, kFailed (with the reason) when a command cannot be carried out.
+    Result Step(CQDClientApp* a_pApp, uint32_t a_nNowMs, std::string& r_sError);
+
+    const std::vector<CQDClientAutoplayCommand>& GetCommands() const { return m_aCommands; }
+    // What the last pick answered, as it was logged.
+    const std::string& GetLastPick() const { return m_sLastPick; }
+
+private:
+    bool StartCommand(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs,
+                      std::string& r_sError);
+    bool IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs,
+                       std::string& r_sError);
+    void ApplyFixedCamera(CQDClientApp* a_pApp);
+    std::string Pick(CQDClientApp* a_pApp, int32_t a_nX, int32_t a_nY);
+
+    std::vector<CQDClientAutoplayCommand> m_aCommands;
+    size_t m_nCurrent = 0;
+    bool m_bStarted = false;
+    uint32_t m_nStartMs = 0;
+    bool m_bFixedCamera = false;
+    float m_afCamera[6] = {};
+    std::string m_sLastPick;
+};
+
+// Logs an autoplay line into the client's log (and onto standard output while headless).
+void LogAutoplayLine(const std::string& a_sLine);

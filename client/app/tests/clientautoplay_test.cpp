@@ -1,0 +1,85 @@
+// The test driver's command file: what each line reads as, the lines it refuses with their
+// reasons, and the bounds of the file.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "clientapp/clientautoplay.h"
+#include "testsupport/tempinstall.h"
+
+namespace {
+
+struct RefusedLine {
+    std::string name;
+    std::string line;
+    std::string reason;
+};
+
+void PrintTo(const RefusedLine& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+
+class RefusedAutoplayLine : public ::testing::TestWithParam<RefusedLine> {};
+
+TEST_P(RefusedAutoplayLine, SaysWhy)
+{
+    CQDClientAutoplayCommand l_command;
+    std::string l_sError;
+    EXPECT_FALSE(CQDClientAutoplay::ParseLine(GetParam().line, l_command, l_sError));
+    EXPECT_NE(l_sError.find(GetParam().reason), std::string::npos) << l_sError;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedAutoplayLine,
+    ::testing::Values(RefusedLine{"UnknownCommand", "jump 1 2", "unknown command \"jump\""},
+                      RefusedLine{"WordForANumber", "walk 5 fifteen", "walk needs 2 numbers, not \"fifteen\""},
+                      RefusedLine{"MissingNumber", "walk 5", "walk needs 2 numbers"},
+                      RefusedLine{"NumberWithTrailingText", "wait 10ms", "wait needs 1 numbers"},
+                      RefusedLine{"ExtraWord", "quit now", "quit takes nothing after"},
+                      RefusedLine{"CommaDecimal", "walk 5,5 1", "walk needs 2 numbers"},
+                      RefusedLine{"NotANumberAtAll", "walk nan 1", "walk needs 2 numbers"},
+                      RefusedLine{"NegativeWait", "wait -5", "whole numbers from 0 to 65535"},
+                      RefusedLine{"FractionalPixel", "pick 1.5 2", "whole numbers"},
+                      RefusedLine{"ShotNameWithPath", "shot ../x 640 480", "plain file name"},
+                      RefusedLine{"ShotWithoutName", "shot", "plain file name"},
+                      RefusedLine{"FlatFieldOfView", "camera 1 2 3 0 0 0", "field of view"}),
+    [](const ::testing::TestParamInfo<RefusedLine>& r_info) { return r_info.param.name; });
+
+TEST(AutoplayFile, ReadsCommandsInOrderSkippingCommentsAndBlankLines)
+{
+    qdv::test::TempInstall l_install;
+    ASSERT_TRUE(l_install.WriteFile("run.txt", "# the yard\r\nwait-area\n\n  camera 15 15 45 0 0 60  \nwalk 5 15\n"
+                                               "shot yard 640 480\npick 320 240\nwait 1e3\nquit"));
+    CQDClientAutoplay l_autoplay;
+    std::string l_sError;
+    ASSERT_TRUE(l_autoplay.Load(l_install.Path("run.txt"), l_sError)) << l_sError;
+    const auto& r_commands = l_autoplay.GetCommands();
+    ASSERT_EQ(r_commands.size(), 7u);
+    EXPECT_EQ(r_commands[0].m_eKind, CQDClientAutoplayCommand::kWaitArea);
+    EXPECT_EQ(r_commands[1].m_eKind, CQDClientAutoplayCommand::kCamera);
+    EXPECT_EQ(r_commands[1].m_afValues[2], 45.0f);
+    EXPECT_EQ(r_commands[1].m_afValues[5], 60.0f);
+    EXPECT_EQ(r_commands[1].m_nLine, 4);
+    EXPECT_EQ(r_commands[3].m_sName, "yard");
+    EXPECT_EQ(r_commands[3].m_afValues[1], 480.0f);
+    EXPECT_EQ(r_commands[5].m_afValues[0], 1000.0f);
+    EXPECT_EQ(r_commands[6].m_eKind, CQDClientAutoplayCommand::kQuit);
+}
+
+TEST(AutoplayFile, AWrongLineOrALongLineOrAMissingFileIsRefusedWithWhere)
+{
+    qdv::test::TempInstall l_install;
+    CQDClientAutoplay l_autoplay;
+    std::string l_sError;
+    ASSERT_TRUE(l_install.WriteFile("bad.txt", "wait-area\n# fine\nwalk 5 fifteen\n"));
+    EXPECT_FALSE(l_autoplay.Load(l_install.Path("bad.txt"), l_sError));
+    EXPECT_NE(l_sError.find("bad.txt:3: walk needs 2 numbers"), std::string::npos) << l_sError;
+
+    ASSERT_TRUE(l_install.WriteFile("long.txt", "quit\nwait " + std::string(CQDClientAutoplay::kMaxLineLength, '1')));
+    EXPECT_FALSE(l_autoplay.Load(l_install.Path("long.txt"), l_sError));
+    EXPECT_NE(l_sError.find("long.txt:2: line longer than"), std::string::npos) << l_sError;
+
+    EXPECT_FALSE(l_autoplay.Load(l_install.Path("none.txt"), l_sError));
+    EXPECT_NE(l_sError.find("cannot be read"), std::string::npos) << l_sError;
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The client program plays the demo headless under its test driver: it joins the real server,
+// enters the yard, draws the yard through a fixed camera into a picture, says what lies under
+// screen points, and walks the player where the driver says.
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "client_e2e_fixture.h"
+#include "lumarin/camera.h"
+#include "math3d/quaternion.h"
+
+namespace qdv::test::client_e2e {
+namespace {
+
+constexpr int32_t kWidth = 640;
+constexpr int32_t kHeight = 480;
+// Straight down onto the middle of the 30 x 30 yard from high enough to see all of it.
+constexpr float kEye[6] = {15.0f, 15.0f, 45.0f, 0.0f, 0.0f, 60.0f};
+
+// A picture the client wrote: 24-bit, rows from the bottom, blue-green-red.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bytes;
+    // Red, green, blue of the pixel, y from the top.
+    std::array<int, 3> At(int32_t a_nX, int32_t a_nY) const
+    {
+        const size_t l_nAt = (static_cast<size_t>(height - 1 - a_nY) * width + a_nX) * 3;
+        return {bytes[l_nAt + 2], bytes[l_nAt + 1], bytes[l_nAt]};
+    }
+};
+
+bool ReadPicture(const std::string& a_sPath, Picture& r_picture)
+{
+    const std::string l_sFile = ReadText(a_sPath);
+    if (l_sFile.size() < 18 || l_sFile[2] != 2 || static_cast<uint8_t>(l_sFile[16]) != 24) {
+        return false;
+    }
+    r_picture.width = static_cast<uint8_t>(l_sFile[12]) | (static_cast<uint8_t>(l_sFile[13]) << 8);
+    r_picture.height = static_cast<uint8_t>(l_sFile[14]) | (static_cast<uint8_t>(l_sFile[15]) << 8);
+    const size_t l_nBytes = static_cast<size_t>(r_picture.width) * r_picture.height * 3;
+    const size_t l_nStart = 18 + static_cast<uint8_t>(l_sFile[0]);
+    if (l_sFile.size() < l_nStart + l_nBytes) {
+        return false;
+    }
+    r_picture.bytes.assign(l_sFile.begin() + static_cast<std::ptrdiff_t>(l_nStart),
+                           l_sFile.begin() + static_cast<std::ptrdiff_t>(l_nStart + l_nBytes));
+    return true;
+}
+
+// The window pixel (y from the top) of a world point seen through the driver's camera: the engine's
+// own projection of a camera placed the same way.
+struct Eye {
+    Eye()
+    {
+        m_camera.SetPosition(kEye[0], kEye[1], kEye[2]);
+        m_camera.SetOrientation(EulerToQuaternion(kEye[3], kEye[4], 0.0f));
+        m_camera.SetFieldOfView(kEye[5]);
+        m_camera.SetViewport(0, 0, kWidth, kHeight);
+        m_camera.SetNearFar(0.1f, 100.0f);
+    }
+    std::pair<int32_t, int32_t> Pixel(float a_fX, float a_fY, float a_fZ)
+    {
+        const Vector l_vScreen = m_camera.WorldToScreen(Vector{a_fX, a_fY, a_fZ}, 0);
+        return {static_cast<int32_t>(std::lround(l_vScreen.x)), kHeight - 1 - static_cast<int32_t>(std::lround(l_vScreen.y))};
+    }
+    Camera m_camera{"autoplayeye"};
+};
+
+// The demo's flat colours after the yard's light: the floor is a green ground, the blocks grey stone.
+bool IsFloor(const std::array<int, 3>& a_rgb)
+{
+    return a_rgb[1] >= 90 && a_rgb[1] <= 200 && a_rgb[1] > a_rgb[0] + 15 && a_rgb[1] > a_rgb[2] + 40;
+}
+bool IsStone(const std::array<int, 3>& a_rgb)
+{
+    const int l_nHigh = std::max({a_rgb[0], a_rgb[1], a_rgb[2]});
+    const int l_nLow = std::min({a_rgb[0], a_rgb[1], a_rgb[2]});
+    return l_nHigh > 40 && l_nHigh - l_nLow < 30;
+}
+
+// The share of pixels of the projected box (world corners) that pass the test.
+double Share(const Picture& a_picture, Eye& r_eye, float a_fX0, float a_fY0, float a_fX1, float a_fY1, float a_fZ,
+             bool (*a_pTest)(const std::array<int, 3>&))
+{
+    const auto [l_nLeft, l_nTop] = r_eye.Pixel(a_fX0, a_fY1, a_fZ);
+    const auto [l_nRight, l_nBottom] = r_eye.Pixel(a_fX1, a_fY0, a_fZ);
+    int l_nPassed = 0;
+    int l_nAll = 0;
+    for (int32_t y = std::min(l_nTop, l_nBottom) + 1; y < std::max(l_nTop, l_nBottom); ++y) {
+        for (int32_t x = std::min(l_nLeft, l_nRight) + 1; x < std::max(l_nLeft, l_nRight); ++x) {
+            if (x >= 0 && y >= 0 && x < a_picture.width && y < a_picture.height) {
+                ++l_nAll;
+                l_nPassed += a_pTest(a_picture.At(x, y)) ? 1 : 0;
+            }
+        }
+    }
+    return l_nAll == 0 ? 0.0 : static_cast<double>(l_nPassed) / l_nAll;
+}
+
+// The player's position as a shot line of the driver gives it ("shot <name> player at x y z").
+bool ShotPosition(const std::string& a_sOutput, const std::string& a_sShot, float& r_fX, float& r_fY)
+{
+    const std::string l_sKey = "autoplay: shot " + a_sShot + " player at ";
+    const size_t l_nAt = a_sOutput.find(l_sKey);
+    if (l_nAt == std::string::npos) {
+        return false;
+    }
+    return std::sscanf(a_sOutput.c_str() + l_nAt + l_sKey.size(), "%f %f", &r_fX, &r_fY) == 2;
+}
+
+bool IsNotFloor(const std::array<int, 3>& a_rgb) { return !IsFloor(a_rgb); }
+
+class ClientAutoplayEndToEnd : public ClientEndToEnd {
+protected:
+    void WriteDriver(const std::vector<std::string>& a_lines)
+    {
+        std::string l_sText;
+        for (const std::string& r_sLine : a_lines) {
+            l_sText += r_sLine + "\n";
+        }
+        ASSERT_TRUE(m_install.WriteFile("autoplay.txt", l_sText));
+    }
+    std::string CameraLine() const
+    {
+        std::string l_sLine = "camera";
+        for (const float l_fValue : kEye) {
+            l_sLine += " " + std::to_string(l_fValue);
+        }
+        return l_sLine;
+    }
+    // The settings of a player of the demo: its ready character in the vault, as the demo
+    // installation has it, and a window of the picture's size.
+    void WriteSettings()
+    {
+        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + std::to_string(FreeUdpPort()) +
+                                                             "\nPlayer Name=Ada\n"));
+        ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                                  fs::copy_options::overwrite_existing));
+        ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nWidth=" + std::to_string(kWidth) +
+                                                       "\nHeight=" + std::to_string(kHeight) + "\n"));
+    }
+    // The driver the runs share: the yard from above, what lies under the pillar and the open
+    // ground, a walk to the well (about 14 units at walking speed; the driver waits 9 s).
+    void WriteYardDriver()
+    {
+        const auto [l_nPillarX, l_nPillarY] = m_eye.Pixel(15.0f, 15.0f, 3.0f);
+        const auto [l_nFloorX, l_nFloorY] = m_eye.Pixel(5.0f, 25.0f, 0.0f);
+        m_sPillarPick = "autoplay: pick " + std::to_string(l_nPillarX) + " " + std::to_string(l_nPillarY) + ": ";
+        m_sFloorPick = "autoplay: pick " + std::to_string(l_nFloorX) + " " + std::to_string(l_nFloorY) + ": ";
+        const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
+        ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", CameraLine(), "wait 500", "shot yard" + l_sSize,
+                                             "pick " + std::to_string(l_nPillarX) + " " + std::to_string(l_nPillarY),
+                                             "pick " + std::to_string(l_nFloorX) + " " + std::to_string(l_nFloorY),
+                                             "walk 5 15", "wait 9000", "shot walked" + l_sSize, "quit"}));
+    }
+
+    // What every run shows: the picks, the yard's picture and the player's model before and after
+    // its walk. r_fX, r_fY: where the client had the player at the second picture.
+    void CheckYardRun(const std::string& a_sOutput, float& r_fX, float& r_fY)
+    {
+        EXPECT_NE(a_sOutput.find(m_sPillarPick + "static wall"), std::string::npos) << a_sOutput;
+        EXPECT_NE(a_sOutput.find(m_sFloorPick + "nothing"), std::string::npos) << a_sOutput;
+        Picture l_yard;
+        ASSERT_TRUE(ReadPicture(m_install.Path("yard.tga"), l_yard)) << "no picture of the yard";
+        ASSERT_EQ(l_yard.width, kWidth);
+        ASSERT_EQ(l_yard.height, kHeight);
+        EXPECT_GE(Share(l_yard, m_eye, 14.0f, 14.0f, 16.0f, 16.0f, 3.0f, &IsStone), 0.6) << "the pillar's top";
+        EXPECT_GE(Share(l_yard, m_eye, 3.0f, 22.0f, 7.0f, 27.0f, 0.0f, &IsFloor), 0.9) << "open ground";
+
+        float l_fStartX = 0.0f;
+        float l_fStartY = 0.0f;
+        ASSERT_TRUE(ShotPosition(a_sOutput, "yard", l_fStartX, l_fStartY)) << a_sOutput;
+        ASSERT_TRUE(ShotPosition(a_sOutput, "walked", r_fX, r_fY)) << a_sOutput;
+        Picture l_walked;
+        ASSERT_TRUE(ReadPicture(m_install.Path("walked.tga"), l_walked)) << "no picture after the walk";
+        // The model stands about half a unit wide; seen from above, its box is mostly its own colours.
+        const auto l_share = [&](const Picture& a_picture, float a_fX, float a_fY, float a_fZ) {
+            return Share(a_picture, m_eye, a_fX - 0.25f, a_fY - 0.25f, a_fX + 0.25f, a_fY + 0.25f, a_fZ, &IsNotFloor);
+        };
+        EXPECT_GE(l_share(l_yard, l_fStartX, l_fStartY, 1.0f), 0.3) << "the player's model before the walk";
+        EXPECT_GE(l_share(l_walked, r_fX, r_fY, 1.0f), 0.3) << "the player's model at the well";
+        EXPECT_LE(l_share(l_walked, l_fStartX, l_fStartY, 0.0f), 0.1) << "the player's model where it stood";
+    }
+
+    Eye m_eye;
+    std::string m_sPillarPick;
+    std::string m_sFloorPick;
+};
+
+TEST_F(ClientAutoplayEndToEnd, TheHeadlessClientDrawsTheYardPicksWhatItShowsAndWalks)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(WriteYardDriver());
+    ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                          {"--headless", "+connect", "127.0.0.1:" + std::to_string(m_nPort), "--autoplay",
+                           m_install.Path("autoplay.txt")},
+                          ClientEnvironment({std::string("QDCLIENT_PASSWORD=") + kPassword}));
+    ASSERT_TRUE(l_client.Started());
+    ASSERT_TRUE(l_client.WaitFor("autoplay: in area", 40000)) << l_client.Output();
+    ASSERT_TRUE(l_client.WaitFor("autoplay: shot walked", 30000)) << l_client.Output();
+    EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
+    float l_fX = 0.0f;
+    float l_fY = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(CheckYardRun(l_client.Output(), l_fX, l_fY));
+
+    // The server's word on where the player went, read by the witness in the same game.
+    const SeenObject* l_pAda = nullptr;
+    ASSERT_TRUE(m_watcher->WaitFor(
+        [&] {
+            for (const auto& [l_nId, r_seen] : m_watcher->Objects()) {
+                if (r_seen.type == 5 && r_seen.name.find("Ada") != std::string::npos) {
+                    l_pAda = &r_seen;
+                }
+            }
+            return l_pAda != nullptr && std::hypot(l_pAda->position[0] - 5.0f, l_pAda->position[1] - 15.0f) < 1.0f;
+        },
+        kStepMs))
+        << "the server's creature did not walk to the well";
+    EXPECT_LT(std::hypot(l_fX - l_pAda->position[0], l_fY - l_pAda->position[1]), 0.5f)
+        << "the client shows the player at " << l_fX << ", " << l_fY;
+}
+
+TEST_F(ClientAutoplayEndToEnd, InSinglePlayerTheClientsOwnServerPlaysTheSameRun)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(WriteYardDriver());
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                          {"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                          ClientEnvironment());
+    ASSERT_TRUE(l_client.Started());
+    ASSERT_TRUE(l_client.WaitFor("autoplay: in area", 40000)) << l_client.Output();
+    ASSERT_TRUE(l_client.WaitFor("autoplay: shot walked", 30000)) << l_client.Output();
+    EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
+    float l_fX = 0.0f;
+    float l_fY = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(CheckYardRun(l_client.Output(), l_fX, l_fY));
+    EXPECT_LT(std::hypot(l_fX - 5.0f, l_fY - 15.0f), 1.0f) << "the player walked to " << l_fX << ", " << l_fY;
+}
+
+TEST_F(ClientAutoplayEndToEnd, AWrongCommandFileEndsTheRunWithItsLineAndAFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", "walk 5 fifteen"}));
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                          {"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                          ClientEnvironment());
+    ASSERT_TRUE(l_client.Started());
+    EXPECT_NE(l_client.Wait(20000), 0) << l_client.Output();
+}
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
