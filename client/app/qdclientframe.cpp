@@ -472,6 +472,11 @@ int CQDClientApp::MainLoop()
         }
     }
 
+    // The module's dawn or dusk goes on with the game's time.
+    if (r_in.m_pModule != nullptr && (r_in.m_nPauseFlags & (kPaused | kTimeStop)) == 0) {
+        r_in.m_pModule->AdvanceTransition(r_program.m_fEngineFrameTime);
+    }
+
     // 8. The current area.
     CQDCArea* l_pArea = r_in.m_pModule != nullptr ? r_in.m_pModule->GetCurrentArea() : nullptr;
     if (l_pArea != nullptr) {

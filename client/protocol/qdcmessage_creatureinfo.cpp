@@ -285,6 +285,7 @@ int ReadStateWord(InfoContext& r_context)
     for (uint32_t l_nBit : kQuietStateBits) {
         r_creature.m_abStateFlags[l_nBit] = static_cast<int32_t>((l_nState >> l_nBit) & 1u);
     }
+    r_creature.SetWalkFlags(l_nState);
     r_creature.SetStateBit8(static_cast<int32_t>((l_nState >> 8) & 1u));
     const int32_t l_bLocked = static_cast<int32_t>((l_nState >> 10) & 1u);
     // While the item actions are locked the player's panel takes nothing into its slots.

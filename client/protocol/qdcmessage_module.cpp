@@ -261,8 +261,7 @@ int CQDCMessage::HandleAreaMessage(uint8_t a_nMinor)
                 l_pArea->StartDay();
             }
             l_pArea->m_bDayNightCycle = l_bCycle;
-            l_pModule->m_fDayNightValue = l_fValue;
-            l_pModule->m_nDayNightCompanion = 0;
+            l_pModule->StartTimedTransition(l_fValue);
         }
         return 1;
     }

@@ -849,6 +849,12 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             if (a_pCreature->m_bHasDestination != 0 &&
                 ((l_nMask & 0x1) == 0 || HorizontalDistance(l_vPosition, a_pCreature->m_vDestination) <= 0.001f)) {
                 l_bSkipMovement = true;
+                // The creature already went there on its own path; the server's word on where it
+                // stands is still the last one received, or a later placement compares against a
+                // position the creature left long ago.
+                if ((l_nMask & 0x1) != 0) {
+                    a_pCreature->m_vLastReceivedPosition = l_vPosition;
+                }
             }
         }
         if (!l_bSkipMovement) {

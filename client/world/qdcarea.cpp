@@ -778,22 +778,6 @@ void CQDCArea::SetWeather(uint8_t a_nKind)
     StartWeather(a_nKind);
 }
 
-void CQDCArea::StartNight()
-{
-    m_bIsNight = 1;
-    m_bCycleDuringChange = m_bDayNightCycle;
-    ++m_nTimedChanges;
-    m_fFogAmount = static_cast<float>(m_nMoonFogAmount);
-}
-
-void CQDCArea::StartDay()
-{
-    m_bIsNight = 0;
-    m_bCycleDuringChange = m_bDayNightCycle;
-    ++m_nTimedChanges;
-    m_fFogAmount = static_cast<float>(m_nSunFogAmount);
-}
-
 char* CQDCArea::RenderAABBCommand(char* a_pArgument)
 {
     static char s_aSuccess[] = "Success";

@@ -143,9 +143,7 @@ bool CQDCArea::GetTransition(float& r_fLength, float& r_fElapsed)
     if (l_pModule == nullptr) {
         return false;
     }
-    // A length the server gave wins over the module's hour.
-    r_fLength =
-        l_pModule->m_fTimeOfDayTransition > 0.0f ? l_pModule->m_fTimeOfDayTransition : l_pModule->m_fSecondsPerHour;
+    r_fLength = l_pModule->m_fTransitionLength;
     r_fElapsed = l_pModule->m_fTransitionElapsed;
     return true;
 }
@@ -242,6 +240,22 @@ void CQDCArea::StartDawn()
     m_bIsNight = 1;
     UpdateShadowCasters();
     ApplyShadowValues();
+}
+
+void CQDCArea::StartNight()
+{
+    m_bCycleDuringChange = m_bDayNightCycle;
+    ++m_nTimedChanges;
+    StartDusk();
+    m_bIsNight = 1;
+}
+
+void CQDCArea::StartDay()
+{
+    m_bCycleDuringChange = m_bDayNightCycle;
+    ++m_nTimedChanges;
+    StartDawn();
+    m_bIsNight = 0;
 }
 
 void CQDCArea::ShowSkyAtOnce(uint8_t a_nState)

@@ -2,6 +2,8 @@
 // the ground covered, turning, the blend of a position correction, the ground height under the
 // creature and its visibility against the explored tiles.
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "clientvisuals/qdcanimbase.h"
 #include "clientvisuals/qdctile.h"
@@ -122,10 +124,80 @@ bool InTriangle(const float* a_pA, const float* a_pB, const float* a_pC, float a
     return (l_fAB >= 0.0f && l_fBC >= 0.0f && l_fCA >= 0.0f) || (l_fAB <= 0.0f && l_fBC <= 0.0f && l_fCA <= 0.0f);
 }
 
-// The first walk surface of the tile that a vertical segment from the top down to the bottom meets
-// at (x, y): its height and upward normal in area terms.
-bool ProbeWalkSurface(CQDCTile& r_tile, float a_fX, float a_fY, float a_fTop, float a_fBottom, float& r_fHeight,
-                      Vector& r_vNormal)
+// Calls a_visit(face) for each walkable face of the list whose triangle holds (u, v) in the mesh
+// frame and whose plane is not vertical. A walking creature probes every frame, so the faces come
+// from the mesh's box tree when it has one; without a tree, or when the tree names no face there (a
+// tree that leaves a face out must not leave the creature without ground), every face is looked at.
+template <typename Visit>
+void ForEachFaceUnder(const CQDWalkMesh& a_mesh, const CQDWalkMeshFaces& a_faces, float a_fU, float a_fV,
+                      Visit&& a_visit)
+{
+    const size_t l_nFaces = static_cast<size_t>(a_faces.m_nFaces);
+    const size_t l_nVertexFloats = a_faces.m_vertices.size();
+    auto l_test = [&](size_t a_nFace) {
+        const float* l_apCorner[3];
+        for (size_t l_nCorner = 0; l_nCorner < 3; ++l_nCorner) {
+            const int32_t l_nVertex = a_faces.m_faces[3 * a_nFace + l_nCorner];
+            if (l_nVertex < 0 || 3 * static_cast<size_t>(l_nVertex) + 2 >= l_nVertexFloats) {
+                return false;
+            }
+            l_apCorner[l_nCorner] = &a_faces.m_vertices[3 * static_cast<size_t>(l_nVertex)];
+        }
+        if (!InTriangle(l_apCorner[0], l_apCorner[1], l_apCorner[2], a_fU, a_fV) ||
+            a_faces.m_normals[3 * a_nFace + 2] == 0.0f) {
+            return false;
+        }
+        a_visit(a_nFace);
+        return true;
+    };
+    const std::vector<CQDWalkMeshAABB>& r_tree = a_mesh.GetTree();
+    const int32_t l_nRoot = a_mesh.GetTreeRoot();
+    bool l_bTreeUsable = l_nRoot >= 0 && static_cast<size_t>(l_nRoot) < r_tree.size();
+    bool l_bFound = false;
+    if (l_bTreeUsable) {
+        // Depth first on a fixed stack: the probe allocates nothing. A child always lies after its
+        // parent in the node array, so the walk ends on any tree; one too deep for the stack is
+        // left for the plain search.
+        constexpr size_t kStackDepth = 64;
+        int32_t l_anStack[kStackDepth];
+        size_t l_nDepth = 0;
+        l_anStack[l_nDepth++] = l_nRoot;
+        while (l_nDepth > 0 && l_bTreeUsable) {
+            const int32_t l_nNode = l_anStack[--l_nDepth];
+            const CQDWalkMeshAABB& r_node = r_tree[static_cast<size_t>(l_nNode)];
+            if (a_fU < r_node.m_vMin[0] || a_fU > r_node.m_vMax[0] || a_fV < r_node.m_vMin[1] ||
+                a_fV > r_node.m_vMax[1]) {
+                continue;
+            }
+            if (r_node.m_nFace >= 0) {
+                if (r_node.m_nList == 0 && static_cast<size_t>(r_node.m_nFace) < l_nFaces) {
+                    l_bFound = l_test(static_cast<size_t>(r_node.m_nFace)) || l_bFound;
+                }
+                continue;
+            }
+            for (const int32_t l_nChild : {r_node.m_nRight, r_node.m_nLeft}) {
+                if (l_nChild <= l_nNode || static_cast<size_t>(l_nChild) >= r_tree.size()) {
+                    continue;
+                }
+                if (l_nDepth == kStackDepth) {
+                    l_bTreeUsable = false;
+                    break;
+                }
+                l_anStack[l_nDepth++] = l_nChild;
+            }
+        }
+    }
+    if (!l_bTreeUsable || !l_bFound) {
+        for (size_t l_nFace = 0; l_nFace < l_nFaces; ++l_nFace) {
+            l_test(l_nFace);
+        }
+    }
+}
+
+// The walk surface of the tile that a vertical segment at (x, y) meets: the highest one from
+// guess + 1 down to guess - 1, else the highest one from the top of an area down to its bottom; its
+// height and upward normal in area terms.
+bool ProbeWalkSurface(CQDCTile& r_tile, float a_fX, float a_fY, float a_fGuess, float& r_fHeight, Vector& r_vNormal)
 {
     CQDWalkMesh* l_pMesh = r_tile.GetWalkMesh();
     if (l_pMesh == nullptr) {
@@ -141,42 +213,50 @@ bool ProbeWalkSurface(CQDCTile& r_tile, float a_fX, float a_fY, float a_fTop, fl
         r_faces.m_planeD.size() < l_nFaces) {
         return false;
     }
-    const size_t l_nVertexFloats = r_faces.m_vertices.size();
-    bool l_bHit = false;
-    for (size_t l_nFace = 0; l_nFace < l_nFaces; ++l_nFace) {
-        const float* l_apCorner[3];
-        bool l_bValid = true;
-        for (size_t l_nCorner = 0; l_nCorner < 3; ++l_nCorner) {
-            const int32_t l_nVertex = r_faces.m_faces[3 * l_nFace + l_nCorner];
-            l_bValid = l_bValid && l_nVertex >= 0 && 3 * static_cast<size_t>(l_nVertex) + 2 < l_nVertexFloats;
-            l_apCorner[l_nCorner] = l_bValid ? &r_faces.m_vertices[3 * static_cast<size_t>(l_nVertex)] : nullptr;
+    // The best face of each window; among faces of one height the first in the list.
+    struct Best {
+        bool m_bHit = false;
+        float m_fHeight = 0.0f;
+        size_t m_nFace = 0;
+        void Take(float a_fHeight, size_t a_nFace)
+        {
+            if (!m_bHit || a_fHeight > m_fHeight || (a_fHeight == m_fHeight && a_nFace < m_nFace)) {
+                m_bHit = true;
+                m_fHeight = a_fHeight;
+                m_nFace = a_nFace;
+            }
         }
-        if (!l_bValid || !InTriangle(l_apCorner[0], l_apCorner[1], l_apCorner[2], l_fU, l_fV)) {
-            continue;
-        }
-        const float* l_pNormal = &r_faces.m_normals[3 * l_nFace];
-        if (l_pNormal[2] == 0.0f) {
-            continue;
-        }
+    };
+    Best l_near;
+    Best l_anywhere;
+    ForEachFaceUnder(*l_pMesh, r_faces, l_fU, l_fV, [&](size_t a_nFace) {
+        const float* l_pNormal = &r_faces.m_normals[3 * a_nFace];
         const float l_fHeight =
-            -(l_pNormal[0] * l_fU + l_pNormal[1] * l_fV + r_faces.m_planeD[l_nFace]) / l_pNormal[2] + r_tile.GetZ();
-        if (l_fHeight > a_fTop || l_fHeight < a_fBottom || (l_bHit && l_fHeight <= r_fHeight)) {
-            continue;
+            -(l_pNormal[0] * l_fU + l_pNormal[1] * l_fV + r_faces.m_planeD[a_nFace]) / l_pNormal[2] + r_tile.GetZ();
+        if (l_fHeight <= a_fGuess + kNearProbe && l_fHeight >= a_fGuess - kNearProbe) {
+            l_near.Take(l_fHeight, a_nFace);
         }
-        // The normal turns with the tile: the offset of its horizontal part from the mesh's origin.
-        float l_fOriginX = 0.0f, l_fOriginY = 0.0f, l_fX = 0.0f, l_fY = 0.0f;
-        r_tile.MeshToAreaOffset(0.0f, 0.0f, &l_fOriginX, &l_fOriginY);
-        r_tile.MeshToAreaOffset(l_pNormal[0], l_pNormal[1], &l_fX, &l_fY);
-        Vector l_vNormal{l_fX - l_fOriginX, l_fY - l_fOriginY, l_pNormal[2]};
-        if (l_vNormal.z < 0.0f) {
-            l_vNormal = l_vNormal * -1.0f;
+        if (l_fHeight <= kProbeTop && l_fHeight >= kProbeBottom) {
+            l_anywhere.Take(l_fHeight, a_nFace);
         }
-        l_vNormal.Normalize();
-        r_fHeight = l_fHeight;
-        r_vNormal = l_vNormal;
-        l_bHit = true;
+    });
+    const Best& r_best = l_near.m_bHit ? l_near : l_anywhere;
+    if (!r_best.m_bHit) {
+        return false;
     }
-    return l_bHit;
+    // The normal turns with the tile: the offset of its horizontal part from the mesh's origin.
+    const float* l_pNormal = &r_faces.m_normals[3 * r_best.m_nFace];
+    float l_fOriginX = 0.0f, l_fOriginY = 0.0f, l_fX = 0.0f, l_fY = 0.0f;
+    r_tile.MeshToAreaOffset(0.0f, 0.0f, &l_fOriginX, &l_fOriginY);
+    r_tile.MeshToAreaOffset(l_pNormal[0], l_pNormal[1], &l_fX, &l_fY);
+    Vector l_vNormal{l_fX - l_fOriginX, l_fY - l_fOriginY, l_pNormal[2]};
+    if (l_vNormal.z < 0.0f) {
+        l_vNormal = l_vNormal * -1.0f;
+    }
+    l_vNormal.Normalize();
+    r_fHeight = r_best.m_fHeight;
+    r_vNormal = l_vNormal;
+    return true;
 }
 
 }  // namespace qdccreature_movement
@@ -478,9 +558,7 @@ void CQDCCreature::ComputeZValue(CQDCArea* a_pArea, Vector& r_vPosition, float a
                 continue;
             }
             float l_fHeight = 0.0f;
-            if (qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, a_fGuess + qcm::kNearProbe, a_fGuess - qcm::kNearProbe,
-                                      l_fHeight, l_vNormal) ||
-                qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, qcm::kProbeTop, qcm::kProbeBottom, l_fHeight, l_vNormal)) {
+            if (qcm::ProbeWalkSurface(*l_pTile, l_fX, l_fY, a_fGuess, l_fHeight, l_vNormal)) {
                 r_vPosition.z = l_fHeight;
                 l_bFound = true;
                 break;

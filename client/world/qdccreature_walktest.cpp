@@ -63,6 +63,12 @@ void WriteLog(const CTavString& a_sLine)
 
 namespace qcw = qdccreature_walktest;
 
+void CQDCCreature::SetWalkFlags(uint32_t a_nStateWord)
+{
+    m_bClientWalk = static_cast<int32_t>((a_nStateWord >> 11) & 1u);
+    m_bMustWalk = static_cast<int32_t>((a_nStateWord >> 7) & 1u);
+}
+
 int CQDCCreature::TestClientWalk(Vector& r_vPoint, int32_t a_bRun, int32_t a_nMode)
 {
     m_aWalkTestFractions.clear();

@@ -356,6 +356,7 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
         }
         l_pInfo->m_nClientPathNumber = static_cast<uint32_t>(l_nClientPath) & 0xff;
         l_pInfo->m_nWalkProgress = 0;
+        AnnouncePath(l_pInfo->m_aFinalPath);
         SetAnimation(l_bRun ? 4 : 2);
         ClearActivities(ACTIVITY_COMBAT_MODES);
         return HandleWalkStepAction();
@@ -377,6 +378,12 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
         return ACTION_FAILED;
     }
     return ACTION_IN_PROGRESS;
+}
+
+void CQDSCreature::AnnouncePath(const std::vector<float>& a_aPoints)
+{
+    m_lstPathPoints = a_aPoints;
+    m_nPathPointsSent = 0;
 }
 
 float CQDSCreature::GetRemainingPathLength()

@@ -836,6 +836,7 @@ int CQDSCreature::HandleDriveAction(CQDSActionNode* a_pNode)
         }
         CQDSPathfindInfo& r_info = *m_pPathfindInfo;
         r_info.m_aFinalPath.assign({l_vDestination[0], l_vDestination[1]});
+        AnnouncePath(r_info.m_aFinalPath);
         r_info.m_bNoPartial = 1;
         r_info.m_oidOwner = m_idSelf;
         r_info.m_oidTarget = QD_OBJECT_INVALID;

@@ -681,5 +681,43 @@ TEST_F(CreatureInfoTest, AnUnknownCreatureIsReadWholeAndTheStreamGoesOn)
     EXPECT_EQ(m_pPlayer->m_abStateFlags[0], 1);
 }
 
+struct WalkFlagsCase {
+    const char* name;
+    uint32_t stateWord;
+    int32_t clientWalk;
+    int32_t mustWalk;
+};
+
+void PrintTo(const WalkFlagsCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
+class WalkFlagsTest : public CreatureInfoTest, public ::testing::WithParamInterface<WalkFlagsCase> {};
+
+// Whether the player's walk may start on the client, and whether it may run there, follow the
+// state word each time it comes, whatever the flags were before.
+TEST_P(WalkFlagsTest, TheStateWordDecidesWhetherTheClientWalksAndWhetherItMayRun)
+{
+    const WalkFlagsCase& l_case = GetParam();
+    for (const int32_t l_bBefore : {0, 1}) {
+        m_pPlayer->m_bClientWalk = l_bBefore;
+        m_pPlayer->m_bMustWalk = l_bBefore;
+        Handle(InfoMessage(kPlayer, 0x0008, [&](CQDMessage& r_out) { r_out.WriteDword(l_case.stateWord); }));
+        EXPECT_EQ(m_pPlayer->m_bClientWalk, l_case.clientWalk) << "before " << l_bBefore;
+        EXPECT_EQ(m_pPlayer->m_bMustWalk, l_case.mustWalk) << "before " << l_bBefore;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkFlagsTest,
+                         ::testing::Values(WalkFlagsCase{"NotCommandable", 0x0, 0, 0},
+                                           WalkFlagsCase{"Commandable", 0x800, 1, 0},
+                                           WalkFlagsCase{"CommandableAndEncumbered", 0x880, 1, 1},
+                                           WalkFlagsCase{"EncumberedOnly", 0x80, 0, 1},
+                                           WalkFlagsCase{"OtherBitsAlone", 0xFFFFF77Fu, 0, 0}),
+                         [](const ::testing::TestParamInfo<WalkFlagsCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
+
 }  // namespace creatureinfo
 }  // namespace qdv::test

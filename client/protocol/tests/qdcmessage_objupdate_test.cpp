@@ -601,6 +601,31 @@ TEST_F(ObjectUpdateTest, AWalkingCreatureFollowsThePathItWasSent)
     EXPECT_FLOAT_EQ(l_pCreature->m_vPosition.x, 9.0f);
 }
 
+TEST_F(ObjectUpdateTest, ACreatureThatWalkedToItsGoalKeepsTheServersStopThereAsItsLastReceivedPosition)
+{
+    CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);
+    l_pCreature->SetPosition(Vector{1.0f, 1.0f, 0.0f});
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x1 | 0x4, [](CQDMessage& r_m) {
+                                           WritePosition(r_m, 1.0f, 1.0f, 0.0f);
+                                           Animation(4, 7, {{2.0f, 2.0f}, {6.5f, 3.25f}})(r_m);
+                                       })})),
+              1);
+    ASSERT_EQ(l_pCreature->m_bHasDestination, 1);
+    // The client's own walk got there first and the creature stands: the server's stop at the goal
+    // moves nothing, yet it is the position last received.
+    l_pCreature->SetPosition(Vector{6.5f, 3.25f, 0.0f});
+    l_pCreature->PlayAnimation(0);
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x1 | 0x4, [](CQDMessage& r_m) {
+                                           WritePosition(r_m, 6.5f, 3.25f, 0.0f);
+                                           Animation(1, 7, {})(r_m);
+                                       })})),
+              1);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vLastReceivedPosition.x, 6.5f);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vLastReceivedPosition.y, 3.25f);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vPosition.x, 6.5f);
+    EXPECT_EQ(l_pCreature->m_nLoopingAnimation, 1);
+}
+
 TEST_F(ObjectUpdateTest, APathLongerThanTheMessageChangesNothing)
 {
     CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);

@@ -136,6 +136,7 @@ protected:
     {
         App().GetModule()->m_fTimeOfDayTransition = a_fLength;
         App().GetModule()->m_fSecondsPerHour = a_fLength;
+        App().GetModule()->m_fTransitionLength = a_fLength;
         App().GetModule()->m_fTransitionElapsed = a_fElapsed;
     }
     static std::vector<std::string> StartRecording()
@@ -512,6 +513,54 @@ TEST_F(AreaTimeOfDay, TheDayPhaseStartsDawnFromNightAndDuskFromDayOnlyWithACycle
         EXPECT_EQ(Area().m_bIsNight, r_case.m_bNight) << "phase " << int(r_case.m_nPhase);
         Area().UnloadArea();
     }
+}
+
+// The server's timed change to night or day runs a dusk or a dawn of the length it gives, from
+// now, also in an area without a cycle; the module's elapsed time carries it to its end.
+TEST_F(AreaTimeOfDay, ATimedChangeRunsItsTransitionOverTheLengthTheServerGave)
+{
+    for (const int32_t l_bNight : {1, 0}) {
+        LoadArea(0, l_bNight != 0 ? 0 : 1);
+        CQDCModule& r_module = *App().GetModule();
+        r_module.m_fTransitionElapsed = 77.0f;
+        Area().m_bDayNightCycle = 1;
+        l_bNight != 0 ? Area().StartNight() : Area().StartDay();
+        Area().m_bDayNightCycle = 0;
+        r_module.StartTimedTransition(10.0f);
+        EXPECT_EQ(Area().m_bIsNight, l_bNight);
+        EXPECT_EQ(Area().m_bDuskRunning, l_bNight);
+        EXPECT_EQ(Area().m_bDawnRunning, 1 - l_bNight);
+        // Half way the fog amount lies between the sun's 80 and the moon's 20.
+        r_module.AdvanceTransition(5.0f);
+        r_module.AdvanceTransition(-3.0f);
+        Area().UpdateDayNight();
+        EXPECT_FLOAT_EQ(Area().m_fFogAmount, 50.0f) << "night " << l_bNight;
+        EXPECT_EQ(Area().m_bIsNight, l_bNight);
+        r_module.AdvanceTransition(5.0f);
+        Area().UpdateDayNight();
+        EXPECT_EQ(Area().m_bDuskRunning + Area().m_bDawnRunning, 0);
+        EXPECT_FLOAT_EQ(Area().m_fFogAmount, l_bNight != 0 ? 20.0f : 80.0f);
+        EXPECT_EQ(Area().m_bIsNight, l_bNight);
+        Area().UnloadArea();
+    }
+}
+
+// The server's clock says how far into the dawn or dusk it is; the transition lasts a game hour.
+TEST_F(AreaTimeOfDay, TheTimeOfDayTakesTheServersProgressIntoTheTransition)
+{
+    LoadArea(1, 0);
+    CQDCModule& r_module = *App().GetModule();
+    r_module.m_nMinutesPerHour = 2;
+    r_module.StartTimedTransition(4.0f);
+    r_module.SetTimeOfDay(4, 30000, 0);
+    EXPECT_FLOAT_EQ(r_module.m_fTransitionElapsed, 30.0f);
+    EXPECT_FLOAT_EQ(r_module.m_fTransitionLength, 120.0f);
+    Area().ApplyDayPhase(4);
+    StartRecording();
+    Area().UpdateDayNight();
+    const Colours l_c;
+    ASSERT_FALSE(Recorded().empty());
+    EXPECT_EQ(Recorded().back(), Line("mainscene.fogcolor %f %f %f", l_c.m_nSunFog, l_c.m_nMoonFog, 0.25f));
 }
 
 }  // namespace qdcarea_daynight_test

@@ -17,7 +17,9 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
+#include "testsupport/generatedtileset.h"
 #include "testsupport/tilegridarea.h"
+#include "testsupport/walkmeshwriter.h"
 
 namespace qdccreature_movement_test {
 
@@ -541,6 +543,76 @@ INSTANTIATE_TEST_SUITE_P(Ground, GroundTest,
                          [](const ::testing::TestParamInfo<GroundCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });
+
+// A tile of two walkable levels: the ground at 0 over the whole square and a gallery at 5 over its
+// west half (authored about the centre, -5 to 5), each two faces, with a box tree over the four
+// faces. A misplaced box leaves face 1 (the ground's north-east half) outside the tree.
+std::string TwoLevelWalkMesh(bool a_bMisplacedBox)
+{
+    using qdv::test::WalkMeshTreeNode;
+    qdv::test::TileWalkMeshLayout l_layout;
+    const int l_nFloor = qdv::test::kGeneratedFloorMaterial;
+    l_layout.vertices = {{-5, -5, 0}, {5, -5, 0}, {-5, 5, 0}, {5, 5, 0},
+                         {-5, -5, 5}, {0, -5, 5}, {-5, 5, 5}, {0, 5, 5}};
+    l_layout.faces = {{0, 1, 2, l_nFloor}, {1, 3, 2, l_nFloor}, {4, 5, 6, l_nFloor}, {5, 7, 6, l_nFloor}};
+    const WalkMeshTreeNode l_ground{{-5, -5, 0}, {5, 5, 0}, -1};
+    const WalkMeshTreeNode l_gallery{{-5, -5, 5}, {0, 5, 5}, -1};
+    const auto l_leaf = [](WalkMeshTreeNode a_box, int32_t a_nFace) {
+        a_box.face = a_nFace;
+        return a_box;
+    };
+    WalkMeshTreeNode l_face1 = l_leaf(l_ground, 1);
+    if (a_bMisplacedBox) {
+        l_face1.corner1[0] = 4.5f;
+        l_face1.corner2[1] = -4.5f;
+    }
+    // Pre-order: the root, the ground with its two faces, the gallery with its two.
+    l_layout.tree = {{{-5, -5, 0}, {5, 5, 5}, -1}, l_ground, l_leaf(l_ground, 0), l_face1,
+                     l_gallery,                    l_leaf(l_gallery, 2), l_leaf(l_gallery, 3)};
+    return qdv::test::WriteTileWalkMesh(l_layout);
+}
+
+struct LevelCase {
+    const char* m_pName;
+    bool m_bMisplacedBox;
+    float m_fX;
+    float m_fGuess;
+    float m_fHeight;
+};
+
+void PrintTo(const LevelCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
+
+class GroundLevelTest : public CreatureMovementTest, public ::testing::WithParamInterface<LevelCase> {};
+
+// The level near the guess wins, else the highest one; a face the tree leaves out is still ground.
+TEST_P(GroundLevelTest, TakesTheLevelNearTheGuessElseTheHighest)
+{
+    const LevelCase& l_case = GetParam();
+    Place(1, 1);
+    CQDWalkMesh* l_pMesh = Area()->GetTile(0, 0)->GetWalkMesh();
+    ASSERT_NE(l_pMesh, nullptr);
+    const std::string l_sMesh = TwoLevelWalkMesh(l_case.m_bMisplacedBox);
+    l_pMesh->LoadFromData(reinterpret_cast<const uint8_t*>(l_sMesh.data()), l_sMesh.size());
+    ASSERT_EQ(l_pMesh->GetWalkable().m_nFaces, 4);
+    ASSERT_GE(l_pMesh->GetTreeRoot(), 0);
+    Vector l_vAt{l_case.m_fX, 8.0f, 0.0f};
+    Vector l_vNormal{1.0f, 1.0f, 1.0f};
+    CQDCCreature::ComputeZValue(Area(), l_vAt, l_case.m_fGuess, &l_vNormal);
+    EXPECT_FLOAT_EQ(l_vAt.z, l_case.m_fHeight);
+    EXPECT_NEAR(l_vNormal.z, 1.0f, 0.00001f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, GroundLevelTest,
+    ::testing::Values(LevelCase{"GroundNearItsGuess", false, 2.5f, 0.2f, 0.0f},
+                      LevelCase{"GalleryNearItsGuess", false, 2.5f, 4.5f, 5.0f},
+                      LevelCase{"FarFromBothTheHighest", false, 2.5f, 40.0f, 5.0f},
+                      LevelCase{"EastOfTheGalleryOnlyTheGround", false, 8.0f, 5.0f, 0.0f},
+                      LevelCase{"AFaceOutsideTheTreeIsStillGround", true, 8.0f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<LevelCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(CreatureMovementTest, WithoutAnAreaTheGroundIsAtNine)
 {

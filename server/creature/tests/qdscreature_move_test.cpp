@@ -70,6 +70,25 @@ TEST_F(MoveTest, WalksAroundAPillarToTheGoalAndStops)
     EXPECT_LT(l_track.size(), 200u);
 }
 
+TEST_F(MoveTest, APlannedPathGoesToTheObjectUpdateWhileTheCreatureWalksIt)
+{
+    Tiles(3, 3, {{}, {}, {}, {}, {kGeneratedPillar}});
+    CQDSCreature* l_pWalker = AddCreature(5.0f, 15.0f);
+    l_pWalker->m_nPathPointsSent = 7;
+    Order(l_pWalker, 25.0f, 15.0f);
+    for (int i = 0; i < 20 && l_pWalker->m_lstPathPoints.empty(); ++i) {
+        Update(l_pWalker);
+    }
+    const std::vector<float>& r_lstPoints = l_pWalker->m_lstPathPoints;
+    ASSERT_GE(r_lstPoints.size(), 6u) << "a path around the pillar has a corner";
+    ASSERT_EQ(r_lstPoints.size() % 2, 0u);
+    EXPECT_EQ(r_lstPoints, l_pWalker->m_pPathfindInfo->m_aFinalPath);
+    EXPECT_NEAR(r_lstPoints[r_lstPoints.size() - 2], 25.0f, 0.01f);
+    EXPECT_NEAR(r_lstPoints.back(), 15.0f, 0.01f);
+    EXPECT_EQ(l_pWalker->m_nPathPointsSent, 0);
+    EXPECT_TRUE(l_pWalker->m_nAnimation == 2 || l_pWalker->m_nAnimation == 4);
+}
+
 TEST_F(MoveTest, StepsScaleWithWorldTimeAndAStandstillNeverMoves)
 {
     CQDSCreature* l_pWalker = AddCreature(5.0f, 5.0f);

@@ -232,7 +232,8 @@ public:
     void SetWeather(uint8_t a_nKind);
     void StopWeather();
     static constexpr int32_t kWeatherTransitionMs = 6000;
-    // The timed change to night or day; the is-night flag takes the new state.
+    // The timed change to night or day (a dusk or a dawn over the module's transition length); the
+    // is-night flag takes the new state at once.
     void StartNight();
     void StartDay();
     int SetFogColorCommand(int32_t a_nAmount, float a_fRed, float a_fGreen, float a_fBlue);

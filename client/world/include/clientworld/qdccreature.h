@@ -995,6 +995,10 @@ public:
     // ==== end ====
 
     // ==== Walk flags and announced paths ====
+public:
+    // Takes the client-walk flag (a commandable creature, bit 11) and the must-walk flag (an
+    // encumbered one, bit 7) from the creature's 32-bit state word.
+    void SetWalkFlags(uint32_t a_nStateWord);
 
     // ==== end ====
 

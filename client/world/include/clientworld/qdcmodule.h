@@ -234,16 +234,38 @@ public:
 
     // ---- The server's time of day and the game master's object list ----
     // Phase 1 day, 2 night, 3 dawn, 4 dusk; the duration (milliseconds) is that of a dawn or dusk.
+    // The time is how far into a dawn or dusk the server's clock already is; the transition then
+    // lasts one game hour.
     void SetTimeOfDay(uint8_t a_nPhase, uint32_t a_nDurationMs, int32_t a_bForce)
     {
         m_nTimeOfDay = a_nPhase;
         m_fTimeOfDayTransition = static_cast<float>(a_nDurationMs) / 1000.0f;
+        m_fTransitionElapsed = m_fTimeOfDayTransition;
         m_fSecondsPerHour = static_cast<float>(m_nMinutesPerHour) * 60.0f;
+        m_fTransitionLength = m_fSecondsPerHour;
         m_bTimeOfDayForced = a_bForce;
         ++m_nTimeOfDayChanges;
     }
+    // A change to day or night that the server times itself: it lasts the seconds given, from now.
+    void StartTimedTransition(float a_fSeconds)
+    {
+        m_fDayNightValue = a_fSeconds;
+        m_nDayNightCompanion = 0;
+        m_fTransitionLength = a_fSeconds;
+        m_fTransitionElapsed = 0.0f;
+    }
+    // The running dawn or dusk goes on by the frame's game time (the frame passes 0 while the game
+    // is paused or time stands).
+    void AdvanceTransition(float a_fSeconds)
+    {
+        if (a_fSeconds > 0.0f) {
+            m_fTransitionElapsed += a_fSeconds;
+        }
+    }
     float m_fTimeOfDayTransition = 0.0f;
     float m_fSecondsPerHour = 0.0f;
+    // The length of the running dawn or dusk in seconds; its elapsed time is m_fTransitionElapsed.
+    float m_fTransitionLength = 0.0f;
     int32_t m_bTimeOfDayForced = 0;
     int32_t m_nTimeOfDayChanges = 0;
     // The module's calendar as the area's description gives it: the hour, day, month and year, the

@@ -438,6 +438,9 @@ public:
     int HandleMoveToPointAction(CQDSActionNode* a_pNode);
     int HandleWalkStepAction();
     float GetRemainingPathLength();
+    // Hands a path just planned to the object update, which tells the clients its points while
+    // the creature walks it, from its first point on.
+    void AnnouncePath(const std::vector<float>& a_aPoints);
     // 1 when the path's end was reached or the creature is blocked, else 0.
     int StepAlongPath(float a_fDistance, float* r_vPosition, float* r_vFacing, CTavArrayList<uint32_t>* r_pPassed);
     // 1 when the step is free (a blocking friend may have been pushed aside).
