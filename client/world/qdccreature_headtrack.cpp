@@ -158,7 +158,8 @@ void CQDCCreature::UpdateHeadTracking()
 
 void CQDCCreature::StartHeadTracking(uint32_t a_oidTarget, float a_fLimit)
 {
-    Gob* l_pBody = m_pAppearance != nullptr ? GetPartObject(kWholeModel) : nullptr;
+    // Asked every frame: a change that waits for its time is not built early for it.
+    Gob* l_pBody = m_pAppearance != nullptr ? GetPartObject(kWholeModel, 0) : nullptr;
     if (l_pBody == nullptr) {
         return;
     }
@@ -174,7 +175,10 @@ void CQDCCreature::StartHeadTracking(uint32_t a_oidTarget, float a_fLimit)
         return;
     }
     CQDCObject* l_pTarget = qchead::ClientObject(a_oidTarget);
-    Gob* l_pTargetBody = l_pTarget != nullptr ? l_pTarget->GetPartObject(kWholeModel) : nullptr;
+    CQDCCreature* l_pTargetCreature = l_pTarget != nullptr ? l_pTarget->AsClientCreature() : nullptr;
+    Gob* l_pTargetBody = l_pTargetCreature != nullptr ? l_pTargetCreature->GetPartObject(kWholeModel, 0)
+                         : l_pTarget != nullptr       ? l_pTarget->GetPartObject(kWholeModel)
+                                                      : nullptr;
     if (l_pTargetBody == nullptr || qchead::Distance(m_vPosition, l_pTarget->m_vPosition) > a_fLimit) {
         return;
     }

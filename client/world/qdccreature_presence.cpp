@@ -125,15 +125,21 @@ void CQDCCreature::ApplyShadowDetail()
 
 // ---- Highlight ----
 
+bool CQDCCreature::IsTargetableBody() const
+{
+    // A body without a row (or without the rules) is its own target, as most bodies are.
+    const CQDTwoDimArrays* l_pTables = qcpres::Tables();
+    int32_t l_bTargetable = 1;
+    if (l_pTables != nullptr && l_pTables->m_pAppearance != nullptr &&
+        l_pTables->m_pAppearance->GetINTEntry(m_nAppearanceType, CTavString("Targetable"), l_bTargetable) == 0) {
+        l_bTargetable = 1;
+    }
+    return l_bTargetable != 0;
+}
+
 int CQDCCreature::SetHighlight(float a_fRed, float a_fGreen, float a_fBlue, uint8_t a_nLayer, int32_t a_bAreaLight)
 {
-    const CQDTwoDimArrays* l_pTables = qcpres::Tables();
-    if (l_pTables == nullptr || l_pTables->m_pAppearance == nullptr) {
-        return 0;
-    }
-    int32_t l_bTargetable = 0;
-    l_pTables->m_pAppearance->GetINTEntry(m_nAppearanceType, CTavString("Targetable"), l_bTargetable);
-    if (l_bTargetable != 0) {
+    if (IsTargetableBody()) {
         return m_pModel != nullptr ? m_pModel->SetTint(a_fRed, a_fGreen, a_fBlue, a_nLayer, a_bAreaLight) : 0;
     }
     int l_nResult = 0;
@@ -148,13 +154,7 @@ int CQDCCreature::SetHighlight(float a_fRed, float a_fGreen, float a_fBlue, uint
 
 int CQDCCreature::ClearHighlight(uint8_t a_nLayer)
 {
-    const CQDTwoDimArrays* l_pTables = qcpres::Tables();
-    if (l_pTables == nullptr || l_pTables->m_pAppearance == nullptr) {
-        return 0;
-    }
-    int32_t l_bTargetable = 0;
-    l_pTables->m_pAppearance->GetINTEntry(m_nAppearanceType, CTavString("Targetable"), l_bTargetable);
-    if (l_bTargetable != 0) {
+    if (IsTargetableBody()) {
         return m_pModel != nullptr ? m_pModel->ClearTint(a_nLayer) : 0;
     }
     int l_nResult = 0;

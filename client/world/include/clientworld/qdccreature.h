@@ -904,6 +904,8 @@ public:
     // ==== end ====
 
     // ==== Voice, footsteps, shadows, highlight, name tags and head tracking ====
+    // Whether the body takes highlights itself ("Targetable"), or the items in its hands do.
+    bool IsTargetableBody() const;
     // Priority groups of footsteps: the player's own creature, small creatures, every other one.
     static constexpr uint8_t kOwnFootstepGroup = 17;
     static constexpr uint8_t kSmallFootstepGroup = 18;
