@@ -182,6 +182,8 @@ void CQDCCreature::SetName(const CTavString& a_sFirstName, const CTavString& a_s
     }
     m_pStats->m_sFirstName = a_sFirstName;
     m_pStats->m_sLastName = a_sLastName;
+    SetSpeechPersistentText(GetSpeechNameText());
+    SetSpeechValue(static_cast<int32_t>(m_idSelf));
 }
 
 void CQDCCreature::SetPortraitResRef(const CResRef& a_cPortrait)
@@ -190,12 +192,14 @@ void CQDCCreature::SetPortraitResRef(const CResRef& a_cPortrait)
         return;
     }
     m_pStats->m_cPortrait = a_cPortrait;
+    SetSpeechPortrait(GetPortraitResRef(1));
 }
 
 void CQDCCreature::SetPortraitId(uint16_t a_nPortraitId)
 {
     if (m_pStats != nullptr) {
         m_pStats->SetPortraitId(a_nPortraitId);
+        SetSpeechPortrait(GetPortraitResRef(1));
     }
 }
 
@@ -215,6 +219,21 @@ void CQDCCreature::UpdateAreaId()
     if (const CPanelPartyBar::Member* l_pMember =
             l_pPartyBar != nullptr ? l_pPartyBar->FindMember(m_idSelf) : nullptr) {
         m_oidArea = l_pMember->m_oidArea;
+    }
+}
+
+void CQDCCreature::UpdateSpeechBubble()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (l_pModule == nullptr || l_pModule->GetCurrentArea() == nullptr) {
+        return;
+    }
+    // A party member in another area keeps no bubble over the scene the player sees.
+    if (IsInShownArea()) {
+        CQDCObject::UpdateSpeechBubble();
+    } else {
+        HideSpeechBubble();
     }
 }
 

@@ -742,6 +742,8 @@ public:
     // Whether the speech bubble belongs on screen: the creature's area id is the module's current
     // area. false without module or current area.
     bool IsInShownArea() const;
+    // The bubble shows only while the creature is in the area the player sees.
+    void UpdateSpeechBubble() override;
     // A looping sound of the name follows the creature (the frame update starts it).
     void StartLoopSound(const CResRef& a_cSound);
     void StopLoopSound();
