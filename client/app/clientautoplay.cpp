@@ -16,6 +16,7 @@
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcobject.h"
 #include "lumarin/camera.h"
+#include "lumarin/scene.h"
 #include "lumarin/hitinfo.h"
 #include "lumarin/lumobject.h"
 #include "math3d/quaternion.h"
@@ -356,6 +357,14 @@ void CQDClientAutoplay::ApplyFixedCamera(CQDClientApp* a_pApp)
     // As the follow camera takes them: yaw about the vertical, pitch from straight down.
     l_pCamera->SetOrientation(EulerToQuaternion(m_afCamera[3], m_afCamera[4], 0.0f));
     l_pCamera->SetFieldOfView(m_afCamera[5]);
+    // The sun's fog ends nearer than the ground a view from high above shows: the fixed view is
+    // drawn without fog, so its pictures show the area's lit colours.
+    if (Scene* l_pScene = l_pCamera->GetScene()) {
+        float l_fNear = 0.0f;
+        float l_fFar = 0.0f;
+        l_pCamera->GetNearFar(l_fNear, l_fFar);
+        l_pScene->SetFogRange(l_fFar, l_fFar + 1.0f);
+    }
 }
 
 std::string CQDClientAutoplay::Pick(CQDClientApp* a_pApp, int32_t a_nX, int32_t a_nY)

@@ -3,7 +3,7 @@
 // does (the player's own walk sender, the module's camera, the screenshot), so nothing a player
 // sees changes. Commands, one per line ("#" starts a comment line):
 //   wait-area                         until the player's creature stands in a loaded area
-//   camera <x> <y> <z> <yaw> <pitch> <fov>   the module's camera fixed there (degrees)
+//   camera <x> <y> <z> <yaw> <pitch> <fov>   the module's camera fixed there (degrees), its view without fog
 //   walk <x> <y>                      the player walks there
 //   wait <ms>                         that long on the client's clock
 //   shot <name> <width> <height>      the frame written as <name>.tga (the window's size)
