@@ -52,10 +52,10 @@ const CQDSpell* FindSpell(uint32_t a_nSpell)
 }
 
 // The struck creature's answer to a projectile: the impact visual at the node the projectile hit.
-void ReactToHit(CQDCCreature& r_creature, uint8_t /*a_nReaction*/, const CQDCAnimCallbackData& /*a_record*/,
-                const Vector& /*a_vDirection*/, const CTavString& a_sNode)
+void ReactToHit(CQDCCreature& r_creature, uint8_t a_nReaction, const CQDCAnimCallbackData& a_record,
+                const Vector& a_vDirection, const CTavString& a_sNode)
 {
-    r_creature.m_aImpactVisualNodes.push_back(a_sNode);
+    r_creature.PlayImpactVisual(a_nReaction, &a_record, a_vDirection, a_sNode);
 }
 
 }  // namespace qdcprojectile
