@@ -216,8 +216,10 @@ void CQDCCreature::UpdateAreaId()
     m_oidArea = m_pArea != nullptr ? m_pArea->m_idSelf : QD_OBJECT_INVALID;
     CQDClientApp* l_pApp = GetQDClientApp();
     CPanelPartyBar* l_pPartyBar = l_pApp != nullptr ? l_pApp->GetPartyBar() : nullptr;
+    // A bar that does not know the member's area yet leaves the creature in the area it stands in.
     if (const CPanelPartyBar::Member* l_pMember =
-            l_pPartyBar != nullptr ? l_pPartyBar->FindMember(m_idSelf) : nullptr) {
+            l_pPartyBar != nullptr ? l_pPartyBar->FindMember(m_idSelf) : nullptr;
+        l_pMember != nullptr && l_pMember->m_oidArea != QD_OBJECT_INVALID) {
         m_oidArea = l_pMember->m_oidArea;
     }
 }

@@ -293,6 +293,9 @@ TEST_F(CharacterFileTest, AMemberTheBarPlacesInAnotherAreaHasNoBubbleHere)
     EXPECT_TRUE(m_pCreature->IsInShownArea());
     m_gui.m_pPartyBar = std::make_unique<CPanelPartyBar>();
     m_gui.m_pPartyBar->AddPartyMember(kCreature);
+    // A member whose area the bar does not know yet stays in the area it stands in.
+    m_pCreature->UpdateAreaId();
+    EXPECT_EQ(m_pCreature->GetAreaId(), Area()->m_idSelf);
     m_gui.m_pPartyBar->m_aMembers[0].m_oidArea = 0x80000077u;
     m_pCreature->UpdateAreaId();
     EXPECT_EQ(m_pCreature->GetAreaId(), 0x80000077u);
