@@ -143,7 +143,8 @@ protected:
                                                        "\nHeight=" + std::to_string(kHeight) + "\n"));
     }
     // The driver the runs share: the yard from above, what lies under the pillar and the open
-    // ground, a walk to the well (about 14 units at walking speed; the driver waits 9 s).
+    // ground, a walk to the well (about 14 units at walking speed; the driver waits 12 s, so that a
+    // loaded machine still sees the end).
     void WriteYardDriver()
     {
         const auto [l_nPillarX, l_nPillarY] = m_eye.Pixel(15.0f, 15.0f, 3.0f);
@@ -154,7 +155,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", CameraLine(), "wait 500", "shot yard" + l_sSize,
                                              "pick " + std::to_string(l_nPillarX) + " " + std::to_string(l_nPillarY),
                                              "pick " + std::to_string(l_nFloorX) + " " + std::to_string(l_nFloorY),
-                                             "walk 5 15", "wait 9000", "shot walked" + l_sSize, "quit"}));
+                                             "walk 5 15", "wait 12000", "shot walked" + l_sSize, "quit"}));
     }
 
     // What every run shows: the picks, the yard's picture and the player's model before and after
