@@ -100,8 +100,6 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
     ASSERT_NE(l_pPlayer, nullptr);
     ASSERT_TRUE(Play([&] { return l_pPlayer->GetAnimBase() != nullptr && l_pGoblin->GetAnimBase() != nullptr; }))
         << "the fighters have no models";
-    // Empty hands fight unarmed: the model's weapon kind that the hands' attack style gives it.
-    l_pPlayer->GetAnimBase()->m_nWeaponKind = CQDCAnimBase::kWeaponUnarmed;
 
     EnginePlays().clear();
     SetGobPlayObserver(&RecordPlay);
@@ -113,9 +111,9 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
     };
     std::vector<Played> l_played;
     std::vector<CQDCPlayedSound> l_sounds;
-    // A headless client draws no frames, and only a drawn frame moves the scene's objects on: the
-    // fighters' bodies are moved on here by the time that passed, so that their swings reach their
-    // "hit" events as a drawn frame would have them.
+    // A headless client's camera frames nothing, and the scene moves on only what is in view: the
+    // fighters' bodies, which stand in the area's scene, are marked in view and moved on here by the
+    // time that passed, so that their swings reach their "hit" events as a drawn frame would have them.
     auto l_lastFrame = std::chrono::steady_clock::now();
     auto l_advanceBodies = [&]() {
         const auto l_now = std::chrono::steady_clock::now();
@@ -129,6 +127,7 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
             if (Scene* l_pScene = l_pFighter->GetScene()) {
                 l_pScene->AdvanceFrameStamp();
             }
+            l_pFighter->SetInView();
             l_pFighter->Update(l_fSeconds);
         }
     };
