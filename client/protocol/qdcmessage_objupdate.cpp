@@ -846,8 +846,11 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         if (!CQDCCreature::IsMovingAnimation(l_nOld) && CQDCCreature::IsLoopingAnimation(l_nNew) &&
             !KeepsLoopingAnimation(l_nNew)) {
             a_pCreature->m_nLoopingAnimation = l_nNew;
+            // Only a creature that stands where the server has it may skip: one that stopped short
+            // of its destination is corrected below like any other.
             if (a_pCreature->m_bHasDestination != 0 &&
-                ((l_nMask & 0x1) == 0 || HorizontalDistance(l_vPosition, a_pCreature->m_vDestination) <= 0.001f)) {
+                ((l_nMask & 0x1) == 0 || (HorizontalDistance(l_vPosition, a_pCreature->m_vDestination) <= 0.001f &&
+                                          HorizontalDistance(l_vPosition, a_pCreature->m_vPosition) <= 0.1f))) {
                 l_bSkipMovement = true;
                 // The creature already went there on its own path; the server's word on where it
                 // stands is still the last one received, or a later placement compares against a
