@@ -134,22 +134,7 @@ void CQDCDoor::AIUpdate()
     UpdateVisualEffects();
     // A door told to go fades out over its time; then nothing is left of it.
     if (m_nFadeState == 0 && HasTimedFadeRunOut() != 0) {
-        CQDClientApp* l_pApp = GetQDClientApp();
-        if (l_pApp != nullptr && l_pApp->GetAIList() != nullptr) {
-            l_pApp->GetAIList()->RemoveObject(this);
-        }
-        CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
-        CQDGameObject* l_pSelf = nullptr;
-        if (l_pArray != nullptr && l_pArray->GetGameObject(m_idSelf, l_pSelf) == CQDGameObjectArray::RESULT_OK &&
-            l_pSelf == this) {
-            l_pArray->Delete(m_idSelf, l_pSelf);
-            Unregistered();
-        }
-        if (CQDCArea* l_pArea = PathArea()) {
-            l_pArea->RemoveObject(m_idSelf);
-            l_pArea->RemoveFromScene(m_idSelf);
-        }
-        delete this;
+        LeaveWorldAfterFadeOut(PathArea());
     }
 }
 

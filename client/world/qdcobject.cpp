@@ -432,3 +432,23 @@ int CQDCObject::GetPortrait(CResRef& r_cPortrait) const
     r_cPortrait = m_cPortrait;
     return m_cPortrait.IsValid() ? 1 : 0;
 }
+
+void CQDCObject::LeaveWorldAfterFadeOut(CQDCArea* a_pArea)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp != nullptr && l_pApp->GetAIList() != nullptr) {
+        l_pApp->GetAIList()->RemoveObject(this);
+    }
+    CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
+    CQDGameObject* l_pSelf = nullptr;
+    if (l_pArray != nullptr && l_pArray->GetGameObject(m_idSelf, l_pSelf) == CQDGameObjectArray::RESULT_OK &&
+        l_pSelf == this) {
+        l_pArray->Delete(m_idSelf, l_pSelf);
+        Unregistered();
+    }
+    if (a_pArea != nullptr) {
+        a_pArea->RemoveObject(m_idSelf);
+        a_pArea->RemoveFromScene(m_idSelf);
+    }
+    delete this;
+}

@@ -144,22 +144,7 @@ void CQDCPlaceable::AIUpdate()
     StepAnimation();
     UpdateVisualEffects();
     if (m_nFadeState == 0 && HasTimedFadeRunOut() != 0) {
-        CQDClientApp* l_pApp = GetQDClientApp();
-        if (l_pApp != nullptr && l_pApp->GetAIList() != nullptr) {
-            l_pApp->GetAIList()->RemoveObject(this);
-        }
-        CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
-        CQDGameObject* l_pSelf = nullptr;
-        if (l_pArray != nullptr && l_pArray->GetGameObject(m_idSelf, l_pSelf) == CQDGameObjectArray::RESULT_OK &&
-            l_pSelf == this) {
-            l_pArray->Delete(m_idSelf, l_pSelf);
-            Unregistered();
-        }
-        if (CQDCArea* l_pArea = m_pArea != nullptr ? m_pArea : qdcplaceable::CurrentArea()) {
-            l_pArea->RemoveObject(m_idSelf);
-            l_pArea->RemoveFromScene(m_idSelf);
-        }
-        delete this;
+        LeaveWorldAfterFadeOut(m_pArea != nullptr ? m_pArea : qdcplaceable::CurrentArea());
     }
 }
 

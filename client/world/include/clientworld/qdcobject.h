@@ -221,6 +221,9 @@ public:
     uint8_t Register(CQDGameObjectArray* a_pArray);
     // Forgets the array without touching it: the caller has unlinked the object itself.
     void Unregistered() { m_pObjectArray = nullptr; }
+    // A door's or placeable's end once its timed fade-out ran out: it leaves the AI list, the
+    // object array and the area's lists, and deletes itself. Nothing of it may be used after.
+    void LeaveWorldAfterFadeOut(CQDCArea* a_pArea);
 
     // ---- Fields, in the order the kinds share them ----
     int32_t m_anImpactState[kImpactStates] = {0, 0, 0, 0, 0, 0};
