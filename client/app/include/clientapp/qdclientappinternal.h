@@ -449,4 +449,8 @@ public:
     uint16_t m_nPanelSharedValue = 0;
     std::unique_ptr<CQDCLevelUp> m_pLevelUp;
     std::unique_ptr<CQDClientConnectionInfo> m_pConnectionInfo;
+    // ==== player control: per-frame input, keyboard drive, input actions, picking ====
+    // ==== end ====
+    // ==== player control: walking to a clicked point ====
+    // ==== end ====
 };

@@ -343,4 +343,6 @@ private:
     Camera* m_pEngineCamera = nullptr;
     CQDCCameraControl m_camera;
     CTavString m_sName;
+    // ==== camera controller, camera collision, module lists, day phase and hak order ====
+    // ==== end ====
 };
