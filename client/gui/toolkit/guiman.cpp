@@ -669,8 +669,14 @@ int CGuiMan::OnLeftButtonUp()
     int l_nAnswer = 0;
     CGuiObject* l_pHolder = m_pCapture;
     if (l_pHolder != nullptr) {
+        SafePointer<CGuiObjectLife> l_holderAlive(&l_pHolder->m_life);
         l_pHolder->OnLeftButtonUp();
         l_nAnswer = 1;
+        // A holder that died in its call (a click that deleted its panel) was forgotten: only the
+        // capture flags are left to reset.
+        if (l_holderAlive.Get() == nullptr) {
+            m_nCaptureFlags = 0;
+        }
         // The holder may have let go of the capture, or died, in its call.
         if (m_pCapture == l_pHolder && l_pHolder->KeepsCapture() == 0 && (m_nCaptureFlags & 0x1) != 0 &&
             m_pCapture == l_pHolder) {
@@ -686,8 +692,14 @@ int CGuiMan::OnRightButtonUp()
     int l_nAnswer = 0;
     CGuiObject* l_pHolder = m_pCapture;
     if (l_pHolder != nullptr) {
+        SafePointer<CGuiObjectLife> l_holderAlive(&l_pHolder->m_life);
         l_pHolder->OnRightButtonUp();
         l_nAnswer = 1;
+        // A holder that died in its call (a click that deleted its panel) was forgotten: only the
+        // capture flags are left to reset.
+        if (l_holderAlive.Get() == nullptr) {
+            m_nCaptureFlags = 0;
+        }
         if (m_pCapture == l_pHolder && l_pHolder->KeepsCapture() == 0 && (m_nCaptureFlags & 0x4) != 0 &&
             m_pCapture == l_pHolder) {
             ReleaseCapture(l_pHolder);

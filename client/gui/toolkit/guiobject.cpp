@@ -2,7 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "guitoolkit/guiman.h"
+#include "guitoolkit/guislider.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
 #include "lumarin/part.h"
@@ -258,8 +262,9 @@ void CGuiObject::SetAnimationFraction(const char* a_pState, float a_fValue)
 int CGuiObject::ScrollByWheel(CGuiScrollBar* a_pScrollBar, int32_t a_nNotches)
 {
     if (a_pScrollBar != nullptr) {
-        a_pScrollBar->SetScrollPosition(a_pScrollBar->GetScrollPosition() -
-                                        static_cast<float>(a_nNotches) * 3.0f * a_pScrollBar->m_fArrowStep);
+        const int64_t l_nTarget = static_cast<int64_t>(a_pScrollBar->m_nPosition) -
+                                  static_cast<int64_t>(a_nNotches) * 3 * a_pScrollBar->m_nStep;
+        a_pScrollBar->SetPosition(static_cast<int32_t>(std::clamp<int64_t>(l_nTarget, INT32_MIN, INT32_MAX)), 1);
     }
     return 1;
 }

@@ -134,7 +134,8 @@ public:
     void SetScrollOffset(float a_fPixels);
     // Shows the model frozen at value x 999.9999 into the state's animation (values may pass 1).
     void SetAnimationFraction(const char* a_pState, float a_fValue);
-    // Wheel help for panels: moves the scroll bar by notches x 3 arrow steps; answers 1.
+    // Wheel help for panels: moves the scroll bar (guislider.h) by notches x 3 arrow steps, telling
+    // its owner; answers 1.
     int ScrollByWheel(CGuiScrollBar* a_pScrollBar, int32_t a_nNotches);
 
     uint32_t m_nFlags = 0;
@@ -155,16 +156,6 @@ private:
     CPanel* m_pNoticePanel = nullptr;
     SafePointer<CGuiObjectLife> m_noticePanelLife;
     void LeaveNoticePanel();
-};
-
-// The least of a scroll bar that the wheel help needs: its position and its arrow step. The
-// scroll bar control itself derives from it.
-class CGuiScrollBar : public CGuiObject {
-public:
-    virtual void SetScrollPosition(float a_fPosition) { m_fPosition = a_fPosition; }
-    float GetScrollPosition() const { return m_fPosition; }
-    float m_fPosition = 0.0f;
-    float m_fArrowStep = 1.0f;
 };
 
 // The attachment of GUI models: it follows the node as the engine's attachment does, and also
