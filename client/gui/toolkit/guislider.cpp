@@ -311,10 +311,10 @@ void CGuiSlider::OnCapturedMouseMove(int32_t a_nX, int32_t a_nY)
     Vector l_vShown = m_vThumbAtPress;
     // A pointer that wandered far from the track lets the thumb go back to where it was.
     if ((l_vDragged - l_vThumb).Magnitude() <= kDragEscape) {
-        l_nReported =
-            l_fUsable > 0.0f
-                ? static_cast<int32_t>(gsc::Round(l_fAlong / l_fUsable * static_cast<float>(m_nRange - 1)))
-                : 0;
+        // With no room to move the thumb stays at "min" and the position is kept.
+        if (l_fUsable > 0.0f) {
+            l_nReported = static_cast<int32_t>(gsc::Round(l_fAlong / l_fUsable * static_cast<float>(m_nRange - 1)));
+        }
         l_vShown = l_vThumb;
     }
     // The thumb moves before the callback, which may delete the slider.
