@@ -516,7 +516,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
         CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
         if (l_pBase != nullptr && l_pBase->m_nModelType == 3 && l_pItem->GetIcon() != nullptr && l_pPlayer != nullptr &&
             l_pPlayer->GetAnimBase() != nullptr && l_pPlayer->GetAnimBase()->HasModel() != 0) {
-            l_pItem->GetIcon()->SetVariantLetter(PlayerGenderLetter(*m_pApp));
+            l_pItem->GetIcon()->SetPartLetter(static_cast<char>(PlayerGenderLetter(*m_pApp)));
         }
         if (a_nMode == 0) {
             const uint32_t l_oidPossessor = l_pItem->m_oidPossessor;

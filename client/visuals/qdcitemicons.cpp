@@ -98,8 +98,8 @@ std::unique_ptr<CGuiIcon> LayeredIcon(const CQDCItem& a_item, const CQDBaseItem&
     if (!Exists(l_cIcon, kItemLayeredIconResourceType)) {
         l_cIcon = a_base.m_cDefaultIcon;
     }
-    return std::make_unique<CGuiIcon>(l_cIcon, BuildItemColorTable(a_item.m_aColors), a_base.m_bCanRotateIcon,
-                                      a_base.m_nInvSlotWidth, a_base.m_nInvSlotHeight);
+    return std::make_unique<CGuiColoredIcon>(l_cIcon, CGuiIcon::kColorEntries, BuildItemColorTable(a_item.m_aColors),
+                                             a_base.m_bCanRotateIcon, a_base.m_nInvSlotWidth, a_base.m_nInvSlotHeight);
 }
 
 // Null when a part's icon and the default icon are both missing.
@@ -115,8 +115,8 @@ std::unique_ptr<CGuiIcon> CompositeIcon(const CQDCItem& a_item, const CQDBaseIte
             }
         }
     }
-    return std::make_unique<CGuiIcon>(l_acIcons[0], l_acIcons[1], l_acIcons[2], a_base.m_bCanRotateIcon,
-                                      a_base.m_nInvSlotWidth, a_base.m_nInvSlotHeight);
+    return std::make_unique<CGuiCompositeIcon>(l_acIcons[0], l_acIcons[1], l_acIcons[2], a_base.m_bCanRotateIcon,
+                                               a_base.m_nInvSlotWidth, a_base.m_nInvSlotHeight);
 }
 
 // One armour layer: the prefix, the body part's model stem and its part number, cut to a resource
@@ -156,7 +156,7 @@ std::unique_ptr<CGuiIcon> ArmorIcon(const CQDCItem& a_item)
     if (l_bRobe) {
         l_layers[CGuiIcon::kArmorLayers - 1] = ArmorLayerName(l_sPrefix, kRobePart, l_nRobe);
     }
-    return std::make_unique<CGuiIcon>(l_layers, BuildItemColorTable(a_item.m_aColors));
+    return std::make_unique<CGuiArmorIcon>(l_layers, CGuiIcon::kColorEntries, BuildItemColorTable(a_item.m_aColors));
 }
 
 }  // namespace qdcitemicons_cpp
@@ -206,6 +206,6 @@ void CQDCItem::CreateIcon()
         if (m_nStackSize >= 2) {
             l_sText.Format("%u", m_nStackSize);
         }
-        m_pIcon->SetCountText(l_sText);
+        m_pIcon->SetText(l_sText);
     }
 }

@@ -418,7 +418,7 @@ void CQDCItem::SetStackSize(uint32_t a_nStackSize)
     }
     m_sStackText = l_sText;
     if (m_pIcon != nullptr && l_bStacks) {
-        m_pIcon->SetCountText(l_sText);
+        m_pIcon->SetText(l_sText);
     }
 }
 

@@ -1062,7 +1062,7 @@ void CGuiMan::SetPointerTexture(const char* a_pTexture, int a_bCentred)
 void CGuiMan::StartDrag(CGuiObject* a_pSource, const CGuiIcon* a_pIcon, const DragCallback& a_callback)
 {
     delete m_pDragIcon;
-    m_pDragIcon = a_pIcon != nullptr ? new CGuiIcon(*a_pIcon) : nullptr;
+    m_pDragIcon = a_pIcon != nullptr ? a_pIcon->Clone() : nullptr;
     m_dragTracker.Prepare(a_pSource, this);
     m_drag = a_callback;
     m_dragTracker.OnLeftButtonDown();

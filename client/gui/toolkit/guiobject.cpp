@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/guislider.h"

@@ -690,7 +690,7 @@ TEST_F(AddObjectsTest, ANewItemLiesInTheAreaWithItsDetails)
     EXPECT_EQ(l_pItem->m_bIdentified, 1);
     EXPECT_EQ(l_pItem->m_nCost, 250u);
     EXPECT_EQ(l_pItem->m_nStackSize, 3u);
-    EXPECT_EQ(l_pItem->GetIcon()->m_sCount, "3");
+    EXPECT_EQ(l_pItem->GetIcon()->GetText(), "3");
     EXPECT_EQ(l_pItem->m_bUsable, 1);
     EXPECT_EQ(l_pItem->m_bStolen, 0);
     EXPECT_EQ(l_pItem->m_bCursed, 1);
@@ -718,7 +718,7 @@ TEST_F(AddObjectsTest, AStackOfAnItemThatDoesNotStackShowsNoCount)
     CQDCItem* l_pItem = App().GetClientItem(kItem);
     ASSERT_NE(l_pItem, nullptr);
     EXPECT_EQ(l_pItem->m_nStackSize, 4u);
-    EXPECT_TRUE(l_pItem->GetIcon()->m_sCount.IsEmpty());
+    EXPECT_TRUE(l_pItem->GetIcon()->GetText().IsEmpty());
 }
 
 TEST_F(AddObjectsTest, AScrollShowsTheIconOfItsSpell)
@@ -728,7 +728,7 @@ TEST_F(AddObjectsTest, AScrollShowsTheIconOfItsSpell)
     CQDCItem* l_pScroll = App().GetClientItem(kItem);
     ASSERT_NE(l_pScroll, nullptr);
     EXPECT_STREQ(l_pScroll->GetIcon()->m_acTextures[0].GetTextStatic(), "is_fireball");
-    EXPECT_EQ(l_pScroll->GetIcon()->m_nWidth, 2) << "the base item's icon settings";
+    EXPECT_EQ(l_pScroll->GetIcon()->m_nCellsX, 2) << "the base item's icon settings";
     // Another base item keeps its own icon.
     ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kLinked, kGem, {5}, 1, 15)})), 1);
     ASSERT_NE(App().GetClientItem(kLinked), nullptr);

@@ -96,7 +96,7 @@ TEST_P(StackText, TheIconShowsTheCountOfAStackThatStacks)
     l_item.CreateIcon();
     ASSERT_NE(l_item.GetIcon(), nullptr);
     l_item.SetStackSize(r_case.m_nStack);
-    EXPECT_EQ(std::string(l_item.GetIcon()->m_sCount.CStr()), r_case.m_pText);
+    EXPECT_EQ(std::string(l_item.GetIcon()->GetText().CStr()), r_case.m_pText);
     EXPECT_EQ(l_item.GetStackSize(), static_cast<int32_t>(r_case.m_nStack));
 }
 

@@ -186,9 +186,9 @@ TEST_F(ItemTest, AScrollShowsItsSpellsIconAndARebuiltIconTheStackSize)
     l_item.CreateIcon();
     ASSERT_NE(l_item.GetIcon(), nullptr);
     EXPECT_STREQ(l_item.GetIcon()->m_acTextures[0].GetTextStatic(), "is_bless");
-    EXPECT_STREQ(l_item.GetIcon()->m_sCount.CStr(), "7");
-    EXPECT_EQ(l_item.GetIcon()->m_nWidth, 1);
-    EXPECT_EQ(l_item.GetIcon()->m_nHeight, 2);
+    EXPECT_STREQ(l_item.GetIcon()->GetText().CStr(), "7");
+    EXPECT_EQ(l_item.GetIcon()->m_nCellsX, 1);
+    EXPECT_EQ(l_item.GetIcon()->m_nCellsY, 2);
 
     // A spell without an icon of its own: the default icon.
     l_item.GetItemProperty(1)->m_nSubtype = 0;
@@ -196,7 +196,7 @@ TEST_F(ItemTest, AScrollShowsItsSpellsIconAndARebuiltIconTheStackSize)
     l_item.CreateIcon();
     ASSERT_NE(l_item.GetIcon(), nullptr);
     EXPECT_STREQ(l_item.GetIcon()->m_acTextures[0].GetTextStatic(), "iit_default");
-    EXPECT_STREQ(l_item.GetIcon()->m_sCount.CStr(), "");
+    EXPECT_STREQ(l_item.GetIcon()->GetText().CStr(), "");
 
     CQDCItem l_unknown(0x80000021u, 300);
     l_unknown.CreateIcon();

@@ -144,8 +144,8 @@ protected:
         EXPECT_EQ(l_pItem->GetIcon()->m_nKind, CGuiIcon::KIND_PLAIN);
         EXPECT_EQ(l_pItem->GetIcon()->m_acTextures[0], l_pBase->m_cDefaultIcon)
             << "the demo has no icon textures: " << l_pItem->GetIcon()->m_acTextures[0].GetTextStatic();
-        EXPECT_EQ(l_pItem->GetIcon()->m_nWidth, l_pBase->m_nInvSlotWidth);
-        EXPECT_EQ(l_pItem->GetIcon()->m_nHeight, l_pBase->m_nInvSlotHeight);
+        EXPECT_EQ(l_pItem->GetIcon()->m_nCellsX, l_pBase->m_nInvSlotWidth);
+        EXPECT_EQ(l_pItem->GetIcon()->m_nCellsY, l_pBase->m_nInvSlotHeight);
     }
 };
 

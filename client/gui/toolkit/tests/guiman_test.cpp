@@ -496,7 +496,7 @@ TEST_F(GuiManTest, ADragCopiesTheIconCapturesThePointerAndEndsTheIconOnTheCallba
     m_pGui->StartDrag(&l_source, &l_icon, &l_user, &DragUser::OnDrag);
     ASSERT_NE(m_pGui->m_pDragIcon, nullptr);
     EXPECT_NE(m_pGui->m_pDragIcon, &l_icon);
-    EXPECT_EQ(m_pGui->m_pDragIcon->m_nHeight, 3);
+    EXPECT_EQ(m_pGui->m_pDragIcon->m_nCellsY, 3);
     EXPECT_EQ(m_pGui->GetCapture(), &m_pGui->m_dragTracker);
     EXPECT_EQ(m_pGui->m_dragTracker.AllowsWorldTargeting(), 1);
 
