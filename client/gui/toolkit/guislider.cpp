@@ -417,22 +417,15 @@ void CGuiScrollBar::LoadArrowModel(CGuiRepeatButton& r_arrow, CResGFF* a_pLayout
     if (l_bFound == 0) {
         return;
     }
-    Gob* l_pModel = NewGob(l_cModel.GetResRefStr().CStr(), "", nullptr);
-    if (l_pModel == nullptr) {
-        return;
-    }
-    if (m_pModel != nullptr) {
+    // The GUI object's own loading: tagged, owned by the arrow, "GUI_empty" for a missing model.
+    r_arrow.LoadModel(l_cModel.GetResRefStr().CStr());
+    if (m_pModel != nullptr && r_arrow.m_pModel != nullptr) {
         const Vector l_vOffset{a_pLayout->ReadFieldFLOAT(&a_arrow, "Obj_X", &l_bFound, 0.0f),
                                a_pLayout->ReadFieldFLOAT(&a_arrow, "Obj_Y", &l_bFound, 0.0f),
                                a_pLayout->ReadFieldFLOAT(&a_arrow, "Obj_Z", &l_bFound, 0.0f)};
-        AttachGuiModel(l_pModel, m_pModel, "root", &l_vOffset);
+        AttachGuiModel(r_arrow.m_pModel, m_pModel, "root", &l_vOffset);
     }
-    l_pModel->SetUserData2(reinterpret_cast<void*>(kGuiModelTag));
-    l_pModel->SetUserData(&r_arrow);
-    delete r_arrow.m_pModel;
-    r_arrow.m_pModel = l_pModel;
     // The arrow lies inside the bar, so presses on it count as inside the bar's panel.
     r_arrow.m_pParent = this;
-    r_arrow.OnModelLoaded();
     r_arrow.ReadLayoutFields(a_pLayout, CResGFFStructRef{});
 }

@@ -141,8 +141,8 @@ public:
     int32_t m_nStep = 1;
 
 private:
-    // One arrow's model from a layout struct: "Obj_ResRef" hung with the offsets "Obj_X", "Obj_Y",
-    // "Obj_Z" on the bar model's "root".
+    // One arrow's model from a layout struct: "Obj_ResRef" (through the arrow's model loading) hung
+    // with the offsets "Obj_X", "Obj_Y", "Obj_Z" on the bar model's "root".
     void LoadArrowModel(CGuiRepeatButton& r_arrow, CResGFF* a_pLayout, const CResGFFStructRef& a_arrow);
     void HangArrows();
 };
