@@ -386,6 +386,10 @@ Gob* CGuiArmorIcon::CreateSmallModel()
 
 void CGuiArmorIcon::SetPartLetter(char a_cLetter)
 {
+    // No letter (an appearance row without a gender text) would cut every part name short.
+    if (a_cLetter == '\0') {
+        return;
+    }
     const char l_cLower = static_cast<char>(std::tolower(static_cast<unsigned char>(a_cLetter)));
     for (CResRef& r_part : m_acTextures) {
         if (r_part.GetLength() < 3) {

@@ -244,6 +244,8 @@ TEST_F(GuiIconTest, AnArmourIconShowsThePartsThatExistInOrderOrTheChestFallback)
 TEST_F(GuiIconTest, ThePartLetterChangesTheThirdCharacterOfArmourPartsOnly)
 {
     CGuiArmorIcon l_armour({CResRef("ipm_chest001"), CResRef(""), CResRef("ip")}, 0, CGuiIcon::ColorTable{});
+    l_armour.SetPartLetter('\0');
+    EXPECT_STREQ(l_armour.m_acTextures[0].GetTextStatic(), "ipm_chest001") << "no letter changes nothing";
     l_armour.SetPartLetter('F');
     EXPECT_STREQ(l_armour.m_acTextures[0].GetTextStatic(), "ipf_chest001");
     EXPECT_STREQ(l_armour.m_acTextures[1].GetTextStatic(), "");
