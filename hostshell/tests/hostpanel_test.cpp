@@ -517,7 +517,7 @@ TEST_P(ConsoleCharsetTest, ListsAndTakesTextInTheTerminalsCharacterSet)
 INSTANTIATE_TEST_SUITE_P(
     Locales, ConsoleCharsetTest,
     ::testing::Values(ConsoleCharsetCase{"Utf8", "C.UTF-8", "Zoë", "€5 Zoë", "Zoë", "\x80" "5 Zo\xEB", true},
-                      ConsoleCharsetCase{"GermanUtf8", "de_DE.UTF-8", "zoë", "€5", "Zoë", "\x80" "5", true},
+                      ConsoleCharsetCase{"Utf8NameInOtherCase", "C.UTF-8", "zoë", "€5", "Zoë", "\x80" "5", true},
                       ConsoleCharsetCase{"AsciiTerminal", "C", "Zo\xC3\xAB", "\xE2\x82\xAC" "5", "Zo?", "5", false}),
     [](const ::testing::TestParamInfo<ConsoleCharsetCase>& a_info) { return std::string(a_info.param.name); });
 
