@@ -14,34 +14,48 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/codepage.h"
 #include "tavbase/tavbase.h"
 
 namespace control_window {
 
-// The game's texts are single-byte code page texts; Latin-1 is their closest Qt reading.
-QString ToQt(const CTavString& a_sText)
+// The game's texts are bytes of the talk table's code page; Qt's are Unicode.
+QString ToQt(const CTavString& a_sText, int32_t a_nLanguage)
 {
-    return QString::fromLatin1(a_sText.CStr());
+    return QString::fromStdString(qdv::codepage::ToUtf8(a_sText.CStr(), a_nLanguage));
 }
 
-CTavString FromQt(const QString& a_sText)
+// What the server gets of a typed text: the characters the code page holds, at most a_nMaxBytes
+// bytes of them.
+CTavString FromQt(const QString& a_sText, int32_t a_nLanguage, size_t a_nMaxBytes = std::string::npos)
 {
-    return CTavString(a_sText.toLatin1().constData());
+    return CTavString(qdv::codepage::FromUtf8(a_sText.toStdString(), a_nLanguage, a_nMaxBytes).c_str());
 }
 
-void SetTextIfDifferent(QLineEdit* a_pField, const CTavString& a_sText)
+void SetTextIfDifferent(QLineEdit* a_pField, const CTavString& a_sText, int32_t a_nLanguage)
 {
-    const QString l_sText = ToQt(a_sText);
+    const QString l_sText = ToQt(a_sText, a_nLanguage);
     if (a_pField->text() != l_sText) {
         a_pField->setText(l_sText);
     }
 }
 
-void SetItems(QComboBox* a_pCombo, const std::vector<CTavString>& a_items, int a_nSelection)
+void SetTextIfDifferent(QLabel* a_pLabel, const CTavString& a_sText, int32_t a_nLanguage)
+{
+    const QString l_sText = ToQt(a_sText, a_nLanguage);
+    if (a_pLabel->text() != l_sText) {
+        a_pLabel->setText(l_sText);
+    }
+}
+
+void SetItems(QComboBox* a_pCombo, const std::vector<CTavString>& a_items, int a_nSelection, int32_t a_nLanguage)
 {
     QStringList l_items;
     for (const CTavString& l_sItem : a_items) {
-        l_items.push_back(ToQt(l_sItem));
+        l_items.push_back(ToQt(l_sItem, a_nLanguage));
     }
     QStringList l_current;
     for (int i = 0; i < a_pCombo->count(); ++i) {
@@ -64,13 +78,15 @@ using namespace control_window;
 
 void CQtPrompter::ShowError(const CTavString& a_sText, const CTavString& a_sCaption)
 {
-    QMessageBox::critical(m_pOwner, ToQt(a_sCaption), ToQt(a_sText));
+    const int32_t l_nLanguage = m_pOwner != nullptr ? m_pOwner->Language() : 0;
+    QMessageBox::critical(m_pOwner, ToQt(a_sCaption, l_nLanguage), ToQt(a_sText, l_nLanguage));
 }
 
 bool CQtPrompter::AskYesNo(const CTavString& a_sText, const CTavString& a_sCaption)
 {
-    return QMessageBox::question(m_pOwner, ToQt(a_sCaption), ToQt(a_sText), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    const int32_t l_nLanguage = m_pOwner != nullptr ? m_pOwner->Language() : 0;
+    return QMessageBox::question(m_pOwner, ToQt(a_sCaption, l_nLanguage), ToQt(a_sText, l_nLanguage),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 // Commits a field when the focus leaves it and on Tab and Enter; Enter stays in the field.
@@ -175,6 +191,10 @@ void CControlWindow::Build()
             l_pField->setAlignment(Qt::AlignRight);
         } else {
             l_pField->installEventFilter(m_pFilter);
+            // A field's limit counts the bytes the server gets: a double-byte character takes two.
+            const size_t l_nBytes = a_nMax > 0 ? static_cast<size_t>(a_nMax) : kFieldBytes;
+            QObject::connect(l_pField, &QLineEdit::textEdited, this,
+                             [this, l_pField, l_nBytes]() { KeepTypeable(l_pField, l_nBytes); });
         }
         return l_pField;
     };
@@ -311,22 +331,42 @@ void CControlWindow::Build()
     setTabOrder(m_pSaveNumber, m_pMessage);
 }
 
+int32_t CControlWindow::Language() const
+{
+    return m_panel.GetLanguage();
+}
+
+void CControlWindow::KeepTypeable(QLineEdit* a_pField, size_t a_nMaxBytes)
+{
+    const int32_t l_nLanguage = Language();
+    const QString l_sTyped = a_pField->text();
+    const QString l_sKept = ToQt(FromQt(l_sTyped, l_nLanguage, a_nMaxBytes), l_nLanguage);
+    if (l_sKept == l_sTyped) {
+        return;
+    }
+    const int l_nCursor = ToQt(FromQt(l_sTyped.left(a_pField->cursorPosition()), l_nLanguage, a_nMaxBytes), l_nLanguage)
+                              .size();
+    a_pField->setText(l_sKept);
+    a_pField->setCursorPosition(std::min(l_nCursor, static_cast<int>(l_sKept.size())));
+}
+
 void CControlWindow::SetCaptions()
 {
+    const int32_t l_nLanguage = Language();
     for (const auto& [l_pControl, l_nStrRef] : m_captions) {
-        const QString l_sText = ToQt(m_panel.Caption(l_nStrRef));
+        const QString l_sText = ToQt(m_panel.Caption(l_nStrRef), l_nLanguage);
         if (QLabel* l_pLabel = qobject_cast<QLabel*>(l_pControl)) {
             l_pLabel->setText(l_sText);
         } else if (QAbstractButton* l_pButton = qobject_cast<QAbstractButton*>(l_pControl)) {
             l_pButton->setText(l_sText);
         }
     }
-    m_pPlayerCountLabel->setText(ToQt(m_panel.PlayerCountCaption()));
-    m_pLevelArrow->setText(ToQt(m_panel.m_sLevelArrow));
-    m_pServerName->setText(ToQt(m_panel.m_sServerName));
-    m_pPlayerPassword->setText(ToQt(m_panel.m_sPlayerPassword));
-    m_pGameMasterPassword->setText(ToQt(m_panel.m_sGameMasterPassword));
-    m_pAdminPassword->setText(ToQt(m_panel.m_sAdminPassword));
+    m_pPlayerCountLabel->setText(ToQt(m_panel.PlayerCountCaption(), l_nLanguage));
+    m_pLevelArrow->setText(ToQt(m_panel.m_sLevelArrow, l_nLanguage));
+    m_pServerName->setText(ToQt(m_panel.m_sServerName, l_nLanguage));
+    m_pPlayerPassword->setText(ToQt(m_panel.m_sPlayerPassword, l_nLanguage));
+    m_pGameMasterPassword->setText(ToQt(m_panel.m_sGameMasterPassword, l_nLanguage));
+    m_pAdminPassword->setText(ToQt(m_panel.m_sAdminPassword, l_nLanguage));
 }
 
 void CControlWindow::Tick()
@@ -341,21 +381,18 @@ void CControlWindow::Tick()
 
 void CControlWindow::Sync()
 {
-    const QString l_sTitle = ToQt(m_panel.m_sTitle);
+    const int32_t l_nLanguage = Language();
+    const QString l_sTitle = ToQt(m_panel.m_sTitle, l_nLanguage);
     if (windowTitle() != l_sTitle) {
         setWindowTitle(l_sTitle);
     }
-    if (m_pStatus->text() != ToQt(m_panel.m_sStatus)) {
-        m_pStatus->setText(ToQt(m_panel.m_sStatus));
-    }
-    SetTextIfDifferent(m_pPlayerCount, m_panel.m_sPlayerCount);
-    SetTextIfDifferent(m_pAddress, m_panel.m_sAddress);
-    SetTextIfDifferent(m_pAutoSave, m_panel.m_sAutoSaveInterval);
-    SetTextIfDifferent(m_pMinLevel, m_panel.m_sMinLevel);
-    SetTextIfDifferent(m_pMaxLevel, m_panel.m_sMaxLevel);
-    if (m_pDifficulty->text() != ToQt(m_panel.m_sDifficultyName)) {
-        m_pDifficulty->setText(ToQt(m_panel.m_sDifficultyName));
-    }
+    SetTextIfDifferent(m_pStatus, m_panel.m_sStatus, l_nLanguage);
+    SetTextIfDifferent(m_pPlayerCount, m_panel.m_sPlayerCount, l_nLanguage);
+    SetTextIfDifferent(m_pAddress, m_panel.m_sAddress, l_nLanguage);
+    SetTextIfDifferent(m_pAutoSave, m_panel.m_sAutoSaveInterval, l_nLanguage);
+    SetTextIfDifferent(m_pMinLevel, m_panel.m_sMinLevel, l_nLanguage);
+    SetTextIfDifferent(m_pMaxLevel, m_panel.m_sMaxLevel, l_nLanguage);
+    SetTextIfDifferent(m_pDifficulty, m_panel.m_sDifficultyName, l_nLanguage);
     m_pPlayerPausing->setChecked(m_panel.m_bPlayerPausing);
     m_pEnforceLegal->setChecked(m_panel.m_bEnforceLegal);
     m_pItemLevel->setChecked(m_panel.m_bItemLevel);
@@ -364,11 +401,11 @@ void CControlWindow::Sync()
     m_pReloadWhenEmpty->setChecked(m_panel.m_bReloadWhenEmpty);
     m_pPostToInternet->setChecked(m_panel.m_bPostedToInternet);
 
-    SetItems(m_pModules, m_panel.m_lstModules, m_panel.m_nModuleSelection);
-    SetItems(m_pGameType, m_panel.m_lstGameTypes, m_panel.m_nGameTypeSelection);
+    SetItems(m_pModules, m_panel.m_lstModules, m_panel.m_nModuleSelection, l_nLanguage);
+    SetItems(m_pGameType, m_panel.m_lstGameTypes, m_panel.m_nGameTypeSelection, l_nLanguage);
     // A list the operator has open keeps what it shows.
     if (!m_pPvp->view()->isVisible()) {
-        SetItems(m_pPvp, m_panel.m_lstPvp, m_panel.m_nPvpSelection);
+        SetItems(m_pPvp, m_panel.m_lstPvp, m_panel.m_nPvpSelection, l_nLanguage);
     }
     m_pModules->setEnabled(m_panel.m_bModuleListEnabled);
     m_pStart->setEnabled(m_panel.m_bStartEnabled);
@@ -380,7 +417,7 @@ void CControlWindow::Sync()
 
     QStringList l_players;
     for (const CTavString& l_sName : m_panel.m_lstPlayers) {
-        l_players.push_back(ToQt(l_sName));
+        l_players.push_back(ToQt(l_sName, l_nLanguage));
     }
     QStringList l_shown;
     for (int i = 0; i < m_pPlayers->count(); ++i) {
@@ -397,10 +434,11 @@ void CControlWindow::Sync()
 
 void CControlWindow::CommitField(QLineEdit* a_pField)
 {
-    const CTavString l_sText = FromQt(a_pField->text());
+    const int32_t l_nLanguage = Language();
+    const CTavString l_sText = FromQt(a_pField->text(), l_nLanguage, kFieldBytes);
     if (a_pField == m_pServerName) {
         m_panel.CommitServerName(l_sText);
-        a_pField->setText(ToQt(m_panel.m_sServerName));
+        a_pField->setText(ToQt(m_panel.m_sServerName, l_nLanguage));
     } else if (a_pField == m_pPlayerPassword) {
         m_panel.CommitPlayerPassword(l_sText);
     } else if (a_pField == m_pGameMasterPassword) {
@@ -418,41 +456,50 @@ void CControlWindow::FieldKey(QLineEdit* a_pField, bool a_bSend)
     }
 }
 
-QString CControlWindow::SelectedPlayer() const
+CTavString CControlWindow::SelectedPlayer() const
 {
+    // The entry's own bytes: a name whose bytes the code page cannot read shows with replacement
+    // characters, which would match nobody once turned back.
     const QListWidgetItem* l_pItem = m_pPlayers->currentItem();
-    return l_pItem != nullptr && l_pItem->isSelected() ? l_pItem->text() : QString();
+    const int l_nRow = m_pPlayers->currentRow();
+    if (l_pItem == nullptr || !l_pItem->isSelected() || l_nRow < 0 ||
+        l_nRow >= static_cast<int>(m_panel.m_lstPlayers.size())) {
+        return CTavString();
+    }
+    return m_panel.m_lstPlayers[static_cast<size_t>(l_nRow)];
 }
 
 void CControlWindow::OnRemove()
 {
-    const QString l_sEntry = SelectedPlayer();
-    if (!l_sEntry.isEmpty()) {
-        m_panel.RemovePlayer(FromQt(l_sEntry));
+    const CTavString l_sEntry = SelectedPlayer();
+    if (!l_sEntry.IsEmpty()) {
+        m_panel.RemovePlayer(l_sEntry);
     }
 }
 
 void CControlWindow::OnBanName()
 {
-    const QString l_sEntry = SelectedPlayer();
-    if (!l_sEntry.isEmpty()) {
-        m_panel.BanPlayerName(FromQt(l_sEntry));
+    const CTavString l_sEntry = SelectedPlayer();
+    if (!l_sEntry.IsEmpty()) {
+        m_panel.BanPlayerName(l_sEntry);
     }
 }
 
 void CControlWindow::OnBanAddress()
 {
-    const QString l_sEntry = SelectedPlayer();
-    if (!l_sEntry.isEmpty()) {
-        m_panel.BanPlayerAddress(FromQt(l_sEntry));
+    const CTavString l_sEntry = SelectedPlayer();
+    if (!l_sEntry.IsEmpty()) {
+        m_panel.BanPlayerAddress(l_sEntry);
     }
 }
 
 void CControlWindow::OnSave()
 {
+    const int32_t l_nLanguage = Language();
     m_pSave->setEnabled(false);
-    m_panel.Save(FromQt(m_pSaveName->text()), FromQt(m_pSaveNumber->text()));
-    m_pSaveName->setText(ToQt(m_panel.m_sSaveName));
+    m_panel.Save(FromQt(m_pSaveName->text(), l_nLanguage, kSaveNameBytes),
+                 FromQt(m_pSaveNumber->text(), l_nLanguage, kFieldBytes));
+    m_pSaveName->setText(ToQt(m_panel.m_sSaveName, l_nLanguage));
     Sync();
 }
 
@@ -463,7 +510,7 @@ void CControlWindow::OnShutDown()
 
 void CControlWindow::OnSend()
 {
-    if (m_panel.SendMessage(FromQt(m_pMessage->text()))) {
+    if (m_panel.SendMessage(FromQt(m_pMessage->text(), Language(), kFieldBytes))) {
         m_pMessage->clear();
     }
 }

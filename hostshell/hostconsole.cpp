@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <sstream>
 
+#include "platform/codepage.h"
 #include "tavbase/tavbase.h"
 
 namespace host_console {
@@ -24,26 +25,26 @@ std::string Trim(const std::string& a_sText)
     return a_sText.substr(l_nStart, l_nEnd - l_nStart + 1);
 }
 
-const char* OnOff(bool a_bOn)
-{
-    return a_bOn ? "on" : "off";
-}
-
-std::string Masked(const CTavString& a_sPassword)
-{
-    return a_sPassword.IsEmpty() ? "(none)" : "********";
-}
-
 }  // namespace host_console
 
 using namespace host_console;
 
-CHostConsole::CHostConsole(int a_hInput, std::FILE* a_pOutput) : m_hInput(a_hInput), m_pOutput(a_pOutput) {}
+CHostConsole::CHostConsole(int a_hInput, std::FILE* a_pOutput)
+    : m_hInput(a_hInput), m_pOutput(a_pOutput), m_sCharset(qdv::codepage::TerminalCharset())
+{
+}
+
+int32_t CHostConsole::Language()
+{
+    return m_pPanel != nullptr ? m_pPanel->GetLanguage() : 0;
+}
 
 void CHostConsole::Write(const std::string& a_sText)
 {
     if (m_pOutput != nullptr) {
-        std::fputs(a_sText.c_str(), m_pOutput);
+        // The console's own words are ASCII, which every code page and terminal shares.
+        const std::string l_sText = qdv::codepage::ToCharset(a_sText, Language(), m_sCharset);
+        std::fwrite(l_sText.data(), 1, l_sText.size(), m_pOutput);
         std::fflush(m_pOutput);
     }
 }
@@ -145,19 +146,21 @@ bool CHostConsole::AskYesNo(const CTavString& a_sText, const CTavString& a_sCapt
 void CHostConsole::ShowStatus()
 {
     CHostPanel& r_panel = *m_pPanel;
+    // Asked of the server now: the panel's own fields wait for its first tick.
+    const CHostSettings l_settings = r_panel.CurrentSettings();
     std::ostringstream l_out;
     l_out << r_panel.m_sTitle.CStr() << "\n"
-          << r_panel.m_sStatus.CStr() << "\n"
-          << "address " << r_panel.m_sAddress.CStr() << ", players " << r_panel.m_sPlayerCount.CStr()
-          << ", levels " << r_panel.m_sMinLevel.CStr() << "-" << r_panel.m_sMaxLevel.CStr() << ", difficulty "
-          << r_panel.m_sDifficultyName.CStr() << ", auto save " << r_panel.m_sAutoSaveInterval.CStr() << "\n"
-          << "pvp " << r_panel.m_nPvpSelection << ", game type " << r_panel.m_nGameTypeSelection << ", pausing "
-          << OnOff(r_panel.m_bPlayerPausing) << ", legal " << OnOff(r_panel.m_bEnforceLegal) << ", itemlevel "
-          << OnOff(r_panel.m_bItemLevel) << ", localvault " << OnOff(r_panel.m_bLocalVault) << ", oneparty "
-          << OnOff(r_panel.m_bOneParty) << ", reload " << OnOff(r_panel.m_bReloadWhenEmpty) << ", internet "
-          << OnOff(r_panel.m_bPostedToInternet) << "\n"
-          << "passwords: player " << Masked(r_panel.m_sPlayerPassword) << ", dm "
-          << Masked(r_panel.m_sGameMasterPassword) << ", admin " << Masked(r_panel.m_sAdminPassword) << "\n";
+          << (r_panel.m_sStatus.IsEmpty() ? CHostPanel::kStarting : r_panel.m_sStatus.CStr()) << "\n"
+          << "address " << l_settings.m_sAddress.CStr() << ", players " << l_settings.m_sPlayers.CStr() << ", levels "
+          << l_settings.m_sLevels.CStr() << ", difficulty " << l_settings.m_sDifficulty.CStr() << ", auto save "
+          << l_settings.m_sAutoSave.CStr() << "\n"
+          << "pvp " << l_settings.m_sPvp.CStr() << ", game type " << l_settings.m_sGameType.CStr() << ", pausing "
+          << l_settings.m_sPausing.CStr() << ", legal " << l_settings.m_sLegal.CStr() << ", itemlevel "
+          << l_settings.m_sItemLevel.CStr() << ", localvault " << l_settings.m_sLocalVault.CStr() << ", oneparty "
+          << l_settings.m_sOneParty.CStr() << ", reload " << l_settings.m_sReload.CStr() << ", internet "
+          << l_settings.m_sInternet.CStr() << "\n"
+          << "passwords: player " << l_settings.m_sPlayerPassword.CStr() << ", dm "
+          << l_settings.m_sGameMasterPassword.CStr() << ", admin " << l_settings.m_sAdminPassword.CStr() << "\n";
     Write(l_out.str());
 }
 
@@ -189,7 +192,8 @@ void CHostConsole::HandleLine(const std::string& a_sLine)
         return;
     }
     CHostPanel& r_panel = *m_pPanel;
-    const std::string l_sLine = Trim(a_sLine);
+    // Typed in the terminal's character set; the server takes the code page's bytes.
+    const std::string l_sLine = Trim(qdv::codepage::FromCharset(a_sLine, m_sCharset, Language()));
     const size_t l_nSpace = l_sLine.find_first_of(" \t");
     const std::string l_sCommand = l_sLine.substr(0, l_nSpace);
     const std::string l_sRest = l_nSpace == std::string::npos ? std::string() : Trim(l_sLine.substr(l_nSpace));

@@ -61,16 +61,87 @@ CTavString CHostPanel::PlayerCountCaption()
     return Caption(host_text::kPlayers) + CTavString(" / ") + Caption(host_text::kMaximum);
 }
 
+int32_t CHostPanel::GetLanguage()
+{
+    return m_server.GetLanguage();
+}
+
+CHostSettings CHostPanel::CurrentSettings()
+{
+    const CTavString l_sStarting(kStarting);
+    CHostSettings l_settings;
+    for (CTavString* l_pText :
+         {&l_settings.m_sAddress, &l_settings.m_sPlayers, &l_settings.m_sLevels, &l_settings.m_sDifficulty,
+          &l_settings.m_sAutoSave, &l_settings.m_sPvp, &l_settings.m_sGameType, &l_settings.m_sPausing,
+          &l_settings.m_sLegal, &l_settings.m_sItemLevel, &l_settings.m_sLocalVault, &l_settings.m_sOneParty,
+          &l_settings.m_sReload, &l_settings.m_sInternet, &l_settings.m_sPlayerPassword,
+          &l_settings.m_sGameMasterPassword, &l_settings.m_sAdminPassword}) {
+        *l_pText = l_sStarting;
+    }
+    CQDPlayOptions* l_pOptions = m_server.GetOptions();
+    if (!m_server.HasServer() || l_pOptions == nullptr) {
+        return l_settings;
+    }
+    const auto l_onOff = [](bool a_bOn) { return CTavString(a_bOn ? "on" : "off"); };
+    const auto l_masked = [](const CTavString& a_sPassword) {
+        return CTavString(a_sPassword.IsEmpty() ? "(none)" : "********");
+    };
+
+    const int l_nPort = m_server.GetGamePort();
+    if (l_nPort >= 0) {
+        const CTavString l_sAddress = m_sLocalAddress.IsEmpty() ? m_server.GetLocalAddress() : m_sLocalAddress;
+        l_settings.m_sAddress.Format("%s:%d", l_sAddress.CStr(), l_nPort);
+    }
+    l_settings.m_sPlayers.Format("%d/%d", m_server.GetPlayerCount(), m_server.GetMaxConnections());
+    const int32_t* l_pMin = LevelOption("MinLevel");
+    const int32_t* l_pMax = LevelOption("MaxLevel");
+    if (l_pMin != nullptr && l_pMax != nullptr) {
+        l_settings.m_sLevels.Format("%d-%d", *l_pMin, *l_pMax);
+    }
+    if (l_pOptions->m_nDifficultyLevel >= 0 && l_pOptions->m_nDifficultyLevel <= 4) {
+        l_settings.m_sDifficulty = DifficultyName(l_pOptions->m_nDifficultyLevel);
+    }
+    l_settings.m_sAutoSave = CTavString(l_pOptions->m_nInterval);
+    if (l_pOptions->m_nPVPSetting >= 0 && l_pOptions->m_nPVPSetting <= 2) {
+        l_settings.m_sPvp = CTavString(l_pOptions->m_nPVPSetting);
+    }
+    const std::vector<int32_t> l_rooms = m_server.GetGameRoomNames();
+    const int32_t l_nGameType = l_pOptions->m_nGameType;
+    if (l_nGameType >= 0 && l_nGameType < static_cast<int32_t>(l_rooms.size())) {
+        l_settings.m_sGameType = Caption(l_rooms[static_cast<size_t>(l_nGameType)]);
+        if (l_settings.m_sGameType.IsEmpty()) {
+            l_settings.m_sGameType = CTavString(l_nGameType);
+        }
+    } else {
+        l_settings.m_sGameType = CTavString("none");
+    }
+    l_settings.m_sPausing = l_onOff(l_pOptions->m_bPauseAndPlay != 0);
+    l_settings.m_sLegal = l_onOff(l_pOptions->m_bEnforceLegalCharacters != 0);
+    l_settings.m_sItemLevel = l_onOff(l_pOptions->m_bItemLevelRestrictions != 0);
+    l_settings.m_sLocalVault = l_onOff(l_pOptions->m_bAllowLocalChars != 0);
+    l_settings.m_sOneParty = l_onOff(l_pOptions->m_bOnePartyOnly != 0);
+    l_settings.m_sReload = l_onOff(m_server.GetReloadWhenEmpty());
+    l_settings.m_sInternet = l_onOff(m_server.GetPostGameToInternet());
+    l_settings.m_sPlayerPassword = l_masked(m_server.GetPlayerPassword());
+    l_settings.m_sGameMasterPassword = l_masked(m_server.GetGameMasterPassword());
+    l_settings.m_sAdminPassword = l_masked(m_server.GetServerAdminPassword());
+    return l_settings;
+}
+
 void CHostPanel::Create()
 {
     m_lstModules = m_server.ListModules();
     m_nModuleCount = static_cast<int>(m_lstModules.size());
     m_sLocalAddress = m_server.GetLocalAddress();
-    m_nStartTick = qdv::os::GetClock().TickCount();
+    m_nLastTick = qdv::os::GetClock().TickCount();
+    m_nRunningMs = 0;
 }
 
 void CHostPanel::OnTimer()
 {
+    const uint32_t l_nTick = qdv::os::GetClock().TickCount();
+    m_nRunningMs += static_cast<uint32_t>(l_nTick - m_nLastTick);
+    m_nLastTick = l_nTick;
     if (m_bFirstTick) {
         FirstTick();
         m_bFirstTick = false;
@@ -255,11 +326,12 @@ void CHostPanel::Refresh()
         }
     }
 
-    // 8. Title with the running time.
-    const uint32_t l_nSeconds = (qdv::os::GetClock().TickCount() - m_nStartTick) / 1000;
+    // 8. Title with the running time; the hours have no bound.
+    const uint64_t l_nSeconds = m_nRunningMs / 1000;
     CTavString l_sTitle;
-    l_sTitle.Format("QDHost - %s - %d/%d    %u:%02u:%02u", m_server.GetSessionName().CStr(), l_nPlayers, l_nMax,
-                    l_nSeconds / 3600, (l_nSeconds / 60) % 60, l_nSeconds % 60);
+    l_sTitle.Format("QDHost - %s - %d/%d    %llu:%02u:%02u", m_server.GetSessionName().CStr(), l_nPlayers, l_nMax,
+                    static_cast<unsigned long long>(l_nSeconds / 3600), static_cast<unsigned>((l_nSeconds / 60) % 60),
+                    static_cast<unsigned>(l_nSeconds % 60));
     m_sTitle = l_sTitle;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "fakehostserver.h"
 #include "hostserverfixture.h"
@@ -146,6 +149,106 @@ TEST_F(ControlWindowTest, FieldsCommitAndChecksToggle)
     EXPECT_EQ(m_pWindow->m_pPlayerPausing->isChecked(), m_server.options.m_bPauseAndPlay != 0);
 }
 
+// Captions, lists and typed fields in the code page of the talk table's language.
+struct CaptionCase {
+    const char* name;
+    int32_t language;
+    std::string bytes;
+    const char* shown;
+};
+
+void PrintTo(const CaptionCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.name;
+}
+
+class ControlWindowCaptionTest : public ControlWindowTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(ControlWindowCaptionTest, CaptionsReadInTheTalkTablesCodePage)
+{
+    const CaptionCase& r_case = GetParam();
+    m_server.language = r_case.language;
+    m_server.texts = {{host_text::kShutDown, r_case.bytes}, {host_text::kSendMessage, "Send"}};
+    m_server.modules = {"Keep"};
+    m_pWindow->Tick();
+    EXPECT_EQ(m_pWindow->m_pShutDown->text(), QString::fromUtf8(r_case.shown));
+    EXPECT_EQ(m_pWindow->m_pSend->text(), "Send");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ControlWindowCaptionTest,
+    ::testing::Values(CaptionCase{"WesternEllipsis", 0, "Stop\x85", "Stop…"},
+                      CaptionCase{"WesternEuro", 0, "\x80", "€"}, CaptionCase{"Korean", 128, "\xC7\xD1\xB1\xDB", "한글"},
+                      CaptionCase{"CutDoubleByteCharacter", 131, "\x93\xFA\x96", "日\xEF\xBF\xBD"}),
+    [](const ::testing::TestParamInfo<CaptionCase>& a_info) { return std::string(a_info.param.name); });
+
+// Typing into a field as the keyboard does.
+void Type(QLineEdit* a_pField, const QString& a_sText)
+{
+    for (const QChar l_c : a_sText) {
+        QKeyEvent l_press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(l_c));
+        QApplication::sendEvent(a_pField, &l_press);
+    }
+}
+
+TEST_F(ControlWindowTest, TypedCharactersTheCodePageCannotHoldAreDroppedAtOnce)
+{
+    m_server.players = {{0, "Aria", "10.1.1.1"}};
+    m_pWindow->Tick();
+    Type(m_pWindow->m_pMessage, QString::fromUtf8("€5中!"));
+    EXPECT_EQ(m_pWindow->m_pMessage->text(), QString::fromUtf8("€5!"));
+    m_pWindow->m_pSend->click();
+    EXPECT_EQ(m_server.Calls("Message"), std::vector<std::string>{"Message 0 \x80" "5!"});
+
+    Type(m_pWindow->m_pServerName, QString::fromUtf8("é"));
+    m_pWindow->CommitField(m_pWindow->m_pServerName);
+    EXPECT_EQ(m_server.sessionName, "Keep\xE9");
+}
+
+TEST_F(ControlWindowTest, AFieldsLimitCountsTheBytesADoubleByteCharacterTakes)
+{
+    m_server.language = 128;
+    m_server.sessionName.clear();
+    m_pWindow->Tick();
+    // The server name holds 25 bytes: twelve Korean characters, not a thirteenth half of one.
+    Type(m_pWindow->m_pServerName, QString::fromUtf8("한글한글한글한글한글한글한"));
+    EXPECT_EQ(m_pWindow->m_pServerName->text(), QString::fromUtf8("한글한글한글한글한글한글"));
+    Type(m_pWindow->m_pServerName, "x");
+    EXPECT_EQ(m_pWindow->m_pServerName->text().size(), 13);
+    m_pWindow->CommitField(m_pWindow->m_pServerName);
+    EXPECT_EQ(m_server.sessionName.size(), 25u);
+}
+
+TEST_F(ControlWindowTest, PlayerEntriesShowInTheCodePageAndActOnTheServersBytes)
+{
+    // The second name holds a byte the western code page leaves undefined.
+    m_server.players = {{0, "Zo\xEB", "10.1.1.1"}, {4, "A\x81", "10.1.1.4"}};
+    m_pWindow->Tick();
+    ASSERT_EQ(m_pWindow->m_pPlayers->count(), 2);
+    EXPECT_EQ(m_pWindow->m_pPlayers->item(0)->text(), QString::fromUtf8("Zoë"));
+    EXPECT_EQ(m_pWindow->m_pPlayers->item(1)->text(), QString::fromUtf8("A\xEF\xBF\xBD"));
+    m_pWindow->m_pPlayers->setCurrentRow(1);
+    m_pWindow->m_pRemove->click();
+    m_pWindow->m_pPlayers->setCurrentRow(0);
+    m_pWindow->m_pBanName->click();
+    EXPECT_EQ(m_server.Calls("Disconnect"), std::vector<std::string>{"Disconnect 4 63227"});
+    EXPECT_EQ(m_server.Calls("BanName"), std::vector<std::string>{"BanName Zo\xEB"});
+}
+
+TEST_F(ControlWindowTest, TitleCountsHoursPastTheTickWrap)
+{
+    m_clock.microseconds = (uint64_t{0xFFFFFFFF} - 1000) * 1000;
+    m_panel.Create();
+    // Fifty days and a bit, one tick a day.
+    for (int i = 0; i < 50; ++i) {
+        m_clock.microseconds += uint64_t{86400000} * 1000;
+        m_pWindow->Tick();
+    }
+    m_clock.microseconds += uint64_t{3723000} * 1000;
+    m_pWindow->Tick();
+    EXPECT_TRUE(m_pWindow->windowTitle().endsWith("    1201:02:03")) << m_pWindow->windowTitle().toStdString();
+}
+
 // The real server: a loopback player appears in the window, is banned and removed from it.
 class ControlWindowServerTest : public HostServerTest {};
 
@@ -181,6 +284,33 @@ TEST_F(ControlWindowServerTest, LoopbackPlayerIsRemovedAndBannedFromTheWindow)
     l_window.m_pShutDown->click();
     EXPECT_TRUE(l_prompter.asked.empty());
     EXPECT_TRUE(TavIsQuitRequested());
+}
+
+// A player whose name holds a western letter shows it, is removed by its entry, and hears the
+// window's message in the bytes of the code page.
+TEST_F(ControlWindowServerTest, LoopbackPlayerOfAWesternNameHearsTheTypedEuro)
+{
+    OffscreenApplication();
+    StartServer("[Server Options]\nGame Port=0\nMax Players=8\nServer Name=Night Keep\n");
+    FakePrompter l_prompter;
+    CHostPanel l_panel(m_facade, l_prompter);
+    l_panel.Create();
+    CControlWindow l_window(l_panel);
+    Join("Zo\xEB");
+    l_window.Tick();
+    ASSERT_EQ(l_window.m_pPlayers->count(), 1);
+    EXPECT_EQ(l_window.m_pPlayers->item(0)->text(), QString::fromUtf8("Zoë"));
+
+    Type(l_window.m_pMessage, QString::fromUtf8("€5"));
+    l_window.m_pSend->click();
+    for (int i = 0; i < 200 && m_clientApp.ServerChatLines().empty(); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(m_clientApp.ServerChatLines(), std::vector<std::string>{"\x80" "5"});
+
+    l_window.m_pPlayers->setCurrentRow(0);
+    l_window.m_pRemove->click();
+    EXPECT_TRUE(ClientDropped());
 }
 
 }  // namespace

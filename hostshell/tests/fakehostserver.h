@@ -188,8 +188,13 @@ public:
         }
         return l_out;
     }
-    // "<strref>" stands for the talk table's text, so tests read which text was shown.
-    CTavString FetchText(int32_t a_nStrRef) override { return CTavString(("<" + std::to_string(a_nStrRef) + ">").c_str()); }
+    // "<strref>" stands for the talk table's text, so tests read which text was shown; texts holds
+    // the entries a test gives texts of their own.
+    CTavString FetchText(int32_t a_nStrRef) override
+    {
+        const auto l_it = texts.find(a_nStrRef);
+        return CTavString(l_it != texts.end() ? l_it->second.c_str() : ("<" + std::to_string(a_nStrRef) + ">").c_str());
+    }
     int32_t GetLanguage() override { return language; }
     CTavString GetLocalAddress() override { return CTavString("10.0.0.5"); }
     CTavString GetInternalName() override { return CTavString("QDV"); }
@@ -240,6 +245,7 @@ public:
     std::map<std::string, std::string> saveFiles;
     std::vector<std::string> modules;
     int32_t language = 0;
+    std::map<int32_t, std::string> texts;
     std::string log;
     std::vector<std::string> calls;
 };

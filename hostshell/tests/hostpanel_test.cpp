@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "fakehostserver.h"
@@ -406,6 +409,142 @@ TEST_F(HostPanelTest, ConsoleRunsTheCommands)
 
 namespace qdv::test {
 namespace {
+
+// The environment's locale for the console made while it lives.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* a_pLocale)
+    {
+        const char* l_pPrevious = std::getenv("LC_ALL");
+        m_bHadPrevious = l_pPrevious != nullptr;
+        m_sPrevious = m_bHadPrevious ? l_pPrevious : "";
+        ::setenv("LC_ALL", a_pLocale, 1);
+    }
+    ~ScopedLocale()
+    {
+        if (m_bHadPrevious) {
+            ::setenv("LC_ALL", m_sPrevious.c_str(), 1);
+        } else {
+            ::unsetenv("LC_ALL");
+        }
+    }
+
+private:
+    bool m_bHadPrevious = false;
+    std::string m_sPrevious;
+};
+
+// A console over a pipe and a temporary file, made under the given locale.
+class ConsoleRun {
+public:
+    ConsoleRun(CHostServer& r_server, const char* a_pLocale) : m_locale(a_pLocale)
+    {
+        if (::pipe(m_aIn) != 0) {
+            m_aIn[0] = m_aIn[1] = -1;
+        }
+        m_pOut = std::tmpfile();
+        m_pConsole = std::make_unique<CHostConsole>(m_aIn[0], m_pOut);
+        m_pPanel = std::make_unique<CHostPanel>(r_server, *m_pConsole);
+        m_pConsole->Attach(m_pPanel.get());
+        m_pPanel->Create();
+    }
+    ~ConsoleRun()
+    {
+        m_pPanel.reset();
+        m_pConsole.reset();
+        std::fclose(m_pOut);
+        ::close(m_aIn[0]);
+        ::close(m_aIn[1]);
+    }
+    // The console's output of these input lines.
+    std::string Run(const std::string& a_sLines)
+    {
+        const long l_nBefore = std::ftell(m_pOut);
+        if (::write(m_aIn[1], a_sLines.data(), a_sLines.size()) != static_cast<ssize_t>(a_sLines.size())) {
+            return "(input not written)";
+        }
+        m_pConsole->Poll();
+        std::fseek(m_pOut, l_nBefore, SEEK_SET);
+        std::string l_sOutput;
+        char l_aBuffer[512];
+        size_t l_nRead = 0;
+        while ((l_nRead = std::fread(l_aBuffer, 1, sizeof(l_aBuffer), m_pOut)) > 0) {
+            l_sOutput.append(l_aBuffer, l_nRead);
+        }
+        return l_sOutput;
+    }
+    CHostPanel& Panel() { return *m_pPanel; }
+
+private:
+    ScopedLocale m_locale;
+    int m_aIn[2] = {-1, -1};
+    std::FILE* m_pOut = nullptr;
+    std::unique_ptr<CHostConsole> m_pConsole;
+    std::unique_ptr<CHostPanel> m_pPanel;
+};
+
+struct ConsoleCharsetCase {
+    const char* name;
+    const char* locale;
+    std::string typedName;
+    std::string typedMessage;
+    const char* listed;
+    const char* sent;
+    // Whether the typed name names the player.
+    bool removes;
+};
+
+void PrintTo(const ConsoleCharsetCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.name;
+}
+
+class ConsoleCharsetTest : public HostPanelTest, public ::testing::WithParamInterface<ConsoleCharsetCase> {};
+
+TEST_P(ConsoleCharsetTest, ListsAndTakesTextInTheTerminalsCharacterSet)
+{
+    const ConsoleCharsetCase& r_case = GetParam();
+    m_server.players = {{0, "Zo\xEB", "10.1.1.1"}};
+    ConsoleRun l_run(m_server, r_case.locale);
+    l_run.Panel().OnTimer();
+    EXPECT_EQ(l_run.Run("players\n"), std::string("players 1/8\n  ") + r_case.listed + "\n");
+    l_run.Run("say " + r_case.typedMessage + "\n");
+    EXPECT_EQ(m_server.Calls("Message"), std::vector<std::string>{std::string("Message 0 ") + r_case.sent});
+    l_run.Run("remove " + r_case.typedName + "\n");
+    EXPECT_EQ(m_server.Calls("Disconnect").size(), r_case.removes ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ConsoleCharsetTest,
+    ::testing::Values(ConsoleCharsetCase{"Utf8", "C.UTF-8", "Zoë", "€5 Zoë", "Zoë", "\x80" "5 Zo\xEB", true},
+                      ConsoleCharsetCase{"Utf8NameInOtherCase", "C.UTF-8", "zoë", "€5", "Zoë", "\x80" "5", true},
+                      ConsoleCharsetCase{"AsciiTerminal", "C", "Zo\xC3\xAB", "\xE2\x82\xAC" "5", "Zo?", "5", false}),
+    [](const ::testing::TestParamInfo<ConsoleCharsetCase>& a_info) { return std::string(a_info.param.name); });
+
+// "status" answers from the server at once: before the first tick and before the server exists.
+TEST_F(HostPanelTest, ConsoleStatusReadsTheServerBeforeTheFirstTick)
+{
+    m_server.playerPassword = "secret";
+    m_server.options.m_nGameType = 3;
+    ConsoleRun l_run(m_server, "C.UTF-8");
+    const std::string l_sStatus = l_run.Run("status\n");
+    EXPECT_NE(l_sStatus.find("address 10.0.0.5:5121, players 0/8, levels 1-20, difficulty <66788>, auto save 0\n"),
+              std::string::npos)
+        << l_sStatus;
+    EXPECT_NE(l_sStatus.find("pvp 1, game type none, pausing on,"), std::string::npos) << l_sStatus;
+    EXPECT_NE(l_sStatus.find("passwords: player ********, dm (none), admin (none)\n"), std::string::npos) << l_sStatus;
+
+    m_server.rooms = {900, 901, 902, 903};
+    m_server.texts = {{903, "Roleplay \x96 Light"}};
+    EXPECT_NE(l_run.Run("status\n").find("game type Roleplay – Light,"), std::string::npos);
+
+    m_server.hasServer = false;
+    const std::string l_sStarting = l_run.Run("status\n");
+    EXPECT_NE(l_sStarting.find("address starting, players starting, levels starting"), std::string::npos)
+        << l_sStarting;
+    EXPECT_NE(l_sStarting.find("passwords: player starting,"), std::string::npos) << l_sStarting;
+    EXPECT_EQ(l_sStarting.find("-1"), std::string::npos) << l_sStarting;
+}
 
 // Save numbers and names that no loader could use are refused with their reason, on the console
 // and in the log, before the server is asked.

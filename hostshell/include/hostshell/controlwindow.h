@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,14 +24,17 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 
+class CControlWindow;
+
+// The boxes show their texts in the code page of the owner's talk table.
 class CQtPrompter : public CHostPrompter {
 public:
-    void SetOwner(QWidget* a_pOwner) { m_pOwner = a_pOwner; }
+    void SetOwner(CControlWindow* a_pOwner) { m_pOwner = a_pOwner; }
     void ShowError(const CTavString& a_sText, const CTavString& a_sCaption) override;
     bool AskYesNo(const CTavString& a_sText, const CTavString& a_sCaption) override;
 
 private:
-    QWidget* m_pOwner = nullptr;
+    CControlWindow* m_pOwner = nullptr;
 };
 
 class CControlWindow : public QWidget {
@@ -37,6 +42,9 @@ public:
     static constexpr int kWidth = 720;
     static constexpr int kHeight = 440;
     static constexpr int kTimerMs = 2000;
+    // Bytes the server takes of a typed field without a limit of its own, and of the save name.
+    static constexpr size_t kFieldBytes = 256;
+    static constexpr size_t kSaveNameBytes = 26;
 
     // The panel, made (Create) before, must outlive the window; the window shows its module list at
     // once. The timer starts at once; the first tick sets up the rest.
@@ -45,6 +53,8 @@ public:
 
     // One timer tick: the panel's refresh, then the controls show it.
     void Tick();
+    // The talk table's language, whose code page every text of the window is read and typed in.
+    int32_t Language() const;
 
     // The controls, by the ids of the original layout (for tests and the event filter).
     QLineEdit* m_pServerName = nullptr;         // 1016
@@ -109,7 +119,11 @@ private:
     void SetCaptions();
     // The controls show the panel.
     void Sync();
-    QString SelectedPlayer() const;
+    // The selected player entry as the server named it; empty without a selection.
+    CTavString SelectedPlayer() const;
+    // Drops from a typed field what the code page cannot hold and what passes its byte limit, so
+    // that the field shows what the server will get.
+    void KeepTypeable(QLineEdit* a_pField, size_t a_nMaxBytes);
     QLabel* AddLabel(int a_nX, int a_nY, int a_nWidth, int a_nHeight, int32_t a_nStrRef);
     QCheckBox* AddCheck(int a_nY, int32_t a_nStrRef);
     QScrollBar* AddSpin(int a_nX, int a_nY, int a_nHeight, void (CHostPanel::*a_pStep)(int));

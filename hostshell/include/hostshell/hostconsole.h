@@ -1,5 +1,6 @@
 // CHostConsole: the control window's commands and status line on a terminal, for a server run
-// without a display. It reads whole lines from its input without ever blocking the server's frames
+// without a display. It reads and writes in the terminal's character set (the locale's), and the
+// server gets and gives the talk table's code page. It reads whole lines from its input without ever blocking the server's frames
 // (except while it asks a yes/no question, as a message box would) and writes to its output.
 //
 //   help                         the commands
@@ -44,7 +45,9 @@ private:
     // Reads what is waiting into the buffer; false at the end of the input or on an error.
     bool Fill(int a_nWaitMs);
     bool TakeLine(std::string& r_sLine);
+    // Writes code-page text in the terminal's character set.
     void Write(const std::string& a_sText);
+    int32_t Language();
     void ShowStatus();
     void ShowModules();
     void ShowPlayers();
@@ -55,4 +58,6 @@ private:
     std::string m_sBuffer;
     bool m_bInputEnded = false;
     CTavString m_sShownStatus;
+    // The terminal's character set, from the locale of the environment.
+    std::string m_sCharset;
 };

@@ -77,8 +77,33 @@ constexpr int32_t kDifficulty3 = 66790;
 constexpr int32_t kDifficulty4 = 66792;
 }  // namespace host_text
 
+// The settings as the server holds them at the moment they are asked for. Until the server
+// exists, and for anything it does not have yet, a text reads "starting".
+struct CHostSettings {
+    CTavString m_sAddress;
+    CTavString m_sPlayers;
+    CTavString m_sLevels;
+    CTavString m_sDifficulty;
+    CTavString m_sAutoSave;
+    CTavString m_sPvp;
+    // The name of the game type's room; "none" when the game type names no room.
+    CTavString m_sGameType;
+    CTavString m_sPausing;
+    CTavString m_sLegal;
+    CTavString m_sItemLevel;
+    CTavString m_sLocalVault;
+    CTavString m_sOneParty;
+    CTavString m_sReload;
+    CTavString m_sInternet;
+    // "(none)", "********" (never the password itself) or "starting".
+    CTavString m_sPlayerPassword;
+    CTavString m_sGameMasterPassword;
+    CTavString m_sAdminPassword;
+};
+
 class CHostPanel {
 public:
+    static constexpr const char* kStarting = "starting";
     static constexpr const char* kSeparator = "------------------------------";
     static constexpr int kSpinMaxPlayers = 64;
     static constexpr int kMaxLevel = 40;
@@ -99,6 +124,10 @@ public:
     CTavString Caption(int32_t a_nStrRef);
     // The caption of the player count: 8136, " / ", 5551.
     CTavString PlayerCountCaption();
+    // The talk table's language number (its code page is the one of every text); 0 without one.
+    int32_t GetLanguage();
+    // The server's settings now, asked of the server itself rather than of the last tick.
+    CHostSettings CurrentSettings();
 
     // ---- Commands ----
     // Selection of the module list (1003); a selection enables the start button.
@@ -204,6 +233,9 @@ private:
     CHostServer& m_server;
     CHostPrompter& m_prompter;
     bool m_bFirstTick = true;
-    uint32_t m_nStartTick = 0;
+    // The running time of the title: every tick adds the ticks since the previous one, so the
+    // 32-bit tick count may wrap under it.
+    uint32_t m_nLastTick = 0;
+    uint64_t m_nRunningMs = 0;
     CTavString m_sLocalAddress;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -648,4 +649,35 @@ TEST_F(EndToEndGame, APlayerWhoLeftTheRunningGameComesBackWhereItStood)
         << "the charm of the character file is not in the own inventory; " << Unread(r_again);
     EXPECT_TRUE(r_again.UnreadUpdates().empty()) << Unread(r_again);
 }
+// The operator of a headless server under a UTF-8 locale reads a player's western name in UTF-8,
+// and "status" tells the settings the server was started with.
+TEST_F(EndToEndGame, AnOperatorUnderAUtf8LocaleReadsAWesternPlayerName)
+{
+    const char* l_pPrevious = std::getenv("LC_ALL");
+    const std::string l_sPrevious = l_pPrevious != nullptr ? l_pPrevious : "";
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    StartServer();
+    if (l_pPrevious != nullptr) {
+        ::setenv("LC_ALL", l_sPrevious.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(m_server.Command("status"));
+    ScriptedClient& r_player = NewClient();
+    ASSERT_TRUE(r_player.Connect(m_nPort, "Zo\xEB", kPassword, kJoinMs)) << "the player was not let in";
+    const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    bool l_bListed = false;
+    while (std::chrono::steady_clock::now() < l_end && !l_bListed) {
+        ASSERT_TRUE(m_server.Command("players"));
+        r_player.WaitFor([] { return false; }, 300);
+        l_bListed = m_server.Output().find("\n  Zoë\n") != std::string::npos;
+    }
+    EXPECT_TRUE(l_bListed) << "the console did not list the player in UTF-8; it said:\n" << m_server.Output();
+    EXPECT_NE(m_server.Output().find("passwords: player ********, dm (none), admin (none)"), std::string::npos)
+        << m_server.Output();
+}
+
 }  // namespace qdv::test::e2e
