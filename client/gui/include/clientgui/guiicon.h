@@ -11,6 +11,8 @@
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
+class Gob;
+
 class CGuiIcon {
 public:
     enum Kind : uint8_t { KIND_PLAIN = 0, KIND_LAYERED = 1, KIND_COMPOSITE = 2, KIND_ARMOR = 3 };
@@ -54,6 +56,25 @@ public:
     void SetCountText(const CTavString& a_sText) { m_sCount = a_sText; }
     // The letter of gender-specific textures (armour layers are drawn for it).
     void SetVariantLetter(uint8_t a_nLetter) { m_nVariantLetter = a_nLetter; }
+
+    // ==== large model (least, the icon family completes it) ====
+    // The model the icon shows in grids and on the pointer, built on first use and owned by the
+    // icon: "GUI_ICON_<w>X<h>L" ("...LC" for three parts) with the icon's textures on its
+    // placeholders. Null when the frame model does not exist.
+    Gob* GetLargeModel();
+    void ReleaseLargeModel() { m_largeModel.Reset(); }
+    // The icon's own model: deleted with the icon, never shared by a copy.
+    class CModelSlot {
+    public:
+        CModelSlot() = default;
+        CModelSlot(const CModelSlot&) {}
+        CModelSlot& operator=(const CModelSlot&) { return *this; }
+        ~CModelSlot() { Reset(); }
+        void Reset();
+        Gob* m_pModel = nullptr;
+    };
+    CModelSlot m_largeModel;
+    // ==== end large model ====
 
     Kind m_nKind;
     std::array<CResRef, kArmorLayers> m_acTextures{};
