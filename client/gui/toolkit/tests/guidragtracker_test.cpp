@@ -18,7 +18,7 @@
 #include "tavbase/tavbase.h"
 #include "testsupport/guirecorder.h"
 
-namespace {
+namespace guidragtracker_test {
 
 using guitoolkit_test::GuiToolkitTest;
 using qdv::test::RecordingGuiObject;
@@ -399,4 +399,4 @@ TEST_F(DragTrackerTest, NodeOffsetsAreTheDistanceBetweenNodesOfTwoPlacedModels)
     EXPECT_NEAR(GetNodeOffsetY(l_b.m_pModel, "to", l_a.m_pModel, "from"), -l_vOffset.y, 1e-6f);
 }
 
-}  // namespace
+}  // namespace guidragtracker_test
