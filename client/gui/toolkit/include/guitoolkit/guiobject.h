@@ -25,6 +25,7 @@ class CGuiDragTracker;
 class CGuiObject;
 class CGuiScrollBar;
 class CHitInfo;
+struct GuiLayer;
 class CPanel;
 class CResGFF;
 class Gob;
@@ -119,6 +120,8 @@ public:
     int AttachToNode(CGuiObject* a_pParent, const char* a_pNodeName);
     int DislodgeModel();
     int ReattachModel();
+    // Puts the model into the scene of a layer of the caller's choosing (nothing without a model).
+    void PutModelInLayer(GuiLayer* a_pLayer);
     // The model no longer maps back to this object when it is picked.
     void ClearModelOwner();
 
