@@ -128,6 +128,21 @@ TEST_F(FadeTest, StartingAFadePutsThePointerBackOverIt)
     EXPECT_GT(l_nPointer, l_nFade);
 }
 
+TEST_F(FadeTest, AFadeClosedOverAnEmptyOverlayNeverPutsTheOverlayAmongTheLayers)
+{
+    // A manager without its pointer and placeholder: the fade's model is all its Overlay holds.
+    delete m_pGui->m_pPointer;
+    m_pGui->m_pPointer = nullptr;
+    delete m_pGui->m_pPlaceholder;
+    m_pGui->m_pPlaceholder = nullptr;
+    CPanelFade l_fade("tst_fade");
+    l_fade.Start(0.0f, 1.0f, 1.0f);
+    l_fade.Close(0);
+    l_fade.Start(0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(m_pGui->m_layers.Contains(m_pGui->GetOverlay()), 0);
+    EXPECT_EQ(m_pGui->GetOverlay()->m_bListed, 1);
+}
+
 // ---- The screen fade ----
 
 struct SpeedCase {
