@@ -321,7 +321,7 @@ int CQDCMessage::HandleLoadBarMessage(uint8_t a_nMinor)
             l_pInternal->m_bSaveUnderLoad = 0;
             if (CPanelLoadScreen* l_pScreen = m_pApp->GetLoadScreen()) {
                 l_pScreen->m_bClosesWhenFaded = 1;
-                CPanelFade& r_fade = l_pScreen->m_fade;
+                CLoadScreenFade& r_fade = l_pScreen->m_fade;
                 if (r_fade.m_fDuration - r_fade.m_fElapsed < 0.0f) {
                     r_fade.m_fElapsed = r_fade.m_fDuration - kLeastFadeLeft;
                 }
@@ -366,11 +366,14 @@ int CQDCMessage::HandleCutsceneMessage(uint8_t a_nMinor)
         if (IsReadOverflow() || IsReadUnderflow()) {
             return 0;
         }
-        l_pGui->GetScreenFade()->Start(a_nMinor == 3 ? 0.0f : 1.0f, CQDScreenFade::SecondsOfSpeed(l_fSpeed));
+        // 3 fades the black out (to clear), 4 fades it in.
+        CPanelScreenFade* l_pFade = l_pGui->GetScreenFade();
+        l_pFade->SetSpeed(l_fSpeed);
+        l_pFade->StartFade(a_nMinor == 3 ? 1 : 0);
         return 1;
     }
     case 5:
-        l_pGui->GetScreenFade()->Stop();
+        l_pGui->GetScreenFade()->StopFade();
         return 1;
     case 6:
         l_pGui->GetScreenFade()->ShowBlack();

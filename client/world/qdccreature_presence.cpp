@@ -10,6 +10,7 @@
 #include "clientworld/qdcmodule.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "lumarin/gob.h"
 #include "lumarin/scene.h"
 #include "math3d/quaternion.h"
 #include "tavbase/tlktable.h"

@@ -112,27 +112,6 @@ bool ConvertClipboardText(const std::string& a_sUtf8, uint32_t a_nCodePage, size
 }
 
 // ---------------------------------------------------------------------------------------------
-// The drag tracker's least
-
-void CGuiDragTracker::Prepare(CGuiObject* a_pSource, CGuiMan* a_pReportTo)
-{
-    m_pSource = a_pSource;
-    m_pReportTo = a_pReportTo;
-}
-
-void CGuiDragTracker::OnLeftButtonDown()
-{
-    if (m_pReportTo != nullptr) {
-        m_pReportTo->SetCapture(this, 0x1);
-    }
-}
-
-int32_t CGuiDragTracker::Report(int32_t a_nWhat, int32_t a_nSecond, int32_t a_nThird)
-{
-    return m_pReportTo != nullptr ? m_pReportTo->OnDragReport(a_nWhat, a_nSecond, a_nThird) : 0;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Construction
 
 CGuiMan::CGuiMan()
@@ -180,6 +159,7 @@ CGuiMan::~CGuiMan()
         delete m_pOverlay;
         m_pOverlay = nullptr;
     }
+    m_dragTracker.m_pIcon = nullptr;
     delete m_pDragIcon;
     m_pDragIcon = nullptr;
     // The layers still listed belong to panels that outlive the manager: they keep them, unlisted.
@@ -805,9 +785,6 @@ void CGuiMan::ForgetObject(CGuiObject* a_pObject)
         m_pTooltip = nullptr;
         delete l_pTooltip;
     }
-    if (m_dragTracker.m_pSource == a_pObject) {
-        m_dragTracker.m_pSource = nullptr;
-    }
     // A panel that leaves without closing on top (one made without the top-panel destructor)
     // must not stay on the stack.
     for (int32_t i = m_topPanels.num - 1; i >= 0; --i) {
@@ -1061,18 +1038,23 @@ void CGuiMan::SetPointerTexture(const char* a_pTexture, int a_bCentred)
 
 void CGuiMan::StartDrag(CGuiObject* a_pSource, const CGuiIcon* a_pIcon, const DragCallback& a_callback)
 {
+    // The tracker lets go of an icon it may still carry before the copy goes.
+    m_dragTracker.m_pIcon = nullptr;
     delete m_pDragIcon;
     m_pDragIcon = a_pIcon != nullptr ? a_pIcon->Clone() : nullptr;
-    m_dragTracker.Prepare(a_pSource, this);
+    m_dragTracker.SetDragSource(a_pSource != nullptr ? a_pSource->m_pModel : nullptr);
+    m_dragTracker.m_pIcon = m_pDragIcon;
+    m_dragTracker.m_report.Set(this, &CGuiMan::OnDragReport);
     m_drag = a_callback;
     m_dragTracker.OnLeftButtonDown();
 }
 
-int32_t CGuiMan::OnDragReport(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird)
+int32_t CGuiMan::OnDragReport(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit)
 {
     const DragCallback l_drag = m_drag;
-    const int32_t l_nAnswer = l_drag(a_nFirst, a_nSecond, a_nThird);
+    const int32_t l_nAnswer = l_drag(a_nFlags, a_pTracker, a_pHit);
     if ((l_nAnswer & kDragDropIcon) != 0) {
+        m_dragTracker.m_pIcon = nullptr;
         delete m_pDragIcon;
         m_pDragIcon = nullptr;
     }

@@ -219,7 +219,10 @@ void CPanel::ListLayer()
     if (m_pLayer == nullptr || m_pLayer->m_bListed != 0) {
         return;
     }
-    if (CGuiMan* l_pGui = GetGuiMan()) {
+    CGuiMan* l_pGui = GetGuiMan();
+    // The Overlay (the fade panels' layer) is drawn after every listed layer, never among them,
+    // even when a close found it nearly empty and unlisted it.
+    if (l_pGui != nullptr && m_pLayer != l_pGui->GetOverlay()) {
         l_pGui->m_layers.Add(m_pLayer);
     }
     m_pLayer->m_bListed = 1;

@@ -444,16 +444,19 @@ TEST_F(ControlTest, CutsceneFadesAndHidesThePanels)
     for (const SpeedCase& c : {SpeedCase{0.003f, 3.0f}, SpeedCase{0.005f, 2.0f}, SpeedCase{0.01f, 1.5f},
                                SpeedCase{0.017f, 1.0f}, SpeedCase{0.25f, 0.5f}, SpeedCase{0.02f, 1.0f}}) {
         EXPECT_EQ(Handle(51, 4, [&](CQDMessage& r) { r.WriteFloat(c.speed); }), 1);
-        EXPECT_EQ(Gui().GetScreenFade()->m_fTarget, 1.0f);
-        EXPECT_EQ(Gui().GetScreenFade()->m_fTimeLeft, c.seconds) << c.speed;
+        EXPECT_EQ(Gui().GetScreenFade()->m_bFadeOut, 0) << "to black";
+        EXPECT_EQ(Gui().GetScreenFade()->m_fRemaining, c.seconds) << c.speed;
+        EXPECT_TRUE(Gui().GetScreenFade()->IsOpen());
     }
     EXPECT_EQ(Handle(51, 3, [](CQDMessage& r) { r.WriteFloat(0.003f); }), 1);
-    EXPECT_EQ(Gui().GetScreenFade()->m_fTarget, 0.0f);
+    EXPECT_EQ(Gui().GetScreenFade()->m_bFadeOut, 1) << "from black";
+    EXPECT_EQ(Gui().GetScreenFade()->m_fBlackness, 1.0f);
     EXPECT_EQ(Handle(51, 5), 1);
-    EXPECT_EQ(Gui().GetScreenFade()->m_bOpen, 0);
-    EXPECT_EQ(Gui().GetScreenFade()->m_fTimeLeft, -1.0f);
+    EXPECT_FALSE(Gui().GetScreenFade()->IsOpen());
+    EXPECT_EQ(Gui().GetScreenFade()->m_fRemaining, -1.0f);
     EXPECT_EQ(Handle(51, 6), 1);
     EXPECT_EQ(Gui().GetScreenFade()->m_fBlackness, 1.0f);
+    EXPECT_TRUE(Gui().GetScreenFade()->IsOpen());
     Gui().m_bQuickChatMenuOpen = 1;
     EXPECT_EQ(Handle(51, 7, [](CQDMessage& r) { r.WriteBool(1); }), 1);
     EXPECT_EQ(Gui().ArePanelsShown(), 0);

@@ -28,6 +28,7 @@
 #include "clientgui/panelstore.h"
 #include "clientgui/qdcjournal.h"
 #include "guitoolkit/guiman.h"
+#include "guitoolkit/panelfade.h"
 #include "guitoolkit/timegraph.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcclientailist.h"
@@ -241,57 +242,6 @@ public:
     int32_t m_nRefreshes = 0;
 };
 
-// The screen fade of the in-game GUI: from black (target 0) or to black (target 1) over a time.
-class CQDScreenFade {
-public:
-    // The fade time of a speed the server sends; the speeds are compared exactly.
-    static float SecondsOfSpeed(float a_fSpeed)
-    {
-        if (a_fSpeed == 0.003f) {
-            return 3.0f;
-        }
-        if (a_fSpeed == 0.005f) {
-            return 2.0f;
-        }
-        if (a_fSpeed == 0.01f) {
-            return 1.5f;
-        }
-        if (a_fSpeed == 0.017f) {
-            return 1.0f;
-        }
-        if (a_fSpeed == 0.25f) {
-            return 0.5f;
-        }
-        return 1.0f;
-    }
-    void Start(float a_fTarget, float a_fSeconds)
-    {
-        m_bOpen = 1;
-        m_bFading = 1;
-        m_fTarget = a_fTarget;
-        m_fTimeLeft = a_fSeconds;
-    }
-    void Stop()
-    {
-        m_bFading = 0;
-        m_fTimeLeft = -1.0f;
-        m_bOpen = 0;
-    }
-    void ShowBlack()
-    {
-        m_bOpen = 1;
-        m_bFading = 0;
-        m_fTarget = 1.0f;
-        m_fBlackness = 1.0f;
-    }
-
-    int32_t m_bOpen = 0;
-    int32_t m_bFading = 0;
-    float m_fTarget = 0.0f;
-    float m_fTimeLeft = -1.0f;
-    float m_fBlackness = 0.0f;
-};
-
 // The in-game GUI: the HUD and the panels of play.
 class CQDGuiInGame {
 public:
@@ -425,10 +375,10 @@ public:
     void CloseDialog() { m_pDialog.reset(); }
     CQDDialogPanel* GetDialogPanel() const { return m_pDialog.get(); }
     // Made on first use.
-    CQDScreenFade* GetScreenFade()
+    CPanelScreenFade* GetScreenFade()
     {
         if (!m_pScreenFade) {
-            m_pScreenFade = std::make_unique<CQDScreenFade>();
+            m_pScreenFade = std::make_unique<CPanelScreenFade>();
         }
         return m_pScreenFade.get();
     }
@@ -449,7 +399,7 @@ public:
         ShowAllPanels();
     }
     std::unique_ptr<CQDDialogPanel> m_pDialog;
-    std::unique_ptr<CQDScreenFade> m_pScreenFade;
+    std::unique_ptr<CPanelScreenFade> m_pScreenFade;
     int32_t m_bHiddenForCutscene = 0;
     int32_t m_bQuickChatMenuOpen = 0;
 

@@ -16,6 +16,7 @@
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
+class CHitInfo;
 class CQDClientAppInternal;
 class CQDClientConnectTarget;
 class CQDClientOptions;
@@ -149,6 +150,14 @@ public:
     CQDClientOptions* GetOptions() const;
     CQDCMessage* GetClientMessage() const;
     CQDCModule* GetModule() const;
+    // ==== world pick (least, the picking code completes it) ====
+    // The caller value a world pick leaves in its hit record, so that a reader tells it from a hit
+    // of the GUI.
+    static constexpr int32_t kWorldPickMark = 1;
+    // Picks the game world under the screen point (pixels, y up) into the hit record; 0 without an
+    // area (the record then holds nothing hit).
+    int PickWorld(int32_t a_nX, int32_t a_nY, CHitInfo* r_pHit);
+    // ==== end world pick ====
     CQDWorldTimer* GetWorldTimer() const;
     CQDWorldTimer* GetTimeStopTimer() const;
     CQDGuiInGame* GetGuiInGame() const;

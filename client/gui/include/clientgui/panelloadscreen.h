@@ -8,8 +8,9 @@
 #include "clientgui/panel.h"
 #include "tavbase/tavstring.h"
 
-// A fade of the panel's opacity from one value to another over a time.
-class CPanelFade {
+// The load screen's own fade timing from one opacity to another, stepped by the client's loading
+// frames (the fade panels of the toolkit step themselves in the GUI's update instead).
+class CLoadScreenFade {
 public:
     void Start(float a_fFrom, float a_fTo, float a_fSeconds)
     {
@@ -75,7 +76,7 @@ public:
     CTavString m_sDescription;
     CTavString m_sTip;
     float m_afTextColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    CPanelFade m_fade;
+    CLoadScreenFade m_fade;
     int32_t m_bStartMovie = 0;
     // 2 once the panel has closed itself after a failed load.
     int32_t m_nState = 0;

@@ -476,15 +476,19 @@ TEST_F(GuiManTest, HoverEntersEveryCallAndATopPanelKeepsObjectsOutsideItUnhovere
     EXPECT_EQ(m_pGui->m_pHovered, nullptr);
 }
 
-// The user's side of a drag: its answers, and what it heard.
+// The user's side of a drag: its answers, and the flags it heard.
 class DragUser {
 public:
-    int32_t OnDrag(int32_t a_nWhat, int32_t a_nSecond, int32_t a_nThird)
+    int32_t OnDrag(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit)
     {
-        m_aHeard.push_back({a_nWhat, a_nSecond, a_nThird});
+        m_aHeard.push_back(a_nFlags);
+        m_pTracker = a_pTracker;
+        m_pHit = a_pHit;
         return m_nAnswer;
     }
-    std::vector<std::vector<int32_t>> m_aHeard;
+    std::vector<int32_t> m_aHeard;
+    CGuiDragTracker* m_pTracker = nullptr;
+    CHitInfo* m_pHit = nullptr;
     int32_t m_nAnswer = 0;
 };
 
@@ -500,12 +504,16 @@ TEST_F(GuiManTest, ADragCopiesTheIconCapturesThePointerAndEndsTheIconOnTheCallba
     EXPECT_EQ(m_pGui->GetCapture(), &m_pGui->m_dragTracker);
     EXPECT_EQ(m_pGui->m_dragTracker.AllowsWorldTargeting(), 1);
 
-    EXPECT_EQ(m_pGui->m_dragTracker.Report(1, 2, 3), 0);
+    CGuiDragTracker& r_tracker = m_pGui->m_dragTracker;
+    EXPECT_EQ(r_tracker.m_report(1, &r_tracker, &r_tracker.m_hit), 0);
+    EXPECT_EQ(l_user.m_pTracker, &r_tracker);
+    EXPECT_EQ(l_user.m_pHit, &r_tracker.m_hit);
     EXPECT_NE(m_pGui->m_pDragIcon, nullptr);
     l_user.m_nAnswer = CGuiMan::kDragDropIcon | 0x1;
-    EXPECT_EQ(m_pGui->m_dragTracker.Report(4, 5, 6), CGuiMan::kDragDropIcon | 0x1);
+    EXPECT_EQ(r_tracker.m_report(4, &r_tracker, nullptr), CGuiMan::kDragDropIcon | 0x1);
     EXPECT_EQ(m_pGui->m_pDragIcon, nullptr);
-    EXPECT_EQ(l_user.m_aHeard, (std::vector<std::vector<int32_t>>{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(r_tracker.m_pIcon, nullptr) << "the tracker lets go of the deleted copy";
+    EXPECT_EQ(l_user.m_aHeard, (std::vector<int32_t>{1, 4}));
 }
 
 TEST_F(GuiManTest, AResizeCallsTheCallbacksInOrderThenRepositionsEveryPanel)

@@ -69,7 +69,8 @@ protected:
         ASSERT_TRUE(m_env.IsReady()) << m_env.Error();
         // The pointer lies in the Overlay layer in front of everything; the shade is the modal
         // popups' backdrop.
-        WriteQuad("GUI_mouse", 4, 4, {255, 255, 0});
+        // Its "root" node carries what is dragged.
+        WriteQuad("GUI_mouse", 4, 4, {255, 255, 0}, {}, {{"root", 0.0f, 0.0f, 0.0f}});
         WriteQuad("GUI_SCREEN", kScreenWidth, kScreenHeight, {20, 20, 20});
         WriteQuad("GUI_empty", 1, 1, {0, 0, 0});
         WriteQuad("tst_wide", 120, 80, {200, 0, 0}, {"active", "disabled", "up", "down"});

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "guitoolkit/guicallback.h"
+#include "guitoolkit/guidragtracker.h"
 #include "guitoolkit/guiobject.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/hitinfo.h"
@@ -54,20 +55,6 @@ private:
 
 // The process's GUI manager; null before one is made and after it is gone.
 CGuiMan* GetGuiMan();
-
-// The drag tracker as far as the manager needs it: it is prepared for a source, takes the capture
-// on the press that starts the drag, lets the world be targeted meanwhile, and hands its reports
-// (three values) to the manager, which answers with the user callback's answer.
-class CGuiDragTracker : public CGuiObject {
-public:
-    void Prepare(CGuiObject* a_pSource, CGuiMan* a_pReportTo);
-    void OnLeftButtonDown() override;
-    int AllowsWorldTargeting() override { return 1; }
-    int32_t Report(int32_t a_nWhat, int32_t a_nSecond, int32_t a_nThird);
-
-    CGuiObject* m_pSource = nullptr;
-    CGuiMan* m_pReportTo = nullptr;
-};
 
 class CGuiMan {
 public:
@@ -159,18 +146,20 @@ public:
     Gob* GetPointer() const { return m_pPointer; }
 
     // ---- Dragging ----
-    using DragCallback = CGuiCallback<int32_t(int32_t, int32_t, int32_t)>;
+    // The user's drag callback hears every report of the tracker: (flags, tracker, hit record).
+    using DragCallback = CGuiCallback<int32_t(int32_t, CGuiDragTracker*, CHitInfo*)>;
     template <class T>
     void StartDrag(CGuiObject* a_pSource, const CGuiIcon* a_pIcon, T* a_pTarget,
-                   int32_t (T::*a_pFunction)(int32_t, int32_t, int32_t))
+                   int32_t (T::*a_pFunction)(int32_t, CGuiDragTracker*, CHitInfo*))
     {
         DragCallback l_callback;
         l_callback.Set(a_pTarget, a_pFunction);
         StartDrag(a_pSource, a_pIcon, l_callback);
     }
+    // The tracker gets the source's model, a copy of the icon and the press that starts the drag.
     void StartDrag(CGuiObject* a_pSource, const CGuiIcon* a_pIcon, const DragCallback& a_callback);
-    // The drag tracker's report: the user callback's answer; 0x40 drops the icon's copy.
-    int32_t OnDragReport(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird);
+    // The drag tracker's report: the user callback's answer; 0x40 deletes the icon's copy.
+    int32_t OnDragReport(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit);
 
     // ---- Other ----
     // The clipboard's text in the game's code page; empty when there is none or it cannot be had
@@ -219,7 +208,7 @@ public:
     CHitInfo m_hit{0, kHitSurfacesButTriggers, 0};
     DragCallback m_drag;
     CPanelTextBubble* m_pTooltip = nullptr;
-    CGuiDragTracker m_dragTracker;
+    CGuiDragTracker m_dragTracker{this};
     CGuiIcon* m_pDragIcon = nullptr;
     int32_t m_nOpenRadialMenus = 0;
     // The input whose pointer mode decides who draws the pointer; without one the GUI draws it.

@@ -21,8 +21,11 @@
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 
+class CGuiDragTracker;
 class CGuiObject;
 class CGuiScrollBar;
+class CHitInfo;
+struct GuiLayer;
 class CPanel;
 class CResGFF;
 class Gob;
@@ -95,7 +98,12 @@ public:
     virtual void HideTooltip();
     // Every left press while this object has the keyboard focus, with the object pressed (or null).
     virtual void OnFocusClick(CGuiObject* /*a_pClicked*/) {}
-    virtual int32_t OnDragNotice(int32_t a_nFirst, int32_t /*a_nSecond*/, int32_t /*a_nThird*/) { return a_nFirst; }
+    // A drag passes over or is dropped on the object (flags as the drag tracker names them, with the
+    // tracker and its hit record); the answer goes into the tracker's report.
+    virtual int32_t OnDragNotice(int32_t a_nFlags, CGuiDragTracker* /*a_pTracker*/, CHitInfo* /*a_pHit*/)
+    {
+        return a_nFlags;
+    }
     // Every SetMouseOver that names this object, once a frame while the pointer rests on it.
     virtual int OnMouseEnter() { return 0; }
     virtual int OnMouseExit() { return 0; }
@@ -112,6 +120,8 @@ public:
     int AttachToNode(CGuiObject* a_pParent, const char* a_pNodeName);
     int DislodgeModel();
     int ReattachModel();
+    // Puts the model into the scene of a layer of the caller's choosing (nothing without a model).
+    void PutModelInLayer(GuiLayer* a_pLayer);
     // The model no longer maps back to this object when it is picked.
     void ClearModelOwner();
 
