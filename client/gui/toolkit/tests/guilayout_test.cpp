@@ -430,4 +430,16 @@ TEST_F(GuiLayoutTest, AFixedBoxLabelTakesItsBoxFromTheLayout)
     EXPECT_NE(l_loose.m_text.GetString()->GetBoxWidth(), 1.5f);
 }
 
+TEST_F(GuiLayoutTest, TextsByTalkTableReferenceSetAndAppend)
+{
+    CGuiText l_text(-1);
+    l_text.SetTextByStrRef(3);
+    l_text.AppendToLastLineByStrRef(4);
+    l_text.AppendLineByStrRef(5);
+    EXPECT_STREQ(l_text.GetString()->GetLineText(0), "#3#4");
+    EXPECT_STREQ(l_text.GetString()->GetLineText(1), "#5");
+    l_text.SetTextByStrRef(0xFFFFFFFFu);
+    EXPECT_EQ(l_text.GetAllText(), CTavString(""));
+}
+
 }  // namespace guilayout_test
