@@ -234,6 +234,21 @@ void CGuiLayoutTable::ReleaseModels()
     }
 }
 
+void CGuiLayoutTable::ForgetModel(const Gob* a_pModel)
+{
+    if (a_pModel == nullptr) {
+        return;
+    }
+    for (CGuiLayoutEntry* l_pEntry : m_aEntries) {
+        if (l_pEntry->m_pEntryModel == a_pModel) {
+            l_pEntry->m_pEntryModel = nullptr;
+        }
+        if (l_pEntry->m_pParentModel == a_pModel) {
+            l_pEntry->m_pParentModel = nullptr;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The panel's side
 
@@ -272,11 +287,22 @@ void CPanel::FreeLayout()
 
 void CPanel::LoadLayoutFile()
 {
+    LoadLayout(std::make_unique<CResGFF>(kLayoutResType, "GUI ", m_cLayoutName));
+}
+
+void CPanel::LoadLayout(std::unique_ptr<CResGFF> a_pReader)
+{
     // A panel reads its layout once; a second call starts from nothing.
     FreeLayout();
-    m_pLayoutReader = new CResGFF(kLayoutResType, "GUI ", m_cLayoutName);
+    m_pLayoutReader = a_pReader.release();
     CResGFFStructRef l_top{};
-    if (m_pLayoutReader->m_bLoaded == 0 || m_pLayoutReader->GetTopLevelStruct(&l_top) == 0) {
+    // A file that was not found (or was refused) has no header, so no file type.
+    CTavString l_sFileType;
+    CTavString l_sVersion;
+    if (m_pLayoutReader != nullptr) {
+        m_pLayoutReader->GetFileTypeAndVersion(&l_sFileType, &l_sVersion);
+    }
+    if (l_sFileType.IsEmpty() || m_pLayoutReader->GetTopLevelStruct(&l_top) == 0) {
         m_pLayoutTable = new CGuiLayoutTable(1);
         // The panel still opens, on an empty model.
         Gob* l_pOld = m_pModel;
@@ -326,7 +352,8 @@ void CPanel::BuildFromLayout()
                     l_pModel->SetUserData(m_pModel->GetUserData());
                     l_pModel->SetUserData2(m_pModel->GetUserData2());
                 }
-                if (l_pModel->GetAttachBehavior(-1) != nullptr) {
+                // Hanging on a parent model that still lives, it goes with that model.
+                if (l_pEntry->m_pParentModel != nullptr && l_pModel->GetAttachBehavior(-1) != nullptr) {
                     l_pModel->DieWithoutParent();
                 } else {
                     m_layoutOrphans.push_back(l_pModel);
@@ -371,6 +398,9 @@ int CGuiObject::BindByTag(CPanel* a_pPanel, const char* a_pTag)
     if (l_pEntry != nullptr) {
         l_pEntry->m_nEntryFlags |= CGuiLayoutEntry::kBound | CGuiLayoutEntry::kModelTaken;
         if (m_pModel != l_pEntry->m_pEntryModel) {
+            // A control that binds again lets go of its earlier model, which the table must not
+            // reach afterwards.
+            a_pPanel->m_pLayoutTable->ForgetModel(m_pModel);
             delete m_pModel;
             m_pModel = l_pEntry->m_pEntryModel;
         }

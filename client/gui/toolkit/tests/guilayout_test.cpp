@@ -430,6 +430,29 @@ TEST_F(GuiLayoutTest, AFixedBoxLabelTakesItsBoxFromTheLayout)
     EXPECT_NE(l_loose.m_text.GetString()->GetBoxWidth(), 1.5f);
 }
 
+TEST_F(GuiLayoutTest, AControlThatBindsAgainLetsGoOfItsFirstModelAndTheBuildNeverReachesIt)
+{
+    GuiLayoutObject l_frame = Object("frame");
+    GuiLayoutObject l_label = Object("", nullptr);
+    l_label.m_nType = 5;
+    l_label.m_caption = Caption("abc");
+    l_frame.m_children.push_back(l_label);
+    l_frame.m_children.push_back(Object("", "tst_small"));
+    WriteLayout("tst_rebind", Layout({l_frame, Object("other", "tst_wide")}));
+    const int32_t l_nLiveBefore = Gob::CountLive();
+    {
+        LayoutPanel l_panel;
+        CGuiObject l_control;
+        l_panel.Bind(l_control, "frame");
+        l_panel.Bind(l_control, "other");
+        l_panel.SetLayoutName("tst_rebind");
+        l_panel.Open();
+        ASSERT_NE(l_control.GetModel(), nullptr);
+        EXPECT_STRCASEEQ(l_control.GetModel()->GetModelName(), "tst_wide");
+    }
+    EXPECT_EQ(Gob::CountLive(), l_nLiveBefore);
+}
+
 TEST_F(GuiLayoutTest, TextsByTalkTableReferenceSetAndAppend)
 {
     CGuiText l_text(-1);

@@ -82,6 +82,8 @@ public:
     const std::vector<CGuiLayoutEntry*>& InReadOrder() const { return m_aEntries; }
     // Forgets every model without deleting it (the build handed each one to an owner).
     void ReleaseModels();
+    // Forgets a model that its owner deletes before the build is done (as entry and as parent).
+    void ForgetModel(const Gob* a_pModel);
 
 private:
     void Grow();

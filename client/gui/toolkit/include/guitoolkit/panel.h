@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "guitoolkit/guicallback.h"
@@ -150,6 +151,8 @@ public:
     // the top-level object's model becomes the panel's ("GUI_EMPTY" and an on-screen line when
     // the file is missing).
     void LoadLayoutFile();
+    // The same from a reader the caller opened (the panel keeps it until the build is done).
+    void LoadLayout(std::unique_ptr<CResGFF> a_pReader);
     // Finishes the objects no control claimed (decoration, static labels, texts on models), then
     // frees the tag table and the reader.
     void BuildFromLayout();
