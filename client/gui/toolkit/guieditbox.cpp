@@ -405,15 +405,16 @@ bool IsEditingCode(int32_t a_nCode)
            a_nCode == CGuiEditBox::kEscape || a_nCode == CGuiEditBox::kRight || a_nCode == CGuiEditBox::kDelete;
 }
 
-// A double-byte character of a name: its lead byte, and a trail byte (if any) that is no ASCII
-// character, so that neither byte can be a separator or a dot.
+// A double-byte character of a name: its lead byte, and a trail byte (if any) that cannot be
+// read as a separator or a dot where the name becomes a file name (trail bytes below 0x40 and the
+// backslash, which the file layer turns into a separator, are refused).
 bool IsNameDoubleByte(int32_t a_nCode)
 {
     if (a_nCode <= 0 || a_nCode > 0xFFFF || !IsLeadByte(static_cast<uint8_t>(a_nCode & 0xFF))) {
         return false;
     }
     const int32_t l_nTrail = (a_nCode >> 8) & 0xFF;
-    return l_nTrail == 0 || l_nTrail >= 0x40;
+    return l_nTrail == 0 || (l_nTrail >= 0x40 && l_nTrail != '\\');
 }
 
 }  // namespace guieditbox_cpp

@@ -226,6 +226,7 @@ TEST_F(GuiEditBoxTest, ASaveNameTakesNoDoubleByteCharacterWhoseTrailByteIsASepar
     EnableDoubleByteText();
     CGuiSaveNameEditBox l_box(1);
     EXPECT_EQ(l_box.OnChar(0x2F81), 1);
+    EXPECT_EQ(l_box.OnChar(0x5C81), 1) << "the file layer reads a backslash as a separator";
     EXPECT_EQ(TextOf(l_box), "");
     EXPECT_EQ(l_box.OnChar(0x4081), 1);
     EXPECT_EQ(TextOf(l_box), "\x81\x40");
