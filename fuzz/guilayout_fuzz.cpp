@@ -18,6 +18,8 @@
 #include "lumarin/consolefunc.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumerrorlog.h"
+#include "lumarin/maxtree.h"
+#include "lumarin/texture.h"
 #include "tavbase/resgff.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/guimodelwriter.h"
@@ -88,5 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     }
     Check(Gob::CountLive() == l_nLiveBefore);
     ClearPostedStrings();
+    // The models are read again for the next input; nothing holds the shared empty texture now.
+    MaxTree::DeleteAll();
+    ReleaseEmptyTexture();
     return 0;
 }

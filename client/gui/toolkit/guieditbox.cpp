@@ -7,6 +7,7 @@
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
 #include "guitoolkit/guiman.h"
+#include "guitoolkit/panelinputmethod.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
 #include "platform/windowpump.h"
@@ -79,6 +80,9 @@ CGuiEditBox::~CGuiEditBox()
         if (m_bEnteredTextMode != 0) {
             guieditbox_cpp::SetTextMode(false);
         }
+    }
+    if (CPanelInputMethod* l_pPanel = GetInputMethodPanel()) {
+        l_pPanel->ClearTarget(this);
     }
     // The neighbours must not keep pointing at a box that is gone.
     if (m_pTabNext != nullptr && m_pTabNext->m_pTabPrevious == this) {
@@ -260,6 +264,9 @@ void CGuiEditBox::ReleaseFocus()
     if (CGuiMan* l_pGui = GetGuiMan(); l_pGui != nullptr && l_pGui->m_pFocus == this) {
         l_pGui->m_pFocus = nullptr;
     }
+    if (CPanelInputMethod* l_pPanel = GetInputMethodPanel()) {
+        l_pPanel->ClearTarget(this);
+    }
     if (IsDoubleByteText() != 0) {
         SetImeOpen(0);
     }
@@ -271,10 +278,12 @@ void CGuiEditBox::UpdateInputMethod()
     if (IsDoubleByteText() == 0) {
         return;
     }
+    CPanelInputMethod* l_pPanel = GetInputMethodPanel(true);
     CancelComposition();
     const bool l_bJapanese = guieditbox_cpp::Language() == guieditbox_cpp::kLanguageJapanese;
     if (m_bFullEditing != 0) {
-        UpdateComposition();
+        l_pPanel->RefreshComposition();
+        l_pPanel->SetTarget(this);
         if (l_bJapanese) {
             SetImeOpen(1);
             SetImeNativeMode(0);
@@ -283,6 +292,7 @@ void CGuiEditBox::UpdateInputMethod()
         if (l_bJapanese) {
             SetImeOpen(0);
         }
+        l_pPanel->SetTarget(nullptr);
         SetImeNativeMode(1);
     }
 }
@@ -306,9 +316,11 @@ void CGuiEditBox::OnRightButtonDown()
 
 void CGuiEditBox::OnFocusClick(CGuiObject* a_pClicked)
 {
-    for (CGuiObject* l_pObject = a_pClicked; l_pObject != nullptr; l_pObject = l_pObject->m_pParent) {
-        if (l_pObject->GetKind() == kKindInputMethodPanel) {
-            return;
+    if (GetInputMethodPanel() != nullptr) {
+        for (CGuiObject* l_pObject = a_pClicked; l_pObject != nullptr; l_pObject = l_pObject->m_pParent) {
+            if (l_pObject->GetKind() == kKindInputMethodPanel) {
+                return;
+            }
         }
     }
     if (a_pClicked == this) {

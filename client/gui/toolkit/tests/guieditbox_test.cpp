@@ -9,6 +9,7 @@
 
 #include "clientapp/clientprogram.h"
 #include "guitoolkit/guieditbox.h"
+#include "guitoolkit/panelinputmethod.h"
 #include "guitoolkitfixture.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/lumstring.h"
@@ -268,21 +269,14 @@ TEST_F(GuiEditBoxTest, AReadOnlyBoxThatIsClickedTakesNoFocusButCallsBack)
     EXPECT_NE(m_pGui->m_pFocus, &l_box);
 }
 
-// The input-method panel as edit boxes see it: an object of that kind.
-class InputMethodPanel : public CPanel {
-public:
-    uint32_t GetKind() override { return CGuiEditBox::kKindInputMethodPanel; }
-};
-
 TEST_F(GuiEditBoxTest, AClickOnTheInputMethodPanelOrTheBoxKeepsTheFocusAndAnyOtherReleasesIt)
 {
     CGuiEditBox l_box(1);
-    InputMethodPanel l_panel;
-    CGuiObject l_candidate;
-    l_candidate.m_pParent = &l_panel;
+    CPanelInputMethod* l_pPanel = GetInputMethodPanel(true);
+    ASSERT_EQ(l_pPanel->m_charsetToggle.m_pParent, l_pPanel);
     CGuiObject l_other;
     l_box.TakeFocus();
-    l_box.OnFocusClick(&l_candidate);
+    l_box.OnFocusClick(&l_pPanel->m_charsetToggle);
     l_box.OnFocusClick(&l_box);
     EXPECT_EQ(m_pGui->m_pFocus, &l_box);
     l_box.OnFocusClick(&l_other);
