@@ -10,6 +10,7 @@
 #include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guifont.h"
 #include "lumarin/gob.h"
+#include "lumarin/part.h"
 #include "tavbase/res.h"
 #include "tavbase/restxi.h"
 #include "tavbase/tavreslog.h"
@@ -259,7 +260,9 @@ void CPanelInputMethod::Reposition()
     l_pTargetModel->Update(0.0f);
     Vector l_vNode{0.0f, 0.0f, 0.0f};
     Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
-    l_pTargetModel->GetPartTransform("text0", &l_vNode, &l_orientation);
+    if (Part* l_pNode = l_pTargetModel->FindPart("text0")) {
+        l_pNode->GetWorldTransform(l_vNode, l_orientation);
+    }
     m_pModel->SetPosition(l_vNode.x + 0.1f, l_vNode.y + 0.27f, l_vNode.z + 100.0f);
 }
 
