@@ -1,4 +1,5 @@
 #include "guitoolkit/guiman.h"
+#include "guitoolkit/panelinputmethod.h"
 
 #include <iconv.h>
 
@@ -128,6 +129,9 @@ CGuiMan::CGuiMan()
 
 CGuiMan::~CGuiMan()
 {
+    // ==== wt-layout: the shared input-method panel goes before the GUI it is drawn in ====
+    DestroyInputMethodPanel();
+    // ==== end wt-layout ====
     // Front-most first; each close may take further panels out of the list.
     while (m_panels.GetTailPos() != nullptr) {
         TavListPos l_pPos = m_panels.GetTailPos();

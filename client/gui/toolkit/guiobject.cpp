@@ -1,5 +1,6 @@
 #include "guitoolkit/guiobject.h"
 
+#include <cstring>
 #include <strings.h>
 
 #include <algorithm>

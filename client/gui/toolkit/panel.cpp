@@ -177,8 +177,7 @@ CPanel::~CPanel()
         }
     }
     m_notices.SetSize(0);
-    delete m_pLayoutReader;
-    m_pLayoutReader = nullptr;
+    FreeLayout();
 }
 
 void CPanel::SetDoneCallback(PanelDoneCallback a_pCallback, void* a_pContext)
@@ -443,29 +442,6 @@ void CPanel::UpdateLayerScene(float a_fSeconds)
     if (m_pLayer != nullptr && m_pLayer->m_pScene != nullptr) {
         m_pLayer->m_pScene->UpdateObjects(a_fSeconds);
     }
-}
-
-void CPanel::LoadLayoutFile()
-{
-    delete m_pLayoutReader;
-    m_pLayoutReader = new CResGFF(kLayoutResType, "GUI ", m_cLayoutName);
-    CResGFFStructRef l_top{};
-    CResRef l_cModel;
-    int32_t l_bFound = 0;
-    if (m_pLayoutReader->m_bLoaded && m_pLayoutReader->GetTopLevelStruct(&l_top) != 0) {
-        l_cModel = m_pLayoutReader->ReadFieldCResRef(&l_top, "Obj_ResRef", &l_bFound, CResRef());
-    }
-    if (l_bFound != 0 && !l_cModel.IsEmpty()) {
-        LoadModel(l_cModel.GetResRefStr().CStr());
-    } else {
-        LoadModel("GUI_EMPTY");
-    }
-}
-
-void CPanel::BuildFromLayout()
-{
-    delete m_pLayoutReader;
-    m_pLayoutReader = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,6 +124,10 @@ public:
     void PutModelInLayer(GuiLayer* a_pLayer);
     // The model no longer maps back to this object when it is picked.
     void ClearModelOwner();
+    // Takes the model of the panel's layout object with that tag (guilayout.cpp): the panel
+    // becomes the parent, then OnModelLoaded, Refresh and ReadLayoutFields. 1 always; an unknown
+    // tag leaves the object without a model.
+    int BindByTag(CPanel* a_pPanel, const char* a_pTag);
 
     void SetEnabled(int a_bEnable);
     int IsEnabled() const { return (m_nFlags & kFlagDisabled) == 0 ? 1 : 0; }

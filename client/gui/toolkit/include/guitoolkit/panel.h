@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "guitoolkit/guicallback.h"
 #include "guitoolkit/guiobject.h"
@@ -31,8 +33,10 @@
 #include "tavbase/tavlist.h"
 
 class Camera;
+class CGuiLayoutTable;
 class CPanel;
 class Scene;
+struct CGuiLayoutEntry;
 
 // The older form of the completion callback: a function with a context of its caller's.
 using PanelDoneCallback = void (*)(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
@@ -142,10 +146,22 @@ public:
     void UpdateLayerScene(float a_fSeconds);
     void SetLayoutName(const char* a_pName) { m_cLayoutName = CResRef(a_pName); }
 
-    // The panel's model from its layout file ("GUI_EMPTY" when the file is missing); the controls
-    // are bound by the layout builder.
+    // ---- The layout file (guilayout.cpp) ----
+    // Reads the layout file, builds the tag table and loads and attaches every object's model;
+    // the top-level object's model becomes the panel's ("GUI_EMPTY" and an on-screen line when
+    // the file is missing).
     void LoadLayoutFile();
+    // The same from a reader the caller opened (the panel keeps it until the build is done).
+    void LoadLayout(std::unique_ptr<CResGFF> a_pReader);
+    // Finishes the objects no control claimed (decoration, static labels, texts on models), then
+    // frees the tag table and the reader.
     void BuildFromLayout();
+    // The tag entry of a struct of the layout being built; null when none (or no layout is built).
+    CGuiLayoutEntry* FindLayoutEntry(const CResGFFStructRef& a_struct);
+    // An object's model as a layout reads it: none without "Obj_ResRef" or when the model cannot be
+    // made; with a parent model it hangs on the parent's node "root" at ("Obj_X", "Obj_Y",
+    // "Obj_Z"). The caller owns the model.
+    static Gob* LoadLayoutObjectModel(CResGFF* a_pLayout, const CResGFFStructRef& a_struct, Gob* a_pParentModel);
 
     // Sends the notice to every registered object; an object may leave the list meanwhile.
     void SendNotice(uint32_t a_nNotice);
@@ -164,8 +180,14 @@ public:
     uint8_t m_bOwnsLayer = 0;
     CResRef m_cLayoutName;
     CResGFF* m_pLayoutReader = nullptr;
+    // Exists only while the layout is built.
+    CGuiLayoutTable* m_pLayoutTable = nullptr;
+    // Models and texts a layout made that hang on nothing: the panel deletes them.
+    std::vector<Gob*> m_layoutOrphans;
 
 private:
+    // Deletes the tag table (with the models nobody took), the reader and the orphans.
+    void FreeLayout();
     // Puts the model back into the layer's scene, tells the registered objects and raises the top
     // panel again: the common end of Unhide, Resume and Show.
     void ShowAgain();
