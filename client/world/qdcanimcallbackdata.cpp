@@ -1,6 +1,7 @@
 #include "clientworld/qdcanimcallbackdata.h"
 
 #include <algorithm>
+#include <iterator>
 
 void CQDCAnimCallbackData::Copy(const CQDCAnimCallbackData& a_other)
 {
