@@ -237,7 +237,7 @@ int CQDClientApp::Initialize()
     r_program.m_pInput->SetMouseMode(0);
     r_program.m_pInput->SetMousePosition(r_in.m_nMouseX, r_program.m_pGuiMan->m_nScreenHeight - r_in.m_nMouseY - 1);
     r_program.m_pGuiMan->SelectPointerModel();
-    r_in.m_pMouseCursor->SetCursor(r_in.m_nCursorId);
+    r_in.m_pMouseCursor->RefreshCursor(0);
 
     // 28. The in-game GUI.
     r_in.m_pGuiInGame = new CQDGuiInGame();
