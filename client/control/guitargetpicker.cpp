@@ -136,17 +136,40 @@ const CGuiTargetPicker::CTargetKind* CGuiTargetPicker::FindMatch(int32_t a_nKind
     return nullptr;
 }
 
+void CGuiTargetPicker::ShowCursorFor(int32_t a_nKind, uint32_t a_oidObject)
+{
+    if (const CTargetKind* l_pMatch = FindMatch(a_nKind, a_oidObject)) {
+        gui_target_picker::ShowCursor(l_pMatch->m_nCursor, 0);
+    } else {
+        gui_target_picker::ShowCursor(m_nDefaultCursor, m_bDefaultCentred);
+    }
+}
+
 int32_t CGuiTargetPicker::Update(float /*a_fSeconds*/)
 {
     int32_t l_nKind = 0;
     uint32_t l_oidObject = kInvalidObjectId;
     FindUnderMouse(l_nKind, l_oidObject, nullptr);
-    if (const CTargetKind* l_pMatch = FindMatch(l_nKind, l_oidObject)) {
-        gui_target_picker::ShowCursor(l_pMatch->m_nCursor, 0);
-    } else {
-        gui_target_picker::ShowCursor(m_nDefaultCursor, m_bDefaultCentred);
-    }
+    ShowCursorFor(l_nKind, l_oidObject);
     return 0;
+}
+
+int CGuiTargetPicker::ChooseTarget(int32_t a_nKind, uint32_t a_oidObject, const Vector& a_vHit)
+{
+    if (FindMatch(a_nKind, a_oidObject) == nullptr) {
+        return 0;
+    }
+    if (a_nKind == kKindGround) {
+        m_onSpot(a_vHit.x, a_vHit.y, a_vHit.z);
+    }
+    if (a_oidObject != kInvalidObjectId) {
+        m_onObject(a_oidObject);
+        m_onObjectPosition(a_vHit.x, a_vHit.y, a_vHit.z);
+    }
+    std::unique_ptr<CGuiObject> l_pOwned = Finish();
+    m_onComplete(m_nUserValue);
+    l_pOwned.reset();
+    return 1;
 }
 
 void CGuiTargetPicker::OnLeftButtonDown()
@@ -155,19 +178,7 @@ void CGuiTargetPicker::OnLeftButtonDown()
     uint32_t l_oidObject = kInvalidObjectId;
     Vector l_vHit = {0.0f, 0.0f, 0.0f};
     FindUnderMouse(l_nKind, l_oidObject, &l_vHit);
-    if (FindMatch(l_nKind, l_oidObject) == nullptr) {
-        return;
-    }
-    if (l_nKind == kKindGround) {
-        m_onSpot(l_vHit.x, l_vHit.y, l_vHit.z);
-    }
-    if (l_oidObject != kInvalidObjectId) {
-        m_onObject(l_oidObject);
-        m_onObjectPosition(l_vHit.x, l_vHit.y, l_vHit.z);
-    }
-    std::unique_ptr<CGuiObject> l_pOwned = Finish();
-    m_onComplete(m_nUserValue);
-    l_pOwned.reset();
+    ChooseTarget(l_nKind, l_oidObject, l_vHit);
 }
 
 std::unique_ptr<CGuiObject> CGuiTargetPicker::Finish()

@@ -58,6 +58,11 @@ public:
 
     // What lies under the mouse: the kind (0 nothing), the object id and, when asked, the world hit.
     void FindUnderMouse(int32_t& r_nKind, uint32_t& r_oidObject, Vector* r_pPosition);
+    // The two halves of the picker's frame and click once it knows what lies under the mouse: the
+    // cursor to show for it, and the choice of it (the callbacks and the finish; 1 when it was a
+    // target, 0 when it matched no kind and the picker stays active).
+    void ShowCursorFor(int32_t a_nKind, uint32_t a_oidObject);
+    int ChooseTarget(int32_t a_nKind, uint32_t a_oidObject, const Vector& a_vHit);
 
     CGuiCallback<void(float, float, float)> m_onSpot;
     CGuiCallback<void(uint32_t)> m_onObject;
