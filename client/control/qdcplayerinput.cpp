@@ -1,9 +1,11 @@
 // Once a frame: the input events of the frame go through the action dispatcher, the GUI hears the
 // pointer and the tooltip time, a held select button repeats its click, the camera turns at the
 // screen edges, the movement keys drive the player's creature and the targeting runs last.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
@@ -83,15 +85,27 @@ uint8_t NextSequence(uint8_t a_nSequence)
 // a full turn gives 0.
 uint16_t FacingTenths(const Vector& a_vOrientation)
 {
-    float l_fDegrees = std::atan2(a_vOrientation.y, a_vOrientation.x) * kDegrees;
-    if (l_fDegrees < 0.0f) {
-        l_fDegrees += 360.0f;
+    // In double, so that a quarter turn gives its whole number of tenths exactly.
+    constexpr double kDegreesPerRadian = 57.295779513082323;
+    double l_fDegrees = std::atan2(static_cast<double>(a_vOrientation.y), static_cast<double>(a_vOrientation.x)) *
+                        kDegreesPerRadian;
+    if (l_fDegrees < 0.0) {
+        l_fDegrees += 360.0;
     }
-    int32_t l_nTenths = static_cast<int32_t>(l_fDegrees * 10.0f);
+    int32_t l_nTenths = static_cast<int32_t>(l_fDegrees * 10.0);
     if (l_nTenths < 0 || l_nTenths >= 3600) {
         l_nTenths = 0;
     }
     return static_cast<uint16_t>(l_nTenths);
+}
+
+std::string Fixed(float a_fValue, int a_nDecimals)
+{
+    char l_aText[64];
+    const std::to_chars_result l_result = std::to_chars(l_aText, l_aText + sizeof(l_aText),
+                                                        static_cast<double>(a_fValue), std::chars_format::fixed,
+                                                        a_nDecimals);
+    return std::string(l_aText, l_result.ec == std::errc() ? l_result.ptr : l_aText);
 }
 
 std::unique_ptr<ConsoleFunc>& FrameRateVariable()
@@ -439,8 +453,9 @@ CTavString CQDClientAppInternal::ReadFrameRate()
     }
     const float l_fShownMinimum =
         m_fFrameRateMinimum < m_fFrameRatePreviousMinimum ? m_fFrameRateMinimum : m_fFrameRatePreviousMinimum;
-    char l_aText[96];
-    std::snprintf(l_aText, sizeof(l_aText), "%.1f (%.1f) ( %.5f)", static_cast<double>(m_fFrameRate),
-                  static_cast<double>(l_fShownMinimum), static_cast<double>(l_fFrameTime));
-    return CTavString(l_aText);
+    // "%.1f (%.1f) ( %.5f)" with a point, whatever the process locale.
+    const std::string l_sText = qdc_player_input::Fixed(m_fFrameRate, 1) + " (" +
+                                qdc_player_input::Fixed(l_fShownMinimum, 1) + ") ( " +
+                                qdc_player_input::Fixed(l_fFrameTime, 5) + ")";
+    return CTavString(l_sText.c_str());
 }
