@@ -1,0 +1,143 @@
+// The world pick on a real scene: creatures with box models one above the other under a camera
+// that looks straight down, the two rankings, the trigger look-through and the step limit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clientvisuals/qdcanimbase.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcmodule.h"
+#include "clientworld/qdctrigger.h"
+#include "controlfixture.h"
+#include "lumarin/camera.h"
+
+namespace qdv::test {
+namespace {
+
+std::string FlatBoxModel(const std::string& a_sName)
+{
+    return "newmodel " + a_sName + "\nbeginmodelgeom " + a_sName + "\nnode dummy " + a_sName +
+           "\n parent NULL\nendnode\nnode trimesh body\n parent " + a_sName +
+           "\n verts 4\n  -1 -1 1\n  1 -1 1\n  1 1 1\n  -1 1 1\n faces 2\n  0 1 2 1 0 0 0 0\n"
+           "  0 2 3 1 0 0 0 0\nendnode\nendmodelgeom " +
+           a_sName + "\ndonemodel " + a_sName + "\n";
+}
+
+class WorldPickTest : public ControlTest {
+protected:
+    static constexpr uint32_t kFirst = 0x80000100u;
+
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        ASSERT_TRUE(m_install.WriteFile("qdc_pickbox.mdl", FlatBoxModel("qdc_pickbox")));
+        m_pModule = App().CreateModule();
+        auto* l_pArea = new CQDCArea();
+        l_pArea->m_bHasScene = 1;
+        m_pModule->SetCurrentArea(l_pArea);
+        m_pArea = m_pModule->GetCurrentArea();
+        m_pArea->m_idSelf = kArea;
+        ASSERT_NE(m_pModule->CreateCamera(), 0);
+        Camera* l_pCamera = m_pModule->GetEngineCamera();
+        l_pCamera->SetScene(m_pArea->GetMainScene());
+        l_pCamera->SetViewport(0, 0, 800, 600);
+        l_pCamera->SetPosition(0.0f, 0.0f, 50.0f);
+        In().m_nMouseX = 400;
+        In().m_nMouseY = 300;
+    }
+    void TearDown() override
+    {
+        m_triggers.clear();
+        m_creatures.clear();
+        delete In().m_pModule;
+        In().m_pModule = nullptr;
+        ControlTest::TearDown();
+    }
+    // A creature whose box lies at height a_fZ + 1 under the middle of the view.
+    CQDCCreature* AddCreature(uint8_t a_nReaction, float a_fZ)
+    {
+        auto l_pCreature = std::make_unique<CQDCCreature>(kFirst + static_cast<uint32_t>(m_creatures.size()));
+        EXPECT_EQ(App().AddClientObject(l_pCreature.get()), 0);
+        EXPECT_NE(l_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart), 0);
+        l_pCreature->AddToScene(m_pArea);
+        l_pCreature->SetPosition(Vector{0.0f, 0.0f, a_fZ});
+        l_pCreature->m_nReactionByte = a_nReaction;
+        m_creatures.push_back(std::move(l_pCreature));
+        return m_creatures.back().get();
+    }
+    CQDCObject* Pick(bool a_bTarget, int* r_pKind = nullptr)
+    {
+        CQDCObject* l_pObject = nullptr;
+        Vector l_vHit{0.0f, 0.0f, 0.0f};
+        int32_t l_bWalkable = 0;
+        const int l_nKind = a_bTarget ? In().PickWorldForTarget(&l_pObject, &l_vHit, &l_bWalkable, 1)
+                                      : In().PickWorld(&l_pObject, &l_vHit, &l_bWalkable, 1);
+        if (r_pKind != nullptr) {
+            *r_pKind = l_nKind;
+        }
+        return l_pObject;
+    }
+
+    CQDCModule* m_pModule = nullptr;
+    CQDCArea* m_pArea = nullptr;
+    std::vector<std::unique_ptr<CQDCCreature>> m_creatures;
+    std::vector<std::unique_ptr<CQDCTrigger>> m_triggers;
+};
+
+TEST_F(WorldPickTest, AHostileBehindAFriendWinsTheOrdinaryPickTheFriendTheTargetPick)
+{
+    CQDCCreature* l_pFriend = AddCreature(1, 4.0f);
+    CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
+    int l_nKind = 0;
+    EXPECT_EQ(Pick(false, &l_nKind), l_pHostile);
+    EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickObject);
+    EXPECT_EQ(Pick(true), l_pFriend);
+    EXPECT_EQ(In().m_nLastPickSteps, 3) << "two models, then the empty ray";
+}
+
+TEST_F(WorldPickTest, TheOwnCreatureTakesItsOwnSlotBehindANeutral)
+{
+    CQDCCreature* l_pNeutral = AddCreature(0, 0.0f);
+    m_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart);
+    m_pCreature->AddToScene(m_pArea);
+    m_pCreature->SetPosition(Vector{0.0f, 0.0f, 4.0f});
+    EXPECT_EQ(Pick(false), l_pNeutral);
+    EXPECT_EQ(Pick(true), m_pCreature) << "the own creature comes before neutral ones when targeting";
+}
+
+TEST_F(WorldPickTest, APlainTriggerIsLookedThrough)
+{
+    CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
+    auto l_pTrigger = std::make_unique<CQDCTrigger>(kFirst + 90);
+    ASSERT_EQ(App().AddClientObject(l_pTrigger.get()), 0);
+    l_pTrigger->SetPointCount(4);
+    Vector* l_pPoints = const_cast<Vector*>(l_pTrigger->GetPoints());
+    l_pPoints[0] = Vector{-3.0f, -3.0f, 5.0f};
+    l_pPoints[1] = Vector{3.0f, -3.0f, 5.0f};
+    l_pPoints[2] = Vector{3.0f, 3.0f, 5.0f};
+    l_pPoints[3] = Vector{-3.0f, 3.0f, 5.0f};
+    l_pTrigger->AddToArea(m_pArea, CQDCTrigger::kNoTrap);
+    m_triggers.push_back(std::move(l_pTrigger));
+    EXPECT_EQ(Pick(false), l_pHostile);
+}
+
+TEST_F(WorldPickTest, TheRayStopsAfterFiftyStepsAndNothingFoundIsNoPick)
+{
+    for (int i = 0; i < 60; ++i) {
+        CQDCCreature* l_pCreature = AddCreature(0, 60.0f - static_cast<float>(i) * 0.25f - 20.0f);
+        In().AddPickObject(l_pCreature->m_idSelf);
+    }
+    // The pick list is honoured: every model is passed by, and the pick ends empty.
+    int l_nKind = -1;
+    EXPECT_EQ(Pick(false, &l_nKind), nullptr);
+    EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickNothing);
+    In().ClearPickObjects();
+    // Without the list every model is met one after the other until the limit.
+    Pick(false, &l_nKind);
+    EXPECT_EQ(In().m_nLastPickSteps, 50);
+}
+
+}  // namespace
+}  // namespace qdv::test
