@@ -115,6 +115,7 @@ public:
             l_pPlaceable->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart);
             l_pPlaceable->SetArea(m_pArea);
             l_pPlaceable->SetScene(m_pArea->GetMainScene());
+            m_pArea->AddToScene(l_pPlaceable->m_idSelf);
             l_pPlaceable->SetPosition(Vector{l_spot(l_random), l_spot(l_random), 0.0f});
             m_objects.push_back(std::move(l_pPlaceable));
         }

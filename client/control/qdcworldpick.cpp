@@ -97,17 +97,30 @@ bool IsHeld(int a_nState)
 CQDCObject* ObjectOfHit(const CHitInfo& a_hit)
 {
     CLumObject* l_pHit = a_hit.m_hitObject.Get();
-    if (l_pHit == nullptr) {
-        return nullptr;
-    }
-    // The client's objects mark their models with themselves; a marked model of an object the
-    // client no longer knows counts as none.
-    auto* l_pOwner = static_cast<CQDCObject*>(l_pHit->GetUserData());
     CQDClientApp* l_pApp = GetQDClientApp();
-    if (l_pOwner == nullptr || l_pApp == nullptr || l_pApp->GetGameObject(l_pOwner->m_idSelf) != l_pOwner) {
+    if (l_pHit == nullptr || l_pApp == nullptr) {
         return nullptr;
     }
-    return l_pOwner;
+    // A model marked with its object; a marked model of an object the client no longer knows
+    // counts as none.
+    if (auto* l_pOwner = static_cast<CQDCObject*>(l_pHit->GetUserData())) {
+        return l_pApp->GetGameObject(l_pOwner->m_idSelf) == l_pOwner ? l_pOwner : nullptr;
+    }
+    // Otherwise the object of the area's scene whose main model it is.
+    CQDCModule* l_pModule = l_pApp->GetModule();
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea == nullptr) {
+        return nullptr;
+    }
+    for (uint32_t l_oid : l_pArea->m_aSceneObjectIds) {
+        CQDGameObject* l_pObject = l_pApp->GetGameObject(l_oid);
+        CQDCObject* l_pClient = l_pObject != nullptr ? l_pObject->AsClientObject() : nullptr;
+        CQDCAnimBase* l_pModel = l_pClient != nullptr ? l_pClient->GetAnimBase() : nullptr;
+        if (l_pModel != nullptr && static_cast<CLumObject*>(l_pModel->m_pModel) == l_pHit) {
+            return l_pClient;
+        }
+    }
+    return nullptr;
 }
 
 void SetHoverCursor(CQDClientAppInternal& r_in, int32_t a_nCursor, int32_t a_bCentred, int32_t a_bPressSensitive)

@@ -97,14 +97,16 @@ TEST_F(WorldPickTest, AHostileBehindAFriendWinsTheOrdinaryPickTheFriendTheTarget
     EXPECT_EQ(In().m_nLastPickSteps, 3) << "two models, then the empty ray";
 }
 
-TEST_F(WorldPickTest, TheOwnCreatureTakesItsOwnSlotBehindANeutral)
+TEST_F(WorldPickTest, TheOwnCreatureComesBeforeAHostileOnlyWhenTargeting)
 {
-    CQDCCreature* l_pNeutral = AddCreature(0, 0.0f);
+    CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
     m_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart);
     m_pCreature->AddToScene(m_pArea);
     m_pCreature->SetPosition(Vector{0.0f, 0.0f, 4.0f});
-    EXPECT_EQ(Pick(false), l_pNeutral);
-    EXPECT_EQ(Pick(true), m_pCreature) << "the own creature comes before neutral ones when targeting";
+    // The reputation byte does not matter for the own creature.
+    m_pCreature->m_nReactionByte = 2;
+    EXPECT_EQ(Pick(false), l_pHostile);
+    EXPECT_EQ(Pick(true), m_pCreature);
 }
 
 TEST_F(WorldPickTest, APlainTriggerIsLookedThrough)
