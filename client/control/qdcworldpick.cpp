@@ -167,6 +167,16 @@ int GetGameObjectFromPick(const CHitInfo& a_hit, CQDCObject** r_ppObject)
     return l_pObject->m_nObjectType;
 }
 
+int32_t CQDClientAppInternal::DirectionArrow(float a_fX, float a_fY)
+{
+    float l_fHeading = std::atan2(a_fY, a_fX) * 57.29578f + 180.0f;
+    while (l_fHeading < 0.0f) {
+        l_fHeading += 360.0f;
+    }
+    const int32_t l_nSector = static_cast<int32_t>(l_fHeading * (1.0f / 360.0f) * 32.0f);
+    return ((32 - ((l_nSector + 16) % 32)) / 2) % 16;
+}
+
 bool CQDClientAppInternal::IntersectMouseRay(float a_fHeight, Vector& r_vPoint)
 {
     Camera* l_pCamera = m_pModule != nullptr ? m_pModule->GetEngineCamera() : nullptr;
@@ -508,12 +518,7 @@ void CQDClientAppInternal::UpdateMouseTarget()
         const int l_bRun = IsPointerFarFromPlayer(l_aVector);
         int32_t l_nArrow = 0;
         if (l_bSystemCursor && std::sqrt(l_aVector[0] * l_aVector[0] + l_aVector[1] * l_aVector[1]) > 0.0001f) {
-            float l_fHeading = std::atan2(l_aVector[1], l_aVector[0]) * 57.29578f + 180.0f;
-            while (l_fHeading < 0.0f) {
-                l_fHeading += 360.0f;
-            }
-            const int32_t l_nSector = static_cast<int32_t>(l_fHeading * (1.0f / 360.0f) * 32.0f);
-            l_nArrow = ((32 - ((l_nSector + 16) % 32)) / 2) % 16;
+            l_nArrow = DirectionArrow(l_aVector[0], l_aVector[1]);
         }
         Cursor(l_bRun != 0 ? 59 + l_nArrow : 75 + l_nArrow, 1, 0);
     } else if (l_pUnder != nullptr) {

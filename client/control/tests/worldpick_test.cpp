@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdctrigger.h"
 #include "controlfixture.h"
+#include "gamegeometry/qdwalkmesh.h"
 #include "lumarin/camera.h"
+#include "tavbase/twoda.h"
+#include "testsupport/tilegridarea.h"
 
 namespace qdv::test {
 namespace {
@@ -25,6 +29,10 @@ std::string FlatBoxModel(const std::string& a_sName)
            a_sName + "\ndonemodel " + a_sName + "\n";
 }
 
+constexpr char kPickSurfaces[] =
+    "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n3 Grass 1 0\n";
+constexpr int kPickTiles = 2;
+
 class WorldPickTest : public ControlTest {
 protected:
     static constexpr uint32_t kFirst = 0x80000100u;
@@ -32,6 +40,9 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
+        m_surfaces.Load2DArrayFromText(kPickSurfaces, sizeof(kPickSurfaces) - 1);
+        CQDWalkMesh::SetSurfaceMaterialTable(&m_surfaces);
+        m_pRecords = std::make_unique<GeneratedTileRecords>();
         ASSERT_TRUE(m_install.WriteFile("qdc_pickbox.mdl", FlatBoxModel("qdc_pickbox")));
         m_pModule = App().CreateModule();
         auto* l_pArea = new CQDCArea();
@@ -39,11 +50,21 @@ protected:
         m_pModule->SetCurrentArea(l_pArea);
         m_pArea = m_pModule->GetCurrentArea();
         m_pArea->m_idSelf = kArea;
+        // Two by two floor tiles from (-10, -10): the ground the walks are tested on.
+        m_pArea->m_nWidth = kPickTiles;
+        m_pArea->m_nHeight = kPickTiles;
+        m_pArea->m_pTiles = new CQDCTile[kPickTiles * kPickTiles];
+        for (int32_t l_nIndex = 0; l_nIndex < kPickTiles * kPickTiles; ++l_nIndex) {
+            CQDCTile* l_pTile = m_pArea->GetTile(l_nIndex % kPickTiles, l_nIndex / kPickTiles);
+            l_pTile->SetTileId(kGeneratedFloor);
+            l_pTile->SetGridPosition(l_nIndex % kPickTiles, l_nIndex / kPickTiles, 0, 1.0f);
+            l_pTile->SetTileRecord(m_pRecords->Get(kGeneratedFloor));
+        }
         ASSERT_NE(m_pModule->CreateCamera(), 0);
         Camera* l_pCamera = m_pModule->GetEngineCamera();
         l_pCamera->SetScene(m_pArea->GetMainScene());
         l_pCamera->SetViewport(0, 0, 800, 600);
-        l_pCamera->SetPosition(0.0f, 0.0f, 50.0f);
+        l_pCamera->SetPosition(5.0f, 5.0f, 50.0f);
         In().m_nMouseX = 400;
         In().m_nMouseY = 300;
     }
@@ -53,6 +74,7 @@ protected:
         m_creatures.clear();
         delete In().m_pModule;
         In().m_pModule = nullptr;
+        CQDWalkMesh::SetSurfaceMaterialTable(nullptr);
         ControlTest::TearDown();
     }
     // A creature whose box lies at height a_fZ + 1 under the middle of the view.
@@ -62,7 +84,7 @@ protected:
         EXPECT_EQ(App().AddClientObject(l_pCreature.get()), 0);
         EXPECT_NE(l_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart), 0);
         l_pCreature->AddToScene(m_pArea);
-        l_pCreature->SetPosition(Vector{0.0f, 0.0f, a_fZ});
+        l_pCreature->SetPosition(Vector{5.0f, 5.0f, a_fZ});
         l_pCreature->m_nReactionByte = a_nReaction;
         m_creatures.push_back(std::move(l_pCreature));
         return m_creatures.back().get();
@@ -80,6 +102,8 @@ protected:
         return l_pObject;
     }
 
+    C2DA m_surfaces;
+    std::unique_ptr<GeneratedTileRecords> m_pRecords;
     CQDCModule* m_pModule = nullptr;
     CQDCArea* m_pArea = nullptr;
     std::vector<std::unique_ptr<CQDCCreature>> m_creatures;
@@ -102,7 +126,7 @@ TEST_F(WorldPickTest, TheOwnCreatureComesBeforeAHostileOnlyWhenTargeting)
     CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
     m_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart);
     m_pCreature->AddToScene(m_pArea);
-    m_pCreature->SetPosition(Vector{0.0f, 0.0f, 4.0f});
+    m_pCreature->SetPosition(Vector{5.0f, 5.0f, 4.0f});
     // The reputation byte does not matter for the own creature.
     m_pCreature->m_nReactionByte = 2;
     EXPECT_EQ(Pick(false), l_pHostile);
@@ -116,10 +140,10 @@ TEST_F(WorldPickTest, APlainTriggerIsLookedThrough)
     ASSERT_EQ(App().AddClientObject(l_pTrigger.get()), 0);
     l_pTrigger->SetPointCount(4);
     Vector* l_pPoints = const_cast<Vector*>(l_pTrigger->GetPoints());
-    l_pPoints[0] = Vector{-3.0f, -3.0f, 5.0f};
-    l_pPoints[1] = Vector{3.0f, -3.0f, 5.0f};
-    l_pPoints[2] = Vector{3.0f, 3.0f, 5.0f};
-    l_pPoints[3] = Vector{-3.0f, 3.0f, 5.0f};
+    l_pPoints[0] = Vector{2.0f, 2.0f, 5.0f};
+    l_pPoints[1] = Vector{8.0f, 2.0f, 5.0f};
+    l_pPoints[2] = Vector{8.0f, 8.0f, 5.0f};
+    l_pPoints[3] = Vector{2.0f, 8.0f, 5.0f};
     l_pTrigger->AddToArea(m_pArea, CQDCTrigger::kNoTrap);
     m_triggers.push_back(std::move(l_pTrigger));
     EXPECT_EQ(Pick(false), l_pHostile);
@@ -140,6 +164,58 @@ TEST_F(WorldPickTest, TheRayStopsAfterFiftyStepsAndNothingFoundIsNoPick)
     Pick(false, &l_nKind);
     EXPECT_EQ(In().m_nLastPickSteps, 50);
 }
+
+TEST_F(WorldPickTest, ClickingAHostileAttacksOnceAndDoesNotWalk)
+{
+    AddCreature(2, 0.0f);
+    In().OnSelectPress(0);
+    EXPECT_EQ(m_pMessage->Count(6, 2), 1u);
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u);
+    EXPECT_EQ(In().m_bSelectHeld, 0);
+}
+
+TEST_F(WorldPickTest, ClickingTheOwnCreatureWalksToItsOwnPosition)
+{
+    m_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart);
+    m_pCreature->AddToScene(m_pArea);
+    m_pCreature->SetPosition(Vector{5.0f, 5.0f, 0.0f});
+    m_pCreature->m_vPathPosition = m_pCreature->m_vPosition;
+    In().OnSelectPress(0);
+    EXPECT_EQ(m_pMessage->Count(6, 2) + m_pMessage->Count(6, 8), 0u);
+    ASSERT_EQ(m_pMessage->Count(6, 1), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(6, 1)[0]);
+    EXPECT_EQ(l_reader.ReadObjectId(), kArea);
+    EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 5.0f);
+    EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 5.0f);
+    EXPECT_EQ(In().m_bSelectHeld, 1) << "an accepted walk holds the button for its repeat";
+}
+
+struct ArrowCase {
+    const char* name;
+    float x;
+    float y;
+    int32_t arrow;
+};
+
+void PrintTo(const ArrowCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
+class DirectionArrows : public ::testing::TestWithParam<ArrowCase> {};
+
+TEST_P(DirectionArrows, TheScreenVectorPicksTheSector)
+{
+    EXPECT_EQ(CQDClientAppInternal::DirectionArrow(GetParam().x, GetParam().y), GetParam().arrow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, DirectionArrows,
+                         ::testing::Values(ArrowCase{"Right", 1.0f, 0.0f, 0}, ArrowCase{"UpRight", 1.0f, 1.0f, 14},
+                                           ArrowCase{"Up", 0.0f, 1.0f, 12}, ArrowCase{"Left", -1.0f, 0.0f, 8},
+                                           ArrowCase{"Down", 0.0f, -1.0f, 4},
+                                           ArrowCase{"JustBelowRight", 1.0f, -0.01f, 0},
+                                           ArrowCase{"JustAboveLeft", -1.0f, 0.2f, 9}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& a_info) { return a_info.param.name; });
 
 }  // namespace
 }  // namespace qdv::test

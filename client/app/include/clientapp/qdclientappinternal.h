@@ -522,6 +522,8 @@ public:
     // 1 when the pointer is far enough from the controlled creature to run; the screen vector from
     // the creature to the pointer when asked.
     int IsPointerFarFromPlayer(float* r_pScreenVector = nullptr);
+    // The sector (0..15) of the direction arrow for a screen vector from the creature to the pointer.
+    static int32_t DirectionArrow(float a_fX, float a_fY);
     // The mouse ray's point on the horizontal plane at a height; false when the ray runs parallel.
     bool IntersectMouseRay(float a_fHeight, Vector& r_vPoint);
 
