@@ -1,6 +1,6 @@
-// The world pick under the mouse against one plain scene ray test, at a 32 x 24 grid of screen
-// points over a generated 8 x 8 area with 64 creatures, 16 placeables and 8 triggers, seen from
-// straight above.
+// The world pick under the mouse against one plain scene ray test along the same segment, at a
+// 32 x 24 grid of screen points over a generated 8 x 8 area with 64 creatures, 16 placeables and
+// 8 triggers, seen from straight above.
 //
 //   BM_PlainHitTest  one ray test of the scene per point
 //   BM_PickWorld     the ranked pick per point, which passes through models and triggers; counters
@@ -31,6 +31,7 @@
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/camera.h"
 #include "lumarin/hitinfo.h"
+#include "lumarin/scene.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/twoda.h"
@@ -174,12 +175,17 @@ public:
         int l_nHits = 0;
         for (int l_nRow = 0; l_nRow < kRows; ++l_nRow) {
             for (int l_nColumn = 0; l_nColumn < kColumns; ++l_nColumn) {
+                if (m_pCamera == nullptr) {
+                    continue;
+                }
+                // The segment the pick's own steps use: from the eye 100 units along the mouse ray.
                 CHitInfo l_hit(0, kHitSurfacesButTriggers, 0);
                 Vector l_vPoint{0.0f, 0.0f, 0.0f};
-                l_nHits += m_pCamera != nullptr &&
-                                   m_pCamera->Pick(PointX(l_nColumn), PointY(l_nRow), &l_vPoint, &l_hit) != 0
-                               ? 1
-                               : 0;
+                const Vector l_vEye = m_pCamera->GetPosition();
+                const Vector l_vDirection = m_pCamera->ScreenToDirection(PointX(l_nColumn), PointY(l_nRow));
+                const Vector l_vEnd{l_vEye.x + l_vDirection.x * 100.0f, l_vEye.y + l_vDirection.y * 100.0f,
+                                    l_vEye.z + l_vDirection.z * 100.0f};
+                l_nHits += m_pArea->GetMainScene()->HitCheck(l_vEye, l_vEnd, &l_vPoint, &l_hit) != 0 ? 1 : 0;
             }
         }
         return l_nHits;
