@@ -10,6 +10,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdcwalkorder.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientgui/panelmovie.h"
@@ -346,6 +347,9 @@ void CQDClientApp::Uninitialize()
     }
     l_free(r_in.m_pQuickChatMenu);
     l_free(r_in.m_pSoundSetTable);
+    // The walk marker is a client object in the area's scene: it goes before the module and the
+    // object array.
+    r_in.m_pWalkOrder.reset();
     l_free(r_in.m_pModule);
     l_free(r_in.m_pGameObjects);
     l_free(r_in.m_pOnlineServices);

@@ -1,19 +1,25 @@
 // The world pick on a real scene: creatures with box models one above the other under a camera
 // that looks straight down, the two rankings, the trigger look-through and the step limit.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "clientapp/qdclientwindowproc.h"
 #include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdctrigger.h"
 #include "controlfixture.h"
 #include "gamegeometry/qdwalkmesh.h"
+#include "guitoolkit/guiman.h"
 #include "lumarin/camera.h"
+#include "platform/windowpump.h"
 #include "tavbase/twoda.h"
 #include "testsupport/tilegridarea.h"
 
@@ -188,6 +194,55 @@ TEST_F(WorldPickTest, ClickingTheOwnCreatureWalksToItsOwnPosition)
     EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 5.0f);
     EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 5.0f);
     EXPECT_EQ(In().m_bSelectHeld, 1) << "an accepted walk holds the button for its repeat";
+}
+
+// The same click as SDL's own events: the motion and the press pass the window layer, the window
+// procedure and the input devices, and the frame's input step hands them on as actions 2, 3 and 0.
+TEST_F(WorldPickTest, SdlPointerEventsEndInTheSameOrderAsTheDirectCall)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    qdv::window::FlushEvents();
+    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+    GetClientProgram().m_pGuiMan->OnScreenResize(800, 600);
+    Input().SetActive(1);
+    Input().SetMouseMode(0);
+    Input().AddControl(CTavString("Left Mouse Button"), 0, 0, 1, 0, 1, 0);
+    Input().AddControl(CTavString("Mouse X"), 2, 1, 1, 0, 1, 3);
+    Input().AddControl(CTavString("Mouse Y"), 3, 1, 1, 0, 1, 4);
+    In().m_nMouseX = 0;
+    In().m_nMouseY = 0;
+    AddCreature(2, 0.0f);
+
+    SDL_Event l_motion{};
+    l_motion.type = SDL_MOUSEMOTION;
+    l_motion.motion.x = 400;
+    l_motion.motion.y = 300;
+    ASSERT_EQ(SDL_PushEvent(&l_motion), 1);
+    SDL_Event l_press{};
+    l_press.type = SDL_MOUSEBUTTONDOWN;
+    l_press.button.button = SDL_BUTTON_LEFT;
+    l_press.button.state = SDL_PRESSED;
+    l_press.button.clicks = 1;
+    l_press.button.x = 400;
+    l_press.button.y = 300;
+    ASSERT_EQ(SDL_PushEvent(&l_press), 1);
+    qdv::window::Event l_event;
+    while (qdv::window::PollEvent(l_event)) {
+        DispatchWindowEvent(l_event);
+    }
+    In().ProcessInput();
+    EXPECT_EQ(In().m_nMouseX, 400);
+    EXPECT_EQ(In().m_nMouseY, 299) << "y counts from the bottom";
+    EXPECT_EQ(m_pMessage->Count(6, 2), 1u);
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u);
+
+    qdv::window::FlushEvents();
+    GetClientProgram().m_pGuiMan.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 struct ArrowCase {
