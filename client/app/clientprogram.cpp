@@ -2,6 +2,7 @@
 #include "clientworld/qdcarea.h"
 #include "clientapp/clientautoplay.h"
 #include "clientapp/clientgmconsole.h"
+#include "clientcontrol/qdcplayerinput.h"
 #include "clientworld/qdccameracommands.h"
 
 #include <unistd.h>
@@ -155,6 +156,7 @@ void RegisterClientConsoleCommands()
     GetClientProgram().m_pRenderAABBCommand = std::make_unique<ConsoleFunc>("renderaabb", &CQDCArea::RenderAABBCommand);
     RegisterGameMasterConsoleCommands();
     RegisterCameraCommands();
+    RegisterPlayerControlConsoleCommands();
 }
 
 void UnregisterClientConsoleCommands()
@@ -163,6 +165,7 @@ void UnregisterClientConsoleCommands()
     GetClientProgram().m_pRenderAABBCommand.reset();
     UnregisterCameraCommands();
     UnregisterGameMasterConsoleCommands();
+    UnregisterPlayerControlConsoleCommands();
 }
 
 CQDClientProgram::CQDClientProgram() = default;

@@ -11,6 +11,7 @@
 #include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientconnection.h"
+#include "clientapp/qdcwalkorder.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clientgui/panelingameoptions.h"
@@ -295,7 +296,7 @@ void CQDClientAppInternal::SetHardwareMouse(int32_t a_nMouseMode)
         r_program.m_pGuiMan->SelectPointerModel();
     }
     if (m_pMouseCursor != nullptr) {
-        m_pMouseCursor->SetCursor(m_nCursorId);
+        m_pMouseCursor->RefreshCursor(0);
     }
 }
 

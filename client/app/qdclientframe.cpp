@@ -253,7 +253,7 @@ void CQDClientApp::ReturnToMainMenu()
             }
         }
         if (r_in.m_pMouseCursor != nullptr) {
-            r_in.m_pMouseCursor->SetCursor(kDefaultCursor);
+            r_in.m_pMouseCursor->SetCursor(kDefaultCursor, 0, 1, 0);
         }
         const int32_t l_nReason = r_in.m_pNetworkLayer != nullptr ? r_in.m_pNetworkLayer->GetDisconnectText() : 0;
         if (l_nReason != 0) {
@@ -452,6 +452,7 @@ int CQDClientApp::MainLoop()
 
     // 5-6. Input; the network.
     ProfileMark("Start input processing", 0.0f, 1.0f, 1.0f);
+    r_in.ProcessInput();
     ProfileMark("End input processing", 0.0f, 1.0f, 0.0f);
     if (!IsPlayingBackInput() && r_in.m_pNetworkLayer != nullptr) {
         r_in.m_pNetworkLayer->ProcessReceivedPackets(true);

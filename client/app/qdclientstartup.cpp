@@ -10,6 +10,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdcwalkorder.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientgui/panelmovie.h"
@@ -237,7 +238,7 @@ int CQDClientApp::Initialize()
     r_program.m_pInput->SetMouseMode(0);
     r_program.m_pInput->SetMousePosition(r_in.m_nMouseX, r_program.m_pGuiMan->m_nScreenHeight - r_in.m_nMouseY - 1);
     r_program.m_pGuiMan->SelectPointerModel();
-    r_in.m_pMouseCursor->SetCursor(r_in.m_nCursorId);
+    r_in.m_pMouseCursor->RefreshCursor(0);
 
     // 28. The in-game GUI.
     r_in.m_pGuiInGame = new CQDGuiInGame();
@@ -346,6 +347,9 @@ void CQDClientApp::Uninitialize()
     }
     l_free(r_in.m_pQuickChatMenu);
     l_free(r_in.m_pSoundSetTable);
+    // The walk marker is a client object in the area's scene: it goes before the module and the
+    // object array.
+    r_in.m_pWalkOrder.reset();
     l_free(r_in.m_pModule);
     l_free(r_in.m_pGameObjects);
     l_free(r_in.m_pOnlineServices);

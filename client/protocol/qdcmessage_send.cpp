@@ -47,6 +47,9 @@ int CQDCMessage::SendPlayerMessage(uint8_t a_nMajor, uint8_t a_nMinor, uint8_t* 
     l_pBuffer[0] = 'p';
     l_pBuffer[1] = a_nMajor;
     l_pBuffer[2] = a_nMinor;
+    if (m_sentObserver) {
+        m_sentObserver(l_pBuffer, l_nLength);
+    }
     CNetworkLayer* l_pLayer = m_pApp != nullptr ? m_pApp->GetNetworkLayer() : nullptr;
     if (l_pLayer == nullptr) {
         return 0;

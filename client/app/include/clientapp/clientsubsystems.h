@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "clientcontrol/qdcmousecursor.h"
 #include "clientgui/chatwindow.h"
 #include "clientgui/panel.h"
 #include "clientgui/panelactionqueue.h"
@@ -442,14 +443,11 @@ public:
     int32_t m_bDMInvisibility = 0;
     int32_t m_bAvatarMarkerEnabled = 0;
     float m_afAvatarMarkerColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-};
-
-// The mouse pointer shapes by cursor id.
-class CQDCMouseCursor {
-public:
-    void SetCursor(int32_t a_nCursorId) { m_nCursorId = a_nCursorId; }
-
-    int32_t m_nCursorId = -1;
+    // ==== player control: the game object a GUI element stands for ====
+    // An item box or equipped-item slot gives kind 6 and the item, a portrait kind 5 and the
+    // creature; anything else kind 0. 1 when the element stands for an object.
+    int ObjectUnderGuiObject(CGuiObject* a_pObject, int32_t& r_nKind, uint32_t& r_oidObject);
+    // ==== end ====
 };
 
 // The game master's remote administration of a server: the server's replies ('S' and the text).

@@ -12,6 +12,7 @@
 
 #include "clientapp/qdclientlog.h"
 #include "clientapp/qdcpregame.h"
+#include "math3d/vector.h"
 #include "net/tavapp.h"
 #include "tavbase/tavstring.h"
 
@@ -51,6 +52,13 @@ class CQDClientConnection;
 class CQDFrontEnd;
 class CQDCLevelUp;
 class CQDClientConnectionInfo;
+class CGuiTargetPicker;
+class CQDCCreature;
+class CQDCDoor;
+class CQDCItem;
+class CQDCObject;
+class CQDCPlaceable;
+class CQDCWalkOrder;
 
 // The server named on the command line ("+connect", "+password").
 class CQDClientConnectTarget {
@@ -450,7 +458,120 @@ public:
     std::unique_ptr<CQDCLevelUp> m_pLevelUp;
     std::unique_ptr<CQDClientConnectionInfo> m_pConnectionInfo;
     // ==== player control: per-frame input, keyboard drive, input actions, picking ====
+    // The seven movement keys in m_abKeyboardDrive, in this order.
+    static constexpr int kKeyForwardWalk = 0;
+    static constexpr int kKeyForwardRun = 1;
+    static constexpr int kKeyBack = 2;
+    static constexpr int kKeyTurnLeft = 3;
+    static constexpr int kKeyTurnRight = 4;
+    static constexpr int kKeyStrafeLeft = 5;
+    static constexpr int kKeyStrafeRight = 6;
+    // Click modes: an ordinary click, the repeat of a held select button, keyboard driving.
+    static constexpr uint8_t kClickOrdinary = 0;
+    static constexpr uint8_t kClickRepeat = 1;
+    static constexpr uint8_t kClickDrive = 2;
+    // The highest input action the game knows; capture files and key mappings may hold any number.
+    static constexpr int32_t kLastInputAction = 113;
+
+    // Once a frame: the input events, tooltip timing, the held-click repeat, screen-edge turning,
+    // the keyboard drive and the targeting under the mouse.
+    void ProcessInput();
+    // The movement keys as drive orders to the server, throttled, with the local prediction.
+    void UpdateDrive();
+    // 1 when the step was handed to the player's creature.
+    int PredictDriveStep(uint8_t a_nDriveFlags);
+    void ClearMovementKeys();
+    // The next full drive send falls due the fraction x 500 ms from now.
+    void DelayNextDriveSend(float a_fFraction);
+    // The frame-rate readout of the "fps" console variable, from the last frame's length.
+    CTavString ReadFrameRate();
+
+    // One input action; answers the new pointer-moved flag.
+    int32_t HandleInputAction(int32_t a_nAction, int32_t a_nValue, int32_t a_bPointerMoved);
+    // 1 when the pointer moved, 0 when an absolute position equal to the current one arrived.
+    int MovePointerX(int32_t a_nValue);
+    int MovePointerY(int32_t a_nValue);
+    void ReleaseRightButton();
+    void ClearCameraDrag();
+    // Makes the name of the next screenshot and marks it pending; nothing while one is pending or
+    // a playback runs.
+    void RequestScreenshot();
+    // The part of a module name a screenshot's file name takes: letters, digits, '_' and '-' of the
+    // first 20 characters; "QDV" when nothing is left.
+    static CTavString MakeScreenshotStem(const CTavString& a_sModuleName);
+
+    // ---- Picking, hover and clicks ----
+    // Result kinds: nothing, ground or a surface, an object.
+    static constexpr int kPickNothing = 0;
+    static constexpr int kPickSurface = 1;
+    static constexpr int kPickObject = 2;
+    int PickWorld(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
+    int PickWorldForTarget(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
+    int PickWorldUnderMouse(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
+    void UpdateMouseTarget();
+    void OnSelectPress(int32_t a_bDoubleClick);
+    void OnSelectRelease();
+    void OnContextPress();
+    int ClickCreature(CQDCCreature* a_pCreature);
+    int ClickItem(CQDCItem* a_pItem);
+    int ClickDoor(CQDCDoor* a_pDoor);
+    int ClickPlaceable(CQDCPlaceable* a_pPlaceable);
+    int GetObjectHover(CQDCObject* a_pObject, int32_t* r_pCursor, float r_aColor[3]);
+    int GetCreatureHover(CQDCCreature* a_pCreature, int32_t* r_pCursor, float r_aColor[3]);
+    int GetDoorHover(CQDCDoor* a_pDoor, int32_t* r_pCursor, float r_aColor[3]);
+    // 1 when the pointer is far enough from the controlled creature to run; the screen vector from
+    // the creature to the pointer when asked.
+    int IsPointerFarFromPlayer(float* r_pScreenVector = nullptr);
+    // The sector (0..15) of the direction arrow for a screen vector from the creature to the pointer.
+    static int32_t DirectionArrow(float a_fX, float a_fY);
+    // The mouse ray's point on the horizontal plane at a height; false when the ray runs parallel.
+    bool IntersectMouseRay(float a_fHeight, Vector& r_vPoint);
+
+    // The target picker that holds the mouse now; null while none is active. Not owned.
+    CGuiTargetPicker* m_pCurrentTargetPicker = nullptr;
+    int32_t m_bSelectHeld = 0;
+    int32_t m_bSelectPressed = 0;
+    uint32_t m_nSelectPressTime = 0;
+    uint8_t m_nClickMode = kClickOrdinary;
+    int32_t m_bMiddleButtonHeld = 0;
+    int32_t m_bDriveChanged = 0;
+    // The options' run-by-default flag: the walk key runs while it is set. Nothing sets it.
+    int32_t m_bRunByDefault = 0;
+    uint64_t m_nLastDrivePass = 0;
+    uint64_t m_nLastDriveSend = 0;
+    uint64_t m_nForwardPressTime = 0;
+    // The frame-rate readout's values, kept from read to read.
+    float m_fFrameRate = 1.0f;
+    float m_fFrameRateWindow = 2.0f;
+    float m_fFrameRateMinimum = 0.0f;
+    float m_fFrameRatePreviousMinimum = 0.0f;
+    int32_t m_nScreenshotCounter = 0;
+    // Whether the options menu is open; a level-up in progress filters input the same way.
+    int32_t m_bOptionsMenuOpen = 0;
+    // Whether the cutscene lets the player point at the world.
+    int32_t m_bCutscenePointing = 0;
+    // The objects the pick looked at in its last run (models it passed through included), for
+    // callers that measure it.
+    int32_t m_nLastPickSteps = 0;
+    static uint32_t s_oidLastHovered;
+    uint32_t m_oidRadialTarget = kInvalidObjectId;
+    // The game master's selection box: its corners in the world and whether it is being drawn.
+    int32_t m_bBoxSelecting = 0;
+    Vector m_vBoxStart = {0.0f, 0.0f, 0.0f};
+    Vector m_vBoxCorner = {0.0f, 0.0f, 0.0f};
+    // The objects the last box held when it was let go.
+    std::vector<uint32_t> m_aBoxSelection;
+    // Hover colours: hostile, friendly, neutral, items and placeables, doors, the own creature.
+    static constexpr float kHoverColors[6][3] = {{1.0f, 0.1f, 0.1f}, {0.3f, 1.0f, 0.3f}, {0.4f, 0.4f, 1.0f},
+                                                 {0.3f, 1.0f, 1.0f}, {0.3f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
     // ==== end ====
     // ==== player control: walking to a clicked point ====
+    // Orders the player's creature to the point; 0 without a creature or for a refused point.
+    int WalkToPoint(float a_fX, float a_fY, float a_fZ, int32_t a_bRun, uint32_t a_oidTarget, int32_t a_bMarker);
+    std::unique_ptr<CQDCWalkOrder> m_pWalkOrder;
+    int32_t m_bWalkMarkerWanted = 0;
+    Vector m_vLastWalkTarget = {0.0f, 0.0f, 0.0f};
+    uint32_t m_nLastWalkTick = 0;
+    int32_t m_bWalkSent = 0;
     // ==== end ====
 };

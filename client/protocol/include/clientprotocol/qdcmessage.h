@@ -234,6 +234,11 @@ public:
     uint32_t m_nPendingQuickbarRefresh = 0;
     // The message of the 3 header bytes alone, as the core sender last sent it.
     uint8_t m_aHeaderOnly[3] = {};
+    // ==== player control: the observer of outgoing messages ====
+    // Hears every player-to-server message whole (header included) before the network layer gets
+    // it, with or without a connection; the tests of player control record the game's orders here.
+    std::function<void(const uint8_t*, uint32_t)> m_sentObserver;
+    // ==== end ====
 
     // ---- Game object update (major 5) ----
     int HandleGameObjUpdate(uint8_t a_nMinor);

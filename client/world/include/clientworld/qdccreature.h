@@ -1006,6 +1006,21 @@ public:
 
     // ==== end ====
 
+    // ==== player control: movement word, action mode and click repeat ====
+    // The server's movement word: bit 1 lets the client start the creature's movements itself.
+    // The object update does not carry it yet; until it does, the client may.
+    static constexpr uint16_t kMovementClientSide = 0x2;
+    uint16_t m_nMovementWord = kMovementClientSide;
+    // The action mode (2 attacking) and the attack target.
+    static constexpr uint8_t kActionModeAttack = 2;
+    uint8_t m_nActionMode = 0;
+    uint32_t m_oidAttackTarget = QD_OBJECT_INVALID;
+    // How long the select button stays held before its click repeats, in microseconds.
+    uint32_t m_nClickRepeatDelay = 200000;
+    // A body that can be searched (with movement word 0).
+    int32_t m_bDeadBody = 0;
+    // ==== end ====
+
     // ==== Character files of new characters ====
     // The file name of a character: the joined texts, or without them the statistics' first and
     // last names, cut to 16 characters, lower case, without what a file name may not hold ("0"

@@ -345,4 +345,22 @@ private:
     CTavString m_sName;
     // ==== camera controller, camera collision, module lists, day phase and hak order ====
     // ==== end ====
+
+public:
+    // ==== walk hint (least, the camera controller completes it) ====
+    // What player control tells the camera: the direction class of the last walk (0, 1 or 2),
+    // that the player moved or acted (automatic turning may resume), that a pending automatic
+    // turn is dropped, that the turn keys release the hold on turning behind, and that the camera
+    // was moved by input this frame (bit 1 of the moved flags).
+    void SetWalkDirectionClass(uint8_t a_nClass) { m_nWalkDirectionClass = a_nClass; }
+    void OnPlayerMoved() { m_bCameraOverride = 0; }
+    void OnPlayerActed() { m_bCameraOverride = 0; }
+    void ClearCameraAutoTurn() { m_bCameraTurning = 0; }
+    void ClearCameraTurnHold() { m_bCameraOverride = 0; }
+    void MarkCameraMoved() { m_nCameraMovedFlags |= 0x2u; }
+    uint8_t m_nWalkDirectionClass = 0;
+    int32_t m_bCameraOverride = 0;
+    int32_t m_bCameraTurning = 0;
+    uint32_t m_nCameraMovedFlags = 0;
+    // ==== end ====
 };

@@ -1,0 +1,261 @@
+// Input actions: the modal filters, pointer motion, the wheel and the hat, modifiers and the quick
+// bar, movement keys in cutscenes, numbers outside the table and screenshot names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "clientgui/panelingameoptions.h"
+#include "clientworld/qdcmodule.h"
+#include "controlfixture.h"
+#include "guitoolkit/guiman.h"
+
+namespace qdv::test {
+namespace {
+
+constexpr uint8_t kInputMajor = 6;
+constexpr uint8_t kCutsceneMajor = 51;
+
+class ActionTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+        In().m_pGuiInGame = new CQDGuiInGame();
+        In().m_pGuiInGame->SetReady(1);
+        In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
+    }
+    void TearDown() override
+    {
+        In().m_pInGameOptions.reset();
+        delete In().m_pGuiInGame;
+        In().m_pGuiInGame = nullptr;
+        delete In().m_pModule;
+        In().m_pModule = nullptr;
+        ControlTest::TearDown();
+    }
+    int32_t Act(int32_t a_nAction, int32_t a_nValue, int32_t a_bMoved = 0)
+    {
+        return In().HandleInputAction(a_nAction, a_nValue, a_bMoved);
+    }
+    bool OptionsOpen() const
+    {
+        return GetQDClientApp()->GetInternal()->m_pInGameOptions != nullptr &&
+               GetQDClientApp()->GetInternal()->m_pInGameOptions->IsOpen();
+    }
+    int32_t* Held() { return Input().GetKeyState(); }
+};
+
+TEST_F(ActionTest, WithTheOptionsMenuOpenOnlyItsActionsPassAnd70ClosesIt)
+{
+    Act(70, 1);
+    ASSERT_TRUE(OptionsOpen());
+    Act(89, 1);
+    EXPECT_EQ(In().m_abKeyboardDrive[CQDClientAppInternal::kKeyForwardWalk], 0) << "forward is filtered";
+    Act(19, 1);
+    EXPECT_EQ(Held()[2], 0) << "shift is filtered";
+    Act(70, 1);
+    EXPECT_FALSE(OptionsOpen());
+    // Escape reaches the GUI and, with no top panel, toggles the menu.
+    Act(18, 1);
+    EXPECT_TRUE(OptionsOpen());
+    Act(18, 1);
+    EXPECT_FALSE(OptionsOpen());
+}
+
+TEST_F(ActionTest, InACutsceneEscapeSkipsOncePerPressAndOnlyMovementReleasesPass)
+{
+    In().m_nCutsceneMode = 1;
+    Act(18, 1);
+    Act(18, 0);
+    Act(18, 1);
+    EXPECT_EQ(m_pMessage->Count(kCutsceneMajor, 2), 2u);
+    In().m_abKeyboardDrive[CQDClientAppInternal::kKeyForwardWalk] = 1;
+    Act(89, 1);
+    EXPECT_FALSE(In().m_bDriveChanged) << "the press is ignored";
+    Act(89, 0);
+    EXPECT_EQ(In().m_abKeyboardDrive[CQDClientAppInternal::kKeyForwardWalk], 0);
+    EXPECT_EQ(m_pMessage->Count(kInputMajor, 33), 1u);
+    Act(70, 1);
+    EXPECT_FALSE(OptionsOpen());
+}
+
+TEST_F(ActionTest, NumbersOutsideTheTableChangeNothing)
+{
+    for (int32_t l_nAction : {-1, 114, 255, 100000}) {
+        EXPECT_EQ(Act(l_nAction, 1, 1), 1) << l_nAction;
+        EXPECT_EQ(Act(l_nAction, 1, 0), 0) << l_nAction;
+    }
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+}
+
+struct WheelCase {
+    const char* name;
+    int32_t value;
+    float zoom;
+};
+
+void PrintTo(const WheelCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
+class WheelAction : public ActionTest, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(WheelAction, WholeNotchesZoomByTheZoomSpeed)
+{
+    In().m_pOptions->m_fZoomSpeed = 3.0f;
+    Act(112, GetParam().value);
+    EXPECT_FLOAT_EQ(In().m_fCameraZoomImpulse, GetParam().zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WheelAction,
+                         ::testing::Values(WheelCase{"TwoNotches", 240, 45.0f}, WheelCase{"LessThanANotch", -119, 0.0f},
+                                           WheelCase{"OneNotchBack", -120, -22.5f}),
+                         [](const ::testing::TestParamInfo<WheelCase>& a_info) { return a_info.param.name; });
+
+struct HatCase {
+    const char* name;
+    int32_t angle;
+    // The key-state entry held afterwards, -1 for none.
+    int held;
+};
+
+void PrintTo(const HatCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
+class HatAction : public ActionTest, public ::testing::WithParamInterface<HatCase> {};
+
+TEST_P(HatAction, TheAngleSelectsOneCameraKey)
+{
+    Held()[4] = Held()[5] = Held()[6] = Held()[7] = 1;
+    Act(4, GetParam().angle);
+    for (int i = 4; i <= 7; ++i) {
+        EXPECT_EQ(Held()[i], i == GetParam().held ? 1 : 0) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, HatAction,
+                         ::testing::Values(HatCase{"Centred", -1, -1}, HatCase{"Up", 0, 6}, HatCase{"Diagonal45", 45, -1},
+                                           HatCase{"Right46", 46, 5}, HatCase{"Down", 180, 7},
+                                           HatCase{"Diagonal315", 315, -1}, HatCase{"Left", 270, 4},
+                                           HatCase{"UpLeft316", 316, 6}),
+                         [](const ::testing::TestParamInfo<HatCase>& a_info) { return a_info.param.name; });
+
+TEST_F(ActionTest, ShiftAndControlPickTheQuickBarShiftFirst)
+{
+    CPanelQuickBar& r_bar = *In().m_pGuiInGame->m_pQuickBar;
+    Act(19, 1);
+    EXPECT_EQ(r_bar.m_nModeButtons, 1);
+    Act(21, 1);
+    EXPECT_EQ(r_bar.m_nModeButtons, 1);
+    Act(19, 0);
+    EXPECT_EQ(r_bar.m_nModeButtons, 2);
+    Act(22, 0);
+    EXPECT_EQ(r_bar.m_nModeButtons, 0);
+}
+
+TEST_F(ActionTest, PointerMotionIsRelativeInDrawnModeAndAbsoluteInSystemMode)
+{
+    CGuiMan& r_gui = *GetClientProgram().m_pGuiMan;
+    In().m_nMouseX = 100;
+    In().m_nMouseY = 100;
+    Input().SetMouseMode(1);
+    EXPECT_EQ(Act(2, 5), 1);
+    EXPECT_EQ(Act(3, 5), 1);
+    EXPECT_EQ(In().m_nMouseX, 105);
+    EXPECT_EQ(In().m_nMouseY, 95) << "down lowers y, which counts from the bottom";
+    EXPECT_EQ(Act(2, 100000), 1);
+    EXPECT_EQ(In().m_nMouseX, r_gui.m_nScreenWidth - 1);
+
+    Input().SetMouseMode(0);
+    EXPECT_EQ(Act(2, 40), 1);
+    EXPECT_EQ(In().m_nMouseX, 40);
+    EXPECT_EQ(Act(2, 40), 0) << "the same position is no motion";
+    EXPECT_EQ(Act(2, 40, 1), 1) << "an earlier motion of the frame stays reported";
+}
+
+TEST_F(ActionTest, ScreenshotsAreNumberedAndTakeALetterWhenTheNameIsTaken)
+{
+    Act(94, 1);
+    ASSERT_EQ(In().m_bScreenshotRequested, 1);
+    const std::string l_sFirst = In().m_sScreenshotName.CStr();
+    EXPECT_NE(l_sFirst.find("QDV_0000.tga"), std::string::npos) << l_sFirst;
+    Act(94, 1);
+    EXPECT_EQ(In().m_sScreenshotName.CStr(), l_sFirst) << "one at a time";
+
+    In().m_bScreenshotRequested = 0;
+    ASSERT_TRUE(m_install.WriteFile("screenshots/QDV_0001.tga", "x"));
+    Act(94, 1);
+    const std::string l_sSecond = In().m_sScreenshotName.CStr();
+    EXPECT_NE(l_sSecond.find("QDV_0001a.tga"), std::string::npos) << l_sSecond;
+
+    // Every letter taken: the request is given up and the counter still moves on.
+    In().m_bScreenshotRequested = 0;
+    ASSERT_TRUE(m_install.WriteFile("screenshots/QDV_0002.tga", "x"));
+    for (char l_c = 'a'; l_c <= 'z'; ++l_c) {
+        ASSERT_TRUE(m_install.WriteFile(std::string("screenshots/QDV_0002") + l_c + ".tga", "x"));
+    }
+    Act(94, 1);
+    EXPECT_EQ(In().m_bScreenshotRequested, 0);
+    EXPECT_EQ(In().m_nScreenshotCounter, 3);
+}
+
+struct StemCase {
+    const char* name;
+    const char* module;
+    const char* stem;
+};
+
+void PrintTo(const StemCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
+class ScreenshotStem : public ::testing::TestWithParam<StemCase> {};
+
+TEST_P(ScreenshotStem, KeepsOnlyPlainNameCharactersOfTheFirstTwenty)
+{
+    EXPECT_STREQ(CQDClientAppInternal::MakeScreenshotStem(CTavString(GetParam().module)).CStr(), GetParam().stem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ScreenshotStem,
+    ::testing::Values(StemCase{"Plain", "Chapter_1-a", "Chapter_1-a"}, StemCase{"PathParts", "a/../b", "ab"},
+                      StemCase{"BackslashesAndDrive", "C:\\x\\y", "Cxy"}, StemCase{"Empty", "", "QDV"},
+                      StemCase{"OnlySeparators", "../..", "QDV"},
+                      StemCase{"CutAtTwenty", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
+                      StemCase{"SpacesGo", "My Module", "MyModule"}),
+    [](const ::testing::TestParamInfo<StemCase>& a_info) { return a_info.param.name; });
+
+TEST_F(ActionTest, TheModuleNameGivesTheStem)
+{
+    In().m_pModule = new CQDCModule();
+    In().m_pModule->SetName(CTavString("a/../b"));
+    Act(94, 1);
+    const std::string l_sName = In().m_sScreenshotName.CStr();
+    EXPECT_NE(l_sName.find("ab_0000.tga"), std::string::npos) << l_sName;
+    EXPECT_EQ(l_sName.find(".."), std::string::npos);
+}
+
+TEST_F(ActionTest, TheMiddleButtonDragsTheCameraOnlyWhileHeld)
+{
+    In().m_pModule = new CQDCModule();
+    Input().SetMouseMode(1);
+    Act(113, 1);
+    EXPECT_EQ(In().m_bMiddleButtonHeld, 1);
+    Act(2, 2);
+    Act(3, 4);
+    EXPECT_FLOAT_EQ(In().m_pModule->GetCamera()->m_fTurnImpulse, -30.0f);
+    EXPECT_FLOAT_EQ(In().m_pModule->GetCamera()->m_fPitchImpulse, 45.0f);
+    Act(113, 0);
+    Act(2, 2);
+    EXPECT_FLOAT_EQ(In().m_pModule->GetCamera()->m_fTurnImpulse, -30.0f);
+}
+
+}  // namespace
+}  // namespace qdv::test

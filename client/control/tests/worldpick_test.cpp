@@ -1,0 +1,276 @@
+// The world pick on a real scene: creatures with box models one above the other under a camera
+// that looks straight down, the two rankings, the trigger look-through and the step limit.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "clientapp/qdclientwindowproc.h"
+#include "clientvisuals/qdcanimbase.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcmodule.h"
+#include "clientworld/qdctrigger.h"
+#include "controlfixture.h"
+#include "gamegeometry/qdwalkmesh.h"
+#include "guitoolkit/guiman.h"
+#include "lumarin/camera.h"
+#include "platform/windowpump.h"
+#include "tavbase/twoda.h"
+#include "testsupport/tilegridarea.h"
+
+namespace qdv::test {
+namespace {
+
+std::string FlatBoxModel(const std::string& a_sName)
+{
+    return "newmodel " + a_sName + "\nbeginmodelgeom " + a_sName + "\nnode dummy " + a_sName +
+           "\n parent NULL\nendnode\nnode trimesh body\n parent " + a_sName +
+           "\n verts 4\n  -1 -1 1\n  1 -1 1\n  1 1 1\n  -1 1 1\n faces 2\n  0 1 2 1 0 0 0 0\n"
+           "  0 2 3 1 0 0 0 0\nendnode\nendmodelgeom " +
+           a_sName + "\ndonemodel " + a_sName + "\n";
+}
+
+constexpr char kPickSurfaces[] =
+    "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n3 Grass 1 0\n";
+constexpr int kPickTiles = 2;
+
+class WorldPickTest : public ControlTest {
+protected:
+    static constexpr uint32_t kFirst = 0x80000100u;
+
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        m_surfaces.Load2DArrayFromText(kPickSurfaces, sizeof(kPickSurfaces) - 1);
+        CQDWalkMesh::SetSurfaceMaterialTable(&m_surfaces);
+        m_pRecords = std::make_unique<GeneratedTileRecords>();
+        ASSERT_TRUE(m_install.WriteFile("qdc_pickbox.mdl", FlatBoxModel("qdc_pickbox")));
+        m_pModule = App().CreateModule();
+        auto* l_pArea = new CQDCArea();
+        l_pArea->m_bHasScene = 1;
+        m_pModule->SetCurrentArea(l_pArea);
+        m_pArea = m_pModule->GetCurrentArea();
+        m_pArea->m_idSelf = kArea;
+        // Two by two floor tiles from (-10, -10): the ground the walks are tested on.
+        m_pArea->m_nWidth = kPickTiles;
+        m_pArea->m_nHeight = kPickTiles;
+        m_pArea->m_pTiles = new CQDCTile[kPickTiles * kPickTiles];
+        for (int32_t l_nIndex = 0; l_nIndex < kPickTiles * kPickTiles; ++l_nIndex) {
+            CQDCTile* l_pTile = m_pArea->GetTile(l_nIndex % kPickTiles, l_nIndex / kPickTiles);
+            l_pTile->SetTileId(kGeneratedFloor);
+            l_pTile->SetGridPosition(l_nIndex % kPickTiles, l_nIndex / kPickTiles, 0, 1.0f);
+            l_pTile->SetTileRecord(m_pRecords->Get(kGeneratedFloor));
+        }
+        ASSERT_NE(m_pModule->CreateCamera(), 0);
+        Camera* l_pCamera = m_pModule->GetEngineCamera();
+        l_pCamera->SetScene(m_pArea->GetMainScene());
+        l_pCamera->SetViewport(0, 0, 800, 600);
+        l_pCamera->SetPosition(5.0f, 5.0f, 50.0f);
+        In().m_nMouseX = 400;
+        In().m_nMouseY = 300;
+    }
+    void TearDown() override
+    {
+        m_triggers.clear();
+        m_creatures.clear();
+        delete In().m_pModule;
+        In().m_pModule = nullptr;
+        CQDWalkMesh::SetSurfaceMaterialTable(nullptr);
+        ControlTest::TearDown();
+    }
+    // A creature whose box lies at height a_fZ + 1 under the middle of the view.
+    CQDCCreature* AddCreature(uint8_t a_nReaction, float a_fZ)
+    {
+        auto l_pCreature = std::make_unique<CQDCCreature>(kFirst + static_cast<uint32_t>(m_creatures.size()));
+        EXPECT_EQ(App().AddClientObject(l_pCreature.get()), 0);
+        EXPECT_NE(l_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart), 0);
+        l_pCreature->AddToScene(m_pArea);
+        l_pCreature->SetPosition(Vector{5.0f, 5.0f, a_fZ});
+        l_pCreature->m_nReactionByte = a_nReaction;
+        m_creatures.push_back(std::move(l_pCreature));
+        return m_creatures.back().get();
+    }
+    CQDCObject* Pick(bool a_bTarget, int* r_pKind = nullptr)
+    {
+        CQDCObject* l_pObject = nullptr;
+        Vector l_vHit{0.0f, 0.0f, 0.0f};
+        int32_t l_bWalkable = 0;
+        const int l_nKind = a_bTarget ? In().PickWorldForTarget(&l_pObject, &l_vHit, &l_bWalkable, 1)
+                                      : In().PickWorld(&l_pObject, &l_vHit, &l_bWalkable, 1);
+        if (r_pKind != nullptr) {
+            *r_pKind = l_nKind;
+        }
+        return l_pObject;
+    }
+
+    C2DA m_surfaces;
+    std::unique_ptr<GeneratedTileRecords> m_pRecords;
+    CQDCModule* m_pModule = nullptr;
+    CQDCArea* m_pArea = nullptr;
+    std::vector<std::unique_ptr<CQDCCreature>> m_creatures;
+    std::vector<std::unique_ptr<CQDCTrigger>> m_triggers;
+};
+
+TEST_F(WorldPickTest, AHostileBehindAFriendWinsTheOrdinaryPickTheFriendTheTargetPick)
+{
+    CQDCCreature* l_pFriend = AddCreature(1, 4.0f);
+    CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
+    int l_nKind = 0;
+    EXPECT_EQ(Pick(false, &l_nKind), l_pHostile);
+    EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickObject);
+    EXPECT_EQ(Pick(true), l_pFriend);
+    EXPECT_EQ(In().m_nLastPickSteps, 3) << "two models, then the empty ray";
+}
+
+TEST_F(WorldPickTest, TheOwnCreatureComesBeforeAHostileOnlyWhenTargeting)
+{
+    CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
+    m_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart);
+    m_pCreature->AddToScene(m_pArea);
+    m_pCreature->SetPosition(Vector{5.0f, 5.0f, 4.0f});
+    // The reputation byte does not matter for the own creature.
+    m_pCreature->m_nReactionByte = 2;
+    EXPECT_EQ(Pick(false), l_pHostile);
+    EXPECT_EQ(Pick(true), m_pCreature);
+}
+
+TEST_F(WorldPickTest, APlainTriggerIsLookedThrough)
+{
+    CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
+    auto l_pTrigger = std::make_unique<CQDCTrigger>(kFirst + 90);
+    ASSERT_EQ(App().AddClientObject(l_pTrigger.get()), 0);
+    l_pTrigger->SetPointCount(4);
+    Vector* l_pPoints = const_cast<Vector*>(l_pTrigger->GetPoints());
+    l_pPoints[0] = Vector{2.0f, 2.0f, 5.0f};
+    l_pPoints[1] = Vector{8.0f, 2.0f, 5.0f};
+    l_pPoints[2] = Vector{8.0f, 8.0f, 5.0f};
+    l_pPoints[3] = Vector{2.0f, 8.0f, 5.0f};
+    l_pTrigger->AddToArea(m_pArea, CQDCTrigger::kNoTrap);
+    m_triggers.push_back(std::move(l_pTrigger));
+    EXPECT_EQ(Pick(false), l_pHostile);
+}
+
+TEST_F(WorldPickTest, TheRayStopsAfterFiftyStepsAndNothingFoundIsNoPick)
+{
+    for (int i = 0; i < 60; ++i) {
+        CQDCCreature* l_pCreature = AddCreature(0, 60.0f - static_cast<float>(i) * 0.25f - 20.0f);
+        In().AddPickObject(l_pCreature->m_idSelf);
+    }
+    // The pick list is honoured: every model is passed by, and the pick ends empty.
+    int l_nKind = -1;
+    EXPECT_EQ(Pick(false, &l_nKind), nullptr);
+    EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickNothing);
+    In().ClearPickObjects();
+    // Without the list every model is met one after the other until the limit.
+    Pick(false, &l_nKind);
+    EXPECT_EQ(In().m_nLastPickSteps, 50);
+}
+
+TEST_F(WorldPickTest, ClickingAHostileAttacksOnceAndDoesNotWalk)
+{
+    AddCreature(2, 0.0f);
+    In().OnSelectPress(0);
+    EXPECT_EQ(m_pMessage->Count(6, 2), 1u);
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u);
+    EXPECT_EQ(In().m_bSelectHeld, 0);
+}
+
+TEST_F(WorldPickTest, ClickingTheOwnCreatureWalksToItsOwnPosition)
+{
+    m_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart);
+    m_pCreature->AddToScene(m_pArea);
+    m_pCreature->SetPosition(Vector{5.0f, 5.0f, 0.0f});
+    m_pCreature->m_vPathPosition = m_pCreature->m_vPosition;
+    In().OnSelectPress(0);
+    EXPECT_EQ(m_pMessage->Count(6, 2) + m_pMessage->Count(6, 8), 0u);
+    ASSERT_EQ(m_pMessage->Count(6, 1), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(6, 1)[0]);
+    EXPECT_EQ(l_reader.ReadObjectId(), kArea);
+    EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 5.0f);
+    EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 5.0f);
+    EXPECT_EQ(In().m_bSelectHeld, 1) << "an accepted walk holds the button for its repeat";
+}
+
+// The same click as SDL's own events: the motion and the press pass the window layer, the window
+// procedure and the input devices, and the frame's input step hands them on as actions 2, 3 and 0.
+TEST_F(WorldPickTest, SdlPointerEventsEndInTheSameOrderAsTheDirectCall)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    qdv::window::FlushEvents();
+    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+    GetClientProgram().m_pGuiMan->OnScreenResize(800, 600);
+    Input().SetActive(1);
+    Input().SetMouseMode(0);
+    Input().AddControl(CTavString("Left Mouse Button"), 0, 0, 1, 0, 1, 0);
+    Input().AddControl(CTavString("Mouse X"), 2, 1, 1, 0, 1, 3);
+    Input().AddControl(CTavString("Mouse Y"), 3, 1, 1, 0, 1, 4);
+    In().m_nMouseX = 0;
+    In().m_nMouseY = 0;
+    AddCreature(2, 0.0f);
+
+    SDL_Event l_motion{};
+    l_motion.type = SDL_MOUSEMOTION;
+    l_motion.motion.x = 400;
+    l_motion.motion.y = 300;
+    ASSERT_EQ(SDL_PushEvent(&l_motion), 1);
+    SDL_Event l_press{};
+    l_press.type = SDL_MOUSEBUTTONDOWN;
+    l_press.button.button = SDL_BUTTON_LEFT;
+    l_press.button.state = SDL_PRESSED;
+    l_press.button.clicks = 1;
+    l_press.button.x = 400;
+    l_press.button.y = 300;
+    ASSERT_EQ(SDL_PushEvent(&l_press), 1);
+    qdv::window::Event l_event;
+    while (qdv::window::PollEvent(l_event)) {
+        DispatchWindowEvent(l_event);
+    }
+    In().ProcessInput();
+    EXPECT_EQ(In().m_nMouseX, 400);
+    EXPECT_EQ(In().m_nMouseY, 299) << "y counts from the bottom";
+    EXPECT_EQ(m_pMessage->Count(6, 2), 1u);
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u);
+
+    qdv::window::FlushEvents();
+    GetClientProgram().m_pGuiMan.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+struct ArrowCase {
+    const char* name;
+    float x;
+    float y;
+    int32_t arrow;
+};
+
+void PrintTo(const ArrowCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
+class DirectionArrows : public ::testing::TestWithParam<ArrowCase> {};
+
+TEST_P(DirectionArrows, TheScreenVectorPicksTheSector)
+{
+    EXPECT_EQ(CQDClientAppInternal::DirectionArrow(GetParam().x, GetParam().y), GetParam().arrow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, DirectionArrows,
+                         ::testing::Values(ArrowCase{"Right", 1.0f, 0.0f, 0}, ArrowCase{"UpRight", 1.0f, 1.0f, 14},
+                                           ArrowCase{"Up", 0.0f, 1.0f, 12}, ArrowCase{"Left", -1.0f, 0.0f, 8},
+                                           ArrowCase{"Down", 0.0f, -1.0f, 4},
+                                           ArrowCase{"JustBelowRight", 1.0f, -0.01f, 0},
+                                           ArrowCase{"JustAboveLeft", -1.0f, 0.2f, 9}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& a_info) { return a_info.param.name; });
+
+}  // namespace
+}  // namespace qdv::test
