@@ -360,6 +360,11 @@ void CQDClientApp::UpdateCameraFromInput()
     if (std::fabs(l_fLeft) > 0.0001f) {
         r_camera.ApplyZoom(l_fLeft);
     }
+    // The module's camera controller takes the same rates; the zoom waits for the collision of
+    // the camera's frame, which decides how much of it is applied.
+    r_in.m_pModule->AddCameraPitchRate(r_in.m_fCameraPitchImpulse);
+    r_in.m_pModule->AddCameraYawRate(r_in.m_fCameraTurnImpulse * l_fTurnSpeed);
+    r_in.m_pModule->m_fPendingZoomRate = r_in.m_fCameraZoomImpulse;
 
     r_in.m_fCameraZoomImpulse = 0.0f;
     r_in.m_fCameraTurnImpulse = 0.0f;

@@ -512,7 +512,7 @@ TEST_F(ControlTest, DialogLinesMoveTheConversationMarks)
     EXPECT_EQ(l_pMerchant->m_bTalkedTo, 0);
     EXPECT_EQ(l_pHero->m_oidConversationPartner, kInvalid);
     EXPECT_EQ(App().GetDialogValue(), kInvalid);
-    EXPECT_EQ(Module().m_nDialogCameraMode, 2);
+    EXPECT_EQ(Module().m_nDialogKind, 0) << "a return without a focus switches the camera off";
     // A line cut short shows nothing.
     EXPECT_EQ(Handle(20, 1, [](CQDMessage& r) { r.WriteObjectId(kGuard); }), 0);
     EXPECT_EQ(Gui().GetDialogPanel(), nullptr);
@@ -548,12 +548,12 @@ TEST_F(ControlTest, DialogRepliesTakeStandInTextsAndTheCamera)
     EXPECT_EQ(l_pPanel->m_nConversation, 77u);
     // Reply 2 stands after the first count: its tokens go with the first token flag.
     EXPECT_EQ(m_pMessage->m_abTokenFlags[0], 1);
-    EXPECT_EQ(Module().m_nDialogCameraMode, 0);
+    EXPECT_EQ(Module().m_nDialogKind, 0);
     EXPECT_EQ(Handle(l_replies(2, 1, 0, 0)), 1);
     EXPECT_STREQ(l_pPanel->m_aReplies[0].CStr(), "Continue");
     EXPECT_EQ(m_pMessage->m_abTokenFlags[0], 0);
-    EXPECT_EQ(Module().m_nDialogCameraMode, 1);
-    EXPECT_EQ(Module().m_oidDialogCameraTarget, kGuard);
+    EXPECT_EQ(Module().m_nDialogKind, 1);
+    EXPECT_EQ(Module().m_oidDialogSpeaker, kGuard);
 
     // A chosen reply is marked only by the panel of its conversation.
     const auto l_chosen = [](uint32_t a_nConversation) {
@@ -633,12 +633,11 @@ TEST_P(CameraSet, ClampsToTheLimitsAndMovesAtOnceWithoutATransition)
         l_commands.push_back(r_sCommand.CStr());
     }
     EXPECT_EQ(l_commands, c.commands);
-    EXPECT_EQ(Module().m_nCameraGoals, 1);
-    EXPECT_FLOAT_EQ(Module().m_cameraGoal.m_fDistance, c.goalDistance);
-    EXPECT_FLOAT_EQ(Module().m_cameraGoal.m_fPitch, c.goalPitch);
-    EXPECT_EQ(Module().m_cameraGoal.m_nTransition, c.goalTransition);
+    EXPECT_FLOAT_EQ(Module().m_fTransitionDistance, c.goalDistance);
+    EXPECT_FLOAT_EQ(Module().m_fTransitionPitch, c.goalPitch);
+    EXPECT_FLOAT_EQ(Module().m_fTransitionSpeed, static_cast<float>(c.goalTransition));
     if ((c.flags & 1) == 0) {
-        EXPECT_NEAR(Module().m_cameraGoal.m_fFacing, 45.0f, 1e-3f);
+        EXPECT_NEAR(Module().m_fTransitionYaw, 45.0f, 1e-3f);
     }
 }
 
