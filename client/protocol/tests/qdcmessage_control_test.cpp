@@ -17,6 +17,10 @@
 #include "clientgui/panelloadscreen.h"
 #include "clientgui/panelpartybar.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientvisuals/qdcanimbase.h"
+#include "lumarin/behavior.h"
+#include "lumarin/camera.h"
+#include "lumarin/gob.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
@@ -200,6 +204,9 @@ TEST_F(ControlTest, ControlledCreatureMovesTheMarkAndTellsTheParty)
     CQDCCreature* l_pHero = AddPlayer();
     l_pHero->ApplyVisualEffect(CQDCMessage::kControlledCreatureEffect, 0, kInvalid, 0, 0, 0.0f, 0.0f, 0.0f);
     CQDCCreature* l_pFamiliar = AddCreature(kGuard);
+    // The camera follows an engine object: the familiar has one.
+    l_pFamiliar->m_pModel = std::make_unique<CQDCAnimBase>();
+    l_pFamiliar->m_pModel->m_pModel = new Gob("familiar");
     l_pFamiliar->m_pStats->m_nCurrentHitPoints = 4;
     l_pFamiliar->m_pStats->m_nTemporaryHitPoints = 2;
     l_pFamiliar->m_pStats->m_nMaxHitPoints = 0;
@@ -703,9 +710,11 @@ TEST_F(ControlTest, CameraLocksHeightAndSavedViews)
 
     // A saved view below 1 comes back as the mode's default.
     r_options.m_nCameraMode = 0;
-    Camera().m_fDistance = 0.5f;
-    Camera().m_fPitch = 40.0f;
-    Camera().m_fYaw = 10.0f;
+    CLumBehaviorCameraFollow* l_pFollow = new CLumBehaviorCameraFollow(Module().GetEngineCamera(), nullptr);
+    Module().GetEngineCamera()->SetAttachBehavior(l_pFollow);
+    l_pFollow->m_fDist = 0.5f;
+    l_pFollow->m_fPitch = 40.0f;
+    l_pFollow->m_fYaw = 10.0f;
     EXPECT_EQ(Handle(16, 3), 0);
     r_options.m_nCameraMode = 1;
     Camera().m_aCommands.clear();
@@ -714,6 +723,8 @@ TEST_F(ControlTest, CameraLocksHeightAndSavedViews)
     ASSERT_EQ(Camera().m_aCommands.size(), 3u);
     EXPECT_STREQ(Camera().m_aCommands[1].CStr(), "dist 20.000000");
     EXPECT_STREQ(Camera().m_aCommands[2].CStr(), "pitch 40.000000");
+    EXPECT_FLOAT_EQ(l_pFollow->m_fDist, 20.0f);
+    EXPECT_FLOAT_EQ(l_pFollow->m_fYaw, 10.0f);
     EXPECT_EQ(Handle(16, 2, [](CQDMessage& r) { r.WriteByte(2); }), 0);
     EXPECT_EQ(r_options.m_nCameraMode, 2);
 
