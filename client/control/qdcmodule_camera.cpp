@@ -354,6 +354,16 @@ void CQDCModule::UpdateCamera(float a_fSeconds)
         m_camera.m_fDistance = l_pFollow->m_fDist;
         m_camera.m_fYaw = l_pFollow->m_fYaw;
         m_camera.m_fPitch = l_pFollow->m_fPitch;
+        // The listener and the weather read where the camera stands from the module's camera record.
+        const Vector l_vPosition = m_pEngineCamera->GetPosition();
+        const Quaternion l_orientation = m_pEngineCamera->GetOrientation();
+        m_camera.m_aPosition[0] = l_vPosition.x;
+        m_camera.m_aPosition[1] = l_vPosition.y;
+        m_camera.m_aPosition[2] = l_vPosition.z;
+        m_camera.m_aOrientation[0] = l_orientation.x;
+        m_camera.m_aOrientation[1] = l_orientation.y;
+        m_camera.m_aOrientation[2] = l_orientation.z;
+        m_camera.m_aOrientation[3] = l_orientation.w;
     }
     m_nLastCameraMode = l_nMode;
 }

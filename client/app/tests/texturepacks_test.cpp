@@ -163,6 +163,11 @@ TEST_F(TexturePackTest, ANewQualityPutsTheModulesHaksBackOnTopFirstListedHighest
     CQDCModule* l_pModule = App().CreateModule();
     ASSERT_NE(l_pModule, nullptr);
     l_pModule->m_aHaks = {CTavString("first"), CTavString("second")};
+    // The module's load added them in their order; putting them back leaves the first on top.
+    for (const CTavString& r_sHak : l_pModule->m_aHaks) {
+        ASSERT_NE(g_pTavResMan->AddEncapsulatedResourceFile(CTavString("HAK:") + r_sHak), 0);
+    }
+    ASSERT_EQ(l_holder(), "HAK:second");
     ASSERT_EQ(l_pModule->ReapplyHakPacks(), 1);
     EXPECT_EQ(l_holder(), "HAK:first");
 

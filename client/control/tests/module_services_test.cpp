@@ -92,7 +92,7 @@ TEST_F(ModuleServicesTest, ADawnAfterDayStartsTheTransitionWithoutASkyChange)
 {
     CQDCArea& r_area = *Module().GetCurrentArea();
     r_area.m_bDayNightCycle = 1;
-    Module().SetTimeOfDay(1, 0, 0);
+    Module().SetTimeOfDay(1, 0, 1);
     EXPECT_EQ(r_area.m_nSelectedSky, 1);
     r_area.m_nSelectedSky = 0;
     Module().m_nMinutesPerHour = 2;

@@ -184,8 +184,9 @@ public:
     int32_t m_bHaksLoaded = 0;
     float m_fLastCameraUpdate = 0.0f;
     int32_t m_nCameraUpdates = 0;
-    // The day phase last applied: 1 day, 2 night, 3 dawn, 4 dusk; 0 before the first.
-    uint8_t m_nTimeOfDay = 0;
+    // The day phase last applied: 1 day, 2 night, 3 dawn, 4 dusk. Day until the first phase
+    // arrives, which the area load forces: the fog and sound handlers read it as day meanwhile.
+    uint8_t m_nTimeOfDay = 1;
     // The value the day-night change sets, and its companion that the change clears.
     float m_fDayNightValue = 0.0f;
     int32_t m_nDayNightCompanion = 0;
