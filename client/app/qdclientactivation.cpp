@@ -153,6 +153,8 @@ void CQDClientAppInternal::SetCutsceneMode(int32_t a_nMode, int32_t a_nValue)
     }
     if (m_pModule != nullptr) {
         m_pModule->ApplyCameraLimits(m_pOptions != nullptr ? m_pOptions->m_bUnlockCamera : 0);
+        // The view the cutscene's camera messages stored comes back.
+        m_pModule->RestoreCamera();
     }
     m_nCutsceneValue = 0;
 }

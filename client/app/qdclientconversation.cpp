@@ -17,6 +17,6 @@ void CQDClientApp::ApplyPlayerCreatureToArea()
 {
     // The minimap draws around the camera's target; both follow the one creature.
     if (CQDCModule* l_pModule = GetModule()) {
-        l_pModule->SetCameraTarget(GetPlayerCreatureId());
+        l_pModule->SetCameraTarget(GetPlayerCreatureId(), 1);
     }
 }

@@ -360,6 +360,11 @@ void CQDClientApp::UpdateCameraFromInput()
     if (std::fabs(l_fLeft) > 0.0001f) {
         r_camera.ApplyZoom(l_fLeft);
     }
+    // The module's camera controller takes the same rates; the zoom waits for the collision of
+    // the camera's frame, which decides how much of it is applied.
+    r_in.m_pModule->AddCameraPitchRate(r_in.m_fCameraPitchImpulse);
+    r_in.m_pModule->AddCameraYawRate(r_in.m_fCameraTurnImpulse * l_fTurnSpeed);
+    r_in.m_pModule->m_fPendingZoomRate = r_in.m_fCameraZoomImpulse;
 
     r_in.m_fCameraZoomImpulse = 0.0f;
     r_in.m_fCameraTurnImpulse = 0.0f;
@@ -473,8 +478,11 @@ int CQDClientApp::MainLoop()
         }
     }
 
-    // The module's dawn or dusk goes on with the game's time.
-    if (r_in.m_pModule != nullptr && (r_in.m_nPauseFlags & (kPaused | kTimeStop)) == 0) {
+    // The module's dawn or dusk goes on with the game's time; a module with its camera and area
+    // moves its clock in its own frame below.
+    const bool l_bModuleFrame =
+        r_in.m_pModule != nullptr && r_in.m_pModule->HasCamera() != 0 && r_in.m_pModule->GetCurrentArea() != nullptr;
+    if (r_in.m_pModule != nullptr && !l_bModuleFrame && (r_in.m_nPauseFlags & (kPaused | kTimeStop)) == 0) {
         r_in.m_pModule->AdvanceTransition(r_program.m_fEngineFrameTime);
     }
 
@@ -496,7 +504,12 @@ int CQDClientApp::MainLoop()
         }
         // The module's own frame work advances its area: weather, day and night, ambience and the
         // scene's animations.
-        l_pArea->UpdateArea(GetFrameTime());
+        if (l_bModuleFrame) {
+            // A new target's placement, fog and far clip from the area, the clock, then the area.
+            r_in.m_pModule->Update(r_program.m_fEngineFrameTime);
+        } else {
+            l_pArea->UpdateArea(GetFrameTime());
+        }
         // The world is drawn before the GUI goes over it; only a client with a window draws.
         if (r_program.m_pRenderWindow != nullptr && IsMoviePlaying() == 0) {
             r_in.m_pModule->DrawView(r_program.m_pRenderWindow->GetClientWidth(),

@@ -70,7 +70,7 @@ int CQDClientAppInternal::SetTexturePack(uint8_t a_nQuality, int32_t a_bReload)
     if (a_bReload) {
         LoadPatchFiles(1);
         if (m_pModule != nullptr) {
-            m_pModule->AddHaksAgain();
+            m_pModule->ReapplyHakPacks();
         }
     }
     if (a_nQuality > 3) {

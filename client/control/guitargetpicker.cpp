@@ -57,7 +57,7 @@ int32_t CGuiTargetPicker::AddTargetKind(int32_t a_nKind, int32_t a_nCursor)
 
 void CGuiTargetPicker::SetAttachedIcon(const CGuiIcon* a_pIcon)
 {
-    m_pAttachedIcon.reset(a_pIcon != nullptr ? new CGuiIcon(*a_pIcon) : nullptr);
+    m_pAttachedIcon.reset(a_pIcon != nullptr ? a_pIcon->Clone() : nullptr);
 }
 
 CGuiTargetPicker* CGuiTargetPicker::GetActive()

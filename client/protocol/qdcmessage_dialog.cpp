@@ -10,6 +10,7 @@
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
+#include "lumarin/camera.h"
 #include "tavbase/tlktable.h"
 
 namespace qdcmessage_dialog {
@@ -223,18 +224,23 @@ int CQDCMessage::HandleCameraMessage(uint8_t a_nMinor)
         }
         const float l_fFacingDegrees = (l_fFacing - kQuarterTurn) * kDegreesPerRadian;
         if (l_nTransition == 0 && l_pCamera != nullptr) {
-            if ((l_nFlags & 1) != 0) {
-                l_pCamera->RunCommand("yaw", l_fFacingDegrees);
-            }
-            if ((l_nFlags & 2) != 0) {
-                l_pCamera->RunCommand("dist", l_fDistance);
-            }
-            if ((l_nFlags & 4) != 0) {
-                l_pCamera->RunCommand("pitch", l_fPitch);
+            // Without a transition the view is there at once.
+            const float l_afValues[3] = {l_fFacingDegrees, l_fDistance, l_fPitch};
+            const char* const l_apVerbs[3] = {"yaw", "dist", "pitch"};
+            for (int i = 0; i < 3; ++i) {
+                if ((l_nFlags & (1 << i)) == 0) {
+                    continue;
+                }
+                l_pCamera->RunCommand(l_apVerbs[i], l_afValues[i]);
+                if (Camera* l_pEngineCamera = l_pModule->GetEngineCamera()) {
+                    CTavString l_sCommand;
+                    l_sCommand.Format("%s %f", l_apVerbs[i], static_cast<double>(l_afValues[i]));
+                    l_pEngineCamera->SendToAttachBehavior(l_sCommand.CStr());
+                }
             }
         }
         if (l_pModule != nullptr) {
-            l_pModule->SetCameraGoal(l_fDistance, l_fFacingDegrees, l_fPitch, l_nTransition);
+            l_pModule->SetCameraTransition(l_fDistance, l_fFacingDegrees, l_fPitch, l_nTransition);
         }
         return 0;
     }
@@ -247,16 +253,13 @@ int CQDCMessage::HandleCameraMessage(uint8_t a_nMinor)
         return 0;
     }
     case 3:
-        if (l_pModule != nullptr && l_pOptions != nullptr) {
-            l_pModule->SaveCamera(l_pOptions->m_nCameraMode);
+        if (l_pModule != nullptr) {
+            l_pModule->StoreCamera();
         }
         return 0;
     case 4:
         if (l_pModule != nullptr) {
-            uint8_t l_nMode = 0;
-            if (l_pModule->RestoreCamera(l_nMode) != 0 && l_pOptions != nullptr) {
-                l_pOptions->SetCameraMode(l_nMode);
-            }
+            l_pModule->RestoreCamera();
         }
         return 0;
     case 5: {

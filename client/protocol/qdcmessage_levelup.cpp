@@ -430,24 +430,30 @@ int CQDCMessage::HandleDungeonMasterModuleList()
         return 0;
     }
     const int32_t l_nCount = ReadInt(32);
-    // An entry takes at least its id and two lengths: a count beyond the bytes left reserves no more.
+    // An entry takes at least its id and two lengths: a count beyond the bytes left is refused
+    // before anything is allocated for it.
     const uint32_t l_nEntries = l_nCount > 0 ? static_cast<uint32_t>(l_nCount) : 0;
-    l_pModule->ResetObjectList(std::min<uint32_t>(l_nEntries, GetUnreadByteCount() / 12));
+    if (IsReadOverflow() || l_nEntries > GetUnreadByteCount() / 12) {
+        l_pModule->ResizeDMList(0);
+        SkipToEnd();
+        return 0;
+    }
+    l_pModule->ResizeDMList(static_cast<int32_t>(l_nEntries));
     for (uint32_t i = 0; i < l_nEntries && !IsReadOverflow(); ++i) {
         const uint32_t l_oidObject = ReadObjectId();
         const CTavString l_sName = ReadLocText();
         const CTavString l_sTag = ReadString(32);
         if (!IsReadOverflow()) {
-            l_pModule->AddListedObject(l_oidObject, l_sName, l_sTag);
+            l_pModule->InsertDMListEntry(l_oidObject, l_sName, l_sTag);
         }
     }
     if (IsReadOverflow() || IsReadUnderflow()) {
         return 0;
     }
     std::vector<uint32_t> l_objects;
-    l_objects.reserve(l_pModule->m_aObjectList.size());
-    for (const CQDCModule::CListedObject& r_entry : l_pModule->m_aObjectList) {
-        l_objects.push_back(r_entry.m_oidObject);
+    l_objects.reserve(static_cast<size_t>(l_pModule->m_nDMListCount));
+    for (int32_t i = 0; i < l_pModule->m_nDMListCount; ++i) {
+        l_objects.push_back(l_pModule->m_aDMList[static_cast<size_t>(i)].m_oidObject);
     }
     SendDMModuleList(l_objects);
     return 1;
@@ -491,11 +497,8 @@ int CQDCMessage::HandleModuleTimeOfDay()
                 l_pArea->SelectSky(3);
             }
         }
+        // The module applies the phase to the area: lighting, transition, sky, lights and sounds.
         l_pModule->SetTimeOfDay(l_nPhase, l_nDuration, 0);
-        // The area shows the new phase: a dawn or dusk starts its transition there.
-        if (l_pArea != nullptr) {
-            l_pArea->ApplyDayPhase(l_nPhase);
-        }
     }
     for (int i = 0; i < 3; ++i) {
         if ((l_nFlags & (0x2 << i)) != 0) {

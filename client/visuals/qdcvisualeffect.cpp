@@ -518,9 +518,9 @@ void CQDCVisualEffect::Start()
         CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
         const uint32_t l_nDelay = static_cast<uint32_t>(std::max(0.0f, l_fDelay) * 1000.0f);
         if (l_pModule != nullptr && l_nShake == 1) {
-            l_pModule->ShakeCameraShort(l_nDelay);
+            l_pModule->StartCameraBump(l_nDelay);
         } else if (l_pModule != nullptr && l_nShake == 2) {
-            l_pModule->ShakeCameraLong(l_nDelay, static_cast<uint32_t>(std::max(0.0f, l_fDuration) * 1000.0f));
+            l_pModule->StartCameraQuake(l_nDelay, static_cast<uint32_t>(std::max(0.0f, l_fDuration) * 1000.0f));
         }
     }
     CTavString l_sSound;

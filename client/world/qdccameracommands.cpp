@@ -33,6 +33,12 @@ void ApplyLimits(CLumBehaviorCameraFollow* a_pFollow, const CQDCCameraLimits& r_
         a_pFollow->m_fMaxDist = r_limits.m_fMaxDistance;
     }
     GetCameraLimits() = r_limits;
+    // The camera controller and the server's camera messages read the same limits.
+    float* l_pShared = CQDCModule::CameraLimits();
+    l_pShared[0] = r_limits.m_fMinDistance;
+    l_pShared[1] = r_limits.m_fMaxDistance;
+    l_pShared[2] = r_limits.m_fMinPitch;
+    l_pShared[3] = r_limits.m_fMaxPitch;
 }
 
 // Reads the whole argument as one number of the format; trailing text makes it no number.
@@ -104,18 +110,8 @@ char* SetFogDistanceCommand(char* a_pArgument)
     float l_fNear = 0.0f;
     float l_fFar = 0.0f;
     l_pCamera->GetNearFar(l_fNear, l_fFar);
-    const float l_fChange = l_fDistance - l_fFar;
-    CQDCArea* l_pArea = l_pModule->GetCurrentArea();
-    Scene* l_pScene = l_pArea != nullptr ? l_pArea->GetLoadedScene() : nullptr;
-    if (l_pScene != nullptr) {
-        // Fog and far clipping stay the same distance apart.
-        l_pCamera->SetNearFar(l_fNear, l_fFar + l_fChange);
-        float l_fFogStart = 0.0f;
-        float l_fFogEnd = 0.0f;
-        l_pScene->GetFogRange(l_fFogStart, l_fFogEnd);
-        l_pScene->SetFogRange(l_fFogStart, l_fFogEnd + l_fChange);
-        l_pModule->GetCamera()->m_bChanged = 1;
-    }
+    // Fog and far clipping stay the same distance apart.
+    l_pModule->AdjustViewDistance(l_fDistance - l_fFar);
     return g_aSuccess;
 }
 

@@ -144,7 +144,17 @@ void CQDClientAIList::UpdateObjects()
     CQDWorldTimer* l_pTimer = l_pApp->GetTimeStopTimer();
     CQDCModule* l_pModule = l_pApp->GetModule();
     if (l_pTimer != nullptr && l_pModule != nullptr) {
-        l_pModule->UpdateCamera(static_cast<float>(l_pTimer->GetMicrosecondsSinceUpdate()) * 0.000001f);
+        // The camera's frame: shakes, the controller, then the walls decide how much of the zoom the
+        // input step asked for is applied.
+        const float l_fSeconds = static_cast<float>(l_pTimer->GetMicrosecondsSinceUpdate()) * 0.000001f;
+        l_pModule->UpdateCameraShake(l_fSeconds);
+        l_pModule->UpdateCamera(l_fSeconds);
+        const float l_fZoom = l_pModule->ApplyCameraCollision(l_fSeconds, l_pModule->m_fPendingZoomRate);
+        l_pModule->m_fPendingZoomRate = 0.0f;
+        if (std::fabs(l_fZoom) > 0.0001f) {
+            l_pModule->AddCameraZoomRate(l_fZoom);
+        }
+        l_pModule->m_nCameraMoved = 0;
     }
 }
 

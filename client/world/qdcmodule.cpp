@@ -315,19 +315,6 @@ int CQDCModule::Load(CQDCMessage& a_message)
     return 0;
 }
 
-namespace qdcmodule_camera {
-
-// The client's shared camera limits: distance minimum and maximum, pitch minimum and maximum.
-const float* SharedLimits()
-{
-    static const float s_afDefault[4] = {5.0f, 20.0f, 1.0f, 50.0f};
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr && l_pApp->GetInternal() != nullptr ? l_pApp->GetInternal()->m_afSharedCameraLimits
-                                                                 : s_afDefault;
-}
-
-}  // namespace qdcmodule_camera
-
 void CQDCCameraControl::RunCommand(const char* a_pVerb, float a_fValue)
 {
     CTavString l_sCommand;
@@ -348,63 +335,4 @@ void CQDCCameraControl::RunCommand(const char* a_pVerb, float a_fValue)
         m_behavior.m_fPitch = a_fValue;
     }
     m_bChanged = 1;
-}
-
-void CQDCModule::SetCameraGoal(float a_fDistance, float a_fFacing, float a_fPitch, int32_t a_nTransition)
-{
-    // The shared limits: distance minimum and maximum, pitch minimum and maximum.
-    const float* l_pLimits = qdcmodule_camera::SharedLimits();
-    m_cameraGoal.m_fDistance = std::clamp(a_fDistance, l_pLimits[0], std::max(l_pLimits[0], l_pLimits[1]));
-    m_cameraGoal.m_fPitch = std::clamp(a_fPitch, l_pLimits[2], std::max(l_pLimits[2], l_pLimits[3]));
-    m_cameraGoal.m_fFacing = a_fFacing;
-    m_cameraGoal.m_nTransition = std::min(a_nTransition, 180);
-    ++m_nCameraGoals;
-}
-
-void CQDCModule::SaveCamera(uint8_t a_nMode)
-{
-    m_bCameraSaved = 1;
-    m_nSavedCameraMode = a_nMode;
-    m_afSavedCamera[0] = m_camera.GetDistance();
-    m_afSavedCamera[1] = m_camera.GetYaw();
-    m_afSavedCamera[2] = m_camera.GetPitch();
-}
-
-int CQDCModule::RestoreCamera(uint8_t& r_nMode)
-{
-    if (m_bCameraSaved == 0) {
-        return 0;
-    }
-    float l_fDistance = m_afSavedCamera[0];
-    float l_fPitch = m_afSavedCamera[2];
-    const bool l_bFixed = m_nSavedCameraMode == 2;
-    if (m_nSavedCameraMode <= 2) {
-        if (l_fDistance < 1.0f) {
-            l_fDistance = l_bFixed ? 6.0f : 20.0f;
-        }
-        if (l_fPitch < 1.0f) {
-            l_fPitch = l_bFixed ? 62.0f : 50.0f;
-        }
-    }
-    r_nMode = m_nSavedCameraMode;
-    m_camera.RunCommand("yaw", m_afSavedCamera[1]);
-    m_camera.RunCommand("dist", l_fDistance);
-    m_camera.RunCommand("pitch", l_fPitch);
-    return 1;
-}
-
-void CQDCModule::SetDialogCamera(int32_t a_nMode, uint32_t a_oidTarget)
-{
-    if (a_nMode == m_nDialogCameraMode) {
-        return;
-    }
-    CQDClientApp* l_pApp = GetQDClientApp();
-    const CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
-    if (a_nMode == 1 && l_pOptions != nullptr && l_pOptions->m_bDialogZoom != 0 && a_oidTarget != 0x7f000000) {
-        m_nDialogCameraMode = 1;
-        m_oidDialogCameraTarget = a_oidTarget;
-        return;
-    }
-    m_nDialogCameraMode = a_nMode == 1 ? 0 : a_nMode;
-    m_oidDialogCameraTarget = 0x7f000000;
 }

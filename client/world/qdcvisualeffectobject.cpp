@@ -78,9 +78,9 @@ void ShakeCamera(const C2DA& a_table, int32_t a_nRow)
     }
     const uint32_t l_nDelay = Milliseconds(a_table, a_nRow, "ShakeDelay");
     if (l_nType == 1) {
-        l_pModule->ShakeCameraShort(l_nDelay);
+        l_pModule->StartCameraBump(l_nDelay);
     } else {
-        l_pModule->ShakeCameraLong(l_nDelay, Milliseconds(a_table, a_nRow, "ShakeDuration"));
+        l_pModule->StartCameraQuake(l_nDelay, Milliseconds(a_table, a_nRow, "ShakeDuration"));
     }
 }
 

@@ -163,7 +163,12 @@ TEST_F(TexturePackTest, ANewQualityPutsTheModulesHaksBackOnTopFirstListedHighest
     CQDCModule* l_pModule = App().CreateModule();
     ASSERT_NE(l_pModule, nullptr);
     l_pModule->m_aHaks = {CTavString("first"), CTavString("second")};
-    ASSERT_EQ(l_pModule->AddHaksAgain(), 1);
+    // The module's load added them in their order; putting them back leaves the first on top.
+    for (const CTavString& r_sHak : l_pModule->m_aHaks) {
+        ASSERT_NE(g_pTavResMan->AddEncapsulatedResourceFile(CTavString("HAK:") + r_sHak), 0);
+    }
+    ASSERT_EQ(l_holder(), "HAK:second");
+    ASSERT_EQ(l_pModule->ReapplyHakPacks(), 1);
     EXPECT_EQ(l_holder(), "HAK:first");
 
     EXPECT_EQ(App().SetTexturePack(1, 0), 1);
@@ -173,7 +178,7 @@ TEST_F(TexturePackTest, ANewQualityPutsTheModulesHaksBackOnTopFirstListedHighest
     EXPECT_EQ(l_holder(), "HAK:first");
 
     l_pModule->m_aHaks.push_back(CTavString("missing"));
-    EXPECT_EQ(l_pModule->AddHaksAgain(), 0);
+    EXPECT_EQ(l_pModule->ReapplyHakPacks(), 0);
     EXPECT_EQ(l_holder(), "HAK:first") << "a missing hak keeps the others";
 }
 

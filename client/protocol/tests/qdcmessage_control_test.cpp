@@ -17,6 +17,10 @@
 #include "clientgui/panelloadscreen.h"
 #include "clientgui/panelpartybar.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientvisuals/qdcanimbase.h"
+#include "lumarin/behavior.h"
+#include "lumarin/camera.h"
+#include "lumarin/gob.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
@@ -200,6 +204,9 @@ TEST_F(ControlTest, ControlledCreatureMovesTheMarkAndTellsTheParty)
     CQDCCreature* l_pHero = AddPlayer();
     l_pHero->ApplyVisualEffect(CQDCMessage::kControlledCreatureEffect, 0, kInvalid, 0, 0, 0.0f, 0.0f, 0.0f);
     CQDCCreature* l_pFamiliar = AddCreature(kGuard);
+    // The camera follows an engine object: the familiar has one.
+    l_pFamiliar->m_pModel = std::make_unique<CQDCAnimBase>();
+    l_pFamiliar->m_pModel->m_pModel = new Gob("familiar");
     l_pFamiliar->m_pStats->m_nCurrentHitPoints = 4;
     l_pFamiliar->m_pStats->m_nTemporaryHitPoints = 2;
     l_pFamiliar->m_pStats->m_nMaxHitPoints = 0;
@@ -515,7 +522,7 @@ TEST_F(ControlTest, DialogLinesMoveTheConversationMarks)
     EXPECT_EQ(l_pMerchant->m_bTalkedTo, 0);
     EXPECT_EQ(l_pHero->m_oidConversationPartner, kInvalid);
     EXPECT_EQ(App().GetDialogValue(), kInvalid);
-    EXPECT_EQ(Module().m_nDialogCameraMode, 2);
+    EXPECT_EQ(Module().m_nDialogKind, 0) << "a return without a focus switches the camera off";
     // A line cut short shows nothing.
     EXPECT_EQ(Handle(20, 1, [](CQDMessage& r) { r.WriteObjectId(kGuard); }), 0);
     EXPECT_EQ(Gui().GetDialogPanel(), nullptr);
@@ -551,12 +558,12 @@ TEST_F(ControlTest, DialogRepliesTakeStandInTextsAndTheCamera)
     EXPECT_EQ(l_pPanel->m_nConversation, 77u);
     // Reply 2 stands after the first count: its tokens go with the first token flag.
     EXPECT_EQ(m_pMessage->m_abTokenFlags[0], 1);
-    EXPECT_EQ(Module().m_nDialogCameraMode, 0);
+    EXPECT_EQ(Module().m_nDialogKind, 0);
     EXPECT_EQ(Handle(l_replies(2, 1, 0, 0)), 1);
     EXPECT_STREQ(l_pPanel->m_aReplies[0].CStr(), "Continue");
     EXPECT_EQ(m_pMessage->m_abTokenFlags[0], 0);
-    EXPECT_EQ(Module().m_nDialogCameraMode, 1);
-    EXPECT_EQ(Module().m_oidDialogCameraTarget, kGuard);
+    EXPECT_EQ(Module().m_nDialogKind, 1);
+    EXPECT_EQ(Module().m_oidDialogSpeaker, kGuard);
 
     // A chosen reply is marked only by the panel of its conversation.
     const auto l_chosen = [](uint32_t a_nConversation) {
@@ -636,12 +643,11 @@ TEST_P(CameraSet, ClampsToTheLimitsAndMovesAtOnceWithoutATransition)
         l_commands.push_back(r_sCommand.CStr());
     }
     EXPECT_EQ(l_commands, c.commands);
-    EXPECT_EQ(Module().m_nCameraGoals, 1);
-    EXPECT_FLOAT_EQ(Module().m_cameraGoal.m_fDistance, c.goalDistance);
-    EXPECT_FLOAT_EQ(Module().m_cameraGoal.m_fPitch, c.goalPitch);
-    EXPECT_EQ(Module().m_cameraGoal.m_nTransition, c.goalTransition);
+    EXPECT_FLOAT_EQ(Module().m_fTransitionDistance, c.goalDistance);
+    EXPECT_FLOAT_EQ(Module().m_fTransitionPitch, c.goalPitch);
+    EXPECT_FLOAT_EQ(Module().m_fTransitionSpeed, static_cast<float>(c.goalTransition));
     if ((c.flags & 1) == 0) {
-        EXPECT_NEAR(Module().m_cameraGoal.m_fFacing, 45.0f, 1e-3f);
+        EXPECT_NEAR(Module().m_fTransitionYaw, 45.0f, 1e-3f);
     }
 }
 
@@ -707,9 +713,11 @@ TEST_F(ControlTest, CameraLocksHeightAndSavedViews)
 
     // A saved view below 1 comes back as the mode's default.
     r_options.m_nCameraMode = 0;
-    Camera().m_fDistance = 0.5f;
-    Camera().m_fPitch = 40.0f;
-    Camera().m_fYaw = 10.0f;
+    CLumBehaviorCameraFollow* l_pFollow = new CLumBehaviorCameraFollow(Module().GetEngineCamera(), nullptr);
+    Module().GetEngineCamera()->SetAttachBehavior(l_pFollow);
+    l_pFollow->m_fDist = 0.5f;
+    l_pFollow->m_fPitch = 40.0f;
+    l_pFollow->m_fYaw = 10.0f;
     EXPECT_EQ(Handle(16, 3), 0);
     r_options.m_nCameraMode = 1;
     Camera().m_aCommands.clear();
@@ -718,6 +726,8 @@ TEST_F(ControlTest, CameraLocksHeightAndSavedViews)
     ASSERT_EQ(Camera().m_aCommands.size(), 3u);
     EXPECT_STREQ(Camera().m_aCommands[1].CStr(), "dist 20.000000");
     EXPECT_STREQ(Camera().m_aCommands[2].CStr(), "pitch 40.000000");
+    EXPECT_FLOAT_EQ(l_pFollow->m_fDist, 20.0f);
+    EXPECT_FLOAT_EQ(l_pFollow->m_fYaw, 10.0f);
     EXPECT_EQ(Handle(16, 2, [](CQDMessage& r) { r.WriteByte(2); }), 0);
     EXPECT_EQ(r_options.m_nCameraMode, 2);
 

@@ -451,7 +451,8 @@ TEST_F(LevelUpTest, PalettesAreWrittenUnderTheirFixedNamesInOrder)
 TEST_F(LevelUpTest, TheModuleListIsRebuiltAndAnsweredAndTheTaskBarSliderClamped)
 {
     GetQDClientApp()->SetCheatsEnabled(1);
-    In().m_pModule->AddListedObject(1, CTavString("old"), CTavString("old"));
+    In().m_pModule->ResizeDMList(1);
+    In().m_pModule->InsertDMListEntry(1, CTavString("old"), CTavString("old"));
     ASSERT_EQ(Handle(31, 7,
                      [](CQDMessage& r_m) {
                          r_m.WriteInt(2);
@@ -462,8 +463,8 @@ TEST_F(LevelUpTest, TheModuleListIsRebuiltAndAnsweredAndTheTaskBarSliderClamped)
                          }
                      }),
               1);
-    ASSERT_EQ(In().m_pModule->m_aObjectList.size(), 2u);
-    EXPECT_EQ(In().m_pModule->m_aObjectList[1].m_oidObject, kArea + 1);
+    ASSERT_EQ(In().m_pModule->m_nDMListCount, 2);
+    EXPECT_EQ(In().m_pModule->m_aDMList[1].m_oidObject, kArea + 1);
     // The answer: minor 8 with the count and the ids (no network layer takes it here).
     uint8_t* l_pBytes = nullptr;
     uint32_t l_nSize = 0;

@@ -137,7 +137,7 @@ TEST_F(CameraCommandsTest, TheFogEndMovesWithTheFarClippingDistance)
     l_pScene->GetFogRange(l_fStart, l_fEnd);
     EXPECT_FLOAT_EQ(l_fStart, 10.0f);
     EXPECT_FLOAT_EQ(l_fEnd, 55.0f);
-    EXPECT_EQ(App().GetModule()->GetCamera()->m_bChanged, 1);
+    EXPECT_EQ(App().GetModule()->m_nCameraMoved, 1u);
 
     for (const char* l_pRefused : {"0", "-5", "far", "nan"}) {
         EXPECT_EQ(SetFog(l_pRefused), "Failure.") << l_pRefused;
@@ -154,7 +154,7 @@ TEST_F(CameraCommandsTest, WithoutAnAreaSceneTheFogCommandSucceedsAndChangesNoth
     float l_fFar = 0.0f;
     l_pCamera->GetNearFar(l_fNear, l_fFar);
     EXPECT_FLOAT_EQ(l_fFar, CQDCModule::kCameraFar);
-    EXPECT_EQ(App().GetModule()->GetCamera()->m_bChanged, 0);
+    EXPECT_EQ(App().GetModule()->m_nCameraMoved, 0u);
 }
 
 }  // namespace

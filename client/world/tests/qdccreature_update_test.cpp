@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clientapp/clientsubsystems.h"
+#include "lumarin/gob.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "clientworldfixture.h"
@@ -587,6 +588,8 @@ TEST_F(CreatureUpdateTest, TheCameraGoesBackToThePlayersCreatureAfterTheChange)
     CQDCCreature* l_pOther = MakeCreature(kCreature + 1);
     CQDCCreature* l_pPlayer = MakeCreature(kCreature);
     App().SetPlayerCreatureId(kCreature);
+    // The camera follows an engine object: the creature has one.
+    ModelOf(l_pPlayer)->m_pModel = new Gob("creature");
     for (CQDCCreature* l_pCreature : {l_pOther, l_pPlayer}) {
         l_pCreature->m_bCameraPending = 1;
         l_pCreature->m_nRebuildDelay = 300;

@@ -333,24 +333,22 @@ TEST_F(VisualEffectRecord, AStartShakesTheCameraAfterItsDelayButARestartedPriori
     CQDCCreature& r_creature = *MakeCreature();
     CQDCModule& r_module = *App().GetModule();
     Apply(r_creature, kShortShake);
-    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 1);
-    EXPECT_EQ(r_module.m_shortShake.m_nDelay, 500u);
-    EXPECT_EQ(r_module.m_shortShake.m_nStrength, CQDCModule::kShortShakeStrength);
+    EXPECT_EQ(r_module.m_nBumpRemaining, 50u);
+    EXPECT_EQ(r_module.m_nBumpDelay, 500u);
     Apply(r_creature, kLongShake);
-    EXPECT_EQ(r_module.m_longShake.m_bQueued, 1);
-    EXPECT_EQ(r_module.m_longShake.m_nDelay, 250u);
-    EXPECT_EQ(r_module.m_longShake.m_nDuration, 2000u);
+    EXPECT_EQ(r_module.m_nQuakeRemaining, 2000u);
+    EXPECT_EQ(r_module.m_nQuakeDelay, 250u);
 
-    r_module.m_shortShake = CQDCModule::CCameraShake{};
+    r_module.m_nBumpRemaining = 0;
     Apply(r_creature, kTintShake);
-    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 1);
-    r_module.m_shortShake = CQDCModule::CCameraShake{};
+    EXPECT_EQ(r_module.m_nBumpRemaining, 50u);
+    r_module.m_nBumpRemaining = 0;
     CQDCVisualEffect& r_tint = *r_creature.FindVisualEffect(kTintShake);
     r_tint.Stop(0);
     r_tint.Start();
     EXPECT_EQ(r_tint.m_bStarted, 1);
     EXPECT_EQ(r_tint.m_nPriority, 20);
-    EXPECT_EQ(r_module.m_shortShake.m_bQueued, 0);
+    EXPECT_EQ(r_module.m_nBumpRemaining, 0u);
 }
 
 TEST_F(VisualEffectRecord, ALightThatEndsInALightKeepsItsModelThroughTheCessation)

@@ -199,11 +199,10 @@ TEST_F(EffectObjectTest, TheRowsShakeAsksTheCameraForALongShake)
 {
     CQDCVisualEffectObject l_effect(false);
     ASSERT_TRUE(l_effect.Load(5));
-    const CQDCModule::CCameraShake& r_shake = App().GetModule()->m_longShake;
-    EXPECT_EQ(r_shake.m_bQueued, 1);
-    EXPECT_EQ(r_shake.m_nDelay, 250u);
-    EXPECT_EQ(r_shake.m_nDuration, 1500u);
-    EXPECT_EQ(App().GetModule()->m_shortShake.m_bQueued, 0);
+    const CQDCModule& r_module = *App().GetModule();
+    EXPECT_EQ(r_module.m_nQuakeRemaining, 1500u);
+    EXPECT_EQ(r_module.m_nQuakeDelay, 250u);
+    EXPECT_EQ(r_module.m_nBumpRemaining, 0u);
 }
 
 TEST_F(EffectObjectTest, RowsThirtyNineAndFortyTurnToThePlayersCreature)

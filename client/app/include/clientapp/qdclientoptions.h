@@ -60,6 +60,8 @@ public:
     int32_t m_bScreenEdgeCameraTurn = 1;
     int32_t m_bSavedScreenEdgeCameraTurn = 1;
     int32_t m_bUnlockCamera = 1;
+    // Visual effects may bump and shake the camera.
+    int32_t m_bCameraShake = 1;
     // Set by the option loading before any reader runs.
     int32_t m_bVSync = 0;
     int32_t m_nTruform = 0;

@@ -5,16 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "clientvisuals/qdcselectionset.h"
 #include "clientworld/qdcarea.h"
 #include "gamerules/qdgameobject.h"
+#include "math3d/vector.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class Camera;
+class CLumBehaviorCameraFollow;
 class CQDCMessage;
 
 // The module's camera: it takes the impulses of the camera keys and drags and moves by them as it
@@ -128,42 +131,10 @@ public:
         ++m_nCameraLimitsApplied;
     }
 
-    // ---- Camera shakes that the visual effects ask for ----
-    // One short shake (strength 50) and one long one (strength 70) wait at a time; the camera
-    // control plays them after their delay (milliseconds).
-    struct CCameraShake {
-        int32_t m_bQueued = 0;
-        uint32_t m_nDelay = 0;
-        uint32_t m_nDuration = 0;
-        int32_t m_nStrength = 0;
-    };
-    static constexpr int32_t kShortShakeStrength = 50;
-    static constexpr int32_t kLongShakeStrength = 70;
-    // Nothing while a short shake waits already.
-    void ShakeCameraShort(uint32_t a_nDelay)
-    {
-        if (m_shortShake.m_bQueued == 0) {
-            m_shortShake = CCameraShake{1, a_nDelay, 0, kShortShakeStrength};
-        }
-    }
-    // Replaces the waiting long shake unless that one lasts longer.
-    void ShakeCameraLong(uint32_t a_nDelay, uint32_t a_nDuration)
-    {
-        if (m_longShake.m_bQueued == 0 || a_nDuration >= m_longShake.m_nDuration) {
-            m_longShake = CCameraShake{1, a_nDelay, a_nDuration, kLongShakeStrength};
-        }
-    }
-    CCameraShake m_shortShake;
-    CCameraShake m_longShake;
-
     float m_afCameraLimits[2] = {50.0f, 20.0f};
     int32_t m_nCameraLimitsApplied = 0;
     // Replaces the current area; the one it replaces is unloaded and deleted.
     void SetCurrentArea(CQDCArea* a_pArea);
-
-    // Adds the hak archives again, last listed first, so that they stay above archives added since
-    // (the texture packs after a quality change); 0 when one could not be added.
-    int AddHaksAgain();
 
     // ---- The module announcement ----
     // Reads the announcement from the client message being handled (the client application's)
@@ -199,13 +170,6 @@ public:
     void DeleteCamera();
     static constexpr float kCameraNear = 0.1f;
     static constexpr float kCameraFar = 45.0f;
-    // The module camera follows its target again (a value near 0: at once).
-    void UpdateCamera(float a_fValue)
-    {
-        m_fLastCameraUpdate = a_fValue;
-        ++m_nCameraUpdates;
-    }
-
     CTavString m_sResourceName;
     // Real minutes one game hour lasts.
     uint8_t m_nMinutesPerHour = 5;
@@ -220,7 +184,8 @@ public:
     int32_t m_bHaksLoaded = 0;
     float m_fLastCameraUpdate = 0.0f;
     int32_t m_nCameraUpdates = 0;
-    // Time of day: 1 day, 2 night, 3 dawn, 4 dusk.
+    // The day phase last applied: 1 day, 2 night, 3 dawn, 4 dusk. Day until the first phase
+    // arrives, which the area load forces: the fog and sound handlers read it as day meanwhile.
     uint8_t m_nTimeOfDay = 1;
     // The value the day-night change sets, and its companion that the change clears.
     float m_fDayNightValue = 0.0f;
@@ -232,20 +197,6 @@ public:
     // The player's selection groups.
     CQDCSelectionSet m_selectionSet;
 
-    // ---- The server's time of day and the game master's object list ----
-    // Phase 1 day, 2 night, 3 dawn, 4 dusk; the duration (milliseconds) is that of a dawn or dusk.
-    // The time is how far into a dawn or dusk the server's clock already is; the transition then
-    // lasts one game hour.
-    void SetTimeOfDay(uint8_t a_nPhase, uint32_t a_nDurationMs, int32_t a_bForce)
-    {
-        m_nTimeOfDay = a_nPhase;
-        m_fTimeOfDayTransition = static_cast<float>(a_nDurationMs) / 1000.0f;
-        m_fTransitionElapsed = m_fTimeOfDayTransition;
-        m_fSecondsPerHour = static_cast<float>(m_nMinutesPerHour) * 60.0f;
-        m_fTransitionLength = m_fSecondsPerHour;
-        m_bTimeOfDayForced = a_bForce;
-        ++m_nTimeOfDayChanges;
-    }
     // A change to day or night that the server times itself: it lasts the seconds given, from now.
     void StartTimedTransition(float a_fSeconds)
     {
@@ -280,53 +231,12 @@ public:
     // Three byte values and a word the server keeps the module's time of day with.
     uint8_t m_anTimeOfDayValues[3] = {0, 0, 0};
     uint32_t m_nTimeOfDayWord = 0;
-    struct CListedObject {
-        uint32_t m_oidObject;
-        CTavString m_sName;
-        CTavString m_sTag;
-    };
-    void ResetObjectList(uint32_t a_nCount)
-    {
-        m_aObjectList.clear();
-        m_aObjectList.reserve(a_nCount);
-    }
-    void AddListedObject(uint32_t a_oidObject, const CTavString& a_sName, const CTavString& a_sTag)
-    {
-        m_aObjectList.push_back({a_oidObject, a_sName, a_sTag});
-    }
+
     // A copy of the module's resource name.
     CTavString GetResourceName() const { return m_sResourceName; }
-    std::vector<CListedObject> m_aObjectList;
 
-    // ---- The server's steering of the camera ----
-    // Where the camera moves to over the transition (seconds, at most 180): distance and pitch
-    // within the client's shared camera limits, facing in degrees.
-    void SetCameraGoal(float a_fDistance, float a_fFacing, float a_fPitch, int32_t a_nTransition);
-    struct CCameraGoal {
-        float m_fDistance = 0.0f;
-        float m_fFacing = 0.0f;
-        float m_fPitch = 0.0f;
-        int32_t m_nTransition = 0;
-    };
-    CCameraGoal m_cameraGoal;
-    int32_t m_nCameraGoals = 0;
-    // Keeps the camera mode given and the camera's distance, facing and pitch.
-    void SaveCamera(uint8_t a_nMode);
-    // Without a saved state 0. Otherwise the saved mode in r_nMode (for the caller to apply), and
-    // the camera moves to the saved view; a distance or pitch below 1 takes the mode's default.
-    int RestoreCamera(uint8_t& r_nMode);
-    int32_t m_bCameraSaved = 0;
-    uint8_t m_nSavedCameraMode = 0;
-    float m_afSavedCamera[3] = {0.0f, 0.0f, 0.0f};  // distance, facing in degrees, pitch
-    // Mode 1 aims the camera at the target for a conversation; mode 2 ends that.
-    void SetDialogCamera(int32_t a_nMode, uint32_t a_oidTarget);
-    int32_t m_nDialogCameraMode = 0;
-    uint32_t m_oidDialogCameraTarget = 0x7f000000;
     // The offset of the camera's point of view above its target when the server names none.
     float m_afDefaultCameraOffset[3] = {0.0f, 0.0f, 1.8f};
-    // The creature the camera follows.
-    void SetCameraTarget(uint32_t a_oidCreature) { m_oidCameraTarget = a_oidCreature; }
-    uint32_t m_oidCameraTarget = 0x7f000000;
 
     // ---- The game master's selection ----
     // The objects a game master has selected; the radial menus' commands go to all of them.
@@ -344,23 +254,153 @@ private:
     CQDCCameraControl m_camera;
     CTavString m_sName;
     // ==== camera controller, camera collision, module lists, day phase and hak order ====
+    // The camera controller drives the engine camera's follow behaviour: which object it follows,
+    // the three camera modes ("CameraMode" 0 turn-behind, 1 free, 2 close chase) with their limits,
+    // turning behind the player, the conversation camera, the server's timed transitions, storing
+    // and restoring the view, bumps and quakes, and the fog and clip distances of the area. Every
+    // operation does nothing (answering 1 where an answer is due) while there is no engine camera
+    // or no follow behaviour. Angles in degrees, distances in world units, dt in seconds.
+public:
+    static constexpr uint32_t kCameraNoObject = 0x7f000000;
+    // The four camera limits (minimum and maximum distance, minimum and maximum pitch) that the
+    // mode entry, the "unlockcamera" command and the server's camera messages share: the client's
+    // when there is one, else a process-wide set.
+    static float* CameraLimits();
+    // Scene view angles A and B that the area's render pass reads, process-wide.
+    static float s_fSceneViewAngleA;
+    static float s_fSceneViewAngleB;
+
+    // Follows the object's model; a_nPlacement nonzero places the camera anew at the next Update.
+    void SetCameraTarget(uint32_t a_oidTarget, int32_t a_nPlacement = 0);
+    void AddCameraPitchRate(float a_fRate);
+    void AddCameraYawRate(float a_fRate);
+    void AddCameraZoomRate(float a_fRate);
+    void AdjustViewDistance(float a_fDelta);
+    void MoveCamera(const Vector& a_vMove);
+    void UpdateCameraShake(float a_fSeconds);
+    void UpdateCamera(float a_fSeconds);
+    // The zoom rate to apply after the walls had their say (see CollideCamera).
+    float ApplyCameraCollision(float a_fSeconds, float a_fZoomRate);
+    // Once a frame: a pending placement, fog and far clip, the module clock, the area, the camera.
+    void Update(float a_fSeconds);
+    // Kind 0 off, 1 focus on the speaker, 2 return to the saved view.
+    void SetDialogCamera(int32_t a_nKind, uint32_t a_oidSpeaker);
+    int UpdateDialogCamera(float a_fSeconds);
+    // Speed is the server's whole number of degrees per second, at most 180.
+    void SetCameraTransition(float a_fDistance, float a_fYaw, float a_fPitch, int32_t a_nSpeed);
+    int UpdateCameraTransition(float a_fSeconds);
+    void StoreCamera();
+    void RestoreCamera();
+    void StartCameraBump(uint32_t a_nDelayMs);
+    void StartCameraQuake(uint32_t a_nDelayMs, uint32_t a_nDurationMs);
+    // 1 when the value is reached (or nothing can be moved), 0 while moving.
+    int ZoomCameraToward(float a_fTarget, float a_fSpeed, float a_fSeconds);
+    int TurnCameraToward(float a_fTarget, float a_fSpeed, float a_fSeconds);
+    int TiltCameraToward(float a_fTarget, float a_fSpeed, float a_fSeconds);
+    void UpdateTurnBehindCamera(float a_fSeconds);
+    void UpdateFreeCamera(float a_fSeconds);
+    void UpdateChaseCamera(float a_fSeconds);
+    // The camera mode option (1 without options).
+    static uint8_t GetCameraModeOption();
+    // The engine camera's follow behaviour, or null.
+    CLumBehaviorCameraFollow* GetFollowBehavior() const;
+
+    // ---- Camera collision and placement ----
+    // Modes 0 and 1: pulls the camera in front of what stands between it and the player and lets
+    // it out again when the view clears; answers the zoom rate to apply.
+    float CollideCamera(float a_fSeconds, float a_fZoomRate);
+    // Mode 2's own, without the zoom-out test.
+    float CollideChaseCamera(float a_fSeconds, float a_fZoomRate);
+    // Where the follow behaviour will put the camera after dt at zoom rate R; 0 without camera,
+    // target object or model.
+    int PredictCameraPosition(float a_fSeconds, float a_fZoomRate, Vector& r_vPosition);
+    // A new target's first view: 1 with the yaw and pitch to take, 0 to stay behind the target.
+    int PlaceCameraOnTarget(float a_fSeconds, float& r_fYaw, float& r_fPitch);
+    // What one collision routine keeps between frames.
+    struct CCameraCollisionState {
+        Vector m_vFollowPoint{0.0f, 0.0f, 0.0f};
+        float m_fRememberedDistance = 0.0f;
+    };
+    // Process-wide, one set per routine (modes 0 and 1 share one, mode 2 has its own).
+    static CCameraCollisionState s_standardCollision;
+    static CCameraCollisionState s_chaseCollision;
+
+    uint32_t m_oidCameraTarget = kCameraNoObject;
+    Vector m_vCameraTargetPoint{0.0f, 0.0f, 0.0f};
+    Vector m_vCameraBaseOffset{0.0f, 0.0f, 1.0f};
+    // The view copied every frame and put back on a new target; a distance of 0 means none.
+    float m_fSavedCameraDistance = 0.0f;
+    float m_fSavedCameraYaw = 0.0f;
+    float m_fSavedCameraPitch = 0.0f;
+    int32_t m_nCameraPlacement = 0;
+    // Bit 1: the camera was moved by input or an automatic turn this frame (the input step clears it).
+    uint32_t m_nCameraMoved = 0;
+    int32_t m_bCameraTurning = 0;
+    int32_t m_bCameraOverride = 0;
+    int32_t m_bPlayerStanding = 1;
+    // Written by client walking: 0, 1 or 2 from the direction of the last walk step.
+    uint8_t m_nWalkDirectionClass = 0;
+    float m_fInputPitchRate = 0.0f;
+    float m_fInputYawRate = 0.0f;
+    float m_fInputZoomRate = 0.0f;
+    // The zoom rate the input step asks for this frame; the collision answers what is applied.
+    float m_fPendingZoomRate = 0.0f;
+    uint32_t m_oidDialogSpeaker = 0;
+    float m_fDialogSavedDistance = 0.0f;
+    float m_fDialogSavedYaw = 0.0f;
+    uint8_t m_nDialogKind = 0;
+    int32_t m_bDialogFocusComplete = 0;
+    int32_t m_bDialogUserYaw = 0;
+    int32_t m_bDialogUserZoom = 0;
+    uint8_t m_nLastCameraMode = 255;
+    int32_t m_bCameraModeChanged = 0;
+    // Shakes: milliseconds left, delay, phase (0 rising, 1 falling).
+    uint32_t m_nBumpRemaining = 0;
+    uint32_t m_nBumpDelay = 0;
+    int32_t m_nBumpPhase = 0;
+    uint32_t m_nQuakeRemaining = 0;
+    uint32_t m_nQuakeHalfPeriod = 0;
+    uint32_t m_nQuakeDelay = 0;
+    int32_t m_nQuakePhase = 0;
+    float m_fTransitionDistance = 0.0f;
+    float m_fTransitionYaw = 0.0f;
+    float m_fTransitionPitch = 0.0f;
+    float m_fTransitionSpeed = 0.0f;
+    uint8_t m_nStoredCameraMode = 255;
+    float m_fStoredCameraDistance = 0.0f;
+    float m_fStoredCameraYaw = 0.0f;
+    float m_fStoredCameraPitch = 0.0f;
+
+    // ---- Module lists, day phase and hak order ----
+    // The game master's object list, sorted by name as the server's records arrive.
+    struct CQDCDMListEntry {
+        uint32_t m_oidObject = kCameraNoObject;
+        CTavString m_sName;
+        CTavString m_sText;
+    };
+    // More records than any module holds; a larger count from the server is refused (count 0).
+    static constexpr int32_t kMaxDMListEntries = 65536;
+    void ResizeDMList(int32_t a_nCount);
+    int InsertDMListEntry(uint32_t a_oidObject, const CTavString& a_sName, const CTavString& a_sText);
+    // Phase 1 day, 2 night, 3 dawn, 4 dusk; the milliseconds set the module clock.
+    void SetTimeOfDay(uint8_t a_nPhase, uint32_t a_nMilliseconds, int32_t a_bForce);
+    // Puts the hak packs back on top of the search order, last listed first; 0 when one failed.
+    int ReapplyHakPacks();
+    std::unique_ptr<CQDCDMListEntry[]> m_aDMList;
+    int32_t m_nDMListCount = 0;
     // ==== end ====
 
 public:
-    // ==== walk hint (least, the camera controller completes it) ====
-    // What player control tells the camera: the direction class of the last walk (0, 1 or 2),
-    // that the player moved or acted (automatic turning may resume), that a pending automatic
-    // turn is dropped, that the turn keys release the hold on turning behind, and that the camera
-    // was moved by input this frame (bit 1 of the moved flags).
+    // ---- What player control tells the camera ----
+    // The direction class of the last walk (0, 1 or 2) that turning behind reads.
     void SetWalkDirectionClass(uint8_t a_nClass) { m_nWalkDirectionClass = a_nClass; }
+    // The player walked or acted on an object: automatic turning behind resumes.
     void OnPlayerMoved() { m_bCameraOverride = 0; }
     void OnPlayerActed() { m_bCameraOverride = 0; }
+    // A pending automatic turn is dropped (camera keys, distance jumps).
     void ClearCameraAutoTurn() { m_bCameraTurning = 0; }
+    // The turn keys release the hold that the user's own camera moves put on turning behind.
     void ClearCameraTurnHold() { m_bCameraOverride = 0; }
-    void MarkCameraMoved() { m_nCameraMovedFlags |= 0x2u; }
-    uint8_t m_nWalkDirectionClass = 0;
-    int32_t m_bCameraOverride = 0;
-    int32_t m_bCameraTurning = 0;
-    uint32_t m_nCameraMovedFlags = 0;
-    // ==== end ====
+    // Camera input this frame (bit 1 of the moved flags, which the input step clears).
+    void MarkCameraMoved() { m_nCameraMoved |= 1u; }
 };
