@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,7 +98,7 @@ bool IsChest(const std::array<int, 3>& a_rgb)
 
 // The share of pixels of the projected box (world corners) that pass the test.
 double Share(const Picture& a_picture, Eye& r_eye, float a_fX0, float a_fY0, float a_fX1, float a_fY1, float a_fZ,
-             bool (*a_pTest)(const std::array<int, 3>&))
+             const std::function<bool(const std::array<int, 3>&)>& a_pTest)
 {
     const auto [l_nLeft, l_nTop] = r_eye.Pixel(a_fX0, a_fY1, a_fZ);
     const auto [l_nRight, l_nBottom] = r_eye.Pixel(a_fX1, a_fY0, a_fZ);
@@ -125,7 +126,20 @@ bool ShotPosition(const std::string& a_sOutput, const std::string& a_sShot, floa
     return std::sscanf(a_sOutput.c_str() + l_nAt + l_sKey.size(), "%f %f", &r_fX, &r_fY) == 2;
 }
 
-bool IsNotFloor(const std::array<int, 3>& a_rgb) { return !IsFloor(a_rgb); }
+// The open ground is one flat colour under one light: whatever differs from it by more than a
+// rounding stands on it (the player's model is green too, so a colour range would not tell).
+struct NotGround {
+    std::array<int, 3> ground;
+    bool operator()(const std::array<int, 3>& a_rgb) const
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(a_rgb[i] - ground[i]) > 6) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 // The server id of a pick line that answered an object of that name ("<key>object <id> <name>"); 0
 // when the line is not there or answered something else.
@@ -240,8 +254,10 @@ protected:
         Picture l_walked;
         ASSERT_TRUE(ReadPicture(m_install.Path("walked.tga"), l_walked)) << "no picture after the walk";
         // The model stands about half a unit wide; seen from above, its box is mostly its own colours.
+        const auto [l_nGroundX, l_nGroundY] = m_eye.Pixel(5.0f, 25.0f, 0.0f);
+        const NotGround l_notGround{l_yard.At(l_nGroundX, l_nGroundY)};
         const auto l_share = [&](const Picture& a_picture, float a_fX, float a_fY, float a_fZ) {
-            return Share(a_picture, m_eye, a_fX - 0.25f, a_fY - 0.25f, a_fX + 0.25f, a_fY + 0.25f, a_fZ, &IsNotFloor);
+            return Share(a_picture, m_eye, a_fX - 0.25f, a_fY - 0.25f, a_fX + 0.25f, a_fY + 0.25f, a_fZ, l_notGround);
         };
         EXPECT_GE(l_share(l_yard, l_fStartX, l_fStartY, 1.0f), 0.3) << "the player's model before the walk";
         EXPECT_GE(l_share(l_walked, r_fX, r_fY, 1.0f), 0.3) << "the player's model at the well";
