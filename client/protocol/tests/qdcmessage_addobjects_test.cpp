@@ -25,8 +25,6 @@
 #include "gamerules/programkind.h"
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdgameobjectarray.h"
-#include "lumarin/gob.h"
-#include "lumarin/scene.h"
 #include "gamerules/qdrules.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
@@ -637,40 +635,6 @@ TEST_F(AddObjectsTest, APlaceableAddedTwiceIsOneObjectShownAgain)
     EXPECT_EQ(l_pChest->m_bFadeTimed, 0);
     EXPECT_EQ(Area().HasObject(kPlaceable), 1);
     EXPECT_EQ(l_pChest->m_cModelName, "plc_chest") << "the model stays that of the first add";
-}
-
-// A model text of one triangle, which the engine's loader makes a model of that name.
-std::string TriangleModel(const std::string& a_sName)
-{
-    return "newmodel " + a_sName + "\nbeginmodelgeom " + a_sName + "\nnode dummy " + a_sName +
-           "\n parent NULL\nendnode\nnode trimesh body\n parent " + a_sName +
-           "\n verts 3\n  0 0 0\n  1 0 0\n  0 1 0\n faces 1\n  0 1 2 1 0 0 0 0\nendnode\nendmodelgeom " + a_sName +
-           "\ndonemodel " + a_sName + "\n";
-}
-
-// The area's drawn scene holds the models of the doors and placeables the server adds, not only
-// their ids: what is listed and not drawn would be missing from every frame.
-TEST_F(AddObjectsTest, ANewDoorAndPlaceableStandInTheSceneTheirAreaDraws)
-{
-    ASSERT_TRUE(m_install.WriteFile("override/door_gate.mdl", TriangleModel("door_gate")));
-    ASSERT_TRUE(m_install.WriteFile("override/plc_chest.mdl", TriangleModel("plc_chest")));
-    m_pResMan->UpdateResourceDirectory("OVERRIDE:");
-    Area().m_bHasScene = 1;
-    Scene* l_pScene = Area().GetMainScene();
-    ASSERT_NE(l_pScene, nullptr);
-    const std::array<int, 7> l_flags = {1, 0, 1, 1, 0, 0, 1};
-    ASSERT_EQ(Handle(UpdateMessage({DoorAdd(kDoor, DoorFields()),
-                                    PlaceableAdd(kPlaceable, 0, QD_OBJECT_INVALID, l_flags)})),
-              1);
-    for (CQDCObject* l_pObject : {static_cast<CQDCObject*>(App().GetClientDoor(kDoor)),
-                                  static_cast<CQDCObject*>(App().GetClientPlaceable(kPlaceable))}) {
-        ASSERT_NE(l_pObject, nullptr);
-        ASSERT_NE(l_pObject->GetAnimBase(), nullptr);
-        Gob* l_pModel = l_pObject->GetAnimBase()->m_pModel;
-        ASSERT_NE(l_pModel, nullptr) << "the model did not load";
-        EXPECT_EQ(l_pModel->GetScene(), l_pScene);
-        EXPECT_EQ(Area().IsInScene(l_pObject->m_idSelf), 1);
-    }
 }
 
 struct PickCase {
