@@ -1,5 +1,6 @@
 #include "clientapp/clientautoplay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -82,6 +83,7 @@ WindowSize RenderWindowSize()
 }
 
 constexpr uint32_t kNoObject = 0x7f000000u;
+constexpr uint32_t kSentIdBit = 0x80000000u;
 // Static geometry hit this far above the ground is a wall; lower, it is the open floor.
 constexpr float kWallHeight = 0.5f;
 
@@ -357,6 +359,11 @@ void CQDClientAutoplay::ApplyFixedCamera(CQDClientApp* a_pApp)
     // As the follow camera takes them: yaw about the vertical, pitch from straight down.
     l_pCamera->SetOrientation(EulerToQuaternion(m_afCamera[3], m_afCamera[4], 0.0f));
     l_pCamera->SetFieldOfView(m_afCamera[5]);
+    // The module camera's reach is meant for a camera a few units above the player; from high
+    // above, the rays to the ground at the picture's edges are longer than that, and what lies
+    // beyond the reach is neither drawn nor picked. The fixed camera keeps that reach below itself.
+    const float l_fFar = CQDCModule::kCameraFar + std::max(0.0f, m_afCamera[2]);
+    l_pCamera->SetNearFar(CQDCModule::kCameraNear, l_fFar);
     // The sun's fog ends nearer than the ground a view from high above shows: the fixed view is
     // drawn without fog, so its pictures show the area's lit colours.
     if (Scene* l_pScene = l_pCamera->GetScene()) {
@@ -387,7 +394,10 @@ std::string CQDClientAutoplay::Pick(CQDClientApp* a_pApp, int32_t a_nX, int32_t 
         CQDGameObject* l_pKnown = l_pOwner != nullptr ? a_pApp->GetGameObject(l_pOwner->m_idSelf) : nullptr;
         if (l_pKnown != nullptr && l_pKnown == l_pOwner) {
             const CTavString& l_sName = l_pOwner->m_sName;
-            return "object " + std::to_string(l_pOwner->m_idSelf) + " " + (l_sName.CStr() != nullptr ? l_sName.CStr() : "");
+            // The client keeps ids as they came over the wire; the server numbers its objects
+            // without the mark it sets on sending.
+            const uint32_t l_nServerId = l_pOwner->m_idSelf & ~client_autoplay::kSentIdBit;
+            return "object " + std::to_string(l_nServerId) + " " + (l_sName.CStr() != nullptr ? l_sName.CStr() : "");
         }
         return "nothing";
     }

@@ -222,6 +222,8 @@ int CQDCMessage::HandleDoorAdd()
 
     if (l_pArea != nullptr) {
         l_pArea->AddToScene(l_add.m_oidDoor);
+        // Listed in the area's scene is not yet drawn: the model joins the scene the area shows.
+        l_pDoor->SetScene(l_pArea->GetLoadedScene());
     }
     l_pDoor->m_sName = l_add.m_sName;
     SetOpenStateOfAnimation(*l_pDoor, l_add.m_nAnimation);
@@ -325,6 +327,7 @@ int CQDCMessage::HandlePlaceableAdd()
     l_pPlaceable->m_sName = l_sName;
     if (l_pArea != nullptr) {
         l_pArea->AddToScene(l_add.m_oidPlaceable);
+        l_pPlaceable->SetScene(l_pArea->GetLoadedScene());
     }
     l_pPlaceable->m_oidLinked = l_add.m_oidLinked;
     l_pPlaceable->m_bHasLink = l_add.m_bHasLink;

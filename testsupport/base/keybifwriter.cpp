@@ -2,6 +2,8 @@
 
 #include "testsupport/bytes.h"
 
+#include <cctype>
+
 namespace qdv::test {
 
 uint32_t BifWriter::Add(uint16_t a_nType, std::string_view a_bytes)
@@ -85,6 +87,40 @@ std::string KeyWriter::Build(Layout* r_pLayout) const
         *r_pLayout = l_layout;
     }
     return l_out;
+}
+
+bool DropKey(std::string& r_key, std::string_view a_sName, uint16_t a_nType)
+{
+    if (r_key.size() < KeyWriter::kHeaderSize || r_key.compare(0, 8, "KEY V1  ") != 0 || a_sName.size() > 16) {
+        return false;
+    }
+    const uint32_t l_nKeys = GetU32(r_key, 12);
+    const size_t l_nTable = GetU32(r_key, 20);
+    if (l_nTable > r_key.size() || (r_key.size() - l_nTable) / KeyWriter::kKeyRecordSize < l_nKeys ||
+        l_nTable + static_cast<size_t>(l_nKeys) * KeyWriter::kKeyRecordSize != r_key.size()) {
+        return false;
+    }
+    const auto l_same = [&](size_t a_nAt) {
+        for (size_t i = 0; i < 16; ++i) {
+            const char l_cWanted = i < a_sName.size() ? a_sName[i] : '\0';
+            const auto l_lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+            if (l_lower(r_key[a_nAt + i]) != l_lower(l_cWanted)) {
+                return false;
+            }
+        }
+        const uint16_t l_nType = static_cast<uint16_t>(static_cast<uint8_t>(r_key[a_nAt + 16]) |
+                                                       (static_cast<uint8_t>(r_key[a_nAt + 17]) << 8));
+        return l_nType == a_nType;
+    };
+    for (uint32_t i = 0; i < l_nKeys; ++i) {
+        const size_t l_nAt = l_nTable + static_cast<size_t>(i) * KeyWriter::kKeyRecordSize;
+        if (l_same(l_nAt)) {
+            r_key.erase(l_nAt, KeyWriter::kKeyRecordSize);
+            PutU32(r_key, 12, l_nKeys - 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace qdv::test

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "client_e2e_fixture.h"
+#include "testsupport/keybifwriter.h"
 #include "lumarin/camera.h"
 #include "math3d/quaternion.h"
 
@@ -16,6 +19,7 @@ namespace {
 
 constexpr int32_t kWidth = 640;
 constexpr int32_t kHeight = 480;
+constexpr uint16_t kModelType = 2002;
 // Straight down onto the middle of the 30 x 30 yard from high enough to see all of it.
 constexpr float kEye[6] = {15.0f, 15.0f, 45.0f, 0.0f, 0.0f, 60.0f};
 
@@ -81,9 +85,20 @@ bool IsStone(const std::array<int, 3>& a_rgb)
     return l_nHigh > 40 && l_nHigh - l_nLow < 30;
 }
 
+// The chest's flat colours after the light: its lid a dark grey with a little blue, its body brown.
+bool IsChest(const std::array<int, 3>& a_rgb)
+{
+    const int r = a_rgb[0];
+    const int g = a_rgb[1];
+    const int b = a_rgb[2];
+    const bool l_bLid = r >= 30 && r <= 120 && std::abs(r - g) <= 6 && b >= r && b - r <= 12;
+    const bool l_bBody = r >= 40 && r > g + 12 && g > b + 12;
+    return l_bLid || l_bBody;
+}
+
 // The share of pixels of the projected box (world corners) that pass the test.
 double Share(const Picture& a_picture, Eye& r_eye, float a_fX0, float a_fY0, float a_fX1, float a_fY1, float a_fZ,
-             bool (*a_pTest)(const std::array<int, 3>&))
+             const std::function<bool(const std::array<int, 3>&)>& a_pTest)
 {
     const auto [l_nLeft, l_nTop] = r_eye.Pixel(a_fX0, a_fY1, a_fZ);
     const auto [l_nRight, l_nBottom] = r_eye.Pixel(a_fX1, a_fY0, a_fZ);
@@ -111,7 +126,51 @@ bool ShotPosition(const std::string& a_sOutput, const std::string& a_sShot, floa
     return std::sscanf(a_sOutput.c_str() + l_nAt + l_sKey.size(), "%f %f", &r_fX, &r_fY) == 2;
 }
 
-bool IsNotFloor(const std::array<int, 3>& a_rgb) { return !IsFloor(a_rgb); }
+// The open ground is one flat colour under one light: whatever differs from it by more than a
+// rounding stands on it (the player's model is green too, so a colour range would not tell).
+struct NotGround {
+    std::array<int, 3> ground;
+    bool operator()(const std::array<int, 3>& a_rgb) const
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(a_rgb[i] - ground[i]) > 6) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The server id of a pick line that answered an object of that name ("<key>object <id> <name>"); 0
+// when the line is not there or answered something else.
+uint32_t PickedObject(const std::string& a_sOutput, const std::string& a_sKey, const std::string& a_sName)
+{
+    const std::string l_sKey = a_sKey + "object ";
+    const size_t l_nAt = a_sOutput.find(l_sKey);
+    if (l_nAt == std::string::npos) {
+        return 0;
+    }
+    unsigned long l_nId = 0;
+    char l_aName[64] = {};
+    if (std::sscanf(a_sOutput.c_str() + l_nAt + l_sKey.size(), "%lu %63[^\n]", &l_nId, l_aName) != 2 ||
+        a_sName != l_aName) {
+        return 0;
+    }
+    return static_cast<uint32_t>(l_nId);
+}
+
+size_t LinesNaming(const std::string& a_sLog, const std::string& a_sText)
+{
+    size_t l_nLines = 0;
+    std::istringstream l_lines(a_sLog);
+    for (std::string l_sLine; std::getline(l_lines, l_sLine);) {
+        l_nLines += l_sLine.find(a_sText) != std::string::npos ? 1 : 0;
+    }
+    return l_nLines;
+}
+
+// The chest of the yard: its box seen from above, its lid's top 0.8 above the ground.
+constexpr float kChest[5] = {11.4f, 3.6f, 12.6f, 4.4f, 0.8f};
 
 class ClientAutoplayEndToEnd : public ClientEndToEnd {
 protected:
@@ -149,18 +208,26 @@ protected:
     {
         const auto [l_nPillarX, l_nPillarY] = m_eye.Pixel(15.0f, 15.0f, 3.0f);
         const auto [l_nFloorX, l_nFloorY] = m_eye.Pixel(5.0f, 25.0f, 0.0f);
-        m_sPillarPick = "autoplay: pick " + std::to_string(l_nPillarX) + " " + std::to_string(l_nPillarY) + ": ";
-        m_sFloorPick = "autoplay: pick " + std::to_string(l_nFloorX) + " " + std::to_string(l_nFloorY) + ": ";
+        const auto [l_nChestX, l_nChestY] =
+            m_eye.Pixel((kChest[0] + kChest[2]) * 0.5f, (kChest[1] + kChest[3]) * 0.5f, kChest[4]);
+        const auto l_pick = [](int32_t a_nX, int32_t a_nY) {
+            return "pick " + std::to_string(a_nX) + " " + std::to_string(a_nY);
+        };
+        m_sPillarPick = "autoplay: " + l_pick(l_nPillarX, l_nPillarY) + ": ";
+        m_sFloorPick = "autoplay: " + l_pick(l_nFloorX, l_nFloorY) + ": ";
+        m_sChestPick = "autoplay: " + l_pick(l_nChestX, l_nChestY) + ": ";
         const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
         ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", CameraLine(), "wait 500", "shot yard" + l_sSize,
-                                             "pick " + std::to_string(l_nPillarX) + " " + std::to_string(l_nPillarY),
-                                             "pick " + std::to_string(l_nFloorX) + " " + std::to_string(l_nFloorY),
-                                             "walk 5 15", "wait 12000", "shot walked" + l_sSize, "quit"}));
+                                             l_pick(l_nPillarX, l_nPillarY), l_pick(l_nFloorX, l_nFloorY),
+                                             l_pick(l_nChestX, l_nChestY), "walk 5 15", "wait 12000",
+                                             "shot walked" + l_sSize, "quit"}));
     }
 
     // What every run shows: the picks, the yard's picture and the player's model before and after
-    // its walk. r_fX, r_fY: where the client had the player at the second picture.
-    void CheckYardRun(const std::string& a_sOutput, float& r_fX, float& r_fY)
+    // its walk; the chest stands in the picture and answers its pick, or, with a_bChestModel false,
+    // shows the ground beneath it and answers nothing. r_fX, r_fY: where the client had the player at
+    // the second picture.
+    void CheckYardRun(const std::string& a_sOutput, bool a_bChestModel, float& r_fX, float& r_fY)
     {
         EXPECT_NE(a_sOutput.find(m_sPillarPick + "static wall"), std::string::npos) << a_sOutput;
         EXPECT_NE(a_sOutput.find(m_sFloorPick + "nothing"), std::string::npos) << a_sOutput;
@@ -170,6 +237,15 @@ protected:
         ASSERT_EQ(l_yard.height, kHeight);
         EXPECT_GE(Share(l_yard, m_eye, 14.0f, 14.0f, 16.0f, 16.0f, 3.0f, &IsStone), 0.6) << "the pillar's top";
         EXPECT_GE(Share(l_yard, m_eye, 3.0f, 22.0f, 7.0f, 27.0f, 0.0f, &IsFloor), 0.9) << "open ground";
+        if (a_bChestModel) {
+            EXPECT_GE(Share(l_yard, m_eye, kChest[0], kChest[1], kChest[2], kChest[3], kChest[4], &IsChest), 0.6)
+                << "the chest";
+            EXPECT_NE(PickedObject(a_sOutput, m_sChestPick, "Old Chest"), 0u) << a_sOutput;
+        } else {
+            EXPECT_GE(Share(l_yard, m_eye, kChest[0], kChest[1], kChest[2], kChest[3], 0.0f, &IsFloor), 0.9)
+                << "the ground where the chest stands without its model";
+            EXPECT_NE(a_sOutput.find(m_sChestPick + "nothing"), std::string::npos) << a_sOutput;
+        }
 
         float l_fStartX = 0.0f;
         float l_fStartY = 0.0f;
@@ -178,8 +254,10 @@ protected:
         Picture l_walked;
         ASSERT_TRUE(ReadPicture(m_install.Path("walked.tga"), l_walked)) << "no picture after the walk";
         // The model stands about half a unit wide; seen from above, its box is mostly its own colours.
+        const auto [l_nGroundX, l_nGroundY] = m_eye.Pixel(5.0f, 25.0f, 0.0f);
+        const NotGround l_notGround{l_yard.At(l_nGroundX, l_nGroundY)};
         const auto l_share = [&](const Picture& a_picture, float a_fX, float a_fY, float a_fZ) {
-            return Share(a_picture, m_eye, a_fX - 0.25f, a_fY - 0.25f, a_fX + 0.25f, a_fY + 0.25f, a_fZ, &IsNotFloor);
+            return Share(a_picture, m_eye, a_fX - 0.25f, a_fY - 0.25f, a_fX + 0.25f, a_fY + 0.25f, a_fZ, l_notGround);
         };
         EXPECT_GE(l_share(l_yard, l_fStartX, l_fStartY, 1.0f), 0.3) << "the player's model before the walk";
         EXPECT_GE(l_share(l_walked, r_fX, r_fY, 1.0f), 0.3) << "the player's model at the well";
@@ -189,6 +267,7 @@ protected:
     Eye m_eye;
     std::string m_sPillarPick;
     std::string m_sFloorPick;
+    std::string m_sChestPick;
 };
 
 TEST_F(ClientAutoplayEndToEnd, TheHeadlessClientDrawsTheYardPicksWhatItShowsAndWalks)
@@ -207,7 +286,21 @@ TEST_F(ClientAutoplayEndToEnd, TheHeadlessClientDrawsTheYardPicksWhatItShowsAndW
     EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
     float l_fX = 0.0f;
     float l_fY = 0.0f;
-    ASSERT_NO_FATAL_FAILURE(CheckYardRun(l_client.Output(), l_fX, l_fY));
+    ASSERT_NO_FATAL_FAILURE(CheckYardRun(l_client.Output(), true, l_fX, l_fY));
+    // The chest the pick answered is the one the witness knows.
+    uint32_t l_nChest = 0;
+    EXPECT_TRUE(m_watcher->WaitFor(
+        [&] {
+            for (const auto& [l_nId, r_seen] : m_watcher->Objects()) {
+                if (r_seen.type == 9 && r_seen.name == "Old Chest") {
+                    l_nChest = l_nId;
+                }
+            }
+            return l_nChest != 0;
+        },
+        kStepMs))
+        << "the witness does not know the chest";
+    EXPECT_EQ(PickedObject(l_client.Output(), m_sChestPick, "Old Chest"), l_nChest);
 
     // The server's word on where the player went, read by the witness in the same game.
     const SeenObject* l_pAda = nullptr;
@@ -239,8 +332,32 @@ TEST_F(ClientAutoplayEndToEnd, InSinglePlayerTheClientsOwnServerPlaysTheSameRun)
     EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
     float l_fX = 0.0f;
     float l_fY = 0.0f;
-    ASSERT_NO_FATAL_FAILURE(CheckYardRun(l_client.Output(), l_fX, l_fY));
+    ASSERT_NO_FATAL_FAILURE(CheckYardRun(l_client.Output(), true, l_fX, l_fY));
     EXPECT_LT(std::hypot(l_fX - 5.0f, l_fY - 15.0f), 1.0f) << "the player walked to " << l_fX << ", " << l_fY;
+}
+
+TEST_F(ClientAutoplayEndToEnd, WithoutTheChestsModelTheRunGoesOnAndShowsTheGroundThere)
+{
+    // The client's installation loses the chest's model from its base data.
+    std::string l_sKey = ReadText(m_install.Path("chitin.key"));
+    ASSERT_TRUE(DropKey(l_sKey, "demo_chest", kModelType)) << "the demo's base data lists no chest model";
+    ASSERT_TRUE(m_install.WriteFile("chitin.key", l_sKey));
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(WriteYardDriver());
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                          {"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                          ClientEnvironment());
+    ASSERT_TRUE(l_client.Started());
+    ASSERT_TRUE(l_client.WaitFor("autoplay: in area", 40000)) << l_client.Output();
+    ASSERT_TRUE(l_client.WaitFor("autoplay: shot walked", 30000)) << l_client.Output();
+    EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
+    float l_fX = 0.0f;
+    float l_fY = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(CheckYardRun(l_client.Output(), false, l_fX, l_fY));
+    EXPECT_LT(std::hypot(l_fX - 5.0f, l_fY - 15.0f), 1.0f) << "the player walked to " << l_fX << ", " << l_fY;
+    const std::string l_sLog = ClientLog();
+    EXPECT_EQ(LinesNaming(l_sLog, "demo_chest"), 1u) << l_sLog;
+    EXPECT_EQ(LinesNaming(l_sLog, "Failed to load Placeable model demo_chest.mdl"), 1u) << l_sLog;
 }
 
 TEST_F(ClientAutoplayEndToEnd, AWrongCommandFileEndsTheRunWithItsLineAndAFailure)

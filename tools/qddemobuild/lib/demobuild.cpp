@@ -23,7 +23,9 @@
 #include "tavbase/tavarchivewriter.h"
 #include "tavbase/tavbase.h"
 #include "testsupport/keybifwriter.h"
+#include "testsupport/ssfwriter.h"
 #include "testsupport/walkmeshwriter.h"
+#include "testsupport/wavewriter.h"
 
 namespace qdv::demobuild {
 
@@ -31,7 +33,10 @@ namespace demobuild_detail {
 
 namespace fs = std::filesystem;
 
+constexpr uint16_t kTypeWav = 4;
 constexpr uint16_t kTypeMdl = 2002;
+constexpr uint16_t kType2da = 2017;
+constexpr uint16_t kTypeSsf = 2060;
 constexpr uint16_t kTypeNss = 2009;
 constexpr uint16_t kTypeNcs = 2010;
 constexpr uint16_t kTypeSet = 2013;
@@ -43,6 +48,12 @@ constexpr float kWallHeight = 3.0f;
 constexpr int32_t kFloorMaterial = 3;
 constexpr int32_t kWallMaterial = 2;
 constexpr size_t kMaxResRef = 16;
+// The demo's sounds: mono 16-bit tones, short enough to be a footstep or a creak.
+constexpr uint32_t kSoundRate = 22050;
+constexpr int32_t kMaxSoundMs = 2000;
+constexpr double kSoundAmplitude = 6000.0;
+// A sound set's entries are numbered from 0; the voices the client plays lie well below this.
+constexpr int32_t kMaxSoundSetEntries = 64;
 
 // The GFF resources a module may hold, by extension.
 const std::map<std::string, uint16_t> kModuleTypes = {
@@ -108,6 +119,59 @@ std::string Quote(const std::string& a_sText)
         l_sQuoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return l_sQuoted + "'";
+}
+
+// A 2DA text as the rules keep it: the column line (the first line after the header that is not
+// empty) and the rows, each with its line number; a row's first word is its number.
+struct TextTable {
+    struct Row {
+        int line = 0;
+        std::vector<std::string> cells;
+    };
+    std::vector<std::string> columns;
+    std::vector<Row> rows;
+
+    // The cell of the row under the column (compared without case); empty when there is none
+    // and "****" stands as it is.
+    std::string Cell(const Row& a_row, const std::string& a_sColumn) const
+    {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (Lower(columns[i]) == Lower(a_sColumn)) {
+                return i + 1 < a_row.cells.size() ? a_row.cells[i + 1] : std::string();
+            }
+        }
+        return {};
+    }
+    const Row* RowNumbered(int32_t a_nRow) const
+    {
+        return a_nRow >= 0 && static_cast<size_t>(a_nRow) < rows.size() ? &rows[static_cast<size_t>(a_nRow)] : nullptr;
+    }
+};
+
+bool ReadTextTable(const fs::path& a_file, TextTable& r_table)
+{
+    std::string l_sText;
+    if (!ReadWhole(a_file, l_sText)) {
+        return false;
+    }
+    std::istringstream l_lines(l_sText);
+    std::string l_sLine;
+    for (int l_nLine = 1; std::getline(l_lines, l_sLine); ++l_nLine) {
+        std::istringstream l_words(l_sLine);
+        std::vector<std::string> l_row;
+        for (std::string l_sWord; l_words >> l_sWord;) {
+            l_row.push_back(l_sWord);
+        }
+        if (l_nLine == 1 || l_row.empty()) {
+            continue;
+        }
+        if (r_table.columns.empty()) {
+            r_table.columns = std::move(l_row);
+        } else {
+            r_table.rows.push_back({l_nLine, std::move(l_row)});
+        }
+    }
+    return true;
 }
 
 // Resource bytes held in memory for the archive writer, which takes loaded resources.
@@ -200,8 +264,11 @@ public:
     bool Run(std::string& r_sSummary)
     {
         ReadTileset();
+        ReadEdgeTables();
         ReadCreatureModels();
         CheckRulesModels();
+        ReadSounds();
+        CheckRulesSounds();
         ReadModule();
         ReadVault();
         CompileScripts();
@@ -245,29 +312,261 @@ private:
                 if (l_sLine.rfind("Model=", 0) != 0) {
                     continue;
                 }
-                const std::string l_sModel = Lower(l_sLine.substr(6));
-                if (m_models.count(l_sModel) != 0) {
+                AddTileModel(Lower(l_sLine.substr(6)), l_set, l_nLine);
+            }
+        }
+    }
+
+    // The walk mesh and render model of a tile model from its grid in the tileset folder; a fault
+    // is reported at the line that names the model.
+    void AddTileModel(const std::string& a_sModel, const fs::path& a_named, int a_nLine)
+    {
+        const fs::path l_folder = m_options.demo / "tileset";
+        if (m_models.count(a_sModel) != 0) {
+            return;
+        }
+        const fs::path l_grid = l_folder / (a_sModel + ".tile");
+        std::string l_sGrid;
+        std::string l_sWok;
+        std::string l_sRender;
+        std::string l_sError;
+        // A model is a resource name, never a path: its grid lies in the tileset folder.
+        if (a_sModel.empty() || a_sModel.size() > kMaxResRef || a_sModel.find_first_of("/\\") != std::string::npos ||
+            !ReadWhole(l_grid, l_sGrid)) {
+            Error(a_named, a_nLine, "the tile model \"" + a_sModel + "\" has no grid " + a_sModel + ".tile");
+        } else if (!TileGridWalkMesh(l_sGrid, l_grid.string(), l_sWok, l_sError)) {
+            Error(l_sError);
+        } else if (!TileGridModel(l_sGrid, l_grid.string(), a_sModel, l_sRender, l_sError)) {
+            Error(l_sError);
+        } else if (!LoadsAsModel(l_sRender, a_sModel, l_sError)) {
+            Error(a_named, a_nLine, "the render model " + a_sModel + ".mdl does not load: " + l_sError);
+        } else {
+            m_models.insert(a_sModel);
+            m_base.push_back({a_sModel, kTypeWok, l_sWok});
+            m_base.push_back({a_sModel, kTypeMdl, l_sRender});
+            // The walk mesh's materials: what the tiles' ground is made of, for its footsteps. The
+            // grid read well above, so its rows are the lines that are no comments.
+            std::istringstream l_rows(l_sGrid);
+            for (std::string l_sRow; std::getline(l_rows, l_sRow);) {
+                if (!l_sRow.empty() && l_sRow[0] != '#') {
+                    if (l_sRow.find('.') != std::string::npos) {
+                        m_materials.insert(kFloorMaterial);
+                    }
+                    if (l_sRow.find('#') != std::string::npos) {
+                        m_materials.insert(kWallMaterial);
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- The border round an area: "<tileset>_edge.2da" beside the tileset names the border
+    // tiles by the corners and edge of the area's outer tiles; each model is a tile grid too.
+
+    void ReadEdgeTables()
+    {
+        const fs::path l_folder = m_options.demo / "tileset";
+        for (const std::string& r_sTileset : m_tilesets) {
+            const std::string l_sName = r_sTileset + "_edge";
+            const fs::path l_file = l_folder / (l_sName + ".2da");
+            std::error_code l_error;
+            if (!fs::exists(l_file, l_error)) {
+                continue;
+            }
+            TextTable l_table;
+            std::string l_sText;
+            if (l_sName.size() > kMaxResRef || !ReadTextTable(l_file, l_table) || !ReadWhole(l_file, l_sText)) {
+                Error(l_file, 1, "cannot read the border table " + l_sName);
+                continue;
+            }
+            for (const TextTable::Row& r_row : l_table.rows) {
+                const std::string l_sModel = Lower(l_table.Cell(r_row, "Model"));
+                if (l_sModel.empty() || l_sModel == "****") {
+                    Error(l_file, r_row.line, "a border row names its model");
                     continue;
                 }
-                const fs::path l_grid = l_folder / (l_sModel + ".tile");
-                std::string l_sGrid;
-                std::string l_sWok;
-                std::string l_sRender;
-                std::string l_sError;
-                // A model is a resource name, never a path: its grid lies in the tileset folder.
-                if (l_sModel.empty() || l_sModel.size() > kMaxResRef || l_sModel.find_first_of("/\\") != std::string::npos ||
-                    !ReadWhole(l_grid, l_sGrid)) {
-                    Error(l_set, l_nLine, "the tile model \"" + l_sModel + "\" has no grid " + l_sModel + ".tile");
-                } else if (!TileGridWalkMesh(l_sGrid, l_grid.string(), l_sWok, l_sError)) {
-                    Error(l_sError);
-                } else if (!TileGridModel(l_sGrid, l_grid.string(), l_sModel, l_sRender, l_sError)) {
-                    Error(l_sError);
-                } else if (!LoadsAsModel(l_sRender, l_sModel, l_sError)) {
-                    Error(l_set, l_nLine, "the render model " + l_sModel + ".mdl does not load: " + l_sError);
-                } else {
-                    m_models.insert(l_sModel);
-                    m_base.push_back({l_sModel, kTypeWok, l_sWok});
-                    m_base.push_back({l_sModel, kTypeMdl, l_sRender});
+                AddTileModel(l_sModel, l_file, r_row.line);
+            }
+            m_base.push_back({l_sName, kType2da, l_sText});
+        }
+    }
+
+    // ---- Sounds: "sounds/sounds.txt" lists the demo's tones ("<name> <hertz> <milliseconds>"),
+    // each written as a wave; each "sounds/<name>.soundset" is a sound set, one entry a line
+    // ("<entry> <sound>"), and may name only those sounds.
+
+    static bool IsSoundName(const std::string& a_sName)
+    {
+        return !a_sName.empty() && a_sName.size() <= kMaxResRef &&
+               a_sName.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+    }
+
+    static bool WholeNumber(const std::string& a_sWord, int32_t a_nLow, int32_t a_nHigh, int32_t& r_nValue)
+    {
+        const char* l_pEnd = a_sWord.data() + a_sWord.size();
+        const auto l_result = std::from_chars(a_sWord.data(), l_pEnd, r_nValue);
+        return l_result.ec == std::errc() && l_result.ptr == l_pEnd && r_nValue >= a_nLow && r_nValue <= a_nHigh;
+    }
+
+    // The lines of a sounds file that are neither empty nor comments, split into words.
+    static std::vector<std::pair<int, std::vector<std::string>>> SoundLines(const std::string& a_sText)
+    {
+        std::vector<std::pair<int, std::vector<std::string>>> l_lines;
+        std::istringstream l_in(a_sText);
+        std::string l_sLine;
+        for (int l_nLine = 1; std::getline(l_in, l_sLine); ++l_nLine) {
+            std::istringstream l_words(l_sLine);
+            std::vector<std::string> l_list;
+            for (std::string l_sWord; l_words >> l_sWord;) {
+                l_list.push_back(l_sWord);
+            }
+            if (!l_list.empty() && l_list[0][0] != '#') {
+                l_lines.emplace_back(l_nLine, std::move(l_list));
+            }
+        }
+        return l_lines;
+    }
+
+    void ReadSounds()
+    {
+        const fs::path l_folder = m_options.demo / "sounds";
+        const fs::path l_list = l_folder / "sounds.txt";
+        std::string l_sText;
+        std::error_code l_error;
+        if (fs::exists(l_list, l_error) && !ReadWhole(l_list, l_sText)) {
+            Error(l_list, 1, "cannot read the file");
+        }
+        for (const auto& [l_nLine, r_words] : SoundLines(l_sText)) {
+            int32_t l_nHertz = 0;
+            int32_t l_nMs = 0;
+            if (r_words.size() != 3 || !WholeNumber(r_words[1], 20, 8000, l_nHertz) ||
+                !WholeNumber(r_words[2], 10, kMaxSoundMs, l_nMs)) {
+                Error(l_list, l_nLine,
+                      "a sound is \"<name> <hertz from 20 to 8000> <milliseconds from 10 to " +
+                          std::to_string(kMaxSoundMs) + ">\"");
+                continue;
+            }
+            const std::string& l_sName = r_words[0];
+            if (!IsSoundName(l_sName)) {
+                Error(l_list, l_nLine, "a sound name is at most 16 lower-case letters, digits and '_'");
+            } else if (!m_sounds.insert(l_sName).second) {
+                Error(l_list, l_nLine, "the sound " + l_sName + " is listed twice");
+            } else {
+                const uint32_t l_nFrames = kSoundRate * static_cast<uint32_t>(l_nMs) / 1000;
+                m_base.push_back({l_sName, kTypeWav,
+                                  qdv::test::BuildPcmWave(1, kSoundRate, 16,
+                                                          qdv::test::SineSamples(l_nFrames, 1, kSoundRate, l_nHertz,
+                                                                                 kSoundAmplitude))});
+            }
+        }
+        for (const fs::path& l_file : FilesOf(l_folder, "soundset")) {
+            ReadSoundSet(l_file);
+        }
+    }
+
+    void ReadSoundSet(const fs::path& a_file)
+    {
+        const std::string l_sName = Lower(a_file.stem().string());
+        std::string l_sText;
+        if (!IsSoundName(l_sName)) {
+            Error(a_file, 1, "a sound set name is at most 16 lower-case letters, digits and '_'");
+            return;
+        }
+        if (!ReadWhole(a_file, l_sText)) {
+            Error(a_file, 1, "cannot read the file");
+            return;
+        }
+        std::vector<qdv::test::SsfLine> l_entries;
+        for (const auto& [l_nLine, r_words] : SoundLines(l_sText)) {
+            int32_t l_nEntry = 0;
+            if (r_words.size() != 2 || !WholeNumber(r_words[0], 0, kMaxSoundSetEntries - 1, l_nEntry)) {
+                Error(a_file, l_nLine,
+                      "a sound set line is \"<entry from 0 to " + std::to_string(kMaxSoundSetEntries - 1) +
+                          "> <sound>\"");
+                continue;
+            }
+            const size_t l_nAt = static_cast<size_t>(l_nEntry);
+            if (l_nAt >= l_entries.size()) {
+                l_entries.resize(l_nAt + 1, qdv::test::SsfLine{false, {}, 0xFFFFFFFFu});
+            }
+            if (l_entries[l_nAt].present) {
+                Error(a_file, l_nLine, "the entry " + r_words[0] + " is given twice");
+            } else if (m_sounds.count(Lower(r_words[1])) == 0) {
+                Error(a_file, l_nLine, "the entry " + r_words[0] + " names the sound " + r_words[1] +
+                                           ", which is no sound of sounds.txt");
+            } else {
+                l_entries[l_nAt] = qdv::test::SsfLine{true, Lower(r_words[1]), 0xFFFFFFFFu};
+            }
+        }
+        m_soundSets.insert(l_sName);
+        m_base.push_back({l_sName, kTypeSsf, qdv::test::SoundSetFileBytes(l_entries)});
+    }
+
+    // ---- The sounds the rules' rows name for the demo: the sound sets of the voice table, the
+    // door and placeable sounds, and the footsteps of every kind of feet the appearances give on
+    // every ground the tiles are made of.
+
+    void CheckRulesSounds()
+    {
+        const auto l_check = [&](const fs::path& a_file, const TextTable::Row& a_row, const std::string& a_sValue,
+                                 bool a_bSet) {
+            if (a_sValue.empty() || a_sValue == "****") {
+                return;
+            }
+            const std::set<std::string>& r_known = a_bSet ? m_soundSets : m_sounds;
+            if (r_known.count(Lower(a_sValue)) == 0) {
+                Error(a_file, a_row.line,
+                      "row " + a_row.cells[0] + " names the " + (a_bSet ? "sound set " : "sound ") + Lower(a_sValue) +
+                          ", which is no " + (a_bSet ? "sound set" : "sound") + " of the installation");
+            }
+        };
+        TextTable l_sets;
+        const fs::path l_setsFile = m_options.rules / "soundset.2da";
+        if (ReadTextTable(l_setsFile, l_sets)) {
+            for (const TextTable::Row& r_row : l_sets.rows) {
+                l_check(l_setsFile, r_row, l_sets.Cell(r_row, "RESREF"), true);
+            }
+        }
+        TextTable l_objects;
+        const fs::path l_objectsFile = m_options.rules / "placeableobjsnds.2da";
+        if (ReadTextTable(l_objectsFile, l_objects)) {
+            for (const TextTable::Row& r_row : l_objects.rows) {
+                for (size_t i = 2; i < r_row.cells.size(); ++i) {
+                    l_check(l_objectsFile, r_row, r_row.cells[i], false);
+                }
+            }
+        }
+        TextTable l_appearances;
+        TextTable l_surfaces;
+        TextTable l_steps;
+        const fs::path l_stepsFile = m_options.rules / "footstepsounds.2da";
+        if (!ReadTextTable(m_options.rules / "appearance.2da", l_appearances) ||
+            !ReadTextTable(m_options.rules / "surfacemat.2da", l_surfaces) || !ReadTextTable(l_stepsFile, l_steps)) {
+            return;
+        }
+        std::set<int32_t> l_feet;
+        for (const TextTable::Row& r_row : l_appearances.rows) {
+            int32_t l_nType = 0;
+            if (WholeNumber(l_appearances.Cell(r_row, "FootstepType"), 0, 1000, l_nType)) {
+                l_feet.insert(l_nType);
+            }
+        }
+        for (const int32_t l_nMaterial : m_materials) {
+            const TextTable::Row* l_pSurface = l_surfaces.RowNumbered(l_nMaterial);
+            const std::string l_sGround = l_pSurface != nullptr ? l_surfaces.Cell(*l_pSurface, "Name") : std::string();
+            if (l_sGround.empty() || l_sGround == "****") {
+                continue;
+            }
+            for (const int32_t l_nType : l_feet) {
+                const TextTable::Row* l_pRow = l_steps.RowNumbered(l_nType);
+                for (int i = 0; l_pRow != nullptr && i < 3; ++i) {
+                    const std::string l_sSound = l_steps.Cell(*l_pRow, l_sGround + std::to_string(i));
+                    if (l_sSound.empty() || l_sSound == "****") {
+                        Error(l_stepsFile, l_pRow->line,
+                              "row " + l_pRow->cells[0] + " has no sound for the ground " + l_sGround + " of the tiles");
+                    } else {
+                        l_check(l_stepsFile, *l_pRow, l_sSound, false);
+                    }
                 }
             }
         }
@@ -933,6 +1232,9 @@ private:
     std::vector<BaseResource> m_base;
     std::set<std::string> m_tilesets;
     std::set<std::string> m_models;
+    std::set<std::string> m_sounds;
+    std::set<std::string> m_soundSets;
+    std::set<int32_t> m_materials;
     std::vector<ModuleResource> m_resources;
     std::vector<ModuleResource> m_vault;
     std::vector<ScriptResult> m_scripts;

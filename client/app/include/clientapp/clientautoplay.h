@@ -7,7 +7,8 @@
 //   walk <x> <y>                      the player walks there
 //   wait <ms>                         that long on the client's clock
 //   shot <name> <width> <height>      the frame written as <name>.tga (the window's size)
-//   pick <x> <y>                      what lies under the window pixel (y from the top), logged
+//   pick <x> <y>                      what lies under the window pixel (y from the top), logged as
+//                                     "object <server id> <name>", "static wall" or "nothing"
 //   quit                              the program ends
 // An unknown command or a bad number ends the run with a log line naming the file's line.
 #pragma once

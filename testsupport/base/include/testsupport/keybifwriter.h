@@ -69,4 +69,10 @@ private:
     std::vector<Key> m_keys;
 };
 
+// Takes the key of that name (compared without case) and type out of a KEY file, so that the
+// resource is no longer in the installation though its BIF stays as it was. The key table must be
+// the file's last part, as KeyWriter lays it out. False when the bytes are no such KEY file or
+// hold no such key.
+bool DropKey(std::string& r_key, std::string_view a_sName, uint16_t a_nType);
+
 }  // namespace qdv::test

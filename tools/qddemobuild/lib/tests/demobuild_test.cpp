@@ -216,7 +216,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"models/pmo0.mdl", "node dummy head_g\n  parent pmo0", "node dummy head_g\n  parent neck",
                      "parent neck", "the parent neck of node head_g is no node written before it"},
         BrokenSource{"models/c_demo.mdl", "    0 2 1 1 0 0 0 0\n", "    0 2 12 1 0 0 0 0\n", "newmodel",
-                     "the model c_demo does not load: the loader made no model"}),
+                     "the model c_demo does not load: the loader made no model"},
+        BrokenSource{"tileset/demo_edge.2da", "1  Floor    ****     ****  demo_edge", "1  Floor    ****     ****  demo_cliff",
+                     "demo_cliff", "the tile model \"demo_cliff\" has no grid demo_cliff.tile"},
+        BrokenSource{"sounds/sounds.txt", "fs_grass_n1     200  60", "fs_grass_n1     200  sixty", "sixty",
+                     "a sound is \"<name> <hertz from 20 to 8000> <milliseconds from 10 to 2000>\""},
+        BrokenSource{"sounds/sounds.txt", "fs_grass_n1     200  60", "fs_grass_n1     200  60000", "60000",
+                     "a sound is \"<name> <hertz from 20 to 8000> <milliseconds from 10 to 2000>\""},
+        BrokenSource{"sounds/sounds.txt", "fs_grass_n2     220  60", "fs_grass_n1     220  60", "fs_grass_n1     220",
+                     "the sound fs_grass_n1 is listed twice"},
+        BrokenSource{"sounds/sounds.txt", "qd_door_open    330  400", "../door_open    330  400", "../door_open",
+                     "a sound name is at most 16 lower-case letters, digits and '_'"},
+        BrokenSource{"sounds/vs_goblin.soundset", "14 vs_goblin_pain", "14 vs_goblin_howl", "vs_goblin_howl",
+                     "the entry 14 names the sound vs_goblin_howl, which is no sound of sounds.txt"},
+        BrokenSource{"sounds/vs_goblin.soundset", "15 vs_goblin_pain", "14 vs_goblin_pain", "14 vs_goblin_pain\n16",
+                     "the entry 14 is given twice"},
+        BrokenSource{"sounds/vs_goblin.soundset", "16 vs_goblin_pain", "64 vs_goblin_pain", "64 vs_goblin_pain",
+                     "a sound set line is \"<entry from 0 to 63> <sound>\""}),
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });
@@ -235,6 +251,79 @@ TEST_F(DemoBuildTest, RulesRowsMustNameModelsOfTheInstallation)
     EXPECT_EQ(m_errors.front(), l_table.string() + ":" + std::to_string(l_nLine) +
                                     ": row 1 names the model demo_chest, which is no model of the installation");
     ExpectNoLeftovers();
+}
+
+// The rules' rows name the sounds the demo plays: its voices, the door's and the chest's sounds and
+// the footsteps on the tiles' ground. Each sound the demo's sources leave out stops the build at
+// the row of the rules table that names it.
+struct MissingSound {
+    std::string source;  // in the demo's "sounds/"
+    std::string line;    // the line of the source taken out ("" takes the whole file)
+    std::string table;   // in the rules
+    std::string value;   // the row's cell that names it
+    std::string message;
+};
+
+void PrintTo(const MissingSound& a_case, std::ostream* r_pOut) { *r_pOut << a_case.table << ": " << a_case.value; }
+
+class DemoBuildNeedsTheRulesSounds : public DemoBuildTest, public ::testing::WithParamInterface<MissingSound> {
+};
+
+TEST_P(DemoBuildNeedsTheRulesSounds, AtTheRowThatNamesThem)
+{
+    const fs::path l_source = m_root / "demo" / "sounds" / GetParam().source;
+    if (GetParam().line.empty()) {
+        fs::remove(l_source);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Edit("sounds/" + GetParam().source, GetParam().line + "\n", ""));
+    }
+    EXPECT_FALSE(Build());
+    const fs::path l_table = m_options.rules / GetParam().table;
+    const std::string l_sText = ReadText(l_table);
+    const size_t l_nAt = l_sText.find(GetParam().value);
+    ASSERT_NE(l_nAt, std::string::npos);
+    const auto l_nLine = 1 + std::count(l_sText.begin(), l_sText.begin() + static_cast<std::ptrdiff_t>(l_nAt), '\n');
+    ASSERT_FALSE(m_errors.empty());
+    EXPECT_EQ(m_errors.front(), l_table.string() + ":" + std::to_string(l_nLine) + ": " + GetParam().message);
+    ExpectNoLeftovers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, DemoBuildNeedsTheRulesSounds,
+    ::testing::Values(
+        MissingSound{"vs_goblin.soundset", "", "soundset.2da", "vs_goblin",
+                     "row 2 names the sound set vs_goblin, which is no sound set of the installation"},
+        MissingSound{"sounds.txt", "qd_door_open    330  400", "placeableobjsnds.2da", "qd_door_open",
+                     "row 1 names the sound qd_door_open, which is no sound of the installation"},
+        MissingSound{"sounds.txt", "qd_chest_use    520  150", "placeableobjsnds.2da", "qd_chest_use",
+                     "row 2 names the sound qd_chest_use, which is no sound of the installation"},
+        MissingSound{"sounds.txt", "fs_grass_n2     220  60", "footstepsounds.2da", "0  Normal",
+                     "row 0 names the sound fs_grass_n2, which is no sound of the installation"}),
+    [](const ::testing::TestParamInfo<MissingSound>& a_info) {
+        return qdv::test::CaseName(a_info.param.table + " " + a_info.param.value, a_info.index);
+    });
+
+// The sounds, sound sets and the border table go into the base data beside the tiles.
+TEST_F(DemoBuildTest, TheBaseDataCarriesTheSoundsTheSoundSetsAndTheBorderTable)
+{
+    ASSERT_TRUE(Build()) << (m_errors.empty() ? "" : m_errors.front());
+    const std::string l_sKey = ReadText(m_options.target / "chitin.key");
+    const auto l_has = [&](const std::string& a_sName, uint16_t a_nType) {
+        std::string l_sRecord = a_sName;
+        l_sRecord.resize(16, '\0');
+        l_sRecord += static_cast<char>(a_nType & 0xFF);
+        l_sRecord += static_cast<char>(a_nType >> 8);
+        return l_sKey.find(l_sRecord) != std::string::npos;
+    };
+    EXPECT_TRUE(l_has("fs_grass_n0", 4));
+    EXPECT_TRUE(l_has("qd_door_open", 4));
+    EXPECT_TRUE(l_has("vs_demo_male", 2060));
+    EXPECT_TRUE(l_has("demo_edge", 2017));
+    EXPECT_TRUE(l_has("demo_edge", 2002));
+    const std::string l_sBif = ReadText(m_options.target / "data" / "demo.bif");
+    EXPECT_NE(l_sBif.find("WAVEfmt "), std::string::npos);
+    EXPECT_NE(l_sBif.find(std::string("vs_male_pain") + std::string(4, '\0')), std::string::npos)
+        << "the male voice's pain entry";
 }
 
 // The render model of each demo tile, loaded through the engine, against its grid and the walk mesh

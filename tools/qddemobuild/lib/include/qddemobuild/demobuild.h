@@ -1,11 +1,14 @@
 // Builds the demo installation from its text sources (data/demo): the rules tables and talk table
 // (as qdmkinstall lays them out), the tileset as base data in a KEY/BIF set ("chitin.key",
 // "data/demo.bif": the ".set" texts, and each tile model's walk mesh and render model made from its
-// grid; every render model is loaded through the engine's model loader before it is written), and
+// grid; every render model is loaded through the engine's model loader before it is written; the
+// border table "<tileset>_edge.2da" and its tiles; the sounds of "sounds/" as waves and its sound
+// sets), and
 // the module "<name>.mod" in "modules/", written by the archive writer from the GFF texts and the
 // compiled scripts. Every reference is checked first: a resource name that a
 // module resource, a tileset or a conversation gives must name a resource that is there, every
-// script must compile, and every "LinkedTo" must name a tag of an area's instances. The build
+// script must compile, every "LinkedTo" must name a tag of an area's instances, and the sound
+// sets, door and placeable sounds and footsteps the rules name for the demo must be there. The build
 // goes into a temporary folder beside the target, which replaces the target only when all of it
 // succeeded; a failed build leaves the target as it was and no temporary folder behind.
 #pragma once
@@ -18,7 +21,8 @@ namespace qdv::demobuild {
 
 struct DemoBuildOptions {
     std::filesystem::path target;
-    // Holds "module/" (GFF texts, "scripts/*.nss") and "tileset/" (".set" texts, ".tile" grids).
+    // Holds "module/" (GFF texts, "scripts/*.nss"), "tileset/" (".set" texts, ".tile" grids, the
+    // border tables), "models/" and "sounds/" ("sounds.txt", "*.soundset").
     std::filesystem::path demo;
     // The rules data set; its "qdscript.nss" is the scripts' identifier specification and its
     // "qd_i0_*.nss" the game's include scripts, which module scripts may include.
