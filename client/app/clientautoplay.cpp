@@ -353,8 +353,10 @@ void CQDClientAutoplay::ApplyFixedCamera(CQDClientApp* a_pApp)
     if (l_pCamera == nullptr) {
         return;
     }
-    // The follow behaviour would move the camera back to its target.
+    // The follow behaviour would move the camera back to its target, and the camera controller
+    // would put the module's clip and fog back.
     l_pCamera->SetAttachBehavior(nullptr);
+    l_pModule->m_bFixedView = 1;
     l_pCamera->SetPosition(m_afCamera[0], m_afCamera[1], m_afCamera[2]);
     // As the follow camera takes them: yaw about the vertical, pitch from straight down.
     l_pCamera->SetOrientation(EulerToQuaternion(m_afCamera[3], m_afCamera[4], 0.0f));

@@ -303,7 +303,7 @@ void CQDCModule::UpdateCamera(float a_fSeconds)
     using namespace qdcmodule_camera_cpp;
     m_fLastCameraUpdate = a_fSeconds;
     ++m_nCameraUpdates;
-    if (m_nCameraPlacement != 0 || m_pEngineCamera == nullptr) {
+    if (m_nCameraPlacement != 0 || m_pEngineCamera == nullptr || m_bFixedView != 0) {
         return;
     }
     // 1-2. The conversation camera moves the camera alone until the user takes over.
@@ -910,7 +910,8 @@ void CQDCModule::Update(float a_fSeconds)
         m_nCameraPlacement = 0;
     }
     // 2. Fog ends where the far clip would cut the view.
-    if (Scene* l_pScene = m_pCurrentArea->GetLoadedScene()) {
+    Scene* l_pScene = m_bFixedView == 0 ? m_pCurrentArea->GetLoadedScene() : nullptr;
+    if (l_pScene != nullptr) {
         float l_fNear = 0.0f;
         float l_fFar = 0.0f;
         m_pEngineCamera->GetNearFar(l_fNear, l_fFar);

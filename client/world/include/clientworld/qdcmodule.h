@@ -391,6 +391,9 @@ public:
     // ==== end ====
 
 public:
+    // Set by the headless test driver's fixed camera: the controller then leaves the camera, its
+    // clip planes and the fog as the driver placed them, so that its pictures show that view.
+    int32_t m_bFixedView = 0;
     // ---- What player control tells the camera ----
     // The direction class of the last walk (0, 1 or 2) that turning behind reads.
     void SetWalkDirectionClass(uint8_t a_nClass) { m_nWalkDirectionClass = a_nClass; }
