@@ -1,5 +1,7 @@
 #include "guitoolkit/guislider.h"
 
+#include "guitoolkit/panel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -412,20 +414,18 @@ void CGuiScrollBar::ReadLayoutFields(CResGFF* a_pLayout, const CResGFFStructRef&
 
 void CGuiScrollBar::LoadArrowModel(CGuiRepeatButton& r_arrow, CResGFF* a_pLayout, const CResGFFStructRef& a_arrow)
 {
-    int32_t l_bFound = 0;
-    const CResRef l_cModel = a_pLayout->ReadFieldCResRef(&a_arrow, "Obj_ResRef", &l_bFound, CResRef());
-    if (l_bFound == 0) {
+    // Read as every layout object is read, hung on the bar's model; a missing model leaves the
+    // arrow without one.
+    Gob* l_pModel = CPanel::LoadLayoutObjectModel(a_pLayout, a_arrow, m_pModel);
+    if (l_pModel == nullptr) {
         return;
     }
-    // The GUI object's own loading: tagged, owned by the arrow, "GUI_empty" for a missing model.
-    r_arrow.LoadModel(l_cModel.GetResRefStr().CStr());
-    if (m_pModel != nullptr && r_arrow.m_pModel != nullptr) {
-        const Vector l_vOffset{a_pLayout->ReadFieldFLOAT(&a_arrow, "Obj_X", &l_bFound, 0.0f),
-                               a_pLayout->ReadFieldFLOAT(&a_arrow, "Obj_Y", &l_bFound, 0.0f),
-                               a_pLayout->ReadFieldFLOAT(&a_arrow, "Obj_Z", &l_bFound, 0.0f)};
-        AttachGuiModel(r_arrow.m_pModel, m_pModel, "root", &l_vOffset);
-    }
+    delete r_arrow.m_pModel;
+    r_arrow.m_pModel = l_pModel;
+    l_pModel->SetUserData2(reinterpret_cast<void*>(kGuiModelTag));
+    l_pModel->SetUserData(&r_arrow);
     // The arrow lies inside the bar, so presses on it count as inside the bar's panel.
     r_arrow.m_pParent = this;
+    r_arrow.OnModelLoaded();
     r_arrow.ReadLayoutFields(a_pLayout, CResGFFStructRef{});
 }

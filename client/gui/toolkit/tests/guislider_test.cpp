@@ -341,7 +341,7 @@ TEST_F(ScrollBarLayoutTest, ReadsTheLengthAndTheArrowModelsHungOnTheBarsRoot)
         << "the offset of the layout struct";
 }
 
-TEST_F(ScrollBarLayoutTest, WithoutArrowStructsTheArrowsHaveNoModelsAndAMissingModelIsTheEmptyOne)
+TEST_F(ScrollBarLayoutTest, ArrowsWithoutStructsOrWithAMissingModelHaveNoModels)
 {
     for (bool l_bArrows : {false, true}) {
         WriteBar(l_bArrows, "no_such_model");
@@ -350,12 +350,7 @@ TEST_F(ScrollBarLayoutTest, WithoutArrowStructsTheArrowsHaveNoModelsAndAMissingM
         l_bar.ReadLayoutFields(&m_reader, m_entry);
         EXPECT_NEAR(l_bar.m_fTrackLength, 50.0f, 0.01f);
         for (CGuiRepeatButton* l_pArrow : {&l_bar.m_up, &l_bar.m_down}) {
-            if (l_bArrows) {
-                ASSERT_NE(l_pArrow->GetModel(), nullptr);
-                EXPECT_STREQ(l_pArrow->GetModel()->GetModelName(), "GUI_empty");
-            } else {
-                EXPECT_EQ(l_pArrow->GetModel(), nullptr);
-            }
+            EXPECT_EQ(l_pArrow->GetModel(), nullptr) << (l_bArrows ? "missing model" : "no struct");
         }
     }
     // A slider without the field keeps its length.
