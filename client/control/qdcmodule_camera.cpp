@@ -421,6 +421,42 @@ void CQDCModule::UpdateFreeCamera(float /*a_fSeconds*/)
     }
 }
 
+int CQDCModule::WantsAutomaticTurn(const CQDCCreature& a_player, float a_fCameraYaw, float& r_fFacing,
+                                   float& r_fDifference)
+{
+    using namespace qdcmodule_camera_cpp;
+    // Standing still and then moving again gives the turning back after a user's override.
+    if (IsMovementAnimation(a_player.GetAnimation()) == 0) {
+        m_bPlayerStanding = 1;
+    } else if (m_bPlayerStanding != 0) {
+        m_bCameraOverride = 0;
+        m_bPlayerStanding = 0;
+    }
+    if ((m_nCameraMoved & 1) != 0) {
+        m_bCameraOverride = 1;
+        m_bCameraTurning = 0;
+    }
+    if (m_bCameraOverride != 0 || m_nCameraMoved != 0) {
+        return 0;
+    }
+    r_fFacing = HeadingOf(a_player.m_vOrientation);
+    r_fDifference = Fold(r_fFacing - a_fCameraYaw);
+    // A player walking back towards the camera is not turned round: the walk's direction class
+    // keeps the turn on the side it came from.
+    if (StateWordIsZero(a_player) != 0) {
+        if (r_fDifference > 90.0f && m_nWalkDirectionClass == 2) {
+            r_fDifference = -90.0f;
+        } else if (r_fDifference < -90.0f && m_nWalkDirectionClass == 1) {
+            r_fDifference = 90.0f;
+        }
+    }
+    if (std::fabs(r_fDifference) <= 1.0f) {
+        m_bCameraTurning = 0;
+        return 0;
+    }
+    return 1;
+}
+
 void CQDCModule::UpdateTurnBehindCamera(float a_fSeconds)
 {
     using namespace qdcmodule_camera_cpp;
@@ -434,33 +470,11 @@ void CQDCModule::UpdateTurnBehindCamera(float a_fSeconds)
     if (m_bCameraModeChanged != 0) {
         EnterCameraMode(*this, *l_pFollow, 0);
     }
-    // 1-2. Standing still and then moving again gives the turning back after a user's override.
-    if (IsMovementAnimation(l_pPlayer->GetAnimation()) == 0) {
-        m_bPlayerStanding = 1;
-    } else if (m_bPlayerStanding != 0) {
-        m_bCameraOverride = 0;
-        m_bPlayerStanding = 0;
-    }
-    if ((m_nCameraMoved & 1) != 0) {
-        m_bCameraOverride = 1;
-        m_bCameraTurning = 0;
-    }
-    if (m_bCameraOverride != 0 || m_nCameraMoved != 0) {
-        return;
-    }
-    // 3-5. The camera's yaw as its orientation shows it.
-    const float l_fFacing = HeadingOf(l_pPlayer->m_vOrientation);
-    const float l_fCameraYaw = QuaternionHeadingDegrees(m_pEngineCamera->GetOrientation());
-    float l_fDifference = Fold(l_fFacing - l_fCameraYaw);
-    if (StateWordIsZero(*l_pPlayer) != 0) {
-        if (l_fDifference > 90.0f && m_nWalkDirectionClass == 2) {
-            l_fDifference = -90.0f;
-        } else if (l_fDifference < -90.0f && m_nWalkDirectionClass == 1) {
-            l_fDifference = 90.0f;
-        }
-    }
-    if (std::fabs(l_fDifference) <= 1.0f) {
-        m_bCameraTurning = 0;
+    // Mode 0 takes the camera's yaw as its orientation shows it.
+    float l_fFacing = 0.0f;
+    float l_fDifference = 0.0f;
+    if (WantsAutomaticTurn(*l_pPlayer, QuaternionHeadingDegrees(m_pEngineCamera->GetOrientation()), l_fFacing,
+                           l_fDifference) == 0) {
         return;
     }
     // 6. Once started, the turn goes on below the threshold until the camera is behind.
@@ -484,31 +498,11 @@ void CQDCModule::UpdateChaseCamera(float a_fSeconds)
     if (m_bCameraModeChanged != 0) {
         EnterCameraMode(*this, *l_pFollow, 2);
     }
-    if (IsMovementAnimation(l_pPlayer->GetAnimation()) == 0) {
-        m_bPlayerStanding = 1;
-    } else if (m_bPlayerStanding != 0) {
-        m_bCameraOverride = 0;
-        m_bPlayerStanding = 0;
-    }
-    if ((m_nCameraMoved & 1) != 0) {
-        m_bCameraOverride = 1;
-        m_bCameraTurning = 0;
-    }
-    if (m_bCameraOverride != 0 || m_nCameraMoved != 0) {
-        return;
-    }
-    const float l_fFacing = HeadingOf(l_pPlayer->m_vOrientation);
+    // Mode 2 takes the behaviour's yaw.
     const float l_fYaw = l_pFollow->m_fYaw;
-    float l_fDifference = Fold(l_fFacing - l_fYaw);
-    if (StateWordIsZero(*l_pPlayer) != 0) {
-        if (l_fDifference > 90.0f && m_nWalkDirectionClass == 2) {
-            l_fDifference = -90.0f;
-        } else if (l_fDifference < -90.0f && m_nWalkDirectionClass == 1) {
-            l_fDifference = 90.0f;
-        }
-    }
-    if (std::fabs(l_fDifference) <= 1.0f) {
-        m_bCameraTurning = 0;
+    float l_fFacing = 0.0f;
+    float l_fDifference = 0.0f;
+    if (WantsAutomaticTurn(*l_pPlayer, l_fYaw, l_fFacing, l_fDifference) == 0) {
         return;
     }
     float l_fRate = std::clamp(l_fDifference * 5.0f, -180.0f, 180.0f);

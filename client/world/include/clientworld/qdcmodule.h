@@ -300,6 +300,9 @@ public:
     void UpdateTurnBehindCamera(float a_fSeconds);
     void UpdateFreeCamera(float a_fSeconds);
     void UpdateChaseCamera(float a_fSeconds);
+    // Automatic turning's common steps for modes 0 and 2: 1 with the player's facing and the
+    // folded difference to turn by, 0 when no turn is due this frame.
+    int WantsAutomaticTurn(const CQDCCreature& a_player, float a_fCameraYaw, float& r_fFacing, float& r_fDifference);
     // The camera mode option (1 without options).
     static uint8_t GetCameraModeOption();
     // The engine camera's follow behaviour, or null.
