@@ -1,5 +1,6 @@
-// CTavString: the one text type of every program. Owned, heap-allocated, zero-terminated 8-bit text
-// with value semantics. Null text and empty text are the same value for every operation except
+// CTavString: the one text type of every program. Owned, zero-terminated 8-bit text with value
+// semantics. The text length is kept beside the text, and a buffer of up to 16 bytes (texts of up to
+// 15 characters) lives inside the string itself, so names, tags and numbers cost no allocation. Null text and empty text are the same value for every operation except
 // CompareNoCase. In double-byte mode (switched by the talk table) a lead byte and the byte after it
 // form one character for searches, case mapping and case-insensitive comparison.
 #pragma once
@@ -24,9 +25,9 @@ public:
     CTavString& operator=(const char* a_pText);
 
     // Never null: the empty string gives a shared constant empty text.
-    const char* CStr() const;
-    int GetLength() const;
-    bool IsEmpty() const;
+    const char* CStr() const { return m_pText != nullptr ? m_pText : s_sEmptyText; }
+    int GetLength() const { return static_cast<int>(m_nLength); }
+    bool IsEmpty() const { return m_nLength == 0; }
     // Byte at a position; 0 outside the text.
     char operator[](int a_nPosition) const;
     // The text as a decimal integer with the rules of a 32-bit atol; 0 when empty.
@@ -88,17 +89,33 @@ public:
     // exposed for tests of its growth.
     static uint32_t GetFormatScratchSize();
 
-    // Buffer length in bytes (0 when the text is null); exposed for tests of the buffer rules.
+    // Buffer length in bytes (0 when the text is null); exposed for tests of the buffer rules. It
+    // follows the same rules whether the buffer sits inside the string or on the heap.
     uint32_t GetBufferLength() const { return m_nBufferLength; }
     // True when the text pointer is null (as opposed to a one-byte empty buffer).
     bool IsNull() const { return m_pText == nullptr; }
 
 private:
-    void AssignBytes(const char* a_pText, int a_nLength);
-    void Free();
+    // Buffers of at most this many bytes are kept inside the string.
+    static constexpr uint32_t kInlineBytes = 16;
+    // The one empty text that CStr gives for every null string.
+    static const char s_sEmptyText[1];
 
+    void AssignBytes(const char* a_pText, int a_nLength);
+    // A buffer of exactly a_nBytes (at least 1) for a new text; the old one must be gone already.
+    char* Allocate(uint32_t a_nBytes);
+    void Free();
+    // Takes over the other string's text and leaves it null.
+    void Steal(CTavString& a_sOther) noexcept;
+    bool IsInline() const { return m_pText == m_aInline; }
+
+    // Invariants: m_pText is null (and both counts 0), or points at m_aInline when
+    // m_nBufferLength <= kInlineBytes, or at a heap buffer of m_nBufferLength bytes otherwise;
+    // m_nLength is the number of bytes before the first terminator.
     char* m_pText;
     uint32_t m_nBufferLength;
+    uint32_t m_nLength;
+    char m_aInline[kInlineBytes];
 };
 
 // Double-byte mode: on while the program's talk table exists and reports a double-byte language.
