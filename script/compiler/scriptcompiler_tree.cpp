@@ -94,10 +94,16 @@ CScriptParseTreeNode* CScriptCompiler::DuplicateTree(const CScriptParseTreeNode*
         l_pCopy->Clear();
         l_pCopy->m_nKind = l_pSource->m_nKind;
         l_pCopy->m_nIntegerData = l_pSource->m_nIntegerData;
-        l_pCopy->m_nIntegerData2 = l_pSource->m_nIntegerData2;
-        l_pCopy->m_fFloatData = l_pSource->m_fFloatData;
-        for (int k = 0; k < 3; ++k) {
-            l_pCopy->m_fVectorData[k] = l_pSource->m_fVectorData[k];
+        // A constant's value shares its words with the code generator's, of which only the
+        // first is copied.
+        if (l_pSource->m_nKind == NODE_CONSTANT_VECTOR) {
+            for (int k = 0; k < 3; ++k) {
+                l_pCopy->m_fVectorData[k] = l_pSource->m_fVectorData[k];
+            }
+        } else if (l_pSource->m_nKind == NODE_CONSTANT_FLOAT) {
+            l_pCopy->m_fFloatData = l_pSource->m_fFloatData;
+        } else {
+            l_pCopy->m_nIntegerData2 = l_pSource->m_nIntegerData2;
         }
         l_pCopy->m_nFileReference = l_pSource->m_nFileReference;
         l_pCopy->m_nLine = l_pSource->m_nLine;

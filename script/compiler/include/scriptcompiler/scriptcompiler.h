@@ -436,9 +436,11 @@ public:
     std::unique_ptr<CScriptCompilerKeyWordEntry[]> m_pcKeyWords;
 
     // Identifier list: the identifier specification's entries first, then those of the current compile.
-    std::unique_ptr<CScriptCompilerIdListEntry[]> m_pcIdentifierList;
+    CScriptCompilerIdList m_pcIdentifierList;
     int32_t m_nOccupiedIdentifiers;
     int32_t m_nPredefinedIdentifiers;
+    // An entry of the identifier list by index (below kMaxIdentifiers).
+    const CScriptCompilerIdListEntry& GetIdentifier(int32_t a_nIndex) const { return m_pcIdentifierList[a_nIndex]; }
 
     // Identifier specification reader.
     int32_t m_nIdentifierListState;
