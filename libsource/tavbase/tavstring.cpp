@@ -59,8 +59,6 @@ bool IsDoubleByteLeadByte(unsigned char a_cByte) { return a_cByte > 0x7F; }
 
 const char CTavString::s_sEmptyText[1] = {'\0'};
 
-CTavString::CTavString() : m_pText(nullptr), m_nBufferLength(0), m_nLength(0) {}
-
 CTavString::CTavString(const char* a_pText) : m_pText(nullptr), m_nBufferLength(0), m_nLength(0)
 {
     if (a_pText != nullptr) {
@@ -116,13 +114,6 @@ CTavString::CTavString(int a_nValue) : m_pText(nullptr), m_nBufferLength(0), m_n
     AssignBytes(l_sDigits, static_cast<int>(l_result.ptr - l_sDigits));
 }
 
-CTavString::~CTavString()
-{
-    if (!IsInline()) {
-        delete[] m_pText;
-    }
-}
-
 CTavString& CTavString::operator=(const CTavString& a_sOther)
 {
     if (this != &a_sOther) {
@@ -155,7 +146,7 @@ char* CTavString::Allocate(uint32_t a_nBytes)
 
 void CTavString::Free()
 {
-    if (!IsInline()) {
+    if (OnHeap()) {
         delete[] m_pText;
     }
     m_pText = nullptr;
@@ -356,12 +347,6 @@ int CompareTexts(const char* a_pLeft, uint32_t a_nLeft, const char* a_pRight, ui
 
 }  // namespace
 
-bool CTavString::operator==(const CTavString& a_sOther) const
-{
-    return m_nLength == a_sOther.m_nLength && memcmp(CStr(), a_sOther.CStr(), m_nLength) == 0;
-}
-
-bool CTavString::operator!=(const CTavString& a_sOther) const { return !(*this == a_sOther); }
 
 bool CTavString::operator==(const char* a_pText) const
 {

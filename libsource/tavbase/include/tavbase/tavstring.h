@@ -6,10 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 class CTavString {
 public:
-    CTavString();
+    CTavString() : m_pText(nullptr), m_nBufferLength(0), m_nLength(0) {}
     CTavString(const char* a_pText);
     CTavString(const CTavString& a_sOther);
     CTavString(CTavString&& a_sOther) noexcept;
@@ -18,7 +19,12 @@ public:
     CTavString(const char* a_pText, int a_nCount);
     // Decimal text of the number ("%i").
     explicit CTavString(int a_nValue);
-    ~CTavString();
+    ~CTavString()
+    {
+        if (OnHeap()) {
+            delete[] m_pText;
+        }
+    }
 
     CTavString& operator=(const CTavString& a_sOther);
     CTavString& operator=(CTavString&& a_sOther) noexcept;
@@ -51,8 +57,12 @@ public:
     CTavString LowerCase() const;
     CTavString UpperCase() const;
 
-    bool operator==(const CTavString& a_sOther) const;
-    bool operator!=(const CTavString& a_sOther) const;
+    // Equal lengths first: most unequal texts differ there.
+    bool operator==(const CTavString& a_sOther) const
+    {
+        return m_nLength == a_sOther.m_nLength && (m_nLength == 0 || memcmp(m_pText, a_sOther.m_pText, m_nLength) == 0);
+    }
+    bool operator!=(const CTavString& a_sOther) const { return !(*this == a_sOther); }
     bool operator==(const char* a_pText) const;
     bool operator!=(const char* a_pText) const;
     // Byte-wise order with unsigned bytes; the empty string is below every non-empty one.
@@ -108,6 +118,7 @@ private:
     // Takes over the other string's text and leaves it null.
     void Steal(CTavString& a_sOther) noexcept;
     bool IsInline() const { return m_pText == m_aInline; }
+    bool OnHeap() const { return m_pText != nullptr && m_pText != m_aInline; }
 
     // Invariants: m_pText is null (and both counts 0), or points at m_aInline when
     // m_nBufferLength <= kInlineBytes, or at a heap buffer of m_nBufferLength bytes otherwise;
