@@ -201,11 +201,10 @@ int32_t CScriptCompiler::HandleParserToken()
 int32_t CScriptCompiler::ParseToken()
 {
     for (;;) {
-        CScriptParseStackEntry l_entry{};
-        if (!PopStackEntry(l_entry.m_nRule, l_entry.m_nAlternative, l_entry.m_nStep, l_entry.m_pNode,
-                           l_entry.m_pReturnTree)) {
+        if (m_nSRStackTop < 0 || m_pSRStack == nullptr) {
             return SCRIPT_ERROR_EMPTY_PARSE_STACK;
         }
+        const CScriptParseStackEntry l_entry = m_pSRStack[m_nSRStackTop--];
         int32_t l_nResult = SCRIPT_ERROR_SYNTAX;
         switch (l_entry.m_nRule) {
         case RULE_PROGRAM: l_nResult = ParseProgram(l_entry); break;

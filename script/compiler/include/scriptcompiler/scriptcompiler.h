@@ -295,7 +295,8 @@ public:
     void PushStackEntry(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep,
                         CScriptParseTreeNode* a_pNode = nullptr)
     {
-        if (m_pSRStack == nullptr || m_nSRStackTop + 2 >= m_nSRStackEntries) {
+        // Without a stack the capacity is 0, so this also makes the first one.
+        if (m_nSRStackTop + 2 >= m_nSRStackEntries) {
             GrowParseStack();
         }
         ++m_nSRStackTop;
