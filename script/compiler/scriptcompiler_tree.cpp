@@ -5,7 +5,7 @@
 
 #include "scriptcompiler/scriptcompiler.h"
 
-CScriptParseTreeNode* CScriptCompiler::AllocateNode()
+CScriptParseTreeNode* CScriptCompiler::AllocateNodeInNextBlock()
 {
     if (m_pCurrentParseTreeNodeBlock == nullptr) {
         m_pParseTreeNodeBlockHead = new CScriptParseTreeNodeBlock();
@@ -57,19 +57,6 @@ int32_t CScriptCompiler::LookUpFileNameIndex()
     m_nLastCompileFileName = m_nNumCompileFileNames;
     m_pFileNameIndexSlot = &l_sName;
     return m_nNumCompileFileNames++;
-}
-
-CScriptParseTreeNode* CScriptCompiler::CreateNode(int32_t a_nKind, CScriptParseTreeNode* a_pLeft,
-                                                  CScriptParseTreeNode* a_pRight)
-{
-    CScriptParseTreeNode* l_pNode = AllocateNode();
-    l_pNode->m_nKind = a_nKind;
-    l_pNode->m_pLeft = a_pLeft;
-    l_pNode->m_pRight = a_pRight;
-    l_pNode->m_nLine = m_nLines;
-    l_pNode->m_nChar = m_nCharacterOnLine;
-    l_pNode->m_nFileReference = FileNameIndex();
-    return l_pNode;
 }
 
 void CScriptCompiler::ClearNode(CScriptParseTreeNode* a_pNode)
