@@ -1,8 +1,9 @@
 // CTavString: the one text type of every program. Owned, zero-terminated 8-bit text with value
-// semantics. The text length is kept beside the text, and a buffer of up to 16 bytes (texts of up to
-// 15 characters) lives inside the string itself, so names, tags and numbers cost no allocation. Null text and empty text are the same value for every operation except
-// CompareNoCase. In double-byte mode (switched by the talk table) a lead byte and the byte after it
-// form one character for searches, case mapping and case-insensitive comparison.
+// semantics. The text length is kept beside the text, and a buffer of up to 16 bytes (texts of up
+// to 15 characters) lives inside the string itself, so names, tags and numbers cost no allocation.
+// Null text and empty text are the same value for every operation except CompareNoCase. In
+// double-byte mode (switched by the talk table) a lead byte and the byte after it form one
+// character for searches, case mapping and case-insensitive comparison.
 #pragma once
 
 #include <cstdint>
