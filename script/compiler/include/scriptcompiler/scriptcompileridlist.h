@@ -3,6 +3,7 @@
 // keyword table, the structure tables and the variable stack of the code generator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -83,19 +84,20 @@ public:
     // a_nIndex must lie below the capacity.
     CScriptCompilerIdListEntry& operator[](int32_t a_nIndex)
     {
-        std::unique_ptr<CScriptCompilerIdListEntry[]>& r_pBlock = m_blocks[static_cast<size_t>(a_nIndex / kBlockEntries)];
-        if (r_pBlock == nullptr) {
-            r_pBlock = std::make_unique<CScriptCompilerIdListEntry[]>(kBlockEntries);
+        std::unique_ptr<CScriptCompilerIdListEntry[]>& l_pBlock = m_blocks[BlockOf(a_nIndex)];
+        if (l_pBlock == nullptr) {
+            l_pBlock = std::make_unique<CScriptCompilerIdListEntry[]>(kBlockEntries);
         }
-        return r_pBlock[a_nIndex % kBlockEntries];
+        return l_pBlock[a_nIndex % kBlockEntries];
     }
     const CScriptCompilerIdListEntry& operator[](int32_t a_nIndex) const
     {
-        const std::unique_ptr<CScriptCompilerIdListEntry[]>& a_pBlock = m_blocks[static_cast<size_t>(a_nIndex / kBlockEntries)];
-        return a_pBlock != nullptr ? a_pBlock[a_nIndex % kBlockEntries] : UnusedEntry();
+        const std::unique_ptr<CScriptCompilerIdListEntry[]>& l_pBlock = m_blocks[BlockOf(a_nIndex)];
+        return l_pBlock != nullptr ? l_pBlock[a_nIndex % kBlockEntries] : UnusedEntry();
     }
 
 private:
+    static size_t BlockOf(int32_t a_nIndex) { return static_cast<size_t>(a_nIndex / kBlockEntries); }
     static const CScriptCompilerIdListEntry& UnusedEntry();
 
     std::vector<std::unique_ptr<CScriptCompilerIdListEntry[]>> m_blocks;
