@@ -1,5 +1,6 @@
-// CTavString. Buffers come from array new and go back with array delete; an empty value keeps no
-// buffer, except what Format, Left, Right and SubString may leave (a one-byte empty text).
+// CTavString. Buffers of up to 16 bytes sit inside the string; larger ones come from array new and go
+// back with array delete. An empty value keeps no buffer, except what Format, Left, Right and
+// SubString may leave (a one-byte empty text). The buffer length follows the same rules either way.
 #include "tavbase/tavstring.h"
 
 #include <array>
@@ -7,12 +8,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/numtext.h"
 
 namespace {
-
-const char c_sEmptyText[1] = {'\0'};
 
 // The formatting scratch buffer is shared by every string: it starts at one step on the first
 // Format, grows one step at a time and is kept for the life of the process.
@@ -57,28 +57,40 @@ constexpr int c_nMaxIdentifierLength = 63;
 
 bool IsDoubleByteLeadByte(unsigned char a_cByte) { return a_cByte > 0x7F; }
 
-CTavString::CTavString() : m_pText(nullptr), m_nBufferLength(0) {}
+const char CTavString::s_sEmptyText[1] = {'\0'};
 
-CTavString::CTavString(const char* a_pText) : m_pText(nullptr), m_nBufferLength(0)
+CTavString::CTavString(const char* a_pText) : m_pText(nullptr), m_nBufferLength(0), m_nLength(0)
 {
     if (a_pText != nullptr) {
         AssignBytes(a_pText, static_cast<int>(strlen(a_pText)));
     }
 }
 
-CTavString::CTavString(const CTavString& a_sOther) : m_pText(nullptr), m_nBufferLength(0)
+CTavString::CTavString(const CTavString& a_sOther) : m_pText(nullptr), m_nBufferLength(0), m_nLength(0)
 {
-    AssignBytes(a_sOther.m_pText, a_sOther.GetLength());
+    const uint32_t l_nLength = a_sOther.m_nLength;
+    if (l_nLength == 0) {
+        return;
+    }
+    m_nBufferLength = l_nLength + 1;
+    m_nLength = l_nLength;
+    if (m_nBufferLength <= kInlineBytes) {
+        // Any text buffer holds at least kInlineBytes bytes (a smaller one is inline), so the
+        // whole inline size can be copied at once; what follows the terminator is never read.
+        m_pText = m_aInline;
+        memcpy(m_aInline, a_sOther.m_pText, kInlineBytes);
+    } else {
+        m_pText = new char[m_nBufferLength];
+        memcpy(m_pText, a_sOther.m_pText, m_nBufferLength);
+    }
 }
 
-CTavString::CTavString(CTavString&& a_sOther) noexcept
-    : m_pText(a_sOther.m_pText), m_nBufferLength(a_sOther.m_nBufferLength)
+CTavString::CTavString(CTavString&& a_sOther) noexcept : m_pText(nullptr), m_nBufferLength(0), m_nLength(0)
 {
-    a_sOther.m_pText = nullptr;
-    a_sOther.m_nBufferLength = 0;
+    Steal(a_sOther);
 }
 
-CTavString::CTavString(const char* a_pText, int a_nCount) : m_pText(nullptr), m_nBufferLength(0)
+CTavString::CTavString(const char* a_pText, int a_nCount) : m_pText(nullptr), m_nBufferLength(0), m_nLength(0)
 {
     if (a_pText == nullptr || a_nCount < 1) {
         return;
@@ -89,19 +101,18 @@ CTavString::CTavString(const char* a_pText, int a_nCount) : m_pText(nullptr), m_
     if (l_nLength == 0) {
         return;
     }
-    m_nBufferLength = static_cast<uint32_t>(a_nCount) + 1;
-    m_pText = new char[m_nBufferLength]();
-    memcpy(m_pText, a_pText, l_nLength);
+    char* l_pText = Allocate(static_cast<uint32_t>(a_nCount) + 1);
+    memcpy(l_pText, a_pText, l_nLength);
+    l_pText[l_nLength] = '\0';
+    m_nLength = static_cast<uint32_t>(l_nLength);
 }
 
-CTavString::CTavString(int a_nValue) : m_pText(nullptr), m_nBufferLength(0)
+CTavString::CTavString(int a_nValue) : m_pText(nullptr), m_nBufferLength(0), m_nLength(0)
 {
     char l_sDigits[16];
     auto l_result = std::to_chars(l_sDigits, l_sDigits + sizeof(l_sDigits), a_nValue);
     AssignBytes(l_sDigits, static_cast<int>(l_result.ptr - l_sDigits));
 }
-
-CTavString::~CTavString() { Free(); }
 
 CTavString& CTavString::operator=(const CTavString& a_sOther)
 {
@@ -115,10 +126,7 @@ CTavString& CTavString::operator=(CTavString&& a_sOther) noexcept
 {
     if (this != &a_sOther) {
         Free();
-        m_pText = a_sOther.m_pText;
-        m_nBufferLength = a_sOther.m_nBufferLength;
-        a_sOther.m_pText = nullptr;
-        a_sOther.m_nBufferLength = 0;
+        Steal(a_sOther);
     }
     return *this;
 }
@@ -129,11 +137,36 @@ CTavString& CTavString::operator=(const char* a_pText)
     return *this;
 }
 
+char* CTavString::Allocate(uint32_t a_nBytes)
+{
+    m_nBufferLength = a_nBytes;
+    m_pText = a_nBytes <= kInlineBytes ? m_aInline : new char[a_nBytes];
+    return m_pText;
+}
+
 void CTavString::Free()
 {
-    delete[] m_pText;
+    if (OnHeap()) {
+        delete[] m_pText;
+    }
     m_pText = nullptr;
     m_nBufferLength = 0;
+    m_nLength = 0;
+}
+
+void CTavString::Steal(CTavString& a_sOther) noexcept
+{
+    if (a_sOther.IsInline()) {
+        memcpy(m_aInline, a_sOther.m_aInline, kInlineBytes);
+        m_pText = m_aInline;
+    } else {
+        m_pText = a_sOther.m_pText;
+    }
+    m_nBufferLength = a_sOther.m_nBufferLength;
+    m_nLength = a_sOther.m_nLength;
+    a_sOther.m_pText = nullptr;
+    a_sOther.m_nBufferLength = 0;
+    a_sOther.m_nLength = 0;
 }
 
 void CTavString::AssignBytes(const char* a_pText, int a_nLength)
@@ -146,18 +179,12 @@ void CTavString::AssignBytes(const char* a_pText, int a_nLength)
     if (m_pText == nullptr || m_nBufferLength < l_nNeeded) {
         // A source inside our own buffer always fits it, so it is never freed before the copy.
         Free();
-        m_pText = new char[l_nNeeded];
-        m_nBufferLength = l_nNeeded;
+        Allocate(l_nNeeded);
     }
     memmove(m_pText, a_pText, static_cast<size_t>(a_nLength));
     m_pText[a_nLength] = '\0';
+    m_nLength = static_cast<uint32_t>(a_nLength);
 }
-
-const char* CTavString::CStr() const { return m_pText != nullptr ? m_pText : c_sEmptyText; }
-
-int CTavString::GetLength() const { return m_pText != nullptr ? static_cast<int>(strlen(m_pText)) : 0; }
-
-bool CTavString::IsEmpty() const { return m_pText == nullptr || m_pText[0] == '\0'; }
 
 char CTavString::operator[](int a_nPosition) const
 {
@@ -233,11 +260,11 @@ CTavString CTavString::operator+(const CTavString& a_sOther) const
     if (l_nLeft + l_nRight == 0) {
         return l_sResult;
     }
-    l_sResult.m_nBufferLength = static_cast<uint32_t>(l_nLeft + l_nRight) + 1;
-    l_sResult.m_pText = new char[l_sResult.m_nBufferLength];
-    memcpy(l_sResult.m_pText, CStr(), static_cast<size_t>(l_nLeft));
-    memcpy(l_sResult.m_pText + l_nLeft, a_sOther.CStr(), static_cast<size_t>(l_nRight));
-    l_sResult.m_pText[l_nLeft + l_nRight] = '\0';
+    char* l_pText = l_sResult.Allocate(static_cast<uint32_t>(l_nLeft + l_nRight) + 1);
+    memcpy(l_pText, CStr(), static_cast<size_t>(l_nLeft));
+    memcpy(l_pText + l_nLeft, a_sOther.CStr(), static_cast<size_t>(l_nRight));
+    l_pText[l_nLeft + l_nRight] = '\0';
+    l_sResult.m_nLength = static_cast<uint32_t>(l_nLeft + l_nRight);
     return l_sResult;
 }
 
@@ -305,27 +332,48 @@ CTavString CTavString::UpperCase() const
     return l_sResult;
 }
 
-bool CTavString::operator==(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) == 0; }
+namespace {
 
-bool CTavString::operator!=(const CTavString& a_sOther) const { return !(*this == a_sOther); }
+// strcmp's order (unsigned bytes, a prefix first) from known lengths; no text holds a zero byte
+// before its end.
+int CompareTexts(const char* a_pLeft, uint32_t a_nLeft, const char* a_pRight, uint32_t a_nRight)
+{
+    const int l_nOrder = memcmp(a_pLeft, a_pRight, a_nLeft < a_nRight ? a_nLeft : a_nRight);
+    if (l_nOrder != 0) {
+        return l_nOrder;
+    }
+    return a_nLeft < a_nRight ? -1 : (a_nLeft > a_nRight ? 1 : 0);
+}
+
+}  // namespace
+
 
 bool CTavString::operator==(const char* a_pText) const
 {
-    return strcmp(CStr(), a_pText != nullptr ? a_pText : c_sEmptyText) == 0;
+    return strcmp(CStr(), a_pText != nullptr ? a_pText : s_sEmptyText) == 0;
 }
 
 bool CTavString::operator!=(const char* a_pText) const { return !(*this == a_pText); }
 
 // strcmp compares the bytes as unsigned characters, which is the order every caller relies on.
-bool CTavString::operator>(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) > 0; }
+bool CTavString::operator>(const CTavString& a_sOther) const
+{
+    return CompareTexts(CStr(), m_nLength, a_sOther.CStr(), a_sOther.m_nLength) > 0;
+}
 
-bool CTavString::operator>=(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) >= 0; }
+bool CTavString::operator>=(const CTavString& a_sOther) const
+{
+    return CompareTexts(CStr(), m_nLength, a_sOther.CStr(), a_sOther.m_nLength) >= 0;
+}
 
-bool CTavString::operator<(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) < 0; }
+bool CTavString::operator<(const CTavString& a_sOther) const
+{
+    return CompareTexts(CStr(), m_nLength, a_sOther.CStr(), a_sOther.m_nLength) < 0;
+}
 
 bool CTavString::operator>(const char* a_pText) const
 {
-    return strcmp(CStr(), a_pText != nullptr ? a_pText : c_sEmptyText) > 0;
+    return strcmp(CStr(), a_pText != nullptr ? a_pText : s_sEmptyText) > 0;
 }
 
 bool CTavString::CompareNoCase(const CTavString& a_sOther) const
@@ -367,7 +415,7 @@ bool CTavString::ComparePrefixNoCase(const char* a_pText, int a_nCount) const
     // ASCII folding only, whatever the process locale says; a negative count compares the
     // whole texts, as the unsigned count of strnicmp would.
     const unsigned char* a = reinterpret_cast<const unsigned char*>(m_pText);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(a_pText != nullptr ? a_pText : c_sEmptyText);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(a_pText != nullptr ? a_pText : s_sEmptyText);
     for (int i = 0; a_nCount < 0 || i < a_nCount; ++i) {
         if (FoldAscii(a[i]) != FoldAscii(b[i])) {
             return false;
@@ -386,16 +434,15 @@ void CTavString::Insert(const CTavString& a_sText, int a_nPosition)
     if (l_nInsert == 0 || a_nPosition < 0 || a_nPosition >= l_nLength) {
         return;
     }
-    // Built in a new buffer first, so inserting a string into itself reads the old text whole.
-    const uint32_t l_nNewBuffer = static_cast<uint32_t>(l_nLength + l_nInsert) + 1;
-    char* l_pNew = new char[l_nNewBuffer];
+    // Built in a new string first, so inserting a string into itself reads the old text whole.
+    CTavString l_sNew;
+    char* l_pNew = l_sNew.Allocate(static_cast<uint32_t>(l_nLength + l_nInsert) + 1);
     memcpy(l_pNew, m_pText, static_cast<size_t>(a_nPosition));
     memcpy(l_pNew + a_nPosition, a_sText.m_pText, static_cast<size_t>(l_nInsert));
     memcpy(l_pNew + a_nPosition + l_nInsert, m_pText + a_nPosition, static_cast<size_t>(l_nLength - a_nPosition));
     l_pNew[l_nLength + l_nInsert] = '\0';
-    Free();
-    m_pText = l_pNew;
-    m_nBufferLength = l_nNewBuffer;
+    l_sNew.m_nLength = static_cast<uint32_t>(l_nLength + l_nInsert);
+    *this = std::move(l_sNew);
 }
 
 int CTavString::StripDisallowedCharacters(int a_bLowerCase, int a_bAddress, int a_bExtra)
@@ -430,6 +477,7 @@ int CTavString::StripDisallowedCharacters(int a_bLowerCase, int a_bAddress, int 
         }
     }
     m_pText[l_nKept] = '\0';
+    m_nLength = static_cast<uint32_t>(l_nKept);
     return l_nKept < i ? 1 : 0;
 }
 
@@ -487,11 +535,12 @@ void CTavString::Format(const char* a_pFormat, ...)
     const uint32_t l_nNeeded = static_cast<uint32_t>(l_nResult) + 1;
     if (m_pText == nullptr || m_nBufferLength < l_nNeeded) {
         Free();
-        m_pText = new char[l_nNeeded];
-        m_nBufferLength = l_nNeeded;
+        Allocate(l_nNeeded);
     }
     memcpy(m_pText, s_pScratch, static_cast<size_t>(l_nResult));
     m_pText[l_nResult] = '\0';
+    // A "%c" of 0 ends the text early, as it always has.
+    m_nLength = static_cast<uint32_t>(strnlen(m_pText, static_cast<size_t>(l_nResult)));
 }
 
 uint32_t CTavString::GetFormatScratchSize() { return s_nScratchSize; }

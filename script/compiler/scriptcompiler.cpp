@@ -114,7 +114,7 @@ void CScriptCompiler::ShutDown()
     m_nSRStackEntries = 0;
     m_nSRStackTop = -1;
     DropIdentifierSpecification();
-    m_pcIdentifierList.reset();
+    m_pcIdentifierList.Close();
     m_sIdentifierSpecification = CTavString();
     m_pcVarStackList.reset();
     m_nOccupiedVariables = -1;

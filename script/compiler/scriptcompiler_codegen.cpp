@@ -27,6 +27,30 @@ bool IsKnownNodeKind(int32_t a_nKind)
     return a_nKind >= NODE_COMPOUND_STATEMENT && a_nKind <= NODE_CONST && a_nKind != 71;
 }
 
+// The kinds InVisitNode acts on (ORDER INVISIT: its cases); the walk skips the call for the rest,
+// which are most nodes.
+bool HasInVisit(int32_t a_nKind)
+{
+    switch (a_nKind) {
+    case NODE_STATEMENT_ITEM:
+    case NODE_CONTROL_ITEM:
+    case NODE_STRUCTURE_DEFINITION:
+    case NODE_ASSIGNMENT:
+    case NODE_STRUCTURE_PART:
+    case NODE_LOGICAL_AND:
+    case NODE_LOGICAL_OR:
+    case NODE_FUNCTION:
+    case NODE_IF_CHOICE:
+    case NODE_CONDITIONAL_CHOICE:
+    case NODE_WHILE:
+    case NODE_DO_WHILE:
+    case NODE_SWITCH:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A statement item whose statement declares: its slots are the variable, not a leftover.
 bool IsDeclaration(const CScriptParseTreeNode* a_pStatement)
 {
@@ -241,9 +265,11 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
                 }
             }
         } else if (l_frame.m_nStage == 1) {
-            l_nResult = InVisitNode(l_pNode);
-            if (l_nResult < 0) {
-                return l_nResult;
+            if (HasInVisit(l_pNode->m_nKind)) {
+                l_nResult = InVisitNode(l_pNode);
+                if (l_nResult < 0) {
+                    return l_nResult;
+                }
             }
             l_frame.m_nStage = 2;
             if (l_pNode->m_pRight != nullptr) {
@@ -335,6 +361,7 @@ int32_t CScriptCompiler::PreVisitNode(CScriptParseTreeNode* a_pNode)
     }
 }
 
+// ORDER INVISIT: a kind added here goes into HasInVisit as well.
 int32_t CScriptCompiler::InVisitNode(CScriptParseTreeNode* a_pNode)
 {
     switch (a_pNode->m_nKind) {

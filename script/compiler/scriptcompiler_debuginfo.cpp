@@ -7,6 +7,7 @@
 // globals) and the code over which it is in scope. Line traces are taken only with the debugger
 // output option; variable traces are always taken, since the listing shows them too.
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -392,15 +393,18 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
     }
 
     // The estimate is the writer's guide for the buffer; a text that outgrows it is sized exactly.
-    std::vector<char> l_aText(static_cast<size_t>(l_info.EstimateSize()) + 1);
-    int64_t l_nLength = l_info.Write(l_aText.data(), static_cast<int64_t>(l_aText.size()));
+    // Only the bytes the writer produces are read, so the buffer is not cleared first.
+    int64_t l_nCapacity = l_info.EstimateSize() + 1;
+    std::unique_ptr<char[]> l_pText(new char[static_cast<size_t>(l_nCapacity)]);
+    int64_t l_nLength = l_info.Write(l_pText.get(), l_nCapacity);
     if (l_nLength < 0) {
         const int64_t l_nSize = l_info.GetTextSize();
         if (l_nSize < 0) {
             return SCRIPT_ERROR_WRITE_FAILED;
         }
-        l_aText.resize(static_cast<size_t>(l_nSize) + 1);
-        l_nLength = l_info.Write(l_aText.data(), static_cast<int64_t>(l_aText.size()));
+        l_nCapacity = l_nSize + 1;
+        l_pText.reset(new char[static_cast<size_t>(l_nCapacity)]);
+        l_nLength = l_info.Write(l_pText.get(), l_nCapacity);
     }
     if (l_nLength <= 0 || l_nLength >= INT32_MAX) {
         return SCRIPT_ERROR_WRITE_FAILED;
@@ -413,7 +417,7 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
             return SCRIPT_ERROR_WRITE_FAILED;
         }
         const int l_nBytes = static_cast<int>(l_nLength);
-        if (l_file.Write(l_aText.data(), 1, l_nBytes) != l_nBytes || !l_file.Flush()) {
+        if (l_file.Write(l_pText.get(), 1, l_nBytes) != l_nBytes || !l_file.Flush()) {
             return SCRIPT_ERROR_WRITE_FAILED;
         }
     }

@@ -91,6 +91,34 @@ int32_t BinaryOperator(int32_t a_nRule, int32_t t)
     }
 }
 
+// The one binary level whose operator a token is, or -1: every operator token belongs to exactly
+// one level.
+int32_t OperatorLevel(int32_t t)
+{
+    switch (t) {
+    case TOKEN_LOGICAL_OR: return RULE_LOGICAL_OR;
+    case TOKEN_LOGICAL_AND: return RULE_LOGICAL_AND;
+    case TOKEN_BITWISE_OR: return RULE_BITWISE_OR;
+    case TOKEN_BITWISE_XOR: return RULE_BITWISE_XOR;
+    case TOKEN_BITWISE_AND: return RULE_BITWISE_AND;
+    case TOKEN_NOT_EQUAL:
+    case TOKEN_EQUAL: return RULE_EQUALITY;
+    case TOKEN_GREATER_EQUAL:
+    case TOKEN_LESS_EQUAL:
+    case TOKEN_LESS:
+    case TOKEN_GREATER: return RULE_RELATIONAL;
+    case TOKEN_SHIFT_LEFT:
+    case TOKEN_SHIFT_RIGHT:
+    case TOKEN_UNSIGNED_SHIFT_RIGHT: return RULE_SHIFT;
+    case TOKEN_PLUS:
+    case TOKEN_MINUS: return RULE_ADDITIVE;
+    case TOKEN_MULTIPLY:
+    case TOKEN_DIVIDE:
+    case TOKEN_MODULUS: return RULE_MULTIPLICATIVE;
+    default: return -1;
+    }
+}
+
 // Assignment operators: the code is the alternative of the assignment entry (2 for "="), the
 // node the operator a compound assignment applies.
 struct AssignmentOperator {
@@ -201,11 +229,10 @@ int32_t CScriptCompiler::HandleParserToken()
 int32_t CScriptCompiler::ParseToken()
 {
     for (;;) {
-        CScriptParseStackEntry l_entry{};
-        if (!PopStackEntry(l_entry.m_nRule, l_entry.m_nAlternative, l_entry.m_nStep, l_entry.m_pNode,
-                           l_entry.m_pReturnTree)) {
+        if (m_nSRStackTop < 0 || m_pSRStack == nullptr) {
             return SCRIPT_ERROR_EMPTY_PARSE_STACK;
         }
+        const CScriptParseStackEntry l_entry = m_pSRStack[m_nSRStackTop--];
         int32_t l_nResult = SCRIPT_ERROR_SYNTAX;
         switch (l_entry.m_nRule) {
         case RULE_PROGRAM: l_nResult = ParseProgram(l_entry); break;
@@ -1575,11 +1602,10 @@ int32_t CScriptCompiler::ParseOperatorLevels(const CScriptParseStackEntry& e)
     if (l_nOutermost < RULE_LOGICAL_OR || l_nInnermost > RULE_MULTIPLICATIVE || l_nOutermost > l_nInnermost) {
         return SCRIPT_ERROR_SYNTAX;
     }
-    for (int32_t r = l_nInnermost; r >= l_nOutermost; --r) {
+    // The token's own level, when it lies in the run, is the innermost one it continues.
+    const int32_t r = OperatorLevel(m_nTokenStatus);
+    if (r >= l_nOutermost && r <= l_nInnermost) {
         const int32_t l_nOperator = BinaryOperator(r, m_nTokenStatus);
-        if (l_nOperator < 0) {
-            continue;
-        }
         if (r > l_nOutermost) {
             PushStackEntry(RULE_OPERATOR_LEVELS, l_nOutermost, r - 1);
         }

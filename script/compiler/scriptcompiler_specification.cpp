@@ -78,7 +78,7 @@ void CScriptCompiler::SetIdentifierSpecification(const CTavString& a_sName)
 
 void CScriptCompiler::DropIdentifierSpecification()
 {
-    if (m_pcIdentifierList != nullptr) {
+    if (m_pcIdentifierList.IsOpen()) {
         for (int32_t i = m_nOccupiedIdentifiers - 1; i >= 0; --i) {
             RemoveNameFromHashTable(SCRIPT_HASH_IDENTIFIER, i);
             m_pcIdentifierList[i].Clear();
@@ -99,8 +99,8 @@ void CScriptCompiler::DropIdentifierSpecification()
 int32_t CScriptCompiler::ParseIdentifierSpecification()
 {
     DropIdentifierSpecification();
-    if (m_pcIdentifierList == nullptr) {
-        m_pcIdentifierList = std::make_unique<CScriptCompilerIdListEntry[]>(kMaxIdentifiers);
+    if (!m_pcIdentifierList.IsOpen()) {
+        m_pcIdentifierList.Open(kMaxIdentifiers);
     }
     m_nIdentifierListState = SPEC_START;
     m_bIdentifierListMinus = 0;

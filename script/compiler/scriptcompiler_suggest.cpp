@@ -85,7 +85,7 @@ CTavString CScriptCompiler::SuggestName(const CTavString& a_sName, bool a_bCalle
             l_consider(m_pcVarStackList[i].m_sVarName);
         }
     }
-    if (m_pcIdentifierList != nullptr) {
+    if (m_pcIdentifierList.IsOpen()) {
         const int32_t l_nKind = a_bCalled ? SCRIPT_IDENTIFIER_FUNCTION : SCRIPT_IDENTIFIER_CONSTANT;
         for (int32_t i = 0; i < m_nOccupiedIdentifiers; ++i) {
             if (m_pcIdentifierList[i].m_nIdentifierType == l_nKind) {

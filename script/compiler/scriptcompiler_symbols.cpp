@@ -133,7 +133,7 @@ static const CTavString* SlotName(const CScriptCompiler& a_compiler, int32_t a_n
 {
     switch (a_nKind) {
     case SCRIPT_HASH_IDENTIFIER:
-        if (a_compiler.m_pcIdentifierList != nullptr && a_nIndex >= 0 && a_nIndex < CScriptCompiler::kMaxIdentifiers) {
+        if (a_compiler.m_pcIdentifierList.IsOpen() && a_nIndex >= 0 && a_nIndex < CScriptCompiler::kMaxIdentifiers) {
             return &a_compiler.m_pcIdentifierList[a_nIndex].m_sIdentifier;
         }
         return nullptr;
@@ -245,7 +245,7 @@ void CScriptCompiler::BuildKeyWords()
 // The next free entry of the identifier list; -577 when the list is full (or was never made).
 int32_t CScriptCompiler::NewIdentifierEntry(int32_t& r_nIndex)
 {
-    if (m_pcIdentifierList == nullptr || m_nOccupiedIdentifiers >= kMaxIdentifiers) {
+    if (!m_pcIdentifierList.IsOpen() || m_nOccupiedIdentifiers >= kMaxIdentifiers) {
         return SCRIPT_ERROR_TOO_MANY_IDENTIFIERS;
     }
     r_nIndex = m_nOccupiedIdentifiers;
@@ -474,7 +474,7 @@ int32_t CScriptCompiler::AddGlobalConstants(CScriptParseTreeNode* a_pDeclaration
 
 void CScriptCompiler::ClearUserSymbols()
 {
-    if (m_pcIdentifierList == nullptr) {
+    if (!m_pcIdentifierList.IsOpen()) {
         return;
     }
     for (int32_t i = m_nOccupiedIdentifiers - 1; i >= m_nPredefinedIdentifiers; --i) {

@@ -5,7 +5,7 @@
 
 #include "scriptcompiler/scriptcompiler.h"
 
-CScriptParseTreeNode* CScriptCompiler::AllocateNode()
+CScriptParseTreeNode* CScriptCompiler::AllocateNodeInNextBlock()
 {
     if (m_pCurrentParseTreeNodeBlock == nullptr) {
         m_pParseTreeNodeBlockHead = new CScriptParseTreeNodeBlock();
@@ -59,19 +59,6 @@ int32_t CScriptCompiler::LookUpFileNameIndex()
     return m_nNumCompileFileNames++;
 }
 
-CScriptParseTreeNode* CScriptCompiler::CreateNode(int32_t a_nKind, CScriptParseTreeNode* a_pLeft,
-                                                  CScriptParseTreeNode* a_pRight)
-{
-    CScriptParseTreeNode* l_pNode = AllocateNode();
-    l_pNode->m_nKind = a_nKind;
-    l_pNode->m_pLeft = a_pLeft;
-    l_pNode->m_pRight = a_pRight;
-    l_pNode->m_nLine = m_nLines;
-    l_pNode->m_nChar = m_nCharacterOnLine;
-    l_pNode->m_nFileReference = FileNameIndex();
-    return l_pNode;
-}
-
 void CScriptCompiler::ClearNode(CScriptParseTreeNode* a_pNode)
 {
     if (a_pNode != nullptr) {
@@ -94,10 +81,16 @@ CScriptParseTreeNode* CScriptCompiler::DuplicateTree(const CScriptParseTreeNode*
         l_pCopy->Clear();
         l_pCopy->m_nKind = l_pSource->m_nKind;
         l_pCopy->m_nIntegerData = l_pSource->m_nIntegerData;
-        l_pCopy->m_nIntegerData2 = l_pSource->m_nIntegerData2;
-        l_pCopy->m_fFloatData = l_pSource->m_fFloatData;
-        for (int k = 0; k < 3; ++k) {
-            l_pCopy->m_fVectorData[k] = l_pSource->m_fVectorData[k];
+        // A constant's value shares its words with the code generator's, of which only the
+        // first is copied.
+        if (l_pSource->m_nKind == NODE_CONSTANT_VECTOR) {
+            for (int k = 0; k < 3; ++k) {
+                l_pCopy->m_fVectorData[k] = l_pSource->m_fVectorData[k];
+            }
+        } else if (l_pSource->m_nKind == NODE_CONSTANT_FLOAT) {
+            l_pCopy->m_fFloatData = l_pSource->m_fFloatData;
+        } else {
+            l_pCopy->m_nIntegerData2 = l_pSource->m_nIntegerData2;
         }
         l_pCopy->m_nFileReference = l_pSource->m_nFileReference;
         l_pCopy->m_nLine = l_pSource->m_nLine;

@@ -68,3 +68,9 @@ void CScriptCompilerIdListEntry::Clear()
 {
     *this = CScriptCompilerIdListEntry();
 }
+
+const CScriptCompilerIdListEntry& CScriptCompilerIdList::UnusedEntry()
+{
+    static const CScriptCompilerIdListEntry s_unused;
+    return s_unused;
+}

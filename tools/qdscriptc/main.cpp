@@ -250,7 +250,7 @@ int ListCommands(CScriptCompiler& a_compiler, const std::string& a_sName, const 
     }
     std::vector<std::string> l_names;
     for (int32_t i = 0; i < a_compiler.m_nPredefinedIdentifiers; ++i) {
-        const CScriptCompilerIdListEntry& l_entry = a_compiler.m_pcIdentifierList[i];
+        const CScriptCompilerIdListEntry& l_entry = a_compiler.GetIdentifier(i);
         if (l_entry.m_nIdentifierType != SCRIPT_IDENTIFIER_FUNCTION || l_entry.m_nIdIdentifier < 0) {
             continue;
         }

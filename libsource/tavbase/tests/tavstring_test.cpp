@@ -112,6 +112,99 @@ TEST(TavString, MovingLeavesTheSourceNull)
     EXPECT_TRUE(l_sTarget.IsNull());
 }
 
+// Texts on both sides of the size that is kept inside the string (15 characters and the
+// terminator): every way of copying or moving keeps the text, its length and the buffer rules, and
+// a copy never shares bytes with its source.
+TEST(TavString, CopiesAndMovesKeepTheTextOnBothSidesOfTheInlineSize)
+{
+    for (const int l_nLength : {1, 14, 15, 16, 17, 40}) {
+        const std::string l_sExpected = std::string(static_cast<size_t>(l_nLength - 1), 'a') + "Z";
+        SCOPED_TRACE(l_nLength);
+        const CTavString l_sSource(l_sExpected.c_str());
+        ASSERT_EQ(l_sSource.GetLength(), l_nLength);
+        EXPECT_EQ(l_sSource.GetBufferLength(), static_cast<uint32_t>(l_nLength + 1));
+
+        CTavString l_sCopy(l_sSource);
+        l_sCopy.StripDisallowedCharacters(1, 0, 0);  // lower-cases the copy in place
+        EXPECT_STREQ(l_sSource.CStr(), l_sExpected.c_str());
+        EXPECT_EQ(l_sCopy.GetLength(), l_nLength);
+        EXPECT_EQ(l_sCopy.CStr()[l_nLength - 1], 'z');
+
+        CTavString l_sMoved(std::move(l_sCopy));
+        EXPECT_TRUE(l_sCopy.IsNull());
+        EXPECT_EQ(l_sMoved.GetLength(), l_nLength);
+        EXPECT_EQ(l_sMoved.GetBufferLength(), static_cast<uint32_t>(l_nLength + 1));
+        EXPECT_TRUE(l_sMoved.CompareNoCase(l_sSource));
+
+        for (const char* l_pOld : {"", "x", "a text well past the inline size"}) {
+            CTavString l_sAssigned(l_pOld);
+            l_sAssigned = l_sSource;
+            EXPECT_EQ(l_sAssigned, l_sSource);
+            EXPECT_EQ(l_sAssigned.GetLength(), l_nLength);
+            CTavString l_sMoveAssigned(l_pOld);
+            CTavString l_sTemporary(l_sSource);
+            l_sMoveAssigned = std::move(l_sTemporary);
+            EXPECT_EQ(l_sMoveAssigned, l_sSource);
+            EXPECT_TRUE(l_sTemporary.IsNull());
+        }
+
+        // A string assigned a part of itself reads it before it is overwritten.
+        CTavString l_sSelf(l_sSource);
+        l_sSelf = l_sSelf.Right(l_nLength - 1) + l_sSelf.Left(1);
+        EXPECT_EQ(l_sSelf, (l_sExpected.substr(1) + l_sExpected.substr(0, 1)).c_str());
+        EXPECT_EQ(l_sSelf.GetLength(), l_nLength);
+        CTavString l_sFromOwnText(l_sSource);
+        l_sFromOwnText = l_sFromOwnText.CStr() + 1;
+        EXPECT_EQ(l_sFromOwnText, l_sExpected.c_str() + 1);
+        EXPECT_EQ(l_sFromOwnText.GetLength(), l_nLength - 1);
+    }
+}
+
+// The stored length follows every change made in place and every text cut short.
+TEST(TavString, LengthFollowsTextsChangedInPlaceOrCutShort)
+{
+    CTavString l_sStripped("A-b C!d");
+    l_sStripped.StripDisallowedCharacters(0, 0, 0);
+    EXPECT_EQ(l_sStripped, "AbCd");
+    EXPECT_EQ(l_sStripped.GetLength(), 4);
+    EXPECT_EQ(l_sStripped[4], '\0');
+    EXPECT_EQ(l_sStripped + "e", "AbCde");
+
+    CTavString l_sFormatted;
+    l_sFormatted.Format("ab%ccd", 0);  // the zero byte ends the text
+    EXPECT_EQ(l_sFormatted.GetLength(), 2);
+    EXPECT_EQ(l_sFormatted, "ab");
+
+    const CTavString l_sShortSource("abc", 30);
+    EXPECT_EQ(l_sShortSource.GetLength(), 3);
+    EXPECT_EQ(l_sShortSource.GetBufferLength(), 31u);
+    EXPECT_EQ(l_sShortSource, CTavString("abc"));
+
+    CTavString l_sSelf("abcdefgh");
+    l_sSelf.Insert(l_sSelf, 4);
+    EXPECT_EQ(l_sSelf, "abcdabcdefghefgh");
+    EXPECT_EQ(l_sSelf.GetLength(), 16);
+    EXPECT_EQ(l_sSelf.Find("hef"), 11);
+}
+
+// Equal and ordered by bytes: prefixes, a last byte that differs, bytes above 0x7F.
+TEST(TavString, OrderingOfTextsOfKnownLengthMatchesStrcmp)
+{
+    const char* const l_aTexts[] = {"", "a", "ab", "abc", "abd", "abc\xe9", "aaaaaaaaaaaaaaaa",
+                                    "aaaaaaaaaaaaaaab", "aaaaaaaaaaaaaaaaa", "\xff"};
+    for (const char* l_pLeft : l_aTexts) {
+        for (const char* l_pRight : l_aTexts) {
+            const CTavString l_sLeft(l_pLeft);
+            const CTavString l_sRight(l_pRight);
+            const int l_nOrder = strcmp(l_pLeft, l_pRight);
+            EXPECT_EQ(l_sLeft == l_sRight, l_nOrder == 0) << l_pLeft << " / " << l_pRight;
+            EXPECT_EQ(l_sLeft < l_sRight, l_nOrder < 0) << l_pLeft << " / " << l_pRight;
+            EXPECT_EQ(l_sLeft > l_sRight, l_nOrder > 0) << l_pLeft << " / " << l_pRight;
+            EXPECT_EQ(l_sLeft >= l_sRight, l_nOrder >= 0) << l_pLeft << " / " << l_pRight;
+        }
+    }
+}
+
 TEST(TavString, LeftRightAndSubStringClampToTheText)
 {
     const CTavString l_sXyz("xyz");

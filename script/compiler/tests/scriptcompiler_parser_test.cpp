@@ -211,8 +211,8 @@ TEST(ParserTest, ConstGlobalBecomesANamedConstantNotAVariable)
     EXPECT_EQ(f.m_compiler.m_pGlobalVariableParseTree, nullptr);
     const int32_t l_nIndex = f.m_compiler.FindIdentifier("B");
     ASSERT_GE(l_nIndex, 0);
-    EXPECT_EQ(f.m_compiler.m_pcIdentifierList[l_nIndex].m_nIdentifierType, SCRIPT_IDENTIFIER_CONSTANT);
-    EXPECT_STREQ(f.m_compiler.m_pcIdentifierList[l_nIndex].m_sStringData.CStr(), "2.500000");
+    EXPECT_EQ(f.m_compiler.GetIdentifier(l_nIndex).m_nIdentifierType, SCRIPT_IDENTIFIER_CONSTANT);
+    EXPECT_STREQ(f.m_compiler.GetIdentifier(l_nIndex).m_sStringData.CStr(), "2.500000");
 }
 
 TEST(ParserTest, GlobalsAndStructuresGoToTheGlobalListInOrder)

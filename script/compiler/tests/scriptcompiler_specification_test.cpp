@@ -13,7 +13,7 @@ const CScriptCompilerIdListEntry& Entry(const CScriptCompiler& a_compiler, const
 {
     const int32_t l_nIndex = a_compiler.FindIdentifier(a_pName);
     EXPECT_GE(l_nIndex, 0) << a_pName;
-    return a_compiler.m_pcIdentifierList[l_nIndex < 0 ? 0 : l_nIndex];
+    return a_compiler.GetIdentifier(l_nIndex < 0 ? 0 : l_nIndex);
 }
 
 TEST(SpecificationTest, CommandsAreNumberedInDeclarationOrderPastConstants)
@@ -176,6 +176,40 @@ TEST(SpecificationTest, FullIdentifierListRefusesFurtherEntriesWithoutWritingPas
     EXPECT_EQ(l_compiler.CompileFile("main"), SCRIPT_ERROR_ALREADY_REPORTED);
     EXPECT_STREQ(l_compiler.GetLastError().CStr(), ErrorLine("main", 1, -577).c_str());
     EXPECT_EQ(l_compiler.m_nOccupiedIdentifiers, CScriptCompiler::kMaxIdentifiers);
+}
+
+// The list is stored in blocks made as they are reached: entries on both sides of a block edge
+// are found and numbered in order, a second specification replaces the first across the edge,
+// and a place never filled reads as an unused entry.
+TEST(SpecificationTest, IdentifierListEntriesAcrossBlockEdgesKeepTheirOrder)
+{
+    MemorySources l_sources;
+    for (const char* l_pPrefix : {"a", "b"}) {
+        std::string l_sSpec;
+        for (int i = 0; i < CScriptCompilerIdList::kBlockEntries + 3; ++i) {
+            l_sSpec += std::string("void ") + l_pPrefix + std::to_string(i) + "();\n";
+        }
+        l_sources.Add(l_pPrefix, l_sSpec);
+    }
+    CScriptCompiler l_compiler;
+    l_compiler.SetSourceLoader(&l_sources);
+    for (const char* l_pPrefix : {"a", "b"}) {
+        SCOPED_TRACE(l_pPrefix);
+        l_compiler.SetIdentifierSpecification(l_pPrefix);
+        ASSERT_EQ(l_compiler.m_nOccupiedIdentifiers, CScriptCompilerIdList::kBlockEntries + 3);
+        for (const int l_nIndex : {0, CScriptCompilerIdList::kBlockEntries - 1, CScriptCompilerIdList::kBlockEntries,
+                                   CScriptCompilerIdList::kBlockEntries + 2}) {
+            const std::string l_sName = l_pPrefix + std::to_string(l_nIndex);
+            EXPECT_EQ(l_compiler.FindIdentifier(l_sName.c_str()), l_nIndex);
+            EXPECT_STREQ(l_compiler.GetIdentifier(l_nIndex).m_sIdentifier.CStr(), l_sName.c_str());
+            EXPECT_EQ(l_compiler.GetIdentifier(l_nIndex).m_nIdIdentifier, l_nIndex);
+        }
+        EXPECT_LT(l_compiler.FindIdentifier(l_pPrefix[0] == 'a' ? "b1" : "a1"), 0);
+    }
+    const CScriptCompilerIdListEntry& l_unused = l_compiler.GetIdentifier(CScriptCompiler::kMaxIdentifiers - 1);
+    EXPECT_TRUE(l_unused.m_sIdentifier.IsEmpty());
+    EXPECT_EQ(l_unused.m_nIdIdentifier, -1);
+    EXPECT_EQ(l_unused.m_nBinaryStartLocation, -1);
 }
 
 TEST(SpecificationTest, LineCommentsOfTheSpecificationAreBoundedLikeTokens)

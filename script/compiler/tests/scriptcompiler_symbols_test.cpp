@@ -84,7 +84,7 @@ TEST(UserFunctionTest, DefaultsAreStoredAndDetachedFromTheTree)
                                 "void main() {}"), 0) << f.LastError();
     const int32_t l_nIndex = f.m_compiler.FindIdentifier("f");
     ASSERT_GE(l_nIndex, 0);
-    const CScriptCompilerIdListEntry& l_entry = f.m_compiler.m_pcIdentifierList[l_nIndex];
+    const CScriptCompilerIdListEntry& l_entry = f.m_compiler.GetIdentifier(l_nIndex);
     EXPECT_EQ(l_entry.m_nParameters, 4);
     EXPECT_EQ(l_entry.m_nNonOptionalParameters, 1);
     EXPECT_EQ(l_entry.m_nIdIdentifier, -1);

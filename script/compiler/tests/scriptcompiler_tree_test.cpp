@@ -33,6 +33,27 @@ TEST(ParseTreeTest, DuplicateTreeCopiesValuesAndTextsDeeply)
     EXPECT_EQ(c.DuplicateTree(nullptr), nullptr);
 }
 
+// A constant's value shares its words with the code generator's; a copy keeps the value whole.
+TEST(ParseTreeTest, DuplicateTreeKeepsTheValuesOfFloatAndVectorConstants)
+{
+    CompilerFixture f;
+    CScriptCompiler& c = f.m_compiler;
+    CScriptParseTreeNode* l_pFloat = c.CreateNode(NODE_CONSTANT_FLOAT);
+    l_pFloat->m_fFloatData = -2.5f;
+    CScriptParseTreeNode* l_pVector = c.CreateNode(NODE_CONSTANT_VECTOR);
+    l_pVector->m_fVectorData[0] = 1.5f;
+    l_pVector->m_fVectorData[1] = -0.25f;
+    l_pVector->m_fVectorData[2] = 3.0f;
+    CScriptParseTreeNode* l_pSum = c.CreateNode(NODE_ADD, l_pFloat, l_pVector);
+
+    const CScriptParseTreeNode* l_pCopy = c.DuplicateTree(l_pSum);
+    EXPECT_EQ(DumpTree(l_pCopy), DumpTree(l_pSum));
+    EXPECT_EQ(l_pCopy->m_pLeft->m_fFloatData, -2.5f);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(l_pCopy->m_pRight->m_fVectorData[k], l_pVector->m_fVectorData[k]) << k;
+    }
+}
+
 TEST(ParseTreeTest, AssignmentTargetsAreVariablesAndFieldsOfVariables)
 {
     CompilerFixture f;

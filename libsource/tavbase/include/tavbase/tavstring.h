@@ -1,14 +1,17 @@
-// CTavString: the one text type of every program. Owned, heap-allocated, zero-terminated 8-bit text
-// with value semantics. Null text and empty text are the same value for every operation except
-// CompareNoCase. In double-byte mode (switched by the talk table) a lead byte and the byte after it
-// form one character for searches, case mapping and case-insensitive comparison.
+// CTavString: the one text type of every program. Owned, zero-terminated 8-bit text with value
+// semantics. The text length is kept beside the text, and a buffer of up to 16 bytes (texts of up
+// to 15 characters) lives inside the string itself, so names, tags and numbers cost no allocation.
+// Null text and empty text are the same value for every operation except CompareNoCase. In
+// double-byte mode (switched by the talk table) a lead byte and the byte after it form one
+// character for searches, case mapping and case-insensitive comparison.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 class CTavString {
 public:
-    CTavString();
+    CTavString() : m_pText(nullptr), m_nBufferLength(0), m_nLength(0) {}
     CTavString(const char* a_pText);
     CTavString(const CTavString& a_sOther);
     CTavString(CTavString&& a_sOther) noexcept;
@@ -17,16 +20,21 @@ public:
     CTavString(const char* a_pText, int a_nCount);
     // Decimal text of the number ("%i").
     explicit CTavString(int a_nValue);
-    ~CTavString();
+    ~CTavString()
+    {
+        if (OnHeap()) {
+            delete[] m_pText;
+        }
+    }
 
     CTavString& operator=(const CTavString& a_sOther);
     CTavString& operator=(CTavString&& a_sOther) noexcept;
     CTavString& operator=(const char* a_pText);
 
     // Never null: the empty string gives a shared constant empty text.
-    const char* CStr() const;
-    int GetLength() const;
-    bool IsEmpty() const;
+    const char* CStr() const { return m_pText != nullptr ? m_pText : s_sEmptyText; }
+    int GetLength() const { return static_cast<int>(m_nLength); }
+    bool IsEmpty() const { return m_nLength == 0; }
     // Byte at a position; 0 outside the text.
     char operator[](int a_nPosition) const;
     // The text as a decimal integer with the rules of a 32-bit atol; 0 when empty.
@@ -50,8 +58,12 @@ public:
     CTavString LowerCase() const;
     CTavString UpperCase() const;
 
-    bool operator==(const CTavString& a_sOther) const;
-    bool operator!=(const CTavString& a_sOther) const;
+    // Equal lengths first: most unequal texts differ there.
+    bool operator==(const CTavString& a_sOther) const
+    {
+        return m_nLength == a_sOther.m_nLength && (m_nLength == 0 || memcmp(m_pText, a_sOther.m_pText, m_nLength) == 0);
+    }
+    bool operator!=(const CTavString& a_sOther) const { return !(*this == a_sOther); }
     bool operator==(const char* a_pText) const;
     bool operator!=(const char* a_pText) const;
     // Byte-wise order with unsigned bytes; the empty string is below every non-empty one.
@@ -88,17 +100,34 @@ public:
     // exposed for tests of its growth.
     static uint32_t GetFormatScratchSize();
 
-    // Buffer length in bytes (0 when the text is null); exposed for tests of the buffer rules.
+    // Buffer length in bytes (0 when the text is null); exposed for tests of the buffer rules. It
+    // follows the same rules whether the buffer sits inside the string or on the heap.
     uint32_t GetBufferLength() const { return m_nBufferLength; }
     // True when the text pointer is null (as opposed to a one-byte empty buffer).
     bool IsNull() const { return m_pText == nullptr; }
 
 private:
-    void AssignBytes(const char* a_pText, int a_nLength);
-    void Free();
+    // Buffers of at most this many bytes are kept inside the string.
+    static constexpr uint32_t kInlineBytes = 16;
+    // The one empty text that CStr gives for every null string.
+    static const char s_sEmptyText[1];
 
+    void AssignBytes(const char* a_pText, int a_nLength);
+    // A buffer of exactly a_nBytes (at least 1) for a new text; the old one must be gone already.
+    char* Allocate(uint32_t a_nBytes);
+    void Free();
+    // Takes over the other string's text and leaves it null.
+    void Steal(CTavString& a_sOther) noexcept;
+    bool IsInline() const { return m_pText == m_aInline; }
+    bool OnHeap() const { return m_pText != nullptr && m_pText != m_aInline; }
+
+    // Invariants: m_pText is null (and both counts 0), or points at m_aInline when
+    // m_nBufferLength <= kInlineBytes, or at a heap buffer of m_nBufferLength bytes otherwise;
+    // m_nLength is the number of bytes before the first terminator.
     char* m_pText;
     uint32_t m_nBufferLength;
+    uint32_t m_nLength;
+    char m_aInline[kInlineBytes];
 };
 
 // Double-byte mode: on while the program's talk table exists and reports a double-byte language.

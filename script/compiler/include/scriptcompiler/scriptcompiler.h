@@ -282,8 +282,19 @@ public:
     int32_t SpecificationStructureDefinition();
 
     // --- Parse tree and parse stack (scriptcompiler_tree.cpp) ------------------------------
+    // Every node of a script comes through here: inline.
     CScriptParseTreeNode* CreateNode(int32_t a_nKind, CScriptParseTreeNode* a_pLeft = nullptr,
-                                     CScriptParseTreeNode* a_pRight = nullptr);
+                                     CScriptParseTreeNode* a_pRight = nullptr)
+    {
+        CScriptParseTreeNode* l_pNode = AllocateNode();
+        l_pNode->m_nKind = a_nKind;
+        l_pNode->m_pLeft = a_pLeft;
+        l_pNode->m_pRight = a_pRight;
+        l_pNode->m_nLine = m_nLines;
+        l_pNode->m_nChar = m_nCharacterOnLine;
+        l_pNode->m_nFileReference = FileNameIndex();
+        return l_pNode;
+    }
     void ClearNode(CScriptParseTreeNode* a_pNode);
     CScriptParseTreeNode* DuplicateTree(const CScriptParseTreeNode* a_pTree);
     int32_t IsInvalidAssignmentTarget(const CScriptParseTreeNode* a_pTree) const;
@@ -295,7 +306,8 @@ public:
     void PushStackEntry(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep,
                         CScriptParseTreeNode* a_pNode = nullptr)
     {
-        if (m_pSRStack == nullptr || m_nSRStackTop + 2 >= m_nSRStackEntries) {
+        // Without a stack the capacity is 0, so this also makes the first one.
+        if (m_nSRStackTop + 2 >= m_nSRStackEntries) {
             GrowParseStack();
         }
         ++m_nSRStackTop;
@@ -436,9 +448,11 @@ public:
     std::unique_ptr<CScriptCompilerKeyWordEntry[]> m_pcKeyWords;
 
     // Identifier list: the identifier specification's entries first, then those of the current compile.
-    std::unique_ptr<CScriptCompilerIdListEntry[]> m_pcIdentifierList;
+    CScriptCompilerIdList m_pcIdentifierList;
     int32_t m_nOccupiedIdentifiers;
     int32_t m_nPredefinedIdentifiers;
+    // An entry of the identifier list by index (below kMaxIdentifiers).
+    const CScriptCompilerIdListEntry& GetIdentifier(int32_t a_nIndex) const { return m_pcIdentifierList[a_nIndex]; }
 
     // Identifier specification reader.
     int32_t m_nIdentifierListState;
@@ -623,7 +637,18 @@ private:
     int32_t ReadOperator(int32_t a_nCharacter, int32_t a_nNext);
     int32_t SetToken(int32_t a_nKind);
     CTavString TokenText() const;
-    CScriptParseTreeNode* AllocateNode();
+    // The next node of the current block; a new block when it is used up.
+    CScriptParseTreeNode* AllocateNode()
+    {
+        if (m_pCurrentParseTreeNodeBlock != nullptr && m_nParseTreeNodeBlockEmptyNodes > 0) {
+            --m_nParseTreeNodeBlockEmptyNodes;
+            // In address order: the nodes made one after the other are read one after the other too.
+            return m_pCurrentParseTreeNodeBlock->NewNode(CScriptParseTreeNodeBlock::kNodes - 1 -
+                                                         m_nParseTreeNodeBlockEmptyNodes);
+        }
+        return AllocateNodeInNextBlock();
+    }
+    CScriptParseTreeNode* AllocateNodeInNextBlock();
     // Every node asks: the answer for the file that asked last is kept at hand.
     int32_t FileNameIndex()
     {

@@ -3,8 +3,10 @@
 // keyword table, the structure tables and the variable stack of the code generator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "tavbase/tavstring.h"
 
@@ -63,6 +65,42 @@ public:
     int32_t m_nBinaryEndLocation;
     int32_t m_nBinaryDestinationStart;
     int32_t m_nBinaryDestinationFinish;
+};
+
+// The identifier list's storage: entries in blocks of 256, each block made when an index in it is
+// first reached for writing, so a compile pays only for the entries it fills and an entry never
+// moves. Reading an index whose block was never made gives an unused entry.
+class CScriptCompilerIdList {
+public:
+    static constexpr int32_t kBlockEntries = 256;
+
+    // Makes the list usable for indices below a_nCapacity (a multiple of kBlockEntries); no entry
+    // is made yet.
+    void Open(int32_t a_nCapacity) { m_blocks.resize(static_cast<size_t>(a_nCapacity / kBlockEntries)); }
+    // Frees every entry; the list is unusable until the next Open.
+    void Close() { m_blocks.clear(); }
+    bool IsOpen() const { return !m_blocks.empty(); }
+
+    // a_nIndex must lie below the capacity.
+    CScriptCompilerIdListEntry& operator[](int32_t a_nIndex)
+    {
+        std::unique_ptr<CScriptCompilerIdListEntry[]>& l_pBlock = m_blocks[BlockOf(a_nIndex)];
+        if (l_pBlock == nullptr) {
+            l_pBlock = std::make_unique<CScriptCompilerIdListEntry[]>(kBlockEntries);
+        }
+        return l_pBlock[a_nIndex % kBlockEntries];
+    }
+    const CScriptCompilerIdListEntry& operator[](int32_t a_nIndex) const
+    {
+        const std::unique_ptr<CScriptCompilerIdListEntry[]>& l_pBlock = m_blocks[BlockOf(a_nIndex)];
+        return l_pBlock != nullptr ? l_pBlock[a_nIndex % kBlockEntries] : UnusedEntry();
+    }
+
+private:
+    static size_t BlockOf(int32_t a_nIndex) { return static_cast<size_t>(a_nIndex / kBlockEntries); }
+    static const CScriptCompilerIdListEntry& UnusedEntry();
+
+    std::vector<std::unique_ptr<CScriptCompilerIdListEntry[]>> m_blocks;
 };
 
 class CScriptCompilerKeyWordEntry {

@@ -109,7 +109,7 @@ enum : int32_t {
 
 class CScriptParseTreeNode {
 public:
-    CScriptParseTreeNode() = default;
+    CScriptParseTreeNode() : m_nIntegerData2(0), m_nIntegerData3(0), m_nIntegerData4(0) {}
     CScriptParseTreeNode(const CScriptParseTreeNode&) = delete;
     CScriptParseTreeNode& operator=(const CScriptParseTreeNode&) = delete;
 
@@ -119,8 +119,6 @@ public:
         m_nKind = 0;
         m_psStringData = nullptr;
         m_nIntegerData = m_nIntegerData2 = m_nIntegerData3 = m_nIntegerData4 = 0;
-        m_fFloatData = 0.0f;
-        m_fVectorData[0] = m_fVectorData[1] = m_fVectorData[2] = 0.0f;
         m_nFileReference = -1;
         m_nLine = m_nChar = 0;
         m_pLeft = m_pRight = nullptr;
@@ -129,16 +127,22 @@ public:
         m_nStackPointer = 0;
     }
 
-    // Pointers and 32-bit words are grouped so that a node carries no padding: a large script
-    // holds over a hundred thousand of them.
+    // Pointers and 32-bit words are grouped so that a node carries no padding, and the values of
+    // constants share their words with the code generator's: a large script holds over a hundred
+    // thousand nodes.
     int32_t m_nKind = 0;                             // node kind
     int32_t m_nIntegerData = 0;                      // integer constants; 0/1 of object constants
     const CTavString* m_psStringData = nullptr;      // names, string constants, structure names (text pool)
-    int32_t m_nIntegerData2 = 0;                     // three words of the code generator
-    int32_t m_nIntegerData3 = 0;
-    int32_t m_nIntegerData4 = 0;
-    float m_fFloatData = 0.0f;
-    float m_fVectorData[3] = {0.0f, 0.0f, 0.0f};
+    union {
+        // Three words of the code generator, on operator, call and control-flow nodes.
+        struct {
+            int32_t m_nIntegerData2;
+            int32_t m_nIntegerData3;
+            int32_t m_nIntegerData4;
+        };
+        float m_fFloatData;       // the value of a NODE_CONSTANT_FLOAT
+        float m_fVectorData[3];   // the value of a NODE_CONSTANT_VECTOR
+    };
     int32_t m_nFileReference = -1;                   // index into the compile's file-name table, -1 when unset
     CScriptParseTreeNode* m_pLeft = nullptr;
     CScriptParseTreeNode* m_pRight = nullptr;
