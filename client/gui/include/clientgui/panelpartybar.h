@@ -69,7 +69,9 @@ public:
     // Only on a game master's connection: the bar shows the creature of every player of the player
     // list but the client's own player and those without a creature.
     void DungeonMasterAddEveryone(CQDClientApp* a_pApp);
-    // The bar follows the client's objects again; only a game master's bar changes.
+    // The bar follows the client's objects again; only a game master's bar changes. The GUI
+    // object's own refresh stays reachable beside it.
+    using CPanel::Refresh;
     void Refresh(CQDClientApp* a_pApp);
     // The member the player last picked on the bar; the invalid id when none.
     uint32_t m_oidSelected = QD_OBJECT_INVALID;
