@@ -40,7 +40,4 @@ else
 fi
 echo "It runs until stopped: type \"shutdown\" and press Enter, or press Ctrl-C. \"help\" lists its commands."
 cd "$l_install"
-# The demo's ready character is made by hand, not by the character screens, and the server's replay
-# of legal characters refuses it: the demo server lets the characters in as they come (a "-elc 1"
-# among the further arguments turns the check on again).
-exec "$QDV_BUILD/programs/qdhost/qdhost" -headless -module demo -port "$l_port" -elc 0 "$@"
+exec "$QDV_BUILD/programs/qdhost/qdhost" -headless -module demo -port "$l_port" "$@"

@@ -35,7 +35,7 @@ TEST_F(DemoCharacterTest, TheVaultsCharacterIsAFirstLevelFighterNamedAda)
     EXPECT_EQ(l_stats.GetClass(0), 4);
     EXPECT_EQ(l_stats.GetClassLevel(0), 1);
     EXPECT_EQ(l_stats.m_nRace, 2) << "human";
-    EXPECT_EQ(l_stats.m_nBaseHitPoints, 20);
+    EXPECT_EQ(l_stats.m_nBaseHitPoints, 10);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The client program plays the demo headless under its test driver: it joins the real server,
 // enters the yard, draws the yard through a fixed camera into a picture, says what lies under
 // screen points, and walks the player where the driver says.
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client_e2e_fixture.h"
@@ -282,7 +286,26 @@ TEST_F(ClientAutoplayEndToEnd, TheHeadlessClientDrawsTheYardPicksWhatItShowsAndW
                           ClientEnvironment({std::string("QDCLIENT_PASSWORD=") + kPassword}));
     ASSERT_TRUE(l_client.Started());
     ASSERT_TRUE(l_client.WaitFor("autoplay: in area", 40000)) << l_client.Output();
-    ASSERT_TRUE(l_client.WaitFor("autoplay: shot walked", 30000)) << l_client.Output();
+    // The witness follows the game while the client walks, so that the server's word on where the
+    // player stood is read around the time of the client's picture, not after later fights.
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<Clock::time_point, std::array<float, 2>>> l_adaSeen;
+    const auto l_followAda = [&] {
+        for (const auto& [l_nId, r_seen] : m_watcher->Objects()) {
+            if (r_seen.type == 5 && r_seen.name.find("Ada") != std::string::npos) {
+                l_adaSeen.push_back({Clock::now(), {r_seen.position[0], r_seen.position[1]}});
+            }
+        }
+        return false;
+    };
+    const Clock::time_point l_walkDeadline = Clock::now() + std::chrono::milliseconds(30000);
+    bool l_bShot = false;
+    while (!(l_bShot = l_client.WaitFor("autoplay: shot walked", 5)) && Clock::now() < l_walkDeadline) {
+        m_watcher->WaitFor(l_followAda, 5);
+    }
+    ASSERT_TRUE(l_bShot) << l_client.Output();
+    const Clock::time_point l_shotTime = Clock::now();
+    m_watcher->WaitFor(l_followAda, 1000);
     EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
     float l_fX = 0.0f;
     float l_fY = 0.0f;
@@ -302,21 +325,18 @@ TEST_F(ClientAutoplayEndToEnd, TheHeadlessClientDrawsTheYardPicksWhatItShowsAndW
         << "the witness does not know the chest";
     EXPECT_EQ(PickedObject(l_client.Output(), m_sChestPick, "Old Chest"), l_nChest);
 
-    // The server's word on where the player went, read by the witness in the same game.
-    const SeenObject* l_pAda = nullptr;
-    ASSERT_TRUE(m_watcher->WaitFor(
-        [&] {
-            for (const auto& [l_nId, r_seen] : m_watcher->Objects()) {
-                if (r_seen.type == 5 && r_seen.name.find("Ada") != std::string::npos) {
-                    l_pAda = &r_seen;
-                }
-            }
-            return l_pAda != nullptr && std::hypot(l_pAda->position[0] - 5.0f, l_pAda->position[1] - 15.0f) < 1.0f;
-        },
-        kStepMs))
-        << "the server's creature did not walk to the well";
-    EXPECT_LT(std::hypot(l_fX - l_pAda->position[0], l_fY - l_pAda->position[1]), 0.5f)
-        << "the client shows the player at " << l_fX << ", " << l_fY;
+    // The server's word on where the player went, as the witness saw it from two seconds before the
+    // client's picture to one second after it.
+    bool l_bAtWell = false;
+    float l_fNearest = 1e9f;
+    for (const auto& [l_when, r_at] : l_adaSeen) {
+        l_bAtWell = l_bAtWell || std::hypot(r_at[0] - 5.0f, r_at[1] - 15.0f) < 1.0f;
+        if (l_when >= l_shotTime - std::chrono::seconds(2)) {
+            l_fNearest = std::min(l_fNearest, std::hypot(l_fX - r_at[0], l_fY - r_at[1]));
+        }
+    }
+    EXPECT_TRUE(l_bAtWell) << "the server's creature did not walk to the well";
+    EXPECT_LT(l_fNearest, 0.5f) << "the client shows the player at " << l_fX << ", " << l_fY;
 }
 
 TEST_F(ClientAutoplayEndToEnd, InSinglePlayerTheClientsOwnServerPlaysTheSameRun)

@@ -442,6 +442,26 @@ TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
     EXPECT_FALSE(r_intruder.Connect(m_nPort, "Eve", "wrong", kJoinMs)) << "a wrong player password was let in";
 }
 
+// The demo's ready character, as the installation's local vault holds it, enters a server that
+// checks legal characters as a dedicated server does unless told otherwise.
+TEST_F(EndToEndGame, TheDemosReadyCharacterEntersAServerThatChecksLegalCharacters)
+{
+    StartServer({"-module", "demo", "-elc", "1"});
+    std::ifstream l_in(m_sGame + "/localvault/demo_hero.bic", std::ios::binary);
+    ASSERT_TRUE(l_in) << "no ready character in the demo's local vault";
+    const std::vector<uint8_t> l_character((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
+    // The check is on: the tests' own strong character is turned away.
+    ScriptedClient& r_strong = NewClient();
+    ASSERT_TRUE(r_strong.Connect(m_nPort, "Bob", kPassword, kJoinMs)) << r_strong.Error();
+    ASSERT_TRUE(r_strong.UploadCharacter(CharacterFile("Bob")));
+    ASSERT_TRUE(r_strong.WaitFor([&] { return r_strong.CharacterRefusal() != 0 || r_strong.ReceivedMessage(2, 5); }, kStepMs))
+        << "no answer to the character upload";
+    EXPECT_NE(r_strong.CharacterRefusal(), 0u) << "a character with strength 30 was let in";
+
+    ScriptedClient& r_player = NewClient();
+    ASSERT_NO_FATAL_FAILURE(EnterWith(r_player, "Ada", l_character, false));
+}
+
 // The demo played by one player: the route, the fight, the chest's loot, the elder's conversation,
 // the door to the cellar and the merchant's store; then the saved game outlives the server: the
 // goblin stays dead and what the player bought and took is still held.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrace.h"
 #include "gamerules/qdspell.h"
+#include "qddemobuild/gfftext.h"
 #include "servercreature/qdscharacterfiles.h"
 
 namespace qdsvalidatecharacter_test {
@@ -407,6 +409,34 @@ TEST_F(ValidateCharacterTest, WithoutEnforcementOnlyLimitsApplyAndFlagsAreCleare
     EXPECT_EQ(l_bLimitOnly, 0);
     EXPECT_EQ(l_pCreature->m_bPlot, 0);
     EXPECT_EQ(l_pCreature->m_bImmortal, 0);
+}
+
+// ---- The demo's ready character ----
+
+// The character the demo installation puts into the local vault, made from its text source as the
+// demo build makes it, arrives on a server that enforces legal characters and is let in.
+TEST_F(ValidateCharacterTest, TheDemosReadyCharacterPassesTheReplay)
+{
+    const std::string l_sPath = std::string(QDV_SOURCE_DIR) + "/data/demo/vault/demo_hero.bic";
+    std::ifstream l_in(l_sPath, std::ios::binary);
+    ASSERT_TRUE(l_in) << "no " << l_sPath;
+    const std::string l_sText((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
+    qdv::demobuild::GffTextNode l_root;
+    std::string l_sError;
+    const auto l_noIncludes = [](const std::string&, std::string&, std::string&) { return false; };
+    ASSERT_TRUE(qdv::demobuild::ParseGffText(l_sText, "demo_hero.bic", l_noIncludes, l_root, l_sError)) << l_sError;
+    CResGFF l_written;
+    ASSERT_TRUE(qdv::demobuild::WriteGffTree(l_root, "BIC ", l_written, l_sError)) << l_sError;
+    const std::string l_sBytes = qdv::test::GffBytes(l_written, m_install);
+
+    CQDSCreature* l_pLoaded = NewCreature(kLoadedId);
+    m_pPlayer = AddPlayer(1, l_pLoaded);
+    CResGFF l_read;
+    ASSERT_EQ(l_read.LoadFromMemory(l_sBytes.data(), static_cast<uint32_t>(l_sBytes.size())), 1);
+    ASSERT_EQ(CQDSCharacterFiles::LoadCharacterGff(m_pPlayer, l_pLoaded, l_read, CResRef("demo_hero"), 1, 1), 0);
+    int l_bLimitOnly = 7;
+    EXPECT_EQ(m_pPlayer->ValidateCharacter(l_bLimitOnly), 0);
+    EXPECT_EQ(l_bLimitOnly, 0);
 }
 
 // ---- Items and expansions ----
