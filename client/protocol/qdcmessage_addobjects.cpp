@@ -517,9 +517,10 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
         l_pItem->m_bInContainer = 0;
         const CQDBaseItem* l_pBase = BaseItem(l_pItem->m_nBaseItem);
         CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
-        if (l_pBase != nullptr && l_pBase->m_nModelType == 3 && l_pItem->GetIcon() != nullptr && l_pPlayer != nullptr &&
+        CGuiArmorIcon* l_pArmorIcon = l_pItem->GetIcon() != nullptr ? l_pItem->GetIcon()->AsArmorIcon() : nullptr;
+        if (l_pBase != nullptr && l_pBase->m_nModelType == 3 && l_pArmorIcon != nullptr && l_pPlayer != nullptr &&
             l_pPlayer->GetAnimBase() != nullptr && l_pPlayer->GetAnimBase()->HasModel() != 0) {
-            l_pItem->GetIcon()->SetPartLetter(static_cast<char>(PlayerGenderLetter(*m_pApp)));
+            l_pArmorIcon->SetPartLetter(static_cast<char>(PlayerGenderLetter(*m_pApp)));
         }
         if (a_nMode == 0) {
             const uint32_t l_oidPossessor = l_pItem->m_oidPossessor;

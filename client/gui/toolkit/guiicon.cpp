@@ -384,6 +384,11 @@ Gob* CGuiArmorIcon::CreateSmallModel()
     return CreateArmorModel("S", false);
 }
 
+CGuiArmorIcon* CGuiIcon::AsArmorIcon()
+{
+    return m_nKind == KIND_ARMOR ? static_cast<CGuiArmorIcon*>(this) : nullptr;
+}
+
 void CGuiArmorIcon::SetPartLetter(char a_cLetter)
 {
     // No letter (an appearance row without a gender text) would cut every part name short.

@@ -179,7 +179,7 @@ TEST(SpecificationTest, FullIdentifierListRefusesFurtherEntriesWithoutWritingPas
 }
 
 // The list is stored in blocks made as they are reached: entries on both sides of a block edge
-// are found and numbered in order, a second specification replaces the first across the edge,
+// are found and numbered in order, a second table of commands replaces the first across the edge,
 // and a place never filled reads as an unused entry.
 TEST(SpecificationTest, IdentifierListEntriesAcrossBlockEdgesKeepTheirOrder)
 {

@@ -252,9 +252,9 @@ TEST_F(GuiIconTest, ThePartLetterChangesTheThirdCharacterOfArmourPartsOnly)
     EXPECT_STREQ(l_armour.m_acTextures[2].GetTextStatic(), "ip");
     EXPECT_STREQ(l_armour.GetIconResRef().GetTextStatic(), "ipf_chest001");
 
+    EXPECT_EQ(l_armour.AsArmorIcon(), &l_armour);
     CGuiIcon l_plain(CResRef("ipm_chest001"));
-    l_plain.SetPartLetter('F');
-    EXPECT_STREQ(l_plain.GetIconResRef().GetTextStatic(), "ipm_chest001");
+    EXPECT_EQ(l_plain.AsArmorIcon(), nullptr) << "a plain icon has no part letter to take";
 }
 
 TEST_F(GuiIconTest, AMissingFrameModelGivesNoModel)

@@ -29,6 +29,8 @@
 class Gob;
 class StringGob;
 
+class CGuiArmorIcon;
+
 class CGuiIcon {
 public:
     enum Kind : uint8_t { KIND_PLAIN = 0, KIND_LAYERED = 1, KIND_COMPOSITE = 2, KIND_ARMOR = 3 };
@@ -58,8 +60,8 @@ public:
     virtual Gob* CreateMediumModel();
     virtual void ReleaseLargeModel();
     virtual void ReleaseSmallModel();
-    // The letter of the body-type part textures; only armour icons have such parts.
-    virtual void SetPartLetter(char /*a_cLetter*/) {}
+    // Only armour icons have body-type part textures that take a letter; null for the others.
+    CGuiArmorIcon* AsArmorIcon();
 
     void Set(const CResRef& a_cTexture, int32_t a_nVariant, int32_t a_nCellsX, int32_t a_nCellsY);
     // Built on first use and kept, with the icon's caption on it.
@@ -138,7 +140,8 @@ public:
     CGuiIcon* Clone() const override;
     Gob* CreateLargeModel() override;
     Gob* CreateSmallModel() override;
-    void SetPartLetter(char a_cLetter) override;
+    // The letter of the body-type part textures: the third character of every part name.
+    void SetPartLetter(char a_cLetter);
 
 private:
     // "GUI_ICON_ARMR<n><suffix>" with the parts that exist on its placeholders.
