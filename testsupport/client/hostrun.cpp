@@ -157,6 +157,10 @@ std::string ServerProcess::Output() const
 
 bool ServerProcess::Command(const std::string& a_sLine)
 {
+    // A server that has just ended closed its console: the write then answers an error instead of
+    // ending the whole test program with SIGPIPE.
+    static const bool s_bPipeSignalIgnored = [] { return signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    (void)s_bPipeSignalIgnored;
     const std::string l_sLine = a_sLine + "\n";
     return m_nInput >= 0 && write(m_nInput, l_sLine.data(), l_sLine.size()) == static_cast<ssize_t>(l_sLine.size());
 }
