@@ -178,6 +178,50 @@ bool ServerProcess::Running()
     return true;
 }
 
+bool ServerProcess::WaitUntilServing(int a_nMilliseconds)
+{
+    // The host's message when it could not open its game port.
+    static const char* const kNoPort = "Could not establish network communication";
+    const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
+    for (;;) {
+        const std::string l_sOutput = Output();
+        if (l_sOutput.find(kNoPort) != std::string::npos || !Running()) {
+            return false;
+        }
+        if (l_sOutput.find("Running") != std::string::npos) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= l_end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool ServerProcess::StartServing(const std::string& a_sProgram, const std::string& a_sFolder,
+                                 const std::vector<std::string>& a_arguments, int a_nMilliseconds, uint16_t& r_nPort,
+                                 std::string& r_sError)
+{
+    for (int l_nTry = 0; l_nTry < 3; ++l_nTry) {
+        r_nPort = FreeUdpPort();
+        if (r_nPort == 0) {
+            r_sError = "no free UDP port";
+            return false;
+        }
+        std::vector<std::string> l_arguments{"-port", std::to_string(r_nPort)};
+        l_arguments.insert(l_arguments.end(), a_arguments.begin(), a_arguments.end());
+        if (!Start(a_sProgram, a_sFolder, l_arguments, r_sError)) {
+            return false;
+        }
+        if (WaitUntilServing(a_nMilliseconds)) {
+            return true;
+        }
+        r_sError = "the server did not serve on port " + std::to_string(r_nPort) + "; its console said:\n" + Output();
+        Stop(2000);
+    }
+    return false;
+}
+
 bool ServerProcess::Stop(int a_nMilliseconds)
 {
     bool l_bClean = m_nPid <= 0;

@@ -102,26 +102,11 @@ protected:
     void StartServer()
     {
         std::string l_sError;
-        for (int l_nTry = 0; l_nTry < 3; ++l_nTry) {
-            m_nPort = FreeUdpPort();
-            ASSERT_NE(m_nPort, 0) << "no free UDP port";
-            ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, m_sGame,
-                                       {"-port", std::to_string(m_nPort), "-playerpassword", kPassword, "-elc", "0",
-                                        "-publicserver", "0", "-module", "demo",
-                                        "-dmpassword", kGameMasterPassword},
-                                       l_sError))
-                << l_sError;
-            const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
-            while (std::chrono::steady_clock::now() < l_end && m_server.Running() &&
-                   m_server.Output().find("Running") == std::string::npos) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (m_server.Running() && m_server.Output().find("Running") != std::string::npos) {
-                return;
-            }
-            m_server.Stop(2000);
-        }
-        FAIL() << "qdhost did not run the module; its console said:\n" << m_server.Output();
+        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame,
+                                          {"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0", "-module",
+                                           "demo", "-dmpassword", kGameMasterPassword},
+                                          kJoinMs, m_nPort, l_sError))
+            << "qdhost did not run the module: " << l_sError;
     }
 
     // The scripted witness: joined, its character uploaded and its creature in the entry area.

@@ -31,14 +31,10 @@ protected:
     void StartDestination()
     {
         std::string l_sError;
-        m_nDestinationPort = FreeUdpPort();
-        ASSERT_NE(m_nDestinationPort, 0);
-        ASSERT_TRUE(m_destination.Start(QDV_QDHOST_PATH, m_sGame,
-                                        {"-port", std::to_string(m_nDestinationPort), "-elc", "0", "-publicserver",
-                                         "0", "-module", "demo"},
-                                        l_sError))
-            << l_sError;
-        ASSERT_TRUE(WaitForRunning(m_destination)) << "the destination did not run:\n" << m_destination.Output();
+        ASSERT_TRUE(m_destination.StartServing(QDV_QDHOST_PATH, m_sGame,
+                                               {"-elc", "0", "-publicserver", "0", "-module", "demo"}, kJoinMs,
+                                               m_nDestinationPort, l_sError))
+            << "the destination did not run: " << l_sError;
     }
 
     // The first server: the demo built again with the flagstones sending players to the destination.
@@ -51,26 +47,11 @@ protected:
                              l_sSource + "/data/host/dialog.txt"}))
             << "qddemobuild made no portal demo";
         std::string l_sError;
-        m_nPort = FreeUdpPort();
-        ASSERT_NE(m_nPort, 0);
-        ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, l_sFolder,
-                                   {"-port", std::to_string(m_nPort), "-playerpassword", kPassword, "-elc", "0",
-                                    "-publicserver", "0", "-module", "demo"},
-                                   l_sError))
-            << l_sError;
-        ASSERT_TRUE(WaitForRunning(m_server)) << "the portal server did not run:\n" << m_server.Output();
-    }
-
-    static bool WaitForRunning(ServerProcess& r_server)
-    {
-        const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
-        while (std::chrono::steady_clock::now() < l_end && r_server.Running()) {
-            if (r_server.Output().find("Running") != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, l_sFolder,
+                                          {"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0", "-module",
+                                           "demo"},
+                                          kJoinMs, m_nPort, l_sError))
+            << "the portal server did not run: " << l_sError;
     }
 
     CQDClientConnection& Connection() { return *App().CreateConnectionStateMachine(); }

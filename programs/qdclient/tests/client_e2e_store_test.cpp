@@ -188,24 +188,10 @@ protected:
     void StartServerWith(const std::vector<std::string>& a_start)
     {
         std::string l_sError;
-        for (int l_nTry = 0; l_nTry < 3; ++l_nTry) {
-            m_nPort = FreeUdpPort();
-            ASSERT_NE(m_nPort, 0) << "no free UDP port";
-            std::vector<std::string> l_arguments{"-port",         std::to_string(m_nPort), "-playerpassword", kPassword,
-                                                 "-elc",          "0",                     "-publicserver",   "0"};
-            l_arguments.insert(l_arguments.end(), a_start.begin(), a_start.end());
-            ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, m_sGame, l_arguments, l_sError)) << l_sError;
-            const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
-            while (std::chrono::steady_clock::now() < l_end && m_server.Running() &&
-                   m_server.Output().find("Running") == std::string::npos) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (m_server.Running() && m_server.Output().find("Running") != std::string::npos) {
-                return;
-            }
-            m_server.Stop(2000);
-        }
-        FAIL() << "qdhost did not run; its console said:\n" << m_server.Output();
+        std::vector<std::string> l_arguments{"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0"};
+        l_arguments.insert(l_arguments.end(), a_start.begin(), a_start.end());
+        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame, l_arguments, kJoinMs, m_nPort, l_sError))
+            << "qdhost did not run: " << l_sError;
     }
 
     // The join of the front end when the server offers the saved character: the player takes it.

@@ -2,6 +2,9 @@
 // test's own making, and scripted players join it over loopback UDP and play. Every wait is bounded
 // and says what did not arrive.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,23 +69,10 @@ protected:
     void StartServer(const std::vector<std::string>& a_start = {"-module", "demo"})
     {
         std::string l_sError;
-        for (int l_nTry = 0; l_nTry < 3; ++l_nTry) {
-            m_nPort = FreeUdpPort();
-            ASSERT_NE(m_nPort, 0) << "no free UDP port";
-            std::vector<std::string> l_arguments{"-port", std::to_string(m_nPort), "-playerpassword", kPassword, "-elc", "0", "-publicserver", "0"};
-            l_arguments.insert(l_arguments.end(), a_start.begin(), a_start.end());
-            ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, m_sGame, l_arguments, l_sError)) << l_sError;
-            const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
-            while (std::chrono::steady_clock::now() < l_end && m_server.Running() &&
-                   m_server.Output().find("Running") == std::string::npos) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (m_server.Running() && m_server.Output().find("Running") != std::string::npos) {
-                return;
-            }
-            m_server.Stop(2000);
-        }
-        FAIL() << "qdhost did not run the module; its console said:\n" << m_server.Output();
+        std::vector<std::string> l_arguments{"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0"};
+        l_arguments.insert(l_arguments.end(), a_start.begin(), a_start.end());
+        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame, l_arguments, kJoinMs, m_nPort, l_sError))
+            << "qdhost did not run the module: " << l_sError;
     }
 
     ScriptedClient& NewClient()
@@ -440,6 +430,37 @@ TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
 
     ScriptedClient& r_intruder = NewClient();
     EXPECT_FALSE(r_intruder.Connect(m_nPort, "Eve", "wrong", kJoinMs)) << "a wrong player password was let in";
+}
+
+// A server whose game port another program holds keeps running without it: the tests' start must
+// not take it for serving, or its players would join whoever holds the port.
+TEST_F(EndToEndGame, AServerWithoutItsGamePortIsNotTakenForServing)
+{
+    const int l_nHolder = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(l_nHolder, 0);
+    sockaddr_in l_address{};
+    l_address.sin_family = AF_INET;
+    l_address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t l_nLength = sizeof(l_address);
+    ASSERT_EQ(bind(l_nHolder, reinterpret_cast<sockaddr*>(&l_address), sizeof(l_address)), 0);
+    ASSERT_EQ(getsockname(l_nHolder, reinterpret_cast<sockaddr*>(&l_address), &l_nLength), 0);
+    const uint16_t l_nHeld = ntohs(l_address.sin_port);
+
+    std::string l_sError;
+    ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, m_sGame,
+                               {"-port", std::to_string(l_nHeld), "-publicserver", "0", "-module", "demo"}, l_sError))
+        << l_sError;
+    EXPECT_FALSE(m_server.WaitUntilServing(kJoinMs)) << m_server.Output();
+    EXPECT_NE(m_server.Output().find("port may be in use"), std::string::npos) << m_server.Output();
+    EXPECT_TRUE(m_server.Running()) << "the server keeps running without a port";
+    m_server.Stop();
+
+    // The start that finds its own port serves on one nobody else holds.
+    StartServer();
+    EXPECT_NE(m_nPort, l_nHeld);
+    ScriptedClient& r_player = NewClient();
+    EXPECT_TRUE(r_player.Connect(m_nPort, "Ada", kPassword, kJoinMs)) << r_player.Error();
+    close(l_nHolder);
 }
 
 // The demo's ready character, as the installation's local vault holds it, enters a server that

@@ -48,6 +48,16 @@ public:
     // One line for the server's console; false when it could not be written.
     bool Command(const std::string& a_sLine);
     bool Running();
+    // Waits up to a_nMilliseconds until the server says it runs; false when it ended, the time ran
+    // out, or it runs without its game port (taken by another program meanwhile: a server keeps
+    // running without one, so "Running" alone does not tell).
+    bool WaitUntilServing(int a_nMilliseconds);
+    // Starts the server on a port FreeUdpPort finds ("-port <n>" goes before a_arguments) and waits
+    // until it serves there, on up to three ports in turn: between finding a port free and binding
+    // it, another test program may take it. The port taken is left in r_nPort.
+    bool StartServing(const std::string& a_sProgram, const std::string& a_sFolder,
+                      const std::vector<std::string>& a_arguments, int a_nMilliseconds, uint16_t& r_nPort,
+                      std::string& r_sError);
     // Asks for a clean shutdown and waits up to a_nMilliseconds for the process to end; kills it
     // when it does not. True when it ended by itself.
     bool Stop(int a_nMilliseconds = 10000);
