@@ -58,7 +58,8 @@ int CQDClientAppInternal::ClearHeldInput()
         for (int32_t& r_bDrive : m_abKeyboardDrive) {
             r_bDrive = 0;
         }
-        m_nDriveState = 0;
+        m_nForwardPressTime = 0;
+        m_bDriveChanged = 1;
         // The server moves the creature while the player drives it with the keys; it must hear
         // that the driving ended.
         if (m_pClientMessage != nullptr) {
@@ -68,6 +69,9 @@ int CQDClientAppInternal::ClearHeldInput()
     if (CGuiMan* l_pGui = r_program.m_pGuiMan.get()) {
         l_pGui->m_nHoverDelay = l_pGui->m_nTooltipDelay;
     }
+    // A drag of the camera by the middle button ends with the button's state: the release may
+    // never arrive.
+    m_bMiddleButtonHeld = 0;
     m_nControlFlags &= ~2u;
     if (m_pModule != nullptr && m_pModule->GetCurrentArea() != nullptr) {
         m_pModule->GetCurrentArea()->SetObjectHighlights(0);

@@ -69,7 +69,8 @@ TEST_F(ActivationTest, LeavingKeyboardDriveIsSentOnce)
 {
     CQDClientAppInternal& r_in = Internal();
     r_in.m_abKeyboardDrive[4] = 1;
-    r_in.m_nDriveState = 3;
+    r_in.m_nForwardPressTime = 1234;
+    r_in.m_bMiddleButtonHeld = 1;
     r_in.m_nControlFlags = 0x7;
     Gui().m_nTooltipDelay = 500;
     Gui().m_nHoverDelay = 1;
@@ -81,7 +82,9 @@ TEST_F(ActivationTest, LeavingKeyboardDriveIsSentOnce)
     for (int32_t l_bDrive : r_in.m_abKeyboardDrive) {
         EXPECT_EQ(l_bDrive, 0);
     }
-    EXPECT_EQ(r_in.m_nDriveState, 0);
+    EXPECT_EQ(r_in.m_nForwardPressTime, 0u);
+    EXPECT_EQ(r_in.m_bDriveChanged, 1);
+    EXPECT_EQ(r_in.m_bMiddleButtonHeld, 0);
     EXPECT_EQ(r_in.m_nControlFlags, 0x5u);
     EXPECT_EQ(Gui().m_nHoverDelay, 500);
     EXPECT_EQ(Area().m_bObjectHighlights, 0);

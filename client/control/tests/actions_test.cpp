@@ -10,6 +10,7 @@
 #include "clientworld/qdcmodule.h"
 #include "controlfixture.h"
 #include "guitoolkit/guiman.h"
+#include "net/networklayer.h"
 
 namespace qdv::test {
 namespace {
@@ -177,6 +178,20 @@ TEST_F(ActionTest, PointerMotionIsRelativeInDrawnModeAndAbsoluteInSystemMode)
     EXPECT_EQ(In().m_nMouseX, 40);
     EXPECT_EQ(Act(2, 40), 0) << "the same position is no motion";
     EXPECT_EQ(Act(2, 40, 1), 1) << "an earlier motion of the frame stays reported";
+}
+
+// While frames wait to be sent, a held select button repeats its click less often so that the
+// repeats do not pile up behind them.
+TEST_F(ActionTest, TheSelectButtonRepeatsSlowerWhileFramesWaitToBeSent)
+{
+    CNetworkLayer l_layer;
+    In().m_pNetworkLayer = &l_layer;
+    for (const bool l_bWaiting : {true, false}) {
+        l_layer.GetInternal()->m_bFramesQueued = l_bWaiting;
+        Act(0, 0);
+        EXPECT_EQ(m_pCreature->m_nClickRepeatDelay, l_bWaiting ? 750000u : 200000u) << l_bWaiting;
+    }
+    In().m_pNetworkLayer = nullptr;
 }
 
 TEST_F(ActionTest, ScreenshotsAreNumberedAndTakeALetterWhenTheNameIsTaken)

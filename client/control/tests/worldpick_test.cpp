@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clientapp/qdclientwindowproc.h"
+#include "clientcontrol/qdcmousecursor.h"
 #include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
@@ -169,6 +170,18 @@ TEST_F(WorldPickTest, TheRayStopsAfterFiftyStepsAndNothingFoundIsNoPick)
     // Without the list every model is met one after the other until the limit.
     Pick(false, &l_nKind);
     EXPECT_EQ(In().m_nLastPickSteps, 50);
+
+    // Over nothing that can be picked the pointer says the spot cannot be walked to.
+    for (const std::unique_ptr<CQDCCreature>& r_pCreature : m_creatures) {
+        In().AddPickObject(r_pCreature->m_idSelf);
+    }
+    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+    auto l_pCursor = std::make_unique<CQDCMouseCursor>();
+    In().m_pMouseCursor = l_pCursor.get();
+    In().UpdateMouseTarget();
+    EXPECT_EQ(l_pCursor->GetCurrentId(), 5);
+    In().m_pMouseCursor = nullptr;
+    In().ClearPickObjects();
 }
 
 TEST_F(WorldPickTest, ClickingAHostileAttacksOnceAndDoesNotWalk)

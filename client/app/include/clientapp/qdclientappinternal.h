@@ -384,10 +384,9 @@ public:
     // Chat and emote lines the player saw, when their logging is on.
     CQDClientLog m_clientLog;
     std::vector<CQDWordFilterEntry> m_aWordFilter;
-    // Player control: keyboard driving (seven direction flags and the drive state), a flag word of
-    // which bit 1 goes with held input, the pending click and a mouse drag.
+    // Player control: keyboard driving (seven direction flags), a flag word of which bit 1 goes
+    // with held input, the pending click and a mouse drag.
     int32_t m_abKeyboardDrive[kKeyboardDriveFlags] = {};
-    int32_t m_nDriveState = 0;
     uint32_t m_nControlFlags = 0;
     int32_t m_nPendingClick = 0;
     int32_t m_bMouseDrag = 0;
