@@ -334,6 +334,11 @@ INSTANTIATE_TEST_SUITE_P(
                    6, 18,
                    {'p', 6,    18,   33,   0,    0,    0,    4,    0,    0,    0,    2,    1,    5,    3, 9, 0,
                     0,   0x80, 0,    0,    0x20, 0x41, 0,    0,    0xa0, 0x41, 0x9a, 0x99, 0x99, 0x3e, 1, 0, 0x60}},
+        // Spell 3 (0x9) with both inventory panels closed: cast on the player, its target type 9.
+        AtOnceCase{"ASelfOrItemSpellWithTheInventoryClosed",
+                   [] { return (new CGuiSpellPicker)->Start(kSpellSelfOrItem, "", 0); }, 6, 18,
+                   {'p', 6,    18,   33,   0,    0,    0,    3,    0,    0,    0,    0,    0,    0,    3, 9, 0,
+                    0,   0x80, 0,    0,    0x20, 0x41, 0,    0,    0xa0, 0x41, 0x9a, 0x99, 0x99, 0x3e, 9, 0, 0x60}},
         // Ability 4 at caster level 7 on the player and at its position.
         AtOnceCase{"ASelfAbilityIsUsedOnThePlayer",
                    [] { return (new CGuiSpellPicker)->Start(kSpellSelf | (7u << 16), "", 1); }, 6, 35,

@@ -473,9 +473,12 @@ void CPanelRadialMenu::Dismiss()
 
 void CPanelRadialMenu::ReleaseSubmenus()
 {
+    m_bReleasing = 1;
     for (int32_t i = 0; i < kEntries; ++i) {
         CPanelRadialMenu* l_pSubmenu = m_apSubmenus[i];
-        if (l_pSubmenu == nullptr) {
+        // A menu that holds one of its own ancestors (menus given by owners may form a loop) leaves
+        // that ancestor to the release already under way.
+        if (l_pSubmenu == nullptr || l_pSubmenu->m_bReleasing != 0) {
             continue;
         }
         l_pSubmenu->ReleaseSubmenus();
@@ -488,6 +491,7 @@ void CPanelRadialMenu::ReleaseSubmenus()
             delete l_pSubmenu;
         }
     }
+    m_bReleasing = 0;
 }
 
 int CPanelRadialMenu::OnEscape()

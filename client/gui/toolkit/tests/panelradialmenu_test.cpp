@@ -548,6 +548,25 @@ TEST_F(RadialMenuTest, ATopMenuWithThreeCachedSubmenusDeletesEachOnce)
     EXPECT_EQ(m_pGui->GetOpenRadialMenuCount(), 0);
 }
 
+TEST_F(RadialMenuTest, ASubmenuThatHoldsItsOwnTopMenuIsReleasedOnceWithIt)
+{
+    CPanelRadialMenu* l_pMenu = NewMenu();
+    int32_t l_nSubmenuDeaths = 0;
+    auto* l_pSubmenu = new CountedMenu(&l_nSubmenuDeaths);
+    l_pSubmenu->SetAutoDelete(1);
+    l_pMenu->SetSubmenuEntry(0, "ic_more", CTavString("abc"), l_pSubmenu);
+    l_pSubmenu->SetSubmenuEntry(4, "ic_back", CTavString("abc"), l_pMenu);
+    OpenAt(l_pMenu);
+    m_pGui->OnRightButtonUp();
+    MoveBy(0, 100);
+    Click();
+    ASSERT_TRUE(l_pSubmenu->IsOpen());
+    l_pSubmenu->Dismiss();
+    EXPECT_EQ(l_nSubmenuDeaths, 1);
+    EXPECT_EQ(m_nTopDeaths, 1);
+    EXPECT_EQ(m_pGui->GetOpenRadialMenuCount(), 0);
+}
+
 TEST_F(RadialMenuTest, ACallbackThatTakesTheCaptureKeepsAMenuWithoutAutoDeleteForItsOwner)
 {
     CPanelRadialMenu* l_pMenu = NewMenu();

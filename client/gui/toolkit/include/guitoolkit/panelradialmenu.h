@@ -223,4 +223,6 @@ private:
     Gob* m_pCentreFrame = nullptr;
     // Set while the menu runs one of its callbacks or builders.
     int32_t m_nCallbackDepth = 0;
+    // Set while the menu releases its submenus.
+    int32_t m_bReleasing = 0;
 };
