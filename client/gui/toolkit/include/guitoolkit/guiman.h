@@ -168,6 +168,12 @@ public:
     void PlayGuiSound(const char* a_pName);
     void SetClearColorCommand(const char* a_pText);
     int32_t GetOpenRadialMenuCount() const { return m_nOpenRadialMenus; }
+    // ==== wt-radial: the radial menus' shared models ====
+    // The band that stretches from an open radial menu's centre towards the pointer, and the ring
+    // shown on a highlighted entry without a submenu; both owned here, null when not loaded.
+    Gob* GetRadialBand() const { return m_apPreloaded[0]; }
+    Gob* GetRadialClearRing() const { return m_apPreloaded[1]; }
+    // ==== end wt-radial ====
     GuiLayer* GetOverlay() const { return m_pOverlay; }
     // The clear colour the last command set (red, green, blue, alpha).
     const float* GetClearColor() const { return m_afClearColor; }
