@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "guitoolkit/guicheckbox.h"
 #include "guitoolkit/guiobject.h"
 #include "guitoolkit/guitext.h"
 #include "guitoolkit/panel.h"
@@ -113,6 +114,14 @@ StringGob* MakeLayoutText(CResGFF* a_pLayout, CGuiLayoutEntry& r_entry, int32_t 
         }
     }
     l_pText->ReadCaption(a_pLayout, r_entry);
+    // A check box's label: a press on the words toggles the box, as far as the words reach.
+    if (a_nType == kTypeStaticLabel && r_entry.m_pParentModel != nullptr &&
+        r_entry.m_pParentModel->GetUserData2() == reinterpret_cast<void*>(CGuiObject::kGuiModelTag)) {
+        auto* l_pOwner = static_cast<CGuiObject*>(r_entry.m_pParentModel->GetUserData());
+        if (l_pOwner != nullptr && l_pOwner->GetKind() == CGuiCheckBox::kKindCheckBox) {
+            static_cast<CGuiCheckBox*>(l_pOwner)->FitLabelBox(l_pText->GetString());
+        }
+    }
     *r_pPlaced = l_bPlaced;
     // The text object outlives the part that made it: it stays on the model.
     return l_pText->Release();

@@ -94,47 +94,6 @@ bool s_bConversionLogged = false;
 }  // namespace panelinputmethod_cpp
 
 // ---------------------------------------------------------------------------------------------
-// The least toggle and candidate
-
-void CPanelInputMethod::CToggle::OnLeftButtonDown()
-{
-    if (!IsEnabled()) {
-        return;
-    }
-    SetChecked(m_bChecked == 0);
-    m_toggled(m_bChecked);
-}
-
-void CPanelInputMethod::CToggle::SetChecked(bool a_bChecked)
-{
-    m_bChecked = a_bChecked ? 1 : 0;
-    if (m_pModel != nullptr) {
-        m_pState = a_bChecked ? "checkedup" : "uncheckedup";
-        m_pModel->PlayAnimation(m_pState, 1.0f, 8, 0.0f);
-    }
-}
-
-CPanelInputMethod::CCandidate::CCandidate() : m_text(-1)
-{
-    m_text.SetOwner(this);
-    m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    m_text.GetString()->SetHorizontalAlignment(0.5f);
-    m_text.GetString()->SetVerticalAlignment(0.5f);
-}
-
-CPanelInputMethod::CCandidate::~CCandidate()
-{
-    m_text.Detach();
-}
-
-void CPanelInputMethod::CCandidate::OnModelLoaded()
-{
-    if (!m_text.HangOnNode(m_pModel, "text")) {
-        m_text.FitBetweenNodes(m_pModel, "text0", "text1");
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // The panel
 
 CPanelInputMethod::CPanelInputMethod() : m_composition(1)
@@ -145,6 +104,8 @@ CPanelInputMethod::CPanelInputMethod() : m_composition(1)
 
     m_candidate.LoadModel("CTL_CANDIDATE");
     m_candidate.ClearModelOwner();
+    m_candidate.m_text.SetOwner(nullptr);
+    m_candidate.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (l_pCandidateFont != nullptr) {
         m_candidate.m_text.SetFont(l_pCandidateFont);
     }
@@ -162,7 +123,7 @@ CPanelInputMethod::CPanelInputMethod() : m_composition(1)
         m_charsetToggle.GetModel()->ReplaceTexture("gui_ime_toggle", "gui_ime_toggle02");
     }
     m_charsetToggle.AttachToParent(this, "CharsetToggle");
-    m_charsetToggle.m_toggled.Set(this, &CPanelInputMethod::OnToggle);
+    m_charsetToggle.SetToggledCallback(this, &CPanelInputMethod::OnToggle);
 
     if (l_pCandidateFont != nullptr) {
         const std::string l_sInformation = panelinputmethod_cpp::ReadTextureInformation(l_pCandidateFont);
@@ -301,10 +262,10 @@ void CPanelInputMethod::ClearTarget(CGuiEditBox* a_pBox)
 
 void CPanelInputMethod::SetConversionToggle(bool a_bChecked)
 {
-    m_charsetToggle.SetChecked(a_bChecked);
+    m_charsetToggle.SetChecked(a_bChecked ? 1 : 0);
 }
 
-void CPanelInputMethod::OnToggle(int a_bChecked)
+void CPanelInputMethod::OnToggle(int32_t a_bChecked)
 {
     // The input layer offers no conversion mode: only the client's input-method state follows.
     if (!panelinputmethod_cpp::s_bConversionLogged) {

@@ -168,6 +168,34 @@ TEST_F(PanelInputMethodTest, AKeyboardLayoutWithAnInputMethodShowsThePanelAndOne
     EXPECT_EQ(l_pPanel->m_nOpenState, CPanel::kOpen);
 }
 
+TEST_F(PanelInputMethodTest, PressingTheToggleSwitchesBetweenNativeAndAlphanumericInput)
+{
+    auto l_pContext = std::make_unique<CQDImeContext>();
+    l_pContext->m_bImeLayout = 1;
+    l_pContext->m_nConversion = CQDImeContext::kNative;
+    CQDImeContext* l_pInput = l_pContext.get();
+    SetImeContext(std::move(l_pContext));
+    CPanelInputMethod* l_pPanel = GetInputMethodPanel(true);
+    CGuiEditBox l_box(1);
+    l_pPanel->SetTarget(&l_box);
+    CGuiCheckBox& r_toggle = l_pPanel->m_charsetToggle;
+    ASSERT_EQ(r_toggle.IsChecked(), 0);
+    r_toggle.OnLeftButtonDown();
+    EXPECT_EQ(m_pGui->GetCapture(), &r_toggle);
+    r_toggle.OnLeftButtonUp();
+    EXPECT_EQ(r_toggle.IsChecked(), 1);
+    EXPECT_EQ(l_pInput->m_nConversion & CQDImeContext::kNative, 0u) << "alphanumeric";
+    r_toggle.OnLeftButtonDown();
+    r_toggle.OnLeftButtonUp();
+    EXPECT_NE(l_pInput->m_nConversion & CQDImeContext::kNative, 0u) << "native again";
+    EXPECT_EQ(m_env.GuiSounds(), (std::vector<std::string>{"gui_check", "gui_check"}));
+
+    l_pPanel->SetConversionToggle(false);
+    EXPECT_EQ(r_toggle.IsChecked(), 0);
+    EXPECT_NE(l_pInput->m_nConversion & CQDImeContext::kNative, 0u) << "setting the toggle calls nothing";
+    EXPECT_EQ(l_pPanel->m_candidate.GetModel()->GetUserData(), nullptr) << "presses on the candidate reach nobody";
+}
+
 TEST_F(PanelInputMethodTest, TheCompositionAndTheCandidatesOfTheInputLayerShowInThePanel)
 {
     CPanelInputMethod* l_pPanel = GetInputMethodPanel(true);

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "clientgui/guiime.h"
-#include "guitoolkit/guicallback.h"
+#include "guitoolkit/guicheckbox.h"
 #include "guitoolkit/guilabel.h"
-#include "guitoolkit/guitext.h"
+#include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panel.h"
 
 class CGuiEditBox;
@@ -30,27 +30,6 @@ public:
     static constexpr uint32_t kKindInputMethod = 0x494D455F;
     // Lines of the texture information are read up to this many characters.
     static constexpr int32_t kMaxLine = 256;
-
-    // The least of the two-state toggle: checked = alphanumeric; a press flips it and calls back.
-    class CToggle : public CGuiObject {
-    public:
-        void OnLeftButtonDown() override;
-        void SetChecked(bool a_bChecked);
-        bool IsChecked() const { return m_bChecked != 0; }
-
-        CGuiCallback<void(int)> m_toggled;
-        int32_t m_bChecked = 0;
-    };
-
-    // The least of the captioned candidate button: a model with a white, centred text.
-    class CCandidate : public CGuiObject {
-    public:
-        CCandidate();
-        ~CCandidate() override;
-        void OnModelLoaded() override;
-
-        CGuiText m_text;
-    };
 
     CPanelInputMethod();
     ~CPanelInputMethod() override;
@@ -78,15 +57,17 @@ public:
     // holding "dbmapping", then one value a line; (size + 1) entries. Empty without such a line.
     static std::vector<uint16_t> ReadCharacterTable(const char* a_pText, uint32_t a_nSize);
 
-    CToggle m_charsetToggle;
+    // Checked: alphanumeric input.
+    CGuiCheckBox m_charsetToggle;
     CGuiLabel m_composition;
-    CCandidate m_candidate;
+    // Its presses reach no GUI object.
+    CGuiTextButton m_candidate;
     CGuiEditBox* m_pTarget = nullptr;
     std::vector<uint16_t> m_charTable;
     int32_t m_nLanguage = 0;
 
 private:
-    void OnToggle(int a_bChecked);
+    void OnToggle(int32_t a_bChecked);
     void OnCompositionChanged();
     void OnCandidateChanged();
 
