@@ -14,8 +14,12 @@
 #include "lumarin/lumstring.h"
 #include "testsupport/imagecompare.h"
 
-namespace guitoolkit_test {
-namespace {
+namespace guiscrolledit_test {
+
+using guitoolkit_test::GuiToolkitTest;
+using guitoolkit_test::kScreenHeight;
+using guitoolkit_test::kScreenWidth;
+using guitoolkit_test::RecordingPanel;
 
 constexpr const char* kTenLines = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj";
 // Where the box's model hangs, in screen pixels.
@@ -344,5 +348,4 @@ TEST_F(GuiScrollEditTest, TheThumbIsDrawnWhereTheWindowIs)
     }
 }
 
-}  // namespace
-}  // namespace guitoolkit_test
+}  // namespace guiscrolledit_test

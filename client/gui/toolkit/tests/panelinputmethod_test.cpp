@@ -10,6 +10,7 @@
 #include "guilayoutfixture.h"
 #include "guitoolkit/guieditbox.h"
 #include "guitoolkit/panelinputmethod.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
 #include "testsupport/fontwriter.h"
