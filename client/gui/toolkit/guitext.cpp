@@ -2,6 +2,7 @@
 
 #include "guitoolkit/guifont.h"
 #include "guitoolkit/guilayout.h"
+#include "guitoolkit/guiobject.h"
 #include "lumarin/gob.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tlktable.h"
@@ -178,6 +179,9 @@ void CGuiText::SetPosition(float a_fX, float a_fY, float a_fZ)
 void CGuiText::SetOwner(void* a_pOwner)
 {
     m_pString->SetUserData(a_pOwner);
+    // Tagged as GUI models are: picking maps a press on the text to its owner (a list's row, an
+    // edit box's caret place) instead of stopping at a text that belongs to nobody.
+    m_pString->SetUserData2(a_pOwner != nullptr ? reinterpret_cast<void*>(CGuiObject::kGuiModelTag) : nullptr);
 }
 
 CTavString CGuiText::GetAllText() const

@@ -12,8 +12,12 @@
 #include "guitoolkitfixture.h"
 #include "testsupport/imagecompare.h"
 
-namespace guitoolkit_test {
-namespace {
+namespace guiprogressbar_test {
+
+using guitoolkit_test::GuiToolkitTest;
+using guitoolkit_test::kScreenHeight;
+using guitoolkit_test::kScreenWidth;
+using guitoolkit_test::RecordingPanel;
 
 class GuiProgressBarTest : public GuiToolkitTest {
 protected:
@@ -120,5 +124,4 @@ TEST_F(GuiProgressBarTest, TheMarkIsDrawnWhereThePercentageSaysAlongTheTrack)
     }
 }
 
-}  // namespace
-}  // namespace guitoolkit_test
+}  // namespace guiprogressbar_test

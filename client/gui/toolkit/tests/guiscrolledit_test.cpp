@@ -14,8 +14,12 @@
 #include "lumarin/lumstring.h"
 #include "testsupport/imagecompare.h"
 
-namespace guitoolkit_test {
-namespace {
+namespace guiscrolledit_test {
+
+using guitoolkit_test::GuiToolkitTest;
+using guitoolkit_test::kScreenHeight;
+using guitoolkit_test::kScreenWidth;
+using guitoolkit_test::RecordingPanel;
 
 constexpr const char* kTenLines = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj";
 // Where the box's model hangs, in screen pixels.
@@ -243,6 +247,21 @@ TEST_F(GuiScrollEditTest, APressOnTheBarOrItsArrowsKeepsTheFocusAndAnyOtherRelea
     EXPECT_EQ(m_pGui->GetFocus(), nullptr);
 }
 
+TEST_F(GuiScrollEditTest, APressOnTheTextReachesTheBoxAndPutsTheCaretOnTheLinePressed)
+{
+    CGuiScrollEdit l_box;
+    Build(l_box, kTenLines);
+    m_panel.Open();
+    Frame();
+    // The second line: 16 pixels below the box's top (55 pixels up), 8 more to its middle.
+    m_pGui->OnMouseMove(kBoxX + 8, kBoxY + 55 - 24);
+    Frame();
+    EXPECT_EQ(m_pGui->PickObject(kBoxX + 8, kBoxY + 55 - 24, 1), &l_box);
+    m_pGui->OnLeftButtonDown(0);
+    EXPECT_EQ(m_pGui->GetFocus(), &l_box);
+    EXPECT_EQ(l_box.m_text.GetString()->GetCursorLine(), 1);
+}
+
 TEST_F(GuiScrollEditTest, OpeningThePanelLaysTheBarOut)
 {
     CGuiScrollEdit l_box;
@@ -344,5 +363,4 @@ TEST_F(GuiScrollEditTest, TheThumbIsDrawnWhereTheWindowIs)
     }
 }
 
-}  // namespace
-}  // namespace guitoolkit_test
+}  // namespace guiscrolledit_test

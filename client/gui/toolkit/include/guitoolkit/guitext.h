@@ -68,7 +68,7 @@ public:
     void Detach();
     // Relative to the node it hangs on, or in the scene when it hangs on nothing.
     void SetPosition(float a_fX, float a_fY, float a_fZ);
-    // The object the GUI maps a press on the text to (null: none).
+    // The GUI object the GUI maps a press on the text to (null: none).
     void SetOwner(void* a_pOwner);
 
     // The visible window: first visible line, visible lines, lines that fit.
