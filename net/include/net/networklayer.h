@@ -509,6 +509,8 @@ public:
     uint32_t m_nLastCompaction;
     // Open send passes: while above 0, "send now" records wait in their buffers for the pass end.
     uint32_t m_nSendPassDepth = 0;
+    // The socket layer whose send batch the outermost open pass holds, null when none.
+    CNetworkSocketLayer* m_pPassSockets = nullptr;
     // Datagrams and records dropped as malformed, out of state or unplaceable.
     uint32_t m_nDropped;
 };
