@@ -498,12 +498,13 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
 
     if (l_nCount == 1) {
         // The application may end this connection from inside the record handler, which returns
-        // the frame to the pool; the records are walked in a copy.
-        uint8_t l_aFrame[kFrameSize];
-        std::memcpy(l_aFrame, l_pBytes, l_nLength);
+        // the frame to the pool: the walk holds a reference of its own, so the records are read
+        // where they arrived and the slot stays theirs until the walk ends.
+        l_pool.AddReference(l_nFirst, 1);
+        const uint32_t l_nShutdowns = m_pOwner->m_nShutdowns;
         uint32_t l_nPos = 0;
         while (l_nLength - l_nPos >= kHeaderSize) {
-            const uint8_t* l_pRecord = l_aFrame + l_nPos;
+            const uint8_t* l_pRecord = l_pBytes + l_nPos;
             uint64_t l_nPayload = WindowReadBig16(l_pRecord + 10);
             if ((l_pRecord[7] & kFlagLong) != 0) {
                 if (l_nLength - l_nPos < kHeaderSize + 2) {
@@ -518,11 +519,16 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
             }
             m_pOwner->HandleRecord(m_nConnectionId, l_pRecord, static_cast<uint32_t>(l_nRecordLength));
             if (m_nEpoch != l_nEpoch) {
+                // A layer shut down meanwhile has taken its pool with it.
+                if (m_pOwner != nullptr && m_pOwner->m_nShutdowns == l_nShutdowns) {
+                    l_pool.AddReference(l_nFirst, -1);
+                }
                 return 0;
             }
             l_nPos += static_cast<uint32_t>(l_nRecordLength);
         }
-        if (m_nEpoch == l_nEpoch && !l_list.empty() && l_list.front() == l_nFirst) {
+        l_pool.AddReference(l_nFirst, -1);
+        if (!l_list.empty() && l_list.front() == l_nFirst) {
             l_dropFirst();
         }
         return 1;
@@ -550,7 +556,14 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
         }
         l_nTotal += l_nPieceLength - kHeaderSize;
     }
-    std::vector<uint8_t> l_message(static_cast<size_t>(l_nTotal));
+    // The pieces are joined in the owner's buffer for it, which stays allocated between messages;
+    // a message too large for it, or one delivered while the handler of another still reads it,
+    // gets a block of its own.
+    std::vector<uint8_t> l_own;
+    std::vector<uint8_t>& l_message = !m_pOwner->m_bReassemblyInUse && l_nTotal <= CNetworkLayerInternal::kBufferSize
+                                          ? m_pOwner->m_reassembly
+                                          : l_own;
+    l_message.resize(static_cast<size_t>(l_nTotal));
     size_t l_nFill = 0;
     for (uint32_t k = 0; k < l_nCount; ++k) {
         uint16_t l_nId = l_list.front();
@@ -563,7 +576,13 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
         l_list.pop_front();
         l_pool.AddReference(l_nId, -1);
     }
-    m_pOwner->HandleRecord(m_nConnectionId, l_message.data(), static_cast<uint32_t>(l_message.size()));
+    const bool l_bShared = &l_message == &m_pOwner->m_reassembly;
+    m_pOwner->m_bReassemblyInUse = m_pOwner->m_bReassemblyInUse || l_bShared;
+    CNetworkLayerInternal* l_pOwner = m_pOwner;
+    l_pOwner->HandleRecord(m_nConnectionId, l_message.data(), static_cast<uint32_t>(l_message.size()));
+    if (l_bShared) {
+        l_pOwner->m_bReassemblyInUse = false;
+    }
     return m_nEpoch == l_nEpoch ? 1 : 0;
 }
 
