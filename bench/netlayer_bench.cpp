@@ -82,6 +82,7 @@ constexpr int kBatchOne = 240;
 constexpr int kPerClientMany = 5;
 constexpr int kManyClients = 96;
 constexpr double kGiveUpSeconds = 20.0;
+constexpr int kHandshakesAtOnce = CNetworkLayerInternal::kPendingPerAddress;
 // Extra send flags of the layer's clients (the plain program's --uncompressed).
 uint32_t g_nExtraLayerFlags = 0;
 // The layer's clients address their server by its connection id (the plain program's
@@ -120,6 +121,7 @@ public:
         server.StartServerMode("Bench", kNetMaxConnections);
         server.SetPlayerPassword("bench");
         uint16_t l_nPort = static_cast<uint16_t>(server.GetLocalPort());
+        Clock::time_point l_start = Clock::now();
         for (int i = 0; i < a_nClients; ++i) {
             clientApps.push_back(std::make_unique<CBenchApp>());
             clients.push_back(std::make_unique<CNetworkLayer>());
@@ -130,8 +132,14 @@ public:
                 l_client.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, 0x7F000001u, nullptr, l_nPort);
             l_client.ConnectToServerAt(l_nServer, l_nServer, ("Bench" + std::to_string(i)).c_str(), 0, 0, "bench",
                                        10, kNetRolePlayer);
+            // The server lets one address have only a few handshakes waiting, and every client
+            // here is at 127.0.0.1: they join a few at a time.
+            if ((i + 1) % kHandshakesAtOnce == 0) {
+                while (!Connected() && Seconds(l_start) < kGiveUpSeconds) {
+                    Pump();
+                }
+            }
         }
-        Clock::time_point l_start = Clock::now();
         while (!Connected() && Seconds(l_start) < kGiveUpSeconds) {
             Pump();
         }
