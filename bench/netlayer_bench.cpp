@@ -5,6 +5,11 @@
 // that the server echoes (with 96 clients: all of them ask at once, and the trip ends when the
 // last answer is in). The last benchmark prints the ratios (network layer / ENet).
 //
+// ENet compresses nothing unless asked, while the layer deflates every message of 128 bytes or
+// more; so ENet runs twice: plain, and with its range coder on both hosts
+// (enet_host_compress_with_range_coder), the like-for-like yardstick of the layer with
+// compression. The layer with "never compress" (--uncompressed) compares with plain ENet.
+//
 // Both run on the real clock and real sockets; every pass services each side's sockets and timers
 // once, as a game frame would, without sleeping. The senders send a burst between two passes:
 // ENet queues a burst until its hosts are serviced, the network layer holds the burst's "send
@@ -12,14 +17,15 @@
 //
 // Run as a plain program, outside Google Benchmark's loop, the same work is done a fixed number of
 // times and the figures are printed:
-//   netlayer_bench --plain [layer|enet|both] [--connections N] [--messages M] [--trips T]
-//                          [--uncompressed]
+//   netlayer_bench --plain [layer|enet|enet-range|both] [--connections N] [--messages M]
+//                          [--trips T] [--uncompressed] [--running-stream]
 // --uncompressed has the layer's clients send every message with "never compress", and
 // --running-stream has them address the server by its connection id, so that their messages go
 // through the connection's running deflate stream instead of being compressed on their own:
 // neither is what the game's client does, they show what a change of the sender's side would gain.
-// "both" (the default) runs the two one after the other in this one process and prints the
-// ratios; "layer" or "enet" alone suit a whole-process comparison, for example
+// "both" (the default) runs the layer, plain ENet and ENet with its range coder one after the
+// other in this one process and prints the ratios against both; "layer", "enet" or "enet-range"
+// alone suit a whole-process comparison, for example
 //   farm-bench --vs 'netlayer_bench --plain enet' -- netlayer_bench --plain layer
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -76,6 +82,7 @@ constexpr int kBatchOne = 240;
 constexpr int kPerClientMany = 5;
 constexpr int kManyClients = 96;
 constexpr double kGiveUpSeconds = 20.0;
+constexpr int kHandshakesAtOnce = CNetworkLayerInternal::kPendingPerAddress;
 // Extra send flags of the layer's clients (the plain program's --uncompressed).
 uint32_t g_nExtraLayerFlags = 0;
 // The layer's clients address their server by its connection id (the plain program's
@@ -114,6 +121,7 @@ public:
         server.StartServerMode("Bench", kNetMaxConnections);
         server.SetPlayerPassword("bench");
         uint16_t l_nPort = static_cast<uint16_t>(server.GetLocalPort());
+        Clock::time_point l_start = Clock::now();
         for (int i = 0; i < a_nClients; ++i) {
             clientApps.push_back(std::make_unique<CBenchApp>());
             clients.push_back(std::make_unique<CNetworkLayer>());
@@ -124,8 +132,14 @@ public:
                 l_client.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, 0x7F000001u, nullptr, l_nPort);
             l_client.ConnectToServerAt(l_nServer, l_nServer, ("Bench" + std::to_string(i)).c_str(), 0, 0, "bench",
                                        10, kNetRolePlayer);
+            // The server lets one address have only a few handshakes waiting, and every client
+            // here is at 127.0.0.1: they join a few at a time.
+            if ((i + 1) % kHandshakesAtOnce == 0) {
+                while (!Connected() && Seconds(l_start) < kGiveUpSeconds) {
+                    Pump();
+                }
+            }
         }
-        Clock::time_point l_start = Clock::now();
         while (!Connected() && Seconds(l_start) < kGiveUpSeconds) {
             Pump();
         }
@@ -189,7 +203,8 @@ private:
 
 class CEnetSide {
 public:
-    explicit CEnetSide(int a_nClients)
+    // With a_bRangeCoder both hosts compress every datagram with ENet's range coder.
+    explicit CEnetSide(int a_nClients, bool a_bRangeCoder = false)
     {
         enet_initialize();
         ENetAddress l_address{};
@@ -197,6 +212,11 @@ public:
         l_address.port = 0;
         m_pServer = enet_host_create(&l_address, static_cast<size_t>(a_nClients) + 4, 1, 0, 0);
         if (m_pServer == nullptr) {
+            return;
+        }
+        if (a_bRangeCoder && enet_host_compress_with_range_coder(m_pServer) != 0) {
+            enet_host_destroy(m_pServer);
+            m_pServer = nullptr;
             return;
         }
         ENetAddress l_bound{};
@@ -210,6 +230,10 @@ public:
                 return;
             }
             m_clients.push_back(l_pClient);
+            if (a_bRangeCoder && enet_host_compress_with_range_coder(l_pClient) != 0) {
+                m_bFailed = true;
+                return;
+            }
             m_peers.push_back(enet_host_connect(l_pClient, &l_target, 1, 0));
             m_clientReceived.push_back(0);
             m_connected.push_back(false);
@@ -231,7 +255,7 @@ public:
     }
     bool Connected() const
     {
-        if (m_pServer == nullptr || m_clients.empty()) {
+        if (m_pServer == nullptr || m_clients.empty() || m_bFailed) {
             return false;
         }
         for (bool l_bConnected : m_connected) {
@@ -287,7 +311,14 @@ private:
     std::vector<int64_t> m_clientReceived;
     std::vector<bool> m_connected;
     bool m_bEcho = false;
+    bool m_bFailed = false;
     int64_t m_nServerReceived = 0;
+};
+
+// The like-for-like yardstick: ENet compressing with its range coder on both hosts.
+class CEnetRangeCoderSide : public CEnetSide {
+public:
+    explicit CEnetRangeCoderSide(int a_nClients) : CEnetSide(a_nClients, true) {}
 };
 
 // ---- The two measurements, shared by both sides ----------------------------------------------
@@ -353,8 +384,10 @@ double RoundTrip(Side& r_side)
 struct Figures {
     double layerRate = 0;
     double enetRate = 0;
+    double enetRangeRate = 0;
     double layerTrip = 0;
     double enetTrip = 0;
+    double enetRangeTrip = 0;
 } g_figures[2];
 
 int ClientsOf(const benchmark::State& a_state)
@@ -423,6 +456,10 @@ void BM_EnetThroughput(benchmark::State& a_state)
 {
     RunThroughput<CEnetSide>(a_state, g_figures[FigureIndex(a_state)].enetRate);
 }
+void BM_EnetRangeCoderThroughput(benchmark::State& a_state)
+{
+    RunThroughput<CEnetRangeCoderSide>(a_state, g_figures[FigureIndex(a_state)].enetRangeRate);
+}
 void BM_NetworkLayerRoundTrip(benchmark::State& a_state)
 {
     RunRoundTrip<CLayerSide>(a_state, g_figures[FigureIndex(a_state)].layerTrip);
@@ -431,20 +468,33 @@ void BM_EnetRoundTrip(benchmark::State& a_state)
 {
     RunRoundTrip<CEnetSide>(a_state, g_figures[FigureIndex(a_state)].enetTrip);
 }
+void BM_EnetRangeCoderRoundTrip(benchmark::State& a_state)
+{
+    RunRoundTrip<CEnetRangeCoderSide>(a_state, g_figures[FigureIndex(a_state)].enetRangeTrip);
+}
 BENCHMARK(BM_NetworkLayerThroughput)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EnetThroughput)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnetRangeCoderThroughput)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NetworkLayerRoundTrip)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_EnetRoundTrip)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_EnetRangeCoderRoundTrip)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-std::string RatioLine(const char* a_pSetUp, const Figures& a_figures, double& r_fRate, double& r_fTrip)
+// Layer / yardstick, 0 when the yardstick has no figure.
+double Ratio(double a_fLayer, double a_fYardstick)
 {
-    r_fRate = a_figures.enetRate > 0 ? a_figures.layerRate / a_figures.enetRate : 0;
-    r_fTrip = a_figures.enetTrip > 0 ? a_figures.layerTrip / a_figures.enetTrip : 0;
-    char l_aLine[240];
+    return a_fYardstick > 0 ? a_fLayer / a_fYardstick : 0;
+}
+
+std::string RatioLine(const char* a_pSetUp, const Figures& a_figures)
+{
+    char l_aLine[480];
     std::snprintf(l_aLine, sizeof(l_aLine),
-                  "%s: layer %.0f msg/s vs ENet %.0f msg/s (x%.2f); round trip layer %.1f us vs ENet %.1f us (x%.2f)",
-                  a_pSetUp, a_figures.layerRate, a_figures.enetRate, r_fRate, a_figures.layerTrip * 1e6,
-                  a_figures.enetTrip * 1e6, r_fTrip);
+                  "%s: layer %.0f msg/s vs ENet %.0f msg/s (x%.2f), vs ENet with range coder %.0f msg/s (x%.2f); "
+                  "round trip layer %.1f us vs ENet %.1f us (x%.2f), vs ENet with range coder %.1f us (x%.2f)",
+                  a_pSetUp, a_figures.layerRate, a_figures.enetRate, Ratio(a_figures.layerRate, a_figures.enetRate),
+                  a_figures.enetRangeRate, Ratio(a_figures.layerRate, a_figures.enetRangeRate),
+                  a_figures.layerTrip * 1e6, a_figures.enetTrip * 1e6, Ratio(a_figures.layerTrip, a_figures.enetTrip),
+                  a_figures.enetRangeTrip * 1e6, Ratio(a_figures.layerTrip, a_figures.enetRangeTrip));
     return l_aLine;
 }
 
@@ -453,15 +503,18 @@ void BM_RatioNetworkLayerToEnet(benchmark::State& a_state)
     for (auto _ : a_state) {
         benchmark::DoNotOptimize(g_figures);
     }
-    double l_fRate = 0;
-    double l_fTrip = 0;
-    std::string l_sOne = RatioLine("1 client", g_figures[0], l_fRate, l_fTrip);
-    a_state.counters["msgs_per_s_ratio_1"] = l_fRate;
-    a_state.counters["round_trip_ratio_1"] = l_fTrip;
-    std::string l_sMany = RatioLine("96 clients", g_figures[1], l_fRate, l_fTrip);
-    a_state.counters["msgs_per_s_ratio_96"] = l_fRate;
-    a_state.counters["round_trip_ratio_96"] = l_fTrip;
-    a_state.SetLabel(l_sOne + " | " + l_sMany);
+    const char* l_apSuffix[2] = {"_1", "_96"};
+    for (size_t i = 0; i < 2; ++i) {
+        const Figures& l_figures = g_figures[i];
+        const std::string l_sSuffix = l_apSuffix[i];
+        a_state.counters["msgs_per_s_ratio" + l_sSuffix] = Ratio(l_figures.layerRate, l_figures.enetRate);
+        a_state.counters["round_trip_ratio" + l_sSuffix] = Ratio(l_figures.layerTrip, l_figures.enetTrip);
+        a_state.counters["msgs_per_s_ratio_range_coder" + l_sSuffix] =
+            Ratio(l_figures.layerRate, l_figures.enetRangeRate);
+        a_state.counters["round_trip_ratio_range_coder" + l_sSuffix] =
+            Ratio(l_figures.layerTrip, l_figures.enetRangeTrip);
+    }
+    a_state.SetLabel(RatioLine("1 client", g_figures[0]) + " | " + RatioLine("96 clients", g_figures[1]));
 }
 BENCHMARK(BM_RatioNetworkLayerToEnet)->Iterations(1);
 
@@ -521,11 +574,12 @@ int PlainMain(int a_nArgs, char** a_ppArgs)
             g_bServerByConnection = true;
         } else if (l_sArg == "--uncompressed") {
             g_nExtraLayerFlags = kNetSendNoCompression;
-        } else if (l_sArg == "layer" || l_sArg == "enet" || l_sArg == "both") {
+        } else if (l_sArg == "layer" || l_sArg == "enet" || l_sArg == "enet-range" || l_sArg == "both") {
             l_sWhich = l_sArg;
         } else {
-            std::fprintf(stderr, "usage: %s --plain [layer|enet|both] [--connections N] [--messages M] [--trips T] "
-                         "[--uncompressed] [--running-stream]\n",
+            std::fprintf(stderr,
+                         "usage: %s --plain [layer|enet|enet-range|both] [--connections N] [--messages M] "
+                         "[--trips T] [--uncompressed] [--running-stream]\n",
                          a_ppArgs[0]);
             return 2;
         }
@@ -535,24 +589,32 @@ int PlainMain(int a_nArgs, char** a_ppArgs)
         return 2;
     }
     Figures l_figures;
-    if (l_sWhich != "enet" &&
+    const bool l_bBoth = l_sWhich == "both";
+    if ((l_bBoth || l_sWhich == "layer") &&
         !RunPlain<CLayerSide>(l_nClients, l_nMessages, l_nTrips, l_figures.layerRate, l_figures.layerTrip)) {
         return 1;
     }
-    if (l_sWhich != "layer" &&
+    if ((l_bBoth || l_sWhich == "enet") &&
         !RunPlain<CEnetSide>(l_nClients, l_nMessages, l_nTrips, l_figures.enetRate, l_figures.enetTrip)) {
         return 1;
     }
-    if (l_sWhich == "both") {
-        double l_fRate = 0;
-        double l_fTrip = 0;
+    if ((l_bBoth || l_sWhich == "enet-range") &&
+        !RunPlain<CEnetRangeCoderSide>(l_nClients, l_nMessages, l_nTrips, l_figures.enetRangeRate,
+                                       l_figures.enetRangeTrip)) {
+        return 1;
+    }
+    if (l_bBoth) {
         std::string l_sSetUp = std::to_string(l_nClients) + (l_nClients == 1 ? " client" : " clients");
-        std::printf("%s\n", RatioLine(l_sSetUp.c_str(), l_figures, l_fRate, l_fTrip).c_str());
+        std::printf("%s\n", RatioLine(l_sSetUp.c_str(), l_figures).c_str());
     } else {
-        bool l_bLayer = l_sWhich == "layer";
-        std::printf("%s: %.0f msg/s, round trip %.1f us\n", l_bLayer ? "layer" : "ENet",
-                    l_bLayer ? l_figures.layerRate : l_figures.enetRate,
-                    (l_bLayer ? l_figures.layerTrip : l_figures.enetTrip) * 1e6);
+        const char* l_pName = l_sWhich == "layer" ? "layer" : l_sWhich == "enet" ? "ENet" : "ENet with range coder";
+        double l_fRate = l_sWhich == "layer"  ? l_figures.layerRate
+                         : l_sWhich == "enet" ? l_figures.enetRate
+                                              : l_figures.enetRangeRate;
+        double l_fTrip = l_sWhich == "layer"  ? l_figures.layerTrip
+                         : l_sWhich == "enet" ? l_figures.enetTrip
+                                              : l_figures.enetRangeTrip;
+        std::printf("%s: %.0f msg/s, round trip %.1f us\n", l_pName, l_fRate, l_fTrip * 1e6);
     }
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "net/networkframepool.h"
 
+#include <bit>
 #include <cstring>
+
+static_assert(CNetworkFramePool::kSlotsPerPage <= 64, "a page keeps its used slots in one 64-bit mask");
 
 class CNetworkFramePool::CAutoLock {
 public:
@@ -76,6 +79,9 @@ int CNetworkFramePool::CreatePage()
     for (int i = 0; i < kMaxPages; ++i) {
         if (m_apPages[i] == nullptr) {
             m_apPages[i] = std::make_unique<Page>();
+            if (i >= m_nPageLimit) {
+                m_nPageLimit = i + 1;
+            }
             ++m_nPages;
             if (m_nPages > m_nPagePeak) {
                 m_nPagePeak = m_nPages;
@@ -88,15 +94,14 @@ int CNetworkFramePool::CreatePage()
 
 uint16_t CNetworkFramePool::FindFirstUsed(int a_nFromPage, int a_nFromSlot) const
 {
-    for (int l_nPage = a_nFromPage; l_nPage < kMaxPages; ++l_nPage) {
+    // Every walk of the received datagrams and every release of the lowest id asks this, so it
+    // reads the pages' masks of used slots and stops behind the highest page ever made.
+    for (int l_nPage = a_nFromPage; l_nPage < m_nPageLimit; ++l_nPage) {
         const Page* l_pPage = m_apPages[l_nPage].get();
-        if (l_pPage == nullptr || l_pPage->used == 0) {
-            a_nFromSlot = 0;
-            continue;
-        }
-        for (int l_nSlot = a_nFromSlot; l_nSlot < kSlotsPerPage; ++l_nSlot) {
-            if (l_pPage->slots[l_nSlot].references > 0) {
-                return static_cast<uint16_t>(l_nPage * 256 + l_nSlot);
+        if (l_pPage != nullptr && a_nFromSlot < kSlotsPerPage) {
+            const uint64_t l_nMask = l_pPage->usedMask & (~uint64_t{0} << a_nFromSlot);
+            if (l_nMask != 0) {
+                return static_cast<uint16_t>(l_nPage * 256 + std::countr_zero(l_nMask));
             }
         }
         a_nFromSlot = 0;
@@ -161,12 +166,10 @@ int CNetworkFramePool::AddReference(uint16_t a_nId, int a_nDelta, bool a_bLocked
 
     if (l_nOld == 0 && l_nNew > 0) {
         ++l_pPage->used;
+        l_pPage->usedMask |= uint64_t{1} << l_nSlotIndex;
         if (l_nSlotIndex == l_pPage->firstFree) {
-            int l_nNext = l_nSlotIndex + 1;
-            while (l_nNext < kSlotsPerPage && l_pPage->slots[l_nNext].references > 0) {
-                ++l_nNext;
-            }
-            l_pPage->firstFree = l_nNext;
+            // The first free slot is the lowest one, so the next is the lowest clear bit.
+            l_pPage->firstFree = std::countr_one(l_pPage->usedMask);
         }
         ++m_nUsed;
         if (m_nUsed > m_nUsedPeak) {
@@ -184,6 +187,7 @@ int CNetworkFramePool::AddReference(uint16_t a_nId, int a_nDelta, bool a_bLocked
         }
     } else if (l_nOld > 0 && l_nNew == 0) {
         --l_pPage->used;
+        l_pPage->usedMask &= ~(uint64_t{1} << l_nSlotIndex);
         if (l_nSlotIndex < l_pPage->firstFree) {
             l_pPage->firstFree = l_nSlotIndex;
         }

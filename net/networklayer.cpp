@@ -188,6 +188,8 @@ bool CNetworkLayerInternal::Shutdown()
     m_bListingActive = false;
     m_aServerEntries.reset();
     m_nTotalEntries = 0;
+    m_pPassSockets = nullptr;
+    ++m_nShutdowns;
     m_pSocketLayer.reset();
     m_bInitialized = false;
     // Nothing calls the application after its layer is shut down.

@@ -274,7 +274,12 @@ void CNetworkLayerInternal::RestartFlushTimer(CNetworkLayerWindow& a_window)
 
 void CNetworkLayerInternal::BeginSendPass()
 {
-    ++m_nSendPassDepth;
+    // The datagrams of the whole pass leave together at its end, in as few system calls as the
+    // system allows, and runs of frames to one peer can leave as one segmented send.
+    if (m_nSendPassDepth++ == 0 && m_pSocketLayer != nullptr) {
+        m_pSocketLayer->BeginSendBatch();
+        m_pPassSockets = m_pSocketLayer.get();
+    }
 }
 
 void CNetworkLayerInternal::EndSendPass()
@@ -282,10 +287,17 @@ void CNetworkLayerInternal::EndSendPass()
     if (m_nSendPassDepth == 0 || --m_nSendPassDepth > 0) {
         return;
     }
-    CNetworkSendBatch l_batch(m_pSocketLayer.get());
-    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
-        FlushSendNow(m_aWindows[i]);
+    {
+        CNetworkSendBatch l_batch(m_pSocketLayer.get());
+        for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+            FlushSendNow(m_aWindows[i]);
+        }
     }
+    // Only the socket layer that the pass began with holds its batch.
+    if (m_pPassSockets != nullptr && m_pPassSockets == m_pSocketLayer.get()) {
+        m_pSocketLayer->EndSendBatch();
+    }
+    m_pPassSockets = nullptr;
 }
 
 void CNetworkLayerInternal::FlushSendNow(CNetworkLayerWindow& a_window)

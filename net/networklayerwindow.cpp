@@ -6,6 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QDV_NET_CARRYLESS_CHECK 1
+#endif
+
 #include "net/networklayer.h"
 #include "net/networkticks.h"
 
@@ -51,6 +56,84 @@ void EndInflate(z_stream_s*& r_pStream)
     }
 }
 
+#if defined(QDV_NET_CARRYLESS_CHECK)
+// The check register over a_nLength bytes (at least 64, a multiple of 16), from a_nRegister, by
+// carry-less multiplication: four 128-bit lanes fold 64 bytes per step, then fold into one lane,
+// which is reduced to 32 bits (Barrett). The constants are the powers of x modulo the reflected
+// polynomial 0xEDB88320 that these folds need (x^(4*128+32), x^(4*128-32), x^(128+32),
+// x^(128-32), x^64 mod P, then P itself and floor(x^64 / P)), in the bit-reflected form.
+// One lane folded 128 bits on, onto the next 16 bytes.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i CarrylessFold(__m128i a_lane, __m128i a_k, __m128i a_next)
+{
+    __m128i l_low = _mm_clmulepi64_si128(a_lane, a_k, 0x00);
+    __m128i l_high = _mm_clmulepi64_si128(a_lane, a_k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(l_high, a_next), l_low);
+}
+
+__attribute__((target("pclmul,sse4.1"))) uint32_t CarrylessCheckRegister(const uint8_t* a_pBytes, size_t a_nLength,
+                                                                          uint32_t a_nRegister)
+{
+    const __m128i l_k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i l_k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i l_k5 = _mm_set_epi64x(0, 0x0163cd6124);
+    const __m128i l_poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    const __m128i l_low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+
+    __m128i l_x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes + 0x00));
+    __m128i l_x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes + 0x10));
+    __m128i l_x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes + 0x20));
+    __m128i l_x4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes + 0x30));
+    l_x1 = _mm_xor_si128(l_x1, _mm_cvtsi32_si128(static_cast<int>(a_nRegister)));
+    a_pBytes += 64;
+    a_nLength -= 64;
+    while (a_nLength >= 64) {
+        __m128i l_a1 = _mm_clmulepi64_si128(l_x1, l_k1k2, 0x00);
+        __m128i l_a2 = _mm_clmulepi64_si128(l_x2, l_k1k2, 0x00);
+        __m128i l_a3 = _mm_clmulepi64_si128(l_x3, l_k1k2, 0x00);
+        __m128i l_a4 = _mm_clmulepi64_si128(l_x4, l_k1k2, 0x00);
+        l_x1 = _mm_clmulepi64_si128(l_x1, l_k1k2, 0x11);
+        l_x2 = _mm_clmulepi64_si128(l_x2, l_k1k2, 0x11);
+        l_x3 = _mm_clmulepi64_si128(l_x3, l_k1k2, 0x11);
+        l_x4 = _mm_clmulepi64_si128(l_x4, l_k1k2, 0x11);
+        l_x1 = _mm_xor_si128(_mm_xor_si128(l_x1, l_a1),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes + 0x00)));
+        l_x2 = _mm_xor_si128(_mm_xor_si128(l_x2, l_a2),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes + 0x10)));
+        l_x3 = _mm_xor_si128(_mm_xor_si128(l_x3, l_a3),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes + 0x20)));
+        l_x4 = _mm_xor_si128(_mm_xor_si128(l_x4, l_a4),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes + 0x30)));
+        a_pBytes += 64;
+        a_nLength -= 64;
+    }
+    // Four lanes into one, then the remaining 16-byte blocks.
+    l_x1 = CarrylessFold(l_x1, l_k3k4, l_x2);
+    l_x1 = CarrylessFold(l_x1, l_k3k4, l_x3);
+    l_x1 = CarrylessFold(l_x1, l_k3k4, l_x4);
+    while (a_nLength >= 16) {
+        l_x1 = CarrylessFold(l_x1, l_k3k4, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pBytes)));
+        a_pBytes += 16;
+        a_nLength -= 16;
+    }
+    // 128 bits to 64, then Barrett reduction to 32.
+    __m128i l_t = _mm_clmulepi64_si128(l_x1, l_k3k4, 0x10);
+    l_x1 = _mm_xor_si128(_mm_srli_si128(l_x1, 8), l_t);
+    l_t = _mm_srli_si128(l_x1, 4);
+    l_x1 = _mm_clmulepi64_si128(_mm_and_si128(l_x1, l_low32), l_k5, 0x00);
+    l_x1 = _mm_xor_si128(l_x1, l_t);
+    l_t = _mm_clmulepi64_si128(_mm_and_si128(l_x1, l_low32), l_poly, 0x10);
+    l_t = _mm_clmulepi64_si128(_mm_and_si128(l_t, l_low32), l_poly, 0x00);
+    l_x1 = _mm_xor_si128(l_x1, l_t);
+    return static_cast<uint32_t>(_mm_extract_epi32(l_x1, 1));
+}
+
+bool HasCarrylessMultiply()
+{
+    static const bool s_bHas = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return s_bHas;
+}
+#endif
+
 }  // namespace
 
 uint16_t NetworkFrameCheckValue(const uint8_t* a_pFrame, uint32_t a_nLength)
@@ -58,11 +141,26 @@ uint16_t NetworkFrameCheckValue(const uint8_t* a_pFrame, uint32_t a_nLength)
     if (a_nLength <= 3) {
         return 0;
     }
+    const uint8_t* l_pBytes = a_pFrame + 3;
+    size_t l_nLeft = a_nLength - 3;
+    uint32_t l_nRegister = 0;
+#if defined(QDV_NET_CARRYLESS_CHECK)
+    // Every frame is checked when it is sent and when it arrives, so the check is worked 64 bytes
+    // at a time where the processor can; the tail goes the common way below.
+    if (l_nLeft >= 64 && HasCarrylessMultiply()) {
+        const size_t l_nBlocks = l_nLeft & ~size_t{15};
+        l_nRegister = CarrylessCheckRegister(l_pBytes, l_nBlocks, 0);
+        l_pBytes += l_nBlocks;
+        l_nLeft -= l_nBlocks;
+    }
+#endif
     // zlib's CRC-32 is the same reflected polynomial, worked several bytes at a time; it starts
-    // from the inverse of the value it is given and inverts its result, so starting it from all
-    // ones and inverting what it answers gives the register that starts at 0 and is never
-    // inverted, as the table of the byte-wise definition does.
-    uint32_t l_nRegister = ~static_cast<uint32_t>(crc32(0xFFFFFFFFul, a_pFrame + 3, a_nLength - 3));
+    // from the inverse of the value it is given and inverts its result, so giving it the inverted
+    // register and inverting what it answers goes on with the register that starts at 0 and is
+    // never inverted, as the table of the byte-wise definition does.
+    if (l_nLeft > 0) {
+        l_nRegister = ~static_cast<uint32_t>(crc32(~l_nRegister, l_pBytes, static_cast<uInt>(l_nLeft)));
+    }
     return static_cast<uint16_t>(l_nRegister);
 }
 
@@ -400,12 +498,13 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
 
     if (l_nCount == 1) {
         // The application may end this connection from inside the record handler, which returns
-        // the frame to the pool; the records are walked in a copy.
-        uint8_t l_aFrame[kFrameSize];
-        std::memcpy(l_aFrame, l_pBytes, l_nLength);
+        // the frame to the pool: the walk holds a reference of its own, so the records are read
+        // where they arrived and the slot stays theirs until the walk ends.
+        l_pool.AddReference(l_nFirst, 1);
+        const uint32_t l_nShutdowns = m_pOwner->m_nShutdowns;
         uint32_t l_nPos = 0;
         while (l_nLength - l_nPos >= kHeaderSize) {
-            const uint8_t* l_pRecord = l_aFrame + l_nPos;
+            const uint8_t* l_pRecord = l_pBytes + l_nPos;
             uint64_t l_nPayload = WindowReadBig16(l_pRecord + 10);
             if ((l_pRecord[7] & kFlagLong) != 0) {
                 if (l_nLength - l_nPos < kHeaderSize + 2) {
@@ -420,11 +519,16 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
             }
             m_pOwner->HandleRecord(m_nConnectionId, l_pRecord, static_cast<uint32_t>(l_nRecordLength));
             if (m_nEpoch != l_nEpoch) {
+                // A layer shut down meanwhile has taken its pool with it.
+                if (m_pOwner != nullptr && m_pOwner->m_nShutdowns == l_nShutdowns) {
+                    l_pool.AddReference(l_nFirst, -1);
+                }
                 return 0;
             }
             l_nPos += static_cast<uint32_t>(l_nRecordLength);
         }
-        if (m_nEpoch == l_nEpoch && !l_list.empty() && l_list.front() == l_nFirst) {
+        l_pool.AddReference(l_nFirst, -1);
+        if (!l_list.empty() && l_list.front() == l_nFirst) {
             l_dropFirst();
         }
         return 1;
@@ -452,7 +556,14 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
         }
         l_nTotal += l_nPieceLength - kHeaderSize;
     }
-    std::vector<uint8_t> l_message(static_cast<size_t>(l_nTotal));
+    // The pieces are joined in the owner's buffer for it, which stays allocated between messages;
+    // a message too large for it, or one delivered while the handler of another still reads it,
+    // gets a block of its own.
+    std::vector<uint8_t> l_own;
+    std::vector<uint8_t>& l_message = !m_pOwner->m_bReassemblyInUse && l_nTotal <= CNetworkLayerInternal::kBufferSize
+                                          ? m_pOwner->m_reassembly
+                                          : l_own;
+    l_message.resize(static_cast<size_t>(l_nTotal));
     size_t l_nFill = 0;
     for (uint32_t k = 0; k < l_nCount; ++k) {
         uint16_t l_nId = l_list.front();
@@ -465,7 +576,13 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
         l_list.pop_front();
         l_pool.AddReference(l_nId, -1);
     }
-    m_pOwner->HandleRecord(m_nConnectionId, l_message.data(), static_cast<uint32_t>(l_message.size()));
+    const bool l_bShared = &l_message == &m_pOwner->m_reassembly;
+    m_pOwner->m_bReassemblyInUse = m_pOwner->m_bReassemblyInUse || l_bShared;
+    CNetworkLayerInternal* l_pOwner = m_pOwner;
+    l_pOwner->HandleRecord(m_nConnectionId, l_message.data(), static_cast<uint32_t>(l_message.size()));
+    if (l_bShared) {
+        l_pOwner->m_bReassemblyInUse = false;
+    }
     return m_nEpoch == l_nEpoch ? 1 : 0;
 }
 

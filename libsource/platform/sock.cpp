@@ -10,6 +10,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/udp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <pthread.h>
@@ -172,6 +173,44 @@ int ReceiveMany(Handle a_hSocket, DatagramSlot* r_pSlots, int a_nCount, ReceiveS
     return a_nCount;
 }
 
+#if defined(__linux__)
+namespace {
+
+#ifndef UDP_SEGMENT
+#define UDP_SEGMENT 103
+#endif
+
+// Whether the system still takes runs of datagrams as one segmented send; cleared for good by the
+// first refusal, after which every datagram goes on its own.
+bool g_bSegmentedSends = true;
+
+// The length of the run of datagrams from a_nFirst that can leave as one segmented send: same
+// address and port, every one as long as the first except that the last may be shorter, at most
+// a_nMaxRun of them and never more than one UDP payload in all.
+int SegmentRun(const OutgoingDatagram* a_pDatagrams, int a_nFirst, int a_nCount, int a_nMaxRun)
+{
+    constexpr uint32_t kMaxPayload = 65507;
+    const OutgoingDatagram& l_first = a_pDatagrams[a_nFirst];
+    uint32_t l_nTotal = l_first.length;
+    int l_nRun = 1;
+    while (a_nFirst + l_nRun < a_nCount && l_nRun < a_nMaxRun) {
+        const OutgoingDatagram& l_next = a_pDatagrams[a_nFirst + l_nRun];
+        if (l_next.address != l_first.address || l_next.port != l_first.port || l_next.length == 0 ||
+            l_next.length > l_first.length || l_nTotal + l_next.length > kMaxPayload) {
+            break;
+        }
+        l_nTotal += l_next.length;
+        ++l_nRun;
+        if (l_next.length < l_first.length) {
+            break;
+        }
+    }
+    return l_nRun;
+}
+
+}  // namespace
+#endif
+
 int SendMany(Handle a_hSocket, const OutgoingDatagram* a_pDatagrams, int a_nCount)
 {
     if (a_hSocket == kInvalidHandle || a_nCount <= 0) {
@@ -180,39 +219,87 @@ int SendMany(Handle a_hSocket, const OutgoingDatagram* a_pDatagrams, int a_nCoun
     int l_nSent = 0;
     int l_nNext = 0;
 #if defined(__linux__)
+    // Runs of frames of one size to one peer (the pieces of a long message) leave as one segmented
+    // send (UDP_SEGMENT): the system takes them through its stack once and cuts them into the same
+    // datagrams at the end, which saves most of its cost per datagram.
     constexpr int kMaxBatch = 64;
+    constexpr int kMaxRun = 64;
+    constexpr int kMaxVectors = 256;
+    struct SegmentControl {
+        alignas(cmsghdr) uint8_t bytes[CMSG_SPACE(sizeof(uint16_t))];
+    };
     mmsghdr l_aHeaders[kMaxBatch];
-    iovec l_aVectors[kMaxBatch];
+    iovec l_aVectors[kMaxVectors];
     sockaddr_in l_aTo[kMaxBatch];
+    SegmentControl l_aControls[kMaxBatch];
+    int l_aRun[kMaxBatch];
+    bool l_bSplitFirst = false;
     while (l_nNext < a_nCount) {
-        const int l_nBatch = a_nCount - l_nNext < kMaxBatch ? a_nCount - l_nNext : kMaxBatch;
-        for (int i = 0; i < l_nBatch; ++i) {
-            const OutgoingDatagram& l_datagram = a_pDatagrams[l_nNext + i];
-            l_aTo[i] = MakeAddress(l_datagram.address, l_datagram.port);
-            l_aVectors[i].iov_base = const_cast<uint8_t*>(l_datagram.bytes);
-            l_aVectors[i].iov_len = l_datagram.length;
-            l_aHeaders[i] = mmsghdr{};
-            l_aHeaders[i].msg_hdr.msg_name = &l_aTo[i];
-            l_aHeaders[i].msg_hdr.msg_namelen = sizeof(l_aTo[i]);
-            l_aHeaders[i].msg_hdr.msg_iov = &l_aVectors[i];
-            l_aHeaders[i].msg_hdr.msg_iovlen = 1;
+        int l_nHeaders = 0;
+        int l_nVectors = 0;
+        int l_nAt = l_nNext;
+        while (l_nAt < a_nCount && l_nHeaders < kMaxBatch && l_nVectors < kMaxVectors) {
+            const bool l_bSegment = g_bSegmentedSends && !(l_bSplitFirst && l_nHeaders == 0);
+            const int l_nRoom = kMaxVectors - l_nVectors < kMaxRun ? kMaxVectors - l_nVectors : kMaxRun;
+            const int l_nRun = l_bSegment ? SegmentRun(a_pDatagrams, l_nAt, a_nCount, l_nRoom) : 1;
+            const OutgoingDatagram& l_first = a_pDatagrams[l_nAt];
+            mmsghdr& r_header = l_aHeaders[l_nHeaders];
+            r_header = mmsghdr{};
+            l_aTo[l_nHeaders] = MakeAddress(l_first.address, l_first.port);
+            r_header.msg_hdr.msg_name = &l_aTo[l_nHeaders];
+            r_header.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+            r_header.msg_hdr.msg_iov = &l_aVectors[l_nVectors];
+            r_header.msg_hdr.msg_iovlen = static_cast<size_t>(l_nRun);
+            for (int k = 0; k < l_nRun; ++k) {
+                l_aVectors[l_nVectors + k].iov_base = const_cast<uint8_t*>(a_pDatagrams[l_nAt + k].bytes);
+                l_aVectors[l_nVectors + k].iov_len = a_pDatagrams[l_nAt + k].length;
+            }
+            if (l_nRun > 1) {
+                r_header.msg_hdr.msg_control = l_aControls[l_nHeaders].bytes;
+                r_header.msg_hdr.msg_controllen = sizeof(l_aControls[l_nHeaders].bytes);
+                cmsghdr* l_pControl = CMSG_FIRSTHDR(&r_header.msg_hdr);
+                l_pControl->cmsg_level = SOL_UDP;
+                l_pControl->cmsg_type = UDP_SEGMENT;
+                l_pControl->cmsg_len = CMSG_LEN(sizeof(uint16_t));
+                const uint16_t l_nSegment = static_cast<uint16_t>(l_first.length);
+                std::memcpy(CMSG_DATA(l_pControl), &l_nSegment, sizeof(l_nSegment));
+            }
+            l_aRun[l_nHeaders] = l_nRun;
+            ++l_nHeaders;
+            l_nVectors += l_nRun;
+            l_nAt += l_nRun;
         }
         int l_nDone;
         do {
-            l_nDone = ::sendmmsg(a_hSocket, l_aHeaders, static_cast<unsigned int>(l_nBatch), MSG_DONTWAIT | MSG_NOSIGNAL);
+            l_nDone = ::sendmmsg(a_hSocket, l_aHeaders, static_cast<unsigned int>(l_nHeaders), MSG_DONTWAIT | MSG_NOSIGNAL);
         } while (l_nDone < 0 && errno == EINTR);
         if (l_nDone < 0 && errno == ENOSYS) {
             break;
         }
         if (l_nDone <= 0) {
+            if (l_aRun[0] > 1) {
+                // The run is tried again one datagram at a time; a system that cannot segment at
+                // all is not asked again.
+                if (errno == EIO || errno == EINVAL || errno == ENOPROTOOPT || errno == EOPNOTSUPP) {
+                    g_bSegmentedSends = false;
+                }
+                l_bSplitFirst = true;
+                continue;
+            }
             // The first of the batch could not go: it is skipped, the rest are tried again.
             ++l_nNext;
+            l_bSplitFirst = false;
             continue;
         }
+        l_bSplitFirst = false;
         for (int i = 0; i < l_nDone; ++i) {
-            l_nSent += l_aHeaders[i].msg_len == a_pDatagrams[l_nNext + i].length ? 1 : 0;
+            uint32_t l_nBytes = 0;
+            for (int k = 0; k < l_aRun[i]; ++k) {
+                l_nBytes += a_pDatagrams[l_nNext + k].length;
+            }
+            l_nSent += l_aHeaders[i].msg_len == l_nBytes ? l_aRun[i] : 0;
+            l_nNext += l_aRun[i];
         }
-        l_nNext += l_nDone;
     }
 #endif
     for (; l_nNext < a_nCount; ++l_nNext) {

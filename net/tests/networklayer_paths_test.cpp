@@ -347,6 +347,71 @@ TEST_F(SendPathTest, AnswersSentWhileMessagesAreDeliveredLeaveTogetherWithTheAck
     EXPECT_EQ(l_got[3].bytes, "re:ask3");
 }
 
+// The handler of a delivered message may end its connection; the walk over a frame of records,
+// or over the pieces of a message, then stops at once, and every frame the connection held goes
+// back to the pool.
+struct EndInHandlerCase {
+    const char* name;
+    bool pieces;
+};
+void PrintTo(const EndInHandlerCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.name;
+}
+
+class EndInHandlerTest : public SendPathTest, public ::testing::WithParamInterface<EndInHandlerCase> {};
+
+TEST_P(EndInHandlerTest, TheHandlerEndsItsConnectionInTheMiddleOfAFrame)
+{
+    const EndInHandlerCase& l_case = GetParam();
+    NetNode& l_receiver = *receivers[0];
+    if (l_case.pieces) {
+        ASSERT_TRUE(Send(sender.layer, 0, Pattern(2000, 1), kNetSendNoCompression));
+        ASSERT_TRUE(Send(sender.layer, 0, Pattern(2000, 2), kNetSendNoCompression));
+    } else {
+        for (uint32_t i = 0; i < 3; ++i) {
+            ASSERT_TRUE(Send(sender.layer, 0, Pattern(40, i)));
+        }
+    }
+    l_receiver.app.onMessage = [&](const ReceivedMessage&) { l_receiver.In().m_aWindows[0].Clear(); };
+    RunAll(60);
+    EXPECT_EQ(l_receiver.app.messages.size(), 1u);
+    EXPECT_FALSE(l_receiver.In().m_aWindows[0].IsOpen());
+    EXPECT_EQ(l_receiver.In().m_pFramePool->GetUsedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndInHandlerTest,
+                         ::testing::Values(EndInHandlerCase{"FrameOfRecords", false},
+                                           EndInHandlerCase{"PiecedMessage", true}),
+                         [](const ::testing::TestParamInfo<EndInHandlerCase>& a_info) { return a_info.param.name; });
+
+// A peer that never acknowledges: the sender keeps at most its window in flight and its queues'
+// bound waiting, so the frames it holds for the peer stay bounded however much it is asked to
+// send, and the connection ends once the queues would overflow.
+TEST_F(SendPathTest, APeerThatNeverAcknowledgesCostsBoundedMemory)
+{
+    const uint32_t l_nBound = CNetworkLayerWindow::kMaxQueuedFrames + CNetworkLayerWindow::kMaxWindowSize;
+    bool l_bEnded = false;
+    for (uint32_t i = 0; i < 4000 && !l_bEnded; ++i) {
+        Send(sender.layer, 0, Pattern(700, i), kNetSendNow | kNetSendNoCompression);
+        if (i % 16 == 15) {
+            // The peer hears nothing: everything on the wire is lost; only the sender runs.
+            wire.Queue().clear();
+            sender.layer.ProcessReceivedPackets(true);
+            sender.layer.UpdateTimers(sender.side);
+            clock.Advance(10);
+        }
+        CNetworkLayerWindow& l_window = sender.In().m_aWindows[0];
+        ASSERT_LE(l_window.QueuedSendFrames() + l_window.m_nInFlight, l_nBound) << i;
+        l_bEnded = !l_window.IsOpen();
+    }
+    EXPECT_TRUE(l_bEnded);
+    CNetworkFramePool& l_pool = *sender.In().m_pFramePool;
+    EXPECT_LE(static_cast<uint32_t>(l_pool.GetUsedPeak()), l_nBound + 2);
+    EXPECT_LE(static_cast<uint32_t>(l_pool.GetPagePeak()), (l_nBound + 2) / CNetworkFramePool::kSlotsPerPage + 2);
+    EXPECT_EQ(l_pool.GetUsedCount(), 0);
+}
+
 TEST_F(SendPathTest, DatagramsThatAreNotFramesGoToTheApplicationOrAreIgnored)
 {
     NetNode& l_receiver = *receivers[0];

@@ -150,6 +150,77 @@ TEST(Sock, BatchesOfDatagramsGoAndComeInOrderAndTooLongOnesAreDroppedWhole)
     qdv::sock::Close(l_hB);
 }
 
+// Runs of datagrams of one size to one peer may leave as one segmented send; whatever way they
+// leave, each receiver gets every datagram whole and in order, and a run never swallows the next
+// peer's datagram, a longer one or more than one shorter one.
+TEST(Sock, RunsOfOneSizeArriveAsTheDatagramsThatWereSent)
+{
+    uint16_t l_nPortA = 0;
+    uint16_t l_aPorts[2] = {};
+    Handle l_hA = qdv::sock::OpenUdp(0, l_nPortA);
+    Handle l_aReceivers[2] = {qdv::sock::OpenUdp(0, l_aPorts[0]), qdv::sock::OpenUdp(0, l_aPorts[1])};
+    ASSERT_NE(l_hA, qdv::sock::kInvalidHandle);
+    ASSERT_NE(l_aReceivers[0], qdv::sock::kInvalidHandle);
+    ASSERT_NE(l_aReceivers[1], qdv::sock::kInvalidHandle);
+
+    struct Datagram {
+        int receiver;
+        uint32_t length;
+    };
+    // Pieces of long messages (960, 960, 116 and 960, 13), a run broken by a longer datagram, a
+    // run of 70 (beyond one segmented send), one that changes peer in the middle of a run, two
+    // shorter ones after a run and empty ones.
+    std::vector<Datagram> l_plan = {{0, 960}, {0, 960}, {0, 116}, {0, 960}, {0, 13},  {0, 500}, {0, 500},
+                                    {0, 600}, {0, 600}, {1, 600}, {1, 600}, {0, 600}, {1, 300}, {1, 200},
+                                    {1, 100}, {0, 0},   {0, 0},   {1, 12},  {1, 12}};
+    for (int i = 0; i < 70; ++i) {
+        l_plan.push_back({1, 40});
+    }
+    l_plan.push_back({1, 39});
+    std::vector<std::vector<uint8_t>> l_sent[2];
+    std::vector<std::vector<uint8_t>> l_bytes;
+    for (size_t i = 0; i < l_plan.size(); ++i) {
+        std::vector<uint8_t> l_datagram(l_plan[i].length);
+        for (size_t k = 0; k < l_datagram.size(); ++k) {
+            l_datagram[k] = static_cast<uint8_t>(i * 31 + k);
+        }
+        l_sent[l_plan[i].receiver].push_back(l_datagram);
+        l_bytes.push_back(l_datagram);
+    }
+    std::vector<qdv::sock::OutgoingDatagram> l_out;
+    for (size_t i = 0; i < l_plan.size(); ++i) {
+        l_out.push_back({l_bytes[i].data(), l_plan[i].length, qdv::sock::kLoopbackAddress,
+                         l_aPorts[l_plan[i].receiver]});
+    }
+    EXPECT_EQ(qdv::sock::SendMany(l_hA, l_out.data(), static_cast<int>(l_out.size())), static_cast<int>(l_plan.size()));
+
+    for (int r = 0; r < 2; ++r) {
+        std::vector<std::vector<uint8_t>> l_got;
+        for (int l_nTry = 0; l_nTry < 400 && l_got.size() < l_sent[r].size(); ++l_nTry) {
+            uint8_t l_aBuffer[2048];
+            uint32_t l_nLength = 0;
+            uint32_t l_nAddress = 0;
+            uint16_t l_nPort = 0;
+            ReceiveStatus l_status =
+                qdv::sock::ReceiveFrom(l_aReceivers[r], l_aBuffer, sizeof(l_aBuffer), true, l_nLength, l_nAddress, l_nPort);
+            ASSERT_NE(l_status, ReceiveStatus::Failed);
+            if (l_status == ReceiveStatus::Datagram) {
+                EXPECT_EQ(l_nPort, l_nPortA);
+                l_got.emplace_back(l_aBuffer, l_aBuffer + l_nLength);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        ASSERT_EQ(l_got.size(), l_sent[r].size()) << "receiver " << r;
+        for (size_t i = 0; i < l_got.size(); ++i) {
+            EXPECT_EQ(l_got[i], l_sent[r][i]) << "receiver " << r << " datagram " << i;
+        }
+    }
+    qdv::sock::Close(l_hA);
+    qdv::sock::Close(l_aReceivers[0]);
+    qdv::sock::Close(l_aReceivers[1]);
+}
+
 TEST(Sock, ParsesAndPrintsDottedAddresses)
 {
     struct Case {

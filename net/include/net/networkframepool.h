@@ -69,6 +69,8 @@ private:
         Page();
         std::unique_ptr<uint8_t[]> bytes;
         Slot slots[kSlotsPerPage];
+        // Bit i set while slot i is in use.
+        uint64_t usedMask = 0;
         int firstFree = 0;
         int used = 0;
     };
@@ -83,6 +85,8 @@ private:
     uint16_t FindFirstUsed(int a_nFromPage, int a_nFromSlot) const;
 
     std::unique_ptr<Page> m_apPages[kMaxPages];
+    // One above the highest page index ever made: no page exists at or beyond it.
+    int m_nPageLimit = 1;
     int m_nHint;
     uint16_t m_nLowest;
     int m_nUsed;

@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "net/networkframepool.h"
 #include "net/networklayerwindow.h"
@@ -445,6 +446,13 @@ public:
     std::unique_ptr<uint8_t[]> m_pDecompressBuffer;
     CNetworkOneShotCodec m_oneShot;
     uint8_t m_aPieceBuffer[CNetworkLayerWindow::kFrameSize];
+    // Where the pieces of a message are joined for its record handler (up to kBufferSize bytes),
+    // and whether a handler still reads it.
+    std::vector<uint8_t> m_reassembly;
+    bool m_bReassemblyInUse = false;
+    // Counts every Shutdown, which frees the frame pool, so that code that called out to the
+    // application can tell that the pool it held is gone.
+    uint32_t m_nShutdowns = 0;
     bool m_bServerMode;
     CTavString m_sServerName;
     CTavString m_sPlayerPassword;
@@ -509,6 +517,8 @@ public:
     uint32_t m_nLastCompaction;
     // Open send passes: while above 0, "send now" records wait in their buffers for the pass end.
     uint32_t m_nSendPassDepth = 0;
+    // The socket layer whose send batch the outermost open pass holds, null when none.
+    CNetworkSocketLayer* m_pPassSockets = nullptr;
     // Datagrams and records dropped as malformed, out of state or unplaceable.
     uint32_t m_nDropped;
 };
