@@ -17,6 +17,7 @@
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamerules/appdiagnostics.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverframephases.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
@@ -95,6 +96,7 @@ int CQDSModule::PlotPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
     if (a_pRequest == nullptr) {
         return CQDSArea::kSearchFailed;
     }
+    const CServerFramePhase l_phase(CServerFramePhases::kPathSearch);
     if (!a_pRequest->m_bNewRequest && a_pRequest->m_bFinished) {
         return CQDSArea::kSearchFound;
     }
