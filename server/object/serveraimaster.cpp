@@ -147,6 +147,7 @@ void CServerAIMaster::Update()
 {
     m_bTileRouteSearchRan = 0;
     m_bGridSearchRan = 0;
+    m_nSearchShareLeft = kSearchShare;
     uint64_t l_nAverage = 0;
     for (uint32_t l_nDuration : m_aUpdateDurations) {
         l_nAverage += l_nDuration;

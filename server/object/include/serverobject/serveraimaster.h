@@ -147,6 +147,12 @@ public:
     int32_t m_bTileRouteSearchRan = 0;
     int32_t m_bGridSearchRan = 0;
 
+    // Path searches share this much time (microseconds) per frame, as the AI levels share the
+    // frame budget: a search that does not finish in what is left goes on in a later frame.
+    static constexpr uint64_t kSearchShare = 2000;
+    // What is left of the share in this frame; set back at the start of every update.
+    uint64_t m_nSearchShareLeft = kSearchShare;
+
     // ---- Events ----
     // Queues the event the given delay after the current world time: 1, or 0 when the time cannot
     // be formed (the caller keeps the data then).
