@@ -652,7 +652,9 @@ int Run(const Options& a_options)
     std::printf("soak: all %zu players entered in %.1f s\n", l_players.size(), l_fJoinSeconds);
     std::fflush(stdout);
 
-    const size_t l_nSoakStart = FramePeriods(l_sGame).size();
+    // The period in progress still holds the last players' entry (their characters loaded and
+    // checked): the play's figures start with the next one.
+    const size_t l_nSoakStart = FramePeriods(l_sGame).size() + 1;
     const auto l_start = Clock::now();
     const auto l_end = l_start + std::chrono::seconds(a_options.m_nSeconds);
     for (size_t i = 0; i < l_players.size(); ++i) {

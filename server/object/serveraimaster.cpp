@@ -147,7 +147,6 @@ void CServerAIMaster::Update()
 {
     m_bTileRouteSearchRan = 0;
     m_bGridSearchRan = 0;
-    m_nSearchShareLeft = kSearchShare;
     uint64_t l_nAverage = 0;
     for (uint32_t l_nDuration : m_aUpdateDurations) {
         l_nAverage += l_nDuration;
@@ -167,6 +166,7 @@ void CServerAIMaster::Update()
         static_assert(kLevels == CServerFramePhases::kAILevels);
         const CServerFramePhase l_phase(static_cast<CServerFramePhases::EPhase>(CServerFramePhases::kAILevel0 + l_nLevel));
         CServerAIList& r_list = m_aLevels[l_nLevel];
+        m_nSearchShareLeft = kSearchShare;
         const uint64_t l_nBudget = l_nLevel > 0 ? l_nRemaining * kLevelSharePercent / 100 : l_nRemaining;
         // The clock is read after each piece of work; readings with no work between them would
         // be equal, so the latest one stands in for them.

@@ -147,10 +147,12 @@ public:
     int32_t m_bTileRouteSearchRan = 0;
     int32_t m_bGridSearchRan = 0;
 
-    // Path searches share this much time (microseconds) per frame, as the AI levels share the
-    // frame budget: a search that does not finish in what is left goes on in a later frame.
+    // The path searches of one AI level share this much time (microseconds) per frame, as the
+    // level's objects share its budget: a search that does not finish in what is left goes on in
+    // a later frame. Each level has a share of its own, so that the players' searches never hold
+    // up those of the creatures below them.
     static constexpr uint64_t kSearchShare = 2000;
-    // What is left of the share in this frame; set back at the start of every update.
+    // What is left of the current level's share; set back as the update starts each level.
     uint64_t m_nSearchShareLeft = kSearchShare;
 
     // ---- Events ----
