@@ -153,20 +153,21 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelThreeCases,
 // request answers "still searching" and holds no path.
 TEST_F(PathPlanTest, ASearchCutByTheFrameShareGoesOnInLaterFramesAndAnswersTheWholePath)
 {
+    CQDSCreature* l_pWalker = AddCreature(5.0f, 15.0f);
+    MakePlayerControlled(l_pWalker);
+    AddCreature(15.0f, 15.0f);
+    // The AI master only starts the frames here; the creatures keep the levels they were given.
     CServerAIMaster l_master;
     m_app.GetInternal()->m_pAIMaster = &l_master;
     struct Restore {
         CServerTavAppInternal* m_pInternal;
         ~Restore() { m_pInternal->m_pAIMaster = nullptr; }
     } l_restore{m_app.GetInternal()};
-    CQDSCreature* l_pWalker = AddCreature(5.0f, 15.0f);
-    MakePlayerControlled(l_pWalker);
-    AddCreature(15.0f, 15.0f);
     m_pModule->SetPathSearchLevel(3);
     NewRequest(5.0f, 15.0f, 25.0f, 15.0f);
     m_request.m_oidOwner = l_pWalker->m_idSelf;
     m_request.m_bNoPartial = 1;
-    // Each clock reading takes 1.5 ms: one grid pass per frame fits in the 2 ms share.
+    // Each clock reading takes 1.5 ms: one grid pass fits in the 2 ms share of a frame.
     m_clock.m_nStep = 1500;
     int l_nResult = CQDSArea::kSearchGoingOn;
     int l_nFrames = 0;
