@@ -1,8 +1,19 @@
 #include "hostshell/framestats.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+
+CFrameTimeStats::CFrameTimeStats(uint32_t a_nPeriodMs, std::vector<std::string> a_phaseNames)
+    : m_nPeriodMs(a_nPeriodMs), m_phaseNames(std::move(a_phaseNames))
+{
+    if (m_phaseNames.size() > kMaxPhases) {
+        m_phaseNames.resize(kMaxPhases);
+    }
+    m_slowest.reserve(kSlowestKept);
+}
 
 uint32_t CFrameTimeStats::PeriodFromEnvironment()
 {
@@ -62,12 +73,71 @@ void CFrameTimeStats::Clear()
     m_counts.fill(0);
     m_nFrames = 0;
     m_nLongest = 0;
+    m_slowest.clear();
+}
+
+void CFrameTimeStats::KeepIfSlow(uint64_t a_nMicroseconds, const std::vector<uint32_t>& a_phases)
+{
+    const auto l_longerFirst = [](const SlowFrame& a_left, const SlowFrame& a_right) {
+        return a_left.m_nMicroseconds > a_right.m_nMicroseconds;
+    };
+    if (m_slowest.size() >= kSlowestKept) {
+        if (a_nMicroseconds <= m_slowest.front().m_nMicroseconds) {
+            return;
+        }
+        std::pop_heap(m_slowest.begin(), m_slowest.end(), l_longerFirst);
+        m_slowest.pop_back();
+    }
+    SlowFrame l_frame;
+    l_frame.m_nMicroseconds = a_nMicroseconds;
+    std::copy_n(a_phases.begin(), std::min(a_phases.size(), m_phaseNames.size()), l_frame.m_aPhases.begin());
+    m_slowest.push_back(l_frame);
+    std::push_heap(m_slowest.begin(), m_slowest.end(), l_longerFirst);
+}
+
+std::string CFrameTimeStats::SlowestLine(uint32_t a_nElapsedMs)
+{
+    // The slowest 1 % of the frames, at least one, as far as they were kept.
+    const uint64_t l_nWanted = std::max<uint64_t>(1, (m_nFrames + 99) / 100);
+    const size_t l_nCount = static_cast<size_t>(std::min<uint64_t>(l_nWanted, m_slowest.size()));
+    std::sort(m_slowest.begin(), m_slowest.end(),
+              [](const SlowFrame& a_left, const SlowFrame& a_right) { return a_left.m_nMicroseconds > a_right.m_nMicroseconds; });
+    uint64_t l_nTotal = 0;
+    std::array<uint64_t, kMaxPhases> l_aTotals{};
+    for (size_t i = 0; i < l_nCount; ++i) {
+        l_nTotal += m_slowest[i].m_nMicroseconds;
+        for (size_t l_nPhase = 0; l_nPhase < m_phaseNames.size(); ++l_nPhase) {
+            l_aTotals[l_nPhase] += m_slowest[i].m_aPhases[l_nPhase];
+        }
+    }
+    const uint64_t l_nDivisor = l_nCount > 0 ? l_nCount : 1;
+    char l_aPart[160];
+    std::snprintf(l_aPart, sizeof(l_aPart), "Slowest 1%% of frames over %u ms: %llu frames, mean %llu us;",
+                  static_cast<unsigned>(a_nElapsedMs), static_cast<unsigned long long>(l_nCount),
+                  static_cast<unsigned long long>(l_nTotal / l_nDivisor));
+    std::string l_sLine = l_aPart;
+    for (size_t l_nPhase = 0; l_nPhase < m_phaseNames.size(); ++l_nPhase) {
+        std::snprintf(l_aPart, sizeof(l_aPart), "%s %s %llu us", l_nPhase == 0 ? "" : ",", m_phaseNames[l_nPhase].c_str(),
+                      static_cast<unsigned long long>(l_aTotals[l_nPhase] / l_nDivisor));
+        l_sLine += l_aPart;
+    }
+    return l_sLine;
 }
 
 bool CFrameTimeStats::AddFrame(uint64_t a_nMicroseconds, uint32_t a_nNowMs, std::string& r_sLine)
 {
+    std::string l_sPhaseLine;
+    return AddFrame(a_nMicroseconds, a_nNowMs, {}, r_sLine, l_sPhaseLine);
+}
+
+bool CFrameTimeStats::AddFrame(uint64_t a_nMicroseconds, uint32_t a_nNowMs, const std::vector<uint32_t>& a_phases,
+                               std::string& r_sLine, std::string& r_sPhaseLine)
+{
     if (m_nPeriodMs == 0) {
         return false;
+    }
+    if (!m_phaseNames.empty()) {
+        KeepIfSlow(a_nMicroseconds, a_phases);
     }
     if (!m_bStarted) {
         m_bStarted = true;
@@ -92,6 +162,7 @@ bool CFrameTimeStats::AddFrame(uint64_t a_nMicroseconds, uint32_t a_nNowMs, std:
                   static_cast<unsigned long long>(Percentile(0.5)), static_cast<unsigned long long>(Percentile(0.99)),
                   static_cast<unsigned long long>(m_nLongest));
     r_sLine = l_aLine;
+    r_sPhaseLine = m_phaseNames.empty() ? std::string() : SlowestLine(l_nElapsed);
     Clear();
     m_nStartMs = a_nNowMs;
     return true;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamerules/programkind.h"
@@ -25,6 +27,7 @@
 #include "platform/os.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverframephases.h"
 #include "servermodule/gamesaves.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
@@ -264,11 +267,19 @@ int HostMain(int a_nCount, char** a_pArguments)
     // 12. The loop: pending input first, then one server frame, then a short yield.
     bool l_bYield = false;
     uint32_t l_nLastTick = qdv::os::GetClock().TickCount();
-    CFrameTimeStats l_frameStats(CFrameTimeStats::PeriodFromEnvironment());
+    std::vector<std::string> l_phaseNames;
+    for (int l_nPhase = 0; l_nPhase < CServerFramePhases::kPhaseCount; ++l_nPhase) {
+        l_phaseNames.emplace_back(CServerFramePhases::Name(l_nPhase));
+    }
+    CFrameTimeStats l_frameStats(CFrameTimeStats::PeriodFromEnvironment(), std::move(l_phaseNames));
     int64_t l_nCounterFrequency = 0;
     if (l_frameStats.Enabled() && !qdv::os::GetClock().CounterFrequency(l_nCounterFrequency)) {
         l_nCounterFrequency = 0;
     }
+    // The phases of each frame are timed only while the statistics are kept.
+    CServerFramePhases& r_phases = ServerFramePhases();
+    r_phases.SetEnabled(l_nCounterFrequency > 0);
+    std::vector<uint32_t> l_phaseMicroseconds(CServerFramePhases::kPhaseCount, 0);
     for (;;) {
         if (TavIsQuitRequested()) {
             break;
@@ -308,16 +319,25 @@ int HostMain(int a_nCount, char** a_pArguments)
         }
         int64_t l_nFrameStart = 0;
         const bool l_bTimed = l_nCounterFrequency > 0 && qdv::os::GetClock().Counter(l_nFrameStart);
+        r_phases.BeginFrame();
         if (l_server.RunFrame() != 0) {
             break;
         }
+        r_phases.EndFrame();
         int64_t l_nFrameEnd = 0;
         if (l_bTimed && qdv::os::GetClock().Counter(l_nFrameEnd) && l_nFrameEnd >= l_nFrameStart) {
             const uint64_t l_nMicroseconds =
                 static_cast<uint64_t>(l_nFrameEnd - l_nFrameStart) * 1000000u / static_cast<uint64_t>(l_nCounterFrequency);
+            for (int l_nPhase = 0; l_nPhase < CServerFramePhases::kPhaseCount; ++l_nPhase) {
+                l_phaseMicroseconds[static_cast<size_t>(l_nPhase)] =
+                    static_cast<uint32_t>(std::min<uint64_t>(r_phases.Time(l_nPhase) / 1000u, UINT32_MAX));
+            }
             std::string l_sStats;
-            if (l_frameStats.AddFrame(l_nMicroseconds, qdv::os::GetClock().TickCount(), l_sStats)) {
+            std::string l_sPhases;
+            if (l_frameStats.AddFrame(l_nMicroseconds, qdv::os::GetClock().TickCount(), l_phaseMicroseconds, l_sStats,
+                                      l_sPhases)) {
                 LogLine(l_server, "[%s] %s\n", l_sStats.c_str());
+                LogLine(l_server, "[%s] %s\n", l_sPhases.c_str());
             }
         }
         l_bYield = true;

@@ -45,6 +45,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPassword = "soak";
 constexpr int kStepMs = 15000;
+// The server's player limit; the server takes no more connections than that either.
+constexpr int kMaxPlayers = 96;
 constexpr int kFrameStatsSeconds = 2;
 constexpr double kUpdateBudgetBytes = 400.0;
 constexpr double kUpdatesPerSecond = 5.0;  // one object update per 200 ms at the most
@@ -78,7 +80,7 @@ bool ParseOptions(int argc, char** argv, Options& r_options)
                 return false;
             }
         } else if (l_sWord == "--clients") {
-            if (!l_number(r_options.m_nClients, 1, 64)) {
+            if (!l_number(r_options.m_nClients, 1, kMaxPlayers)) {
                 return false;
             }
         } else if (l_sWord == "--idle-seconds") {
@@ -226,7 +228,37 @@ struct FramePeriod {
     unsigned long long m_nMedian = 0;
     unsigned long long m_nP99 = 0;
     unsigned long long m_nLongest = 0;
+    // The slowest 1 % of the period's frames: their number, mean length and mean time per phase.
+    unsigned long long m_nSlowFrames = 0;
+    unsigned long long m_nSlowMean = 0;
+    std::vector<std::pair<std::string, unsigned long long>> m_slowPhases;
 };
+
+// "Slowest 1% of frames over N ms: F frames, mean M us; name T us, name T us, ..."
+bool ReadSlowestLine(const std::string& a_sLine, FramePeriod& r_period)
+{
+    const size_t l_nAt = a_sLine.find("Slowest 1% of frames over ");
+    unsigned l_nMs = 0;
+    if (l_nAt == std::string::npos ||
+        std::sscanf(a_sLine.c_str() + l_nAt, "Slowest 1%% of frames over %u ms: %llu frames, mean %llu us;", &l_nMs,
+                    &r_period.m_nSlowFrames, &r_period.m_nSlowMean) != 3) {
+        return false;
+    }
+    r_period.m_slowPhases.clear();
+    std::stringstream l_parts(a_sLine.substr(a_sLine.find(';', l_nAt) + 1));
+    std::string l_sPart;
+    while (std::getline(l_parts, l_sPart, ',')) {
+        const size_t l_nUnit = l_sPart.rfind(" us");
+        const size_t l_nSpace = l_nUnit == std::string::npos ? std::string::npos : l_sPart.rfind(' ', l_nUnit - 1);
+        const size_t l_nName = l_sPart.find_first_not_of(' ');
+        if (l_nSpace == std::string::npos || l_nName == std::string::npos || l_nName >= l_nSpace) {
+            continue;
+        }
+        r_period.m_slowPhases.emplace_back(l_sPart.substr(l_nName, l_nSpace - l_nName),
+                                           std::strtoull(l_sPart.c_str() + l_nSpace + 1, nullptr, 10));
+    }
+    return true;
+}
 
 std::vector<FramePeriod> FramePeriods(const std::string& a_sGame)
 {
@@ -244,6 +276,9 @@ std::vector<FramePeriod> FramePeriods(const std::string& a_sGame)
         std::istringstream l_in(Server::ReadFile(r_log.string()));
         std::string l_sLine;
         while (std::getline(l_in, l_sLine)) {
+            if (!l_periods.empty() && ReadSlowestLine(l_sLine, l_periods.back())) {
+                continue;
+            }
             const size_t l_nAt = l_sLine.find("Frame time over ");
             if (l_nAt == std::string::npos) {
                 continue;
@@ -268,7 +303,27 @@ struct FrameSummary {
     double m_fP99 = 0;
     double m_fLongest = 0;
     size_t m_nPeriods = 0;
+    // The slowest 1 % of each period's frames together: count, summed length and summed time per
+    // phase (microseconds), and the period with the highest 99th percentile.
+    unsigned long long m_nSlowFrames = 0;
+    unsigned long long m_nSlowTotal = 0;
+    std::vector<std::pair<std::string, unsigned long long>> m_slowPhases;
+    const FramePeriod* m_pWorst = nullptr;
 };
+
+// "name T us, name T us" of phase times divided by a_nDivisor; phases under 1 us left out.
+std::string PhaseText(const std::vector<std::pair<std::string, unsigned long long>>& a_phases, unsigned long long a_nDivisor)
+{
+    std::string l_sText;
+    for (const auto& r_phase : a_phases) {
+        const unsigned long long l_nValue = r_phase.second / std::max(a_nDivisor, 1ULL);
+        if (l_nValue == 0) {
+            continue;
+        }
+        l_sText += (l_sText.empty() ? "" : ", ") + r_phase.first + " " + std::to_string(l_nValue) + " us";
+    }
+    return l_sText.empty() ? "nothing measurable" : l_sText;
+}
 
 FrameSummary Summarize(const std::vector<FramePeriod>& a_periods, size_t a_nFirst, size_t a_nEnd)
 {
@@ -281,6 +336,20 @@ FrameSummary Summarize(const std::vector<FramePeriod>& a_periods, size_t a_nFirs
         l_summary.m_fLongest = std::max(l_summary.m_fLongest, static_cast<double>(r_period.m_nLongest));
         l_medians.emplace_back(r_period.m_nMedian, r_period.m_nFrames);
         ++l_summary.m_nPeriods;
+        l_summary.m_nSlowFrames += r_period.m_nSlowFrames;
+        l_summary.m_nSlowTotal += r_period.m_nSlowMean * r_period.m_nSlowFrames;
+        for (const auto& r_phase : r_period.m_slowPhases) {
+            auto l_it = std::find_if(l_summary.m_slowPhases.begin(), l_summary.m_slowPhases.end(),
+                                     [&](const auto& a_entry) { return a_entry.first == r_phase.first; });
+            if (l_it == l_summary.m_slowPhases.end()) {
+                l_summary.m_slowPhases.emplace_back(r_phase.first, 0);
+                l_it = l_summary.m_slowPhases.end() - 1;
+            }
+            l_it->second += r_phase.second * r_period.m_nSlowFrames;
+        }
+        if (l_summary.m_pWorst == nullptr || r_period.m_nP99 > l_summary.m_pWorst->m_nP99) {
+            l_summary.m_pWorst = &r_period;
+        }
     }
     std::sort(l_medians.begin(), l_medians.end());
     unsigned long long l_nSeen = 0;
@@ -537,7 +606,7 @@ int Run(const Options& a_options)
         l_nPort = FreeUdpPort();
         if (l_nPort == 0 ||
             !l_server.Start(l_sGame, {"-port", std::to_string(l_nPort), "-playerpassword", kPassword, "-elc", "0", "-publicserver",
-                                      "0", "-maxclients", std::to_string(a_options.m_nClients + 4), "-pvp", "2", "-module",
+                                      "0", "-maxclients", std::to_string(std::min(a_options.m_nClients + 4, kMaxPlayers)), "-pvp", "2", "-module",
                                       "demo"},
                             a_options.m_sWrapper)) {
             continue;
@@ -583,7 +652,9 @@ int Run(const Options& a_options)
     std::printf("soak: all %zu players entered in %.1f s\n", l_players.size(), l_fJoinSeconds);
     std::fflush(stdout);
 
-    const size_t l_nSoakStart = FramePeriods(l_sGame).size();
+    // The period in progress still holds the last players' entry (their characters loaded and
+    // checked): the play's figures start with the next one.
+    const size_t l_nSoakStart = FramePeriods(l_sGame).size() + 1;
     const auto l_start = Clock::now();
     const auto l_end = l_start + std::chrono::seconds(a_options.m_nSeconds);
     for (size_t i = 0; i < l_players.size(); ++i) {
@@ -679,6 +750,16 @@ int Run(const Options& a_options)
     std::printf("server frame time under load: median %.0f us, 99th percentile <= %.0f us, longest %.0f us "
                 "(%llu frames in %zu periods of %d s)\n",
                 l_soak.m_fMedian, l_soak.m_fP99, l_soak.m_fLongest, l_soak.m_nFrames, l_soak.m_nPeriods, kFrameStatsSeconds);
+    if (l_soak.m_nSlowFrames > 0) {
+        std::printf("slowest 1%% of frames (%llu frames, mean %llu us), mean time per phase: %s\n", l_soak.m_nSlowFrames,
+                    l_soak.m_nSlowTotal / l_soak.m_nSlowFrames, PhaseText(l_soak.m_slowPhases, l_soak.m_nSlowFrames).c_str());
+    }
+    if (l_soak.m_pWorst != nullptr && l_soak.m_pWorst->m_nSlowFrames > 0) {
+        std::printf("the worst period (99th percentile %llu us, longest %llu us): its slowest 1%% (%llu frames, mean %llu us) "
+                    "spent %s\n",
+                    l_soak.m_pWorst->m_nP99, l_soak.m_pWorst->m_nLongest, l_soak.m_pWorst->m_nSlowFrames,
+                    l_soak.m_pWorst->m_nSlowMean, PhaseText(l_soak.m_pWorst->m_slowPhases, 1).c_str());
+    }
     std::printf("anchor, the same server idle (module running, no players, first %d s): median %.0f us, 99th "
                 "percentile <= %.0f us (%llu frames)\n",
                 a_options.m_nIdleSeconds, l_idle.m_fMedian, l_idle.m_fP99, l_idle.m_nFrames);

@@ -1,5 +1,6 @@
 #include "gamegeometry/qdwalkmesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -530,6 +531,7 @@ void CQDWalkMesh::SetSurfaceMaterialTable(const C2DA* a_pTable)
 
 void CQDWalkMesh::ClearMesh()
 {
+    m_faceGrid = FaceGrid();
     m_walkable = CQDWalkMeshFaces();
     m_nonWalkable = CQDWalkMeshFaces();
     FreeSubdivisions();
@@ -835,6 +837,151 @@ bool CQDWalkMesh::FaceContains(int32_t a_nLevel, int32_t a_nFace, float a_fX, fl
            TurnZ(l_p[2], l_p[0], a_fX, a_fY) >= 0.0f;
 }
 
+namespace walkmeshgrid {
+
+// Face boxes are widened by this much (units) against rounding in the containment test.
+constexpr float kBoxMargin = 0.05f;
+// A face whose doubled area is below this share of its longest edge squared counts as thin.
+constexpr float kThinShare = 1.0e-2f;
+constexpr int32_t kMostCells = 64;
+
+int32_t CellOf(float a_fValue, float a_fMin, float a_fCell, int32_t a_nCells)
+{
+    const float l_fCell = std::floor((a_fValue - a_fMin) / a_fCell);
+    if (!(l_fCell >= 0.0f)) {
+        return 0;
+    }
+    return l_fCell >= static_cast<float>(a_nCells - 1) ? a_nCells - 1 : static_cast<int32_t>(l_fCell);
+}
+
+}  // namespace walkmeshgrid
+
+void CQDWalkMesh::BuildFaceGrid()
+{
+    using namespace walkmeshgrid;
+    FaceGrid& r_grid = m_faceGrid;
+    r_grid = FaceGrid();
+    r_grid.m_bBuilt = true;
+    const int32_t l_nFaces = m_walkable.m_nFaces;
+    const std::vector<float>& l_verts = m_walkable.m_vertices;
+    const std::vector<int32_t>& l_faces = m_walkable.m_faces;
+    struct Box {
+        float m_fMinX, m_fMinY, m_fMaxX, m_fMaxY;
+    };
+    std::vector<Box> l_boxes;
+    std::vector<int32_t> l_boxed;
+    float l_fMinX = 0.0f, l_fMinY = 0.0f, l_fMaxX = 0.0f, l_fMaxY = 0.0f;
+    for (int32_t l_n = 0; l_n < l_nFaces; ++l_n) {
+        const float* l_p[3];
+        for (int l_nV = 0; l_nV < 3; ++l_nV) {
+            l_p[l_nV] = &l_verts[3 * static_cast<size_t>(l_faces[3 * static_cast<size_t>(l_n) + l_nV])];
+        }
+        float l_fLongest = 0.0f;
+        bool l_bFinite = true;
+        for (int l_nV = 0; l_nV < 3; ++l_nV) {
+            const float* l_a = l_p[l_nV];
+            const float* l_b = l_p[(l_nV + 1) % 3];
+            const float l_fSquare = (l_b[0] - l_a[0]) * (l_b[0] - l_a[0]) + (l_b[1] - l_a[1]) * (l_b[1] - l_a[1]);
+            l_fLongest = std::fmax(l_fLongest, l_fSquare);
+            l_bFinite = l_bFinite && std::isfinite(l_a[0]) && std::isfinite(l_a[1]);
+        }
+        const float l_fArea = std::fabs(walkmeshload::TurnZ(l_p[0], l_p[1], l_p[2][0], l_p[2][1]));
+        if (!l_bFinite || !std::isfinite(l_fLongest) || !(l_fArea >= kThinShare * l_fLongest) || l_fLongest == 0.0f) {
+            r_grid.m_thinFaces.push_back(l_n);
+            continue;
+        }
+        Box l_box{std::fmin(l_p[0][0], std::fmin(l_p[1][0], l_p[2][0])) - kBoxMargin,
+                  std::fmin(l_p[0][1], std::fmin(l_p[1][1], l_p[2][1])) - kBoxMargin,
+                  std::fmax(l_p[0][0], std::fmax(l_p[1][0], l_p[2][0])) + kBoxMargin,
+                  std::fmax(l_p[0][1], std::fmax(l_p[1][1], l_p[2][1])) + kBoxMargin};
+        if (l_boxes.empty()) {
+            l_fMinX = l_box.m_fMinX;
+            l_fMinY = l_box.m_fMinY;
+            l_fMaxX = l_box.m_fMaxX;
+            l_fMaxY = l_box.m_fMaxY;
+        }
+        l_fMinX = std::fmin(l_fMinX, l_box.m_fMinX);
+        l_fMinY = std::fmin(l_fMinY, l_box.m_fMinY);
+        l_fMaxX = std::fmax(l_fMaxX, l_box.m_fMaxX);
+        l_fMaxY = std::fmax(l_fMaxY, l_box.m_fMaxY);
+        l_boxes.push_back(l_box);
+        l_boxed.push_back(l_n);
+    }
+    if (l_boxes.empty()) {
+        return;
+    }
+    // About one face per cell, at most kMostCells a side.
+    const int32_t l_nSide =
+        std::clamp(static_cast<int32_t>(std::sqrt(static_cast<float>(l_boxes.size()))), 1, kMostCells);
+    r_grid.m_nColumns = l_nSide;
+    r_grid.m_nRows = l_nSide;
+    r_grid.m_fMinX = l_fMinX;
+    r_grid.m_fMinY = l_fMinY;
+    r_grid.m_fCellX = std::fmax((l_fMaxX - l_fMinX) / static_cast<float>(l_nSide), 1.0e-3f);
+    r_grid.m_fCellY = std::fmax((l_fMaxY - l_fMinY) / static_cast<float>(l_nSide), 1.0e-3f);
+    const size_t l_nCells = static_cast<size_t>(l_nSide) * static_cast<size_t>(l_nSide);
+    std::vector<int32_t> l_counts(l_nCells + 1, 0);
+    const auto l_fnCells = [&](const Box& a_box, auto&& a_fnVisit) {
+        const int32_t l_nC0 = CellOf(a_box.m_fMinX, r_grid.m_fMinX, r_grid.m_fCellX, l_nSide);
+        const int32_t l_nC1 = CellOf(a_box.m_fMaxX, r_grid.m_fMinX, r_grid.m_fCellX, l_nSide);
+        const int32_t l_nR0 = CellOf(a_box.m_fMinY, r_grid.m_fMinY, r_grid.m_fCellY, l_nSide);
+        const int32_t l_nR1 = CellOf(a_box.m_fMaxY, r_grid.m_fMinY, r_grid.m_fCellY, l_nSide);
+        for (int32_t l_nR = l_nR0; l_nR <= l_nR1; ++l_nR) {
+            for (int32_t l_nC = l_nC0; l_nC <= l_nC1; ++l_nC) {
+                a_fnVisit(static_cast<size_t>(l_nR) * static_cast<size_t>(l_nSide) + static_cast<size_t>(l_nC));
+            }
+        }
+    };
+    for (const Box& r_box : l_boxes) {
+        l_fnCells(r_box, [&](size_t a_nCell) { ++l_counts[a_nCell + 1]; });
+    }
+    for (size_t l_n = 1; l_n <= l_nCells; ++l_n) {
+        l_counts[l_n] += l_counts[l_n - 1];
+    }
+    r_grid.m_cellStart = l_counts;
+    r_grid.m_cellFaces.resize(static_cast<size_t>(l_counts[l_nCells]));
+    // Faces go in by ascending index, so every cell's list is in index order.
+    for (size_t l_n = 0; l_n < l_boxes.size(); ++l_n) {
+        l_fnCells(l_boxes[l_n], [&](size_t a_nCell) {
+            r_grid.m_cellFaces[static_cast<size_t>(l_counts[a_nCell]++)] = l_boxed[l_n];
+        });
+    }
+}
+
+int32_t CQDWalkMesh::FirstWalkableFace(float a_fX, float a_fY)
+{
+    if (!m_faceGrid.m_bBuilt) {
+        BuildFaceGrid();
+    }
+    const FaceGrid& r_grid = m_faceGrid;
+    int32_t l_nFound = -1;
+    const bool l_bInside = r_grid.m_nColumns > 0 && a_fX >= r_grid.m_fMinX && a_fY >= r_grid.m_fMinY &&
+                           a_fX <= r_grid.m_fMinX + r_grid.m_fCellX * static_cast<float>(r_grid.m_nColumns) &&
+                           a_fY <= r_grid.m_fMinY + r_grid.m_fCellY * static_cast<float>(r_grid.m_nRows);
+    if (l_bInside) {
+        const int32_t l_nColumn = walkmeshgrid::CellOf(a_fX, r_grid.m_fMinX, r_grid.m_fCellX, r_grid.m_nColumns);
+        const int32_t l_nRow = walkmeshgrid::CellOf(a_fY, r_grid.m_fMinY, r_grid.m_fCellY, r_grid.m_nRows);
+        const size_t l_nCell = static_cast<size_t>(l_nRow) * static_cast<size_t>(r_grid.m_nColumns) + static_cast<size_t>(l_nColumn);
+        for (int32_t l_n = r_grid.m_cellStart[l_nCell]; l_n < r_grid.m_cellStart[l_nCell + 1]; ++l_n) {
+            const int32_t l_nFace = r_grid.m_cellFaces[static_cast<size_t>(l_n)];
+            if (FaceContains(0, l_nFace, a_fX, a_fY)) {
+                l_nFound = l_nFace;
+                break;
+            }
+        }
+    }
+    for (const int32_t l_nFace : r_grid.m_thinFaces) {
+        if (l_nFound >= 0 && l_nFace > l_nFound) {
+            break;
+        }
+        if (FaceContains(0, l_nFace, a_fX, a_fY)) {
+            l_nFound = l_nFace;
+            break;
+        }
+    }
+    return l_nFound;
+}
+
 int32_t CQDWalkMesh::ChildByMiddle(int32_t a_nLevel, int32_t a_nParent, float a_fX, float a_fY) const
 {
     // a_nLevel is the children's level; their middle triangle decides.
@@ -871,7 +1018,12 @@ int32_t CQDWalkMesh::FindFace(int32_t a_nLevel, int32_t a_nExtra, float a_fX, fl
     }
     int32_t l_nFace = -1;
     int32_t l_nLevel = a_nLevel;
-    if (a_nParent < 0) {
+    if (a_nParent < 0 && a_nLevel == 0) {
+        l_nFace = FirstWalkableFace(a_fX, a_fY);
+        if (l_nFace < 0) {
+            return -1;
+        }
+    } else if (a_nParent < 0) {
         const int32_t l_nCount = GetLevelFaceCount(a_nLevel);
         for (int32_t l_n = 0; l_n < l_nCount && l_nFace < 0; ++l_n) {
             if (FaceContains(a_nLevel, l_n, a_fX, a_fY)) {

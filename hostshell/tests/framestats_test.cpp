@@ -45,6 +45,49 @@ TEST(FrameTimeStats, LongFramesKeepTheirSizeWithinTheTableResolution)
     }
 }
 
+TEST(FrameTimeStats, TheSlowestFramesOfAPeriodShowTheirPhases)
+{
+    CFrameTimeStats l_stats(1000, {"network", "path searches", "update pass"});
+    std::string l_sLine;
+    std::string l_sPhases;
+    // 297 quick frames and three slow ones: 1 % of 300 frames are the three slowest.
+    for (uint32_t i = 0; i < 297; ++i) {
+        ASSERT_FALSE(l_stats.AddFrame(100, i, {10, 20, 30}, l_sLine, l_sPhases));
+    }
+    ASSERT_FALSE(l_stats.AddFrame(9000, 297, {1000, 6000, 2000}, l_sLine, l_sPhases));
+    ASSERT_FALSE(l_stats.AddFrame(12000, 298, {1000, 1000, 10000}, l_sLine, l_sPhases));
+    // A frame with fewer phase times than names: the missing ones count 0.
+    ASSERT_TRUE(l_stats.AddFrame(6000, 1000, {3000}, l_sLine, l_sPhases));
+    EXPECT_EQ(l_sPhases, "Slowest 1% of frames over 1000 ms: 3 frames, mean 9000 us; network 1666 us, path searches 2333 us, "
+                         "update pass 4000 us");
+    // The next period keeps none of them.
+    ASSERT_TRUE(l_stats.AddFrame(50, 2000, {50, 0, 0}, l_sLine, l_sPhases));
+    EXPECT_EQ(l_sPhases, "Slowest 1% of frames over 1000 ms: 1 frames, mean 50 us; network 50 us, path searches 0 us, "
+                         "update pass 0 us");
+}
+
+TEST(FrameTimeStats, TheSlowestKeptAreTheLongestWhenThereAreMoreThanItKeeps)
+{
+    CFrameTimeStats l_stats(1000000, {"work"});
+    std::string l_sLine;
+    std::string l_sPhases;
+    // 100,000 frames ask for 1000 of them, more than are kept: the longest ones stay, whatever
+    // order they came in.
+    for (uint32_t i = 0; i < 100000; ++i) {
+        const uint64_t l_nLength = (i * 7919u) % 100000u;
+        ASSERT_FALSE(l_stats.AddFrame(l_nLength, i, {static_cast<uint32_t>(l_nLength)}, l_sLine, l_sPhases));
+    }
+    ASSERT_TRUE(l_stats.AddFrame(0, 1000000, {0}, l_sLine, l_sPhases));
+    const uint64_t l_nKept = CFrameTimeStats::kSlowestKept;
+    const uint64_t l_nMean = (2 * 99999 - (l_nKept - 1)) / 2;  // of 99999 down to 99999 - kept + 1
+    EXPECT_EQ(l_sPhases, "Slowest 1% of frames over 1000000 ms: " + std::to_string(l_nKept) + " frames, mean " +
+                             std::to_string(l_nMean) + " us; work " + std::to_string(l_nMean) + " us");
+    // Without phase names the statistics write no second line.
+    CFrameTimeStats l_plain(1000);
+    EXPECT_TRUE(l_plain.AddFrame(5, 0, {5}, l_sLine, l_sPhases) || l_plain.AddFrame(5, 1000, {5}, l_sLine, l_sPhases));
+    EXPECT_TRUE(l_sPhases.empty());
+}
+
 TEST(FrameTimeStats, TheClockWrappingDoesNotEndOrStretchAPeriod)
 {
     CFrameTimeStats l_stats(1000);

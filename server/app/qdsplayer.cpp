@@ -209,10 +209,9 @@ int CQDSPlayer::MayViewCharacterSheet(uint32_t a_nCreatureId)
 
 CQDSLastUpdateObject* CQDSPlayer::GetLastSentObject(uint32_t a_nObjectId) const
 {
-    TavListPos l_pPos = m_lstLastUpdateObjects.GetHeadPos();
-    while (l_pPos != nullptr) {
-        CQDSLastUpdateObject* l_pRecord = m_lstLastUpdateObjects.GetAtPos(l_pPos);
-        m_lstLastUpdateObjects.GetNext(l_pPos);
+    // Every object of every player's update asks here: the nodes are walked directly.
+    for (TavListPos l_pPos = m_lstLastUpdateObjects.GetHeadPos(); l_pPos != nullptr; l_pPos = l_pPos->m_pNext) {
+        auto* l_pRecord = static_cast<CQDSLastUpdateObject*>(l_pPos->m_pData);
         if (l_pRecord != nullptr && l_pRecord->m_nObjectId == a_nObjectId) {
             return l_pRecord;
         }

@@ -354,10 +354,9 @@ CQDSPlayer* CServerTavAppInternal::GetPlayerByObjectId(uint32_t a_nId) const
     if (a_nId == QD_OBJECT_INVALID) {
         return nullptr;
     }
-    TavListPos l_pPos = m_lstPlayers.GetHeadPos();
-    while (l_pPos != nullptr) {
-        CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
-        m_lstPlayers.GetNext(l_pPos);
+    // Asked for many creatures of every update: the nodes are walked directly.
+    for (TavListPos l_pPos = m_lstPlayers.GetHeadPos(); l_pPos != nullptr; l_pPos = l_pPos->m_pNext) {
+        auto* l_pPlayer = static_cast<CQDSPlayer*>(l_pPos->m_pData);
         if (l_pPlayer != nullptr && l_pPlayer->GetGameObjectId() == a_nId) {
             return l_pPlayer;
         }

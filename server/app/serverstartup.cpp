@@ -12,6 +12,7 @@
 #include "net/qdonlineservices.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverframephases.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterentry.h"
 #include "servermessages/qdsmessage.h"
@@ -264,6 +265,7 @@ int CServerTavAppInternal::MainLoop()
     if (l_pRequest != nullptr && l_pRequest->m_bPending) {
         // A load or save runs one step a frame; the network is served but nothing is handed on.
         if (m_pNetworkLayer != nullptr) {
+            const CServerFramePhase l_phase(CServerFramePhases::kNetwork);
             m_pNetworkLayer->ProcessReceivedPackets(false);
             m_pNetworkLayer->UpdateTimers(kNetSideServer);
         }
@@ -290,6 +292,7 @@ int CServerTavAppInternal::MainLoop()
         }
         // B2. Network.
         if (m_pNetworkLayer != nullptr) {
+            const CServerFramePhase l_phase(CServerFramePhases::kNetwork);
             m_pNetworkLayer->ProcessReceivedPackets(true);
             m_pNetworkLayer->UpdateTimers(kNetSideServer);
         }
@@ -304,6 +307,7 @@ int CServerTavAppInternal::MainLoop()
             if (m_pAIMaster != nullptr) {
                 m_pAIMaster->Update();
             }
+            const CServerFramePhase l_phase(CServerFramePhases::kUpdatePass);
             const uint64_t l_nNow = NowMicroseconds();
             TavListPos l_pPos = m_lstPlayers.GetHeadPos();
             while (l_pPos != nullptr) {

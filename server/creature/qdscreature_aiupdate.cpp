@@ -11,6 +11,7 @@
 #include "qdscreatureinternal.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdsplayer.h"
+#include "serverapp/serverframephases.h"
 #include "serverarea/qdsambientsound.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -261,6 +262,7 @@ void CQDSCreature::AIUpdate()
 
 void CQDSCreature::UpdateRoundPause()
 {
+    const CServerFramePhase l_phase(CServerFramePhases::kCombatRound);
     m_pCombatRound->UpdateRound(static_cast<int32_t>(std::min<uint32_t>(m_nElapsedMilliseconds, 0x7fffffff)));
 }
 

@@ -5,6 +5,7 @@
 // so one item taken out of the middle costs one delete record.
 #include <algorithm>
 
+#include "qdslastsentindex.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
@@ -275,14 +276,7 @@ CQDSLastSentObject* CQDSMessage::FindLastSentRecord(CQDSPlayer* a_pPlayer, uint3
     if (a_pPlayer == nullptr) {
         return nullptr;
     }
-    CTavLinkedList<CQDSLastUpdateObject>& r_list = a_pPlayer->m_lstLastUpdateObjects;
-    for (TavListPos l_pos = r_list.GetHeadPos(); l_pos != nullptr; r_list.GetNext(l_pos)) {
-        CQDSLastUpdateObject* l_pEntry = r_list.GetAtPos(l_pos);
-        if (l_pEntry != nullptr && l_pEntry->m_nObjectId == a_oidObject) {
-            return dynamic_cast<CQDSLastSentObject*>(l_pEntry);
-        }
-    }
-    return nullptr;
+    return dynamic_cast<CQDSLastSentObject*>(CQDSLastSentIndex::Find(a_pPlayer, a_oidObject));
 }
 
 void CQDSMessage::WriteOwnPanelsFirstGroup(CQDSPlayer* a_pPlayer)

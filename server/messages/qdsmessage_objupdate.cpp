@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "qdslastsentindex.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "serverapp/qdappmanager.h"
@@ -676,7 +677,7 @@ int CQDSMessage::FindLastSentObject(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject
     if (a_pPlayer == nullptr || a_pObject == nullptr) {
         return 0;
     }
-    CQDSLastUpdateObject* l_pEntry = a_pPlayer->GetLastSentObject(a_pObject->m_idSelf);
+    CQDSLastUpdateObject* l_pEntry = CQDSLastSentIndex::Find(a_pPlayer, a_pObject->m_idSelf);
     if (auto* l_pRecord = dynamic_cast<CQDSLastSentObject*>(l_pEntry)) {
         r_pRecord = l_pRecord;
         const int l_bOwn = a_pPlayer->GetGameObjectId() == a_pObject->m_idSelf ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qdslastsentindex.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -334,6 +335,7 @@ void CQDSMessage::WriteVanishedObjects(CQDSPlayer* a_pPlayer)
                 WriteBool(1);
             }
         }
+        CQDSLastSentIndex::Forget(a_pPlayer, l_pEntry);
         r_list.Remove(l_pThis);
         delete l_pEntry;
     }
@@ -357,6 +359,7 @@ void CQDSMessage::WriteObjectDelete(CQDSPlayer* a_pPlayer, uint32_t a_oidObject)
         if (const CQDSLastSentObject* l_pRecord = dynamic_cast<const CQDSLastSentObject*>(l_pEntry)) {
             WriteDeleteRecord(*l_pRecord, ServerObject(l_oidOwn));
         }
+        CQDSLastSentIndex::Forget(a_pPlayer, l_pEntry);
         r_list.Remove(l_pos);
         delete l_pEntry;
         return;
@@ -409,6 +412,8 @@ int CQDSMessage::SendObjectUpdate(CQDSPlayer* a_pPlayer)
 
     CreateWriteMessage(1024, a_pPlayer->m_nPlayerId);
     WriteVanishedObjects(a_pPlayer);
+    // Every nearby object asks for its record below.
+    const CQDSLastSentIndex l_lastSent(*a_pPlayer);
     uint8_t l_nStage = 0;
     bool l_bOut = l_spent();
     if (!l_bOut) {

@@ -17,6 +17,7 @@
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamerules/appdiagnostics.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverframephases.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
@@ -88,6 +89,50 @@ bool Bisect(CQDSArea& r_area, const CQDSPathfindInfo& a_request, float a_fTarget
     return l_bFound;
 }
 
+// Below this much of the frame's search time a search waits for the next frame: setting up a call
+// would cost about as much as it could search.
+constexpr uint64_t kLeastSlice = 250;
+
+// One call of the grid or the tile-route search within the frame's share of search time. A call
+// the share cuts short keeps searching in later frames and does not count as an attempt: each
+// attempt gets its whole budget, spread over as many frames as the share needs, and the search
+// answers a path only when it has found all of it.
+int SearchInShare(CQDSArea& r_area, CQDSPathfindInfo& r_request, bool a_bGrid, uint64_t a_nBudget,
+                  CServerAIMaster* a_pMaster)
+{
+    const uint64_t l_nAttemptLeft = a_nBudget > r_request.m_nSliceSpent ? a_nBudget - r_request.m_nSliceSpent : 0;
+    if (l_nAttemptLeft == 0 && r_request.m_nSliceSpent > 0) {
+        // The cut calls used up the attempt's budget (a pass ran over): this call ends the attempt.
+        r_request.m_nSliceSpent = 0;
+        return CQDSArea::kSearchGoingOn;
+    }
+    uint64_t l_nSlice = l_nAttemptLeft;
+    if (a_pMaster != nullptr && a_pMaster->m_nSearchShareLeft < l_nSlice) {
+        l_nSlice = a_pMaster->m_nSearchShareLeft >= kLeastSlice ? a_pMaster->m_nSearchShareLeft : 0;
+    }
+    const bool l_bCut = l_nSlice < l_nAttemptLeft;
+    if (l_nSlice == 0 && l_bCut) {
+        ++r_request.m_nSlicedCalls;
+        return CQDSArea::kSearchGoingOn;
+    }
+    r_area.m_nSearchSlice = l_nSlice;
+    const uint64_t l_nBefore = NowMicroseconds();
+    const int l_nResult = a_bGrid ? r_area.PlotGridPath(&r_request, a_nBudget) : r_area.PlotTileRoutePath(&r_request, a_nBudget);
+    const uint64_t l_nAfter = NowMicroseconds();
+    r_area.m_nSearchSlice = UINT64_MAX;
+    const uint64_t l_nSpent = l_nAfter > l_nBefore ? l_nAfter - l_nBefore : 0;
+    if (a_pMaster != nullptr) {
+        a_pMaster->m_nSearchShareLeft -= std::min(l_nSpent, a_pMaster->m_nSearchShareLeft);
+    }
+    if (l_nResult == CQDSArea::kSearchGoingOn && l_bCut) {
+        ++r_request.m_nSlicedCalls;
+        r_request.m_nSliceSpent += l_nSpent;
+    } else {
+        r_request.m_nSliceSpent = 0;
+    }
+    return l_nResult;
+}
+
 }  // namespace qdsmodule_pathplan
 
 int CQDSModule::PlotPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
@@ -95,6 +140,7 @@ int CQDSModule::PlotPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
     if (a_pRequest == nullptr) {
         return CQDSArea::kSearchFailed;
     }
+    const CServerFramePhase l_phase(CServerFramePhases::kPathSearch);
     if (!a_pRequest->m_bNewRequest && a_pRequest->m_bFinished) {
         return CQDSArea::kSearchFound;
     }
@@ -110,6 +156,8 @@ int CQDSModule::PlotPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
             a_pRequest->m_bReversed = l_bReversed;
         }
         a_pRequest->m_nCallCount = 0;
+        a_pRequest->m_nSlicedCalls = 0;
+        a_pRequest->m_nSliceSpent = 0;
         a_pRequest->m_bFinished = 0;
         a_pRequest->m_bNewRequest = 0;
     }
@@ -155,6 +203,8 @@ int CQDSModule::PlotPathThroughAreas(CQDSPathfindInfo* a_pRequest, uint64_t a_nB
         // The new leg is a fresh walk: it is not finished, and its first call tests its own line.
         r_request.m_bFinished = 0;
         r_request.m_nCallCount = 0;
+        r_request.m_nSlicedCalls = 0;
+        r_request.m_nSliceSpent = 0;
         return CQDSArea::kSearchGoingOn;
     }
     r_request.SwapLegAndFinalGoal();
@@ -364,12 +414,13 @@ int CQDSModule::PlotPathInArea(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
                 l_nBudget = qdsmodule_pathplan::kEffortByLevel[l_nLevel].budget;
                 l_nAttempts = qdsmodule_pathplan::kEffortByLevel[l_nLevel].attempts;
             }
-            if (r_request.m_bGridSearch || l_nLine == CQDSArea::kLineCreature) {
-                l_nResult = l_pArea->PlotGridPath(a_pRequest, l_nBudget);
-            } else if (l_nLine == CQDSArea::kLineWalkMesh || l_nLine == CQDSArea::kLineObject) {
-                l_nResult = l_pArea->PlotTileRoutePath(a_pRequest, l_nBudget);
+            const bool l_bGrid = r_request.m_bGridSearch || l_nLine == CQDSArea::kLineCreature;
+            const bool l_bTiles = l_nLine == CQDSArea::kLineWalkMesh || l_nLine == CQDSArea::kLineObject;
+            if (l_bGrid || l_bTiles) {
+                l_nResult = qdsmodule_pathplan::SearchInShare(*l_pArea, r_request, l_bGrid, l_nBudget,
+                                                              l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr);
             }
-            if (l_nResult == CQDSArea::kSearchGoingOn && r_request.m_nCallCount > l_nAttempts) {
+            if (l_nResult == CQDSArea::kSearchGoingOn && r_request.m_nCallCount - r_request.m_nSlicedCalls > l_nAttempts) {
                 QDWriteDebugLog("Pathfinding terminated.\n");
                 l_nResult = CQDSArea::kSearchFailed;
             }

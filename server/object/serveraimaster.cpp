@@ -3,6 +3,7 @@
 #include "gamerules/qdworldtimer.h"
 #include "platform/crtrand.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverframephases.h"
 #include "servermodule/qdsmodule.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
@@ -162,7 +163,10 @@ void CServerAIMaster::Update()
     const uint64_t l_nStart = Now();
 
     for (int l_nLevel = kLevels - 1; l_nLevel >= 0; --l_nLevel) {
+        static_assert(kLevels == CServerFramePhases::kAILevels);
+        const CServerFramePhase l_phase(static_cast<CServerFramePhases::EPhase>(CServerFramePhases::kAILevel0 + l_nLevel));
         CServerAIList& r_list = m_aLevels[l_nLevel];
+        m_nSearchShareLeft = kSearchShare;
         const uint64_t l_nBudget = l_nLevel > 0 ? l_nRemaining * kLevelSharePercent / 100 : l_nRemaining;
         // The clock is read after each piece of work; readings with no work between them would
         // be equal, so the latest one stands in for them.

@@ -214,14 +214,8 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
         if (l_pCandidate == nullptr || l_pCandidate->IsDead()) {
             continue;
         }
-        // A creature the mover may push aside does not block it.
-        CQDSCreature* l_pWalker = a_bBump ? l_pMover->AsServerCreature() : nullptr;
-        if (l_pWalker != nullptr && l_pWalker->GetCanBump(l_pCandidate->AsServerCreature()) != 0) {
-            continue;
-        }
-        if (qdsarea_directline::IsExemptFromCreatureCollision(l_pCandidate)) {
-            continue;
-        }
+        // The geometry comes first: whether the mover may push a creature aside (its reputation
+        // and queue) costs far more, and only matters for a creature on the line.
         const float l_fRadius = qdsarea_directline::CreaturePersonalSpace(l_pCandidate) + l_fMoverRadius;
         const float l_fX = l_pCandidate->m_vPosition[0];
         const float l_fY = l_pCandidate->m_vPosition[1];
@@ -252,6 +246,14 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
             }
         }
         if (l_bCollides) {
+            // A creature the mover may push aside does not block it.
+            CQDSCreature* l_pWalker = a_bBump ? l_pMover->AsServerCreature() : nullptr;
+            if (l_pWalker != nullptr && l_pWalker->GetCanBump(l_pCandidate->AsServerCreature()) != 0) {
+                continue;
+            }
+            if (qdsarea_directline::IsExemptFromCreatureCollision(l_pCandidate)) {
+                continue;
+            }
             const float l_vPosition[3] = {l_fX, l_fY, 0.0f};
             if (!CanIgnoreBlockingCreature(a_pRequest, l_vPosition, l_oidCandidate, a_fX1, a_fY1, l_fRadius,
                                            a_bIgnoreStartOverlap, a_bIgnoreNearTarget, r_pBlocker)) {

@@ -118,7 +118,9 @@ int CQDSArea::PlotTileRoutePath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget
     float l_fCurrentX = 0.0f;
     float l_fCurrentY = 0.0f;
     uint64_t l_nElapsed = qdsarea_search::Elapsed(l_nStart, qdsarea_search::NowMicroseconds());
-    while (r_request.GetTileRouteCount() > 0 && l_nElapsed < a_nBudget) {
+    // The budget, or the frame's slice of search time when that is less.
+    const uint64_t l_nStopAfter = std::min(a_nBudget, m_nSearchSlice);
+    while (r_request.GetTileRouteCount() > 0 && l_nElapsed < l_nStopAfter) {
         const int32_t l_nColumn = r_request.m_aTileRoute[0];
         const int32_t l_nRow = r_request.m_aTileRoute[1];
         const float l_fCornerX = static_cast<float>(l_nColumn) * qdsarea_tileroute::kTileSize;
@@ -132,7 +134,7 @@ int CQDSArea::PlotTileRoutePath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget
             l_bHaveCurrent = true;
         }
         CQDSTile* l_pTile = qdsarea_tileroute::RecordedTile(*this, l_nColumn, l_nRow);
-        const uint32_t l_nLeft = static_cast<uint32_t>((a_nBudget - l_nElapsed) & 0xffffffffu);
+        const uint32_t l_nLeft = static_cast<uint32_t>((l_nStopAfter - l_nElapsed) & 0xffffffffu);
         int l_nTileAnswer = kSearchFailed;
         if (l_pTile != nullptr) {
             l_nTileAnswer = l_pTile->PlotTilePath(this, &r_request, l_fCurrentX, l_fCurrentY, l_fStartX - l_fCornerX,

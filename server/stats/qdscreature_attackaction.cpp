@@ -11,6 +11,7 @@
 #include "platform/crtrand.h"
 #include "qdscombatinternal.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverframephases.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/gameeffect.h"
@@ -190,6 +191,7 @@ void CQDSCreature::StandDownFromAttack(int a_bNotice)
 
 int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
 {
+    const CServerFramePhase l_phase(CServerFramePhases::kCombatRound);
     m_nEndRoundScriptTimer = 6000;
     if (IsDead() || IsDying()) {
         StandDownFromAttack(1);

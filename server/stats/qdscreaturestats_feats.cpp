@@ -109,16 +109,18 @@ using namespace qdscreaturestats_feats;
 
 int CQDSCreatureStats::HasFeat(uint16_t a_nFeat) const
 {
-    if (!HasExpansion(CQDRules::GetFeatExpansion(a_nFeat))) {
+    // The feat lists first: the expansion test looks up the controlling player, and most asks
+    // (the epic feats of the hit-point total, say) are for feats the creature does not have.
+    const bool l_bListed = m_lstFeats.Contains(a_nFeat) > 0 || m_lstBonusFeats.Contains(a_nFeat) > 0;
+    const bool l_bByClass =
+        !l_bListed && (a_nFeat == 1 || a_nFeat == 41) && GetClassIndexById(kClassMonkLike) != CQDSCreatureClass::kNone;
+    if ((!l_bListed && !l_bByClass) || !HasExpansion(CQDRules::GetFeatExpansion(a_nFeat))) {
         return 0;
     }
-    if (m_lstFeats.Contains(a_nFeat) > 0 || m_lstBonusFeats.Contains(a_nFeat) > 0) {
+    if (l_bListed) {
         return 1;
     }
-    if ((a_nFeat == 1 || a_nFeat == 41) && GetClassIndexById(kClassMonkLike) != CQDSCreatureClass::kNone) {
-        return GetBodyArmorClass() <= 3 ? 1 : 0;
-    }
-    return 0;
+    return GetBodyArmorClass() <= 3 ? 1 : 0;
 }
 
 void CQDSCreatureStats::AddFeat(uint16_t a_nFeat)

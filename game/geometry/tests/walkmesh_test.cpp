@@ -4,8 +4,11 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gamegeometry/qdwalkmesh.h"
 #include "tavbase/twoda.h"
@@ -424,5 +427,87 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"BinaryFaceCountPastTheData", Replace(Binary(), "faces 2 b", "faces 3 b")},
         BrokenCase{"EmptyData", std::string()}),
     [](const ::testing::TestParamInfo<BrokenCase>& a_info) { return std::string(a_info.param.name); });
+
+// The first walkable face whose three edge tests pass, tried in index order: what a point lookup
+// answers, whatever index the mesh keeps.
+int32_t FirstFaceByScan(const CQDWalkMesh& a_mesh, float a_fX, float a_fY)
+{
+    const CQDWalkMeshFaces& l_w = a_mesh.GetWalkable();
+    const auto l_turn = [](const float* a_pS, const float* a_pT, float a_fPX, float a_fPY) {
+        return (a_pT[0] - a_pS[0]) * (a_fPY - a_pS[1]) - (a_pT[1] - a_pS[1]) * (a_fPX - a_pS[0]);
+    };
+    for (int32_t l_n = 0; l_n < l_w.m_nFaces; ++l_n) {
+        const float* l_p[3];
+        for (int l_nV = 0; l_nV < 3; ++l_nV) {
+            l_p[l_nV] = &l_w.m_vertices[3 * static_cast<size_t>(l_w.m_faces[3 * static_cast<size_t>(l_n) + l_nV])];
+        }
+        if (l_turn(l_p[0], l_p[1], a_fX, a_fY) >= 0.0f && l_turn(l_p[1], l_p[2], a_fX, a_fY) >= 0.0f &&
+            l_turn(l_p[2], l_p[0], a_fX, a_fY) >= 0.0f) {
+            return l_n;
+        }
+    }
+    return -1;
+}
+
+TEST_F(WalkMeshTest, PointLookupFindsTheFirstContainingFaceAnywhere)
+{
+    // A 6 x 6 lattice of squares in two triangles each, then a large face over part of them, a
+    // sliver and a face whose corners lie on one line (it contains every point of that line,
+    // far beyond the tile too).
+    std::vector<WalkMeshVertex> l_vertices;
+    std::vector<WalkMeshFace> l_faces;
+    constexpr int kSide = 6;
+    const float l_fStep = 10.0f / kSide;
+    for (int l_nRow = 0; l_nRow <= kSide; ++l_nRow) {
+        for (int l_nColumn = 0; l_nColumn <= kSide; ++l_nColumn) {
+            l_vertices.push_back({l_fStep * static_cast<float>(l_nColumn), l_fStep * static_cast<float>(l_nRow), 0.0f});
+        }
+    }
+    for (int l_nRow = 0; l_nRow < kSide; ++l_nRow) {
+        for (int l_nColumn = 0; l_nColumn < kSide; ++l_nColumn) {
+            const int32_t l_nA = l_nRow * (kSide + 1) + l_nColumn;
+            l_faces.push_back({l_nA, l_nA + 1, l_nA + kSide + 1, 1});
+            l_faces.push_back({l_nA + 1, l_nA + kSide + 2, l_nA + kSide + 1, 1});
+        }
+    }
+    const auto l_add = [&](WalkMeshVertex a_a, WalkMeshVertex a_b, WalkMeshVertex a_c) {
+        const int32_t l_nFirst = static_cast<int32_t>(l_vertices.size());
+        l_vertices.insert(l_vertices.end(), {a_a, a_b, a_c});
+        l_faces.push_back({l_nFirst, l_nFirst + 1, l_nFirst + 2, 1});
+    };
+    l_add({1.0f, 1.0f, 0.0f}, {9.0f, 2.0f, 0.0f}, {4.0f, 8.0f, 0.0f});
+    l_add({0.5f, 9.0f, 0.0f}, {9.5f, 9.01f, 0.0f}, {5.0f, 9.02f, 0.0f});
+    l_add({0.0f, 0.0f, 0.0f}, {5.0f, 5.0f, 0.0f}, {10.0f, 10.0f, 0.0f});
+    CQDWalkMesh l_mesh;
+    Load(l_mesh, WriteTileWalkMesh(Raw(l_vertices, l_faces)));
+    ASSERT_EQ(l_mesh.GetWalkable().m_nFaces, 2 * kSide * kSide + 3);
+
+    std::vector<std::pair<float, float>> l_points;
+    // Every corner and edge middle of the lattice, where faces meet.
+    for (int l_nRow = 0; l_nRow <= 2 * kSide; ++l_nRow) {
+        for (int l_nColumn = 0; l_nColumn <= 2 * kSide; ++l_nColumn) {
+            l_points.emplace_back(0.5f * l_fStep * static_cast<float>(l_nColumn), 0.5f * l_fStep * static_cast<float>(l_nRow));
+        }
+    }
+    // A fine sweep over the tile and a border around it.
+    for (int l_nRow = 0; l_nRow <= 120; ++l_nRow) {
+        for (int l_nColumn = 0; l_nColumn <= 120; ++l_nColumn) {
+            l_points.emplace_back(-1.0f + 0.1f * static_cast<float>(l_nColumn), -1.0f + 0.1f * static_cast<float>(l_nRow));
+        }
+    }
+    // The line of the flat face far beyond the tile, points far off and not a number.
+    const float l_fNaN = std::numeric_limits<float>::quiet_NaN();
+    l_points.insert(l_points.end(), {{-20.0f, -20.0f}, {50.0f, 50.0f}, {1e30f, 1e30f}, {-1e30f, 3.0f}, {l_fNaN, 5.0f},
+                                     {5.0f, l_fNaN}, {5.0f, 9.005f}});
+    int l_nOnFlatFace = 0;
+    for (const auto& [l_fX, l_fY] : l_points) {
+        const int32_t l_nExpected = FirstFaceByScan(l_mesh, l_fX, l_fY);
+        EXPECT_EQ(l_mesh.FindFace(0, 0, l_fX, l_fY, -1), l_nExpected) << "at (" << l_fX << ", " << l_fY << ")";
+        l_nOnFlatFace += l_nExpected == 2 * kSide * kSide + 2 ? 1 : 0;
+    }
+    EXPECT_GT(l_nOnFlatFace, 0) << "the fixture no longer has points that only the flat face holds";
+    EXPECT_EQ(l_mesh.FindFace(0, 0, 50.0f, 50.0f, -1), 2 * kSide * kSide + 2);
+    EXPECT_EQ(l_mesh.FindFace(0, 0, 50.0f, 49.0f, -1), -1);
+}
 
 }  // namespace

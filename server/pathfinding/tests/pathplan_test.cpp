@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pathfixture.h"
+#include "serverapp/servertavapp.h"
+#include "serverobject/serveraimaster.h"
 
 namespace qdv::test {
 namespace pathplan_test {
@@ -144,6 +146,50 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelThreeCases,
                          [](const ::testing::TestParamInfo<LevelCase>& a_info) {
                              return std::string(a_info.param.name);
                          });
+
+// Searches share a slice of every frame (the AI master's update starts a frame). A search the share
+// cuts goes on in the next frames without the cut calls counting as attempts, so a player's creature
+// at level 3 (one attempt of 50 ms) still gets its whole budget; until the search is done the
+// request answers "still searching" and holds no path.
+TEST_F(PathPlanTest, ASearchCutByTheFrameShareGoesOnInLaterFramesAndAnswersTheWholePath)
+{
+    CQDSCreature* l_pWalker = AddCreature(5.0f, 15.0f);
+    MakePlayerControlled(l_pWalker);
+    AddCreature(15.0f, 15.0f);
+    // The AI master only starts the frames here; the creatures keep the levels they were given.
+    CServerAIMaster l_master;
+    m_app.GetInternal()->m_pAIMaster = &l_master;
+    struct Restore {
+        CServerTavAppInternal* m_pInternal;
+        ~Restore() { m_pInternal->m_pAIMaster = nullptr; }
+    } l_restore{m_app.GetInternal()};
+    m_pModule->SetPathSearchLevel(3);
+    NewRequest(5.0f, 15.0f, 25.0f, 15.0f);
+    m_request.m_oidOwner = l_pWalker->m_idSelf;
+    m_request.m_bNoPartial = 1;
+    // Each clock reading takes 1.5 ms: one grid pass fits in the 2 ms share of a frame.
+    m_clock.m_nStep = 1500;
+    int l_nResult = CQDSArea::kSearchGoingOn;
+    int l_nFrames = 0;
+    for (; l_nFrames < 40 && l_nResult == CQDSArea::kSearchGoingOn; ++l_nFrames) {
+        l_master.Update();
+        l_nResult = m_pModule->PlotPath(&m_request, 1000);
+        if (l_nResult == CQDSArea::kSearchGoingOn) {
+            EXPECT_FALSE(m_request.m_bFinished);
+            // A second search call in the same frame finds the share spent and waits.
+            const int32_t l_nSliced = m_request.m_nSlicedCalls;
+            EXPECT_EQ(m_pModule->PlotPath(&m_request, 1000), CQDSArea::kSearchGoingOn);
+            EXPECT_EQ(m_request.m_nSlicedCalls, l_nSliced + 1);
+        }
+    }
+    ASSERT_EQ(l_nResult, CQDSArea::kSearchFound);
+    EXPECT_GT(l_nFrames, 1) << "the search fitted in one frame: the fixture no longer cuts it";
+    EXPECT_LE(m_request.m_nCallCount - m_request.m_nSlicedCalls, 1);
+    // The whole way round the creature to the goal, not the part found before a cut.
+    ExpectWalkable(m_request.m_aFinalPath);
+    EXPECT_NEAR(m_request.m_aFinalPath[m_request.m_aFinalPath.size() - 2], 25.0f, 0.5f);
+    EXPECT_NEAR(m_request.m_aFinalPath.back(), 15.0f, 0.5f);
+}
 
 TEST_F(PathPlanTest, LevelOutsideTheTableGivesThePlayerNoMoreThanLevelThree)
 {

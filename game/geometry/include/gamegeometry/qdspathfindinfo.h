@@ -124,6 +124,11 @@ public:
     // Ignored by the creature collision test.
     uint32_t m_oidTarget;
     int32_t m_nCallCount;
+    // Calls of the in-area planner that the frame's share of search time cut short: they do not
+    // count against the attempt limit; m_nSliceSpent is the search time (microseconds) the
+    // current attempt already had in such calls, so that an attempt gets its whole budget.
+    int32_t m_nSlicedCalls = 0;
+    uint64_t m_nSliceSpent = 0;
 
     // Final goal of a trip over several areas.
     float m_vFinalGoal[3];

@@ -221,6 +221,9 @@ private:
     void FinishCounts();
     bool FaceContains(int32_t a_nLevel, int32_t a_nFace, float a_fX, float a_fY) const;
     int32_t ChildByMiddle(int32_t a_nLevel, int32_t a_nParent, float a_fX, float a_fY) const;
+    // The first walkable face (lowest index) that contains the point, through the face grid.
+    int32_t FirstWalkableFace(float a_fX, float a_fY);
+    void BuildFaceGrid();
     const CQDPathNodeTemplate* GetPathNodeRecord(char a_cLetter, int32_t a_nOrientation) const;
 
     int SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPathfindInfo* a_pState, int32_t a_nDepth,
@@ -241,6 +244,23 @@ private:
 
     int32_t m_bLoaded = 0;
     CQDWalkMeshFaces m_walkable;
+    // The walkable faces by cell of a grid over their extent, built on the first point lookup:
+    // a cell lists, lowest index first, the faces whose bounding box (a little wider, against
+    // rounding) touches it. Thin faces, whose containment test may answer yes far from them,
+    // are listed apart and tried for every point.
+    struct FaceGrid {
+        bool m_bBuilt = false;
+        float m_fMinX = 0.0f;
+        float m_fMinY = 0.0f;
+        float m_fCellX = 1.0f;
+        float m_fCellY = 1.0f;
+        int32_t m_nColumns = 0;
+        int32_t m_nRows = 0;
+        std::vector<int32_t> m_cellStart;  // m_nColumns * m_nRows + 1 offsets into m_cellFaces
+        std::vector<int32_t> m_cellFaces;
+        std::vector<int32_t> m_thinFaces;
+    };
+    FaceGrid m_faceGrid;
     CQDWalkMeshFaces m_nonWalkable;
     // Level 0 lives in m_walkable; levels 1 and 2 here (index 0 unused).
     std::vector<float> m_levelVertices[kLevels];

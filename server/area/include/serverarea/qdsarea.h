@@ -438,6 +438,10 @@ public:
     CTavArrayList<uint32_t> m_aFootprintObjects;
     // The path request being served by the path search.
     CQDSPathfindInfo* m_pCurrentRequest = nullptr;
+    // The most (microseconds) the next grid or tile-route search call may run, below its budget:
+    // the module's path planner sets it from the frame's share of search time. The budget itself
+    // still sets how the search judges a long pass.
+    uint64_t m_nSearchSlice = UINT64_MAX;
     // The area's own path-finding record.
     CQDSPathfindInfo* m_pPathState = nullptr;
     uint32_t m_oidLastEntered = kInvalidObject;

@@ -147,6 +147,14 @@ public:
     int32_t m_bTileRouteSearchRan = 0;
     int32_t m_bGridSearchRan = 0;
 
+    // The path searches of one AI level share this much time (microseconds) per frame, as the
+    // level's objects share its budget: a search that does not finish in what is left goes on in
+    // a later frame. Each level has a share of its own, so that the players' searches never hold
+    // up those of the creatures below them.
+    static constexpr uint64_t kSearchShare = 2000;
+    // What is left of the current level's share; set back as the update starts each level.
+    uint64_t m_nSearchShareLeft = kSearchShare;
+
     // ---- Events ----
     // Queues the event the given delay after the current world time: 1, or 0 when the time cannot
     // be formed (the caller keeps the data then).
