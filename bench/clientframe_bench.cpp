@@ -507,6 +507,12 @@ private:
                 const CQDClientProgram& r_shown = GetClientProgram();
                 m_nWidth = r_shown.m_pRenderWindow->GetClientWidth();
                 m_nHeight = r_shown.m_pRenderWindow->GetClientHeight();
+                // Both loops must draw the same pixels: the window is the one qdv.ini asks for.
+                if (m_nWidth != kWidth || m_nHeight != kHeight) {
+                    m_sError = "the window is " + std::to_string(m_nWidth) + "x" + std::to_string(m_nHeight) +
+                               ", not the " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " of qdv.ini";
+                    return false;
+                }
                 TakeCameraMatrices();
                 return true;
             }
@@ -612,7 +618,8 @@ private:
     }
 
     qdv::test::TempInstall m_install;
-    qdv::window::ListedDisplayModes m_desktop{{{1024, 768, 32, 60}}};
+    // The desktop the headless program lists, so that the window is the size qdv.ini asks for.
+    qdv::window::ListedDisplayModes m_desktop{HeadlessDesktopModes()};
     std::string m_sError;
     std::vector<std::unique_ptr<CQDCCreature>> m_walkers;
     std::vector<std::vector<Vector>> m_loops;

@@ -132,14 +132,6 @@ void SwapRenderWindow()
     }
 }
 
-// The desktop a headless client runs on: the modes a common display lists, largest first.
-const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes()
-{
-    static const std::vector<qdv::window::DisplayMode> s_modes = {
-        {1920, 1080, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 32, 60}, {800, 600, 32, 60}, {640, 480, 32, 60}};
-    return s_modes;
-}
-
 void RenderTilePathNodesCommand(char* a_pArgument)
 {
     if (CQDClientApp* l_pApp = ClientApp()) {
@@ -148,6 +140,13 @@ void RenderTilePathNodesCommand(char* a_pArgument)
 }
 
 }  // namespace client_program
+
+const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes()
+{
+    static const std::vector<qdv::window::DisplayMode> s_modes = {
+        {1920, 1080, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 32, 60}, {800, 600, 32, 60}, {640, 480, 32, 60}};
+    return s_modes;
+}
 
 void RegisterClientConsoleCommands()
 {

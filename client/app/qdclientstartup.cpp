@@ -242,8 +242,10 @@ int CQDClientApp::Initialize()
 
     // 28. The in-game GUI.
     r_in.m_pGuiInGame = new CQDGuiInGame();
-    // The party bar comes with the HUD: the party messages find it from the first one on.
+    // The party bar and the quick bar come with the HUD: the party messages and the server's quick
+    // bar of the joining character find them from the first one on.
     r_in.m_pGuiInGame->m_pPartyBar = std::make_unique<CPanelPartyBar>();
+    r_in.m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
 
     // 29-30. Player name, language.
     if (!r_in.ReadPlayerName()) {

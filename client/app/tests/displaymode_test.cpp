@@ -139,5 +139,20 @@ TEST_F(DisplayModeTest, StartUpTakesTheIniModeAndGamma)
     EXPECT_FLOAT_EQ(Lum().GetStoredGamma(), 1.5f);
 }
 
+TEST_F(DisplayModeTest, TheHeadlessDesktopGivesTheSmallWindowTheIniAsksFor)
+{
+    // The desktop a headless client (and the frame benchmark) runs on.
+    qdv::window::ListedDisplayModes l_headless(HeadlessDesktopModes());
+    qdv::window::SetDisplayModes(&l_headless);
+    Start("[Display Options]\nFullScreen=0\nWidth=640\nHeight=480\n");
+    ASSERT_NE(Program().m_pRenderWindow, nullptr);
+    EXPECT_EQ(Program().m_pRenderWindow->GetClientWidth(), 640);
+    EXPECT_EQ(Program().m_pRenderWindow->GetClientHeight(), 480);
+    App().Shutdown();
+    App().Uninitialize();
+    m_bStarted = false;
+    qdv::window::SetDisplayModes(&m_desktop);
+}
+
 }  // namespace
 }  // namespace qdv::test

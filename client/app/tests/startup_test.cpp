@@ -138,7 +138,8 @@ TEST_F(ClientStartupTest, MakesItsServicesAndFreesThemInOrder)
     EXPECT_NE(r_in.m_pNetworkLayer, nullptr);
     EXPECT_NE(r_in.m_pClientMessage, nullptr);
     EXPECT_NE(r_in.m_pModule, nullptr);
-    EXPECT_NE(r_in.m_pGuiInGame, nullptr);
+    ASSERT_NE(r_in.m_pGuiInGame, nullptr);
+    EXPECT_NE(r_in.m_pGuiInGame->m_pQuickBar, nullptr) << "the server's quick bar of the joining character lands in it";
     ASSERT_NE(r_in.m_pAIList, nullptr);
     EXPECT_EQ(r_in.m_pAIList->m_pOwner, &r_in);
     EXPECT_EQ(g_pTavResMan, Program().m_pResMan.get());

@@ -233,6 +233,13 @@ protected:
     // the second picture.
     void CheckYardRun(const std::string& a_sOutput, bool a_bChestModel, float& r_fX, float& r_fY)
     {
+        // What the server sent through the join (the whole quick bar among it) was read to its end.
+        const std::string l_sLog = ClientLog();
+        EXPECT_EQ(LinesNaming(l_sLog, "Client message"), 0u) << l_sLog;
+        // The demo brings every effect row the client shows; only a run without the chest's model
+        // names a model it misses.
+        EXPECT_EQ(LinesNaming(l_sLog, "beyond the"), 0u) << l_sLog;
+        EXPECT_EQ(LinesNaming(l_sLog, "Failed to load"), a_bChestModel ? 0u : 1u) << l_sLog;
         EXPECT_NE(a_sOutput.find(m_sPillarPick + "static wall"), std::string::npos) << a_sOutput;
         EXPECT_NE(a_sOutput.find(m_sFloorPick + "nothing"), std::string::npos) << a_sOutput;
         Picture l_yard;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <memory>
 #include <regex>
@@ -33,6 +34,7 @@ namespace demobuild_detail {
 
 namespace fs = std::filesystem;
 
+constexpr uint16_t kTypeTga = 3;
 constexpr uint16_t kTypeWav = 4;
 constexpr uint16_t kTypeMdl = 2002;
 constexpr uint16_t kType2da = 2017;
@@ -266,9 +268,11 @@ public:
         ReadTileset();
         ReadEdgeTables();
         ReadCreatureModels();
+        ReadChunkModels();
         CheckRulesModels();
         ReadSounds();
         CheckRulesSounds();
+        ReadTextures();
         ReadModule();
         ReadVault();
         CompileScripts();
@@ -502,8 +506,112 @@ private:
         m_base.push_back({l_sName, kTypeSsf, qdv::test::SoundSetFileBytes(l_entries)});
     }
 
+    // ---- The pictures: "textures/textures.txt", one a line, "<name> <kind> <red> <green> <blue>",
+    // each made a TGA of the kind in that colour: "cursor" a 32 x 32 pointer (an arrow from the
+    // top-left corner, the rest see-through), "palette" a 256 x 256 colour table (each row a ramp
+    // from black up to its colour, the rows turning from the colour towards its complement).
+
+    static constexpr int32_t kCursorSize = 32;
+    static constexpr int32_t kPaletteSize = 256;
+
+    // An uncompressed true-colour TGA of 32 bits a pixel, rows from the bottom, as the pixels come.
+    static std::string TgaBytes(int32_t a_nWidth, int32_t a_nHeight, const std::vector<uint8_t>& a_aBgra)
+    {
+        std::string l_sBytes;
+        const auto l_word = [&](uint32_t a_nValue) {
+            l_sBytes += static_cast<char>(a_nValue & 0xFF);
+            l_sBytes += static_cast<char>((a_nValue >> 8) & 0xFF);
+        };
+        l_sBytes += '\0';  // no image id
+        l_sBytes += '\0';  // no colour map
+        l_sBytes += '\2';  // uncompressed true colour
+        l_word(0);         // colour map: first entry, length, entry size
+        l_word(0);
+        l_sBytes += '\0';
+        l_word(0);  // x and y origin
+        l_word(0);
+        l_word(static_cast<uint32_t>(a_nWidth));
+        l_word(static_cast<uint32_t>(a_nHeight));
+        l_sBytes += static_cast<char>(32);
+        l_sBytes += static_cast<char>(8);  // eight alpha bits, bottom row first
+        l_sBytes.append(reinterpret_cast<const char*>(a_aBgra.data()), a_aBgra.size());
+        return l_sBytes;
+    }
+
+    static std::string CursorTga(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
+    {
+        std::vector<uint8_t> l_aPixels(static_cast<size_t>(kCursorSize) * kCursorSize * 4, 0);
+        for (int32_t y = 0; y < kCursorSize; ++y) {
+            // y counts from the top; the file's rows from the bottom.
+            uint8_t* l_pRow = l_aPixels.data() + static_cast<size_t>(kCursorSize - 1 - y) * kCursorSize * 4;
+            for (int32_t x = 0; x < kCursorSize; ++x) {
+                const bool l_bArrow = x <= y && x + y < 36 && y < 28;
+                const bool l_bEdge = l_bArrow && (x == 0 || x == y || x + y >= 34 || y >= 26);
+                if (!l_bArrow) {
+                    continue;
+                }
+                l_pRow[x * 4 + 0] = l_bEdge ? 0 : a_nBlue;
+                l_pRow[x * 4 + 1] = l_bEdge ? 0 : a_nGreen;
+                l_pRow[x * 4 + 2] = l_bEdge ? 0 : a_nRed;
+                l_pRow[x * 4 + 3] = 255;
+            }
+        }
+        return TgaBytes(kCursorSize, kCursorSize, l_aPixels);
+    }
+
+    static std::string PaletteTga(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
+    {
+        std::vector<uint8_t> l_aPixels(static_cast<size_t>(kPaletteSize) * kPaletteSize * 4, 0);
+        const int32_t l_aBase[3] = {a_nBlue, a_nGreen, a_nRed};
+        for (int32_t l_nRow = 0; l_nRow < kPaletteSize; ++l_nRow) {
+            // Row 0 of the table is the picture's top row.
+            uint8_t* l_pRow = l_aPixels.data() + static_cast<size_t>(kPaletteSize - 1 - l_nRow) * kPaletteSize * 4;
+            for (int32_t x = 0; x < kPaletteSize; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int32_t l_nTurned = (l_aBase[c] * (255 - l_nRow) + (255 - l_aBase[c]) * l_nRow) / 255;
+                    l_pRow[x * 4 + c] = static_cast<uint8_t>(l_nTurned * x / 255);
+                }
+                l_pRow[x * 4 + 3] = 255;
+            }
+        }
+        return TgaBytes(kPaletteSize, kPaletteSize, l_aPixels);
+    }
+
+    void ReadTextures()
+    {
+        const fs::path l_list = m_options.demo / "textures" / "textures.txt";
+        std::string l_sText;
+        std::error_code l_error;
+        if (fs::exists(l_list, l_error) && !ReadWhole(l_list, l_sText)) {
+            Error(l_list, 1, "cannot read the file");
+        }
+        std::set<std::string> l_names;
+        for (const auto& [l_nLine, r_words] : SoundLines(l_sText)) {
+            int32_t l_aColour[3] = {0, 0, 0};
+            const bool l_bKind = r_words.size() == 5 && (r_words[1] == "cursor" || r_words[1] == "palette");
+            if (!l_bKind || !WholeNumber(r_words[2], 0, 255, l_aColour[0]) ||
+                !WholeNumber(r_words[3], 0, 255, l_aColour[1]) || !WholeNumber(r_words[4], 0, 255, l_aColour[2])) {
+                Error(l_list, l_nLine, "a picture is \"<name> cursor|palette <red> <green> <blue>\" (0 to 255 each)");
+                continue;
+            }
+            const std::string& l_sName = r_words[0];
+            if (!IsSoundName(l_sName)) {
+                Error(l_list, l_nLine, "a picture name is at most 16 lower-case letters, digits and '_'");
+            } else if (!l_names.insert(l_sName).second) {
+                Error(l_list, l_nLine, "the picture " + l_sName + " is listed twice");
+            } else {
+                const uint8_t l_nRed = static_cast<uint8_t>(l_aColour[0]);
+                const uint8_t l_nGreen = static_cast<uint8_t>(l_aColour[1]);
+                const uint8_t l_nBlue = static_cast<uint8_t>(l_aColour[2]);
+                m_base.push_back({l_sName, kTypeTga,
+                                  r_words[1] == "cursor" ? CursorTga(l_nRed, l_nGreen, l_nBlue)
+                                                         : PaletteTga(l_nRed, l_nGreen, l_nBlue)});
+            }
+        }
+    }
+
     // ---- The sounds the rules' rows name for the demo: the sound sets of the voice table, the
-    // door and placeable sounds, and the footsteps of every kind of feet the appearances give on
+    // door and placeable sounds, the blows of the weapon kinds, and the footsteps of every kind of feet the appearances give on
     // every ground the tiles are made of.
 
     void CheckRulesSounds()
@@ -533,6 +641,15 @@ private:
             for (const TextTable::Row& r_row : l_objects.rows) {
                 for (size_t i = 2; i < r_row.cells.size(); ++i) {
                     l_check(l_objectsFile, r_row, r_row.cells[i], false);
+                }
+            }
+        }
+        TextTable l_weapons;
+        const fs::path l_weaponsFile = m_options.rules / "weaponsounds.2da";
+        if (ReadTextTable(l_weaponsFile, l_weapons)) {
+            for (const TextTable::Row& r_row : l_weapons.rows) {
+                for (size_t i = 2; i < r_row.cells.size(); ++i) {
+                    l_check(l_weaponsFile, r_row, r_row.cells[i], false);
                 }
             }
         }
@@ -603,6 +720,78 @@ private:
             }
             m_models.insert(l_sName);
             m_base.push_back({l_sName, kTypeMdl, l_sText});
+        }
+    }
+
+    // ---- The chunks: "models/chunks.txt", one a line, "<name> <centimetres> <red> <green> <blue>",
+    // each made a model of one box that wide, deep and high, standing on its origin, in that
+    // colour (0 to 255 each): the bones, giblets and chunks a creature bursts into.
+
+    static std::string ChunkModelText(const std::string& a_sName, int32_t a_nCentimetres, const int32_t* a_pColour)
+    {
+        const float l_fHalf = static_cast<float>(a_nCentimetres) * 0.005f;
+        const float l_fHigh = static_cast<float>(a_nCentimetres) * 0.01f;
+        // Numbers in the "C" locale's form, whatever the program's locale.
+        std::ostringstream l_colour;
+        l_colour.imbue(std::locale::classic());
+        l_colour << static_cast<float>(a_pColour[0]) / 255.0f << " " << static_cast<float>(a_pColour[1]) / 255.0f << " "
+                 << static_cast<float>(a_pColour[2]) / 255.0f;
+        const std::string l_aColour = l_colour.str();
+        std::ostringstream l_text;
+        l_text.imbue(std::locale::classic());
+        l_text << "newmodel " << a_sName << "\nbeginmodelgeom " << a_sName << "\nnode dummy " << a_sName
+               << "\n  parent NULL\nendnode\nnode trimesh " << a_sName << "_box\n  parent " << a_sName
+               << "\n  diffuse " << l_aColour << "\n  ambient " << l_aColour << "\n  verts 8\n";
+        for (int i = 0; i < 8; ++i) {
+            const float l_fX = (i & 1) != 0 ? l_fHalf : -l_fHalf;
+            const float l_fY = (i & 2) != 0 ? l_fHalf : -l_fHalf;
+            const float l_fZ = (i & 4) != 0 ? l_fHigh : 0.0f;
+            l_text << "    " << l_fX << " " << l_fY << " " << l_fZ << "\n";
+        }
+        // Two triangles a side, turned outwards.
+        static const int s_aFaces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                            {1, 3, 7}, {1, 7, 5}, {3, 2, 6}, {3, 6, 7}, {2, 0, 4}, {2, 4, 6}};
+        l_text << "  faces 12\n";
+        for (const auto& r_face : s_aFaces) {
+            l_text << "    " << r_face[0] << " " << r_face[1] << " " << r_face[2] << " 1 0 0 0 0\n";
+        }
+        l_text << "endnode\nendmodelgeom " << a_sName << "\ndonemodel " << a_sName << "\n";
+        return l_text.str();
+    }
+
+    void ReadChunkModels()
+    {
+        const fs::path l_list = m_options.demo / "models" / "chunks.txt";
+        std::string l_sText;
+        std::error_code l_error;
+        if (fs::exists(l_list, l_error) && !ReadWhole(l_list, l_sText)) {
+            Error(l_list, 1, "cannot read the file");
+        }
+        for (const auto& [l_nLine, r_words] : SoundLines(l_sText)) {
+            int32_t l_nSize = 0;
+            int32_t l_aColour[3] = {0, 0, 0};
+            if (r_words.size() != 5 || !WholeNumber(r_words[1], 1, 200, l_nSize) ||
+                !WholeNumber(r_words[2], 0, 255, l_aColour[0]) || !WholeNumber(r_words[3], 0, 255, l_aColour[1]) ||
+                !WholeNumber(r_words[4], 0, 255, l_aColour[2])) {
+                Error(l_list, l_nLine,
+                      "a chunk is \"<name> <centimetres from 1 to 200> <red> <green> <blue>\" (0 to 255 each)");
+                continue;
+            }
+            const std::string& l_sName = r_words[0];
+            std::string l_sModelError;
+            if (!IsSoundName(l_sName)) {
+                Error(l_list, l_nLine, "a model name is at most 16 lower-case letters, digits and '_'");
+            } else if (m_models.count(l_sName) != 0) {
+                Error(l_list, l_nLine, "the model " + l_sName + " is there already");
+            } else {
+                const std::string l_sModel = ChunkModelText(l_sName, l_nSize, l_aColour);
+                if (!LoadsAsModel(l_sModel, l_sName, l_sModelError)) {
+                    Error(l_list, l_nLine, "the chunk " + l_sName + " does not load: " + l_sModelError);
+                    continue;
+                }
+                m_models.insert(l_sName);
+                m_base.push_back({l_sName, kTypeMdl, l_sModel});
+            }
         }
     }
 

@@ -116,6 +116,10 @@ void ResetClientProgram();
 // runs or start-up failed, 0 when no window could be made, else the quit message's exit code.
 int ClientMain(int a_nCount, char** a_pArguments);
 
+// The desktop a headless client runs on: the modes a common display lists, largest first (down to
+// 640 x 480, so that a small window asked for in ".\qdv.ini" is one of them).
+const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes();
+
 // The lock file that keeps a second client from starting: "quarrydeep" in the user's runtime folder.
 std::string ClientInstanceLockPath();
 // Internal name, "    v", installed version, ".", private build.

@@ -232,7 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"sounds/vs_goblin.soundset", "15 vs_goblin_pain", "14 vs_goblin_pain", "14 vs_goblin_pain\n16",
                      "the entry 14 is given twice"},
         BrokenSource{"sounds/vs_goblin.soundset", "16 vs_goblin_pain", "64 vs_goblin_pain", "64 vs_goblin_pain",
-                     "a sound set line is \"<entry from 0 to 63> <sound>\""}),
+                     "a sound set line is \"<entry from 0 to 63> <sound>\""},
+        BrokenSource{"textures/textures.txt", "gui_mp_walku     cursor  120 220 120",
+                     "gui_mp_walku     cursor  120 256 120", "256",
+                     "a picture is \"<name> cursor|palette <red> <green> <blue>\" (0 to 255 each)"},
+        BrokenSource{"textures/textures.txt", "pal_skin01       palette 220 170 130",
+                     "pal_skin01       picture 220 170 130", "picture 220",
+                     "a picture is \"<name> cursor|palette <red> <green> <blue>\" (0 to 255 each)"},
+        BrokenSource{"textures/textures.txt", "pal_hair01       palette 110  70  40",
+                     "pal_skin01       palette 110  70  40", "pal_skin01       palette 110",
+                     "the picture pal_skin01 is listed twice"},
+        BrokenSource{"models/chunks.txt", "red_s_bone         8 150  20  20", "red_s_bone         0 150  20  20",
+                     "red_s_bone         0", "a chunk is \"<name> <centimetres from 1 to 200> <red> <green> <blue>\" (0 to 255 each)"},
+        BrokenSource{"models/chunks.txt", "red_s_bone         8 150  20  20", "c_demo             8 150  20  20",
+                     "c_demo ", "the model c_demo is there already"}),
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });
@@ -297,13 +310,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "row 1 names the sound qd_door_open, which is no sound of the installation"},
         MissingSound{"sounds.txt", "qd_chest_use    520  150", "placeableobjsnds.2da", "qd_chest_use",
                      "row 2 names the sound qd_chest_use, which is no sound of the installation"},
+        MissingSound{"sounds.txt", "cb_parry0       1200 150", "weaponsounds.2da", "cb_parry0",
+                     "row 1 names the sound cb_parry0, which is no sound of the installation"},
         MissingSound{"sounds.txt", "fs_grass_n2     220  60", "footstepsounds.2da", "0  Normal",
                      "row 0 names the sound fs_grass_n2, which is no sound of the installation"}),
     [](const ::testing::TestParamInfo<MissingSound>& a_info) {
         return qdv::test::CaseName(a_info.param.table + " " + a_info.param.value, a_info.index);
     });
 
-// The sounds, sound sets and the border table go into the base data beside the tiles.
+// The sounds, sound sets, chunks, pictures and the border table go into the base data beside the
+// tiles.
 TEST_F(DemoBuildTest, TheBaseDataCarriesTheSoundsTheSoundSetsAndTheBorderTable)
 {
     ASSERT_TRUE(Build()) << (m_errors.empty() ? "" : m_errors.front());
@@ -320,6 +336,10 @@ TEST_F(DemoBuildTest, TheBaseDataCarriesTheSoundsTheSoundSetsAndTheBorderTable)
     EXPECT_TRUE(l_has("vs_demo_male", 2060));
     EXPECT_TRUE(l_has("demo_edge", 2017));
     EXPECT_TRUE(l_has("demo_edge", 2002));
+    EXPECT_TRUE(l_has("cb_flesh0", 4)) << "the blade's blows";
+    EXPECT_TRUE(l_has("red_m_giblet", 2002)) << "a chunk";
+    EXPECT_TRUE(l_has("gui_mp_arrun15", 3)) << "a pointer";
+    EXPECT_TRUE(l_has("pal_skin01", 3)) << "a colour table";
     const std::string l_sBif = ReadText(m_options.target / "data" / "demo.bif");
     EXPECT_NE(l_sBif.find("WAVEfmt "), std::string::npos);
     EXPECT_NE(l_sBif.find(std::string("vs_male_pain") + std::string(4, '\0')), std::string::npos)
