@@ -1,5 +1,7 @@
 #include "scriptvm/ndbformat.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -17,12 +19,11 @@ void NDBPutHex8(char* r_pText, uint32_t a_nValue)
     v = ((v & 0x00F000F000F000F0u) << 4) | (v & 0x000F000F000F000Fu);
     const uint64_t l_nLetters = ((v + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
     v += 0x3030303030303030u + l_nLetters * static_cast<uint64_t>('a' - '0' - 10);
-    // Byte 0 holds the lowest nibble: reversed, the highest comes first in the text.
-    unsigned char l_aBytes[8];
-    for (int i = 0; i < 8; ++i) {
-        l_aBytes[7 - i] = static_cast<unsigned char>(v >> (8 * i));
+    // The lowest byte holds the lowest nibble, which goes last in the text.
+    if constexpr (std::endian::native == std::endian::little) {
+        v = __builtin_bswap64(v);
     }
-    std::memcpy(r_pText, l_aBytes, sizeof(l_aBytes));
+    std::memcpy(r_pText, &v, sizeof(v));
 }
 
 // Appends records to a caller's buffer, or only counts them when there is none, field by field
