@@ -577,6 +577,10 @@ private:
     // Grammar rules, one function each; every one answers kParseConsumed, kParsePass (look at the
     // same token with the next entry) or a negative error code.
     int32_t ParseToken();
+    // The rule of an entry; a rule that would push a rule and pass the token on to it runs that
+    // rule directly through the second form instead.
+    int32_t RunRule(const CScriptParseStackEntry& a_entry);
+    int32_t RunRule(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep, CScriptParseTreeNode* a_pNode = nullptr);
     int32_t ParseProgram(const CScriptParseStackEntry& a_entry);
     int32_t ParseEndOfProgram(const CScriptParseStackEntry& a_entry);
     int32_t ParseDeclaration(const CScriptParseStackEntry& a_entry);
