@@ -402,6 +402,11 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
         if (l_nUsed < 0) {
             return l_nUsed;
         }
+        if (l_nUsed == 0 && l_nCharacter != '\n') {
+            ++m_nCharacterOnLine;
+            ++i;
+            continue;
+        }
         for (int32_t k = 0; k <= l_nUsed && i < a_nLength; ++k, ++i) {
             if (a_pText[i] == '\n') {
                 ++m_nLines;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "scriptcompiler/scriptcompilererrors.h"
@@ -297,6 +298,8 @@ public:
     }
     void ClearNode(CScriptParseTreeNode* a_pNode);
     CScriptParseTreeNode* DuplicateTree(const CScriptParseTreeNode* a_pTree);
+    // DuplicateTree's work list, kept between calls: every compound assignment copies its target.
+    std::vector<std::pair<const CScriptParseTreeNode*, CScriptParseTreeNode**>> m_aDuplicateWork;
     int32_t IsInvalidAssignmentTarget(const CScriptParseTreeNode* a_pTree) const;
     void AddToGlobalVariableList(CScriptParseTreeNode* a_pDeclaration);
     // Clears a tree; mode 1 also drops every parse-stack reference to its nodes.
