@@ -331,6 +331,7 @@ namespace {
 constexpr uint8_t kFeedBlank = 1;
 constexpr uint8_t kFeedLineEnd = 2;
 constexpr uint8_t kFeedNameCharacter = 4;
+constexpr uint8_t kFeedNameStart = 8;  // a letter or '_': starts a name where no token is under way
 
 constexpr std::array<uint8_t, 256> MakeFeedClasses()
 {
@@ -340,7 +341,9 @@ constexpr std::array<uint8_t, 256> MakeFeedClasses()
     l_classes['\r'] = kFeedBlank;
     l_classes['\n'] = kFeedLineEnd;
     for (int c = 0; c < 256; ++c) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
+            l_classes[static_cast<size_t>(c)] = kFeedNameCharacter | kFeedNameStart;
+        } else if (c >= '0' && c <= '9') {
             l_classes[static_cast<size_t>(c)] = kFeedNameCharacter;
         }
     }
@@ -376,9 +379,12 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             m_nLines = l_nLines;
             continue;
         }
-        if (m_nTokenStatus == TOKEN_NAME && l_nClass == kFeedNameCharacter) {
+        if (m_nTokenStatus == TOKEN_NONE && (l_nClass & kFeedNameStart) != 0) {
+            m_nTokenStatus = TOKEN_NAME;  // and the name is taken on below, this letter first
+        }
+        if (m_nTokenStatus == TOKEN_NAME && (l_nClass & kFeedNameCharacter) != 0) {
             int32_t l_nEnd = i + 1;
-            while (l_nEnd < a_nLength && kFeedClasses[l_pBytes[l_nEnd]] == kFeedNameCharacter) {
+            while (l_nEnd < a_nLength && (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) != 0) {
                 ++l_nEnd;
             }
             // As many as the token buffer holds go on the name; a name that outgrows it is an error.
