@@ -116,9 +116,23 @@ CTavString::CTavString(int a_nValue) : m_pText(nullptr), m_nBufferLength(0), m_n
 
 CTavString& CTavString::operator=(const CTavString& a_sOther)
 {
-    if (this != &a_sOther) {
-        AssignBytes(a_sOther.m_pText, a_sOther.GetLength());
+    if (this == &a_sOther) {
+        return *this;
     }
+    const uint32_t l_nNeeded = a_sOther.m_nLength + 1;
+    if (l_nNeeded > 1 && l_nNeeded <= kInlineBytes && (m_pText == nullptr || IsInline())) {
+        // A short text into a string with no buffer or an inline one: the buffer rules of
+        // AssignBytes (an existing buffer that is large enough is kept, else one of exactly the
+        // size needed) with the whole inline size copied at once, as the copy constructor does.
+        if (m_pText == nullptr || m_nBufferLength < l_nNeeded) {
+            m_nBufferLength = l_nNeeded;
+        }
+        m_pText = m_aInline;
+        memcpy(m_aInline, a_sOther.m_pText, kInlineBytes);
+        m_nLength = l_nNeeded - 1;
+        return *this;
+    }
+    AssignBytes(a_sOther.m_pText, a_sOther.GetLength());
     return *this;
 }
 

@@ -2,6 +2,7 @@
 #include "scriptcompiler/scriptcompiler.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -323,33 +324,79 @@ int32_t CScriptCompiler::ParseSource(const char* a_pText, int32_t a_nLength)
     return 0;
 }
 
+namespace {
+
+// What the feeding loop takes by itself: blanks and line ends between tokens, and the characters
+// that go on a name.
+constexpr uint8_t kFeedBlank = 1;
+constexpr uint8_t kFeedLineEnd = 2;
+constexpr uint8_t kFeedNameCharacter = 4;
+constexpr uint8_t kFeedNameStart = 8;  // a letter or '_': starts a name where no token is under way
+
+constexpr std::array<uint8_t, 256> MakeFeedClasses()
+{
+    std::array<uint8_t, 256> l_classes{};
+    l_classes[' '] = kFeedBlank;
+    l_classes['\t'] = kFeedBlank;
+    l_classes['\r'] = kFeedBlank;
+    l_classes['\n'] = kFeedLineEnd;
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
+            l_classes[static_cast<size_t>(c)] = kFeedNameCharacter | kFeedNameStart;
+        } else if (c >= '0' && c <= '9') {
+            l_classes[static_cast<size_t>(c)] = kFeedNameCharacter;
+        }
+    }
+    return l_classes;
+}
+
+constexpr std::array<uint8_t, 256> kFeedClasses = MakeFeedClasses();
+
+}  // namespace
+
 int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
 {
+    const uint8_t* l_pBytes = reinterpret_cast<const uint8_t*>(a_pText);
     int32_t i = 0;
     while (i < a_nLength) {
         // White space between tokens and the rest of a name are most of a source: they are taken
-        // here, with the same effect as one character through the lexer.
-        const char l_c = a_pText[i];
-        if (m_nTokenStatus == TOKEN_NONE) {
-            if (l_c == ' ' || l_c == '\t' || l_c == '\r') {
-                ++m_nCharacterOnLine;
+        // here a run at a time, with the same effect as one character after another through the
+        // lexer.
+        const uint8_t l_nClass = kFeedClasses[l_pBytes[i]];
+        if (m_nTokenStatus == TOKEN_NONE && (l_nClass & (kFeedBlank | kFeedLineEnd)) != 0) {
+            int32_t l_nColumn = m_nCharacterOnLine;
+            int32_t l_nLines = m_nLines;
+            do {
+                if (l_pBytes[i] == '\n') {
+                    ++l_nLines;
+                    l_nColumn = 1;
+                } else {
+                    ++l_nColumn;
+                }
                 ++i;
-                continue;
+            } while (i < a_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0);
+            m_nCharacterOnLine = l_nColumn;
+            m_nLines = l_nLines;
+            continue;
+        }
+        if (m_nTokenStatus == TOKEN_NONE && (l_nClass & kFeedNameStart) != 0) {
+            m_nTokenStatus = TOKEN_NAME;  // and the name is taken on below, this letter first
+        }
+        if (m_nTokenStatus == TOKEN_NAME && (l_nClass & kFeedNameCharacter) != 0) {
+            int32_t l_nEnd = i + 1;
+            while (l_nEnd < a_nLength && (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) != 0) {
+                ++l_nEnd;
             }
-            if (l_c == '\n') {
-                ++m_nLines;
-                m_nCharacterOnLine = 1;
-                ++i;
-                continue;
+            // As many as the token buffer holds go on the name; a name that outgrows it is an error.
+            const int32_t l_nRoom = kTokenBufferSize - 1 - m_nTokenCharacters;
+            const int32_t l_nTaken = std::min(l_nEnd - i, std::max(l_nRoom, 0));
+            std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, static_cast<size_t>(l_nTaken));
+            m_nTokenCharacters += l_nTaken;
+            m_nCharacterOnLine += l_nTaken;
+            if (l_nTaken < l_nEnd - i) {
+                return SCRIPT_ERROR_TOKEN_TOO_LONG;
             }
-        } else if (m_nTokenStatus == TOKEN_NAME && ((l_c >= 'a' && l_c <= 'z') || (l_c >= 'A' && l_c <= 'Z') ||
-                                                    (l_c >= '0' && l_c <= '9') || l_c == '_')) {
-            const int32_t l_nResult = AppendToken(l_c);
-            if (l_nResult < 0) {
-                return l_nResult;
-            }
-            ++m_nCharacterOnLine;
-            ++i;
+            i = l_nEnd;
             continue;
         }
         const int32_t l_nCharacter = static_cast<signed char>(a_pText[i]);
@@ -360,6 +407,11 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
         const int32_t l_nUsed = ParseCharacter(l_nCharacter, l_nNext);
         if (l_nUsed < 0) {
             return l_nUsed;
+        }
+        if (l_nUsed == 0 && l_nCharacter != '\n') {
+            ++m_nCharacterOnLine;
+            ++i;
+            continue;
         }
         for (int32_t k = 0; k <= l_nUsed && i < a_nLength; ++k, ++i) {
             if (a_pText[i] == '\n') {

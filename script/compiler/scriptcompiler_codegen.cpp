@@ -245,8 +245,17 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
     if (a_pNode == nullptr) {
         return 0;
     }
+    // Keep room for the emissions of the next visit.
+    auto l_keepRoom = [this]() {
+        if (static_cast<int32_t>(m_aOutputCode.size()) - m_nOutputCodeLength < kOutputBufferReserve) {
+            m_aOutputCode.resize(m_aOutputCode.size() + kOutputBufferStep);
+        }
+    };
     std::vector<Frame> l_stack;
+    l_stack.reserve(256);
     l_stack.push_back({a_pNode, 0});
+    // A node goes on from one visit to the next at once when the subtree between them is empty,
+    // so that a leaf takes one turn of the loop instead of three.
     while (!l_stack.empty()) {
         Frame& l_frame = l_stack.back();
         CScriptParseTreeNode* l_pNode = l_frame.m_pNode;
@@ -256,36 +265,38 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
             if (l_nResult < 0) {
                 return l_nResult;
             }
+            l_keepRoom();
             if (l_nResult > 0) {
                 l_stack.pop_back();
-            } else {
-                l_frame.m_nStage = 1;
-                if (l_pNode->m_pLeft != nullptr) {
-                    l_stack.push_back({l_pNode->m_pLeft, 0});
-                }
+                continue;
             }
-        } else if (l_frame.m_nStage == 1) {
+            if (l_pNode->m_pLeft != nullptr) {
+                l_frame.m_nStage = 1;
+                l_stack.push_back({l_pNode->m_pLeft, 0});
+                continue;
+            }
+            l_frame.m_nStage = 1;
+        }
+        if (l_frame.m_nStage == 1) {
             if (HasInVisit(l_pNode->m_nKind)) {
                 l_nResult = InVisitNode(l_pNode);
                 if (l_nResult < 0) {
                     return l_nResult;
                 }
+                l_keepRoom();
             }
             l_frame.m_nStage = 2;
             if (l_pNode->m_pRight != nullptr) {
                 l_stack.push_back({l_pNode->m_pRight, 0});
+                continue;
             }
-        } else {
-            l_nResult = PostVisitNode(l_pNode);
-            if (l_nResult < 0) {
-                return l_nResult;
-            }
-            l_stack.pop_back();
         }
-        // Keep room for the emissions of the next node.
-        if (static_cast<int32_t>(m_aOutputCode.size()) - m_nOutputCodeLength < kOutputBufferReserve) {
-            m_aOutputCode.resize(m_aOutputCode.size() + kOutputBufferStep);
+        l_nResult = PostVisitNode(l_pNode);
+        if (l_nResult < 0) {
+            return l_nResult;
         }
+        l_stack.pop_back();
+        l_keepRoom();
     }
     return 0;
 }

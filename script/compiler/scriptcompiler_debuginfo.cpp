@@ -202,45 +202,76 @@ bool CScriptCompiler::RelocateDisjointFunctionDebugInfo(const std::vector<const 
             return false;
         }
     }
-    // The function whose range holds the address, or a_functions.size().
+    // The function whose range holds the address, or a_functions.size(). Traces come mostly in
+    // code order, so the range found last is tried before the search.
+    size_t l_nLastRange = 0;
     auto l_owner = [&](int32_t a_nAddress) {
+        if (l_nLastRange < l_ranges.size() && a_nAddress >= l_ranges[l_nLastRange].m_nStart &&
+            a_nAddress < l_ranges[l_nLastRange].m_nEnd) {
+            return l_ranges[l_nLastRange].m_nFunction;
+        }
         auto l_it = std::upper_bound(l_ranges.begin(), l_ranges.end(), a_nAddress,
                                      [](int32_t a, const Range& r) { return a < r.m_nStart; });
         if (l_it == l_ranges.begin()) {
             return a_functions.size();
         }
         --l_it;
-        return a_nAddress < l_it->m_nEnd ? l_it->m_nFunction : a_functions.size();
+        if (a_nAddress >= l_it->m_nEnd) {
+            return a_functions.size();
+        }
+        l_nLastRange = static_cast<size_t>(l_it - l_ranges.begin());
+        return l_it->m_nFunction;
     };
 
-    std::vector<std::vector<int32_t>> l_lines(a_functions.size());
+    // Each trace's function, then the traces grouped by function in their own order (a counting
+    // sort: one array for all functions instead of a list each). r_starts[j] is where function j's
+    // traces begin in r_order; the traces of no function come last.
+    const size_t l_nFunctions = a_functions.size();
+    auto l_group = [l_nFunctions](const std::vector<uint32_t>& a_owners, std::vector<uint32_t>& r_starts,
+                                  std::vector<int32_t>& r_order) {
+        r_starts.assign(l_nFunctions + 2, 0);
+        for (const uint32_t j : a_owners) {
+            ++r_starts[j + 1];
+        }
+        for (size_t j = 1; j < r_starts.size(); ++j) {
+            r_starts[j] += r_starts[j - 1];
+        }
+        std::vector<uint32_t> l_next(r_starts.begin(), r_starts.end() - 1);
+        r_order.resize(a_owners.size());
+        for (size_t i = 0; i < a_owners.size(); ++i) {
+            r_order[l_next[a_owners[i]]++] = static_cast<int32_t>(i);
+        }
+    };
+    std::vector<uint32_t> l_owners(m_aLineTraces.size());
     for (size_t i = 0; i < m_aLineTraces.size(); ++i) {
         const CScriptCompilerLineTrace& l_trace = m_aLineTraces[i];
-        const size_t j = l_trace.m_bRelocated ? a_functions.size() : l_owner(l_trace.m_nStart);
-        if (j < a_functions.size()) {
-            l_lines[j].push_back(static_cast<int32_t>(i));
-        }
+        l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_trace.m_nStart));
     }
-    std::vector<std::vector<int32_t>> l_variables(a_functions.size());
+    std::vector<uint32_t> l_lineStarts;
+    std::vector<int32_t> l_lines;
+    l_group(l_owners, l_lineStarts, l_lines);
+    l_owners.resize(m_aVariableTraces.size());
     for (size_t i = 0; i < m_aVariableTraces.size(); ++i) {
         const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
         const int32_t l_nKey = l_trace.m_nStart != -1 ? l_trace.m_nStart : l_trace.m_nEnd;
-        const size_t j = l_trace.m_bRelocated ? a_functions.size() : l_owner(l_nKey);
-        if (j < a_functions.size()) {
-            l_variables[j].push_back(static_cast<int32_t>(i));
-        }
+        l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_nKey));
     }
+    std::vector<uint32_t> l_variableStarts;
+    std::vector<int32_t> l_variables;
+    l_group(l_owners, l_variableStarts, l_variables);
 
-    for (size_t j = 0; j < a_functions.size(); ++j) {
+    for (size_t j = 0; j < l_nFunctions; ++j) {
         const int32_t l_nDelta = a_functions[j]->m_nBinaryDestinationStart - a_functions[j]->m_nBinaryStartLocation;
-        for (const int32_t i : l_lines[j]) {
+        for (uint32_t k = l_lineStarts[j]; k < l_lineStarts[j + 1]; ++k) {
+            const int32_t i = l_lines[k];
             CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(i)];
             l_trace.m_nStart += l_nDelta;
             l_trace.m_nEnd += l_nDelta;
             l_trace.m_bRelocated = 1;
             m_anLineOrder.push_back(i);
         }
-        for (const int32_t i : l_variables[j]) {
+        for (uint32_t k = l_variableStarts[j]; k < l_variableStarts[j + 1]; ++k) {
+            const int32_t i = l_variables[k];
             CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(i)];
             if (l_trace.m_nStart != -1) {
                 l_trace.m_nStart += l_nDelta;

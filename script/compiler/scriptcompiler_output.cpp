@@ -578,16 +578,28 @@ std::vector<FunctionRange> GeneratedFunctions(const CScriptCompiler& a_compiler)
     return l_ranges;
 }
 
-// The function whose generated range holds a position; -1 when none does.
-int32_t FunctionAt(const std::vector<FunctionRange>& a_ranges, int32_t a_nPosition)
+// The function whose generated range holds a position; -1 when none does. Positions are asked
+// for in code order, so the range found last (r_nLast) is tried before the search.
+int32_t FunctionAt(const std::vector<FunctionRange>& a_ranges, int32_t a_nPosition, size_t& r_nLast)
 {
+    // The search's answer is the last range starting at or before the position: the one found
+    // last is it when the position lies in it and the next range starts after the position.
+    if (r_nLast < a_ranges.size() && a_nPosition >= a_ranges[r_nLast].m_nStart &&
+        a_nPosition < a_ranges[r_nLast].m_nEnd &&
+        (r_nLast + 1 == a_ranges.size() || a_ranges[r_nLast + 1].m_nStart > a_nPosition)) {
+        return a_ranges[r_nLast].m_nIndex;
+    }
     auto l_it = std::upper_bound(a_ranges.begin(), a_ranges.end(), a_nPosition,
                                  [](int32_t a_nValue, const FunctionRange& r) { return a_nValue < r.m_nStart; });
     if (l_it == a_ranges.begin()) {
         return -1;
     }
     --l_it;
-    return a_nPosition < l_it->m_nEnd ? l_it->m_nIndex : -1;
+    if (a_nPosition >= l_it->m_nEnd) {
+        return -1;
+    }
+    r_nLast = static_cast<size_t>(l_it - a_ranges.begin());
+    return l_it->m_nIndex;
 }
 
 }  // namespace
@@ -673,8 +685,9 @@ int32_t CScriptCompiler::PlaceFunction(const CTavString& a_sName)
 int32_t CScriptCompiler::ResolveLabels()
 {
     const std::vector<FunctionRange> l_ranges = GeneratedFunctions(*this);
+    size_t l_nLastRange = 0;
     for (const CScriptCompilerReferenceEntry& l_reference : m_aReferences) {
-        const int32_t l_nHolder = FunctionAt(l_ranges, l_reference.m_nPosition);
+        const int32_t l_nHolder = FunctionAt(l_ranges, l_reference.m_nPosition, l_nLastRange);
         if (l_nHolder < 0) {
             return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, nullptr);
         }

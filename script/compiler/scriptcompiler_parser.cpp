@@ -233,45 +233,59 @@ int32_t CScriptCompiler::ParseToken()
             return SCRIPT_ERROR_EMPTY_PARSE_STACK;
         }
         const CScriptParseStackEntry l_entry = m_pSRStack[m_nSRStackTop--];
-        int32_t l_nResult = SCRIPT_ERROR_SYNTAX;
-        switch (l_entry.m_nRule) {
-        case RULE_PROGRAM: l_nResult = ParseProgram(l_entry); break;
-        case RULE_DECLARATION: l_nResult = ParseDeclaration(l_entry); break;
-        case RULE_END_OF_PROGRAM: l_nResult = ParseEndOfProgram(l_entry); break;
-        case RULE_PARAMETER_LIST: l_nResult = ParseParameterList(l_entry); break;
-        case RULE_PARAMETER_SEPARATOR: l_nResult = ParseParameterSeparator(l_entry); break;
-        case RULE_STRUCTURE_FIELDS: l_nResult = ParseStructureFields(l_entry); break;
-        case RULE_FIELD_NAMES: l_nResult = ParseFieldNames(l_entry); break;
-        case RULE_FIELD_NAME_SEPARATOR: l_nResult = ParseFieldNameSeparator(l_entry); break;
-        case RULE_BLOCK: l_nResult = ParseBlock(l_entry); break;
-        case RULE_STATEMENT_LIST: l_nResult = ParseStatementList(l_entry); break;
-        case RULE_STATEMENT: l_nResult = ParseStatement(l_entry); break;
-        case RULE_RETURN_TYPE: l_nResult = ParseReturnType(l_entry); break;
-        case RULE_TYPE: l_nResult = ParseType(l_entry); break;
-        case RULE_VARIABLE_LIST: l_nResult = ParseVariableList(l_entry); break;
-        case RULE_VARIABLE_SEPARATOR: l_nResult = ParseVariableSeparator(l_entry); break;
-        case RULE_ARGUMENT_LIST: l_nResult = ParseArgumentList(l_entry); break;
-        case RULE_ARGUMENT_SEPARATOR: l_nResult = ParseArgumentSeparator(l_entry); break;
-        case RULE_CONDITION: l_nResult = ParseCondition(l_entry); break;
-        case RULE_VALUE: l_nResult = ParseValue(l_entry); break;
-        case RULE_EXPRESSION: l_nResult = ParseExpression(l_entry); break;
-        case RULE_ASSIGNMENT: l_nResult = ParseAssignment(l_entry); break;
-        case RULE_CONDITIONAL: l_nResult = ParseConditional(l_entry); break;
-        case RULE_UNARY: l_nResult = ParseUnary(l_entry); break;
-        case RULE_POSTFIX: l_nResult = ParsePostfix(l_entry); break;
-        case RULE_PRIMARY: l_nResult = ParsePrimary(l_entry); break;
-        case RULE_CONSTANT: l_nResult = ParseConstant(l_entry); break;
-        case RULE_OPERATOR_LEVELS: l_nResult = ParseOperatorLevels(l_entry); break;
-        default:
-            if (l_entry.m_nRule >= RULE_LOGICAL_OR && l_entry.m_nRule <= RULE_MULTIPLICATIVE) {
-                l_nResult = ParseBinaryLevel(l_entry);
-            }
-            break;
-        }
+        const int32_t l_nResult = RunRule(l_entry);
         if (l_nResult != kParsePass) {
             return l_nResult;
         }
     }
+}
+
+// A rule that would push the next rule and pass the token on calls it here instead: the entry
+// would be popped again at once, so the stack ends the same.
+int32_t CScriptCompiler::RunRule(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep, CScriptParseTreeNode* a_pNode)
+{
+    const CScriptParseStackEntry l_entry{a_nRule, a_nAlternative, a_nStep, a_pNode, nullptr};
+    return RunRule(l_entry);
+}
+
+int32_t CScriptCompiler::RunRule(const CScriptParseStackEntry& e)
+{
+    int32_t l_nResult = SCRIPT_ERROR_SYNTAX;
+    switch (e.m_nRule) {
+    case RULE_PROGRAM: l_nResult = ParseProgram(e); break;
+    case RULE_DECLARATION: l_nResult = ParseDeclaration(e); break;
+    case RULE_END_OF_PROGRAM: l_nResult = ParseEndOfProgram(e); break;
+    case RULE_PARAMETER_LIST: l_nResult = ParseParameterList(e); break;
+    case RULE_PARAMETER_SEPARATOR: l_nResult = ParseParameterSeparator(e); break;
+    case RULE_STRUCTURE_FIELDS: l_nResult = ParseStructureFields(e); break;
+    case RULE_FIELD_NAMES: l_nResult = ParseFieldNames(e); break;
+    case RULE_FIELD_NAME_SEPARATOR: l_nResult = ParseFieldNameSeparator(e); break;
+    case RULE_BLOCK: l_nResult = ParseBlock(e); break;
+    case RULE_STATEMENT_LIST: l_nResult = ParseStatementList(e); break;
+    case RULE_STATEMENT: l_nResult = ParseStatement(e); break;
+    case RULE_RETURN_TYPE: l_nResult = ParseReturnType(e); break;
+    case RULE_TYPE: l_nResult = ParseType(e); break;
+    case RULE_VARIABLE_LIST: l_nResult = ParseVariableList(e); break;
+    case RULE_VARIABLE_SEPARATOR: l_nResult = ParseVariableSeparator(e); break;
+    case RULE_ARGUMENT_LIST: l_nResult = ParseArgumentList(e); break;
+    case RULE_ARGUMENT_SEPARATOR: l_nResult = ParseArgumentSeparator(e); break;
+    case RULE_CONDITION: l_nResult = ParseCondition(e); break;
+    case RULE_VALUE: l_nResult = ParseValue(e); break;
+    case RULE_EXPRESSION: l_nResult = ParseExpression(e); break;
+    case RULE_ASSIGNMENT: l_nResult = ParseAssignment(e); break;
+    case RULE_CONDITIONAL: l_nResult = ParseConditional(e); break;
+    case RULE_UNARY: l_nResult = ParseUnary(e); break;
+    case RULE_POSTFIX: l_nResult = ParsePostfix(e); break;
+    case RULE_PRIMARY: l_nResult = ParsePrimary(e); break;
+    case RULE_CONSTANT: l_nResult = ParseConstant(e); break;
+    case RULE_OPERATOR_LEVELS: l_nResult = ParseOperatorLevels(e); break;
+    default:
+        if (e.m_nRule >= RULE_LOGICAL_OR && e.m_nRule <= RULE_MULTIPLICATIVE) {
+            l_nResult = ParseBinaryLevel(e);
+        }
+        break;
+    }
+    return l_nResult;
 }
 
 // program -> { "#include" string-literal | declaration } end-of-file
@@ -293,14 +307,12 @@ int32_t CScriptCompiler::ParseProgram(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_PROGRAM, 1, 2);
-        PushStackEntry(RULE_DECLARATION, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_DECLARATION, 0, 0);
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 2) {
         CScriptParseTreeNode* l_pItem = CreateNode(NODE_DECLARATION_ITEM, e.m_pReturnTree, nullptr);
         PushStackEntry(RULE_PROGRAM, 1, 3, l_pItem);
-        PushStackEntry(RULE_PROGRAM, 0, 0, l_pItem);
-        return kParsePass;
+        return RunRule(RULE_PROGRAM, 0, 0, l_pItem);
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 3) {
         l_pNode->m_pRight = e.m_pReturnTree;
@@ -333,8 +345,7 @@ int32_t CScriptCompiler::ParseProgram(const CScriptParseStackEntry& e)
             l_pLast = l_pItem;
             l_pItem = l_pNext;
         }
-        PushStackEntry(RULE_PROGRAM, 0, 0, l_pLast != nullptr ? l_pLast : l_pNode);
-        return kParsePass;
+        return RunRule(RULE_PROGRAM, 0, 0, l_pLast != nullptr ? l_pLast : l_pNode);
     }
     return SCRIPT_ERROR_SYNTAX;
 }
@@ -362,8 +373,7 @@ int32_t CScriptCompiler::ParseDeclaration(const CScriptParseStackEntry& e)
 
     if (a == 0 && s == 0) {
         PushStackEntry(RULE_DECLARATION, 0, 2);
-        PushStackEntry(RULE_RETURN_TYPE, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_RETURN_TYPE, 0, 0);
     }
     if (a == 0 && s == 2) {
         CScriptParseTreeNode* l_pType = e.m_pReturnTree;
@@ -526,8 +536,7 @@ int32_t CScriptCompiler::ParseParameterList(const CScriptParseStackEntry& e)
             return kParsePass;
         }
         PushStackEntry(RULE_PARAMETER_LIST, 1, 2);
-        PushStackEntry(RULE_TYPE, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_TYPE, 0, 0);
     }
     if (a == 1 && s == 2) {
         if (t != TOKEN_IDENTIFIER) {
@@ -544,8 +553,7 @@ int32_t CScriptCompiler::ParseParameterList(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_PARAMETER_LIST, 0, 1, l_pNode);
-        PushStackEntry(RULE_PARAMETER_SEPARATOR, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_PARAMETER_SEPARATOR, 0, 0);
     }
     CScriptParseTreeNode* l_pType = l_pNode != nullptr ? l_pNode->m_pRight : nullptr;
     if (a == 2 && s == 4) {
@@ -559,8 +567,7 @@ int32_t CScriptCompiler::ParseParameterList(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_PARAMETER_LIST, 2, 5, l_pNode);
-        PushStackEntry(RULE_PRIMARY, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_PRIMARY, 0, 0);
     }
     if ((a == 2 && s == 5) || (a == 3 && s == 6)) {
         if (l_pType == nullptr || (a == 3 && l_pType->m_pRight == nullptr)) {
@@ -572,8 +579,7 @@ int32_t CScriptCompiler::ParseParameterList(const CScriptParseStackEntry& e)
             l_pType->m_pRight->m_pRight = e.m_pReturnTree;
         }
         PushStackEntry(RULE_PARAMETER_LIST, 0, 1, l_pNode);
-        PushStackEntry(RULE_PARAMETER_SEPARATOR, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_PARAMETER_SEPARATOR, 0, 0);
     }
     if (a == 0 && s == 1) {
         l_pNode->m_pLeft = e.m_pReturnTree;
@@ -608,8 +614,7 @@ int32_t CScriptCompiler::ParseStructureFields(const CScriptParseStackEntry& e)
     if (a == 0 && s == 0) {
         if (IsTypeKeyword(t)) {
             PushStackEntry(RULE_STRUCTURE_FIELDS, 2, 2, CreateNode(NODE_STATEMENT_ITEM));
-            PushStackEntry(RULE_TYPE, 0, 0);
-            return kParsePass;
+            return RunRule(RULE_TYPE, 0, 0);
         }
         if (t == TOKEN_RIGHT_BRACE) {
             SetStackReturnTree(l_pNode);
@@ -620,8 +625,7 @@ int32_t CScriptCompiler::ParseStructureFields(const CScriptParseStackEntry& e)
     if (a == 2 && s == 2) {
         l_pNode->m_pLeft = CreateNode(NODE_VARIABLE_DECLARATION, e.m_pReturnTree, nullptr);
         PushStackEntry(RULE_STRUCTURE_FIELDS, 2, 3, l_pNode);
-        PushStackEntry(RULE_FIELD_NAMES, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_FIELD_NAMES, 0, 0);
     }
     if (a == 2 && s == 3) {
         if (t != TOKEN_SEMICOLON) {
@@ -689,8 +693,7 @@ int32_t CScriptCompiler::ParseBlock(const CScriptParseStackEntry& e)
             return kParsePass;
         }
         PushStackEntry(RULE_BLOCK, 2, 1);
-        PushStackEntry(RULE_STATEMENT_LIST, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_STATEMENT_LIST, 0, 0);
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 1) {
         SetStackReturnTree(CreateNode(NODE_STATEMENT_LIST, e.m_pReturnTree, nullptr));
@@ -714,8 +717,7 @@ int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
             l_pNode->m_pRight = l_pItem;
         }
         PushStackEntry(RULE_STATEMENT_LIST, 1, 1, l_pItem);
-        PushStackEntry(RULE_STATEMENT, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_STATEMENT, 0, 0);
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 1) {
         l_pNode->m_pLeft = e.m_pReturnTree;
@@ -723,8 +725,7 @@ int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
             l_pNode->m_nKind = NODE_CONTROL_ITEM;
         }
         PushStackEntry(RULE_STATEMENT_LIST, 1, 2, l_pNode);
-        PushStackEntry(RULE_STATEMENT_LIST, 0, 0, l_pNode);
-        return kParsePass;
+        return RunRule(RULE_STATEMENT_LIST, 0, 0, l_pNode);
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 2) {
         SetStackReturnTree(l_pNode);
@@ -815,12 +816,10 @@ int32_t CScriptCompiler::ParseStatementStart()
     }
     if (t == TOKEN_KEYWORD_CONST || IsTypeKeyword(t)) {
         PushStackEntry(RULE_STATEMENT, 10, 2);
-        PushStackEntry(RULE_TYPE, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_TYPE, 0, 0);
     }
     PushStackEntry(RULE_STATEMENT, 11, 2);
-    PushStackEntry(RULE_EXPRESSION, 0, 0);
-    return kParsePass;
+    return RunRule(RULE_EXPRESSION, 0, 0);
 }
 
 // "{" block "}": the same "}" closes the compound statement at step 3.
@@ -830,8 +829,7 @@ int32_t CScriptCompiler::ParseBlockStatement(const CScriptParseStackEntry& e)
         return e.m_nStep == 2 || e.m_nStep == 3 ? SCRIPT_ERROR_MISSING_RIGHT_BRACE : SCRIPT_ERROR_SYNTAX;
     }
     if (e.m_nStep == 2) {
-        PushStackEntry(RULE_STATEMENT, 1, 3, CreateNode(NODE_COMPOUND_STATEMENT, e.m_pReturnTree, nullptr));
-        return kParsePass;
+        return RunRule(RULE_STATEMENT, 1, 3, CreateNode(NODE_COMPOUND_STATEMENT, e.m_pReturnTree, nullptr));
     }
     if (e.m_nStep == 3) {
         SetStackReturnTree(e.m_pNode);
@@ -969,8 +967,7 @@ int32_t CScriptCompiler::ParseReturnStatement(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_STATEMENT, 6, 3, l_pNode);
-        PushStackEntry(RULE_VALUE, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_VALUE, 0, 0);
     case 3:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_RETURN_MISSING_SEMICOLON;
@@ -1102,8 +1099,7 @@ int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_STATEMENT, 9, 4, l_pNode);
-        PushStackEntry(RULE_CONDITION, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_CONDITION, 0, 0);
     case 4:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
@@ -1122,8 +1118,7 @@ int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_STATEMENT, 9, 6, l_pNode);
-        PushStackEntry(RULE_CONDITION, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_CONDITION, 0, 0);
     case 6:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
@@ -1137,8 +1132,7 @@ int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_STATEMENT, 9, 8, l_pNode);
-        PushStackEntry(RULE_CONDITION, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_CONDITION, 0, 0);
     case 8:
         if (t != TOKEN_RIGHT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
@@ -1148,8 +1142,7 @@ int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
         return kParseConsumed;
     case 9:
         PushStackEntry(RULE_STATEMENT, 9, 10, l_pNode);
-        PushStackEntry(RULE_STATEMENT, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_STATEMENT, 0, 0);
     case 10:
         if (l_pReturn == nullptr) {
             return SCRIPT_ERROR_EMPTY_FOR_BODY;
@@ -1183,8 +1176,7 @@ int32_t CScriptCompiler::ParseDeclarationStatement(const CScriptParseStackEntry&
         CScriptParseTreeNode* l_pItem =
             CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, e.m_pReturnTree, nullptr), nullptr);
         PushStackEntry(RULE_STATEMENT, 10, 3, CreateNode(NODE_STATEMENT_LIST, l_pItem, nullptr));
-        PushStackEntry(RULE_VARIABLE_LIST, 0, 0, l_pItem);
-        return kParsePass;
+        return RunRule(RULE_VARIABLE_LIST, 0, 0, l_pItem);
     }
     case 3:
         if (m_nTokenStatus != TOKEN_SEMICOLON) {
@@ -1252,8 +1244,7 @@ int32_t CScriptCompiler::ParseReturnType(const CScriptParseStackEntry& /*e*/)
         SetStackReturnTree(CreateNode(NODE_TYPE_VOID));
         return kParseConsumed;
     }
-    PushStackEntry(RULE_TYPE, 0, 0);
-    return kParsePass;
+    return RunRule(RULE_TYPE, 0, 0);
 }
 
 // type -> [ "const" ] ( "int" | "float" | "string" )
@@ -1337,13 +1328,11 @@ int32_t CScriptCompiler::ParseVariableList(const CScriptParseStackEntry& e)
             PushStackEntry(RULE_VALUE, 0, 0);
             return kParseConsumed;
         }
-        PushStackEntry(RULE_VARIABLE_SEPARATOR, 0, 0, l_pItem);
-        return kParsePass;
+        return RunRule(RULE_VARIABLE_SEPARATOR, 0, 0, l_pItem);
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 2) {
         l_pItem->m_pRight->m_pLeft->m_pLeft = e.m_pReturnTree;
-        PushStackEntry(RULE_VARIABLE_SEPARATOR, 0, 0, l_pItem);
-        return kParsePass;
+        return RunRule(RULE_VARIABLE_SEPARATOR, 0, 0, l_pItem);
     }
     return SCRIPT_ERROR_SYNTAX;
 }
@@ -1386,14 +1375,12 @@ int32_t CScriptCompiler::ParseArgumentList(const CScriptParseStackEntry& e)
             return kParsePass;
         }
         PushStackEntry(RULE_ARGUMENT_LIST, 2, 1);
-        PushStackEntry(RULE_VALUE, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_VALUE, 0, 0);
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 1) {
         CScriptParseTreeNode* l_pArgument = CreateNode(NODE_ARGUMENT, nullptr, e.m_pReturnTree);
         PushStackEntry(RULE_ARGUMENT_LIST, 2, 2, l_pArgument);
-        PushStackEntry(RULE_ARGUMENT_SEPARATOR, 0, 0, l_pArgument);
-        return kParsePass;
+        return RunRule(RULE_ARGUMENT_SEPARATOR, 0, 0, l_pArgument);
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 2) {
         e.m_pNode->m_pLeft = e.m_pReturnTree;
@@ -1427,8 +1414,7 @@ int32_t CScriptCompiler::ParseArgumentSeparator(const CScriptParseStackEntry& e)
     if (e.m_nAlternative == 2 && e.m_nStep == 2) {
         CScriptParseTreeNode* l_pArgument = CreateNode(NODE_ARGUMENT, nullptr, e.m_pReturnTree);
         PushStackEntry(RULE_ARGUMENT_SEPARATOR, 2, 3, l_pArgument);
-        PushStackEntry(RULE_ARGUMENT_SEPARATOR, 0, 0, l_pArgument);
-        return kParsePass;
+        return RunRule(RULE_ARGUMENT_SEPARATOR, 0, 0, l_pArgument);
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 3) {
         e.m_pNode->m_pLeft = e.m_pReturnTree;
@@ -1443,8 +1429,7 @@ int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 {
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         PushStackEntry(RULE_CONDITION, 1, 1);
-        PushStackEntry(RULE_VALUE, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_VALUE, 0, 0);
     }
     SetStackReturnTree(CreateNode(NODE_INTEGER_EXPRESSION, e.m_pReturnTree, nullptr));
     return kParsePass;
@@ -1455,8 +1440,7 @@ int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 {
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         PushStackEntry(RULE_VALUE, 1, 1);
-        PushStackEntry(RULE_EXPRESSION, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_EXPRESSION, 0, 0);
     }
     SetStackReturnTree(CreateNode(NODE_VALUE_EXPRESSION, e.m_pReturnTree, nullptr));
     return kParsePass;
@@ -1465,8 +1449,7 @@ int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 // expression -> assignment
 int32_t CScriptCompiler::ParseExpression(const CScriptParseStackEntry& /*e*/)
 {
-    PushStackEntry(RULE_ASSIGNMENT, 0, 0);
-    return kParsePass;
+    return RunRule(RULE_ASSIGNMENT, 0, 0);
 }
 
 // assignment -> unary-level-operand [ assignment-operator conditional ]
@@ -1478,8 +1461,7 @@ int32_t CScriptCompiler::ParseAssignment(const CScriptParseStackEntry& e)
         PushStackEntry(RULE_ASSIGNMENT, 1, 1);
         PushStackEntry(RULE_CONDITIONAL, 1, 1);
         PushStackEntry(RULE_OPERATOR_LEVELS, RULE_LOGICAL_OR, RULE_MULTIPLICATIVE);
-        PushStackEntry(RULE_UNARY, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_UNARY, 0, 0);
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 1) {
         const AssignmentOperator* l_pOperator = FindAssignmentOperator(t);
@@ -1526,8 +1508,7 @@ int32_t CScriptCompiler::ParseConditional(const CScriptParseStackEntry& e)
     const int32_t s = e.m_nStep;
     if (a == 0 && s == 0) {
         PushStackEntry(RULE_CONDITIONAL, 1, 1);
-        PushStackEntry(RULE_LOGICAL_OR, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_LOGICAL_OR, 0, 0);
     }
     if (a == 1 && s == 1) {
         if (t != TOKEN_QUESTION_MARK) {
@@ -1565,8 +1546,7 @@ int32_t CScriptCompiler::ParseBinaryLevel(const CScriptParseStackEntry& e)
     const int32_t r = e.m_nRule;
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         PushStackEntry(RULE_OPERATOR_LEVELS, r, RULE_MULTIPLICATIVE);
-        PushStackEntry(RULE_UNARY, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_UNARY, 0, 0);
     }
     if (!(e.m_nAlternative == 1 && (e.m_nStep == 1 || e.m_nStep == 3))) {
         return SCRIPT_ERROR_SYNTAX;
@@ -1633,9 +1613,9 @@ int32_t CScriptCompiler::ParseUnary(const CScriptParseStackEntry& e)
         default: break;
         }
         if (l_nKind < 0) {
-            PushStackEntry(RULE_UNARY, 6, 1);
-            PushStackEntry(RULE_POSTFIX, 0, 0);
-            return kParsePass;
+            // Without an operator the postfix expression is the unary one: an entry that would
+            // only hand its tree on is left out, and the postfix rule hands it on itself.
+            return RunRule(RULE_POSTFIX, 0, 0);
         }
         PushStackEntry(RULE_UNARY, l_nAlternative, 1, CreateNode(l_nKind));
         PushStackEntry(RULE_POSTFIX, 0, 0);
@@ -1658,8 +1638,7 @@ int32_t CScriptCompiler::ParsePostfix(const CScriptParseStackEntry& e)
     const int32_t s = e.m_nStep;
     if (a == 0 && s == 0) {
         PushStackEntry(RULE_POSTFIX, 1, 2);
-        PushStackEntry(RULE_PRIMARY, 0, 0);
-        return kParsePass;
+        return RunRule(RULE_PRIMARY, 0, 0);
     }
     if (a == 2 && s == 3) {
         // The field name is the token's text, whatever kind of token it is; but the end of the
@@ -1707,9 +1686,8 @@ int32_t CScriptCompiler::ParsePrimary(const CScriptParseStackEntry& e)
         case TOKEN_KEYWORD_OBJECT_SELF:
         case TOKEN_KEYWORD_OBJECT_INVALID:
         case TOKEN_LEFT_SQUARE_BRACKET:
-            PushStackEntry(RULE_PRIMARY, 2, 1);
-            PushStackEntry(RULE_CONSTANT, 0, 0);
-            return kParsePass;
+            // The constant is the primary expression: no entry of our own to hand its tree on.
+            return RunRule(RULE_CONSTANT, 0, 0);
         case TOKEN_IDENTIFIER:
             SetStackReturnTree(CreateNamedNode(NODE_VARIABLE));
             return kParseConsumed;

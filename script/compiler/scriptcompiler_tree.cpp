@@ -70,7 +70,8 @@ void CScriptCompiler::ClearNode(CScriptParseTreeNode* a_pNode)
 CScriptParseTreeNode* CScriptCompiler::DuplicateTree(const CScriptParseTreeNode* a_pTree)
 {
     CScriptParseTreeNode* l_pRoot = nullptr;
-    std::vector<std::pair<const CScriptParseTreeNode*, CScriptParseTreeNode**>> l_work;
+    std::vector<std::pair<const CScriptParseTreeNode*, CScriptParseTreeNode**>>& l_work = m_aDuplicateWork;
+    l_work.clear();
     if (a_pTree != nullptr) {
         l_work.emplace_back(a_pTree, &l_pRoot);
     }

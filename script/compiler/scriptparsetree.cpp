@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -128,27 +129,69 @@ void CScriptParseTreeNodeBlock::operator delete(void* a_pBlock) noexcept
     }
 }
 
+// FNV-1a: names and string constants are short, and the table compares whole texts anyway.
+uint32_t CScriptNodeTextPool::Hash(const char* a_pText, size_t a_nLength)
+{
+    uint32_t l_nHash = 2166136261u;
+    for (size_t i = 0; i < a_nLength; ++i) {
+        l_nHash = (l_nHash ^ static_cast<uint8_t>(a_pText[i])) * 16777619u;
+    }
+    return l_nHash;
+}
+
+void CScriptNodeTextPool::Grow()
+{
+    std::vector<Slot> l_slots(m_slots.empty() ? 1024 : m_slots.size() * 2);
+    const size_t l_nMask = l_slots.size() - 1;
+    for (const Slot& l_slot : m_slots) {
+        if (l_slot.m_pText == nullptr) {
+            continue;
+        }
+        size_t i = l_slot.m_nHash & l_nMask;
+        while (l_slots[i].m_pText != nullptr) {
+            i = (i + 1) & l_nMask;
+        }
+        l_slots[i] = l_slot;
+    }
+    m_slots = std::move(l_slots);
+}
+
 const CTavString* CScriptNodeTextPool::Intern(const char* a_pText, int32_t a_nLength)
 {
-    const std::string_view l_key(a_pText, a_nLength > 0 ? static_cast<size_t>(a_nLength) : 0);
-    const auto l_it = m_texts.find(l_key);
-    if (l_it != m_texts.end()) {
-        return l_it->second.get();
+    const size_t l_nLength = a_nLength > 0 ? static_cast<size_t>(a_nLength) : 0;
+    if ((m_nUsed + 1) * 2 > m_slots.size()) {
+        Grow();
     }
-    auto l_pText = std::make_unique<CTavString>(a_pText, static_cast<int>(l_key.size()));
-    const CTavString* l_pResult = l_pText.get();
-    m_texts.emplace(std::string(l_key), std::move(l_pText));
-    return l_pResult;
+    const uint32_t l_nHash = Hash(a_pText, l_nLength);
+    const size_t l_nMask = m_slots.size() - 1;
+    size_t i = l_nHash & l_nMask;
+    for (; m_slots[i].m_pText != nullptr; i = (i + 1) & l_nMask) {
+        const Slot& l_slot = m_slots[i];
+        if (l_slot.m_nHash == l_nHash && l_slot.m_nKeyLength == l_nLength &&
+            (l_nLength == 0 || std::memcmp(l_slot.m_pKey, a_pText, l_nLength) == 0)) {
+            return l_slot.m_pText;
+        }
+    }
+    const CTavString& l_sText = m_texts.emplace_back(a_pText, static_cast<int>(l_nLength));
+    const char* l_pKey = l_sText.CStr();
+    if (static_cast<size_t>(l_sText.GetLength()) != l_nLength) {
+        l_pKey = m_keys.emplace_back(a_pText, l_nLength).data();
+    }
+    m_slots[i] = {l_nHash, static_cast<uint32_t>(l_nLength), l_pKey, &l_sText};
+    ++m_nUsed;
+    return &l_sText;
 }
 
 const CTavString* CScriptNodeTextPool::Copy(const CTavString& a_sText)
 {
-    m_copies.push_back(std::make_unique<CTavString>(a_sText));
-    return m_copies.back().get();
+    m_texts.push_back(a_sText);
+    return &m_texts.back();
 }
 
 void CScriptNodeTextPool::Clear()
 {
+    m_slots.clear();
+    m_nUsed = 0;
     m_texts.clear();
-    m_copies.clear();
+    m_keys.clear();
 }

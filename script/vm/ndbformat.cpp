@@ -1,17 +1,29 @@
 #include "scriptvm/ndbformat.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace {
 
-// Eight lower-case hex digits, as "%08x" prints them.
+// Eight lower-case hex digits, as "%08x" prints them. A debug file holds tens of thousands of
+// them, so all eight are made at once in one 64-bit word: each nibble is spread into a byte of
+// its own, turned into its character ('a'..'f' for the nibbles from 10 up) and stored most
+// significant first.
 void NDBPutHex8(char* r_pText, uint32_t a_nValue)
 {
-    for (int i = 7; i >= 0; --i) {
-        r_pText[i] = "0123456789abcdef"[a_nValue & 0xF];
-        a_nValue >>= 4;
+    uint64_t v = a_nValue;
+    v = ((v & 0xFFFF0000u) << 16) | (v & 0xFFFFu);
+    v = ((v & 0x0000FF000000FF00u) << 8) | (v & 0x000000FF000000FFu);
+    v = ((v & 0x00F000F000F000F0u) << 4) | (v & 0x000F000F000F000Fu);
+    const uint64_t l_nLetters = ((v + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+    v += 0x3030303030303030u + l_nLetters * static_cast<uint64_t>('a' - '0' - 10);
+    // The lowest byte holds the lowest nibble, which goes last in the text.
+    if constexpr (std::endian::native == std::endian::little) {
+        v = __builtin_bswap64(v);
     }
+    std::memcpy(r_pText, &v, sizeof(v));
 }
 
 // Appends records to a caller's buffer, or only counts them when there is none, field by field

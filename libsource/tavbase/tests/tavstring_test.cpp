@@ -160,6 +160,46 @@ TEST(TavString, CopiesAndMovesKeepTheTextOnBothSidesOfTheInlineSize)
     }
 }
 
+// Assigning one string to another keeps the target's buffer when it is large enough and gives it
+// one of exactly the size needed otherwise, whether the buffers sit inside the strings or not;
+// a short text in a large heap buffer (made with a count) copies as any other.
+TEST(TavString, CopyAssignmentKeepsTheBufferRulesForEveryTargetAndSource)
+{
+    struct Target {
+        const char* m_pName;
+        CTavString m_sText;
+    };
+    const std::string l_sLong(32, 'L');
+    const CTavString l_aSources[] = {CTavString("q"), CTavString("short"), CTavString("fifteen chars.."),
+                                     CTavString("sixteen chars..."), CTavString("ab", 40)};
+    for (const CTavString& l_sSource : l_aSources) {
+        Target l_aTargets[] = {{"null", CTavString()},
+                               {"inline 2", CTavString("ab")},
+                               {"inline 14", CTavString("fourteen chars")},
+                               {"heap 32", CTavString(l_sLong.c_str())},
+                               {"empty buffer", CTavString()}};
+        l_aTargets[4].m_sText.Format("%s", "");  // a one-byte empty text
+        ASSERT_EQ(l_aTargets[4].m_sText.GetBufferLength(), 1u);
+        for (Target& l_target : l_aTargets) {
+            SCOPED_TRACE(std::string(l_sSource.CStr()) + " into " + l_target.m_pName);
+            const uint32_t l_nOld = l_target.m_sText.GetBufferLength();
+            const char* l_pOld = l_target.m_sText.CStr();
+            const uint32_t l_nNeeded = static_cast<uint32_t>(l_sSource.GetLength()) + 1;
+            l_target.m_sText = l_sSource;
+            EXPECT_EQ(l_target.m_sText, l_sSource);
+            EXPECT_EQ(l_target.m_sText.GetLength(), l_sSource.GetLength());
+            EXPECT_STREQ(l_target.m_sText.CStr(), l_sSource.CStr());
+            EXPECT_NE(l_target.m_sText.CStr(), l_sSource.CStr());
+            if (l_nOld >= l_nNeeded) {
+                EXPECT_EQ(l_target.m_sText.GetBufferLength(), l_nOld);
+                EXPECT_EQ(l_target.m_sText.CStr(), l_pOld);
+            } else {
+                EXPECT_EQ(l_target.m_sText.GetBufferLength(), l_nNeeded);
+            }
+        }
+    }
+}
+
 // The stored length follows every change made in place and every text cut short.
 TEST(TavString, LengthFollowsTextsChangedInPlaceOrCutShort)
 {

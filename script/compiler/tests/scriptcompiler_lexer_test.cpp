@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "compilertestsupport.h"
 #include "scriptcompiler/scriptcompilererrors.h"
@@ -43,6 +44,29 @@ TEST(LexerTest, TokensMayHoldFiveHundredElevenCharacters)
     EXPECT_EQ(f.LastError(), ErrorLine("main", 1, -610));
     EXPECT_EQ(f.Compile("main", "void main() { x = " + std::string(600, '7') + "; }"), SCRIPT_ERROR_ALREADY_REPORTED);
     EXPECT_EQ(f.LastError(), ErrorLine("main", 1, -610));
+}
+
+// Blanks, tabs, carriage returns and line ends are taken a run at a time: the line of an error
+// after such runs, and a name that reaches the buffer's limit at the very end of the text.
+TEST(LexerTest, RunsOfWhiteSpaceAndNamesKeepTheLineCount)
+{
+    struct Case {
+        const char* m_pName;
+        std::string m_sSource;
+        int32_t m_nLine;
+    };
+    const Case kCases[] = {
+        {"crlf", "void main()\r\n{\r\n\t \r\n   int x = ;\r\n}", 4},
+        {"blank lines", "\n\n\n\nvoid main() {\n\n  \t\t\n x = ; }", 8},
+        {"tabs only", "void\tmain()\t{\t\t\tint\tx\t=\t;\t}", 1},
+        {"long name last", "void main() {}\n\n" + std::string(512, 'q'), 3},
+    };
+    for (const Case& l_case : kCases) {
+        CompilerFixture f;
+        EXPECT_EQ(f.Compile("main", l_case.m_sSource), SCRIPT_ERROR_ALREADY_REPORTED) << l_case.m_pName;
+        EXPECT_NE(f.LastError().find("main.nss(" + std::to_string(l_case.m_nLine) + ")"), std::string::npos)
+            << l_case.m_pName << ": " << f.LastError();
+    }
 }
 
 TEST(LexerTest, PointStartsNoNumber)

@@ -1,4 +1,7 @@
 // Parse-tree nodes, the node pool and the parse stack.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "compilertestsupport.h"
@@ -52,6 +55,43 @@ TEST(ParseTreeTest, DuplicateTreeKeepsTheValuesOfFloatAndVectorConstants)
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(l_pCopy->m_pRight->m_fVectorData[k], l_pVector->m_fVectorData[k]) << k;
     }
+}
+
+// One text per distinct byte sequence, found again after the table has grown many times, and
+// never moved: nodes keep the pointers for the whole compile.
+TEST(NodeTextPoolTest, InternsEachTextOnceAndKeepsItInPlaceWhileGrowing)
+{
+    CScriptNodeTextPool l_pool;
+    const CTavString* l_pFirst = l_pool.Intern("first", 5);
+    const CTavString* l_pEmpty = l_pool.Intern("", 0);
+    const char l_aZero[] = {'a', '\0', 'b'};
+    const CTavString* l_pWithZero = l_pool.Intern(l_aZero, 3);
+    std::vector<const CTavString*> l_texts;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string l_sText = "n" + std::to_string(i);
+        l_texts.push_back(l_pool.Intern(l_sText.data(), static_cast<int32_t>(l_sText.size())));
+    }
+    for (int i = 0; i < 5000; ++i) {
+        const std::string l_sText = "n" + std::to_string(i);
+        ASSERT_EQ(l_pool.Intern(l_sText.data(), static_cast<int32_t>(l_sText.size())), l_texts[i]) << l_sText;
+        ASSERT_EQ(std::string(l_texts[i]->CStr(), l_texts[i]->GetLength()), l_sText);
+    }
+    EXPECT_EQ(l_pool.Intern("first", 5), l_pFirst);
+    EXPECT_EQ(std::string(l_pFirst->CStr()), "first");
+    EXPECT_EQ(l_pool.Intern("", 0), l_pEmpty);
+    EXPECT_EQ(l_pEmpty->GetLength(), 0);
+    EXPECT_EQ(l_pool.Intern(l_aZero, 3), l_pWithZero);
+    EXPECT_NE(l_pool.Intern(l_aZero, 1), l_pWithZero);  // "a" alone is another text
+    EXPECT_NE(l_pool.Intern("firs", 4), l_pFirst);
+
+    const CTavString* l_pCopy = l_pool.Copy(*l_pFirst);
+    EXPECT_NE(l_pCopy, l_pFirst);
+    EXPECT_EQ(*l_pCopy, *l_pFirst);
+
+    l_pool.Clear();
+    const CTavString* l_pAgain = l_pool.Intern("first", 5);
+    EXPECT_EQ(std::string(l_pAgain->CStr()), "first");
+    EXPECT_EQ(l_pool.Intern("first", 5), l_pAgain);
 }
 
 TEST(ParseTreeTest, AssignmentTargetsAreVariablesAndFieldsOfVariables)

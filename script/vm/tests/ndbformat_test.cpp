@@ -1,5 +1,7 @@
 #include "scriptvm/ndbformat.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,38 @@ TEST(NdbFormat, WritesTheExactTextAndReadsItBackToTheSameModel)
     ASSERT_EQ(l_read.m_lLines.num, 2);
     EXPECT_EQ(l_read.m_lLines[1].m_nFile, 1);
     EXPECT_EQ(l_read.m_lLines[1].m_nLine, 12);
+}
+
+// Every hex field is "%08x" of its value: each digit from 0 to f at every position, the sign
+// bit, and the unknown address; in a variable record (field by field) and a line record (at once).
+TEST(NdbFormat, HexFieldsAreWrittenAsPrintfWritesThem)
+{
+    const uint32_t kValues[] = {0x0u,        0x9u,        0xau,        0xfu,        0x10u,       0x9fu,
+                                0xa0u,       0x12345678u, 0x9abcdef0u, 0xfedcba98u, 0x0f0f0f0fu, 0xf0f0f0f0u,
+                                0x80000000u, 0x7fffffffu, 0x99999999u, 0xaaaaaaaau, 0xffffffffu};
+    for (const uint32_t l_nValue : kValues) {
+        CScriptDebugInfo l_info;
+        CScriptDebugVariable l_var;
+        l_var.m_nStart = static_cast<int32_t>(l_nValue);
+        l_var.m_nEnd = static_cast<int32_t>(~l_nValue);
+        l_var.m_nLocation = static_cast<int32_t>(l_nValue ^ 0x0f0f0f0fu);
+        l_var.m_sType = "i";
+        l_var.m_sName = "n";
+        l_info.m_lVariables.Add(l_var);
+        CScriptDebugLine l_line;
+        l_line.m_nFile = 0;
+        l_line.m_nLine = 1;
+        l_line.m_nStart = static_cast<int32_t>(l_nValue);
+        l_line.m_nEnd = static_cast<int32_t>(~l_nValue);
+        l_info.m_lLines.Add(l_line);
+
+        char l_aExpected[128];
+        std::snprintf(l_aExpected, sizeof(l_aExpected),
+                      "NDB V1.0\n0000000 0000000 0000000 0000001 0000001\nv %08x %08x %08x i n\n"
+                      "l00 0000001 %08x %08x\n",
+                      l_nValue, ~l_nValue, l_nValue ^ 0x0f0f0f0fu, l_nValue, ~l_nValue);
+        EXPECT_EQ(Text(l_info), l_aExpected) << std::hex << l_nValue;
+    }
 }
 
 TEST(NdbFormat, WriteRefusesABufferThatIsTooSmall)

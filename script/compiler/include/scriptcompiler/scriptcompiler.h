@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "scriptcompiler/scriptcompilererrors.h"
@@ -297,6 +298,8 @@ public:
     }
     void ClearNode(CScriptParseTreeNode* a_pNode);
     CScriptParseTreeNode* DuplicateTree(const CScriptParseTreeNode* a_pTree);
+    // DuplicateTree's work list, kept between calls: every compound assignment copies its target.
+    std::vector<std::pair<const CScriptParseTreeNode*, CScriptParseTreeNode**>> m_aDuplicateWork;
     int32_t IsInvalidAssignmentTarget(const CScriptParseTreeNode* a_pTree) const;
     void AddToGlobalVariableList(CScriptParseTreeNode* a_pDeclaration);
     // Clears a tree; mode 1 also drops every parse-stack reference to its nodes.
@@ -577,6 +580,10 @@ private:
     // Grammar rules, one function each; every one answers kParseConsumed, kParsePass (look at the
     // same token with the next entry) or a negative error code.
     int32_t ParseToken();
+    // The rule of an entry; a rule that would push a rule and pass the token on to it runs that
+    // rule directly through the second form instead.
+    int32_t RunRule(const CScriptParseStackEntry& a_entry);
+    int32_t RunRule(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep, CScriptParseTreeNode* a_pNode = nullptr);
     int32_t ParseProgram(const CScriptParseStackEntry& a_entry);
     int32_t ParseEndOfProgram(const CScriptParseStackEntry& a_entry);
     int32_t ParseDeclaration(const CScriptParseStackEntry& a_entry);

@@ -11,12 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <deque>
 #include <memory>
 #include <new>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "tavbase/tavstring.h"
@@ -191,12 +189,24 @@ public:
     void Clear();
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view a_text) const { return std::hash<std::string_view>{}(a_text); }
+    // Open addressing over a power-of-two table of slots, kept at most half full; a slot holds
+    // its key's hash beside it so that a probe compares keys only on a full hash match. The key
+    // is the bytes asked for: the text's own characters, or, for bytes with a zero among them
+    // (the text ends at the zero), a copy of them kept aside.
+    struct Slot {
+        uint32_t m_nHash = 0;
+        uint32_t m_nKeyLength = 0;
+        const char* m_pKey = nullptr;
+        const CTavString* m_pText = nullptr;
     };
-    std::unordered_map<std::string, std::unique_ptr<CTavString>, Hash, std::equal_to<>> m_texts;
-    std::vector<std::unique_ptr<CTavString>> m_copies;
+    static uint32_t Hash(const char* a_pText, size_t a_nLength);
+    void Grow();
+
+    std::vector<Slot> m_slots;
+    size_t m_nUsed = 0;
+    // The texts themselves: a deque never moves what it holds.
+    std::deque<CTavString> m_texts;
+    std::deque<std::string> m_keys;
 };
 
 // One entry of the parse stack: which grammar rule is active and how far it has got, the subtree
