@@ -64,7 +64,7 @@ struct Client {
         r_in.m_pOptions->m_bSwearFilter = 1;
         r_in.m_aWordFilter.push_back({CTavString("grob"), CTavString("grob grob"), 0, {CTavString("grobling")}});
         r_in.m_pGuiInGame = new CQDGuiInGame();
-        r_in.m_pGuiInGame->m_bReady = 1;
+        r_in.m_pGuiInGame->Build();
         // The panel item updates find a store and a barter panel to fill.
         r_in.m_pStore = new CQDCStore();
         GetQDClientApp()->CreateBarterPanel();
@@ -79,7 +79,7 @@ struct Client {
         r_in.m_pModule = new CQDCModule();
         // The game master's messages are read with cheats on; their panels are there to fill.
         GetQDClientApp()->SetCheatsEnabled(1);
-        r_in.m_pGuiInGame->m_pDMChooser = new CQDDMChooser();
+        r_in.m_pGuiInGame->m_pDMChooser = new CPanelDMChooser();
         r_in.m_pGuiInGame->m_pDMTaskBar = std::make_unique<CPanelDMTaskBar>();
     }
 

@@ -424,7 +424,7 @@ int CQDCMessage::HandleAreaLoad()
         }
     }
     if (l_pGuiInGame != nullptr) {
-        l_pGuiInGame->HideAllPanels();
+        l_pGuiInGame->HideAll();
     }
     if (CGuiMan* l_pGuiMan = GuiMan()) {
         l_pGuiMan->CancelTopPanels();

@@ -98,7 +98,7 @@ public:
         In().m_pGameObjects = new CQDGameObjectArray(1);
         In().m_pGuiInGame = &m_gui;
         In().m_pOptions = &m_options;
-        m_gui.SetReady(1);
+        m_gui.Build();
         auto* l_pCreature = new CQDCCreature(kPlayer);
         In().m_pGameObjects->AddObjectAtPos(kPlayer, l_pCreature);
         App().SetPlayerCreatureId(kPlayer);
