@@ -112,6 +112,51 @@ GuiModel ScrollBarModel(const std::string& a_sName, float a_fMaxLength, float a_
     return l_model;
 }
 
+GuiModel ScrollEditModel(const std::string& a_sName, float a_fBoxWidth, float a_fBoxHeight,
+                         std::array<uint8_t, 3> a_colour)
+{
+    constexpr float kMargin = 5.0f;
+    constexpr float kStrip = 20.0f;
+    GuiModel l_model = FlatPanelModel(a_sName, a_fBoxWidth + 2.0f * kMargin + kStrip, a_fBoxHeight + 2.0f * kMargin,
+                                      a_colour, {"up", "down", "disabled", "active"});
+    const float l_fTop = kMargin + a_fBoxHeight;
+    const float l_fBarX = kMargin + a_fBoxWidth + kStrip * 0.5f;
+    l_model.m_nodes = {{"text0", kMargin, l_fTop, 1.0f},
+                       {"text1", kMargin + a_fBoxWidth, kMargin, 1.0f},
+                       {"scrollmin", l_fBarX, l_fTop, 1.0f},
+                       {"scrollmax", l_fBarX, kMargin, 1.0f}};
+    return l_model;
+}
+
+GuiModel ListBoxModel(const std::string& a_sName, float a_fBoxWidth, float a_fBoxHeight, std::array<uint8_t, 3> a_colour)
+{
+    GuiModel l_model = ScrollEditModel(a_sName, a_fBoxWidth, a_fBoxHeight, a_colour);
+    l_model.m_nodes.push_back({"scrollpane", 0.0f, 0.0f, 0.0f});
+    return l_model;
+}
+
+GuiModel ProgressBarModel(const std::string& a_sName, float a_fLength, float a_fThickness)
+{
+    GuiModel l_model;
+    l_model.m_sName = a_sName;
+    GuiQuad l_track;
+    l_track.m_sName = "track";
+    l_track.m_fWidth = a_fLength;
+    l_track.m_fHeight = a_fThickness;
+    l_track.m_colour = {60, 60, 60};
+    GuiQuad l_mark;
+    l_mark.m_sName = "fillmark";
+    l_mark.m_sParent = "fill";
+    l_mark.m_fWidth = a_fThickness;
+    l_mark.m_fHeight = a_fThickness;
+    l_mark.m_colour = {0, 220, 0};
+    l_model.m_quads = {l_track, l_mark};
+    l_model.m_nodes = {{"fill", 0.0f, 0.0f, 1.0f}, {"needle", 0.0f, 0.0f, 0.0f}};
+    l_model.m_motions.push_back({"percentage", "fill", {0.0f, 0.0f, 1.0f}, {a_fLength, 0.0f, 1.0f}, 100.0f / 30.0f});
+    l_model.m_motions.push_back({"angle", "needle", {0.0f, 0.0f, 0.0f}, {0.0f, 360.0f, 0.0f}, 360.0f / 30.0f});
+    return l_model;
+}
+
 std::string GuiModelText(const GuiModel& a_model)
 {
     const std::string& r_sName = a_model.m_sName;

@@ -44,10 +44,28 @@ CGuiText::~CGuiText()
 
 void CGuiText::ScrollToLine(int32_t a_nLine)
 {
-    m_pString->SetFirstLine(a_nLine);
+    if (m_scrollToLine.IsSet()) {
+        m_scrollToLine(a_nLine);
+        return;
+    }
+    ScrollTextToLine(a_nLine);
 }
 
 void CGuiText::ScrollToPixel(float a_fPixels)
+{
+    if (m_scrollToPixel.IsSet()) {
+        m_scrollToPixel(a_fPixels);
+        return;
+    }
+    ScrollTextToPixel(a_fPixels);
+}
+
+void CGuiText::ScrollTextToLine(int32_t a_nLine)
+{
+    m_pString->SetFirstLine(a_nLine);
+}
+
+void CGuiText::ScrollTextToPixel(float a_fPixels)
 {
     m_pString->ScrollToPixel(a_fPixels);
 }

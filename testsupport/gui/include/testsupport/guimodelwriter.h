@@ -79,6 +79,21 @@ GuiModel SliderModel(const std::string& a_sName, float a_fMaxLength, float a_fTh
 // longest track).
 GuiModel ScrollBarModel(const std::string& a_sName, float a_fMaxLength, float a_fThickness, float a_fThumb);
 
+// A scrolling edit's frame: one quad of the text box's size plus a margin of 5 pixels and a 20 pixel
+// strip on the right for the scroll bar, origin at its bottom left. The box's corners are the nodes
+// "text0" (top left, 5 pixels in) and "text1" (bottom right); the bar hangs on "scrollmin" (in the
+// strip, level with "text0") and reaches down to "scrollmax" (level with "text1"). List boxes add
+// the node "scrollpane" at the origin, which their row grid hangs on.
+GuiModel ScrollEditModel(const std::string& a_sName, float a_fBoxWidth, float a_fBoxHeight,
+                         std::array<uint8_t, 3> a_colour);
+GuiModel ListBoxModel(const std::string& a_sName, float a_fBoxWidth, float a_fBoxHeight, std::array<uint8_t, 3> a_colour);
+// A progress bar along +x: a track quad "track" of the length, and the node "fill" carrying the
+// quad "fillmark" (a_fThickness square, in front of the track), which the pose "percentage" moves
+// from the origin to the track's end (p percent, frozen at p / 30 seconds, puts it p percent along).
+// The pose "angle" moves the node "needle" one pixel along +y for each degree (a degrees frozen at
+// a / 30 seconds), up to 360.
+GuiModel ProgressBarModel(const std::string& a_sName, float a_fLength, float a_fThickness);
+
 // The model's text.
 std::string GuiModelText(const GuiModel& a_model);
 // Writes "<name>.mdl" and the quads' textures below the installation; false when a write fails.

@@ -1,8 +1,9 @@
 // CGuiText: the text part every piece of GUI text is drawn with. It owns one engine text object
 // (StringGob) made with a line limit (1 a one-line text, a larger number that many lines, a
 // negative number 1048576 lines) and is embedded by value in its owner (labels, edit boxes,
-// captioned buttons, list boxes, message panels). Owners that must react to scrolling replace
-// ScrollToLine.
+// captioned buttons, list boxes, message panels). Owners that must react to scrolling take over
+// the two scroll operations (m_scrollToLine, m_scrollToPixel): a scrolling edit keeps its scroll bar
+// in step, a list box scrolls the box linked to it as well.
 //
 // Where the text hangs: on a node of a model (HangOnNode), or in the box between two nodes
 // (FitBetweenNodes); SetPosition then moves it relative to that node. A text that hangs on
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 
+#include "guitoolkit/guicallback.h"
 #include "lumarin/lumstring.h"
 #include "tavbase/tavstring.h"
 
@@ -28,8 +30,17 @@ public:
     CGuiText& operator=(const CGuiText&) = delete;
 
     // ---- The two operations, in interface order ----
+    // The owner's replacement when one is set, else the text object alone.
     virtual void ScrollToLine(int32_t a_nLine);
     virtual void ScrollToPixel(float a_fPixels);
+    // The text object alone, whoever took the operations over.
+    void ScrollTextToLine(int32_t a_nLine);
+    void ScrollTextToPixel(float a_fPixels);
+
+    // An owner's replacements of the two scroll operations; they scroll the text themselves
+    // (ScrollTextToLine, ScrollTextToPixel). Not set: the text object alone scrolls.
+    CGuiCallback<void(int32_t)> m_scrollToLine;
+    CGuiCallback<void(float)> m_scrollToPixel;
 
     void SetText(const CTavString& a_sText);
     // The talk-table text of the STRREF; the empty text for -1 or an unknown reference.
