@@ -12,7 +12,7 @@
 #include "clientapp/qdclientconnection.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientfrontend/qdfrontend.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"

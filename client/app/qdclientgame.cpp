@@ -6,7 +6,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"

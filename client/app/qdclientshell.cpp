@@ -10,7 +10,7 @@
 #include "clientfrontend/frontendpanels.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clientgui/panelingameoptions.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "serverapp/qdappmanager.h"
@@ -246,6 +246,8 @@ CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString
         if (r_program.m_pGuiMan != nullptr) {
             m_pLoadScreen->OpenOnTop();
         }
+        m_pLoadScreen->SetPicture(l_sPicture);
+        m_pLoadScreen->ChooseHint();
     }
     m_pLoadScreen->m_nKind = a_nKind;
 

@@ -7,7 +7,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"

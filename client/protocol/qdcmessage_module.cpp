@@ -8,7 +8,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"

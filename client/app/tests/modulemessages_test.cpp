@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "clientfixture.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"

@@ -12,7 +12,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientfixture.h"
 #include "clientfrontend/frontendpanels.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"

@@ -259,6 +259,7 @@ void CQDGuiInGame::InsertTeleportCommand(uint32_t a_oidObject)
 
 void CPanelChat::RefillLines(CQDChatLine* const* a_ppLines, uint32_t a_nCount)
 {
+    DropOldestLines(GetLineCount());
     m_lines.Clear();
     for (uint32_t i = 0; a_ppLines != nullptr && i < a_nCount; ++i) {
         const CQDChatLine* l_pLine = a_ppLines[i];

@@ -7,6 +7,7 @@
 #include "clientpanels/panelingame.h"
 #include "clientpanels/panelquickbar.h"
 #include "guitoolkit/guiman.h"
+#include "lumarin/lumstring.h"
 
 CPanelChat::CPanelChat(const char* a_pEditTag, const char* a_pBarModel, int32_t a_nX, int32_t a_nY)
     : m_sEditTag(a_pEditTag), m_cBarModel(a_pBarModel), m_nX(a_nX), m_nY(a_nY),
@@ -21,11 +22,34 @@ void CPanelChat::AddLine(const CTavString& a_sText, int32_t a_bAttachment, uint3
                          const CResRef& a_cResRef)
 {
     m_lines.AddLine({a_sText, a_nKind, a_nValue, a_bAttachment != 0 ? 1 : 0, a_cResRef});
+    int32_t l_nAdded = 0;
+    if (CLumString* l_pString = m_edit.m_text.GetString()) {
+        const int32_t l_nBefore = l_pString->GetLineCount();
+        l_pString->AddLine(a_sText.CStr() != nullptr ? a_sText.CStr() : "");
+        l_nAdded = l_pString->GetLineCount() - l_nBefore;
+        if (m_edit.m_pModel != nullptr) {
+            m_edit.RefitText();
+        }
+    }
+    m_aTextLines.push_back(l_nAdded);
 }
 
 void CPanelChat::DropOldestLines(uint32_t a_nCount)
 {
     m_lines.DropOldest(a_nCount);
+    const size_t l_nDrop = std::min<size_t>(a_nCount, m_aTextLines.size());
+    CLumString* l_pString = m_edit.m_text.GetString();
+    for (size_t i = 0; i < l_nDrop; ++i) {
+        for (int32_t j = 0; l_pString != nullptr && j < m_aTextLines[i] && l_pString->GetLineCount() > 0; ++j) {
+            l_pString->DeleteLine(0);
+        }
+    }
+    m_aTextLines.erase(m_aTextLines.begin(), m_aTextLines.begin() + static_cast<std::ptrdiff_t>(l_nDrop));
+}
+
+void CPanelChat::OnModelLoaded()
+{
+    m_edit.BindByTag(this, m_sEditTag.CStr());
 }
 
 void CPanelChat::SetMaxHeight(int32_t a_nPixels)

@@ -14,7 +14,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelpartybar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientvisuals/qdcanimbase.h"

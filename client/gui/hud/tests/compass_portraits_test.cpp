@@ -5,7 +5,10 @@
 #include <string>
 
 #include "clienthud/panelcompass.h"
+#include "clienthud/panelloadscreen.h"
 #include "clienthud/portraits.h"
+#include "platform/crtrand.h"
+#include "tavbase/twoda.h"
 #include "clientworld/qdcmodule.h"
 #include "hudfixture.h"
 #include "lumarin/camera.h"
@@ -126,6 +129,58 @@ TEST(PortraitId, TheTwoHighestIdsNameNoPortrait)
     // Without a table every other id names an empty portrait.
     EXPECT_TRUE(PortraitResRefFromId(l_cPortrait, 12));
     EXPECT_TRUE(l_cPortrait.IsEmpty());
+}
+
+}  // namespace
+}  // namespace hud_test
+
+namespace hud_test {
+namespace {
+
+// Counts the draws and answers them in turn from 0 up.
+class CountingDraws : public qdv::CrtRandSource {
+public:
+    int Next() override { return m_nDraws++; }
+    int m_nDraws = 0;
+};
+
+class LoadHint : public ::testing::Test {
+public:
+    LoadHint() { qdv::SetCrtRandSource(&m_draws); }
+    ~LoadHint() override { qdv::SetCrtRandSource(nullptr); }
+    void Load(const std::string& a_sText) { ASSERT_EQ(m_hints.Load2DArrayFromText(a_sText.c_str(), a_sText.size()), 1); }
+
+    CountingDraws m_draws;
+    C2DA m_hints;
+    CPanelLoadScreen m_screen{2, CTavString("ls_load")};
+};
+
+TEST_F(LoadHint, RowsOfAnotherCampaignLeaveTheTipAfterTenTriesARow)
+{
+    Load("\n\n   CAMPAIGNONLY HINT\n0 2 100\n1 3 101\n2 2 102\n");
+    m_screen.m_sTip = CTavString("kept");
+    m_screen.ChooseHintFrom(&m_hints, 1);
+    EXPECT_STREQ(m_screen.m_sTip.CStr(), "kept");
+    EXPECT_EQ(m_draws.m_nDraws, 30);
+}
+
+TEST_F(LoadHint, AnEmptyTableDrawsNothing)
+{
+    Load("\n\n   CAMPAIGNONLY HINT\n");
+    m_screen.m_sTip = CTavString("kept");
+    m_screen.ChooseHintFrom(&m_hints, 0);
+    m_screen.ChooseHintFrom(nullptr, 0);
+    EXPECT_STREQ(m_screen.m_sTip.CStr(), "kept");
+    EXPECT_EQ(m_draws.m_nDraws, 0);
+}
+
+TEST_F(LoadHint, TheFirstRowOfTheCampaignOrOfEveryCampaignGivesTheTip)
+{
+    Load("\n\n   CAMPAIGNONLY HINT\n0 2 100\n1 **** 101\n2 0 102\n");
+    m_screen.ChooseHintFrom(&m_hints, 1);
+    // Row 0 belongs to another campaign and row 1 has no campaign value; row 2 is every campaign's.
+    EXPECT_EQ(m_draws.m_nDraws, 3);
+    EXPECT_TRUE(m_screen.m_sTip.IsEmpty()) << "without a talk table the hint's text is empty";
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <new>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hudfixture.h"
 
@@ -127,6 +130,59 @@ TEST_F(HudTest, TeardownLeavesNoPanelAndAnUnbuiltHudAlone)
     // A second game builds everything again.
     ASSERT_EQ(Hud().Build(), 1);
     EXPECT_NE(Hud().m_pMainChat, nullptr);
+}
+
+// Hears its panel close as it is destroyed and writes the panel's name down.
+class DestructionListener : public CGuiObject {
+public:
+    DestructionListener(std::vector<std::string>& r_log, const char* a_pName) : m_rLog(r_log), m_pName(a_pName) {}
+    void Listen(CPanel* a_pPanel)
+    {
+        m_pParent = a_pPanel;
+        RegisterWithRoot();
+    }
+    void OnParentEvent(uint32_t a_nNotice) override
+    {
+        if (a_nNotice == CPanel::kNoticeClosedDestroyed) {
+            m_rLog.push_back(m_pName);
+            // The panel is going: nothing of it may be reached later.
+            m_pParent = nullptr;
+            m_nFlags &= ~kFlagRegistered;
+        }
+    }
+    std::vector<std::string>& m_rLog;
+    const char* m_pName;
+};
+
+TEST_F(HudTest, ThePanelsOpenAndGoInTheirFixedOrders)
+{
+    ASSERT_EQ(Hud().Build(), 1);
+    std::vector<CPanel*> l_opened;
+    for (TavListPos l_pos = m_pGui->m_panels.GetHeadPos(); l_pos != nullptr; m_pGui->m_panels.GetNext(l_pos)) {
+        l_opened.push_back(m_pGui->m_panels.GetAtPos(l_pos));
+    }
+    EXPECT_EQ(l_opened, (std::vector<CPanel*>{Hud().m_pQuickBar, Hud().m_pCompass.get(), Hud().m_pPartyBar.get(),
+                                              Hud().m_pActionQueue.get(), Hud().m_pEffectIcons.get()}));
+
+    Hud().OpenChatWindows();
+    Hud().m_pRightChat->OpenIfClosed();
+    Hud().OpenChatPrompt();
+    Hud().GetDeathOptions();
+    std::vector<std::string> l_log;
+    std::vector<std::unique_ptr<DestructionListener>> l_listeners;
+    const std::vector<std::pair<const char*, CPanel*>> l_panels = {
+        {"deathOptions", Hud().m_pDeathOptions.get()}, {"playerState", Hud().m_pEffectIcons.get()},
+        {"actionQueue", Hud().m_pActionQueue.get()},   {"quickBar", Hud().m_pQuickBar},
+        {"partyBar", Hud().m_pPartyBar.get()},         {"mainChat", Hud().m_pMainChat.get()},
+        {"rightChat", Hud().m_pRightChat.get()},       {"chatPrompt", Hud().m_pChatPrompt.get()},
+        {"compass", Hud().m_pCompass.get()}};
+    for (const auto& [l_pName, l_pPanel] : l_panels) {
+        l_listeners.push_back(std::make_unique<DestructionListener>(l_log, l_pName));
+        l_listeners.back()->Listen(l_pPanel);
+    }
+    Hud().Teardown();
+    EXPECT_EQ(l_log, (std::vector<std::string>{"compass", "chatPrompt", "rightChat", "mainChat", "partyBar", "quickBar",
+                                               "actionQueue", "playerState", "deathOptions"}));
 }
 
 TEST_F(HudTest, HidingTwiceAndShowingOnceShowsEverything)

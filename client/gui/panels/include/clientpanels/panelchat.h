@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "clientgui/chatwindow.h"
+#include "guitoolkit/guiscrolledit.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -54,7 +57,14 @@ public:
     void RestartUpdates(uint32_t a_nMicroseconds);
 
     void Reposition() override;
+    // The layout's edit field of the window's form takes the lines.
+    void OnModelLoaded() override;
 
+    // What the window shows: the lines in a scrolling edit field. Each chat line may break into
+    // several lines of text there; m_aTextLines keeps how many, oldest first.
+    CGuiScrollEdit m_edit;
+    std::vector<int32_t> m_aTextLines;
+    // Every line with its kind and value, oldest first (what the window's filters read).
     CGuiChatWindow m_lines;
     CTavString m_sEditTag;
     CResRef m_cBarModel;
