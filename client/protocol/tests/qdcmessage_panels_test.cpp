@@ -505,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(l_bOn, 0);
                         }
                     }},
-        HandlerCase{"PartyBarMissing", 46, 1, nullptr,
+        // The built HUD has a party bar: the case takes it away.
+        HandlerCase{"PartyBarMissing", 46, 1, [](PanelsTest& t) { PanelMessages::Gui(t).m_pPartyBar.reset(); },
                     [](CQDMessage& r) {
                         r.WriteByte(1);
                         r.WriteBool(1);

@@ -228,7 +228,15 @@ public:
     int32_t m_nDockedCount = 0;
 
     // The HUD's sign that the player's own creature stands still in a pause.
-    void ShowPauseIndicator(int32_t a_bShown) { m_bPauseIndicatorShown = a_bShown != 0 ? 1 : 0; }
+    // The chat and the party bar's popups then stand behind the pause blocker.
+    void ShowPauseIndicator(int32_t a_bShown)
+    {
+        const int32_t l_bShown = a_bShown != 0 ? 1 : 0;
+        if (l_bShown != m_bPauseIndicatorShown) {
+            SetPauseBlocker(l_bShown);
+        }
+        m_bPauseIndicatorShown = l_bShown;
+    }
     // A pause kind switched on or off: notice 2 the game pause, 4 the time stop; the notices that
     // are on are kept as bits.
     void OnPauseNotice(uint32_t a_nNotice, int32_t a_bOn)
