@@ -5,7 +5,7 @@
 
 #include "client/qdccreaturestats.h"
 #include "clientapp/qdclientapp.h"
-#include "clientgui/guiportrait.h"
+#include "clienthud/portraits.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qddomain.h"
 #include "gamerules/qdrace.h"
@@ -600,7 +600,7 @@ uint8_t CQDCCreatureStats::GetModeArmourClassBonus(const CQDCCreature* a_pCreatu
 void CQDCCreatureStats::SetPortraitId(uint16_t a_nPortraitId)
 {
     if (a_nPortraitId < kPortraitByName) {
-        SetPortraitResRefFromId(m_cPortrait, a_nPortraitId);
+        PortraitResRefFromId(m_cPortrait, a_nPortraitId);
     }
     m_nPortraitId = a_nPortraitId;
 }

@@ -6,7 +6,7 @@
 
 #include "client/qdccreaturestats.h"
 #include "qdccreaturestats_rules.h"
-#include "clientgui/guiportrait.h"
+#include "clienthud/portraits.h"
 #include "gamerules/qdclass.h"
 #include "gamerules/qdrace.h"
 #include "gamerules/qdrules.h"
@@ -185,7 +185,7 @@ void CQDCCreatureStats::ReadPortrait(CResGFF* a_pGff, CResGFFStructRef* a_pTop)
     int32_t l_bFound = 0;
     const uint16_t l_nPortraitId = a_pGff->ReadFieldWORD(a_pTop, "PortraitId", &l_bFound, kNoPortraitId);
     if (l_nPortraitId < kPortraitByName) {
-        SetPortraitResRefFromId(m_cPortrait, l_nPortraitId);
+        PortraitResRefFromId(m_cPortrait, l_nPortraitId);
     }
     m_nPortraitId = l_nPortraitId;
     if (l_nPortraitId < kPortraitByName) {

@@ -9,8 +9,9 @@
 //   byte 1   minor
 //   rest     the message's read area: the 32-bit length field, byte area and bit area
 // The message is copied into a buffer of its exact size, so that a read past its end is caught.
-// The client holds just enough for the chat handlers to show what they read: options, a ready
-// in-game GUI, a module, and a player whose creature is 0x80000001 (with a sound set), made afresh
+// The client holds just enough for the chat handlers to show what they read: options, the real
+// in-game HUD built (its chat windows, fade panel and hiding reached by the chat, fade and
+// GUI-visibility messages), a module, and a player whose creature is 0x80000001 (with a sound set), made afresh
 // for every input; cheats are on, so that the game master's messages are read. The login
 // is confirmed so that module announcements are read, the module has a current area with its
 // scene and camera before every input (a refused announcement takes them), and the clock stands
@@ -64,23 +65,46 @@ struct Client {
         r_in.m_pOptions->m_bSwearFilter = 1;
         r_in.m_aWordFilter.push_back({CTavString("grob"), CTavString("grob grob"), 0, {CTavString("grobling")}});
         r_in.m_pGuiInGame = new CQDGuiInGame();
-        r_in.m_pGuiInGame->m_bReady = 1;
         // The panel item updates find a store and a barter panel to fill.
         r_in.m_pStore = new CQDCStore();
         GetQDClientApp()->CreateBarterPanel();
-        // The panels that the creature information update refreshes.
-        r_in.m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
-        r_in.m_pGuiInGame->m_pCharacterSheet = std::make_unique<CPanelCharacterSheet>();
-        r_in.m_pGuiInGame->m_pPartyBar = std::make_unique<CPanelPartyBar>();
-        r_in.m_pGuiInGame->m_pSpellBook = std::make_unique<CPanelSpellBook>();
-        r_in.m_pGuiInGame->m_pSpellMemorize = std::make_unique<CPanelSpellMemorize>();
-        r_in.m_pGuiInGame->m_pActionQueue = std::make_unique<CPanelActionQueue>();
-        r_in.m_pGuiInGame->m_pEffectIcons = std::make_unique<CPanelPlayerState>();
         r_in.m_pModule = new CQDCModule();
         // The game master's messages are read with cheats on; their panels are there to fill.
         GetQDClientApp()->SetCheatsEnabled(1);
-        r_in.m_pGuiInGame->m_pDMChooser = new CQDDMChooser();
-        r_in.m_pGuiInGame->m_pDMTaskBar = std::make_unique<CPanelDMTaskBar>();
+        BuildHud();
+    }
+
+    // The real HUD, built as a game builds it (quick bar, party bar, action queue and player
+    // state among its panels), with the panels that the creature information update refreshes and
+    // the game master's panels besides. A message that ended the game tore it down: the next input
+    // meets it built again.
+    static void BuildHud()
+    {
+        CQDGuiInGame* l_pGui = GetQDClientApp()->GetGuiInGame();
+        if (l_pGui->IsBuilt() == 0) {
+            l_pGui->Build();
+        }
+        if (l_pGui->m_pCharacterSheet == nullptr) {
+            l_pGui->m_pCharacterSheet = std::make_unique<CPanelCharacterSheet>();
+        }
+        if (l_pGui->m_pSpellBook == nullptr) {
+            l_pGui->m_pSpellBook = std::make_unique<CPanelSpellBook>();
+        }
+        if (l_pGui->m_pSpellMemorize == nullptr) {
+            l_pGui->m_pSpellMemorize = std::make_unique<CPanelSpellMemorize>();
+        }
+        if (l_pGui->m_pActionQueue == nullptr) {
+            l_pGui->m_pActionQueue = std::make_unique<CPanelActionQueue>();
+        }
+        if (l_pGui->m_pEffectIcons == nullptr) {
+            l_pGui->m_pEffectIcons = std::make_unique<CPanelPlayerState>();
+        }
+        if (l_pGui->m_pDMChooser == nullptr) {
+            l_pGui->m_pDMChooser = new CPanelDMChooser();
+        }
+        if (l_pGui->m_pDMTaskBar == nullptr) {
+            l_pGui->m_pDMTaskBar = std::make_unique<CPanelDMTaskBar>();
+        }
     }
 
     // The player list messages replace the list: each input starts from the one player.
@@ -110,6 +134,7 @@ struct Client {
         // A creature information update hands control to the creature it names, and fills the
         // panels of the HUD: each input starts from the same creature and empty lists.
         l_pApp->SetPlayerCreatureId(0x80000001u);
+        BuildHud();
         CQDGuiInGame* l_pGui = l_pApp->GetGuiInGame();
         l_pGui->m_pActionQueue->Clear();
         l_pGui->m_pEffectIcons->ClearEffectIcons();

@@ -139,6 +139,17 @@ void RenderTilePathNodesCommand(char* a_pArgument)
     }
 }
 
+// The reply texts live as long as the program; the console only reads them.
+char* SetChatBufferSizeCommand(char* a_pArgument)
+{
+    static char s_aReply[64];
+    CQDClientApp* l_pApp = ClientApp();
+    const char* l_pReply = CQDGuiInGame::SetChatBufferSizeCommand(l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr,
+                                                                  a_pArgument);
+    std::snprintf(s_aReply, sizeof(s_aReply), "%s", l_pReply);
+    return s_aReply;
+}
+
 }  // namespace client_program
 
 const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes()
@@ -150,6 +161,8 @@ const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes()
 
 void RegisterClientConsoleCommands()
 {
+    GetClientProgram().m_pChatBufferSizeCommand =
+        std::make_unique<ConsoleFunc>("setchatbuffersize", &client_program::SetChatBufferSizeCommand);
     GetClientProgram().m_pTilePathNodesCommand =
         std::make_unique<ConsoleFunc>("rendertilepathnodes", &client_program::RenderTilePathNodesCommand);
     GetClientProgram().m_pRenderAABBCommand = std::make_unique<ConsoleFunc>("renderaabb", &CQDCArea::RenderAABBCommand);
@@ -160,6 +173,7 @@ void RegisterClientConsoleCommands()
 
 void UnregisterClientConsoleCommands()
 {
+    GetClientProgram().m_pChatBufferSizeCommand.reset();
     GetClientProgram().m_pTilePathNodesCommand.reset();
     GetClientProgram().m_pRenderAABBCommand.reset();
     UnregisterCameraCommands();

@@ -116,7 +116,7 @@ void CQDClientAppInternal::SetCutsceneMode(int32_t a_nMode, int32_t a_nValue)
     if (a_nMode != 0) {
         if (m_pGuiInGame != nullptr) {
             m_bGuiShownBeforeCutscene = m_pGuiInGame->ArePanelsShown();
-            m_pGuiInGame->HideAllPanels();
+            m_pGuiInGame->HideAll();
         }
         if (m_pOptions != nullptr) {
             m_pOptions->m_bSavedScreenEdgeCameraTurn = m_pOptions->m_bScreenEdgeCameraTurn;
@@ -141,7 +141,7 @@ void CQDClientAppInternal::SetCutsceneMode(int32_t a_nMode, int32_t a_nValue)
     }
 
     if (m_bGuiShownBeforeCutscene != 0 && m_pGuiInGame != nullptr) {
-        m_pGuiInGame->ShowAllPanels();
+        m_pGuiInGame->ShowAll();
     }
     if (m_pOptions != nullptr) {
         m_pOptions->m_bScreenEdgeCameraTurn = m_pOptions->m_bSavedScreenEdgeCameraTurn;

@@ -732,7 +732,7 @@ void CQDClientConnection::FinishTransfer()
             l_pGui->GetDMChooser()->RemoveEntry(l_pArea->m_idSelf);
         }
         if (l_pGui != nullptr) {
-            l_pGui->CloseOpenPanels();
+            l_pGui->CloseGamePanels();
         }
     }
     if (l_pModule != nullptr) {
@@ -759,7 +759,7 @@ int CQDClientConnection::OnConnectPanelEnd(uint32_t a_nResult)
     }
     m_bAwaitingConnect = 0;
     if (m_pApp->GetGuiInGame() != nullptr) {
-        m_pApp->GetGuiInGame()->ReleasePanels();
+        m_pApp->GetGuiInGame()->ResetAreaMap();
     }
     if (a_nResult != 3) {
         m_sTarget = CTavString();

@@ -12,7 +12,7 @@
 #include "clientapp/qdclientconnection.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientfrontend/qdfrontend.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
@@ -200,7 +200,7 @@ void CQDClientApp::ReturnToMainMenu()
             l_bHadArea = true;
             TakeAreaOutOfObjects(l_pArea);
             if (r_in.m_pGuiInGame != nullptr) {
-                r_in.m_pGuiInGame->HideAllPanels();
+                r_in.m_pGuiInGame->HideAll();
             }
             l_pArea->UnloadArea();
         }
@@ -221,8 +221,8 @@ void CQDClientApp::ReturnToMainMenu()
 
     // 7. The HUD of the game goes; a redraw walks the open panels; the play-module panel goes.
     if (l_bHadArea && r_in.m_pGuiInGame != nullptr) {
-        r_in.m_pGuiInGame->SetReady(0);
-        r_in.m_pGuiInGame->ShowAllPanels();
+        r_in.m_pGuiInGame->Teardown();
+        r_in.m_pGuiInGame->ShowAll();
     }
     if (r_in.m_bRedrawRequest != 0 && r_program.m_pGuiMan != nullptr) {
         r_program.m_pGuiMan->WalkOpenPanels();

@@ -6,7 +6,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
@@ -64,7 +64,7 @@ void CQDClientApp::ClearGame()
     CQDClientAppInternal& r_in = *m_pInternal;
     if (r_in.m_pGuiInGame != nullptr) {
         // The game's HUD is torn down with the game.
-        r_in.m_pGuiInGame->SetReady(0);
+        r_in.m_pGuiInGame->Teardown();
     }
     if (g_pTavSound != nullptr) {
         g_pTavSound->DeleteOneShots();
@@ -100,8 +100,8 @@ void CQDClientApp::ClearGame()
         r_in.m_pJournal->Clear();
     }
     if (r_in.m_pGuiInGame != nullptr) {
-        r_in.m_pGuiInGame->CloseOpenPanels();
-        r_in.m_pGuiInGame->ReleasePanels();
+        r_in.m_pGuiInGame->CloseGamePanels();
+        r_in.m_pGuiInGame->ResetAreaMap();
     }
     r_in.m_pGameObjects = new CQDGameObjectArray(1);
     if (r_in.m_pWalkMeshCache != nullptr) {

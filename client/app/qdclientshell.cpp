@@ -10,7 +10,7 @@
 #include "clientfrontend/frontendpanels.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clientgui/panelingameoptions.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "serverapp/qdappmanager.h"
@@ -228,7 +228,7 @@ CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString
     }
     r_in.m_nLoadScreenKind = a_nKind;
     if (r_in.m_pGuiInGame != nullptr) {
-        r_in.m_pGuiInGame->HideAllPanels();
+        r_in.m_pGuiInGame->HideAll();
     }
 
     // 4. A new panel, or the one still up taken over.
@@ -246,6 +246,8 @@ CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString
         if (r_program.m_pGuiMan != nullptr) {
             m_pLoadScreen->OpenOnTop();
         }
+        m_pLoadScreen->SetPicture(l_sPicture);
+        m_pLoadScreen->ChooseHint();
     }
     m_pLoadScreen->m_nKind = a_nKind;
 
@@ -271,9 +273,11 @@ void CQDClientApp::OnLoadScreenEnd(uint32_t a_nResult)
 {
     CQDClientAppInternal& r_in = *m_pInternal;
     if (r_in.m_pGuiInGame != nullptr) {
-        r_in.m_pGuiInGame->ShowAllPanels();
+        r_in.m_pGuiInGame->ShowAll();
         // The load screen was the last thing between the player and the game's HUD.
-        r_in.m_pGuiInGame->SetReady(1);
+        if (r_in.m_pGuiInGame->Build() != 0) {
+            r_in.m_pGuiInGame->OpenChatWindows();
+        }
     }
     // The panel runs this from its own close: it is deleted once the slot let go of it.
     std::unique_ptr<CPanelLoadScreen> l_pPanel = std::move(m_pLoadScreen);

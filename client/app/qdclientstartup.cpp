@@ -345,7 +345,7 @@ void CQDClientApp::Uninitialize()
     r_in.m_pMoviePanel.reset();
     // 3-7. Panels, module, objects, online services, store, journal quests, walk meshes, GUI.
     if (r_in.m_pGuiInGame != nullptr) {
-        r_in.m_pGuiInGame->CloseOpenPanels();
+        r_in.m_pGuiInGame->CloseGamePanels();
     }
     l_free(r_in.m_pQuickChatMenu);
     l_free(r_in.m_pSoundSetTable);
@@ -359,7 +359,7 @@ void CQDClientApp::Uninitialize()
     l_free(r_in.m_pJournalQuests);
     l_free(r_in.m_pWalkMeshCache);
     if (r_in.m_pGuiInGame != nullptr) {
-        r_in.m_pGuiInGame->ReleasePanels();
+        r_in.m_pGuiInGame->ResetAreaMap();
         l_free(r_in.m_pGuiInGame);
     }
     l_free(r_in.m_pMouseCursor);

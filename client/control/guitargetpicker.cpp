@@ -26,15 +26,6 @@ void ShowCursor(int32_t a_nCursor, int32_t a_bCentred)
 
 }  // namespace gui_target_picker
 
-// The HUD of today has no item boxes, equipped-item slots or portrait buttons that stand for a game
-// object; its GUI elements give nothing.
-int CQDGuiInGame::ObjectUnderGuiObject(CGuiObject* /*a_pObject*/, int32_t& r_nKind, uint32_t& r_oidObject)
-{
-    r_nKind = 0;
-    r_oidObject = CGuiTargetPicker::kInvalidObjectId;
-    return 0;
-}
-
 CGuiTargetPicker::CGuiTargetPicker() = default;
 
 CGuiTargetPicker::~CGuiTargetPicker()
@@ -96,10 +87,7 @@ void CGuiTargetPicker::FindUnderMouse(int32_t& r_nKind, uint32_t& r_oidObject, V
     CGuiObject* l_pUnder = l_pGui->PickObject(l_pGui->m_nMouseX, l_pGui->m_nMouseY, 0);
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pUnder != nullptr && l_pUnder != this) {
-        CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetInternal()->m_pGuiInGame : nullptr;
-        if (l_pHud != nullptr) {
-            l_pHud->ObjectUnderGuiObject(l_pUnder, r_nKind, r_oidObject);
-        }
+        CQDGuiInGame::ObjectUnderGuiObject(l_pUnder, r_oidObject, r_nKind);
         return;
     }
     CQDClientAppInternal* l_pInternal = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;

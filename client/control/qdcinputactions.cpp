@@ -230,7 +230,7 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
     int32_t* l_pHeld = l_pInput != nullptr ? l_pInput->GetKeyState() : nullptr;
     CQDCCreature* l_pCreature = m_pApp != nullptr ? m_pApp->GetPlayerCreature() : nullptr;
     const bool l_bPressed = a_nValue != 0;
-    const bool l_bHudBuilt = m_pGuiInGame != nullptr && m_pGuiInGame->IsReady() != 0;
+    const bool l_bHudBuilt = m_pGuiInGame != nullptr && m_pGuiInGame->IsBuilt() != 0;
     const bool l_bDungeonMaster =
         m_pApp != nullptr && m_pApp->IsDungeonMasterClient() != 0 &&
         (l_pCreature == nullptr || l_pCreature->m_nAssociateType == 0 || l_pCreature->m_nAssociateType == 8);
@@ -352,7 +352,7 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
     }
     case 17:
         if (l_bPressed && l_bHudBuilt && m_pGuiInGame->ArePanelsShown() == 0) {
-            m_pGuiInGame->ShowAllPanels();
+            m_pGuiInGame->ShowAll();
         }
         break;
     case 18:
@@ -389,7 +389,7 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         if (!l_bPressed) {
             break;
         }
-        CQDDialogPanel* l_pDialog = m_pGuiInGame != nullptr ? m_pGuiInGame->GetDialogPanel() : nullptr;
+        CPanelConversation* l_pDialog = m_pGuiInGame != nullptr ? m_pGuiInGame->GetDialogPanel() : nullptr;
         if (l_pDialog != nullptr) {
             // Reply 1 to 10; a number past the replies shown chooses nothing.
             const size_t l_nIndex = static_cast<size_t>(a_nAction - 25);
@@ -442,9 +442,9 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
     case 61:
         if (l_bPressed && l_bHudBuilt && !IsOptionsMenuOpen(*this)) {
             if (m_pGuiInGame->ArePanelsShown() != 0) {
-                m_pGuiInGame->HideAllPanels();
+                m_pGuiInGame->HideAll();
             } else {
-                m_pGuiInGame->ShowAllPanels();
+                m_pGuiInGame->ShowAll();
             }
         }
         break;

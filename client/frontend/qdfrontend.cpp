@@ -7,7 +7,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientconnection.h"
 #include "clientfrontend/frontendpanels.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"

@@ -1,6 +1,7 @@
 #include "clientgui/panelinventory.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clienthud/qdguiingame.h"
 #include "clientprotocol/qdcmessage.h"
 
 namespace panelinventory {
@@ -61,6 +62,10 @@ void CPanelInventory::Show(int32_t a_bShow, int32_t a_bNotify, uint32_t a_oidCre
         }
         m_oidCreature = a_oidCreature != kNoObject || m_pApp == nullptr ? a_oidCreature : m_pApp->GetPlayerCreatureId();
         Open();
+        // The panel stands in the HUD's dock.
+        if (CQDGuiInGame* l_pHud = m_pApp != nullptr ? m_pApp->GetGuiInGame() : nullptr) {
+            l_pHud->DockPanel(this, CQDGuiInGame::kDockPanel);
+        }
     } else {
         if (!IsOpen()) {
             return;
@@ -70,6 +75,15 @@ void CPanelInventory::Show(int32_t a_bShow, int32_t a_bNotify, uint32_t a_oidCre
     CQDCMessage* l_pMessage = m_pApp != nullptr ? m_pApp->GetClientMessage() : nullptr;
     if (a_bNotify != 0 && l_pMessage != nullptr) {
         l_pMessage->SendInventoryPanelOpen(a_bShow != 0 ? 1 : 0, m_oidCreature);
+    }
+}
+
+void CPanelInventory::ClearSlotsAndBoxes()
+{
+    m_ownBoxes.SetPage(m_ownBoxes.GetPage());
+    m_containerGrid.SetPage(m_containerGrid.GetPage());
+    for (CGuiEquipmentBox& r_box : m_aEquipmentBoxes) {
+        r_box.ClearItem();
     }
 }
 

@@ -8,7 +8,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientprotocol/qdcpanelupdate.h"
 #include "clientworld/qdccreature.h"
@@ -614,7 +614,7 @@ int CQDCMessage::HandleLoadProgress()
         l_pLoadScreen->m_nState = 2;
     }
     if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
-        l_pGui->ShowAllPanels();
+        l_pGui->ShowAll();
         if (m_pApp->IsPlayModulePanelShown() != 0) {
             m_pApp->DeletePlayModulePanel();
             ++l_pGui->m_nPlayModulePanelsDeleted;

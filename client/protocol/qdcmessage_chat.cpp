@@ -229,7 +229,7 @@ int CQDCMessage::HandleChatMessage(uint8_t a_nMode)
         }
     }
     CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
-    if (l_pGui == nullptr || l_pGui->IsReady() == 0) {
+    if (l_pGui == nullptr || l_pGui->IsBuilt() == 0) {
         return 0;
     }
     if (l_pMode == nullptr) {

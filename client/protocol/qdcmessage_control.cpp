@@ -7,7 +7,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
@@ -367,16 +367,16 @@ int CQDCMessage::HandleCutsceneMessage(uint8_t a_nMinor)
             return 0;
         }
         // 3 fades the black out (to clear), 4 fades it in.
-        CPanelScreenFade* l_pFade = l_pGui->GetScreenFade();
+        CPanelScreenFade* l_pFade = l_pGui->GetFadePanel();
         l_pFade->SetSpeed(l_fSpeed);
         l_pFade->StartFade(a_nMinor == 3 ? 1 : 0);
         return 1;
     }
     case 5:
-        l_pGui->GetScreenFade()->StopFade();
+        l_pGui->GetFadePanel()->StopFade();
         return 1;
     case 6:
-        l_pGui->GetScreenFade()->ShowBlack();
+        l_pGui->GetFadePanel()->ShowBlack();
         return 1;
     default: {
         const int32_t l_bHide = ReadBool();

@@ -88,7 +88,7 @@ int CQDCMessage::HandleDialogMessage(uint8_t a_nMinor)
         return 0;
     }
     CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
-    const bool l_bGuiBuilt = l_pGui != nullptr && l_pGui->IsReady() != 0;
+    const bool l_bGuiBuilt = l_pGui != nullptr && l_pGui->IsBuilt() != 0;
     switch (a_nMinor) {
     case 1: {
         const uint32_t l_oidSpeaker = ReadObjectId();

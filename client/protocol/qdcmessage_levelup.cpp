@@ -276,7 +276,7 @@ int CQDCMessage::HandleDungeonMasterMessage(uint8_t a_nMinor)
         return 0;
     }
     CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
-    CQDDMChooser* l_pChooser = l_pGui != nullptr ? l_pGui->GetDMChooser() : nullptr;
+    CPanelDMChooser* l_pChooser = l_pGui != nullptr ? l_pGui->GetDMChooser() : nullptr;
     switch (a_nMinor) {
     case 2: {
         if (l_pChooser == nullptr) {

@@ -55,8 +55,8 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         }
         SetLoginConfirmed(1);
         if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
-            l_pGui->CloseOpenPanels();
-            l_pGui->HideAllPanels();
+            l_pGui->CloseGamePanels();
+            l_pGui->HideAll();
         }
         if (CGuiMan* l_pGuiMan = GetClientProgram().m_pGuiMan.get()) {
             l_pGuiMan->HideMousePointer();

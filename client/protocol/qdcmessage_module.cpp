@@ -8,7 +8,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -424,7 +424,7 @@ int CQDCMessage::HandleAreaLoad()
         }
     }
     if (l_pGuiInGame != nullptr) {
-        l_pGuiInGame->HideAllPanels();
+        l_pGuiInGame->HideAll();
     }
     if (CGuiMan* l_pGuiMan = GuiMan()) {
         l_pGuiMan->CancelTopPanels();

@@ -192,7 +192,7 @@ int CQDCMessage::HandlePlayerListMessage(uint8_t a_nMinor)
         if (l_it == r_in.m_aPlayerList.end()) {
             return 0;
         }
-        if (l_pGui != nullptr && l_pGui->IsReady() != 0) {
+        if (l_pGui != nullptr && l_pGui->IsBuilt() != 0) {
             const int l_bWithCharacter = (*l_it)->HasCharacter();
             if (l_bWithCharacter == 0 || l_bAnnounce != 0) {
                 AddPlayerListLine(*this, m_pApp, l_nPlayerId,

@@ -202,7 +202,7 @@ int CQDCMessage::HandleTimedEvent(uint8_t /*a_nMinor*/)
         return 1;
     }
     CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
-    if (l_pGui == nullptr || l_pGui->IsReady() == 0) {
+    if (l_pGui == nullptr || l_pGui->IsBuilt() == 0) {
         return 0;
     }
     l_pGui->m_pTimedEvent.reset();

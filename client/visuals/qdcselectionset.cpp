@@ -27,7 +27,7 @@ CQDCCreature* Creature(uint32_t a_oidObject)
     return l_pApp != nullptr ? l_pApp->GetClientCreature(a_oidObject) : nullptr;
 }
 
-CQDDMChooser* Chooser()
+CPanelDMChooser* Chooser()
 {
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
@@ -35,9 +35,9 @@ CQDDMChooser* Chooser()
 }
 
 // The chooser's entry of the object, under whichever area and category it is listed.
-CQDDMChooser::CNodeEntry* ChooserEntry(CQDDMChooser& r_chooser, uint32_t a_oidObject)
+CPanelDMChooser::CNodeEntry* ChooserEntry(CPanelDMChooser& r_chooser, uint32_t a_oidObject)
 {
-    for (CQDDMChooser::CNodeEntry& r_entry : r_chooser.m_aNodeEntries) {
+    for (CPanelDMChooser::CNodeEntry& r_entry : r_chooser.m_aNodeEntries) {
         if (r_entry.m_oidObject == a_oidObject) {
             return &r_entry;
         }
@@ -190,9 +190,9 @@ void CQDCSelectionSet::BoxSelect(const Vector (&a_aCorners)[4], int32_t a_nIndex
 
 void CQDCSelectionSet::Refresh(int32_t a_bUpdateChooser)
 {
-    CQDDMChooser* l_pChooser = qdcselectionset::Chooser();
+    CPanelDMChooser* l_pChooser = qdcselectionset::Chooser();
     if (a_bUpdateChooser != 0 && l_pChooser != nullptr) {
-        for (CQDDMChooser::CNodeEntry& r_entry : l_pChooser->m_aNodeEntries) {
+        for (CPanelDMChooser::CNodeEntry& r_entry : l_pChooser->m_aNodeEntries) {
             r_entry.m_bDrawnSelected = 0;
         }
     }
@@ -204,7 +204,7 @@ void CQDCSelectionSet::Refresh(int32_t a_bUpdateChooser)
         if (l_pChooser == nullptr) {
             continue;
         }
-        if (CQDDMChooser::CNodeEntry* l_pEntry = qdcselectionset::ChooserEntry(*l_pChooser, l_oidObject)) {
+        if (CPanelDMChooser::CNodeEntry* l_pEntry = qdcselectionset::ChooserEntry(*l_pChooser, l_oidObject)) {
             l_pEntry->m_bDrawnSelected = 1;
             l_pChooser->SelectEntry(l_pEntry->m_oidArea, l_pEntry->m_nCategory, l_oidObject);
         } else if (r_ids.size() == 1) {
@@ -219,12 +219,12 @@ void CQDCSelectionSet::Refresh(int32_t a_bUpdateChooser)
 
 void CQDCSelectionSet::MarkInChooser() const
 {
-    CQDDMChooser* l_pChooser = qdcselectionset::Chooser();
+    CPanelDMChooser* l_pChooser = qdcselectionset::Chooser();
     if (l_pChooser == nullptr) {
         return;
     }
     for (uint32_t l_oidObject : GetCurrentIds()) {
-        if (CQDDMChooser::CNodeEntry* l_pEntry = qdcselectionset::ChooserEntry(*l_pChooser, l_oidObject)) {
+        if (CPanelDMChooser::CNodeEntry* l_pEntry = qdcselectionset::ChooserEntry(*l_pChooser, l_oidObject)) {
             l_pEntry->m_bDrawnSelected = 1;
         }
     }

@@ -12,7 +12,7 @@
 #include "clientprotocol/qdcmessage.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientgui/panelareamap.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcsoundobject.h"
 #include "gamegeometry/qdplaceablewalkmeshcache.h"

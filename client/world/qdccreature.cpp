@@ -5,7 +5,7 @@
 #include "clientapp/clientsound.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientlog.h"
-#include "clientgui/guiportrait.h"
+#include "clienthud/portraits.h"
 #include "clientvisuals/qdcprojectile.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"

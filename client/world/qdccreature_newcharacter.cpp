@@ -6,7 +6,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/frontendpanels.h"
-#include "clientgui/guiportrait.h"
+#include "clienthud/portraits.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdrace.h"
 #include "gamerules/qdrules.h"

@@ -137,11 +137,11 @@ void CQDCObject::MeasureFrameTimeStep()
 
 namespace qdcobject {
 
-CQDDMChooser::CNodeEntry* FindChooserEntry(const CQDCObject& a_object)
+CPanelDMChooser::CNodeEntry* FindChooserEntry(const CQDCObject& a_object)
 {
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
-    CQDDMChooser* l_pChooser = l_pGui != nullptr ? l_pGui->GetDMChooser() : nullptr;
+    CPanelDMChooser* l_pChooser = l_pGui != nullptr ? l_pGui->GetDMChooser() : nullptr;
     if (l_pChooser == nullptr || a_object.GetArea() == nullptr) {
         return nullptr;
     }
@@ -152,14 +152,14 @@ CQDDMChooser::CNodeEntry* FindChooserEntry(const CQDCObject& a_object)
 
 void CQDCObject::Select()
 {
-    if (CQDDMChooser::CNodeEntry* l_pEntry = qdcobject::FindChooserEntry(*this)) {
+    if (CPanelDMChooser::CNodeEntry* l_pEntry = qdcobject::FindChooserEntry(*this)) {
         l_pEntry->m_bDrawnSelected = 1;
     }
 }
 
 void CQDCObject::Deselect()
 {
-    if (CQDDMChooser::CNodeEntry* l_pEntry = qdcobject::FindChooserEntry(*this)) {
+    if (CPanelDMChooser::CNodeEntry* l_pEntry = qdcobject::FindChooserEntry(*this)) {
         l_pEntry->m_bDrawnSelected = 0;
     }
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "clientapp/qdclientapp.h"
-#include "clientgui/guiportrait.h"
+#include "clienthud/portraits.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcobject.h"
 #include "lumarin/camera.h"
@@ -231,7 +231,7 @@ int CQDCObject::SetPortraitId(int16_t a_nId)
 {
     CResRef l_cPortrait;
     // A row without a portrait names none: the portrait held stays.
-    const bool l_bNamed = SetPortraitResRefFromId(l_cPortrait, static_cast<uint16_t>(a_nId)) && !l_cPortrait.IsEmpty();
+    const bool l_bNamed = PortraitResRefFromId(l_cPortrait, static_cast<uint16_t>(a_nId)) && !l_cPortrait.IsEmpty();
     if (l_bNamed) {
         SetPortraitResRef(PortraitResRefForSize(l_cPortrait, 0));
     }

@@ -200,7 +200,7 @@ TEST_F(ActivationTest, EnteringTwiceChangesNothingAndLeavingRestoresTheOptions)
 
 TEST_F(ActivationTest, LeavingKeepsHiddenPanelsHiddenAndAMissingKeyShowsTheTiles)
 {
-    Internal().m_pGuiInGame->HideAllPanels();
+    Internal().m_pGuiInGame->HideAll();
     Options().m_bUnlockCamera = 1;
     App().SetCutsceneMode(3, 0);
     App().SetCutsceneMode(0, 0);

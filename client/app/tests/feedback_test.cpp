@@ -80,7 +80,7 @@ public:
         g_pTlkTable = m_pTalk.get();
         GameTalkTable = m_pTalk.get();
         Internal().m_pGuiInGame = &m_gui;
-        m_gui.m_bReady = 1;
+        m_gui.Build();
         Internal().m_pModule = &m_module;
         m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
         ClearGuiSoundRequests();
@@ -173,9 +173,9 @@ TEST_F(FeedbackTest, EveryIdShowsOneYellowLineExceptTheSilentRows)
 
 TEST_F(FeedbackTest, LinesBeforeTheHudIsReadyAreDropped)
 {
-    m_gui.m_bReady = 0;
+    m_gui.Teardown();
     EXPECT_TRUE(Show(0).empty());
-    m_gui.m_bReady = 1;
+    m_gui.Build();
     EXPECT_EQ(Show(0).size(), 1u);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "clientfixture.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -586,7 +586,7 @@ TEST_F(AreaMessageTest, AreaLoadPlacesThePlayerBehindTheLoadScreen)
     App().SetPlayerCreatureId(kPlayer);
     const Vector l_vWaypoint = {1.0f, 1.0f, 0.0f};
     l_pCreature->SetPath(1, &l_vWaypoint);
-    Internal().m_pGuiInGame->m_pDMChooser = new CQDDMChooser();
+    Internal().m_pGuiInGame->m_pDMChooser = new CPanelDMChooser();
     Internal().m_pGuiInGame->m_pDMChooser->m_aEntries = {kArea, 0x555};
     auto l_loadMessage = [](bool a_bWhole) {
         return Message(4, 1, [a_bWhole](CQDMessage& r_out) {

@@ -12,7 +12,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientfixture.h"
 #include "clientfrontend/frontendpanels.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -150,7 +150,7 @@ TEST_F(ShellTest, AFadingLoadScreenEndsOnceThePlayersCreatureIsInAndTheHudIsRead
         App().MainLoop();
     }
     ASSERT_NE(App().GetLoadScreen(), nullptr) << "the screen waits for the player's creature";
-    EXPECT_EQ(App().GetGuiInGame()->IsReady(), 0);
+    EXPECT_EQ(App().GetGuiInGame()->IsBuilt(), 0);
 
     auto* l_pCreature = new CQDCCreature(0x80000042u);
     ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
@@ -159,7 +159,7 @@ TEST_F(ShellTest, AFadingLoadScreenEndsOnceThePlayersCreatureIsInAndTheHudIsRead
     App().MainLoop();
     EXPECT_EQ(App().GetLoadScreen(), nullptr);
     EXPECT_EQ(App().GetLoadScreenKind(), 0);
-    EXPECT_EQ(App().GetGuiInGame()->IsReady(), 1);
+    EXPECT_EQ(App().GetGuiInGame()->IsBuilt(), 1);
     EXPECT_EQ(App().GetGuiInGame()->ArePanelsShown(), 1);
     EXPECT_EQ(Input().IsActive(), 1);
     EXPECT_EQ(Program().m_pGuiMan->GetTopPanel(), nullptr) << "the screen left the top stack";
@@ -212,11 +212,11 @@ TEST_F(ShellTest, TheReturnRunsOnceAtATimeAndAClientStartedForOneServerQuits)
     ASSERT_EQ(App().AddClientObject(new CQDCCreature(0x80000042u)), 0);
     App().SetPlayerCreatureId(0x80000042u);
     App().SetPauseFlag(1, 1);
-    App().GetGuiInGame()->SetReady(1);
+    App().GetGuiInGame()->Build();
     App().ReturnToMainMenu();
     EXPECT_EQ(App().GetClientCreature(0x80000042u), nullptr) << "the game's objects went with it";
     EXPECT_EQ(App().GetPauseState(), 0);
-    EXPECT_EQ(App().GetGuiInGame()->IsReady(), 0) << "the game's HUD is torn down";
+    EXPECT_EQ(App().GetGuiInGame()->IsBuilt(), 0) << "the game's HUD is torn down";
     EXPECT_EQ(QuitMessages().size(), 1u);
     EXPECT_EQ(Internal().m_pMainMenu, nullptr) << "no main menu for a client started for one server";
     EXPECT_EQ(App().GetModule(), nullptr) << "the game was cleared";

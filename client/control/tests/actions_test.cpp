@@ -25,7 +25,7 @@ protected:
         ControlTest::SetUp();
         GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
         In().m_pGuiInGame = new CQDGuiInGame();
-        In().m_pGuiInGame->SetReady(1);
+        In().m_pGuiInGame->Build();
         In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
     }
     void TearDown() override

@@ -281,8 +281,27 @@ void CGuiMan::OnScreenResize(int32_t a_nWidth, int32_t a_nHeight)
 
 void CGuiMan::AddResizeCallback(ResizeCallback a_callback)
 {
-    m_resizeCallbacks.push_back(std::move(a_callback));
+    AddResizeCallback(std::move(a_callback), nullptr);
 }
+
+// ==== wt-hud: listeners that leave again ====
+void CGuiMan::AddResizeCallback(ResizeCallback a_callback, const void* a_pOwner)
+{
+    m_resizeCallbacks.push_back(std::move(a_callback));
+    m_resizeOwners.push_back(a_pOwner);
+}
+
+void CGuiMan::RemoveResizeCallback(const void* a_pOwner)
+{
+    for (size_t i = m_resizeOwners.size(); i-- > 0;) {
+        if (m_resizeOwners[i] == a_pOwner) {
+            m_resizeOwners.erase(m_resizeOwners.begin() + static_cast<std::ptrdiff_t>(i));
+            m_resizeCallbacks.erase(m_resizeCallbacks.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+// ==== end wt-hud ====
 
 // ---------------------------------------------------------------------------------------------
 // Panels

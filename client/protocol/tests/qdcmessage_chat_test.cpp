@@ -138,7 +138,7 @@ protected:
         r_options.m_sDMColor = "{dm}";
         r_options.m_bChatLogging = 1;
         r_in.m_pGuiInGame = new CQDGuiInGame();
-        r_in.m_pGuiInGame->m_bReady = 1;
+        r_in.m_pGuiInGame->Build();
         r_in.m_pModule = new CQDCModule();
         r_in.m_pGameObjects = new CQDGameObjectArray(1);
 
@@ -358,9 +358,9 @@ TEST_F(ChatTest, RefusedMessages)
                      }),
               0);
     // Without a ready GUI, or without a module, nothing is shown.
-    Internal().m_pGuiInGame->m_bReady = 0;
+    Internal().m_pGuiInGame->Teardown();
     EXPECT_EQ(Handle(9, 1, Said(kMira, "x")), 0);
-    Internal().m_pGuiInGame->m_bReady = 1;
+    Internal().m_pGuiInGame->Build();
     delete Internal().m_pModule;
     Internal().m_pModule = nullptr;
     EXPECT_EQ(Handle(9, 1, Said(kMira, "x")), 0);

@@ -128,7 +128,7 @@ protected:
         m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
         m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
         GetQDClientApp()->GetInternal()->m_pGuiInGame = &m_gui;
-        m_gui.m_bReady = 1;
+        m_gui.Build();
         EXPECT_TRUE(m_install.WriteFile("dialog.tlk", FixtureTalkTable()));
         m_pTalk = std::make_unique<CTlkTable>();
         EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);

@@ -14,7 +14,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientgui/panelpartybar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientvisuals/qdcanimbase.h"
@@ -94,7 +94,7 @@ protected:
         In().m_pOptions = new CQDClientOptions();
         In().m_pAIList = new CQDClientAIList(&In());
         In().m_pGuiInGame = new CQDGuiInGame();
-        In().m_pGuiInGame->SetReady(1);
+        In().m_pGuiInGame->Build();
         CQDCModule* l_pModule = App().CreateModule();
         l_pModule->SetCurrentArea(new CQDCArea());
         l_pModule->GetCurrentArea()->m_idSelf = kArea;
@@ -451,19 +451,19 @@ TEST_F(ControlTest, CutsceneFadesAndHidesThePanels)
     for (const SpeedCase& c : {SpeedCase{0.003f, 3.0f}, SpeedCase{0.005f, 2.0f}, SpeedCase{0.01f, 1.5f},
                                SpeedCase{0.017f, 1.0f}, SpeedCase{0.25f, 0.5f}, SpeedCase{0.02f, 1.0f}}) {
         EXPECT_EQ(Handle(51, 4, [&](CQDMessage& r) { r.WriteFloat(c.speed); }), 1);
-        EXPECT_EQ(Gui().GetScreenFade()->m_bFadeOut, 0) << "to black";
-        EXPECT_EQ(Gui().GetScreenFade()->m_fRemaining, c.seconds) << c.speed;
-        EXPECT_TRUE(Gui().GetScreenFade()->IsOpen());
+        EXPECT_EQ(Gui().GetFadePanel()->m_bFadeOut, 0) << "to black";
+        EXPECT_EQ(Gui().GetFadePanel()->m_fRemaining, c.seconds) << c.speed;
+        EXPECT_TRUE(Gui().GetFadePanel()->IsOpen());
     }
     EXPECT_EQ(Handle(51, 3, [](CQDMessage& r) { r.WriteFloat(0.003f); }), 1);
-    EXPECT_EQ(Gui().GetScreenFade()->m_bFadeOut, 1) << "from black";
-    EXPECT_EQ(Gui().GetScreenFade()->m_fBlackness, 1.0f);
+    EXPECT_EQ(Gui().GetFadePanel()->m_bFadeOut, 1) << "from black";
+    EXPECT_EQ(Gui().GetFadePanel()->m_fBlackness, 1.0f);
     EXPECT_EQ(Handle(51, 5), 1);
-    EXPECT_FALSE(Gui().GetScreenFade()->IsOpen());
-    EXPECT_EQ(Gui().GetScreenFade()->m_fRemaining, -1.0f);
+    EXPECT_FALSE(Gui().GetFadePanel()->IsOpen());
+    EXPECT_EQ(Gui().GetFadePanel()->m_fRemaining, -1.0f);
     EXPECT_EQ(Handle(51, 6), 1);
-    EXPECT_EQ(Gui().GetScreenFade()->m_fBlackness, 1.0f);
-    EXPECT_TRUE(Gui().GetScreenFade()->IsOpen());
+    EXPECT_EQ(Gui().GetFadePanel()->m_fBlackness, 1.0f);
+    EXPECT_TRUE(Gui().GetFadePanel()->IsOpen());
     Gui().m_bQuickChatMenuOpen = 1;
     EXPECT_EQ(Handle(51, 7, [](CQDMessage& r) { r.WriteBool(1); }), 1);
     EXPECT_EQ(Gui().ArePanelsShown(), 0);
@@ -549,7 +549,7 @@ TEST_F(ControlTest, DialogRepliesTakeStandInTextsAndTheCamera)
         });
     };
     EXPECT_EQ(Handle(l_replies(1, 2, 1, 1)), 1);
-    CQDDialogPanel* l_pPanel = Gui().GetDialogPanel();
+    CPanelConversation* l_pPanel = Gui().GetDialogPanel();
     ASSERT_NE(l_pPanel, nullptr);
     ASSERT_EQ(l_pPanel->m_aReplies.size(), 3u);
     EXPECT_STREQ(l_pPanel->m_aReplies[0].CStr(), "End");

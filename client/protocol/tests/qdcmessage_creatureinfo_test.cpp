@@ -388,13 +388,18 @@ TEST_F(CreatureInfoTest, AnotherCreatureLeavesTheQuickBarToItsPendingMask)
             r_out.WriteByte(2);
             r_out.WriteWord(30);
         });
-    const CPanelQuickBar l_before = QuickBar();
+    // The quick bar is a panel (not copied): its counters before the message.
+    struct Counts {
+        int32_t m_nModeHighlights, m_nFeats, m_nSpells, m_nSpecialAbilities;
+    };
+    const Counts l_before{QuickBar().m_nModeHighlightRefreshes, QuickBar().m_nFeatRefreshes,
+                          QuickBar().m_nSpellRefreshes, QuickBar().m_nSpecialAbilityRefreshes};
     EXPECT_FALSE(HandleLoggedFault(l_message));
     EXPECT_EQ(m_pMessage->m_nPendingQuickbarRefresh, 0x4u | 0x8u | 0x20u | 0x40u | 0x4000u);
-    EXPECT_EQ(QuickBar().m_nModeHighlightRefreshes, l_before.m_nModeHighlightRefreshes);
-    EXPECT_EQ(QuickBar().m_nFeatRefreshes, l_before.m_nFeatRefreshes);
-    EXPECT_EQ(QuickBar().m_nSpellRefreshes, l_before.m_nSpellRefreshes);
-    EXPECT_EQ(QuickBar().m_nSpecialAbilityRefreshes, l_before.m_nSpecialAbilityRefreshes);
+    EXPECT_EQ(QuickBar().m_nModeHighlightRefreshes, l_before.m_nModeHighlights);
+    EXPECT_EQ(QuickBar().m_nFeatRefreshes, l_before.m_nFeats);
+    EXPECT_EQ(QuickBar().m_nSpellRefreshes, l_before.m_nSpells);
+    EXPECT_EQ(QuickBar().m_nSpecialAbilityRefreshes, l_before.m_nSpecialAbilities);
     EXPECT_EQ(m_pOther->GetStats()->GetSpellsLeft(0, 0), 3);
     EXPECT_EQ(m_pOther->GetStats()->m_aFeats, std::vector<uint16_t>{5});
 }

@@ -212,7 +212,7 @@ public:
         m_pObjects = std::make_unique<CQDGameObjectArray>(1);
         Internal().m_pGameObjects = m_pObjects.get();
         Internal().m_pGuiInGame = new CQDGuiInGame();
-        Internal().m_pGuiInGame->m_bReady = 1;
+        Internal().m_pGuiInGame->Build();
         m_pModule = App().CreateModule();
         m_pModule->m_sResourceName = "demo_module";
         m_pArea = new CQDCArea();

@@ -73,7 +73,7 @@ protected:
         g_pTlkTable = m_pTalk.get();
         In().m_pGameObjects = new CQDGameObjectArray(1);
         In().m_pGuiInGame = new CQDGuiInGame();
-        In().m_pGuiInGame->SetReady(1);
+        In().m_pGuiInGame->Build();
         In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
         In().m_pModule = new CQDCModule();
     }
@@ -379,7 +379,7 @@ Writer ChooserNode(int32_t a_nCategory, const std::vector<std::array<int, 6>>& a
 
 TEST_F(LevelUpTest, WithoutGameMasterRightsOrCheatsTheMessageIsConsumedAndIgnored)
 {
-    Gui().m_pDMChooser = new CQDDMChooser();
+    Gui().m_pDMChooser = new CPanelDMChooser();
     const size_t l_nLogStart = Log().size();
     EXPECT_EQ(Handle(31, 2, ChooserNode(5, {{0, 0, 0, 0, 0, 1}})), 0);
     EXPECT_TRUE(Gui().m_pDMChooser->m_aNodeEntries.empty());
@@ -390,12 +390,12 @@ TEST_F(LevelUpTest, WithoutGameMasterRightsOrCheatsTheMessageIsConsumedAndIgnore
 TEST_F(LevelUpTest, ChooserEntriesOfCreaturesCarryTheirStatus)
 {
     GetQDClientApp()->SetCheatsEnabled(1);
-    Gui().m_pDMChooser = new CQDDMChooser();
+    Gui().m_pDMChooser = new CPanelDMChooser();
     Gui().m_pDMChooser->AddNodeEntry(kArea, 5, 0x80000099u, CTavString("old"), CTavString());
     ASSERT_EQ(Handle(31, 2,
                      ChooserNode(5, {{1, 0, 0, 1, 0, 0}, {1, 1, 0, 0, 1, 1}, {0, 0, 1, 0, 1, 0}, {0, 0, 0, 0, 0, 1}})),
               1);
-    const std::vector<CQDDMChooser::CNodeEntry>& r_entries = Gui().m_pDMChooser->m_aNodeEntries;
+    const std::vector<CPanelDMChooser::CNodeEntry>& r_entries = Gui().m_pDMChooser->m_aNodeEntries;
     ASSERT_EQ(r_entries.size(), 4u);
     EXPECT_STREQ(r_entries[0].m_sLabel.CStr(), "Ann Lee");
     // A game master's creature shows only that, and the AI mark when its AI is off.

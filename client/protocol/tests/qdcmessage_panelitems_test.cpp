@@ -13,7 +13,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -905,7 +905,7 @@ TEST_F(PanelItemsTest, ThreeOfFourIsNinetyFivePercentAndTheLastPartEndsTheLoad)
 {
     App().ShowLoadScreen(2, CTavString("load_a"), 1);
     App().ShowPlayModulePanel(1);
-    m_pGui->HideAllPanels();
+    m_pGui->HideAll();
     EXPECT_TRUE(StreamKeepsItsPlace({Letters({'W'}), Raw8({3, 4})}));
     ASSERT_NE(App().GetLoadScreen(), nullptr);
     EXPECT_FLOAT_EQ(App().GetLoadScreen()->m_fProgressPercent, 95.0f);

@@ -98,7 +98,7 @@ public:
         In().m_pGameObjects = new CQDGameObjectArray(1);
         In().m_pGuiInGame = &m_gui;
         In().m_pOptions = &m_options;
-        m_gui.SetReady(1);
+        m_gui.Build();
         auto* l_pCreature = new CQDCCreature(kPlayer);
         In().m_pGameObjects->AddObjectAtPos(kPlayer, l_pCreature);
         App().SetPlayerCreatureId(kPlayer);
@@ -505,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(l_bOn, 0);
                         }
                     }},
-        HandlerCase{"PartyBarMissing", 46, 1, nullptr,
+        // The built HUD has a party bar: the case takes it away.
+        HandlerCase{"PartyBarMissing", 46, 1, [](PanelsTest& t) { PanelMessages::Gui(t).m_pPartyBar.reset(); },
                     [](CQDMessage& r) {
                         r.WriteByte(1);
                         r.WriteBool(1);

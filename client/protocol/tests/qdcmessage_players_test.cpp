@@ -159,7 +159,7 @@ protected:
         In().m_pOptions = new CQDClientOptions();
         In().m_pOptions->m_sServerColor = "{server}";
         In().m_pGuiInGame = new CQDGuiInGame();
-        In().m_pGuiInGame->SetReady(1);
+        In().m_pGuiInGame->Build();
         In().m_pGuiInGame->m_pPartyBar = std::make_unique<CPanelPartyBar>();
     }
     ~PlayersTest() override

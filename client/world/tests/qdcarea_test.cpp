@@ -14,7 +14,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientgui/panelareamap.h"
-#include "clientgui/panelloadscreen.h"
+#include "clienthud/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientvisuals/qdctile.h"
 #include "clientworld/qdcarea.h"

@@ -219,7 +219,8 @@ TEST_F(CreatureTest, PortraitsComeFromTheStatisticsAndAreEmptyWithout)
     l_creature.GetStats()->m_nPortraitId = 12;
     EXPECT_STREQ(l_creature.GetPortraitResRef(3).GetResRefStr().CStr(), "po_elder_m");
     EXPECT_STREQ(l_creature.GetPortraitResRef(0).GetResRefStr().CStr(), "po_elder_");
-    EXPECT_FALSE(l_creature.GetPortraitResRef(6).IsValid());
+    // A size kind without a letter names the base portrait.
+    EXPECT_STREQ(l_creature.GetPortraitResRef(6).GetResRefStr().CStr(), "po_elder_");
     EXPECT_EQ(l_creature.GetPortraitId(), 12);
     l_creature.m_pStats.reset();
     EXPECT_FALSE(l_creature.GetPortraitResRef(3).IsValid());

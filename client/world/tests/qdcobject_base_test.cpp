@@ -166,8 +166,8 @@ TEST_F(ObjectBaseTest, TheGroundNormalTiltsTheShadowBlob)
 TEST_F(ObjectBaseTest, SelectionMarksTheObjectsRowInTheChooser)
 {
     In().m_pGuiInGame = new CQDGuiInGame();
-    In().m_pGuiInGame->m_pDMChooser = new CQDDMChooser();
-    CQDDMChooser* l_pChooser = In().m_pGuiInGame->m_pDMChooser;
+    In().m_pGuiInGame->m_pDMChooser = new CPanelDMChooser();
+    CPanelDMChooser* l_pChooser = In().m_pGuiInGame->m_pDMChooser;
     TestObject* l_pObject = Make<TestObject>(QD_OBJECT_TYPE_PLACEABLE, kObject);
     l_pChooser->AddNodeEntry(Area()->m_idSelf, QD_OBJECT_TYPE_PLACEABLE, kObject, CTavString("Chest"), CTavString());
     l_pObject->Select();

@@ -203,8 +203,8 @@ TEST_F(SelectionSetTest, TheInAreaCountAndWriteLeaveOutCreaturesOfAnotherArea)
 TEST_F(SelectionSetTest, TheChooserMirrorsTheGroupAndAsksForAnUnlistedSingleCreature)
 {
     In().m_pGuiInGame = new CQDGuiInGame();
-    In().m_pGuiInGame->m_pDMChooser = new CQDDMChooser();
-    CQDDMChooser& r_chooser = *In().m_pGuiInGame->m_pDMChooser;
+    In().m_pGuiInGame->m_pDMChooser = new CPanelDMChooser();
+    CPanelDMChooser& r_chooser = *In().m_pGuiInGame->m_pDMChooser;
     r_chooser.AddNodeEntry(Area()->m_idSelf, 5, Id(0), CTavString("a"), CTavString());
     r_chooser.AddNodeEntry(Area()->m_idSelf, 5, Id(1), CTavString("b"), CTavString());
     r_chooser.m_aNodeEntries[1].m_bDrawnSelected = 1;

@@ -92,11 +92,11 @@ protected:
         const int32_t l_nRefreshes = l_pGui->GetDialogPanel() != nullptr ? l_pGui->GetDialogPanel()->m_nRefreshes : 0;
         ASSERT_TRUE(Message().SendTalkTo(CreatureNamed(a_pCreature)->m_idSelf));
         ASSERT_TRUE(Play([&] {
-            const CQDDialogPanel* l_pPanel = l_pGui->GetDialogPanel();
+            const CPanelConversation* l_pPanel = l_pGui->GetDialogPanel();
             return l_pPanel != nullptr && l_pPanel->m_nRefreshes > l_nRefreshes && !l_pPanel->m_aReplyIds.empty();
         })) << "no replies from "
             << a_pCreature << "; received " << ReceivedKeys();
-        const CQDDialogPanel* l_pPanel = l_pGui->GetDialogPanel();
+        const CPanelConversation* l_pPanel = l_pGui->GetDialogPanel();
         size_t l_nIndex = 0;
         while (a_pReply != nullptr && l_nIndex < l_pPanel->m_aReplies.size() &&
                !(l_pPanel->m_aReplies[l_nIndex] == CTavString(a_pReply))) {

@@ -101,7 +101,7 @@ protected:
         const int32_t l_nRefreshes = Gui()->GetDialogPanel() != nullptr ? Gui()->GetDialogPanel()->m_nRefreshes : 0;
         ASSERT_TRUE(Message().SendTalkTo(a_pCreature->m_idSelf));
         ASSERT_TRUE(Play([&] {
-            const CQDDialogPanel* l_pPanel = Gui()->GetDialogPanel();
+            const CPanelConversation* l_pPanel = Gui()->GetDialogPanel();
             return l_pPanel != nullptr && l_pPanel->m_nRefreshes > l_nRefreshes && !l_pPanel->m_aReplyIds.empty();
         })) << "no replies reached the dialog panel; received "
             << ReceivedKeys();
@@ -111,7 +111,7 @@ protected:
     // The player picks the reply at the index of the panel's list.
     void Reply(size_t a_nIndex)
     {
-        const CQDDialogPanel* l_pPanel = Gui()->GetDialogPanel();
+        const CPanelConversation* l_pPanel = Gui()->GetDialogPanel();
         ASSERT_NE(l_pPanel, nullptr);
         ASSERT_LT(a_nIndex, l_pPanel->m_aReplyIds.size());
         ASSERT_TRUE(Message().SendDialogMessage(l_pPanel->m_oidSpeaker, l_pPanel->m_aReplyIds[a_nIndex], 0,
@@ -120,7 +120,7 @@ protected:
 
     size_t ReplyIndexOf(const char* a_pText)
     {
-        const CQDDialogPanel* l_pPanel = Gui()->GetDialogPanel();
+        const CPanelConversation* l_pPanel = Gui()->GetDialogPanel();
         for (size_t i = 0; l_pPanel != nullptr && i < l_pPanel->m_aReplies.size(); ++i) {
             if (l_pPanel->m_aReplies[i] == CTavString(a_pText)) {
                 return i;

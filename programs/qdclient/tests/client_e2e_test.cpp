@@ -398,7 +398,7 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
     const uint32_t l_nBob = m_watcher->OwnCreature() | kSentIdBit;
     // The load screen's end made the HUD ready for chat lines.
     ASSERT_NE(App().GetGuiInGame(), nullptr);
-    ASSERT_TRUE(App().GetGuiInGame()->IsReady());
+    ASSERT_TRUE(App().GetGuiInGame()->IsBuilt());
 
     // A talk line needs its speaker among the client's objects: both players' creatures, named by
     // the appearance the server sent with their adds.

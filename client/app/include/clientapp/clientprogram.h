@@ -100,6 +100,8 @@ public:
     // The client's engine console command, registered for the program's run.
     std::unique_ptr<ConsoleFunc> m_pTilePathNodesCommand;
     std::unique_ptr<ConsoleFunc> m_pRenderAABBCommand;
+    // "setchatbuffersize": the size of the HUD's chat history.
+    std::unique_ptr<ConsoleFunc> m_pChatBufferSizeCommand;
     // The engine console's input line.
     CQDConsoleLine m_consoleLine;
 

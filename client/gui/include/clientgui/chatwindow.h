@@ -2,6 +2,7 @@
 // type bit, by which the chat window's filter shows or hides it, and the speaker it came from.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,7 +31,16 @@ public:
     void AddLine(const CGuiChatLine& a_line);
     const std::vector<CGuiChatLine>& GetLines() const { return m_aLines; }
     void Clear() { m_aLines.clear(); }
+    // A window whose owner trims it (the HUD's chat windows follow the chat history) keeps every
+    // line: 0 lifts the limit.
+    void SetLineLimit(size_t a_nLimit) { m_nLineLimit = a_nLimit; }
+    // The n oldest lines go (all of them when there are fewer).
+    void DropOldest(size_t a_nCount)
+    {
+        m_aLines.erase(m_aLines.begin(), m_aLines.begin() + static_cast<std::ptrdiff_t>(std::min(a_nCount, m_aLines.size())));
+    }
 
 private:
     std::vector<CGuiChatLine> m_aLines;
+    size_t m_nLineLimit = kLineLimit;
 };

@@ -11,6 +11,7 @@
 
 class CPanelActionQueue : public CPanel {
 public:
+    CPanelActionQueue() { SetLayoutName("PNL_ACTIONQUEUE"); }
     struct CEntry {
         uint16_t m_nType;
         uint16_t m_nId;

@@ -17,8 +17,14 @@ public:
     // Redraws the map and its markers from the area's pins.
     void Refresh() { ++m_nRefreshes; }
 
+    // The marks go (the client leaves the game).
+    void ClearMarks() { m_aMarkers.clear(); }
+    // The map shows the area from its default view again.
+    void ResetView() { ++m_nViewResets; }
+
     std::vector<CPinMarker> m_aMarkers;
     int32_t m_nRefreshes = 0;
+    int32_t m_nViewResets = 0;
 
     // ---- The area shown and its tiles' minimap images ----
     // Another area drops the images of the one shown before.

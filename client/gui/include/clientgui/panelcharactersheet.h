@@ -5,11 +5,24 @@
 #include <vector>
 
 #include "clientgui/panel.h"
+#include "guitoolkit/guicallback.h"
 #include "tavbase/resref.h"
 
 class CPanelCharacterSheet : public CPanel {
 public:
     static constexpr uint32_t kNoObject = 0x7f000000;
+
+    // Mode 1: the sheet of play (character generation makes its own).
+    explicit CPanelCharacterSheet(int32_t a_nMode = 1) : m_nMode(a_nMode) { SetLayoutName("PNL_CHRSHT"); }
+    void SetCreature(uint32_t a_oidCreature) { m_oidCreature = a_oidCreature; }
+    uint32_t GetCreature() const { return m_oidCreature; }
+    void SelectPage(int32_t a_nPage) { m_nCurrentPage = a_nPage; }
+    // The sheet's own level-up control follows the value (0: none).
+    void SetLevelUpValue(int32_t a_nValue) { m_nLevelUpValue = a_nValue; }
+    // The sheet asks the server for its creature's pages through this (request code).
+    CGuiCallback<void(int32_t)> m_request;
+    int32_t m_nMode;
+    int32_t m_nLevelUpValue = 0;
 
     struct EffectIcon {
         uint8_t m_nIcon;

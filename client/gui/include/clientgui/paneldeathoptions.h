@@ -8,8 +8,9 @@
 #include "clientgui/panel.h"
 #include "tavbase/tavstring.h"
 
-class CPanelDeathOptions : public CPanel {
+class CPanelDeathOptions : public CPanelTop {
 public:
+    CPanelDeathOptions() { SetLayoutName("DTH_DEATHOPTS"); }
     // The buttons by their layout names.
     enum EButton : int32_t { kRespawn = 0, kWait = 1, kLoad = 2, kExit = 3, kButtons = 4 };
     static const char* ButtonName(int32_t a_nButton)

@@ -43,6 +43,9 @@ public:
     // Rewrites the gold, weight and encumbrance texts for the creature.
     void RefreshGoldAndWeight(uint32_t a_oidCreature);
 
+    // The panel closed: its boxes and equipment slots show nothing until it is filled again.
+    void ClearSlotsAndBoxes();
+
     CGuiItemGrid& GetOwnBoxes() { return m_ownBoxes; }
     CGuiItemGrid& GetContainerGrid() { return m_containerGrid; }
     uint32_t GetCreature() const { return m_oidCreature; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clientgui/panel.h"
+#include "guitoolkit/guicallback.h"
 #include "gamerules/qdgameobject.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -14,6 +15,8 @@ class CQDClientApp;
 
 class CPanelPartyBar : public CPanel {
 public:
+    CPanelPartyBar() { SetLayoutName("PNL_PARTY_BAR"); }
+
     struct Member {
         uint32_t m_oidCreature;
         CTavString m_sName;
@@ -85,4 +88,39 @@ public:
         }
     }
     int32_t m_abButtonEncouraged[kButtons] = {};
+    // The buttons by index; the rest button is the HUD's concern no more than any other owner's.
+    enum EButton : uint8_t {
+        kButtonMap = 0,
+        kButtonInventory = 1,
+        kButtonJournal = 2,
+        kButtonCharacter = 3,
+        kButtonOptions = 4,
+        kButtonSpells = 5,
+        kButtonRest = 6,
+        kButtonPvp = 7,
+    };
+    // What a click on a button (or on the player's portrait) calls; nothing while unset.
+    template <class T>
+    void SetButtonHook(uint8_t a_nButton, T* a_pOwner, void (T::*a_pFunction)())
+    {
+        if (a_nButton < kButtons) {
+            m_aButtonHooks[a_nButton].Set(a_pOwner, a_pFunction);
+        }
+    }
+    template <class T>
+    void SetPortraitHook(T* a_pOwner, void (T::*a_pFunction)())
+    {
+        m_portraitHook.Set(a_pOwner, a_pFunction);
+    }
+    void PressButton(uint8_t a_nButton)
+    {
+        if (a_nButton < kButtons && m_aButtonHooks[a_nButton].IsSet()) {
+            m_aButtonHooks[a_nButton]();
+        }
+    }
+    CGuiCallback<void()> m_aButtonHooks[kButtons];
+    CGuiCallback<void()> m_portraitHook;
+    // The panel the bar's popups take as their owner: the bar itself, or the pause blocker while
+    // the game is paused for the player.
+    CPanel* m_pOwnerPanel = this;
 };

@@ -9,6 +9,7 @@
 
 class CPanelPlayerState : public CPanel {
 public:
+    CPanelPlayerState() { SetLayoutName("PNL_IG_PLR_STATE"); }
     static constexpr uint8_t kLastIcon = 129;
 
     struct CIcon {

@@ -11,9 +11,9 @@
 class CQDClientApp;
 class CQDClientConnection;
 
-class CPanelPortal : public CPanel {
+class CPanelPortal : public CPanelTop {
 public:
-    explicit CPanelPortal(CQDClientApp* a_pApp) : m_pApp(a_pApp) {}
+    explicit CPanelPortal(CQDClientApp* a_pApp) : m_pApp(a_pApp) { SetLayoutName("INGAME_PORTAL"); }
 
     void SetInformationText(const CTavString& a_sText) { m_sInformation = a_sText; }
     void SetSecondLabel(const CTavString& a_sText) { m_sSecondLabel = a_sText; }

@@ -7,9 +7,16 @@
 #include <utility>
 
 #include "clientgui/panel.h"
+#include "guitoolkit/guicallback.h"
 
 class CPanelSpellBook : public CPanel {
 public:
+    CPanelSpellBook() { SetLayoutName("PNL_SPELLBOOK"); }
+    // The owner's three operations on the memorize panel: open it (answers the spellbook's dock
+    // index), destroy it, get it.
+    CGuiCallback<int32_t()> m_openMemorize;
+    CGuiCallback<void()> m_destroyMemorize;
+    CGuiCallback<CPanel*()> m_getMemorize;
     static constexpr uint32_t kRebuild = 0x1;
     static constexpr uint32_t kHoldRebuild = 0x2;
 
@@ -29,6 +36,7 @@ public:
 
 class CPanelSpellMemorize : public CPanel {
 public:
+    CPanelSpellMemorize() { SetLayoutName("PNL_SPELLMEMORIZ"); }
     struct CSlot {
         int32_t m_nSpell;
         int32_t m_bReady;

@@ -81,6 +81,12 @@ public:
     void OnScreenResize(int32_t a_nWidth, int32_t a_nHeight);
     using ResizeCallback = std::function<void(int32_t, int32_t)>;
     void AddResizeCallback(ResizeCallback a_callback);
+    // ==== wt-hud: listeners that leave again ====
+    // A listener registered under its owner; RemoveResizeCallback takes out the owner's last one
+    // (the later entries move down).
+    void AddResizeCallback(ResizeCallback a_callback, const void* a_pOwner);
+    void RemoveResizeCallback(const void* a_pOwner);
+    // ==== end wt-hud ====
 
     // ---- Panels ----
     void AddPanel(CPanel* a_pPanel);
@@ -186,6 +192,8 @@ public:
     int32_t m_nUpdatePass = 0;
     int32_t m_bEnabled = 1;
     std::vector<ResizeCallback> m_resizeCallbacks;
+    // The owner of each listener (null for those added without one).
+    std::vector<const void*> m_resizeOwners;
     GuiLayer* m_pOverlay = nullptr;
     CGuiObject* m_pFocus = nullptr;
     CGuiObject* m_pCapture = nullptr;

@@ -1,12 +1,18 @@
-// CPanelLoadScreen: the picture, title, description and tip shown while an area loads. It fades
-// in and out over a given time and remembers whether the module's start movie plays once the area
-// has arrived.
+// CPanelLoadScreen: the full-screen picture with a progress bar, title, description and a random
+// hint that the client shows while it saves, loads or enters an area ("LOAD_SCREEN"). It fades
+// over the fade panel; while it waits for the player's creature (entering an area) it holds.
+// The client's loading frames step the screen's own fade timing (CLoadScreenFade) while the GUI
+// does not update; Step closes the screen when that is over.
 #pragma once
 
 #include <cstdint>
 
-#include "clientgui/panel.h"
+#include "guitoolkit/guilabel.h"
+#include "guitoolkit/guiprogressbar.h"
+#include "guitoolkit/panelfade.h"
 #include "tavbase/tavstring.h"
+
+class C2DA;
 
 // The load screen's own fade timing from one opacity to another, stepped by the client's loading
 // frames (the fade panels of the toolkit step themselves in the GUI's update instead).
@@ -37,9 +43,34 @@ public:
     int32_t m_bStarted = 0;
 };
 
-class CPanelLoadScreen : public CPanel {
+class CPanelLoadScreen : public CPanelFade {
 public:
-    CPanelLoadScreen(int32_t a_nKind, const CTavString& a_sPicture) : m_nKind(a_nKind), m_sPicture(a_sPicture) {}
+    // The bar, the labels and the layout "LOAD_SCREEN"; the picture is the client's choice.
+    CPanelLoadScreen(int32_t a_nKind, const CTavString& a_sPicture);
+    ~CPanelLoadScreen() override;
+
+    // The layout's objects: "LoadBar" (its model out of view until the load shows progress),
+    // "TitleLabel", "DescLabel" and "TipLabel".
+    void OnModelLoaded() override;
+    // While the screen waits for the player's creature nothing runs; once it is there the bar goes,
+    // the panel lets its model go and the pointer shows. Then the fade, with the labels following
+    // its opacity.
+    int32_t Update(float a_fSeconds) override;
+    // The labels take white at the fade's opacity.
+    void OnOpened() override;
+
+    // The panel's picture "gui_replace01" shows the image, filed under "loadscreens".
+    void SetPicture(const CTavString& a_sImage);
+    // A random hint of the module's campaign (or of every campaign) from "LoadHints" becomes the
+    // tip; up to ten tries a row, after which the tip stays as it was.
+    void ChooseHint();
+    // The same over a given table and campaign.
+    void ChooseHintFrom(const C2DA* a_pHints, int32_t a_nCampaign);
+
+    CGuiProgressBar m_loadBar;
+    CGuiLabel m_titleLabel;
+    CGuiLabel m_descLabel;
+    CGuiLabel m_tipLabel;
 
     // Colour and alpha of the title, description and tip texts.
     void SetTextColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha)
@@ -48,6 +79,9 @@ public:
         m_afTextColor[1] = a_fGreen;
         m_afTextColor[2] = a_fBlue;
         m_afTextColor[3] = a_fAlpha;
+        for (CGuiLabel* l_pLabel : {&m_titleLabel, &m_descLabel, &m_tipLabel}) {
+            l_pLabel->m_text.SetColor(a_fRed, a_fGreen, a_fBlue, a_fAlpha);
+        }
     }
 
     // One GUI step: the fade runs on, and a screen that closes itself (state 2) closes once its fade

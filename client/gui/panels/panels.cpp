@@ -1,0 +1,142 @@
+// The least in-game panels the HUD owns: each opens its named layout and keeps what the HUD asks of
+// it.
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientpanels/panelchat.h"
+#include "clientpanels/panelconversation.h"
+#include "clientpanels/panelingame.h"
+#include "clientpanels/panelquickbar.h"
+#include "guitoolkit/guiman.h"
+#include "lumarin/lumstring.h"
+
+CPanelChat::CPanelChat(const char* a_pEditTag, const char* a_pBarModel, int32_t a_nX, int32_t a_nY)
+    : m_sEditTag(a_pEditTag), m_cBarModel(a_pBarModel), m_nX(a_nX), m_nY(a_nY),
+      m_fY(static_cast<float>(a_nY) * 0.01f)
+{
+    SetLayoutName("PNL_CHAT");
+    // The HUD trims the window with its history.
+    m_lines.SetLineLimit(0);
+}
+
+void CPanelChat::AddLine(const CTavString& a_sText, int32_t a_bAttachment, uint32_t a_nKind, int32_t a_nValue,
+                         const CResRef& a_cResRef)
+{
+    m_lines.AddLine({a_sText, a_nKind, a_nValue, a_bAttachment != 0 ? 1 : 0, a_cResRef});
+    int32_t l_nAdded = 0;
+    if (CLumString* l_pString = m_edit.m_text.GetString()) {
+        const int32_t l_nBefore = l_pString->GetLineCount();
+        l_pString->AddLine(a_sText.CStr() != nullptr ? a_sText.CStr() : "");
+        l_nAdded = l_pString->GetLineCount() - l_nBefore;
+        if (m_edit.m_pModel != nullptr) {
+            m_edit.RefitText();
+        }
+    }
+    m_aTextLines.push_back(l_nAdded);
+}
+
+void CPanelChat::DropOldestLines(uint32_t a_nCount)
+{
+    m_lines.DropOldest(a_nCount);
+    const size_t l_nDrop = std::min<size_t>(a_nCount, m_aTextLines.size());
+    CLumString* l_pString = m_edit.m_text.GetString();
+    for (size_t i = 0; i < l_nDrop; ++i) {
+        for (int32_t j = 0; l_pString != nullptr && j < m_aTextLines[i] && l_pString->GetLineCount() > 0; ++j) {
+            l_pString->DeleteLine(0);
+        }
+    }
+    m_aTextLines.erase(m_aTextLines.begin(), m_aTextLines.begin() + static_cast<std::ptrdiff_t>(l_nDrop));
+}
+
+void CPanelChat::OnModelLoaded()
+{
+    m_edit.BindByTag(this, m_sEditTag.CStr());
+}
+
+void CPanelChat::SetMaxHeight(int32_t a_nPixels)
+{
+    m_nMaxHeight = a_nPixels;
+    m_nHeight = std::min(m_nHeight, std::max(a_nPixels, 0));
+}
+
+void CPanelChat::MoveToY(float a_fY)
+{
+    m_fY = std::max(a_fY, 0.0f);
+    MoveTo(static_cast<float>(m_nX) * 0.01f, m_fY);
+}
+
+void CPanelChat::Split(const char* a_pEditTag, const char* a_pBarModel)
+{
+    m_sEditTag = CTavString(a_pEditTag);
+    m_cBarModel = CResRef(a_pBarModel);
+    m_bCombined = 0;
+}
+
+void CPanelChat::OpenIfClosed()
+{
+    if (!IsOpen()) {
+        Open();
+    }
+}
+
+void CPanelChat::RestartUpdates(uint32_t a_nMicroseconds)
+{
+    m_nUpdateTimer = a_nMicroseconds;
+    StartUpdates();
+}
+
+void CPanelChat::Reposition()
+{
+    MoveTo(static_cast<float>(m_nX) * 0.01f, m_fY);
+}
+
+CPanelChatPrompt::CPanelChatPrompt()
+{
+    SetLayoutName("PNL_CHAT_PROMPT");
+}
+
+void CPanelChatPrompt::OpenIfClosed()
+{
+    if (!IsOpen()) {
+        Open();
+    }
+}
+
+void CPanelChatPrompt::Start(const CTavString& a_sText)
+{
+    OpenIfClosed();
+    m_sText = a_sText;
+    if (CGuiMan* l_pGui = GetGuiMan()) {
+        l_pGui->SetFocus(this);
+    }
+}
+
+CPanelConversation::CPanelConversation()
+{
+    SetLayoutName("PNL_DIALOG");
+}
+
+void CPanelOptionsMain::CloseAll()
+{
+    CloseOnTop(0);
+}
+
+void CPanelOptionsMain::Quit()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CloseAll();
+    if (l_pApp != nullptr) {
+        l_pApp->RequestReturnToMainMenu(1);
+    }
+}
+
+CPanelQuickBar::CPanelQuickBar()
+{
+    LoadModel("PNL_QUICK_BAR");
+}
+
+void CPanelQuickBar::Reposition()
+{
+    const CGuiMan* l_pGui = GetGuiMan();
+    const int32_t l_nWidth = l_pGui != nullptr ? l_pGui->m_nScreenWidth : 800;
+    SetScreenPosition((l_nWidth - 800) / 2, 0);
+}
