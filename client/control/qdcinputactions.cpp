@@ -12,6 +12,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientcontrol/qdcmousecursor.h"
 #include "clientgui/panelingameoptions.h"
+#include "clientgui/panelinventory.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -50,7 +51,7 @@ constexpr uint32_t kShowAllBit = 0x2;
 
 bool IsOptionsMenuOpen(const CQDClientAppInternal& a_in)
 {
-    return a_in.m_pInGameOptions != nullptr && a_in.m_pInGameOptions->IsOpen();
+    return (a_in.m_pInGameOptions != nullptr && a_in.m_pInGameOptions->IsOpen()) || a_in.m_bOptionsMenuOpen != 0;
 }
 
 void ToggleOptionsMenu(CQDClientAppInternal& r_in)
@@ -351,8 +352,12 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         break;
     }
     case 17:
-        if (l_bPressed && l_bHudBuilt && m_pGuiInGame->ArePanelsShown() == 0) {
-            m_pGuiInGame->ShowAll();
+        if (l_bPressed && l_bHudBuilt) {
+            if (m_pGuiInGame->ArePanelsShown() == 0) {
+                m_pGuiInGame->ShowAll();
+            }
+            m_pGuiInGame->OpenChatPrompt();
+            m_pGuiInGame->StartChatEntry();
         }
         break;
     case 18:
@@ -367,8 +372,9 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         }
         if (l_bPressed && (l_pGui == nullptr || l_pGui->TopPanelEscape() == 0) && l_bHudBuilt) {
             // The HUD closes its own top panel first; with none to close the options menu toggles.
-            m_pGuiInGame->Refresh(0x800);
-            ToggleOptionsMenu(*this);
+            if ((m_pGuiInGame->Refresh(0x800) & 1) == 0) {
+                ToggleOptionsMenu(*this);
+            }
         }
         break;
     case 19:
@@ -448,6 +454,39 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
             }
         }
         break;
+    case 63: case 65: case 66: case 67: case 68: case 69:
+        if (l_bPressed && l_bHudBuilt && (l_pGui == nullptr || l_pGui->GetTopPanel() == nullptr)) {
+            switch (a_nAction) {
+            case 63: m_pGuiInGame->OnInventoryButton(); break;
+            case 65: m_pGuiInGame->OnJournalButton(); break;
+            case 66: m_pGuiInGame->ToggleCharacterSheet(); break;
+            case 67: m_pGuiInGame->OnSpellbookButton(); break;
+            case 68: m_pGuiInGame->OnMapButton(); break;
+            default: m_pGuiInGame->OnPvpButton(); break;
+            }
+        }
+        break;
+    case 73: case 74:
+        if (l_bPressed && l_bHudBuilt && (a_nAction == 73 ? l_bDungeonMaster : l_bCheats) &&
+            (l_pGui == nullptr || l_pGui->GetTopPanel() == nullptr)) {
+            if (a_nAction == 73) {
+                m_pGuiInGame->ToggleDmCreator();
+            } else {
+                m_pGuiInGame->ToggleDmChooser();
+            }
+        }
+        break;
+    case 105: case 106: {
+        CPanelInventory* l_pInventory = m_pGuiInGame != nullptr ? m_pGuiInGame->m_pInventoryPanel.get() : nullptr;
+        if (l_bPressed && l_pInventory != nullptr && l_pInventory->IsOpen()) {
+            if (a_nAction == 105) {
+                l_pInventory->PreviousPage();
+            } else {
+                l_pInventory->NextPage();
+            }
+        }
+        break;
+    }
     case 70:
         if (l_bPressed && l_bHudBuilt) {
             ToggleOptionsMenu(*this);

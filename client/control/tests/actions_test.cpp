@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include "clientgui/panelingameoptions.h"
+#include "clientgui/panelinventory.h"
 #include "clientworld/qdcmodule.h"
 #include "controlfixture.h"
 #include "guitoolkit/guiman.h"
@@ -26,7 +28,9 @@ protected:
         GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
         In().m_pGuiInGame = new CQDGuiInGame();
         In().m_pGuiInGame->Build();
-        In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
+        if (In().m_pGuiInGame->m_pQuickBar == nullptr) {
+            In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
+        }
     }
     void TearDown() override
     {
@@ -192,6 +196,56 @@ TEST_F(ActionTest, TheSelectButtonRepeatsSlowerWhileFramesWaitToBeSent)
         EXPECT_EQ(m_pCreature->m_nClickRepeatDelay, l_bWaiting ? 750000u : 200000u) << l_bWaiting;
     }
     In().m_pNetworkLayer = nullptr;
+}
+
+// The HUD's keys open their panels while no panel is on top; the chat key opens the prompt.
+TEST_F(ActionTest, PanelKeysOpenTheHudsPanelsOnlyWithNoPanelOnTop)
+{
+    CQDGuiInGame& r_hud = *In().m_pGuiInGame;
+    const auto IsOpen = [](const CPanel* a_pPanel) { return a_pPanel != nullptr && a_pPanel->IsOpen(); };
+    const struct {
+        int32_t action;
+        std::function<const CPanel*()> panel;
+    } l_cases[] = {
+        {63, [&] { return r_hud.m_pInventoryPanel.get(); }}, {65, [&] { return r_hud.m_pJournalPanel.get(); }},
+        {66, [&] { return r_hud.m_pCharacterSheet.get(); }}, {67, [&] { return r_hud.m_pSpellBook.get(); }},
+        {69, [&] { return r_hud.m_pPvpPanel.get(); }},
+    };
+    for (const auto& r_case : l_cases) {
+        const bool l_bBefore = IsOpen(r_case.panel());
+        Act(r_case.action, 1);
+        EXPECT_NE(IsOpen(r_case.panel()), l_bBefore) << "action " << r_case.action;
+    }
+    Act(17, 1);
+    EXPECT_TRUE(IsOpen(r_hud.m_pChatPrompt.get()));
+
+    // A panel on top keeps the keys from the HUD.
+    CPanel l_top;
+    CGuiMan& r_gui = *GetClientProgram().m_pGuiMan;
+    r_gui.AddTopPanel(&l_top, nullptr);
+    const bool l_bInventory = IsOpen(r_hud.m_pInventoryPanel.get());
+    Act(63, 1);
+    EXPECT_EQ(IsOpen(r_hud.m_pInventoryPanel.get()), l_bInventory);
+    r_gui.RemoveTopPanel(&l_top);
+}
+
+// Page keys turn the open inventory's pages and stop at the first and the last.
+TEST_F(ActionTest, PageKeysTurnTheOpenInventorysPagesAndStopAtTheEnds)
+{
+    CPanelInventory* l_pInventory = In().m_pGuiInGame->m_pInventoryPanel.get();
+    ASSERT_NE(l_pInventory, nullptr);
+    if (!l_pInventory->IsOpen()) {
+        Act(63, 1);
+    }
+    ASSERT_TRUE(l_pInventory->IsOpen());
+    Act(105, 1);
+    EXPECT_EQ(l_pInventory->GetPage(), 0u);
+    for (int i = 0; i < 8; ++i) {
+        Act(106, 1);
+    }
+    EXPECT_EQ(l_pInventory->GetPage(), CPanelInventory::kPages - 1u);
+    Act(105, 1);
+    EXPECT_EQ(l_pInventory->GetPage(), CPanelInventory::kPages - 2u);
 }
 
 TEST_F(ActionTest, ScreenshotsAreNumberedAndTakeALetterWhenTheNameIsTaken)

@@ -80,6 +80,19 @@ public:
     // selected; with notify the server is told the page and whether a container is shown.
     void SetPage(uint32_t a_nPage, int32_t a_bNotify);
     uint32_t GetPage() const { return m_nPage; }
+    // The page before or after the shown one, told to the server; nothing past the first or last.
+    void PreviousPage()
+    {
+        if (m_nPage > 0) {
+            SetPage(m_nPage - 1, 1);
+        }
+    }
+    void NextPage()
+    {
+        if (m_nPage + 1 < kPages) {
+            SetPage(m_nPage + 1, 1);
+        }
+    }
     uint32_t m_nPage = 0;
 
 private:
