@@ -79,8 +79,8 @@ protected:
             << "no question of a move came up; the transfer is in state " << Connection().GetState()
             << "; received " << ReceivedKeys();
         ASSERT_NE(Connection().GetQuestion(), nullptr);
-        EXPECT_NE(std::string(Connection().GetQuestion()->m_sTitle.CStr()).find("127.0.0.1"), std::string::npos)
-            << "the question does not name the host: " << Connection().GetQuestion()->m_sTitle.CStr();
+        EXPECT_NE(std::string(Connection().GetQuestion()->m_label.m_text.GetAllText().CStr()).find("127.0.0.1"), std::string::npos)
+            << "the question does not name the host: " << Connection().GetQuestion()->m_label.m_text.GetAllText().CStr();
     }
 
     ServerProcess m_destination;
@@ -91,7 +91,7 @@ TEST_F(ClientPortal, WithThePlayersWordTheCharacterMovesToTheOtherServerAndEnter
 {
     ASSERT_NO_FATAL_FAILURE(StepOntoTheFlagstones());
     CPanelOkCancel* l_pQuestion = Connection().GetQuestion();
-    l_pQuestion->PressOk();
+    l_pQuestion->CloseOnTopWithOk();
 
     CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
     int l_nQuestions = 0;
@@ -139,7 +139,7 @@ TEST_F(ClientPortal, WithThePlayersWordTheCharacterMovesToTheOtherServerAndEnter
 TEST_F(ClientPortal, RefusingTheMoveLeavesThePlayerWhereItWas)
 {
     ASSERT_NO_FATAL_FAILURE(StepOntoTheFlagstones());
-    Connection().GetQuestion()->PressCancel();
+    Connection().GetQuestion()->CloseOnTopWithCancel();
     EXPECT_EQ(Connection().GetState(), CQDClientConnection::kIdle);
     // Some frames later the client still plays on the first server.
     const auto l_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
