@@ -1,5 +1,6 @@
 #include "guitoolkit/panelmessage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "guitoolkit/guiman.h"
@@ -171,6 +172,15 @@ int CPopupEditBox::OnChar(int32_t a_nCharacter)
         const int32_t l_nLength = l_pString != nullptr && l_pString->GetLineCount() > 0
                                       ? static_cast<int32_t>(std::strlen(l_pString->GetLineText(0)))
                                       : 0;
+        if (a_nCharacter == kPaste && l_nLength < m_nMaxLength) {
+            // A paste below the limit takes only what still fits, so the limit holds for pasted
+            // text as for typed text.
+            if (CGuiMan* l_pGui = GetGuiMan()) {
+                const CTavString l_sPaste = l_pGui->GetClipboardText();
+                InsertText(l_sPaste.CStr(), std::min(l_sPaste.GetLength(), m_nMaxLength - l_nLength));
+            }
+            return 1;
+        }
         if (l_nLength >= m_nMaxLength) {
             switch (a_nCharacter) {
             case kBackspace:

@@ -11,6 +11,7 @@
 
 #include "guilayoutfixture.h"
 #include "guitoolkit/guiman.h"
+#include "lumarin/lumfont.h"
 #include "lumarin/lumstring.h"
 #include "testsupport/guimodelwriter.h"
 
@@ -307,14 +308,43 @@ TEST_F(PanelMessageTest, AFullEditBoxTakesOnlyTheKeysThatShortenOrLeaveIt)
     l_pPopup->CloseOnTopWithZero();
 }
 
-TEST_F(PanelMessageTest, MaskedTextDrawsStars)
+TEST_F(PanelMessageTest, APasteTakesOnlyWhatFitsBelowTheLimit)
 {
     auto* l_pPopup = Open(new CPanelEditPopup());
+    l_pPopup->m_editBox.SetMaxLength(4);
+    l_pPopup->SetText(CTavString("ab"));
+    l_pPopup->m_editBox.SetCaret(0, 2);
+    m_env.Clipboard().m_sText = "cdefgh";
+    EXPECT_EQ(l_pPopup->m_editBox.OnChar(CGuiEditBox::kPaste), 1);
+    EXPECT_EQ(Text(l_pPopup->m_editBox.GetText()), "abcd");
+
+    l_pPopup->m_editBox.SetMaxLength(-1);
+    l_pPopup->m_editBox.OnChar(CGuiEditBox::kPaste);
+    EXPECT_EQ(Text(l_pPopup->m_editBox.GetText()), "abcdcdefgh") << "without a limit the whole paste goes in";
+    l_pPopup->CloseOnTopWithZero();
+}
+
+TEST_F(PanelMessageTest, MaskedTextDrawsTheEditFontsStarVariant)
+{
+    qdv::test::GeneratedFont l_font;
+    l_font.m_nWidth = 64;
+    l_font.m_nHeight = 16;
+    l_font.m_fFontHeight = 0.16f;
+    l_font.m_fBaselineHeight = 0.12f;
+    l_font.m_fTextureWidth = 0.64f;
+    l_font.m_glyphs = {{'*', 0, 0, 10, 16}, {'s', 10, 0, 10, 16}};
+    ASSERT_TRUE(qdv::test::WriteGeneratedFont(m_env.Install(), "fnt_galahad14", l_font));
+    auto* l_pPopup = Open(new CPanelEditPopup());
+    l_pPopup->SetText(CTavString("ss"));
+    StringGob* l_pString = l_pPopup->m_editBox.m_text.GetString();
     l_pPopup->SetMasked(true);
-    l_pPopup->SetText(CTavString("secret"));
-    EXPECT_EQ(Text(l_pPopup->m_editBox.GetText()), "secret") << "the text itself stays";
+    ASSERT_NE(l_pString->GetFont(), nullptr);
+    EXPECT_TRUE(l_pString->GetFont()->IsMasked());
+    EXPECT_EQ(Text(l_pPopup->m_editBox.GetText()), "ss") << "the text itself stays";
     l_pPopup->SetMasked(false);
-    EXPECT_EQ(Text(l_pPopup->m_editBox.GetText()), "secret");
+    ASSERT_NE(l_pString->GetFont(), nullptr);
+    EXPECT_FALSE(l_pString->GetFont()->IsMasked());
+    EXPECT_STREQ(l_pString->GetFont()->GetName(), "fnt_galahad14");
     l_pPopup->CloseOnTopWithZero();
 }
 
