@@ -92,16 +92,19 @@ TEST_F(ClientPortal, WithThePlayersWordTheCharacterMovesToTheOtherServerAndEnter
     ASSERT_NO_FATAL_FAILURE(StepOntoTheFlagstones());
     CPanelOkCancel* l_pQuestion = Connection().GetQuestion();
     l_pQuestion->CloseOnTopWithOk();
+    EXPECT_EQ(Connection().GetQuestion(), nullptr) << "the answered question is gone";
 
     CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
     int l_nQuestions = 0;
-    CPanelOkCancel* l_pLastQuestion = l_pQuestion;
+    bool l_bAsking = false;
     ASSERT_TRUE(Play(
         [&] {
-            if (Connection().GetQuestion() != l_pLastQuestion) {
-                l_pLastQuestion = Connection().GetQuestion();
+            // Every question that comes up again counts, wherever it lives.
+            const bool l_bAskingNow = Connection().GetQuestion() != nullptr;
+            if (l_bAskingNow && !l_bAsking) {
                 ++l_nQuestions;
             }
+            l_bAsking = l_bAskingNow;
             CQDCModule* l_pModule = App().GetModule();
             CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
             return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying &&
