@@ -58,7 +58,7 @@ CQDClientAppInternal::~CQDClientAppInternal()
     if (CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get()) {
         for (CPanel* l_pPanel : {m_pMainMenu.get(), m_pLoadGamePanel.get(), m_pSaveGamePanel.get(),
                                  m_pPlayModulePanel.get(), m_pLoadModulePanel.get(), m_pOverlayPanel.get(),
-                                 m_pShellMessagePanel.get()}) {
+                                 static_cast<CPanel*>(m_pShellMessagePanel.get())}) {
             if (l_pPanel != nullptr) {
                 l_pGui->RemoveTopPanel(l_pPanel);
             }

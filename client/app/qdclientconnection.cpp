@@ -42,8 +42,8 @@ constexpr uint32_t kSaveQuestion = 8276;
 constexpr uint32_t kSaveOk = 8274;
 constexpr uint32_t kSaveCancel = 8275;
 constexpr uint32_t kSaveName = 8273;
-constexpr int32_t kSaveNameFirst = 66;
-constexpr int32_t kSaveNameSecond = 67;
+constexpr uint32_t kSaveOkCaption = 66;
+constexpr uint32_t kSaveCancelCaption = 67;
 constexpr uint32_t kLookupSeconds = 10;
 constexpr uint32_t kQueryEntries = 32;
 // The colour token of what keeps a destination out of reach.
@@ -208,11 +208,6 @@ void OnSaveQuestionDone(CPanel* /*a_pPanel*/, uint32_t a_nResult, void* a_pConte
     static_cast<CQDClientConnection*>(a_pContext)->OnSaveQuestionAnswer(a_nResult);
 }
 
-void OnSaveNameEntered(const CTavString& a_sName, void* a_pContext)
-{
-    static_cast<CQDClientConnection*>(a_pContext)->OnSaveNameEntered(a_sName);
-}
-
 void OnSaveNamePopupDone(CPanel* /*a_pPanel*/, uint32_t /*a_nResult*/, void* a_pContext)
 {
     static_cast<CQDClientConnection*>(a_pContext)->OnSaveNamePopupEnd();
@@ -325,7 +320,7 @@ CQDClientConnection::~CQDClientConnection()
     }
     if (m_pSaveNamePopup != nullptr) {
         m_pSaveNamePopup->SetDoneCallback(nullptr, nullptr);
-        m_pSaveNamePopup->SetEnteredCallback(nullptr, nullptr);
+        m_pSaveNamePopup->m_textCallback.Clear();
     }
 }
 
@@ -540,7 +535,7 @@ void CQDClientConnection::StepWaitCharacter()
     }
     Net()->DisconnectFromServer();
     if (l_pInternal->m_nPendingDataLength > 16 && m_bDirect == 0) {
-        m_pQuestion = std::make_unique<CPanelOkCancel>();
+        m_pQuestion.reset(new CPanelOkCancel());
         m_pQuestion->SetDoneCallback(&qdclientconnection::OnSaveQuestionDone, this);
         m_pQuestion->ShowStrRef(qdclientconnection::kSaveQuestion, qdclientconnection::kSaveOk,
                                 qdclientconnection::kSaveCancel);
@@ -555,9 +550,9 @@ void CQDClientConnection::OpenQuestion(const CTavString& a_sText, void (*a_pDone
     if (m_pQuestion != nullptr) {
         m_pQuestion->SetDoneCallback(nullptr, nullptr);
     }
-    m_pQuestion = std::make_unique<CPanelOkCancel>();
+    m_pQuestion.reset(new CPanelOkCancel());
     m_pQuestion->SetDoneCallback(a_pDone, this);
-    m_pQuestion->ShowText(a_sText, qdclientconnection::kSaveOk, qdclientconnection::kSaveCancel);
+    m_pQuestion->ShowTextStrRefs(a_sText, qdclientconnection::kSaveOk, qdclientconnection::kSaveCancel);
 }
 
 void CQDClientConnection::OnSaveQuestionAnswer(uint32_t a_nAnswer)
@@ -572,13 +567,12 @@ void CQDClientConnection::OnSaveQuestionAnswer(uint32_t a_nAnswer)
     if (m_pSaveNamePopup != nullptr) {
         m_pSaveNamePopup->SetDoneCallback(nullptr, nullptr);
     }
-    m_pSaveNamePopup = std::make_unique<CPanelEditPopup>(qdclientconnection::kSaveName,
-                                                         qdclientconnection::kSaveNameFirst,
-                                                         qdclientconnection::kSaveNameSecond);
-    m_pSaveNamePopup->m_sEditText = m_pApp->GetInternal()->m_sCharacterResRef;
-    m_pSaveNamePopup->SetEnteredCallback(&qdclientconnection::OnSaveNameEntered, this);
+    m_pSaveNamePopup.reset(new CPanelEditPopup(qdclientconnection::kSaveName, qdclientconnection::kSaveOkCaption,
+                                               qdclientconnection::kSaveCancelCaption));
+    m_pSaveNamePopup->m_textCallback.Set(this, &CQDClientConnection::OnSaveNameEntered);
     m_pSaveNamePopup->SetDoneCallback(&qdclientconnection::OnSaveNamePopupDone, this);
-    m_pSaveNamePopup->Open();
+    m_pSaveNamePopup->OpenOnTop();
+    m_pSaveNamePopup->SetText(m_pApp->GetInternal()->m_sCharacterResRef);
     m_nState = kSaveName;
 }
 

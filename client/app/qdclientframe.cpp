@@ -157,7 +157,7 @@ void CQDClientApp::ShowShellMessage(uint32_t a_nStrRef)
         }
         r_in.m_pShellMessagePanel->SetDoneCallback(nullptr, nullptr);
     }
-    r_in.m_pShellMessagePanel = std::make_unique<CPanelOk>(a_nStrRef);
+    r_in.m_pShellMessagePanel.reset(new CPanelOk(a_nStrRef));
     if (l_pGui != nullptr) {
         r_in.m_pShellMessagePanel->OpenOnTop();
     } else {

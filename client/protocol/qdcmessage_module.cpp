@@ -180,7 +180,7 @@ int CQDCMessage::HandleModuleAnnouncement()
     if (l_pModule != nullptr) {
         l_pModule->GetMissingHaks(l_missing);
     }
-    std::unique_ptr<CPanelOk> l_pPanel;
+    std::unique_ptr<CPanelMessageBase> l_pPanel;
     if (!l_missing.empty()) {
         CTavString l_sText = TalkText(CQDCModule::kErrorHaksMissing);
         for (const CTavString& r_sHak : l_missing) {
@@ -193,7 +193,6 @@ int CQDCMessage::HandleModuleAnnouncement()
     } else {
         l_pPanel = std::make_unique<CPanelOk>(static_cast<uint32_t>(l_nError));
     }
-    l_pPanel->m_nStrRef = static_cast<uint32_t>(l_nError);
     l_pPanel->SetDoneCallback(&EndGameOnClose, m_pApp);
     if (m_pErrorPanel != nullptr) {
         if (CGuiMan* l_pGui = GuiMan()) {

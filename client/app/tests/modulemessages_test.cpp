@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clientfixture.h"
@@ -118,6 +119,19 @@ protected:
     }
     CQDCModule& Module() { return *App().GetModule(); }
     CPanelOk* ErrorPanel() { return dynamic_cast<CPanelOk*>(App().GetClientMessage()->m_pErrorPanel.get()); }
+    // The talk-table entry the open error panel shows (0: a text of its own) and the text it shows.
+    std::pair<uint32_t, std::string> ErrorShown()
+    {
+        auto l_text = [](const CTavString& a_sText) { return std::string(a_sText.CStr() != nullptr ? a_sText.CStr() : ""); };
+        CPanelMessageBase* l_pPanel = App().GetClientMessage()->m_pErrorPanel.get();
+        if (auto* l_pOk = dynamic_cast<CPanelOk*>(l_pPanel)) {
+            return {l_pOk->m_nStrRef, l_text(l_pOk->m_label.m_text.GetAllText())};
+        }
+        if (auto* l_pScroll = dynamic_cast<CPanelOkScroll*>(l_pPanel)) {
+            return {l_pScroll->m_nStrRef, l_text(l_pScroll->m_scroll.GetText())};
+        }
+        return {0, "<none>"};
+    }
     std::string Log()
     {
         m_pBase->m_pDebug->FlushLogFile();
@@ -203,7 +217,7 @@ TEST_F(ModuleMessageTest, MissingHaksAreListedLastSentFirst)
     EXPECT_EQ(App().GetNewModuleName().GetLength(), 0);
     EXPECT_EQ(App().IsTestModule(), 0);
     EXPECT_EQ(Internal().m_bReturnRequested, 0);
-    l_pScroll->PressOk();
+    l_pScroll->CloseOnTopWithOk();
     EXPECT_EQ(Internal().m_bReturnRequested, 1) << "closing the panel ends the game";
 }
 
@@ -242,10 +256,11 @@ TEST_P(ModuleRefusals, ShowTheirPanelAndLeaveNoArea)
     Announcement l_announcement;
     l_case.change(l_announcement);
     EXPECT_EQ(Handle(l_announcement.Bytes(l_case.multiplayer)), 0);
-    ASSERT_NE(ErrorPanel(), nullptr);
-    EXPECT_EQ(ErrorPanel()->m_nStrRef, l_case.error);
-    EXPECT_TRUE(ErrorPanel()->IsOpen());
-    const std::string l_sText = ErrorPanel()->m_sText.CStr();
+    ASSERT_NE(App().GetClientMessage()->m_pErrorPanel, nullptr);
+    EXPECT_TRUE(App().GetClientMessage()->m_pErrorPanel->IsOpen());
+    const auto [l_nStrRef, l_sText] = ErrorShown();
+    // A refusal naming a file shows the talk-table text with the file as a text of its own.
+    EXPECT_EQ(l_nStrRef, l_case.suffix.empty() ? l_case.error : 0u);
     if (!l_case.suffix.empty()) {
         ASSERT_NE(l_sText.find('\n'), std::string::npos) << l_sText;
         EXPECT_EQ(l_sText.substr(l_sText.find('\n')), l_case.suffix);

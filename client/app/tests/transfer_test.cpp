@@ -161,7 +161,7 @@ public:
         m_pNet->m_nLookup = 1;
         Step();
         ASSERT_EQ(Machine().GetState(), CQDClientConnection::kDirectQuestion);
-        Machine().GetQuestion()->PressOk();
+        Machine().GetQuestion()->CloseOnTopWithOk();
         ASSERT_EQ(Machine().GetState(), CQDClientConnection::kDirectWait);
     }
 
@@ -254,12 +254,12 @@ TEST_F(TransferTest, ADirectMoveAsksOnceNamingTheHostBeforeAnythingIsSent)
     ASSERT_EQ(Machine().GetState(), CQDClientConnection::kDirectQuestion);
     ASSERT_NE(Machine().GetQuestion(), nullptr);
     EXPECT_TRUE(Machine().GetQuestion()->IsOpen());
-    EXPECT_NE(std::string(Machine().GetQuestion()->m_sTitle.CStr()).find("far.example"), std::string::npos);
+    EXPECT_NE(std::string(Machine().GetQuestion()->m_label.m_text.GetAllText().CStr()).find("far.example"), std::string::npos);
     EXPECT_EQ(m_pNet->m_nQueries, 0) << "the destination hears nothing before the player agrees";
     Step(60000);
     EXPECT_EQ(Machine().GetState(), CQDClientConnection::kDirectQuestion) << "the question never times out";
 
-    Machine().GetQuestion()->PressCancel();
+    Machine().GetQuestion()->CloseOnTopWithCancel();
     EXPECT_EQ(Machine().GetState(), CQDClientConnection::kIdle);
     EXPECT_EQ(PortalAnswer(), 0);
     EXPECT_FALSE(DownloadAsked());
@@ -351,7 +351,7 @@ TEST_P(DirectEligibility, DecidesTheMove)
     Machine().StartTransfer(CTavString("h:5122"), CTavString(l_case.password), CTavString("wp"), 1);
     m_pNet->m_nLookup = 1;
     Step();
-    Machine().GetQuestion()->PressOk();
+    Machine().GetQuestion()->CloseOnTopWithOk();
     m_pNet->Answer();
     Step(10);
     EXPECT_EQ(Machine().GetState(), l_case.eligible ? CQDClientConnection::kWaitCharacter : CQDClientConnection::kIdle);
@@ -473,7 +473,7 @@ TEST_P(CharacterFile, LeavesTheServerAndAsksToSaveOnlyAWholeFile)
     EXPECT_EQ(Machine().GetState(), l_case.state);
     if (l_case.state == CQDClientConnection::kSaveQuestion) {
         ASSERT_NE(Machine().GetQuestion(), nullptr);
-        Machine().GetQuestion()->PressCancel();
+        Machine().GetQuestion()->CloseOnTopWithCancel();
         EXPECT_EQ(Machine().GetState(), CQDClientConnection::kIdle);
     }
 }

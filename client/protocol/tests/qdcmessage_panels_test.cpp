@@ -166,7 +166,11 @@ public:
     std::string ShellMessage()
     {
         auto* l_pPanel = static_cast<CPanelOk*>(In().m_pShellMessagePanel.get());
-        return l_pPanel != nullptr ? l_pPanel->m_sText.CStr() : "<none>";
+        if (l_pPanel == nullptr) {
+            return "<none>";
+        }
+        const CTavString l_sText = l_pPanel->m_label.m_text.GetAllText();
+        return l_sText.CStr() != nullptr ? l_sText.CStr() : "";
     }
 
     TempInstall m_install;
@@ -622,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(static_cast<PanelMessages&>(t).ShellMessage(), "Load failed.");
                         EXPECT_EQ(GetQDClientApp()->GetInternal()->m_pPlayModulePanel, nullptr);
                         EXPECT_EQ(GetQDClientApp()->GetInternal()->m_bReturnRequested, 0);
-                        static_cast<CPanelOk*>(GetQDClientApp()->GetInternal()->m_pShellMessagePanel.get())->PressOk();
+                        static_cast<CPanelOk*>(GetQDClientApp()->GetInternal()->m_pShellMessagePanel.get())->CloseOnTopWithOk();
                         EXPECT_EQ(GetQDClientApp()->GetInternal()->m_bReturnRequested, 1)
                             << "closing the panel returns to the main menu";
                     }},

@@ -79,8 +79,8 @@ protected:
             << "no question of a move came up; the transfer is in state " << Connection().GetState()
             << "; received " << ReceivedKeys();
         ASSERT_NE(Connection().GetQuestion(), nullptr);
-        EXPECT_NE(std::string(Connection().GetQuestion()->m_sTitle.CStr()).find("127.0.0.1"), std::string::npos)
-            << "the question does not name the host: " << Connection().GetQuestion()->m_sTitle.CStr();
+        EXPECT_NE(std::string(Connection().GetQuestion()->m_label.m_text.GetAllText().CStr()).find("127.0.0.1"), std::string::npos)
+            << "the question does not name the host: " << Connection().GetQuestion()->m_label.m_text.GetAllText().CStr();
     }
 
     ServerProcess m_destination;
@@ -91,17 +91,20 @@ TEST_F(ClientPortal, WithThePlayersWordTheCharacterMovesToTheOtherServerAndEnter
 {
     ASSERT_NO_FATAL_FAILURE(StepOntoTheFlagstones());
     CPanelOkCancel* l_pQuestion = Connection().GetQuestion();
-    l_pQuestion->PressOk();
+    l_pQuestion->CloseOnTopWithOk();
+    EXPECT_EQ(Connection().GetQuestion(), nullptr) << "the answered question is gone";
 
     CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
     int l_nQuestions = 0;
-    CPanelOkCancel* l_pLastQuestion = l_pQuestion;
+    bool l_bAsking = false;
     ASSERT_TRUE(Play(
         [&] {
-            if (Connection().GetQuestion() != l_pLastQuestion) {
-                l_pLastQuestion = Connection().GetQuestion();
+            // Every question that comes up again counts, wherever it lives.
+            const bool l_bAskingNow = Connection().GetQuestion() != nullptr;
+            if (l_bAskingNow && !l_bAsking) {
                 ++l_nQuestions;
             }
+            l_bAsking = l_bAskingNow;
             CQDCModule* l_pModule = App().GetModule();
             CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
             return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying &&
@@ -139,7 +142,7 @@ TEST_F(ClientPortal, WithThePlayersWordTheCharacterMovesToTheOtherServerAndEnter
 TEST_F(ClientPortal, RefusingTheMoveLeavesThePlayerWhereItWas)
 {
     ASSERT_NO_FATAL_FAILURE(StepOntoTheFlagstones());
-    Connection().GetQuestion()->PressCancel();
+    Connection().GetQuestion()->CloseOnTopWithCancel();
     EXPECT_EQ(Connection().GetState(), CQDClientConnection::kIdle);
     // Some frames later the client still plays on the first server.
     const auto l_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);

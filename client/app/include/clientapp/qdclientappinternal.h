@@ -12,6 +12,7 @@
 
 #include "clientapp/qdclientlog.h"
 #include "clientapp/qdcpregame.h"
+#include "guitoolkit/panelmessage.h"
 #include "math3d/vector.h"
 #include "net/tavapp.h"
 #include "tavbase/tavstring.h"
@@ -443,7 +444,8 @@ public:
     // The connection state machine; made on first request.
     std::unique_ptr<CQDClientConnection> m_pConnection;
     // The OK panel the shell opens on top when a load or a game ends with a reason.
-    std::unique_ptr<CPanel> m_pShellMessagePanel;
+    // Deletes itself when answered.
+    CPanelHandle<CPanelOk> m_pShellMessagePanel;
     // ---- Conversation, camera limits and the load bar ----
     // The creature the player is in conversation with; 0x7f000000 once a conversation ended.
     uint32_t m_oidDialog = 0;

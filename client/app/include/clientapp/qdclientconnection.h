@@ -14,14 +14,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "guitoolkit/panelmessage.h"
 #include "tavbase/tavstring.h"
 
 class CNetworkLayer;
 class CQDClientApp;
 class CPanel;
 class CPanelPortal;
-class CPanelOkCancel;
-class CPanelEditPopup;
 
 // What the transfer takes from the destination's entry of the server query.
 struct CQDServerQueryInfo {
@@ -195,7 +194,8 @@ private:
     uint32_t m_nInformationTimer = 0;
     uint32_t m_nCharacterTimer = 0;
     uint32_t m_anLastTime[2] = {0, 0};
-    std::unique_ptr<CPanelOkCancel> m_pQuestion;
-    std::unique_ptr<CPanelEditPopup> m_pSaveNamePopup;
+    // Both delete themselves when answered.
+    CPanelHandle<CPanelOkCancel> m_pQuestion;
+    CPanelHandle<CPanelEditPopup> m_pSaveNamePopup;
     int32_t m_bAwaitingConnect = 0;
 };

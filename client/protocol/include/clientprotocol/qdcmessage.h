@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clientgui/panel.h"
+#include "guitoolkit/panelmessage.h"
 #include "math3d/vector.h"
 #include "net/qdmessage.h"
 #include "tavbase/resref.h"
@@ -293,7 +294,8 @@ public:
     // The unread bytes of the byte area, for bounding counts of the readers outside this object.
     uint32_t GetUnreadByteCount() const;
     // The error panel of the last refused module announcement; closing it ends the game.
-    std::unique_ptr<CPanel> m_pErrorPanel;
+    // Deletes itself when answered.
+    CPanelHandle<CPanelMessageBase> m_pErrorPanel;
 
     // ---- Panel item updates ('G'), statistics ('G' 'S'), appearance ('P'), area arrival ('W') ----
     // Each reads its sub-message after its letter (the panel letter for the 'G' handlers, the type
