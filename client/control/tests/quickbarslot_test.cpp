@@ -86,7 +86,6 @@ protected:
         m_pSource.reset();
         Gui().CancelTopPanels();
         GetClientProgram().m_pGuiMan.reset();
-        delete In().m_pGuiInGame->m_pQuickBar;
         delete In().m_pGuiInGame;
         In().m_pGuiInGame = nullptr;
         delete m_pWand;
@@ -277,7 +276,8 @@ TEST_P(QuickBarSlotDropTable, TheTrackerKindDecidesTheDrop)
         EXPECT_EQ(m_pSlot->GetEntryKind(), 1);
         EXPECT_EQ(m_pSlot->m_oidItem, kWand);
         EXPECT_EQ(m_pSlot->m_nParam, CGuiQuickBarSlot::kItemChooseProperty);
-        EXPECT_EQ(Records(), std::vector<Bytes>{kWandRecord});
+        // The assignment empties the slot first, and reports both steps.
+        EXPECT_EQ(Records(), (std::vector<Bytes>{kEmptyRecord, kWandRecord}));
         EXPECT_EQ(m_pWand->m_nInventorySounds, 1);
         EXPECT_NE(m_pSlot->GetIconModel(), nullptr);
     } else {
@@ -311,7 +311,8 @@ TEST_F(QuickBarSlotTest, ASpellBoxDropPacksItsSpellWithTheUnadjustedLevel)
     EXPECT_EQ(m_pSlot->GetEntryKind(), 2);
     EXPECT_EQ(m_pSlot->m_nSpellData, static_cast<uint32_t>(kSpellCure | (3 << 16) | (1 << 20) | (1 << 23)));
     // class slot 1, spell 3, metamagic 1, level 3
-    EXPECT_EQ(Records(), (std::vector<Bytes>{{'p', 30, 2, 16, 0, 0, 0, kSlotIndex, 2, 1, 3, 0, 0, 0, 1, 3, 0x60}}));
+    EXPECT_EQ(Records(),
+              (std::vector<Bytes>{kEmptyRecord, {'p', 30, 2, 16, 0, 0, 0, kSlotIndex, 2, 1, 3, 0, 0, 0, 1, 3, 0x60}}));
 
     l_pTracker->m_nLevel = CGuiSpellBoxTracker::kNoLevel;
     l_pTracker->m_nMetaMagic = 0;
