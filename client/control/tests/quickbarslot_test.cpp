@@ -23,7 +23,10 @@
 #include "lumarin/safepointer.h"
 #include "tavbase/twoda.h"
 #include "testsupport/guienvironment.h"
+#include "gamerules/gametalktable.h"
+#include "tavbase/tlktable.h"
 #include "testsupport/guimodelwriter.h"
+#include "testsupport/tlkwriter.h"
 
 namespace qdv::test {
 namespace quickbarslot_test {
@@ -82,6 +85,7 @@ protected:
     }
     void TearDown() override
     {
+        GameTalkTable = nullptr;
         m_pSlot.reset();
         m_pSource.reset();
         Gui().CancelTopPanels();
@@ -355,6 +359,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TooltipCase{"PairedItems", 0xff0000, 0, kRod, "Wand / Rod"},
                       TooltipCase{"MissingSecondItem", 0xff00ff, 0, 0x80000099u, "Wand"}),
     [](const ::testing::TestParamInfo<TooltipCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+// With a talk table: the spell's name after its metamagic word, and after the item's name.
+TEST_F(QuickBarSlotTest, SpellTooltipsPutTheMetamagicWordBeforeTheName)
+{
+    ASSERT_TRUE(m_env.Install().WriteFile(
+        "dialog.tlk", BuildNumberedTalkTable(66768, {{100, "Cure"}, {66762, "Empowered"}, {66767, "Quickened"}})));
+    m_pBase->LoadAliases("qdv.ini");
+    CTlkTable l_talk;
+    ASSERT_EQ(l_talk.OpenMainTable("HD0:dialog"), 1);
+    GameTalkTable = &l_talk;
+    m_pRules->m_pSpellArray->m_pSpells[kSpellCure].m_nName = 100;
+    struct Case {
+        uint32_t m_nMetaMagic;
+        const char* m_pText;
+    };
+    for (const Case& r_case : {Case{0, "Cure"}, Case{1, "Empowered Cure"}, Case{32, "Quickened Cure"},
+                               Case{3, "Cure"}}) {
+        m_pSlot->AssignSpell(static_cast<uint32_t>(kSpellCure) | (r_case.m_nMetaMagic << 23));
+        EXPECT_EQ(std::string(m_pSlot->GetTooltipText().CStr()), r_case.m_pText) << r_case.m_nMetaMagic;
+    }
+    AssignWand(0xff0000);
+    EXPECT_EQ(std::string(m_pSlot->GetTooltipText().CStr()), "Wand : Cure");
+    GameTalkTable = nullptr;
+}
 
 TEST_F(QuickBarSlotTest, ChatTextAndFallbackTooltips)
 {
