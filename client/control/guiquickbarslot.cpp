@@ -30,7 +30,10 @@ constexpr int32_t kAnswerHandled = 0x8;
 constexpr int32_t kMenuFlagsOwnItem = 19;
 constexpr int32_t kMenuFlagsOtherItem = 17;
 
-CQDClientApp* App() { return GetQDClientApp(); }
+CQDClientApp* App()
+{
+    return GetQDClientApp();
+}
 
 CQDCItem* FindItem(uint32_t a_oidItem)
 {
@@ -67,13 +70,20 @@ bool NamesItsSpell(uint32_t a_nBaseItem)
 int32_t MetaMagicWord(uint32_t a_nMetaMagic)
 {
     switch (a_nMetaMagic) {
-    case 1: return 66762;
-    case 2: return 66763;
-    case 4: return 66764;
-    case 8: return 66765;
-    case 16: return 66766;
-    case 32: return 66767;
-    default: return -1;
+    case 1:
+        return 66762;
+    case 2:
+        return 66763;
+    case 4:
+        return 66764;
+    case 8:
+        return 66765;
+    case 16:
+        return 66766;
+    case 32:
+        return 66767;
+    default:
+        return -1;
     }
 }
 
@@ -275,16 +285,34 @@ void CGuiQuickBarSlot::SendSlot()
                               static_cast<uint8_t>((m_nSpellData >> 23) & 0x3Fu),
                               static_cast<uint8_t>((m_nSpellData >> 16) & 0xFu));
         break;
-    case 3: case 4: case 8: case 10: case 27: case 28: case 31: case 32: case 33: case 34: case 42: case 43:
+    case 3:
+    case 4:
+    case 8:
+    case 10:
+    case 27:
+    case 28:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 42:
+    case 43:
         l_pBar->SetNumberEntry(l_nIndex, m_nKind, m_nParam);
         break;
-    case 11: case 12: case 13: case 14: case 15: case 16: case 17:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
         l_pBar->SetCreatorEntry(l_nIndex, m_nKind, m_cBlueprintResRef, m_sTooltipText);
         break;
     case KIND_CHAT_TEXT:
         l_pBar->SetTextEntry(l_nIndex, m_sLabel, m_sText);
         break;
-    case 29: case 30:
+    case 29:
+    case 30:
         l_pBar->SetResRefEntry(l_nIndex, m_nKind, m_cBlueprintResRef);
         break;
     case 39:
@@ -294,8 +322,20 @@ void CGuiQuickBarSlot::SendSlot()
     case KIND_SPECIAL_ABILITY:
         l_pBar->SetAbilityEntry(l_nIndex, m_nSpellData & 0xFFFu, static_cast<uint8_t>((m_nSpellData >> 16) & 0xFu));
         break;
-    case 6: case 7: case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 35: case 36: case 38:
-    case 40: case 41:
+    case 6:
+    case 7:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 35:
+    case 36:
+    case 38:
+    case 40:
+    case 41:
         l_pBar->SetPlainEntry(l_nIndex, m_nKind);
         break;
     default:
@@ -312,7 +352,10 @@ int32_t CGuiQuickBarSlot::GetSpellId() const
     return m_nKind == KIND_SPELL || m_nKind == KIND_SPECIAL_ABILITY ? static_cast<int32_t>(m_nSpellData & 0xFFFu) : -1;
 }
 
-int32_t CGuiQuickBarSlot::GetEmoteIndex() const { return m_nKind == KIND_EMOTE ? m_nParam : -1; }
+int32_t CGuiQuickBarSlot::GetEmoteIndex() const
+{
+    return m_nKind == KIND_EMOTE ? m_nParam : -1;
+}
 
 int32_t CGuiQuickBarSlot::GetSkillId() const
 {
@@ -405,8 +448,8 @@ void CGuiQuickBarSlot::ShowTooltip()
     if (l_pGui == nullptr) {
         return;
     }
-    const bool l_bOwnText = m_nKind == KIND_ITEM || m_nKind == KIND_SPELL || m_nKind == KIND_CHAT_TEXT ||
-                            !m_sTooltipText.IsEmpty();
+    const bool l_bOwnText =
+        m_nKind == KIND_ITEM || m_nKind == KIND_SPELL || m_nKind == KIND_CHAT_TEXT || !m_sTooltipText.IsEmpty();
     if (!l_bOwnText) {
         CGuiTextButton::ShowTooltip();
         return;

@@ -260,7 +260,10 @@ struct DropCase {
     bool m_bTaken;
 };
 
-void PrintTo(const DropCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const DropCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class QuickBarSlotDropTable : public QuickBarSlotTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -334,7 +337,10 @@ struct TooltipCase {
     const char* m_pText;
 };
 
-void PrintTo(const TooltipCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const TooltipCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class QuickBarSlotItemTooltipTable : public QuickBarSlotTest, public ::testing::WithParamInterface<TooltipCase> {};
 
@@ -351,11 +357,9 @@ TEST_P(QuickBarSlotItemTooltipTable, TheItemTooltipNamesTheItemAndItsSpell)
 INSTANTIATE_TEST_SUITE_P(
     Items, QuickBarSlotItemTooltipTable,
     ::testing::Values(TooltipCase{"NoPropertyIsTheBareName", 0xff00ff, 0, CGuiQuickBarSlot::kNoObject, "Wand"},
-                      TooltipCase{"CastablePropertyNamesItsSpell", 0xff0000, 0, CGuiQuickBarSlot::kNoObject,
-                                  "Wand : "},
+                      TooltipCase{"CastablePropertyNamesItsSpell", 0xff0000, 0, CGuiQuickBarSlot::kNoObject, "Wand : "},
                       TooltipCase{"PropertyWithoutASpell", 0xff0003, 0, CGuiQuickBarSlot::kNoObject, "Wand"},
-                      TooltipCase{"BaseItemThatDoesNotNameItsSpell", 0xff0000, 49, CGuiQuickBarSlot::kNoObject,
-                                  "Wand"},
+                      TooltipCase{"BaseItemThatDoesNotNameItsSpell", 0xff0000, 49, CGuiQuickBarSlot::kNoObject, "Wand"},
                       TooltipCase{"PairedItems", 0xff0000, 0, kRod, "Wand / Rod"},
                       TooltipCase{"MissingSecondItem", 0xff00ff, 0, 0x80000099u, "Wand"}),
     [](const ::testing::TestParamInfo<TooltipCase>& a_info) { return std::string(a_info.param.m_pName); });
@@ -374,8 +378,8 @@ TEST_F(QuickBarSlotTest, SpellTooltipsPutTheMetamagicWordBeforeTheName)
         uint32_t m_nMetaMagic;
         const char* m_pText;
     };
-    for (const Case& r_case : {Case{0, "Cure"}, Case{1, "Empowered Cure"}, Case{32, "Quickened Cure"},
-                               Case{3, "Cure"}}) {
+    for (const Case& r_case :
+         {Case{0, "Cure"}, Case{1, "Empowered Cure"}, Case{32, "Quickened Cure"}, Case{3, "Cure"}}) {
         m_pSlot->AssignSpell(static_cast<uint32_t>(kSpellCure) | (r_case.m_nMetaMagic << 23));
         EXPECT_EQ(std::string(m_pSlot->GetTooltipText().CStr()), r_case.m_pText) << r_case.m_nMetaMagic;
     }
@@ -418,6 +422,10 @@ TEST_F(QuickBarSlotTest, DisablingDimsTheIconAndTheCaptionAndIgnoresClicks)
     m_pSlot->OnLeftButtonDown();
     m_pSlot->OnLeftButtonUp();
     EXPECT_TRUE(m_pSlot->IsShowing("disabled"));
+    // An icon shown while disabled comes dimmed.
+    const CGuiIcon l_icon(CResRef("is_spell"));
+    m_pSlot->SetIcon(&l_icon, nullptr);
+    EXPECT_FLOAT_EQ(IconAlpha(), 0.4f);
     m_pSlot->SetEnabled(1);
     EXPECT_FLOAT_EQ(IconAlpha(), 1.0f);
     EXPECT_FLOAT_EQ(CaptionRed(), 1.0f);
@@ -484,7 +492,10 @@ struct QueryCase {
     int32_t m_anAnswers[4];  // spell, emote, skill, feat
 };
 
-void PrintTo(const QueryCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const QueryCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class QuickBarSlotQueryTable : public QuickBarSlotTest, public ::testing::WithParamInterface<QueryCase> {};
 
@@ -499,16 +510,12 @@ TEST_P(QuickBarSlotQueryTable, EachQueryAnswersOnlyForItsKind)
     EXPECT_EQ(m_pSlot->GetFeatId(), GetParam().m_anAnswers[3]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, QuickBarSlotQueryTable,
-                         ::testing::Values(QueryCase{"Spell", 2, {0x234, -1, -1, -1}},
-                                           QueryCase{"SpecialAbility", 44, {0x234, -1, -1, -1}},
-                                           QueryCase{"Emote", 8, {-1, 0x00050007, -1, -1}},
-                                           QueryCase{"Skill", 3, {-1, -1, 7, -1}},
-                                           QueryCase{"Feat", 4, {-1, -1, -1, 7}},
-                                           QueryCase{"Empty", 0, {-1, -1, -1, -1}}),
-                         [](const ::testing::TestParamInfo<QueryCase>& a_info) {
-                             return std::string(a_info.param.m_pName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, QuickBarSlotQueryTable,
+    ::testing::Values(QueryCase{"Spell", 2, {0x234, -1, -1, -1}}, QueryCase{"SpecialAbility", 44, {0x234, -1, -1, -1}},
+                      QueryCase{"Emote", 8, {-1, 0x00050007, -1, -1}}, QueryCase{"Skill", 3, {-1, -1, 7, -1}},
+                      QueryCase{"Feat", 4, {-1, -1, -1, 7}}, QueryCase{"Empty", 0, {-1, -1, -1, -1}}),
+    [](const ::testing::TestParamInfo<QueryCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 // ---- Menus ----
 
@@ -529,7 +536,10 @@ struct ItemMenuCase {
     int32_t m_nFlags;
 };
 
-void PrintTo(const ItemMenuCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const ItemMenuCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
 
 class QuickBarSlotItemMenuTable : public QuickBarSlotTest, public ::testing::WithParamInterface<ItemMenuCase> {};
 

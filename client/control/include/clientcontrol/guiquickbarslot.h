@@ -52,14 +52,22 @@ public:
     static constexpr const char* kStateMode = "qbMode";
     static constexpr const char* kStateEquip = "qbEquip";
 
-    enum Kind : uint8_t { KIND_EMPTY = 0, KIND_ITEM = 1, KIND_SPELL = 2, KIND_SKILL = 3, KIND_FEAT = 4,
-                          KIND_EMOTE = 8, KIND_CHAT_TEXT = 18, KIND_SPECIAL_ABILITY = 44 };
+    enum Kind : uint8_t {
+        KIND_EMPTY = 0,
+        KIND_ITEM = 1,
+        KIND_SPELL = 2,
+        KIND_SKILL = 3,
+        KIND_FEAT = 4,
+        KIND_EMOTE = 8,
+        KIND_CHAT_TEXT = 18,
+        KIND_SPECIAL_ABILITY = 44
+    };
 
     // Kind tags of the trackers that may drop on a slot.
-    static constexpr uint32_t kTagInventoryBox = 0x496E7642;   // 'InvB'
-    static constexpr uint32_t kTagInventoryRow = 0x496E7652;   // 'InvR'
-    static constexpr uint32_t kTagContainerBox = 0x43746E72;   // 'Ctnr'
-    static constexpr uint32_t kTagSpellBox = 0x53704278;       // 'SpBx'
+    static constexpr uint32_t kTagInventoryBox = 0x496E7642;  // 'InvB'
+    static constexpr uint32_t kTagInventoryRow = 0x496E7652;  // 'InvR'
+    static constexpr uint32_t kTagContainerBox = 0x43746E72;  // 'Ctnr'
+    static constexpr uint32_t kTagSpellBox = 0x53704278;      // 'SpBx'
 
     CGuiQuickBarSlot();
     ~CGuiQuickBarSlot() override;
@@ -106,7 +114,10 @@ public:
     int32_t GetFeatId() const;
 
     // The slot's place on the bar (0-35), set by the panel that owns it.
-    void SetBarIndex(int32_t a_nIndex) { m_nBarIndex = a_nIndex >= 0 && a_nIndex < kBarEntries ? a_nIndex : kNoBarIndex; }
+    void SetBarIndex(int32_t a_nIndex)
+    {
+        m_nBarIndex = a_nIndex >= 0 && a_nIndex < kBarEntries ? a_nIndex : kNoBarIndex;
+    }
     int32_t GetBarIndex() const { return m_nBarIndex; }
 
     uint8_t GetEntryKind() const { return m_nKind; }
