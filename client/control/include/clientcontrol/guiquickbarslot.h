@@ -1,0 +1,216 @@
+// CGuiQuickBarSlot: one button of the quick bar. It holds one quick-bar entry (an item, a spell, a
+// feat, a skill, a mode, an emote, an associate order, a game master's tool or a chat text), shows
+// it as an icon with an optional count and the button's caption, explains it in a tooltip, carries
+// it out on a left click or its function key, opens a radial menu on a right click and takes
+// entries dragged onto it from the inventory, container and spell boxes.
+//
+// Every change of the entry is reported to the server through the quick bar panel, under the
+// slot's place on the bar (0-35; a slot without a place reports nothing).
+//
+// The boxes of the inventory, container and spell panels drag with trackers of their own whose
+// kind tag names what is dragged ('InvB', 'InvR', 'Ctnr', 'SpBx'); CGuiItemBoxTracker and
+// CGuiSpellBoxTracker are those trackers as far as a drop on a slot reads them.
+//
+// The two right-click menus are radial popups that delete themselves when they close:
+// CQDItemRadialPopup for an item entry whose item exists, CQDQuickSlotRadialPopup for every other
+// slot. Both offer to empty the slot.
+//
+// Ownership: the slot owns its icon object (which hangs on the model's node "icon") and its count
+// text; the popups are owned by the GUI manager's top layer once open and hold the slot without
+// owning it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "clientcontrol/guitargetpicker.h"
+#include "guitoolkit/guidragtracker.h"
+#include "guitoolkit/guitext.h"
+#include "guitoolkit/guitextbutton.h"
+#include "guitoolkit/panelradialmenu.h"
+#include "math3d/vector.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
+
+class CGuiIcon;
+class CHitInfo;
+class Gob;
+
+class CGuiQuickBarSlot : public CGuiTextButton {
+public:
+    static constexpr uint32_t kNoObject = 0x7f000000;
+    static constexpr float kDisabledAlpha = 0.4f;
+    static constexpr int32_t kNoBarIndex = -1;
+    static constexpr int32_t kBarEntries = 36;
+    // An item parameter without a property and without a sub-spell: the entry equips the item,
+    // and an assignment that receives it chooses the property.
+    static constexpr int32_t kItemChooseProperty = 0xff00ff;
+    static constexpr uint16_t kNoProperty = 255;
+    static constexpr uint16_t kNoSubSpell = 255;
+    static constexpr const char* kSoundAdd = "gui_quick_add";
+    static constexpr const char* kSoundErase = "gui_quick_erase";
+    static constexpr const char* kStateMode = "qbMode";
+    static constexpr const char* kStateEquip = "qbEquip";
+
+    enum Kind : uint8_t {
+        KIND_EMPTY = 0,
+        KIND_ITEM = 1,
+        KIND_SPELL = 2,
+        KIND_SKILL = 3,
+        KIND_FEAT = 4,
+        KIND_EMOTE = 8,
+        KIND_CHAT_TEXT = 18,
+        KIND_SPECIAL_ABILITY = 44
+    };
+
+    // Kind tags of the trackers that may drop on a slot.
+    static constexpr uint32_t kTagInventoryBox = 0x496E7642;  // 'InvB'
+    static constexpr uint32_t kTagInventoryRow = 0x496E7652;  // 'InvR'
+    static constexpr uint32_t kTagContainerBox = 0x43746E72;  // 'Ctnr'
+    static constexpr uint32_t kTagSpellBox = 0x53704278;      // 'SpBx'
+
+    CGuiQuickBarSlot();
+    ~CGuiQuickBarSlot() override;
+
+    // ---- Operations that differ from the captioned button ----
+    // The right button opens the menu with the slot as the GUI event source.
+    void OnRightButtonDown() override;
+    void ShowTooltip() override;
+    // Hover, leave and drop of a drag (flags of the drag tracker) -> the answer flags.
+    int32_t OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit) override;
+    // Icon alpha 1.0 or 0.4, then the caption and the button's state.
+    virtual void SetEnabled(int a_bEnable);
+
+    // ---- Using the entry ----
+    // Carries the entry out; a disabled or empty slot does nothing.
+    void Activate();
+    // The right-click menu: the item menu for an item that exists, else the quick-slot menu.
+    void OpenMenu();
+
+    // ---- Changing the entry ----
+    // Empties the slot and reports it.
+    void Clear();
+    // "gui_quick_erase", then Clear.
+    void Erase();
+    void SetIconResRef(const CResRef& a_cName) { m_cIconResRef = a_cName; }
+    // Shows a copy of the icon (with a copy of the overlay on its node "icon") on the model's node
+    // "icon"; null removes the icon.
+    void SetIcon(const CGuiIcon* a_pIcon, const CGuiIcon* a_pOverlay);
+    // The empty string removes the count; any other shows it between "count0" and "count1".
+    void SetCountText(const CTavString& a_sText);
+    // An item entry for a client item; a missing item leaves the slot as it is.
+    void AssignItem(uint32_t a_oidItem, int32_t a_nParameter);
+    // A spell entry for a packed reference (spell id | level << 16 | class slot << 20 |
+    // metamagic << 23); an unknown spell leaves the slot as it is.
+    void AssignSpell(uint32_t a_nSpellData);
+    // Reports the entry to the server through the quick bar panel (nothing without a place on the
+    // bar, a panel, or for the kinds the server does not keep).
+    void SendSlot();
+
+    // ---- Queries of the quick-slot menu (-1 when the kind does not match) ----
+    int32_t GetSpellId() const;
+    int32_t GetEmoteIndex() const;
+    int32_t GetSkillId() const;
+    int32_t GetFeatId() const;
+
+    // The slot's place on the bar (0-35), set by the panel that owns it.
+    void SetBarIndex(int32_t a_nIndex)
+    {
+        m_nBarIndex = a_nIndex >= 0 && a_nIndex < kBarEntries ? a_nIndex : kNoBarIndex;
+    }
+    int32_t GetBarIndex() const { return m_nBarIndex; }
+
+    uint8_t GetEntryKind() const { return m_nKind; }
+    Gob* GetIconModel() const;
+    CGuiIcon* GetIcon() const { return m_pIcon.get(); }
+    CGuiText* GetCountText() const { return m_pCountText.get(); }
+    // The text the tooltip shows for the entry; empty when it shows none.
+    CTavString GetTooltipText() const;
+
+    uint32_t m_oidAssociate = kNoObject;
+    uint32_t m_oidItem = kNoObject;
+    uint32_t m_oidSecondItem = kNoObject;
+    CTavString m_sTooltipText;
+    uint32_t m_nSpellData = 0;
+    int32_t m_nParam = 0;
+    CResRef m_cIconResRef;
+    uint8_t m_nKind = KIND_EMPTY;
+    CResRef m_cBlueprintResRef;
+    CTavString m_sText;
+    CTavString m_sLabel;
+    CGuiTargetPicker m_picker;
+    Vector m_vPickedPosition{0.0f, 0.0f, 0.0f};
+    uint32_t m_oidPicked = kNoObject;
+
+private:
+    // The steps every assignment shares before it stores its kind: the sound when a user did it,
+    // then Clear.
+    void BeginAssignment();
+    // Drops of the item and spell boxes.
+    void DropItem(uint32_t a_oidItem);
+    void DropSpell(const class CGuiSpellBoxTracker& a_tracker);
+
+    // The icon's description and the model it shows (kept by the description).
+    std::unique_ptr<CGuiIcon> m_pIcon;
+    std::unique_ptr<CGuiIcon> m_pOverlay;
+    std::unique_ptr<CGuiText> m_pCountText;
+    int32_t m_nBarIndex = kNoBarIndex;
+};
+
+// The tracker of an inventory item box ('InvB'), an inventory list row ('InvR') or a container box
+// ('Ctnr'): the item the box shows.
+class CGuiItemBoxTracker : public CGuiDragTracker {
+public:
+    CGuiItemBoxTracker(CGuiMan* a_pOwner, uint32_t a_nKindTag) : CGuiDragTracker(a_pOwner), m_nKindTag(a_nKindTag) {}
+    uint32_t GetKind() override { return m_nKindTag; }
+
+    uint32_t m_oidItem = CGuiQuickBarSlot::kNoObject;
+
+private:
+    uint32_t m_nKindTag;
+};
+
+// The tracker of a spell box of the spellbook and memorize panels ('SpBx'): the spell it shows.
+class CGuiSpellBoxTracker : public CGuiDragTracker {
+public:
+    static constexpr int32_t kNoLevel = -1;
+
+    explicit CGuiSpellBoxTracker(CGuiMan* a_pOwner) : CGuiDragTracker(a_pOwner) {}
+    uint32_t GetKind() override { return CGuiQuickBarSlot::kTagSpellBox; }
+
+    uint32_t m_nSpellId = 0;
+    // The level the box shows (with the metamagic's adjustment); kNoLevel when it shows none.
+    int32_t m_nLevel = kNoLevel;
+    uint8_t m_nClassSlot = 0;
+    uint8_t m_nMetaMagic = 0;
+};
+
+// The radial menu of an item, opened here from a quick-bar slot: it offers to empty the slot.
+class CQDItemRadialPopup : public CPanelRadialMenu {
+public:
+    static constexpr int32_t kFlagQuickBar = 16;
+    static constexpr int32_t kFlagHeldByPlayer = 2;
+
+    // Builds the menu for the item and opens it at the mouse; without the client item the popup
+    // deletes itself and nothing opens.
+    void Fill(int32_t a_nFlags, uint32_t a_oidItem, CGuiQuickBarSlot* a_pSlot);
+
+    uint32_t m_oidItem = CGuiQuickBarSlot::kNoObject;
+    CGuiQuickBarSlot* m_pSlot = nullptr;
+    int32_t m_nFlags = 0;
+
+private:
+    void OnEmptySlot(int32_t a_nValue);
+};
+
+// The radial menu of a quick-bar slot that holds no item: the slot's icon in the centre and the
+// entry that empties the slot.
+class CQDQuickSlotRadialPopup : public CPanelRadialMenu {
+public:
+    void Fill(CGuiQuickBarSlot* a_pSlot);
+
+    CGuiQuickBarSlot* m_pSlot = nullptr;
+
+private:
+    void OnEmptySlot(int32_t a_nValue);
+};
