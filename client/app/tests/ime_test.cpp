@@ -1,12 +1,18 @@
 // Composed text: the input method's events shown in the GUI's composition object and candidate panel.
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "clientapp/clientime.h"
+#include "clientapp/qdclientwindowproc.h"
 #include "clientfixture.h"
 #include "clientgui/guiime.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/texture.h"
+#include "platform/windowpump.h"
+#include "tavbase/tlktable.h"
 #include "tavinput/tavinput.h"
 #include "testsupport/guirecorder.h"
 
@@ -84,6 +90,45 @@ TEST_F(ImeTest, CompositionFromTheCharacterOfOtherLanguages)
     Program().m_pInput->AcquireKeyboard();
     EXPECT_EQ(OnImeComposition('x', kImeCompositionString), 0) << "the keyboard is the input device's";
     EXPECT_EQ(m_composition.GetText(), "");
+}
+
+// The input method's own events, as SDL delivers them, pass the window layer and the window
+// procedure into the composition object; an empty composition ends it.
+TEST_F(ImeTest, SdlCompositionEventsAppearInTheCompositionObject)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    qdv::window::FlushEvents();
+    // Double-byte text is a mode of the talk table.
+    CTlkTable l_talkTable;
+    CTlkTable* const l_pOldTable = g_pTlkTable;
+    g_pTlkTable = &l_talkTable;
+    SetDoubleByteText();
+    Internal().m_nLanguage = kSimplifiedChinese;
+    const auto Push = [&](const char* a_pText) {
+        SDL_Event l_edit{};
+        l_edit.type = SDL_TEXTEDITING;
+        SDL_strlcpy(l_edit.edit.text, a_pText, sizeof(l_edit.edit.text));
+        l_edit.edit.start = 0;
+        l_edit.edit.length = static_cast<Sint32>(SDL_strlen(a_pText));
+        ASSERT_EQ(SDL_PushEvent(&l_edit), 1);
+        qdv::window::Event l_event;
+        while (qdv::window::PollEvent(l_event)) {
+            DispatchWindowEvent(l_event);
+        }
+    };
+    Push("ni");
+    EXPECT_EQ(m_composition.GetText(), "i") << "the character of the latest change";
+    Push("");
+    EXPECT_EQ(Typed().size(), 0u) << "composing types nothing";
+
+    ResetDoubleByteText();
+    g_pTlkTable = l_pOldTable;
+    qdv::window::FlushEvents();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(ImeTest, CompositionStringWithAGlyphTheFontLacks)
