@@ -522,6 +522,15 @@ Vector CGuiMan::ScreenToGui(const CGuiMan* a_pGui, int32_t a_nX, int32_t a_nY, f
                   static_cast<float>(a_nY) * 0.01f + l_vCamera.y - 0.0001f, a_fZ};
 }
 
+Vector CGuiMan::GuiToScreen(const CGuiMan* a_pGui, const Vector& a_vGui)
+{
+    Vector l_vCamera{0.0f, 0.0f, 0.0f};
+    if (a_pGui != nullptr && a_pGui->m_pOverlay != nullptr && a_pGui->m_pOverlay->m_pCamera != nullptr) {
+        l_vCamera = a_pGui->m_pOverlay->m_pCamera->Gob::GetPosition();
+    }
+    return Vector{(a_vGui.x - l_vCamera.x) * 100.0f, (a_vGui.y - l_vCamera.y) * 100.0f, a_vGui.z};
+}
+
 void CGuiMan::OnMouseMove(int32_t a_nX, int32_t a_nY)
 {
     m_nMouseX = a_nX;

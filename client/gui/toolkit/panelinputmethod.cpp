@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -9,8 +10,10 @@
 #include "clientapp/clientime.h"
 #include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guifont.h"
+#include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
 #include "lumarin/part.h"
+#include "platform/windowpump.h"
 #include "tavbase/res.h"
 #include "tavbase/restxi.h"
 #include "tavbase/tavreslog.h"
@@ -225,6 +228,22 @@ void CPanelInputMethod::Reposition()
         l_pNode->GetWorldTransform(l_vNode, l_orientation);
     }
     m_pModel->SetPosition(l_vNode.x + 0.1f, l_vNode.y + 0.27f, l_vNode.z + 100.0f);
+    // The system's own composition windows go beside the box the text is typed into: its text
+    // corners in pixels, y turned to count from the top.
+    Vector l_vFar = l_vNode;
+    if (Part* l_pNode = l_pTargetModel->FindPart("text1")) {
+        l_pNode->GetWorldTransform(l_vFar, l_orientation);
+    }
+    const CGuiMan* l_pGui = GetGuiMan();
+    const Vector l_vLow = CGuiMan::GuiToScreen(l_pGui, Vector{std::min(l_vNode.x, l_vFar.x), std::min(l_vNode.y, l_vFar.y), 0.0f});
+    const Vector l_vHigh = CGuiMan::GuiToScreen(l_pGui, Vector{std::max(l_vNode.x, l_vFar.x), std::max(l_vNode.y, l_vFar.y), 0.0f});
+    const int32_t l_nScreenHeight = l_pGui != nullptr ? l_pGui->m_nScreenHeight : 0;
+    qdv::window::TextInputRect l_rect;
+    l_rect.x = static_cast<int32_t>(std::lround(l_vLow.x));
+    l_rect.y = l_nScreenHeight - 1 - static_cast<int32_t>(std::lround(l_vHigh.y));
+    l_rect.width = std::max(1, static_cast<int32_t>(std::lround(l_vHigh.x - l_vLow.x)));
+    l_rect.height = std::max(1, static_cast<int32_t>(std::lround(l_vHigh.y - l_vLow.y)));
+    qdv::window::SetTextInputRect(l_rect);
 }
 
 void CPanelInputMethod::SetTarget(CGuiEditBox* a_pTarget)

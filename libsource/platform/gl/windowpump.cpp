@@ -374,6 +374,7 @@ struct PumpState {
     // The pointer's last position in client coordinates, for the wheel (SDL's wheel event has none).
     int32_t m_nMouseX = 0;
     int32_t m_nMouseY = 0;
+    TextInputRect m_textInputRect;
 };
 
 PumpState& State()
@@ -738,6 +739,21 @@ void SetTextInputOpen(bool a_bOpen)
     } else {
         SDL_StopTextInput();
     }
+}
+
+void SetTextInputRect(const TextInputRect& a_rect)
+{
+    window_pump::State().m_textInputRect = a_rect;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    SDL_Rect l_rect{a_rect.x, a_rect.y, a_rect.width, a_rect.height};
+    SDL_SetTextInputRect(&l_rect);
+}
+
+TextInputRect GetTextInputRect()
+{
+    return window_pump::State().m_textInputRect;
 }
 
 void ClearComposition()

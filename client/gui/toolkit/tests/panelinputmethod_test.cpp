@@ -13,6 +13,7 @@
 #include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
+#include "platform/windowpump.h"
 #include "testsupport/fontwriter.h"
 
 namespace panelinputmethod_test {
@@ -227,6 +228,14 @@ TEST_F(PanelInputMethodTest, OneFrameAfterOpeningThePanelSitsBesideTheTargetsTex
     EXPECT_NEAR(l_vAt.y, 0.4f + 0.2f + 0.27f, 1e-4f);
     EXPECT_NEAR(l_vAt.z, l_box.GetModel()->GetPosition().z + 100.0f, 1e-3f);
     EXPECT_EQ(l_pPanel->m_nFlags & CGuiObject::kFlagUpdating, 0u) << "one deferred reposition only";
+    // The system's composition windows are told the box's text area: pixels 60..140 across and
+    // 40..60 up from the bottom.
+    const qdv::window::TextInputRect l_rect = qdv::window::GetTextInputRect();
+    const int32_t l_nHeight = GetGuiMan()->m_nScreenHeight;
+    EXPECT_EQ(l_rect.x, 60);
+    EXPECT_EQ(l_rect.y, l_nHeight - 1 - 60);
+    EXPECT_EQ(l_rect.width, 80);
+    EXPECT_EQ(l_rect.height, 20);
 }
 
 TEST_F(PanelInputMethodTest, AFocusedFullEditingBoxBecomesTheTargetWhileDoubleByteTextIsOn)

@@ -127,6 +127,8 @@ public:
     CGuiObject* PickObject(int32_t a_nX, int32_t a_nY, int a_bForce);
     // The GUI position of a screen pixel at depth z; a null manager counts its camera at the origin.
     static Vector ScreenToGui(const CGuiMan* a_pGui, int32_t a_nX, int32_t a_nY, float a_fZ);
+    // The inverse: a GUI point as pixels of the screen, y from the bottom.
+    static Vector GuiToScreen(const CGuiMan* a_pGui, const Vector& a_vGui);
     Vector ScreenToGui(int32_t a_nX, int32_t a_nY, float a_fZ) const { return ScreenToGui(this, a_nX, a_nY, a_fZ); }
     void GetMousePosition(int32_t& r_nX, int32_t& r_nY) const
     {

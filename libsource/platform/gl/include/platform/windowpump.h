@@ -47,5 +47,16 @@ void SetPointerCaptured(bool a_bCaptured);
 bool HasInputMethod();
 void SetTextInputOpen(bool a_bOpen);
 void ClearComposition();
+// Where the text being composed is typed, in window coordinates (y from the top): the input method
+// shows its own windows beside it. The rectangle last given is kept (also without video), so that
+// the caller can tell what the input method was told.
+struct TextInputRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+void SetTextInputRect(const TextInputRect& a_rect);
+TextInputRect GetTextInputRect();
 
 }  // namespace qdv::window
