@@ -42,9 +42,7 @@ protected:
         m_objects.clear();
         delete In().m_pModule;
         In().m_pModule = nullptr;
-        for (Model* l_pModel : m_models) {
-            MaxTree::Delete(l_pModel);
-        }
+        // Each slab's model went with the slab's last reference to it.
         SetLumErrorLogPath("LM_ERROR.LOG");
     }
 
