@@ -190,7 +190,11 @@ bool CNetworkLayerInternal::Shutdown()
     m_nTotalEntries = 0;
     m_pPassSockets = nullptr;
     ++m_nShutdowns;
-    m_pSocketLayer.reset();
+    if (m_nReceivePasses > 0) {
+        m_pRetiredSocketLayer = std::move(m_pSocketLayer);
+    } else {
+        m_pSocketLayer.reset();
+    }
     m_bInitialized = false;
     // Nothing calls the application after its layer is shut down.
     m_pApp = nullptr;

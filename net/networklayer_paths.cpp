@@ -556,6 +556,17 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
     if (!m_bInitialized) {
         return 0;
     }
+    ++m_nReceivePasses;
+    const int l_nTaken = ReceiveAndDeliver(a_bDeliver);
+    if (--m_nReceivePasses == 0) {
+        m_pRetiredSocketLayer.reset();
+    }
+    return l_nTaken;
+}
+
+int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
+{
+    const uint32_t l_nShutdowns = m_nShutdowns;
     const bool l_bNetworked = IsMultiplayer();
     m_pSocketLayer->PumpEvents();
     CNetworkSendBatch l_batch(m_pSocketLayer.get());
@@ -592,6 +603,9 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
         } else {
             HandleConnectionless(l_nSource, l_pBytes, l_nLength);
         }
+        if (m_nShutdowns != l_nShutdowns) {
+            return l_nTaken;
+        }
         m_pSocketLayer->PopReceived();
     }
     m_pSocketLayer->EndReceived();
@@ -605,9 +619,12 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
             continue;
         }
         if (a_bDeliver && l_window.m_bDelivered) {
-            while (l_window.DeliverMessage(1) != 0) {
+            while (m_nShutdowns == l_nShutdowns && l_window.DeliverMessage(1) != 0) {
             }
-            while (l_window.DeliverMessage(0) != 0) {
+            while (m_nShutdowns == l_nShutdowns && l_window.DeliverMessage(0) != 0) {
+            }
+            if (m_nShutdowns != l_nShutdowns) {
+                return l_nTaken;
             }
             l_window.m_bDelivered = 0;
         }

@@ -380,6 +380,25 @@ TEST_P(EndInHandlerTest, TheHandlerEndsItsConnectionInTheMiddleOfAFrame)
     EXPECT_EQ(l_receiver.In().m_pFramePool->GetUsedCount(), 0);
 }
 
+// The application may shut the whole layer down from inside a message handler (it ends the game on
+// what the message said): the pass that delivered it ends there without touching what went.
+TEST_P(EndInHandlerTest, TheHandlerShutsTheLayerDown)
+{
+    const EndInHandlerCase& l_case = GetParam();
+    NetNode& l_receiver = *receivers[0];
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, Pattern(l_case.pieces ? 2000 : 40, i), kNetSendNoCompression));
+    }
+    l_receiver.app.onMessage = [&](const ReceivedMessage&) {
+        // An answer waiting in the pass's batch when the layer goes.
+        Send(l_receiver.layer, 0, Pattern(40, 9), kNetSendNow | kNetSendNoCompression);
+        l_receiver.layer.Shutdown();
+    };
+    RunAll(60);
+    EXPECT_EQ(l_receiver.app.messages.size(), 1u);
+    EXPECT_FALSE(l_receiver.layer.IsInitialized());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EndInHandlerTest,
                          ::testing::Values(EndInHandlerCase{"FrameOfRecords", false},
                                            EndInHandlerCase{"PiecedMessage", true}),

@@ -266,6 +266,8 @@ public:
     bool PlacePacketInSendQueues(CNetworkLayerWindow& a_window, int a_nStream, const uint8_t* a_pBytes,
                                  uint32_t a_nLength);
     int ProcessReceivedPackets(bool a_bDeliver);
+    // The pass itself; it stops where a handler shut the layer down.
+    int ReceiveAndDeliver(bool a_bDeliver);
     int HandleRecord(int32_t a_nConnectionId, const uint8_t* a_pRecord, uint32_t a_nLength);
     void HandleConnectionless(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     bool IsFrame(const uint8_t* a_pBytes, uint32_t a_nLength) const;
@@ -453,6 +455,10 @@ public:
     // Counts every Shutdown, which frees the frame pool, so that code that called out to the
     // application can tell that the pool it held is gone.
     uint32_t m_nShutdowns = 0;
+    // Receive passes under way: a shutdown from inside one keeps its socket layer here until the
+    // outermost pass has let go of it.
+    uint32_t m_nReceivePasses = 0;
+    std::unique_ptr<CNetworkSocketLayer> m_pRetiredSocketLayer;
     bool m_bServerMode;
     CTavString m_sServerName;
     CTavString m_sPlayerPassword;
