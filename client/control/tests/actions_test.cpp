@@ -27,10 +27,8 @@ protected:
         ControlTest::SetUp();
         GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
         In().m_pGuiInGame = new CQDGuiInGame();
+        // The built HUD has its quick bar.
         In().m_pGuiInGame->Build();
-        if (In().m_pGuiInGame->m_pQuickBar == nullptr) {
-            In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
-        }
     }
     void TearDown() override
     {
