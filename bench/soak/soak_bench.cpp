@@ -615,7 +615,9 @@ int Run(const Options& a_options)
         while (Clock::now() < l_end && l_server.Running() && l_server.Output().find("Running") == std::string::npos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        l_bRunning = l_server.Running() && l_server.Output().find("Running") != std::string::npos;
+        // A server whose port another program took meanwhile runs without it: not this soak's server.
+        l_bRunning = l_server.Running() && l_server.Output().find("Running") != std::string::npos &&
+                     l_server.Output().find("Could not establish network communication") == std::string::npos;
         if (!l_bRunning) {
             l_server.Stop();
         }
