@@ -13,6 +13,7 @@
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcsoundobject.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
 #include "lumarin/part.h"
 #include "lumarin/scene.h"
@@ -133,6 +134,8 @@ void CQDCArea::ApplyShadowValues()
     if (Scene* l_pScene = GetLoadedScene()) {
         const Vector l_vHalf{m_afDiffuseNow[0] * 0.5f, m_afDiffuseNow[1] * 0.5f, m_afDiffuseNow[2] * 0.5f};
         l_pScene->SetShadowValues(m_fShadowOpacityNow, m_fShadowHighlight, m_nShadowLights, l_vHalf, m_pShadowCaster);
+        // The border scenery has no lights of its own: the engine colours it by half the sun.
+        SetTileLightColour(l_vHalf.x, l_vHalf.y, l_vHalf.z);
     }
 }
 

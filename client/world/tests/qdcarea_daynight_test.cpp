@@ -14,6 +14,7 @@
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/maxtree.h"
@@ -202,6 +203,8 @@ TEST_F(AreaTimeOfDay, DuskAQuarterInRunsTheBlendedColourCommandsInOrder)
     EXPECT_FLOAT_EQ(GetShadowOpacity(), 0.3f);
     EXPECT_FLOAT_EQ(Scene::GetShadowHighlightIntensity(), 0.0375f);
     EXPECT_FLOAT_EQ(Scene::GetHalfDiffuseColor().x, 0.5f * Area().m_afDiffuseNow[0]);
+    EXPECT_FLOAT_EQ(GetTileLightColour().x, 0.5f * Area().m_afDiffuseNow[0]);
+    EXPECT_FLOAT_EQ(GetTileLightColour().z, 0.5f * Area().m_afDiffuseNow[2]);
     // The scene's own fog variable took the command.
     const Vector& r_fog = Area().GetLoadedScene()->GetFogColor();
     EXPECT_NEAR(r_fog.z, 0.25f * (51.0f / 255.0f - 1.0f) + 1.0f, 1e-5f);
