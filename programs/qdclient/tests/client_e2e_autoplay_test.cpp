@@ -89,6 +89,12 @@ bool IsStone(const std::array<int, 3>& a_rgb)
     return l_nHigh > 40 && l_nHigh - l_nLow < 30;
 }
 
+// Anything the light reaches on the ground round the yard (the clear colour is black).
+bool IsLit(const std::array<int, 3>& a_rgb)
+{
+    return std::max({a_rgb[0], a_rgb[1], a_rgb[2]}) > 20;
+}
+
 // The chest's flat colours after the light: its lid a dark grey with a little blue, its body brown.
 bool IsChest(const std::array<int, 3>& a_rgb)
 {
@@ -248,6 +254,8 @@ protected:
         ASSERT_EQ(l_yard.height, kHeight);
         EXPECT_GE(Share(l_yard, m_eye, 14.0f, 14.0f, 16.0f, 16.0f, 3.0f, &IsStone), 0.6) << "the pillar's top";
         EXPECT_GE(Share(l_yard, m_eye, 3.0f, 22.0f, 7.0f, 27.0f, 0.0f, &IsFloor), 0.9) << "open ground";
+        // The border scenery beyond the yard's south edge takes the sun as the yard does.
+        EXPECT_GE(Share(l_yard, m_eye, 10.0f, -4.0f, 20.0f, -1.0f, 0.0f, &IsLit), 0.9) << "the border";
         if (a_bChestModel) {
             EXPECT_GE(Share(l_yard, m_eye, kChest[0], kChest[1], kChest[2], kChest[3], kChest[4], &IsChest), 0.6)
                 << "the chest";
