@@ -4,10 +4,25 @@
 
 namespace spellradialpopup_internal {
 
-void AssignModeToSlot(CGuiQuickBarSlot* /*a_pSlot*/, uint8_t /*a_nMode*/) {}
+void AssignModeToSlot(CGuiQuickBarSlot* a_pSlot, uint8_t a_nMode)
+{
+    if (a_pSlot != nullptr) {
+        a_pSlot->AssignMode(a_nMode);
+    }
+}
 
-void AssignFeatToSlot(CGuiQuickBarSlot* /*a_pSlot*/, uint32_t /*a_nFeatValue*/) {}
+void AssignFeatToSlot(CGuiQuickBarSlot* a_pSlot, uint32_t a_nFeatValue)
+{
+    if (a_pSlot != nullptr) {
+        a_pSlot->AssignFeat(static_cast<int32_t>(a_nFeatValue));
+    }
+}
 
-void AssignSpecialAbilityToSlot(CGuiQuickBarSlot* /*a_pSlot*/, uint32_t /*a_nValue*/) {}
+void AssignSpecialAbilityToSlot(CGuiQuickBarSlot* a_pSlot, uint32_t a_nValue)
+{
+    if (a_pSlot != nullptr) {
+        a_pSlot->AssignSpecialAbility(a_nValue);
+    }
+}
 
 }  // namespace spellradialpopup_internal

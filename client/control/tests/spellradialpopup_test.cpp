@@ -959,6 +959,32 @@ TEST_F(SpellPopupTest, InAssignmentModeASpellGoesToTheSlotAndNothingIsSent)
     EXPECT_TRUE(Sent(6, 18).empty());
 }
 
+TEST_F(SpellPopupTest, InAssignmentModeModesFeatsAndAbilitiesGoToTheSlot)
+{
+    MakeFeat(1010);
+    AddFeats({1010});
+    AddAbility(7, 1, 20);
+    CGuiQuickBarSlot l_slot;
+    CQDSpellRadialPopup l_popup(Vector{0.0f, 0.0f, 0.0f}, kNoObject, &l_slot, 0);
+    l_popup.OnCounterspell(0);
+    EXPECT_EQ(l_slot.GetEntryKind(), CGuiQuickBarSlot::KIND_MODE);
+    EXPECT_EQ(l_slot.m_nParam, 5);
+    l_popup.OnDefensiveCasting(0);
+    EXPECT_EQ(l_slot.m_nParam, 10);
+    l_popup.OnUseFeat((3 << 16) | 1010);
+    EXPECT_EQ(l_slot.GetEntryKind(), CGuiQuickBarSlot::KIND_FEAT);
+    EXPECT_EQ(l_slot.m_nParam, (3 << 16) | 1010);
+    l_popup.OnUseSpecialAbility((20 << 16) | 7);
+    EXPECT_EQ(l_slot.GetEntryKind(), CGuiQuickBarSlot::KIND_SPECIAL_ABILITY);
+    EXPECT_EQ(l_slot.m_nSpellData, static_cast<uint32_t>((20 << 16) | 7));
+    EXPECT_TRUE(Sent(6, 10).empty());
+    EXPECT_TRUE(Sent(6, 6).empty());
+    EXPECT_TRUE(Sent(6, 35).empty());
+    // Counterspelling can be kept for later though no creature is aimed at.
+    std::unique_ptr<CPanelRadialMenu> l_pModes(l_popup.BuildCastingModeMenu(0));
+    EXPECT_TRUE(Snapshot(l_pModes.get())[0].m_bEnabled);
+}
+
 // ---- "dm_allspells" ----
 
 TEST_F(SpellPopupTest, AllSpellsFromAPlainPlayerAnswersNothingAndChangesNothing)
