@@ -14,6 +14,7 @@
 
 #include "client/qdccreaturestats.h"
 #include "clientcontrol/guimetamagicicon.h"
+#include "clientcontrol/guitargetpicker.h"
 #include "clientcontrol/guiquickbarslot.h"
 #include "clientcontrol/spellradialpopup.h"
 #include "clienthud/qdguiingame.h"
@@ -1149,13 +1150,19 @@ TEST_F(SpellPopupEpicTest, AFeatOnTheOwnCreatureStartsAPickAndOnAnotherIsUsedAtO
     CQDSpellRadialPopup l_onSelf(Vector{0.0f, 0.0f, 0.0f}, ControlTest::kPlayer, nullptr, 0);
     l_onSelf.OnUseFeat(1010);
     EXPECT_TRUE(Sent(6, 6).empty());
-    Gui().CancelTopPanels();
-    CQDSpellRadialPopup l_atOther(Vector{0.0f, 0.0f, 0.0f}, kOther, nullptr, 0);
-    l_atOther.OnUseFeat(1010);
+    CGuiTargetPicker* l_pPicker = CGuiTargetPicker::GetActive();
+    ASSERT_NE(l_pPicker, nullptr);
     Bytes l_payload;
     Append(l_payload, 1010, 2);
     Append(l_payload, 0, 2);
     Append(l_payload, kOther, 4);
+    // The picked creature receives the feat.
+    EXPECT_EQ(l_pPicker->ChooseTarget(QD_OBJECT_TYPE_CREATURE, kOther, Vector{0.0f, 0.0f, 0.0f}), 1);
+    EXPECT_EQ(CGuiTargetPicker::GetActive(), nullptr);
+    EXPECT_EQ(Sent(6, 6), std::vector<Bytes>{Message(6, 6, l_payload)});
+    m_pMessage->Clear();
+    CQDSpellRadialPopup l_atOther(Vector{0.0f, 0.0f, 0.0f}, kOther, nullptr, 0);
+    l_atOther.OnUseFeat(1010);
     EXPECT_EQ(Sent(6, 6), std::vector<Bytes>{Message(6, 6, l_payload)});
 }
 
