@@ -326,8 +326,8 @@ CPanelRadialMenu* CQDSpellRadialPopup::BuildMetaMagicMenu(int32_t a_nValue)
 {
     using namespace spellradialpopup_cpp;
     CPanelRadialMenu* l_pMenu = NewMenu();
-    const CQDCCreature* l_pPlayer = Player();
-    const CQDCCreatureStats* l_pStats = l_pPlayer != nullptr ? const_cast<CQDCCreature*>(l_pPlayer)->GetStats() : nullptr;
+    CQDCCreature* l_pPlayer = Player();
+    const CQDCCreatureStats* l_pStats = l_pPlayer != nullptr ? l_pPlayer->GetStats() : nullptr;
     const uint32_t l_nSlot = static_cast<uint32_t>(a_nValue) & 0x3;
     if (l_pStats == nullptr || l_nSlot >= CQDCCreatureStats::kClassSlots) {
         return l_pMenu;
