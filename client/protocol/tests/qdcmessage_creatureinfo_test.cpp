@@ -686,6 +686,19 @@ TEST_F(CreatureInfoTest, AnUnknownCreatureIsReadWholeAndTheStreamGoesOn)
     EXPECT_EQ(m_pPlayer->m_abStateFlags[0], 1);
 }
 
+// ---- spell radial ----
+// The casting-mode menu reads the counterspell mode (bit 9) and defensive casting (bit 15) from the
+// state word, each as it comes and goes, without feedback for the first.
+TEST_F(CreatureInfoTest, TheStateWordKeepsTheCastingModes)
+{
+    Handle(InfoMessage(kPlayer, 0x0008, [](CQDMessage& r_out) { r_out.WriteDword(0x200); }));
+    EXPECT_EQ(m_pPlayer->m_abStateFlags[9], 1);
+    EXPECT_EQ(m_pPlayer->m_abStateFlags[15], 0);
+    Handle(InfoMessage(kPlayer, 0x0008, [](CQDMessage& r_out) { r_out.WriteDword(0x8000); }));
+    EXPECT_EQ(m_pPlayer->m_abStateFlags[9], 0);
+}
+// ---- end spell radial ----
+
 struct WalkFlagsCase {
     const char* name;
     uint32_t stateWord;
