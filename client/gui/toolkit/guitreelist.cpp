@@ -432,8 +432,10 @@ void CGuiTreeListBox::ScrollToShowChildren(CGuiTreeNode* a_pNode, int32_t a_nRow
     l_nTarget = std::min(l_nTarget, l_nRow);
     // The root's row -1 lies above the first row: the text cannot scroll there.
     l_nTarget = std::max(l_nTarget, 0);
+    // Every row has the row height, so the row's pixel offset is its line: scrolling by line
+    // also holds before the text has measured rows that were just added.
     if (l_nTarget != l_nFirst || a_bForce != 0) {
-        m_text.ScrollToPixel(static_cast<float>(l_nTarget) * static_cast<float>(m_nRowHeight));
+        m_text.ScrollToLine(l_nTarget);
     }
 }
 
@@ -471,7 +473,8 @@ void CGuiTreeListBox::OnRowSelected(int32_t a_nRow)
     CGuiMan* l_pGui = GetGuiMan();
     const bool l_bDoubleClick = l_pGui != nullptr && l_pGui->m_bDoubleClick != 0;
     const int32_t l_nColumn = m_text.GetString()->GetCursorColumn();
-    const bool l_bOnMarker = std::abs(l_nColumn - l_pNode->GetIndent()) <= 1;
+    // Only a row that shows a marker has one to press: a short leaf's name is not taken for it.
+    const bool l_bOnMarker = l_pNode->HasMarker() && std::abs(l_nColumn - l_pNode->GetIndent()) <= 1;
     if (l_bDoubleClick || l_bOnMarker) {
         if (l_pNode->m_bExpanded != 0) {
             Collapse(l_pNode, a_nRow);
@@ -641,7 +644,7 @@ void CGuiTreeListBox::SelectNode(CGuiTreeNode* a_pNode)
     SelectRow(l_nRow);
     const int32_t l_nFirst = m_text.GetView().m_nFirstLine;
     if (l_nRow < l_nFirst) {
-        m_text.ScrollToPixel(static_cast<float>(l_nRow) * static_cast<float>(m_nRowHeight));
+        m_text.ScrollToLine(l_nRow);
     } else {
         ScrollToShowChildren(a_pNode, l_nRow, 0);
     }
