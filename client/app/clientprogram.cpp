@@ -1,6 +1,7 @@
 #include "clientapp/clientprogram.h"
 #include "clientworld/qdcarea.h"
 #include "clientapp/clientautoplay.h"
+#include "clientapp/clientconvertportrait.h"
 #include "clientapp/clientgmconsole.h"
 #include "clientcontrol/qdcplayerinput.h"
 #include "clientworld/qdccameracommands.h"
@@ -169,6 +170,8 @@ void RegisterClientConsoleCommands()
     RegisterGameMasterConsoleCommands();
     RegisterCameraCommands();
     RegisterPlayerControlConsoleCommands();
+    // ---- portrait conversion ----
+    RegisterConvertPortraitCommand();
 }
 
 void UnregisterClientConsoleCommands()
@@ -179,6 +182,8 @@ void UnregisterClientConsoleCommands()
     UnregisterCameraCommands();
     UnregisterGameMasterConsoleCommands();
     UnregisterPlayerControlConsoleCommands();
+    // ---- portrait conversion ----
+    UnregisterConvertPortraitCommand();
 }
 
 CQDClientProgram::CQDClientProgram() = default;

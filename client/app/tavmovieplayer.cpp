@@ -331,6 +331,8 @@ int CTavMoviePlayerInternal::PlayTextureFrame()
     }
     const int32_t l_nWidth = m_pMovie->GetWidth();
     const int32_t l_nHeight = m_pMovie->GetHeight();
+    // The renderer's texture binding and environment come back after the frame.
+    r_gl.glPushAttrib(GL_TEXTURE_BIT);
     r_gl.glBindTexture(GL_TEXTURE_2D, m_nTexture);
     r_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     r_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -348,36 +350,43 @@ int CTavMoviePlayerInternal::PlayTextureFrame()
     int32_t l_nDisplayWidth = 0;
     int32_t l_nDisplayHeight = 0;
     movie_player::DisplaySize(l_nDisplayWidth, l_nDisplayHeight);
-    // In a window the picture keeps its pixels; in full screen it takes its share of the screen.
-    double l_fHalfWidth = 1.0;
-    double l_fHalfHeight = 1.0;
-    if (!movie_player::IsFullScreenDisplay()) {
-        l_fHalfWidth = static_cast<double>(static_cast<float>(l_nDisplayWidth) / 800.0f);
-        l_fHalfHeight = static_cast<double>(static_cast<float>(l_nDisplayHeight) / 600.0f);
-    }
     r_gl.glViewport(0, 0, l_nDisplayWidth, l_nDisplayHeight);
+    // Whether this frame is the last is read before the drawing moves the movie on.
+    const bool l_bLast = m_pMovie->IsLastFrame();
+    DrawFrame();
+    r_gl.glPopAttrib();
+    return SwapFrame(l_bLast);
+}
+
+void CTavMoviePlayerInternal::DrawFrame()
+{
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    m_fHalfWidth = 1.0f;
+    m_fHalfHeight = 1.0f;
+    if (!movie_player::IsFullScreenDisplay()) {
+        const CQDClientProgram& r_program = GetClientProgram();
+        m_fHalfWidth = static_cast<float>(r_program.m_nWidth) * 0.00125f;
+        m_fHalfHeight = static_cast<float>(r_program.m_nHeight) * 0.0016666667f;
+    }
     r_gl.glClear(GL_COLOR_BUFFER_BIT);
     r_gl.glAlphaFunc(GL_ALWAYS, 0.0f);
     r_gl.glMatrixMode(GL_PROJECTION);
-    r_gl.glPushMatrix();
-    r_gl.glLoadIdentity();
-    r_gl.glOrtho(-l_fHalfWidth, l_fHalfWidth, -l_fHalfHeight, l_fHalfHeight, -1.0, 1.0);
-    r_gl.glMatrixMode(GL_MODELVIEW);
-    r_gl.glPushMatrix();
     r_gl.glLoadIdentity();
     r_gl.glDisable(GL_DEPTH_TEST);
     r_gl.glDisable(GL_LIGHTING);
-    r_gl.glDisable(GL_BLEND);
     r_gl.glEnable(GL_TEXTURE_2D);
+    r_gl.glDisable(GL_BLEND);
+    // The frame's texels as they are: unlit and untinted.
     r_gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    r_gl.glOrtho(-m_fHalfWidth, m_fHalfWidth, -m_fHalfHeight, m_fHalfHeight, -1.0, 1.0);
+    r_gl.glMatrixMode(GL_MODELVIEW);
+    r_gl.glLoadIdentity();
     m_quad.Draw();
     r_gl.glEnable(GL_DEPTH_TEST);
     r_gl.glEnable(GL_BLEND);
-    r_gl.glPopMatrix();
-    r_gl.glMatrixMode(GL_PROJECTION);
-    r_gl.glPopMatrix();
-    r_gl.glMatrixMode(GL_MODELVIEW);
-    return FinishFrame();
+    if (m_pMovie != nullptr) {
+        m_pMovie->NextFrame();
+    }
 }
 
 int CTavMoviePlayerInternal::PlayWindowFrame()
@@ -445,11 +454,16 @@ int CTavMoviePlayerInternal::FinishFrame()
     if (!l_bLast) {
         m_pMovie->NextFrame();
     }
+    return SwapFrame(l_bLast);
+}
+
+int CTavMoviePlayerInternal::SwapFrame(bool a_bLast)
+{
     CQDClientProgram& r_program = GetClientProgram();
     if (r_program.m_pRenderWindow != nullptr && movie_player::HasContext()) {
         r_program.m_pRenderWindow->SwapBuffers();
     }
-    return l_bLast ? 0 : 1;
+    return a_bLast ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------

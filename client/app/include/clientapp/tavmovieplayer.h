@@ -64,6 +64,14 @@ public:
     // The renderer's context was made again: the texture is made afresh at the next frame.
     void OnRendererReset() { m_bFirstFrame = 1; }
     void SetPaused(int32_t a_bPaused);
+    // The texture mode's drawing of the frame the caller copied into the bound frame texture
+    // (with the texture attributes pushed; the caller pops them and swaps): the screen cleared, a
+    // flat textured state, an orthographic projection of the half-extents, the frame quad, depth
+    // testing and blending on again, and the movie moved on to its next frame. In a window the
+    // half-extents are the display mode's width / 800 and height / 600, so the movie keeps its
+    // pixel size in the middle; in full screen both are 1 and an 800 x 600 movie fills the screen.
+    // The projection, lighting, alpha function and texture environment stay as set here.
+    void DrawFrame();
     bool HasMovie() const { return m_pMovie != nullptr; }
     // Window mode: the render window the frames are drawn into; null in the texture mode.
     qdv::window::GLWindow* GetWindow() const;
@@ -79,6 +87,9 @@ public:
     int32_t m_nTextureHeight = 0;
     CLumTexturedQuad m_quad;
     uint32_t m_nTexture = 0;
+    // The projection's half-extents of the last frame drawn.
+    float m_fHalfWidth = 1.0f;
+    float m_fHalfHeight = 1.0f;
     int32_t m_bPaused = 0;
     // Pixels of 4 bytes on a 32-bit display, else of 2 (5-6-5).
     int32_t m_b32BitPixels = 1;
@@ -97,6 +108,8 @@ private:
     int PlayWindowFrame();
     // Steps on unless the frame shown was the last, swaps; the answer of PlayFrame.
     int FinishFrame();
+    // Swaps; the answer of PlayFrame for a frame that was or was not the last.
+    int SwapFrame(bool a_bLast);
 };
 
 class CTavMoviePlayer {
