@@ -119,9 +119,10 @@ public:
         while (CGuiTargetPicker* l_pPicker = CGuiTargetPicker::GetActive()) {
             l_pPicker->Cancel();
         }
-        GetClientProgram().m_pGuiMan.reset();
+        // The HUD's panels (an examine panel a use opened) leave the GUI before it goes.
         delete In().m_pGuiInGame;
         In().m_pGuiInGame = nullptr;
+        GetClientProgram().m_pGuiMan.reset();
         delete In().m_pMouseCursor;
         In().m_pMouseCursor = nullptr;
         for (CQDCItem* l_pItem : m_items) {
@@ -1250,6 +1251,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{'p', 6, 30, 11, 0, 0, 0, 9, 0, 0, 0x80, 0x60}}},
         UseCase{"AnEmoteIsPlayed", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignEmote(4); }, 0, kNone,
                 {{'p', 6, 4, 29, 0, 0, 0, 41, 0, 9, 0, 0, 0x80, 0, 0, 0x20, 0x41, 0, 0, 0xa0, 0x41, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}, {'p', 22, 0, 9, 0, 0, 0, 42, 0, 0x60}}},
+        UseCase{"AnEmoteBeyondTheTablePlaysNothing",
+                [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignEmote(23); }, 0, kNone, {}},
         UseCase{"AChatTextIsSaid",
                 [](QuickBarEntriesTest& r_test) {
                     r_test.m_pSlot->SetChatText(CTavString("Hi"), CTavString("well met"));
