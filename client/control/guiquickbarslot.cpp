@@ -349,7 +349,9 @@ void CGuiQuickBarSlot::Activate()
     }
     CQDClientApp* l_pApp = gqs::App();
     CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
-    const char* l_pIcon = m_cIconResRef.GetResRefStr().CStr();
+    // The name text lives through the starts below that read it.
+    const CTavString l_sIcon = m_cIconResRef.GetResRefStr();
+    const char* l_pIcon = l_sIcon.CStr();
     switch (m_nKind) {
     case KIND_ITEM:
         UseItem();
@@ -389,7 +391,8 @@ void CGuiQuickBarSlot::Activate()
         (new CGuiActionPicker())->Start(CGuiActionPicker::ACTION_BARTER, 0, l_pIcon);
         break;
     case KIND_EMOTE:
-        if (l_pPlayer != nullptr) {
+        // A record of the server may name a row the table does not have: it plays nothing.
+        if (l_pPlayer != nullptr && GetEmoteRow(m_nParam) != nullptr) {
             l_pPlayer->RequestEmote(m_nParam);
         }
         break;

@@ -9,6 +9,7 @@
 #include "client/qdccreaturestats.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientcontrol/guimetamagicicon.h"
 #include "clientcontrol/guiquickbarslot.h"
 #include "clientcontrol/usetarget.h"
 #include "clienthud/qdguiingame.h"
@@ -549,7 +550,8 @@ void CGuiQuickBarSlot::UseItem()
         qbe::Feedback(qbe::kFeedbackCannotUse);
         return;
     }
-    (new CGuiUseItemPicker())->Start(m_oidItem, static_cast<uint32_t>(m_nParam), m_cIconResRef.GetResRefStr().CStr());
+    const CTavString l_sIcon = m_cIconResRef.GetResRefStr();
+    (new CGuiUseItemPicker())->Start(m_oidItem, static_cast<uint32_t>(m_nParam), l_sIcon.CStr());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -578,8 +580,9 @@ void CGuiQuickBarSlot::AssignSpell(uint32_t a_nSpellData)
         }
         m_nSpellData = (m_nSpellData & ~0xFFFu) | (static_cast<uint32_t>(l_nSub) & 0xFFFu);
     }
-    // The metamagic mark comes with the metamagic icon; until then the spell's icon shows alone.
-    ShowIconNamed(l_pSpell->m_cIcon);
+    m_cIconResRef = l_pSpell->m_cIcon;
+    const CGuiMetaMagicIcon l_icon(l_pSpell->m_cIcon, (m_nSpellData >> 23) & 0x3Fu);
+    SetIcon(&l_icon, nullptr);
     ShowSpellCount(*l_pSpell);
     SendSlot();
     qbe::RefreshSpellCounts();
@@ -648,7 +651,10 @@ void CGuiQuickBarSlot::AssignSpecialAbility(uint32_t a_nSpellData)
         }
         m_nSpellData = (m_nSpellData & ~0xFFFu) | (static_cast<uint32_t>(l_nSub) & 0xFFFu);
     }
-    ShowIconNamed(l_pSpell->m_cIcon);
+    // An ability is drawn without a metamagic mark.
+    m_cIconResRef = l_pSpell->m_cIcon;
+    const CGuiMetaMagicIcon l_icon(l_pSpell->m_cIcon, 0);
+    SetIcon(&l_icon, nullptr);
     const int32_t l_nUses = qbe::CountSpecialAbilityUses(*l_pPlayer, m_nSpellData & 0xFFFu,
                                                          static_cast<uint8_t>((m_nSpellData >> 16) & 0xFu));
     SetCountText(qbe::Decimal(l_nUses));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/qdccreaturestats.h"
+#include "clientcontrol/guimetamagicicon.h"
 #include "clientcontrol/guiquickbarslot.h"
 #include "clientcontrol/guitargetpicker.h"
 #include "clientcontrol/qdcmousecursor.h"
@@ -118,9 +119,10 @@ public:
         while (CGuiTargetPicker* l_pPicker = CGuiTargetPicker::GetActive()) {
             l_pPicker->Cancel();
         }
-        GetClientProgram().m_pGuiMan.reset();
+        // The HUD's panels (an examine panel a use opened) leave the GUI before it goes.
         delete In().m_pGuiInGame;
         In().m_pGuiInGame = nullptr;
+        GetClientProgram().m_pGuiMan.reset();
         delete In().m_pMouseCursor;
         In().m_pMouseCursor = nullptr;
         for (CQDCItem* l_pItem : m_items) {
@@ -890,6 +892,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QuickBarEntriesTest, SpellsWithSubSpellsTakeTheFirstAndUnknownSpellsStayUnreported)
 {
+    m_pSlot->AssignSpell(kSpellPlain | (4u << 23));
+    const auto* l_pMarked = dynamic_cast<const CGuiMetaMagicIcon*>(m_pSlot->GetIcon());
+    ASSERT_NE(l_pMarked, nullptr);
+    EXPECT_EQ(l_pMarked->GetMetaMagic(), 4u) << "the spell's icon carries its metamagic";
+
     m_pSlot->AssignSpell(kSpellMaster | (1u << 20));
     EXPECT_EQ(m_pSlot->GetSpellId(), kSpellSubFirst);
     EXPECT_EQ(m_pSlot->m_nSpellData >> 20, 1u);
@@ -1126,6 +1133,237 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCountCase{"HealingKitsCountTheStack", kBaseArrows, 80, 0, 0xff0000, 0, "0", 0},
                       ItemCountCase{"AStackWithoutPowerCountsTheStack", kBaseDart, 15, 0, 0xff00ff, 30, "30", 1}),
     [](const ::testing::TestParamInfo<ItemCountCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+// ---- Using the entries ----
+
+struct UseCase {
+    const char* m_pName;
+    std::function<void(QuickBarEntriesTest&)> m_assign;
+    // The target the picker is given; kind 0 when the use needs no pick.
+    int32_t m_nPickKind;
+    uint32_t m_oidPick;
+    std::vector<Bytes> m_orders;
+};
+
+void PrintTo(const UseCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class QuickBarUseTable : public QuickBarEntriesTest, public ::testing::WithParamInterface<UseCase> {};
+
+TEST_P(QuickBarUseTable, ActivatingTheEntrySendsItsOrder)
+{
+    const UseCase& r_case = GetParam();
+    m_pCreature->m_oidFamiliar = kFamiliar;
+    m_pCreature->m_oidCompanion = kCompanion;
+    r_case.m_assign(*this);
+    m_pMessage->Clear();
+    m_pSlot->Activate();
+    if (r_case.m_nPickKind != 0) {
+        CGuiTargetPicker* l_pPicker = CGuiTargetPicker::GetActive();
+        ASSERT_NE(l_pPicker, nullptr) << "the entry picks its target";
+        EXPECT_TRUE(m_pMessage->m_aSent.empty());
+        EXPECT_EQ(l_pPicker->ChooseTarget(r_case.m_nPickKind, r_case.m_oidPick, Vector{0, 0, 0}), 1);
+    }
+    EXPECT_EQ(CGuiTargetPicker::GetActive(), nullptr);
+    EXPECT_EQ(Orders(), r_case.m_orders);
+    EXPECT_TRUE(Records().empty()) << "using an entry changes nothing of it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, QuickBarUseTable,
+    ::testing::Values(
+        UseCase{"AttackAPickedCreature", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignAttack(); }, 5,
+                kOther, {{'p', 6, 2, 11, 0, 0, 0, 0x20, 0, 0, 0x80, 0x60}}},
+        UseCase{"TalkToAPickedCreature",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.m_pOther->m_nReactionByte = 1;
+                    r_test.m_pSlot->AssignDialog();
+                },
+                5, kOther, {{'p', 6, 8, 11, 0, 0, 0, 0x20, 0, 0, 0x80, 0x60}}},
+        UseCase{"ExamineAPickedCreature", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignExamine(); }, 5,
+                kOther, {{'p', 6, 5, 11, 0, 0, 0, 0x20, 0, 0, 0x80, 0x60}}},
+        UseCase{"BarterWithAPickedCreature", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignBarter(); }, 5,
+                kOther, {{'p', 35, 1, 15, 0, 0, 0, 0x20, 0, 0, 0x80, 0, 0, 0, 0x7f, 0x60}}},
+        UseCase{"FeatOnAPickedCreature", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignFeat(kFeatPlain); },
+                5, kOther, {{'p', 6, 6, 15, 0, 0, 0, kFeatPlain, 0, 0, 0, 0x20, 0, 0, 0x80, 0x60}}},
+        UseCase{"SkillOnAPickedCreature", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignSkill(6); }, 5,
+                kOther, {{'p', 6, 7, 25, 0, 0, 0, 6, 0, 0x20, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}}},
+        UseCase{"CraftingOnTheOwnCreature", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignSkill(22); }, 0,
+                kNone, {{'p', 6, 7, 25, 0, 0, 0, 22, 0, 9, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}}},
+        UseCase{"ModeAtOnce", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignMode(1); }, 0, kNone, {{'p', 6, 10, 8, 0, 0, 0, 1, 0x60}}},
+        UseCase{"ItemPowerOnAPickedCreature",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.AddItem(0x80000090u, kBaseWand, {{15, 0}})->SetPropertyUses(0, 2);
+                    r_test.m_pSlot->AssignItem(0x80000090u, 0xff0000);
+                },
+                5, kOther, {{'p', 6, 9, 16, 0, 0, 0, 0x90, 0, 0, 0x80, 0, 0x20, 0, 0, 0x80, 0xC8}}},
+        UseCase{"APairIsEquipped",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.AddItem(0x80000090u, kBaseSword);
+                    r_test.AddItem(0x80000091u, kBaseShield);
+                    r_test.m_pSlot->AssignItem(0x80000090u, CGuiQuickBarSlot::kItemChooseProperty);
+                    r_test.m_pSlot->AssignItem(0x80000091u, CGuiQuickBarSlot::kItemChooseProperty);
+                },
+                0, kNone, {{'p', 12, 11, 15, 0, 0, 0, 0x90, 0, 0, 0x80, 0x91, 0, 0, 0x80, 0x90}}},
+        UseCase{"AContainerIsOpened",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.AddItem(0x80000090u, kBaseBag);
+                    r_test.m_pSlot->AssignItem(0x80000090u, CGuiQuickBarSlot::kItemChooseProperty);
+                },
+                0, kNone, {{'p', 6, 11, 11, 0, 0, 0, 0x90, 0, 0, 0x80, 0xA0}}},
+        UseCase{"SpellOnAPickedCreature",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.GiveClass(0, 2);
+                    r_test.Memorize(0, 2, kSpellPlain, 1);
+                    r_test.m_pSlot->AssignSpell(kSpellPlain);
+                },
+                5, kOther, {{'p', 6, 18, 21, 0, 0, 0, kSpellPlain, 0, 0, 0, 0, 0, 0, 1, 0x20, 0, 0, 0x80, 2, 0, 0x60}}},
+        UseCase{"AbilityOnTheCaster",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.m_pCreature->CreateSpecialAbilityList();
+                    r_test.m_pCreature->m_pSpecialAbilities->push_back({kSpellSelf, 1, 5});
+                    r_test.m_pSlot->AssignSpecialAbility(kSpellSelf | (5u << 16));
+                },
+                0, kNone, {{'p', 6, 35, 29, 0, 0, 0, kSpellSelf, 0, 0, 0, 5, 3, 9, 0, 0, 0x80, 0, 0, 0x20, 0x41, 0, 0, 0xa0, 0x41, 0x9a, 0x99, 0x99, 0x3e, 0x60}}},
+        UseCase{"PossessTheFamiliar", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignPossessFamiliar(); },
+                0, kNone, {{'p', 6, 19}}},
+        UseCase{"AnActionOfTheFamiliar",
+                [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignAssociateAction((-8 << 16) | 3); }, 0,
+                kNone, {{'p', 6, 27, 15, 0, 0, 0, 0x21, 0, 0, 0x80, 0xF8, 0xFF, 0xFF, 0xFF, 0x60}}},
+        UseCase{"AnActionOfTheFirstAssociate",
+                [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignAssociateAction((-19 << 16) | 2); }, 0,
+                kNone, {{'p', 6, 27, 15, 0, 0, 0, 0x22, 0, 0, 0x80, 0xED, 0xFF, 0xFF, 0xFF, 0x60}}},
+        UseCase{"AnActionOfTheNamedAssociate",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.m_pSlot->m_oidAssociate = kOther;
+                    r_test.m_pSlot->AssignAssociateAction((-18 << 16) | 1);
+                },
+                0, kNone, {{'p', 6, 27, 15, 0, 0, 0, 0x20, 0, 0, 0x80, 0xEE, 0xFF, 0xFF, 0xFF, 0x60}}},
+        UseCase{"AnActionOfAnUnknownSelectorSendsNothing",
+                [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignAssociateAction((-18 << 16) | 4); }, 0,
+                kNone, {}},
+        UseCase{"AnAssociateCommandIsSaid",
+                [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignAssociateCommand(9); }, 0, kNone, {{'p', 22, 0, 9, 0, 0, 0, 9, 0, 0x60}}},
+        UseCase{"CancelThePolymorph",
+                [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignCancelPolymorph(kFeatPlain); }, 0, kNone,
+                {{'p', 6, 30, 11, 0, 0, 0, 9, 0, 0, 0x80, 0x60}}},
+        UseCase{"AnEmoteIsPlayed", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignEmote(4); }, 0, kNone,
+                {{'p', 6, 4, 29, 0, 0, 0, 41, 0, 9, 0, 0, 0x80, 0, 0, 0x20, 0x41, 0, 0, 0xa0, 0x41, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}, {'p', 22, 0, 9, 0, 0, 0, 42, 0, 0x60}}},
+        UseCase{"AnEmoteBeyondTheTablePlaysNothing",
+                [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignEmote(23); }, 0, kNone, {}},
+        UseCase{"AChatTextIsSaid",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.m_pSlot->SetChatText(CTavString("Hi"), CTavString("well met"));
+                },
+                0, kNone, {{'p', 9, 1, 19, 0, 0, 0, 8, 0, 0, 0, 'w', 'e', 'l', 'l', ' ', 'm', 'e', 't', 0x60}}},
+        UseCase{"ADisabledEntrySendsNothing",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.m_pSlot->AssignMode(1);
+                    r_test.m_pSlot->SetEnabled(0);
+                },
+                0, kNone, {}}),
+    [](const ::testing::TestParamInfo<UseCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(QuickBarEntriesTest, AWornItemUsedForAPowerItDoesNotHaveGivesFeedback)
+{
+    AddItem(0x80000090u, kBaseSword);
+    m_pSlot->AssignItem(0x80000090u, 0xff0000);
+    m_pMessage->Clear();
+    In().m_aFeedbackShown.clear();
+    m_pSlot->Activate();
+    EXPECT_EQ(In().m_aFeedbackShown, std::vector<uint16_t>{23});
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+    // While polymorphed the creature refuses to change its equipment.
+    m_pSlot->AssignItem(0x80000090u, CGuiQuickBarSlot::kItemChooseProperty);
+    Polymorph();
+    m_pMessage->Clear();
+    In().m_aFeedbackShown.clear();
+    m_pSlot->Activate();
+    EXPECT_EQ(In().m_aFeedbackShown, std::vector<uint16_t>{23});
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+}
+
+// ---- The chat-text prompts ----
+
+class QuickBarChatPromptTest : public QuickBarEntriesTest {
+public:
+    // The prompt on top, answered with the text (its OK); null when none is open.
+    CPanelEditPopup* Prompt() const { return dynamic_cast<CPanelEditPopup*>(GetGuiMan()->GetTopPanel()); }
+    void Answer(const char* a_pText)
+    {
+        CPanelEditPopup* l_pPrompt = Prompt();
+        ASSERT_NE(l_pPrompt, nullptr);
+        l_pPrompt->SetText(CTavString(a_pText));
+        l_pPrompt->OnOk();
+    }
+};
+
+TEST_F(QuickBarChatPromptTest, ANewChatTextAsksForTheLabelThenTheText)
+{
+    m_pSlot->AssignDialog();
+    m_pMessage->Clear();
+    {
+        CGuiEventSourceScope l_source(m_pSlot.get());
+        m_pSlot->AskChatText();
+    }
+    EXPECT_EQ(Sounds(CGuiQuickBarSlot::kSoundAdd), 1);
+    EXPECT_EQ(Records(), std::vector<Bytes>{kEmpty});
+    ASSERT_NE(Prompt(), nullptr);
+    EXPECT_EQ(Prompt()->m_nStrRef, 6679u);
+    EXPECT_EQ(Prompt()->m_nOkStrRef, 66u);
+    EXPECT_EQ(Prompt()->m_nCancelStrRef, 67u);
+    Answer(std::string(250, 'L').c_str());
+    EXPECT_EQ(m_pSlot->GetEntryKind(), CGuiQuickBarSlot::KIND_CHAT_TEXT);
+    EXPECT_EQ(m_pSlot->m_sLabel.GetLength(), 200);
+    ASSERT_NE(Prompt(), nullptr);
+    EXPECT_EQ(Prompt()->m_nStrRef, 6628u);
+    EXPECT_EQ(Records().size(), 1u) << "nothing is reported before the text";
+    Answer("follow me");
+    EXPECT_EQ(Prompt(), nullptr);
+    EXPECT_EQ(std::string(m_pSlot->m_sText.CStr()), "follow me");
+    EXPECT_EQ(Count(), std::string(200, 'L'));
+    ASSERT_EQ(Records().size(), 2u);
+    EXPECT_EQ(Records()[1][8], CGuiQuickBarSlot::KIND_CHAT_TEXT);
+}
+
+TEST_F(QuickBarChatPromptTest, EditingOneTextKeepsTheOther)
+{
+    m_pSlot->SetChatText(CTavString("Hi"), CTavString("hello"));
+    m_pMessage->Clear();
+    m_pSlot->EditChatLabel();
+    ASSERT_NE(Prompt(), nullptr);
+    EXPECT_EQ(Prompt()->m_nStrRef, 6679u);
+    Answer("Bye");
+    EXPECT_EQ(std::string(m_pSlot->GetTooltipText().CStr()), "Bye: hello");
+    EXPECT_EQ(Count(), "Bye");
+    m_pSlot->EditChatText();
+    ASSERT_NE(Prompt(), nullptr);
+    EXPECT_EQ(Prompt()->m_nStrRef, 6628u);
+    Answer(std::string(201, 't').c_str());
+    EXPECT_EQ(m_pSlot->m_sText.GetLength(), 200);
+    EXPECT_EQ(std::string(m_pSlot->m_sLabel.CStr()), "Bye");
+    EXPECT_EQ(Records().size(), 2u) << "each change is reported, without emptying the slot";
+}
+
+TEST_F(QuickBarChatPromptTest, AnEscapedPromptChangesNothingAndASlotThatGoesTakesItsPrompt)
+{
+    m_pSlot->SetChatText(CTavString("Hi"), CTavString("hello"));
+    m_pMessage->Clear();
+    m_pSlot->EditChatText();
+    ASSERT_NE(Prompt(), nullptr);
+    Prompt()->OnEscape();
+    EXPECT_EQ(Prompt(), nullptr);
+    EXPECT_EQ(std::string(m_pSlot->m_sText.CStr()), "hello");
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+    // The quick bar goes while a prompt waits: the prompt goes with its slot.
+    m_pSlot->AskChatText();
+    Answer("label");
+    ASSERT_NE(Prompt(), nullptr);
+    m_pSlot.reset();
+    EXPECT_EQ(Prompt(), nullptr);
+}
 
 }  // namespace quickbarentries_test
 }  // namespace qdv::test

@@ -7,6 +7,11 @@
 // Every change of the entry is reported to the server through the quick bar panel, under the
 // slot's place on the bar (0-35; a slot without a place reports nothing).
 //
+// The player's entries (guiquickbarslot_entries.cpp) each have an assignment operation: it plays
+// "gui_quick_add" when a user's action inside a GUI callback made it, empties the slot, stores the
+// kind's fields, shows its icon, count, resting state ("qbMode", "qbEquip") and tooltip, and
+// reports the entry. Using an entry that needs a target hands the mouse to a use-on-target picker.
+//
 // The boxes of the inventory, container and spell panels drag with trackers of their own whose
 // kind tag names what is dragged ('InvB', 'InvR', 'Ctnr', 'SpBx'); CGuiItemBoxTracker and
 // CGuiSpellBoxTracker are those trackers as far as a drop on a slot reads them.
@@ -17,7 +22,8 @@
 //
 // Ownership: the slot owns its icon object (which hangs on the model's node "icon") and its count
 // text; the popups are owned by the GUI manager's top layer once open and hold the slot without
-// owning it.
+// owning it. The chat-text prompts delete themselves when answered; a slot destroyed before that
+// deletes the prompts it opened.
 #pragma once
 
 #include <cstdint>
