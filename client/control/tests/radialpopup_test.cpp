@@ -13,6 +13,7 @@
 #include "client/qdcplayer.h"
 #include "clientcontrol/guiquickbarslot.h"
 #include "clientcontrol/qdradialpopup.h"
+#include "clientcontrol/spellradialpopup.h"
 #include "clientgui/panelpartybar.h"
 #include "controlfixture.h"
 #include "gamerules/qdclass.h"
@@ -925,6 +926,29 @@ TEST_F(RadialPopupTest, UsingSkills)
     auto l_pNobody = std::make_unique<CQDRadialPopup>(kInvalid, kInvalid, 0, 0, kInvalid, 0);
     l_pNobody->OnUseSkill(18);
     EXPECT_TRUE(m_pMessage->m_aSent.empty()) << "no skill is used on the invalid target";
+}
+
+TEST_F(RadialPopupTest, CastAndSpecialAbilitiesOpenSpellPopups)
+{
+    std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pOther);
+    std::unique_ptr<CPanelRadialMenu> l_pCast(l_pPopup->NewSpellMenu(0));
+    auto* l_pSpells = dynamic_cast<CQDSpellRadialPopup*>(l_pCast.get());
+    ASSERT_NE(l_pSpells, nullptr);
+    EXPECT_EQ(l_pSpells->m_oidTarget, kOther);
+    EXPECT_EQ(l_pSpells->m_pSlot, nullptr);
+    // The ability menu offers the special abilities once the player has some; their popup shows
+    // them without the spell levels.
+    EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 7), kNoEntry);
+    m_pCreature->CreateSpecialAbilityList();
+    m_pCreature->m_pSpecialAbilities->push_back({kSpellSubA, 1, 20});
+    EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 7), (Entry{7, "ir_more_sp_ab", "#427", true, true}));
+    CGuiQuickBarSlot l_slot;
+    l_pPopup->m_pSlot = &l_slot;
+    std::unique_ptr<CPanelRadialMenu> l_pAbilities(l_pPopup->NewSpecialAbilityMenu(0));
+    auto* l_pAbilityPopup = dynamic_cast<CQDSpellRadialPopup*>(l_pAbilities.get());
+    ASSERT_NE(l_pAbilityPopup, nullptr);
+    EXPECT_EQ(l_pAbilityPopup->m_pSlot, &l_slot);
+    EXPECT_EQ(At(SnapshotOf(*l_pAbilityPopup), 2).m_sCaption, "#20006");
 }
 
 }  // namespace radialpopup_test
