@@ -707,6 +707,28 @@ TEST_F(RadialPopupTest, ARightClickOpensTheMenuOnlyWithAPlayerCreatureAndItFrees
     EXPECT_EQ(Gui().GetTopPanel(), nullptr);
 }
 
+TEST_F(RadialPopupTest, TheOwnMenuKeyOpensThePlayersMenuAtTheScreenCentre)
+{
+    Gui().SetMousePosition(10, 20);
+    In().HandleInputAction(62, 0, 0);
+    EXPECT_EQ(Gui().GetTopPanel(), nullptr) << "the release does nothing";
+    In().HandleInputAction(62, 1, 0);
+    auto* l_pPopup = dynamic_cast<CQDRadialPopup*>(Gui().GetTopPanel());
+    ASSERT_NE(l_pPopup, nullptr);
+    EXPECT_EQ(l_pPopup->m_oidTarget, kPlayer);
+    int32_t l_nX = 0;
+    int32_t l_nY = 0;
+    Gui().GetMousePosition(l_nX, l_nY);
+    EXPECT_EQ(l_nX, 320);
+    EXPECT_EQ(l_nY, 240);
+    In().HandleInputAction(62, 1, 0);
+    EXPECT_EQ(Gui().GetTopPanel(), l_pPopup) << "no second menu while one is open";
+    l_pPopup->OnKeyDown(CPanelRadialMenu::kKeyEscape, 1);
+    App().SetPlayerCreatureId(kInvalid);
+    In().HandleInputAction(62, 1, 0);
+    EXPECT_EQ(Gui().GetTopPanel(), nullptr) << "nothing without a controlled creature";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Abilities and attacks
 
