@@ -597,6 +597,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"Barter", true, 7, Message(35, 1, Join({Le32(kOther), Le32(kInvalid)}))}),
     [](const ::testing::TestParamInfo<ChoiceCase>& a_info) { return std::string(a_info.param.m_pName); });
 
+TEST_F(RadialPopupTest, APickStartedFromTheMenuOutlivesThePopup)
+{
+    OpenAndChoose(m_pCreature, 2);
+    CGuiTargetPicker* l_pPicker = CGuiTargetPicker::GetActive();
+    ASSERT_NE(l_pPicker, nullptr) << "attacking from the own menu picks whom to attack";
+    SafePointer<CGuiObjectLife> l_alive(&l_pPicker->m_life);
+    GetGuiMan()->OnRightButtonDown();
+    EXPECT_EQ(l_alive.Get(), nullptr);
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+}
+
+TEST_F(RadialPopupTest, APortraitOnThePartyBarOpensTheMenuWithTheTeleportCommand)
+{
+    auto* l_pPopup = new CQDRadialPopup(kOther, kInvalid, 0, 0, kInvalid, 0);
+    l_pPopup->OpenForPortrait(0);
+    ASSERT_EQ(Gui().GetTopPanel(), l_pPopup);
+    EXPECT_EQ(At(SnapshotOf(*l_pPopup), 0), (Entry{0, "ir_dialog", "#67594", true, false}));
+    SafePointer<CGuiObjectLife> l_alive(&l_pPopup->m_life);
+    l_pPopup->OnKeyDown(CPanelRadialMenu::kKeyEscape, 1);
+    EXPECT_EQ(l_alive.Get(), nullptr);
+    // Without the player's creature nothing opens and the popup goes at once.
+    App().SetPlayerCreatureId(kInvalid);
+    l_pPopup = new CQDRadialPopup(kOther, kInvalid, 0, 0, kInvalid, 0);
+    l_pPopup->OpenForPortrait(0);
+    EXPECT_EQ(Gui().GetTopPanel(), nullptr);
+}
+
 TEST_F(RadialPopupTest, TalkAndAttackOnOneselfPickTheOtherCreature)
 {
     std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pCreature);
