@@ -196,9 +196,10 @@ protected:
     void TearDown() override
     {
         Gui().CancelTopPanels();
-        GetClientProgram().m_pGuiMan.reset();
+        // The HUD's panels (the examine panel an examine opens) leave the GUI manager first.
         delete In().m_pGuiInGame;
         In().m_pGuiInGame = nullptr;
+        GetClientProgram().m_pGuiMan.reset();
         In().m_aPlayerList.clear();
         delete m_pOther;
         delete m_pFamiliar;
