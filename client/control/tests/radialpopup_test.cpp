@@ -178,6 +178,8 @@ protected:
         WriteModel("GUI_ICON_1X1MRNG", 16, 16, {}, {});
         WriteModel("CTL_RA_PORTRAIT", 64, 64, {}, {{"root", 0, 0, 0}});
         WriteModel("GUI_SCREEN", 640, 480, {}, {});
+        WriteModel("QB_BUT67", 36, 36, {"up", "down", "hilite", "disabled", "encouraged", "qbMode", "qbEquip"},
+                   {{"text", 0, 0, 0}, {"icon", 0, 0, 0}, {"count0", -16, 16, 0}, {"count1", 16, -16, 0}});
         ASSERT_TRUE(m_env.Install().WriteFile("dialog.tlk", BuildNumberedTalkTable(84600, {{6386, "Join"}})));
         m_pBase->LoadAliases("qdv.ini");
         ASSERT_EQ(m_talk.OpenMainTable("HD0:dialog"), 1);
@@ -755,6 +757,76 @@ TEST_F(RadialPopupTest, TheOwnMenuKeyOpensThePlayersMenuAtTheScreenCentre)
     App().SetPlayerCreatureId(kInvalid);
     In().HandleInputAction(62, 1, 0);
     EXPECT_EQ(Gui().GetTopPanel(), nullptr) << "nothing without a controlled creature";
+}
+
+TEST_F(RadialPopupTest, ExamineInAssignmentModeAssignsAndSendsNothing)
+{
+    CGuiQuickBarSlot l_slot;
+    l_slot.LoadModel("QB_BUT67");
+    auto* l_pPopup = new CQDRadialPopup(m_pOther, 0.0f, 0.0f, 0.0f);
+    l_pPopup->m_pSlot = &l_slot;
+    l_pPopup->FillCreatureEntries(0, nullptr);
+    l_pPopup->PopupAtMouse();
+    ASSERT_EQ(Gui().GetTopPanel(), l_pPopup);
+    l_pPopup->OnKeyDown(KeyOf(0), 1);
+    EXPECT_EQ(l_slot.GetEntryKind(), CGuiQuickBarSlot::KIND_EXAMINE);
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+    EXPECT_EQ(Gui().GetTopPanel(), nullptr) << "no examine panel either";
+}
+
+struct AssignCase {
+    const char* m_pName;
+    void (CQDRadialPopup::*m_pCallback)(int32_t);
+    int32_t m_nValue;
+    uint8_t m_nKind;
+};
+
+void PrintTo(const AssignCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class RadialAssignTable : public RadialPopupTest, public ::testing::WithParamInterface<AssignCase> {};
+
+TEST_P(RadialAssignTable, WithASlotTheChoiceGoesToTheSlot)
+{
+    const AssignCase& r_case = GetParam();
+    GiveFeats({kFeatPlain});
+    In().m_pGuiInGame->m_pPartyBar = std::make_unique<CPanelPartyBar>();
+    CGuiQuickBarSlot l_slot;
+    l_slot.LoadModel("QB_BUT67");
+    std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(r_case.m_nKind == CGuiQuickBarSlot::KIND_DIALOG ? m_pCreature : m_pOther);
+    l_pPopup->m_pSlot = &l_slot;
+    (l_pPopup.get()->*r_case.m_pCallback)(r_case.m_nValue);
+    EXPECT_EQ(l_slot.GetEntryKind(), r_case.m_nKind);
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+    EXPECT_EQ(CGuiTargetPicker::GetActive(), nullptr) << "no pick either";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assign, RadialAssignTable,
+    ::testing::Values(AssignCase{"TalkOnOneself", &CQDRadialPopup::OnTalk, 0, CGuiQuickBarSlot::KIND_DIALOG},
+                      AssignCase{"Feat", &CQDRadialPopup::OnUseFeat, kFeatPlain, CGuiQuickBarSlot::KIND_FEAT},
+                      AssignCase{"Skill", &CQDRadialPopup::OnUseSkill, 18, CGuiQuickBarSlot::KIND_SKILL},
+                      AssignCase{"Mode", &CQDRadialPopup::OnToggleMode, 1, CGuiQuickBarSlot::KIND_MODE},
+                      AssignCase{"Emote", &CQDRadialPopup::OnEmote, 6, CGuiQuickBarSlot::KIND_EMOTE},
+                      AssignCase{"CancelPolymorph", &CQDRadialPopup::OnCancelPolymorph, 0,
+                                 CGuiQuickBarSlot::KIND_CANCEL_POLYMORPH},
+                      AssignCase{"PossessFamiliar", &CQDRadialPopup::OnPossessFamiliar, 0,
+                                 CGuiQuickBarSlot::KIND_POSSESS_FAMILIAR},
+                      AssignCase{"AssociateCommand", &CQDRadialPopup::OnAssociateCommand, -13,
+                                 CGuiQuickBarSlot::KIND_ASSOCIATE_ACTION}),
+    [](const ::testing::TestParamInfo<AssignCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(RadialPopupTest, AttackAndBarterActEvenWithASlot)
+{
+    CGuiQuickBarSlot l_slot;
+    std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pOther);
+    l_pPopup->m_pSlot = &l_slot;
+    l_pPopup->OnAttack(0);
+    l_pPopup->OnBarter(0);
+    EXPECT_EQ(SentBytes(), (std::vector<Bytes>{Message(6, 2, Le32(kOther)), Message(35, 1, Join({Le32(kOther), Le32(kInvalid)}))}));
+    EXPECT_EQ(l_slot.GetEntryKind(), CGuiQuickBarSlot::KIND_EMPTY);
 }
 
 // ---------------------------------------------------------------------------------------------
