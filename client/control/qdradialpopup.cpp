@@ -192,8 +192,7 @@ void CQDRadialPopup::BuildSelfMenu()
     const bool l_bDungeonMasterPossessing = rp::IsDungeonMaster() && m_oidMaster != kNoObject;
     const bool l_bPossessedFamiliar = m_nAssociateType == kAssociateFamiliar && l_pApp->GetPartyBar() != nullptr;
     if (l_bPossessedFamiliar && !l_bDungeonMasterPossessing) {
-        SetEntryStrRef(4, "IFE_UNPOSSESS", 1566, Select(this, &CQDRadialPopup::OnAssociateCommand),
-                       kCommandUnpossess);
+        SetEntryStrRef(4, "IFE_UNPOSSESS", 1566, Select(this, &CQDRadialPopup::OnAssociateCommand), kCommandUnpossess);
     } else if (!l_bDungeonMasterPossessing && l_pRecord != nullptr && rp::InParty(l_pRecord)) {
         const bool l_bLeader = l_pRecord->m_bPartyLeader != 0;
         const bool l_bInvited = l_pRecord->m_bHasController != 0;
@@ -275,14 +274,13 @@ void CQDRadialPopup::FillCreatureEntries(int32_t a_bPartyBar, CPanelRadialMenu* 
                 } else if (l_pBar != nullptr && l_pBar->FindMember(m_oidTarget) != nullptr) {
                     l_pMenu->SetEntryStrRef(4, "IR_KICK", 1068, Select(this, &CQDRadialPopup::OnPartyCommand),
                                             kPartyKick);
-                    l_pMenu->SetEntryStrRef(5, "IR_TRANSLEADER", 6383,
-                                            Select(this, &CQDRadialPopup::OnPartyCommand), kPartyTransferLeader);
+                    l_pMenu->SetEntryStrRef(5, "IR_TRANSLEADER", 6383, Select(this, &CQDRadialPopup::OnPartyCommand),
+                                            kPartyTransferLeader);
                 }
             }
         }
         if (l_pTheirs != nullptr && l_pTheirs->m_bFlag3 != 0) {
-            l_pMenu->SetEntryStrRef(4, "IR_INVITE", 1067, Select(this, &CQDRadialPopup::OnPartyCommand),
-                                    kPartyInvite);
+            l_pMenu->SetEntryStrRef(4, "IR_INVITE", 1067, Select(this, &CQDRadialPopup::OnPartyCommand), kPartyInvite);
         }
         return;
     }
@@ -358,8 +356,8 @@ void CQDRadialPopup::SetAcceptEntry(CPanelRadialMenu* a_pMenu, const CQDCCreatur
     if (l_pRecord != nullptr && l_pRecord->m_sControllerFirstName.CStr() != nullptr) {
         l_sCaption += l_pRecord->m_sControllerFirstName.CStr();
     }
-    a_pMenu->SetEntry(4, "IR_ACCEPT", CTavString(l_sCaption.c_str()),
-                      Select(this, &CQDRadialPopup::OnAcceptInvitation), 0);
+    a_pMenu->SetEntry(4, "IR_ACCEPT", CTavString(l_sCaption.c_str()), Select(this, &CQDRadialPopup::OnAcceptInvitation),
+                      0);
 }
 
 void CQDRadialPopup::SetPortraitCentre(CPanelRadialMenu* a_pMenu, const CResRef& a_cPortrait)

@@ -178,17 +178,26 @@ uint16_t CQDRadialPopup::LastOwnedSuccessor(uint16_t a_nFeat)
 int32_t CQDRadialPopup::CombatModeOfFeat(int32_t a_nValue)
 {
     switch (a_nValue) {
-    case 19: return 4;
-    case 28: return 3;
-    case 30: return 7;
+    case 19:
+        return 4;
+    case 28:
+        return 3;
+    case 30:
+        return 7;
     case 204:
     case 866:
-    case 899: return 6;
-    case 389: return 8;
-    case 390: return 9;
-    case 425: return 11;
-    case 947: return 12;
-    default: return -1;
+    case 899:
+        return 6;
+    case 389:
+        return 8;
+    case 390:
+        return 9;
+    case 425:
+        return 11;
+    case 947:
+        return 12;
+    default:
+        return -1;
     }
 }
 
@@ -212,8 +221,7 @@ void CQDRadialPopup::AddFeatEntry(int32_t a_nValue, CPanelRadialMenu* a_pMenu, i
     CResRef l_cIcon = l_pFeat->m_cIcon;
     int32_t l_nStrRef = l_pFeat->m_nNameStrref;
     uint8_t l_nUses = l_pStats->GetFeatUses(l_nFeat);
-    bool l_bDisabled =
-        m_pSlot == nullptr && (l_nUses == 0 || (l_pFeat->m_bTargetSelf != 0 && !TargetIsPlayer()));
+    bool l_bDisabled = m_pSlot == nullptr && (l_nUses == 0 || (l_pFeat->m_bTargetSelf != 0 && !TargetIsPlayer()));
     const CQDSpell* l_pSpell = rpa::Spell(l_pFeat->m_nSpellId);
     if (l_pSpell != nullptr && l_pSpell->m_nSubRadialSpellCount > 0) {
         a_pMenu->SetSubmenuEntryStrRef(a_nIndex, l_cIcon.GetResRefStr().CStr(), l_nStrRef,
@@ -259,8 +267,7 @@ CPanelRadialMenu* CQDRadialPopup::NewFeatSubSpellMenu(int32_t a_nValue)
         return l_pMenu;
     }
     const uint8_t l_nUses = l_pStats->GetFeatUses(l_nFeat);
-    const bool l_bDisabled =
-        m_pSlot == nullptr && (l_nUses == 0 || (l_pFeat->m_bTargetSelf != 0 && !TargetIsPlayer()));
+    const bool l_bDisabled = m_pSlot == nullptr && (l_nUses == 0 || (l_pFeat->m_bTargetSelf != 0 && !TargetIsPlayer()));
     const int32_t l_nCount = std::min<int32_t>(l_pSpell->m_nSubRadialSpellCount, kEntries);
     for (int32_t i = 0; i < l_nCount; ++i) {
         const CQDSpell* l_pSub = rpa::Spell(l_pSpell->GetSubSpell(static_cast<uint8_t>(i)));
@@ -455,7 +462,8 @@ void CQDRadialPopup::AddModeFeatEntry(CPanelRadialMenu* a_pMenu, int32_t a_nInde
     const CQDCCreature* l_pPlayer = rpa::Player();
     const CQDFeat* l_pFeat = rpa::Feat(a_nFeat);
     const CResRef l_cIcon = a_pIcon != nullptr ? CResRef(a_pIcon) : (l_pFeat != nullptr ? l_pFeat->m_cIcon : CResRef());
-    a_pMenu->SetEntryStrRef(a_nIndex, l_cIcon.GetResRefStr().CStr(), rpa::ModeOn(*l_pPlayer, a_nMode) ? a_nStrRefOn : a_nStrRefOff,
+    a_pMenu->SetEntryStrRef(a_nIndex, l_cIcon.GetResRefStr().CStr(),
+                            rpa::ModeOn(*l_pPlayer, a_nMode) ? a_nStrRefOn : a_nStrRefOff,
                             Select(this, &CQDRadialPopup::OnUseFeat), a_nFeat);
     if (a_bDisableOnOthers && m_pSlot == nullptr && !TargetIsPlayer()) {
         a_pMenu->DisableEntry(a_nIndex);
@@ -487,8 +495,8 @@ void CQDRadialPopup::FillAttackMenu(CPanelRadialMenu* a_pMenu)
     }
     for (uint16_t l_nFeat : {31, 30, 425, 389, 390, 39, 867}) {
         if (PlayerHasFeat(l_nFeat)) {
-            a_pMenu->SetSubmenuEntryStrRef(7, "IR_MOREATTACKS", 1065, Builder(this, &CQDRadialPopup::NewSpecialFeatPage),
-                                           rpa::kPageMoreAttacks);
+            a_pMenu->SetSubmenuEntryStrRef(7, "IR_MOREATTACKS", 1065,
+                                           Builder(this, &CQDRadialPopup::NewSpecialFeatPage), rpa::kPageMoreAttacks);
             break;
         }
     }

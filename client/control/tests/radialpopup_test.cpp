@@ -414,15 +414,32 @@ INSTANTIATE_TEST_SUITE_P(
     Self, RadialSelfTable,
     ::testing::Values(
         SelfCase{"NoPartyRecordNothing", {false, false, false, false}, false, false, false, kNoEntry},
-        SelfCase{"InvitationShowsAcceptWithTheInvitersName", {true, true, false, true}, true, false, false,
+        SelfCase{"InvitationShowsAcceptWithTheInvitersName",
+                 {true, true, false, true},
+                 true,
+                 false,
+                 false,
                  {4, "ir_accept", "Join Ilse", true, false}},
-        SelfCase{"LeaderWithoutFlagThreeLeaves", {true, true, false, true}, false, false, false,
+        SelfCase{"LeaderWithoutFlagThreeLeaves",
+                 {true, true, false, true},
+                 false,
+                 false,
+                 false,
                  {4, "ir_leave", "#1071", true, false}},
         SelfCase{"LeaderWithFlagThreeNothing", {true, true, true, true}, false, false, false, kNoEntry},
-        SelfCase{"MemberLeaves", {true, true, false, false}, false, false, false, {4, "ir_leave", "#1071", true, false}},
-        SelfCase{"PolymorphCancelReplacesTheParty", {true, true, false, false}, false, true, false,
+        SelfCase{
+            "MemberLeaves", {true, true, false, false}, false, false, false, {4, "ir_leave", "#1071", true, false}},
+        SelfCase{"PolymorphCancelReplacesTheParty",
+                 {true, true, false, false},
+                 false,
+                 true,
+                 false,
                  {4, "ir_skillself", "#8272", true, false}},
-        SelfCase{"PossessedFamiliarUnpossesses", {true, true, false, false}, false, false, true,
+        SelfCase{"PossessedFamiliarUnpossesses",
+                 {true, true, false, false},
+                 false,
+                 false,
+                 true,
                  {4, "ife_unpossess", "#1566", true, false}}),
     [](const ::testing::TestParamInfo<SelfCase>& a_info) { return std::string(a_info.param.m_pName); });
 
@@ -467,7 +484,8 @@ TEST_F(RadialPopupTest, CreatureEntryVariants)
     m_pOther = nullptr;
     auto l_pPopup = std::make_unique<CQDRadialPopup>(kOther, kInvalid, 0, 0, kInvalid, 0);
     l_pPopup->FillCreatureEntries(1, nullptr);
-    EXPECT_EQ(SnapshotOf(*l_pPopup), (Snapshot{{0, "ir_dialog", "#67594", true, false}, {1, "ir_cast", "#557", true, true}}));
+    EXPECT_EQ(SnapshotOf(*l_pPopup),
+              (Snapshot{{0, "ir_dialog", "#67594", true, false}, {1, "ir_cast", "#557", true, true}}));
 }
 
 TEST_F(RadialPopupTest, AnIdlePlayerCharacterGetsOnlyExamineAndCast)
@@ -523,15 +541,43 @@ INSTANTIATE_TEST_SUITE_P(
     Party, RadialPartyTable,
     ::testing::Values(
         PartyCase{"NoRecordsOnlyBarter", false, false, false, false, false, false, kNoEntry, kNoEntry},
-        PartyCase{"LeaderKicksAndHandsOverOnTheBar", true, true, false, true, false, true,
-                  {4, "ir_kick", "#1068", true, false}, {5, "ir_transleader", "#6383", true, false}},
+        PartyCase{"LeaderKicksAndHandsOverOnTheBar",
+                  true,
+                  true,
+                  false,
+                  true,
+                  false,
+                  true,
+                  {4, "ir_kick", "#1068", true, false},
+                  {5, "ir_transleader", "#6383", true, false}},
         PartyCase{"LeaderWithTheTargetOffTheBarNothing", true, true, false, true, false, false, kNoEntry, kNoEntry},
-        PartyCase{"LeaderInvitedAccepts", true, true, true, true, false, true, {4, "ir_accept", "Join Ilse", true, false},
+        PartyCase{"LeaderInvitedAccepts",
+                  true,
+                  true,
+                  true,
+                  true,
+                  false,
+                  true,
+                  {4, "ir_accept", "Join Ilse", true, false},
                   kNoEntry},
-        PartyCase{"InviteReplacesKick", true, true, false, true, true, true, {4, "ir_invite", "#1067", true, false},
+        PartyCase{"InviteReplacesKick",
+                  true,
+                  true,
+                  false,
+                  true,
+                  true,
+                  true,
+                  {4, "ir_invite", "#1067", true, false},
                   {5, "ir_transleader", "#6383", true, false}},
         PartyCase{"LeaderAndATargetWithoutRecordNothing", true, true, false, false, false, true, kNoEntry, kNoEntry},
-        PartyCase{"MemberInvitesALoneTarget", true, false, false, true, true, false, {4, "ir_invite", "#1067", true, false},
+        PartyCase{"MemberInvitesALoneTarget",
+                  true,
+                  false,
+                  false,
+                  true,
+                  true,
+                  false,
+                  {4, "ir_invite", "#1067", true, false},
                   kNoEntry}),
     [](const ::testing::TestParamInfo<PartyCase>& a_info) { return std::string(a_info.param.m_pName); });
 
@@ -546,10 +592,9 @@ TEST_F(RadialPopupTest, OwnFamiliarAndTheGameMastersViewGetTheCreatureEntries)
 TEST_F(RadialPopupTest, TheSocialSubmenu)
 {
     std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pOther);
-    EXPECT_EQ(Built(*l_pPopup, &CQDRadialPopup::NewSocialMenu, 0),
-              (Snapshot{{0, "ir_dialog", "#1072", true, false},
-                        {3, "ir_greet", "#1069", true, false},
-                        {6, "ir_barter", "#263", false, false}}));
+    EXPECT_EQ(Built(*l_pPopup, &CQDRadialPopup::NewSocialMenu, 0), (Snapshot{{0, "ir_dialog", "#1072", true, false},
+                                                                             {3, "ir_greet", "#1069", true, false},
+                                                                             {6, "ir_barter", "#263", false, false}}));
     PartyRecord(m_pOther, true, false, false, false);
     EXPECT_TRUE(At(Built(*l_pPopup, &CQDRadialPopup::NewSocialMenu, 0), 6).m_bEnabled);
 }
@@ -648,7 +693,8 @@ TEST_F(RadialPopupTest, StopAttackingUseObjectAndCancelPolymorph)
     l_pPopup->OnStopAttacking(0);
     l_pPopup->OnUseObject(0);
     l_pPopup->OnCancelPolymorph(0);
-    EXPECT_EQ(SentBytes(), (std::vector<Bytes>{Message(6, 2, Le32(kInvalid)), Join({{'p', 6, 11, 11, 0, 0, 0}, Le32(kOther), {0xA0}}),
+    EXPECT_EQ(SentBytes(), (std::vector<Bytes>{Message(6, 2, Le32(kInvalid)),
+                                               Join({{'p', 6, 11, 11, 0, 0, 0}, Le32(kOther), {0xA0}}),
                                                Message(6, 30, Le32(kPlayer))}));
 }
 
@@ -686,15 +732,15 @@ const Bytes kDismiss = Message(6, 27, Join({Le32(kOther), Le32(static_cast<uint3
 
 INSTANTIATE_TEST_SUITE_P(
     PartyCommands, RadialPartyCommandTable,
-    ::testing::Values(
-        PartyCommandCase{"Leave", 0, 0, 0, {Message(14, 6, Le32(kOther))}, false},
-        PartyCommandCase{"Kick", 1, 0, 0, {Message(14, 7, Le32(kOther))}, false},
-        PartyCommandCase{"KickInAFixedPartyShowsThePanel", 1, 0, 1, {}, true},
-        PartyCommandCase{"LeaveInAFixedPartyShowsThePanel", 0, 0, 1, {}, true},
-        PartyCommandCase{"InviteInAFixedPartyGoesOut", 4, 0, 1, {Message(14, 9, Le32(kOther))}, false},
-        PartyCommandCase{"TransferLeadership", 3, 0, 0, {Message(14, 8, Le32(kOther))}, false},
-        PartyCommandCase{"DismissAnotherPlayersAssociate", 2, 2, 0, {kDismiss, Message(14, 13, Le32(kOther))}, false},
-        PartyCommandCase{"DismissAHenchmanSendsOnlyTheCommand", 2, 1, 0, {kDismiss}, false}),
+    ::testing::Values(PartyCommandCase{"Leave", 0, 0, 0, {Message(14, 6, Le32(kOther))}, false},
+                      PartyCommandCase{"Kick", 1, 0, 0, {Message(14, 7, Le32(kOther))}, false},
+                      PartyCommandCase{"KickInAFixedPartyShowsThePanel", 1, 0, 1, {}, true},
+                      PartyCommandCase{"LeaveInAFixedPartyShowsThePanel", 0, 0, 1, {}, true},
+                      PartyCommandCase{"InviteInAFixedPartyGoesOut", 4, 0, 1, {Message(14, 9, Le32(kOther))}, false},
+                      PartyCommandCase{"TransferLeadership", 3, 0, 0, {Message(14, 8, Le32(kOther))}, false},
+                      PartyCommandCase{
+                          "DismissAnotherPlayersAssociate", 2, 2, 0, {kDismiss, Message(14, 13, Le32(kOther))}, false},
+                      PartyCommandCase{"DismissAHenchmanSendsOnlyTheCommand", 2, 1, 0, {kDismiss}, false}),
     [](const ::testing::TestParamInfo<PartyCommandCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(RadialPopupTest, AcceptingSendsThePartyCommandForTheInviter)
@@ -795,7 +841,8 @@ TEST_P(RadialAssignTable, WithASlotTheChoiceGoesToTheSlot)
     In().m_pGuiInGame->m_pPartyBar = std::make_unique<CPanelPartyBar>();
     CGuiQuickBarSlot l_slot;
     l_slot.LoadModel("QB_BUT67");
-    std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(r_case.m_nKind == CGuiQuickBarSlot::KIND_DIALOG ? m_pCreature : m_pOther);
+    std::unique_ptr<CQDRadialPopup> l_pPopup =
+        Popup(r_case.m_nKind == CGuiQuickBarSlot::KIND_DIALOG ? m_pCreature : m_pOther);
     l_pPopup->m_pSlot = &l_slot;
     (l_pPopup.get()->*r_case.m_pCallback)(r_case.m_nValue);
     EXPECT_EQ(l_slot.GetEntryKind(), r_case.m_nKind);
@@ -805,17 +852,16 @@ TEST_P(RadialAssignTable, WithASlotTheChoiceGoesToTheSlot)
 
 INSTANTIATE_TEST_SUITE_P(
     Assign, RadialAssignTable,
-    ::testing::Values(AssignCase{"TalkOnOneself", &CQDRadialPopup::OnTalk, 0, CGuiQuickBarSlot::KIND_DIALOG},
-                      AssignCase{"Feat", &CQDRadialPopup::OnUseFeat, kFeatPlain, CGuiQuickBarSlot::KIND_FEAT},
-                      AssignCase{"Skill", &CQDRadialPopup::OnUseSkill, 18, CGuiQuickBarSlot::KIND_SKILL},
-                      AssignCase{"Mode", &CQDRadialPopup::OnToggleMode, 1, CGuiQuickBarSlot::KIND_MODE},
-                      AssignCase{"Emote", &CQDRadialPopup::OnEmote, 6, CGuiQuickBarSlot::KIND_EMOTE},
-                      AssignCase{"CancelPolymorph", &CQDRadialPopup::OnCancelPolymorph, 0,
-                                 CGuiQuickBarSlot::KIND_CANCEL_POLYMORPH},
-                      AssignCase{"PossessFamiliar", &CQDRadialPopup::OnPossessFamiliar, 0,
-                                 CGuiQuickBarSlot::KIND_POSSESS_FAMILIAR},
-                      AssignCase{"AssociateCommand", &CQDRadialPopup::OnAssociateCommand, -13,
-                                 CGuiQuickBarSlot::KIND_ASSOCIATE_ACTION}),
+    ::testing::Values(
+        AssignCase{"TalkOnOneself", &CQDRadialPopup::OnTalk, 0, CGuiQuickBarSlot::KIND_DIALOG},
+        AssignCase{"Feat", &CQDRadialPopup::OnUseFeat, kFeatPlain, CGuiQuickBarSlot::KIND_FEAT},
+        AssignCase{"Skill", &CQDRadialPopup::OnUseSkill, 18, CGuiQuickBarSlot::KIND_SKILL},
+        AssignCase{"Mode", &CQDRadialPopup::OnToggleMode, 1, CGuiQuickBarSlot::KIND_MODE},
+        AssignCase{"Emote", &CQDRadialPopup::OnEmote, 6, CGuiQuickBarSlot::KIND_EMOTE},
+        AssignCase{"CancelPolymorph", &CQDRadialPopup::OnCancelPolymorph, 0, CGuiQuickBarSlot::KIND_CANCEL_POLYMORPH},
+        AssignCase{"PossessFamiliar", &CQDRadialPopup::OnPossessFamiliar, 0, CGuiQuickBarSlot::KIND_POSSESS_FAMILIAR},
+        AssignCase{"AssociateCommand", &CQDRadialPopup::OnAssociateCommand, -13,
+                   CGuiQuickBarSlot::KIND_ASSOCIATE_ACTION}),
     [](const ::testing::TestParamInfo<AssignCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(RadialPopupTest, AttackAndBarterActEvenWithASlot)
@@ -825,7 +871,8 @@ TEST_F(RadialPopupTest, AttackAndBarterActEvenWithASlot)
     l_pPopup->m_pSlot = &l_slot;
     l_pPopup->OnAttack(0);
     l_pPopup->OnBarter(0);
-    EXPECT_EQ(SentBytes(), (std::vector<Bytes>{Message(6, 2, Le32(kOther)), Message(35, 1, Join({Le32(kOther), Le32(kInvalid)}))}));
+    EXPECT_EQ(SentBytes(),
+              (std::vector<Bytes>{Message(6, 2, Le32(kOther)), Message(35, 1, Join({Le32(kOther), Le32(kInvalid)}))}));
     EXPECT_EQ(l_slot.GetEntryKind(), CGuiQuickBarSlot::KIND_EMPTY);
 }
 
@@ -944,13 +991,13 @@ TEST_F(RadialPopupTest, AFeatWithSubSpellsOpensTheirMenu)
     l_pPopup->AddFeatEntry(kFeatWithSubSpells, &l_menu, 2, CPanelRadialMenu::SelectCallback());
     EXPECT_EQ(At(SnapshotOf(l_menu), 2), (Entry{2, "if_651", "#10651", true, true}));
     std::unique_ptr<CPanelRadialMenu> l_pSub(l_pPopup->NewFeatSubSpellMenu(kFeatWithSubSpells));
-    EXPECT_EQ(SnapshotOf(*l_pSub),
-              (Snapshot{{0, "is_6", "#20006", true, false}, {1, "is_7", "#20007", true, false}}));
+    EXPECT_EQ(SnapshotOf(*l_pSub), (Snapshot{{0, "is_6", "#20006", true, false}, {1, "is_7", "#20007", true, false}}));
     EXPECT_EQ(l_pSub->GetIcon(0)->GetText(), CTavString("4"));
     EXPECT_EQ(l_pSub->m_anValues[1], (4 << 16) | kFeatWithSubSpells);
     l_pSub->m_aSelect[1](l_pSub->m_anValues[1]);
-    EXPECT_EQ(SentBytes(), (std::vector<Bytes>{Message(6, 6, Join({{kFeatWithSubSpells & 0xFF, kFeatWithSubSpells >> 8, 4, 0},
-                                                                     Le32(kOther)}))}));
+    EXPECT_EQ(SentBytes(),
+              (std::vector<Bytes>{
+                  Message(6, 6, Join({{kFeatWithSubSpells & 0xFF, kFeatWithSubSpells >> 8, 4, 0}, Le32(kOther)}))}));
 }
 
 TEST_F(RadialPopupTest, TheAbilityMenuOnOneselfAndOnOthers)
@@ -977,7 +1024,8 @@ TEST_F(RadialPopupTest, TheGameMastersExtraAbilityPages)
         GiveFeats({l_nFeat});
     }
     std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pCreature);
-    EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 5), (Entry{5, "ir_more_sp_ab", "#427", true, true}));
+    EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 5),
+              (Entry{5, "ir_more_sp_ab", "#427", true, true}));
     std::unique_ptr<CPanelRadialMenu> l_pFirst(l_pPopup->NewExtraAbilityPage(0));
     EXPECT_EQ(At(SnapshotOf(*l_pFirst), 0).m_sIcon, "if_1096");
     EXPECT_EQ(At(SnapshotOf(*l_pFirst), 6).m_sIcon, "if_1102");
@@ -1020,17 +1068,19 @@ TEST_P(RadialUseFeatTable, UsingAFeat)
 
 Bytes UseFeatBytes(uint16_t a_nFeat, uint32_t a_oidTarget)
 {
-    return Message(6, 6, Join({{static_cast<uint8_t>(a_nFeat), static_cast<uint8_t>(a_nFeat >> 8), 0, 0}, Le32(a_oidTarget)}));
+    return Message(
+        6, 6, Join({{static_cast<uint8_t>(a_nFeat), static_cast<uint8_t>(a_nFeat >> 8), 0, 0}, Le32(a_oidTarget)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     UseFeat, RadialUseFeatTable,
-    ::testing::Values(UseCase{"OnAnotherCreatureAtOnce", false, kFeatPlain, false, {UseFeatBytes(kFeatPlain, kOther)}},
-                      UseCase{"OnOneselfAPick", true, kFeatPlain, true, {}},
-                      UseCase{"SelfOnlyOnOneselfAtOnce", true, kFeatSelfOnly, false,
-                              {UseFeatBytes(kFeatSelfOnly, ControlTest::kPlayer)}},
-                      UseCase{"PowerAttackSwitchesItsMode", false, 28, false, {Message(6, 10, {3})}},
-                      UseCase{"DirtyFightingSwitchesItsMode", true, 425, false, {Message(6, 10, {11})}}),
+    ::testing::Values(
+        UseCase{"OnAnotherCreatureAtOnce", false, kFeatPlain, false, {UseFeatBytes(kFeatPlain, kOther)}},
+        UseCase{"OnOneselfAPick", true, kFeatPlain, true, {}},
+        UseCase{
+            "SelfOnlyOnOneselfAtOnce", true, kFeatSelfOnly, false, {UseFeatBytes(kFeatSelfOnly, ControlTest::kPlayer)}},
+        UseCase{"PowerAttackSwitchesItsMode", false, 28, false, {Message(6, 10, {3})}},
+        UseCase{"DirtyFightingSwitchesItsMode", true, 425, false, {Message(6, 10, {11})}}),
     [](const ::testing::TestParamInfo<UseCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(RadialPopupTest, UsingSkills)
@@ -1040,10 +1090,10 @@ TEST_F(RadialPopupTest, UsingSkills)
     l_pPopup->OnUseSkill(22);
     l_pPopup->OnUseSkill(18);
     const Bytes l_zero(12, 0);
-    EXPECT_EQ(SentBytes(), (std::vector<Bytes>{Message(6, 10, {2}),
-                                               Message(6, 7, Join({{22, 0}, Le32(kPlayer), l_zero})),
-                                               Message(6, 7, Join({{22, 0}, Le32(kOther), l_zero})),
-                                               Message(6, 7, Join({{18, 0}, Le32(kOther), l_zero}))}));
+    EXPECT_EQ(SentBytes(),
+              (std::vector<Bytes>{Message(6, 10, {2}), Message(6, 7, Join({{22, 0}, Le32(kPlayer), l_zero})),
+                                  Message(6, 7, Join({{22, 0}, Le32(kOther), l_zero})),
+                                  Message(6, 7, Join({{18, 0}, Le32(kOther), l_zero}))}));
     m_pMessage->Clear();
     auto l_pNobody = std::make_unique<CQDRadialPopup>(kInvalid, kInvalid, 0, 0, kInvalid, 0);
     l_pNobody->OnUseSkill(18);
@@ -1063,7 +1113,8 @@ TEST_F(RadialPopupTest, CastAndSpecialAbilitiesOpenSpellPopups)
     EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 7), kNoEntry);
     m_pCreature->CreateSpecialAbilityList();
     m_pCreature->m_pSpecialAbilities->push_back({kSpellSubA, 1, 20});
-    EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 7), (Entry{7, "ir_more_sp_ab", "#427", true, true}));
+    EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 7),
+              (Entry{7, "ir_more_sp_ab", "#427", true, true}));
     CGuiQuickBarSlot l_slot;
     l_pPopup->m_pSlot = &l_slot;
     std::unique_ptr<CPanelRadialMenu> l_pAbilities(l_pPopup->NewSpecialAbilityMenu(0));
