@@ -24,7 +24,7 @@ constexpr const char* kPortraitModel = "CTL_RA_PORTRAIT";
 constexpr uint32_t kStrRefPartyLocked = 66735;
 constexpr uint32_t kStrRefInvitation = 6386;
 constexpr int32_t kGameModeFixedParty = 1;
-// The greeting of the social submenu.
+// The greeting of the social submenu (an emote row).
 constexpr int32_t kEmoteGreet = 6;
 // The skills of the creature entries: pick pocket and animal empathy, and the races that animal
 // empathy works on.
@@ -208,8 +208,10 @@ void CQDRadialPopup::BuildSelfMenu()
         SetEntryStrRef(4, "IR_SKILLSELF", 8272, Select(this, &CQDRadialPopup::OnCancelPolymorph), 0);
     }
     SetSubmenuEntryStrRef(1, "IR_CAST", 557, Builder(this, &CQDRadialPopup::NewSpellMenu), 0);
+    SetSubmenuEntryStrRef(7, "IR_EMOTES", 1025, Builder(this, &CQDRadialPopup::NewEmotePage1), 0);
     SetSubmenuEntryStrRef(3, "IR_XATTACK", 1055, Builder(this, &CQDRadialPopup::NewAttackMenu), 0);
     SetSubmenuEntryStrRef(6, "IR_XABILITY", 949, Builder(this, &CQDRadialPopup::NewAbilityMenu), 0);
+    SetSubmenuEntryStrRef(5, "IR_COMMAND", 683, Builder(this, &CQDRadialPopup::NewCommandMenu), 0);
 }
 
 void CQDRadialPopup::FillCreatureEntries(int32_t a_bPartyBar, CPanelRadialMenu* a_pMenu)
@@ -313,6 +315,11 @@ void CQDRadialPopup::FillCreatureEntries(int32_t a_bPartyBar, CPanelRadialMenu* 
 void CQDRadialPopup::FillSocialMenu(CPanelRadialMenu* a_pMenu)
 {
     CPanelRadialMenu* l_pMenu = a_pMenu != nullptr ? a_pMenu : this;
+    if (TargetIsPlayer()) {
+        l_pMenu->SetSubmenuEntryStrRef(5, "IR_SCOMMAND", 1074, Builder(this, &CQDRadialPopup::NewCommandMenu), 0);
+    } else {
+        l_pMenu->SetSubmenuEntryStrRef(5, "IR_COMMAND", 683, Builder(this, &CQDRadialPopup::NewCommandMenu), 0);
+    }
     l_pMenu->SetEntryStrRef(3, "IR_GREET", 1069, Select(this, &CQDRadialPopup::OnEmote), rp::kEmoteGreet);
     l_pMenu->SetEntryStrRef(6, "IR_BARTER", 263, Select(this, &CQDRadialPopup::OnBarter), 0);
     const CQDCCreature* l_pTarget = rp::Creature(m_oidTarget);
@@ -321,6 +328,7 @@ void CQDRadialPopup::FillSocialMenu(CPanelRadialMenu* a_pMenu)
         l_pMenu->DisableEntry(6);
     }
     l_pMenu->SetEntryStrRef(0, "IR_DIALOG", 1072, Select(this, &CQDRadialPopup::OnTalk), 0);
+    l_pMenu->SetSubmenuEntryStrRef(7, "IR_EMOTES", 1025, Builder(this, &CQDRadialPopup::NewEmotePage1), 0);
 }
 
 CPanelRadialMenu* CQDRadialPopup::NewSocialMenu(int32_t /*a_nValue*/)
@@ -555,16 +563,5 @@ void CQDRadialPopup::OnPossessFamiliar(int32_t /*a_nValue*/)
     }
     if (CQDCMessage* l_pMessage = l_pApp->GetClientMessage()) {
         l_pMessage->SendInputMinor19();
-    }
-}
-
-void CQDRadialPopup::OnEmote(int32_t a_nEmote)
-{
-    if (m_pSlot != nullptr) {
-        m_pSlot->AssignEmote(a_nEmote);
-        return;
-    }
-    if (CQDCCreature* l_pPlayer = rp::Player()) {
-        l_pPlayer->RequestEmote(a_nEmote);
     }
 }

@@ -371,7 +371,9 @@ TEST_F(RadialPopupTest, TheSelfMenuHasTheCharacterSheetAtTheTop)
                                     {1, "ir_cast", "#557", true, true},
                                     {2, "ir_attack", "#1056", true, false},
                                     {3, "ir_xattack", "#1055", true, true},
-                                    {6, "ir_xability", "#949", true, true}}));
+                                    {5, "ir_command", "#683", true, true},
+                                    {6, "ir_xability", "#949", true, true},
+                                    {7, "ir_emotes", "#1025", true, true}}));
 }
 
 struct SelfCase {
@@ -594,7 +596,9 @@ TEST_F(RadialPopupTest, TheSocialSubmenu)
     std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pOther);
     EXPECT_EQ(Built(*l_pPopup, &CQDRadialPopup::NewSocialMenu, 0), (Snapshot{{0, "ir_dialog", "#1072", true, false},
                                                                              {3, "ir_greet", "#1069", true, false},
-                                                                             {6, "ir_barter", "#263", false, false}}));
+                                                                             {5, "ir_command", "#683", true, true},
+                                                                             {6, "ir_barter", "#263", false, false},
+                                                                             {7, "ir_emotes", "#1025", true, true}}));
     PartyRecord(m_pOther, true, false, false, false);
     EXPECT_TRUE(At(Built(*l_pPopup, &CQDRadialPopup::NewSocialMenu, 0), 6).m_bEnabled);
 }
@@ -874,6 +878,53 @@ TEST_F(RadialPopupTest, AttackAndBarterActEvenWithASlot)
     EXPECT_EQ(SentBytes(),
               (std::vector<Bytes>{Message(6, 2, Le32(kOther)), Message(35, 1, Join({Le32(kOther), Le32(kInvalid)}))}));
     EXPECT_EQ(l_slot.GetEntryKind(), CGuiQuickBarSlot::KIND_EMPTY);
+}
+
+TEST_F(RadialPopupTest, EmotePagesAndTheirCheer)
+{
+    std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pCreature);
+    GiveClass(0, 8);
+    const Snapshot l_first = Built(*l_pPopup, &CQDRadialPopup::NewEmotePage1, 0);
+    EXPECT_EQ(l_first, (Snapshot{{0, "ir_bow", "#699", true, false},
+                                 {1, "ir_threaten", "#66859", true, false},
+                                 {2, "ir_greet", "#1069", true, false},
+                                 {3, "ir_laugh", "#66856", true, false},
+                                 {4, "ir_salute", "#703", true, false},
+                                 {5, "ir_cheer", "#1010", true, false},
+                                 {6, "ir_goodbye", "#66857", true, false},
+                                 {7, "ir_moreemotes", "#702", true, true}}));
+    std::unique_ptr<CPanelRadialMenu> l_pPage(l_pPopup->NewEmotePage1(0));
+    EXPECT_EQ(l_pPage->m_anValues[5], 0) << "class 8 cheers with row 0";
+    GiveClass(0, kClassFighter);
+    l_pPage.reset(l_pPopup->NewEmotePage1(0));
+    EXPECT_EQ(l_pPage->m_anValues[5], 2);
+    EXPECT_EQ(Built(*l_pPopup, &CQDRadialPopup::NewEmotePage3, 0).size(), 7u);
+    // While the creature may not emote: every emote off, page 1's "more" on, page 2's off.
+    m_pCreature->m_abStateFlags[4] = 1;
+    const Snapshot l_blocked = Built(*l_pPopup, &CQDRadialPopup::NewEmotePage1, 0);
+    EXPECT_EQ(std::count_if(l_blocked.begin(), l_blocked.end(), [](const Entry& r) { return r.m_bEnabled; }), 1);
+    EXPECT_TRUE(At(l_blocked, 7).m_bEnabled);
+    EXPECT_FALSE(At(Built(*l_pPopup, &CQDRadialPopup::NewEmotePage2, 0), 7).m_bEnabled);
+    CGuiQuickBarSlot l_slot;
+    l_pPopup->m_pSlot = &l_slot;
+    const Snapshot l_assigning = Built(*l_pPopup, &CQDRadialPopup::NewEmotePage2, 0);
+    EXPECT_TRUE(std::all_of(l_assigning.begin(), l_assigning.end(), [](const Entry& r) { return r.m_bEnabled; }));
+}
+
+TEST_F(RadialPopupTest, EmotesAndVoiceCommandsSend)
+{
+    m_pOther->m_vPosition = Vector{1.0f, 2.0f, 0.0f};
+    std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pOther);
+    l_pPopup->OnEmote(3);
+    l_pPopup->OnEmote(20);
+    l_pPopup->OnEmote(6);
+    l_pPopup->OnVoiceCommand(22);
+    const Bytes l_position = {0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0};
+    EXPECT_EQ(SentBytes(),
+              (std::vector<Bytes>{Message(6, 4, Join({{34, 0}, Le32(kOther), l_position, {0, 0, 0, 0}})),
+                                  Message(6, 4, Join({{47, 0}, Le32(kOther), l_position, {0, 0, 0x20, 0x41}})),
+                                  Message(6, 4, Join({{29, 0}, Le32(kOther), l_position, {0, 0, 0, 0}})),
+                                  Message(22, 0, {34, 0}), Message(22, 0, {22, 0})}));
 }
 
 // ---------------------------------------------------------------------------------------------

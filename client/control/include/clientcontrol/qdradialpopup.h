@@ -93,9 +93,21 @@ public:
     CPanelRadialMenu* NewExtraAbilityPage(int32_t a_nValue);
     // Value: the feat in the low half, a second value in the high half.
     CPanelRadialMenu* NewFeatSubSpellMenu(int32_t a_nValue);
+    // The three emote pages; page 1 shows the cheer of the player's first class.
+    CPanelRadialMenu* NewEmotePage1(int32_t a_nValue);
+    CPanelRadialMenu* NewEmotePage2(int32_t a_nValue);
+    CPanelRadialMenu* NewEmotePage3(int32_t a_nValue);
+    // The voice commands to all associates.
+    CPanelRadialMenu* NewCommandMenu(int32_t a_nValue);
     // The special abilities: a spell popup with this popup's position, target and slot, unfilled,
     // with its special-ability page from index 0.
     CPanelRadialMenu* NewSpecialAbilityMenu(int32_t a_nValue);
+
+    // Emote page 1, 2 or 3 into the menu; outside assignment mode the emotes are disabled while the
+    // player's creature may not emote.
+    void FillEmotePage(CPanelRadialMenu* a_pMenu, int32_t a_nPage);
+    // The five voice commands (guard, stand ground, follow, attack nearest, heal me).
+    void FillCommandMenu(CPanelRadialMenu* a_pMenu);
 
     // ---- Filling the ability and attack submenus ----
     void FillAbilityMenu(CPanelRadialMenu* a_pMenu);
@@ -122,8 +134,11 @@ public:
     // unsigned) is below 0xFFFF0000, else to the target.
     void OnAssociateCommand(int32_t a_nValue);
     void OnPossessFamiliar(int32_t a_nValue);
-    // An emote of the player's creature (the social submenu's greeting).
-    void OnEmote(int32_t a_nEmote);
+    // The emote of the row (0-22): its animation at the target (or at the player's creature when
+    // the target has no client creature), and its voice line.
+    void OnEmote(int32_t a_nRow);
+    // A voice command to all associates (a quick-chat request).
+    void OnVoiceCommand(int32_t a_nVoice);
     void OnUseFeat(int32_t a_nValue);
     void OnUseSkill(int32_t a_nSkill);
     void OnToggleMode(int32_t a_nMode);
