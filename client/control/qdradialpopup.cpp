@@ -11,6 +11,7 @@
 #include "clientgui/panelpartybar.h"
 #include "clienthud/portraits.h"
 #include "clienthud/qdguiingame.h"
+#include "guitoolkit/guiman.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "guitoolkit/panelmessage.h"
@@ -509,7 +510,10 @@ void CQDRadialPopup::OnPartyCommand(int32_t a_nCommand)
         return;
     }
     if ((a_nCommand == kPartyLeave || a_nCommand == kPartyKick) && l_pApp->m_nGameMode == rp::kGameModeFixedParty) {
-        (new CPanelOk(rp::kStrRefPartyLocked))->OpenOnTop();
+        // The panel deletes itself when it is answered, which needs the GUI manager.
+        if (GetGuiMan() != nullptr) {
+            (new CPanelOk(rp::kStrRefPartyLocked))->OpenOnTop();
+        }
         return;
     }
     CQDCMessage* l_pMessage = rp::Message();
