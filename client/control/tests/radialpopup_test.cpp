@@ -850,6 +850,9 @@ TEST_P(RadialAssignTable, WithASlotTheChoiceGoesToTheSlot)
     l_pPopup->m_pSlot = &l_slot;
     (l_pPopup.get()->*r_case.m_pCallback)(r_case.m_nValue);
     EXPECT_EQ(l_slot.GetEntryKind(), r_case.m_nKind);
+    if (r_case.m_nKind == CGuiQuickBarSlot::KIND_ASSOCIATE_ACTION) {
+        EXPECT_EQ(l_slot.m_oidAssociate, kOther) << "a negative command goes to the popup's creature";
+    }
     EXPECT_TRUE(m_pMessage->m_aSent.empty());
     EXPECT_EQ(CGuiTargetPicker::GetActive(), nullptr) << "no pick either";
 }
