@@ -18,6 +18,7 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "guitoolkit/guiman.h"
+#include "guitoolkit/panelradialmenu.h"
 #include "lumarin/consolefunc.h"
 #include "net/networklayer.h"
 #include "platform/os.h"
@@ -454,6 +455,17 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
             }
         }
         break;
+    // ---- radial1: the player's own radial menu ----
+    case 62:
+        if (l_bPressed && l_pGui != nullptr && l_pGui->GetTopPanel() == nullptr &&
+            CPanelRadialMenu::GetOpenCount() == 0) {
+            if (l_pCreature != nullptr) {
+                l_pGui->SetMousePosition(l_pGui->m_nScreenWidth / 2, l_pGui->m_nScreenHeight / 2);
+                l_pCreature->OpenRadialMenu();
+            }
+        }
+        break;
+    // ---- end radial1 ----
     case 63: case 65: case 66: case 67: case 68: case 69:
         if (l_bPressed && l_bHudBuilt && (l_pGui == nullptr || l_pGui->GetTopPanel() == nullptr)) {
             switch (a_nAction) {

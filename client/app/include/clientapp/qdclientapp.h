@@ -430,6 +430,10 @@ public:
     void SetDMTaskBarOn(int32_t a_bOn) { m_bDMTaskBarOn = a_bOn; }
     int32_t m_bTriggerDisplayOn = 0;
     int32_t m_bDMTaskBarOn = 0;
+    // ---- radial menus: the game-mode record ----
+    // The game's mode value; 1 keeps the party as it is (leaving and kicking are refused).
+    int32_t m_nGameMode = 0;
+    // ---- end radial menus ----
 
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;

@@ -1021,6 +1021,20 @@ public:
     int32_t m_bDeadBody = 0;
     // ==== end ====
 
+    // ---- radial menus (creature menus) ----
+    // The right click on the creature: its radial menu.
+    void OpenContextMenu() override;
+    // With a player creature: a radial popup for this creature, filled with the creature menu.
+    virtual void OpenRadialMenu();
+    // Set while the creature's polymorph may not be cancelled by the player (the polymorph itself
+    // shows as the item-action lock).
+    int32_t m_bPolymorphLocked = 0;
+    // The identity update's second flag: the creature is used like an object.
+    int32_t m_bSecondIdentity = 0;
+    // 1 while the mode of feat 947 is on.
+    int32_t m_nFeat947Flag = 0;
+    // ---- end radial menus ----
+
     // ==== Character files of new characters ====
     // The file name of a character: the joined texts, or without them the statistics' first and
     // last names, cut to 16 characters, lower case, without what a file name may not hold ("0"
