@@ -655,8 +655,9 @@ void CGuiQuickBarSlot::AssignSpecialAbility(uint32_t a_nSpellData)
     m_cIconResRef = l_pSpell->m_cIcon;
     const CGuiMetaMagicIcon l_icon(l_pSpell->m_cIcon, 0);
     SetIcon(&l_icon, nullptr);
+    // The caster level takes 8 bits (16-23): levels above 15 count their own uses.
     const int32_t l_nUses = qbe::CountSpecialAbilityUses(*l_pPlayer, m_nSpellData & 0xFFFu,
-                                                         static_cast<uint8_t>((m_nSpellData >> 16) & 0xFu));
+                                                         static_cast<uint8_t>((m_nSpellData >> 16) & 0xFFu));
     SetCountText(qbe::Decimal(l_nUses));
     SetEnabled(l_nUses > 0 ? 1 : 0);
     m_nTooltipStrRef = l_pSpell->m_nName;

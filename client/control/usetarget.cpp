@@ -565,7 +565,8 @@ void CGuiSpellPicker::Send(int32_t a_bSpecialAbility)
     const uint32_t l_nSpell = l_nSelector & kSpellMask;
     const uint8_t l_nLevel = static_cast<uint8_t>((l_nSelector >> 16) & 0xf);
     if (a_bSpecialAbility != 0) {
-        l_pPlayer->RequestInput35(l_nSpell, l_nLevel, m_oidTarget, &m_vSpot);
+        // An ability's caster level takes 8 bits (16-23), so levels above 15 reach the server whole.
+        l_pPlayer->RequestInput35(l_nSpell, static_cast<uint8_t>((l_nSelector >> 16) & 0xffu), m_oidTarget, &m_vSpot);
         return;
     }
     l_pPlayer->RequestCastSpell(l_nSpell, m_oidTarget, m_vSpot, static_cast<uint8_t>((l_nSelector >> 20) & 0x3),

@@ -797,6 +797,10 @@ TEST_F(QuickBarEntriesTest, ASpecialAbilityCountsTheReadyRecordsOfItsSpellAndLev
     m_pSlot->AssignSpecialAbility(kSpellPlain | (7u << 16));
     EXPECT_EQ(Count(), "0");
     EXPECT_EQ(m_pSlot->IsEnabled(), 0);
+    // Caster levels above 15 keep all 8 bits.
+    r_list.push_back({kSpellPlain, 1, 20});
+    m_pSlot->AssignSpecialAbility(kSpellPlain | (20u << 16));
+    EXPECT_EQ(Count(), "1");
     // A master spell stands for its first sub-spell.
     m_pSlot->AssignSpecialAbility(kSpellMaster | (5u << 16));
     EXPECT_EQ(m_pSlot->GetSpellId(), kSpellSubFirst);
@@ -1227,6 +1231,13 @@ INSTANTIATE_TEST_SUITE_P(
                     r_test.m_pSlot->AssignSpecialAbility(kSpellSelf | (5u << 16));
                 },
                 0, kNone, {{'p', 6, 35, 29, 0, 0, 0, kSpellSelf, 0, 0, 0, 5, 3, 9, 0, 0, 0x80, 0, 0, 0x20, 0x41, 0, 0, 0xa0, 0x41, 0x9a, 0x99, 0x99, 0x3e, 0x60}}},
+        UseCase{"AbilityOfCasterLevel20",
+                [](QuickBarEntriesTest& r_test) {
+                    r_test.m_pCreature->CreateSpecialAbilityList();
+                    r_test.m_pCreature->m_pSpecialAbilities->push_back({kSpellSelf, 1, 20});
+                    r_test.m_pSlot->AssignSpecialAbility(kSpellSelf | (20u << 16));
+                },
+                0, kNone, {{'p', 6, 35, 29, 0, 0, 0, kSpellSelf, 0, 0, 0, 20, 3, 9, 0, 0, 0x80, 0, 0, 0x20, 0x41, 0, 0, 0xa0, 0x41, 0x9a, 0x99, 0x99, 0x3e, 0x60}}},
         UseCase{"PossessTheFamiliar", [](QuickBarEntriesTest& r_test) { r_test.m_pSlot->AssignPossessFamiliar(); },
                 0, kNone, {{'p', 6, 19}}},
         UseCase{"AnActionOfTheFamiliar",
