@@ -53,6 +53,9 @@ int CQDGuiInGame::ShowPartyInvitation(const CTavString& a_sInviter)
     }
     // A newer invitation takes the place of one still up.
     ClosePartyInvitation();
+    // One that never opened is still the HUD's to delete.
+    delete m_pPartyInvitation;
+    m_pPartyInvitation = nullptr;
     auto* l_pPopup = new CPanelPartyInvitation(a_sInviter);
     l_pPopup->m_disableCheck.SetToggledCallback(this, &CQDGuiInGame::OnPartyInvitationCheck);
     l_pPopup->SetDoneCallback(this, &CQDGuiInGame::OnPartyInvitationDone);
@@ -75,17 +78,10 @@ int CQDGuiInGame::ShowPartyInvitation(const CTavString& a_sInviter)
 
 void CQDGuiInGame::ClosePartyInvitation()
 {
-    CPanel* l_pPopup = m_pPartyInvitation;
-    if (l_pPopup == nullptr) {
-        return;
+    // The popup deletes itself when it closes; its completion callback clears the member.
+    if (m_pPartyInvitation != nullptr && m_pPartyInvitation->IsOpen()) {
+        m_pPartyInvitation->CloseOnTop(static_cast<uint32_t>(-1));
     }
-    if (l_pPopup->IsOpen()) {
-        // The popup deletes itself when it closes; its completion callback clears the member.
-        l_pPopup->CloseOnTop(static_cast<uint32_t>(-1));
-        return;
-    }
-    m_pPartyInvitation = nullptr;
-    delete l_pPopup;
 }
 
 void CQDGuiInGame::OnPartyInvitationCheck(int32_t a_bChecked)
