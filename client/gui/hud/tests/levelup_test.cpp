@@ -326,6 +326,31 @@ TEST_F(LevelUpTest, AMultiplayerLevelUpDoesNotPauseAndShowsNoGain)
     EXPECT_EQ(Sent(6, 25), 0u);
 }
 
+TEST_F(LevelUpTest, LeavingTheGameEndsTheLevelUpWithItsCreature)
+{
+    MakeCharacter(*m_pCreature->GetStats(), kFighter, 2);
+    ASSERT_EQ(App().StartLevelUp(), 1);
+    const uint32_t l_oidCopy = App().GetLevelUp()->m_oidTemporary;
+    ASSERT_NE(App().GetClientCreature(l_oidCopy), nullptr);
+    App().ClearGame();
+    EXPECT_EQ(App().GetLevelUp(), nullptr);
+    EXPECT_EQ(App().GetClientCreature(l_oidCopy), nullptr);
+}
+
+TEST_F(LevelUpTest, LongNamesStandWholeInTheSummary)
+{
+    const std::string l_sLong(3000, 'x');
+    UseTalkTable({{6388, "Class"}, {60000, l_sLong}, {60020, l_sLong}});
+    CQDCCreatureStats l_old;
+    MakeCharacter(l_old, kFighter, 2);
+    CQDCCreatureStats l_new = l_old;
+    l_new.m_ClassInfo[0].m_nLevel = 3;
+    l_new.m_aFeats.push_back(kCleave);
+    const std::string l_sText = CQDLevelUp::BuildSummary(l_new, l_old, false, false);
+    EXPECT_EQ(l_sText.find("Class : " + l_sLong + "\n\n"), 0u);
+    EXPECT_EQ(l_sText.size() - l_sText.rfind(l_sLong + "\n"), l_sLong.size() + 1) << "the feat list ends the text";
+}
+
 TEST_F(LevelUpTest, WithoutAPlayerCreatureNothingStarts)
 {
     App().SetPlayerCreatureId(0x7f000000);
