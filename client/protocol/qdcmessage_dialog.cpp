@@ -103,7 +103,8 @@ int CQDCMessage::HandleDialogMessage(uint8_t a_nMinor)
             l_sLine = CompleteDialogText(l_sLine, 0, l_oidSubject, 0);
         }
         if (l_bGuiBuilt) {
-            l_pGui->ShowConversationEntry(l_sLine, l_oidSpeaker, l_oidPartner);
+            // The speaking object owns the conversation: its id goes back with every choice.
+            l_pGui->ShowConversationEntry(l_sLine, l_oidSpeaker, l_oidSpeaker);
         }
         SetConversationPartner(l_oidPartner);
         if (l_oidPartner != m_pApp->GetDialogValue()) {

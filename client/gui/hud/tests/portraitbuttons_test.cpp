@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hudflowsfixture.h"
+#include "lumarin/texture.h"
 #include "testsupport/guimodelwriter.h"
 
 namespace hud_test {
@@ -31,6 +32,13 @@ public:
         ASSERT_NE(Hud().m_pPartyBar, nullptr);
         Hud().m_pPartyBar->LoadModel("tst_partybar");
         ASSERT_NE(Hud().m_pPartyBar->m_pModel, nullptr) << "the buttons hang on the party bar's model";
+    }
+    void TearDown() override
+    {
+        // The models go with the HUD's panels; then the engine's shared empty texture they used.
+        Hud().Teardown();
+        ReleaseEmptyTexture();
+        HudFlowsTest::TearDown();
     }
 };
 
