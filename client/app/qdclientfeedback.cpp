@@ -544,9 +544,8 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         PutToken(0, l_name(l_params.Object(0)));
         l_sText = ParsedText(6468);
         // The invitation this answers is over: its panel closes as if refused.
-        if (m_pGuiInGame != nullptr && m_pGuiInGame->m_pPartyInvitation != nullptr &&
-            m_pGuiInGame->m_pPartyInvitation->IsOpen()) {
-            m_pGuiInGame->m_pPartyInvitation->Close(static_cast<uint32_t>(-1));
+        if (m_pGuiInGame != nullptr) {
+            m_pGuiInGame->ClosePartyInvitation();
         }
         return l_sText;
     case 72: {

@@ -62,6 +62,10 @@ CTavString CQDClientApp::GetEndGameMovie() const
 void CQDClientApp::ClearGame()
 {
     CQDClientAppInternal& r_in = *m_pInternal;
+    // ---- level-up ----
+    // A level-up in progress ends with the game, its temporary creature and panels included.
+    EndLevelUp();
+    // ---- end of level-up ----
     if (r_in.m_pGuiInGame != nullptr) {
         // The game's HUD is torn down with the game.
         r_in.m_pGuiInGame->Teardown();

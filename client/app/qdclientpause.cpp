@@ -214,5 +214,9 @@ void CQDClientAppInternal::SetPauseState(uint8_t a_nKind, int32_t a_bOn,
                               m_pPauseExempt != nullptr && !Contains(*m_pPauseExempt, m_nPlayerCreatureId);
         m_pGuiInGame->ShowPauseIndicator(l_bShown ? 1 : 0);
         m_pGuiInGame->OnPauseNotice(l_nBit == kTimeStop ? kTimeStopNotice : kGamePauseNotice, a_bOn);
+        // ---- portrait buttons ----
+        // The portrait's buttons count a time stop as kind 1 and a game pause as kind 2.
+        m_pGuiInGame->OnPauseChange(l_nBit == kTimeStop ? 1u : 2u, a_bOn);
+        // ---- end of portrait buttons ----
     }
 }

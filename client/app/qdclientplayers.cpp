@@ -34,10 +34,10 @@ uint16_t CQDClientApp::GetPanelSharedValue() const
 int CQDClientApp::StartLevelUp()
 {
     CQDClientAppInternal& r_in = *m_pInternal;
-    if (r_in.m_pLevelUp == nullptr) {
-        r_in.m_pLevelUp = std::make_unique<CQDCLevelUp>();
-    }
-    if (r_in.m_pLevelUp->Start() == 0) {
+    // One level-up at a time: a go-ahead while one runs starts it afresh.
+    r_in.m_pLevelUp.reset();
+    r_in.m_pLevelUp = std::make_unique<CQDLevelUp>();
+    if (!r_in.m_pLevelUp->Start()) {
         r_in.m_pLevelUp.reset();
         return 0;
     }
@@ -50,7 +50,7 @@ void CQDClientApp::EndLevelUp()
     m_pInternal->m_pLevelUp.reset();
 }
 
-CQDCLevelUp* CQDClientApp::GetLevelUp() const
+CQDLevelUp* CQDClientApp::GetLevelUp() const
 {
     return m_pInternal->m_pLevelUp.get();
 }

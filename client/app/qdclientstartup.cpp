@@ -343,6 +343,10 @@ void CQDClientApp::Uninitialize()
     }
     // 2. The movie's panel, before the GUI it holds the focus of.
     r_in.m_pMoviePanel.reset();
+    // ---- level-up ----
+    // A level-up still running ends while its creature, its panels and the GUI are there.
+    EndLevelUp();
+    // ---- end of level-up ----
     // 3-7. Panels, module, objects, online services, store, journal quests, walk meshes, GUI.
     if (r_in.m_pGuiInGame != nullptr) {
         r_in.m_pGuiInGame->CloseGamePanels();

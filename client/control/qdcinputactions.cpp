@@ -396,14 +396,12 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         if (!l_bPressed) {
             break;
         }
+        // ---- conversation reply keys ----
         CPanelConversation* l_pDialog = m_pGuiInGame != nullptr ? m_pGuiInGame->GetDialogPanel() : nullptr;
         if (l_pDialog != nullptr) {
-            // Reply 1 to 10; a number past the replies shown chooses nothing.
-            const size_t l_nIndex = static_cast<size_t>(a_nAction - 25);
-            if (l_nIndex < l_pDialog->m_aReplyIds.size() && m_pClientMessage != nullptr) {
-                m_pClientMessage->SendDialogMessage(l_pDialog->m_oidSpeaker, l_pDialog->m_aReplyIds[l_nIndex], 0,
-                                                    l_pDialog->m_nConversation);
-            }
+            // Reply 1 to 10 through the panel's own choice; a number past the replies chooses nothing.
+            m_pGuiInGame->SelectConversationReply(a_nAction - 24);
+            // ---- end of conversation reply keys ----
         } else if (a_nAction <= 28 && l_bDungeonMaster && m_pModule != nullptr) {
             m_pModule->m_selectionSet.SelectGroup(a_nAction - 24, 1);
         }

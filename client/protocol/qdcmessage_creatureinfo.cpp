@@ -211,7 +211,7 @@ int ReadMainStatistics(InfoContext& r_context)
             RefreshInventoryGoldAndWeight(r_context, false);
         }
         if (r_context.m_pGui != nullptr) {
-            r_context.m_pGui->SetLevelUpPending(l_bLevelUp);
+            r_context.m_pGui->SetLevelUpAvailable(l_bLevelUp);
         }
     }
     if (l_bLevelUp == 0) {

@@ -103,7 +103,8 @@ int CQDCMessage::HandleDialogMessage(uint8_t a_nMinor)
             l_sLine = CompleteDialogText(l_sLine, 0, l_oidSubject, 0);
         }
         if (l_bGuiBuilt) {
-            l_pGui->ShowDialogLine(l_sLine, l_oidSpeaker, l_oidPartner);
+            // The speaking object owns the conversation: its id goes back with every choice.
+            l_pGui->ShowConversationEntry(l_sLine, l_oidSpeaker, l_oidSpeaker);
         }
         SetConversationPartner(l_oidPartner);
         if (l_oidPartner != m_pApp->GetDialogValue()) {
@@ -140,7 +141,9 @@ int CQDCMessage::HandleDialogMessage(uint8_t a_nMinor)
             return 0;
         }
         if (l_bGuiBuilt) {
-            l_pGui->SetDialogReplies(l_aTexts, l_aIds, l_nSecond, l_nConversation, l_bEndOfTalk);
+            // At the end of the talk the end choice answers with the reply instead of leaving.
+            l_pGui->SetConversationReplies(static_cast<uint32_t>(l_aIds.size()), l_aTexts, l_aIds, l_nConversation,
+                                           l_bEndOfTalk, l_nSecond);
         }
         CQDCModule* l_pModule = m_pApp->GetModule();
         CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
@@ -160,13 +163,13 @@ int CQDCMessage::HandleDialogMessage(uint8_t a_nMinor)
             return 0;
         }
         if (l_bGuiBuilt) {
-            l_pGui->MarkDialogReply(l_nConversation, l_nReply, l_sText);
+            l_pGui->ConfirmConversationReply(l_nConversation, l_nReply, l_sText);
         }
         return 1;
     }
     case 5:
         if (l_bGuiBuilt) {
-            l_pGui->CloseDialog();
+            l_pGui->EndConversation();
         }
         if (CQDCModule* l_pModule = m_pApp->GetModule()) {
             l_pModule->SetDialogCamera(2, kInvalid);

@@ -72,7 +72,7 @@ int CQDCMessage::HandleLevelUpMessage(uint8_t a_nMinor)
         m_pApp->EndLevelUp();
         CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
         if (a_nMinor == 1 && l_pGui != nullptr) {
-            l_pGui->SetLevelUpPending(0);
+            l_pGui->SetLevelUpAvailable(0);
         }
     } else if (a_nMinor == 4) {
         const uint8_t l_nCount = ReadByte(8);

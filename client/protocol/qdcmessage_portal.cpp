@@ -205,16 +205,14 @@ int CQDCMessage::HandleTimedEvent(uint8_t /*a_nMinor*/)
     if (l_pGui == nullptr || l_pGui->IsBuilt() == 0) {
         return 0;
     }
-    l_pGui->m_pTimedEvent.reset();
     if (l_bRunning == 0) {
+        l_pGui->RemoveTimedEvent();
         return 1;
     }
     if (l_nReason == 6) {
         m_pApp->ClearTargetPicker();
     }
-    l_pGui->m_pTimedEvent = std::make_unique<CPanelTimedEvent>(qdcmessage_portal::TimedEventLabel(l_nReason),
-                                                               static_cast<float>(l_nDuration) / 1000.0f);
-    l_pGui->m_pTimedEvent->Open();
+    l_pGui->ShowTimedEvent(l_nDuration, qdcmessage_portal::TimedEventLabel(l_nReason));
     return 1;
 }
 

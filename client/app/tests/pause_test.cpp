@@ -304,6 +304,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, PauseIndicatorTest,
                              return std::string(a_info.param.m_pName);
                          });
 
+TEST_F(PauseWorldTest, ThePortraitShowsTheButtonOfTheKindThatHolds)
+{
+    CQDClientAppInternal& r_in = Internal();
+    // Kind 2 is the time stop, kind 1 the game pause; the portrait's button bits are 2 and 4.
+    r_in.SetPauseState(2, 1, Ids({kExempt}));
+    EXPECT_EQ(m_gui.m_nBarButtonsShown, CQDGuiInGame::kBarTimeStop);
+    r_in.SetPauseState(1, 1, Ids({kExempt}));
+    EXPECT_EQ(m_gui.m_nBarButtonsShown, CQDGuiInGame::kBarTimeStop | CQDGuiInGame::kBarPause);
+    r_in.SetPauseState(2, 0, nullptr);
+    EXPECT_EQ(m_gui.m_nBarButtonsShown, CQDGuiInGame::kBarPause);
+    r_in.SetPauseState(1, 0, nullptr);
+    EXPECT_EQ(m_gui.m_nBarButtonsShown, 0u);
+}
+
 TEST_F(PauseWorldTest, BothNoticesStayOnUntilTheirOwnKindEnds)
 {
     CQDClientAppInternal& r_in = Internal();

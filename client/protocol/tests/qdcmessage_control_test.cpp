@@ -556,11 +556,14 @@ TEST_F(ControlTest, DialogRepliesTakeStandInTextsAndTheCamera)
     EXPECT_EQ(l_pPanel->m_aReplyIds[2], 102u);
     EXPECT_EQ(l_pPanel->m_nSecondCount, 2u);
     EXPECT_EQ(l_pPanel->m_nConversation, 77u);
+    EXPECT_EQ(l_pPanel->m_bSingleReply, 1) << "at the end of the talk the end choice answers with the reply";
+    EXPECT_EQ(l_pPanel->m_oidConversation, kGuard);
     // Reply 2 stands after the first count: its tokens go with the first token flag.
     EXPECT_EQ(m_pMessage->m_abTokenFlags[0], 1);
     EXPECT_EQ(Module().m_nDialogKind, 0);
     EXPECT_EQ(Handle(l_replies(2, 1, 0, 0)), 1);
     EXPECT_STREQ(l_pPanel->m_aReplies[0].CStr(), "Continue");
+    EXPECT_EQ(l_pPanel->m_bSingleReply, 0);
     EXPECT_EQ(m_pMessage->m_abTokenFlags[0], 0);
     EXPECT_EQ(Module().m_nDialogKind, 1);
     EXPECT_EQ(Module().m_oidDialogSpeaker, kGuard);

@@ -144,13 +144,14 @@ TEST_F(LevelUpTest, TheFlagsTableIsReplacedAndTheProcessStartsAndEnds)
     // No flags at all leave no table, and the process still starts.
     ASSERT_EQ(Handle(29, 4, [](CQDMessage& r_m) { r_m.WriteByte(0); }), 1);
     EXPECT_TRUE(r_stats.m_aLevelUpFlags.empty());
-    EXPECT_EQ(GetQDClientApp()->GetLevelUp()->m_nStarts, 2);
-    Gui().SetLevelUpPending(1);
+    ASSERT_NE(GetQDClientApp()->GetLevelUp(), nullptr);
+    EXPECT_NE(GetQDClientApp()->GetLevelUp()->GetTemporaryCreature(), nullptr) << "the copy to level up is made";
+    Gui().SetLevelUpAvailable(1);
     ASSERT_EQ(Handle(29, 2, nullptr), 1);
     EXPECT_EQ(GetQDClientApp()->GetLevelUp(), nullptr);
-    EXPECT_EQ(Gui().m_bLevelUpPending, 1);
+    EXPECT_EQ(Gui().m_nLevelUpAvailable, 1);
     ASSERT_EQ(Handle(29, 1, nullptr), 1);
-    EXPECT_EQ(Gui().m_bLevelUpPending, 0);
+    EXPECT_EQ(Gui().m_nLevelUpAvailable, 0);
     // Fewer flags than counted: refused.
     EXPECT_EQ(Handle(29, 4, [](CQDMessage& r_m) { r_m.WriteByte(9); }), 0);
 }

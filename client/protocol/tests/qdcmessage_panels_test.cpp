@@ -658,8 +658,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](PanelsTest& t) {
                         const CPanelTimedEvent* l_pPanel = PanelMessages::Gui(t).m_pTimedEvent.get();
                         ASSERT_NE(l_pPanel, nullptr);
-                        EXPECT_EQ(l_pPanel->m_nLabel, 66918);
-                        EXPECT_FLOAT_EQ(l_pPanel->m_fSeconds, 2.5f);
+                        EXPECT_EQ(l_pPanel->m_nCaptionStrRef, 66918);
+                        EXPECT_FLOAT_EQ(l_pPanel->m_fTotal, 2.5f);
                     }},
         HandlerCase{"TimedEventUnknownReasonHasNoLabel", 48, 1, nullptr,
                     [](CQDMessage& r) {
@@ -667,10 +667,10 @@ INSTANTIATE_TEST_SUITE_P(
                         r.WriteDword(1000);
                         r.WriteByte(9);
                     },
-                    1, [](PanelsTest& t) { EXPECT_EQ(PanelMessages::Gui(t).m_pTimedEvent->m_nLabel, -1); }},
+                    1, [](PanelsTest& t) { EXPECT_EQ(PanelMessages::Gui(t).m_pTimedEvent->m_nCaptionStrRef, -1); }},
         HandlerCase{"TimedEventEnds", 48, 1,
                     [](PanelsTest& t) {
-                        PanelMessages::Gui(t).m_pTimedEvent = std::make_unique<CPanelTimedEvent>(1, 1.0f);
+                        PanelMessages::Gui(t).ShowTimedEvent(1000, 1);
                     },
                     [](CQDMessage& r) { r.WriteBool(0); }, 1,
                     [](PanelsTest& t) { EXPECT_EQ(PanelMessages::Gui(t).m_pTimedEvent, nullptr); }},

@@ -103,7 +103,7 @@ protected:
             ++l_nIndex;
         }
         ASSERT_LT(l_nIndex, l_pPanel->m_aReplyIds.size()) << "no reply \"" << a_pReply << "\"";
-        ASSERT_TRUE(Message().SendDialogMessage(l_pPanel->m_oidSpeaker, l_pPanel->m_aReplyIds[l_nIndex], 0,
+        ASSERT_TRUE(Message().SendDialogMessage(l_pPanel->m_oidConversation, l_pPanel->m_aReplyIds[l_nIndex], 0,
                                                 l_pPanel->m_nConversation));
     }
 

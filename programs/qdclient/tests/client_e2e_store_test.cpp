@@ -114,7 +114,7 @@ protected:
         const CPanelConversation* l_pPanel = Gui()->GetDialogPanel();
         ASSERT_NE(l_pPanel, nullptr);
         ASSERT_LT(a_nIndex, l_pPanel->m_aReplyIds.size());
-        ASSERT_TRUE(Message().SendDialogMessage(l_pPanel->m_oidSpeaker, l_pPanel->m_aReplyIds[a_nIndex], 0,
+        ASSERT_TRUE(Message().SendDialogMessage(l_pPanel->m_oidConversation, l_pPanel->m_aReplyIds[a_nIndex], 0,
                                                 l_pPanel->m_nConversation));
     }
 

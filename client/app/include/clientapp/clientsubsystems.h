@@ -15,6 +15,7 @@
 #include "clientcontrol/qdcmousecursor.h"
 #include "clientgui/chatwindow.h"
 #include "clienthud/qdguiingame.h"
+#include "clienthud/qdlevelup.h"
 #include "clientgui/panel.h"
 #include "clientgui/panelactionqueue.h"
 #include "clientgui/panelareamap.h"
@@ -67,18 +68,6 @@ public:
 class CQDClientApp;
 class CQDQuickChatMenu {};
 class CQDCWalkMeshCache {};
-
-// The level-up process of the player's creature: the level-up panels build on it.
-class CQDCLevelUp {
-public:
-    // 1 when the process started.
-    int Start()
-    {
-        ++m_nStarts;
-        return 1;
-    }
-    int32_t m_nStarts = 0;
-};
 
 // The player information of the client's server connection: the expansion flags the server
 // requires of its game masters' palettes.

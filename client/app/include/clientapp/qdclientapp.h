@@ -59,7 +59,7 @@ class CQDCJournal;
 class CQDCJournalQuests;
 class CQDCSoundObject;
 class CPanelPlayModule;
-class CQDCLevelUp;
+class CQDLevelUp;
 class CQDClientConnectionInfo;
 
 class CQDClientApp final : public CQDClientHost {
@@ -397,7 +397,7 @@ public:
     // starts. Whether it started.
     int StartLevelUp();
     void EndLevelUp();
-    CQDCLevelUp* GetLevelUp() const;
+    CQDLevelUp* GetLevelUp() const;
     // The client's record of the player information of its server connection.
     CQDClientConnectionInfo* GetServerConnectionInfo() const;
 

@@ -51,7 +51,7 @@ class CTavFile;
 class CQDCPlayer;
 class CQDClientConnection;
 class CQDFrontEnd;
-class CQDCLevelUp;
+class CQDLevelUp;
 class CQDClientConnectionInfo;
 class CGuiTargetPicker;
 class CQDCCreature;
@@ -456,7 +456,7 @@ public:
     int32_t m_bSaveUnderLoad = 0;
     // ---- Server status, level-up and the server connection's player information ----
     uint16_t m_nPanelSharedValue = 0;
-    std::unique_ptr<CQDCLevelUp> m_pLevelUp;
+    std::unique_ptr<CQDLevelUp> m_pLevelUp;
     std::unique_ptr<CQDClientConnectionInfo> m_pConnectionInfo;
     // ==== player control: per-frame input, keyboard drive, input actions, picking ====
     // The seven movement keys in m_abKeyboardDrive, in this order.

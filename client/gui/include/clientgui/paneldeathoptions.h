@@ -1,6 +1,4 @@
-// The in-game panels that the server opens over play: the death options ("DTH_DEATHOPTS"), the
-// invitation into another player's party ("PARTY_INVITATION") and the timed event's progress
-// ("PNL_PLRTIMEDEVNT").
+// The death options ("DTH_DEATHOPTS"), which the server opens over play.
 #pragma once
 
 #include <cstdint>
@@ -33,21 +31,4 @@ public:
     // The "Message" text.
     CTavString m_sMessage;
     int32_t m_abButtonPresent[kButtons] = {1, 1, 1, 1};
-};
-
-class CPanelPartyInvitation : public CPanel {
-public:
-    explicit CPanelPartyInvitation(const CTavString& a_sPlayer) : m_sPlayer(a_sPlayer) {}
-
-    CTavString m_sPlayer;
-};
-
-class CPanelTimedEvent : public CPanel {
-public:
-    // The label's talk-table text (-1 for none) and the progress over the duration in seconds.
-    CPanelTimedEvent(int32_t a_nLabel, float a_fSeconds) : m_nLabel(a_nLabel), m_fSeconds(a_fSeconds) {}
-
-    int32_t m_nLabel;
-    float m_fSeconds;
-    float m_fElapsed = 0.0f;
 };

@@ -35,6 +35,8 @@
 #include "clientgui/panelportal.h"
 #include "clientgui/panelspellbook.h"
 #include "clienthud/panelcompass.h"
+#include "clienthud/panelpartyinvitation.h"
+#include "clienthud/paneltimedevent.h"
 #include "clientpanels/panelchat.h"
 #include "clientpanels/panelconversation.h"
 #include "clientpanels/paneldm.h"
@@ -263,56 +265,10 @@ public:
     // ---- The panels and marks that the creature information update reaches ----
     // Bits 0x1 and 0x2: the map views redraw the explored tiles.
     static constexpr uint32_t kRefreshMap = 0x1 | 0x2;
-    // No change when equal; the indicator shows while it is set.
-    void SetLevelUpPending(int32_t a_bPending)
-    {
-        const int32_t l_bPending = a_bPending != 0 ? 1 : 0;
-        if (l_bPending == m_bLevelUpPending) {
-            return;
-        }
-        m_bLevelUpPending = l_bPending;
-        m_bLevelUpIndicatorShown = l_bPending;
-    }
     uint32_t m_nRefreshFlags = 0;
     int32_t m_nRefreshes = 0;
-    int32_t m_bLevelUpPending = 0;
-    int32_t m_bLevelUpIndicatorShown = 0;
 
-    // ---- Conversation, screen fade, party bar and the cutscene's hiding of the panels ----
-    // Makes the dialog panel when missing and shows the line.
-    void ShowDialogLine(const CTavString& a_sLine, uint32_t a_oidSpeaker, uint32_t a_oidPartner)
-    {
-        if (!m_pDialog) {
-            m_pDialog = std::make_unique<CPanelConversation>();
-        }
-        m_pDialog->m_sLine = a_sLine;
-        m_pDialog->m_oidSpeaker = a_oidSpeaker;
-        m_pDialog->m_oidPartner = a_oidPartner;
-    }
-    void SetDialogReplies(const std::vector<CTavString>& a_aTexts, const std::vector<uint32_t>& a_aIds,
-                          uint32_t a_nSecondCount, uint32_t a_nConversation, int32_t a_bEndOfTalk)
-    {
-        if (!m_pDialog) {
-            m_pDialog = std::make_unique<CPanelConversation>();
-        }
-        m_pDialog->m_aReplies = a_aTexts;
-        m_pDialog->m_aReplyIds = a_aIds;
-        m_pDialog->m_nSecondCount = a_nSecondCount;
-        m_pDialog->m_nConversation = a_nConversation;
-        m_pDialog->m_bEndOfTalk = a_bEndOfTalk;
-        m_pDialog->m_nMarkedReply = -1;
-        ++m_pDialog->m_nRefreshes;
-    }
-    // Only the panel that shows that conversation marks the reply.
-    void MarkDialogReply(uint32_t a_nConversation, uint32_t a_nReplyId, const CTavString& a_sText)
-    {
-        if (m_pDialog && m_pDialog->m_nConversation == a_nConversation) {
-            m_pDialog->m_nMarkedReply = a_nReplyId;
-            m_pDialog->m_sMarkedText = a_sText;
-        }
-    }
-    void CloseDialog() { m_pDialog.reset(); }
-    CPanelConversation* GetDialogPanel() const { return m_pDialog.get(); }
+    // ---- Party bar and the cutscene's hiding of the panels ----
     CPanelPartyBar* GetPartyBar() { return m_pPartyBar.get(); }
     // A cutscene hides the panels once (the quick-chat menu closes with them) and shows them again.
     void HideForCutscene()
@@ -335,13 +291,6 @@ public:
     // ---- Examine pop-ups and the area map ----
     // The examine panel opened last (OpenExaminePanel replaces it); open or closed.
     std::unique_ptr<CPanelExamine> m_pExaminePanel;
-    // Shows the invitation of that player in place of one still up.
-    void ShowPartyInvitation(const CTavString& a_sPlayer)
-    {
-        delete m_pPartyInvitation;
-        m_pPartyInvitation = new CPanelPartyInvitation(a_sPlayer);
-        m_pPartyInvitation->Open();
-    }
     // The player list panel shows the reaction table again.
     void RefreshPlayerList() { ++m_nPlayerListRefreshes; }
     int32_t m_nPlayerListRefreshes = 0;
@@ -361,6 +310,45 @@ public:
     int32_t m_bDMInvisibility = 0;
     int32_t m_bAvatarMarkerEnabled = 0;
     float m_afAvatarMarkerColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+    // ---- conversation, portrait buttons, timed events, invitations, level-up ----
+    // The conversation panel (qdguiingame_conversation.cpp). An entry line from the server: the
+    // panel is made and docked when missing, the speaker's portrait and name go on it.
+    void ShowConversationEntry(const CTavString& a_sText, uint32_t a_oidConversation, uint32_t a_oidSpeaker);
+    // The replies of the current entry; the last a_nInactive of them cannot be chosen. With the
+    // single-reply flag the end choice (Escape) answers with the first reply instead of ending.
+    void SetConversationReplies(uint32_t a_nCount, const std::vector<CTavString>& a_aTexts,
+                                const std::vector<uint32_t>& a_aIds, uint32_t a_nState, int32_t a_bSingleReply,
+                                uint32_t a_nInactive = 0);
+    // Ignored unless the state value is the panel's.
+    void ConfirmConversationReply(uint32_t a_nState, uint32_t a_nReplyId, const CTavString& a_sText);
+    // True when there was a panel to delete.
+    bool EndConversation();
+    // The number keys: reply n - 1; a number past the replies chooses nothing.
+    void SelectConversationReply(int32_t a_nNumber);
+    // The panel's reply hook: an index of a reply, kSelectClose or kSelectEnd.
+    void OnReplyChosen(int32_t a_nIndex);
+    void OnConversationDone(uint32_t a_nResult);
+    CPanelConversation* GetDialogPanel() const { return m_pDialog.get(); }
+
+    // The portrait buttons (qdguiingame_portraitbuttons.cpp). Answers 0.
+    int ShowBarButtons(uint32_t a_nBits);
+    // The bits still shown.
+    uint32_t HideBarButtons(uint32_t a_nBits);
+    void SetLevelUpAvailable(int32_t a_nValue);
+    // A pause change: kind bit 1 a time stop, bit 2 a game pause; each shows or hides its button.
+    void OnPauseChange(uint32_t a_nKinds, int32_t a_bStarted);
+
+    // The timed-event bar (replacing one still shown) and the party invitation.
+    void ShowTimedEvent(uint32_t a_nMilliseconds, int32_t a_nCaptionStrRef);
+    void RemoveTimedEvent();
+    // 0 when invitations are switched off in the player settings: nothing shows, nothing is sent.
+    int ShowPartyInvitation(const CTavString& a_sInviter);
+    // Closes the popup with -1, which answers nothing.
+    void ClosePartyInvitation();
+    void OnPartyInvitationDone(uint32_t a_nResult);
+    void OnPartyInvitationCheck(int32_t a_bChecked);
+    // ---- end of conversation, portrait buttons, timed events, invitations, level-up ----
 
 private:
     // The screen's width and height in pixels (800 by 600 without a GUI manager).

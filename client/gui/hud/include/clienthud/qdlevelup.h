@@ -1,0 +1,116 @@
+// CQDLevelUp: one level-up of the player's character. When the server lets the character gain a
+// level, the client makes one (the client application owns it, one at a time): it copies the
+// player's statistics into a temporary creature, lets the character-generation panels edit that
+// copy ("CG_CLASS" in level-up mode, finishing with 0x8016), rolls the new hit points, shows the
+// summary ("CG_LVLUP_SUMMARY") and, when the player accepts it, the summary sends the level-up. The
+// server's answer, a cancel or the end of the game deletes the object.
+//
+//   made       single player: the game pauses (Input 25 true) unless a game pause holds already
+//   Start      temporary creature with the copy; inventories and spellbook close; "CG_CLASS"
+//   0x8016     hit points rolled; the summary opens
+//   2          the level-up ends (the application deletes the object)
+//   deleted    temporary creature gone; the pause ends (Input 25 false); panels deleted
+//
+// Ownership: the object owns the temporary creature (through the game-object array, removed on
+// every end) and both panels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "guitoolkit/panel.h"
+#include "tavbase/tavstring.h"
+
+class CQDCCreature;
+class CQDCCreatureStats;
+
+// The class choice of character generation in its least form: it edits the creature of the id
+// (mode 1: a level-up) and finishes with kResultFinished.
+class CPanelLevelUpClass : public CPanelTop {
+public:
+    static constexpr uint32_t kResultFinished = 0x8016;
+    static constexpr int32_t kModeLevelUp = 1;
+
+    CPanelLevelUpClass(uint32_t a_oidCreature, int32_t a_nMode);
+
+    // The wizard is done: closes on top with kResultFinished.
+    void Finish() { CloseOnTop(kResultFinished); }
+    // The player leaves the wizard: closes on top with 2.
+    void Cancel() { CloseOnTop(2); }
+    int OnEscape() override
+    {
+        Cancel();
+        return 1;
+    }
+
+    uint32_t m_oidCreature;
+    int32_t m_nMode;
+};
+
+// The level-up summary in its least form: the summary text over the player's statistics. Its
+// accept sends the level-up (LevelUp 0) from the player's statistics to the new ones and closes
+// with 1; its cancel closes with 2. The statistics are not owned.
+class CPanelLevelUpSummary : public CPanelTop {
+public:
+    CPanelLevelUpSummary(const CQDCCreatureStats* a_pPlayerStats, const CQDCCreatureStats* a_pNewStats,
+                         const CTavString& a_sSummary);
+
+    void Accept();
+    void Cancel() { CloseOnTop(2); }
+    int OnEscape() override
+    {
+        Cancel();
+        return 1;
+    }
+
+    const CQDCCreatureStats* m_pPlayerStats;
+    const CQDCCreatureStats* m_pNewStats;
+    CTavString m_sSummary;
+};
+
+class CQDLevelUp {
+public:
+    static constexpr uint32_t kNoObject = 0x7F000000;
+    static constexpr uint16_t kEpicCharacterFeat = 1001;
+    static constexpr uint32_t kEpicLevel = 20;
+
+    // Pauses a single-player game for the level-up.
+    CQDLevelUp();
+    // The end of the level-up, whichever way it ended.
+    ~CQDLevelUp();
+    CQDLevelUp(const CQDLevelUp&) = delete;
+    CQDLevelUp& operator=(const CQDLevelUp&) = delete;
+
+    // False when the copy could not be made; the caller then deletes the object.
+    bool Start();
+    // The completion callback of both panels: 0x8016 opens the summary, 2 ends the level-up (the
+    // application deletes this object), anything else changes nothing.
+    void OnPanelClosed(uint32_t a_nResult);
+
+    CQDCCreature* GetTemporaryCreature() const;
+
+    // The copy the level-up panels edit, field by field in the order the statistics keep them;
+    // every value is recomputed as its setter does. A player at total level 20 gains feat 1001.
+    static void CopyStatistics(const CQDCCreatureStats& a_player, CQDCCreatureStats& r_copy);
+    // The hit points of the new level: the whole die up to total level 3 and with the server's
+    // full-hit-die flag, else half the die plus a draw of 0 to half the die. A die below 1 counts
+    // as 1.
+    static int32_t RollHitPoints(int32_t a_nHitDie, uint32_t a_nNewTotalLevel, bool a_bFullHitDie);
+    // The gain the summary shows: the roll with the constitution modifier (at least 1), what a
+    // better modifier adds to the levels before, and the feats that add hit points.
+    static int32_t ShownGain(int32_t a_nRoll, const CQDCCreatureStats& a_new, const CQDCCreatureStats& a_old);
+    // Rolls the hit points into the new statistics and answers the summary text. In a networked
+    // game the server decides the hit points and the text shows "?".
+    static std::string BuildSummary(CQDCCreatureStats& r_new, const CQDCCreatureStats& a_old, bool a_bMultiplayer,
+                                    bool a_bFullHitDie);
+
+    uint32_t m_oidTemporary = kNoObject;
+    std::unique_ptr<CPanelLevelUpSummary> m_pSummary;
+    int32_t m_bPausedByLevelUp = 0;
+    std::unique_ptr<CPanelLevelUpClass> m_pLevelUpPanel;
+
+private:
+    // The temporary creature leaves the game-object array and is deleted.
+    void RemoveTemporaryCreature();
+};
