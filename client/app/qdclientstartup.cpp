@@ -132,8 +132,8 @@ int CQDClientApp::Initialize()
     r_program.m_pLumarin = AcquireInternalGL();
     r_program.m_pInput = std::make_unique<CTavInput>();
     r_in.m_pOnlineServices = new CQDOnlineServices(this);
-    if (r_in.m_pJournalQuests == nullptr) {
-        r_in.m_pJournalQuests = new CQDCJournalQuests();
+    if (r_in.m_pJournalNotes == nullptr) {
+        r_in.m_pJournalNotes = new CQDJournalNoteList();
     }
     if (r_in.m_pStore == nullptr) {
         r_in.m_pStore = new CQDCStore();
@@ -356,7 +356,7 @@ void CQDClientApp::Uninitialize()
     l_free(r_in.m_pGameObjects);
     l_free(r_in.m_pOnlineServices);
     l_free(r_in.m_pStore);
-    l_free(r_in.m_pJournalQuests);
+    l_free(r_in.m_pJournalNotes);
     l_free(r_in.m_pWalkMeshCache);
     if (r_in.m_pGuiInGame != nullptr) {
         r_in.m_pGuiInGame->ResetAreaMap();

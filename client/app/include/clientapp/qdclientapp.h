@@ -56,7 +56,7 @@ class CQDCStore;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
 class CQDCJournal;
-class CQDCJournalQuests;
+class CQDJournalNoteList;
 class CQDCSoundObject;
 class CPanelPlayModule;
 class CQDCLevelUp;
@@ -380,7 +380,7 @@ public:
     // ---- Journal, examine panels and the client's language ----
     // Null before start-up made them.
     CQDCJournal* GetJournal() const;
-    CQDCJournalQuests* GetJournalQuests() const;
+    CQDJournalNoteList* GetJournalNotes() const;
     // A journal notice: with a_bFirst it waits while a load screen is up.
     void ForwardToJournal(int32_t a_bFirst, int32_t a_bSecond, const CTavString& a_sText);
     // The talk table's language number as start-up read it.

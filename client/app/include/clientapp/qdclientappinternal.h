@@ -28,7 +28,7 @@ class CQDClientAIList;
 class CQDClientAdmin;
 class CQDClientOptions;
 class CQDCJournal;
-class CQDCJournalQuests;
+class CQDJournalNoteList;
 class CQDCMouseCursor;
 class CQDCSoundSetTable;
 class CQDCStore;
@@ -283,7 +283,7 @@ public:
     CQDCMouseCursor* m_pMouseCursor = nullptr;
     CQDCStore* m_pStore = nullptr;
     CQDCJournal* m_pJournal = nullptr;
-    CQDCJournalQuests* m_pJournalQuests = nullptr;
+    CQDJournalNoteList* m_pJournalNotes = nullptr;
     CQDQuickChatMenu* m_pQuickChatMenu = nullptr;
     CQDCSoundSetTable* m_pSoundSetTable = nullptr;
     CQDCWalkMeshCache* m_pWalkMeshCache = nullptr;
