@@ -14,6 +14,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientgui/panelmovie.h"
+#include "clienthud/qdctlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "client/qdcplayer.h"
 #include "clientvisuals/qdcvisualeffect.h"
@@ -172,7 +173,8 @@ int CQDClientApp::Initialize()
 
     // 17-18. Engine resource interface, talk table.
     r_program.m_pLumarinInterface = std::make_unique<CLumarinInterface>();
-    r_program.m_pTalkTable = std::make_unique<CTlkTable>();
+    // The client's own table resolves the game-state tokens of every text.
+    r_program.m_pTalkTable = std::make_unique<CQDCTlkTable>();
     r_program.m_pTalkTable->OpenMainTable(CTavString("HD0:dialog"));
     g_pTlkTable = r_program.m_pTalkTable.get();
 
