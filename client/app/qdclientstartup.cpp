@@ -264,7 +264,7 @@ int CQDClientApp::Initialize()
     }
 
     // 31. Quick chat, journal, sound sets, walk-mesh cache.
-    r_in.m_pQuickChatMenu = new CQDQuickChatMenu();
+    r_in.m_pQuickChatMenu = new CQDQuickChat();
     if (r_in.m_pJournal == nullptr) {
         r_in.m_pJournal = new CQDCJournal();
     }

@@ -37,7 +37,7 @@ class CQDGameObjectArray;
 class CQDGuiInGame;
 class CQDOnlineServices;
 class CQDPlayOptions;
-class CQDQuickChatMenu;
+class CQDQuickChat;
 class CQDWorldTimer;
 class CQDClientApp;
 class CPanel;
@@ -284,7 +284,7 @@ public:
     CQDCStore* m_pStore = nullptr;
     CQDCJournal* m_pJournal = nullptr;
     CQDJournalNoteList* m_pJournalNotes = nullptr;
-    CQDQuickChatMenu* m_pQuickChatMenu = nullptr;
+    CQDQuickChat* m_pQuickChatMenu = nullptr;
     CQDCSoundSetTable* m_pSoundSetTable = nullptr;
     CQDCWalkMeshCache* m_pWalkMeshCache = nullptr;
     CTavString m_sPlayerName;
