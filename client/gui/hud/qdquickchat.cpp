@@ -127,7 +127,10 @@ void CQDQuickChat::Open()
     if (CGuiMan* l_pGui = GetGuiMan()) {
         l_pGui->SetFocus(m_pPanel.get());
     }
-    m_bHidden = 0;
+    if (m_bHidden != 0) {
+        m_bHidden = 0;
+        m_pPanel->Resume();
+    }
     m_pCurrent = &m_root;
     ShowNode(m_root);
     m_pPanel->Open();
@@ -151,7 +154,7 @@ void CQDQuickChat::ShowNode(const CQDQuickChatNode& a_node)
     const float l_fHeight = std::max(r_list.GetTextHeight() - kHeightMargin, kMinHeight);
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
-    const Vector l_vAnchor = l_pHud != nullptr ? l_pHud->GetChatAnchor(kChatAnchor) : Vector(0.0f, 0.0f, -1.0f);
+    const Vector l_vAnchor = l_pHud != nullptr ? l_pHud->GetChatAnchor(kChatAnchor) : Vector{0.0f, 0.0f, -1.0f};
     if (Gob* l_pModel = m_pPanel->GetModel()) {
         l_pModel->SetPosition(l_vAnchor.x, l_vAnchor.y + l_fHeight + kAboveChat, l_vAnchor.z);
     }
@@ -188,6 +191,9 @@ int CQDQuickChat::Choose(CQDQuickChatNode& a_child)
 int CQDQuickChat::OnKey(int32_t a_nCharacter)
 {
     if (m_pCurrent == nullptr) {
+        // A menu that a click on no line left open without a node: the key ends it, keyboard
+        // text mode included, so that the game's keys come back.
+        qdquickchat_cpp::SetKeyboardTextMode(false);
         if (CGuiMan* l_pGui = GetGuiMan()) {
             l_pGui->ClearFocus(m_pPanel.get());
         }
