@@ -4,6 +4,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientgui/panelareamap.h"
 #include "clientgui/qdcjournal.h"
+#include "clienthud/qdctlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -100,9 +101,16 @@ int CQDCMessage::HandleJournal(uint8_t a_nMinor)
 CTavString CQDCMessage::ReadJournalText(int32_t a_bWithSubject)
 {
     uint8_t l_nGender = 0;
-    if (a_bWithSubject != 0) {
-        CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
-        l_nGender = l_pPlayer != nullptr && l_pPlayer->m_appearance.m_nGender != 0 ? 1 : 0;
+    CQDCCreature* l_pPlayer = a_bWithSubject != 0 ? m_pApp->GetPlayerCreature() : nullptr;
+    if (l_pPlayer != nullptr) {
+        l_nGender = l_pPlayer->m_appearance.m_nGender != 0 ? 1 : 0;
+    }
+    // The client's talk table fills the creature's tokens (names, race, class) from the subject;
+    // the notice's text has none.
+    CQDCTlkTable* l_pClientTable = dynamic_cast<CQDCTlkTable*>(g_pTlkTable);
+    CQDGameObject* l_pOldSubject = l_pClientTable != nullptr ? l_pClientTable->m_pTokenSubject : nullptr;
+    if (l_pClientTable != nullptr) {
+        l_pClientTable->m_pTokenSubject = l_pPlayer;
     }
     CTavString l_sText;
     if (ReadBool() != 0) {
@@ -122,6 +130,9 @@ CTavString CQDCMessage::ReadJournalText(int32_t a_bWithSubject)
             g_pTlkTable->m_nGender = l_nGender;
             g_pTlkTable->ParseStringTokens(l_sText);
         }
+    }
+    if (l_pClientTable != nullptr) {
+        l_pClientTable->m_pTokenSubject = l_pOldSubject;
     }
     return qdcmessage_journal::Bounded(l_sText);
 }
