@@ -11,7 +11,8 @@
 // The message is copied into a buffer of its exact size, so that a read past its end is caught.
 // The client holds just enough for the chat handlers to show what they read: options, the real
 // in-game HUD built (its chat windows, fade panel and hiding reached by the chat, fade and
-// GUI-visibility messages), a module, and a player whose creature is 0x80000001 (with a sound set), made afresh
+// GUI-visibility messages), the journal and its notes (emptied for every input), a module, and a
+// player whose creature is 0x80000001 (with a sound set), made afresh
 // for every input; cheats are on, so that the game master's messages are read. The login
 // is confirmed so that module announcements are read, the module has a current area with its
 // scene and camera before every input (a refused announcement takes them), and the clock stands
@@ -30,6 +31,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientgui/qdcjournal.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
@@ -69,6 +71,11 @@ struct Client {
         r_in.m_pStore = new CQDCStore();
         GetQDClientApp()->CreateBarterPanel();
         r_in.m_pModule = new CQDCModule();
+        // ---- journal, quick chat ----
+        // The journal messages fill the real journal and note list.
+        r_in.m_pJournal = new CQDCJournal();
+        r_in.m_pJournalNotes = new CQDJournalNoteList();
+        // ---- end journal, quick chat ----
         // The game master's messages are read with cheats on; their panels are there to fill.
         GetQDClientApp()->SetCheatsEnabled(1);
         BuildHud();
@@ -139,6 +146,15 @@ struct Client {
         l_pGui->m_pActionQueue->Clear();
         l_pGui->m_pEffectIcons->ClearEffectIcons();
         l_pGui->m_pSpellMemorize->m_slots.clear();
+        // ---- journal, quick chat ----
+        // Each input meets an empty journal, sorting on, no notices waiting.
+        if (CQDCJournal* l_pJournal = l_pApp->GetJournal()) {
+            *l_pJournal = CQDCJournal();
+        }
+        if (CQDJournalNoteList* l_pNotes = l_pApp->GetJournalNotes()) {
+            l_pNotes->ClearNotes();
+        }
+        // ---- end journal, quick chat ----
         CQDCModule* l_pModule = l_pApp->GetModule();
         if (l_pModule != nullptr && l_pModule->GetCurrentArea() == nullptr) {
             auto* l_pArea = new CQDCArea();

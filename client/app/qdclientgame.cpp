@@ -97,8 +97,8 @@ void CQDClientApp::ClearGame()
     r_in.m_pGameObjects = nullptr;
     r_in.ClearPickObjects();
     // The journal's quest records and entries belong to the game that ends.
-    if (r_in.m_pJournalQuests != nullptr) {
-        r_in.m_pJournalQuests->RemoveAll();
+    if (r_in.m_pJournalNotes != nullptr) {
+        r_in.m_pJournalNotes->ClearNotes();
     }
     if (r_in.m_pJournal != nullptr) {
         r_in.m_pJournal->Clear();

@@ -1,4 +1,4 @@
-// The application's way to the journal and the journal quests that start-up makes.
+// The application's way to the journal and the journal notes that start-up makes.
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
@@ -8,15 +8,15 @@ CQDCJournal* CQDClientApp::GetJournal() const
     return m_pInternal->m_pJournal;
 }
 
-CQDCJournalQuests* CQDClientApp::GetJournalQuests() const
+CQDJournalNoteList* CQDClientApp::GetJournalNotes() const
 {
-    return m_pInternal->m_pJournalQuests;
+    return m_pInternal->m_pJournalNotes;
 }
 
 void CQDClientApp::ForwardToJournal(int32_t a_bFirst, int32_t a_bSecond, const CTavString& a_sText)
 {
     if (CQDCJournal* l_pJournal = GetJournal()) {
-        l_pJournal->AddNotice(a_bFirst, a_bSecond, a_sText, a_bFirst != 0 && GetLoadScreen() != nullptr ? 1 : 0);
+        l_pJournal->NotifyUpdate(a_bFirst, a_bSecond, a_sText);
     }
 }
 

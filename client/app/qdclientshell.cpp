@@ -293,7 +293,7 @@ void CQDClientApp::OnLoadScreenEnd(uint32_t a_nResult)
         client_shell::SetInputActive(1);
         // The journal notices that waited behind the load screen.
         if (r_in.m_pJournal != nullptr) {
-            r_in.m_pJournal->ShowQueuedNotices();
+            r_in.m_pJournal->FlushNotices();
         }
     }
 }

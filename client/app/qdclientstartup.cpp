@@ -14,6 +14,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientgui/panelmovie.h"
+#include "clienthud/qdctlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "client/qdcplayer.h"
 #include "clientvisuals/qdcvisualeffect.h"
@@ -132,8 +133,8 @@ int CQDClientApp::Initialize()
     r_program.m_pLumarin = AcquireInternalGL();
     r_program.m_pInput = std::make_unique<CTavInput>();
     r_in.m_pOnlineServices = new CQDOnlineServices(this);
-    if (r_in.m_pJournalQuests == nullptr) {
-        r_in.m_pJournalQuests = new CQDCJournalQuests();
+    if (r_in.m_pJournalNotes == nullptr) {
+        r_in.m_pJournalNotes = new CQDJournalNoteList();
     }
     if (r_in.m_pStore == nullptr) {
         r_in.m_pStore = new CQDCStore();
@@ -172,7 +173,8 @@ int CQDClientApp::Initialize()
 
     // 17-18. Engine resource interface, talk table.
     r_program.m_pLumarinInterface = std::make_unique<CLumarinInterface>();
-    r_program.m_pTalkTable = std::make_unique<CTlkTable>();
+    // The client's own table resolves the game-state tokens of every text.
+    r_program.m_pTalkTable = std::make_unique<CQDCTlkTable>();
     r_program.m_pTalkTable->OpenMainTable(CTavString("HD0:dialog"));
     g_pTlkTable = r_program.m_pTalkTable.get();
 
@@ -262,7 +264,7 @@ int CQDClientApp::Initialize()
     }
 
     // 31. Quick chat, journal, sound sets, walk-mesh cache.
-    r_in.m_pQuickChatMenu = new CQDQuickChatMenu();
+    r_in.m_pQuickChatMenu = new CQDQuickChat();
     if (r_in.m_pJournal == nullptr) {
         r_in.m_pJournal = new CQDCJournal();
     }
@@ -360,7 +362,7 @@ void CQDClientApp::Uninitialize()
     l_free(r_in.m_pGameObjects);
     l_free(r_in.m_pOnlineServices);
     l_free(r_in.m_pStore);
-    l_free(r_in.m_pJournalQuests);
+    l_free(r_in.m_pJournalNotes);
     l_free(r_in.m_pWalkMeshCache);
     if (r_in.m_pGuiInGame != nullptr) {
         r_in.m_pGuiInGame->ResetAreaMap();

@@ -464,6 +464,15 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         }
         break;
     // ---- end radial1 ----
+    // ---- journal, quick chat ----
+    case 64: {
+        CQDCCreature* l_pPlayer = m_pApp != nullptr ? m_pApp->GetPlayerCreature() : nullptr;
+        if (l_bPressed && l_pPlayer != nullptr && l_pPlayer->GetArea() != nullptr) {
+            m_pApp->OpenQuickChat();
+        }
+        break;
+    }
+    // ---- end journal, quick chat ----
     case 63: case 65: case 66: case 67: case 68: case 69:
         if (l_bPressed && l_bHudBuilt && (l_pGui == nullptr || l_pGui->GetTopPanel() == nullptr)) {
             switch (a_nAction) {

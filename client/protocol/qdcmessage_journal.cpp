@@ -4,6 +4,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientgui/panelareamap.h"
 #include "clientgui/qdcjournal.h"
+#include "clienthud/qdctlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -15,7 +16,8 @@ namespace qdcmessage_journal {
 
 // Flags of an entry of the batched update.
 constexpr uint16_t kQuiet = 0x100;
-constexpr uint16_t kRemoved = 0x4000;
+// The entry word's bit: the message carries the field, the journal does not merge it.
+constexpr uint16_t kEntryWord = 0x40;
 // The smallest entry of the batched update: its flags and the length of its tag.
 constexpr uint32_t kSmallestUpdateEntry = 2 + 4;
 // The journal keeps no text longer than this; the rest of a longer one is cut off.
@@ -59,10 +61,8 @@ int CQDCMessage::HandleJournal(uint8_t a_nMinor)
         if (IsReadOverflow()) {
             return 0;
         }
-        if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
-            CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
-            const uint8_t l_nGender = l_pPlayer != nullptr && l_pPlayer->m_appearance.m_nGender != 0 ? 1 : 0;
-            l_pQuests->AddEntry(l_nFirstStrRef, l_nSecondStrRef, l_nFirstValue, l_nSecondValue, l_nGender);
+        if (CQDJournalNoteList* l_pNotes = m_pApp->GetJournalNotes()) {
+            l_pNotes->AddNoteFromStrRefs(l_nFirstStrRef, l_nSecondStrRef, l_nFirstValue, l_nSecondValue);
         }
         return IsReadUnderflow() ? 0 : 1;
     }
@@ -74,8 +74,8 @@ int CQDCMessage::HandleJournal(uint8_t a_nMinor)
         if (IsReadOverflow()) {
             return 0;
         }
-        if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
-            l_pQuests->RemoveEntries(l_nKey);
+        if (CQDJournalNoteList* l_pNotes = m_pApp->GetJournalNotes()) {
+            l_pNotes->RemoveNote(l_nKey);
         }
         return IsReadUnderflow() ? 0 : 1;
     }
@@ -101,9 +101,16 @@ int CQDCMessage::HandleJournal(uint8_t a_nMinor)
 CTavString CQDCMessage::ReadJournalText(int32_t a_bWithSubject)
 {
     uint8_t l_nGender = 0;
-    if (a_bWithSubject != 0) {
-        CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
-        l_nGender = l_pPlayer != nullptr && l_pPlayer->m_appearance.m_nGender != 0 ? 1 : 0;
+    CQDCCreature* l_pPlayer = a_bWithSubject != 0 ? m_pApp->GetPlayerCreature() : nullptr;
+    if (l_pPlayer != nullptr) {
+        l_nGender = l_pPlayer->m_appearance.m_nGender != 0 ? 1 : 0;
+    }
+    // The client's talk table fills the creature's tokens (names, race, class) from the subject;
+    // the notice's text has none.
+    CQDCTlkTable* l_pClientTable = dynamic_cast<CQDCTlkTable*>(g_pTlkTable);
+    CQDGameObject* l_pOldSubject = l_pClientTable != nullptr ? l_pClientTable->m_pTokenSubject : nullptr;
+    if (l_pClientTable != nullptr) {
+        l_pClientTable->m_pTokenSubject = l_pPlayer;
     }
     CTavString l_sText;
     if (ReadBool() != 0) {
@@ -123,6 +130,9 @@ CTavString CQDCMessage::ReadJournalText(int32_t a_bWithSubject)
             g_pTlkTable->m_nGender = l_nGender;
             g_pTlkTable->ParseStringTokens(l_sText);
         }
+    }
+    if (l_pClientTable != nullptr) {
+        l_pClientTable->m_pTokenSubject = l_pOldSubject;
     }
     return qdcmessage_journal::Bounded(l_sText);
 }
@@ -148,8 +158,8 @@ int CQDCMessage::HandleJournalQuestAdd()
     if (IsReadOverflow()) {
         return 0;
     }
-    if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
-        l_pQuests->AddRecord(l_nKind, l_sFirst, l_sSecond, l_nFirstValue, l_nSecondValue);
+    if (CQDJournalNoteList* l_pNotes = m_pApp->GetJournalNotes()) {
+        l_pNotes->AddNote(l_nKind, l_sFirst, l_sSecond, l_nFirstValue, l_nSecondValue);
     }
     return IsReadUnderflow() ? 0 : 1;
 }
@@ -163,8 +173,8 @@ int CQDCMessage::HandleJournalQuestRemove()
     if (IsReadOverflow()) {
         return 0;
     }
-    if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
-        l_pQuests->RemoveRecord(l_nId);
+    if (CQDJournalNoteList* l_pNotes = m_pApp->GetJournalNotes()) {
+        l_pNotes->RemoveTextNote(static_cast<int32_t>(l_nId));
     }
     return IsReadUnderflow() ? 0 : 1;
 }
@@ -178,8 +188,8 @@ int CQDCMessage::HandleJournalQuestClear()
     if (IsReadOverflow()) {
         return 0;
     }
-    if (CQDCJournalQuests* l_pQuests = m_pApp->GetJournalQuests()) {
-        l_pQuests->RemoveAll();
+    if (CQDJournalNoteList* l_pNotes = m_pApp->GetJournalNotes()) {
+        l_pNotes->ClearNotes();
     }
     return IsReadUnderflow() ? 0 : 1;
 }
@@ -189,23 +199,23 @@ int CQDCMessage::HandleJournalEntry()
     if (IsReadOverflow()) {
         return 0;
     }
-    CQDCJournalEntry l_entry;
+    CQDJournalEntry l_entry;
     l_entry.m_sName = ReadJournalLocText();
     l_entry.m_sText = ReadJournalLocText();
     l_entry.m_nDay = ReadDword(32);
-    l_entry.m_nTime = ReadDword(32);
-    l_entry.m_sPlotTag = ReadString(32);
-    l_entry.m_nNumber = ReadInt(32);
-    l_entry.m_nPriority = ReadDword(32);
-    l_entry.m_nValueE = ReadWord(16);
-    l_entry.m_bSecondList = ReadBool();
-    l_entry.m_nSpare = 0;
-    l_entry.m_bNew = 1;
+    l_entry.m_nTimeOfDay = ReadDword(32);
+    l_entry.m_sTag = ReadString(32);
+    l_entry.m_nState = ReadInt(32);
+    l_entry.m_nRank = ReadDword(32);
+    l_entry.m_nEntryWord = ReadWord(16);
+    l_entry.m_bCompleted = ReadBool();
+    l_entry.m_nExtra = 0;
+    l_entry.m_bUpdated = 1;
     if (IsReadOverflow()) {
         return 0;
     }
     if (CQDCJournal* l_pJournal = m_pApp->GetJournal()) {
-        l_pJournal->AddOrMerge(l_entry, CQDCJournal::kEverything);
+        l_pJournal->AddOrUpdateEntry(l_entry, CQDCJournal::kFullEntry);
     }
     return IsReadUnderflow() ? 0 : 1;
 }
@@ -220,7 +230,7 @@ int CQDCMessage::HandleJournalEntryRemove()
         return 0;
     }
     if (CQDCJournal* l_pJournal = m_pApp->GetJournal()) {
-        l_pJournal->RemoveEntries(l_sTag);
+        l_pJournal->RemoveEntry(l_sTag);
     }
     return IsReadUnderflow() ? 0 : 1;
 }
@@ -236,7 +246,7 @@ int CQDCMessage::HandleJournalEntryValue()
         return 0;
     }
     if (CQDCJournal* l_pJournal = m_pApp->GetJournal()) {
-        l_pJournal->SetValueE(l_sTag, static_cast<uint16_t>(l_nValue));
+        l_pJournal->SetEntryWord(l_sTag, static_cast<uint16_t>(l_nValue));
     }
     return IsReadUnderflow() ? 0 : 1;
 }
@@ -247,18 +257,18 @@ int CQDCMessage::HandleJournalUpdate()
     CQDCJournal* l_pJournal = m_pApp->GetJournal();
     if (IsReadOverflow()) {
         if (l_pJournal != nullptr) {
-            l_pJournal->SortLists();
+            l_pJournal->SortAll();
         }
         return 0;
     }
     if (ReadBool() == 0) {
         if (l_pJournal != nullptr) {
-            l_pJournal->SortLists();
+            l_pJournal->SortAll();
         }
         return IsReadOverflow() || IsReadUnderflow() ? 0 : 1;
     }
     if (l_pJournal != nullptr) {
-        l_pJournal->SetSortOnChange(0);
+        l_pJournal->DisableSorting();
     }
     const int32_t l_bFull = ReadBool();
     if (l_bFull != 0 && l_pJournal != nullptr && !IsReadOverflow()) {
@@ -269,36 +279,30 @@ int CQDCMessage::HandleJournalUpdate()
     if (l_nCount > 0 && static_cast<uint64_t>(l_nCount) * kSmallestUpdateEntry > GetUnreadBytes()) {
         SkipToEnd();
         if (l_pJournal != nullptr) {
-            l_pJournal->SetSortOnChange(1);
-            l_pJournal->SortLists();
+            l_pJournal->EnableSorting();
+            l_pJournal->SortAll();
         }
         return 0;
     }
     // One record serves the whole message: a field an entry does not carry keeps what the entry
     // before it left there.
-    CQDCJournalEntry l_entry;
-    l_entry.m_nDay = 0xffffffffu;
-    l_entry.m_nTime = 0xffffffffu;
-    l_entry.m_nNumber = -1;
-    l_entry.m_nPriority = 0xffffffffu;
-    l_entry.m_nValueE = 0xffff;
-    l_entry.m_bSecondList = 0;
-    l_entry.m_bNew = 0;
+    CQDJournalEntry l_entry;
+    l_entry.m_bUpdated = 0;
     for (int32_t i = 0; i < l_nCount && !IsReadOverflow(); ++i) {
         const uint16_t l_nFlags = ReadWord(16);
         const CTavString l_sTag = ReadString(32);
         if (IsReadOverflow()) {
             break;
         }
-        if ((l_nFlags & kRemoved) != 0) {
+        if ((l_nFlags & CQDCJournal::kRemove) != 0) {
             if (l_pJournal != nullptr) {
-                l_pJournal->RemoveEntries(l_sTag);
+                l_pJournal->RemoveEntry(l_sTag);
             }
             continue;
         }
-        const bool l_bAll = l_bFull != 0 || (l_nFlags & CQDCJournal::kEverything) != 0;
+        const bool l_bAll = l_bFull != 0 || (l_nFlags & CQDCJournal::kFullEntry) != 0;
         const auto l_has = [l_bAll, l_nFlags](uint16_t a_nBit) { return l_bAll || (l_nFlags & a_nBit) != 0; };
-        l_entry.m_sPlotTag = l_sTag;
+        l_entry.m_sTag = l_sTag;
         if (l_has(CQDCJournal::kName)) {
             l_entry.m_sName = ReadJournalLocText();
         }
@@ -308,37 +312,33 @@ int CQDCMessage::HandleJournalUpdate()
         if (l_has(CQDCJournal::kDay)) {
             l_entry.m_nDay = ReadDword(32);
         }
-        if (l_has(CQDCJournal::kTime)) {
-            l_entry.m_nTime = ReadDword(32);
+        if (l_has(CQDCJournal::kTimeOfDay)) {
+            l_entry.m_nTimeOfDay = ReadDword(32);
         }
-        if (l_has(CQDCJournal::kNumber)) {
-            l_entry.m_nNumber = ReadInt(32);
+        if (l_has(CQDCJournal::kState)) {
+            l_entry.m_nState = ReadInt(32);
         }
-        if (l_has(CQDCJournal::kPriority)) {
-            l_entry.m_nPriority = ReadDword(32);
+        if (l_has(CQDCJournal::kRank)) {
+            l_entry.m_nRank = ReadDword(32);
         }
-        if (l_has(CQDCJournal::kValueE)) {
-            l_entry.m_nValueE = ReadWord(16);
+        // The entry word travels with the entry but only its own message changes it.
+        if (l_has(kEntryWord)) {
+            l_entry.m_nEntryWord = ReadWord(16);
         }
-        if (l_has(CQDCJournal::kListFlag)) {
-            l_entry.m_bSecondList = ReadBool();
+        if (l_has(CQDCJournal::kCompleted)) {
+            l_entry.m_bCompleted = ReadBool();
         }
         if ((l_nFlags & kQuiet) == 0) {
-            l_entry.m_bNew = 1;
+            l_entry.m_bUpdated = 1;
         }
         if (IsReadOverflow() || l_pJournal == nullptr) {
             continue;
         }
-        // A change to an entry the journal does not hold would make a half-filled entry: it is
-        // read and dropped.
-        if (!l_bAll && l_pJournal->FindEntry(l_sTag) == nullptr) {
-            continue;
-        }
-        l_pJournal->AddOrMerge(l_entry, l_nFlags);
+        l_pJournal->AddOrUpdateEntry(l_entry, l_bAll ? static_cast<uint16_t>(l_nFlags | CQDCJournal::kFullEntry) : l_nFlags);
     }
     if (l_pJournal != nullptr) {
-        l_pJournal->SetSortOnChange(1);
-        l_pJournal->SortLists();
+        l_pJournal->EnableSorting();
+        l_pJournal->SortAll();
     }
     return IsReadOverflow() || IsReadUnderflow() ? 0 : 1;
 }

@@ -1,25 +1,27 @@
 // The journal's notices and the load screen: a notice that asks to wait stays queued while a load
-// screen covers the game and shows once the screen ends.
+// screen covers the game and plays, in arrival order, once the screen ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientfixture.h"
+#include "clientgui/guisound.h"
 #include "clientgui/qdcjournal.h"
 
 namespace qdv::test {
 namespace {
 
-std::vector<std::string> Texts(const std::vector<CQDCJournal::CNotice>& a_notices)
+std::vector<std::string> Sounds()
 {
-    std::vector<std::string> l_texts;
-    for (const CQDCJournal::CNotice& r_notice : a_notices) {
-        l_texts.emplace_back(r_notice.m_sText.CStr());
+    std::vector<std::string> l_sounds;
+    for (const CGuiSoundRequest& r_request : GetGuiSoundRequests()) {
+        l_sounds.emplace_back(r_request.m_cName.GetTextStatic());
     }
-    return l_texts;
+    return l_sounds;
 }
 
 class JournalNoticeTest : public ClientTest {
@@ -36,16 +38,24 @@ TEST_F(JournalNoticeTest, ANoticeThatAsksToWaitStaysBehindTheLoadScreen)
 {
     ASSERT_NE(App().GetJournal(), nullptr);
     CQDCJournal& r_journal = *App().GetJournal();
+    ClearGuiSoundRequests();
     App().ForwardToJournal(1, 0, "before");
     ASSERT_NE(App().ShowLoadScreen(1, CTavString(), 0), nullptr);
     App().ForwardToJournal(1, 1, "waits");
+    App().ForwardToJournal(1, 0, "waits too");
     App().ForwardToJournal(0, 0, "now");
-    EXPECT_EQ(Texts(r_journal.m_aNotices), (std::vector<std::string>{"before", "now"}));
-    EXPECT_EQ(Texts(r_journal.m_aQueuedNotices), std::vector<std::string>{"waits"});
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"gui_journaladd", "gui_journaladd"}));
+    ASSERT_EQ(r_journal.m_aPendingNotices.size(), 2u);
+    EXPECT_STREQ(r_journal.m_aPendingNotices[0].m_sText.CStr(), "waits");
+    // Nothing plays while the screen still shows.
+    r_journal.FlushNotices();
+    EXPECT_EQ(r_journal.m_aPendingNotices.size(), 2u);
     App().OnLoadScreenEnd(0);
-    EXPECT_EQ(Texts(r_journal.m_aNotices), (std::vector<std::string>{"before", "now", "waits"}));
-    EXPECT_EQ(r_journal.m_aNotices.back().m_bSecond, 1);
-    EXPECT_TRUE(r_journal.m_aQueuedNotices.empty());
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"gui_journaladd", "gui_journaladd", "gui_quest_done", "gui_journaladd"}));
+    EXPECT_TRUE(r_journal.m_aPendingNotices.empty());
+    // Every shown notice is a journal feedback line, and the panel opens on the last one's page.
+    EXPECT_EQ(std::count(Internal().m_aFeedbackShown.begin(), Internal().m_aFeedbackShown.end(), 184), 4);
+    EXPECT_NE(m_install.ReadFile("qdvplayer.ini").find("JournalPage=0"), std::string::npos);
 }
 
 }  // namespace

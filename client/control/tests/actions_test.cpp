@@ -8,7 +8,9 @@
 #include <string>
 
 #include "clientgui/panelingameoptions.h"
+#include "clienthud/qdquickchat.h"
 #include "clientgui/panelinventory.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "controlfixture.h"
 #include "guitoolkit/guiman.h"
@@ -322,6 +324,24 @@ TEST_F(ActionTest, TheMiddleButtonDragsTheCameraOnlyWhileHeld)
     Act(113, 0);
     Act(2, 2);
     EXPECT_FLOAT_EQ(In().m_pModule->GetCamera()->m_fTurnImpulse, -30.0f);
+}
+
+// The quick-chat key opens the menu only for a player's creature standing in an area, and only on
+// the press.
+TEST_F(ActionTest, TheQuickChatKeyOpensTheMenuForACreatureInAnArea)
+{
+    In().m_pQuickChatMenu = new CQDQuickChat();
+    Act(64, 1);
+    EXPECT_FALSE(In().m_pQuickChatMenu->IsOpen()) << "the creature stands in no area";
+    CQDCArea l_area;
+    m_pCreature->m_pArea = &l_area;
+    Act(64, 0);
+    EXPECT_FALSE(In().m_pQuickChatMenu->IsOpen()) << "a release opens nothing";
+    Act(64, 1);
+    EXPECT_TRUE(In().m_pQuickChatMenu->IsOpen());
+    m_pCreature->m_pArea = nullptr;
+    delete In().m_pQuickChatMenu;
+    In().m_pQuickChatMenu = nullptr;
 }
 
 }  // namespace

@@ -304,6 +304,12 @@ void CQDGuiInGame::Teardown()
         delete l_pChooser;
         m_pDMChooser = nullptr;
     }
+    // ---- journal, quick chat ----
+    // The quick-chat menu is made again for the next game.
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->RebuildQuickChat();
+    }
+    // ---- end journal, quick chat ----
     m_bBuilt = 0;
 }
 
@@ -348,6 +354,11 @@ void CQDGuiInGame::HideAll()
         m_bQuickChatMenuOpen = 0;
         m_bQuickChatHidden = 1;
     }
+    // ---- journal, quick chat ----
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->HideQuickChat();
+    }
+    // ---- end journal, quick chat ----
     if ((m_nBarButtonsShown & kBarLevelUp) != 0 && m_levelUpButton.m_pModel != nullptr) {
         m_levelUpButton.DislodgeModel();
         m_bLevelUpButtonDislodged = 1;
@@ -373,6 +384,11 @@ void CQDGuiInGame::ShowAll()
         m_bQuickChatHidden = 0;
         m_bQuickChatMenuOpen = 1;
     }
+    // ---- journal, quick chat ----
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->ShowQuickChat();
+    }
+    // ---- end journal, quick chat ----
     m_bAllHidden = 0;
     if (m_bLevelUpButtonDislodged != 0) {
         m_bLevelUpButtonDislodged = 0;
@@ -612,6 +628,11 @@ void CQDGuiInGame::ApplyFont()
 {
     const CTavString l_sFont = GetLanguageFont(GuiDialogFont());
     const char* l_pFont = l_sFont.CStr();
+    // ---- journal, quick chat ----
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->SetQuickChatFont(l_pFont);
+    }
+    // ---- end journal, quick chat ----
     if (m_bBuilt == 0) {
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientgui/qdcjournal.h"
 #include "clienthud/qdguiingame.h"
 #include "clientprotocol/qdcmessage.h"
 #include "guitoolkit/guiman.h"
@@ -226,6 +227,12 @@ void CQDGuiInGame::OnJournalButton()
     }
     m_pJournalPanel->SetDoneCallback(this, &CQDGuiInGame::OnJournalDone);
     m_pJournalPanel->Open();
+    // ---- journal, quick chat ----
+    // The server hears that the player reads the journal (Journal 28/10).
+    if (CQDCJournal* l_pJournal = GetQDClientApp() != nullptr ? GetQDClientApp()->GetJournal() : nullptr) {
+        l_pJournal->OnPanelOpened();
+    }
+    // ---- end journal, quick chat ----
     DockPanel(m_pJournalPanel.get(), kDockPanel);
     DoRefresh(0x280);
 }
@@ -513,6 +520,12 @@ void CQDGuiInGame::FinishDockedPanel(std::unique_ptr<T>& r_pMember, uint32_t a_n
 
 void CQDGuiInGame::OnJournalDone(uint32_t a_nResult)
 {
+    // ---- journal, quick chat ----
+    // ... and that the player closed it (Journal 28/11).
+    if (CQDCJournal* l_pJournal = GetQDClientApp() != nullptr ? GetQDClientApp()->GetJournal() : nullptr) {
+        l_pJournal->OnPanelClosed();
+    }
+    // ---- end journal, quick chat ----
     FinishDockedPanel(m_pJournalPanel, a_nResult);
 }
 

@@ -1,5 +1,5 @@
 // The journal (major 28) and the map pins (major 32): messages of the server's own senders read
-// into the journal, its quest records and the area's pins, and the batched update's record reuse,
+// into the journal, its notes and the area's pins, and the batched update's record reuse,
 // its "new" rule and its bounds written out from the wire form.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientgui/guisound.h"
 #include "clientgui/panelareamap.h"
 #include "clientgui/qdcjournal.h"
 #include "clientprotocol/qdcmessage.h"
@@ -137,7 +138,7 @@ protected:
         r_in.m_pGameObjects = m_pObjects.get();
         r_in.m_pGuiInGame = &m_gui;
         r_in.m_pJournal = &m_journal;
-        r_in.m_pJournalQuests = &m_quests;
+        r_in.m_pJournalNotes = &m_notes;
         m_pArea = new CQDCArea();
         App().CreateModule()->SetCurrentArea(m_pArea);
         m_gui.m_pAreaMap = std::make_unique<CPanelAreaMap>();
@@ -151,7 +152,7 @@ protected:
         CQDClientAppInternal& r_in = *App().GetInternal();
         m_pMessage.reset();
         r_in.m_pJournal = nullptr;
-        r_in.m_pJournalQuests = nullptr;
+        r_in.m_pJournalNotes = nullptr;
         r_in.m_pGuiInGame = nullptr;
         delete r_in.m_pModule;
         r_in.m_pModule = nullptr;
@@ -185,8 +186,9 @@ protected:
     std::vector<std::string> Tags(int32_t a_bSecond) const
     {
         std::vector<std::string> l_tags;
-        for (const CQDCJournalEntry& r_entry : m_journal.GetList(a_bSecond)) {
-            l_tags.emplace_back(r_entry.m_sPlotTag.CStr());
+        const CQDJournalEntryList& r_list = a_bSecond != 0 ? m_journal.m_completedList : m_journal.m_activeList;
+        for (int32_t i = 0; const CQDJournalEntry* l_pEntry = r_list.GetSorted(i); ++i) {
+            l_tags.emplace_back(l_pEntry->m_sTag.CStr());
         }
         return l_tags;
     }
@@ -200,74 +202,83 @@ protected:
     std::unique_ptr<CQDCMessage> m_pMessage;
     CQDGuiInGame m_gui;
     CQDCJournal m_journal;
-    CQDCJournalQuests m_quests;
+    CQDJournalNoteList m_notes;
     CQDCArea* m_pArea = nullptr;
     CQDCCreature* m_pPlayer = nullptr;
 };
 
 FixtureExamineMessages* JournalTest::s_pWritten = nullptr;
 
-TEST_F(JournalTest, QuestRecordsComeAndGoByTheirNumber)
+TEST_F(JournalTest, NotesComeAndGoByTheirKeyAndKind)
 {
     EXPECT_EQ(Handle(Written("note")), 1);
-    ASSERT_EQ(m_quests.GetRecords().size(), 1u);
-    const CQDCJournalQuestRecord& r_note = m_quests.GetRecords()[0];
+    ASSERT_EQ(m_notes.GetCount(), 1);
+    const CQDJournalNote& r_note = m_notes.m_aNotes[0];
     EXPECT_EQ(r_note.m_nKey, V::kNoteKey);
-    EXPECT_STREQ(r_note.m_sFirst.CStr(), "Note");
-    EXPECT_STREQ(r_note.m_sSecond.CStr(), "Text");
-    EXPECT_EQ(r_note.m_nFirstValue, 9u);
-    EXPECT_EQ(r_note.m_nSecondValue, 99u);
-    // Minor 4 removes only the record of its id; minor 3 every record of the key.
+    EXPECT_STREQ(r_note.m_sTitle.CStr(), "Note");
+    EXPECT_STREQ(r_note.m_sText.CStr(), "Text");
+    EXPECT_EQ(r_note.m_nDay, 9u);
+    EXPECT_EQ(r_note.m_nTimeOfDay, 99u);
+    EXPECT_EQ(r_note.m_bFromStrRefs, 0);
+    // Minor 4 removes the text notes of its key, minor 3 only the notes built from references.
     EXPECT_EQ(Handle(Written("note_removed2")), 1);
-    EXPECT_EQ(m_quests.GetRecords().size(), 1u);
-    EXPECT_EQ(Handle(Written("note")), 1);
+    EXPECT_EQ(m_notes.GetCount(), 1);
     EXPECT_EQ(Handle(Written("note_removed")), 1);
-    EXPECT_TRUE(m_quests.GetRecords().empty());
+    EXPECT_EQ(m_notes.GetCount(), 1);
+    EXPECT_EQ(Handle(ServerMessage(28, 4, [](CQDMessage& r_m) { r_m.WriteDword(V::kNoteKey); })), 1);
+    EXPECT_EQ(m_notes.GetCount(), 0);
 
-    // Minor 2 fetches both texts; minor 5 removes everything.
-    EXPECT_EQ(Handle(ServerMessage(28, 2,
-                                   [](CQDMessage& r_m) {
-                                       for (uint32_t l_nValue : {2u, 3u, 8u, 1u}) {
-                                           r_m.WriteDword(l_nValue);
-                                       }
-                                   })),
-              1);
-    ASSERT_EQ(m_quests.GetRecords().size(), 1u);
-    EXPECT_STREQ(m_quests.GetRecords()[0].m_sFirst.CStr(), "The rats");
-    EXPECT_STREQ(m_quests.GetRecords()[0].m_sSecond.CStr(), "Kill them");
+    // Minor 2 fetches both texts and is known by its title reference; minor 3 removes it and
+    // minor 5 removes everything.
+    const auto l_fromStrRefs = [] {
+        return ServerMessage(28, 2, [](CQDMessage& r_m) {
+            for (uint32_t l_nValue : {2u, 3u, 8u, 1u}) {
+                r_m.WriteDword(l_nValue);
+            }
+        });
+    };
+    EXPECT_EQ(Handle(l_fromStrRefs()), 1);
+    ASSERT_EQ(m_notes.GetCount(), 1);
+    EXPECT_STREQ(m_notes.m_aNotes[0].m_sTitle.CStr(), "The rats");
+    EXPECT_STREQ(m_notes.m_aNotes[0].m_sText.CStr(), "Kill them");
+    EXPECT_EQ(m_notes.m_aNotes[0].m_nKey, 2);
+    EXPECT_EQ(Handle(ServerMessage(28, 3, [](CQDMessage& r_m) { r_m.WriteInt(2); })), 1);
+    EXPECT_EQ(m_notes.GetCount(), 0);
+    EXPECT_EQ(Handle(l_fromStrRefs()), 1);
+    EXPECT_EQ(Handle(Written("note")), 1);
     EXPECT_EQ(Handle(ServerMessage(28, 5, [](CQDMessage& r_m) { r_m.WriteByte(0); })), 1);
-    EXPECT_TRUE(m_quests.GetRecords().empty());
-    // A cut-short record adds nothing.
+    EXPECT_EQ(m_notes.GetCount(), 0);
+    // A cut-short note adds nothing.
     std::vector<uint8_t> l_short = Written("note");
     l_short.resize(l_short.size() - 1);
     EXPECT_EQ(Handle(l_short, false), 0);
-    EXPECT_TRUE(m_quests.GetRecords().empty());
+    EXPECT_EQ(m_notes.GetCount(), 0);
 }
 
 TEST_F(JournalTest, AnEntryFromTheServerArrivesWholeAndNewAndGoesByItsTag)
 {
     EXPECT_EQ(Handle(Written("quest")), 1);
-    const CQDCJournalEntry* l_pEntry = m_journal.FindEntry("q_rats");
+    const CQDJournalEntry* l_pEntry = m_journal.FindEntry("q_rats");
     ASSERT_NE(l_pEntry, nullptr);
     EXPECT_STREQ(Text(l_pEntry->m_sName).CStr(), "Rats");
     EXPECT_STREQ(Text(l_pEntry->m_sText).CStr(), "Find them.");
     EXPECT_EQ(l_pEntry->m_nDay, 12u);
-    EXPECT_EQ(l_pEntry->m_nTime, 3400u);
-    EXPECT_EQ(l_pEntry->m_nNumber, 20);
-    EXPECT_EQ(l_pEntry->m_nPriority, 2u);
-    EXPECT_EQ(l_pEntry->m_nValueE, 6);
-    EXPECT_EQ(l_pEntry->m_bNew, 1);
-    EXPECT_EQ(l_pEntry->m_nSpare, 0);
+    EXPECT_EQ(l_pEntry->m_nTimeOfDay, 3400u);
+    EXPECT_EQ(l_pEntry->m_nState, 20);
+    EXPECT_EQ(l_pEntry->m_nRank, 2u);
+    EXPECT_EQ(l_pEntry->m_nEntryWord, 6);
+    EXPECT_EQ(l_pEntry->m_bUpdated, 1);
+    EXPECT_EQ(l_pEntry->m_nExtra, 0);
 
-    m_journal.FindEntry("q_rats")->m_bNew = 0;
+    m_journal.FindEntry("q_rats")->m_bUpdated = 0;
     EXPECT_EQ(Handle(ServerMessage(28, 8,
                                    [](CQDMessage& r_m) {
                                        r_m.WriteString(CTavString("q_rats"));
                                        r_m.WriteInt(9);
                                    })),
               1);
-    EXPECT_EQ(m_journal.FindEntry("q_rats")->m_nValueE, 9);
-    EXPECT_EQ(m_journal.FindEntry("q_rats")->m_bNew, 1);
+    EXPECT_EQ(m_journal.FindEntry("q_rats")->m_nEntryWord, 9);
+    EXPECT_EQ(m_journal.FindEntry("q_rats")->m_bUpdated, 1);
     EXPECT_EQ(Handle(Written("quest_removed")), 1);
     EXPECT_EQ(m_journal.FindEntry("q_rats"), nullptr);
 }
@@ -292,33 +303,33 @@ TEST_F(JournalTest, TextsExpandTheirTokensForThePlayersCreature)
                                    })),
               1);
     EXPECT_EQ(Tags(1), std::vector<std::string>{"q"});
-    EXPECT_STREQ(Text(m_journal.GetList(1)[0].m_sName).CStr(), "Hunt the rats");
-    EXPECT_STREQ(Text(m_journal.GetList(1)[0].m_sText).CStr(), "Go rats");
-    // The notice expands its text too and goes to the journal with its two flags.
+    EXPECT_STREQ(Text(m_journal.GetCompletedEntry(0)->m_sName).CStr(), "Hunt the rats");
+    EXPECT_STREQ(Text(m_journal.GetCompletedEntry(0)->m_sText).CStr(), "Go rats");
+    // The notice expands its text too; with its second flag the quest is done.
+    ClearGuiSoundRequests();
     EXPECT_EQ(Handle(Written("notice")), 1);
-    ASSERT_EQ(m_journal.m_aNotices.size(), 1u);
-    EXPECT_STREQ(m_journal.m_aNotices[0].m_sText.CStr(), "Rats");
-    EXPECT_EQ(m_journal.m_aNotices[0].m_bFirst, 1);
-    EXPECT_EQ(m_journal.m_aNotices[0].m_bSecond, 1);
+    ASSERT_EQ(GetGuiSoundRequests().size(), 1u);
+    EXPECT_STREQ(GetGuiSoundRequests()[0].m_cName.GetTextStatic(), "gui_quest_done");
+    EXPECT_TRUE(m_journal.m_aPendingNotices.empty());
 }
 
 TEST_F(JournalTest, TheServersBatchesReplaceMergeAndRemove)
 {
-    CQDCJournalEntry l_old;
-    l_old.m_sPlotTag = "old";
-    m_journal.AddOrMerge(l_old, CQDCJournal::kEverything);
+    CQDJournalEntry l_old;
+    l_old.m_sTag = "old";
+    m_journal.AddOrUpdateEntry(l_old, CQDCJournal::kFullEntry);
     EXPECT_EQ(Handle(Written("sync_full")), 1);
-    // The full batch empties the journal first; the entries sort by day.
-    EXPECT_EQ(Tags(0), (std::vector<std::string>{"q_a", "q_b"}));
-    EXPECT_EQ(m_journal.FindEntry("q_a")->m_nNumber, 1);
-    EXPECT_EQ(m_journal.IsSortOnChange(), 1);
-    m_journal.FindEntry("q_a")->m_bNew = 0;
+    // The full batch empties the journal first; the entries sort newest first.
+    EXPECT_EQ(Tags(0), (std::vector<std::string>{"q_b", "q_a"}));
+    EXPECT_EQ(m_journal.FindEntry("q_a")->m_nState, 1);
+    EXPECT_EQ(m_journal.IsSortingEnabled(), 1);
+    m_journal.FindEntry("q_a")->m_bUpdated = 0;
 
     EXPECT_EQ(Handle(Written("sync_changes")), 1);
     EXPECT_EQ(Tags(0), std::vector<std::string>{"q_a"});
-    EXPECT_EQ(m_journal.FindEntry("q_a")->m_nNumber, 30);
+    EXPECT_EQ(m_journal.FindEntry("q_a")->m_nState, 30);
     EXPECT_STREQ(Text(m_journal.FindEntry("q_a")->m_sName).CStr(), "Ants");
-    EXPECT_EQ(m_journal.FindEntry("q_a")->m_bNew, 1);
+    EXPECT_EQ(m_journal.FindEntry("q_a")->m_bUpdated, 1);
 
     const int32_t l_nSorts = m_journal.m_nSorts;
     EXPECT_EQ(Handle(Written("sync_none")), 1);
@@ -331,20 +342,28 @@ TEST_F(JournalTest, TheServersBatchesReplaceMergeAndRemove)
 TEST_F(JournalTest, AnUpdateReusesItsRecordAndChangesOnlyTheNamedFields)
 {
     EXPECT_EQ(Handle(Update(0, 1, {{0x8000, "a", "Alpha", 4}})), 1);
-    m_journal.FindEntry("a")->m_bNew = 0;
-    // Flags 5: name and day only; the rest of the entry stays.
+    m_journal.FindEntry("a")->m_bUpdated = 0;
+    // Flags 5: name and day only; the rest of the entry stays, and a merge always marks it.
     EXPECT_EQ(Handle(Update(0, 1, {{0x100 | 0x1 | 0x4, "a", "Ample", 8}})), 1);
-    const CQDCJournalEntry& r_a = *m_journal.FindEntry("a");
+    const CQDJournalEntry& r_a = *m_journal.FindEntry("a");
     EXPECT_STREQ(Text(r_a.m_sName).CStr(), "Ample");
     EXPECT_EQ(r_a.m_nDay, 8u);
-    EXPECT_EQ(r_a.m_nNumber, 70);
-    EXPECT_EQ(r_a.m_nValueE, 2);
-    EXPECT_EQ(r_a.m_bNew, 0);
+    EXPECT_EQ(r_a.m_nState, 70);
+    EXPECT_EQ(r_a.m_nEntryWord, 2);
+    EXPECT_EQ(r_a.m_bUpdated, 1);
+    // The entry word travels with an update but is never merged.
+    EXPECT_EQ(Handle(Update(0, 1, {{0x40, "a", "", 0}})), 1);
+    EXPECT_EQ(m_journal.FindEntry("a")->m_nEntryWord, 2);
 
     // A whole entry after a partial one: the fields come from the message; a partial entry for a
-    // tag the journal does not hold is read through and dropped, and the entry after it still reads.
+    // tag the journal does not hold is appended on its own with the log line, and the entry after
+    // it still reads.
+    const size_t l_nLogStart = Log().size();
     EXPECT_EQ(Handle(Update(0, 3, {{0x10, "ghost", "", 0}, {0x4000, "a", "", 0}, {0x8000, "b", "Beta", 2}})), 1);
-    EXPECT_EQ(m_journal.FindEntry("ghost"), nullptr);
+    ASSERT_NE(m_journal.FindEntry("ghost"), nullptr);
+    EXPECT_EQ(m_journal.FindEntry("ghost")->m_nState, 70);
+    EXPECT_NE(Log().find("Journal Crash! Partial Update on non-existant entry; plot:ghost flags:16", l_nLogStart),
+              std::string::npos);
     EXPECT_EQ(m_journal.FindEntry("a"), nullptr);
     ASSERT_NE(m_journal.FindEntry("b"), nullptr);
     EXPECT_EQ(m_journal.FindEntry("b")->m_nDay, 2u);
@@ -354,13 +373,13 @@ TEST_F(JournalTest, TheNewMarkOfAnUpdateIsNeverTakenBackWithinAMessage)
 {
     // First entry without the quiet bit, second with it: both arrive new.
     EXPECT_EQ(Handle(Update(0, 2, {{0x8000, "a", "A", 1}, {0x8000 | 0x100, "b", "B", 2}})), 1);
-    EXPECT_EQ(m_journal.FindEntry("a")->m_bNew, 1);
-    EXPECT_EQ(m_journal.FindEntry("b")->m_bNew, 1);
+    EXPECT_EQ(m_journal.FindEntry("a")->m_bUpdated, 1);
+    EXPECT_EQ(m_journal.FindEntry("b")->m_bUpdated, 1);
     // The other order: the quiet first one is not new, the second is.
     m_journal.Clear();
     EXPECT_EQ(Handle(Update(0, 2, {{0x8000 | 0x100, "a", "A", 1}, {0x8000, "b", "B", 2}})), 1);
-    EXPECT_EQ(m_journal.FindEntry("a")->m_bNew, 0);
-    EXPECT_EQ(m_journal.FindEntry("b")->m_bNew, 1);
+    EXPECT_EQ(m_journal.FindEntry("a")->m_bUpdated, 0);
+    EXPECT_EQ(m_journal.FindEntry("b")->m_bUpdated, 1);
 }
 
 TEST_F(JournalTest, AnUpdateWhoseCountTheMessageCannotHoldChangesNothing)
@@ -368,7 +387,7 @@ TEST_F(JournalTest, AnUpdateWhoseCountTheMessageCannotHoldChangesNothing)
     EXPECT_EQ(Handle(Update(0, 1, {{0x8000, "a", "A", 1}})), 1);
     EXPECT_EQ(Handle(Update(0, 0x7fffffff, {{0x8000, "b", "B", 2}}), false), 0);
     EXPECT_EQ(Tags(0), std::vector<std::string>{"a"});
-    EXPECT_EQ(m_journal.IsSortOnChange(), 1);
+    EXPECT_EQ(m_journal.IsSortingEnabled(), 1);
     // A negative count reads no entry.
     EXPECT_EQ(Handle(Update(0, -3, {})), 1);
     EXPECT_EQ(Tags(0), std::vector<std::string>{"a"});

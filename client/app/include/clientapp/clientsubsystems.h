@@ -16,6 +16,7 @@
 #include "clientgui/chatwindow.h"
 #include "clienthud/qdguiingame.h"
 #include "clienthud/qdlevelup.h"
+#include "clienthud/qdquickchat.h"
 #include "clientgui/panel.h"
 #include "clientgui/panelactionqueue.h"
 #include "clientgui/panelareamap.h"
@@ -63,10 +64,9 @@ public:
     uint32_t m_nReplies = 0;
 };
 
-// The client's half of a store, the quests of the journal and the journal itself, the quick-chat
-// menu and the creature sound sets; start-up makes them so that the code reading them finds them made.
+// The client's half of a store and the creature sound sets; start-up makes them so that the code
+// reading them finds them made (the journal and the quick-chat menu have headers of their own).
 class CQDClientApp;
-class CQDQuickChatMenu {};
 class CQDCWalkMeshCache {};
 
 // The player information of the client's server connection: the expansion flags the server

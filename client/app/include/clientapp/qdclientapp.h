@@ -56,7 +56,8 @@ class CQDCStore;
 class CQDCTrigger;
 class CQDCAreaOfEffectObject;
 class CQDCJournal;
-class CQDCJournalQuests;
+class CQDJournalNoteList;
+class CQDQuickChat;
 class CQDCSoundObject;
 class CPanelPlayModule;
 class CQDLevelUp;
@@ -380,11 +381,26 @@ public:
     // ---- Journal, examine panels and the client's language ----
     // Null before start-up made them.
     CQDCJournal* GetJournal() const;
-    CQDCJournalQuests* GetJournalQuests() const;
+    CQDJournalNoteList* GetJournalNotes() const;
     // A journal notice: with a_bFirst it waits while a load screen is up.
     void ForwardToJournal(int32_t a_bFirst, int32_t a_bSecond, const CTavString& a_sText);
     // The talk table's language number as start-up read it.
     int32_t GetLanguage() const;
+    // ---- journal, quick chat ----
+    // The quick-chat menu: destroyed and made again (start-up and the HUD's teardown); opened
+    // while the player's creature exists; a typed key (a..z upper-cased first); hidden with the
+    // HUD and shown again; the font of its two text columns. Each does nothing without a menu.
+    CQDQuickChat* GetQuickChat() const;
+    void RebuildQuickChat();
+    void OpenQuickChat();
+    int QuickChatKey(int32_t a_nCharacter);
+    void HideQuickChat();
+    void ShowQuickChat();
+    void SetQuickChatFont(const char* a_pFont);
+    // Forgets the movement keys and the input's held keys and buttons, so that typing does not
+    // keep the player walking.
+    void DropHeldKeys();
+    // ---- end journal, quick chat ----
     // ---- Player list, server status, sound objects and level-up ----
     // The client's sound object of the id (object type 16); null when absent or of another kind.
     CQDCSoundObject* GetClientSoundObject(uint32_t a_nId) const;

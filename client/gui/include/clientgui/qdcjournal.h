@@ -1,7 +1,16 @@
-// CQDCJournal: the player's journal as the server fills it: two lists of entries (the second list
-// holds the entries whose list flag is 1), each kept sorted by the day and time of its entries,
-// and the notices that tell the player the journal changed. CQDCJournalQuests: the quest records
-// and notes of the journal that the server adds and removes by number.
+// The client's copy of the player's quest journal as the server last sent it, and the journal
+// notes, so that the journal panel ("JNL_PANEL") can show them sorted three ways.
+//
+// CQDJournalEntry: one quest, keyed by its plot tag. CQDJournalEntryList: the entries of one list
+// with an order array of indices into them; the order array is what the sorts rearrange, so an
+// entry keeps its place in the array while its rank in the panel changes. CQDCJournal: the active
+// and the completed list, the sort switch and the notices that wait behind a load screen.
+// CQDJournalNote and CQDJournalNoteList: the module's and the scripts' notes.
+//
+// Update flags (16 bits, sent with every entry of the server's journal messages):
+//   0x1 name  0x2 text  0x4 day  0x8 time of day  0x10 state  0x20 rank  0x80 completed
+//   0x8000 the full entry  0x4000 (list message only) remove the entry of the tag
+// The entry word and the extra value are never merged: only their own messages change them.
 #pragma once
 
 #include <cstddef>
@@ -11,113 +20,152 @@
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
-// One journal entry. The plot tag names it: merges and removals find it by the tag.
-struct CQDCJournalEntry {
+struct CQDJournalEntry {
     CTavLocString m_sName;
     CTavLocString m_sText;
-    uint32_t m_nDay = 0;
-    uint32_t m_nTime = 0;
-    CTavString m_sPlotTag;
-    int32_t m_nNumber = 0;
-    uint32_t m_nPriority = 0;
-    uint16_t m_nValueE = 0;
-    int32_t m_bSecondList = 0;
-    int32_t m_nSpare = 0;
-    int32_t m_bNew = 0;
+    uint32_t m_nDay = 0xFFFFFFFFu;
+    uint32_t m_nTimeOfDay = 0xFFFFFFFFu;
+    CTavString m_sTag;
+    int32_t m_nState = -1;
+    uint32_t m_nRank = 0xFFFFFFFFu;
+    uint16_t m_nEntryWord = 0xFFFF;
+    int32_t m_bCompleted = 0;
+    int32_t m_nExtra = 0;
+    // Set by every change; the panel marks new or changed entries with it.
+    int32_t m_bUpdated = 0;
+};
+
+class CQDJournalEntryList {
+public:
+    // 0 by day and time, newest first; 1 by name; 2 by rank, then newest first.
+    static constexpr int32_t kSortModes = 3;
+
+    // The entry's index in the array; -1 when no entry has the tag.
+    int32_t Find(const CTavString& a_sTag) const;
+    // The entry goes to the end of the array and its index to the end of the order array.
+    void Append(const CQDJournalEntry& a_entry);
+    // The order array drops the index and every higher index moves down by one.
+    void RemoveAt(int32_t a_nIndex);
+    void Clear();
+    // A selection sort of the order array by the list's sort mode.
+    void Sort();
+    // The i-th entry in sort order; null outside 0 .. count - 1.
+    CQDJournalEntry* GetSorted(int32_t a_nIndex);
+    const CQDJournalEntry* GetSorted(int32_t a_nIndex) const;
+    CQDJournalEntry* GetAt(int32_t a_nIndex);
+    int32_t GetCount() const { return static_cast<int32_t>(m_aEntries.size()); }
+
+    std::vector<CQDJournalEntry> m_aEntries;
+    std::vector<int32_t> m_aOrder;
+    int32_t m_nSortMode = 0;
+    int32_t m_bChanged = 0;
 };
 
 class CQDCJournal {
 public:
-    // The change mask's field bits, in the order the update message carries the fields.
     static constexpr uint16_t kName = 0x1;
     static constexpr uint16_t kText = 0x2;
     static constexpr uint16_t kDay = 0x4;
-    static constexpr uint16_t kTime = 0x8;
-    static constexpr uint16_t kNumber = 0x10;
-    static constexpr uint16_t kPriority = 0x20;
-    static constexpr uint16_t kValueE = 0x40;
-    static constexpr uint16_t kListFlag = 0x80;
-    static constexpr uint16_t kEverything = 0x8000;
+    static constexpr uint16_t kTimeOfDay = 0x8;
+    static constexpr uint16_t kState = 0x10;
+    static constexpr uint16_t kRank = 0x20;
+    static constexpr uint16_t kCompleted = 0x80;
+    static constexpr uint16_t kRemove = 0x4000;
+    static constexpr uint16_t kFullEntry = 0x8000;
     // A server that keeps sending new tags must not grow the journal without end: past this many
     // entries in one list a new tag is dropped (merges into existing entries still apply).
     static constexpr size_t kMaxEntriesPerList = 1024;
-    // Notices kept for the panel (the oldest go first).
-    static constexpr size_t kMaxNotices = 64;
+    // Notices that wait behind a load screen; the oldest give way.
+    static constexpr size_t kMaxPendingNotices = 64;
 
-    // Finds the entry of the tag in either list and replaces the fields the mask names (every field
-    // for kEverything); an entry handed over as new marks it new. A tag not held yet adds the whole
-    // entry to the list of its list flag. 1 when the journal took it, 0 when a full list dropped it.
-    int AddOrMerge(const CQDCJournalEntry& a_entry, uint16_t a_nMask);
-    // Removes every entry with the tag from both lists; the number removed.
-    int RemoveEntries(const CTavString& a_sPlotTag);
-    // Sets value E of every entry with the tag in both lists and marks them new; the number changed.
-    int SetValueE(const CTavString& a_sPlotTag, uint16_t a_nValue);
-    // While off, merges leave the order of the lists alone (a batch sorts once at its end).
-    void SetSortOnChange(int32_t a_bOn) { m_bSortOnChange = a_bOn != 0 ? 1 : 0; }
-    int32_t IsSortOnChange() const { return m_bSortOnChange; }
-    // Sorts both lists by day, then time of day (a stable sort: equal times keep their order).
-    void SortLists();
-    void Clear();
-
-    // The entry with the tag, the first list searched first; null when neither holds it.
-    CQDCJournalEntry* FindEntry(const CTavString& a_sPlotTag);
-    const std::vector<CQDCJournalEntry>& GetList(int32_t a_bSecond) const
-    {
-        return a_bSecond != 0 ? m_aSecond : m_aFirst;
-    }
-
-    // ---- Notices ----
-    // A notice the player sees (queued while a load screen covers the game: shown when it goes).
-    struct CNotice {
+    struct CPendingNotice {
         CTavString m_sText;
-        int32_t m_bFirst;
-        int32_t m_bSecond;
+        int32_t m_nValue;
     };
-    void AddNotice(int32_t a_bFirst, int32_t a_bSecond, const CTavString& a_sText, int32_t a_bQueue);
-    // The notices queued behind a load screen become shown notices.
-    void ShowQueuedNotices();
-    std::vector<CNotice> m_aNotices;
-    std::vector<CNotice> m_aQueuedNotices;
 
+    // Merges the flagged fields into the entry of the tag, moving it to the list of its completed
+    // value, or appends it. 1 when the journal took it, 0 when a full list dropped a new tag.
+    int AddOrUpdateEntry(const CQDJournalEntry& a_entry, uint16_t a_nFlags);
+    // The first entry of the tag goes, the active list searched first; 1 when there was one.
+    int RemoveEntry(const CTavString& a_sTag);
+    // The first entry of the tag, the completed list searched first, takes the value and is
+    // marked updated; 1 when there was one.
+    int SetEntryWord(const CTavString& a_sTag, uint16_t a_nValue);
+    void Clear();
+    void EnableSorting() { m_bSortEnabled = 1; }
+    void DisableSorting() { m_bSortEnabled = 0; }
+    int32_t IsSortingEnabled() const { return m_bSortEnabled; }
+    void SortAll();
+
+    CQDJournalEntry* GetActiveEntry(int32_t a_nIndex) { return m_activeList.GetSorted(a_nIndex); }
+    CQDJournalEntry* GetCompletedEntry(int32_t a_nIndex) { return m_completedList.GetSorted(a_nIndex); }
+    int32_t GetActiveCount() const { return m_activeList.GetCount(); }
+    int32_t GetCompletedCount() const { return m_completedList.GetCount(); }
+    // The entry of the tag in either list, the active one searched first; null when none.
+    CQDJournalEntry* FindEntry(const CTavString& a_sTag);
+    // Modes outside 0..2 are ignored; the list sorts at once while sorting is enabled.
+    void SetActiveSortMode(int32_t a_nMode);
+    void SetCompletedSortMode(int32_t a_nMode);
+
+    // Journal 28/10 and 28/11: the panel opened or closed.
+    void OnPanelOpened();
+    void OnPanelClosed();
+
+    // Tells the player the journal changed: a feedback line, a sound, the party bar's journal
+    // button and the page the panel opens on. With a_bQueueIfBusy behind a load screen it waits.
+    void NotifyUpdate(int32_t a_bQueueIfBusy, int32_t a_bCompleted, const CTavString& a_sText);
+    // The waiting notices in arrival order, once no load screen shows.
+    void FlushNotices();
+
+    CQDJournalEntryList m_completedList;
+    CQDJournalEntryList m_activeList;
+    int32_t m_bSortEnabled = 1;
+    std::vector<CPendingNotice> m_aPendingNotices;
+    // How often SortAll ran; the list message's tests read it.
     int32_t m_nSorts = 0;
 
 private:
-    std::vector<CQDCJournalEntry>& List(int32_t a_bSecond) { return a_bSecond != 0 ? m_aSecond : m_aFirst; }
-    std::vector<CQDCJournalEntry> m_aFirst;
-    std::vector<CQDCJournalEntry> m_aSecond;
-    int32_t m_bSortOnChange = 1;
+    static void SortIfEnabled(CQDJournalEntryList& r_list, int32_t a_bEnabled);
 };
 
-// One quest record or note of the journal: its number, two texts and two values.
-struct CQDCJournalQuestRecord {
+struct CQDJournalNote {
+    CTavString m_sTitle;
+    CTavString m_sText;
+    uint32_t m_nDay = 0;
+    uint32_t m_nTimeOfDay = 0;
+    int32_t m_nValue = 0;
     int32_t m_nKey = 0;
-    CTavString m_sFirst;
-    CTavString m_sSecond;
-    uint32_t m_nFirstValue = 0;
-    uint32_t m_nSecondValue = 0;
+    // 1 for notes built from talk-table references, 0 for notes sent as text.
+    int32_t m_bFromStrRefs = 0;
 };
 
-class CQDCJournalQuests {
+class CQDJournalNoteList {
 public:
-    static constexpr size_t kMaxRecords = 1024;
+    static constexpr size_t kMaxNotes = 1024;
 
-    // 1 when the record was added; 0 when the journal holds kMaxRecords already.
-    int AddRecord(int32_t a_nKey, const CTavString& a_sFirst, const CTavString& a_sSecond, uint32_t a_nFirstValue,
-                  uint32_t a_nSecondValue);
-    // The two texts fetched from the talk table for the player's creature's gender. The record is
-    // known by its first value, which the removal by key compares.
-    int AddEntry(uint32_t a_nFirstStrRef, uint32_t a_nSecondStrRef, uint32_t a_nFirstValue, uint32_t a_nSecondValue,
-                 uint8_t a_nGender);
-    // Every record with the key goes; the number removed.
-    int RemoveEntries(int32_t a_nKey);
-    // The first record with the id goes; 1 when there was one.
-    int RemoveRecord(uint32_t a_nId);
-    void RemoveAll();
+    // 1 when the note was added; 0 when the list holds kMaxNotes already.
+    int AddNote(int32_t a_nKey, const CTavString& a_sTitle, const CTavString& a_sText, uint32_t a_nDay,
+                uint32_t a_nTimeOfDay);
+    // The texts are fetched for the player's creature's gender; the key is the title reference.
+    int AddNoteFromStrRefs(uint32_t a_nTitleStrRef, uint32_t a_nTextStrRef, uint32_t a_nDay, uint32_t a_nTimeOfDay);
+    // Every note of the key built from references goes; the number removed.
+    int RemoveNote(int32_t a_nKey);
+    // Every note of the key sent as text goes; the number removed.
+    int RemoveTextNote(int32_t a_nKey);
+    void ClearNotes();
+    // 0 by date, newest first (equal dates by title); 1 by title (equal titles newest first).
+    void SetSortMode(int32_t a_nMode);
+    void Sort();
+    // The i-th note in sort order; null outside 0 .. count - 1.
+    const CQDJournalNote* GetSorted(int32_t a_nIndex) const;
+    int32_t GetCount() const { return static_cast<int32_t>(m_aNotes.size()); }
 
-    const std::vector<CQDCJournalQuestRecord>& GetRecords() const { return m_aRecords; }
-    // Counts the changes the journal panel has not shown yet.
-    int32_t m_nChanges = 0;
+    std::vector<CQDJournalNote> m_aNotes;
+    std::vector<int32_t> m_aOrder;
+    int32_t m_nSortMode = 0;
+    int32_t m_bChanged = 0;
 
 private:
-    std::vector<CQDCJournalQuestRecord> m_aRecords;
+    int Append(const CQDJournalNote& a_note);
+    int RemoveWhere(int32_t a_nKey, int32_t a_bFromStrRefs);
 };
