@@ -206,8 +206,10 @@ void CPanelExamineItem::SetDetails(const CTavString& a_sName, int32_t a_nValueA,
     const int32_t l_bIdentified = l_pItem != nullptr ? l_pItem->m_bIdentified : 0;
     m_bValueAShown = l_bIdentified != 0 && a_nValueA >= 1 ? 1 : 0;
     m_bByteShown = l_bIdentified != 0 && a_nByte >= 1 ? 1 : 0;
-    const int32_t l_nTenths = a_nValueB < 0 ? -a_nValueB : a_nValueB;
-    m_sWeight.Format("%s%d.%01d", a_nValueB < 0 ? "-" : "", l_nTenths / 10, l_nTenths % 10);
+    // The weight comes from the server: its most negative value has no 32-bit negation.
+    const int64_t l_nTenths = a_nValueB < 0 ? -static_cast<int64_t>(a_nValueB) : a_nValueB;
+    m_sWeight.Format("%s%lld.%01lld", a_nValueB < 0 ? "-" : "", static_cast<long long>(l_nTenths / 10),
+                     static_cast<long long>(l_nTenths % 10));
 }
 
 void CPanelExamineItem::AddPropertyLine(uint16_t a_nProperty, uint16_t a_nSubtype, uint16_t a_nCostValue,

@@ -3,6 +3,9 @@
 // each pop-up written out from the wire form.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -237,6 +240,13 @@ TEST_F(ExamineTest, AnIdentifiedItemFromTheServerShowsItsDetailsAndPropertiesAnd
     EXPECT_EQ(r_panel.m_bValueAShown, 0);
     EXPECT_EQ(r_panel.m_aProperties.size(), 2u);
     EXPECT_EQ(r_panel.m_nPropertyListsFinished, 1);
+
+    // The weight in tenths, also at the ends of its range.
+    for (const auto& [l_nTenths, l_pShown] : {std::pair<int32_t, const char*>{-25, "-2.5"}, {INT32_MAX, "214748364.7"},
+                                             {INT32_MIN, "-214748364.8"}}) {
+        r_panel.SetDetails(CTavString("Sharp."), 0, l_nTenths, 0, 0, 0, s_pWritten->viewer);
+        EXPECT_STREQ(r_panel.m_sWeight.CStr(), l_pShown);
+    }
 }
 
 TEST_F(ExamineTest, AnItemThatIsGoneClosesTheItemPanelAndAnswersZero)
