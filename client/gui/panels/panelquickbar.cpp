@@ -299,6 +299,7 @@ void CPanelQuickBar::SetDmAlignmentSlot(uint8_t a_nSlot, uint8_t a_nKind, int32_
 
 void CPanelQuickBar::RefreshAttackIcons()
 {
+    ++m_refreshCounts.m_nAttackIcons;
     CQDClientApp* l_pApp = GetQDClientApp();
     const CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
     if (l_pPlayer == nullptr) {
@@ -318,6 +319,7 @@ void CPanelQuickBar::RefreshAttackIcons()
 
 void CPanelQuickBar::RefreshEmotes()
 {
+    ++m_refreshCounts.m_nEmotes;
     CQDClientApp* l_pApp = GetQDClientApp();
     const CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
     if (l_pPlayer == nullptr) {
@@ -334,6 +336,7 @@ void CPanelQuickBar::RefreshEmotes()
 
 void CPanelQuickBar::RefreshEquipState()
 {
+    ++m_refreshCounts.m_nEquipState;
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp == nullptr) {
         return;

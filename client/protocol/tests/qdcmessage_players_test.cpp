@@ -581,9 +581,11 @@ TEST_F(ServerRecords, AreReadWhole)
                                                 "1.2", "1.1", "1.3"}));
     EXPECT_EQ(BarIds(), std::vector<uint32_t>{s_oidAnn});
     const CPanelQuickBar& r_bar = *In().m_pGuiInGame->m_pQuickBar;
-    EXPECT_EQ(r_bar.GetEntry(7).m_nKind, 18);
-    EXPECT_STREQ(r_bar.GetEntry(7).m_sSecondText.CStr(), "run");
-    EXPECT_EQ(r_bar.GetEntry(8).m_nValue, -5);
+    EXPECT_EQ(r_bar.m_aSlots[7].m_nKind, 18);
+    EXPECT_STREQ(r_bar.m_aSlots[7].m_sText.CStr(), "run");
+    // Experience given as -5 is taken.
+    EXPECT_EQ(r_bar.m_aSlots[8].m_nKind, 32);
+    EXPECT_EQ(r_bar.m_aSlots[8].m_nParam, -5);
     EXPECT_TRUE(In().m_aPlayerList.empty());
     EXPECT_EQ(GetQDClientApp()->GetPanelSharedValue(), 2);
 }

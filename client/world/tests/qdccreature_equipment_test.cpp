@@ -406,10 +406,10 @@ TEST_F(EquipmentTest, ThePlayersQuickBarFollowsItsEquipment)
 {
     m_gui.m_pQuickBar = new CPanelQuickBar();
     m_pCreature->EquipToHand(0x80, MakeItem(kMisc));
-    EXPECT_NE(m_gui.m_pQuickBar->m_oidUpdatedFor, kCreature) << "not the player's creature";
+    EXPECT_EQ(m_gui.m_pQuickBar->m_refreshCounts.m_nEquipState, 0) << "not the player's creature";
     App().SetPlayerCreatureId(kCreature);
     m_pCreature->EquipToHand(0x80, MakeItem(kMisc));
-    EXPECT_EQ(m_gui.m_pQuickBar->m_oidUpdatedFor, kCreature);
+    EXPECT_EQ(m_gui.m_pQuickBar->m_refreshCounts.m_nEquipState, 1);
 }
 
 // ---- Drawing, clearing and hiding the held items ----

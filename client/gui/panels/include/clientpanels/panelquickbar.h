@@ -112,6 +112,22 @@ public:
     void RemoveAssociateActions(uint32_t a_oidAssociate, int32_t a_bRemove);
     void SetFont(const char* a_pFont);
 
+    // How often each refresh ran, for the checks of who asks for them.
+    struct CRefreshCounts {
+        int32_t m_nModes = 0;
+        int32_t m_nPolymorph = 0;
+        int32_t m_nSpellCounts = 0;
+        int32_t m_anSpontaneous[3] = {0, 0, 0};
+        int32_t m_nAbilityCounts = 0;
+        int32_t m_nFeats = 0;
+        int32_t m_nFamiliar = 0;
+        int32_t m_nAttackIcons = 0;
+        int32_t m_nEmotes = 0;
+        int32_t m_nEquipState = 0;
+        int32_t m_nItemCounts = 0;
+    };
+    CRefreshCounts m_refreshCounts;
+
     CGuiQuickBarSlot m_aSlots[kSlots];
     CGuiQuickBarSlot* m_pCurrentBar = nullptr;
     // 0 while the server's bar is read in: the setters' changes stay on the client.
