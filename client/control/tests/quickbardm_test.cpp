@@ -18,6 +18,26 @@
 #include "lumarin/gob.h"
 #include "net/networklayer.h"
 #include "quickbarfixture.h"
+#include "gamerules/qdworldtimer.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/servertavapp.h"
+#include "serverobject/serveraimaster.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverstats/qdscreaturestats.h"
+#include "testsupport/messageserver.h"
+#include "gamerules/qdworldtimer.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/servertavapp.h"
+#include "serverobject/serveraimaster.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverstats/qdscreaturestats.h"
+#include "testsupport/messageserver.h"
 
 namespace qdv::test {
 namespace quickbardm_test {
@@ -408,6 +428,101 @@ INSTANTIATE_TEST_SUITE_P(
                       TreeDropCase{"NoRowSelected", CGuiDMCreatorTreeTracker::kTagCreator, 0, 5, 0},
                       TreeDropCase{"AnotherTree", 0x41424344u, 1, 5, 0}),
     [](const ::testing::TestParamInfo<TreeDropCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+// ---- The server's answer ----
+
+// An area whose every point is walkable.
+class OpenServerArea : public CQDSArea {
+public:
+    OpenServerArea() : CQDSArea(CResRef("qbarea"), 0, QD_OBJECT_INVALID) {}
+    int TestStandingPoint(float, float, float, CQDSPathfindInfo*) override { return 1; }
+};
+
+// The in-process server with a player (1), a game master (2) and a creature the orders aim at.
+class QuickBarDmServerTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kPlayerId = 1;
+    static constexpr int32_t kMasterId = 2;
+
+    QuickBarDmServerTest()
+    {
+        m_server.Admit(kPlayerId, "Ann", true, false, false);
+        m_server.Admit(kMasterId, "Gil", false, true, false);
+        m_pModule = std::make_unique<CQDSModule>(CTavString("qbmodule"), 0);
+        m_server.Internal().m_nModuleId = m_pModule->m_idSelf;
+        m_pTarget = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+        m_pTarget->m_pStats->m_bIsPC = 0;
+        m_pTarget->m_nBaseMaxHitPoints = 20;
+        m_pTarget->m_nCurrentHitPoints = 20;
+        m_pTarget->AddToArea(m_pArea.get(), 10.0f, 10.0f, 0.0f, 0);
+        m_pTarget->m_nGold = 100;
+    }
+    ~QuickBarDmServerTest() override
+    {
+        m_server.App().GetServerAIMaster()->ClearEventQueue();
+        m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
+        m_pTarget.reset();
+        m_pModule->m_aAreaIds.SetSize(0);
+        m_pModule.reset();
+    }
+    Bytes TargetId() const
+    {
+        const uint32_t l_oid = m_pTarget->m_idSelf;
+        return {static_cast<uint8_t>(l_oid), static_cast<uint8_t>(l_oid >> 8), static_cast<uint8_t>(l_oid >> 16),
+                static_cast<uint8_t>(l_oid >> 24)};
+    }
+    int Deliver(int32_t a_nFrom, const Bytes& a_message)
+    {
+        return m_server.Message().HandleClientMessage(a_nFrom, a_message.data(),
+                                                      static_cast<uint32_t>(a_message.size()));
+    }
+
+    MessageServer m_server;
+    std::unique_ptr<OpenServerArea> m_pArea = std::make_unique<OpenServerArea>();
+    std::unique_ptr<CQDSModule> m_pModule;
+    std::unique_ptr<CQDSCreature> m_pTarget;
+};
+
+struct ServerCase {
+    const char* m_pName;
+    uint8_t m_nMinor;
+    // The order's bytes after the minor, the target id put in by the test.
+    std::function<Bytes(const Bytes&)> m_body;
+    std::function<void(const CQDSCreature&, bool)> m_check;
+};
+
+void PrintTo(const ServerCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class QuickBarDmOrders : public QuickBarDmServerTest, public ::testing::WithParamInterface<ServerCase> {};
+
+// The same bytes the entries send: obeyed from the game master, refused from the player.
+TEST_P(QuickBarDmOrders, AreObeyedFromTheGameMasterOnly)
+{
+    const ServerCase& r_case = GetParam();
+    const Bytes l_order = Message(31, r_case.m_nMinor, r_case.m_body(TargetId()));
+    Deliver(kPlayerId, l_order);
+    r_case.m_check(*m_pTarget, false);
+    Deliver(kMasterId, l_order);
+    r_case.m_check(*m_pTarget, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, QuickBarDmOrders,
+    ::testing::Values(
+        ServerCase{"TakeGold", 98, [](const Bytes& a_id) { return Join({Int(-50), a_id}); },
+                   [](const CQDSCreature& a_target, bool a_bObeyed) { EXPECT_EQ(a_target.m_nGold, a_bObeyed ? 50 : 100); }},
+        ServerCase{"GiveGold", 98, [](const Bytes& a_id) { return Join({Int(50), a_id}); },
+                   [](const CQDSCreature& a_target, bool a_bObeyed) { EXPECT_EQ(a_target.m_nGold, a_bObeyed ? 150 : 100); }},
+        ServerCase{"GiveExperience", 96, [](const Bytes& a_id) { return Join({Int(7), a_id}); },
+                   [](const CQDSCreature& a_target, bool a_bObeyed) {
+                       EXPECT_EQ(a_target.m_pStats->m_nExperience, a_bObeyed ? 7u : 0u);
+                   }},
+        ServerCase{"God", 36, [](const Bytes& a_id) { return a_id; },
+                   [](const CQDSCreature& a_target, bool a_bObeyed) { EXPECT_EQ(a_target.m_bPlot, a_bObeyed ? 1 : 0); }}),
+    [](const ::testing::TestParamInfo<ServerCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 }  // namespace quickbardm_test
 }  // namespace qdv::test
