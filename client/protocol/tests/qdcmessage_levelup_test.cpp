@@ -226,6 +226,28 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_STREQ(r_e.m_cBlueprintResRef.GetResRefStr().CStr(), "nw_goblin");
                      EXPECT_STREQ(r_e.m_sTooltipText.CStr(), "Goblins");
                  }},
+        KindCase{"Talk", 6, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 6); }},
+        KindCase{"TwoTexts", 18,
+                 [](CQDMessage& r_m) {
+                     r_m.WriteString(CTavString("Go"));
+                     r_m.WriteString(CTavString("run"));
+                 },
+                 [](const auto& r_e) {
+                     EXPECT_EQ(r_e.m_nKind, 18);
+                     EXPECT_STREQ(r_e.m_sLabel.CStr(), "Go");
+                     EXPECT_STREQ(r_e.m_sText.CStr(), "run");
+                 }},
+        KindCase{"NumberPairAndObject", 39,
+                 [](CQDMessage& r_m) {
+                     r_m.WriteInt(-19);
+                     r_m.WriteWord(1);
+                     r_m.WriteObjectId(kHero);
+                 },
+                 [](const auto& r_e) {
+                     EXPECT_EQ(r_e.m_nKind, 39);
+                     EXPECT_EQ(r_e.m_nParam, static_cast<int32_t>((static_cast<uint32_t>(-19) << 16) | 1u));
+                     EXPECT_EQ(r_e.m_oidAssociate, kHero);
+                 }},
         KindCase{"TakeItem", 30, [](CQDMessage& r_m) { r_m.WriteResRef(CResRef("it_torch")); },
                  [](const auto& r_e) {
                      EXPECT_EQ(r_e.m_nKind, 30);
