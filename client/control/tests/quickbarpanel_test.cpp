@@ -462,3 +462,62 @@ TEST_F(QuickBarPanelTest, AttackEntriesFollowTheActionState)
 
 }  // namespace quickbarpanel_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace quickbarpanel_test {
+
+// ---- More of the server's records ----
+
+TEST_F(QuickBarPanelTest, ASpellRecordPacksItsFieldsIntoTheSpellReference)
+{
+    // Class slot 1, spell 300, metamagic 4, level 3.
+    EXPECT_EQ(Receive(ServerBytes(30, 2,
+                                  [](CQDMessage& r_m) {
+                                      r_m.WriteByte(0);
+                                      r_m.WriteByte(2);
+                                      r_m.WriteByte(1);
+                                      r_m.WriteDword(300);
+                                      r_m.WriteByte(4);
+                                      r_m.WriteByte(3);
+                                  })),
+              1);
+    EXPECT_EQ(Slot(0).m_nKind, CGuiQuickBarSlot::KIND_SPELL);
+    EXPECT_EQ(Slot(0).m_nSpellData, 300u + (3u << 16) + (1u << 20) + (4u << 23));
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+}
+
+TEST_F(QuickBarPanelTest, AChatTextRecordKeepsTwoHundredCharactersOfItsLabel)
+{
+    const std::string l_sLong(300, 'a');
+    EXPECT_EQ(Receive(ServerBytes(30, 2,
+                                  [&](CQDMessage& r_m) {
+                                      r_m.WriteByte(7);
+                                      r_m.WriteByte(18);
+                                      r_m.WriteString(CTavString(l_sLong.c_str()));
+                                      r_m.WriteString(CTavString("x"));
+                                  })),
+              1);
+    EXPECT_EQ(Slot(7).m_nKind, CGuiQuickBarSlot::KIND_CHAT_TEXT);
+    EXPECT_EQ(std::string(Slot(7).m_sLabel.CStr()), l_sLong.substr(0, 200));
+    EXPECT_STREQ(Slot(7).m_sText.CStr(), "x");
+}
+
+TEST_F(QuickBarPanelTest, ADiceEntryAssignedOnTheClientStaysThere)
+{
+    Slot(5).AssignDice(6);
+    EXPECT_EQ(Slot(5).m_nKind, CGuiQuickBarSlot::KIND_DICE);
+    // Only the clearing before it went out.
+    EXPECT_EQ(Records(), std::vector<Bytes>{Message(30, 2, {5, 0})});
+}
+
+TEST_F(QuickBarPanelTest, ACancelPolymorphEntryWithoutAFeatEmptiesWhenThePolymorphEnds)
+{
+    Slot(3).m_nKind = CGuiQuickBarSlot::KIND_CANCEL_POLYMORPH;
+    Slot(3).m_nParam = -1;
+    Bar().RefreshPolymorph();
+    EXPECT_EQ(Slot(3).m_nKind, 0);
+    EXPECT_EQ(Records(), std::vector<Bytes>{Message(30, 2, {3, 0})});
+}
+
+}  // namespace quickbarpanel_test
+}  // namespace qdv::test
