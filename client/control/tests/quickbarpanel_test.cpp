@@ -521,3 +521,31 @@ TEST_F(QuickBarPanelTest, ACancelPolymorphEntryWithoutAFeatEmptiesWhenThePolymor
 
 }  // namespace quickbarpanel_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace quickbarpanel_test {
+
+TEST_F(QuickBarPanelTest, FamiliarEntriesFollowWhetherTheCreatureHasAFamiliar)
+{
+    Slot(0).m_nKind = 38;
+    Slot(1).m_nKind = CGuiQuickBarSlot::KIND_FEAT;
+    Slot(1).m_nParam = 303;
+    m_pCreature->m_bHasFamiliar = 0;
+    Bar().RefreshFamiliar();
+    EXPECT_EQ(Slot(0).IsEnabled(), 0);
+    EXPECT_EQ(Slot(1).m_nKind, CGuiQuickBarSlot::KIND_FEAT) << "no familiar to order";
+    m_pCreature->m_bHasFamiliar = 1;
+    Bar().RefreshFamiliar();
+    EXPECT_EQ(Slot(0).IsEnabled(), 1);
+    // The summoning feat becomes the familiar's order (code -8, the second associate).
+    EXPECT_EQ(Slot(1).m_nKind, CGuiQuickBarSlot::KIND_ASSOCIATE_ACTION);
+    EXPECT_EQ(Slot(1).m_nParam >> 16, -8);
+    EXPECT_EQ(Slot(1).m_nParam & 0xFFFF, 3);
+    m_pCreature->m_bHasFamiliar = 0;
+    Bar().RefreshFamiliar();
+    EXPECT_EQ(Slot(1).m_nKind, CGuiQuickBarSlot::KIND_FEAT);
+    EXPECT_EQ(Slot(1).m_nParam, 303);
+}
+
+}  // namespace quickbarpanel_test
+}  // namespace qdv::test
