@@ -248,6 +248,16 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(r_e.m_nParam, static_cast<int32_t>((static_cast<uint32_t>(-19) << 16) | 1u));
                      EXPECT_EQ(r_e.m_oidAssociate, kHero);
                  }},
+        // Without the player's creature a mode is not taken; its number is read all the same.
+        KindCase{"ModeWithoutThePlayersCreature", 10, [](CQDMessage& r_m) { r_m.WriteInt(-9); },
+                 [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 19); }},
+        // A special ability without the player's creature empties the slot; both fields are read.
+        KindCase{"SpecialAbilityWithoutThePlayersCreature", 44,
+                 [](CQDMessage& r_m) {
+                     r_m.WriteDword(301);
+                     r_m.WriteByte(9);
+                 },
+                 [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 0); }},
         KindCase{"TakeItem", 30, [](CQDMessage& r_m) { r_m.WriteResRef(CResRef("it_torch")); },
                  [](const auto& r_e) {
                      EXPECT_EQ(r_e.m_nKind, 30);
