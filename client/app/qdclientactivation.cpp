@@ -80,9 +80,10 @@ int CQDClientAppInternal::ClearHeldInput()
     if (l_pQuickBar == nullptr) {
         return 0;
     }
-    // The buttons follow the modifier held (1 the first, 2 the second); held input, the modifiers
-    // with it, was forgotten above, so they show the unmodified mode.
-    return l_pQuickBar->RefreshModeButtons(0);
+    // The bar follows the modifier held; held input, the modifiers with it, was forgotten above,
+    // so the plain bar shows.
+    l_pQuickBar->SelectBar(0);
+    return 1;
 }
 
 void CQDClientAppInternal::CloseLoadScreen()

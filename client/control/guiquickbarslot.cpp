@@ -239,80 +239,8 @@ void CGuiQuickBarSlot::BeginAssignment()
 void CGuiQuickBarSlot::SendSlot()
 {
     CQDClientApp* l_pApp = gqs::App();
-    CPanelQuickBar* l_pBar = l_pApp != nullptr ? l_pApp->GetQuickBar() : nullptr;
-    if (l_pBar == nullptr || m_nBarIndex == kNoBarIndex) {
-        return;
-    }
-    const auto l_nIndex = static_cast<uint8_t>(m_nBarIndex);
-    const uint32_t l_nParam = static_cast<uint32_t>(m_nParam);
-    switch (m_nKind) {
-    case KIND_EMPTY:
-        l_pBar->ClearSlot(l_nIndex);
-        break;
-    case KIND_ITEM:
-        l_pBar->SetItemEntry(l_nIndex, m_oidItem, m_nParam, m_oidSecondItem);
-        break;
-    case KIND_SPELL:
-        l_pBar->SetSpellEntry(l_nIndex, static_cast<uint8_t>((m_nSpellData >> 20) & 0x3u), m_nSpellData & 0xFFFu,
-                              static_cast<uint8_t>((m_nSpellData >> 23) & 0x3Fu),
-                              static_cast<uint8_t>((m_nSpellData >> 16) & 0xFu));
-        break;
-    case 3:
-    case 4:
-    case 8:
-    case 10:
-    case 27:
-    case 28:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-    case 42:
-    case 43:
-        l_pBar->SetNumberEntry(l_nIndex, m_nKind, m_nParam);
-        break;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-        l_pBar->SetCreatorEntry(l_nIndex, m_nKind, m_cBlueprintResRef, m_sTooltipText);
-        break;
-    case KIND_CHAT_TEXT:
-        l_pBar->SetTextEntry(l_nIndex, m_sLabel, m_sText);
-        break;
-    case 29:
-    case 30:
-        l_pBar->SetResRefEntry(l_nIndex, m_nKind, m_cBlueprintResRef);
-        break;
-    case 39:
-        l_pBar->SetObjectEntry(l_nIndex, static_cast<int32_t>(m_nParam >> 16),
-                               static_cast<uint16_t>(l_nParam & 0xFFFFu), m_oidAssociate);
-        break;
-    case KIND_SPECIAL_ABILITY:
-        l_pBar->SetAbilityEntry(l_nIndex, m_nSpellData & 0xFFFu, static_cast<uint8_t>((m_nSpellData >> 16) & 0xFu));
-        break;
-    case 6:
-    case 7:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 35:
-    case 36:
-    case 38:
-    case 40:
-    case 41:
-        l_pBar->SetPlainEntry(l_nIndex, m_nKind);
-        break;
-    default:
-        // 5, 9, 26, 37 and 45 onwards stay on the client.
-        break;
+    if (CPanelQuickBar* l_pBar = l_pApp != nullptr ? l_pApp->GetQuickBar() : nullptr) {
+        l_pBar->SendSlot(this);
     }
 }
 
@@ -347,6 +275,11 @@ void CGuiQuickBarSlot::Activate()
     if (IsEnabled() == 0) {
         return;
     }
+    // ---- game master entries ----
+    if (ActivateDmEntry()) {
+        return;
+    }
+    // ---- end game master entries ----
     CQDClientApp* l_pApp = gqs::App();
     CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
     // The name text lives through the starts below that read it.
@@ -523,9 +456,16 @@ int32_t CGuiQuickBarSlot::OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTra
     }
     const uint32_t l_nTag = a_pTracker->GetKind();
     const bool l_bItemBox = l_nTag == kTagInventoryBox || l_nTag == kTagInventoryRow || l_nTag == kTagContainerBox;
-    if (!l_bItemBox && l_nTag != kTagSpellBox) {
+    // ---- game master entries ----
+    const bool l_bCreatorTree = l_nTag == kTagDmCreatorTree;
+    if (!l_bItemBox && l_nTag != kTagSpellBox && !l_bCreatorTree) {
         return a_nFlags;
     }
+    if (l_bCreatorTree && (a_nFlags & gqs::kDragMoved) == 0) {
+        DropDmCreatorRow(*static_cast<CGuiDMCreatorTreeTracker*>(a_pTracker));
+        return a_nFlags | gqs::kAnswerHandled;
+    }
+    // ---- end game master entries ----
     if ((a_nFlags & gqs::kDragMoved) != 0) {
         if (IsEnabled() != 0) {
             PlayState(gqs::kHilite);
@@ -536,7 +476,7 @@ int32_t CGuiQuickBarSlot::OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTra
         // Items come from a carried container only: a placeable's stays where it is.
         CQDClientApp* l_pApp = gqs::App();
         CPanelQuickBar* l_pBar = l_pApp != nullptr ? l_pApp->GetQuickBar() : nullptr;
-        const bool l_bRefused = l_nTag == kTagContainerBox && (l_pBar == nullptr || l_pBar->m_bItemContainer == 0);
+        const bool l_bRefused = l_nTag == kTagContainerBox && (l_pBar == nullptr || l_pBar->m_bContainerIsItem == 0);
         if (!l_bRefused) {
             DropItem(static_cast<CGuiItemBoxTracker*>(a_pTracker)->m_oidItem);
         }

@@ -293,7 +293,7 @@ void RefreshSpellCounts()
 {
     CQDClientApp* l_pApp = App();
     if (CPanelQuickBar* l_pBar = l_pApp != nullptr ? l_pApp->GetQuickBar() : nullptr) {
-        l_pBar->RefreshSpells();
+        l_pBar->RefreshSpellCounts();
     }
 }
 

@@ -264,10 +264,13 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
             return;
         }
         l_pInput->MarkKeyStatesChanged();
+        // ---- quick bar ----
+        // Shift shows the second bar and wins over Control, which shows the third.
         CPanelQuickBar* l_pBar = m_pGuiInGame != nullptr ? m_pGuiInGame->m_pQuickBar : nullptr;
         if (l_pBar != nullptr) {
-            l_pBar->RefreshModeButtons(l_pHeld[kStateShift] != 0 ? 1 : l_pHeld[kStateControl] != 0 ? 2 : 0);
+            l_pBar->SelectBar(l_pHeld[kStateShift] != 0 ? 1 : l_pHeld[kStateControl] != 0 ? 2 : 0);
         }
+        // ---- end quick bar ----
     };
     auto MovementKey = [&](int a_nKey) {
         m_abKeyboardDrive[a_nKey] = a_nValue;
@@ -352,6 +355,17 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         }
         break;
     }
+    // ---- quick bar ----
+    case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: {
+        // The function keys use the bar shown, while the creature may move on its own.
+        CPanelQuickBar* l_pBar = m_pGuiInGame != nullptr ? m_pGuiInGame->m_pQuickBar : nullptr;
+        const bool l_bMayAct = l_pCreature == nullptr || l_pCreature->m_nMovementWord != 0;
+        if (l_bPressed && l_bMayAct && l_pBar != nullptr && l_pBar->IsOpen()) {
+            l_pBar->ActivateSlot(a_nAction - 5);
+        }
+        break;
+    }
+    // ---- end quick bar ----
     case 17:
         if (l_bPressed && l_bHudBuilt) {
             if (m_pGuiInGame->ArePanelsShown() == 0) {

@@ -294,8 +294,8 @@ int ReadStateWord(InfoContext& r_context)
     r_creature.SetItemActionLock(l_bLocked);
     r_creature.SetQuickBarExempt(static_cast<int32_t>((l_nState >> 17) & 1u));
     r_context.RefreshQuickBar(PENDING_MODES, [](CPanelQuickBar& r_bar) {
-        r_bar.RefreshModeHighlights();
-        r_bar.RefreshModeButtons(0);
+        r_bar.RefreshModes();
+        r_bar.RefreshPolymorph();
     });
     if (CPanelCharacterSheet* l_pSheet = r_context.SheetShowingThis()) {
         l_pSheet->ShowCreature(r_context.m_oidCreature);
@@ -316,7 +316,7 @@ int ReadLockedModeSpells(InfoContext& r_context)
     if (r_context.Apply()) {
         r_context.m_pCreature->SetLockedModeSpells(l_anSpells[0], l_anSpells[1], l_anSpells[2]);
         if (r_context.m_pQuickBar != nullptr) {
-            r_context.m_pQuickBar->RefreshSpells();
+            r_context.m_pQuickBar->RefreshSpellCounts();
         }
     }
     return 1;
@@ -475,9 +475,9 @@ int ReadMemorizedSpells(InfoContext& r_context)
         if (r_context.m_bOther) {
             r_message.m_nPendingQuickbarRefresh |= PENDING_SPELLS;
         } else if (r_context.m_pQuickBar != nullptr) {
-            r_context.m_pQuickBar->RefreshSpells();
+            r_context.m_pQuickBar->RefreshSpellCounts();
             if (l_nCleared + l_nSet > 0) {
-                r_context.m_pQuickBar->RefreshClassSpells(l_nSlot);
+                r_context.m_pQuickBar->RefreshSpontaneous(l_nSlot);
             }
         }
     }
@@ -488,7 +488,7 @@ int ReadCastsLeft(InfoContext& r_context)
 {
     return ReadSlotLevelBytes(r_context, [&r_context](uint8_t a_nSlot, uint8_t a_nLevel, uint8_t a_nCasts) {
         r_context.m_pStats->SetSpellsLeft(a_nSlot, a_nLevel, a_nCasts);
-        r_context.RefreshQuickBar(PENDING_CASTS, [](CPanelQuickBar& r_bar) { r_bar.RefreshSpells(); });
+        r_context.RefreshQuickBar(PENDING_CASTS, [](CPanelQuickBar& r_bar) { r_bar.RefreshSpellCounts(); });
     });
 }
 
@@ -605,10 +605,7 @@ int ReadFeats(InfoContext& r_context)
             l_pSheet->ShowCreature(r_context.m_oidCreature);
         }
     }
-    r_context.RefreshQuickBar(PENDING_FEATS, [](CPanelQuickBar& r_bar) {
-        r_bar.RefreshFeats();
-        r_bar.RefreshModeButtons(0);
-    });
+    r_context.RefreshQuickBar(PENDING_FEATS, [](CPanelQuickBar& r_bar) { r_bar.RefreshFeats(); });
     return 1;
 }
 
@@ -957,7 +954,7 @@ int ReadSpecialAbilities(InfoContext& r_context)
         }
     }
     if (l_bUpdated && r_context.Apply()) {
-        r_context.RefreshQuickBar(PENDING_SPECIAL, [](CPanelQuickBar& r_bar) { r_bar.RefreshSpecialAbilities(); });
+        r_context.RefreshQuickBar(PENDING_SPECIAL, [](CPanelQuickBar& r_bar) { r_bar.RefreshAbilityCounts(); });
     }
     return 1;
 }

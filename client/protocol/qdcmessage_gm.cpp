@@ -294,10 +294,8 @@ int CQDCMessage::SendDMSpawnPlaceable(uint32_t a_oidArea, const Vector& a_vPosit
         const float l_fX = a_vPosition.x - l_pPlayer->GetPosition().x;
         const float l_fY = a_vPosition.y - l_pPlayer->GetPosition().y;
         const float l_fLength = std::sqrt(l_fX * l_fX + l_fY * l_fY);
-        // A drop onto the creature's own spot has no direction; it keeps the facing of none.
-        if (l_fLength > 0.0f) {
-            l_vFacing = Vector{l_fX / l_fLength, l_fY / l_fLength, 0.0f};
-        }
+        // A drop onto the creature's own spot has no direction: it faces east.
+        l_vFacing = l_fLength > 0.0f ? Vector{l_fX / l_fLength, l_fY / l_fLength, 0.0f} : Vector{1.0f, 0.0f, 0.0f};
     }
     WriteObjectId(a_oidArea);
     WritePosition(a_vPosition);

@@ -129,7 +129,7 @@ int CQDCMessage::HandleGuiContainerMessage(uint8_t a_nMinor)
     if (l_oidContainer == CPanelInventory::kNoObject) {
         l_pPanel->ShowContainer(0, 0, 0, CPanelInventory::kNoObject);
         if (l_pQuickBar != nullptr) {
-            l_pQuickBar->m_bItemContainer = 0;
+            l_pQuickBar->m_bContainerIsItem = 0;
         }
         return 1;
     }
@@ -148,7 +148,7 @@ int CQDCMessage::HandleGuiContainerMessage(uint8_t a_nMinor)
     l_pPanel->Show(1, 0, l_pPanel->GetCreature());
     l_pPanel->ShowContainer(1, 0, l_bItemContainer, l_oidListed);
     if (l_pQuickBar != nullptr) {
-        l_pQuickBar->m_bItemContainer = l_bItemContainer;
+        l_pQuickBar->m_bContainerIsItem = l_bItemContainer;
     }
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcaddobjects.h"
 #include "clientprotocol/qdcclientitem.h"
+#include "clientpanels/panelquickbar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
@@ -40,24 +41,6 @@ constexpr uint32_t kRefreshAbilities = 0x4000;
 CTavString TalkText(uint32_t a_nStrRef)
 {
     return g_pTlkTable != nullptr ? g_pTlkTable->FetchText(a_nStrRef) : CTavString();
-}
-
-// The kinds of one Int(32), each handed to the panel's number setter.
-bool IsNumberKind(uint8_t a_nKind)
-{
-    switch (a_nKind) {
-    case 3: case 4: case 8: case 10: case 27: case 28: case 31: case 32: case 33: case 34: case 37:
-    case 42: case 43: case 45: case 46: case 47: case 48:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsPlainKind(uint8_t a_nKind)
-{
-    return a_nKind == 6 || a_nKind == 7 || (a_nKind >= 19 && a_nKind <= 25) || a_nKind == 35 || a_nKind == 36 ||
-           a_nKind == 38 || a_nKind == 40 || a_nKind == 41;
 }
 
 }  // namespace qdcmessage_levelup
@@ -114,26 +97,30 @@ int CQDCMessage::TakeQuickbarItem(uint32_t a_oidItem)
     return ReadItemDetails(a_oidItem) != 0 && !IsReadOverflow() ? 1 : 0;
 }
 
+// One record of the server's bar (the kind byte, then its fields), handed to the panel's setter
+// of its kind; a slot index the bar does not have is read through and changes nothing. 0 when the
+// message ended inside the record.
 int CQDCMessage::ReadQuickbarSlot(CPanelQuickBar& r_panel, uint8_t a_nSlot)
 {
     using namespace qdcmessage_levelup;
-    // A slot the bar does not have is read through and changes nothing.
     const bool l_bApply = a_nSlot < kQuickbarSlots;
     const uint8_t l_nKind = ReadByte(8);
     if (IsReadOverflow()) {
         return 0;
     }
-    if (l_nKind == 0) {
+    switch (l_nKind) {
+    case 0:
         if (l_bApply) {
             r_panel.ClearSlot(a_nSlot);
         }
-    } else if (l_nKind == 1) {
+        return 1;
+    case 1: {
         uint32_t l_oidItem = kInvalidId;
         uint32_t l_oidSecond = kInvalidId;
-        int32_t l_nValue = kNoItemValue;
+        int32_t l_nParam = kNoItemValue;
         if (ReadBool() != 0) {
             l_oidItem = ReadObjectId();
-            l_nValue = ReadInt(32);
+            l_nParam = ReadInt(32);
             if (IsReadOverflow() || TakeQuickbarItem(l_oidItem) == 0) {
                 return 0;
             }
@@ -148,79 +135,154 @@ int CQDCMessage::ReadQuickbarSlot(CPanelQuickBar& r_panel, uint8_t a_nSlot)
             return 0;
         }
         if (l_bApply) {
-            r_panel.SetItemEntry(a_nSlot, l_oidItem, l_nValue, l_oidSecond);
+            r_panel.SetItemSlot(a_nSlot, l_oidItem, l_nParam, l_oidSecond);
         }
-    } else if (l_nKind == 2) {
+        return 1;
+    }
+    case 2: {
         const uint8_t l_nClassSlot = ReadByte(8);
         const uint32_t l_nSpell = ReadDword(32);
-        const uint8_t l_nThird = ReadByte(8);
-        const uint8_t l_nFourth = ReadByte(8);
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        if (l_bApply) {
-            r_panel.SetSpellEntry(a_nSlot, l_nClassSlot, l_nSpell, l_nThird, l_nFourth);
-        }
-    } else if (IsNumberKind(l_nKind)) {
-        const int32_t l_nValue = ReadInt(32);
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        if (l_bApply) {
-            r_panel.SetNumberEntry(a_nSlot, l_nKind, l_nValue);
-        }
-    } else if (IsPlainKind(l_nKind)) {
-        if (l_bApply) {
-            r_panel.SetPlainEntry(a_nSlot, l_nKind);
-        }
-    } else if (l_nKind >= 11 && l_nKind <= 17) {
-        const CResRef l_cBlueprint = ReadResRef(16);
-        const CTavString l_sName = ReadString(32);
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        if (l_bApply) {
-            r_panel.SetCreatorEntry(a_nSlot, l_nKind, l_cBlueprint, l_sName);
-        }
-    } else if (l_nKind == 18) {
-        const CTavString l_sFirst = ReadString(32);
-        const CTavString l_sSecond = ReadString(32);
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        if (l_bApply) {
-            r_panel.SetTextEntry(a_nSlot, l_sFirst, l_sSecond);
-        }
-    } else if (l_nKind == 29 || l_nKind == 30) {
-        const CResRef l_cName = ReadResRef(16);
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        if (l_bApply) {
-            r_panel.SetResRefEntry(a_nSlot, l_nKind, l_cName);
-        }
-    } else if (l_nKind == 39) {
-        const int32_t l_nNumber = ReadInt(32);
-        const uint16_t l_nWord = ReadWord(16);
-        const uint32_t l_oidObject = ReadObjectId();
-        if (IsReadOverflow()) {
-            return 0;
-        }
-        if (l_bApply) {
-            r_panel.SetObjectEntry(a_nSlot, l_nNumber, l_nWord, l_oidObject);
-        }
-    } else if (l_nKind == 44) {
-        const uint32_t l_nAbility = ReadDword(32);
+        const uint8_t l_nMetaMagic = ReadByte(8);
         const uint8_t l_nLevel = ReadByte(8);
         if (IsReadOverflow()) {
             return 0;
         }
         if (l_bApply) {
-            r_panel.SetAbilityEntry(a_nSlot, l_nAbility, l_nLevel);
+            r_panel.SetSpellSlot(a_nSlot, l_nClassSlot, l_nSpell, l_nMetaMagic, l_nLevel);
         }
+        return 1;
     }
-    // Kinds 5, 9, 26 and 49 on carry no fields and leave the slot as it was.
-    return 1;
+    case 3: case 4: case 8: case 10: case 27: case 28: case 31: case 32: case 33: case 34: case 37: case 42:
+    case 43: case 45: case 46: case 47: case 48: {
+        const int32_t l_nValue = ReadInt(32);
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        if (!l_bApply) {
+            return 1;
+        }
+        switch (l_nKind) {
+        case 3:
+            r_panel.SetSkillSlot(a_nSlot, l_nValue);
+            break;
+        case 4:
+            r_panel.SetFeatSlot(a_nSlot, l_nValue);
+            break;
+        case 8:
+            r_panel.SetEmoteSlot(a_nSlot, l_nValue);
+            break;
+        case 10:
+            r_panel.SetModeSlot(a_nSlot, l_nValue);
+            break;
+        case 27: case 28:
+            r_panel.SetDmGoldSlot(a_nSlot, l_nValue);
+            break;
+        case 31: case 32:
+            r_panel.SetDmXpSlot(a_nSlot, l_nValue);
+            break;
+        case 33: case 34:
+            r_panel.SetDmLevelSlot(a_nSlot, l_nValue);
+            break;
+        case 37:
+            r_panel.SetDiceSlot(a_nSlot, l_nValue);
+            break;
+        case 42:
+            r_panel.SetAssociateCommandSlot(a_nSlot, l_nValue);
+            break;
+        case 43:
+            r_panel.SetCancelPolymorphSlot(a_nSlot, l_nValue);
+            break;
+        default:
+            r_panel.SetDmAlignmentSlot(a_nSlot, l_nKind, l_nValue);
+            break;
+        }
+        return 1;
+    }
+    case 6: case 7: case 38: case 40: case 41:
+        if (l_bApply) {
+            switch (l_nKind) {
+            case 6:
+                r_panel.SetDialogSlot(a_nSlot);
+                break;
+            case 7:
+                r_panel.SetAttackSlot(a_nSlot);
+                break;
+            case 38:
+                r_panel.SetPossessFamiliarSlot(a_nSlot);
+                break;
+            case 40:
+                r_panel.SetExamineSlot(a_nSlot);
+                break;
+            default:
+                r_panel.SetBarterSlot(a_nSlot);
+                break;
+            }
+        }
+        return 1;
+    case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 35: case 36:
+        if (l_bApply) {
+            r_panel.SetDmCommandSlot(a_nSlot, l_nKind);
+        }
+        return 1;
+    case 11: case 12: case 13: case 14: case 15: case 16: case 17: {
+        const CResRef l_cBlueprint = ReadResRef(16);
+        const CTavString l_sText = ReadString(32);
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        if (l_bApply) {
+            r_panel.SetDmCreatorSlot(a_nSlot, l_nKind, l_cBlueprint, l_sText);
+        }
+        return 1;
+    }
+    case 18: {
+        const CTavString l_sLabel = ReadString(32);
+        const CTavString l_sText = ReadString(32);
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        if (l_bApply) {
+            r_panel.SetChatTextSlot(a_nSlot, l_sLabel, l_sText);
+        }
+        return 1;
+    }
+    case 29: case 30: {
+        const CResRef l_cBlueprint = ReadResRef(16);
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        if (l_bApply) {
+            r_panel.SetDmItemSlot(a_nSlot, l_nKind, l_cBlueprint);
+        }
+        return 1;
+    }
+    case 39: {
+        const int32_t l_nCode = ReadInt(32);
+        const uint16_t l_nSelector = ReadWord(16);
+        const uint32_t l_oidAssociate = ReadObjectId();
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        if (l_bApply) {
+            r_panel.SetAssociateActionSlot(a_nSlot, l_nCode, l_nSelector, l_oidAssociate);
+        }
+        return 1;
+    }
+    case 44: {
+        const uint32_t l_nSpell = ReadDword(32);
+        const uint8_t l_nLevel = ReadByte(8);
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        if (l_bApply) {
+            r_panel.SetSpecialAbilitySlot(a_nSlot, l_nSpell, l_nLevel);
+        }
+        return 1;
+    }
+    default:
+        // Any other kind is its kind byte alone and leaves the slot as it was.
+        return 1;
+    }
 }
 
 int CQDCMessage::HandleQuickbarMessage(uint8_t a_nSlot, int32_t a_bAll)
@@ -230,39 +292,41 @@ int CQDCMessage::HandleQuickbarMessage(uint8_t a_nSlot, int32_t a_bAll)
     if (l_pPanel == nullptr) {
         return 0;
     }
-    l_pPanel->m_bSendChanges = 0;
-    const int l_nFirst = a_bAll != 0 ? 0 : a_nSlot;
-    const int l_nEnd = a_bAll != 0 ? kQuickbarSlots : a_nSlot + 1;
-    for (int l_nSlot = l_nFirst; l_nSlot < l_nEnd; ++l_nSlot) {
-        if (ReadQuickbarSlot(*l_pPanel, static_cast<uint8_t>(l_nSlot)) == 0) {
-            l_pPanel->m_bSendChanges = 1;
-            return 0;
-        }
-    }
-    l_pPanel->m_bSendChanges = 1;
-
-    const uint32_t l_nPending = m_nPendingQuickbarRefresh;
-    if (l_nPending != 0) {
-        if ((l_nPending & kRefreshModes) != 0) {
-            l_pPanel->RefreshModeHighlights();
-            l_pPanel->RefreshModeButtons(l_pPanel->m_nModeButtons < 0 ? 0 : l_pPanel->m_nModeButtons);
-        }
-        if ((l_nPending & kRefreshSpells) != 0) {
-            l_pPanel->RefreshSpells();
-            for (uint8_t l_nClass = 0; l_nClass < 3; ++l_nClass) {
-                l_pPanel->RefreshClassSpells(l_nClass);
+    int l_nResult = 1;
+    {
+        // The server's own entries do not go back to it; sending returns on every way out.
+        CQuickBarRestoreScope l_restore(*l_pPanel);
+        const int l_nFirst = a_bAll != 0 ? 0 : a_nSlot;
+        const int l_nEnd = a_bAll != 0 ? kQuickbarSlots : a_nSlot + 1;
+        for (int l_nSlot = l_nFirst; l_nSlot < l_nEnd; ++l_nSlot) {
+            // A message cut short keeps the entries already set.
+            if (ReadQuickbarSlot(*l_pPanel, static_cast<uint8_t>(l_nSlot)) == 0) {
+                l_nResult = 0;
+                break;
             }
         }
-        if ((l_nPending & kRefreshFeats) != 0) {
-            l_pPanel->RefreshFeats();
-        }
-        if ((l_nPending & kRefreshAbilities) != 0) {
-            l_pPanel->RefreshSpecialAbilities();
-        }
-        m_nPendingQuickbarRefresh = 0;
     }
-    l_pPanel->UpdateForCreature(m_pApp->GetPlayerCreatureId());
-    return 1;
+
+    const uint32_t l_nPending = m_nPendingQuickbarRefresh;
+    m_nPendingQuickbarRefresh = 0;
+    if ((l_nPending & kRefreshModes) != 0) {
+        l_pPanel->RefreshModes();
+        l_pPanel->RefreshPolymorph();
+    }
+    if ((l_nPending & kRefreshSpells) != 0) {
+        l_pPanel->RefreshSpellCounts();
+        for (uint8_t l_nClass = 0; l_nClass < 3; ++l_nClass) {
+            l_pPanel->RefreshSpontaneous(l_nClass);
+        }
+    }
+    if ((l_nPending & kRefreshFeats) != 0) {
+        l_pPanel->RefreshFeats();
+    }
+    if ((l_nPending & kRefreshAbilities) != 0) {
+        l_pPanel->RefreshAbilityCounts();
+    }
+    l_pPanel->RefreshFamiliar();
+    return l_nResult;
 }
 
 int CQDCMessage::HandleDungeonMasterMessage(uint8_t a_nMinor)

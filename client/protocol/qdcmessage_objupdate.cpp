@@ -7,6 +7,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientpanels/panelquickbar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientprotocol/qdcobjectupdate.h"
 #include "clientworld/qdccreature.h"
@@ -1125,5 +1126,12 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         if (a_pCreature->m_bHasCompanion == 0) {
             a_pCreature->m_oidCompanion = QD_OBJECT_INVALID;
         }
+        // ---- quick bar ----
+        // The familiar's entries follow whether the player's creature has one.
+        CPanelQuickBar* l_pQuickBar = m_pApp->GetQuickBar();
+        if (l_pQuickBar != nullptr && a_oidCreature == m_pApp->GetPlayerCreatureId()) {
+            l_pQuickBar->RefreshFamiliar();
+        }
+        // ---- end quick bar ----
     }
 }

@@ -599,7 +599,7 @@ int CQDCMessage::HandleItemUsesUpdate()
             l_pItem->SetPropertyUses(l_nIndex, l_nValue);
         }
         if (l_pQuickBar != nullptr) {
-            l_pQuickBar->RefreshItem(l_oidItem);
+            l_pQuickBar->UpdateItemCounts(l_oidItem);
         }
     }
     return 1;

@@ -212,7 +212,7 @@ void CQDCCreature::EquipToHand(uint32_t a_nSlot, CQDCItem* a_pItem)
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp != nullptr && l_pApp->GetPlayerCreatureId() == m_idSelf) {
         if (CPanelQuickBar* l_pQuickBar = l_pApp->GetQuickBar()) {
-            l_pQuickBar->UpdateForCreature(m_idSelf);
+            l_pQuickBar->RefreshEquipState();
         }
     }
 }

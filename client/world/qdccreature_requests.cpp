@@ -76,8 +76,10 @@ bool IsShiftHeld()
 void RefreshQuickBar()
 {
     CQDClientApp* l_pApp = App();
+    // The object update's action state and state word decide the attack and emote entries.
     if (CPanelQuickBar* l_pBar = l_pApp != nullptr ? l_pApp->GetQuickBar() : nullptr) {
-        l_pBar->Refresh();
+        l_pBar->RefreshAttackIcons();
+        l_pBar->RefreshEmotes();
     }
 }
 

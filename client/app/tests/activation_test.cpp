@@ -99,11 +99,12 @@ TEST_F(ActivationTest, TheQuickBarIsRefreshedWithTheModifiersAsForgotten)
 {
     CPanelQuickBar* l_pQuickBar = new CPanelQuickBar();
     Internal().m_pGuiInGame->m_pQuickBar = l_pQuickBar;
-    // Held input is forgotten first, the held Shift and Control with it: the mode buttons show none.
+    l_pQuickBar->SelectBar(1);
+    // Held input is forgotten first, the held Shift and Control with it: the plain bar shows.
     Input().GetKeyState()[2] = 1;
     Input().GetKeyState()[3] = 1;
     EXPECT_EQ(Internal().ClearHeldInput(), 1);
-    EXPECT_EQ(l_pQuickBar->m_nModeButtons, 0);
+    EXPECT_EQ(l_pQuickBar->GetBar(), 0);
     EXPECT_EQ(Input().GetKeyState()[2], 0);
     EXPECT_EQ(Input().GetKeyState()[3], 0);
 }

@@ -155,13 +155,13 @@ TEST_F(ActionTest, ShiftAndControlPickTheQuickBarShiftFirst)
 {
     CPanelQuickBar& r_bar = *In().m_pGuiInGame->m_pQuickBar;
     Act(19, 1);
-    EXPECT_EQ(r_bar.m_nModeButtons, 1);
+    EXPECT_EQ(r_bar.GetBar(), 1);
     Act(21, 1);
-    EXPECT_EQ(r_bar.m_nModeButtons, 1);
+    EXPECT_EQ(r_bar.GetBar(), 1);
     Act(19, 0);
-    EXPECT_EQ(r_bar.m_nModeButtons, 2);
+    EXPECT_EQ(r_bar.GetBar(), 2);
     Act(22, 0);
-    EXPECT_EQ(r_bar.m_nModeButtons, 0);
+    EXPECT_EQ(r_bar.GetBar(), 0);
 }
 
 TEST_F(ActionTest, PointerMotionIsRelativeInDrawnModeAndAbsoluteInSystemMode)

@@ -834,7 +834,7 @@ TEST_P(QuickBarSpellCountTable, TheCountFollowsTheUsesLeft)
     EXPECT_EQ(Count(), r_case.m_pCount);
     EXPECT_EQ(m_pSlot->IsEnabled(), r_case.m_bEnabled);
     EXPECT_EQ((m_pSlot->m_nSpellData & CGuiQuickBarSlot::kSpellSpontaneous) != 0, r_case.m_bSpontaneous);
-    EXPECT_EQ(Bar().m_nSpellRefreshes, 1) << "the bar's spell counts follow";
+    EXPECT_EQ(Bar().m_refreshCounts.m_nSpellCounts, 1) << "the bar's spell counts follow";
 }
 
 INSTANTIATE_TEST_SUITE_P(

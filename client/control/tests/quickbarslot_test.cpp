@@ -218,10 +218,10 @@ TEST_F(QuickBarSlotTest, ClearingTwiceSendsTheEmptyRecordTwice)
 
 TEST_F(QuickBarSlotTest, ASlotWithoutAPlaceOnTheBarOrWhileTheBarRestoresSendsNothing)
 {
-    In().m_pGuiInGame->m_pQuickBar->m_bSendChanges = 0;
+    In().m_pGuiInGame->m_pQuickBar->m_bSendEnabled = 0;
     m_pSlot->Clear();
     EXPECT_TRUE(m_pMessage->m_aSent.empty());
-    In().m_pGuiInGame->m_pQuickBar->m_bSendChanges = 1;
+    In().m_pGuiInGame->m_pQuickBar->m_bSendEnabled = 1;
     m_pSlot->SetBarIndex(36);
     m_pSlot->Clear();
     EXPECT_TRUE(m_pMessage->m_aSent.empty());
@@ -274,7 +274,7 @@ class QuickBarSlotDropTable : public QuickBarSlotTest, public ::testing::WithPar
 TEST_P(QuickBarSlotDropTable, TheTrackerKindDecidesTheDrop)
 {
     const DropCase& r_case = GetParam();
-    In().m_pGuiInGame->m_pQuickBar->m_bItemContainer = r_case.m_bContainerIsItem;
+    In().m_pGuiInGame->m_pQuickBar->m_bContainerIsItem = r_case.m_bContainerIsItem;
     auto l_pTracker = Tracker(std::make_unique<CGuiItemBoxTracker>(&Gui(), r_case.m_nTag), r_case.m_bGuiSource);
     l_pTracker->m_oidItem = kWand;
     const bool l_bKnown = r_case.m_bGuiSource && r_case.m_nTag != 0x41626364u;

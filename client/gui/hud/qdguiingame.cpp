@@ -646,6 +646,11 @@ void CQDGuiInGame::ApplyFont()
     if (m_pChatPrompt != nullptr) {
         m_pChatPrompt->SetFont(l_pFont);
     }
+    // ---- quick bar ----
+    if (m_pQuickBar != nullptr) {
+        m_pQuickBar->SetFont(GuiDialogFont());
+    }
+    // ---- end quick bar ----
 }
 
 void CQDGuiInGame::ObjectUnderGuiObject(CGuiObject* a_pObject, uint32_t& r_oidObject, int32_t& r_nKind)

@@ -8,8 +8,10 @@
 #include "clienthud/portraits.h"
 #include "clientpanels/panelchat.h"
 #include "clientpanels/panelconversation.h"
+#include "clientpanels/paneldm.h"
 #include "clientpanels/panelingame.h"
 #include "clientpanels/panelquickbar.h"
+#include "clientprotocol/qdcmessage.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/lumstring.h"
 
@@ -187,14 +189,22 @@ void CPanelOptionsMain::Quit()
     }
 }
 
-CPanelQuickBar::CPanelQuickBar()
+// ---- quick bar ----
+void CPanelDMChooser::RefreshAreaEntry(uint32_t a_oidArea, int32_t a_nType)
 {
-    LoadModel("PNL_QUICK_BAR");
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr) {
+        l_pMessage->SendDMListRequest(a_oidArea, a_nType);
+    }
 }
 
-void CPanelQuickBar::Reposition()
+void CPanelDMChooser::RefreshObjectEntry(int32_t a_nType, uint32_t a_oidObject)
 {
-    const CGuiMan* l_pGui = GetGuiMan();
-    const int32_t l_nWidth = l_pGui != nullptr ? l_pGui->m_nScreenWidth : 800;
-    SetScreenPosition((l_nWidth - 800) / 2, 0);
+    for (const CNodeEntry& r_entry : m_aNodeEntries) {
+        if (r_entry.m_nCategory == a_nType && r_entry.m_oidObject == a_oidObject) {
+            RefreshAreaEntry(r_entry.m_oidArea, a_nType);
+            return;
+        }
+    }
 }
+// ---- end quick bar ----

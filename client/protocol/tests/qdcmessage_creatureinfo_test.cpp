@@ -269,8 +269,8 @@ TEST_F(WrittenCharacterTest, TheFirstRecordReadsWholeIntoEverySection)
     EXPECT_EQ((*r_creature.m_pSpecialAbilities)[1].m_nCasterLevel, V::kCasterLevel);
     EXPECT_EQ((*r_creature.m_pSpecialAbilities)[1].m_bReady, 1);
     // The controlled creature's quick bar refreshed at once; nothing waits.
-    EXPECT_GT(QuickBar().m_nFeatRefreshes, 0);
-    EXPECT_GT(QuickBar().m_nSpecialAbilityRefreshes, 0);
+    EXPECT_GT(QuickBar().m_refreshCounts.m_nFeats, 0);
+    EXPECT_GT(QuickBar().m_refreshCounts.m_nAbilityCounts, 0);
     EXPECT_EQ(m_pMessage->m_nPendingQuickbarRefresh, 0u);
 }
 
@@ -356,7 +356,7 @@ TEST_F(CreatureInfoTest, AStateBitShowsItsFeedbackOncePerChange)
     EXPECT_EQ(m_pPlayer->m_abStateFlags[0], 0);
     EXPECT_EQ(m_pPlayer->m_abStateFlags[15], 0);
     // The controlled creature's quick bar shows its modes at once.
-    EXPECT_EQ(QuickBar().m_nModeHighlightRefreshes, 5);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nModes, 5);
     EXPECT_EQ(m_pMessage->m_nPendingQuickbarRefresh, 0u);
 }
 
@@ -392,14 +392,14 @@ TEST_F(CreatureInfoTest, AnotherCreatureLeavesTheQuickBarToItsPendingMask)
     struct Counts {
         int32_t m_nModeHighlights, m_nFeats, m_nSpells, m_nSpecialAbilities;
     };
-    const Counts l_before{QuickBar().m_nModeHighlightRefreshes, QuickBar().m_nFeatRefreshes,
-                          QuickBar().m_nSpellRefreshes, QuickBar().m_nSpecialAbilityRefreshes};
+    const Counts l_before{QuickBar().m_refreshCounts.m_nModes, QuickBar().m_refreshCounts.m_nFeats,
+                          QuickBar().m_refreshCounts.m_nSpellCounts, QuickBar().m_refreshCounts.m_nAbilityCounts};
     EXPECT_FALSE(HandleLoggedFault(l_message));
     EXPECT_EQ(m_pMessage->m_nPendingQuickbarRefresh, 0x4u | 0x8u | 0x20u | 0x40u | 0x4000u);
-    EXPECT_EQ(QuickBar().m_nModeHighlightRefreshes, l_before.m_nModeHighlights);
-    EXPECT_EQ(QuickBar().m_nFeatRefreshes, l_before.m_nFeats);
-    EXPECT_EQ(QuickBar().m_nSpellRefreshes, l_before.m_nSpells);
-    EXPECT_EQ(QuickBar().m_nSpecialAbilityRefreshes, l_before.m_nSpecialAbilities);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nModes, l_before.m_nModeHighlights);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nFeats, l_before.m_nFeats);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nSpellCounts, l_before.m_nSpells);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nAbilityCounts, l_before.m_nSpecialAbilities);
     EXPECT_EQ(m_pOther->GetStats()->GetSpellsLeft(0, 0), 3);
     EXPECT_EQ(m_pOther->GetStats()->m_aFeats, std::vector<uint16_t>{5});
 }

@@ -555,6 +555,9 @@ TEST_F(ExamineTest, ARemovedItemLeavesTheGridsTheBoxesTheQuickBarAndTheClient)
     l_pItem->m_nRequestedRow = 3;
     l_pItem->m_nEquipmentSlot = 0x10;
     m_gui.m_pQuickBar = new CPanelQuickBar();
+    CGuiQuickBarSlot& r_entry = m_gui.m_pQuickBar->m_aSlots[4];
+    r_entry.m_nKind = CGuiQuickBarSlot::KIND_ITEM;
+    r_entry.m_oidItem = kItem;
     CPanelInventory& r_own = *App().GetInventoryPanel();
     CPanelInventory& r_other = *App().GetOtherInventoryPanel();
     r_own.GetOwnBoxes().AddItemAt(kItem, 2, 1, 0);
@@ -571,7 +574,8 @@ TEST_F(ExamineTest, ARemovedItemLeavesTheGridsTheBoxesTheQuickBarAndTheClient)
     EXPECT_EQ(r_other.GetEquipmentBox(0x10)->GetItem(), kNone);
     // Only the second panel's box lets go of it.
     EXPECT_EQ(r_own.GetEquipmentBox(0x10)->GetItem(), kItem);
-    EXPECT_EQ(m_gui.m_pQuickBar->m_aRemovedItems, std::vector<uint32_t>{kItem});
+    EXPECT_EQ(r_entry.m_nKind, 0) << "the quick bar lets go of it";
+    EXPECT_EQ(r_entry.m_oidItem, CGuiQuickBarSlot::kNoObject);
     EXPECT_EQ(App().GetClientItem(kItem), nullptr);
     // Gone: a second removal finds nothing.
     EXPECT_EQ(Handle(l_removed), 0);

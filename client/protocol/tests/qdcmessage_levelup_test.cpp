@@ -14,6 +14,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientpanels/panelquickbar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
@@ -162,7 +163,7 @@ struct KindCase {
     const char* name;
     uint8_t kind;
     Writer fields;
-    std::function<void(const CPanelQuickBar::CEntry&)> check;
+    std::function<void(const CGuiQuickBarSlot&)> check;
 };
 
 void PrintTo(const KindCase& a_case, std::ostream* r_pOut)
@@ -172,11 +173,11 @@ void PrintTo(const KindCase& a_case, std::ostream* r_pOut)
 
 class QuickbarKinds : public LevelUpTest, public ::testing::WithParamInterface<KindCase> {};
 
+// Slot 7 holds a god-mode command before each record.
 TEST_P(QuickbarKinds, ReadTheirFieldsIntoTheSlot)
 {
     const KindCase& l_case = GetParam();
-    Bar().SetPlainEntry(7, 40);
-    Bar().m_aReportedSlots.clear();
+    Bar().SetDmCommandSlot(7, 19);
     const size_t l_nLogStart = Log().size();
     ASSERT_EQ(Handle(30, 2,
                      [&](CQDMessage& r_m) {
@@ -189,141 +190,137 @@ TEST_P(QuickbarKinds, ReadTheirFieldsIntoTheSlot)
               1);
     // Read exactly to the end: no line of bytes left over.
     EXPECT_EQ(Log().find("FLOW", l_nLogStart), std::string::npos) << Log().substr(l_nLogStart);
-    l_case.check(Bar().GetEntry(7));
-    EXPECT_EQ(Bar().GetEntry(6).m_nKind, 0);
-    EXPECT_TRUE(Bar().m_aReportedSlots.empty()) << "the server's own slots go back to it";
-    EXPECT_EQ(Bar().m_bSendChanges, 1);
+    l_case.check(Bar().m_aSlots[7]);
+    EXPECT_EQ(Bar().m_aSlots[6].m_nKind, 0);
+    EXPECT_EQ(Bar().m_bSendEnabled, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuickbarKinds,
     ::testing::Values(
         KindCase{"EmptyClears", 0, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 0); }},
+        // Without its item the record changes nothing.
         KindCase{"ItemWithoutItems", 1,
                  [](CQDMessage& r_m) {
                      r_m.WriteBool(0);
                      r_m.WriteBool(0);
                  },
+                 [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 19); }},
+        KindCase{"LawShift", 47, [](CQDMessage& r_m) { r_m.WriteInt(300); },
                  [](const auto& r_e) {
-                     EXPECT_EQ(r_e.m_nKind, 1);
-                     EXPECT_EQ(r_e.m_nValue, 0xff0000);
-                     EXPECT_EQ(r_e.m_oidItem, 0x7f000000u);
-                     EXPECT_EQ(r_e.m_oidSecond, 0x7f000000u);
+                     EXPECT_EQ(r_e.m_nKind, 47);
+                     EXPECT_EQ(r_e.m_nParam, 300);
                  }},
-        KindCase{"Spell", 2,
-                 [](CQDMessage& r_m) {
-                     r_m.WriteByte(1);
-                     r_m.WriteDword(107);
-                     r_m.WriteByte(3);
-                     r_m.WriteByte(4);
-                 },
+        KindCase{"LawShiftTurnedAround", 47, [](CQDMessage& r_m) { r_m.WriteInt(-300); },
                  [](const auto& r_e) {
-                     EXPECT_EQ(r_e.m_nClassSlot, 1);
-                     EXPECT_EQ(r_e.m_nSpell, 107u);
-                     EXPECT_EQ(r_e.m_anSpellBytes[1], 4);
+                     EXPECT_EQ(r_e.m_nKind, 48);
+                     EXPECT_EQ(r_e.m_nParam, 300);
                  }},
-        KindCase{"Number", 10, [](CQDMessage& r_m) { r_m.WriteInt(-9); },
-                 [](const auto& r_e) {
-                     EXPECT_EQ(r_e.m_nKind, 10);
-                     EXPECT_EQ(r_e.m_nValue, -9);
-                 }},
-        KindCase{"GameMasterNumber", 47, [](CQDMessage& r_m) { r_m.WriteInt(300); },
-                 [](const auto& r_e) { EXPECT_EQ(r_e.m_nValue, 300); }},
-        KindCase{"Talk", 6, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 6); }},
+        KindCase{"Heal", 22, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 22); }},
         KindCase{"Creator", 13,
                  [](CQDMessage& r_m) {
                      r_m.WriteResRef(CResRef("nw_goblin"));
                      r_m.WriteString(CTavString("Goblins"));
                  },
                  [](const auto& r_e) {
-                     EXPECT_STREQ(r_e.m_cResRef.GetResRefStr().CStr(), "nw_goblin");
-                     EXPECT_STREQ(r_e.m_sText.CStr(), "Goblins");
+                     EXPECT_EQ(r_e.m_nKind, 13);
+                     EXPECT_STREQ(r_e.m_cBlueprintResRef.GetResRefStr().CStr(), "nw_goblin");
+                     EXPECT_STREQ(r_e.m_sTooltipText.CStr(), "Goblins");
                  }},
+        KindCase{"Talk", 6, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 6); }},
         KindCase{"TwoTexts", 18,
                  [](CQDMessage& r_m) {
                      r_m.WriteString(CTavString("Go"));
                      r_m.WriteString(CTavString("run"));
                  },
-                 [](const auto& r_e) { EXPECT_STREQ(r_e.m_sSecondText.CStr(), "run"); }},
-        KindCase{"TakeItem", 30, [](CQDMessage& r_m) { r_m.WriteResRef(CResRef("it_torch")); },
-                 [](const auto& r_e) { EXPECT_STREQ(r_e.m_cResRef.GetResRefStr().CStr(), "it_torch"); }},
+                 [](const auto& r_e) {
+                     EXPECT_EQ(r_e.m_nKind, 18);
+                     EXPECT_STREQ(r_e.m_sLabel.CStr(), "Go");
+                     EXPECT_STREQ(r_e.m_sText.CStr(), "run");
+                 }},
         KindCase{"NumberPairAndObject", 39,
                  [](CQDMessage& r_m) {
-                     r_m.WriteInt(2);
-                     r_m.WriteWord(5);
+                     r_m.WriteInt(-19);
+                     r_m.WriteWord(1);
                      r_m.WriteObjectId(kHero);
                  },
                  [](const auto& r_e) {
-                     EXPECT_EQ(r_e.m_nWord, 5);
-                     EXPECT_EQ(r_e.m_oidObject, kHero);
+                     EXPECT_EQ(r_e.m_nKind, 39);
+                     EXPECT_EQ(r_e.m_nParam, static_cast<int32_t>((static_cast<uint32_t>(-19) << 16) | 1u));
+                     EXPECT_EQ(r_e.m_oidAssociate, kHero);
                  }},
-        KindCase{"SpecialAbility", 44,
+        // Without the player's creature a mode is not taken; its number is read all the same.
+        KindCase{"ModeWithoutThePlayersCreature", 10, [](CQDMessage& r_m) { r_m.WriteInt(-9); },
+                 [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 19); }},
+        // A special ability without the player's creature empties the slot; both fields are read.
+        KindCase{"SpecialAbilityWithoutThePlayersCreature", 44,
                  [](CQDMessage& r_m) {
                      r_m.WriteDword(301);
                      r_m.WriteByte(9);
                  },
+                 [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 0); }},
+        KindCase{"TakeItem", 30, [](CQDMessage& r_m) { r_m.WriteResRef(CResRef("it_torch")); },
                  [](const auto& r_e) {
-                     EXPECT_EQ(r_e.m_nSpell, 301u);
-                     EXPECT_EQ(r_e.m_anSpellBytes[0], 9);
+                     EXPECT_EQ(r_e.m_nKind, 30);
+                     EXPECT_STREQ(r_e.m_cBlueprintResRef.GetResRefStr().CStr(), "it_torch");
                  }},
         // Kinds without a reader take no fields and leave the slot as it was.
-        KindCase{"KindTwentySixReadsNothing", 26, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 40); }},
-        KindCase{"KindNineReadsNothing", 9, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 40); }},
-        KindCase{"KindFortyNineReadsNothing", 49, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 40); }}),
+        KindCase{"KindTwentySixReadsNothing", 26, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 19); }},
+        KindCase{"KindNineReadsNothing", 9, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 19); }},
+        KindCase{"KindFortyNineReadsNothing", 49, nullptr, [](const auto& r_e) { EXPECT_EQ(r_e.m_nKind, 19); }}),
     [](const ::testing::TestParamInfo<KindCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(LevelUpTest, AKindWithoutFieldsHandsTheNextByteToTheNextSlot)
 {
-    // Slot 0 kind 26, then the byte 6 is slot 1's kind.
+    // Slot 0 kind 26, then the byte 22 is slot 1's kind.
     ASSERT_EQ(Handle(30, 1,
                      [](CQDMessage& r_m) {
                          r_m.WriteByte(26);
-                         r_m.WriteByte(6);
+                         r_m.WriteByte(22);
                          for (int i = 2; i < 36; ++i) {
                              r_m.WriteByte(0);
                          }
                      }),
               1);
-    EXPECT_EQ(Bar().GetEntry(0).m_nKind, 0);
-    EXPECT_EQ(Bar().GetEntry(1).m_nKind, 6);
+    EXPECT_EQ(Bar().m_aSlots[0].m_nKind, 0);
+    EXPECT_EQ(Bar().m_aSlots[1].m_nKind, 22);
 }
 
 TEST_F(LevelUpTest, ASlotPastTheBarIsReadThroughAndChangesNothing)
 {
-    Bar().SetNumberEntry(35, 3, 1);
+    Bar().SetDmGoldSlot(35, 1);
     const size_t l_nLogStart = Log().size();
     ASSERT_EQ(Handle(30, 2,
                      [](CQDMessage& r_m) {
                          r_m.WriteByte(40);
-                         r_m.WriteByte(3);
+                         r_m.WriteByte(27);
                          r_m.WriteInt(77);
                      }),
               1);
     EXPECT_EQ(Log().find("FLOW", l_nLogStart), std::string::npos);
     for (uint8_t i = 0; i < 36; ++i) {
-        EXPECT_NE(Bar().GetEntry(i).m_nValue, 77) << int(i);
+        EXPECT_NE(Bar().m_aSlots[i].m_nParam, 77) << int(i);
     }
 }
 
-TEST_F(LevelUpTest, AShortMessageTurnsTheSendSwitchBackOnAndKeepsThePendingMask)
+// The restore stops where the message ends; sending comes back and the pending refreshes are
+// served all the same.
+TEST_F(LevelUpTest, AShortMessageTurnsTheSendSwitchBackOnAndServesThePendingRefreshes)
 {
     m_pMessage->m_nPendingQuickbarRefresh = 0x8;
-    // Slot 0 takes a number, slot 1 is cut short.
+    // Slot 0 takes an amount, slot 1 is cut short.
     EXPECT_EQ(Handle(30, 1,
                      [](CQDMessage& r_m) {
-                         r_m.WriteByte(3);
+                         r_m.WriteByte(27);
                          r_m.WriteInt(5);
                          r_m.WriteByte(2);
                      }),
               0);
-    EXPECT_EQ(Bar().m_bSendChanges, 1);
-    EXPECT_EQ(Bar().GetEntry(0).m_nValue, 5);
-    EXPECT_TRUE(Bar().m_aReportedSlots.empty());
-    EXPECT_EQ(m_pMessage->m_nPendingQuickbarRefresh, 0x8u);
-    EXPECT_EQ(Bar().m_nModeHighlightRefreshes, 0);
-    // Once the handler is done, the player's own changes are reported again.
-    Bar().ClearSlot(0);
-    EXPECT_EQ(Bar().m_aReportedSlots, std::vector<uint8_t>{0});
+    EXPECT_EQ(Bar().m_bSendEnabled, 1);
+    EXPECT_EQ(Bar().m_aSlots[0].m_nParam, 5);
+    EXPECT_EQ(m_pMessage->m_nPendingQuickbarRefresh, 0u);
+    EXPECT_EQ(Bar().m_refreshCounts.m_nModes, 1);
+    EXPECT_EQ(Bar().m_refreshCounts.m_nFamiliar, 1);
 }
 
 TEST_F(LevelUpTest, ThePendingRefreshMaskIsAppliedAndCleared)
@@ -336,14 +333,25 @@ TEST_F(LevelUpTest, ThePendingRefreshMaskIsAppliedAndCleared)
                          r_m.WriteByte(0);
                      }),
               1);
-    EXPECT_EQ(Bar().m_nModeHighlightRefreshes, 1);
-    EXPECT_EQ(Bar().m_nModeButtonRefreshes, 1);
-    EXPECT_EQ(Bar().m_nSpellRefreshes, 1);
-    EXPECT_EQ(Bar().m_anClassSpellRefreshes[2], 1);
-    EXPECT_EQ(Bar().m_nFeatRefreshes, 1);
-    EXPECT_EQ(Bar().m_nSpecialAbilityRefreshes, 1);
+    const CPanelQuickBar::CRefreshCounts& r_counts = Bar().m_refreshCounts;
+    EXPECT_EQ(r_counts.m_nModes, 1);
+    EXPECT_EQ(r_counts.m_nPolymorph, 1);
+    EXPECT_EQ(r_counts.m_nSpellCounts, 1);
+    EXPECT_EQ(r_counts.m_anSpontaneous[0], 1);
+    EXPECT_EQ(r_counts.m_anSpontaneous[2], 1);
+    EXPECT_EQ(r_counts.m_nFeats, 1);
+    EXPECT_EQ(r_counts.m_nAbilityCounts, 1);
     EXPECT_EQ(m_pMessage->m_nPendingQuickbarRefresh, 0u);
-    EXPECT_EQ(Bar().m_oidUpdatedFor, kHero);
+    // The familiar's entries follow on every restore.
+    EXPECT_EQ(r_counts.m_nFamiliar, 1);
+    ASSERT_EQ(Handle(30, 2,
+                     [](CQDMessage& r_m) {
+                         r_m.WriteByte(0);
+                         r_m.WriteByte(0);
+                     }),
+              1);
+    EXPECT_EQ(r_counts.m_nFamiliar, 2);
+    EXPECT_EQ(r_counts.m_nModes, 1);
 }
 
 TEST_F(LevelUpTest, WithoutTheQuickBarNothingIsRead)

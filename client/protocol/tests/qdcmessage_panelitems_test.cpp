@@ -427,7 +427,7 @@ TEST_F(PanelItemsTest, UsesOfACostValueOneOrStackPropertyAreTheStackSize)
     EXPECT_EQ(l_pItem->m_anPropertyUses[0], 3) << "cost value 1 keeps the uses the details gave";
     // Entries apply in order: the last of the stack-size entries stands.
     EXPECT_EQ(l_pItem->m_nStackSize, 11u) << "no property 5";
-    EXPECT_EQ(m_pGui->m_pQuickBar->m_aRefreshedItems.size(), 4u);
+    EXPECT_EQ(m_pGui->m_pQuickBar->m_refreshCounts.m_nItemCounts, 4);
 }
 
 TEST_F(PanelItemsTest, AShortUsesEntryKeepsTheEntriesBefore)

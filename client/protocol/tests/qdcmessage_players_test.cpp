@@ -533,6 +533,14 @@ protected:
             l_pAnn->InitQuickBar();
             l_pAnn->SetQuickBarCommand(7, CTavString("Go"), CTavString("run"));
             l_pAnn->SetQuickBarTypeAndParam(8, 31, -5);
+            // The game master's kinds, as the server keeps them.
+            l_pAnn->SetQuickBarResRefButton(10, 13, CResRef("nw_orc"), CTavString("Orcs"));
+            l_pAnn->SetQuickBarTypeAndResRef(11, 30, CResRef("it_gem"));
+            l_pAnn->SetQuickBarType(12, 22);
+            l_pAnn->SetQuickBarTypeAndParam(13, 45, -3);
+            l_pAnn->SetQuickBarTypeAndParam(14, 28, -100);
+            l_pAnn->SetQuickBarTypeAndParam(15, 33, -2);
+            l_pAnn->SetQuickBarAssociate(16, -19, 1, 0x42);
             CQDSPlayer* l_pPlayer = l_server.App().GetClientObject(1, 1)->AsPlayer();
             l_pPlayer->m_nGameObjectId = l_pAnn->m_idSelf;
             s_oidAnn = l_pAnn->m_idSelf | 0x80000000u;
@@ -581,9 +589,25 @@ TEST_F(ServerRecords, AreReadWhole)
                                                 "1.2", "1.1", "1.3"}));
     EXPECT_EQ(BarIds(), std::vector<uint32_t>{s_oidAnn});
     const CPanelQuickBar& r_bar = *In().m_pGuiInGame->m_pQuickBar;
-    EXPECT_EQ(r_bar.GetEntry(7).m_nKind, 18);
-    EXPECT_STREQ(r_bar.GetEntry(7).m_sSecondText.CStr(), "run");
-    EXPECT_EQ(r_bar.GetEntry(8).m_nValue, -5);
+    EXPECT_EQ(r_bar.m_aSlots[7].m_nKind, 18);
+    EXPECT_STREQ(r_bar.m_aSlots[7].m_sText.CStr(), "run");
+    // Experience given as -5 is taken.
+    EXPECT_EQ(r_bar.m_aSlots[8].m_nKind, 32);
+    EXPECT_EQ(r_bar.m_aSlots[8].m_nParam, -5);
+    EXPECT_EQ(r_bar.m_aSlots[10].m_nKind, 13);
+    EXPECT_STREQ(r_bar.m_aSlots[10].m_cBlueprintResRef.GetResRefStr().CStr(), "nw_orc");
+    EXPECT_STREQ(r_bar.m_aSlots[10].m_sTooltipText.CStr(), "Orcs");
+    EXPECT_EQ(r_bar.m_aSlots[11].m_nKind, 30);
+    EXPECT_STREQ(r_bar.m_aSlots[11].m_cBlueprintResRef.GetResRefStr().CStr(), "it_gem");
+    EXPECT_EQ(r_bar.m_aSlots[12].m_nKind, 22);
+    EXPECT_EQ(r_bar.m_aSlots[13].m_nKind, 46) << "a negative good shift is an evil one";
+    EXPECT_EQ(r_bar.m_aSlots[13].m_nParam, 3);
+    EXPECT_EQ(r_bar.m_aSlots[14].m_nKind, 28);
+    EXPECT_EQ(r_bar.m_aSlots[14].m_nParam, -100);
+    EXPECT_EQ(r_bar.m_aSlots[15].m_nKind, 34);
+    EXPECT_EQ(r_bar.m_aSlots[15].m_nParam, -2);
+    EXPECT_EQ(r_bar.m_aSlots[16].m_nKind, 39);
+    EXPECT_EQ(r_bar.m_aSlots[16].m_nParam >> 16, -19);
     EXPECT_TRUE(In().m_aPlayerList.empty());
     EXPECT_EQ(GetQDClientApp()->GetPanelSharedValue(), 2);
 }

@@ -508,7 +508,7 @@ TEST_F(StoreMessageTest, TheContainerViewOpensForABagAndClosesByTheInvalidId)
     EXPECT_EQ(l_pPanel->m_nContainerPages, 1);
     EXPECT_EQ(l_pPanel->m_bContainerPagesShown, 0);
     EXPECT_EQ(l_pPanel->m_bItemContainer, 1);
-    EXPECT_EQ(App().GetQuickBar()->m_bItemContainer, 1);
+    EXPECT_EQ(App().GetQuickBar()->m_bContainerIsItem, 1);
 
     // The close names the second panel; the first keeps its view.
     ASSERT_EQ(Handle(Server().containerClose), 1);
@@ -516,7 +516,7 @@ TEST_F(StoreMessageTest, TheContainerViewOpensForABagAndClosesByTheInvalidId)
     CPanelInventory* l_pOther = App().GetOtherInventoryPanel();
     EXPECT_EQ(l_pOther->m_bContainerShown, 0);
     EXPECT_EQ(l_pOther->m_oidOpenContainer, kNone);
-    EXPECT_EQ(App().GetQuickBar()->m_bItemContainer, 0);
+    EXPECT_EQ(App().GetQuickBar()->m_bContainerIsItem, 0);
 
     const std::vector<uint8_t> l_closeOwn = Message(25, 1, [](CQDMessage& r_message) {
         r_message.WriteObjectId(kNone);
@@ -542,11 +542,11 @@ TEST_F(StoreMessageTest, ALinkedPlaceableListsItsLinkAndAnUnknownIdIsNoBag)
         r_message.WriteObjectId(0x80000888u);
         r_message.WriteBool(1);
     });
-    App().GetQuickBar()->m_bItemContainer = 1;
+    App().GetQuickBar()->m_bContainerIsItem = 1;
     ASSERT_EQ(Handle(l_unknown), 1);
     EXPECT_EQ(l_pPanel->m_oidListedContainer, 0x80000888u);
     EXPECT_EQ(l_pPanel->m_bItemContainer, 0);
-    EXPECT_EQ(App().GetQuickBar()->m_bItemContainer, 0);
+    EXPECT_EQ(App().GetQuickBar()->m_bContainerIsItem, 0);
 }
 
 TEST_F(StoreMessageTest, AContainerViewWithAnExtraByteChangesNothing)
@@ -562,7 +562,7 @@ TEST_F(StoreMessageTest, AContainerViewWithAnExtraByteChangesNothing)
     EXPECT_FALSE(l_pPanel->IsOpen());
     EXPECT_EQ(l_pPanel->m_oidOpenContainer, kNone);
     EXPECT_EQ(l_pPanel->m_bContainerShown, 0);
-    EXPECT_EQ(App().GetQuickBar()->m_bItemContainer, 0);
+    EXPECT_EQ(App().GetQuickBar()->m_bContainerIsItem, 0);
     // Only minor 1 does anything; the others read nothing.
     EXPECT_EQ(Handle(Message(25, 2, [](CQDMessage&) {})), 1);
 }

@@ -406,10 +406,13 @@ TEST_F(EquipmentTest, ThePlayersQuickBarFollowsItsEquipment)
 {
     m_gui.m_pQuickBar = new CPanelQuickBar();
     m_pCreature->EquipToHand(0x80, MakeItem(kMisc));
-    EXPECT_NE(m_gui.m_pQuickBar->m_oidUpdatedFor, kCreature) << "not the player's creature";
+    EXPECT_EQ(m_gui.m_pQuickBar->m_refreshCounts.m_nEquipState, 0) << "not the player's creature";
     App().SetPlayerCreatureId(kCreature);
     m_pCreature->EquipToHand(0x80, MakeItem(kMisc));
-    EXPECT_EQ(m_gui.m_pQuickBar->m_oidUpdatedFor, kCreature);
+    EXPECT_EQ(m_gui.m_pQuickBar->m_refreshCounts.m_nEquipState, 1);
+    // The bar's captions are engine texts: they go before the count of live objects.
+    delete m_gui.m_pQuickBar;
+    m_gui.m_pQuickBar = nullptr;
 }
 
 // ---- Drawing, clearing and hiding the held items ----

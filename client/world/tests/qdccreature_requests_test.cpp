@@ -420,14 +420,14 @@ TEST_F(RequestTest, TheQuickBarStateFollowsTheObjectUpdate)
     m_pPlayer->SetItemActionLock(2);
     EXPECT_EQ(l_pOwn->GetEquipmentBox(1)->IsEnabled(), 0);
     EXPECT_EQ(l_pOwn->GetEquipmentBox(1u << 13)->IsEnabled(), 0);
-    EXPECT_EQ(QuickBar().m_nFullRefreshes, 1);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nAttackIcons, 1);
     m_pPlayer->SetItemActionLock(2);
-    EXPECT_EQ(QuickBar().m_nFullRefreshes, 1) << "an unchanged lock does nothing";
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nAttackIcons, 1) << "an unchanged lock does nothing";
     m_pPlayer->SetItemActionLock(0);
     EXPECT_EQ(l_pOwn->GetEquipmentBox(1u << 13)->IsEnabled(), 1);
     m_pPlayer->SetQuickBarValues(4, 5, 6);
     EXPECT_EQ(m_pPlayer->GetQuickBarValue(2), 6);
-    EXPECT_EQ(QuickBar().m_nFullRefreshes, 3);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nAttackIcons, 3);
     m_pPlayer->SetStatusValue(9);
     EXPECT_EQ(m_pPlayer->m_anCombatWords[1], 9u);
 

@@ -31,6 +31,7 @@
 
 #include "clientcontrol/guitargetpicker.h"
 #include "guitoolkit/guidragtracker.h"
+#include "guitoolkit/panelmessage.h"
 #include "guitoolkit/guitext.h"
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panelmessage.h"
@@ -180,6 +181,117 @@ public:
     int32_t GetSkillId() const;
     int32_t GetFeatId() const;
 
+    // ---- game master entries ----
+    // Creator entries place a blueprint (or a typed name) where the game master clicks; command,
+    // amount and item entries act on a picked creature. Each starts the slot's picker on use and
+    // sends one game-master message when the pick completes.
+    enum DmKind : uint8_t {
+        KIND_DM_CREATE_CREATURE = 11,
+        KIND_DM_CREATE_ITEM = 12,
+        KIND_DM_CREATE_ENCOUNTER = 13,
+        KIND_DM_CREATE_WAYPOINT = 14,
+        KIND_DM_CREATE_TRIGGER = 15,
+        KIND_DM_CREATE_TYPE15 = 16,
+        KIND_DM_CREATE_PLACEABLE = 17,
+        KIND_DM_GOD = 19,
+        KIND_DM_REST = 20,
+        KIND_DM_GOTO = 21,
+        KIND_DM_HEAL = 22,
+        KIND_DM_KILL = 23,
+        KIND_DM_CONTROL = 24,
+        KIND_DM_POSSESS = 25,
+        KIND_DM_GIVE_GOLD = 27,
+        KIND_DM_TAKE_GOLD = 28,
+        KIND_DM_GIVE_ITEM = 29,
+        KIND_DM_TAKE_ITEM = 30,
+        KIND_DM_GIVE_XP = 31,
+        KIND_DM_TAKE_XP = 32,
+        KIND_DM_GIVE_LEVEL = 33,
+        KIND_DM_TAKE_LEVEL = 34,
+        KIND_DM_LIMBO = 35,
+        KIND_DM_AI = 36,
+        KIND_DM_SHIFT_GOOD = 45,
+        KIND_DM_SHIFT_EVIL = 46,
+        KIND_DM_SHIFT_LAW = 47,
+        KIND_DM_SHIFT_CHAOS = 48
+    };
+    static constexpr const char* kSoundDmDrop = "gui_dm_drop";
+    static constexpr uint32_t kDmAmountTitle = 6659;
+    static constexpr int32_t kCursorCreate = 47;
+    static constexpr int32_t kCursorCannotCreate = 49;
+
+    static bool IsDmCreatorKind(uint8_t a_nKind) { return a_nKind >= 11 && a_nKind <= 17; }
+    static bool IsDmCommandKind(uint8_t a_nKind)
+    {
+        return (a_nKind >= 19 && a_nKind <= 25) || a_nKind == 35 || a_nKind == 36;
+    }
+    static bool IsDmAmountKind(uint8_t a_nKind)
+    {
+        return (a_nKind >= 27 && a_nKind <= 34 && a_nKind != 29 && a_nKind != 30) || (a_nKind >= 45 && a_nKind <= 48);
+    }
+    static bool IsDmKind(uint8_t a_nKind)
+    {
+        return IsDmCreatorKind(a_nKind) || IsDmCommandKind(a_nKind) || IsDmAmountKind(a_nKind) || a_nKind == 29 ||
+               a_nKind == 30;
+    }
+    // The game object type a creator kind places (5, 6, 13, 12, 7, 15, 9); -1 for other kinds.
+    static int32_t DmCreationType(uint8_t a_nKind);
+
+    // A creator entry (kinds 11-17); the display name, when given, names it in the tooltip (after
+    // the kind's own text with the name flag).
+    void AssignDmCreator(uint8_t a_nKind, const CResRef& a_cBlueprint, const CTavString& a_sName, int32_t a_bNameFlag);
+    // Kinds 19-25, 35, 36.
+    void AssignDmCommand(uint8_t a_nKind);
+    // Kinds 29 and 30: give or take an item blueprint.
+    void AssignDmItem(uint8_t a_nKind, const CResRef& a_cBlueprint);
+    // Kinds 27, 28, 31-34 and 45-48: the entry is set up without its amount, which a popup asks
+    // for. Closing the popup without an amount leaves the slot empty, as the server has it.
+    void AskDmAmount(uint8_t a_nKind);
+    // The amount setters: the sign picks the kind of each pair.
+    void SetDmGoldAmount(int32_t a_nAmount);
+    void SetDmXpAmount(int32_t a_nAmount);
+    void SetDmLevelAmount(int32_t a_nAmount);
+    void SetDmGoodEvilAmount(int32_t a_nAmount);
+    void SetDmEvilGoodAmount(int32_t a_nAmount);
+    void SetDmLawChaosAmount(int32_t a_nAmount);
+    void SetDmChaosLawAmount(int32_t a_nAmount);
+    // Asks for the name to place with (type 12: 6630, type 15: 6631), then starts the creator pick.
+    void PlaceNamedObject(int32_t a_nType);
+    // The use of a game master's entry; false for every other kind.
+    bool ActivateDmEntry();
+    // The creator pick of a creation type, and its completion.
+    void StartCreatorPick(int32_t a_nType);
+    void PlaceCreatorEntry(int32_t a_nType);
+    // The command and amount picks, and their completion.
+    void StartCommandPick();
+    void SendDmCommand(int32_t a_nValue);
+    // A blueprint row dragged from the game master's creator tree.
+    void DropDmCreatorRow(const class CGuiDMCreatorTreeTracker& a_tracker);
+
+    static constexpr uint32_t kTagDmCreatorTree = 0x44547265;  // 'DTre'
+    // The panel's refreshes bring its own slots' state and counts up to date.
+    friend class CPanelQuickBar;
+    // The popup that asks for an amount or a name; gone with the slot.
+    CPanelHandle<CPanelEditPopup> m_pDmPopup;
+
+private:
+    void OnPickSpot(float a_fX, float a_fY, float a_fZ);
+    void OnPickObject(uint32_t a_oidObject);
+    void OnDmAmountText(const CTavString& a_sText);
+    void OnDmPopupDone(uint32_t a_nResult);
+    void OnDmNameText(const CTavString& a_sText);
+    // The shared steps of an amount setter: the kind, its icon and tooltip and the amount, then
+    // the record.
+    void SetDmAmountEntry(uint8_t a_nKind, int32_t a_nAmount);
+    // The kind, icon and tooltip of a DM entry's table row.
+    void ShowDmKind(uint8_t a_nKind);
+    // The picker's common setup: callbacks for spot, object and object position, no target kinds.
+    void PrepareDmPicker();
+    int32_t m_nDmNameType = 0;
+    int32_t m_bDmAmountGiven = 0;
+    // ---- end game master entries ----
+public:
+
     // The slot's place on the bar (0-35), set by the panel that owns it.
     void SetBarIndex(int32_t a_nIndex)
     {
@@ -278,6 +390,24 @@ public:
     uint8_t m_nClassSlot = 0;
     uint8_t m_nMetaMagic = 0;
 };
+
+// ---- game master entries ----
+// The tracker of the game master's creator tree ('DTre'): the tree's own tag ('DMCr' for the
+// creator) and its selected blueprint row, if any.
+class CGuiDMCreatorTreeTracker : public CGuiDragTracker {
+public:
+    static constexpr uint32_t kTagCreator = 0x444D4372;  // 'DMCr'
+
+    explicit CGuiDMCreatorTreeTracker(CGuiMan* a_pOwner) : CGuiDragTracker(a_pOwner) {}
+    uint32_t GetKind() override { return CGuiQuickBarSlot::kTagDmCreatorTree; }
+
+    uint32_t m_nTreeTag = kTagCreator;
+    int32_t m_bRowSelected = 0;
+    int32_t m_nObjectType = 0;
+    CResRef m_cResRef;
+    CTavString m_sName;
+};
+// ---- end game master entries ----
 
 // The radial menu of an item, opened here from a quick-bar slot: it offers to empty the slot.
 class CQDItemRadialPopup : public CPanelRadialMenu {

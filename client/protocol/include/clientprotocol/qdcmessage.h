@@ -555,7 +555,8 @@ public:
     int SendDMSpawnWaypoint(uint32_t a_oidArea, const Vector& a_vPosition, const CTavString& a_sText);
     int SendDMSpawnEncounter(uint32_t a_oidArea, const Vector& a_vPosition, const CResRef& a_cBlueprint);
     int SendDMSpawnPortal(uint32_t a_oidArea, const Vector& a_vPosition, const CTavString& a_sText);
-    // The placeable faces away from the player's creature in the ground plane (0, 0, 0 without one).
+    // The placeable faces away from the player's creature in the ground plane ((1, 0, 0) on the
+    // creature's own spot, (0, 0, 0) without a creature).
     int SendDMSpawnPlaceable(uint32_t a_oidArea, const Vector& a_vPosition, const CResRef& a_cBlueprint);
     int SendDMSetDifficulty(int32_t a_nDifficulty);
     // Minors 18, 96-99 and 139-143: a number and an object.

@@ -70,6 +70,12 @@ public:
         m_nSelectedCategory = a_nCategory;
         m_oidSelected = a_oidObject;
     }
+    // ---- quick bar ----
+    // The server lists an area's objects of a type again (a game master's tool changed them): for
+    // the area itself, or for the area whose list shows the object under that type.
+    void RefreshAreaEntry(uint32_t a_oidArea, int32_t a_nType);
+    void RefreshObjectEntry(int32_t a_nType, uint32_t a_oidObject);
+    // ---- end quick bar ----
     std::vector<CNodeEntry> m_aNodeEntries;
     uint32_t m_oidFinishedArea = 0x7f000000;
     int32_t m_nFinishedCategory = -1;
