@@ -713,7 +713,7 @@ char* CQDSpellRadialPopup::AllSpellsCommand(char* a_pArgument)
         std::snprintf(s_aReply, sizeof(s_aReply), "%s", "Failure");
         return s_aReply;
     }
-    l_pGui->m_pQuickBar->Refresh();
+    l_pGui->m_pQuickBar->RefreshSpellCounts();
     std::snprintf(s_aReply, sizeof(s_aReply), "%s", "Success");
     return s_aReply;
 }

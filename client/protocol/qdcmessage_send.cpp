@@ -859,7 +859,8 @@ int CQDCMessage::SendQuickbarAbilitySlot(uint8_t a_nSlot, uint32_t a_nWord)
         return 0;
     }
     WriteDword(a_nWord & 0xFFFu);
-    WriteByte(static_cast<uint8_t>((a_nWord >> 16) & 0xFu));
+    // The ability's caster level takes 8 bits (16-23).
+    WriteByte(static_cast<uint8_t>((a_nWord >> 16) & 0xFFu));
     return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
 }
 

@@ -195,6 +195,9 @@ std::vector<RecordCase> RecordCases()
          Join({Int(-19), {1, 0}, {0x40, 0, 0, 0x80}})},
         {"SpecialAbility", 44, [](CGuiQuickBarSlot& r_slot) { r_slot.m_nSpellData = 301u | (9u << 16); },
          Join({Int(301), {9}})},
+        // A caster level above 15 keeps its eight bits.
+        {"SpecialAbilityOfCasterLevel20", 44, [](CGuiQuickBarSlot& r_slot) { r_slot.m_nSpellData = 301u | (20u << 16); },
+         Join({Int(301), {20}})},
     };
     for (uint8_t l_nKind : {3, 4, 8, 10, 27, 28, 31, 32, 33, 34, 42, 43}) {
         l_cases.push_back({"Number" + std::to_string(l_nKind), l_nKind,

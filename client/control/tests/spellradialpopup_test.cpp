@@ -1007,7 +1007,7 @@ TEST_F(SpellPopupTest, AllSpellsWithCheatsSetsTheSwitchAndRefreshesTheQuickBar)
     char l_aOff[] = " 0";
     EXPECT_STREQ(CQDSpellRadialPopup::AllSpellsCommand(l_aOff), "Success");
     EXPECT_EQ(m_pMessage->m_bCheatCast, 0);
-    EXPECT_EQ(In().m_pGuiInGame->m_pQuickBar->m_nFullRefreshes, 1);
+    EXPECT_EQ(In().m_pGuiInGame->m_pQuickBar->m_refreshCounts.m_nSpellCounts, 1);
 
     // The switch opens the all-spells lists to a player.
     OneClass(10);

@@ -115,7 +115,7 @@ void CPanelQuickBar::SetCancelPolymorphSlot(uint8_t a_nSlot, int32_t a_nParam)
 void CPanelQuickBar::SetSpecialAbilitySlot(uint8_t a_nSlot, uint32_t a_nSpell, uint8_t a_nLevel)
 {
     if (CGuiQuickBarSlot* l_pSlot = SetterSlot(a_nSlot)) {
-        l_pSlot->AssignSpecialAbility((a_nSpell & 0xFFFu) | ((static_cast<uint32_t>(a_nLevel) & 0xFu) << 16));
+        l_pSlot->AssignSpecialAbility((a_nSpell & 0xFFFu) | (static_cast<uint32_t>(a_nLevel) << 16));
     }
 }
 
@@ -389,7 +389,7 @@ void CPanelQuickBar::RefreshAbilityCounts()
         if (l_pPlayer->m_pSpecialAbilities != nullptr) {
             for (const CQDCCreature::CSpecialAbility& r_ability : *l_pPlayer->m_pSpecialAbilities) {
                 l_nUses += r_ability.m_bReady != 0 && r_ability.m_nSpell == (r_slot.m_nSpellData & 0xFFFu) &&
-                                   r_ability.m_nCasterLevel == ((r_slot.m_nSpellData >> 16) & 0xFu)
+                                   r_ability.m_nCasterLevel == ((r_slot.m_nSpellData >> 16) & 0xFFu)
                                ? 1
                                : 0;
             }
