@@ -114,8 +114,8 @@ int CQDCMessage::HandlePopUpPanelMessage(uint8_t a_nMinor)
         if (IsReadOverflow()) {
             return 0;
         }
-        CQDClientOptions* l_pOptions = m_pApp->GetOptions();
-        if (l_pGui != nullptr && (l_pOptions == nullptr || l_pOptions->m_bPartyInvitePopupOff == 0)) {
+        // The HUD refuses it itself while the player has turned the popup off.
+        if (l_pGui != nullptr) {
             l_pGui->ShowPartyInvitation(l_sPlayer);
         }
         return 1;

@@ -449,15 +449,15 @@ INSTANTIATE_TEST_SUITE_P(
                         PanelMessages::Gui(t).m_pDeathOptions = std::make_unique<CPanelDeathOptions>();
                     },
                     nullptr, 1, [](PanelsTest& t) { EXPECT_EQ(PanelMessages::Gui(t).m_pDeathOptions, nullptr); }},
-        HandlerCase{"PartyInvitationShown", 36, 3,
-                    [](PanelsTest& t) { static_cast<PanelMessages&>(t).m_options.m_bPartyInvitePopupOff = 0; },
+        HandlerCase{"PartyInvitationShown", 36, 3, nullptr,
                     [](CQDMessage& r) { r.WriteString(CTavString("Bob")); }, 1,
                     [](PanelsTest& t) {
                         auto* l_pPanel = static_cast<CPanelPartyInvitation*>(PanelMessages::Gui(t).m_pPartyInvitation);
                         ASSERT_NE(l_pPanel, nullptr);
                         EXPECT_STREQ(l_pPanel->m_sPlayer.CStr(), "Bob");
                     }},
-        HandlerCase{"PartyInvitationRefusedByTheOption", 36, 3, nullptr,
+        HandlerCase{"PartyInvitationRefusedByTheHudsFlag", 36, 3,
+                    [](PanelsTest& t) { PanelMessages::Gui(t).m_bDisablePartyInvitePopup = 1; },
                     [](CQDMessage& r) { r.WriteString(CTavString("Bob")); }, 1,
                     [](PanelsTest& t) { EXPECT_EQ(PanelMessages::Gui(t).m_pPartyInvitation, nullptr); }},
         // Reactions: stored, never sent back.

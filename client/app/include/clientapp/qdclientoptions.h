@@ -51,7 +51,6 @@ public:
     uint8_t m_nShadowCastingLights = 3;
     uint8_t m_nTargetingFeedbackMode = 2;
     uint8_t m_nCreatureWind = 2;
-    int32_t m_bPartyInvitePopupOff = 1;
     int32_t m_bFloatingTextFeedback = 1;
     uint8_t m_nMemoryAccess = 2;
     uint8_t m_nAmbientValue = 16;
