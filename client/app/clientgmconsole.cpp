@@ -1,5 +1,6 @@
 #include "clientapp/clientgmconsole.h"
 
+#include <charconv>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "clientapp/qdclientapp.h"
+#include "clienthud/qdlevelup.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -112,7 +114,24 @@ char* SummonCows(char*) { return Cheat(kCheatSummonCows, 1); }
 char* LevelUp(char*) { return Cheat(kCheatLevelUp, kNoBool); }
 char* DebugMode(char* a_pArguments) { return Cheat(kCheatDebugMode, OnOff(a_pArguments)); }
 char* MakeSafe(char*) { return Cheat(kCheatMakeSafe, kNoBool); }
-char* HitDieDebugging(char* a_pArguments) { return Cheat(kCheatHitDieDebugging, OnOff(a_pArguments)); }
+// The server's switch takes the number's low bit; the client keeps the whole number for its own
+// level-up texts.
+char* HitDieDebugging(char* a_pArguments)
+{
+    const std::vector<std::string> l_words = Words(a_pArguments);
+    int32_t l_nNumber = 0;
+    if (!l_words.empty()) {
+        const std::string& r_word = l_words.front();
+        if (std::from_chars(r_word.data(), r_word.data() + r_word.size(), l_nNumber).ec != std::errc()) {
+            l_nNumber = 0;
+        }
+    }
+    char* l_pAnswer = Cheat(kCheatHitDieDebugging, OnOff(a_pArguments));
+    if (l_pAnswer == s_aSuccess) {
+        CQDLevelUp::HitDieDebugging() = l_nNumber;
+    }
+    return l_pAnswer;
+}
 
 // "x y [area tag]": 5.0 for a coordinate not given, on the ground.
 char* JumpToPoint(char* a_pArguments)

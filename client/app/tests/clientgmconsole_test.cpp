@@ -7,6 +7,7 @@
 
 #include "clientapp/clientgmconsole.h"
 #include "clientfixture.h"
+#include "clienthud/qdlevelup.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -120,6 +121,23 @@ TEST_F(GameMasterConsole, AnswersFailureWithoutRightsAndSendsWithThem)
 }
 
 // The faction reputation is a game master's alone: cheats do not open it.
+TEST_F(GameMasterConsole, HitDieDebuggingKeepsItsNumberForTheLevelUp)
+{
+    // Without rights nothing is sent and the client's switch keeps its value.
+    CQDLevelUp::HitDieDebugging() = 0;
+    App().SetCheatsEnabled(0);
+    EXPECT_EQ(Run("dm_enablehitdiedebugging 1").first, "Failure");
+    EXPECT_EQ(CQDLevelUp::HitDieDebugging(), 0);
+    App().SetCheatsEnabled(1);
+    // The server's switch takes the low bit; the client keeps the whole number.
+    EXPECT_EQ(Run("dm_enablehitdiedebugging 1"), (std::pair<std::string, Bytes>{"Success", {'p', 15, 28, 7, 0, 0, 0, 0x90}}));
+    EXPECT_EQ(CQDLevelUp::HitDieDebugging(), 1);
+    EXPECT_EQ(Run("dm_enablehitdiedebugging 2").first, "Success");
+    EXPECT_EQ(CQDLevelUp::HitDieDebugging(), 2);
+    EXPECT_EQ(Run("dm_enablehitdiedebugging x").first, "Success");
+    EXPECT_EQ(CQDLevelUp::HitDieDebugging(), 0);
+}
+
 TEST_F(GameMasterConsole, FactionReputationNeedsAGameMaster)
 {
     App().SetCheatsEnabled(1);

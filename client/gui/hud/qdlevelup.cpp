@@ -3,6 +3,7 @@
 #include "clienthud/qdlevelup.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "client/qdccreaturestats.h"
@@ -18,6 +19,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdskill.h"
 #include "gamerules/qdspell.h"
+#include "lumarin/consolefunc.h"
 #include "platform/crtrand.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tlktable.h"
@@ -354,6 +356,12 @@ void CQDLevelUp::CopyStatistics(const CQDCCreatureStats& a_player, CQDCCreatureS
     r_copy.m_aLevelUpFlags = a_player.m_aLevelUpFlags;
 }
 
+int32_t& CQDLevelUp::HitDieDebugging()
+{
+    static int32_t s_nSwitch = 0;
+    return s_nSwitch;
+}
+
 int32_t CQDLevelUp::RollHitPoints(int32_t a_nHitDie, uint32_t a_nNewTotalLevel, bool a_bFullHitDie)
 {
     // Class data is outside input: a die below 1 would make the modulo below negative or zero.
@@ -403,7 +411,12 @@ std::string CQDLevelUp::BuildSummary(CQDCCreatureStats& r_new, const CQDCCreatur
     const uint8_t l_nClass = r_new.GetClass(l_nSlot);
 
     // 1-3. The roll goes into the new hit points (the level-up message reports the difference).
-    const int32_t l_nRoll = RollHitPoints(r_new.GetHitDie(l_nSlot, l_nClass), r_new.GetTotalLevel(), a_bFullHitDie);
+    const int32_t l_nHitDie = r_new.GetHitDie(l_nSlot, l_nClass);
+    const int32_t l_nRoll = RollHitPoints(l_nHitDie, r_new.GetTotalLevel(), a_bFullHitDie);
+    if (HitDieDebugging() == 1) {
+        PostString(("HitDie: " + std::to_string(l_nHitDie)).c_str(), 0, 1, 5.0f);
+        PostString(("HitDie Roll: " + std::to_string(l_nRoll)).c_str(), 0, 2, 5.0f);
+    }
     r_new.m_nBaseHitPoints = static_cast<int16_t>(r_new.m_nBaseHitPoints + l_nRoll);
     r_new.m_nMaxHitPoints = static_cast<int16_t>(r_new.m_nMaxHitPoints + l_nRoll);
     // 4.

@@ -13,6 +13,7 @@
 #include "gamerules/qdskill.h"
 #include "gamerules/qdspell.h"
 #include "hudflowsfixture.h"
+#include "lumarin/consolefunc.h"
 #include "platform/crtrand.h"
 
 namespace hud_test {
@@ -220,6 +221,23 @@ TEST_F(LevelUpTest, AWizardsSummaryListsSpellsAndTheAbilityOfTheFourthLevel)
     // The full-hit-die flag: the whole wizard die of 4 with a modifier of 0.
     EXPECT_EQ(l_sText, "Class : Wizard\n\nIntelligence: +1\n\nHit Points : +4\n\nSpells Gained :\nMagic Missile\n\n"
                        "Spells Lost :\nNone\n\nSkills :\nNone\n\nFeats :\nNone\n");
+
+    // With the hit-die debugging switch at 1 the die and the roll show for five seconds.
+    CQDLevelUp::HitDieDebugging() = 1;
+    CQDCCreatureStats l_again = l_old;
+    l_again.m_ClassInfo[0].m_nLevel = 4;
+    const int32_t l_nBefore = GetPostedStrings().Num();
+    CQDLevelUp::BuildSummary(l_again, l_old, false, true);
+    CQDLevelUp::HitDieDebugging() = 0;
+    ASSERT_EQ(GetPostedStrings().Num(), l_nBefore + 2);
+    const PostedString* l_pDie = GetPostedStrings()[l_nBefore];
+    const PostedString* l_pRoll = GetPostedStrings()[l_nBefore + 1];
+    EXPECT_STREQ(l_pDie->m_aText, "HitDie: 4");
+    EXPECT_EQ(l_pDie->m_nRow, 1);
+    EXPECT_STREQ(l_pRoll->m_aText, "HitDie Roll: 4");
+    EXPECT_EQ(l_pRoll->m_nRow, 2);
+    EXPECT_EQ(l_pRoll->m_nColumn, 0);
+    EXPECT_FLOAT_EQ(l_pRoll->m_fLifetime, 5.0f);
 }
 
 TEST_F(LevelUpTest, TheCopyTakesTheEpicFeatOnceAtLevelTwentyAndClampsTheAlignment)

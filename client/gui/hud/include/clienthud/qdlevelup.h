@@ -97,6 +97,9 @@ public:
     // full-hit-die flag, else half the die plus a draw of 0 to half the die. A die below 1 counts
     // as 1.
     static int32_t RollHitPoints(int32_t a_nHitDie, uint32_t a_nNewTotalLevel, bool a_bFullHitDie);
+    // The number "dm_enablehitdiedebugging" was last given (0 until then); at 1 the roll shows the
+    // die and the roll on the screen.
+    static int32_t& HitDieDebugging();
     // The gain the summary shows: the roll with the constitution modifier (at least 1), what a
     // better modifier adds to the levels before, and the feats that add hit points.
     static int32_t ShownGain(int32_t a_nRoll, const CQDCCreatureStats& a_new, const CQDCCreatureStats& a_old);
