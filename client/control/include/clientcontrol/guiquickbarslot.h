@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "clientcontrol/guitargetpicker.h"
+#include "clientcontrol/itemradialpopup.h"
 #include "guitoolkit/guidragtracker.h"
 #include "guitoolkit/guitext.h"
 #include "guitoolkit/guitextbutton.h"
@@ -183,24 +184,6 @@ public:
     int32_t m_nLevel = kNoLevel;
     uint8_t m_nClassSlot = 0;
     uint8_t m_nMetaMagic = 0;
-};
-
-// The radial menu of an item, opened here from a quick-bar slot: it offers to empty the slot.
-class CQDItemRadialPopup : public CPanelRadialMenu {
-public:
-    static constexpr int32_t kFlagQuickBar = 16;
-    static constexpr int32_t kFlagHeldByPlayer = 2;
-
-    // Builds the menu for the item and opens it at the mouse; without the client item the popup
-    // deletes itself and nothing opens.
-    void Fill(int32_t a_nFlags, uint32_t a_oidItem, CGuiQuickBarSlot* a_pSlot);
-
-    uint32_t m_oidItem = CGuiQuickBarSlot::kNoObject;
-    CGuiQuickBarSlot* m_pSlot = nullptr;
-    int32_t m_nFlags = 0;
-
-private:
-    void OnEmptySlot(int32_t a_nValue);
 };
 
 // The radial menu of a quick-bar slot that holds no item: the slot's icon in the centre and the
