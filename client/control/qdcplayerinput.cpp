@@ -13,6 +13,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientcontrol/spellradialpopup.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
@@ -131,11 +132,17 @@ char* FrameRateText(char* /*a_pArgument*/)
 void RegisterPlayerControlConsoleCommands()
 {
     qdc_player_input::FrameRateVariable() = std::make_unique<ConsoleFunc>("fps", &qdc_player_input::FrameRateText);
+    // ---- spell radial ----
+    CQDSpellRadialPopup::RegisterConsoleCommands();
+    // ---- end spell radial ----
 }
 
 void UnregisterPlayerControlConsoleCommands()
 {
     qdc_player_input::FrameRateVariable().reset();
+    // ---- spell radial ----
+    CQDSpellRadialPopup::UnregisterConsoleCommands();
+    // ---- end spell radial ----
 }
 
 void CQDClientAppInternal::ProcessInput()

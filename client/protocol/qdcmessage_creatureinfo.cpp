@@ -74,7 +74,9 @@ constexpr StateFeedback kStateFeedback[] = {
     {6, 166, 167}, {5, 168, 169}, {13, 227, 228}, {14, 229, 230}, {16, 237, 238}, {18, 252, 253},
 };
 // Bits kept as plain flags, without feedback.
-constexpr uint32_t kQuietStateBits[] = {7, 11, 12};
+// ---- spell radial: bit 9 is the counterspell mode the casting-mode menu shows ----
+constexpr uint32_t kQuietStateBits[] = {7, 9, 11, 12};
+// ---- end spell radial ----
 
 // What every section reads and reaches.
 struct InfoContext {
