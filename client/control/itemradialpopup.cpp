@@ -4,7 +4,9 @@
 
 #include "clientapp/qdclientapp.h"
 #include "client/qdccreaturestats.h"
+#include "clientcontrol/guimetamagicicon.h"
 #include "clientcontrol/guiquickbarslot.h"
+#include "clientcontrol/spellradialpopup.h"
 #include "clientcontrol/usetarget.h"
 #include "clientgui/panelbarter.h"
 #include "clientgui/panelinventory.h"
@@ -35,6 +37,7 @@ constexpr const char* kNameColumn = "Name";
 
 // Talk-table references of the entries.
 constexpr int32_t kTextExamine = 549;
+constexpr int32_t kTextCast = 557;
 constexpr int32_t kTextEmptySlot = 1389;
 constexpr int32_t kTextDrop = 553;
 constexpr int32_t kTextSell = 6381;
@@ -302,6 +305,10 @@ void CQDItemRadialPopup::Fill(int32_t a_nFlags, uint32_t a_oidItem, CGuiQuickBar
         SetCenterIcon(l_pIcon, irp::kCentreFrameKind);
     }
     SetEntryStrRef(kEntryExamine, "IR_EXAMINE", irp::kTextExamine, Select(this, &CQDItemRadialPopup::OnExamine), 0);
+    if ((a_nFlags & kFlagNoCast) == 0) {
+        SetSubmenuEntryStrRef(kEntryCast, "IR_CAST", irp::kTextCast, Builder(this, &CQDItemRadialPopup::BuildCastMenu),
+                              0);
+    }
     const bool l_bHeld = (a_nFlags & kFlagHeldByPlayer) != 0;
     if ((a_nFlags & kFlagQuickBar) != 0) {
         SetEntryStrRef(kEntryPlace, "IR_EMPTYQS", irp::kTextEmptySlot, Select(this, &CQDItemRadialPopup::OnEmptySlot),
@@ -505,7 +512,7 @@ void CQDItemRadialPopup::AddSpellUse(CPanelRadialMenu* a_pMenu, int32_t a_nEntry
     if (l_pProperty == nullptr || l_pSpell == nullptr) {
         return;
     }
-    auto* l_pIcon = new CGuiIcon(l_pSpell->m_cIcon);
+    auto* l_pIcon = new CGuiMetaMagicIcon(l_pSpell->m_cIcon, 0);
     // Charges of a wand and the like are the item's own business: they show no number.
     const bool l_bUnlimited = irp::IsUnlimited(*l_pProperty);
     if (l_bUnlimited || !(a_bCountOfCharges && IsChargedBaseItem(a_item.m_nBaseItem))) {
@@ -526,6 +533,19 @@ void CQDItemRadialPopup::AddSpellUse(CPanelRadialMenu* a_pMenu, int32_t a_nEntry
 
 // ---------------------------------------------------------------------------------------------
 // Submenus
+
+CPanelRadialMenu* CQDItemRadialPopup::BuildCastMenu(int32_t /*a_nValue*/)
+{
+    const CQDCItem* l_pItem = Item();
+    if (l_pItem == nullptr) {
+        return nullptr;
+    }
+    // Spells aimed at the item itself, where it lies; the choices cast, they assign nothing.
+    auto* l_pMenu = new CQDSpellRadialPopup(l_pItem->GetPosition(), m_oidItem, nullptr, 1);
+    l_pMenu->m_nTargetTypeMask = CQDSpellRadialPopup::kTargetTypeItem;
+    l_pMenu->SetAutoDelete(1);
+    return l_pMenu;
+}
 
 CPanelRadialMenu* CQDItemRadialPopup::BuildUseList(int32_t a_nStart)
 {
@@ -575,7 +595,7 @@ CPanelRadialMenu* CQDItemRadialPopup::BuildSubSpells(int32_t a_nProperty)
         if (l_pSubSpell == nullptr) {
             continue;
         }
-        auto* l_pIcon = new CGuiIcon(l_pSubSpell->m_cIcon);
+        auto* l_pIcon = new CGuiMetaMagicIcon(l_pSubSpell->m_cIcon, 0);
         l_pIcon->SetText(irp::UsesText(*l_pItem, a_nProperty));
         l_pMenu->SetIconEntry(i, l_pIcon, irp::Caption(l_nPrefix, GameTalkTableText(l_pSubSpell->m_nName)),
                               Select(this, &CQDItemRadialPopup::OnUse), a_nProperty | (i << 16));

@@ -6,6 +6,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientcontrol/spellradialpopup.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientvisuals/qdctile.h"
 #include "clientworld/qdcarea.h"
@@ -141,12 +142,19 @@ void CQDCTile::OpenRadialMenu(float a_fX, float a_fY, float a_fZ)
 
 CPanelRadialMenu* CQDCTile::OnSpecialAbilityMenu(int32_t /*a_nValue*/)
 {
-    return nullptr;
+    // The player's special abilities aimed at the point.
+    auto* l_pMenu = new CQDSpellRadialPopup(grm::MenuPoint(), grm::kNoObject, nullptr, 0);
+    l_pMenu->SetAutoDelete(1);
+    l_pMenu->FillSpecialAbilityPage(nullptr, 0);
+    return l_pMenu;
 }
 
 CPanelRadialMenu* CQDCTile::OnCastMenu(int32_t /*a_nValue*/)
 {
-    return nullptr;
+    // The spells cast at the point.
+    auto* l_pMenu = new CQDSpellRadialPopup(grm::MenuPoint(), grm::kNoObject, nullptr, 1);
+    l_pMenu->SetAutoDelete(1);
+    return l_pMenu;
 }
 
 void CQDCTile::OnMoveTo(int32_t /*a_nValue*/)

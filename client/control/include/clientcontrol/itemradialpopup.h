@@ -112,6 +112,8 @@ private:
     int32_t CaptionPrefix(const CQDCItem& a_item, bool a_bCountException) const;
 
     // ---- Submenus (the value: the builder's argument) ----
+    // The spells that can be cast at the item.
+    CPanelRadialMenu* BuildCastMenu(int32_t a_nValue);
     // The cast-spell uses from the a-th on.
     CPanelRadialMenu* BuildUseList(int32_t a_nStart);
     // The sub-spells of property j.
