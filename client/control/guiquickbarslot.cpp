@@ -5,6 +5,8 @@
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientcontrol/usetarget.h"
+#include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "gamerules/gametalktable.h"
@@ -29,6 +31,8 @@ constexpr int32_t kDragMoved = 0x1;
 constexpr int32_t kAnswerHandled = 0x8;
 constexpr int32_t kMenuFlagsOwnItem = 19;
 constexpr int32_t kMenuFlagsOtherItem = 17;
+// The crafting skill, used without a target.
+constexpr int32_t kSkillCraft = 22;
 
 CQDClientApp* App()
 {
@@ -232,38 +236,6 @@ void CGuiQuickBarSlot::BeginAssignment()
     Clear();
 }
 
-void CGuiQuickBarSlot::AssignItem(uint32_t a_oidItem, int32_t a_nParameter)
-{
-    CQDCItem* l_pItem = gqs::FindItem(a_oidItem);
-    if (l_pItem == nullptr) {
-        return;
-    }
-    BeginAssignment();
-    m_nKind = KIND_ITEM;
-    m_oidItem = a_oidItem;
-    m_oidSecondItem = kNoObject;
-    m_nParam = a_nParameter;
-    const CGuiIcon* l_pIcon = l_pItem->GetIcon();
-    m_cIconResRef = l_pIcon != nullptr ? l_pIcon->GetIconResRef() : CResRef();
-    SetIcon(l_pIcon, nullptr);
-    SendSlot();
-}
-
-void CGuiQuickBarSlot::AssignSpell(uint32_t a_nSpellData)
-{
-    const CQDSpell* l_pSpell = gqs::FindSpell(static_cast<int32_t>(a_nSpellData & 0xFFFu));
-    if (l_pSpell == nullptr) {
-        return;
-    }
-    BeginAssignment();
-    m_nKind = KIND_SPELL;
-    m_nSpellData = a_nSpellData;
-    m_cIconResRef = l_pSpell->m_cIcon;
-    const CGuiIcon l_icon(m_cIconResRef);
-    SetIcon(&l_icon, nullptr);
-    SendSlot();
-}
-
 void CGuiQuickBarSlot::SendSlot()
 {
     CQDClientApp* l_pApp = gqs::App();
@@ -375,7 +347,80 @@ void CGuiQuickBarSlot::Activate()
     if (IsEnabled() == 0) {
         return;
     }
-    // What each kind does when used comes with the kinds; an empty slot does nothing.
+    CQDClientApp* l_pApp = gqs::App();
+    CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
+    const char* l_pIcon = m_cIconResRef.GetResRefStr().CStr();
+    switch (m_nKind) {
+    case KIND_ITEM:
+        UseItem();
+        break;
+    case KIND_SPELL:
+        (new CGuiSpellPicker())->Start(m_nSpellData, "", 0);
+        break;
+    case KIND_SPECIAL_ABILITY:
+        (new CGuiSpellPicker())->Start(m_nSpellData, "", 1);
+        break;
+    case KIND_SKILL:
+        // Crafting needs no target: it is used on the player's own creature.
+        if (m_nParam == gqs::kSkillCraft) {
+            if (l_pPlayer != nullptr) {
+                l_pPlayer->RequestInput7(static_cast<uint32_t>(m_nParam), l_pPlayer->m_idSelf);
+            }
+        } else {
+            (new CGuiActionPicker())->Start(CGuiActionPicker::ACTION_SKILL, m_nParam, l_pIcon);
+        }
+        break;
+    case KIND_FEAT:
+        (new CGuiActionPicker())->Start(CGuiActionPicker::ACTION_FEAT, m_nParam, l_pIcon);
+        break;
+    case KIND_MODE:
+        (new CGuiActionPicker())->Start(CGuiActionPicker::ACTION_COMBAT_MODE, m_nParam, l_pIcon);
+        break;
+    case KIND_ATTACK:
+        (new CGuiActionPicker())->Start(CGuiActionPicker::ACTION_ATTACK, 0, l_pIcon);
+        break;
+    case KIND_DIALOG:
+        (new CGuiActionPicker())->Start(CGuiActionPicker::ACTION_TALK, 0, l_pIcon);
+        break;
+    case KIND_EXAMINE:
+        (new CGuiActionPicker())->Start(CGuiActionPicker::ACTION_EXAMINE, 0, l_pIcon);
+        break;
+    case KIND_BARTER:
+        (new CGuiActionPicker())->Start(CGuiActionPicker::ACTION_BARTER, 0, l_pIcon);
+        break;
+    case KIND_EMOTE:
+        if (l_pPlayer != nullptr) {
+            l_pPlayer->RequestEmote(m_nParam);
+        }
+        break;
+    case KIND_POSSESS_FAMILIAR:
+        if (CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr) {
+            l_pMessage->SendInputMinor19();
+        }
+        break;
+    case KIND_ASSOCIATE_ACTION:
+        UseAssociateAction();
+        break;
+    case KIND_ASSOCIATE_COMMAND:
+        if (l_pPlayer != nullptr) {
+            l_pPlayer->RequestQuickChat(static_cast<uint16_t>(m_nParam));
+        }
+        break;
+    case KIND_CANCEL_POLYMORPH:
+        if (l_pPlayer != nullptr) {
+            l_pPlayer->RequestInput30();
+        }
+        break;
+    case KIND_CHAT_TEXT:
+        SayChatText();
+        break;
+    case KIND_DICE:
+        RollDice();
+        break;
+    default:
+        // Empty slots, 5, 9, 26 and kinds this client does not know do nothing.
+        break;
+    }
 }
 
 void CGuiQuickBarSlot::OpenMenu()

@@ -123,6 +123,8 @@ protected:
         auto l_pBaseItems = std::make_unique<CQDBaseItemArray>();
         l_pBaseItems->m_nNumBaseItems = 50;
         l_pBaseItems->m_pBaseItems = std::make_unique<CQDBaseItem[]>(50);
+        // Base item 0 is held in the right hand, so an entry may equip it.
+        l_pBaseItems->m_pBaseItems[0].m_nEquipableSlots = 0x10;
         m_pRules->m_pBaseItemArray = std::move(l_pBaseItems);
         const char* l_pTable = "\n\n   Label  SpellIndex\n0  Cure  3\n";
         m_pRules->GetTwoDimArrays()->m_pIPRP_Spells = std::make_unique<C2DA>();
@@ -130,15 +132,17 @@ protected:
                       l_pTable, static_cast<uint32_t>(std::strlen(l_pTable))),
                   1);
     }
-    // An identified item with one cast-spell power (spell 3) and an icon.
+    // An identified item the player may use, with one cast-spell power (spell 3) and an icon.
     CQDCItem* AddItem(uint32_t a_oid, uint32_t a_nBase, const char* a_pName)
     {
         auto* l_pItem = new CQDCItem(a_oid, a_nBase);
         l_pItem->m_sName = CTavString(a_pName);
         l_pItem->m_bIdentified = 1;
+        l_pItem->m_bUsable = 1;
         l_pItem->SetPropertyCount(1);
         l_pItem->GetItemProperty(0)->m_nPropertyId = 15;
         l_pItem->GetItemProperty(0)->m_nSubtype = 0;
+        l_pItem->SetPropertyUses(0, 5);
         l_pItem->ReplaceIcon(std::make_unique<CGuiIcon>(CResRef("it_wand")));
         EXPECT_EQ(App().AddClientObject(l_pItem), 0);
         return l_pItem;
@@ -292,9 +296,10 @@ TEST_P(QuickBarSlotDropTable, TheTrackerKindDecidesTheDrop)
         EXPECT_TRUE(m_pMessage->m_aSent.empty());
         EXPECT_EQ(m_pWand->m_nInventorySounds, 0);
     }
-    // Leaving is answered whatever was dragged.
+    // Leaving is answered whatever was dragged, and the slot rests again (the player holds the
+    // wand, so a wand entry rests equipped).
     EXPECT_EQ(m_pSlot->OnDragNotice(0x2, l_pTracker.get(), nullptr), 0x2 | 0x8);
-    EXPECT_TRUE(m_pSlot->IsShowing("up"));
+    EXPECT_TRUE(m_pSlot->IsShowing(r_case.m_bTaken ? CGuiQuickBarSlot::kStateEquip : "up"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -477,7 +482,8 @@ TEST_F(QuickBarSlotTest, ClearKeepsTheFieldsEveryAssignmentSets)
     m_pSlot->Clear();
     EXPECT_EQ(m_pSlot->m_oidSecondItem, kRod);
     EXPECT_EQ(std::string(m_pSlot->m_sLabel.CStr()), "kept");
-    EXPECT_EQ(std::string(m_pSlot->m_cIconResRef.GetResRefStr().CStr()), "it_wand");
+    // The entry of the wand's power shows the power's spell.
+    EXPECT_EQ(std::string(m_pSlot->m_cIconResRef.GetResRefStr().CStr()), "is_spell");
     EXPECT_EQ(m_pSlot->m_nTooltipStrRef, -1);
     EXPECT_TRUE(m_pSlot->m_sTooltipText.IsEmpty());
     EXPECT_EQ(m_pSlot->IsEnabled(), 1);

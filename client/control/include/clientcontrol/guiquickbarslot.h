@@ -28,6 +28,7 @@
 #include "guitoolkit/guidragtracker.h"
 #include "guitoolkit/guitext.h"
 #include "guitoolkit/guitextbutton.h"
+#include "guitoolkit/panelmessage.h"
 #include "guitoolkit/panelradialmenu.h"
 #include "math3d/vector.h"
 #include "tavbase/resref.h"
@@ -35,6 +36,7 @@
 
 class CGuiIcon;
 class CHitInfo;
+class CQDCItem;
 class Gob;
 
 class CGuiQuickBarSlot : public CGuiTextButton {
@@ -59,10 +61,39 @@ public:
         KIND_SPELL = 2,
         KIND_SKILL = 3,
         KIND_FEAT = 4,
+        KIND_DIALOG = 6,
+        KIND_ATTACK = 7,
         KIND_EMOTE = 8,
+        KIND_MODE = 10,
         KIND_CHAT_TEXT = 18,
+        KIND_DICE = 37,
+        KIND_POSSESS_FAMILIAR = 38,
+        KIND_ASSOCIATE_ACTION = 39,
+        KIND_EXAMINE = 40,
+        KIND_BARTER = 41,
+        KIND_ASSOCIATE_COMMAND = 42,
+        KIND_CANCEL_POLYMORPH = 43,
         KIND_SPECIAL_ABILITY = 44
     };
+    // The bit of a spell reference cast spontaneously.
+    static constexpr uint32_t kSpellSpontaneous = 0x20000000u;
+    // Chat-text labels and texts are kept to this many characters.
+    static constexpr int32_t kChatTextLimit = 200;
+    // Feat sub ids of the two called shots.
+    static constexpr uint16_t kCalledShotLeg = 65000;
+    static constexpr uint16_t kCalledShotArm = 65001;
+    static constexpr int32_t kEmoteCount = 23;
+
+    // One row of the emote table: the icon, the caption, the animation the server plays and the
+    // voice chat said with it (0xFFFF none).
+    struct EmoteRow {
+        const char* m_pIcon;
+        int32_t m_nStrRef;
+        uint16_t m_nAnimation;
+        uint16_t m_nVoice;
+    };
+    // Rows 0-22; null beyond them.
+    static const EmoteRow* GetEmoteRow(int32_t a_nIndex);
 
     // Kind tags of the trackers that may drop on a slot.
     static constexpr uint32_t kTagInventoryBox = 0x496E7642;  // 'InvB'
@@ -102,8 +133,38 @@ public:
     // An item entry for a client item; a missing item leaves the slot as it is.
     void AssignItem(uint32_t a_oidItem, int32_t a_nParameter);
     // A spell entry for a packed reference (spell id | level << 16 | class slot << 20 |
-    // metamagic << 23); an unknown spell leaves the slot as it is.
+    // metamagic << 23); an unknown spell keeps kind 2 without an icon and is not reported.
     void AssignSpell(uint32_t a_nSpellData);
+    // A special ability (spell id | level value << 16), counted by the creature's ready records.
+    void AssignSpecialAbility(uint32_t a_nSpellData);
+    // A feat (feat id | sub id << 16); an unknown feat keeps kind 4 without an icon, unreported.
+    void AssignFeat(int32_t a_nParameter);
+    void AssignSkill(int32_t a_nSkill);
+    // Nothing without the player's creature.
+    void AssignMode(int32_t a_nMode);
+    void AssignEmote(int32_t a_nIndex);
+    void AssignAttack();
+    void AssignDialog();
+    void AssignExamine();
+    void AssignBarter();
+    void AssignPossessFamiliar();
+    void AssignAssociateCommand(int32_t a_nCommand);
+    // Code << 16 | selector; the associate in m_oidAssociate is kept.
+    void AssignAssociateAction(int32_t a_nParameter);
+    // The feat parameter to restore once the polymorph ends (-1 none).
+    void AssignCancelPolymorph(int32_t a_nFeatParameter);
+    // Fewer than one side is refused and leaves the slot as it is.
+    void AssignDice(int32_t a_nSides);
+    // Both texts cut to 200 characters.
+    void SetChatText(const CTavString& a_sLabel, const CTavString& a_sText);
+    // The two prompts of a new chat text (label, then text), and the two that change one of them.
+    void AskChatText();
+    void EditChatLabel();
+    void EditChatText();
+    // The count and enabled state of an item entry from its property or its stack.
+    void UpdateItemCount();
+    // A feat entry becomes the last of its successors that the player has, with the same sub id.
+    void UpgradeFeat();
     // Reports the entry to the server through the quick bar panel (nothing without a place on the
     // bar, a panel, or for the kinds the server does not keep).
     void SendSlot();
@@ -151,11 +212,38 @@ private:
     void DropItem(uint32_t a_oidItem);
     void DropSpell(const class CGuiSpellBoxTracker& a_tracker);
 
+    // ---- Entries (guiquickbarslot_entries.cpp) ----
+    // Stores the icon name and shows it as a 1 x 1 icon.
+    void ShowIconNamed(const CResRef& a_cName);
+    // Pairs the item with the one the entry holds; false when they form no pair.
+    bool PairItem(CQDCItem& a_item, int32_t a_nParameter);
+    // The feat parameter as a cancel-polymorph entry, without clearing.
+    void BecomeCancelPolymorph(int32_t a_nFeatParameter);
+    // Mode state and tooltip of a feat entry; false for a feat that is no mode.
+    bool ShowFeatMode(uint16_t a_nFeat);
+    // The uses of a spell entry as its count and enabled state.
+    void ShowSpellCount(const class CQDSpell& a_spell);
+    // Chat-text prompts and their answers.
+    void OpenChatPopup(int32_t a_nStrRef, void (CGuiQuickBarSlot::*a_pAnswer)(const CTavString&));
+    void OnNewChatLabel(const CTavString& a_sText);
+    void OnNewChatText(const CTavString& a_sText);
+    void OnChangedChatLabel(const CTavString& a_sText);
+    void OnChangedChatText(const CTavString& a_sText);
+    void ShowChatLabel();
+    // What Activate does for each player kind.
+    void UseItem();
+    void UseAssociateAction();
+    void RollDice();
+    void SayChatText();
+
     // The icon's description and the model it shows (kept by the description).
     std::unique_ptr<CGuiIcon> m_pIcon;
     std::unique_ptr<CGuiIcon> m_pOverlay;
     std::unique_ptr<CGuiText> m_pCountText;
     int32_t m_nBarIndex = kNoBarIndex;
+    // The chat-text prompts open now; a slot that goes first takes them with it.
+    CPanelHandle<CPanelEditPopup> m_labelPopup;
+    CPanelHandle<CPanelEditPopup> m_textPopup;
 };
 
 // The tracker of an inventory item box ('InvB'), an inventory list row ('InvR') or a container box

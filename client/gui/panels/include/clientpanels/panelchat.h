@@ -132,4 +132,13 @@ public:
     CPanelChat* m_pTarget = nullptr;
     CTavString m_sText;
     CResRef m_cFont;
+
+    // ---- quick-bar chat text ----
+    // Chat modes: 0 shout, 1 whisper, 2 talk (the prompt's first), 3 party, 4 the game masters'
+    // channel; other values shout.
+    static constexpr int32_t kModeTalk = 2;
+    // Sends one line as if the player typed it, on the mode's channel; an empty line sends
+    // nothing. The chat commands are not read yet: every line goes whole.
+    static void ProcessLine(const CTavString& a_sText, int32_t a_nMode);
+    // ---- end quick-bar chat text ----
 };
