@@ -302,6 +302,7 @@ protected:
     {
         auto* l_pItem = new CQDCItem(a_oid, a_nBase);
         l_pItem->m_bIdentified = 1;
+        l_pItem->m_bUsable = 1;
         l_pItem->SetPossessor(a_oidPossessor);
         l_pItem->ReplaceIcon(std::make_unique<CGuiIcon>(CResRef("it_thing")));
         EXPECT_EQ(App().AddClientObject(l_pItem), 0);
@@ -350,12 +351,14 @@ protected:
         }
         return l_list;
     }
-    // The slot holds the item as an equip entry (and the second item when given).
+    // The slot holds the item as an entry whose power is still to be chosen (and the second item
+    // when given), whatever the assignment rules would make of it.
     void AssignToSlot(uint32_t a_oidSecond = kNoObject)
     {
-        m_pSlot->AssignItem(kItem, CGuiQuickBarSlot::kItemChooseProperty);
+        m_pSlot->m_nKind = CGuiQuickBarSlot::KIND_ITEM;
+        m_pSlot->m_oidItem = kItem;
         m_pSlot->m_oidSecondItem = a_oidSecond;
-        m_pMessage->Clear();
+        m_pSlot->m_nParam = CGuiQuickBarSlot::kItemChooseProperty;
     }
 
     CGuiMan& Gui() { return *GetClientProgram().m_pGuiMan; }
