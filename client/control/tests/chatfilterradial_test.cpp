@@ -257,6 +257,19 @@ TEST_F(ChatFilterTest, AWindowDestroyedWhileItsMenuIsOpenIsNeverTouched)
     EXPECT_EQ(m_pMain->IsCombined(), 1);
 }
 
+TEST_F(ChatFilterTest, DeletingAnOpenMenuThroughTheRadialMenuBaseLetsGoOfTheWindow)
+{
+    CPanelRadialChatFilterMenu* l_pMenu = OpenFor(m_pMain.get());
+    ASSERT_NE(l_pMenu, nullptr);
+    CPanelRadialMenu* l_pBase = l_pMenu;
+    delete l_pBase;
+    EXPECT_EQ(CPanelRadialMenu::GetOpenCount(), 0);
+    EXPECT_EQ(Gui().GetTopPanel(), nullptr);
+    // The window's death no longer reaches the menu's link to it.
+    m_pMain.reset();
+    m_pRight->m_pPartner = nullptr;
+}
+
 TEST_F(ChatFilterTest, TheDragBarsRightPressOpensTheMenuUnlessTheBarIsDisabled)
 {
     m_pMain->LoadModel("CHAT_WITH_BAR");
