@@ -349,7 +349,9 @@ void CGuiQuickBarSlot::Activate()
     }
     CQDClientApp* l_pApp = gqs::App();
     CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
-    const char* l_pIcon = m_cIconResRef.GetResRefStr().CStr();
+    // The name text lives through the starts below that read it.
+    const CTavString l_sIcon = m_cIconResRef.GetResRefStr();
+    const char* l_pIcon = l_sIcon.CStr();
     switch (m_nKind) {
     case KIND_ITEM:
         UseItem();

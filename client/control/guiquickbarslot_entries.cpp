@@ -549,7 +549,8 @@ void CGuiQuickBarSlot::UseItem()
         qbe::Feedback(qbe::kFeedbackCannotUse);
         return;
     }
-    (new CGuiUseItemPicker())->Start(m_oidItem, static_cast<uint32_t>(m_nParam), m_cIconResRef.GetResRefStr().CStr());
+    const CTavString l_sIcon = m_cIconResRef.GetResRefStr();
+    (new CGuiUseItemPicker())->Start(m_oidItem, static_cast<uint32_t>(m_nParam), l_sIcon.CStr());
 }
 
 // ---------------------------------------------------------------------------------------------
