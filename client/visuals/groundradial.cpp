@@ -173,7 +173,8 @@ void CQDCTile::OnMoveTo(int32_t /*a_nValue*/)
         const float l_fZ = r_vPoint.z - r_vAt.z;
         l_bRun = std::sqrt(l_fX * l_fX + l_fY * l_fY + l_fZ * l_fZ) > kRunDistance ? 1 : 0;
     }
-    l_pInternal->WalkToPoint(r_vPoint.x, r_vPoint.y, r_vPoint.z, l_bRun, grm::kNoObject, 1);
+    // The distance alone sets the pace: not where the pointer rests, nor Shift.
+    l_pInternal->WalkToPoint(r_vPoint.x, r_vPoint.y, r_vPoint.z, l_bRun, grm::kNoObject, 1, 1);
 }
 
 void CQDCTile::OnDMJump(int32_t /*a_nValue*/)

@@ -302,6 +302,27 @@ INSTANTIATE_TEST_SUITE_P(Distances, GroundRadialMoveTable,
                              return std::string(a_info.param.m_pName);
                          });
 
+TEST_F(GroundRadialTest, ShiftDoesNotSlowTheMoveToDown)
+{
+    delete In().m_pModule;
+    In().m_pModule = nullptr;
+    // Shift makes a click walk; the menu's order keeps the pace its distance gave it.
+    constexpr int kShiftState = 2;
+    Input().GetKeyState()[kShiftState] = 1;
+    CQDCGroundRadialMenu* l_pMenu = OpenAt(16.0f, 20.0f, 0.0f);
+    ASSERT_NE(l_pMenu, nullptr);
+    Choose(l_pMenu, CQDCGroundRadialMenu::kEntryMoveTo);
+    Input().GetKeyState()[kShiftState] = 0;
+    ASSERT_EQ(m_pMessage->Count(6, 1), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(6, 1)[0]);
+    l_reader.ReadObjectId();
+    l_reader.ReadFloat();
+    l_reader.ReadFloat();
+    l_reader.ReadFloat();
+    l_reader.ReadByte();
+    EXPECT_NE(l_reader.ReadBool(), 0);
+}
+
 TEST_F(GroundRadialTest, MoveToWithoutAPlayerCreatureSendsNothing)
 {
     App().SetPlayerCreatureId(kNoObject);
