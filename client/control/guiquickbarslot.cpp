@@ -514,35 +514,6 @@ void CGuiQuickBarSlot::DropSpell(const CGuiSpellBoxTracker& a_tracker)
 // ---------------------------------------------------------------------------------------------
 // The menus
 
-void CQDItemRadialPopup::Fill(int32_t a_nFlags, uint32_t a_oidItem, CGuiQuickBarSlot* a_pSlot)
-{
-    CQDCItem* l_pItem = gqs::FindItem(a_oidItem);
-    if (l_pItem == nullptr) {
-        // Nothing opens: the popup the caller made has no one else to free it.
-        delete this;
-        return;
-    }
-    m_oidItem = a_oidItem;
-    m_pSlot = a_pSlot;
-    m_nFlags = a_nFlags;
-    SetAutoDelete(1);
-    if (CGuiIcon* l_pIcon = l_pItem->GetIcon()) {
-        SetCenterIcon(l_pIcon, gqs::kCentreFrameKind);
-    }
-    if ((a_nFlags & kFlagQuickBar) != 0) {
-        SetEntryStrRef(gqs::kEmptySlotEntry, gqs::kEmptySlotIcon, gqs::kEmptySlotStrRef,
-                       Select(this, &CQDItemRadialPopup::OnEmptySlot), 0);
-    }
-    PopupAtMouse();
-}
-
-void CQDItemRadialPopup::OnEmptySlot(int32_t /*a_nValue*/)
-{
-    if (m_pSlot != nullptr) {
-        m_pSlot->Erase();
-    }
-}
-
 void CQDQuickSlotRadialPopup::Fill(CGuiQuickBarSlot* a_pSlot)
 {
     m_pSlot = a_pSlot;

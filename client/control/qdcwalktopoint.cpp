@@ -31,7 +31,7 @@ constexpr int kStateShift = 2;
 }  // namespace qdc_walk_to_point
 
 int CQDClientAppInternal::WalkToPoint(float a_fX, float a_fY, float a_fZ, int32_t a_bRun, uint32_t a_oidTarget,
-                                      int32_t a_bMarker)
+                                      int32_t a_bMarker, int32_t a_bRunAsGiven)
 {
     using namespace qdc_walk_to_point;
     // 1.
@@ -99,14 +99,14 @@ int CQDClientAppInternal::WalkToPoint(float a_fX, float a_fY, float a_fZ, int32_
         }
     }
 
-    // 7. Far from the creature it runs; Shift walks.
+    // 7. Far from the creature it runs; Shift walks (a click's pace, not an order's that has its own).
     int32_t l_bRun = a_bRun;
-    if ((l_pCreature->m_nModeWord & 0x3) == 0 && IsPointerFarFromPlayer() != 0) {
+    if (a_bRunAsGiven == 0 && (l_pCreature->m_nModeWord & 0x3) == 0 && IsPointerFarFromPlayer() != 0) {
         l_bRun = 1;
     }
     CTavInput* l_pInput = GetClientProgram().m_pInput.get();
     const bool l_bShift = l_pInput != nullptr && l_pInput->GetKeyState()[kStateShift] != 0;
-    if (l_bRun == 1 && l_bShift) {
+    if (a_bRunAsGiven == 0 && l_bRun == 1 && l_bShift) {
         const bool l_bDungeonMaster = m_pApp->IsDungeonMasterClient() != 0;
         if (!l_bDungeonMaster || l_pCreature->m_nAssociateType == 7) {
             l_bRun = 0;

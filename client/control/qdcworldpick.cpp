@@ -23,6 +23,7 @@
 #include "clientworld/qdcvisualeffectobject.h"
 #include "guitoolkit/guiman.h"
 #include "clientvisuals/qdcanimbase.h"
+#include "clientvisuals/qdctile.h"
 #include "lumarin/camera.h"
 #include "lumarin/gob.h"
 #include "lumarin/hitinfo.h"
@@ -830,11 +831,24 @@ void CQDClientAppInternal::OnContextPress()
     Vector l_vHit{0.0f, 0.0f, 0.0f};
     int32_t l_bWalkable = 0;
     const int l_nKind = PickWorldUnderMouse(&l_pObject, &l_vHit, &l_bWalkable, 1);
-    // The radial menus are not built yet: the choice of the menu's subject is kept.
     if (l_nKind == kPickObject && l_pObject != nullptr) {
         m_oidRadialTarget = l_pObject->m_idSelf;
-    } else if (l_nKind == kPickSurface) {
-        CQDCTrigger* l_pTrigger = l_pObject != nullptr ? l_pObject->AsClientTrigger() : nullptr;
-        m_oidRadialTarget = l_pTrigger != nullptr && l_pTrigger->m_bTrap != 0 ? l_pTrigger->m_idSelf : kInvalidObjectId;
+        l_pObject->OpenContextMenu();
+        return;
+    }
+    if (l_nKind != kPickSurface) {
+        return;
+    }
+    // A trap, or any trigger while a game master shows them, has a menu of its own.
+    CQDCTrigger* l_pTrigger = l_pObject != nullptr ? l_pObject->AsClientTrigger() : nullptr;
+    if (l_pTrigger != nullptr && (l_pTrigger->m_bTrap != 0 || (m_pApp != nullptr && m_pApp->IsTriggerDisplayOn() != 0))) {
+        m_oidRadialTarget = l_pTrigger->m_idSelf;
+        l_pTrigger->OpenContextMenu();
+        return;
+    }
+    m_oidRadialTarget = kInvalidObjectId;
+    CQDCArea* l_pArea = m_pModule->GetCurrentArea();
+    if (CQDCTile* l_pTile = l_pArea != nullptr ? l_pArea->GetTileAt(l_vHit) : nullptr) {
+        l_pTile->OpenRadialMenu(l_vHit.x, l_vHit.y, l_vHit.z);
     }
 }

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <iterator>
+#include <new>
 
 #include "clientapp/qdclientapp.h"
+#include "clientcontrol/itemradialpopup.h"
 #include "clientgui/guisound.h"
 #include "clientgui/panelexamine.h"
 #include "clientgui/panelinventory.h"
@@ -402,8 +404,19 @@ void CQDCItem::Examine()
 
 void CQDCItem::OpenContextMenu()
 {
+    // An item someone holds stands for its holder.
     if (CQDCCreature* l_pCreature = GetPossessor()) {
         l_pCreature->OpenContextMenu();
+        return;
+    }
+    OpenRadialMenu(0);
+}
+
+void CQDCItem::OpenRadialMenu(int32_t a_nFlags)
+{
+    auto* l_pMenu = new (std::nothrow) CQDItemRadialPopup();
+    if (l_pMenu != nullptr) {
+        l_pMenu->Fill(a_nFlags, m_idSelf, nullptr);
     }
 }
 

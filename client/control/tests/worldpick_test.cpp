@@ -1,5 +1,6 @@
 // The world pick on a real scene: creatures with box models one above the other under a camera
-// that looks straight down, the two rankings, the trigger look-through and the step limit.
+// that looks straight down, the two rankings, the trigger look-through, the step limit and the right
+// clicks that open the menu of what lies under the pointer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "clientapp/qdclientwindowproc.h"
+#include "clientcontrol/itemradialpopup.h"
 #include "clientcontrol/qdcmousecursor.h"
 #include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdcitem.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdctrigger.h"
 #include "controlfixture.h"
@@ -22,6 +25,8 @@
 #include "lumarin/camera.h"
 #include "platform/windowpump.h"
 #include "tavbase/twoda.h"
+#include "testsupport/guienvironment.h"
+#include "testsupport/guimodelwriter.h"
 #include "testsupport/tilegridarea.h"
 
 namespace qdv::test {
@@ -284,6 +289,92 @@ INSTANTIATE_TEST_SUITE_P(Vectors, DirectionArrows,
                                            ArrowCase{"JustBelowRight", 1.0f, -0.01f, 0},
                                            ArrowCase{"JustAboveLeft", -1.0f, 0.2f, 9}),
                          [](const ::testing::TestParamInfo<ArrowCase>& a_info) { return a_info.param.name; });
+
+// ---- Right clicks: the same scene with the GUI the menus open in ----
+
+class ContextPressTest : public WorldPickTest {
+protected:
+    static constexpr uint32_t kInvalidTarget = CQDItemRadialPopup::kNoObject;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_env.IsReady()) << m_env.Error();
+        // The environment's installation is the one the engine reads.
+        ASSERT_TRUE(m_env.Install().WriteFile("qdc_pickbox.mdl", FlatBoxModel("qdc_pickbox")));
+        std::vector<GuiNode> l_nodes = {{"root", 0, 0, 0}, {"center", 0, 0, 0}};
+        for (int i = 0; i < 8; ++i) {
+            l_nodes.push_back({std::to_string(i) + "hook", 0, 0, 0});
+            l_nodes.push_back({std::to_string(i) + "submenu", 0, 0, 0});
+        }
+        GuiModel l_menu = FlatPanelModel("GUI_RA_MENU", 2, 2, {200, 200, 200}, {});
+        l_menu.m_nodes = l_nodes;
+        ASSERT_TRUE(WriteGuiModel(m_env.Install(), l_menu));
+        WorldPickTest::SetUp();
+        GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+        GetClientProgram().m_pGuiMan->Initialize();
+        GetClientProgram().m_pGuiMan->OnScreenResize(800, 600);
+    }
+    void TearDown() override
+    {
+        GetClientProgram().m_pGuiMan->CancelTopPanels();
+        GetClientProgram().m_pGuiMan.reset();
+        m_items.clear();
+        WorldPickTest::TearDown();
+    }
+    CPanel* TopPanel() { return GetClientProgram().m_pGuiMan->GetTopPanel(); }
+    // An item lying under the middle of the view.
+    CQDCItem* AddItem()
+    {
+        auto l_pItem = std::make_unique<CQDCItem>(kFirst + 50, 0);
+        EXPECT_EQ(App().AddClientObject(l_pItem.get()), 0);
+        EXPECT_NE(l_pItem->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart), 0);
+        m_pArea->AddToScene(l_pItem->m_idSelf);
+        l_pItem->SetScene(m_pArea->GetLoadedScene());
+        l_pItem->AddToArea();
+        l_pItem->CQDCObject::SetPosition(5.0f, 5.0f, 0.0f);
+        m_items.push_back(std::move(l_pItem));
+        return m_items.back().get();
+    }
+
+    GuiEnvironment m_env{800, 600};
+    std::vector<std::unique_ptr<CQDCItem>> m_items;
+};
+
+TEST_F(ContextPressTest, AnItemLyingThereOpensItsOwnMenu)
+{
+    CQDCItem* l_pItem = AddItem();
+    In().OnContextPress();
+    auto* l_pMenu = dynamic_cast<CQDItemRadialPopup*>(TopPanel());
+    ASSERT_NE(l_pMenu, nullptr);
+    EXPECT_EQ(l_pMenu->m_oidItem, l_pItem->m_idSelf);
+    EXPECT_EQ(l_pMenu->m_nFlags, 0);
+    EXPECT_EQ(In().m_oidRadialTarget, l_pItem->m_idSelf);
+}
+
+TEST_F(ContextPressTest, ACreatureIsRememberedAsTheMenusTarget)
+{
+    In().m_oidRadialTarget = kInvalidTarget;
+    CQDCCreature* l_pCreature = AddCreature(2, 0.0f);
+    In().OnContextPress();
+    EXPECT_EQ(In().m_oidRadialTarget, l_pCreature->m_idSelf);
+}
+
+TEST_F(ContextPressTest, AnItemHeldByACreatureStandsForItsHolder)
+{
+    CQDCCreature* l_pCreature = AddCreature(2, -5.0f);
+    CQDCItem* l_pItem = AddItem();
+    l_pItem->SetPossessor(l_pCreature->m_idSelf);
+    In().OnContextPress();
+    EXPECT_EQ(dynamic_cast<CQDItemRadialPopup*>(TopPanel()), nullptr);
+}
+
+TEST_F(ContextPressTest, NothingOpensDuringACutscene)
+{
+    In().m_nCutsceneMode = 1;
+    In().OnContextPress();
+    EXPECT_EQ(TopPanel(), nullptr);
+    In().m_nCutsceneMode = 0;
+}
 
 }  // namespace
 }  // namespace qdv::test

@@ -2,10 +2,13 @@
 // it.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <new>
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clienthud/portraits.h"
+#include "clientpanels/chatfilterradial.h"
 #include "clientpanels/panelchat.h"
 #include "clientpanels/panelconversation.h"
 #include "clientpanels/paneldm.h"
@@ -13,12 +16,16 @@
 #include "clientpanels/panelquickbar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "guitoolkit/guiman.h"
+#include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
 
 CPanelChat::CPanelChat(const char* a_pEditTag, const char* a_pBarModel, int32_t a_nX, int32_t a_nY)
     : m_sEditTag(a_pEditTag), m_cBarModel(a_pBarModel), m_nX(a_nX), m_nY(a_nY),
       m_fY(static_cast<float>(a_nY) * 0.01f)
 {
+    m_bRightWindow = a_pEditTag != nullptr && std::strcmp(a_pEditTag, kRightEditTag) == 0 ? 1 : 0;
+    // The right window is shown only in the split layout.
+    m_nTypeMask = m_bRightWindow != 0 ? kMaskSplitRight : kMaskAll;
     SetLayoutName("PNL_CHAT");
     // The HUD trims the window with its history.
     m_lines.SetLineLimit(0);
@@ -56,6 +63,11 @@ void CPanelChat::DropOldestLines(uint32_t a_nCount)
 void CPanelChat::OnModelLoaded()
 {
     m_edit.BindByTag(this, m_sEditTag.CStr());
+    if (m_pModel != nullptr && m_pModel->FindPart("DragBar") != nullptr) {
+        m_dragBar.LoadModel(m_cBarModel.GetResRefStr().CStr());
+        m_dragBar.AttachToNode(this, "DragBar");
+        m_dragBar.SetRightCallback(this, &CPanelChat::OnBarRightPress);
+    }
 }
 
 void CPanelChat::SetMaxHeight(int32_t a_nPixels)
@@ -75,6 +87,45 @@ void CPanelChat::Split(const char* a_pEditTag, const char* a_pBarModel)
     m_sEditTag = CTavString(a_pEditTag);
     m_cBarModel = CResRef(a_pBarModel);
     m_bCombined = 0;
+    m_nTypeMask = kMaskSplitMain;
+}
+
+CPanelChat* CPanelChat::GetMainWindow()
+{
+    return m_bRightWindow != 0 && m_pPartner != nullptr ? m_pPartner : this;
+}
+
+void CPanelChat::Split()
+{
+    CPanelChat* l_pMain = GetMainWindow();
+    l_pMain->Split("EDIT_CHAT_LEFT", "BUT_CHAT_BAR360");
+    if (CPanelChat* l_pRight = l_pMain->m_pPartner) {
+        l_pRight->m_nTypeMask = kMaskSplitRight;
+        l_pRight->OpenIfClosed();
+    }
+}
+
+void CPanelChat::Combine()
+{
+    CPanelChat* l_pMain = GetMainWindow();
+    l_pMain->m_sEditTag = CTavString("EDIT_CHAT_MAIN");
+    l_pMain->m_cBarModel = CResRef("BUT_CHAT_BAR720");
+    l_pMain->m_bCombined = 1;
+    l_pMain->m_nTypeMask = kMaskAll;
+    if (CPanelChat* l_pRight = l_pMain->m_pPartner) {
+        l_pRight->m_nTypeMask = kMaskSplitRight;
+        if (l_pRight->IsOpen()) {
+            l_pRight->Close(0);
+        }
+    }
+}
+
+void CPanelChat::OnBarRightPress()
+{
+    auto* l_pMenu = new (std::nothrow) CPanelRadialChatFilterMenu();
+    if (l_pMenu != nullptr) {
+        l_pMenu->OpenForChat(this);
+    }
 }
 
 void CPanelChat::OpenIfClosed()

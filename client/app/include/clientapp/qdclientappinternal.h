@@ -568,7 +568,10 @@ public:
     // ==== end ====
     // ==== player control: walking to a clicked point ====
     // Orders the player's creature to the point; 0 without a creature or for a refused point.
-    int WalkToPoint(float a_fX, float a_fY, float a_fZ, int32_t a_bRun, uint32_t a_oidTarget, int32_t a_bMarker);
+    // A click runs when the pointer is far from the creature and walks with Shift; an order whose
+    // caller decided the pace (a_bRunAsGiven, the ground menu's move-to) keeps a_bRun.
+    int WalkToPoint(float a_fX, float a_fY, float a_fZ, int32_t a_bRun, uint32_t a_oidTarget, int32_t a_bMarker,
+                    int32_t a_bRunAsGiven = 0);
     std::unique_ptr<CQDCWalkOrder> m_pWalkOrder;
     int32_t m_bWalkMarkerWanted = 0;
     Vector m_vLastWalkTarget = {0.0f, 0.0f, 0.0f};

@@ -30,8 +30,8 @@
 #include <memory>
 
 #include "clientcontrol/guitargetpicker.h"
+#include "clientcontrol/itemradialpopup.h"
 #include "guitoolkit/guidragtracker.h"
-#include "guitoolkit/panelmessage.h"
 #include "guitoolkit/guitext.h"
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panelmessage.h"
@@ -408,24 +408,6 @@ public:
     CTavString m_sName;
 };
 // ---- end game master entries ----
-
-// The radial menu of an item, opened here from a quick-bar slot: it offers to empty the slot.
-class CQDItemRadialPopup : public CPanelRadialMenu {
-public:
-    static constexpr int32_t kFlagQuickBar = 16;
-    static constexpr int32_t kFlagHeldByPlayer = 2;
-
-    // Builds the menu for the item and opens it at the mouse; without the client item the popup
-    // deletes itself and nothing opens.
-    void Fill(int32_t a_nFlags, uint32_t a_oidItem, CGuiQuickBarSlot* a_pSlot);
-
-    uint32_t m_oidItem = CGuiQuickBarSlot::kNoObject;
-    CGuiQuickBarSlot* m_pSlot = nullptr;
-    int32_t m_nFlags = 0;
-
-private:
-    void OnEmptySlot(int32_t a_nValue);
-};
 
 // The radial menu of a quick-bar slot that holds no item: the slot's icon in the centre and the
 // entry that empties the slot.

@@ -13,8 +13,10 @@
 #include <cstdint>
 
 #include "gamegeometry/qdareatile.h"
+#include "math3d/vector.h"
 #include "tavbase/resref.h"
 
+class CPanelRadialMenu;
 class CQDTileRecord;
 class Gob;
 class Scene;
@@ -78,6 +80,25 @@ public:
     Gob* m_pSourceLightObject2;
     // The record's model name as the tile was given it, for the debug dumps; empty without record.
     CResRef m_cModel;
+
+    // ---- ground menu ----
+    // The radial menu of the open ground at a point of the tile (groundradial.cpp): special
+    // abilities and spells aimed at the point, walking there and, for a game master, jumping there
+    // alone or with every player. The point is kept for the whole client; the last menu opened wins.
+    void OpenRadialMenu(float a_fX, float a_fY, float a_fZ);
+    static const Vector& GetRadialMenuPoint();
+    // The entries' choices read the point alone, never the tile, which may go with its area while
+    // the menu is open.
+    static CPanelRadialMenu* OnSpecialAbilityMenu(int32_t a_nValue);
+    static CPanelRadialMenu* OnCastMenu(int32_t a_nValue);
+    // Runs when the player's creature stands more than this far from the point.
+    static constexpr float kRunDistance = 5.0f;
+    static void OnMoveTo(int32_t a_nValue);
+    static void OnDMJump(int32_t a_nValue);
+    // Asks first; only the first button of the prompt sends.
+    static void OnDMJumpAll(int32_t a_nValue);
+    static void OnDMJumpAllConfirmed(uint32_t a_nResult);
+    // ---- end ground menu ----
 
 private:
     // The flame model of a source light: its old object goes, a new one plays the light's number.

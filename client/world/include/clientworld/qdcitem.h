@@ -69,6 +69,9 @@ public:
     void SetPosition(float a_fX, float a_fY, float a_fZ) override;
     // The possessing creature's menu, or the item's own.
     void OpenContextMenu() override;
+    // The item's radial menu with the flags of the place that opens it (0 for the world; see
+    // CQDItemRadialPopup).
+    void OpenRadialMenu(int32_t a_nFlags);
     // While the client shows names on selection, a selected item shows its name tag until it is
     // deselected.
     void Select() override;

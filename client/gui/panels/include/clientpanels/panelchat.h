@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clientgui/chatwindow.h"
+#include "guitoolkit/guibutton.h"
 #include "guitoolkit/guiscrolledit.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
@@ -49,7 +50,8 @@ public:
 
     // Whether the window shows the whole chat alone (the main window before a split).
     int32_t IsCombined() const { return m_bCombined; }
-    // The split form: the window takes the edit tag and bar of its half of the screen.
+    // The split form: the window takes the edit tag and bar of its half of the screen, and shows
+    // the talk-like lines of the split layout.
     void Split(const char* a_pEditTag, const char* a_pBarModel);
     void OpenIfClosed();
     void SetFont(const char* a_pFont) { m_cFont = CResRef(a_pFont); }
@@ -78,6 +80,42 @@ public:
     uint32_t m_nUpdateTimer = 0;
     CPanelChatPrompt* m_pPrompt = nullptr;
     CPanelChat* m_pPartner = nullptr;
+
+    // ---- chat filter ----
+    // Line type bits: a window shows a line when the line's type meets its mask. The filter menu
+    // switches six of them.
+    static constexpr uint32_t kTypeTalk = 0x1;
+    static constexpr uint32_t kTypeShout = 0x4;
+    static constexpr uint32_t kTypeServer = 0x20;
+    static constexpr uint32_t kTypeParty = 0x40;
+    static constexpr uint32_t kTypeCombat = 0x80;
+    static constexpr uint32_t kTypeGameMaster = 0x400;
+    // The masks of the layouts: combined, the main window shows all; split, the main window the
+    // talk-like lines and the right window server, combat and other feedback.
+    static constexpr uint32_t kMaskAll = 0xFFFFFFFF;
+    static constexpr uint32_t kMaskSplitMain = 0x74F;
+    static constexpr uint32_t kMaskSplitRight = 0xB0;
+    // The right window of the pair is the one made with this edit tag.
+    static constexpr const char* kRightEditTag = "EDIT_CHAT_RIGHT";
+
+    void SetTypeBits(uint32_t a_nBits) { m_nTypeMask |= a_nBits; }
+    void ClearTypeBits(uint32_t a_nBits) { m_nTypeMask &= ~a_nBits; }
+    uint32_t GetTypeMask() const { return m_nTypeMask; }
+    int32_t IsRightWindow() const { return m_bRightWindow; }
+    // The main window of the pair (this one, or its partner when this is the right window).
+    CPanelChat* GetMainWindow();
+    // The pair's layouts, asked of either window: they act on the main window, and the right
+    // window follows (opened with its split mask, or closed). Both masks start over.
+    void Split();
+    void Combine();
+    // The drag bar's right press: the chat filter menu for this window.
+    void OnBarRightPress();
+
+    // The bar hung at the layout's "DragBar" node (only where the layout has one).
+    CGuiButton m_dragBar;
+    uint32_t m_nTypeMask;
+    int32_t m_bRightWindow;
+    // ---- end chat filter ----
 };
 
 class CPanelChatPrompt : public CPanel {
