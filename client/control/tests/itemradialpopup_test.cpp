@@ -40,6 +40,7 @@
 #include "tavbase/twoda.h"
 #include "testsupport/guienvironment.h"
 #include "testsupport/guimodelwriter.h"
+#include "testsupport/radialsnapshot.h"
 #include "testsupport/tlkwriter.h"
 
 namespace qdv::test {
@@ -67,45 +68,6 @@ constexpr uint32_t kBaseHelmet = 5;
 constexpr uint32_t kBaseBag = 6;
 constexpr uint32_t kBaseWand = 49;
 constexpr uint32_t kBaseScroll = 75;
-
-// One entry of a menu as the player sees it.
-struct Shot {
-    int32_t m_nEntry;
-    std::string m_sIcon;
-    std::string m_sCaption;
-    std::string m_sText;
-    bool m_bEnabled;
-    bool m_bSubmenu;
-    bool operator==(const Shot&) const = default;
-};
-void PrintTo(const Shot& a_shot, std::ostream* a_pOut)
-{
-    *a_pOut << "{" << a_shot.m_nEntry << " " << a_shot.m_sIcon << " " << a_shot.m_sCaption << " '" << a_shot.m_sText
-            << "' " << (a_shot.m_bEnabled ? "on" : "off") << (a_shot.m_bSubmenu ? " sub" : "") << "}";
-}
-
-std::vector<Shot> Snapshot(const CPanelRadialMenu* a_pMenu)
-{
-    std::vector<Shot> l_shots;
-    for (int32_t i = 0; a_pMenu != nullptr && i < CPanelRadialMenu::kEntries; ++i) {
-        CGuiIcon* l_pIcon = a_pMenu->GetIcon(i);
-        CPanelTextBubble* l_pCaption = a_pMenu->GetCaption(i);
-        if (l_pIcon == nullptr && l_pCaption == nullptr) {
-            continue;
-        }
-        Shot l_shot;
-        l_shot.m_nEntry = i;
-        l_shot.m_sIcon = l_pIcon != nullptr ? l_pIcon->GetIconResRef().GetResRefStr().CStr() : "";
-        l_shot.m_sCaption = l_pCaption != nullptr && l_pCaption->GetTextObject() != nullptr
-                                ? l_pCaption->GetTextObject()->GetLineText(0)
-                                : "";
-        l_shot.m_sText = l_pIcon != nullptr ? l_pIcon->GetText().CStr() : "";
-        l_shot.m_bEnabled = (a_pMenu->m_anFlags[i] & CPanelRadialMenu::kFlagEntryDisabled) == 0;
-        l_shot.m_bSubmenu = a_pMenu->m_aBuilders[i].IsSet() || a_pMenu->GetSubmenu(i) != nullptr;
-        l_shots.push_back(l_shot);
-    }
-    return l_shots;
-}
 
 Shot Entry(int32_t a_nEntry, const char* a_pIcon, int32_t a_nStrRef, bool a_bEnabled = true)
 {
