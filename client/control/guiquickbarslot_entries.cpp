@@ -143,17 +143,6 @@ CTavString CutChatText(const CTavString& a_sText)
                                                                   : a_sText;
 }
 
-// The server marks a polymorphed creature by the item-action lock of its state word, and a
-// polymorph that may not be ended by the player by the quick-bar exemption beside it.
-bool IsPolymorphed(const CQDCCreature& a_creature)
-{
-    return a_creature.GetItemActionLock() != 0;
-}
-
-bool MayEndPolymorph(const CQDCCreature& a_creature)
-{
-    return IsPolymorphed(a_creature) && a_creature.m_bQuickBarExempt == 0;
-}
 
 // Whether a mode (the numbers the player's set-mode request sends) is on: each has its bit of the
 // creature's state word. Detection and stealth are 0 and 1; modes 2-12 are the server's combat modes
@@ -599,7 +588,7 @@ void CGuiQuickBarSlot::ShowSpellCount(const CQDSpell& a_spell)
     const auto l_nLevel = static_cast<uint8_t>((m_nSpellData >> 16) & 0xFu);
     const auto l_nClassSlot = static_cast<uint8_t>((m_nSpellData >> 20) & 0x3u);
     const auto l_nMetaMagic = static_cast<uint8_t>((m_nSpellData >> 23) & 0x3Fu);
-    if (qbe::IsPolymorphed(*l_pPlayer)) {
+    if (l_pPlayer->IsPolymorphed()) {
         SetCountText(CTavString("*"));
         SetEnabled(1);
     } else {
@@ -706,7 +695,7 @@ void CGuiQuickBarSlot::AssignFeat(int32_t a_nParameter)
                 }
             }
             // A shape taken by such a feat is left through the entry.
-            if (l_pPlayer != nullptr && qbe::MayEndPolymorph(*l_pPlayer)) {
+            if (l_pPlayer != nullptr && l_pPlayer->MayEndPolymorph()) {
                 BecomeCancelPolymorph(a_nParameter);
                 return;
             }
@@ -784,7 +773,7 @@ void CGuiQuickBarSlot::BecomeCancelPolymorph(int32_t a_nFeatParameter)
     SetIcon(&l_icon, nullptr);
     m_nTooltipStrRef = 8272;
     CQDCCreature* l_pPlayer = qbe::Player();
-    SetModelState(l_pPlayer != nullptr && qbe::MayEndPolymorph(*l_pPlayer) ? kStateMode : nullptr);
+    SetModelState(l_pPlayer != nullptr && l_pPlayer->MayEndPolymorph() ? kStateMode : nullptr);
     SendSlot();
 }
 

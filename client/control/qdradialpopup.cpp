@@ -205,7 +205,7 @@ void CQDRadialPopup::BuildSelfMenu()
     }
     SetAttackEntry(this);
     SetEntryStrRef(0, "IR_CHARSHEET", 1059, Select(this, &CQDRadialPopup::OnCharacterSheet), 0);
-    if (l_pPlayer->GetItemActionLock() != 0 && l_pPlayer->m_bPolymorphLocked == 0) {
+    if (l_pPlayer->MayEndPolymorph()) {
         SetEntryStrRef(4, "IR_SKILLSELF", 8272, Select(this, &CQDRadialPopup::OnCancelPolymorph), 0);
     }
     SetSubmenuEntryStrRef(1, "IR_CAST", 557, Builder(this, &CQDRadialPopup::NewSpellMenu), 0);

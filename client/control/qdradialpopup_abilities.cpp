@@ -177,28 +177,7 @@ uint16_t CQDRadialPopup::LastOwnedSuccessor(uint16_t a_nFeat)
 
 int32_t CQDRadialPopup::CombatModeOfFeat(int32_t a_nValue)
 {
-    switch (a_nValue) {
-    case 19:
-        return 4;
-    case 28:
-        return 3;
-    case 30:
-        return 7;
-    case 204:
-    case 866:
-    case 899:
-        return 6;
-    case 389:
-        return 8;
-    case 390:
-        return 9;
-    case 425:
-        return 11;
-    case 947:
-        return 12;
-    default:
-        return -1;
-    }
+    return a_nValue >= 0 && a_nValue <= 0xFFFF ? CGuiActionPicker::CombatModeOfFeat(static_cast<uint16_t>(a_nValue)) : -1;
 }
 
 void CQDRadialPopup::AddFeatEntry(int32_t a_nValue, CPanelRadialMenu* a_pMenu, int32_t a_nIndex,

@@ -178,10 +178,6 @@ bool HasExpansionOf(int32_t a_nSpell)
     return l_pApp != nullptr && l_pApp->HasExpansion(l_nExpansion, 1) != 0;
 }
 
-bool IsPolymorphed(const CQDCCreature& a_creature)
-{
-    return a_creature.GetItemActionLock() != 0;
-}
 
 bool IsCounterspellOn(const CQDCCreature& a_creature)
 {
@@ -245,7 +241,7 @@ void CQDSpellRadialPopup::Fill()
     const CQDCCreatureStats& r_stats = *l_pPlayer->GetStats();
 
     // A polymorphed creature casts only the spells of its form.
-    if (IsPolymorphed(*l_pPlayer)) {
+    if (l_pPlayer->IsPolymorphed()) {
         for (int32_t i = 0; i < 3; ++i) {
             const int32_t l_nSpell = l_pPlayer->m_anLockedModeSpells[i];
             const CQDSpell* l_pSpell = l_nSpell != -1 ? Spell(l_nSpell) : nullptr;

@@ -189,17 +189,6 @@ const CQDSpell* FindSpell(uint32_t a_nSpell)
     return g_pRules->m_pSpellArray->GetSpell(static_cast<int32_t>(a_nSpell & 0xFFFu));
 }
 
-// The server marks a polymorph by the item-action lock of the state word, and one the player may
-// not end by the quick-bar exemption beside it.
-bool IsPolymorphed(const CQDCCreature& a_creature)
-{
-    return a_creature.GetItemActionLock() != 0;
-}
-
-bool MayEndPolymorph(const CQDCCreature& a_creature)
-{
-    return IsPolymorphed(a_creature) && a_creature.m_bQuickBarExempt == 0;
-}
 
 bool IsPolymorphSpell(const CQDCCreature& a_creature, int32_t a_nSpell)
 {
@@ -299,11 +288,11 @@ void CPanelQuickBar::RefreshPolymorph()
     if (l_pPlayer == nullptr) {
         return;
     }
-    const bool l_bPolymorphed = pqe::IsPolymorphed(*l_pPlayer);
+    const bool l_bPolymorphed = l_pPlayer->IsPolymorphed();
     for (CGuiQuickBarSlot& r_slot : m_aSlots) {
         const auto l_nLow = static_cast<uint16_t>(static_cast<uint32_t>(r_slot.m_nParam) & 0xFFFFu);
         if (r_slot.m_nKind == CGuiQuickBarSlot::KIND_FEAT && pqe::IsPolymorphFeat(l_nLow) &&
-            pqe::MayEndPolymorph(*l_pPlayer)) {
+            l_pPlayer->MayEndPolymorph()) {
             r_slot.BecomeCancelPolymorph(r_slot.m_nParam);
         } else if (r_slot.m_nKind == CGuiQuickBarSlot::KIND_CANCEL_POLYMORPH && !l_bPolymorphed) {
             if (r_slot.m_nParam == -1) {
@@ -324,7 +313,7 @@ void CPanelQuickBar::RefreshSpellCounts()
     if (l_pPlayer == nullptr || l_pPlayer->GetStats() == nullptr) {
         return;
     }
-    const bool l_bPolymorphed = pqe::IsPolymorphed(*l_pPlayer);
+    const bool l_bPolymorphed = l_pPlayer->IsPolymorphed();
     for (CGuiQuickBarSlot& r_slot : m_aSlots) {
         if (r_slot.m_nKind != CGuiQuickBarSlot::KIND_SPELL) {
             continue;

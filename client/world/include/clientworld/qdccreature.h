@@ -886,6 +886,10 @@ public:
 
     // ---- Quick-bar state the object update writes ----
     int32_t GetItemActionLock() const { return static_cast<int32_t>(m_anCombatWords[0]); }
+    // The server marks a polymorphed creature by the item-action lock, and a polymorph the player
+    // may not end by the quick-bar exemption beside it.
+    bool IsPolymorphed() const { return GetItemActionLock() != 0; }
+    bool MayEndPolymorph() const { return IsPolymorphed() && m_bQuickBarExempt == 0; }
     // A changed lock enables (0) or disables the player's equipment slots; the quick bar is redrawn.
     void SetItemActionLock(int32_t a_nLock);
     void SetStatusValue(int32_t a_nValue) { m_anCombatWords[1] = static_cast<uint32_t>(a_nValue); }
@@ -1026,9 +1030,6 @@ public:
     void OpenContextMenu() override;
     // With a player creature: a radial popup for this creature, filled with the creature menu.
     virtual void OpenRadialMenu();
-    // Set while the creature's polymorph may not be cancelled by the player (the polymorph itself
-    // shows as the item-action lock).
-    int32_t m_bPolymorphLocked = 0;
     // The identity update's second flag: the creature is used like an object.
     int32_t m_bSecondIdentity = 0;
     // 1 while the mode of feat 947 is on.
