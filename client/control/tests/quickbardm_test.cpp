@@ -456,6 +456,8 @@ protected:
         m_pTarget->m_nCurrentHitPoints = 20;
         m_pTarget->AddToArea(m_pArea.get(), 10.0f, 10.0f, 0.0f, 0);
         m_pTarget->m_nGold = 100;
+        m_pTarget->m_pStats->m_nGoodEvil = 50;
+        m_pTarget->m_pStats->m_nLawChaos = 50;
     }
     ~QuickBarDmServerTest() override
     {
@@ -519,6 +521,23 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"GiveExperience", 96, [](const Bytes& a_id) { return Join({Int(7), a_id}); },
                    [](const CQDSCreature& a_target, bool a_bObeyed) {
                        EXPECT_EQ(a_target.m_pStats->m_nExperience, a_bObeyed ? 7u : 0u);
+                   }},
+        // The alignment shifts the amount popups send (45-48): good, evil, lawful, chaotic.
+        ServerCase{"ShiftGood", 140, [](const Bytes& a_id) { return Join({Int(5), a_id}); },
+                   [](const CQDSCreature& a_target, bool a_bObeyed) {
+                       EXPECT_EQ(a_target.m_pStats->m_nGoodEvil, a_bObeyed ? 55 : 50);
+                   }},
+        ServerCase{"ShiftEvil", 141, [](const Bytes& a_id) { return Join({Int(5), a_id}); },
+                   [](const CQDSCreature& a_target, bool a_bObeyed) {
+                       EXPECT_EQ(a_target.m_pStats->m_nGoodEvil, a_bObeyed ? 45 : 50);
+                   }},
+        ServerCase{"ShiftLawful", 142, [](const Bytes& a_id) { return Join({Int(5), a_id}); },
+                   [](const CQDSCreature& a_target, bool a_bObeyed) {
+                       EXPECT_EQ(a_target.m_pStats->m_nLawChaos, a_bObeyed ? 55 : 50);
+                   }},
+        ServerCase{"ShiftChaotic", 143, [](const Bytes& a_id) { return Join({Int(5), a_id}); },
+                   [](const CQDSCreature& a_target, bool a_bObeyed) {
+                       EXPECT_EQ(a_target.m_pStats->m_nLawChaos, a_bObeyed ? 45 : 50);
                    }},
         ServerCase{"God", 36, [](const Bytes& a_id) { return a_id; },
                    [](const CQDSCreature& a_target, bool a_bObeyed) { EXPECT_EQ(a_target.m_bPlot, a_bObeyed ? 1 : 0); }}),
