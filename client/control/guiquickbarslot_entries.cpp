@@ -854,40 +854,33 @@ void CGuiQuickBarSlot::AssignAttack()
     SendSlot();
 }
 
-void CGuiQuickBarSlot::AssignDialog()
+void CGuiQuickBarSlot::AssignFixedEntry(uint8_t a_nKind, const char* a_pIcon, uint32_t a_nTooltip)
 {
     BeginAssignment();
-    m_nKind = KIND_DIALOG;
-    ShowIconNamed(CResRef("IR_DIALOG"));
-    m_nTooltipStrRef = 1072;
+    m_nKind = a_nKind;
+    ShowIconNamed(CResRef(a_pIcon));
+    m_nTooltipStrRef = a_nTooltip;
     SendSlot();
+}
+
+void CGuiQuickBarSlot::AssignDialog()
+{
+    AssignFixedEntry(KIND_DIALOG, "IR_DIALOG", 1072);
 }
 
 void CGuiQuickBarSlot::AssignExamine()
 {
-    BeginAssignment();
-    m_nKind = KIND_EXAMINE;
-    ShowIconNamed(CResRef("IR_EXAMINE"));
-    m_nTooltipStrRef = 549;
-    SendSlot();
+    AssignFixedEntry(KIND_EXAMINE, "IR_EXAMINE", 549);
 }
 
 void CGuiQuickBarSlot::AssignBarter()
 {
-    BeginAssignment();
-    m_nKind = KIND_BARTER;
-    ShowIconNamed(CResRef("IR_BARTER"));
-    m_nTooltipStrRef = 263;
-    SendSlot();
+    AssignFixedEntry(KIND_BARTER, "IR_BARTER", 263);
 }
 
 void CGuiQuickBarSlot::AssignPossessFamiliar()
 {
-    BeginAssignment();
-    m_nKind = KIND_POSSESS_FAMILIAR;
-    ShowIconNamed(CResRef("IFE_POSSESS"));
-    m_nTooltipStrRef = 523;
-    SendSlot();
+    AssignFixedEntry(KIND_POSSESS_FAMILIAR, "IFE_POSSESS", 523);
 }
 
 // ---------------------------------------------------------------------------------------------

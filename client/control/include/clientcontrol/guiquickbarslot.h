@@ -332,6 +332,8 @@ private:
     // ---- Entries (guiquickbarslot_entries.cpp) ----
     // Stores the icon name and shows it as a 1 x 1 icon.
     void ShowIconNamed(const CResRef& a_cName);
+    // The kinds without a value of their own: the kind, its icon and its tooltip, then the report.
+    void AssignFixedEntry(uint8_t a_nKind, const char* a_pIcon, uint32_t a_nTooltip);
     // Pairs the item with the one the entry holds; false when they form no pair.
     bool PairItem(CQDCItem& a_item, int32_t a_nParameter);
     // The feat parameter as a cancel-polymorph entry, without clearing.
