@@ -58,14 +58,16 @@ TEST_F(ClientStatsEndToEnd, ThePlayersStatisticsShowWhatTheServersSheetCarries)
     CQDCCreature* l_pOwn = App().GetPlayerCreature();
     CQDCCreatureStatsFull& r_stats = *l_pOwn->GetStats();
 
-    // The record as the character file gives it.
-    ASSERT_TRUE(ReadFile(UploadedFile(), r_stats));
-    EXPECT_STREQ(r_stats.GetFullName().CStr(), "Statsy Tester");
-    EXPECT_EQ(r_stats.m_anBaseAbilities[CQDCCreatureStats::kStrength], 30);
-    EXPECT_EQ(r_stats.m_anBaseAbilities[CQDCCreatureStats::kDexterity], 16);
-    EXPECT_EQ(r_stats.m_nBaseHitPoints, 20);
-    EXPECT_EQ(r_stats.GetClass(0), 4);
-    EXPECT_EQ(r_stats.GetClassLevel(0), 1);
+    // The record as the character file gives it, read apart: the client's own record may already
+    // hold what the server said of the creature, which a reading of the file would overwrite.
+    CQDCCreatureStatsFull l_file;
+    ASSERT_TRUE(ReadFile(UploadedFile(), l_file));
+    EXPECT_STREQ(l_file.GetFullName().CStr(), "Statsy Tester");
+    EXPECT_EQ(l_file.m_anBaseAbilities[CQDCCreatureStats::kStrength], 30);
+    EXPECT_EQ(l_file.m_anBaseAbilities[CQDCCreatureStats::kDexterity], 16);
+    EXPECT_EQ(l_file.m_nBaseHitPoints, 20);
+    EXPECT_EQ(l_file.GetClass(0), 4);
+    EXPECT_EQ(l_file.GetClassLevel(0), 1);
     // What the client derives from the file alone, before the server says anything of it.
     CQDCCreatureStatsFull l_derived;
     ASSERT_TRUE(ReadFile(UploadedFile(), l_derived));
@@ -98,7 +100,10 @@ TEST_F(ClientStatsEndToEnd, ThePlayersStatisticsShowWhatTheServersSheetCarries)
         return r_stats.m_nArmorClass == l_reader.LastRecord().armourClass &&
                r_stats.GetMaxHitPoints() == static_cast<uint16_t>(r_seen.maximumHitPoints) &&
                r_stats.m_nBaseAttackBonus == r_sheet.baseAttack;
-    })) << "the client's record never showed the server's armour class, hit points and attack bonus";
+    })) << "the client's record never showed the server's armour class, hit points and attack bonus: armour class "
+        << r_stats.m_nArmorClass << " for " << l_reader.LastRecord().armourClass << ", maximum hit points "
+        << r_stats.GetMaxHitPoints() << " for " << r_seen.maximumHitPoints << ", attack bonus "
+        << int(r_stats.m_nBaseAttackBonus) << " for " << int(r_sheet.baseAttack);
 
     EXPECT_EQ(r_sheet.creature & ~kSentIdBit, l_oidOwn);
     EXPECT_EQ(l_reader.LastRecord().creature & ~kSentIdBit, l_oidOwn);
