@@ -348,6 +348,43 @@ void CServerTavAppInternal::SendPlayerUpdate(CQDSPlayer* a_pPlayer, int a_bForce
     }
 }
 
+void CServerTavAppInternal::UpdatePlayers(uint64_t a_nNow, uint64_t a_nBudget, uint64_t (*a_pClock)())
+{
+    const int32_t l_nCount = m_lstPlayers.Count();
+    if (l_nCount <= 0) {
+        m_nUpdatePassStart = 0;
+        return;
+    }
+    // The pass begins where the last one stopped, so that the players late in the list are not
+    // the ones that wait each time the budget runs out.
+    const int32_t l_nStart = m_nUpdatePassStart >= 0 && m_nUpdatePassStart < l_nCount ? m_nUpdatePassStart : 0;
+    TavListPos l_pPos = m_lstPlayers.GetHeadPos();
+    for (int32_t i = 0; i < l_nStart && l_pPos != nullptr; ++i) {
+        m_lstPlayers.GetNext(l_pPos);
+    }
+    int32_t l_nIndex = l_nStart;
+    for (int32_t l_nVisited = 0; l_nVisited < l_nCount; ++l_nVisited) {
+        if (l_pPos == nullptr) {
+            l_pPos = m_lstPlayers.GetHeadPos();
+            l_nIndex = 0;
+        }
+        CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
+        m_lstPlayers.GetNext(l_pPos);
+        ++l_nIndex;
+        const uint64_t l_nBefore = l_pPlayer != nullptr ? l_pPlayer->m_nLastUpdateTime : 0;
+        SendPlayerUpdate(l_pPlayer, 0, a_nNow);
+        // Only an update sent takes time worth a look at the clock.
+        if (l_pPlayer == nullptr || l_pPlayer->m_nLastUpdateTime == l_nBefore || a_pClock == nullptr) {
+            continue;
+        }
+        const uint64_t l_nClock = a_pClock();
+        if (l_nClock >= a_nNow && l_nClock - a_nNow >= a_nBudget) {
+            m_nUpdatePassStart = l_nIndex < l_nCount ? l_nIndex : 0;
+            return;
+        }
+    }
+}
+
 uint32_t CServerTavAppInternal::GetPlayerLanguage(int32_t a_nPlayerId) const
 {
     CQDSClient* l_pClient = GetClientObject(a_nPlayerId, 1);

@@ -38,6 +38,11 @@ constexpr const char* kServerOptions = "Server Options";
 constexpr const char* kKeyOrder = "HD0:xp2patch;HD0:xp3;HD0:xp2;HD0:xp1patch;HD0:xp1;HD0:patch;HD0:chitin";
 constexpr int64_t kMegabyte = 1048576;
 constexpr uint64_t kMinuteMicroseconds = 60000000;
+// The share of a frame the players' updates take before the players still due wait for the next
+// frames. Without it every player that fell due during one long frame is updated in the next one,
+// and from then on they all fall due together again: one frame in each update interval would carry
+// every player's update.
+constexpr uint64_t kUpdatePassBudget = 1000;
 
 uint64_t NowMicroseconds()
 {
@@ -308,13 +313,7 @@ int CServerTavAppInternal::MainLoop()
                 m_pAIMaster->Update();
             }
             const CServerFramePhase l_phase(CServerFramePhases::kUpdatePass);
-            const uint64_t l_nNow = NowMicroseconds();
-            TavListPos l_pPos = m_lstPlayers.GetHeadPos();
-            while (l_pPos != nullptr) {
-                CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
-                m_lstPlayers.GetNext(l_pPos);
-                SendPlayerUpdate(l_pPlayer, 0, l_nNow);
-            }
+            UpdatePlayers(NowMicroseconds(), kUpdatePassBudget, &NowMicroseconds);
         }
         // B4. Another module.
         if (m_bNewModuleRequested) {

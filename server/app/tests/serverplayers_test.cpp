@@ -331,6 +331,57 @@ TEST_F(ServerPlayersTest, UpdatesGoOutEvery200MillisecondsOr400WhileFramesWait)
     EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, 1800002u);
 }
 
+// A clock that moves on 400 microseconds each time it is read.
+uint64_t g_nStepClock = 0;
+uint64_t StepClock()
+{
+    g_nStepClock += 400;
+    return g_nStepClock;
+}
+
+TEST_F(ServerPlayersTest, AFramesUpdatePassStopsAtItsBudgetAndTheNextFramesReachThePlayersLeft)
+{
+    CQDSArea* l_pArea = MakeArea();
+    for (int32_t l_nId = 1; l_nId <= 5; ++l_nId) {
+        auto* l_pPlayer = new CQDSPlayer(l_nId);
+        m_pServer->AddPlayerToList(l_pPlayer);
+        l_pPlayer->SetGameObject(MakeCreature(l_pArea, 2.0f * static_cast<float>(l_nId), 5.0f));
+        l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_IN_GAME;
+    }
+    // The players' last update times in the pass's order.
+    const auto l_updatedAt = [&] {
+        std::vector<uint64_t> l_out;
+        for (TavListPos l_pPos = m_pServer->m_lstPlayers.GetHeadPos(); l_pPos != nullptr;) {
+            l_out.push_back(m_pServer->m_lstPlayers.GetAtPos(l_pPos)->m_nLastUpdateTime);
+            m_pServer->m_lstPlayers.GetNext(l_pPos);
+        }
+        return l_out;
+    };
+    // Every player is due. A 1000-microsecond pass looks at the clock after each update sent: at
+    // 400 and 800 it goes on, at 1200 it stops, three players updated.
+    g_nStepClock = 1000000;
+    m_pServer->UpdatePlayers(1000000, 1000, &StepClock);
+    EXPECT_EQ(l_updatedAt(), (std::vector<uint64_t>{1000000, 1000000, 1000000, 0, 0}));
+    // The next frame passes over the three just updated, at no cost, and reaches the other two.
+    g_nStepClock = 1005000;
+    m_pServer->UpdatePlayers(1005000, 1000, &StepClock);
+    EXPECT_EQ(l_updatedAt(), (std::vector<uint64_t>{1000000, 1000000, 1000000, 1005000, 1005000}));
+    // When they are due again, they are due apart; a pass without time still sends one update.
+    g_nStepClock = 1200000;
+    m_pServer->UpdatePlayers(1200000, 0, &StepClock);
+    EXPECT_EQ(l_updatedAt(), (std::vector<uint64_t>{1200000, 1000000, 1000000, 1005000, 1005000}));
+    g_nStepClock = 1210000;
+    m_pServer->UpdatePlayers(1210000, 1000, &StepClock);
+    EXPECT_EQ(l_updatedAt(), (std::vector<uint64_t>{1200000, 1210000, 1210000, 1210000, 1005000}));
+    // Under a load that lets each pass send only one update, the pass goes on from where the last
+    // one stopped: the first players falling due again do not keep the last one waiting.
+    for (uint64_t l_nNow = 2000000; l_nNow <= 2800000; l_nNow += 200000) {
+        g_nStepClock = l_nNow;
+        m_pServer->UpdatePlayers(l_nNow, 0, &StepClock);
+    }
+    EXPECT_EQ(l_updatedAt(), (std::vector<uint64_t>{2200000, 2400000, 2600000, 2800000, 2000000}));
+}
+
 TEST_F(ServerPlayersTest, MoveToAreaPlacesAtTheNearestWalkablePoint)
 {
     CQDSArea* l_pArea = MakeArea();

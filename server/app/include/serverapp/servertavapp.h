@@ -153,6 +153,11 @@ public:
     // Sends the player its object update when due (with a_bForce at once); a_nNow 0 with force
     // reads the clock.
     void SendPlayerUpdate(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow);
+    // The frame's pass over the players' updates, begun at a_nNow: the players in list order, from
+    // where the last pass stopped, until the updates sent have taken a_nBudget microseconds by
+    // a_pClock (one is always sent). The players left are reached in the next frames, where those
+    // updated now are not due yet, so that players who fell due together do not stay together.
+    void UpdatePlayers(uint64_t a_nNow, uint64_t a_nBudget, uint64_t (*a_pClock)());
     // Removes "<c...>" and "</c...>" tokens; false and the text unchanged when there are none.
     static bool StripColourTokens(CTavString& r_sText);
     void CreateLostAndFoundFolder();
@@ -303,6 +308,8 @@ public:
     CQDGameObjectArray* m_pGameObjects;
     uint32_t m_nModuleId;
     CTavLinkedList<CQDSPlayer> m_lstPlayers;
+    // Where the next update pass begins in the player list.
+    int32_t m_nUpdatePassStart = 0;
     CTavLinkedList<CQDSClient> m_lstAdmins;
     CQDPlaceableWalkMeshCache* m_pWalkmeshCache;
     int32_t m_nDebugMode;

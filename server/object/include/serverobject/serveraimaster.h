@@ -151,7 +151,7 @@ public:
     // level's objects share its budget: a search that does not finish in what is left goes on in
     // a later frame. Each level has a share of its own, so that the players' searches never hold
     // up those of the creatures below them.
-    static constexpr uint64_t kSearchShare = 2000;
+    static constexpr uint64_t kSearchShare = 1000;
     // What is left of the current level's share; set back as the update starts each level.
     uint64_t m_nSearchShareLeft = kSearchShare;
 
