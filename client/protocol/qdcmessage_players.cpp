@@ -376,7 +376,7 @@ int CQDCMessage::HandleSound(uint8_t a_nMinor)
         }
         if (CQDCSoundObject* l_pSound = m_pApp->GetClientSoundObject(l_oidSound)) {
             if (a_nMinor == 2) {
-                l_pSound->Start();
+                l_pSound->Play();
             } else {
                 l_pSound->Stop();
             }

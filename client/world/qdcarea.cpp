@@ -318,21 +318,15 @@ void CQDCArea::OnLoaded()
 void CQDCArea::AddSoundObjects()
 {
     CQDClientApp* l_pApp = GetQDClientApp();
-    CQDClientAIList* l_pAIList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
     if (l_pApp == nullptr) {
         return;
     }
     for (const CQDCAreaSound& r_record : m_aSounds) {
         auto* l_pSound = new CQDCSoundObject(r_record.m_oidSound, CResRef());
         l_pSound->Load(r_record);
-        if (l_pApp->AddClientObject(l_pSound) != CQDGameObjectArray::RESULT_OK) {
+        if (l_pSound->AddToArea(this, l_pApp->GetGameObjectArray()) == 0) {
             delete l_pSound;
-            continue;
         }
-        if (l_pAIList != nullptr) {
-            l_pAIList->AddObject(l_pSound);
-        }
-        m_aSoundObjectIds.push_back(r_record.m_oidSound);
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdcclientailist.h"
 #include "clientvisuals/qdctile.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcplaceable.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "platform/crtrand.h"
 #include "sound/tavsoundsource.h"
@@ -17,13 +19,16 @@
 
 namespace qdcsoundobject {
 
-// The interval and its random spread around it, never below 0.
+// The interval and its random spread around it, never below 0. In 64 bits with the spread held
+// below 2^31: twice a larger one would wrap in 32 bits, to 0 at 2^31 (a division by zero).
 int32_t PauseOf(uint32_t a_nInterval, uint32_t a_nSpread)
 {
     int64_t l_nPause = a_nInterval;
-    if (a_nSpread > 0) {
-        l_nPause += static_cast<int64_t>(static_cast<uint32_t>(qdv::CrtRand()) % (2u * a_nSpread)) -
-                    static_cast<int64_t>(a_nSpread);
+    const int64_t l_nSpread = std::min<int64_t>(a_nSpread, INT32_MAX);
+    if (l_nSpread > 0) {
+        l_nPause += static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(qdv::CrtRand())) %
+                                         static_cast<uint64_t>(2 * l_nSpread)) -
+                    l_nSpread;
     }
     return static_cast<int32_t>(std::clamp<int64_t>(l_nPause, 0, INT32_MAX));
 }
@@ -48,25 +53,63 @@ CQDCSoundObject::CQDCSoundObject(uint32_t a_nId, const CResRef& a_cSound)
 
 CQDCSoundObject::~CQDCSoundObject() = default;
 
-void CQDCSoundObject::Start()
+void CQDCSoundObject::Play()
 {
-    if (m_pSource == nullptr) {
-        m_pSource = std::make_unique<CTavSoundSource>(m_cSound);
-        m_pSource->Set3D(1);
-        m_pSource->SetVolume(m_nSourceVolume);
-        m_pSource->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_fHeightOffset);
+    if (m_pSource == nullptr || m_pSource->IsPlaying() == 0) {
+        // The list starts from its first sound without a wait, the time counted from now.
+        m_nWait = 0;
+        m_nDelay = 0;
+        m_bFromFirst = 1;
+        TakeStartTime();
     }
-    m_pSource->Play();
-    m_bPlaying = 1;
+    SetActive(1);
 }
 
 void CQDCSoundObject::Stop()
 {
+    SetActive(0);
     if (m_pSource != nullptr) {
         m_pSource->Stop();
     }
-    m_pSource.reset();
-    m_bPlaying = 0;
+    m_nWait = 0;
+    m_nDelay = 0;
+}
+
+void CQDCSoundObject::TakeStartTime()
+{
+    m_bIdleSeen = 0;
+    if (CQDWorldTimer* l_pTimer = GetWorldTimer()) {
+        l_pTimer->GetWorldTime(&m_nIdleDay, &m_nIdleTime);
+        m_bIdleSeen = 1;
+    }
+}
+
+int CQDCSoundObject::AddToArea(CQDCArea* a_pArea, CQDGameObjectArray* a_pObjects)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDClientAIList* l_pAIList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
+    if (a_pArea == nullptr || a_pObjects == nullptr || l_pAIList == nullptr) {
+        return 0;
+    }
+    // A duplicate id is refused before anything holds the object, so that the caller may delete it.
+    if (Register(a_pObjects) != CQDGameObjectArray::RESULT_OK) {
+        return 0;
+    }
+    if (l_pAIList->AddObject(this) == 0) {
+        a_pObjects->DeleteId(m_idSelf);
+        return 0;
+    }
+    // The area's sound list holds the object from here on (it stops and deletes it as it unloads);
+    // the area's list of other objects does not.
+    if (std::find(a_pArea->m_aSoundObjectIds.begin(), a_pArea->m_aSoundObjectIds.end(), m_idSelf) ==
+        a_pArea->m_aSoundObjectIds.end()) {
+        a_pArea->m_aSoundObjectIds.push_back(m_idSelf);
+    }
+    TakeStartTime();
+    if (m_bActive != 0 && m_bLoopingSource != 0) {
+        m_bRestartPending = 1;
+    }
+    return 1;
 }
 
 void CQDCSoundObject::SetVolume(int32_t a_nVolume)
@@ -111,11 +154,13 @@ void CQDCSoundObject::Load(const CQDCAreaSound& a_record)
     m_cSound = m_aSoundList.empty() ? CResRef() : m_aSoundList[0];
     m_bFromFirst = 1;
     m_nCurrentIndex = 0;
+    // The priority group follows the record's own looping bit; a repeating single sound in place
+    // without a pause is made looping after it, in the group of a sound that plays once.
+    const uint8_t l_nGroup = a_record.m_bLooping != 0 ? 3 : 20;
+    m_nPriorityGroup = static_cast<uint8_t>(a_record.m_bPositional != 0 ? l_nGroup : l_nGroup - 1);
     const int32_t l_bLooping = a_record.m_bLooping != 0 ||
                                (m_bRepeat != 0 && m_aSoundList.size() == 1 && m_bRandomPlace == 0 && m_nInterval == 0);
     m_bLoopingSource = l_bLooping != 0 ? 1 : 0;
-    const uint8_t l_nGroup = l_bLooping != 0 ? 3 : 20;
-    m_nPriorityGroup = static_cast<uint8_t>(a_record.m_bPositional != 0 ? l_nGroup : l_nGroup - 1);
     m_pSource = std::make_unique<CTavSoundSource>(m_cSound);
     m_pSource->Set3D(a_record.m_bPositional != 0 ? 1 : 0);
     m_pSource->SetLooping(m_bLoopingSource);

@@ -490,13 +490,18 @@ TEST_F(PlayersTest, ASoundKeepsTheVolumeSentWhileItsSourcePlaysAtMostAt127AndMov
               1);
     EXPECT_EQ(Handle(23, 4, [](CQDMessage& r_m) { r_m.WriteObjectId(kHero); }), 0);
     EXPECT_EQ(l_pSound->m_nVolume, 200);
-    // Started, the source is made at the object and plays at the volume kept; stopped, it goes.
+    // Switched on, the object plays its list from the first sound without a pause; switched off,
+    // it is quiet with nothing left to wait for.
+    l_pSound->m_nDelay = 700;
+    l_pSound->m_bFromFirst = 0;
     ASSERT_EQ(Handle(23, 2, [](CQDMessage& r_m) { r_m.WriteObjectId(kHero); }), 1);
-    EXPECT_EQ(l_pSound->m_bPlaying, 1);
-    EXPECT_NE(l_pSound->m_pSource, nullptr);
+    EXPECT_EQ(l_pSound->m_bActive, 1);
+    EXPECT_EQ(l_pSound->m_nDelay, 0);
+    EXPECT_EQ(l_pSound->m_bFromFirst, 1);
+    l_pSound->m_nWait = 300;
     ASSERT_EQ(Handle(23, 3, [](CQDMessage& r_m) { r_m.WriteObjectId(kHero); }), 1);
-    EXPECT_EQ(l_pSound->m_bPlaying, 0);
-    EXPECT_EQ(l_pSound->m_pSource, nullptr);
+    EXPECT_EQ(l_pSound->m_bActive, 0);
+    EXPECT_EQ(l_pSound->m_nWait, 0);
 }
 
 // ---- What the server's own senders write ----

@@ -81,35 +81,91 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SoundObjectTest : public qdv::test::ClientWorldTest {};
 
-// A repeating single sound in place without a pause loops; a pause starts as the interval and its
-// spread (rand() mod twice the spread, less the spread); anything else plays sound by sound.
-TEST_F(SoundObjectTest, TheRecordSetsLoopingAndTheFirstPause)
+// The priority group follows the record's looping and positional bits (3, 2, 20, 19); a repeating
+// single sound in place without a pause then loops, in the group of a sound that plays once.
+TEST_F(SoundObjectTest, TheRecordSetsThePriorityGroupThenTheLooping)
 {
-    FixedRand l_rand(150);
+    struct Case {
+        int32_t looping;
+        int32_t positional;
+        int32_t repeat;
+        uint8_t group;
+        int32_t loops;
+    };
+    for (const Case& c : {Case{1, 1, 0, 3, 1}, Case{1, 0, 0, 2, 1}, Case{0, 1, 0, 20, 0}, Case{0, 0, 0, 19, 0},
+                          Case{0, 0, 1, 19, 1}, Case{0, 1, 1, 20, 1}}) {
+        CQDCAreaSound l_record = Record({"wind"});
+        l_record.m_bLooping = c.looping;
+        l_record.m_bPositional = c.positional;
+        l_record.m_bContinuous = c.repeat;
+        CQDCSoundObject l_sound(0x80000010u, CResRef());
+        l_sound.Load(l_record);
+        ASSERT_NE(l_sound.m_pSource, nullptr);
+        EXPECT_EQ(l_sound.m_nPriorityGroup, c.group) << c.looping << c.positional << c.repeat;
+        EXPECT_EQ(l_sound.m_bLoopingSource, c.loops) << c.looping << c.positional << c.repeat;
+        EXPECT_EQ(l_sound.m_nDelay, 0);
+        EXPECT_EQ(l_sound.GetPosition().x, 12.0f);
+        EXPECT_EQ(l_sound.m_fElevation, 2.0f);
+    }
+    // A pause makes a repeating single sound play sound by sound.
     CQDCAreaSound l_record = Record({"wind"});
     l_record.m_bContinuous = 1;
-    CQDCSoundObject l_looping(0x80000010u, CResRef());
-    l_looping.Load(l_record);
-    ASSERT_NE(l_looping.m_pSource, nullptr);
-    EXPECT_EQ(l_looping.m_bLoopingSource, 1);
-    EXPECT_EQ(l_looping.m_nPriorityGroup, 2);
-    EXPECT_EQ(l_looping.m_nDelay, 0);
-    EXPECT_EQ(l_looping.GetPosition().x, 12.0f);
-    EXPECT_EQ(l_looping.m_fElevation, 2.0f);
-
     l_record.m_nInterval = 1000;
-    l_record.m_nIntervalVariation = 100;
     CQDCSoundObject l_paused(0x80000011u, CResRef());
     l_paused.Load(l_record);
     EXPECT_EQ(l_paused.m_bLoopingSource, 0);
-    EXPECT_EQ(l_paused.m_nPriorityGroup, 19);
-    EXPECT_EQ(l_paused.m_nDelay, 1050);
-    // A spread larger than the interval never makes the pause negative.
-    l_rand.m_nValue = 0;
-    l_record.m_nInterval = 10;
-    CQDCSoundObject l_short(0x80000012u, CResRef());
-    l_short.Load(l_record);
-    EXPECT_EQ(l_short.m_nDelay, 0);
+}
+
+// The first pause is the interval and its spread (rand() mod twice the spread, less the spread),
+// never below 0, and computed without wrapping for any spread the server may send.
+TEST_F(SoundObjectTest, TheFirstPauseIsTheIntervalAndItsSpread)
+{
+    struct Case {
+        uint32_t interval;
+        uint32_t spread;
+        int draw;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{1000, 200, 0, 800}, Case{1000, 200, 399, 1199}, Case{1000, 200, 400, 800},
+                          Case{1000, 200, 12345, 1145}, Case{1000, 100, 150, 1050}, Case{10, 100, 0, 0},
+                          Case{1000, 0x80000000u, 7, 0}, Case{1000, 0xFFFFFFFFu, 32767, 0},
+                          Case{0xFFFFFFFFu, 0x80000000u, 32767, 0x7FFFFFFF}}) {
+        FixedRand l_rand(c.draw);
+        CQDCAreaSound l_record = Record({"a", "b"});
+        l_record.m_nInterval = c.interval;
+        l_record.m_nIntervalVariation = c.spread;
+        CQDCSoundObject l_sound(0x80000010u, CResRef());
+        l_sound.Load(l_record);
+        EXPECT_EQ(l_sound.m_nDelay, c.expected) << c.interval << " spread " << c.spread << " draw " << c.draw;
+    }
+}
+
+// Joining the area lists the object once, in the object array and the frame list; a second object
+// with the same id is refused and nothing holds it, so that the area may delete it.
+TEST_F(SoundObjectTest, AnIdTakenIsRefusedAndLeavesNothingHalfAdded)
+{
+    CQDCAreaSound l_record = Record({"wind"});
+    l_record.m_bLooping = 1;
+    auto* l_pFirst = new CQDCSoundObject(l_record.m_oidSound, CResRef());
+    l_pFirst->Load(l_record);
+    ASSERT_EQ(l_pFirst->AddToArea(Area(), App().GetGameObjectArray()), 1);
+    EXPECT_EQ(App().GetClientSoundObject(l_record.m_oidSound), l_pFirst);
+    EXPECT_EQ(App().GetAIList()->HasObject(l_record.m_oidSound), 1);
+    EXPECT_EQ(Area()->m_aSoundObjectIds, (std::vector<uint32_t>{l_record.m_oidSound}));
+    // An active looping source starts its list with the next frame.
+    EXPECT_EQ(l_pFirst->m_bRestartPending, 1);
+
+    auto l_pSecond = std::make_unique<CQDCSoundObject>(l_record.m_oidSound, CResRef());
+    l_pSecond->Load(l_record);
+    EXPECT_EQ(l_pSecond->AddToArea(Area(), App().GetGameObjectArray()), 0);
+    EXPECT_EQ(App().GetClientSoundObject(l_record.m_oidSound), l_pFirst);
+    EXPECT_EQ(l_pSecond->m_pAIListPosition, nullptr);
+    EXPECT_EQ(Area()->m_aSoundObjectIds.size(), 1u);
+    l_pSecond.reset();
+    EXPECT_EQ(App().GetClientSoundObject(l_record.m_oidSound), l_pFirst);
+    Area()->m_aSoundObjectIds.clear();
+    delete l_pFirst;
+    EXPECT_EQ(App().GetClientSoundObject(l_record.m_oidSound), nullptr);
 }
 
 // A repeating, shuffled list reorders only when it starts again; without repeat it ends.

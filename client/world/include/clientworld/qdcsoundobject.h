@@ -1,5 +1,6 @@
-// CQDCSoundObject: a sound placed in an area (object type 16). It plays its sound through a 3D sound
-// source of its own, made when it first starts; the server may change its volume and move it.
+// CQDCSoundObject: a sound placed in an area (object type 16). It plays its list through a sound
+// source of its own, made as the area's record is read; the server switches it on and off, changes
+// its volume and moves it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include "tavbase/resref.h"
 
 class CTavSoundSource;
+class CQDCArea;
 class CQDCPlaceable;
+class CQDGameObjectArray;
 struct CQDCAreaSound;
 
 class CQDCSoundObject final : public CQDCObject {
@@ -40,10 +43,16 @@ public:
     using CQDCObject::SetOrientation;
     using CQDCObject::SetPosition;
 
-    // Plays the sound: the source is made on first use and placed at the object.
-    void Start();
-    // Stops the sound and forgets the source.
+    // Switched on by the server: an idle source starts its list from the first sound without a
+    // wait, the time counted from now; the object becomes active.
+    void Play();
+    // Switched off by the server or as the area unloads: inactive, the source stopped (kept for a
+    // later Play), no wait or pause left.
     void Stop();
+    // Joins the area: refused (0, nothing holds the object) when the id is taken or the frame list
+    // refuses it; else the area lists its id, the time is counted from now and an active looping
+    // source starts its list with the next frame.
+    int AddToArea(CQDCArea* a_pArea, CQDGameObjectArray* a_pObjects);
     // The object keeps the value as sent; its source plays at most at kMaxSourceVolume.
     void SetVolume(int32_t a_nVolume);
     // The source stands at the position raised by the height offset; the marker moves with it.
@@ -120,5 +129,8 @@ public:
     int32_t m_bMarkerOn = 0;
     CResRef m_cMarkerModel;
     std::unique_ptr<CTavSoundSource> m_pSource;
-    int32_t m_bPlaying = 0;
+
+private:
+    // The elapsed time of the frames counts from the current world time.
+    void TakeStartTime();
 };
