@@ -69,7 +69,11 @@ CQDCProjectileModel::CQDCProjectileModel()
     m_nModelKind = kModelProjectile;
 }
 
-CQDCProjectileModel::~CQDCProjectileModel() = default;
+CQDCProjectileModel::~CQDCProjectileModel()
+{
+    // The model leaves its scene before it goes, while this object is still whole.
+    CQDCAnimBase::DestroyModel();
+}
 
 int32_t CQDCProjectileModel::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 {

@@ -50,6 +50,9 @@ public:
     CTavString m_sPlayedAnimation;
 };
 
+// The projectile's animated model under the name the projectile's visual side gives it.
+using CQDCProjectileAnim = CQDCProjectileModel;
+
 // One leg of a flight: the projectile reaches its end in its duration, moving by its motion kind.
 struct CQDCProjectileLeg {
     // World coordinates without a target object, else an offset added to the target's aim point.
