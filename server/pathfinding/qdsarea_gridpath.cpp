@@ -154,9 +154,10 @@ int CQDSArea::PlotGridPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
     const int32_t l_nBoundLimit = l_nN + qdsarea_gridpath::kBoundReach;
     int32_t l_nPasses = 0;
     // Passes stop at the budget or at the frame's slice of search time, whichever comes first;
-    // how a long pass is judged stays with the budget.
-    const uint64_t l_nStopAfter = std::min(a_nBudget, m_nSearchSlice);
-    while (l_nBoundBase < l_nBoundLimit && l_nResult == kSearchGoingOn && l_nElapsed < l_nStopAfter) {
+    // how a long pass is judged stays with the budget. A slice always lets one pass run, so that a
+    // pass longer than the slice still moves the search on.
+    while (l_nBoundBase < l_nBoundLimit && l_nResult == kSearchGoingOn && l_nElapsed < a_nBudget &&
+           (l_nPasses == 0 || l_nElapsed < m_nSearchSlice)) {
         ++l_nPasses;
         l_nBoundBase += 2;
         const int32_t l_nBound = l_nBoundBase;

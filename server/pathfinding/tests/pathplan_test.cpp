@@ -167,7 +167,8 @@ TEST_F(PathPlanTest, ASearchCutByTheFrameShareGoesOnInLaterFramesAndAnswersTheWh
     NewRequest(5.0f, 15.0f, 25.0f, 15.0f);
     m_request.m_oidOwner = l_pWalker->m_idSelf;
     m_request.m_bNoPartial = 1;
-    // Each clock reading takes 1.5 ms: one grid pass fits in the 2 ms share of a frame.
+    // Each clock reading takes 1.5 ms: one grid pass runs over the 1 ms share of a frame, and the
+    // share still lets that one pass run in each frame, so the search moves on frame by frame.
     m_clock.m_nStep = 1500;
     int l_nResult = CQDSArea::kSearchGoingOn;
     int l_nFrames = 0;
