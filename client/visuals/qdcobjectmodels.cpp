@@ -27,9 +27,9 @@ constexpr NamedAnimation kDoorAnimations[] = {
 constexpr uint16_t kDoorDestroyed = 72;
 
 constexpr NamedAnimation kPlaceableAnimations[] = {
-    {0, "default", kModeLoop},     {72, "dead", kModeLoop},       {73, "on", kModeLoop},
-    {74, "off", kModeLoop},        {75, "open", kModeLoop},       {76, "close", kModeLoop},
-    {400, "on2off", kModeOnce},    {401, "off2on", kModeOnce},    {402, "close2open", kModeOnce},
+    {0, "default", kModeLoop},      {72, "dead", kModeLoop},    {73, "on", kModeLoop},
+    {74, "off", kModeLoop},         {75, "open", kModeLoop},    {76, "close", kModeLoop},
+    {400, "on2off", kModeOnce},     {401, "off2on", kModeOnce}, {402, "close2open", kModeOnce},
     {403, "open2close", kModeOnce}, {404, "die", kModeOnce},
 };
 
@@ -72,7 +72,10 @@ namespace com = qdcobjectmodels_cpp;
 
 // ---- Trigger ----
 
-CQDCTriggerModel::CQDCTriggerModel() { m_nModelKind = kModelTrigger; }
+CQDCTriggerModel::CQDCTriggerModel()
+{
+    m_nModelKind = kModelTrigger;
+}
 
 CQDCTriggerModel::~CQDCTriggerModel() = default;
 
@@ -87,7 +90,10 @@ int32_t CQDCTriggerModel::LoadModel(const CResRef& a_cModel, uint8_t)
 
 // ---- Door ----
 
-CQDCDoorModel::CQDCDoorModel() { m_nModelKind = kModelDoor; }
+CQDCDoorModel::CQDCDoorModel()
+{
+    m_nModelKind = kModelDoor;
+}
 
 CQDCDoorModel::~CQDCDoorModel() = default;
 
@@ -116,7 +122,10 @@ CQDCObjectAnimation CQDCDoorModel::DescribeAnimation(uint16_t a_nAnimation) cons
     return l_animation;
 }
 
-CTavString CQDCDoorModel::GetAnimationName(uint16_t a_nAnimation) { return DescribeAnimation(a_nAnimation).m_sName; }
+CTavString CQDCDoorModel::GetAnimationName(uint16_t a_nAnimation)
+{
+    return DescribeAnimation(a_nAnimation).m_sName;
+}
 
 int32_t CQDCDoorModel::PlayAnimation(uint16_t a_nAnimation, float a_fSpeed, int32_t, float a_fStartTime)
 {
@@ -129,7 +138,10 @@ int32_t CQDCDoorModel::PlayAnimation(uint16_t a_nAnimation, float a_fSpeed, int3
 
 // ---- Placeable ----
 
-CQDCPlaceableModel::CQDCPlaceableModel() { m_nModelKind = kModelPlaceable; }
+CQDCPlaceableModel::CQDCPlaceableModel()
+{
+    m_nModelKind = kModelPlaceable;
+}
 
 CQDCPlaceableModel::~CQDCPlaceableModel() = default;
 
