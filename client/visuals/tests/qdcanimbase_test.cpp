@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
@@ -401,6 +402,10 @@ protected:
     void TearDown() override
     {
         m_models.clear();
+        // The application leaves its module to whoever made it; the module takes its area along.
+        CQDClientAppInternal* l_pInternal = GetQDClientApp()->GetInternal();
+        delete l_pInternal->m_pModule;
+        l_pInternal->m_pModule = nullptr;
         m_pManager.reset();
         g_pAppManager = nullptr;
         g_pTavBase = nullptr;
