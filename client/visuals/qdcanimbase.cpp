@@ -70,12 +70,13 @@ void CQDCAnimBase::Trace(const CTavString& a_sText)
     ++s_nTraces;
 }
 
-void CQDCModelParameters::SetModelParameters(float a_fFirst, float a_fSecond, float a_fThird, float a_fFourth)
+int32_t CQDCModelSettings::SetSetting(int32_t a_nIndex, float a_fValue)
 {
-    m_afModelParameters[0] = a_fFirst;
-    m_afModelParameters[1] = a_fSecond;
-    m_afModelParameters[2] = a_fThird;
-    m_afModelParameters[3] = a_fFourth;
+    if (a_nIndex < 0 || a_nIndex >= kSettings) {
+        return 0;
+    }
+    m_afSettings[a_nIndex] = a_fValue;
+    return 1;
 }
 
 CQDCAnimBase::CQDCAnimBase() = default;
@@ -108,11 +109,19 @@ Gob* CQDCAnimBase::GetPartObject(uint8_t a_nPart) { return a_nPart == kBodyPart 
 
 int32_t CQDCAnimBase::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 {
-    if (a_nPart != kBodyPart) {
+    if (a_nPart != kBodyPart || LoadModelObject(a_cModel, cab::kBodyClass) == 0) {
         return 0;
     }
+    cab::CheckConjureNode(m_pModel, "handconjure", a_cModel);
+    cab::CheckConjureNode(m_pModel, "headconjure", a_cModel);
+    ShowShadowBlob(0);
+    return 1;
+}
+
+int32_t CQDCAnimBase::LoadModelObject(const CResRef& a_cModel, const char* a_pClass)
+{
     const cab::LowerName l_name(a_cModel);
-    Gob* l_pModel = l_name.m_aText[0] != '\0' ? NewGob(l_name.m_aText, cab::kBodyClass, nullptr) : nullptr;
+    Gob* l_pModel = l_name.m_aText[0] != '\0' ? NewGob(l_name.m_aText, a_pClass, nullptr) : nullptr;
     if (l_pModel == nullptr) {
         return 0;
     }
@@ -120,11 +129,8 @@ int32_t CQDCAnimBase::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
     // its place. Only the body goes: what a derived model hangs on it is hung again on the new one.
     CQDCAnimBase::DestroyModel();
     m_pModel = l_pModel;
-    cab::CheckConjureNode(m_pModel, "handconjure", a_cModel);
-    cab::CheckConjureNode(m_pModel, "headconjure", a_cModel);
     m_cRememberedTexture = a_cModel;
     m_bPaletteRemembered = 0;
-    ShowShadowBlob(0);
     return 1;
 }
 

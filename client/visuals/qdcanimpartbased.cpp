@@ -91,6 +91,11 @@ void CQDCAnimPartBased::RemoveAllParts()
     UnloadModelPart(kRobePart);
 }
 
+CTavString CQDCAnimPartBased::GetPartName(uint8_t a_nPart) const
+{
+    return a_nPart < kParts ? m_asPartModels[a_nPart] : CTavString();
+}
+
 Gob* CQDCAnimPartBased::GetPartObject(uint8_t a_nPart)
 {
     return a_nPart == kRobePart ? m_pRobe : CQDCAnimHeadHands::GetPartObject(a_nPart);

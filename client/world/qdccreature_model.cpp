@@ -88,8 +88,9 @@ std::unique_ptr<CQDCAnimBase> CQDCCreature::MakeModelOfKind(uint8_t a_nKind)
 {
     std::unique_ptr<CQDCAnimBase> l_pModel = NewCreatureModel(a_nKind);
     if (l_pModel != nullptr) {
-        l_pModel->SetModelParameters(kModelParameters[0], kModelParameters[1], kModelParameters[2],
-                                     kModelParameters[3]);
+        for (int32_t i = 0; i < CQDCModelSettings::kSettings; ++i) {
+            l_pModel->SetSetting(i, kModelSettings[i]);
+        }
     }
     return l_pModel;
 }

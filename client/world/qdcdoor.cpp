@@ -35,42 +35,6 @@ CTavString Cell(const C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn)
 
 }  // namespace qdcdoor
 
-// ---- The door's model ----
-
-CTavString CQDCDoorModel::GetAnimationName(uint16_t a_nAnimation)
-{
-    switch (a_nAnimation) {
-    case CQDCDoor::kAnimationOpen1:
-        return CTavString("opened1");
-    case CQDCDoor::kAnimationOpen2:
-        return CTavString("opened2");
-    case CQDCDoor::kAnimationDestroyed:
-        return CTavString("destroyed");
-    case 300:
-        return CTavString("opening1");
-    case 301:
-        return CTavString("opening2");
-    case 302:
-        return CTavString("closing1");
-    case 303:
-        return CTavString("closing2");
-    case CQDCDoor::kAnimationDie:
-        return CTavString("die");
-    default:
-        return CTavString("closed");
-    }
-}
-
-int32_t CQDCDoorModel::PlayAnimation(uint16_t a_nAnimation, float a_fSpeed, int32_t a_nFlags, float a_fStartTime)
-{
-    if (m_pModel == nullptr) {
-        return 0;
-    }
-    m_pModel->PlayAnimation(GetAnimationName(a_nAnimation).CStr(), a_fSpeed == 0.0f ? 1.0f : a_fSpeed, a_nFlags,
-                            a_fStartTime);
-    return 1;
-}
-
 // ---- The door ----
 
 CQDCDoor::CQDCDoor(uint32_t a_nId) : CQDCObject(QD_OBJECT_TYPE_DOOR, a_nId)
@@ -103,12 +67,14 @@ CQDCArea* CQDCDoor::PathArea() const
 int CQDCDoor::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 {
     const bool l_bNewModel = a_nPart == kWholeModel || m_pModel == nullptr;
+    // ---- door model ----
     if (l_bNewModel) {
         DestroyModelOfObject();
-        m_pModel = std::make_unique<CQDCDoorModel>();
+        auto l_pDoorModel = std::make_unique<CQDCDoorModel>();
+        l_pDoorModel->m_bDeadAnimation = m_bDeadAnimation;
+        m_pModel = std::move(l_pDoorModel);
     }
-    // The model reads the door's word before it loads.
-    m_pModel->m_nWord = 1;
+    // ---- end door model ----
     const int32_t l_bLoaded = m_pModel->LoadModel(a_cModel, a_nPart);
     const int l_bRecorded = m_pModel->RecordModelPart(a_cModel, a_nPart, kModelKind);
     if (l_bLoaded == 0 && l_bRecorded == 0) {

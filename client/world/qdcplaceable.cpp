@@ -42,45 +42,6 @@ CQDCArea* CurrentArea()
 
 }  // namespace qdcplaceable
 
-// ---- The placeable's model ----
-
-CTavString CQDCPlaceableModel::GetAnimationName(uint16_t a_nAnimation)
-{
-    switch (a_nAnimation) {
-    case 72:
-        return CTavString("dead");
-    case 73:
-        return CTavString("on");
-    case 74:
-        return CTavString("off");
-    case 75:
-        return CTavString("open");
-    case 400:
-        return CTavString("on2off");
-    case 401:
-        return CTavString("off2on");
-    case 402:
-        return CTavString("close2open");
-    case 403:
-        return CTavString("open2close");
-    case 404:
-        return CTavString("die");
-    default:
-        return CTavString("close");
-    }
-}
-
-int32_t CQDCPlaceableModel::PlayAnimation(uint16_t a_nAnimation, float a_fSpeed, int32_t a_nFlags,
-                                          float a_fStartTime)
-{
-    if (m_pModel == nullptr) {
-        return 0;
-    }
-    m_pModel->PlayAnimation(GetAnimationName(a_nAnimation).CStr(), a_fSpeed == 0.0f ? 1.0f : a_fSpeed, a_nFlags,
-                            a_fStartTime);
-    return 1;
-}
-
 // ---- The placeable ----
 
 CQDCPlaceable::CQDCPlaceable(uint32_t a_nId, uint8_t a_nKind)

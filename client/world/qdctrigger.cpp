@@ -7,6 +7,7 @@
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcdoor.h"
 #include "clientgui/guiicon.h"
+#include "clientvisuals/qdcobjectmodels.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "lumarin/parttrigger.h"
@@ -20,6 +21,30 @@ CQDCTrigger::~CQDCTrigger()
     DestroyModel();
     RemoveFromArea();
 }
+
+// ---- trigger model ----
+int CQDCTrigger::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
+{
+    const bool l_bNewModel = a_nPart == kWholeModel || m_pModel == nullptr;
+    if (l_bNewModel) {
+        DestroyModelOfObject();
+        m_pModel = std::make_unique<CQDCTriggerModel>();
+    }
+    const int32_t l_bLoaded = m_pModel->LoadModel(a_cModel, a_nPart);
+    const int l_bRecorded = m_pModel->RecordModelPart(a_cModel, a_nPart, CQDCAnimBase::kModelTrigger);
+    if (l_bLoaded == 0 && l_bRecorded == 0) {
+        if (l_bNewModel) {
+            m_pModel.reset();
+        }
+        return 0;
+    }
+    if (m_pArea != nullptr && l_bNewModel) {
+        m_pModel->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
+        m_pModel->SetOrientation(m_vOrientation);
+    }
+    return 1;
+}
+// ---- end trigger model ----
 
 void CQDCTrigger::SetCursor(int32_t a_nRow)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
@@ -267,6 +268,33 @@ TEST_F(AnimBase, PositionRotationAndTheTwoEngineFlagsReachTheBodyObject)
     EXPECT_EQ(l_pModel->CastsShadow(), 1);
 }
 
+// Only indices 0 to 3 name a setting; any other index is refused and leaves all four as they were.
+TEST(ModelSettings, OnlyTheFourIndicesStoreAValue)
+{
+    struct Case {
+        int32_t m_nIndex;
+        int32_t m_nAnswer;
+    };
+    const Case l_cases[] = {{-1, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 0}, {255, 0}};
+    for (const Case& r_case : l_cases) {
+        CQDCAnimBase l_model;
+        const float l_afBefore[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+        for (int32_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(l_model.SetSetting(i, l_afBefore[i]), 1);
+        }
+        EXPECT_EQ(l_model.SetSetting(r_case.m_nIndex, 9.5f), r_case.m_nAnswer) << r_case.m_nIndex;
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(l_model.m_afSettings[i], i == r_case.m_nIndex ? 9.5f : l_afBefore[i])
+                << "index " << r_case.m_nIndex << ", setting " << i;
+        }
+    }
+    // A new model starts with all four at 0.
+    const CQDCAnimBase l_new;
+    for (const float l_fSetting : l_new.m_afSettings) {
+        EXPECT_EQ(l_fSetting, 0.0f);
+    }
+}
+
 TEST_F(AnimBase, ABlobLoadedBeforeTheModelHangsOnItsRootOnceTheModelLoads)
 {
     CQDCAnimBase* l_pAnim = Make();
@@ -374,6 +402,10 @@ protected:
     void TearDown() override
     {
         m_models.clear();
+        // The application leaves its module to whoever made it; the module takes its area along.
+        CQDClientAppInternal* l_pInternal = GetQDClientApp()->GetInternal();
+        delete l_pInternal->m_pModule;
+        l_pInternal->m_pModule = nullptr;
         m_pManager.reset();
         g_pAppManager = nullptr;
         g_pTavBase = nullptr;

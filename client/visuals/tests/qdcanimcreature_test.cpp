@@ -177,6 +177,62 @@ TEST_F(CreatureModelAnimation, OnePartPlaysAloneAndAnswersWhetherItHadTheAnimati
     EXPECT_EQ(l_pModel->PlayPartAnimation(7, 2, 1.0f, 0, 0.0f), 0);
 }
 
+// Only a request for the cloak's own part plays the cloak, at the caller's speed as it stands; a
+// part the simple kind has not (the head) plays nothing.
+TEST_F(CreatureModelAnimation, TheCloakPlaysOnlyByItsPartAtTheCallersSpeed)
+{
+    CQDCCreatureModel* l_pModel = MakeCreature<CQDCCreatureModel>();
+    EXPECT_EQ(l_pModel->PlayPartAnimation(kCloak, 2, 1.0f, 0, 0.0f), 0);
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_cloak"), kCloak), 1);
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_wings"), kWings), 1);
+    Gob* l_pCloak = l_pModel->GetPartObject(kCloak);
+    ASSERT_EQ(l_pModel->PlayAnimation(2, 1.0f, 0, 0.0f), 1);
+    EXPECT_EQ(RunOf(l_pCloak, "walk"), nullptr);
+
+    EXPECT_EQ(l_pModel->PlayPartAnimation(kCloak, 2, 0.0f, 0, 0.0f), 1);
+    AnimRun* l_pRun = RunOf(l_pCloak, "walk");
+    ASSERT_NE(l_pRun, nullptr);
+    EXPECT_EQ(l_pRun->m_fSpeed, 0.0f);
+    // The head is no part of the simple kind: nothing plays, not even the body.
+    EXPECT_EQ(l_pModel->PlayPartAnimation(kHead, 4, 1.0f, 0, 0.0f), 0);
+    EXPECT_EQ(RunOf(l_pModel->GetPartObject(kBody), "run"), nullptr);
+}
+
+// Each of the six switches of the simple kind reaches every sub-object it has and the body; with
+// only wings loaded the missing tail and cloak are skipped.
+TEST_F(CreatureModelAnimation, TheSwitchesReachTheWingsAndTheBodyWhenOnlyWingsAreLoaded)
+{
+    struct Step {
+        const char* m_pWhat;
+        std::function<void(CQDCAnimBase&)> m_switch;
+        std::function<int(Gob*)> m_read;
+        int m_nExpected;
+    };
+    const Step l_steps[] = {
+        {"shadows off", [](CQDCAnimBase& r_model) { r_model.DisableShadowCasting(); },
+         [](Gob* a_pObject) { return int{a_pObject->CastsShadow()}; }, 0},
+        {"shadows on", [](CQDCAnimBase& r_model) { r_model.EnableShadowCasting(); },
+         [](Gob* a_pObject) { return int{a_pObject->CastsShadow()}; }, 1},
+        {"keep animating", [](CQDCAnimBase& r_model) { r_model.SetEngineFlagOne(); },
+         [](Gob* a_pObject) { return int{a_pObject->GetAnimateAlways()}; }, 1},
+        {"follow the scene", [](CQDCAnimBase& r_model) { r_model.ClearEngineFlagOne(); },
+         [](Gob* a_pObject) { return int{a_pObject->GetAnimateAlways()}; }, 0},
+        {"second flag off", [](CQDCAnimBase& r_model) { r_model.ClearEngineFlagTwo(); },
+         [](Gob* a_pObject) { return int{a_pObject->m_nHighlight}; }, 0},
+        {"second flag on", [](CQDCAnimBase& r_model) { r_model.SetEngineFlagTwo(); },
+         [](Gob* a_pObject) { return int{a_pObject->m_nHighlight}; }, 1},
+    };
+    CQDCCreatureModel* l_pModel = MakeCreature<CQDCCreatureModel>();
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_wings"), kWings), 1);
+    for (const Step& r_step : l_steps) {
+        r_step.m_switch(*l_pModel);
+        EXPECT_EQ(r_step.m_read(l_pModel->GetPartObject(kWings)), r_step.m_nExpected) << r_step.m_pWhat;
+        EXPECT_EQ(r_step.m_read(l_pModel->GetPartObject(kBody)), r_step.m_nExpected) << r_step.m_pWhat;
+        EXPECT_EQ(l_pModel->GetPartObject(kTail), nullptr);
+        EXPECT_EQ(l_pModel->GetPartObject(kCloak), nullptr);
+    }
+}
+
 class CreatureModelLooks : public CreatureModelTest {};
 
 const uint16_t kEntries[10] = {0x0001, 0x0102, 0x0203, 0x0304, 0x0405, 0x0506, 0x0607, 0x0708, 0x0809, 0x090a};

@@ -92,6 +92,30 @@ INSTANTIATE_TEST_SUITE_P(Parts, PartBasedEachPart,
                                            PartCase{"LeftHand", 17}),
                          [](const ::testing::TestParamInfo<PartCase>& a_info) { return a_info.param.m_pName; });
 
+// A new part model has no part attached and no robe; the names follow what is attached, and an
+// index past the robe names nothing.
+TEST_F(PartBasedBody, PartNamesAreEmptyUntilAPartIsAttachedAndNothingPastTheRobeHasOne)
+{
+    CQDCPartModel l_new;
+    EXPECT_EQ(l_new.m_nModelKind, CQDCAnimBase::kModelPartBased);
+    for (int i = 0; i < CQDCAnimPartBased::kParts; ++i) {
+        EXPECT_TRUE(l_new.GetPartName(static_cast<uint8_t>(i)).IsEmpty()) << i;
+    }
+    EXPECT_EQ(l_new.GetPartObject(kRobe), nullptr);
+
+    CQDCPartModel* l_pModel = MakeCreature<CQDCPartModel>();
+    ASSERT_EQ(l_pModel->LoadModel(CResRef(PartModel(7).c_str()), 7), 1);
+    ASSERT_EQ(l_pModel->LoadModel(CResRef("qdc_robe"), kRobe), 1);
+    EXPECT_EQ(l_pModel->GetPartName(7), CTavString(PartModel(7).c_str()));
+    EXPECT_TRUE(l_pModel->GetPartName(6).IsEmpty());
+    EXPECT_NE(l_pModel->GetPartObject(kRobe), nullptr);
+    for (uint8_t l_nIndex : {uint8_t{19}, uint8_t{0xFE}, uint8_t{0xFF}}) {
+        EXPECT_TRUE(l_pModel->GetPartName(l_nIndex).IsEmpty()) << int{l_nIndex};
+    }
+    l_pModel->UnloadModelPart(7);
+    EXPECT_TRUE(l_pModel->GetPartName(7).IsEmpty());
+}
+
 // A part whose "CAPart" row names no node, or a part without a body, is not loaded.
 TEST_F(PartBasedBody, APartWithoutANodeOrWithoutABodyIsNotLoaded)
 {

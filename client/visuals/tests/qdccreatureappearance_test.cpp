@@ -603,7 +603,7 @@ TEST_F(CreatureAppearanceTest, TheSameKindKeepsItsModelAndAnUnknownKindIsRefused
     CQDCAnimBase* l_pModel = Model();
     const float l_afParameters[4] = {1850.0f, 6600.0f, 0.925f, 3.3f};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_FLOAT_EQ(l_pModel->m_afModelParameters[i], l_afParameters[i]) << i;
+        EXPECT_FLOAT_EQ(l_pModel->m_afSettings[i], l_afParameters[i]) << i;
     }
     EXPECT_EQ(m_pCreature->LoadModel(CResRef("c_tail"), 253, 11), 1);
     EXPECT_EQ(Model(), l_pModel);

@@ -100,6 +100,17 @@ TEST_F(MultiPartVisual, PiecesHangOnTheMainModelsRootAndAreReachedByPartNumber)
     EXPECT_NE(r_visual.GetPartObject(CQDCMultiPartVisual::kPiece2), nullptr);
 }
 
+// The item's model kind knows its parts by number before anything is loaded: the pieces and the
+// main model are all null, and a number outside 251 to 255 never names anything.
+TEST_F(MultiPartVisual, ANewModelAnswersNullForEveryPart)
+{
+    CQDCMultiPartModel l_model;
+    EXPECT_EQ(l_model.m_nModelKind, CQDCAnimBase::kModelMultiPart);
+    for (int l_nPart = 0; l_nPart <= 255; ++l_nPart) {
+        EXPECT_EQ(l_model.GetPartObject(static_cast<uint8_t>(l_nPart)), nullptr) << l_nPart;
+    }
+}
+
 TEST_F(MultiPartVisual, APieceLoadedBeforeTheMainModelStaysUnattached)
 {
     ASSERT_EQ(m_visual->LoadModel(CResRef("qdc_blade"), CQDCMultiPartVisual::kPiece2), 1);

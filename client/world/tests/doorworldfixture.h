@@ -30,7 +30,7 @@ protected:
     {
         WriteModel("q_door", NamedAnimModel("q_door", "node dummy sam\n parent q_door\nendnode\n",
                                             {"closed", "opened1", "opened2", "opening1", "opening2", "closing1",
-                                             "closing2", "die", "destroyed"}));
+                                             "closing2", "die", "destroyed", "dead"}));
         // The kept name "chest" gives the head node "chest_head_hit".
         WriteModel("plc_chest", NamedAnimModel("plc_chest",
                                                "node dummy chest_head_hit\n parent plc_chest\n position 0 0 1.25\n"

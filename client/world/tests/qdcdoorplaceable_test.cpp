@@ -169,6 +169,42 @@ TEST_F(DoorTest, ATimedFadeOutEndsTheObjectInItsOwnUpdate)
     EXPECT_TRUE(AIList().GetObjectIds().empty());
 }
 
+// Each kind of object makes the model of its own kind; the door hands its dead-animation flag on,
+// so that a destroyed door of one door plays "dead" and of another its model's default.
+TEST_F(DoorWorldTest, EachObjectMakesTheModelOfItsKindAndTheDoorHandsOnItsDeadAnimationFlag)
+{
+    CQDCDoor* l_pPlain = MakeDoor(0x80000030u, 0, 0);
+    auto* l_pPlainModel = dynamic_cast<CQDCDoorModel*>(l_pPlain->GetAnimBase());
+    ASSERT_NE(l_pPlainModel, nullptr);
+    EXPECT_EQ(l_pPlainModel->m_nModelKind, CQDCAnimBase::kModelDoor);
+    EXPECT_EQ(l_pPlainModel->m_bDeadAnimation, 0);
+    EXPECT_EQ(l_pPlainModel->GetAnimationName(CQDCDoor::kAnimationDestroyed), "default");
+
+    CQDCDoor* l_pDead = Make<CQDCDoor>(0x80000031u);
+    l_pDead->m_bDeadAnimation = 1;
+    ASSERT_EQ(l_pDead->LoadModel(CResRef("q_door"), CQDCObject::kWholeModel), 1);
+    auto* l_pDeadModel = dynamic_cast<CQDCDoorModel*>(l_pDead->GetAnimBase());
+    ASSERT_NE(l_pDeadModel, nullptr);
+    EXPECT_EQ(l_pDeadModel->m_bDeadAnimation, 1);
+    l_pDead->SetAnimation(CQDCDoor::kAnimationDestroyed);
+    EXPECT_EQ(RunName(LastRun(l_pDeadModel->m_pModel)), "dead");
+
+    CQDCPlaceable* l_pChest = MakePlaceable(0x80000032u, 0);
+    auto* l_pChestModel = dynamic_cast<CQDCPlaceableModel*>(l_pChest->GetAnimBase());
+    ASSERT_NE(l_pChestModel, nullptr);
+    EXPECT_EQ(l_pChestModel->m_nModelKind, CQDCAnimBase::kModelPlaceable);
+
+    auto* l_pTrigger = Make<CQDCTrigger>(0x80000033u);
+    ASSERT_EQ(l_pTrigger->LoadModel(CResRef("q_gore"), CQDCObject::kWholeModel), 1);
+    auto* l_pTriggerModel = dynamic_cast<CQDCTriggerModel*>(l_pTrigger->GetAnimBase());
+    ASSERT_NE(l_pTriggerModel, nullptr);
+    EXPECT_EQ(l_pTriggerModel->m_nModelKind, CQDCAnimBase::kModelTrigger);
+    ASSERT_NE(l_pTriggerModel->m_pModel, nullptr);
+    EXPECT_EQ(std::string(l_pTriggerModel->m_pModel->GetName()).rfind("trigger", 0), 0u);
+    EXPECT_EQ(l_pTrigger->LoadModel(CResRef("q_missing"), CQDCObject::kWholeModel), 0);
+    EXPECT_EQ(l_pTrigger->GetAnimBase(), nullptr);
+}
+
 class PlaceableTest : public DoorWorldTest {};
 
 struct ShadowCase {

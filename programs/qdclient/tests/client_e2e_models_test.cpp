@@ -1,6 +1,7 @@
 // The creatures' models end to end: once in the demo's yard, the player's creature and the yard's
-// creatures hold the model their appearance row names, standing where the server has them; a
-// client whose installation lacks the model shows them without one and logs the name once.
+// creatures hold the model their appearance row names with the four settings, standing where the
+// server has them; a client whose installation lacks the model shows them without one and logs the
+// name once.
 #include "client_e2e_fixture.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,13 @@ TEST_F(ClientEndToEnd, YardCreaturesHoldTheModelOfTheirAppearanceWhereTheServerH
             << ClientLog();
         Gob* l_pBody = l_pCreature->GetPartObject(CQDCAnimBase::kBodyPart);
         EXPECT_EQ(std::string(l_pBody->GetModelName()), ModelOfRow(l_pCreature->m_nAppearanceType));
+        // Whatever its kind, the model the creature made carries the four settings.
+        const CQDCAnimBase* l_pModel = l_pCreature->GetAnimBase();
+        ASSERT_NE(l_pModel, nullptr);
+        const float l_afSettings[CQDCModelSettings::kSettings] = {1850.0f, 6600.0f, 0.925f, 3.3f};
+        for (int i = 0; i < CQDCModelSettings::kSettings; ++i) {
+            EXPECT_FLOAT_EQ(l_pModel->m_afSettings[i], l_afSettings[i]) << "setting " << i;
+        }
         // The model stands where the creature stands; a walker's model follows it.
         const Vector l_vModel = l_pBody->GetPosition();
         EXPECT_NEAR(l_vModel.x, l_pCreature->m_vPosition.x, 0.01f);

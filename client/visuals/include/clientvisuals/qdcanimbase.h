@@ -25,17 +25,21 @@
 class Gob;
 class Scene;
 
-// The small base of every model: four model parameters that its setter fills and that no model
-// class reads.
-class CQDCModelParameters {
+// The root of every model: four numeric settings that whoever makes a model fills right after
+// making it (the client creature gives every model it makes the same four) and that no model class
+// reads.
+class CQDCModelSettings {
 public:
-    virtual ~CQDCModelParameters() = default;
-    void SetModelParameters(float a_fFirst, float a_fSecond, float a_fThird, float a_fFourth);
+    static constexpr int kSettings = 4;
 
-    float m_afModelParameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    virtual ~CQDCModelSettings() = default;
+    // Stores the value as setting 0 to 3 and answers 1; any other index stores nothing and answers 0.
+    int32_t SetSetting(int32_t a_nIndex, float a_fValue);
+
+    float m_afSettings[kSettings] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-class CQDCAnimBase : public CQDCModelParameters {
+class CQDCAnimBase : public CQDCModelSettings {
 public:
     // The whole model; the base answers no other part.
     static constexpr uint8_t kBodyPart = 255;
@@ -172,6 +176,11 @@ public:
     virtual int32_t ClearEngineFlagOne();
     virtual void SetEngineFlagTwo();
     virtual int32_t ClearEngineFlagTwo();
+
+    // Makes the engine object of the model with the class text, in place of the model loaded
+    // before, and takes the name as the remembered texture; 0, and the old model stays, when the
+    // engine cannot load it. What LoadModel does beyond that is each class's own.
+    int32_t LoadModelObject(const CResRef& a_cModel, const char* a_pClass);
 
     // Highlight tints: five layers, the lowest enabled one wins. With a_bSceneList the colour is
     // also entered in the area scene's highlight list. 0 without model or with a layer above 4.

@@ -137,3 +137,6 @@ protected:
     static int32_t PlayWithDefault(Gob* a_pObject, const CTavString& a_sName, float a_fSpeed, int32_t a_nFlags,
                                    float a_fStartTime);
 };
+
+// The simple creature model (kind 11) under the name the creature's model kinds are known by.
+using CQDCCreatureModel = CQDCAnimCreature;

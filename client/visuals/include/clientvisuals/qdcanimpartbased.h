@@ -32,6 +32,9 @@ public:
     // The part models and the robe go, then the classes it builds on.
     ~CQDCAnimPartBased() override;
 
+    // The name part 0 to 18 is attached under (its model's name); empty while nothing is attached
+    // and for every other index.
+    CTavString GetPartName(uint8_t a_nPart) const;
     // 18 the robe; other ids as the head-and-hands model answers them.
     Gob* GetPartObject(uint8_t a_nPart) override;
     // 255, 254, 253, 252, 243 through the head-and-hands model (the held items hang again); 18 the
@@ -77,6 +80,9 @@ private:
     // The body's current time of the named animation, 0 when it does not run it.
     float BodyTimeOf(const CTavString& a_sName);
 };
+
+// The part-based creature model under the name the creature's model kinds are known by.
+using CQDCPartModel = CQDCAnimPartBased;
 
 // The animated model of a creature for the model kind of a load request: 11, 1, 2, 3 and 4 the
 // creature model classes, 0 the plain model; null for any other kind.

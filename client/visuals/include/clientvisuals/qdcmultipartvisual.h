@@ -72,3 +72,6 @@ private:
     // The pointer of the piece of the part (251 to 254), null for any other part.
     Gob** PieceSlot(uint8_t a_nPart);
 };
+
+// The multi-part item model (kind 6) under the name the client's items know it by.
+using CQDCMultiPartModel = CQDCMultiPartVisual;

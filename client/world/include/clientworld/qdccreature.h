@@ -633,8 +633,8 @@ public:
     float m_fWalkFraction = -1.0f;
 
     // Model loading and animation events
-    // The four parameters every new creature model gets.
-    static constexpr float kModelParameters[4] = {1850.0f, 6600.0f, 0.925f, 3.3f};
+    // The four settings every new creature model gets, whatever its kind.
+    static constexpr float kModelSettings[CQDCModelSettings::kSettings] = {1850.0f, 6600.0f, 0.925f, 3.3f};
     // The model class of the kind (0 plain, 1 head, 2 hands, 3 head and hands, 4 part-based, 11
     // simple with tail, wings and cloak); null for any other kind.
     static std::unique_ptr<CQDCAnimBase> MakeModelOfKind(uint8_t a_nKind);

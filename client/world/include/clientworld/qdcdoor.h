@@ -8,20 +8,11 @@
 #include <memory>
 
 #include "clientvisuals/qdcanimbase.h"
+#include "clientvisuals/qdcobjectmodels.h"
 #include "clientworld/qdcobject.h"
 
 class CGuiIcon;
 class CQDDoorWalkMesh;
-
-// The door's model: the door animations by the names its models give them.
-//   22 "closed", 50 "opened1", 51 "opened2", 72 "destroyed"
-//   300 "opening1", 301 "opening2", 302 "closing1", 303 "closing2", 304 "die"
-// Any other id shows the closed door.
-class CQDCDoorModel : public CQDCAnimBase {
-public:
-    CTavString GetAnimationName(uint16_t a_nAnimation) override;
-    int32_t PlayAnimation(uint16_t a_nAnimation, float a_fSpeed, int32_t a_nFlags, float a_fStartTime) override;
-};
 
 class CQDCDoor : public CQDCObject {
 public:
@@ -109,6 +100,9 @@ public:
     CQDCTrapState m_trap;
     // Set with open state 3 for a door type whose model is not drawn.
     int32_t m_bHiddenModel = 0;
+    // ---- door model ----
+    // The door's models show the destroyed state with "dead"; a model made for the door takes it.
+    int32_t m_bDeadAnimation = 0;
 
     // ---- What the door's add sets ----
     uint32_t GetAppearance() const { return m_nAppearance; }

@@ -7,19 +7,11 @@
 #include <memory>
 
 #include "clientvisuals/qdcanimbase.h"
+#include "clientvisuals/qdcobjectmodels.h"
 #include "clientworld/qdcobject.h"
 
 class CGuiIcon;
 class Gob;
-
-// The placeable's model: the placeable animations by the names its models give them.
-//   72 "dead", 73 "on", 74 "off", 75 "open", 76 (and any other id) "close"
-//   400 "on2off", 401 "off2on", 402 "close2open", 403 "open2close", 404 "die"
-class CQDCPlaceableModel : public CQDCAnimBase {
-public:
-    CTavString GetAnimationName(uint16_t a_nAnimation) override;
-    int32_t PlayAnimation(uint16_t a_nAnimation, float a_fSpeed, int32_t a_nFlags, float a_fStartTime) override;
-};
 
 class CQDCPlaceable : public CQDCObject {
 public:

@@ -35,7 +35,10 @@ public:
     CQDCTrigger* AsClientTrigger() override { return this; }
     using CQDCObject::SetPosition;
     using CQDCObject::SetOrientation;
-    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override { return LoadModelOfObject(a_cModel, a_nPart, 0); }
+    // ---- trigger model ----
+    // A new trigger model of the name (a part on a trigger without one); 1 when it loads or is
+    // recorded.
+    int LoadModel(const CResRef& a_cModel, uint8_t a_nPart) override;
     void UnloadModelPart(uint8_t a_nPart) override { UnloadModelPartOfModel(a_nPart); }
     void DestroyModel() override { DestroyModelOfObject(); }
 

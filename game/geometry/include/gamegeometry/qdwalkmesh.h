@@ -52,7 +52,7 @@ struct CQDWalkMeshFaces {
     std::vector<float> m_normals;
 };
 
-class CQDWalkMesh : public CResHelper<CResTileWalkMesh, TAV_RESTYPE_WOK> {
+class CQDWalkMesh : public CResHelper<CResWalkMesh, TAV_RESTYPE_WOK> {
 public:
     static constexpr int32_t kBorder = -2;
     static constexpr int32_t kOpenEdge = -3;

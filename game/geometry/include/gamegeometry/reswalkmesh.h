@@ -1,5 +1,14 @@
-// CResTileWalkMesh: the raw text of a tile walk mesh (resource type 2016, "wok"). The walk mesh
-// reads the manager's buffer in place; nothing is copied.
+// CResTileWalkMesh (the walk-mesh record, CResWalkMesh): the raw text of a tile walk mesh
+// (resource type 2016, "wok"). The walk mesh reads the manager's buffer in place; nothing is
+// copied, and the buffer stays the base resource's, which frees it.
+//
+//   on demand   no data in the base: 0, nothing changes; loaded already: 1, the first view stays;
+//               else the view takes the base's data and size and the record is loaded: 1
+//   on release  the view is cleared and the record unloaded, so that the next demand takes the
+//               base's new data
+//
+// The walk mesh's reader attaches one to the manager under the mesh's name when the manager holds
+// none (CResHelper::SetResRef).
 #pragma once
 
 #include <cstdint>
@@ -27,3 +36,6 @@ public:
     uint32_t m_nDataSize;
     const uint8_t* m_pData;
 };
+
+// The record under the name the walk-mesh reader knows it by.
+using CResWalkMesh = CResTileWalkMesh;
