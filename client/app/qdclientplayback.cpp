@@ -171,29 +171,28 @@ bool ParseFields(const std::string& a_sLine, CQDPlaybackRecord& r_record)
 {
     std::vector<std::string_view> l_fields;
     switch (r_record.m_cKind) {
-        case 'I':
-        case 'Z':
-            return SplitFields(a_sLine, 2, l_fields) && ParseInt(l_fields[0], r_record.m_nAction) &&
-                   ParseInt(l_fields[1], r_record.m_nValue);
-        case 'K':
-        case 'C': {
-            int32_t l_nCode = 0;
-            if (!SplitFields(a_sLine, 1, l_fields) || !ParseInt(l_fields[0], l_nCode) || l_nCode < 0 ||
-                l_nCode > 0xFFFF) {
-                return false;
-            }
-            r_record.m_nCode = static_cast<uint16_t>(l_nCode);
-            return true;
-        }
-        case 'V':
-            return SplitFields(a_sLine, 3, l_fields) && ParseFloat(l_fields[0], r_record.m_afValues[0]) &&
-                   ParseFloat(l_fields[1], r_record.m_afValues[1]) && ParseFloat(l_fields[2], r_record.m_afValues[2]);
-        case 'Y':
-            return SplitFields(a_sLine, 4, l_fields) && ParseHex(l_fields[0], r_record.m_nObjectId) &&
-                   ParseFloat(l_fields[1], r_record.m_afValues[0]) && ParseFloat(l_fields[2], r_record.m_afValues[1]) &&
-                   ParseFloat(l_fields[3], r_record.m_afValues[2]);
-        default:
+    case 'I':
+    case 'Z':
+        return SplitFields(a_sLine, 2, l_fields) && ParseInt(l_fields[0], r_record.m_nAction) &&
+               ParseInt(l_fields[1], r_record.m_nValue);
+    case 'K':
+    case 'C': {
+        int32_t l_nCode = 0;
+        if (!SplitFields(a_sLine, 1, l_fields) || !ParseInt(l_fields[0], l_nCode) || l_nCode < 0 || l_nCode > 0xFFFF) {
             return false;
+        }
+        r_record.m_nCode = static_cast<uint16_t>(l_nCode);
+        return true;
+    }
+    case 'V':
+        return SplitFields(a_sLine, 3, l_fields) && ParseFloat(l_fields[0], r_record.m_afValues[0]) &&
+               ParseFloat(l_fields[1], r_record.m_afValues[1]) && ParseFloat(l_fields[2], r_record.m_afValues[2]);
+    case 'Y':
+        return SplitFields(a_sLine, 4, l_fields) && ParseHex(l_fields[0], r_record.m_nObjectId) &&
+               ParseFloat(l_fields[1], r_record.m_afValues[0]) && ParseFloat(l_fields[2], r_record.m_afValues[1]) &&
+               ParseFloat(l_fields[3], r_record.m_afValues[2]);
+    default:
+        return false;
     }
 }
 
@@ -326,49 +325,48 @@ int32_t CQDClientAppInternal::PlayCaptureRecord(const CQDPlaybackRecord& a_recor
 {
     using namespace client_playback;
     switch (a_record.m_cKind) {
-        case 'K': {
-            qdv::window::Event l_event;
-            l_event.m_eKind = qdv::window::EventKind::kKeyDown;
-            l_event.m_nVirtualKey = a_record.m_nCode;
-            HandleKeyDown(ClientWindow::kRender, l_event);
-            return a_bPointerMoved;
+    case 'K': {
+        qdv::window::Event l_event;
+        l_event.m_eKind = qdv::window::EventKind::kKeyDown;
+        l_event.m_nVirtualKey = a_record.m_nCode;
+        HandleKeyDown(ClientWindow::kRender, l_event);
+        return a_bPointerMoved;
+    }
+    case 'C':
+        HandleCharacter(a_record.m_nCode);
+        return a_bPointerMoved;
+    case 'L':
+        if (m_pNetworkLayer != nullptr) {
+            m_pNetworkLayer->GetInternal()->OpenConnectionWindow(kPlaybackSendAddress, kPlaybackReceiveAddress);
         }
-        case 'C':
-            HandleCharacter(a_record.m_nCode);
-            return a_bPointerMoved;
-        case 'L':
-            if (m_pNetworkLayer != nullptr) {
-                m_pNetworkLayer->GetInternal()->OpenConnectionWindow(kPlaybackSendAddress, kPlaybackReceiveAddress);
-            }
-            return a_bPointerMoved;
-        case 'M':
-            HandleReceivedMessage(a_record.m_nSender, a_record.m_aBytes.data(),
-                                  static_cast<uint32_t>(a_record.m_aBytes.size()), a_record.m_bOnlineServices);
-            return a_bPointerMoved;
-        case 'Z':
-            m_nClickMode = kClickRepeat;
-            return HandleInputAction(a_record.m_nAction, a_record.m_nValue, a_bPointerMoved);
-        case 'I':
-            return HandleInputAction(a_record.m_nAction, a_record.m_nValue, a_bPointerMoved);
-        case 'V':
-            if (m_pModule != nullptr) {
-                CQDCCameraControl* l_pCamera = m_pModule->GetCamera();
-                l_pCamera->RunCommand("dist", a_record.m_afValues[0]);
-                l_pCamera->RunCommand("pitch", a_record.m_afValues[1]);
-                l_pCamera->RunCommand("yaw", a_record.m_afValues[2]);
-            }
-            return a_bPointerMoved;
-        case 'Y':
-            // Only a creature is placed: the id may name any object, or none.
-            if (CQDCCreature* l_pCreature = m_pApp != nullptr ? m_pApp->GetClientCreature(a_record.m_nObjectId)
-                                                              : nullptr) {
-                const Vector l_vPlace{a_record.m_afValues[0], a_record.m_afValues[1], a_record.m_afValues[2]};
-                l_pCreature->SetPosition(l_vPlace);
-                l_pCreature->m_vPathPosition = l_vPlace;
-            }
-            return a_bPointerMoved;
-        default:
-            return a_bPointerMoved;
+        return a_bPointerMoved;
+    case 'M':
+        HandleReceivedMessage(a_record.m_nSender, a_record.m_aBytes.data(),
+                              static_cast<uint32_t>(a_record.m_aBytes.size()), a_record.m_bOnlineServices);
+        return a_bPointerMoved;
+    case 'Z':
+        m_nClickMode = kClickRepeat;
+        return HandleInputAction(a_record.m_nAction, a_record.m_nValue, a_bPointerMoved);
+    case 'I':
+        return HandleInputAction(a_record.m_nAction, a_record.m_nValue, a_bPointerMoved);
+    case 'V':
+        if (m_pModule != nullptr) {
+            CQDCCameraControl* l_pCamera = m_pModule->GetCamera();
+            l_pCamera->RunCommand("dist", a_record.m_afValues[0]);
+            l_pCamera->RunCommand("pitch", a_record.m_afValues[1]);
+            l_pCamera->RunCommand("yaw", a_record.m_afValues[2]);
+        }
+        return a_bPointerMoved;
+    case 'Y':
+        // Only a creature is placed: the id may name any object, or none.
+        if (CQDCCreature* l_pCreature = m_pApp != nullptr ? m_pApp->GetClientCreature(a_record.m_nObjectId) : nullptr) {
+            const Vector l_vPlace{a_record.m_afValues[0], a_record.m_afValues[1], a_record.m_afValues[2]};
+            l_pCreature->SetPosition(l_vPlace);
+            l_pCreature->m_vPathPosition = l_vPlace;
+        }
+        return a_bPointerMoved;
+    default:
+        return a_bPointerMoved;
     }
 }
 

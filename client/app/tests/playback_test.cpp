@@ -107,6 +107,21 @@ TEST_F(PlaybackTest, ARepeatRecordLeavesTheRepeatClickModeForItsPress)
     EXPECT_EQ(Internal().m_nClickMode, CQDClientAppInternal::kClickRepeat);
 }
 
+TEST_F(PlaybackTest, TheRecordsBeforeAMessageThatStoppedTheReadingPlay)
+{
+    for (const char* l_pMessage : {"2 M 0 0 -1 \n", "2 M 0 0 40 short\n"}) {
+        SCOPED_TRACE(l_pMessage);
+        Play(std::string("Start: 0\n1 I 2 10\n") + l_pMessage + "3 I 2 20\n");
+        Frame();
+        EXPECT_EQ(TakeEvents(), (Events{"move 10"}));
+        Frame();
+        EXPECT_FALSE(App().IsPlayingBackInput());
+        EXPECT_TRUE(TakeEvents().empty());
+        Internal().m_nMouseX = 0;
+        Gui().m_nMouseX = 0;
+    }
+}
+
 TEST_F(PlaybackTest, CharactersMessagesAndTheConnectionReachTheirHandlersWhileKeysAreIgnored)
 {
     // Typed characters come through the window messages while the keyboard is in text mode.
