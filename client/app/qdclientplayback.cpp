@@ -228,12 +228,16 @@ bool ReadMessageRecord(CaptureReader& r_reader, CQDPlaybackRecord& r_record)
 
 void CQDClientAppInternal::ReadInputCapture()
 {
-    using namespace client_playback;
-    if (m_pCaptureFile == nullptr) {
-        return;
+    if (m_pCaptureFile != nullptr) {
+        ReadInputCaptureFile(*m_pCaptureFile, m_aPlaybackQueue);
     }
-    m_pCaptureFile->SeekBeginning();
-    CaptureReader l_reader(*m_pCaptureFile);
+}
+
+void CQDClientAppInternal::ReadInputCaptureFile(CTavFile& r_file, std::deque<CQDPlaybackRecord>& r_records)
+{
+    using namespace client_playback;
+    r_file.SeekBeginning();
+    CaptureReader l_reader(r_file);
     std::string l_sLine;
     int32_t l_nStart = 0;
     // A file that does not open with its start line is no capture.
@@ -274,17 +278,17 @@ void CQDClientAppInternal::ReadInputCapture()
                 CQDPlaybackRecord l_open;
                 l_open.m_nTime = l_record.m_nTime;
                 l_open.m_cKind = 'L';
-                m_aPlaybackQueue.push_back(std::move(l_open));
+                r_records.push_back(std::move(l_open));
                 l_bMessageSeen = true;
             }
-            m_aPlaybackQueue.push_back(std::move(l_record));
+            r_records.push_back(std::move(l_record));
             continue;
         }
         if (!l_reader.ReadLine(l_sLine)) {
             return;
         }
         if (l_bHead && ParseFields(l_sLine, l_record)) {
-            m_aPlaybackQueue.push_back(std::move(l_record));
+            r_records.push_back(std::move(l_record));
         }
     }
 }

@@ -434,6 +434,9 @@ public:
     // or an 'M' line whose byte count is negative, above kMaxCaptureMessageBytes or not what the
     // line holds.
     void ReadInputCapture();
+    // The same reading of any capture file from its start, appending to r_records (tests read the
+    // client's own capture this way).
+    static void ReadInputCaptureFile(CTavFile& r_file, std::deque<CQDPlaybackRecord>& r_records);
     // Once a frame while playing back: the records due before now, tooltip timing and one
     // screenshot request; the frame that finds the list empty ends the playback.
     void PlaybackInputFrame();
