@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clientapp/qdclientwindowproc.h"
+#include "clientworld/qdccreature.h"
 #include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/lumstring.h"
@@ -170,6 +171,28 @@ TEST_F(CaptureTest, PlaybackReadsBackWhatACaptureWroteAndStepsTheClockAtItsRate)
     m_clock.m_nValue += 5;
     App().MainLoop();
     EXPECT_EQ(r_timer.GetMicrosecondsSinceUpdate(), 100000u);
+}
+
+TEST_F(CaptureTest, TheInputStepRecordsThePlayersPlaceEveryFrameAndTheHeldClicksRepeat)
+{
+    auto* l_pCreature = new CQDCCreature(0x80000042u);
+    ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
+    App().SetPlayerCreatureId(0x80000042u);
+    l_pCreature->SetPosition(1.5f, -2.0f, 0.25f);
+    App().StartInputCapture(CTavString("cap"));
+    SetWorldMilliseconds(70);
+    Internal().ProcessInput();
+    // The select button held past the creature's repeat delay clicks again, recorded as a repeat.
+    Internal().m_bSelectHeld = 1;
+    Internal().m_nSelectPressTime = static_cast<uint32_t>(m_clock.m_nValue) - l_pCreature->m_nClickRepeatDelay;
+    SetWorldMilliseconds(80);
+    Internal().ProcessInput();
+    Internal().m_bSelectHeld = 0;
+
+    const std::string l_sFile = CaptureText("cap.txt");
+    EXPECT_EQ(l_sFile.substr(l_sFile.find('\n') + 1), "70 X 1.500000 -2.000000 0.250000\n"
+                                                      "80 X 1.500000 -2.000000 0.250000\n"
+                                                      "80 Z 0 1\n");
 }
 
 TEST_F(CaptureTest, APlaybackFileCutInsideAMessageKeepsTheRecordsBeforeIt)
