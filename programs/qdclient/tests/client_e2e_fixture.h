@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <map>
 #include <iostream>
@@ -263,8 +264,10 @@ protected:
         if (!l_copy.IsOpen()) {
             return l_messages;
         }
-        for (CQDPlaybackRecord& r_record : CQDClientAppInternal::ReadPlaybackRecords(l_copy)) {
-            if (r_record.m_cLetter == 'M' && r_record.m_anValues[1] == 0) {
+        std::deque<CQDPlaybackRecord> l_records;
+        CQDClientAppInternal::ReadInputCaptureFile(l_copy, l_records);
+        for (CQDPlaybackRecord& r_record : l_records) {
+            if (r_record.m_cKind == 'M' && r_record.m_bOnlineServices == 0) {
                 l_messages.push_back(std::move(r_record));
             }
         }
