@@ -296,9 +296,10 @@ void CPanelInventory::ClearSlotsAndBoxes()
 
 void CPanelInventory::SetContainerPages(int32_t a_bShow, uint8_t a_nCount)
 {
-    // A count of 0 counts as one page, so that the page stays 0 and the buttons never wrap by 0.
+    // The count is kept as the server sent it; a count of 0 counts as one page, so that the page
+    // stays 0, the label reads 01/01 and the buttons never wrap by 0.
     const uint8_t l_nCount = a_nCount == 0 ? 1 : a_nCount;
-    m_nContainerPages = l_nCount;
+    m_nContainerPages = a_nCount;
     m_bContainerPagesShown = a_bShow != 0 ? 1 : 0;
     if (m_containerGrid.GetPage() > static_cast<uint32_t>(l_nCount - 1)) {
         m_containerGrid.SetPage(static_cast<uint32_t>(l_nCount - 1));

@@ -25,6 +25,7 @@
 #include "tavinput/tavinput.h"
 #include "testsupport/recordingmessage.h"
 #include "testsupport/stillclock.h"
+#include "testsupport/tempinstall.h"
 
 namespace qdv::test {
 
@@ -149,6 +150,7 @@ public:
     CQDClientAppInternal& In() { return *App().GetInternal(); }
 
     StillClock m_clock;
+    TempInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;
     std::unique_ptr<CQDRules> m_pRules;
