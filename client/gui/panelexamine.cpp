@@ -304,6 +304,48 @@ void CPanelExamine::SetHeader(const CTavString& a_sName, const CResRef& a_cPortr
     m_sHealthText = CellText(Table(&CQDTwoDimArrays::m_pDamageLevels), a_nHealthState, "STRING_REF");
     m_sReactionText = a_nReaction < 3 ? StrRefText(kReactionStrRefs[a_nReaction]) : CTavString("Reaction: Unknown");
     m_fChallengeRating = a_fChallengeRating;
+    std::string l_sHeader = Str(m_sHealthText) + "\n" + Str(m_sReactionText);
+    CQDClientApp* l_pApp = App();
+    const CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
+    if (a_fChallengeRating != kNoChallengeRating && l_pPlayer != nullptr) {
+        int32_t l_nLevels = 0;
+        if (const CQDCCreatureStats* l_pStats = l_pPlayer->m_pStats.get()) {
+            for (uint8_t i = 0; i < l_pStats->m_nNumClasses && i < 3; ++i) {
+                l_nLevels += l_pStats->GetClassLevel(i);
+            }
+        }
+        const int32_t l_nCategory = ChallengeCategory(a_fChallengeRating, l_nLevels);
+        static constexpr char kColours[7][4] = {"\xFF\xFF\xFF", "\x01\xFF\x01", "\x01\x01\xFF", "\xFF\xFF\x01",
+                                                "\xFF\x73\x01", "\xFF\x01\x01", "\xDC\x01\xFF"};
+        l_sHeader += "\n<c" + std::string(kColours[l_nCategory]) + ">" + Str(StrRefText(5160)) + ": " +
+                     Str(StrRefText(static_cast<uint32_t>(6416 + l_nCategory))) + "</c>";
+    }
+    m_sHeaderText = CTavString((l_sHeader + "\n\n").c_str());
+}
+
+int32_t CPanelExamine::ChallengeCategory(float a_fRating, int32_t a_nLevelTotal)
+{
+    int32_t l_nEffective = 5;
+    if (a_fRating >= 1.0f) {
+        l_nEffective = static_cast<int32_t>(a_fRating > 1.0e6f ? 1.0e6f : a_fRating) + 5;
+    } else if (a_fRating < 0.15f) {
+        l_nEffective = 1;
+    } else if (a_fRating < 0.2f) {
+        l_nEffective = 2;
+    } else if (a_fRating < 0.3f) {
+        l_nEffective = 3;
+    } else if (a_fRating < 0.45f) {
+        l_nEffective = 4;
+    }
+    const int32_t l_nLevels = a_nLevelTotal + 5;
+    const int32_t l_aBounds[6] = {l_nLevels - 5, l_nLevels - 3, l_nLevels - 1, l_nLevels + 1, l_nLevels + 3,
+                                  l_nLevels + 5};
+    for (int32_t i = 0; i < 6; ++i) {
+        if (l_nEffective < l_aBounds[i]) {
+            return i;
+        }
+    }
+    return 6;
 }
 
 void CPanelExamine::BuildClientHeader()
@@ -333,13 +375,19 @@ void CPanelExamine::SetEffectIcons(const std::vector<uint8_t>& a_aIcons)
         return;
     }
     const C2DA* l_pTable = Table(&CQDTwoDimArrays::m_pEffectIcons);
+    m_aEffectLines.clear();
     for (uint8_t l_nIcon : a_aIcons) {
         CEffectIcon l_icon{l_nIcon, CResRef(), CellText(l_pTable, l_nIcon, "StrRef")};
         CTavString l_sImage;
-        if (l_pTable != nullptr && l_pTable->GetCTavStringEntry(l_nIcon, CTavString("Icon"), l_sImage) != 0) {
-            l_icon.m_cImage = CResRef(l_sImage.CStr());
+        int32_t l_nStrRef = 0;
+        // A row without its icon or its text adds no line; the next effects still show.
+        if (l_pTable == nullptr || l_pTable->GetCTavStringEntry(l_nIcon, CTavString("Icon"), l_sImage) == 0 ||
+            l_pTable->GetINTEntry(l_nIcon, CTavString("StrRef"), l_nStrRef) == 0) {
+            continue;
         }
+        l_icon.m_cImage = CResRef(l_sImage.CStr());
         m_aEffectIcons.push_back(l_icon);
+        m_aEffectLines.push_back(l_icon.m_sText);
     }
 }
 

@@ -92,6 +92,11 @@ public:
     // (0, 1, 2 or unknown) and challenge rating (kNoChallengeRating leaves it out).
     void SetHeader(const CTavString& a_sName, const CResRef& a_cPortrait, uint8_t a_nHealthState, uint8_t a_nReaction,
                    float a_fChallengeRating);
+    // The header as the description begins: the damage-level text, the reaction and, unless the
+    // rating is -1.0, the challenge line in its category's colour, then an empty line.
+    CTavString m_sHeaderText;
+    // The challenge category 0 .. 6 of a rating against a total of class levels.
+    static int32_t ChallengeCategory(float a_fRating, int32_t a_nLevelTotal);
     // The header from what the client itself knows of the creature the panel shows.
     void BuildClientHeader();
     // The icon ("Icon") and text ("StrRef") of each row of the effect icon table; nothing while
@@ -118,6 +123,8 @@ public:
     CTavString m_sReactionText;
     float m_fChallengeRating = kNoChallengeRating;
 
+    // The effect lines (talk-table texts of the effects whose row has both "Icon" and "StrRef").
+    std::vector<CTavString> m_aEffectLines;
     struct CEffectIcon {
         uint8_t m_nIcon;
         CResRef m_cImage;

@@ -242,3 +242,49 @@ TEST_F(ItemExamineTest, KeyCommandEighteenClosesThePanelAndIsHandled)
 }
 
 }  // namespace itemexamine_test
+
+namespace itemexamine_test {
+
+class CreatureExamineTest : public ItemExamineTest {
+public:
+    void SetUp() override
+    {
+        ItemExamineTest::SetUp();
+        SetRulesTable(&CQDTwoDimArrays::m_pDamageLevels, "\n\n   STRING_REF\n0  600\n1  601\n");
+        SetRulesTable(&CQDTwoDimArrays::m_pEffectIcons,
+                      "\n\n   Icon  StrRef\n0  ief_a  610\n1  ****  611\n2  ief_c  ****\n3  ief_d  613\n");
+    }
+    CPanelExamine m_creature{nullptr};
+};
+
+TEST_F(CreatureExamineTest, TheHeaderShowsDamageReactionAndTheChallengeLineOnlyWhenRated)
+{
+    m_creature.SetHeader(CTavString("Orc"), CResRef("po_orc"), 1, 3, CPanelExamine::kNoChallengeRating);
+    EXPECT_STREQ(m_creature.m_sHeaderText.CStr(), "#601\nReaction: Unknown\n\n");
+    m_creature.SetHeader(CTavString("Orc"), CResRef("po_orc"), 0, 0, 0.0f);
+    EXPECT_STREQ(m_creature.m_sHeaderText.CStr(), "#600\n#6424\n<c\x01\xFF\x01>#5160: #6417</c>\n\n");
+}
+
+TEST(CPanelExamine, ChallengeCategoriesAgainstTheLevelTotal)
+{
+    const struct {
+        float m_fRating;
+        int32_t m_nLevels;
+        int32_t m_nCategory;
+    } l_aCases[] = {{4.0f, 4, 3}, {0.1f, 10, 0}, {0.5f, 0, 3}, {2.0f, 4, 2}, {6.0f, 4, 4}, {9.0f, 4, 6}, {8.0f, 4, 5}};
+    for (const auto& r_case : l_aCases) {
+        EXPECT_EQ(CPanelExamine::ChallengeCategory(r_case.m_fRating, r_case.m_nLevels), r_case.m_nCategory)
+            << r_case.m_fRating << " against " << r_case.m_nLevels;
+    }
+}
+
+TEST_F(CreatureExamineTest, AnEffectRowWithoutIconOrTextAddsNothingAndTheNextStillShows)
+{
+    m_creature.SetEffectIcons({0, 1, 2, 3, 200});
+    ASSERT_EQ(m_creature.m_aEffectLines.size(), 2u);
+    EXPECT_STREQ(m_creature.m_aEffectLines[0].CStr(), "#610");
+    EXPECT_STREQ(m_creature.m_aEffectLines[1].CStr(), "#613");
+    EXPECT_STREQ(m_creature.m_aEffectIcons[1].m_cImage.GetResRefStr().CStr(), "ief_d");
+}
+
+}  // namespace itemexamine_test
