@@ -704,6 +704,53 @@ int32_t CGuiContainerGrid::DropItem(uint32_t a_oidItem, int32_t a_nColumn, int32
     return ShowPending(a_oidItem, a_nColumn, l_nAbsRow);
 }
 
+int32_t CGuiBarterGrid::DropItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRow,
+                                 const CItemDragSource& a_source)
+{
+    if (GetClientItemById(a_oidItem) == nullptr) {
+        return 0;
+    }
+    CQDCMessage* l_pMessage = Message();
+    const uint8_t l_nColumnByte = guiitemgrid::CellByte(a_nColumn);
+    const uint8_t l_nRowByte = guiitemgrid::CellByte(a_nRow);
+    if (a_source.m_nKind == itemkind::kInventory) {
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendBarterFromInventory(a_oidItem, l_nColumnByte, l_nRowByte);
+        }
+    } else if (a_source.m_nKind == itemkind::kBarter) {
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendBarterMoveOffer(a_oidItem, l_nColumnByte, l_nRowByte);
+        }
+    } else {
+        return 0;
+    }
+    return ShowPending(a_oidItem, a_nColumn, a_nRow);
+}
+
+int32_t CGuiStoreGrid::OnItemClick(uint32_t a_oidItem)
+{
+    if (GetClientItemById(a_oidItem) == nullptr || m_pOnClick == nullptr) {
+        return 0;
+    }
+    m_pOnClick(m_pClickOwner, a_oidItem);
+    return 1;
+}
+
+int32_t CGuiStoreGrid::DropItem(uint32_t a_oidItem, int32_t /*a_nColumn*/, int32_t /*a_nRow*/,
+                                const CItemDragSource& a_source)
+{
+    if (itemkind::IsInventoryHolder(a_source.m_nKind)) {
+        if (CQDCMessage* l_pMessage = Message()) {
+            l_pMessage->SendStoreSell(a_oidItem);
+        }
+        return itemkind::kAccepted;
+    }
+    if (a_source.m_nKind == itemkind::kStore || a_source.m_nKind == itemkind::kWorldItem) {
+        return itemkind::kAccepted;
+    }
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The end of a drag out of a holder
 

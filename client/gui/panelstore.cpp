@@ -5,14 +5,38 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientgui/panelinventory.h"
+#include "clientpanels/panelbuysellconfirm.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcstore.h"
 
 #include <algorithm>
 
-CPanelStore::CPanelStore(CQDClientApp* a_pApp) : m_pApp(a_pApp), m_grid(kColumns, kRows, itemkind::kStore)
+CPanelStore::CPanelStore(CQDClientApp* a_pApp) : m_pApp(a_pApp), m_grid(kColumns, kRows)
 {
     SetDoneCallback(&CPanelStore::OnClosed, nullptr);
+    m_grid.m_pClickOwner = this;
+    m_grid.m_pOnClick = [](void* a_pOwner, uint32_t a_oidItem) {
+        static_cast<CPanelStore*>(a_pOwner)->OpenBuyConfirmation(a_oidItem);
+    };
+}
+
+uint32_t CPanelStore::BuyingCreature() const
+{
+    // The second panel's creature buys while only the second inventory panel is open.
+    CPanelInventory* l_pOwn = m_pApp != nullptr ? m_pApp->GetInventoryPanel() : nullptr;
+    CPanelInventory* l_pOther = m_pApp != nullptr ? m_pApp->GetOtherInventoryPanel() : nullptr;
+    if (l_pOther != nullptr && l_pOther->IsOpen() && (l_pOwn == nullptr || !l_pOwn->IsOpen())) {
+        return l_pOther->GetCreature();
+    }
+    return CPanelInventory::kNoObject;
+}
+
+CPanelBuySellConfirm* CPanelStore::OpenBuyConfirmation(uint32_t a_oidItem)
+{
+    auto* l_pConfirm = new CPanelBuySellConfirm(a_oidItem, -1, -1, BuyingCreature());
+    l_pConfirm->OpenOnTop();
+    return l_pConfirm;
 }
 
 CPanelStore::~CPanelStore()

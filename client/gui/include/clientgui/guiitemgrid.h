@@ -265,6 +265,29 @@ public:
     CPanelInventory* m_pPanel;
 };
 
+// The player's offer grid of the barter panel: offers from the inventory grid, moves within itself.
+class CGuiBarterGrid : public CGuiItemGrid {
+public:
+    CGuiBarterGrid(uint8_t a_nColumns, uint8_t a_nRows) : CGuiItemGrid(a_nColumns, a_nRows, itemkind::kBarter) {}
+    int32_t DropItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRow, const CItemDragSource& a_source) override;
+};
+
+// The store's stock grid: a click asks to buy (the store panel's handler), an inventory item
+// dropped on it is sold at once.
+class CGuiStoreGrid : public CGuiItemGrid {
+public:
+    CGuiStoreGrid(uint8_t a_nColumns, uint8_t a_nRows) : CGuiItemGrid(a_nColumns, a_nRows, itemkind::kStore)
+    {
+        m_nMenuFlags = 8;
+    }
+    int32_t OnItemClick(uint32_t a_oidItem) override;
+    int32_t DropItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRow, const CItemDragSource& a_source) override;
+    // Set by the store panel: the item clicked, for its buy confirmation.
+    using ClickHandler = void (*)(void* a_pOwner, uint32_t a_oidItem);
+    ClickHandler m_pOnClick = nullptr;
+    void* m_pClickOwner = nullptr;
+};
+
 // What a drag out of a grid or box ended on.
 struct CItemDragEnd {
     enum Target : uint8_t { TARGET_NONE = 0, TARGET_GROUND = 1, TARGET_CREATURE = 2, TARGET_GUI = 3 };

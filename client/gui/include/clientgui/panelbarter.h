@@ -22,7 +22,7 @@ public:
     static constexpr uint32_t kOtherUnlocked = 0x8;
     static constexpr uint32_t kAllBits = 0xF;
 
-    CPanelBarter() : m_playerItems(kColumns, kRows, itemkind::kBarter), m_barterItems(kColumns, kRows)
+    CPanelBarter() : m_playerItems(kColumns, kRows), m_barterItems(kColumns, kRows)
     {
         m_barterItems.SetEnabled(0);
     }
@@ -143,6 +143,6 @@ public:
     int32_t m_bTradeActive = 1;
 
 private:
-    CGuiItemGrid m_playerItems;
+    CGuiBarterGrid m_playerItems;
     CGuiItemGrid m_barterItems;
 };

@@ -11,6 +11,7 @@
 #include "tavbase/tavstring.h"
 
 class CQDClientApp;
+class CPanelBuySellConfirm;
 class CQDCItem;
 class CQDCStore;
 
@@ -55,6 +56,10 @@ public:
     // The text wrapped in the yellow colour run.
     static CTavString Yellow(const CTavString& a_sText);
 
+    // A click on a stock item: the buy confirmation on top for any place and the buying creature.
+    CPanelBuySellConfirm* OpenBuyConfirmation(uint32_t a_oidItem);
+    uint32_t BuyingCreature() const;
+
     // ---- Tabs and pages of the stock ----
     // Tabs 0 .. 4; other values are ignored.
     void SelectTab(int32_t a_nTab);
@@ -82,5 +87,5 @@ private:
     // the store's open flag is still set, the flag is cleared and Store 6 goes to the server.
     static void OnClosed(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
 
-    CGuiItemGrid m_grid;
+    CGuiStoreGrid m_grid;
 };

@@ -382,3 +382,66 @@ TEST(CPanelBarter, AllStatesMapTheInitiatorAndASecondStartResets)
 }
 
 }  // namespace itempanels_test
+
+#include "clientpanels/panelbuysellconfirm.h"
+
+namespace itempanels_test {
+
+class TradeGridTest : public ItemPanelTest {};
+
+TEST_F(TradeGridTest, TheOfferGridOffersFromTheInventoryAndMovesWithinItself)
+{
+    CQDCItem* l_pItem = AddItem(kItem, kMisc);
+    CPanelBarter l_panel;
+    CGuiItemGrid& r_offer = l_panel.GetPlayerItems();
+    CItemDragSource l_source;
+    l_source.m_nKind = itemkind::kInventory;
+    l_source.m_oidItem = kItem;
+    EXPECT_EQ(r_offer.NegotiateDrop(itemkind::kDropped, l_source, 0.16f, 0.49f), itemkind::kDropped | 0x88);
+    EXPECT_EQ(r_offer.GetItemIdAt(0, 1), kItem);
+    l_pItem->m_bPending = 0;
+    l_source.m_nKind = itemkind::kBarter;
+    l_source.m_pHolder = &r_offer;
+    EXPECT_EQ(r_offer.NegotiateDrop(itemkind::kDropped, l_source, 0.82f, 0.16f), itemkind::kDropped | 0x88);
+    ASSERT_EQ(m_pMessage->m_aSent.size(), 2u);
+    EXPECT_EQ(m_pMessage->m_aSent[0].m_nMajor, 35);
+    EXPECT_EQ(m_pMessage->m_aSent[0].m_nMinor, 5);
+    EXPECT_EQ(m_pMessage->m_aSent[1].m_nMinor, 13);
+    std::vector<uint8_t> l_expected = Id(kItem);
+    l_expected.insert(l_expected.end(), {2, 0});
+    EXPECT_EQ(Payload(m_pMessage->m_aSent[1]), l_expected);
+}
+
+TEST_F(TradeGridTest, TheStockGridSellsWhatIsDroppedAndAsksToConfirmAPurchase)
+{
+    AddItem(kItem, kMisc)->m_nCost = 40;
+    CPanelStore l_store(&App());
+    CGuiItemGrid& r_stock = l_store.GetGrid();
+    CItemDragSource l_source;
+    l_source.m_nKind = itemkind::kEquip;
+    l_source.m_oidItem = kItem;
+    EXPECT_EQ(r_stock.NegotiateDrop(itemkind::kDropped, l_source, 0.16f, 0.16f), itemkind::kDropped | 8);
+    ASSERT_EQ(m_pMessage->Count(7, 2), 1u);
+    l_source.m_nKind = itemkind::kBarter;
+    EXPECT_NE(r_stock.NegotiateDrop(itemkind::kDropped, l_source, 0.16f, 0.16f) & itemkind::kRefused, 0);
+
+    m_pMessage->Clear();
+    EXPECT_EQ(r_stock.OnItemClick(0x80000999u), 0) << "an unknown item";
+    uint32_t l_nResult = 0;
+    CPanelBuySellConfirm* l_pConfirm = l_store.OpenBuyConfirmation(kItem);
+    ASSERT_TRUE(l_pConfirm->IsOpen());
+    EXPECT_EQ(l_pConfirm->m_oidCreature, kNone);
+    l_pConfirm->SetDoneCallback([](CPanel*, uint32_t a_nResult, void* a_pResult) {
+        *static_cast<uint32_t*>(a_pResult) = a_nResult;
+    }, &l_nResult);
+    l_pConfirm->OnOk();  // closes and deletes itself
+    EXPECT_EQ(l_nResult, CPanelBuySellConfirm::kResultOkay);
+    ASSERT_EQ(m_pMessage->Count(7, 1), 1u);
+    std::vector<uint8_t> l_expected = Id(kItem);
+    l_expected.insert(l_expected.end(), {255, 255});
+    const std::vector<uint8_t> l_creature = Id(kNone);
+    l_expected.insert(l_expected.end(), l_creature.begin(), l_creature.end());
+    EXPECT_EQ(Payload(m_pMessage->m_aSent[0]), l_expected);
+}
+
+}  // namespace itempanels_test
