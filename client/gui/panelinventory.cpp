@@ -5,7 +5,12 @@
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "tavbase/tlktable.h"
+#include "tavbase/twoda.h"
+
+#include <string>
 
 namespace panelinventory {
 
@@ -175,8 +180,28 @@ void CPanelInventory::SetCreature(uint32_t a_oidCreature)
 {
     const CQDCCreature* l_pCreature = m_pApp != nullptr ? m_pApp->GetClientCreature(a_oidCreature) : nullptr;
     if (l_pCreature != nullptr) {
-        m_sGoldLabel.Format("%s %d", panelinventory::TalkText(6407).CStr(), static_cast<int>(l_pCreature->m_nGold));
-        m_sWeightLabel.Format("%d", static_cast<int>((l_pCreature->m_nCarriedWeight + 5) / 10));
+        const auto l_text = [](uint32_t a_nStrRef) {
+            const CTavString l_sText = panelinventory::TalkText(a_nStrRef);
+            return std::string(l_sText.CStr() != nullptr ? l_sText.CStr() : "");
+        };
+        const CTavString l_sName = m_pApp->GetObjectName(a_oidCreature);
+        m_sNameLabel.Format("%s %s", l_text(83616).c_str(), l_sName.CStr() != nullptr ? l_sName.CStr() : "");
+        m_sGoldLabel.Format("%s %d", l_text(6407).c_str(), static_cast<int>(l_pCreature->m_nGold));
+        // Weights are kept in tenths.
+        m_sWeightLabel.Format("%d", static_cast<int>((static_cast<int64_t>(l_pCreature->m_nCarriedWeight) + 5) / 10));
+        if (const CQDCCreatureStats* l_pStats = l_pCreature->m_pStats.get()) {
+            const C2DA* l_pEncumbrance =
+                g_pRules != nullptr && g_pRules->GetTwoDimArrays() != nullptr
+                    ? g_pRules->GetTwoDimArrays()->m_pEncumbrance.get()
+                    : nullptr;
+            int32_t l_nNormal = 0;
+            if (l_pEncumbrance != nullptr &&
+                l_pEncumbrance->GetINTEntry(l_pStats->m_anAbilities[CQDCCreatureStats::kStrength], CTavString("Normal"),
+                                            l_nNormal) != 0) {
+                m_sMaxWeightLabel.Format("%d", static_cast<int>((static_cast<int64_t>(l_nNormal) + 5) / 10));
+            }
+            m_sArmorClassLabel.Format("%s: %d", l_text(321).c_str(), static_cast<int>(l_pStats->m_nArmorClass));
+        }
     }
     const uint32_t l_oidPlayer = m_pApp != nullptr ? m_pApp->GetPlayerCreatureId() : kNoObject;
     if (a_oidCreature != l_oidPlayer && m_bOwn == 0) {

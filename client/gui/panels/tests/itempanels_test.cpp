@@ -445,3 +445,33 @@ TEST_F(TradeGridTest, TheStockGridSellsWhatIsDroppedAndAsksToConfirmAPurchase)
 }
 
 }  // namespace itempanels_test
+
+#include "gamerules/qdtwodimarrays.h"
+#include "tavbase/twoda.h"
+
+namespace itempanels_test {
+
+TEST_F(InventoryTest, LabelsShowGoldWeightsAndArmourClass)
+{
+    const std::string l_sTable = "\n\n   Label  Normal  Heavy\n";
+    std::string l_sRows = l_sTable;
+    for (int i = 0; i <= 12; ++i) {
+        l_sRows += std::to_string(i) + "  S" + std::to_string(i) + "  " + std::to_string(100 * i + 5) + "  0\n";
+    }
+    auto l_pEncumbrance = std::make_unique<C2DA>();
+    ASSERT_EQ(l_pEncumbrance->Load2DArrayFromText(l_sRows.c_str(), static_cast<uint32_t>(l_sRows.size())), 1);
+    m_pRules->GetTwoDimArrays()->m_pEncumbrance = std::move(l_pEncumbrance);
+    m_pCreature->m_nGold = 77;
+    m_pCreature->m_nCarriedWeight = 254;
+    ASSERT_NE(m_pCreature->m_pStats, nullptr);
+    m_pCreature->m_pStats->m_anAbilities[CQDCCreatureStats::kStrength] = 12;
+    m_pCreature->m_pStats->m_nArmorClass = 14;
+    CPanelInventory l_panel(&App(), 1);
+    l_panel.SetOpen(1, 0, kNone);
+    EXPECT_STREQ(l_panel.m_sGoldLabel.CStr(), " 77");
+    EXPECT_STREQ(l_panel.m_sWeightLabel.CStr(), "25") << "25.4 rounds down";
+    EXPECT_STREQ(l_panel.m_sMaxWeightLabel.CStr(), "121") << "120.5 rounds up";
+    EXPECT_STREQ(l_panel.m_sArmorClassLabel.CStr(), ": 14");
+}
+
+}  // namespace itempanels_test
