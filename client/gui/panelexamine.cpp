@@ -7,6 +7,11 @@
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcplaceable.h"
+#include "clientworld/qdcstore.h"
+#include "clientprotocol/qdcmessage.h"
+#include "gamerules/qdbaseitem.h"
+
+#include <string>
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/tlktable.h"
@@ -65,7 +70,156 @@ uint8_t HealthState(int32_t a_nCurrent, int32_t a_nMaximum)
     return a_nCurrent > 0 ? 4 : 5;
 }
 
+// The base item of type 16 takes its texts from the Armor table's row of the item.
+constexpr uint32_t kBaseItemArmor = 16;
+// Base items whose type line is left out.
+constexpr int32_t kNoTypeLine[] = {1523, 1528, 1561, 1565, 192, 2294};
+constexpr uint32_t kTypeLabel = 53302;
+constexpr uint32_t kChargesLabel = 5565;
+constexpr uint32_t kWeightLabel = 5567;
+constexpr uint32_t kValueLabel = 3048;
+constexpr uint32_t kGoldLabel = 6407;
+constexpr uint32_t kRequiredLevelLabel = 6807;
+constexpr uint32_t kPropertiesLabel = 6806;
+constexpr uint32_t kIdentifyPrice = 68669;
+constexpr uint32_t kIdentifyTooDear = 84795;
+constexpr uint32_t kMarkedNote = 83389;
+constexpr uint32_t kUnidentified = 5548;
+
+std::string Str(const CTavString& a_sText)
+{
+    return a_sText.CStr() != nullptr ? std::string(a_sText.CStr()) : std::string();
+}
+
+// An int cell; -1 when the table, row or cell is missing or empty.
+int32_t IntCell(const C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn)
+{
+    int32_t l_nValue = -1;
+    if (a_pTable == nullptr || a_pTable->GetINTEntry(a_nRow, CTavString(a_pColumn), l_nValue) == 0) {
+        return -1;
+    }
+    return l_nValue;
+}
+
+// The open store's identify price; -1 when no store is open or it does not identify.
+bool StoreOpen(int32_t& r_nPrice)
+{
+    CQDClientApp* l_pApp = App();
+    const CQDCStore* l_pStore = l_pApp != nullptr ? l_pApp->GetStore() : nullptr;
+    if (l_pStore == nullptr || l_pStore->m_bOpen == 0) {
+        r_nPrice = -1;
+        return false;
+    }
+    r_nPrice = l_pStore->m_nIdentifyPrice;
+    return true;
+}
+
 }  // namespace panelexamine
+
+const C2DA* CItemPropertyTablesPerLine::Acquire(const CTavString& a_sName)
+{
+    if (a_sName.IsEmpty()) {
+        return nullptr;
+    }
+    auto* l_pTable = new C2DA(CResRef(a_sName.CStr()));
+    if (l_pTable->Load2DArray() == 0) {
+        delete l_pTable;
+        return nullptr;
+    }
+    return l_pTable;
+}
+
+void CItemPropertyTablesPerLine::Release(const C2DA* a_pTable)
+{
+    delete a_pTable;
+}
+
+int ComposeItemPropertyText(const CItemPropertyLine& a_property, const CQDBaseItem* a_pBase,
+                            CItemPropertyTables& r_tables, CTavString& r_sText)
+{
+    using namespace panelexamine;
+    const C2DA* l_pDef = Table(&CQDTwoDimArrays::m_pItemPropDef);
+    int32_t l_nGameStrRef = 0;
+    if (l_pDef == nullptr || l_pDef->GetINTEntry(a_property.m_nProperty, CTavString("GameStrRef"), l_nGameStrRef) == 0) {
+        return 0;
+    }
+    CTavString l_sSubTable;
+    const bool l_bSubtype = l_pDef->GetCTavStringEntry(a_property.m_nProperty, CTavString("SubTypeResRef"), l_sSubTable) != 0 &&
+                            !l_sSubTable.IsEmpty();
+    int32_t l_nCostTable = 0;
+    if (l_pDef->GetINTEntry(a_property.m_nProperty, CTavString("CostTableResRef"), l_nCostTable) == 0) {
+        l_nCostTable = 0;
+    }
+    int32_t l_nParamTable = 0;
+    bool l_bParam = l_pDef->GetINTEntry(a_property.m_nProperty, CTavString("Param1ResRef"), l_nParamTable) != 0;
+
+    std::string l_sText = Str(StrRefText(static_cast<uint32_t>(l_nGameStrRef)));
+    if (l_bSubtype) {
+        const C2DA* l_pSub = r_tables.Acquire(l_sSubTable);
+        if (l_pSub == nullptr) {
+            return 0;
+        }
+        int32_t l_nName = 0;
+        l_pSub->GetINTEntry(a_property.m_nSubtype, CTavString("Name"), l_nName);
+        int32_t l_nValue = 0;
+        if (l_pSub->GetINTEntry(a_property.m_nSubtype, CTavString("CostTableResRef"), l_nValue) != 0 && l_nValue != 0) {
+            l_nCostTable = l_nValue;
+        }
+        if (l_pSub->GetINTEntry(a_property.m_nSubtype, CTavString("Param1ResRef"), l_nValue) != 0) {
+            l_nParamTable = l_nValue;
+            l_bParam = true;
+        }
+        r_tables.Release(l_pSub);
+        l_sText += " " + Str(StrRefText(static_cast<uint32_t>(l_nName)));
+    }
+    // The cost and parameter tables are named by a row of their index tables.
+    const auto l_indexed = [&](const char* a_pIndex, int32_t a_nIndexRow, const char* a_pColumn, int32_t a_nRow,
+                               std::string& r_sPiece) {
+        const C2DA* l_pIndex = r_tables.Acquire(CTavString(a_pIndex));
+        if (l_pIndex == nullptr) {
+            return false;
+        }
+        CTavString l_sName;
+        l_pIndex->GetCTavStringEntry(a_nIndexRow, CTavString(a_pColumn), l_sName);
+        const C2DA* l_pTable = r_tables.Acquire(l_sName);
+        if (l_pTable == nullptr) {
+            r_tables.Release(l_pIndex);
+            return false;
+        }
+        int32_t l_nName = 0;
+        l_pTable->GetINTEntry(a_nRow, CTavString("Name"), l_nName);
+        r_tables.Release(l_pTable);
+        r_tables.Release(l_pIndex);
+        r_sPiece = " " + Str(StrRefText(static_cast<uint32_t>(l_nName)));
+        return true;
+    };
+    std::string l_sPiece;
+    if (l_nCostTable != 0) {
+        if (!l_indexed("IPRP_COSTTABLE", l_nCostTable, "Name", a_property.m_nCostValue, l_sPiece)) {
+            return 0;
+        }
+        l_sText += l_sPiece;
+    }
+    if (l_bParam) {
+        if (!l_indexed("IPRP_PARAMTABLE", l_nParamTable, "TableResRef", a_property.m_nParameter, l_sPiece)) {
+            return 0;
+        }
+        l_sText += l_sPiece;
+    }
+    if (a_property.m_nProperty >= 1 && a_property.m_nProperty <= 5 && a_pBase != nullptr) {
+        int32_t l_nName = 0;
+        const C2DA* l_pModTypes = Table(&CQDTwoDimArrays::m_pIPRP_ACMODTYPE);
+        if (l_pModTypes != nullptr &&
+            l_pModTypes->GetINTEntry(a_pBase->m_nACEnchantmentType, CTavString("Name"), l_nName) != 0) {
+            l_sText += " (" + Str(StrRefText(static_cast<uint32_t>(l_nName))) + ")";
+        }
+    }
+    if (a_property.m_bMarked != 0) {
+        l_sText = "<c\x01\x66\xFF>" + l_sText + " (" + Str(StrRefText(kMarkedNote)) + ")</c>";
+    }
+    r_sText = CTavString(l_sText.c_str());
+    return 1;
+}
 
 CPanelExamine::~CPanelExamine()
 {
@@ -96,6 +250,15 @@ void CPanelExamine::CloseOnTop(uint32_t a_nResult)
 
 int CPanelExamine::Cancel()
 {
+    CloseOnTop(0);
+    return 1;
+}
+
+int CPanelExamine::OnKeyDown(int32_t a_nCommand, int32_t a_bPressed)
+{
+    if (a_nCommand != kCloseCommand || a_bPressed == 0) {
+        return 0;
+    }
     CloseOnTop(0);
     return 1;
 }
@@ -141,6 +304,48 @@ void CPanelExamine::SetHeader(const CTavString& a_sName, const CResRef& a_cPortr
     m_sHealthText = CellText(Table(&CQDTwoDimArrays::m_pDamageLevels), a_nHealthState, "STRING_REF");
     m_sReactionText = a_nReaction < 3 ? StrRefText(kReactionStrRefs[a_nReaction]) : CTavString("Reaction: Unknown");
     m_fChallengeRating = a_fChallengeRating;
+    std::string l_sHeader = Str(m_sHealthText) + "\n" + Str(m_sReactionText);
+    CQDClientApp* l_pApp = App();
+    const CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
+    if (a_fChallengeRating != kNoChallengeRating && l_pPlayer != nullptr) {
+        int32_t l_nLevels = 0;
+        if (const CQDCCreatureStats* l_pStats = l_pPlayer->m_pStats.get()) {
+            for (uint8_t i = 0; i < l_pStats->m_nNumClasses && i < 3; ++i) {
+                l_nLevels += l_pStats->GetClassLevel(i);
+            }
+        }
+        const int32_t l_nCategory = ChallengeCategory(a_fChallengeRating, l_nLevels);
+        static constexpr char kColours[7][4] = {"\xFF\xFF\xFF", "\x01\xFF\x01", "\x01\x01\xFF", "\xFF\xFF\x01",
+                                                "\xFF\x73\x01", "\xFF\x01\x01", "\xDC\x01\xFF"};
+        l_sHeader += "\n<c" + std::string(kColours[l_nCategory]) + ">" + Str(StrRefText(5160)) + ": " +
+                     Str(StrRefText(static_cast<uint32_t>(6416 + l_nCategory))) + "</c>";
+    }
+    m_sHeaderText = CTavString((l_sHeader + "\n\n").c_str());
+}
+
+int32_t CPanelExamine::ChallengeCategory(float a_fRating, int32_t a_nLevelTotal)
+{
+    int32_t l_nEffective = 5;
+    if (a_fRating >= 1.0f) {
+        l_nEffective = static_cast<int32_t>(a_fRating > 1.0e6f ? 1.0e6f : a_fRating) + 5;
+    } else if (a_fRating < 0.15f) {
+        l_nEffective = 1;
+    } else if (a_fRating < 0.2f) {
+        l_nEffective = 2;
+    } else if (a_fRating < 0.3f) {
+        l_nEffective = 3;
+    } else if (a_fRating < 0.45f) {
+        l_nEffective = 4;
+    }
+    const int32_t l_nLevels = a_nLevelTotal + 5;
+    const int32_t l_aBounds[6] = {l_nLevels - 5, l_nLevels - 3, l_nLevels - 1, l_nLevels + 1, l_nLevels + 3,
+                                  l_nLevels + 5};
+    for (int32_t i = 0; i < 6; ++i) {
+        if (l_nEffective < l_aBounds[i]) {
+            return i;
+        }
+    }
+    return 6;
 }
 
 void CPanelExamine::BuildClientHeader()
@@ -170,25 +375,174 @@ void CPanelExamine::SetEffectIcons(const std::vector<uint8_t>& a_aIcons)
         return;
     }
     const C2DA* l_pTable = Table(&CQDTwoDimArrays::m_pEffectIcons);
+    m_aEffectLines.clear();
     for (uint8_t l_nIcon : a_aIcons) {
         CEffectIcon l_icon{l_nIcon, CResRef(), CellText(l_pTable, l_nIcon, "StrRef")};
         CTavString l_sImage;
-        if (l_pTable != nullptr && l_pTable->GetCTavStringEntry(l_nIcon, CTavString("Icon"), l_sImage) != 0) {
-            l_icon.m_cImage = CResRef(l_sImage.CStr());
+        int32_t l_nStrRef = 0;
+        // A row without its icon or its text adds no line; the next effects still show.
+        if (l_pTable == nullptr || l_pTable->GetCTavStringEntry(l_nIcon, CTavString("Icon"), l_sImage) == 0 ||
+            l_pTable->GetINTEntry(l_nIcon, CTavString("StrRef"), l_nStrRef) == 0) {
+            continue;
         }
+        l_icon.m_cImage = CResRef(l_sImage.CStr());
         m_aEffectIcons.push_back(l_icon);
+        m_aEffectLines.push_back(l_icon.m_sText);
     }
 }
 
 void CPanelExamineItem::SetItem(uint32_t a_oidItem)
 {
+    using namespace panelexamine;
     m_oidItem = a_oidItem;
-    CQDClientApp* l_pApp = panelexamine::App();
+    CQDClientApp* l_pApp = App();
     CQDCItem* l_pItem = l_pApp != nullptr ? l_pApp->GetClientItem(a_oidItem) : nullptr;
     m_cIcon = CResRef();
     if (l_pItem != nullptr && l_pItem->GetIcon() != nullptr) {
         m_cIcon = l_pItem->GetIcon()->m_acTextures[0];
     }
+    if (l_pItem == nullptr) {
+        return;
+    }
+    const CQDBaseItem* l_pBase = l_pItem->GetBaseItem();
+    m_sDisplayName = l_pItem->GetDisplayName(1);
+    if (a_oidItem != m_oidShownItem) {
+        m_oidShownItem = a_oidItem;
+        m_sText = l_pBase != nullptr ? StrRefText(static_cast<uint32_t>(l_pBase->m_nDescription)) : CTavString();
+    }
+    const int32_t l_bIdentified = l_pItem->m_bIdentified != 0 ? 1 : 0;
+    if (l_bIdentified == m_nLastIdentified) {
+        return;
+    }
+    m_nLastIdentified = l_bIdentified;
+    m_bIdentifyEnabled = l_bIdentified == 0 ? 1 : 0;
+    int32_t l_nPrice = -1;
+    if (!StoreOpen(l_nPrice)) {
+        m_bIdentifyShown = 0;
+        return;
+    }
+    m_bIdentifyShown = 1;
+    if (l_nPrice == -1) {
+        m_bIdentifyEnabled = 0;
+    }
+    m_bIdentifyOffered = l_bIdentified == 0 ? 1 : 0;
+    if (m_bIdentifyOffered != 0 && l_nPrice != -1) {
+        AppendPriceLine(l_nPrice);
+    }
+}
+
+void CPanelExamineItem::AppendLine(const CTavString& a_sLine)
+{
+    std::string l_sText = panelexamine::Str(m_sText);
+    if (!l_sText.empty()) {
+        l_sText += "\n";
+    }
+    l_sText += panelexamine::Str(a_sLine);
+    m_sText = CTavString(l_sText.c_str());
+}
+
+void CPanelExamineItem::AppendPriceLine(int32_t a_nPrice)
+{
+    CTavString l_sPrice;
+    l_sPrice.Format("%d", a_nPrice);
+    if (g_pTlkTable != nullptr) {
+        g_pTlkTable->PutCustomToken(0, l_sPrice);
+    }
+    AppendLine(panelexamine::StrRefText(panelexamine::kIdentifyPrice));
+}
+
+void CPanelExamineItem::ShowItemDetails(const CTavString& a_sDescription, int32_t a_nCharges, int32_t a_nWeightTenths,
+                                        int64_t a_nValue, int32_t a_nRequiredLevel, int32_t a_nPropertyCount,
+                                        uint32_t a_oidExaminer)
+{
+    using namespace panelexamine;
+    CQDClientApp* l_pApp = App();
+    CQDCItem* l_pItem = l_pApp != nullptr ? l_pApp->GetClientItem(m_oidItem) : nullptr;
+    const CQDBaseItem* l_pBase = l_pItem != nullptr ? l_pItem->GetBaseItem() : nullptr;
+    if (l_pItem == nullptr || l_pBase == nullptr) {
+        return;
+    }
+    const bool l_bArmor = l_pItem->m_nBaseItem == kBaseItemArmor;
+    const C2DA* l_pArmor = Table(&CQDTwoDimArrays::m_pArmor);
+    if (!a_sDescription.IsEmpty()) {
+        m_sText = a_sDescription;
+    } else {
+        const int32_t l_nStrRef =
+            l_bArmor ? IntCell(l_pArmor, l_pItem->m_nArmorValue, "descriptions") : l_pBase->m_nDescription;
+        m_sText = StrRefText(static_cast<uint32_t>(l_nStrRef));
+    }
+    AppendLine(CTavString(""));
+    const int32_t l_nStatRef =
+        l_bArmor ? IntCell(l_pArmor, l_pItem->m_nArmorValue, "BASEITEMSTATREF") : l_pBase->m_nStatsString;
+    AppendLine(StrRefText(static_cast<uint32_t>(l_nStatRef)));
+    bool l_bTypeLine = true;
+    for (int32_t l_nNoType : kNoTypeLine) {
+        l_bTypeLine = l_bTypeLine && l_pBase->m_nName != l_nNoType;
+    }
+    if (l_bTypeLine) {
+        AppendLine(CTavString((Str(StrRefText(kTypeLabel)) + " " + Str(StrRefText(static_cast<uint32_t>(l_pBase->m_nName))))
+                                  .c_str()));
+    }
+    const bool l_bIdentified = l_pItem->m_bIdentified != 0;
+    CTavString l_sLine;
+    if (a_nCharges >= 1 && l_bIdentified) {
+        l_sLine.Format("%s %d", StrRefText(kChargesLabel).CStr() != nullptr ? StrRefText(kChargesLabel).CStr() : "",
+                       a_nCharges);
+        AppendLine(l_sLine);
+    }
+    // The weight comes from the server: a negative one keeps its sign on the whole part only.
+    const int64_t l_nTenths = a_nWeightTenths < 0 ? -static_cast<int64_t>(a_nWeightTenths) : a_nWeightTenths;
+    l_sLine.Format("%s %s%lld.%01lld", Str(StrRefText(kWeightLabel)).c_str(), a_nWeightTenths < 0 ? "-" : "",
+                   static_cast<long long>(l_nTenths / 10), static_cast<long long>(l_nTenths % 10));
+    AppendLine(l_sLine);
+    if (a_nValue != -1) {
+        l_sLine.Format("%s %lld", (Str(StrRefText(kValueLabel)) + " " + Str(StrRefText(kGoldLabel))).c_str(),
+                       static_cast<long long>(a_nValue));
+        AppendLine(l_sLine);
+    }
+    AppendLine(CTavString(""));
+    if (a_nRequiredLevel >= 1 && l_bIdentified) {
+        l_sLine.Format("%s %d", Str(StrRefText(kRequiredLevelLabel)).c_str(), a_nRequiredLevel);
+        AppendLine(l_sLine);
+        AppendLine(CTavString(""));
+    }
+    if (a_nPropertyCount >= 1) {
+        AppendLine(StrRefText(kPropertiesLabel));
+    }
+    int32_t l_nPrice = -1;
+    if (m_bIdentifyOffered != 0 && StoreOpen(l_nPrice) && l_nPrice != -1) {
+        AppendPriceLine(l_nPrice);
+        const CQDCCreature* l_pExaminer = l_pApp->GetClientCreature(a_oidExaminer);
+        if (l_pExaminer != nullptr && static_cast<uint32_t>(l_nPrice) > l_pExaminer->m_nGold) {
+            m_bIdentifyEnabled = 0;
+            AppendLine(CTavString(("<c\xFF\x01\x01>" + Str(StrRefText(kIdentifyTooDear)) + "</c>").c_str()));
+        }
+    }
+}
+
+void CPanelExamineItem::FlushPropertyLines()
+{
+    // Ascending byte order; the earlier of two equal texts first.
+    while (!m_aPropertyTexts.empty()) {
+        size_t l_nSmallest = 0;
+        for (size_t i = 1; i < m_aPropertyTexts.size(); ++i) {
+            if (panelexamine::Str(m_aPropertyTexts[i]) < panelexamine::Str(m_aPropertyTexts[l_nSmallest])) {
+                l_nSmallest = i;
+            }
+        }
+        AppendLine(m_aPropertyTexts[l_nSmallest]);
+        m_aPropertyTexts.erase(m_aPropertyTexts.begin() + static_cast<std::ptrdiff_t>(l_nSmallest));
+    }
+}
+
+void CPanelExamineItem::OnIdentifyClicked()
+{
+    CQDClientApp* l_pApp = panelexamine::App();
+    if (CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr) {
+        l_pMessage->SendStoreIdentify(m_oidItem);
+        l_pMessage->SendInputMinor5(m_oidItem);
+    }
+    m_bIdentifyOffered = 0;
 }
 
 void CPanelExamineItem::SetDetails(const CTavString& a_sName, int32_t a_nValueA, int32_t a_nValueB, int64_t a_nValueC,
@@ -210,13 +564,24 @@ void CPanelExamineItem::SetDetails(const CTavString& a_sName, int32_t a_nValueA,
     const int64_t l_nTenths = a_nValueB < 0 ? -static_cast<int64_t>(a_nValueB) : a_nValueB;
     m_sWeight.Format("%s%lld.%01lld", a_nValueB < 0 ? "-" : "", static_cast<long long>(l_nTenths / 10),
                      static_cast<long long>(l_nTenths % 10));
+    ShowItemDetails(a_sName, a_nValueA, a_nValueB, a_nValueC, a_nByte, a_nPropertyCount, a_oidSecond);
 }
 
 void CPanelExamineItem::AddPropertyLine(uint16_t a_nProperty, uint16_t a_nSubtype, uint16_t a_nCostValue,
                                         uint8_t a_nParameter, int32_t a_bMarked)
 {
-    if (m_aProperties.size() < kMaxPropertyLines) {
-        m_aProperties.push_back({a_nProperty, a_nSubtype, a_nCostValue, a_nParameter, a_bMarked});
+    if (m_aProperties.size() >= kMaxPropertyLines) {
+        return;
+    }
+    m_aProperties.push_back({a_nProperty, a_nSubtype, a_nCostValue, a_nParameter, a_bMarked});
+    CQDClientApp* l_pApp = panelexamine::App();
+    const CQDCItem* l_pItem = l_pApp != nullptr ? l_pApp->GetClientItem(m_oidItem) : nullptr;
+    CItemPropertyTablesPerLine l_perLine;
+    CItemPropertyTables& r_tables = m_pTables != nullptr ? *m_pTables : l_perLine;
+    CTavString l_sText;
+    if (ComposeItemPropertyText({a_nProperty, a_nSubtype, a_nCostValue, a_nParameter, a_bMarked},
+                                l_pItem != nullptr ? l_pItem->GetBaseItem() : nullptr, r_tables, l_sText) != 0) {
+        m_aPropertyTexts.push_back(l_sText);
     }
 }
 

@@ -72,7 +72,8 @@ void CPanelStackSplit::SetAmountText(int32_t a_nAmount)
 
 void CPanelStackSplit::OnOk()
 {
-    const int32_t l_nAmount = std::min(ReadAmount(), m_nMaximum);
+    // A typed negative number never reaches the opener: the amount stays within 0 .. maximum.
+    const int32_t l_nAmount = std::clamp(ReadAmount(), 0, std::max(m_nMaximum, 0));
     // The callback may close the panel itself; the close below then finds it gone.
     SafePointer<CGuiObjectLife> l_alive(&m_life);
     AmountCallback l_amount = m_amount;

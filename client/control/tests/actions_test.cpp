@@ -230,7 +230,7 @@ TEST_F(ActionTest, PanelKeysOpenTheHudsPanelsOnlyWithNoPanelOnTop)
 }
 
 // Page keys turn the open inventory's pages and stop at the first and the last.
-TEST_F(ActionTest, PageKeysTurnTheOpenInventorysPagesAndStopAtTheEnds)
+TEST_F(ActionTest, PageKeysTurnTheOpenInventorysPagesAndWrapAround)
 {
     CPanelInventory* l_pInventory = In().m_pGuiInGame->m_pInventoryPanel.get();
     ASSERT_NE(l_pInventory, nullptr);
@@ -239,13 +239,15 @@ TEST_F(ActionTest, PageKeysTurnTheOpenInventorysPagesAndStopAtTheEnds)
     }
     ASSERT_TRUE(l_pInventory->IsOpen());
     Act(105, 1);
-    EXPECT_EQ(l_pInventory->GetPage(), 0u);
+    EXPECT_EQ(l_pInventory->GetPage(), CPanelInventory::kPages - 1u) << "before the first page the last";
+    Act(106, 1);
+    EXPECT_EQ(l_pInventory->GetPage(), 0u) << "after the last page the first";
     for (int i = 0; i < 8; ++i) {
         Act(106, 1);
     }
-    EXPECT_EQ(l_pInventory->GetPage(), CPanelInventory::kPages - 1u);
+    EXPECT_EQ(l_pInventory->GetPage(), 8u % CPanelInventory::kPages);
     Act(105, 1);
-    EXPECT_EQ(l_pInventory->GetPage(), CPanelInventory::kPages - 2u);
+    EXPECT_EQ(l_pInventory->GetPage(), 8u % CPanelInventory::kPages - 1u);
 }
 
 TEST_F(ActionTest, ScreenshotsAreNumberedAndTakeALetterWhenTheNameIsTaken)

@@ -1,38 +1,75 @@
-// CGuiEquipmentBox: one equipment slot of an inventory panel: the item it shows and how strongly
-// (a dimmed icon stands for a drop the server has not confirmed yet).
+// CGuiEquipBox: one equipment slot of an inventory panel: the item it shows (ghosted at alpha 0.4
+// while the server has not confirmed a drop), the fit outline shown while a fitting item is
+// dragged, and the drop rules of an equipment slot. The 14 rows of the slot table give each box
+// its layout tag, outline model, empty icon and slot mask.
 #pragma once
 
 #include <cstdint>
 
-class CGuiEquipmentBox {
-public:
-    static constexpr uint32_t kNoItem = 0x7f000000;
-    static constexpr float kDimmedAlpha = 0.4f;
+#include "clientgui/guiitemgrid.h"
+#include "guitoolkit/guiobject.h"
 
-    // Shows the item, at alpha 0.4 when dimmed, else 1.0.
-    void SetItem(uint32_t a_oidItem, int32_t a_bDimmed)
-    {
-        m_oidItem = a_oidItem;
-        m_bDimmed = a_bDimmed != 0 ? 1 : 0;
-        m_fAlpha = a_bDimmed != 0 ? kDimmedAlpha : 1.0f;
-    }
-    // Forgets the item; the box shows its empty-slot picture.
-    void ClearItem()
-    {
-        m_oidItem = kNoItem;
-        m_bDimmed = 0;
-        m_fAlpha = 1.0f;
-    }
+struct CEquipSlotRow {
+    const char* m_pTag;
+    const char* m_pOutline;
+    const char* m_pEmptyIcon;
+    int32_t m_nWidth;
+    int32_t m_nHeight;
+    uint32_t m_nSlotMask;
+};
+
+constexpr int kEquipSlotRows = 14;
+extern const CEquipSlotRow g_aEquipSlotTable[kEquipSlotRows];
+
+class CGuiEquipBox : public CGuiObject {
+public:
+    static constexpr uint32_t kNoItem = itemkind::kNoObject;
+    static constexpr float kDimmedAlpha = itemkind::kGhostAlpha;
+
+    uint32_t GetKind() override { return m_nKind; }
+
+    // Shows an item; the item already shown only changes its alpha (0.4 ghosted, else 1.0).
+    void SetItem(uint32_t a_oidItem, int32_t a_bGhost);
+    // Shows the empty icon again.
+    void ClearItem();
     uint32_t GetItem() const { return m_oidItem; }
-    int32_t IsDimmed() const { return m_bDimmed; }
+    int32_t IsDimmed() const { return m_fAlpha < 1.0f ? 1 : 0; }
     float GetAlpha() const { return m_fAlpha; }
-    // The lock of the creature's equipment disables the box.
-    void SetEnabled(int32_t a_bEnabled) { m_bEnabled = a_bEnabled != 0 ? 1 : 0; }
-    int32_t IsEnabled() const { return m_bEnabled; }
+    // The slot table row: mask and index.
+    void SetSlot(uint32_t a_nSlotMask, int32_t a_nIndex)
+    {
+        m_nSlotMask = a_nSlotMask;
+        m_nIndex = a_nIndex;
+    }
+    uint32_t GetSlotMask() const { return m_nSlotMask; }
+    int32_t GetIndex() const { return m_nIndex; }
+
+    // While a fitting, not pending item is dragged an enabled, empty box shows its outline.
+    void ShowFitOutline(uint32_t a_oidItem);
+    void HideFitOutline();
+    int32_t IsOutlineShown() const { return m_bOutlineShown; }
+    // The client item being dragged out of the box; null when none.
+    CQDCItem* GetDraggedItem() const;
+
+    // Decides a drag over or onto the box (flags as the drag machinery gives them).
+    int32_t NegotiateDrop(int32_t a_nFlags, const CItemDragSource& a_source);
+    // The box texture the last negotiation chose.
+    const char* m_pTexture = nullptr;
+
+    uint32_t m_nKind = itemkind::kEquip;
+    uint32_t m_oidDragged = kNoItem;
+    int32_t m_nMenuFlags = 0;
+    // The creature that receives an equip through an 'InvH' box (the second panel's creature).
+    uint32_t m_oidOtherCreature = kNoItem;
+    CQDClientApp* m_pApp = nullptr;
 
 private:
     uint32_t m_oidItem = kNoItem;
-    int32_t m_bDimmed = 0;
     float m_fAlpha = 1.0f;
-    int32_t m_bEnabled = 1;
+    uint32_t m_nSlotMask = 0;
+    int32_t m_nIndex = 0;
+    int32_t m_bOutlineShown = 0;
 };
+
+// The name the panels and the protocol used before the box took its drop rules.
+using CGuiEquipmentBox = CGuiEquipBox;

@@ -14,9 +14,43 @@
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
+class C2DA;
 class CGuiMan;
+class CQDBaseItem;
 class CQDGuiInGame;
 class CPanelExamineItem;
+
+// Where the property texts take their 2DA tables from: the item panel loads every table for the
+// one line and releases it afterwards; a cache keeps each table once loaded (for measuring).
+class CItemPropertyTables {
+public:
+    virtual ~CItemPropertyTables() = default;
+    // The table of the name, or null when it cannot be loaded; valid until Release.
+    virtual const C2DA* Acquire(const CTavString& a_sName) = 0;
+    virtual void Release(const C2DA* a_pTable) = 0;
+};
+
+// One table object per request, loaded through the resource system and deleted on release.
+class CItemPropertyTablesPerLine : public CItemPropertyTables {
+public:
+    const C2DA* Acquire(const CTavString& a_sName) override;
+    void Release(const C2DA* a_pTable) override;
+};
+
+// An item property as the examine message delivers it.
+struct CItemPropertyLine {
+    uint16_t m_nProperty = 0;
+    uint16_t m_nSubtype = 0;
+    uint16_t m_nCostValue = 0;
+    uint8_t m_nParameter = 0;
+    int32_t m_bMarked = 0;
+};
+
+// The text of one property: its name, subtype, cost and parameter texts, the armour class note for
+// properties 1 to 5 of an item of the base item, and the marked colour run; 0 and no text when
+// ItemPropDef, its "GameStrRef" or one of the tables the property names is missing.
+int ComposeItemPropertyText(const CItemPropertyLine& a_property, const CQDBaseItem* a_pBase,
+                            CItemPropertyTables& r_tables, CTavString& r_sText);
 
 class CPanelExamine : public CPanel {
 public:
@@ -43,6 +77,11 @@ public:
     void CloseOnTop(uint32_t a_nResult);
     // The GUI's escape to the top-most panel: the panel closes with result 0 and answers 1.
     int Cancel();
+    // Key command 18 while pressed closes the panel and is reported handled.
+    static constexpr int32_t kCloseCommand = 18;
+    int OnKeyDown(int32_t a_nCommand, int32_t a_bPressed) override;
+    // A hot key offered to the top panel: it closes and the game does not act on the key.
+    int OnEscape() override { return Cancel(); }
 
     void SetObject(uint32_t a_oidObject, int32_t a_nMode);
     // The placeable's name becomes the title and its portrait the picture.
@@ -53,6 +92,11 @@ public:
     // (0, 1, 2 or unknown) and challenge rating (kNoChallengeRating leaves it out).
     void SetHeader(const CTavString& a_sName, const CResRef& a_cPortrait, uint8_t a_nHealthState, uint8_t a_nReaction,
                    float a_fChallengeRating);
+    // The header as the description begins: the damage-level text, the reaction and, unless the
+    // rating is -1.0, the challenge line in its category's colour, then an empty line.
+    CTavString m_sHeaderText;
+    // The challenge category 0 .. 6 of a rating against a total of class levels.
+    static int32_t ChallengeCategory(float a_fRating, int32_t a_nLevelTotal);
     // The header from what the client itself knows of the creature the panel shows.
     void BuildClientHeader();
     // The icon ("Icon") and text ("StrRef") of each row of the effect icon table; nothing while
@@ -79,6 +123,8 @@ public:
     CTavString m_sReactionText;
     float m_fChallengeRating = kNoChallengeRating;
 
+    // The effect lines (talk-table texts of the effects whose row has both "Icon" and "StrRef").
+    std::vector<CTavString> m_aEffectLines;
     struct CEffectIcon {
         uint8_t m_nIcon;
         CResRef m_cImage;
@@ -103,11 +149,41 @@ public:
     // for an identified item and from 1 on.
     void SetDetails(const CTavString& a_sName, int32_t a_nValueA, int32_t a_nValueB, int64_t a_nValueC,
                     uint8_t a_nByte, uint16_t a_nPropertyCount, uint32_t a_oidSecond);
+    // Keeps the property and composes its text (a line that cannot be composed is dropped).
     void AddPropertyLine(uint16_t a_nProperty, uint16_t a_nSubtype, uint16_t a_nCostValue, uint8_t a_nParameter,
                          int32_t a_bMarked);
-    void FinishPropertyList() { ++m_nPropertyListsFinished; }
+    // The kept texts go into the description in ascending byte order (equal texts in message order).
+    void FinishPropertyList()
+    {
+        ++m_nPropertyListsFinished;
+        FlushPropertyLines();
+    }
+    void FlushPropertyLines();
+    // The item's details as the description lines: description, stat text, type, charges, weight,
+    // value, required level, the properties heading and the identify offer.
+    void ShowItemDetails(const CTavString& a_sDescription, int32_t a_nCharges, int32_t a_nWeightTenths,
+                         int64_t a_nValue, int32_t a_nRequiredLevel, int32_t a_nPropertyCount, uint32_t a_oidExaminer);
+    // Asks the open store to identify the item and the server to examine it again.
+    void OnIdentifyClicked();
+
+    // The text the description shows (lines separated by "\n").
+    CTavString m_sText;
+    CTavString m_sDisplayName;
+    int32_t m_nLastIdentified = -1;
+    int32_t m_bIdentifyOffered = 0;
+    // The Identify button: shown while a store is open, enabled as the item and the gold allow.
+    int32_t m_bIdentifyShown = 0;
+    int32_t m_bIdentifyEnabled = 0;
+    std::vector<CTavString> m_aPropertyTexts;
+    void AppendLine(const CTavString& a_sLine);
+    // Custom token 0 the price, then text 68669 as a line.
+    void AppendPriceLine(int32_t a_nPrice);
+    // Where the property texts load their tables (per line unless a caller sets another source).
+    CItemPropertyTables* m_pTables = nullptr;
 
     uint32_t m_oidItem = kNoObject;
+    // The item whose icon and base description the panel shows (kNoObject before the first).
+    uint32_t m_oidShownItem = kNoObject;
     CResRef m_cIcon;
     CTavString m_sName;
     int32_t m_nValueA = 0;

@@ -1,8 +1,9 @@
 // CPanelInventory: the inventory panel ("INV_PANEL"). The client keeps two: the player's own and a
-// second one that shows another creature. Each lists the creature's items in its own boxes
-// (model "INV_BOX_10X6", 10 x 6 cells a page, 6 pages), shows its equipment in 14 boxes, one per
-// equipment slot bit, and switches to a container view ("INV_CONTAINER", grid "ItemGrid", 7 x 5)
-// while the player looks into a container.
+// second one that shows another creature. Each lists the creature's items in its inventory grid
+// (model "INV_BOX_10X6", 10 x 6 cells a page, 6 pages; 'InvR', or 'InvO' in the second panel),
+// shows its equipment in 14 boxes ("INV_EQUIP", one per slot table row), and switches to a
+// container view ("INV_CONTAINER", 7 x 5 cells a page; 'Ctnr' or 'CtnO') while the creature uses a
+// container. The server drives the contents; the panel sends the player's requests.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,54 @@ public:
     // a_pApp reports the panel's opening and closing to the server; a_bOwn marks the player's panel.
     CPanelInventory(CQDClientApp* a_pApp, int32_t a_bOwn);
 
+    // The closing result of SetOpen; the close handler then does nothing more.
+    static constexpr uint32_t kResultSetOpen = 0x78534956;  // 'xSIV'
+    // The player's creature of this associate kind may not open the inventory.
+    static constexpr uint16_t kBlockedAssociateKind = 3;
+    static constexpr int32_t kBlockedStrRef = 68708;
+
     // The box of the slot bit (0x1 "HelmetBox" to 0x2000 "AmmoBox2"); null for any other bit.
     CGuiEquipmentBox* GetEquipmentBox(uint32_t a_nSlotBit);
+    // The box whose slot mask matches and its slot table index; null and 14 when none has the bit.
+    CGuiEquipBox* GetEquipBox(uint32_t a_nSlotMask, int32_t* r_pIndex = nullptr);
+    void ClearFitOutlines();
+    void ShowFitOutlines(uint32_t a_oidItem);
+    void SetEquipBoxesEnabled(int32_t a_bEnabled);
+    // 1 when the grid cell at the item's position (or, with a container open, the container grid's
+    // cell) holds it, or an equipment box of the panel's creature shows it.
+    int32_t IsItemShown(uint32_t a_oidItem);
+    // Every box's item removed, both grids cleared.
+    void ClearAll() { ClearSlotsAndBoxes(); }
+
+    // ---- Opening and closing ----
+    // Opens (not open) or refuses with text 68708 when the player's creature is an associate of kind 3.
+    void Toggle();
+    // Open: nothing when open on the same creature; else docked, shown and set to the creature (none:
+    // the player's). Close: an open container view is closed (with its message), the panel closes
+    // with 'xSIV'. With send the panel state goes to the server.
+    void SetOpen(int32_t a_bOpen, int32_t a_bSend, uint32_t a_oidCreature);
+    // The labels; a foreign creature switches the panel to second-panel mode for good.
+    void SetCreature(uint32_t a_oidCreature);
+    // The close handler: closed by the GUI (any result but 'xSIV') the server is told the container
+    // or the panel closed; the container view is dropped without a message.
+    void OnClose(uint32_t a_nResult) override;
+    int OnClickOutside() override { return 1; }
+    int OnRightClickOutside() override { return 1; }
+    int32_t m_bOwnMode = 1;
+    CTavString m_sNameLabel;
+    CTavString m_sGoldLabel;
+    CTavString m_sWeightLabel;
+    CTavString m_sMaxWeightLabel;
+    CTavString m_sArmorClassLabel;
+
+    // ---- Pages ----
+    // Pages above 5 are ignored; with send the grid shows the page, is cleared and the server told.
+    void SelectPage(uint32_t a_nPage, int32_t a_bSend);
+    // The container's page buttons: wrap around the page count and ask the server for the page.
+    void NextContainerPage();
+    void PreviousContainerPage();
+    // The panel's own X button and the container's close buttons.
+    void OnCloseButton();
     // The name of the box of the slot bit; null for a bit without a box.
     static const char* GetEquipmentBoxName(uint32_t a_nSlotBit);
     // Empties every box that shows the item (the 18 slot bits 0x1 to 0x20000, where the panel has a
@@ -38,6 +85,7 @@ public:
     // Show 1 opens the panel for the creature (the player's own for the invalid id); an open panel
     // stays as it is. Show 0 closes an open panel. With notify the server is told.
     void Show(int32_t a_bShow, int32_t a_bNotify, uint32_t a_oidCreature);
+    int32_t m_nBlockedOpens = 0;
     // Stores the container's page count and shows or hides the page controls and label ("%02d/%02d").
     void SetContainerPages(int32_t a_bShow, uint8_t a_nCount);
     // Rewrites the gold, weight and encumbrance texts for the creature.
@@ -80,23 +128,13 @@ public:
     // selected; with notify the server is told the page and whether a container is shown.
     void SetPage(uint32_t a_nPage, int32_t a_bNotify);
     uint32_t GetPage() const { return m_nPage; }
-    // The page before or after the shown one, told to the server; nothing past the first or last.
-    void PreviousPage()
-    {
-        if (m_nPage > 0) {
-            SetPage(m_nPage - 1, 1);
-        }
-    }
-    void NextPage()
-    {
-        if (m_nPage + 1 < kPages) {
-            SetPage(m_nPage + 1, 1);
-        }
-    }
+    // The page before or after the shown one (wrapping from 0 to 5 and back), told to the server.
+    void PreviousPage() { SelectPage(m_nPage == 0 ? kPages - 1 : m_nPage - 1, 1); }
+    void NextPage() { SelectPage(m_nPage + 1 >= kPages ? 0 : m_nPage + 1, 1); }
     uint32_t m_nPage = 0;
 
 private:
-    CGuiItemGrid m_ownBoxes;
-    CGuiItemGrid m_containerGrid;
+    CGuiInventoryGrid m_ownBoxes;
+    CGuiContainerGrid m_containerGrid;
     CGuiEquipmentBox m_aEquipmentBoxes[kEquipmentBoxes];
 };

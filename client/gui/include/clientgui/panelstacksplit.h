@@ -3,8 +3,8 @@
 // ("AllButton"), one more and one less ("UpButton", "DownButton") and a title ("Title"). The item
 // radial menu opens it to split a stack.
 //
-// OK hands min(n, maximum) to the amount callback (n is the field read as a decimal number, 0 when
-// it holds none; a negative number passes as it is, the opener decides) and closes with 0; Cancel
+// OK hands n clamped to 0 .. maximum to the amount callback (n is the field read as a decimal
+// number, 0 when it holds none) and closes with 0; Cancel
 // and Escape close with 0 without it. The panel's done callback hears every close.
 //
 // Life: the opener creates it with new and opens it; it deletes itself when it closes.

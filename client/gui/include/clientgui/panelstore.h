@@ -11,6 +11,17 @@
 #include "tavbase/tavstring.h"
 
 class CQDClientApp;
+class CPanelBuySellConfirm;
+class CQDCItem;
+class CQDCStore;
+
+// What the store would pay for an item, or why it refuses it.
+struct CStoreSellOffer {
+    uint32_t m_nPrice = 0;
+    // 61619 the offer; 84546 stolen goods refused, 84545 the base item refused, 84382 the store has
+    // too little gold (these three shown yellow).
+    int32_t m_nStrRef = 61619;
+};
 
 class CPanelStore : public CPanel {
 public:
@@ -29,6 +40,40 @@ public:
     void SetPageCount(uint8_t a_nCount);
     CGuiItemGrid& GetGrid() { return m_grid; }
 
+    // ---- Prices ----
+    static constexpr int32_t kBuyStrRef = 61620;
+    static constexpr int32_t kSellStrRef = 61619;
+    static constexpr int32_t kStolenRefusedStrRef = 84546;
+    static constexpr int32_t kBaseItemRefusedStrRef = 84545;
+    static constexpr int32_t kNoGoldStrRef = 84382;
+    // value x percentage / 100, truncated; an item with a value costs at least 1.
+    static uint32_t PriceAt(uint32_t a_nValue, int32_t a_nPercentage);
+    // The store's price for the item; without a store the percentage is 1.
+    static uint32_t BuyPrice(const CQDCStore* a_pStore, uint32_t a_nValue);
+    static CStoreSellOffer SellOffer(const CQDCStore& a_store, const CQDCItem& a_item);
+    // Names past 33 characters show their first 30 and "...".
+    static CTavString ShortName(const CTavString& a_sName);
+    // The text wrapped in the yellow colour run.
+    static CTavString Yellow(const CTavString& a_sText);
+
+    // A click on a stock item: the buy confirmation on top for any place and the buying creature.
+    CPanelBuySellConfirm* OpenBuyConfirmation(uint32_t a_oidItem);
+    uint32_t BuyingCreature() const;
+
+    // ---- Tabs and pages of the stock ----
+    // Tabs 0 .. 4; other values are ignored.
+    void SelectTab(int32_t a_nTab);
+    // Page count (low 8 bits) and page 0.
+    void SetPages(int32_t a_bEnabled, uint32_t a_nCount);
+    // "ScrollUp": page - 1, before 0 the last page; "ScrollDown": page + 1, after the last 0; the
+    // server is asked for the page.
+    void ScrollUp();
+    void ScrollDown();
+    int32_t m_nTab = 0;
+    uint32_t m_nStorePage = 0;
+    uint32_t m_nStorePageCount = 1;
+    int32_t m_bPageButtonsEnabled = 1;
+
     CQDClientApp* m_pApp;
     uint8_t m_nPage = 0;
     uint8_t m_nPageCount = 0;
@@ -42,5 +87,5 @@ private:
     // the store's open flag is still set, the flag is cleared and Store 6 goes to the server.
     static void OnClosed(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
 
-    CGuiItemGrid m_grid;
+    CGuiStoreGrid m_grid;
 };
