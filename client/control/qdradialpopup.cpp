@@ -171,10 +171,12 @@ void CQDRadialPopup::BuildCreatureMenu(int32_t a_bPartyBar)
         delete this;
         return;
     }
-    // The game master's own menu and the associate menus are built by their own steps; until
-    // then they are the creature entries.
+    // The game master's own menu is built by its own step; until then it is the creature entries.
     if (!rp::IsDungeonMasterInOwnRight() && m_oidTarget == l_pPlayer->m_idSelf) {
         BuildSelfMenu();
+    } else if (!rp::IsDungeonMasterInOwnRight() && m_oidMaster == l_pPlayer->m_idSelf &&
+               m_oidMaster != kNoObject) {
+        BuildAssociateMenu(m_nAssociateType);
     } else {
         FillCreatureEntries(a_bPartyBar, nullptr);
     }

@@ -26,6 +26,7 @@
 #include "tavbase/resref.h"
 
 class CGuiQuickBarSlot;
+class CPanelPartyBar;
 class CQDCCreature;
 class CQDCCreatureStatsFull;
 class CQDCObject;
@@ -36,8 +37,10 @@ public:
     // Associate types.
     static constexpr uint32_t kAssociateNone = 0;
     static constexpr uint32_t kAssociateHenchman = 1;
+    static constexpr uint32_t kAssociateAnimalCompanion = 2;
     static constexpr uint32_t kAssociateFamiliar = 3;
     static constexpr uint32_t kAssociateSummoned = 4;
+    static constexpr uint32_t kAssociateDominated = 5;
     static constexpr uint32_t kAssociateAsNone = 8;
     // The first state byte of a creature that attacks its state object.
     static constexpr uint8_t kStateAttacking = 2;
@@ -97,8 +100,17 @@ public:
     CPanelRadialMenu* NewEmotePage1(int32_t a_nValue);
     CPanelRadialMenu* NewEmotePage2(int32_t a_nValue);
     CPanelRadialMenu* NewEmotePage3(int32_t a_nValue);
-    // The voice commands to all associates.
+    // The voice commands to all associates, with the henchmen's submenus.
     CPanelRadialMenu* NewCommandMenu(int32_t a_nValue);
+    // ---- Associates ----
+    // The menu of one of the player's associates (its portrait in the centre).
+    void BuildAssociateMenu(uint32_t a_nAssociateType);
+    // The "IR_ASSOC_ACTION" submenu for the associate type.
+    CPanelRadialMenu* NewAssociateActionMenu(int32_t a_nAssociateType);
+    // The orders to the henchman at the party-bar index (index x 65536 + the command's low half).
+    CPanelRadialMenu* NewHenchmanMenu(int32_t a_nPartyBarIndex);
+    // The next henchmen of the party bar's iteration, eight at most per page.
+    CPanelRadialMenu* NewHenchmanList(int32_t a_nValue);
     // The special abilities: a spell popup with this popup's position, target and slot, unfilled,
     // with its special-ability page from index 0.
     CPanelRadialMenu* NewSpecialAbilityMenu(int32_t a_nValue);
@@ -106,8 +118,9 @@ public:
     // Emote page 1, 2 or 3 into the menu; outside assignment mode the emotes are disabled while the
     // player's creature may not emote.
     void FillEmotePage(CPanelRadialMenu* a_pMenu, int32_t a_nPage);
-    // The five voice commands (guard, stand ground, follow, attack nearest, heal me).
-    void FillCommandMenu(CPanelRadialMenu* a_pMenu);
+    // The five voice commands (guard, stand ground, follow, attack nearest, heal me); with
+    // expansion 1 and a party bar (the given one, else the HUD's) also the player's henchmen.
+    void FillCommandMenu(CPanelRadialMenu* a_pMenu, CPanelPartyBar* a_pPartyBar);
 
     // ---- Filling the ability and attack submenus ----
     void FillAbilityMenu(CPanelRadialMenu* a_pMenu);
