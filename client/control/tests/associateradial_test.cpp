@@ -129,7 +129,6 @@ TEST_P(AssociateActionTable, TheActionSubmenuFollowsTheTypeAndTheExpansions)
               r_case.m_expected);
 }
 
-const Entry kExamine{0, "ir_examine", "#549", true, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Types, AssociateActionTable,

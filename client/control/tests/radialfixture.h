@@ -114,6 +114,9 @@ inline Snapshot SnapshotOf(const CPanelRadialMenu& a_menu)
 }
 
 // The entry at a position of a snapshot; a blank entry at -1 when there is none.
+// The examine entry most menus hold at position 0.
+const Entry kExamine{0, "ir_examine", "#549", true, false};
+
 inline Entry At(const Snapshot& a_snapshot, int32_t a_nPosition)
 {
     for (const Entry& r_entry : a_snapshot) {
