@@ -239,8 +239,9 @@ TEST_F(RadialPopupTest, OwnFamiliarAndTheGameMastersViewGetTheCreatureEntries)
 {
     m_pFamiliar->m_nReactionByte = 0;
     EXPECT_EQ(At(CreatureEntries(m_pFamiliar), 7), (Entry{7, "ir_dialog", "#1072", true, false}));
+    // A game master's examine opens the inspect submenu.
     App().SetDungeonMasterClient(1);
-    EXPECT_EQ(At(CreatureEntries(m_pOther), 0), (Entry{0, "ir_examine", "#549", true, false}));
+    EXPECT_EQ(At(CreatureEntries(m_pOther), 0), (Entry{0, "ir_examine", "#549", true, true}));
 }
 
 TEST_F(RadialPopupTest, TheSocialSubmenu)

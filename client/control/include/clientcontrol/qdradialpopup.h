@@ -23,9 +23,12 @@
 #include "clientcontrol/guitargetpicker.h"
 #include "guitoolkit/panelradialmenu.h"
 #include "math3d/vector.h"
+#include "lumarin/safepointer.h"
 #include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
 
 class CGuiQuickBarSlot;
+class CPanelEditPopup;
 class CPanelPartyBar;
 class CQDCCreature;
 class CQDCCreatureStatsFull;
@@ -102,6 +105,40 @@ public:
     CPanelRadialMenu* NewEmotePage3(int32_t a_nValue);
     // The voice commands to all associates, with the henchmen's submenus.
     CPanelRadialMenu* NewCommandMenu(int32_t a_nValue);
+    // ---- The game master's menus ----
+    // The menu on another creature (the self menu on the game master's own creature).
+    void BuildDmCreatureMenu();
+    void BuildDmSelfMenu();
+    CPanelRadialMenu* NewDmPossessMenu(int32_t a_nValue);
+    CPanelRadialMenu* NewDmGiveMenu(int32_t a_nValue);
+    CPanelRadialMenu* NewDmAlignmentMenu(int32_t a_nValue);
+    CPanelRadialMenu* NewDmInspectMenu(int32_t a_nValue);
+    // The creature entries in a new menu: the player's actions for a game master.
+    CPanelRadialMenu* NewPlayerActionsMenu(int32_t a_nValue);
+    // A command on the target (value: the command's minor). On the game master's own creature it
+    // picks its creature first: the picker then owns the popup and deletes it when it ends.
+    void OnDmCommand(int32_t a_nMinor);
+    // An amount command (value: the minor, negative for the take entries): asks for the amount in
+    // a popup that owns this popup until it closes.
+    void OnDmPicked(uint32_t a_oidObject);
+    void OnDmAmountEntry(int32_t a_nValue);
+    void OnDmAmountText(const CTavString& a_sText);
+    void OnDmAmountDone(uint32_t a_nResult);
+    void OnDmInventory(int32_t a_nValue);
+    void OnDmExamineRequest(int32_t a_nValue);
+    void OnDmJump(int32_t a_nValue);
+    // 48 disappear, 49 appear.
+    void OnDmAppear(int32_t a_nMinor);
+    void OnDmUnpossess(int32_t a_nValue);
+    void OnDmRest(int32_t a_nValue);
+    void OnDmToggleChooser(int32_t a_nValue);
+    void OnDmToggleCreator(int32_t a_nValue);
+    // The object the game master's pick chose; the invalid id while none.
+    uint32_t m_oidPicked = kNoObject;
+    int32_t m_nPendingAmount = 0;
+    SafePointer<CGuiObjectLife> m_amountPopup;
+    CPanelEditPopup* m_amountPopupPanel = nullptr;
+
     // ---- Associates ----
     // The menu of one of the player's associates (its portrait in the centre).
     void BuildAssociateMenu(uint32_t a_nAssociateType);
