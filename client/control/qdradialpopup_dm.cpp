@@ -271,6 +271,17 @@ void CQDRadialPopup::OnDmCommand(int32_t a_nMinor)
     if (l_pMessage == nullptr) {
         return;
     }
+    CQDClientApp* l_pApp = rpd::App();
+    CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    if (l_pCommand->m_nMinor == rpd::kMinorControl && l_pHud != nullptr) {
+        // Controlling a creature leaves the game master's own panels behind.
+        if (l_pHud->GetDMChooser() != nullptr) {
+            l_pHud->ToggleDmChooser();
+        }
+        if (l_pHud->m_pDMCreator != nullptr) {
+            l_pHud->ToggleDmCreator();
+        }
+    }
     CQDCModule* l_pModule = rpd::Module();
     if (l_pCommand->m_bSelection && l_pModule != nullptr && l_pModule->m_selectionSet.Contains(l_oidObject)) {
         // The selection stays as it is; the command goes to every object in it.
