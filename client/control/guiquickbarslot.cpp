@@ -1,4 +1,5 @@
 #include "clientcontrol/guiquickbarslot.h"
+#include "clientcontrol/quickslotradialpopup.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,10 +23,6 @@ namespace guiquickbarslot_cpp {
 
 constexpr const char* kIconNode = "icon";
 constexpr const char* kHilite = "hilite";
-constexpr const char* kEmptySlotIcon = "IR_EMPTYQS";
-constexpr int32_t kEmptySlotStrRef = 1389;
-constexpr int32_t kEmptySlotEntry = 4;
-constexpr int32_t kCentreFrameKind = 2;
 constexpr int32_t kDragLeft = 0x2;
 constexpr int32_t kDragMoved = 0x1;
 constexpr int32_t kAnswerHandled = 0x8;
@@ -509,27 +506,4 @@ void CGuiQuickBarSlot::DropSpell(const CGuiSpellBoxTracker& a_tracker)
     AssignSpell((a_tracker.m_nSpellId & 0xFFFu) | ((static_cast<uint32_t>(l_nLevel) & 0xFu) << 16) |
                 ((static_cast<uint32_t>(a_tracker.m_nClassSlot) & 0x3u) << 20) |
                 ((static_cast<uint32_t>(a_tracker.m_nMetaMagic) & 0x3Fu) << 23));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The menus
-
-void CQDQuickSlotRadialPopup::Fill(CGuiQuickBarSlot* a_pSlot)
-{
-    m_pSlot = a_pSlot;
-    SetAutoDelete(1);
-    if (a_pSlot != nullptr && a_pSlot->GetEntryKind() != CGuiQuickBarSlot::KIND_EMPTY) {
-        CGuiIcon l_icon(a_pSlot->m_cIconResRef);
-        SetCenterIcon(&l_icon, gqs::kCentreFrameKind);
-    }
-    SetEntryStrRef(gqs::kEmptySlotEntry, gqs::kEmptySlotIcon, gqs::kEmptySlotStrRef,
-                   Select(this, &CQDQuickSlotRadialPopup::OnEmptySlot), 0);
-    PopupAtMouse();
-}
-
-void CQDQuickSlotRadialPopup::OnEmptySlot(int32_t /*a_nValue*/)
-{
-    if (m_pSlot != nullptr) {
-        m_pSlot->Erase();
-    }
 }

@@ -146,8 +146,19 @@ CQDRadialPopup::CQDRadialPopup(uint32_t a_oidTarget, uint32_t a_oidMaster, uint3
     SetAutoDelete(1);
 }
 
-// The picker (a member) goes before the radial menu.
-CQDRadialPopup::~CQDRadialPopup() = default;
+// The picker (a member) goes before the radial menu. A pick that owns this popup lets go of it:
+// the popup is going already. An amount popup still open no longer calls back.
+CQDRadialPopup::~CQDRadialPopup()
+{
+    CGuiObject* l_pOwned = m_picker.ReleaseOwnedObject();
+    if (l_pOwned != this) {
+        delete l_pOwned;
+    }
+    if (auto* l_pAmount = static_cast<CPanelEditPopup*>(m_amountPopup.Get() != nullptr ? m_amountPopupPanel : nullptr)) {
+        l_pAmount->m_textCallback.Clear();
+        l_pAmount->SetDoneCallback(nullptr, nullptr);
+    }
+}
 
 bool CQDRadialPopup::TargetIsPlayer() const
 {
@@ -171,10 +182,12 @@ void CQDRadialPopup::BuildCreatureMenu(int32_t a_bPartyBar)
         delete this;
         return;
     }
-    // The game master's own menu and the associate menus are built by their own steps; until
-    // then they are the creature entries.
-    if (!rp::IsDungeonMasterInOwnRight() && m_oidTarget == l_pPlayer->m_idSelf) {
+    if (rp::IsDungeonMasterInOwnRight()) {
+        BuildDmCreatureMenu();
+    } else if (m_oidTarget == l_pPlayer->m_idSelf) {
         BuildSelfMenu();
+    } else if (m_oidMaster == l_pPlayer->m_idSelf && m_oidMaster != kNoObject) {
+        BuildAssociateMenu(m_nAssociateType);
     } else {
         FillCreatureEntries(a_bPartyBar, nullptr);
     }
@@ -192,7 +205,9 @@ void CQDRadialPopup::BuildSelfMenu()
     // Position 4: possession first, then the party.
     const bool l_bDungeonMasterPossessing = rp::IsDungeonMaster() && m_oidMaster != kNoObject;
     const bool l_bPossessedFamiliar = m_nAssociateType == kAssociateFamiliar && l_pApp->GetPartyBar() != nullptr;
-    if (l_bPossessedFamiliar && !l_bDungeonMasterPossessing) {
+    if (l_bDungeonMasterPossessing) {
+        SetEntryStrRef(4, "DM_UNPOSSESS", 10353, Select(this, &CQDRadialPopup::OnDmUnpossess), 0);
+    } else if (l_bPossessedFamiliar) {
         SetEntryStrRef(4, "IFE_UNPOSSESS", 1566, Select(this, &CQDRadialPopup::OnAssociateCommand), kCommandUnpossess);
     } else if (!l_bDungeonMasterPossessing && l_pRecord != nullptr && rp::InParty(l_pRecord)) {
         const bool l_bLeader = l_pRecord->m_bPartyLeader != 0;
@@ -226,8 +241,13 @@ void CQDRadialPopup::FillCreatureEntries(int32_t a_bPartyBar, CPanelRadialMenu* 
     CQDCCreature* l_pTarget = rp::Creature(m_oidTarget);
     if (a_bPartyBar != 0) {
         l_pMenu->SetEntryStrRef(0, "IR_DIALOG", 67594, Select(this, &CQDRadialPopup::OnTeleportCommand), 0);
-    } else if (!rp::IsDungeonMaster() || l_pTarget != nullptr) {
-        // A game master examines through the character sheet, which needs the client creature.
+    } else if (rp::IsDungeonMaster()) {
+        // A game master inspects through the character sheet, which needs the client creature.
+        if (l_pTarget != nullptr) {
+            l_pMenu->SetSubmenuEntryStrRef(0, "IR_EXAMINE", 549, Builder(this, &CQDRadialPopup::NewDmInspectMenu), 0);
+        }
+        l_pMenu->SetEntryStrRef(4, "DM_jump", 83383, Select(this, &CQDRadialPopup::OnDmJump), 0);
+    } else {
         l_pMenu->SetEntryStrRef(0, "IR_EXAMINE", 549, Select(this, &CQDRadialPopup::OnExamine), 0);
     }
     l_pMenu->SetSubmenuEntryStrRef(1, "IR_CAST", 557, Builder(this, &CQDRadialPopup::NewSpellMenu), 0);
@@ -252,6 +272,8 @@ void CQDRadialPopup::FillCreatureEntries(int32_t a_bPartyBar, CPanelRadialMenu* 
         // The game master's player-actions submenu.
         if (rp::IsDungeonMasterInOwnRight()) {
             l_pMenu->SetSubmenuEntryStrRef(7, "IR_SOCIALIZE", 1058, Builder(this, &CQDRadialPopup::NewSocialMenu), 0);
+            l_pMenu->SetSubmenuEntryStrRef(5, "DM_GiveGP", 6648, Builder(this, &CQDRadialPopup::NewDmGiveMenu), 0);
+            l_pMenu->SetEntryStrRef(4, "DM_jump", 83383, Select(this, &CQDRadialPopup::OnDmJump), 0);
         }
         return;
     }

@@ -34,19 +34,6 @@ constexpr int32_t kCheerPosition = 5;
 constexpr int32_t kMorePosition = 7;
 // Bit 4 of the state word: the creature may not emote.
 constexpr int kStateNoEmotes = 4;
-// The voice commands of the command menu: position, icon, STRREF, voice number.
-struct VoiceCommand {
-    int32_t m_nPosition;
-    const char* m_pIcon;
-    int32_t m_nStrRef;
-    int32_t m_nVoice;
-};
-constexpr VoiceCommand kVoiceCommands[] = {{5, "IR_GUARD", 1474, 9},
-                                           {4, "IR_STANDGROUND", 1477, 10},
-                                           {3, "IR_FOLLOW", 682, 22},
-                                           {2, "IR_ATTACKNEAREST", 5345, 0},
-                                           {6, "IR_HEALME", 1483, 4}};
-
 CQDCCreature* Player()
 {
     CQDClientApp* l_pApp = GetQDClientApp();
@@ -165,31 +152,5 @@ void CQDRadialPopup::OnEmote(int32_t a_nRow)
     const CQDClientOptions* l_pOptions = l_pApp->GetOptions();
     if (l_pOptions != nullptr && l_pOptions->m_bEmoteUsageLogging != 0) {
         l_pApp->LogEmote(l_nAnimation, l_nVoice);
-    }
-}
-
-void CQDRadialPopup::FillCommandMenu(CPanelRadialMenu* a_pMenu)
-{
-    for (const rpe::VoiceCommand& r_command : rpe::kVoiceCommands) {
-        a_pMenu->SetEntryStrRef(r_command.m_nPosition, r_command.m_pIcon, r_command.m_nStrRef,
-                                Select(this, &CQDRadialPopup::OnVoiceCommand), r_command.m_nVoice);
-    }
-}
-
-CPanelRadialMenu* CQDRadialPopup::NewCommandMenu(int32_t /*a_nValue*/)
-{
-    CPanelRadialMenu* l_pMenu = rpe::NewMenu();
-    FillCommandMenu(l_pMenu);
-    return l_pMenu;
-}
-
-void CQDRadialPopup::OnVoiceCommand(int32_t a_nVoice)
-{
-    if (m_pSlot != nullptr) {
-        m_pSlot->AssignAssociateCommand(a_nVoice);
-        return;
-    }
-    if (CQDCCreature* l_pPlayer = rpe::Player()) {
-        l_pPlayer->RequestQuickChat(static_cast<uint16_t>(a_nVoice));
     }
 }

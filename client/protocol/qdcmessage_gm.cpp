@@ -141,7 +141,11 @@ int CQDCMessage::SendCheatRunScript(const CTavString& a_sScript)
 int CQDCMessage::SendCheatVisualEffect(uint32_t a_oidTarget, uint16_t a_nEffect, float a_fValue,
                                        const Vector& a_vPosition)
 {
-    CreateWriteMessage(22, -1);
+    // A visual effect shows to everyone in the area: only a game master, or a client the server
+    // has given cheats, may ask for one.
+    if (BeginGameMasterMessage(1, 22) == 0) {
+        return 0;
+    }
     WriteObjectId(a_oidTarget);
     WriteWord(a_nEffect);
     WriteFloat(a_fValue);

@@ -418,6 +418,16 @@ int CQDCMessage::HandleObjectUpdate()
         l_pTrap->m_bHostile = l_update.m_abTrap[0];
         l_pTrap->m_bFlag3 = l_update.m_abTrap[2];
         l_pTrap->m_bFlag4 = l_update.m_abTrap[3];
+        // ---- object radial menus ----
+        // The lock state the radial menus read follows the update as well as the add.
+        if (CQDCDoor* l_pDoor = l_pTarget->AsClientDoor()) {
+            l_pDoor->m_bLocked = l_pTrap->m_bFlag3;
+            l_pDoor->m_bLockable = l_pTrap->m_bFlag4;
+        } else if (CQDCPlaceable* l_pPlaceable = l_pTarget->AsClientPlaceable()) {
+            l_pPlaceable->m_abFlags[4] = l_pTrap->m_bFlag3;
+            l_pPlaceable->m_abFlags[3] = l_pTrap->m_bFlag4;
+        }
+        // ---- end object radial menus ----
         if (l_update.m_abTrap[1] != 0) {
             if (l_pTrap->m_bHighlightShown == 0) {
                 const CQDClientOptions* l_pOptions = m_pApp->GetOptions();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clientcontrol/guiquickbarslot.h"
+#include "clientcontrol/quickslotradialpopup.h"
 #include "clientworld/qdcitem.h"
 #include "controlfixture.h"
 #include "gamerules/qdbaseitem.h"
@@ -532,8 +533,9 @@ TEST_F(QuickBarSlotTest, ARightClickOnAnEmptySlotOpensTheQuickSlotMenu)
     ASSERT_NE(l_pMenu, nullptr);
     EXPECT_EQ(l_pMenu->m_pSlot, m_pSlot.get());
     EXPECT_EQ(l_pMenu->GetCenterModel(), nullptr);
+    // An empty slot has nothing to empty: its menu is the one that fills it.
     ASSERT_NE(l_pMenu->GetIcon(4), nullptr);
-    EXPECT_EQ(std::string(l_pMenu->GetIcon(4)->GetIconResRef().GetResRefStr().CStr()), "ir_emptyqs");
+    EXPECT_EQ(std::string(l_pMenu->GetIcon(4)->GetIconResRef().GetResRefStr().CStr()), "ir_action");
 }
 
 struct ItemMenuCase {

@@ -25,6 +25,7 @@
 #include "clientworld/qdcplaceable.h"
 #include "clientworld/qdctrigger.h"
 #include "controlfixture.h"
+#include "gamerules/gametalktable.h"
 #include "gamerules/qdclass.h"
 #include "gamerules/qdfeat.h"
 #include "gamerules/qdrules.h"

@@ -137,7 +137,7 @@ const std::vector<GuardCase>& Cases()
          Message(15, 7, Join({kOid5, kOid6}))},
         {"CheatRunScript", Guard::None, [](M& m) { return m.SendCheatRunScript(CTavString("ab")); },
          Message(15, 8, Text("ab"))},
-        {"CheatVisualEffect", Guard::None,
+        {"CheatVisualEffect", Guard::MasterOrCheats,
          [](M& m) { return m.SendCheatVisualEffect(0x80000005u, 3, 2.0f, kPoint); },
          Message(15, 10, Join({kOid5, {3, 0}, kTwo, kPointBytes}))},
         {"CheatHealHasNoBody", Guard::None, [](M& m) { return m.SendCheatCommand(2, -1); }, {'p', 15, 2}},

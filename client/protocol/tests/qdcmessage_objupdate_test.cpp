@@ -422,6 +422,20 @@ TEST_F(ObjectUpdateTest, ADetectedTrapShowsItsHighlightOnce)
     EXPECT_FLOAT_EQ(r_trap.m_aHighlightColor[1], 1.0f);
 }
 
+TEST_F(ObjectUpdateTest, TheLockStateOfAnUpdateReachesTheDoorAndThePlaceable)
+{
+    CQDCDoor* l_pDoor = Add<CQDCDoor>(kDoor);
+    l_pDoor->m_bLocked = 1;
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({0, 0, 0, 1, 0}))})), 1);
+    EXPECT_EQ(l_pDoor->m_bLocked, 0) << "unlocked";
+    EXPECT_EQ(l_pDoor->m_bLockable, 1);
+    CQDCPlaceable* l_pChest = Add<CQDCPlaceable>(kPlaceable);
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_PLACEABLE, kPlaceable, 0x10, Trap({0, 0, 1, 0, 0}))})),
+              1);
+    EXPECT_EQ(l_pChest->IsLocked(), 1);
+    EXPECT_EQ(l_pChest->IsLockable(), 0);
+}
+
 TEST_F(ObjectUpdateTest, AKnownDoorWithAnEmptyMaskReadsNothing)
 {
     Add<CQDCDoor>(kDoor);

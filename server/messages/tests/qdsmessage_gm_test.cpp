@@ -209,6 +209,15 @@ TEST_F(QDSMessageGM, APlayerIsObeyedOnlyWhileCheatsAreEnabled)
     EXPECT_EQ(StrRefs(), std::vector<uint32_t>{10386});
 }
 
+TEST_F(QDSMessageGM, APlainPlayersSingleFormCommandIsRefusedAndAGameMastersObeyed)
+{
+    CQDSCreature* l_pOrc = Spawn(*m_pArea, 20.0f, "Orc");
+    EXPECT_EQ(Send(kPlayer, 36, [&](CQDSMessage& r) { r.WriteObjectId(l_pOrc->m_idSelf); }), 1);
+    EXPECT_EQ(l_pOrc->m_bPlot, 0) << "consumed without effect";
+    EXPECT_EQ(Send(kMaster, 36, [&](CQDSMessage& r) { r.WriteObjectId(l_pOrc->m_idSelf); }), 1);
+    EXPECT_EQ(l_pOrc->m_bPlot, 1);
+}
+
 TEST_F(QDSMessageGM, TheGroupFormTogglesEveryCreatureButGameMasters)
 {
     CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");

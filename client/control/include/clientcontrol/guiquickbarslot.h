@@ -411,14 +411,3 @@ public:
 };
 // ---- end game master entries ----
 
-// The radial menu of a quick-bar slot that holds no item: the slot's icon in the centre and the
-// entry that empties the slot.
-class CQDQuickSlotRadialPopup : public CPanelRadialMenu {
-public:
-    void Fill(CGuiQuickBarSlot* a_pSlot);
-
-    CGuiQuickBarSlot* m_pSlot = nullptr;
-
-private:
-    void OnEmptySlot(int32_t a_nValue);
-};

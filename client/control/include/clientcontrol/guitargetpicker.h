@@ -50,6 +50,8 @@ public:
     const CGuiIcon* GetAttachedIcon() const { return m_pAttachedIcon.get(); }
     // Deleted when the picker finishes, after the callbacks.
     void SetOwnedObject(CGuiObject* a_pObject) { m_pOwnedObject.reset(a_pObject); }
+    // Hands the owned object back to the caller (an owner that is going by another way).
+    CGuiObject* ReleaseOwnedObject() { return m_pOwnedObject.release(); }
 
     void Begin();
     void Cancel();

@@ -23,9 +23,13 @@
 #include "clientcontrol/guitargetpicker.h"
 #include "guitoolkit/panelradialmenu.h"
 #include "math3d/vector.h"
+#include "lumarin/safepointer.h"
 #include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
 
 class CGuiQuickBarSlot;
+class CPanelEditPopup;
+class CPanelPartyBar;
 class CQDCCreature;
 class CQDCCreatureStatsFull;
 class CQDCObject;
@@ -36,8 +40,10 @@ public:
     // Associate types.
     static constexpr uint32_t kAssociateNone = 0;
     static constexpr uint32_t kAssociateHenchman = 1;
+    static constexpr uint32_t kAssociateAnimalCompanion = 2;
     static constexpr uint32_t kAssociateFamiliar = 3;
     static constexpr uint32_t kAssociateSummoned = 4;
+    static constexpr uint32_t kAssociateDominated = 5;
     static constexpr uint32_t kAssociateAsNone = 8;
     // The first state byte of a creature that attacks its state object.
     static constexpr uint8_t kStateAttacking = 2;
@@ -97,8 +103,51 @@ public:
     CPanelRadialMenu* NewEmotePage1(int32_t a_nValue);
     CPanelRadialMenu* NewEmotePage2(int32_t a_nValue);
     CPanelRadialMenu* NewEmotePage3(int32_t a_nValue);
-    // The voice commands to all associates.
+    // The voice commands to all associates, with the henchmen's submenus.
     CPanelRadialMenu* NewCommandMenu(int32_t a_nValue);
+    // ---- The game master's menus ----
+    // The menu on another creature (the self menu on the game master's own creature).
+    void BuildDmCreatureMenu();
+    void BuildDmSelfMenu();
+    CPanelRadialMenu* NewDmPossessMenu(int32_t a_nValue);
+    CPanelRadialMenu* NewDmGiveMenu(int32_t a_nValue);
+    CPanelRadialMenu* NewDmAlignmentMenu(int32_t a_nValue);
+    CPanelRadialMenu* NewDmInspectMenu(int32_t a_nValue);
+    // The creature entries in a new menu: the player's actions for a game master.
+    CPanelRadialMenu* NewPlayerActionsMenu(int32_t a_nValue);
+    // A command on the target (value: the command's minor). On the game master's own creature it
+    // picks its creature first: the picker then owns the popup and deletes it when it ends.
+    void OnDmCommand(int32_t a_nMinor);
+    // An amount command (value: the minor, negative for the take entries): asks for the amount in
+    // a popup that owns this popup until it closes.
+    void OnDmPicked(uint32_t a_oidObject);
+    void OnDmAmountEntry(int32_t a_nValue);
+    void OnDmAmountText(const CTavString& a_sText);
+    void OnDmAmountDone(uint32_t a_nResult);
+    void OnDmInventory(int32_t a_nValue);
+    void OnDmExamineRequest(int32_t a_nValue);
+    void OnDmJump(int32_t a_nValue);
+    // 48 disappear, 49 appear.
+    void OnDmAppear(int32_t a_nMinor);
+    void OnDmUnpossess(int32_t a_nValue);
+    void OnDmRest(int32_t a_nValue);
+    void OnDmToggleChooser(int32_t a_nValue);
+    void OnDmToggleCreator(int32_t a_nValue);
+    // The object the game master's pick chose; the invalid id while none.
+    uint32_t m_oidPicked = kNoObject;
+    int32_t m_nPendingAmount = 0;
+    SafePointer<CGuiObjectLife> m_amountPopup;
+    CPanelEditPopup* m_amountPopupPanel = nullptr;
+
+    // ---- Associates ----
+    // The menu of one of the player's associates (its portrait in the centre).
+    void BuildAssociateMenu(uint32_t a_nAssociateType);
+    // The "IR_ASSOC_ACTION" submenu for the associate type.
+    CPanelRadialMenu* NewAssociateActionMenu(int32_t a_nAssociateType);
+    // The orders to the henchman at the party-bar index (index x 65536 + the command's low half).
+    CPanelRadialMenu* NewHenchmanMenu(int32_t a_nPartyBarIndex);
+    // The next henchmen of the party bar's iteration, eight at most per page.
+    CPanelRadialMenu* NewHenchmanList(int32_t a_nValue);
     // The special abilities: a spell popup with this popup's position, target and slot, unfilled,
     // with its special-ability page from index 0.
     CPanelRadialMenu* NewSpecialAbilityMenu(int32_t a_nValue);
@@ -106,8 +155,9 @@ public:
     // Emote page 1, 2 or 3 into the menu; outside assignment mode the emotes are disabled while the
     // player's creature may not emote.
     void FillEmotePage(CPanelRadialMenu* a_pMenu, int32_t a_nPage);
-    // The five voice commands (guard, stand ground, follow, attack nearest, heal me).
-    void FillCommandMenu(CPanelRadialMenu* a_pMenu);
+    // The five voice commands (guard, stand ground, follow, attack nearest, heal me); with
+    // expansion 1 and a party bar (the given one, else the HUD's) also the player's henchmen.
+    void FillCommandMenu(CPanelRadialMenu* a_pMenu, CPanelPartyBar* a_pPartyBar);
 
     // ---- Filling the ability and attack submenus ----
     void FillAbilityMenu(CPanelRadialMenu* a_pMenu);

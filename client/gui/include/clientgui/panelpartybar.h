@@ -34,6 +34,21 @@ public:
     void RenameMember(uint32_t a_oidCreature, const CTavString& a_sName);
     const Member* FindMember(uint32_t a_oidCreature) const;
 
+    // ---- associate iteration ----
+    // The members that are associates of the type with the master (the invalid id: any master),
+    // in the bar's order, read from their client creatures. The position of the iteration stays in
+    // the bar between calls, so a menu built later continues where an earlier one stopped.
+    uint32_t GetFirstAssociate(uint32_t a_nType, uint32_t a_oidMaster);
+    uint32_t GetNextAssociate(uint32_t a_nType, uint32_t a_oidMaster);
+    // How many such members the iteration has not returned yet.
+    int32_t GetRemainingAssociates(uint32_t a_nType, uint32_t a_oidMaster) const;
+    // The portrait index of the creature, -1 when the bar does not show it.
+    int32_t IndexOf(uint32_t a_oidCreature) const;
+    // The creature at the index; the invalid id outside the bar.
+    uint32_t MemberAt(int32_t a_nIndex) const;
+    size_t m_nAssociateCursor = 0;
+    // ---- end associate iteration ----
+
     std::vector<Member> m_aMembers;
 
     // ---- The marks of the player's portrait ----

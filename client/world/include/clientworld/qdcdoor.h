@@ -38,6 +38,11 @@ public:
     // Takes its walk mesh out of the area's path data and its model down.
     ~CQDCDoor() override;
     CQDCDoor* AsClientDoor() override { return this; }
+    // ---- radial menu ----
+    // A right click opens the door radial menu (it deletes itself with its menu).
+    void OpenContextMenu() override;
+    void OpenRadialMenu();
+    // ---- end radial menu ----
     using CQDCObject::SetOrientation;
     using CQDCObject::SetPosition;
 

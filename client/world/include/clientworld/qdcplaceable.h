@@ -38,6 +38,11 @@ public:
     // area's path data; the model goes.
     ~CQDCPlaceable() override;
     CQDCPlaceable* AsClientPlaceable() override { return this; }
+    // ---- radial menu ----
+    // A right click opens the placeable radial menu (it deletes itself with its menu).
+    void OpenContextMenu() override;
+    void OpenRadialMenu();
+    // ---- end radial menu ----
     using CQDCObject::SetOrientation;
     using CQDCObject::SetPosition;
 

@@ -33,6 +33,11 @@ public:
     ~CQDCTrigger() override;
 
     CQDCTrigger* AsClientTrigger() override { return this; }
+    // ---- radial menu ----
+    // A right click opens the trap radial menu (it deletes itself with its menu).
+    void OpenContextMenu() override;
+    void OpenRadialMenu();
+    // ---- end radial menu ----
     using CQDCObject::SetPosition;
     using CQDCObject::SetOrientation;
     // ---- trigger model ----
