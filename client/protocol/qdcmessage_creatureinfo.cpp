@@ -173,8 +173,8 @@ void ResetSpellsAndFeats(InfoContext& r_context)
     }
     if (r_context.m_bOther && l_pGui->m_pEffectIcons != nullptr && l_pGui->m_pPartyBar != nullptr) {
         l_pGui->m_pEffectIcons->ClearEffectIcons();
-        l_pGui->m_pPartyBar->SetPoisoned(0);
-        l_pGui->m_pPartyBar->SetDiseased(0);
+        l_pGui->m_pPartyBar->SetPlayerPoisoned(0);
+        l_pGui->m_pPartyBar->SetPlayerDiseased(0);
     }
     if (l_pGui->m_pActionQueue != nullptr) {
         l_pGui->m_pActionQueue->Clear();
@@ -503,17 +503,17 @@ int ReadEffectIcons(InfoContext& r_context)
     }
     if (r_context.m_bOther && l_pIcons != nullptr && l_pPartyBar != nullptr) {
         l_pIcons->ClearEffectIcons();
-        l_pPartyBar->SetPoisoned(0);
-        l_pPartyBar->SetDiseased(0);
+        l_pPartyBar->SetPlayerPoisoned(0);
+        l_pPartyBar->SetPlayerDiseased(0);
     }
     auto l_mark = [&](uint8_t a_nIcon, int32_t a_bOn) {
         if (l_pPartyBar == nullptr) {
             return;
         }
         if (a_nIcon == kPoisonIcon) {
-            l_pPartyBar->SetPoisoned(a_bOn);
+            l_pPartyBar->SetPlayerPoisoned(a_bOn);
         } else if (a_nIcon == kDiseaseIcon) {
-            l_pPartyBar->SetDiseased(a_bOn);
+            l_pPartyBar->SetPlayerDiseased(a_bOn);
         }
     };
     const uint8_t l_nRemoved = r_message.ReadByte(8);

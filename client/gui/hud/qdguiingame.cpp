@@ -697,3 +697,17 @@ void CQDGuiInGame::OnPauseButton()
         l_pMessage->SendTogglePause();
     }
 }
+
+// ---- party bar ----
+float CQDGuiInGame::GetBottomOffset(uint32_t a_nFlags)
+{
+    float l_fOffset = 0.0f;
+    if ((a_nFlags & 0x1) != 0 && m_pQuickBar != nullptr && m_pQuickBar->IsOpen()) {
+        l_fOffset += m_pQuickBar->GetHeight();
+    }
+    if ((a_nFlags & 0x2) != 0 && m_pMainChat != nullptr && m_pMainChat->IsOpen()) {
+        l_fOffset += m_pMainChat->GetHeight();
+    }
+    return l_fOffset;
+}
+// ---- end party bar ----

@@ -72,7 +72,7 @@ TEST_F(ClientEndToEnd, TwoPlayersFormAPartyAndBothPartyBarsListBoth)
         << r_witness.PartyMembers().size() << "; received " << ReceivedKeys();
     ASSERT_EQ(l_pBar->m_aMembers.size(), 1u);
     // The member's creature is known to the client: both stand in the entry area.
-    EXPECT_EQ(l_pBar->m_aMembers[0].m_bHasCreature, 1);
+    EXPECT_EQ(l_pBar->m_aMembers[0].m_bFilled, 1);
     EXPECT_EQ(l_pBar->FindMember(l_oidHero), nullptr);
 
     // The witness leaves: both bars drop the other member.

@@ -270,6 +270,10 @@ public:
 
     // ---- Party bar and the cutscene's hiding of the panels ----
     CPanelPartyBar* GetPartyBar() { return m_pPartyBar.get(); }
+    // ---- party bar ----
+    // The height (GUI units) the open bottom elements take: 0x1 the quick bar, 0x2 the main chat.
+    float GetBottomOffset(uint32_t a_nFlags);
+    // ---- end party bar ----
     // A cutscene hides the panels once (the quick-chat menu closes with them) and shows them again.
     void HideForCutscene()
     {
