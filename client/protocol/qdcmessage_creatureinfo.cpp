@@ -172,7 +172,7 @@ void ResetSpellsAndFeats(InfoContext& r_context)
         return;
     }
     if (r_context.m_bOther && l_pGui->m_pEffectIcons != nullptr && l_pGui->m_pPartyBar != nullptr) {
-        l_pGui->m_pEffectIcons->ClearEffectIcons();
+        l_pGui->m_pEffectIcons->RemoveAll();
         l_pGui->m_pPartyBar->SetPlayerPoisoned(0);
         l_pGui->m_pPartyBar->SetPlayerDiseased(0);
     }
@@ -502,7 +502,7 @@ int ReadEffectIcons(InfoContext& r_context)
         l_pPartyBar = r_context.m_pGui->m_pPartyBar.get();
     }
     if (r_context.m_bOther && l_pIcons != nullptr && l_pPartyBar != nullptr) {
-        l_pIcons->ClearEffectIcons();
+        l_pIcons->RemoveAll();
         l_pPartyBar->SetPlayerPoisoned(0);
         l_pPartyBar->SetPlayerDiseased(0);
     }
@@ -526,7 +526,7 @@ int ReadEffectIcons(InfoContext& r_context)
             return 0;
         }
         if (l_pIcons != nullptr) {
-            l_pIcons->RemoveEffectIcon(l_nIcon);
+            l_pIcons->RemoveIcon(l_nIcon);
         }
         l_mark(l_nIcon, 0);
     }
@@ -541,9 +541,9 @@ int ReadEffectIcons(InfoContext& r_context)
             return 0;
         }
         if (l_pIcons != nullptr) {
-            l_pIcons->AddEffectIcon(l_nIcon);
+            l_pIcons->AddIcon(l_nIcon);
             if (l_bFlash != 0) {
-                l_pIcons->FlashEffectIcon(l_nIcon);
+                l_pIcons->FlashIcon(l_nIcon);
             }
         }
         l_mark(l_nIcon, 1);
@@ -749,7 +749,7 @@ int ReadActionQueue(InfoContext& r_context)
                 return 0;
             }
             if (l_pQueue != nullptr) {
-                l_pQueue->AddTableAction(l_nRow, l_nId, l_oidRowTarget, 0.0f, 0.0f, 0.0f);
+                l_pQueue->AddPlayerAction(l_nRow, l_nId, l_oidRowTarget);
             }
             break;
         }

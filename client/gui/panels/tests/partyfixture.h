@@ -14,6 +14,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "clienthud/qdguiingame.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -49,6 +50,8 @@ protected:
     }
     ~PartyTest() override
     {
+        In().m_pGuiInGame = nullptr;
+        m_pHud.reset();
         m_pGui.reset();
         In().m_pClientMessage = nullptr;
         In().m_pOptions = nullptr;
@@ -89,6 +92,13 @@ protected:
     {
         ASSERT_TRUE(qdv::test::WriteGuiModel(m_env.Install(), a_model)) << a_model.m_sName;
     }
+    // An in-game GUI that is not built, named by the application.
+    CQDGuiInGame& MakeHud()
+    {
+        m_pHud = std::make_unique<CQDGuiInGame>();
+        In().m_pGuiInGame = m_pHud.get();
+        return *m_pHud;
+    }
     std::vector<uint16_t> Feedback() const { return GetQDClientApp()->GetInternal()->m_aFeedbackShown; }
 
     qdv::test::GuiEnvironment m_env{kScreenWidth, kScreenHeight};
@@ -97,6 +107,7 @@ protected:
     CQDClientOptions m_options;
     std::unique_ptr<qdv::test::RecordingClientMessage> m_pMessage;
     std::unique_ptr<CGuiMan> m_pGui;
+    std::unique_ptr<CQDGuiInGame> m_pHud;
     CQDCCreature* m_pPlayer = nullptr;
 };
 
