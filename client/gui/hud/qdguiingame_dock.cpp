@@ -244,7 +244,9 @@ void CQDGuiInGame::OnPvpButton()
         m_pPvpPanel->Close(0);
         return;
     }
-    m_pPvpPanel.reset(qdguiingame_dock_cpp::MakePanel<CPanelInGame>("INGAME_PVP"));
+    // ---- party: the player list ----
+    m_pPvpPanel.reset(qdguiingame_dock_cpp::MakePanel<CPanelPlayerList>());
+    // ---- end party ----
     if (m_pPvpPanel == nullptr) {
         return;
     }
