@@ -244,7 +244,7 @@ void CPanelPlayerList::RebuildList()
             continue;
         }
         auto* l_pRow = new CGuiPlayerListRow();
-        l_pRow->LoadModel("CTL_IG_PLYR_LIST");
+        l_pRow->LoadModel("CTL_IG_BTN_PVP");
         l_pRow->m_text.SetText(r_pPlayer->m_sCharacterName);
         l_pRow->m_nPlayerId = r_pPlayer->m_nPlayerId;
         l_pRow->m_bMember = l_pBar != nullptr ? l_pBar->IsMember(l_oidCharacter) : 0;
