@@ -73,6 +73,7 @@ void HangIcon(CGuiActionButton* a_pButton, const CResRef& a_cIcon)
     if (a_cIcon.IsEmpty()) {
         return;
     }
+    a_pButton->m_cIcon = a_cIcon;
     CGuiIcon l_icon(a_cIcon);
     Gob* l_pModel = l_icon.CreateLargeModel();
     if (l_pModel == nullptr) {

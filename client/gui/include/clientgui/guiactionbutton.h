@@ -10,6 +10,7 @@
 #include "guitoolkit/guibutton.h"
 #include "guitoolkit/guiicon.h"
 #include "math3d/vector.h"
+#include "tavbase/resref.h"
 
 class CGuiActionButton : public CGuiButton {
 public:
@@ -27,7 +28,8 @@ public:
     int32_t m_bPlayerQueued = 0;
     uint16_t m_nActionId = kNoValue;
     uint16_t m_nActionTag = kNoValue;
-    // The icon's model hangs on the button's node "icon"; owned.
+    // The icon shown (empty for none); its model hangs on the button's node "icon", owned.
+    CResRef m_cIcon;
     Gob* m_pIconModel = nullptr;
     // Owned; hangs in the world while shown.
     Gob* m_pTargetMarker = nullptr;
