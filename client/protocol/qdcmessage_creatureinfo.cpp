@@ -1048,6 +1048,12 @@ int CQDCMessage::SetControlledCreature(uint32_t a_nPlayerId, uint32_t a_oidCreat
             l_pFormer->RemoveVisualEffect(kControlledVisualEffect);
         }
     }
+    // ---- party bar ----
+    // The bar's top portrait stands for the creature the player controls.
+    if (CPanelPartyBar* l_pBar = l_pCreature != nullptr ? m_pApp->GetPartyBar() : nullptr) {
+        l_pBar->SetPlayerCreature(l_pCreature);
+    }
+    // ---- end party bar ----
     CQDCModule* l_pModule = m_pApp->GetModule();
     if (l_pCreature == nullptr || l_pModule == nullptr || l_pModule->GetCurrentArea() == nullptr) {
         return 0;

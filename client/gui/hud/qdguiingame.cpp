@@ -200,6 +200,12 @@ int CQDGuiInGame::Build()
         m_pPartyBar->SetButtonHook(CPanelPartyBar::kButtonSpells, this, &CQDGuiInGame::OnSpellbookButton);
         m_pPartyBar->SetButtonHook(CPanelPartyBar::kButtonMap, this, &CQDGuiInGame::OnMapButton);
         m_pPartyBar->SetButtonHook(CPanelPartyBar::kButtonPvp, this, &CQDGuiInGame::OnPvpButton);
+        // ---- party bar ----
+        // A creature the player controls before the screen is built shows at once.
+        if (CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr) {
+            m_pPartyBar->SetPlayerCreature(l_pPlayer);
+        }
+        // ---- end party bar ----
     }
 
     // 9. A game master's task bar, or a player's action queue and state.

@@ -238,8 +238,8 @@ void CPanelPlayerList::RebuildList()
     CPanelPartyBar* l_pBar = l_pApp->GetPartyBar();
     for (const std::unique_ptr<CQDCPlayer>& r_pPlayer : l_pApp->GetInternal()->m_aPlayerList) {
         const uint32_t l_oidCharacter = r_pPlayer->m_nCreatureId;
-        // Game masters are listed without a character.
-        if (r_pPlayer->HasCharacter() == 0 || l_oidCharacter == l_pPlayer->m_oidMaster ||
+        // A game master's entry names no creature of its own.
+        if (l_oidCharacter == QD_OBJECT_INVALID || l_oidCharacter == l_pPlayer->m_oidMaster ||
             l_oidCharacter == l_pApp->GetPlayerCreatureId()) {
             continue;
         }
