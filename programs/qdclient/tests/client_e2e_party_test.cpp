@@ -146,4 +146,35 @@ TEST_F(ClientEndToEnd, ThePlayerListInvitesTheWitnessAndTheBarFollowsThePartyUnt
     EXPECT_EQ(l_pBar->m_oidLeader, QD_OBJECT_INVALID);
 }
 
+TEST_F(ClientEndToEnd, AWalkOrderShowsInTheActionQueueAndAClickCancelsIt)
+{
+    StartServer();
+    EnterWatcher("Wit");
+    StartClient();
+    JoinThroughFrontEnd("Hero");
+    ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; }));
+    CQDGuiInGame* l_pGui = App().GetGuiInGame();
+    ASSERT_NE(l_pGui, nullptr);
+    CPanelActionQueue* l_pQueue = l_pGui->m_pActionQueue.get();
+    ASSERT_NE(l_pQueue, nullptr);
+    const uint32_t l_oidArea = App().GetModule()->GetCurrentArea()->m_idSelf;
+    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector{25.0f, 5.0f, 0.0f}, 0, 0, 0, 1, kInvalidId));
+    ASSERT_TRUE(Play([&] { return l_pQueue->m_pCurrent != nullptr; }))
+        << "no action shown; received " << ReceivedKeys();
+    CGuiActionButton* l_pWalk = l_pQueue->m_pCurrent;
+    const uint16_t l_nAction = l_pWalk->m_nActionId;
+    {
+        CGuiEventSourceScope l_source(l_pWalk);
+        l_pWalk->m_click();
+    }
+    EXPECT_EQ(l_pQueue->m_pCurrent, l_pWalk) << "the button stays until the server drops the action";
+    EXPECT_TRUE(Play([&] { return l_pQueue->GetShownCount() == 0; }))
+        << "action " << l_nAction << " still shown; received " << ReceivedKeys();
+    // The walk was cancelled, not finished: the creature stopped short of the goal.
+    const Vector l_vStop = App().GetPlayerCreature()->GetPosition();
+    const float l_fDx = l_vStop.x - 25.0f;
+    const float l_fDy = l_vStop.y - 5.0f;
+    EXPECT_GT(l_fDx * l_fDx + l_fDy * l_fDy, 1.0f) << "the creature stands at " << l_vStop.x << ", " << l_vStop.y;
+}
+
 }  // namespace qdv::test::client_e2e
