@@ -53,6 +53,9 @@ protected:
         In().m_pGuiInGame = nullptr;
         m_pHud.reset();
         m_pGui.reset();
+        // The application leaves the module it made to its owner.
+        delete In().m_pModule;
+        In().m_pModule = nullptr;
         In().m_pClientMessage = nullptr;
         In().m_pOptions = nullptr;
         delete In().m_pGameObjects;
