@@ -594,6 +594,34 @@ TEST_F(CreatureInfoTest, QueuedActionsKeepTheTargetAndIconOfEarlierEntries)
     EXPECT_EQ(r_queue.GetQueued(0)->m_cIcon, CResRef("is_six"));
 }
 
+TEST_F(CreatureInfoTest, EffectIconsTwentyAndTwentyOneMarkThePlayersPortrait)
+{
+    m_gui.m_pEffectIcons = std::make_unique<CPanelPlayerState>();
+    m_gui.m_pPartyBar = std::make_unique<CPanelPartyBar>();
+    const CGuiPortraitButton& r_portrait = m_gui.m_pPartyBar->m_playerPortrait;
+    EXPECT_FALSE(HandleLoggedFault(InfoMessage(kPlayer, 0x0400, [](CQDMessage& r_out) {
+        r_out.WriteByte(0);
+        r_out.WriteByte(2);
+        r_out.WriteByte(20);
+        r_out.WriteBool(0);
+        r_out.WriteByte(21);
+        r_out.WriteBool(1);
+    })));
+    EXPECT_EQ(m_gui.m_pEffectIcons->GetIconCount(), 2);
+    EXPECT_EQ(r_portrait.m_bPoisoned, 1);
+    EXPECT_EQ(r_portrait.m_bDiseased, 1);
+    EXPECT_EQ(r_portrait.m_healthBar.m_sAnimation, "diseasepoison");
+    EXPECT_FALSE(HandleLoggedFault(InfoMessage(kPlayer, 0x0400, [](CQDMessage& r_out) {
+        r_out.WriteByte(1);
+        r_out.WriteByte(20);
+        r_out.WriteByte(0);
+    })));
+    EXPECT_EQ(m_gui.m_pEffectIcons->GetIconCount(), 1);
+    EXPECT_EQ(m_gui.m_pEffectIcons->GetIconId(0), 21u);
+    EXPECT_EQ(r_portrait.m_bPoisoned, 0);
+    EXPECT_EQ(r_portrait.m_healthBar.m_sAnimation, "disease");
+}
+
 // A section cut short: nothing of the entry that did not arrive is applied.
 struct ShortCase {
     const char* name;
