@@ -170,13 +170,13 @@ void CQDRadialPopup::FillCommandMenu(CPanelRadialMenu* a_pMenu, CPanelPartyBar* 
     if (l_oidFirst != kNoObject && l_nMore > 0) {
         const uint32_t l_oidSecond = l_pBar->GetNextAssociate(kAssociateHenchman, l_oidPlayer);
         a_pMenu->SetSubmenuEntry(0, "IR_GUARD", rpas::HenchmanName(l_oidFirst),
-                                 Builder(this, &CQDRadialPopup::NewHenchmanMenu), l_pBar->IndexOf(l_oidFirst));
+                                 Builder(this, &CQDRadialPopup::NewHenchmanMenu), l_pBar->GetMemberIndex(l_oidFirst));
         a_pMenu->SetSubmenuEntry(1, "IR_GUARD", rpas::HenchmanName(l_oidSecond),
-                                 Builder(this, &CQDRadialPopup::NewHenchmanMenu), l_pBar->IndexOf(l_oidSecond));
+                                 Builder(this, &CQDRadialPopup::NewHenchmanMenu), l_pBar->GetMemberIndex(l_oidSecond));
         if (l_pBar->GetRemainingAssociates(kAssociateHenchman, l_oidPlayer) == 1) {
             const uint32_t l_oidThird = l_pBar->GetNextAssociate(kAssociateHenchman, l_oidPlayer);
             a_pMenu->SetSubmenuEntry(7, "IR_GUARD", rpas::HenchmanName(l_oidThird),
-                                     Builder(this, &CQDRadialPopup::NewHenchmanMenu), l_pBar->IndexOf(l_oidThird));
+                                     Builder(this, &CQDRadialPopup::NewHenchmanMenu), l_pBar->GetMemberIndex(l_oidThird));
         } else {
             a_pMenu->SetSubmenuEntryStrRef(7, "IR_GUARD", rpas::kListStrRef,
                                            Builder(this, &CQDRadialPopup::NewHenchmanList), 0);
@@ -186,7 +186,7 @@ void CQDRadialPopup::FillCommandMenu(CPanelRadialMenu* a_pMenu, CPanelPartyBar* 
     if (l_oidFirst == kNoObject) {
         return;
     }
-    const int32_t l_nIndex = l_pBar->IndexOf(l_oidFirst);
+    const int32_t l_nIndex = l_pBar->GetMemberIndex(l_oidFirst);
     for (const rpas::Order& r_order : rpas::kHenchmanOrders) {
         a_pMenu->SetEntryStrRef(r_order.m_nPosition, r_order.m_pIcon, r_order.m_nStrRef,
                                 Select(this, &CQDRadialPopup::OnAssociateCommand),
@@ -229,7 +229,7 @@ CPanelRadialMenu* CQDRadialPopup::NewHenchmanList(int32_t /*a_nValue*/)
             break;
         }
         l_pMenu->SetSubmenuEntry(l_nPosition, "IR_GUARD", rpas::HenchmanName(l_oidHenchman),
-                                 Builder(this, &CQDRadialPopup::NewHenchmanMenu), l_pBar->IndexOf(l_oidHenchman));
+                                 Builder(this, &CQDRadialPopup::NewHenchmanMenu), l_pBar->GetMemberIndex(l_oidHenchman));
     }
     if (l_bMorePage) {
         l_pMenu->SetSubmenuEntryStrRef(rpas::kListMorePosition, "IR_GUARD", rpas::kListStrRef,

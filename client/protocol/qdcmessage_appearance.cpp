@@ -427,7 +427,7 @@ int CQDCMessage::HandleAppearanceUpdate()
     if ((l_nMask & 0x0400) != 0) {
         l_pCreature->SetName(l_sFirstName, l_sLastName);
         if (CPanelPartyBar* l_pPartyBar = m_pApp->GetPartyBar()) {
-            l_pPartyBar->RenameMember(l_oidCreature, l_pCreature->GetStats()->GetFullName());
+            l_pPartyBar->SetNames(l_oidCreature, l_sFirstName, l_sLastName);
         }
     }
     if (l_new.m_nAppearanceType != l_old.m_nAppearanceType) {

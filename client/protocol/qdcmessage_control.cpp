@@ -150,6 +150,9 @@ int CQDCMessage::HandleControlledCreature(uint32_t a_nValue, uint32_t a_oidCreat
         if (CPanelPartyBar* l_pPartyBar = l_pGui != nullptr ? l_pGui->GetPartyBar() : nullptr) {
             CResRef l_cPortrait;
             l_pNew->GetPortrait(l_cPortrait);
+            // ---- party bar ----
+            l_pPartyBar->SetPlayerCreature(l_pNew);
+            // ---- end party bar ----
             l_pPartyBar->SetPlayerPortrait(l_cPortrait);
             const CQDCCreatureStats* l_pStats = l_pNew->GetStats();
             if (l_pStats != nullptr) {

@@ -172,9 +172,9 @@ void ResetSpellsAndFeats(InfoContext& r_context)
         return;
     }
     if (r_context.m_bOther && l_pGui->m_pEffectIcons != nullptr && l_pGui->m_pPartyBar != nullptr) {
-        l_pGui->m_pEffectIcons->ClearEffectIcons();
-        l_pGui->m_pPartyBar->SetPoisoned(0);
-        l_pGui->m_pPartyBar->SetDiseased(0);
+        l_pGui->m_pEffectIcons->RemoveAll();
+        l_pGui->m_pPartyBar->SetPlayerPoisoned(0);
+        l_pGui->m_pPartyBar->SetPlayerDiseased(0);
     }
     if (l_pGui->m_pActionQueue != nullptr) {
         l_pGui->m_pActionQueue->Clear();
@@ -502,18 +502,18 @@ int ReadEffectIcons(InfoContext& r_context)
         l_pPartyBar = r_context.m_pGui->m_pPartyBar.get();
     }
     if (r_context.m_bOther && l_pIcons != nullptr && l_pPartyBar != nullptr) {
-        l_pIcons->ClearEffectIcons();
-        l_pPartyBar->SetPoisoned(0);
-        l_pPartyBar->SetDiseased(0);
+        l_pIcons->RemoveAll();
+        l_pPartyBar->SetPlayerPoisoned(0);
+        l_pPartyBar->SetPlayerDiseased(0);
     }
     auto l_mark = [&](uint8_t a_nIcon, int32_t a_bOn) {
         if (l_pPartyBar == nullptr) {
             return;
         }
         if (a_nIcon == kPoisonIcon) {
-            l_pPartyBar->SetPoisoned(a_bOn);
+            l_pPartyBar->SetPlayerPoisoned(a_bOn);
         } else if (a_nIcon == kDiseaseIcon) {
-            l_pPartyBar->SetDiseased(a_bOn);
+            l_pPartyBar->SetPlayerDiseased(a_bOn);
         }
     };
     const uint8_t l_nRemoved = r_message.ReadByte(8);
@@ -526,7 +526,7 @@ int ReadEffectIcons(InfoContext& r_context)
             return 0;
         }
         if (l_pIcons != nullptr) {
-            l_pIcons->RemoveEffectIcon(l_nIcon);
+            l_pIcons->RemoveIcon(l_nIcon);
         }
         l_mark(l_nIcon, 0);
     }
@@ -541,9 +541,9 @@ int ReadEffectIcons(InfoContext& r_context)
             return 0;
         }
         if (l_pIcons != nullptr) {
-            l_pIcons->AddEffectIcon(l_nIcon);
+            l_pIcons->AddIcon(l_nIcon);
             if (l_bFlash != 0) {
-                l_pIcons->FlashEffectIcon(l_nIcon);
+                l_pIcons->FlashIcon(l_nIcon);
             }
         }
         l_mark(l_nIcon, 1);
@@ -749,7 +749,7 @@ int ReadActionQueue(InfoContext& r_context)
                 return 0;
             }
             if (l_pQueue != nullptr) {
-                l_pQueue->AddTableAction(l_nRow, l_nId, l_oidRowTarget, 0.0f, 0.0f, 0.0f);
+                l_pQueue->AddPlayerAction(l_nRow, l_nId, l_oidRowTarget);
             }
             break;
         }
@@ -1048,6 +1048,12 @@ int CQDCMessage::SetControlledCreature(uint32_t a_nPlayerId, uint32_t a_oidCreat
             l_pFormer->RemoveVisualEffect(kControlledVisualEffect);
         }
     }
+    // ---- party bar ----
+    // The bar's top portrait stands for the creature the player controls.
+    if (CPanelPartyBar* l_pBar = l_pCreature != nullptr ? m_pApp->GetPartyBar() : nullptr) {
+        l_pBar->SetPlayerCreature(l_pCreature);
+    }
+    // ---- end party bar ----
     CQDCModule* l_pModule = m_pApp->GetModule();
     if (l_pCreature == nullptr || l_pModule == nullptr || l_pModule->GetCurrentArea() == nullptr) {
         return 0;

@@ -593,7 +593,7 @@ int CQDCMessage::HandleModulePause()
     m_pApp->GetInternal()->SetPauseState(l_nKind, l_bOn, std::move(l_pExempt));
     CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
     if (l_pGui != nullptr && l_pGui->m_pActionQueue != nullptr) {
-        l_pGui->m_pActionQueue->Refresh();
+        l_pGui->m_pActionQueue->RefreshTargetMarkers();
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "clientapp/qdclientapp.h"
+#include "clientgui/panelpartybar.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientpanels/panelquickbar.h"
 #include "clientprotocol/qdcmessage.h"
@@ -1144,4 +1145,26 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         }
         // ---- end quick bar ----
     }
+    // ---- party bar ----
+    // A listed member's values (and the player's own portrait) follow the update.
+    if (CPanelPartyBar* l_pBar = m_pApp->GetPartyBar()) {
+        if ((l_nMask & 0x40) != 0) {
+            l_pBar->SetMemberState(a_oidCreature, a_update.m_nLifeFlags, a_update.m_nActionKind,
+                                   a_update.m_nActionValue, a_update.m_oidActionTarget, a_update.m_nActionData);
+        }
+        if ((l_nMask & 0x400) != 0) {
+            l_pBar->SetHitPoints(a_oidCreature, l_pStats->m_nCurrentHitPoints + l_pStats->m_nTemporaryHitPoints,
+                                 l_pStats->m_nMaxHitPoints);
+        }
+        if ((l_nMask & 0x2000) != 0) {
+            l_pBar->SetMemberMaster(a_oidCreature, a_update.m_oidMaster, a_update.m_nAssociateType);
+        }
+        if ((l_nMask & 0x4000) != 0) {
+            l_pBar->SetLeader(a_oidCreature, a_update.m_abAssociation[3], 0);
+        }
+        if ((l_nMask & 0x40000) != 0) {
+            l_pBar->SetMemberArea(a_oidCreature, a_update.m_oidArea);
+        }
+    }
+    // ---- end party bar ----
 }

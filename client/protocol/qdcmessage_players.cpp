@@ -243,7 +243,7 @@ int CQDCMessage::HandlePlayerListMessage(uint8_t a_nMinor)
         r_in.ResetReactions();
     }
     if (l_pPartyBar != nullptr) {
-        l_pPartyBar->DungeonMasterAddEveryone(m_pApp);
+        l_pPartyBar->DungeonMasterAddEveryone();
     }
     return 1;
 }
@@ -264,7 +264,7 @@ int CQDCMessage::HandlePartyMessage(uint8_t a_nMinor)
                                                                     GetUnreadByteCount() / 4)
                                              : 0;
         if (a_nMinor == 1 && l_pPartyBar != nullptr) {
-            l_pPartyBar->MarkAllDeleted();
+            l_pPartyBar->MarkAllForDeletion();
         }
         for (uint32_t i = 0; i < l_nIds; ++i) {
             const uint32_t l_oidMember = ReadObjectId();
@@ -272,7 +272,7 @@ int CQDCMessage::HandlePartyMessage(uint8_t a_nMinor)
                 continue;
             }
             if (a_nMinor == 4) {
-                l_pPartyBar->RemovePartyMember(l_oidMember);
+                l_pPartyBar->RemoveMember(l_oidMember);
             } else if (l_bDungeonMaster == 0) {
                 l_pPartyBar->AddPartyMember(l_oidMember, m_pApp->GetClientCreature(l_oidMember));
             }
@@ -281,7 +281,7 @@ int CQDCMessage::HandlePartyMessage(uint8_t a_nMinor)
             l_pPartyBar->RemoveDeleted();
         }
         if (a_nMinor != 4 && l_pPartyBar != nullptr && l_bDungeonMaster != 0) {
-            l_pPartyBar->DungeonMasterAddEveryone(m_pApp);
+            l_pPartyBar->DungeonMasterAddEveryone();
         }
         break;
     }
@@ -300,7 +300,7 @@ int CQDCMessage::HandlePartyMessage(uint8_t a_nMinor)
         return 0;
     }
     if (l_pPartyBar != nullptr && l_bDungeonMaster != 0) {
-        l_pPartyBar->DungeonMasterAddEveryone(m_pApp);
+        l_pPartyBar->DungeonMasterAddEveryone();
     }
     return 1;
 }

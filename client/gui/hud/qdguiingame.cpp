@@ -200,6 +200,12 @@ int CQDGuiInGame::Build()
         m_pPartyBar->SetButtonHook(CPanelPartyBar::kButtonSpells, this, &CQDGuiInGame::OnSpellbookButton);
         m_pPartyBar->SetButtonHook(CPanelPartyBar::kButtonMap, this, &CQDGuiInGame::OnMapButton);
         m_pPartyBar->SetButtonHook(CPanelPartyBar::kButtonPvp, this, &CQDGuiInGame::OnPvpButton);
+        // ---- party bar ----
+        // A creature the player controls before the screen is built shows at once.
+        if (CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr) {
+            m_pPartyBar->SetPlayerCreature(l_pPlayer);
+        }
+        // ---- end party bar ----
     }
 
     // 9. A game master's task bar, or a player's action queue and state.
@@ -697,3 +703,17 @@ void CQDGuiInGame::OnPauseButton()
         l_pMessage->SendTogglePause();
     }
 }
+
+// ---- party bar ----
+float CQDGuiInGame::GetBottomOffset(uint32_t a_nFlags)
+{
+    float l_fOffset = 0.0f;
+    if ((a_nFlags & 0x1) != 0 && m_pQuickBar != nullptr && m_pQuickBar->IsOpen()) {
+        l_fOffset += m_pQuickBar->GetHeight();
+    }
+    if ((a_nFlags & 0x2) != 0 && m_pMainChat != nullptr && m_pMainChat->IsOpen()) {
+        l_fOffset += m_pMainChat->GetHeight();
+    }
+    return l_fOffset;
+}
+// ---- end party bar ----

@@ -20,7 +20,7 @@ T* MakePanel(Args&&... a_args)
 // A button handler first takes its button out of the encouraged state.
 void Discourage(CPanelPartyBar* a_pBar, uint8_t a_nButton)
 {
-    if (a_pBar != nullptr && a_pBar->m_abButtonEncouraged[a_nButton] != 0) {
+    if (a_pBar != nullptr && a_pBar->m_aButtons[a_nButton].m_bEncouraged != 0) {
         a_pBar->SetButtonEncouraged(a_nButton, 0);
     }
 }
@@ -244,7 +244,9 @@ void CQDGuiInGame::OnPvpButton()
         m_pPvpPanel->Close(0);
         return;
     }
-    m_pPvpPanel.reset(qdguiingame_dock_cpp::MakePanel<CPanelInGame>("INGAME_PVP"));
+    // ---- party: the player list ----
+    m_pPvpPanel.reset(qdguiingame_dock_cpp::MakePanel<CPanelPlayerList>());
+    // ---- end party ----
     if (m_pPvpPanel == nullptr) {
         return;
     }

@@ -221,9 +221,9 @@ TEST_F(ControlTest, ControlledCreatureMovesTheMarkAndTellsTheParty)
     EXPECT_EQ(l_pFamiliar->HasVisualEffect(CQDCMessage::kControlledCreatureEffect), 1);
     EXPECT_EQ(l_pFamiliar->m_bRebuildPending, 1);
     EXPECT_EQ(l_pFamiliar->m_bCameraPending, 1);
-    EXPECT_STREQ(Gui().GetPartyBar()->m_cPlayerPortrait.GetResRefStr().CStr(), "po_cat");
-    EXPECT_EQ(Gui().GetPartyBar()->m_nPlayerHitPoints, 6);
-    EXPECT_EQ(Gui().GetPartyBar()->m_nPlayerMaxHitPoints, 1);
+    EXPECT_STREQ(Gui().GetPartyBar()->m_playerPortrait.m_cPortrait.GetResRefStr().CStr(), "po_cat");
+    EXPECT_EQ(Gui().GetPartyBar()->m_playerPortrait.m_nCurrentHitPoints, 6);
+    EXPECT_EQ(Gui().GetPartyBar()->m_playerPortrait.m_nMaxHitPoints, 1);
     EXPECT_EQ(Module().m_oidCameraTarget, kGuard);
     EXPECT_EQ(m_pMessage->m_aHeaderOnly[1], 14);
     EXPECT_EQ(m_pMessage->m_aHeaderOnly[2], 2);

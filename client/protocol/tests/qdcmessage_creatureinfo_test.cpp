@@ -249,13 +249,13 @@ TEST_F(WrittenCharacterTest, TheFirstRecordReadsWholeIntoEverySection)
     ASSERT_EQ(r_stats.m_aFeatUses.size(), 1u);
     EXPECT_EQ(r_stats.m_aFeatUses[0].m_nFeat, V::kFeats[1]);
     // The queue: a walk to its point, then an attack on the seen creature.
-    const std::vector<CPanelActionQueue::CEntry>& r_queue = m_gui.m_pActionQueue->m_aEntries;
-    ASSERT_EQ(r_queue.size(), 2u);
-    EXPECT_EQ(r_queue[0].m_nType, 0);
-    EXPECT_EQ(std::vector<float>(r_queue[0].m_afPosition, r_queue[0].m_afPosition + 3),
-              std::vector<float>(V::kWalkTarget, V::kWalkTarget + 3));
-    EXPECT_EQ(r_queue[1].m_nType, 12);
-    EXPECT_EQ(r_queue[1].m_oidTarget, m_pSeen->m_idSelf);
+    const CPanelActionQueue& r_queue = *m_gui.m_pActionQueue;
+    ASSERT_EQ(r_queue.GetShownCount(), 2);
+    EXPECT_EQ(r_queue.m_pCurrent->m_nActionId, 0);
+    const Vector& r_walk = r_queue.m_pCurrent->m_vTarget;
+    EXPECT_EQ((std::vector<float>{r_walk.x, r_walk.y, r_walk.z}), std::vector<float>(V::kWalkTarget, V::kWalkTarget + 3));
+    EXPECT_EQ(r_queue.GetQueued(0)->m_nActionId, 12);
+    EXPECT_EQ(r_queue.GetQueued(0)->m_oidTarget, m_pSeen->m_idSelf);
     // Visibility: the seen creature normal, the heard one translucent.
     EXPECT_TRUE(Perceives(m_pSeen->m_idSelf));
     EXPECT_TRUE(Perceives(m_pHeard->m_idSelf));
@@ -584,13 +584,42 @@ TEST_F(CreatureInfoTest, QueuedActionsKeepTheTargetAndIconOfEarlierEntries)
         r_out.WriteWord(12);
         r_out.WriteWord(1);
     })));
-    const std::vector<CPanelActionQueue::CEntry>& r_queue = m_gui.m_pActionQueue->m_aEntries;
-    ASSERT_EQ(r_queue.size(), 2u);
-    EXPECT_EQ(r_queue[0].m_nType, 2);
-    EXPECT_EQ(r_queue[0].m_oidTarget, kOther);
-    EXPECT_EQ(r_queue[0].m_afPosition[1], 5.0f);
-    EXPECT_EQ(r_queue[1].m_nType, 4);
-    EXPECT_EQ(r_queue[1].m_cIcon, CResRef("is_six"));
+    // The attack was current; its removal made the walk current with the cast queued after it.
+    const CPanelActionQueue& r_queue = *m_gui.m_pActionQueue;
+    ASSERT_EQ(r_queue.GetShownCount(), 2);
+    EXPECT_EQ(r_queue.m_pCurrent->m_nActionId, 2);
+    EXPECT_EQ(r_queue.m_pCurrent->m_oidTarget, kOther);
+    EXPECT_EQ(r_queue.m_pCurrent->m_vTarget.y, 5.0f);
+    EXPECT_EQ(r_queue.GetQueued(0)->m_nActionId, 4);
+    EXPECT_EQ(r_queue.GetQueued(0)->m_cIcon, CResRef("is_six"));
+}
+
+TEST_F(CreatureInfoTest, EffectIconsTwentyAndTwentyOneMarkThePlayersPortrait)
+{
+    m_gui.m_pEffectIcons = std::make_unique<CPanelPlayerState>();
+    m_gui.m_pPartyBar = std::make_unique<CPanelPartyBar>();
+    const CGuiPortraitButton& r_portrait = m_gui.m_pPartyBar->m_playerPortrait;
+    EXPECT_FALSE(HandleLoggedFault(InfoMessage(kPlayer, 0x0400, [](CQDMessage& r_out) {
+        r_out.WriteByte(0);
+        r_out.WriteByte(2);
+        r_out.WriteByte(20);
+        r_out.WriteBool(0);
+        r_out.WriteByte(21);
+        r_out.WriteBool(1);
+    })));
+    EXPECT_EQ(m_gui.m_pEffectIcons->GetIconCount(), 2);
+    EXPECT_EQ(r_portrait.m_bPoisoned, 1);
+    EXPECT_EQ(r_portrait.m_bDiseased, 1);
+    EXPECT_EQ(r_portrait.m_healthBar.m_sAnimation, "diseasepoison");
+    EXPECT_FALSE(HandleLoggedFault(InfoMessage(kPlayer, 0x0400, [](CQDMessage& r_out) {
+        r_out.WriteByte(1);
+        r_out.WriteByte(20);
+        r_out.WriteByte(0);
+    })));
+    EXPECT_EQ(m_gui.m_pEffectIcons->GetIconCount(), 1);
+    EXPECT_EQ(m_gui.m_pEffectIcons->GetIconId(0), 21u);
+    EXPECT_EQ(r_portrait.m_bPoisoned, 0);
+    EXPECT_EQ(r_portrait.m_healthBar.m_sAnimation, "disease");
 }
 
 // A section cut short: nothing of the entry that did not arrive is applied.
@@ -639,8 +668,8 @@ INSTANTIATE_TEST_SUITE_P(
                       r_out.WriteBool(1);
                   },
                   [](CreatureInfoTest&, CQDCCreature&, CQDGuiInGame& r_gui) {
-                      ASSERT_EQ(r_gui.m_pEffectIcons->m_aIcons.size(), 1u);
-                      EXPECT_EQ(r_gui.m_pEffectIcons->m_aIcons[0].m_nId, 20);
+                      ASSERT_EQ(r_gui.m_pEffectIcons->GetIconCount(), 1);
+                      EXPECT_EQ(r_gui.m_pEffectIcons->GetIconId(0), 20u);
                   }},
         ShortCase{"LockedModeSpells", 0x8000, [](CQDMessage& r_out) { r_out.WriteInt(5); },
                   [](CreatureInfoTest&, CQDCCreature& r_creature, CQDGuiInGame&) {
@@ -654,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(
                       r_out.WriteWord(1);
                   },
                   [](CreatureInfoTest&, CQDCCreature&, CQDGuiInGame& r_gui) {
-                      EXPECT_TRUE(r_gui.m_pActionQueue->m_aEntries.empty());
+                      EXPECT_EQ(r_gui.m_pActionQueue->GetShownCount(), 0);
                   }}),
     [](const ::testing::TestParamInfo<ShortCase>& a_info) { return std::string(a_info.param.name); });
 

@@ -825,7 +825,7 @@ TEST_F(PanelItemsTest, NamesAndItemsOnTheModel)
         StreamKeepsItsPlace({Letters({'P'}), Raw8({QD_OBJECT_TYPE_CREATURE}), Id(kPlayer), l_record, l_details}));
     EXPECT_EQ(std::string(m_pPlayer->GetStats()->m_sFirstName.CStr()), "Mira");
     EXPECT_TRUE(m_pPlayer->GetStats()->m_sLastName.IsEmpty());
-    EXPECT_EQ(std::string(m_pGui->m_pPartyBar->FindMember(kPlayer)->m_sName.CStr()), "Mira");
+    EXPECT_EQ(std::string(m_pGui->m_pPartyBar->FindMember(kPlayer)->m_picture.m_sFullName.CStr()), "Mira");
     CQDCItem* l_pSword = App().GetClientItem(kItem);
     ASSERT_NE(l_pSword, nullptr);
     EXPECT_EQ(std::string(l_pSword->m_sName.CStr()), "Sword");

@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
                         r.WriteByte(6);
                         r.WriteBool(1);
                     },
-                    1, [](PanelsTest& t) { EXPECT_EQ(PanelMessages::Gui(t).m_pPartyBar->m_abButtonEncouraged[6], 1); }},
+                    1, [](PanelsTest& t) { EXPECT_EQ(PanelMessages::Gui(t).m_pPartyBar->m_aButtons[6].m_bEncouraged, 1); }},
         HandlerCase{"PartyBarButtonEightChangesNothing", 46, 1,
                     [](PanelsTest& t) { PanelMessages::Gui(t).m_pPartyBar = std::make_unique<CPanelPartyBar>(); },
                     [](CQDMessage& r) {
@@ -505,8 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     1,
                     [](PanelsTest& t) {
-                        for (int32_t l_bOn : PanelMessages::Gui(t).m_pPartyBar->m_abButtonEncouraged) {
-                            EXPECT_EQ(l_bOn, 0);
+                        for (const CGuiFeedbackButton& r_button : PanelMessages::Gui(t).m_pPartyBar->m_aButtons) {
+                            EXPECT_EQ(r_button.m_bEncouraged, 0);
                         }
                     }},
         // The built HUD has a party bar: the case takes it away.
@@ -854,7 +854,7 @@ TEST_F(PanelServerSenders, AreReadWhole)
                                                 "35.4", "35.4", "40.3", "40.5", "40.6", "40.7", "40.8", "41.3",
                                                 "41.3", "42.1", "45.1", "46.1", "47.0", "48.1", "48.1", "36.2"}));
     EXPECT_EQ(App().CreateConnectionStateMachine()->GetState(), CQDClientConnection::kResolving);
-    EXPECT_EQ(m_gui.m_pPartyBar->m_abButtonEncouraged[2], 1);
+    EXPECT_EQ(m_gui.m_pPartyBar->m_aButtons[2].m_bEncouraged, 1);
 }
 
 }  // namespace

@@ -386,8 +386,8 @@ TEST_F(PlayersTest, ThePartyBarFollowsTheWholePartyJoinsAndLeaves)
     // The whole party: the entry the list no longer names goes; an unknown object has no creature.
     ASSERT_EQ(Handle(14, 1, Ids(2, {kHero, kFriend})), 1);
     EXPECT_EQ(BarIds(), (std::vector<uint32_t>{kHero, kFriend}));
-    EXPECT_EQ(Bar().FindMember(kHero)->m_bHasCreature, 1);
-    EXPECT_EQ(Bar().FindMember(kFriend)->m_bHasCreature, 0);
+    EXPECT_EQ(Bar().FindMember(kHero)->m_bFilled, 1);
+    EXPECT_EQ(Bar().FindMember(kFriend)->m_bFilled, 0);
     EXPECT_EQ(In().m_abReactionsChanged[1], 1);
     ASSERT_EQ(Handle(14, 3, Ids(1, {kStranger})), 1);
     ASSERT_EQ(Handle(14, 4, Ids(2, {kHero, kFriend})), 1);

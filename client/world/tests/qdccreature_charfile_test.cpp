@@ -296,7 +296,7 @@ TEST_F(CharacterFileTest, AMemberTheBarPlacesInAnotherAreaHasNoBubbleHere)
     // A member whose area the bar does not know yet stays in the area it stands in.
     m_pCreature->UpdateAreaId();
     EXPECT_EQ(m_pCreature->GetAreaId(), Area()->m_idSelf);
-    m_gui.m_pPartyBar->m_aMembers[0].m_oidArea = 0x80000077u;
+    m_gui.m_pPartyBar->SetMemberArea(kCreature, 0x80000077u);
     m_pCreature->UpdateAreaId();
     EXPECT_EQ(m_pCreature->GetAreaId(), 0x80000077u);
     EXPECT_FALSE(m_pCreature->IsInShownArea()) << "even while it stands in the current area's scene";

@@ -84,6 +84,38 @@ TEST_F(TavArrayList, InsertPutsTheValueAtItsIndexAndRejectsIndexesPastTheEnd)
     EXPECT_EQ(g_lReports, (std::vector<std::string>{"k>=0 && k<num+1", "k>=0 && k<num+1"}));
 }
 
+TEST_F(TavArrayList, InsertAtGrowsTheBlockFromNothingToSixteenThenThirtyTwo)
+{
+    CTavArrayList<int32_t> l_list;
+    EXPECT_EQ(l_list.array_size, 0);
+    l_list.InsertAt(0, 0);
+    EXPECT_EQ(l_list.array_size, 16);
+    for (int32_t i = 1; i < 16; ++i) {
+        l_list.InsertAt(i, 0);  // always at the front: the whole block moves up each time
+    }
+    EXPECT_EQ(l_list.array_size, 16);
+    l_list.InsertAt(99, 8);
+    EXPECT_EQ(l_list.array_size, 32);
+    ASSERT_EQ(l_list.num, 17);
+    EXPECT_EQ(l_list[0], 15);
+    EXPECT_EQ(l_list[8], 99);
+    EXPECT_EQ(l_list[9], 7);
+    EXPECT_EQ(l_list[16], 0);
+    EXPECT_TRUE(g_lReports.empty());
+}
+
+TEST_F(TavArrayList, IndexOfFindsTheFirstPositionOrAnswersMinusOne)
+{
+    CTavArrayList<int32_t> l_list;
+    EXPECT_EQ(l_list.IndexOf(4), -1);
+    for (int32_t l_nValue : {4, 5, 4}) {
+        l_list.Add(l_nValue);
+    }
+    EXPECT_EQ(l_list.IndexOf(4), 0);
+    EXPECT_EQ(l_list.IndexOf(5), 1);
+    EXPECT_EQ(l_list.IndexOf(6), -1);
+}
+
 TEST_F(TavArrayList, RemoveTakesTheLastEqualNumberButTheFirstEqualString)
 {
     CTavArrayList<int32_t> l_numbers;

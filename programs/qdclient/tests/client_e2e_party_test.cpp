@@ -3,7 +3,11 @@
 #include "client_e2e_fixture.h"
 
 #include "client/qdcplayer.h"
+#include "clientgui/panelactionqueue.h"
 #include "clientgui/panelpartybar.h"
+#include "clienthud/qdguiingame.h"
+#include "clientpanels/panelplayerlist.h"
+#include "clientworld/qdccreature.h"
 
 namespace qdv::test::client_e2e {
 namespace {
@@ -72,13 +76,105 @@ TEST_F(ClientEndToEnd, TwoPlayersFormAPartyAndBothPartyBarsListBoth)
         << r_witness.PartyMembers().size() << "; received " << ReceivedKeys();
     ASSERT_EQ(l_pBar->m_aMembers.size(), 1u);
     // The member's creature is known to the client: both stand in the entry area.
-    EXPECT_EQ(l_pBar->m_aMembers[0].m_bHasCreature, 1);
+    EXPECT_EQ(l_pBar->m_aMembers[0].m_bFilled, 1);
     EXPECT_EQ(l_pBar->FindMember(l_oidHero), nullptr);
 
     // The witness leaves: both bars drop the other member.
     ASSERT_TRUE(r_witness.Send(14, 6, [](CQDMessage& r_m) { ScriptedClient::WriteObjectId(r_m, kInvalidId); }));
     EXPECT_TRUE(Play([&] { return l_pBar->m_aMembers.empty() && r_witness.PartyMembers().empty(); }))
         << "the client's bar holds " << l_pBar->m_aMembers.size() << " members after the leave";
+}
+
+TEST_F(ClientEndToEnd, ThePlayerListInvitesTheWitnessAndTheBarFollowsThePartyUntilTheKick)
+{
+    std::ofstream(m_sGame + "/qdvplayer.ini", std::ios::app) << "\n[Server Options]\nOne Party Only=0\n";
+    StartServer();
+    EnterWatcher("Wit");
+    StartClient();
+    JoinThroughFrontEnd("Hero");
+    ScriptedClient& r_witness = *m_watcher;
+    const CQDCPlayer* l_pWitness = nullptr;
+    ASSERT_TRUE(Play([&] {
+        l_pWitness = ListedPlayer(App(), "Wit");
+        return l_pWitness != nullptr && l_pWitness->m_nCreatureId != kInvalidId;
+    })) << "the player list has no record of the witness; received " << ReceivedKeys();
+    const uint32_t l_oidWitness = l_pWitness->m_nCreatureId;
+    const uint32_t l_oidHero = App().GetPlayerCreatureId();
+    CQDGuiInGame* l_pGui = App().GetGuiInGame();
+    ASSERT_NE(l_pGui, nullptr);
+    CPanelPartyBar* l_pBar = App().GetPartyBar();
+    ASSERT_NE(l_pBar, nullptr);
+    EXPECT_EQ(l_pBar->m_oidPlayer, l_oidHero) << "the bar's top portrait is the player's creature";
+
+    // The party bar's button opens the player list, whose only row is the witness's.
+    l_pBar->PressButton(CPanelPartyBar::kButtonPvp);
+    CPanelPlayerList* l_pList = l_pGui->m_pPvpPanel.get();
+    ASSERT_NE(l_pList, nullptr);
+    ASSERT_TRUE(Play([&] { return l_pList->GetRowCount() == 1; })) << l_pList->GetRowCount() << " rows";
+    EXPECT_EQ(l_pList->GetRow(0)->m_nPlayerId, l_pWitness->m_nPlayerId);
+    EXPECT_EQ(l_pList->m_nSelected, 0);
+    ASSERT_EQ(l_pList->m_aButtons[CPanelPlayerList::kInvite].IsEnabled(), 1);
+    l_pList->OnInviteClicked();
+    ASSERT_TRUE(Play([&] {
+        const std::vector<uint16_t>& r_feedback = r_witness.Feedback();
+        return std::find(r_feedback.begin(), r_feedback.end(), uint16_t{37}) != r_feedback.end();
+    })) << "the witness heard of no invitation";
+    ASSERT_TRUE(r_witness.Send(14, 11, [](CQDMessage& r_m) { ScriptedClient::WriteObjectId(r_m, kInvalidId); }));
+
+    // The bar lists the witness with its hit points; the player list's invite button now kicks.
+    ASSERT_TRUE(Play([&] {
+        const CPartyMemberEntry* l_pEntry = l_pBar->FindMember(l_oidWitness);
+        return l_pEntry != nullptr && l_pEntry->m_picture.m_nMaxHitPoints > 1;
+    })) << "the bar holds " << l_pBar->GetMemberCount() << " members; received " << ReceivedKeys();
+    const CPartyMemberEntry* l_pEntry = l_pBar->FindMember(l_oidWitness);
+    EXPECT_GT(l_pEntry->m_picture.m_nCurrentHitPoints, 0);
+    EXPECT_EQ(l_pBar->GetMemberCount(), 1);
+    l_pList->RebuildList();
+    EXPECT_EQ(l_pList->GetRow(0)->m_bMember, 1);
+    EXPECT_EQ(l_pList->m_nInviteMode, 0);
+
+    // The player hands the leadership over: the leader's mark goes to the witness's entry.
+    l_pList->OnTransferClicked();
+    EXPECT_TRUE(Play([&] { return l_pBar->m_oidLeader == l_oidWitness; }))
+        << "the mark is on " << std::hex << l_pBar->m_oidLeader << "; received " << ReceivedKeys();
+    EXPECT_EQ(l_pBar->m_leaderMark.m_pParent, &l_pBar->FindMember(l_oidWitness)->m_picture);
+
+    // The witness, the leader now, kicks the player's creature out: the bar empties.
+    ASSERT_TRUE(r_witness.Send(14, 7, [&](CQDMessage& r_m) { ScriptedClient::WriteObjectId(r_m, l_oidHero & ~kSentIdBit); }));
+    EXPECT_TRUE(Play([&] { return l_pBar->GetMemberCount() == 0; }))
+        << "the bar still holds " << l_pBar->GetMemberCount() << " members";
+    EXPECT_EQ(l_pBar->m_oidLeader, QD_OBJECT_INVALID);
+}
+
+TEST_F(ClientEndToEnd, AWalkOrderShowsInTheActionQueueAndAClickCancelsIt)
+{
+    StartServer();
+    EnterWatcher("Wit");
+    StartClient();
+    JoinThroughFrontEnd("Hero");
+    ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; }));
+    CQDGuiInGame* l_pGui = App().GetGuiInGame();
+    ASSERT_NE(l_pGui, nullptr);
+    CPanelActionQueue* l_pQueue = l_pGui->m_pActionQueue.get();
+    ASSERT_NE(l_pQueue, nullptr);
+    const uint32_t l_oidArea = App().GetModule()->GetCurrentArea()->m_idSelf;
+    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector{25.0f, 5.0f, 0.0f}, 0, 0, 0, 1, kInvalidId));
+    ASSERT_TRUE(Play([&] { return l_pQueue->m_pCurrent != nullptr; }))
+        << "no action shown; received " << ReceivedKeys();
+    CGuiActionButton* l_pWalk = l_pQueue->m_pCurrent;
+    const uint16_t l_nAction = l_pWalk->m_nActionId;
+    {
+        CGuiEventSourceScope l_source(l_pWalk);
+        l_pWalk->m_click();
+    }
+    EXPECT_EQ(l_pQueue->m_pCurrent, l_pWalk) << "the button stays until the server drops the action";
+    EXPECT_TRUE(Play([&] { return l_pQueue->GetShownCount() == 0; }))
+        << "action " << l_nAction << " still shown; received " << ReceivedKeys();
+    // The walk was cancelled, not finished: the creature stopped short of the goal.
+    const Vector l_vStop = App().GetPlayerCreature()->GetPosition();
+    const float l_fDx = l_vStop.x - 25.0f;
+    const float l_fDy = l_vStop.y - 5.0f;
+    EXPECT_GT(l_fDx * l_fDx + l_fDy * l_fDy, 1.0f) << "the creature stands at " << l_vStop.x << ", " << l_vStop.y;
 }
 
 }  // namespace qdv::test::client_e2e

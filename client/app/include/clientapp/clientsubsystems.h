@@ -62,6 +62,17 @@ public:
 
     std::string m_sLastReply;
     uint32_t m_nReplies = 0;
+
+    // ---- player list: boot and ban ----
+    // "Control.Boot. %08i" and "Control.Ban. %08i" of the player number on the admin channel;
+    // the text last sent stays for the readers that ask.
+    int SendBoot(uint32_t a_nPlayerId);
+    int SendBan(uint32_t a_nPlayerId);
+    std::string m_sLastSent;
+
+private:
+    int SendControl(const char* a_pVerb, uint32_t a_nPlayerId);
+    // ---- end player list ----
 };
 
 // The client's half of a store and the creature sound sets; start-up makes them so that the code

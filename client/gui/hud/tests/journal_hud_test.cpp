@@ -43,9 +43,9 @@ TEST_F(JournalHudTest, ANoticeEncouragesThePartyBarsJournalButton)
 {
     ASSERT_EQ(Hud().Build(), 1);
     ASSERT_NE(Hud().m_pPartyBar, nullptr);
-    EXPECT_EQ(Hud().m_pPartyBar->m_abButtonEncouraged[CPanelPartyBar::kButtonJournal], 0);
+    EXPECT_EQ(Hud().m_pPartyBar->m_aButtons[CPanelPartyBar::kButtonJournal].m_bEncouraged, 0);
     m_journal.NotifyUpdate(1, 0, "A new quest");
-    EXPECT_EQ(Hud().m_pPartyBar->m_abButtonEncouraged[CPanelPartyBar::kButtonJournal], 1);
+    EXPECT_EQ(Hud().m_pPartyBar->m_aButtons[CPanelPartyBar::kButtonJournal].m_bEncouraged, 1);
     EXPECT_NE(PlayerIni().find("JournalPage=0"), std::string::npos);
 }
 

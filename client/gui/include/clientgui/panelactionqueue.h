@@ -1,51 +1,50 @@
-// CPanelActionQueue: the HUD's row of the actions the player's creature has queued, in order.
+// CPanelActionQueue: the left edge of the in-game screen: the action the player's creature performs
+// now (on the panel's node "Current") and, in a column below it, the actions waiting in its queue,
+// the player's own first in the order queued, then the server's. A click on an action asks the
+// server to cancel it; the button stays until the server removes the action.
+//
+// Ownership: the panel owns every action button.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
+#include "clientgui/guiactionbutton.h"
 #include "clientgui/panel.h"
-#include "gamerules/qdgameobject.h"
+#include "guitoolkit/guimodelchain.h"
 #include "tavbase/resref.h"
 
 class CPanelActionQueue : public CPanel {
 public:
-    CPanelActionQueue() { SetLayoutName("PNL_ACTIONQUEUE"); }
-    struct CEntry {
-        uint16_t m_nType;
-        uint16_t m_nId;
-        uint32_t m_oidTarget;
-        float m_afPosition[3];
-        CResRef m_cIcon;
-        // Entries of the combat table show the "iconresref" of their row.
-        int32_t m_bTableRow;
-    };
+    CPanelActionQueue();
+    ~CPanelActionQueue() override;
 
-    // The row is drawn again from the entries (a pause changes which of them wait).
-    void Refresh() { ++m_nRefreshes; }
-    int32_t m_nRefreshes = 0;
+    void Reposition() override;
 
-    void AddAction(uint16_t a_nType, uint16_t a_nId, uint32_t a_oidTarget, float a_fX, float a_fY, float a_fZ,
-                   const CResRef& a_cIcon)
-    {
-        m_aEntries.push_back({a_nType, a_nId, a_oidTarget, {a_fX, a_fY, a_fZ}, a_cIcon, 0});
-    }
-    void AddTableAction(uint16_t a_nRow, uint16_t a_nId, uint32_t a_oidTarget, float a_fX, float a_fY, float a_fZ)
-    {
-        m_aEntries.push_back({a_nRow, a_nId, a_oidTarget, {a_fX, a_fY, a_fZ}, CResRef(), 1});
-    }
-    // The entry of the pair goes; the first one in the row when several match.
-    void RemoveAction(uint16_t a_nType, uint16_t a_nId)
-    {
-        const auto l_it = std::find_if(m_aEntries.begin(), m_aEntries.end(), [&](const CEntry& a_entry) {
-            return a_entry.m_nType == a_nType && a_entry.m_nId == a_nId;
-        });
-        if (l_it != m_aEntries.end()) {
-            m_aEntries.erase(l_it);
-        }
-    }
-    void Clear() { m_aEntries.clear(); }
+    // An action the server reports; an empty icon takes the "iconresref" of the "actions" row of
+    // the action id ("ir_use" when the row has none).
+    void AddAction(uint16_t a_nActionId, uint16_t a_nActionTag, uint32_t a_oidTarget, float a_fX, float a_fY,
+                   float a_fZ, const CResRef& a_cIcon);
+    // An action the player queued: it goes before the server's own.
+    void AddPlayerAction(uint16_t a_nActionId, uint16_t a_nActionTag, uint32_t a_oidTarget);
+    // The shown action with both values; nothing for an unknown pair.
+    void RemoveAction(uint16_t a_nActionId, uint16_t a_nActionTag);
+    void Clear();
+    void RefreshTargetMarkers();
+    void OnActionClicked();
 
-    std::vector<CEntry> m_aEntries;
+    // The shown actions: the current one first, then the queue in order.
+    int32_t GetShownCount() const { return (m_pCurrent != nullptr ? 1 : 0) + m_queue.GetCount(); }
+    CGuiActionButton* GetQueued(int32_t a_nIndex) const
+    {
+        return static_cast<CGuiActionButton*>(m_queue.GetAt(a_nIndex));
+    }
+
+    CGuiModelChain m_queue;
+    CGuiActionButton* m_pCurrent = nullptr;
+    int32_t m_nPlayerQueued = 0;
+
+private:
+    CGuiActionButton* NewButton(uint16_t a_nActionId, uint16_t a_nActionTag, uint32_t a_oidTarget);
+    void MakeCurrent(CGuiActionButton* a_pButton);
+    void DestroyButton(CGuiActionButton* a_pButton);
 };

@@ -1,47 +1,50 @@
-// CPanelPlayerState: the HUD's effect icons of the player's creature.
+// CPanelPlayerEffects: the right-hand column at the top of the in-game screen: one icon per effect
+// on the player's creature, newest first, each with the tooltip of its "EffectIcons" row.
+//
+// Ownership: the panel owns its icon buttons.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "clientgui/panel.h"
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guimodelchain.h"
 
-class CPanelPlayerState : public CPanel {
+// An icon button that keeps the effect icon id it shows.
+class CGuiEffectIcon : public CGuiButton {
 public:
-    CPanelPlayerState() { SetLayoutName("PNL_IG_PLR_STATE"); }
+    uint32_t m_nIconId = 0;
+};
+
+class CPanelPlayerEffects : public CPanel {
+public:
     static constexpr uint8_t kLastIcon = 129;
 
-    struct CIcon {
-        uint8_t m_nId;
-        int32_t m_bFlashing;
-    };
+    CPanelPlayerEffects();
+    ~CPanelPlayerEffects() override;
 
-    void AddEffectIcon(uint8_t a_nId)
+    void Reposition() override;
+
+    // Ignored for ids above 129, ids past the rows of "EffectIcons" and while the in-game GUI does
+    // not exist.
+    void AddIcon(uint32_t a_nIcon);
+    // The newest icon of the id goes; nothing when there is none.
+    void RemoveIcon(uint32_t a_nIcon);
+    void RemoveAll();
+    void FlashIcon(uint32_t a_nIcon);
+
+    int32_t GetIconCount() const { return m_icons.GetCount(); }
+    uint32_t GetIconId(int32_t a_nIndex) const;
+    CGuiEffectIcon* GetIcon(int32_t a_nIndex) const
     {
-        if (a_nId <= kLastIcon) {
-            m_aIcons.push_back({a_nId, 0});
-        }
-    }
-    void RemoveEffectIcon(uint8_t a_nId)
-    {
-        const auto l_it =
-            std::find_if(m_aIcons.begin(), m_aIcons.end(), [&](const CIcon& a_icon) { return a_icon.m_nId == a_nId; });
-        if (l_it != m_aIcons.end()) {
-            m_aIcons.erase(l_it);
-        }
-    }
-    void ClearEffectIcons() { m_aIcons.clear(); }
-    // The newest icon of the id flashes.
-    void FlashEffectIcon(uint8_t a_nId)
-    {
-        for (auto l_it = m_aIcons.rbegin(); l_it != m_aIcons.rend(); ++l_it) {
-            if (l_it->m_nId == a_nId) {
-                l_it->m_bFlashing = 1;
-                return;
-            }
-        }
+        return static_cast<CGuiEffectIcon*>(m_icons.GetAt(a_nIndex));
     }
 
-    std::vector<CIcon> m_aIcons;
+    CGuiModelChain m_icons;
+
+private:
+    int32_t FindIcon(uint32_t a_nIcon) const;
 };
+
+// The name the in-game GUI and the message handlers know the panel by.
+using CPanelPlayerState = CPanelPlayerEffects;

@@ -114,6 +114,21 @@ public:
         element[k] = std::move(l_copy);
     }
 
+    // The element is stored at position i, the elements from i on moving up by one; a full block
+    // grows as Add grows it. An i outside 0..num leaves the list unchanged.
+    void InsertAt(const T& a_value, int32_t i) { Insert(a_value, i); }
+
+    // The first position holding the element, -1 when none does.
+    int32_t IndexOf(const T& a_value) const
+    {
+        for (int32_t i = 0; i < num; ++i) {
+            if (element[i] == a_value) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
     void RemoveAt(int32_t k)
     {
         if (!TAV_CHECK_TEXT(k >= 0 && k < num, "k>=0 && k<num")) {

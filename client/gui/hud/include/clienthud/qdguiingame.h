@@ -41,6 +41,9 @@
 #include "clientpanels/panelconversation.h"
 #include "clientpanels/paneldm.h"
 #include "clientpanels/panelingame.h"
+// ---- party: the player list ----
+#include "clientpanels/panelplayerlist.h"
+// ---- end party ----
 #include "clientpanels/panelquickbar.h"
 #include "guitoolkit/guibutton.h"
 #include "guitoolkit/panel.h"
@@ -195,7 +198,9 @@ public:
     std::unique_ptr<CPanelConversation> m_pDialog;
     std::unique_ptr<CPanelCharacterSheet> m_pCharacterSheet;
     std::unique_ptr<CPanelInGame> m_pJournalPanel;
-    std::unique_ptr<CPanelInGame> m_pPvpPanel;
+    // ---- party: the player list ----
+    std::unique_ptr<CPanelPlayerList> m_pPvpPanel;
+    // ---- end party ----
     std::unique_ptr<CPanelPortal> m_pPortalPanel;
     std::unique_ptr<CPanelSpellBook> m_pSpellBook;
     std::unique_ptr<CPanelSpellMemorize> m_pSpellMemorize;
@@ -270,6 +275,10 @@ public:
 
     // ---- Party bar and the cutscene's hiding of the panels ----
     CPanelPartyBar* GetPartyBar() { return m_pPartyBar.get(); }
+    // ---- party bar ----
+    // The height (GUI units) the open bottom elements take: 0x1 the quick bar, 0x2 the main chat.
+    float GetBottomOffset(uint32_t a_nFlags);
+    // ---- end party bar ----
     // A cutscene hides the panels once (the quick-chat menu closes with them) and shows them again.
     void HideForCutscene()
     {
@@ -292,7 +301,15 @@ public:
     // The examine panel opened last (OpenExaminePanel replaces it); open or closed.
     std::unique_ptr<CPanelExamine> m_pExaminePanel;
     // The player list panel shows the reaction table again.
-    void RefreshPlayerList() { ++m_nPlayerListRefreshes; }
+    // ---- party: the player list ----
+    void RefreshPlayerList()
+    {
+        ++m_nPlayerListRefreshes;
+        if (m_pPvpPanel != nullptr) {
+            m_pPvpPanel->RefreshRows();
+        }
+    }
+    // ---- end party ----
     int32_t m_nPlayerListRefreshes = 0;
 
     // ---- The game master's avatar marker and invisibility setting ----

@@ -1,0 +1,38 @@
+// CGuiActionButton: one action of the action queue: a button with the action's icon and the place
+// in the world it aims at, which it can mark there while the player's targeting feedback asks for
+// it (actions 17 and 36 never mark their target).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gamerules/qdgameobject.h"
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guiicon.h"
+#include "math3d/vector.h"
+#include "tavbase/resref.h"
+
+class CGuiActionButton : public CGuiButton {
+public:
+    static constexpr uint16_t kNoValue = 0xFFFF;
+
+    ~CGuiActionButton() override;
+
+    // Marks the target when the action has one and the targeting feedback option is on.
+    void ShowTargetMarker();
+    void RemoveTargetMarker();
+    int32_t HasTargetMarker() const { return m_bMarkerShown; }
+
+    Vector m_vTarget{0.0f, 0.0f, 0.0f};
+    uint32_t m_oidTarget = QD_OBJECT_INVALID;
+    int32_t m_bPlayerQueued = 0;
+    uint16_t m_nActionId = kNoValue;
+    uint16_t m_nActionTag = kNoValue;
+    // The icon shown (empty for none); its model hangs on the button's node "icon", owned.
+    CResRef m_cIcon;
+    Gob* m_pIconModel = nullptr;
+    // Owned; hangs in the world while shown.
+    Gob* m_pTargetMarker = nullptr;
+    // 1 while the target is marked (the marker's model may be missing).
+    int32_t m_bMarkerShown = 0;
+};
