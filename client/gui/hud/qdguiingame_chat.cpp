@@ -256,19 +256,3 @@ void CQDGuiInGame::InsertTeleportCommand(uint32_t a_oidObject)
     l_sText.Format("/tp \"%s\" ", l_sName.c_str());
     m_pChatPrompt->Start(l_sText);
 }
-
-void CPanelChat::RefillLines(CQDChatLine* const* a_ppLines, uint32_t a_nCount)
-{
-    DropOldestLines(GetLineCount());
-    m_lines.Clear();
-    for (uint32_t i = 0; a_ppLines != nullptr && i < a_nCount; ++i) {
-        const CQDChatLine* l_pLine = a_ppLines[i];
-        if (l_pLine == nullptr) {
-            continue;
-        }
-        const CQDChatAttachment* l_pAttachment = l_pLine->m_pAttachment.get();
-        AddLine(l_pLine->m_sText, l_pAttachment != nullptr ? 1 : 0, l_pLine->m_nKind,
-                l_pAttachment != nullptr ? l_pAttachment->m_nValue : 0,
-                l_pAttachment != nullptr ? l_pAttachment->m_cResRef : CResRef());
-    }
-}
