@@ -403,6 +403,8 @@ void CPanelChat::Combine()
     l_pMain->m_bCombined = 1;
     if (CPanelChat* l_pSecond = l_pMain->m_pPartner) {
         l_pSecond->m_bCombined = 1;
+        // Closed, the second window waits with the mask the next split gives it anyway.
+        l_pSecond->m_nTypeMask = kMaskSplitRight;
         if (l_pSecond->IsOpen()) {
             l_pSecond->Close(0);
         }
