@@ -1,5 +1,6 @@
 // The HUD's chat history, the console command that sizes it, the chat-window log line, and the
 // placement of the two chat windows above the quick bar and the prompt.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -174,6 +175,17 @@ Vector CQDGuiInGame::GetChatAnchor(uint32_t a_nFlags) const
         l_fY += 0.75f;
     }
     return Vector{(a_nFlags & 0x8) != 0 ? 3.6f : 0.0f, l_fY, -1.0f};
+}
+
+float CQDGuiInGame::GetChatAreaTop() const
+{
+    float l_fTop = 0.0f;
+    for (const CPanelChat* l_pWindow : {m_pMainChat.get(), m_pRightChat.get()}) {
+        if (l_pWindow != nullptr && l_pWindow->IsOpen()) {
+            l_fTop = std::max(l_fTop, l_pWindow->GetY());
+        }
+    }
+    return l_fTop;
 }
 
 Vector CQDGuiInGame::GetChatAnchorFor(const CPanel* a_pPanel) const

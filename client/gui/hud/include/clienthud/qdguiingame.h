@@ -164,6 +164,10 @@ public:
     // characters blank).
     static CTavString ChatLogLine(const CTavString& a_sStamp, const CTavString& a_sText);
     Vector GetChatAnchor(uint32_t a_nFlags) const;
+    // ---- chat and conversation ----
+    // The top of the chat area (GUI units): the higher top of the open chat windows.
+    float GetChatAreaTop() const;
+    // ---- end chat and conversation ----
     Vector GetChatAnchorFor(const CPanel* a_pPanel) const;
     void UpdateMaxChatHeight(CPanelChat* a_pWindow);
     void OpenChatWindows();
