@@ -58,6 +58,24 @@ struct Client {
         }
     }
 
+    ~Client()
+    {
+        CQDClientAppInternal& r_in = *GetQDClientApp()->GetInternal();
+        r_in.m_pClientMessage = nullptr;
+        message.reset();
+        hud.reset();
+        r_in.m_pGuiInGame = nullptr;
+        r_in.m_pOptions = nullptr;
+        r_in.m_aPlayerList.clear();
+        delete r_in.m_pGameObjects;
+        r_in.m_pGameObjects = nullptr;
+        gui.reset();
+        manager.reset();
+        g_pAppManager = nullptr;
+        g_pTavBase = nullptr;
+        base.reset();
+    }
+
     std::unique_ptr<CTavBase> base;
     std::unique_ptr<CQDAppManager> manager;
     CQDClientOptions options;
@@ -73,6 +91,12 @@ Client& TheClient()
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
+{
+    TheClient();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
