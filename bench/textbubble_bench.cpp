@@ -1,9 +1,10 @@
 // The speech bubbles' overlap pass, once a frame: ResolveOverlaps for 16, 64 and 256 open bubbles
 // of 150 x 34 pixels scattered over a 1024 x 768 screen (a fixed seed, so runs compare), with the
 // wanted positions set anew before every pass as the object code does. Counters: "us_per_frame"
-// (microseconds of one pass) and "frame_share" (its part of a 16.7 ms frame).
+// (microseconds of one pass) and "frame_share_pct" (its percentage of a 16.7 ms frame).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 0.0167;
+constexpr double kFrameMicroseconds = 16700.0;
 
 std::vector<CPanelSpeechBubble::Box> Scatter(int64_t a_nCount)
 {
@@ -30,18 +31,18 @@ void BM_ResolveOverlaps(benchmark::State& r_state)
 {
     const std::vector<CPanelSpeechBubble::Box> l_aWanted = Scatter(r_state.range(0));
     std::vector<CPanelSpeechBubble::Box> l_aBoxes;
+    const auto l_start = std::chrono::steady_clock::now();
     for (auto _ : r_state) {
         l_aBoxes = l_aWanted;
         CPanelSpeechBubble::ResolveOverlaps(l_aBoxes, 0);
         benchmark::DoNotOptimize(l_aBoxes.data());
         benchmark::ClobberMemory();
     }
-    // Rate counters inverted: the run's time over the value.
-    r_state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(r_state.iterations()) * 1e-6,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    r_state.counters["frame_share"] =
-        benchmark::Counter(static_cast<double>(r_state.iterations()) * kFrameSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double l_fMicroseconds =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - l_start).count();
+    const double l_fPerFrame = r_state.iterations() > 0 ? l_fMicroseconds / static_cast<double>(r_state.iterations()) : 0.0;
+    r_state.counters["us_per_frame"] = l_fPerFrame;
+    r_state.counters["frame_share_pct"] = l_fPerFrame / kFrameMicroseconds * 100.0;
 }
 
 }  // namespace
