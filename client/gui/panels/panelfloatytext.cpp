@@ -9,6 +9,19 @@
 #include "lumarin/camera.h"
 #include "lumarin/lumstring.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace panelfloatytext_cpp {
+
+std::vector<CPanelFloatyText*>& Shown()
+{
+    static std::vector<CPanelFloatyText*> s_aShown;
+    return s_aShown;
+}
+
+}  // namespace panelfloatytext_cpp
+
 CPanelFloatyText::CPanelFloatyText() : m_foreground(-1), m_background(-1)
 {
     SetLayoutName("pnl_floatytext");
@@ -19,6 +32,25 @@ CPanelFloatyText::CPanelFloatyText() : m_foreground(-1), m_background(-1)
         l_pLabel->m_text.GetString()->SetHorizontalAlignment(0.5f);
     }
     m_background.m_text.SetColor(0.0f, 0.0f, 0.0f, 1.0f);
+    panelfloatytext_cpp::Shown().push_back(this);
+}
+
+CPanelFloatyText::~CPanelFloatyText()
+{
+    std::vector<CPanelFloatyText*>& r_aShown = panelfloatytext_cpp::Shown();
+    r_aShown.erase(std::remove(r_aShown.begin(), r_aShown.end(), this), r_aShown.end());
+}
+
+void CPanelFloatyText::DeleteAll()
+{
+    while (!panelfloatytext_cpp::Shown().empty()) {
+        delete panelfloatytext_cpp::Shown().back();
+    }
+}
+
+size_t CPanelFloatyText::CountShown()
+{
+    return panelfloatytext_cpp::Shown().size();
 }
 
 void CPanelFloatyText::OnModelLoaded()

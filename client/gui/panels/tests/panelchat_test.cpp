@@ -6,7 +6,9 @@
 #include <string>
 
 #include "chatfixture.h"
+#include "clientgui/panelpartybar.h"
 #include "clientpanels/panelchat.h"
+#include "guitoolkit/paneltextbubble.h"
 #include "lumarin/lumstring.h"
 
 namespace chat_test {
@@ -142,6 +144,58 @@ TEST_F(ChatWindowTest, TheTopStaysBetweenTheMinimumAndTheMaximum)
     EXPECT_FLOAT_EQ(r_window.GetTop(), 3.0f);
     EXPECT_FLOAT_EQ(r_window.OnBarDrag(0.5f), 1.11f);
     EXPECT_FLOAT_EQ(r_window.OnBarDrag(2.5f), 2.5f);
+}
+
+}  // namespace
+}  // namespace chat_test
+
+namespace chat_test {
+namespace {
+
+constexpr uint32_t kSender = 0x80000021u;
+
+class ChatPortraitTest : public ChatWindowTest {
+public:
+    void SetUp() override
+    {
+        ChatWindowTest::SetUp();
+        auto* l_pSender = new CQDCCreature(kSender);
+        In().m_pGameObjects->AddObjectAtPos(kSender, l_pSender);
+        ASSERT_NE(l_pSender->GetStats(), nullptr);
+        l_pSender->GetStats()->m_nCurrentHitPoints = 7;
+        l_pSender->GetStats()->m_nMaxHitPoints = 12;
+        ListPlayer(5, kSender, "Sir \"Quote\" Player", "Bob");
+        Main().AddLine(CTavString("hello"), 1, CPanelChat::kTypeTalk, static_cast<int32_t>(kSender), CResRef("po_bob"));
+        ASSERT_EQ(Main().m_aPortraits.size(), 1u);
+    }
+    CGuiChatPortraitButton& Button() { return *Main().m_aPortraits[0]; }
+};
+
+TEST_F(ChatPortraitTest, AClickStartsATellToTheSendersPlayerWithoutItsQuotes)
+{
+    Button().OnPortraitClicked();
+    EXPECT_STREQ(Hud().m_pChatPrompt->GetText().CStr(), "/tp \"Sir Quote Player\" ");
+}
+
+TEST_F(ChatPortraitTest, TheTooltipNeedsAPartyBarEntryOfTheSender)
+{
+    Button().ShowTooltip();
+    m_pGui->ShowTooltipNow();
+    const CPanelTextBubble* l_pTip = m_pGui->GetTooltip();
+    const bool l_bShownBefore = l_pTip != nullptr && l_pTip->IsOpen();
+    EXPECT_FALSE(l_bShownBefore) << "no party bar entry, no tooltip";
+    Hud().GetPartyBar()->AddPartyMember(kSender);
+    Hud().GetPartyBar()->RenameMember(kSender, CTavString("Bob"));
+    Button().ShowTooltip();
+    m_pGui->ShowTooltipNow();
+    l_pTip = m_pGui->GetTooltip();
+    ASSERT_NE(l_pTip, nullptr);
+    ASSERT_NE(l_pTip->GetTextObject(), nullptr);
+    std::string l_sText;
+    for (int32_t i = 0; i < l_pTip->GetTextObject()->GetLineCount(); ++i) {
+        l_sText += l_pTip->GetTextObject()->GetLineText(i);
+    }
+    EXPECT_EQ(l_sText.rfind("Bob 7/12\n", 0), 0u) << "name, hit points and the area's name: " << l_sText;
 }
 
 }  // namespace

@@ -37,6 +37,16 @@ TEST_F(ChatPanelsTest, AFloatingTextWhoseObjectIsGoneCountsDownAndGoesAfterOneAn
     EXPECT_EQ(l_alive.Get(), nullptr) << "deleted at 1.5 s";
 }
 
+TEST_F(ChatPanelsTest, TheTeardownOfTheScreenDeletesTheFloatingTextsStillShown)
+{
+    const size_t l_nBefore = CPanelFloatyText::CountShown();
+    new CPanelFloatyText();
+    new CPanelFloatyText();
+    EXPECT_EQ(CPanelFloatyText::CountShown(), l_nBefore + 2);
+    CPanelFloatyText::DeleteAll();
+    EXPECT_EQ(CPanelFloatyText::CountShown(), 0u);
+}
+
 struct DurationCase {
     const char* m_pName;
     int32_t m_nLength;

@@ -4,6 +4,7 @@
 // always made with new.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "guitoolkit/guilabel.h"
@@ -21,6 +22,10 @@ public:
     static constexpr uint32_t kNoObject = 0x7f000000;
 
     CPanelFloatyText();
+    ~CPanelFloatyText() override;
+    // Every floating text still shown goes (the HUD's teardown: their objects go with the area).
+    static void DeleteAll();
+    static size_t CountShown();
 
     // The labels hang on "Foreground" and (with the shadow) "Background".
     void OnModelLoaded() override;
