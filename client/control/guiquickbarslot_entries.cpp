@@ -1063,5 +1063,9 @@ void CGuiQuickBarSlot::OnChangedChatText(const CTavString& a_sText)
 
 void CGuiQuickBarSlot::SayChatText()
 {
-    CPanelChatPrompt::ProcessLine(m_sText, CPanelChatPrompt::kModeTalk);
+    // ---- chat ----
+    // A slot's text came with the character (a server vault's file may carry it): it is said, never
+    // run as a console line or a chat command.
+    CPanelChatPrompt::SendLine(m_sText, CPanelChatPrompt::kModeTalk);
+    // ---- end chat ----
 }

@@ -3,11 +3,15 @@
 // the screen, a little higher the farther the camera stands. Also the object's portrait, its voice
 // and the flight time of a missile from it.
 #include <cmath>
+#include <new>
 
 #include "clientapp/qdclientapp.h"
 #include "clienthud/portraits.h"
+#include "clienthud/qdguiingame.h"
+#include "clientpanels/panelfloatytext.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcobject.h"
+#include "guitoolkit/guiman.h"
 #include "lumarin/camera.h"
 #include "sound/tavsoundsource.h"
 
@@ -101,6 +105,23 @@ void CQDCObject::ReleaseFloatingTexts()
     l_pText->SetObject(m_idSelf);
     l_pText->SetText(r_waiting.m_sText, r_waiting.m_afColor[0], r_waiting.m_afColor[1], r_waiting.m_afColor[2], 1.0f);
     CQDFloatingText::Show(std::move(l_pText));
+    // ---- floating text panel ----
+    // On a built in-game screen the text rises over the object as its own panel, which deletes
+    // itself when its time is up.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    if (l_pHud != nullptr && l_pHud->IsBuilt() && GetGuiMan() != nullptr) {
+        if (auto* l_pPanel = new (std::nothrow) CPanelFloatyText()) {
+            l_pPanel->SetShadow(r_waiting.m_bBackground);
+            if (!r_waiting.m_cFont.IsEmpty()) {
+                l_pPanel->SetFont(r_waiting.m_cFont.GetResRefStr().CStr());
+            }
+            l_pPanel->SetObject(m_idSelf);
+            l_pPanel->SetText(r_waiting.m_sText, r_waiting.m_afColor[0], r_waiting.m_afColor[1], r_waiting.m_afColor[2]);
+            l_pPanel->OpenOnce();
+        }
+    }
+    // ---- end floating text panel ----
     m_aFloatingTexts.erase(m_aFloatingTexts.begin());
     m_nFloatingTextDelay = kFloatingTextInterval;
 }

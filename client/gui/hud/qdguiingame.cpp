@@ -7,6 +7,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientpanels/panelfloatytext.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "guitoolkit/guifont.h"
@@ -257,6 +258,9 @@ void CQDGuiInGame::Teardown()
     if (m_bBuilt == 0) {
         return;
     }
+    // ---- floating text panel ----
+    CPanelFloatyText::DeleteAll();
+    // ---- end floating text panel ----
     for (CGuiButton* l_pButton : {&m_levelUpButton, &m_timeStopButton, &m_pauseButton}) {
         if (l_pButton->m_pModel != nullptr) {
             qdguiingame_cpp::DeleteButtonModel(*l_pButton);

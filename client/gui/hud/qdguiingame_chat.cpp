@@ -1,5 +1,6 @@
 // The HUD's chat history, the console command that sizes it, the chat-window log line, and the
 // placement of the two chat windows above the quick bar and the prompt.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -176,6 +177,17 @@ Vector CQDGuiInGame::GetChatAnchor(uint32_t a_nFlags) const
     return Vector{(a_nFlags & 0x8) != 0 ? 3.6f : 0.0f, l_fY, -1.0f};
 }
 
+float CQDGuiInGame::GetChatAreaTop() const
+{
+    float l_fTop = 0.0f;
+    for (const CPanelChat* l_pWindow : {m_pMainChat.get(), m_pRightChat.get()}) {
+        if (l_pWindow != nullptr && l_pWindow->IsOpen()) {
+            l_fTop = std::max(l_fTop, l_pWindow->GetY());
+        }
+    }
+    return l_fTop;
+}
+
 Vector CQDGuiInGame::GetChatAnchorFor(const CPanel* a_pPanel) const
 {
     const bool l_bCombined = m_pMainChat != nullptr && m_pMainChat->IsCombined() != 0;
@@ -255,20 +267,4 @@ void CQDGuiInGame::InsertTeleportCommand(uint32_t a_oidObject)
     CTavString l_sText;
     l_sText.Format("/tp \"%s\" ", l_sName.c_str());
     m_pChatPrompt->Start(l_sText);
-}
-
-void CPanelChat::RefillLines(CQDChatLine* const* a_ppLines, uint32_t a_nCount)
-{
-    DropOldestLines(GetLineCount());
-    m_lines.Clear();
-    for (uint32_t i = 0; a_ppLines != nullptr && i < a_nCount; ++i) {
-        const CQDChatLine* l_pLine = a_ppLines[i];
-        if (l_pLine == nullptr) {
-            continue;
-        }
-        const CQDChatAttachment* l_pAttachment = l_pLine->m_pAttachment.get();
-        AddLine(l_pLine->m_sText, l_pAttachment != nullptr ? 1 : 0, l_pLine->m_nKind,
-                l_pAttachment != nullptr ? l_pAttachment->m_nValue : 0,
-                l_pAttachment != nullptr ? l_pAttachment->m_cResRef : CResRef());
-    }
 }

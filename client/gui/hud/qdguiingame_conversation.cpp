@@ -130,6 +130,8 @@ void CQDGuiInGame::ConfirmConversationReply(uint32_t a_nState, uint32_t a_nReply
         ++l_nIndex;
     }
     r_panel.HighlightReply(static_cast<int32_t>(l_nIndex));
+    // The chosen reply alone stays (a reply the panel did not list was appended under the next key).
+    r_panel.m_replyList.BlankAllExcept(static_cast<int32_t>(l_nIndex));
     r_panel.SetReplyColor(0.7f, 0.2f, 0.4f, 1.0f);
     r_panel.m_bWaiting = 1;
 }
@@ -159,18 +161,22 @@ void CQDGuiInGame::OnReplyChosen(int32_t a_nIndex)
     if (m_pDialog == nullptr) {
         return;
     }
-    if (a_nIndex == CPanelConversation::kSelectClose) {
-        EndConversation();
-        return;
-    }
     CPanelConversation& r_panel = *m_pDialog;
+    if (a_nIndex == CPanelConversation::kSelectClose) {
+        // The end reply of a step without replies ends the conversation on the server too.
+        if (r_panel.IsEndMode() == 0) {
+            EndConversation();
+            return;
+        }
+        a_nIndex = CPanelConversation::kSelectEnd;
+    }
     // Any other negative choice ends; an index past the replies sends nothing.
     if (a_nIndex >= 0 && static_cast<uint32_t>(a_nIndex) >= r_panel.GetReplyCount()) {
         return;
     }
     uint32_t l_nReplyId = a_nIndex >= 0 ? r_panel.m_aReplyIds[static_cast<size_t>(a_nIndex)] : 0xFFFFFFFFu;
     bool l_bEnd = a_nIndex == CPanelConversation::kSelectEnd;
-    if (l_bEnd && r_panel.m_bSingleReply == 1 && r_panel.GetReplyCount() > 0) {
+    if (l_bEnd && r_panel.m_bSingleReply == 1 && r_panel.IsEndMode() == 0 && r_panel.GetReplyCount() > 0) {
         // The end of a conversation that goes on with a single reply answers with that reply.
         l_nReplyId = r_panel.m_aReplyIds[0];
         l_bEnd = false;

@@ -28,16 +28,16 @@ constexpr TypeEntry kTypeEntries[] = {
 
 namespace cfr = chatfilterradial_cpp;
 
-CPanelRadialChatFilterMenu::CPanelRadialChatFilterMenu() = default;
+CPanelChatFilterMenu::CPanelChatFilterMenu() = default;
 
-CPanelRadialChatFilterMenu::~CPanelRadialChatFilterMenu() = default;
+CPanelChatFilterMenu::~CPanelChatFilterMenu() = default;
 
-CPanelChat* CPanelRadialChatFilterMenu::GetChat() const
+CPanelChat* CPanelChatFilterMenu::GetChat() const
 {
     return m_chatLife.Get() != nullptr ? m_pChat : nullptr;
 }
 
-void CPanelRadialChatFilterMenu::OpenForChat(CPanelChat* a_pChat)
+void CPanelChatFilterMenu::ShowFor(CPanelChat* a_pChat)
 {
     if (a_pChat == nullptr) {
         // Nothing opens: the menu the caller made has nobody else to free it.
@@ -53,42 +53,42 @@ void CPanelRadialChatFilterMenu::OpenForChat(CPanelChat* a_pChat)
     for (const cfr::TypeEntry& r_entry : cfr::kTypeEntries) {
         const bool l_bShown = (l_nMask & r_entry.m_nBits) != 0;
         SetEntryStrRef(r_entry.m_nEntry, r_entry.m_pIcon, l_bShown ? r_entry.m_nShownText : r_entry.m_nHiddenText,
-                       Select(this, l_bShown ? &CPanelRadialChatFilterMenu::OnHideType
-                                             : &CPanelRadialChatFilterMenu::OnShowType),
+                       Select(this, l_bShown ? &CPanelChatFilterMenu::OnHideType
+                                             : &CPanelChatFilterMenu::OnShowType),
                        static_cast<int32_t>(r_entry.m_nBits));
     }
     if (a_pChat->GetMainWindow()->IsCombined() != 0) {
-        SetEntryStrRef(kEntryLayout, "IR_CHATCOMBINE", kTextSplit, Select(this, &CPanelRadialChatFilterMenu::OnSplit),
+        SetEntryStrRef(kEntryLayout, "IR_CHATCOMBINE", kTextSplit, Select(this, &CPanelChatFilterMenu::OnSplit),
                        0);
     } else {
         SetEntryStrRef(kEntryLayout, "IR_CHATSPLIT", kTextCombine,
-                       Select(this, &CPanelRadialChatFilterMenu::OnCombine), 0);
+                       Select(this, &CPanelChatFilterMenu::OnCombine), 0);
     }
     PopupAtMouse();
 }
 
-void CPanelRadialChatFilterMenu::OnShowType(int32_t a_nBits)
+void CPanelChatFilterMenu::OnShowType(int32_t a_nBits)
 {
     if (CPanelChat* l_pChat = GetChat()) {
         l_pChat->SetTypeBits(static_cast<uint32_t>(a_nBits));
     }
 }
 
-void CPanelRadialChatFilterMenu::OnHideType(int32_t a_nBits)
+void CPanelChatFilterMenu::OnHideType(int32_t a_nBits)
 {
     if (CPanelChat* l_pChat = GetChat()) {
         l_pChat->ClearTypeBits(static_cast<uint32_t>(a_nBits));
     }
 }
 
-void CPanelRadialChatFilterMenu::OnSplit(int32_t /*a_nValue*/)
+void CPanelChatFilterMenu::OnSplit(int32_t /*a_nValue*/)
 {
     if (CPanelChat* l_pChat = GetChat()) {
         l_pChat->Split();
     }
 }
 
-void CPanelRadialChatFilterMenu::OnCombine(int32_t /*a_nValue*/)
+void CPanelChatFilterMenu::OnCombine(int32_t /*a_nValue*/)
 {
     if (CPanelChat* l_pChat = GetChat()) {
         l_pChat->Combine();

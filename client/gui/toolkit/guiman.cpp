@@ -13,6 +13,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientgui/guiicon.h"
 #include "clientgui/guisound.h"
+#include "clientpanels/panelspeechbubble.h"
 #include "guitoolkit/paneltextbubble.h"
 #include "guitoolkit/timegraph.h"
 #include "lumarin/camera.h"
@@ -229,6 +230,10 @@ void CGuiMan::Update(float a_fSeconds)
             l_pObject->StopUpdates();
         }
     }
+    // ---- speech bubbles ----
+    // The object code has placed its bubbles for this frame: they are pushed apart once.
+    CPanelSpeechBubble::ResolveOverlaps();
+    // ---- end speech bubbles ----
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp != nullptr && l_pApp->IsMoviePlaying() != 0) {
         return;

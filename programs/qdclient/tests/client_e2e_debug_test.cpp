@@ -71,6 +71,12 @@ TEST_F(DebugEndToEnd, AGameMasterReadsTheServersValuesOfGoblinAndChestAndAPlayer
     ASSERT_NO_FATAL_FAILURE(StartClient());
     ASSERT_NO_FATAL_FAILURE(JoinAsGameMaster("Overseer"));
     ASSERT_NE(App().GetGuiInGame(), nullptr);
+    // ---- chat windows ----
+    // A multiplayer game starts with the chat split, which shows no console output: the game
+    // master combines the windows to read the blocks.
+    ASSERT_TRUE(Play([&] { return App().GetGuiInGame()->IsBuilt(); }));
+    App().GetGuiInGame()->m_pMainChat->Combine();
+    // ---- end chat windows ----
 
     // The chest stands in sight of the entry; the goblin at (22, 22) is seen from the yard's gate.
     uint32_t l_oidChest = 0;

@@ -413,6 +413,10 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
 
     // ---- Chat, both ways: first the scripted player's lines, then the client's own ----
     const CGuiChatWindow& r_window = App().GetGuiInGame()->GetChatWindow();
+    // ---- chat windows ----
+    // A multiplayer game splits the chat: combat lines show in the second window.
+    const CGuiChatWindow& r_combat = App().GetGuiInGame()->GetChatWindowFor(0x80);
+    // ---- end chat windows ----
     auto l_chat = [&] {
         std::vector<std::string> l_lines;
         for (const uint32_t l_nType : {1u, 2u, 64u}) {
@@ -528,14 +532,14 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
     const std::vector<std::string> l_kinds = {"Attack:", "Damage:", "Kill:", "Experience:", "Initiative:"};
     auto l_allShown = [&] {
         return std::all_of(l_kinds.begin(), l_kinds.end(), [&](const std::string& a_sKind) {
-            return LinesOf(r_window, 0x80, a_sKind) == l_expected(a_sKind);
+            return LinesOf(r_combat, 0x80, a_sKind) == l_expected(a_sKind);
         });
     };
     EXPECT_TRUE(Play(l_allShown)) << "the client's combat lines differ from the records";
     for (const std::string& r_sKind : l_kinds) {
         SCOPED_TRACE(r_sKind);
-        EXPECT_EQ(LinesOf(r_window, 0x80, r_sKind), l_expected(r_sKind))
-            << "the client shows" << Joined(LinesOf(r_window, 0x80, r_sKind)) << "\nthe records hold"
+        EXPECT_EQ(LinesOf(r_combat, 0x80, r_sKind), l_expected(r_sKind))
+            << "the client shows" << Joined(LinesOf(r_combat, 0x80, r_sKind)) << "\nthe records hold"
             << Joined(l_expected(r_sKind));
     }
     EXPECT_FALSE(m_watcher->AttackRolls().empty());

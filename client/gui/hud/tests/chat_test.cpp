@@ -39,7 +39,7 @@ TEST_F(ChatTest, AFullHistoryDropsItsEightOldestLines)
     EXPECT_EQ(Text(Hud().GetChatLines()[0]), "8");
     EXPECT_EQ(Text(Hud().GetChatLines()[256]), "264");
     EXPECT_EQ(Hud().m_pMainChat->GetLineCount(), 257u) << "a window as full as the history drops as many";
-    EXPECT_EQ(Hud().m_pRightChat->GetLineCount(), 257u);
+    EXPECT_EQ(Hud().m_pRightChat->GetLineCount(), 0u) << "talk is outside the second window's mask";
     EXPECT_EQ(std::string(Hud().GetChatWindow().GetLines().back().m_sText.CStr()), "264");
 }
 

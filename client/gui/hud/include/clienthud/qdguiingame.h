@@ -167,6 +167,10 @@ public:
     // characters blank).
     static CTavString ChatLogLine(const CTavString& a_sStamp, const CTavString& a_sText);
     Vector GetChatAnchor(uint32_t a_nFlags) const;
+    // ---- chat and conversation ----
+    // The top of the chat area (GUI units): the higher top of the open chat windows.
+    float GetChatAreaTop() const;
+    // ---- end chat and conversation ----
     Vector GetChatAnchorFor(const CPanel* a_pPanel) const;
     void UpdateMaxChatHeight(CPanelChat* a_pWindow);
     void OpenChatWindows();
@@ -175,6 +179,18 @@ public:
     void InsertTeleportCommand(uint32_t a_oidObject);
     // The lines of the main window (an empty window while there is none).
     CGuiChatWindow& GetChatWindow() { return m_pMainChat != nullptr ? m_pMainChat->m_lines : m_noChatWindow; }
+    // ---- chat and conversation ----
+    // The window that shows lines of the type: the main window when its mask holds it, else the
+    // second window of a split pair (the main window's record when neither does).
+    CGuiChatWindow& GetChatWindowFor(uint32_t a_nType)
+    {
+        if (m_pMainChat != nullptr && (m_pMainChat->GetTypeMask() & a_nType) == 0 && m_pRightChat != nullptr &&
+            m_pMainChat->IsCombined() == 0 && (m_pRightChat->GetTypeMask() & a_nType) != 0) {
+            return m_pRightChat->m_lines;
+        }
+        return GetChatWindow();
+    }
+    // ---- end chat and conversation ----
 
     // ---- The history and the chat panels ----
     CQDChatLine** m_ppChatLines = nullptr;

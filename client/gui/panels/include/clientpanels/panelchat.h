@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include <memory>
 #include <vector>
 
 #include "clientgui/chatwindow.h"
@@ -23,22 +24,56 @@
 class CPanelChatPrompt;
 struct CQDChatLine;
 
+// The small portrait button beside a chat line that came with its sender's portrait: its tooltip
+// shows the sender's party status, a click starts a tell to the sender. The window owns it and
+// deletes it when its lines go.
+class CGuiChatPortraitButton : public CGuiButton {
+public:
+    CGuiChatPortraitButton(uint32_t a_nSenderId, int32_t a_nFirstLine);
+
+    void ShowTooltip() override;
+    void OnPortraitClicked();
+
+    uint32_t m_nSenderId;
+    // The index of the message's first line in the log when it was added.
+    int32_t m_nFirstLine;
+    int32_t m_nZero = 0;
+};
+
 class CPanelChat : public CPanel {
 public:
     // A window that never got a height from its text stands this tall.
     static constexpr int32_t kDefaultHeight = 100;
     // The wait of the window's line update after a font change.
     static constexpr uint32_t kFontUpdateMicroseconds = 1000000;
+    // Bit 0x100 of a log line's flag word marks the last line of a message.
+    static constexpr uint16_t kLastLineOfMessage = 0x100;
+    // The extra spacing of a message's last line, in pixels.
+    static constexpr float kSpacingPortrait = 3.0f;
+    static constexpr float kSpacingPlain = 1.0f;
+    static constexpr float kNoMaximumTop = 1000000.0f;
 
     CPanelChat(const char* a_pEditTag, const char* a_pBarModel, int32_t a_nX, int32_t a_nY);
+    ~CPanelChat() override;
 
-    // A copy of the line; with an attachment the line carries its picture and value.
-    void AddLine(const CTavString& a_sText, int32_t a_bAttachment, uint32_t a_nKind, int32_t a_nValue,
-                 const CResRef& a_cResRef);
-    void DropOldestLines(uint32_t a_nCount);
-    uint32_t GetLineCount() const { return static_cast<uint32_t>(m_lines.GetLines().size()); }
-    // Every line again from the history (after a font change or a split).
-    void RefillLines(CQDChatLine* const* a_ppLines, uint32_t a_nCount);
+    // The line, when its type meets the window's mask: wrapped into the log, its last line marked
+    // with the message flag and spacing (3 with a portrait, else 1), the message counted. A message
+    // with a portrait takes at least two lines and gets a portrait button of its sender.
+    void AddLine(const CTavString& a_sText, int32_t a_bHasPortrait, uint32_t a_nType, int32_t a_nSenderId,
+                 const CResRef& a_cPortrait);
+    // The n oldest messages go with their lines; stops when the log is empty. A log scrolled away
+    // from its end keeps showing the same text.
+    void RemoveOldestMessages(uint32_t a_nCount);
+    void DropOldestLines(uint32_t a_nCount) { RemoveOldestMessages(a_nCount); }
+    // Messages (not lines) in the log.
+    uint32_t GetMessageCount() const { return m_nMessageCount; }
+    uint32_t GetLineCount() const { return m_nMessageCount; }
+    // The log's text lines.
+    int32_t GetLogLineCount() const;
+    // Sets the mask and fills the log anew from the history; the number of lines.
+    int32_t Rebuild(uint32_t a_nMask, CQDChatLine* const* a_ppHistory, uint32_t a_nCount);
+    // Every line again from the history with the current mask (after a font change).
+    void RefillLines(CQDChatLine* const* a_ppLines, uint32_t a_nCount) { Rebuild(m_nTypeMask, a_ppLines, a_nCount); }
 
     // The tallest the window may grow, in pixels; a window taller than that shrinks to it.
     void SetMaxHeight(int32_t a_nPixels);
@@ -48,12 +83,35 @@ public:
     void MoveToY(float a_fY);
     float GetY() const { return m_fY; }
 
+    // ---- Top edge limits (GUI units) ----
+    // The y of the bottom bar the chat stands on; the minimum top lies 0.11 above it.
+    void SetTextAreaTop(float a_fTop) { m_fTextAreaTop = a_fTop; }
+    float GetTextAreaTop() const { return m_fTextAreaTop; }
+    float GetMinimumTop() const { return m_fTextAreaTop + 0.11f; }
+    // The smaller of the screen height and the maximum top the HUD set.
+    float GetMaximumTop() const;
+    void SetMaximumTop(int32_t a_nPixels);
+    void ClampTop(float a_fTop);
+    // The bar's drag constraint: the proposed top clamped (the minimum wins over a lower maximum);
+    // the window keeps its x. Answers the y taken.
+    float OnBarDrag(float a_fProposedY);
+    // Press and release of the bar: whether the window now counts as collapsed; an expanded window
+    // remembers its height.
+    void OnBarPress();
+    // A click without a drag collapses the window to its minimum or restores its height.
+    void OnBarClick();
+    float GetTop() const { return m_fY; }
+    float GetRememberedHeight() const { return m_fRememberedHeight; }
+    void SetRememberedHeight(float a_fHeight) { m_fRememberedHeight = a_fHeight; }
+    int32_t IsCollapsed() const { return m_bCollapsed; }
+
     // Whether the window shows the whole chat alone (the main window before a split).
     int32_t IsCombined() const { return m_bCombined; }
-    // The split form: the window takes the edit tag and bar of its half of the screen, and shows
-    // the talk-like lines of the split layout.
+    // The split form's tags: the window takes the edit tag and bar of its half of the screen. The
+    // lines follow with Split().
     void Split(const char* a_pEditTag, const char* a_pBarModel);
     void OpenIfClosed();
+    void OpenOnce();
     void SetFont(const char* a_pFont) { m_cFont = CResRef(a_pFont); }
     // The next line update waits this long and the window goes back on the update list.
     void RestartUpdates(uint32_t a_nMicroseconds);
@@ -62,12 +120,26 @@ public:
     // The layout's edit field of the window's form takes the lines.
     void OnModelLoaded() override;
 
-    // What the window shows: the lines in a scrolling edit field. Each chat line may break into
-    // several lines of text there; m_aTextLines keeps how many, oldest first.
+    void SetPrimary(CPanelChat* a_pWindow)
+    {
+        m_pPrimary = a_pWindow;
+        m_pPartner = nullptr;
+    }
+    void SetPartner(CPanelChat* a_pWindow)
+    {
+        m_pPartner = a_pWindow;
+        m_pPrimary = nullptr;
+    }
+    void SetPrompt(CPanelChatPrompt* a_pPrompt) { m_pPrompt = a_pPrompt; }
+
+    // What the window shows: the lines in a scrolling edit field.
     CGuiScrollEdit m_edit;
+    // Text lines of every message in the log, oldest first.
     std::vector<int32_t> m_aTextLines;
-    // Every line with its kind and value, oldest first (what the window's filters read).
+    // Every message in the log with its type and sender, oldest first (what the HUD reads back).
     CGuiChatWindow m_lines;
+    // The portrait buttons of the log's messages; they go with their lines.
+    std::vector<std::unique_ptr<CGuiChatPortraitButton>> m_aPortraits;
     CTavString m_sEditTag;
     CResRef m_cBarModel;
     int32_t m_nX;
@@ -79,33 +151,52 @@ public:
     CResRef m_cFont;
     uint32_t m_nUpdateTimer = 0;
     CPanelChatPrompt* m_pPrompt = nullptr;
+    // Set on the main window: the second window. (The second window's link to the main window is
+    // m_pPrimary; the least HUD set both windows' partner links, which GetMainWindow still reads.)
     CPanelChat* m_pPartner = nullptr;
+    CPanelChat* m_pPrimary = nullptr;
+    uint32_t m_nMessageCount = 0;
+    int32_t m_bOpened = 0;
+    int32_t m_bCollapsed = 0;
+    float m_fMaximumTop = kNoMaximumTop;
+    float m_fTextAreaTop = 0.0f;
+    float m_fRememberedHeight = 1.0f;
 
     // ---- chat filter ----
     // Line type bits: a window shows a line when the line's type meets its mask. The filter menu
-    // switches six of them.
+    // switches the six with icons; 0x10, 0x100 and 0x200 are named but no sender sets them.
     static constexpr uint32_t kTypeTalk = 0x1;
+    static constexpr uint32_t kTypeTell = 0x2;
     static constexpr uint32_t kTypeShout = 0x4;
+    static constexpr uint32_t kTypeWhisper = 0x8;
+    static constexpr uint32_t kTypeReserved10 = 0x10;
     static constexpr uint32_t kTypeServer = 0x20;
     static constexpr uint32_t kTypeParty = 0x40;
     static constexpr uint32_t kTypeCombat = 0x80;
+    static constexpr uint32_t kTypeReserved100 = 0x100;
+    static constexpr uint32_t kTypeReserved200 = 0x200;
     static constexpr uint32_t kTypeGameMaster = 0x400;
+    static constexpr uint32_t kTypeConsole = 0x10000000;
     // The masks of the layouts: combined, the main window shows all; split, the main window the
-    // talk-like lines and the right window server, combat and other feedback.
+    // talk-like lines and the second window server, combat and other feedback. Console output is
+    // shown only combined.
     static constexpr uint32_t kMaskAll = 0xFFFFFFFF;
     static constexpr uint32_t kMaskSplitMain = 0x74F;
     static constexpr uint32_t kMaskSplitRight = 0xB0;
     // The right window of the pair is the one made with this edit tag.
     static constexpr const char* kRightEditTag = "EDIT_CHAT_RIGHT";
 
+    // Change the mask only: lines already in the log stay until the next rebuild.
     void SetTypeBits(uint32_t a_nBits) { m_nTypeMask |= a_nBits; }
     void ClearTypeBits(uint32_t a_nBits) { m_nTypeMask &= ~a_nBits; }
     uint32_t GetTypeMask() const { return m_nTypeMask; }
     int32_t IsRightWindow() const { return m_bRightWindow; }
-    // The main window of the pair (this one, or its partner when this is the right window).
+    // The main window of the pair (this one, or the one this second window belongs to).
     CPanelChat* GetMainWindow();
-    // The pair's layouts, asked of either window: they act on the main window, and the right
-    // window follows (opened with its split mask, or closed). Both masks start over.
+    // The pair's layouts, asked of either window: they act on the main window. Split rebuilds the
+    // main window with 0x74F and the second with 0xB0 and opens the second; Combine rebuilds the
+    // main window with every type and closes the second. A split pair does not split again, a
+    // combined pair does not combine again.
     void Split();
     void Combine();
     // The drag bar's right press: the chat filter menu for this window.
@@ -116,6 +207,14 @@ public:
     uint32_t m_nTypeMask;
     int32_t m_bRightWindow;
     // ---- end chat filter ----
+
+private:
+    // The portrait button of a message starting at a_nFirstLine.
+    void AddPortraitButton(int32_t a_nFirstLine, int32_t a_nSenderId, const CResRef& a_cPortrait);
+    // Lines and messages go; the mask stays.
+    void ClearLog();
+    // The history the HUD keeps (null without a HUD).
+    static void GetHistory(CQDChatLine* const*& r_ppHistory, uint32_t& r_nCount);
 };
 
 class CPanelChatPrompt : public CPanel {
@@ -136,9 +235,28 @@ public:
     // ---- quick-bar chat text ----
     // Chat modes: 0 shout, 1 whisper, 2 talk (the prompt's first), 3 party, 4 the game masters'
     // channel; other values shout.
+    static constexpr int32_t kModeShout = 0;
+    static constexpr int32_t kModeWhisper = 1;
     static constexpr int32_t kModeTalk = 2;
-    // Sends one line as if the player typed it, on the mode's channel; an empty line sends
-    // nothing. The chat commands are not read yet: every line goes whole.
+    static constexpr int32_t kModeParty = 3;
+    static constexpr int32_t kModeGameMaster = 4;
+    // A typed line: "##" runs the rest as a local console line (also without a server); a slash
+    // word is a chat command ("p", "s", "w", "dm", "tk"/"talk", "o", "t"/"tell", "tp"/"tellplayer",
+    // "invite", "accept"; "d" for a game master); anything else goes whole on the mode's channel.
+    // Command words ignore case, names compare exactly.
     static void ProcessLine(const CTavString& a_sText, int32_t a_nMode);
+    // The line whole on the mode's channel and nothing else: texts that did not come from the
+    // player's keyboard (the quick bar's chat slots, which a downloaded character carries) never
+    // reach the console or the commands.
+    static void SendLine(const CTavString& a_sText, int32_t a_nMode);
+    // The text before its first line feed, then before its first carriage return.
+    static CTavString CutAtLineBreak(const CTavString& a_sText);
+    // Enter: the typed line, cut at its first line break, goes through ProcessLine with the mode;
+    // the line empties and the prompt drops the focus. Escape (OnEditEscape, the edit line's own Escape) only empties and drops.
+    void OnEnter();
+    void OnEditEscape();
+    // A choice of the mode list (negative: none).
+    void OnModeSelected(int32_t a_nIndex);
+    int32_t m_nMode = kModeTalk;
     // ---- end quick-bar chat text ----
 };

@@ -1,15 +1,24 @@
-// CPanelConversation: the conversation panel ("PNL_DIALOG"): the entry line the speaker said, the
-// speaker's portrait and name, and the replies the player may choose for one state value of the
-// conversation. The in-game HUD drives it (qdguiingame_conversation.cpp); the panel keeps what the
-// HUD stores on it and passes every choice to the HUD's reply hook.
+// CPanelConversation: the conversation panel ("PNL_DIALOG"): the speaker's portrait and name, the
+// speaker's line (the entry) and the numbered list of the player's replies ("1.", "2." ... once per
+// reply, however many lines it wraps over). The in-game HUD drives it (qdguiingame_conversation.cpp):
+// it clears the panel for every entry, sets the texts and replies, and hears the player's choice
+// through the reply hook.
 //
-// Ownership: the panel owns its texts; the reply hook's target is not owned.
+// The replies of the second group (the last n of SetReplies) are shown in colour entry 2 and
+// cannot be chosen; every other reply keeps the list's text colour. A step without replies shows
+// one reply, the "end" text, whose choice reports kSelectClose. After the server confirmed a
+// choice the panel is locked (m_bWaiting) until the next entry clears it.
+//
+// Ownership: the panel owns its texts and controls; the reply hook's target is not owned.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "guitoolkit/guicallback.h"
+#include "guitoolkit/guikeyedtextlist.h"
+#include "guitoolkit/guilabel.h"
+#include "guitoolkit/guiscrolledit.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -20,34 +29,67 @@ public:
     static constexpr int32_t kSelectEnd = -3;
     static constexpr int32_t kSelectClose = -2;
     static constexpr uint32_t kNoObject = 0x7f000000;
+    // Talk-table texts: the single reply of a step without replies, and the text of an empty reply.
+    static constexpr uint32_t kStrRefEndReply = 1742;
+    static constexpr uint32_t kStrRefEmptyReply = 1741;
+    static constexpr uint32_t kReplyNotChoosable = 0x1;
+    static constexpr uint32_t kEndMode = 0x1;
+    // The colour entry of the lines of replies that cannot be chosen.
+    static constexpr uint16_t kColorNotChoosable = 2;
+
+    // The heights Layout works out (GUI units).
+    struct LayoutResult {
+        // The entry text's height, at most 2.0; whether the entry then scrolls.
+        float m_fEntry = 0.0f;
+        bool m_bEntryScrolls = false;
+        // Where the replies start below the top: entry + 0.4, at least 1.12.
+        float m_fRepliesTop = 0.0f;
+        // The panel's height before its margin: replies + top + 0.05, at least 2.54, at most the
+        // limit; whether the replies then scroll.
+        float m_fPanel = 0.0f;
+        bool m_bRepliesScroll = false;
+        // The panel's height getter's answer: panel + 0.04.
+        float m_fHeight = 0.64f;
+    };
+    // a_fRoom: the distance from the panel's y to the chat area's top (below 4.0, or unknown
+    // when negative, the limit is 4.0).
+    static LayoutResult ComputeLayout(float a_fEntryHeight, float a_fRepliesHeight, float a_fRoom);
 
     CPanelConversation();
+    ~CPanelConversation() override;
 
-    // Entry, replies, chosen reply, waiting flag and colours go; the hook and the object ids stay.
+    // The speaker's name, the entry text and the reply list take their places on the model.
+    void OnModelLoaded() override;
+
+    // Replies, lock, end mode, colours and the entry's scroll position go; the hook stays.
     void Clear();
-    void SetEntryText(const CTavString& a_sText) { m_sLine = a_sText; }
-    // The last a_nInactive replies are shown but cannot be chosen. Counts beyond the lists given
-    // are cut to them.
+    void SetEntryText(const CTavString& a_sText);
+    // The first a_nCount replies are listed (counts beyond the lists given are cut to them); the last
+    // a_nInactive of them cannot be chosen. No replies: end mode with the one end reply.
     void SetReplies(uint32_t a_nCount, const std::vector<CTavString>& a_aTexts, const std::vector<uint32_t>& a_aIds,
                     uint32_t a_nInactive);
     uint32_t GetReplyCount() const { return static_cast<uint32_t>(m_aReplyIds.size()); }
-    // The panel's own selection: a reply index reaches the hook only when it names a reply that can
-    // be chosen and no earlier choice waits for the server; kSelectClose and kSelectEnd always do.
+    // The list's click and the number keys: nothing while locked, past the replies or for a reply
+    // that cannot be chosen; in end mode kSelectClose, else the index.
+    void ChooseReply(int32_t a_nIndex);
+    // kSelectClose and kSelectEnd reach the hook as they are; an index goes through ChooseReply.
     void Select(int32_t a_nIndex);
-    // Marks the reply the server confirmed (or another participant chose).
-    void ShowChosenReply(uint32_t a_nReplyId, const CTavString& a_sText)
-    {
-        m_nMarkedReply = a_nReplyId;
-        m_sMarkedText = a_sText;
-    }
+    // The reply the server confirmed shows its text (a reply the panel does not list is appended
+    // with the next number); the HUD then blanks the others and locks the panel.
+    void ShowChosenReply(uint32_t a_nReplyId, const CTavString& a_sText);
     void HighlightReply(int32_t a_nIndex) { m_nHighlighted = a_nIndex; }
-    // Both text objects of the reply list (normal and entry 1) take the colour.
+    // Text and highlight colour of the reply list and its numbers.
     void SetReplyColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha);
-    void SetSpeakerName(const CTavString& a_sName) { m_sSpeakerName = a_sName; }
+    void SetSpeakerName(const CTavString& a_sName);
     // The portrait image goes on the panel model's placeholder texture.
     void SetPortrait(const CResRef& a_cImage);
-    // Places entry and replies again.
-    void Layout() { ++m_nLayouts; }
+    // Places entry and replies and sizes the panel.
+    void Layout();
+    float GetHeight() override { return m_layout.m_fHeight; }
+    int32_t IsEndMode() const { return (m_nEndMode & kEndMode) != 0 ? 1 : 0; }
+    int32_t IsLocked() const { return m_bWaiting; }
+    // The list's key of the first line of a reply's entry.
+    int32_t FirstLineOfReply(int32_t a_nIndex) const;
 
     template <class T>
     void SetReplyHook(T* a_pTarget, void (T::*a_pFunction)(int32_t))
@@ -61,12 +103,14 @@ public:
     uint32_t m_oidSpeaker = kNoObject;
     std::vector<CTavString> m_aReplies;
     std::vector<uint32_t> m_aReplyIds;
+    std::vector<uint32_t> m_aReplyFlags;
     // The number of replies at the end of the list that cannot be chosen.
     uint32_t m_nSecondCount = 0;
     // The state value of the replies message, sent back unchanged.
     uint32_t m_nConversation = 0;
     int32_t m_bSingleReply = 0;
-    // Set after a choice was sent, until the next entry.
+    uint32_t m_nEndMode = 0;
+    // Set after a choice was sent or confirmed, until the next entry: the panel is locked.
     int32_t m_bWaiting = 0;
     // The reply someone chose, once marked; -1 while none is.
     int64_t m_nMarkedReply = -1;
@@ -79,4 +123,13 @@ public:
     int32_t m_nRefreshes = 0;
     int32_t m_nLayouts = 0;
     CGuiCallback<void(int32_t)> m_replyHook;
+
+    CGuiLabel m_speakerName;
+    CGuiScrollEdit m_entryText;
+    CGuiKeyedTextList m_replyList;
+    LayoutResult m_layout;
+
+private:
+    void AddReplyEntry(int32_t a_nIndex, const CTavString& a_sText);
+    void ClearReplies();
 };
