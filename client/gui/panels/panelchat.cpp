@@ -60,7 +60,7 @@ void CGuiChatPortraitButton::ShowTooltip()
     const CQDCCreatureStats* l_pStats = l_pCreature->GetStats();
     const CQDCModule* l_pModule = l_pApp->GetModule();
     const CTavString l_sFullName = l_pStats != nullptr ? l_pStats->GetFullName() : CTavString();
-    const CTavString& r_sName = l_sFullName.IsEmpty() ? l_pMember->m_sName : l_sFullName;
+    const CTavString& r_sName = l_sFullName.IsEmpty() ? l_pMember->m_picture.m_sFullName : l_sFullName;
     const CTavString l_sArea = l_pModule != nullptr ? l_pModule->GetAreaName(l_pMember->m_oidArea) : CTavString();
     CTavString l_sText;
     l_sText.Format("%s %d/%d\n%s", r_sName.CStr() != nullptr ? r_sName.CStr() : "",

@@ -185,7 +185,7 @@ TEST_F(ChatPortraitTest, TheTooltipNeedsAPartyBarEntryOfTheSender)
     const bool l_bShownBefore = l_pTip != nullptr && l_pTip->IsOpen();
     EXPECT_FALSE(l_bShownBefore) << "no party bar entry, no tooltip";
     Hud().GetPartyBar()->AddPartyMember(kSender);
-    Hud().GetPartyBar()->RenameMember(kSender, CTavString("Bob"));
+    Hud().GetPartyBar()->SetNames(kSender, CTavString("Bob"), CTavString());
     Button().ShowTooltip();
     m_pGui->ShowTooltipNow();
     l_pTip = m_pGui->GetTooltip();
