@@ -220,10 +220,11 @@ std::string GuiModelText(const GuiModelLine& a_model)
         const float l_fX1 = (a_model.left + static_cast<float>(a_model.width)) * 0.01f;
         const float l_fY1 = (a_model.bottom + static_cast<float>(a_model.height)) * 0.01f;
         const std::string l_sZ = " " + Number(a_model.depth * 0.01f);
-        // Glowing in its picture and taking no light: a GUI camera shows exactly the colour.
+        // Glowing in its picture and white under any light as well, which a layer may use instead of
+        // the glow: either way the light saturates and a GUI camera shows exactly the colour.
         l_s += "node trimesh " + r_sName + "_face\n  parent " + r_sName + "\n  bitmap " +
                GuiColourTexture(a_model.colour) +
-               "\n  ambient 0 0 0\n  diffuse 0 0 0\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
+               "\n  ambient 1 1 1\n  diffuse 1 1 1\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
                Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) + " " + Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) +
                " " + Number(l_fY1) + l_sZ + "\n    " + Number(l_fX0) + " " + Number(l_fY1) + l_sZ +
                "\n  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
