@@ -4,17 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdworldtimer.h"
+#include "guitoolkit/guieditbox.h"
+#include "guitoolkit/guiman.h"
+#include "lumarin/lumfont.h"
+#include "lumarin/lumstring.h"
 #include "net/qdmessagemajors.h"
 #include "net/qdonlineservices.h"
 #include "platform/path.h"
@@ -29,6 +32,8 @@ constexpr uint16_t kTextResourceType = 10;
 constexpr uint8_t kPortalTransfer = 1;
 // Letter, major, minor and the end of the byte area.
 constexpr uint32_t kMessageHeader = 7;
+constexpr int32_t kFirstPrintable = 32;
+constexpr int32_t kMaskCharacter = '*';
 
 int32_t WorldMilliseconds(const CQDWorldTimer* a_pTimer)
 {
@@ -73,6 +78,16 @@ void MaskPortalPassword(std::string& r_bytes)
     }
 }
 
+// Whether the keyboard's focus is an edit box that draws its text masked, as password boxes do.
+bool IsMaskedBoxFocused()
+{
+    CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+    const CGuiEditBox* l_pBox = l_pGui != nullptr ? dynamic_cast<const CGuiEditBox*>(l_pGui->GetFocus()) : nullptr;
+    const StringGob* l_pString = l_pBox != nullptr ? l_pBox->m_text.GetString() : nullptr;
+    const CLumFont* l_pFont = l_pString != nullptr ? l_pString->GetFont() : nullptr;
+    return l_pFont != nullptr && l_pFont->IsMasked();
+}
+
 // The file is made readable and writable by its owner alone before anything is written into it: it
 // holds every message of the game, chat included.
 bool MakeOwnerOnlyFile(const CTavString& a_sName)
@@ -95,47 +110,6 @@ bool MakeOwnerOnlyFile(const CTavString& a_sName)
     const bool l_bOwnerOnly = ::fchmod(l_nFile, 0600) == 0;
     ::close(l_nFile);
     return l_bOwnerOnly;
-}
-
-// Reads up to the next blank or line end; false at the end of the data.
-bool NextWord(const std::string& a_data, size_t& r_nPosition, std::string& r_sWord)
-{
-    while (r_nPosition < a_data.size() && (a_data[r_nPosition] == ' ' || a_data[r_nPosition] == '\n' ||
-                                           a_data[r_nPosition] == '\r')) {
-        ++r_nPosition;
-    }
-    const size_t l_nStart = r_nPosition;
-    while (r_nPosition < a_data.size() && a_data[r_nPosition] != ' ' && a_data[r_nPosition] != '\n' &&
-           a_data[r_nPosition] != '\r') {
-        ++r_nPosition;
-    }
-    r_sWord = a_data.substr(l_nStart, r_nPosition - l_nStart);
-    return !r_sWord.empty();
-}
-
-bool ParseInt(const std::string& a_sWord, int32_t& r_nValue)
-{
-    char* l_pEnd = nullptr;
-    const long long l_nValue = std::strtoll(a_sWord.c_str(), &l_pEnd, 10);
-    if (l_pEnd == a_sWord.c_str() || *l_pEnd != '\0' || l_nValue < INT32_MIN || l_nValue > INT32_MAX) {
-        return false;
-    }
-    r_nValue = static_cast<int32_t>(l_nValue);
-    return true;
-}
-
-bool ParseFloat(const std::string& a_sWord, float& r_fValue)
-{
-    const char* l_pEnd = a_sWord.data() + a_sWord.size();
-    const std::from_chars_result l_result = std::from_chars(a_sWord.data(), l_pEnd, r_fValue);
-    return l_result.ec == std::errc() && l_result.ptr == l_pEnd;
-}
-
-void SkipLine(const std::string& a_data, size_t& r_nPosition)
-{
-    while (r_nPosition < a_data.size() && a_data[r_nPosition] != '\n') {
-        ++r_nPosition;
-    }
 }
 
 }  // namespace client_capture
@@ -231,7 +205,7 @@ void CQDClientAppInternal::StartInputPlayback(const CTavString& a_sName)
         m_pCaptureFile = nullptr;
         return;
     }
-    m_aPlaybackQueue = ReadPlaybackRecords(*m_pCaptureFile);
+    ReadInputCapture();
     if (m_pWorldTimer != nullptr) {
         m_pWorldTimer->SetFixedTimeStep(1, m_nPlaybackRate);
     }
@@ -260,11 +234,23 @@ void CQDClientAppInternal::SetPlaybackRate(int32_t a_nRate)
 
 void CQDClientAppInternal::WriteCaptureKeyRecord(char a_cLetter, int32_t a_nCode)
 {
+    using namespace client_capture;
     if (!m_bCapturingInput || m_pCaptureFile == nullptr) {
         return;
     }
+    // What goes into a password box stays out of the file: its characters are written as '*' (the
+    // editing codes below a blank as they are, so that the playback edits alike) and its keys,
+    // which name the letters too, as no key.
+    int32_t l_nCode = a_nCode;
+    if (IsMaskedBoxFocused()) {
+        if (a_cLetter == 'K') {
+            l_nCode = 0;
+        } else if (a_cLetter == 'C' && l_nCode >= kFirstPrintable) {
+            l_nCode = kMaskCharacter;
+        }
+    }
     CTavString l_sLine;
-    l_sLine.Format("%d %c %d\n", client_capture::WorldMilliseconds(m_pWorldTimer), a_cLetter, a_nCode);
+    l_sLine.Format("%d %c %d\n", WorldMilliseconds(m_pWorldTimer), a_cLetter, l_nCode);
     m_pCaptureFile->WriteText(l_sLine.CStr());
 }
 
@@ -289,83 +275,26 @@ void CQDClientAppInternal::WriteCaptureCameraRecord(float a_fFirst, float a_fSec
     m_pCaptureFile->WriteText(l_sLine.CStr());
 }
 
-std::vector<CQDPlaybackRecord> CQDClientAppInternal::ReadPlaybackRecords(CTavFile& r_file)
+void CQDClientAppInternal::WriteCaptureRepeatRecord()
 {
-    using namespace client_capture;
-    std::vector<CQDPlaybackRecord> l_records;
-    std::string l_data;
-    char l_aChunk[4096];
-    r_file.SeekBeginning();
-    for (;;) {
-        const int l_nRead = r_file.Read(l_aChunk, 1, static_cast<int>(sizeof(l_aChunk)));
-        if (l_nRead <= 0) {
-            break;
-        }
-        l_data.append(l_aChunk, static_cast<size_t>(l_nRead));
+    if (!m_bCapturingInput || m_pCaptureFile == nullptr) {
+        return;
     }
-    size_t l_nPosition = 0;
-    std::string l_sWord;
-    // "Start: %d" opens the file.
-    if (NextWord(l_data, l_nPosition, l_sWord) && l_sWord == "Start:") {
-        SkipLine(l_data, l_nPosition);
-    } else {
-        l_nPosition = 0;
+    // The repeat is the select action pressed, played back with the click mode of a repeat.
+    CTavString l_sLine;
+    l_sLine.Format("%d %c %d %d\n", client_capture::WorldMilliseconds(m_pWorldTimer), 'Z', 0, 1);
+    m_pCaptureFile->WriteText(l_sLine.CStr());
+}
+
+void CQDClientAppInternal::WriteCapturePositionRecord(float a_fX, float a_fY, float a_fZ)
+{
+    if (!m_bCapturingInput || m_pCaptureFile == nullptr) {
+        return;
     }
-    while (NextWord(l_data, l_nPosition, l_sWord)) {
-        CQDPlaybackRecord l_record;
-        std::string l_sLetter;
-        if (!ParseInt(l_sWord, l_record.m_nTime) || !NextWord(l_data, l_nPosition, l_sLetter) ||
-            l_sLetter.size() != 1) {
-            SkipLine(l_data, l_nPosition);
-            continue;
-        }
-        l_record.m_cLetter = l_sLetter[0];
-        bool l_bRead = true;
-        switch (l_record.m_cLetter) {
-        case 'M': {
-            for (int32_t& r_nValue : l_record.m_anValues) {
-                l_bRead = l_bRead && NextWord(l_data, l_nPosition, l_sWord) && ParseInt(l_sWord, r_nValue);
-            }
-            // One blank, then exactly the counted bytes, whatever they hold.
-            const int32_t l_nCount = l_record.m_anValues[2];
-            if (!l_bRead || l_nCount < 0 || l_nPosition >= l_data.size() || l_data[l_nPosition] != ' ' ||
-                static_cast<uint64_t>(l_nCount) > l_data.size() - l_nPosition - 1) {
-                // A cut record cannot be told from the bytes after it: nothing past it is read.
-                return l_records;
-            }
-            ++l_nPosition;
-            l_record.m_aBytes.assign(l_data.begin() + static_cast<std::ptrdiff_t>(l_nPosition),
-                                     l_data.begin() + static_cast<std::ptrdiff_t>(l_nPosition + l_nCount));
-            l_nPosition += static_cast<size_t>(l_nCount);
-            break;
-        }
-        case 'V':
-            for (float& r_fValue : l_record.m_afValues) {
-                l_bRead = l_bRead && NextWord(l_data, l_nPosition, l_sWord) && ParseFloat(l_sWord, r_fValue);
-            }
-            break;
-        case 'I':
-            for (int i = 0; i < 2; ++i) {
-                l_bRead = l_bRead && NextWord(l_data, l_nPosition, l_sWord) &&
-                          ParseInt(l_sWord, l_record.m_anValues[i]);
-            }
-            break;
-        case 'K':
-        case 'C':
-            l_bRead = NextWord(l_data, l_nPosition, l_sWord) && ParseInt(l_sWord, l_record.m_anValues[0]);
-            break;
-        default:
-            l_bRead = false;
-            break;
-        }
-        if (l_record.m_cLetter != 'M') {
-            SkipLine(l_data, l_nPosition);
-        }
-        if (l_bRead) {
-            l_records.push_back(std::move(l_record));
-        }
-    }
-    return l_records;
+    CTavString l_sLine;
+    l_sLine.Format("%d %c %f %f %f\n", client_capture::WorldMilliseconds(m_pWorldTimer), 'X',
+                   static_cast<double>(a_fX), static_cast<double>(a_fY), static_cast<double>(a_fZ));
+    m_pCaptureFile->WriteText(l_sLine.CStr());
 }
 
 // ---- The public object ----

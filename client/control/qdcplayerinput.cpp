@@ -155,15 +155,18 @@ void CQDClientAppInternal::ProcessInput()
         m_pTimeStopTimer != nullptr ? static_cast<int32_t>(m_pTimeStopTimer->GetMicrosecondsSinceUpdate()) : 0;
 
     // 1. A playback replays its recorded events in place of the devices; no drive runs.
+    // ---- input capture playback ----
     if (m_bPlayingBackInput != 0) {
         if (l_pGui != nullptr) {
             m_nMouseX = l_pGui->m_nMouseX;
             m_nMouseY = l_pGui->m_nMouseY;
-            l_pGui->UpdateTooltip(l_nTooltipStep);
         }
+        // The playback frame gives the tooltip its time: once a frame, as without playback.
+        PlaybackInputFrame();
         UpdateMouseTarget();
         return;
     }
+    // ---- end input capture playback ----
 
     // 2. The frame's events; the pointer is reported once, before the next button or at the end.
     if (l_pInput != nullptr) {
@@ -194,12 +197,23 @@ void CQDClientAppInternal::ProcessInput()
         l_pGui->UpdateTooltip(l_nTooltipStep);
     }
 
-    // 5. The held select button repeats its click at the creature's repeat delay.
+    // 4. The player creature's position in the capture.
     CQDCCreature* l_pCreature = m_pApp != nullptr ? m_pApp->GetPlayerCreature() : nullptr;
+    // ---- input capture playback ----
+    if (m_bCapturingInput != 0 && l_pCreature != nullptr) {
+        const Vector& r_vPosition = l_pCreature->GetPosition();
+        WriteCapturePositionRecord(r_vPosition.x, r_vPosition.y, r_vPosition.z);
+    }
+    // ---- end input capture playback ----
+
+    // 5. The held select button repeats its click at the creature's repeat delay.
     if (m_bSelectHeld == 1 && l_pCreature != nullptr) {
         const uint32_t l_nSince = Low(NowMicroseconds()) - m_nSelectPressTime;
         if (l_nSince >= l_pCreature->m_nClickRepeatDelay) {
             m_nClickMode = kClickRepeat;
+            // ---- input capture playback ----
+            WriteCaptureRepeatRecord();
+            // ---- end input capture playback ----
             HandleInputAction(0, 1, 0);
         }
     }

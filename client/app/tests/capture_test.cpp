@@ -2,15 +2,22 @@
 // playback that reads them back, the exclusion of the two modes and the fixed clock of playback.
 #include <sys/stat.h>
 
+#include <deque>
+#include <locale>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "clientapp/qdclientwindowproc.h"
+#include "guitoolkit/guieditbox.h"
+#include "guitoolkit/guiman.h"
+#include "lumarin/lumstring.h"
 #include "tavinput/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
 #include "tavbase/tavfile.h"
+#include "testsupport/fontwriter.h"
 
 namespace qdv::test {
 namespace {
@@ -104,32 +111,55 @@ TEST_F(CaptureTest, APortalsPasswordIsRecordedAsStarsOfItsLength)
 
 TEST_F(CaptureTest, PlaybackReadsBackWhatACaptureWroteAndStepsTheClockAtItsRate)
 {
+    m_clock.m_nValue = 30000;
     App().StartInputCapture(CTavString("cap"));
     SetWorldMilliseconds(40);
     Receive(kAwkwardMessage, 0, 2);
     App().WriteCaptureKeyRecord('K', 13);
     Internal().WriteCaptureCameraRecord(8.0f, 55.5f, 90.0f);
     App().WriteCaptureInputRecord(4, 1);
+    SetWorldMilliseconds(41);
+    Internal().WriteCaptureRepeatRecord();
+    Internal().WriteCapturePositionRecord(1.5f, -2.0f, 0.25f);
+    App().WriteCaptureKeyRecord('C', 0x4e2d);
+    Receive("Pq", 0, 5);
     CaptureText("cap.txt");
     // The capture ends with the program; a playback run starts from a client that never captured.
     Internal().m_bCapturingInput = 0;
 
     App().StartInputPlayback(CTavString("cap"));
     ASSERT_TRUE(App().IsPlayingBackInput());
-    const std::vector<CQDPlaybackRecord>& r_queue = Internal().m_aPlaybackQueue;
-    ASSERT_EQ(r_queue.size(), 4u);
-    EXPECT_EQ(r_queue[0].m_cLetter, 'M');
-    EXPECT_EQ(r_queue[0].m_nTime, 40);
-    EXPECT_EQ(r_queue[0].m_anValues[0], 2);
-    EXPECT_EQ(std::string(r_queue[0].m_aBytes.begin(), r_queue[0].m_aBytes.end()), kAwkwardMessage);
-    EXPECT_EQ(r_queue[1].m_cLetter, 'K');
-    EXPECT_EQ(r_queue[1].m_anValues[0], 13);
-    EXPECT_EQ(r_queue[2].m_cLetter, 'V');
-    EXPECT_FLOAT_EQ(r_queue[2].m_afValues[1], 55.5f);
-    EXPECT_EQ(r_queue[3].m_cLetter, 'I');
-    EXPECT_EQ(r_queue[3].m_anValues[1], 1);
+    const std::deque<CQDPlaybackRecord>& r_queue = Internal().m_aPlaybackQueue;
+    // The position line is left out; the first message gains the opening of its connection.
+    ASSERT_EQ(r_queue.size(), 8u);
+    EXPECT_EQ(r_queue[0].m_cKind, 'L');
+    EXPECT_EQ(r_queue[0].m_nTime, 10) << "milliseconds after the start line";
+    EXPECT_EQ(r_queue[1].m_cKind, 'M');
+    EXPECT_EQ(r_queue[1].m_nTime, 10);
+    EXPECT_EQ(r_queue[1].m_nSender, 2);
+    EXPECT_EQ(r_queue[1].m_bOnlineServices, 0);
+    EXPECT_EQ(std::string(r_queue[1].m_aBytes.begin(), r_queue[1].m_aBytes.end()), kAwkwardMessage);
+    EXPECT_EQ(r_queue[2].m_cKind, 'K');
+    EXPECT_EQ(r_queue[2].m_nCode, 13);
+    EXPECT_EQ(r_queue[3].m_cKind, 'V');
+    EXPECT_FLOAT_EQ(r_queue[3].m_afValues[0], 8.0f);
+    EXPECT_FLOAT_EQ(r_queue[3].m_afValues[1], 55.5f);
+    EXPECT_FLOAT_EQ(r_queue[3].m_afValues[2], 90.0f);
+    EXPECT_EQ(r_queue[4].m_cKind, 'I');
+    EXPECT_EQ(r_queue[4].m_nAction, 4);
+    EXPECT_EQ(r_queue[4].m_nValue, 1);
+    EXPECT_EQ(r_queue[5].m_cKind, 'Z');
+    EXPECT_EQ(r_queue[5].m_nTime, 11);
+    EXPECT_EQ(r_queue[5].m_nAction, 0);
+    EXPECT_EQ(r_queue[5].m_nValue, 1);
+    EXPECT_EQ(r_queue[6].m_cKind, 'C');
+    EXPECT_EQ(r_queue[6].m_nCode, 0x4e2d);
+    EXPECT_EQ(r_queue[7].m_cKind, 'M') << "a later message gains no opening";
+    EXPECT_EQ(r_queue[7].m_nSender, 5);
 
-    // One thirtieth of a second a frame, however long the frame took.
+    // One thirtieth of a second a frame, however long the frame took, while records wait.
+    ASSERT_TRUE(m_install.WriteFile("later.txt", "Start: 0\n100000 K 1\n"));
+    App().StartInputPlayback(CTavString("later"));
     CQDWorldTimer& r_timer = *Internal().m_pWorldTimer;
     for (const int64_t l_nFrame : {1000, 250000}) {
         m_clock.m_nValue += l_nFrame;
@@ -146,10 +176,177 @@ TEST_F(CaptureTest, APlaybackFileCutInsideAMessageKeepsTheRecordsBeforeIt)
 {
     ASSERT_TRUE(m_install.WriteFile("cut.txt", "Start: 5\n10 K 65\n11 Q 1 2\n12 C 66\n13 M 0 0 40 short\n14 K 67\n"));
     App().StartInputPlayback(CTavString("cut"));
-    const std::vector<CQDPlaybackRecord>& r_queue = Internal().m_aPlaybackQueue;
+    const std::deque<CQDPlaybackRecord>& r_queue = Internal().m_aPlaybackQueue;
     ASSERT_EQ(r_queue.size(), 2u);
-    EXPECT_EQ(r_queue[0].m_anValues[0], 65);
-    EXPECT_EQ(r_queue[1].m_anValues[0], 66);
+    EXPECT_EQ(r_queue[0].m_nCode, 65);
+    EXPECT_EQ(r_queue[1].m_nCode, 66);
+}
+
+// A font of the installation's own, there before start-up lists the installation's files, so
+// that an edit box can draw its text masked.
+class MaskedTypingTest : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        ClientTest::SetUp();
+        GeneratedFont l_font;
+        l_font.m_nWidth = 64;
+        l_font.m_nHeight = 16;
+        l_font.m_fFontHeight = 0.16f;
+        l_font.m_fBaselineHeight = 0.12f;
+        l_font.m_fTextureWidth = 0.64f;
+        l_font.m_glyphs = {{'*', 0, 0, 10, 16}, {'s', 10, 0, 10, 16}};
+        ASSERT_TRUE(WriteGeneratedFont(m_install, "override/fnt_captest", l_font));
+        ASSERT_TRUE(WriteIni("qdv.ini", "[Display Options]\nFullScreen=0\n"));
+        ASSERT_TRUE(StartClient());
+    }
+};
+
+TEST_F(MaskedTypingTest, APasswordTypedIntoAMaskedBoxIsRecordedAsStars)
+{
+    CGuiMan* l_pGui = Program().m_pGuiMan.get();
+    ASSERT_NE(l_pGui, nullptr);
+    CGuiEditBox l_box(1);
+    App().StartInputCapture(CTavString("cap"));
+    l_pGui->SetFocus(&l_box);
+    ASSERT_GE(l_box.m_text.GetString()->SetMaskedFont("fnt_captest", '*'), 0);
+    qdv::window::Event l_key;
+    l_key.m_eKind = qdv::window::EventKind::kKeyDown;
+    l_key.m_nVirtualKey = 'S';
+    MainWindowProc(ClientWindow::kRender, l_key);
+    HandleCharacter('s');
+    HandleCharacter('3');
+    // Editing keeps its codes, so that a playback edits the same way.
+    HandleCharacter(CGuiEditBox::kBackspace);
+    HandleCharacter(CGuiEditBox::kEnter);
+    // The same box drawn plainly records what is typed.
+    l_box.m_text.GetString()->SetFont("fnt_captest");
+    HandleCharacter('n');
+    MainWindowProc(ClientWindow::kRender, l_key);
+    l_pGui->ClearFocus(&l_box);
+
+    const std::string l_sFile = CaptureText("cap.txt");
+    const std::string l_sRecords = l_sFile.substr(l_sFile.find('\n') + 1);
+    const std::string l_sMs = std::to_string(Internal().m_pWorldTimer->GetCurrentMicroseconds() / 1000);
+    std::string l_sExpected;
+    for (const char* l_pRecord : {"K 0", "C 42", "C 42", "C 8", "C 13", "C 110", "K 83"}) {
+        l_sExpected += l_sMs + " " + l_pRecord + "\n";
+    }
+    EXPECT_EQ(l_sRecords, l_sExpected);
+}
+
+// ---- Reading a capture ----
+
+struct CaptureReadCase {
+    const char* m_pLabel;
+    std::string m_sFile;
+    // Each record as Describe writes it.
+    std::vector<std::string> m_aRecords;
+};
+
+void PrintTo(const CaptureReadCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pLabel;
+}
+
+// "<time> <kind>" and the fields of the kind: code; action value; sender flag 'bytes'; three floats;
+// hex id and three floats.
+std::string Describe(const CQDPlaybackRecord& a_record)
+{
+    std::ostringstream l_text;
+    l_text.imbue(std::locale::classic());
+    l_text << a_record.m_nTime << ' ' << a_record.m_cKind;
+    switch (a_record.m_cKind) {
+        case 'K':
+        case 'C':
+            l_text << ' ' << a_record.m_nCode;
+            break;
+        case 'I':
+        case 'Z':
+            l_text << ' ' << a_record.m_nAction << ' ' << a_record.m_nValue;
+            break;
+        case 'M':
+            l_text << ' ' << a_record.m_nSender << ' ' << a_record.m_bOnlineServices << " '"
+                   << std::string(a_record.m_aBytes.begin(), a_record.m_aBytes.end()) << "'";
+            break;
+        case 'Y':
+            l_text << ' ' << std::hex << a_record.m_nObjectId << std::dec;
+            [[fallthrough]];
+        case 'V':
+            for (const float l_fValue : a_record.m_afValues) {
+                l_text << ' ' << l_fValue;
+            }
+            break;
+        default:
+            break;
+    }
+    return l_text.str();
+}
+
+class CaptureReadTest : public CaptureTest, public ::testing::WithParamInterface<CaptureReadCase> {};
+
+TEST_P(CaptureReadTest, ReadsTheRecordsThatTheFileHolds)
+{
+    ASSERT_TRUE(m_install.WriteFile("read.txt", GetParam().m_sFile));
+    App().StartInputPlayback(CTavString("read"));
+    std::vector<std::string> l_records;
+    for (const CQDPlaybackRecord& r_record : Internal().m_aPlaybackQueue) {
+        l_records.push_back(Describe(r_record));
+    }
+    EXPECT_EQ(l_records, GetParam().m_aRecords);
+}
+
+const std::string kStart = "Start: 100\n";
+// A line that reads, to show that the reading went on after the line before.
+const std::string kNext = "120 K 1\n";
+
+const CaptureReadCase kCaptureReads[] = {
+    {"EveryKindWithItsFields",
+     kStart + "110 I 2 -3\n111 Z 0 1\n112 X 1.000000 2.000000 3.000000\n113 K 65\n114 C 20013\n"
+              "115 M 4 1 2 ab\n116 V 12.500000 60.000000 -1.250000\n117 Y 8000001a 1.000000 2.000000 -3.500000\n",
+     {"10 I 2 -3", "11 Z 0 1", "13 K 65", "14 C 20013", "15 L", "15 M 4 1 'ab'", "16 V 12.5 60 -1.25",
+      "17 Y 8000001a 1 2 -3.5"}},
+    {"OnlyTheFirstMessageOpensTheConnection", kStart + "105 M 1 0 1 a\n106 M 1 0 1 b\n",
+     {"5 L", "5 M 1 0 'a'", "6 M 1 0 'b'"}},
+    {"MessageBytesHoldLineFeedsAndBlanks", kStart + "105 M 3 0 5 a\n b \n" + kNext,
+     {"5 L", "5 M 3 0 'a\n b '", "20 K 1"}},
+    {"AnEmptyMessageReads", kStart + "105 M 3 0 0 \n" + kNext, {"5 L", "5 M 3 0 ''", "20 K 1"}},
+    {"OtherKindsAndALetterLAreSkipped", kStart + "105 L\n106 Q 1 2\n107 X 1 2 3\n" + kNext, {"20 K 1"}},
+    {"LinesThatDoNotReadAsTheirKindAreSkipped",
+     kStart + "101 I 1\n102 I 1 2 3\n103 I 1  2\n104 I 99999999999 1\nx K 1\n105 K 65536\n106 K -1\n"
+              "107 K 0x41\n108 V nan 1 2\n109 V 1 inf 2\n110 V 1,5 2 3\n111 Y zz 1 2 3\n112 Y 1 2 3\n"
+              "113 KK 1\n114\n115 K\n\n" + kNext,
+     {"20 K 1"}},
+    {"ACarriageReturnMayEndALine", kStart + "105 K 65\r\n" + kNext, {"5 K 65", "20 K 1"}},
+    {"ALastLineWithoutItsLineFeedIsLeftOut", kStart + "105 K 65\n106 K 66", {"5 K 65"}},
+    {"AFileCutBeforeAKindEndsTheReading", kStart + "105 K 65\n106", {"5 K 65"}},
+    {"ANegativeCountStopsTheReading", kStart + "105 K 65\n106 M 0 0 -1 \n" + kNext, {"5 K 65"}},
+    {"ACountAboveTheCapStopsTheReading", kStart + "105 K 65\n106 M 0 0 1048577 x\n" + kNext, {"5 K 65"}},
+    {"ACountThatIsNotTheLinesStopsTheReading", kStart + "105 K 65\n106 M 0 0 1 ab\n" + kNext, {"5 K 65"}},
+    {"AMessageHeaderThatDoesNotReadStopsTheReading", kStart + "105 K 65\n106 M 0 x 1 a\n" + kNext, {"5 K 65"}},
+    {"AMessageLineWithoutATimeStopsTheReading", kStart + "105 K 65\nx M 0 0 1 a\n" + kNext, {"5 K 65"}},
+    {"AMessageHeaderCutByALineEndStopsTheReading", kStart + "105 K 65\n106 M 0 0\n" + kNext, {"5 K 65"}},
+    {"TimesBeforeTheStartAndFarAfterItStayWithin32Bits",
+     "Start: 2147483647\n-2147483648 K 1\n2147483647 K 2\n", {"-2147483648 K 1", "0 K 2"}},
+    {"AFileWithoutItsStartLineHoldsNothing", "105 K 65\n" + kNext, {}},
+    {"AStartLineWithoutItsTimeHoldsNothing", "Start: x\n" + kNext, {}},
+    {"AnEmptyFileHoldsNothing", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CaptureReadTest, ::testing::ValuesIn(kCaptureReads),
+                         [](const ::testing::TestParamInfo<CaptureReadCase>& a_info) { return a_info.param.m_pLabel; });
+
+TEST_F(CaptureTest, AMessageOfTheLargestCountReads)
+{
+    const int32_t l_nCap = CQDClientAppInternal::kMaxCaptureMessageBytes;
+    const std::string l_bytes(static_cast<size_t>(l_nCap), '\n');
+    ASSERT_TRUE(m_install.WriteFile("big.txt", "Start: 0\n1 M 0 0 " + std::to_string(l_nCap) + " " + l_bytes +
+                                                   "\n2 K 7\n"));
+    App().StartInputPlayback(CTavString("big"));
+    const std::deque<CQDPlaybackRecord>& r_queue = Internal().m_aPlaybackQueue;
+    ASSERT_EQ(r_queue.size(), 3u);
+    EXPECT_EQ(r_queue[1].m_aBytes.size(), static_cast<size_t>(l_nCap));
+    EXPECT_EQ(r_queue[2].m_nCode, 7);
 }
 
 struct CaptureModeCase {

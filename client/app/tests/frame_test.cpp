@@ -76,6 +76,8 @@ TEST_F(ClientFrameTest, PlaybackLeavesTheNetworkUnpumped)
     ASSERT_NE(l_pLayer, nullptr);
     // A datagram that is no message of the layer goes to the application as it is.
     const uint8_t l_aFrame[] = {'Z', 'Z', 'Z', 'Z'};
+    // A record far ahead keeps the playback running through the frame.
+    ASSERT_TRUE(m_install.WriteFile("capture.txt", "Start: 0\n100000 K 1\n"));
     App().StartInputPlayback(CTavString("capture"));
     ASSERT_TRUE(l_pLayer->QueueInProcessFrame(l_aFrame, sizeof(l_aFrame)));
     Frame(1000);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -71,15 +72,22 @@ public:
     CTavString m_sPassword;
 };
 
-// One record of a capture file as playback reads it back. 'M' keeps its three numbers (connection,
-// online-services flag, byte count) and its bytes; 'V' its three camera values; 'I' its control and
-// value; 'K' and 'C' their code.
+// One record of a capture file as playback holds it. Every field is zero until the reader fills
+// the ones of the record's kind: 'K' and 'C' their code; 'I' and 'Z' action and value; 'M' sender,
+// online-services flag and its own bytes; 'V' distance, pitch and yaw; 'Y' the object and x, y, z.
+// 'L' (made by the reader before the first 'M') has only its time.
 struct CQDPlaybackRecord {
+    // Milliseconds after the capture's start line.
     int32_t m_nTime = 0;
-    char m_cLetter = 0;
-    int32_t m_anValues[3] = {0, 0, 0};
-    float m_afValues[3] = {0.0f, 0.0f, 0.0f};
+    char m_cKind = 0;
+    uint16_t m_nCode = 0;
+    int32_t m_nAction = 0;
+    int32_t m_nValue = 0;
+    int32_t m_nSender = 0;
+    int32_t m_bOnlineServices = 0;
     std::vector<uint8_t> m_aBytes;
+    float m_afValues[3] = {0.0f, 0.0f, 0.0f};
+    uint32_t m_nObjectId = 0;
 };
 
 // One row of the player reaction table.
@@ -416,13 +424,32 @@ public:
     void WriteCaptureKeyRecord(char a_cLetter, int32_t a_nCode);
     void WriteCaptureInputRecord(int32_t a_nControl, int32_t a_nValue);
     void WriteCaptureCameraRecord(float a_fFirst, float a_fSecond, float a_fThird);
-    // Player control's playback reader: every record of the file, in file order.
-    static std::vector<CQDPlaybackRecord> ReadPlaybackRecords(CTavFile& r_file);
-
+    // ---- input capture playback ----
+    // The largest message a capture's 'M' line may carry; a larger count stops the reading.
+    static constexpr int32_t kMaxCaptureMessageBytes = 1 << 20;
+    static constexpr int32_t kDefaultPlaybackRate = 30;
+    // The capture just opened for reading into the playback list, in file order, with an 'L'
+    // record before the first 'M'. The file comes from outside: a line that does not read as its
+    // kind is skipped, and the reading stops (keeping what it read) at a line cut by the file's end
+    // or an 'M' line whose byte count is negative, above kMaxCaptureMessageBytes or not what the
+    // line holds.
+    void ReadInputCapture();
+    // Once a frame while playing back: the records due before now, tooltip timing and one
+    // screenshot request; the frame that finds the list empty ends the playback.
+    void PlaybackInputFrame();
+    // One record played; answers the new pointer-moved flag.
+    int32_t PlayCaptureRecord(const CQDPlaybackRecord& a_record, int32_t a_bPointerMoved);
+    // The playback frame's screenshot name under ".\screenshots\", marked pending; no folder made.
+    void RequestPlaybackScreenshot();
+    // The held-click repeat ('Z') and the player creature's position ('X') while capturing.
+    void WriteCaptureRepeatRecord();
+    void WriteCapturePositionRecord(float a_fX, float a_fY, float a_fZ);
+    // ---- end input capture playback ----
 
     // The open capture or playback file; null while none is open.
     CTavFile* m_pCaptureFile = nullptr;
-    std::vector<CQDPlaybackRecord> m_aPlaybackQueue;
+    // The records still to play, in file order.
+    std::deque<CQDPlaybackRecord> m_aPlaybackQueue;
     CQDCPreGame m_preGame;
 
     // ---- Shell panels, the load screen's kind and the return to the main menu ----
