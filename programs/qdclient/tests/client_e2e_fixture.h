@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <map>
 #include <iostream>
@@ -263,11 +264,23 @@ protected:
         if (!l_copy.IsOpen()) {
             return l_messages;
         }
-        for (CQDPlaybackRecord& r_record : CQDClientAppInternal::ReadPlaybackRecords(l_copy)) {
-            if (r_record.m_cLetter == 'M' && r_record.m_anValues[1] == 0) {
+        // ---- the capture reader of playback reads the copy ----
+        // The client's own reader, pointed at the copy for the read: what it lists is the client's
+        // playback list, which is put back as it was.
+        CQDClientAppInternal& r_internal = *App().GetInternal();
+        CTavFile* l_pOpen = r_internal.m_pCaptureFile;
+        std::deque<CQDPlaybackRecord> l_waiting = std::move(r_internal.m_aPlaybackQueue);
+        r_internal.m_aPlaybackQueue.clear();
+        r_internal.m_pCaptureFile = &l_copy;
+        r_internal.ReadInputCapture();
+        for (CQDPlaybackRecord& r_record : r_internal.m_aPlaybackQueue) {
+            if (r_record.m_cKind == 'M' && r_record.m_bOnlineServices == 0) {
                 l_messages.push_back(std::move(r_record));
             }
         }
+        r_internal.m_aPlaybackQueue = std::move(l_waiting);
+        r_internal.m_pCaptureFile = l_pOpen;
+        // ---- end the capture reader of playback reads the copy ----
         return l_messages;
     }
 

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -265,6 +267,117 @@ TEST_F(ClientHudEndToEnd, TheHudStandsOverTheYardAndAClickOnTheGroundWalksThePla
     EXPECT_GE(l_marker.Share(l_nWellX - 3, kHeight - 1 - l_nWellY - 3, 7, 7, [](const Rgb& c) { return Near(c, kWalkMarker); }),
               0.8)
         << "the walk marker at " << l_nWellX << ", " << l_nWellY;
+}
+
+// A capture file's lines: the start's time and, per record, its time, kind and the words after.
+struct CaptureLine {
+    int64_t time = 0;
+    char kind = 0;
+    std::vector<std::string> words;
+};
+
+bool ReadCaptureLines(const std::string& a_sText, int64_t& r_nStart, std::vector<CaptureLine>& r_lines)
+{
+    std::istringstream l_in(a_sText);
+    std::string l_sLine;
+    constexpr std::string_view kStart = "Start: ";
+    if (!std::getline(l_in, l_sLine) || l_sLine.rfind(kStart, 0) != 0) {
+        return false;
+    }
+    r_nStart = std::atoll(l_sLine.c_str() + kStart.size());
+    while (std::getline(l_in, l_sLine)) {
+        std::istringstream l_words(l_sLine);
+        CaptureLine l_line;
+        std::string l_sKind;
+        // A message's bytes may run over several lines: what does not start a record is skipped.
+        if (!(l_words >> l_line.time >> l_sKind) || l_sKind.size() != 1) {
+            continue;
+        }
+        l_line.kind = l_sKind[0];
+        for (std::string l_sWord; l_words >> l_sWord;) {
+            l_line.words.push_back(l_sWord);
+        }
+        r_lines.push_back(std::move(l_line));
+    }
+    return true;
+}
+
+// The number after the last '_' of a playback screenshot's name ("<stem>_0042.tga"); -1 for others.
+int ShotNumber(const std::string& a_sName)
+{
+    const size_t l_nAt = a_sName.rfind('_');
+    if (l_nAt == std::string::npos || a_sName.size() < l_nAt + 9 || a_sName.compare(a_sName.size() - 4, 4, ".tga") != 0) {
+        return -1;
+    }
+    return std::atoi(a_sName.substr(l_nAt + 1, 4).c_str());
+}
+
+TEST_F(ClientHudEndToEnd, ARecordedClickPlaysBackToTheEndOfTheCaptureWithAScreenshotRequestEachFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    const auto [l_nWellX, l_nWellY] = GroundPixel(kWell[0], kWell[1]);
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", CameraLine(), "wait 300",
+                                         "click " + std::to_string(l_nWellX) + " " + std::to_string(l_nWellY),
+                                         "wait 500", "quit"}));
+    {
+        ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                              {"--headless", "-ecf", "capture", "+connect", "127.0.0.1:" + std::to_string(m_nPort),
+                               "--autoplay", m_install.Path("autoplay.txt")},
+                              ClientEnvironment({std::string("QDCLIENT_PASSWORD=") + kPassword}));
+        ASSERT_TRUE(l_client.Started());
+        EXPECT_EQ(l_client.Wait(40000), 0) << l_client.Output();
+    }
+    // The click stands among the game's messages as the select action's press and release.
+    int64_t l_nStart = 0;
+    std::vector<CaptureLine> l_lines;
+    ASSERT_TRUE(ReadCaptureLines(ReadText(m_install.Path("capture.txt")), l_nStart, l_lines)) << "no capture file";
+    ASSERT_FALSE(l_lines.empty());
+    const auto l_find = [&](char a_cKind, const std::vector<std::string>& a_words, size_t a_nFrom) {
+        for (size_t i = a_nFrom; i < l_lines.size(); ++i) {
+            if (l_lines[i].kind == a_cKind && (a_words.empty() || l_lines[i].words == a_words)) {
+                return i;
+            }
+        }
+        return l_lines.size();
+    };
+    const size_t l_nPress = l_find('I', {"0", "1"}, 0);
+    const size_t l_nRelease = l_find('I', {"0", "0"}, l_nPress);
+    ASSERT_LT(l_nPress, l_lines.size()) << "no press of the select action";
+    ASSERT_LT(l_nRelease, l_lines.size()) << "no release after the press";
+    EXPECT_LT(l_find('M', {}, 0), l_nPress) << "the game's messages before the click";
+    EXPECT_LT(l_find('M', {}, l_nRelease), l_lines.size()) << "and after it";
+
+    // Played back without a server at 30 frames a second, every frame asks for a screenshot until
+    // the last record played; then the client runs on in real time and asks for none. The pictures
+    // are counted by their numbers and removed as they come.
+    m_server.Stop();
+    const fs::path l_shots = m_install.Path("screenshots");
+    ASSERT_TRUE(fs::create_directories(l_shots));
+    ChildProcess l_player(QDV_QDCLIENT_PATH, m_install.Root(), {"--headless", "-epf", "capture"}, ClientEnvironment());
+    ASSERT_TRUE(l_player.Started());
+    int l_nLast = -1;
+    auto l_lastNew = std::chrono::steady_clock::now();
+    const auto l_end = l_lastNew + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < l_end &&
+           (l_nLast < 0 || std::chrono::steady_clock::now() - l_lastNew < std::chrono::milliseconds(2000))) {
+        // Reading its output keeps the client from blocking on a full pipe.
+        l_player.WaitFor("autoplay: none", 50);
+        std::error_code l_error;
+        for (const auto& r_entry : fs::directory_iterator(l_shots, l_error)) {
+            const int l_nNumber = ShotNumber(r_entry.path().filename().string());
+            if (l_nNumber > l_nLast) {
+                l_nLast = l_nNumber;
+                l_lastNew = std::chrono::steady_clock::now();
+            }
+            fs::remove(r_entry.path(), l_error);
+        }
+    }
+    l_player.Terminate();
+    const int64_t l_nLength = l_lines.back().time - l_nStart;
+    const double l_fFrames = static_cast<double>(l_nLength) / (1000.0 / 30.0);
+    EXPECT_GE(l_nLast + 1, static_cast<int>(l_fFrames * 0.9)) << "the playback stopped before the capture's end";
+    EXPECT_LE(l_nLast + 1, static_cast<int>(l_fFrames) + 3) << "screenshots went on after the playback";
 }
 
 }  // namespace
