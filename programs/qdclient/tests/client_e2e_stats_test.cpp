@@ -58,14 +58,16 @@ TEST_F(ClientStatsEndToEnd, ThePlayersStatisticsShowWhatTheServersSheetCarries)
     CQDCCreature* l_pOwn = App().GetPlayerCreature();
     CQDCCreatureStatsFull& r_stats = *l_pOwn->GetStats();
 
-    // The record as the character file gives it.
-    ASSERT_TRUE(ReadFile(UploadedFile(), r_stats));
-    EXPECT_STREQ(r_stats.GetFullName().CStr(), "Statsy Tester");
-    EXPECT_EQ(r_stats.m_anBaseAbilities[CQDCCreatureStats::kStrength], 30);
-    EXPECT_EQ(r_stats.m_anBaseAbilities[CQDCCreatureStats::kDexterity], 16);
-    EXPECT_EQ(r_stats.m_nBaseHitPoints, 20);
-    EXPECT_EQ(r_stats.GetClass(0), 4);
-    EXPECT_EQ(r_stats.GetClassLevel(0), 1);
+    // The record as the character file gives it, read beside the client's own: the server's updates
+    // may have reached the client's record already, and a read into it would undo them.
+    CQDCCreatureStatsFull l_fromFile;
+    ASSERT_TRUE(ReadFile(UploadedFile(), l_fromFile));
+    EXPECT_STREQ(l_fromFile.GetFullName().CStr(), "Statsy Tester");
+    EXPECT_EQ(l_fromFile.m_anBaseAbilities[CQDCCreatureStats::kStrength], 30);
+    EXPECT_EQ(l_fromFile.m_anBaseAbilities[CQDCCreatureStats::kDexterity], 16);
+    EXPECT_EQ(l_fromFile.m_nBaseHitPoints, 20);
+    EXPECT_EQ(l_fromFile.GetClass(0), 4);
+    EXPECT_EQ(l_fromFile.GetClassLevel(0), 1);
     // What the client derives from the file alone, before the server says anything of it.
     CQDCCreatureStatsFull l_derived;
     ASSERT_TRUE(ReadFile(UploadedFile(), l_derived));
