@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "clientapp/clientscreenshot.h"
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientwindowproc.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -23,6 +24,8 @@
 #include "math3d/quaternion.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
+#include "tavinput/tavinput.h"
+#include "tavinput/tavinputinternal.h"
 
 namespace client_autoplay {
 
@@ -41,6 +44,9 @@ constexpr CommandShape kShapes[] = {
     {"wait", CQDClientAutoplayCommand::kWait, 1, false},
     {"shot", CQDClientAutoplayCommand::kShot, 2, true},
     {"pick", CQDClientAutoplayCommand::kPick, 2, false},
+    {"move", CQDClientAutoplayCommand::kMove, 2, false},
+    {"click", CQDClientAutoplayCommand::kClick, 2, false},
+    {"key", CQDClientAutoplayCommand::kKey, 2, false},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, false},
 };
 
@@ -86,6 +92,16 @@ constexpr uint32_t kNoObject = 0x7f000000u;
 constexpr uint32_t kSentIdBit = 0x80000000u;
 // Static geometry hit this far above the ground is a wall; lower, it is the open floor.
 constexpr float kWallHeight = 0.5f;
+
+qdv::window::Event PointerEvent(qdv::window::EventKind a_eKind, int32_t a_nX, int32_t a_nY, uint32_t a_nNowMs)
+{
+    qdv::window::Event l_event;
+    l_event.m_eKind = a_eKind;
+    l_event.m_nTime = a_nNowMs;
+    l_event.m_nX = a_nX;
+    l_event.m_nY = a_nY;
+    return l_event;
+}
 
 std::string Trimmed(const std::string& a_sLine)
 {
@@ -142,18 +158,33 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
         }
     }
     std::string l_sRest;
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kClick && l_words >> l_sRest) {
+        if (l_sRest != "left" && l_sRest != "right") {
+            r_sError = "click takes the button \"left\" or \"right\", not \"" + l_sRest + "\"";
+            return false;
+        }
+        r_command.m_bRight = l_sRest == "right";
+        l_sRest.clear();
+    }
     if (l_words >> l_sRest) {
         r_sError = std::string(l_pShape->m_pWord) + " takes nothing after its numbers, not \"" + l_sRest + "\"";
         return false;
     }
     const bool l_bWholeCounts = r_command.m_eKind != CQDClientAutoplayCommand::kWait &&
                                 r_command.m_eKind != CQDClientAutoplayCommand::kShot &&
-                                r_command.m_eKind != CQDClientAutoplayCommand::kPick;
+                                r_command.m_eKind != CQDClientAutoplayCommand::kPick &&
+                                r_command.m_eKind != CQDClientAutoplayCommand::kMove &&
+                                r_command.m_eKind != CQDClientAutoplayCommand::kClick &&
+                                r_command.m_eKind != CQDClientAutoplayCommand::kKey;
     const float* l_pValues = r_command.m_afValues;
     if (!l_bWholeCounts && (l_pValues[0] < 0.0f || l_pValues[1] < 0.0f || l_pValues[0] > 65535.0f ||
                             l_pValues[1] > 65535.0f || std::floor(l_pValues[0]) != l_pValues[0] ||
                             std::floor(l_pValues[1]) != l_pValues[1])) {
         r_sError = std::string(l_pShape->m_pWord) + " needs whole numbers from 0 to 65535";
+        return false;
+    }
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kKey && l_pValues[1] > 1.0f) {
+        r_sError = "key needs the value 1 (down) or 0 (up)";
         return false;
     }
     if (r_command.m_eKind == CQDClientAutoplayCommand::kCamera && !(l_pValues[5] > 0.0f && l_pValues[5] < 180.0f)) {
@@ -224,6 +255,15 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
     if (m_bFixedCamera) {
         ApplyFixedCamera(a_pApp);
     }
+    if (m_bButtonHeld) {
+        // The click's button comes up a frame after it went down, where it went down.
+        const CQDClientAutoplayCommand& r_click = m_aCommands[m_nCurrent - 1];
+        DispatchWindowEvent(client_autoplay::PointerEvent(r_click.m_bRight ? qdv::window::EventKind::kRightButtonUp
+                                                                           : qdv::window::EventKind::kLeftButtonUp,
+                                                          m_nPointerX, m_nPointerY, a_nNowMs));
+        m_bButtonHeld = false;
+        return kRunning;
+    }
     while (m_nCurrent < m_aCommands.size()) {
         const CQDClientAutoplayCommand& r_command = m_aCommands[m_nCurrent];
         if (r_command.m_eKind == CQDClientAutoplayCommand::kQuit) {
@@ -246,9 +286,11 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
         }
         m_bStarted = false;
         ++m_nCurrent;
-        // A command that changes the view or the world waits for the next frame to show it.
+        // A command that changes the view or the world waits for the next frame to show it; the
+        // input a frame reads is that frame's own.
         if (r_command.m_eKind == CQDClientAutoplayCommand::kCamera ||
-            r_command.m_eKind == CQDClientAutoplayCommand::kWalk) {
+            r_command.m_eKind == CQDClientAutoplayCommand::kWalk || r_command.m_eKind == CQDClientAutoplayCommand::kMove ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kClick || r_command.m_eKind == CQDClientAutoplayCommand::kKey) {
             return kRunning;
         }
     }
@@ -256,7 +298,7 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
 }
 
 bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command,
-                                     uint32_t /*a_nNowMs*/, std::string& r_sError)
+                                     uint32_t a_nNowMs, std::string& r_sError)
 {
     const float* l_pValues = a_command.m_afValues;
     CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
@@ -315,9 +357,62 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
                         std::to_string(static_cast<int32_t>(l_pValues[1])) + ": " + m_sLastPick);
         return true;
     }
+    case CQDClientAutoplayCommand::kMove:
+        MovePointer(static_cast<int32_t>(l_pValues[0]), static_cast<int32_t>(l_pValues[1]), a_nNowMs);
+        return true;
+    case CQDClientAutoplayCommand::kClick: {
+        MovePointer(static_cast<int32_t>(l_pValues[0]), static_cast<int32_t>(l_pValues[1]), a_nNowMs);
+        qdv::window::Event l_down = client_autoplay::PointerEvent(
+            a_command.m_bRight ? qdv::window::EventKind::kRightButtonDown : qdv::window::EventKind::kLeftButtonDown,
+            m_nPointerX, m_nPointerY, a_nNowMs);
+        DispatchWindowEvent(l_down);
+        m_bButtonHeld = true;
+        LogAutoplayLine("click " + std::to_string(m_nPointerX) + " " + std::to_string(m_nPointerY) +
+                        (a_command.m_bRight ? " right" : " left"));
+        return true;
+    }
+    case CQDClientAutoplayCommand::kKey:
+        return PressActionKey(static_cast<int32_t>(l_pValues[0]), l_pValues[1] != 0.0f, a_nNowMs, r_sError);
     default:
         return true;
     }
+}
+
+void CQDClientAutoplay::MovePointer(int32_t a_nX, int32_t a_nY, uint32_t a_nNowMs)
+{
+    qdv::window::Event l_move = client_autoplay::PointerEvent(qdv::window::EventKind::kMouseMove, a_nX, a_nY, a_nNowMs);
+    // The first move comes from nowhere: it carries no motion.
+    l_move.m_nMotionX = m_nPointerX < 0 ? 0 : a_nX - m_nPointerX;
+    l_move.m_nMotionY = m_nPointerY < 0 ? 0 : a_nY - m_nPointerY;
+    m_nPointerX = a_nX;
+    m_nPointerY = a_nY;
+    DispatchWindowEvent(l_move);
+}
+
+bool CQDClientAutoplay::PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t a_nNowMs, std::string& r_sError)
+{
+    CTavInput* l_pInput = GetClientProgram().m_pInput.get();
+    if (l_pInput == nullptr || l_pInput->m_pInternal == nullptr) {
+        r_sError = "key without the input devices";
+        return false;
+    }
+    // The player's key map: the keyboard control of the action and the key number in its low byte,
+    // which the device's key table turns into the key's scan code.
+    for (const CTavInputControl& r_control : l_pInput->GetControls()) {
+        const int32_t l_nKey = r_control.m_nKeyCode & 0xFF;
+        if (r_control.m_nId != a_nAction || r_control.m_nDevice != 0 || l_nKey >= CTavInput::kKeyNumbers) {
+            continue;
+        }
+        qdv::window::Event l_event;
+        l_event.m_eKind = a_bDown ? qdv::window::EventKind::kKeyDown : qdv::window::EventKind::kKeyUp;
+        l_event.m_nTime = a_nNowMs;
+        l_event.m_nScanCode = static_cast<int32_t>(l_pInput->m_pInternal->m_aKeyTable[l_nKey]);
+        DispatchWindowEvent(l_event);
+        LogAutoplayLine("key " + std::to_string(a_nAction) + (a_bDown ? " down" : " up"));
+        return true;
+    }
+    r_sError = "no key of the key map has the action " + std::to_string(a_nAction);
+    return false;
 }
 
 bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command,

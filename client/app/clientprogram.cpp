@@ -385,6 +385,14 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
                                                                l_nBits, r_program.m_nRefreshRate, a_bFullScreen,
                                                                l_nBits, 24);
     }
+    // ---- the GUI on the window's size ----
+    // A window made at its size sends no size event (an offscreen one none at all): the GUI learns
+    // the size it lays the HUD out for here.
+    if (l_bWindow && r_program.m_pGuiMan != nullptr) {
+        r_program.m_pGuiMan->OnScreenResize(r_program.m_pRenderWindow->GetClientWidth(),
+                                            r_program.m_pRenderWindow->GetClientHeight());
+    }
+    // ---- end the GUI on the window's size ----
     r_program.m_pInput = std::make_unique<CTavInput>();
     // The new devices start with an empty control table: the player's keys are applied to them again.
     if (l_pApp != nullptr && l_pApp->GetInternal()->m_bKeyBindingsLoaded != 0) {

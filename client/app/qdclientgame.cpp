@@ -83,6 +83,10 @@ void CQDClientApp::ClearGame()
     if (r_in.m_nCutsceneMode != 0) {
         r_in.SetCutsceneMode(0, 0);
     }
+    // ---- the walk marker leaves with the game ----
+    // The marker stands in the area's scene: it goes before the module that owns the scene.
+    r_in.m_pWalkOrder.reset();
+    // ---- end the walk marker leaves with the game ----
     delete r_in.m_pModule;
     r_in.m_pModule = nullptr;
     if (g_pAppManager != nullptr) {

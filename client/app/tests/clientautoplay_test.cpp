@@ -41,19 +41,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"FractionalPixel", "pick 1.5 2", "whole numbers"},
                       RefusedLine{"ShotNameWithPath", "shot ../x 640 480", "plain file name"},
                       RefusedLine{"ShotWithoutName", "shot", "plain file name"},
-                      RefusedLine{"FlatFieldOfView", "camera 1 2 3 0 0 0", "field of view"}),
+                      RefusedLine{"FlatFieldOfView", "camera 1 2 3 0 0 0", "field of view"},
+                      RefusedLine{"ClickWithAMiddleButton", "click 1 2 middle", "\"left\" or \"right\", not \"middle\""},
+                      RefusedLine{"ClickWithTwoButtons", "click 1 2 left right", "takes nothing after"},
+                      RefusedLine{"NegativePointer", "move -1 2", "whole numbers from 0 to 65535"},
+                      RefusedLine{"KeyHeldHalfway", "key 5 0.5", "whole numbers"},
+                      RefusedLine{"KeyValueBeyondUp", "key 5 2", "the value 1 (down) or 0 (up)"},
+                      RefusedLine{"KeyWithoutValue", "key 5", "key needs 2 numbers"}),
     [](const ::testing::TestParamInfo<RefusedLine>& r_info) { return r_info.param.name; });
 
 TEST(AutoplayFile, ReadsCommandsInOrderSkippingCommentsAndBlankLines)
 {
     qdv::test::TempInstall l_install;
     ASSERT_TRUE(l_install.WriteFile("run.txt", "# the yard\r\nwait-area\n\n  camera 15 15 45 0 0 60  \nwalk 5 15\n"
-                                               "shot yard 640 480\npick 320 240\nwait 1e3\nquit"));
+                                               "shot yard 640 480\npick 320 240\nwait 1e3\nmove 10 20\n"
+                                               "click 30 40\nclick 50 60 right\nkey 5 1\nquit"));
     CQDClientAutoplay l_autoplay;
     std::string l_sError;
     ASSERT_TRUE(l_autoplay.Load(l_install.Path("run.txt"), l_sError)) << l_sError;
     const auto& r_commands = l_autoplay.GetCommands();
-    ASSERT_EQ(r_commands.size(), 7u);
+    ASSERT_EQ(r_commands.size(), 11u);
     EXPECT_EQ(r_commands[0].m_eKind, CQDClientAutoplayCommand::kWaitArea);
     EXPECT_EQ(r_commands[1].m_eKind, CQDClientAutoplayCommand::kCamera);
     EXPECT_EQ(r_commands[1].m_afValues[2], 45.0f);
@@ -62,7 +69,16 @@ TEST(AutoplayFile, ReadsCommandsInOrderSkippingCommentsAndBlankLines)
     EXPECT_EQ(r_commands[3].m_sName, "yard");
     EXPECT_EQ(r_commands[3].m_afValues[1], 480.0f);
     EXPECT_EQ(r_commands[5].m_afValues[0], 1000.0f);
-    EXPECT_EQ(r_commands[6].m_eKind, CQDClientAutoplayCommand::kQuit);
+    EXPECT_EQ(r_commands[6].m_eKind, CQDClientAutoplayCommand::kMove);
+    EXPECT_EQ(r_commands[6].m_afValues[1], 20.0f);
+    EXPECT_EQ(r_commands[7].m_eKind, CQDClientAutoplayCommand::kClick);
+    EXPECT_FALSE(r_commands[7].m_bRight) << "a click without a button is the left button's";
+    EXPECT_TRUE(r_commands[8].m_bRight);
+    EXPECT_EQ(r_commands[8].m_afValues[0], 50.0f);
+    EXPECT_EQ(r_commands[9].m_eKind, CQDClientAutoplayCommand::kKey);
+    EXPECT_EQ(r_commands[9].m_afValues[0], 5.0f);
+    EXPECT_EQ(r_commands[9].m_afValues[1], 1.0f);
+    EXPECT_EQ(r_commands[10].m_eKind, CQDClientAutoplayCommand::kQuit);
 }
 
 TEST(AutoplayFile, AWrongLineOrALongLineOrAMissingFileIsRefusedWithWhere)

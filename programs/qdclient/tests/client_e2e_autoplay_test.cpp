@@ -21,11 +21,13 @@
 namespace qdv::test::client_e2e {
 namespace {
 
-constexpr int32_t kWidth = 640;
-constexpr int32_t kHeight = 480;
+constexpr int32_t kWidth = 1024;
+constexpr int32_t kHeight = 768;
 constexpr uint16_t kModelType = 2002;
-// Straight down onto the middle of the 30 x 30 yard from high enough to see all of it.
-constexpr float kEye[6] = {15.0f, 15.0f, 45.0f, 0.0f, 0.0f, 60.0f};
+// Straight down onto the 30 x 30 yard from high enough to see all of it; the HUD stands along the
+// screen's bottom (the quick bar, and the chat windows up to 234 pixels), so the eye stands south of
+// the yard's middle and the whole yard shows above them.
+constexpr float kEye[6] = {15.0f, 6.6f, 45.0f, 0.0f, 0.0f, 60.0f};
 
 // A picture the client wrote: 24-bit, rows from the bottom, blue-green-red.
 struct Picture {

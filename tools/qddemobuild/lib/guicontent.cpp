@@ -211,27 +211,29 @@ std::string GuiColourTexture(const std::array<uint8_t, 3>& a_colour)
 std::string GuiModelText(const GuiModelLine& a_model)
 {
     using gcc::Number;
+    // A division, not a multiplication by 0.01: the nearest float to each place writes shortest.
     const std::string& r_sName = a_model.name;
     std::string l_s = "newmodel " + r_sName + "\nbeginmodelgeom " + r_sName + "\nnode dummy " + r_sName +
                       "\n  parent NULL\nendnode\n";
     if (a_model.width > 0 && a_model.height > 0) {
-        const float l_fX0 = a_model.left * 0.01f;
-        const float l_fY0 = a_model.bottom * 0.01f;
-        const float l_fX1 = (a_model.left + static_cast<float>(a_model.width)) * 0.01f;
-        const float l_fY1 = (a_model.bottom + static_cast<float>(a_model.height)) * 0.01f;
-        const std::string l_sZ = " " + Number(a_model.depth * 0.01f);
-        // Glowing in its picture and taking no light: a GUI camera shows exactly the colour.
+        const float l_fX0 = a_model.left / 100.0f;
+        const float l_fY0 = a_model.bottom / 100.0f;
+        const float l_fX1 = (a_model.left + static_cast<float>(a_model.width)) / 100.0f;
+        const float l_fY1 = (a_model.bottom + static_cast<float>(a_model.height)) / 100.0f;
+        const std::string l_sZ = " " + Number(a_model.depth / 100.0f);
+        // Glowing in its picture and white under any light as well, which a layer may use instead of
+        // the glow: either way the light saturates and a GUI camera shows exactly the colour.
         l_s += "node trimesh " + r_sName + "_face\n  parent " + r_sName + "\n  bitmap " +
                GuiColourTexture(a_model.colour) +
-               "\n  ambient 0 0 0\n  diffuse 0 0 0\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
+               "\n  ambient 1 1 1\n  diffuse 1 1 1\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
                Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) + " " + Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) +
                " " + Number(l_fY1) + l_sZ + "\n    " + Number(l_fX0) + " " + Number(l_fY1) + l_sZ +
                "\n  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
                "  faces 2\n    0 1 2 1 0 1 2 0\n    0 2 3 1 0 2 3 0\nendnode\n";
     }
     for (const GuiModelNode& r_node : a_model.nodes) {
-        l_s += "node dummy " + r_node.name + "\n  parent " + r_sName + "\n  position " + Number(r_node.x * 0.01f) + " " +
-               Number(r_node.y * 0.01f) + " " + Number(r_node.z * 0.01f) + "\nendnode\n";
+        l_s += "node dummy " + r_node.name + "\n  parent " + r_sName + "\n  position " + Number(r_node.x / 100.0f) + " " +
+               Number(r_node.y / 100.0f) + " " + Number(r_node.z / 100.0f) + "\nendnode\n";
     }
     l_s += "endmodelgeom " + r_sName + "\n";
     for (const std::string& r_sState : a_model.states) {

@@ -9,7 +9,14 @@
 //   shot <name> <width> <height>      the frame written as <name>.tga (the window's size)
 //   pick <x> <y>                      what lies under the window pixel (y from the top), logged as
 //                                     "object <server id> <name>", "static wall" or "nothing"
+//   move <x> <y>                      the pointer moves to the window pixel (y from the top)
+//   click <x> <y> [left|right]        the pointer moves there and the button (left when not named)
+//                                     goes down, and up in the next frame
+//   key <action> <value>              the key the player's key map gives the input action goes
+//                                     down (value 1) or up (0)
 //   quit                              the program ends
+// Pointer, buttons and keys are window events handed to the window layer's dispatch, so that they
+// travel the player's own path: the input devices, the window procedure, the input layer's queue.
 // An unknown command or a bad number ends the run with a log line naming the file's line.
 #pragma once
 
@@ -20,11 +27,13 @@
 class CQDClientApp;
 
 struct CQDClientAutoplayCommand {
-    enum Kind : uint8_t { kWaitArea, kCamera, kWalk, kWait, kShot, kPick, kQuit };
+    enum Kind : uint8_t { kWaitArea, kCamera, kWalk, kWait, kShot, kPick, kMove, kClick, kKey, kQuit };
     Kind m_eKind = kQuit;
     float m_afValues[6] = {};
     std::string m_sName;
     int32_t m_nLine = 0;
+    // A click of the right button.
+    bool m_bRight = false;
 };
 
 class CQDClientAutoplay {
@@ -55,6 +64,10 @@ private:
     bool IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs,
                        std::string& r_sError);
     void ApplyFixedCamera(CQDClientApp* a_pApp);
+    // The pointer's move to the window pixel, as the window layer reports one.
+    void MovePointer(int32_t a_nX, int32_t a_nY, uint32_t a_nNowMs);
+    // The key of the input action's control goes down or up; false when no key has that action.
+    bool PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t a_nNowMs, std::string& r_sError);
     std::string Pick(CQDClientApp* a_pApp, int32_t a_nX, int32_t a_nY);
 
     std::vector<CQDClientAutoplayCommand> m_aCommands;
@@ -64,6 +77,11 @@ private:
     bool m_bFixedCamera = false;
     float m_afCamera[6] = {};
     std::string m_sLastPick;
+    // Where the driver's pointer stands (window pixels, y from the top); -1 before its first move.
+    int32_t m_nPointerX = -1;
+    int32_t m_nPointerY = -1;
+    // A click's button waiting to come up in the frame after it went down.
+    bool m_bButtonHeld = false;
 };
 
 // Logs an autoplay line into the client's log (and onto standard output while headless).

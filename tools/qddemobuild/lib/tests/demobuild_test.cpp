@@ -245,7 +245,30 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"models/chunks.txt", "red_s_bone         8 150  20  20", "red_s_bone         0 150  20  20",
                      "red_s_bone         0", "a chunk is \"<name> <centimetres from 1 to 200> <red> <green> <blue>\" (0 to 255 each)"},
         BrokenSource{"models/chunks.txt", "red_s_bone         8 150  20  20", "c_demo             8 150  20  20",
-                     "c_demo ", "the model c_demo is there already"}),
+                     "c_demo ", "the model c_demo is there already"},
+        BrokenSource{"gui/hud/hud.models", "PNL_QUICK_BAR 800 64 24 36 140", "PNL_QUICK_BAR 800 64 24 36 300",
+                     "PNL_QUICK_BAR 800",
+                     "a GUI model is \"<name> <width> <height> <red> <green> <blue>\" (0 to 4096 pixels, 0 to 255 each)"},
+        BrokenSource{"gui/hud/hud.models", "node:Slot02@67,0,1", "node:SLOT01@67,0,1", "PNL_QUICK_BAR 800",
+                     "the node SLOT01 is there already"},
+        BrokenSource{"gui/hud/hud.models", "node:Slot02@67,0,1", "node:Slot02@67,0.5.5", "PNL_QUICK_BAR 800",
+                     "\"node:Slot02@67,0.5.5\": a node is \"node:<name>@<x>,<y>[,<z>]\""},
+        BrokenSource{"gui/hud/hud.models", "CTL_BTN_X 20 20", "GUI_EMPTY 20 20", "GUI_EMPTY 20",
+                     "the model GUI_EMPTY is there already"},
+        BrokenSource{"gui/hud/PNL_PARTY_BAR.gui", "Obj_ResRef: RESREF PNL_PARTY_BAR", "Obj_ResRef: RESREF PNL_PARTY_BAX",
+                     "PNL_PARTY_BAX", "the model PNL_PARTY_BAX is not there"},
+        BrokenSource{"gui/hud/LOAD_SCREEN.gui", "LumString_Font: RESREF fnt_galahad14",
+                     "LumString_Font: RESREF fnt_galahad15", "fnt_galahad15", "the font fnt_galahad15 is not there"},
+        BrokenSource{"gui/hud/hud.needs", "model QB_BUT66 icon", "model QB_BUT65 icon", "QB_BUT65",
+                     "the GUI needs the model QB_BUT65, which is not there"},
+        BrokenSource{"gui/hud/hud.needs", "model pnl_compass compass default", "model pnl_compass needle default",
+                     "needle", "the GUI needs the node or state needle of the model pnl_compass, which is not there"},
+        BrokenSource{"gui/hud/hud.needs", "layout PNL_CHAT\n", "panel PNL_CHAT\n", "panel PNL_CHAT",
+                     "a need is \"model <name> [<node or state> ...]\", \"layout <name>\", \"font <name>\", "
+                     "\"texture <name>\" or \"gff <name>\""},
+        BrokenSource{"gui/fonts/demo.font", "glyph A\n.###.", "glyph A\n.##x.", ".##x.",
+                     "a glyph row is 5 of '#' and '.'"},
+        BrokenSource{"gui/fonts/demo.font", "glyph B\n", "glyph A\n", "glyph A\n#", "the glyph A is drawn already"}),
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });
@@ -340,6 +363,16 @@ TEST_F(DemoBuildTest, TheBaseDataCarriesTheSoundsTheSoundSetsAndTheBorderTable)
     EXPECT_TRUE(l_has("red_m_giblet", 2002)) << "a chunk";
     EXPECT_TRUE(l_has("gui_mp_arrun15", 3)) << "a pointer";
     EXPECT_TRUE(l_has("pal_skin01", 3)) << "a colour table";
+    // The GUI content: models and their colours' pictures, layouts, the quick-chat menu, the font.
+    EXPECT_TRUE(l_has("pnl_quick_bar", 2002));
+    EXPECT_TRUE(l_has("gc_3454dc", 3)) << "the quick bar buttons' colour";
+    EXPECT_TRUE(l_has("gc_3454dc", 2022));
+    EXPECT_TRUE(l_has("pnl_chat", 2047));
+    EXPECT_TRUE(l_has("quickchat", 2037));
+    EXPECT_TRUE(l_has("fnt_dialog16x16", 3));
+    EXPECT_TRUE(l_has("fnt_galahad14", 2022));
+    EXPECT_NE(ReadText(m_options.target / "dialog.tlk").find("Follow me."), std::string::npos)
+        << "the quick-chat phrases in the talk table";
     const std::string l_sBif = ReadText(m_options.target / "data" / "demo.bif");
     EXPECT_NE(l_sBif.find("WAVEfmt "), std::string::npos);
     EXPECT_NE(l_sBif.find(std::string("vs_male_pain") + std::string(4, '\0')), std::string::npos)

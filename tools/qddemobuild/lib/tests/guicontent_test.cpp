@@ -1,0 +1,165 @@
+// The demo GUI content's own formats: a model line made a text model, a font file made a picture
+// and its glyph boxes, and what each refuses.
+#include "qddemobuild/guicontent.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <set>
+#include <string>
+
+namespace qdv::demobuild {
+namespace {
+
+// Numbers written under a decimal-comma locale still read in the "C" form.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale()
+    {
+        const char* l_pOld = std::setlocale(LC_ALL, nullptr);
+        m_sOld = l_pOld != nullptr ? l_pOld : "C";
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_sOld.c_str()); }
+
+private:
+    std::string m_sOld;
+};
+
+TEST(GuiModelLine, MakesAQuadNodesAndStatesInGuiUnitsWhateverTheLocale)
+{
+    DecimalCommaLocale l_locale;
+    GuiModelLine l_model;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiModelLine("QB_BUT67 67 64 52 84 220 at:2,2 node:icon@4.5,6,1 state:up state:down", l_model,
+                                  l_sError))
+        << l_sError;
+    EXPECT_EQ(l_model.width, 67);
+    EXPECT_EQ(l_model.colour[2], 220);
+    ASSERT_EQ(l_model.nodes.size(), 1u);
+    EXPECT_EQ(l_model.nodes[0].x, 4.5f);
+    const std::string l_sText = GuiModelText(l_model);
+    // The quad from 2,2 to 69,66 pixels, in its colour's picture; the node at 4.5, 6 and 1 pixel up.
+    EXPECT_NE(l_sText.find("bitmap gc_3454dc"), std::string::npos) << l_sText;
+    EXPECT_NE(l_sText.find("0.69 0.66 0"), std::string::npos) << l_sText;
+    EXPECT_NE(l_sText.find("position 0.045 0.06 0.01"), std::string::npos) << l_sText;
+    std::set<std::string> l_nodes;
+    std::set<std::string> l_states;
+    TextModelNames(l_sText, l_nodes, l_states);
+    EXPECT_EQ(l_nodes, (std::set<std::string>{"qb_but67", "qb_but67_face", "icon"}));
+    EXPECT_EQ(l_states, (std::set<std::string>{"up", "down"}));
+}
+
+TEST(GuiModelLine, AFrameOfNodesHasNoQuad)
+{
+    GuiModelLine l_model;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiModelLine("PNL_ACTIONQUEUE 0 0 0 0 0 node:root@0,0", l_model, l_sError)) << l_sError;
+    EXPECT_EQ(GuiModelText(l_model).find("trimesh"), std::string::npos);
+}
+
+struct RefusedModelLine {
+    const char* name;
+    const char* line;
+    const char* reason;
+};
+
+void PrintTo(const RefusedModelLine& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class GuiModelLineRefused : public ::testing::TestWithParam<RefusedModelLine> {};
+
+TEST_P(GuiModelLineRefused, SaysWhy)
+{
+    GuiModelLine l_model;
+    std::string l_sError;
+    EXPECT_FALSE(ParseGuiModelLine(GetParam().line, l_model, l_sError));
+    EXPECT_NE(l_sError.find(GetParam().reason), std::string::npos) << l_sError;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GuiModelLineRefused,
+    ::testing::Values(RefusedModelLine{"NoColour", "PNL_X 10 10 1 2", "a GUI model is"},
+                      RefusedModelLine{"TooWide", "PNL_X 4097 10 1 2 3", "a GUI model is"},
+                      RefusedModelLine{"NameTooLong", "PNL_ABCDEFGHIJKLM 1 1 1 2 3", "at most 16 letters"},
+                      RefusedModelLine{"NameWithAPath", "../pnl 1 1 1 2 3", "at most 16 letters"},
+                      RefusedModelLine{"UnknownWord", "PNL_X 1 1 1 2 3 hook:a@1,2", "is no \"at:\""},
+                      RefusedModelLine{"NodeNamedAsTheModel", "PNL_X 1 1 1 2 3 node:pnl_x@0,0", "there already"},
+                      RefusedModelLine{"NodeNamedAsTheQuad", "PNL_X 1 1 1 2 3 node:PNL_X_face@0,0", "there already"},
+                      RefusedModelLine{"StateTwice", "PNL_X 1 1 1 2 3 state:up state:UP", "the state UP"},
+                      RefusedModelLine{"CommaDecimal", "PNL_X 1 1 1 2 3 node:a@1,5,2,0", "a node is"},
+                      RefusedModelLine{"NodeFarAway", "PNL_X 1 1 1 2 3 node:a@1e9,0", "a node is"},
+                      RefusedModelLine{"PlacedTwice", "PNL_X 1 1 1 2 3 at:0,0 at:1,1", "placed once"}),
+    [](const ::testing::TestParamInfo<RefusedModelLine>& a_info) { return a_info.param.name; });
+
+const char* const kTwoGlyphFont =
+    "names fnt_a fnt_b\n"
+    "cell 2 3\n"
+    "glyph A\n"
+    "#.\n"
+    ".#\n"
+    "##\n"
+    "glyph space\n"
+    "..\n"
+    "..\n"
+    "..\n";
+
+TEST(GuiFont, DrawsItsGlyphsWhiteOnSeeThroughAndListsTheirBoxes)
+{
+    GuiFont l_font;
+    std::string l_sError;
+    ASSERT_TRUE(ParseFont(kTwoGlyphFont, "two.font", l_font, l_sError)) << l_sError;
+    EXPECT_EQ(l_font.names, (std::vector<std::string>{"fnt_a", "fnt_b"}));
+    const std::string l_sPicture = GuiFontPicture(l_font);
+    // 16 cells of 3 texels a row make 48, six rows of 4 make 24: 64 x 32.
+    ASSERT_GE(l_sPicture.size(), 18u);
+    const int l_nWidth = static_cast<uint8_t>(l_sPicture[12]) | (static_cast<uint8_t>(l_sPicture[13]) << 8);
+    const int l_nHeight = static_cast<uint8_t>(l_sPicture[14]) | (static_cast<uint8_t>(l_sPicture[15]) << 8);
+    ASSERT_EQ(l_nWidth, 64);
+    ASSERT_EQ(l_nHeight, 32);
+    ASSERT_EQ(l_sPicture.size(), 18u + 64u * 32u * 4u);
+    // Rows from the bottom; 'A' is glyph 33: column 1, row 2 of the cells, its top at texel row 8.
+    const auto l_alpha = [&](int a_nX, int a_nYFromTop) {
+        const size_t l_nAt = 18 + (static_cast<size_t>(l_nHeight - 1 - a_nYFromTop) * 64 + a_nX) * 4;
+        return static_cast<uint8_t>(l_sPicture[l_nAt + 3]);
+    };
+    EXPECT_EQ(l_alpha(3, 8), 255) << "the top left texel of A";
+    EXPECT_EQ(l_alpha(4, 8), 0) << "the top right texel of A is empty";
+    EXPECT_EQ(l_alpha(4, 10), 255);
+    EXPECT_EQ(l_alpha(0, 0), 0) << "the space draws nothing";
+    const std::string l_sInfo = GuiFontInfo(l_font);
+    EXPECT_NE(l_sInfo.find("numchars 128\n"), std::string::npos) << l_sInfo;
+    EXPECT_NE(l_sInfo.find("fontheight 0.03\n"), std::string::npos) << l_sInfo;
+}
+
+struct RefusedFont {
+    const char* name;
+    const char* text;
+    const char* reason;
+};
+
+void PrintTo(const RefusedFont& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class GuiFontRefused : public ::testing::TestWithParam<RefusedFont> {};
+
+TEST_P(GuiFontRefused, AtItsLine)
+{
+    GuiFont l_font;
+    std::string l_sError;
+    EXPECT_FALSE(ParseFont(GetParam().text, "bad.font", l_font, l_sError));
+    EXPECT_EQ(l_sError.rfind("bad.font:", 0), 0u) << l_sError;
+    EXPECT_NE(l_sError.find(GetParam().reason), std::string::npos) << l_sError;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GuiFontRefused,
+    ::testing::Values(RefusedFont{"NoNames", "cell 2 2\n", "its names and its cell"},
+                      RefusedFont{"GlyphBeforeCell", "names f\nglyph A\n", "bad.font:2: the cell comes before"},
+                      RefusedFont{"CutGlyph", "names f\ncell 2 2\nglyph A\n#.\n", "bad.font:3: the glyph has fewer"},
+                      RefusedFont{"WideRow", "names f\ncell 2 2\nglyph A\n#..\n", "bad.font:4: a glyph row is 2"},
+                      RefusedFont{"NotPrintable", "names f\ncell 2 2\nglyph \x7f\n", "printable ASCII"},
+                      RefusedFont{"HugeCell", "names f\ncell 2 99\n", "2 to 16 texels"},
+                      RefusedFont{"NameTwice", "names f F\n", "named twice"}),
+    [](const ::testing::TestParamInfo<RefusedFont>& a_info) { return a_info.param.name; });
+
+}  // namespace
+}  // namespace qdv::demobuild
