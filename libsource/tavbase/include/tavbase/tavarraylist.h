@@ -114,6 +114,18 @@ public:
         element[k] = std::move(l_copy);
     }
 
+    // ---- front-end string lists ----
+    // Stores the value at k, the elements from k on moving up by one; an index at or beyond the
+    // count appends, a negative one is refused.
+    void InsertAt(const T& a_value, int32_t k)
+    {
+        if (!TAV_CHECK_TEXT(k >= 0, "k>=0")) {
+            return;
+        }
+        Insert(a_value, k < num ? k : num);
+    }
+    // ---- end front-end string lists ----
+
     void RemoveAt(int32_t k)
     {
         if (!TAV_CHECK_TEXT(k >= 0 && k < num, "k>=0 && k<num")) {
