@@ -58,7 +58,14 @@ protected:
     std::string CurrentMovie()
     {
         CTavMoviePlayer* l_pPlayer = Internal().m_pMoviePlayer.get();
-        return l_pPlayer != nullptr && l_pPlayer->m_pInternal != nullptr ? l_pPlayer->m_pInternal->m_sName.CStr() : "";
+        if (l_pPlayer == nullptr || l_pPlayer->m_pInternal == nullptr) {
+            return "";
+        }
+        // The player keeps the file it opened (".\\movies\\<name>.bik"): its name part.
+        std::string l_sFile = l_pPlayer->m_pInternal->m_sName.CStr();
+        const size_t l_nSlash = l_sFile.find_last_of("\\/");
+        l_sFile = l_nSlash == std::string::npos ? l_sFile : l_sFile.substr(l_nSlash + 1);
+        return l_sFile.substr(0, l_sFile.find('.'));
     }
 
     // The model and its textures, moved into the override folder the client searches.
@@ -73,36 +80,37 @@ protected:
             }
         }
     }
-    // A layout whose panel model (with the nodes) has one button model child per tag, side by
-    // side.
+    // A layout whose panel model (with the nodes) has one button model child per tag, in rows.
     void WriteButtonLayout(const std::string& a_sName, const std::vector<std::string>& a_tags,
                            std::vector<qdv::test::GuiNode> a_nodes = {})
     {
-        qdv::test::GuiModel l_panel = qdv::test::FlatPanelModel("tst_" + a_sName, 600, 400, {10, 10, 40});
+        // Model names are resource names of at most 16 characters.
+        const std::string l_sModel = "tst_panel" + std::to_string(++m_nLayouts);
+        qdv::test::GuiModel l_panel = qdv::test::FlatPanelModel(l_sModel, 600, 400, {10, 10, 40});
         l_panel.m_nodes = std::move(a_nodes);
         WriteModel(l_panel);
         WriteModel(qdv::test::ButtonModel("tst_button", 60, 20, {200, 200, 200}));
         qdv::test::GuiLayout l_layout;
         l_layout.m_root.m_sTag = a_sName;
-        l_layout.m_root.m_sResRef = "tst_" + a_sName;
+        l_layout.m_root.m_sResRef = l_sModel;
         l_layout.m_root.m_fX = 1.0f;
         l_layout.m_root.m_fY = 1.0f;
-        float l_fX = 0.1f;
-        for (const std::string& r_sTag : a_tags) {
+        // Four a row, so that a centred panel keeps them all on the screen.
+        for (size_t i = 0; i < a_tags.size(); ++i) {
             qdv::test::GuiLayoutObject l_button;
-            l_button.m_sTag = r_sTag;
+            l_button.m_sTag = a_tags[i];
             l_button.m_sResRef = "tst_button";
-            l_button.m_fX = l_fX;
-            l_button.m_fY = 0.5f;
+            l_button.m_fX = 0.1f + 0.7f * static_cast<float>(i % 4);
+            l_button.m_fY = 0.5f + 0.3f * static_cast<float>(i / 4);
             l_button.m_fZ = 0.1f;
             l_layout.m_root.m_children.push_back(l_button);
-            l_fX += 0.7f;
         }
         ASSERT_TRUE(qdv::test::WriteGuiLayout(m_install, a_sName, l_layout));
     }
 
     qdv::test::TempInstall m_install;
     std::string m_sDisplay;
+    int32_t m_nLayouts = 0;
     std::unique_ptr<qdv::test::FrontEndDriver> m_pDriver;
 };
 

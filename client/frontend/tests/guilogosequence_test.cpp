@@ -27,6 +27,8 @@ std::string Picture()
 class LogoSequenceTest : public FrontEndTest {
 protected:
     CGuiLogoSequence* Sequence() { return static_cast<CGuiLogoSequence*>(App().GetLogoSequence()); }
+    CPanelLegalScreen* Legal() { return Sequence() != nullptr ? Sequence()->GetLegalScreen() : nullptr; }
+    bool LegalOpen() { return Legal() != nullptr && Legal()->IsOpen(); }
     bool MenuUp() { return Driver().FindPanel("PRE_MAIN") != nullptr; }
     // Frames until the sequence is gone, writing down each movie as it starts.
     std::vector<std::string> MoviesUntilTheEnd(double a_fMaxSeconds = 30.0)
@@ -69,7 +71,7 @@ TEST_P(LogoWalk, PlaysTheMoviesInOrderThenTheLegalScreenOpensTheMenu)
     ASSERT_NE(Sequence(), nullptr);
     EXPECT_EQ(MoviesUntilTheEnd(), GetParam().m_movies);
     EXPECT_TRUE(MenuUp());
-    EXPECT_EQ(Driver().FindPanel("LOAD_LEGAL"), nullptr);
+    EXPECT_FALSE(LegalOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,7 +108,7 @@ TEST_F(LogoSequenceTest, WithoutIntroMoviesTheLegalScreenShowsSevenSecondsAndThe
             if (l_fMenuAt < 0.0 && MenuUp()) {
                 l_fMenuAt = l_fNow;
             }
-            if (Driver().FindPanel("LOAD_LEGAL") != nullptr) {
+            if (LegalOpen()) {
                 l_fLegalFrom = l_fLegalFrom < 0.0 ? l_fNow : l_fLegalFrom;
                 l_fLegalUntil = l_fNow;
             }
@@ -124,7 +126,7 @@ TEST_F(LogoSequenceTest, AKeyDuringTheFadeInEndsItAndSkipsTheHold)
 {
     StartClient("Disable Movies=1\n");
     Driver().StartShell();
-    ASSERT_TRUE(Driver().RunUntil([&] { return Driver().FindPanel("LOAD_LEGAL") != nullptr; }, 1.0, kFrame));
+    ASSERT_TRUE(Driver().RunUntil([&] { return LegalOpen(); }, 1.0, kFrame));
     Driver().Run(0.1, kFrame);
     CPanelLegalScreen* l_pLegal = Sequence()->GetLegalScreen();
     ASSERT_NE(l_pLegal, nullptr);
@@ -140,7 +142,7 @@ TEST_F(LogoSequenceTest, AKeyDuringTheFadeInEndsItAndSkipsTheHold)
     EXPECT_FLOAT_EQ(Sequence()->GetLegalScreen()->m_fAlpha, 0.0f) << "invisible as the menu opens";
     ASSERT_TRUE(Driver().RunUntil([&] { return App().GetLogoSequence() == nullptr; }, 1.0, 0.002));
     EXPECT_LE(Driver().Seconds() - l_fMenu, 0.01 + 1e-6);
-    EXPECT_EQ(Driver().FindPanel("LOAD_LEGAL"), nullptr);
+    EXPECT_FALSE(LegalOpen());
 }
 
 TEST_F(LogoSequenceTest, AModuleOnTheCommandLineShowsTheMenuAtOnce)
@@ -154,7 +156,7 @@ TEST_F(LogoSequenceTest, AModuleOnTheCommandLineShowsTheMenuAtOnce)
     ASSERT_NE(Sequence(), nullptr) << "idle until aborted";
     Driver().Run(0.5, 0.05);
     EXPECT_EQ(CurrentMovie(), "");
-    EXPECT_EQ(Driver().FindPanel("LOAD_LEGAL"), nullptr);
+    EXPECT_FALSE(LegalOpen());
     EXPECT_EQ(Sequence()->GetState(), CGuiLogoSequence::kFirstLogo);
 }
 
@@ -162,10 +164,10 @@ TEST_F(LogoSequenceTest, AbortMidFadeFreesTheLegalScreenOnceAndClearsTheLink)
 {
     StartClient("Disable Movies=1\n");
     Driver().StartShell();
-    ASSERT_TRUE(Driver().RunUntil([&] { return Driver().FindPanel("LOAD_LEGAL") != nullptr; }, 1.0, kFrame));
+    ASSERT_TRUE(Driver().RunUntil([&] { return LegalOpen(); }, 1.0, kFrame));
     Sequence()->Abort();
     EXPECT_EQ(App().GetLogoSequence(), nullptr);
-    EXPECT_EQ(Driver().FindPanel("LOAD_LEGAL"), nullptr);
+    EXPECT_FALSE(LegalOpen());
     Driver().Run(0.2);
     EXPECT_FALSE(MenuUp());
 }
@@ -187,7 +189,8 @@ protected:
                 }
                 if (auto* l_pCredits = static_cast<CPanelCredits*>(App().GetCreditsPanel())) {
                     m_campaign = l_pCredits->m_nCampaign;
-                    if (l_pCredits->m_pPage != nullptr) {
+                    if (l_pCredits->m_pPage != nullptr && l_pCredits->m_nState >= CPanelCredits::kHold &&
+                        l_pCredits->m_nState <= CPanelCredits::kPageDone) {
                         m_nPages = std::max(m_nPages, l_pCredits->m_nPage + 1);
                     }
                 }

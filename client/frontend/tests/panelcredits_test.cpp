@@ -52,7 +52,8 @@ TEST_F(CreditsTest, OneFrontPictureMakesOnePageAndTheEnd)
     int32_t l_nPages = 0;
     Driver().RunUntil(
         [&] {
-            if (Credits() != nullptr && Credits()->m_pPage != nullptr) {
+            if (Credits() != nullptr && Credits()->m_pPage != nullptr && Credits()->m_nState >= CPanelCredits::kHold &&
+                        Credits()->m_nState <= CPanelCredits::kPageDone) {
                 l_nPages = std::max(l_nPages, Credits()->m_nPage + 1);
             }
             return Credits() == nullptr;

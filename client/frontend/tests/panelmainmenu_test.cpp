@@ -34,7 +34,7 @@ TEST_F(MainMenuTest, TheSixButtonsAreBoundAndExitEndsTheClientWithZero)
     StartClient("Disable Movies=1\n");
     Driver().StartShell();
     ASSERT_TRUE(Driver().RunUntil([&] { return App().GetLogoSequence() == nullptr; }, 7.6));
-    EXPECT_EQ(Driver().TopPanelTags(), std::vector<std::string>{"PRE_MAIN"});
+    EXPECT_EQ(Driver().TopPanelTags(), std::vector<std::string>{"pre_main"}) << "resource names are lower case";
     CPanel* l_pMenu = Driver().FindPanel("PRE_MAIN");
     ASSERT_NE(l_pMenu, nullptr);
     for (const char* l_pTag : CPanelMainMenu::kButtonTags) {

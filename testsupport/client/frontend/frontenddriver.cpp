@@ -1,5 +1,7 @@
 #include "testsupport/frontenddriver.h"
 
+#include <strings.h>
+
 #include <cmath>
 
 #include "clientapp/clientprogram.h"
@@ -22,9 +24,19 @@ CGuiMan* Gui()
     return GetClientProgram().m_pGuiMan.get();
 }
 
+// The layout name, as the resource system keeps it (lower case); a panel without a layout (a fade,
+// a backdrop) goes by its model's name.
 std::string TagOf(const CPanel* a_pPanel)
 {
-    return a_pPanel->m_cLayoutName.GetResRefStr().CStr();
+    if (!a_pPanel->m_cLayoutName.IsEmpty()) {
+        return a_pPanel->m_cLayoutName.GetResRefStr().CStr();
+    }
+    return a_pPanel->m_pModel != nullptr ? std::string(a_pPanel->m_pModel->GetModelName()) : std::string();
+}
+
+bool SameTag(const std::string& a_sLeft, const std::string& a_sRight)
+{
+    return strcasecmp(a_sLeft.c_str(), a_sRight.c_str()) == 0;
 }
 
 // Every model hung below the panel's, however deep (the engine's list of attached objects).
@@ -41,7 +53,7 @@ CGuiObject* FindInModel(Gob* a_pModel, const std::string& a_sTag)
             continue;
         }
         auto* l_pControl = static_cast<CGuiObject*>(l_pObject->GetUserData());
-        if (l_pControl != nullptr && std::string(l_pControl->m_sBoundTag.CStr()) == a_sTag) {
+        if (l_pControl != nullptr && SameTag(l_pControl->m_sBoundTag.CStr(), a_sTag)) {
             return l_pControl;
         }
     }
@@ -165,7 +177,7 @@ CPanel* FrontEndDriver::FindPanel(const std::string& a_sTag) const
     }
     for (TavListPos l_pPos = l_pGui->m_panels.GetTailPos(); l_pPos != nullptr; l_pGui->m_panels.GetPrevious(l_pPos)) {
         CPanel* l_pPanel = l_pGui->m_panels.GetAtPos(l_pPos);
-        if (frontenddriver_cpp::TagOf(l_pPanel) == a_sTag) {
+        if (frontenddriver_cpp::SameTag(frontenddriver_cpp::TagOf(l_pPanel), a_sTag)) {
             return l_pPanel;
         }
     }
@@ -197,6 +209,8 @@ bool FrontEndDriver::ControlPoint(CGuiObject* a_pControl, int32_t& r_nX, int32_t
 
 bool FrontEndDriver::Press(const std::string& a_sPanelTag, const std::string& a_sControlTag)
 {
+    // A frame first: picking finds the models where the last drawn frame placed them.
+    Run(kFrameSeconds);
     CGuiMan* l_pGui = frontenddriver_cpp::Gui();
     CGuiObject* l_pControl = FindControl(FindPanel(a_sPanelTag), a_sControlTag);
     int32_t l_nX = 0;

@@ -61,8 +61,8 @@ public:
     // The control's screen point (pixels, y up) that a press aims at: its "text" node, else its
     // model's place.
     static bool ControlPoint(CGuiObject* a_pControl, int32_t& r_nX, int32_t& r_nY);
-    // Moves the pointer onto the control and presses and releases the left button there, through
-    // the GUI manager; false when the panel or the control is not there.
+    // One frame, then the pointer moves onto the control and the left button is pressed and
+    // released there, through the GUI manager; false when the panel or the control is not there.
     bool Press(const std::string& a_sPanelTag, const std::string& a_sControlTag);
     // A character typed, as the window messages hand it to the GUI.
     void Type(int32_t a_nCharacter);
