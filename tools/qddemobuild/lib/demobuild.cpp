@@ -18,6 +18,7 @@
 #include "lumarin/maxtree.h"
 #include "platform/path.h"
 #include "qddemobuild/gfftext.h"
+#include "qddemobuild/guicontent.h"
 #include "qddemobuild/rulesinstall.h"
 #include "tavbase/res.h"
 #include "tavbase/resgff.h"
@@ -273,6 +274,7 @@ public:
         ReadSounds();
         CheckRulesSounds();
         ReadTextures();
+        ReadGui();
         ReadModule();
         ReadVault();
         CompileScripts();
@@ -891,6 +893,33 @@ private:
         return true;
     }
 
+    // ---- GUI content: "gui/" and every folder below it (models, layouts, fonts, the names the
+    // GUI needs), checked against everything else of the base data.
+
+    void ReadGui()
+    {
+        const auto l_loads = [](const std::string& a_sText, const std::string& a_sName, std::string& r_sWhy) {
+            return LoadsAsModel(a_sText, a_sName, r_sWhy);
+        };
+        m_gui.Read(m_options.demo / "gui", m_models, l_loads, m_errors);
+        for (const GuiBaseResource& r_resource : m_gui.Resources()) {
+            if (r_resource.type == GuiContent::kTypeMdl) {
+                m_models.insert(r_resource.name);
+            }
+            m_base.push_back({r_resource.name, r_resource.type, r_resource.bytes});
+        }
+        m_gui.Check(
+            [&](const std::string& a_sName, uint16_t a_nType) -> const std::string* {
+                for (const BaseResource& r_base : m_base) {
+                    if (r_base.type == a_nType && r_base.name == a_sName) {
+                        return &r_base.bytes;
+                    }
+                }
+                return nullptr;
+            },
+            m_errors);
+    }
+
     // ---- The module's GFF texts.
 
     void ReadModule()
@@ -1309,7 +1338,10 @@ private:
         RulesInstallCounts l_counts;
         std::vector<std::string> l_warnings;
         std::string l_sError;
-        if (!LayOutRulesInstallation(a_folder, m_options.rules, m_options.texts, l_counts, l_warnings, l_sError)) {
+        // The texts the GUI shows of its own (the quick-chat phrases) join those given.
+        std::vector<fs::path> l_texts = m_options.texts;
+        l_texts.insert(l_texts.end(), m_gui.Texts().begin(), m_gui.Texts().end());
+        if (!LayOutRulesInstallation(a_folder, m_options.rules, l_texts, l_counts, l_warnings, l_sError)) {
             Error(l_sError);
             return false;
         }
@@ -1427,6 +1459,7 @@ private:
     std::vector<ModuleResource> m_resources;
     std::vector<ModuleResource> m_vault;
     std::vector<ScriptResult> m_scripts;
+    GuiContent m_gui;
 };
 
 // A quad a, b, c, d (counter-clockwise seen from above, or facing outward for walls) as two faces.

@@ -1,0 +1,737 @@
+#include "qddemobuild/guicontent.h"
+
+#include "tavbase/resgff.h"
+
+#include <algorithm>
+#include <fstream>
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+namespace qdv::demobuild {
+
+namespace guicontent_cpp {
+
+constexpr int32_t kMaxPixels = 4096;
+constexpr size_t kMaxName = 16;
+// The glyphs of a font: the printable ASCII codes.
+constexpr int kFirstCode = 32;
+constexpr int kCodes = 95;
+constexpr int kGlyphsPerRow = 16;
+
+std::string Lower(std::string a_sText)
+{
+    std::transform(a_sText.begin(), a_sText.end(), a_sText.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return a_sText;
+}
+
+bool IsName(const std::string& a_sName)
+{
+    return !a_sName.empty() && a_sName.size() <= kMaxName &&
+           std::all_of(a_sName.begin(), a_sName.end(), [](unsigned char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+           });
+}
+
+bool WholeNumber(const std::string& a_sWord, int32_t a_nLow, int32_t a_nHigh, int32_t& r_nValue)
+{
+    const char* l_pEnd = a_sWord.data() + a_sWord.size();
+    const auto l_result = std::from_chars(a_sWord.data(), l_pEnd, r_nValue);
+    return l_result.ec == std::errc() && l_result.ptr == l_pEnd && r_nValue >= a_nLow && r_nValue <= a_nHigh;
+}
+
+// A number in the "C" form whatever the locale; the whole text must be the number, and it stays
+// within the pixels a model may span.
+bool PixelNumber(const std::string& a_sWord, float& r_fValue)
+{
+    const char* l_pEnd = a_sWord.data() + a_sWord.size();
+    const auto l_result = std::from_chars(a_sWord.data(), l_pEnd, r_fValue);
+    return !a_sWord.empty() && l_result.ec == std::errc() && l_result.ptr == l_pEnd && std::isfinite(r_fValue) &&
+           std::fabs(r_fValue) <= static_cast<float>(kMaxPixels);
+}
+
+// "x,y" or "x,y,z" (a_bThree allows the third).
+bool Position(const std::string& a_sText, bool a_bThree, float (&r_afValues)[3])
+{
+    r_afValues[0] = r_afValues[1] = r_afValues[2] = 0.0f;
+    size_t l_nStart = 0;
+    int l_nCount = 0;
+    while (l_nCount < 3) {
+        const size_t l_nComma = a_sText.find(',', l_nStart);
+        const std::string l_sPart = a_sText.substr(l_nStart, l_nComma == std::string::npos ? std::string::npos
+                                                                                           : l_nComma - l_nStart);
+        if (!PixelNumber(l_sPart, r_afValues[l_nCount])) {
+            return false;
+        }
+        ++l_nCount;
+        if (l_nComma == std::string::npos) {
+            break;
+        }
+        l_nStart = l_nComma + 1;
+        if (l_nCount == 3) {
+            return false;
+        }
+    }
+    return l_nCount == 2 || (a_bThree && l_nCount == 3);
+}
+
+// Shortest text that reads back as the same float, in the "C" form.
+std::string Number(float a_fValue)
+{
+    char l_aText[32];
+    const auto l_result = std::to_chars(l_aText, l_aText + sizeof(l_aText), a_fValue);
+    return std::string(l_aText, l_result.ptr);
+}
+
+void PutWord(std::string& r_bytes, uint16_t a_nValue)
+{
+    r_bytes += static_cast<char>(a_nValue & 0xFF);
+    r_bytes += static_cast<char>(a_nValue >> 8);
+}
+
+// An uncompressed 32-bit targa, rows from the bottom, from RGBA texels given bottom row first.
+std::string Targa(int32_t a_nWidth, int32_t a_nHeight, const std::vector<uint8_t>& a_rgba)
+{
+    std::string l_bytes(2, '\0');
+    l_bytes += '\2';
+    l_bytes.append(9, '\0');
+    PutWord(l_bytes, static_cast<uint16_t>(a_nWidth));
+    PutWord(l_bytes, static_cast<uint16_t>(a_nHeight));
+    l_bytes += static_cast<char>(32);
+    // Eight bits of alpha, rows from the bottom.
+    l_bytes += static_cast<char>(8);
+    for (size_t i = 0; i + 3 < a_rgba.size(); i += 4) {
+        l_bytes += static_cast<char>(a_rgba[i + 2]);
+        l_bytes += static_cast<char>(a_rgba[i + 1]);
+        l_bytes += static_cast<char>(a_rgba[i]);
+        l_bytes += static_cast<char>(a_rgba[i + 3]);
+    }
+    return l_bytes;
+}
+
+int32_t PowerOfTwoAtLeast(int32_t a_nValue)
+{
+    int32_t l_n = 1;
+    while (l_n < a_nValue) {
+        l_n *= 2;
+    }
+    return l_n;
+}
+
+}  // namespace guicontent_cpp
+
+namespace gcc = guicontent_cpp;
+
+bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::string& r_sError)
+{
+    std::istringstream l_in(a_sLine);
+    std::vector<std::string> l_words;
+    for (std::string l_sWord; l_in >> l_sWord;) {
+        l_words.push_back(l_sWord);
+    }
+    r_model = GuiModelLine();
+    int32_t l_anValues[5] = {};
+    if (l_words.size() < 6 || !gcc::WholeNumber(l_words[1], 0, gcc::kMaxPixels, l_anValues[0]) ||
+        !gcc::WholeNumber(l_words[2], 0, gcc::kMaxPixels, l_anValues[1]) ||
+        !gcc::WholeNumber(l_words[3], 0, 255, l_anValues[2]) || !gcc::WholeNumber(l_words[4], 0, 255, l_anValues[3]) ||
+        !gcc::WholeNumber(l_words[5], 0, 255, l_anValues[4])) {
+        r_sError = "a GUI model is \"<name> <width> <height> <red> <green> <blue>\" (0 to 4096 pixels, 0 to 255 each)";
+        return false;
+    }
+    if (!gcc::IsName(l_words[0])) {
+        r_sError = "a GUI model name is at most 16 letters, digits and '_'";
+        return false;
+    }
+    r_model.name = l_words[0];
+    r_model.width = l_anValues[0];
+    r_model.height = l_anValues[1];
+    r_model.colour = {static_cast<uint8_t>(l_anValues[2]), static_cast<uint8_t>(l_anValues[3]),
+                      static_cast<uint8_t>(l_anValues[4])};
+    // Node names are looked up without regard to case; the root and the quad are nodes too.
+    std::set<std::string> l_nodes = {gcc::Lower(r_model.name), gcc::Lower(r_model.name + "_face")};
+    std::set<std::string> l_states;
+    bool l_bPlaced = false;
+    for (size_t i = 6; i < l_words.size(); ++i) {
+        const std::string& r_sWord = l_words[i];
+        float l_afAt[3];
+        if (r_sWord.rfind("at:", 0) == 0) {
+            if (l_bPlaced || !gcc::Position(r_sWord.substr(3), true, l_afAt)) {
+                r_sError = "\"" + r_sWord + "\": the quad is placed once, \"at:<x>,<y>[,<z>]\"";
+                return false;
+            }
+            l_bPlaced = true;
+            r_model.left = l_afAt[0];
+            r_model.bottom = l_afAt[1];
+            r_model.depth = l_afAt[2];
+        } else if (r_sWord.rfind("node:", 0) == 0) {
+            const size_t l_nAt = r_sWord.find('@');
+            const std::string l_sName = r_sWord.substr(5, l_nAt == std::string::npos ? std::string::npos : l_nAt - 5);
+            if (l_nAt == std::string::npos || !gcc::IsName(l_sName) ||
+                !gcc::Position(r_sWord.substr(l_nAt + 1), true, l_afAt)) {
+                r_sError = "\"" + r_sWord + "\": a node is \"node:<name>@<x>,<y>[,<z>]\"";
+                return false;
+            }
+            if (!l_nodes.insert(gcc::Lower(l_sName)).second) {
+                r_sError = "the node " + l_sName + " is there already";
+                return false;
+            }
+            r_model.nodes.push_back({l_sName, l_afAt[0], l_afAt[1], l_afAt[2]});
+        } else if (r_sWord.rfind("state:", 0) == 0) {
+            const std::string l_sName = r_sWord.substr(6);
+            if (!gcc::IsName(l_sName)) {
+                r_sError = "\"" + r_sWord + "\": a state is \"state:<name>\"";
+                return false;
+            }
+            if (!l_states.insert(gcc::Lower(l_sName)).second) {
+                r_sError = "the state " + l_sName + " is there already";
+                return false;
+            }
+            r_model.states.push_back(l_sName);
+        } else {
+            r_sError = "\"" + r_sWord + "\" is no \"at:\", \"node:\" or \"state:\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string GuiColourTexture(const std::array<uint8_t, 3>& a_colour)
+{
+    static const char s_aDigits[] = "0123456789abcdef";
+    std::string l_sName = "gc_";
+    for (uint8_t l_nValue : a_colour) {
+        l_sName += s_aDigits[l_nValue >> 4];
+        l_sName += s_aDigits[l_nValue & 0xF];
+    }
+    return l_sName;
+}
+
+std::string GuiModelText(const GuiModelLine& a_model)
+{
+    using gcc::Number;
+    const std::string& r_sName = a_model.name;
+    std::string l_s = "newmodel " + r_sName + "\nbeginmodelgeom " + r_sName + "\nnode dummy " + r_sName +
+                      "\n  parent NULL\nendnode\n";
+    if (a_model.width > 0 && a_model.height > 0) {
+        const float l_fX0 = a_model.left * 0.01f;
+        const float l_fY0 = a_model.bottom * 0.01f;
+        const float l_fX1 = (a_model.left + static_cast<float>(a_model.width)) * 0.01f;
+        const float l_fY1 = (a_model.bottom + static_cast<float>(a_model.height)) * 0.01f;
+        const std::string l_sZ = " " + Number(a_model.depth * 0.01f);
+        // Glowing in its picture and taking no light: a GUI camera shows exactly the colour.
+        l_s += "node trimesh " + r_sName + "_face\n  parent " + r_sName + "\n  bitmap " +
+               GuiColourTexture(a_model.colour) +
+               "\n  ambient 0 0 0\n  diffuse 0 0 0\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
+               Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) + " " + Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) +
+               " " + Number(l_fY1) + l_sZ + "\n    " + Number(l_fX0) + " " + Number(l_fY1) + l_sZ +
+               "\n  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
+               "  faces 2\n    0 1 2 1 0 1 2 0\n    0 2 3 1 0 2 3 0\nendnode\n";
+    }
+    for (const GuiModelNode& r_node : a_model.nodes) {
+        l_s += "node dummy " + r_node.name + "\n  parent " + r_sName + "\n  position " + Number(r_node.x * 0.01f) + " " +
+               Number(r_node.y * 0.01f) + " " + Number(r_node.z * 0.01f) + "\nendnode\n";
+    }
+    l_s += "endmodelgeom " + r_sName + "\n";
+    for (const std::string& r_sState : a_model.states) {
+        l_s += "newanim " + r_sState + " " + r_sName + "\n  length 1\n  transtime 0\n  node dummy " + r_sName +
+               "\n    parent NULL\n  endnode\ndoneanim " + r_sState + " " + r_sName + "\n";
+    }
+    return l_s + "donemodel " + r_sName + "\n";
+}
+
+bool ParseFont(const std::string& a_sText, const std::string& a_sFile, GuiFont& r_font, std::string& r_sError)
+{
+    r_font = GuiFont();
+    const auto l_fail = [&](int a_nLine, const std::string& a_sWhy) {
+        r_sError = a_sFile + ":" + std::to_string(a_nLine) + ": " + a_sWhy;
+        return false;
+    };
+    std::istringstream l_in(a_sText);
+    std::string l_sLine;
+    int l_nLine = 0;
+    std::set<std::string> l_names;
+    std::set<int> l_drawn;
+    // The glyph whose rows are read, and how many it has yet.
+    int l_nGlyph = -1;
+    int l_nGlyphLine = 0;
+    while (std::getline(l_in, l_sLine)) {
+        ++l_nLine;
+        if (!l_sLine.empty() && l_sLine.back() == '\r') {
+            l_sLine.pop_back();
+        }
+        if (l_nGlyph >= 0) {
+            if (static_cast<int32_t>(l_sLine.size()) != r_font.cellWidth ||
+                l_sLine.find_first_not_of("#.") != std::string::npos) {
+                return l_fail(l_nLine, "a glyph row is " + std::to_string(r_font.cellWidth) + " of '#' and '.'");
+            }
+            std::vector<std::string>& r_rows = r_font.glyphs[static_cast<size_t>(l_nGlyph)];
+            r_rows.push_back(l_sLine);
+            if (static_cast<int32_t>(r_rows.size()) == r_font.cellHeight) {
+                l_nGlyph = -1;
+            }
+            continue;
+        }
+        std::istringstream l_words(l_sLine);
+        std::vector<std::string> l_list;
+        for (std::string l_sWord; l_words >> l_sWord;) {
+            l_list.push_back(l_sWord);
+        }
+        if (l_list.empty() || l_list[0][0] == '#') {
+            continue;
+        }
+        if (l_list[0] == "names" && l_list.size() >= 2) {
+            for (size_t i = 1; i < l_list.size(); ++i) {
+                if (!gcc::IsName(l_list[i]) || !l_names.insert(gcc::Lower(l_list[i])).second) {
+                    return l_fail(l_nLine, "\"" + l_list[i] + "\" is no resource name or named twice");
+                }
+                r_font.names.push_back(l_list[i]);
+            }
+        } else if (l_list[0] == "cell" && l_list.size() == 3) {
+            if (!gcc::WholeNumber(l_list[1], 2, 16, r_font.cellWidth) ||
+                !gcc::WholeNumber(l_list[2], 2, 16, r_font.cellHeight)) {
+                return l_fail(l_nLine, "a cell is \"cell <width> <height>\", 2 to 16 texels each");
+            }
+        } else if (l_list[0] == "scale" && l_list.size() == 2) {
+            if (!gcc::WholeNumber(l_list[1], 1, 4, r_font.scale)) {
+                return l_fail(l_nLine, "the scale is 1 to 4 pixels a texel");
+            }
+        } else if (l_list[0] == "glyph" && l_list.size() == 2 && (l_list[1].size() == 1 || l_list[1] == "space")) {
+            if (r_font.cellWidth == 0) {
+                return l_fail(l_nLine, "the cell comes before the first glyph");
+            }
+            const int l_nCode = l_list[1] == "space" ? ' ' : static_cast<unsigned char>(l_list[1][0]);
+            if (l_nCode < gcc::kFirstCode || l_nCode >= gcc::kFirstCode + gcc::kCodes) {
+                return l_fail(l_nLine, "a glyph is a printable ASCII character");
+            }
+            if (!l_drawn.insert(l_nCode).second) {
+                return l_fail(l_nLine, "the glyph " + l_list[1] + " is drawn already");
+            }
+            l_nGlyph = l_nCode - gcc::kFirstCode;
+            l_nGlyphLine = l_nLine;
+        } else {
+            return l_fail(l_nLine, "a font line is \"names\", \"cell\", \"scale\" or \"glyph\"");
+        }
+    }
+    if (l_nGlyph >= 0) {
+        return l_fail(l_nGlyphLine, "the glyph has fewer than " + std::to_string(r_font.cellHeight) + " rows");
+    }
+    if (r_font.names.empty() || r_font.cellWidth == 0) {
+        return l_fail(l_nLine == 0 ? 1 : l_nLine, "a font has its names and its cell");
+    }
+    return true;
+}
+
+namespace guicontent_cpp {
+
+// The picture's size: 16 glyph cells a row, a texel of space between cells, powers of two.
+struct FontSheet {
+    int32_t width;
+    int32_t height;
+    int32_t cellWidth;
+    int32_t cellHeight;
+};
+
+FontSheet SheetOf(const GuiFont& a_font)
+{
+    const int32_t l_nCellWidth = a_font.cellWidth + 1;
+    const int32_t l_nCellHeight = a_font.cellHeight + 1;
+    const int32_t l_nRows = (kCodes + kGlyphsPerRow - 1) / kGlyphsPerRow;
+    return {PowerOfTwoAtLeast(l_nCellWidth * kGlyphsPerRow), PowerOfTwoAtLeast(l_nCellHeight * l_nRows), l_nCellWidth,
+            l_nCellHeight};
+}
+
+}  // namespace guicontent_cpp
+
+std::string GuiFontPicture(const GuiFont& a_font)
+{
+    const gcc::FontSheet l_sheet = gcc::SheetOf(a_font);
+    std::vector<uint8_t> l_rgba(static_cast<size_t>(l_sheet.width) * static_cast<size_t>(l_sheet.height) * 4, 0);
+    for (int l_nCode = 0; l_nCode < gcc::kCodes; ++l_nCode) {
+        const std::vector<std::string>& r_rows = a_font.glyphs[static_cast<size_t>(l_nCode)];
+        const int32_t l_nLeft = (l_nCode % gcc::kGlyphsPerRow) * l_sheet.cellWidth;
+        const int32_t l_nTop = (l_nCode / gcc::kGlyphsPerRow) * l_sheet.cellHeight;
+        for (size_t l_nRow = 0; l_nRow < r_rows.size(); ++l_nRow) {
+            for (size_t l_nColumn = 0; l_nColumn < r_rows[l_nRow].size(); ++l_nColumn) {
+                if (r_rows[l_nRow][l_nColumn] != '#') {
+                    continue;
+                }
+                const int32_t l_nFromBottom = l_sheet.height - 1 - (l_nTop + static_cast<int32_t>(l_nRow));
+                const size_t l_nAt =
+                    (static_cast<size_t>(l_nFromBottom) * static_cast<size_t>(l_sheet.width) +
+                     static_cast<size_t>(l_nLeft) + l_nColumn) * 4;
+                l_rgba[l_nAt] = l_rgba[l_nAt + 1] = l_rgba[l_nAt + 2] = l_rgba[l_nAt + 3] = 255;
+            }
+        }
+    }
+    return gcc::Targa(l_sheet.width, l_sheet.height, l_rgba);
+}
+
+std::string GuiFontInfo(const GuiFont& a_font)
+{
+    using gcc::Number;
+    const gcc::FontSheet l_sheet = gcc::SheetOf(a_font);
+    const float l_fUnitsPerTexel = 0.01f * static_cast<float>(a_font.scale);
+    // The sheet's width in GUI units: a glyph box's share of it is the glyph's width on screen.
+    const float l_fTextureWidth = static_cast<float>(l_sheet.width) * l_fUnitsPerTexel;
+    const float l_fHeight = static_cast<float>(a_font.cellHeight) * l_fUnitsPerTexel;
+    constexpr int kCodesListed = 128;
+    std::string l_s = "numchars " + std::to_string(kCodesListed) + "\nfontheight " + Number(l_fHeight) +
+                      "\nbaselineheight " + Number(l_fHeight) + "\ntexturewidth " + Number(l_fTextureWidth) +
+                      "\nspacingR " + Number(l_fUnitsPerTexel) + "\nspacingB " + Number(l_fUnitsPerTexel * 2.0f) +
+                      "\ncaretindent 0\n";
+    std::string l_sUpper = "upperleftcoords " + std::to_string(kCodesListed) + "\n";
+    std::string l_sLower = "lowerrightcoords " + std::to_string(kCodesListed) + "\n";
+    const auto l_u = [&](int32_t a_nTexel) { return static_cast<float>(a_nTexel) / static_cast<float>(l_sheet.width); };
+    const auto l_v = [&](int32_t a_nTexel) {
+        return 1.0f - static_cast<float>(a_nTexel) / static_cast<float>(l_sheet.height);
+    };
+    for (int l_nCode = 0; l_nCode < kCodesListed; ++l_nCode) {
+        const int l_nGlyph = l_nCode - gcc::kFirstCode;
+        if (l_nGlyph < 0 || l_nGlyph >= gcc::kCodes) {
+            // No glyph: an empty box, so the code takes no room.
+            l_sUpper += "0 1 0\n";
+            l_sLower += "0 1 0\n";
+            continue;
+        }
+        const int32_t l_nLeft = (l_nGlyph % gcc::kGlyphsPerRow) * l_sheet.cellWidth;
+        const int32_t l_nTop = (l_nGlyph / gcc::kGlyphsPerRow) * l_sheet.cellHeight;
+        l_sUpper += Number(l_u(l_nLeft)) + " " + Number(l_v(l_nTop)) + " 0\n";
+        l_sLower += Number(l_u(l_nLeft + a_font.cellWidth)) + " " + Number(l_v(l_nTop + a_font.cellHeight)) + " 0\n";
+    }
+    return l_s + l_sUpper + l_sLower;
+}
+
+std::string OneTexelPicture(const std::array<uint8_t, 3>& a_colour)
+{
+    return gcc::Targa(1, 1, {a_colour[0], a_colour[1], a_colour[2], 255});
+}
+
+void TextModelNames(const std::string& a_sText, std::set<std::string>& r_nodes, std::set<std::string>& r_states)
+{
+    std::istringstream l_in(a_sText);
+    std::string l_sLine;
+    bool l_bGeometry = false;
+    while (std::getline(l_in, l_sLine)) {
+        std::istringstream l_words(l_sLine);
+        std::string l_sFirst;
+        std::string l_sSecond;
+        std::string l_sThird;
+        l_words >> l_sFirst >> l_sSecond >> l_sThird;
+        l_sFirst = gcc::Lower(l_sFirst);
+        if (l_sFirst == "beginmodelgeom") {
+            l_bGeometry = true;
+        } else if (l_sFirst == "endmodelgeom") {
+            l_bGeometry = false;
+        } else if (l_sFirst == "node" && l_bGeometry && !l_sThird.empty()) {
+            r_nodes.insert(gcc::Lower(l_sThird));
+        } else if (l_sFirst == "newanim" && !l_sSecond.empty()) {
+            r_states.insert(gcc::Lower(l_sSecond));
+        }
+    }
+}
+
+namespace guicontent_cpp {
+
+namespace fs = std::filesystem;
+
+bool ReadFile(const fs::path& a_path, std::string& r_sText)
+{
+    std::ifstream l_in(a_path, std::ios::binary);
+    if (!l_in) {
+        return false;
+    }
+    std::ostringstream l_text;
+    l_text << l_in.rdbuf();
+    r_sText = l_text.str();
+    return static_cast<bool>(l_in) || l_in.eof();
+}
+
+std::string At(const std::string& a_sFile, int a_nLine, const std::string& a_sMessage)
+{
+    return a_sFile + ":" + std::to_string(a_nLine) + ": " + a_sMessage;
+}
+
+const char* KindWord(uint16_t a_nType)
+{
+    switch (a_nType) {
+    case GuiContent::kTypeMdl:
+        return "model";
+    case GuiContent::kTypeGui:
+        return "layout";
+    case GuiContent::kTypeGff:
+        return "GFF";
+    case GuiContent::kTypeTxi:
+        return "texture information";
+    default:
+        return "picture";
+    }
+}
+
+}  // namespace guicontent_cpp
+
+void GuiContent::Add(const std::string& a_sName, uint16_t a_nType, std::string a_bytes)
+{
+    m_names.insert({a_sName, a_nType});
+    m_resources.push_back({a_sName, a_nType, std::move(a_bytes)});
+}
+
+void GuiContent::Read(const std::filesystem::path& a_folder, const std::set<std::string>& a_taken,
+                      const ModelLoads& a_loads, std::vector<std::string>& r_errors)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> l_files;
+    std::error_code l_error;
+    if (!fs::is_directory(a_folder, l_error)) {
+        return;
+    }
+    for (fs::recursive_directory_iterator l_it(a_folder, l_error); !l_error && l_it != fs::recursive_directory_iterator();
+         l_it.increment(l_error)) {
+        if (l_it->is_regular_file(l_error)) {
+            l_files.push_back(l_it->path());
+        }
+    }
+    // Sorted, so that which of two files is blamed for a name does not hang on the file system.
+    std::sort(l_files.begin(), l_files.end());
+    std::set<std::string> l_taken = a_taken;
+    for (const fs::path& r_file : l_files) {
+        const std::string l_sExtension = gcc::Lower(r_file.extension().string());
+        if (l_sExtension == ".texts") {
+            m_texts.push_back(r_file);
+            continue;
+        }
+        if (l_sExtension != ".models" && l_sExtension != ".gui" && l_sExtension != ".gff" &&
+            l_sExtension != ".font" && l_sExtension != ".needs") {
+            continue;
+        }
+        std::string l_sText;
+        if (!gcc::ReadFile(r_file, l_sText)) {
+            r_errors.push_back(gcc::At(r_file.string(), 1, "cannot read the file"));
+            continue;
+        }
+        if (l_sExtension == ".models") {
+            ReadModelTable(r_file, l_sText, l_taken, a_loads, r_errors);
+        } else if (l_sExtension == ".gui" || l_sExtension == ".gff") {
+            ReadGff(r_file, l_sText, l_sExtension == ".gui", r_errors);
+        } else if (l_sExtension == ".font") {
+            ReadFont(r_file, l_sText, r_errors);
+        } else {
+            ReadNeeds(r_file, l_sText, r_errors);
+        }
+    }
+}
+
+void GuiContent::ReadModelTable(const std::filesystem::path& a_file, const std::string& a_sText,
+                                std::set<std::string>& r_taken, const ModelLoads& a_loads,
+                                std::vector<std::string>& r_errors)
+{
+    std::istringstream l_in(a_sText);
+    std::string l_sLine;
+    for (int l_nLine = 1; std::getline(l_in, l_sLine); ++l_nLine) {
+        const size_t l_nFirst = l_sLine.find_first_not_of(" \t\r");
+        if (l_nFirst == std::string::npos || l_sLine[l_nFirst] == '#') {
+            continue;
+        }
+        GuiModelLine l_model;
+        std::string l_sError;
+        if (!ParseGuiModelLine(l_sLine, l_model, l_sError)) {
+            r_errors.push_back(gcc::At(a_file.string(), l_nLine, l_sError));
+            continue;
+        }
+        const std::string l_sName = gcc::Lower(l_model.name);
+        if (!r_taken.insert(l_sName).second) {
+            r_errors.push_back(gcc::At(a_file.string(), l_nLine, "the model " + l_model.name + " is there already"));
+            continue;
+        }
+        const std::string l_sText = GuiModelText(l_model);
+        if (a_loads && !a_loads(l_sText, l_sName, l_sError)) {
+            r_errors.push_back(gcc::At(a_file.string(), l_nLine, "the model " + l_model.name + " does not load: " + l_sError));
+            continue;
+        }
+        Add(l_sName, kTypeMdl, l_sText);
+        const std::string l_sTexture = GuiColourTexture(l_model.colour);
+        if (l_model.width > 0 && l_model.height > 0 && m_names.count({l_sTexture, kTypeTga}) == 0) {
+            Add(l_sTexture, kTypeTga, OneTexelPicture(l_model.colour));
+            // Sampled as it is: no mipmaps, no filtering that would blend the colour with its edge.
+            Add(l_sTexture, kTypeTxi, "mipmap 0\nfilter 0\n");
+        }
+    }
+}
+
+void GuiContent::ReadGff(const std::filesystem::path& a_file, const std::string& a_sText, bool a_bLayout,
+                         std::vector<std::string>& r_errors)
+{
+    const std::string l_sName = gcc::Lower(a_file.stem().string());
+    const uint16_t l_nType = a_bLayout ? kTypeGui : kTypeGff;
+    if (!gcc::IsName(l_sName)) {
+        r_errors.push_back(gcc::At(a_file.string(), 1, "a resource name is at most 16 letters, digits and '_'"));
+        return;
+    }
+    if (m_names.count({l_sName, l_nType}) != 0) {
+        r_errors.push_back(gcc::At(a_file.string(), 1, std::string("the ") + gcc::KindWord(l_nType) + " " + l_sName +
+                                                           " is there already"));
+        return;
+    }
+    GffTextNode l_tree;
+    std::string l_sError;
+    // A layout stands alone: it takes in no other file.
+    const GffIncludeReader l_noIncludes = [](const std::string&, std::string&, std::string&) { return false; };
+    if (!ParseGffText(a_sText, a_file.string(), l_noIncludes, l_tree, l_sError)) {
+        r_errors.push_back(l_sError);
+        return;
+    }
+    CResGFF l_gff;
+    std::vector<uint8_t> l_bytes;
+    if (!WriteGffTree(l_tree, a_bLayout ? "GUI " : "GFF ", l_gff, l_sError) || l_gff.SaveToBuffer(l_bytes) == 0) {
+        r_errors.push_back(l_sError.empty() ? gcc::At(a_file.string(), 1, "cannot be written as GFF") : l_sError);
+        return;
+    }
+    Add(l_sName, l_nType, std::string(l_bytes.begin(), l_bytes.end()));
+    if (a_bLayout) {
+        m_layouts.push_back({l_sName, std::move(l_tree)});
+    }
+}
+
+void GuiContent::ReadFont(const std::filesystem::path& a_file, const std::string& a_sText,
+                          std::vector<std::string>& r_errors)
+{
+    GuiFont l_font;
+    std::string l_sError;
+    if (!ParseFont(a_sText, a_file.string(), l_font, l_sError)) {
+        r_errors.push_back(l_sError);
+        return;
+    }
+    const std::string l_sPicture = GuiFontPicture(l_font);
+    const std::string l_sInfo = GuiFontInfo(l_font);
+    for (const std::string& r_sName : l_font.names) {
+        const std::string l_sName = gcc::Lower(r_sName);
+        if (m_names.count({l_sName, kTypeTga}) != 0) {
+            r_errors.push_back(gcc::At(a_file.string(), 1, "the picture " + l_sName + " is there already"));
+            continue;
+        }
+        Add(l_sName, kTypeTga, l_sPicture);
+        Add(l_sName, kTypeTxi, l_sInfo);
+    }
+}
+
+void GuiContent::ReadNeeds(const std::filesystem::path& a_file, const std::string& a_sText,
+                           std::vector<std::string>& r_errors)
+{
+    static const std::set<std::string> s_kinds = {"model", "layout", "font", "texture", "gff"};
+    std::istringstream l_in(a_sText);
+    std::string l_sLine;
+    for (int l_nLine = 1; std::getline(l_in, l_sLine); ++l_nLine) {
+        std::istringstream l_words(l_sLine);
+        Need l_need{a_file.string(), l_nLine, {}};
+        for (std::string l_sWord; l_words >> l_sWord;) {
+            l_need.words.push_back(l_sWord);
+        }
+        if (l_need.words.empty() || l_need.words[0][0] == '#') {
+            continue;
+        }
+        const bool l_bKind = s_kinds.count(l_need.words[0]) != 0;
+        if (!l_bKind || l_need.words.size() < 2 || (l_need.words[0] != "model" && l_need.words.size() != 2)) {
+            r_errors.push_back(gcc::At(l_need.file, l_nLine,
+                                       "a need is \"model <name> [<node or state> ...]\", \"layout <name>\", "
+                                       "\"font <name>\", \"texture <name>\" or \"gff <name>\""));
+            continue;
+        }
+        m_needs.push_back(std::move(l_need));
+    }
+}
+
+void GuiContent::Check(const Lookup& a_lookup, std::vector<std::string>& r_errors) const
+{
+    for (const Layout& r_layout : m_layouts) {
+        CheckObject(r_layout.tree, std::string(), a_lookup, r_errors);
+    }
+    for (const Need& r_need : m_needs) {
+        const std::string& r_sKind = r_need.words[0];
+        const std::string l_sName = gcc::Lower(r_need.words[1]);
+        const auto l_missing = [&](const std::string& a_sWhat) {
+            r_errors.push_back(gcc::At(r_need.file, r_need.line, "the GUI needs " + a_sWhat + ", which is not there"));
+        };
+        if (r_sKind == "layout" && a_lookup(l_sName, kTypeGui) == nullptr) {
+            l_missing("the layout " + r_need.words[1]);
+        } else if (r_sKind == "gff" && a_lookup(l_sName, kTypeGff) == nullptr) {
+            l_missing("the GFF " + r_need.words[1]);
+        } else if (r_sKind == "texture" && a_lookup(l_sName, kTypeTga) == nullptr) {
+            l_missing("the picture " + r_need.words[1]);
+        } else if (r_sKind == "font" && (a_lookup(l_sName, kTypeTga) == nullptr || a_lookup(l_sName, kTypeTxi) == nullptr)) {
+            l_missing("the font " + r_need.words[1]);
+        } else if (r_sKind == "model") {
+            const std::string* l_pText = a_lookup(l_sName, kTypeMdl);
+            if (l_pText == nullptr) {
+                l_missing("the model " + r_need.words[1]);
+                continue;
+            }
+            std::set<std::string> l_nodes;
+            std::set<std::string> l_states;
+            TextModelNames(*l_pText, l_nodes, l_states);
+            for (size_t i = 2; i < r_need.words.size(); ++i) {
+                const std::string l_sPart = gcc::Lower(r_need.words[i]);
+                if (l_nodes.count(l_sPart) == 0 && l_states.count(l_sPart) == 0) {
+                    l_missing("the node or state " + r_need.words[i] + " of the model " + r_need.words[1]);
+                }
+            }
+        }
+    }
+}
+
+// An object of a layout: its model must be there; a caption's font must be there; a label's hook
+// must be a node of the model it hangs on; children hang on the model's "root".
+void GuiContent::CheckObject(const GffTextNode& a_object, const std::string& a_sParentModel, const Lookup& a_lookup,
+                             std::vector<std::string>& r_errors) const
+{
+    std::string l_sModel;
+    const GffTextNode* l_pChildren = nullptr;
+    for (const GffTextNode& r_field : a_object.children) {
+        if (r_field.label == "Obj_ResRef" && !r_field.value.empty()) {
+            l_sModel = gcc::Lower(r_field.value);
+            if (a_lookup(l_sModel, kTypeMdl) == nullptr) {
+                r_errors.push_back(gcc::At(r_field.file, r_field.line, "the model " + r_field.value + " is not there"));
+                l_sModel.clear();
+            }
+        } else if (r_field.label == "Obj_ChildList" && r_field.type == "LIST") {
+            l_pChildren = &r_field;
+        } else if (r_field.label == "Obj_Caption" && r_field.type == "STRUCT") {
+            for (const GffTextNode& r_caption : r_field.children) {
+                const std::string l_sFont = gcc::Lower(r_caption.value);
+                if (r_caption.label == "LumString_Font" && !l_sFont.empty() &&
+                    (a_lookup(l_sFont, kTypeTga) == nullptr || a_lookup(l_sFont, kTypeTxi) == nullptr)) {
+                    r_errors.push_back(gcc::At(r_caption.file, r_caption.line, "the font " + r_caption.value + " is not there"));
+                }
+            }
+        }
+    }
+    for (const GffTextNode& r_field : a_object.children) {
+        if (r_field.label != "Obj_Parent_Hook" || r_field.value.empty() || a_sParentModel.empty()) {
+            continue;
+        }
+        std::set<std::string> l_nodes;
+        std::set<std::string> l_states;
+        TextModelNames(*a_lookup(a_sParentModel, kTypeMdl), l_nodes, l_states);
+        if (l_nodes.count(gcc::Lower(r_field.value)) == 0) {
+            r_errors.push_back(gcc::At(r_field.file, r_field.line,
+                                       "the hook " + r_field.value + " is no node of the model " + a_sParentModel));
+        }
+    }
+    if (l_pChildren == nullptr) {
+        return;
+    }
+    if (!l_sModel.empty() && !l_pChildren->children.empty()) {
+        std::set<std::string> l_nodes;
+        std::set<std::string> l_states;
+        TextModelNames(*a_lookup(l_sModel, kTypeMdl), l_nodes, l_states);
+        if (l_nodes.count("root") == 0) {
+            r_errors.push_back(gcc::At(l_pChildren->file, l_pChildren->line,
+                                       "the children hang on the node root, which the model " + l_sModel + " lacks"));
+        }
+    }
+    for (const GffTextNode& r_child : l_pChildren->children) {
+        CheckObject(r_child, l_sModel, a_lookup, r_errors);
+    }
+}
+
+}  // namespace qdv::demobuild

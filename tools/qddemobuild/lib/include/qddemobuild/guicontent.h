@@ -1,0 +1,158 @@
+// The demo's GUI content (data/demo/gui and every folder below it), read into the resources of the
+// base data. Every file of a kind is taken from every subfolder, sorted by path, so that each part
+// of the GUI keeps its own files:
+//
+//   *.models   model tables, one GUI model a line (see ParseGuiModelLine): a flat quad of a pixel
+//              size and colour, named nodes and named states, written as a text model ("mdl")
+//              with one one-texel picture per colour ("gc_rrggbb", "tga" + "txi")
+//   <NAME>.gui a layout: GFF text (the module's notation), file type "GUI ", resource type 2047
+//   <NAME>.gff a plain GFF text, file type "GFF ", resource type 2037 (the quick-chat menu)
+//   *.font     a bitmap font of our own drawing, written under each of its names (see ParseFont)
+//   *.texts    talk-table texts the GUI shows, as the rules' texts are written ("<strref> <text>")
+//   *.needs    the names a part of the GUI loads (see the builder's check), one a line:
+//                model <name> [<node or state> ...]   layout <name>   font <name>
+//                texture <name>   gff <name>
+//
+// Names are resource names: at most 16 letters, digits and '_'. Every fault is one line
+// "<file>:<line>: <message>".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qddemobuild/gfftext.h"
+
+namespace qdv::demobuild {
+
+struct GuiModelNode {
+    std::string name;
+    // Pixels from the model's origin; z towards the viewer.
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+struct GuiModelLine {
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::array<uint8_t, 3> colour{0, 0, 0};
+    // The quad's lower left corner, pixels from the model's origin (depth towards the viewer).
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float depth = 0.0f;
+    std::vector<GuiModelNode> nodes;
+    std::vector<std::string> states;
+};
+
+// One line of a model table:
+//   <name> <width> <height> <red> <green> <blue> [at:<x>,<y>[,<z>]] [node:<name>@<x>,<y>[,<z>]]... [state:<name>]...
+// Width and height are whole pixels from 0 to 4096 (0 makes no quad: a frame of nodes only), colours
+// 0 to 255, positions pixels in the "C" form ("-12.5"). A node or state name is given once (case
+// does not count) and no node is named as the model or its quad. False with the reason.
+bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::string& r_sError);
+
+// The picture a colour's quads are drawn with: "gc_rrggbb" (lower-case hexadecimal).
+std::string GuiColourTexture(const std::array<uint8_t, 3>& a_colour);
+
+// The text model of the line: the root dummy named as the model, the quad "<name>_face" (when it
+// has a size) lying in the GUI plane and glowing in its colour's picture, the nodes below the root
+// (100 pixels a GUI unit), and each state an animation of one second that moves nothing.
+std::string GuiModelText(const GuiModelLine& a_model);
+
+// A bitmap font: its names, its cell size and a picture of every glyph.
+struct GuiFont {
+    std::vector<std::string> names;
+    int32_t cellWidth = 0;
+    int32_t cellHeight = 0;
+    // Texels drawn of every code from 32 to 126, rows from the top, cellWidth x cellHeight each;
+    // a code without a glyph is empty.
+    std::array<std::vector<std::string>, 95> glyphs;
+    // How many screen pixels a texel takes.
+    int32_t scale = 1;
+};
+
+// A font file:
+//   names <name> ...          the font names it is written under
+//   cell <width> <height>     texels of a glyph (2 to 16 each)
+//   scale <n>                 screen pixels a texel (1 to 4)
+//   glyph <c>                 the glyph of the character c (or "glyph space"), followed by
+//                             <height> rows of <width> characters, '#' drawn and '.' empty
+// False with "<file>:<line>: <message>".
+bool ParseFont(const std::string& a_sText, const std::string& a_sFile, GuiFont& r_font, std::string& r_sError);
+
+// The font's picture (32-bit targa: white glyphs on see-through black, 16 glyphs a row) and its
+// texture information (the glyph boxes and metrics the engine's fonts read).
+std::string GuiFontPicture(const GuiFont& a_font);
+std::string GuiFontInfo(const GuiFont& a_font);
+
+// A picture of one texel of the colour, opaque (32-bit targa).
+std::string OneTexelPicture(const std::array<uint8_t, 3>& a_colour);
+
+// A resource of the base data: its name (lower case), resource type and bytes.
+struct GuiBaseResource {
+    std::string name;
+    uint16_t type = 0;
+    std::string bytes;
+};
+
+// The GUI content of one folder tree: read first, checked once every base resource is known.
+class GuiContent {
+public:
+    static constexpr uint16_t kTypeTga = 3;
+    static constexpr uint16_t kTypeMdl = 2002;
+    static constexpr uint16_t kTypeTxi = 2022;
+    static constexpr uint16_t kTypeGff = 2037;
+    static constexpr uint16_t kTypeGui = 2047;
+
+    // Whether a model text loads as the model of that name (r_sWhy says why not).
+    using ModelLoads = std::function<bool(const std::string& a_sText, const std::string& a_sName, std::string& r_sWhy)>;
+    // The bytes of the base resource of that name (lower case) and type; null when there is none.
+    using Lookup = std::function<const std::string*(const std::string& a_sName, uint16_t a_nType)>;
+
+    // Reads every file of the tree (none when the folder is missing); a model name in a_taken (lower
+    // case) is a fault at the table line that gives it again.
+    void Read(const std::filesystem::path& a_folder, const std::set<std::string>& a_taken, const ModelLoads& a_loads,
+              std::vector<std::string>& r_errors);
+    // Every layout's models, hooks and fonts, and every name a needs file lists, must be there.
+    void Check(const Lookup& a_lookup, std::vector<std::string>& r_errors) const;
+
+    const std::vector<GuiBaseResource>& Resources() const { return m_resources; }
+    const std::vector<std::filesystem::path>& Texts() const { return m_texts; }
+
+private:
+    struct Layout {
+        std::string name;
+        GffTextNode tree;
+    };
+    struct Need {
+        std::string file;
+        int line = 0;
+        std::vector<std::string> words;
+    };
+    void ReadModelTable(const std::filesystem::path& a_file, const std::string& a_sText, std::set<std::string>& r_taken,
+                        const ModelLoads& a_loads, std::vector<std::string>& r_errors);
+    void ReadGff(const std::filesystem::path& a_file, const std::string& a_sText, bool a_bLayout,
+                 std::vector<std::string>& r_errors);
+    void ReadFont(const std::filesystem::path& a_file, const std::string& a_sText, std::vector<std::string>& r_errors);
+    void ReadNeeds(const std::filesystem::path& a_file, const std::string& a_sText, std::vector<std::string>& r_errors);
+    void Add(const std::string& a_sName, uint16_t a_nType, std::string a_bytes);
+    void CheckObject(const GffTextNode& a_object, const std::string& a_sParentModel, const Lookup& a_lookup,
+                     std::vector<std::string>& r_errors) const;
+
+    std::vector<GuiBaseResource> m_resources;
+    std::set<std::pair<std::string, uint16_t>> m_names;
+    std::vector<Layout> m_layouts;
+    std::vector<Need> m_needs;
+    std::vector<std::filesystem::path> m_texts;
+};
+
+// The node and state names (lower case) of a text model.
+void TextModelNames(const std::string& a_sText, std::set<std::string>& r_nodes, std::set<std::string>& r_states);
+
+}  // namespace qdv::demobuild
