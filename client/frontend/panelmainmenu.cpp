@@ -86,10 +86,49 @@ int32_t CPanelMainMenu::Update(float /*a_fSeconds*/)
         OnNew();
         return kUpdateStop;
     }
-    if (CGuiMan* l_pGui = GetGuiMan()) {
-        l_pGui->CancelAllPanels();
-    }
+    CancelLeftOverPanels();
     return kUpdateStop;
+}
+
+void CPanelMainMenu::OnOpened()
+{
+    m_leftOver.clear();
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pGui == nullptr) {
+        return;
+    }
+    for (TavListPos l_pPos = l_pGui->m_panels.GetTailPos(); l_pPos != nullptr; l_pGui->m_panels.GetPrevious(l_pPos)) {
+        CPanel* l_pPanel = l_pGui->m_panels.GetAtPos(l_pPos);
+        if (l_pPanel != this) {
+            m_leftOver.emplace_back(&l_pPanel->m_life);
+        }
+    }
+}
+
+// The cancel of every open panel, front first, as the GUI manager's CancelAllPanels walks them,
+// for the panels the menu found open; each is looked up again, since a cancel may close or delete
+// others.
+void CPanelMainMenu::CancelLeftOverPanels()
+{
+    const std::vector<SafePointer<CGuiObjectLife>> l_leftOver = std::move(m_leftOver);
+    m_leftOver.clear();
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pGui == nullptr) {
+        return;
+    }
+    for (const SafePointer<CGuiObjectLife>& r_life : l_leftOver) {
+        CGuiObjectLife* l_pLife = r_life.Get();
+        if (l_pLife == nullptr) {
+            continue;
+        }
+        for (TavListPos l_pPos = l_pGui->m_panels.GetTailPos(); l_pPos != nullptr; l_pGui->m_panels.GetPrevious(l_pPos)) {
+            CPanel* l_pPanel = l_pGui->m_panels.GetAtPos(l_pPos);
+            if (&l_pPanel->m_life == l_pLife) {
+                l_pPanel->OnEscape();
+                break;
+            }
+        }
+    }
 }
 
 // The campaign panel and the load-module hand-over come with the campaign step; the command

@@ -23,6 +23,7 @@ protected:
                                              "TriggersLabel", "OkButton", "CancelButton", "XButton"});
         StartClient();
         m_pRecorder = std::make_unique<qdv::test::RecordingClientMessage>(&App());
+        m_pOwnMessage = Internal().m_pClientMessage;
         Internal().m_pClientMessage = m_pRecorder.get();
         App().SetCheatsEnabled(1);
         m_pDialog = new CPanelDMSearchByTag();
@@ -33,12 +34,14 @@ protected:
         if (Driver().FindPanel("DM_SEARCHBYTAG") != nullptr) {
             delete m_pDialog;
         }
-        Internal().m_pClientMessage = nullptr;
+        Internal().m_pClientMessage = m_pOwnMessage;
     }
     bool DialogOpen() { return Driver().FindPanel("DM_SEARCHBYTAG") != nullptr; }
 
     std::unique_ptr<qdv::test::RecordingClientMessage> m_pRecorder;
     CPanelDMSearchByTag* m_pDialog = nullptr;
+    // The client's own message object, put back for its shut-down.
+    CQDCMessage* m_pOwnMessage = nullptr;
 };
 
 TEST_F(SearchByTagTest, TheCreatureBoxIsChosenAndTheEditBoxHasTheFocusWhenBound)

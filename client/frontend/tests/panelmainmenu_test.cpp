@@ -120,15 +120,19 @@ public:
     int32_t m_nCancels = 0;
 };
 
-TEST_F(MainMenuTest, ItsFirstFrameCancelsEveryOpenPanelOnce)
+TEST_F(MainMenuTest, ItsFirstFrameCancelsEveryPanelLeftOpenOnceAndSparesAMessageShownAfterIt)
 {
     StartClient();
     LeftOverPanel l_panel;
     l_panel.Open();
     App().ShowMainMenu();
+    // The reason a game ended, shown once the menu is up.
+    LeftOverPanel l_message;
+    l_message.Open();
     EXPECT_EQ(l_panel.m_nCancels, 0);
     Driver().Run(0.5);
     EXPECT_EQ(l_panel.m_nCancels, 1);
+    EXPECT_EQ(l_message.m_nCancels, 0);
     EXPECT_EQ(Menu()->m_nFirstFrames, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumfont.h"
 #include "lumarin/part.h"
 #include "platform/os.h"
 #include "serverapp/qdappmanager.h"
@@ -85,6 +86,8 @@ FrontEndDriver::~FrontEndDriver()
         App().Shutdown();
         App().Uninitialize();
     }
+    // The engine keeps the fonts the GUI loaded for the process: the next driver starts afresh.
+    DeleteAllFonts();
     m_pManager.reset();
     g_pAppManager = nullptr;
     ResetClientProgram();

@@ -3,7 +3,8 @@
 // CloseMainMenu closes and deletes it).
 //
 // Its first frame either passes a module named on the command line on to the New action, or
-// cancels every panel still open (what a return from a game left behind).
+// cancels every panel that was open when the menu opened (what a return from a game left behind);
+// a message opened after the menu (the reason a game ended) stays for the player to read.
 //
 // The New, Load, Multiplayer, Movies and Options actions open panels that later parts of the
 // front end build (campaign choice, load game, login, pre-game options); until those exist the
@@ -11,10 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "clientfrontend/frontendpanels.h"
 #include "guitoolkit/guibutton.h"
 #include "guitoolkit/guitextbutton.h"
+#include "lumarin/safepointer.h"
 
 class CPanelMainMenu final : public CPanelShell {
 public:
@@ -31,6 +34,8 @@ public:
 
     // Stays on the update list for one frame (see above).
     int32_t Update(float a_fSeconds) override;
+    // Notes the panels open behind the new menu: what its first frame cancels.
+    void OnOpened() override;
     // The binding, each time the menu opens with its layout built.
     void Refresh() override;
 
@@ -50,9 +55,12 @@ public:
     CGuiButton m_spare;
     // Frames the menu has run its first-frame step in (once per life).
     int32_t m_nFirstFrames = 0;
+    // The panels that were open when the menu opened, guarded (they may die meanwhile).
+    std::vector<SafePointer<CGuiObjectLife>> m_leftOver;
 
 private:
     void Bind();
+    void CancelLeftOverPanels();
 };
 
 // Posts the quit message with exit code 0: the end of a client started for one server.
