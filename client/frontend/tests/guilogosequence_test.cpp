@@ -215,6 +215,20 @@ TEST_F(ClosingTest, TheSecondExpansionsEndingShowsOnlyItsCreditPages)
     EXPECT_TRUE(MenuUp()) << "the credits' end opens the main menu";
 }
 
+TEST_F(ClosingTest, WithMoviesDisabledTheEndOnlyStartsTheMenuMusic)
+{
+    WriteClip("XP1_Closing", 2);
+    ASSERT_TRUE(m_install.WriteFile("override/xp1Credits_f_0.tga", Picture()));
+    StartClient("Disable Movies=1\n");
+    App().SetEndGameMovie(CTavString("XP1_Closing"));
+    new CGuiLogoSequence(1);
+    Driver().Run(0.5);
+    EXPECT_EQ(CurrentMovie(), "");
+    EXPECT_EQ(App().GetCreditsPanel(), nullptr);
+    EXPECT_EQ(Internal().m_bPlayMainTheme, 0);
+    EXPECT_NE(Internal().m_pMainThemeStream, nullptr);
+}
+
 TEST_F(ClosingTest, TheFirstExpansionsEndingPlaysItsMovieThenItsCreditPages)
 {
     WriteClip("XP1_Closing", 2);

@@ -1,12 +1,15 @@
-// The movies panel: which movie each button plays per campaign, which the progress offers, and
-// that the expansions' own credits are picture pages, not a movie.
+// The movies panel: which movie each button plays per campaign, which the progress offers, the
+// buttons a campaign's panel offers, and that the expansions' own credits are picture pages, not
+// a movie.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "clientfrontend/panelcredits.h"
 #include "clientfrontend/panelmovies.h"
+#include "frontendfixture.h"
 
 namespace frontend_test {
 namespace {
@@ -65,6 +68,49 @@ TEST(MovieTable, NamesEachButtonsMovieAndTheExpansionsHaveCreditPages)
         }
     }
     EXPECT_EQ(l_shown, (std::vector<int32_t>{CPanelMovies::kClose, CPanelMovies::kPrelude, CPanelMovies::kCredits}));
+}
+
+}  // namespace
+}  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+class MoviesPanelTest : public FrontEndTest {};
+
+TEST_F(MoviesPanelTest, TheSecondExpansionsPanelOffersOnlyItsIntroAndCreditsAndCloseDeletesIt)
+{
+    WriteButtonLayout("PRE_MOVIES", {"CloseButton", "PreludeButton", "Chpt1Button", "Chpt2Button", "Chpt3Button",
+                                     "Chpt4Button", "EndButton", "CreditsButton"});
+    StartClient();
+    auto* l_pPanel = new CPanelMovies(2);
+    l_pPanel->OpenOnTop();
+    for (int32_t i = 0; i < CPanelMovies::kButtons; ++i) {
+        const bool l_bOffered = i == CPanelMovies::kClose || i == CPanelMovies::kPrelude || i == CPanelMovies::kCredits;
+        EXPECT_EQ(l_pPanel->m_aButtons[i].IsEnabled(), l_bOffered ? 1 : 0) << CPanelMovies::kButtonTags[i];
+    }
+    ASSERT_TRUE(Driver().Press("PRE_MOVIES", "CloseButton"));
+    EXPECT_EQ(Driver().FindPanel("PRE_MOVIES"), nullptr);
+}
+
+TEST_F(MoviesPanelTest, TheBaseGamesCreditsAreAMovieAndTheExpansionsOpenTheirPages)
+{
+    WriteButtonLayout("PRE_MOVIES", {"CloseButton", "PreludeButton", "CreditsButton"});
+    StartClient();
+    auto* l_pBase = new CPanelMovies(0);
+    l_pBase->OpenOnTop();
+    l_pBase->OnCredits();
+    EXPECT_EQ(Internal().m_bPlayMainTheme, 1) << "the menu music comes back when the movie ends";
+    EXPECT_NE(Internal().m_pMoviePlayer, nullptr);
+    EXPECT_EQ(App().GetCreditsPanel(), nullptr);
+    App().StopMovie();
+    l_pBase->OnEscape();
+    auto* l_pFirst = new CPanelMovies(1);
+    l_pFirst->OpenOnTop();
+    l_pFirst->OnCredits();
+    ASSERT_NE(App().GetCreditsPanel(), nullptr);
+    EXPECT_EQ(static_cast<CPanelCredits*>(App().GetCreditsPanel())->m_nCampaign, 1);
+    l_pFirst->OnEscape();
 }
 
 }  // namespace
