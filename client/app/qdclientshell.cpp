@@ -8,6 +8,8 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientconnection.h"
 #include "clientfrontend/frontendpanels.h"
+#include "clientfrontend/guilogosequence.h"
+#include "clientfrontend/panelmainmenu.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clientgui/panelingameoptions.h"
 #include "clienthud/panelloadscreen.h"
@@ -103,6 +105,14 @@ void CQDClientApp::StartShell()
         r_in.m_pFrontEnd->OpenConnectPanel(l_pTarget->m_sAddress, l_pTarget->m_sPassword);
         return;
     }
+    // ---- front-end shell ----
+    // The logo sequence runs on the GUI manager's update list; without a GUI manager nothing
+    // would step it, and the front end's stand-in opens the main menu at once.
+    if (GetClientProgram().m_pGuiMan != nullptr) {
+        StartOpeningSequence();
+        return;
+    }
+    // ---- end front-end shell ----
     r_in.m_pFrontEnd->ShowLogo(0);
 }
 
@@ -115,7 +125,9 @@ CPanel* CQDClientApp::ShowMainMenu()
     }
     r_in.m_bShellUp = 1;
     DeleteOverlayPanel();
-    return OpenInSlot(r_in.m_pMainMenu, std::make_unique<CPanelShell>("PRE_MAIN"));
+    // ---- front-end shell ----
+    return OpenInSlot(r_in.m_pMainMenu, std::make_unique<CPanelMainMenu>());
+    // ---- end front-end shell ----
 }
 
 void CQDClientApp::CloseMainMenu()

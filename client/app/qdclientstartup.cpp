@@ -369,6 +369,10 @@ void CQDClientApp::Uninitialize()
         l_free(r_in.m_pGuiInGame);
     }
     l_free(r_in.m_pMouseCursor);
+    // ---- front-end shell ----
+    // The credits, the logo sequence and the backdrop go while the GUI they are drawn in is there.
+    TearDownFrontEnd();
+    // ---- end front-end shell ----
     r_program.m_pGuiMan.reset();
     r_program.RecordStep("uninitialize: gui");
     // 8. AI list, players, play options.

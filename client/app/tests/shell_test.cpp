@@ -296,11 +296,18 @@ TEST_F(ShellTest, TheShellOpensTheConnectPanelForTheCommandLinesServer)
     EXPECT_EQ(App().IsShellUp(), 0) << "no main menu before the game";
 }
 
-TEST_F(ShellTest, WithoutAServerTheLogoLeadsToTheMainMenu)
+TEST_F(ShellTest, WithoutAServerTheLogoSequenceLeadsToTheMainMenu)
 {
     App().StartShell();
+    ASSERT_NE(App().GetLogoSequence(), nullptr);
+    EXPECT_EQ(App().IsShellUp(), 0) << "the logo movies and the legal screen come first";
+    // The GUI's frames, 50 ms apart; the installation has no movies, so each ends at once.
+    for (int i = 0; i < 400 && App().GetLogoSequence() != nullptr; ++i) {
+        App().UpdateMovie();
+        Program().m_pGuiMan->Update(0.05f);
+    }
+    EXPECT_EQ(App().GetLogoSequence(), nullptr) << "the sequence's end clears its link";
     EXPECT_EQ(App().IsShellUp(), 1);
-    EXPECT_EQ(GetLogoPanel(), nullptr) << "the logo's end clears its link";
     EXPECT_FALSE(m_pManager->m_bMultiplayer);
 }
 

@@ -311,7 +311,8 @@ TEST_F(WindowProcTest, ClosingEndsTheProgramUntilTheMainMenuIsUpThenOpensTheOpti
     EXPECT_EQ(l_message.m_nWParam, 0);
     EXPECT_EQ(Internal().m_pInGameOptions, nullptr);
 
-    App().StartShell();
+    // The main menu is up (the shell's logo sequence would open it later).
+    App().ShowMainMenu();
     App().SetPendingPanel(new CPanel());
     Internal().m_anOptionsPanelValues[0] = 5;
     EXPECT_EQ(Send(MakeEvent(EventKind::kClose)), WindowAnswer::kZero);

@@ -450,3 +450,14 @@ int CGuiSaveNameEditBox::OnChar(int32_t a_nCharacter)
     }
     return CGuiEditBox::OnChar(a_nCharacter);
 }
+
+// ---- front-end helpers ----
+void CGuiEditBox::SetText(const CTavString& a_sText)
+{
+    m_text.SetText(a_sText);
+    if (StringGob* l_pString = m_text.GetString()) {
+        l_pString->Relayout();
+    }
+    StartUpdates();
+}
+// ---- end front-end helpers ----

@@ -405,6 +405,9 @@ int CGuiObject::BindByTag(CPanel* a_pPanel, const char* a_pTag)
         l_pEntry = a_pPanel->m_pLayoutTable->Find(CTavString(a_pTag != nullptr ? a_pTag : ""), true);
     }
     if (l_pEntry != nullptr) {
+        // ---- front-end helpers ----
+        m_sBoundTag = CTavString(a_pTag);
+        // ---- end front-end helpers ----
         l_pEntry->m_nEntryFlags |= CGuiLayoutEntry::kBound | CGuiLayoutEntry::kModelTaken;
         if (m_pModel != l_pEntry->m_pEntryModel) {
             // A control that binds again lets go of its earlier model, which the table must not

@@ -5,10 +5,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "clientapp/qdclientapp.h"
 #include "clientgui/guiicon.h"
@@ -481,6 +483,44 @@ void CGuiMan::WalkOpenPanels()
     }
 }
 
+// ---- front-end helpers ----
+void CGuiMan::CancelAllPanels()
+{
+    // Each panel is called once: a cancel that only hides its panel, or opens another, must not
+    // be repeated for ever by the restarts.
+    std::vector<CGuiObjectLife*> l_called;
+    const auto l_snapshot = [this]() {
+        std::vector<CPanel*> l_panels;
+        for (TavListPos l_pPos = m_panels.GetTailPos(); l_pPos != nullptr; m_panels.GetPrevious(l_pPos)) {
+            l_panels.push_back(m_panels.GetAtPos(l_pPos));
+        }
+        return l_panels;
+    };
+    std::vector<CPanel*> l_panels = l_snapshot();
+    for (size_t i = 0; i < l_panels.size();) {
+        CGuiObjectLife* l_pLife = &l_panels[i]->m_life;
+        if (std::find(l_called.begin(), l_called.end(), l_pLife) != l_called.end()) {
+            ++i;
+            continue;
+        }
+        l_called.push_back(l_pLife);
+        l_panels[i]->OnEscape();
+        std::vector<CPanel*> l_after = l_snapshot();
+        if (l_after != l_panels) {
+            // A panel that died frees its address for a new one: forget the lives of the dead.
+            std::erase_if(l_called, [&l_after](CGuiObjectLife* a_pLife) {
+                return std::none_of(l_after.begin(), l_after.end(),
+                                    [a_pLife](CPanel* a_pPanel) { return &a_pPanel->m_life == a_pLife; });
+            });
+            l_panels = std::move(l_after);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+}
+// ---- end front-end helpers ----
+
 // ---------------------------------------------------------------------------------------------
 // Keyboard
 
@@ -754,8 +794,16 @@ int CGuiMan::SetFocus(CGuiObject* a_pObject)
 {
     CGuiObject* l_pOld = m_pFocus;
     if (l_pOld != nullptr && l_pOld != a_pObject) {
+        // ---- front-end helpers ----
+        // A holder that takes the focus back while it hears of the loss (the skip catchers) keeps it.
+        const uint32_t l_nTake = ++m_nFocusTakes;
         l_pOld->OnFocusLost();
+        if (m_nFocusTakes != l_nTake && m_pFocus == l_pOld) {
+            return 0;
+        }
+        // ---- end front-end helpers ----
     }
+    ++m_nFocusTakes;
     m_pFocus = a_pObject;
     return 1;
 }
@@ -774,6 +822,13 @@ int CGuiMan::SetCapture(CGuiObject* a_pObject, int32_t a_nFlags)
     if (CGuiObject* l_pOld = m_pCapture) {
         m_pCapture = nullptr;
         l_pOld->OnCaptureLost();
+        // ---- front-end helpers ----
+        // A holder that takes the capture back while it hears of the loss (the skip catchers)
+        // keeps it.
+        if (m_pCapture == l_pOld && l_pOld != a_pObject) {
+            return 0;
+        }
+        // ---- end front-end helpers ----
     }
     m_pCapture = a_pObject;
     m_nCaptureFlags |= a_nFlags;

@@ -40,6 +40,7 @@ class GLWindow;
 class CQDFeedbackMessage;
 class CQDClientLog;
 class CPanel;
+class CGuiObject;
 class CQDCPlayer;
 class CQDCTargetPicker;
 class CTavFile;
@@ -350,6 +351,27 @@ public:
     // An OK message panel with the talk-table text, on top of every panel.
     void ShowShellMessage(uint32_t a_nStrRef);
 
+    // ---- front-end shell ----
+    // The menu music is asked for (it starts when the current movie ends or is stopped) and
+    // started (a request starts it at once).
+    void RequestMenuMusic() { SetPlayMainTheme(1); }
+    int StartMenuMusic() { return PlayMainTheme(); }
+    // The full-screen panel behind the submenus: made once on the model (its animation played at
+    // speed 1 when named) and opened; CloseBackdrop deletes it.
+    CPanel* ShowBackdrop(const char* a_pModel, const char* a_pAnimation);
+    void CloseBackdrop();
+    CPanel* GetBackdrop() const { return m_pBackdrop.get(); }
+    // The credits panel while one is open (it tells the application itself); null otherwise.
+    void SetCreditsPanel(CPanel* a_pPanel) { m_pCreditsPanel = a_pPanel; }
+    CPanel* GetCreditsPanel() const { return m_pCreditsPanel; }
+    // The logo sequence that start-up made, while it lives (its end clears the link).
+    void SetLogoSequence(CGuiObject* a_pSequence) { m_pLogoSequence = a_pSequence; }
+    CGuiObject* GetLogoSequence() const { return m_pLogoSequence; }
+    // Aborts an open credits panel (without its completion) and the logo sequence, and deletes
+    // the backdrop: the front end is taken down.
+    void TearDownFrontEnd();
+    // ---- end front-end shell ----
+
     // ---- Panels of items, the character sheet and the party bar (null without the in-game GUI) ----
     // The inventory panels are made on first use: the player's and the second one.
     CPanelInventory* GetInventoryPanel() const;
@@ -464,6 +486,11 @@ private:
     int32_t m_nPlayModuleBack = 0;
     std::unique_ptr<CPanelLoadScreen> m_pLoadScreen;
     int32_t m_bShowNamesOnSelection = 0;
+    // ---- front-end shell ----
+    std::unique_ptr<CPanel> m_pBackdrop;
+    CPanel* m_pCreditsPanel = nullptr;
+    CGuiObject* m_pLogoSequence = nullptr;
+    // ---- end front-end shell ----
 };
 
 // The client application that the app manager owns; null without one.

@@ -114,9 +114,15 @@ public:
         element[k] = std::move(l_copy);
     }
 
-    // The element is stored at position i, the elements from i on moving up by one; a full block
-    // grows as Add grows it. An i outside 0..num leaves the list unchanged.
-    void InsertAt(const T& a_value, int32_t i) { Insert(a_value, i); }
+    // Stores the value at k, the elements from k on moving up by one (a full block grows as Add
+    // grows it); an index at or beyond the count appends, a negative one is refused.
+    void InsertAt(const T& a_value, int32_t k)
+    {
+        if (!TAV_CHECK_TEXT(k >= 0, "k>=0")) {
+            return;
+        }
+        Insert(a_value, k < num ? k : num);
+    }
 
     // The first position holding the element, -1 when none does.
     int32_t IndexOf(const T& a_value) const

@@ -62,6 +62,10 @@ public:
     void SetReadOnly(bool a_bReadOnly);
     bool IsReadOnly() const { return m_bReadOnly != 0; }
     CTavString GetText() const { return m_text.GetAllText(); }
+    // ---- front-end helpers ----
+    // Replaces the whole text; the box lays its text out again.
+    void SetText(const CTavString& a_sText);
+    // ---- end front-end helpers ----
     void SetCaret(int32_t a_nLine, int32_t a_nColumn);
     // First visible line + visible lines >= line count.
     bool IsShowingEnd() const;

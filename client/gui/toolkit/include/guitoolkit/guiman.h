@@ -99,6 +99,11 @@ public:
     // Every open panel, front-most first, gets OnEscape (the client's cutscene and redraw steps);
     // the walk holds while panels close or die in the calls.
     void WalkOpenPanels();
+    // ---- front-end helpers ----
+    // Every open panel's cancel slot (OnEscape), front-most first; when a call changes the panel
+    // list the walk starts again from the front, each panel still called once at most.
+    void CancelAllPanels();
+    // ---- end front-end helpers ----
     CPanel* GetTopPanel() const { return m_topPanels.num > 0 ? m_topPanels[m_topPanels.num - 1] : nullptr; }
 
     // ---- Input; 1 when the GUI used the event ----
@@ -198,6 +203,10 @@ public:
     std::vector<const void*> m_resizeOwners;
     GuiLayer* m_pOverlay = nullptr;
     CGuiObject* m_pFocus = nullptr;
+    // ---- front-end helpers ----
+    // Counts the focus changes, so that SetFocus tells a holder that took the focus back.
+    uint32_t m_nFocusTakes = 0;
+    // ---- end front-end helpers ----
     CGuiObject* m_pCapture = nullptr;
     CGuiObject* m_pHovered = nullptr;
     CGuiObject* m_pTooltipObject = nullptr;

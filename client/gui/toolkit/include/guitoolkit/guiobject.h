@@ -20,6 +20,7 @@
 #include "lumarin/scene.h"
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
+#include "tavbase/tavstring.h"
 
 class CGuiDragTracker;
 class CGuiObject;
@@ -159,6 +160,11 @@ public:
     CGuiObject* m_pParent = nullptr;
     int32_t m_nTooltipStrRef = -1;
     int32_t m_nUpdatePass = 0;
+    // ---- front-end helpers ----
+    // The layout tag the object took its model from (empty when it bound none): tests and tools
+    // find controls by it.
+    CTavString m_sBoundTag;
+    // ---- end front-end helpers ----
     // Cleared last of all when the object dies.
     CGuiObjectLife m_life;
 

@@ -37,3 +37,13 @@ void HangCaption(CGuiText& r_text, Gob* a_pModel);
 // Reads a layout object's caption into a control's text, marking the object's entry of the
 // panel being built (the control's parent) so that the layout makes no second text for it.
 void ReadControlCaption(CGuiObject& r_control, CGuiText& r_text, CResGFF* a_pLayout, const CResGFFStructRef& a_entry);
+
+// ---- front-end helpers ----
+// CGuiLayoutTextButton: the captioned button of the front-end panels. Its caption (font, STRREF or
+// text, colour, alignment) comes from the layout object it is bound to, and a disabled button
+// shows it at half brightness.
+class CGuiLayoutTextButton : public CGuiTextButton {
+public:
+    CGuiLayoutTextButton() { m_nFlags |= kFlagDimCaption; }
+};
+// ---- end front-end helpers ----

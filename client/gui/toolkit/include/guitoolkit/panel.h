@@ -145,6 +145,10 @@ public:
     void SendLayerToBack();
     void UpdateLayerScene(float a_fSeconds);
     void SetLayoutName(const char* a_pName) { m_cLayoutName = CResRef(a_pName); }
+    // ---- front-end helpers ----
+    // The GUI layout the panel's model is built from when it opens (16 characters at most).
+    void SetLayoutResRef(const CResRef& a_cName) { m_cLayoutName = a_cName; }
+    // ---- end front-end helpers ----
 
     // ---- The layout file (guilayout.cpp) ----
     // Reads the layout file, builds the tag table and loads and attaches every object's model;
@@ -197,6 +201,11 @@ private:
 
 class CPanelTop : public CPanel {
 public:
+    // ---- front-end helpers ----
+    CPanelTop() = default;
+    // A panel opened for another: modal to its owner.
+    explicit CPanelTop(CPanel* a_pOwner) : m_pOwner(a_pOwner) {}
+    // ---- end front-end helpers ----
     // Leaves the GUI manager's top-panel stack first.
     ~CPanelTop() override;
 

@@ -1,0 +1,46 @@
+// CPanelDMSearchByTag ("DM_SEARCHBYTAG"): the game master's small dialog that looks an object up by
+// its tag. The tag is typed into the edit box, one of four select buttons chooses the kind
+// (creature, encounter, waypoint, trigger), OK sends the search (the server answers through the
+// chooser). Every button closes the dialog on top with 0 and deletes it.
+//
+// Ownership: the chooser's "TAGButton" makes a new dialog each time; the dialog deletes itself.
+#pragma once
+
+#include <cstdint>
+
+#include "clientfrontend/guiselectbutton.h"
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guieditbox.h"
+#include "guitoolkit/guilabel.h"
+#include "guitoolkit/guitabgroup.h"
+#include "guitoolkit/guitextbutton.h"
+#include "guitoolkit/panel.h"
+
+class CPanelDMSearchByTag : public CPanelCentered {
+public:
+    static constexpr int32_t kKinds = 4;
+    // The object types of the four boxes, in box order.
+    static constexpr int32_t kObjectTypes[kKinds] = {5, 13, 12, 7};
+
+    CPanelDMSearchByTag();
+
+    // Binds the controls, gives the edit box the focus and selects the creature box.
+    void OnModelLoaded() override;
+
+    // The object type of a box index; 0 for any other index.
+    static int32_t ObjectTypeOfBox(int32_t a_nBox);
+
+    void OnOk();
+    void OnCancel();
+
+    CGuiEditBox m_editBox;
+    CGuiSelectButton m_aBoxes[kKinds];
+    CGuiLabel m_label;
+    CGuiTextButton m_okButton;
+    CGuiButton m_cancelButton;
+    CGuiButton m_xButton;
+    CGuiTabGroup m_kinds;
+
+private:
+    void CloseAndDelete();
+};

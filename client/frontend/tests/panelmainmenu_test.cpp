@@ -1,0 +1,149 @@
+// The main menu: its six captioned buttons bound from the layout, the game master's look, the
+// expansion captions, the login's completion, the first frame's cancel of every open panel, and
+// Exit, pressed as a player presses it, ending the client with 0.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "clientfrontend/panelmainmenu.h"
+#include "frontendfixture.h"
+#include "guitoolkit/panel.h"
+#include "lumarin/gob.h"
+#include "serverapp/qdappmanager.h"
+
+namespace frontend_test {
+namespace {
+
+class MainMenuTest : public FrontEndTest {
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        WriteButtonLayout("PRE_MAIN",
+                          {"ExitButton", "MultiButton", "LoadButton", "MoviesButton", "NewButton", "OptionsButton"},
+                          {{"XP1", 10, 300, 0}, {"XP2", 10, 350, 0}});
+        WriteModel(qdv::test::FlatPanelModel("CTL_XP1_TEXT", 40, 10, {1, 2, 3}));
+        WriteModel(qdv::test::FlatPanelModel("CTL_XP2_TEXT", 40, 10, {3, 2, 1}));
+    }
+    CPanelMainMenu* Menu() { return static_cast<CPanelMainMenu*>(Internal().m_pMainMenu.get()); }
+};
+
+TEST_F(MainMenuTest, TheSixButtonsAreBoundAndExitEndsTheClientWithZero)
+{
+    StartClient("Disable Movies=1\n");
+    Driver().StartShell();
+    ASSERT_TRUE(Driver().RunUntil([&] { return App().GetLogoSequence() == nullptr; }, 7.6));
+    EXPECT_EQ(Driver().TopPanelTags(), std::vector<std::string>{"pre_main"}) << "resource names are lower case";
+    CPanel* l_pMenu = Driver().FindPanel("PRE_MAIN");
+    ASSERT_NE(l_pMenu, nullptr);
+    for (const char* l_pTag : CPanelMainMenu::kButtonTags) {
+        EXPECT_NE(qdv::test::FrontEndDriver::FindControl(l_pMenu, l_pTag), nullptr) << l_pTag;
+    }
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "ExitButton"));
+    Driver().Run(1.0);
+    EXPECT_TRUE(Driver().HasEnded());
+    EXPECT_EQ(Driver().ExitCode(), 0);
+    EXPECT_EQ(Menu(), nullptr);
+}
+
+TEST_F(MainMenuTest, AGameMastersMenuHasNewAndLoadDisabledAndItsOwnBackground)
+{
+    StartClient();
+    App().SetDungeonMasterClient(1);
+    App().ShowMainMenu();
+    ASSERT_NE(Menu(), nullptr);
+    for (int32_t i = 0; i < CPanelMainMenu::kButtons; ++i) {
+        const bool l_bDisabled = i == CPanelMainMenu::kNew || i == CPanelMainMenu::kLoad;
+        EXPECT_EQ(Menu()->m_aButtons[i].IsEnabled(), l_bDisabled ? 0 : 1) << CPanelMainMenu::kButtonTags[i];
+    }
+    EXPECT_TRUE(Menu()->m_aButtons[CPanelMainMenu::kNew].IsShowing("disabled"));
+}
+
+struct CaptionCase {
+    const char* m_pName;
+    uint32_t m_nExpansions;
+    bool m_bFirst;
+    bool m_bSecond;
+};
+
+void PrintTo(const CaptionCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
+
+class ExpansionCaptions : public MainMenuTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(ExpansionCaptions, FollowTheInstalledExpansions)
+{
+    StartClient();
+    SetExpansions(GetParam().m_nExpansions);
+    App().ShowMainMenu();
+    ASSERT_NE(Menu(), nullptr);
+    Gob* l_pFirst = Menu()->m_xp1Caption.GetModel();
+    Gob* l_pSecond = Menu()->m_xp2Caption.GetModel();
+    EXPECT_EQ(l_pFirst != nullptr, GetParam().m_bFirst);
+    EXPECT_EQ(l_pSecond != nullptr, GetParam().m_bSecond);
+    if (l_pSecond != nullptr) {
+        EXPECT_STRCASEEQ(l_pSecond->GetModelName(), "CTL_XP2_TEXT");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExpansionCaptions,
+                         ::testing::Values(CaptionCase{"None", 0, false, false}, CaptionCase{"FirstOnly", 1, true, false},
+                                           CaptionCase{"SecondOnly", 2, false, true}, CaptionCase{"Both", 3, true, true}),
+                         [](const ::testing::TestParamInfo<CaptionCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
+
+TEST_F(MainMenuTest, AFailedOrCancelledLoginLeavesTheMenuUpWithTheMultiplayerFlagCleared)
+{
+    StartClient();
+    App().ShowMainMenu();
+    for (uint32_t l_nResult : {0u, 2u, CPanel::kResultDestroyed}) {
+        g_pAppManager->m_bMultiplayer = true;
+        Menu()->OnLoginDone(l_nResult);
+        EXPECT_FALSE(g_pAppManager->m_bMultiplayer) << l_nResult;
+        ASSERT_NE(Menu(), nullptr);
+        EXPECT_TRUE(Menu()->IsOpen());
+    }
+}
+
+// A panel left open behind the menu, counting its cancels.
+class LeftOverPanel : public CPanel {
+public:
+    int OnEscape() override
+    {
+        ++m_nCancels;
+        return 0;
+    }
+    int32_t m_nCancels = 0;
+};
+
+TEST_F(MainMenuTest, ItsFirstFrameCancelsEveryPanelLeftOpenOnceAndSparesAMessageShownAfterIt)
+{
+    StartClient();
+    LeftOverPanel l_panel;
+    l_panel.Open();
+    App().ShowMainMenu();
+    // The reason a game ended, shown once the menu is up.
+    LeftOverPanel l_message;
+    l_message.Open();
+    EXPECT_EQ(l_panel.m_nCancels, 0);
+    Driver().Run(0.5);
+    EXPECT_EQ(l_panel.m_nCancels, 1);
+    EXPECT_EQ(l_message.m_nCancels, 0);
+    EXPECT_EQ(Menu()->m_nFirstFrames, 1);
+}
+
+TEST_F(MainMenuTest, QuitProgramPostsTheQuitWithZero)
+{
+    StartClient();
+    QuitProgram();
+    Driver().Run(0.1);
+    EXPECT_TRUE(Driver().HasEnded());
+    EXPECT_EQ(Driver().ExitCode(), 0);
+}
+
+}  // namespace
+}  // namespace frontend_test
