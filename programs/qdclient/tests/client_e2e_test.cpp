@@ -109,7 +109,9 @@ TEST_F(ClientEndToEnd, TheProgramPlaysTheCommandLinesModuleInItsOwnProcess)
                           ClientEnvironment());
     ASSERT_TRUE(l_client.Started());
     EXPECT_TRUE(l_client.WaitFor("front end: area loaded: demo_yard", 40000)) << l_client.Output();
-    EXPECT_TRUE(l_client.WaitFor("front end: entered demo_yard with character ada", 20000)) << l_client.Output();
+    // Entering draws the load screen and builds the HUD from the demo's GUI content first (about
+    // 3.5 s of frames on a quiet machine), so a loaded machine gets as long as for the load.
+    EXPECT_TRUE(l_client.WaitFor("front end: entered demo_yard with character ada", 40000)) << l_client.Output();
     l_client.Terminate();
     EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
 }
