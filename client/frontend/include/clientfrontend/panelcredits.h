@@ -27,9 +27,9 @@ public:
 
     // The skip: what is left of the running fade is cut short.
     void OnLeftButtonDown() override;
-    virtual int32_t IsEscaped() const { return m_bEscaped; }
+    int32_t IsEscaped() const { return m_bEscaped; }
     // Skips, and ends the credits after this page.
-    virtual void Escape();
+    void Escape();
 
     static const char* ModelOfCampaign(int32_t a_nCampaign);
 

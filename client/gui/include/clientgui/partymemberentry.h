@@ -25,7 +25,7 @@ public:
 
     CGuiMapPin(CPartyMemberEntry* a_pEntry, uint32_t a_oidMaster);
     uint32_t GetKind() override { return kKindPin; }
-    virtual Vector GetPosition() const { return m_vPosition; }
+    Vector GetPosition() const { return m_vPosition; }
 
     CPartyMemberEntry* m_pEntry;
     uint32_t m_oidMaster;

@@ -1029,7 +1029,7 @@ public:
     // The right click on the creature: its radial menu.
     void OpenContextMenu() override;
     // With a player creature: a radial popup for this creature, filled with the creature menu.
-    virtual void OpenRadialMenu();
+    void OpenRadialMenu();
     // The identity update's second flag: the creature is used like an object.
     int32_t m_bSecondIdentity = 0;
     // 1 while the mode of feat 947 is on.
