@@ -7,6 +7,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientcontrol/qdcselectionbox.h"
 #include "sound/tavsoundsource.h"
 #include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"

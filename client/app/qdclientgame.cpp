@@ -6,6 +6,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientcontrol/qdcselectionbox.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -87,6 +88,9 @@ void CQDClientApp::ClearGame()
     // The marker stands in the area's scene: it goes before the module that owns the scene.
     r_in.m_pWalkOrder.reset();
     // ---- end the walk marker leaves with the game ----
+    // ---- selection box model ----
+    r_in.m_pSelectionBox.reset();
+    // ---- end selection box model ----
     delete r_in.m_pModule;
     r_in.m_pModule = nullptr;
     if (g_pAppManager != nullptr) {

@@ -10,6 +10,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientcontrol/qdcselectionbox.h"
 #include "clientapp/qdcwalkorder.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavmovieplayer.h"
@@ -358,6 +359,9 @@ void CQDClientApp::Uninitialize()
     // The walk marker is a client object in the area's scene: it goes before the module and the
     // object array.
     r_in.m_pWalkOrder.reset();
+    // ---- selection box model ----
+    r_in.m_pSelectionBox.reset();
+    // ---- end selection box model ----
     l_free(r_in.m_pModule);
     l_free(r_in.m_pGameObjects);
     l_free(r_in.m_pOnlineServices);

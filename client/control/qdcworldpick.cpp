@@ -2,7 +2,9 @@
 // mouse ray through the area scene, passing through models into later ones, and ranks what it met:
 // the ordinary order puts hostile creatures first (so one behind a friendly creature still wins),
 // the target order friendly ones.
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
@@ -12,6 +14,7 @@
 #include "clientapp/qdcwalkorder.h"
 #include "clientcontrol/guitargetpicker.h"
 #include "clientcontrol/qdcmousecursor.h"
+#include "clientcontrol/qdcselectionbox.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -143,6 +146,27 @@ void EndHighlight(uint32_t a_oidObject)
 bool IsAssociateSelfDirected(uint16_t a_nAssociateType)
 {
     return a_nAssociateType == 7 || a_nAssociateType == 8;
+}
+
+// The area's trigger whose part the ray met; null for a part of anything else.
+CQDCTrigger* TriggerOfPart(CQDCArea* a_pArea, const void* a_pOwner)
+{
+    if (a_pArea == nullptr || a_pOwner == nullptr) {
+        return nullptr;
+    }
+    for (CQDCTrigger* l_pTrigger : a_pArea->m_aTriggers) {
+        if (l_pTrigger == a_pOwner) {
+            return l_pTrigger;
+        }
+    }
+    return nullptr;
+}
+
+// A game master's task bar can show every trigger; while it does, every trigger can be pointed at.
+bool TriggersShown()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    return l_pApp != nullptr && l_pApp->IsDungeonMasterClient() != 0 && l_pApp->IsTriggerDisplayOn() != 0;
 }
 
 }  // namespace qdc_world_pick
@@ -289,11 +313,15 @@ int RunPick(CQDClientAppInternal& r_in, bool a_bTarget, CQDCObject** r_ppObject,
             }
             // The next step starts where this one met the model.
             l_vStart = l_vHit;
-        } else if (l_nResult == static_cast<int>(kHitTriggerParts)) {
-            // A trigger's own part (its owner is the client trigger): a plain trigger is looked
-            // through, a trap stops the ray.
-            auto* l_pTrigger = static_cast<CQDCTrigger*>(l_hit.m_pTriggerOwner);
-            const bool l_bPlain = l_pTrigger == nullptr || l_pTrigger->m_bTrap == 0;
+        } else if (l_nResult == static_cast<int>(kHitTriggerParts) ||
+                   (l_nResult == CHitInfo::kResultStatic && l_hit.m_pTriggerOwner != nullptr)) {
+            // A trigger part lies on walkable ground (the scene reports it as a surface that names
+            // its owner): a plain trigger is looked through; a trap, a transition, or any trigger
+            // while a game master shows them stops the ray. A part that is no trigger of the area
+            // (the selection box) is looked through as well.
+            CQDCTrigger* l_pTrigger = TriggerOfPart(l_pArea, l_hit.m_pTriggerOwner);
+            const bool l_bPlain = l_pTrigger == nullptr ||
+                                  (l_pTrigger->m_bTrap == 0 && l_pTrigger->m_bTransition == 0 && !TriggersShown());
             if (l_bPlain) {
                 l_vStart = Vector{l_vHit.x + l_vDirection.x * kLookThrough, l_vHit.y + l_vDirection.y * kLookThrough,
                                   l_vHit.z + l_vDirection.z * kLookThrough};
@@ -425,14 +453,30 @@ int CQDClientAppInternal::GetCreatureHover(CQDCCreature* a_pCreature, int32_t* r
     return 1;
 }
 
-int CQDClientAppInternal::GetDoorHover(CQDCDoor* /*a_pDoor*/, int32_t* r_pCursor, float r_aColor[3])
+int CQDClientAppInternal::GetDoorHover(CQDCDoor* a_pDoor, int32_t* r_pCursor, float r_aColor[3])
 {
     for (int i = 0; i < 3; ++i) {
         r_aColor[i] = kHoverColors[4][i];
     }
-    // The client's doors carry no transition data yet: every door is an ordinary one.
-    *r_pCursor = m_pApp != nullptr && m_pApp->GetPlayerCreature() != nullptr ? 23 : 1;
-    return 1;
+    if (m_pApp == nullptr || m_pApp->GetPlayerCreature() == nullptr) {
+        *r_pCursor = 1;
+        return 1;
+    }
+    if (a_pDoor->IsTransition() == 0 || a_pDoor->m_nCursorType > 3) {
+        *r_pCursor = 23;
+        return 1;
+    }
+    // A door that leads elsewhere turns see-through under the mouse and shows the transition
+    // cursor itself; it takes no hover colour.
+    if (CQDCArea* l_pArea = a_pDoor->GetArea()) {
+        l_pArea->AddHoveredDoor(a_pDoor->m_idSelf);
+    } else if (CQDCAnimBase* l_pModel = a_pDoor->GetAnimBase()) {
+        l_pModel->PlayOverlayAnimation(CQDCDoor::kAnimationTransparent, 1);
+    }
+    if (CGuiTargetPicker::GetActive() == nullptr) {
+        qdc_world_pick::SetHoverCursor(*this, 21, 0, 1);
+    }
+    return 0;
 }
 
 int CQDClientAppInternal::GetObjectHover(CQDCObject* a_pObject, int32_t* r_pCursor, float r_aColor[3])
@@ -532,8 +576,14 @@ void CQDClientAppInternal::UpdateMouseTarget()
         const int l_nKind = PickWorldUnderMouse(&l_pHovered, &l_vHit, &l_bWalkable, 1);
         if (l_nKind == kPickSurface) {
             CQDCTrigger* l_pTrigger = l_pHovered != nullptr ? l_pHovered->AsClientTrigger() : nullptr;
+            CQDCDoor* l_pDoor = l_pHovered != nullptr ? l_pHovered->AsClientDoor() : nullptr;
             if (l_bWalkable == 0) {
                 Cursor(5, 1, 1);
+            } else if (l_pDoor != nullptr) {
+                // The walkable ground of a door that leads elsewhere.
+                if (CGuiTargetPicker::GetActive() == nullptr) {
+                    Cursor(21, 0, 1);
+                }
             } else if (l_pTrigger != nullptr) {
                 Cursor(l_pTrigger->m_bTrap != 0 ? 3 : l_pTrigger->m_nCursorId, 0, 1);
             } else {
@@ -642,7 +692,16 @@ int CQDClientAppInternal::ClickDoor(CQDCDoor* a_pDoor)
     if (m_nClickMode == kClickRepeat || m_bBoxSelecting != 0) {
         return 0;
     }
-    // No door of the client is a transition yet: a click opens or closes it.
+    if (a_pDoor->IsTransition() != 0) {
+        // Through the door: the server moves the player on when the walk reaches it.
+        if (m_pClientMessage != nullptr) {
+            CQDCArea* l_pArea = a_pDoor->GetArea();
+            m_pClientMessage->SendMoveToPoint(l_pArea != nullptr ? l_pArea->m_idSelf : kInvalidObjectId,
+                                              a_pDoor->GetPosition(), 0, IsPointerFarFromPlayer(), 0, 0,
+                                              a_pDoor->m_idSelf);
+        }
+        return 1;
+    }
     a_pDoor->RequestUse();
     return 1;
 }
@@ -702,8 +761,10 @@ void CQDClientAppInternal::OnSelectPress(int32_t a_bDoubleClick)
         l_vHit = l_pObject->GetPosition();
     } else if (l_nKind == kPickSurface) {
         CQDCTrigger* l_pTrigger = l_pObject != nullptr ? l_pObject->AsClientTrigger() : nullptr;
-        if (l_pTrigger != nullptr && l_pTrigger->m_bTrap == 0 && m_nClickMode != kClickRepeat) {
-            l_oidWalkTarget = l_pTrigger->m_idSelf;
+        CQDCDoor* l_pDoor = l_pObject != nullptr ? l_pObject->AsClientDoor() : nullptr;
+        if (m_nClickMode != kClickRepeat && ((l_pTrigger != nullptr && l_pTrigger->m_bTrap == 0) ||
+                                             (l_pDoor != nullptr && l_pDoor->IsTransition() != 0))) {
+            l_oidWalkTarget = l_pObject->m_idSelf;
         }
         l_bMarker = l_bWalkable;
     } else if (l_pPlayer != nullptr) {
@@ -742,8 +803,17 @@ void CQDClientAppInternal::OnSelectPress(int32_t a_bDoubleClick)
             m_vBoxStart = l_vHit;
             m_vBoxCorner = l_vHit;
             m_bBoxSelecting = 1;
+            if (m_pSelectionBox != nullptr) {
+                m_pSelectionBox->Remove();
+            }
         } else {
             m_vBoxCorner = l_vHit;
+            if (m_pSelectionBox == nullptr) {
+                m_pSelectionBox = std::make_unique<CQDCSelectionBox>();
+            }
+            CQDCArea* l_pArea = m_pModule->GetCurrentArea();
+            m_pSelectionBox->Show(l_pArea != nullptr ? l_pArea->GetMainScene() : nullptr, m_vBoxStart, m_vBoxCorner,
+                                  m_pModule->GetEngineCamera()->GetOrientation());
         }
         m_bSelectHeld = 1;
         m_nSelectPressTime = static_cast<uint32_t>(g_pTavBase->m_pTimers->GetMicroseconds());
@@ -791,29 +861,15 @@ void CQDClientAppInternal::OnSelectRelease()
         m_bBoxSelecting = 0;
         // The box's corners in the ground plane, along the camera's own axes.
         Camera* l_pCamera = m_pModule != nullptr ? m_pModule->GetEngineCamera() : nullptr;
-        const Quaternion l_orientation = l_pCamera != nullptr ? l_pCamera->GetOrientation() : Quaternion{};
-        const float l_fX = l_orientation.x;
-        const float l_fY = l_orientation.y;
-        const float l_fZ = l_orientation.z;
-        const float l_fW = l_orientation.w;
-        Vector l_vRight{1.0f - 2.0f * (l_fY * l_fY + l_fZ * l_fZ), 2.0f * (l_fX * l_fY + l_fW * l_fZ), 0.0f};
-        if (l_vRight.x * l_vRight.x + l_vRight.y * l_vRight.y < 1e-12f) {
-            l_vRight = Vector{1.0f, 0.0f, 0.0f};
-        }
-        l_vRight.Normalize();
-        const Vector l_vUp{-l_vRight.y, l_vRight.x, 0.0f};
-        const float l_fDx = m_vBoxCorner.x - m_vBoxStart.x;
-        const float l_fDy = m_vBoxCorner.y - m_vBoxStart.y;
-        const float l_fAlong = l_fDx * l_vRight.x + l_fDy * l_vRight.y;
-        const float l_fAcross = l_fDx * l_vUp.x + l_fDy * l_vUp.y;
-        const Vector l_aCorners[4] = {
-            m_vBoxStart,
-            Vector{m_vBoxStart.x + l_vRight.x * l_fAlong, m_vBoxStart.y + l_vRight.y * l_fAlong, m_vBoxStart.z},
-            m_vBoxCorner,
-            Vector{m_vBoxStart.x + l_vUp.x * l_fAcross, m_vBoxStart.y + l_vUp.y * l_fAcross, m_vBoxStart.z}};
+        const std::array<Vector, 4> l_aBox = CQDCSelectionBox::Corners(
+            m_vBoxStart, m_vBoxCorner, l_pCamera != nullptr ? l_pCamera->GetOrientation() : Quaternion{});
+        const Vector l_aCorners[4] = {l_aBox[0], l_aBox[1], l_aBox[2], l_aBox[3]};
         if (m_pModule != nullptr) {
             m_pModule->m_selectionSet.BoxSelect(l_aCorners, 0, 0);
             m_aBoxSelection = m_pModule->m_selectionSet.GetCurrentIds();
+        }
+        if (m_pSelectionBox != nullptr) {
+            m_pSelectionBox->Remove();
         }
     }
 }
@@ -841,7 +897,7 @@ void CQDClientAppInternal::OnContextPress()
     }
     // A trap, or any trigger while a game master shows them, has a menu of its own.
     CQDCTrigger* l_pTrigger = l_pObject != nullptr ? l_pObject->AsClientTrigger() : nullptr;
-    if (l_pTrigger != nullptr && (l_pTrigger->m_bTrap != 0 || (m_pApp != nullptr && m_pApp->IsTriggerDisplayOn() != 0))) {
+    if (l_pTrigger != nullptr && (l_pTrigger->m_bTrap != 0 || qdc_world_pick::TriggersShown())) {
         m_oidRadialTarget = l_pTrigger->m_idSelf;
         l_pTrigger->OpenContextMenu();
         return;

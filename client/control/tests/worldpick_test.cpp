@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <memory>
@@ -12,10 +13,14 @@
 #include <vector>
 
 #include "clientapp/qdclientwindowproc.h"
+#include "clientcontrol/guitargetpicker.h"
 #include "clientcontrol/itemradialpopup.h"
 #include "clientcontrol/qdcmousecursor.h"
+#include "clientcontrol/qdcselectionbox.h"
 #include "clientvisuals/qdcanimbase.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdcclientailist.h"
+#include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdctrigger.h"
@@ -23,6 +28,7 @@
 #include "gamegeometry/qdwalkmesh.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/camera.h"
+#include "lumarin/parttrigger.h"
 #include "platform/windowpump.h"
 #include "tavbase/twoda.h"
 #include "testsupport/guienvironment.h"
@@ -72,6 +78,8 @@ protected:
             l_pTile->SetGridPosition(l_nIndex % kPickTiles, l_nIndex / kPickTiles, 0, 1.0f);
             l_pTile->SetTileRecord(m_pRecords->Get(kGeneratedFloor));
         }
+        // The scene's partition holds the triggers' ground parts, as a loaded area's does.
+        m_pArea->GetMainScene()->BuildPartition(kPickTiles, kPickTiles, 0, 0, 10.0f);
         ASSERT_NE(m_pModule->CreateCamera(), 0);
         Camera* l_pCamera = m_pModule->GetEngineCamera();
         l_pCamera->SetScene(m_pArea->GetMainScene());
@@ -289,6 +297,251 @@ INSTANTIATE_TEST_SUITE_P(Vectors, DirectionArrows,
                                            ArrowCase{"JustBelowRight", 1.0f, -0.01f, 0},
                                            ArrowCase{"JustAboveLeft", -1.0f, 0.2f, 9}),
                          [](const ::testing::TestParamInfo<ArrowCase>& a_info) { return a_info.param.name; });
+
+// ---- Triggers that stop the ray ----
+
+struct StoppingTriggerCase {
+    const char* name;
+    int32_t m_bTrap;
+    int32_t m_bTransition;
+    // The game master's task bar shows every trigger.
+    int32_t m_bDisplayOn;
+    int32_t m_bDungeonMaster;
+    bool m_bStops;
+};
+
+void PrintTo(const StoppingTriggerCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.name; }
+
+class StoppingTrigger : public WorldPickTest, public ::testing::WithParamInterface<StoppingTriggerCase> {
+protected:
+    void TearDown() override
+    {
+        App().SetTriggerDisplayOn(0);
+        g_pAppManager->m_bDungeonMasterClient = 0;
+        WorldPickTest::TearDown();
+    }
+};
+
+TEST_P(StoppingTrigger, ATrapATransitionOrTheMastersDisplayStopsTheRayAtTheTrigger)
+{
+    const StoppingTriggerCase& r_case = GetParam();
+    CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
+    auto l_pTrigger = std::make_unique<CQDCTrigger>(kFirst + 90);
+    ASSERT_EQ(App().AddClientObject(l_pTrigger.get()), 0);
+    l_pTrigger->SetPointCount(4);
+    Vector* l_pPoints = const_cast<Vector*>(l_pTrigger->GetPoints());
+    l_pPoints[0] = Vector{2.0f, 2.0f, 5.0f};
+    l_pPoints[1] = Vector{8.0f, 2.0f, 5.0f};
+    l_pPoints[2] = Vector{8.0f, 8.0f, 5.0f};
+    l_pPoints[3] = Vector{2.0f, 8.0f, 5.0f};
+    l_pTrigger->m_bTrap = r_case.m_bTrap;
+    l_pTrigger->m_bTransition = r_case.m_bTransition;
+    l_pTrigger->AddToArea(m_pArea, r_case.m_bTrap != 0 ? CQDCTrigger::kHostileTrap : CQDCTrigger::kNoTrap);
+    App().SetTriggerDisplayOn(r_case.m_bDisplayOn);
+    g_pAppManager->m_bDungeonMasterClient = r_case.m_bDungeonMaster;
+    CQDCTrigger* l_pRaw = l_pTrigger.get();
+    m_triggers.push_back(std::move(l_pTrigger));
+
+    int l_nKind = 0;
+    CQDCObject* l_pPicked = Pick(false, &l_nKind);
+    if (r_case.m_bStops) {
+        EXPECT_EQ(l_pPicked, l_pRaw);
+        EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickSurface);
+    } else {
+        EXPECT_EQ(l_pPicked, l_pHostile);
+        EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickObject);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, StoppingTrigger,
+    ::testing::Values(StoppingTriggerCase{"Trap", 1, 0, 0, 0, true},
+                      StoppingTriggerCase{"Transition", 0, 1, 0, 0, true},
+                      StoppingTriggerCase{"PlainShownToTheMaster", 0, 0, 1, 1, true},
+                      StoppingTriggerCase{"PlainWithTheDisplayOffForTheMaster", 0, 0, 0, 1, false},
+                      StoppingTriggerCase{"PlainWithTheDisplayFlagOfAPlayer", 0, 0, 1, 0, false}),
+    [](const ::testing::TestParamInfo<StoppingTriggerCase>& a_info) { return std::string(a_info.param.name); });
+
+// ---- Doors that lead elsewhere ----
+
+class DoorClickTest : public WorldPickTest {
+protected:
+    static constexpr uint32_t kDoor = kFirst + 70;
+
+    void SetUp() override
+    {
+        WorldPickTest::SetUp();
+        m_pDoor = std::make_unique<CQDCDoor>(kDoor);
+        ASSERT_EQ(App().AddClientObject(m_pDoor.get()), 0);
+        m_pDoor->SetArea(m_pArea);
+        m_pDoor->CQDCObject::SetPosition(3.0f, 4.0f, 0.5f);
+        GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+        m_pCursor = std::make_unique<CQDCMouseCursor>();
+        In().m_pMouseCursor = m_pCursor.get();
+    }
+    void TearDown() override
+    {
+        In().m_pMouseCursor = nullptr;
+        m_pCursor.reset();
+        GetClientProgram().m_pGuiMan.reset();
+        m_pArea->m_aHoveredDoorIds.clear();
+        m_pDoor.reset();
+        WorldPickTest::TearDown();
+    }
+    void MakeTransition(uint8_t a_nCursorType)
+    {
+        m_pDoor->m_bTransition = 1;
+        m_pDoor->m_nCursorType = a_nCursorType;
+    }
+
+    std::unique_ptr<CQDCDoor> m_pDoor;
+    std::unique_ptr<CQDCMouseCursor> m_pCursor;
+};
+
+TEST_F(DoorClickTest, AnOrdinaryDoorOpensAndShowsTheDoorCursor)
+{
+    int32_t l_nCursor = 0;
+    float l_aColour[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(In().GetDoorHover(m_pDoor.get(), &l_nCursor, l_aColour), 1);
+    EXPECT_EQ(l_nCursor, 23);
+    EXPECT_FLOAT_EQ(l_aColour[1], 1.0f);
+    // Flag without a cursor kind, or a cursor kind without the flag: still a door to open.
+    m_pDoor->m_nCursorType = 2;
+    EXPECT_EQ(In().GetDoorHover(m_pDoor.get(), &l_nCursor, l_aColour), 1);
+    EXPECT_EQ(l_nCursor, 23);
+
+    EXPECT_EQ(In().ClickDoor(m_pDoor.get()), 1);
+    EXPECT_EQ(m_pMessage->Count(6, 3), 1u) << "the open request";
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u);
+}
+
+TEST_F(DoorClickTest, ATransitionDoorShowsTheTransitionCursorAndWalksThePlayerThroughIt)
+{
+    MakeTransition(1);
+    int32_t l_nCursor = 0;
+    float l_aColour[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(In().GetDoorHover(m_pDoor.get(), &l_nCursor, l_aColour), 0) << "the door takes no hover colour";
+    EXPECT_EQ(m_pCursor->GetCurrentId(), 21);
+
+    EXPECT_EQ(In().ClickDoor(m_pDoor.get()), 1);
+    EXPECT_EQ(m_pMessage->Count(6, 3), 0u) << "no open request";
+    ASSERT_EQ(m_pMessage->Count(6, 1), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(6, 1)[0]);
+    EXPECT_EQ(l_reader.ReadObjectId(), kArea);
+    EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 3.0f);
+    EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 4.0f);
+    EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 0.5f);
+    EXPECT_EQ(l_reader.ReadByte(), 0) << "sequence";
+    l_reader.ReadBool();
+    EXPECT_EQ(l_reader.ReadBool(), 0) << "client-side movement";
+    EXPECT_EQ(l_reader.ReadByte(), 0) << "click mode";
+    EXPECT_EQ(l_reader.ReadObjectId(), kDoor) << "the door is the walk's target";
+}
+
+TEST_F(DoorClickTest, WhileATargetPickerIsActiveATransitionDoorLeavesTheCursor)
+{
+    MakeTransition(3);
+    m_pCursor->SetCursor(39, 0, 0, 0);
+    CGuiTargetPicker l_picker;
+    l_picker.Begin();
+    int32_t l_nCursor = 0;
+    float l_aColour[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(In().GetDoorHover(m_pDoor.get(), &l_nCursor, l_aColour), 0);
+    EXPECT_NE(m_pCursor->GetCurrentId(), 21);
+    l_picker.Cancel();
+}
+
+// ---- The game master's selection box ----
+
+class SelectionBoxTest : public WorldPickTest {
+protected:
+    void SetUp() override
+    {
+        WorldPickTest::SetUp();
+        g_pAppManager->m_bDungeonMasterClient = 1;
+        m_pAIList = std::make_unique<CQDClientAIList>(&In());
+        In().m_pAIList = m_pAIList.get();
+    }
+    void TearDown() override
+    {
+        Input().GetKeyState()[kControlState] = 0;
+        In().m_pAIList = nullptr;
+        m_pAIList.reset();
+        m_listed.clear();
+        g_pAppManager->m_bDungeonMasterClient = 0;
+        WorldPickTest::TearDown();
+    }
+    // A creature without a model (so no press lands on it), listed where the box can find it.
+    CQDCCreature* AddListed(const Vector& a_vPosition)
+    {
+        auto l_pCreature = std::make_unique<CQDCCreature>(kFirst + 200 + static_cast<uint32_t>(m_listed.size()));
+        EXPECT_EQ(App().AddClientObject(l_pCreature.get()), 0);
+        l_pCreature->m_vPosition = a_vPosition;
+        m_pAIList->AddObject(l_pCreature.get());
+        m_listed.push_back(std::move(l_pCreature));
+        return m_listed.back().get();
+    }
+    static constexpr int kControlState = 3;
+
+    std::unique_ptr<CQDClientAIList> m_pAIList;
+    std::vector<std::unique_ptr<CQDCCreature>> m_listed;
+};
+
+TEST_F(SelectionBoxTest, AControlDragDrawsTheBoxAndTheReleaseSelectsWhatIsInsideIt)
+{
+    Input().GetKeyState()[kControlState] = 1;
+    In().m_nMouseX = 300;
+    In().m_nMouseY = 200;
+    In().OnSelectPress(0);
+    ASSERT_EQ(In().m_bBoxSelecting, 1);
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u) << "no walk";
+    const Vector l_vStart = In().m_vBoxStart;
+
+    In().m_nMouseX = 500;
+    In().m_nMouseY = 400;
+    In().OnSelectPress(0);
+    const Vector l_vCorner = In().m_vBoxCorner;
+    ASSERT_GT(std::abs(l_vCorner.x - l_vStart.x), 0.5f);
+    ASSERT_GT(std::abs(l_vCorner.y - l_vStart.y), 0.5f);
+    ASSERT_NE(In().m_pSelectionBox, nullptr);
+    ASSERT_EQ(In().m_pSelectionBox->IsShown(), 1);
+    PartTrigger* l_pBox = In().m_pSelectionBox->GetPart();
+    EXPECT_EQ(l_pBox->m_outline.Num(), 4);
+    EXPECT_FLOAT_EQ(l_pBox->m_aColour[0], 0.0f);
+    EXPECT_FLOAT_EQ(l_pBox->m_aColour[1], 1.0f);
+    EXPECT_FLOAT_EQ(l_pBox->m_aColour[2], 1.0f);
+    EXPECT_FLOAT_EQ(l_pBox->m_aColour[3], 1.0f);
+
+    const Vector l_vMiddle{(l_vStart.x + l_vCorner.x) * 0.5f, (l_vStart.y + l_vCorner.y) * 0.5f, 0.0f};
+    CQDCCreature* l_pInside = AddListed(l_vMiddle);
+    AddListed(Vector{l_vStart.x - (l_vCorner.x - l_vStart.x), l_vMiddle.y, 0.0f});
+    // Picks look through the box: in its middle they find what lies below it, here nothing.
+    In().m_nMouseX = 400;
+    In().m_nMouseY = 300;
+    int l_nKind = -1;
+    EXPECT_EQ(Pick(false, &l_nKind), nullptr);
+    EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickNothing);
+    EXPECT_GT(In().m_nLastPickSteps, 1) << "the box was met and passed";
+
+    In().OnSelectRelease();
+    EXPECT_EQ(In().m_bBoxSelecting, 0);
+    EXPECT_EQ(In().m_pSelectionBox->IsShown(), 0) << "the box goes with the release";
+    EXPECT_EQ(In().m_aBoxSelection, std::vector<uint32_t>{l_pInside->m_idSelf});
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u);
+}
+
+TEST_F(SelectionBoxTest, TheBoxLeavesWithTheGameBeforeTheScene)
+{
+    Input().GetKeyState()[kControlState] = 1;
+    In().OnSelectPress(0);
+    In().m_nMouseX = 450;
+    In().OnSelectPress(0);
+    ASSERT_EQ(In().m_pSelectionBox->IsShown(), 1);
+    // The area goes first: the box must not reach into its dead scene.
+    delete In().m_pModule;
+    In().m_pModule = nullptr;
+    In().m_pSelectionBox.reset();
+}
 
 // ---- Right clicks: the same scene with the GUI the menus open in ----
 

@@ -7,6 +7,9 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientgui/guiequipmentbox.h"
+#include "clientgui/guiitemgrid.h"
+#include "clientgui/guiportraitbutton.h"
 #include "clientpanels/panelfloatytext.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -663,12 +666,90 @@ void CQDGuiInGame::ApplyFont()
     // ---- end quick bar ----
 }
 
+// ---- object under a GUI object ----
+namespace qdguiingame_under {
+// The object kinds the target picker is told.
+constexpr int32_t kKindCreature = 5;
+constexpr int32_t kKindItem = 6;
+
+// The pointer's offset from the grid model's top-left corner in GUI units (x right, y down); false
+// while the grid shows no model.
+bool PointerOffsetInGrid(CGuiItemGrid& r_grid, float& r_fDx, float& r_fDy)
+{
+    Gob* l_pModel = r_grid.GetModel();
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pModel == nullptr || l_pGui == nullptr) {
+        return false;
+    }
+    int32_t l_nX = 0;
+    int32_t l_nY = 0;
+    l_pGui->GetMousePosition(l_nX, l_nY);
+    const Vector l_vPointer = CGuiMan::ScreenToGui(l_pGui, l_nX, l_nY, 0.0f);
+    const Vector l_vGrid = l_pModel->GetPosition();
+    r_fDx = l_vPointer.x - l_vGrid.x;
+    // GUI y grows upward; rows count downward from the grid's top.
+    r_fDy = l_vGrid.y - l_vPointer.y;
+    return true;
+}
+}  // namespace qdguiingame_under
+
 void CQDGuiInGame::ObjectUnderGuiObject(CGuiObject* a_pObject, uint32_t& r_oidObject, int32_t& r_nKind)
 {
-    (void)a_pObject;
-    (void)r_oidObject;
-    (void)r_nKind;
+    using namespace qdguiingame_under;
+    if (a_pObject == nullptr) {
+        return;
+    }
+    switch (a_pObject->GetKind()) {
+    case itemkind::kPlain:
+    case itemkind::kOtherInventory:
+    case itemkind::kInventory:
+    case itemkind::kContainer:
+    case itemkind::kOtherContainer:
+    case itemkind::kBarter:
+    case itemkind::kStore: {
+        // Another control may carry a grid's tag; only a grid has cells to look at.
+        auto* l_pGrid = dynamic_cast<CGuiItemGrid*>(a_pObject);
+        float l_fDx = 0.0f;
+        float l_fDy = 0.0f;
+        if (l_pGrid == nullptr || !PointerOffsetInGrid(*l_pGrid, l_fDx, l_fDy)) {
+            return;
+        }
+        int32_t l_nColumn = 0;
+        int32_t l_nRow = 0;
+        l_pGrid->CellUnderPointer(l_fDx, l_fDy, l_nColumn, l_nRow);
+        const uint32_t l_oidItem = l_pGrid->GetItemIdAt(l_nColumn, l_nRow);
+        if (l_oidItem != CGuiItemGrid::kNoItem) {
+            r_oidObject = l_oidItem;
+            r_nKind = kKindItem;
+        }
+        return;
+    }
+    case CGuiPortraitButton::kKindPortrait: {
+        if (auto* l_pPortrait = dynamic_cast<CGuiPortraitButton*>(a_pObject)) {
+            r_oidObject = l_pPortrait->m_oidObject;
+            r_nKind = kKindCreature;
+        }
+        return;
+    }
+    case itemkind::kEquip:
+    case itemkind::kOtherEquip: {
+        auto* l_pBox = dynamic_cast<CGuiEquipBox*>(a_pObject);
+        CQDClientApp* l_pApp = GetQDClientApp();
+        if (l_pBox == nullptr || l_pApp == nullptr || l_pBox->GetItem() == CGuiEquipBox::kNoItem) {
+            return;
+        }
+        // The box may still name an item the server has taken away meanwhile.
+        if (l_pApp->GetClientItem(l_pBox->GetItem()) != nullptr) {
+            r_oidObject = l_pBox->GetItem();
+            r_nKind = kKindItem;
+        }
+        return;
+    }
+    default:
+        return;
+    }
 }
+// ---- end object under a GUI object ----
 
 void CQDGuiInGame::RegisterResizeHook()
 {

@@ -31,6 +31,7 @@ class CQDClientOptions;
 class CQDCJournal;
 class CQDJournalNoteList;
 class CQDCMouseCursor;
+class CQDCSelectionBox;
 class CQDCSoundSetTable;
 class CQDCStore;
 class CQDCWalkMeshCache;
@@ -592,6 +593,10 @@ public:
     Vector m_vBoxCorner = {0.0f, 0.0f, 0.0f};
     // The objects the last box held when it was let go.
     std::vector<uint32_t> m_aBoxSelection;
+    // ---- selection box model ----
+    // The box drawn in the area's scene while it is dragged; it goes before the module's scene.
+    std::unique_ptr<CQDCSelectionBox> m_pSelectionBox;
+    // ---- end selection box model ----
     // Hover colours: hostile, friendly, neutral, items and placeables, doors, the own creature.
     static constexpr float kHoverColors[6][3] = {{1.0f, 0.1f, 0.1f}, {0.3f, 1.0f, 0.3f}, {0.4f, 0.4f, 1.0f},
                                                  {0.3f, 1.0f, 1.0f}, {0.3f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};

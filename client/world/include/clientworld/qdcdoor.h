@@ -117,6 +117,13 @@ public:
     int32_t m_bLockable = 0;
     int32_t m_bPlot = 0;
     int32_t m_bOpen = 0;
+    // ---- door transitions ----
+    // A door that leads elsewhere: its transition flag and the kind of transition cursor it shows
+    // (0 none, 1 to 3 a transition). A click walks the player through it instead of opening it.
+    int32_t m_bTransition = 0;
+    uint8_t m_nCursorType = 0;
+    int32_t IsTransition() const { return m_bTransition != 0 && m_nCursorType != 0 ? 1 : 0; }
+    // ---- end door transitions ----
 
     // The name the door is shown by; the caller keeps its own copy.
     void SetName(const CTavString& a_sName) { m_sName = a_sName; }
