@@ -99,10 +99,15 @@ void CQDClientApp::UpdateLoadScreen()
         CPanelLoadScreen* l_pScreen = ShowLoadScreen(l_nKind, CTavString(), 0);
         l_pScreen->m_fProgressPercent = 0.0f;
         l_pScreen->m_sTitle = TalkText(l_nKind == kLoadKindSave ? kTitleSaving : kTitleStarting);
-        for (int i = 0; i < kMaxFadeFrames && l_pScreen->m_fade.IsOver() == 0; ++i) {
+        // ---- load screen ----
+        // The GUI does not update during these frames: they run the screen's fade themselves.
+        for (int i = 0; i < kMaxFadeFrames && !l_pScreen->IsOver(); ++i) {
             DrawLoadingFrame(kLoadingFrameSeconds, 0, 0);
-            l_pScreen->m_fade.Advance(kLoadingFrameSeconds);
+            if (GetLoadScreen() != l_pScreen || l_pScreen->RunFade(kLoadingFrameSeconds) == 0) {
+                break;
+            }
         }
+        // ---- end load screen ----
         l_pRecord->m_bStarted = 0;
     }
     // 2. On its way.
@@ -522,10 +527,13 @@ int CQDClientApp::MainLoop()
     if (r_program.m_pGuiMan != nullptr) {
         r_program.m_pGuiMan->Update(SecondsOfLastStep(r_in.m_pTimeStopTimer));
     }
-    // The load screen fades with the GUI and ends itself once the area and the player are in.
-    if (m_pLoadScreen != nullptr) {
-        m_pLoadScreen->Step(SecondsOfLastStep(r_in.m_pTimeStopTimer), GetPlayerCreature() != nullptr ? 1 : 0);
+    // ---- load screen ----
+    // The load screen fades in the GUI's update and ends itself once the area and the player are
+    // in; without a GUI manager nothing else steps it.
+    if (r_program.m_pGuiMan == nullptr && m_pLoadScreen != nullptr) {
+        m_pLoadScreen->Update(SecondsOfLastStep(r_in.m_pTimeStopTimer));
     }
+    // ---- end load screen ----
     ProfileMark("Guiman update end", 0.0f, 1.0f, 0.0f);
 
     // 10. The connection state machine; the front end's panels take their step with the GUI.

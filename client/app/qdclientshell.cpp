@@ -248,8 +248,9 @@ CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString
         DeleteQuietly(m_pLoadScreen);
     }
     if (m_pLoadScreen != nullptr) {
-        m_pLoadScreen->m_fade.m_bStarted = 0;
-        m_pLoadScreen->m_fade.m_fElapsed = -1.0f;
+        // ---- load screen ----
+        m_pLoadScreen->StopFade();
+        // ---- end load screen ----
         m_pLoadScreen->m_nState = 0;
         m_pLoadScreen->m_bWaitsForPlayer = 0;
     } else {
@@ -264,7 +265,9 @@ CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString
     m_pLoadScreen->m_nKind = a_nKind;
 
     // 5. Fully shown at once.
-    m_pLoadScreen->m_fade.Start(1.0f, 1.0f, 0.000001f);
+    // ---- load screen ----
+    m_pLoadScreen->Start(1.0f, 1.0f, 0.000001f);
+    // ---- end load screen ----
     if (!m_pLoadScreen->IsOpen()) {
         m_pLoadScreen->Open();
     }

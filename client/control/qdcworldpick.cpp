@@ -15,6 +15,9 @@
 #include "clientcontrol/guitargetpicker.h"
 #include "clientcontrol/qdcmousecursor.h"
 #include "clientcontrol/qdcselectionbox.h"
+#include "clientgui/guisound.h"
+#include "clientgui/panelinventory.h"
+#include "clienthud/qdguiingame.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -679,6 +682,14 @@ int CQDClientAppInternal::ClickItem(CQDCItem* a_pItem)
     if (CQDCCreature* l_pHolder = a_pItem->GetPossessor()) {
         return ClickCreature(l_pHolder);
     }
+    // ---- dragging an item off the ground ----
+    // With the inventory open the press drags the item there instead of picking it up.
+    if (m_pGuiInGame != nullptr && m_pGuiInGame->m_pInventoryPanel != nullptr &&
+        m_pGuiInGame->m_pInventoryPanel->IsOpen()) {
+        PlayGuiSound(CResRef("it_pickup"), 0);
+        return 0;
+    }
+    // ---- end dragging an item off the ground ----
     CQDCCreature* l_pPlayer = m_pApp != nullptr ? m_pApp->GetPlayerCreature() : nullptr;
     if (l_pPlayer != nullptr && (l_pPlayer->m_oidMaster == QD_OBJECT_INVALID ||
                                  qdc_world_pick::IsAssociateSelfDirected(l_pPlayer->m_nAssociateType))) {
@@ -719,6 +730,18 @@ int CQDClientAppInternal::ClickPlaceable(CQDCPlaceable* a_pPlaceable)
     }
     return 0;
 }
+
+// ---- dragging an item off the ground ----
+int32_t CQDClientAppInternal::OnGroundDragReport(int32_t a_nFlags, CGuiDragTracker* /*a_pTracker*/,
+                                                 CHitInfo* /*a_pHit*/)
+{
+    // The drag's end, wherever it ended: the world no longer lends the item.
+    if ((a_nFlags & CGuiMan::kDragDropIcon) != 0) {
+        m_oidGroundDragItem = kInvalidObjectId;
+    }
+    return a_nFlags;
+}
+// ---- end dragging an item off the ground ----
 
 void CQDClientAppInternal::OnSelectPress(int32_t a_bDoubleClick)
 {
@@ -777,12 +800,19 @@ void CQDClientAppInternal::OnSelectPress(int32_t a_bDoubleClick)
     if (l_bConsumed || l_fLength < 0.0001f) {
         return;
     }
-    // 6. An item on the ground is dragged; the inventory of today takes no drag.
+    // 6. An item on the ground is dragged with a copy of its icon.
     if (l_nKind == kPickObject && l_pObject != nullptr && l_pObject->AsClientItem() != nullptr &&
         l_pObject->AsClientItem()->GetPossessor() == nullptr && m_nClickMode != kClickRepeat) {
-        if (m_pMouseCursor != nullptr) {
-            m_pMouseCursor->SetCursor(92, 1, 0, 1);
+        // ---- dragging an item off the ground ----
+        CQDCItem* l_pItem = l_pObject->AsClientItem();
+        if (l_pItem->GetIcon() != nullptr && l_pGui != nullptr) {
+            m_oidGroundDragItem = l_pItem->m_idSelf;
+            l_pGui->StartDrag(nullptr, l_pItem->GetIcon(), this, &CQDClientAppInternal::OnGroundDragReport);
+            if (m_pMouseCursor != nullptr) {
+                m_pMouseCursor->SetCursor(92, 1, 0, 1);
+            }
         }
+        // ---- end dragging an item off the ground ----
         return;
     }
     // 7.

@@ -605,8 +605,9 @@ int CQDCMessage::HandleLoadProgress()
     }
     const int32_t l_bStartMovie = l_pLoadScreen != nullptr ? l_pLoadScreen->m_bStartMovie : 0;
     if (l_pLoadScreen != nullptr) {
-        l_pLoadScreen->m_fade.Start(1.0f, 0.0f, 0.5f);
-        l_pLoadScreen->SetTextColor(1.0f, 1.0f, 1.0f, 1.0f);
+        // ---- load screen ----
+        l_pLoadScreen->StartFade(1.0f, 0.0f, 0.5f);
+        // ---- end load screen ----
         if (CGuiMan* l_pGuiMan = GetClientProgram().m_pGuiMan.get()) {
             l_pGuiMan->HideMousePointer();
         }

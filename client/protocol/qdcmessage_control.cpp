@@ -324,10 +324,13 @@ int CQDCMessage::HandleLoadBarMessage(uint8_t a_nMinor)
             l_pInternal->m_bSaveUnderLoad = 0;
             if (CPanelLoadScreen* l_pScreen = m_pApp->GetLoadScreen()) {
                 l_pScreen->m_bClosesWhenFaded = 1;
-                CLoadScreenFade& r_fade = l_pScreen->m_fade;
-                if (r_fade.m_fDuration - r_fade.m_fElapsed < 0.0f) {
-                    r_fade.m_fElapsed = r_fade.m_fDuration - kLeastFadeLeft;
+                // ---- load screen ----
+                // A fade that ended while the save held the screen runs a last moment, so that
+                // its end closes the screen now.
+                if (l_pScreen->IsOver()) {
+                    l_pScreen->m_fRemaining = kLeastFadeLeft;
                 }
+                // ---- end load screen ----
             }
             return 1;
         }

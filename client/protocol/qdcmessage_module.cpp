@@ -446,19 +446,20 @@ int CQDCMessage::HandleAreaLoad()
     }
     CPanelLoadScreen* l_pLoadScreen = m_pApp->ShowLoadScreen(2, l_sPicture, 1);
     l_pModule->UpdateCamera(1e-8f);
-    l_pLoadScreen->m_fade.Start(0.0f, 1.0f, 0.5f);
-    l_pLoadScreen->SetTextColor(1.0f, 1.0f, 1.0f, 0.0f);
+    // ---- load screen ----
+    l_pLoadScreen->StartFade(0.0f, 1.0f, 0.5f);
     if (CGuiMan* l_pGuiMan = GuiMan()) {
         l_pGuiMan->HideMousePointer();
     }
     uint64_t l_nLast = qdv::os::MonotonicMicroseconds();
-    while (l_pLoadScreen->m_fade.IsOver() == 0) {
+    while (!l_pLoadScreen->IsOver()) {
         const uint64_t l_nNow = qdv::os::MonotonicMicroseconds();
         // A pass takes at least a frame's drawing; a clock that stands still must not hold the
-        // load for ever.
-        l_pLoadScreen->m_fade.Advance(std::max(static_cast<float>(l_nNow - l_nLast) * 1e-6f, kMinimumFadePass));
+        // load for ever. The screen is in state 0 here: its fade's end does not close it.
+        l_pLoadScreen->RunFade(std::max(static_cast<float>(l_nNow - l_nLast) * 1e-6f, kMinimumFadePass));
         l_nLast = l_nNow;
     }
+    // ---- end load screen ----
     l_pLoadScreen->m_bModelReattached = 1;
     m_pApp->ClearPickObjects();
     l_pLoadScreen->m_sDescription = TalkText(kLoadingDescription);
@@ -476,8 +477,9 @@ int CQDCMessage::HandleAreaLoad()
     if (l_pArea->LoadArea(*this, l_pModule->GetCamera(), l_pLoadScreen) == 0) {
         SkipToEnd();
         if (CPanelLoadScreen* l_pShown = m_pApp->GetLoadScreen()) {
-            l_pShown->m_fade.Start(1.0f, 0.0f, 0.5f);
-            l_pShown->SetTextColor(1.0f, 1.0f, 1.0f, 1.0f);
+            // ---- load screen ----
+            l_pShown->StartFade(1.0f, 0.0f, 0.5f);
+            // ---- end load screen ----
             l_pShown->m_bWaitsForPlayer = 1;
             l_pShown->m_nState = 2;
         }

@@ -622,7 +622,7 @@ TEST_F(AreaMessageTest, AreaLoadPlacesThePlayerBehindTheLoadScreen)
     EXPECT_STREQ(l_pScreen->m_sPicture.CStr(), "load_custom");
     EXPECT_STREQ(l_pScreen->m_sTitle.CStr(), "Yard");
     EXPECT_EQ(l_pScreen->m_bStartMovie, 1);
-    EXPECT_EQ(l_pScreen->m_fade.IsOver(), 1);
+    EXPECT_TRUE(l_pScreen->IsOver());
     EXPECT_EQ(l_pCreature->GetPosition().x, 5.0f);
     EXPECT_EQ(l_pCreature->m_vLastPosition.y, 6.0f);
     EXPECT_NEAR(l_pCreature->m_vOrientation.y, 1.0f, 1e-6);

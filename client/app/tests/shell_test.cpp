@@ -142,7 +142,7 @@ TEST_F(ShellTest, AFadingLoadScreenEndsOnceThePlayersCreatureIsInAndTheHudIsRead
     ASSERT_NE(l_pScreen, nullptr);
     EXPECT_STREQ(l_pScreen->m_sPicture.CStr(), "ls_yard");
     EXPECT_EQ(App().GetGuiInGame()->ArePanelsShown(), 0);
-    l_pScreen->m_fade.Start(1.0f, 0.0f, 0.5f);
+    l_pScreen->StartFade(1.0f, 0.0f, 0.5f);
     l_pScreen->m_nState = 2;
     l_pScreen->m_bWaitsForPlayer = 1;
     for (int i = 0; i < 10; ++i) {
@@ -155,6 +155,12 @@ TEST_F(ShellTest, AFadingLoadScreenEndsOnceThePlayersCreatureIsInAndTheHudIsRead
     auto* l_pCreature = new CQDCCreature(0x80000042u);
     ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
     App().SetPlayerCreatureId(0x80000042u);
+    // The fade runs once the player is in: half a second of frames, then the screen closes.
+    for (int i = 0; i < 5; ++i) {
+        m_clock.m_nValue += 100000;
+        App().MainLoop();
+    }
+    EXPECT_NE(App().GetLoadScreen(), nullptr) << "the fade has not yet run its half second";
     m_clock.m_nValue += 100000;
     App().MainLoop();
     EXPECT_EQ(App().GetLoadScreen(), nullptr);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "clientapp/qdclientwindowproc.h"
+#include "clientgui/panelinventory.h"
+#include "clienthud/qdguiingame.h"
 #include "clientcontrol/guitargetpicker.h"
 #include "clientcontrol/itemradialpopup.h"
 #include "clientcontrol/qdcmousecursor.h"
@@ -26,6 +28,7 @@
 #include "clientworld/qdctrigger.h"
 #include "controlfixture.h"
 #include "gamegeometry/qdwalkmesh.h"
+#include "guitoolkit/guiicon.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/camera.h"
 #include "lumarin/parttrigger.h"
@@ -619,6 +622,50 @@ TEST_F(ContextPressTest, AnItemHeldByACreatureStandsForItsHolder)
     l_pItem->SetPossessor(l_pCreature->m_idSelf);
     In().OnContextPress();
     EXPECT_EQ(dynamic_cast<CQDItemRadialPopup*>(TopPanel()), nullptr);
+}
+
+// ---- Left presses on an item lying there ----
+
+TEST_F(ContextPressTest, WithTheInventoryOpenAPressDragsTheItemOffTheGroundElseItIsPickedUp)
+{
+    CQDCItem* l_pItem = AddItem();
+    l_pItem->ReplaceIcon(std::make_unique<CGuiIcon>());
+    // Inventory closed: the press asks the server to pick the item up, and nothing is dragged.
+    In().OnSelectPress(0);
+    EXPECT_EQ(m_pMessage->m_aSent.size(), 1u) << "the pick-up request";
+    EXPECT_EQ(In().m_oidGroundDragItem, CQDClientAppInternal::kInvalidObjectId);
+    In().OnSelectRelease();
+    m_pMessage->Clear();
+    l_pItem->m_bPending = 0;
+
+    CQDGuiInGame l_hud;
+    In().m_pGuiInGame = &l_hud;
+    l_hud.m_pInventoryPanel = std::make_unique<CPanelInventory>(&App(), 1);
+    l_hud.m_pInventoryPanel->Open();
+    ASSERT_TRUE(l_hud.m_pInventoryPanel->IsOpen());
+    auto l_pCursor = std::make_unique<CQDCMouseCursor>();
+    In().m_pMouseCursor = l_pCursor.get();
+
+    In().OnSelectPress(0);
+    EXPECT_TRUE(m_pMessage->m_aSent.empty()) << "no pick-up: the item goes where it is dropped";
+    EXPECT_EQ(In().m_oidGroundDragItem, l_pItem->m_idSelf);
+    EXPECT_EQ(l_pCursor->GetCurrentId(), 92);
+    EXPECT_EQ(GetClientProgram().m_pGuiMan->GetCapture(), &GetClientProgram().m_pGuiMan->m_dragTracker)
+        << "the drag carries the icon";
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u) << "no walk";
+
+    // A click without a move picks the item up: it rides on the pointer until the next click.
+    In().OnSelectRelease();
+    EXPECT_EQ(In().m_oidGroundDragItem, l_pItem->m_idSelf);
+    // That click over the world ends the drag, and the world keeps its item.
+    In().OnSelectPress(0);
+    In().OnSelectRelease();
+    EXPECT_EQ(In().m_oidGroundDragItem, CQDClientAppInternal::kInvalidObjectId);
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+
+    l_hud.m_pInventoryPanel->Close(0);
+    In().m_pMouseCursor = nullptr;
+    In().m_pGuiInGame = nullptr;
 }
 
 TEST_F(ContextPressTest, NothingOpensDuringACutscene)

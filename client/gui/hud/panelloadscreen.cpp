@@ -21,6 +21,7 @@ CPanelLoadScreen::CPanelLoadScreen(int32_t a_nKind, const CTavString& a_sPicture
     : m_titleLabel(1), m_descLabel(1), m_tipLabel(-1), m_nKind(a_nKind), m_sPicture(a_sPicture)
 {
     SetLayoutName("LOAD_SCREEN");
+    SetFadeDoneCallback(this, &CPanelLoadScreen::OnFadeDone);
 }
 
 CPanelLoadScreen::~CPanelLoadScreen() = default;
@@ -59,6 +60,14 @@ int32_t CPanelLoadScreen::Update(float a_fSeconds)
     }
     SetTextColor(1.0f, 1.0f, 1.0f, m_fAlpha);
     return l_nFade;
+}
+
+void CPanelLoadScreen::OnFadeDone()
+{
+    // A save under the load holds the screen up until the save has ended.
+    if (m_nState == 2 && m_bClosesWhenFaded != 0) {
+        Close(0);
+    }
 }
 
 void CPanelLoadScreen::SetPicture(const CTavString& a_sImage)

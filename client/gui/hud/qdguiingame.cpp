@@ -15,7 +15,9 @@
 #include "clientworld/qdccreature.h"
 #include "guitoolkit/guifont.h"
 #include "guitoolkit/guiman.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
+#include "lumarin/shadow.h"
 #include "lumarin/texture.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavini.h"
@@ -570,6 +572,13 @@ void CQDGuiInGame::LoadHudOptions()
         m_bEnvironmentShadows = 1;
         WriteKey(kClientIni, "Video Options", "EnableEnvironmentShadows", 1);
     }
+    // ---- renderer switches ----
+    // Creatures without their environment maps look flat: a grey tint stands in for the sheen.
+    SetObjectEnvironmentMapping(m_bCreatureEnvironmentMapping,
+                                m_bCreatureEnvironmentMapping != 0 ? Vector{1.0f, 1.0f, 1.0f} : Vector{0.7f, 0.7f, 0.7f});
+    // The environment's shadows are the static geometry's: its projected shadows and its volumes.
+    SetStaticShadowsSwitch(m_bEnvironmentShadows);
+    // ---- end renderer switches ----
 
     // Game options.
     if (ReadKey(kPlayerIni, "Game Options", "MouseoverFeedback", l_nValue)) {

@@ -422,8 +422,9 @@ TEST_F(ControlTest, ASaveUnderALoadScreenKeepsTheScreenOpenUntilItEnds)
               }),
               1);
     EXPECT_EQ(r_record.m_nStepsDone, 0);
-    l_pScreen->m_fade.Start(0.0f, 1.0f, 0.5f);
-    l_pScreen->m_fade.Advance(2.0f);
+    l_pScreen->StartFade(0.0f, 1.0f, 0.5f);
+    l_pScreen->RunFade(2.0f);
+    EXPECT_NE(App().GetLoadScreen(), nullptr) << "the save holds the screen";
     EXPECT_EQ(Handle(44, 3, [](CQDMessage& r) {
                   r.WriteDword(2);
                   r.WriteDword(3, 4);
@@ -431,7 +432,7 @@ TEST_F(ControlTest, ASaveUnderALoadScreenKeepsTheScreenOpenUntilItEnds)
               1);
     EXPECT_EQ(In().m_bSaveUnderLoad, 0);
     EXPECT_EQ(l_pScreen->m_bClosesWhenFaded, 1);
-    EXPECT_NEAR(l_pScreen->m_fade.m_fDuration - l_pScreen->m_fade.m_fElapsed, 0.00001f, 1e-6f);
+    EXPECT_NEAR(l_pScreen->m_fRemaining, 0.00001f, 1e-6f);
     // The save's end code belongs to no load.
     EXPECT_EQ(App().GetEndOfLoadCode(), 0);
 }

@@ -14,6 +14,10 @@ int32_t s_nMultisampleLevel = 0;
 Vector s_vTileLightColour{1.0f, 1.0f, 1.0f};
 Vector s_vFogColour{0.0f, 0.0f, 0.0f};
 float s_fMaxShadowDistance = 25.0f;
+// ---- creature environment mapping ----
+int32_t s_bObjectEnvironmentMapping = 1;
+Vector s_vObjectEnvironmentTint{1.0f, 1.0f, 1.0f};
+// ---- end creature environment mapping ----
 
 // The unit's console entries, registered at start-up and withdrawn at shut-down. The wind commands
 // ("setglobalwind", "setglobalwindvariation") are registered by the wind's own unit.
@@ -99,6 +103,18 @@ Vector& CurrentFogColour() { return esw::s_vFogColour; }
 
 float GetMaxShadowDistance() { return esw::s_fMaxShadowDistance; }
 
+// ---- creature environment mapping ----
+void SetObjectEnvironmentMapping(int32_t a_bOn, const Vector& a_vTint)
+{
+    esw::s_bObjectEnvironmentMapping = a_bOn != 0 ? 1 : 0;
+    esw::s_vObjectEnvironmentTint = a_vTint;
+}
+
+int32_t IsObjectEnvironmentMappingOn() { return esw::s_bObjectEnvironmentMapping; }
+
+Vector GetObjectEnvironmentTint() { return esw::s_vObjectEnvironmentTint; }
+// ---- end creature environment mapping ----
+
 int SetTextureAnisotropy(int32_t a_nLevel)
 {
     if (HasAnisotropicFilter() == 0 || a_nLevel > GetMaxAnisotropy()) {
@@ -115,4 +131,6 @@ void ResetEngineSwitches()
     esw::s_vTileLightColour = Vector{1.0f, 1.0f, 1.0f};
     esw::s_vFogColour = Vector{0.0f, 0.0f, 0.0f};
     esw::s_fMaxShadowDistance = 25.0f;
+    esw::s_bObjectEnvironmentMapping = 1;
+    esw::s_vObjectEnvironmentTint = Vector{1.0f, 1.0f, 1.0f};
 }

@@ -437,6 +437,11 @@ void PartTriMesh::ApplyMaterial()
             l_vDiffuse = prc::Modulate(
                 l_vDiffuse, Vector{l_pObject->m_aColorShift[0], l_pObject->m_aColorShift[1], l_pObject->m_aColorShift[2]});
         }
+        // ---- creature environment mapping ----
+        if (l_pObject->m_environmentMap.Get() != nullptr && IsObjectEnvironmentMappingOn() == 0) {
+            l_vDiffuse = prc::Modulate(l_vDiffuse, GetObjectEnvironmentTint());
+        }
+        // ---- end creature environment mapping ----
         const Model* l_pModel = l_pObject->GetModel();
         if (l_pModel != nullptr && l_pModel->m_nClassification == Model::kClassDoor) {
             l_fAlpha *= l_pObject->m_fDoorAlpha;
@@ -543,8 +548,11 @@ void PartTriMesh::Render()
         GetBumpyShinyFlag() != 0) {
         DrawMeshBumpyShiny(m_pVertexPrimitive);
     }
-    else if ((m_pObject != nullptr && m_pObject->m_environmentMap.Get() != nullptr) ||
+    // ---- creature environment mapping ----
+    else if ((m_pObject != nullptr && m_pObject->m_environmentMap.Get() != nullptr &&
+              IsObjectEnvironmentMappingOn() != 0) ||
              m_pMaterial->HasEnvironmentMap()) {
+        // ---- end creature environment mapping ----
         DrawMeshEnvironment(m_pVertexPrimitive);
     }
     else {
@@ -708,9 +716,12 @@ void DrawMeshEnvironment(VertexPrimitive* a_pPrimitive)
     if (l_pObject != nullptr && l_pObject->m_nColorShiftSet != 0) {
         l_fAlpha *= l_pObject->m_aColorShift[3];
     }
-    CLumTexture* l_pEnvironment = l_pObject != nullptr && l_pObject->m_environmentMap.Get() != nullptr
-                                      ? l_pObject->m_environmentMap.Get()
-                                      : l_pMaterial->GetSlot(Material::kEnvironmentMap);
+    // ---- creature environment mapping ----
+    CLumTexture* l_pEnvironment =
+        l_pObject != nullptr && l_pObject->m_environmentMap.Get() != nullptr && IsObjectEnvironmentMappingOn() != 0
+            ? l_pObject->m_environmentMap.Get()
+            : l_pMaterial->GetSlot(Material::kEnvironmentMap);
+    // ---- end creature environment mapping ----
     // Without cube-map support a cube map is taken as a sphere map.
     const bool l_bCube = HasCubeMap() != 0 && l_pEnvironment != nullptr && l_pEnvironment->IsCubeMap();
 

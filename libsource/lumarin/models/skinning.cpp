@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
 #include "lumarin/material.h"
 #include "lumarin/mdlnode.h"
@@ -11,7 +12,6 @@
 #include "lumarin/rendermode.h"
 #include "lumarin/scene.h"
 #include "lumarin/texture.h"
-#include "lumarin/engineswitches.h"
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
 #include "lumarin/vertexprimitive.h"
@@ -90,9 +90,12 @@ bool GrowScratch(int32_t a_nVertices)
 
 CLumTexture* EnvironmentOf(const PartSkin* a_pSkin)
 {
-    if (a_pSkin->m_pObject != nullptr && a_pSkin->m_pObject->m_environmentMap.Get() != nullptr) {
+    // ---- creature environment mapping ----
+    if (a_pSkin->m_pObject != nullptr && a_pSkin->m_pObject->m_environmentMap.Get() != nullptr &&
+        IsObjectEnvironmentMappingOn() != 0) {
         return a_pSkin->m_pObject->m_environmentMap.Get();
     }
+    // ---- end creature environment mapping ----
     return a_pSkin->m_pMaterial != nullptr ? a_pSkin->m_pMaterial->GetSlot(Material::kEnvironmentMap) : nullptr;
 }
 

@@ -30,6 +30,8 @@ class CQDClientAdmin;
 class CQDClientOptions;
 class CQDCJournal;
 class CQDJournalNoteList;
+class CGuiDragTracker;
+class CHitInfo;
 class CQDCMouseCursor;
 class CQDCSelectionBox;
 class CQDCSoundSetTable;
@@ -597,6 +599,13 @@ public:
     // The box drawn in the area's scene while it is dragged; it goes before the module's scene.
     std::unique_ptr<CQDCSelectionBox> m_pSelectionBox;
     // ---- end selection box model ----
+    // ---- dragging an item off the ground ----
+    // The item lying in the world that the GUI drag carries (kInvalidObjectId when none): a drop
+    // onto the inventory takes it as an item out of the scene. The drag's end forgets it.
+    uint32_t m_oidGroundDragItem = kInvalidObjectId;
+    // The drag's reports; its end (0x40) forgets the item.
+    int32_t OnGroundDragReport(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit);
+    // ---- end dragging an item off the ground ----
     // Hover colours: hostile, friendly, neutral, items and placeables, doors, the own creature.
     static constexpr float kHoverColors[6][3] = {{1.0f, 0.1f, 0.1f}, {0.3f, 1.0f, 0.3f}, {0.4f, 0.4f, 1.0f},
                                                  {0.3f, 1.0f, 1.0f}, {0.3f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <new>
 #include <memory>
+#include <new>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "hudfixture.h"
+#include "lumarin/engineswitches.h"
+#include "lumarin/shadow.h"
 
 // The HUD makes its panels with the non-throwing new; a test makes one size fail once.
 void* operator new(std::size_t a_nSize, const std::nothrow_t&) noexcept
@@ -261,6 +264,55 @@ TEST_F(HudTest, TheSettingsAreReadAndTheMissingOnesWrittenBack)
     EXPECT_NE(l_sClient.find("EnableEnvironmentShadows=1"), std::string::npos) << l_sClient;
     EXPECT_NE(l_sClient.find("CreatureShadowDetail=9"), std::string::npos) << "shadow detail is not written back";
 }
+
+// The two video settings switch the renderer itself.
+struct RendererSwitchCase {
+    const char* m_pName;
+    const char* m_pIni;
+    int32_t m_bEnvironmentMapping;
+    float m_fTint;
+    int32_t m_bStaticShadows;
+};
+
+void PrintTo(const RendererSwitchCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.m_pName; }
+
+class HudRendererSwitches : public HudTest, public ::testing::WithParamInterface<RendererSwitchCase> {
+public:
+    ~HudRendererSwitches() override
+    {
+        SetObjectEnvironmentMapping(1, Vector{1.0f, 1.0f, 1.0f});
+        SetStaticShadowsSwitch(1);
+    }
+};
+
+TEST_P(HudRendererSwitches, TheVideoSettingsReachTheRenderer)
+{
+    const RendererSwitchCase& r_case = GetParam();
+    // The opposite of what the settings ask for, so that every case shows a change.
+    SetObjectEnvironmentMapping(1 - r_case.m_bEnvironmentMapping, Vector{0.1f, 0.1f, 0.1f});
+    SetStaticShadowsSwitch(1 - r_case.m_bStaticShadows);
+    ASSERT_TRUE(m_install.WriteFile("qdv.ini", r_case.m_pIni));
+    ASSERT_EQ(Hud().Build(), 1);
+    EXPECT_EQ(IsObjectEnvironmentMappingOn(), r_case.m_bEnvironmentMapping);
+    const Vector l_vTint = GetObjectEnvironmentTint();
+    EXPECT_FLOAT_EQ(l_vTint.x, r_case.m_fTint);
+    EXPECT_FLOAT_EQ(l_vTint.y, r_case.m_fTint);
+    EXPECT_FLOAT_EQ(l_vTint.z, r_case.m_fTint);
+    EXPECT_EQ(GetStaticShadowsSwitch(), r_case.m_bStaticShadows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VideoOptions, HudRendererSwitches,
+    ::testing::Values(RendererSwitchCase{"Missing", "", 1, 1.0f, 1},
+                      RendererSwitchCase{"BothOff",
+                                         "[Video Options]\nEnable CreatureEnvironmentMapping=0\n"
+                                         "EnableEnvironmentShadows=0\n",
+                                         0, 0.7f, 0},
+                      RendererSwitchCase{"BothOn",
+                                         "[Video Options]\nEnable CreatureEnvironmentMapping=3\n"
+                                         "EnableEnvironmentShadows=1\n",
+                                         1, 1.0f, 1}),
+    [](const ::testing::TestParamInfo<RendererSwitchCase>& r_info) { return std::string(r_info.param.m_pName); });
 
 TEST_F(HudTest, MissingSettingsTakeTheirDefaults)
 {

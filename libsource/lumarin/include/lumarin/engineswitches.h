@@ -52,5 +52,14 @@ float GetMaxShadowDistance();
 // the level does not exceed its maximum: 1; otherwise 0 and nothing changes.
 int SetTextureAnisotropy(int32_t a_nLevel);
 
+// ---- creature environment mapping ----
+// Whether objects draw the environment maps set on them (the game client's creature environment
+// mapping option). Off, such objects draw their plain textures with the diffuse colour times the
+// tint; maps that belong to a part's own material are not affected. On, tint white, at start.
+void SetObjectEnvironmentMapping(int32_t a_bOn, const Vector& a_vTint);
+int32_t IsObjectEnvironmentMappingOn();
+Vector GetObjectEnvironmentTint();
+// ---- end creature environment mapping ----
+
 // Back to the values of program start (the cached answer unasked); for tests.
 void ResetEngineSwitches();

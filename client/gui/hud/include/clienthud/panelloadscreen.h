@@ -1,8 +1,9 @@
 // CPanelLoadScreen: the full-screen picture with a progress bar, title, description and a random
 // hint that the client shows while it saves, loads or enters an area ("LOAD_SCREEN"). It fades
 // over the fade panel; while it waits for the player's creature (entering an area) it holds.
-// The client's loading frames step the screen's own fade timing (CLoadScreenFade) while the GUI
-// does not update; Step closes the screen when that is over.
+// The GUI's update runs the fade; the client's loading frames, which do not update the GUI, step
+// the same fade themselves (RunFade). A screen that closes itself (state 2) closes when its fade
+// ends.
 #pragma once
 
 #include <cstdint>
@@ -13,35 +14,6 @@
 #include "tavbase/tavstring.h"
 
 class C2DA;
-
-// The load screen's own fade timing from one opacity to another, stepped by the client's loading
-// frames (the fade panels of the toolkit step themselves in the GUI's update instead).
-class CLoadScreenFade {
-public:
-    void Start(float a_fFrom, float a_fTo, float a_fSeconds)
-    {
-        m_fFrom = a_fFrom;
-        m_fTo = a_fTo;
-        m_fDuration = a_fSeconds;
-        m_fElapsed = 0.0f;
-        m_bStarted = 1;
-    }
-    void Advance(float a_fSeconds) { m_fElapsed += a_fSeconds; }
-    int IsOver() const { return m_bStarted == 0 || m_fElapsed >= m_fDuration ? 1 : 0; }
-    float GetValue() const
-    {
-        if (m_fDuration <= 0.0f || m_fElapsed >= m_fDuration) {
-            return m_fTo;
-        }
-        return m_fFrom + (m_fTo - m_fFrom) * (m_fElapsed / m_fDuration);
-    }
-
-    float m_fFrom = 0.0f;
-    float m_fTo = 0.0f;
-    float m_fDuration = 0.0f;
-    float m_fElapsed = 0.0f;
-    int32_t m_bStarted = 0;
-};
 
 class CPanelLoadScreen : public CPanelFade {
 public:
@@ -84,25 +56,19 @@ public:
         }
     }
 
-    // One GUI step: the fade runs on, and a screen that closes itself (state 2) closes once its fade
-    // is over and, while it waits for the player's creature, that creature has arrived. 1 when it
-    // closed.
-    int Step(float a_fSeconds, int32_t a_bPlayerArrived)
-    {
-        m_fade.Advance(a_fSeconds);
-        if (m_nState != 2 || m_fade.IsOver() == 0 || (m_bWaitsForPlayer != 0 && a_bPlayerArrived == 0)) {
-            return 0;
-        }
-        Close(0);
-        return 1;
-    }
-
     // Starts the panel's fade; the title, description and tip take white at the fade's first alpha.
     void StartFade(float a_fFrom, float a_fTo, float a_fSeconds)
     {
-        m_fade.Start(a_fFrom, a_fTo, a_fSeconds);
+        Start(a_fFrom, a_fTo, a_fSeconds);
         SetTextColor(1.0f, 1.0f, 1.0f, a_fFrom);
     }
+    // The fade step alone, without waiting for the player: what the loading frames run while the
+    // GUI does not update. Answers as CPanelFade::Update (0 also when the screen closed).
+    int32_t RunFade(float a_fSeconds) { return CPanelFade::Update(a_fSeconds); }
+    // Stops a running fade where it stands.
+    void StopFade() { m_fRemaining = -1.0f; }
+    // The end of the fade: a screen in state 2 that closes when faded closes (result 0).
+    void OnFadeDone();
 
     int32_t m_nKind;
     CTavString m_sPicture;
@@ -110,7 +76,6 @@ public:
     CTavString m_sDescription;
     CTavString m_sTip;
     float m_afTextColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    CLoadScreenFade m_fade;
     int32_t m_bStartMovie = 0;
     // 2 once the panel has closed itself after a failed load.
     int32_t m_nState = 0;
