@@ -557,6 +557,7 @@ void CQDClientAppInternal::UpdateMouseTarget()
     CQDCObject* l_pHovered = nullptr;
     float l_aColor[3] = {0.0f, 0.0f, 0.0f};
     bool l_bColor = false;
+    bool l_bTriggerLit = false;
     CQDCCreature* l_pPlayer = m_pApp != nullptr ? m_pApp->GetPlayerCreature() : nullptr;
     CTavInput* l_pInput = GetClientProgram().m_pInput.get();
     const bool l_bSystemCursor = l_pInput != nullptr && l_pInput->GetMouseMode() == 0;
@@ -589,6 +590,17 @@ void CQDClientAppInternal::UpdateMouseTarget()
                 }
             } else if (l_pTrigger != nullptr) {
                 Cursor(l_pTrigger->m_bTrap != 0 ? 3 : l_pTrigger->m_nCursorId, 0, 1);
+                // A plain trigger lights up under the mouse and stays lit while it is there: the
+                // other highlights go dark first, and this frame's reset below leaves it alone.
+                if (l_pTrigger->m_bTrap == 0) {
+                    if (l_pTrigger->m_bHighlighted == 0) {
+                        if (l_pArea != nullptr) {
+                            l_pArea->ClearHighlights();
+                        }
+                        l_pTrigger->SetHighlighted(1);
+                    }
+                    l_bTriggerLit = true;
+                }
             } else {
                 Cursor(3, 0, 1);
             }
@@ -613,7 +625,7 @@ void CQDClientAppInternal::UpdateMouseTarget()
         }
     }
     // 8.
-    if (l_pArea != nullptr) {
+    if (l_pArea != nullptr && !l_bTriggerLit) {
         l_pArea->ClearHighlights();
     }
     const uint32_t l_oidHovered = l_pHovered != nullptr ? l_pHovered->m_idSelf : kInvalidObjectId;

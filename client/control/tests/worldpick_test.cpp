@@ -112,6 +112,23 @@ protected:
         m_creatures.push_back(std::move(l_pCreature));
         return m_creatures.back().get();
     }
+    // A square trigger at height 5 over the middle of the view.
+    CQDCTrigger* AddSquareTrigger(int32_t a_bTrap, int32_t a_bTransition)
+    {
+        auto l_pTrigger = std::make_unique<CQDCTrigger>(kFirst + 90 + static_cast<uint32_t>(m_triggers.size()));
+        EXPECT_EQ(App().AddClientObject(l_pTrigger.get()), 0);
+        l_pTrigger->SetPointCount(4);
+        Vector* l_pPoints = const_cast<Vector*>(l_pTrigger->GetPoints());
+        l_pPoints[0] = Vector{2.0f, 2.0f, 5.0f};
+        l_pPoints[1] = Vector{8.0f, 2.0f, 5.0f};
+        l_pPoints[2] = Vector{8.0f, 8.0f, 5.0f};
+        l_pPoints[3] = Vector{2.0f, 8.0f, 5.0f};
+        l_pTrigger->m_bTrap = a_bTrap;
+        l_pTrigger->m_bTransition = a_bTransition;
+        l_pTrigger->AddToArea(m_pArea, a_bTrap != 0 ? CQDCTrigger::kHostileTrap : CQDCTrigger::kNoTrap);
+        m_triggers.push_back(std::move(l_pTrigger));
+        return m_triggers.back().get();
+    }
     CQDCObject* Pick(bool a_bTarget, int* r_pKind = nullptr)
     {
         CQDCObject* l_pObject = nullptr;
@@ -329,21 +346,9 @@ TEST_P(StoppingTrigger, ATrapATransitionOrTheMastersDisplayStopsTheRayAtTheTrigg
 {
     const StoppingTriggerCase& r_case = GetParam();
     CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
-    auto l_pTrigger = std::make_unique<CQDCTrigger>(kFirst + 90);
-    ASSERT_EQ(App().AddClientObject(l_pTrigger.get()), 0);
-    l_pTrigger->SetPointCount(4);
-    Vector* l_pPoints = const_cast<Vector*>(l_pTrigger->GetPoints());
-    l_pPoints[0] = Vector{2.0f, 2.0f, 5.0f};
-    l_pPoints[1] = Vector{8.0f, 2.0f, 5.0f};
-    l_pPoints[2] = Vector{8.0f, 8.0f, 5.0f};
-    l_pPoints[3] = Vector{2.0f, 8.0f, 5.0f};
-    l_pTrigger->m_bTrap = r_case.m_bTrap;
-    l_pTrigger->m_bTransition = r_case.m_bTransition;
-    l_pTrigger->AddToArea(m_pArea, r_case.m_bTrap != 0 ? CQDCTrigger::kHostileTrap : CQDCTrigger::kNoTrap);
+    CQDCTrigger* l_pRaw = AddSquareTrigger(r_case.m_bTrap, r_case.m_bTransition);
     App().SetTriggerDisplayOn(r_case.m_bDisplayOn);
     g_pAppManager->m_bDungeonMasterClient = r_case.m_bDungeonMaster;
-    CQDCTrigger* l_pRaw = l_pTrigger.get();
-    m_triggers.push_back(std::move(l_pTrigger));
 
     int l_nKind = 0;
     CQDCObject* l_pPicked = Pick(false, &l_nKind);
@@ -364,6 +369,35 @@ INSTANTIATE_TEST_SUITE_P(
                       StoppingTriggerCase{"PlainWithTheDisplayOffForTheMaster", 0, 0, 0, 1, false},
                       StoppingTriggerCase{"PlainWithTheDisplayFlagOfAPlayer", 0, 0, 1, 0, false}),
     [](const ::testing::TestParamInfo<StoppingTriggerCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST_F(WorldPickTest, ATransitionUnderTheMouseShowsItsCursorAndStaysLitATrapShowsTheWalkCursor)
+{
+    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+    auto l_pCursor = std::make_unique<CQDCMouseCursor>();
+    In().m_pMouseCursor = l_pCursor.get();
+    CQDCTrigger* l_pTransition = AddSquareTrigger(0, 1);
+    l_pTransition->m_nCursorId = 14;
+    for (int l_nFrame = 0; l_nFrame < 3; ++l_nFrame) {
+        In().UpdateMouseTarget();
+        EXPECT_EQ(l_pCursor->GetCurrentId(), 14);
+        EXPECT_EQ(l_pTransition->m_bHighlighted, 1) << "frame " << l_nFrame;
+    }
+    // Off the trigger, it goes dark again.
+    In().m_nMouseX = 790;
+    In().m_nMouseY = 590;
+    In().UpdateMouseTarget();
+    EXPECT_EQ(l_pTransition->m_bHighlighted, 0);
+
+    l_pTransition->RemoveFromArea();
+    CQDCTrigger* l_pTrap = AddSquareTrigger(1, 0);
+    l_pTrap->m_nCursorId = 14;
+    In().m_nMouseX = 400;
+    In().m_nMouseY = 300;
+    In().UpdateMouseTarget();
+    EXPECT_EQ(l_pCursor->GetCurrentId(), 3);
+    EXPECT_EQ(l_pTrap->m_bHighlighted, 0) << "a trap shows its own outline";
+    In().m_pMouseCursor = nullptr;
+}
 
 // ---- Doors that lead elsewhere ----
 
