@@ -106,7 +106,8 @@ void CGuiText::SetSize(float a_fSize)
 {
     m_fSize = a_fSize;
     if (m_pString != nullptr) {
-        m_pString->SetScale(a_fSize, 1);
+        // The text object has no model for the scale operation to work on: it draws at its scale.
+        m_pString->m_fScale = a_fSize;
     }
 }
 // ---- end party names ----
