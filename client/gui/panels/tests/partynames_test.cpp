@@ -217,4 +217,17 @@ TEST_F(PartyNamesTest, APortraitWithoutEntryThatIsNotThePlayersHasOneLine)
     EXPECT_STREQ(l_portrait.GetTooltipText().CStr(), "Stranger 1/2");
 }
 
+TEST_F(PartyNamesTest, ThePointerOnAPortraitAsksForTheTooltipAtOnceUnlessItIsShowingAlready)
+{
+    CGuiPortraitButton& r_portrait = Bar().FindMember(kAnn)->m_picture;
+    m_pGui->m_nTooltipCountdown = 5000;
+    r_portrait.OnMouseEnter();
+    EXPECT_EQ(m_pGui->m_nTooltipCountdown, -1) << "the tooltip was asked for at once";
+    m_pGui->m_pTooltipObject = &r_portrait;
+    m_pGui->m_nTooltipCountdown = 5000;
+    r_portrait.OnMouseEnter();
+    EXPECT_EQ(m_pGui->m_nTooltipCountdown, 5000);
+    m_pGui->m_pTooltipObject = nullptr;
+}
+
 }  // namespace partynames_test
