@@ -5,6 +5,7 @@
 #include "clientapp/clientgmconsole.h"
 #include "clientcontrol/qdcplayerinput.h"
 #include "clientworld/qdccameracommands.h"
+#include "clientgui/partynamecommands.h"
 
 #include <unistd.h>
 
@@ -170,6 +171,9 @@ void RegisterClientConsoleCommands()
     RegisterGameMasterConsoleCommands();
     RegisterCameraCommands();
     RegisterPlayerControlConsoleCommands();
+    // ---- party names ----
+    RegisterPartyNameCommands();
+    // ---- end party names ----
     // ---- portrait conversion ----
     RegisterConvertPortraitCommand();
 }
@@ -182,6 +186,9 @@ void UnregisterClientConsoleCommands()
     UnregisterCameraCommands();
     UnregisterGameMasterConsoleCommands();
     UnregisterPlayerControlConsoleCommands();
+    // ---- party names ----
+    UnregisterPartyNameCommands();
+    // ---- end party names ----
     // ---- portrait conversion ----
     UnregisterConvertPortraitCommand();
 }

@@ -5,6 +5,8 @@
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientgui/panelactionqueue.h"
+#include "clienthud/qdguiingame.h"
 #include "lumarin/engineswitches.h"
 #include "serverapp/qdappmanager.h"
 
@@ -90,12 +92,21 @@ void CQDClientOptions::SetShadowCastingLights(uint8_t a_nLights)
     }
 }
 
+// ---- action target markers ----
+// The queued actions' markers follow the option at once.
 void CQDClientOptions::SetTargetingFeedbackMode(uint8_t a_nMode)
 {
-    if (a_nMode != m_nTargetingFeedbackMode) {
-        m_nTargetingFeedbackMode = a_nMode;
+    if (a_nMode == m_nTargetingFeedbackMode) {
+        return;
+    }
+    m_nTargetingFeedbackMode = a_nMode;
+    CQDClientApp* l_pApp = client_options::ClientApp();
+    CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    if (l_pGui != nullptr && l_pGui->m_pActionQueue != nullptr) {
+        l_pGui->m_pActionQueue->RefreshTargetMarkers();
     }
 }
+// ---- end action target markers ----
 
 void CQDClientOptions::SetCreatureWind(uint8_t a_nWind)
 {

@@ -112,6 +112,19 @@ void CQDRadialPopup::BuildAssociateMenu(uint32_t a_nAssociateType)
                           static_cast<int32_t>(a_nAssociateType));
 }
 
+// ---- party member entry ----
+void CQDRadialPopup::OpenAsAssociateMenu()
+{
+    if (rpas::Player() == nullptr) {
+        // Never opened, so nothing else would delete it.
+        delete this;
+        return;
+    }
+    BuildAssociateMenu(m_nAssociateType);
+    PopupAtMouse();
+}
+// ---- end party member entry ----
+
 CPanelRadialMenu* CQDRadialPopup::NewAssociateActionMenu(int32_t a_nAssociateType)
 {
     CPanelRadialMenu* l_pMenu = rpas::NewMenu();

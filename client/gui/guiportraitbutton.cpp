@@ -17,6 +17,16 @@ void CGuiPortraitButton::ShowTooltip()
     }
 }
 
+int CGuiPortraitButton::OnMouseEnter()
+{
+    const int l_nAnswer = CGuiButton::OnMouseEnter();
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pGui != nullptr && l_pGui->m_pTooltipObject != this) {
+        l_pGui->ShowTooltipNow();
+    }
+    return l_nAnswer;
+}
+
 CTavString CGuiPortraitButton::GetTooltipText() const
 {
     CTavString l_sText;
@@ -24,17 +34,16 @@ CTavString CGuiPortraitButton::GetTooltipText() const
                    m_nMaxHitPoints);
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-    if (l_pModule != nullptr) {
-        uint32_t l_oidArea = QD_OBJECT_INVALID;
-        if (m_pEntry != nullptr) {
-            l_oidArea = m_pEntry->m_oidArea;
-        } else if (l_pModule->GetCurrentArea() != nullptr) {
-            l_oidArea = l_pModule->GetCurrentArea()->m_idSelf;
-        }
-        const CTavString l_sArea = l_pModule->GetAreaName(l_oidArea);
-        if (!l_sArea.IsEmpty()) {
-            l_sText = l_sText + CTavString("\n") + l_sArea;
-        }
+    const bool l_bOwn = m_oidObject != QD_OBJECT_INVALID && l_pApp != nullptr &&
+                        m_oidObject == l_pApp->GetPlayerCreatureId();
+    if (m_pEntry != nullptr) {
+        // A member's area the module does not list still gets its (empty) line.
+        l_sText = l_sText + CTavString("\n") +
+                  (l_pModule != nullptr ? l_pModule->GetAreaName(m_pEntry->m_oidArea) : CTavString());
+    } else if (l_bOwn) {
+        const CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+        l_sText = l_sText + CTavString("\n") +
+                  (l_pArea != nullptr ? l_pModule->GetAreaName(l_pArea->m_idSelf) : CTavString());
     }
     CPanelPartyBar* l_pBar = l_pApp != nullptr ? l_pApp->GetPartyBar() : nullptr;
     if (l_pBar != nullptr && m_oidObject != QD_OBJECT_INVALID && l_pBar->m_oidLeader == m_oidObject &&

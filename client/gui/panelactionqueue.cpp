@@ -158,11 +158,11 @@ void CPanelActionQueue::Clear()
 void CPanelActionQueue::RefreshTargetMarkers()
 {
     if (m_pCurrent != nullptr) {
-        m_pCurrent->RemoveTargetMarker();
+        m_pCurrent->HideTargetMarker();
         m_pCurrent->ShowTargetMarker();
     }
     for (int32_t i = 0; i < m_queue.GetCount(); ++i) {
-        GetQueued(i)->RemoveTargetMarker();
+        GetQueued(i)->HideTargetMarker();
         GetQueued(i)->ShowTargetMarker();
     }
 }

@@ -15,6 +15,7 @@
 #include "clientworld/qdcmodule.h"
 #include "guitoolkit/guifont.h"
 #include "guitoolkit/guiman.h"
+#include "lumarin/camera.h"
 #include "lumarin/gob.h"
 
 namespace panelpartybar_cpp {
@@ -39,7 +40,6 @@ constexpr int32_t kPortraitMedium = 3;
 constexpr int32_t kPortraitSmall = 2;
 constexpr int32_t kScrollBarShortening = 26;
 constexpr int32_t kListTop = 185;
-constexpr int32_t kRowHeightWithoutNames = 57;
 // The quick bar, the chat window and the third element of the bottom of the screen.
 constexpr uint32_t kBottomFlags = 0x103;
 
@@ -80,10 +80,19 @@ CPanelPartyBar::CPanelPartyBar()
     m_scrollBar.SetVisibleCount(m_nVisibleRows * m_nRowHeight);
     m_scrollBar.DislodgeModel();
     m_leaderMark.LoadModel("CTL_PARTY_LEADER");
+    // The bar draws in its viewport's layer, so that the member column is cut off where the
+    // elements at the bottom of the screen begin.
+    SetLayer(m_viewport.GetLayer());
 }
 
 CPanelPartyBar::~CPanelPartyBar()
 {
+    // The layer goes with the viewport, before the panel and its controls: nothing of the bar may
+    // stay in its scene.
+    if (m_pModel != nullptr && GetLayer() != nullptr && m_pModel->m_pScene == GetLayer()->m_pScene) {
+        m_pModel->SetScene(nullptr);
+    }
+    SetLayer(nullptr);
     // The mark hangs on an entry's picture: it comes off before any entry goes.
     m_leaderMark.DislodgeModel();
     m_oidLeader = QD_OBJECT_INVALID;
@@ -155,6 +164,8 @@ void CPanelPartyBar::AddPartyMember(uint32_t a_oidCreature, CQDCCreature* a_pCre
     l_pEntry->m_pNameTag = std::make_unique<CGuiLabel>(1);
     CGuiLabel& r_tag = *l_pEntry->m_pNameTag;
     r_tag.LoadModel("PB_NAMETAG");
+    r_tag.m_text.SetFont(GuiDialogFont());
+    r_tag.m_text.SetSize(kNameTagSize);
     r_tag.m_text.SetColor(0.8f, 0.8f, 0.8f, 1.0f);
     if (m_bNamesShown != 0) {
         r_tag.AttachToParent(l_pEntry.get(), "Text");
@@ -167,9 +178,6 @@ void CPanelPartyBar::AddPartyMember(uint32_t a_oidCreature, CQDCCreature* a_pCre
     if (m_memberChain.IndexOf(l_pAdded) < 0) {
         delete l_pAdded;  // the list could not grow
         return;
-    }
-    if (m_pLayer != nullptr) {
-        l_pAdded->PutModelInLayer(m_pLayer);
     }
     if (a_pCreature != nullptr) {
         if (const CQDCCreatureStats* l_pStats = a_pCreature->GetStats()) {
@@ -296,6 +304,50 @@ void CPanelPartyBar::SetNameFont(const CTavString& a_sFontName)
             l_pTag->m_text.SetFont(a_sFontName.CStr());
         }
     }
+}
+
+int32_t CPanelPartyBar::ShowNames()
+{
+    if (m_bNamesShown != 0) {
+        return m_bNamesShown;
+    }
+    m_bNamesShown = 1;
+    m_nRowLayout = 1;
+    m_nRowHeight = kRowHeight;
+    m_scrollBar.m_nStep = m_nRowHeight;
+    for (int32_t i = 0; i < m_memberChain.GetCount(); ++i) {
+        CPartyMemberEntry* l_pEntry = GetMemberAt(i);
+        if (l_pEntry->m_pNameTag != nullptr) {
+            l_pEntry->m_pNameTag->AttachToParent(l_pEntry, "Text");
+        }
+        if (l_pEntry->m_pModel != nullptr) {
+            l_pEntry->m_pModel->PlayAnimation("showtext", 1.0f, 0, 0.0f);
+        }
+    }
+    Reposition();
+    return m_bNamesShown;
+}
+
+int32_t CPanelPartyBar::HideNames()
+{
+    if (m_bNamesShown == 0) {
+        return 0;
+    }
+    m_bNamesShown = 0;
+    m_nRowLayout = 1;
+    m_nRowHeight = kRowHeightWithoutNames;
+    m_scrollBar.m_nStep = m_nRowHeight;
+    for (int32_t i = 0; i < m_memberChain.GetCount(); ++i) {
+        CPartyMemberEntry* l_pEntry = GetMemberAt(i);
+        if (l_pEntry->m_pNameTag != nullptr) {
+            l_pEntry->m_pNameTag->DislodgeModel();
+        }
+        if (l_pEntry->m_pModel != nullptr) {
+            l_pEntry->m_pModel->PlayAnimation("hidetext", 1.0f, 0, 0.0f);
+        }
+    }
+    Reposition();
+    return m_bNamesShown;
 }
 
 // ---- Associates ----
@@ -675,7 +727,7 @@ void CPanelPartyBar::UpdateScrollBar()
         m_fScrollBarLength = static_cast<float>(l_nCount * m_nRowHeight - ppb::kScrollBarShortening);
         m_scrollBar.SetLength(m_fScrollBarLength);
     }
-    m_scrollBar.SetRange(l_nCount * m_nRowHeight - m_nListHeight + 1);
+    m_scrollBar.SetRange(l_nCount * m_nRowHeight * m_nRowLayout - m_nListHeight + 1);
     m_scrollBar.RefreshThumb();
 }
 
@@ -696,7 +748,7 @@ void CPanelPartyBar::Reposition()
         m_scrollBar.m_pModel->Update(0.0f);
     }
     m_nListHeight = l_nHeight - l_nMargin - ppb::kListTop;
-    m_nVisibleRows = std::max(m_nListHeight, 0) / (m_bNamesShown != 0 ? m_nRowHeight : ppb::kRowHeightWithoutNames);
+    m_nVisibleRows = std::max(m_nListHeight, 0) / (m_bNamesShown != 0 ? m_nRowHeight : kRowHeightWithoutNames);
     m_scrollBar.SetVisibleCount(m_nVisibleRows * m_nRowHeight);
     SetAnimationFraction("size", static_cast<float>(m_nListHeight) / 30.0f);
     m_scrollBar.FitToNode(m_pModel, "scrollmax");
@@ -705,5 +757,11 @@ void CPanelPartyBar::Reposition()
         m_scrollBar.DislodgeModel();
     }
     m_viewport.SetViewportRect(0, l_nMargin, l_nWidth, l_nHeight - l_nMargin);
+    // The layer's camera looks at the same place of the GUI as the screen's: a viewport that
+    // starts margin pixels up starts that far up in the GUI too.
+    if (Camera* l_pCamera = m_viewport.GetCamera()) {
+        const Vector l_vAt = l_pCamera->GetPosition();
+        l_pCamera->SetPosition(0.0f, static_cast<float>(l_nMargin) * 0.01f, l_vAt.z);
+    }
     RefreshScrollWindow();
 }

@@ -152,14 +152,23 @@ void CPartyMemberEntry::OnPictureRightClicked()
     if (l_pApp == nullptr) {
         return;
     }
-    const bool l_bKnown = l_pApp->GetClientCreature(m_oidCreature) != nullptr && l_pApp->GetPlayerCreature() != nullptr;
+    CQDCCreature* l_pMember = l_pApp->GetClientCreature(m_oidCreature);
+    const CQDCCreature* l_pPlayer = l_pApp->GetPlayerCreature();
+    const bool l_bKnown = l_pMember != nullptr && l_pPlayer != nullptr;
     if (!l_bKnown && l_pApp->IsDungeonMasterClient() == 0) {
         return;
     }
     // The popup deletes itself with its menu.
     auto* l_pPopup = new CQDRadialPopup(m_oidCreature, m_oidMaster, static_cast<uint32_t>(m_nAssociateType),
                                         m_nActionType, m_oidActionTarget, m_nStateByte);
-    l_pPopup->OpenForPortrait(1);
+    l_pPopup->m_cPortrait = !m_cPortraitBaseName.IsEmpty()
+                                ? PortraitResRefForSize(m_cPortraitBaseName, pme::kPortraitMedium)
+                                : (l_pMember != nullptr ? l_pMember->GetPortraitResRef(pme::kPortraitMedium) : CResRef());
+    if (l_bKnown && m_oidMaster == l_pPlayer->m_idSelf && m_oidMaster != QD_OBJECT_INVALID) {
+        l_pPopup->OpenAsAssociateMenu();
+    } else {
+        l_pPopup->OpenForPortrait(1);
+    }
 }
 
 CGuiMapPin* CPartyMemberEntry::GetMapPin()

@@ -10,6 +10,7 @@
 #include "clientgui/guiequipmentbox.h"
 #include "clientgui/guiitemgrid.h"
 #include "clientgui/guiportraitbutton.h"
+#include "clientgui/panelpartybar.h"
 #include "clientpanels/panelfloatytext.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -673,6 +674,11 @@ void CQDGuiInGame::ApplyFont()
         m_pQuickBar->SetFont(GuiDialogFont());
     }
     // ---- end quick bar ----
+    // ---- party names ----
+    if (m_pPartyBar != nullptr) {
+        m_pPartyBar->SetNameFont(CTavString(GuiDialogFont()));
+    }
+    // ---- end party names ----
 }
 
 // ---- object under a GUI object ----
@@ -807,6 +813,10 @@ float CQDGuiInGame::GetBottomOffset(uint32_t a_nFlags)
     }
     if ((a_nFlags & 0x2) != 0 && m_pMainChat != nullptr && m_pMainChat->IsOpen()) {
         l_fOffset += m_pMainChat->GetHeight();
+    }
+    // The third element at the bottom of the screen, the compass in the right-hand corner.
+    if ((a_nFlags & 0x100) != 0 && m_pCompass != nullptr && m_pCompass->IsOpen()) {
+        l_fOffset += m_pCompass->GetHeight();
     }
     return l_fOffset;
 }

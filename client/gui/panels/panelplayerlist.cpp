@@ -25,6 +25,7 @@ constexpr uint32_t kMemberStrRef = 63803;
 constexpr uint32_t kUncheckedStrRef = 7999;
 constexpr uint32_t kCheckedStrRef = 8000;
 constexpr uint16_t kFeedbackNotLeader = 201;
+constexpr uint8_t kGenderFemale = 1;
 
 struct ButtonSpec {
     const char* m_pTag;
@@ -78,12 +79,21 @@ namespace ppl = panelplayerlist_cpp;
 
 CGuiPlayerListRow::CGuiPlayerListRow()
 {
+    m_attitudeToggle.m_pRow = this;
     m_text.SetFont(ppl::kRowFont);
     m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     m_attitudeToggle.m_text.SetFont(ppl::kRowFont);
     m_attitudeToggle.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     m_reactionLabel.m_text.SetFont(ppl::kRowFont);
     m_reactionLabel.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void CGuiAttitudeToggle::OnLeftButtonDown()
+{
+    if (m_pRow != nullptr && m_pRow->m_pPanel != nullptr) {
+        m_pRow->m_pPanel->SelectRow(m_pRow);
+    }
+    CGuiTextCheckBox::OnLeftButtonDown();
 }
 
 void CGuiPlayerListRow::SetTheirAttitude(int32_t a_bLikes)
@@ -247,6 +257,7 @@ void CPanelPlayerList::RebuildList()
         l_pRow->LoadModel("CTL_IG_BTN_PVP");
         l_pRow->m_text.SetText(r_pPlayer->m_sCharacterName);
         l_pRow->m_nPlayerId = r_pPlayer->m_nPlayerId;
+        l_pRow->m_pPanel = this;
         l_pRow->m_bMember = l_pBar != nullptr ? l_pBar->IsMember(l_oidCharacter) : 0;
         l_pRow->m_attitudeToggle.LoadModel("CTL_IG_BTN_ATTIT");
         l_pRow->m_attitudeToggle.AttachToNode(l_pRow, "attitudebutton");
@@ -321,8 +332,8 @@ void CPanelPlayerList::ShowReaction(const CQDCPlayer* a_pEntry, int32_t a_nReact
         return;
     }
     CQDClientApp* l_pApp = ppl::App();
-    const bool l_bKnown = l_pApp != nullptr && l_pApp->GetClientCreature(a_pEntry->m_nCreatureId) != nullptr &&
-                          ppl::Player() != nullptr;
+    const CQDCCreature* l_pCharacter = l_pApp != nullptr ? l_pApp->GetClientCreature(a_pEntry->m_nCreatureId) : nullptr;
+    const bool l_bKnown = l_pCharacter != nullptr && ppl::Player() != nullptr && !IsStale(l_pCharacter);
     const int32_t l_nShown = l_bKnown && a_nReaction >= 0 && a_nReaction <= 2 ? a_nReaction : 3;
     for (int32_t i = 0; i < GetRowCount(); ++i) {
         CGuiPlayerListRow* l_pRow = GetRow(i);
@@ -393,6 +404,43 @@ int CPanelPlayerList::OnRowSelected(int32_t a_nIndex)
         m_aButtons[kTransfer].m_nFeedbackMessage = ppl::kFeedbackNotLeader;
     }
     return 1;
+}
+
+void CPanelPlayerList::SelectRow(const CGuiPlayerListRow* a_pRow)
+{
+    for (int32_t i = 0; i < GetRowCount(); ++i) {
+        if (GetRow(i) == a_pRow) {
+            if (i != m_nSelected) {
+                m_playerList.m_tabs.Select(i);
+                OnRowSelected(i);
+            }
+            return;
+        }
+    }
+}
+
+bool CPanelPlayerList::IsStale(const CQDCCreature* a_pCharacter)
+{
+    return a_pCharacter != nullptr && a_pCharacter->m_nFadeTarget == CQDCObject::kFadeHidden;
+}
+
+CTavString CPanelPlayerList::QuestionText(uint32_t a_nStrRef, const CQDCPlayer& a_entry)
+{
+    if (g_pTlkTable == nullptr) {
+        return CTavString();
+    }
+    CQDClientApp* l_pApp = ppl::App();
+    CQDCCreature* l_pCharacter = l_pApp != nullptr ? l_pApp->GetClientCreature(a_entry.m_nCreatureId) : nullptr;
+    const CQDCCreatureStats* l_pStats = l_pCharacter != nullptr ? l_pCharacter->GetStats() : nullptr;
+    const uint8_t l_nTableGender = g_pTlkTable->m_nGender;
+    if (l_pStats != nullptr) {
+        // The feminine file for a female subject, the masculine one for every other.
+        g_pTlkTable->m_nGender = l_pStats->m_nGender == ppl::kGenderFemale ? 1 : 0;
+    }
+    CTlkFetchResult l_result;
+    const int l_bFound = g_pTlkTable->Fetch(a_nStrRef, l_result);
+    g_pTlkTable->m_nGender = l_nTableGender;
+    return l_bFound != 0 ? l_result.m_sText : CTavString();
 }
 
 CQDCPlayer* CPanelPlayerList::SelectedPlayer() const
@@ -478,7 +526,7 @@ void CPanelPlayerList::AskAboutSelected(uint32_t a_nMessage, void (CPanelPlayerL
     auto* l_pAsk = new CPanelOkCancel();
     l_pAsk->SetDeleteOnClose();
     l_pAsk->SetDoneCallback(this, a_pAnswer);
-    l_pAsk->ShowStrRef(a_nMessage, 8274, 8275);
+    l_pAsk->ShowTextStrRefs(QuestionText(a_nMessage, *l_pEntry), 8274, 8275);
 }
 
 void CPanelPlayerList::OnBootClicked()

@@ -101,6 +101,17 @@ void CGuiText::SetFont(const char* a_pFont)
     m_pString->SetFont(GetLanguageFont(a_pFont != nullptr ? a_pFont : "").CStr());
 }
 
+// ---- party names ----
+void CGuiText::SetSize(float a_fSize)
+{
+    m_fSize = a_fSize;
+    if (m_pString != nullptr) {
+        // The text object has no model for the scale operation to work on: it draws at its scale.
+        m_pString->m_fScale = a_fSize;
+    }
+}
+// ---- end party names ----
+
 bool CGuiText::ReadCaption(CResGFF* a_pLayout, const CResGFFStructRef& a_struct)
 {
     if (a_pLayout == nullptr) {

@@ -629,6 +629,13 @@ void StringGob::Render(int a_nFlags)
         const float l_fSin = std::sin(l_fHalf);
         l_gl.glRotatef(l_fAngle, m_orientation.x / l_fSin, m_orientation.y / l_fSin, m_orientation.z / l_fSin);
     }
+    // ---- party names ----
+    // A text drawn at a size other than its font's (the party bar's name tags) scales about its
+    // anchor; the text has no model, so nothing else applies the scale.
+    if (m_fScale != 1.0f) {
+        l_gl.glScalef(m_fScale, m_fScale, 1.0f);
+    }
+    // ---- end party names ----
     CLumTexture* l_pTexture = m_pFont != nullptr ? m_pFont->GetTexture() : nullptr;
     const CLumFontInfo* l_pInfo = m_pFont != nullptr ? m_pFont->GetFontInfo() : nullptr;
     static const CLumFontInfo s_noMetrics;

@@ -7,7 +7,10 @@
 #include "clientgui/panelpartybar.h"
 #include "clienthud/qdguiingame.h"
 #include "clientpanels/panelplayerlist.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcmodule.h"
+#include "lumarin/gob.h"
 
 namespace qdv::test::client_e2e {
 namespace {
@@ -21,6 +24,23 @@ const CQDCPlayer* ListedPlayer(CQDClientApp& r_app, const std::string& a_sName, 
         }
     }
     return nullptr;
+}
+
+// The id of the creature of the current area with that first name; 0 when none.
+uint32_t AreaCreatureNamed(CQDClientApp& r_app, const char* a_pFirstName)
+{
+    CQDCModule* l_pModule = r_app.GetModule();
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea == nullptr) {
+        return 0;
+    }
+    for (uint32_t l_oidObject : l_pArea->m_aObjectIds) {
+        CQDCCreature* l_pCreature = r_app.GetClientCreature(l_oidObject);
+        if (l_pCreature != nullptr && l_pCreature->m_pStats->GetFirstName() == CTavString(a_pFirstName)) {
+            return l_oidObject;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -175,6 +195,46 @@ TEST_F(ClientEndToEnd, AWalkOrderShowsInTheActionQueueAndAClickCancelsIt)
     const float l_fDx = l_vStop.x - 25.0f;
     const float l_fDy = l_vStop.y - 5.0f;
     EXPECT_GT(l_fDx * l_fDx + l_fDy * l_fDy, 1.0f) << "the creature stands at " << l_vStop.x << ", " << l_vStop.y;
+}
+
+TEST_F(ClientEndToEnd, AnAttackWaitingInTheActionQueueRingsItsTargetWithTheHostileRing)
+{
+    StartServer();
+    StartClient();
+    JoinThroughFrontEnd("Pia");
+    const uint32_t l_oidArea = App().GetModule()->GetCurrentArea()->m_idSelf;
+    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector(25.0f, 5.0f, 0.0f), 0, 1, 0, 1, kInvalidId));
+    uint32_t l_oidGoblin = 0;
+    ASSERT_TRUE(Play([&] { return (l_oidGoblin = AreaCreatureNamed(App(), "Grub")) != 0; }, 3 * kStepMs))
+        << "the goblin was never sent";
+    CQDCCreature* l_pGoblin = App().GetClientCreature(l_oidGoblin);
+    ASSERT_NE(l_pGoblin, nullptr);
+    ASSERT_TRUE(Play([&] { return l_pGoblin->GetPartObject(CQDCObject::kWholeModel) != nullptr; }))
+        << "the goblin has no model";
+    CPanelActionQueue* l_pQueue = App().GetGuiInGame()->m_pActionQueue.get();
+    ASSERT_NE(l_pQueue, nullptr);
+
+    // The server reports the attack as the player's action on the goblin: its button rings the
+    // goblin, hostile and of the medium size the demo's appearances give every creature.
+    ASSERT_EQ(Message().SendAttackObject(l_oidGoblin), 1);
+    CGuiActionButton* l_pAttack = nullptr;
+    ASSERT_TRUE(Play([&] {
+        l_pAttack = nullptr;
+        for (int32_t i = -1; i < l_pQueue->m_queue.GetCount() && l_pAttack == nullptr; ++i) {
+            CGuiActionButton* l_pButton = i < 0 ? l_pQueue->m_pCurrent : l_pQueue->GetQueued(i);
+            if (l_pButton != nullptr && l_pButton->m_oidTarget == l_oidGoblin) {
+                l_pAttack = l_pButton;
+            }
+        }
+        return l_pAttack != nullptr;
+    })) << "no action on the goblin shown; received " << ReceivedKeys();
+    Gob* l_pRing = l_pAttack->m_targetMarker.GetOwnMarker();
+    ASSERT_NE(l_pRing, nullptr) << "no ring for action " << l_pAttack->m_nActionId << " ("
+                                << l_pAttack->m_targetMarker.GetModelName().CStr() << ")";
+    EXPECT_STRCASEEQ(l_pRing->GetModelName(), "gui_hostilem");
+    Gob* l_pBody = l_pGoblin->GetPartObject(CQDCObject::kWholeModel);
+    EXPECT_NE(l_pBody->m_attached.Contains(l_pRing), 0) << "the ring hangs on the goblin's body";
+    EXPECT_EQ(l_pRing->GetScene(), l_pBody->GetScene());
 }
 
 }  // namespace qdv::test::client_e2e

@@ -142,6 +142,11 @@ public:
     // ---- Associates ----
     // The menu of one of the player's associates (its portrait in the centre).
     void BuildAssociateMenu(uint32_t a_nAssociateType);
+    // ---- party member entry ----
+    // The associate command menu for the popup's associate type, opened at the mouse (the party
+    // bar's entry of one of the player's associates); without the player's creature the popup goes.
+    void OpenAsAssociateMenu();
+    // ---- end party member entry ----
     // The "IR_ASSOC_ACTION" submenu for the associate type.
     CPanelRadialMenu* NewAssociateActionMenu(int32_t a_nAssociateType);
     // The orders to the henchman at the party-bar index (index x 65536 + the command's low half).

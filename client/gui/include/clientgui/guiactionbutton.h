@@ -1,11 +1,12 @@
 // CGuiActionButton: one action of the action queue: a button with the action's icon and the place
-// in the world it aims at, which it can mark there while the player's targeting feedback asks for
-// it (actions 17 and 36 never mark their target).
+// in the world it aims at, which it marks there while the player's targeting feedback asks for it
+// (actions 17 and 36 never mark their target; CQDCTargetMarker chooses and places the marker).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "clientworld/qdctargetmarker.h"
 #include "gamerules/qdgameobject.h"
 #include "guitoolkit/guibutton.h"
 #include "guitoolkit/guiicon.h"
@@ -18,10 +19,10 @@ public:
 
     ~CGuiActionButton() override;
 
-    // Marks the target when the action has one and the targeting feedback option is on.
+    // Marks the action's target while the targeting feedback option lets it.
     void ShowTargetMarker();
-    void RemoveTargetMarker();
-    int32_t HasTargetMarker() const { return m_bMarkerShown; }
+    void HideTargetMarker();
+    int32_t HasTargetMarker() const { return m_targetMarker.IsShown() ? 1 : 0; }
 
     Vector m_vTarget{0.0f, 0.0f, 0.0f};
     uint32_t m_oidTarget = QD_OBJECT_INVALID;
@@ -31,8 +32,6 @@ public:
     // The icon shown (empty for none); its model hangs on the button's node "icon", owned.
     CResRef m_cIcon;
     Gob* m_pIconModel = nullptr;
-    // Owned; hangs in the world while shown.
-    Gob* m_pTargetMarker = nullptr;
-    // 1 while the target is marked (the marker's model may be missing).
-    int32_t m_bMarkerShown = 0;
+    // The ring in the world, or the shared walk marker for a walk; goes with the button.
+    CQDCTargetMarker m_targetMarker;
 };

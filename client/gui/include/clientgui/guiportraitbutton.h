@@ -21,9 +21,12 @@ public:
     static constexpr int32_t kLeaderStrRef = 66852;
 
     uint32_t GetKind() override { return kKindPortrait; }
-    // "%s %d/%d" of the full name and hit points, then the area's name (the entry's, or the current
-    // area for the player's own portrait), then the leader's mark.
+    // "%s %d/%d" of the full name and hit points; a line with the area's name (the entry's, empty
+    // when the module does not list it; the current area's for the player's own portrait); a line
+    // with the leader's mark.
     void ShowTooltip() override;
+    // The tooltip shows at once, unless it is this portrait's already.
+    int OnMouseEnter() override;
     CTavString GetTooltipText() const;
 
     // The portrait of that size kind (2 small, 3 medium) of the base name on the model.

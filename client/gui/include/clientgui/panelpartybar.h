@@ -31,6 +31,10 @@ class CQDClientApp;
 class CPanelPartyBar : public CPanel {
 public:
     static constexpr int32_t kRowHeight = 66;
+    // The row height while the names are hidden.
+    static constexpr int32_t kRowHeightWithoutNames = 57;
+    // The name tags' text size.
+    static constexpr float kNameTagSize = 0.62f;
     static constexpr int32_t kButtons = 8;
     // The buttons by index, the index server messages use to encourage one.
     enum EButton : uint8_t {
@@ -70,7 +74,12 @@ public:
     // Only on a game master's connection: the bar lists every other player's character.
     void DungeonMasterAddEveryone();
     void SetPlayerCreature(CQDCCreature* a_pCreature);
+    // Every name tag takes the font as the talk table gives it for the current language.
     void SetNameFont(const CTavString& a_sFontName);
+    // The names under the members' portraits on (row height 66) or off (57); each answers the
+    // names-shown flag, and changes nothing when the names already stand so.
+    int32_t ShowNames();
+    int32_t HideNames();
     // The game master's request to show the bar again from the player list.
     using CPanel::Refresh;
     void Refresh(CQDClientApp* /*a_pApp*/) { DungeonMasterAddEveryone(); }
@@ -179,6 +188,8 @@ public:
     uint32_t m_oidLeader = QD_OBJECT_INVALID;
     uint32_t m_oidPlayer = QD_OBJECT_INVALID;
     int32_t m_bNamesShown = 1;
+    // Multiplies the row height in the scroll range; the name commands set it to 1.
+    int32_t m_nRowLayout = 1;
     int32_t m_nVisibleRows = 1;
     int32_t m_nRowHeight = kRowHeight;
     int32_t m_bScrollBarShown = 0;

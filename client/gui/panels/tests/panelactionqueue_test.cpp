@@ -21,6 +21,7 @@ protected:
         WriteQuad("PNL_ACTIONQUEUE", 40, 40, {30, 30, 30}, {}, {{"Current", 0, 0, 0}, {"Queue", 0, -40, 0}});
         WriteQuad("CTL_ACTIONQUEUE", 36, 36, {90, 90, 90}, {"up", "down"},
                   {{"root", 0, 0, 0}, {"icon", 0, 0, 0}, {"NextLink", 0, -36, 0}});
+        WriteQuad("gui_walkto", 10, 10, {200, 200, 200}, {"default"}, {{"root", 0, 0, 0}});
         m_pQueue = std::make_unique<CPanelActionQueue>();
     }
     void TearDown() override { m_pQueue.reset(); }
@@ -130,9 +131,24 @@ TEST_F(ActionQueueTest, OnlyServerActionsWithATargetAreMarkedAtOnce)
     EXPECT_EQ(m_pQueue->GetQueued(1)->HasTargetMarker(), 0) << "action 17 never marks its target";
     m_pQueue->RefreshTargetMarkers();
     EXPECT_EQ(m_pQueue->m_pCurrent->HasTargetMarker(), 1);
+    EXPECT_STREQ(m_pQueue->m_pCurrent->m_targetMarker.GetModelName().CStr(), "gui_walkto");
     m_options.m_nTargetingFeedbackMode = 0;
     m_pQueue->RefreshTargetMarkers();
     EXPECT_EQ(m_pQueue->GetQueued(0)->HasTargetMarker(), 0);
+}
+
+TEST_F(ActionQueueTest, ChangingTheTargetingOptionRefreshesTheMarkersAtOnce)
+{
+    MakeHud().m_pActionQueue.reset(m_pQueue.release());
+    CPanelActionQueue& r_queue = *m_pHud->m_pActionQueue;
+    r_queue.AddAction(9, 109, 0x444, 1.0f, 2.0f, 0.0f, CResRef());
+    ASSERT_EQ(r_queue.m_pCurrent->HasTargetMarker(), 1);
+    m_options.SetTargetingFeedbackMode(0);
+    EXPECT_EQ(r_queue.m_pCurrent->HasTargetMarker(), 0);
+    m_options.SetTargetingFeedbackMode(2);
+    EXPECT_EQ(r_queue.m_pCurrent->HasTargetMarker(), 1);
+    r_queue.RemoveAction(9, 109);
+    EXPECT_EQ(r_queue.m_pCurrent, nullptr);
 }
 
 class EffectIconsTest : public party_test::PartyTest {

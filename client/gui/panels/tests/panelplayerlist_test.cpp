@@ -15,6 +15,8 @@
 #include "clientworld/qdcmodule.h"
 #include "net/qdmessagemajors.h"
 #include "partyfixture.h"
+#include "tavbase/tlktable.h"
+#include "testsupport/tlkwriter.h"
 
 namespace panelplayerlist_test {
 
@@ -225,5 +227,75 @@ INSTANTIATE_TEST_SUITE_P(Settings, PlayerListPvPTest,
                                            PvPCase{"Hidden", 3, ""}, PvPCase{"Unknown", 7, "ahh"},
                                            PvPCase{"Negative", -1, "ahh"}),
                          [](const auto& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(PlayerListTest, PressingARowsAttitudeToggleSelectsThatRowFirst)
+{
+    ASSERT_EQ(List().m_nSelected, 1);
+    CGuiPlayerListRow* l_pAnn = List().GetRow(0);
+    l_pAnn->m_attitudeToggle.OnLeftButtonDown();
+    EXPECT_EQ(List().m_nSelected, 0);
+    EXPECT_EQ(ButtonsEnabled(), (Enabled{0, 0, 1, 0, 1, 0})) << "the buttons follow the new selection";
+    l_pAnn->m_attitudeToggle.OnCaptureLost();
+}
+
+struct ReactionCase {
+    const char* m_pName;
+    bool m_bKnown;
+    uint8_t m_nReaction;
+    bool m_bStale;
+    int32_t m_nShown;
+};
+void PrintTo(const ReactionCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+
+class PlayerListReactionTest : public PlayerListTest, public ::testing::WithParamInterface<ReactionCase> {};
+
+TEST_P(PlayerListReactionTest, TheReactionIsTheKnownCharactersOwnElseOther)
+{
+    const ReactionCase& r_case = GetParam();
+    if (r_case.m_bKnown) {
+        CQDCCreature* l_pAnn = AddCreature(kAnnCreature);
+        l_pAnn->m_nReactionByte = r_case.m_nReaction;
+        if (r_case.m_bStale) {
+            l_pAnn->m_nFadeTarget = CQDCObject::kFadeHidden;
+        }
+    }
+    EXPECT_EQ(List().GetRow(0)->m_nReaction, r_case.m_nShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reactions, PlayerListReactionTest,
+                         ::testing::Values(ReactionCase{"Unknown", false, 0, false, 3},
+                                           ReactionCase{"Friendly", true, 1, false, 1},
+                                           ReactionCase{"Hostile", true, 2, false, 2},
+                                           ReactionCase{"OutOfRange", true, 9, false, 3},
+                                           ReactionCase{"StaleCharacter", true, 2, true, 3}),
+                         [](const auto& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(PlayerListTest, TheBootQuestionSpeaksOfItsSubjectInTheSubjectsGender)
+{
+    m_pBase->LoadAliases("qdv.ini");
+    ASSERT_TRUE(m_env.Install().WriteFile(
+        "dialog.tlk", qdv::test::BuildNumberedTalkTable(66760, {{66758, "Boot him, <CUSTOM0>?"}})));
+    ASSERT_TRUE(m_env.Install().WriteFile(
+        "dialogF.tlk", qdv::test::BuildNumberedTalkTable(66760, {{66758, "Boot her, <CUSTOM0>?"}})));
+    CTlkTable l_talk;
+    ASSERT_EQ(l_talk.OpenMainTable(CTavString("HD0:dialog")), 1);
+    g_pTlkTable = &l_talk;
+    AddCreature(kAnnCreature)->GetStats()->m_nGender = 1;
+    AddCreature(kBobCreature)->GetStats()->m_nGender = 0;
+    l_talk.PutCustomToken(0, CTavString("X (y)"));
+    const CQDCPlayer* l_pAnn = App().FindPlayerById(7);
+    const CQDCPlayer* l_pBob = App().FindPlayerById(8);
+    ASSERT_NE(l_pAnn, nullptr);
+    ASSERT_NE(l_pBob, nullptr);
+    EXPECT_STREQ(CPanelPlayerList::QuestionText(66758, *l_pAnn).CStr(), "Boot her, X (y)?");
+    EXPECT_STREQ(CPanelPlayerList::QuestionText(66758, *l_pBob).CStr(), "Boot him, X (y)?");
+    EXPECT_EQ(l_talk.m_nGender, 0) << "the table keeps its own gender";
+    // A subject the client does not know takes the table's gender.
+    AddPlayer(10, kCidCreature, "Cid", "cid_player");
+    l_talk.m_nGender = 1;
+    EXPECT_STREQ(CPanelPlayerList::QuestionText(66758, *App().FindPlayerById(10)).CStr(), "Boot her, X (y)?");
+    EXPECT_EQ(l_talk.m_nGender, 1);
+    g_pTlkTable = nullptr;
+}
 
 }  // namespace panelplayerlist_test

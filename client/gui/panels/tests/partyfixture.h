@@ -95,6 +95,30 @@ protected:
     {
         ASSERT_TRUE(qdv::test::WriteGuiModel(m_env.Install(), a_model)) << a_model.m_sName;
     }
+    // The party bar's models: the bar with every node it hangs things on, a member entry with
+    // its name states, the pictures, the leader mark and the scroll bar.
+    void WritePartyBarModels()
+    {
+        WriteQuad("PNL_PARTY_BAR", 80, 600, {40, 40, 40}, {"size"},
+                  {{"Portrait", 0, 0, 0},      {"Health", 0, -60, 0},       {"MapButton", 0, -80, 0},
+                   {"InvButton", 20, -80, 0},  {"JourButton", 40, -80, 0},  {"CharButton", 60, -80, 0},
+                   {"OptsButton", 0, -100, 0}, {"SpellButton", 20, -100, 0}, {"RestButton", 40, -100, 0},
+                   {"PvpButton", 60, -100, 0}, {"PartyMembers", 0, -185, 0}, {"scrollmin", 70, -185, 0},
+                   {"scrollmax", 70, -500, 0}});
+        WriteQuad("PB_PNL_MEMBER", 60, 66, {0, 0, 120}, {"hidetext", "showtext"},
+                  {{"root", 0, 0, 0},
+                   {"PartyMember", 0, 0, 0},
+                   {"Health", 0, -50, 0},
+                   {"Pos", 45, 0, 0},
+                   {"Properties", 45, -30, 0},
+                   {"Text", 0, -60, 0},
+                   {"NextLink", 0, -66, 0}});
+        WriteQuad("PB_MBR_PIC", 40, 40, {0, 120, 0}, {}, {{"root", 0, 0, 0}});
+        WriteQuad("PB_PORTRAIT", 60, 60, {0, 120, 0}, {}, {{"root", 0, 0, 0}});
+        WriteQuad("PB_NAMETAG", 60, 10, {90, 90, 90}, {}, {{"root", 0, 0, 0}, {"text", 0, 0, 0}});
+        WriteQuad("CTL_PARTY_LEADER", 8, 8, {200, 200, 0});
+        WriteModel(qdv::test::ScrollBarModel("SCROLLBAR_SIMPLE", 400, 10, 20));
+    }
     // An in-game GUI that is not built, named by the application.
     CQDGuiInGame& MakeHud()
     {

@@ -8,7 +8,9 @@
 #include <ostream>
 #include <string>
 
+#include "clientcontrol/qdradialpopup.h"
 #include "clientgui/panelpartybar.h"
+#include "lumarin/safepointer.h"
 #include "partyfixture.h"
 
 namespace partymemberentry_test {
@@ -189,5 +191,49 @@ TEST_F(MemberEntryTest, TheMapPinIsMadeAgainForAnotherMaster)
     EXPECT_EQ(l_pOther->m_oidMaster, 0x555u);
     EXPECT_EQ(l_pOther->GetKind(), CGuiMapPin::kKindPin);
 }
+
+struct RightClickCase {
+    const char* m_pName;
+    bool m_bKnown;
+    uint32_t m_oidMaster;
+    bool m_bOpens;
+    bool m_bAssociateMenu;
+};
+void PrintTo(const RightClickCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+
+class MemberRightClickTest : public MemberEntryTest, public ::testing::WithParamInterface<RightClickCase> {};
+
+TEST_P(MemberRightClickTest, ARightClickOpensTheAssociatesCommandsOrTheCreaturesMenuWithItsPortrait)
+{
+    const RightClickCase& r_case = GetParam();
+    if (r_case.m_bKnown) {
+        AddCreature(kAnn);
+    }
+    m_pBar->SetMemberMaster(kAnn, r_case.m_oidMaster, 1);
+    m_pBar->SetPortrait(kAnn, CResRef("po_ann"));
+    m_pEntry->OnPictureRightClicked();
+    auto* l_pMenu = dynamic_cast<CQDRadialPopup*>(m_pGui->GetTopPanel());
+    ASSERT_EQ(l_pMenu != nullptr, r_case.m_bOpens);
+    if (l_pMenu == nullptr) {
+        return;
+    }
+    EXPECT_STRCASEEQ(l_pMenu->m_cPortrait.GetResRefStr().CStr(), "po_annM");
+    EXPECT_EQ(l_pMenu->m_oidTarget, kAnn);
+    // Only the associate's menu has its orders' submenu at position 7, for its associate type.
+    EXPECT_EQ(l_pMenu->m_aBuilders[7].IsSet(), r_case.m_bAssociateMenu);
+    if (r_case.m_bAssociateMenu) {
+        EXPECT_EQ(l_pMenu->m_anValues[7], 1);
+    }
+    SafePointer<CGuiObjectLife> l_alive(&l_pMenu->m_life);
+    l_pMenu->OnKeyDown(CPanelRadialMenu::kKeyEscape, 1);
+    EXPECT_EQ(l_alive.Get(), nullptr) << "the popup goes with its menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RightClicks, MemberRightClickTest,
+    ::testing::Values(RightClickCase{"ThePlayersAssociate", true, party_test::kPlayer, true, true},
+                      RightClickCase{"AnotherMember", true, 0x555, true, false},
+                      RightClickCase{"AMemberTheClientDoesNotKnow", false, party_test::kPlayer, false, false}),
+    [](const auto& a_info) { return std::string(a_info.param.m_pName); });
 
 }  // namespace partymemberentry_test

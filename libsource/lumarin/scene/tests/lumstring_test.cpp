@@ -403,6 +403,36 @@ TEST_F(StringGobTest, RenderDrawsTheVisibleLinesAlignedWithTheirColoursAndTheCur
     EXPECT_EQ(Batches(l_recorder).size(), 2u);
 }
 
+TEST_F(StringGobTest, AScaledTextScalesAboutItsAnchorAndAnUnscaledOneDoesNot)
+{
+    StringGob& r_text = Text(1.0f);
+    r_text.SetText("ab");
+    r_text.SetPosition(2.0f, 3.0f, 4.0f);
+    qdv::test::GLRecorder l_recorder;
+    r_text.Render(0);
+    EXPECT_TRUE(l_recorder.CallsOf("glScalef").empty());
+    r_text.m_fScale = 0.62f;
+    l_recorder.Clear();
+    r_text.Render(0);
+    const auto l_scales = l_recorder.CallsOf("glScalef");
+    ASSERT_EQ(l_scales.size(), 1u);
+    EXPECT_FLOAT_EQ(float(l_scales[0].m_args[0]), 0.62f);
+    EXPECT_FLOAT_EQ(float(l_scales[0].m_args[1]), 0.62f);
+    EXPECT_FLOAT_EQ(float(l_scales[0].m_args[2]), 1.0f);
+    // After the move to the anchor: the text shrinks towards its own place.
+    const auto& r_calls = l_recorder.Calls();
+    size_t l_nTranslate = r_calls.size();
+    size_t l_nScale = r_calls.size();
+    for (size_t i = 0; i < r_calls.size(); ++i) {
+        if (r_calls[i].m_sName == "glTranslatef" && l_nTranslate == r_calls.size()) {
+            l_nTranslate = i;
+        } else if (r_calls[i].m_sName == "glScalef") {
+            l_nScale = i;
+        }
+    }
+    EXPECT_LT(l_nTranslate, l_nScale);
+}
+
 TEST_F(StringGobTest, RaysHitTheBoxFace)
 {
     StringGob& r_text = Text(1.0f);

@@ -19,7 +19,19 @@
 #include "guitoolkit/panel.h"
 #include "tavbase/tavstring.h"
 
+class CGuiPlayerListRow;
+class CPanelPlayerList;
+class CQDCCreature;
 class CQDCPlayer;
+
+// The row's like-or-dislike toggle: a press selects its row first, so that the release's toggle
+// acts on the player it belongs to.
+class CGuiAttitudeToggle : public CGuiTextCheckBox {
+public:
+    void OnLeftButtonDown() override;
+
+    CGuiPlayerListRow* m_pRow = nullptr;
+};
 
 class CGuiPlayerListRow : public CGuiTextCheckBox {
 public:
@@ -29,8 +41,10 @@ public:
     void SetTheirAttitude(int32_t a_bLikes);
     void SetRowEnabled(int32_t a_bEnable);
 
-    CGuiTextCheckBox m_attitudeToggle;
+    CGuiAttitudeToggle m_attitudeToggle;
     CGuiLabel m_reactionLabel{1};
+    // The panel that lists the row; null while it lists none.
+    CPanelPlayerList* m_pPanel = nullptr;
     int32_t m_bTheirAttitude = 0;
     int32_t m_bMember = 0;
     uint32_t m_nPlayerId = 0;
@@ -64,6 +78,14 @@ public:
     void ShowReaction(const CQDCPlayer* a_pEntry, int32_t a_nReaction);
     void OnInvitationStateChanged();
     int OnRowSelected(int32_t a_nIndex);
+    // Selects the row as a click on it would (nothing for a row the list does not hold).
+    void SelectRow(const CGuiPlayerListRow* a_pRow);
+    // A character on its way out of the world (fading out after the server let it go): its
+    // reaction is no longer the server's.
+    static bool IsStale(const CQDCCreature* a_pCharacter);
+    // The question's text in the grammatical gender of its subject, the character the client
+    // knows for the entry (the talk table's own gender when it knows none).
+    static CTavString QuestionText(uint32_t a_nStrRef, const CQDCPlayer& a_entry);
 
     void OnInviteClicked();
     void OnTransferClicked();

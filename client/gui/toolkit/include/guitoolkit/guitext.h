@@ -50,6 +50,11 @@ public:
     void SetColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha);
     // The font for the talk table's language (the double-byte form where one is used).
     void SetFont(const char* a_pFont);
+    // ---- party names ----
+    // The size the text is drawn at, a scale of its font (1.0 as the font is made).
+    void SetSize(float a_fSize);
+    float GetSize() const { return m_fSize; }
+    // ---- end party names ----
 
     // The caption of a layout object: when its struct has "Obj_Caption", font, text (STRREF when
     // usable, else the literal text), colour (missing parts 1.0) and alignment (missing 0), and the
@@ -89,4 +94,5 @@ public:
 private:
     StringGob* m_pString = nullptr;
     int32_t m_nLineLimit = 1;
+    float m_fSize = 1.0f;
 };
