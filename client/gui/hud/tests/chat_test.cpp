@@ -178,7 +178,7 @@ TEST_F(ChatTest, TheTeleportCommandQuotesTheNameWithoutItsQuotes)
     EXPECT_STREQ(Hud().m_pChatPrompt->GetText().CStr(), "/tp \"Mira x -all\" ");
     EXPECT_TRUE(Hud().m_pChatPrompt->IsOpen());
 
-    Hud().m_pChatPrompt->m_sText = CTavString();
+    Hud().m_pChatPrompt->m_editLine.SetText(CTavString());
     Hud().InsertTeleportCommand(0x999);
     EXPECT_TRUE(Hud().m_pChatPrompt->GetText().IsEmpty()) << "no object, no command";
 }

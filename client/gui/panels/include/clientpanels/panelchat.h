@@ -16,6 +16,8 @@
 
 #include "clientgui/chatwindow.h"
 #include "guitoolkit/guibutton.h"
+#include "guitoolkit/guidropdownlist.h"
+#include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guiscrolledit.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
@@ -219,18 +221,42 @@ private:
 
 class CPanelChatPrompt : public CPanel {
 public:
+    // The talk-table texts of the five chat modes, in mode order, as the mode list shows them.
+    static constexpr uint32_t kModeStrRefs[5] = {66751, 66752, 66754, 66755, 66756};
+    // The mode list's rows, in pixels.
+    static constexpr int32_t kModeRowHeight = 14;
+
+    // The edit line, the mode list and its button; the mode button reads the talk mode's text.
     CPanelChatPrompt();
+    ~CPanelChatPrompt() override;
+
+    // The edit line and the mode button hang on the prompt model's node "PNL_CHAT_PROMPT"; the
+    // mode list takes its own model.
+    void OnModelLoaded() override;
+    // The prompt stands at (0, 36) pixels, under the chat windows.
+    void Reposition() override;
 
     void OpenIfClosed();
+    // Opens the prompt unless it was opened before.
+    void OpenOnce();
+    void SetMainWindow(CPanelChat* a_pWindow) { m_pTarget = a_pWindow; }
+    // Puts the text into the edit line and gives the edit line the keyboard focus.
+    void SetText(const CTavString& a_sText);
     // Opens the prompt with the text and gives it the keyboard focus.
     void Start(const CTavString& a_sText);
-    const CTavString& GetText() const { return m_sText; }
+    CTavString GetText() const { return m_editLine.GetText(); }
     // The font of the prompt's three text fields.
-    void SetFont(const char* a_pFont) { m_cFont = CResRef(a_pFont); }
+    void SetFont(const char* a_pFont);
+    // The mode button's caption: the mode's text followed by ":".
+    static CTavString ModeCaption(int32_t a_nMode);
 
     CPanelChat* m_pTarget = nullptr;
-    CTavString m_sText;
     CResRef m_cFont;
+    // What the player types; Enter and Escape end it.
+    CGuiEditBox m_editLine;
+    // The chat modes; its button (the mode button) shows the current one and opens the list.
+    CGuiDropDownList m_modeList;
+    int32_t m_bOpened = 0;
 
     // ---- quick-bar chat text ----
     // Chat modes: 0 shout, 1 whisper, 2 talk (the prompt's first), 3 party, 4 the game masters'
@@ -252,10 +278,12 @@ public:
     // The text before its first line feed, then before its first carriage return.
     static CTavString CutAtLineBreak(const CTavString& a_sText);
     // Enter: the typed line, cut at its first line break, goes through ProcessLine with the mode;
-    // the line empties and the prompt drops the focus. Escape (OnEditEscape, the edit line's own Escape) only empties and drops.
+    // the line empties and the edit line drops the focus. Escape (OnEditEscape, the edit line's
+    // own Escape; the panel's OnEscape is the top-panel slot) only empties and drops.
     void OnEnter();
     void OnEditEscape();
-    // A choice of the mode list (negative: none).
+    // A choice of the mode list (negative: none): the mode and the button's caption; the list's
+    // popup closes either way.
     void OnModeSelected(int32_t a_nIndex);
     int32_t m_nMode = kModeTalk;
     // ---- end quick-bar chat text ----
