@@ -8,6 +8,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientpanels/panelfloatytext.h"
+#include "clientpanels/panelspeechbubble.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "guitoolkit/guifont.h"
@@ -261,6 +262,9 @@ void CQDGuiInGame::Teardown()
     // ---- floating text panel ----
     CPanelFloatyText::DeleteAll();
     // ---- end floating text panel ----
+    // ---- speech bubble panel ----
+    CPanelSpeechBubble::CloseAll();
+    // ---- end speech bubble panel ----
     for (CGuiButton* l_pButton : {&m_levelUpButton, &m_timeStopButton, &m_pauseButton}) {
         if (l_pButton->m_pModel != nullptr) {
             qdguiingame_cpp::DeleteButtonModel(*l_pButton);
@@ -581,6 +585,9 @@ void CQDGuiInGame::LoadHudOptions()
         FloatingTextLayout::SetMode(1);
         WriteKey(kPlayerIni, "Game Options", "TextBubbleMode", 1);
     }
+    // ---- speech bubble panel ----
+    CPanelSpeechBubble::SetMode(FloatingTextLayout::GetMode());
+    // ---- end speech bubble panel ----
     int32_t l_nTargeting = 2;
     if (ReadKey(kPlayerIni, "Game Options", "TargetingFeedbackMode", l_nValue)) {
         if (l_nValue >= 0 && l_nValue <= 2) {
