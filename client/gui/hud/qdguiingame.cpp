@@ -251,6 +251,15 @@ int CQDGuiInGame::Build()
         m_pMainChat->Split("EDIT_CHAT_LEFT", "BUT_CHAT_BAR360");
         m_pRightChat->OpenIfClosed();
     }
+    // ---- chat and conversation ----
+    // The windows learn the bar they stand on; the height they were made with is the one a
+    // collapsed window returns to.
+    SetChatTextAreaTop();
+    for (CPanelChat* l_pWindow : {m_pMainChat.get(), m_pRightChat.get()}) {
+        l_pWindow->SetRememberedHeight(l_pWindow->GetHeight());
+        l_pWindow->LayoutLog();
+    }
+    // ---- end chat and conversation ----
     return 1;
 }
 
@@ -442,12 +451,14 @@ int CQDGuiInGame::DoRefresh(uint32_t a_nFlags)
     if ((a_nFlags & 0x400) != 0 && m_pCharacterSheet != nullptr) {
         m_pCharacterSheet->Close(0);
     }
-    if ((a_nFlags & 0x8) != 0 && m_pMainChat != nullptr) {
-        m_pMainChat->MoveToY(GetChatAnchor(0x13).y);
+    // ---- chat and conversation ----
+    if ((a_nFlags & 0x8) != 0) {
+        PlaceChatWindow(m_pMainChat.get(), 0x13);
     }
-    if ((a_nFlags & 0x10) != 0 && m_pRightChat != nullptr) {
-        m_pRightChat->MoveToY(GetChatAnchor(0x2B).y);
+    if ((a_nFlags & 0x10) != 0) {
+        PlaceChatWindow(m_pRightChat.get(), 0x2B);
     }
+    // ---- end chat and conversation ----
     if ((a_nFlags & 0x80) != 0) {
         UpdateMaxChatHeight(m_pMainChat.get());
     }

@@ -19,6 +19,7 @@
 #include "guitoolkit/guidropdownlist.h"
 #include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guiscrolledit.h"
+#include "guitoolkit/guiviewport.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -44,8 +45,6 @@ public:
 
 class CPanelChat : public CPanel {
 public:
-    // A window that never got a height from its text stands this tall.
-    static constexpr int32_t kDefaultHeight = 100;
     // The wait of the window's line update after a font change.
     static constexpr uint32_t kFontUpdateMicroseconds = 1000000;
     // Bit 0x100 of a log line's flag word marks the last line of a message.
@@ -77,12 +76,19 @@ public:
     // Every line again from the history with the current mask (after a font change).
     void RefillLines(CQDChatLine* const* a_ppLines, uint32_t a_nCount) { Rebuild(m_nTypeMask, a_ppLines, a_nCount); }
 
-    // The tallest the window may grow, in pixels; a window taller than that shrinks to it.
-    void SetMaxHeight(int32_t a_nPixels);
-    int32_t GetMaxHeight() const { return m_nMaxHeight; }
-    float GetHeight() override { return static_cast<float>(m_nHeight) * 0.01f; }
-    // Moves the window's bottom to y (GUI units), never below the screen's bottom.
+    // The highest top the HUD last allowed, in pixels (SetMaximumTop).
+    int32_t GetMaxHeight() const { return m_nMaximumTopPixels; }
+    // How far the window's top stands above the text area's top: what the HUD stacks the chat by,
+    // and what a restored window takes again.
+    float GetHeight() override { return m_fY - m_fTextAreaTop; }
+    // Moves the window's top to y (GUI units), never below the screen's bottom, and lays the log
+    // out for it.
     void MoveToY(float a_fY);
+    // The log's text and scroll bar reach down to the text area for the window's top: "text1" at
+    // 0.14 and "scrollmax" at 0.22 above the text area's top. A log at its end stays at its end.
+    void LayoutLog();
+    // The viewport clips the log's text to the log's "bottom" and "top" nodes.
+    void Refresh() override;
     float GetY() const { return m_fY; }
 
     // ---- Top edge limits (GUI units) ----
@@ -109,9 +115,12 @@ public:
 
     // Whether the window shows the whole chat alone (the main window before a split).
     int32_t IsCombined() const { return m_bCombined; }
-    // The split form's tags: the window takes the edit tag and bar of its half of the screen. The
-    // lines follow with Split().
+    // The split form's tags: the window takes the edit tag and bar of its half of the screen, and
+    // a window with its model loads them at once. The lines follow with Split().
     void Split(const char* a_pEditTag, const char* a_pBarModel);
+    // The log model of the edit tag on "EditBox" with its scroll bar, the bar model on "DragBar",
+    // the log laid out and the viewport over it (once the panel has its model).
+    void LoadFormModels();
     void OpenIfClosed();
     void OpenOnce();
     void SetFont(const char* a_pFont) { m_cFont = CResRef(a_pFont); }
@@ -147,8 +156,7 @@ public:
     int32_t m_nX;
     int32_t m_nY;
     float m_fY;
-    int32_t m_nMaxHeight = 1000000;
-    int32_t m_nHeight = kDefaultHeight;
+    int32_t m_nMaximumTopPixels = 100000000;
     int32_t m_bCombined = 1;
     CResRef m_cFont;
     uint32_t m_nUpdateTimer = 0;
@@ -206,6 +214,7 @@ public:
 
     // The bar hung at the layout's "DragBar" node (only where the layout has one).
     CGuiButton m_dragBar;
+    CGuiViewport m_viewport{"ViewPort_ChatWindow"};
     uint32_t m_nTypeMask;
     int32_t m_bRightWindow;
     // ---- end chat filter ----
