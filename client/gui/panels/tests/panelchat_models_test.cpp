@@ -6,9 +6,12 @@
 #include <string>
 
 #include "clientpanels/panelchat.h"
+#include "clientpanels/panelconversation.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumfont.h"
 #include "lumarin/lumstring.h"
 #include "partyfixture.h"
+#include "testsupport/fontwriter.h"
 
 namespace party_test {
 namespace {
@@ -67,6 +70,78 @@ TEST_F(ChatWindowModelsTest, EachFormLoadsItsLogAndBarAndTheLogReachesDownToTheB
     // A taller window: its log reaches further down from its top.
     l_window.ClampTop(3.0f);
     EXPECT_NEAR(NodeY(l_window.m_edit.GetModel(), "text1"), 0.56f - 3.0f + 0.14f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace party_test
+
+namespace party_test {
+namespace {
+
+class ConversationModelsTest : public PartyTest {
+public:
+    void SetUp() override
+    {
+        PartyTest::SetUp();
+        WriteQuad("PNL_DIALOG", 360, 254, {30, 50, 90}, {"size"},
+                  {{"root", 0, 0, 0},
+                   {"name0", 80, 244, 1},
+                   {"name1", 350, 228, 1},
+                   {"entrytext", 10, 220, 1},
+                   {"repliestext", 10, 108, 1},
+                   {"entryviewport0", 10, 220, 0},
+                   {"entryviewport1", 350, 20, 0},
+                   {"repliesviewport0", 10, 108, 0},
+                   {"repliesviewport1", 350, 4, 0},
+                   {"indextextbottom", 0, -100, 0}});
+        qdv::test::GuiModel l_entry = qdv::test::ScrollEditModel("CTL_DIALOG_ENTRY", 300, 100, {30, 50, 90});
+        WriteModel(l_entry);
+        qdv::test::GuiModel l_replies = qdv::test::ScrollEditModel("CTL_DIALOG_REPLY", 300, 100, {30, 50, 90});
+        l_replies.m_nodes.push_back({"indextext0", 0, 100, 1});
+        l_replies.m_nodes.push_back({"indextext1", 26, 0, 1});
+        WriteModel(l_replies);
+        for (const char* l_pButton : {"PB_SCRL_UP", "PB_SCRL_DOWN"}) {
+            WriteModel(qdv::test::ButtonModel(l_pButton, 10, 10, {130, 70, 10}));
+        }
+        WriteModel(qdv::test::ScrollBarModel("SCROLLBAR_SIMPLE", 100, 10, 20));
+        // The entry's font: lines 16 pixels high.
+        qdv::test::GeneratedFont l_font;
+        l_font.m_nWidth = 128;
+        l_font.m_nHeight = 16;
+        l_font.m_fFontHeight = 0.16f;
+        l_font.m_fBaselineHeight = 0.12f;
+        l_font.m_fTextureWidth = 1.28f;
+        const char* l_pLetters = "abcdefghijklmnopqrstuvwxyz";
+        for (int i = 0; i < 10; ++i) {
+            l_font.m_glyphs.push_back({static_cast<uint8_t>(l_pLetters[i + 8]), 10 * i, 0, 10, 16});
+        }
+        l_font.m_glyphs.push_back({' ', 100, 0, 4, 16});
+        l_font.m_glyphs.push_back({'\n', 0, 0, 0, 16});
+        ASSERT_TRUE(qdv::test::WriteGeneratedFont(m_env.Install(), "fnt_console", l_font));
+    }
+    void TearDown() override { DeleteAllFonts(); }
+};
+
+TEST_F(ConversationModelsTest, AnEntryTallerThanTwoUnitsScrollsInsideItsViewport)
+{
+    CPanelConversation l_panel;
+    l_panel.LoadModel("PNL_DIALOG");
+    ASSERT_NE(l_panel.m_entryText.GetModel(), nullptr);
+    l_panel.SetEntryText(CTavString("A short greeting."));
+    l_panel.SetReplies(1, {CTavString("Farewell.")}, {1}, 0);
+    EXPECT_FALSE(l_panel.m_layout.m_bEntryScrolls);
+    Scene* l_pEntryLayer = l_panel.m_entryViewport.GetLayer()->m_pScene;
+    EXPECT_NE(l_panel.m_entryText.m_text.GetString()->GetScene(), l_pEntryLayer) << "a short entry needs no viewport";
+
+    std::string l_sLong;
+    for (int i = 0; i < 40; ++i) {
+        l_sLong += "line\n";
+    }
+    l_panel.SetEntryText(CTavString(l_sLong.c_str()));
+    l_panel.Layout();
+    ASSERT_TRUE(l_panel.m_layout.m_bEntryScrolls);
+    EXPECT_EQ(l_panel.m_entryText.m_text.GetString()->GetScene(), l_pEntryLayer);
+    EXPECT_NE(l_panel.m_entryText.m_scrollBar.GetModel(), nullptr);
 }
 
 }  // namespace
