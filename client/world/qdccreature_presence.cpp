@@ -188,7 +188,9 @@ void CQDCCreature::Deselect()
         m_bSelectionNameTag = 0;
         CQDSpeechBubble* l_pBubble = GetSpeechBubble();
         if (l_pBubble != nullptr && l_pBubble->m_bSpokenText == 0) {
-            l_pBubble->m_fTimeLeft = 0.0f;
+            // ---- speech bubble panel ----
+            l_pBubble->SetTimeLeft(0.0f);
+            // ---- end speech bubble panel ----
         }
     }
 }
@@ -245,7 +247,9 @@ void CQDCCreature::ShowNameTag()
 void CQDCCreature::SetSpeechTimeLeft(float a_fSeconds)
 {
     if (CQDSpeechBubble* l_pBubble = GetSpeechBubble()) {
-        l_pBubble->m_fTimeLeft = a_fSeconds * 0.99f;
+        // ---- speech bubble panel ----
+        l_pBubble->SetTimeLeft(a_fSeconds * 0.99f);
+        // ---- end speech bubble panel ----
     }
 }
 

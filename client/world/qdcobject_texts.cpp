@@ -9,6 +9,7 @@
 #include "clienthud/portraits.h"
 #include "clienthud/qdguiingame.h"
 #include "clientpanels/panelfloatytext.h"
+#include "clientpanels/panelspeechbubble.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcobject.h"
 #include "guitoolkit/guiman.h"
@@ -58,6 +59,38 @@ void ClearShownFloatingTexts()
     qctexts::ShownTexts().clear();
 }
 
+CQDSpeechBubble::CQDSpeechBubble() = default;
+
+CQDSpeechBubble::~CQDSpeechBubble() = default;
+
+// ---- speech bubble panel ----
+CPanelSpeechBubble* CQDSpeechBubble::GetPanel()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    const CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    if (l_pHud == nullptr || l_pHud->IsBuilt() == 0 || GetGuiMan() == nullptr) {
+        m_pPanel.reset();
+        return nullptr;
+    }
+    if (m_pPanel == nullptr) {
+        m_pPanel.reset(new (std::nothrow) CPanelSpeechBubble());
+        if (m_pPanel == nullptr) {
+            return nullptr;
+        }
+        // What the record held before the screen was built.
+        m_pPanel->SetSpeaker(m_oidSpeaker);
+        if (!m_cPortrait.IsEmpty()) {
+            m_pPanel->SetPortrait(m_cPortrait);
+        }
+        m_pPanel->SetHoverText(m_sPersistentText);
+        if (m_fTimeLeft > 0.0f) {
+            m_pPanel->SetText(m_sText, m_fTimeLeft, m_fTimeLeft, 1.0f, 0.0f);
+        }
+    }
+    return m_pPanel.get();
+}
+// ---- end speech bubble panel ----
+
 void CQDSpeechBubble::SetText(const CTavString& a_sText, float a_fMinimum, float a_fMaximum, float a_fFactor,
                               float a_fTime)
 {
@@ -75,6 +108,27 @@ void CQDSpeechBubble::SetText(const CTavString& a_sText, float a_fMinimum, float
     }
     m_bSpokenText = 1;
     m_bShownByText = 1;
+    if (m_pPanel != nullptr || m_fTimeLeft > 0.0f) {
+        if (CPanelSpeechBubble* l_pPanel = GetPanel()) {
+            l_pPanel->SetText(a_sText, a_fMinimum, a_fMaximum, a_fFactor, a_fTime);
+        }
+    }
+}
+
+void CQDSpeechBubble::SetPortrait(const CResRef& a_cPortrait)
+{
+    m_cPortrait = a_cPortrait;
+    if (m_pPanel != nullptr && !a_cPortrait.IsEmpty()) {
+        m_pPanel->SetPortrait(a_cPortrait);
+    }
+}
+
+void CQDSpeechBubble::SetPersistentText(const CTavString& a_sText)
+{
+    m_sPersistentText = a_sText;
+    if (m_pPanel != nullptr) {
+        m_pPanel->SetHoverText(a_sText);
+    }
 }
 
 void CQDSpeechBubble::SetScreenPosition(int32_t a_nX, int32_t a_nY, float a_fDepth)
@@ -82,7 +136,42 @@ void CQDSpeechBubble::SetScreenPosition(int32_t a_nX, int32_t a_nY, float a_fDep
     m_anScreen[0] = a_nX;
     m_anScreen[1] = a_nY;
     m_fDepth = a_fDepth;
+    Show();
+    if (CPanelSpeechBubble* l_pPanel = GetPanel()) {
+        l_pPanel->SetScreenPosition(static_cast<float>(a_nX), static_cast<float>(a_nY), a_fDepth);
+        if (l_pPanel->IsOpen()) {
+            l_pPanel->Unhide();
+        }
+    }
+}
+
+void CQDSpeechBubble::Show()
+{
     m_bShown = 1;
+}
+
+void CQDSpeechBubble::Hide()
+{
+    m_bShown = 0;
+    if (m_pPanel != nullptr && m_pPanel->IsOpen()) {
+        m_pPanel->Hide();
+    }
+}
+
+void CQDSpeechBubble::Update(float a_fSeconds)
+{
+    m_fTimeLeft -= a_fSeconds;
+    if (m_pPanel != nullptr) {
+        m_pPanel->Update(a_fSeconds);
+    }
+}
+
+void CQDSpeechBubble::SetTimeLeft(float a_fSeconds)
+{
+    m_fTimeLeft = a_fSeconds;
+    if (m_pPanel != nullptr) {
+        m_pPanel->m_fRemaining = a_fSeconds;
+    }
 }
 
 // ---- Floating texts ----
@@ -135,6 +224,7 @@ void CQDCObject::ShowSpeechText(const CTavString& a_sText, int32_t a_bStay, floa
     }
     if (m_pSpeechBubble == nullptr) {
         m_pSpeechBubble = std::make_unique<CQDSpeechBubble>();
+        m_pSpeechBubble->SetSpeaker(m_idSelf);
         const CResRef l_cPortrait = GetPortraitResRef(1);
         if (!l_cPortrait.IsEmpty()) {
             m_pSpeechBubble->SetPortrait(l_cPortrait);
@@ -151,6 +241,7 @@ void CQDCObject::SetSpeechPersistentText(const CTavString& a_sText)
 {
     if (m_pSpeechBubble == nullptr) {
         m_pSpeechBubble = std::make_unique<CQDSpeechBubble>();
+        m_pSpeechBubble->SetSpeaker(m_idSelf);
         const CResRef l_cPortrait = GetPortraitResRef(1);
         if (!l_cPortrait.IsEmpty()) {
             m_pSpeechBubble->SetPortrait(l_cPortrait);
@@ -201,6 +292,11 @@ void CQDCObject::UpdateSpeechBubble()
 {
     if (m_pSpeechBubble == nullptr || (m_pSpeechBubble->m_nFlags & CQDSpeechBubble::kSuppressed) != 0) {
         m_bNameTagShown = 0;
+        // ---- speech bubble panel ----
+        if (m_pSpeechBubble != nullptr && m_pSpeechBubble->m_pPanel != nullptr && m_pSpeechBubble->m_pPanel->IsOpen()) {
+            m_pSpeechBubble->m_pPanel->Hide();
+        }
+        // ---- end speech bubble panel ----
         return;
     }
     const CQDClientApp* l_pApp = GetQDClientApp();

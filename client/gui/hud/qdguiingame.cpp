@@ -12,6 +12,7 @@
 #include "clientgui/guiportraitbutton.h"
 #include "clientgui/panelpartybar.h"
 #include "clientpanels/panelfloatytext.h"
+#include "clientpanels/panelspeechbubble.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "guitoolkit/guifont.h"
@@ -256,6 +257,15 @@ int CQDGuiInGame::Build()
         m_pMainChat->Split("EDIT_CHAT_LEFT", "BUT_CHAT_BAR360");
         m_pRightChat->OpenIfClosed();
     }
+    // ---- chat and conversation ----
+    // The windows learn the bar they stand on; the height they were made with is the one a
+    // collapsed window returns to.
+    SetChatTextAreaTop();
+    for (CPanelChat* l_pWindow : {m_pMainChat.get(), m_pRightChat.get()}) {
+        l_pWindow->SetRememberedHeight(l_pWindow->GetHeight());
+        l_pWindow->LayoutLog();
+    }
+    // ---- end chat and conversation ----
     return 1;
 }
 
@@ -267,6 +277,9 @@ void CQDGuiInGame::Teardown()
     // ---- floating text panel ----
     CPanelFloatyText::DeleteAll();
     // ---- end floating text panel ----
+    // ---- speech bubble panel ----
+    CPanelSpeechBubble::CloseAll();
+    // ---- end speech bubble panel ----
     for (CGuiButton* l_pButton : {&m_levelUpButton, &m_timeStopButton, &m_pauseButton}) {
         if (l_pButton->m_pModel != nullptr) {
             qdguiingame_cpp::DeleteButtonModel(*l_pButton);
@@ -444,12 +457,14 @@ int CQDGuiInGame::DoRefresh(uint32_t a_nFlags)
     if ((a_nFlags & 0x400) != 0 && m_pCharacterSheet != nullptr) {
         m_pCharacterSheet->Close(0);
     }
-    if ((a_nFlags & 0x8) != 0 && m_pMainChat != nullptr) {
-        m_pMainChat->MoveToY(GetChatAnchor(0x13).y);
+    // ---- chat and conversation ----
+    if ((a_nFlags & 0x8) != 0) {
+        PlaceChatWindow(m_pMainChat.get(), 0x13);
     }
-    if ((a_nFlags & 0x10) != 0 && m_pRightChat != nullptr) {
-        m_pRightChat->MoveToY(GetChatAnchor(0x2B).y);
+    if ((a_nFlags & 0x10) != 0) {
+        PlaceChatWindow(m_pRightChat.get(), 0x2B);
     }
+    // ---- end chat and conversation ----
     if ((a_nFlags & 0x80) != 0) {
         UpdateMaxChatHeight(m_pMainChat.get());
     }
@@ -594,6 +609,9 @@ void CQDGuiInGame::LoadHudOptions()
         FloatingTextLayout::SetMode(1);
         WriteKey(kPlayerIni, "Game Options", "TextBubbleMode", 1);
     }
+    // ---- speech bubble panel ----
+    CPanelSpeechBubble::SetMode(FloatingTextLayout::GetMode());
+    // ---- end speech bubble panel ----
     int32_t l_nTargeting = 2;
     if (ReadKey(kPlayerIni, "Game Options", "TargetingFeedbackMode", l_nValue)) {
         if (l_nValue >= 0 && l_nValue <= 2) {

@@ -218,11 +218,48 @@ void CQDGuiInGame::UpdateMaxChatHeight(CPanelChat* a_pWindow)
             l_fLimit = std::min(l_fLimit, l_fBottom);
         }
     }
-    a_pWindow->SetMaxHeight(static_cast<int32_t>(l_fLimit * 100.0f + 0.5f));
-    const float l_fAvailable = std::min(l_fScreenHeight, static_cast<float>(a_pWindow->GetMaxHeight()) * 0.01f);
+    SetChatTextAreaTop();
+    a_pWindow->SetMaximumTop(static_cast<int32_t>(l_fLimit * 100.0f + 0.5f));
+    const float l_fAvailable = a_pWindow->GetMaximumTop();
     if (l_fAvailable + 0.001f < a_pWindow->GetY()) {
-        a_pWindow->MoveToY(l_fAvailable);
+        a_pWindow->ClampTop(l_fAvailable);
     }
+}
+
+bool CQDGuiInGame::GetElementRect(int32_t a_nElement, float r_afRect[4]) const
+{
+    if (a_nElement != kElementBottomBar) {
+        return false;
+    }
+    r_afRect[0] = 0.0f;
+    r_afRect[1] = GetChatAnchor(0x3).y;
+    r_afRect[2] = static_cast<float>(ScreenWidth()) * 0.01f;
+    r_afRect[3] = r_afRect[1];
+    return true;
+}
+
+void CQDGuiInGame::SetChatTextAreaTop()
+{
+    float l_afBar[4] = {};
+    if (!GetElementRect(kElementBottomBar, l_afBar)) {
+        return;
+    }
+    for (CPanelChat* l_pWindow : {m_pMainChat.get(), m_pRightChat.get()}) {
+        if (l_pWindow != nullptr) {
+            l_pWindow->SetTextAreaTop(l_afBar[1]);
+        }
+    }
+}
+
+void CQDGuiInGame::PlaceChatWindow(CPanelChat* a_pWindow, uint32_t a_nAnchorFlags)
+{
+    if (a_pWindow == nullptr) {
+        return;
+    }
+    // The height counts from the bar the window stood on; the new bar is read after it.
+    const float l_fTop = GetChatAnchor(a_nAnchorFlags).y;
+    SetChatTextAreaTop();
+    a_pWindow->ClampTop(l_fTop);
 }
 
 void CQDGuiInGame::OpenChatWindows()

@@ -23,6 +23,12 @@
 namespace panelchat_cpp {
 
 constexpr const char* kPortraitButtonModel = "BUT_CHAT_REPLY";
+constexpr const char* kScrollBarModel = "SCROLLBAR_SIMPLE";
+constexpr const char* kScrollUpModel = "PB_SCRL_UP";
+constexpr const char* kScrollDownModel = "PB_SCRL_DOWN";
+// The log's text bottom and its scroll bar's end, above the text area's top.
+constexpr float kTextAboveArea = 0.14f;
+constexpr float kScrollAboveArea = 0.22f;
 constexpr uint32_t kRefreshChatLayout = 128;
 // A top at or below the text area + this counts as collapsed.
 constexpr float kCollapsedBelow = 0.111f;
@@ -264,25 +270,64 @@ void CPanelChat::GetHistory(CQDChatLine* const*& r_ppHistory, uint32_t& r_nCount
 
 void CPanelChat::OnModelLoaded()
 {
-    m_edit.BindByTag(this, m_sEditTag.CStr());
-    if (m_pModel != nullptr && m_pModel->FindPart("DragBar") != nullptr) {
+    LoadFormModels();
+}
+
+void CPanelChat::LoadFormModels()
+{
+    if (m_pModel == nullptr) {
+        return;
+    }
+    // The text and the scroll bar leave the old log before it goes.
+    m_edit.m_text.Detach();
+    m_edit.ShowScrollBar(false);
+    m_edit.LoadModel(m_sEditTag.CStr());
+    m_edit.AttachToNode(this, "EditBox");
+    if (m_edit.m_scrollBar.GetModel() == nullptr) {
+        m_edit.BindScrollBar(pcc::kScrollBarModel, pcc::kScrollUpModel, pcc::kScrollDownModel);
+    } else {
+        m_edit.ShowScrollBar(true);
+    }
+    if (m_pModel->FindPart("DragBar") != nullptr) {
         m_dragBar.LoadModel(m_cBarModel.GetResRefStr().CStr());
         m_dragBar.AttachToNode(this, "DragBar");
         m_dragBar.SetRightCallback(this, &CPanelChat::OnBarRightPress);
         m_dragBar.SetClickCallback(this, &CPanelChat::OnBarClick);
         m_dragBar.SetPressCallback(this, &CPanelChat::OnBarPress);
     }
+    LayoutLog();
+    Refresh();
 }
 
-void CPanelChat::SetMaxHeight(int32_t a_nPixels)
+void CPanelChat::LayoutLog()
 {
-    m_nMaxHeight = a_nPixels;
-    m_nHeight = std::min(m_nHeight, std::max(a_nPixels, 0));
+    if (m_edit.GetModel() == nullptr) {
+        return;
+    }
+    const bool l_bAtEnd = m_edit.IsShowingEnd();
+    m_edit.Resize(m_fTextAreaTop - m_fY + pcc::kTextAboveArea, m_fTextAreaTop - m_fY + pcc::kScrollAboveArea);
+    if (l_bAtEnd) {
+        m_edit.m_nPendingScrollLine = 1000000;
+        m_edit.StartUpdates();
+    }
+}
+
+void CPanelChat::Refresh()
+{
+    if (m_edit.GetModel() == nullptr) {
+        return;
+    }
+    m_viewport.SetClip(&m_edit, "bottom", "top", 1);
+    m_viewport.AddModel(m_edit.m_text.GetString());
+    if (IsOpen()) {
+        m_viewport.Show();
+    }
 }
 
 void CPanelChat::MoveToY(float a_fY)
 {
     m_fY = std::max(a_fY, 0.0f);
+    LayoutLog();
     MoveTo(static_cast<float>(m_nX) * 0.01f, m_fY);
 }
 
@@ -303,6 +348,7 @@ void CPanelChat::ClampTop(float a_fTop)
 
 void CPanelChat::SetMaximumTop(int32_t a_nPixels)
 {
+    m_nMaximumTopPixels = a_nPixels;
     const float l_fOld = GetMaximumTop();
     m_fMaximumTop = static_cast<float>(a_nPixels) * 0.01f;
     const float l_fNew = GetMaximumTop();
@@ -354,6 +400,7 @@ void CPanelChat::Split(const char* a_pEditTag, const char* a_pBarModel)
     m_cBarModel = CResRef(a_pBarModel);
     m_bCombined = 0;
     m_nTypeMask = kMaskSplitMain;
+    LoadFormModels();
 }
 
 CPanelChat* CPanelChat::GetMainWindow()
@@ -400,6 +447,7 @@ void CPanelChat::Combine()
     GetHistory(l_ppHistory, l_nCount);
     l_pMain->m_sEditTag = CTavString("EDIT_CHAT_MAIN");
     l_pMain->m_cBarModel = CResRef("BUT_CHAT_BAR720");
+    l_pMain->LoadFormModels();
     l_pMain->Rebuild(kMaskAll, l_ppHistory, l_nCount);
     l_pMain->m_bCombined = 1;
     if (CPanelChat* l_pSecond = l_pMain->m_pPartner) {

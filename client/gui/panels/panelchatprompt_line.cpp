@@ -247,22 +247,23 @@ CTavString CPanelChatPrompt::CutAtLineBreak(const CTavString& a_sText)
 
 void CPanelChatPrompt::OnEnter()
 {
-    const CTavString l_sLine = CutAtLineBreak(m_sText);
+    // The edit line has just put the line break of Enter at the end of its text.
+    const CTavString l_sLine = CutAtLineBreak(m_editLine.GetText());
     OnEditEscape();
     ProcessLine(l_sLine, m_nMode);
 }
 
 void CPanelChatPrompt::OnEditEscape()
 {
-    m_sText = CTavString();
-    if (CGuiMan* l_pGui = GetGuiMan(); l_pGui != nullptr && l_pGui->GetFocus() == this) {
-        l_pGui->ClearFocus(this);
-    }
+    m_editLine.SetText(CTavString());
+    m_editLine.ReleaseFocus();
 }
 
 void CPanelChatPrompt::OnModeSelected(int32_t a_nIndex)
 {
     if (a_nIndex >= 0) {
         m_nMode = a_nIndex;
+        m_modeList.m_openButton.m_text.SetText(ModeCaption(a_nIndex));
     }
+    m_modeList.m_popup.CloseList();
 }

@@ -300,6 +300,7 @@ void CPanelConversation::Layout()
         } else {
             m_entryText.ShowScrollBar(true);
         }
+        HangViewport(m_entryViewport, "entryviewport0", "entryviewport1", {m_entryText.m_text.GetString()});
     } else {
         m_entryText.ShowScrollBar(false);
     }
@@ -323,7 +324,24 @@ void CPanelConversation::Layout()
         } else {
             m_replyList.ShowScrollBar(true);
         }
+        HangViewport(m_repliesViewport, "repliesviewport0", "repliesviewport1",
+                     {m_replyList.m_text.GetString(), m_replyList.m_prefix.m_text.GetString()});
     } else {
         m_replyList.ShowScrollBar(false);
+    }
+}
+
+void CPanelConversation::HangViewport(CGuiViewport& r_viewport, const char* a_pNodeA, const char* a_pNodeB,
+                                      std::initializer_list<StringGob*> a_texts)
+{
+    if (m_pModel == nullptr) {
+        return;
+    }
+    r_viewport.SetClip(this, a_pNodeA, a_pNodeB, 1);
+    for (StringGob* l_pText : a_texts) {
+        r_viewport.AddModel(l_pText);
+    }
+    if (IsOpen()) {
+        r_viewport.Show();
     }
 }

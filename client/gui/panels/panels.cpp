@@ -19,27 +19,6 @@
 #include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
 
-CPanelChatPrompt::CPanelChatPrompt()
-{
-    SetLayoutName("PNL_CHAT_PROMPT");
-}
-
-void CPanelChatPrompt::OpenIfClosed()
-{
-    if (!IsOpen()) {
-        Open();
-    }
-}
-
-void CPanelChatPrompt::Start(const CTavString& a_sText)
-{
-    OpenIfClosed();
-    m_sText = a_sText;
-    if (CGuiMan* l_pGui = GetGuiMan()) {
-        l_pGui->SetFocus(this);
-    }
-}
-
 void CPanelOptionsMain::CloseAll()
 {
     CloseOnTop(0);

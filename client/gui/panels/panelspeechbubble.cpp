@@ -205,6 +205,16 @@ int32_t CPanelSpeechBubble::GetMode()
     return psb::g_nMode;
 }
 
+void CPanelSpeechBubble::CloseAll()
+{
+    const std::vector<CPanelSpeechBubble*> l_aBubbles = psb::Bubbles();
+    for (CPanelSpeechBubble* l_pBubble : l_aBubbles) {
+        if (l_pBubble->IsOpen()) {
+            l_pBubble->Close(0);
+        }
+    }
+}
+
 const std::vector<CPanelSpeechBubble*>& CPanelSpeechBubble::GetBubbles()
 {
     return psb::Bubbles();

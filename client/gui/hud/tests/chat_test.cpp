@@ -171,6 +171,48 @@ TEST_F(ChatTest, AGameMastersTaskBarLimitsTheChatHeight)
     EXPECT_EQ(Hud().m_pMainChat->GetMaxHeight(), 100000000);
 }
 
+TEST_F(ChatTest, TheWindowsStandOnTheBottomBarAndFollowItKeepingTheirHeight)
+{
+    CPanelChat& r_main = *Hud().m_pMainChat;
+    float l_afBar[4] = {};
+    ASSERT_TRUE(Hud().GetElementRect(CQDGuiInGame::kElementBottomBar, l_afBar));
+    EXPECT_FALSE(Hud().GetElementRect(7, l_afBar)) << "the HUD places no element 7";
+    ASSERT_TRUE(Hud().GetElementRect(CQDGuiInGame::kElementBottomBar, l_afBar));
+    EXPECT_FLOAT_EQ(l_afBar[1], Hud().GetChatAnchor(0x3).y);
+    EXPECT_FLOAT_EQ(r_main.GetTextAreaTop(), l_afBar[1]);
+    EXPECT_FLOAT_EQ(r_main.GetRememberedHeight(), r_main.GetHeight());
+    const float l_fHeight = r_main.GetHeight();
+
+    // The quick bar goes: the bar drops and the window with it, as tall as before.
+    Hud().m_pQuickBar->Close(0);
+    Hud().Refresh(0x298);
+    EXPECT_FLOAT_EQ(r_main.GetTextAreaTop(), Hud().GetChatAnchor(0x3).y);
+    EXPECT_FLOAT_EQ(r_main.GetHeight(), l_fHeight);
+    Hud().Refresh(0x298);
+    EXPECT_FLOAT_EQ(r_main.GetHeight(), l_fHeight) << "a second refresh moves nothing";
+}
+
+TEST_F(ChatTest, ALimitFromAboveHoldsATallWindowDownAndItsEndGivesTheHeightBack)
+{
+    SetScreen(1024, 768);
+    CPanelChat& r_main = *Hud().m_pMainChat;
+    Hud().Refresh(0x80);
+    r_main.ClampTop(7.5f);
+    r_main.OnBarPress();
+    ASSERT_FLOAT_EQ(r_main.GetTop(), 7.5f);
+
+    Hud().m_pDMTaskBar = std::make_unique<CPanelDMTaskBar>();
+    Hud().Refresh(0x80);
+    EXPECT_FLOAT_EQ(r_main.GetTop(), 7.33f) << "under the task bar";
+    Hud().m_pDMTaskBar.reset();
+    Hud().Refresh(0x80);
+    EXPECT_FLOAT_EQ(r_main.GetTop(), 7.5f) << "the window that was held down stands as tall again";
+
+    // A limit below the bottom bar leaves the window at its lowest.
+    r_main.SetMaximumTop(10);
+    EXPECT_FLOAT_EQ(r_main.GetTop(), r_main.GetMinimumTop());
+}
+
 TEST_F(ChatTest, TheTeleportCommandQuotesTheNameWithoutItsQuotes)
 {
     m_pCreature->m_pStats->m_sFirstName = CTavString("Mira \"x\" -all");
@@ -178,7 +220,7 @@ TEST_F(ChatTest, TheTeleportCommandQuotesTheNameWithoutItsQuotes)
     EXPECT_STREQ(Hud().m_pChatPrompt->GetText().CStr(), "/tp \"Mira x -all\" ");
     EXPECT_TRUE(Hud().m_pChatPrompt->IsOpen());
 
-    Hud().m_pChatPrompt->m_sText = CTavString();
+    Hud().m_pChatPrompt->m_editLine.SetText(CTavString());
     Hud().InsertTeleportCommand(0x999);
     EXPECT_TRUE(Hud().m_pChatPrompt->GetText().IsEmpty()) << "no object, no command";
 }

@@ -9,7 +9,10 @@
 
 #include "chatfixture.h"
 #include "clientpanels/panelchat.h"
+#include "guitoolkit/guiman.h"
 #include "lumarin/consolefunc.h"
+#include "tavbase/tlktable.h"
+#include "testsupport/tlkwriter.h"
 
 namespace chat_test {
 namespace {
@@ -205,20 +208,60 @@ TEST_F(ChatPanelsTest, EnterCutsTheLineAtItsFirstBreakAndEmptiesThePrompt)
     ASSERT_EQ(Hud().Build(), 1);
     Connect();
     CPanelChatPrompt& r_prompt = *Hud().m_pChatPrompt;
-    r_prompt.m_sText = CTavString("first\r\nsecond\n");
+    r_prompt.m_editLine.SetText(CTavString("first\r\nsecond\n"));
     r_prompt.OnModeSelected(CPanelChatPrompt::kModeParty);
     r_prompt.OnEnter();
     EXPECT_TRUE(r_prompt.GetText().IsEmpty());
     ASSERT_EQ(m_pMessage->m_aSent.size(), 1u);
     EXPECT_EQ(m_pMessage->m_aSent[0].m_aBytes, TextMessage(6, "first"));
 
-    r_prompt.m_sText = CTavString("typed");
+    r_prompt.m_editLine.SetText(CTavString("typed"));
     r_prompt.OnEditEscape();
     r_prompt.OnModeSelected(-1);
     EXPECT_EQ(r_prompt.m_nMode, CPanelChatPrompt::kModeParty) << "no choice keeps the mode";
     r_prompt.OnEnter();
     EXPECT_TRUE(r_prompt.GetText().IsEmpty());
     EXPECT_EQ(m_pMessage->m_aSent.size(), 1u) << "Escape left nothing to send";
+}
+
+TEST_F(ChatPanelsTest, KeysTypedIntoTheEditLineGoOutOnTheModeChosenFromTheList)
+{
+    ASSERT_TRUE(m_install.WriteFile(
+        "modes.tlk", qdv::test::BuildNumberedTalkTable(66760, {{66754, "Talk"}, {66755, "Party"}})));
+    m_pBase->LoadAliases("qdv.ini");
+    CTlkTable l_talk;
+    ASSERT_EQ(l_talk.OpenMainTable("HD0:modes"), 1);
+    g_pTlkTable = &l_talk;
+    CPanelChatPrompt l_prompt;
+    EXPECT_STREQ(l_prompt.m_modeList.m_openButton.m_text.GetAllText().CStr(), "Talk:");
+    ASSERT_EQ(l_prompt.m_modeList.m_text.GetString()->GetLineCount(), 5);
+    EXPECT_STREQ(l_prompt.m_modeList.m_text.GetString()->GetLineText(3), "Party");
+    EXPECT_EQ(l_prompt.m_modeList.m_nRowHeight, 14);
+
+    // A row picked in the list: the mode and the button's caption.
+    l_prompt.m_modeList.m_rowSelected(CPanelChatPrompt::kModeParty);
+    EXPECT_EQ(l_prompt.m_nMode, CPanelChatPrompt::kModeParty);
+    EXPECT_STREQ(l_prompt.m_modeList.m_openButton.m_text.GetAllText().CStr(), "Party:");
+
+    Connect();
+    l_prompt.SetText(CTavString());
+    EXPECT_EQ(m_pGui->GetFocus(), &l_prompt.m_editLine);
+    for (char l_c : std::string("hi all")) {
+        l_prompt.m_editLine.OnChar(static_cast<unsigned char>(l_c));
+    }
+    EXPECT_STREQ(l_prompt.GetText().CStr(), "hi all");
+    l_prompt.m_editLine.OnChar(CGuiEditBox::kEnter);
+    ASSERT_EQ(m_pMessage->m_aSent.size(), 1u);
+    EXPECT_EQ(m_pMessage->m_aSent[0].m_aBytes, TextMessage(6, "hi all"));
+    EXPECT_TRUE(l_prompt.GetText().IsEmpty());
+    EXPECT_EQ(m_pGui->GetFocus(), nullptr) << "Enter drops the focus";
+
+    l_prompt.SetText(CTavString("half a thought"));
+    l_prompt.m_editLine.OnChar(CGuiEditBox::kEscape);
+    EXPECT_TRUE(l_prompt.GetText().IsEmpty());
+    EXPECT_EQ(m_pGui->GetFocus(), nullptr);
+    EXPECT_EQ(m_pMessage->m_aSent.size(), 1u) << "Escape sends nothing";
+    g_pTlkTable = nullptr;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "chatfixture.h"
 #include "clientpanels/panelfloatytext.h"
 #include "clientpanels/panelspeechbubble.h"
+#include "clientworld/qdcobjecttexts.h"
 #include "lumarin/safepointer.h"
 
 namespace chat_test {
@@ -115,6 +116,55 @@ TEST_F(SpeechBubbleTest, ModeZeroNeverOpensABubbleAndAModeSwitchRefreshesThemAll
     CPanelSpeechBubble::SetMode(0);
     EXPECT_FALSE(l_first.IsOpen());
     EXPECT_EQ(l_first.m_bOff, 1);
+}
+
+TEST_F(SpeechBubbleTest, AnObjectsBubbleIsTheScreensPanelOnlyWhileTheScreenIsBuilt)
+{
+    CQDSpeechBubble l_record;
+    l_record.SetSpeaker(0x80000042u);
+    l_record.SetText(CTavString("before the screen"), 4.0f, 12.0f, 1.0f, 0.0f);
+    EXPECT_EQ(l_record.m_pPanel, nullptr) << "no screen, no panel";
+
+    ASSERT_EQ(Hud().Build(), 1);
+    l_record.SetPersistentText(CTavString("Guard"));
+    l_record.SetText(CTavString("0123456789"), 4.0f, 12.0f, 1.0f, 0.0f);
+    CPanelSpeechBubble* l_pPanel = l_record.m_pPanel.get();
+    ASSERT_NE(l_pPanel, nullptr);
+    EXPECT_EQ(l_pPanel->m_oidSpeaker, 0x80000042u);
+    EXPECT_STREQ(l_pPanel->m_sCurrentText.CStr(), "0123456789");
+    EXPECT_STREQ(l_pPanel->m_sHoverText.CStr(), "Guard");
+    EXPECT_FLOAT_EQ(l_pPanel->m_fRemaining, 4.0f);
+
+    // Placed by the object code: open and seen.
+    l_record.SetScreenPosition(300, 200, -5.0f);
+    EXPECT_TRUE(l_pPanel->IsOpen());
+    EXPECT_EQ(l_pPanel->m_nOpenState & CPanel::kHidden, 0u);
+    EXPECT_FLOAT_EQ(l_pPanel->m_afScreen[0], 300.0f);
+
+    // The object's clock runs the panel's time; at its end the panel shows the name, hidden.
+    l_record.Update(4.1f);
+    EXPECT_EQ(l_pPanel->m_bSpeaking, 0);
+    EXPECT_STREQ(l_pPanel->m_sCurrentText.CStr(), "Guard");
+    EXPECT_NE(l_pPanel->m_nOpenState & CPanel::kHidden, 0u);
+    l_record.Hide();
+    EXPECT_EQ(l_record.IsShown(), 0);
+
+    // A sound's length sets the time of both.
+    l_record.SetTimeLeft(2.0f);
+    EXPECT_FLOAT_EQ(l_pPanel->m_fRemaining, 2.0f);
+
+    Hud().Teardown();
+    EXPECT_FALSE(l_pPanel->IsOpen()) << "the screen's end closes every bubble";
+    l_record.SetScreenPosition(300, 200, -5.0f);
+    EXPECT_EQ(l_record.m_pPanel, nullptr) << "without a screen the record lets its panel go";
+}
+
+TEST_F(ChatPanelsTest, TheHudsBubbleModeReachesTheBubbles)
+{
+    ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Game Options]\nTextBubbleMode=0\n"));
+    ASSERT_EQ(Hud().Build(), 1);
+    EXPECT_EQ(CPanelSpeechBubble::GetMode(), 0);
+    CPanelSpeechBubble::SetMode(1);
 }
 
 TEST(SpeechBubbleOverlaps, OfTwoBubblesAtOneSpotTheLaterMovesAlongTheAxisOfTheSmallerPush)

@@ -31,8 +31,15 @@ public:
 const std::vector<std::unique_ptr<CQDFloatingText>>& GetShownFloatingTexts();
 void ClearShownFloatingTexts();
 
+class CPanelSpeechBubble;
+
 class CQDSpeechBubble {
 public:
+    CQDSpeechBubble();
+    ~CQDSpeechBubble();
+    CQDSpeechBubble(const CQDSpeechBubble&) = delete;
+    CQDSpeechBubble& operator=(const CQDSpeechBubble&) = delete;
+
     // The flag-byte bit that keeps the bubble off the screen.
     static constexpr uint8_t kSuppressed = 0x10;
     // Display times above this are taken as given; shorter ones follow the text's length.
@@ -42,17 +49,29 @@ public:
     // The text shows for the display time, or for its length x factor x 0.15 seconds kept within
     // the limits; it counts as spoken.
     void SetText(const CTavString& a_sText, float a_fMinimum, float a_fMaximum, float a_fFactor, float a_fTime);
-    void SetPortrait(const CResRef& a_cPortrait) { m_cPortrait = a_cPortrait; }
+    void SetPortrait(const CResRef& a_cPortrait);
     // Moves the panel there, showing it when it is not shown.
     void SetScreenPosition(int32_t a_nX, int32_t a_nY, float a_fDepth);
-    void SetPersistentText(const CTavString& a_sText) { m_sPersistentText = a_sText; }
+    void SetPersistentText(const CTavString& a_sText);
     const CTavString& GetPersistentText() const { return m_sPersistentText; }
     void SetValue(int32_t a_nValue) { m_nValue = a_nValue; }
-    void Show() { m_bShown = 1; }
-    void Hide() { m_bShown = 0; }
+    void Show();
+    void Hide();
     int32_t IsShown() const { return m_bShown; }
     // The GUI's frame: the display time runs down.
-    void Update(float a_fSeconds) { m_fTimeLeft -= a_fSeconds; }
+    void Update(float a_fSeconds);
+    // A time set from outside (the length of a spoken sound, or 0 to end a name tag at once).
+    void SetTimeLeft(float a_fSeconds);
+
+    // ---- speech bubble panel ----
+    // On a built in-game screen the bubble is the GUI's text bubble panel over the object; the
+    // record hands it every text, time, portrait and place. Without a built screen there is none,
+    // and a panel made before goes.
+    CPanelSpeechBubble* GetPanel();
+    void SetSpeaker(uint32_t a_oidSpeaker) { m_oidSpeaker = a_oidSpeaker; }
+    std::unique_ptr<CPanelSpeechBubble> m_pPanel;
+    uint32_t m_oidSpeaker = 0x7f000000u;
+    // ---- end speech bubble panel ----
 
     CTavString m_sText;
     CTavString m_sPersistentText;

@@ -170,6 +170,16 @@ public:
     // ---- chat and conversation ----
     // The top of the chat area (GUI units): the higher top of the open chat windows.
     float GetChatAreaTop() const;
+    // A HUD element's screen rectangle in GUI units (x, y of its top, width, height): element 3 is
+    // the bottom bar the chat windows stand on (the quick bar and the prompt while they are open).
+    // False for an element the HUD does not place.
+    static constexpr int32_t kElementBottomBar = 3;
+    bool GetElementRect(int32_t a_nElement, float r_afRect[4]) const;
+    // Tells both chat windows where the bottom bar ends, without moving them.
+    void SetChatTextAreaTop();
+    // Moves a window to the anchor of the flags (its own height above the bottom bar), its top
+    // kept within its limits.
+    void PlaceChatWindow(CPanelChat* a_pWindow, uint32_t a_nAnchorFlags);
     // ---- end chat and conversation ----
     Vector GetChatAnchorFor(const CPanel* a_pPanel) const;
     void UpdateMaxChatHeight(CPanelChat* a_pWindow);

@@ -16,7 +16,10 @@
 
 #include "clientgui/chatwindow.h"
 #include "guitoolkit/guibutton.h"
+#include "guitoolkit/guidropdownlist.h"
+#include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guiscrolledit.h"
+#include "guitoolkit/guiviewport.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -42,8 +45,6 @@ public:
 
 class CPanelChat : public CPanel {
 public:
-    // A window that never got a height from its text stands this tall.
-    static constexpr int32_t kDefaultHeight = 100;
     // The wait of the window's line update after a font change.
     static constexpr uint32_t kFontUpdateMicroseconds = 1000000;
     // Bit 0x100 of a log line's flag word marks the last line of a message.
@@ -75,12 +76,19 @@ public:
     // Every line again from the history with the current mask (after a font change).
     void RefillLines(CQDChatLine* const* a_ppLines, uint32_t a_nCount) { Rebuild(m_nTypeMask, a_ppLines, a_nCount); }
 
-    // The tallest the window may grow, in pixels; a window taller than that shrinks to it.
-    void SetMaxHeight(int32_t a_nPixels);
-    int32_t GetMaxHeight() const { return m_nMaxHeight; }
-    float GetHeight() override { return static_cast<float>(m_nHeight) * 0.01f; }
-    // Moves the window's bottom to y (GUI units), never below the screen's bottom.
+    // The highest top the HUD last allowed, in pixels (SetMaximumTop).
+    int32_t GetMaxHeight() const { return m_nMaximumTopPixels; }
+    // How far the window's top stands above the text area's top: what the HUD stacks the chat by,
+    // and what a restored window takes again.
+    float GetHeight() override { return m_fY - m_fTextAreaTop; }
+    // Moves the window's top to y (GUI units), never below the screen's bottom, and lays the log
+    // out for it.
     void MoveToY(float a_fY);
+    // The log's text and scroll bar reach down to the text area for the window's top: "text1" at
+    // 0.14 and "scrollmax" at 0.22 above the text area's top. A log at its end stays at its end.
+    void LayoutLog();
+    // The viewport clips the log's text to the log's "bottom" and "top" nodes.
+    void Refresh() override;
     float GetY() const { return m_fY; }
 
     // ---- Top edge limits (GUI units) ----
@@ -107,9 +115,12 @@ public:
 
     // Whether the window shows the whole chat alone (the main window before a split).
     int32_t IsCombined() const { return m_bCombined; }
-    // The split form's tags: the window takes the edit tag and bar of its half of the screen. The
-    // lines follow with Split().
+    // The split form's tags: the window takes the edit tag and bar of its half of the screen, and
+    // a window with its model loads them at once. The lines follow with Split().
     void Split(const char* a_pEditTag, const char* a_pBarModel);
+    // The log model of the edit tag on "EditBox" with its scroll bar, the bar model on "DragBar",
+    // the log laid out and the viewport over it (once the panel has its model).
+    void LoadFormModels();
     void OpenIfClosed();
     void OpenOnce();
     void SetFont(const char* a_pFont) { m_cFont = CResRef(a_pFont); }
@@ -145,8 +156,7 @@ public:
     int32_t m_nX;
     int32_t m_nY;
     float m_fY;
-    int32_t m_nMaxHeight = 1000000;
-    int32_t m_nHeight = kDefaultHeight;
+    int32_t m_nMaximumTopPixels = 100000000;
     int32_t m_bCombined = 1;
     CResRef m_cFont;
     uint32_t m_nUpdateTimer = 0;
@@ -204,6 +214,7 @@ public:
 
     // The bar hung at the layout's "DragBar" node (only where the layout has one).
     CGuiButton m_dragBar;
+    CGuiViewport m_viewport{"ViewPort_ChatWindow"};
     uint32_t m_nTypeMask;
     int32_t m_bRightWindow;
     // ---- end chat filter ----
@@ -219,18 +230,42 @@ private:
 
 class CPanelChatPrompt : public CPanel {
 public:
+    // The talk-table texts of the five chat modes, in mode order, as the mode list shows them.
+    static constexpr uint32_t kModeStrRefs[5] = {66751, 66752, 66754, 66755, 66756};
+    // The mode list's rows, in pixels.
+    static constexpr int32_t kModeRowHeight = 14;
+
+    // The edit line, the mode list and its button; the mode button reads the talk mode's text.
     CPanelChatPrompt();
+    ~CPanelChatPrompt() override;
+
+    // The edit line and the mode button hang on the prompt model's node "PNL_CHAT_PROMPT"; the
+    // mode list takes its own model.
+    void OnModelLoaded() override;
+    // The prompt stands at (0, 36) pixels, under the chat windows.
+    void Reposition() override;
 
     void OpenIfClosed();
+    // Opens the prompt unless it was opened before.
+    void OpenOnce();
+    void SetMainWindow(CPanelChat* a_pWindow) { m_pTarget = a_pWindow; }
+    // Puts the text into the edit line and gives the edit line the keyboard focus.
+    void SetText(const CTavString& a_sText);
     // Opens the prompt with the text and gives it the keyboard focus.
     void Start(const CTavString& a_sText);
-    const CTavString& GetText() const { return m_sText; }
+    CTavString GetText() const { return m_editLine.GetText(); }
     // The font of the prompt's three text fields.
-    void SetFont(const char* a_pFont) { m_cFont = CResRef(a_pFont); }
+    void SetFont(const char* a_pFont);
+    // The mode button's caption: the mode's text followed by ":".
+    static CTavString ModeCaption(int32_t a_nMode);
 
     CPanelChat* m_pTarget = nullptr;
-    CTavString m_sText;
     CResRef m_cFont;
+    // What the player types; Enter and Escape end it.
+    CGuiEditBox m_editLine;
+    // The chat modes; its button (the mode button) shows the current one and opens the list.
+    CGuiDropDownList m_modeList;
+    int32_t m_bOpened = 0;
 
     // ---- quick-bar chat text ----
     // Chat modes: 0 shout, 1 whisper, 2 talk (the prompt's first), 3 party, 4 the game masters'
@@ -252,10 +287,12 @@ public:
     // The text before its first line feed, then before its first carriage return.
     static CTavString CutAtLineBreak(const CTavString& a_sText);
     // Enter: the typed line, cut at its first line break, goes through ProcessLine with the mode;
-    // the line empties and the prompt drops the focus. Escape (OnEditEscape, the edit line's own Escape) only empties and drops.
+    // the line empties and the edit line drops the focus. Escape (OnEditEscape, the edit line's
+    // own Escape; the panel's OnEscape is the top-panel slot) only empties and drops.
     void OnEnter();
     void OnEditEscape();
-    // A choice of the mode list (negative: none).
+    // A choice of the mode list (negative: none): the mode and the button's caption; the list's
+    // popup closes either way.
     void OnModeSelected(int32_t a_nIndex);
     int32_t m_nMode = kModeTalk;
     // ---- end quick-bar chat text ----

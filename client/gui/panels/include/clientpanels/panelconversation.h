@@ -13,12 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "guitoolkit/guicallback.h"
 #include "guitoolkit/guikeyedtextlist.h"
 #include "guitoolkit/guilabel.h"
 #include "guitoolkit/guiscrolledit.h"
+#include "guitoolkit/guiviewport.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -85,6 +87,9 @@ public:
     void SetPortrait(const CResRef& a_cImage);
     // Places entry and replies and sizes the panel.
     void Layout();
+    // The viewport clips to the span between the panel model's two nodes and carries the texts.
+    void HangViewport(CGuiViewport& r_viewport, const char* a_pNodeA, const char* a_pNodeB,
+                      std::initializer_list<StringGob*> a_texts);
     float GetHeight() override { return m_layout.m_fHeight; }
     int32_t IsEndMode() const { return (m_nEndMode & kEndMode) != 0 ? 1 : 0; }
     int32_t IsLocked() const { return m_bWaiting; }
@@ -127,6 +132,9 @@ public:
     CGuiLabel m_speakerName;
     CGuiScrollEdit m_entryText;
     CGuiKeyedTextList m_replyList;
+    // The replies and a long entry scroll inside these, clipped to their frames of the panel.
+    CGuiViewport m_repliesViewport{"Dialog_Viewport_Replies"};
+    CGuiViewport m_entryViewport{"Dialog_Viewport_Entry"};
     LayoutResult m_layout;
 
 private:
