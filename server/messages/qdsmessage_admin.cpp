@@ -162,11 +162,20 @@ struct Cursor {
         text = text.SubString(l_nLength + 1);
         return true;
     }
-    // The rest as a value of 1 to 256 characters behind the keyword and the separator.
+    // The rest as a value of 1 to 256 characters behind the keyword and the separator. The
+    // client writes a blank between the full stop and the value ("Control.Boot. 00000042",
+    // "Control.BanName. bob"); that one blank belongs to the separator, not to the value.
     bool TakeValue(const char* a_pKeyword, char a_cSeparator, CTavString& r_sValue)
     {
         const CTavString l_sSaved = text;
-        if (!Take(a_pKeyword, a_cSeparator) || text.IsEmpty() || text.GetLength() > kMaxValueLength) {
+        if (!Take(a_pKeyword, a_cSeparator)) {
+            text = l_sSaved;
+            return false;
+        }
+        if (a_cSeparator == '.' && !text.IsEmpty() && text[0] == ' ') {
+            text = text.SubString(1);
+        }
+        if (text.IsEmpty() || text.GetLength() > kMaxValueLength) {
             text = l_sSaved;
             return false;
         }

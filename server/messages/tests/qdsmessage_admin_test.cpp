@@ -235,6 +235,9 @@ TEST_F(AdminReaderTest, ControlCommandsChangeBansNameAndSpeak)
     EXPECT_EQ(std::string(m_server.Internal().m_pNetworkLayer->GetServerName().CStr()), "Night Den");
     Send(kAdmin, "Control.Say all hail");
     Send(kAdmin, "Control.BanName." + std::string(257, 'a'));
+    // The client's form puts one blank after the full stop; it is not part of the name.
+    Send(kAdmin, "Control.BanName. bob");
+    EXPECT_NE(std::string(m_server.App().GetBanListing().CStr()).find("\nbob\n"), std::string::npos);
     EXPECT_EQ(m_message.calls,
               (std::vector<std::string>{"chat 5 2130706432 -11 all hail", "chat 5 2130706432 -9 all hail"}));
     EXPECT_EQ(std::string(m_server.App().GetBanListing().CStr()).find("aaaa"), std::string::npos);
@@ -368,6 +371,9 @@ TEST_F(AdminReaderTest, EveryRefusedCommandIsAnsweredWithItsReasonAndLogged)
         {"Module.Save 6 Mine", "no module is loaded"},
         {"Control.Boot.123", "a connection is named by eight digits, not 123"},
         {"Control.Boot.00000042", "no connection 00000042"},
+        {"Control.Boot. 00000042", "no connection 00000042"},
+        {"Control.Boot.  0000042", "a connection is named by eight digits, not  0000042"},
+        {"Control.BanName. ", "BanName needs a full stop and a value of 1 to 256 characters"},
         {"Control.Ban.00000042", "no connection 00000042"},
         {"Control.Boot 00000001", "Boot needs a full stop and a value of 1 to 256 characters"},
         {"Control.BanName." + l_sTooLong, "BanName needs a full stop and a value of 1 to 256 characters"},
