@@ -172,6 +172,8 @@ void RegisterClientConsoleCommands()
     RegisterPlayerControlConsoleCommands();
     // ---- portrait conversion ----
     RegisterConvertPortraitCommand();
+    // ---- remote administration ----
+    RegisterAdminConsoleCommands();
 }
 
 void UnregisterClientConsoleCommands()
@@ -184,6 +186,8 @@ void UnregisterClientConsoleCommands()
     UnregisterPlayerControlConsoleCommands();
     // ---- portrait conversion ----
     UnregisterConvertPortraitCommand();
+    // ---- remote administration ----
+    UnregisterAdminConsoleCommands();
 }
 
 CQDClientProgram::CQDClientProgram() = default;
