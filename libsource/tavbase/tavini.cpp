@@ -1,5 +1,7 @@
 #include "tavbase/tavini.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/ini.h"
@@ -83,7 +85,12 @@ int CTavIni::WriteProtectedValue(const CTavString& a_sValue, const CTavString& a
     if (l_sText.size() > kMaxValueLength) {
         return 0;
     }
-    return qdv::ini::WriteValue(l_sNative, a_sSection.CStr(), a_sKey.CStr(), l_sText) ? 1 : 0;
+    if (!qdv::ini::WriteValue(l_sNative, a_sSection.CStr(), a_sKey.CStr(), l_sText)) {
+        return 0;
+    }
+    // A file that holds passwords is its owner's only, whoever made it first.
+    (void)::chmod(l_sNative.c_str(), 0600);
+    return 1;
 }
 
 // ---- end protected values ----

@@ -30,8 +30,8 @@ public:
     // not open.
     int ReadProtectedEntry(CTavString& r_sValue, const CTavString& a_sFile, const CTavString& a_sSection,
                            const CTavString& a_sKey, int* r_pWasPlain = nullptr);
-    // Writes the value in the protected form (an empty value stays empty); a file that does not
-    // exist yet is made readable by its owner only. 0 when the value cannot be protected or its
+    // Writes the value in the protected form (an empty value stays empty); the file is made (or
+    // becomes) readable and writable by its owner only. 0 when the value cannot be protected or its
     // protected form would not read back (longer than a value's 255 characters).
     int WriteProtectedValue(const CTavString& a_sValue, const CTavString& a_sFile, const CTavString& a_sSection,
                             const CTavString& a_sKey);
