@@ -1,5 +1,6 @@
-// Remote administration: the requests to the server, its replies into the client's status record,
-// and the administration console commands.
+// Remote administration: the requests to the server and its replies into the client's status
+// record. Nothing here knows the client application: the record and the connection requests go to
+// are given (the console commands and the client's own connection: clientadmin_commands.cpp).
 #include "clientapp/clientadmin.h"
 
 #include <cstdio>
@@ -7,16 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "clientapp/qdclientapp.h"
-#include "clientapp/qdclientappinternal.h"
 #include "lumarin/consolefunc.h"
-#include "net/networklayer.h"
-#include "serverapp/qdappmanager.h"
 
 namespace clientadmin_cpp {
 
-constexpr int32_t kServerConnection = -3;
-constexpr uint32_t kSendAtOnce = 2;
 constexpr int kFirstListRow = 3;
 constexpr int kLastListRow = 29;
 constexpr float kListSeconds = 20.0f;
@@ -104,11 +99,7 @@ CQDClientAdmin::CQDClientAdmin(CQDServerSettings* a_pSettings) : m_pSettings(a_p
 
 CQDServerSettings* CQDClientAdmin::Settings() const
 {
-    if (m_pSettings != nullptr) {
-        return m_pSettings;
-    }
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr && l_pApp->GetInternal() != nullptr ? l_pApp->GetInternal()->m_pServerSettings : nullptr;
+    return m_pSettings;
 }
 
 int CQDClientAdmin::SendRequest(const std::string& a_sText)
@@ -124,15 +115,8 @@ int CQDClientAdmin::SendRequest(const std::string& a_sText)
     if (m_sender) {
         return m_sender(l_pBytes, l_nLength) != 0 ? 1 : 0;
     }
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
-    if (l_pLayer == nullptr) {
-        return 0;
-    }
-    return l_pLayer->SendMessageToPlayer(clientadmin_cpp::kServerConnection, l_pBytes, l_nLength,
-                                         clientadmin_cpp::kSendAtOnce)
-               ? 1
-               : 0;
+    // Without a connection to hand it to, nothing leaves.
+    return 0;
 }
 
 int CQDClientAdmin::SendWithNumber(const char* a_pWord, uint32_t a_nPlayerId)
@@ -289,8 +273,9 @@ int CQDClientAdmin::HandleSettingsList(CQDServerSettings& r_settings, const std:
         const size_t l_nBreak = a_sRest.find('\n', l_nPos);
         const size_t l_nEnd = l_nBreak == std::string::npos ? a_sRest.size() : l_nBreak;
         const std::string l_sLine = a_sRest.substr(l_nPos, l_nEnd - l_nPos);
+        // A text setting the server has no words for comes as "key " with nothing after it.
         const size_t l_nBlank = l_sLine.find(' ');
-        if (l_nBlank != std::string::npos && l_nBlank > 0 && l_nBlank + 1 < l_sLine.size()) {
+        if (l_nBlank != std::string::npos && l_nBlank > 0) {
             l_nStored += HandleSettingLines(r_settings, CQDServerSettings::kSettingsSection,
                                             l_sLine.substr(0, l_nBlank), l_sLine.substr(l_nBlank + 1));
         }
@@ -316,8 +301,21 @@ int CQDClientAdmin::HandleReply(const uint8_t* a_pBytes, uint32_t a_nLength)
     std::string l_sFirst;
     std::string l_sSecond;
     std::string l_sRest;
-    const int l_nParts =
-        SplitAdminText(reinterpret_cast<const char*>(a_pBytes + 1), a_nLength - 1, l_sFirst, l_sSecond, l_sRest);
+    const char* l_pText = reinterpret_cast<const char*>(a_pBytes + 1);
+    int l_nParts = SplitAdminText(l_pText, a_nLength - 1, l_sFirst, l_sSecond, l_sRest);
+    // The server sends an empty list as its two words and a blank with nothing after it; such a
+    // reply is an empty list, not a malformed one (a mode reply of that form stays malformed).
+    if (l_nParts == 0 && a_nLength >= 2 && l_pText[a_nLength - 2] == ' ' &&
+        SplitAdminText(l_pText, a_nLength - 2, l_sFirst, l_sSecond, l_sRest) == 2 &&
+        (l_sFirst == "ServerStatus" || l_sFirst == "Module") &&
+        (l_sSecond == "ModuleList" || l_sSecond == "BannedList" || l_sSecond == "CharactervaultList" ||
+         l_sSecond == "PlayerList" || l_sSecond == "PortalList" || l_sSecond == "SavegameList")) {
+        l_nParts = 2;
+    } else if (l_nParts == 0) {
+        l_sFirst.clear();
+        l_sSecond.clear();
+        l_sRest.clear();
+    }
     if (l_nParts >= 2 && l_sFirst == "ServerStatus") {
         if (l_sSecond == "Idle") {
             r_settings.m_nMode = CQDServerSettings::kModeIdle;
@@ -385,128 +383,4 @@ int CQDClientAdmin::HandleReply(const uint8_t* a_pBytes, uint32_t a_nLength)
         return HandleSettingLines(r_settings, l_sFirst, l_sSecond, l_sRest);
     }
     return 0;
-}
-
-// ---- Console commands -------------------------------------------------------------------------
-
-namespace clientadmin_cpp {
-
-char s_aAnswer[16];
-
-char* Answer(const char* a_pText)
-{
-    std::snprintf(s_aAnswer, sizeof(s_aAnswer), "%s", a_pText);
-    return s_aAnswer;
-}
-
-CQDClientAdmin* Admin()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    if (g_pAppManager == nullptr || l_pApp == nullptr || l_pApp->GetInternal() == nullptr) {
-        return nullptr;
-    }
-    return l_pApp->GetInternal()->m_pClientAdmin;
-}
-
-std::string Argument(const char* a_pArguments)
-{
-    return a_pArguments != nullptr ? std::string(a_pArguments) : std::string();
-}
-
-// The console keeps the line it ran in its history before the command sees it; a password line
-// is masked there, so that stepping back through the history never shows it.
-void MaskHistory(const char* a_pCommand)
-{
-    const List<char*>& r_history = GetConsoleHistory();
-    const size_t l_nName = std::strlen(a_pCommand);
-    for (int32_t i = 0; i < r_history.Num(); ++i) {
-        char* l_pLine = r_history[i];
-        if (l_pLine == nullptr || std::strncmp(l_pLine, a_pCommand, l_nName) != 0 ||
-            (l_pLine[l_nName] != ' ' && l_pLine[l_nName] != '\t')) {
-            continue;
-        }
-        const size_t l_nLength = std::strlen(l_pLine);
-        const size_t l_nMask = std::min<size_t>(l_nLength - l_nName - 1, 8);
-        std::memset(l_pLine + l_nName + 1, '*', l_nMask);
-        l_pLine[l_nName + 1 + l_nMask] = '\0';
-    }
-}
-
-// The two password requests go only from a connection the server admitted as its administrator.
-bool IsAdministrator()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
-    return l_pLayer != nullptr && l_pLayer->GetRoleState(kNetRoleAdministrator) != 0;
-}
-
-char* PasswordCommand(const char* a_pCommand, char* a_pArguments, int (CQDClientAdmin::*a_pSend)(const std::string&))
-{
-    MaskHistory(a_pCommand);
-    CQDClientAdmin* l_pAdmin = Admin();
-    std::string l_sPassword = Argument(a_pArguments);
-    const int l_nSent = l_pAdmin != nullptr && IsAdministrator() ? (l_pAdmin->*a_pSend)(l_sPassword) : 0;
-    std::fill(l_sPassword.begin(), l_sPassword.end(), '\0');
-    if (a_pArguments != nullptr) {
-        std::memset(a_pArguments, 0, std::strlen(a_pArguments));
-    }
-    return Answer(l_nSent != 0 ? "Success" : "Failure");
-}
-
-char* SetServerAdminPassword(char* a_pArguments)
-{
-    return PasswordCommand("setserveradminpassword", a_pArguments, &CQDClientAdmin::SendAdminPassword);
-}
-
-char* SetGameMasterPassword(char* a_pArguments)
-{
-    return PasswordCommand("setgamemasterpassword", a_pArguments, &CQDClientAdmin::SendGameMasterPassword);
-}
-
-char* TextCommand(char* a_pArguments, int (CQDClientAdmin::*a_pSend)(const std::string&))
-{
-    CQDClientAdmin* l_pAdmin = Admin();
-    return Answer(l_pAdmin != nullptr && (l_pAdmin->*a_pSend)(Argument(a_pArguments)) != 0 ? "Success" : "Failure");
-}
-
-char* BanPlayerName(char* a_pArguments) { return TextCommand(a_pArguments, &CQDClientAdmin::SendBanName); }
-char* BanPlayerIP(char* a_pArguments) { return TextCommand(a_pArguments, &CQDClientAdmin::SendBanIP); }
-char* UnBanPlayerName(char* a_pArguments) { return TextCommand(a_pArguments, &CQDClientAdmin::SendUnBanName); }
-char* UnBanPlayerIP(char* a_pArguments) { return TextCommand(a_pArguments, &CQDClientAdmin::SendUnBanIP); }
-
-char* GetBannedList(char*)
-{
-    CQDClientAdmin* l_pAdmin = Admin();
-    return Answer(l_pAdmin != nullptr && l_pAdmin->SendGetBannedList() != 0 ? "Success" : "Failure");
-}
-
-std::vector<std::unique_ptr<ConsoleFunc>>& Commands()
-{
-    static std::vector<std::unique_ptr<ConsoleFunc>> s_commands;
-    return s_commands;
-}
-
-}  // namespace clientadmin_cpp
-
-void RegisterAdminConsoleCommands()
-{
-    using namespace clientadmin_cpp;
-    UnregisterAdminConsoleCommands();
-    const std::pair<const char*, char* (*)(char*)> l_aCommands[] = {
-        {"setserveradminpassword", &SetServerAdminPassword},
-        {"setgamemasterpassword", &SetGameMasterPassword},
-        {"banplayername", &BanPlayerName},
-        {"banplayerip", &BanPlayerIP},
-        {"unbanplayername", &UnBanPlayerName},
-        {"unbanplayerip", &UnBanPlayerIP},
-        {"getbannedlist", &GetBannedList},
-    };
-    for (const auto& [l_pName, l_pHandler] : l_aCommands) {
-        Commands().push_back(std::make_unique<ConsoleFunc>(l_pName, l_pHandler));
-    }
-}
-
-void UnregisterAdminConsoleCommands()
-{
-    clientadmin_cpp::Commands().clear();
 }

@@ -101,8 +101,9 @@ int CQDClientApp::Initialize()
     CTavString l_sValue;
 
     // 1-3. Remote administration, options, the three clocks, the game objects.
-    r_in.m_pClientAdmin = new CQDClientAdmin();
     r_in.m_pServerSettings = new CQDServerSettings();
+    r_in.m_pClientAdmin = new CQDClientAdmin(r_in.m_pServerSettings);
+    r_in.m_pClientAdmin->SetSender(&SendAdminToServer);
     r_in.m_pOptions = new CQDClientOptions();
     r_in.m_pWorldTimer = new CQDWorldTimer();
     r_in.m_pPauseTimer = new CQDWorldTimer();

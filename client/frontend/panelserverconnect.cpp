@@ -417,9 +417,10 @@ int32_t CPanelServerConnect::Update(float)
     return StepAnswer() ? 0 : 1;
 }
 
-CPanelServerConnect* CPanelServerConnect::ConnectFromCommandLine(CQDClientConnectTarget& r_target)
+CPanelServerConnect* CPanelServerConnect::ConnectFromCommandLine(CQDClientConnectTarget& r_target,
+                                                                  std::unique_ptr<CServerConnectNet> a_pNet)
 {
-    auto* l_pPanel = new CPanelServerConnect(r_target.m_sAddress, 0, 0, 0, r_target.m_sPassword);
+    auto* l_pPanel = new CPanelServerConnect(r_target.m_sAddress, 0, 0, 0, r_target.m_sPassword, std::move(a_pNet));
     l_pPanel->SetDoneCallback(&panelserverconnect_cpp::OnCommandLineConnectDone, &r_target);
     l_pPanel->OpenOnTop();
     return l_pPanel;

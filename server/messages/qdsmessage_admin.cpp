@@ -611,6 +611,15 @@ int RunControlCommand(CQDSMessage& r_message, Cursor& r_cursor, CTavString& r_sW
         l_pLayer->DisconnectPlayer(l_nTarget, l_nReason, true);
         return 1;
     }
+    // The administrator and game-master passwords are the host's to set, not a remote
+    // administrator's: the requests are not acted on, and, since they carry a password, neither
+    // answered nor logged.
+    for (const char* l_pKey : {"SAPass", "GMPass"}) {
+        Cursor l_password = r_cursor;
+        if (l_password.Take(l_pKey, '.')) {
+            return 0;
+        }
+    }
     using BanList = void (CServerTavApp::*)(const CTavString&);
     const std::pair<const char*, BanList> l_bans[] = {
         {"BanName", &CServerTavApp::AddPlayerNameBan},

@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"PortalList", "ServerStatus.PortalList Portals: 0", 0x200, &CQDServerSettings::m_sPortalList,
                    "Portals: 0"},
         StatusCase{"ModuleRunningWithoutName", "ServerStatus.ModuleRunning", 0x1, &CQDServerSettings::m_sModuleName, ""},
-        StatusCase{"ModuleLoaded", "ServerStatus.ModuleLoaded Keep", 0x1, &CQDServerSettings::m_sModuleName, "Keep"}),
+        StatusCase{"ModuleLoaded", "ServerStatus.ModuleLoaded Keep", 0x1, &CQDServerSettings::m_sModuleName, "Keep"},
+        StatusCase{"EmptySavegameList", "ServerStatus.SavegameList ", 0x80, &CQDServerSettings::m_sSavegameList, ""}),
     [](const ::testing::TestParamInfo<StatusCase>& a_info) { return a_info.param.m_pName; });
 
 TEST(ClientAdminReplyTest, ModeRepliesSetTheMode)
@@ -172,7 +173,8 @@ TEST(ClientAdminReplyTest, MalformedUnknownAndForeignMessagesChangeNothing)
     l_rec.m_settings.m_nMode = 1;
     for (const char* l_pReply :
          {"SServerStatus", "SServer Status.Idle", "SServerStatus.Idle.More words", "SServerStatus.ModuleRunning ",
-          "SServerStatus.Unheard of", "SNowhere.Key 1", "PServerStatus.Idle", "S"}) {
+          "SServerStatus.Unheard of", "SNowhere.Key 1", "PServerStatus.Idle", "S", "SServerStatus.ModuleLoaded ",
+          "SServer.PlayerList "}) {
         SCOPED_TRACE(l_pReply);
         EXPECT_EQ(l_rec.Reply(l_pReply), 0);
     }
@@ -187,7 +189,7 @@ TEST(ClientAdminReplyTest, TheServersSettingsListStoresEverySettingItNames)
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(l_rec.Reply("SServerStatus.GetSettings AllowLocal 1\nELC 0\nILR 1\nOnePartyOnly 1\nPauseAndPlay 1\n"
                           "ReloadWhenEmpty 1\nPostGameToInternet 0\nDifficulty 3\nAtIntervals 5\nMinLevel 2\n"
-                          "MaxLevel 12\nMaxPlayers 6\nGameType Action\nGetPVP Party\nSessionName Night Den\n"),
+                          "MaxLevel 12\nMaxPlayers 6\nGameType \nGetPVP Party\nSessionName Night Den\n"),
               1);
     const std::string l_sOut = ::testing::internal::GetCapturedStdout();
     const CQDServerSettings& r_s = l_rec.m_settings;
@@ -197,7 +199,7 @@ TEST(ClientAdminReplyTest, TheServersSettingsListStoresEverySettingItNames)
                                     r_s.m_bPostGameToInternet, r_s.m_nDifficulty, r_s.m_nAutoSaveInterval,
                                     r_s.m_nMinLevel, r_s.m_nMaxLevel, r_s.m_nMaxPlayers}),
               (std::vector<int32_t>{1, 0, 1, 1, 1, 1, 0, 3, 5, 2, 12, 6}));
-    EXPECT_EQ(std::string(r_s.m_sGameType.CStr()), "Action");
+    EXPECT_EQ(std::string(r_s.m_sGameType.CStr()), "") << "a text the server has no words for is empty";
     EXPECT_EQ(std::string(r_s.m_sPVP.CStr()), "Party");
     EXPECT_EQ(std::string(r_s.m_sSessionName.CStr()), "Night Den");
     EXPECT_NE(l_sOut.find(":: GetSettings.SessionName Night Den\n"), std::string::npos) << l_sOut;

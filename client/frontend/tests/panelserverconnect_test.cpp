@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/qdclientappinternal.h"
+#include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
 #include "frontendfixture.h"
 #include "lumarin/lumstring.h"
@@ -297,6 +299,45 @@ TEST_F(ServerConnectTest, WithoutAPortTheDefaultApplies)
         delete m_pPanel;
     }
     m_pPanel = nullptr;
+}
+
+TEST_F(ServerConnectTest, FromTheCommandLineAConnectionLeadsToCharacterSelection)
+{
+    CQDClientConnectTarget l_target;
+    l_target.SetAddress(CTavString("10.1.2.3:5122"));
+    l_target.SetPassword(CTavString("pw"));
+    m_pPanel = CPanelServerConnect::ConnectFromCommandLine(l_target, std::make_unique<ScriptedConnectNet>(m_script));
+    m_script.m_nLookup = 1;
+    m_script.m_bLink = 1;
+    m_script.m_bSlotReady = 1;
+    Driver().Run(0.1);
+    EXPECT_EQ(m_script.m_sRequestPassword, "pw");
+    m_script.m_bConnected = 1;
+    Driver().Run(0.1);
+    EXPECT_FALSE(PanelOpen());
+    auto* l_pSelection = static_cast<CPanelPlayModule*>(Internal().m_pPlayModulePanel.get());
+    ASSERT_NE(l_pSelection, nullptr) << "character selection follows the connection";
+    EXPECT_EQ(l_pSelection->GetOrigin(), CPanelServerConnect::kCommandLineOrigin);
+    EXPECT_FALSE(Driver().HasEnded());
+}
+
+TEST_F(ServerConnectTest, FromTheCommandLineACancelledConnectionEndsTheProgram)
+{
+    CQDClientConnectTarget l_target;
+    l_target.SetAddress(CTavString("10.1.2.3"));
+    m_pPanel = CPanelServerConnect::ConnectFromCommandLine(l_target, std::make_unique<ScriptedConnectNet>(m_script));
+    m_script.m_nLookup = 1;
+    m_script.m_bLink = 1;
+    m_script.m_bSlotReady = 1;
+    Driver().Run(0.1);
+    m_script.m_nFailure = 5;
+    Driver().Run(0.1);
+    EXPECT_FALSE(Driver().HasEnded()) << "a refusal stays on screen until the player leaves";
+    ASSERT_TRUE(Driver().Press("SERVER_CONNECT", "CancelButton"));
+    Driver().Run(0.1);
+    EXPECT_TRUE(Driver().HasEnded());
+    EXPECT_EQ(Driver().ExitCode(), 0);
+    EXPECT_EQ(Internal().m_pPlayModulePanel, nullptr);
 }
 
 struct PortCase {

@@ -243,6 +243,19 @@ TEST_F(AdminReaderTest, ControlCommandsChangeBansNameAndSpeak)
     EXPECT_EQ(std::string(m_server.App().GetBanListing().CStr()).find("aaaa"), std::string::npos);
 }
 
+TEST_F(AdminReaderTest, PasswordRequestsAreNeitherTakenNorAnsweredNorLogged)
+{
+    const size_t l_nLogStart = m_server.Log().size();
+    EXPECT_EQ(Send(kAdmin, "Control.SAPass. hunter2"), 0);
+    EXPECT_EQ(Send(kAdmin, "Control.GMPass. swordfish"), 0);
+    EXPECT_TRUE(Replies().empty());
+    const std::string l_sLogged = m_server.Log().substr(l_nLogStart);
+    EXPECT_EQ(l_sLogged.find("hunter2"), std::string::npos) << l_sLogged;
+    EXPECT_EQ(l_sLogged.find("swordfish"), std::string::npos) << l_sLogged;
+    EXPECT_EQ(std::string(m_server.Internal().m_pNetworkLayer->GetAdminPassword().CStr()).find("hunter2"),
+              std::string::npos);
+}
+
 TEST_F(AdminReaderTest, DifficultyTakesZeroToFourAndTellsTheGameMasters)
 {
     EXPECT_EQ(Send(kAdmin, "Difficulty 5"), 0);

@@ -89,11 +89,11 @@ public:
 
 class CQDClientAdmin {
 public:
-    // What a request's framed bytes are handed to; the client's own goes to the network layer's
-    // server connection. Answers nonzero when the message was queued.
+    // What a request's framed bytes are handed to (the client's own: SendAdminToServer). Answers
+    // nonzero when the message was queued. Without one nothing is sent.
     using Sender = std::function<int(const uint8_t* a_pBytes, uint32_t a_nLength)>;
 
-    // The replies go to a_pSettings when given, else to the client application's record.
+    // The replies go to a_pSettings (not owned); without one they are not stored.
     explicit CQDClientAdmin(CQDServerSettings* a_pSettings = nullptr);
 
     // Frames the text after 's' and sends it to the server connection; nonzero when queued.
@@ -135,6 +135,9 @@ private:
     CQDServerSettings* m_pSettings;
     Sender m_sender;
 };
+
+// Queues the bytes for the client's server connection (player -3, flags 2); nonzero when queued.
+int SendAdminToServer(const uint8_t* a_pBytes, uint32_t a_nLength);
 
 // The administration console commands ("setserveradminpassword", "setgamemasterpassword",
 // "banplayername", "banplayerip", "unbanplayername", "unbanplayerip", "getbannedlist").

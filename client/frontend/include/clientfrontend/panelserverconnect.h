@@ -97,7 +97,8 @@ public:
 
     // Opens a panel on top for the "+connect" record; its completion opens character selection
     // (origin 6) on 3 and quits on anything else.
-    static CPanelServerConnect* ConnectFromCommandLine(CQDClientConnectTarget& r_target);
+    static CPanelServerConnect* ConnectFromCommandLine(CQDClientConnectTarget& r_target,
+                                                       std::unique_ptr<CServerConnectNet> a_pNet = nullptr);
 
     template <class T>
     void SetConnectedAction(T* a_pOwner, void (T::*a_pAction)(const CTavString&))
