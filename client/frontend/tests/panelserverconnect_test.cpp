@@ -14,6 +14,8 @@
 #include "clientfrontend/panelserverconnect.h"
 #include "frontendfixture.h"
 #include "lumarin/lumstring.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
 #include "testsupport/tlkwriter.h"
 
 namespace frontend_test {
@@ -338,6 +340,25 @@ TEST_F(ServerConnectTest, FromTheCommandLineACancelledConnectionEndsTheProgram)
     EXPECT_TRUE(Driver().HasEnded());
     EXPECT_EQ(Driver().ExitCode(), 0);
     EXPECT_EQ(Internal().m_pPlayModulePanel, nullptr);
+}
+
+TEST_F(ServerConnectTest, WithAnInProcessServerTheGamePortIsTheDefault)
+{
+    ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Server Options]\nGame Port=5300\n"));
+    g_pAppManager->AdoptServerApp(new CServerTavApp());
+    for (const char* l_pText : {"127.0.0.1", "127.0.0.1:7"}) {
+        SCOPED_TRACE(l_pText);
+        m_pPanel = new CPanelServerConnect(CTavString(l_pText), 0, 0, 0, CTavString(),
+                                           std::make_unique<ScriptedConnectNet>(m_script));
+        EXPECT_EQ(m_pPanel->m_nPort, 5300);
+        delete m_pPanel;
+    }
+    m_pPanel = new CPanelServerConnect(CTavString("127.0.0.1:5122"), 0, 0, 0, CTavString(),
+                                       std::make_unique<ScriptedConnectNet>(m_script));
+    EXPECT_EQ(m_pPanel->m_nPort, 5122) << "a port in the text wins";
+    delete m_pPanel;
+    m_pPanel = nullptr;
+    g_pAppManager->DestroyServerApp();
 }
 
 struct PortCase {
