@@ -19,6 +19,7 @@ QDV_PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libenet-dev
   libsqlite3-dev
+  libsodium-dev
   liblua5.4-dev lua5.4
   qt6-base-dev
   libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev libsdl2-dev

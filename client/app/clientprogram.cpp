@@ -176,6 +176,8 @@ void RegisterClientConsoleCommands()
     // ---- end party names ----
     // ---- portrait conversion ----
     RegisterConvertPortraitCommand();
+    // ---- remote administration ----
+    RegisterAdminConsoleCommands();
 }
 
 void UnregisterClientConsoleCommands()
@@ -191,6 +193,8 @@ void UnregisterClientConsoleCommands()
     // ---- end party names ----
     // ---- portrait conversion ----
     UnregisterConvertPortraitCommand();
+    // ---- remote administration ----
+    UnregisterAdminConsoleCommands();
 }
 
 CQDClientProgram::CQDClientProgram() = default;

@@ -176,7 +176,7 @@ CPanel* CQDClientApp::ShowPlayModulePanel(int32_t a_nBackDestination)
         l_pPanel->SetDoneCallback(&OnPlayModuleDone, this);
         OpenInSlot(r_in.m_pPlayModulePanel, std::move(l_pPanel));
     }
-    static_cast<CPanelPlayModule*>(r_in.m_pPlayModulePanel.get())->SetBackDestination(a_nBackDestination);
+    static_cast<CPanelPlayModule*>(r_in.m_pPlayModulePanel.get())->SetOrigin(a_nBackDestination);
     // A movie that ends while the player chooses reports no area.
     r_in.m_bStopMovieSends = 0;
     return r_in.m_pPlayModulePanel.get();

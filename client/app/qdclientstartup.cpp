@@ -102,7 +102,9 @@ int CQDClientApp::Initialize()
     CTavString l_sValue;
 
     // 1-3. Remote administration, options, the three clocks, the game objects.
-    r_in.m_pClientAdmin = new CQDClientAdmin();
+    r_in.m_pServerSettings = new CQDServerSettings();
+    r_in.m_pClientAdmin = new CQDClientAdmin(r_in.m_pServerSettings);
+    r_in.m_pClientAdmin->SetSender(&SendAdminToServer);
     r_in.m_pOptions = new CQDClientOptions();
     r_in.m_pWorldTimer = new CQDWorldTimer();
     r_in.m_pPauseTimer = new CQDWorldTimer();
@@ -432,6 +434,7 @@ void CQDClientApp::Uninitialize()
     l_free(r_in.m_pTimeStopTimer);
     l_free(r_in.m_pOptions);
     l_free(r_in.m_pClientAdmin);
+    l_free(r_in.m_pServerSettings);
     l_free(r_in.m_pJournal);
     r_in.ClearPendingData();
     r_in.m_nMasterServerLookup = 0;

@@ -136,17 +136,23 @@ void CServerTavAppInternal::ReadServerOptions()
         }
     }
 
-    // 6-8. Passwords go to the network layer and nowhere else.
+    // 6-8. Passwords go to the network layer and nowhere else. The player settings keep them
+    // protected; a plain value from before is taken as it stands. A protected text that this
+    // user's key does not open must not leave the game open to all: the text itself stands as
+    // the password then, which nobody types without the file.
     if (m_pNetworkLayer != nullptr) {
-        CTavString l_sPassword;
-        m_pNetworkLayer->SetGameMasterPassword(ReadKey(kServer, "DMPassword", l_sPassword) ? l_sPassword
-                                                                                           : CTavString());
-        l_sPassword = CTavString();
-        m_pNetworkLayer->SetPlayerPassword(ReadKey(kServer, "PlayerPassword", l_sPassword) ? l_sPassword
-                                                                                           : CTavString());
-        l_sPassword = CTavString();
-        m_pNetworkLayer->SetAdminPassword(ReadKey(kServer, "ServerAdminPassword", l_sPassword) ? l_sPassword
-                                                                                               : CTavString());
+        CTavIni* l_pIni = g_pTavBase != nullptr ? g_pTavBase->m_pIni : nullptr;
+        const auto l_password = [this, l_pIni](const char* a_pKey) {
+            CTavString l_sPassword;
+            if (l_pIni != nullptr && l_pIni->ReadProtectedEntry(l_sPassword, CTavString(kPlayerIni),
+                                                                 CTavString(kServer), CTavString(a_pKey)) != 0) {
+                return l_sPassword;
+            }
+            return ReadKey(kServer, a_pKey, l_sPassword) ? l_sPassword : CTavString();
+        };
+        m_pNetworkLayer->SetGameMasterPassword(l_password("DMPassword"));
+        m_pNetworkLayer->SetPlayerPassword(l_password("PlayerPassword"));
+        m_pNetworkLayer->SetAdminPassword(l_password("ServerAdminPassword"));
     }
 
     // 9-10.

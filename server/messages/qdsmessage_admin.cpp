@@ -162,11 +162,20 @@ struct Cursor {
         text = text.SubString(l_nLength + 1);
         return true;
     }
-    // The rest as a value of 1 to 256 characters behind the keyword and the separator.
+    // The rest as a value of 1 to 256 characters behind the keyword and the separator. The
+    // client writes a blank between the full stop and the value ("Control.Boot. 00000042",
+    // "Control.BanName. bob"); that one blank belongs to the separator, not to the value.
     bool TakeValue(const char* a_pKeyword, char a_cSeparator, CTavString& r_sValue)
     {
         const CTavString l_sSaved = text;
-        if (!Take(a_pKeyword, a_cSeparator) || text.IsEmpty() || text.GetLength() > kMaxValueLength) {
+        if (!Take(a_pKeyword, a_cSeparator)) {
+            text = l_sSaved;
+            return false;
+        }
+        if (a_cSeparator == '.' && !text.IsEmpty() && text[0] == ' ') {
+            text = text.SubString(1);
+        }
+        if (text.IsEmpty() || text.GetLength() > kMaxValueLength) {
             text = l_sSaved;
             return false;
         }
@@ -601,6 +610,15 @@ int RunControlCommand(CQDSMessage& r_message, Cursor& r_cursor, CTavString& r_sW
         }
         l_pLayer->DisconnectPlayer(l_nTarget, l_nReason, true);
         return 1;
+    }
+    // The administrator and game-master passwords are the host's to set, not a remote
+    // administrator's: the requests are not acted on, and, since they carry a password, neither
+    // answered nor logged.
+    for (const char* l_pKey : {"SAPass", "GMPass"}) {
+        Cursor l_password = r_cursor;
+        if (l_password.Take(l_pKey, '.')) {
+            return 0;
+        }
     }
     using BanList = void (CServerTavApp::*)(const CTavString&);
     const std::pair<const char*, BanList> l_bans[] = {

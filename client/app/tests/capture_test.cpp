@@ -437,9 +437,9 @@ TEST_F(CaptureTest, MessagesAreRoutedByTheirFirstByte)
     EXPECT_EQ(Internal().m_nOtherMessages, l_nOther + 2);
 
     EXPECT_EQ(Receive("SServerStatus.Idle"), 1);
-    ASSERT_NE(Internal().m_pClientAdmin, nullptr);
-    EXPECT_EQ(Internal().m_pClientAdmin->m_sLastReply, "ServerStatus.Idle");
-    EXPECT_EQ(Internal().m_pClientAdmin->m_nReplies, 1u);
+    ASSERT_NE(Internal().m_pServerSettings, nullptr);
+    EXPECT_EQ(Internal().m_pServerSettings->m_nFlags & CQDServerSettings::kFlagMode, CQDServerSettings::kFlagMode)
+        << "the admin reply reached the status record";
 }
 
 // The command line starts capture and playback before start-up has made the aliases and the clock.

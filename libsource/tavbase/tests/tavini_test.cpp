@@ -68,3 +68,49 @@ TEST(TavIniWriteValue, WritesKeysThatReadBackAndRefusesWhatWouldNot)
 }
 
 }  // namespace
+
+// ---- protected values (passwords) ----
+#include <sys/stat.h>
+
+#include "testsupport/scopedconfighome.h"
+
+namespace {
+
+TEST(TavIniProtectedValue, PasswordsAreStoredProtectedAndPlainOnesStillRead)
+{
+    qdv::test::TempInstall l_install;
+    qdv::test::ScopedConfigHome l_home(l_install.Path("config"));
+    CTavIni l_ini;
+    ASSERT_NE(l_ini.WriteProtectedValue("hunter2", ".\\qdvplayer.ini", "Server Options", "PlayerPassword"), 0);
+    ASSERT_NE(l_ini.WriteProtectedValue("", ".\\qdvplayer.ini", "Server Options", "DMPassword"), 0);
+    EXPECT_EQ(l_install.ReadFile("qdvplayer.ini").find("hunter2"), std::string::npos);
+    struct stat l_info;
+    ASSERT_EQ(::stat(l_install.Path("qdvplayer.ini").c_str(), &l_info), 0);
+    EXPECT_EQ(l_info.st_mode & 0777, 0600u) << "a file made for a password is the owner's only";
+
+    CTavString l_sValue("left");
+    int l_bPlain = -1;
+    EXPECT_EQ(l_ini.ReadProtectedEntry(l_sValue, ".\\qdvplayer.ini", "Server Options", "PlayerPassword", &l_bPlain), 1);
+    EXPECT_EQ(l_sValue, "hunter2");
+    EXPECT_EQ(l_bPlain, 0);
+    l_sValue = CTavString("left");
+    EXPECT_EQ(l_ini.ReadProtectedEntry(l_sValue, ".\\qdvplayer.ini", "Server Options", "DMPassword"), 0);
+    EXPECT_EQ(l_sValue, "left") << "an empty password is a missing one";
+
+    ASSERT_NE(l_ini.WriteValue("oldplain", ".\\qdvplayer.ini", "Server Options", "ServerAdminPassword"), 0);
+    EXPECT_EQ(l_ini.ReadProtectedEntry(l_sValue, ".\\qdvplayer.ini", "Server Options", "ServerAdminPassword", &l_bPlain), 1);
+    EXPECT_EQ(l_sValue, "oldplain");
+    EXPECT_EQ(l_bPlain, 1);
+
+    // A protected text of another user's key reads as nothing.
+    qdv::test::ScopedConfigHome l_other(l_install.Path("other"));
+    l_sValue = CTavString("left");
+    EXPECT_EQ(l_ini.ReadProtectedEntry(l_sValue, ".\\qdvplayer.ini", "Server Options", "PlayerPassword"), 0);
+    EXPECT_EQ(l_sValue, "left");
+    // A password whose protected text would be cut when read is refused.
+    EXPECT_EQ(l_ini.WriteProtectedValue(CTavString(std::string(200, 'p').c_str()), ".\\qdvplayer.ini",
+                                        "Server Options", "PlayerPassword"),
+              0);
+}
+
+}  // namespace

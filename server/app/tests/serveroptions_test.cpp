@@ -4,6 +4,8 @@
 #include <ostream>
 #include <set>
 
+#include "platform/secret.h"
+#include "testsupport/scopedconfighome.h"
 #include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
 #include "platform/walltime.h"
@@ -130,6 +132,37 @@ TEST_F(ServerOptionsTest, MultiplayerWritesItsDefaultsBackAndNeverThePasswords)
     EXPECT_EQ(r_server.m_pServerOptions->m_bPauseAndPlay, 0);
     EXPECT_EQ(r_server.m_pServerOptions->m_bEnforceLegalCharacters, 1);
     EXPECT_EQ(r_server.m_pServerOptions->m_bOnePartyOnly, 1);
+}
+
+TEST_F(ServerOptionsTest, ProtectedPasswordsReachTheNetworkLayerAsTyped)
+{
+    qdv::test::ScopedConfigHome l_home(m_install.Path("config"));
+    std::string l_sPlayer;
+    std::string l_sAdmin;
+    ASSERT_TRUE(qdv::secret::Protect("secret", l_sPlayer));
+    ASSERT_TRUE(qdv::secret::Protect("rootkey", l_sAdmin));
+    // A protected text of another user's key: it must not open the game to everyone.
+    const std::string l_sForeign = "qdvsecret1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    WritePlayerIni("[Server Options]\nPlayerPassword=" + l_sPlayer + "\nServerAdminPassword=" + l_sAdmin +
+                   "\nDMPassword=" + l_sForeign + "\n");
+    CreateServer(true);
+    CServerTavAppInternal& r_server = Internal();
+    ASSERT_NE(r_server.m_pNetworkLayer, nullptr);
+    EXPECT_EQ(std::string(r_server.m_pNetworkLayer->GetAdminPassword().CStr()), "rootkey");
+    EXPECT_TRUE(r_server.m_pNetworkLayer->IsPlayerPasswordSet());
+    EXPECT_EQ(std::string(r_server.m_pNetworkLayer->GetGameMasterPassword().CStr()), l_sForeign)
+        << "a text that does not open keeps the game closed";
+    EXPECT_EQ(IniValue("Server Options", "PlayerPassword"), l_sPlayer) << "the server writes no password back";
+}
+
+TEST_F(ServerOptionsTest, APlainPasswordFromBeforeIsStillTaken)
+{
+    qdv::test::ScopedConfigHome l_home(m_install.Path("config"));
+    WritePlayerIni("[Server Options]\nServerAdminPassword=plainroot\n");
+    CreateServer(true);
+    CServerTavAppInternal& r_server = Internal();
+    ASSERT_NE(r_server.m_pNetworkLayer, nullptr);
+    EXPECT_EQ(std::string(r_server.m_pNetworkLayer->GetAdminPassword().CStr()), "plainroot");
 }
 
 // ---- The report ----

@@ -235,9 +235,25 @@ TEST_F(AdminReaderTest, ControlCommandsChangeBansNameAndSpeak)
     EXPECT_EQ(std::string(m_server.Internal().m_pNetworkLayer->GetServerName().CStr()), "Night Den");
     Send(kAdmin, "Control.Say all hail");
     Send(kAdmin, "Control.BanName." + std::string(257, 'a'));
+    // The client's form puts one blank after the full stop; it is not part of the name.
+    Send(kAdmin, "Control.BanName. bob");
+    EXPECT_NE(std::string(m_server.App().GetBanListing().CStr()).find("\nbob\n"), std::string::npos);
     EXPECT_EQ(m_message.calls,
               (std::vector<std::string>{"chat 5 2130706432 -11 all hail", "chat 5 2130706432 -9 all hail"}));
     EXPECT_EQ(std::string(m_server.App().GetBanListing().CStr()).find("aaaa"), std::string::npos);
+}
+
+TEST_F(AdminReaderTest, PasswordRequestsAreNeitherTakenNorAnsweredNorLogged)
+{
+    const size_t l_nLogStart = m_server.Log().size();
+    EXPECT_EQ(Send(kAdmin, "Control.SAPass. hunter2"), 0);
+    EXPECT_EQ(Send(kAdmin, "Control.GMPass. swordfish"), 0);
+    EXPECT_TRUE(Replies().empty());
+    const std::string l_sLogged = m_server.Log().substr(l_nLogStart);
+    EXPECT_EQ(l_sLogged.find("hunter2"), std::string::npos) << l_sLogged;
+    EXPECT_EQ(l_sLogged.find("swordfish"), std::string::npos) << l_sLogged;
+    EXPECT_EQ(std::string(m_server.Internal().m_pNetworkLayer->GetAdminPassword().CStr()).find("hunter2"),
+              std::string::npos);
 }
 
 TEST_F(AdminReaderTest, DifficultyTakesZeroToFourAndTellsTheGameMasters)
@@ -368,6 +384,9 @@ TEST_F(AdminReaderTest, EveryRefusedCommandIsAnsweredWithItsReasonAndLogged)
         {"Module.Save 6 Mine", "no module is loaded"},
         {"Control.Boot.123", "a connection is named by eight digits, not 123"},
         {"Control.Boot.00000042", "no connection 00000042"},
+        {"Control.Boot. 00000042", "no connection 00000042"},
+        {"Control.Boot.  0000042", "a connection is named by eight digits, not  0000042"},
+        {"Control.BanName. ", "BanName needs a full stop and a value of 1 to 256 characters"},
         {"Control.Ban.00000042", "no connection 00000042"},
         {"Control.Boot 00000001", "Boot needs a full stop and a value of 1 to 256 characters"},
         {"Control.BanName." + l_sTooLong, "BanName needs a full stop and a value of 1 to 256 characters"},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/clientadmin.h"
 #include "clientcontrol/qdcmousecursor.h"
 #include "clientgui/chatwindow.h"
 #include "clienthud/qdguiingame.h"
@@ -51,29 +52,7 @@ public:
     virtual ~CQDCTargetPicker() = default;
 };
 
-// The game master's remote administration of a server: the server's replies ('S' and the text).
-class CQDClientAdmin {
-public:
-    void HandleReply(const uint8_t* a_pBytes, uint32_t a_nCount)
-    {
-        m_sLastReply.assign(reinterpret_cast<const char*>(a_pBytes) + 1, a_nCount > 0 ? a_nCount - 1 : 0);
-        ++m_nReplies;
-    }
-
-    std::string m_sLastReply;
-    uint32_t m_nReplies = 0;
-
-    // ---- player list: boot and ban ----
-    // "Control.Boot. %08i" and "Control.Ban. %08i" of the player number on the admin channel;
-    // the text last sent stays for the readers that ask.
-    int SendBoot(uint32_t a_nPlayerId);
-    int SendBan(uint32_t a_nPlayerId);
-    std::string m_sLastSent;
-
-private:
-    int SendControl(const char* a_pVerb, uint32_t a_nPlayerId);
-    // ---- end player list ----
-};
+// The remote administration of a server (clientadmin.h).
 
 // The client's half of a store and the creature sound sets; start-up makes them so that the code
 // reading them finds them made (the journal and the quick-chat menu have headers of their own).

@@ -27,6 +27,7 @@ class CQDCTargetPicker;
 class CQDCModule;
 class CQDClientAIList;
 class CQDClientAdmin;
+class CQDServerSettings;
 class CQDClientOptions;
 class CQDCJournal;
 class CQDJournalNoteList;
@@ -290,6 +291,10 @@ public:
     CQDCMessage* m_pClientMessage = nullptr;
     CQDOnlineServices* m_pOnlineServices = nullptr;
     CQDClientAdmin* m_pClientAdmin = nullptr;
+    // ---- remote administration ----
+    // The server's status and settings as its admin replies last told them.
+    CQDServerSettings* m_pServerSettings = nullptr;
+    // ---- end remote administration ----
     CQDGuiInGame* m_pGuiInGame = nullptr;
     CQDCMouseCursor* m_pMouseCursor = nullptr;
     CQDCStore* m_pStore = nullptr;
