@@ -72,7 +72,6 @@ void CPanelGorePassword::ShowMessage(uint32_t a_nStrRef)
     m_nLastMessage = a_nStrRef;
     m_message.reset(new CPanelOk(a_nStrRef));
     m_message->m_pOwner = this;
-    m_message->SetDeleteOnClose();
     m_message->OpenOnTop();
 }
 
@@ -325,7 +324,6 @@ void CPanelOptionsGame::OnViolenceChanged(int32_t a_nLevel)
     auto* l_pPrompt = new CPanelEditPopup(kUnlockQuestion, 66, 67);
     m_unlock.reset(l_pPrompt);
     l_pPrompt->m_pOwner = this;
-    l_pPrompt->SetDeleteOnClose();
     l_pPrompt->m_textCallback.Set(this, &CPanelOptionsGame::OnUnlockEntered);
     l_pPrompt->SetDoneCallback(this, &CPanelOptionsGame::OnUnlockClosed);
     m_bPromptPending = 1;
@@ -344,7 +342,6 @@ void CPanelOptionsGame::OnUnlockEntered(const CTavString& a_sText)
     auto* l_pMessage = new CPanelOk(CPanelGorePassword::kWrongPassword);
     m_message.reset(l_pMessage);
     l_pMessage->m_pOwner = this;
-    l_pMessage->SetDeleteOnClose();
     l_pMessage->SetDoneCallback(this, &CPanelOptionsGame::OnMessageClosed);
     l_pMessage->OpenOnTop();
 }
