@@ -12,7 +12,14 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "client/qdcplayer.h"
 #include "clientpanels/paneloptionscontrols.h"
+#include "clientpanels/paneloptionsmain.h"
+#include "clientpanels/paneloptionssound.h"
+#include "clientpanels/paneloptionsvideo.h"
+#include "clientworld/qdccreature.h"
+#include "gamerules/qdgameobjectarray.h"
+#include "sound/tavsound.h"
 #include "clientpanels/paneloptionskeys.h"
 #include "clientpanels/paneloptionspregame.h"
 #include "clientpanels/panelspeechbubble.h"
@@ -381,6 +388,143 @@ TEST_F(OptionsPanelsTest, ThePregameMenuGreysSoundWhenItIsOffAndStaysHiddenAtShu
     l_pMenu->OnChildClosed(0);
     EXPECT_EQ(l_pMenu->m_nOpenState & CPanel::kHidden, 0u);
     l_pMenu->OnClose();
+}
+
+class OptionsMenuTest : public OptionsPanelsTest {
+protected:
+    void SetUp() override
+    {
+        OptionsPanelsTest::SetUp();
+        In().m_pClientMessage = m_pMessage.get();
+    }
+    void TearDown() override
+    {
+        m_pManager->SetServerApp(nullptr);
+        m_pManager->m_bMultiplayer = false;
+        if (In().m_pGameObjects != nullptr) {
+            delete In().m_pGameObjects;
+            In().m_pGameObjects = nullptr;
+        }
+        OptionsPanelsTest::TearDown();
+    }
+    // The pause requests sent, in order.
+    std::vector<int32_t> Pauses()
+    {
+        std::vector<int32_t> l_values;
+        for (const qdv::test::RecordedMessage& r_sent : m_pMessage->Sent(QD_MAJOR_INPUT, 25)) {
+            l_values.push_back(qdv::test::RecordedMessageReader(r_sent).ReadBool());
+        }
+        return l_values;
+    }
+    CPanelOptionsMain* OpenMenu()
+    {
+        auto* l_pMenu = new CPanelOptionsMain();
+        l_pMenu->OpenOnTop();
+        return l_pMenu;
+    }
+    // Hosting a multiplayer game with the player's creature and another player's.
+    void HostWithAnotherPlayer()
+    {
+        m_pManager->SetServerApp(reinterpret_cast<CServerTavApp*>(&m_fakeServer));
+        m_pManager->m_bMultiplayer = true;
+        In().m_pGameObjects = new CQDGameObjectArray(1);
+        // The array owns the objects it holds.
+        In().m_pGameObjects->AddObjectAtPos(0x101, new CQDCCreature(0x101));
+        GetQDClientApp()->SetPlayerCreatureId(0x101);
+        In().m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(1, 0x101));
+        In().m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(2, 0x202));
+        ASSERT_TRUE(GetQDClientApp()->IsHostingMultiplayer());
+        ASSERT_NE(GetQDClientApp()->GetPlayerCreature(), nullptr);
+    }
+
+    int m_fakeServer = 0;
+};
+
+TEST_F(OptionsMenuTest, ASinglePlayerGamePausesWhileTheMenuIsOpen)
+{
+    CPanelOptionsMain* l_pMenu = OpenMenu();
+    EXPECT_EQ(Pauses(), (std::vector<int32_t>{1}));
+    l_pMenu->OnResume();
+    EXPECT_EQ(Pauses(), (std::vector<int32_t>{1, 0}));
+
+    // Paused by the server already: neither.
+    m_pMessage->m_aSent.clear();
+    In().m_nPauseFlags = CPanelOptionsMain::kPauseFlagServer;
+    l_pMenu = OpenMenu();
+    l_pMenu->OnResume();
+    EXPECT_TRUE(Pauses().empty());
+
+    // A close at shutdown leaves the game paused.
+    In().m_nPauseFlags = 0;
+    l_pMenu = OpenMenu();
+    l_pMenu->CloseOnTop(CPanel::kResultShutdown);
+    EXPECT_EQ(Pauses(), (std::vector<int32_t>{1}));
+}
+
+TEST_F(OptionsMenuTest, ExitAsksAloneOrWithOthersAndEndsASinglePlayerGameAtOnce)
+{
+    CPanelOptionsMain* l_pMenu = OpenMenu();
+    l_pMenu->ConfirmExit();
+    ASSERT_NE(l_pMenu->GetQuitPrompt(), nullptr);
+    EXPECT_EQ(l_pMenu->HasOtherPlayers(), 0);
+    EXPECT_EQ(CPanelOptionsMain::IsQuitPromptOpen(), 1);
+    CPanelOkCancel* l_pPrompt = l_pMenu->GetQuitPrompt();
+    l_pMenu->ConfirmExit();
+    EXPECT_EQ(l_pMenu->GetQuitPrompt(), l_pPrompt) << "one question at a time";
+    l_pPrompt->CloseOnTopWithCancel();
+    EXPECT_EQ(CPanelOptionsMain::IsQuitPromptOpen(), 0);
+    EXPECT_EQ(l_pMenu->m_nOpenState & CPanel::kHidden, 0u) << "Cancel shows the menu again";
+    l_pMenu->OnResume();
+
+    // Hosting with another player: the question says so, OK shuts the server down and waits.
+    HostWithAnotherPlayer();
+    l_pMenu = OpenMenu();
+    l_pMenu->ConfirmExit();
+    EXPECT_EQ(l_pMenu->HasOtherPlayers(), 1);
+    l_pMenu->ShutDownHostedGame();
+    EXPECT_EQ(m_pMessage->Sent(QD_MAJOR_SHUT_DOWN_SERVER, 0).size(), 1u);
+    CPanelWaitMessage* l_pWait = l_pMenu->GetWaitMessage();
+    ASSERT_NE(l_pWait, nullptr);
+    EXPECT_EQ(l_pWait->m_nStrRef, CPanelOptionsMain::kWaitForServer);
+    EXPECT_EQ(l_pWait->m_nOkStrRef, CPanelWaitMessage::kWaitCaption);
+    l_pWait->Update(0.1f);
+    EXPECT_EQ(l_pMenu->GetWaitMessage(), l_pWait) << "the server is still there";
+    EXPECT_EQ(In().m_bReturnRequested, 0);
+    m_pManager->SetServerApp(nullptr);
+    l_pWait->Update(0.1f);
+    EXPECT_EQ(l_pMenu->GetWaitMessage(), nullptr);
+    EXPECT_EQ(In().m_bReturnRequested, 1) << "the game ends once the server is gone";
+    l_pMenu->GetQuitPrompt()->CloseOnTopWithCancel();
+    l_pMenu->OnResume();
+}
+
+TEST_F(OptionsMenuTest, CloseAllUndoesWhatTheOpenSubPanelsChanged)
+{
+    m_options.m_fCameraTurnSpeed = 3.0f;
+    CPanelOptionsMain* l_pMenu = OpenMenu();
+    l_pMenu->OnControls();
+    ASSERT_NE(l_pMenu->GetControlsPanel(), nullptr);
+    l_pMenu->GetControlsPanel()->m_turnSpeedSlider.SetPosition(8, 1);
+    ASSERT_FLOAT_EQ(m_options.m_fCameraTurnSpeed, 9.0f);
+    l_pMenu->GetControlsPanel()->OnKeysClicked();
+    ASSERT_NE(l_pMenu->GetControlsPanel()->GetKeysPanel(), nullptr);
+    l_pMenu->CloseAll();
+    EXPECT_FLOAT_EQ(m_options.m_fCameraTurnSpeed, 3.0f);
+    EXPECT_TRUE(Has("CameraMode=1")) << "controls reverted from the file";
+    EXPECT_FALSE(Has("Action37=52")) << "the key mapping is cancelled, not saved";
+
+    // Game options with feedback open: both reverted; the video panel restored.
+    l_pMenu = OpenMenu();
+    l_pMenu->OnGame();
+    ASSERT_NE(l_pMenu->GetGamePanel(), nullptr);
+    l_pMenu->GetGamePanel()->OnFeedbackClicked();
+    l_pMenu->GetGamePanel()->GetFeedbackPanel()->OnTargetingChanged(0);
+    EXPECT_EQ(m_options.m_nTargetingFeedbackMode, 0);
+    l_pMenu->GetGamePanel()->OnSecondStoryChanged(2);
+    l_pMenu->CloseAll();
+    EXPECT_EQ(m_options.m_nTargetingFeedbackMode, 2);
+    EXPECT_EQ(m_options.m_nSecondStoryTiles, 0);
+    EXPECT_EQ(m_pGui->GetTopPanel(), nullptr) << "everything closed";
 }
 
 }  // namespace paneloptionsgame_test
