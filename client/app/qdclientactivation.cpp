@@ -4,9 +4,9 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "clientapp/qdclientoptions.h"
 #include "tavinput/tavinput.h"
-#include "clientgui/panelingameoptions.h"
 #include "clientgui/panel.h"
 #include "clientprotocol/qdcmessage.h"
 #include "serverapp/qdappmanager.h"
@@ -190,14 +190,15 @@ void CQDClientAppInternal::DeletePendingPanel()
 
 CPanel* CQDClientAppInternal::ShowInGameOptions()
 {
-    if (m_pInGameOptions == nullptr) {
-        m_pInGameOptions = std::make_unique<CPanelInGameOptions>();
+    // The menu is made once and kept; it is not opened: only its exit question shows.
+    if (m_pInGameOptions.get() == nullptr) {
+        m_pInGameOptions.reset(new CPanelOptionsMain());
     }
-    m_anOptionsPanelValues[0] = 0;
-    m_anOptionsPanelValues[1] = 1;
-    // A panel waiting in the pending slot would sit under the options: it goes.
+    m_abQuitFlags[1] = 0;
+    m_abQuitFlags[0] = 1;
+    // A message waiting in the pending slot would sit under the question: it goes.
     DeletePendingPanel();
-    m_pInGameOptions->Open();
+    m_pInGameOptions->ConfirmExit();
     return m_pInGameOptions.get();
 }
 

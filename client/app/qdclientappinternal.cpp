@@ -15,7 +15,7 @@
 #include "clientapp/qdcwalkorder.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientfrontend/qdfrontend.h"
-#include "clientgui/panelingameoptions.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "clientgui/panelmovie.h"
 #include "net/networklayer.h"
 #include "platform/path.h"

@@ -11,7 +11,7 @@
 #include "clientfrontend/guilogosequence.h"
 #include "clientfrontend/panelmainmenu.h"
 #include "clientfrontend/qdfrontend.h"
-#include "clientgui/panelingameoptions.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"

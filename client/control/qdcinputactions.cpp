@@ -11,7 +11,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientcontrol/qdcmousecursor.h"
-#include "clientgui/panelingameoptions.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "clientgui/panelinventory.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
@@ -50,17 +50,13 @@ constexpr int32_t kWheelNotch = 120;
 constexpr int kStemLength = 20;
 constexpr uint32_t kShowAllBit = 0x2;
 
-bool IsOptionsMenuOpen(const CQDClientAppInternal& a_in)
-{
-    return (a_in.m_pInGameOptions != nullptr && a_in.m_pInGameOptions->IsOpen()) || a_in.m_bOptionsMenuOpen != 0;
-}
+bool IsOptionsMenuOpen(const CQDClientAppInternal& a_in) { return a_in.m_bOptionsMenuOpen != 0; }
 
+// The HUD's options menu: opened, or closed with what its sub-panels undo.
 void ToggleOptionsMenu(CQDClientAppInternal& r_in)
 {
-    if (IsOptionsMenuOpen(r_in)) {
-        r_in.m_pInGameOptions->Close(0);
-    } else {
-        r_in.ShowInGameOptions();
+    if (r_in.m_pGuiInGame != nullptr) {
+        r_in.m_pGuiInGame->OnOptionsButton();
     }
 }
 

@@ -10,7 +10,7 @@
 #include "clientapp/qdclientconnection.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientfrontend/frontendpanels.h"
-#include "clientgui/panelingameoptions.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "tavbase/tlktable.h"
@@ -73,13 +73,11 @@ int CQDCMessage::HandlePopUpPanelMessage(uint8_t a_nMinor)
         if (IsReadOverflow() || IsReadUnderflow()) {
             return 0;
         }
-        CQDClientAppInternal* l_pInternal = m_pApp->GetInternal();
-        if (l_pInternal->m_pInGameOptions != nullptr && l_pInternal->m_pInGameOptions->IsOpen()) {
-            l_pInternal->m_pInGameOptions->Close(0);
-        }
         if (l_pGui == nullptr) {
             return 1;
         }
+        // The death panel takes the screen: an open options menu closes with what it undoes.
+        l_pGui->CloseOptions();
         if (l_pGui->m_pDeathOptions == nullptr) {
             l_pGui->m_pDeathOptions = std::make_unique<CPanelDeathOptions>();
             // Without a GUI manager the panel only opens.

@@ -13,7 +13,7 @@
 #include "clientfixture.h"
 #include "testsupport/guirecorder.h"
 #include "clientgui/panel.h"
-#include "clientgui/panelingameoptions.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "clientgui/guiime.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/debugfont.h"
@@ -302,32 +302,43 @@ TEST_F(WindowProcTest, MaximisingAndResizingReachOnlyTheRenderWindowsReceivers)
     EXPECT_EQ(Gui().m_nScreenHeight, 700);
 }
 
-TEST_F(WindowProcTest, ClosingEndsTheProgramUntilTheMainMenuIsUpThenOpensTheOptions)
+TEST_F(WindowProcTest, ClosingEndsTheProgramUntilTheMainMenuIsUpThenAsksThroughTheOptionsMenu)
 {
     EXPECT_EQ(Send(MakeEvent(EventKind::kClose)), WindowAnswer::kDefault);
     CQDClientWindowMessage l_message;
     ASSERT_TRUE(Program().TakeMessage(l_message));
     EXPECT_EQ(l_message.m_nMessage, kClientMessageQuit);
     EXPECT_EQ(l_message.m_nWParam, 0);
-    EXPECT_EQ(Internal().m_pInGameOptions, nullptr);
+    EXPECT_EQ(Internal().m_pInGameOptions.get(), nullptr);
 
     // The main menu is up (the shell's logo sequence would open it later).
     App().ShowMainMenu();
     App().SetPendingPanel(new CPanel());
-    Internal().m_anOptionsPanelValues[0] = 5;
+    Internal().m_abQuitFlags[1] = 1;
     EXPECT_EQ(Send(MakeEvent(EventKind::kClose)), WindowAnswer::kZero);
     EXPECT_FALSE(Program().HasMessage());
-    ASSERT_NE(Internal().m_pInGameOptions, nullptr);
-    EXPECT_TRUE(Internal().m_pInGameOptions->IsOpen());
+    CPanelOptionsMain* l_pMenu = Internal().m_pInGameOptions.get();
+    ASSERT_NE(l_pMenu, nullptr);
+    EXPECT_FALSE(l_pMenu->IsOpen()) << "only the question shows";
+    ASSERT_NE(l_pMenu->GetQuitPrompt(), nullptr);
     EXPECT_EQ(Internal().m_pPendingPanel, nullptr) << "the pending panel goes";
-    EXPECT_EQ(Internal().m_anOptionsPanelValues[0], 0);
-    EXPECT_EQ(Internal().m_anOptionsPanelValues[1], 1);
-    // Made once: the second close opens the same panel again.
-    CPanelInGameOptions* l_pPanel = Internal().m_pInGameOptions.get();
-    l_pPanel->Close(0);
+    EXPECT_EQ(Internal().m_abQuitFlags[0], 1) << "quit asked";
+    EXPECT_EQ(Internal().m_abQuitFlags[1], 0) << "not confirmed yet";
+    // A second close while the question is up asks nothing more.
+    CPanelOkCancel* l_pPrompt = l_pMenu->GetQuitPrompt();
     Send(MakeEvent(EventKind::kClose));
-    EXPECT_EQ(Internal().m_pInGameOptions.get(), l_pPanel);
-    EXPECT_TRUE(l_pPanel->IsOpen());
+    EXPECT_EQ(l_pMenu->GetQuitPrompt(), l_pPrompt);
+    // Cancel: both flags clear and the window stays.
+    l_pPrompt->CloseOnTopWithCancel();
+    EXPECT_EQ(Internal().m_abQuitFlags[0], 0);
+    EXPECT_EQ(Internal().m_abQuitFlags[1], 0);
+    // Made once: the next close asks through the same menu; OK without a game confirms the quit.
+    Send(MakeEvent(EventKind::kClose));
+    EXPECT_EQ(Internal().m_pInGameOptions.get(), l_pMenu);
+    ASSERT_NE(l_pMenu->GetQuitPrompt(), nullptr);
+    l_pMenu->GetQuitPrompt()->CloseOnTopWithOk();
+    EXPECT_EQ(Internal().m_abQuitFlags[0], 1);
+    EXPECT_EQ(Internal().m_abQuitFlags[1], 1);
 }
 
 // ---- System keys and focus ----

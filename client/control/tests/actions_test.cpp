@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "clientgui/panelingameoptions.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "clienthud/qdquickchat.h"
 #include "clientgui/panelinventory.h"
 #include "clientworld/qdcarea.h"
@@ -47,8 +47,7 @@ protected:
     }
     bool OptionsOpen() const
     {
-        return GetQDClientApp()->GetInternal()->m_pInGameOptions != nullptr &&
-               GetQDClientApp()->GetInternal()->m_pInGameOptions->IsOpen();
+        return GetQDClientApp()->GetInternal()->m_bOptionsMenuOpen != 0;
     }
     int32_t* Held() { return Input().GetKeyState(); }
 };

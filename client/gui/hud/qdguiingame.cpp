@@ -322,7 +322,10 @@ void CQDGuiInGame::Teardown()
         DestroyGuiLayer(m_pInGameLayer);
         m_pInGameLayer = nullptr;
     }
-    DestroyMember(m_pOptionsPanel);
+    if (CPanelOptionsMain* l_pOptions = m_pOptionsPanel.get()) {
+        l_pOptions->m_done.Clear();
+        m_pOptionsPanel.reset();
+    }
     DestroyMember(m_pDMTaskBar);
     // The game master's creator and chooser leave with their dock entries; one that stood closed
     // goes here, so that nothing of the game outlives it.

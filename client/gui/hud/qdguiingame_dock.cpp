@@ -441,12 +441,12 @@ CPanel* CQDGuiInGame::GetMemorizePanelHook()
 void CQDGuiInGame::OnOptionsButton()
 {
     qdguiingame_dock_cpp::Discourage(m_pPartyBar.get(), CPanelPartyBar::kButtonOptions);
-    if (m_pOptionsPanel != nullptr) {
+    if (m_pOptionsPanel.get() != nullptr) {
         CloseOptions();
         return;
     }
     m_pOptionsPanel.reset(qdguiingame_dock_cpp::MakePanel<CPanelOptionsMain>());
-    if (m_pOptionsPanel == nullptr) {
+    if (m_pOptionsPanel.get() == nullptr) {
         return;
     }
     m_pOptionsPanel->SetDoneCallback(this, &CQDGuiInGame::OnOptionsDone);
@@ -464,19 +464,9 @@ void CQDGuiInGame::OnOptionsButton()
 
 void CQDGuiInGame::CloseOptions()
 {
-    if (m_pOptionsPanel == nullptr) {
-        return;
-    }
-    // The panel's close runs OnOptionsDone, which lets the member go; the panel dies here.
-    std::unique_ptr<CPanelOptionsMain> l_pPanel = std::move(m_pOptionsPanel);
-    l_pPanel->CloseAll();
-}
-
-void CQDGuiInGame::QuitFromOptions()
-{
-    if (m_pOptionsPanel != nullptr) {
-        std::unique_ptr<CPanelOptionsMain> l_pPanel = std::move(m_pOptionsPanel);
-        l_pPanel->Quit();
+    // The menu undoes its sub-panels, closes (OnOptionsDone) and deletes itself.
+    if (CPanelOptionsMain* l_pPanel = m_pOptionsPanel.get()) {
+        l_pPanel->CloseAll();
     }
 }
 
@@ -615,11 +605,8 @@ void CQDGuiInGame::OnAreaMapDone(uint32_t a_nResult)
 
 void CQDGuiInGame::OnOptionsDone(uint32_t a_nResult)
 {
-    // The member let the panel go already when the HUD closed it; a panel that closed itself is
-    // deleted with the member (one being destroyed is the destroyer's to free).
-    if (a_nResult != CPanel::kResultDestroyed) {
-        m_pOptionsPanel.reset();
-    }
+    // The menu deletes itself as its close ends; the handle lets go of it then.
+    (void)a_nResult;
     if (m_bAllHidden != 0) {
         ShowAll();
     }

@@ -19,20 +19,6 @@
 #include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
 
-void CPanelOptionsMain::CloseAll()
-{
-    CloseOnTop(0);
-}
-
-void CPanelOptionsMain::Quit()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CloseAll();
-    if (l_pApp != nullptr) {
-        l_pApp->RequestReturnToMainMenu(1);
-    }
-}
-
 // ---- quick bar ----
 void CPanelDMChooser::RefreshAreaEntry(uint32_t a_oidArea, int32_t a_nType)
 {

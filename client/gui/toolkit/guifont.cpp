@@ -21,6 +21,8 @@ void SetGuiLargeFont(int a_bOn)
     guifont_cpp::s_bLargeFont = a_bOn != 0 ? 1 : 0;
 }
 
+int32_t GetGuiLargeFont() { return guifont_cpp::s_bLargeFont; }
+
 CTavString GetLanguageFont(const char* a_pFont)
 {
     const char* l_pFont = a_pFont != nullptr ? a_pFont : "";

@@ -249,7 +249,7 @@ public:
     // Opens the start-up panels: the main menu is up.
     void StartShell();
     int IsMoviePlaying() const;
-    // The window's close request once the main menu is up: the in-game options panel opens.
+    // The window's close request once the main menu is up: the options menu asks whether to leave.
     CPanel* ShowInGameOptions();
     // Forgets the held movement keys and mouse buttons.
     void ClearClientHeldInput();

@@ -13,6 +13,7 @@
 
 #include "clientapp/qdclientlog.h"
 #include "clientapp/qdcpregame.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "guitoolkit/panelmessage.h"
 #include "math3d/vector.h"
 #include "net/tavapp.h"
@@ -47,7 +48,6 @@ class CQDWorldTimer;
 class CQDClientApp;
 class CPanel;
 class CPanelMovie;
-class CPanelInGameOptions;
 class CTavMoviePlayer;
 class CTavStreamingSoundSource;
 struct CTavWindowPosition;
@@ -388,9 +388,8 @@ public:
     // Opens the in-game options panel, made on first use; the panel opened, null when none could be
     // made.
     CPanel* ShowInGameOptions();
-    std::unique_ptr<CPanelInGameOptions> m_pInGameOptions;
-    // Two values the options panels read; opening the in-game options sets them to 0 and 1.
-    int32_t m_anOptionsPanelValues[2] = {0, 0};
+    // The options menu the window's close asks its exit question through, made on first use.
+    CPanelHandle<CPanelOptionsMain> m_pInGameOptions;
     // The playing movie and the panel that ends with it; null when none plays.
     std::unique_ptr<CTavMoviePlayer> m_pMoviePlayer;
     std::unique_ptr<CPanelMovie> m_pMoviePanel;

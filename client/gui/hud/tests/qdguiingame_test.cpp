@@ -345,13 +345,13 @@ TEST_F(HudTest, TheOptionsPanelHidesTheHudUntilItCloses)
 {
     ASSERT_EQ(Hud().Build(), 1);
     Hud().OnOptionsButton();
-    ASSERT_NE(Hud().m_pOptionsPanel, nullptr);
+    ASSERT_NE(Hud().m_pOptionsPanel.get(), nullptr);
     EXPECT_EQ(Hud().m_bOptionsClosed, 0);
     EXPECT_EQ(Hud().ArePanelsShown(), 0);
     EXPECT_EQ(In().m_bOptionsMenuOpen, 1);
 
     Hud().CloseOptions();
-    EXPECT_EQ(Hud().m_pOptionsPanel, nullptr);
+    EXPECT_EQ(Hud().m_pOptionsPanel.get(), nullptr);
     EXPECT_EQ(Hud().m_bOptionsClosed, 1);
     EXPECT_EQ(Hud().ArePanelsShown(), 1);
     EXPECT_EQ(In().m_bOptionsMenuOpen, 0);

@@ -41,6 +41,7 @@
 #include "clientpanels/panelconversation.h"
 #include "clientpanels/paneldm.h"
 #include "clientpanels/panelingame.h"
+#include "clientpanels/paneloptionsmain.h"
 // ---- party: the player list ----
 #include "clientpanels/panelplayerlist.h"
 // ---- end party ----
@@ -134,7 +135,6 @@ public:
     void OnInventoryButton();
     void OnOptionsButton();
     void CloseOptions();
-    void QuitFromOptions();
     void OnJournalButton();
     void OnPvpButton();
     void OnMapButton();
@@ -237,7 +237,8 @@ public:
     std::unique_ptr<CPanelDMTaskBar> m_pDMTaskBar;
     std::unique_ptr<CPanelDMCreator> m_pDMCreator;
     CPanelDMChooser* m_pDMChooser = nullptr;
-    std::unique_ptr<CPanelOptionsMain> m_pOptionsPanel;
+    // The menu deletes itself when it closes; the handle reads null from then on.
+    CPanelHandle<CPanelOptionsMain> m_pOptionsPanel;
     std::unique_ptr<CPanelScreenFade> m_pScreenFade;
     std::unique_ptr<CPanelDeathOptions> m_pDeathOptions;
     std::unique_ptr<CPanelTimedEvent> m_pTimedEvent;

@@ -1,0 +1,45 @@
+// CPanelOptionsPregame ("OPTIONS_PREGAME"): the front end's options menu over the options
+// backdrop: video, game, sound and controls in their pre-game form, and the program's version.
+// The main menu opens it and hides meanwhile; it hides while one of its option panels is open.
+//
+// Ownership: it deletes itself on Close, X and the hot-key query; the option panels it opens
+// delete themselves (it keeps no pointer to them).
+#pragma once
+
+#include <cstdint>
+
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guilabel.h"
+#include "guitoolkit/guitextbutton.h"
+#include "guitoolkit/panel.h"
+
+class CPanelOptionsPregame : public CPanel {
+public:
+    static constexpr const char* kLayout = "OPTIONS_PREGAME";
+
+    CPanelOptionsPregame();
+
+    void Refresh() override;
+    int OnEscape() override { return OnHotKey(); }
+
+    void BindControls();
+    void OnVideo();
+    void OnGame();
+    void OnSound();
+    void OnControls();
+    void OnChildClosed(uint32_t a_nResult);
+    void OnClose();
+    int OnHotKey();
+
+    CGuiTextButton m_videoButton;
+    CGuiTextButton m_gameButton;
+    CGuiTextButton m_soundButton;
+    CGuiTextButton m_controlsButton;
+    CGuiTextButton m_closeButton;
+    CGuiButton m_xButton;
+    CGuiLabel m_buildLabel{1};
+
+private:
+    void OpenChild(CPanelTop* a_pChild);
+    int32_t m_bBound = 0;
+};
