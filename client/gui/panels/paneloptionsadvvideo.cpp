@@ -9,7 +9,7 @@
 #include "guitoolkit/guifont.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/lumarin.h"
-#include "lumarin/renderswitches.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/texture.h"
 
 namespace paneloptionsadvvideo_cpp {
@@ -35,7 +35,8 @@ void SetTextureAnimations(int32_t a_bOn)
 void SetEnvironmentMapping(int32_t a_bOn)
 {
     using T = CPanelOptionsAdvVideo;
-    SetCreatureEnvironmentMapping(a_bOn, T::kUnmappedTint, T::kUnmappedTint, T::kUnmappedTint);
+    SetObjectEnvironmentMapping(a_bOn, a_bOn != 0 ? Vector{1.0f, 1.0f, 1.0f}
+                                                  : Vector{T::kUnmappedTint, T::kUnmappedTint, T::kUnmappedTint});
 }
 
 int32_t Clamp(int32_t a_nValue, int32_t a_nLow, int32_t a_nHigh) { return std::clamp(a_nValue, a_nLow, a_nHigh); }

@@ -18,7 +18,7 @@
 #include "guitoolkit/guifont.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/lightmanager.h"
-#include "lumarin/renderswitches.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/shadow.h"
 #include "lumarin/texture.h"
 #include "serverapp/qdappmanager.h"
@@ -62,7 +62,7 @@ protected:
         r_program.m_nDisplayModeRequest = kDisplayRequestNone;
         SetStaticShadowsSwitch(1);
         EnableTextureAnimation();
-        SetCreatureEnvironmentMapping(1);
+        SetObjectEnvironmentMapping(1, Vector{1.0f, 1.0f, 1.0f});
         SetGuiLargeFont(0);
         SetMaxLights(7);
         m_pGui.reset();
@@ -322,14 +322,14 @@ TEST_F(VideoOptionsTest, CancelPutsBackEverySwitchTheAdvancedPanelFound)
     l_pPanel->OnTexAnimToggled(0);
     l_pPanel->m_envMappingBox.SetChecked(0);
     l_pPanel->OnEnvMappingToggled(0);
-    EXPECT_EQ(GetCreatureEnvironmentMapping(), 0);
-    EXPECT_FLOAT_EQ(GetCreatureEnvironmentTint().x, 0.6f);
+    EXPECT_EQ(IsObjectEnvironmentMappingOn(), 0);
+    EXPECT_FLOAT_EQ(GetObjectEnvironmentTint().x, 0.6f);
     l_pPanel->OnCancel();
     EXPECT_EQ(m_options.m_bGrass, 0);
     EXPECT_EQ(GetMaxLights(), 4);
     EXPECT_EQ(m_options.m_nShadowCastingLights, 1);
     EXPECT_TRUE(IsTextureAnimationOn());
-    EXPECT_EQ(GetCreatureEnvironmentMapping(), 1);
+    EXPECT_EQ(IsObjectEnvironmentMappingOn(), 1);
     EXPECT_EQ(Ini(), "[Video Options]\nEnableGrass=0\nNumDynamicLights=4\n") << "Cancel writes nothing";
 }
 
