@@ -16,6 +16,7 @@
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "guitoolkit/guifont.h"
+#include "guitoolkit/paneltextbubble.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
@@ -700,6 +701,7 @@ void CQDGuiInGame::ApplyFont()
         m_pPartyBar->SetNameFont(CTavString(GuiDialogFont()));
     }
     // ---- end party names ----
+    CPanelTextBubble::SetFontOfAll(GuiDialogFont());
 }
 
 // ---- object under a GUI object ----

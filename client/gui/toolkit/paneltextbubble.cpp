@@ -1,5 +1,8 @@
 #include "guitoolkit/paneltextbubble.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "guitoolkit/guifont.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
@@ -9,6 +12,13 @@ namespace paneltextbubble_cpp {
 // While the plates are measured the text has no height limit.
 constexpr float kMeasureHeight = 10000.0f;
 constexpr int32_t kOverflowPlate = CPanelTextBubble::kPlateCount - 1;
+
+// Every bubble alive, so that a change of the interface's font reaches them all.
+std::vector<CPanelTextBubble*>& LiveBubbles()
+{
+    static std::vector<CPanelTextBubble*> s_bubbles;
+    return s_bubbles;
+}
 
 }  // namespace paneltextbubble_cpp
 
@@ -26,10 +36,13 @@ CPanelTextBubble::CPanelTextBubble()
     m_pText = new StringGob(-1);
     m_pText->SetFont(GetLanguageFont(GuiDialogFont()).CStr());
     m_pText->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    paneltextbubble_cpp::LiveBubbles().push_back(this);
 }
 
 CPanelTextBubble::~CPanelTextBubble()
 {
+    std::vector<CPanelTextBubble*>& r_live = paneltextbubble_cpp::LiveBubbles();
+    r_live.erase(std::remove(r_live.begin(), r_live.end(), this), r_live.end());
     delete m_pText;
     m_pText = nullptr;
 }
@@ -47,6 +60,15 @@ void CPanelTextBubble::SetFont(const char* a_pFont)
 {
     m_pText->SetFont(GetLanguageFont(a_pFont).CStr());
 }
+
+void CPanelTextBubble::SetFontOfAll(const char* a_pFont)
+{
+    for (CPanelTextBubble* l_pBubble : paneltextbubble_cpp::LiveBubbles()) {
+        l_pBubble->SetFont(a_pFont);
+    }
+}
+
+int32_t CPanelTextBubble::CountLive() { return static_cast<int32_t>(paneltextbubble_cpp::LiveBubbles().size()); }
 
 void CPanelTextBubble::SetText(const CTavString& a_sText)
 {

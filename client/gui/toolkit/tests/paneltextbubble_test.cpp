@@ -106,3 +106,34 @@ TEST_F(TextBubbleTest, TheAnchorMovesThePlateAroundTheBubblesNode)
 }
 
 }  // namespace paneltextbubble_test
+
+namespace paneltextbubble_test {
+
+// A change of the interface's font reaches every bubble alive, and only those.
+TEST_F(TextBubbleTest, TheFontOfAllReachesEveryLiveBubble)
+{
+    SetGuiLargeFont(1);
+    WriteDialogFont();
+    SetGuiLargeFont(0);
+    const int32_t l_nBefore = CPanelTextBubble::CountLive();
+    {
+        CPanelTextBubble l_first;
+        CPanelTextBubble l_second;
+        EXPECT_EQ(CPanelTextBubble::CountLive(), l_nBefore + 2);
+        ASSERT_NE(l_first.GetTextObject()->GetFont(), nullptr);
+        EXPECT_STREQ(l_first.GetTextObject()->GetFont()->GetName(), GuiDialogFont());
+        SetGuiLargeFont(1);
+        CPanelTextBubble::SetFontOfAll(GuiDialogFont());
+        SetGuiLargeFont(0);
+        for (CPanelTextBubble* l_pBubble : {&l_first, &l_second}) {
+            const CLumFont* l_pFont = l_pBubble->GetTextObject()->GetFont();
+            ASSERT_NE(l_pFont, nullptr);
+            // The engine keeps a font's name in 16 bytes with its terminator.
+            EXPECT_EQ(std::string(l_pFont->GetName()), std::string("fnt_dialog_big16").substr(0, CLumFont::kNameSize - 1));
+        }
+    }
+    EXPECT_EQ(CPanelTextBubble::CountLive(), l_nBefore);
+    CPanelTextBubble::SetFontOfAll(GuiDialogFont());
+}
+
+}  // namespace paneltextbubble_test

@@ -9,7 +9,8 @@
 // Plate 14 is never tried: it is what an overflowing text gets. The bubble's model is unlinked from
 // the bubble, so picking never answers the bubble.
 //
-// Ownership: the bubble owns its text object.
+// Ownership: the bubble owns its text object. The class lists every bubble alive (tooltips,
+// captions and floating texts alike) for a change of the interface's font.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
     // Moves the plate so that (ax, ay) of it lies on the bubble's node: (0.5, 0.5) centres it.
     void SetAnchor(float a_fAnchorX, float a_fAnchorY);
     void SetFont(const char* a_pFont);
+    // The font (in its form for the current language) on every bubble alive.
+    static void SetFontOfAll(const char* a_pFont);
+    static int32_t CountLive();
     StringGob* GetTextObject() const { return m_pText; }
 
     StringGob* m_pText = nullptr;
