@@ -152,7 +152,11 @@ void CPanelAreaMap::DeleteTileIcons()
 
 int CPanelAreaMap::SetArea(CQDCArea* a_pArea)
 {
-    if (a_pArea == nullptr || a_pArea->m_idSelf == m_oidArea) {
+    // The same id with another grid (an area loaded again, or one that has no id yet) is built anew,
+    // so the icon arrays always match the grid they are indexed by.
+    if (a_pArea == nullptr ||
+        (a_pArea->m_idSelf == m_oidArea && a_pArea->m_nWidth == m_nWidth && a_pArea->m_nHeight == m_nHeight &&
+         !m_anExplored.empty())) {
         return 0;
     }
     m_apNotePins.clear();
