@@ -4,7 +4,6 @@
 #include "clientcontrol/guimetamagicicon.h"
 #include "clientgui/guisound.h"
 #include "clientprotocol/qdcmessage.h"
-#include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "lumarin/gob.h"
 
@@ -38,18 +37,6 @@ int32_t& CGuiSpellSlot::HighlightedLevel()
 {
     static int32_t s_nLevel = -1;
     return s_nLevel;
-}
-
-uint8_t CGuiSpellSlot::DomainLevelFor(int32_t a_bDomain, uint8_t a_nLevel, uint8_t a_nMetaMagic)
-{
-    if (a_bDomain == 0) {
-        return 0;
-    }
-    if (a_nMetaMagic == 0) {
-        return a_nLevel;
-    }
-    const uint8_t l_nAdjustment = CQDRules::GetMetaMagicAdjustment(a_nMetaMagic);
-    return l_nAdjustment <= a_nLevel ? static_cast<uint8_t>(a_nLevel - l_nAdjustment) : 0;
 }
 
 void CGuiSpellSlot::PlaySlotState(const char* a_pState)
@@ -89,9 +76,9 @@ void CGuiSpellSlot::SetSpell(int32_t a_nSpell, int32_t a_bSend, int32_t a_bDomai
     m_pDragIcon.reset(m_pIcon->Clone());
     if (a_bSend != 0) {
         if (CQDCMessage* l_pMessage = guispellslot_cpp::Message()) {
-            l_pMessage->SendMemorizeSpell(m_nClassIndex, static_cast<uint32_t>(a_nSpell),
-                                          static_cast<uint8_t>(m_nSlotIndex),
-                                          DomainLevelFor(a_bDomain, m_nLevel, a_nMetaMagic), a_nMetaMagic);
+            // The server reads the slot's level, then its index; it tells domain spells apart itself.
+            l_pMessage->SendMemorizeSpell(m_nClassIndex, static_cast<uint32_t>(a_nSpell), m_nLevel,
+                                          static_cast<uint8_t>(m_nSlotIndex), a_nMetaMagic);
         }
         PlayGuiSound(CResRef("gui_spell_mem"), 0);
     }

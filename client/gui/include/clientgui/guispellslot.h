@@ -1,7 +1,8 @@
 // CGuiSpellSlot: one spell slot of the spell memorisation panel, the spell book's entries and
 // character generation: the prepared spell's icon (drawn faded while the spell is used up), its
 // place (class index, level, slot index) and how it was prepared (metamagic, domain). Filling or
-// emptying a slot with "send" tells the server at once (Input 6/16 and 6/17).
+// emptying a slot with "send" tells the server at once (Input 6/16 and 6/17), naming the slot by
+// its level and index as the server reads them.
 //
 // While one level of the memorisation panel is highlighted for an empty slot, the slots consult
 // the shared highlighted level so that a slot of that level lights up when it is emptied and goes
@@ -33,9 +34,6 @@ public:
 
     // The level the panels highlight for empty slots; -1 for none.
     static int32_t& HighlightedLevel();
-    // The spell level a domain spell is prepared at: the slot's level less the metamagic's
-    // adjustment when a metamagic is set; 0 for an ordinary spell.
-    static uint8_t DomainLevelFor(int32_t a_bDomain, uint8_t a_nLevel, uint8_t a_nMetaMagic);
 
     int32_t m_nSpell = -1;
     // The icon keeps the model it shows on the slot's "icon".

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(SpellPanels, SpellRowsTest,
                                            RowsCase{"AbilityNineCastsNothing", 9, 0}),
                          [](const ::testing::TestParamInfo<RowsCase>& a_info) { return std::string(a_info.param.name); });
 
-TEST_F(SpellPanelTest, ADomainSpellWithEmpowerInALevelFiveSlotSendsDomainLevelThree)
+TEST_F(SpellPanelTest, APreparedSpellNamesItsSlotByLevelAndIndexAsTheServerReadsThem)
 {
     Stats().SetNumMemorizedSpells(0, 5, 1);
     CPanelSpellMemorize& r_panel = Memorize();
@@ -190,8 +190,9 @@ TEST_F(SpellPanelTest, ADomainSpellWithEmpowerInALevelFiveSlotSendsDomainLevelTh
     qdv::test::RecordedMessageReader l_reader(m_pMessage->Sent(6, 16)[0]);
     EXPECT_EQ(l_reader.ReadByte(8), 0) << "class index";
     EXPECT_EQ(l_reader.ReadDword(32), 4u);
-    EXPECT_EQ(l_reader.ReadByte(8), 0) << "slot";
-    EXPECT_EQ(l_reader.ReadByte(8), 3) << "domain level";
+    // A domain spell with empower in a level-5 slot: the slot's level, not the spell's own.
+    EXPECT_EQ(l_reader.ReadByte(8), 5) << "slot level";
+    EXPECT_EQ(l_reader.ReadByte(8), 0) << "slot index";
     EXPECT_EQ(l_reader.ReadByte(8), 1) << "metamagic";
     EXPECT_EQ(r_panel.GetSlot(5, 0)->m_nSpell, 4);
     // Dragged out (cleared with a message), the server hears 6/17.
