@@ -4,6 +4,7 @@
 #include "clientcontrol/guimetamagicicon.h"
 #include "clientgui/guisound.h"
 #include "clientprotocol/qdcmessage.h"
+#include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "lumarin/gob.h"
 

@@ -135,8 +135,13 @@ TEST_F(ClientJournalEndToEnd, AWizardPreparesASpellWithTheSpellBooksArrowAndForg
     CQDCCreature* l_pOwn = App().GetPlayerCreature();
     ASSERT_NE(l_pOwn, nullptr);
     CQDCCreatureStatsFull* l_pStats = l_pOwn->GetStats();
-    ASSERT_TRUE(Play([&] { return l_pStats->GetClass(0) == kWizard && l_pStats->GetNumMemorizedSpells(0, 1) > 0; }))
-        << "the wizard's slots never arrived; received " << ReceivedKeys();
+    // The book lists a level once the client knows the wizard's slots there and an intelligence
+    // that casts it.
+    ASSERT_TRUE(Play([&] {
+        return l_pStats->GetClass(0) == kWizard && l_pStats->GetNumMemorizedSpells(0, 1) > 0 &&
+               l_pStats->m_anAbilities[CQDCCreatureStats::kIntelligence] >= 11;
+    })) << "the wizard's slots and intelligence never arrived; received "
+        << ReceivedKeys();
 
     CQDGuiInGame* l_pHud = App().GetGuiInGame();
     l_pHud->OnSpellbookButton();
