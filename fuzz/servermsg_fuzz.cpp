@@ -145,7 +145,9 @@ struct Client {
         CQDGuiInGame* l_pGui = l_pApp->GetGuiInGame();
         l_pGui->m_pActionQueue->Clear();
         l_pGui->m_pEffectIcons->ClearEffectIcons();
-        l_pGui->m_pSpellMemorize->m_slots.clear();
+        // ---- memorised spells ----
+        l_pGui->m_pSpellMemorize = std::make_unique<CPanelSpellMemorize>();
+        // ---- end memorised spells ----
         // ---- journal, quick chat ----
         // Each input meets an empty journal, sorting on, no notices waiting.
         if (CQDCJournal* l_pJournal = l_pApp->GetJournal()) {

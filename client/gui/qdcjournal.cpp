@@ -54,21 +54,6 @@ CTavString CurrentText(const CTavLocString& a_sText)
     return l_sText;
 }
 
-int32_t CompareEntries(int32_t a_nMode, const CQDJournalEntry& a_best, const CQDJournalEntry& a_candidate)
-{
-    switch (a_nMode) {
-    case 1:
-        return CompareTexts(CurrentText(a_best.m_sName), CurrentText(a_candidate.m_sName));
-    case 2:
-        if (a_candidate.m_nRank != a_best.m_nRank) {
-            return a_candidate.m_nRank < a_best.m_nRank ? -1 : 1;
-        }
-        [[fallthrough]];
-    default:
-        return CompareTimes(a_best.m_nDay, a_best.m_nTimeOfDay, a_candidate.m_nDay, a_candidate.m_nTimeOfDay);
-    }
-}
-
 int32_t CompareNotes(int32_t a_nMode, const CQDJournalNote& a_best, const CQDJournalNote& a_candidate)
 {
     const int32_t l_nByDate = CompareTimes(a_best.m_nDay, a_best.m_nTimeOfDay, a_candidate.m_nDay, a_candidate.m_nTimeOfDay);
@@ -175,10 +160,7 @@ void CQDJournalEntryList::Clear()
 
 void CQDJournalEntryList::Sort()
 {
-    qdcjournal_cpp::SelectionSort(m_aOrder, [this](int32_t a_nBest, int32_t a_nCandidate) {
-        return qdcjournal_cpp::CompareEntries(m_nSortMode, m_aEntries[a_nBest], m_aEntries[a_nCandidate]);
-    });
-    m_bChanged = 1;
+    CQDCJournal::SortEntries(*this);
 }
 
 CQDJournalEntry* CQDJournalEntryList::GetSorted(int32_t a_nIndex)
@@ -200,6 +182,58 @@ CQDJournalEntry* CQDJournalEntryList::GetAt(int32_t a_nIndex)
 }
 
 // ---- CQDCJournal ----
+
+int32_t CQDCJournal::CompareByDate(const CQDJournalEntry& a_choice, const CQDJournalEntry& a_candidate)
+{
+    return qdcjournal_cpp::CompareTimes(a_choice.m_nDay, a_choice.m_nTimeOfDay, a_candidate.m_nDay,
+                                        a_candidate.m_nTimeOfDay);
+}
+
+int32_t CQDCJournal::CompareByName(const CQDJournalEntry& a_choice, const CQDJournalEntry& a_candidate)
+{
+    using qdcjournal_cpp::CurrentText;
+    const int l_nOrder = std::strcmp(CurrentText(a_choice.m_sName).CStr(), CurrentText(a_candidate.m_sName).CStr());
+    if (l_nOrder == 0) {
+        return 1;
+    }
+    return l_nOrder > 0 ? -1 : 0;
+}
+
+int32_t CQDCJournal::CompareByPriority(const CQDJournalEntry& a_choice, const CQDJournalEntry& a_candidate)
+{
+    if (a_candidate.m_nRank != a_choice.m_nRank) {
+        return a_candidate.m_nRank < a_choice.m_nRank ? -1 : 1;
+    }
+    return CompareByDate(a_choice, a_candidate);
+}
+
+void CQDCJournal::SortEntries(CQDJournalEntryList& r_list)
+{
+    int32_t (*l_pCompare)(const CQDJournalEntry&, const CQDJournalEntry&) = &CompareByPriority;
+    if (r_list.m_nSortMode == 0) {
+        l_pCompare = &CompareByDate;
+    } else if (r_list.m_nSortMode == 1) {
+        l_pCompare = &CompareByName;
+    }
+    std::vector<int32_t>& r_aOrder = r_list.m_aOrder;
+    const int32_t l_nEntries = r_list.GetCount();
+    const auto l_valid = [l_nEntries](int32_t a_nIndex) { return a_nIndex >= 0 && a_nIndex < l_nEntries; };
+    const size_t l_nCount = r_aOrder.size();
+    for (size_t i = 0; i < l_nCount; ++i) {
+        size_t l_nChoice = i;
+        for (size_t j = i + 1; j < l_nCount; ++j) {
+            // An order index that names no entry is never compared.
+            if (!l_valid(r_aOrder[j]) || !l_valid(r_aOrder[l_nChoice])) {
+                continue;
+            }
+            if (l_pCompare(r_list.m_aEntries[r_aOrder[l_nChoice]], r_list.m_aEntries[r_aOrder[j]]) < 0) {
+                l_nChoice = j;
+            }
+        }
+        std::swap(r_aOrder[i], r_aOrder[l_nChoice]);
+    }
+    r_list.m_bChanged = 1;
+}
 
 void CQDCJournal::SortIfEnabled(CQDJournalEntryList& r_list, int32_t a_bEnabled)
 {

@@ -367,7 +367,9 @@ int ReadSlotCounts(InfoContext& r_context)
         return 1;
     }
     if (!r_context.m_bOther && r_context.m_pGui != nullptr && r_context.m_pGui->m_pSpellMemorize != nullptr) {
-        r_context.m_pGui->m_pSpellMemorize->RefreshLevels();
+        // ---- memorised spells ----
+        r_context.m_pGui->m_pSpellMemorize->RefreshAllLevels();
+        // ---- end memorised spells ----
     }
     if (CPanelCharacterSheet* l_pSheet = r_context.SheetShowingThis()) {
         l_pSheet->ShowCreature(r_context.m_oidCreature);
@@ -419,9 +421,11 @@ int ReadMemorizedSpells(InfoContext& r_context)
     for (uint8_t l_nSlot = 0; l_nSlot < kSlots; ++l_nSlot) {
         CPanelSpellMemorize* l_pPanel =
             r_context.m_pGui != nullptr ? r_context.m_pGui->m_pSpellMemorize.get() : nullptr;
-        if (l_pPanel != nullptr && l_pPanel->m_nClassSlot != l_nSlot) {
+        // ---- memorised spells ----
+        if (l_pPanel != nullptr && l_pPanel->m_nClassIndex != l_nSlot) {
             l_pPanel = nullptr;
         }
+        // ---- end memorised spells ----
         const uint16_t l_nCleared = r_message.ReadWord(16);
         if (r_context.Overflow()) {
             return 0;

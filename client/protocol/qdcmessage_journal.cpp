@@ -378,9 +378,13 @@ int CQDCMessage::HandleMapPin(uint8_t a_nMinor)
         CQDCMapPin* l_pPin = l_pArea != nullptr ? l_pArea->FindMapPin(static_cast<int32_t>(l_oidPin)) : nullptr;
         if (l_pPin != nullptr) {
             l_pPin->m_bShown = l_bShown;
+            // ---- area map ----
+            // The map's pins follow the area's shown notes in place.
             if (l_pMap != nullptr) {
-                l_pMap->Refresh();
+                l_pMap->SyncNotePins();
+                l_pMap->RefreshMarker();
             }
+            // ---- end area map ----
         }
         return IsReadUnderflow() ? 0 : 1;
     }
@@ -410,15 +414,14 @@ int CQDCMessage::HandleMapPin(uint8_t a_nMinor)
     l_pPin->m_nNumber = static_cast<int32_t>(l_nPin);
     l_pPin->m_bOwn = a_nMinor == 4 ? 1 : 0;
     l_pPin->m_bShown = l_bShown;
-    if (l_pArea != nullptr) {
-        l_pArea->AddMapPin(std::move(l_pPin));
+    // ---- area map ----
+    const int32_t l_nNumber = l_pPin->m_nNumber;
+    const int32_t l_bOwn = l_pPin->m_bOwn;
+    const int l_bTaken = l_pArea != nullptr ? l_pArea->AddMapPin(std::move(l_pPin)) : 0;
+    // A pin shows once the area holds it; one the area dropped (too many) gets no pin either.
+    if (l_pMap != nullptr && l_bTaken != 0 && l_bShown != 0) {
+        l_pMap->AddNotePin(l_nNumber, l_bOwn);
     }
-    if (l_pMap != nullptr) {
-        if (a_nMinor == 4) {
-            l_pMap->AddPinMarker(static_cast<int32_t>(l_nPin), 1);
-        } else {
-            l_pMap->Refresh();
-        }
-    }
+    // ---- end area map ----
     return 1;
 }

@@ -446,9 +446,11 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         ~BudgetGuard() { SetTextureBudgetFrozen(false); }
     } l_budget;
     CPanelAreaMap* l_pAreaMap = AreaMap();
+    // ---- area map ----
     if (l_pAreaMap != nullptr) {
-        l_pAreaMap->SetShownArea(m_idSelf);
+        l_pAreaMap->SetArea(this);
     }
+    // ---- end area map ----
 
     // 9. The tiles, one step of the client's loop each, so that the screen and the connection go on.
     CQDClientApp* l_pApp = GetQDClientApp();
@@ -499,9 +501,11 @@ int CQDCArea::LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPa
         const bool l_bNight = (m_bIsNight != 0 && m_bDayNightCycle == 0) || m_calendar.m_nDayPhase == kDayPhaseNight;
         r_tile.PlayAnimation(l_bNight ? kAnimationNight : kAnimationDay, 1.0f, 0.0f, 0);
         r_tile.SetExplored(0, 1);
+        // ---- area map ----
         if (l_pAreaMap != nullptr && r_tile.GetTileRecord() != nullptr) {
-            l_pAreaMap->SetTileImage(l_nColumn, l_nRow, r_tile.GetTileRecord()->GetImageMap());
+            l_pAreaMap->CreateTileIcons(l_nColumn, l_nRow, r_tile.GetTileRecord()->GetImageMap());
         }
+        // ---- end area map ----
     }
     m_bLoadingTiles = 0;
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,14 +97,34 @@ std::vector<uint8_t> CharacterFileBytes(const TestCharacter& a_character)
     l_gff.AddList(&l_classes, &l_top, "ClassList");
     CResGFFStructRef l_class;
     l_gff.AddListElement(&l_class, &l_classes, 2);
-    l_gff.WriteFieldINT(&l_class, 4, "Class");
+    // ---- spell casters ----
+    l_gff.WriteFieldINT(&l_class, a_character.classId, "Class");
     l_gff.WriteFieldSHORT(&l_class, 1, "ClassLevel");
+    for (uint8_t l_nLevel = 0; l_nLevel < 10; ++l_nLevel) {
+        CResGFFListRef l_known;
+        bool l_bListed = false;
+        for (const auto& [l_nSpellLevel, l_nSpell] : a_character.knownSpells) {
+            if (l_nSpellLevel != l_nLevel) {
+                continue;
+            }
+            if (!l_bListed) {
+                char l_aLabel[24];
+                std::snprintf(l_aLabel, sizeof(l_aLabel), "KnownList%d", static_cast<int>(l_nLevel));
+                l_gff.AddList(&l_known, &l_class, l_aLabel);
+                l_bListed = true;
+            }
+            CResGFFStructRef l_entry;
+            l_gff.AddListElement(&l_entry, &l_known, 3);
+            l_gff.WriteFieldWORD(&l_entry, l_nSpell, "Spell");
+        }
+    }
+    // ---- end spell casters ----
     // A sturdy first level: a high hit die keeps the character standing through the demo's fights.
     CResGFFListRef l_levels;
     l_gff.AddList(&l_levels, &l_top, "LvlStatList");
     CResGFFStructRef l_level;
     l_gff.AddListElement(&l_level, &l_levels, 0);
-    l_gff.WriteFieldBYTE(&l_level, 4, "LvlStatClass");
+    l_gff.WriteFieldBYTE(&l_level, static_cast<uint8_t>(a_character.classId), "LvlStatClass");
     l_gff.WriteFieldBYTE(&l_level, 60, "LvlStatHitDie");
     std::vector<uint8_t> l_bytes;
     l_gff.SaveToBuffer(l_bytes);

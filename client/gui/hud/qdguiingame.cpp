@@ -522,7 +522,9 @@ CPanelScreenFade* CQDGuiInGame::GetFadePanel()
 void CQDGuiInGame::ResetAreaMap()
 {
     if (m_pAreaMap != nullptr) {
-        m_pAreaMap->ClearMarks();
+        // ---- area map ----
+        m_pAreaMap->ClearArea();
+        // ---- end area map ----
     }
 }
 

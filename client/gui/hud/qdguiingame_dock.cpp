@@ -221,18 +221,15 @@ void CQDGuiInGame::OnJournalButton()
         m_pJournalPanel->Close(0);
         return;
     }
-    m_pJournalPanel.reset(qdguiingame_dock_cpp::MakePanel<CPanelInGame>("JNL_PANEL"));
+    // ---- journal panel ----
+    // The panel tells the server that the player reads the journal (28/10) and stops (28/11).
+    m_pJournalPanel.reset(qdguiingame_dock_cpp::MakePanel<CPanelJournal>());
+    // ---- end journal panel ----
     if (m_pJournalPanel == nullptr) {
         return;
     }
     m_pJournalPanel->SetDoneCallback(this, &CQDGuiInGame::OnJournalDone);
     m_pJournalPanel->Open();
-    // ---- journal, quick chat ----
-    // The server hears that the player reads the journal (Journal 28/10).
-    if (CQDCJournal* l_pJournal = GetQDClientApp() != nullptr ? GetQDClientApp()->GetJournal() : nullptr) {
-        l_pJournal->OnPanelOpened();
-    }
-    // ---- end journal, quick chat ----
     DockPanel(m_pJournalPanel.get(), kDockPanel);
     DoRefresh(0x280);
 }
@@ -512,12 +509,6 @@ void CQDGuiInGame::FinishDockedPanel(std::unique_ptr<T>& r_pMember, uint32_t a_n
 
 void CQDGuiInGame::OnJournalDone(uint32_t a_nResult)
 {
-    // ---- journal, quick chat ----
-    // ... and that the player closed it (Journal 28/11).
-    if (CQDCJournal* l_pJournal = GetQDClientApp() != nullptr ? GetQDClientApp()->GetJournal() : nullptr) {
-        l_pJournal->OnPanelClosed();
-    }
-    // ---- end journal, quick chat ----
     FinishDockedPanel(m_pJournalPanel, a_nResult);
 }
 

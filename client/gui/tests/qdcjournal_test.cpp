@@ -2,11 +2,18 @@
 // completed list, the three sort orders, the bound on new tags, and the note list.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <ostream>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientgui/qdcjournal.h"
+#include "gamerules/qdworldtimer.h"
+#include "serverapp/qdappmanager.h"
 
 namespace {
 
@@ -211,6 +218,125 @@ TEST(QDCJournal, NotesSortByDateOrTitleAndGoByKeyAndKind)
     EXPECT_EQ(l_notes.m_bChanged, 1);
     l_notes.ClearNotes();
     EXPECT_EQ(l_notes.GetCount(), 0);
+}
+
+
+// The store's sort as the journal panel uses it, on a client whose world timer judges the times.
+class JournalStoreTest : public ::testing::Test {
+protected:
+    JournalStoreTest()
+    {
+        m_pManager = std::make_unique<CQDAppManager>();
+        g_pAppManager = m_pManager.get();
+        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
+        GetQDClientApp()->GetInternal()->m_pWorldTimer = &m_timer;
+    }
+    ~JournalStoreTest() override
+    {
+        GetQDClientApp()->GetInternal()->m_pWorldTimer = nullptr;
+        m_pManager.reset();
+        g_pAppManager = nullptr;
+    }
+    // Entries appended without sorting: tag, day, time of day, rank.
+    void Fill(CQDJournalEntryList& r_list, std::initializer_list<std::tuple<const char*, uint32_t, uint32_t, uint32_t>> a_rows)
+    {
+        for (const auto& [l_pTag, l_nDay, l_nTime, l_nRank] : a_rows) {
+            CQDJournalEntry l_entry = Entry(l_pTag, l_nDay, l_nTime, 0);
+            l_entry.m_nRank = l_nRank;
+            r_list.Append(l_entry);
+        }
+    }
+    CQDWorldTimer m_timer;
+    std::unique_ptr<CQDAppManager> m_pManager;
+};
+
+struct StoreSortCase {
+    const char* name;
+    int32_t mode;
+    std::vector<std::string> order;
+};
+
+void PrintTo(const StoreSortCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.name;
+}
+
+class JournalStoreSortTest : public JournalStoreTest, public ::testing::WithParamInterface<StoreSortCase> {};
+
+TEST_P(JournalStoreSortTest, PermutesOnlyTheOrderArray)
+{
+    CQDJournalEntryList l_list;
+    // "b" and "c" share rank 5 and day 4, "c" later in the day; "B" sorts before "a" byte-wise.
+    Fill(l_list, {{"b", 4, 100, 5}, {"d", 1, 0, 1}, {"a", 3, 0, 9}, {"c", 4, 200, 5}, {"B", 2, 0, 7}});
+    l_list.m_nSortMode = GetParam().mode;
+    CQDCJournal::SortEntries(l_list);
+    EXPECT_EQ(Tags(l_list), GetParam().order);
+    EXPECT_EQ(l_list.m_bChanged, 1);
+    // The entries keep their places.
+    const std::vector<std::string> l_stored = {"b", "d", "a", "c", "B"};
+    for (size_t i = 0; i < l_stored.size(); ++i) {
+        EXPECT_STREQ(l_list.m_aEntries[i].m_sTag.CStr(), l_stored[i].c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QDCJournal, JournalStoreSortTest,
+    ::testing::Values(StoreSortCase{"DateNewestFirst", 0, {"c", "b", "a", "B", "d"}},
+                      StoreSortCase{"NameAscendingBytes", 1, {"B", "a", "b", "c", "d"}},
+                      StoreSortCase{"PriorityAscendingNewestFirst", 2, {"d", "c", "b", "B", "a"}},
+                      StoreSortCase{"ModeFiveSortsAsPriority", 5, {"d", "c", "b", "B", "a"}},
+                      StoreSortCase{"NegativeModeSortsAsPriority", -1, {"d", "c", "b", "B", "a"}}),
+    [](const ::testing::TestParamInfo<StoreSortCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST_F(JournalStoreTest, ComparatorsAnswerAsTheSortNeedsThem)
+{
+    const CQDJournalEntry l_early = Entry("early", 3, 10, 0);
+    const CQDJournalEntry l_late = Entry("late", 3, 20, 0);
+    CQDJournalEntry l_invalid = Entry("invalid", 3, 0xFFFFFFFEu, 0);
+    EXPECT_EQ(CQDCJournal::CompareByDate(l_late, l_early), 1);
+    EXPECT_EQ(CQDCJournal::CompareByDate(l_early, l_late), -1);
+    EXPECT_EQ(CQDCJournal::CompareByDate(l_early, l_early), 0);
+    EXPECT_EQ(CQDCJournal::CompareByDate(l_late, l_invalid), -2);
+    EXPECT_EQ(CQDCJournal::CompareByDate(l_invalid, l_late), -2);
+    EXPECT_EQ(CQDCJournal::CompareByName(l_early, l_early), 1);
+    EXPECT_EQ(CQDCJournal::CompareByName(l_late, l_early), -1);
+    EXPECT_EQ(CQDCJournal::CompareByName(l_early, l_late), 0);
+    l_invalid.m_nRank = 4;
+    CQDJournalEntry l_ranked = l_late;
+    l_ranked.m_nRank = 4;
+    EXPECT_EQ(CQDCJournal::CompareByPriority(l_ranked, l_invalid), -2) << "equal ranks fall to the date";
+}
+
+TEST_F(JournalStoreTest, AnInvalidTimeOfDayReplacesTheChoice)
+{
+    // Under date order the newest would stay first; an invalid time makes every candidate win.
+    for (const int32_t l_nMode : {0, 2}) {
+        CQDJournalEntryList l_list;
+        Fill(l_list, {{"newest", 9, 0, 1}, {"broken", 1, 0xFFFFFFFFu, 1}, {"old", 2, 0, 1}});
+        l_list.m_nSortMode = l_nMode;
+        CQDCJournal::SortEntries(l_list);
+        EXPECT_EQ(Tags(l_list), (std::vector<std::string>{"old", "newest", "broken"})) << "mode " << l_nMode;
+    }
+}
+
+TEST_F(JournalStoreTest, AnEmptyListStillSetsItsChangedFlag)
+{
+    CQDJournalEntryList l_list;
+    l_list.m_bChanged = 0;
+    CQDCJournal::SortEntries(l_list);
+    EXPECT_EQ(l_list.m_bChanged, 1);
+    EXPECT_TRUE(l_list.m_aOrder.empty());
+}
+
+TEST_F(JournalStoreTest, ANewJournalSortsOnChangeWithBothListsByDate)
+{
+    CQDCJournal l_journal;
+    EXPECT_EQ(l_journal.IsSortingEnabled(), 1);
+    for (CQDJournalEntryList* l_pList : {&l_journal.GetActiveList(), &l_journal.GetCompletedList()}) {
+        EXPECT_EQ(l_pList->m_nSortMode, 0);
+        EXPECT_EQ(l_pList->m_bChanged, 0);
+        EXPECT_EQ(l_pList->GetCount(), 0);
+    }
 }
 
 }  // namespace

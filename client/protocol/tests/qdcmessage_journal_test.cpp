@@ -404,8 +404,9 @@ TEST_F(JournalTest, MapPinsFromTheServerJoinTheAreaAndShowOrHide)
     EXPECT_STREQ(r_own.m_sText.CStr(), "Camp");
     EXPECT_EQ(r_own.GetPosition().x, V::kPinX);
     EXPECT_EQ(r_own.m_nObjectType, QD_OBJECT_TYPE_WAYPOINT);
-    ASSERT_EQ(m_gui.m_pAreaMap->m_aMarkers.size(), 1u);
-    EXPECT_EQ(m_gui.m_pAreaMap->m_aMarkers[0].m_bOwn, 1);
+    ASSERT_EQ(m_gui.m_pAreaMap->GetPinCount(), 1);
+    EXPECT_EQ(m_gui.m_pAreaMap->GetPin(0)->m_bEditable, 1);
+    EXPECT_EQ(m_gui.m_pAreaMap->GetPin(0)->m_nNoteId, static_cast<int32_t>(V::kPinNumber));
 
     EXPECT_EQ(Handle(Written("map_note")), 1);
     ASSERT_EQ(m_pArea->m_aMapPins.size(), 2u);
@@ -414,10 +415,13 @@ TEST_F(JournalTest, MapPinsFromTheServerJoinTheAreaAndShowOrHide)
     EXPECT_EQ(r_note.m_bOwn, 0);
     EXPECT_EQ(r_note.m_bShown, 1);
     EXPECT_STREQ(r_note.m_sText.CStr(), "Gate");
-    const int32_t l_nRefreshes = m_gui.m_pAreaMap->m_nRefreshes;
+    ASSERT_EQ(m_gui.m_pAreaMap->GetPinCount(), 2);
+    EXPECT_EQ(m_gui.m_pAreaMap->GetPin(1)->m_bEditable, 0);
     EXPECT_EQ(Handle(Written("pin_enabled")), 1);
     EXPECT_EQ(r_note.m_bShown, 0);
-    EXPECT_EQ(m_gui.m_pAreaMap->m_nRefreshes, l_nRefreshes + 1);
+    // The map's pins follow the shown notes: the hidden note's pin goes.
+    ASSERT_EQ(m_gui.m_pAreaMap->GetPinCount(), 1);
+    EXPECT_EQ(m_gui.m_pAreaMap->GetPin(0)->m_bEditable, 1);
     // A pin the area does not hold is handled and changes nothing.
     EXPECT_EQ(Handle(ServerMessage(32, 1,
                                    [](CQDMessage& r_m) {

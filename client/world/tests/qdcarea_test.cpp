@@ -150,7 +150,13 @@ TEST_P(AreaFromServerTest, BuildsEveryTileOneStepEach)
     EXPECT_FLOAT_EQ(r_area.m_afColourTable[15], 0.0f);
     EXPECT_FLOAT_EQ(r_area.m_afColourTable[16], 128.0f / 255.0f);
     EXPECT_FLOAT_EQ(r_area.m_afColourTable[17], 1.0f);
-    EXPECT_EQ(In().m_pGuiInGame->m_pAreaMap->m_aTileImages.size(), static_cast<size_t>(l_nTiles));
+    // ---- area map ----
+    CPanelAreaMap& r_map = *In().m_pGuiInGame->m_pAreaMap;
+    EXPECT_EQ(r_map.m_nWidth * r_map.m_nHeight, l_nTiles);
+    for (int32_t i = 0; i < l_nTiles; ++i) {
+        EXPECT_NE(r_map.GetTileIcon(2, i % c.width, i / c.width), nullptr) << i;
+    }
+    // ---- end area map ----
     EXPECT_FALSE(IsTextureBudgetFrozen());
 
     r_area.UnloadArea();

@@ -31,13 +31,16 @@ struct CQDJournalEntry {
     uint16_t m_nEntryWord = 0xFFFF;
     int32_t m_bCompleted = 0;
     int32_t m_nExtra = 0;
-    // Set by every change; the panel marks new or changed entries with it.
+    // Set by every change; the panel marks new or changed entries with it until they are clicked.
     int32_t m_bUpdated = 0;
+    // The panel shows the entry's text; kept here so that rebuilding the page keeps it open.
+    int32_t m_bExpanded = 0;
 };
 
 class CQDJournalEntryList {
 public:
-    // 0 by day and time, newest first; 1 by name; 2 by rank, then newest first.
+    // 0 by day and time, newest first; 1 by name; 2 by rank, then newest first. A mode set
+    // directly to any other value sorts as 2.
     static constexpr int32_t kSortModes = 3;
 
     // The entry's index in the array; -1 when no entry has the tag.
@@ -47,7 +50,7 @@ public:
     // The order array drops the index and every higher index moves down by one.
     void RemoveAt(int32_t a_nIndex);
     void Clear();
-    // A selection sort of the order array by the list's sort mode.
+    // A selection sort of the order array by the list's sort mode (CQDCJournal::SortEntries).
     void Sort();
     // The i-th entry in sort order; null outside 0 .. count - 1.
     CQDJournalEntry* GetSorted(int32_t a_nIndex);
@@ -96,6 +99,17 @@ public:
     void DisableSorting() { m_bSortEnabled = 0; }
     int32_t IsSortingEnabled() const { return m_bSortEnabled; }
     void SortAll();
+    // Selection sort of the list's order array by its mode; the entries stay where they are. Sets
+    // the changed flag, also for an empty list.
+    static void SortEntries(CQDJournalEntryList& r_list);
+    // Called with (current choice, candidate): a negative answer makes the candidate the choice.
+    // By day and time: 1 when the choice is later, -1 earlier, 0 equal, -2 when a time of day is
+    // not a time of the world's day.
+    static int32_t CompareByDate(const CQDJournalEntry& a_choice, const CQDJournalEntry& a_candidate);
+    // Names in the client's language: 1 equal, -1 when the choice's is greater byte-wise, else 0.
+    static int32_t CompareByName(const CQDJournalEntry& a_choice, const CQDJournalEntry& a_candidate);
+    // A smaller candidate rank -1, a greater 1; equal ranks by date.
+    static int32_t CompareByPriority(const CQDJournalEntry& a_choice, const CQDJournalEntry& a_candidate);
 
     CQDJournalEntry* GetActiveEntry(int32_t a_nIndex) { return m_activeList.GetSorted(a_nIndex); }
     CQDJournalEntry* GetCompletedEntry(int32_t a_nIndex) { return m_completedList.GetSorted(a_nIndex); }
@@ -106,6 +120,9 @@ public:
     // Modes outside 0..2 are ignored; the list sorts at once while sorting is enabled.
     void SetActiveSortMode(int32_t a_nMode);
     void SetCompletedSortMode(int32_t a_nMode);
+    // The active list is the journal panel's first page, the completed list its second.
+    CQDJournalEntryList& GetActiveList() { return m_activeList; }
+    CQDJournalEntryList& GetCompletedList() { return m_completedList; }
 
     // Journal 28/10 and 28/11: the panel opened or closed.
     void OnPanelOpened();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qdv::test {
@@ -25,6 +26,11 @@ struct TestCharacter {
     uint8_t strength = 16;
     int16_t hitPoints = 20;
     uint32_t gold = 0;
+    // ---- spell casters ----
+    // The class (4 a fighter, 10 a wizard) and the spells it knows, as (spell level, spell id).
+    int32_t classId = 4;
+    std::vector<std::pair<uint8_t, uint16_t>> knownSpells = {};
+    // ---- end spell casters ----
 };
 
 // The character as the bytes of a player character file.

@@ -30,6 +30,9 @@
 #include "clientgui/paneldeathoptions.h"
 #include "clientgui/panelexamine.h"
 #include "clientgui/panelinventory.h"
+// ---- journal panel ----
+#include "clientgui/paneljournal.h"
+// ---- end journal panel ----
 #include "clientgui/panelpartybar.h"
 #include "clientgui/panelplayerstate.h"
 #include "clientgui/panelportal.h"
@@ -223,7 +226,9 @@ public:
     std::unique_ptr<CPanelCompass> m_pCompass;
     std::unique_ptr<CPanelConversation> m_pDialog;
     std::unique_ptr<CPanelCharacterSheet> m_pCharacterSheet;
-    std::unique_ptr<CPanelInGame> m_pJournalPanel;
+    // ---- journal panel ----
+    std::unique_ptr<CPanelJournal> m_pJournalPanel;
+    // ---- end journal panel ----
     // ---- party: the player list ----
     std::unique_ptr<CPanelPlayerList> m_pPvpPanel;
     // ---- end party ----

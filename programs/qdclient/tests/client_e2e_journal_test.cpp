@@ -1,0 +1,180 @@
+// The journal and the area map against the real server on the demo: the journal opens and closes
+// (the server hears both and keeps the player), and a pin dropped on the yard's map shows once the
+// server's answer adds it, stays through a rebuilt map, and its text change and deletion go to the
+// server.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client_e2e_fixture.h"
+#include "client/qdccreaturestats.h"
+#include "clientfrontend/qdfrontend.h"
+#include "clientgui/guimapnotepin.h"
+#include "clientgui/panelareamap.h"
+#include "clientgui/paneljournal.h"
+#include "clientgui/panelspellbook.h"
+#include "clienthud/qdguiingame.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcmappin.h"
+#include "net/networklayer.h"
+#include "testsupport/hostrun.h"
+
+namespace qdv::test::client_e2e {
+namespace {
+
+class ClientJournalEndToEnd : public ClientEndToEnd {
+protected:
+    CQDCArea* Area()
+    {
+        CQDCModule* l_pModule = App().GetModule();
+        return l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    }
+    bool Connected() { return App().GetNetworkLayer() != nullptr && App().GetNetworkLayer()->IsConnectedToServer(); }
+    // The front end's join with a first-level wizard who knows the spell of a level.
+    void JoinAsWizard(const char* a_pName, uint8_t a_nLevel, uint16_t a_nSpell)
+    {
+        TestCharacter l_wizard{a_pName, "Tester", 16, 20, 0};
+        l_wizard.classId = kWizard;
+        l_wizard.knownSpells = {{a_nLevel, a_nSpell}};
+        const std::vector<uint8_t> l_character = CharacterFileBytes(l_wizard);
+        ASSERT_TRUE(m_install.MakeDir("localvault"));
+        ASSERT_TRUE(m_install.WriteFile("localvault/" + ToLower(a_pName) + ".bic",
+                                        std::string(l_character.begin(), l_character.end())));
+        CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
+        l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
+        l_pTarget->SetPassword(CTavString(kPassword));
+        App().StartShell();
+        CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+        ASSERT_NE(l_pFrontEnd, nullptr);
+        ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
+            << "the join stopped in state " << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys();
+    }
+    static constexpr int32_t kWizard = 10;
+    // Some frames of play, so that the server's answers (or its dropping the player) arrive.
+    void PlayFrames(int32_t a_nFrames)
+    {
+        for (int32_t i = 0; i < a_nFrames; ++i) {
+            Play([] { return false; }, 20);
+        }
+    }
+};
+
+TEST_F(ClientJournalEndToEnd, TheJournalOpensAndClosesAndAPinOnTheYardGoesThroughTheServer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
+    CQDGuiInGame* l_pHud = App().GetGuiInGame();
+    ASSERT_NE(l_pHud, nullptr);
+
+    // The journal: opened (28/10) and closed (28/11); the server keeps the player.
+    l_pHud->OnJournalButton();
+    ASSERT_NE(l_pHud->m_pJournalPanel, nullptr);
+    EXPECT_TRUE(l_pHud->m_pJournalPanel->IsOpen());
+    PlayFrames(5);
+    l_pHud->OnJournalButton();
+    EXPECT_EQ(l_pHud->m_pJournalPanel, nullptr);
+    PlayFrames(5);
+    ASSERT_TRUE(Connected()) << "the server dropped the player after the journal";
+
+    // The map of the yard, with a pin dropped where the player stands.
+    CPanelAreaMap* l_pMap = l_pHud->GetAreaMap();
+    ASSERT_NE(l_pMap, nullptr);
+    l_pHud->ToggleAreaMap();
+    ASSERT_TRUE(Play([&] { return Area() != nullptr && l_pMap->Rebuild(1) != 0; })) << "no area for the map";
+    const size_t l_nNotes = Area()->m_aMapPins.size();
+    const int32_t l_nPins = l_pMap->GetPinCount();
+    const Vector l_vPlayer = App().GetPlayerCreature()->GetPosition();
+    ASSERT_EQ(l_pMap->OpenNewPinAt(CGuiMapSurface::kKindMap, Vector{0.0f, 0.0f, 0.0f}), 1);
+    ASSERT_NE(l_pMap->m_pPinText, nullptr);
+    // The drop's world place is the map's centre; the player's place makes a tile the player saw.
+    l_pMap->m_pPinText->m_vPosition = l_vPlayer;
+    l_pMap->m_pPinText->m_textBox.SetText("Camp");
+    l_pMap->m_pPinText->OnOk();
+    EXPECT_EQ(l_pMap->GetPinCount(), l_nPins) << "the pin waits for the server";
+    ASSERT_TRUE(Play([&] { return l_pMap->GetPinCount() == l_nPins + 1; }))
+        << "the server's pin never arrived; received " << ReceivedKeys();
+    ASSERT_EQ(Area()->m_aMapPins.size(), l_nNotes + 1);
+    CGuiMapNotePin* l_pPin = l_pMap->GetPin(l_nPins);
+    ASSERT_NE(l_pPin, nullptr);
+    EXPECT_EQ(l_pPin->m_bEditable, 1);
+    ASSERT_NE(l_pPin->FindNote(), nullptr);
+    EXPECT_STREQ(l_pPin->FindNote()->m_sText.CStr(), "Camp");
+    const int32_t l_nNoteId = l_pPin->m_nNoteId;
+
+    // A rebuilt map keeps it.
+    l_pMap->Rebuild(1);
+    ASSERT_EQ(l_pMap->GetPinCount(), l_nPins + 1);
+    EXPECT_EQ(l_pMap->GetPin(l_nPins)->m_nNoteId, l_nNoteId);
+
+    // Its text changes, then it goes; the server takes both and keeps the player.
+    l_pMap->OnPinClicked(l_pMap->GetPin(l_nPins));
+    ASSERT_NE(l_pMap->m_pPinText, nullptr);
+    EXPECT_STREQ(l_pMap->m_pPinText->GetText().CStr(), "Camp");
+    l_pMap->m_pPinText->m_textBox.SetText("Old camp");
+    l_pMap->m_pPinText->OnOk();
+    EXPECT_STREQ(l_pMap->GetPin(l_nPins)->FindNote()->m_sText.CStr(), "Old camp");
+    PlayFrames(5);
+    l_pMap->OnPinClicked(l_pMap->GetPin(l_nPins));
+    ASSERT_NE(l_pMap->m_pPinText, nullptr);
+    l_pMap->m_pPinText->OnDelete();
+    EXPECT_EQ(l_pMap->GetPinCount(), l_nPins);
+    EXPECT_EQ(Area()->m_aMapPins.size(), l_nNotes);
+    PlayFrames(10);
+    EXPECT_TRUE(Connected()) << "the server dropped the player after the pin's change and deletion";
+    EXPECT_EQ(l_pMap->GetPinCount(), l_nPins) << "no pin came back";
+}
+
+// A first-level wizard prepares Magic Missile with the spell book's arrow, and forgets it again.
+TEST_F(ClientJournalEndToEnd, AWizardPreparesASpellWithTheSpellBooksArrowAndForgetsIt)
+{
+    constexpr uint16_t kMagicMissile = 2;
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinAsWizard("Wiz", 1, kMagicMissile));
+    CQDCCreature* l_pOwn = App().GetPlayerCreature();
+    ASSERT_NE(l_pOwn, nullptr);
+    CQDCCreatureStatsFull* l_pStats = l_pOwn->GetStats();
+    // The book lists a level once the client knows the wizard's slots there and an intelligence
+    // that casts it.
+    ASSERT_TRUE(Play([&] {
+        return l_pStats->GetClass(0) == kWizard && l_pStats->GetNumMemorizedSpells(0, 1) > 0 &&
+               l_pStats->m_anAbilities[CQDCCreatureStats::kIntelligence] >= 11;
+    })) << "the wizard's slots and intelligence never arrived; received "
+        << ReceivedKeys();
+
+    CQDGuiInGame* l_pHud = App().GetGuiInGame();
+    l_pHud->OnSpellbookButton();
+    CPanelSpellBook* l_pBook = l_pHud->m_pSpellBook.get();
+    ASSERT_NE(l_pBook, nullptr);
+    ASSERT_EQ(l_pBook->PreparesSpells(), 1);
+    CPanelSpellMemorize* l_pMemorize = l_pHud->GetMemorizePanel();
+    ASSERT_NE(l_pMemorize, nullptr) << "the book asked for the memorisation panel";
+    l_pBook->OnLevelSelected(1);
+    ASSERT_EQ(l_pMemorize->GetRow(1).IsChecked(), 1);
+    ASSERT_TRUE(Play([&] { return l_pMemorize->GetSlotCount(1) > 0; }))
+        << "slots " << static_cast<int>(l_pStats->GetNumMemorizedSpells(0, 1)) << " rows " << l_pMemorize->GetRowsShown()
+        << " class index " << static_cast<int>(l_pMemorize->m_nClassIndex) << " player "
+        << (App().GetPlayerCreature() == l_pOwn);
+    int32_t l_nIterator = 0;
+    int32_t l_bDomain = 0;
+    ASSERT_EQ(l_pBook->GetNextSpell(1, l_nIterator, l_bDomain, 0), kMagicMissile) << "the book lists the known spell";
+    l_pBook->SelectSpell(kMagicMissile, 0, 0);
+    ASSERT_EQ(l_pBook->IsArrowShown(), 1);
+    l_pBook->OnArrowClicked();
+    // The server's update of the prepared spells names it in the first slot.
+    ASSERT_TRUE(Play([&] { return l_pStats->GetMemorizedSpell(0, 1, 0) == kMagicMissile; }))
+        << "the server never prepared the spell; level 0 slot 0 holds " << l_pStats->GetMemorizedSpell(0, 0, 0)
+        << "; received " << ReceivedKeys();
+    EXPECT_EQ(l_pMemorize->GetSlot(1, 0)->m_nSpell, kMagicMissile);
+
+    // Dragged out of its slot, the spell is forgotten (6/17).
+    l_pMemorize->SetSlot(0, 1, -1, 0, 1, 0, 0);
+    EXPECT_EQ(l_pMemorize->GetSlot(1, 0)->m_nSpell, -1);
+    ASSERT_TRUE(Play([&] { return l_pStats->GetMemorizedSpell(0, 1, 0) == -1; }))
+        << "the server never cleared the slot; received " << ReceivedKeys();
+    EXPECT_TRUE(Connected());
+}
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
