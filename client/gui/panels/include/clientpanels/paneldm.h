@@ -8,6 +8,7 @@
 #include "guitoolkit/guicallback.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/tavstring.h"
+#include "clientpanels/paneldmtaskbar.h"
 
 // The game master's object chooser of the in-game GUI; it animates with the engine frame time.
 class CPanelDMChooser : public CPanel {
@@ -82,30 +83,6 @@ public:
     uint32_t m_oidSelectedArea = 0x7f000000;
     int32_t m_nSelectedCategory = -1;
     uint32_t m_oidSelected = 0x7f000000;
-};
-
-// The game master's task bar ("PNL_DM_TASKBAR"): its slider (the game's difficulty) within its range
-// and the two buttons that open the chooser and the creator.
-class CPanelDMTaskBar : public CPanel {
-public:
-    CPanelDMTaskBar() { SetLayoutName("PNL_DM_TASKBAR"); }
-    template <class T>
-    void SetButtonHooks(T* a_pTarget, void (T::*a_pChooser)(), void (T::*a_pCreator)())
-    {
-        m_chooserButton.Set(a_pTarget, a_pChooser);
-        m_creatorButton.Set(a_pTarget, a_pCreator);
-    }
-    CGuiCallback<void()> m_chooserButton;
-    CGuiCallback<void()> m_creatorButton;
-    void SetSliderValue(int32_t a_nValue)
-    {
-        m_nSliderValue = std::clamp(a_nValue, m_nSliderMinimum, m_nSliderMaximum);
-        ++m_nUpdates;
-    }
-    int32_t m_nSliderMinimum = 0;
-    int32_t m_nSliderMaximum = 4;
-    int32_t m_nSliderValue = 0;
-    int32_t m_nUpdates = 0;
 };
 
 // The game master's creator ("DM_CREATOR"): the blueprint tree.
