@@ -96,6 +96,12 @@ void CPanelDMChooser::OnModelLoaded()
     UpdateButtons();
 }
 
+void CPanelDMChooser::OnOpened()
+{
+    Refresh();
+    StartUpdates();
+}
+
 void CPanelDMChooser::OnClosePressed()
 {
     CQDClientApp* l_pApp = pdch::App();

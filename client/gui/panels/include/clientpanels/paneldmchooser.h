@@ -57,6 +57,8 @@ public:
     ~CPanelDMChooser() override;
 
     void OnModelLoaded() override;
+    // The walk runs every frame while the chooser is open.
+    void OnOpened() override;
     // The tree anew: every named area of the module and limbo, each with its categories; the
     // current area opened; the walk from the start.
     void Refresh() override;

@@ -33,6 +33,7 @@ public:
     ~CPanelDMCreator() override;
 
     void OnModelLoaded() override;
+    void OnOpened() override { Refresh(); }
     // The tree, emptied and filled from the palette set.
     void Refresh() override;
 
