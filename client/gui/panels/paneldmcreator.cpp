@@ -57,6 +57,7 @@ CPanelDMCreator::CPanelDMCreator()
     SetLayoutName("DM_CREATOR");
     m_createButton.SetClickCallback(this, &CPanelDMCreator::OnCreatePressed);
     m_xButton.SetClickCallback(this, &CPanelDMCreator::OnClosePressed);
+    m_tree.m_nodeExpanding.Set(this, &CPanelDMCreator::OnItemOpened);
 }
 
 CPanelDMCreator::~CPanelDMCreator()
@@ -90,17 +91,27 @@ void CPanelDMCreator::Create()
 {
     const int32_t l_nRow = m_tree.GetSelectedRow();
     const CGuiTreeNode* l_pItem = l_nRow >= 0 && l_nRow < m_tree.m_shownRows.num ? m_tree.m_shownRows[l_nRow] : nullptr;
-    const CPaletteNode* l_pNode = m_palettes.NodeOfItem(l_pItem);
-    if (l_pNode == nullptr || l_pNode->m_bLeaf == 0) {
+    CreateFrom(m_palettes.NodeOfItem(l_pItem));
+}
+
+int CPanelDMCreator::OnItemOpened(CGuiTreeNode* a_pItem)
+{
+    CreateFrom(m_palettes.NodeOfItem(a_pItem));
+    return 0;
+}
+
+void CPanelDMCreator::CreateFrom(const CPaletteNode* a_pNode)
+{
+    if (a_pNode == nullptr || a_pNode->m_bLeaf == 0) {
         return;
     }
-    switch (l_pNode->m_nObjectKind) {
+    switch (a_pNode->m_nObjectKind) {
     case pdc::kCreature:
     case pdc::kItem:
     case pdc::kTrigger:
     case pdc::kPlaceable:
     case pdc::kEncounter:
-        EnterPlacement(l_pNode->m_nObjectKind, l_pNode->m_cBlueprint);
+        EnterPlacement(a_pNode->m_nObjectKind, a_pNode->m_cBlueprint);
         break;
     case pdc::kWaypoint:
         AskForText(pdc::kWaypoint, kWaypointPrompt);

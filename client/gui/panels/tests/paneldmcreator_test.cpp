@@ -173,6 +173,14 @@ TEST_F(CreatorTest, TwoOpeningsShowEachEntryOnceAndCreateTakesTheSelectedLeaf)
     EXPECT_STREQ(l_creator.m_cBlueprint.GetResRefStr().CStr(), "demo_rat");
     EXPECT_EQ(CGuiTargetPicker::GetActive(), &l_creator.m_picker);
     l_creator.m_picker.Cancel();
+    // A double click on the leaf (the tree asks to open it) creates too; a branch creates nothing.
+    l_creator.m_nKind = 0;
+    l_creator.m_tree.m_nodeExpanding(l_pCustom);
+    EXPECT_EQ(CGuiTargetPicker::GetActive(), nullptr);
+    l_creator.m_tree.m_nodeExpanding(l_pRat);
+    EXPECT_EQ(l_creator.m_nKind, 5);
+    EXPECT_EQ(CGuiTargetPicker::GetActive(), &l_creator.m_picker);
+    l_creator.m_picker.Cancel();
 }
 
 }  // namespace

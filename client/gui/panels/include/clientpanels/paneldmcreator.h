@@ -39,6 +39,10 @@ public:
 
     // The selected blueprint: placement, or the text popup for a waypoint or a portal.
     void Create();
+    // The same for one palette node (nothing for a branch or an unknown kind).
+    void CreateFrom(const CPaletteNode* a_pNode);
+    // The tree's double click on an item (it asks to open it): a blueprint is created.
+    int OnItemOpened(CGuiTreeNode* a_pItem);
     // Starts a placement of the kind with the blueprint (or the typed text).
     void EnterPlacement(int32_t a_nKind, const CResRef& a_cBlueprint);
     // The pick: the creation message, the chooser's pending mark, the Shift repeat.
