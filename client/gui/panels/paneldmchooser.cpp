@@ -6,6 +6,7 @@
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcobject.h"
 #include "clientworld/qdcmodule.h"
 #include "gamerules/gametalktable.h"
 #include "guitoolkit/guiicon.h"
@@ -64,6 +65,8 @@ CPanelDMChooser::CPanelDMChooser()
     m_tree.m_nodeCollapsed.Set(this, &CPanelDMChooser::OnItemClosed);
     m_tree.m_nodeClicked.Set(this, &CPanelDMChooser::OnSelectionChanging);
     m_tree.m_nodeDeselected.Set(this, &CPanelDMChooser::OnItemDeselected);
+    m_tree.m_hoverEntered.Set(this, &CPanelDMChooser::OnItemHovered);
+    m_tree.m_hoverLeft.Set(this, &CPanelDMChooser::OnItemLeft);
     using Handler = void (CPanelDMChooser::*)();
     static constexpr Handler s_aHandlers[kButtonCount] = {
         &CPanelDMChooser::OnButton<kGoto>,      &CPanelDMChooser::OnButton<kKill>,
@@ -460,6 +463,33 @@ int CPanelDMChooser::OnItemClosed(CGuiTreeNode* a_pItem)
     }
     for (int32_t i = 0; i < a_pItem->m_children.num; ++i) {
         OnItemClosed(a_pItem->m_children.element[i]);
+    }
+    return 0;
+}
+
+CQDCObject* ClientObjectOf(const CGuiTreeNode* a_pItem)
+{
+    CQDClientApp* l_pApp = pdch::App();
+    if (l_pApp == nullptr || a_pItem == nullptr || a_pItem->m_nValue == CPanelDMChooser::kNoObject ||
+        a_pItem->m_nId == CPanelDMChooser::kKindArea) {
+        return nullptr;
+    }
+    CQDGameObject* l_pObject = l_pApp->GetGameObject(a_pItem->m_nValue);
+    return l_pObject != nullptr ? l_pObject->AsClientObject() : nullptr;
+}
+
+int CPanelDMChooser::OnItemHovered(CGuiTreeNode* a_pItem)
+{
+    if (CQDCObject* l_pObject = ClientObjectOf(a_pItem)) {
+        l_pObject->SetHighlight(1.0f, 1.0f, 0.0f, kHoverLayer, 0);
+    }
+    return 0;
+}
+
+int CPanelDMChooser::OnItemLeft(CGuiTreeNode* a_pItem)
+{
+    if (CQDCObject* l_pObject = ClientObjectOf(a_pItem)) {
+        l_pObject->ClearHighlight(kHoverLayer);
     }
     return 0;
 }

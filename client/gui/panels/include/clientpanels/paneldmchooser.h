@@ -84,6 +84,10 @@ public:
     // 1 refuses the selection.
     int OnSelectionChanging(CGuiTreeNode* a_pItem);
     int OnItemDeselected(CGuiTreeNode* a_pItem);
+    // The pointer over an item lights its object's model in yellow; leaving puts the light out.
+    int OnItemHovered(CGuiTreeNode* a_pItem);
+    int OnItemLeft(CGuiTreeNode* a_pItem);
+    static constexpr uint8_t kHoverLayer = 1;
 
     // ---- Buttons ----
     void Press(Button a_button);
