@@ -2,25 +2,33 @@
 
 #include <charconv>
 #include <cctype>
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientcontrol/dmtargetpicker.h"
+#include "clienthud/qdguiingame.h"
 #include "clienthud/qdlevelup.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientvisuals/qdctile.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
+#include "gamerules/gametalktable.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "lumarin/consolefunc.h"
+#include "tavbase/tlktable.h"
 #include "tavbase/twoda.h"
 
 namespace client_gmconsole {
 
+constexpr uint8_t kCheatMoveTo = 1;
 constexpr uint8_t kCheatHeal = 2;
 constexpr uint8_t kCheatGod = 4;
 constexpr uint8_t kCheatCombatDebugging = 9;
@@ -32,9 +40,30 @@ constexpr uint8_t kCheatMakeSafe = 26;
 constexpr uint8_t kCheatHitDieDebugging = 28;
 constexpr int32_t kNoBool = -1;
 constexpr float kDefaultJumpCoordinate = 5.0f;
+constexpr float kSpawnItemDefaultHeight = 0.2f;
+constexpr size_t kWordLimit = 255;
+constexpr uint32_t kInvalidObject = 0x7f000000u;
+constexpr uint32_t kChatKindStrRef = 0x10000000u;
 
-char s_aSuccess[] = "Success";
-char s_aFailure[] = "Failure";
+// The fixed answer holder ("Success", "Failure", the dice) and the dynamic one.
+char s_aAnswer[256] = "";
+CTavString s_sAnswer;
+
+char* Answer(const char* a_pText)
+{
+    std::snprintf(s_aAnswer, sizeof(s_aAnswer), "%s", a_pText);
+    return s_aAnswer;
+}
+
+char* Success() { return Answer("Success"); }
+char* Failure() { return Answer("Failure"); }
+char* Empty() { return Answer(""); }
+
+char* DynamicAnswer(const CTavString& a_sText)
+{
+    s_sAnswer = a_sText;
+    return const_cast<char*>(s_sAnswer.CStr());
+}
 
 std::vector<std::unique_ptr<ConsoleFunc>>& Commands()
 {
@@ -42,385 +71,712 @@ std::vector<std::unique_ptr<ConsoleFunc>>& Commands()
     return s_commands;
 }
 
-// The client's message object when the client may send a game master's command; a_bCheatsAdmit
-// 0 for the commands of game masters alone.
-CQDCMessage* AllowedMessage(int32_t a_bCheatsAdmit = 1)
+std::string Argument(const char* a_pArguments)
 {
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr;
-    return l_pMessage != nullptr && l_pMessage->MayUseGameMasterCommand(a_bCheatsAdmit) != 0 ? l_pMessage : nullptr;
+    std::string l_sText(a_pArguments != nullptr ? a_pArguments : "");
+    if (l_sText.size() > kWordLimit) {
+        l_sText.resize(kWordLimit);
+    }
+    return l_sText;
 }
 
-std::vector<std::string> Words(const char* a_pArguments)
-{
-    std::vector<std::string> l_words;
-    std::string l_sWord;
-    for (const char* l_pChar = a_pArguments != nullptr ? a_pArguments : ""; *l_pChar != 0; ++l_pChar) {
-        if (std::isspace(static_cast<unsigned char>(*l_pChar)) != 0) {
-            if (!l_sWord.empty()) {
-                l_words.push_back(l_sWord);
-                l_sWord.clear();
-            }
-        } else {
-            l_sWord += *l_pChar;
+// Reads an argument as sscanf's "%d", "%u", "%f" and "%s" would, one after another, in the "C"
+// locale; a word is cut to 255 characters.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(std::string_view a_text) : m_text(a_text) {}
+
+    bool Word(std::string& r_sWord)
+    {
+        SkipBlanks();
+        size_t l_nEnd = m_nAt;
+        while (l_nEnd < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[l_nEnd])) == 0) {
+            ++l_nEnd;
+        }
+        if (l_nEnd == m_nAt) {
+            return false;
+        }
+        r_sWord = std::string(m_text.substr(m_nAt, std::min(l_nEnd - m_nAt, kWordLimit)));
+        m_nAt = l_nEnd;
+        return true;
+    }
+    bool Integer(int64_t& r_nValue)
+    {
+        SkipBlanks();
+        const char* l_pBegin = m_text.data() + m_nAt;
+        const char* l_pEnd = m_text.data() + m_text.size();
+        if (l_pBegin < l_pEnd && *l_pBegin == '+') {
+            ++l_pBegin;
+        }
+        const auto l_result = std::from_chars(l_pBegin, l_pEnd, r_nValue);
+        if (l_result.ec != std::errc()) {
+            return false;
+        }
+        m_nAt = static_cast<size_t>(l_result.ptr - m_text.data());
+        return true;
+    }
+    bool Int32(int32_t& r_nValue)
+    {
+        int64_t l_nValue = 0;
+        if (!Integer(l_nValue) || l_nValue < INT32_MIN || l_nValue > INT32_MAX) {
+            return false;
+        }
+        r_nValue = static_cast<int32_t>(l_nValue);
+        return true;
+    }
+    bool Unsigned(uint64_t& r_nValue)
+    {
+        int64_t l_nValue = 0;
+        if (!Integer(l_nValue) || l_nValue < 0) {
+            return false;
+        }
+        r_nValue = static_cast<uint64_t>(l_nValue);
+        return true;
+    }
+
+private:
+    void SkipBlanks()
+    {
+        while (m_nAt < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_nAt])) != 0) {
+            ++m_nAt;
         }
     }
-    if (!l_sWord.empty()) {
-        l_words.push_back(l_sWord);
+    std::string_view m_text;
+    size_t m_nAt = 0;
+};
+
+// A decimal float as "%f" reads it; text that is no number reads as 0.
+float FloatOf(const std::string& a_sText)
+{
+    float l_fValue = 0.0f;
+    return ReadConsoleFloats(a_sText.c_str(), &l_fValue, 1) == 1 ? l_fValue : 0.0f;
+}
+
+// A decimal number as atoi reads it; 0 for no number.
+int64_t NumberOf(const std::string& a_sText)
+{
+    int64_t l_nValue = 0;
+    return ArgumentReader(a_sText).Integer(l_nValue) ? l_nValue : 0;
+}
+
+CQDClientApp* App() { return GetQDClientApp(); }
+
+CQDCMessage* Message()
+{
+    CQDClientApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr;
+}
+
+CQDCCreature* OwnCreature()
+{
+    CQDClientApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
+}
+
+// The network layer's game-master login, or cheats the server enabled.
+bool HasGameMasterAccess()
+{
+    CQDCMessage* l_pMessage = Message();
+    if (l_pMessage != nullptr) {
+        return l_pMessage->MayUseGameMasterCommand(1) != 0;
     }
-    return l_words;
+    CQDClientApp* l_pApp = App();
+    return l_pApp != nullptr && l_pApp->AreCheatsEnabled() != 0;
 }
 
-// The on/off argument: "1", "on" and "true" switch on, anything else off.
-int32_t OnOff(const char* a_pArguments)
+// A player creature standing in an area, and the message object to send with.
+bool InTheWorld()
 {
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    if (l_words.empty()) {
-        return 0;
-    }
-    const char* l_pWord = l_words.front().c_str();
-    return strcasecmp(l_pWord, "on") == 0 || strcasecmp(l_pWord, "true") == 0 || std::atoi(l_pWord) != 0 ? 1 : 0;
+    const CQDCCreature* l_pOwn = OwnCreature();
+    return l_pOwn != nullptr && l_pOwn->m_oidArea != kInvalidObject && l_pOwn->m_oidArea != 0 && Message() != nullptr;
 }
 
-float WordFloat(const std::vector<std::string>& a_words, size_t a_nIndex, float a_fDefault)
+char* Cheat(uint8_t a_nMinor, int32_t a_nBool, bool a_bNeedsMessage)
 {
-    float l_fValue = a_fDefault;
-    if (a_nIndex < a_words.size() && ReadConsoleFloats(a_words[a_nIndex].c_str(), &l_fValue, 1) != 1) {
-        l_fValue = a_fDefault;
-    }
-    return l_fValue;
-}
-
-int32_t WordInt(const std::vector<std::string>& a_words, size_t a_nIndex)
-{
-    return a_nIndex < a_words.size() ? CTavString(a_words[a_nIndex].c_str()).AsINT() : 0;
-}
-
-char* Cheat(uint8_t a_nMinor, int32_t a_nBool)
-{
-    CQDCMessage* l_pMessage = AllowedMessage();
+    CQDCMessage* l_pMessage = Message();
     if (l_pMessage == nullptr) {
-        return s_aFailure;
+        return a_bNeedsMessage ? Failure() : Success();
     }
     l_pMessage->SendCheatCommand(a_nMinor, a_nBool);
-    return s_aSuccess;
+    return Success();
 }
 
-char* Heal(char*) { return Cheat(kCheatHeal, kNoBool); }
-char* God(char*) { return Cheat(kCheatGod, kNoBool); }
-char* CombatDebugging(char* a_pArguments) { return Cheat(kCheatCombatDebugging, OnOff(a_pArguments)); }
-char* SummonPony(char*) { return Cheat(kCheatSummonPony, 1); }
-char* SummonCows(char*) { return Cheat(kCheatSummonCows, 1); }
-char* LevelUp(char*) { return Cheat(kCheatLevelUp, kNoBool); }
-char* DebugMode(char* a_pArguments) { return Cheat(kCheatDebugMode, OnOff(a_pArguments)); }
-char* MakeSafe(char*) { return Cheat(kCheatMakeSafe, kNoBool); }
+int32_t LowBit(const char* a_pArguments)
+{
+    return static_cast<int32_t>(NumberOf(Argument(a_pArguments)) & 1);
+}
+
+char* Heal(char*) { return Cheat(kCheatHeal, kNoBool, true); }
+char* God(char*) { return Cheat(kCheatGod, kNoBool, true); }
+char* MakeSafe(char*) { return Cheat(kCheatMakeSafe, kNoBool, true); }
+char* SummonPony(char*) { return Cheat(kCheatSummonPony, 1, false); }
+char* SummonCows(char*) { return Cheat(kCheatSummonCows, 1, false); }
+char* CombatDebugging(char* a_pArguments) { return Cheat(kCheatCombatDebugging, LowBit(a_pArguments), false); }
+char* DebugMode(char* a_pArguments) { return Cheat(kCheatDebugMode, LowBit(a_pArguments), false); }
+
 // The server's switch takes the number's low bit; the client keeps the whole number for its own
 // level-up texts.
 char* HitDieDebugging(char* a_pArguments)
 {
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    int32_t l_nNumber = 0;
-    if (!l_words.empty()) {
-        const std::string& r_word = l_words.front();
-        if (std::from_chars(r_word.data(), r_word.data() + r_word.size(), l_nNumber).ec != std::errc()) {
-            l_nNumber = 0;
-        }
-    }
-    char* l_pAnswer = Cheat(kCheatHitDieDebugging, OnOff(a_pArguments));
-    if (l_pAnswer == s_aSuccess) {
-        CQDLevelUp::HitDieDebugging() = l_nNumber;
-    }
-    return l_pAnswer;
+    const int64_t l_nNumber = NumberOf(Argument(a_pArguments));
+    CQDLevelUp::HitDieDebugging() = static_cast<int32_t>(l_nNumber);
+    return Cheat(kCheatHitDieDebugging, static_cast<int32_t>(l_nNumber & 1), false);
 }
 
-// "x y [area tag]": 5.0 for a coordinate not given, on the ground.
-char* JumpToPoint(char* a_pArguments)
+char* LevelUp(char*)
 {
-    CQDCMessage* l_pMessage = AllowedMessage();
-    if (l_pMessage == nullptr) {
-        return s_aFailure;
+    if (CQDCMessage* l_pMessage = Message()) {
+        l_pMessage->SendCheatCommand(kCheatLevelUp, kNoBool);
     }
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    const Vector l_vPoint{WordFloat(l_words, 0, kDefaultJumpCoordinate), WordFloat(l_words, 1, kDefaultJumpCoordinate),
-                          0.0f};
-    l_pMessage->SendCheatMoveTo(CTavString(l_words.size() > 2 ? l_words[2].c_str() : ""), l_vPoint);
-    return s_aSuccess;
+    return Answer("Ok");
+}
+
+// The commands that need game-master access answer the empty text without it, "Failure" when the
+// player is not in the world.
+char* RunScript(char* a_pArguments)
+{
+    if (!HasGameMasterAccess()) {
+        return Empty();
+    }
+    if (!InTheWorld()) {
+        return Failure();
+    }
+    Message()->SendCheatRunScript(CTavString(Argument(a_pArguments).c_str()));
+    return Success();
 }
 
 char* MoveToArea(char* a_pArguments)
 {
-    CQDCMessage* l_pMessage = AllowedMessage();
-    if (l_pMessage == nullptr) {
-        return s_aFailure;
+    if (!HasGameMasterAccess()) {
+        return Empty();
     }
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    l_pMessage->SendCheatMoveTo(CTavString(l_words.empty() ? "" : l_words.front().c_str()), Vector{0.0f, 0.0f, 0.0f});
-    return s_aSuccess;
+    if (!InTheWorld()) {
+        return Failure();
+    }
+    Message()->SendCheatMoveTo(CTavString(Argument(a_pArguments).c_str()),
+                               Vector{kDefaultJumpCoordinate, kDefaultJumpCoordinate, 0.0f});
+    return Success();
 }
 
-char* RunScript(char* a_pArguments)
+// "x y [area tag]": without a blank nothing is read; one blank gives x and y, a second one x, y
+// and the tag.
+char* JumpToPoint(char* a_pArguments)
 {
-    CQDCMessage* l_pMessage = AllowedMessage();
-    if (l_pMessage == nullptr) {
-        return s_aFailure;
+    if (!HasGameMasterAccess()) {
+        return Empty();
     }
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    l_pMessage->SendCheatRunScript(CTavString(l_words.empty() ? "" : l_words.front().c_str()));
-    return s_aSuccess;
-}
-
-// The creature the client plays, where the spawns land and whose race changes.
-const CQDCCreature* OwnCreature()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
-}
-
-// "resref [byte byte byte]": the item lands at the player's creature.
-char* SpawnItem(char* a_pArguments)
-{
-    CQDCMessage* l_pMessage = AllowedMessage();
-    const CQDCCreature* l_pOwn = OwnCreature();
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    if (l_pMessage == nullptr || l_pOwn == nullptr || l_words.empty() || l_words.front().size() > 16) {
-        return s_aFailure;
+    if (!InTheWorld()) {
+        return Failure();
     }
-    const auto l_byte = [&](size_t a_nIndex) { return static_cast<uint8_t>(WordInt(l_words, a_nIndex) & 0xFF); };
-    l_pMessage->SendConsoleSpawnItem(l_pOwn->m_oidArea, l_pOwn->GetPosition(), l_byte(1), l_byte(2), l_byte(3),
-                                     CResRef(l_words.front().c_str()));
-    return s_aSuccess;
+    const std::string l_sText = Argument(a_pArguments);
+    Vector l_vPoint{kDefaultJumpCoordinate, kDefaultJumpCoordinate, 0.0f};
+    std::string l_sTag;
+    const size_t l_nFirst = l_sText.find(' ');
+    if (l_nFirst != std::string::npos) {
+        l_vPoint.x = FloatOf(l_sText.substr(0, l_nFirst));
+        const size_t l_nSecond = l_sText.find(' ', l_nFirst + 1);
+        if (l_nSecond != std::string::npos) {
+            l_vPoint.y = FloatOf(l_sText.substr(l_nFirst + 1, l_nSecond - l_nFirst - 1));
+            l_sTag = l_sText.substr(l_nSecond + 1);
+        } else if (l_nFirst + 1 < l_sText.size()) {
+            l_vPoint.y = FloatOf(l_sText.substr(l_nFirst + 1));
+        }
+    }
+    Message()->SendCheatMoveTo(CTavString(l_sTag.c_str()), l_vPoint);
+    return Success();
 }
 
 char* SpawnCreature(char* a_pArguments)
 {
-    CQDCMessage* l_pMessage = AllowedMessage();
-    const CQDCCreature* l_pOwn = OwnCreature();
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    if (l_pMessage == nullptr || l_pOwn == nullptr || l_words.empty()) {
-        return s_aFailure;
+    if (!HasGameMasterAccess()) {
+        return Empty();
     }
-    l_pMessage->SendConsoleSpawnCreature(l_pOwn->m_oidArea, l_pOwn->GetPosition(), CTavString(l_words.front().c_str()));
-    return s_aSuccess;
+    if (!InTheWorld()) {
+        return Failure();
+    }
+    const CQDCCreature* l_pOwn = OwnCreature();
+    Message()->SendConsoleSpawnCreature(l_pOwn->m_oidArea, l_pOwn->GetPosition(),
+                                        CTavString(Argument(a_pArguments).c_str()));
+    return Success();
+}
+
+// The world point under the mouse pointer; the creature's own x and y when the pointer meets
+// nothing.
+Vector PointUnderPointer(const CQDCCreature& a_own)
+{
+    Vector l_vPoint = a_own.GetPosition();
+    CQDClientApp* l_pApp = App();
+    CQDClientAppInternal* l_pInternal = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+    Vector l_vHit{0.0f, 0.0f, 0.0f};
+    if (l_pInternal != nullptr && l_pInternal->m_pModule != nullptr &&
+        l_pInternal->m_pModule->GetCurrentArea() != nullptr &&
+        l_pInternal->PickWorld(nullptr, &l_vHit, nullptr, 1) != CQDClientAppInternal::kPickNothing) {
+        l_vPoint.x = l_vHit.x;
+        l_vPoint.y = l_vHit.y;
+    }
+    l_vPoint.z = a_own.GetPosition().z;
+    return l_vPoint;
+}
+
+// Spawning an item is a game master's edit like the others: the client asks only with access.
+char* SpawnItem(char* a_pArguments)
+{
+    if (!InTheWorld() || !HasGameMasterAccess()) {
+        return Failure();
+    }
+    const std::string l_sText = Argument(a_pArguments);
+    const size_t l_nBlank = l_sText.find(' ');
+    const std::string l_sName = l_sText.substr(0, std::min<size_t>(l_nBlank, l_sText.size()));
+    if (l_sName.empty()) {
+        return Failure();
+    }
+    const CQDCCreature* l_pOwn = OwnCreature();
+    Vector l_vPoint = PointUnderPointer(*l_pOwn);
+    if (l_nBlank != std::string::npos) {
+        l_vPoint = ConsoleSpawnItemPosition(l_sText.substr(l_nBlank + 1), l_vPoint);
+    }
+    Message()->SendConsoleSpawnItem(l_pOwn->m_oidArea, l_vPoint, 0, 0, 0, CResRef(l_sName.substr(0, 16).c_str()));
+    return Success();
 }
 
 char* SetRace(char* a_pArguments)
 {
-    CQDCMessage* l_pMessage = AllowedMessage();
     const CQDCCreature* l_pOwn = OwnCreature();
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    const int32_t l_nAppearance = l_words.empty() ? -1 : ConsoleRaceAppearance(CTavString(l_words.front().c_str()));
-    if (l_pMessage == nullptr || l_pOwn == nullptr || l_nAppearance < 0) {
-        return s_aFailure;
+    CQDCMessage* l_pMessage = Message();
+    if (l_pOwn == nullptr || l_pMessage == nullptr) {
+        return Failure();
     }
-    l_pMessage->SendConsoleSetRace(l_pOwn->m_idSelf, static_cast<uint16_t>(l_nAppearance));
-    return s_aSuccess;
+    std::string l_sWord = Argument(a_pArguments);
+    while (!l_sWord.empty() && l_sWord.back() == ' ') {
+        l_sWord.pop_back();
+    }
+    const int32_t l_nRace = ConsoleRaceNumber(l_sWord);
+    CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    C2DA* l_pTable = l_pArrays != nullptr ? l_pArrays->GetCached2DA(CTavString("RacialTypes"), 0) : nullptr;
+    CTavString l_sLabel;
+    if (l_nRace < 0 || l_nRace > 0xFFFF || l_pTable == nullptr ||
+        l_pTable->GetCTavStringEntry(l_nRace, CTavString("LABEL"), l_sLabel) == 0 || l_sLabel.IsEmpty()) {
+        return Failure();
+    }
+    l_pMessage->SendConsoleSetRace(l_pOwn->m_idSelf, static_cast<uint16_t>(l_nRace));
+    return Success();
 }
 
-// "hour minute second millisecond" of the game clock.
+char* GetTime(char*)
+{
+    CQDClientApp* l_pApp = App();
+    const CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (l_pModule == nullptr) {
+        return Failure();
+    }
+    const auto l_post = [](const char* a_pFormat, int64_t a_nValue, int a_nRow) {
+        char l_aLine[64];
+        std::snprintf(l_aLine, sizeof(l_aLine), a_pFormat, static_cast<long long>(a_nValue));
+        PostString(l_aLine, 0, a_nRow, 5.0f);
+    };
+    l_post("MinutesPerHour: %lld", l_pModule->m_nMinutesPerHour, 4);
+    l_post("Year: %lld", l_pModule->m_nYear, 5);
+    l_post("Month: %lld", l_pModule->m_nMonth, 6);
+    l_post("Day: %lld", l_pModule->m_nDay, 7);
+    l_post("Hour: %lld", l_pModule->m_nHour, 8);
+    static const char* const s_aStates[] = {"TimeOfDayState: Day", "TimeOfDayState: Night", "TimeOfDayState: Dawn",
+                                            "TimeOfDayState: Dusk"};
+    const uint8_t l_nState = l_pModule->m_nTimeOfDay;
+    PostString(l_nState >= 1 && l_nState <= 4 ? s_aStates[l_nState - 1] : "TimeOfDayState: Uh oh...", 0, 9, 5.0f);
+    return Success();
+}
+
+// Four numbers; a line with fewer is refused, as the message would carry values never typed.
 char* SetTime(char* a_pArguments)
 {
-    CQDCMessage* l_pMessage = AllowedMessage();
-    if (l_pMessage == nullptr) {
-        return s_aFailure;
+    const std::string l_sText = Argument(a_pArguments);
+    ArgumentReader l_reader(l_sText);
+    int32_t l_anValues[4] = {0, 0, 0, 0};
+    for (int32_t& r_nValue : l_anValues) {
+        if (!l_reader.Int32(r_nValue)) {
+            return Failure();
+        }
     }
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    l_pMessage->SendDMSetTime(WordInt(l_words, 0), WordInt(l_words, 1), WordInt(l_words, 2), WordInt(l_words, 3));
-    return s_aSuccess;
+    if (CQDCMessage* l_pMessage = Message()) {
+        l_pMessage->SendDMSetTime(l_anValues[0], l_anValues[1], l_anValues[2], l_anValues[3]);
+    }
+    return Success();
+}
+
+// The texts first to last (last below first shows first alone), at most kDisplayStrRefLimit of
+// them, each a chat line.
+char* DisplayStrRef(char* a_pArguments)
+{
+    const std::string l_sText = Argument(a_pArguments);
+    ArgumentReader l_reader(l_sText);
+    uint64_t l_nFirst = 0;
+    uint64_t l_nLast = 0;
+    uint64_t l_nGender = 0;
+    if (!l_reader.Unsigned(l_nFirst) || !l_reader.Unsigned(l_nLast) || !l_reader.Unsigned(l_nGender)) {
+        return Empty();
+    }
+    if (l_nLast < l_nFirst) {
+        l_nLast = l_nFirst;
+    }
+    if (l_nLast - l_nFirst >= kDisplayStrRefLimit) {
+        l_nLast = l_nFirst + kDisplayStrRefLimit - 1;
+    }
+    CQDClientApp* l_pApp = App();
+    CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    for (uint64_t l_nStrRef = l_nFirst; l_nStrRef <= l_nLast && l_nStrRef <= 0xFFFFFFFFu; ++l_nStrRef) {
+        CTlkFetchResult l_result;
+        if (GameTalkTable != nullptr) {
+            GameTalkTable->m_nGender = static_cast<uint8_t>(l_nGender & 0xFF);
+            GameTalkTable->Fetch(static_cast<uint32_t>(l_nStrRef), l_result);
+        }
+        if (l_pGui != nullptr) {
+            l_pGui->AddChatMessage(l_result.m_sText, kChatKindStrRef, 0, 0, CResRef());
+        }
+    }
+    return DynamicAnswer(CTavString(l_sText.c_str()));
+}
+
+// A count of 0 or less (or no number) rolls one die; more than the rules roll at once is capped.
+char* Dice(const char* a_pArguments, int32_t a_nSides)
+{
+    int64_t l_nCount = NumberOf(Argument(a_pArguments));
+    if (l_nCount <= 0) {
+        l_nCount = 1;
+    }
+    if (l_nCount > kConsoleDiceLimit) {
+        l_nCount = kConsoleDiceLimit;
+    }
+    const uint32_t l_nSum =
+        CQDRules::RollDice(static_cast<uint8_t>(l_nCount), static_cast<uint8_t>(a_nSides));
+    std::snprintf(s_aAnswer, sizeof(s_aAnswer), "Roll Dice %dd%d: %u", static_cast<int>(l_nCount), a_nSides, l_nSum);
+    return s_aAnswer;
+}
+
+char* D2(char* a_pArguments) { return Dice(a_pArguments, 2); }
+char* D3(char* a_pArguments) { return Dice(a_pArguments, 3); }
+char* D4(char* a_pArguments) { return Dice(a_pArguments, 4); }
+char* D6(char* a_pArguments) { return Dice(a_pArguments, 6); }
+char* D8(char* a_pArguments) { return Dice(a_pArguments, 8); }
+char* D10(char* a_pArguments) { return Dice(a_pArguments, 10); }
+char* D12(char* a_pArguments) { return Dice(a_pArguments, 12); }
+char* D20(char* a_pArguments) { return Dice(a_pArguments, 20); }
+char* D100(char* a_pArguments) { return Dice(a_pArguments, 100); }
+
+char* GetFactionReputation(char* a_pArguments)
+{
+    const std::string l_sText = Argument(a_pArguments);
+    ArgumentReader l_reader(l_sText);
+    std::string l_sFirst;
+    std::string l_sSecond;
+    if (!l_reader.Word(l_sFirst) || !l_reader.Word(l_sSecond)) {
+        return Failure();
+    }
+    if (CQDCMessage* l_pMessage = Message()) {
+        l_pMessage->SendDMGetFactionReputation(CTavString(l_sFirst.c_str()), CTavString(l_sSecond.c_str()));
+    }
+    return DynamicAnswer(CTavString());
 }
 
 char* SetFactionReputation(char* a_pArguments)
 {
-    CQDCMessage* l_pMessage = AllowedMessage(0);
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    if (l_pMessage == nullptr || l_words.size() < 3) {
-        return s_aFailure;
+    const std::string l_sText = Argument(a_pArguments);
+    ArgumentReader l_reader(l_sText);
+    std::string l_sFirst;
+    std::string l_sSecond;
+    int32_t l_nValue = 0;
+    if (!l_reader.Word(l_sFirst) || !l_reader.Word(l_sSecond) || !l_reader.Int32(l_nValue)) {
+        return Failure();
     }
-    l_pMessage->SendDMSetFactionReputation(CTavString(l_words[0].c_str()), CTavString(l_words[1].c_str()),
-                                           WordInt(l_words, 2));
-    return s_aSuccess;
+    if (CQDCMessage* l_pMessage = Message()) {
+        l_pMessage->SendDMSetFactionReputation(CTavString(l_sFirst.c_str()), CTavString(l_sSecond.c_str()),
+                                               l_nValue);
+    }
+    return DynamicAnswer(CTavString());
 }
 
-char* GetFactionReputation(char* a_pArguments)
+char* DumpLocalsOf(int32_t a_nScope)
 {
-    CQDCMessage* l_pMessage = AllowedMessage(0);
-    const std::vector<std::string> l_words = Words(a_pArguments);
-    if (l_pMessage == nullptr || l_words.size() < 2) {
-        return s_aFailure;
+    CQDCMessage* l_pMessage = Message();
+    if (HasGameMasterAccess() && l_pMessage != nullptr) {
+        const CQDCCreature* l_pOwn = OwnCreature();
+        l_pMessage->SendDMObjectValue(139, a_nScope, l_pOwn != nullptr ? l_pOwn->m_idSelf : kInvalidObject);
     }
-    l_pMessage->SendDMGetFactionReputation(CTavString(l_words[0].c_str()), CTavString(l_words[1].c_str()));
-    return s_aSuccess;
+    return DynamicAnswer(CTavString());
 }
 
-// ---- Commands that pick their target first ----
+char* DumpAreaLocals(char*) { return DumpLocalsOf(1); }
+char* DumpModuleLocals(char*) { return DumpLocalsOf(2); }
 
-CQDCConsoleTargetPicker s_picker;
-
-// Starts the pick when the client may send the command; the text is the command line's, as the
-// amount popup would hold it.
-char* StartPick(CQDCConsoleTargetPicker::Callback a_pCallback, const char* a_pArguments)
+char* ShowArea(char*)
 {
-    if (AllowedMessage() == nullptr) {
-        return s_aFailure;
+    if (!HasGameMasterAccess()) {
+        return Failure();
     }
-    s_picker.Start(a_pCallback, CTavString(a_pArguments != nullptr ? a_pArguments : ""));
-    return s_aSuccess;
+    CQDClientApp* l_pApp = App();
+    CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea != nullptr) {
+        for (int32_t l_nRow = 0; l_nRow < l_pArea->m_nHeight; ++l_nRow) {
+            for (int32_t l_nColumn = 0; l_nColumn < l_pArea->m_nWidth; ++l_nColumn) {
+                if (CQDCTile* l_pTile = l_pArea->GetTile(l_nColumn, l_nRow)) {
+                    l_pTile->SetExplored(1, 0);
+                }
+            }
+        }
+    }
+    return Success();
 }
 
-// The picked object, or the current area's id when a point was picked.
-uint32_t PickedOrArea(const CQDCConsoleTargetPicker& a_picker)
+// ---- Target-mode commands: the shared picker does the pick and sends ----
+
+char* Picked(const char* a_pAnswer)
 {
-    if (a_picker.m_oidPicked != 0x7f000000u) {
-        return a_picker.m_oidPicked;
-    }
-    CQDClientApp* l_pApp = GetQDClientApp();
-    const CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-    const CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
-    return l_pArea != nullptr ? l_pArea->m_idSelf : 0x7f000000u;
+    return Answer(a_pAnswer);
 }
 
-// The callbacks run when the pick completes; the rights are checked again, as they may have
-// gone in between.
-void VisualEffectPicked(CQDCConsoleTargetPicker& r_picker)
+CTavString PickText(const char* a_pArguments)
 {
-    if (CQDCMessage* l_pMessage = AllowedMessage()) {
-        const std::vector<std::string> l_words = Words(r_picker.m_sText.CStr());
-        l_pMessage->SendCheatVisualEffect(r_picker.m_oidPicked, static_cast<uint16_t>(WordInt(l_words, 0) & 0xFFFF),
-                                          WordFloat(l_words, 1, 0.0f), r_picker.m_vPicked);
-    }
+    return CTavString(Argument(a_pArguments).c_str());
 }
 
-void FactionByNamePicked(CQDCConsoleTargetPicker& r_picker)
+char* GiveXP(char* a_pArguments) { return Picked(GetDMTargetPicker().StartGiveXP(PickText(a_pArguments))); }
+char* GiveGold(char* a_pArguments) { return Picked(GetDMTargetPicker().StartGiveGold(PickText(a_pArguments))); }
+char* GiveLevel(char* a_pArguments) { return Picked(GetDMTargetPicker().StartGiveLevel(PickText(a_pArguments))); }
+char* DumpLocals(char* a_pArguments) { return Picked(GetDMTargetPicker().StartDumpLocals(PickText(a_pArguments))); }
+char* SetFactionEnemy(char* a_pArguments)
 {
-    if (CQDCMessage* l_pMessage = AllowedMessage()) {
-        const std::vector<std::string> l_words = Words(r_picker.m_sText.CStr());
-        const CTavString l_sFaction(l_words.empty() ? "" : l_words[0].c_str());
-        l_pMessage->SendDMSetFactionByName(PickedOrArea(r_picker), l_sFaction);
-    }
+    return Picked(GetDMTargetPicker().StartSetFactionEnemy(PickText(a_pArguments)));
 }
-
-void FactionByNumberPicked(CQDCConsoleTargetPicker& r_picker)
+char* SetFactionDefender(char* a_pArguments)
 {
-    if (CQDCMessage* l_pMessage = AllowedMessage()) {
-        l_pMessage->SendDMObjectValue(99, WordInt(Words(r_picker.m_sText.CStr()), 0), PickedOrArea(r_picker));
-    }
+    return Picked(GetDMTargetPicker().StartSetFactionDefender(PickText(a_pArguments)));
 }
-
-void LocalsPicked(CQDCConsoleTargetPicker& r_picker, int32_t a_nScope)
+char* SetFaction(char* a_pArguments) { return Picked(GetDMTargetPicker().StartSetFaction(PickText(a_pArguments))); }
+char* VisualEffect(char* a_pArguments)
 {
-    if (CQDCMessage* l_pMessage = AllowedMessage()) {
-        l_pMessage->SendDMObjectValue(139, a_nScope, r_picker.m_oidPicked);
-    }
+    return Picked(GetDMTargetPicker().StartVisualEffect(PickText(a_pArguments)));
 }
 
-void ObjectLocalsPicked(CQDCConsoleTargetPicker& r_picker) { LocalsPicked(r_picker, 0); }
-// The server reports the locals of the picked object's area.
-void AreaLocalsPicked(CQDCConsoleTargetPicker& r_picker) { LocalsPicked(r_picker, 1); }
-
-void IntVariablePicked(CQDCConsoleTargetPicker& r_picker)
+char* Statistic(const char* a_pArguments, int32_t a_nCode, int32_t a_bSet)
 {
-    if (CQDCMessage* l_pMessage = AllowedMessage()) {
-        const std::vector<std::string> l_words = Words(r_picker.m_sText.CStr());
-        l_pMessage->SendDMGetVariable(0, r_picker.m_oidPicked, CTavString(l_words.empty() ? "" : l_words[0].c_str()));
-    }
+    CGuiDMTargetPicker& r_picker = GetDMTargetPicker();
+    r_picker.m_nSelector = a_nCode;
+    r_picker.m_bSetFlag = a_bSet;
+    return Picked(r_picker.StartSetStatistic(PickText(a_pArguments)));
 }
 
-char* VisualEffect(char* a_pArguments) { return StartPick(&VisualEffectPicked, a_pArguments); }
-char* SetFaction(char* a_pArguments) { return StartPick(&FactionByNamePicked, a_pArguments); }
-char* SetFactionByNumber(char* a_pArguments) { return StartPick(&FactionByNumberPicked, a_pArguments); }
-char* DumpLocals(char* a_pArguments) { return StartPick(&ObjectLocalsPicked, a_pArguments); }
-char* DumpAreaLocals(char* a_pArguments) { return StartPick(&AreaLocalsPicked, a_pArguments); }
-char* GetIntVariable(char* a_pArguments) { return StartPick(&IntVariablePicked, a_pArguments); }
+char* PickVariable(const char* a_pArguments, int32_t a_nType, int32_t a_bSet)
+{
+    CGuiDMTargetPicker& r_picker = GetDMTargetPicker();
+    r_picker.m_nSelector = a_nType;
+    const CTavString l_sText = PickText(a_pArguments);
+    return Picked(a_bSet != 0 ? r_picker.StartSetVariable(l_sText) : r_picker.StartGetVariable(l_sText));
+}
+
+char* ModuleVariable(const char* a_pArguments, int32_t a_nType, int32_t a_bSet)
+{
+    return Answer(GetDMTargetPicker().RunModuleVariable(a_nType, a_bSet, PickText(a_pArguments)));
+}
+
+// One handler per statistic and variable command, made from its code.
+template <int32_t Code, int32_t Set>
+char* StatisticCommand(char* a_pArguments)
+{
+    return Statistic(a_pArguments, Code, Set);
+}
+
+template <int32_t Type, int32_t Set>
+char* PickVariableCommand(char* a_pArguments)
+{
+    return PickVariable(a_pArguments, Type, Set);
+}
+
+template <int32_t Type, int32_t Set>
+char* ModuleVariableCommand(char* a_pArguments)
+{
+    return ModuleVariable(a_pArguments, Type, Set);
+}
+
+struct Entry {
+    const char* m_pName;
+    char* (*m_pCommand)(char*);
+};
+
+const Entry kEntries[] = {
+    // Direct commands.
+    {"dm_spawnitem", &SpawnItem},
+    {"dm_runscript", &RunScript},
+    {"runscript", &RunScript},
+    {"dm_movetoarea", &MoveToArea},
+    {"dm_jumptopoint", &JumpToPoint},
+    {"dm_spawncreature", &SpawnCreature},
+    {"dm_heal", &Heal},
+    {"dm_god", &God},
+    {"makesafe", &MakeSafe},
+    {"dm_summonpony", &SummonPony},
+    {"dm_summoncows", &SummonCows},
+    {"dm_enablecombatdebugging", &CombatDebugging},
+    {"DebugMode", &DebugMode},
+    {"dm_enablehitdiedebugging", &HitDieDebugging},
+    {"dm_levelup", &LevelUp},
+    {"dm_showarea", &ShowArea},
+    {"dm_setrace", &SetRace},
+    {"SetAppearance", &SetRace},
+    {"dm_gettime", &GetTime},
+    {"dm_settime", &SetTime},
+    {"displaystrref", &DisplayStrRef},
+    {"d2", &D2},
+    {"d3", &D3},
+    {"d4", &D4},
+    {"d6", &D6},
+    {"d8", &D8},
+    {"d10", &D10},
+    {"d12", &D12},
+    {"d20", &D20},
+    {"d100", &D100},
+    {"dm_getfactionreputation", &GetFactionReputation},
+    {"dm_setfactionreputation", &SetFactionReputation},
+    {"dm_dumparealocals", &DumpAreaLocals},
+    {"dm_dumpmodulelocals", &DumpModuleLocals},
+    // Target-mode commands.
+    {"dm_giveXP", &GiveXP},
+    {"GiveXP", &GiveXP},
+    {"dm_givegold", &GiveGold},
+    {"dm_givelevel", &GiveLevel},
+    {"GiveLevel", &GiveLevel},
+    {"dm_dumplocals", &DumpLocals},
+    {"dm_setfactionenemy", &SetFactionEnemy},
+    {"dm_setfactiondefender", &SetFactionDefender},
+    {"dm_setfaction", &SetFaction},
+    {"dm_visualeffect", &VisualEffect},
+    {"dm_setage", &StatisticCommand<0, 1>},
+    {"SetAge", &StatisticCommand<0, 1>},
+    {"dm_modifyage", &StatisticCommand<0, 0>},
+    {"ModAge", &StatisticCommand<0, 0>},
+    {"dm_setCR", &StatisticCommand<1, 1>},
+    {"dm_modifysavefortitude", &StatisticCommand<2, 0>},
+    {"ModSaveFort", &StatisticCommand<2, 0>},
+    {"dm_modifysavereflex", &StatisticCommand<3, 0>},
+    {"ModSaveReflex", &StatisticCommand<3, 0>},
+    {"dm_modifysavewill", &StatisticCommand<4, 0>},
+    {"ModSaveWill", &StatisticCommand<4, 0>},
+    {"dm_setSTR", &StatisticCommand<5, 1>},
+    {"SetSTR", &StatisticCommand<5, 1>},
+    {"dm_modifySTR", &StatisticCommand<5, 0>},
+    {"ModSTR", &StatisticCommand<5, 0>},
+    {"dm_setDEX", &StatisticCommand<6, 1>},
+    {"SetDEX", &StatisticCommand<6, 1>},
+    {"dm_modifyDEX", &StatisticCommand<6, 0>},
+    {"ModDEX", &StatisticCommand<6, 0>},
+    {"dm_setCON", &StatisticCommand<7, 1>},
+    {"SetCON", &StatisticCommand<7, 1>},
+    {"dm_modifyCON", &StatisticCommand<7, 0>},
+    {"ModCON", &StatisticCommand<7, 0>},
+    {"dm_setINT", &StatisticCommand<8, 1>},
+    {"SetINT", &StatisticCommand<8, 1>},
+    {"dm_modifyINT", &StatisticCommand<8, 0>},
+    {"ModINT", &StatisticCommand<8, 0>},
+    {"dm_setWIS", &StatisticCommand<9, 1>},
+    {"SetWIS", &StatisticCommand<9, 1>},
+    {"dm_modifyWIS", &StatisticCommand<9, 0>},
+    {"ModWIS", &StatisticCommand<9, 0>},
+    {"dm_setCHA", &StatisticCommand<10, 1>},
+    {"SetCHA", &StatisticCommand<10, 1>},
+    {"dm_modifyCHA", &StatisticCommand<10, 0>},
+    {"ModCHA", &StatisticCommand<10, 0>},
+    {"dm_setattackbase", &StatisticCommand<11, 1>},
+    {"SetAttackBase", &StatisticCommand<11, 1>},
+    {"dm_modifyattackbase", &StatisticCommand<11, 0>},
+    {"ModAttackBase", &StatisticCommand<11, 0>},
+    {"dm_setspellresistance", &StatisticCommand<12, 1>},
+    {"SetSpellResistance", &StatisticCommand<12, 1>},
+    {"dm_modifyspellresistance", &StatisticCommand<12, 0>},
+    {"ModSpellResistance", &StatisticCommand<12, 0>},
+    // Variables on a picked target and on the module.
+    {"dm_getvarint", &PickVariableCommand<0, 0>},
+    {"GetVarInt", &PickVariableCommand<0, 0>},
+    {"dm_setvarint", &PickVariableCommand<0, 1>},
+    {"SetVarInt", &PickVariableCommand<0, 1>},
+    {"dm_getmodulevarint", &ModuleVariableCommand<0, 0>},
+    {"GetVarModInt", &ModuleVariableCommand<0, 0>},
+    {"dm_setmodulevarint", &ModuleVariableCommand<0, 1>},
+    {"SetVarModInt", &ModuleVariableCommand<0, 1>},
+    {"dm_getvarfloat", &PickVariableCommand<1, 0>},
+    {"GetVarFloat", &PickVariableCommand<1, 0>},
+    {"dm_setvarfloat", &PickVariableCommand<1, 1>},
+    {"SetVarFloat", &PickVariableCommand<1, 1>},
+    {"dm_getmodulevarfloat", &ModuleVariableCommand<1, 0>},
+    {"GetVarModFloat", &ModuleVariableCommand<1, 0>},
+    {"dm_setmodulevarfloat", &ModuleVariableCommand<1, 1>},
+    {"SetVarModFloat", &ModuleVariableCommand<1, 1>},
+    {"dm_getvarstring", &PickVariableCommand<2, 0>},
+    {"GetVarString", &PickVariableCommand<2, 0>},
+    {"dm_setvarstring", &PickVariableCommand<2, 1>},
+    {"SetVarString", &PickVariableCommand<2, 1>},
+    {"dm_getmodulevarstring", &ModuleVariableCommand<2, 0>},
+    {"GetVarModeString", &ModuleVariableCommand<2, 0>},
+    {"dm_setmodulevarstring", &ModuleVariableCommand<2, 1>},
+    {"SetVarModeString", &ModuleVariableCommand<2, 1>},
+    {"dm_getvarobject", &PickVariableCommand<3, 0>},
+    {"GetVarObject", &PickVariableCommand<3, 0>},
+    {"dm_setvarobject", &PickVariableCommand<3, 1>},
+    {"SetVarObject", &PickVariableCommand<3, 1>},
+    {"dm_getmodulevarobject", &ModuleVariableCommand<3, 0>},
+    {"GetVarModObject", &ModuleVariableCommand<3, 0>},
+    {"dm_setmodulevarobject", &ModuleVariableCommand<3, 1>},
+    {"SetVarModObject", &ModuleVariableCommand<3, 1>},
+    {"dm_getvarvector", &PickVariableCommand<4, 0>},
+    {"GetVarVector", &PickVariableCommand<4, 0>},
+    {"dm_setvarvector", &PickVariableCommand<4, 1>},
+    {"SetVarVector", &PickVariableCommand<4, 1>},
+    {"dm_getmodulevarvector", &ModuleVariableCommand<4, 0>},
+    {"GetVarModVector", &ModuleVariableCommand<4, 0>},
+    {"dm_setmodulevarvector", &ModuleVariableCommand<4, 1>},
+    {"SetVarModVector", &ModuleVariableCommand<4, 1>},
+};
 
 }  // namespace client_gmconsole
 
-void CQDCConsoleTargetPicker::Start(Callback a_pCallback, const CTavString& a_sText)
+Vector ConsoleSpawnItemPosition(const std::string& a_sRest, const Vector& a_vDefault)
 {
-    m_pCallback = a_pCallback;
-    m_sText = a_sText;
-    m_vPicked = Vector{0.0f, 0.0f, 0.0f};
-    m_oidPicked = 0x7f000000u;
+    using namespace client_gmconsole;
+    Vector l_vPoint = a_vDefault;
+    const size_t l_nFirst = a_sRest.find(' ');
+    if (l_nFirst == std::string::npos) {
+        return l_vPoint;
+    }
+    l_vPoint.x = FloatOf(a_sRest.substr(0, l_nFirst));
+    const size_t l_nSecond = a_sRest.find(' ', l_nFirst + 1);
+    if (l_nSecond == std::string::npos) {
+        return l_vPoint;
+    }
+    l_vPoint.y = FloatOf(a_sRest.substr(l_nFirst + 1, l_nSecond - l_nFirst - 1));
+    const std::string l_sZ = a_sRest.substr(l_nSecond + 1);
+    l_vPoint.z = l_sZ.empty() ? kSpawnItemDefaultHeight : FloatOf(l_sZ);
+    return l_vPoint;
 }
 
-void CQDCConsoleTargetPicker::Complete(const Vector& a_vPosition, uint32_t a_oidObject)
+int32_t ConsoleRaceNumber(const std::string& a_sWord)
 {
-    Callback l_pCallback = m_pCallback;
-    if (l_pCallback == nullptr) {
-        return;
-    }
-    m_pCallback = nullptr;
-    m_vPicked = a_vPosition;
-    m_oidPicked = a_oidObject;
-    l_pCallback(*this);
-}
-
-CQDCConsoleTargetPicker& GetConsoleTargetPicker()
-{
-    return client_gmconsole::s_picker;
-}
-
-int32_t ConsoleRaceAppearance(const CTavString& a_sWord)
-{
-    static const char* const s_aWords[] = {"human", "halforc", "halfling", "dwarf", "gnome", "halfelf"};
-    const std::string l_sWord(a_sWord.CStr());
-    if (!l_sWord.empty() && l_sWord.find_first_not_of("0123456789") == std::string::npos) {
-        const long l_nValue = std::strtol(l_sWord.c_str(), nullptr, 10);
-        return l_sWord.size() <= 5 && l_nValue <= 0xFFFF ? static_cast<int32_t>(l_nValue) : -1;
-    }
-    bool l_bKnown = false;
-    for (const char* l_pWord : s_aWords) {
-        l_bKnown = l_bKnown || strcasecmp(l_pWord, l_sWord.c_str()) == 0;
-    }
-    const CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
-    const C2DA* l_pTable = l_pArrays != nullptr ? l_pArrays->m_pAppearance.get() : nullptr;
-    if (!l_bKnown || l_pTable == nullptr) {
-        return -1;
-    }
-    for (int32_t l_nRow = 0; l_nRow < l_pTable->m_nNumRows; ++l_nRow) {
-        CTavString l_sLabel;
-        if (l_pTable->GetCTavStringEntry(l_nRow, CTavString("Label"), l_sLabel) != 0 &&
-            strcasecmp(l_sLabel.CStr(), l_sWord.c_str()) == 0) {
-            return l_nRow;
+    static const char* const s_aWords[] = {"dwarf", "elf", "gnome", "halfling", "halfelf", "halforc", "human"};
+    for (int32_t l_nRace = 0; l_nRace < 7; ++l_nRace) {
+        if (strcasecmp(s_aWords[l_nRace], a_sWord.c_str()) == 0) {
+            return l_nRace;
         }
     }
-    return -1;
+    int64_t l_nValue = 0;
+    client_gmconsole::ArgumentReader l_reader(a_sWord);
+    if (!l_reader.Integer(l_nValue) || l_nValue < 0 || l_nValue > 0xFFFF) {
+        return -1;
+    }
+    return static_cast<int32_t>(l_nValue);
 }
 
 void RegisterGameMasterConsoleCommands()
 {
     using namespace client_gmconsole;
-    struct Entry {
-        const char* m_pName;
-        char* (*m_pCommand)(char*);
-    };
-    static const Entry s_aEntries[] = {
-        {"dm_jumptopoint", &JumpToPoint},
-        {"dm_movetoarea", &MoveToArea},
-        {"dm_heal", &Heal},
-        {"dm_god", &God},
-        {"dm_runscript", &RunScript},
-        {"dm_enablecombatdebugging", &CombatDebugging},
-        {"dm_summonpony", &SummonPony},
-        {"dm_summoncows", &SummonCows},
-        {"dm_levelup", &LevelUp},
-        {"DebugMode", &DebugMode},
-        {"makesafe", &MakeSafe},
-        {"dm_enablehitdiedebugging", &HitDieDebugging},
-        {"dm_spawnitem", &SpawnItem},
-        {"dm_spawncreature", &SpawnCreature},
-        {"dm_setrace", &SetRace},
-        {"dm_settime", &SetTime},
-        {"dm_setfactionreputation", &SetFactionReputation},
-        {"dm_getfactionreputation", &GetFactionReputation},
-        {"dm_visualeffect", &VisualEffect},
-        {"dm_setfaction", &SetFaction},
-        {"dm_setfactionenemy", &SetFactionByNumber},
-        {"dm_setfactiondefender", &SetFactionByNumber},
-        {"dm_dumplocals", &DumpLocals},
-        {"dm_dumparealocals", &DumpAreaLocals},
-        {"dm_getvarint", &GetIntVariable},
-    };
     UnregisterGameMasterConsoleCommands();
-    for (const Entry& r_entry : s_aEntries) {
+    for (const Entry& r_entry : kEntries) {
         Commands().push_back(std::make_unique<ConsoleFunc>(r_entry.m_pName, r_entry.m_pCommand));
     }
 }

@@ -18,9 +18,9 @@ constexpr int32_t kKindsCreature[] = {5, -1};
 constexpr int32_t kKindsLocals[] = {5, 9, 10, 15, 6, -1};
 constexpr int32_t kKindsVariable[] = {2, 5, 10, 9, 6, -1};
 constexpr int32_t kKindsEffect[] = {2, 5, 9, 10, -1};
-constexpr const char* kNeedsNumber = "This command needs a number.";
-constexpr const char* kNeedsName = "This command needs a name.";
-constexpr const char* kNeedsNameAndValue = "This command needs a name and a value.";
+constexpr const char* kNeedsNumber = CGuiDMTargetPicker::kAnswerRefused;
+constexpr const char* kNeedsName = CGuiDMTargetPicker::kAnswerRefused;
+constexpr const char* kNeedsNameAndValue = CGuiDMTargetPicker::kAnswerRefused;
 
 std::vector<std::string> Words(const CTavString& a_sText)
 {
@@ -151,6 +151,8 @@ void CGuiDMTargetPicker::Start(const CTavString& a_sText, Completion a_pCompleti
     m_oidTarget = kInvalidObjectId;
     m_onSpot.Set(this, &CGuiDMTargetPicker::StoreTargetSpot);
     m_onObject.Set(this, &CGuiDMTargetPicker::StoreTargetObject);
+    // An object's hit is the picked point too (the visual effect plays there).
+    m_onObjectPosition.Set(this, &CGuiDMTargetPicker::StoreTargetSpot);
     m_sArgument = a_sText;
     m_onComplete.Set(this, a_pCompletion);
     m_nDefaultCursor = a_nDefaultCursor;
@@ -262,6 +264,26 @@ const char* CGuiDMTargetPicker::StartVisualEffect(const CTavString& a_sText)
     }
     Start(a_sText, &CGuiDMTargetPicker::OnVisualEffectChosen, kCursorCastNotPossible, "IR_WAVE", dtp::kKindsEffect);
     return kAnswerStarted;
+}
+
+const char* CGuiDMTargetPicker::RunModuleVariable(int32_t a_nType, int32_t a_bSet, const CTavString& a_sText)
+{
+    const std::vector<std::string> l_words = dtp::Words(a_sText);
+    if (l_words.empty() || (a_bSet != 0 && !dtp::SetVariableTextValid(a_nType, l_words))) {
+        return kAnswerRefused;
+    }
+    m_nSelector = a_nType;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp != nullptr && l_pApp->GetModule() != nullptr) {
+        m_oidTarget = kModuleObject;
+    }
+    m_sArgument = a_sText;
+    if (a_bSet != 0) {
+        OnSetVariableChosen(0);
+    } else {
+        OnGetVariableChosen(0);
+    }
+    return "";
 }
 
 uint32_t CGuiDMTargetPicker::TargetOrArea() const

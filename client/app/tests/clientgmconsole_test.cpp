@@ -1,11 +1,17 @@
-// The game master's console commands: "Failure" and nothing written without the rights, the
-// message and "Success" with them; the command lines' words as the messages carry them.
+// The game master's console commands: one table of command lines, each run with a game-master
+// login, with cheats enabled and with neither, giving the answer and the bytes written; then the
+// argument readers whose edges the table cannot reach through the console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "clientapp/clientgmconsole.h"
+#include "clientcontrol/dmtargetpicker.h"
 #include "clientfixture.h"
 #include "clienthud/qdlevelup.h"
 #include "clientprotocol/qdcmessage.h"
@@ -17,13 +23,88 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "lumarin/consolefunc.h"
 #include "net/networklayer.h"
-#include "tavbase/twoda.h"
-#include "testsupport/rulesfixture.h"
+#include "platform/crtrand.h"
+#include "tavbase/tavresman.h"
 
 namespace qdv::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kArea = 0x80000001u;
+constexpr uint32_t kOwn = 0x80000009u;
+constexpr uint32_t kOther = 0x80000005u;
+constexpr uint8_t kNoBits = 0x60;
+constexpr uint8_t kBitOne = 0x90;
+constexpr uint8_t kBitZero = 0x80;
+
+Bytes Le32(uint32_t a_nValue)
+{
+    return {static_cast<uint8_t>(a_nValue), static_cast<uint8_t>(a_nValue >> 8), static_cast<uint8_t>(a_nValue >> 16),
+            static_cast<uint8_t>(a_nValue >> 24)};
+}
+
+Bytes F32(float a_fValue)
+{
+    uint32_t l_nBits = 0;
+    std::memcpy(&l_nBits, &a_fValue, sizeof(l_nBits));
+    return Le32(l_nBits);
+}
+
+Bytes Str(const std::string& a_sText)
+{
+    Bytes l_bytes = Le32(static_cast<uint32_t>(a_sText.size()));
+    l_bytes.insert(l_bytes.end(), a_sText.begin(), a_sText.end());
+    return l_bytes;
+}
+
+Bytes Res(const std::string& a_sName)
+{
+    Bytes l_bytes(a_sName.begin(), a_sName.end());
+    l_bytes.resize(16, 0);
+    return l_bytes;
+}
+
+Bytes Join(std::initializer_list<Bytes> a_parts)
+{
+    Bytes l_bytes;
+    for (const Bytes& r_part : a_parts) {
+        l_bytes.insert(l_bytes.end(), r_part.begin(), r_part.end());
+    }
+    return l_bytes;
+}
+
+// A player message: 'p', major, minor, the length of the header and the byte area, the byte area,
+// the bit area's closing byte.
+Bytes Msg(uint8_t a_nMajor, uint8_t a_nMinor, const Bytes& a_payload, uint8_t a_nBits = kNoBits)
+{
+    Bytes l_bytes{'p', a_nMajor, a_nMinor};
+    const Bytes l_length = Le32(static_cast<uint32_t>(7 + a_payload.size()));
+    l_bytes.insert(l_bytes.end(), l_length.begin(), l_length.end());
+    l_bytes.insert(l_bytes.end(), a_payload.begin(), a_payload.end());
+    l_bytes.push_back(a_nBits);
+    return l_bytes;
+}
+
+Bytes Bare(uint8_t a_nMajor, uint8_t a_nMinor) { return {'p', a_nMajor, a_nMinor}; }
+
+// Which rights a command's message needs on the client: none, the login or cheats, the login.
+enum class Gate { kOpen, kAccess, kLogin };
+
+struct CommandCase {
+    const char* m_pName;
+    const char* m_pLine;
+    Gate m_gate;
+    // The answer and bytes with the rights, and the answer without them (which sends nothing).
+    const char* m_pAnswer;
+    Bytes m_bytes;
+    const char* m_pRefusedAnswer;
+    // A pick after the line: its kind (0 none), the object and the spot.
+    int32_t m_nPickKind = 0;
+    uint32_t m_oidPicked = 0x7f000000u;
+};
+
+void PrintTo(const CommandCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
 
 class GameMasterConsole : public ClientTest {
 protected:
@@ -33,16 +114,35 @@ protected:
         Internal().m_pClientMessage = new CQDCMessage(&App());
         Internal().m_pNetworkLayer = &m_layer;
         Internal().m_pGameObjects = &m_objects;
-        m_pCreature = new CQDCCreature(0x80000009u);
+        m_pCreature = new CQDCCreature(kOwn);
         ASSERT_EQ(App().AddClientObject(m_pCreature), 0);
-        m_pCreature->m_oidArea = 0x80000001u;
+        m_pCreature->m_oidArea = kArea;
         m_pCreature->m_vPosition = Vector{1.0f, 2.0f, 0.0f};
-        App().SetPlayerCreatureId(0x80000009u);
+        App().SetPlayerCreatureId(kOwn);
+        Internal().m_pModule = new CQDCModule();
+        auto* l_pArea = new CQDCArea();
+        l_pArea->m_idSelf = kArea;
+        Internal().m_pModule->SetCurrentArea(l_pArea);
+        // The race table: rows 5 to 7 with labels, row 1 without, unless a case writes its own.
+        ASSERT_TRUE(m_install.MakeDir("override"));
+        m_pBase->LoadAliases("qdv.ini");
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
+        g_pTavResMan = m_pResMan.get();
+        WriteRaces("Goblin");
+        m_pFormerRules = g_pRules;
+        g_pRules = &m_rules;
         RegisterGameMasterConsoleCommands();
     }
     void TearDown() override
     {
+        GetDMTargetPicker().Cancel();
         UnregisterGameMasterConsoleCommands();
+        m_rules.GetTwoDimArrays()->ClearCached2DAs();
+        g_pRules = m_pFormerRules;
+        m_pResMan.reset();
+        g_pTavResMan = nullptr;
+        delete Internal().m_pModule;
+        Internal().m_pModule = nullptr;
         delete m_pCreature;
         Internal().m_pGameObjects = nullptr;
         Internal().m_pNetworkLayer = nullptr;
@@ -51,198 +151,265 @@ protected:
         ClientTest::TearDown();
     }
 
-    // Runs the line on a fresh write buffer; the answer and what was written (the header-only
-    // buffer for a bare message).
-    std::pair<std::string, Bytes> Run(const char* a_pLine)
+    // Rows 0 to 7; a_sSeventh is the label of row 7.
+    void WriteRaces(const std::string& a_sSeventh)
+    {
+        ASSERT_TRUE(m_install.WriteFile("override/racialtypes.2da",
+                                        "2DA V2.0\n\n   LABEL\n0  Dwarf\n1  ****\n2  Gnome\n3  Halfling\n4  HalfElf\n"
+                                        "5  HalfOrc\n6  Human\n7  " + a_sSeventh + "\n"));
+        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+        m_rules.GetTwoDimArrays()->ClearCached2DAs();
+    }
+
+    // 0 game-master login, 1 cheats, 2 neither.
+    void SetRights(int a_nRights)
+    {
+        m_layer.GetInternal()->m_nGameMasterState = a_nRights == 0 ? 1 : 0;
+        App().SetCheatsEnabled(a_nRights == 1 ? 1 : 0);
+    }
+
+    void FreshBuffer()
     {
         CQDCMessage& r_message = *App().GetClientMessage();
         r_message.CreateWriteMessage(16, -1);
         r_message.m_aHeaderOnly[0] = 0;
-        const std::string l_sAnswer = RunConsoleCommand(a_pLine);
+    }
+
+    Bytes Written()
+    {
+        CQDCMessage& r_message = *App().GetClientMessage();
         uint8_t* l_pBytes = nullptr;
         uint32_t l_nSize = 0;
         if (r_message.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
-            return {l_sAnswer, Bytes(l_pBytes, l_pBytes + l_nSize)};
+            return Bytes(l_pBytes, l_pBytes + l_nSize);
         }
         if (r_message.m_aHeaderOnly[0] != 0) {
-            return {l_sAnswer, Bytes(r_message.m_aHeaderOnly, r_message.m_aHeaderOnly + 3)};
+            return Bytes(r_message.m_aHeaderOnly, r_message.m_aHeaderOnly + 3);
         }
-        return {l_sAnswer, {}};
+        return {};
+    }
+
+    // Runs the line on a fresh write buffer; the answer and what was written.
+    std::pair<std::string, Bytes> Run(const char* a_pLine)
+    {
+        FreshBuffer();
+        const std::string l_sAnswer = RunConsoleCommand(a_pLine);
+        return {l_sAnswer, Written()};
     }
 
     CNetworkLayer m_layer;
     CQDGameObjectArray m_objects{1};
     CQDCCreature* m_pCreature = nullptr;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    CQDRules m_rules;
+    CQDRules* m_pFormerRules = nullptr;
 };
 
-TEST_F(GameMasterConsole, AnswersFailureWithoutRightsAndSendsWithThem)
+class GameMasterCommandTable : public GameMasterConsole, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(GameMasterCommandTable, AnswersAndSendsByTheRights)
 {
-    struct Case {
-        const char* line;
-        Bytes bytes;
-    };
-    const std::vector<Case> l_cases = {
-        {"dm_heal", {'p', 15, 2}},
-        {"dm_god", {'p', 15, 4}},
-        {"dm_levelup", {'p', 15, 18}},
-        {"makesafe", {'p', 15, 26}},
-        {"dm_enablecombatdebugging on", {'p', 15, 9, 7, 0, 0, 0, 0x90}},
-        {"dm_enablehitdiedebugging 0", {'p', 15, 28, 7, 0, 0, 0, 0x80}},
-        {"DebugMode 1", {'p', 15, 21, 7, 0, 0, 0, 0x90}},
-        {"dm_summonpony", {'p', 15, 12, 7, 0, 0, 0, 0x90}},
-        {"dm_summoncows", {'p', 15, 13, 7, 0, 0, 0, 0x90}},
-        // x and y from the line, 5.0 for the one missing, on the ground; the area tag third.
-        {"dm_jumptopoint 1",
-         {'p', 15, 1, 23, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0xa0, 0x40, 0, 0, 0, 0, 0x60}},
-        {"dm_jumptopoint 1 2 yard",
-         {'p', 15, 1, 27, 0, 0, 0, 4, 0, 0, 0, 'y', 'a', 'r', 'd', 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 0x60}},
-        {"dm_runscript go", {'p', 15, 8, 13, 0, 0, 0, 2, 0, 0, 0, 'g', 'o', 0x60}},
-        // The spawns land at the player's creature in its area.
-        {"dm_spawncreature orc",
-         {'p', 5, 1, 31, 0, 0, 0, 'C', 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 3, 0, 0, 0, 'o', 'r',
-          'c', 0x60}},
-        {"dm_spawnitem gem 1 2 3",
-         {'p', 5, 1, 43, 0, 0, 0, 'A', 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 1, 2, 3, 'g', 'e',
-          'm', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}},
-        {"dm_setrace 12", {'p', 5, 1, 14, 0, 0, 0, 'R', 9, 0, 0, 0x80, 12, 0, 0x60}},
-        {"dm_settime 6 30 0 0", {'p', 31, 135, 23, 0, 0, 0, 6, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60}},
-    };
-    for (const Case& l_case : l_cases) {
-        SCOPED_TRACE(l_case.line);
-        m_layer.GetInternal()->m_nGameMasterState = 0;
-        App().SetCheatsEnabled(0);
-        EXPECT_EQ(Run(l_case.line), std::make_pair(std::string("Failure"), Bytes()));
-        m_layer.GetInternal()->m_nGameMasterState = 1;
-        EXPECT_EQ(Run(l_case.line), std::make_pair(std::string("Success"), l_case.bytes));
-        m_layer.GetInternal()->m_nGameMasterState = 0;
-        App().SetCheatsEnabled(1);
-        EXPECT_EQ(Run(l_case.line), std::make_pair(std::string("Success"), l_case.bytes));
+    const CommandCase& r_case = GetParam();
+    for (int l_nRights = 0; l_nRights < 3; ++l_nRights) {
+        SCOPED_TRACE(l_nRights == 0 ? "game-master login" : (l_nRights == 1 ? "cheats" : "neither"));
+        SetRights(l_nRights);
+        const bool l_bAllowed = r_case.m_gate == Gate::kOpen || (r_case.m_gate == Gate::kAccess && l_nRights < 2) ||
+                                (r_case.m_gate == Gate::kLogin && l_nRights == 0);
+        std::pair<std::string, Bytes> l_result = Run(r_case.m_pLine);
+        if (r_case.m_nPickKind != 0) {
+            EXPECT_EQ(l_result.second, Bytes()) << "nothing before the pick";
+            FreshBuffer();
+            EXPECT_EQ(GetDMTargetPicker().ChooseTarget(r_case.m_nPickKind, r_case.m_oidPicked, Vector{7.0f, 8.0f, 9.0f}),
+                      1);
+            l_result.second = Written();
+        }
+        EXPECT_EQ(l_result.first, l_bAllowed ? r_case.m_pAnswer : r_case.m_pRefusedAnswer);
+        EXPECT_EQ(l_result.second, l_bAllowed ? r_case.m_bytes : Bytes());
     }
 }
 
-// The faction reputation is a game master's alone: cheats do not open it.
+const Bytes kSpawnAt = Join({{'A'}, Le32(kArea)});
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, GameMasterCommandTable,
+    ::testing::Values(
+        CommandCase{"SpawnItemAtThreeNumbers", "dm_spawnitem gem 10 20 3", Gate::kAccess, "Success",
+                    Msg(5, 1, Join({kSpawnAt, F32(10), F32(20), F32(3), {0, 0, 0}, Res("gem")})), "Failure"},
+        // The console drops trailing blanks, so two numbers read as x alone.
+        CommandCase{"SpawnItemAtTwoNumbersTakesXAlone", "dm_spawnitem gem 10 20", Gate::kAccess, "Success",
+                    Msg(5, 1, Join({kSpawnAt, F32(10), F32(2), F32(0), {0, 0, 0}, Res("gem")})), "Failure"},
+        CommandCase{"SpawnItemAtOneNumberChangesNothing", "dm_spawnitem gem 10", Gate::kAccess, "Success",
+                    Msg(5, 1, Join({kSpawnAt, F32(1), F32(2), F32(0), {0, 0, 0}, Res("gem")})), "Failure"},
+        // Nothing under the pointer here: the creature's own spot at its height.
+        CommandCase{"SpawnItemByNameAlone", "dm_spawnitem averyveryverylongname", Gate::kAccess, "Success",
+                    Msg(5, 1, Join({kSpawnAt, F32(1), F32(2), F32(0), {0, 0, 0}, Res("averyveryverylon")})),
+                    "Failure"},
+        CommandCase{"JumpWithTag", "dm_jumptopoint 12 34 Town", Gate::kAccess, "Success",
+                    Msg(15, 1, Join({Str("Town"), F32(12), F32(34), F32(0)})), ""},
+        CommandCase{"JumpWithoutABlankReadsNothing", "dm_jumptopoint 12", Gate::kAccess, "Success",
+                    Msg(15, 1, Join({Str(""), F32(5), F32(5), F32(0)})), ""},
+        CommandCase{"MoveToArea", "dm_movetoarea yard", Gate::kAccess, "Success",
+                    Msg(15, 1, Join({Str("yard"), F32(5), F32(5), F32(0)})), ""},
+        CommandCase{"RunScript", "dm_runscript go now", Gate::kAccess, "Success", Msg(15, 8, Str("go now")), ""},
+        CommandCase{"SpawnCreature", "dm_spawncreature orc", Gate::kAccess, "Success",
+                    Msg(5, 1, Join({{'C'}, Le32(kArea), F32(1), F32(2), F32(0), Str("orc")})), ""},
+        CommandCase{"HealHasNoClientCheck", "dm_heal", Gate::kOpen, "Success", Bare(15, 2), ""},
+        CommandCase{"LevelUpAnswersOk", "dm_levelup", Gate::kOpen, "Ok", Bare(15, 18), ""},
+        CommandCase{"CombatDebuggingTakesTheLowBit", "dm_enablecombatdebugging 2", Gate::kOpen, "Success",
+                    Msg(15, 9, {}, kBitZero), ""},
+        CommandCase{"DebugModeOdd", "DebugMode 3", Gate::kOpen, "Success", Msg(15, 21, {}, kBitOne), ""},
+        CommandCase{"PonyAlwaysOne", "dm_summonpony", Gate::kOpen, "Success", Msg(15, 12, {}, kBitOne), ""},
+        CommandCase{"RaceWord", "dm_setrace HalfOrc", Gate::kOpen, "Success",
+                    Msg(5, 1, Join({{'R'}, Le32(kOwn), {5, 0}})), ""},
+        CommandCase{"RaceNumberWithALabel", "SetAppearance 7", Gate::kOpen, "Success",
+                    Msg(5, 1, Join({{'R'}, Le32(kOwn), {7, 0}})), ""},
+        CommandCase{"RaceWithoutALabel", "dm_setrace elf", Gate::kOpen, "Failure", {}, ""},
+        CommandCase{"SetTime", "dm_settime 6 30 0 0", Gate::kAccess, "Success",
+                    Msg(31, 135, Join({Le32(6), Le32(30), Le32(0), Le32(0)})), "Success"},
+        CommandCase{"SetTimeShortFails", "dm_settime 1 2 3", Gate::kOpen, "Failure", {}, ""},
+        CommandCase{"SetReputation", "dm_setfactionreputation a b -5", Gate::kLogin, "",
+                    Msg(31, 137, Join({Str("a"), Str("b"), Le32(static_cast<uint32_t>(-5))})), ""},
+        CommandCase{"SetReputationShortFails", "dm_setfactionreputation a b", Gate::kOpen, "Failure", {}, ""},
+        CommandCase{"GetReputation", "dm_getfactionreputation a b", Gate::kLogin, "",
+                    Msg(31, 138, Join({Str("a"), Str("b")})), ""},
+        CommandCase{"DumpModuleLocals", "dm_dumpmodulelocals", Gate::kAccess, "", Msg(31, 139, Join({Le32(2), Le32(kOwn)})),
+                    ""},
+        CommandCase{"StrRefsBackwardsShowTheFirst", "displaystrref 10 5 0", Gate::kOpen, "10 5 0", {}, ""},
+        CommandCase{"StrRefsWithoutGender", "displaystrref 10 12", Gate::kOpen, "", {}, ""},
+        CommandCase{"StrRefsWholeRangeIsBounded", "displaystrref 0 4294967295 0", Gate::kOpen, "0 4294967295 0", {},
+                    ""},
+        // Target mode: the answer at once, the message on the pick.
+        CommandCase{"SetStrength", "SetSTR 18", Gate::kAccess, "Entered Target Mode.",
+                    Msg(31, 132, Join({Le32(5), F32(18), Le32(kOther)}), kBitOne), "Entered Target Mode.", 5, kOther},
+        CommandCase{"ModifyStrength", "ModSTR -2", Gate::kAccess, "Entered Target Mode.",
+                    Msg(31, 132, Join({Le32(5), F32(-2), Le32(kOther)}), kBitZero), "Entered Target Mode.", 5,
+                    kOther},
+        CommandCase{"SetStringTakesOneWord", "dm_setvarstring greeting hello world", Gate::kAccess,
+                    "Entered Target Mode.", Msg(31, 134, Join({{2}, Le32(kOther), Str("greeting"), Str("hello")})),
+                    "Entered Target Mode.", 5, kOther},
+        CommandCase{"GetIntOnTheGroundAsksTheArea", "dm_getvarint Counter", Gate::kAccess, "Entered Target Mode.",
+                    Msg(31, 133, Join({{0}, Le32(kArea), Str("Counter")})), "Entered Target Mode.", 2, 0x7f000000u},
+        CommandCase{"DefenderIgnoresItsArgument", "dm_setfactiondefender 9", Gate::kAccess, "Entered Target Mode.",
+                    Msg(31, 99, Join({Le32(4), Le32(kOther)})), "Entered Target Mode.", 5, kOther},
+        CommandCase{"GiveGold", "dm_givegold 250", Gate::kAccess, "Entered Target Mode.",
+                    Msg(31, 98, Join({Le32(250), Le32(kOther)})), "Entered Target Mode.", 5, kOther},
+        CommandCase{"VisualEffectOnADoor", "dm_visualeffect 42", Gate::kAccess, "Entered Target Mode.",
+                    Msg(15, 10, Join({Le32(kOther), {42, 0}, F32(0), F32(7), F32(8), F32(9)})), "Entered Target Mode.",
+                    10, kOther},
+        CommandCase{"ModuleIntAtOnce", "GetVarModInt Counter", Gate::kAccess, "",
+                    Msg(31, 133, Join({{0}, Le32(0x80000000u), Str("Counter")})), ""},
+        CommandCase{"ModuleVectorAtOnce", "SetVarModVector Home 1 2 3", Gate::kAccess, "",
+                    Msg(31, 134, Join({{4}, Le32(0x80000000u), Str("Home"), F32(1), F32(2), F32(3)})), ""},
+        // What a command needs is missing: "Failure" and nothing sent, whatever the rights.
+        CommandCase{"StatisticWithoutANumberFails", "SetSTR abc", Gate::kOpen, "Failure", {}, ""},
+        CommandCase{"SetIntWithoutAValueFails", "SetVarInt name", Gate::kOpen, "Failure", {}, ""},
+        CommandCase{"ModuleSetWithoutAValueFails", "SetVarModInt name", Gate::kOpen, "Failure", {}, ""}),
+    [](const ::testing::TestParamInfo<CommandCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(GameMasterConsole, RunScriptOutOfTheWorldFails)
+{
+    SetRights(0);
+    App().SetPlayerCreatureId(0x80000002u);
+    EXPECT_EQ(Run("dm_runscript go"), std::make_pair(std::string("Failure"), Bytes()));
+    EXPECT_EQ(Run("dm_spawnitem gem"), std::make_pair(std::string("Failure"), Bytes()));
+    EXPECT_EQ(Run("dm_setrace human"), std::make_pair(std::string("Failure"), Bytes()));
+}
+
+TEST_F(GameMasterConsole, ARaceRowWithoutALabelSendsNothing)
+{
+    WriteRaces("****");
+    EXPECT_EQ(Run("dm_setrace 7"), std::make_pair(std::string("Failure"), Bytes()));
+    EXPECT_EQ(Run("dm_setrace 6").first, "Success");
+}
+
+TEST_F(GameMasterConsole, DiceRollOneToTheCapAndReportTheWholeSum)
+{
+    struct Case {
+        const char* m_pLine;
+        int m_nCount;
+        int m_nSides;
+    };
+    for (const Case& r_case : {Case{"d6 0", 1, 6}, Case{"d6 -2", 1, 6}, Case{"d6 abc", 1, 6}, Case{"d6", 1, 6},
+                               Case{"d100 2", 2, 100}, Case{"d6 300", 255, 6}, Case{"d20 3", 3, 20}}) {
+        SCOPED_TRACE(r_case.m_pLine);
+        qdv::CrtSrand(11);
+        const unsigned l_nSum = CQDRules::RollDice(static_cast<uint8_t>(r_case.m_nCount),
+                                                   static_cast<uint8_t>(r_case.m_nSides));
+        qdv::CrtSrand(11);
+        const std::string l_sExpected = "Roll Dice " + std::to_string(r_case.m_nCount) + "d" +
+                                        std::to_string(r_case.m_nSides) + ": " + std::to_string(l_nSum);
+        EXPECT_EQ(Run(r_case.m_pLine), std::make_pair(l_sExpected, Bytes()));
+    }
+}
+
 TEST_F(GameMasterConsole, HitDieDebuggingKeepsItsNumberForTheLevelUp)
 {
-    // Without rights nothing is sent and the client's switch keeps its value.
-    CQDLevelUp::HitDieDebugging() = 0;
-    App().SetCheatsEnabled(0);
-    EXPECT_EQ(Run("dm_enablehitdiedebugging 1").first, "Failure");
-    EXPECT_EQ(CQDLevelUp::HitDieDebugging(), 0);
-    App().SetCheatsEnabled(1);
-    // The server's switch takes the low bit; the client keeps the whole number.
-    EXPECT_EQ(Run("dm_enablehitdiedebugging 1"), (std::pair<std::string, Bytes>{"Success", {'p', 15, 28, 7, 0, 0, 0, 0x90}}));
-    EXPECT_EQ(CQDLevelUp::HitDieDebugging(), 1);
-    EXPECT_EQ(Run("dm_enablehitdiedebugging 2").first, "Success");
-    EXPECT_EQ(CQDLevelUp::HitDieDebugging(), 2);
-    EXPECT_EQ(Run("dm_enablehitdiedebugging x").first, "Success");
-    EXPECT_EQ(CQDLevelUp::HitDieDebugging(), 0);
-}
-
-TEST_F(GameMasterConsole, FactionReputationNeedsAGameMaster)
-{
-    App().SetCheatsEnabled(1);
-    EXPECT_EQ(Run("dm_getfactionreputation a b"), std::make_pair(std::string("Failure"), Bytes()));
-    m_layer.GetInternal()->m_nGameMasterState = 1;
-    EXPECT_EQ(Run("dm_getfactionreputation a b"),
-              std::make_pair(std::string("Success"),
-                             Bytes{'p', 31, 138, 17, 0, 0, 0, 1, 0, 0, 0, 'a', 1, 0, 0, 0, 'b', 0x60}));
-    EXPECT_EQ(Run("dm_setfactionreputation a b"), std::make_pair(std::string("Failure"), Bytes()))
-        << "a value is missing";
-}
-
-TEST_F(GameMasterConsole, RefusesWordsItCannotSend)
-{
-    m_layer.GetInternal()->m_nGameMasterState = 1;
-    for (const char* l_pLine : {"dm_setrace elf", "dm_setrace 70000", "dm_setrace", "dm_spawnitem",
-                                "dm_spawnitem averyveryverylongname", "dm_spawncreature"}) {
+    for (const auto& [l_pLine, l_nKept, l_nBits] :
+         {std::tuple{"dm_enablehitdiedebugging 1", 1, kBitOne}, std::tuple{"dm_enablehitdiedebugging 2", 2, kBitZero},
+          std::tuple{"dm_enablehitdiedebugging x", 0, kBitZero}}) {
         SCOPED_TRACE(l_pLine);
-        EXPECT_EQ(Run(l_pLine), std::make_pair(std::string("Failure"), Bytes()));
+        EXPECT_EQ(Run(l_pLine), std::make_pair(std::string("Success"), Msg(15, 28, {}, l_nBits)));
+        EXPECT_EQ(CQDLevelUp::HitDieDebugging(), l_nKept);
     }
-    App().SetPlayerCreatureId(0x80000002u);
-    EXPECT_EQ(Run("dm_spawncreature orc"), std::make_pair(std::string("Failure"), Bytes()))
-        << "no creature of the player's to spawn at";
 }
 
-// The commands that pick a target first: nothing is sent before the pick, the message after it;
-// a point picked stands for the current area where the command says so.
-TEST_F(GameMasterConsole, PickCommandsSendWhenTheirPickCompletes)
+TEST_F(GameMasterConsole, ShowAreaNeedsAccess)
 {
-    Internal().m_pModule = new CQDCModule();
-    auto* l_pArea = new CQDCArea();
-    l_pArea->m_idSelf = 0x80000001u;
-    Internal().m_pModule->SetCurrentArea(l_pArea);
-    struct Case {
-        const char* line;
-        uint32_t picked;
-        Bytes bytes;
-    };
-    const std::vector<Case> l_cases = {
-        {"dm_visualeffect 12 0.5", 0x80000005u,
-         Bytes{'p', 15, 10, 29, 0, 0, 0, 5, 0, 0, 0x80, 12, 0, 0, 0, 0, 0x3f, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0,
-               0, 0x60}},
-        {"dm_visualeffect 12", 0x7f000000u,
-         Bytes{'p', 15, 10, 29, 0, 0, 0, 0, 0, 0, 0x7f, 12, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0,
-               0x60}},
-        {"dm_setfaction Hostile", 0x7f000000u,
-         Bytes{'p', 31, 100, 22, 0, 0, 0, 1, 0, 0, 0x80, 7, 0, 0, 0, 'H', 'o', 's', 't', 'i', 'l', 'e', 0x60}},
-        {"dm_setfactionenemy 3", 0x80000005u, Bytes{'p', 31, 99, 15, 0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0x80, 0x60}},
-        {"dm_setfactiondefender 2", 0x7f000000u, Bytes{'p', 31, 99, 15, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0x80, 0x60}},
-        {"dm_dumplocals", 0x80000005u, Bytes{'p', 31, 139, 15, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0x80, 0x60}},
-        {"dm_dumparealocals", 0x80000005u, Bytes{'p', 31, 139, 15, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0x80, 0x60}},
-        {"dm_getvarint gold", 0x80000005u,
-         Bytes{'p', 31, 133, 20, 0, 0, 0, 0, 5, 0, 0, 0x80, 4, 0, 0, 0, 'g', 'o', 'l', 'd', 0x60}},
-    };
-    CQDCConsoleTargetPicker& r_picker = GetConsoleTargetPicker();
-    for (const Case& l_case : l_cases) {
-        SCOPED_TRACE(l_case.line);
-        App().SetCheatsEnabled(0);
-        EXPECT_EQ(Run(l_case.line), std::make_pair(std::string("Failure"), Bytes()));
-        EXPECT_FALSE(r_picker.IsWaiting());
-        App().SetCheatsEnabled(1);
-        EXPECT_EQ(Run(l_case.line), std::make_pair(std::string("Success"), Bytes()));
-        ASSERT_TRUE(r_picker.IsWaiting());
-        CQDCMessage& r_message = *App().GetClientMessage();
-        r_message.CreateWriteMessage(16, -1);
-        r_picker.Complete(Vector{1.0f, 2.0f, 0.0f}, l_case.picked);
-        uint8_t* l_pBytes = nullptr;
-        uint32_t l_nSize = 0;
-        ASSERT_NE(r_message.GetWriteMessage(&l_pBytes, &l_nSize), 0);
-        EXPECT_EQ(Bytes(l_pBytes, l_pBytes + l_nSize), l_case.bytes);
-        EXPECT_FALSE(r_picker.IsWaiting());
-    }
-    // Rights gone before the pick completes: nothing is sent.
-    EXPECT_EQ(Run("dm_dumplocals").first, "Success");
-    App().SetCheatsEnabled(0);
-    CQDCMessage& r_message = *App().GetClientMessage();
-    r_message.CreateWriteMessage(16, -1);
-    r_picker.Complete(Vector{}, 0x80000005u);
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    EXPECT_EQ(r_message.GetWriteMessage(&l_pBytes, &l_nSize), 0);
+    SetRights(2);
+    EXPECT_EQ(Run("dm_showarea").first, "Failure");
+    SetRights(1);
+    EXPECT_EQ(Run("dm_showarea").first, "Success");
     delete Internal().m_pModule;
     Internal().m_pModule = nullptr;
+    SetRights(1);
+    EXPECT_EQ(Run("dm_showarea").first, "Success") << "no area changes nothing";
 }
 
-// The race words name the appearance table's rows by their labels, as the rules data has them.
-TEST(ConsoleRace, NamesTheAppearanceRowOfTheWordOrTheNumber)
+TEST_F(GameMasterConsole, GetTimePostsTheCalendar)
 {
-    CQDRules l_rules;
-    CQDRules* l_pFormer = g_pRules;
-    g_pRules = &l_rules;
-    const std::string l_sTable = RulesDataText("appearance.2da");
-    ASSERT_GT(l_sTable.size(), 8u);
-    l_rules.GetTwoDimArrays()->m_pAppearance = std::make_unique<C2DA>();
-    ASSERT_EQ(l_rules.GetTwoDimArrays()->m_pAppearance->Load2DArrayFromText(
-                  l_sTable.data() + 8, static_cast<uint32_t>(l_sTable.size() - 8)),
-              1);
-    const std::vector<std::pair<const char*, int32_t>> l_cases = {
-        {"dwarf", 1}, {"gnome", 3}, {"halfling", 4}, {"HalfElf", 5}, {"halforc", 6}, {"human", 7},
-        {"elf", -1}, {"default", -1}, {"42", 42}, {"65535", 65535}, {"65536", -1}, {"-1", -1}, {"", -1},
-    };
-    for (const auto& [l_pWord, l_nRow] : l_cases) {
-        EXPECT_EQ(ConsoleRaceAppearance(CTavString(l_pWord)), l_nRow) << l_pWord;
+    ClearPostedStrings();
+    Internal().m_pModule->m_nYear = 1372;
+    Internal().m_pModule->m_nTimeOfDay = 7;
+    EXPECT_EQ(Run("dm_gettime").first, "Success");
+    std::vector<std::string> l_texts;
+    for (int l_nIndex = 0; l_nIndex < GetPostedStrings().Num(); ++l_nIndex) {
+        l_texts.emplace_back(GetPostedStrings()[l_nIndex]->m_aText);
     }
-    g_pRules = l_pFormer;
+    EXPECT_NE(std::find(l_texts.begin(), l_texts.end(), "Year: 1372"), l_texts.end());
+    EXPECT_NE(std::find(l_texts.begin(), l_texts.end(), "TimeOfDayState: Uh oh..."), l_texts.end());
+    ClearPostedStrings();
+    delete Internal().m_pModule;
+    Internal().m_pModule = nullptr;
+    EXPECT_EQ(Run("dm_gettime").first, "Failure");
+}
+
+TEST(ConsoleSpawnItemPosition, ReadsPiecesFollowedByABlank)
+{
+    const Vector l_vDefault{1.0f, 2.0f, 0.5f};
+    struct Case {
+        const char* m_pRest;
+        Vector m_vExpected;
+    };
+    const std::vector<Case> l_cases = {{"10 20 3", {10, 20, 3}}, {"10 20 ", {10, 20, 0.2f}}, {"10 20", {10, 2, 0.5f}},
+                                       {"10", {1, 2, 0.5f}},     {"", {1, 2, 0.5f}},         {"a b c", {0, 0, 0}}};
+    for (const Case& r_case : l_cases) {
+        SCOPED_TRACE(r_case.m_pRest);
+        const Vector l_vPoint = ConsoleSpawnItemPosition(r_case.m_pRest, l_vDefault);
+        EXPECT_FLOAT_EQ(l_vPoint.x, r_case.m_vExpected.x);
+        EXPECT_FLOAT_EQ(l_vPoint.y, r_case.m_vExpected.y);
+        EXPECT_FLOAT_EQ(l_vPoint.z, r_case.m_vExpected.z);
+    }
+}
+
+TEST(ConsoleRaceNumber, WordsInAnyCaseOrNumbers)
+{
+    const std::vector<std::pair<const char*, int32_t>> l_cases = {
+        {"dwarf", 0}, {"Elf", 1}, {"GNOME", 2}, {"halfling", 3}, {"HalfElf", 4}, {"halforc", 5}, {"human", 6},
+        {"42", 42}, {"65535", 65535}, {"65536", -1}, {"-1", -1}, {"", -1}, {"orc", -1},
+    };
+    for (const auto& [l_pWord, l_nRace] : l_cases) {
+        EXPECT_EQ(ConsoleRaceNumber(l_pWord), l_nRace) << l_pWord;
+    }
 }
 
 }  // namespace

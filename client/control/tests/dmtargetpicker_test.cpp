@@ -159,7 +159,7 @@ TEST_P(DmRefusedTable, ATextWithoutWhatTheCommandNeedsStartsNothing)
     const RefusedCase& r_case = GetParam();
     m_picker.m_nSelector = r_case.m_nSelector;
     const char* l_pAnswer = (m_picker.*r_case.m_start)(CTavString(r_case.m_pText));
-    EXPECT_STRNE(l_pAnswer, CGuiDMTargetPicker::kAnswerStarted);
+    EXPECT_STREQ(l_pAnswer, CGuiDMTargetPicker::kAnswerRefused);
     EXPECT_EQ(CGuiTargetPicker::GetActive(), nullptr);
     EXPECT_TRUE(m_pMessage->m_aSent.empty());
 }
@@ -182,11 +182,15 @@ TEST_F(DmTargetPickerTest, TheModuleVariablesNeedNoPickAndLongNamesAreCut)
 {
     m_picker.m_oidTarget = CGuiDMTargetPicker::kModuleObject;
     m_picker.m_nSelector = 2;
-    const std::string l_sLong(100, 'n');
+    const std::string l_sLong(300, 'n');
     m_picker.m_sArgument = CTavString((l_sLong + " hello").c_str());
     m_picker.OnSetVariableChosen(0);
-    EXPECT_EQ(SentBytes(), std::vector<Bytes>{Message(31, 134, Join({{2}, Le32(CGuiDMTargetPicker::kModuleObject),
-                                                                    Text(std::string(64, 'n')), Text("hello")}))});
+    // The name is cut to the console's 255 characters; the value follows it.
+    const std::vector<Bytes> l_sent = SentBytes();
+    ASSERT_EQ(l_sent.size(), 1u);
+    const Bytes l_tail = Join({{2}, Le32(CGuiDMTargetPicker::kModuleObject), Text(std::string(255, 'n')), Text("hello")});
+    ASSERT_EQ(l_sent[0].size(), 7 + l_tail.size() + 1);
+    EXPECT_EQ(Bytes(l_sent[0].begin() + 7, l_sent[0].end() - 1), l_tail);
     // A text changed to something without a number between start and completion sends nothing.
     m_pMessage->m_aSent.clear();
     m_picker.m_sArgument = CTavString("abc");

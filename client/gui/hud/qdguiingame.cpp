@@ -229,6 +229,9 @@ int CQDGuiInGame::Build()
         if (m_pDMTaskBar != nullptr) {
             m_pDMTaskBar->Open();
             m_pDMTaskBar->SetButtonHooks(this, &CQDGuiInGame::ToggleDmChooser, &CQDGuiInGame::ToggleDmCreator);
+            // ---- dm task bar ----
+            m_pDMTaskBar->SetPauseHook(this, &CQDGuiInGame::OnPauseButton);
+            // ---- end dm task bar ----
             DoRefresh(0x280);
         }
     } else {

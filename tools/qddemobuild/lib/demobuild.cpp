@@ -1,4 +1,5 @@
 #include "qddemobuild/demobuild.h"
+#include "qddemobuild/palettes.h"
 
 #include <unistd.h>
 
@@ -59,11 +60,17 @@ constexpr double kSoundAmplitude = 6000.0;
 constexpr int32_t kMaxSoundSetEntries = 64;
 
 // The GFF resources a module may hold, by extension.
-const std::map<std::string, uint16_t> kModuleTypes = {
-    {"ifo", 2014}, {"are", 2012}, {"git", 2023}, {"utc", 2027}, {"uti", 2025}, {"utp", 2044}, {"utd", 2042},
-    {"utt", 2032}, {"ute", 2040}, {"utm", 2051}, {"utw", 2058}, {"uts", 2035}, {"dlg", 2029}, {"fac", 2038},
-    {"jrl", 2056},
-};
+const std::map<std::string, uint16_t> kModuleTypes = [] {
+    std::map<std::string, uint16_t> l_types = {
+        {"ifo", 2014}, {"are", 2012}, {"git", 2023}, {"utc", 2027}, {"uti", 2025}, {"utp", 2044}, {"utd", 2042},
+        {"utt", 2032}, {"ute", 2040}, {"utm", 2051}, {"utw", 2058}, {"uts", 2035}, {"dlg", 2029}, {"fac", 2038},
+        {"jrl", 2056},
+    };
+    // ---- dm palettes ----
+    AddPaletteResourceTypes(l_types);
+    // ---- end dm palettes ----
+    return l_types;
+}();
 
 // The blueprint kind of an instance list of an area's instance file.
 const std::map<std::string, std::string> kInstanceLists = {

@@ -3,7 +3,7 @@
 // read or write a local variable, dump the locals, set a faction, show a visual effect). A start
 // stores the command's argument text and begins the pick; the completion parses the text and
 // sends the matching DungeonMaster or Cheat message. A text without the number or name the command
-// needs is refused at the start (the answer says why) and sends nothing at the completion.
+// needs is refused at the start (answer "Failure") and sends nothing at the completion.
 //
 // Ownership: one instance for the whole client (GetDMTargetPicker); it never deletes itself.
 #pragma once
@@ -17,8 +17,9 @@
 class CGuiDMTargetPicker : public CGuiTargetPicker {
 public:
     static constexpr const char* kAnswerStarted = "Entered Target Mode.";
-    // Longer variable names are cut to this many characters.
-    static constexpr size_t kVariableNameLimit = 64;
+    static constexpr const char* kAnswerRefused = "Failure";
+    // Longer variable names are cut to this many characters (the console's word limit).
+    static constexpr size_t kVariableNameLimit = 255;
     // The module's own object, for the module-variable commands that pick nothing.
     static constexpr uint32_t kModuleObject = 0x80000000u;
     static constexpr int32_t kCursorCast = 29;
@@ -39,6 +40,11 @@ public:
     const char* StartSetFactionDefender(const CTavString& a_sText);
     const char* StartSetFaction(const CTavString& a_sText);
     const char* StartVisualEffect(const CTavString& a_sText);
+
+    // The module-variable commands: no pick; the type, the module as the target (when the client
+    // has a module) and the text, then the get (a_bSet 0) or set action at once. Answers the empty
+    // text, or "Failure" for a text without the name or value it needs (nothing sent).
+    const char* RunModuleVariable(int32_t a_nType, int32_t a_bSet, const CTavString& a_sText);
 
     // ---- Completions (nothing without a client message object or a valid text) ----
     void OnGiveXPChosen(int32_t a_nValue);
