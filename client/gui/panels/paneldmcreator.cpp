@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clienthud/qdguiingame.h"
