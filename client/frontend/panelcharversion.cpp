@@ -22,7 +22,10 @@ CTavString ClassName(uint8_t a_nClass)
     if (g_pRules == nullptr || g_pRules->m_lstClasses == nullptr || a_nClass >= g_pRules->m_nNumClasses) {
         return CTavString();
     }
-    return g_pRules->m_lstClasses[a_nClass].GetNameText();
+    // The name by the client's own talk table: the rules' shared one is the server's.
+    const int32_t l_nStrRef = g_pRules->m_lstClasses[a_nClass].m_nName;
+    return g_pTlkTable != nullptr && l_nStrRef >= 0 ? g_pTlkTable->FetchText(static_cast<uint32_t>(l_nStrRef))
+                                                    : CTavString();
 }
 
 }  // namespace panelcharversion_cpp

@@ -52,7 +52,10 @@ CTavString ClassName(uint8_t a_nClass)
     if (g_pRules == nullptr || g_pRules->m_lstClasses == nullptr || a_nClass >= g_pRules->m_nNumClasses) {
         return CTavString();
     }
-    return g_pRules->m_lstClasses[a_nClass].GetNameText();
+    // The name by the client's own talk table: the rules' shared one is the server's.
+    const int32_t l_nStrRef = g_pRules->m_lstClasses[a_nClass].m_nName;
+    return g_pTlkTable != nullptr && l_nStrRef >= 0 ? g_pTlkTable->FetchText(static_cast<uint32_t>(l_nStrRef))
+                                                    : CTavString();
 }
 
 // "(" + the class names joined by "/" + ")".
@@ -980,39 +983,38 @@ void CPanelPlayModule::AppendDetailsText(CGuiScrollEdit& r_box, const CTavString
     r_box.StartUpdates();
 }
 
-CTavString CPanelPlayModule::BuildServerDetailsText()
+CTavString CPanelPlayModule::BuildServerDetailsText(const CNetworkServerDetails* a_pRecord, const CTavString& a_sAddress,
+                                                    int32_t a_bHosting, uint16_t a_nGameSetting)
 {
     using namespace panelplaymodule_cpp;
     CTavString l_sText;
-    CQDClientApp* l_pApp = GetQDClientApp();
-    const CNetworkServerDetails* l_pInfo = ServerInfoRecord(l_pApp);
-    if (l_pInfo != nullptr) {
+    if (a_pRecord != nullptr) {
         CTavString l_sA;
-        l_sA.Format("%s: %s", TalkText(8135).CStr(), l_pInfo->m_sModuleName.CStr());
+        l_sA.Format("%s: %s", TalkText(8135).CStr(), a_pRecord->m_sModuleName.CStr());
         CTavString l_sB;
-        l_sB.Format("%s: %i / %i", TalkText(8136).CStr(), static_cast<int>(l_pInfo->m_nPlayers),
-                    static_cast<int>(l_pInfo->m_nMaxPlayers));
+        l_sB.Format("%s: %i / %i", TalkText(8136).CStr(), static_cast<int>(a_pRecord->m_nPlayers),
+                    static_cast<int>(a_pRecord->m_nMaxPlayers));
         CTavString l_sC;
-        l_sC.Format("%s: %i - %i", TalkText(8137).CStr(), static_cast<int>(l_pInfo->m_nMinLevel),
-                    static_cast<int>(l_pInfo->m_nMaxLevel));
-        CNetworkLayer* l_pLayer = l_pApp->GetNetworkLayer();
+        l_sC.Format("%s: %i - %i", TalkText(8137).CStr(), static_cast<int>(a_pRecord->m_nMinLevel),
+                    static_cast<int>(a_pRecord->m_nMaxLevel));
         CTavString l_sD;
-        l_sD.Format("%s: %s", TalkText(8139).CStr(), l_pLayer != nullptr ? l_pLayer->GetServerAddressText().CStr() : "");
+        l_sD.Format("%s: %s", TalkText(8139).CStr(), a_sAddress.CStr());
         CTavString l_sE;
-        if (IsMultiplayer() && g_pAppManager->GetServerApp() != nullptr) {
+        if (a_bHosting != 0) {
             l_sE.Format("\n%s", TalkText(68668).CStr());
         }
-        const uint32_t l_nPvp = l_pInfo->m_nPVPSetting == 0   ? 8020
-                                : l_pInfo->m_nPVPSetting == 1 ? 8018
-                                : l_pInfo->m_nPVPSetting == 2 ? 8019
-                                                              : 0;
+        const uint32_t l_nPvp = a_pRecord->m_nPVPSetting == 0   ? 8020
+                                : a_pRecord->m_nPVPSetting == 1 ? 8018
+                                : a_pRecord->m_nPVPSetting == 2 ? 8019
+                                                                : 0;
         const CTavString l_sG = l_nPvp != 0 ? TalkText(l_nPvp) : CTavString();
         l_sText.Format("%s\n%s\n%s\n%s%s\n%s: %s\n", l_sA.CStr(), l_sB.CStr(), l_sC.CStr(), l_sD.CStr(), l_sE.CStr(),
                        TalkText(8017).CStr(), l_sG.CStr());
     }
-    const uint16_t l_nSetting =
-        l_pApp != nullptr && l_pApp->GetJoiningServerDetails() != nullptr ? l_pApp->GetJoiningServerDetails()->m_nGameType : 0xffff;
-    const uint32_t l_nSettingText = l_nSetting == 0 ? 53066 : l_nSetting == 1 ? 53067 : l_nSetting == 2 ? 53068 : 0;
+    const uint32_t l_nSettingText = a_nGameSetting == 0   ? 53066
+                                    : a_nGameSetting == 1 ? 53067
+                                    : a_nGameSetting == 2 ? 53068
+                                                          : 0;
     CTavString l_sLine;
     l_sLine.Format("%s: %s\n", TalkText(53065).CStr(), l_nSettingText != 0 ? TalkText(l_nSettingText).CStr() : "");
     return l_sText + l_sLine;
@@ -1020,9 +1022,16 @@ CTavString CPanelPlayModule::BuildServerDetailsText()
 
 void CPanelPlayModule::ShowServerDetails()
 {
+    using namespace panelplaymodule_cpp;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    const CNetworkServerDetails* l_pOwn = l_pApp != nullptr ? l_pApp->GetJoiningServerDetails() : nullptr;
+    const int32_t l_bHosting = IsMultiplayer() && g_pAppManager->GetServerApp() != nullptr ? 1 : 0;
     m_detailsBox.SetText(CTavString(""));
     m_detailsBox.StartUpdates();
-    AppendDetailsText(m_detailsBox, BuildServerDetailsText());
+    AppendDetailsText(m_detailsBox,
+                      BuildServerDetailsText(ServerInfoRecord(l_pApp), l_pLayer != nullptr ? l_pLayer->GetServerAddressText() : CTavString(),
+                                             l_bHosting, l_pOwn != nullptr ? l_pOwn->m_nGameType : 0xffff));
 }
 
 // ---- What the client protocol and the character file code report ----

@@ -35,6 +35,7 @@
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
+class CNetworkServerDetails;
 class CPanelCharacterSheet;
 class CQDClientApp;
 
@@ -180,8 +181,10 @@ public:
     // ---- Server details ----
     void ShowServerDetails();
     static void AppendDetailsText(CGuiScrollEdit& r_box, const CTavString& a_sText);
-    // The text ShowServerDetails puts in the box.
-    static CTavString BuildServerDetailsText();
+    // The text ShowServerDetails puts in the box: the server's record (null while there is none),
+    // its address, whether this client hosts the game, and the game setting.
+    static CTavString BuildServerDetailsText(const CNetworkServerDetails* a_pRecord, const CTavString& a_sAddress,
+                                             int32_t a_bHosting, uint16_t a_nGameSetting);
 
     // The entry the selection stands for; null when none.
     CharacterListEntry* GetSelectedEntry() const;
