@@ -6,6 +6,7 @@
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/guilogosequence.h"
+#include "clientfrontend/panelchargenmain.h"
 #include "clientfrontend/panelmainmenu.h"
 #include "clientgui/panelcharactersheet.h"
 #include "clientprotocol/qdcmessage.h"
@@ -213,6 +214,10 @@ CPanelPlayModule::CPanelPlayModule()
     SetLayoutName("PRE_PLAYMOD");
     m_pSheet = std::make_unique<CPanelCharacterSheet>();
     BuildCharacterList(m_entries);
+    // The server may have said it is ready for play before this panel was made.
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        m_bPlayAllowed = l_pApp->GetPanelSharedValue() == kSharedValueReadyForPlay ? 1 : 0;
+    }
     CTavString l_sValue;
     if (g_pTavBase != nullptr && g_pTavBase->m_pIni != nullptr &&
         g_pTavBase->m_pIni->ReadIniEntry(l_sValue, CTavString(kPlayerIni), CTavString(kProfile),
@@ -229,6 +234,12 @@ CPanelPlayModule::~CPanelPlayModule()
         l_sValue.Format("%d", static_cast<int>(m_bShowPregenerated));
         g_pTavBase->m_pIni->WriteValue(l_sValue, CTavString(kPlayerIni), CTavString(kProfile),
                                        CTavString(kShowPregenKey));
+    }
+    // Generation opened from here goes with this panel.
+    if (CQDClientApp* l_pApp = GetQDClientApp();
+        l_pApp != nullptr && l_pApp->GetCharGenPanel() != nullptr &&
+        static_cast<CPanelTop*>(l_pApp->GetCharGenPanel())->m_pOwner == this) {
+        l_pApp->DeleteCharGenPanel();
     }
     if (m_pSheet != nullptr && m_pSheet->IsOpen()) {
         m_pSheet->Close(kResultDestroyed);
@@ -370,7 +381,9 @@ void CPanelPlayModule::UnhideWithSheet()
 int32_t CPanelPlayModule::Update(float /*a_fSeconds*/)
 {
     CGuiMan* l_pGui = GetGuiMan();
-    if (l_pGui != nullptr && l_pGui->GetCapture() == nullptr && l_pGui->GetFocus() != &m_keyCatcher) {
+    // A hidden panel (waiting for the server, or behind generation) leaves the keyboard alone.
+    if (l_pGui != nullptr && (m_nOpenState & kHidden) == 0 && l_pGui->GetCapture() == nullptr &&
+        l_pGui->GetFocus() != &m_keyCatcher) {
         m_keyCatcher.TakeFocus();
     }
     if (m_playButton.IsEnabled() != 0 && m_characterList.GetItemCount() == 0) {
@@ -392,16 +405,26 @@ int32_t CPanelPlayModule::Update(float /*a_fSeconds*/)
 
 // ---- Buttons ----
 
-void CPanelPlayModule::OpenCharGen(int32_t /*a_nMode*/)
+CPanelCharGenMain* CPanelPlayModule::OpenCharGen(int32_t a_nMode)
 {
-    // Character generation is the next step of the front end: until its panel exists the
-    // selection stays as it is, and nothing is hidden that nothing would show again.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    auto* l_pCharGen = new CPanelCharGenMain(l_pApp != nullptr ? l_pApp->IsDungeonMasterClient() : 0);
+    l_pCharGen->m_nMode = a_nMode;
+    l_pCharGen->m_pOwner = this;
+    l_pCharGen->SetDoneCallback(this, &CPanelPlayModule::OnCharGenClosed);
+    l_pCharGen->OpenOnTop();
+    if (l_pApp != nullptr) {
+        l_pApp->SetCharGenPanel(l_pCharGen);
+    }
+    HideWithSheet();
+    StopUpdates();
+    return l_pCharGen;
 }
 
 void CPanelPlayModule::OnNewCharacter()
 {
     m_bNewCharacterMade = 0;
-    OpenCharGen(0);
+    OpenCharGen(CPanelCharGenMain::kModeNew);
 }
 
 void CPanelPlayModule::LeaveForServer()
@@ -424,11 +447,20 @@ void CPanelPlayModule::OnCustomizeCharacter()
         return;
     }
     LeaveForServer();
-    OpenCharGen(1);
+    CharacterListEntry* l_pEntry = GetSelectedEntry();
+    CPanelCharGenMain* l_pCharGen = OpenCharGen(CPanelCharGenMain::kModeCustomize);
+    // The file's character is generation's starting point; without it generation starts afresh.
+    if (std::unique_ptr<CQDCCreatureStats> l_pStats = l_pEntry != nullptr ? ReadCharacterFile(*l_pEntry) : nullptr) {
+        l_pCharGen->m_stats = *l_pStats;
+        l_pCharGen->RefreshFromCreature();
+    }
 }
 
 void CPanelPlayModule::OnCharGenClosed(uint32_t a_nResult)
 {
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->SetCharGenPanel(nullptr);
+    }
     switch (a_nResult) {
     case 2:
         if (m_bBackCancels != 0) {
@@ -517,6 +549,7 @@ void CPanelPlayModule::Play()
         l_pOk->OpenOnTop();
         return;
     }
+    m_cPlayedCharacter = l_pEntry->m_cFileName;
     HideWithSheet();
 }
 
@@ -826,7 +859,19 @@ void CPanelPlayModule::AddVaultCharacter(uint8_t a_nKind, const CTavString& a_sN
 void CPanelPlayModule::AddServerCharacter(uint8_t a_nKind, const CTavString& a_sName, const CResRef& a_cFileName,
                                           const CharacterServerDescription& a_description, int32_t a_bRebuild)
 {
-    AddServerCharacterEntry(m_entries, a_nKind, a_sName, a_cFileName, a_description);
+    // A list the server sends again (each request of it is answered) updates the entries it
+    // named before instead of listing them twice.
+    bool l_bReplaced = false;
+    for (std::unique_ptr<CharacterListEntry>& r_pEntry : m_entries) {
+        if (r_pEntry->m_nKind == a_nKind && r_pEntry->m_cFileName == a_cFileName) {
+            r_pEntry = std::make_unique<CharacterListEntry>(a_nKind, a_sName, a_cFileName, a_description);
+            l_bReplaced = true;
+            break;
+        }
+    }
+    if (!l_bReplaced) {
+        AddServerCharacterEntry(m_entries, a_nKind, a_sName, a_cFileName, a_description);
+    }
     if (a_bRebuild != 0) {
         RefillCharacterList();
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clientapp/qdclientapp.h"
+#include "clientfrontend/panelchargenmain.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientgui/panelcharactersheet.h"
 #include "net/tavapp.h"
@@ -131,6 +132,9 @@ TEST_F(PlayModulePanelTest, NamesEqualButForCaseSortTogetherWithTheNewOneFirst)
     r_panel.AddServerCharacter(1, "Anna", CResRef("a2"), Fighter(1), 1);
     EXPECT_EQ(FirstLines(r_panel), (std::vector<std::string>{"Anna", "anna", "bert"}));
     EXPECT_EQ(r_panel.m_characterList.GetValue(0), 2) << "the row carries its entry's index";
+    r_panel.AddServerCharacter(1, "Anna B", CResRef("a2"), Fighter(2), 1);
+    EXPECT_EQ(FirstLines(r_panel), (std::vector<std::string>{"anna", "Anna B", "bert"}))
+        << "a character the server lists again is updated, not listed twice";
 }
 
 TEST_F(PlayModulePanelTest, MoveSelectionStaysWithinTheListAndDoesNothingOnAnEmptyOne)
@@ -307,6 +311,51 @@ TEST_F(PlayModulePanelTest, PlayersAreListedGreyedAndAnUnknownIdRemovesNothing)
     EXPECT_EQ(r_panel.m_playerList.GetItemCount(), 1);
     r_panel.RemovePlayer(7);
     EXPECT_EQ(r_panel.m_playerList.GetItemCount(), 0);
+}
+
+TEST_F(PlayModulePanelTest, NewOpensGenerationOverTheHiddenPanelAndItsBackShowsTheSelectionAgain)
+{
+    StartWithRecorder();
+    CPanelPlayModule& r_panel = OpenPanel();
+    r_panel.OnNewCharacter();
+    ASSERT_NE(App().GetCharGenPanel(), nullptr);
+    EXPECT_NE(Driver().FindPanel("CG_MAIN"), nullptr);
+    EXPECT_EQ(static_cast<CPanelCharGenMain*>(App().GetCharGenPanel())->m_nMode, CPanelCharGenMain::kModeNew);
+    EXPECT_NE(r_panel.m_nOpenState & CPanel::kHidden, 0u);
+    ASSERT_TRUE(Driver().Press("CG_MAIN", "CancelButton"));
+    EXPECT_EQ(Driver().FindPanel("CG_MAIN"), nullptr);
+    EXPECT_EQ(App().GetCharGenPanel(), nullptr);
+    EXPECT_EQ(r_panel.m_nOpenState & CPanel::kHidden, 0u);
+}
+
+TEST_F(PlayModulePanelTest, BackingOutOfGenerationOpenedStraightAwayCancelsTheSelectionToo)
+{
+    StartWithRecorder();
+    CPanelPlayModule& r_panel = OpenPanel(CPanelPlayModule::kOriginServerList);
+    r_panel.m_bBackCancels = 1;
+    r_panel.OnNewCharacter();
+    ASSERT_TRUE(Driver().Press("CG_MAIN", "CancelButton"));
+    EXPECT_EQ(App().GetPlayModulePanel(), nullptr);
+    ASSERT_EQ(CPanelPlayModule::PanelRequests().size(), 1u);
+    EXPECT_STREQ(CPanelPlayModule::PanelRequests()[0].CStr(), "SERVERLIST_PANEL");
+}
+
+TEST_F(PlayModulePanelTest, CustomiseStartsGenerationFromTheFilesCharacterAndTheClientCanDeleteIt)
+{
+    LeaveOnlyOwnCharacters();
+    WriteCharacter("localvault", "hero", "Ann");
+    StartWithRecorder();
+    CPanelPlayModule& r_panel = OpenPanel();
+    r_panel.OnCustomizeCharacter();
+    auto* l_pCharGen = static_cast<CPanelCharGenMain*>(App().GetCharGenPanel());
+    ASSERT_NE(l_pCharGen, nullptr);
+    EXPECT_EQ(l_pCharGen->m_nMode, CPanelCharGenMain::kModeCustomize);
+    EXPECT_STREQ(l_pCharGen->m_stats.GetFirstName().CStr(), "Ann");
+    EXPECT_EQ(l_pCharGen->m_nRefreshes, 1);
+    App().DeleteCharGenPanel();
+    EXPECT_EQ(App().GetCharGenPanel(), nullptr);
+    EXPECT_EQ(Driver().FindPanel("CG_MAIN"), nullptr);
+    EXPECT_TRUE(r_panel.IsOpen());
 }
 
 struct DetailsCase {

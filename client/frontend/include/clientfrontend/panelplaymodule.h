@@ -36,6 +36,7 @@
 #include "tavbase/tavstring.h"
 
 class CNetworkServerDetails;
+class CPanelCharGenMain;
 class CPanelCharacterSheet;
 class CQDClientApp;
 
@@ -126,6 +127,8 @@ public:
     static constexpr uint32_t kStrRefDMVault = 53118;
     static constexpr uint32_t kStrRefServerOther = 53116;
     static constexpr int32_t kTabs = 3;
+    // The client app's shared value once the server said its module is ready for play.
+    static constexpr uint16_t kSharedValueReadyForPlay = 2;
     static constexpr uint16_t kCharacterFileTypeForSheet = 2015;
     // No character file comes near this size; a bigger one is not read into memory.
     static constexpr int64_t kMaximumCharacterFileBytes = 16 * 1024 * 1024;
@@ -188,6 +191,8 @@ public:
 
     // The entry the selection stands for; null when none.
     CharacterListEntry* GetSelectedEntry() const;
+    // The file name of the character the last Play sent; empty until one went.
+    const CResRef& GetPlayedCharacter() const { return m_cPlayedCharacter; }
     CPanelCharacterSheet* GetSheet() const { return m_pSheet.get(); }
     // The file of the entry read as a character, or null.
     static std::unique_ptr<CQDCCreatureStats> ReadCharacterFile(const CharacterListEntry& a_entry);
@@ -217,6 +222,7 @@ public:
     int32_t m_bBackCancels = 0;
     int32_t m_bShowPregenerated = 1;
     std::vector<CachedCharacterSheet> m_sheetCache;
+    CResRef m_cPlayedCharacter;
     // Requests for the panels of the front end that this program does not build yet, by tag
     // ("SERVERLIST_PANEL", "SERVERLIST_LAN", "PRE_NEWGAME"), in the order Cancel made them.
     static std::vector<CTavString>& PanelRequests();
@@ -267,7 +273,9 @@ private:
     void DimButton(CGuiLayoutTextButton& r_button, int a_bEnable);
     // Steps 2 and 3 of Play: the module list and the backdrop go, 49/2 on a server.
     void LeaveForServer();
-    void OpenCharGen(int32_t a_nMode);
+    // A generation panel in that mode, opened on top of this hidden panel and registered with the
+    // client app.
+    CPanelCharGenMain* OpenCharGen(int32_t a_nMode);
     void ShowSheetForEntry(const CharacterListEntry& a_entry);
     static CGuiObject* PageFactory(void* a_pData, int32_t a_nIndex);
 };
