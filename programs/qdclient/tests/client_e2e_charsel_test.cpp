@@ -1,8 +1,10 @@
-// Character selection against the real server on the demo module: the client joins over "+connect",
-// the selection panel lists the server's vault character, the local files (one pregenerated, one
-// that does not read) and asks for a server character's sheet once; an unreadable file shows its
-// message and the panel stays usable; Delete removes exactly its file; Play on a local character
-// uploads the file and the client enters the yard with it.
+// Character selection against the real server on the demo module: the client joins over "+connect"
+// and the selection panel opens. A server that keeps its players' characters offers them, a
+// server character's sheet is asked for once and the character enters the yard; on a server that
+// takes local characters the local files (one pregenerated, one that does not read) are listed, an
+// unreadable one shows its message and the panel stays usable, Delete removes exactly its file and
+// Play uploads the file and enters the yard with it. A module started for a test plays its first
+// character through the panel without input.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,38 +58,97 @@ protected:
         return l_nCount;
     }
 
+    void StartServer(const std::vector<std::string>& a_extra = {})
+    {
+        std::vector<std::string> l_options = {"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0",
+                                              "-module", "demo", "-dmpassword", kGameMasterPassword};
+        l_options.insert(l_options.end(), a_extra.begin(), a_extra.end());
+        std::string l_sError;
+        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame, l_options, kJoinMs, m_nPort, l_sError))
+            << "qdhost did not run the module: " << l_sError;
+    }
+    // The client started for the server as "+connect" starts it; once connected the selection
+    // panel opens as the connect panel opens it (origin 6), every message the client sends kept.
+    void ConnectAndOpenSelection(CPanelPlayModule*& r_pPanel)
+    {
+        CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
+        l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
+        l_pTarget->SetPassword(CTavString(kPassword));
+        App().StartShell();
+        CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+        ASSERT_NE(l_pFrontEnd, nullptr);
+        ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kChoosingCharacter; }, kJoinMs))
+            << "not connected; state " << l_pFrontEnd->GetJoinState();
+        App().GetClientMessage()->m_sentObserver = [this](const uint8_t* a_pBytes, uint32_t a_nLength) {
+            m_sent.emplace_back(a_pBytes, a_pBytes + a_nLength);
+        };
+        r_pPanel = CPanelPlayModule::Open(App(), CPanelPlayModule::kOriginCommandLine);
+        ASSERT_NE(r_pPanel, nullptr);
+    }
+    void ExpectEnteredWith(const char* a_pCharacter)
+    {
+        CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+        ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
+            << "the join stopped in state " << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys();
+        EXPECT_EQ(l_pFrontEnd->GetChosenCharacter(), CResRef(a_pCharacter));
+        EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_cResRef, CResRef("demo_yard"));
+        EXPECT_EQ(App().GetPlayModulePanel(), nullptr) << "the selection went when the game began";
+        App().GetClientMessage()->m_sentObserver = nullptr;
+    }
+
     std::vector<std::vector<uint8_t>> m_sent;
 };
 
-TEST_F(CharacterSelectionEndToEnd, TheVaultsAndTheServersCharactersAreOfferedAndALocalOneEntersTheYard)
+TEST_F(CharacterSelectionEndToEnd, AServerVaultCharacterIsOfferedItsSheetAskedForOnceAndItEntersTheYard)
 {
-    // The server keeps one character of this player's; the client's vault holds two of the test's,
-    // the pregenerated one and a file that does not read.
+    // A server that keeps its players' characters offers them (and no others); this player has one.
     WriteCharacter(m_sGame + "/servervault/Player/keeper.bic", "Kay");
+    ASSERT_NO_FATAL_FAILURE(StartServer({"-servervault", "1"}));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    CPanelPlayModule* l_pPanel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ConnectAndOpenSelection(l_pPanel));
+    ASSERT_TRUE(Play([&] { return RowOf(*l_pPanel, "Kay Tester") >= 0; }, kStepMs))
+        << "the server's character never came; rows " << ::testing::PrintToString(FirstLines(*l_pPanel)) << "; "
+        << App().GetInternal()->m_preGame.m_aServerCharacters.size() << " server characters; received "
+        << ReceivedKeys();
+    const int32_t l_nRow = RowOf(*l_pPanel, "Kay Tester");
+    const auto* l_pButton = static_cast<CGuiCharButton*>(l_pPanel->m_characterList.GetItem(l_nRow));
+    EXPECT_EQ(std::string(l_pButton->m_sSecondLine.CStr()).rfind("(Fighter)", 0), 0u) << l_pButton->m_sSecondLine.CStr();
+
+    // The server's sheet is asked for once; the second selection shows it from the cache.
+    const size_t l_nAsked = SentCount(17, 3);
+    Select(*l_pPanel, l_nRow);
+    EXPECT_EQ(SentCount(17, 3), l_nAsked + 1);
+    ASSERT_TRUE(Play([&] { return l_pPanel->GetSheet()->GetShownStatistics() != nullptr; }, kStepMs))
+        << "no sheet from the server; received " << ReceivedKeys();
+    EXPECT_STREQ(l_pPanel->GetSheet()->GetShownStatistics()->GetFullName().CStr(), "Kay Tester");
+    l_pPanel->MoveSelection(-1);
+    Select(*l_pPanel, RowOf(*l_pPanel, "Kay Tester"));
+    EXPECT_EQ(SentCount(17, 3), l_nAsked + 1);
+    EXPECT_NE(l_pPanel->GetSheet()->GetShownStatistics(), nullptr);
+
+    l_pPanel->Play();
+    // The player's own folder of the server vault is the server's kind 5.
+    EXPECT_EQ(SentCount(2, 17), 1u) << "the server's character is chosen by its name";
+    ASSERT_NO_FATAL_FAILURE(ExpectEnteredWith("keeper"));
+}
+
+TEST_F(CharacterSelectionEndToEnd, LocalFilesArePlayedAsTheyAreAnUnreadableOneIsRefusedAndDeleteTakesExactlyOne)
+{
+    // The client's vault holds two characters of the test's, the pregenerated one, a last one to
+    // delete, a file that is no character and one that goes before it is played.
     WriteCharacter(m_install.Path("localvault/ann2.bic"), "Ann");
     WriteCharacter(m_install.Path("localvault/bob.bic"), "Bob");
     WriteCharacter(m_install.Path("localvault/demo_hero.bic"), "Dee");
     WriteCharacter(m_install.Path("localvault/zed.bic"), "Zed");
+    WriteCharacter(m_install.Path("localvault/lost.bic"), "Lou");
     ASSERT_TRUE(m_install.WriteFile("localvault/broken.bic", "not a character"));
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(StartClient());
-    CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
-    l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
-    l_pTarget->SetPassword(CTavString(kPassword));
-    App().StartShell();
-    CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
-    ASSERT_NE(l_pFrontEnd, nullptr);
-    ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kChoosingCharacter; }, kJoinMs))
-        << "not connected; state " << l_pFrontEnd->GetJoinState();
-    App().GetClientMessage()->m_sentObserver = [this](const uint8_t* a_pBytes, uint32_t a_nLength) {
-        m_sent.emplace_back(a_pBytes, a_pBytes + a_nLength);
-    };
-    CPanelPlayModule* l_pPanel = CPanelPlayModule::Open(App(), CPanelPlayModule::kOriginCommandLine);
-    ASSERT_NE(l_pPanel, nullptr);
-    ASSERT_TRUE(Play([&] { return RowOf(*l_pPanel, "Kay Tester") >= 0; }, kStepMs))
-        << "the server's character never came; rows " << ::testing::PrintToString(FirstLines(*l_pPanel));
+    CPanelPlayModule* l_pPanel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ConnectAndOpenSelection(l_pPanel));
     EXPECT_EQ(FirstLines(*l_pPanel),
-              (std::vector<std::string>{"Ann Tester (2)", "Bob Tester", "broken", "Dee Tester", "Kay Tester", "Zed Tester"}));
+              (std::vector<std::string>{"Ann Tester (2)", "Bob Tester", "broken", "Dee Tester", "Lou Tester", "Zed Tester"}));
     CharacterListEntry* l_pHero = nullptr;
     for (const auto& r_pEntry : l_pPanel->m_entries) {
         if (r_pEntry->m_cFileName == CResRef("demo_hero")) {
@@ -97,19 +158,9 @@ TEST_F(CharacterSelectionEndToEnd, TheVaultsAndTheServersCharactersAreOfferedAnd
     ASSERT_NE(l_pHero, nullptr);
     EXPECT_EQ(l_pHero->m_bPregenerated, 1) << "the \"Pregen\" row";
 
-    // The server's sheet is asked for once; the second selection shows it from the cache.
-    const size_t l_nAsked = SentCount(17, 3);
-    Select(*l_pPanel, RowOf(*l_pPanel, "Kay Tester"));
-    EXPECT_EQ(SentCount(17, 3), l_nAsked + 1);
-    ASSERT_TRUE(Play([&] { return l_pPanel->GetSheet()->GetShownStatistics() != nullptr; }, kStepMs))
-        << "no sheet from the server";
-    Select(*l_pPanel, RowOf(*l_pPanel, "Bob Tester"));
-    Select(*l_pPanel, RowOf(*l_pPanel, "Kay Tester"));
-    EXPECT_EQ(SentCount(17, 3), l_nAsked + 1);
-    EXPECT_NE(l_pPanel->GetSheet()->GetShownStatistics(), nullptr);
-
-    // A file that does not read: the message, and the panel stays.
-    Select(*l_pPanel, RowOf(*l_pPanel, "broken"));
+    // A file that cannot be read any more: the message, and the panel stays.
+    fs::remove(m_install.Path("localvault/lost.bic"));
+    Select(*l_pPanel, RowOf(*l_pPanel, "Lou Tester"));
     l_pPanel->Play();
     EXPECT_EQ(SentCount(2, 1), 0u);
     CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
@@ -142,15 +193,12 @@ TEST_F(CharacterSelectionEndToEnd, TheVaultsAndTheServersCharactersAreOfferedAnd
         if (r_message.size() > 2 && r_message[1] == 2 && r_message[2] == 1) {
             // 'p', major, minor, the message's size and the file's length, then the file.
             ASSERT_GE(r_message.size(), 11 + l_sFile.size());
-            EXPECT_EQ(std::string(r_message.begin() + 11, r_message.begin() + 11 + static_cast<std::ptrdiff_t>(l_sFile.size())),
+            EXPECT_EQ(std::string(r_message.begin() + 11,
+                                  r_message.begin() + 11 + static_cast<std::ptrdiff_t>(l_sFile.size())),
                       l_sFile);
         }
     }
-    ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
-        << "the join stopped in state " << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys();
-    EXPECT_EQ(l_pFrontEnd->GetChosenCharacter(), CResRef("ann2"));
-    EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_cResRef, CResRef("demo_yard"));
-    App().GetClientMessage()->m_sentObserver = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectEnteredWith("ann2"));
 }
 
 TEST_F(CharacterSelectionEndToEnd, ATestModulePlaysItsFirstListedCharacterOnceWithoutInput)
