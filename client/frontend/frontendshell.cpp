@@ -48,3 +48,11 @@ void CQDClientApp::TearDownFrontEnd()
     m_pLogoSequence = nullptr;
     CloseBackdrop();
 }
+
+void CQDClientApp::DeleteCharGenPanel()
+{
+    // The panel forgets this link as it goes.
+    CPanel* l_pPanel = m_pCharGenPanel;
+    m_pCharGenPanel = nullptr;
+    delete l_pPanel;
+}

@@ -87,6 +87,9 @@ int32_t CPanelMainMenu::Update(float /*a_fSeconds*/)
         return kUpdateStop;
     }
     CancelLeftOverPanels();
+    if (l_pApp != nullptr) {
+        l_pApp->DeleteCharGenPanel();
+    }
     return kUpdateStop;
 }
 

@@ -292,6 +292,30 @@ void CQDFrontEnd::StepChoosingCharacter()
     if (l_pMessage == nullptr) {
         return;
     }
+    // ---- character selection ----
+    // While the selection panel is open the player chooses there: the front end waits for its
+    // Play and goes on entering with that character.
+    if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
+        if (l_pPanel->GetPlayedCharacter().IsEmpty()) {
+            return;
+        }
+        m_cCharacter = l_pPanel->GetPlayedCharacter();
+        m_pApp->GetInternal()->m_preGame.m_bMayChoose = 0;
+        CTavString l_sLine;
+        l_sLine.Format("the player chose character %s", m_cCharacter.GetResRefStr().CStr());
+        Log(l_sLine);
+        m_eJoin = kEntering;
+        return;
+    }
+    // A module started for a test ("+TestNewModule") goes through the selection panel, which
+    // plays its first character by itself once the server allows play.
+    if (m_bMultiplayer == 0 && m_pApp->IsTestModule() == 1) {
+        m_pApp->SetNewModuleName(CTavString());
+        CPanelPlayModule::Open(*m_pApp, CPanelPlayModule::kOriginModuleList);
+        Log(CTavString("the character selection plays the test module's first character"));
+        return;
+    }
+    // ---- end character selection ----
     const CQDCPreGame& r_preGame = m_pApp->GetInternal()->m_preGame;
     if (m_bListRequested == 0) {
         m_nListsSeen = r_preGame.m_nCharacterListsReceived;
@@ -384,6 +408,12 @@ void CQDFrontEnd::StepEntering()
                    m_cCharacter.GetResRefStr().CStr());
     Log(l_sLine);
     m_eJoin = kPlaying;
+    // ---- character selection ----
+    // The game began: the selection panel that waited hidden for it goes.
+    if (m_pApp->GetPlayModulePanel() != nullptr) {
+        m_pApp->DeletePlayModulePanel();
+    }
+    // ---- end character selection ----
 }
 
 void CQDFrontEnd::Update()

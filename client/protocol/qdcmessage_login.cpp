@@ -1,5 +1,7 @@
 // The pre-game messages of the server: Login (major 2), CharList (major 17) and the character files
 // it hands back (Character_Download, major 43, and the Module message's vault download).
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "client/qdccreaturestats.h"
@@ -7,6 +9,8 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientfrontend/panelcharversion.h"
+#include "clientfrontend/panelplaymodule.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdfeedbackmessage.h"
@@ -89,6 +93,15 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         }
         l_version.m_bShown = 1;
         r_preGame.m_characterVersion = l_version;
+        // ---- character selection ----
+        // The two versions side by side over the selection panel, the server's first.
+        if (m_pApp->GetPlayModulePanel() != nullptr) {
+            auto* l_pVersion = new CPanelCharVersion();
+            l_pVersion->OpenOnTop();
+            l_pVersion->FillServerColumn(l_version.m_nCount, l_version.m_anClasses, l_version.m_anLevels,
+                                         l_version.m_nValue);
+        }
+        // ---- end character selection ----
         return 1;
     }
     case 12: {
@@ -175,6 +188,22 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
             r_preGame.m_aServerCharacters.push_back(l_entry);
         }
         ++r_preGame.m_nCharacterListsReceived;
+        // ---- character selection ----
+        // The server's characters join the selection panel's list, which is rebuilt after the last.
+        if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
+            for (size_t i = 0; i < r_preGame.m_aServerCharacters.size(); ++i) {
+                const CQDCServerCharacter& r_entry = r_preGame.m_aServerCharacters[i];
+                CharacterServerDescription l_description;
+                l_description.m_nPortraitId = r_entry.m_nPortraitId;
+                l_description.m_cPortrait = r_entry.m_cPortrait;
+                l_description.m_nClassCount = r_entry.m_nClassCount;
+                std::copy(std::begin(r_entry.m_anClasses), std::end(r_entry.m_anClasses), l_description.m_anClasses);
+                std::copy(std::begin(r_entry.m_anLevels), std::end(r_entry.m_anLevels), l_description.m_anLevels);
+                l_pPanel->AddServerCharacter(r_entry.m_nKind, r_entry.m_sDisplayName, r_entry.m_cCharacter, l_description,
+                                             i + 1 == r_preGame.m_aServerCharacters.size() ? 1 : 0);
+            }
+        }
+        // ---- end character selection ----
         return 0;
     }
     if (a_nMinor != 4) {
@@ -213,6 +242,12 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
         }
         l_pStats->ReadGff(&l_gff, &l_top);
     }
+    // ---- character selection ----
+    // The selection panel keeps the sheet for the next time the character is selected.
+    if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
+        l_pPanel->StoreCharacterSheet(l_nKind, l_cCharacter, std::make_unique<CQDCCreatureStats>(*l_pStats));
+    }
+    // ---- end character selection ----
     r_preGame.m_nShownKind = l_nKind;
     r_preGame.m_cShownCharacter = l_cCharacter;
     r_preGame.m_pShownStats = std::move(l_pStats);

@@ -1,6 +1,7 @@
 // The front end on the demo installation, as qddemobuild lays it out with our own front-end
 // content: with the movies off, 7.2 s of frames bring the main menu up with its six buttons, and
-// Exit, pressed where it stands on the screen, ends the client with 0.
+// Exit, pressed where it stands on the screen, ends the client with 0, also when the press comes
+// in the same frame as the move onto it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,32 @@ TEST_F(FrontEndDemoTest, TheMainMenuComesUpAfterTheLegalScreenAndExitEndsTheClie
     Driver().Run(1.0);
     EXPECT_TRUE(Driver().HasEnded());
     EXPECT_EQ(Driver().ExitCode(), 0);
+}
+
+TEST_F(FrontEndDemoTest, APressRightAfterAMoveInTheSameFrameHitsWhatIsUnderTheNewPlace)
+{
+    StartClient("Disable Movies=1\n");
+    Driver().StartShell();
+    Driver().Run(7.2);
+    ASSERT_TRUE(Driver().RunUntil([&] { return App().GetLogoSequence() == nullptr; }, 1.0));
+    CPanel* l_pMenu = Driver().FindPanel("PRE_MAIN");
+    ASSERT_NE(l_pMenu, nullptr);
+    int32_t l_nExitX = 0;
+    int32_t l_nExitY = 0;
+    int32_t l_nMoviesX = 0;
+    int32_t l_nMoviesY = 0;
+    ASSERT_TRUE(qdv::test::FrontEndDriver::ControlPoint(qdv::test::FrontEndDriver::FindControl(l_pMenu, "ExitButton"),
+                                                        l_nExitX, l_nExitY));
+    ASSERT_TRUE(qdv::test::FrontEndDriver::ControlPoint(
+        qdv::test::FrontEndDriver::FindControl(l_pMenu, "MoviesButton"), l_nMoviesX, l_nMoviesY));
+    // The pointer rests on Movies (its pick is kept for the frame), then a move and a press on
+    // Exit arrive together, as a mouse message and its button do.
+    Gui().OnMouseMove(l_nMoviesX, l_nMoviesY);
+    Gui().OnMouseMove(l_nExitX, l_nExitY);
+    Gui().OnLeftButtonDown(0);
+    Gui().OnLeftButtonUp();
+    Driver().Run(1.0);
+    EXPECT_TRUE(Driver().HasEnded()) << "Exit, not Movies, took the click";
 }
 
 }  // namespace

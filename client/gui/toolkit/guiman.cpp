@@ -578,6 +578,13 @@ Vector CGuiMan::GuiToScreen(const CGuiMan* a_pGui, const Vector& a_vGui)
 
 void CGuiMan::OnMouseMove(int32_t a_nX, int32_t a_nY)
 {
+    // ---- front-end shell ----
+    // The frame's cached pick belongs to the old place: a press that follows the move in the same
+    // frame must find what lies under the new one.
+    if (a_nX != m_nMouseX || a_nY != m_nMouseY) {
+        m_pCachedPick = nullptr;
+    }
+    // ---- end front-end shell ----
     m_nMouseX = a_nX;
     m_nMouseY = a_nY;
     if (m_pPointer != nullptr) {

@@ -371,6 +371,13 @@ public:
     // the backdrop: the front end is taken down.
     void TearDownFrontEnd();
     // ---- end front-end shell ----
+    // ---- character selection ----
+    // The character-generation panel while one is open (it deletes itself when it closes);
+    // DeleteCharGenPanel deletes a remembered one.
+    void SetCharGenPanel(CPanel* a_pPanel) { m_pCharGenPanel = a_pPanel; }
+    CPanel* GetCharGenPanel() const { return m_pCharGenPanel; }
+    void DeleteCharGenPanel();
+    // ---- end character selection ----
 
     // ---- Panels of items, the character sheet and the party bar (null without the in-game GUI) ----
     // The inventory panels are made on first use: the player's and the second one.
@@ -491,6 +498,9 @@ private:
     CPanel* m_pCreditsPanel = nullptr;
     CGuiObject* m_pLogoSequence = nullptr;
     // ---- end front-end shell ----
+    // ---- character selection ----
+    CPanel* m_pCharGenPanel = nullptr;
+    // ---- end character selection ----
 };
 
 // The client application that the app manager owns; null without one.

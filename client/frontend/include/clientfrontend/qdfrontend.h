@@ -3,7 +3,8 @@
 // command line. "+LoadNewModule <name>" starts that module in the in-process server and joins it
 // through the in-process hand-over; "+connect host:port" (and "+password") joins a server over UDP.
 // Either way the first character file of the local vault enters the game once the server's
-// character list is in. The client's shell makes it and steps it once a frame.
+// character list is in, unless the character selection panel is open: then the character the
+// player plays there enters. The client's shell makes it and steps it once a frame.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,9 @@
 #include "clientgui/panel.h"
 #include "guitoolkit/guicallback.h"
 #include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
+
+class CQDCCreatureStats;
 
 class CPanelCharacterSheet : public CPanel {
 public:
@@ -64,4 +67,51 @@ public:
         }
     }
     int32_t m_nCurrentPage = 1;
+
+    // ---- character selection ----
+    // The selection panel shows a character before it is played: its file (an empty name clears
+    // the sheet), a sheet the server sent (the panel's cache keeps it; the sheet only points at
+    // it), or the summary of a server character the selection panel holds.
+    void ShowCharacterFile(const CResRef& a_cFileName, uint16_t a_nType)
+    {
+        ClearShown();
+        m_cShownFile = a_cFileName;
+        m_nShownFileType = a_cFileName.IsEmpty() ? 0 : a_nType;
+        ++m_nRebuilds;
+    }
+    void ShowStatistics(const CQDCCreatureStats* a_pStats)
+    {
+        ClearShown();
+        m_pShownStats = a_pStats;
+        ++m_nRebuilds;
+    }
+    void ShowEntrySummary(const CTavString& a_sName, uint8_t a_nClassCount)
+    {
+        ClearShown();
+        m_sSummaryName = a_sName;
+        m_nSummaryClasses = a_nClassCount;
+        m_bShowsSummary = 1;
+        ++m_nRebuilds;
+    }
+    void SetViewOffset(float a_fOffset) { m_fViewOffset = a_fOffset; }
+    const CQDCCreatureStats* GetShownStatistics() const { return m_pShownStats; }
+    CResRef m_cShownFile;
+    uint16_t m_nShownFileType = 0;
+    const CQDCCreatureStats* m_pShownStats = nullptr;
+    CTavString m_sSummaryName;
+    uint8_t m_nSummaryClasses = 0;
+    int32_t m_bShowsSummary = 0;
+    float m_fViewOffset = 0.0f;
+
+private:
+    void ClearShown()
+    {
+        m_cShownFile = CResRef();
+        m_nShownFileType = 0;
+        m_pShownStats = nullptr;
+        m_sSummaryName = CTavString();
+        m_nSummaryClasses = 0;
+        m_bShowsSummary = 0;
+    }
+    // ---- end character selection ----
 };
