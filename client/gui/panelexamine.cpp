@@ -611,3 +611,20 @@ CPanelExamine* OpenExaminePanel(CQDGuiInGame* a_pGui, int32_t a_bItem)
     a_pGui->m_pExaminePanel->OpenOnTop();
     return a_pGui->m_pExaminePanel.get();
 }
+
+CPanelExamineItem* OpenItemExamine(uint32_t a_oidItem)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr || a_oidItem == CPanelExamine::kNoObject) {
+        return nullptr;
+    }
+    CPanelExamine* l_pPanel = OpenExaminePanel(l_pApp->GetGuiInGame(), 1);
+    CPanelExamineItem* l_pItemPanel = l_pPanel != nullptr ? l_pPanel->AsItemExaminePanel() : nullptr;
+    if (l_pItemPanel != nullptr) {
+        l_pItemPanel->SetItem(a_oidItem);
+    }
+    if (CQDCMessage* l_pMessage = l_pApp->GetClientMessage()) {
+        l_pMessage->SendInputMinor5(a_oidItem);
+    }
+    return l_pItemPanel;
+}

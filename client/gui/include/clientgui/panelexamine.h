@@ -220,3 +220,8 @@ inline CPanelExamineItem* CPanelExamine::AsItemExaminePanel()
 // one; otherwise a new panel of that kind, opened on top, in place of the one before (which closes
 // with result 0). Null without an in-game GUI.
 CPanelExamine* OpenExaminePanel(CQDGuiInGame* a_pGui, int32_t a_bItem);
+
+// The player examines an item from a panel (the inventory's, the barter's and the store's examine
+// buttons): a new item panel opens on top at once with the item's name, icon and description, and
+// the server is asked for the rest. Null without an in-game GUI (the request still goes).
+CPanelExamineItem* OpenItemExamine(uint32_t a_oidItem);
