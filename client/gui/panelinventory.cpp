@@ -53,6 +53,7 @@ CPanelInventory::CPanelInventory(CQDClientApp* a_pApp, int32_t a_bOwn)
     : m_pApp(a_pApp), m_bOwn(a_bOwn),
       m_ownBoxes(this, kBoxColumns, kBoxRows), m_containerGrid(this, kContainerColumns, kContainerRows)
 {
+    SetLayoutName("INV_PANEL");
     m_ownBoxes.m_pApp = a_pApp;
     m_containerGrid.m_pApp = a_pApp;
     m_ownBoxes.SetKind(a_bOwn != 0 ? itemkind::kInventory : itemkind::kOtherInventory);

@@ -35,6 +35,16 @@ CTavString Talk(uint32_t a_nStrRef)
     return g_pTlkTable != nullptr ? g_pTlkTable->FetchText(a_nStrRef) : CTavString();
 }
 
+// The text with its tokens (the custom name and price) filled in.
+CTavString TokenText(uint32_t a_nStrRef)
+{
+    CTlkFetchResult l_result;
+    if (g_pTlkTable == nullptr || g_pTlkTable->Fetch(a_nStrRef, l_result, 1) == 0) {
+        return CTavString();
+    }
+    return l_result.m_sText;
+}
+
 }  // namespace panelstore
 
 void CPanelStore::OnModelLoaded()
@@ -160,7 +170,7 @@ void CPanelStore::ShowBuyPrice(uint32_t a_oidItem)
         l_sPrice.Format("%u", BuyPrice(m_pApp != nullptr ? m_pApp->GetStore() : nullptr, l_pItem->m_nCost));
         g_pTlkTable->PutCustomToken(0, ShortName(l_pItem->GetDisplayName(1)));
         g_pTlkTable->PutCustomToken(1, l_sPrice);
-        m_sItemInfo = g_pTlkTable->FetchText(kBuyStrRef);
+        m_sItemInfo = panelstore::TokenText(kBuyStrRef);
     }
     if (m_bBound != 0) {
         m_itemInfo.m_text.SetText(m_sItemInfo);
@@ -178,7 +188,7 @@ void CPanelStore::ShowSellPrice(uint32_t a_oidItem)
         l_sPrice.Format("%u", l_offer.m_nPrice);
         g_pTlkTable->PutCustomToken(0, ShortName(l_pItem->GetDisplayName(1)));
         g_pTlkTable->PutCustomToken(1, l_sPrice);
-        m_sItemInfo = g_pTlkTable->FetchText(static_cast<uint32_t>(l_offer.m_nStrRef));
+        m_sItemInfo = panelstore::TokenText(static_cast<uint32_t>(l_offer.m_nStrRef));
         if (l_offer.m_nStrRef != kSellStrRef) {
             m_sItemInfo = Yellow(m_sItemInfo);
         }
