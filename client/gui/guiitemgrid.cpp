@@ -521,7 +521,7 @@ int32_t CGuiItemGrid::NegotiateDrop(int32_t a_nFlags, const CItemDragSource& a_s
             const bool l_bBarter = m_nKind == kBarter;
             const uint32_t l_oidTarget =
                 l_bBarter ? (l_pApp != nullptr ? l_pApp->GetPlayerCreatureId() : kNoObject) : m_oidContainer;
-            l_pMessage->SendGoldMessage(l_oidTarget, a_source.m_nGold, l_bBarter ? 1 : 0, Vector(0.0f, 0.0f, 0.0f),
+            l_pMessage->SendGoldMessage(l_oidTarget, a_source.m_nGold, l_bBarter ? 1 : 0, Vector{0.0f, 0.0f, 0.0f},
                                         guiitemgrid::CellByte(m_nPreviewColumn),
                                         guiitemgrid::CellByte(m_nPreviewRow + m_nPage * m_nRows));
         }
@@ -836,7 +836,7 @@ int32_t EndItemDrag(CQDClientApp* a_pApp, int32_t a_nFlags, uint32_t a_nSourceKi
         l_pItem->m_nBaseItem == guiitemgrid::kBaseItemPotion || l_pItem->m_nBaseItem == guiitemgrid::kBaseItemHealersKit;
     const auto l_use = [&](uint32_t a_oidTarget) {
         if (l_pMessage != nullptr) {
-            l_pMessage->SendUseItem(a_oidItem, 0, 255, a_oidTarget, Vector(0.0f, 0.0f, 0.0f));
+            l_pMessage->SendUseItem(a_oidItem, 0, 255, a_oidTarget, Vector{0.0f, 0.0f, 0.0f});
         }
         return a_nFlags | kAccepted;
     };

@@ -118,7 +118,7 @@ TEST_F(ItemGuiPanels, AnIconHangsOverItsBlockAndADragToAFreeBlockAsksForTheMove)
 
     // Press in the block's top-left cell, move to the block at column 6, row 2, release.
     const auto l_cell = [&](float a_fColumn, float a_fRow) {
-        return PixelOf(Vector(l_vGrid.x + a_fColumn * 0.33f, l_vGrid.y - a_fRow * 0.33f, l_vGrid.z));
+        return PixelOf(Vector{l_vGrid.x + a_fColumn * 0.33f, l_vGrid.y - a_fRow * 0.33f, l_vGrid.z});
     };
     const Vector l_vPress = l_cell(3.5f, 1.5f);
     m_pGui->OnMouseMove(static_cast<int32_t>(l_vPress.x), static_cast<int32_t>(l_vPress.y));
