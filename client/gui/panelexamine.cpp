@@ -497,6 +497,11 @@ void CPanelExamine::SetEffectIcons(const std::vector<uint8_t>& a_aIcons)
 
 void CPanelExamineItem::SetItem(uint32_t a_oidItem)
 {
+    // Every way out shows what the panel now knows.
+    struct CRefreshOnExit {
+        CPanelExamine* m_pPanel;
+        ~CRefreshOnExit() { m_pPanel->RefreshControls(); }
+    } l_refresh{this};
     using namespace panelexamine;
     m_oidItem = a_oidItem;
     CQDClientApp* l_pApp = App();
@@ -533,7 +538,6 @@ void CPanelExamineItem::SetItem(uint32_t a_oidItem)
     if (m_bIdentifyOffered != 0 && l_nPrice != -1) {
         AppendPriceLine(l_nPrice);
     }
-    RefreshControls();
 }
 
 void CPanelExamineItem::AppendLine(const CTavString& a_sLine)

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "clientgui/panelbarter.h"
+#include "clientgui/panelexamine.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
 #include "clienthud/qdguiingame.h"
 #include "guitoolkit/guidragtracker.h"
 #include "itemguifixture.h"
+#include "clientworld/qdcstore.h"
 #include "lumarin/gob.h"
 
 namespace qdv::test {
@@ -206,6 +208,38 @@ TEST_F(ItemGuiPanels, TheStoreBindsItsTabsAndPagesAndTellsTheServer)
     EXPECT_EQ(Payload(m_pMessage->Sent(7, 5)[0]), std::vector<uint8_t>{2});
     l_panel.Close(0);
     EXPECT_EQ(CPanelStore::GetOpenStore(), nullptr);
+}
+
+// The item examine panel shows the item's model on "Icon" and its Identify button only while a
+// store that identifies is open.
+TEST_F(ItemGuiPanels, TheItemExaminePanelShowsTheModelAndIdentifyOnlyWithAStore)
+{
+    CQDCItem* l_pItem = AddShownItem(0x80000800u, kMisc);
+    l_pItem->m_bIdentified = 0;
+    l_pItem->m_acModelNames[0] = CResRef("it_model");
+    CPanelExamineItem l_panel(m_pGui.get());
+    l_panel.OpenOnTop();
+    ASSERT_TRUE(l_panel.IsBound());
+    l_panel.SetItem(0x80000800u);
+    ASSERT_NE(l_panel.m_pPicture, nullptr);
+    EXPECT_EQ(l_panel.m_cPictureKey, CResRef("it_model"));
+    EXPECT_TRUE(IsDislodged(l_panel.m_identifyButton)) << "no store is open";
+
+    CQDCStore l_store;
+    l_store.m_bOpen = 1;
+    l_store.m_nIdentifyPrice = 10;
+    In().m_pStore = &l_store;
+    l_pItem->m_bIdentified = 1;
+    l_panel.SetItem(0x80000800u);
+    l_pItem->m_bIdentified = 0;
+    l_panel.SetItem(0x80000800u);
+    EXPECT_FALSE(IsDislodged(l_panel.m_identifyButton));
+    EXPECT_EQ(l_panel.m_identifyButton.IsEnabled(), 1);
+    Gob* l_pPicture = l_panel.m_pPicture;
+    l_panel.SetItem(0x80000800u);
+    EXPECT_EQ(l_panel.m_pPicture, l_pPicture) << "the same item keeps its model";
+    l_panel.CloseOnTop(0);
+    In().m_pStore = nullptr;
 }
 
 }  // namespace

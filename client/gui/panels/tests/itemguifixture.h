@@ -115,6 +115,10 @@ public:
         }
         Quad("PNL_BARTER", 400, 440, {35, 45, 100}, {}, {{"root", 0, 0, 0}});
         Quad("CTL_BART_CHECK", 90, 25, {70, 90, 170}, l_check, {{"text", 45, 12, 1}});
+        Quad("PNL_EXAMINE", 360, 300, {60, 60, 80}, {}, {{"root", 0, 0, 0}, {"Icon", 10, 220, 1}});
+        Quad("CTL_EXAM_DESC", 260, 220, {40, 40, 55}, {},
+             {{"text0", 5, 215, 1}, {"text1", 245, 5, 1}, {"scrollmin", 255, 215, 1}, {"scrollmax", 255, 5, 1}});
+        Quad("it_model", 20, 20, {90, 200, 90});
     }
     void WriteItemLayouts()
     {
@@ -141,6 +145,9 @@ public:
                 Object("LeftDeclineBut", "CTL_BART_CHECK", 1.55f, 3.35f),
                 Object("RightDeclineBut", "CTL_BART_CHECK", 1.55f, 1.95f),
                 Object("LeftCancelBut", "CTL_INV_BTN", 1.55f, 0.6f), Object("XButton", "CTL_INV_BTN", 3.6f, 4.1f)});
+        Layout("EXAMINE_ITEM", "PNL_EXAMINE",
+               {Object("Description", "CTL_EXAM_DESC", 0.9f, 0.45f), Object("CloseButton", "CTL_INV_BTN", 2.7f, 0.1f),
+                Object("XButton", "CTL_INV_BTN", 3.3f, 2.7f), Object("IdentifyButton", "CTL_INV_BTN", 0.1f, 0.1f)});
     }
 
     // An item with a 1 x 1 (or the base item's) icon the grids can draw.
