@@ -589,3 +589,18 @@ int32_t CGuiGoldDrag::OnDragReport(int32_t a_nFlags, CGuiDragTracker* a_pTracker
     l_pMessage->SendGoldMessage(itemkind::kNoObject, l_nAmount, 0, l_end.m_vPosition, 0, 0);
     return a_nFlags | guiitemgrid_input::kDropIconAnswer;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Page buttons during a drag
+
+void CGuiDragPageButton::OnLeftButtonDown()
+{
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pGui == nullptr || l_pGui->GetCapture() != &l_pGui->m_dragTracker) {
+        CGuiButton::OnLeftButtonDown();
+        return;
+    }
+    if (IsEnabled() != 0) {
+        m_click();
+    }
+}

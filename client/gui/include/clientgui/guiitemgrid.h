@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "guitoolkit/guibutton.h"
 #include "guitoolkit/guiobject.h"
 #include "math3d/vector.h"
 #include "tavbase/tavstring.h"
@@ -382,3 +383,12 @@ public:
 bool ReadItemDragSource(CGuiDragTracker* a_pTracker, CItemDragSource& r_source);
 // What a drag ended on, from the GUI object the tracker last offered it to and its hit record.
 CItemDragEnd ReadItemDragEnd(CGuiDragTracker* a_pTracker, CHitInfo* a_pHit);
+
+// The page buttons of the inventory's container page and of the store: during a drag a left press
+// on one turns the page at once (pressed and released together), so that the player can carry an
+// item to another page.
+class CGuiDragPageButton : public CGuiButton {
+public:
+    int IsSpecialTarget() override { return 1; }
+    void OnLeftButtonDown() override;
+};

@@ -55,8 +55,8 @@ public:
     CGuiTextButton m_closeButton;
     CGuiLabel m_pageLabel{1};
     CGuiLabel m_titleLabel{1};
-    CGuiButton m_rightButton;
-    CGuiButton m_leftButton;
+    CGuiDragPageButton m_rightButton;
+    CGuiDragPageButton m_leftButton;
     CGuiButton m_xButton;
     // The container's picture on the node "icon"; owned.
     Gob* m_pPicture = nullptr;

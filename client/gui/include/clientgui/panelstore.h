@@ -87,8 +87,8 @@ public:
     CGuiTabGroup m_tabs;
     CGuiCheckBox m_aTabs[kTabs];
     CGuiLabel m_pageLabelObject{1};
-    CGuiButton m_scrollUp;
-    CGuiButton m_scrollDown;
+    CGuiDragPageButton m_scrollUp;
+    CGuiDragPageButton m_scrollDown;
     CGuiButton m_closeButton;
     CGuiButton m_examineButton;
     CGuiTargetPicker m_picker;
