@@ -140,10 +140,12 @@ void CPanelBarter::OnOpened()
     }
 }
 
-void CPanelBarter::OnClose(uint32_t /*a_nResult*/)
+void CPanelBarter::OnClose(uint32_t a_nResult)
 {
     CQDClientApp* l_pApp = GetQDClientApp();
-    if (CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr) {
+    // A panel dying with the in-game GUI leaves the GUI alone.
+    const bool l_bDying = a_nResult == kResultDestroyed || a_nResult == kResultShutdown;
+    if (CQDGuiInGame* l_pGui = l_pApp != nullptr && !l_bDying ? l_pApp->GetGuiInGame() : nullptr) {
         l_pGui->UndockPanel(this);
         l_pGui->Refresh(0x280);
     }

@@ -102,9 +102,10 @@ void CPanelStore::OnOpened()
     s_pOpenStore = this;
 }
 
-void CPanelStore::OnClose(uint32_t /*a_nResult*/)
+void CPanelStore::OnClose(uint32_t a_nResult)
 {
-    if (m_pApp != nullptr) {
+    // A panel dying with the in-game GUI leaves the GUI and the inventory panels alone.
+    if (m_pApp != nullptr && a_nResult != kResultDestroyed && a_nResult != kResultShutdown) {
         if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
             l_pGui->UndockPanel(this);
             l_pGui->Refresh(0x280);
