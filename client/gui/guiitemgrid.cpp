@@ -9,7 +9,9 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "gamerules/qdbaseitem.h"
+#include "guitoolkit/guiicon.h"
 #include "guitoolkit/guiman.h"
+#include "lumarin/gob.h"
 
 namespace guiitemgrid {
 
@@ -72,6 +74,8 @@ CGuiItemGrid::CGuiItemGrid(uint8_t a_nColumns, uint8_t a_nRows, uint32_t a_nKind
 CGuiItemGrid::~CGuiItemGrid()
 {
     Clear();
+    RemovePreview();
+    RemoveHoverBox();
 }
 
 CQDClientApp* CGuiItemGrid::App() const
@@ -191,6 +195,9 @@ int CGuiItemGrid::PlaceItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRo
     if (r_entry.m_oidItem == a_oidItem && r_entry.m_nWidth == l_nWidth && r_entry.m_nHeight == l_nHeight &&
         m_aCellMap[static_cast<size_t>(l_nIndex)] == l_nIndex) {
         r_entry.m_fAlpha = a_bGhost != 0 ? itemkind::kGhostAlpha : 1.0f;
+        if (r_entry.m_pModel != nullptr) {
+            r_entry.m_pModel->SetColorShift(1.0f, 1.0f, 1.0f, r_entry.m_fAlpha, 1);
+        }
         return 1;
     }
     // Whatever covers the block goes first, so that no stale entry keeps a cell.
@@ -215,7 +222,46 @@ int CGuiItemGrid::PlaceItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRo
             r_new.m_sCaption.Format("%u", l_pItem->m_nStackSize);
         }
     }
+    ShowIcon(r_new, a_nColumn, a_nRow);
     return 1;
+}
+
+void CGuiItemGrid::ShowIcon(Entry& r_entry, int32_t a_nColumn, int32_t a_nRow)
+{
+    if (m_pModel == nullptr) {
+        return;
+    }
+    const CQDCItem* l_pItem = GetClientItemById(r_entry.m_oidItem);
+    const CGuiIcon* l_pIcon = l_pItem != nullptr ? l_pItem->GetIcon() : nullptr;
+    if (l_pIcon == nullptr) {
+        return;
+    }
+    r_entry.m_pIcon.reset(l_pIcon->Clone());
+    r_entry.m_pIcon->SetText(r_entry.m_sCaption);
+    Gob* l_pModel = r_entry.m_pIcon->GetLargeModel();
+    if (l_pModel == nullptr) {
+        return;
+    }
+    // The icon's centre over its block; GUI y runs up while rows run down.
+    const int32_t l_nWidth = r_entry.m_nWidth;
+    const int32_t l_nHeight = r_entry.m_nHeight;
+    const Vector l_vAt{static_cast<float>(a_nColumn * kCellPixels + (l_nWidth * kCellPixels) / 2 + l_nWidth / 2) * 0.01f,
+                       -static_cast<float>(a_nRow * kCellPixels + (l_nHeight * kCellPixels) / 2 + l_nHeight / 2) * 0.01f,
+                       0.0f};
+    // Picks on the icon reach the grid.
+    l_pModel->SetUserData2(reinterpret_cast<void*>(kGuiModelTag));
+    l_pModel->SetUserData(this);
+    if (AttachGuiModel(l_pModel, m_pModel, "root", &l_vAt) == 0) {
+        return;
+    }
+    r_entry.m_pModel = l_pModel;
+    l_pModel->SetColorShift(1.0f, 1.0f, 1.0f, r_entry.m_fAlpha, 1);
+}
+
+Gob* CGuiItemGrid::GetIconModelAt(int32_t a_nColumn, int32_t a_nRow) const
+{
+    const int32_t l_nIndex = GetEntryIndex(a_nColumn, a_nRow);
+    return l_nIndex < 0 ? nullptr : m_aEntries[static_cast<size_t>(l_nIndex)].m_pModel;
 }
 
 void CGuiItemGrid::RemoveAt(int32_t a_nColumn, int32_t a_nRow)
@@ -270,6 +316,12 @@ int CGuiItemGrid::SetStackCount(uint32_t a_oidItem, int32_t a_nColumn, int32_t a
     r_entry.m_sCaption = CTavString();
     if (a_nCount >= 2) {
         r_entry.m_sCaption.Format("%u", a_nCount);
+    }
+    if (r_entry.m_pIcon != nullptr) {
+        r_entry.m_pIcon->SetText(r_entry.m_sCaption);
+    }
+    if (r_entry.m_pModel != nullptr) {
+        r_entry.m_pModel->SetColorShift(1.0f, 1.0f, 1.0f, 1.0f, 1);
     }
     return 1;
 }
@@ -858,12 +910,72 @@ const CEquipSlotRow g_aEquipSlotTable[kEquipSlotRows] = {
     {"AmuletBox", "INV_EQPOL_AMMO", "inv_slot_amulet", 1, 2, 0x200},
 };
 
+CGuiEquipBox::CGuiEquipBox() = default;
+
+CGuiEquipBox::~CGuiEquipBox()
+{
+    HideFitOutline();
+    // The icon takes its model with it.
+    m_pIcon.reset();
+    m_pIconModel = nullptr;
+}
+
+void CGuiEquipBox::ShowIconModel(const CGuiIcon* a_pIcon)
+{
+    m_pIcon.reset();
+    m_pIconModel = nullptr;
+    if (a_pIcon == nullptr || m_pModel == nullptr) {
+        return;
+    }
+    m_pIcon.reset(a_pIcon->Clone());
+    Gob* l_pModel = m_pIcon->GetLargeModel();
+    if (l_pModel == nullptr) {
+        return;
+    }
+    // Picks on the icon reach the box.
+    l_pModel->SetUserData2(reinterpret_cast<void*>(kGuiModelTag));
+    l_pModel->SetUserData(this);
+    if (AttachGuiModel(l_pModel, m_pModel, "icon") == 0) {
+        return;
+    }
+    m_pIconModel = l_pModel;
+    l_pModel->SetColorShift(1.0f, 1.0f, 1.0f, m_fAlpha, 1);
+}
+
+void CGuiEquipBox::ShowEmptyIcon()
+{
+    if (m_nIndex < 0 || m_nIndex >= kEquipSlotRows) {
+        return;
+    }
+    const CEquipSlotRow& r_row = g_aEquipSlotTable[m_nIndex];
+    const CGuiIcon l_icon(CResRef(r_row.m_pEmptyIcon), 0, r_row.m_nWidth, r_row.m_nHeight);
+    ShowIconModel(&l_icon);
+}
+
+void CGuiEquipBox::SetBoxTexture(const char* a_pTexture)
+{
+    if (m_pModel != nullptr && a_pTexture != nullptr) {
+        m_pModel->ReplaceTexture("gui_boxes_ingame", a_pTexture);
+    }
+}
+
 void CGuiEquipBox::SetItem(uint32_t a_oidItem, int32_t a_bGhost)
 {
+    const bool l_bSame = a_oidItem == m_oidItem && m_pIconModel != nullptr;
     m_oidItem = a_oidItem;
     m_fAlpha = a_bGhost != 0 ? kDimmedAlpha : 1.0f;
     if (a_oidItem != kNoItem) {
         HideFitOutline();
+    }
+    if (l_bSame) {
+        m_pIconModel->SetColorShift(1.0f, 1.0f, 1.0f, m_fAlpha, 1);
+        return;
+    }
+    const CQDCItem* l_pItem = a_oidItem != kNoItem ? GetClientItemById(a_oidItem) : nullptr;
+    if (l_pItem != nullptr && l_pItem->GetIcon() != nullptr) {
+        ShowIconModel(l_pItem->GetIcon());
+    } else if (m_pModel != nullptr) {
+        ShowEmptyIcon();
     }
 }
 
@@ -871,6 +983,9 @@ void CGuiEquipBox::ClearItem()
 {
     m_oidItem = kNoItem;
     m_fAlpha = 1.0f;
+    if (m_pModel != nullptr) {
+        ShowEmptyIcon();
+    }
 }
 
 void CGuiEquipBox::ShowFitOutline(uint32_t a_oidItem)
@@ -882,11 +997,21 @@ void CGuiEquipBox::ShowFitOutline(uint32_t a_oidItem)
         return;
     }
     m_bOutlineShown = 1;
+    if (m_pOutline == nullptr && m_pModel != nullptr && m_nIndex >= 0 && m_nIndex < kEquipSlotRows) {
+        m_pOutline = NewGob(g_aEquipSlotTable[m_nIndex].m_pOutline, "", nullptr);
+        if (m_pOutline != nullptr) {
+            m_pOutline->SetUserData2(reinterpret_cast<void*>(kGuiModelTag));
+            m_pOutline->SetUserData(this);
+            AttachGuiModel(m_pOutline, m_pModel, "root");
+        }
+    }
 }
 
 void CGuiEquipBox::HideFitOutline()
 {
     m_bOutlineShown = 0;
+    delete m_pOutline;
+    m_pOutline = nullptr;
 }
 
 CQDCItem* CGuiEquipBox::GetDraggedItem() const

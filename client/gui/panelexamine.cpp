@@ -8,6 +8,9 @@
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcplaceable.h"
 #include "clientworld/qdcstore.h"
+#include "clienthud/portraits.h"
+#include "guitoolkit/guiman.h"
+#include "lumarin/gob.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdbaseitem.h"
 
@@ -226,6 +229,103 @@ CPanelExamine::~CPanelExamine()
     if (m_pGuiMan != nullptr) {
         m_pGuiMan->RemoveTopPanel(this);
     }
+    delete m_pPicture;
+    m_pPicture = nullptr;
+}
+
+// ---- The layout ----
+
+void CPanelExamine::OnModelLoaded()
+{
+    if (m_bBound != 0 || m_pModel == nullptr) {
+        return;
+    }
+    m_bBound = 1;
+    BindControls();
+    m_cPictureKey = CResRef();
+    RefreshControls();
+}
+
+void CPanelExamine::BindControls()
+{
+    m_nameLabel.BindByTag(this, "Name");
+    m_closeButton.BindByTag(this, "CloseButton");
+    m_closeButton.SetClickCallback(this, &CPanelExamine::OnCloseClicked);
+    m_descriptionEdit.BindByTag(this, "Description");
+    m_descriptionEdit.BindScrollBar("SCROLLBAR_SIMPLE", "PB_SCRL_UP", "PB_SCRL_DOWN");
+    m_descriptionEdit.SetReadOnly(true);
+    m_xButton.BindByTag(this, "XButton");
+    m_xButton.SetClickCallback(this, &CPanelExamine::OnCloseClicked);
+}
+
+void CPanelExamine::ShowPicture(const CResRef& a_cKey, const CResRef& a_cPortrait, const CResRef& a_cModel)
+{
+    if (m_bBound == 0 || a_cKey == m_cPictureKey) {
+        return;
+    }
+    m_cPictureKey = a_cKey;
+    delete m_pPicture;
+    m_pPicture = nullptr;
+    if (a_cKey.IsEmpty()) {
+        return;
+    }
+    if (!a_cModel.IsEmpty()) {
+        m_pPicture = NewGob(a_cModel.GetResRefStr().CStr(), "", nullptr);
+    } else {
+        m_pPicture = NewGob("CTL_RA_PORTRAIT", "", nullptr);
+        if (m_pPicture != nullptr) {
+            SetPortraitTexture(m_pPicture, a_cPortrait);
+        }
+    }
+    if (m_pPicture != nullptr) {
+        m_pPicture->SetUserData2(reinterpret_cast<void*>(kGuiModelTag));
+        m_pPicture->SetUserData(this);
+        AttachGuiModel(m_pPicture, m_pModel, "Icon");
+    }
+}
+
+void CPanelExamine::RefreshControls()
+{
+    if (m_bBound == 0) {
+        return;
+    }
+    m_nameLabel.m_text.SetText(m_bHeaderShown != 0 ? m_sHeaderName : m_sTitle);
+    // The creature's header leads the description that the server sends after it.
+    m_descriptionEdit.m_text.SetText(m_bHeaderShown != 0 ? m_sHeaderText + m_sDescription : m_sDescription);
+    if (m_bHeaderShown != 0) {
+        ShowPicture(m_cHeaderPortrait, m_cHeaderPortrait, CResRef());
+    } else if (m_nMode == kModeModel) {
+        ShowPicture(m_cModel, CResRef(), m_cModel);
+    } else {
+        ShowPicture(m_cPortrait, m_cPortrait, CResRef());
+    }
+}
+
+void CPanelExamineItem::BindControls()
+{
+    CPanelExamine::BindControls();
+    m_identifyButton.m_nFlags |= 0x80;
+    m_identifyButton.BindByTag(this, "IdentifyButton");
+    m_identifyButton.DislodgeModel();
+    m_identifyButton.SetClickCallback(this, &CPanelExamineItem::OnIdentifyClicked);
+}
+
+void CPanelExamineItem::RefreshControls()
+{
+    if (m_bBound == 0) {
+        return;
+    }
+    m_nameLabel.m_text.SetText(m_sDisplayName);
+    m_descriptionEdit.m_text.SetText(m_sText);
+    const CQDCItem* l_pItem = GetClientItemById(m_oidShownItem);
+    const CResRef l_cModel = l_pItem != nullptr ? l_pItem->m_acModelNames[0] : CResRef();
+    ShowPicture(l_cModel, CResRef(), l_cModel);
+    if (m_bIdentifyShown != 0) {
+        m_identifyButton.ReattachModel();
+    } else {
+        m_identifyButton.DislodgeModel();
+    }
+    m_identifyButton.SetEnabled(m_bIdentifyEnabled);
 }
 
 void CPanelExamine::OpenOnTop()
@@ -279,6 +379,7 @@ void CPanelExamine::SetObject(uint32_t a_oidObject, int32_t a_nMode)
     } else if (a_nMode == kModeModel) {
         m_cModel = l_pObject->GetAnimBase() != nullptr ? l_pObject->GetAnimBase()->m_cModel : CResRef();
     }
+    RefreshControls();
 }
 
 void CPanelExamine::SetPlaceable(uint32_t a_oidPlaceable)
@@ -291,6 +392,7 @@ void CPanelExamine::SetPlaceable(uint32_t a_oidPlaceable)
         m_sTitle = l_pPlaceable->m_sName;
         l_pPlaceable->GetPortrait(m_cPortrait);
     }
+    RefreshControls();
 }
 
 void CPanelExamine::SetHeader(const CTavString& a_sName, const CResRef& a_cPortrait, uint8_t a_nHealthState,
@@ -321,6 +423,7 @@ void CPanelExamine::SetHeader(const CTavString& a_sName, const CResRef& a_cPortr
                      Str(StrRefText(static_cast<uint32_t>(6416 + l_nCategory))) + "</c>";
     }
     m_sHeaderText = CTavString((l_sHeader + "\n\n").c_str());
+    RefreshControls();
 }
 
 int32_t CPanelExamine::ChallengeCategory(float a_fRating, int32_t a_nLevelTotal)
@@ -389,10 +492,16 @@ void CPanelExamine::SetEffectIcons(const std::vector<uint8_t>& a_aIcons)
         m_aEffectIcons.push_back(l_icon);
         m_aEffectLines.push_back(l_icon.m_sText);
     }
+    RefreshControls();
 }
 
 void CPanelExamineItem::SetItem(uint32_t a_oidItem)
 {
+    // Every way out shows what the panel now knows.
+    struct CRefreshOnExit {
+        CPanelExamine* m_pPanel;
+        ~CRefreshOnExit() { m_pPanel->RefreshControls(); }
+    } l_refresh{this};
     using namespace panelexamine;
     m_oidItem = a_oidItem;
     CQDClientApp* l_pApp = App();
@@ -439,6 +548,7 @@ void CPanelExamineItem::AppendLine(const CTavString& a_sLine)
     }
     l_sText += panelexamine::Str(a_sLine);
     m_sText = CTavString(l_sText.c_str());
+    RefreshControls();
 }
 
 void CPanelExamineItem::AppendPriceLine(int32_t a_nPrice)
@@ -518,6 +628,7 @@ void CPanelExamineItem::ShowItemDetails(const CTavString& a_sDescription, int32_
             AppendLine(CTavString(("<c\xFF\x01\x01>" + Str(StrRefText(kIdentifyTooDear)) + "</c>").c_str()));
         }
     }
+    RefreshControls();
 }
 
 void CPanelExamineItem::FlushPropertyLines()
@@ -533,6 +644,7 @@ void CPanelExamineItem::FlushPropertyLines()
         AppendLine(m_aPropertyTexts[l_nSmallest]);
         m_aPropertyTexts.erase(m_aPropertyTexts.begin() + static_cast<std::ptrdiff_t>(l_nSmallest));
     }
+    RefreshControls();
 }
 
 void CPanelExamineItem::OnIdentifyClicked()
@@ -610,4 +722,21 @@ CPanelExamine* OpenExaminePanel(CQDGuiInGame* a_pGui, int32_t a_bItem)
     a_pGui->m_pExaminePanel = std::move(l_pPanel);
     a_pGui->m_pExaminePanel->OpenOnTop();
     return a_pGui->m_pExaminePanel.get();
+}
+
+CPanelExamineItem* OpenItemExamine(uint32_t a_oidItem)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr || a_oidItem == CPanelExamine::kNoObject) {
+        return nullptr;
+    }
+    CPanelExamine* l_pPanel = OpenExaminePanel(l_pApp->GetGuiInGame(), 1);
+    CPanelExamineItem* l_pItemPanel = l_pPanel != nullptr ? l_pPanel->AsItemExaminePanel() : nullptr;
+    if (l_pItemPanel != nullptr) {
+        l_pItemPanel->SetItem(a_oidItem);
+    }
+    if (CQDCMessage* l_pMessage = l_pApp->GetClientMessage()) {
+        l_pMessage->SendInputMinor5(a_oidItem);
+    }
+    return l_pItemPanel;
 }

@@ -28,9 +28,10 @@ void CPanelStackSplit::OnModelLoaded()
     m_allButton.BindByTag(this, "AllButton");
     m_allButton.SetClickCallback(this, &CPanelStackSplit::OnAll);
     m_upButton.BindByTag(this, "UpButton");
-    m_upButton.SetClickCallback(this, &CPanelStackSplit::OnUp);
+    // The step comes on the press and repeats while the button is held.
+    m_upButton.SetRepeatCallback(this, &CPanelStackSplit::OnUp);
     m_downButton.BindByTag(this, "DownButton");
-    m_downButton.SetClickCallback(this, &CPanelStackSplit::OnDown);
+    m_downButton.SetRepeatCallback(this, &CPanelStackSplit::OnDown);
     m_numEdit.BindByTag(this, "NumEdit");
     m_numEdit.m_enter.Set(this, &CPanelStackSplit::OnOk);
     m_title.BindByTag(this, "Title");

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "clientapp/qdclientapp.h"
+#include "clientgui/panelexamine.h"
+#include "clienthud/qdguiingame.h"
+#include "guitoolkit/guiicon.h"
+#include "tavbase/tlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientgui/panelinventory.h"
 #include "clientpanels/panelbuysellconfirm.h"
@@ -12,8 +16,195 @@
 
 #include <algorithm>
 
+CPanelStore* CPanelStore::s_pOpenStore = nullptr;
+
+namespace panelstore {
+
+void BuyHover(void* a_pOwner, uint32_t a_oidItem)
+{
+    static_cast<CPanelStore*>(a_pOwner)->ShowBuyPrice(a_oidItem);
+}
+
+void SellHover(void* a_pOwner, uint32_t a_oidItem)
+{
+    static_cast<CPanelStore*>(a_pOwner)->ShowSellPrice(a_oidItem);
+}
+
+CTavString Talk(uint32_t a_nStrRef)
+{
+    return g_pTlkTable != nullptr ? g_pTlkTable->FetchText(a_nStrRef) : CTavString();
+}
+
+// The text with its tokens (the custom name and price) filled in.
+CTavString TokenText(uint32_t a_nStrRef)
+{
+    CTlkFetchResult l_result;
+    if (g_pTlkTable == nullptr || g_pTlkTable->Fetch(a_nStrRef, l_result, 1) == 0) {
+        return CTavString();
+    }
+    return l_result.m_sText;
+}
+
+}  // namespace panelstore
+
+void CPanelStore::OnModelLoaded()
+{
+    if (m_bBound != 0 || m_pModel == nullptr) {
+        return;
+    }
+    m_bBound = 1;
+    m_grid.BindByTag(this, "InvBox");
+    m_itemInfo.BindByTag(this, "ItemInfo");
+    m_pageLabelObject.BindByTag(this, "ScrollPageLabel");
+    m_scrollUp.BindByTag(this, "ScrollUp");
+    m_scrollUp.SetClickCallback(this, &CPanelStore::OnScrollUpClicked);
+    m_scrollDown.BindByTag(this, "ScrollDown");
+    m_scrollDown.SetClickCallback(this, &CPanelStore::OnScrollDownClicked);
+    m_closeButton.BindByTag(this, "XButton");
+    m_closeButton.SetClickCallback(this, &CPanelStore::OnCloseClicked);
+    m_examineButton.BindByTag(this, "ExamineButton");
+    m_examineButton.SetClickCallback(this, &CPanelStore::OnExamineClicked);
+    if (m_nStorePageCount == 1) {
+        SetPages(0, 1);
+    }
+    for (int32_t i = 0; i < kTabs; ++i) {
+        CTavString l_sModel;
+        l_sModel.Format("CTL_INV_STO_TAB%d", static_cast<int>(i + 1));
+        m_aTabs[i].LoadModel(l_sModel.CStr());
+        m_aTabs[i].m_nTooltipStrRef = static_cast<int32_t>(kFirstTabStrRef) + i;
+        if (i == 0) {
+            m_tabs.Add(&m_aTabs[i]);
+            m_tabs.HangFirstOnTabs(this);
+        } else {
+            m_tabs.AddChained(&m_aTabs[i]);
+        }
+    }
+    m_tabs.SetSelectionCallback(this, &CPanelStore::OnTabSelected);
+    m_tabs.Select(0);
+    m_nTab = 0;
+    RefreshPageLabel();
+}
+
+void CPanelStore::OnOpened()
+{
+    if (m_pApp != nullptr) {
+        if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
+            l_pGui->DockPanel(this, CQDGuiInGame::kDockPanel);
+        }
+        if (m_pApp->GetStore() != nullptr) {
+            for (CPanelInventory* l_pPanel : {m_pApp->GetInventoryPanel(), m_pApp->GetOtherInventoryPanel()}) {
+                if (l_pPanel != nullptr) {
+                    l_pPanel->SetItemCallbacks(this, &panelstore::SellHover);
+                }
+            }
+        }
+    }
+    s_pOpenStore = this;
+}
+
+void CPanelStore::OnClose(uint32_t a_nResult)
+{
+    // A panel dying with the in-game GUI leaves the GUI and the inventory panels alone.
+    if (m_pApp != nullptr && a_nResult != kResultDestroyed && a_nResult != kResultShutdown) {
+        if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
+            l_pGui->UndockPanel(this);
+            l_pGui->Refresh(0x280);
+        }
+        for (CPanelInventory* l_pPanel : {m_pApp->GetInventoryPanel(), m_pApp->GetOtherInventoryPanel()}) {
+            if (l_pPanel != nullptr) {
+                l_pPanel->SetItemCallbacks(nullptr, nullptr);
+            }
+        }
+    }
+    if (s_pOpenStore == this) {
+        s_pOpenStore = nullptr;
+    }
+}
+
+int CPanelStore::OnTabSelected(int32_t a_nTab)
+{
+    if (a_nTab < 0 || a_nTab >= kTabs) {
+        return 0;
+    }
+    m_nTab = a_nTab;
+    m_nStorePage = 0;
+    RefreshPageLabel();
+    if (CQDCMessage* l_pMessage = m_pApp != nullptr ? m_pApp->GetClientMessage() : nullptr) {
+        l_pMessage->SendStoreMinor4(static_cast<uint8_t>(a_nTab));
+    }
+    return 1;
+}
+
+void CPanelStore::OnExamineClicked()
+{
+    m_picker.ClearTargetKinds();
+    m_picker.AddTargetKind(6, 17);
+    m_picker.m_nDefaultCursor = 19;
+    const CGuiIcon l_icon{CResRef("IR_EXAMINE")};
+    m_picker.SetAttachedIcon(&l_icon);
+    m_picker.m_onObject.Set(this, &CPanelStore::OnExaminePicked);
+    m_picker.Begin();
+}
+
+void CPanelStore::OnExaminePicked(uint32_t a_oidObject)
+{
+    OpenItemExamine(a_oidObject);
+}
+
+void CPanelStore::RefreshPageLabel()
+{
+    const CTavString l_sTab = panelstore::Talk(kFirstTabStrRef + static_cast<uint32_t>(m_nTab));
+    m_sPageCaption = l_sTab;
+    m_sPageLabel.Format("%s %d/%d", l_sTab.CStr() != nullptr ? l_sTab.CStr() : "", static_cast<int>(m_nStorePage) + 1,
+                        static_cast<int>(m_nStorePageCount));
+    if (m_bBound != 0) {
+        m_pageLabelObject.m_text.SetText(m_sPageLabel);
+    }
+}
+
+void CPanelStore::ShowBuyPrice(uint32_t a_oidItem)
+{
+    const CQDCItem* l_pItem = a_oidItem != CPanelInventory::kNoObject ? GetClientItemById(a_oidItem) : nullptr;
+    m_sItemInfo = CTavString();
+    if (l_pItem != nullptr && g_pTlkTable != nullptr) {
+        CTavString l_sPrice;
+        l_sPrice.Format("%u", BuyPrice(m_pApp != nullptr ? m_pApp->GetStore() : nullptr, l_pItem->m_nCost));
+        g_pTlkTable->PutCustomToken(0, ShortName(l_pItem->GetDisplayName(1)));
+        g_pTlkTable->PutCustomToken(1, l_sPrice);
+        m_sItemInfo = panelstore::TokenText(kBuyStrRef);
+    }
+    if (m_bBound != 0) {
+        m_itemInfo.m_text.SetText(m_sItemInfo);
+    }
+}
+
+void CPanelStore::ShowSellPrice(uint32_t a_oidItem)
+{
+    const CQDCItem* l_pItem = a_oidItem != CPanelInventory::kNoObject ? GetClientItemById(a_oidItem) : nullptr;
+    const CQDCStore* l_pStore = m_pApp != nullptr ? m_pApp->GetStore() : nullptr;
+    m_sItemInfo = CTavString();
+    if (l_pItem != nullptr && l_pStore != nullptr && g_pTlkTable != nullptr) {
+        const CStoreSellOffer l_offer = SellOffer(*l_pStore, *l_pItem);
+        CTavString l_sPrice;
+        l_sPrice.Format("%u", l_offer.m_nPrice);
+        g_pTlkTable->PutCustomToken(0, ShortName(l_pItem->GetDisplayName(1)));
+        g_pTlkTable->PutCustomToken(1, l_sPrice);
+        m_sItemInfo = panelstore::TokenText(static_cast<uint32_t>(l_offer.m_nStrRef));
+        if (l_offer.m_nStrRef != kSellStrRef) {
+            m_sItemInfo = Yellow(m_sItemInfo);
+        }
+    }
+    if (m_bBound != 0) {
+        m_itemInfo.m_text.SetText(m_sItemInfo);
+    }
+}
+
 CPanelStore::CPanelStore(CQDClientApp* a_pApp) : m_pApp(a_pApp), m_grid(kColumns, kRows)
 {
+    SetLayoutName("INGAME_STORE");
+    m_grid.m_pApp = a_pApp;
+    m_grid.m_nTooltipAboveRows = 2;
+    m_grid.SetHoverDelegate(this, &panelstore::BuyHover);
     SetDoneCallback(&CPanelStore::OnClosed, nullptr);
     m_grid.m_pClickOwner = this;
     m_grid.m_pOnClick = [](void* a_pOwner, uint32_t a_oidItem) {
@@ -42,6 +233,9 @@ CPanelBuySellConfirm* CPanelStore::OpenBuyConfirmation(uint32_t a_oidItem)
 CPanelStore::~CPanelStore()
 {
     SetDoneCallback(nullptr, nullptr);
+    if (s_pOpenStore == this) {
+        s_pOpenStore = nullptr;
+    }
 }
 
 void CPanelStore::OnClosed(CPanel* a_pPanel, uint32_t /*a_nResult*/, void* /*a_pContext*/)
@@ -72,13 +266,15 @@ void CPanelStore::SetPage(uint8_t a_nPage)
     }
     m_nPage = a_nPage;
     ++m_nRefreshes;
+    // The server names the category it shows: the tab follows.
+    SelectTab(a_nPage);
 }
 
 void CPanelStore::SetPageCount(uint8_t a_nCount)
 {
     m_nPageCount = a_nCount;
-    m_sPageLabel.Format("%s %d/%d", m_sPageCaption.CStr() != nullptr ? m_sPageCaption.CStr() : "",
-                        static_cast<int>(m_nPage) + 1, static_cast<int>(a_nCount));
+    m_nStorePageCount = a_nCount;
+    RefreshPageLabel();
 }
 
 uint32_t CPanelStore::PriceAt(uint32_t a_nValue, int32_t a_nPercentage)
@@ -148,6 +344,10 @@ void CPanelStore::SelectTab(int32_t a_nTab)
         return;
     }
     m_nTab = a_nTab;
+    if (m_bBound != 0) {
+        m_tabs.Select(a_nTab);
+    }
+    RefreshPageLabel();
 }
 
 void CPanelStore::SetPages(int32_t a_bEnabled, uint32_t a_nCount)
@@ -155,6 +355,11 @@ void CPanelStore::SetPages(int32_t a_bEnabled, uint32_t a_nCount)
     m_nStorePageCount = a_nCount & 0xFFu;
     m_nStorePage = 0;
     m_bPageButtonsEnabled = a_bEnabled != 0 ? 1 : 0;
+    if (m_bBound != 0) {
+        m_scrollUp.SetEnabled(m_bPageButtonsEnabled);
+        m_scrollDown.SetEnabled(m_bPageButtonsEnabled);
+    }
+    RefreshPageLabel();
 }
 
 void CPanelStore::ScrollUp()
@@ -164,6 +369,7 @@ void CPanelStore::ScrollUp()
     if (CQDCMessage* l_pMessage = m_pApp != nullptr ? m_pApp->GetClientMessage() : nullptr) {
         l_pMessage->SendStoreMinor5(static_cast<uint8_t>(m_nStorePage));
     }
+    RefreshPageLabel();
 }
 
 void CPanelStore::ScrollDown()
@@ -173,4 +379,5 @@ void CPanelStore::ScrollDown()
     if (CQDCMessage* l_pMessage = m_pApp != nullptr ? m_pApp->GetClientMessage() : nullptr) {
         l_pMessage->SendStoreMinor5(static_cast<uint8_t>(m_nStorePage));
     }
+    RefreshPageLabel();
 }

@@ -18,7 +18,6 @@ constexpr uint8_t kMinorClose = 4;
 constexpr uint8_t kMinorDecline = 8;
 constexpr uint8_t kMinorAccept = 10;
 constexpr uint8_t kMinorState = 11;
-constexpr uint16_t kFeedbackTradeCancelled = 185;
 constexpr uint32_t kInvalid = 0x7f000000;
 constexpr uint32_t kServerLine = 32;
 
@@ -74,17 +73,10 @@ int CQDCMessage::HandleBarter(uint8_t a_nMinor)
         if (IsReadUnderflow() || IsReadOverflow()) {
             return 0;
         }
-        if (CPanelBarter* l_pPanel = m_pApp->GetBarterPanel()) {
-            if (l_pPanel->m_bShowingTrade != 0) {
-                l_pPanel->ClearTrade();
-                if (l_bCompleted == 0) {
-                    m_pApp->AddFeedbackMessage(kFeedbackTradeCancelled, nullptr, CTavString());
-                }
-            }
-            if (l_pPanel->IsOpen()) {
-                l_pPanel->Close(0);
-            }
-        }
+        // ---- item panels: the barter panel ----
+        // A completed trade closes silently; any other end tells the player it was cancelled.
+        CPanelBarter::CloseBarter(l_bCompleted);
+        // ---- end item panels ----
         return 1;
     }
     case kMinorDecline:
@@ -97,11 +89,15 @@ int CQDCMessage::HandleBarter(uint8_t a_nMinor)
         if (IsReadUnderflow() || IsReadOverflow()) {
             return 0;
         }
-        if (CPanelBarter* l_pPanel = m_pApp->GetBarterPanel()) {
-            // Left is the player's side, right the other party's.
-            const int l_nSide = l_bSide == l_pPanel->m_bInitiator ? 0 : 1;
-            (a_nMinor == kMinorDecline ? l_pPanel->m_abDecline : l_pPanel->m_abAccept)[l_nSide] = l_bState;
+        // ---- item panels: the barter panel ----
+        if (CPanelBarter* l_pPanel = CPanelBarter::GetBarter()) {
+            if (a_nMinor == kMinorDecline) {
+                l_pPanel->SetLock(l_bState, l_bSide);
+            } else {
+                l_pPanel->SetAccept(l_bState, l_bSide);
+            }
         }
+        // ---- end item panels ----
         return 1;
     }
     default:
@@ -119,14 +115,11 @@ int CQDCMessage::HandleBarterStart()
     if (IsReadOverflow() || IsReadUnderflow()) {
         return 0;
     }
-    CPanelBarter* l_pPanel = m_pApp->CreateBarterPanel();
-    if (l_pPanel == nullptr) {
-        return 1;
+    // ---- item panels: the barter panel ----
+    if (CPanelBarter* l_pPanel = CPanelBarter::GetOrCreateBarter()) {
+        l_pPanel->StartTrade(l_oidFirst, l_oidSecond);
     }
-    l_pPanel->m_bInitiator = l_oidFirst == m_pApp->GetPlayerCreatureId() ? 1 : 0;
-    l_pPanel->m_oidOtherParty = l_pPanel->m_bInitiator != 0 ? l_oidSecond : l_oidFirst;
-    l_pPanel->m_bShowingTrade = 1;
-    l_pPanel->Open();
+    // ---- end item panels ----
     return 1;
 }
 
@@ -182,15 +175,13 @@ int CQDCMessage::HandleBarterState()
     }
     case 7:
     case 9:
+        // ---- item panels: the barter panel ----
+        // A refused lock or accept carries every box: 1 and 2 the initiator's lock and accept, 4
+        // and 8 the responder's.
         if (l_pBarter != nullptr) {
-            // Bits 0x1 and 0x2 are the side that started the trade, 0x4 and 0x8 the other.
-            const int l_nStarter = l_pBarter->m_bInitiator != 0 ? 0 : 1;
-            l_pBarter->m_abAccept[l_nStarter] = (l_nReason & 0x1) != 0 ? 1 : 0;
-            l_pBarter->m_abDecline[l_nStarter] = (l_nReason & 0x2) != 0 ? 1 : 0;
-            l_pBarter->m_abAccept[1 - l_nStarter] = (l_nReason & 0x4) != 0 ? 1 : 0;
-            l_pBarter->m_abDecline[1 - l_nStarter] = (l_nReason & 0x8) != 0 ? 1 : 0;
-            ++l_pBarter->m_nControlsEnabled;
+            l_pBarter->SetAllStates(l_nReason);
         }
+        // ---- end item panels ----
         return 1;
     default:
         return 1;

@@ -27,10 +27,13 @@ void CQDCStore::OpenPanel(CQDClientApp* a_pApp)
     }
     m_pPanel->Open();
     m_pPanel->SetPage(0);
+    // ---- item panels: the store opens the inventory as the player's key does ----
+    // The server hears that the inventory opened, so that it sends the contents to sell from.
     CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
     if (l_pInventory != nullptr && !l_pInventory->IsOpen()) {
-        l_pInventory->Show(1, 0, CPanelInventory::kNoObject);
+        l_pInventory->Toggle();
     }
+    // ---- end item panels ----
 }
 
 int32_t CQDCStore::RefusesBaseItem(int32_t a_nBaseItem) const

@@ -58,7 +58,9 @@ CTavString CPanelBuySellConfirm::ComposeBuyText() const
     l_sPrice.Format("%u", CPanelStore::BuyPrice(l_pApp != nullptr ? l_pApp->GetStore() : nullptr, l_pItem->m_nCost));
     g_pTlkTable->PutCustomToken(0, l_pItem->GetDisplayName(1));
     g_pTlkTable->PutCustomToken(1, l_sPrice);
-    return g_pTlkTable->FetchText(CPanelStore::kBuyStrRef);
+    // The tokens just put are filled in.
+    CTlkFetchResult l_result;
+    return g_pTlkTable->Fetch(CPanelStore::kBuyStrRef, l_result, 1) != 0 ? l_result.m_sText : CTavString();
 }
 
 void CPanelBuySellConfirm::OnOk()

@@ -386,14 +386,15 @@ TEST_F(PanelItemsTest, AStoreAddWhileClosedOpensTheStoreFirst)
     EXPECT_EQ(m_pStore->GetPanel()->GetGrid().GetItemCount(), 0u) << "row 12 lies on the second page";
     EXPECT_EQ(App().GetClientItem(kItem)->m_nGridRow, 12);
 
-    m_pStore->GetPanel()->m_sPageCaption = CTavString("Page");
     // A short page record sets nothing.
     EXPECT_EQ(Gui({Letters({'G', 'M', 'P'})}, false), 0);
     EXPECT_EQ(m_pStore->GetPanel()->m_nPageCount, 0);
     ASSERT_EQ(Gui({Letters({'G', 'M', 'P'}), Raw8({3, 2})}), 1);
     EXPECT_EQ(m_pStore->GetPanel()->m_nPageCount, 3);
     EXPECT_EQ(m_pStore->GetPanel()->m_nPage, 2);
-    EXPECT_EQ(std::string(m_pStore->GetPanel()->m_sPageLabel.CStr()), "Page 1/3");
+    EXPECT_EQ(m_pStore->GetPanel()->m_nTab, 2) << "the category the server names becomes the tab";
+    // The tab's name (none without a talk table), the page and the count.
+    EXPECT_EQ(std::string(m_pStore->GetPanel()->m_sPageLabel.CStr()), " 1/3");
     ASSERT_EQ(Gui({Letters({'G', 'M', 'U'}), Raw8({1, 1}), Id(kItem)}), 1);
     EXPECT_EQ(m_pStore->GetPanel()->GetGrid().GetItemAt(1, 1), kItem);
     ASSERT_EQ(Gui({Letters({'G', 'M', 'D'}), Id(kItem)}), 1);

@@ -309,20 +309,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Barter7(0x1 | 0x8), 1,
                     [](PanelsTest& t) {
                         const CPanelBarter& r_panel = BarterOf(t);
-                        EXPECT_EQ(r_panel.m_abAccept[0], 1) << "the player started: 0x1 is the player's accept";
-                        EXPECT_EQ(r_panel.m_abDecline[0], 0);
-                        EXPECT_EQ(r_panel.m_abAccept[1], 0);
-                        EXPECT_EQ(r_panel.m_abDecline[1], 1);
+                        EXPECT_EQ(r_panel.m_abDecline[0], 1) << "the player started: 0x1 is the player's lock";
+                        EXPECT_EQ(r_panel.m_abAccept[0], 0);
+                        EXPECT_EQ(r_panel.m_abDecline[1], 0);
+                        EXPECT_EQ(r_panel.m_abAccept[1], 1) << "0x8 is the responder's accept";
                         EXPECT_EQ(r_panel.m_nControlsEnabled, 1);
                     }},
         HandlerCase{"BarterStateBitsOfTheOtherSide", 35, 11,
                     [](PanelsTest& t) { static_cast<PanelMessages&>(t).Barter(0); }, Barter7(0x1 | 0x8), 1,
                     [](PanelsTest& t) {
                         const CPanelBarter& r_panel = BarterOf(t);
-                        EXPECT_EQ(r_panel.m_abAccept[1], 1) << "the other party started: 0x1 is theirs";
-                        EXPECT_EQ(r_panel.m_abDecline[0], 1);
-                        EXPECT_EQ(r_panel.m_abAccept[0], 0);
-                        EXPECT_EQ(r_panel.m_abDecline[1], 0);
+                        EXPECT_EQ(r_panel.m_abDecline[1], 1) << "the other party started: 0x1 is their lock";
+                        EXPECT_EQ(r_panel.m_abAccept[0], 1);
+                        EXPECT_EQ(r_panel.m_abDecline[0], 0);
+                        EXPECT_EQ(r_panel.m_abAccept[1], 0);
                     }},
         HandlerCase{"BarterItemIntoTheOffer", 35, 11,
                     [](PanelsTest& t) {
@@ -370,8 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
                         r_panel.Open();
                     },
                     [](CQDMessage& r) { r.WriteBool(0); }, 1,
-                    [](PanelsTest& t) {
-                        EXPECT_FALSE(BarterOf(t).IsOpen());
+                    [](PanelsTest&) {
+                        EXPECT_EQ(GetQDClientApp()->GetBarterPanel(), nullptr) << "the panel is destroyed";
                         EXPECT_EQ(GetQDClientApp()->GetInternal()->m_aFeedbackShown, std::vector<uint16_t>{185});
                     }},
         HandlerCase{"BarterDeclineOfTheOtherSide", 35, 8,

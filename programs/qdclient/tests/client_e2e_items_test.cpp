@@ -10,6 +10,8 @@
 #include "clientgui/guiitemgrid.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
+#include "clientpanels/panelbuysellconfirm.h"
+#include "guitoolkit/guiman.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcstore.h"
 #include "gamerules/qdbaseitem.h"
@@ -218,6 +220,118 @@ TEST_F(ClientItemsEndToEnd, TheChestsGemAndTheBoughtCharmBecomeInventoryItemsWit
         << "the charm never arrived in the inventory; received " << ReceivedKeys();
     ASSERT_NO_FATAL_FAILURE(ExpectInventoryItem("Lucky Charm", kTrinket));
     ASSERT_NO_FATAL_FAILURE(ExpectInventoryItem("Green Gem", kTrinket));
+}
+
+// The same trades through the panels' own controls: the gem taken by a double click in the chest's
+// grid, the charm bought by a click and the confirmation's OK at the price its hover showed, and
+// sold by a drop on the stock grid at the price the inventory hover showed.
+TEST_F(ClientItemsEndToEnd, ThePanelsMoveTheGemAndBuyAndSellTheCharmAtThePricesTheirHoversShow)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
+
+    CPanelInventory* l_pInventory = App().GetInventoryPanel();
+    ASSERT_NE(l_pInventory, nullptr);
+    if (!l_pInventory->IsOpen()) {
+        l_pInventory->Toggle();
+    }
+    ASSERT_TRUE(l_pInventory->IsOpen());
+    EXPECT_TRUE(l_pInventory->IsBound()) << "the inventory's layout was not bound";
+    ASSERT_TRUE(Play([&] { return NearestOfKind(12.0f, 4.0f, &CQDClientApp::GetClientPlaceable) != nullptr; }));
+    const uint32_t l_oidChest = NearestOfKind(12.0f, 4.0f, &CQDClientApp::GetClientPlaceable)->m_idSelf;
+    ASSERT_TRUE(Message().SendInputMinor11(l_oidChest, 1, 0));
+    ASSERT_TRUE(Play([&] { return GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem") != nullptr; }))
+        << "the chest's gem was never shown; received " << ReceivedKeys();
+    const uint32_t l_oidGem = GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem")->m_idSelf;
+    // The double click's entry point of the container grid.
+    l_pInventory->GetContainerGrid().OnItemActivate(l_oidGem);
+    ASSERT_TRUE(Play([&] {
+        const CQDCItem* l_pGem = InventoryItemNamed("Green Gem");
+        return l_pGem != nullptr && l_pGem->m_idSelf == l_oidGem && l_pGem->m_bPending == 0;
+    })) << "the gem did not move into the inventory grid; received "
+        << ReceivedKeys();
+    EXPECT_EQ(GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem"), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(WalkTo(9.0f, 8.0f));
+    ASSERT_NO_FATAL_FAILURE(Converse("Old Tam", nullptr));
+    ASSERT_TRUE(Play([&] { return App().GetGuiInGame()->GetDialogPanel() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(WalkTo(26.0f, 15.0f));
+    CQDCDoor* l_pDoor = NearestOfKind(29.0f, 15.0f, &CQDClientApp::GetClientDoor);
+    ASSERT_NE(l_pDoor, nullptr);
+    const uint32_t l_oidDoor = l_pDoor->m_idSelf;
+    auto l_open = [&] {
+        CQDCDoor* l_pShown = App().GetClientDoor(l_oidDoor);
+        return l_pShown != nullptr && (l_pShown->m_nOpenState == 1 || l_pShown->m_nOpenState == 2);
+    };
+    if (!l_open()) {
+        ASSERT_TRUE(Message().SendOpenCloseObject(l_oidDoor, 21));
+        ASSERT_TRUE(Play(l_open));
+    }
+    ASSERT_NO_FATAL_FAILURE(WalkTo(30.0f, 15.0f, l_oidDoor));
+    ASSERT_TRUE(Play([&] {
+        return AreaName() == "demo_cellar" && DistanceTo(3.0f, 10.0f) < 1.5f && App().GetLoadScreen() == nullptr;
+    }));
+    ASSERT_NO_FATAL_FAILURE(Converse("Mira", "Show me your wares."));
+    CQDCStore* l_pStore = App().GetStore();
+    ASSERT_TRUE(Play([&] {
+        return l_pStore->m_bOpen != 0 && l_pStore->GetPanel() != nullptr &&
+               GridItemNamed(l_pStore->GetPanel()->GetGrid(), "Lucky Charm") != nullptr;
+    })) << "the store did not open with its charm; received "
+        << ReceivedKeys();
+    CPanelStore* l_pPanel = l_pStore->GetPanel();
+    EXPECT_TRUE(l_pPanel->IsBound()) << "the store's layout was not bound";
+    EXPECT_EQ(CPanelStore::GetOpenStore(), l_pPanel);
+    CQDCItem* l_pCharm = GridItemNamed(l_pPanel->GetGrid(), "Lucky Charm");
+    const uint32_t l_oidCharm = l_pCharm->m_idSelf;
+
+    // The hover shows the price; the click and OK buy the charm for it.
+    l_pPanel->ShowBuyPrice(l_oidCharm);
+    const uint32_t l_nBuyPrice = CPanelStore::BuyPrice(l_pStore, l_pCharm->m_nCost);
+    const std::string l_sBuyText = l_pPanel->m_sItemInfo.CStr();
+    EXPECT_NE(l_sBuyText.find(": " + std::to_string(l_nBuyPrice) + " gold"), std::string::npos) << l_sBuyText;
+    CQDCCreature* l_pOwn = App().GetPlayerCreature();
+    ASSERT_NE(l_pOwn, nullptr);
+    const int64_t l_nGoldBefore = l_pOwn->m_nGold;
+    ASSERT_GE(l_nGoldBefore, static_cast<int64_t>(l_nBuyPrice)) << "Ada cannot pay for the charm";
+    EXPECT_NE(l_pPanel->GetGrid().OnItemClick(l_oidCharm), 0);
+    auto* l_pConfirm = dynamic_cast<CPanelBuySellConfirm*>(GetGuiMan()->GetTopPanel());
+    ASSERT_NE(l_pConfirm, nullptr) << "no buy confirmation opened";
+    EXPECT_EQ(l_pConfirm->m_oidItem, l_oidCharm);
+    l_pConfirm->OnOk();
+    ASSERT_TRUE(Play([&] {
+        const CQDCItem* l_pBought = InventoryItemNamed("Lucky Charm");
+        return l_pBought != nullptr &&
+               App().GetPlayerCreature()->m_nGold == l_nGoldBefore - static_cast<int64_t>(l_nBuyPrice);
+    })) << "the charm was not bought for " << l_nBuyPrice << " from " << l_nGoldBefore << "; gold "
+        << App().GetPlayerCreature()->m_nGold << "; the charm's possessor "
+        << (App().GetClientItem(l_oidCharm) != nullptr ? App().GetClientItem(l_oidCharm)->m_oidPossessor : 0u)
+        << " at " << (App().GetClientItem(l_oidCharm) != nullptr ? int(App().GetClientItem(l_oidCharm)->m_nGridColumn) : -1)
+        << "," << (App().GetClientItem(l_oidCharm) != nullptr ? int(App().GetClientItem(l_oidCharm)->m_nGridRow) : -1)
+        << " pending " << (App().GetClientItem(l_oidCharm) != nullptr ? App().GetClientItem(l_oidCharm)->m_bPending : -1)
+        << "; page " << l_pInventory->GetOwnBoxes().GetPage() << " items " << l_pInventory->GetOwnBoxes().GetItemCount()
+        << "; received " << ReceivedKeys();
+
+    // The inventory hover shows what the store pays; a drop on the stock grid sells the charm.
+    CQDCItem* l_pOwned = InventoryItemNamed("Lucky Charm");
+    l_pPanel->ShowSellPrice(l_pOwned->m_idSelf);
+    const CStoreSellOffer l_offer = CPanelStore::SellOffer(*l_pStore, *l_pOwned);
+    ASSERT_EQ(l_offer.m_nStrRef, CPanelStore::kSellStrRef);
+    const std::string l_sSellText = l_pPanel->m_sItemInfo.CStr();
+    EXPECT_NE(l_sSellText.find("pays " + std::to_string(l_offer.m_nPrice) + " gold"), std::string::npos)
+        << l_sSellText;
+    const int64_t l_nGoldBeforeSale = App().GetPlayerCreature()->m_nGold;
+    CItemDragSource l_source;
+    l_source.m_nKind = itemkind::kInventory;
+    l_source.m_oidItem = l_pOwned->m_idSelf;
+    l_source.m_pHolder = &l_pInventory->GetOwnBoxes();
+    const int32_t l_nAnswer = l_pPanel->GetGrid().NegotiateDrop(itemkind::kDropped, l_source, 0.5f, 0.5f);
+    EXPECT_NE(l_nAnswer & itemkind::kAccepted, 0);
+    ASSERT_TRUE(Play([&] {
+        return InventoryItemNamed("Lucky Charm") == nullptr &&
+               App().GetPlayerCreature()->m_nGold == l_nGoldBeforeSale + static_cast<int64_t>(l_offer.m_nPrice);
+    })) << "the charm was not sold for " << l_offer.m_nPrice << "; gold " << App().GetPlayerCreature()->m_nGold
+        << "; received " << ReceivedKeys();
 }
 
 }  // namespace

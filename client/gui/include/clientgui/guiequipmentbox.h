@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "clientgui/guiitemgrid.h"
 #include "guitoolkit/guiobject.h"
@@ -21,12 +22,40 @@ struct CEquipSlotRow {
 constexpr int kEquipSlotRows = 14;
 extern const CEquipSlotRow g_aEquipSlotTable[kEquipSlotRows];
 
+class CGuiIcon;
+
 class CGuiEquipBox : public CGuiObject {
 public:
     static constexpr uint32_t kNoItem = itemkind::kNoObject;
     static constexpr float kDimmedAlpha = itemkind::kGhostAlpha;
 
+    CGuiEquipBox();
+    ~CGuiEquipBox() override;
     uint32_t GetKind() override { return m_nKind; }
+
+    // ---- Pointer and drags ----
+    // A press on a shown item that is not move-pending starts its drag.
+    void OnLeftButtonDown() override;
+    // The shown item's radial menu (the box's menu flags with 3).
+    void OnRightButtonDown() override;
+    int OnMouseEnter() override;
+    int OnMouseExit() override;
+    void ShowTooltip() override;
+    int32_t OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit) override;
+    int32_t OnDragReport(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit);
+    // The hover delegate (the store's sell price); null restores the default, which does nothing.
+    void SetHoverDelegate(void* a_pOwner, CGuiItemGrid::HoverCallback a_pCallback)
+    {
+        m_pHoverOwner = a_pOwner;
+        m_pHoverCallback = a_pCallback;
+    }
+    // The row's empty icon on the model's node "icon" (after binding).
+    void ShowEmptyIcon();
+    // The box's texture slot "gui_boxes_ingame" shows the texture (nothing for null).
+    void SetBoxTexture(const char* a_pTexture);
+    // The icon model shown (the item's or the empty one); null without a model.
+    Gob* GetIconModel() const { return m_pIconModel; }
+    Gob* GetOutlineModel() const { return m_pOutline; }
 
     // Shows an item; the item already shown only changes its alpha (0.4 ghosted, else 1.0).
     void SetItem(uint32_t a_oidItem, int32_t a_bGhost);
@@ -64,6 +93,14 @@ public:
     CQDClientApp* m_pApp = nullptr;
 
 private:
+    void ShowIconModel(const CGuiIcon* a_pIcon);
+
+    void* m_pHoverOwner = nullptr;
+    CGuiItemGrid::HoverCallback m_pHoverCallback = nullptr;
+    uint32_t m_oidHovered = kNoItem;
+    std::unique_ptr<CGuiIcon> m_pIcon;
+    Gob* m_pIconModel = nullptr;
+    Gob* m_pOutline = nullptr;
     uint32_t m_oidItem = kNoItem;
     float m_fAlpha = 1.0f;
     uint32_t m_nSlotMask = 0;

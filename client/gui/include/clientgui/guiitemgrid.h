@@ -17,11 +17,14 @@
 #include <memory>
 #include <vector>
 
+#include "guitoolkit/guibutton.h"
 #include "guitoolkit/guiobject.h"
 #include "math3d/vector.h"
 #include "tavbase/tavstring.h"
 
+class CGuiDragTracker;
 class CGuiIcon;
+class CHitInfo;
 class CQDCItem;
 class CQDClientApp;
 class CQDCMessage;
@@ -187,6 +190,48 @@ public:
     // The item under the pointer that a put-into or merge targets (kNoItem for none).
     uint32_t m_oidStackTarget = kNoItem;
 
+    // ---- Pointer, hover and drags ----
+    // Left press: a double click activates the item under the pointer; otherwise an item that is
+    // not move-pending starts a drag (its icon on the pointer, fit outlines, pick-up sound).
+    void OnLeftButtonDown() override;
+    void OnLeftButtonUp() override;
+    // The item's radial menu (every grid but the barter offer grid).
+    void OnRightButtonDown() override;
+    // Once a frame while the pointer rests on the grid: the hover highlight and delegate.
+    int OnMouseEnter() override;
+    int OnMouseExit() override;
+    // The item's name under the pointer.
+    void ShowTooltip() override;
+    // A drag passes over or is dropped on the grid: the source is read from the tracker's drag
+    // source (a holder's model, or the gold drag) and the negotiation decides.
+    int32_t OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit) override;
+    // The drag-end callback of a drag out of this grid.
+    int32_t OnDragReport(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit);
+    // The pointer's offset from the grid's top-left in GUI units, y down; false without a model or
+    // GUI manager.
+    bool PointerOffset(float& r_fDx, float& r_fDy) const;
+    // The cell the item's icon model hangs at and its alpha (tests and the protocol read them).
+    Gob* GetIconModelAt(int32_t a_nColumn, int32_t a_nRow) const;
+    // The hover delegate: called with the hovered item's id (kNoItem when none); a null callback
+    // restores the default, which does nothing.
+    using HoverCallback = void (*)(void* a_pOwner, uint32_t a_oidItem);
+    void SetHoverDelegate(void* a_pOwner, HoverCallback a_pCallback)
+    {
+        m_pHoverOwner = a_pOwner;
+        m_pHoverCallback = a_pCallback;
+    }
+    // The item being dragged out of the grid (kNoItem when none).
+    uint32_t m_oidDragged = kNoItem;
+    uint32_t m_oidHovered = kNoItem;
+    // The drop preview and the stack highlight of the drag over the grid, the hover highlight.
+    Gob* m_pPreview = nullptr;
+    int32_t m_nPreviewKey = -1;
+    Gob* m_pStackHighlight = nullptr;
+    Gob* m_pHoverBox = nullptr;
+    int32_t m_nHoverKey = -1;
+    // The tooltip stands above the pointer on these first rows (the store grid's 0 and 1).
+    int32_t m_nTooltipAboveRows = 0;
+
     // The client the grid sends through (GetQDClientApp when null).
     CQDClientApp* m_pApp = nullptr;
     // Container grids: the open container and whether the player may put items and gold into it.
@@ -206,8 +251,16 @@ protected:
     int32_t ShowPending(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRow);
 
     uint32_t m_nKind;
+    void* m_pHoverOwner = nullptr;
+    HoverCallback m_pHoverCallback = nullptr;
 
 private:
+    void TellHover(uint32_t a_oidItem);
+    void RemoveHoverBox();
+    void RemovePreview();
+    // The model "INV_BOX_<w>X<h>" on the node "root" at the cell's top-left; the key is reused.
+    void PlaceBox(Gob*& r_pModel, int32_t& r_nKey, int32_t a_nWidth, int32_t a_nHeight, int32_t a_nColumn,
+                  int32_t a_nRow, const char* a_pTexture);
     struct Entry {
         uint32_t m_oidItem = kNoItem;
         int32_t m_nWidth = 1;
@@ -307,3 +360,35 @@ struct CItemDragEnd {
 // a_bInClosedContainer: the item lies in a container that does not allow deposit.
 int32_t EndItemDrag(CQDClientApp* a_pApp, int32_t a_nFlags, uint32_t a_nSourceKind, uint32_t a_oidItem,
                     int32_t a_bInClosedContainer, const CItemDragEnd& a_end);
+
+// The gold being handed over (kind 'Gold', icon "IR_BUY"): made by the inventory and barter gold
+// buttons with the accepted amount, its drag starts at once. A drop on a grid is the grid's
+// business; on the ground, on a creature or placeable, or on a container item of the scene the
+// gold goes there. It deletes itself when the drag ends.
+class CGuiGoldDrag : public CGuiObject {
+public:
+    static constexpr const char* kIcon = "IR_BUY";
+
+    explicit CGuiGoldDrag(int32_t a_nAmount) : m_nAmount(a_nAmount) {}
+    uint32_t GetKind() override { return itemkind::kGold; }
+    // Loads a model (so the tracker has a source) and starts the drag; false without a GUI.
+    static CGuiGoldDrag* Start(int32_t a_nAmount);
+    int32_t OnDragReport(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit);
+
+    int32_t m_nAmount;
+};
+
+// What the drag tracker's source is as an item holder: the kind tag and the item (or gold); a
+// source that is no item holder answers false.
+bool ReadItemDragSource(CGuiDragTracker* a_pTracker, CItemDragSource& r_source);
+// What a drag ended on, from the GUI object the tracker last offered it to and its hit record.
+CItemDragEnd ReadItemDragEnd(CGuiDragTracker* a_pTracker, CHitInfo* a_pHit);
+
+// The page buttons of the inventory's container page and of the store: during a drag a left press
+// on one turns the page at once (pressed and released together), so that the player can carry an
+// item to another page.
+class CGuiDragPageButton : public CGuiButton {
+public:
+    int IsSpecialTarget() override { return 1; }
+    void OnLeftButtonDown() override;
+};

@@ -6,6 +6,11 @@
 // another examine panel covers closes with result 0.
 #pragma once
 
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guilabel.h"
+#include "guitoolkit/guiscrolledit.h"
+#include "guitoolkit/guitextbutton.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -83,11 +88,38 @@ public:
     // A hot key offered to the top panel: it closes and the game does not act on the key.
     int OnEscape() override { return Cancel(); }
 
+    // ---- The layout ----
+    // Binds "Name", "CloseButton", "Description" (read only, with its scroll bar) and "XButton";
+    // the item panel adds "IdentifyButton".
+    void OnModelLoaded() override;
+    virtual void BindControls();
+    // What the panel knows goes to its controls: the name, the description and the picture on the
+    // node "Icon" (a portrait model, the object's model or the item's), made anew when it changes.
+    virtual void RefreshControls();
+    void OnCloseClicked() { CloseOnTop(0); }
+    int32_t IsBound() const { return m_bBound; }
+    // The picture's key: what it was made from (empty for none).
+    CResRef m_cPictureKey;
+    Gob* m_pPicture = nullptr;
+    CGuiLabel m_nameLabel{1};
+    CGuiTextButton m_closeButton;
+    CGuiScrollEdit m_descriptionEdit;
+    CGuiButton m_xButton;
+    int32_t m_bBound = 0;
+
     void SetObject(uint32_t a_oidObject, int32_t a_nMode);
     // The placeable's name becomes the title and its portrait the picture.
     void SetPlaceable(uint32_t a_oidPlaceable);
-    void SetDescription(const CTavString& a_sText) { m_sDescription = a_sText; }
-    void AppendDescription(const CTavString& a_sText) { m_sDescription = m_sDescription + a_sText; }
+    void SetDescription(const CTavString& a_sText)
+    {
+        m_sDescription = a_sText;
+        RefreshControls();
+    }
+    void AppendDescription(const CTavString& a_sText)
+    {
+        m_sDescription = m_sDescription + a_sText;
+        RefreshControls();
+    }
     // The header of a creature: name, portrait, health state (a "DamageLevels" row), reaction
     // (0, 1, 2 or unknown) and challenge rating (kNoChallengeRating leaves it out).
     void SetHeader(const CTavString& a_sName, const CResRef& a_cPortrait, uint8_t a_nHealthState, uint8_t a_nReaction,
@@ -136,12 +168,20 @@ protected:
     CPanelExamine(CGuiMan* a_pGuiMan, const char* a_pLayout, int32_t a_bItemKind = 0)
         : m_pLayout(a_pLayout), m_pGuiMan(a_pGuiMan), m_bItemKind(a_bItemKind)
     {
+        SetLayoutName(a_pLayout);
     }
+    // The picture for the key: a portrait model with the portrait, or the model itself.
+    void ShowPicture(const CResRef& a_cKey, const CResRef& a_cPortrait, const CResRef& a_cModel);
 };
 
 class CPanelExamineItem : public CPanelExamine {
 public:
     explicit CPanelExamineItem(CGuiMan* a_pGuiMan) : CPanelExamine(a_pGuiMan, "EXAMINE_ITEM", 1) {}
+
+    void BindControls() override;
+    void RefreshControls() override;
+    // Shown while a store is open (flag 0x80 on the button); its click asks the store to identify.
+    CGuiTextButton m_identifyButton;
 
     // The panel shows the item's icon.
     void SetItem(uint32_t a_oidItem);
@@ -220,3 +260,8 @@ inline CPanelExamineItem* CPanelExamine::AsItemExaminePanel()
 // one; otherwise a new panel of that kind, opened on top, in place of the one before (which closes
 // with result 0). Null without an in-game GUI.
 CPanelExamine* OpenExaminePanel(CQDGuiInGame* a_pGui, int32_t a_bItem);
+
+// The player examines an item from a panel (the inventory's, the barter's and the store's examine
+// buttons): a new item panel opens on top at once with the item's name, icon and description, and
+// the server is asked for the rest. Null without an in-game GUI (the request still goes).
+CPanelExamineItem* OpenItemExamine(uint32_t a_oidItem);

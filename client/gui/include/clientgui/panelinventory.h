@@ -8,12 +8,60 @@
 
 #include <cstdint>
 
+#include "clientcontrol/guitargetpicker.h"
 #include "clientgui/guiequipmentbox.h"
 #include "clientgui/guiitemgrid.h"
 #include "clientgui/panel.h"
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guicheckbox.h"
+#include "guitoolkit/guilabel.h"
+#include "guitoolkit/guitabgroup.h"
+#include "guitoolkit/guitextbutton.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientApp;
+class CPanelInventory;
+
+// The equipment page ("INV_EQUIP"): the creature's name, its armour class and one box per slot
+// table row, bound by the row's control tag.
+class CPanelInventoryEquip : public CPanel {
+public:
+    CPanelInventoryEquip();
+    // Loads the layout and binds the labels and the 14 boxes (each with its row's empty icon).
+    void Build();
+
+    CGuiLabel m_nameLabel{1};
+    CGuiLabel m_armorClassLabel{1};
+    CGuiEquipBox m_aBoxes[kEquipSlotRows];
+};
+
+// The gold button: a click hands gold over (the amount dialog, then the gold drag); gold pieces
+// dragged from a container or the scene onto it are taken into the inventory.
+class CGuiGoldButton : public CGuiButton {
+public:
+    int32_t OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit) override;
+    // The drop rules without the tracker: the source's kind and item.
+    int32_t NegotiateDrop(int32_t a_nFlags, const CItemDragSource& a_source);
+    CQDClientApp* m_pApp = nullptr;
+};
+
+// The container page ("INV_CONTAINER"): the container's picture and title, its grid (model
+// "INV_BOX_7X5" on the node "repository"), the page label and buttons and the close buttons.
+class CPanelInventoryContainer : public CPanel {
+public:
+    CPanelInventoryContainer();
+    void Build(CGuiItemGrid& r_grid);
+
+    CGuiTextButton m_closeButton;
+    CGuiLabel m_pageLabel{1};
+    CGuiLabel m_titleLabel{1};
+    CGuiDragPageButton m_rightButton;
+    CGuiDragPageButton m_leftButton;
+    CGuiButton m_xButton;
+    // The container's picture on the node "icon"; owned.
+    Gob* m_pPicture = nullptr;
+    ~CPanelInventoryContainer() override;
+};
 
 class CPanelInventory : public CPanel {
 public:
@@ -27,6 +75,50 @@ public:
 
     // a_pApp reports the panel's opening and closing to the server; a_bOwn marks the player's panel.
     CPanelInventory(CQDClientApp* a_pApp, int32_t a_bOwn);
+    ~CPanelInventory() override;
+
+    // ---- The layout ----
+    // Binds the controls of "INV_PANEL", builds the equipment and container pages, hangs the grid
+    // model "INV_BOX_10X6" on "repository" and the six tabs from "tabs" on; once.
+    void OnModelLoaded() override;
+    // Refreshes the tabs when the panel shows again.
+    void OnParentEvent(uint32_t a_nNotice) override;
+    int OnKeyDown(int32_t /*a_nKey*/, int32_t /*a_nModifiers*/) override { return 0; }
+    int OnMouseWheel(int32_t /*a_nDelta*/) override { return 0; }
+    float GetHeight() override { return 4.7f; }
+    int32_t IsBound() const { return m_bBound; }
+    // The hover delegate of both grids and all 14 boxes; a null callback restores the default.
+    void SetItemCallbacks(void* a_pOwner, CGuiItemGrid::HoverCallback a_pCallback);
+    // The label texts shown (the equipment page's name and armour class, gold and weights).
+    void ShowLabels();
+    // The container's picture and title for the object (an item's icon and name; a placeable's or
+    // creature's portrait and name; 6685 for an empty name).
+    void ShowContainerPicture(uint32_t a_oidObject);
+    CTavString m_sContainerTitle;
+
+    // ---- Buttons ----
+    void OnInspectClicked();
+    void OnInspectPicked(uint32_t a_oidObject);
+    void OnGoldClicked();
+    void OnGoldAmount(int32_t a_nAmount);
+    int OnTabSelected(int32_t a_nTab);
+    void OnContainerRight() { NextContainerPage(); }
+    void OnContainerLeft() { PreviousContainerPage(); }
+    void OnContainerClose();
+
+    CGuiButton m_inspectButton;
+    CGuiTargetPicker m_picker;
+    CPanelInventoryEquip m_equip;
+    CGuiLabel m_goldLabel{1};
+    CGuiLabel m_maxWeightLabel{1};
+    CGuiLabel m_weightLabel{1};
+    CPanelInventoryContainer m_container;
+    CGuiButton m_closeButton;
+    CGuiTabGroup m_tabs;
+    CGuiCheckBox m_aTabs[kPages];
+    CGuiGoldButton m_goldButton;
+    int32_t m_bBound = 0;
+    int32_t m_bGoldShown = 1;
 
     // The closing result of SetOpen; the close handler then does nothing more.
     static constexpr uint32_t kResultSetOpen = 0x78534956;  // 'xSIV'
@@ -136,5 +228,4 @@ public:
 private:
     CGuiInventoryGrid m_ownBoxes;
     CGuiContainerGrid m_containerGrid;
-    CGuiEquipmentBox m_aEquipmentBoxes[kEquipmentBoxes];
 };

@@ -55,8 +55,8 @@ public:
     CGuiTextButton m_okButton;
     CGuiTextButton m_cancelButton;
     CGuiTextButton m_allButton;
-    CGuiButton m_upButton;
-    CGuiButton m_downButton;
+    CGuiRepeatButton m_upButton;
+    CGuiRepeatButton m_downButton;
     CGuiNumberEditBox m_numEdit;
     CGuiLabel m_title;
 

@@ -6,8 +6,13 @@
 
 #include <cstdint>
 
+#include "clientcontrol/guitargetpicker.h"
 #include "clientgui/guiitemgrid.h"
 #include "clientgui/panel.h"
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guicheckbox.h"
+#include "guitoolkit/guilabel.h"
+#include "guitoolkit/guitabgroup.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientApp;
@@ -56,6 +61,38 @@ public:
     // The text wrapped in the yellow colour run.
     static CTavString Yellow(const CTavString& a_sText);
 
+    // ---- The layout and the panel's slots ----
+    static constexpr int32_t kTabs = 5;
+    static constexpr uint32_t kFirstTabStrRef = 63580;
+    // The open store panel (null while none is open).
+    static CPanelStore* GetOpenStore() { return s_pOpenStore; }
+    void OnModelLoaded() override;
+    void OnOpened() override;
+    void OnClose(uint32_t a_nResult) override;
+    int32_t IsBound() const { return m_bBound; }
+    int OnTabSelected(int32_t a_nTab);
+    void OnScrollUpClicked() { ScrollUp(); }
+    void OnScrollDownClicked() { ScrollDown(); }
+    void OnCloseClicked() { Close(0); }
+    void OnExamineClicked();
+    void OnExaminePicked(uint32_t a_oidObject);
+    // "%s %d/%d": the tab's name, page + 1 and the page count.
+    void RefreshPageLabel();
+    // The hover texts: a stock item's price, and what the store pays for an inventory item.
+    void ShowBuyPrice(uint32_t a_oidItem);
+    void ShowSellPrice(uint32_t a_oidItem);
+    CTavString m_sItemInfo;
+
+    CGuiLabel m_itemInfo{4};
+    CGuiTabGroup m_tabs;
+    CGuiCheckBox m_aTabs[kTabs];
+    CGuiLabel m_pageLabelObject{1};
+    CGuiDragPageButton m_scrollUp;
+    CGuiDragPageButton m_scrollDown;
+    CGuiButton m_closeButton;
+    CGuiButton m_examineButton;
+    CGuiTargetPicker m_picker;
+
     // A click on a stock item: the buy confirmation on top for any place and the buying creature.
     CPanelBuySellConfirm* OpenBuyConfirmation(uint32_t a_oidItem);
     uint32_t BuyingCreature() const;
@@ -87,5 +124,7 @@ private:
     // the store's open flag is still set, the flag is cleared and Store 6 goes to the server.
     static void OnClosed(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
 
+    static CPanelStore* s_pOpenStore;
     CGuiStoreGrid m_grid;
+    int32_t m_bBound = 0;
 };
