@@ -144,7 +144,7 @@ struct Client {
         BuildHud();
         CQDGuiInGame* l_pGui = l_pApp->GetGuiInGame();
         l_pGui->m_pActionQueue->Clear();
-        l_pGui->m_pEffectIcons->ClearEffectIcons();
+        l_pGui->m_pEffectIcons->RemoveAll();
         // ---- memorised spells ----
         l_pGui->m_pSpellMemorize = std::make_unique<CPanelSpellMemorize>();
         // ---- end memorised spells ----
