@@ -2,6 +2,7 @@
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
+#include "clientpanels/paneloptionspregame.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
 #include "serverapp/qdappmanager.h"
@@ -10,6 +11,7 @@ namespace panelmainmenu_cpp {
 
 constexpr const char* kFogModel = "PNL_FOG";
 constexpr const char* kFogAnimation = "fog";
+constexpr const char* kOptionsBackdrop = "PNL_OPT_SPLASH";
 constexpr const char* kDMTextures[2][2] = {{"gui_pre_bknd1", "DM_Load1"}, {"gui_pre_bknd2", "DM_Load2"}};
 
 void SetMultiplayer(bool a_bOn)
@@ -148,8 +150,17 @@ void CPanelMainMenu::OnMulti() {}
 // The campaign panel in movies mode comes with the campaign step; its completion is OnSubmenuDone.
 void CPanelMainMenu::OnMovies() {}
 
-// The pre-game options panel comes with its own step; its completion is OnSubmenuDone.
-void CPanelMainMenu::OnOptions() {}
+// The options menu over its own backdrop; the main menu comes back when it closes.
+void CPanelMainMenu::OnOptions()
+{
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->ShowBackdrop(panelmainmenu_cpp::kOptionsBackdrop, nullptr);
+    }
+    auto* l_pOptions = new CPanelOptionsPregame();
+    l_pOptions->SetDoneCallback(this, &CPanelMainMenu::OnSubmenuDone);
+    l_pOptions->Open();
+    Hide();
+}
 
 void CPanelMainMenu::OnExit()
 {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clientfrontend/panelmainmenu.h"
+#include "clientpanels/paneloptionspregame.h"
 #include "frontendfixture.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
@@ -107,6 +108,26 @@ TEST_F(MainMenuTest, AFailedOrCancelledLoginLeavesTheMenuUpWithTheMultiplayerFla
         ASSERT_NE(Menu(), nullptr);
         EXPECT_TRUE(Menu()->IsOpen());
     }
+}
+
+// Options: the options menu over its backdrop with the main menu hidden; its close brings the
+// main menu back and takes the backdrop away.
+TEST_F(MainMenuTest, OptionsOpensTheOptionsMenuOverItsBackdropUntilItCloses)
+{
+    WriteModel(qdv::test::FlatPanelModel("PNL_OPT_SPLASH", 800, 600, {56, 60, 70}));
+    StartClient();
+    App().ShowMainMenu();
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "OptionsButton"));
+    CPanel* l_pOptions = Driver().FindPanel("OPTIONS_PREGAME");
+    ASSERT_NE(l_pOptions, nullptr);
+    EXPECT_NE(Menu()->m_nOpenState & CPanel::kHidden, 0u);
+    ASSERT_NE(App().GetBackdrop(), nullptr);
+    ASSERT_NE(App().GetBackdrop()->GetModel(), nullptr);
+    EXPECT_STRCASEEQ(App().GetBackdrop()->GetModel()->GetModelName(), "PNL_OPT_SPLASH");
+    static_cast<CPanelOptionsPregame*>(l_pOptions)->OnClose();
+    EXPECT_EQ(Driver().FindPanel("OPTIONS_PREGAME"), nullptr);
+    EXPECT_EQ(Menu()->m_nOpenState & CPanel::kHidden, 0u);
+    EXPECT_EQ(App().GetBackdrop(), nullptr);
 }
 
 // A panel left open behind the menu, counting its cancels.
