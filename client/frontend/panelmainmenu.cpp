@@ -156,9 +156,10 @@ void CPanelMainMenu::OnOptions()
     if (CQDClientApp* l_pApp = GetQDClientApp()) {
         l_pApp->ShowBackdrop(panelmainmenu_cpp::kOptionsBackdrop, nullptr);
     }
+    // On top: the main menu is a top panel itself, and the GUI hands input to the top one only.
     auto* l_pOptions = new CPanelOptionsPregame();
     l_pOptions->SetDoneCallback(this, &CPanelMainMenu::OnSubmenuDone);
-    l_pOptions->Open();
+    l_pOptions->OpenOnTop();
     Hide();
 }
 

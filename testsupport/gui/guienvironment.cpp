@@ -32,13 +32,18 @@ GuiEnvironment::GuiEnvironment(int32_t a_nWidth, int32_t a_nHeight)
     qdv::gl::GL().glViewport(0, 0, a_nWidth, a_nHeight);
 }
 
-GuiEnvironment::~GuiEnvironment()
+void ReleaseLoadedGuiResources()
 {
     DeleteAllFonts();
     while (GetModelRegistry().Num() > 0) {
         MaxTree::Delete(GetModelRegistry()[0]);
     }
     ReleaseEmptyTexture();
+}
+
+GuiEnvironment::~GuiEnvironment()
+{
+    ReleaseLoadedGuiResources();
     if (m_context.IsReady()) {
         DisconnectGLBackends();
         ResetGLCapabilities();

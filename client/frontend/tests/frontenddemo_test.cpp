@@ -75,3 +75,4 @@ TEST_F(FrontEndDemoTest, APressRightAfterAMoveInTheSameFrameHitsWhatIsUnderTheNe
 
 }  // namespace
 }  // namespace frontend_test
+

@@ -74,8 +74,12 @@ void CPanelOptionsPregame::OnChildClosed(uint32_t a_nResult)
 
 void CPanelOptionsPregame::OnClose()
 {
-    Close(0);
-    delete this;
+    // Opened on top of the main menu; a panel opened plainly is only closed.
+    SafePointer<CGuiObjectLife> l_alive(&m_life);
+    CloseOnTop(0);
+    if (l_alive.Get() != nullptr) {
+        delete this;
+    }
 }
 
 int CPanelOptionsPregame::OnHotKey()

@@ -31,6 +31,7 @@
 #include "tavinput/tavinput.h"
 #include "tavinput/tavinputinternal.h"
 #include "testsupport/recordingmessage.h"
+#include "testsupport/guienvironment.h"
 #include "testsupport/resloadfixture.h"
 #include "testsupport/tlkwriter.h"
 
@@ -77,6 +78,8 @@ protected:
         In().m_pOptions = nullptr;
         m_pManager.reset();
         g_pAppManager = nullptr;
+        // Fonts and models load from this installation: the next test must not find them cached.
+        qdv::test::ReleaseLoadedGuiResources();
         ResLoadFixture::TearDown();
     }
     CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }

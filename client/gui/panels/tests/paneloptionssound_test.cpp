@@ -14,6 +14,7 @@
 #include "guitoolkit/guiman.h"
 #include "sound/openaldevice.h"
 #include "sound/tavsound.h"
+#include "testsupport/guienvironment.h"
 #include "testsupport/resloadfixture.h"
 
 namespace paneloptionssound_test {
@@ -80,6 +81,8 @@ protected:
         m_pGui.reset();
         g_pTavSound = nullptr;
         m_pSound.reset();
+        // Fonts and models load from this installation: the next test must not find them cached.
+        qdv::test::ReleaseLoadedGuiResources();
         ResLoadFixture::TearDown();
     }
     void StartSound(const char* a_pProvider)

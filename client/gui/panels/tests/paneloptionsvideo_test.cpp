@@ -22,6 +22,7 @@
 #include "lumarin/shadow.h"
 #include "lumarin/texture.h"
 #include "serverapp/qdappmanager.h"
+#include "testsupport/guienvironment.h"
 #include "testsupport/resloadfixture.h"
 
 namespace paneloptionsvideo_test {
@@ -69,6 +70,8 @@ protected:
         In().m_pOptions = nullptr;
         m_pManager.reset();
         g_pAppManager = nullptr;
+        // Fonts and models load from this installation: the next test must not find them cached.
+        qdv::test::ReleaseLoadedGuiResources();
         ResLoadFixture::TearDown();
     }
     CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }

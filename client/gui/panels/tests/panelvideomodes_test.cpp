@@ -16,6 +16,7 @@
 #include "guitoolkit/guiman.h"
 #include "platform/window.h"
 #include "serverapp/qdappmanager.h"
+#include "testsupport/guienvironment.h"
 #include "testsupport/resloadfixture.h"
 
 namespace panelvideomodes_test {
@@ -50,6 +51,8 @@ protected:
         m_pGui.reset();
         m_pManager.reset();
         g_pAppManager = nullptr;
+        // Fonts and models load from this installation: the next test must not find them cached.
+        qdv::test::ReleaseLoadedGuiResources();
         ResLoadFixture::TearDown();
     }
     void UseModes(std::vector<DisplayMode> a_modes)

@@ -32,6 +32,11 @@ public:
     int32_t m_nReads = 0;
 };
 
+// Every font and model the engine loaded, and its shared empty texture, let go: a test that loads
+// GUI content without an environment calls it as it ends, so that the next test finds nothing of
+// another installation cached.
+void ReleaseLoadedGuiResources();
+
 class GuiEnvironment {
 public:
     GuiEnvironment(int32_t a_nWidth, int32_t a_nHeight);
