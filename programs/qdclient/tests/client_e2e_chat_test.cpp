@@ -82,7 +82,7 @@ protected:
         CQDCModule* l_pModule = App().GetModule();
         CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
         ASSERT_NE(l_pArea, nullptr);
-        ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_idSelf, Vector(a_fX, a_fY, 0.0f), 0, 1, 0, 1, kInvalidId));
+        ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_idSelf, Vector{a_fX, a_fY, 0.0f}, 0, 1, 0, 1, kInvalidId));
         ASSERT_TRUE(Play([&] {
             const CQDCCreature* l_pOwn = App().GetPlayerCreature();
             return l_pOwn != nullptr && std::hypot(l_pOwn->m_vLastReceivedPosition.x - a_fX,

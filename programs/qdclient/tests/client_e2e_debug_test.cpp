@@ -82,7 +82,7 @@ TEST_F(DebugEndToEnd, AGameMasterReadsTheServersValuesOfGoblinAndChestAndAPlayer
     uint32_t l_oidChest = 0;
     ASSERT_TRUE(Play([&] { return (l_oidChest = ClientPlaceableAt(12.0f, 4.0f)) != 0; })) << "no chest";
     const uint32_t l_oidArea = App().GetModule()->GetCurrentArea()->m_idSelf;
-    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector(25.0f, 5.0f, 0.0f), 0, 1, 0, 1, kInvalidId));
+    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector{25.0f, 5.0f, 0.0f}, 0, 1, 0, 1, kInvalidId));
     uint32_t l_oidGoblin = 0;
     ASSERT_TRUE(Play([&] { return (l_oidGoblin = ClientCreatureNamed("Grub")) != 0; }, 3 * kStepMs))
         << "the goblin was never sent";

@@ -43,7 +43,7 @@ TEST_F(ClientEndToEnd, AGameMastersEffectOnTheGoblinPlaysItsPhasesOnThePlayersCl
     ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Pia"));
     // The goblin at (22, 22) is seen from the yard's gate.
     const uint32_t l_oidArea = App().GetModule()->GetCurrentArea()->m_idSelf;
-    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector(25.0f, 5.0f, 0.0f), 0, 1, 0, 1, kInvalidId));
+    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector{25.0f, 5.0f, 0.0f}, 0, 1, 0, 1, kInvalidId));
     uint32_t l_oidGoblin = 0;
     ASSERT_TRUE(Play([&] { return (l_oidGoblin = ClientCreatureNamed(App(), "Grub")) != 0; }, 3 * kStepMs))
         << "the goblin was never sent";

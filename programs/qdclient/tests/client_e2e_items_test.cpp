@@ -78,7 +78,7 @@ protected:
     {
         CQDCArea* l_pArea = Area();
         ASSERT_NE(l_pArea, nullptr);
-        ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_idSelf, Vector(a_fX, a_fY, 0.0f), 0, 1, 0, 1, a_oidTarget));
+        ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_idSelf, Vector{a_fX, a_fY, 0.0f}, 0, 1, 0, 1, a_oidTarget));
         if (a_oidTarget == kInvalidId) {
             ASSERT_TRUE(Play([&] { return DistanceTo(a_fX, a_fY) < 1.5f; }))
                 << "the client's creature did not arrive at (" << a_fX << ", " << a_fY << "); received "

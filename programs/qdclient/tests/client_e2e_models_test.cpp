@@ -78,7 +78,7 @@ TEST_F(ClientEndToEnd, YardCreaturesHoldTheModelOfTheirAppearanceWhereTheServerH
     ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Eve"));
     ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; })) << "no creature of the player";
     // The goblin at (22, 22) is seen from the yard's gate.
-    ASSERT_TRUE(Message().SendMoveToPoint(App().GetModule()->GetCurrentArea()->m_idSelf, Vector(25.0f, 5.0f, 0.0f), 0,
+    ASSERT_TRUE(Message().SendMoveToPoint(App().GetModule()->GetCurrentArea()->m_idSelf, Vector{25.0f, 5.0f, 0.0f}, 0,
                                           1, 0, 1, kInvalidId));
     for (const char* l_pName : kYardCreatures) {
         ASSERT_TRUE(Play([&] { return CreatureCalled(App(), l_pName) != nullptr; }, 3 * kStepMs))
@@ -132,7 +132,7 @@ TEST_F(ClientEndToEnd, YardCreaturesWithoutTheirModelStandWithoutOneAndTheLogNam
     ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Eve"));
     ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; })) << "no creature of the player";
     // The goblin at (22, 22) is seen from the yard's gate.
-    ASSERT_TRUE(Message().SendMoveToPoint(App().GetModule()->GetCurrentArea()->m_idSelf, Vector(25.0f, 5.0f, 0.0f), 0,
+    ASSERT_TRUE(Message().SendMoveToPoint(App().GetModule()->GetCurrentArea()->m_idSelf, Vector{25.0f, 5.0f, 0.0f}, 0,
                                           1, 0, 1, kInvalidId));
     for (const char* l_pName : kYardCreatures) {
         ASSERT_TRUE(Play([&] { return CreatureCalled(App(), l_pName) != nullptr; }, 3 * kStepMs))

@@ -203,7 +203,7 @@ TEST_F(ClientEndToEnd, AnAttackWaitingInTheActionQueueRingsItsTargetWithTheHosti
     StartClient();
     JoinThroughFrontEnd("Pia");
     const uint32_t l_oidArea = App().GetModule()->GetCurrentArea()->m_idSelf;
-    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector(25.0f, 5.0f, 0.0f), 0, 1, 0, 1, kInvalidId));
+    ASSERT_TRUE(Message().SendMoveToPoint(l_oidArea, Vector{25.0f, 5.0f, 0.0f}, 0, 1, 0, 1, kInvalidId));
     uint32_t l_oidGoblin = 0;
     ASSERT_TRUE(Play([&] { return (l_oidGoblin = AreaCreatureNamed(App(), "Grub")) != 0; }, 3 * kStepMs))
         << "the goblin was never sent";

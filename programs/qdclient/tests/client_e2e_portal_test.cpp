@@ -74,7 +74,7 @@ protected:
         ASSERT_EQ(ServerPortOfClient(), std::to_string(m_nPort));
         CQDCArea* l_pArea = App().GetModule()->GetCurrentArea();
         ASSERT_NE(l_pArea, nullptr);
-        ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_idSelf, Vector(12.0f, 7.0f, 0.0f), 0, 1, 0, 1, kInvalidId));
+        ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_idSelf, Vector{12.0f, 7.0f, 0.0f}, 0, 1, 0, 1, kInvalidId));
         ASSERT_TRUE(Play([&] { return Connection().GetState() == CQDClientConnection::kDirectQuestion; }, kStepMs))
             << "no question of a move came up; the transfer is in state " << Connection().GetState()
             << "; received " << ReceivedKeys();

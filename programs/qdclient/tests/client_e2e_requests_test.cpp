@@ -93,7 +93,7 @@ TEST_F(ClientEndToEnd, ThePlayersRequestsWalkAttackAndSelectOnTheServer)
 
     // On to the gate, and the attack on the goblin from the creature's own request as soon as the
     // goblin is seen: the server's creature engages it until it dies.
-    ASSERT_TRUE(Message().SendMoveToPoint(App().GetModule()->GetCurrentArea()->m_idSelf, Vector(25.0f, 5.0f, 0.0f),
+    ASSERT_TRUE(Message().SendMoveToPoint(App().GetModule()->GetCurrentArea()->m_idSelf, Vector{25.0f, 5.0f, 0.0f},
                                           0, 1, 0, 1, kInvalidId));
     uint32_t l_oidGoblin = 0;
     ASSERT_TRUE(Play([&] { return (l_oidGoblin = RequestsCreatureNamed(App(), "Grub")) != 0; }, 3 * kStepMs))

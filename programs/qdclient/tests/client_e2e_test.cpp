@@ -471,7 +471,7 @@ TEST_F(ClientEndToEnd, ChatAndTheFightWithTheGoblinReachTheClientsChatWindowWith
         }
         return l_pReader;
     };
-    ASSERT_TRUE(Message().SendMoveToPoint(m_watcher->Area() | kSentIdBit, Vector(25.0f, 5.0f, 0.0f), 0, 1, 0, 1,
+    ASSERT_TRUE(Message().SendMoveToPoint(m_watcher->Area() | kSentIdBit, Vector{25.0f, 5.0f, 0.0f}, 0, 1, 0, 1,
                                           kInvalidId));
     uint32_t l_nGoblin = 0;
     ASSERT_TRUE(Play([&] { return (l_nGoblin = CreatureNamed(*l_clientReader(), "Grub")) != 0; }))

@@ -102,7 +102,7 @@ std::unique_ptr<ScriptedClient> ReaderOf(const RulesTables& a_rules, const std::
 std::function<bool()> WalkTo(CQDClientApp& r_app, float a_fX, float a_fY)
 {
     const uint32_t l_oidArea = r_app.GetModule()->GetCurrentArea()->m_idSelf;
-    const int l_bSent = r_app.GetClientMessage()->SendMoveToPoint(l_oidArea, Vector(a_fX, a_fY, 0.0f), 0, 1, 0, 1,
+    const int l_bSent = r_app.GetClientMessage()->SendMoveToPoint(l_oidArea, Vector{a_fX, a_fY, 0.0f}, 0, 1, 0, 1,
                                                                   kInvalidId);
     return [&r_app, a_fX, a_fY, l_bSent] {
         const CQDCCreature* l_pOwn = r_app.GetPlayerCreature();

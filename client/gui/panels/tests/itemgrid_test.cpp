@@ -389,7 +389,7 @@ TEST_P(DragEndTable, EndOfADragSendsWhatTheTargetAsksFor)
     CQDCItem* l_pItem = AddItem(kItem, r_case.m_nBase);
     CItemDragEnd l_end;
     l_end.m_nTarget = r_case.m_nTarget;
-    l_end.m_vPosition = Vector(1.0f, 2.0f, 3.0f);
+    l_end.m_vPosition = Vector{1.0f, 2.0f, 3.0f};
     const uint32_t l_aCreatures[3] = {kPlayer, kAssociate, kStranger};
     l_end.m_oidCreature = l_aCreatures[r_case.m_nTargetCreature];
     l_end.m_nRootKind = r_case.m_nRootKind;
