@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "clientapp/qdclientapp.h"
 #include "platform/numtext.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -16,6 +17,12 @@ namespace {
 CTavIni* Ini() { return g_pTavBase != nullptr ? g_pTavBase->m_pIni : nullptr; }
 
 }  // namespace
+
+CQDClientOptions* Options()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    return l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
+}
 
 int Read(const char* a_pFile, const char* a_pSection, const char* a_pKey, CTavString& r_sValue)
 {

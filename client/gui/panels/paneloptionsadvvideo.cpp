@@ -17,11 +17,7 @@ namespace paneloptionsadvvideo_cpp {
 constexpr const char* kVideo = "Video Options";
 constexpr const char* kDisplay = "Display Options";
 
-CQDClientOptions* Options()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
-}
+using options_ini::Options;
 
 void SetTextureAnimations(int32_t a_bOn)
 {

@@ -12,11 +12,7 @@ namespace paneloptionscontrols_cpp {
 constexpr const char* kSection = "Control Options";
 constexpr const char* kCameraTags[3] = {"ChaseCheckBox", "BGCheckBox", "StiffCheckBox"};
 
-CQDClientOptions* Options()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
-}
+using options_ini::Options;
 
 // A speed of the options as the whole number the panel keeps (1..9).
 int32_t WholeSpeed(float a_fSpeed)

@@ -17,11 +17,7 @@ constexpr const char* kSection = "Game Options";
 constexpr const char* kBubbleTags[3] = {"BubblesOff", "BubblesTextOnly", "BubblesFull"};
 constexpr const char* kTargetingTags[3] = {"FeedbackNever", "FeedbackPause", "FeedbackAlways"};
 
-CQDClientOptions* Options()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
-}
+using options_ini::Options;
 
 CQDGuiInGame* Hud()
 {

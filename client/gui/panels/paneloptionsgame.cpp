@@ -17,11 +17,7 @@ constexpr const char* kStoryTags[3] = {"NeverBox", "AutoBox", "AlwaysBox"};
 // The stored second-story value of each tab: Never, Auto, Always.
 constexpr int32_t kStoryValues[3] = {1, 0, 2};
 
-CQDClientOptions* Options()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
-}
+using options_ini::Options;
 
 CTavString Digest(const CTavString& a_sText)
 {

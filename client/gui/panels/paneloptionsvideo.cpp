@@ -25,11 +25,7 @@ void SetDisplayGamma(float a_fGamma)
     }
 }
 
-CQDClientOptions* Options()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
-}
+using options_ini::Options;
 
 void SetShadowDetail(uint8_t a_nDetail)
 {

@@ -82,7 +82,7 @@ TEST_F(ClientEndToEnd, ThePlayersRequestsWalkAttackAndSelectOnTheServer)
 
     // A walk along the yard's south side, out of the goblin's sight: the server moves Cyd's
     // creature, which the witness sees arrive.
-    const Vector l_point(9.0f, 3.0f, 0.0f);
+    const Vector l_point{9.0f, 3.0f, 0.0f};
     ASSERT_TRUE(Message().SendMoveToPoint(App().GetModule()->GetCurrentArea()->m_idSelf, l_point, 0, 1, 0, 1,
                                           kInvalidId));
     ASSERT_TRUE(Play([&] {

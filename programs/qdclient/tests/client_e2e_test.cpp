@@ -31,7 +31,7 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
     EXPECT_TRUE(l_bToldTheYard) << "the client was not sent into the yard";
 
     // The walk order from the client's Input sender.
-    const Vector l_target(10.0f, 6.0f, 0.0f);
+    const Vector l_target{10.0f, 6.0f, 0.0f};
     ASSERT_TRUE(Message().SendMoveToPoint(m_watcher->Area() | kSentIdBit, l_target, 0, 1, 0, 1, kInvalidId));
     ASSERT_TRUE(Play(
         [&] {

@@ -7,7 +7,12 @@
 
 #include "tavbase/tavstring.h"
 
+class CQDClientOptions;
+
 namespace options_ini {
+
+// The running client's options; null before start-up made them.
+CQDClientOptions* Options();
 
 inline constexpr const char* kGameIni = ".\\qdv.ini";
 inline constexpr const char* kPlayerIni = ".\\qdvplayer.ini";
