@@ -145,8 +145,8 @@ public:
     void OnModelLoaded() override;
     int32_t Update(float a_fSeconds) override;
 
-    virtual void HideWithSheet();
-    virtual void UnhideWithSheet();
+    void HideWithSheet();
+    void UnhideWithSheet();
 
     // ---- Buttons ----
     void OnNewCharacter();

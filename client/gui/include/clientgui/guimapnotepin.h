@@ -37,7 +37,7 @@ public:
     int OnMouseEnter() override;
     int OnMouseExit() override;
     // The position (world metres) of its note in the current area; the origin when none.
-    virtual Vector GetPosition();
+    Vector GetPosition();
     // The note in the client module's current area; null when none has the id.
     CQDCMapPin* FindNote() const;
     void OnClicked();

@@ -69,7 +69,7 @@ public:
     // Entry i in sort order, null past the end.
     CQDJournalEntry* GetEntry(int32_t a_nIndex);
     // Mode 0..2 on the list (the journal re-sorts it); other modes change nothing.
-    virtual void SetSortMode(int32_t a_nMode);
+    void SetSortMode(int32_t a_nMode);
     int32_t Update(float a_fSeconds) override;
     void OnModelLoaded() override;
     int OnMouseWheel(int32_t a_nDelta) override;
