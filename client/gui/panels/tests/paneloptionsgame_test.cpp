@@ -90,8 +90,8 @@ protected:
     T* Make(A... a_args)
     {
         auto* l_pPanel = new T(a_args...);
-        l_pPanel->BindControls();
-        l_pPanel->Refresh();
+        // Opened, as its owner opens it: a panel that deletes itself at its close must have opened.
+        l_pPanel->OpenOnTop();
         return l_pPanel;
     }
 
@@ -307,7 +307,7 @@ protected:
     {
         auto* l_pPanel = new CPanelOptionsKeys();
         l_pPanel->SetInput(&m_input);
-        l_pPanel->BindControls();
+        l_pPanel->Open();
         return l_pPanel;
     }
     int32_t Capturing() const { return m_input.m_pInternal->m_bKeyCapture; }

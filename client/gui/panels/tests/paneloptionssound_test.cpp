@@ -230,8 +230,7 @@ TEST_F(SoundOptionsTest, TheAdvancedPanelTakesTheBalanceTheProviderAndTheEffects
     m_pSound->SetSpatialBalance(1.0f);
     m_pSound->SetRoomEffectsEnabled(0);
     auto* l_pPanel = new CPanelOptionsAdvSound();
-    l_pPanel->BindControls();
-    l_pPanel->FillProviderList();
+    l_pPanel->OpenOnTop();
     EXPECT_EQ(l_pPanel->m_biasSlider.m_nPosition, 9);
     EXPECT_EQ(l_pPanel->m_eaxSlider.IsEnabled(), 0);
     EXPECT_EQ(l_pPanel->m_eaxTitle.IsEnabled(), 0);
@@ -273,8 +272,7 @@ TEST_F(SoundOptionsTest, TheAdvancedPanelKeepsWhatARowlessProviderLacksAndWrites
     m_pSound->SetSpatialBalance(1.2f);
     m_pSound->SetRoomEffectsEnabled(1);
     auto* l_pPanel = new CPanelOptionsAdvSound();
-    l_pPanel->BindControls();
-    l_pPanel->FillProviderList();
+    l_pPanel->OpenOnTop();
     l_pPanel->OnProviderSelected(1);
     EXPECT_EQ(Provider(), "hard1");
     EXPECT_FLOAT_EQ(m_pSound->GetSpatialBalance(), 1.2f);
@@ -285,8 +283,7 @@ TEST_F(SoundOptionsTest, TheAdvancedPanelKeepsWhatARowlessProviderLacksAndWrites
     EXPECT_EQ(Ini(), "") << "OK without a selected row writes nothing";
 
     l_pPanel = new CPanelOptionsAdvSound();
-    l_pPanel->BindControls();
-    l_pPanel->FillProviderList();
+    l_pPanel->OpenOnTop();
     l_pPanel->m_eaxSlider.SetPosition(3, 1);
     l_pPanel->OnOk();
     EXPECT_EQ(Ini(), "[Sound Options]\n"

@@ -82,14 +82,13 @@ protected:
     CPanelOptionsVideo* MakeVideoPanel()
     {
         auto* l_pPanel = new CPanelOptionsVideo(1);
-        l_pPanel->Refresh();
-        l_pPanel->OnOpened();
+        l_pPanel->OpenOnTop();
         return l_pPanel;
     }
     CPanelOptionsAdvVideo* MakeAdvancedPanel()
     {
         auto* l_pPanel = new CPanelOptionsAdvVideo(1);
-        l_pPanel->Refresh();
+        l_pPanel->OpenOnTop();
         return l_pPanel;
     }
     bool IniHas(const std::string& a_sLine) { return Ini().find(a_sLine + "\n") != std::string::npos; }
@@ -249,7 +248,7 @@ TEST_P(GrassModeTest, TheTwoKeysGiveTheMode)
     WriteIni(GetParam().m_pIni);
     auto* l_pPanel = new CPanelOptionsAdvVideo(1);
     l_pPanel->m_nGrassMode = GetParam().m_nStartMode;
-    l_pPanel->Refresh();
+    l_pPanel->OpenOnTop();
     EXPECT_EQ(l_pPanel->m_nGrassMode, GetParam().m_nMode);
     EXPECT_EQ(l_pPanel->m_grassSlider.m_nPosition, GetParam().m_nMode);
     l_pPanel->OnOk();

@@ -74,8 +74,8 @@ protected:
     {
         auto* l_pPanel = new CPanelVideoModes();
         l_pPanel->m_nSelectedMode = a_nRemembered;
-        l_pPanel->BindControls();
-        l_pPanel->OnOpened();
+        // Opened, as its owner opens it: a panel that deletes itself at its close must have opened.
+        l_pPanel->OpenOnTop();
         return l_pPanel;
     }
     std::vector<std::string> Rows(const CPanelVideoModes& a_panel)
