@@ -30,6 +30,7 @@
 #include "tavbase/tlktable.h"
 #include "tavinput/tavinput.h"
 #include "tavinput/tavinputinternal.h"
+#include "optionsfixture.h"
 #include "testsupport/recordingmessage.h"
 #include "testsupport/guienvironment.h"
 #include "testsupport/resloadfixture.h"
@@ -47,18 +48,12 @@ constexpr const char* kKeymap =
     "Action39  20003         1     60         ****\n"
     "Action40  20004         2     ****       ****\n";
 
-class OptionsPanelsTest : public qdv::test::ResLoadFixture {
+class OptionsPanelsTest : public options_test::OptionsClientTest {
 protected:
     void SetUp() override
     {
-        ResLoadFixture::SetUp();
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        In().m_pOptions = &m_options;
+        OptionsClientTest::SetUp();
         m_pMessage = std::make_unique<qdv::test::RecordingClientMessage>(GetQDClientApp());
-        m_pGui = std::make_unique<CGuiMan>();
         ASSERT_TRUE(m_install.WriteFile(
             "dialog.tlk", qdv::test::BuildNumberedTalkTable(
                               52920, {{2367, "sec"}, {10623, "K52"}, {10630, "K53"}, {20001, "Walk"},
@@ -73,16 +68,9 @@ protected:
         CPanelSpeechBubble::SetMode(1);
         GetClientProgram().m_bSoundDisabled = 0;
         In().m_pClientMessage = nullptr;
-        m_pGui.reset();
         m_pMessage.reset();
-        In().m_pOptions = nullptr;
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        // Fonts and models load from this installation: the next test must not find them cached.
-        qdv::test::ReleaseLoadedGuiResources();
-        ResLoadFixture::TearDown();
+        OptionsClientTest::TearDown();
     }
-    CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }
     void WritePlayerIni(const std::string& a_sText) { ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", a_sText)); }
     std::string PlayerIni() { return m_install.ReadFile("qdvplayer.ini"); }
     bool Has(const std::string& a_sLine) { return PlayerIni().find(a_sLine + "\n") != std::string::npos; }
@@ -95,10 +83,7 @@ protected:
         return l_pPanel;
     }
 
-    std::unique_ptr<CQDAppManager> m_pManager;
-    CQDClientOptions m_options;
     std::unique_ptr<qdv::test::RecordingClientMessage> m_pMessage;
-    std::unique_ptr<CGuiMan> m_pGui;
     CTlkTable m_talk;
 };
 

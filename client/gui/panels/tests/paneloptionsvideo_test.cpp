@@ -23,6 +23,7 @@
 #include "lumarin/texture.h"
 #include "serverapp/qdappmanager.h"
 #include "testsupport/guienvironment.h"
+#include "optionsfixture.h"
 #include "testsupport/resloadfixture.h"
 
 namespace paneloptionsvideo_test {
@@ -36,17 +37,11 @@ constexpr const char* kQualityTable =
     "2  EnableSkyboxes           ****    0      1    1\n"
     "3  NumDynamicLights         3    4      5    8\n";
 
-class VideoOptionsTest : public qdv::test::ResLoadFixture {
+class VideoOptionsTest : public options_test::OptionsClientTest {
 protected:
     void SetUp() override
     {
-        ResLoadFixture::SetUp();
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        In().m_pOptions = &m_options;
-        m_pGui = std::make_unique<CGuiMan>();
+        OptionsClientTest::SetUp();
         Put("videoquality.2da", kQualityTable);
         CQDClientProgram& r_program = GetClientProgram();
         m_nWidth = r_program.m_nWidth;
@@ -66,15 +61,8 @@ protected:
         SetObjectEnvironmentMapping(1, Vector{1.0f, 1.0f, 1.0f});
         SetGuiLargeFont(0);
         SetMaxLights(7);
-        m_pGui.reset();
-        In().m_pOptions = nullptr;
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        // Fonts and models load from this installation: the next test must not find them cached.
-        qdv::test::ReleaseLoadedGuiResources();
-        ResLoadFixture::TearDown();
+        OptionsClientTest::TearDown();
     }
-    CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }
     void WriteIni(const std::string& a_sText) { ASSERT_TRUE(m_install.WriteFile("qdv.ini", a_sText)); }
     std::string Ini() { return m_install.ReadFile("qdv.ini"); }
     // A panel as opening leaves it (bound, loaded, the texture pack taken); it deletes itself when
@@ -93,9 +81,6 @@ protected:
     }
     bool IniHas(const std::string& a_sLine) { return Ini().find(a_sLine + "\n") != std::string::npos; }
 
-    std::unique_ptr<CQDAppManager> m_pManager;
-    CQDClientOptions m_options;
-    std::unique_ptr<CGuiMan> m_pGui;
     uint32_t m_nWidth = 0;
     uint32_t m_nHeight = 0;
 };

@@ -17,22 +17,18 @@
 #include "platform/window.h"
 #include "serverapp/qdappmanager.h"
 #include "testsupport/guienvironment.h"
+#include "optionsfixture.h"
 #include "testsupport/resloadfixture.h"
 
 namespace panelvideomodes_test {
 
 using qdv::window::DisplayMode;
 
-class VideoModesTest : public qdv::test::ResLoadFixture {
+class VideoModesTest : public options_test::OptionsClientTest {
 protected:
     void SetUp() override
     {
-        ResLoadFixture::SetUp();
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        m_pGui = std::make_unique<CGuiMan>();
+        OptionsClientTest::SetUp();
         CQDClientProgram& r_program = GetClientProgram();
         m_program = {r_program.m_nWidth, r_program.m_nHeight, r_program.m_nColourBits, r_program.m_nRefreshRate};
         UseModes({{1280, 1024, 32, 60}, {640, 480, 32, 60}, {1024, 768, 16, 60}, {1024, 768, 32, 60},
@@ -48,12 +44,7 @@ protected:
         r_program.m_nColourBits = static_cast<uint8_t>(m_program.m_nBitsPerPixel);
         r_program.m_nRefreshRate = m_program.m_nFrequency;
         SetGuiLargeFont(0);
-        m_pGui.reset();
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        // Fonts and models load from this installation: the next test must not find them cached.
-        qdv::test::ReleaseLoadedGuiResources();
-        ResLoadFixture::TearDown();
+        OptionsClientTest::TearDown();
     }
     void UseModes(std::vector<DisplayMode> a_modes)
     {
@@ -68,7 +59,6 @@ protected:
         r_program.m_nColourBits = 32;
         r_program.m_nRefreshRate = a_nRate;
     }
-    CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }
     // A panel as its layout's loading and opening leave it; it deletes itself when it closes.
     CPanelVideoModes* MakePanel(int32_t a_nRemembered = -1)
     {
@@ -88,8 +78,6 @@ protected:
     }
     std::string Ini() { return m_install.ReadFile("qdv.ini"); }
 
-    std::unique_ptr<CQDAppManager> m_pManager;
-    std::unique_ptr<CGuiMan> m_pGui;
     std::unique_ptr<qdv::window::ListedDisplayModes> m_pModes;
     DisplayMode m_program;
 };
