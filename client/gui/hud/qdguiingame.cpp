@@ -833,19 +833,10 @@ void CQDGuiInGame::OnPauseButton()
 }
 
 // ---- party bar ----
+// The HUD's bottom offset is the height the chat anchor climbs for the same flags: the quick bar,
+// the chat prompt and the compass each take their fixed band when they are shown.
 float CQDGuiInGame::GetBottomOffset(uint32_t a_nFlags)
 {
-    float l_fOffset = 0.0f;
-    if ((a_nFlags & 0x1) != 0 && m_pQuickBar != nullptr && m_pQuickBar->IsOpen()) {
-        l_fOffset += m_pQuickBar->GetHeight();
-    }
-    if ((a_nFlags & 0x2) != 0 && m_pMainChat != nullptr && m_pMainChat->IsOpen()) {
-        l_fOffset += m_pMainChat->GetHeight();
-    }
-    // The third element at the bottom of the screen, the compass in the right-hand corner.
-    if ((a_nFlags & 0x100) != 0 && m_pCompass != nullptr && m_pCompass->IsOpen()) {
-        l_fOffset += m_pCompass->GetHeight();
-    }
-    return l_fOffset;
+    return GetChatAnchor(a_nFlags).y;
 }
 // ---- end party bar ----

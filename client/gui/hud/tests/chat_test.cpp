@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "clientgui/panelpartybar.h"
 #include "hudfixture.h"
 
 namespace hud_test {
@@ -131,6 +132,24 @@ TEST_F(ChatTest, TheChatWindowLogFollowsTheOption)
     EXPECT_NE(l_sLine.find("] red and next\n"), std::string::npos) << l_sLine;
     EXPECT_EQ(l_sLine.find('\n'), l_sLine.size() - 1) << "the text is one line";
     m_pBase->m_pDebug->CloseLogFiles();
+}
+
+TEST_F(ChatTest, ThePartyBarKeepsClearOfTheBandsTheQuickBarPromptAndCompassTake)
+{
+    ASSERT_NE(Hud().GetPartyBar(), nullptr);
+    ASSERT_NE(Hud().m_pCompass, nullptr);
+    Hud().m_pQuickBar->Open();
+    Hud().OpenChatPrompt();
+    EXPECT_FLOAT_EQ(Hud().GetBottomOffset(0x103), 0.36f + 0.2f + 0.75f);
+    CPanelPartyBar& r_bar = *Hud().GetPartyBar();
+    const int32_t l_nScreenHeight = m_pGui->m_nScreenHeight;
+    r_bar.Reposition();
+    EXPECT_EQ(r_bar.m_nListHeight, l_nScreenHeight - 131 - 185);
+
+    Hud().m_pQuickBar->Close(0);
+    EXPECT_FLOAT_EQ(Hud().GetBottomOffset(0x103), 0.2f + 0.75f) << "a closed quick bar takes no band";
+    r_bar.Reposition();
+    EXPECT_EQ(r_bar.m_nListHeight, l_nScreenHeight - 95 - 185);
 }
 
 TEST_F(ChatTest, TheLogLineBlanksControlCharacters)
