@@ -16,6 +16,7 @@
 #include "clientpanels/panelconversation.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
+#include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
 
 namespace qdv::test::client_e2e {
@@ -146,6 +147,27 @@ TEST_F(ClientChatEndToEnd, TypedLinesReachTheOtherPlayerAndTheElderGreetsOnce)
     for (const CGuiChatLine& r_line : App().GetGuiInGame()->GetChatWindow().GetLines()) {
         const std::string l_sText = r_line.m_sText.CStr() != nullptr ? r_line.m_sText.CStr() : "";
         EXPECT_EQ(l_sText.find("\x01\xFF\x01"), std::string::npos) << "a typed colour reached the window: " << l_sText;
+    }
+    // The demo window's log hangs below its top and ends above its text area, inside its clip, and
+    // it shows its end: the newest line is on screen.
+    {
+        CPanelChat& r_main = *App().GetGuiInGame()->m_pMainChat;
+        Gob* l_pLog = r_main.m_edit.GetModel();
+        ASSERT_NE(l_pLog, nullptr);
+        auto l_nodeY = [&](const char* a_pNode) {
+            Vector l_vAt{0.0f, 0.0f, 0.0f};
+            Quaternion l_turn{1.0f, 0.0f, 0.0f, 0.0f};
+            EXPECT_NE(l_pLog->GetPartTransform(a_pNode, &l_vAt, &l_turn), 0) << a_pNode;
+            return r_main.GetY() + l_vAt.y;
+        };
+        const float l_fTextTop = l_nodeY("text0");
+        const float l_fTextBottom = l_nodeY("text1");
+        EXPECT_LE(l_fTextTop, r_main.GetY()) << "the log starts above its window";
+        EXPECT_LE(l_nodeY("bottom"), l_fTextBottom);
+        EXPECT_GE(l_nodeY("top"), l_fTextTop);
+        EXPECT_GT(l_fTextBottom, r_main.GetTextAreaTop()) << "the log reaches into the bars below";
+        EXPECT_LT(l_fTextBottom, l_fTextTop);
+        EXPECT_TRUE(r_main.m_edit.IsShowingEnd()) << "the newest line is out of view";
     }
 
     // ---- The elder: his greeting with two numbered replies; "1." greets him ----

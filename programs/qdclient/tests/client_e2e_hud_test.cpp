@@ -142,13 +142,14 @@ struct HudRect {
     int32_t x, y, width, height;
     bool (*test)(const Rgb&);
 };
-// The quick bar: 800 wide in the middle of the bottom edge, its buttons 64 high.
-constexpr HudRect kQuickBar{"quick bar", (kWidth - 800) / 2, 0, 800, 64, &IsQuickBar};
+// The quick bar: 800 wide in the middle of the bottom edge, in its 36-pixel band.
+constexpr HudRect kQuickBar{"quick bar", (kWidth - 800) / 2, 0, 800, 36, &IsQuickBar};
 // The compass's viewport: 80 from the right edge, 56 up, 80 x 75.
 constexpr HudRect kCompassRect{"compass", kWidth - 80, 56, 80, 75, &IsCompass};
-// The chat windows, split as in multiplayer: 360 each from 134 up, 100 high with the bar on top.
-constexpr HudRect kLeftChat{"left chat window", 0, 134, 360, 100, &IsChat};
-constexpr HudRect kRightChat{"right chat window", 360, 134, 360, 100, &IsChat};
+// The chat windows, split as in multiplayer: 360 each, hanging from their top at 134 with the bar
+// there down to the quick bar's band.
+constexpr HudRect kLeftChat{"left chat window", 0, 36, 360, 98, &IsChat};
+constexpr HudRect kRightChat{"right chat window", 360, 36, 360, 98, &IsChat};
 // The party bar: 80 wide at the right edge, hanging 300 down from the top (nothing at the top
 // pushes it down at this size).
 constexpr HudRect kPartyBarRect{"party bar", kWidth - 80, kHeight - 300, 80, 300, &IsPartyBar};
