@@ -606,6 +606,18 @@ void CPanelDMChooser::Press(Button a_button)
             const uint8_t l_nMinor = a_button == kPossess ? 35 : (a_button == kImpersonate ? 41 : 43);
             l_pMessage->SendDungeonMasterObjectCommand(l_nMinor, l_pFirst->m_nValue);
             MarkObjectCategoryPending(l_pFirst->m_nId, l_pFirst->m_nValue);
+            if (a_button == kPossess) {
+                // The game master now plays the creature: the creator and this chooser make way.
+                // Closing deletes this panel, so nothing of it is touched afterwards.
+                CQDClientApp* l_pApp = pdch::App();
+                if (CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr) {
+                    if (l_pGui->m_pDMCreator != nullptr) {
+                        l_pGui->ToggleDmCreator();
+                    }
+                    l_pGui->ToggleDmChooser();
+                }
+                return;
+            }
         }
         break;
     case kFindNext:

@@ -100,6 +100,27 @@ TEST_F(ChooserTest, OneObjectGoesAsDungeonMasterSeveralAsTheGroupForm)
     EXPECT_EQ(DmPayload(m_pMessage->Sent(39, 32)[0]), Join({Le32(2), Le32(kGoblin), Le32(kGuard)}));
 }
 
+TEST_F(ChooserTest, PossessingACreatureClosesTheChooserAndTheCreator)
+{
+    CQDGuiInGame& r_hud = MakeHud();
+    r_hud.ToggleDmCreator();
+    r_hud.ToggleDmChooser();
+    ASSERT_NE(r_hud.m_pDMCreator, nullptr);
+    CPanelDMChooser* l_pChooser = r_hud.GetDMChooser();
+    ASSERT_NE(l_pChooser, nullptr);
+    l_pChooser->AddObjectEntry(kArea, 5, kGoblin, CTavString("Goblin"));
+    l_pChooser->OnSelectionChanging(
+        l_pChooser->m_tree.FindChildByValue(l_pChooser->FindCategory(kArea, 5), kGoblin));
+
+    l_pChooser->Press(CPanelDMChooser::kImpersonate);
+    EXPECT_EQ(r_hud.GetDMChooser(), l_pChooser) << "impersonating keeps the chooser";
+    l_pChooser->Press(CPanelDMChooser::kPossess);
+    ASSERT_EQ(m_pMessage->Count(31, 35), 1u);
+    EXPECT_EQ(DmPayload(m_pMessage->Sent(31, 35)[0]), Le32(kGoblin));
+    EXPECT_EQ(r_hud.GetDMChooser(), nullptr);
+    EXPECT_EQ(r_hud.m_pDMCreator, nullptr);
+}
+
 TEST_F(ChooserTest, AJumpOfSeveralCreaturesGoesAsTheGroupForm)
 {
     m_chooser.m_tree.m_bMultiSelect = 1;
