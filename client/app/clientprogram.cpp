@@ -285,6 +285,18 @@ bool CreateRenderWindow()
     return true;
 }
 
+void ReadSoundSwitch()
+{
+    CTavString l_sValue;
+    if (g_pTavBase->m_pIni->ReadIniEntry(l_sValue, CTavString(".\\qdv.ini"), CTavString("Sound Options"),
+                                         CTavString("DisableSound"))) {
+        GetClientProgram().m_bSoundDisabled = l_sValue.AsINT() != 0 ? 1 : 0;
+    } else {
+        g_pTavBase->m_pIni->WriteValue(CTavString("0"), CTavString(".\\qdv.ini"), CTavString("Sound Options"),
+                                       CTavString("DisableSound"));
+    }
+}
+
 void ParseCommandLine(int a_nCount, char** a_pArguments)
 {
     using namespace client_program;
@@ -678,14 +690,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
         std::fprintf(stderr, "qdclient: no window: %s\n", qdv::window::LastError().c_str());
         return 0;
     }
-    CTavString l_sValue;
-    if (g_pTavBase->m_pIni->ReadIniEntry(l_sValue, CTavString(".\\qdv.ini"), CTavString("Sound Options"),
-                                         CTavString("DisableSound"))) {
-        r_program.m_bSoundDisabled = l_sValue.AsINT() != 0 ? 1 : 0;
-    } else {
-        g_pTavBase->m_pIni->WriteValue(CTavString("0"), CTavString(".\\qdv.ini"), CTavString("Sound Options"),
-                                       CTavString("DisableSound"));
-    }
+    ReadSoundSwitch();
     ParseCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data());
     ApplyEnvironmentPassword();
 

@@ -104,6 +104,7 @@ CQDClientApp& FrontEndDriver::App() const
 
 bool FrontEndDriver::Start()
 {
+    ReadSoundSwitch();
     if (App().Initialize() != 0) {
         return false;
     }
@@ -202,7 +203,21 @@ bool FrontEndDriver::ControlPoint(CGuiObject* a_pControl, int32_t& r_nX, int32_t
     if (Part* l_pNode = a_pControl->m_pModel->FindPart("text")) {
         l_pNode->GetWorldTransform(l_vPlace, l_orientation);
     } else {
-        l_vPlace = a_pControl->m_pModel->GetPosition();
+        // No caption: the middle of the control's box (its origin is a corner, where a press may
+        // fall just outside it).
+        Part* l_pRoot = a_pControl->m_pModel->FindPart(a_pControl->m_pModel->GetModelName());
+        if (l_pRoot != nullptr) {
+            l_pRoot->GetWorldTransform(l_vPlace, l_orientation);
+        } else {
+            l_vPlace = a_pControl->m_pModel->GetPosition();
+        }
+        Vector l_vMin{0.0f, 0.0f, 0.0f};
+        Vector l_vMax{0.0f, 0.0f, 0.0f};
+        a_pControl->m_pModel->UpdateAndGetBounds(l_vMin, l_vMax);
+        if (l_vMin.x <= l_vMax.x && l_vMin.y <= l_vMax.y) {
+            l_vPlace.x += (l_vMin.x + l_vMax.x) * 0.5f;
+            l_vPlace.y += (l_vMin.y + l_vMax.y) * 0.5f;
+        }
     }
     const Vector l_vScreen = CGuiMan::GuiToScreen(frontenddriver_cpp::Gui(), l_vPlace);
     r_nX = static_cast<int32_t>(std::lround(l_vScreen.x));

@@ -130,6 +130,8 @@ void UpdateMainWindowTitle();
 // Makes the render window (EGL pbuffer headless, SDL window on screen); false when none could be made.
 bool CreateMainWindows();
 bool CreateRenderWindow();
+// The sound switch of ".\\qdv.ini" ([Sound Options] DisableSound); a missing key is written as 0.
+void ReadSoundSwitch();
 // The options of the command line, the program name first.
 void ParseCommandLine(int a_nCount, char** a_pArguments);
 void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBits, int32_t a_bFullScreen);
