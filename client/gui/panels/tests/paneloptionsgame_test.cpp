@@ -363,6 +363,42 @@ TEST_F(KeyOptionsTest, AKeyIsBoundToOneActionAndCaptureEndsOnEveryWayOut)
     EXPECT_EQ(Capturing(), 0);
 }
 
+TEST_F(KeyOptionsTest, AfterCloseTheNewlyBoundKeyTriggersItsAction)
+{
+    // The game's own input, with the bindings the client registers at start-up.
+    GetClientProgram().m_pInput = std::make_unique<CTavInput>();
+    CTavInput& r_game = *GetClientProgram().m_pInput;
+    r_game.SetActive(1);
+    In().RegisterInputControls();
+    const uint32_t l_nScanCode = r_game.m_pInternal->m_aKeyTable[53];
+    auto l_press = [&] {
+        qdv::window::Event l_event;
+        l_event.m_eKind = qdv::window::EventKind::kKeyDown;
+        l_event.m_nScanCode = static_cast<int32_t>(l_nScanCode);
+        r_game.ReceiveDeviceEvent(l_event);
+        l_event.m_eKind = qdv::window::EventKind::kKeyUp;
+        r_game.ReceiveDeviceEvent(l_event);
+        std::vector<int32_t> l_actions;
+        int32_t l_nCount = 0;
+        const CTavInputEvent* l_pEvents = r_game.ReadInputBuffer(&l_nCount, 0, 1);
+        for (int32_t i = 0; l_pEvents != nullptr && i < l_nCount; ++i) {
+            if (l_pEvents[i].m_nValue == 1) {
+                l_actions.push_back(l_pEvents[i].m_pControl->m_nId);
+            }
+        }
+        return l_actions;
+    };
+    EXPECT_TRUE(l_press().empty()) << "before: the table binds no action to the plain key";
+
+    CPanelOptionsKeys* l_pPanel = MakeKeys();
+    l_pPanel->OnEntrySelected(0);
+    l_pPanel->AssignKey(53);
+    EXPECT_TRUE(l_press().empty()) << "nothing changes until the panel closes";
+    l_pPanel->OnClose();
+    EXPECT_EQ(l_press(), std::vector<int32_t>{37});
+    GetClientProgram().m_pInput.reset();
+}
+
 TEST_F(OptionsPanelsTest, ThePregameMenuGreysSoundWhenItIsOffAndStaysHiddenAtShutdown)
 {
     GetClientProgram().m_bSoundDisabled = 1;
