@@ -9,11 +9,14 @@
 #include "clientfrontend/panelchargenmain.h"
 #include "clientfrontend/panelmainmenu.h"
 #include "clientgui/panelcharactersheet.h"
+#include "clienthud/portraits.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdclass.h"
 #include "gamerules/qdrules.h"
+#include "guitoolkit/guifont.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panelmessage.h"
+#include "lumarin/lumstring.h"
 #include "lumarin/safepointer.h"
 #include "net/networklayer.h"
 #include "net/tavapp.h"
@@ -139,9 +142,35 @@ const char* VaultOfKind(uint8_t a_nKind)
 
 CGuiCharButton::CGuiCharButton() : m_firstLine(1), m_secondLine(1)
 {
-    m_firstLine.SetFont(panelplaymodule_cpp::kFont);
-    m_secondLine.SetFont(panelplaymodule_cpp::kFont);
+    const CTavString l_sFont = GetLanguageFont(panelplaymodule_cpp::kFont);
+    m_firstLine.SetFont(l_sFont.CStr());
+    m_secondLine.SetFont(l_sFont.CStr());
     SetLinesColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (CGuiText* l_pLine : {&m_firstLine, &m_secondLine}) {
+        if (StringGob* l_pString = l_pLine->GetString()) {
+            l_pString->SetHorizontalAlignment(0.0f);
+            l_pString->SetVerticalAlignment(0.5f);
+        }
+    }
+}
+
+void CGuiCharButton::SetPortrait(uint16_t a_nPortraitId, const CResRef& a_cPortrait)
+{
+    m_nPortraitId = a_nPortraitId;
+    m_cPortrait = a_cPortrait;
+    const CResRef l_cImage = PortraitImage();
+    if (m_pModel != nullptr && !l_cImage.IsEmpty()) {
+        SetPortraitTexture(m_pModel, l_cImage);
+    }
+}
+
+CResRef CGuiCharButton::PortraitImage() const
+{
+    CResRef l_cBase = m_cPortrait;
+    if (m_nPortraitId != 0xffff && !PortraitResRefFromId(l_cBase, m_nPortraitId)) {
+        l_cBase = m_cPortrait;
+    }
+    return PortraitResRefForSize(l_cBase, 1);
 }
 
 void CGuiCharButton::OnModelLoaded()
@@ -154,6 +183,10 @@ void CGuiCharButton::OnModelLoaded()
         m_firstLine.FitBetweenNodes(m_pModel, "text0", "text1");
     }
     m_secondLine.FitBetweenNodes(m_pModel, "Label0", "Label1");
+    const CResRef l_cImage = PortraitImage();
+    if (!l_cImage.IsEmpty()) {
+        SetPortraitTexture(m_pModel, l_cImage);
+    }
 }
 
 void CGuiCharButton::ReadLayoutFields(CResGFF* a_pLayout, const CResGFFStructRef& a_entry)
@@ -279,7 +312,7 @@ void CPanelPlayModule::OnModelLoaded()
 void CPanelPlayModule::Bind()
 {
     using namespace panelplaymodule_cpp;
-    m_title.m_text.SetFont(kTitleFont);
+    m_title.m_text.SetFont(GetLanguageFont(kTitleFont).CStr());
     m_title.BindByTag(this, "Title");
     m_cancelButton.BindByTag(this, "CancelButton");
     m_newButton.BindByTag(this, "NewCharButton");
@@ -299,7 +332,7 @@ void CPanelPlayModule::Bind()
     m_pregenToggle.SetChecked(m_bShowPregenerated);
     m_detailsBox.m_text.SetFont(kFont);
     m_detailsBox.LoadModel("PMOD_DETAILS800");
-    m_detailsBox.m_text.SetFont(kTitleFont);
+    m_detailsBox.m_text.SetFont(GetLanguageFont(kTitleFont).CStr());
     m_detailsBox.SetReadOnly(true);
     m_detailsBox.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     m_playerList.LoadModel("CTL_PRE_PLYRLIST");
@@ -316,7 +349,11 @@ void CPanelPlayModule::Bind()
     for (int32_t i = 0; i < kTabs; ++i) {
         m_aTabs[i].LoadModel(i == 0 ? "CTL_PRE_BTN_TAB" : "CTL_PRE_BTN_TAB2");
         m_aTabs[i].AttachToNode(i == 0 ? static_cast<CGuiObject*>(this) : &m_aTabs[i - 1], i == 0 ? "tabs" : "next");
-        m_aTabCaptions[i].m_text.SetFont("Fnt_galahad14");
+        m_aTabCaptions[i].m_text.SetFont(GetLanguageFont("Fnt_galahad14").CStr());
+        if (StringGob* l_pCaption = m_aTabCaptions[i].m_text.GetString()) {
+            l_pCaption->SetHorizontalAlignment(0.5f);
+            l_pCaption->SetVerticalAlignment(0.5f);
+        }
         m_aTabCaptions[i].m_text.SetTextByStrRef(kTabStrRefs[i]);
         m_aTabCaptions[i].AttachToParent(&m_aTabs[i], "text");
         m_pages.AddPageUnchained(this, &CPanelPlayModule::PageFactory, &m_aTabs[i]);

@@ -15,9 +15,11 @@
 #include "clientfrontend/panelchargenmain.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientgui/panelcharactersheet.h"
+#include "lumarin/texturegroup.h"
 #include "net/tavapp.h"
 #include "playmodulefixture.h"
 #include "serverapp/qdappmanager.h"
+#include "testsupport/guimodelwriter.h"
 
 namespace frontend_test {
 namespace {
@@ -287,6 +289,41 @@ TEST_F(PlayModulePanelTest, ThePregeneratedToggleHidesThemAndSurvivesARestartThr
     EXPECT_EQ(l_pPanel->m_bShowPregenerated, 0);
     EXPECT_EQ(l_pPanel->m_pregenToggle.IsChecked(), 0);
     EXPECT_EQ(l_pPanel->m_characterList.GetItemCount(), 0);
+}
+
+TEST_F(PlayModulePanelTest, ARowWearsTheSmallestPictureOfItsPortrait)
+{
+    // A row model with the portrait's placeholder beside its two lines.
+    qdv::test::GuiModel l_row;
+    l_row.m_sName = "ctl_pre_btn_char";
+    qdv::test::GuiQuad l_back;
+    l_back.m_fWidth = 300.0f;
+    l_back.m_fHeight = 40.0f;
+    qdv::test::GuiQuad l_picture;
+    l_picture.m_sName = "picture";
+    l_picture.m_fWidth = 32.0f;
+    l_picture.m_fHeight = 32.0f;
+    l_picture.m_bPlaceholder = true;
+    l_row.m_quads = {l_back, l_picture};
+    l_row.m_nodes = {{"text", 40.0f, 30.0f, 1.0f}, {"Label0", 40.0f, 18.0f, 1.0f}, {"Label1", 290.0f, 2.0f, 1.0f}};
+    ASSERT_NO_FATAL_FAILURE(WriteModel(l_row));
+    StartWithRecorder();
+    CPanelPlayModule& r_panel = OpenPanel();
+    CharacterServerDescription l_elf = Fighter(1);
+    l_elf.m_nPortraitId = 0xffff;
+    l_elf.m_cPortrait = CResRef("po_Elf");
+    r_panel.AddServerCharacter(1, "Ela", CResRef("ela"), l_elf, 1);
+    CGuiCharButton* l_pRow = nullptr;
+    for (int32_t i = 0; i < r_panel.m_characterList.GetItemCount(); ++i) {
+        if (std::string(Row(r_panel, i)->m_sFirstLine.CStr()) == "Ela") {
+            l_pRow = Row(r_panel, i);
+        }
+    }
+    ASSERT_NE(l_pRow, nullptr);
+    EXPECT_STREQ(l_pRow->PortraitImage().GetResRefStr().CStr(), "po_elft");
+    ASSERT_NE(l_pRow->GetModel(), nullptr);
+    const char* l_pGroup = GetTextureGroup("gui_replace01", "po_elft");
+    EXPECT_STREQ(l_pGroup != nullptr ? l_pGroup : "(none)", "portraits") << "the picture is not on the row's model";
 }
 
 TEST_F(PlayModulePanelTest, PlayersAreListedGreyedAndAnUnknownIdRemovesNothing)

@@ -51,12 +51,11 @@ public:
     void SetFirstLine(const CTavString& a_sText);
     void SetSecondLine(const CTavString& a_sText);
     void SetLinesColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha);
-    // The portrait by its number (0xffff for none), else by its name.
-    void SetPortrait(uint16_t a_nPortraitId, const CResRef& a_cPortrait)
-    {
-        m_nPortraitId = a_nPortraitId;
-        m_cPortrait = a_cPortrait;
-    }
+    // The portrait by its number (0xffff for none), else by its name; its smallest picture goes on
+    // the row's model (now, or when the model loads).
+    void SetPortrait(uint16_t a_nPortraitId, const CResRef& a_cPortrait);
+    // The picture shown: the portrait's name at size kind 1; empty without a portrait.
+    CResRef PortraitImage() const;
 
     CGuiText m_firstLine;
     CGuiText m_secondLine;
