@@ -346,6 +346,7 @@ void CPanelPlayModule::Bind()
     }
     m_pages.LoadModel("CTL_PLAYMOD_PAGE");
     m_pages.AttachToNode(this, "CharTab");
+    m_pages.SetPageChangedCallback(this, &CPanelPlayModule::OnPageChanged);
     for (int32_t i = 0; i < kTabs; ++i) {
         m_aTabs[i].LoadModel(i == 0 ? "CTL_PRE_BTN_TAB" : "CTL_PRE_BTN_TAB2");
         m_aTabs[i].AttachToNode(i == 0 ? static_cast<CGuiObject*>(this) : &m_aTabs[i - 1], i == 0 ? "tabs" : "next");
@@ -370,6 +371,15 @@ void CPanelPlayModule::Bind()
     m_keyCatcher.TakeFocus();
     m_keyCatcher.m_move.Set(this, &CPanelPlayModule::MoveSelection);
     StartUpdates();
+}
+
+void CPanelPlayModule::OnPageChanged(int32_t a_nPage)
+{
+    if (a_nPage != 2) {
+        return;
+    }
+    m_playerList.Refresh();
+    SendNotice(kNoticeOpenedShown);
 }
 
 CGuiObject* CPanelPlayModule::PageFactory(void* a_pData, int32_t a_nIndex)

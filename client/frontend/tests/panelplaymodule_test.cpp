@@ -326,6 +326,25 @@ TEST_F(PlayModulePanelTest, ARowWearsTheSmallestPictureOfItsPortrait)
     EXPECT_STREQ(l_pGroup != nullptr ? l_pGroup : "(none)", "portraits") << "the picture is not on the row's model";
 }
 
+TEST_F(PlayModulePanelTest, ThePlayersPageTellsThePanelsObjectsItIsShown)
+{
+    struct Listener : CGuiObject {
+        void OnParentEvent(uint32_t a_nNotice) override { m_notices.push_back(a_nNotice); }
+        std::vector<uint32_t> m_notices;
+    };
+    StartWithRecorder();
+    g_pAppManager->m_bMultiplayer = true;
+    CPanelPlayModule& r_panel = OpenPanel();
+    Listener l_listener;
+    r_panel.m_notices.Add(&l_listener);
+    r_panel.m_pages.SelectPage(1);
+    EXPECT_TRUE(l_listener.m_notices.empty()) << "the details page tells nothing";
+    r_panel.m_pages.SelectPage(2);
+    EXPECT_EQ(r_panel.m_pages.GetShownPage(), &r_panel.m_playerList);
+    EXPECT_EQ(l_listener.m_notices, std::vector<uint32_t>{CPanel::kNoticeOpenedShown});
+    r_panel.m_notices.Remove(&l_listener);
+}
+
 TEST_F(PlayModulePanelTest, PlayersAreListedGreyedAndAnUnknownIdRemovesNothing)
 {
     StartWithRecorder();
