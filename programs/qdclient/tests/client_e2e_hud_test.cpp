@@ -150,9 +150,10 @@ constexpr HudRect kCompassRect{"compass", kWidth - 80, 56, 80, 75, &IsCompass};
 // there down to the quick bar's band.
 constexpr HudRect kLeftChat{"left chat window", 0, 36, 360, 98, &IsChat};
 constexpr HudRect kRightChat{"right chat window", 360, 36, 360, 98, &IsChat};
-// The party bar: 80 wide at the right edge, hanging 300 down from the top (nothing at the top
-// pushes it down at this size).
-constexpr HudRect kPartyBarRect{"party bar", kWidth - 80, kHeight - 300, 80, 300, &IsPartyBar};
+// The party bar: 80 wide at the right edge, hanging 300 down from its place, which the bands of
+// the quick bar and the compass (111 pixels) and, while it is open, the chat prompt (20 more) push
+// down from the top: the part it covers either way.
+constexpr HudRect kPartyBarRect{"party bar", kWidth - 80, kHeight - 411, 80, 280, &IsPartyBar};
 
 class ClientHudEndToEnd : public ClientEndToEnd {
 protected:
