@@ -20,6 +20,10 @@ constexpr const char* kButtonTags[CPanelDMChooser::kButtonCount] = {
     "GotoButton",    "KillButton",      "JumpButton",   "HealButton",  "LimboButton",
     "ExamineButton", "PossessButton",   "ImpersonButton", "DuplicateButton", "RestButton",
     "InvulnButton",  "ImmortalButton",  "TAGButton",    "FindNextButton"};
+// The pictures the buttons wear in place of their models' "gui_replace01".
+constexpr const char* kButtonIcons[CPanelDMChooser::kButtonCount] = {
+    "DM_goto",    "DM_kill", "DM_jump", "DM_heal", "DM_limbo",    "DM_examine",   "DM_control",
+    "DM_posess",  "DM_ai",   "DM_rest", "DM_god",  "DM_immortal", "DM_tagsearch", "DM_findnext"};
 constexpr int32_t kButtonTooltips[CPanelDMChooser::kButtonCount] = {6571, 6572, 6681, 6573, 6574, 6575, 6576,
                                                                   6577, 6581, 6582, 6583, 83554, 6584, 6657};
 constexpr int32_t kGround = 2;
@@ -96,7 +100,17 @@ void CPanelDMChooser::OnModelLoaded()
         m_aButtons[i].BindByTag(this, pdch::kButtonTags[i]);
     }
     m_xButton.BindByTag(this, "XButton");
+    ShowButtonIcons();
     UpdateButtons();
+}
+
+void CPanelDMChooser::ShowButtonIcons()
+{
+    for (int32_t i = 0; i < kButtonCount; ++i) {
+        if (Gob* l_pModel = m_aButtons[i].GetModel()) {
+            CGuiIcon::PutTexture(l_pModel, "gui_replace01", CResRef(pdch::kButtonIcons[i]));
+        }
+    }
 }
 
 void CPanelDMChooser::OnOpened()

@@ -4,6 +4,8 @@
 #include "clientpanels/paneldmchooser.h"
 
 #include "dmfixture.h"
+#include "lumarin/texturegroup.h"
+#include "testsupport/guimodelwriter.h"
 
 namespace dm_test {
 namespace {
@@ -98,6 +100,21 @@ TEST_F(ChooserTest, OneObjectGoesAsDungeonMasterSeveralAsTheGroupForm)
     m_chooser.Press(CPanelDMChooser::kHeal);
     ASSERT_EQ(m_pMessage->Count(39, 32), 1u);
     EXPECT_EQ(DmPayload(m_pMessage->Sent(39, 32)[0]), Join({Le32(2), Le32(kGoblin), Le32(kGuard)}));
+}
+
+TEST_F(ChooserTest, EachButtonWearsItsCommandsPicture)
+{
+    qdv::test::GuiModel l_button = qdv::test::FlatPanelModel("tst_dmbutton", 32, 32, {90, 90, 90}, {"up", "disabled"});
+    l_button.m_quads[0].m_bPlaceholder = true;
+    ASSERT_TRUE(qdv::test::WriteGuiModel(m_env.Install(), l_button));
+    for (int32_t i = 0; i < CPanelDMChooser::kButtonCount; ++i) {
+        m_chooser.m_aButtons[i].LoadModel("tst_dmbutton");
+    }
+    m_chooser.ShowButtonIcons();
+    for (const char* l_pIcon : {"DM_goto", "DM_control", "DM_posess", "DM_immortal", "DM_findnext"}) {
+        const char* l_pGroup = GetTextureGroup("gui_replace01", l_pIcon);
+        EXPECT_STREQ(l_pGroup != nullptr ? l_pGroup : "(none)", "icons") << l_pIcon;
+    }
 }
 
 TEST_F(ChooserTest, PossessingACreatureClosesTheChooserAndTheCreator)

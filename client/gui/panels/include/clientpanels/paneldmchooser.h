@@ -57,6 +57,8 @@ public:
     ~CPanelDMChooser() override;
 
     void OnModelLoaded() override;
+    // Each bound button's model shows its command's picture.
+    void ShowButtonIcons();
     // The walk runs every frame while the chooser is open.
     void OnOpened() override;
     // The tree anew: every named area of the module and limbo, each with its categories; the

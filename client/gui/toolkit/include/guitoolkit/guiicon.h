@@ -90,14 +90,15 @@ public:
     int32_t m_nColorCount = 0;
     ColorTable m_colors{};
 
+    // A plain texture on a placeholder, filed under "icons" (also for the pictures of buttons).
+    static void PutTexture(Gob* a_pModel, const char* a_pPlaceholder, const CResRef& a_cTexture);
+
 protected:
     CGuiIcon(const CGuiIcon& a_other);
     CGuiIcon& operator=(const CGuiIcon&) = delete;
 
     // A frame model of the name, or null; the caller owns it.
     static Gob* CreateFrame(const char* a_pModelName);
-    // A plain texture on a placeholder, filed under "icons".
-    static void PutTexture(Gob* a_pModel, const char* a_pPlaceholder, const CResRef& a_cTexture);
     // A palette texture coloured by the icon's table on a placeholder, filed under "icons".
     void PutPaletteTexture(Gob* a_pModel, const char* a_pPlaceholder, const CResRef& a_cTexture) const;
     // "<prefix>%dX%d<suffix>" of the icon's cells.
