@@ -115,6 +115,7 @@ CPanelChat::CPanelChat(const char* a_pEditTag, const char* a_pBarModel, int32_t 
     // The HUD trims the window with its history.
     m_lines.SetLineLimit(0);
     m_edit.SetReadOnly(true);
+    m_edit.SetLineSpacing(kLogLineSpacing);
 }
 
 CPanelChat::~CPanelChat()
@@ -162,6 +163,7 @@ void CPanelChat::AddLine(const CTavString& a_sText, int32_t a_bHasPortrait, uint
         l_pString->AddLine("");
     }
     const int32_t l_nLast = l_pString->GetLineCount() - 1;
+    m_edit.SpaceLines(l_pString, l_nFirst, l_nLast + 1);
     // 5. The message's last line.
     l_pString->SetLineTag(l_nLast, kLastLineOfMessage);
     l_pString->SetLineHeight(l_nLast, l_pString->GetLineHeight(l_nLast) +

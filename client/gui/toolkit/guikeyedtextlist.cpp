@@ -15,6 +15,7 @@ CGuiKeyedTextList::CGuiKeyedTextList() : m_prefix(-1)
     l_pPrefix->SetHorizontalAlignment(1.0f);
     l_pPrefix->SetWordWrap(0);
     SetReadOnly(true);
+    SetLineSpacing(kLineSpacing);
 }
 
 CGuiKeyedTextList::~CGuiKeyedTextList() = default;
@@ -53,6 +54,9 @@ void CGuiKeyedTextList::AddEntry(const CTavString& a_sPrefix, const CTavString& 
         l_pPrefix->AddLine(i == l_nBefore && a_sPrefix.CStr() != nullptr ? a_sPrefix.CStr() : "");
         m_aKeys.push_back(a_nKey);
     }
+    // Both columns stand alike, line for line.
+    SpaceLines(l_pText, l_nBefore, l_nAfter);
+    SpaceLines(l_pPrefix, l_nBefore, l_nAfter);
     StartUpdates();
 }
 

@@ -6,6 +6,7 @@
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 #include "lumarin/safepointer.h"
 
 namespace guiscrolledit_cpp {
@@ -303,6 +304,16 @@ void CGuiScrollEdit::MoveNodeToHeight(const char* a_pNode, float a_fY)
     }
     l_vPosition.y = a_fY;
     m_pModel->SetPartTransform(a_pNode, l_vPosition, l_orientation);
+}
+
+void CGuiScrollEdit::SpaceLines(StringGob* a_pString, int32_t a_nFirst, int32_t a_nEnd) const
+{
+    if (a_pString == nullptr || m_fLineSpacing == 0.0f) {
+        return;
+    }
+    for (int32_t l_nLine = std::max(a_nFirst, 0); l_nLine < std::min(a_nEnd, a_pString->GetLineCount()); ++l_nLine) {
+        a_pString->SetLineHeight(l_nLine, a_pString->GetLineHeight(l_nLine) + m_fLineSpacing);
+    }
 }
 
 void CGuiScrollEdit::Resize(float a_fTextBottom, float a_fScrollBottom)

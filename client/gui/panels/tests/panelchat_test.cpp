@@ -45,6 +45,14 @@ TEST_F(ChatWindowTest, MessagesMarkTheirLastLineAndAPortraitMessageTakesTwoLines
     EXPECT_EQ(l_pLog->GetLineTag(2), CPanelChat::kLastLineOfMessage);
     EXPECT_FLOAT_EQ(l_pLog->GetLineHeight(0) - l_pLog->GetLineHeight(1), 1.0f);
     EXPECT_FLOAT_EQ(l_pLog->GetLineHeight(2) - l_pLog->GetLineHeight(1), 3.0f);
+    // Every log line takes the log's spacing value; a message's last line its own on top, and both
+    // stay when the log is laid out again.
+    ASSERT_GE(l_pLog->AddLine("unspaced"), 0);
+    EXPECT_NEAR(l_pLog->GetLineHeight(1) - l_pLog->GetLineHeight(3), CPanelChat::kLogLineSpacing, 1e-4f);
+    l_pLog->Relayout();
+    EXPECT_NEAR(l_pLog->GetLineHeight(1) - l_pLog->GetLineHeight(3), CPanelChat::kLogLineSpacing, 1e-4f);
+    EXPECT_NEAR(l_pLog->GetLineHeight(2) - l_pLog->GetLineHeight(3), CPanelChat::kLogLineSpacing + 3.0f, 1e-4f);
+    l_pLog->DeleteLine(3);
     ASSERT_EQ(Main().m_aPortraits.size(), 1u);
     EXPECT_EQ(Main().m_aPortraits[0]->m_nSenderId, 0x80000005u);
     EXPECT_EQ(Main().m_aPortraits[0]->m_nFirstLine, 1);

@@ -121,7 +121,19 @@ TEST_F(GuiKeyedTextListTest, BlankAllExceptEmptiesOtherEntriesAndKeepsTheLineCou
 {
     m_list.AddEntry(CTavString("1."), CTavString("abc"), 0);
     m_list.AddEntry(CTavString("2."), CTavString(kThreeLines), 1);
+    // A line added to the text directly takes no spacing: the entries' lines stand 0.1 taller, in
+    // both columns, and keep it when the text is laid out again.
+    ASSERT_GE(Text()->AddLine("plain"), 0);
+    ASSERT_GE(Prefix()->AddLine(""), 0);
+    const float l_fPlain = Text()->GetLineHeight(4);
+    for (int32_t l_nLine = 0; l_nLine < 4; ++l_nLine) {
+        EXPECT_NEAR(Text()->GetLineHeight(l_nLine) - l_fPlain, CGuiKeyedTextList::kLineSpacing, 1e-4f) << l_nLine;
+        EXPECT_NEAR(Prefix()->GetLineHeight(l_nLine), Text()->GetLineHeight(l_nLine), 1e-4f) << l_nLine;
+    }
+    Text()->DeleteLine(4);
+    Prefix()->DeleteLine(4);
     m_list.BlankAllExcept(1);
+    EXPECT_NEAR(Text()->GetLineHeight(2) - l_fPlain, CGuiKeyedTextList::kLineSpacing, 1e-4f);
     ASSERT_EQ(m_list.GetLineCount(), 4);
     EXPECT_STREQ(Text()->GetLineText(0), "");
     EXPECT_EQ(PrefixLine(0), "");

@@ -52,6 +52,8 @@ public:
     // The extra spacing of a message's last line, in pixels.
     static constexpr float kSpacingPortrait = 3.0f;
     static constexpr float kSpacingPlain = 1.0f;
+    // The log's line spacing value, which every log line takes.
+    static constexpr float kLogLineSpacing = 0.3f;
     static constexpr float kNoMaximumTop = 1000000.0f;
 
     CPanelChat(const char* a_pEditTag, const char* a_pBarModel, int32_t a_nX, int32_t a_nY);

@@ -23,6 +23,8 @@ class CGuiKeyedTextList : public CGuiScrollEdit {
 public:
     static constexpr int32_t kNoHighlightFirst = -2;
     static constexpr int32_t kNoHighlightLast = -3;
+    // The main text's line spacing value, in pixels.
+    static constexpr float kLineSpacing = 0.1f;
 
     CGuiKeyedTextList();
     ~CGuiKeyedTextList() override;

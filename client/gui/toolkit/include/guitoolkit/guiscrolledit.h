@@ -54,6 +54,14 @@ public:
     // The bar moved in line mode: the text scrolls to that first line.
     virtual void OnScrollBarMoved(int32_t a_nPosition);
 
+    // The text's line spacing value: the pixels each line its owner adds stands taller than its
+    // font makes it (a line's own extra spacing comes on top). The lines keep it when the text is
+    // laid out again, as a line never shrinks below the height it has.
+    void SetLineSpacing(float a_fPixels) { m_fLineSpacing = a_fPixels; }
+    float GetLineSpacing() const { return m_fLineSpacing; }
+    // Gives the lines first .. end - 1 of the string the line spacing value.
+    void SpaceLines(StringGob* a_pString, int32_t a_nFirst, int32_t a_nEnd) const;
+
     // Loads the bar's three models, hangs the bar on "scrollmin", lets it reach "scrollmax" and
     // makes its thumb 20 pixels long.
     void BindScrollBar(const char* a_pBarModel, const char* a_pUpModel, const char* a_pDownModel);
@@ -87,6 +95,7 @@ public:
     int32_t m_bPixelMode = 0;
     // A first visible line the next update applies; -1 none.
     int32_t m_nPendingScrollLine = -1;
+    float m_fLineSpacing = 0.0f;
 
 protected:
     // What the text part's line scroll does for a scrolling edit: the text scrolls and the box goes
