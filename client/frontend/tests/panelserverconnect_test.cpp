@@ -12,6 +12,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
+#include "clientprotocol/qdcmessage.h"
 #include "frontendfixture.h"
 #include "lumarin/lumstring.h"
 #include "serverapp/qdappmanager.h"
@@ -255,6 +256,17 @@ TEST_F(ServerConnectTest, CancelWhilePendingClosesWithOne)
     EXPECT_EQ(m_results, (std::vector<uint32_t>{1}));
     EXPECT_EQ(m_script.m_nCancels, 1);
     EXPECT_FALSE(PanelOpen());
+}
+
+TEST_F(ServerConnectTest, TheConnectionIsNotAcceptedWhileThePanelAsksOrAfterItsCancel)
+{
+    CQDCMessage* l_pMessage = App().GetClientMessage();
+    ASSERT_NE(l_pMessage, nullptr);
+    Open("10.1.2.3");
+    EXPECT_EQ(l_pMessage->IsConnectionAccepted(), 0) << "the old server's module messages are dropped";
+    l_pMessage->SetConnectionAccepted(1);
+    ASSERT_TRUE(Driver().Press("SERVER_CONNECT", "CancelButton"));
+    EXPECT_EQ(l_pMessage->IsConnectionAccepted(), 0);
 }
 
 struct ConnectedOwner {
