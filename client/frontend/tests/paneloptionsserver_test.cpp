@@ -236,6 +236,9 @@ TEST_F(ServerOptionsTest, TheGameRoomListShowsTwentyRowsAndScrollsTheRest)
     WriteModel(qdv::test::ListBoxModel("tst_rooms", 200, 50, {20, 20, 20}));
     WriteModel(qdv::test::ButtonModel("tst_button", 60, 20, {200, 200, 200}));
     WriteModel(qdv::test::FlatPanelModel("tst_advanced", 600, 500, {10, 10, 40}));
+    WriteModel(qdv::test::ScrollBarModel("scrollbar_simple", 100, 20, 20));
+    WriteModel(qdv::test::ButtonModel("pb_scrl_up", 20, 20, {90, 90, 90}));
+    WriteModel(qdv::test::ButtonModel("pb_scrl_down", 20, 20, {90, 90, 90}));
     qdv::test::GuiLayout l_layout;
     l_layout.m_root.m_sTag = "OPTIONS_ADV_SRV";
     l_layout.m_root.m_sResRef = "tst_advanced";
@@ -261,8 +264,7 @@ TEST_F(ServerOptionsTest, TheGameRoomListShowsTwentyRowsAndScrollsTheRest)
     }
     l_pRows->Relayout();
     EXPECT_EQ(r_rooms.m_text.GetView().m_nVisibleLines, CPanelOptionsAdvServer::kVisibleRows);
-    r_rooms.StartUpdates();
-    Driver().Run(0.1);
+    r_rooms.UpdateScrollBar();
     EXPECT_EQ(r_rooms.m_scrollBar.m_nVisibleCount, CPanelOptionsAdvServer::kVisibleRows);
     // Six first rows, 0 to 5: the five rows below come into view.
     EXPECT_EQ(r_rooms.m_scrollBar.m_nRange, 6);
