@@ -138,6 +138,9 @@ protected:
     {
         ResetClientProgram();
         GetClientProgram().m_bHeadless = true;
+        // Nobody is at the screen, as for the headless program: a "+connect" join plays the
+        // vault's first character on the selection panel. Cases that choose there clear it.
+        GetClientProgram().m_bUnattended = true;
         qdv::window::SetDisplayModes(&m_desktop);
         m_pBase = std::make_unique<CTavBase>();
         g_pTavBase = m_pBase.get();
@@ -196,7 +199,6 @@ protected:
         CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
         l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
         l_pTarget->SetPassword(CTavString(kPassword));
-        GetClientProgram().m_bUnattended = true;
         App().StartShell();
         CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
         ASSERT_NE(l_pFrontEnd, nullptr);
@@ -363,7 +365,6 @@ protected:
         CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
         l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
         l_pTarget->SetPassword(CTavString(kGameMasterPassword));
-        GetClientProgram().m_bUnattended = true;
         App().StartShell();
         CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
         ASSERT_NE(l_pFrontEnd, nullptr);
