@@ -650,6 +650,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
         l_arguments.push_back(a_pArguments[i]);
     }
     r_program.m_bEchoSteps = r_program.m_bHeadless;
+    r_program.m_bUnattended = r_program.m_bHeadless;
     qdv::window::ListedDisplayModes l_headlessDesktop(HeadlessDesktopModes());
     if (r_program.m_bHeadless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

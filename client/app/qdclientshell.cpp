@@ -98,11 +98,7 @@ void CQDClientApp::StartShell()
     }
     CQDClientConnectTarget* l_pTarget = r_in.m_pConnectTarget;
     if (l_pTarget != nullptr) {
-        if (g_pAppManager != nullptr) {
-            g_pAppManager->m_bMultiplayer = true;
-        }
-        SetNetworkActive(1);
-        r_in.m_pFrontEnd->OpenConnectPanel(l_pTarget->m_sAddress, l_pTarget->m_sPassword);
+        r_in.m_pFrontEnd->ConnectFromCommandLine(*l_pTarget);
         return;
     }
     // ---- front-end shell ----

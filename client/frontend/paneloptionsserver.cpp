@@ -5,7 +5,10 @@
 
 #include "clientapp/qdclientapp.h"
 #include "guitoolkit/panelmessage.h"
+#include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
+#include "math3d/quaternion.h"
+#include "math3d/vector.h"
 #include "net/qdonlineservices.h"
 #include "platform/path.h"
 #include "platform/safewrite.h"
@@ -254,6 +257,7 @@ void CPanelOptionsAdvServer::Refresh()
     m_description.BindScrollBar("SCROLLBAR_SIMPLE", "PB_SCRL_UP", "PB_SCRL_DOWN");
     m_gameTypes.BindByTag(this, "GameTypeListBox");
     m_gameTypes.BindScrollBar("SCROLLBAR_SIMPLE", "PB_SCRL_UP", "PB_SCRL_DOWN");
+    ShowGameRoomRows();
     m_viewport.SetClip(&m_gameTypes, "bottom", "top", 1);
     m_legalCharacters.BindByTag(this, "LegCharCheckBox");
     m_localCharacters.BindByTag(this, "LocCharCheckBox");
@@ -271,6 +275,32 @@ void CPanelOptionsAdvServer::Refresh()
     m_port.SetTabNext(&m_description);
     m_description.SetTabNext(&m_adminPassword);
     m_adminPassword.TakeFocus();
+}
+
+void CPanelOptionsAdvServer::ShowGameRoomRows()
+{
+    Gob* l_pModel = m_gameTypes.GetModel();
+    if (l_pModel == nullptr) {
+        return;
+    }
+    l_pModel->Update(0.0f);
+    Vector l_vTop{0.0f, 0.0f, 0.0f};
+    Vector l_vBottom{0.0f, 0.0f, 0.0f};
+    Vector l_vScroll{0.0f, 0.0f, 0.0f};
+    Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    if (l_pModel->GetPartTransform("text0", &l_vTop, &l_orientation) == 0 ||
+        l_pModel->GetPartTransform("text1", &l_vBottom, &l_orientation) == 0) {
+        return;
+    }
+    // Model heights are GUI units of 100 pixels; the box ends kVisibleRows rows below its top
+    // corner, and the scroll bar's end moves with it.
+    const float l_fBottom =
+        l_vTop.y - static_cast<float>(kVisibleRows * m_gameTypes.m_nRowHeight) / 100.0f;
+    float l_fScrollBottom = l_fBottom;
+    if (l_pModel->GetPartTransform("scrollmax", &l_vScroll, &l_orientation) != 0) {
+        l_fScrollBottom = l_vScroll.y + (l_fBottom - l_vBottom.y);
+    }
+    m_gameTypes.Resize(l_fBottom, l_fScrollBottom);
 }
 
 void CPanelOptionsAdvServer::FillGameRooms()

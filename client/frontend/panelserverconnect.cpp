@@ -200,6 +200,7 @@ CPanelServerConnect::CPanelServerConnect(const CTavString& a_sAddress, uint16_t 
         m_pNet = MakeServerConnectNet(l_pApp);
     }
     SetLayoutResRef(CResRef("SERVER_CONNECT"));
+    SetConnectionAccepted(0);
     if (m_bExistingSlot == 0) {
         m_pNet->StopProtocol();
     }
@@ -235,6 +236,14 @@ CPanelServerConnect::CPanelServerConnect(const CTavString& a_sAddress, uint16_t 
 }
 
 CPanelServerConnect::~CPanelServerConnect() = default;
+
+void CPanelServerConnect::SetConnectionAccepted(int32_t a_bAccepted)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr) {
+        l_pMessage->SetConnectionAccepted(a_bAccepted);
+    }
+}
 
 CServerConnectNet* CPanelServerConnect::Net()
 {
@@ -278,6 +287,7 @@ void CPanelServerConnect::OnCancel()
     m_bResolved = 0;
     m_bRequestSent = 0;
     m_bLookupRunning = 0;
+    SetConnectionAccepted(0);
     CloseOnTop(kResultCancelled);
     delete this;
 }

@@ -7,6 +7,8 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientconnection.h"
 #include "clientfrontend/frontendpanels.h"
+#include "clientfrontend/panelserverconnect.h"
+#include "guitoolkit/guiman.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
@@ -62,8 +64,13 @@ CQDFrontEnd::~CQDFrontEnd()
     if (m_pLogo != nullptr) {
         m_pLogo->SetDoneCallback(nullptr, nullptr);
     }
-    if (m_pConnectPanel != nullptr) {
-        m_pConnectPanel->SetDoneCallback(nullptr, nullptr);
+    // The connect panel's connected action reaches back into this object too.
+    if (CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get()) {
+        for (int32_t i = 0; i < l_pGui->m_topPanels.num; ++i) {
+            if (auto* l_pPanel = dynamic_cast<CPanelServerConnect*>(l_pGui->m_topPanels.element[i])) {
+                l_pPanel->m_connected.Clear();
+            }
+        }
     }
 }
 
@@ -95,23 +102,67 @@ void CQDFrontEnd::OnLogoDone(CPanel* /*a_pPanel*/, uint32_t /*a_nResult*/, void*
     l_pFrontEnd->m_pApp->ShowMainMenu();
 }
 
-CPanel* CQDFrontEnd::OpenConnectPanel(const CTavString& a_sAddress, const CTavString& a_sPassword)
+CPanel* CQDFrontEnd::ConnectFromCommandLine(CQDClientConnectTarget& r_target)
 {
-    m_pConnectPanel = std::make_unique<CPanelMultiplayerLogin>(a_sAddress, a_sPassword);
-    m_pConnectPanel->SetDoneCallback(&CQDFrontEnd::OnConnectPanelDone, this);
-    m_pConnectPanel->Open();
-    m_pConnectPanel->Close(CPanelMultiplayerLogin::kResultConnect);
-    return m_pConnectPanel.get();
+    if (g_pAppManager != nullptr) {
+        g_pAppManager->m_bMultiplayer = true;
+    }
+    m_bMultiplayer = 1;
+    m_bTransferJoin = 0;
+    m_pApp->SetNetworkActive(1);
+    m_pApp->ReadPlayerName();
+    if (m_pApp->GetPlayerName().IsEmpty()) {
+        m_pApp->GetInternal()->m_sPlayerName = CTavString("Player");
+    }
+    // The password answers this server's request for it, and nothing else.
+    m_pApp->GetInternal()->m_sServerText = r_target.m_sPassword;
+    CPanelServerConnect* l_pPanel = CPanelServerConnect::ConnectFromCommandLine(r_target);
+    l_pPanel->SetConnectedAction(this, &CQDFrontEnd::OnCommandLineConnected);
+    CTavString l_sLine;
+    l_sLine.Format("joining %s as %s", r_target.m_sAddress.CStr(), m_pApp->GetPlayerName().CStr());
+    Log(l_sLine);
+    m_eJoin = kConnecting;
+    m_bPanelJoin = 1;
+    m_bListRequested = 0;
+    m_bAreaSeen = 0;
+    m_bAreaReported = 0;
+    return l_pPanel;
 }
 
-void CQDFrontEnd::OnConnectPanelDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext)
+void CQDFrontEnd::OnCommandLineConnected(const CTavString& a_sAddress)
 {
-    auto* l_pFrontEnd = static_cast<CQDFrontEnd*>(a_pContext);
-    auto* l_pPanel = static_cast<CPanelMultiplayerLogin*>(a_pPanel);
-    if (a_nResult != CPanelMultiplayerLogin::kResultConnect ||
-        l_pFrontEnd->JoinServer(l_pPanel->m_sAddress, l_pPanel->m_sPassword) == 0) {
-        l_pFrontEnd->m_pApp->Quit();
+    CTavString l_sLine;
+    l_sLine.Format("connected to %s", a_sAddress.CStr());
+    Log(l_sLine);
+    // The panel opens character selection as it closes: the choice is made there.
+    m_eJoin = kChoosingCharacter;
+}
+
+void CQDFrontEnd::LeaveFailedConnectPanel()
+{
+    CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+    for (int32_t i = 0; l_pGui != nullptr && i < l_pGui->m_topPanels.num; ++i) {
+        auto* l_pPanel = dynamic_cast<CPanelServerConnect*>(l_pGui->m_topPanels.element[i]);
+        if (l_pPanel != nullptr && l_pPanel->m_bActive == 0) {
+            Log(CTavString("the connection failed"));
+            // Cancel ends the program through the panel's completion; the panel is gone after it.
+            l_pPanel->OnCancel();
+            return;
+        }
     }
+}
+
+bool CQDFrontEnd::PlayForPlayer(CPanelPlayModule& r_panel)
+{
+    const bool l_bGameMaster = m_pApp->IsDungeonMasterClient() != 0;
+    const CResRef l_cCharacter = l_bGameMaster ? FirstVaultCharacter("DMVAULT:") : FirstLocalVaultCharacter();
+    if (l_cCharacter.IsEmpty()) {
+        return false;
+    }
+    if (r_panel.m_bPlayAllowed != 0 && r_panel.SelectByResRef(l_cCharacter) != 0) {
+        r_panel.Play();
+    }
+    return true;
 }
 
 int CQDFrontEnd::StartModule(const CTavString& a_sModule)
@@ -121,6 +172,7 @@ int CQDFrontEnd::StartModule(const CTavString& a_sModule)
     }
     g_pAppManager->m_bMultiplayer = false;
     m_bMultiplayer = 0;
+    m_bPanelJoin = 0;
     // The game takes the screen: the main menu goes, the return to it makes it again.
     m_pApp->CloseMainMenu();
     CServerTavApp* l_pServer = g_pAppManager->CreateServerApp();
@@ -157,6 +209,7 @@ int CQDFrontEnd::JoinServer(const CTavString& a_sAddress, const CTavString& a_sP
     }
     g_pAppManager->m_bMultiplayer = true;
     m_bMultiplayer = 1;
+    m_bPanelJoin = 0;
     m_pApp->CloseMainMenu();
     m_pApp->SetNetworkActive(1);
     m_pApp->ReadPlayerName();
@@ -233,6 +286,13 @@ CResRef CQDFrontEnd::FirstVaultCharacter(const char* a_pVault)
 void CQDFrontEnd::StepConnecting()
 {
     CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
+    if (m_bPanelJoin != 0) {
+        // The connect panel follows the attempt and reports the connection.
+        if (GetClientProgram().m_bUnattended) {
+            LeaveFailedConnectPanel();
+        }
+        return;
+    }
     if (m_bMultiplayer != 0) {
         CQDClientConnection* l_pConnection = m_pApp->CreateConnectionStateMachine();
         if (l_pConnection->GetJoinState() == CQDClientConnection::kJoinFailed) {
@@ -296,6 +356,12 @@ void CQDFrontEnd::StepChoosingCharacter()
     // While the selection panel is open the player chooses there: the front end waits for its
     // Play and goes on entering with that character.
     if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
+        if (l_pPanel->GetPlayedCharacter().IsEmpty() && GetClientProgram().m_bUnattended &&
+            !PlayForPlayer(*l_pPanel)) {
+            AbandonGame(m_pApp->IsDungeonMasterClient() != 0 ? "the game-master vault holds no character"
+                                                              : "the local vault holds no character");
+            return;
+        }
         if (l_pPanel->GetPlayedCharacter().IsEmpty()) {
             return;
         }
@@ -418,9 +484,6 @@ void CQDFrontEnd::StepEntering()
 
 void CQDFrontEnd::Update()
 {
-    if (m_pConnectPanel != nullptr && !m_pConnectPanel->IsOpen() && m_eJoin != kNoGame) {
-        m_pConnectPanel.reset();
-    }
     // The old server is left while a panel of a transfer waits for the player: the game is not over.
     if (m_pApp->GetInternal()->m_pConnection != nullptr && m_pApp->GetInternal()->m_pConnection->IsHoldingGame() != 0) {
         return;

@@ -12,6 +12,8 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientfixture.h"
 #include "clientfrontend/frontendpanels.h"
+#include "clientfrontend/panelserverconnect.h"
+#include "clientfrontend/qdfrontend.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
@@ -294,12 +296,19 @@ TEST_F(ShellTest, AQuitWaitingForTheCharacterDownloadEndsWithIt)
 
 TEST_F(ShellTest, TheShellOpensTheConnectPanelForTheCommandLinesServer)
 {
-    // An address that names no server: the connect panel's OK finds nothing to join and quits.
+    // An address that names no server: the connect panel shows why and waits for the player,
+    // whose Cancel ends the program.
     App().GetConnectTarget()->SetAddress(CTavString(":"));
     App().StartShell();
     EXPECT_TRUE(m_pManager->m_bMultiplayer);
-    EXPECT_EQ(QuitMessages().size(), 1u);
     EXPECT_EQ(App().IsShellUp(), 0) << "no main menu before the game";
+    EXPECT_EQ(App().GetFrontEnd()->GetJoinState(), CQDFrontEnd::kConnecting);
+    Program().m_pGuiMan->Update(0.05f);
+    EXPECT_TRUE(QuitMessages().empty());
+    auto* l_pPanel = dynamic_cast<CPanelServerConnect*>(Program().m_pGuiMan->GetTopPanel());
+    ASSERT_NE(l_pPanel, nullptr) << "the connect panel is on top";
+    l_pPanel->OnCancel();
+    EXPECT_EQ(QuitMessages().size(), 1u);
 }
 
 TEST_F(ShellTest, WithoutAServerTheLogoSequenceLeadsToTheMainMenu)

@@ -1,6 +1,6 @@
-// The helpers every front-end panel shares: the text lists' insert and remove, the skip catchers
-// that hold the keyboard and the mouse while a movie or a screen waits for any key, and the GUI
-// manager's cancel of every open panel.
+// The helpers every front-end panel shares: the text part's view state and colour, the text lists'
+// insert and remove, the skip catchers that hold the keyboard and the mouse while a movie or a
+// screen waits for any key, and the GUI manager's cancel of every open panel.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,11 +9,13 @@
 
 #include "frontendfixture.h"
 #include "guitoolkit/guiskipcatcher.h"
+#include "guitoolkit/guitext.h"
 #include "guitoolkit/guitextaction.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 #include "tavinput/tavinput.h"
+#include "lumarin/lumstring.h"
 #include "testsupport/guirecorder.h"
 
 namespace frontend_test {
@@ -70,6 +72,30 @@ TEST(TextList, RemoveTakesOnlyTheFirstOfTwoEqualTextsAndContainsCountsThem)
     EXPECT_EQ(Texts(l_list), (std::vector<std::string>{"a", "b", "dup"}));
     l_list.Remove(CTavString("absent"));
     EXPECT_EQ(l_list.num, 3);
+}
+
+TEST(GuiText, TheKeptViewStateFollowsEveryLayoutAndBothColourEntriesSetTheColour)
+{
+    CGuiText l_text(-1);
+    StringGob* l_pString = l_text.GetString();
+    ASSERT_EQ(l_text.GetViewPointer(), l_pString->GetViewStatePointer());
+    const LumStringViewState& r_view = l_text.GetView();
+    for (const char* l_pLine : {"a", "b", "c", "d"}) {
+        l_pString->AddLine(l_pLine);
+    }
+    l_pString->SetFirstLine(2);
+    EXPECT_EQ(r_view.m_nFirstLine, 2) << "read through the reference taken before the scroll";
+    l_pString->SetFirstLine(9);
+    EXPECT_EQ(r_view.m_nFirstLine, 4) << "clamped to the line count";
+
+    l_text.SetTextColor(0.25f, 0.5f, 0.75f, 1.0f);
+    const LumTextColor& r_colour = l_pString->GetColorEntry(0);
+    EXPECT_FLOAT_EQ(r_colour.r, 0.25f);
+    EXPECT_FLOAT_EQ(r_colour.g, 0.5f);
+    EXPECT_FLOAT_EQ(r_colour.b, 0.75f);
+    l_text.SetColor(1.0f, 0.0f, 0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(l_pString->GetColorEntry(0).g, 0.0f);
+    EXPECT_FLOAT_EQ(l_pString->GetColorEntry(0).a, 0.5f);
 }
 
 TEST(TextAction, HandsTheOwnerACopyAndAnEmptyPairIgnoresTheText)

@@ -9,6 +9,7 @@
 
 #include "clientfrontend/paneloptionsserver.h"
 #include "frontendfixture.h"
+#include "lumarin/lumstring.h"
 #include "platform/ini.h"
 #include "platform/safewrite.h"
 #include "testsupport/scopedconfighome.h"
@@ -227,6 +228,46 @@ TEST_F(ServerOptionsTest, AGameRoomWithoutTheSelectedMarkIsNoGameType)
     r_rooms.MarkRow(1, false);
     ASSERT_TRUE(Advanced().SaveSettings(l_sError));
     EXPECT_EQ(Stored("Game Type"), "-1");
+}
+
+TEST_F(ServerOptionsTest, TheGameRoomListShowsTwentyRowsAndScrollsTheRest)
+{
+    // The list's own model has room for two rows; the panel makes its box twenty rows high.
+    WriteModel(qdv::test::ListBoxModel("tst_rooms", 200, 50, {20, 20, 20}));
+    WriteModel(qdv::test::ButtonModel("tst_button", 60, 20, {200, 200, 200}));
+    WriteModel(qdv::test::FlatPanelModel("tst_advanced", 600, 500, {10, 10, 40}));
+    WriteModel(qdv::test::ScrollBarModel("scrollbar_simple", 100, 20, 20));
+    WriteModel(qdv::test::ButtonModel("pb_scrl_up", 20, 20, {90, 90, 90}));
+    WriteModel(qdv::test::ButtonModel("pb_scrl_down", 20, 20, {90, 90, 90}));
+    qdv::test::GuiLayout l_layout;
+    l_layout.m_root.m_sTag = "OPTIONS_ADV_SRV";
+    l_layout.m_root.m_sResRef = "tst_advanced";
+    l_layout.m_root.m_fX = 1.0f;
+    l_layout.m_root.m_fY = 1.0f;
+    for (const char* l_pTag : {"OkButton", "CancelButton", "GameTypeListBox"}) {
+        qdv::test::GuiLayoutObject l_object;
+        l_object.m_sTag = l_pTag;
+        l_object.m_sResRef = std::string(l_pTag) == "GameTypeListBox" ? "tst_rooms" : "tst_button";
+        l_object.m_fX = 0.1f;
+        l_object.m_fY = 0.1f;
+        l_object.m_fZ = 0.1f;
+        l_layout.m_root.m_children.push_back(l_object);
+    }
+    ASSERT_TRUE(qdv::test::WriteGuiLayout(m_install, "OPTIONS_ADV_SRV", l_layout));
+    Start();
+    CGuiListBox& r_rooms = Advanced().m_gameTypes;
+    StringGob* l_pRows = r_rooms.m_text.GetString();
+    ASSERT_NE(l_pRows, nullptr);
+    EXPECT_NEAR(l_pRows->GetBoxHeight(), 20 * 0.21f, 1e-4f);
+    for (int i = 0; i < 25; ++i) {
+        r_rooms.AddLineText("room");
+    }
+    l_pRows->Relayout();
+    EXPECT_EQ(r_rooms.m_text.GetView().m_nVisibleLines, CPanelOptionsAdvServer::kVisibleRows);
+    r_rooms.UpdateScrollBar();
+    EXPECT_EQ(r_rooms.m_scrollBar.m_nVisibleCount, CPanelOptionsAdvServer::kVisibleRows);
+    // Six first rows, 0 to 5: the five rows below come into view.
+    EXPECT_EQ(r_rooms.m_scrollBar.m_nRange, 6);
 }
 
 TEST_F(ServerOptionsTest, PortResetShowsTheDefaultWithoutWriting)

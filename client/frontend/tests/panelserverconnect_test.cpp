@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
+#include "clientprotocol/qdcmessage.h"
 #include "frontendfixture.h"
 #include "lumarin/lumstring.h"
 #include "serverapp/qdappmanager.h"
@@ -257,6 +259,17 @@ TEST_F(ServerConnectTest, CancelWhilePendingClosesWithOne)
     EXPECT_FALSE(PanelOpen());
 }
 
+TEST_F(ServerConnectTest, TheConnectionIsNotAcceptedWhileThePanelAsksOrAfterItsCancel)
+{
+    CQDCMessage* l_pMessage = App().GetClientMessage();
+    ASSERT_NE(l_pMessage, nullptr);
+    Open("10.1.2.3");
+    EXPECT_EQ(l_pMessage->IsConnectionAccepted(), 0) << "the old server's module messages are dropped";
+    l_pMessage->SetConnectionAccepted(1);
+    ASSERT_TRUE(Driver().Press("SERVER_CONNECT", "CancelButton"));
+    EXPECT_EQ(l_pMessage->IsConnectionAccepted(), 0);
+}
+
 struct ConnectedOwner {
     void OnConnected(const CTavString& a_sAddress) { m_sAddress = a_sAddress.CStr(); }
     std::string m_sAddress;
@@ -337,6 +350,32 @@ TEST_F(ServerConnectTest, FromTheCommandLineACancelledConnectionEndsTheProgram)
     EXPECT_FALSE(Driver().HasEnded()) << "a refusal stays on screen until the player leaves";
     ASSERT_TRUE(Driver().Press("SERVER_CONNECT", "CancelButton"));
     Driver().Run(0.1);
+    EXPECT_TRUE(Driver().HasEnded());
+    EXPECT_EQ(Driver().ExitCode(), 0);
+    EXPECT_EQ(Internal().m_pPlayModulePanel, nullptr);
+}
+
+// "+connect" as the client's start-up makes it, over the client's own network layer: a server that
+// cannot be reached leaves the panel showing why until the player cancels, or, with nobody at the
+// screen, ends the program as that Cancel would.
+TEST_F(ServerConnectTest, AFailedCommandLineConnectionWaitsForThePlayer)
+{
+    App().GetConnectTarget()->SetAddress(CTavString("127.0.0.1:1"));
+    App().StartShell();
+    Driver().Run(12.0);
+    m_pPanel = static_cast<CPanelServerConnect*>(Driver().FindPanel("SERVER_CONNECT"));
+    ASSERT_NE(m_pPanel, nullptr) << "the panel stays with its reasons";
+    EXPECT_EQ(m_pPanel->m_bActive, 0);
+    EXPECT_FALSE(Driver().HasEnded());
+}
+
+TEST_F(ServerConnectTest, AFailedCommandLineConnectionWithNobodyAtTheScreenEndsTheProgram)
+{
+    GetClientProgram().m_bUnattended = true;
+    App().GetConnectTarget()->SetAddress(CTavString("127.0.0.1:1"));
+    App().StartShell();
+    Driver().Run(12.0);
+    EXPECT_FALSE(PanelOpen());
     EXPECT_TRUE(Driver().HasEnded());
     EXPECT_EQ(Driver().ExitCode(), 0);
     EXPECT_EQ(Internal().m_pPlayModulePanel, nullptr);

@@ -33,7 +33,8 @@ const char* TextOrEmpty(const CTavString& a_sText)
 }  // namespace guitext_cpp
 
 CGuiText::CGuiText(int32_t a_nLineLimit)
-    : m_pString(new StringGob(a_nLineLimit)), m_nLineLimit(a_nLineLimit < 0 ? StringGob::kUnlimitedLines : a_nLineLimit)
+    : m_pString(new StringGob(a_nLineLimit)), m_pView(m_pString->GetViewStatePointer()),
+      m_nLineLimit(a_nLineLimit < 0 ? StringGob::kUnlimitedLines : a_nLineLimit)
 {
 }
 
@@ -94,6 +95,11 @@ void CGuiText::AppendLineByStrRef(uint32_t a_nStrRef)
 void CGuiText::SetColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha)
 {
     m_pString->SetColor(a_fRed, a_fGreen, a_fBlue, a_fAlpha);
+}
+
+void CGuiText::SetTextColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha)
+{
+    SetColor(a_fRed, a_fGreen, a_fBlue, a_fAlpha);
 }
 
 void CGuiText::SetFont(const char* a_pFont)

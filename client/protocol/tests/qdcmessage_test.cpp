@@ -238,6 +238,24 @@ TEST_F(ClientMessageTest, WithoutAConnectionNothingIsRead)
     EXPECT_EQ(m_pMessage->m_nLastMajor, 0);
 }
 
+TEST_F(ClientMessageTest, ModuleMessagesAreDroppedUnreadUntilTheConnectionIsAccepted)
+{
+    // A minor the module handler does not know leaves its byte unread, which the log tells.
+    const std::vector<uint8_t> l_module = ServerMessage(3, 99, Bytes({1}));
+    const std::vector<uint8_t> l_combat = ServerMessage(19, 2);
+    EXPECT_EQ(m_pMessage->IsConnectionAccepted(), 1) << "a client that never asked is accepted";
+    m_pMessage->SetConnectionAccepted(0);
+    size_t l_nLogStart = Log().size();
+    EXPECT_EQ(Handle(l_module), 0);
+    EXPECT_EQ(Log().substr(l_nLogStart), "") << "dropped before it is read";
+    EXPECT_EQ(Handle(l_combat), 1) << "other majors are read meanwhile";
+
+    m_pMessage->SetConnectionAccepted(1);
+    l_nLogStart = Log().size();
+    EXPECT_EQ(Handle(l_module), 0);
+    EXPECT_EQ(Log().substr(l_nLogStart), Line("UNDERFLOW", "Module", "0x63"));
+}
+
 TEST_F(ClientMessageTest, CheatModeFollowsTheServer)
 {
     EXPECT_EQ(Handle(ServerMessage(15, 21, Bools({1}))), 1);

@@ -417,7 +417,7 @@ void StringGob::Relayout()
 void StringGob::RecomputeVisibleLines()
 {
     const int32_t l_nCount = m_lines.Num();
-    m_nFirstVisible = std::clamp(m_nFirstVisible, 0, l_nCount);
+    m_view.m_nFirstLine = std::clamp(m_view.m_nFirstLine, 0, l_nCount);
     float l_fLimit = m_fBoxHeight < lsc::kNoHeightLimit ? 10000000.0f : m_fBoxHeight + 0.001f;
     if (m_nSmoothScroll != 0) {
         l_fLimit += m_fScrollOffset;
@@ -438,31 +438,33 @@ void StringGob::RecomputeVisibleLines()
         return false;
     };
     int32_t l_nVisible = 0;
-    for (int32_t i = m_nFirstVisible; i < l_nCount && l_counts(i); ++i) {
+    for (int32_t i = m_view.m_nFirstLine; i < l_nCount && l_counts(i); ++i) {
         ++l_nVisible;
     }
-    m_nVisibleLines = l_nVisible;
+    m_view.m_nVisibleLines = l_nVisible;
     m_fVisibleHeight = l_fSum;
     int32_t l_nFit = l_nVisible;
-    for (int32_t i = m_nFirstVisible - 1; i >= 0 && l_fSum <= l_fLimit && l_counts(i); --i) {
+    for (int32_t i = m_view.m_nFirstLine - 1; i >= 0 && l_fSum <= l_fLimit && l_counts(i); --i) {
         ++l_nFit;
     }
-    m_nLinesThatFit = l_nFit;
+    m_view.m_nLinesThatFit = l_nFit;
 }
 
-LumStringViewState StringGob::GetViewState() { return {m_nFirstVisible, m_nVisibleLines, m_nLinesThatFit}; }
+LumStringViewState StringGob::GetViewState() { return m_view; }
+
+const LumStringViewState* StringGob::GetViewStatePointer() { return &m_view; }
 
 int32_t StringGob::SetFirstLine(int32_t a_nIndex)
 {
     const int32_t l_nIndex = std::clamp(a_nIndex, 0, m_lines.Num());
-    const bool l_bShowedLast = m_nFirstVisible + m_nVisibleLines >= m_lines.Num();
-    const bool l_bUp = l_nIndex < m_nFirstVisible;
-    m_nFirstVisible = l_nIndex;
+    const bool l_bShowedLast = m_view.m_nFirstLine + m_view.m_nVisibleLines >= m_lines.Num();
+    const bool l_bUp = l_nIndex < m_view.m_nFirstLine;
+    m_view.m_nFirstLine = l_nIndex;
     if (l_bShowedLast && l_bUp) {
         RecomputeVisibleLines();
     }
     // Scrolled down, the view keeps its size but no line past the last.
-    m_nVisibleLines = std::min(m_nVisibleLines, m_lines.Num() - m_nFirstVisible);
+    m_view.m_nVisibleLines = std::min(m_view.m_nVisibleLines, m_lines.Num() - m_view.m_nFirstLine);
     return l_nIndex;
 }
 
@@ -472,14 +474,14 @@ int StringGob::ScrollToPixel(float a_fPixels)
     const float l_fY = std::max(a_fPixels * 0.01f, 0.0f);
     if (!(l_fY < m_fTotalHeight)) {
         m_fScrollOffset = 0.0f;
-        m_nFirstVisible = std::max(m_lines.Num() - 1, 0);
+        m_view.m_nFirstLine = std::max(m_lines.Num() - 1, 0);
     } else {
         float l_fTop = 0.0f;
         int32_t l_nLine = 0;
         for (; l_nLine < m_lines.Num() - 1 && l_fTop + m_lines[l_nLine]->height <= l_fY; ++l_nLine) {
             l_fTop += m_lines[l_nLine]->height;
         }
-        m_nFirstVisible = l_nLine;
+        m_view.m_nFirstLine = l_nLine;
         m_fScrollOffset = l_fY - l_fTop;
     }
     RecomputeVisibleLines();
@@ -530,10 +532,10 @@ void StringGob::DeleteLine(int32_t a_nIndex)
     }
     m_lines.RemoveAt(a_nIndex);
     delete l_pLine;
-    if (a_nIndex < m_nFirstVisible) {
-        --m_nFirstVisible;
+    if (a_nIndex < m_view.m_nFirstLine) {
+        --m_view.m_nFirstLine;
     }
-    m_nVisibleLines = std::min(m_nVisibleLines, m_lines.Num() - m_nFirstVisible);
+    m_view.m_nVisibleLines = std::min(m_view.m_nVisibleLines, m_lines.Num() - m_view.m_nFirstLine);
 }
 
 int StringGob::SetLineText(int32_t a_nIndex, const char* a_pText)
@@ -649,7 +651,7 @@ void StringGob::Render(int a_nFlags)
 
     l_gl.glTranslatef(0.0f, FirstLineTop() + m_fScrollOffset + 0.001f, 0.0f);
     l_gl.glTranslatef(0.0f, -l_info.spacingB, 0.0f);
-    const int32_t l_nEnd = std::min(m_nFirstVisible + m_nVisibleLines, m_lines.Num());
+    const int32_t l_nEnd = std::min(m_view.m_nFirstLine + m_view.m_nVisibleLines, m_lines.Num());
     float l_fLastShift = 0.0f;
     int32_t l_nLastColor = 0;
     float l_fDrawnHeight = 0.0f;
@@ -661,7 +663,7 @@ void StringGob::Render(int a_nFlags)
         m_pFont->DrawText(m_cursor.text, 1);
         l_gl.glPopMatrix();
     };
-    for (int32_t i = std::max(m_nFirstVisible, 0); i < l_nEnd; ++i) {
+    for (int32_t i = std::max(m_view.m_nFirstLine, 0); i < l_nEnd; ++i) {
         CStringItem& r_line = *m_lines[i];
         const float l_fShift = AlignmentShift(r_line.width);
         l_gl.glTranslatef(l_fShift - l_fLastShift, -r_line.ascent, 0.0f);
@@ -728,9 +730,9 @@ CLumObject* StringGob::HitTestScaled(const Vector& a_vStart, const Vector& a_vEn
     }
     const CLumFontInfo* l_pInfo = m_pFont != nullptr ? m_pFont->GetFontInfo() : nullptr;
     float l_fY = FirstLineTop() + m_fScrollOffset + 0.001f - (l_pInfo != nullptr ? l_pInfo->spacingB : 0.0f);
-    const int32_t l_nEnd = std::min(m_nFirstVisible + m_nVisibleLines, m_lines.Num());
+    const int32_t l_nEnd = std::min(m_view.m_nFirstLine + m_view.m_nVisibleLines, m_lines.Num());
     m_nBusy = 1;
-    for (int32_t i = std::max(m_nFirstVisible, 0); i < l_nEnd; ++i) {
+    for (int32_t i = std::max(m_view.m_nFirstLine, 0); i < l_nEnd; ++i) {
         const CStringItem& r_line = *m_lines[i];
         l_fY -= r_line.ascent;
         if (CLumObject* l_pObject = r_line.m_object.Get()) {

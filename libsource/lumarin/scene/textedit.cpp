@@ -146,10 +146,10 @@ bool StringGob::SetCursorLine(int32_t a_nIndex)
             m_cursor.x = 0.0f;
         }
     }
-    if (a_nIndex < m_nFirstVisible) {
-        m_nFirstVisible = a_nIndex;
-    } else if (a_nIndex >= m_nFirstVisible + m_nVisibleLines) {
-        m_nFirstVisible = std::max(0, std::min(a_nIndex, a_nIndex - m_nVisibleLines + 1));
+    if (a_nIndex < m_view.m_nFirstLine) {
+        m_view.m_nFirstLine = a_nIndex;
+    } else if (a_nIndex >= m_view.m_nFirstLine + m_view.m_nVisibleLines) {
+        m_view.m_nFirstLine = std::max(0, std::min(a_nIndex, a_nIndex - m_view.m_nVisibleLines + 1));
     }
     RecomputeVisibleLines();
     return true;
@@ -167,8 +167,8 @@ int StringGob::PlaceCursorAt(float a_fX, float a_fY, float a_fZ)
     const Vector l_vPoint = ToBoxFrame(Vector{a_fX, a_fY, a_fZ});
     const float l_fY = l_vPoint.y - m_fScrollOffset;
     float l_fTop = FirstLineTop();
-    const int32_t l_nEnd = std::min(m_nFirstVisible + m_nVisibleLines, l_nCount);
-    for (int32_t i = std::max(m_nFirstVisible, 0); i < l_nEnd; ++i) {
+    const int32_t l_nEnd = std::min(m_view.m_nFirstLine + m_view.m_nVisibleLines, l_nCount);
+    for (int32_t i = std::max(m_view.m_nFirstLine, 0); i < l_nEnd; ++i) {
         const CStringItem& r_line = *m_lines[i];
         const float l_fBottom = l_fTop - r_line.height;
         if (l_fBottom < l_fY) {

@@ -213,6 +213,15 @@ public:
     {
         if (m_surface != EGL_NO_SURFACE) {
             eglSwapBuffers(Display(), m_surface);
+            // ---- finished frames ----
+            // A pbuffer has no front buffer, so its swap waits for nothing: the software
+            // rasterizer would fall ever further behind the frames handed to it, and destroying
+            // the context would wait for all of them (about a minute after a few tens of thousands
+            // of menu frames). The frame is finished here, as a screen's swap finishes it.
+            if (qdv::gl::GL().glFinish != nullptr && eglGetCurrentSurface(EGL_DRAW) == m_surface) {
+                qdv::gl::GL().glFinish();
+            }
+            // ---- end finished frames ----
         }
     }
     bool QueryMultisample() override

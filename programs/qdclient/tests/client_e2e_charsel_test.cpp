@@ -74,6 +74,8 @@ protected:
         CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
         l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
         l_pTarget->SetPassword(CTavString(kPassword));
+        // The case is the player at the selection panel.
+        GetClientProgram().m_bUnattended = false;
         App().StartShell();
         CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
         ASSERT_NE(l_pFrontEnd, nullptr);

@@ -206,5 +206,30 @@ TEST_F(ConnectPanelEndToEnd, TheRightPasswordConnectsAndAWrongOneShowsWhy)
     EXPECT_TRUE(App().GetNetworkLayer()->IsConnectedToServer());
 }
 
+// The program as a player starts it, without a server: the menu comes up after the legal screen,
+// the input file clicks Exit, and the program ends with 0 at once. The software rasterizer of the
+// headless window finishes each frame as it is shown, so the end does not wait for frames left
+// behind (it did, a minute and more after a few tens of thousands of menu frames).
+TEST_F(ConnectEndToEnd, TheHeadlessProgramEndsPromptlyWhenItsInputClicksExit)
+{
+    ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nDisable Movies=1\n"));
+    ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nPlayer Name=Ada\n"));
+    // The menu of the demo fills the 800 by 600 window; Exit is its lowest button, 440 to 480
+    // pixels from the top. The legal screen is gone after 7.2 s of the client's clock.
+    ASSERT_TRUE(m_install.WriteFile("exit.txt", "wait 9000\nclick 400 460\nwait 30000\n"));
+    const auto l_start = std::chrono::steady_clock::now();
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(), {"--headless", "--autoplay", m_install.Path("exit.txt")},
+                          ClientEnvironment());
+    ASSERT_TRUE(l_client.Started());
+    EXPECT_EQ(l_client.Wait(90000), 0) << l_client.Output();
+    const auto l_seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - l_start).count();
+    const std::string& r_sOut = l_client.Output();
+    EXPECT_NE(r_sOut.find("qdclient: autoplay: click 400 460 left"), std::string::npos) << r_sOut;
+    EXPECT_NE(r_sOut.find("qdclient: app manager deleted"), std::string::npos) << r_sOut;
+    // The autoplay's own end would come 30 s of the client's clock after the click.
+    EXPECT_LT(l_seconds, 35) << "Exit did not end the program at once:\n" << r_sOut;
+}
+
 }  // namespace
 }  // namespace qdv::test::client_e2e

@@ -138,6 +138,9 @@ protected:
     {
         ResetClientProgram();
         GetClientProgram().m_bHeadless = true;
+        // Nobody is at the screen, as for the headless program: a "+connect" join plays the
+        // vault's first character on the selection panel. Cases that choose there clear it.
+        GetClientProgram().m_bUnattended = true;
         qdv::window::SetDisplayModes(&m_desktop);
         m_pBase = std::make_unique<CTavBase>();
         g_pTavBase = m_pBase.get();
@@ -184,9 +187,9 @@ protected:
     CQDClientApp& App() { return *GetQDClientApp(); }
     CQDCMessage& Message() { return *App().GetClientMessage(); }
 
-    // The join as the player's front end makes it: the client started for the server (its connect
-    // panel answered at once), the first character of the local vault uploaded once the server's
-    // list is in, the module and its area loaded behind the load screen until play begins.
+    // The join as "+connect" makes it with nobody at the screen: the connect panel joins the server,
+    // the character selection it opens plays the first character of the local vault, the module
+    // and its area load behind the load screen until play begins.
     void JoinThroughFrontEnd(const char* a_pName)
     {
         const std::vector<uint8_t> l_character = CharacterFileBytes({a_pName, "Tester", 30, 20, 0});
@@ -349,7 +352,7 @@ protected:
 
     // ---- The game-master join ----
     // The join of a game-master client ("-dmc"): its connection asks for game-master rights with the
-    // server's game-master password, and the front end uploads the first character of the
+    // server's game-master password, and the selection panel plays the first character of the
     // game-master vault ("DMVAULT:") as a game master's character, then loads module and area as a
     // player's join does. Afterwards the network layer reports the game-master login.
     void JoinAsGameMaster(const char* a_pName)

@@ -124,9 +124,11 @@ TEST_F(ClientEndToEnd, TheProgramJoinsAServerOverUdpAndEndsWithIt)
                           {"--headless", "+connect", "127.0.0.1:" + std::to_string(m_nPort)},
                           ClientEnvironment({std::string("QDCLIENT_PASSWORD=") + kPassword}));
     ASSERT_TRUE(l_client.Started());
-    EXPECT_TRUE(l_client.WaitFor("front end: connected", kJoinMs)) << l_client.Output();
-    EXPECT_TRUE(l_client.WaitFor("front end: the server offers", kStepMs)) << l_client.Output();
-    EXPECT_TRUE(l_client.WaitFor("front end: uploaded character ada", kStepMs)) << l_client.Output();
+    EXPECT_TRUE(l_client.WaitFor("front end: connected to 127.0.0.1:" + std::to_string(m_nPort), kJoinMs))
+        << l_client.Output();
+    // Nobody is at the screen: the selection panel that the connect panel opened plays the vault's
+    // character.
+    EXPECT_TRUE(l_client.WaitFor("front end: the player chose character ada", kStepMs)) << l_client.Output();
     EXPECT_TRUE(l_client.WaitFor("front end: entered demo_yard with character ada", 30000)) << l_client.Output();
     EXPECT_EQ(l_client.Output().find(kPassword), std::string::npos) << "the password is never written out";
 

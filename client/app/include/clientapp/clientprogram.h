@@ -67,6 +67,9 @@ public:
     uint32_t m_nColourBits = 32;
     int32_t m_bSoundDisabled = 0;
     bool m_bHeadless = false;
+    // Nobody is at the screen (the headless program): the front end makes the choices a player
+    // would make on the panels of a "+connect" join.
+    bool m_bUnattended = false;
     // The desktop's size, read when a window is asked for.
     uint32_t m_nDesktopWidth = 1920;
     uint32_t m_nDesktopHeight = 1080;

@@ -1,7 +1,7 @@
 // The full-screen panels of the front end that the client's shell opens and closes outside play:
-// the logo sequence, the main menu, the saved-game and module panels, the black overlay and the
-// multiplayer connect panel. Each is known by the layout it loads; the panel contents (buttons,
-// lists, the logo movie) are the front end's and build over these.
+// the logo sequence, the main menu, the saved-game and module panels and the black overlay. Each
+// is known by the layout it loads; the panel contents (buttons, lists, the logo movie) are the
+// front end's and build over these.
 #pragma once
 
 #include <cstdint>
@@ -40,21 +40,6 @@ public:
 // The global link to the logo panel; null while none exists.
 CPanelLogo* GetLogoPanel();
 void SetLogoPanel(CPanelLogo* a_pPanel);
-
-// "MULTI_LOGIN": the connect panel of the multiplayer front end, opened with the server named on the
-// command line. Result kResultConnect starts the connection; any other result quits the program.
-class CPanelMultiplayerLogin final : public CPanelShell {
-public:
-    static constexpr uint32_t kResultConnect = 1;
-
-    CPanelMultiplayerLogin(const CTavString& a_sAddress, const CTavString& a_sPassword)
-        : CPanelShell("MULTI_LOGIN"), m_sAddress(a_sAddress), m_sPassword(a_sPassword)
-    {
-    }
-
-    CTavString m_sAddress;
-    CTavString m_sPassword;
-};
 
 // The selection panel is one of the shell's panels.
 #include "clientfrontend/panelplaymodule.h"

@@ -82,6 +82,8 @@ public:
     void OnPortReset();
     // The rows of the game room list, once per panel.
     void FillGameRooms();
+    // The game-room list's box holds kVisibleRows rows; more scroll.
+    void ShowGameRoomRows();
 
     CGuiLabel m_titleBar;
     CGuiTextButton m_loadButton;

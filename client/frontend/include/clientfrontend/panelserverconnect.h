@@ -124,6 +124,8 @@ public:
 
 private:
     CServerConnectNet* Net();
+    // The client protocol's connection-accepted flag, when the protocol exists.
+    static void SetConnectionAccepted(int32_t a_bAccepted);
     void AddLine(uint32_t a_nStrRef);
     void AddReason(uint32_t a_nStrRef);
     void StepLookup();

@@ -1,10 +1,12 @@
 // CQDFrontEnd: the front end that starts and ends games. It stands where the player's front-end
 // panels stand: with no one at the screen it takes the choices a player would make there from the
 // command line. "+LoadNewModule <name>" starts that module in the in-process server and joins it
-// through the in-process hand-over; "+connect host:port" (and "+password") joins a server over UDP.
-// Either way the first character file of the local vault enters the game once the server's
-// character list is in, unless the character selection panel is open: then the character the
-// player plays there enters. The client's shell makes it and steps it once a frame.
+// through the in-process hand-over, and the first character file of the local vault enters the game
+// once the server's character list is in. "+connect host:port" (and "+password") joins a server
+// through the connect panel, which opens character selection once connected: the character the
+// player plays there enters. Nobody at the screen (the headless program): the front end plays the
+// vault's first character there and leaves a connect panel that failed, as the player would. The
+// client's shell makes it and steps it once a frame.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,9 @@
 
 class CPanel;
 class CPanelLogo;
-class CPanelMultiplayerLogin;
+class CPanelPlayModule;
 class CQDClientApp;
+class CQDClientConnectTarget;
 
 class CQDFrontEnd {
 public:
@@ -46,9 +49,10 @@ public:
     // The logo sequence, made with its argument and kept in the global link. Nobody watches it
     // here, so it ends at once and the main menu follows.
     CPanel* ShowLogo(int32_t a_nArgument);
-    // The multiplayer connect panel with the command line's server; its OK starts the connection,
-    // anything else quits. With no one to press a button it is answered at once with OK.
-    CPanel* OpenConnectPanel(const CTavString& a_sAddress, const CTavString& a_sPassword);
+    // "+connect": the connect panel for the command line's server; once connected the front end
+    // follows the character selection that the panel opens. The panel ends the program when the
+    // connection is given up.
+    CPanel* ConnectFromCommandLine(CQDClientConnectTarget& r_target);
 
     // Single player: the in-process server is made and loads the module, the client joins it. 0
     // when the server cannot be made or refuses the module.
@@ -73,7 +77,13 @@ public:
 
 private:
     static void OnLogoDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
-    static void OnConnectPanelDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
+    // The connect panel's connected action.
+    void OnCommandLineConnected(const CTavString& a_sAddress);
+    // Nobody at the screen: a connect panel that gave up is left as the player leaves it.
+    void LeaveFailedConnectPanel();
+    // Nobody at the screen: the vault's first character is played on the selection panel once it
+    // allows play. False when the vault holds none.
+    bool PlayForPlayer(CPanelPlayModule& r_panel);
     void StepConnecting();
     void StepStartingModule();
     void StepChoosingCharacter();
@@ -85,7 +95,8 @@ private:
 
     CQDClientApp* m_pApp;
     std::unique_ptr<CPanelLogo> m_pLogo;
-    std::unique_ptr<CPanelMultiplayerLogin> m_pConnectPanel;
+    // The join goes through the connect panel ("+connect").
+    int32_t m_bPanelJoin = 0;
     EJoin m_eJoin = kNoGame;
     int32_t m_bMultiplayer = 0;
     // The command line's module was started (once per run).

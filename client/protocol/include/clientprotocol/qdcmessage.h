@@ -57,6 +57,14 @@ public:
     // The checks and handler of one message, once it is not to wait.
     int DispatchServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
 
+    // ---- connection accepted ----
+    // Cleared by the connect panel while it asks a server for a connection: the module messages
+    // of a server are ignored until the network layer reports the connection accepted, which sets
+    // the flag again at the next message.
+    void SetConnectionAccepted(int32_t a_bAccepted) { m_bConnectionAccepted = a_bAccepted != 0 ? 1 : 0; }
+    int32_t IsConnectionAccepted() const { return m_bConnectionAccepted; }
+    // ---- end connection accepted ----
+
     // A text given by talk-table reference (a Bool 1, a Byte(1) gender that the talk table keeps, a
     // Dword reference) or in full (a Bool 0, a String). The sound name and length are those of the
     // talk-table entry, empty and 0 for a text in full or an unknown reference.
@@ -230,6 +238,9 @@ public:
     std::vector<std::vector<uint8_t>> m_aWaitingMessages;
     std::vector<uint8_t> m_aAreaMessageCopy;
     int32_t m_nDispatchDepth = 0;
+    // ---- connection accepted ----
+    int32_t m_bConnectionAccepted = 1;
+    // ---- end connection accepted ----
     // Quick-bar parts to refresh when the quick bar is next updated: the creature information update
     // sets the bits, the quick-bar message applies and clears them.
     uint32_t m_nPendingQuickbarRefresh = 0;

@@ -125,6 +125,8 @@ public:
     // lines.
     virtual void Relayout() = 0;
     virtual LumStringViewState GetViewState() = 0;
+    // The view state itself, kept up to date by every layout for as long as the object lives.
+    virtual const LumStringViewState* GetViewStatePointer() = 0;
     // The box, in world units.
     virtual void SetWidth(float a_fWidth) = 0;
     virtual void SetHeight(float a_fHeight) = 0;
@@ -209,6 +211,7 @@ public:
     void SetLineHeight(int32_t a_nLine, float a_fPixels) override;
     void Relayout() override;
     LumStringViewState GetViewState() override;
+    const LumStringViewState* GetViewStatePointer() override;
     void SetWidth(float a_fWidth) override { m_fBoxWidth = a_fWidth; }
     void SetHeight(float a_fHeight) override { m_fBoxHeight = a_fHeight; }
     void SetText(const char* a_pText) override;
@@ -286,9 +289,9 @@ private:
     int32_t m_nMaxLines = 0;
     uint8_t m_nCursorShown = 0;
     List<LumTextColor> m_colors;
-    int32_t m_nFirstVisible = 0;
-    int32_t m_nVisibleLines = 0;
-    int32_t m_nLinesThatFit = 0;
+    // First visible line, visible lines and lines that fit, where the GUI's text parts keep a
+    // pointer to them.
+    LumStringViewState m_view;
     float m_fBoxWidth = 0.0f;
     float m_fBoxHeight = -0.00001f;
     float m_fTotalHeight = 0.0f;

@@ -48,6 +48,8 @@ public:
     void AppendToLastLineByStrRef(uint32_t a_nStrRef);
     void AppendLineByStrRef(uint32_t a_nStrRef);
     void SetColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha);
+    // The same colour through a second entry, for callers that hold the text part by this name.
+    void SetTextColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha);
     // The font for the talk table's language (the double-byte form where one is used).
     void SetFont(const char* a_pFont);
     // ---- party names ----
@@ -76,8 +78,10 @@ public:
     // The GUI object the GUI maps a press on the text to (null: none).
     void SetOwner(void* a_pOwner);
 
-    // The visible window: first visible line, visible lines, lines that fit.
-    LumStringViewState GetView() const { return m_pString->GetViewState(); }
+    // The visible window (first visible line, visible lines, lines that fit), read through the
+    // pointer kept since construction: every layout of the text object shows in it at once.
+    const LumStringViewState& GetView() const { return *m_pView; }
+    const LumStringViewState* GetViewPointer() const { return m_pView; }
     StringGob* GetString() const { return m_pString; }
     // The most lines the text object takes (a negative limit made it 1048576).
     int32_t GetLineLimit() const { return m_nLineLimit; }
@@ -86,6 +90,7 @@ public:
     {
         StringGob* l_pString = m_pString;
         m_pString = nullptr;
+        m_pView = nullptr;
         return l_pString;
     }
     // All lines joined in order (each line carries its own line break).
@@ -93,6 +98,8 @@ public:
 
 private:
     StringGob* m_pString = nullptr;
+    // The text object's view state; it lives as long as the text object.
+    const LumStringViewState* m_pView = nullptr;
     int32_t m_nLineLimit = 1;
     float m_fSize = 1.0f;
 };
