@@ -259,6 +259,9 @@ void CQDFrontEnd::FollowPanelJoin(const std::vector<std::string>& a_requests)
     m_bAreaSeen = 0;
     m_bAreaReported = 0;
     m_eJoin = kConnecting;
+    if (m_bMultiplayer == 0 && m_pApp->IsTestModule() == 1) {
+        Log(CTavString("the character selection plays the test module's first character"));
+    }
     CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
     if (l_pLayer != nullptr && l_pLayer->IsConnectedToServer()) {
         SendPendingRequests();
