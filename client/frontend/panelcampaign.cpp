@@ -40,9 +40,9 @@ bool CPanelCampaign::IsShown(int32_t a_nButton, uint32_t a_nExpansions, int32_t 
 void CPanelCampaign::OnModelLoaded()
 {
     using Handler = void (CPanelCampaign::*)();
-    static constexpr Handler s_aHandlers[kButtons] = {&CPanelCampaign::OnBase,     &CPanelCampaign::OnFirstExpansion,
-                                                      &CPanelCampaign::OnSecondExpansion, &CPanelCampaign::OnOfficial,
-                                                      &CPanelCampaign::OnCancel,   &CPanelCampaign::OnOther};
+    static constexpr Handler s_aHandlers[kButtons] = {
+        &CPanelCampaign::OnBase,     &CPanelCampaign::OnFirstExpansion, &CPanelCampaign::OnSecondExpansion,
+        &CPanelCampaign::OnOfficial, &CPanelCampaign::OnCancel,         &CPanelCampaign::OnOther};
     m_title.BindByTag(this, "Title");
     const uint32_t l_nExpansions = panelcampaign_cpp::InstalledExpansions();
     for (int32_t i = 0; i < kButtons; ++i) {

@@ -236,8 +236,8 @@ int CPanelLoadModule::ShowDescription(int32_t a_nRow)
     CQDClientApp* l_pApp = GetQDClientApp();
     int32_t l_nStrRef = -1;
     CTavString l_sText;
-    GetModuleDescription(CTavString("MODULES:") + m_names.element[a_nRow], l_pApp != nullptr ? l_pApp->GetLanguage() : 0,
-                         l_nStrRef, l_sText);
+    GetModuleDescription(CTavString("MODULES:") + m_names.element[a_nRow],
+                         l_pApp != nullptr ? l_pApp->GetLanguage() : 0, l_nStrRef, l_sText);
     if (l_nStrRef != -1) {
         l_sText = g_pTlkTable != nullptr ? g_pTlkTable->FetchText(static_cast<uint32_t>(l_nStrRef)) : CTavString();
     }
@@ -371,7 +371,8 @@ void CPanelLoadModule::OnConnected(uint32_t a_nResult)
     Close(0);
     // Closing in the slot deletes this panel: nothing of it is touched afterwards.
     l_pApp->CloseLoadModulePanel();
-    auto* l_pSelection = static_cast<CPanelPlayModule*>(l_pApp->ShowPlayModulePanel(CPanelPlayModule::kOriginModuleList));
+    auto* l_pSelection =
+        static_cast<CPanelPlayModule*>(l_pApp->ShowPlayModulePanel(CPanelPlayModule::kOriginModuleList));
     if (l_pSelection != nullptr && l_nCharacterType == kResultCreateNew) {
         l_pSelection->OnNewCharacter();
         l_pSelection->m_bBackCancels = 1;

@@ -20,10 +20,9 @@ CPanelMultiplayerMenu::CPanelMultiplayerMenu()
 void CPanelMultiplayerMenu::OnModelLoaded()
 {
     using Handler = void (CPanelMultiplayerMenu::*)();
-    static constexpr Handler s_aHandlers[kButtons] = {&CPanelMultiplayerMenu::OnNew, &CPanelMultiplayerMenu::OnLoad,
-                                                      &CPanelMultiplayerMenu::OnInternetJoin,
-                                                      &CPanelMultiplayerMenu::OnLanJoin,
-                                                      &CPanelMultiplayerMenu::OnCancel};
+    static constexpr Handler s_aHandlers[kButtons] = {
+        &CPanelMultiplayerMenu::OnNew, &CPanelMultiplayerMenu::OnLoad, &CPanelMultiplayerMenu::OnInternetJoin,
+        &CPanelMultiplayerMenu::OnLanJoin, &CPanelMultiplayerMenu::OnCancel};
     for (int32_t i = 0; i < kButtons; ++i) {
         m_aButtons[i].BindByTag(this, kButtonTags[i]);
         m_aButtons[i].SetClickCallback(this, s_aHandlers[i]);

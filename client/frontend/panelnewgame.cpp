@@ -26,11 +26,11 @@ struct Chapter {
     const char* m_pModule;
 };
 constexpr Chapter kChapters[] = {
-    {0, 0, CPanelNewGame::kPrelude, "Prelude"},        {1, 0, CPanelNewGame::kChapter1, "Chapter1"},
-    {2, 0, CPanelNewGame::kChapter2, "Chapter2"},      {3, 0, CPanelNewGame::kChapter3, "Chapter3"},
-    {4, 0, CPanelNewGame::kChapter4, "Chapter4"},      {11, 1, CPanelNewGame::kChapter1, "XP1-Chapter 1"},
+    {0, 0, CPanelNewGame::kPrelude, "Prelude"},         {1, 0, CPanelNewGame::kChapter1, "Chapter1"},
+    {2, 0, CPanelNewGame::kChapter2, "Chapter2"},       {3, 0, CPanelNewGame::kChapter3, "Chapter3"},
+    {4, 0, CPanelNewGame::kChapter4, "Chapter4"},       {11, 1, CPanelNewGame::kChapter1, "XP1-Chapter 1"},
     {12, 1, CPanelNewGame::kChapter2, "XP1-Interlude"}, {13, 1, CPanelNewGame::kChapter3, "XP1-Chapter 2"},
-    {21, 2, CPanelNewGame::kChapter1, "XP2_Chapter1"}, {22, 2, CPanelNewGame::kChapter2, "XP2_Chapter2"},
+    {21, 2, CPanelNewGame::kChapter1, "XP2_Chapter1"},  {22, 2, CPanelNewGame::kChapter2, "XP2_Chapter2"},
     {23, 2, CPanelNewGame::kChapter3, "XP2_Chapter3"},
 };
 // The level each chapter button needs, by campaign (-1: hidden), Prelude to Chapter4.
@@ -269,7 +269,8 @@ void CPanelNewGame::OnConnected(uint32_t a_nResult)
         CQDFrontEnd::SendStartRequests(*l_pApp, {LoadRequest(m_nChapterCode), kRunRequest});
         delete m_pCompanion;
         m_pCompanion = nullptr;
-        auto* l_pSelection = static_cast<CPanelPlayModule*>(l_pApp->ShowPlayModulePanel(CPanelPlayModule::kOriginNewGame));
+        auto* l_pSelection =
+            static_cast<CPanelPlayModule*>(l_pApp->ShowPlayModulePanel(CPanelPlayModule::kOriginNewGame));
         if (l_pSelection != nullptr && m_nCharacterType == kResultCreateNew) {
             l_pSelection->OnNewCharacter();
             l_pSelection->m_bBackCancels = 1;

@@ -40,9 +40,10 @@ protected:
         ASSERT_NE(l_pList, nullptr);
         EXPECT_TRUE(IsTopPanel("pre_loadmod"));
         const std::vector<std::string> l_names = Names(*l_pList);
-        ASSERT_NE(std::find(l_names.begin(), l_names.end(), "demo"), l_names.end()) << ::testing::PrintToString(l_names);
-        l_pList->m_moduleList.m_tabs.Select(static_cast<int32_t>(std::find(l_names.begin(), l_names.end(), "demo") -
-                                                                 l_names.begin()));
+        ASSERT_NE(std::find(l_names.begin(), l_names.end(), "demo"), l_names.end())
+            << ::testing::PrintToString(l_names);
+        l_pList->m_moduleList.m_tabs.Select(
+            static_cast<int32_t>(std::find(l_names.begin(), l_names.end(), "demo") - l_names.begin()));
         ASSERT_TRUE(Driver().Press("PRE_LOADMOD", "LoadButton"));
         ASSERT_TRUE(Driver().Press("PRE_CHARTYPE", "UsePremadeButton"));
         ASSERT_TRUE(Driver().RunUntil(
@@ -58,8 +59,8 @@ protected:
         ASSERT_TRUE(Driver().RunUntil(
             [&] {
                 CPanelPlayModule* l_pPanel = App().GetPlayModulePanel();
-                return l_pPanel != nullptr && l_pPanel->m_bPlayAllowed != 0 && l_pPanel->SelectByResRef(CResRef("hero")) != 0 &&
-                       App().GetLoadScreen() == nullptr;
+                return l_pPanel != nullptr && l_pPanel->m_bPlayAllowed != 0 &&
+                       l_pPanel->SelectByResRef(CResRef("hero")) != 0 && App().GetLoadScreen() == nullptr;
             },
             20.0))
             << "the selection never offered the vault's character";
@@ -86,7 +87,8 @@ TEST_F(NewGameDemoTest, NewOtherLoadAndPlayStandThePlayerInTheYard)
     ASSERT_NO_FATAL_FAILURE(ReachCharacterSelection());
     ASSERT_TRUE(Driver().Press("PRE_PLAYMOD", "PlayButton"));
     ASSERT_TRUE(Driver().RunUntil([&] { return App().GetFrontEnd()->GetJoinState() == CQDFrontEnd::kPlaying; }, 30.0))
-        << "the join stopped in state " << App().GetFrontEnd()->GetJoinState() << "\n" << ClientLog();
+        << "the join stopped in state " << App().GetFrontEnd()->GetJoinState() << "\n"
+        << ClientLog();
     EXPECT_EQ(App().GetFrontEnd()->GetChosenCharacter(), CResRef("hero"));
     ASSERT_NE(App().GetModule()->GetCurrentArea(), nullptr);
     EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_cResRef, CResRef("demo_yard"));

@@ -78,7 +78,8 @@ protected:
     static bool IsDislodged(const CGuiObject& a_object)
     {
         Gob* l_pModel = a_object.GetModel();
-        auto* l_pAttach = l_pModel != nullptr ? dynamic_cast<CGuiAttachBehavior*>(l_pModel->GetAttachBehavior(-1)) : nullptr;
+        auto* l_pAttach =
+            l_pModel != nullptr ? dynamic_cast<CGuiAttachBehavior*>(l_pModel->GetAttachBehavior(-1)) : nullptr;
         return l_pAttach == nullptr || l_pAttach->IsDislodged();
     }
     bool IsTopPanel(const std::string& a_sTag) const

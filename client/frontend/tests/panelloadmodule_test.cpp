@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"qdm/Chapter1.QDM", "qdm/side.qdm", "qdm/XP2_Chapter3.qdm", "qdm/prelude.qdm"},
                     0,
                     {"side"}},
-        ListingCase{"SortedWithoutCase", {"modules/gamma.mod", "modules/alpha.mod", "modules/Beta.mod"}, 0,
+        ListingCase{"SortedWithoutCase",
+                    {"modules/gamma.mod", "modules/alpha.mod", "modules/Beta.mod"},
+                    0,
                     {"alpha", "Beta", "gamma"}},
         ListingCase{"OfficialOnlyLeavesModFilesOut",
                     {"modules/home.mod", "modules/extra.qdm", "qdm/offic.qdm"},
@@ -73,7 +75,8 @@ TEST_F(NewGameTest, OfficialOnlyTitlesTheListWithItsOwnText)
     StartClient("Disable Movies=1\n");
     CPanelLoadModule& r_panel = OpenLoadModule(1);
     ASSERT_FALSE(TalkText(CPanelLoadModule::kStrRefOfficialTitle).empty());
-    EXPECT_EQ(std::string(r_panel.m_title.m_text.GetAllText().CStr()), TalkText(CPanelLoadModule::kStrRefOfficialTitle));
+    EXPECT_EQ(std::string(r_panel.m_title.m_text.GetAllText().CStr()),
+              TalkText(CPanelLoadModule::kStrRefOfficialTitle));
 }
 
 TEST_F(NewGameTest, AModuleWhoseArchiveOpensNowhereShowsTheNoDescriptionText)
@@ -134,11 +137,12 @@ TEST_P(CommandLineModule, IsSelectedAndLoadedOnTheFirstUpdateOrForgotten)
     EXPECT_TRUE(App().GetNewModuleName().IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, CommandLineModule,
-    ::testing::Values(CommandLineCase{"ListedNameInAnotherCase", "BETA", true, "Beta"},
-                      CommandLineCase{"UnknownName", "nowhere", false, "alpha"}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& a_info) { return std::string(a_info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(Names, CommandLineModule,
+                         ::testing::Values(CommandLineCase{"ListedNameInAnotherCase", "BETA", true, "Beta"},
+                                           CommandLineCase{"UnknownName", "nowhere", false, "alpha"}),
+                         [](const ::testing::TestParamInfo<CommandLineCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(NewGameTest, ACommandLineModuleIsPlayedWithAnExistingCharacterWithoutThePlayer)
 {

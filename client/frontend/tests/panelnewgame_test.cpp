@@ -49,15 +49,16 @@ constexpr auto kH = CPanelNewGame::kHidden;
 constexpr auto kD = CPanelNewGame::kDisabled;
 constexpr auto kE = CPanelNewGame::kEnabled;
 
-INSTANTIATE_TEST_SUITE_P(
-    Campaigns, ChapterUnlock,
-    ::testing::Values(UnlockCase{"NewPlayerOnlyThePrelude", 0, 0, {kE, kD, kD, kD, kD}},
-                      UnlockCase{"BaseLevel3", 0, 3, {kE, kE, kE, kD, kD}},
-                      UnlockCase{"BaseLevel6", 0, 6, {kE, kE, kE, kE, kE}},
-                      UnlockCase{"FirstExpansionLevel2", 1, 2, {kH, kE, kE, kE, kH}},
-                      UnlockCase{"SecondExpansionLevel2", 2, 2, {kH, kE, kE, kD, kH}},
-                      UnlockCase{"SecondExpansionLevel0", 2, 0, {kH, kE, kD, kD, kH}}),
-    [](const ::testing::TestParamInfo<UnlockCase>& a_info) { return std::string(a_info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(Campaigns, ChapterUnlock,
+                         ::testing::Values(UnlockCase{"NewPlayerOnlyThePrelude", 0, 0, {kE, kD, kD, kD, kD}},
+                                           UnlockCase{"BaseLevel3", 0, 3, {kE, kE, kE, kD, kD}},
+                                           UnlockCase{"BaseLevel6", 0, 6, {kE, kE, kE, kE, kE}},
+                                           UnlockCase{"FirstExpansionLevel2", 1, 2, {kH, kE, kE, kE, kH}},
+                                           UnlockCase{"SecondExpansionLevel2", 2, 2, {kH, kE, kE, kD, kH}},
+                                           UnlockCase{"SecondExpansionLevel0", 2, 0, {kH, kE, kD, kD, kH}}),
+                         [](const ::testing::TestParamInfo<UnlockCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST(ChapterCodes, EachCampaignButtonHasItsCodeAndModule)
 {
@@ -105,14 +106,15 @@ TEST_P(ChapterRequests, LoadAndRunTheChapterThenOpenCharacterSelection)
               TalkText(CPanelNewGame::kStrRefWait));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ChapterRequests,
-    ::testing::Values(RequestCase{"Prelude", 0, 0, "sModule.Load Prelude"},
-                      RequestCase{"Chapter4", 0, 4, "sModule.Load Chapter4"},
-                      RequestCase{"FirstExpansionChapter1", 1, 11, "sModule.Load XP1-Chapter 1"},
-                      RequestCase{"FirstExpansionInterlude", 1, 12, "sModule.Load XP1-Interlude"},
-                      RequestCase{"SecondExpansionChapter3", 2, 23, "sModule.Load XP2_Chapter3"}),
-    [](const ::testing::TestParamInfo<RequestCase>& a_info) { return std::string(a_info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(Codes, ChapterRequests,
+                         ::testing::Values(RequestCase{"Prelude", 0, 0, "sModule.Load Prelude"},
+                                           RequestCase{"Chapter4", 0, 4, "sModule.Load Chapter4"},
+                                           RequestCase{"FirstExpansionChapter1", 1, 11, "sModule.Load XP1-Chapter 1"},
+                                           RequestCase{"FirstExpansionInterlude", 1, 12, "sModule.Load XP1-Interlude"},
+                                           RequestCase{"SecondExpansionChapter3", 2, 23, "sModule.Load XP2_Chapter3"}),
+                         [](const ::testing::TestParamInfo<RequestCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(NewGameTest, AFailedConnectEndsTheServerAndClearsTheChapter)
 {

@@ -50,9 +50,9 @@ public:
     static constexpr int32_t kChapterFiles = 13;
     // The campaign chapters, which the campaign panels start.
     static constexpr const char* kChapterFileNames[kChapterFiles] = {
-        "prelude.qdm",      "chapter1.qdm",          "chapter1e.qdm",     "chapter2.qdm",     "chapter2e.qdm",
-        "chapter3.qdm",     "chapter4.qdm",          "XP1-Chapter 1.qdm", "XP1-Interlude.qdm", "XP1-Chapter 2.qdm",
-        "XP2_Chapter1.qdm", "XP2_Chapter2.qdm",      "XP2_Chapter3.qdm"};
+        "prelude.qdm",      "chapter1.qdm",     "chapter1e.qdm",     "chapter2.qdm",      "chapter2e.qdm",
+        "chapter3.qdm",     "chapter4.qdm",     "XP1-Chapter 1.qdm", "XP1-Interlude.qdm", "XP1-Chapter 2.qdm",
+        "XP2_Chapter1.qdm", "XP2_Chapter2.qdm", "XP2_Chapter3.qdm"};
     static constexpr uint32_t kStrRefOfficialTitle = 110806;
     static constexpr uint32_t kStrRefWait = 66224;
     static constexpr int32_t kWaitMode = 1;

@@ -12,8 +12,8 @@
 class CPanelMultiplayerMenu final : public CPanelCentered {
 public:
     enum EButton : int32_t { kNew = 0, kLoad, kInternet, kLan, kCancel, kButtons };
-    static constexpr const char* kButtonTags[kButtons] = {"NewButton", "LoadButton", "IntJoinButton",
-                                                          "LANJoinButton", "CancelButton"};
+    static constexpr const char* kButtonTags[kButtons] = {"NewButton", "LoadButton", "IntJoinButton", "LANJoinButton",
+                                                          "CancelButton"};
 
     CPanelMultiplayerMenu();
 
