@@ -152,128 +152,41 @@ void CServerTavApp::Uninitialize()
     m_pInternal->Uninitialize();
 }
 
-CQDGameObjectArray* CServerTavApp::GetObjectArray() const
-{
-    return m_pInternal->m_pGameObjects;
-}
-CServerAIMaster* CServerTavApp::GetServerAIMaster() const
-{
-    return m_pInternal->m_pAIMaster;
-}
-CTavLinkedList<CQDSPlayer>& CServerTavApp::GetPlayerList() const
-{
-    return m_pInternal->m_lstPlayers;
-}
-CQDSMessage* CServerTavApp::GetQDSMessage() const
-{
-    return m_pInternal->m_pMessage;
-}
-CTavLinkedList<CQDSClient>& CServerTavApp::GetAdminList() const
-{
-    return m_pInternal->m_lstAdmins;
-}
-CQDPlaceableWalkMeshCache* CServerTavApp::GetWalkmeshAppearanceCache() const
-{
-    return m_pInternal->m_pWalkmeshCache;
-}
-CQDCampaignDB* CServerTavApp::GetCampaignDatabase() const
-{
-    return m_pInternal->m_pCampaignDatabase;
-}
-CQDSFactionManager* CServerTavApp::GetFactionManager() const
-{
-    return m_pInternal->m_pFactionManager;
-}
-CQDWorldTimer* CServerTavApp::GetWorldTimer() const
-{
-    return m_pInternal->m_pWorldTimer;
-}
-CQDWorldTimer* CServerTavApp::GetFirstPauseTimer() const
-{
-    return m_pInternal->m_pFirstPauseTimer;
-}
-CQDWorldTimer* CServerTavApp::GetSecondPauseTimer() const
-{
-    return m_pInternal->m_pSecondPauseTimer;
-}
-CQDWorldTimer* CServerTavApp::GetActiveTimer(uint32_t a_nObjectId) const
-{
-    return m_pInternal->GetActiveTimer(a_nObjectId);
-}
+CQDGameObjectArray* CServerTavApp::GetObjectArray() const { return m_pInternal->m_pGameObjects; }
+CServerAIMaster* CServerTavApp::GetServerAIMaster() const { return m_pInternal->m_pAIMaster; }
+CTavLinkedList<CQDSPlayer>& CServerTavApp::GetPlayerList() const { return m_pInternal->m_lstPlayers; }
+CQDSMessage* CServerTavApp::GetQDSMessage() const { return m_pInternal->m_pMessage; }
+CTavLinkedList<CQDSClient>& CServerTavApp::GetAdminList() const { return m_pInternal->m_lstAdmins; }
+CQDPlaceableWalkMeshCache* CServerTavApp::GetWalkmeshAppearanceCache() const { return m_pInternal->m_pWalkmeshCache; }
+CQDCampaignDB* CServerTavApp::GetCampaignDatabase() const { return m_pInternal->m_pCampaignDatabase; }
+CQDSFactionManager* CServerTavApp::GetFactionManager() const { return m_pInternal->m_pFactionManager; }
+CQDWorldTimer* CServerTavApp::GetWorldTimer() const { return m_pInternal->m_pWorldTimer; }
+CQDWorldTimer* CServerTavApp::GetFirstPauseTimer() const { return m_pInternal->m_pFirstPauseTimer; }
+CQDWorldTimer* CServerTavApp::GetSecondPauseTimer() const { return m_pInternal->m_pSecondPauseTimer; }
+CQDWorldTimer* CServerTavApp::GetActiveTimer(uint32_t a_nObjectId) const { return m_pInternal->GetActiveTimer(a_nObjectId); }
 
-CQDGameObject* CServerTavApp::GetGameObject(uint32_t a_nId) const
-{
-    return m_pInternal->GetGameObject(a_nId);
-}
-CQDSCreature* CServerTavApp::GetCreatureById(uint32_t a_nId) const
-{
-    return m_pInternal->GetCreatureById(a_nId);
-}
-CQDSItem* CServerTavApp::GetItemById(uint32_t a_nId) const
-{
-    return m_pInternal->GetItemById(a_nId);
-}
-CQDSArea* CServerTavApp::GetAreaById(uint32_t a_nId) const
-{
-    return m_pInternal->GetAreaById(a_nId);
-}
-CQDSModule* CServerTavApp::GetModuleById(uint32_t a_nId) const
-{
-    return m_pInternal->GetModuleById(a_nId);
-}
-CQDSPlaceable* CServerTavApp::GetPlaceableById(uint32_t a_nId) const
-{
-    return m_pInternal->GetPlaceableById(a_nId);
-}
-CQDSDoor* CServerTavApp::GetDoorById(uint32_t a_nId) const
-{
-    return m_pInternal->GetDoorById(a_nId);
-}
-CQDSTrigger* CServerTavApp::GetTriggerById(uint32_t a_nId) const
-{
-    return m_pInternal->GetTriggerById(a_nId);
-}
-CQDSEncounter* CServerTavApp::GetEncounterById(uint32_t a_nId) const
-{
-    return m_pInternal->GetEncounterById(a_nId);
-}
-CQDSWaypoint* CServerTavApp::GetWaypointById(uint32_t a_nId) const
-{
-    return m_pInternal->GetWaypointById(a_nId);
-}
-CQDSSound* CServerTavApp::GetSoundObjectById(uint32_t a_nId) const
-{
-    return m_pInternal->GetSoundObjectById(a_nId);
-}
-CQDSStore* CServerTavApp::GetStoreById(uint32_t a_nId) const
-{
-    return m_pInternal->GetStoreById(a_nId);
-}
+CQDGameObject* CServerTavApp::GetGameObject(uint32_t a_nId) const { return m_pInternal->GetGameObject(a_nId); }
+CQDSCreature* CServerTavApp::GetCreatureById(uint32_t a_nId) const { return m_pInternal->GetCreatureById(a_nId); }
+CQDSItem* CServerTavApp::GetItemById(uint32_t a_nId) const { return m_pInternal->GetItemById(a_nId); }
+CQDSArea* CServerTavApp::GetAreaById(uint32_t a_nId) const { return m_pInternal->GetAreaById(a_nId); }
+CQDSModule* CServerTavApp::GetModuleById(uint32_t a_nId) const { return m_pInternal->GetModuleById(a_nId); }
+CQDSPlaceable* CServerTavApp::GetPlaceableById(uint32_t a_nId) const { return m_pInternal->GetPlaceableById(a_nId); }
+CQDSDoor* CServerTavApp::GetDoorById(uint32_t a_nId) const { return m_pInternal->GetDoorById(a_nId); }
+CQDSTrigger* CServerTavApp::GetTriggerById(uint32_t a_nId) const { return m_pInternal->GetTriggerById(a_nId); }
+CQDSEncounter* CServerTavApp::GetEncounterById(uint32_t a_nId) const { return m_pInternal->GetEncounterById(a_nId); }
+CQDSWaypoint* CServerTavApp::GetWaypointById(uint32_t a_nId) const { return m_pInternal->GetWaypointById(a_nId); }
+CQDSSound* CServerTavApp::GetSoundObjectById(uint32_t a_nId) const { return m_pInternal->GetSoundObjectById(a_nId); }
+CQDSStore* CServerTavApp::GetStoreById(uint32_t a_nId) const { return m_pInternal->GetStoreById(a_nId); }
 CQDSAreaOfEffectObject* CServerTavApp::GetAreaOfEffectObjectById(uint32_t a_nId) const
 {
     return m_pInternal->GetAreaOfEffectObjectById(a_nId);
 }
-CQDSModule* CServerTavApp::GetModule() const
-{
-    return m_pInternal->GetModule();
-}
-uint32_t CServerTavApp::GetModuleId() const
-{
-    return m_pInternal->m_nModuleId;
-}
-CTavString CServerTavApp::GetCurrentModuleName() const
-{
-    return m_pInternal->GetCurrentModuleName();
-}
-CTavString CServerTavApp::GetListedModuleName() const
-{
-    return m_pInternal->GetListedModuleName();
-}
+CQDSModule* CServerTavApp::GetModule() const { return m_pInternal->GetModule(); }
+uint32_t CServerTavApp::GetModuleId() const { return m_pInternal->m_nModuleId; }
+CTavString CServerTavApp::GetCurrentModuleName() const { return m_pInternal->GetCurrentModuleName(); }
+CTavString CServerTavApp::GetListedModuleName() const { return m_pInternal->GetListedModuleName(); }
 
-CQDSPlayer* CServerTavApp::GetPlayerByObjectId(uint32_t a_nId) const
-{
-    return m_pInternal->GetPlayerByObjectId(a_nId);
-}
+CQDSPlayer* CServerTavApp::GetPlayerByObjectId(uint32_t a_nId) const { return m_pInternal->GetPlayerByObjectId(a_nId); }
 bool CServerTavApp::GetIsControlledByPlayer(uint32_t a_nId) const
 {
     return m_pInternal->GetPlayerByObjectId(a_nId) != nullptr;
@@ -282,22 +195,10 @@ CQDSClient* CServerTavApp::GetClientObject(int32_t a_nPlayerId, int a_nKind) con
 {
     return m_pInternal->GetClientObject(a_nPlayerId, a_nKind);
 }
-uint32_t CServerTavApp::GetFirstPlayerObjectId()
-{
-    return m_pInternal->GetFirstPlayerObjectId();
-}
-uint32_t CServerTavApp::GetNextPlayerObjectId()
-{
-    return m_pInternal->GetNextPlayerObjectId();
-}
-int32_t CServerTavApp::GetPlayerIdByObjectId(uint32_t a_nId) const
-{
-    return m_pInternal->GetPlayerIdByObjectId(a_nId);
-}
-uint32_t CServerTavApp::GetPlayerLanguage(int32_t a_nPlayerId) const
-{
-    return m_pInternal->GetPlayerLanguage(a_nPlayerId);
-}
+uint32_t CServerTavApp::GetFirstPlayerObjectId() { return m_pInternal->GetFirstPlayerObjectId(); }
+uint32_t CServerTavApp::GetNextPlayerObjectId() { return m_pInternal->GetNextPlayerObjectId(); }
+int32_t CServerTavApp::GetPlayerIdByObjectId(uint32_t a_nId) const { return m_pInternal->GetPlayerIdByObjectId(a_nId); }
+uint32_t CServerTavApp::GetPlayerLanguage(int32_t a_nPlayerId) const { return m_pInternal->GetPlayerLanguage(a_nPlayerId); }
 int32_t CServerTavApp::GetPlayerIdByCharacterName(const CTavString& a_sName) const
 {
     return m_pInternal->GetPlayerIdByCharacterName(a_sName);
@@ -306,39 +207,15 @@ bool CServerTavApp::GetFactionOfObject(uint32_t a_nId, int32_t& r_nFaction) cons
 {
     return m_pInternal->GetFactionOfObject(a_nId, r_nFaction);
 }
-void CServerTavApp::MovePlayerToArea(CQDSPlayer* a_pPlayer)
-{
-    m_pInternal->MovePlayerToArea(a_pPlayer);
-}
-bool CServerTavApp::StripColourTokens(CTavString& r_sText)
-{
-    return CServerTavAppInternal::StripColourTokens(r_sText);
-}
-void CServerTavApp::AddBytesSent(int32_t a_nPlayerId, uint64_t a_nCount)
-{
-    m_pInternal->AddBytesSent(a_nPlayerId, a_nCount);
-}
-CTavString CServerTavApp::GetPlayerListing() const
-{
-    return m_pInternal->GetPlayerListing();
-}
-CTavString CServerTavApp::GetBanListing() const
-{
-    return m_pInternal->GetBanListing();
-}
-CTavString CServerTavApp::GetPortalListing() const
-{
-    return m_pInternal->GetPortalListing();
-}
+void CServerTavApp::MovePlayerToArea(CQDSPlayer* a_pPlayer) { m_pInternal->MovePlayerToArea(a_pPlayer); }
+bool CServerTavApp::StripColourTokens(CTavString& r_sText) { return CServerTavAppInternal::StripColourTokens(r_sText); }
+void CServerTavApp::AddBytesSent(int32_t a_nPlayerId, uint64_t a_nCount) { m_pInternal->AddBytesSent(a_nPlayerId, a_nCount); }
+CTavString CServerTavApp::GetPlayerListing() const { return m_pInternal->GetPlayerListing(); }
+CTavString CServerTavApp::GetBanListing() const { return m_pInternal->GetBanListing(); }
+CTavString CServerTavApp::GetPortalListing() const { return m_pInternal->GetPortalListing(); }
 
-void CServerTavApp::TogglePauseState(uint8_t a_nKind)
-{
-    m_pInternal->TogglePauseState(a_nKind);
-}
-void CServerTavApp::SetPauseState(uint8_t a_nKind, int a_bOn)
-{
-    m_pInternal->SetPauseState(a_nKind, a_bOn);
-}
+void CServerTavApp::TogglePauseState(uint8_t a_nKind) { m_pInternal->TogglePauseState(a_nKind); }
+void CServerTavApp::SetPauseState(uint8_t a_nKind, int a_bOn) { m_pInternal->SetPauseState(a_nKind, a_bOn); }
 void CServerTavApp::AddPauseExemptObject(uint32_t a_nObjectId, uint8_t a_nKind)
 {
     m_pInternal->AddPauseExemptObject(a_nObjectId, a_nKind);
@@ -347,117 +224,42 @@ void CServerTavApp::RemovePauseExemptObject(uint32_t a_nObjectId, uint8_t a_nKin
 {
     m_pInternal->RemovePauseExemptObject(a_nObjectId, a_nKind);
 }
-bool CServerTavApp::IsPauseExemptObject(uint32_t a_nObjectId) const
-{
-    return m_pInternal->IsPauseExemptObject(a_nObjectId);
-}
-CTavArrayList<uint32_t>* CServerTavApp::GetPauseExemptList() const
-{
-    return m_pInternal->GetPauseExemptList();
-}
+bool CServerTavApp::IsPauseExemptObject(uint32_t a_nObjectId) const { return m_pInternal->IsPauseExemptObject(a_nObjectId); }
+CTavArrayList<uint32_t>* CServerTavApp::GetPauseExemptList() const { return m_pInternal->GetPauseExemptList(); }
 
-uint16_t CServerTavApp::GetServerState() const
-{
-    return m_pInternal->m_nServerState;
-}
-int32_t CServerTavApp::GetDebugMode() const
-{
-    return m_pInternal->m_nDebugMode;
-}
-void CServerTavApp::SetDebugMode(int32_t a_nMode)
-{
-    m_pInternal->m_nDebugMode = a_nMode;
-}
-bool CServerTavApp::GetInternetListing() const
-{
-    return m_pInternal->m_bInternetListing;
-}
-bool CServerTavApp::GetDeathLogging() const
-{
-    return m_pInternal->m_bDeathLogging;
-}
-bool CServerTavApp::GetReloadModuleWhenEmpty() const
-{
-    return m_pInternal->m_bReloadModuleWhenEmpty;
-}
-void CServerTavApp::SetReloadModuleWhenEmpty(bool a_bReload)
-{
-    m_pInternal->m_bReloadModuleWhenEmpty = a_bReload;
-}
-uint8_t CServerTavApp::GetPauseState() const
-{
-    return m_pInternal->GetPauseState();
-}
-bool CServerTavApp::TestPauseFlags(uint8_t a_nMask) const
-{
-    return m_pInternal->TestPauseFlags(a_nMask);
-}
+uint16_t CServerTavApp::GetServerState() const { return m_pInternal->m_nServerState; }
+int32_t CServerTavApp::GetDebugMode() const { return m_pInternal->m_nDebugMode; }
+void CServerTavApp::SetDebugMode(int32_t a_nMode) { m_pInternal->m_nDebugMode = a_nMode; }
+bool CServerTavApp::GetInternetListing() const { return m_pInternal->m_bInternetListing; }
+bool CServerTavApp::GetDeathLogging() const { return m_pInternal->m_bDeathLogging; }
+bool CServerTavApp::GetReloadModuleWhenEmpty() const { return m_pInternal->m_bReloadModuleWhenEmpty; }
+void CServerTavApp::SetReloadModuleWhenEmpty(bool a_bReload) { m_pInternal->m_bReloadModuleWhenEmpty = a_bReload; }
+uint8_t CServerTavApp::GetPauseState() const { return m_pInternal->GetPauseState(); }
+bool CServerTavApp::TestPauseFlags(uint8_t a_nMask) const { return m_pInternal->TestPauseFlags(a_nMask); }
 
-void CServerTavApp::SetNewModuleRequested(bool a_bRequested)
-{
-    m_pInternal->m_bNewModuleRequested = a_bRequested;
-}
-void CServerTavApp::SetNewModuleName(const CTavString& a_sName)
-{
-    m_pInternal->m_sNewModuleName = a_sName;
-}
-void CServerTavApp::SetEndGameRequested(bool a_bRequested)
-{
-    m_pInternal->m_bEndGameRequested = a_bRequested;
-}
-void CServerTavApp::SetEndGameMovie(const CTavString& a_sMovie)
-{
-    m_pInternal->m_sEndGameMovie = a_sMovie;
-}
-bool CServerTavApp::GetCharacterExportRequested() const
-{
-    return m_pInternal->m_bCharacterExportRequested;
-}
+void CServerTavApp::SetNewModuleRequested(bool a_bRequested) { m_pInternal->m_bNewModuleRequested = a_bRequested; }
+void CServerTavApp::SetNewModuleName(const CTavString& a_sName) { m_pInternal->m_sNewModuleName = a_sName; }
+void CServerTavApp::SetEndGameRequested(bool a_bRequested) { m_pInternal->m_bEndGameRequested = a_bRequested; }
+void CServerTavApp::SetEndGameMovie(const CTavString& a_sMovie) { m_pInternal->m_sEndGameMovie = a_sMovie; }
+bool CServerTavApp::GetCharacterExportRequested() const { return m_pInternal->m_bCharacterExportRequested; }
 void CServerTavApp::SetCharacterExportRequested(bool a_bRequested)
 {
     m_pInternal->m_bCharacterExportRequested = a_bRequested;
 }
-void CServerTavApp::SetCharacterExportTarget(uint32_t a_nPlayerId)
-{
-    m_pInternal->m_nCharacterExportTarget = a_nPlayerId;
-}
-bool CServerTavApp::GetModuleStartInProgress() const
-{
-    return m_pInternal->m_bModuleStartInProgress;
-}
-void CServerTavApp::SetModuleStartInProgress(bool a_bInProgress)
-{
-    m_pInternal->m_bModuleStartInProgress = a_bInProgress;
-}
-void CServerTavApp::SetAskForCharacterOnLoad(bool a_bAsk)
-{
-    m_pInternal->m_bAskForCharacterOnLoad = a_bAsk;
-}
+void CServerTavApp::SetCharacterExportTarget(uint32_t a_nPlayerId) { m_pInternal->m_nCharacterExportTarget = a_nPlayerId; }
+bool CServerTavApp::GetModuleStartInProgress() const { return m_pInternal->m_bModuleStartInProgress; }
+void CServerTavApp::SetModuleStartInProgress(bool a_bInProgress) { m_pInternal->m_bModuleStartInProgress = a_bInProgress; }
+void CServerTavApp::SetAskForCharacterOnLoad(bool a_bAsk) { m_pInternal->m_bAskForCharacterOnLoad = a_bAsk; }
 void CServerTavApp::SetSinglePlayerAutoSaveRequested(bool a_bRequested)
 {
     m_pInternal->m_bSinglePlayerAutoSaveRequested = a_bRequested;
 }
 
-void CServerTavApp::AddAddressBan(const CTavString& a_sAddress)
-{
-    m_pInternal->AddAddressBan(a_sAddress);
-}
-void CServerTavApp::AddPlayerNameBan(const CTavString& a_sName)
-{
-    m_pInternal->AddPlayerNameBan(a_sName);
-}
-void CServerTavApp::RemoveAddressBan(const CTavString& a_sAddress)
-{
-    m_pInternal->RemoveAddressBan(a_sAddress);
-}
-void CServerTavApp::RemovePlayerNameBan(const CTavString& a_sName)
-{
-    m_pInternal->RemovePlayerNameBan(a_sName);
-}
-int32_t CServerTavApp::GetDifficultyValue(int32_t a_nIndex) const
-{
-    return m_pInternal->GetDifficultyValue(a_nIndex);
-}
+void CServerTavApp::AddAddressBan(const CTavString& a_sAddress) { m_pInternal->AddAddressBan(a_sAddress); }
+void CServerTavApp::AddPlayerNameBan(const CTavString& a_sName) { m_pInternal->AddPlayerNameBan(a_sName); }
+void CServerTavApp::RemoveAddressBan(const CTavString& a_sAddress) { m_pInternal->RemoveAddressBan(a_sAddress); }
+void CServerTavApp::RemovePlayerNameBan(const CTavString& a_sName) { m_pInternal->RemovePlayerNameBan(a_sName); }
+int32_t CServerTavApp::GetDifficultyValue(int32_t a_nIndex) const { return m_pInternal->GetDifficultyValue(a_nIndex); }
 
 void CServerTavApp::AddModuleInfoWaiter(int32_t a_nPlayerId)
 {
@@ -475,7 +277,7 @@ bool CServerTavApp::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const 
                              CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPreviousFolder)
 {
     return game_saves::SaveGame(m_pInternal, static_cast<int32_t>(a_nSlot), a_sName, a_sModuleName, a_pPlayer,
-                                a_bAutomatic != 0, a_sPreviousFolder);
+                         a_bAutomatic != 0, a_sPreviousFolder);
 }
 
 void CServerTavApp::ShutDownServer(int a_bWarn, int a_bKeepPlayers)
