@@ -260,6 +260,8 @@ TEST_F(HostingLoadModule, ACancelledConnectionEndsTheServerAndShowsThePanelWithI
     EXPECT_TRUE(r_panel.IsOpen());
     EXPECT_EQ(r_panel.IsStarting(), 0);
     EXPECT_EQ(std::string(r_panel.GetSelectedName().CStr()), "Beta");
+    ASSERT_NE(r_panel.m_pCompanion, nullptr) << "the companion stays with the panel for the next try";
+    EXPECT_EQ(r_panel.m_pCompanion->m_nOpenState & CPanel::kHidden, 0u);
     // The failure's completion again finds no server to end.
     r_panel.OnConnected(0);
     EXPECT_FALSE(HasServer());
