@@ -12,10 +12,13 @@
 #include "clientfrontend/panelmotd.h"
 #include "clientfrontend/panelmultiplayermenu.h"
 #include "clientfrontend/panelnewgame.h"
+#include "clientfrontend/paneloptionsserver.h"
 #include "clientfrontend/panelserverconnect.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/safepointer.h"
 #include "newgamefixture.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavini.h"
 
 namespace frontend_test {
 namespace {
@@ -153,6 +156,34 @@ TEST_F(NewGameTest, TheChapterButtonsFollowTheStoredProgress)
     EXPECT_FALSE(HasServer());
     l_pPanel->OnCancel();
     EXPECT_NE(Driver().FindPanel("PRE_CAMPAIGN"), nullptr);
+}
+
+TEST_F(NewGameTest, HostingTheQuestionsCancelBringsBackTheChaptersWithTheirServerOptions)
+{
+    StartClient("Disable Movies=1\n");
+    g_pAppManager->m_bMultiplayer = true;
+    App().SetCampaign(0);
+    auto* l_pPanel = new CPanelNewGame();
+    l_pPanel->OpenOnTop();
+    ASSERT_NE(Driver().FindPanel("PRE_NEWGAMEM"), nullptr);
+    CPanelOptionsServer* l_pCompanion = l_pPanel->m_pCompanion;
+    ASSERT_NE(l_pCompanion, nullptr);
+    l_pCompanion->m_serverName.SetText(CTavString("Chapter Hall"));
+    l_pCompanion->m_maxPlayers.SetText(CTavString("4"));
+    SafePointer<CGuiObjectLife> l_companion(&l_pCompanion->m_life);
+    l_pPanel->OnPrelude();
+    EXPECT_NE(l_pCompanion->m_nOpenState & CPanel::kHidden, 0u) << "the companion waits hidden with the chapters";
+    ASSERT_TRUE(Driver().Press("PRE_CHARTYPE", "CancelButton"));
+    EXPECT_EQ(l_pCompanion->m_nOpenState & CPanel::kHidden, 0u);
+    EXPECT_EQ(l_pPanel->m_nOpenState & CPanel::kHidden, 0u);
+    // Cancel saves the options once and lets them go with the panel.
+    l_pPanel->OnCancel();
+    EXPECT_EQ(l_companion.Get(), nullptr);
+    CTavString l_sName;
+    ASSERT_TRUE(g_pTavBase->m_pIni->ReadIniEntry(l_sName, CTavString(".\\qdvplayer.ini"), CTavString("Server Options"),
+                                                 CTavString("Server Name")));
+    EXPECT_STREQ(l_sName.CStr(), "Chapter Hall");
+    Gui().CancelAllPanels();
 }
 
 struct CampaignCase {
