@@ -9,6 +9,7 @@
 #include "clientapp/qdclientconnection.h"
 #include "clientfrontend/frontendpanels.h"
 #include "clientfrontend/guilogosequence.h"
+#include "clientfrontend/panelloadmodule.h"
 #include "clientfrontend/panelmainmenu.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clientpanels/paneloptionsmain.h"
@@ -186,19 +187,24 @@ void CQDClientApp::DeletePlayModulePanel()
     m_bPlayModulePanelShown = 0;
 }
 
-CPanel* CQDClientApp::ShowLoadModulePanel(int32_t a_bMultiplayer)
+// ---- new game ----
+CPanel* CQDClientApp::ShowLoadModulePanel(CPanelOptionsServer* a_pCompanion, int32_t a_bOfficialOnly)
 {
     using namespace client_shell;
     CQDClientAppInternal& r_in = *m_pInternal;
-    CloseAndDelete(r_in.m_pLoadModulePanel, 0);
-    return OpenInSlot(r_in.m_pLoadModulePanel,
-                      std::make_unique<CPanelShell>(a_bMultiplayer != 0 ? "PRE_LOADMODM" : "PRE_LOADMOD"));
+    CloseLoadModulePanel();
+    return OpenInSlot(r_in.m_pLoadModulePanel, std::make_unique<CPanelLoadModule>(a_pCompanion, a_bOfficialOnly));
 }
 
 void CQDClientApp::CloseLoadModulePanel()
 {
-    client_shell::CloseAndDelete(m_pInternal->m_pLoadModulePanel, 0);
+    CQDClientAppInternal& r_in = *m_pInternal;
+    if (auto* l_pPanel = static_cast<CPanelLoadModule*>(r_in.m_pLoadModulePanel.get())) {
+        l_pPanel->DropCompanion(1);
+    }
+    client_shell::CloseAndDelete(r_in.m_pLoadModulePanel, 0);
 }
+// ---- end new game ----
 
 CPanel* CQDClientApp::ShowOverlayPanel(const CTavString& a_sModel)
 {

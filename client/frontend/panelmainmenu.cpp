@@ -2,6 +2,8 @@
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
+#include "clientfrontend/panelcampaign.h"  // ---- new game ----
+#include "clientfrontend/panelmultiplayermenu.h"  // ---- multiplayer ----
 #include "clientpanels/paneloptionspregame.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
@@ -136,16 +138,58 @@ void CPanelMainMenu::CancelLeftOverPanels()
     }
 }
 
-// The campaign panel and the load-module hand-over come with the campaign step; the command
-// line's module is started by the front end's join (CQDFrontEnd) meanwhile.
-void CPanelMainMenu::OnNew() {}
+void CPanelMainMenu::OnNew()
+{
+    // ---- new game ----
+    using namespace panelmainmenu_cpp;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr) {
+        return;
+    }
+    const bool l_bOfficialModule = !l_pApp->GetNewDMModuleName().IsEmpty();
+    const bool l_bCommandLine = HasCommandLineModule(*l_pApp);
+    // "+LoadNewModule" is joined by the front end's own join, which plays the first vault
+    // character with no one at the screen; "+TestNewModule" goes through the panels.
+    if (l_bCommandLine && !l_bOfficialModule && l_pApp->IsTestModule() == 0) {
+        return;
+    }
+    SetMultiplayer(false);
+    l_pApp->ShowBackdrop(kFogModel, kFogAnimation);
+    if (l_bCommandLine) {
+        // The module on the command line goes straight to the module list.
+        l_pApp->ShowLoadModulePanel(nullptr, l_bOfficialModule ? 1 : 0);
+    } else {
+        auto* l_pCampaign = new CPanelCampaign(0);
+        l_pCampaign->OpenOnTop();
+    }
+    // Closing deletes this menu: nothing of it is touched afterwards.
+    l_pApp->CloseMainMenu();
+    // ---- end new game ----
+}
 
 // The load-game panel comes with its own step.
 void CPanelMainMenu::OnLoad() {}
 
-// The login panel of the multiplayer front end comes with its own step; its completion is
-// OnLoginDone.
-void CPanelMainMenu::OnMulti() {}
+void CPanelMainMenu::OnMulti()
+{
+    // ---- multiplayer ----
+    using namespace panelmainmenu_cpp;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr) {
+        return;
+    }
+    SetMultiplayer(true);
+    l_pApp->SetNetworkActive(1);
+    // The login panel of the multiplayer front end is not built yet: the player goes on as after
+    // a successful login, to the multiplayer menu.
+    l_pApp->ReadPlayerName();
+    l_pApp->ShowBackdrop(kFogModel, kFogAnimation);
+    auto* l_pMenu = new CPanelMultiplayerMenu();
+    l_pMenu->OpenOnTop();
+    // Closing deletes this menu: nothing of it is touched afterwards.
+    l_pApp->CloseMainMenu();
+    // ---- end multiplayer ----
+}
 
 // The campaign panel in movies mode comes with the campaign step; its completion is OnSubmenuDone.
 void CPanelMainMenu::OnMovies() {}

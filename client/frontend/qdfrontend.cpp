@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "clientapp/clientadmin.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
@@ -252,6 +253,10 @@ void CQDFrontEnd::EndGame()
     }
     m_bMultiplayer = 0;
     m_eJoin = kNoGame;
+    // ---- new game ----
+    m_bStartJoin = 0;
+    m_pendingRequests.clear();
+    // ---- end new game ----
 }
 
 void CQDFrontEnd::AbandonGame(const char* a_pReason)
@@ -283,9 +288,69 @@ CResRef CQDFrontEnd::FirstVaultCharacter(const char* a_pVault)
     return CResRef();
 }
 
+// ---- new game ----
+void CQDFrontEnd::SendStartRequests(CQDClientApp& r_app, const std::vector<std::string>& a_requests)
+{
+    if (CQDFrontEnd* l_pFrontEnd = r_app.GetFrontEnd()) {
+        l_pFrontEnd->FollowPanelJoin(a_requests);
+        return;
+    }
+    if (CQDClientAdmin* l_pAdmin = r_app.GetInternal()->m_pClientAdmin) {
+        for (const std::string& r_sRequest : a_requests) {
+            l_pAdmin->SendRequest(r_sRequest);
+        }
+    }
+}
+
+void CQDFrontEnd::FollowPanelJoin(const std::vector<std::string>& a_requests)
+{
+    m_pendingRequests = a_requests;
+    m_bStartJoin = 1;
+    m_bMultiplayer = g_pAppManager != nullptr && g_pAppManager->m_bMultiplayer ? 1 : 0;
+    m_bTransferJoin = 0;
+    m_bListRequested = 0;
+    m_bAreaSeen = 0;
+    m_bAreaReported = 0;
+    m_eJoin = kConnecting;
+    if (m_bMultiplayer == 0 && m_pApp->IsTestModule() == 1) {
+        Log(CTavString("the character selection plays the test module's first character"));
+    }
+    CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
+    if (l_pLayer != nullptr && l_pLayer->IsConnectedToServer()) {
+        SendPendingRequests();
+    }
+}
+
+void CQDFrontEnd::SendPendingRequests()
+{
+    const std::vector<std::string> l_requests = std::move(m_pendingRequests);
+    m_pendingRequests.clear();
+    CQDClientAdmin* l_pAdmin = m_pApp->GetInternal()->m_pClientAdmin;
+    for (const std::string& r_sRequest : l_requests) {
+        const int l_nSent = l_pAdmin != nullptr ? l_pAdmin->SendRequest(r_sRequest) : 0;
+        CTavString l_sLine;
+        l_sLine.Format("%s \"%s\"", l_nSent != 0 ? "asked the server" : "could not ask the server", r_sRequest.c_str());
+        Log(l_sLine);
+    }
+}
+// ---- end new game ----
+
 void CQDFrontEnd::StepConnecting()
 {
     CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
+    // ---- new game ----
+    if (m_bStartJoin != 0) {
+        if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
+            return;
+        }
+        Log(CTavString("connected"));
+        SendPendingRequests();
+        // The server loads the module on the request, and the client runs it when told it is
+        // loaded: character selection is next.
+        m_eJoin = kChoosingCharacter;
+        return;
+    }
+    // ---- end new game ----
     if (m_bPanelJoin != 0) {
         // The connect panel follows the attempt and reports the connection.
         if (GetClientProgram().m_bUnattended) {
@@ -488,8 +553,26 @@ void CQDFrontEnd::Update()
     if (m_pApp->GetInternal()->m_pConnection != nullptr && m_pApp->GetInternal()->m_pConnection->IsHoldingGame() != 0) {
         return;
     }
+    // ---- new game ----
+    // The player left character selection (its Cancel ends the connection and goes back to the
+    // panel the game was started from): the join is not followed any further.
+    if (m_bStartJoin != 0 && (m_eJoin == kConnecting || m_eJoin == kChoosingCharacter) &&
+        m_pApp->GetPlayModulePanel() == nullptr) {
+        Log(CTavString("the player left character selection"));
+        m_bStartJoin = 0;
+        m_pendingRequests.clear();
+        m_eJoin = kNoGame;
+        return;
+    }
+    // ---- end new game ----
     switch (m_eJoin) {
     case kNoGame:
+        // ---- new game ----
+        // A module started for a test goes through the front end's panels.
+        if (m_pApp->IsTestModule() != 0) {
+            return;
+        }
+        // ---- end new game ----
         if (m_bCommandLineModuleStarted == 0 && !m_pApp->GetNewModuleName().IsEmpty() && m_pApp->IsShellUp() != 0 &&
             m_pApp->GetConnectTargetIfAny() == nullptr) {
             m_bCommandLineModuleStarted = 1;

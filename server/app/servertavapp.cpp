@@ -4,6 +4,7 @@
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/qdclienthost.h"
 #include "servermodule/gamesaves.h"
 #include "tavbase/tavbase.h"
 
@@ -65,6 +66,16 @@ bool CServerTavApp::IsClientProgram()
 {
     return g_pAppManager == nullptr || g_pAppManager->m_nProgramKind != 2;
 }
+
+// ---- new game: hosting ----
+bool CServerTavApp::IsInProcessClient(int /*a_nKind*/, uint32_t /*a_nAddress*/, uint16_t a_nPort)
+{
+    CQDClientHost* l_pClient = g_pAppManager != nullptr ? g_pAppManager->GetClientHost() : nullptr;
+    CNetworkLayer* l_pLayer = l_pClient != nullptr ? l_pClient->GetNetworkLayer() : nullptr;
+    // No other program can hold the port this process's client has bound.
+    return l_pLayer != nullptr && l_pLayer->GetLocalPort() > 0 && l_pLayer->GetLocalPort() == a_nPort;
+}
+// ---- end new game: hosting ----
 
 void CServerTavApp::AddPlayer(int32_t a_nPlayerId, int a_bJoining, int a_bSameProcess)
 {

@@ -61,6 +61,7 @@ class CQDJournalNoteList;
 class CQDQuickChat;
 class CQDCSoundObject;
 class CPanelPlayModule;
+class CPanelOptionsServer;
 class CQDLevelUp;
 class CQDClientConnectionInfo;
 
@@ -329,7 +330,11 @@ public:
     CPanel* ShowSaveGamePanel();
     void CloseSaveGamePanel(uint32_t a_nResult);
     void DeletePlayModulePanel();
-    CPanel* ShowLoadModulePanel(int32_t a_bMultiplayer);
+    // ---- new game ----
+    // The load-module panel with its server-options companion (owned from here; may be null),
+    // listing only the official module files with a_bOfficialOnly; an open one goes first.
+    CPanel* ShowLoadModulePanel(CPanelOptionsServer* a_pCompanion, int32_t a_bOfficialOnly = 0);
+    // ---- end new game ----
     void CloseLoadModulePanel();
     // The black overlay showing the model; an overlay that exists is answered as it is.
     CPanel* ShowOverlayPanel(const CTavString& a_sModel);
@@ -371,6 +376,24 @@ public:
     // the backdrop: the front end is taken down.
     void TearDownFrontEnd();
     // ---- end front-end shell ----
+    // ---- new game ----
+    // The campaign the new-game panels work on: 0 the base game, 1 and 2 the expansions.
+    void SetCampaign(int32_t a_nCampaign) { m_nCampaign = a_nCampaign; }
+    int32_t GetCampaign() const { return m_nCampaign; }
+    // The chapter level reached in a campaign as last refreshed from the stored progress.
+    int32_t GetChapterLevel(int32_t a_nCampaign) const { return GetChapterFlag(a_nCampaign); }
+    void RefreshChapterLevels();
+    // The load screen as the wait while the server loads a module (a_nMode its kind), its
+    // description line showing the talk-table text; null when it could not be made.
+    CPanelLoadScreen* ShowWaitPanel(int32_t a_nMode, uint32_t a_nStrRef);
+    // A new in-process server in place of any old one; 0 when none could be made.
+    int CreateInProcessServer();
+    // Single player: the in-process server's settings go into the joining record and the client
+    // connects to it at once; 0 when the connection could not start.
+    int ConnectToInProcessServer();
+    // The in-process server goes; nothing when there is none.
+    void DestroyInProcessServer();
+    // ---- end new game ----
     // ---- character selection ----
     // The character-generation panel while one is open (it deletes itself when it closes);
     // DeleteCharGenPanel deletes a remembered one.
@@ -498,6 +521,9 @@ private:
     CPanel* m_pCreditsPanel = nullptr;
     CGuiObject* m_pLogoSequence = nullptr;
     // ---- end front-end shell ----
+    // ---- new game ----
+    int32_t m_nCampaign = 0;
+    // ---- end new game ----
     // ---- character selection ----
     CPanel* m_pCharGenPanel = nullptr;
     // ---- end character selection ----

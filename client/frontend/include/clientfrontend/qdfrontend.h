@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -68,6 +70,16 @@ public:
     // game whose server went away.
     void Update();
 
+    // ---- new game ----
+    // The admin requests (text after the direction letter) of a game started from the front end's
+    // panels, sent once the client is connected to its server: at once when it is, else when the
+    // join gets there. The front end then follows that join through character selection into the
+    // game, and lets it go when the player leaves character selection.
+    static void SendStartRequests(CQDClientApp& r_app, const std::vector<std::string>& a_requests);
+    void FollowPanelJoin(const std::vector<std::string>& a_requests);
+    int32_t IsFollowingPanelJoin() const { return m_bStartJoin; }
+    // ---- end new game ----
+
     EJoin GetJoinState() const { return m_eJoin; }
     const CResRef& GetChosenCharacter() const { return m_cCharacter; }
     // The first character file of the local vault by name; an empty name when the vault has none.
@@ -110,4 +122,10 @@ private:
     int32_t m_bAreaReported = 0;
     // The join in progress ends a transfer.
     int32_t m_bTransferJoin = 0;
+    // ---- new game ----
+    void SendPendingRequests();
+    // A game started from the front end's panels is being followed.
+    int32_t m_bStartJoin = 0;
+    std::vector<std::string> m_pendingRequests;
+    // ---- end new game ----
 };

@@ -414,6 +414,11 @@ public:
     uint32_t GetBuildNumber() override;
     bool IsNetworkUseEnabled() override;
     bool IsClientProgram() override;
+    // ---- new game: hosting ----
+    // The game client of this process, come over the network to the game it hosts: a local
+    // address on the port its own network layer holds.
+    bool IsInProcessClient(int a_nKind, uint32_t a_nAddress, uint16_t a_nPort) override;
+    // ---- end new game: hosting ----
     void AddPlayer(int32_t a_nPlayerId, int a_bJoining, int a_bSameProcess) override;
     bool IsAddressBanned(const CTavString& a_sAddress) override;
     bool IsPlayerNameBanned(const CTavString& a_sName) override;
