@@ -140,8 +140,24 @@ void CPanelMainMenu::CancelLeftOverPanels()
 // line's module is started by the front end's join (CQDFrontEnd) meanwhile.
 void CPanelMainMenu::OnNew() {}
 
-// The load-game panel comes with its own step.
-void CPanelMainMenu::OnLoad() {}
+// A single-player load over the fog backdrop; the menu goes, the client app makes it again when
+// the player comes back.
+void CPanelMainMenu::OnLoad()
+{
+    // ---- load game ----
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr) {
+        return;
+    }
+    if (g_pAppManager != nullptr) {
+        g_pAppManager->m_bMultiplayer = false;
+    }
+    l_pApp->ShowBackdrop(panelmainmenu_cpp::kFogModel, panelmainmenu_cpp::kFogAnimation);
+    l_pApp->ShowLoadGamePanel(0);
+    // Closing deletes this menu: nothing of it is touched afterwards.
+    l_pApp->CloseMainMenu();
+    // ---- end load game ----
+}
 
 // The login panel of the multiplayer front end comes with its own step; its completion is
 // OnLoginDone.
