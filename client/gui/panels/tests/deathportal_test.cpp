@@ -12,7 +12,10 @@
 #include "clientgui/paneldeathoptions.h"
 #include "clientgui/panelportal.h"
 #include "clientpanels/paneloptionsmain.h"
+#include "clientworld/qdcambientsound.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcmodule.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "guitoolkit/guiman.h"
 #include "net/qdmessagemajors.h"
@@ -184,6 +187,26 @@ TEST_F(DeathAndPortalTest, LeavingAHostedGameWithOthersShutsTheServerDownAndWait
     l_pWait->Update(0.1f);
     EXPECT_EQ(r_panel.GetWaitMessage(), nullptr);
     EXPECT_EQ(In().m_bReturnRequested, 1) << "the game ends once the server is gone";
+}
+
+TEST_F(DeathAndPortalTest, RespawnPutsBackOnlyTheAreaMusicThatWasPlaying)
+{
+    auto* l_pArea = new CQDCArea();
+    GetQDClientApp()->CreateModule()->SetCurrentArea(l_pArea);
+    CQDCAmbientSound* l_pSound = l_pArea->GetAmbientSound();
+    ASSERT_NE(l_pSound, nullptr);
+    l_pSound->m_bMusicOn = 0;
+    l_pSound->m_bBattleMusicOn = 0;
+    CPanelDeathOptions* l_pPanel = &Open();
+    EXPECT_EQ(l_pPanel->HadAreaMusic(), 0);
+    l_pPanel->OnRespawnClicked();
+    EXPECT_EQ(l_pSound->m_bMusicOn, 0) << "no music before the death, none after the respawn";
+
+    l_pSound->m_bBattleMusicOn = 1;
+    l_pPanel = &Open();
+    EXPECT_EQ(l_pPanel->HadAreaMusic(), 1) << "battle music counts as music";
+    m_pPanel.reset();
+    GetQDClientApp()->ClearGame();
 }
 
 // ---- portal ----

@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "client/qdcplayer.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientpanels/panelloadgame.h"
 #include "clientpanels/paneloptionsmain.h"
 #include "clientpanels/panelsavegame.h"
 #include "clientpanels/savedgamelist.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdccreature.h"
+#include "clientworld/qdcmodule.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "guitoolkit/guiman.h"
 #include "net/qdmessagemajors.h"
 #include "optionsfixture.h"
@@ -580,6 +585,51 @@ TEST_F(SavedGamesTest, SavingTheCharacterBeforeTheShutdownWaitsForTheServersAnsw
     EXPECT_EQ(GetQDClientApp()->IsShutdownAfterSave(), 0);
     EXPECT_EQ(In().m_bReturnRequested, 1) << "no other players: the game ends";
     In().m_pInGameOptions.reset();
+}
+
+TEST_F(SavedGamesTest, LeavingAHostedGameAsksToSaveTheCharacterFirstWhenTheGameWantsIt)
+{
+    int l_fakeServer = 0;
+    m_pManager->SetServerApp(reinterpret_cast<CServerTavApp*>(&l_fakeServer));
+    m_pManager->m_bMultiplayer = true;
+    In().m_pGameObjects = new CQDGameObjectArray(1);
+    In().m_pGameObjects->AddObjectAtPos(0x101, new CQDCCreature(0x101));
+    GetQDClientApp()->SetPlayerCreatureId(0x101);
+    In().m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(1, 0x101));
+    In().m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(2, 0x202));
+    GetQDClientApp()->CreateModule()->SetCurrentArea(new CQDCArea());
+    GetQDClientApp()->SetAskSaveBeforeLeaving(1);
+
+    auto* l_pMenu = new CPanelOptionsMain();
+    l_pMenu->OpenOnTop();
+    l_pMenu->ConfirmExit();
+    ASSERT_NE(l_pMenu->GetQuitPrompt(), nullptr);
+    l_pMenu->GetQuitPrompt()->CloseOnTopWithOk();
+    ASSERT_NE(l_pMenu->GetSavePrompt(), nullptr) << "the game asks for the character to be saved";
+    EXPECT_EQ(m_pMessage->Count(QD_MAJOR_SHUT_DOWN_SERVER, 0), 0u);
+    l_pMenu->GetSavePrompt()->CloseOnTopWithOk();
+    EXPECT_EQ(m_pMessage->Count(QD_MAJOR_INPUT, 31), 1u);
+    EXPECT_EQ(GetQDClientApp()->IsShutdownAfterSave(), 1);
+    EXPECT_EQ(l_pMenu->GetWaitMessage(), nullptr) << "the shutdown waits for the server's answer";
+
+    // Declining the save shuts the server down at once.
+    m_pMessage->Clear();
+    GetQDClientApp()->SetShutdownAfterSave(0);
+    l_pMenu->ConfirmExit();
+    l_pMenu->GetQuitPrompt()->CloseOnTopWithOk();
+    l_pMenu->GetSavePrompt()->CloseOnTopWithCancel();
+    EXPECT_EQ(m_pMessage->Count(QD_MAJOR_INPUT, 31), 0u);
+    EXPECT_EQ(m_pMessage->Count(QD_MAJOR_SHUT_DOWN_SERVER, 0), 1u);
+    EXPECT_NE(l_pMenu->GetWaitMessage(), nullptr);
+
+    l_pMenu->CloseAll();
+    GetQDClientApp()->ClearGame();
+    GetQDClientApp()->SetAskSaveBeforeLeaving(0);
+    m_pManager->SetServerApp(nullptr);
+    m_pManager->m_bMultiplayer = false;
+    In().m_aPlayerList.clear();
+    delete In().m_pGameObjects;
+    In().m_pGameObjects = nullptr;
 }
 
 }  // namespace savedgames_test
