@@ -12,8 +12,11 @@
 #include "clientfrontend/panelloadmodule.h"
 #include "clientfrontend/panelmainmenu.h"
 #include "clientfrontend/qdfrontend.h"
+#include "clientpanels/panelloadgame.h"
 #include "clientpanels/paneloptionsmain.h"
+#include "clientpanels/panelsavegame.h"
 #include "clienthud/panelloadscreen.h"
+#include "clienthud/qdguiingame.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "serverapp/qdappmanager.h"
@@ -132,13 +135,14 @@ void CQDClientApp::CloseMainMenu()
     client_shell::CloseAndDelete(m_pInternal->m_pMainMenu, 0);
 }
 
-CPanel* CQDClientApp::ShowLoadGamePanel(int32_t a_bMultiplayer)
+CPanel* CQDClientApp::ShowLoadGamePanel(int32_t a_bInGame)
 {
     using namespace client_shell;
     CQDClientAppInternal& r_in = *m_pInternal;
     CloseAndDelete(r_in.m_pLoadGamePanel, 2);
-    return OpenInSlot(r_in.m_pLoadGamePanel,
-                      std::make_unique<CPanelShell>(a_bMultiplayer != 0 ? "PRE_LOADGAMEM" : "PRE_LOADGAME"));
+    // ---- saved games ----
+    return OpenInSlot(r_in.m_pLoadGamePanel, std::make_unique<CPanelLoadGame>(a_bInGame));
+    // ---- end saved games ----
 }
 
 CPanel* CQDClientApp::ShowSaveGamePanel()
@@ -146,7 +150,9 @@ CPanel* CQDClientApp::ShowSaveGamePanel()
     using namespace client_shell;
     CQDClientAppInternal& r_in = *m_pInternal;
     if (r_in.m_pSaveGamePanel == nullptr) {
-        r_in.m_pSaveGamePanel = std::make_unique<CPanelShell>("PRE_SAVEGAME");
+        // ---- saved games ----
+        r_in.m_pSaveGamePanel = std::make_unique<CPanelSaveGame>();
+        // ---- end saved games ----
     }
     if (CGuiMan* l_pGui = GuiMan()) {
         l_pGui->RemoveTopPanel(r_in.m_pSaveGamePanel.get());
@@ -395,3 +401,21 @@ void CQDClientApp::FinishQuitAfterDownload()
     SetQuitRequested(1);
     Quit();
 }
+
+// ---- saved games ----
+void CQDClientApp::OnCharacterSaveAnswered()
+{
+    if (m_bShutdownAfterSave == 0) {
+        return;
+    }
+    m_bShutdownAfterSave = 0;
+    CPanelOptionsMain* l_pMenu = m_pInternal->m_pInGameOptions.get();
+    if (l_pMenu == nullptr) {
+        CQDGuiInGame* l_pGui = GetGuiInGame();
+        l_pMenu = l_pGui != nullptr ? l_pGui->m_pOptionsPanel.get() : nullptr;
+    }
+    if (l_pMenu != nullptr) {
+        l_pMenu->ShutDownHostedGame();
+    }
+}
+// ---- end saved games ----

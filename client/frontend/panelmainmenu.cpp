@@ -167,8 +167,24 @@ void CPanelMainMenu::OnNew()
     // ---- end new game ----
 }
 
-// The load-game panel comes with its own step.
-void CPanelMainMenu::OnLoad() {}
+// A single-player load over the fog backdrop; the menu goes, the client app makes it again when
+// the player comes back.
+void CPanelMainMenu::OnLoad()
+{
+    // ---- load game ----
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr) {
+        return;
+    }
+    if (g_pAppManager != nullptr) {
+        g_pAppManager->m_bMultiplayer = false;
+    }
+    l_pApp->ShowBackdrop(panelmainmenu_cpp::kFogModel, panelmainmenu_cpp::kFogAnimation);
+    l_pApp->ShowLoadGamePanel(0);
+    // Closing deletes this menu: nothing of it is touched afterwards.
+    l_pApp->CloseMainMenu();
+    // ---- end load game ----
+}
 
 void CPanelMainMenu::OnMulti()
 {

@@ -597,6 +597,16 @@ void CQDFrontEnd::Update()
         AbandonGame("the server ended the game");
         return;
     }
+    // ---- saved games ----
+    // A saved game loaded during play clears the game and loads its module again: the client
+    // enters it as it entered the first time.
+    if (m_eJoin == kPlaying && m_pApp->GetLoadScreen() != nullptr && m_pApp->GetLoadScreenKind() != 2) {
+        Log(CTavString("a saved game is loading"));
+        m_eJoin = kEntering;
+        m_bAreaSeen = 0;
+        m_bAreaReported = 0;
+    }
+    // ---- end saved games ----
     if (m_eJoin == kChoosingCharacter) {
         StepChoosingCharacter();
     } else if (m_eJoin == kEntering) {

@@ -324,5 +324,9 @@ int CQDCMessage::HandleModuleCharacterDownload()
                                CTavString());
     // A quit that waited for this file goes on now.
     m_pApp->FinishQuitAfterDownload();
+    // ---- saved games ----
+    // So does the shutdown of a hosted game that saved the character first.
+    m_pApp->OnCharacterSaveAnswered();
+    // ---- end saved games ----
     return 1;
 }

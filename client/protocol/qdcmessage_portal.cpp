@@ -90,12 +90,14 @@ int CQDCMessage::HandlePopUpPanelMessage(uint8_t a_nMinor)
         if (l_bWait == 0) {
             r_panel.RemoveButton(CPanelDeathOptions::kWait);
         }
+        // ---- death options ----
         if (l_nStrRef != 0) {
-            r_panel.m_sMessage = qdcmessage_portal::TalkText(l_nStrRef);
+            r_panel.SetMessage(qdcmessage_portal::TalkText(l_nStrRef));
         }
         if (!l_sText.IsEmpty()) {
-            r_panel.m_sMessage = l_sText;
+            r_panel.SetMessage(l_sText);
         }
+        // ---- end death options ----
         return 1;
     }
     if (a_nMinor == 2) {

@@ -267,8 +267,10 @@ int CQDSMessage::HandleModuleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             }
             l_pApp->SetAskForCharacterOnLoad(l_bAsk != 0);
             SendModuleLoadGameAccepted(static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
-            return game_saves::LoadGame(Internal(), static_cast<int32_t>(l_nSlot & 0x7FFFFFFFu), l_sName, l_sModule,
-                                        a_pPlayer)
+            // ---- saved games ----
+            // Slot -1 names a folder without a slot number: the name is the whole folder name.
+            return game_saves::LoadGame(Internal(), static_cast<int32_t>(l_nSlot), l_sName, l_sModule, a_pPlayer)
+            // ---- end saved games ----
                        ? 1
                        : 0;
         }

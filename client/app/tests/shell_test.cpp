@@ -16,6 +16,7 @@
 #include "clientfrontend/qdfrontend.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
+#include "clientpanels/panelloadgame.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "net/networklayer.h"
@@ -96,14 +97,18 @@ TEST_F(ShellTest, TheMainMenuIsMadeOnceAndTakesTheOverlayAway)
     EXPECT_EQ(App().IsShellUp(), 1);
     EXPECT_EQ(App().ShowMainMenu(), l_pMenu);
 
-    CPanel* l_pLoad = App().ShowLoadGamePanel(1);
-    EXPECT_STREQ(static_cast<CPanelShell*>(l_pLoad)->m_sLayout.CStr(), "PRE_LOADGAMEM");
+    // A networked game loads from the front end through the panel with the server options.
+    m_pManager->m_bMultiplayer = true;
+    CPanel* l_pLoad = App().ShowLoadGamePanel(0);
+    ASSERT_NE(dynamic_cast<CPanelLoadGame*>(l_pLoad), nullptr);
+    EXPECT_TRUE(l_pLoad->m_cLayoutName == CResRef("PRE_LOADGAMEM"));
     uint32_t l_nResult = 0;
     l_pLoad->SetDoneCallback(
         [](CPanel*, uint32_t a_nResult, void* a_pOut) { *static_cast<uint32_t*>(a_pOut) = a_nResult; }, &l_nResult);
-    CPanel* l_pAgain = App().ShowLoadGamePanel(0);
+    CPanel* l_pAgain = App().ShowLoadGamePanel(1);
     EXPECT_EQ(l_nResult, 2u) << "the open load-game panel closes with 2 before the new one";
-    EXPECT_STREQ(static_cast<CPanelShell*>(l_pAgain)->m_sLayout.CStr(), "PRE_LOADGAME");
+    EXPECT_TRUE(l_pAgain->m_cLayoutName == CResRef("PRE_LOADGAME")) << "during play the plain panel";
+    m_pManager->m_bMultiplayer = false;
     App().CloseLoadGamePanel(1);
     EXPECT_EQ(Internal().m_pLoadGamePanel, nullptr);
     EXPECT_EQ(App().GetLoadGamePanelResult(), 1u);

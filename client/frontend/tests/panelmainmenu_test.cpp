@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clientfrontend/panelmainmenu.h"
+#include "clientpanels/panelloadgame.h"
 #include "clientpanels/paneloptionspregame.h"
 #include "frontendfixture.h"
 #include "guitoolkit/panel.h"
@@ -128,6 +129,28 @@ TEST_F(MainMenuTest, OptionsOpensTheOptionsMenuOverItsBackdropUntilItCloses)
     EXPECT_EQ(Driver().FindPanel("OPTIONS_PREGAME"), nullptr);
     EXPECT_EQ(Menu()->m_nOpenState & CPanel::kHidden, 0u);
     EXPECT_EQ(App().GetBackdrop(), nullptr);
+}
+
+TEST_F(MainMenuTest, LoadOpensTheSinglePlayerLoadPanelOverTheFogAndCancelBringsTheMenuBack)
+{
+    WriteModel(qdv::test::FlatPanelModel("PNL_FOG", 800, 600, {70, 74, 82}));
+    StartClient();
+    App().ShowMainMenu();
+    // A flag a networked visit left behind does not make this load a hosted one.
+    g_pAppManager->m_bMultiplayer = true;
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "LoadButton"));
+    EXPECT_EQ(Menu(), nullptr) << "the load leads on: the menu goes";
+    EXPECT_FALSE(g_pAppManager->m_bMultiplayer);
+    auto* l_pLoad = dynamic_cast<CPanelLoadGame*>(Internal().m_pLoadGamePanel.get());
+    ASSERT_NE(l_pLoad, nullptr);
+    EXPECT_EQ(l_pLoad->IsInGame(), 0);
+    EXPECT_TRUE(l_pLoad->m_cLayoutName == CResRef("PRE_LOADGAME"));
+    ASSERT_NE(App().GetBackdrop(), nullptr);
+    EXPECT_STRCASEEQ(App().GetBackdrop()->GetModel()->GetModelName(), "PNL_FOG");
+    l_pLoad->Cancel();
+    EXPECT_EQ(Internal().m_pLoadGamePanel, nullptr);
+    EXPECT_NE(Menu(), nullptr);
+    EXPECT_EQ(App().GetLoadGamePanelResult(), 2u);
 }
 
 // A panel left open behind the menu, counting its cancels.

@@ -6,6 +6,7 @@
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientpanels/panelloadgame.h"
 #include "clientpanels/paneloptionscontrols.h"
 #include "clientpanels/paneloptionsgame.h"
 #include "clientpanels/paneloptionskeys.h"
@@ -71,7 +72,8 @@ CPanelOptionsMain::~CPanelOptionsMain()
 {
     // Sub-panels still open must not report to a menu that is gone; their handles delete them.
     for (CPanelTop* l_pPanel : std::initializer_list<CPanelTop*>{m_video.get(), m_sound.get(), m_controls.get(),
-                                                                  m_game.get(), m_quitPrompt.get(), m_wait.get()}) {
+                                                                  m_game.get(), m_quitPrompt.get(), m_wait.get(),
+                                                                  m_savePrompt.get()}) {
         if (l_pPanel != nullptr) {
             l_pPanel->m_done.Clear();
             l_pPanel->m_pOwner = nullptr;
@@ -79,6 +81,12 @@ CPanelOptionsMain::~CPanelOptionsMain()
     }
     if (m_quitPrompt.get() != nullptr) {
         s_bQuitPromptOpen = 0;
+    }
+    if (CPanel* l_pLoadSave = GetLoadSavePanel()) {
+        l_pLoadSave->SetDoneCallback(nullptr, nullptr);
+        if (auto* l_pTop = dynamic_cast<CPanelTop*>(l_pLoadSave)) {
+            l_pTop->m_pOwner = nullptr;
+        }
     }
 }
 
@@ -115,10 +123,10 @@ void CPanelOptionsMain::BindControls()
     m_saveCharacterButton.BindByTag(this, "SaveCharButton");
     m_saveCharacterButton.SetClickCallback(this, &CPanelOptionsMain::OnSaveCharacter);
     m_saveCharacterButton.m_text.SetTextByStrRef(kSaveCharacterCaption);
-    // Loading and saving belong to the game's host; the load and save panels come with their own
-    // step, so the buttons also wait for them.
-    m_loadButton.SetEnabled(0);
-    m_saveButton.SetEnabled(0);
+    // Loading and saving belong to the game's host: the server runs in this process.
+    const int l_bHosting = paneloptionsmain_cpp::App() != nullptr && paneloptionsmain_cpp::App()->IsHostingAllowed() != 0;
+    m_loadButton.SetEnabled(l_bHosting);
+    m_saveButton.SetEnabled(l_bHosting);
     m_buildLabel.BindByTag(this, "BuildNumber");
     const std::string l_sVersion = std::string("v") + (g_sInstalledVersion.CStr() != nullptr ? g_sInstalledVersion.CStr() : "") +
                                    "." + (g_sBuildNumber.CStr() != nullptr ? g_sBuildNumber.CStr() : "");
@@ -199,8 +207,39 @@ void CPanelOptionsMain::OnGame()
 }
 
 // The load and save panels are not built yet: their buttons stay disabled (BindControls).
-void CPanelOptionsMain::OnLoad() {}
-void CPanelOptionsMain::OnSave() {}
+void CPanelOptionsMain::TakeLoadSavePanel(CPanel* a_pPanel, void (CPanelOptionsMain::*a_pClosed)(uint32_t))
+{
+    if (a_pPanel == nullptr) {
+        return;
+    }
+    if (auto* l_pTop = dynamic_cast<CPanelTop*>(a_pPanel)) {
+        l_pTop->m_pOwner = this;
+    }
+    a_pPanel->SetDoneCallback(this, a_pClosed);
+    m_pLoadSave = a_pPanel;
+    m_loadSaveAlive.Assign(&a_pPanel->m_life);
+    Hide();
+}
+
+void CPanelOptionsMain::ForgetLoadSavePanel()
+{
+    m_pLoadSave = nullptr;
+    m_loadSaveAlive.Assign(nullptr);
+}
+
+void CPanelOptionsMain::OnLoad()
+{
+    if (CQDClientApp* l_pApp = paneloptionsmain_cpp::App(); l_pApp != nullptr && l_pApp->IsHostingAllowed() != 0) {
+        TakeLoadSavePanel(l_pApp->ShowLoadGamePanel(1), &CPanelOptionsMain::OnLoadGameClosed);
+    }
+}
+
+void CPanelOptionsMain::OnSave()
+{
+    if (CQDClientApp* l_pApp = paneloptionsmain_cpp::App(); l_pApp != nullptr && l_pApp->IsHostingAllowed() != 0) {
+        TakeLoadSavePanel(l_pApp->ShowSaveGamePanel(), &CPanelOptionsMain::OnSaveGameClosed);
+    }
+}
 
 void CPanelOptionsMain::OnChildClosed(uint32_t a_nResult)
 {
@@ -214,6 +253,7 @@ void CPanelOptionsMain::OnChildClosed(uint32_t a_nResult)
 
 void CPanelOptionsMain::OnLoadGameClosed(uint32_t a_nResult)
 {
+    ForgetLoadSavePanel();
     if (a_nResult == 1) {
         CloseOnTop(0);
     } else if (a_nResult != kResultDestroyed && a_nResult != kResultShutdown) {
@@ -223,6 +263,7 @@ void CPanelOptionsMain::OnLoadGameClosed(uint32_t a_nResult)
 
 void CPanelOptionsMain::OnSaveGameClosed(uint32_t a_nResult)
 {
+    ForgetLoadSavePanel();
     if (a_nResult == 2) {
         Unhide();
     } else if (a_nResult != kResultDestroyed && a_nResult != kResultShutdown) {
@@ -299,6 +340,14 @@ void CPanelOptionsMain::OnExitPrompt(uint32_t a_nResult)
     }
     CQDCModule* l_pModule = l_pApp->GetModule();
     if (l_pModule != nullptr && l_pModule->GetCurrentArea() != nullptr && r_in.m_bLoadScreenUp == 0) {
+        if (l_pApp->IsAskSaveBeforeLeaving() != 0) {
+            auto* l_pPrompt = new CPanelOkCancel();
+            m_savePrompt.reset(l_pPrompt);
+            l_pPrompt->m_pOwner = this;
+            l_pPrompt->SetDoneCallback(this, &CPanelOptionsMain::OnShutDownPrompt);
+            l_pPrompt->ShowStrRef(kAskSaveFirst, 8274, 8275);
+            return;
+        }
         ShutDownHostedGame();
         return;
     }
@@ -337,9 +386,16 @@ void CPanelOptionsMain::OnWaitClosed(uint32_t /*a_nResult*/)
 
 void CPanelOptionsMain::OnShutDownPrompt(uint32_t a_nResult)
 {
+    if (a_nResult == kResultDestroyed || a_nResult == kResultShutdown) {
+        return;
+    }
     if (a_nResult == CPanelMessageBase::kResultOk) {
         if (CQDCMessage* l_pMessage = paneloptionsmain_cpp::Message()) {
             l_pMessage->SendInputMinor31();
+        }
+        // The server's answer to the save goes on with the shutdown.
+        if (CQDClientApp* l_pApp = paneloptionsmain_cpp::App()) {
+            l_pApp->SetShutdownAfterSave(1);
         }
         return;
     }
@@ -400,9 +456,21 @@ void CPanelOptionsMain::CloseAll()
             l_pStill->CloseOnTop(0);
         }
     }
+    if (CPanel* l_pLoadSave = GetLoadSavePanel()) {
+        CQDClientApp* l_pApp = paneloptionsmain_cpp::App();
+        const bool l_bLoad = dynamic_cast<CPanelLoadGame*>(l_pLoadSave) != nullptr;
+        ForgetLoadSavePanel();
+        l_pLoadSave->SetDoneCallback(nullptr, nullptr);
+        if (l_pApp != nullptr && l_bLoad) {
+            l_pApp->CloseLoadGamePanel(kResultDestroyed);
+        } else if (l_pApp != nullptr) {
+            l_pApp->CloseSaveGamePanel(kResultDestroyed);
+        }
+    }
     if (m_quitPrompt.get() != nullptr) {
         m_quitPrompt.reset();
         s_bQuitPromptOpen = 0;
     }
+    m_savePrompt.reset();
     CloseOnTop(0);
 }

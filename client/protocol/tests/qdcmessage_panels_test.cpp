@@ -397,7 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](CQDMessage& r) { r.WriteObjectId(kPlayer); }, 1,
                     [](PanelsTest& t) { EXPECT_NE(PanelMessages::Gui(t).m_pCharacterSheet, nullptr); }},
         // Death options and the party invitation.
-        HandlerCase{"DeathPanelWithBothButtonsAndText", 36, 1, nullptr,
+        HandlerCase{"DeathPanelWithBothButtonsAndText", 36, 1,
+                    // A networked game: a single-player one never offers the wait.
+                    [](PanelsTest&) { g_pAppManager->m_bMultiplayer = true; },
                     [](CQDMessage& r) {
                         r.WriteBool(1);
                         r.WriteBool(1);
@@ -412,7 +414,9 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(r_panel.HasButton(CPanelDeathOptions::kRespawn), 1);
                         EXPECT_EQ(r_panel.HasButton(CPanelDeathOptions::kWait), 1);
                     }},
-        HandlerCase{"DeathPanelWithoutRespawnAndWait", 36, 1, nullptr,
+        HandlerCase{"DeathPanelWithoutRespawnAndWait", 36, 1,
+                    // A networked game: a single-player one never offers the wait.
+                    [](PanelsTest&) { g_pAppManager->m_bMultiplayer = true; },
                     [](CQDMessage& r) {
                         r.WriteBool(0);
                         r.WriteBool(0);

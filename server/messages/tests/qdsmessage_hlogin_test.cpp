@@ -136,6 +136,30 @@ TEST_F(LoginRequests, AFinishedSaveTakesThePlaceOfTheSaveItReplaces)
     EXPECT_FALSE(std::filesystem::exists(m_server.Install().Path("saves/000003 - Morning")));
 }
 
+TEST_F(LoginRequests, ALoadOfSlotMinusOneNamesTheWholeFolder)
+{
+    Player(kAnn)->m_bIsPrimaryPlayer = 1;
+    // A folder that lost its slot number, as players rename them; it holds no archive of the module.
+    ASSERT_TRUE(m_server.Install().MakeDir("saves/Old game"));
+    const auto l_load = [](uint32_t a_nSlot) {
+        return [=](CQDSMessage& r_message) {
+            r_message.WriteDword(a_nSlot);
+            r_message.WriteString(CTavString("Old game"));
+            r_message.WriteString(CTavString("chapter1"));
+            r_message.WriteBool(0);
+        };
+    };
+    Send(kAnn, Request(QD_MAJOR_MODULE, 5, l_load(0xFFFFFFFFu)));
+    g_pAppManager->GetLoadSaveRequest()->m_bPending = 0;
+    Send(kAnn, Request(QD_MAJOR_MODULE, 5, l_load(0x7FFFFFFFu)));
+    const std::string l_sLog = m_server.Install().ReadFile("logs/testLog1.txt");
+    EXPECT_NE(l_sLog.find("Saved game not loaded: Old game: the folder holds no saved game chapter1.sav"),
+              std::string::npos)
+        << "slot -1 looks for the folder of that name\n" << l_sLog;
+    EXPECT_NE(l_sLog.find("save numbers run from 0 to 999999"), std::string::npos)
+        << "a slot beyond the save numbers is refused as one\n" << l_sLog;
+}
+
 TEST_F(LoginRequests, SavesNeedThePermissionAndAWholeMessage)
 {
     const auto l_save = [](bool a_bPadded) {

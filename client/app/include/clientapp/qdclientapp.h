@@ -324,9 +324,9 @@ public:
     // Every Show answers the panel, null when it could not be made.
     CPanel* ShowMainMenu();
     void CloseMainMenu();
-    // "PRE_LOADGAMEM" in a networked game (a_bMultiplayer), else "PRE_LOADGAME"; an open one
-    // closes with result 2 first.
-    CPanel* ShowLoadGamePanel(int32_t a_bMultiplayer);
+    // The load-game panel, during play (a_bInGame) or from the front end; an open one closes with
+    // result 2 first.
+    CPanel* ShowLoadGamePanel(int32_t a_bInGame);
     CPanel* ShowSaveGamePanel();
     void CloseSaveGamePanel(uint32_t a_nResult);
     void DeletePlayModulePanel();
@@ -503,6 +503,19 @@ public:
     int32_t m_nGameMode = 0;
     // ---- end radial menus ----
 
+    // ---- saved games ----
+    // The current game's server settings ask for the character to be saved before the player
+    // leaves (the exit then asks first).
+    void SetAskSaveBeforeLeaving(int32_t a_bAsk) { m_bAskSaveBeforeLeaving = a_bAsk != 0 ? 1 : 0; }
+    int32_t IsAskSaveBeforeLeaving() const { return m_bAskSaveBeforeLeaving; }
+    // Set before the character save that must finish before the hosted game shuts down.
+    void SetShutdownAfterSave(int32_t a_bShutDown) { m_bShutdownAfterSave = a_bShutDown != 0 ? 1 : 0; }
+    int32_t IsShutdownAfterSave() const { return m_bShutdownAfterSave; }
+    // The server answered the character save: a shutdown waiting for it goes on through the options
+    // menu kept for the window close, else the in-game GUI's menu.
+    void OnCharacterSaveAnswered();
+    // ---- end saved games ----
+
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;
     CTavString m_sNewDMModuleName;
@@ -516,6 +529,10 @@ private:
     int32_t m_nPlayModuleBack = 0;
     std::unique_ptr<CPanelLoadScreen> m_pLoadScreen;
     int32_t m_bShowNamesOnSelection = 0;
+    // ---- saved games ----
+    int32_t m_bAskSaveBeforeLeaving = 0;
+    int32_t m_bShutdownAfterSave = 0;
+    // ---- end saved games ----
     // ---- front-end shell ----
     std::unique_ptr<CPanel> m_pBackdrop;
     CPanel* m_pCreditsPanel = nullptr;

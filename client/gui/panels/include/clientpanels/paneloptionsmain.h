@@ -16,6 +16,7 @@
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panel.h"
 #include "guitoolkit/panelmessage.h"
+#include "lumarin/safepointer.h"
 
 class CPanelOptionsControls;
 class CPanelOptionsGame;
@@ -77,10 +78,13 @@ public:
     int32_t IsPauseRequested() const { return m_bPauseRequested; }
     CPanelOkCancel* GetQuitPrompt() const { return m_quitPrompt.get(); }
     CPanelWaitMessage* GetWaitMessage() const { return m_wait.get(); }
+    CPanelOkCancel* GetSavePrompt() const { return m_savePrompt.get(); }
     CPanelOptionsVideo* GetVideoPanel() const { return m_video.get(); }
     CPanelOptionsSound* GetSoundPanel() const { return m_sound.get(); }
     CPanelOptionsControls* GetControlsPanel() const { return m_controls.get(); }
     CPanelOptionsGame* GetGamePanel() const { return m_game.get(); }
+    // The load or save panel opened from the menu (the client app owns it); null when none.
+    CPanel* GetLoadSavePanel() const { return m_loadSaveAlive.Get() != nullptr ? m_pLoadSave : nullptr; }
 
     CGuiLabel m_buildLabel{1};
     CGuiTextButton m_loadButton;
@@ -96,6 +100,9 @@ public:
 
 private:
     void OpenChild(CPanelTop* a_pChild);
+    // The app's load or save panel reports to the menu, which hides until it closes.
+    void TakeLoadSavePanel(CPanel* a_pPanel, void (CPanelOptionsMain::*a_pClosed)(uint32_t));
+    void ForgetLoadSavePanel();
     void ForgetClosedChildren();
 
     static inline int32_t s_bQuitPromptOpen = 0;
@@ -108,4 +115,8 @@ private:
     CPanelHandle<CPanelOptionsGame> m_game;
     CPanelHandle<CPanelOkCancel> m_quitPrompt;
     CPanelHandle<CPanelWaitMessage> m_wait;
+    // The question whether to save the character before the hosted game shuts down.
+    CPanelHandle<CPanelOkCancel> m_savePrompt;
+    CPanel* m_pLoadSave = nullptr;
+    SafePointer<CGuiObjectLife> m_loadSaveAlive;
 };
