@@ -622,6 +622,7 @@ int CPanelSpellBook::OnSpellSelected(int32_t a_nIndex)
         SelectSpell(-1, 0, 0);
         return 1;
     }
+    m_spellGroup.Select(a_nIndex);
     SelectSpell(l_pEntry->GetSpell(), l_pEntry->IsDomain(), l_pEntry->GetMetaMagic());
     if (m_bPreparesSpells != 0) {
         m_arrowButton.AttachToNode(l_pEntry, "ArrowButton");
