@@ -18,6 +18,7 @@
 #include "gamerules/qdspell.h"
 #include "guitoolkit/guidragtracker.h"
 #include "partyfixture.h"
+#include "testsupport/fontwriter.h"
 
 namespace party_test {
 namespace {
@@ -140,6 +141,17 @@ protected:
         for (const char* l_pSlot : {"CTL_SPELBX_FIRST", "CTL_SPELBX_NEXT"}) {
             WriteQuad(l_pSlot, 36, 36, {90, 110, 200}, {"default", "hilite"}, {{"icon", 2, 2, 0}, {"Next", 38, 0, 0}});
         }
+        // The description panels' text font: a font the engine cannot find stays missing for the
+        // tests after this one.
+        qdv::test::GeneratedFont l_font;
+        l_font.m_nWidth = 16;
+        l_font.m_nHeight = 16;
+        l_font.m_fFontHeight = 0.16f;
+        l_font.m_fBaselineHeight = 0.12f;
+        l_font.m_fTextureWidth = 0.16f;
+        l_font.m_glyphs.push_back({' ', 0, 0, 4, 16});
+        l_font.m_glyphs.push_back({'\n', 0, 0, 0, 16});
+        ASSERT_TRUE(qdv::test::WriteGeneratedFont(m_env.Install(), "fnt_console", l_font));
     }
     // The book on its own model, as its layout loads it, for the wizard of the fixture.
     CPanelSpellBook& BookWithPage()
