@@ -742,10 +742,26 @@ void CPanelAreaMap::UpdatePartyPins()
     }
 }
 
+int32_t& CPanelAreaMap::AreaChangedFlag()
+{
+    static int32_t s_bChanged = 0;
+    return s_bChanged;
+}
+
 int32_t CPanelAreaMap::Update(float /*a_fSeconds*/)
 {
     CQDClientApp* l_pApp = pam::App();
     CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    if (AreaChangedFlag() != 0) {
+        // Another area: the frame and the grid are chosen anew on the next rebuild.
+        AreaChangedFlag() = 0;
+        m_oidArea = kNoArea;
+        m_nFrameWidth = -1;
+        m_nFrameHeight = -1;
+        if (l_pHud != nullptr) {
+            l_pHud->m_nRefreshFlags |= m_nMapChangedBit;
+        }
+    }
     if (IsOpen() && l_pHud != nullptr && (l_pHud->m_nRefreshFlags & m_nMapChangedBit) != 0) {
         l_pHud->m_nRefreshFlags &= ~m_nMapChangedBit;
         Rebuild(0);

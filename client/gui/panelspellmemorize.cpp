@@ -5,6 +5,7 @@
 
 #include "client/qdccreaturestats.h"
 #include "clientapp/qdclientapp.h"
+#include "clientgui/panelfeatdescription.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdclass.h"
 #include "gamerules/qdrules.h"
@@ -32,6 +33,15 @@ void CGuiTreeRow::OnModelLoaded()
     if (m_nFeat >= 0) {
         m_helpButton.LoadModel("CTL_CG_BTN_HELP");
         m_helpButton.AttachToNode(this, "DescButton");
+        m_helpButton.m_pParent = this;
+        m_helpButton.SetClickCallback(this, &CGuiTreeRow::OnHelpClicked);
+    }
+}
+
+void CGuiTreeRow::OnHelpClicked()
+{
+    if (m_nFeat >= 0) {
+        OpenDescriptionOnTop(new CPanelFeatDescription(m_nFeat));
     }
 }
 
@@ -40,10 +50,18 @@ void CGuiTreeRow::OnModelLoaded()
 CPanelSpellMemorize::CPanelSpellMemorize()
 {
     SetLayoutName("PNL_SPELLMEMORIZ");
+    CGuiSpellSlot::DragHooks& r_hooks = CGuiSpellSlot::GlobalDragHooks();
+    r_hooks.m_begin.Set(this, &CPanelSpellMemorize::OnSlotDragBegin);
+    r_hooks.m_end.Set(this, &CPanelSpellMemorize::OnSlotDragEnd);
 }
 
 CPanelSpellMemorize::~CPanelSpellMemorize()
 {
+    CGuiSpellSlot::DragHooks& r_hooks = CGuiSpellSlot::GlobalDragHooks();
+    if (r_hooks.m_begin.GetTarget() == this) {
+        r_hooks.m_begin.Clear();
+        r_hooks.m_end.Clear();
+    }
     if (CGuiSpellSlot::HighlightedLevel() == m_nHighlightLevel) {
         CGuiSpellSlot::HighlightedLevel() = -1;
     }

@@ -8,6 +8,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientgui/panelareamap.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
@@ -464,6 +465,10 @@ int CQDCMessage::HandleAreaLoad()
     m_pApp->ClearPickObjects();
     l_pLoadScreen->m_sDescription = TalkText(kLoadingDescription);
     l_pArea->UnloadArea();
+    // ---- area map ----
+    // Another area: the map chooses its frame and grid anew on its next update.
+    CPanelAreaMap::AreaChangedFlag() = 1;
+    // ---- end area map ----
 
     const float l_fX = ReadFloat(1.0f, 32);
     const float l_fY = ReadFloat(1.0f, 32);

@@ -1,10 +1,13 @@
-// The journal and the area map against the real server on the demo: the journal opens and closes
-// (the server hears both and keeps the player), and a pin dropped on the yard's map shows once the
-// server's answer adds it, stays through a rebuilt map, and its text change and deletion go to the
-// server.
+// The journal, the area map and the spell book against the real server on the demo: the journal
+// opens and closes (the server hears both and keeps the player), a pin dropped on the yard's map
+// shows once the server's answer adds it, stays through a rebuilt map, and its text change and
+// deletion go to the server; a wizard picks a spell on the book's page, prepares it with the arrow
+// and drags it out of its slot again.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client_e2e_fixture.h"
 #include "client/qdccreaturestats.h"
@@ -14,6 +17,8 @@
 #include "clientgui/paneljournal.h"
 #include "clientgui/panelspellbook.h"
 #include "clienthud/qdguiingame.h"
+#include "guitoolkit/guidragtracker.h"
+#include "guitoolkit/guiman.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmappin.h"
 #include "net/networklayer.h"
@@ -125,7 +130,8 @@ TEST_F(ClientJournalEndToEnd, TheJournalOpensAndClosesAndAPinOnTheYardGoesThroug
     EXPECT_EQ(l_pMap->GetPinCount(), l_nPins) << "no pin came back";
 }
 
-// A first-level wizard prepares Magic Missile with the spell book's arrow, and forgets it again.
+// A first-level wizard picks Magic Missile on the spell book's page, prepares it with the arrow,
+// and forgets it again by dragging it out of its slot.
 TEST_F(ClientJournalEndToEnd, AWizardPreparesASpellWithTheSpellBooksArrowAndForgetsIt)
 {
     constexpr uint16_t kMagicMissile = 2;
@@ -147,30 +153,67 @@ TEST_F(ClientJournalEndToEnd, AWizardPreparesASpellWithTheSpellBooksArrowAndForg
     l_pHud->OnSpellbookButton();
     CPanelSpellBook* l_pBook = l_pHud->m_pSpellBook.get();
     ASSERT_NE(l_pBook, nullptr);
+    // The page shows the wizard's tab, opened on the first class.
+    ASSERT_EQ(l_pBook->GetPageCount(), 1);
+    EXPECT_EQ(l_pBook->GetShownPage(), &l_pBook->m_page);
     ASSERT_EQ(l_pBook->PreparesSpells(), 1);
     CPanelSpellMemorize* l_pMemorize = l_pHud->GetMemorizePanel();
     ASSERT_NE(l_pMemorize, nullptr) << "the book asked for the memorisation panel";
     l_pBook->OnLevelSelected(1);
     ASSERT_EQ(l_pMemorize->GetRow(1).IsChecked(), 1);
-    ASSERT_TRUE(Play([&] { return l_pMemorize->GetSlotCount(1) > 0; }))
+    ASSERT_TRUE(Play([&] { return l_pMemorize->GetSlotCount(1) > 0 && l_pBook->GetEntryCount(0) > 0; }))
         << "slots " << static_cast<int>(l_pStats->GetNumMemorizedSpells(0, 1)) << " rows " << l_pMemorize->GetRowsShown()
-        << " class index " << static_cast<int>(l_pMemorize->m_nClassIndex) << " player "
-        << (App().GetPlayerCreature() == l_pOwn);
-    int32_t l_nIterator = 0;
-    int32_t l_bDomain = 0;
-    ASSERT_EQ(l_pBook->GetNextSpell(1, l_nIterator, l_bDomain, 0), kMagicMissile) << "the book lists the known spell";
-    l_pBook->SelectSpell(kMagicMissile, 0, 0);
+        << " entries " << l_pBook->GetEntryCount(0) << " levels " << l_pBook->m_nEnabledLevels;
+    CGuiSpellEntry* l_pEntry = l_pBook->GetEntry(0, 0);
+    ASSERT_EQ(l_pEntry->GetSpell(), kMagicMissile) << "the page lists the known spell";
+    EXPECT_EQ(l_pBook->m_chain.GetAt(0), &l_pBook->m_aRows[0]);
+
+    // A press on the entry's icon selects it and picks the icon up; a release where no slot is
+    // leaves the book's locked copy as it was.
+    CGuiMan* l_pGui = GetGuiMan();
+    ASSERT_NE(l_pGui, nullptr);
+    const int32_t l_nWidth = l_pGui->m_nScreenWidth;
+    const int32_t l_nHeight = l_pGui->m_nScreenHeight;
+    int32_t l_nAwayX = -1;
+    int32_t l_nAwayY = -1;
+    for (const auto& [l_nX, l_nY] : std::vector<std::pair<int32_t, int32_t>>{
+             {l_nWidth / 2, l_nHeight / 2}, {l_nWidth - 120, l_nHeight / 2}, {l_nWidth / 2, 120}, {l_nWidth - 120, 120}}) {
+        if (l_pGui->PickObject(l_nX, l_nY, 0) == nullptr) {
+            l_nAwayX = l_nX;
+            l_nAwayY = l_nY;
+            break;
+        }
+    }
+    ASSERT_GE(l_nAwayX, 0) << "no place on the screen without a GUI object";
+    // The pointer leaves the press's place (a press released on the spot only picks the icon up)
+    // and comes to rest where no slot is.
+    const auto l_dropAway = [&] {
+        l_pGui->m_dragTracker.OnCapturedMouseMove(l_nAwayX + 20, l_nAwayY + 20);
+        l_pGui->OnMouseMove(l_nAwayX, l_nAwayY);
+        l_pGui->m_dragTracker.OnCapturedMouseMove(l_nAwayX, l_nAwayY);
+        l_pGui->m_dragTracker.OnLeftButtonUp();
+    };
+    l_pEntry->m_slot.OnLeftButtonDown();
+    EXPECT_EQ(l_pBook->GetSelectedEntry(), l_pEntry);
     ASSERT_EQ(l_pBook->IsArrowShown(), 1);
+    EXPECT_EQ(l_pBook->m_arrowButton.m_pParent, l_pEntry);
+    l_dropAway();
+    EXPECT_EQ(l_pEntry->GetSpell(), kMagicMissile);
+
     l_pBook->OnArrowClicked();
     // The server's update of the prepared spells names it in the first slot.
     ASSERT_TRUE(Play([&] { return l_pStats->GetMemorizedSpell(0, 1, 0) == kMagicMissile; }))
         << "the server never prepared the spell; level 0 slot 0 holds " << l_pStats->GetMemorizedSpell(0, 0, 0)
         << "; received " << ReceivedKeys();
-    EXPECT_EQ(l_pMemorize->GetSlot(1, 0)->m_nSpell, kMagicMissile);
+    CGuiSpellSlot* l_pSlot = l_pMemorize->GetSlot(1, 0);
+    ASSERT_NE(l_pSlot, nullptr);
+    EXPECT_EQ(l_pSlot->m_nSpell, kMagicMissile);
 
-    // Dragged out of its slot, the spell is forgotten (6/17).
-    l_pMemorize->SetSlot(0, 1, -1, 0, 1, 0, 0);
-    EXPECT_EQ(l_pMemorize->GetSlot(1, 0)->m_nSpell, -1);
+    // Dragged out of its slot to where no slot is, the spell is forgotten (6/17).
+    l_pSlot->OnLeftButtonDown();
+    ASSERT_EQ(l_pGui->GetCapture(), &l_pGui->m_dragTracker) << "the slot's drag began";
+    l_dropAway();
+    EXPECT_EQ(l_pSlot->m_nSpell, -1);
     ASSERT_TRUE(Play([&] { return l_pStats->GetMemorizedSpell(0, 1, 0) == -1; }))
         << "the server never cleared the slot; received " << ReceivedKeys();
     EXPECT_TRUE(Connected());

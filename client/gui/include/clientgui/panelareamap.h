@@ -13,6 +13,10 @@
 // Every tile lookup is checked against the W x H grid the icons were made for, so an area loader
 // or a server that names a tile outside it changes nothing.
 //
+// The game-wide area-changed flag (AreaChangedFlag): the client sets it whenever it enters
+// another area; the map's next update clears it, forgets the area and its frame and asks the
+// in-game GUI for a rebuild (its map-changed bit), which the map carries out while it is open.
+//
 // Ownership: the panel owns its controls, its tile icons, its note pins and its marker. The party
 // members' pins belong to their entries; the map only hangs them.
 #pragma once
@@ -65,6 +69,8 @@ public:
     static constexpr float kDeadZone = 0.1f;
     static constexpr uint32_t kMapChangedBit = 2;
     static constexpr uint32_t kNoArea = 0x7f000000;
+    // Set where the client changes area; read and cleared by the map's update.
+    static int32_t& AreaChangedFlag();
     // Rebuild's answer bits.
     static constexpr int32_t kFrameRebuilt = 1;
     static constexpr int32_t kTilesChanged = 2;

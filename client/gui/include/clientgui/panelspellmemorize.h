@@ -10,6 +10,9 @@
 // CGuiTreeRow: an expandable row of this panel and of the spell book (a check box: checked =
 // expanded) with a text, the level or metamagic it stands for and an optional feat help button.
 //
+// While the panel lives its hooks hear every slot drag: a drag highlights all slots of the dragged
+// slot's level, its end brings the highlight before it back.
+//
 // Ownership: the panel owns its rows, slots and slot boxes; the chain only lists them.
 #pragma once
 
@@ -38,6 +41,8 @@ public:
     uint32_t GetKind() override { return kKindTreeRow; }
     // The text on "text"; the help button on "DescButton" when the row has a feat.
     void OnModelLoaded() override;
+    // The feat's description, modal on top.
+    void OnHelpClicked();
 
     CGuiText m_text;
     CGuiButton m_helpButton;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "clientgui/panelareamap.h"
+#include "clienthud/qdguiingame.h"
 #include "clientvisuals/qdctile.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmappin.h"
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        CPanelAreaMap::AreaChangedFlag() = 0;
         m_pMap.reset();
         if (m_pModule != nullptr) {
             m_pModule->SetCurrentArea(nullptr);
@@ -145,6 +147,36 @@ TEST_F(AreaMapTest, ZoomStopsAtBothEndsWithTheButtonDisabled)
     EXPECT_TRUE(m_pMap->IsTileShown(0, 0));
     m_pMap->m_nZoomLevel = 1;
     EXPECT_FALSE(m_pMap->IsTileShown(0, 0));
+}
+
+TEST_F(AreaMapTest, AnAreaChangeMakesTheNextUpdateForgetTheAreaAndAskForARebuild)
+{
+    m_pHud = std::make_unique<CQDGuiInGame>();
+    In().m_pGuiInGame = m_pHud.get();
+    MakeArea(4, 2);
+    AddNote(1, 15.0f, 5.0f, 1);
+    ASSERT_NE(m_pMap->Rebuild(0) & CPanelAreaMap::kFrameRebuilt, 0);
+    ASSERT_EQ(m_pMap->GetPinCount(), 1);
+    EXPECT_EQ(m_pMap->Rebuild(0), 0) << "the same area changes nothing";
+    m_pHud->m_nRefreshFlags = 0;
+
+    // The area is entered again under the same id: the flag alone tells the map.
+    CPanelAreaMap::AreaChangedFlag() = 1;
+    m_pMap->Update(0.02f);
+    EXPECT_EQ(CPanelAreaMap::AreaChangedFlag(), 0) << "the map clears the flag";
+    EXPECT_EQ(m_pMap->m_oidArea, CPanelAreaMap::kNoArea);
+    EXPECT_EQ(m_pMap->m_nFrameWidth, -1);
+    EXPECT_EQ(m_pHud->m_nRefreshFlags & CPanelAreaMap::kMapChangedBit, CPanelAreaMap::kMapChangedBit)
+        << "a closed map leaves the rebuild to its next opening";
+    EXPECT_EQ(m_pMap->Rebuild(0) & CPanelAreaMap::kFrameRebuilt, CPanelAreaMap::kFrameRebuilt);
+    EXPECT_EQ(m_pMap->m_oidArea, 0x200u);
+    EXPECT_EQ(m_pMap->m_nFrameWidth, 4);
+    EXPECT_TRUE(m_pMap->IsTileShown(0, 0)) << "the tiles are drawn again";
+    EXPECT_EQ(m_pMap->GetPinCount(), 1) << "and the pins follow the area's notes";
+
+    // Without the flag an update forgets nothing.
+    m_pMap->Update(0.02f);
+    EXPECT_EQ(m_pMap->m_oidArea, 0x200u);
 }
 
 TEST_F(AreaMapTest, WorldAndMapCoordinatesRoundTripWithinAPixel)
