@@ -245,12 +245,6 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
     if (a_pNode == nullptr) {
         return 0;
     }
-    // Keep room for the emissions of the next visit.
-    auto l_keepRoom = [this]() {
-        if (static_cast<int32_t>(m_aOutputCode.size()) - m_nOutputCodeLength < kOutputBufferReserve) {
-            m_aOutputCode.resize(m_aOutputCode.size() + kOutputBufferStep);
-        }
-    };
     std::vector<Frame> l_stack;
     l_stack.reserve(256);
     l_stack.push_back({a_pNode, 0});
@@ -265,7 +259,6 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
             if (l_nResult < 0) {
                 return l_nResult;
             }
-            l_keepRoom();
             if (l_nResult > 0) {
                 l_stack.pop_back();
                 continue;
@@ -283,8 +276,7 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
                 if (l_nResult < 0) {
                     return l_nResult;
                 }
-                l_keepRoom();
-            }
+                }
             l_frame.m_nStage = 2;
             if (l_pNode->m_pRight != nullptr) {
                 l_stack.push_back({l_pNode->m_pRight, 0});
@@ -296,7 +288,6 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
             return l_nResult;
         }
         l_stack.pop_back();
-        l_keepRoom();
     }
     return 0;
 }

@@ -98,24 +98,14 @@ void CScriptCompiler::ResetGenerator()
 
 // ---- Output buffer -------------------------------------------------------------------------
 
-void CScriptCompiler::EnsureOutputRoom(int32_t a_nBytes)
+void CScriptCompiler::GrowOutput(int32_t a_nBytes)
 {
     const size_t l_nNeeded = static_cast<size_t>(m_nOutputCodeLength) + static_cast<size_t>(a_nBytes);
-    if (l_nNeeded <= m_aOutputCode.size()) {
-        return;
-    }
     size_t l_nCapacity = m_aOutputCode.size();
     while (l_nCapacity < l_nNeeded) {
         l_nCapacity += kOutputBufferStep;
     }
     m_aOutputCode.resize(l_nCapacity);
-}
-
-void CScriptCompiler::WriteOutputBytes(const void* a_pBytes, int32_t a_nCount)
-{
-    EnsureOutputRoom(a_nCount);
-    memcpy(m_aOutputCode.data() + m_nOutputCodeLength, a_pBytes, static_cast<size_t>(a_nCount));
-    m_nOutputCodeLength += a_nCount;
 }
 
 void CScriptCompiler::WriteListingLine(const char* a_pText)

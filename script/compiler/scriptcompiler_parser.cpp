@@ -279,6 +279,7 @@ int32_t CScriptCompiler::RunRule(const CScriptParseStackEntry& e)
     case RULE_PRIMARY: l_nResult = ParsePrimary(e); break;
     case RULE_CONSTANT: l_nResult = ParseConstant(e); break;
     case RULE_OPERATOR_LEVELS: l_nResult = ParseOperatorLevels(e); break;
+    case RULE_OPERAND_TAIL: l_nResult = ParseOperandTail(e); break;
     default:
         if (e.m_nRule >= RULE_LOGICAL_OR && e.m_nRule <= RULE_MULTIPLICATIVE) {
             l_nResult = ParseBinaryLevel(e);
@@ -703,6 +704,8 @@ int32_t CScriptCompiler::ParseBlock(const CScriptParseStackEntry& e)
 }
 
 // statement-list -> statement { statement }       (up to "}" or the end of the file)
+// The list is handed on as its first item, which links the rest: only the first item waits for
+// the end of the list (alternative 1); the items after it (alternative 3) wait for nothing.
 int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
 {
     const int32_t t = m_nTokenStatus;
@@ -716,15 +719,17 @@ int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
         if (l_pNode != nullptr) {
             l_pNode->m_pRight = l_pItem;
         }
-        PushStackEntry(RULE_STATEMENT_LIST, 1, 1, l_pItem);
+        PushStackEntry(RULE_STATEMENT_LIST, l_pNode != nullptr ? 3 : 1, 1, l_pItem);
         return RunRule(RULE_STATEMENT, 0, 0);
     }
-    if (e.m_nAlternative == 1 && e.m_nStep == 1) {
+    if ((e.m_nAlternative == 1 || e.m_nAlternative == 3) && e.m_nStep == 1) {
         l_pNode->m_pLeft = e.m_pReturnTree;
         if (e.m_pReturnTree != nullptr && IsControlStatement(e.m_pReturnTree)) {
             l_pNode->m_nKind = NODE_CONTROL_ITEM;
         }
-        PushStackEntry(RULE_STATEMENT_LIST, 1, 2, l_pNode);
+        if (e.m_nAlternative == 1) {
+            PushStackEntry(RULE_STATEMENT_LIST, 1, 2, l_pNode);
+        }
         return RunRule(RULE_STATEMENT_LIST, 0, 0, l_pNode);
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 2) {
@@ -1458,9 +1463,8 @@ int32_t CScriptCompiler::ParseAssignment(const CScriptParseStackEntry& e)
 {
     const int32_t t = m_nTokenStatus;
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        PushStackEntry(RULE_ASSIGNMENT, 1, 1);
-        PushStackEntry(RULE_CONDITIONAL, 1, 1);
-        PushStackEntry(RULE_OPERATOR_LEVELS, RULE_LOGICAL_OR, RULE_MULTIPLICATIVE);
+        // Stands for ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and every binary level.
+        PushStackEntry(RULE_OPERAND_TAIL, 2, 0);
         return RunRule(RULE_UNARY, 0, 0);
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 1) {
@@ -1507,8 +1511,9 @@ int32_t CScriptCompiler::ParseConditional(const CScriptParseStackEntry& e)
     const int32_t a = e.m_nAlternative;
     const int32_t s = e.m_nStep;
     if (a == 0 && s == 0) {
-        PushStackEntry(RULE_CONDITIONAL, 1, 1);
-        return RunRule(RULE_LOGICAL_OR, 0, 0);
+        // Stands for CONDITIONAL (1, 1) and every binary level, logical-or the outermost.
+        PushStackEntry(RULE_OPERAND_TAIL, 1, 0);
+        return RunRule(RULE_UNARY, 0, 0);
     }
     if (a == 1 && s == 1) {
         if (t != TOKEN_QUESTION_MARK) {
@@ -1592,6 +1597,35 @@ int32_t CScriptCompiler::ParseOperatorLevels(const CScriptParseStackEntry& e)
         PushStackEntry(r, 1, 3, CreateNode(l_nOperator, e.m_pReturnTree, nullptr));
         PushStackEntry(r + 1, 0, 0);
         return kParseConsumed;
+    }
+    SetStackReturnTree(e.m_pReturnTree);
+    return kParsePass;
+}
+
+// The entry after a first operand. An operator puts back the entries it stands for and the levels
+// go on as they would have; "?" puts back the assignment's and goes on in the conditional; any
+// other token ends the conditional and goes to the assignment, or is passed on.
+int32_t CScriptCompiler::ParseOperandTail(const CScriptParseStackEntry& e)
+{
+    const bool l_bAssignment = e.m_nAlternative == 2;
+    if (e.m_nAlternative != 1 && !l_bAssignment) {
+        return SCRIPT_ERROR_SYNTAX;
+    }
+    if (OperatorLevel(m_nTokenStatus) >= 0) {
+        if (l_bAssignment) {
+            PushStackEntry(RULE_ASSIGNMENT, 1, 1);
+        }
+        PushStackEntry(RULE_CONDITIONAL, 1, 1);
+        return ParseOperatorLevels({RULE_OPERATOR_LEVELS, RULE_LOGICAL_OR, RULE_MULTIPLICATIVE, nullptr, e.m_pReturnTree});
+    }
+    if (m_nTokenStatus == TOKEN_QUESTION_MARK) {
+        if (l_bAssignment) {
+            PushStackEntry(RULE_ASSIGNMENT, 1, 1);
+        }
+        return ParseConditional({RULE_CONDITIONAL, 1, 1, nullptr, e.m_pReturnTree});
+    }
+    if (l_bAssignment) {
+        return ParseAssignment({RULE_ASSIGNMENT, 1, 1, nullptr, e.m_pReturnTree});
     }
     SetStackReturnTree(e.m_pReturnTree);
     return kParsePass;

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -87,6 +88,10 @@ enum : int32_t {
     // A run of binary levels, all waiting for their left operand: the alternative is the outermost
     // level, the step the innermost.
     RULE_OPERATOR_LEVELS = 36,
+    // What waits after the first operand of a conditional (alternative 1: the conditional and
+    // every binary level) or of an assignment (alternative 2: the assignment as well), as one
+    // entry; it stands for those entries until the token shows which of them acts.
+    RULE_OPERAND_TAIL = 37,
 };
 
 struct CScriptCompilerHashEntry {
@@ -171,7 +176,6 @@ public:
     static constexpr int32_t kMaxStructureFields = 4096;
     static constexpr int32_t kMaxVariables = 1024;
     static constexpr int32_t kOutputBufferStep = 524288;  // the output buffer grows by 512 KiB
-    static constexpr int32_t kOutputBufferReserve = 200;   // grown after a node with less room left
     static constexpr int32_t kLabelBuckets = 4096;
     static constexpr int32_t kMaxCallArguments = 32;
     static constexpr int32_t kMaxDebugFileNames = 64;
@@ -620,6 +624,7 @@ private:
     int32_t ParseConditional(const CScriptParseStackEntry& a_entry);
     int32_t ParseBinaryLevel(const CScriptParseStackEntry& a_entry);
     int32_t ParseOperatorLevels(const CScriptParseStackEntry& a_entry);
+    int32_t ParseOperandTail(const CScriptParseStackEntry& a_entry);
     int32_t ParseUnary(const CScriptParseStackEntry& a_entry);
     int32_t ParsePostfix(const CScriptParseStackEntry& a_entry);
     int32_t ParsePrimary(const CScriptParseStackEntry& a_entry);
@@ -673,8 +678,19 @@ private:
     // Back end (scriptcompiler_emit.cpp): emitters write the binary form or the listing line and
     // advance the code address by the binary size.
     void ResetGenerator();
-    void EnsureOutputRoom(int32_t a_nBytes);
-    void WriteOutputBytes(const void* a_pBytes, int32_t a_nCount);
+    void EnsureOutputRoom(int32_t a_nBytes)
+    {
+        if (static_cast<size_t>(m_nOutputCodeLength) + static_cast<size_t>(a_nBytes) > m_aOutputCode.size()) {
+            GrowOutput(a_nBytes);
+        }
+    }
+    void GrowOutput(int32_t a_nBytes);
+    void WriteOutputBytes(const void* a_pBytes, int32_t a_nCount)
+    {
+        EnsureOutputRoom(a_nCount);
+        std::memcpy(m_aOutputCode.data() + m_nOutputCodeLength, a_pBytes, static_cast<size_t>(a_nCount));
+        m_nOutputCodeLength += a_nCount;
+    }
     void WriteListingLine(const char* a_pText);
     void WriteListingText(const char* a_pFormat, ...) __attribute__((format(printf, 2, 3)));
     int32_t EmitInstruction(const uint8_t* a_pBytes, int32_t a_nCount, const CTavString& a_sListing);
