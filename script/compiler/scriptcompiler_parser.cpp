@@ -1433,8 +1433,9 @@ int32_t CScriptCompiler::ParseArgumentSeparator(const CScriptParseStackEntry& e)
 int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 {
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        PushStackEntry(RULE_CONDITION, 1, 1);
-        return RunRule(RULE_VALUE, 0, 0);
+        // Stands for CONDITION (1, 1), VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
+        PushStackEntry(RULE_OPERAND_TAIL, 4, 0);
+        return RunRule(RULE_UNARY, 0, 0);
     }
     SetStackReturnTree(CreateNode(NODE_INTEGER_EXPRESSION, e.m_pReturnTree, nullptr));
     return kParsePass;
@@ -1444,8 +1445,9 @@ int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 {
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        PushStackEntry(RULE_VALUE, 1, 1);
-        return RunRule(RULE_EXPRESSION, 0, 0);
+        // Stands for VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
+        PushStackEntry(RULE_OPERAND_TAIL, 3, 0);
+        return RunRule(RULE_UNARY, 0, 0);
     }
     SetStackReturnTree(CreateNode(NODE_VALUE_EXPRESSION, e.m_pReturnTree, nullptr));
     return kParsePass;
@@ -1602,32 +1604,58 @@ int32_t CScriptCompiler::ParseOperatorLevels(const CScriptParseStackEntry& e)
     return kParsePass;
 }
 
+// The entries an operand tail stands for, outermost first, as far as the one that acts next.
+void CScriptCompiler::PushOperandTailEntries(int32_t a_nAlternative, bool a_bAssignment, bool a_bConditional)
+{
+    if (a_nAlternative >= 4) {
+        PushStackEntry(RULE_CONDITION, 1, 1);
+    }
+    if (a_nAlternative >= 3) {
+        PushStackEntry(RULE_VALUE, 1, 1);
+    }
+    if (a_bAssignment && a_nAlternative >= 2) {
+        PushStackEntry(RULE_ASSIGNMENT, 1, 1);
+    }
+    if (a_bConditional) {
+        PushStackEntry(RULE_CONDITIONAL, 1, 1);
+    }
+}
+
 // The entry after a first operand. An operator puts back the entries it stands for and the levels
-// go on as they would have; "?" puts back the assignment's and goes on in the conditional; any
-// other token ends the conditional and goes to the assignment, or is passed on.
+// go on as they would have; "?" puts back the ones outside the conditional and goes on in it; an
+// assignment operator puts back the ones outside the assignment and goes on in it; any other token
+// ends the operand: the value and the condition wrap it and it is passed on.
 int32_t CScriptCompiler::ParseOperandTail(const CScriptParseStackEntry& e)
 {
-    const bool l_bAssignment = e.m_nAlternative == 2;
-    if (e.m_nAlternative != 1 && !l_bAssignment) {
+    const int32_t a = e.m_nAlternative;
+    if (a < 1 || a > 4) {
         return SCRIPT_ERROR_SYNTAX;
     }
-    if (OperatorLevel(m_nTokenStatus) >= 0) {
-        if (l_bAssignment) {
-            PushStackEntry(RULE_ASSIGNMENT, 1, 1);
-        }
-        PushStackEntry(RULE_CONDITIONAL, 1, 1);
+    const int32_t t = m_nTokenStatus;
+    if (OperatorLevel(t) >= 0) {
+        PushOperandTailEntries(a, true, true);
         return ParseOperatorLevels({RULE_OPERATOR_LEVELS, RULE_LOGICAL_OR, RULE_MULTIPLICATIVE, nullptr, e.m_pReturnTree});
     }
-    if (m_nTokenStatus == TOKEN_QUESTION_MARK) {
-        if (l_bAssignment) {
-            PushStackEntry(RULE_ASSIGNMENT, 1, 1);
-        }
+    if (t == TOKEN_QUESTION_MARK) {
+        PushOperandTailEntries(a, true, false);
         return ParseConditional({RULE_CONDITIONAL, 1, 1, nullptr, e.m_pReturnTree});
     }
-    if (l_bAssignment) {
+    if (a == 1) {
+        SetStackReturnTree(e.m_pReturnTree);
+        return kParsePass;
+    }
+    if (FindAssignmentOperator(t) != nullptr) {
+        PushOperandTailEntries(a, false, false);
         return ParseAssignment({RULE_ASSIGNMENT, 1, 1, nullptr, e.m_pReturnTree});
     }
-    SetStackReturnTree(e.m_pReturnTree);
+    CScriptParseTreeNode* l_pTree = e.m_pReturnTree;
+    if (a >= 3) {
+        l_pTree = CreateNode(NODE_VALUE_EXPRESSION, l_pTree, nullptr);
+    }
+    if (a >= 4) {
+        l_pTree = CreateNode(NODE_INTEGER_EXPRESSION, l_pTree, nullptr);
+    }
+    SetStackReturnTree(l_pTree);
     return kParsePass;
 }
 
