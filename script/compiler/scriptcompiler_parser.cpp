@@ -1435,7 +1435,7 @@ int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         // Stands for CONDITION (1, 1), VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
         PushStackEntry(RULE_OPERAND_TAIL, 4, 0);
-        return RunRule(RULE_UNARY, 0, 0);
+        return ParseFirstOperand();
     }
     SetStackReturnTree(CreateNode(NODE_INTEGER_EXPRESSION, e.m_pReturnTree, nullptr));
     return kParsePass;
@@ -1447,7 +1447,7 @@ int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         // Stands for VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
         PushStackEntry(RULE_OPERAND_TAIL, 3, 0);
-        return RunRule(RULE_UNARY, 0, 0);
+        return ParseFirstOperand();
     }
     SetStackReturnTree(CreateNode(NODE_VALUE_EXPRESSION, e.m_pReturnTree, nullptr));
     return kParsePass;
@@ -1467,7 +1467,7 @@ int32_t CScriptCompiler::ParseAssignment(const CScriptParseStackEntry& e)
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         // Stands for ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and every binary level.
         PushStackEntry(RULE_OPERAND_TAIL, 2, 0);
-        return RunRule(RULE_UNARY, 0, 0);
+        return ParseFirstOperand();
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 1) {
         const AssignmentOperator* l_pOperator = FindAssignmentOperator(t);
@@ -1515,7 +1515,7 @@ int32_t CScriptCompiler::ParseConditional(const CScriptParseStackEntry& e)
     if (a == 0 && s == 0) {
         // Stands for CONDITIONAL (1, 1) and every binary level, logical-or the outermost.
         PushStackEntry(RULE_OPERAND_TAIL, 1, 0);
-        return RunRule(RULE_UNARY, 0, 0);
+        return ParseFirstOperand();
     }
     if (a == 1 && s == 1) {
         if (t != TOKEN_QUESTION_MARK) {
@@ -1604,6 +1604,24 @@ int32_t CScriptCompiler::ParseOperatorLevels(const CScriptParseStackEntry& e)
     return kParsePass;
 }
 
+// The first operand under an operand tail (on top of the stack): a unary expression, whose postfix
+// rule, where no prefix operator comes first, is the tail's to stand for.
+int32_t CScriptCompiler::ParseFirstOperand()
+{
+    switch (m_nTokenStatus) {
+    case TOKEN_MINUS:
+    case TOKEN_TILDE:
+    case TOKEN_BOOLEAN_NOT:
+    case TOKEN_INCREMENT:
+    case TOKEN_DECREMENT:
+        return RunRule(RULE_UNARY, 0, 0);
+    default:
+        break;
+    }
+    m_pSRStack[m_nSRStackTop].m_nStep = 1;
+    return ParsePrimary({RULE_PRIMARY, 0, 0, nullptr, nullptr});
+}
+
 // The entries an operand tail stands for, outermost first, as far as the one that acts next.
 void CScriptCompiler::PushOperandTailEntries(int32_t a_nAlternative, bool a_bAssignment, bool a_bConditional)
 {
@@ -1632,6 +1650,11 @@ int32_t CScriptCompiler::ParseOperandTail(const CScriptParseStackEntry& e)
         return SCRIPT_ERROR_SYNTAX;
     }
     const int32_t t = m_nTokenStatus;
+    if (e.m_nStep == 1 && (t == TOKEN_STRUCTURE_PART || t == TOKEN_INCREMENT || t == TOKEN_DECREMENT)) {
+        // The postfix rule acts: the tail waits under it again, for the postfix rule no more.
+        PushStackEntry(RULE_OPERAND_TAIL, a, 0);
+        return ParsePostfix({RULE_POSTFIX, 1, 2, nullptr, e.m_pReturnTree});
+    }
     if (OperatorLevel(t) >= 0) {
         PushOperandTailEntries(a, true, true);
         return ParseOperatorLevels({RULE_OPERATOR_LEVELS, RULE_LOGICAL_OR, RULE_MULTIPLICATIVE, nullptr, e.m_pReturnTree});

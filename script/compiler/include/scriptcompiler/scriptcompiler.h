@@ -91,7 +91,8 @@ enum : int32_t {
     // What waits after the first operand of a conditional (alternative 1: the conditional and
     // every binary level), of an assignment (2: the assignment as well), of a value (3: and the
     // value) or of a condition (4: and the condition), as one entry; it stands for those entries
-    // until the token shows which of them acts.
+    // until the token shows which of them acts. At step 1 it also stands for the operand's postfix
+    // rule, which waits for "." , "++" or "--".
     RULE_OPERAND_TAIL = 37,
 };
 
@@ -627,6 +628,7 @@ private:
     int32_t ParseOperatorLevels(const CScriptParseStackEntry& a_entry);
     int32_t ParseOperandTail(const CScriptParseStackEntry& a_entry);
     void PushOperandTailEntries(int32_t a_nAlternative, bool a_bAssignment, bool a_bConditional);
+    int32_t ParseFirstOperand();
     int32_t ParseUnary(const CScriptParseStackEntry& a_entry);
     int32_t ParsePostfix(const CScriptParseStackEntry& a_entry);
     int32_t ParsePrimary(const CScriptParseStackEntry& a_entry);
