@@ -276,7 +276,7 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
                 if (l_nResult < 0) {
                     return l_nResult;
                 }
-                }
+            }
             l_frame.m_nStage = 2;
             if (l_pNode->m_pRight != nullptr) {
                 l_stack.push_back({l_pNode->m_pRight, 0});

@@ -131,17 +131,13 @@ void CScriptCompiler::WriteListingText(const char* a_pFormat, ...)
 
 // ---- Instructions --------------------------------------------------------------------------
 
-int32_t CScriptCompiler::EmitInstruction(const uint8_t* a_pBytes, int32_t a_nCount, const CTavString& a_sListing)
+int32_t CScriptCompiler::EmitListingInstruction(int32_t a_nCount, const CTavString& a_sListing)
 {
     const int32_t l_nPosition = m_nOutputCodeLength;
-    if (m_bOutputListing) {
-        char l_aAddress[32];
-        snprintf(l_aAddress, sizeof l_aAddress, "  %08x   ", Bits(m_nOutputCodeAddress));
-        WriteListingLine(l_aAddress);
-        WriteOutputBytes(a_sListing.CStr(), a_sListing.GetLength());
-    } else {
-        WriteOutputBytes(a_pBytes, a_nCount);
-    }
+    char l_aAddress[32];
+    snprintf(l_aAddress, sizeof l_aAddress, "  %08x   ", Bits(m_nOutputCodeAddress));
+    WriteListingLine(l_aAddress);
+    WriteOutputBytes(a_sListing.CStr(), a_sListing.GetLength());
     m_nOutputCodeAddress += a_nCount;
     return l_nPosition;
 }

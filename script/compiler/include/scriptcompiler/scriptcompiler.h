@@ -697,7 +697,18 @@ private:
     }
     void WriteListingLine(const char* a_pText);
     void WriteListingText(const char* a_pFormat, ...) __attribute__((format(printf, 2, 3)));
-    int32_t EmitInstruction(const uint8_t* a_pBytes, int32_t a_nCount, const CTavString& a_sListing);
+    // The binary form is written here, so that the emitters' fixed sizes become plain moves.
+    int32_t EmitInstruction(const uint8_t* a_pBytes, int32_t a_nCount, const CTavString& a_sListing)
+    {
+        if (m_bOutputListing) {
+            return EmitListingInstruction(a_nCount, a_sListing);
+        }
+        const int32_t l_nPosition = m_nOutputCodeLength;
+        WriteOutputBytes(a_pBytes, a_nCount);
+        m_nOutputCodeAddress += a_nCount;
+        return l_nPosition;
+    }
+    int32_t EmitListingInstruction(int32_t a_nCount, const CTavString& a_sListing);
     int32_t EmitSimple(uint8_t a_nOpcode, uint8_t a_nType);
     int32_t EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
     int32_t EmitRsadd(uint8_t a_nSlotType);
