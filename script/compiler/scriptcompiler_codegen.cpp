@@ -157,8 +157,11 @@ int32_t CScriptCompiler::AddStructureToTypeStack(const CTavString& a_sStructureN
 
 int32_t CScriptCompiler::FindVariable(const CTavString& a_sName) const
 {
+    // Most names are a letter or two: the first one settles most comparisons without a call.
+    const char l_cFirst = a_sName.CStr()[0];
     for (int32_t i = m_nOccupiedVariables; i >= 0; --i) {
-        if (m_pcVarStackList[i].m_sVarName == a_sName) {
+        const CTavString& l_sVariable = m_pcVarStackList[i].m_sVarName;
+        if (l_sVariable.CStr()[0] == l_cFirst && l_sVariable == a_sName) {
             return i;
         }
     }

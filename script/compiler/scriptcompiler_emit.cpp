@@ -86,6 +86,8 @@ void CScriptCompiler::ResetGenerator()
     m_nOccupiedVariables = -1;
 
     m_asDebugFileNames.clear();
+    m_nLastTraceFileReference = -1;
+    m_nLastTraceFile = -1;
     m_nOpenLine = -1;
     m_nOpenLineFile = -1;
     m_nOpenLineNesting = 0;

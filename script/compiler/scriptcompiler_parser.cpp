@@ -217,15 +217,6 @@ CScriptParseTreeNode* CScriptCompiler::WrapBody(CScriptParseTreeNode* a_pStateme
     }
 }
 
-int32_t CScriptCompiler::HandleParserToken()
-{
-    const int32_t l_nResult = ParseToken();
-    if (l_nResult >= 0 && m_bCompileFileNamesFull) {
-        return SCRIPT_ERROR_INCLUDE_TOO_DEEP;  // a 65th source file in one compile
-    }
-    return l_nResult;
-}
-
 int32_t CScriptCompiler::ParseToken()
 {
     for (;;) {

@@ -349,7 +349,14 @@ public:
 
     // --- Grammar (scriptcompiler_parser.cpp) ------------------------------------------------
     // One token: 0 when consumed, else a negative error code.
-    int32_t HandleParserToken();
+    int32_t HandleParserToken()
+    {
+        const int32_t l_nResult = ParseToken();
+        if (l_nResult >= 0 && m_bCompileFileNamesFull) {
+            return SCRIPT_ERROR_INCLUDE_TOO_DEEP;  // a 65th source file in one compile
+        }
+        return l_nResult;
+    }
 
     // --- Error reporting (scriptcompiler.cpp) ------------------------------------------------
     int32_t ReportParseError(int32_t a_nCode);
@@ -569,6 +576,8 @@ public:
 
     // Debug traces.
     std::vector<CTavString> m_asDebugFileNames;
+    int32_t m_nLastTraceFileReference = -1;  // the file of the last line trace and its number
+    int32_t m_nLastTraceFile = -1;
     int32_t m_nOpenLine;
     int32_t m_nOpenLineFile;
     int32_t m_nOpenLineNesting;
