@@ -51,6 +51,115 @@ bool HasInVisit(int32_t a_nKind)
     }
 }
 
+// The kinds PreVisitNode acts on (ORDER PREVISIT: its cases), engine structure types and every kind
+// it does not know (which it reports); the walk skips the call for the rest.
+bool HasPreVisit(int32_t a_nKind)
+{
+    switch (a_nKind) {
+    case NODE_CONST:
+    case NODE_GLOBAL_VARIABLES:
+    case NODE_FUNCTION:
+    case NODE_COMPOUND_STATEMENT:
+    case NODE_STATEMENT_ITEM:
+    case NODE_CONTROL_ITEM:
+    case NODE_INTEGER_EXPRESSION:
+    case NODE_VALUE_EXPRESSION:
+    case NODE_STRUCTURE_DEFINITION:
+    case NODE_TYPE_INT:
+    case NODE_TYPE_FLOAT:
+    case NODE_TYPE_STRING:
+    case NODE_TYPE_OBJECT:
+    case NODE_TYPE_STRUCT:
+    case NODE_PRE_INCREMENT:
+    case NODE_PRE_DECREMENT:
+    case NODE_CALL:
+    case NODE_ACTION_ARGUMENT:
+    case NODE_IF_CONDITION:
+    case NODE_IF_CHOICE:
+    case NODE_CONDITIONAL_CHOICE:
+    case NODE_WHILE:
+    case NODE_DO_WHILE:
+    case NODE_SWITCH:
+    case NODE_CASE:
+        return true;
+    default:
+        return (a_nKind >= NODE_TYPE_ENGINE_STRUCTURE_0 && a_nKind <= NODE_TYPE_ENGINE_STRUCTURE_9) || !IsKnownNodeKind(a_nKind);
+    }
+}
+
+// The kinds PostVisitNode acts on (ORDER POSTVISIT: its cases); the walk skips the call for the rest.
+bool HasPostVisit(int32_t a_nKind)
+{
+    switch (a_nKind) {
+    case NODE_COMPOUND_STATEMENT:
+    case NODE_INTEGER_EXPRESSION:
+    case NODE_VALUE_EXPRESSION:
+    case NODE_VARIABLE_DECLARATION:
+    case NODE_VARIABLE:
+    case NODE_ASSIGNMENT:
+    case NODE_STRUCTURE_PART:
+    case NODE_STRUCTURE_DEFINITION:
+    case NODE_CONSTANT_INT:
+    case NODE_CONSTANT_FLOAT:
+    case NODE_CONSTANT_STRING:
+    case NODE_CONSTANT_OBJECT:
+    case NODE_CONSTANT_VECTOR:
+    case NODE_LOGICAL_OR:
+    case NODE_LOGICAL_AND:
+    case NODE_BITWISE_OR:
+    case NODE_BITWISE_XOR:
+    case NODE_BITWISE_AND:
+    case NODE_EQUAL:
+    case NODE_NOT_EQUAL:
+    case NODE_GREATER_EQUAL:
+    case NODE_GREATER:
+    case NODE_LESS:
+    case NODE_LESS_EQUAL:
+    case NODE_SHIFT_LEFT:
+    case NODE_SHIFT_RIGHT:
+    case NODE_UNSIGNED_SHIFT_RIGHT:
+    case NODE_ADD:
+    case NODE_SUBTRACT:
+    case NODE_MULTIPLY:
+    case NODE_DIVIDE:
+    case NODE_MODULUS:
+    case NODE_NEGATE:
+    case NODE_ONES_COMPLEMENT:
+    case NODE_LOGICAL_NOT:
+    case NODE_POST_INCREMENT:
+    case NODE_POST_DECREMENT:
+    case NODE_PRE_INCREMENT:
+    case NODE_PRE_DECREMENT:
+    case NODE_GLOBAL_VARIABLES:
+    case NODE_FUNCTION:
+    case NODE_FUNCTION_IDENTIFIER:
+    case NODE_PARAMETER:
+    case NODE_RETURN:
+    case NODE_CALL:
+    case NODE_ARGUMENT:
+    case NODE_ACTION_ARGUMENT:
+    case NODE_IF_CONDITION:
+    case NODE_IF_CHOICE:
+    case NODE_IF:
+    case NODE_CONDITIONAL:
+    case NODE_CONDITIONAL_CHOICE:
+    case NODE_CONDITIONAL_CONDITION:
+    case NODE_LOOP_CONDITION:
+    case NODE_DO_CONDITION:
+    case NODE_WHILE:
+    case NODE_DO_WHILE:
+    case NODE_SWITCH_CONDITION:
+    case NODE_SWITCH:
+    case NODE_DEFAULT:
+    case NODE_BREAK:
+    case NODE_CONTINUE:
+    case NODE_CONTINUE_POINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A statement item whose statement declares: its slots are the variable, not a leftover.
 bool IsDeclaration(const CScriptParseTreeNode* a_pStatement)
 {
@@ -258,7 +367,7 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
         CScriptParseTreeNode* l_pNode = l_frame.m_pNode;
         int32_t l_nResult = 0;
         if (l_frame.m_nStage == 0) {
-            l_nResult = PreVisitNode(l_pNode);
+            l_nResult = HasPreVisit(l_pNode->m_nKind) ? PreVisitNode(l_pNode) : 0;
             if (l_nResult < 0) {
                 return l_nResult;
             }
@@ -286,15 +395,18 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
                 continue;
             }
         }
-        l_nResult = PostVisitNode(l_pNode);
-        if (l_nResult < 0) {
-            return l_nResult;
+        if (HasPostVisit(l_pNode->m_nKind)) {
+            l_nResult = PostVisitNode(l_pNode);
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
         }
         l_stack.pop_back();
     }
     return 0;
 }
 
+// ORDER PREVISIT: a kind added here goes into HasPreVisit as well.
 int32_t CScriptCompiler::PreVisitNode(CScriptParseTreeNode* a_pNode)
 {
     const int32_t l_nKind = a_pNode->m_nKind;
@@ -448,6 +560,7 @@ int32_t CScriptCompiler::InVisitNode(CScriptParseTreeNode* a_pNode)
     }
 }
 
+// ORDER POSTVISIT: a kind added here goes into HasPostVisit as well.
 int32_t CScriptCompiler::PostVisitNode(CScriptParseTreeNode* a_pNode)
 {
     switch (a_pNode->m_nKind) {
