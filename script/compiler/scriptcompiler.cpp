@@ -444,7 +444,20 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             break;  // byte 0xFF ends the text
         }
         const int32_t l_nNext = i + 1 < a_nLength ? static_cast<signed char>(a_pText[i + 1]) : -1;
-        const int32_t l_nUsed = ParseCharacter(l_nCharacter, l_nNext);
+        int32_t l_nUsed = 0;
+        if ((m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME) && (l_nClass & kFeedNameCharacter) == 0 &&
+            l_nCharacter != '.') {
+            // Neither a digit, a letter nor a point: whatever name was under way ends, and the
+            // character is an operator's or is skipped, as the lexer would find.
+            if (m_nTokenStatus == TOKEN_NAME) {
+                l_nUsed = FinishName();
+            }
+            if (l_nUsed >= 0) {
+                l_nUsed = ReadOperator(l_nCharacter, l_nNext);
+            }
+        } else {
+            l_nUsed = ParseCharacter(l_nCharacter, l_nNext);
+        }
         if (l_nUsed < 0) {
             return l_nUsed;
         }
