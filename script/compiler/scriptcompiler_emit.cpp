@@ -383,7 +383,7 @@ int32_t CScriptCompiler::EmitReturn(const char* a_pListing)
 
 // ---- Stack model ---------------------------------------------------------------------------
 
-void CScriptCompiler::PushSlots(uint8_t a_nSlotType, int32_t a_nCount)
+void CScriptCompiler::PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount)
 {
     for (int32_t i = 0; i < a_nCount; ++i) {
         if (static_cast<size_t>(m_nStackCurrentDepth) >= m_aStackTypes.size()) {

@@ -741,7 +741,16 @@ private:
     int32_t EmitReturn(const char* a_pListing);
 
     // Code generation helpers.
-    void PushSlots(uint8_t a_nSlotType, int32_t a_nCount);
+    // Most pushes are one slot with room left: those stay inline.
+    void PushSlots(uint8_t a_nSlotType, int32_t a_nCount)
+    {
+        if (a_nCount == 1 && static_cast<size_t>(m_nStackCurrentDepth) < m_aStackTypes.size()) {
+            m_aStackTypes[static_cast<size_t>(m_nStackCurrentDepth++)] = a_nSlotType;
+            return;
+        }
+        PushSlotsGrowing(a_nSlotType, a_nCount);
+    }
+    void PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount);
     void PopSlots(int32_t a_nCount);
     uint8_t TopSlotType() const;
     int32_t TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const;
