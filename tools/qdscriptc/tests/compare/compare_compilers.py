@@ -7,8 +7,8 @@ Every script is compiled by both programs in the normal, -l and -g modes, each i
 its own; the exit status, the messages (folder names made alike) and every file written must be
 the same byte for byte. Scripts: the given ones, every .nss of the repository's demo data and of
 the tool's tests, the files of each corpus folder (compiled against the fuzz target's
-declarations), and N mutants of them (bytes dropped, doubled or swapped, by a fixed seed) so that
-the error paths are compared too.
+declarations), and N mutants of them (lines or bytes dropped, doubled or swapped, by a fixed seed)
+so that the error paths are compared too.
 """
 import argparse
 import os
@@ -54,7 +54,26 @@ def run(program, args, out):
     return (p.returncode, text, files)
 
 
+def mutate_lines(data, rng):
+    lines = data.split(b"\n")
+    for _ in range(rng.randint(1, 3)):
+        if len(lines) < 2:
+            break
+        i = rng.randrange(len(lines))
+        kind = rng.randrange(3)
+        if kind == 0:
+            lines.insert(i, lines[i])
+        elif kind == 1:
+            del lines[i]
+        elif i + 1 < len(lines):
+            lines[i], lines[i + 1] = lines[i + 1], lines[i]
+    return b"\n".join(lines)
+
+
 def mutate(data, rng):
+    # Half of the mutants keep whole lines, so that many still compile and their code is compared.
+    if rng.randrange(2) == 0:
+        return mutate_lines(data, rng)
     data = bytearray(data)
     for _ in range(rng.randint(1, 4)):
         if not data:
@@ -116,8 +135,6 @@ def main():
     base = list(cases)
     for k in range(a.mutations):
         name, inc, spec, text = base[rng.randrange(len(base))]
-        if len(text) > 200000:
-            text = text[:rng.randint(1000, 40000)]
         cases.append(("mut%04d_%s" % (k, name), inc, spec, mutate(text, rng)))
 
     differences = 0
