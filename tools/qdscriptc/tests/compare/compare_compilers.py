@@ -2,6 +2,7 @@
 """Runs two builds of qdscriptc side by side and reports every difference in what they produce.
 
     compare_compilers.py OLD NEW WORK [--mutations N] [--corpus DIR ...] [--script FILE ...]
+                         [--declarations FILE]    (the -s file of the given scripts)
 
 Every script is compiled by both programs in the normal, -l and -g modes, each into a folder of
 its own; the exit status, the messages (folder names made alike) and every file written must be
@@ -101,7 +102,7 @@ def main():
     ap.add_argument("--mutations", type=int, default=300)
     ap.add_argument("--corpus", action="append", default=[])
     ap.add_argument("--script", action="append", default=[])
-    ap.add_argument("--spec", default=None, help="identifier specification for the given scripts")
+    ap.add_argument("--declarations", default=None, help="identifier declarations (-s) for the given scripts")
     a = ap.parse_args()
 
     work = os.path.abspath(a.work)
@@ -113,18 +114,18 @@ def main():
     with open(os.path.join(src, "lib.nss"), "w") as f:
         f.write(FUZZ_LIB)
 
-    # (name, folder of includes, specification or None for the game's own, text)
+    # (name, folder of includes, declarations or None for the game's own, text)
     cases = []
     for path in a.script:
-        cases.append((os.path.basename(path), os.path.dirname(os.path.abspath(path)), a.spec, open(path, "rb").read()))
+        cases.append((os.path.basename(path), os.path.dirname(os.path.abspath(path)), a.declarations, open(path, "rb").read()))
     for root in ["data/demo", "data/rules", "tools/qdscriptc/tests"]:
         for dirpath, _, names in os.walk(os.path.join(REPO, root)):
             for name in sorted(names):
                 if name.endswith(".nss"):
-                    spec = None
+                    decl = None
                     if "tools/qdscriptc/tests" in dirpath:
-                        spec = os.path.join(REPO, "tools/qdscriptc/tests/qdscript.nss")
-                    cases.append((name, dirpath, spec, open(os.path.join(dirpath, name), "rb").read()))
+                        decl = os.path.join(REPO, "tools/qdscriptc/tests/qdscript.nss")
+                    cases.append((name, dirpath, decl, open(os.path.join(dirpath, name), "rb").read()))
     for folder in a.corpus:
         for name in sorted(os.listdir(folder)):
             path = os.path.join(folder, name)
@@ -134,13 +135,13 @@ def main():
     rng = random.Random(153)
     base = list(cases)
     for k in range(a.mutations):
-        name, inc, spec, text = base[rng.randrange(len(base))]
-        cases.append(("mut%04d_%s" % (k, name), inc, spec, mutate(text, rng)))
+        name, inc, decl, text = base[rng.randrange(len(base))]
+        cases.append(("mut%04d_%s" % (k, name), inc, decl, mutate(text, rng)))
 
     differences = 0
     compared = 0
     failed = 0
-    for index, (name, inc, spec, text) in enumerate(cases):
+    for index, (name, inc, decl, text) in enumerate(cases):
         folder = os.path.join(work, "c%05d" % index)
         os.makedirs(folder)
         script = os.path.join(folder, name)
@@ -148,8 +149,8 @@ def main():
             f.write(text)
         for mode in MODES:
             args = list(mode)
-            if spec:
-                args += ["-s", spec]
+            if decl:
+                args += ["-s", decl]
             args += ["-i", inc, "-i", src]
             old = run(a.old, args + [script], os.path.join(folder, "old"))
             new = run(a.new, args + [script], os.path.join(folder, "new"))
