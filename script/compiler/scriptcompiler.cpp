@@ -352,6 +352,29 @@ constexpr std::array<uint8_t, 256> MakeFeedClasses()
 
 constexpr std::array<uint8_t, 256> kFeedClasses = MakeFeedClasses();
 
+// The one-character tokens (punctuation that starts no longer token), TOKEN_NONE for the rest.
+constexpr std::array<int32_t, 256> MakeFeedSingles()
+{
+    std::array<int32_t, 256> l_singles{};
+    for (int32_t& l_nToken : l_singles) {
+        l_nToken = TOKEN_NONE;
+    }
+    l_singles['('] = TOKEN_LEFT_PARENTHESIS;
+    l_singles[')'] = TOKEN_RIGHT_PARENTHESIS;
+    l_singles['['] = TOKEN_LEFT_SQUARE_BRACKET;
+    l_singles[']'] = TOKEN_RIGHT_SQUARE_BRACKET;
+    l_singles['{'] = TOKEN_LEFT_BRACE;
+    l_singles['}'] = TOKEN_RIGHT_BRACE;
+    l_singles[';'] = TOKEN_SEMICOLON;
+    l_singles[','] = TOKEN_COMMA;
+    l_singles['~'] = TOKEN_TILDE;
+    l_singles['?'] = TOKEN_QUESTION_MARK;
+    l_singles[':'] = TOKEN_COLON;
+    return l_singles;
+}
+
+constexpr std::array<int32_t, 256> kFeedSingles = MakeFeedSingles();
+
 }  // namespace
 
 int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
@@ -399,12 +422,42 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             i = l_nEnd;
             continue;
         }
+        // Punctuation right after a blank or a name is a token of its own, as the lexer would find.
+        if (const int32_t l_nSingle = kFeedSingles[l_pBytes[i]];
+            l_nSingle != TOKEN_NONE && (m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME)) {
+            if (m_nTokenStatus == TOKEN_NAME) {
+                const int32_t l_nResult = FinishName();
+                if (l_nResult < 0) {
+                    return l_nResult;
+                }
+            }
+            const int32_t l_nResult = SetToken(l_nSingle);
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+            ++m_nCharacterOnLine;
+            ++i;
+            continue;
+        }
         const int32_t l_nCharacter = static_cast<signed char>(a_pText[i]);
         if (l_nCharacter == -1) {
             break;  // byte 0xFF ends the text
         }
         const int32_t l_nNext = i + 1 < a_nLength ? static_cast<signed char>(a_pText[i + 1]) : -1;
-        const int32_t l_nUsed = ParseCharacter(l_nCharacter, l_nNext);
+        int32_t l_nUsed = 0;
+        if ((m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME) && (l_nClass & kFeedNameCharacter) == 0 &&
+            l_nCharacter != '.') {
+            // Neither a digit, a letter nor a point: whatever name was under way ends, and the
+            // character is an operator's or is skipped, as the lexer would find.
+            if (m_nTokenStatus == TOKEN_NAME) {
+                l_nUsed = FinishName();
+            }
+            if (l_nUsed >= 0) {
+                l_nUsed = ReadOperator(l_nCharacter, l_nNext);
+            }
+        } else {
+            l_nUsed = ParseCharacter(l_nCharacter, l_nNext);
+        }
         if (l_nUsed < 0) {
             return l_nUsed;
         }

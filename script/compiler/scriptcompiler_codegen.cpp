@@ -51,6 +51,115 @@ bool HasInVisit(int32_t a_nKind)
     }
 }
 
+// The kinds PreVisitNode acts on (ORDER PREVISIT: its cases), engine structure types and every kind
+// it does not know (which it reports); the walk skips the call for the rest.
+bool HasPreVisit(int32_t a_nKind)
+{
+    switch (a_nKind) {
+    case NODE_CONST:
+    case NODE_GLOBAL_VARIABLES:
+    case NODE_FUNCTION:
+    case NODE_COMPOUND_STATEMENT:
+    case NODE_STATEMENT_ITEM:
+    case NODE_CONTROL_ITEM:
+    case NODE_INTEGER_EXPRESSION:
+    case NODE_VALUE_EXPRESSION:
+    case NODE_STRUCTURE_DEFINITION:
+    case NODE_TYPE_INT:
+    case NODE_TYPE_FLOAT:
+    case NODE_TYPE_STRING:
+    case NODE_TYPE_OBJECT:
+    case NODE_TYPE_STRUCT:
+    case NODE_PRE_INCREMENT:
+    case NODE_PRE_DECREMENT:
+    case NODE_CALL:
+    case NODE_ACTION_ARGUMENT:
+    case NODE_IF_CONDITION:
+    case NODE_IF_CHOICE:
+    case NODE_CONDITIONAL_CHOICE:
+    case NODE_WHILE:
+    case NODE_DO_WHILE:
+    case NODE_SWITCH:
+    case NODE_CASE:
+        return true;
+    default:
+        return (a_nKind >= NODE_TYPE_ENGINE_STRUCTURE_0 && a_nKind <= NODE_TYPE_ENGINE_STRUCTURE_9) || !IsKnownNodeKind(a_nKind);
+    }
+}
+
+// The kinds PostVisitNode acts on (ORDER POSTVISIT: its cases); the walk skips the call for the rest.
+bool HasPostVisit(int32_t a_nKind)
+{
+    switch (a_nKind) {
+    case NODE_COMPOUND_STATEMENT:
+    case NODE_INTEGER_EXPRESSION:
+    case NODE_VALUE_EXPRESSION:
+    case NODE_VARIABLE_DECLARATION:
+    case NODE_VARIABLE:
+    case NODE_ASSIGNMENT:
+    case NODE_STRUCTURE_PART:
+    case NODE_STRUCTURE_DEFINITION:
+    case NODE_CONSTANT_INT:
+    case NODE_CONSTANT_FLOAT:
+    case NODE_CONSTANT_STRING:
+    case NODE_CONSTANT_OBJECT:
+    case NODE_CONSTANT_VECTOR:
+    case NODE_LOGICAL_OR:
+    case NODE_LOGICAL_AND:
+    case NODE_BITWISE_OR:
+    case NODE_BITWISE_XOR:
+    case NODE_BITWISE_AND:
+    case NODE_EQUAL:
+    case NODE_NOT_EQUAL:
+    case NODE_GREATER_EQUAL:
+    case NODE_GREATER:
+    case NODE_LESS:
+    case NODE_LESS_EQUAL:
+    case NODE_SHIFT_LEFT:
+    case NODE_SHIFT_RIGHT:
+    case NODE_UNSIGNED_SHIFT_RIGHT:
+    case NODE_ADD:
+    case NODE_SUBTRACT:
+    case NODE_MULTIPLY:
+    case NODE_DIVIDE:
+    case NODE_MODULUS:
+    case NODE_NEGATE:
+    case NODE_ONES_COMPLEMENT:
+    case NODE_LOGICAL_NOT:
+    case NODE_POST_INCREMENT:
+    case NODE_POST_DECREMENT:
+    case NODE_PRE_INCREMENT:
+    case NODE_PRE_DECREMENT:
+    case NODE_GLOBAL_VARIABLES:
+    case NODE_FUNCTION:
+    case NODE_FUNCTION_IDENTIFIER:
+    case NODE_PARAMETER:
+    case NODE_RETURN:
+    case NODE_CALL:
+    case NODE_ARGUMENT:
+    case NODE_ACTION_ARGUMENT:
+    case NODE_IF_CONDITION:
+    case NODE_IF_CHOICE:
+    case NODE_IF:
+    case NODE_CONDITIONAL:
+    case NODE_CONDITIONAL_CHOICE:
+    case NODE_CONDITIONAL_CONDITION:
+    case NODE_LOOP_CONDITION:
+    case NODE_DO_CONDITION:
+    case NODE_WHILE:
+    case NODE_DO_WHILE:
+    case NODE_SWITCH_CONDITION:
+    case NODE_SWITCH:
+    case NODE_DEFAULT:
+    case NODE_BREAK:
+    case NODE_CONTINUE:
+    case NODE_CONTINUE_POINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A statement item whose statement declares: its slots are the variable, not a leftover.
 bool IsDeclaration(const CScriptParseTreeNode* a_pStatement)
 {
@@ -157,8 +266,11 @@ int32_t CScriptCompiler::AddStructureToTypeStack(const CTavString& a_sStructureN
 
 int32_t CScriptCompiler::FindVariable(const CTavString& a_sName) const
 {
+    // Most names are a letter or two: the first one settles most comparisons without a call.
+    const char l_cFirst = a_sName.CStr()[0];
     for (int32_t i = m_nOccupiedVariables; i >= 0; --i) {
-        if (m_pcVarStackList[i].m_sVarName == a_sName) {
+        const CTavString& l_sVariable = m_pcVarStackList[i].m_sVarName;
+        if (l_sVariable.CStr()[0] == l_cFirst && l_sVariable == a_sName) {
             return i;
         }
     }
@@ -245,12 +357,6 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
     if (a_pNode == nullptr) {
         return 0;
     }
-    // Keep room for the emissions of the next visit.
-    auto l_keepRoom = [this]() {
-        if (static_cast<int32_t>(m_aOutputCode.size()) - m_nOutputCodeLength < kOutputBufferReserve) {
-            m_aOutputCode.resize(m_aOutputCode.size() + kOutputBufferStep);
-        }
-    };
     std::vector<Frame> l_stack;
     l_stack.reserve(256);
     l_stack.push_back({a_pNode, 0});
@@ -261,11 +367,10 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
         CScriptParseTreeNode* l_pNode = l_frame.m_pNode;
         int32_t l_nResult = 0;
         if (l_frame.m_nStage == 0) {
-            l_nResult = PreVisitNode(l_pNode);
+            l_nResult = HasPreVisit(l_pNode->m_nKind) ? PreVisitNode(l_pNode) : 0;
             if (l_nResult < 0) {
                 return l_nResult;
             }
-            l_keepRoom();
             if (l_nResult > 0) {
                 l_stack.pop_back();
                 continue;
@@ -283,7 +388,6 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
                 if (l_nResult < 0) {
                     return l_nResult;
                 }
-                l_keepRoom();
             }
             l_frame.m_nStage = 2;
             if (l_pNode->m_pRight != nullptr) {
@@ -291,16 +395,18 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
                 continue;
             }
         }
-        l_nResult = PostVisitNode(l_pNode);
-        if (l_nResult < 0) {
-            return l_nResult;
+        if (HasPostVisit(l_pNode->m_nKind)) {
+            l_nResult = PostVisitNode(l_pNode);
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
         }
         l_stack.pop_back();
-        l_keepRoom();
     }
     return 0;
 }
 
+// ORDER PREVISIT: a kind added here goes into HasPreVisit as well.
 int32_t CScriptCompiler::PreVisitNode(CScriptParseTreeNode* a_pNode)
 {
     const int32_t l_nKind = a_pNode->m_nKind;
@@ -454,6 +560,7 @@ int32_t CScriptCompiler::InVisitNode(CScriptParseTreeNode* a_pNode)
     }
 }
 
+// ORDER POSTVISIT: a kind added here goes into HasPostVisit as well.
 int32_t CScriptCompiler::PostVisitNode(CScriptParseTreeNode* a_pNode)
 {
     switch (a_pNode->m_nKind) {

@@ -57,15 +57,17 @@ void CScriptCompiler::TraceLineEnd(int32_t a_nFileReference, int32_t a_nLine, in
         --m_nOpenLineNesting;
         return;
     }
-    // Recorded against the file's number in the debug file table; the line stays open.
-    const CTavString& l_sFile = a_nFileReference >= 0 && a_nFileReference < m_nNumCompileFileNames
-                                   ? m_psCompileFileNames[a_nFileReference]
-                                   : m_aIncludeSlots[0].m_sFileName;
+    // Recorded against the file's number in the debug file table; the line stays open. Lines
+    // come file after file, so the number found last is tried first.
+    const bool l_bNamedFile = a_nFileReference >= 0 && a_nFileReference < m_nNumCompileFileNames;
+    const CTavString& l_sFile = l_bNamedFile ? m_psCompileFileNames[a_nFileReference] : m_aIncludeSlots[0].m_sFileName;
     int32_t l_nFile = -1;
-    for (size_t i = 0; i < m_asDebugFileNames.size(); ++i) {
+    if (l_bNamedFile && a_nFileReference == m_nLastTraceFileReference) {
+        l_nFile = m_nLastTraceFile;
+    }
+    for (size_t i = 0; l_nFile < 0 && i < m_asDebugFileNames.size(); ++i) {
         if (m_asDebugFileNames[i] == l_sFile) {
             l_nFile = static_cast<int32_t>(i);
-            break;
         }
     }
     if (l_nFile < 0) {
@@ -75,6 +77,8 @@ void CScriptCompiler::TraceLineEnd(int32_t a_nFileReference, int32_t a_nLine, in
         l_nFile = static_cast<int32_t>(m_asDebugFileNames.size());
         m_asDebugFileNames.push_back(l_sFile);
     }
+    m_nLastTraceFileReference = l_bNamedFile ? a_nFileReference : -1;
+    m_nLastTraceFile = l_nFile;
     CScriptCompilerLineTrace l_trace;
     l_trace.m_nFile = l_nFile;
     l_trace.m_nLine = a_nLine;

@@ -86,6 +86,8 @@ void CScriptCompiler::ResetGenerator()
     m_nOccupiedVariables = -1;
 
     m_asDebugFileNames.clear();
+    m_nLastTraceFileReference = -1;
+    m_nLastTraceFile = -1;
     m_nOpenLine = -1;
     m_nOpenLineFile = -1;
     m_nOpenLineNesting = 0;
@@ -98,24 +100,14 @@ void CScriptCompiler::ResetGenerator()
 
 // ---- Output buffer -------------------------------------------------------------------------
 
-void CScriptCompiler::EnsureOutputRoom(int32_t a_nBytes)
+void CScriptCompiler::GrowOutput(int32_t a_nBytes)
 {
     const size_t l_nNeeded = static_cast<size_t>(m_nOutputCodeLength) + static_cast<size_t>(a_nBytes);
-    if (l_nNeeded <= m_aOutputCode.size()) {
-        return;
-    }
     size_t l_nCapacity = m_aOutputCode.size();
     while (l_nCapacity < l_nNeeded) {
         l_nCapacity += kOutputBufferStep;
     }
     m_aOutputCode.resize(l_nCapacity);
-}
-
-void CScriptCompiler::WriteOutputBytes(const void* a_pBytes, int32_t a_nCount)
-{
-    EnsureOutputRoom(a_nCount);
-    memcpy(m_aOutputCode.data() + m_nOutputCodeLength, a_pBytes, static_cast<size_t>(a_nCount));
-    m_nOutputCodeLength += a_nCount;
 }
 
 void CScriptCompiler::WriteListingLine(const char* a_pText)
@@ -141,17 +133,13 @@ void CScriptCompiler::WriteListingText(const char* a_pFormat, ...)
 
 // ---- Instructions --------------------------------------------------------------------------
 
-int32_t CScriptCompiler::EmitInstruction(const uint8_t* a_pBytes, int32_t a_nCount, const CTavString& a_sListing)
+int32_t CScriptCompiler::EmitListingInstruction(int32_t a_nCount, const CTavString& a_sListing)
 {
     const int32_t l_nPosition = m_nOutputCodeLength;
-    if (m_bOutputListing) {
-        char l_aAddress[32];
-        snprintf(l_aAddress, sizeof l_aAddress, "  %08x   ", Bits(m_nOutputCodeAddress));
-        WriteListingLine(l_aAddress);
-        WriteOutputBytes(a_sListing.CStr(), a_sListing.GetLength());
-    } else {
-        WriteOutputBytes(a_pBytes, a_nCount);
-    }
+    char l_aAddress[32];
+    snprintf(l_aAddress, sizeof l_aAddress, "  %08x   ", Bits(m_nOutputCodeAddress));
+    WriteListingLine(l_aAddress);
+    WriteOutputBytes(a_sListing.CStr(), a_sListing.GetLength());
     m_nOutputCodeAddress += a_nCount;
     return l_nPosition;
 }
@@ -395,7 +383,7 @@ int32_t CScriptCompiler::EmitReturn(const char* a_pListing)
 
 // ---- Stack model ---------------------------------------------------------------------------
 
-void CScriptCompiler::PushSlots(uint8_t a_nSlotType, int32_t a_nCount)
+void CScriptCompiler::PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount)
 {
     for (int32_t i = 0; i < a_nCount; ++i) {
         if (static_cast<size_t>(m_nStackCurrentDepth) >= m_aStackTypes.size()) {

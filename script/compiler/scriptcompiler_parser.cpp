@@ -217,15 +217,6 @@ CScriptParseTreeNode* CScriptCompiler::WrapBody(CScriptParseTreeNode* a_pStateme
     }
 }
 
-int32_t CScriptCompiler::HandleParserToken()
-{
-    const int32_t l_nResult = ParseToken();
-    if (l_nResult >= 0 && m_bCompileFileNamesFull) {
-        return SCRIPT_ERROR_INCLUDE_TOO_DEEP;  // a 65th source file in one compile
-    }
-    return l_nResult;
-}
-
 int32_t CScriptCompiler::ParseToken()
 {
     for (;;) {
@@ -279,6 +270,7 @@ int32_t CScriptCompiler::RunRule(const CScriptParseStackEntry& e)
     case RULE_PRIMARY: l_nResult = ParsePrimary(e); break;
     case RULE_CONSTANT: l_nResult = ParseConstant(e); break;
     case RULE_OPERATOR_LEVELS: l_nResult = ParseOperatorLevels(e); break;
+    case RULE_OPERAND_TAIL: l_nResult = ParseOperandTail(e); break;
     default:
         if (e.m_nRule >= RULE_LOGICAL_OR && e.m_nRule <= RULE_MULTIPLICATIVE) {
             l_nResult = ParseBinaryLevel(e);
@@ -703,6 +695,8 @@ int32_t CScriptCompiler::ParseBlock(const CScriptParseStackEntry& e)
 }
 
 // statement-list -> statement { statement }       (up to "}" or the end of the file)
+// The list is handed on as its first item, which links the rest: only the first item waits for
+// the end of the list (alternative 1); the items after it (alternative 3) wait for nothing.
 int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
 {
     const int32_t t = m_nTokenStatus;
@@ -716,15 +710,17 @@ int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
         if (l_pNode != nullptr) {
             l_pNode->m_pRight = l_pItem;
         }
-        PushStackEntry(RULE_STATEMENT_LIST, 1, 1, l_pItem);
+        PushStackEntry(RULE_STATEMENT_LIST, l_pNode != nullptr ? 3 : 1, 1, l_pItem);
         return RunRule(RULE_STATEMENT, 0, 0);
     }
-    if (e.m_nAlternative == 1 && e.m_nStep == 1) {
+    if ((e.m_nAlternative == 1 || e.m_nAlternative == 3) && e.m_nStep == 1) {
         l_pNode->m_pLeft = e.m_pReturnTree;
         if (e.m_pReturnTree != nullptr && IsControlStatement(e.m_pReturnTree)) {
             l_pNode->m_nKind = NODE_CONTROL_ITEM;
         }
-        PushStackEntry(RULE_STATEMENT_LIST, 1, 2, l_pNode);
+        if (e.m_nAlternative == 1) {
+            PushStackEntry(RULE_STATEMENT_LIST, 1, 2, l_pNode);
+        }
         return RunRule(RULE_STATEMENT_LIST, 0, 0, l_pNode);
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 2) {
@@ -1428,8 +1424,9 @@ int32_t CScriptCompiler::ParseArgumentSeparator(const CScriptParseStackEntry& e)
 int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 {
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        PushStackEntry(RULE_CONDITION, 1, 1);
-        return RunRule(RULE_VALUE, 0, 0);
+        // Stands for CONDITION (1, 1), VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
+        PushStackEntry(RULE_OPERAND_TAIL, 4, 0);
+        return ParseFirstOperand();
     }
     SetStackReturnTree(CreateNode(NODE_INTEGER_EXPRESSION, e.m_pReturnTree, nullptr));
     return kParsePass;
@@ -1439,8 +1436,9 @@ int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 {
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        PushStackEntry(RULE_VALUE, 1, 1);
-        return RunRule(RULE_EXPRESSION, 0, 0);
+        // Stands for VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
+        PushStackEntry(RULE_OPERAND_TAIL, 3, 0);
+        return ParseFirstOperand();
     }
     SetStackReturnTree(CreateNode(NODE_VALUE_EXPRESSION, e.m_pReturnTree, nullptr));
     return kParsePass;
@@ -1458,10 +1456,9 @@ int32_t CScriptCompiler::ParseAssignment(const CScriptParseStackEntry& e)
 {
     const int32_t t = m_nTokenStatus;
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        PushStackEntry(RULE_ASSIGNMENT, 1, 1);
-        PushStackEntry(RULE_CONDITIONAL, 1, 1);
-        PushStackEntry(RULE_OPERATOR_LEVELS, RULE_LOGICAL_OR, RULE_MULTIPLICATIVE);
-        return RunRule(RULE_UNARY, 0, 0);
+        // Stands for ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and every binary level.
+        PushStackEntry(RULE_OPERAND_TAIL, 2, 0);
+        return ParseFirstOperand();
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 1) {
         const AssignmentOperator* l_pOperator = FindAssignmentOperator(t);
@@ -1507,8 +1504,9 @@ int32_t CScriptCompiler::ParseConditional(const CScriptParseStackEntry& e)
     const int32_t a = e.m_nAlternative;
     const int32_t s = e.m_nStep;
     if (a == 0 && s == 0) {
-        PushStackEntry(RULE_CONDITIONAL, 1, 1);
-        return RunRule(RULE_LOGICAL_OR, 0, 0);
+        // Stands for CONDITIONAL (1, 1) and every binary level, logical-or the outermost.
+        PushStackEntry(RULE_OPERAND_TAIL, 1, 0);
+        return ParseFirstOperand();
     }
     if (a == 1 && s == 1) {
         if (t != TOKEN_QUESTION_MARK) {
@@ -1594,6 +1592,84 @@ int32_t CScriptCompiler::ParseOperatorLevels(const CScriptParseStackEntry& e)
         return kParseConsumed;
     }
     SetStackReturnTree(e.m_pReturnTree);
+    return kParsePass;
+}
+
+// The first operand under an operand tail (on top of the stack): a unary expression, whose postfix
+// rule, where no prefix operator comes first, is the tail's to stand for.
+int32_t CScriptCompiler::ParseFirstOperand()
+{
+    switch (m_nTokenStatus) {
+    case TOKEN_MINUS:
+    case TOKEN_TILDE:
+    case TOKEN_BOOLEAN_NOT:
+    case TOKEN_INCREMENT:
+    case TOKEN_DECREMENT:
+        return RunRule(RULE_UNARY, 0, 0);
+    default:
+        break;
+    }
+    m_pSRStack[m_nSRStackTop].m_nStep = 1;
+    return ParsePrimary({RULE_PRIMARY, 0, 0, nullptr, nullptr});
+}
+
+// The entries an operand tail stands for, outermost first, as far as the one that acts next.
+void CScriptCompiler::PushOperandTailEntries(int32_t a_nAlternative, bool a_bAssignment, bool a_bConditional)
+{
+    if (a_nAlternative >= 4) {
+        PushStackEntry(RULE_CONDITION, 1, 1);
+    }
+    if (a_nAlternative >= 3) {
+        PushStackEntry(RULE_VALUE, 1, 1);
+    }
+    if (a_bAssignment && a_nAlternative >= 2) {
+        PushStackEntry(RULE_ASSIGNMENT, 1, 1);
+    }
+    if (a_bConditional) {
+        PushStackEntry(RULE_CONDITIONAL, 1, 1);
+    }
+}
+
+// The entry after a first operand. An operator puts back the entries it stands for and the levels
+// go on as they would have; "?" puts back the ones outside the conditional and goes on in it; an
+// assignment operator puts back the ones outside the assignment and goes on in it; any other token
+// ends the operand: the value and the condition wrap it and it is passed on.
+int32_t CScriptCompiler::ParseOperandTail(const CScriptParseStackEntry& e)
+{
+    const int32_t a = e.m_nAlternative;
+    if (a < 1 || a > 4) {
+        return SCRIPT_ERROR_SYNTAX;
+    }
+    const int32_t t = m_nTokenStatus;
+    if (e.m_nStep == 1 && (t == TOKEN_STRUCTURE_PART || t == TOKEN_INCREMENT || t == TOKEN_DECREMENT)) {
+        // The postfix rule acts: the tail waits under it again, for the postfix rule no more.
+        PushStackEntry(RULE_OPERAND_TAIL, a, 0);
+        return ParsePostfix({RULE_POSTFIX, 1, 2, nullptr, e.m_pReturnTree});
+    }
+    if (OperatorLevel(t) >= 0) {
+        PushOperandTailEntries(a, true, true);
+        return ParseOperatorLevels({RULE_OPERATOR_LEVELS, RULE_LOGICAL_OR, RULE_MULTIPLICATIVE, nullptr, e.m_pReturnTree});
+    }
+    if (t == TOKEN_QUESTION_MARK) {
+        PushOperandTailEntries(a, true, false);
+        return ParseConditional({RULE_CONDITIONAL, 1, 1, nullptr, e.m_pReturnTree});
+    }
+    if (a == 1) {
+        SetStackReturnTree(e.m_pReturnTree);
+        return kParsePass;
+    }
+    if (FindAssignmentOperator(t) != nullptr) {
+        PushOperandTailEntries(a, false, false);
+        return ParseAssignment({RULE_ASSIGNMENT, 1, 1, nullptr, e.m_pReturnTree});
+    }
+    CScriptParseTreeNode* l_pTree = e.m_pReturnTree;
+    if (a >= 3) {
+        l_pTree = CreateNode(NODE_VALUE_EXPRESSION, l_pTree, nullptr);
+    }
+    if (a >= 4) {
+        l_pTree = CreateNode(NODE_INTEGER_EXPRESSION, l_pTree, nullptr);
+    }
+    SetStackReturnTree(l_pTree);
     return kParsePass;
 }
 

@@ -69,6 +69,12 @@ void CScriptCompilerIdListEntry::Clear()
     *this = CScriptCompilerIdListEntry();
 }
 
+CScriptCompilerIdListEntry* CScriptCompilerIdList::MakeBlock(size_t a_nBlock)
+{
+    m_blocks[a_nBlock] = std::make_unique<CScriptCompilerIdListEntry[]>(kBlockEntries);
+    return m_blocks[a_nBlock].get();
+}
+
 const CScriptCompilerIdListEntry& CScriptCompilerIdList::UnusedEntry()
 {
     static const CScriptCompilerIdListEntry s_unused;

@@ -96,6 +96,17 @@ const ErrorCase kErrorCases[] = {
     {"void main()\n{\n    PrintString(\"open\n\");\n}\n", -4855, 3},
     {"void main() { x = 1f; }", -573, 1},
     {"void main() { x = 12abc; }", -573, 1},
+    // The first operand of an expression, a value or a condition, followed at once by what ends it.
+    {"void main() { x = s.a ? b c; }", -1595, 1},
+    {"void main() { x = a++ ? b c; }", -1595, 1},
+    {"void main() { x = s.a = 1; }", -573, 1},
+    {"void main() { s.a++ = 1; }", -575, 1},
+    {"void main() { if (a++ b) {} }", -569, 1},
+    {"void main() { PrintString(s.a b); }", -566, 1},
+    {"void main() { x = a.; }", -573, 1},  // any token names a field: the ";" too
+    {"void main() { x = a.", -566, 1},
+    {"void main(){x=a;y=b}", -573, 1},
+    {"void main(){x=a+;}", -566, 1},
 };
 // clang-format on
 
@@ -186,6 +197,16 @@ const TreeCase kTreeCases[] = {
      "(SWITCH (SWCOND (INT (VAL a))) (CTRL (COMPOUND (LIST (ITEM (CASE (NEG 1)) (ITEM (DEFAULT) (ITEM (BREAK))))))))"},
     {"int a = 1, b;", "(LIST (ITEM (DECL int (VARLIST a)) (ITEM (= (VAL 1) a) (ITEM (DECL int (VARLIST b))))))"},
     {"return;", "(RETURN)"},
+    // A first operand's postfix part, then what follows it, in each place an operand starts.
+    {"x = s.a++ + 1;", "(= (+ (POST++ (. s a)) 1) x)"},
+    {"x = a-- ? s.b : c;", "(= (?: (COND (POST-- a)) (CHOICES (. s b) c)) x)"},
+    {"s.a.b++;", "(POST++ (. (. s a) b))"},
+    {"x = s.a;", "(= (. s a) x)"},
+    {"PrintString(s.a, t.b + 1);", "(CALL (ARG (ARG - (VAL (+ (. t b) 1))) (VAL (. s a))) PrintString)"},
+    {"if (s.a--) x++;", "(IF (IFCOND (INT (VAL (POST-- (. s a))))) (CHOICE (ITEM (POST++ x))))"},
+    {"while (a && s.b) { }", "(WHILE (LOOPCOND (INT (VAL (&& a (. s b))))) (BODY (CTRL (COMPOUND) (CTRL (CONTPOINT)))))"},
+    {"x=(a+b)*c;y=d;", "(= (* (+ a b) c) x)"},
+    {"x=a<<b>=c?d:e;", "(= (?: (COND (>= (<< a b) c)) (CHOICES d e)) x)"},
 };
 // clang-format on
 
@@ -240,7 +261,8 @@ TEST(ParserTest, FunctionsKeepDeclarationOrderInTheTopLevelList)
 TEST(ParserTest, DeepNestingGrowsTheParseStack)
 {
     CompilerFixture f;
-    const std::string l_sSource = "void main() { x = " + std::string(300, '(') + "1" + std::string(300, ')') + "; }";
+    // Each level of parentheses holds two entries: 1000 levels need more than the first stack.
+    const std::string l_sSource = "void main() { x = " + std::string(1000, '(') + "1" + std::string(1000, ')') + "; }";
     ASSERT_EQ(f.Compile("main", l_sSource), 0) << f.LastError();
     EXPECT_GT(f.m_compiler.m_nSRStackEntries, CScriptCompiler::kInitialParseStackSize);
     EXPECT_EQ(DumpTree(f.FirstStatement("main")), "(= 1 x)");

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -87,6 +88,12 @@ enum : int32_t {
     // A run of binary levels, all waiting for their left operand: the alternative is the outermost
     // level, the step the innermost.
     RULE_OPERATOR_LEVELS = 36,
+    // What waits after the first operand of a conditional (alternative 1: the conditional and
+    // every binary level), of an assignment (2: the assignment as well), of a value (3: and the
+    // value) or of a condition (4: and the condition), as one entry; it stands for those entries
+    // until the token shows which of them acts. At step 1 it also stands for the operand's postfix
+    // rule, which waits for "." , "++" or "--".
+    RULE_OPERAND_TAIL = 37,
 };
 
 struct CScriptCompilerHashEntry {
@@ -171,7 +178,6 @@ public:
     static constexpr int32_t kMaxStructureFields = 4096;
     static constexpr int32_t kMaxVariables = 1024;
     static constexpr int32_t kOutputBufferStep = 524288;  // the output buffer grows by 512 KiB
-    static constexpr int32_t kOutputBufferReserve = 200;   // grown after a node with less room left
     static constexpr int32_t kLabelBuckets = 4096;
     static constexpr int32_t kMaxCallArguments = 32;
     static constexpr int32_t kMaxDebugFileNames = 64;
@@ -343,7 +349,14 @@ public:
 
     // --- Grammar (scriptcompiler_parser.cpp) ------------------------------------------------
     // One token: 0 when consumed, else a negative error code.
-    int32_t HandleParserToken();
+    int32_t HandleParserToken()
+    {
+        const int32_t l_nResult = ParseToken();
+        if (l_nResult >= 0 && m_bCompileFileNamesFull) {
+            return SCRIPT_ERROR_INCLUDE_TOO_DEEP;  // a 65th source file in one compile
+        }
+        return l_nResult;
+    }
 
     // --- Error reporting (scriptcompiler.cpp) ------------------------------------------------
     int32_t ReportParseError(int32_t a_nCode);
@@ -563,6 +576,8 @@ public:
 
     // Debug traces.
     std::vector<CTavString> m_asDebugFileNames;
+    int32_t m_nLastTraceFileReference = -1;  // the file of the last line trace and its number
+    int32_t m_nLastTraceFile = -1;
     int32_t m_nOpenLine;
     int32_t m_nOpenLineFile;
     int32_t m_nOpenLineNesting;
@@ -620,6 +635,9 @@ private:
     int32_t ParseConditional(const CScriptParseStackEntry& a_entry);
     int32_t ParseBinaryLevel(const CScriptParseStackEntry& a_entry);
     int32_t ParseOperatorLevels(const CScriptParseStackEntry& a_entry);
+    int32_t ParseOperandTail(const CScriptParseStackEntry& a_entry);
+    void PushOperandTailEntries(int32_t a_nAlternative, bool a_bAssignment, bool a_bConditional);
+    int32_t ParseFirstOperand();
     int32_t ParseUnary(const CScriptParseStackEntry& a_entry);
     int32_t ParsePostfix(const CScriptParseStackEntry& a_entry);
     int32_t ParsePrimary(const CScriptParseStackEntry& a_entry);
@@ -673,11 +691,33 @@ private:
     // Back end (scriptcompiler_emit.cpp): emitters write the binary form or the listing line and
     // advance the code address by the binary size.
     void ResetGenerator();
-    void EnsureOutputRoom(int32_t a_nBytes);
-    void WriteOutputBytes(const void* a_pBytes, int32_t a_nCount);
+    void EnsureOutputRoom(int32_t a_nBytes)
+    {
+        if (static_cast<size_t>(m_nOutputCodeLength) + static_cast<size_t>(a_nBytes) > m_aOutputCode.size()) {
+            GrowOutput(a_nBytes);
+        }
+    }
+    void GrowOutput(int32_t a_nBytes);
+    void WriteOutputBytes(const void* a_pBytes, int32_t a_nCount)
+    {
+        EnsureOutputRoom(a_nCount);
+        std::memcpy(m_aOutputCode.data() + m_nOutputCodeLength, a_pBytes, static_cast<size_t>(a_nCount));
+        m_nOutputCodeLength += a_nCount;
+    }
     void WriteListingLine(const char* a_pText);
     void WriteListingText(const char* a_pFormat, ...) __attribute__((format(printf, 2, 3)));
-    int32_t EmitInstruction(const uint8_t* a_pBytes, int32_t a_nCount, const CTavString& a_sListing);
+    // The binary form is written here, so that the emitters' fixed sizes become plain moves.
+    int32_t EmitInstruction(const uint8_t* a_pBytes, int32_t a_nCount, const CTavString& a_sListing)
+    {
+        if (m_bOutputListing) {
+            return EmitListingInstruction(a_nCount, a_sListing);
+        }
+        const int32_t l_nPosition = m_nOutputCodeLength;
+        WriteOutputBytes(a_pBytes, a_nCount);
+        m_nOutputCodeAddress += a_nCount;
+        return l_nPosition;
+    }
+    int32_t EmitListingInstruction(int32_t a_nCount, const CTavString& a_sListing);
     int32_t EmitSimple(uint8_t a_nOpcode, uint8_t a_nType);
     int32_t EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
     int32_t EmitRsadd(uint8_t a_nSlotType);
@@ -701,7 +741,16 @@ private:
     int32_t EmitReturn(const char* a_pListing);
 
     // Code generation helpers.
-    void PushSlots(uint8_t a_nSlotType, int32_t a_nCount);
+    // Most pushes are one slot with room left: those stay inline.
+    void PushSlots(uint8_t a_nSlotType, int32_t a_nCount)
+    {
+        if (a_nCount == 1 && static_cast<size_t>(m_nStackCurrentDepth) < m_aStackTypes.size()) {
+            m_aStackTypes[static_cast<size_t>(m_nStackCurrentDepth++)] = a_nSlotType;
+            return;
+        }
+        PushSlotsGrowing(a_nSlotType, a_nCount);
+    }
+    void PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount);
     void PopSlots(int32_t a_nCount);
     uint8_t TopSlotType() const;
     int32_t TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const;

@@ -84,9 +84,9 @@ public:
     // a_nIndex must lie below the capacity.
     CScriptCompilerIdListEntry& operator[](int32_t a_nIndex)
     {
-        std::unique_ptr<CScriptCompilerIdListEntry[]>& l_pBlock = m_blocks[BlockOf(a_nIndex)];
+        CScriptCompilerIdListEntry* l_pBlock = m_blocks[BlockOf(a_nIndex)].get();
         if (l_pBlock == nullptr) {
-            l_pBlock = std::make_unique<CScriptCompilerIdListEntry[]>(kBlockEntries);
+            l_pBlock = MakeBlock(BlockOf(a_nIndex));  // once per block: out of the way of every lookup
         }
         return l_pBlock[a_nIndex % kBlockEntries];
     }
@@ -99,6 +99,7 @@ public:
 private:
     static size_t BlockOf(int32_t a_nIndex) { return static_cast<size_t>(a_nIndex / kBlockEntries); }
     static const CScriptCompilerIdListEntry& UnusedEntry();
+    CScriptCompilerIdListEntry* MakeBlock(size_t a_nBlock);
 
     std::vector<std::unique_ptr<CScriptCompilerIdListEntry[]>> m_blocks;
 };
