@@ -8,6 +8,7 @@
 #include "clientfrontend/guilogosequence.h"
 #include "clientfrontend/panelchargenmain.h"
 #include "clientfrontend/panelmainmenu.h"
+#include "clientfrontend/panelnewgame.h"
 #include "clientgui/panelcharactersheet.h"
 #include "clienthud/portraits.h"
 #include "clientprotocol/qdcmessage.h"
@@ -619,9 +620,12 @@ void CPanelPlayModule::OnCancel()
         case kOriginServerListToo:
             PanelRequests().push_back(CTavString("SERVERLIST_PANEL"));
             break;
-        case kOriginNewGame:
+        case kOriginNewGame: {
             PanelRequests().push_back(CTavString("PRE_NEWGAME"));
+            auto* l_pNewGame = new CPanelNewGame();
+            l_pNewGame->OpenOnTop();
             break;
+        }
         case kOriginCommandLine:
             QuitProgram();
             break;

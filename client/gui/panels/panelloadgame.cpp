@@ -2,6 +2,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientconnection.h"
+#include "clientfrontend/panelmultiplayermenu.h"
 #include "clientfrontend/paneloptionsserver.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
@@ -89,9 +90,13 @@ void CPanelLoadGame::Cancel()
         return;
     }
     if (m_bInGame == 0) {
-        // Back where the load was asked for: the networked game's own menu is not part of this
-        // client yet, so both sessions go back to the main menu.
-        l_pApp->ShowMainMenu();
+        // Back where the load was asked for: the multiplayer menu, or the main menu.
+        if (g_pAppManager != nullptr && g_pAppManager->m_bMultiplayer) {
+            auto* l_pMenu = new CPanelMultiplayerMenu();
+            l_pMenu->OpenOnTop();
+        } else {
+            l_pApp->ShowMainMenu();
+        }
     }
     // Deletes this panel.
     l_pApp->CloseLoadGamePanel(panelloadgame_cpp::kResultCancelled);

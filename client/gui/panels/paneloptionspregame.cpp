@@ -46,8 +46,26 @@ void CPanelOptionsPregame::BindControls()
     m_buildLabel.m_text.SetColor(0.4f, 0.4f, 0.4f, 1.0f);
 }
 
+CPanelOptionsPregame::~CPanelOptionsPregame() { CloseChild(); }
+
+void CPanelOptionsPregame::CloseChild()
+{
+    if (m_childLife.Get() == nullptr) {
+        return;
+    }
+    CPanelTop* l_pChild = m_pChild;
+    m_childLife = SafePointer<CGuiObjectLife>();
+    m_pChild = nullptr;
+    l_pChild->m_done.Clear();
+    l_pChild->m_pOwner = nullptr;
+    // Closed as its own Close button would: it takes itself off the top and goes.
+    l_pChild->CloseOnTop(0);
+}
+
 void CPanelOptionsPregame::OpenChild(CPanelTop* a_pChild)
 {
+    m_pChild = a_pChild;
+    m_childLife = SafePointer<CGuiObjectLife>(&a_pChild->m_life);
     a_pChild->m_pOwner = this;
     a_pChild->SetDoneCallback(this, &CPanelOptionsPregame::OnChildClosed);
     a_pChild->OpenOnTop();

@@ -12,12 +12,15 @@
 #include "guitoolkit/guilabel.h"
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panel.h"
+#include "lumarin/safepointer.h"
 
 class CPanelOptionsPregame : public CPanel {
 public:
     static constexpr const char* kLayout = "OPTIONS_PREGAME";
 
     CPanelOptionsPregame();
+    // A screen still open is closed without reporting here.
+    ~CPanelOptionsPregame() override;
 
     void Refresh() override;
     int OnEscape() override { return OnHotKey(); }
@@ -41,5 +44,9 @@ public:
 
 private:
     void OpenChild(CPanelTop* a_pChild);
+    void CloseChild();
     int32_t m_bBound = 0;
+    // The screen opened from here while it lives.
+    CPanelTop* m_pChild = nullptr;
+    SafePointer<CGuiObjectLife> m_childLife;
 };
