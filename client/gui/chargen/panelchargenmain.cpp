@@ -41,12 +41,32 @@ CPanelCharGenMain::~CPanelCharGenMain()
     }
     m_pSheet.reset();
     if (m_pAppearance != nullptr) {
-        CPanelCharGenAppearance* l_pAppearance = m_pAppearance;
+        m_pAppearance->m_pMain = nullptr;
         m_pAppearance = nullptr;
-        l_pAppearance->m_pMain = nullptr;
-        delete l_pAppearance;
     }
+    DeleteOpenSteps();
     DeleteCharacter();
+}
+
+void CPanelCharGenMain::TrackStep(CPanel* a_pStep)
+{
+    // Screens that are gone leave the list first.
+    std::erase_if(m_openSteps, [](const auto& r_step) { return r_step.second.Get() == nullptr; });
+    m_openSteps.emplace_back(a_pStep, SafePointer<CGuiObjectLife>(&a_pStep->m_life));
+}
+
+void CPanelCharGenMain::DeleteOpenSteps()
+{
+    std::vector<std::pair<CPanel*, SafePointer<CGuiObjectLife>>> l_steps;
+    l_steps.swap(m_openSteps);
+    for (auto& r_step : l_steps) {
+        if (r_step.second.Get() == nullptr) {
+            continue;
+        }
+        // Its close must not reach this screen, which is going.
+        r_step.first->SetDoneCallback(nullptr, nullptr);
+        delete r_step.first;
+    }
 }
 
 // ---- The character being built ----
@@ -160,6 +180,13 @@ void CPanelCharGenMain::OnOpened()
 {
     if (m_pSheet != nullptr && !m_pSheet->IsOpen()) {
         m_pSheet->Open();
+        // The sheet sits where the screen's model marks its place.
+        Vector l_vAt{0.0f, 0.0f, 0.0f};
+        Quaternion l_orientation;
+        if (m_pModel != nullptr && m_pModel->GetPartWorldTransform("CharacterSheet", &l_vAt, &l_orientation) != 0) {
+            m_pSheet->MoveTo(l_vAt.x, l_vAt.y);
+        }
+        m_pSheet->SetHeight(kSheetHeight);
     }
     if (m_bBuildFailed != 0) {
         // Deletes the screen: nothing of it is touched afterwards.
@@ -453,6 +480,7 @@ void CPanelCharGenMain::OnPlay()
         ++m_nWriteFailures;
         auto* l_pError = new CPanelOk(panelchargenmain_cpp::kStrRefWriteFailed);
         l_pError->m_pOwner = this;
+        TrackStep(l_pError);
         l_pError->OpenOnTop();
         return;
     }
@@ -478,6 +506,7 @@ void CPanelCharGenMain::OpenStep(CPanelTop* a_pStep)
 {
     a_pStep->m_pOwner = this;
     a_pStep->SetDoneCallback(this, &CPanelCharGenMain::OnStepDone);
+    TrackStep(a_pStep);
     a_pStep->OpenOnTop();
 }
 
@@ -526,5 +555,6 @@ void CPanelCharGenMain::OnCustomize()
     m_pAppearance = l_pAppearance;
     l_pAppearance->m_pOwner = this;
     l_pAppearance->SetDoneCallback(this, &CPanelCharGenMain::OnAppearanceDone);
+    TrackStep(l_pAppearance);
     l_pAppearance->OpenOnTop();
 }

@@ -130,6 +130,7 @@ CPanelCharGenRace::~CPanelCharGenRace()
         CPanelEditPopup* l_pPrompt = m_pPrompt;
         m_pPrompt = nullptr;
         l_pPrompt->m_textCallback.Clear();
+        l_pPrompt->SetDoneCallback(nullptr, nullptr);
         delete l_pPrompt;
     }
 }

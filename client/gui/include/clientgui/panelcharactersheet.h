@@ -18,7 +18,10 @@ public:
     static constexpr uint32_t kNoObject = 0x7f000000;
 
     // Mode 1: the sheet of play (character generation makes its own).
-    explicit CPanelCharacterSheet(int32_t a_nMode = 1) : m_nMode(a_nMode) { SetLayoutName("PNL_CHRSHT"); }
+    explicit CPanelCharacterSheet(int32_t a_nMode = 1) : m_nMode(a_nMode)
+    {
+        SetLayoutName(a_nMode == 1 ? "PNL_CHRSHT" : "PNL_CHRSHT2");
+    }
     void SetCreature(uint32_t a_oidCreature) { m_oidCreature = a_oidCreature; }
     uint32_t GetCreature() const { return m_oidCreature; }
     void SelectPage(int32_t a_nPage) { m_nCurrentPage = a_nPage; }

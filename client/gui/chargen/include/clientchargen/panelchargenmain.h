@@ -23,11 +23,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "client/qdccreaturestats.h"
 #include "clientchargen/chargencontrols.h"
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panel.h"
+#include "lumarin/safepointer.h"
 #include "tavbase/resref.h"
 
 class CPanelCharacterSheet;
@@ -132,6 +135,9 @@ public:
     int32_t m_bBuildFailed = 0;
     // Character files that could not be written (each showed the error panel).
     int32_t m_nWriteFailures = 0;
+    // The step screens this screen opened, guarded: one still open when the screen goes is closed
+    // without reporting back to it.
+    std::vector<std::pair<CPanel*, SafePointer<CGuiObjectLife>>> m_openSteps;
 
 private:
     void Refresh();
@@ -140,5 +146,7 @@ private:
     void AdvanceTo(CCharGenButton& r_button);
     // Opens a step screen on top with this screen as owner and OnStepDone as completion.
     void OpenStep(CPanelTop* a_pStep);
+    void TrackStep(CPanel* a_pStep);
+    void DeleteOpenSteps();
     void CloseAndDelete(uint32_t a_nResult);
 };
