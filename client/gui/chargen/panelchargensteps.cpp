@@ -28,9 +28,15 @@ const CQDClass* Class(int32_t a_nClass)
     return &g_pRules->m_lstClasses[a_nClass];
 }
 
+// The rules' texts come from the client's own talk table.
 CTavString Text(uint32_t a_nStrRef)
 {
     return g_pTlkTable != nullptr ? g_pTlkTable->FetchText(a_nStrRef) : CTavString();
+}
+
+CTavString Text(int32_t a_nStrRef)
+{
+    return a_nStrRef < 0 ? CTavString() : Text(static_cast<uint32_t>(a_nStrRef));
 }
 
 // The help texts of the gender screen: (title, body) by help index.
@@ -172,7 +178,7 @@ int CPanelCharGenRace::OnRaceSelected(int32_t a_nIndex)
     m_help.m_text.ScrollToLine(0);
     if (const CQDRace* l_pRace = panelchargensteps_cpp::Race(a_nIndex)) {
         m_help.SetTitleStrRef(static_cast<uint32_t>(l_pRace->m_nNamePluralStrref));
-        m_help.SetBodyText(l_pRace->GetDescriptionText());
+        m_help.SetBodyText(panelchargensteps_cpp::Text(l_pRace->m_nDescriptionStrref));
     }
     return 1;
 }
@@ -201,7 +207,7 @@ void CPanelCharGenRace::OnOk()
         l_pStats->m_nRaceAtCreation = static_cast<uint16_t>(l_nRace);
         l_pStats->m_nAbilityPointsLeft = 30;
         if (const CQDRace* l_pRace = panelchargensteps_cpp::Race(l_nRace)) {
-            l_pStats->SetDescription(l_pRace->GetBiographyText());
+            l_pStats->SetDescription(panelchargensteps_cpp::Text(l_pRace->m_nBiographyStrref));
             l_pStats->m_nAge = l_pRace->m_nAge;
         }
         l_pStats->SetSTRBase(8);
@@ -411,7 +417,7 @@ void CPanelCharGenClass::Fill()
         CGuiTextSelectButton& r_button = *l_entry.m_pButton;
         r_button.LoadModel("CTL_CG_BTN_CLASS");
         r_button.m_text.GetString()->SetHorizontalAlignment(0.0f);
-        r_button.m_text.SetText(r_class.GetNameText());
+        r_button.m_text.SetText(panelchargensteps_cpp::Text(r_class.m_nName));
         chargen::ColourCaption(r_button.m_text, l_entry.m_bSelectable);
         r_button.m_nValue = l_nClass;
         if (m_entries.empty()) {
@@ -471,8 +477,8 @@ int CPanelCharGenClass::OnClassSelected(int32_t a_nIndex)
         }
     }
     if (l_pClass != nullptr) {
-        m_help.SetTitleText(l_pClass->GetNameText());
-        l_sText = l_sText + CTavString(l_pClass->GetDescriptionText());
+        m_help.SetTitleText(panelchargensteps_cpp::Text(l_pClass->m_nName));
+        l_sText = l_sText + panelchargensteps_cpp::Text(l_pClass->m_nDescription);
     }
     m_help.SetBodyText(l_sText);
     m_okButton.SetStepEnabled(r_entry.m_bSelectable ? 1 : 0);
