@@ -9,6 +9,9 @@
 
 #include "chargenfixture.h"
 #include "platform/os.h"
+#include "clientworld/qdcplaceable.h"
+#include "gamerules/qdgameobjectarray.h"
+#include "guitoolkit/guiicon.h"
 #include "lumarin/gob.h"
 #include "tavbase/resgff.h"
 
@@ -252,6 +255,37 @@ TEST_F(MainScreenTest, AFreshSkillEntryShowsZeroAndItsHelpButtonOnlyUnderTheMous
     EXPECT_NE(l_pHelp->GetScene(), nullptr) << "shown while the mouse is over the entry";
     l_entry.OnMouseExit();
     EXPECT_EQ(l_pHelp->GetScene(), nullptr);
+}
+
+TEST_F(MainScreenTest, AHelpBoxMakesItsIconOnFirstUseAndReusesIt)
+{
+    CCharGenHelpBox l_help;
+    EXPECT_EQ(l_help.GetIcon(), nullptr);
+    l_help.SetIcon(CResRef("ir_fighter"));
+    CGuiIcon* l_pIcon = l_help.GetIcon();
+    ASSERT_NE(l_pIcon, nullptr);
+    l_help.SetIcon(CResRef("ir_wizard"));
+    EXPECT_EQ(l_help.GetIcon(), l_pIcon);
+    EXPECT_STREQ(l_pIcon->GetIconResRef().GetResRefStr().CStr(), "ir_wizard");
+}
+
+TEST_F(MainScreenTest, OnlyACreatureUnderTheCharactersIdIsDeleted)
+{
+    const uint32_t l_oidCharacter = Main().m_oidCreature;
+    CQDCCreature* l_pCreature = Main().GetCharacter();
+    ASSERT_NE(l_pCreature, nullptr);
+    // Something else took the id meanwhile.
+    auto* l_pOther = new CQDCPlaceable(l_oidCharacter);
+    CQDGameObjectArray* l_pArray = App().GetGameObjectArray();
+    ASSERT_EQ(l_pArray->AddObjectAtPos(l_oidCharacter, l_pOther), CQDGameObjectArray::RESULT_OK);
+    Main().DeleteCharacter();
+    CQDGameObject* l_pFound = nullptr;
+    ASSERT_EQ(l_pArray->GetGameObject(l_oidCharacter, l_pFound), CQDGameObjectArray::RESULT_OK);
+    EXPECT_EQ(l_pFound, l_pOther);
+    EXPECT_EQ(Main().m_oidCreature, CPanelCharGenMain::kNoObject);
+    l_pArray->DeleteId(l_oidCharacter);
+    delete l_pOther;
+    delete l_pCreature;
 }
 
 // ---- Edit mode ----
