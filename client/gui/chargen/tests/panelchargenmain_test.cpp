@@ -364,3 +364,51 @@ TEST_F(MainScreenTest, PlayWithoutTheCharacterWritesNothingAndClosesAsCancelled)
 
 }  // namespace
 }  // namespace chargen_test
+
+namespace chargen_test {
+namespace {
+
+// The screens as a player meets them: the step buttons of the demo's layouts pressed on the screen.
+class CharGenFlowTest : public CharGenTest {
+protected:
+    void SetUp() override
+    {
+        CharGenTest::SetUp();
+        Start();
+        OpenMain();
+    }
+};
+
+TEST_F(CharGenFlowTest, GenderRaceAndClassThroughTheirButtons)
+{
+    qdv::test::FrontEndDriver& r_driver = *m_pDriver;
+    ASSERT_TRUE(r_driver.Press("CG_MAIN", "GenderButton"));
+    ASSERT_TRUE(IsOnTop("CG_SEX"));
+    ASSERT_TRUE(r_driver.Press("CG_SEX", "FemaleButton"));
+    ASSERT_TRUE(r_driver.Press("CG_SEX", "OkButton"));
+    EXPECT_TRUE(IsOnTop("CG_MAIN"));
+    EXPECT_EQ(Stats().m_nGender, 1);
+    EXPECT_EQ(Main().m_genderButton.IsDone(), 1);
+
+    ASSERT_TRUE(r_driver.Press("CG_MAIN", "RaceButton"));
+    ASSERT_TRUE(IsOnTop("CG_RACE"));
+    ASSERT_TRUE(r_driver.Press("CG_RACE", "ElfButton"));
+    ASSERT_TRUE(r_driver.Press("CG_RACE", "OkButton"));
+    EXPECT_EQ(Stats().m_nRace, 1);
+    EXPECT_EQ(Main().m_portraitButton.IsEnabled(), 1);
+
+    // The class step comes after the portrait; its screen opens with the fighter recommended.
+    Main().OnStepDone(0x8009);
+    ASSERT_TRUE(r_driver.Press("CG_MAIN", "ClassButton"));
+    ASSERT_TRUE(IsOnTop("CG_CLASS"));
+    ASSERT_TRUE(r_driver.Press("CG_CLASS", "RecommendButton"));
+    ASSERT_TRUE(r_driver.Press("CG_CLASS", "OkButton"));
+    EXPECT_EQ(Stats().GetClass(0), 4);
+    EXPECT_EQ(Main().m_pEncouraged, &Main().m_alignButton);
+
+    ASSERT_TRUE(r_driver.Press("CG_MAIN", "CancelButton"));
+    EXPECT_EQ(m_results, (std::vector<uint32_t>{2}));
+}
+
+}  // namespace
+}  // namespace chargen_test
