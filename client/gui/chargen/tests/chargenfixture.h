@@ -18,6 +18,7 @@
 #include "clientworld/qdccreature.h"
 #include "guitoolkit/guiman.h"
 #include "testsupport/frontenddriver.h"
+#include "testsupport/guienvironment.h"
 #include "testsupport/hostrun.h"
 #include "testsupport/tempinstall.h"
 
@@ -39,6 +40,8 @@ protected:
             delete m_pMain;
         }
         m_pDriver.reset();
+        // The next test finds nothing of this installation's GUI content cached.
+        qdv::test::ReleaseLoadedGuiResources();
     }
     // Files the test adds to the installation go in before the start.
     void Start()
