@@ -2,6 +2,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clienthud/portraits.h"
+#include "lumarin/gob.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/twoda.h"
@@ -119,6 +120,25 @@ void CCharGenPortraitList::Fill(int32_t a_nGender, int32_t a_nRace)
                 AddEntry(CResRef(l_sBase.CStr()));
             }
         }
+    }
+    SetUpScrollBar();
+}
+
+void CCharGenPortraitList::SetUpScrollBar()
+{
+    m_scrollBar.LoadModels("SCROLLBAR_SIMPLE", "PB_SCRL_UP", "PB_SCRL_DOWN");
+    m_scrollBar.AttachToNode(this, "scrollmin");
+    m_scrollBar.FitToNode(m_pModel, "scrollmax");
+    m_scrollBar.SetRange(ScrollPositions());
+    m_scrollBar.SetVisibleCount(kVisiblePixels);
+    m_scrollBar.SetPositionCallback(this, &CCharGenPortraitList::OnScrolled);
+    m_scrollBar.SetDraggingCallback(this, &CCharGenPortraitList::OnScrolled);
+}
+
+void CCharGenPortraitList::OnScrolled(int32_t a_nPosition)
+{
+    if (m_pModel != nullptr) {
+        m_pModel->PlacePartAt("scrollpane", 0.0f, static_cast<float>(a_nPosition) * 0.01f, 0.0f, Quaternion{1.0f, 0.0f, 0.0f, 0.0f});
     }
 }
 

@@ -78,6 +78,8 @@ TEST_F(PortraitListTest, SixARowTheSeventhHangsOnTheSixthsNextRow)
     EXPECT_EQ(l_list.m_placements[6].m_nOn, 5);
     EXPECT_EQ(l_list.m_placements[6].m_sNode, "nextrow");
     EXPECT_EQ(l_list.ScrollPositions(), 1) << "one row down is still less than the three shown";
+    EXPECT_EQ(l_list.m_scrollBar.m_nRange, 1);
+    EXPECT_EQ(l_list.m_scrollBar.m_nVisibleCount, 321);
 }
 
 TEST_F(PortraitListTest, SelectingANameNotListedKeepsTheSelection)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "guitoolkit/guicheckbox.h"
+#include "guitoolkit/guislider.h"
 #include "guitoolkit/guitabgroup.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
@@ -36,6 +37,10 @@ public:
     int32_t GetCount() const { return static_cast<int32_t>(m_names.size()); }
     // The scroll bar's number of positions for the entries.
     int32_t ScrollPositions() const;
+    // The grid's pane follows the bar, 0.01 units a position.
+    void OnScrolled(int32_t a_nPosition);
+    // The wheel over the list scrolls it.
+    int OnMouseWheel(int32_t a_nDelta) override { return ScrollByWheel(&m_scrollBar, a_nDelta); }
 
     // Where each entry hangs: the index of the entry it hangs on (-1 the list itself) and the node.
     struct Placement {
@@ -44,6 +49,7 @@ public:
     };
 
     CGuiTabGroup m_group;
+    CGuiScrollBar m_scrollBar;
     std::vector<CResRef> m_names;
     std::vector<std::unique_ptr<CGuiCheckBox>> m_entries;
     std::vector<Placement> m_placements;
@@ -51,4 +57,5 @@ public:
 private:
     void AddEntry(const CResRef& a_cName);
     void Clear();
+    void SetUpScrollBar();
 };
