@@ -189,9 +189,18 @@ void CPanelCharGenMain::OnOpened()
         m_pSheet->SetHeight(kSheetHeight);
     }
     if (m_bBuildFailed != 0) {
-        // Deletes the screen: nothing of it is touched afterwards.
+        // The opener is still opening the screen: it closes at the next update, once that is done.
+        StartUpdates();
+    }
+}
+
+int32_t CPanelCharGenMain::Update(float /*a_fSeconds*/)
+{
+    if (m_bBuildFailed != 0) {
+        // Deletes the screen: the update pass does not touch it again.
         CloseAndDelete(0);
     }
+    return kUpdateStop;
 }
 
 void CPanelCharGenMain::Reposition()

@@ -288,6 +288,23 @@ TEST_F(MainScreenTest, OnlyACreatureUnderTheCharactersIdIsDeleted)
     delete l_pCreature;
 }
 
+TEST_F(MainScreenTest, AScreenWhoseCharacterCannotBeRegisteredClosesWithZeroAsItOpens)
+{
+    // The down counter past its range: the object array hands out no more ids.
+    CQDGameObjectArray* l_pArray = App().GetGameObjectArray();
+    const uint32_t l_nNext = l_pArray->m_nNextDownId[0];
+    l_pArray->m_nNextDownId[0] = CQDGameObjectArray::kHighKeyMin - 1;
+    CPanelCharGenMain* l_pFirst = m_pMain;
+    m_pMain = nullptr;
+    OpenMain();
+    l_pArray->m_nNextDownId[0] = l_nNext;
+    EXPECT_TRUE(m_results.empty()) << "the opener is done first";
+    ASSERT_TRUE(m_pDriver->Run(0.1));
+    EXPECT_EQ(m_results, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(m_pMain, nullptr);
+    m_pMain = l_pFirst;
+}
+
 // ---- Edit mode ----
 
 TEST_F(MainScreenTest, InEditModeCancelClosesTheScreenAndPortraitOpensTheAppearanceStep)

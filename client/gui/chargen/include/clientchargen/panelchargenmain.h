@@ -72,8 +72,10 @@ public:
 
     // Builds the character and binds the controls as the screen opens.
     void OnModelLoaded() override;
-    // A character that could not be made closes the screen with 0 once it is open.
+    // A character that could not be made closes the screen with 0 at the first update after it
+    // opened (its opener is still at work while it opens).
     void OnOpened() override;
+    int32_t Update(float a_fSeconds) override;
     void Reposition() override;
     int OnEscape() override;
 
