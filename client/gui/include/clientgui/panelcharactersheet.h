@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "clientgui/panel.h"
+#include "clientgui/panelcharsheetpage.h"
 #include "guitoolkit/guicallback.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -16,7 +18,10 @@ public:
     static constexpr uint32_t kNoObject = 0x7f000000;
 
     // Mode 1: the sheet of play (character generation makes its own).
-    explicit CPanelCharacterSheet(int32_t a_nMode = 1) : m_nMode(a_nMode) { SetLayoutName("PNL_CHRSHT"); }
+    explicit CPanelCharacterSheet(int32_t a_nMode = 1) : m_nMode(a_nMode)
+    {
+        SetLayoutName(a_nMode == 1 ? "PNL_CHRSHT" : "PNL_CHRSHT2");
+    }
     void SetCreature(uint32_t a_oidCreature) { m_oidCreature = a_oidCreature; }
     uint32_t GetCreature() const { return m_oidCreature; }
     void SelectPage(int32_t a_nPage) { m_nCurrentPage = a_nPage; }
@@ -114,4 +119,69 @@ private:
         m_bShowsSummary = 0;
     }
     // ---- end character selection ----
+
+public:
+    // ---- pages, stamps and title ----
+    // Mode 1 is the resizable sheet of play (three tabs, a close button, a bar that resizes it);
+    // any other mode the fixed sheet embedded in other screens (four tabs, its bar not draggable).
+    static constexpr int32_t kPages = 4;
+    static constexpr uint32_t kTitleStrRef = 61826;
+    static constexpr uint32_t kAllSections = 255;
+    bool IsResizable() const { return m_nMode == 1; }
+    int32_t GetTabCount() const { return IsResizable() ? 3 : 4; }
+    // Shows the creature under the id: every page is refilled from it, the current one at once.
+    void SetObjectId(uint32_t a_oidObject);
+    // Shows a statistics record that is no game object (the caller keeps it alive).
+    void SetCreatureStats(CQDCCreatureStats* a_pStats);
+    // Makes the page current, creating it on first use; it is filled only when its stamp differs
+    // from the change counter. False for a page the sheet does not have.
+    bool ShowPage(int32_t a_nPage);
+    CPanelCharSheetPage* GetPage(int32_t a_nPage) const;
+    CPanelCharSheetPage* GetCurrentPage() const { return m_pCurrent; }
+    void SetSections(uint32_t a_nSections) { m_nSections = a_nSections; }
+    // Refill only while the character (0) or spells (3) page is current.
+    void RefreshIfCharacterPage(uint32_t a_oidObject);
+    void RefreshIfSpellsPage(uint32_t a_oidObject);
+    // The bar lies so many pixels below the panel's top; applied as a drag.
+    void SetHeight(int32_t a_nPixels);
+    // The bar moves only vertically; the fixed sheet's bar does not move at all.
+    void OnResizeBarDragged(float a_fMoveY);
+    void OnCloseButton() { Close(0); }
+    const CTavString& GetTitle() const { return m_sTitle; }
+
+    std::unique_ptr<CPanelCharSheetPage> m_apPages[kPages];
+    CPanelCharSheetPage* m_pCurrent = nullptr;
+    uint32_t m_nChangeCounter = 0;
+    uint32_t m_nSections = kAllSections;
+    CQDCCreatureStats* m_pStatsShown = nullptr;
+    // The bar's vertical position below the panel's origin (GUI units, negative downward).
+    float m_fBarY = 0.0f;
+    CTavString m_sTitle;
+
+private:
+    void FillPage(CPanelCharSheetPage& r_page);
+    void SetTitleFor(const CQDCCreatureStats& a_stats);
+    // ---- end pages, stamps and title ----
+};
+
+// The embedded sheet with a temporary creature of its own, filled from a character file or a
+// creature blueprint.
+class CPanelCharacterPreview : public CPanelCharacterSheet {
+public:
+    static constexpr uint16_t kBlueprintType = 2027;
+
+    CPanelCharacterPreview();
+    ~CPanelCharacterPreview() override;
+
+    // "UTC " for a blueprint (2027), "BIC " otherwise; a file that does not load leaves the sheet
+    // as it was.
+    void LoadCharacterFile(const CResRef& a_cName, uint16_t a_nType);
+    void DeleteCreature();
+
+    uint32_t m_oidTemporary = kNoObject;
+
+private:
+    // A registered creature under a fresh id; kNoObject when registration failed (the creature is
+    // then deleted).
+    uint32_t MakeCreature();
 };

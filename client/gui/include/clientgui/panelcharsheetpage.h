@@ -25,3 +25,20 @@ public:
 
     uint32_t m_nFillStamp;
 };
+
+// ---- blank pages ----
+// The page the sheet creates until the pages' own contents come: it remembers what it was last
+// filled with and the height it was given.
+class CPanelBlankSheetPage : public CPanelCharSheetPage {
+public:
+    void ShowStats(CQDCCreatureStats* a_pStats, uint8_t a_nFlags) override;
+    void ShowCreature(uint32_t a_nObjectId, uint8_t a_nFlags) override;
+    void SetBottomEdge(float a_fHeight) override { m_fBottomEdge = a_fHeight; }
+
+    int32_t m_nFills = 0;
+    uint32_t m_oidShown = 0x7f000000;
+    CQDCCreatureStats* m_pShownStats = nullptr;
+    uint8_t m_nSections = 0;
+    float m_fBottomEdge = 0.0f;
+};
+// ---- end blank pages ----
