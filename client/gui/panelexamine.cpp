@@ -228,6 +228,11 @@ CPanelExamine::~CPanelExamine()
 {
     if (m_pGuiMan != nullptr) {
         m_pGuiMan->RemoveTopPanel(this);
+        // No focus may point at a panel that is gone; going, the panel hears nothing of the loss.
+        if (m_pGuiMan->GetFocus() == this) {
+            m_bGoing = 1;
+            m_pGuiMan->SetFocus(nullptr);
+        }
     }
     delete m_pPicture;
     m_pPicture = nullptr;
@@ -347,6 +352,32 @@ void CPanelExamine::CloseOnTop(uint32_t a_nResult)
         Close(a_nResult);
     }
 }
+
+// ---- examine focus ----
+void CPanelExamine::OnOpened()
+{
+    CPanel::OnOpened();
+    if (m_pGuiMan != nullptr) {
+        m_pGuiMan->SetFocus(this);
+    }
+}
+
+void CPanelExamine::OnClose(uint32_t a_nResult)
+{
+    CPanel::OnClose(a_nResult);
+    // The panel is no longer open here, so the loss this reports closes nothing again.
+    if (m_pGuiMan != nullptr) {
+        m_pGuiMan->ClearFocus(this);
+    }
+}
+
+void CPanelExamine::OnFocusLost()
+{
+    if (m_bGoing == 0 && IsOpen()) {
+        CloseOnTop(0);
+    }
+}
+// ---- end examine focus ----
 
 int CPanelExamine::Cancel()
 {
