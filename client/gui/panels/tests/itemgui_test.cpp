@@ -422,5 +422,39 @@ TEST_F(ItemGuiPanels, TheItemExaminePanelShowsTheModelAndIdentifyOnlyWithAStore)
     In().m_pStore = nullptr;
 }
 
+// An examine panel holds the keyboard focus while it is open: whatever takes the focus from it
+// closes it, and closing (or going) gives the focus up, so no stale focus points at it.
+TEST_F(ItemGuiPanels, AnExaminePanelClosesWhenItLosesTheFocusAndGivesItUpWhenClosed)
+{
+    CGuiObject l_other;
+    {
+        CPanelExamine l_panel(m_pGui.get());
+        l_panel.OpenOnTop();
+        ASSERT_TRUE(l_panel.IsOpen());
+        EXPECT_EQ(m_pGui->GetFocus(), &l_panel);
+        m_pGui->SetFocus(&l_other);
+        EXPECT_FALSE(l_panel.IsOpen()) << "the focus went elsewhere";
+        EXPECT_EQ(m_pGui->GetFocus(), &l_other);
+
+        l_panel.OpenOnTop();
+        EXPECT_EQ(m_pGui->GetFocus(), &l_panel);
+        l_panel.CloseOnTop(0);
+        EXPECT_EQ(m_pGui->GetFocus(), nullptr) << "closed, it gives the focus up";
+
+        // A second examine panel opened over the first takes the focus and the first closes.
+        CPanelExamineItem l_item(m_pGui.get());
+        l_panel.OpenOnTop();
+        l_item.OpenOnTop();
+        EXPECT_FALSE(l_panel.IsOpen());
+        EXPECT_TRUE(l_item.IsOpen());
+        EXPECT_EQ(m_pGui->GetFocus(), &l_item);
+        l_item.CloseOnTop(0);
+
+        // A panel that goes while it holds the focus leaves none behind.
+        l_panel.OpenOnTop();
+    }
+    EXPECT_EQ(m_pGui->GetFocus(), nullptr);
+}
+
 }  // namespace
 }  // namespace qdv::test
