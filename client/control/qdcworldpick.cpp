@@ -747,9 +747,13 @@ int CQDClientAppInternal::ClickPlaceable(CQDCPlaceable* a_pPlaceable)
 int32_t CQDClientAppInternal::OnGroundDragReport(int32_t a_nFlags, CGuiDragTracker* /*a_pTracker*/,
                                                  CHitInfo* /*a_pHit*/)
 {
-    // The drag's end, wherever it ended: the world no longer lends the item.
+    // The drag's end, wherever it ended: the world no longer lends the item, and the inventory
+    // takes down the outlines it showed for it (the panel is asked again: it may have gone).
     if ((a_nFlags & CGuiMan::kDragDropIcon) != 0) {
         m_oidGroundDragItem = kInvalidObjectId;
+        if (m_pGuiInGame != nullptr && m_pGuiInGame->m_pInventoryPanel != nullptr) {
+            m_pGuiInGame->m_pInventoryPanel->ClearFitOutlines();
+        }
     }
     return a_nFlags;
 }
@@ -807,18 +811,31 @@ void CQDClientAppInternal::OnSelectPress(int32_t a_bDoubleClick)
         m_bSelectHeld = 1;
         l_bMarker = 0;
     }
+    // 4. The player's choice of targeting feedback decides whether the walk shows its marker.
+    if (const CQDClientOptions* l_pOptions = m_pApp != nullptr ? m_pApp->GetOptions() : nullptr) {
+        if (l_pOptions->m_nTargetingFeedbackMode == 0 ||
+            (l_pOptions->m_nTargetingFeedbackMode == 1 && GetPauseState() != 2)) {
+            l_bMarker = 0;
+        }
+    }
     // 5.
     const float l_fLength = std::sqrt(l_vHit.x * l_vHit.x + l_vHit.y * l_vHit.y + l_vHit.z * l_vHit.z);
     if (l_bConsumed || l_fLength < 0.0001f) {
         return;
     }
-    // 6. An item on the ground is dragged with a copy of its icon.
+    // 6. An item on the ground is dragged with a copy of its icon. Only a press that names no walk
+    // target drags: one that leads the walk to a door or trigger is a walk.
     if (l_nKind == kPickObject && l_pObject != nullptr && l_pObject->AsClientItem() != nullptr &&
-        l_pObject->AsClientItem()->GetPossessor() == nullptr && m_nClickMode != kClickRepeat) {
+        l_pObject->AsClientItem()->GetPossessor() == nullptr && m_nClickMode != kClickRepeat &&
+        l_oidWalkTarget == kInvalidObjectId) {
         // ---- dragging an item off the ground ----
         CQDCItem* l_pItem = l_pObject->AsClientItem();
         if (l_pItem->GetIcon() != nullptr && l_pGui != nullptr) {
             m_oidGroundDragItem = l_pItem->m_idSelf;
+            // The inventory shows where the item would fit while it is carried.
+            if (m_pGuiInGame != nullptr && m_pGuiInGame->m_pInventoryPanel != nullptr) {
+                m_pGuiInGame->m_pInventoryPanel->ShowFitOutlines(l_pItem->m_idSelf);
+            }
             l_pGui->StartDrag(nullptr, l_pItem->GetIcon(), this, &CQDClientAppInternal::OnGroundDragReport);
             if (m_pMouseCursor != nullptr) {
                 m_pMouseCursor->SetCursor(92, 1, 0, 1);

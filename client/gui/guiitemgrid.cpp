@@ -3,15 +3,20 @@
 #include <cmath>
 
 #include "clientapp/qdclientapp.h"
+#include "clientcontrol/usetarget.h"
 #include "clientgui/guiequipmentbox.h"
 #include "clientgui/panelinventory.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "gamerules/qdbaseitem.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "guitoolkit/guiicon.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
+#include "tavbase/twoda.h"
+#include "clientvisuals/qdcanimbase.h"
 
 namespace guiitemgrid {
 
@@ -50,6 +55,36 @@ bool IsContainerGrid(uint32_t a_nKind)
 }
 
 }  // namespace guiitemgrid
+
+// ---- item model variants ----
+void RefreshItemModelVariant(uint32_t a_oidItem, uint32_t a_oidHolder)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDCItem* l_pItem = l_pApp != nullptr ? l_pApp->GetClientItem(a_oidItem) : nullptr;
+    const CQDCCreature* l_pHolder =
+        l_pApp != nullptr && a_oidHolder != itemkind::kNoObject ? l_pApp->GetClientCreature(a_oidHolder) : nullptr;
+    if (l_pItem == nullptr || l_pHolder == nullptr || l_pHolder->GetAnimBase() == nullptr ||
+        l_pHolder->GetAnimBase()->HasModel() == 0) {
+        return;
+    }
+    const CQDBaseItem* l_pBase = l_pItem->GetBaseItem();
+    CGuiArmorIcon* l_pIcon = l_pItem->GetIcon() != nullptr ? l_pItem->GetIcon()->AsArmorIcon() : nullptr;
+    if (l_pBase == nullptr || l_pBase->m_nModelType != 3 || l_pIcon == nullptr) {
+        return;
+    }
+    CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    C2DA* l_pAppearance = l_pTables != nullptr ? l_pTables->m_pAppearance.get() : nullptr;
+    CTavString l_sGender;
+    // A row the table does not hold, or an empty cell, leaves the letter the item has.
+    if (l_pAppearance == nullptr || static_cast<int32_t>(l_pHolder->m_nAppearanceType) >= l_pAppearance->m_nNumRows ||
+        l_pAppearance->GetCTavStringEntry(static_cast<int32_t>(l_pHolder->m_nAppearanceType), CTavString("GENDER"),
+                                          l_sGender) == 0 ||
+        l_sGender.IsEmpty()) {
+        return;
+    }
+    l_pIcon->SetPartLetter(l_sGender[0]);
+}
+// ---- end item model variants ----
 
 namespace itemkind {
 
@@ -200,6 +235,8 @@ int CGuiItemGrid::PlaceItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRo
         }
         return 1;
     }
+    // The icon shows the item as its holder wears it.
+    RefreshItemModelVariant(a_oidItem, GetHolderCreature());
     // Whatever covers the block goes first, so that no stale entry keeps a cell.
     for (int32_t y = a_nRow; y < a_nRow + l_nHeight; ++y) {
         for (int32_t x = a_nColumn; x < a_nColumn + l_nWidth; ++x) {
@@ -475,7 +512,45 @@ int32_t CGuiItemGrid::OnItemActivate(uint32_t a_oidItem)
         }
         return 1;
     }
+    // An item of the player's that casts a spell is aimed at once with its first such power; the
+    // picker reads the spell's own targets.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    const CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
+    // The pick takes the pointer through the GUI manager; without one it could never end.
+    if (l_pPlayer == nullptr || l_pItem->GetPossessor() != l_pPlayer || GetGuiMan() == nullptr) {
+        return 0;
+    }
+    for (int32_t i = 0; i < l_pItem->GetPropertyCount(); ++i) {
+        const CQDCItemProperty* l_pProperty = l_pItem->GetItemProperty(i);
+        if (l_pProperty != nullptr && l_pProperty->m_nPropertyId == CGuiUseItemPicker::kPropertyCastSpell) {
+            const uint32_t l_nSelector = static_cast<uint32_t>(i) | (CGuiUseItemPicker::kNoSubSpell << 16);
+            // The picker frees itself when the pick ends or cannot begin.
+            (new CGuiUseItemPicker())->Start(a_oidItem, l_nSelector, "");
+            return 1;
+        }
+    }
     return 0;
+}
+
+uint32_t CGuiItemGrid::GetHolderCreature() const
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp != nullptr && (m_nKind == itemkind::kInventory || m_nKind == itemkind::kContainer)) {
+        return l_pApp->GetPlayerCreatureId();
+    }
+    return itemkind::kNoObject;
+}
+
+uint32_t CGuiInventoryGrid::GetHolderCreature() const
+{
+    return m_nKind == itemkind::kOtherInventory && m_pPanel != nullptr ? m_pPanel->GetCreature()
+                                                                       : CGuiItemGrid::GetHolderCreature();
+}
+
+uint32_t CGuiContainerGrid::GetHolderCreature() const
+{
+    return m_nKind == itemkind::kOtherContainer && m_pPanel != nullptr ? m_pPanel->GetCreature()
+                                                                       : CGuiItemGrid::GetHolderCreature();
 }
 
 int32_t CGuiItemGrid::DropItem(uint32_t /*a_oidItem*/, int32_t /*a_nColumn*/, int32_t /*a_nRow*/,
@@ -1086,6 +1161,7 @@ int32_t CGuiEquipBox::NegotiateDrop(int32_t a_nFlags, const CItemDragSource& a_s
     } else if (l_pMessage != nullptr) {
         l_pMessage->SendEquipItem(a_source.m_oidItem, l_oidCreature, m_nSlotMask);
     }
+    RefreshItemModelVariant(a_source.m_oidItem, l_oidCreature);
     SetItem(a_source.m_oidItem, 1);
     l_pItem->m_nPendingEquipmentSlot = static_cast<int32_t>(m_nSlotMask);
     return a_nFlags | kAccepted | kMoveSent;

@@ -134,6 +134,25 @@ CItemDragEnd EndOf(CGuiDragTracker* a_pTracker, CHitInfo* a_pHit)
 bool ReadItemDragSource(CGuiDragTracker* a_pTracker, CItemDragSource& r_source)
 {
     CLumObject* l_pModel = a_pTracker != nullptr ? a_pTracker->GetDragSource() : nullptr;
+    // ---- dragging an item off the ground ----
+    // A drag without a GUI source is the world's: the item the player pressed on the ground. It
+    // counts only while that item still lies there; one the server took away meanwhile drops nowhere.
+    if (l_pModel == nullptr && a_pTracker != nullptr) {
+        CQDClientApp* l_pApp = GetQDClientApp();
+        CQDClientAppInternal* l_pIn = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+        if (l_pIn == nullptr || l_pIn->m_oidGroundDragItem == CQDClientAppInternal::kInvalidObjectId) {
+            return false;
+        }
+        const CQDCItem* l_pItem = l_pApp->GetClientItem(l_pIn->m_oidGroundDragItem);
+        if (l_pItem == nullptr || l_pItem->GetPossessor() != nullptr) {
+            return false;
+        }
+        r_source = CItemDragSource();
+        r_source.m_nKind = itemkind::kWorldItem;
+        r_source.m_oidItem = l_pIn->m_oidGroundDragItem;
+        return true;
+    }
+    // ---- end dragging an item off the ground ----
     if (l_pModel == nullptr || reinterpret_cast<uintptr_t>(l_pModel->GetUserData2()) != CGuiObject::kGuiModelTag) {
         return false;
     }

@@ -8,7 +8,9 @@
 #include "clientworld/qdcobject.h"
 #include "clientworld/qdcplaceable.h"
 #include "clientworld/qdcstore.h"
+#include "client/qdccreaturestats.h"
 #include "clienthud/portraits.h"
+#include "clienthud/qdctlktable.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
 #include "clientprotocol/qdcmessage.h"
@@ -40,6 +42,28 @@ CTavString StrRefText(uint32_t a_nStrRef)
 {
     return g_pTlkTable != nullptr ? g_pTlkTable->FetchText(a_nStrRef) : CTavString();
 }
+
+// ---- gendered texts ----
+// The text in the form for the gender of the talk table's subject, its tokens replaced (custom
+// token 0 carries the price): the feminine file for a female subject creature, the masculine one
+// for any other subject and without one. The table keeps the gender it had.
+CTavString SubjectText(uint32_t a_nStrRef)
+{
+    if (g_pTlkTable == nullptr) {
+        return CTavString();
+    }
+    const uint8_t l_nTableGender = g_pTlkTable->m_nGender;
+    auto* l_pClientTable = dynamic_cast<CQDCTlkTable*>(g_pTlkTable);
+    CQDGameObject* l_pSubject = l_pClientTable != nullptr ? l_pClientTable->m_pTokenSubject : nullptr;
+    CQDCCreature* l_pCreature = l_pSubject != nullptr ? l_pSubject->AsClientCreature() : nullptr;
+    const CQDCCreatureStats* l_pStats = l_pCreature != nullptr ? l_pCreature->GetStats() : nullptr;
+    g_pTlkTable->m_nGender = l_pStats != nullptr && l_pStats->m_nGender == 1 ? 1 : 0;
+    CTlkFetchResult l_result;
+    const int l_bFound = g_pTlkTable->Fetch(a_nStrRef, l_result);
+    g_pTlkTable->m_nGender = l_nTableGender;
+    return l_bFound != 0 ? l_result.m_sText : CTavString();
+}
+// ---- end gendered texts ----
 
 // The talk-table text named by a table cell; empty when the table, the row or the cell is missing.
 CTavString CellText(const C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn)
@@ -228,6 +252,11 @@ CPanelExamine::~CPanelExamine()
 {
     if (m_pGuiMan != nullptr) {
         m_pGuiMan->RemoveTopPanel(this);
+        // No focus may point at a panel that is gone; going, the panel hears nothing of the loss.
+        if (m_pGuiMan->GetFocus() == this) {
+            m_bGoing = 1;
+            m_pGuiMan->SetFocus(nullptr);
+        }
     }
     delete m_pPicture;
     m_pPicture = nullptr;
@@ -347,6 +376,32 @@ void CPanelExamine::CloseOnTop(uint32_t a_nResult)
         Close(a_nResult);
     }
 }
+
+// ---- examine focus ----
+void CPanelExamine::OnOpened()
+{
+    CPanel::OnOpened();
+    if (m_pGuiMan != nullptr) {
+        m_pGuiMan->SetFocus(this);
+    }
+}
+
+void CPanelExamine::OnClose(uint32_t a_nResult)
+{
+    CPanel::OnClose(a_nResult);
+    // The panel is no longer open here, so the loss this reports closes nothing again.
+    if (m_pGuiMan != nullptr) {
+        m_pGuiMan->ClearFocus(this);
+    }
+}
+
+void CPanelExamine::OnFocusLost()
+{
+    if (m_bGoing == 0 && IsOpen()) {
+        CloseOnTop(0);
+    }
+}
+// ---- end examine focus ----
 
 int CPanelExamine::Cancel()
 {
@@ -558,7 +613,7 @@ void CPanelExamineItem::AppendPriceLine(int32_t a_nPrice)
     if (g_pTlkTable != nullptr) {
         g_pTlkTable->PutCustomToken(0, l_sPrice);
     }
-    AppendLine(panelexamine::StrRefText(panelexamine::kIdentifyPrice));
+    AppendLine(panelexamine::SubjectText(panelexamine::kIdentifyPrice));
 }
 
 void CPanelExamineItem::ShowItemDetails(const CTavString& a_sDescription, int32_t a_nCharges, int32_t a_nWeightTenths,
@@ -625,7 +680,7 @@ void CPanelExamineItem::ShowItemDetails(const CTavString& a_sDescription, int32_
         const CQDCCreature* l_pExaminer = l_pApp->GetClientCreature(a_oidExaminer);
         if (l_pExaminer != nullptr && static_cast<uint32_t>(l_nPrice) > l_pExaminer->m_nGold) {
             m_bIdentifyEnabled = 0;
-            AppendLine(CTavString(("<c\xFF\x01\x01>" + Str(StrRefText(kIdentifyTooDear)) + "</c>").c_str()));
+            AppendLine(CTavString(("<c\xFF\x01\x01>" + Str(SubjectText(kIdentifyTooDear)) + "</c>").c_str()));
         }
     }
     RefreshControls();

@@ -659,6 +659,13 @@ CQDSLastSentObject* CQDSMessage::WriteObjectAdd(CQDSPlayer* a_pPlayer, CQDSObjec
         WriteBool(l_pDoor->m_bPlot != 0 ? 1 : 0);
         const int32_t l_nOpen = l_pDoor->GetOpenState();
         WriteBool(l_nOpen == 1 || l_nOpen == 2 ? 1 : 0);
+        // ---- door transitions ----
+        // A door that leads elsewhere tells the client so, with the transition cursor its click
+        // shows (1, as the trigger loader gives its transitions); a plain door sends 0 and 0.
+        const int l_bTransition = l_pDoor->IsAreaTransition();
+        WriteBool(l_bTransition != 0 ? 1 : 0);
+        WriteByte(l_bTransition != 0 ? 1 : 0);
+        // ---- end door transitions ----
     } else if (CQDSAreaOfEffectObject* l_pEffect = a_pObject->AsServerAreaOfEffectObject()) {
         WriteInt(l_pEffect->m_nAreaEffectId);
         WriteObjectId(l_pEffect->m_oidLinkedTo);

@@ -242,6 +242,34 @@ TEST_F(WorldPickTest, ClickingTheOwnCreatureWalksToItsOwnPosition)
     EXPECT_EQ(In().m_bSelectHeld, 1) << "an accepted walk holds the button for its repeat";
 }
 
+// The targeting feedback option decides whether a walk shows its marker: off never, "on pause"
+// only while time stands still, always leaves it as the pick gave it.
+TEST_F(WorldPickTest, TheTargetingFeedbackOptionDecidesTheWalkMarker)
+{
+    m_pCreature->LoadModel(CResRef("qdc_pickbox"), CQDCAnimBase::kBodyPart);
+    m_pCreature->AddToScene(m_pArea);
+    m_pCreature->SetPosition(Vector{5.0f, 5.0f, 0.0f});
+    m_pCreature->m_vPathPosition = m_pCreature->m_vPosition;
+    struct Case {
+        uint8_t mode;
+        uint8_t pauseFlags;
+        int32_t marker;
+    } const l_cases[] = {{0, 0, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 1}, {2, 0, 1}, {7, 0, 1}};
+    for (const Case& r_case : l_cases) {
+        In().m_pOptions->m_nTargetingFeedbackMode = r_case.mode;
+        In().m_nPauseFlags = r_case.pauseFlags;
+        In().m_bWalkMarkerWanted = -1;
+        m_pMessage->Clear();
+        In().OnSelectPress(0);
+        In().OnSelectRelease();
+        // A second order to the same spot within the second is throttled; the marker wish is
+        // taken before that.
+        EXPECT_EQ(In().m_bWalkMarkerWanted, r_case.marker) << int(r_case.mode) << "/" << int(r_case.pauseFlags);
+    }
+    In().m_nPauseFlags = 0;
+    In().m_pOptions->m_nTargetingFeedbackMode = 2;
+}
+
 // The same click as SDL's own events: the motion and the press pass the window layer, the window
 // procedure and the input devices, and the frame's input step hands them on as actions 2, 3 and 0.
 TEST_F(WorldPickTest, SdlPointerEventsEndInTheSameOrderAsTheDirectCall)

@@ -174,6 +174,10 @@ struct DoorFields {
     uint16_t animation = 50;
     int locked = 1;
     int open = 1;
+    int transition = 0;
+    uint8_t cursor = 0;
+    // The record of an older server, which ends with the open flag.
+    bool withoutTransition = false;
 };
 
 Writer DoorAdd(uint32_t a_oidDoor, const DoorFields& a_fields, const char* a_pName = "Gate")
@@ -193,6 +197,10 @@ Writer DoorAdd(uint32_t a_oidDoor, const DoorFields& a_fields, const char* a_pNa
         r_message.WriteBool(1);
         r_message.WriteBool(0);
         r_message.WriteBool(a_fields.open);
+        if (!a_fields.withoutTransition) {
+            r_message.WriteBool(a_fields.transition);
+            r_message.WriteByte(a_fields.cursor);
+        }
     };
 }
 
@@ -582,6 +590,37 @@ TEST_F(AddObjectsTest, ADoorWithoutAVisibleModelIsPlotAndStaysInState3)
     EXPECT_EQ(Area().HasObject(kDoor), 1);
 }
 
+// The hover and the click treat a door as a way out only with both the flag and a cursor kind.
+TEST_F(AddObjectsTest, ADoorTakesItsTransitionFlagAndCursorKind)
+{
+    struct Case {
+        int transition;
+        uint8_t cursor;
+        int leadsAway;
+    } const l_cases[] = {{1, 1, 1}, {1, 3, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}};
+    // The name after the door shows that the door read to its end.
+    CQDCPlaceable* l_pChest = Add<CQDCPlaceable>(kPlaceable);
+    for (const Case& r_case : l_cases) {
+        DoorFields l_fields;
+        l_fields.transition = r_case.transition;
+        l_fields.cursor = r_case.cursor;
+        l_pChest->m_sName = CTavString("");
+        ASSERT_EQ(Handle(UpdateMessage({DoorAdd(kDoor, l_fields), PlaceableName(kPlaceable, "Box")})), 1);
+        CQDCDoor* l_pDoor = App().GetClientDoor(kDoor);
+        ASSERT_NE(l_pDoor, nullptr);
+        EXPECT_EQ(l_pDoor->m_bTransition, r_case.transition);
+        EXPECT_EQ(l_pDoor->m_nCursorType, r_case.cursor);
+        EXPECT_EQ(l_pDoor->IsTransition(), r_case.leadsAway) << r_case.transition << "/" << int(r_case.cursor);
+        EXPECT_EQ(l_pChest->m_sName, "Box");
+    }
+    // A record that stops before its cursor byte is refused: nothing past the buffer is read and
+    // no door is made of it.
+    DoorFields l_short;
+    l_short.withoutTransition = true;
+    Handle(UpdateMessage({DoorAdd(kDoor + 7, l_short)}));
+    EXPECT_EQ(App().GetClientDoor(kDoor + 7), nullptr);
+}
+
 TEST_F(AddObjectsTest, ADoorWhoseModelIsMissingStandsWithoutOne)
 {
     DoorFields l_broken;
@@ -923,6 +962,7 @@ WrittenAdds WriteServerAdds()
     l_door.m_nAnimation = 50;
     l_door.m_bLocked = 1;
     l_door.m_bPlot = 1;
+    l_door.m_nLinkedToFlags = 1;
     l_out.door = l_write(&l_door);
     CQDSDoor l_generic;
     l_generic.m_nGenericType = 0;
@@ -1026,6 +1066,9 @@ WrittenAdds* WrittenAddTest::s_pWritten = nullptr;
 
 TEST_F(WrittenAddTest, DoorsReadAsTheDecoderReadsThem)
 {
+    // The gate leads elsewhere, the hatch does not.
+    EXPECT_TRUE(Decoded(Written().door).isTransition);
+    EXPECT_FALSE(Decoded(Written().genericDoor).isTransition);
     for (const std::vector<uint8_t>* l_pMessage : {&Written().door, &Written().genericDoor}) {
         const DecodedAdd l_decoded = Decoded(*l_pMessage);
         CQDGameObject* l_pObject = HandleWritten(*l_pMessage, l_decoded.id);
@@ -1041,6 +1084,8 @@ TEST_F(WrittenAddTest, DoorsReadAsTheDecoderReadsThem)
         EXPECT_EQ(l_pDoor->m_bLockable != 0, l_decoded.lockable);
         EXPECT_EQ(l_pDoor->m_bPlot != 0, l_decoded.plot);
         EXPECT_EQ(l_pDoor->m_bOpen != 0, l_decoded.open);
+        EXPECT_EQ(l_pDoor->m_bTransition != 0, l_decoded.isTransition);
+        EXPECT_EQ(l_pDoor->m_nCursorType, l_decoded.cursor);
         EXPECT_EQ(l_pDoor->m_cModelName, l_decoded.appearance != 0 ? "door_gate" : "door_generic");
         delete l_pDoor;
         m_oidMade = QD_OBJECT_INVALID;

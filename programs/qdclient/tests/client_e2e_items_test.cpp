@@ -8,6 +8,7 @@
 
 #include "client_e2e_fixture.h"
 #include "clientgui/guiitemgrid.h"
+#include "clientgui/panelbarter.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
 #include "clientpanels/panelbuysellconfirm.h"
@@ -332,6 +333,93 @@ TEST_F(ClientItemsEndToEnd, ThePanelsMoveTheGemAndBuyAndSellTheCharmAtThePricesT
                App().GetPlayerCreature()->m_nGold == l_nGoldBeforeSale + static_cast<int64_t>(l_offer.m_nPrice);
     })) << "the charm was not sold for " << l_offer.m_nPrice << "; gold " << App().GetPlayerCreature()->m_nGold
         << "; received " << ReceivedKeys();
+}
+
+// Two players trade: Ada, in the game client, drags the chest's gem onto Bob, which starts the
+// trade with the gem offered, and works her barter panel's lock and accept boxes; Bob, a scripted
+// client, offers nothing, locks and accepts. Each ends with what the other offered: Bob with the
+// gem, Ada with her purse as it was.
+TEST_F(ClientItemsEndToEnd, TwoPlayersBarterTheGemThroughOfferLockAndAccept)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
+    ASSERT_NO_FATAL_FAILURE(EnterWatcher("Bob"));
+    ScriptedClient& r_bob = *m_watcher;
+    // Bob's inventory panel is open, so the server shows him what he gets.
+    ASSERT_TRUE(r_bob.OpenInventory(true));
+
+    CPanelInventory* l_pInventory = App().GetInventoryPanel();
+    ASSERT_NE(l_pInventory, nullptr);
+    if (!l_pInventory->IsOpen()) {
+        l_pInventory->Toggle();
+    }
+    ASSERT_TRUE(Play([&] { return NearestOfKind(12.0f, 4.0f, &CQDClientApp::GetClientPlaceable) != nullptr; }));
+    const uint32_t l_oidChest = NearestOfKind(12.0f, 4.0f, &CQDClientApp::GetClientPlaceable)->m_idSelf;
+    ASSERT_TRUE(Message().SendInputMinor11(l_oidChest, 1, 0));
+    ASSERT_TRUE(Play([&] { return GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem") != nullptr; }))
+        << "the chest's gem was never shown; received " << ReceivedKeys();
+    const uint32_t l_oidGem = GridItemNamed(l_pInventory->GetContainerGrid(), "Green Gem")->m_idSelf;
+    l_pInventory->GetContainerGrid().OnItemActivate(l_oidGem);
+    ASSERT_TRUE(Play([&] {
+        const CQDCItem* l_pGem = InventoryItemNamed("Green Gem");
+        return l_pGem != nullptr && l_pGem->m_bPending == 0;
+    })) << "the gem did not move into the inventory; received "
+        << ReceivedKeys();
+
+    // Bob comes over to Ada; both have their 100 gold of the module's welcome by now.
+    CQDCCreature* l_pAda = App().GetPlayerCreature();
+    ASSERT_NE(l_pAda, nullptr);
+    const Vector l_vAda = l_pAda->m_vLastReceivedPosition;
+    ASSERT_TRUE(r_bob.WalkTo(l_vAda.x + 1.0f, l_vAda.y, l_vAda.z));
+    ASSERT_TRUE(Play([&] {
+        CQDCCreature* l_pBob = CreatureNamed("Bob");
+        return l_pBob != nullptr &&
+               std::hypot(l_pBob->m_vLastReceivedPosition.x - l_vAda.x, l_pBob->m_vLastReceivedPosition.y - l_vAda.y) <
+                   2.0f &&
+               r_bob.HasGold();
+    })) << "Bob did not come to Ada";
+    const uint32_t l_oidBob = CreatureNamed("Bob")->m_idSelf;
+    const int64_t l_nAdaGold = App().GetPlayerCreature()->m_nGold;
+    const int32_t l_nBobGold = r_bob.Gold();
+
+    // The gem dropped on Bob in the scene: the trade starts with it on Ada's side.
+    CItemDragEnd l_onBob;
+    l_onBob.m_nTarget = CItemDragEnd::TARGET_CREATURE;
+    l_onBob.m_oidCreature = l_oidBob;
+    EndItemDrag(&App(), itemkind::kDropped, itemkind::kInventory, l_oidGem, 0, l_onBob);
+    ASSERT_TRUE(Play([&] {
+        CPanelBarter* l_pBarter = CPanelBarter::GetBarter();
+        return l_pBarter != nullptr && l_pBarter->IsOpen() && l_pBarter->m_oidOtherParty == l_oidBob &&
+               l_pBarter->GetPlayerItems().GetItemCount() == 1 && r_bob.ReceivedMessage(35, 2);
+    })) << "the trade did not start with the gem offered; panel "
+        << (CPanelBarter::GetBarter() != nullptr ? CPanelBarter::GetBarter()->GetPlayerItems().GetItemCount() : 99u)
+        << " items, Bob got the start " << r_bob.ReceivedMessage(35, 2) << "; received " << ReceivedKeys();
+    CPanelBarter* l_pBarter = CPanelBarter::GetBarter();
+    EXPECT_EQ(l_pBarter->m_bInitiator, 1);
+
+    // Both lock; the accept boxes open only then. Both accept.
+    l_pBarter->OnOwnLockToggled(1);
+    ASSERT_TRUE(r_bob.Send(35, 7, [](CQDMessage& r_message) { r_message.WriteBool(1); }));
+    ASSERT_TRUE(Play([&] { return l_pBarter->m_abDecline[1] != 0 && l_pBarter->m_bOwnAcceptEnabled != 0; }))
+        << "Ada's panel never showed both sides locked; received " << ReceivedKeys();
+    l_pBarter->OnOwnAcceptToggled(1);
+    ASSERT_TRUE(r_bob.Send(35, 9, [](CQDMessage& r_message) { r_message.WriteBool(1); }));
+
+    ASSERT_TRUE(Play([&] {
+        return CPanelBarter::GetBarter() == nullptr && InventoryItemNamed("Green Gem") == nullptr &&
+               App().GetPlayerCreature()->m_nGold == l_nAdaGold && r_bob.Gold() == l_nBobGold;
+    })) << "the trade did not end with the gem gone from Ada and both purses as they were; Ada's gold "
+        << App().GetPlayerCreature()->m_nGold << " (was " << l_nAdaGold << "), Bob's " << r_bob.Gold() << " (was "
+        << l_nBobGold << "); received " << ReceivedKeys();
+    ASSERT_TRUE(Play([&] {
+        for (const GridItem& r_item : r_bob.Grid('R')) {
+            if ((r_item.id | 0x80000000u) == (l_oidGem | 0x80000000u) || r_item.name == "Green Gem") {
+                return true;
+            }
+        }
+        return false;
+    })) << "the gem never showed in Bob's inventory";
 }
 
 }  // namespace

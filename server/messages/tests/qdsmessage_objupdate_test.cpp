@@ -1,6 +1,7 @@
 // The add, update and appearance records, read back with the independent record decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -440,6 +441,19 @@ TEST_F(RecordTest, AddRecordsOfTheOtherKinds)
     EXPECT_EQ(l_door.genericType, 4u) << "sent because the appearance is 0";
     EXPECT_EQ(l_door.name.override, "Gate");
     EXPECT_TRUE(l_door.plot);
+    EXPECT_FALSE(l_door.isTransition);
+    EXPECT_EQ(l_door.cursor, 0) << "a plain door shows no transition cursor";
+    // Both link kinds make a transition; the door's open state does not matter.
+    for (uint8_t l_nLink : {1, 2}) {
+        CQDSDoor* l_pLinked = Place<CQDSDoor>();
+        l_pLinked->m_nLinkedToFlags = l_nLink;
+        auto [l_linked, l_nLinkedMask] = l_add(l_pLinked);
+        EXPECT_TRUE(l_linked.isTransition) << int(l_nLink);
+        EXPECT_EQ(l_linked.cursor, 1) << int(l_nLink);
+    }
+    CQDSDoor* l_pOdd = Place<CQDSDoor>();
+    l_pOdd->m_nLinkedToFlags = 3;
+    EXPECT_FALSE(l_add(l_pOdd).first.isTransition) << "only 1 and 2 link a door";
 
     auto* l_pEffect = Place<CQDSAreaOfEffectObject>();
     l_pEffect->m_nAreaEffectId = 9;
@@ -460,6 +474,41 @@ TEST_F(RecordTest, AddRecordsOfTheOtherKinds)
     EXPECT_EQ(l_nChestMask, 0xFFFFFFF7u);
     EXPECT_TRUE(l_chest.name.localized);
     EXPECT_EQ(l_chest.placeable.appearance, 31);
+}
+
+// The whole add record of a transition door, byte for byte: what a client of another build reads.
+TEST_F(RecordTest, ATransitionDoorsAddRecordEndsWithItsFlagAndCursor)
+{
+    CQDSDoor* l_pDoor = Place<CQDSDoor>();
+    l_pDoor->m_nAppearance = 1;
+    l_pDoor->m_sDisplayName = CTavString("Gate");
+    l_pDoor->m_nAnimation = 22;
+    l_pDoor->m_bLocked = 1;
+    l_pDoor->m_nLinkedToFlags = 2;
+    CQDSMessage& r_message = m_server.Message();
+    r_message.CreateWriteMessage(64, kPlayer);
+    uint32_t l_nMask = 0, l_nAppearance = 0;
+    r_message.WriteObjectAdd(Player(), l_pDoor, l_nMask, l_nAppearance);
+    uint8_t* l_pBytes = nullptr;
+    uint32_t l_nSize = 0;
+    ASSERT_NE(r_message.GetWriteMessage(&l_pBytes, &l_nSize), 0);
+    const std::vector<uint8_t> l_message(l_pBytes, l_pBytes + l_nSize);
+    // The bytes: the header with the byte count 28; 'A', type 10, the id; appearance 1; the name
+    // "Gate"; animation 22; the cursor kind 1. The bits after them: the bit count of the last byte
+    // (2), the override name (0), hostile (1, the fixture's door stands low with the player),
+    // locked 1, lockable 0, plot 0, open 0 and the transition flag 1.
+    // The id is the one the server gave the door (bytes 9 to 12, compared on their own).
+    const std::vector<uint8_t> l_expected = {
+        0x00, 0x00, 0x00, 0x1c, 0x00, 0x00, 0x00, 'A',  10,   0xee, 0xee, 0xee, 0xee, 0x01, 0x00,
+        0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 'G',  'a',  't',  'e',  0x16, 0x00, 0x01, 0x4c, 0x40,
+    };
+    ASSERT_EQ(l_message.size(), l_expected.size());
+    const uint32_t l_oidSent = static_cast<uint32_t>(l_message[9]) | static_cast<uint32_t>(l_message[10]) << 8 |
+                               static_cast<uint32_t>(l_message[11]) << 16 | static_cast<uint32_t>(l_message[12]) << 24;
+    EXPECT_EQ(l_oidSent & 0x7fffffffu, l_pDoor->m_idSelf & 0x7fffffffu);
+    std::vector<uint8_t> l_rest = l_message;
+    std::fill(l_rest.begin() + 9, l_rest.begin() + 13, uint8_t{0xee});
+    EXPECT_EQ(l_rest, l_expected);
 }
 
 // A door whose standing toward everyone the test sets.

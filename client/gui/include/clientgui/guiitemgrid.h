@@ -118,6 +118,10 @@ public:
     // A drop that passed the rules; column and row are local cells, -1 and -1 any free place;
     // answers flag bits for the drop result.
     virtual int32_t DropItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRow, const CItemDragSource& a_source);
+    // The creature whose items the grid shows, as their icons show them worn: the player's for
+    // the own inventory and container grids, the second panel's creature for that panel's grids,
+    // none for the others.
+    virtual uint32_t GetHolderCreature() const;
 
     // New dimensions (each 0 .. 255); every cell is emptied.
     void SetSize(int32_t a_nColumns, int32_t a_nRows);
@@ -301,6 +305,7 @@ public:
     {
     }
     int32_t DropItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRow, const CItemDragSource& a_source) override;
+    uint32_t GetHolderCreature() const override;
 
     CPanelInventory* m_pPanel;
 };
@@ -314,6 +319,7 @@ public:
     int32_t OnItemClick(uint32_t a_oidItem) override;
     int32_t OnItemActivate(uint32_t a_oidItem) override;
     int32_t DropItem(uint32_t a_oidItem, int32_t a_nColumn, int32_t a_nRow, const CItemDragSource& a_source) override;
+    uint32_t GetHolderCreature() const override;
 
     CPanelInventory* m_pPanel;
 };
@@ -340,6 +346,13 @@ public:
     ClickHandler m_pOnClick = nullptr;
     void* m_pClickOwner = nullptr;
 };
+
+// ---- item model variants ----
+// An armour item shown for a creature takes that creature's body: its icon's parts take the
+// gender letter of the creature's appearance row. Other items, unknown ids and creatures without a
+// model change nothing.
+void RefreshItemModelVariant(uint32_t a_oidItem, uint32_t a_oidHolder);
+// ---- end item model variants ----
 
 // What a drag out of a grid or box ended on.
 struct CItemDragEnd {

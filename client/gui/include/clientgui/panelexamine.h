@@ -87,6 +87,14 @@ public:
     int OnKeyDown(int32_t a_nCommand, int32_t a_bPressed) override;
     // A hot key offered to the top panel: it closes and the game does not act on the key.
     int OnEscape() override { return Cancel(); }
+    // ---- examine focus ----
+    // Opened, the panel takes the keyboard focus; when something else takes it, the panel closes
+    // (result 0). Closed, it gives the focus up.
+    void OnOpened() override;
+    void OnClose(uint32_t a_nResult) override;
+    void OnFocusLost() override;
+    int32_t m_bGoing = 0;
+    // ---- end examine focus ----
 
     // ---- The layout ----
     // Binds "Name", "CloseButton", "Description" (read only, with its scroll bar) and "XButton";

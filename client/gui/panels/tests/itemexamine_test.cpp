@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "client/qdccreaturestats.h"
 #include "clientgui/panelexamine.h"
+#include "clienthud/qdctlktable.h"
 #include "clientworld/qdcstore.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "itempanelfixture.h"
@@ -214,6 +216,54 @@ INSTANTIATE_TEST_SUITE_P(Stores, IdentifyTable,
                          [](const ::testing::TestParamInfo<IdentifyCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });
+
+// The identify lines speak to the talk table's subject in its gender, the price in their token;
+// without a subject creature they take the masculine form, whatever gender the table was left in.
+TEST_F(ItemExamineTest, TheIdentifyLinesTakeTheSubjectsGenderAndThePrice)
+{
+    ASSERT_TRUE(m_install.WriteFile(
+        "gendered.tlk", qdv::test::BuildNumberedTalkTable(
+                            90000, {{68669, "Identify for <CUSTOM0> gold, sir."}, {84795, "You lack the gold, sir."}})));
+    ASSERT_TRUE(m_install.WriteFile(
+        "genderedF.tlk",
+        qdv::test::BuildNumberedTalkTable(
+            90000, {{68669, "Identify for <CUSTOM0> gold, madam."}, {84795, "You lack the gold, madam."}})));
+    CQDCTlkTable l_talk;
+    ASSERT_EQ(l_talk.OpenMainTable(CTavString("HD0:gendered")), 1);
+    g_pTlkTable = &l_talk;
+    CQDCStore l_store;
+    l_store.m_bOpen = 1;
+    l_store.m_nIdentifyPrice = 120;
+    In().m_pStore = &l_store;
+    m_pCreature->m_nGold = 50;
+    m_pItem->m_bIdentified = 0;
+    struct Case {
+        const char* name;
+        bool subject;
+        uint8_t gender;
+        uint8_t tableGender;
+        const char* price;
+        const char* lack;
+    } const l_cases[] = {
+        {"female subject", true, 1, 0, "Identify for 120 gold, madam.", "You lack the gold, madam."},
+        {"male subject", true, 0, 1, "Identify for 120 gold, sir.", "You lack the gold, sir."},
+        {"no subject, feminine table", false, 1, 1, "Identify for 120 gold, sir.", "You lack the gold, sir."},
+    };
+    for (const Case& r_case : l_cases) {
+        SCOPED_TRACE(r_case.name);
+        m_pCreature->GetStats()->m_nGender = r_case.gender;
+        l_talk.m_pTokenSubject = r_case.subject ? m_pCreature : nullptr;
+        l_talk.m_nGender = r_case.tableGender;
+        m_panel.m_nLastIdentified = -1;
+        m_panel.SetItem(kItem);
+        m_panel.ShowItemDetails(CTavString(""), 0, 10, -1, 0, 0, kPlayer);
+        EXPECT_TRUE(HasLine(r_case.price)) << m_panel.m_sText.CStr();
+        EXPECT_TRUE(HasLine(std::string("<c\xFF\x01\x01>") + r_case.lack + "</c>")) << m_panel.m_sText.CStr();
+    }
+    l_talk.m_pTokenSubject = nullptr;
+    In().m_pStore = nullptr;
+    g_pTlkTable = &m_talk;
+}
 
 TEST_F(ItemExamineTest, IdentifyAsksTheStoreAndTheServerAgain)
 {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "clientapp/qdclientappinternal.h"
+#include "clientcontrol/usetarget.h"
 #include "clientgui/panelbarter.h"
 #include "clientgui/panelexamine.h"
 #include "clientgui/panelinventory.h"
@@ -13,6 +15,11 @@
 #include "clienthud/qdguiingame.h"
 #include "guitoolkit/guidragtracker.h"
 #include "itemguifixture.h"
+#include "clientworld/qdccreature.h"
+#include "clientvisuals/qdcanimbase.h"
+#include "tavbase/twoda.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "gamerules/qdrules.h"
 #include "clientworld/qdcstore.h"
 #include "lumarin/gob.h"
 
@@ -142,6 +149,179 @@ TEST_F(ItemGuiPanels, AnIconHangsOverItsBlockAndADragToAFreeBlockAsksForTheMove)
     EXPECT_NE(m_pGui->GetCapture(), &m_pGui->m_dragTracker);
 }
 
+// An item pressed on the ground rides on the pointer without a GUI source; let go over the
+// inventory grid it asks the server to pick it up into that block. One the server took away
+// meanwhile drops nowhere. Either way the drag's end takes the fit outlines down.
+TEST_F(ItemGuiPanels, AnItemDraggedOffTheGroundIsPickedUpIntoTheBlockItIsDroppedOn)
+{
+    // Opened before the HUD takes it, the panel stands where it would without a dock.
+    auto l_pPanel = std::make_unique<CPanelInventory>(&App(), 1);
+    CPanelInventory& r_panel = *l_pPanel;
+    r_panel.SetOpen(1, 0, kNone);
+    ASSERT_TRUE(r_panel.IsBound());
+    MakeHud().m_pInventoryPanel = std::move(l_pPanel);
+    CGuiItemGrid& r_grid = r_panel.GetOwnBoxes();
+    m_pGui->Update(0.0f);
+    const Vector l_vGrid = WorldOf(r_grid.GetModel());
+    const auto l_cell = [&](float a_fColumn, float a_fRow) {
+        return PixelOf(Vector{l_vGrid.x + a_fColumn * 0.33f, l_vGrid.y - a_fRow * 0.33f, l_vGrid.z});
+    };
+    CGuiEquipBox* l_pArmourBox = r_panel.GetEquipBox(0x2);
+    ASSERT_NE(l_pArmourBox, nullptr);
+
+    struct Case {
+        const char* name;
+        bool takenAway;
+        int column;
+    } const l_cases[] = {{"lying", false, 4}, {"taken away", true, 7}};
+    uint32_t l_oidItem = 0x80000700u;
+    for (const Case& r_case : l_cases) {
+        SCOPED_TRACE(r_case.name);
+        CQDCItem* l_pItem = AddShownItem(++l_oidItem, kArmor, 2, 3);
+        l_pItem->SetPossessor(kNone);
+        // What the select press does over an item lying there with the inventory open.
+        In().m_oidGroundDragItem = l_oidItem;
+        r_panel.ShowFitOutlines(l_oidItem);
+        EXPECT_EQ(l_pArmourBox->IsOutlineShown(), 1) << "the armour fits the empty armour box";
+        const Vector l_vPress = l_cell(-3.0f, -3.0f);
+        m_pGui->OnMouseMove(static_cast<int32_t>(l_vPress.x), static_cast<int32_t>(l_vPress.y));
+        m_pGui->StartDrag(nullptr, l_pItem->GetIcon(), &In(), &CQDClientAppInternal::OnGroundDragReport);
+        ASSERT_EQ(m_pGui->GetCapture(), &m_pGui->m_dragTracker);
+        if (r_case.takenAway) {
+            l_pItem->SetPossessor(kPlayer);
+        }
+        m_pMessage->Clear();
+        // The pointer in the middle of the block at the case's column, row 1.
+        const Vector l_vDrop = l_cell(static_cast<float>(r_case.column) + 1.0f, 2.5f);
+        m_pGui->OnMouseMove(static_cast<int32_t>(l_vDrop.x), static_cast<int32_t>(l_vDrop.y));
+        m_pGui->OnLeftButtonUp();
+        EXPECT_NE(m_pGui->GetCapture(), &m_pGui->m_dragTracker);
+        EXPECT_EQ(In().m_oidGroundDragItem, CQDClientAppInternal::kInvalidObjectId) << "the drag's end forgets it";
+        EXPECT_EQ(l_pArmourBox->IsOutlineShown(), 0);
+        if (r_case.takenAway) {
+            EXPECT_TRUE(m_pMessage->m_aSent.empty());
+            EXPECT_EQ(r_grid.GetItemIdAt(r_case.column, 1), kNone);
+            continue;
+        }
+        ASSERT_EQ(m_pMessage->Count(12, 5), 1u) << "the pick-up into the grid";
+        const std::vector<uint8_t> l_payload = Payload(m_pMessage->Sent(12, 5)[0]);
+        ASSERT_EQ(l_payload.size(), 10u);
+        EXPECT_EQ(l_payload[0] | l_payload[1] << 8 | l_payload[2] << 16 | static_cast<uint32_t>(l_payload[3]) << 24,
+                  l_oidItem);
+        EXPECT_EQ(l_payload[8], 4) << "column";
+        EXPECT_EQ(l_payload[9], 1) << "absolute row";
+        EXPECT_EQ(l_pItem->m_bPending, 1);
+        EXPECT_EQ(r_grid.GetItemIdAt(4, 1), l_oidItem) << "shown ghosted until the server places it";
+    }
+}
+
+// Armour shown in a grid wears its holder's body: the icon's parts take the gender letter of the
+// holder's appearance row. A holder without a model, or a grid that shows nobody's items, leaves it.
+TEST_F(ItemGuiPanels, ArmourInAGridTakesTheGenderLetterOfItsHolder)
+{
+    const std::string l_sBody =
+        "newmodel c_body\nbeginmodelgeom c_body\nnode dummy c_body\n parent NULL\nendnode\n"
+        "endmodelgeom c_body\ndonemodel c_body\n";
+    ASSERT_TRUE(m_env.Install().WriteFile("override/c_body.mdl", l_sBody));
+    m_pResMan->UpdateResourceDirectory("OVERRIDE:");
+    m_pRules->m_p2DArrays = std::make_unique<CQDTwoDimArrays>();
+    const std::string l_sAppearance = "\n\n   LABEL  GENDER\n0  Man  M\n1  Woman  F\n2  Thing  ****\n";
+    m_pRules->m_p2DArrays->m_pAppearance = std::make_unique<C2DA>();
+    ASSERT_EQ(m_pRules->m_p2DArrays->m_pAppearance->Load2DArrayFromText(
+                  l_sAppearance.data(), static_cast<uint32_t>(l_sAppearance.size())),
+              1);
+    m_pRules->m_pBaseItemArray->m_pBaseItems[kArmor].m_nModelType = 3;
+    constexpr uint32_t kHenchman = 0x80000031u;
+    CQDCCreature* l_pHenchman = AddCreature(kHenchman);
+    CPanelInventory l_own(&App(), 1);
+    CPanelInventory l_second(&App(), 0);
+    l_second.SetOpen(1, 0, kHenchman);
+
+    struct Case {
+        const char* name;
+        bool secondPanel;
+        bool holderHasModel;
+        uint16_t appearance;
+        const char* part;
+    } const l_cases[] = {
+        {"own grid, woman", false, true, 1, "ipf_chest001"},
+        {"own grid, man", false, true, 0, "ipm_chest001"},
+        {"own grid, row without a letter", false, true, 2, "ipx_chest001"},
+        {"own grid, row past the table", false, true, 9, "ipx_chest001"},
+        {"second panel, creature without a model", true, false, 1, "ipx_chest001"},
+        {"second panel, its creature", true, true, 1, "ipf_chest001"},
+    };
+    uint32_t l_oidItem = 0x80000800u;
+    for (const Case& r_case : l_cases) {
+        SCOPED_TRACE(r_case.name);
+        CQDCCreature* l_pHolder = r_case.secondPanel ? l_pHenchman : m_pCreature;
+        l_pHolder->m_nAppearanceType = r_case.appearance;
+        if (r_case.holderHasModel && l_pHolder->GetAnimBase() == nullptr) {
+            ASSERT_NE(l_pHolder->LoadModel(CResRef("c_body"), CQDCAnimBase::kBodyPart), 0);
+            ASSERT_NE(l_pHolder->GetAnimBase(), nullptr);
+            ASSERT_EQ(l_pHolder->GetAnimBase()->HasModel(), 1);
+        }
+        CQDCItem* l_pItem = AddItem(++l_oidItem, kArmor, r_case.secondPanel ? kHenchman : kPlayer);
+        l_pItem->ReplaceIcon(std::make_unique<CGuiArmorIcon>(
+            std::array<CResRef, CGuiIcon::kArmorLayers>{CResRef("ipx_chest001")}, 0, CGuiIcon::ColorTable{}));
+        CGuiItemGrid& r_grid = r_case.secondPanel ? l_second.GetOwnBoxes() : l_own.GetOwnBoxes();
+        ASSERT_EQ(r_grid.PlaceItem(l_oidItem, 0, 0, 0), 1);
+        EXPECT_STREQ(l_pItem->GetIcon()->m_acTextures[0].GetTextStatic(), r_case.part);
+        r_grid.RemoveItem(l_oidItem);
+    }
+    // The store's grid shows nobody's items.
+    m_pCreature->m_nAppearanceType = 1;
+    CQDCItem* l_pStock = AddItem(++l_oidItem, kArmor, kNone);
+    l_pStock->ReplaceIcon(std::make_unique<CGuiArmorIcon>(std::array<CResRef, CGuiIcon::kArmorLayers>{CResRef("ipx_chest001")},
+                                                          0, CGuiIcon::ColorTable{}));
+    CGuiStoreGrid l_stock(10, 10);
+    ASSERT_EQ(l_stock.PlaceItem(l_oidItem, 0, 0, 0), 1);
+    EXPECT_STREQ(l_pStock->GetIcon()->m_acTextures[0].GetTextStatic(), "ipx_chest001");
+}
+
+// A double click on an item of the player's that casts a spell aims its first such power; any
+// other item, or one of another creature's, starts no pick.
+TEST_F(ItemGuiPanels, ADoubleClickAimsTheFirstSpellOfAnItemThatCastsOne)
+{
+    CPanelInventory l_panel(&App(), 1);
+    CGuiItemGrid& r_grid = l_panel.GetOwnBoxes();
+    constexpr uint32_t kOther = 0x80000077u;
+    AddCreature(kOther);
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> properties;
+        uint32_t possessor;
+        int32_t answer;
+        uint32_t selector;
+    } const l_cases[] = {
+        {"second property casts", {6, 15, 15}, kPlayer, 1, 0xff0001u},
+        {"first property casts", {15}, kPlayer, 1, 0xff0000u},
+        {"no spell", {6, 55}, kPlayer, 0, 0},
+        {"another creature's", {15}, kOther, 0, 0},
+    };
+    uint32_t l_oidItem = 0x80000900u;
+    for (const Case& r_case : l_cases) {
+        SCOPED_TRACE(r_case.name);
+        CQDCItem* l_pItem = AddItem(++l_oidItem, kMisc, r_case.possessor);
+        for (uint16_t l_nProperty : r_case.properties) {
+            CQDCItemProperty l_property;
+            l_property.m_nPropertyId = l_nProperty;
+            l_pItem->m_aProperties.push_back(l_property);
+        }
+        EXPECT_EQ(r_grid.OnItemActivate(l_oidItem), r_case.answer);
+        auto* l_pPicker = dynamic_cast<CGuiUseItemPicker*>(In().m_pCurrentTargetPicker);
+        if (r_case.answer == 0) {
+            EXPECT_EQ(l_pPicker, nullptr);
+            continue;
+        }
+        ASSERT_NE(l_pPicker, nullptr);
+        EXPECT_EQ(l_pPicker->m_oidItem, l_oidItem);
+        EXPECT_EQ(l_pPicker->m_nSelector, r_case.selector);
+        l_pPicker->DeleteActionPicker();
+    }
+    EXPECT_TRUE(m_pMessage->m_aSent.empty()) << "nothing is used before a target is picked";
+}
+
 TEST_F(ItemGuiPanels, TheBarterPanelIsMadeOnceAndResetByASecondStart)
 {
     constexpr uint32_t kOther = 0x80000042u;
@@ -240,6 +420,40 @@ TEST_F(ItemGuiPanels, TheItemExaminePanelShowsTheModelAndIdentifyOnlyWithAStore)
     EXPECT_EQ(l_panel.m_pPicture, l_pPicture) << "the same item keeps its model";
     l_panel.CloseOnTop(0);
     In().m_pStore = nullptr;
+}
+
+// An examine panel holds the keyboard focus while it is open: whatever takes the focus from it
+// closes it, and closing (or going) gives the focus up, so no stale focus points at it.
+TEST_F(ItemGuiPanels, AnExaminePanelClosesWhenItLosesTheFocusAndGivesItUpWhenClosed)
+{
+    CGuiObject l_other;
+    {
+        CPanelExamine l_panel(m_pGui.get());
+        l_panel.OpenOnTop();
+        ASSERT_TRUE(l_panel.IsOpen());
+        EXPECT_EQ(m_pGui->GetFocus(), &l_panel);
+        m_pGui->SetFocus(&l_other);
+        EXPECT_FALSE(l_panel.IsOpen()) << "the focus went elsewhere";
+        EXPECT_EQ(m_pGui->GetFocus(), &l_other);
+
+        l_panel.OpenOnTop();
+        EXPECT_EQ(m_pGui->GetFocus(), &l_panel);
+        l_panel.CloseOnTop(0);
+        EXPECT_EQ(m_pGui->GetFocus(), nullptr) << "closed, it gives the focus up";
+
+        // A second examine panel opened over the first takes the focus and the first closes.
+        CPanelExamineItem l_item(m_pGui.get());
+        l_panel.OpenOnTop();
+        l_item.OpenOnTop();
+        EXPECT_FALSE(l_panel.IsOpen());
+        EXPECT_TRUE(l_item.IsOpen());
+        EXPECT_EQ(m_pGui->GetFocus(), &l_item);
+        l_item.CloseOnTop(0);
+
+        // A panel that goes while it holds the focus leaves none behind.
+        l_panel.OpenOnTop();
+    }
+    EXPECT_EQ(m_pGui->GetFocus(), nullptr);
 }
 
 }  // namespace

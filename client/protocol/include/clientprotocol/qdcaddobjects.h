@@ -23,6 +23,10 @@ struct CQDCDoorAdd {
     int32_t m_bLockable = 0;
     int32_t m_bPlot = 0;
     int32_t m_bOpen = 0;
+    // ---- door transitions ----
+    int32_t m_bTransition = 0;
+    uint8_t m_nCursorType = 0;
+    // ---- end door transitions ----
 };
 
 struct CQDCPlaceableAdd {

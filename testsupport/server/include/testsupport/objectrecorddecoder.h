@@ -168,6 +168,8 @@ inline DecodedAdd DecodeAdd(WireDecoder& r_in, const RecordContext& a_context)
         l_out.lockable = r_in.Bit();
         l_out.plot = r_in.Bit();
         l_out.open = r_in.Bit();
+        l_out.isTransition = r_in.Bit();
+        l_out.cursor = r_in.Byte();
         break;
     case 11:
         l_out.areaEffect = static_cast<int32_t>(r_in.Dword());
