@@ -339,10 +339,12 @@ void CQDSBarter::HandOver(CQDSCreature* a_pGiver, CQDSCreature* a_pReceiver)
 {
     while (m_pOffer->GetItemCount() > 0) {
         CQDSItem* l_pItem = m_pOffer->GetItemAtPos(0);
-        m_pOffer->RemoveItem(l_pItem);
         if (l_pItem == nullptr) {
+            // An offered item that is gone (gold merged away, an item destroyed): its id goes.
+            m_pOffer->RemoveItemId(m_pOffer->GetItemIdAtPos(0));
             continue;
         }
+        m_pOffer->RemoveItem(l_pItem);
         l_pItem->m_oidBarterOwner = QD_OBJECT_INVALID;
         CQDSItem* l_pPlaced = l_pItem;
         if (a_pReceiver->m_pItemRepository->AddItem(l_pPlaced, kAnyCell, kAnyCell, 1) != 0) {
@@ -383,10 +385,12 @@ void CQDSBarter::CloseBarter()
 {
     while (m_pOffer->GetItemCount() > 0) {
         CQDSItem* l_pItem = m_pOffer->GetItemAtPos(0);
-        m_pOffer->RemoveItem(l_pItem);
         if (l_pItem == nullptr) {
+            // An offered item that is gone (gold merged away, an item destroyed): its id goes.
+            m_pOffer->RemoveItemId(m_pOffer->GetItemIdAtPos(0));
             continue;
         }
+        m_pOffer->RemoveItem(l_pItem);
         l_pItem->m_oidBarterOwner = QD_OBJECT_INVALID;
         CQDSItem* l_pPlaced = l_pItem;
         if (m_pOwner != nullptr && m_pOwner->m_pItemRepository != nullptr &&

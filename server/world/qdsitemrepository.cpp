@@ -413,6 +413,16 @@ uint32_t CQDSItemRepository::GetItemIdAt(int32_t a_nIndex) const
     return a_nIndex >= 0 && a_nIndex < GetItemCount() ? m_lstItems[static_cast<size_t>(a_nIndex)] : QD_OBJECT_INVALID;
 }
 
+int CQDSItemRepository::RemoveItemId(uint32_t a_oidItem)
+{
+    auto l_it = std::find(m_lstItems.begin(), m_lstItems.end(), a_oidItem);
+    if (l_it == m_lstItems.end()) {
+        return 0;
+    }
+    m_lstItems.erase(l_it);
+    return 1;
+}
+
 CQDSItem* CQDSItemRepository::GetItemAtPos(int32_t a_nPos) const
 {
     return GetServerItem(GetItemIdAt(a_nPos));

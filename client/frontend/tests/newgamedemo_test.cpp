@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "clientfrontend/qdfrontend.h"
+#include "clientpanels/paneloptionsgame.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "newgamefixture.h"
+#include "gamerules/qdplayoptions.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavdebug.h"
 
@@ -95,6 +98,29 @@ TEST_F(NewGameDemoTest, NewOtherLoadAndPlayStandThePlayerInTheYard)
     EXPECT_NE(App().GetPlayerCreature(), nullptr);
     EXPECT_TRUE(Driver().RunUntil([&] { return ClientLog().find("demo: a player entered") != std::string::npos; }, 5.0))
         << ClientLog();
+}
+
+TEST_F(NewGameDemoTest, TheGameOptionsSetTheInProcessServersDifficulty)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ReachCharacterSelection());
+    ASSERT_TRUE(Driver().Press("PRE_PLAYMOD", "PlayButton"));
+    ASSERT_TRUE(Driver().RunUntil([&] { return App().GetFrontEnd()->GetJoinState() == CQDFrontEnd::kPlaying; }, 30.0))
+        << ClientLog();
+    CServerTavApp* l_pServer = g_pAppManager->GetServerApp();
+    ASSERT_NE(l_pServer, nullptr);
+    CQDPlayOptions* l_pOptions = l_pServer->GetInternal()->m_pServerOptions;
+    ASSERT_NE(l_pOptions, nullptr);
+    ASSERT_NE(l_pOptions->m_nDifficultyLevel, 4);
+
+    // The in-game screen, its difficulty slider at the hardest of its five steps, and OK.
+    auto* l_pGame = new CPanelOptionsGame(1);
+    l_pGame->OpenOnTop();
+    ASSERT_TRUE(CPanelOptionsGame::OwnsDifficulty()) << "a single-player game sets its own difficulty";
+    l_pGame->m_difficultySlider.SetPosition(3, 1);
+    l_pGame->OnOk();
+    EXPECT_TRUE(Driver().RunUntil([&] { return l_pOptions->m_nDifficultyLevel == 4; }, 5.0))
+        << "the server's difficulty stayed " << l_pOptions->m_nDifficultyLevel;
 }
 
 TEST_F(NewGameDemoTest, CancelAtTheCharacterSelectionReturnsToTheModuleListWithoutTheServer)

@@ -192,6 +192,23 @@ TEST_F(BarterTest, OnlyTheOwnersItemsAreOfferedAndClosingGivesThemBack)
     EXPECT_EQ(m_pBuyer->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
 }
 
+TEST_F(BarterTest, ClosingATradeWhoseOfferedItemIsGoneEnds)
+{
+    CQDSItem* l_pTrinket = Carried(m_pSeller, kTrinket);
+    CQDSItem* l_pCloak = Carried(m_pSeller, kCloak);
+    ASSERT_EQ(Offer(m_pSeller, l_pTrinket), 1);
+    ASSERT_EQ(Offer(m_pSeller, l_pCloak), 1);
+    // The trinket is destroyed while it is offered, as the server destroys an object: its id goes
+    // from the object array first.
+    const uint32_t l_oidTrinket = l_pTrinket->m_idSelf;
+    CQDGameObject* l_pGone = nullptr;
+    ASSERT_EQ(m_app.GetObjectArray()->Delete(l_oidTrinket, l_pGone), 0);
+    delete l_pTrinket;
+    m_pSeller->GetBarter(0)->CloseBarter();
+    EXPECT_EQ(m_pSeller->GetBarter(0)->GetOffer()->GetItemCount(), 0);
+    EXPECT_EQ(m_pSeller->m_pItemRepository->ContainsItem(l_pCloak), 1) << "the item still there goes back";
+}
+
 TEST_F(BarterTest, ATraderThatGoesEndsTheTradeForTheOther)
 {
     CQDSItem* l_pTrinket = Carried(m_pSeller, kTrinket);

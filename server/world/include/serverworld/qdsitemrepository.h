@@ -36,6 +36,8 @@ public:
     // 0 refused.
     int AddItem(CQDSItem*& r_pItem, uint8_t a_nX, uint8_t a_nY, int a_bAllowStacking);
     int RemoveItem(CQDSItem* a_pItem);
+    // Drops an id whose item no longer exists from the list; 1 when it was listed.
+    int RemoveItemId(uint32_t a_oidItem);
     int MoveItem(CQDSItem* a_pItem, uint8_t a_nX, uint8_t a_nY);
     int CheckFit(CQDSItem* a_pItem, uint8_t a_nX, uint8_t a_nY);
     int ItemsOverlap(CQDSItem* a_pHeld, CQDSItem* a_pOther, uint8_t a_nX, uint8_t a_nY);

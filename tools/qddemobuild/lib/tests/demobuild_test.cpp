@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "red_s_bone         0", "a chunk is \"<name> <centimetres from 1 to 200> <red> <green> <blue>\" (0 to 255 each)"},
         BrokenSource{"models/chunks.txt", "red_s_bone         8 150  20  20", "c_demo             8 150  20  20",
                      "c_demo ", "the model c_demo is there already"},
-        BrokenSource{"gui/hud/hud.models", "PNL_QUICK_BAR 800 64 24 36 140", "PNL_QUICK_BAR 800 64 24 36 300",
+        BrokenSource{"gui/hud/hud.models", "PNL_QUICK_BAR 800 36 24 36 140", "PNL_QUICK_BAR 800 36 24 36 300",
                      "PNL_QUICK_BAR 800",
                      "a GUI model is \"<name> <width> <height> <red> <green> <blue>\" (0 to 4096 pixels, 0 to 255 each)"},
         BrokenSource{"gui/hud/hud.models", "node:Slot02@67,0,1", "node:SLOT01@67,0,1", "PNL_QUICK_BAR 800",
