@@ -3,6 +3,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "guitoolkit/guifont.h"
+#include "lumarin/lumstring.h"
 
 namespace guispellentry_cpp {
 
@@ -24,6 +25,10 @@ void CGuiSpellEntry::Build(int32_t a_nSpell, int32_t a_bDomain, uint8_t a_nMetaM
     m_slot.m_pParent = this;
     m_label.m_text.SetFont(GetLanguageFont(guispellentry_cpp::kFont).CStr());
     m_label.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    if (StringGob* l_pString = m_label.m_text.GetString()) {
+        l_pString->SetHorizontalAlignment(0.0f);
+        l_pString->SetVerticalAlignment(0.5f);
+    }
     m_label.AttachBetweenNodes(this, "text0", "text1");
     m_label.m_pParent = this;
     const CQDSpell* l_pSpell =

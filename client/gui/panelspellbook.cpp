@@ -13,12 +13,22 @@
 #include "gamerules/qdspell.h"
 #include "guitoolkit/guifont.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 #include "lumarin/texturegroup.h"
 #include "tavbase/tlktable.h"
 
 namespace panelspellbook_cpp {
 
 constexpr const char* kFont = "fnt_galahad14";
+
+// A label's text placed in its box: 0 left (or top), 0.5 in the middle.
+void Align(CGuiLabel& r_label, float a_fHorizontal, float a_fVertical)
+{
+    if (StringGob* l_pString = r_label.m_text.GetString()) {
+        l_pString->SetHorizontalAlignment(a_fHorizontal);
+        l_pString->SetVerticalAlignment(a_fVertical);
+    }
+}
 constexpr const char* kTabModel = "CTL_SB_BTN_SPTAB";
 constexpr const char* kRowModel = "CTL_TREEBTN_ROOT";
 constexpr int32_t kArrowStep = 36;
@@ -127,6 +137,7 @@ void CPanelSpellBook::OnModelLoaded()
     m_title.LoadModel("GUI_EMPTY");
     m_title.AttachToNode(this, "Title");
     m_title.m_text.SetFont(GetLanguageFont(psb::kFont).CStr());
+    psb::Align(m_title, 0.0f, 0.5f);
     m_title.m_text.SetTextByStrRef(kTitleStrRef);
     m_closeButton.LoadModel("CTL_BTN_X");
     m_closeButton.AttachToNode(this, "xbutton");
@@ -194,6 +205,7 @@ void CPanelSpellBook::OnModelLoaded()
     m_className.m_pParent = &m_page;
     m_className.m_text.SetFont(GetLanguageFont(psb::kFont).CStr());
     m_className.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    psb::Align(m_className, 0.5f, 0.5f);
     AddClassTabs();
 }
 
