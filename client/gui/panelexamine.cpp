@@ -11,8 +11,10 @@
 #include "client/qdccreaturestats.h"
 #include "clienthud/portraits.h"
 #include "clienthud/qdctlktable.h"
+#include "guitoolkit/guiicon.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdbaseitem.h"
 
@@ -26,6 +28,9 @@ namespace panelexamine {
 
 constexpr uint32_t kReactionStrRefs[] = {6424, 6425, 6423};
 constexpr uint8_t kUnknownReaction = 255;
+// An effect line is at least this many pixels high, for its icon.
+constexpr float kEffectLineHeight = 18.0f;
+constexpr const char* kEffectIconModel = "CTL_EXAMIN_EFECT";
 
 CQDClientApp* App()
 {
@@ -321,6 +326,7 @@ void CPanelExamine::RefreshControls()
     m_nameLabel.m_text.SetText(m_bHeaderShown != 0 ? m_sHeaderName : m_sTitle);
     // The creature's header leads the description that the server sends after it.
     m_descriptionEdit.m_text.SetText(m_bHeaderShown != 0 ? m_sHeaderText + m_sDescription : m_sDescription);
+    AddEffectLines();
     if (m_bHeaderShown != 0) {
         ShowPicture(m_cHeaderPortrait, m_cHeaderPortrait, CResRef());
     } else if (m_nMode == kModeModel) {
@@ -522,6 +528,34 @@ void CPanelExamine::BuildClientHeader()
     }
     // The client keeps no reaction or challenge rating of its own for a creature.
     SetHeader(l_pApp->GetObjectName(m_oidObject), l_cPortrait, l_nHealth, kUnknownReaction, kNoChallengeRating);
+}
+
+void CPanelExamine::AddEffectLines()
+{
+    // The line objects are held safely by the text: the icons of a former text go with it.
+    m_aEffectIconModels.clear();
+    StringGob* l_pString = m_descriptionEdit.m_text.GetString();
+    if (l_pString == nullptr) {
+        return;
+    }
+    for (const CEffectIcon& r_icon : m_aEffectIcons) {
+        const int32_t l_nLine = l_pString->AddLine(r_icon.m_sText.CStr() != nullptr ? r_icon.m_sText.CStr() : "");
+        if (l_nLine < 0) {
+            return;
+        }
+        const int32_t l_nLast = l_pString->GetLineCount() - 1;
+        if (l_pString->GetLineHeight(l_nLast) < panelexamine::kEffectLineHeight) {
+            l_pString->SetLineHeight(l_nLast, panelexamine::kEffectLineHeight);
+        }
+        auto l_pIcon = std::make_unique<CGuiObject>();
+        l_pIcon->LoadModel(panelexamine::kEffectIconModel);
+        if (l_pIcon->GetModel() == nullptr) {
+            continue;
+        }
+        CGuiIcon::PutTexture(l_pIcon->GetModel(), "gui_replace01", r_icon.m_cImage);
+        l_pString->SetLineObject(l_pIcon->GetModel(), l_nLast);
+        m_aEffectIconModels.push_back(std::move(l_pIcon));
+    }
 }
 
 void CPanelExamine::SetEffectIcons(const std::vector<uint8_t>& a_aIcons)

@@ -171,6 +171,10 @@ public:
         CTavString m_sText;
     };
     std::vector<CEffectIcon> m_aEffectIcons;
+    // Appends the effect lines to the description, each at least 18 pixels high with its icon
+    // ("CTL_EXAMIN_EFECT" wearing the effect's picture) standing at the line's start.
+    void AddEffectLines();
+    std::vector<std::unique_ptr<CGuiObject>> m_aEffectIconModels;
 
 protected:
     CPanelExamine(CGuiMan* a_pGuiMan, const char* a_pLayout, int32_t a_bItemKind = 0)

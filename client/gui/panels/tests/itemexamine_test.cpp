@@ -11,6 +11,7 @@
 #include "clientworld/qdcstore.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "itempanelfixture.h"
+#include "lumarin/lumstring.h"
 #include "tavbase/tlktable.h"
 #include "tavbase/twoda.h"
 #include "testsupport/tlkwriter.h"
@@ -335,6 +336,25 @@ TEST_F(CreatureExamineTest, AnEffectRowWithoutIconOrTextAddsNothingAndTheNextSti
     EXPECT_STREQ(m_creature.m_aEffectLines[0].CStr(), "#610");
     EXPECT_STREQ(m_creature.m_aEffectLines[1].CStr(), "#613");
     EXPECT_STREQ(m_creature.m_aEffectIcons[1].m_cImage.GetResRefStr().CStr(), "ief_d");
+}
+
+TEST_F(CreatureExamineTest, EachEffectLineStandsAtLeastEighteenPixelsHigh)
+{
+    m_creature.SetEffectIcons({0, 3});
+    StringGob* l_pText = m_creature.m_descriptionEdit.m_text.GetString();
+    ASSERT_NE(l_pText, nullptr);
+    m_creature.m_descriptionEdit.m_text.SetText(CTavString("An orc."));
+    const int32_t l_nBefore = l_pText->GetLineCount();
+    m_creature.AddEffectLines();
+    ASSERT_EQ(l_pText->GetLineCount(), l_nBefore + 2);
+    EXPECT_STREQ(l_pText->GetLineText(l_nBefore), "#610");
+    EXPECT_STREQ(l_pText->GetLineText(l_nBefore + 1), "#613");
+    EXPECT_GE(l_pText->GetLineHeight(l_nBefore), 18.0f);
+    EXPECT_GE(l_pText->GetLineHeight(l_nBefore + 1), 18.0f);
+    // Appended again with the text set anew, not twice over.
+    m_creature.m_descriptionEdit.m_text.SetText(CTavString("An orc."));
+    m_creature.AddEffectLines();
+    EXPECT_EQ(l_pText->GetLineCount(), l_nBefore + 2);
 }
 
 }  // namespace itemexamine_test
