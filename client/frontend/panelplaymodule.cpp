@@ -12,6 +12,7 @@
 #include "clientgui/panelcharactersheet.h"
 #include "clienthud/portraits.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdccreature.h"
 #include "gamerules/qdclass.h"
 #include "gamerules/qdrules.h"
 #include "guitoolkit/guifont.h"
@@ -498,7 +499,9 @@ void CPanelPlayModule::OnCustomizeCharacter()
     CharacterListEntry* l_pEntry = GetSelectedEntry();
     CPanelCharGenMain* l_pCharGen = OpenCharGen(CPanelCharGenMain::kModeCustomize);
     // The file's character is generation's starting point; without it generation starts afresh.
-    if (std::unique_ptr<CQDCCreatureStats> l_pStats = l_pEntry != nullptr ? ReadCharacterFile(*l_pEntry) : nullptr) {
+    CQDCCreature* l_pCreature = l_pCharGen != nullptr ? l_pCharGen->GetCharacter() : nullptr;
+    std::unique_ptr<CQDCCreatureStats> l_pStats = l_pEntry != nullptr ? ReadCharacterFile(*l_pEntry, l_pCreature) : nullptr;
+    if (l_pCharGen != nullptr && l_pStats != nullptr) {
         l_pCharGen->m_stats = *l_pStats;
         l_pCharGen->RefreshFromCreature();
     }
@@ -684,7 +687,8 @@ void CPanelPlayModule::RefillCharacterList()
     DimButton(m_customizeButton, 0);
 }
 
-std::unique_ptr<CQDCCreatureStats> CPanelPlayModule::ReadCharacterFile(const CharacterListEntry& a_entry)
+std::unique_ptr<CQDCCreatureStats> CPanelPlayModule::ReadCharacterFile(const CharacterListEntry& a_entry,
+                                                                       CQDCCreature* a_pAppearanceOf)
 {
     using namespace panelplaymodule_cpp;
     const CTavString l_sName = a_entry.m_cFileName.GetResRefStr();
@@ -714,6 +718,10 @@ std::unique_ptr<CQDCCreatureStats> CPanelPlayModule::ReadCharacterFile(const Cha
     }
     auto l_pStats = std::make_unique<CQDCCreatureStats>();
     l_pStats->ReadGff(&l_gff, &l_top);
+    // The creature that will wear the file's looks takes them from the same file.
+    if (a_pAppearanceOf != nullptr && a_pAppearanceOf->ReadAppearanceFromFile(&l_gff, &l_top) != 0) {
+        a_pAppearanceOf->RebuildAppearance(a_pAppearanceOf->GetAppearance(), CQDCCreature::kFullRebuild);
+    }
     return l_pStats;
 }
 

@@ -15,6 +15,7 @@
 #include "clientfrontend/panelchargenmain.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientgui/panelcharactersheet.h"
+#include "clientworld/qdccreature.h"
 #include "lumarin/texturegroup.h"
 #include "net/tavapp.h"
 #include "playmodulefixture.h"
@@ -408,6 +409,12 @@ TEST_F(PlayModulePanelTest, CustomiseStartsGenerationFromTheFilesCharacterAndThe
     EXPECT_EQ(l_pCharGen->m_nMode, CPanelCharGenMain::kModeCustomize);
     EXPECT_STREQ(l_pCharGen->m_stats.GetFirstName().CStr(), "Ann");
     EXPECT_EQ(l_pCharGen->m_nRefreshes, 1);
+    // The creature being customised wears the file's looks (its appearance type 6), rebuilt whole.
+    CQDCCreature* l_pCreature = l_pCharGen->GetCharacter();
+    ASSERT_NE(l_pCreature, nullptr);
+    EXPECT_EQ(l_pCreature->m_nAppearanceType, 6);
+    EXPECT_GE(l_pCreature->m_nModelRebuilds, 1);
+    EXPECT_EQ(l_pCreature->m_nLastRebuildFlags, CQDCCreature::kFullRebuild);
     App().DeleteCharGenPanel();
     EXPECT_EQ(App().GetCharGenPanel(), nullptr);
     EXPECT_EQ(Driver().FindPanel("CG_MAIN"), nullptr);

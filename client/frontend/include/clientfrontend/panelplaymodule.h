@@ -39,6 +39,7 @@ class CNetworkServerDetails;
 class CPanelCharGenMain;
 class CPanelCharacterSheet;
 class CQDClientApp;
+class CQDCCreature;
 
 // A row of the character and player lists: a select button with two lines of text, the first on
 // the model's "text" (or between "text0" and "text1"), the second between "Label0" and "Label1".
@@ -196,8 +197,10 @@ public:
     // The file name of the character the last Play sent; empty until one went.
     const CResRef& GetPlayedCharacter() const { return m_cPlayedCharacter; }
     CPanelCharacterSheet* GetSheet() const { return m_pSheet.get(); }
-    // The file of the entry read as a character, or null.
-    static std::unique_ptr<CQDCCreatureStats> ReadCharacterFile(const CharacterListEntry& a_entry);
+    // The file of the entry read as a character, or null; the creature given also takes the file's
+    // looks and is rebuilt in them.
+    static std::unique_ptr<CQDCCreatureStats> ReadCharacterFile(const CharacterListEntry& a_entry,
+                                                                CQDCCreature* a_pAppearanceOf = nullptr);
 
     CGuiLabel m_title;
     CGuiLayoutTextButton m_cancelButton;
