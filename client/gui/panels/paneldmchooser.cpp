@@ -3,6 +3,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/paneldmsearchbytag.h"
 #include "clienthud/qdguiingame.h"
+#include "clientpanels/paneldmcreator.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -102,6 +103,11 @@ void CPanelDMChooser::OnModelLoaded()
     m_xButton.BindByTag(this, "XButton");
     ShowButtonIcons();
     UpdateButtons();
+}
+
+float CPanelDMChooser::GetHeight()
+{
+    return CPanelDMCreator::ResizeBarHeight(m_pModel);
 }
 
 void CPanelDMChooser::ShowButtonIcons()

@@ -10,6 +10,7 @@
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
+#include "lumarin/gob.h"
 #include "guitoolkit/guiicon.h"
 #include "guitoolkit/guiman.h"
 #include "tavinput/tavinput.h"
@@ -52,6 +53,16 @@ bool IsShiftDown()
 }  // namespace paneldmcreator_cpp
 
 namespace pdc = paneldmcreator_cpp;
+
+float CPanelDMCreator::ResizeBarHeight(Gob* a_pModel)
+{
+    Vector l_vAt{0.0f, 0.0f, 0.0f};
+    Quaternion l_turn{1.0f, 0.0f, 0.0f, 0.0f};
+    if (a_pModel == nullptr || a_pModel->GetPartTransform("resizebar", &l_vAt, &l_turn) == 0) {
+        return 0.0f;
+    }
+    return -l_vAt.y;
+}
 
 CPanelDMCreator::CPanelDMCreator()
 {

@@ -117,6 +117,18 @@ TEST_F(ChooserTest, EachButtonWearsItsCommandsPicture)
     }
 }
 
+TEST_F(ChooserTest, TheChooserAndTheCreatorAreAsTallAsTheirResizeBarHangs)
+{
+    WriteQuad("tst_dmpanel", 240, 440, {44, 30, 60}, {}, {{"root", 0, 0, 0}, {"resizebar", 0, -440, 1}});
+    WriteQuad("tst_dmbare", 240, 100, {44, 30, 60});
+    EXPECT_EQ(m_chooser.GetHeight(), 0.0f) << "no model";
+    m_chooser.LoadModel("tst_dmpanel");
+    EXPECT_NEAR(m_chooser.GetHeight(), 4.4f, 1e-5f);
+    CPanelDMCreator l_creator;
+    l_creator.LoadModel("tst_dmbare");
+    EXPECT_EQ(l_creator.GetHeight(), 0.0f) << "a model without the node";
+}
+
 TEST_F(ChooserTest, PossessingACreatureClosesTheChooserAndTheCreator)
 {
     CQDGuiInGame& r_hud = MakeHud();

@@ -57,6 +57,8 @@ public:
     ~CPanelDMChooser() override;
 
     void OnModelLoaded() override;
+    // Its height in the HUD's dock: down to the model's "resizebar" node.
+    float GetHeight() override;
     // Each bound button's model shows its command's picture.
     void ShowButtonIcons();
     // The walk runs every frame while the chooser is open.

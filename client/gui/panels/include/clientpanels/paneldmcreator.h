@@ -30,6 +30,11 @@ public:
     static constexpr uint32_t kPendingStrRef = 7971;
 
     CPanelDMCreator();
+    // Its height in the HUD's dock: down to the model's "resizebar" node.
+    float GetHeight() override { return ResizeBarHeight(m_pModel); }
+    // The negative of the height of a model's "resizebar" node; 0 without the node. The chooser
+    // measures itself the same way.
+    static float ResizeBarHeight(Gob* a_pModel);
     ~CPanelDMCreator() override;
 
     void OnModelLoaded() override;
