@@ -100,13 +100,17 @@ protected:
         }
     }
 
-    void StartServer()
+    // With the flag the game-master password is not on the command line: qdhost reads it from
+    // its environment, as the test has set it.
+    void StartServer(bool a_bGameMasterPasswordFromEnvironment = false)
     {
+        std::vector<std::string> l_arguments = {"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0",
+                                                "-module", "demo"};
+        if (!a_bGameMasterPasswordFromEnvironment) {
+            l_arguments.insert(l_arguments.end(), {"-dmpassword", kGameMasterPassword});
+        }
         std::string l_sError;
-        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame,
-                                          {"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0", "-module",
-                                           "demo", "-dmpassword", kGameMasterPassword},
-                                          kJoinMs, m_nPort, l_sError))
+        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame, l_arguments, kJoinMs, m_nPort, l_sError))
             << "qdhost did not run the module: " << l_sError;
     }
 
@@ -355,7 +359,8 @@ protected:
     // server's game-master password, and the selection panel plays the first character of the
     // game-master vault ("DMVAULT:") as a game master's character, then loads module and area as a
     // player's join does. Afterwards the network layer reports the game-master login.
-    void JoinAsGameMaster(const char* a_pName)
+    // With the flag the password is the client's environment's, as the program takes it.
+    void JoinAsGameMaster(const char* a_pName, bool a_bPasswordFromEnvironment = false)
     {
         const std::vector<uint8_t> l_character = CharacterFileBytes({a_pName, "Master", 30, 20, 0});
         ASSERT_TRUE(m_install.MakeDir("dmvault"));
@@ -364,7 +369,11 @@ protected:
         App().SetDungeonMasterClient(1);
         CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
         l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
-        l_pTarget->SetPassword(CTavString(kGameMasterPassword));
+        if (a_bPasswordFromEnvironment) {
+            ApplyEnvironmentPassword();
+        } else {
+            l_pTarget->SetPassword(CTavString(kGameMasterPassword));
+        }
         App().StartShell();
         CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
         ASSERT_NE(l_pFrontEnd, nullptr);
