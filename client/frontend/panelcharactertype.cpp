@@ -1,6 +1,8 @@
 #include "clientfrontend/panelcharactertype.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clientfrontend/paneloptionsserver.h"
+#include "guitoolkit/panelmessage.h"
 #include "lumarin/safepointer.h"
 
 namespace panelcharactertype_cpp {
@@ -59,4 +61,35 @@ void CPanelCharacterType::Answer(uint32_t a_nResult)
     if (l_alive.Get() != nullptr) {
         delete this;
     }
+}
+
+void ShowStartingPanel(CPanel& r_panel, CPanel* a_pCompanion, bool a_bShown)
+{
+    if (a_bShown) {
+        r_panel.Unhide();
+    } else {
+        r_panel.Hide();
+    }
+    if (a_pCompanion != nullptr) {
+        if (a_bShown) {
+            a_pCompanion->Unhide();
+        } else {
+            a_pCompanion->Hide();
+        }
+    }
+}
+
+bool SaveStartingCompanion(CPanel& r_panel, CPanelOptionsServer* a_pCompanion)
+{
+    if (a_pCompanion == nullptr) {
+        return true;
+    }
+    const uint32_t l_nError = a_pCompanion->SaveSettings();
+    if (l_nError == 0) {
+        return true;
+    }
+    auto* l_pOk = new CPanelOk(l_nError);
+    l_pOk->m_pOwner = &r_panel;
+    l_pOk->OpenOnTop();
+    return false;
 }

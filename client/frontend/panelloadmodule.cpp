@@ -14,7 +14,6 @@
 #include "clientfrontend/panelserverconnect.h"
 #include "clientfrontend/qdfrontend.h"
 #include "guitoolkit/guiman.h"
-#include "guitoolkit/panelmessage.h"
 #include "lumarin/safepointer.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
@@ -257,35 +256,18 @@ void CPanelLoadModule::Load()
     if (m_bStarting != 0 || GetSelectedName().IsEmpty()) {
         return;
     }
-    if (m_pCompanion != nullptr) {
-        const uint32_t l_nError = m_pCompanion->SaveSettings();
-        if (l_nError != 0) {
-            auto* l_pOk = new CPanelOk(l_nError);
-            l_pOk->m_pOwner = this;
-            l_pOk->OpenOnTop();
-            return;
-        }
+    if (!SaveStartingCompanion(*this, m_pCompanion)) {
+        return;
     }
     m_bStarting = 1;
     m_sStartingModule = GetSelectedName();
-    auto* l_pQuestion = new CPanelCharacterType();
-    l_pQuestion->m_pOwner = this;
-    l_pQuestion->SetDoneCallback(this, &CPanelLoadModule::OnCharacterTypeChosen);
-    l_pQuestion->OpenOnTop();
-    m_child.Set(l_pQuestion);
-    Hide();
-    if (m_pCompanion != nullptr) {
-        m_pCompanion->Hide();
-    }
+    AskCharacterType(this, &CPanelLoadModule::OnCharacterTypeChosen, m_child, m_pCompanion);
 }
 
 void CPanelLoadModule::ShowAgain()
 {
     m_bStarting = 0;
-    Unhide();
-    if (m_pCompanion != nullptr) {
-        m_pCompanion->Unhide();
-    }
+    ShowStartingPanel(*this, m_pCompanion, true);
 }
 
 void CPanelLoadModule::OnCancel()

@@ -7,7 +7,6 @@
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
 #include "clientfrontend/qdfrontend.h"
-#include "guitoolkit/panelmessage.h"
 #include "lumarin/gob.h"
 #include "lumarin/safepointer.h"
 #include "serverapp/qdappmanager.h"
@@ -189,34 +188,17 @@ void CPanelNewGame::OnChapterButton(int32_t a_nButton)
 
 void CPanelNewGame::OnChapterChosen()
 {
-    if (m_pCompanion != nullptr) {
-        const uint32_t l_nError = m_pCompanion->SaveSettings();
-        if (l_nError != 0) {
-            auto* l_pOk = new CPanelOk(l_nError);
-            l_pOk->m_pOwner = this;
-            l_pOk->OpenOnTop();
-            return;
-        }
+    if (!SaveStartingCompanion(*this, m_pCompanion)) {
+        return;
     }
     m_bStarting = 1;
-    auto* l_pQuestion = new CPanelCharacterType();
-    l_pQuestion->m_pOwner = this;
-    l_pQuestion->SetDoneCallback(this, &CPanelNewGame::OnCharacterTypeChosen);
-    l_pQuestion->OpenOnTop();
-    m_child.Set(l_pQuestion);
-    Hide();
-    if (m_pCompanion != nullptr) {
-        m_pCompanion->Hide();
-    }
+    AskCharacterType(this, &CPanelNewGame::OnCharacterTypeChosen, m_child, m_pCompanion);
 }
 
 void CPanelNewGame::ShowAgain()
 {
     m_bStarting = 0;
-    Unhide();
-    if (m_pCompanion != nullptr) {
-        m_pCompanion->Unhide();
-    }
+    ShowStartingPanel(*this, m_pCompanion, true);
 }
 
 void CPanelNewGame::OnCharacterTypeChosen(uint32_t a_nResult)

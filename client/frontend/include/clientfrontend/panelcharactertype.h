@@ -10,6 +10,8 @@
 #include "guitoolkit/panel.h"
 #include "lumarin/safepointer.h"
 
+class CPanelOptionsServer;
+
 class CPanelCharacterType final : public CPanelCentered {
 public:
     static constexpr uint32_t kResultCreateNew = 69;
@@ -77,3 +79,24 @@ private:
     CPanelTop* m_pChild = nullptr;
     SafePointer<CGuiObjectLife> m_life;
 };
+
+// Saves a starting panel's server-options companion (null: none, saved); false, with the error
+// shown over the panel, when the companion refused its settings.
+bool SaveStartingCompanion(CPanel& r_panel, CPanelOptionsServer* a_pCompanion);
+
+// A starting panel and its server-options companion (null: none) hidden behind a question it put
+// up, or shown again.
+void ShowStartingPanel(CPanel& r_panel, CPanel* a_pCompanion, bool a_bShown);
+
+// A starting panel puts the character question up: on top, the panel its owner and completion,
+// linked as its child; the panel and its companion hide behind it.
+template <class T>
+void AskCharacterType(T* a_pPanel, void (T::*a_pDone)(uint32_t), CPanelChildLink& r_child, CPanel* a_pCompanion)
+{
+    auto* l_pQuestion = new CPanelCharacterType();
+    l_pQuestion->m_pOwner = a_pPanel;
+    l_pQuestion->SetDoneCallback(a_pPanel, a_pDone);
+    l_pQuestion->OpenOnTop();
+    r_child.Set(l_pQuestion);
+    ShowStartingPanel(*a_pPanel, a_pCompanion, false);
+}

@@ -52,7 +52,7 @@ public:
 
     virtual void Cancel() = 0;
     // The OK action.
-    virtual void Confirm() {}
+    virtual void Confirm() = 0;
 
     void BindControls();
     void FillList();
