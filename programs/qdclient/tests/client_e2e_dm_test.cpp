@@ -3,43 +3,15 @@
 // the creator places a rat from the module's own palette, and the chooser's walk lists it.
 #include "client_e2e_fixture.h"
 
-#include <cstdlib>
 #include <string>
-
 
 #include "clienthud/qdguiingame.h"
 #include "clientpanels/paneldm.h"
 #include "clientworld/qdccreature.h"
+#include "testsupport/scopedenvironment.h"
 
 namespace qdv::test::client_e2e {
 namespace {
-
-// Sets a variable of this process's environment (which qdhost inherits) while it lives.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* a_pName, const char* a_pValue) : m_sName(a_pName)
-    {
-        const char* l_pOld = std::getenv(a_pName);
-        m_bHad = l_pOld != nullptr;
-        m_sOld = m_bHad ? l_pOld : "";
-        ::setenv(a_pName, a_pValue, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_bHad) {
-            ::setenv(m_sName.c_str(), m_sOld.c_str(), 1);
-        } else {
-            ::unsetenv(m_sName.c_str());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string m_sName;
-    std::string m_sOld;
-    bool m_bHad = false;
-};
 
 // The texts of a tree item's children.
 std::vector<std::string> ChildTexts(const CGuiTreeNode* a_pItem)

@@ -22,6 +22,7 @@
 #include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
 #include "testsupport/hostrun.h"
+#include "testsupport/scopedenvironment.h"
 #include "testsupport/scriptedclient.h"
 #include "testsupport/tempinstall.h"
 
@@ -694,14 +695,10 @@ TEST_F(EndToEndGame, APlayerWhoLeftTheRunningGameComesBackWhereItStood)
 // and "status" tells the settings the server was started with.
 TEST_F(EndToEndGame, AnOperatorUnderAUtf8LocaleReadsAWesternPlayerName)
 {
-    const char* l_pPrevious = std::getenv("LC_ALL");
-    const std::string l_sPrevious = l_pPrevious != nullptr ? l_pPrevious : "";
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    StartServer();
-    if (l_pPrevious != nullptr) {
-        ::setenv("LC_ALL", l_sPrevious.c_str(), 1);
-    } else {
-        ::unsetenv("LC_ALL");
+    {
+        // The server inherits the locale; this process keeps its own afterwards.
+        ScopedEnvironment l_locale("LC_ALL", "C.UTF-8");
+        StartServer();
     }
     if (HasFatalFailure()) {
         return;

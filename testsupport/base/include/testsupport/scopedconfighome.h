@@ -2,36 +2,18 @@
 // files (the key of the protected settings values) are made there and never in the real home.
 #pragma once
 
-#include <cstdlib>
 #include <string>
+
+#include "testsupport/scopedenvironment.h"
 
 namespace qdv::test {
 
 class ScopedConfigHome {
 public:
-    explicit ScopedConfigHome(const std::string& a_sFolder)
-    {
-        const char* l_pOld = std::getenv("XDG_CONFIG_HOME");
-        m_bHadOld = l_pOld != nullptr;
-        if (m_bHadOld) {
-            m_sOld = l_pOld;
-        }
-        ::setenv("XDG_CONFIG_HOME", a_sFolder.c_str(), 1);
-    }
-    ~ScopedConfigHome()
-    {
-        if (m_bHadOld) {
-            ::setenv("XDG_CONFIG_HOME", m_sOld.c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-    ScopedConfigHome(const ScopedConfigHome&) = delete;
-    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+    explicit ScopedConfigHome(const std::string& a_sFolder) : m_home("XDG_CONFIG_HOME", a_sFolder) {}
 
 private:
-    bool m_bHadOld = false;
-    std::string m_sOld;
+    ScopedEnvironment m_home;
 };
 
 }  // namespace qdv::test
