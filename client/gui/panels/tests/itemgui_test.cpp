@@ -422,6 +422,42 @@ TEST_F(ItemGuiPanels, TheItemExaminePanelShowsTheModelAndIdentifyOnlyWithAStore)
     In().m_pStore = nullptr;
 }
 
+// A three-part item is shown whole: its other two pieces hang on the main model in the panel's
+// scene, and they go with it when another item is shown.
+TEST_F(ItemGuiPanels, TheItemExaminePanelShowsAllThreePiecesOfAThreePartItem)
+{
+    constexpr uint32_t kSword = 7;
+    g_pRules->m_pBaseItemArray->GetBaseItem(kSword)->m_nModelType = CQDCItem::MODEL_COMPOSITE;
+    CQDCItem* l_pSword = AddShownItem(0x80000810u, kSword);
+    l_pSword->m_acModelNames[0] = CResRef("it_hilt");
+    l_pSword->m_acModelNames[1] = CResRef("it_blade");
+    l_pSword->m_acModelNames[2] = CResRef("it_pommel");
+    CQDCItem* l_pPlain = AddShownItem(0x80000811u, kMisc);
+    l_pPlain->m_acModelNames[0] = CResRef("it_model");
+    CPanelExamineItem l_panel(m_pGui.get());
+    l_panel.OpenOnTop();
+    ASSERT_TRUE(l_panel.IsBound());
+    l_panel.SetItem(0x80000810u);
+    ASSERT_NE(l_panel.m_pPicture, nullptr);
+    for (Gob* l_pPiece : l_panel.m_apPicturePieces) {
+        ASSERT_NE(l_pPiece, nullptr);
+        EXPECT_EQ(l_pPiece->m_pScene, l_panel.m_pPicture->m_pScene);
+        EXPECT_NE(l_pPiece->m_pScene, nullptr);
+    }
+    m_pGui->Update(0.0f);
+    Vector l_vRoot{0.0f, 0.0f, 0.0f};
+    Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(l_panel.m_pPicture->GetPartWorldTransform("root", &l_vRoot, &l_orientation));
+    EXPECT_NEAR(l_panel.m_apPicturePieces[0]->GetPosition().x, l_vRoot.x, 1e-4f);
+    EXPECT_NEAR(l_panel.m_apPicturePieces[1]->GetPosition().y, l_vRoot.y, 1e-4f);
+
+    l_panel.SetItem(0x80000811u);
+    ASSERT_NE(l_panel.m_pPicture, nullptr);
+    EXPECT_EQ(l_panel.m_apPicturePieces[0], nullptr) << "a one-part item has no pieces";
+    EXPECT_EQ(l_panel.m_apPicturePieces[1], nullptr);
+    l_panel.CloseOnTop(0);
+}
+
 // An examine panel holds the keyboard focus while it is open: whatever takes the focus from it
 // closes it, and closing (or going) gives the focus up, so no stale focus points at it.
 TEST_F(ItemGuiPanels, AnExaminePanelClosesWhenItLosesTheFocusAndGivesItUpWhenClosed)
