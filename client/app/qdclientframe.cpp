@@ -11,6 +11,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientconnection.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientfrontend/guilogosequence.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
@@ -561,6 +562,10 @@ int CQDClientApp::MainLoop()
     if (r_in.m_bReturnRequested != 0) {
         r_in.m_bReturnRequested = 0;
         ReturnToMainMenu();
+        // The game asked for its campaign's end: the ending plays over the main menu.
+        if (r_in.m_pConnectTarget == nullptr && r_in.m_abQuitFlags[1] == 0 && !GetEndGameMovie().IsEmpty()) {
+            StartClosingSequence();
+        }
     }
 
     return r_in.m_abQuitFlags[0] != 0 && r_in.m_abQuitFlags[1] != 0 ? 1 : 0;
