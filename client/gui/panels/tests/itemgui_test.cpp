@@ -22,6 +22,7 @@
 #include "gamerules/qdrules.h"
 #include "clientworld/qdcstore.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 
 namespace qdv::test {
 namespace {
@@ -455,6 +456,34 @@ TEST_F(ItemGuiPanels, TheItemExaminePanelShowsAllThreePiecesOfAThreePartItem)
     ASSERT_NE(l_panel.m_pPicture, nullptr);
     EXPECT_EQ(l_panel.m_apPicturePieces[0], nullptr) << "a one-part item has no pieces";
     EXPECT_EQ(l_panel.m_apPicturePieces[1], nullptr);
+    l_panel.CloseOnTop(0);
+}
+
+// Each effect line of a creature's examine panel carries its icon: the line's object is an icon
+// model wearing the effect's picture, and setting the text anew replaces the icons.
+TEST_F(ItemGuiPanels, EveryEffectLineCarriesTheEffectsIconAsItsLineObject)
+{
+    const std::string l_sTable = "\n\n   Icon  StrRef\n0  ief_a  610\n1  ****  611\n2  ief_d  613\n";
+    auto l_pTable = std::make_unique<C2DA>();
+    ASSERT_EQ(l_pTable->Load2DArrayFromText(l_sTable.c_str(), static_cast<uint32_t>(l_sTable.size())), 1);
+    m_pRules->GetTwoDimArrays()->m_pEffectIcons = std::move(l_pTable);
+    CPanelExamine l_panel(m_pGui.get());
+    l_panel.OpenOnTop();
+    ASSERT_TRUE(l_panel.IsBound());
+    l_panel.SetEffectIcons({0, 1, 2});
+    l_panel.m_descriptionEdit.m_text.SetText(CTavString("An orc."));
+    l_panel.AddEffectLines();
+    StringGob* l_pText = l_panel.m_descriptionEdit.m_text.GetString();
+    ASSERT_NE(l_pText, nullptr);
+    ASSERT_EQ(l_panel.m_aEffectIconModels.size(), 2u) << "the row without a picture has no line";
+    const int32_t l_nLast = l_pText->GetLineCount() - 1;
+    ASSERT_GE(l_nLast, 1);
+    EXPECT_EQ(l_pText->GetLineObject(l_nLast - 1), l_panel.m_aEffectIconModels[0]->GetModel());
+    EXPECT_EQ(l_pText->GetLineObject(l_nLast), l_panel.m_aEffectIconModels[1]->GetModel());
+    EXPECT_EQ(l_pText->GetLineObject(0), nullptr) << "the description's own line carries nothing";
+    l_panel.m_descriptionEdit.m_text.SetText(CTavString("An orc."));
+    l_panel.AddEffectLines();
+    EXPECT_EQ(l_panel.m_aEffectIconModels.size(), 2u);
     l_panel.CloseOnTop(0);
 }
 

@@ -123,6 +123,8 @@ public:
         Quad("it_hilt", 10, 10, {120, 90, 40}, {}, {{"root", 5, 5, 0}});
         Quad("it_blade", 4, 30, {200, 200, 220});
         Quad("it_pommel", 6, 6, {220, 180, 40});
+        // An effect line's icon: the picture of the effect goes on its replaceable face.
+        Quad("CTL_EXAMIN_EFECT", 16, 16, {80, 80, 80}, {}, {{"gui_replace01", 0, 0, 0}});
     }
     void WriteItemLayouts()
     {
