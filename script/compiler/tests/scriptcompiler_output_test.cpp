@@ -1,6 +1,8 @@
 // Functions, globals, the entry stub, linking and the written file.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "codegentestsupport.h"
 #include "scriptcompiler/scriptcompilererrors.h"
 
@@ -116,6 +118,29 @@ TEST(ScriptCompilerOutputTest, ErrorsAreReportedWithTheirTextFileAndLine)
         EXPECT_LT(l_nResult, 0) << c.m_pSource;
         EXPECT_EQ(f.LastError(), c.m_pLine) << c.m_pSource;
         EXPECT_TRUE(f.Bytes("script").empty()) << c.m_pSource;
+    }
+}
+
+// Whether every path returns does not depend on how long the body is: the return is found behind
+// many statements, and a long body without one is still refused.
+TEST(ScriptCompilerOutputTest, LongBodiesAreSearchedWholeForTheirReturn)
+{
+    CompileRunFixture f;
+    f.UseErrorTexts();
+    for (const int l_nStatements : {1, 15, 16, 17, 64, 300}) {
+        std::string l_sBody;
+        for (int i = 0; i < l_nStatements; ++i) {
+            l_sBody += "  n = n + " + std::to_string(i) + ";\n";
+        }
+        const std::string l_sReturning = "int F() {\n  int n = 0;\n  return n;\n" + l_sBody + "}\nvoid main() { F(); }";
+        EXPECT_EQ(f.Compile("script", l_sReturning), 0) << l_nStatements << ": " << f.LastError();
+        const std::string l_sBranching = "int F() {\n  int n = 0;\n" + l_sBody +
+                                         "  if (n) { n = 1; } else { return 2; }\n  if (n) return 1; else return 0;\n}\n"
+                                         "void main() { F(); }";
+        EXPECT_EQ(f.Compile("script", l_sBranching), 0) << l_nStatements << ": " << f.LastError();
+        const std::string l_sMissing = "int F() {\n  int n = 0;\n" + l_sBody + "  if (n) return 1;\n}\nvoid main() { F(); }";
+        EXPECT_LT(f.Compile("script", l_sMissing), 0) << l_nStatements;
+        EXPECT_EQ(f.LastError(), "script.nss(1): Not all paths return a value\n") << l_nStatements;
     }
 }
 
