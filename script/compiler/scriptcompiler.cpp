@@ -95,6 +95,12 @@ CScriptCompiler::CScriptCompiler()
 
 CScriptCompiler::~CScriptCompiler()
 {
+    // Nothing looks names up once the compiler goes: the identifier list and the keywords are
+    // dropped whole instead of each name being taken out of the name table first.
+    m_nOccupiedIdentifiers = 0;
+    m_nPredefinedIdentifiers = 0;
+    m_pcIdentifierList.Close();
+    m_pcKeyWords.reset();
     ShutDown();
     CScriptParseTreeNodeBlock* l_pBlock = m_pParseTreeNodeBlockHead;
     while (l_pBlock != nullptr) {
@@ -270,6 +276,9 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
 
     ++m_nCompileFileLevel;
     const int32_t l_nLength = static_cast<int32_t>(std::min<uint32_t>(l_nSize, INT32_MAX));
+    if (l_nSlot == 0) {
+        m_nMainSourceLength = l_nLength;
+    }
     l_nResult = ParseSource(l_pText, l_nLength);
     l_slot.m_cSourceFile.UnloadScript();
     if (l_nResult < 0) {

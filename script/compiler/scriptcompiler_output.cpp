@@ -52,7 +52,11 @@ int32_t CScriptCompiler::IsEntryFunction(const CTavString& a_sName) const
 void CScriptCompiler::InitializeFinalCode()
 {
     if (m_aOutputCode.empty()) {
-        m_aOutputCode.resize(kOutputBufferStep);
+        size_t l_nFirst = kOutputBufferFirst;
+        while (l_nFirst < static_cast<size_t>(m_nMainSourceLength) && l_nFirst < (size_t{1} << 30)) {
+            l_nFirst *= 2;
+        }
+        m_aOutputCode.resize(l_nFirst);
     }
     memcpy(m_aOutputCode.data(), ncs::kMagic, 8);
     m_nOutputCodeLength = m_bOutputListing ? kListingHeaderSize : ncs::kHeaderSize;

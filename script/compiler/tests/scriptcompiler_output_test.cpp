@@ -144,6 +144,32 @@ TEST(ScriptCompilerOutputTest, LongBodiesAreSearchedWholeForTheirReturn)
     }
 }
 
+// The output buffer is sized by the main script and grows as code comes in: a short script that
+// includes a long library gets the same code as the two written as one, and it runs.
+TEST(ScriptCompilerOutputTest, CodeFromAnIncludeOutgrowsTheFirstBuffer)
+{
+    std::string l_sLibrary;
+    for (int i = 0; i < 400; ++i) {
+        const std::string k = std::to_string(i);
+        l_sLibrary += "int F" + k + "(int a) { int b = a * " + k + "; b += a; string s = \"f" + k + "\"; " +
+                      (i % 20 != 0 ? "b += F" + std::to_string(i - 1) + "(a % 3);" : "") + " return b; }\n";
+    }
+    // Each function calls the one before within a run of 20; main calls the last of every run.
+    std::string l_sMain = "void main() {";
+    for (int i = 19; i < 400; i += 20) {
+        l_sMain += " PrintInteger(F" + std::to_string(i) + "(5));";
+    }
+    l_sMain += " }";
+    CompileRunFixture f;
+    f.AddSource("library", l_sLibrary);
+    ASSERT_EQ(f.Compile("short", "#include \"library\"\n" + l_sMain), 0) << f.LastError();
+    ASSERT_EQ(f.Compile("whole", l_sLibrary + l_sMain), 0) << f.LastError();
+    const std::string l_sCode = f.Bytes("short");
+    EXPECT_GT(l_sCode.size(), size_t{65536});
+    EXPECT_EQ(l_sCode, f.Bytes("whole"));
+    EXPECT_EQ(f.Run("short"), 1);
+}
+
 TEST(ScriptCompilerOutputTest, EntryStubErrorsAnswerTheirOwnCode)
 {
     struct Case {

@@ -177,7 +177,10 @@ public:
     static constexpr int32_t kMaxStructures = 256;
     static constexpr int32_t kMaxStructureFields = 4096;
     static constexpr int32_t kMaxVariables = 1024;
-    static constexpr int32_t kOutputBufferStep = 524288;  // the output buffer grows by 512 KiB
+    // The output buffer starts at the power of two that holds the main source (code takes about as
+    // many bytes as its source), at least this, and doubles as it fills: a short script clears no
+    // large buffer, and a long listing is not copied over and over.
+    static constexpr int32_t kOutputBufferFirst = 16384;
     static constexpr int32_t kLabelBuckets = 4096;
     static constexpr int32_t kMaxCallArguments = 32;
     static constexpr int32_t kMaxDebugFileNames = 64;
@@ -700,6 +703,7 @@ private:
         }
     }
     void GrowOutput(int32_t a_nBytes);
+    int32_t m_nMainSourceLength = 0;  // bytes of the main script of the compile under way
     void WriteOutputBytes(const void* a_pBytes, int32_t a_nCount)
     {
         EnsureOutputRoom(a_nCount);
