@@ -448,6 +448,61 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             ++i;
             continue;
         }
+        // Comments are taken a run at a time too: a line comment up to its line end, a block
+        // comment up to the '/' that closes it. Byte 0xFF, which ends the text, and those closing
+        // characters go on through the lexer.
+        if (m_nTokenStatus == TOKEN_LINE_COMMENT) {
+            const void* l_pLineEnd = std::memchr(l_pBytes + i, '\n', static_cast<size_t>(a_nLength - i));
+            int32_t l_nEnd = l_pLineEnd != nullptr ? static_cast<int32_t>(static_cast<const uint8_t*>(l_pLineEnd) - l_pBytes)
+                                                   : a_nLength;
+            if (const void* l_pStop = std::memchr(l_pBytes + i, 0xFF, static_cast<size_t>(l_nEnd - i)); l_pStop != nullptr) {
+                l_nEnd = static_cast<int32_t>(static_cast<const uint8_t*>(l_pStop) - l_pBytes);
+            }
+            const int32_t l_nRun = l_nEnd - i;
+            if (l_nRun > 0) {
+                if (m_bCompileIdentifierList) {
+                    // The identifier specification's comments are collected, bounded like every token.
+                    const int32_t l_nRoom = std::max(kTokenBufferSize - 1 - m_nTokenCharacters, 0);
+                    const int32_t l_nTaken = std::min(l_nRun, l_nRoom);
+                    std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, static_cast<size_t>(l_nTaken));
+                    m_nTokenCharacters += l_nTaken;
+                    m_nCharacterOnLine += l_nTaken;
+                    if (l_nTaken < l_nRun) {
+                        return SCRIPT_ERROR_TOKEN_TOO_LONG;
+                    }
+                } else {
+                    m_nCharacterOnLine += l_nRun;
+                }
+                i = l_nEnd;
+                continue;
+            }
+        } else if (m_nTokenStatus == TOKEN_BLOCK_COMMENT) {
+            // The token length is the flag "the last character was *".
+            int32_t l_nStar = m_nTokenCharacters;
+            int32_t l_nColumn = m_nCharacterOnLine;
+            int32_t l_nLines = m_nLines;
+            const int32_t l_nStart = i;
+            while (i < a_nLength) {
+                const uint8_t b = l_pBytes[i];
+                if (b == 0xFF || (b == '/' && l_nStar == 1)) {
+                    break;
+                }
+                l_nStar = b == '*' ? 1 : 0;
+                if (b == '\n') {
+                    ++l_nLines;
+                    l_nColumn = 1;
+                } else {
+                    ++l_nColumn;
+                }
+                ++i;
+            }
+            m_nTokenCharacters = l_nStar;
+            m_nCharacterOnLine = l_nColumn;
+            m_nLines = l_nLines;
+            if (i > l_nStart) {
+                continue;
+            }
+        }
         const int32_t l_nCharacter = static_cast<signed char>(a_pText[i]);
         if (l_nCharacter == -1) {
             break;  // byte 0xFF ends the text
