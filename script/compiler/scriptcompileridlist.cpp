@@ -122,7 +122,42 @@ int32_t CScriptCompilerIdListEntry::ReserveParameterSpace(int32_t a_nCount)
 
 void CScriptCompilerIdListEntry::Clear()
 {
-    *this = CScriptCompilerIdListEntry();
+    // Field by field: every new entry is cleared first, and most were never used.
+    auto l_clearText = [](CTavString& r_sText) {
+        if (!r_sText.IsNull()) {
+            r_sText = CTavString();
+        }
+    };
+    l_clearText(m_sIdentifier);
+    l_clearText(m_sStructureReturnName);
+    l_clearText(m_sStringData);
+    m_nIdentifierLength = 0;
+    m_nIdentifierHash = 0;
+    m_nIdentifierType = SCRIPT_IDENTIFIER_CONSTANT;
+    m_nReturnType = 0;
+    m_bImplementationInPlace = 0;
+    m_nIntegerData = 0;
+    m_fFloatData = 0.0f;
+    m_fVectorData[0] = m_fVectorData[1] = m_fVectorData[2] = 0.0f;
+    m_nIdIdentifier = -1;
+    m_nParameters = 0;
+    m_nNonOptionalParameters = 0;
+    if (m_nParameterSpace != 0) {
+        m_parameterBlock = CParameterBlock();
+        m_pchParameters.Set(nullptr);
+        m_psStructureParameterNames.Set(nullptr);
+        m_pbOptionalParameters.Set(nullptr);
+        m_pnOptionalParameterIntegerData.Set(nullptr);
+        m_pfOptionalParameterFloatData.Set(nullptr);
+        m_psOptionalParameterStringData.Set(nullptr);
+        m_poidOptionalParameterObjectData.Set(nullptr);
+        m_pfOptionalParameterVectorData.Set(nullptr);
+        m_nParameterSpace = 0;
+    }
+    m_nBinaryStartLocation = -1;
+    m_nBinaryEndLocation = -1;
+    m_nBinaryDestinationStart = -1;
+    m_nBinaryDestinationFinish = -1;
 }
 
 CScriptCompilerIdListEntry* CScriptCompilerIdList::MakeBlock(size_t a_nBlock)
