@@ -422,7 +422,13 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             // As many as the token buffer holds go on the name; a name that outgrows it is an error.
             const int32_t l_nRoom = kTokenBufferSize - 1 - m_nTokenCharacters;
             const int32_t l_nTaken = std::min(l_nEnd - i, std::max(l_nRoom, 0));
-            std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, static_cast<size_t>(l_nTaken));
+            if (l_nTaken <= 16 && a_nLength - i >= 16 && m_nTokenCharacters <= kTokenBufferSize - 16) {
+                // Most names are short: one fixed copy of 16 bytes, the bytes past the name being
+                // left in the buffer beyond the token's end, where nothing reads them.
+                std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, 16);
+            } else {
+                std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, static_cast<size_t>(l_nTaken));
+            }
             m_nTokenCharacters += l_nTaken;
             m_nCharacterOnLine += l_nTaken;
             if (l_nTaken < l_nEnd - i) {
