@@ -78,6 +78,7 @@ void CPanelSignIn::OnCancel()
 
 void CPanelSignIn::SetText(uint32_t a_nStrRef)
 {
+    m_nText = a_nStrRef;
     m_messageBox.m_text.SetTextByStrRef(a_nStrRef);
     m_messageBox.StartUpdates();
 }

@@ -96,6 +96,8 @@ public:
     // The failure shown last (0 none); the message it showed.
     int32_t m_nFailure = 0;
     uint32_t m_nFailureMessage = 0;
+    // The text that last replaced the box's text.
+    uint32_t m_nText = 0;
     CSignInTimeout m_timeout;
     CGuiScrollEdit m_messageBox;
     CGuiLayoutTextButton m_cancelButton;
