@@ -119,7 +119,6 @@ int32_t CPanelLobbyConnect::Update(float)
     }
     case 1:
     case 2: {
-        l_pServices->ThinkLobby();
         if (l_pServices->GetLobbyCloseReason() != 0) {
             m_bActive = 0;
             ShowFailure(l_pServices->GetLobbyCloseReason());
@@ -137,7 +136,11 @@ int32_t CPanelLobbyConnect::Update(float)
         } else if (m_timeout.Check(l_nNow)) {
             m_bActive = 0;
             ShowFailure(kFailureTimeout);
+            return 1;
         }
+        // The link moves after the checks: what it learns now is read in the next frame, so the
+        // panel's own 10 s end the wait before the link's equal wait of its own does.
+        l_pServices->ThinkLobby();
         return 1;
     }
     default:
