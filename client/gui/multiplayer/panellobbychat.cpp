@@ -140,7 +140,11 @@ void CPanelLobbyChat::OnChatEvent(int32_t a_nType, const CTavString& a_sName, co
     CQDClientApp* l_pApp = GetQDClientApp();
     switch (a_nType) {
     case kEventEntered:
-        AddPlayer(l_sName);
+        // A player who joins while the room's list is being sent arrives twice (announced and
+        // listed): one row a player, so that one leave takes the name away.
+        if (FindPlayer(l_sName) < 0) {
+            AddPlayer(l_sName);
+        }
         return;
     case kEventLeft: {
         const int32_t l_nRow = FindPlayer(l_sName);
