@@ -25,6 +25,7 @@
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "platform/ini.h"
+#include "platform/secret.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "testsupport/frontenddriver.h"
