@@ -235,7 +235,7 @@ void CPanelLobbyChat::Send()
             CTavString l_sHelp;
             l_sHelp.Format("%s\n\n%s", Text(kTextHelp).CStr(), Text(kTextHelpMore).CStr());
             l_pHelp->SetMessage(l_sHelp);
-            l_pHelp->HideCheckBox();
+            l_pHelp->RemoveCheckBox();
         } else if (StartsWith(l_sText, "/unignore")) {
             const CTavString l_sName = l_sText.SubString(10);
             if (!l_sName.IsEmpty() && l_pApp != nullptr && l_pApp->RemoveIgnoredName(l_sName)) {

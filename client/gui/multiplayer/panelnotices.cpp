@@ -20,7 +20,9 @@ int CPanelNotice::OnEscape()
 void CPanelNotice::OnCloseAction()
 {
     using namespace multiplayer_signin;
-    options_ini::WriteInt(kPlayerIni, kProfile, m_pKey, m_checkBox.IsChecked() != 0 ? 0 : 1);
+    if (m_bRemembersChoice) {
+        options_ini::WriteInt(kPlayerIni, kProfile, m_pKey, m_checkBox.IsChecked() != 0 ? 0 : 1);
+    }
     SafePointer<CGuiObjectLife> l_alive(&m_life);
     CloseOnTop(0);
     if (l_alive.Get() != nullptr) {
@@ -33,4 +35,10 @@ bool CPanelNotice::IsWanted(const char* a_pKey)
     int32_t l_nValue = 1;
     return options_ini::ReadInt(multiplayer_signin::kPlayerIni, multiplayer_signin::kProfile, a_pKey, l_nValue) == 0 ||
            l_nValue >= 1;
+}
+
+void CPanelNotice::RemoveCheckBox()
+{
+    m_bRemembersChoice = false;
+    HideCheckBox();
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "clientmultiplayer/panellobbychat.h"
+#include "clientmultiplayer/panelnotices.h"
 #include "guitoolkit/guiman.h"
 #include "loginfixture.h"
 #include "net/tavapp.h"
@@ -133,6 +134,37 @@ TEST_F(LobbyChatTest, CommandsAndTheIgnoreList)
     EXPECT_TRUE(App().IsNameIgnored("Eve"));
 }
 
+TEST_F(LobbyChatTest, HelpShowsTheNoticeWithoutItsBoxAndLeavesTheMessageOfTheDaySetting)
+{
+    qdv::ini::WriteValue(m_install.Path("qdvplayer.ini"), "Profile", "ShowMessageOfTheDay", "0");
+    Type("/HELP");
+    CPanelMotdNotice* l_pHelp = Panel<CPanelMotdNotice>("PRE_MOTD_POPUP");
+    ASSERT_NE(l_pHelp, nullptr);
+    EXPECT_NE(std::string(l_pHelp->m_messageBox.GetText().CStr()).find("\n\n"), std::string::npos);
+    EXPECT_TRUE(m_pPage->GetHistory().empty());
+    l_pHelp->OnCloseAction();
+    EXPECT_EQ(Panel<CPanelMotdNotice>("PRE_MOTD_POPUP"), nullptr);
+    EXPECT_EQ(PlayerValue("ShowMessageOfTheDay"), "0") << "the declined message stays declined";
+}
+
+TEST_F(LobbyChatTest, TheBuddyButtonAsksForTheSelectedPlayerAndNotesItUnlessDeclined)
+{
+    m_pPage->OnChatEvent(CPanelLobbyChat::kEventEntered, "Ann", "");
+    m_pPage->OnChatEvent(CPanelLobbyChat::kEventEntered, "Bob", "");
+    m_pPage->m_playerList.SelectRow(0);
+    m_pPage->OnBuddy();
+    EXPECT_EQ(Panel<CPanelBuddyNotice>("PRE_MOTD_POPUP"), nullptr) << "not oneself";
+    m_pPage->m_playerList.SelectRow(1);
+    m_pPage->OnBuddy();
+    CPanelBuddyNotice* l_pNote = Panel<CPanelBuddyNotice>("PRE_MOTD_POPUP");
+    ASSERT_NE(l_pNote, nullptr);
+    l_pNote->m_checkBox.SetChecked(1);
+    l_pNote->OnCloseAction();
+    EXPECT_EQ(PlayerValue("ShowAddBuddyMessage"), "0");
+    m_pPage->OnBuddy();
+    EXPECT_EQ(Panel<CPanelBuddyNotice>("PRE_MOTD_POPUP"), nullptr) << "declined: no note";
+}
+
 TEST_F(LobbyChatTest, NamesAndTextsLoseTheirColourTokens)
 {
     m_pPage->OnChatEvent(CPanelLobbyChat::kEventRoomMessage, "Ev</c>e", "<c\xff\x01\x01>red</c> text");
@@ -141,6 +173,23 @@ TEST_F(LobbyChatTest, NamesAndTextsLoseTheirColourTokens)
     EXPECT_EQ(Players(), std::vector<std::string>{"Zed"});
     m_pPage->OnChatEvent(99, "", "a plain line");
     EXPECT_EQ(LastLine(), "a plain line");
+}
+
+TEST_F(LobbyChatTest, APrivateMessageGoesToTheNameBetweenTheBracketsAtMostANicknameLong)
+{
+    Type("<Bob>hello");
+    EXPECT_EQ(LastLine().rfind("<c\x01\xff\xff>", 0), 0u) << LastLine();
+    EXPECT_NE(LastLine().find(" Bob - </c>hello"), std::string::npos) << LastLine();
+    const std::string l_sLong(80, 'n');
+    Type(("<" + l_sLong + ">hi").c_str());
+    EXPECT_NE(LastLine().find(" " + std::string(CPanelLobbyChat::kMaxNicknameLength, 'n') + " - </c>hi"),
+              std::string::npos)
+        << LastLine();
+    EXPECT_EQ(LastLine().find(std::string(CPanelLobbyChat::kMaxNicknameLength + 1, 'n')), std::string::npos);
+    // A ">" before any "<" is no private message: the text goes to the room, which shows nothing itself.
+    const size_t l_nLines = m_pPage->GetHistory().size();
+    Type("a > b < c");
+    EXPECT_EQ(m_pPage->GetHistory().size(), l_nLines);
 }
 
 TEST_F(LobbyChatTest, ADoubleClickOnAnotherPlayerPreparesAPrivateMessage)

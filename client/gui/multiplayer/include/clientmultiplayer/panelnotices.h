@@ -18,11 +18,16 @@ public:
     void OnModelLoaded() override;
     int OnEscape() override;
     void OnCloseAction();
+    // Takes the check box away: the notice then has no choice to remember and writes nothing, so
+    // the chat's help, which shows without the box, never turns a message the player declined
+    // back on.
+    void RemoveCheckBox();
 
     // Whether the notice is to be shown by its key: unless the key holds a number below 1.
     static bool IsWanted(const char* a_pKey);
 
     const char* m_pKey;
+    bool m_bRemembersChoice = true;
 };
 
 class CPanelMotdNotice final : public CPanelNotice {
