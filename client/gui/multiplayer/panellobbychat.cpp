@@ -112,8 +112,8 @@ CTavString CPanelLobbyChat::FormatLine(int32_t a_nType, const CTavString& a_sNam
         break;
     case kEventIgnored:
     case kEventUnignored:
-        l_sLine.Format("<c\xff\x01\x01>%s %s</c>", Text(a_nType == kEventIgnored ? kTextIgnored : kTextUnignored).CStr(),
-                       a_sName.CStr());
+        l_sLine.Format("<c\xff\x01\x01>%s %s</c>",
+                       Text(a_nType == kEventIgnored ? kTextIgnored : kTextUnignored).CStr(), a_sName.CStr());
         break;
     default:
         l_sLine = a_sText;

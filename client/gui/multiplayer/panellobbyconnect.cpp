@@ -152,12 +152,20 @@ int32_t CPanelLobbyConnect::Update(float)
 uint32_t CPanelLobbyConnect::FailureMessage(int32_t a_nCode)
 {
     switch (a_nCode) {
-    case 1: case 2: return 5365;
-    case 4: return 5362;
-    case 5: case 6: return 67723;
-    case 7: return 57917;
-    case kFailureTimeout: return 67725;
-    default: return 67722;
+    case 1:
+    case 2:
+        return 5365;
+    case 4:
+        return 5362;
+    case 5:
+    case 6:
+        return 67723;
+    case 7:
+        return 57917;
+    case kFailureTimeout:
+        return 67725;
+    default:
+        return 67722;
     }
 }
 

@@ -100,9 +100,8 @@ bool ReadRememberedPassword(CTavString& r_sPassword, bool& r_bWasPlain)
 void StoreRememberedPassword(const CTavString& a_sPassword)
 {
     CTavIni* l_pIni = panelmultilogin_cpp::Ini();
-    if (l_pIni == nullptr ||
-        l_pIni->WriteProtectedValue(a_sPassword, CTavString(kPlayerIni), CTavString(kProfile), CTavString("Password")) ==
-            0) {
+    if (l_pIni == nullptr || l_pIni->WriteProtectedValue(a_sPassword, CTavString(kPlayerIni), CTavString(kProfile),
+                                                         CTavString("Password")) == 0) {
         // Nothing plain is left behind when the protected form cannot be made.
         ForgetRememberedPassword();
     }

@@ -65,7 +65,8 @@ uint32_t CPanelServerFilter::ReadFilterWord(CTavString& r_sModule)
         l_nFlags |= kHideFull;
     }
     CTavString l_sModule;
-    if (options_ini::Read(kPlayerIni, kProfile, "ServerList ModuleNameFilter", l_sModule) != 0 && !l_sModule.IsEmpty()) {
+    if (options_ini::Read(kPlayerIni, kProfile, "ServerList ModuleNameFilter", l_sModule) != 0 &&
+        !l_sModule.IsEmpty()) {
         l_nFlags |= kModuleName;
         r_sModule = l_sModule;
     }

@@ -97,8 +97,9 @@ int CPanelSignIn::SendFirst()
 
 int32_t CPanelSignIn::PollReply()
 {
-    return m_mode == EMode::kLogin ? (m_pLogin != nullptr ? m_pLogin->PollLoginReply() : multiplayer_signin::kNoReply)
-                                   : (m_pNewAccount != nullptr ? m_pNewAccount->PollReply() : multiplayer_signin::kNoReply);
+    return m_mode == EMode::kLogin
+               ? (m_pLogin != nullptr ? m_pLogin->PollLoginReply() : multiplayer_signin::kNoReply)
+               : (m_pNewAccount != nullptr ? m_pNewAccount->PollReply() : multiplayer_signin::kNoReply);
 }
 
 void CPanelSignIn::Fail(uint32_t a_nText, int32_t a_nFailure)
@@ -190,15 +191,27 @@ int32_t CPanelSignIn::Update(float)
 int32_t CPanelSignIn::FailureForReply(int32_t a_nCode, int32_t a_nState)
 {
     switch (a_nCode) {
-    case 1: return 9;
-    case 2: return 10;
-    case 3: case 4: case 5: return 7;
-    case 6: return 11;
-    case 7: case 130: return 12;
-    case 128: return 13;
-    case 129: return 14;
-    case 131: return 15;
-    default: return a_nState == 3 ? 14 : 4;
+    case 1:
+        return 9;
+    case 2:
+        return 10;
+    case 3:
+    case 4:
+    case 5:
+        return 7;
+    case 6:
+        return 11;
+    case 7:
+    case 130:
+        return 12;
+    case 128:
+        return 13;
+    case 129:
+        return 14;
+    case 131:
+        return 15;
+    default:
+        return a_nState == 3 ? 14 : 4;
     }
 }
 
@@ -211,16 +224,26 @@ uint32_t CPanelSignIn::MessageOf(int32_t a_nFailure, EMode a_mode, bool a_bNoPor
 {
     const bool l_bAccount = a_mode == EMode::kNewAccount;
     switch (a_nFailure) {
-    case 7: return 57917;
-    case 8: return a_bNoPort ? kTextNoPort : 63290;
-    case 9: return l_bAccount ? 63453 : 66784;
-    case 10: return 63454;
-    case 11: return 63455;
-    case 12: return l_bAccount ? 67440 : 63456;
-    case 13: return 63457;
-    case 14: return 63458;
-    case 15: return 63768;
-    default: return 67535;
+    case 7:
+        return 57917;
+    case 8:
+        return a_bNoPort ? kTextNoPort : 63290;
+    case 9:
+        return l_bAccount ? 63453 : 66784;
+    case 10:
+        return 63454;
+    case 11:
+        return 63455;
+    case 12:
+        return l_bAccount ? 67440 : 63456;
+    case 13:
+        return 63457;
+    case 14:
+        return 63458;
+    case 15:
+        return 63768;
+    default:
+        return 67535;
     }
 }
 

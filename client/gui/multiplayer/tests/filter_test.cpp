@@ -156,22 +156,21 @@ TEST_P(ServerFilterTableTest, AListedServerPassesOnlyWhatTheWordAllows)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ServerFilterTableTest,
-    ::testing::Values(
-        ServerCase{"WholeModuleNameOnly", 0x400, "Town", {{5, Words("Old Town")}}, 10, false},
-        ServerCase{"ModuleNameInAnyCase", 0x400, "old town", {{5, Words("Old Town")}}, 10, true},
-        ServerCase{"PasswordOfAnyValue", 0x1, "", {{19, Number(2)}}, 10, false},
-        ServerCase{"NoPassword", 0x1, "", {{19, Number(0)}}, 10, true},
-        ServerCase{"ServerVaultOnlyHidden", 0x2, "", {{60, Number(0)}}, 10, false},
-        ServerCase{"LocalVaultHidden", 0x4, "", {{60, Number(1)}}, 10, false},
-        ServerCase{"LocalVaultPassesTheServerVaultFilter", 0x2, "", {{60, Number(1)}}, 10, true},
-        ServerCase{"Empty", 0x8, "", {{8, Number(0)}}, 10, false},
-        ServerCase{"Full", 0x10, "", {{8, Number(6)}, {10, Number(6)}}, 10, false},
-        ServerCase{"NotFull", 0x10, "", {{8, Number(5)}, {10, Number(6)}}, 10, true},
-        ServerCase{"Ping50Exceeded", 0x20 | 0x40, "", {}, 51, false},
-        ServerCase{"Ping50Kept", 0x20 | 0x40, "", {}, 50, true},
-        ServerCase{"TheFirstLimitDecides", 0x20 | 0x40 | 0x200, "", {}, 120, false},
-        ServerCase{"ALimitWithoutTheSwitchIsOff", 0x40, "", {}, 5000, true},
-        ServerCase{"Ping500Kept", 0x20 | 0x200, "", {}, 500, true}));
+    ::testing::Values(ServerCase{"WholeModuleNameOnly", 0x400, "Town", {{5, Words("Old Town")}}, 10, false},
+                      ServerCase{"ModuleNameInAnyCase", 0x400, "old town", {{5, Words("Old Town")}}, 10, true},
+                      ServerCase{"PasswordOfAnyValue", 0x1, "", {{19, Number(2)}}, 10, false},
+                      ServerCase{"NoPassword", 0x1, "", {{19, Number(0)}}, 10, true},
+                      ServerCase{"ServerVaultOnlyHidden", 0x2, "", {{60, Number(0)}}, 10, false},
+                      ServerCase{"LocalVaultHidden", 0x4, "", {{60, Number(1)}}, 10, false},
+                      ServerCase{"LocalVaultPassesTheServerVaultFilter", 0x2, "", {{60, Number(1)}}, 10, true},
+                      ServerCase{"Empty", 0x8, "", {{8, Number(0)}}, 10, false},
+                      ServerCase{"Full", 0x10, "", {{8, Number(6)}, {10, Number(6)}}, 10, false},
+                      ServerCase{"NotFull", 0x10, "", {{8, Number(5)}, {10, Number(6)}}, 10, true},
+                      ServerCase{"Ping50Exceeded", 0x20 | 0x40, "", {}, 51, false},
+                      ServerCase{"Ping50Kept", 0x20 | 0x40, "", {}, 50, true},
+                      ServerCase{"TheFirstLimitDecides", 0x20 | 0x40 | 0x200, "", {}, 120, false},
+                      ServerCase{"ALimitWithoutTheSwitchIsOff", 0x40, "", {}, 5000, true},
+                      ServerCase{"Ping500Kept", 0x20 | 0x200, "", {}, 500, true}));
 
 }  // namespace
 }  // namespace mplogin_test

@@ -58,10 +58,7 @@ protected:
         }
         return l_names;
     }
-    std::string LastLine() const
-    {
-        return m_pPage->GetHistory().empty() ? "" : m_pPage->GetHistory().back().CStr();
-    }
+    std::string LastLine() const { return m_pPage->GetHistory().empty() ? "" : m_pPage->GetHistory().back().CStr(); }
     void Type(const char* a_pText)
     {
         m_pPage->m_chatBox.SetText(a_pText);

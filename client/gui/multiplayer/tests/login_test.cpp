@@ -270,8 +270,8 @@ TEST_F(LoginPanelTest, TheAccountRequestSealsThePasswordUnderTheNameChecksKey)
     const std::string& l_sBytes = l_received[0];
     EXPECT_EQ(l_sBytes.find("secret"), std::string::npos);
     // VMCC port name e-mail length(2) sealed(2 + n).
-    const std::string l_sHead = "VMCC" + Le16(static_cast<uint32_t>(Layer().GetLocalPort())) + Text("Bo") +
-                                Text("bo@x.y") + Le16(6) + Le16(8);
+    const std::string l_sHead =
+        "VMCC" + Le16(static_cast<uint32_t>(Layer().GetLocalPort())) + Text("Bo") + Text("bo@x.y") + Le16(6) + Le16(8);
     ASSERT_EQ(l_sBytes.size(), l_sHead.size() + 8);
     EXPECT_EQ(l_sBytes.substr(0, l_sHead.size()), l_sHead);
     // The master server opens it with the same key.
@@ -342,7 +342,10 @@ TEST_F(UpdatePromptTest, OnlyALaterReportedBuildAsks)
         bool asks;
     };
     const Case l_cases[] = {
-        {"later", "1000", true}, {"equal", "999", false}, {"earlier", "998", false}, {"none", "", false},
+        {"later", "1000", true},
+        {"equal", "999", false},
+        {"earlier", "998", false},
+        {"none", "", false},
         {"more than 32 bits is the largest number", "99999999999", true},
     };
     Start();
@@ -355,7 +358,8 @@ TEST_F(UpdatePromptTest, OnlyALaterReportedBuildAsks)
         if (Prompt() != nullptr) {
             Prompt()->CloseOnTopWithCancel();
         }
-        EXPECT_EQ(m_results, std::vector<uint32_t>{CPanelMultiLogin::kResultGoOn}) << "Cancel goes on with the old build";
+        EXPECT_EQ(m_results, std::vector<uint32_t>{CPanelMultiLogin::kResultGoOn})
+            << "Cancel goes on with the old build";
     }
 }
 

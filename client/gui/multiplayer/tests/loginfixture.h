@@ -70,10 +70,9 @@ class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(qdv::test::RunTool({QDV_QDDEMOBUILD_PATH, m_install.Root(),
-                                        std::string(QDV_SOURCE_DIR) + "/data/demo",
-                                        std::string(QDV_SOURCE_DIR) + "/data/rules",
-                                        std::string(QDV_SOURCE_DIR) + "/data/host/dialog.txt"}))
+        ASSERT_TRUE(qdv::test::RunTool(
+            {QDV_QDDEMOBUILD_PATH, m_install.Root(), std::string(QDV_SOURCE_DIR) + "/data/demo",
+             std::string(QDV_SOURCE_DIR) + "/data/rules", std::string(QDV_SOURCE_DIR) + "/data/host/dialog.txt"}))
             << "qddemobuild made no demo installation";
         ASSERT_TRUE(m_install.MakeDir("config"));
         m_sSavedBuild = g_sBuildNumber;
@@ -153,7 +152,7 @@ protected:
     {
         std::string l_sValue;
         return qdv::ini::ReadValue(m_install.Path("qdvplayer.ini"), a_sSection, a_sKey, l_sValue) ? l_sValue
-                                                                                                 : "<missing>";
+                                                                                                  : "<missing>";
     }
     // The open panel of the layout; null when none (cast to the class the test knows it is).
     template <class T>

@@ -41,9 +41,15 @@ TEST_F(NoticeTest, EveryCloseWritesTheNoticesKeyFromTheBox)
         ASSERT_NE(Panel<CPanelNotice>("PRE_MOTD_POPUP"), nullptr);
         l_pNotice->m_checkBox.SetChecked(l_case.ticked ? 1 : 0);
         switch (l_case.close) {
-        case Close::kButton: l_pNotice->m_closeButton.m_click(); break;
-        case Close::kMark: l_pNotice->m_closeMark.m_click(); break;
-        case Close::kEscape: EXPECT_EQ(l_pNotice->OnEscape(), 1); break;
+        case Close::kButton:
+            l_pNotice->m_closeButton.m_click();
+            break;
+        case Close::kMark:
+            l_pNotice->m_closeMark.m_click();
+            break;
+        case Close::kEscape:
+            EXPECT_EQ(l_pNotice->OnEscape(), 1);
+            break;
         }
         EXPECT_EQ(Panel<CPanelNotice>("PRE_MOTD_POPUP"), nullptr) << "the notice deletes itself";
         EXPECT_EQ(PlayerValue(l_case.buddy ? "ShowAddBuddyMessage" : "ShowMessageOfTheDay"), l_case.written);
@@ -56,7 +62,8 @@ TEST_F(NoticeTest, ANoticeIsWantedUnlessItsKeyHoldsANumberBelowOne)
         const char* value;
         bool wanted;
     };
-    for (const Case& l_case : {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"-3", false}, Case{"7", true}}) {
+    for (const Case& l_case :
+         {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"-3", false}, Case{"7", true}}) {
         SCOPED_TRACE(l_case.value != nullptr ? l_case.value : "missing");
         if (l_case.value != nullptr) {
             qdv::ini::WriteValue(m_install.Path("qdvplayer.ini"), "Profile", "ShowMessageOfTheDay", l_case.value);
