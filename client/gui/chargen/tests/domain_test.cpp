@@ -52,6 +52,21 @@ TEST_F(DomainTest, ListsEveryNamedDomainInIdOrderAndOkWaitsForTheSecond)
     EXPECT_EQ(r_screen.m_okButton.IsEnabled(), 0);
 }
 
+TEST_F(DomainTest, AnEntrysArrowChoosesAndGivesBackItsOwnDomain)
+{
+    auto& r_screen = OpenDomains();
+    static_cast<CCharGenIconEntry*>(r_screen.m_list.GetItem(1))->OnArrow();
+    EXPECT_EQ(r_screen.GetChosenDomain(0), 2);
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 3, 4}));
+    r_screen.m_apChosen[0]->OnArrow();
+    EXPECT_EQ(r_screen.m_nChosen, 0);
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 2, 3, 4}));
+    // The entries the arrows took away go at the next update.
+    EXPECT_EQ(r_screen.m_aGone.size(), 2u);
+    r_screen.Update(0.0f);
+    EXPECT_TRUE(r_screen.m_aGone.empty());
+}
+
 struct GiveBackCase {
     std::string name;
     uint8_t first;
