@@ -35,6 +35,7 @@ constexpr const char* kDomains = R"(2DA V2.0
 2  War     252   601          qdd_war  5            ****
 3  Storm   250   602          ****     5            ****
 4  Plain   252   603          ****     ****         ****
+5  Odd     250   604          ****     9999         ****
 )";
 
 constexpr const char* kPackages = R"(2DA V2.0

@@ -305,14 +305,17 @@ void CPanelCharGenDomain::ShowCurrentDomains()
     const uint8_t l_nSecond = l_pStats->GetDomain2(l_nSlot);
     DropChosen();
     for (const uint8_t l_nDomain : {l_nFirst, l_nSecond}) {
+        // A domain of a character file that the rules do not hold is no choice.
+        if (l_nDomain >= m_aDomains.size() || !m_aDomains[l_nDomain].m_bListed) {
+            continue;
+        }
         AddDomainEntry(l_nDomain, true, -1);
         const int32_t l_nListed = FindListed(l_nDomain);
         if (l_nListed >= 0) {
             m_list.RemoveItem(l_nListed);
         }
     }
-    m_nChosen = 2;
-    EnableOk(true);
+    EnableOk(m_nChosen == 2);
 }
 
 void CPanelCharGenDomain::ShowHelp(int32_t a_nDomain)
@@ -491,7 +494,8 @@ void CPanelCharGenDomain::OnOk()
         l_pStats->SetDomain2(l_nSlot, l_nSecond);
         for (const uint8_t l_nDomain : {l_nFirst, l_nSecond}) {
             const CQDDomain* l_pDomain = g_pRules != nullptr ? g_pRules->GetDomain(l_nDomain) : nullptr;
-            if (l_pDomain == nullptr || l_pDomain->m_nGrantedFeat == CQDCCreatureStats::kNoFeat ||
+            // A granted feat the feat table does not hold is never added.
+            if (l_pDomain == nullptr || g_pRules->GetFeat(l_pDomain->m_nGrantedFeat) == nullptr ||
                 l_pStats->HasFeat(l_pDomain->m_nGrantedFeat, false)) {
                 continue;
             }

@@ -118,14 +118,6 @@ void CPanelCharGenFamiliar::OnLayout()
     FillList();
 
     m_pPreview = std::make_unique<CPanelCharacterPreview>();
-    m_pPreview->Open();
-    Vector l_vAt{0.0f, 0.0f, 0.0f};
-    Quaternion l_orientation;
-    if (m_pModel != nullptr && m_pModel->GetPartWorldTransform("CharacterSheet", &l_vAt, &l_orientation) != 0) {
-        m_pPreview->MoveTo(l_vAt.x, l_vAt.y);
-    }
-    m_pPreview->SetHeight(kPreviewHeight);
-    m_pPreview->ShowPage(0);
 
     if (CQDCCreatureStatsFull* l_pStats = GetStats()) {
         int32_t& r_nKind = m_nMode == kModeFamiliar ? l_pStats->m_nFamiliarType : l_pStats->m_nCompanionType;
@@ -174,6 +166,22 @@ void CPanelCharGenFamiliar::FillList()
         l_pEntry->CGuiCheckBox::SetEnabled(l_bInstalled ? 1 : 0);
         chargen::ColourCaption(l_pEntry->m_text, l_bInstalled);
     }
+}
+
+void CPanelCharGenFamiliar::OnOpened()
+{
+    if (m_pPreview == nullptr || m_pPreview->IsOpen()) {
+        return;
+    }
+    // The preview sits where the screen's model marks its place, once the screen is in place.
+    m_pPreview->Open();
+    Vector l_vAt{0.0f, 0.0f, 0.0f};
+    Quaternion l_orientation;
+    if (m_pModel != nullptr && m_pModel->GetPartWorldTransform("CharacterSheet", &l_vAt, &l_orientation) != 0) {
+        m_pPreview->MoveTo(l_vAt.x, l_vAt.y);
+    }
+    m_pPreview->ShowPage(0);
+    m_pPreview->SetHeight(kPreviewHeight);
 }
 
 int CPanelCharGenFamiliar::OnSelected(int32_t a_nPosition)

@@ -32,7 +32,7 @@ protected:
 TEST_F(DomainTest, ListsEveryNamedDomainInIdOrderAndOkWaitsForTheSecond)
 {
     auto& r_screen = OpenDomains();
-    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 2, 3, 4}));
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 2, 3, 4, 5}));
     EXPECT_EQ(r_screen.m_okButton.IsEnabled(), 0);
     Choose(r_screen, 3);
     EXPECT_EQ(r_screen.m_nChosen, 1);
@@ -46,7 +46,7 @@ TEST_F(DomainTest, ListsEveryNamedDomainInIdOrderAndOkWaitsForTheSecond)
     r_screen.m_list.m_tabs.Select(0);
     r_screen.OnChoose();
     EXPECT_EQ(r_screen.m_nChosen, 2);
-    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{2, 4, 5}));
     r_screen.m_chosenGroup.Select(0);
     r_screen.OnGiveBack();
     EXPECT_EQ(r_screen.m_okButton.IsEnabled(), 0);
@@ -57,10 +57,10 @@ TEST_F(DomainTest, AnEntrysArrowChoosesAndGivesBackItsOwnDomain)
     auto& r_screen = OpenDomains();
     static_cast<CCharGenIconEntry*>(r_screen.m_list.GetItem(1))->OnArrow();
     EXPECT_EQ(r_screen.GetChosenDomain(0), 2);
-    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 3, 4}));
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 3, 4, 5}));
     r_screen.m_apChosen[0]->OnArrow();
     EXPECT_EQ(r_screen.m_nChosen, 0);
-    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 2, 3, 4}));
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 2, 3, 4, 5}));
     // The entries the arrows took away go at the next update.
     EXPECT_EQ(r_screen.m_aGone.size(), 2u);
     r_screen.Update(0.0f);
@@ -97,10 +97,10 @@ TEST_P(DomainGiveBack, ReturnsToItsPlaceInIdOrderAndIsSelected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, DomainGiveBack,
-                         ::testing::Values(GiveBackCase{"FirstOfTheListBack", 0, 3, 0, {0, 2, 4}, 3},
-                                           GiveBackCase{"SecondBackInTheMiddle", 0, 3, 1, {2, 3, 4}, 0},
-                                           GiveBackCase{"LastIdBackAtTheEnd", 2, 4, 1, {0, 3, 4}, 2},
-                                           GiveBackCase{"FirstBackSecondMovesUp", 4, 2, 0, {0, 3, 4}, 2}),
+                         ::testing::Values(GiveBackCase{"FirstOfTheListBack", 0, 3, 0, {0, 2, 4, 5}, 3},
+                                           GiveBackCase{"SecondBackInTheMiddle", 0, 3, 1, {2, 3, 4, 5}, 0},
+                                           GiveBackCase{"LastIdBackAtTheEnd", 2, 5, 1, {0, 3, 4, 5}, 2},
+                                           GiveBackCase{"FirstBackSecondMovesUp", 4, 2, 0, {0, 3, 4, 5}, 2}),
                          [](const ::testing::TestParamInfo<GiveBackCase>& r_info) { return r_info.param.name; });
 
 struct GrantedFeatCase {
@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Feats, DomainGrantedFeats,
                          ::testing::Values(GrantedFeatCase{"TwoFeats", 0, 2, {}, {0, 5}},
                                            GrantedFeatCase{"SharedFeatOnce", 2, 3, {}, {5}},
                                            GrantedFeatCase{"FeatAlreadyKnown", 0, 4, {7, 0}, {7, 0}},
-                                           GrantedFeatCase{"DomainWithoutFeat", 4, 3, {}, {5}}),
+                                           GrantedFeatCase{"DomainWithoutFeat", 4, 3, {}, {5}},
+                                           GrantedFeatCase{"FeatBeyondTheFeatTable", 5, 0, {}, {0}}),
                          [](const ::testing::TestParamInfo<GrantedFeatCase>& r_info) { return r_info.param.name; });
 
 TEST_F(DomainTest, LevelUpOkReportsTheEndOfTheLevelUp)
@@ -154,7 +155,7 @@ TEST_F(DomainTest, RecommendReplacesTheChoiceByThePackagePairAndSelectsTheFirst)
     EXPECT_EQ(r_screen.GetChosenDomain(1), 4);
     EXPECT_EQ(r_screen.m_nChosen, 2);
     EXPECT_EQ(r_screen.m_chosenGroup.m_nSelected, 0);
-    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 3, 5}));
     EXPECT_EQ(r_screen.m_okButton.IsEnabled(), 1);
 }
 
@@ -169,7 +170,7 @@ TEST_F(DomainTest, RecommendWithoutPackageDomainsKeepsTheCharactersOwn)
     r_screen.OnRecommend();
     EXPECT_EQ(r_screen.GetChosenDomain(0), 3);
     EXPECT_EQ(r_screen.GetChosenDomain(1), 0);
-    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{2, 4, 5}));
 }
 
 TEST_F(DomainTest, OpensWithTheCharactersDomainsChosen)
@@ -181,8 +182,20 @@ TEST_F(DomainTest, OpensWithTheCharactersDomainsChosen)
     EXPECT_EQ(r_screen.m_nChosen, 2);
     EXPECT_EQ(r_screen.GetChosenDomain(0), 2);
     EXPECT_EQ(r_screen.GetChosenDomain(1), 3);
-    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 4}));
+    EXPECT_EQ(Values(r_screen.m_list), (std::vector<int32_t>{0, 4, 5}));
     EXPECT_EQ(r_screen.m_okButton.IsEnabled(), 1);
+}
+
+TEST_F(DomainTest, AStoredDomainTheRulesDoNotHoldIsNoChoice)
+{
+    MakeCharacter(kCleric, 1);
+    Stats().SetDomain1(0, 2);
+    Stats().SetDomain2(0, 200);
+    auto& r_screen = OpenStep(new CPanelCharGenDomain(m_oid, 0));
+    EXPECT_EQ(r_screen.m_nChosen, 1);
+    EXPECT_EQ(r_screen.GetChosenDomain(0), 2);
+    EXPECT_EQ(r_screen.GetChosenDomain(1), CPanelCharGenDomain::kNone);
+    EXPECT_EQ(r_screen.m_okButton.IsEnabled(), 0);
 }
 
 TEST_F(DomainTest, HelpFollowsTheSelectionAndTheTitleBringsBackTheGeneralText)

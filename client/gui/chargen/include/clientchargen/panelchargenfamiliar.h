@@ -45,6 +45,8 @@ public:
     ~CPanelCharGenFamiliar() override;
 
     void OnModelLoaded() override;
+    // Opens the preview at the layout's "CharacterSheet" place.
+    void OnOpened() override;
     // Releases the kind table.
     void OnClose(uint32_t a_nResult) override;
 
