@@ -27,6 +27,19 @@ constexpr const char* kSpells = R"(2DA V2.0
 11  Howl    511   qdsp_howl   C       2     ****    ****   ****     ****    2         2       604
 )";
 
+// The first spell id that belongs to the first expansion.
+constexpr int kExpansionSpell = 415;
+
+std::string SpellTable()
+{
+    std::string l_sText = kSpells;
+    for (int i = 12; i < kExpansionSpell; ++i) {
+        l_sText += std::to_string(i) + "  Unused  ****  ****  ****  ****  ****  ****  ****  ****  ****  ****  ****\n";
+    }
+    l_sText += std::to_string(kExpansionSpell) + "  Later  502  qdsp_miss  V  1  ****  ****  ****  ****  1  1  602\n";
+    return l_sText;
+}
+
 constexpr const char* kDomains = R"(2DA V2.0
 
    Label   Name  Description  Icon     GrantedFeat  CastableFeat
@@ -105,7 +118,7 @@ Weights OneOf(std::initializer_list<char> a_letters)
 std::vector<std::pair<std::string, std::string>> ClassScreenTables()
 {
     using namespace class_screen_tables;
-    return {{"spells.2da", kSpells},
+    return {{"spells.2da", SpellTable()},
             {"domains.2da", kDomains},
             {"packages.2da", kPackages},
             {"qd_fx_spellpref.2da", kSpellPreferences},

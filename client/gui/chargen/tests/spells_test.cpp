@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "domain_fixture.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
 
 namespace chargen_test {
 namespace {
@@ -133,6 +135,24 @@ INSTANTIATE_TEST_SUITE_P(Schools, SpellsOpposition,
                                            OppositionCase{"AbjurerLosesIllusion", 1, {2, 3, 4, 6, 7, 8, 9}},
                                            OppositionCase{"EnchanterLosesEvocation", 4, {3, 4, 5, 7, 8, 9}}),
                          [](const ::testing::TestParamInfo<OppositionCase>& r_info) { return r_info.param.name; });
+
+TEST_F(SpellsTest, ASpellOfAnExpansionThatIsNotInstalledIsNeverOffered)
+{
+    const CQDSpell* l_pLater = g_pRules->m_pSpellArray->GetSpell(415);
+    ASSERT_NE(l_pLater, nullptr);
+    ASSERT_EQ(l_pLater->GetSpellLevel(kWizard), 1);
+    for (const uint8_t l_nClass : {kWizard, kBard}) {
+        SCOPED_TRACE(int(l_nClass));
+        MakeCharacter(l_nClass, 2, 14, 14);
+        auto& r_screen = OpenSpells(1);
+        r_screen.m_tabGroup.Select(1);
+        r_screen.FillLevel(1);
+        const std::vector<int32_t> l_offered = Values(r_screen.m_availBox);
+        EXPECT_FALSE(l_offered.empty());
+        EXPECT_EQ(std::find(l_offered.begin(), l_offered.end(), 415), l_offered.end());
+        r_screen.CancelStep();
+    }
+}
 
 TEST_F(SpellsTest, BardMovesToTheNextLevelByItselfWhenALevelIsDone)
 {

@@ -4,7 +4,8 @@
 //
 //   spells.2da     12 spells (names 500-511): wizard cantrips 0, 1; wizard level 1: 2-9 (5 is
 //                  illusion, the abjurer's opposition); wizard level 2: 10, 11; bard cantrips 0, 1,
-//                  9, 10; bard level 1: 3, 4, 8; bard level 2: 11
+//                  9, 10; bard level 1: 3, 4, 8; bard level 2: 11; then unused rows up to 415, a
+//                  wizard and bard level 1 spell of the first expansion (not installed in tests)
 //   domains.2da    0 (feat 0), 1 unused, 2 (feat 5), 3 (feat 5 too), 4 (no feat), 5 (feat 9999,
 //                  beyond the feat table)
 //   packages.2da   0 fighter, 1 wizard (abjuration, spells "qd_fx_spellpref"), 2 sorcerer,
