@@ -512,9 +512,9 @@ void CPanelCharGenDomain::OnOk()
 // ---- CPanelCharGenSchool ----
 
 const CPanelCharGenSchool::SchoolRow CPanelCharGenSchool::kSchoolRows[kSchools] = {
-    {"General", 5846, 10320},     {"Abjuration", 373, 10321}, {"Conjuration", 374, 10322},
-    {"Divination", 375, 10323},   {"Enchantment", 376, 10324}, {"Evocation", 377, 10325},
-    {"Illusion", 378, 10326},     {"Necromancy", 379, 10327}, {"Transmutation", 380, 10328},
+    {"General", 5846, 10320},   {"Abjuration", 373, 10321},  {"Conjuration", 374, 10322},
+    {"Divination", 375, 10323}, {"Enchantment", 376, 10324}, {"Evocation", 377, 10325},
+    {"Illusion", 378, 10326},   {"Necromancy", 379, 10327},  {"Transmutation", 380, 10328},
 };
 
 CPanelCharGenSchool::CPanelCharGenSchool(uint32_t a_oidCharacter, int32_t a_bLevelUp)

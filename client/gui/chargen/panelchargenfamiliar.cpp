@@ -153,7 +153,8 @@ void CPanelCharGenFamiliar::FillList()
         int32_t l_nName = -1;
         m_pKinds->GetINTEntry(l_nRow, CTavString("STRREF"), l_nName);
         const int32_t l_nExpansion = FamiliarExpansion(m_nMode, l_nRow);
-        const bool l_bInstalled = l_nExpansion == 0 || (l_pApp != nullptr && l_pApp->HasExpansion(l_nExpansion, 1) != 0);
+        const bool l_bInstalled =
+            l_nExpansion == 0 || (l_pApp != nullptr && l_pApp->HasExpansion(l_nExpansion, 1) != 0);
         auto* l_pEntry = new CCharGenFamiliarEntry();
         l_pEntry->LoadModel("CTL_CG_BTN_FAMIL");
         l_pEntry->m_bExpansionInstalled = l_bInstalled ? 1 : 0;
@@ -228,8 +229,9 @@ void CPanelCharGenFamiliar::OnInfo()
     CTavString l_sText = panelchargenfamiliar_cpp::Text(l_nDescription);
     const auto* l_pEntry = static_cast<const CCharGenFamiliarEntry*>(m_list.GetItem(l_nPosition));
     if (l_pEntry != nullptr && l_pEntry->m_bExpansionInstalled == 0) {
-        const uint32_t l_nPrefix = FamiliarExpansion(m_nMode, l_nRow) == 2 ? panelchargenfamiliar_cpp::kSecondExpansionText
-                                                                           : panelchargenfamiliar_cpp::kFirstExpansionText;
+        const uint32_t l_nPrefix = FamiliarExpansion(m_nMode, l_nRow) == 2
+                                       ? panelchargenfamiliar_cpp::kSecondExpansionText
+                                       : panelchargenfamiliar_cpp::kFirstExpansionText;
         l_sText = panelchargenfamiliar_cpp::Text(static_cast<int32_t>(l_nPrefix)) + CTavString("\n\n") + l_sText;
     }
     auto* l_pPanel = new CPanelOkScroll(l_sText);

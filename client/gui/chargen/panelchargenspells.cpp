@@ -68,9 +68,8 @@ void ShowLabel(CGuiLabel& r_label)
 }  // namespace panelchargenspells_cpp
 
 const CPanelCharGenSpells::TabRow CPanelCharGenSpells::kTabRows[kLevels] = {
-    {"IR_CANTRIPS", 691},   {"IR_LEVEL1", 61924},   {"IR_LEVEL2", 61925},   {"IR_LEVEL3", 61926},
-    {"IR_LEVEL4", 61927},   {"IR_LEVEL5", 61928},   {"IR_LEVEL6", 61929},   {"IR_LEVEL789", 61930},
-    {"IR_LEVEL789", 61931}, {"IR_LEVEL789", 61932},
+    {"IR_CANTRIPS", 691}, {"IR_LEVEL1", 61924}, {"IR_LEVEL2", 61925},   {"IR_LEVEL3", 61926},   {"IR_LEVEL4", 61927},
+    {"IR_LEVEL5", 61928}, {"IR_LEVEL6", 61929}, {"IR_LEVEL789", 61930}, {"IR_LEVEL789", 61931}, {"IR_LEVEL789", 61932},
 };
 
 CPanelCharGenSpells::CPanelCharGenSpells(uint32_t a_oidCharacter, int32_t a_bLevelUp)
@@ -244,11 +243,10 @@ void CPanelCharGenSpells::SetUp(int32_t a_bRecommending)
     m_okButton.SetStepEnabled(0);
     m_okButton.SetEncouraged(0);
     for (uint8_t i = 0; i < kLevels; ++i) {
-        const bool l_bOpen =
-            l_bWizard ? l_pClass->GetSpellGain(l_nClassLevel, i) != 255
-                      : l_pClass->GetSpellsKnown(l_nClassLevel, i, l_nClass, static_cast<uint8_t>(l_pStats->m_nRace),
-                                                 l_pStats->m_anBaseAbilities[CQDCCreatureStats::kCharisma],
-                                                 g_pRules) != 0;
+        const bool l_bOpen = l_bWizard ? l_pClass->GetSpellGain(l_nClassLevel, i) != 255
+                                       : l_pClass->GetSpellsKnown(
+                                             l_nClassLevel, i, l_nClass, static_cast<uint8_t>(l_pStats->m_nRace),
+                                             l_pStats->m_anBaseAbilities[CQDCCreatureStats::kCharisma], g_pRules) != 0;
         if (!l_bOpen) {
             m_tabs[i].SetEnabled(0);
             m_abLevelDone[i] = 1;
@@ -297,8 +295,7 @@ void CPanelCharGenSpells::AddEntry(CGuiScrollList& r_list, int32_t a_nSpell, boo
     if (l_pSpell != nullptr && !l_pSpell->m_cIcon.IsEmpty()) {
         l_pEntry->SetIconResRef(l_pSpell->m_cIcon);
     }
-    const CTavString l_sCaption =
-        l_pSpell != nullptr ? panelchargenspells_cpp::Text(l_pSpell->m_nName) : CTavString();
+    const CTavString l_sCaption = l_pSpell != nullptr ? panelchargenspells_cpp::Text(l_pSpell->m_nName) : CTavString();
     l_pEntry->m_text.SetText(l_sCaption);
     l_pEntry->m_nValue = a_nSpell;
     l_pEntry->m_nSide = a_bAvailable ? 1 : 0;

@@ -76,7 +76,10 @@ struct GiveBackCase {
     uint8_t chosenLeft;
 };
 
-void PrintTo(const GiveBackCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const GiveBackCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class DomainGiveBack : public DomainTest, public ::testing::WithParamInterface<GiveBackCase> {};
 
@@ -111,7 +114,10 @@ struct GrantedFeatCase {
     std::vector<uint16_t> featsAfter;
 };
 
-void PrintTo(const GrantedFeatCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const GrantedFeatCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class DomainGrantedFeats : public DomainTest, public ::testing::WithParamInterface<GrantedFeatCase> {};
 
@@ -222,7 +228,10 @@ struct CancelCase {
     uint32_t result;
 };
 
-void PrintTo(const CancelCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const CancelCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class ClassScreenCancel : public ClassScreenTest, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -275,21 +284,20 @@ TEST_P(ClassScreenCancel, ReportsByModeAndClearsThePackageChoices)
     EXPECT_EQ(r_stats.GetSchool(0), 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ClassScreenCancel,
-    ::testing::Values(CancelCase{"DomainNew", Screen::Domain, 0, false, false, 3},
-                      CancelCase{"DomainLevelUpEscape", Screen::Domain, 1, false, true, 2},
-                      CancelCase{"DomainCharacterGone", Screen::Domain, 0, true, false, 0},
-                      CancelCase{"SchoolNewEscape", Screen::School, 0, false, true, 3},
-                      CancelCase{"SchoolLevelUp", Screen::School, 1, false, false, 2},
-                      CancelCase{"SchoolCharacterGone", Screen::School, 1, true, true, 0},
-                      CancelCase{"SpellsNew", Screen::Spells, 0, false, false, 3},
-                      CancelCase{"SpellsLevelUpEscape", Screen::Spells, 1, false, true, 2},
-                      CancelCase{"SpellsCharacterGone", Screen::Spells, 0, true, false, 0},
-                      CancelCase{"FamiliarNewEscape", Screen::Familiar, 0, false, true, 3},
-                      CancelCase{"FamiliarLevelUp", Screen::Familiar, 1, false, false, 2},
-                      CancelCase{"FamiliarCharacterGone", Screen::Familiar, 0, true, false, 0}),
-    [](const ::testing::TestParamInfo<CancelCase>& r_info) { return r_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Screens, ClassScreenCancel,
+                         ::testing::Values(CancelCase{"DomainNew", Screen::Domain, 0, false, false, 3},
+                                           CancelCase{"DomainLevelUpEscape", Screen::Domain, 1, false, true, 2},
+                                           CancelCase{"DomainCharacterGone", Screen::Domain, 0, true, false, 0},
+                                           CancelCase{"SchoolNewEscape", Screen::School, 0, false, true, 3},
+                                           CancelCase{"SchoolLevelUp", Screen::School, 1, false, false, 2},
+                                           CancelCase{"SchoolCharacterGone", Screen::School, 1, true, true, 0},
+                                           CancelCase{"SpellsNew", Screen::Spells, 0, false, false, 3},
+                                           CancelCase{"SpellsLevelUpEscape", Screen::Spells, 1, false, true, 2},
+                                           CancelCase{"SpellsCharacterGone", Screen::Spells, 0, true, false, 0},
+                                           CancelCase{"FamiliarNewEscape", Screen::Familiar, 0, false, true, 3},
+                                           CancelCase{"FamiliarLevelUp", Screen::Familiar, 1, false, false, 2},
+                                           CancelCase{"FamiliarCharacterGone", Screen::Familiar, 0, true, false, 0}),
+                         [](const ::testing::TestParamInfo<CancelCase>& r_info) { return r_info.param.name; });
 
 }  // namespace
 }  // namespace chargen_test

@@ -32,7 +32,10 @@ struct OpeningCase {
     bool okEnabled;
 };
 
-void PrintTo(const OpeningCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const OpeningCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class FamiliarOpening : public FamiliarTest, public ::testing::WithParamInterface<OpeningCase> {};
 
@@ -60,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OpeningCase{"KindOfAMissingExpansion", CPanelCharGenFamiliar::kModeFamiliar, 10, 10, 10, false},
                       OpeningCase{"CompanionNoneYet", CPanelCharGenFamiliar::kModeCompanion, -1, 0, 0, true},
                       OpeningCase{"CompanionBeyondTheLastRow", CPanelCharGenFamiliar::kModeCompanion, 9, 0, 9, true},
-                      OpeningCase{"CompanionOfAMissingExpansion", CPanelCharGenFamiliar::kModeCompanion, 8, 8, 8, false}),
+                      OpeningCase{"CompanionOfAMissingExpansion", CPanelCharGenFamiliar::kModeCompanion, 8, 8, 8,
+                                  false}),
     [](const ::testing::TestParamInfo<OpeningCase>& r_info) { return r_info.param.name; });
 
 struct NameCase {
@@ -68,7 +72,10 @@ struct NameCase {
     int32_t mode;
 };
 
-void PrintTo(const NameCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const NameCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class FamiliarName : public FamiliarTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -128,7 +135,10 @@ struct BlueprintCase {
     std::string blueprint;
 };
 
-void PrintTo(const BlueprintCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const BlueprintCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class FamiliarBlueprint : public FamiliarTest, public ::testing::WithParamInterface<BlueprintCase> {};
 
@@ -143,12 +153,11 @@ TEST_P(FamiliarBlueprint, ThePreviewShowsTheKindAtTheClassLevel)
     EXPECT_TRUE(r_screen.m_pPreview->IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FamiliarBlueprint,
-                         ::testing::Values(BlueprintCase{"DruidLevelThree", CPanelCharGenFamiliar::kModeCompanion, 3,
-                                                         2, "com2_03"},
-                                           BlueprintCase{"FamiliarLevelTwelve", CPanelCharGenFamiliar::kModeFamiliar,
-                                                         12, 0, "fam0_12"}),
-                         [](const ::testing::TestParamInfo<BlueprintCase>& r_info) { return r_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FamiliarBlueprint,
+    ::testing::Values(BlueprintCase{"DruidLevelThree", CPanelCharGenFamiliar::kModeCompanion, 3, 2, "com2_03"},
+                      BlueprintCase{"FamiliarLevelTwelve", CPanelCharGenFamiliar::kModeFamiliar, 12, 0, "fam0_12"}),
+    [](const ::testing::TestParamInfo<BlueprintCase>& r_info) { return r_info.param.name; });
 
 TEST_F(FamiliarTest, KindsOfAMissingExpansionAreGreyedAndTheirHelpSaysWhich)
 {

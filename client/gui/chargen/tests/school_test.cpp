@@ -35,7 +35,10 @@ struct SchoolOkCase {
     int32_t levelUp;
 };
 
-void PrintTo(const SchoolOkCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const SchoolOkCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class SchoolOk : public SchoolTest, public ::testing::WithParamInterface<SchoolOkCase> {};
 
@@ -64,8 +67,7 @@ TEST_P(SchoolOk, ClearsTheSpellsStoresTheSchoolAndOpensTheSpellScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schools, SchoolOk,
-                         ::testing::Values(SchoolOkCase{"GeneralStoresZero", 0, 0},
-                                           SchoolOkCase{"Abjuration", 1, 0},
+                         ::testing::Values(SchoolOkCase{"GeneralStoresZero", 0, 0}, SchoolOkCase{"Abjuration", 1, 0},
                                            SchoolOkCase{"TransmutationInLevelUp", 8, 1}),
                          [](const ::testing::TestParamInfo<SchoolOkCase>& r_info) { return r_info.param.name; });
 
@@ -84,7 +86,10 @@ struct SchoolRecommendCase {
     int32_t selected;
 };
 
-void PrintTo(const SchoolRecommendCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const SchoolRecommendCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class SchoolRecommend : public SchoolTest, public ::testing::WithParamInterface<SchoolRecommendCase> {};
 
@@ -102,9 +107,7 @@ TEST_P(SchoolRecommend, SelectsThePackagesSchoolOrKeepsTheCurrentOne)
 INSTANTIATE_TEST_SUITE_P(Packages, SchoolRecommend,
                          ::testing::Values(SchoolRecommendCase{"WizardPackageAbjuration", 1, 0, 1},
                                            SchoolRecommendCase{"NoSchoolInThePackage", 0, 5, 5}),
-                         [](const ::testing::TestParamInfo<SchoolRecommendCase>& r_info) {
-                             return r_info.param.name;
-                         });
+                         [](const ::testing::TestParamInfo<SchoolRecommendCase>& r_info) { return r_info.param.name; });
 
 TEST_F(SchoolTest, OkForACharacterThatIsGoneOpensNoSpellScreen)
 {

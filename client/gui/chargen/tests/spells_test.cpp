@@ -50,7 +50,10 @@ struct FirstWizardCase {
     uint8_t levelShown;
 };
 
-void PrintTo(const FirstWizardCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const FirstWizardCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class SpellsFirstWizard : public SpellsTest, public ::testing::WithParamInterface<FirstWizardCase> {};
 
@@ -114,7 +117,10 @@ struct OppositionCase {
     std::vector<int32_t> offered;
 };
 
-void PrintTo(const OppositionCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const OppositionCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class SpellsOpposition : public SpellsTest, public ::testing::WithParamInterface<OppositionCase> {};
 
@@ -274,7 +280,10 @@ struct SpellsOkCase {
     bool familiarFollows;
 };
 
-void PrintTo(const SpellsOkCase& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+void PrintTo(const SpellsOkCase& r_case, std::ostream* a_pOut)
+{
+    *a_pOut << r_case.name;
+}
 
 class SpellsOk : public SpellsTest, public ::testing::WithParamInterface<SpellsOkCase> {};
 
