@@ -225,7 +225,12 @@ struct Harness {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Harness* s_pHarness = new Harness();
+    static Harness* s_pHarness = [] {
+        auto* l_pHarness = new Harness();
+        // The client goes before the process's own objects that it still uses.
+        std::atexit([] { delete s_pHarness; });
+        return l_pHarness;
+    }();
     Reader l_in{a_pData, a_nSize};
     s_pHarness->Run(l_in);
     return 0;

@@ -145,6 +145,23 @@ TEST_F(AppearanceTest, AClickOutsideThePickerKeepsTheColour)
     EXPECT_EQ(Main().GetCharacter()->m_appearance.m_nHairColor, 33);
 }
 
+TEST_F(AppearanceTest, PlayCopiesTheFinalLooksIntoTheStatistics)
+{
+    CPanelCharGenAppearance& r_screen = Open();
+    r_screen.OnBodyRight();
+    r_screen.OnHeadRight();
+    r_screen.OnTattooRight();
+    r_screen.m_nPicking = 3;
+    r_screen.OnColourChosen(44);
+    r_screen.OnOk();
+    CPanelCharGenMain::CopyLooks(*Main().GetCharacter());
+    EXPECT_EQ(Stats().m_nAppearanceType, 6);
+    EXPECT_EQ(Stats().m_nPhenotype, 2);
+    EXPECT_EQ(Stats().m_nHead, 2);
+    EXPECT_EQ(Stats().m_nTattooColor2, 44);
+    EXPECT_EQ(Stats().m_nGender, 0);
+}
+
 TEST_F(AppearanceTest, EditModeHasNoClothingAndReadsNoList)
 {
     CPanelCharGenAppearance& r_screen = Open(1);

@@ -126,6 +126,15 @@ TEST_F(PackageTest, AClericsDomainFeatIsAddedOnceEvenWhenTheFeatTableNamesIt)
     EXPECT_EQ(Main().GetCharacter()->m_nGold, 10u);
 }
 
+TEST_F(PackageTest, ADruidPackageGivesAnAnimalCompanionAndNoFamiliar)
+{
+    CPanelCharGenPackage& r_screen = Open(3);
+    r_screen.OnOk();
+    EXPECT_EQ(Stats().m_nCompanionType, 2);
+    EXPECT_EQ(Stats().m_nFamiliarType, -1);
+    EXPECT_EQ(Stats().m_nStartingPackage, 6);
+}
+
 TEST_F(PackageTest, ConfigureTakesOnlyGoldAndEquipmentOfTheClassRow)
 {
     CPanelCharGenPackage& r_screen = Open(4);

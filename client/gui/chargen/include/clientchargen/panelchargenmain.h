@@ -94,6 +94,8 @@ public:
     void SetEncouragedStep(CCharGenButton* a_pButton);
     void OnReset();
     void OnPlay();
+    // The looks the appearance step left on the creature go into its statistics.
+    static void CopyLooks(CQDCCreature& r_creature);
     void OnBack();
 
     void OnGender();
@@ -144,8 +146,6 @@ public:
 private:
     void Refresh();
     void ClearPackageChoices();
-    // The looks the appearance step left on the creature go into its statistics.
-    static void CopyLooks(CQDCCreature& r_creature);
     void Disable(CCharGenButton& r_button);
     void AdvanceTo(CCharGenButton& r_button);
     // Opens a step screen on top with this screen as owner and OnStepDone as completion.
