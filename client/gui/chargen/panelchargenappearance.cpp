@@ -372,7 +372,11 @@ void CPanelCharGenAppearance::Refresh()
     }
     const CQDCCreatureStatsFull& r_stats = *l_pCreature->GetStats();
     m_working = l_pCreature->m_appearance;
-    m_working.m_nAppearanceType = r_stats.m_nAppearanceType;
+    // The statistics' appearance when they name one; else the creature's own (a character file's),
+    // else the race's.
+    if (r_stats.m_nAppearanceType != D::kNoAppearance) {
+        m_working.m_nAppearanceType = r_stats.m_nAppearanceType;
+    }
     if (m_working.m_nAppearanceType == D::kNoAppearance && g_pRules != nullptr &&
         r_stats.m_nRace < g_pRules->m_nNumRaces && g_pRules->m_lstRaces != nullptr) {
         m_working.m_nAppearanceType = g_pRules->m_lstRaces[r_stats.m_nRace].m_nDefaultAppearance;
