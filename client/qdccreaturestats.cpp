@@ -100,3 +100,32 @@ CQDCCreatureStatsFull::CQDCCreatureStatsFull()
 }
 
 CQDCCreatureStatsFull::~CQDCCreatureStatsFull() = default;
+
+// ---- character generation: starting equipment, package choices ----
+
+bool CQDCCreatureStatsFull::AddStartingEquipment(const CResRef& a_cItem)
+{
+    if (m_acInventoryResources.size() >= kMaxStartingEquipment) {
+        return false;
+    }
+    if (m_acInventoryResources.capacity() == 0) {
+        m_acInventoryResources.reserve(16);
+    }
+    m_acInventoryResources.push_back(a_cItem);
+    return true;
+}
+
+void CQDCCreatureStatsFull::ClearPackageChoices()
+{
+    m_nSkillPoints = 0;
+    ClearSkills();
+    ClearFeats();
+    ClearKnownSpells();
+    ClearMemorizedSpells();
+    for (CQDCClassSlot& r_slot : m_ClassInfo) {
+        r_slot.m_nSchool = QD_CLASS_NONE;
+        r_slot.m_nDomain1 = QD_CLASS_NONE;
+        r_slot.m_nDomain2 = QD_CLASS_NONE;
+    }
+}
+// ---- end character generation ----

@@ -1,6 +1,11 @@
 #include "clientchargen/panelchargenmain.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clientchargen/panelchargenabilities.h"
+#include "clientchargen/panelchargenalignment.h"
+#include "clientchargen/panelchargenappearance.h"
+#include "clientchargen/panelchargeninfo.h"
+#include "clientchargen/panelchargenpackage.h"
 #include "clientchargen/panelchargensteps.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientgui/panelcharactersheet.h"
@@ -248,21 +253,34 @@ void CPanelCharGenMain::ClearPackageChoices()
     if (m_packagesButton.IsEnabled() == 0) {
         return;
     }
-    CQDCCreatureStats* l_pStats = GetCharacterStats();
-    if (l_pStats == nullptr) {
+    CQDCCreature* l_pCreature = GetCharacter();
+    if (l_pCreature == nullptr || l_pCreature->GetStats() == nullptr) {
         return;
     }
     // What a package decides: skills, feats, spells, domains and school.
-    l_pStats->m_nSkillPoints = 0;
-    l_pStats->ClearSkills();
-    l_pStats->ClearFeats();
-    l_pStats->ClearKnownSpells();
-    l_pStats->ClearMemorizedSpells();
-    for (uint8_t l_nSlot = 0; l_nSlot < CQDCCreatureStats::kClassSlots; ++l_nSlot) {
-        l_pStats->SetDomain1(l_nSlot, 0);
-        l_pStats->SetDomain2(l_nSlot, 0);
-        l_pStats->SetSchool(l_nSlot, 0);
+    l_pCreature->GetStats()->ClearPackageChoices();
+}
+
+void CPanelCharGenMain::CopyLooks(CQDCCreature& r_creature)
+{
+    const CQDCAppearanceData& r_looks = r_creature.m_appearance;
+    CQDCCreatureStatsFull& r_stats = *r_creature.GetStats();
+    // An appearance the looks step never touched keeps the statistics' own values.
+    if (r_looks.m_nGender <= 1) {
+        r_stats.m_nGender = r_looks.m_nGender;
     }
+    if (r_looks.m_nAppearanceType == CQDCAppearanceData::kNoAppearance) {
+        return;
+    }
+    r_stats.m_nAppearanceType = r_looks.m_nAppearanceType;
+    r_stats.m_nPhenotype = r_looks.m_nPhenotype;
+    r_stats.m_nHead = r_looks.m_nHead;
+    r_stats.m_nTail = r_looks.m_nTail;
+    r_stats.m_nWings = r_looks.m_nWings;
+    r_stats.m_nSkinColor = r_looks.m_nSkinColor;
+    r_stats.m_nHairColor = r_looks.m_nHairColor;
+    r_stats.m_nTattooColor1 = r_looks.m_nTattooColor1;
+    r_stats.m_nTattooColor2 = r_looks.m_nTattooColor2;
 }
 
 void CPanelCharGenMain::Disable(CCharGenButton& r_button)
@@ -436,9 +454,9 @@ void CPanelCharGenMain::OnAppearanceDone(uint32_t a_nResult)
         return;
     }
     if (m_nMode != kModeCustomize && l_pAppearance != nullptr) {
-        m_cClothing = l_pAppearance->m_cClothing;
+        m_cClothing = l_pAppearance->GetClothing();
     }
-    OpenStep(new CPanelCharGenInformation(m_oidCreature));
+    OpenStep(new CPanelCharGenInfo(m_oidCreature));
 }
 
 void CPanelCharGenMain::OnReset()
@@ -469,10 +487,9 @@ void CPanelCharGenMain::OnPlay()
         CloseAndDelete(kResultBack);
         return;
     }
-    // The final looks: the appearance record's gender, when the looks step gave one.
-    if (l_pCreature->m_appearance.m_nGender <= 1) {
-        l_pCreature->GetStats()->m_nGender = l_pCreature->m_appearance.m_nGender;
-    }
+    // ---- the final looks ----
+    CopyLooks(*l_pCreature);
+    // ---- end the final looks ----
     int l_bWritten = 0;
     if (m_nMode == kModeCustomize) {
         CQDClientApp* l_pApp = panelchargenmain_cpp::App();

@@ -635,23 +635,3 @@ void CPanelCharGenClass::OnOk()
     l_pStats->GrantAutomaticFeats();
     Finish(kResultClass);
 }
-
-// ---- Screens of the later steps ----
-
-CPanelCharGenFinishOnly::CPanelCharGenFinishOnly(uint32_t a_oidCharacter, const char* a_pLayout,
-                                                 uint32_t a_nOkResult)
-    : CPanelCharGenStep(a_oidCharacter, a_pLayout), m_nOkResult(a_nOkResult)
-{
-}
-
-void CPanelCharGenFinishOnly::OnModelLoaded()
-{
-    BindCommon(this, &CPanelCharGenFinishOnly::OnOk);
-}
-
-CPanelCharGenAppearance::~CPanelCharGenAppearance()
-{
-    if (m_pMain != nullptr && m_pMain->m_pAppearance == this) {
-        m_pMain->m_pAppearance = nullptr;
-    }
-}

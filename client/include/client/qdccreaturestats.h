@@ -532,4 +532,24 @@ public:
     std::vector<CResRef> m_acInventoryResources;
     // Indexed by class id; the size is the count.
     std::vector<int32_t> m_anClassAllowances;
+
+    // ---- character generation: starting equipment, package choices, final looks ----
+    // The file stores the equipment's count in a byte: more entries are not taken.
+    static constexpr size_t kMaxStartingEquipment = 255;
+    // Appends the blueprint name to the starting equipment; false when the list is full.
+    bool AddStartingEquipment(const CResRef& a_cItem);
+    // What a package decides goes: skill points and ranks, both feat lists, the known and
+    // memorized spells, every slot's domains and school (255).
+    void ClearPackageChoices();
+    // The looks the character was made with, copied from its appearance when it is played.
+    uint16_t m_nAppearanceType = 0xffff;
+    uint8_t m_nPhenotype = 0;
+    uint8_t m_nHead = 1;
+    uint8_t m_nSkinColor = 0;
+    uint8_t m_nHairColor = 0;
+    uint8_t m_nTattooColor1 = 0;
+    uint8_t m_nTattooColor2 = 0;
+    uint32_t m_nTail = 0;
+    uint32_t m_nWings = 0;
+    // ---- end character generation ----
 };

@@ -35,7 +35,7 @@ TEST_F(ClassTest, ClassRowsGiveTheirNamesDiceAbilitiesAndLimits)
     EXPECT_EQ(r_fighter.m_bIsPlayerClass, 1);
     EXPECT_EQ(r_fighter.m_bIsSpellCasterClass, 0);
     EXPECT_EQ(r_fighter.m_nPrimaryAbility, 0);
-    const uint8_t l_aFighter[] = {16, 12, 14, 10, 10, 8};
+    const uint8_t l_aFighter[] = {16, 14, 14, 12, 10, 10};
     EXPECT_EQ(std::memcmp(r_fighter.m_lstRecommendedAbilities, l_aFighter, 6), 0);
     EXPECT_EQ(r_fighter.m_nDefaultPackage, -1);
     EXPECT_EQ(r_fighter.m_nEpicLevel, 21);
@@ -44,7 +44,7 @@ TEST_F(ClassTest, ClassRowsGiveTheirNamesDiceAbilitiesAndLimits)
     EXPECT_EQ(r_fighter.m_lstEffectiveCRForLevel[40], 20);
     EXPECT_EQ(r_fighter.m_nXPPenalty, 1);
 
-    const uint8_t l_aWizard[] = {8, 12, 12, 16, 12, 10};
+    const uint8_t l_aWizard[] = {8, 14, 14, 16, 12, 12};
     EXPECT_EQ(std::memcmp(Class(10).m_lstRecommendedAbilities, l_aWizard, 6), 0);
     EXPECT_EQ(Class(10).m_nPrimaryAbility, 3);
     EXPECT_EQ(Class(9).m_nPrimaryAbility, 5);

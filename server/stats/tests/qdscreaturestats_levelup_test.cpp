@@ -580,6 +580,14 @@ TEST_F(LevelUpTest, AnotherClassesPackageFallsBackToTheFirstPackageOfTheClass)
     ASSERT_TRUE(l_pCreature->m_pStats->AutoLevelUp(kFighter, 1, 1));
     EXPECT_NE(Log().find("AutoLevelUp: Package 1 not valid for class 4- using package 0\n"), std::string::npos);
 
+    // ---- a class without a package ----
+    const std::string l_sNoRogue =
+        "   Label  ClassID  Attribute  SkillPref2DA  FeatPref2DA  SpellPref2DA  School  Domain1  Domain2\n"
+        "0  Fighter  4  STR  qd_pkskill_fig  qd_pkfeat_fig  ****  ****  ****  ****\n";
+    ASSERT_EQ(g_pRules->m_p2DArrays->m_pPackages->Load2DArrayFromText(l_sNoRogue.data(),
+                                                                      static_cast<uint32_t>(l_sNoRogue.size())),
+              1);
+    // ---- end a class without a package ----
     StatsCreature* l_pRogue = Creature({{kFighter, 1}});
     const std::string l_sBefore = Fingerprint(*l_pRogue->m_pStats);
     EXPECT_FALSE(l_pRogue->m_pStats->AutoLevelUp(kRogue, 1, 0));

@@ -3,8 +3,12 @@
 #include <charconv>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <vector>
 
+#include "qddemobuild/gfftext.h"
+#include "tavbase/resgff.h"
 #include "testsupport/tlkwriter.h"
 
 namespace qdv::demobuild {
@@ -44,6 +48,41 @@ bool ReadTexts(const fs::path& a_source, std::map<uint32_t, std::string>& r_entr
     return true;
 }
 
+// ---- item blueprints of the rules ----
+// An item blueprint of the rules folder ("<name>.uti", GFF text) written as a binary "UTI " into
+// "override", where the game's own blueprints (the clothes of a new character) are found.
+bool WriteItemBlueprint(const fs::path& a_source, const fs::path& a_target, std::string& r_sError)
+{
+    std::ifstream l_in(a_source, std::ios::binary);
+    if (!l_in) {
+        r_sError = "cannot read " + a_source.string();
+        return false;
+    }
+    const std::string l_sText((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
+    GffTextNode l_root;
+    const GffIncludeReader l_noIncludes = [](const std::string&, std::string&, std::string&) { return false; };
+    if (!ParseGffText(l_sText, a_source.string(), l_noIncludes, l_root, r_sError)) {
+        return false;
+    }
+    CResGFF l_gff;
+    std::vector<uint8_t> l_bytes;
+    if (!WriteGffTree(l_root, "UTI ", l_gff, r_sError) || l_gff.SaveToBuffer(l_bytes) == 0) {
+        if (r_sError.empty()) {
+            r_sError = "cannot write " + a_source.string();
+        }
+        return false;
+    }
+    std::ofstream l_out(a_target, std::ios::binary | std::ios::trunc);
+    l_out.write(reinterpret_cast<const char*>(l_bytes.data()), static_cast<std::streamsize>(l_bytes.size()));
+    l_out.close();
+    if (!l_out) {
+        r_sError = "cannot write " + a_target.string();
+        return false;
+    }
+    return true;
+}
+// ---- end item blueprints of the rules ----
+
 }  // namespace rulesinstall
 
 bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::filesystem::path& a_rules,
@@ -69,6 +108,15 @@ bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::f
         const std::string l_sName = l_entry.path().filename().string();
         const bool l_bScript = l_entry.path().extension() == ".nss" &&
                                (l_sName == "qdscript.nss" || l_sName.rfind("qd_i0_", 0) == 0);
+        // ---- item blueprints of the rules ----
+        if (l_entry.path().extension() == ".uti" && l_entry.is_regular_file(l_error)) {
+            if (!rulesinstall::WriteItemBlueprint(l_entry.path(), a_target / "override" / l_entry.path().filename(),
+                                                  r_sError)) {
+                return false;
+            }
+            continue;
+        }
+        // ---- end item blueprints of the rules ----
         if (l_entry.is_regular_file(l_error) && (l_bTable || l_bScript)) {
             fs::copy_file(l_entry.path(), a_target / "override" / l_entry.path().filename(),
                           fs::copy_options::overwrite_existing, l_error);

@@ -94,6 +94,8 @@ public:
     void SetEncouragedStep(CCharGenButton* a_pButton);
     void OnReset();
     void OnPlay();
+    // The looks the appearance step left on the creature go into its statistics.
+    static void CopyLooks(CQDCCreature& r_creature);
     void OnBack();
 
     void OnGender();

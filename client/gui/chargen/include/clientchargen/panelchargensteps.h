@@ -9,11 +9,10 @@
 //   race          "CG_RACE"      0x800a
 //   portrait      "CG_PORTRAIT"  0x8009
 //   class         "CG_CLASS"     0x8004
-//   alignment     "CG_ALIGNMENT" 0x8001   (finish only, until its screen comes)
-//   abilities     "CG_ABILITIES" 0x8003   (finish only)
-//   package       "CG_PACKAGE"   0x8008   (finish only)
-//   appearance    "CG_APPEARANCE" 0x8002  (finish only; keeps the clothing chosen)
-//   information   "CG_INFO"      0x8007   (finish only)
+//
+// The later steps have their own files: alignment ("CG_ALIGNMENT", 0x8001), abilities
+// ("CG_ATTRIBUTES", 0x8003), package ("CG_PACKAGE", 0x8008), appearance ("CG_APPEARANCE",
+// 0x8002) and information ("CG_CHAR_INFO", 0x8007).
 #pragma once
 
 #include <cstdint>
@@ -195,63 +194,4 @@ public:
 
 private:
     void Fill();
-};
-
-// ---- Screens of the later steps: until they come they only finish with their OK code ----
-class CPanelCharGenFinishOnly : public CPanelCharGenStep {
-public:
-    CPanelCharGenFinishOnly(uint32_t a_oidCharacter, const char* a_pLayout, uint32_t a_nOkResult);
-
-    void OnModelLoaded() override;
-    void OnOk() { Finish(m_nOkResult); }
-
-    uint32_t m_nOkResult;
-};
-
-class CPanelCharGenAlignment final : public CPanelCharGenFinishOnly {
-public:
-    explicit CPanelCharGenAlignment(uint32_t a_oidCharacter)
-        : CPanelCharGenFinishOnly(a_oidCharacter, "CG_ALIGNMENT", 0x8001)
-    {
-    }
-};
-
-class CPanelCharGenAbilities final : public CPanelCharGenFinishOnly {
-public:
-    explicit CPanelCharGenAbilities(uint32_t a_oidCharacter)
-        : CPanelCharGenFinishOnly(a_oidCharacter, "CG_ABILITIES", 0x8003)
-    {
-    }
-};
-
-class CPanelCharGenPackage final : public CPanelCharGenFinishOnly {
-public:
-    explicit CPanelCharGenPackage(uint32_t a_oidCharacter)
-        : CPanelCharGenFinishOnly(a_oidCharacter, "CG_PACKAGE", 0x8008)
-    {
-    }
-};
-
-class CPanelCharGenAppearance final : public CPanelCharGenFinishOnly {
-public:
-    CPanelCharGenAppearance(uint32_t a_oidCharacter, int32_t a_nEditMode)
-        : CPanelCharGenFinishOnly(a_oidCharacter, "CG_APPEARANCE", 0x8002), m_nEditMode(a_nEditMode)
-    {
-    }
-    // The main screen forgets the screen as it goes.
-    ~CPanelCharGenAppearance() override;
-
-    int32_t m_nEditMode;
-    // The clothing blueprint chosen for the new character.
-    CResRef m_cClothing;
-    // The main screen that records the open screen.
-    class CPanelCharGenMain* m_pMain = nullptr;
-};
-
-class CPanelCharGenInformation final : public CPanelCharGenFinishOnly {
-public:
-    explicit CPanelCharGenInformation(uint32_t a_oidCharacter)
-        : CPanelCharGenFinishOnly(a_oidCharacter, "CG_INFO", 0x8007)
-    {
-    }
 };

@@ -1,0 +1,157 @@
+// A new character made on the screens alone plays on a server that enforces legal characters:
+// the client joins a qdhost child with a player password, presses New in the character
+// selection and walks gender, race, portrait, class, alignment, abilities, package, appearance
+// and information to Play; the file lands in the local vault, goes up, passes the server's check
+// and the character enters the demo yard under its typed name.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client_e2e_fixture.h"
+#include "clientchargen/panelchargenabilities.h"
+#include "clientchargen/panelchargenalignment.h"
+#include "clientchargen/panelchargenappearance.h"
+#include "clientchargen/panelchargeninfo.h"
+#include "clientchargen/panelchargenmain.h"
+#include "clientchargen/panelchargenpackage.h"
+#include "clientchargen/panelchargensteps.h"
+#include "clientfrontend/panelplaymodule.h"
+
+namespace qdv::test::client_e2e {
+namespace {
+
+class CharacterGenerationEndToEnd : public ClientEndToEnd {
+protected:
+    void StartLegalServer()
+    {
+        const std::vector<std::string> l_options = {"-playerpassword", kPassword, "-elc", "1", "-publicserver", "0",
+                                                    "-module", "demo", "-dmpassword", kGameMasterPassword};
+        std::string l_sError;
+        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame, l_options, kJoinMs, m_nPort, l_sError))
+            << "qdhost did not run the module: " << l_sError;
+    }
+    void ConnectAndOpenSelection(CPanelPlayModule*& r_pPanel)
+    {
+        CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
+        l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
+        l_pTarget->SetPassword(CTavString(kPassword));
+        GetClientProgram().m_bUnattended = false;
+        App().StartShell();
+        CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+        ASSERT_NE(l_pFrontEnd, nullptr);
+        ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kChoosingCharacter; }, kJoinMs))
+            << "not connected; state " << l_pFrontEnd->GetJoinState();
+        r_pPanel = CPanelPlayModule::Open(App(), CPanelPlayModule::kOriginCommandLine);
+        ASSERT_NE(r_pPanel, nullptr);
+        // The player starts once the server says its module is ready for play.
+        ASSERT_TRUE(Play([&] { return r_pPanel->m_bPlayAllowed != 0; }, kJoinMs)) << "received " << ReceivedKeys();
+    }
+    // The step screen the main screen opened last.
+    template <class T>
+    T* OpenedStep(CPanelCharGenMain& r_main)
+    {
+        return r_main.m_openSteps.empty() ? nullptr : dynamic_cast<T*>(r_main.m_openSteps.back().first);
+    }
+};
+
+TEST_F(CharacterGenerationEndToEnd, ANewFighterMadeOnTheScreensEntersTheYardUnderItsTypedName)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLegalServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    CPanelPlayModule* l_pSelection = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ConnectAndOpenSelection(l_pSelection));
+
+    l_pSelection->OnNewCharacter();
+    auto* l_pMain = static_cast<CPanelCharGenMain*>(App().GetCharGenPanel());
+    ASSERT_NE(l_pMain, nullptr);
+    CPanelCharGenMain& r_main = *l_pMain;
+
+    r_main.OnGender();
+    auto* l_pGender = OpenedStep<CPanelCharGenGender>(r_main);
+    ASSERT_NE(l_pGender, nullptr);
+    l_pGender->m_group.Select(0);
+    l_pGender->OnOk();
+
+    r_main.OnRace();
+    auto* l_pRace = OpenedStep<CPanelCharGenRace>(r_main);
+    ASSERT_NE(l_pRace, nullptr);
+    l_pRace->m_group.Select(CPanelCharGenRace::kHuman);
+    l_pRace->OnOk();
+
+    r_main.OnPortrait();
+    auto* l_pPortrait = OpenedStep<CPanelCharGenPortrait>(r_main);
+    ASSERT_NE(l_pPortrait, nullptr);
+    ASSERT_GT(l_pPortrait->m_list.GetCount(), 0) << "the demo offers a human male portrait";
+    l_pPortrait->m_list.m_group.Select(0);
+    l_pPortrait->OnOk();
+
+    r_main.OnClass();
+    auto* l_pClass = OpenedStep<CPanelCharGenClass>(r_main);
+    ASSERT_NE(l_pClass, nullptr);
+    const int32_t l_nFighter = l_pClass->FindEntry(4);
+    ASSERT_GE(l_nFighter, 0);
+    l_pClass->m_group.Select(l_nFighter);
+    l_pClass->OnOk();
+
+    r_main.OnAlign();
+    auto* l_pAlignment = OpenedStep<CPanelCharGenAlignment>(r_main);
+    ASSERT_NE(l_pAlignment, nullptr);
+    l_pAlignment->OnRecommend();
+    l_pAlignment->OnOk();
+
+    r_main.OnAbilities();
+    auto* l_pAbilities = OpenedStep<CPanelCharGenAbilities>(r_main);
+    ASSERT_NE(l_pAbilities, nullptr);
+    l_pAbilities->OnRecommend();
+    l_pAbilities->OnOk();
+
+    r_main.OnPackages();
+    auto* l_pPackage = OpenedStep<CPanelCharGenPackage>(r_main);
+    ASSERT_NE(l_pPackage, nullptr);
+    ASSERT_FALSE(l_pPackage->GetRows().empty());
+    l_pPackage->OnOk();
+    ASSERT_EQ(r_main.m_packagesButton.IsDone(), 1);
+    // The server's check sees what the package chose: feats, ranks and the equipment.
+    const CQDCCreatureStatsFull& r_stats = *r_main.GetCharacter()->GetStats();
+    EXPECT_FALSE(r_stats.m_aFeats.empty());
+    EXPECT_GT(r_stats.GetSkillRank(3), 0) << "discipline, the package's first skill";
+    EXPECT_FALSE(r_stats.m_acInventoryResources.empty());
+
+    r_main.OnCustomize();
+    ASSERT_NE(r_main.m_pAppearance, nullptr);
+    r_main.m_pAppearance->OnOk();
+    EXPECT_STREQ(r_main.m_cClothing.GetResRefStr().CStr(), "qd_cloth_travel");
+
+    auto* l_pInfo = OpenedStep<CPanelCharGenInfo>(r_main);
+    ASSERT_NE(l_pInfo, nullptr);
+    l_pInfo->m_firstNameEdit.SetText("Ewan");
+    l_pInfo->m_lastNameEdit.SetText("Stone");
+    l_pInfo->m_ageEdit.SetText("24");
+    l_pInfo->OnOk();
+    ASSERT_EQ(r_main.m_playButton.IsEnabled(), 1);
+
+    r_main.OnPlay();
+    EXPECT_EQ(App().GetCharGenPanel(), nullptr) << "the main screen went with Play";
+    EXPECT_TRUE(fs::exists(m_install.Path("localvault/ewanstone.bic"))) << ClientLog();
+    EXPECT_EQ(l_pSelection->m_bNewCharacterMade, 1) << "the new character is selected to be played";
+    EXPECT_EQ(l_pSelection->m_playButton.IsEnabled(), 1);
+
+    CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+    ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
+        << "the join stopped in state " << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys()
+        << "\nserver: " << ServerLog();
+    EXPECT_EQ(l_pFrontEnd->GetChosenCharacter(), CResRef("ewanstone"));
+    EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_cResRef, CResRef("demo_yard"));
+    CQDCCreature* l_pPlayer = CQDCCreature::GetClientCreatureById(App().GetPlayerCreatureId());
+    ASSERT_TRUE(Play([&] {
+        l_pPlayer = CQDCCreature::GetClientCreatureById(App().GetPlayerCreatureId());
+        return l_pPlayer != nullptr && l_pPlayer->GetStats() != nullptr &&
+               l_pPlayer->GetStats()->GetFullName() == CTavString("Ewan Stone");
+    }, kStepMs)) << "the character in the yard is "
+                 << (l_pPlayer != nullptr && l_pPlayer->GetStats() != nullptr
+                         ? l_pPlayer->GetStats()->GetFullName().CStr()
+                         : "nobody");
+}
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
