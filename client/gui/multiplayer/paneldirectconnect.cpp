@@ -55,10 +55,22 @@ void CPanelDirectConnect::OnModelLoaded()
     m_passwordBox.m_enter.Set(this, &CPanelDirectConnect::Connect);
     m_passwordBox.m_escape.Set(this, &CPanelDirectConnect::OnClose5);
 
+    // The "+connect" start connects once the panel is up, on the next frame, so that the connect
+    // panel opens above it.
     if (CommandLineRequest() != 0) {
         CommandLineRequest() = 0;
+        m_bConnectPending = 1;
+        StartUpdates();
+    }
+}
+
+int32_t CPanelDirectConnect::Update(float /*a_fSeconds*/)
+{
+    if (m_bConnectPending != 0) {
+        m_bConnectPending = 0;
         Connect();
     }
+    return kUpdateStop;
 }
 
 int CPanelDirectConnect::OnEscape()
@@ -104,7 +116,8 @@ void CPanelDirectConnect::OnConnectDone(uint32_t a_nResult)
     // the panel stays open with the typed address and password.
 }
 
-void CPanelDirectConnect::OnConnected(const CTavString& /*a_sAddress*/)
+void CPanelDirectConnect::OnConnected(const CTavString& a_sAddress)
 {
     // The server browser's history page keeps the addresses reached; it comes with the browser.
+    m_sReachedAddress = a_sAddress;
 }

@@ -39,6 +39,8 @@ public:
     void OnModelLoaded() override;
     // Closes with 5.
     int OnEscape() override;
+    // The connection the "+connect" start asked for.
+    int32_t Update(float a_fSeconds) override;
 
     void Connect();
     void OnClose5();
@@ -56,4 +58,7 @@ public:
     // The connect panel while it runs on top (it deletes itself).
     SafePointer<CGuiObjectLife> m_connectLife;
     CPanelServerConnect* m_pConnect = nullptr;
+    int32_t m_bConnectPending = 0;
+    // The address the connect panel reached ("a.b.c.d:port"), for the browser's history page.
+    CTavString m_sReachedAddress;
 };
