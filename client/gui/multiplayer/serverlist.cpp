@@ -35,6 +35,13 @@ CTavString TlkText(uint32_t a_nStrRef)
     return g_pTlkTable->FetchText(a_nStrRef);
 }
 
+// a x 100 + b for the sort keys; numbers from a server beyond what the key holds stop at its ends.
+int32_t SortKey(int32_t a_nHigh, int32_t a_nLow)
+{
+    const int64_t l_nKey = static_cast<int64_t>(a_nHigh) * 100 + a_nLow;
+    return static_cast<int32_t>(std::clamp<int64_t>(l_nKey, INT32_MIN, INT32_MAX));
+}
+
 int32_t Bit(int32_t a_nValue)
 {
     return a_nValue != 0 ? 1 : 0;
@@ -315,8 +322,8 @@ void CPanelServerListPage::AddInternetRow(uint32_t a_nHandle, const CTavString& 
     }
     CServerListEntry l_entry;
     l_entry.m_nServerHandle = a_nHandle;
-    l_entry.m_nPlayersKey = a_nPlayers * 100 + a_nMaxPlayers;
-    l_entry.m_nLevelKey = a_nMinLevel * 100 + a_nMaxLevel;
+    l_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
+    l_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
     l_entry.m_nRecordIndex = -1;
     l_entry.m_bPassword = a_bPassword;
     l_entry.m_nPort = a_nPort;
@@ -367,8 +374,8 @@ void CPanelServerListPage::UpdateInternetRow(uint32_t a_nHandle, const CTavStrin
             continue;
         }
         SetRowTexts(l_nRow, l_aTexts);
-        r_entry.m_nPlayersKey = a_nPlayers * 100 + a_nMaxPlayers;
-        r_entry.m_nLevelKey = a_nMinLevel * 100 + a_nMaxLevel;
+        r_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
+        r_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
         r_entry.m_sHost = a_sHost;
         r_entry.m_nPort = a_nPort;
         r_entry.m_bOneParty = slc::Bit(a_bOneParty);
@@ -440,8 +447,8 @@ void CPanelServerListPage::AddQueryRow(int32_t a_nRecordIndex, const CTavString&
 
     CServerListEntry l_entry;
     l_entry.m_nServerHandle = 0;
-    l_entry.m_nPlayersKey = a_nPlayers * 100 + a_nMaxPlayers;
-    l_entry.m_nLevelKey = a_nMinLevel * 100 + a_nMaxLevel;
+    l_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
+    l_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
     l_entry.m_nRecordIndex = a_nRecordIndex;
     l_entry.m_bPassword = a_bPassword;
     l_entry.m_nPort = a_nPort;
@@ -493,8 +500,8 @@ void CPanelServerListPage::UpdateQueryRow(int32_t a_nRecordIndex, const CTavStri
                        l_aTexts);
     SetRowTexts(l_nRow, l_aTexts);
     CServerListEntry& r_entry = *m_rows.At(l_nRow);
-    r_entry.m_nPlayersKey = a_nPlayers * 100 + a_nMaxPlayers;
-    r_entry.m_nLevelKey = a_nMinLevel * 100 + a_nMaxLevel;
+    r_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
+    r_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
     r_entry.m_bOneParty = slc::Bit(a_bOneParty);
     r_entry.m_bPauseAndPlay = slc::Bit(a_bPauseAndPlay);
     r_entry.m_sBuild = a_sBuild;

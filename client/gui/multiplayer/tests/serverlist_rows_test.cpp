@@ -399,3 +399,20 @@ TEST(ServerListEntryArrayTest, GrowsByDoublingRemovesInPlaceAndFreesAtZero)
 }
 
 }  // namespace serverlist_rows_test
+
+namespace serverlist_rows_test {
+
+TEST(ServerListQueryRowTest, KeysOfNumbersBeyondTheirRangeStopAtTheEnds)
+{
+    Page l_page;
+    AddQuery(l_page, Players(0, INT32_MAX, 8));
+    AddQuery(l_page, Players(1, INT32_MIN, 8));
+    EXPECT_EQ(l_page.GetRow(0)->m_nPlayersKey, INT32_MAX);
+    EXPECT_EQ(l_page.GetRow(1)->m_nPlayersKey, INT32_MIN);
+    // A negative key counts as 0.
+    l_page.MoveColumnToFront(Page::kPlayers);
+    l_page.Sort();
+    EXPECT_EQ(l_page.GetRow(0)->m_nRecordIndex, 1);
+}
+
+}  // namespace serverlist_rows_test
