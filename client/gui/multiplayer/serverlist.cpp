@@ -12,6 +12,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/lumstring.h"
+#include "lumarin/safepointer.h"
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "tavbase/tavbase.h"
@@ -196,7 +197,7 @@ CPanelServerListPage::CPanelServerListPage()
         }
     }
     m_aColumns[kName].SetSelectionMarker(kHighlightModel);
-    m_aColumns[kName].m_rowSelected.Set(this, &CPanelServerListPage::OnRowSelected);
+    m_aColumns[kName].m_rowSelected.Set(this, &CPanelServerListPage::OnRowClicked);
     m_sortTabs.SetSelectionCallback(this, &CPanelServerListPage::OnSortButton);
     m_sortTabs.m_bNotifyAlways = 1;
 }
@@ -783,7 +784,24 @@ void CPanelServerListPage::RequestRowInfo(int32_t a_nRow)
 bool CPanelServerListPage::WasDoubleClick()
 {
     CGuiMan* l_pGui = GetGuiMan();
-    return l_pGui != nullptr && l_pGui->m_bDoubleClick != 0;
+    return m_bRowClicked != 0 && l_pGui != nullptr && l_pGui->m_bDoubleClick != 0;
+}
+
+void CPanelServerListPage::OnRowClicked(int32_t a_nRow)
+{
+    // Without a marker model the list shows the click by the line's colour: every other line
+    // keeps its kind's.
+    for (int32_t l_nRow = 0; l_nRow < GetLineCount(); ++l_nRow) {
+        if (l_nRow != a_nRow) {
+            SetRowKind(l_nRow, GetRowKind(l_nRow));
+        }
+    }
+    SafePointer<CGuiObjectLife> l_alive(&m_life);
+    m_bRowClicked = 1;
+    OnRowSelected(a_nRow);
+    if (l_alive.Get() != nullptr) {
+        m_bRowClicked = 0;
+    }
 }
 
 void CPanelServerListPage::OnRowSelected(int32_t /*a_nRow*/)

@@ -229,18 +229,24 @@ protected:
     void SetRowKind(int32_t a_nRow, int32_t a_nKind);
     // Selects the line in the name column (-1 none), keeping the kind colours of the lines.
     void SelectLine(int32_t a_nRow);
+    // Forgets a removed row's kind.
+    void RemoveKind(int32_t a_nRow) { m_aKinds.RemoveAt(a_nRow); }
     // Asks the browse record of a browse row for extended information and pings.
     void RequestRowInfo(int32_t a_nRow);
     // The row's six line texts.
     void SetRowTexts(int32_t a_nRow, const CTavString a_aTexts[kColumns]);
     void AppendRowTexts(const CTavString a_aTexts[kColumns]);
-    // The mouse press that selected the row was a double click on the same object.
+    // The row was selected by a click, and that press was a double click on the same object (a
+    // selection made by sorting or stepping never counts as one).
     bool WasDoubleClick();
+    // The name column's row-selection callback: a click.
+    void OnRowClicked(int32_t a_nRow);
 
 private:
     CTavString SelectedLine(int32_t a_nColumn);
     // The kinds of the rows, parallel to the lines (selection looks overwrite line colours).
     CTavArrayList<int32_t> m_aKinds;
+    int32_t m_bRowClicked = 0;
 };
 
 // The texts a row shows, cleaned: name, module, players, levels, PvP, ping.
