@@ -87,7 +87,7 @@ void CPanelDirectConnect::OnClose5()
 void CPanelDirectConnect::Connect()
 {
     // One connection at a time: Enter on a box while the connect panel runs does not start another.
-    if (m_connectLife.Get() != nullptr) {
+    if (m_connect.Get() != nullptr) {
         return;
     }
     const CTavString l_sPassword = m_passwordBox.GetText();
@@ -99,16 +99,14 @@ void CPanelDirectConnect::Connect()
     auto* l_pConnect = new CPanelServerConnect(l_sAddress, 0, 0, 0, l_sPassword);
     l_pConnect->SetDoneCallback(this, &CPanelDirectConnect::OnConnectDone);
     l_pConnect->SetConnectedAction(this, &CPanelDirectConnect::OnConnected);
-    m_pConnect = l_pConnect;
-    m_connectLife.Assign(&l_pConnect->m_life);
+    m_connect.Watch(l_pConnect);
     l_pConnect->OpenOnTop();
 }
 
 void CPanelDirectConnect::OnConnectDone(uint32_t a_nResult)
 {
     // The connect panel deletes itself after this call.
-    m_pConnect = nullptr;
-    m_connectLife.Assign(nullptr);
+    m_connect.Forget();
     if (a_nResult == CPanelServerConnect::kResultConnected) {
         CloseOnTop(kResultConnected);
     }

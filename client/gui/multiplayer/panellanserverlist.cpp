@@ -350,7 +350,7 @@ void CPanelLanServerList::OnDirectConnectDone(uint32_t a_nResult)
 void CPanelLanServerList::OnConnect()
 {
     const CServerListEntry* l_pRow = SelectedEntry();
-    if (l_pRow == nullptr || PasswordPrompt() != nullptr) {
+    if (l_pRow == nullptr || PasswordPrompt() != nullptr || m_connect.Get() != nullptr) {
         return;
     }
     m_nChosenRecord = l_pRow->m_nRecordIndex;
@@ -386,14 +386,19 @@ void CPanelLanServerList::ConnectNow()
     if (l_nRecord < 0 || l_nRecord >= kRecords) {
         return;
     }
-    auto* l_pConnect = new CPanelServerConnect(CTavString("0"), static_cast<uint16_t>(GetSelectedPort()), 1, l_nRecord,
+    // The front end's connect panel joins by address: its existing-slot mode is for a slot that
+    // holds an open link, which a browse record is not. The record gives the address it answered
+    // from.
+    auto* l_pConnect = new CPanelServerConnect(GetSelectedAddress(), static_cast<uint16_t>(GetSelectedPort()), 0, 0,
                                                m_sPassword);
     l_pConnect->SetDoneCallback(this, &CPanelLanServerList::OnConnectDone);
+    m_connect.Watch(l_pConnect);
     l_pConnect->OpenOnTop();
 }
 
 void CPanelLanServerList::OnConnectDone(uint32_t a_nResult)
 {
+    m_connect.Forget();
     if (a_nResult == CPanelServerConnect::kResultConnected) {
         Joined();
         return;

@@ -319,7 +319,7 @@ void CPanelServerDetails::OnConnect()
     CPanelServerListPage* l_pOwner = Owner();
     const CServerListEntry* l_pRow = l_pOwner != nullptr ? l_pOwner->GetRow(l_pOwner->GetSelectedRow()) : nullptr;
     if (l_pRow == nullptr || (l_pRow->m_nServerHandle == 0 && l_pOwner->GetSelectedRecordIndex() < 0) ||
-        !CPanelServerListPage::IsJoinable(*l_pRow) || m_promptLife.Get() != nullptr) {
+        !CPanelServerListPage::IsJoinable(*l_pRow) || m_promptLife.Get() != nullptr || m_connect.Get() != nullptr) {
         return;
     }
     if (l_pRow->m_bPassword != 0 || psdc::IsGameMaster()) {
@@ -373,14 +373,18 @@ void CPanelServerDetails::ConnectNow()
         if (l_nRecord < 0) {
             return;
         }
-        l_pConnect = new CPanelServerConnect(CTavString("0"), static_cast<uint16_t>(l_nPort), 1, l_nRecord, m_sPassword);
+        // By the address the browse record answered from: the connect panel's existing-slot mode
+        // is for a slot that holds an open link, which a browse record is not.
+        l_pConnect = new CPanelServerConnect(l_sAddress, static_cast<uint16_t>(l_nPort), 0, 0, m_sPassword);
     }
     l_pConnect->SetDoneCallback(this, &CPanelServerDetails::OnConnectDone);
+    m_connect.Watch(l_pConnect);
     l_pConnect->OpenOnTop();
 }
 
 void CPanelServerDetails::OnConnectDone(uint32_t a_nResult)
 {
+    m_connect.Forget();
     if (a_nResult != CPanelServerConnect::kResultConnected) {
         // The browser's internet page would refresh here; it comes with the browser.
         return;

@@ -10,6 +10,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientfrontend/panelserverconnect.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/lumstring.h"
 #include "lumarin/safepointer.h"
@@ -87,6 +88,36 @@ void MakeServerRowTexts(const CTavString& a_sName, const CTavString& a_sModule, 
     r_aTexts[CPanelServerListPage::kLevels] = slc::Format("%d-%d", a_nMinLevel, a_nMaxLevel);
     r_aTexts[CPanelServerListPage::kPvp] = CleanServerText(a_sPvp);
     r_aTexts[CPanelServerListPage::kPing] = slc::Format("%d", a_nPing, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CServerConnectWatch
+
+void CServerConnectWatch::Watch(CPanelServerConnect* a_pConnect)
+{
+    Detach();
+    m_pConnect = a_pConnect;
+    m_life.Assign(a_pConnect != nullptr ? &a_pConnect->m_life : nullptr);
+}
+
+CPanelServerConnect* CServerConnectWatch::Get() const
+{
+    return m_life.Get() != nullptr ? m_pConnect : nullptr;
+}
+
+void CServerConnectWatch::Forget()
+{
+    m_pConnect = nullptr;
+    m_life.Assign(nullptr);
+}
+
+void CServerConnectWatch::Detach()
+{
+    if (CPanelServerConnect* l_pConnect = Get()) {
+        l_pConnect->SetDoneCallback(nullptr, nullptr);
+        l_pConnect->m_connected.Clear();
+    }
+    Forget();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -274,10 +274,10 @@ TEST_F(DetailsTest, ABrowseRowConnectsByItsRecordAndAJoinEndsTheLanList)
     m_pDetails->OnConnect();
     ASSERT_TRUE(IsOnTop("SERVER_CONNECT"));
     auto* l_pConnect = static_cast<CPanelServerConnect*>(Driver().FindPanel("SERVER_CONNECT"));
-    EXPECT_EQ(l_pConnect->m_bExistingSlot, 1);
-    EXPECT_EQ(l_pConnect->m_nSlot, 6);
+    // By the address the record answered from.
+    EXPECT_EQ(l_pConnect->m_bExistingSlot, 0);
     EXPECT_EQ(l_pConnect->m_nPort, 5130);
-    EXPECT_EQ(std::string(l_pConnect->m_sAddress.CStr()), "0");
+    EXPECT_EQ(std::string(l_pConnect->m_sAddress.CStr()), "10.0.0.9");
     EXPECT_EQ(std::string(l_pOwner->m_sTargetHost.CStr()), "10.0.0.9");
     EXPECT_EQ(l_pOwner->m_nTargetPort, 5130);
     // Joined: character selection with Back to the LAN list; this panel and the list end.

@@ -85,7 +85,7 @@ TEST_F(DirectConnectTest, TheAddressIsWrittenBeforeTheAttemptAndAFailureLeavesTh
     // The connect panel runs on top, and the profile already holds the address it tries.
     ASSERT_TRUE(IsOnTop("SERVER_CONNECT"));
     EXPECT_NE(PlayerIni().find("Direct Connect IP=10.1.2.3:5200"), std::string::npos) << PlayerIni();
-    CPanelServerConnect* l_pConnect = r_panel.m_pConnect;
+    CPanelServerConnect* l_pConnect = r_panel.m_connect.Get();
     ASSERT_NE(l_pConnect, nullptr);
     EXPECT_EQ(std::string(l_pConnect->m_sAddress.CStr()), "10.1.2.3");
     EXPECT_EQ(l_pConnect->m_nPort, 5200);
@@ -98,7 +98,7 @@ TEST_F(DirectConnectTest, TheAddressIsWrittenBeforeTheAttemptAndAFailureLeavesTh
     EXPECT_TRUE(m_results.empty());
     EXPECT_TRUE(IsOnTop("DIRECTCONNECT"));
     EXPECT_EQ(Text(r_panel.m_addressBox), "10.1.2.3:5200");
-    EXPECT_EQ(r_panel.m_pConnect, nullptr);
+    EXPECT_EQ(r_panel.m_connect.Get(), nullptr);
 }
 
 TEST_F(DirectConnectTest, AJoinedServerClosesThePanelWithFour)
@@ -107,12 +107,12 @@ TEST_F(DirectConnectTest, AJoinedServerClosesThePanelWithFour)
     CPanelDirectConnect& r_panel = Open();
     r_panel.m_passwordBox.SetText(CTavString("opensesame"));
     r_panel.Connect();
-    CPanelServerConnect* l_pConnect = r_panel.m_pConnect;
+    CPanelServerConnect* l_pConnect = r_panel.m_connect.Get();
     ASSERT_NE(l_pConnect, nullptr);
     EXPECT_EQ(std::string(l_pConnect->m_sPassword.CStr()), "opensesame");
     // A second Enter while the attempt runs starts no second one.
     r_panel.Connect();
-    EXPECT_EQ(r_panel.m_pConnect, l_pConnect);
+    EXPECT_EQ(r_panel.m_connect.Get(), l_pConnect);
     // The connect panel's own end of a joined server: it closes with 3 and deletes itself.
     l_pConnect->CloseOnTop(CPanelServerConnect::kResultConnected);
     delete l_pConnect;
@@ -158,7 +158,7 @@ TEST_F(DirectConnectTest, ACommandLineRequestConnectsToTheKeptAddressWithoutAKey
     delete m_pPanel;
     CPanelDirectConnect& r_second = Open();
     Driver().Run(0.1);
-    EXPECT_EQ(r_second.m_pConnect, nullptr);
+    EXPECT_EQ(r_second.m_connect.Get(), nullptr);
 }
 
 TEST_F(DirectConnectTest, AGameMastersClientShowsTheGameMastersPasswordTexts)

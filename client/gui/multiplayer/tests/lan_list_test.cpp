@@ -192,9 +192,8 @@ TEST_F(LanListTest, ConnectAsksForThePasswordAndAFailedJoinRestartsTheSearch)
     ASSERT_TRUE(IsOnTop("SERVER_CONNECT"));
     auto* l_pConnect = static_cast<CPanelServerConnect*>(Driver().FindPanel("SERVER_CONNECT"));
     EXPECT_EQ(std::string(l_pConnect->m_sPassword.CStr()), "wrong");
-    EXPECT_EQ(l_pConnect->m_bExistingSlot, 1);
-    EXPECT_EQ(l_pConnect->m_nSlot, 0);
-    EXPECT_EQ(std::string(l_pConnect->m_sAddress.CStr()), "0");
+    EXPECT_EQ(std::string(l_pConnect->m_sAddress.CStr()), "10.0.0.1");
+    EXPECT_EQ(l_pConnect->m_nPort, 5121);
     // The server refused the password and the player gave up: the list starts the search again.
     l_pConnect->OnCancel();
     ASSERT_TRUE(ListAlive());

@@ -13,6 +13,7 @@
 #include "guitoolkit/guilabel.h"
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panel.h"
+#include "clientmultiplayer/serverlist.h"
 #include "lumarin/safepointer.h"
 #include "tavbase/tavstring.h"
 
@@ -56,8 +57,7 @@ public:
     CGuiLayoutTextButton m_cancelButton;
     CGuiLayoutTextButton m_xButton;
     // The connect panel while it runs on top (it deletes itself).
-    SafePointer<CGuiObjectLife> m_connectLife;
-    CPanelServerConnect* m_pConnect = nullptr;
+    CServerConnectWatch m_connect;
     int32_t m_bConnectPending = 0;
     // The address the connect panel reached ("a.b.c.d:port"), for the browser's history page.
     CTavString m_sReachedAddress;

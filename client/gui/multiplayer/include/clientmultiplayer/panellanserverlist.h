@@ -89,4 +89,5 @@ private:
     SafePointer<CGuiObjectLife> m_directLife;
     CPanelPlayerPassword* m_pPrompt = nullptr;
     SafePointer<CGuiObjectLife> m_promptLife;
+    CServerConnectWatch m_connect;
 };

@@ -18,6 +18,7 @@
 #include "guitoolkit/guiscrolledit.h"
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panel.h"
+#include "clientmultiplayer/serverlist.h"
 #include "lumarin/safepointer.h"
 #include "tavbase/tavstring.h"
 
@@ -115,4 +116,5 @@ private:
     CPanelServerListPage* m_pOwner = nullptr;
     SafePointer<CGuiObjectLife> m_ownerLife;
     SafePointer<CGuiObjectLife> m_promptLife;
+    CServerConnectWatch m_connect;
 };

@@ -22,7 +22,33 @@
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/guiviewport.h"
 #include "guitoolkit/panel.h"
+#include "lumarin/safepointer.h"
 #include "tavbase/tavstring.h"
+
+class CPanelServerConnect;
+
+// The front end's connect panel a multiplayer panel opened, which deletes itself when it ends. The
+// panel that opened it may go first (its opener closes, the client shuts down): then the connect
+// panel's callbacks are cut, so that they never reach the panel that is gone.
+class CServerConnectWatch {
+public:
+    CServerConnectWatch() = default;
+    ~CServerConnectWatch() { Detach(); }
+    CServerConnectWatch(const CServerConnectWatch&) = delete;
+    CServerConnectWatch& operator=(const CServerConnectWatch&) = delete;
+
+    void Watch(CPanelServerConnect* a_pConnect);
+    // The panel while it lives.
+    CPanelServerConnect* Get() const;
+    // Forgets the panel (it is ending by itself).
+    void Forget();
+    // Cuts the callbacks of a panel still running and forgets it.
+    void Detach();
+
+private:
+    CPanelServerConnect* m_pConnect = nullptr;
+    SafePointer<CGuiObjectLife> m_life;
+};
 
 // One row's record; a new record has all numbers 0 and empty texts.
 class CServerListEntry {
