@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/panelserverconnect.h"
 #include "clientmultiplayer/paneldirectconnect.h"
@@ -206,6 +207,22 @@ TEST_F(DirectConnectTest, ThePromptStaysForItsOpenerOnOkAndDeletesItselfOnCancel
     EXPECT_EQ(l_pThird->OnEscape(), 1);
     EXPECT_EQ(m_results, (std::vector<uint32_t>{CPanelPlayerPassword::kResultCancel}));
     EXPECT_EQ(l_thirdAlive.Get(), nullptr);
+}
+
+}  // namespace direct_connect_test
+
+namespace direct_connect_test {
+
+TEST_F(DirectConnectTest, TheConnectOptionOfTheCommandLineRequestsTheDirectConnection)
+{
+    Start();
+    std::vector<std::string> l_texts = {"qdclient", "+connect", "10.1.1.1:5121"};
+    std::vector<char*> l_arguments;
+    for (std::string& r_sText : l_texts) {
+        l_arguments.push_back(r_sText.data());
+    }
+    ParseCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data());
+    EXPECT_EQ(CPanelDirectConnect::CommandLineRequest(), 1);
 }
 
 }  // namespace direct_connect_test
