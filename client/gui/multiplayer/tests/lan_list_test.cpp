@@ -232,6 +232,22 @@ TEST_F(LanListTest, AServerNeedingAMissingExpansionCannotBeJoined)
     EXPECT_EQ(r_list.GetRowKind(0), CPanelServerListPage::kKindWaiting);
     EXPECT_EQ(r_list.m_connectButton.IsEnabled(), 0);
     EXPECT_EQ(r_list.m_detailsButton.m_bEncouraged, 1);
+    // A double click on it does not connect either.
+    CGuiMan* l_pGui = GetGuiMan();
+    l_pGui->m_bDoubleClick = 1;
+    r_list.OnRowClicked(0);
+    EXPECT_TRUE(IsOnTop("SERVERLIST_LAN"));
+    EXPECT_EQ(r_list.PasswordPrompt(), nullptr);
+
+    // Once the server is joinable, a double click on its row connects; a selection that sorting
+    // or stepping makes never counts as one.
+    SetExpansions(7);
+    r_list.UpdateRowKind(0);
+    r_list.SelectNext();
+    EXPECT_TRUE(IsOnTop("SERVERLIST_LAN"));
+    r_list.OnRowClicked(0);
+    EXPECT_TRUE(IsOnTop("SERVER_CONNECT"));
+    l_pGui->m_bDoubleClick = 0;
 }
 
 TEST_F(LanListTest, CancelStopsTheSearchAndBringsTheMultiplayerMenuBack)

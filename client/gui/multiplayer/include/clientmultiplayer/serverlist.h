@@ -220,6 +220,8 @@ public:
 
     virtual void OnRowSelected(int32_t a_nRow);
     virtual void SelectRow(int32_t a_nRow);
+    // The name column's row-selection callback: a click.
+    void OnRowClicked(int32_t a_nRow);
 
     // The sort buttons' callback (the column's button index).
     int OnSortButton(int32_t a_nColumn);
@@ -265,8 +267,6 @@ protected:
     // The row was selected by a click, and that press was a double click on the same object (a
     // selection made by sorting or stepping never counts as one).
     bool WasDoubleClick();
-    // The name column's row-selection callback: a click.
-    void OnRowClicked(int32_t a_nRow);
 
 private:
     CTavString SelectedLine(int32_t a_nColumn);
