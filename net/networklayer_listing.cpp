@@ -192,8 +192,10 @@ void CNetworkLayerInternal::SendListingQueries(uint32_t a_nNow)
                 }
             } else {
                 if (m_pSocketLayer->IsOpen(kNetKindIp) || !m_pApp->SendsBySocket()) {
+                    // ---- LAN query port ----
                     SendListingDatagram(kNetAddressBroadcast, l_query.Data(), l_query.Size(), kNetKindIp,
-                                        kListingPortIp);
+                                        m_pSocketLayer->GetLanQueryPort());
+                    // ---- end LAN query port ----
                 }
                 if (m_pSocketLayer->IsOpen(kNetKindIpx)) {
                     CListingWriter l_ipx("VNES");

@@ -88,6 +88,9 @@ CNetworkSocketLayerInternal::CNetworkSocketLayerInternal(qdv::os::Clock* a_pCloc
       m_nIpSendPort(0),
       m_bIpServerSide(0),
       m_nBroadcastAddress(qdv::sock::kBroadcastAddress),
+      // ---- LAN query port ----
+      m_nLanQueryPort(5121),
+      // ---- end LAN query port ----
       m_book(kInitialBookSize),
       m_index(kInitialBookSize, AddressKeyHash{std::random_device()()}),
       m_nFirstFree(0),
@@ -1150,6 +1153,18 @@ uint32_t CNetworkSocketLayer::GetBroadcastAddress() const
 {
     return m_pInternal->m_nBroadcastAddress;
 }
+
+// ---- LAN query port ----
+void CNetworkSocketLayer::SetLanQueryPort(uint16_t a_nPort)
+{
+    m_pInternal->m_nLanQueryPort = a_nPort;
+}
+
+uint16_t CNetworkSocketLayer::GetLanQueryPort() const
+{
+    return m_pInternal->m_nLanQueryPort;
+}
+// ---- end LAN query port ----
 
 int CNetworkSocketLayer::GetAddressBookSize() const
 {

@@ -17,6 +17,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientmultiplayer/paneldirectconnect.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdrules.h"
 #include "lumarin/consolefunc.h"
@@ -328,6 +329,10 @@ void ParseCommandLine(int a_nCount, char** a_pArguments)
             }
             if (IsPlusOption(l_pArgument, "+connect")) {
                 l_pApp->GetConnectTarget()->SetAddress(CTavString(l_pNext));
+                // ---- direct connect request ----
+                // The direct-connect panel, when it opens, connects at once.
+                CPanelDirectConnect::CommandLineRequest() = 1;
+                // ---- end direct connect request ----
             } else if (IsPlusOption(l_pArgument, "+password")) {
                 l_pApp->GetConnectTarget()->SetPassword(CTavString(l_pNext));
             } else if (IsPlusOption(l_pArgument, "+LoadNewDDModule")) {

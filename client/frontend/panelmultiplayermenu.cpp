@@ -3,6 +3,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/panelcampaign.h"
 #include "clientfrontend/panelplaymodule.h"
+#include "clientmultiplayer/panellanserverlist.h"
 #include "clientmultiplayer/panelmultilogin.h"  // ---- internet join ----
 #include "lumarin/gob.h"
 #include "lumarin/safepointer.h"
@@ -89,10 +90,15 @@ void CPanelMultiplayerMenu::OnInternetJoin()
 }
 // ---- end internet join ----
 
+// ---- LAN join ----
+// The LAN server list needs no sign-in: it opens in the menu's place.
 void CPanelMultiplayerMenu::OnLanJoin()
 {
-    CPanelPlayModule::PanelRequests().push_back(CTavString("SERVERLIST_LAN"));
+    auto* l_pList = new CPanelLanServerList();
+    CloseAndDelete();
+    l_pList->OpenOnTop();
 }
+// ---- end LAN join ----
 
 void CPanelMultiplayerMenu::OnCancel()
 {

@@ -196,6 +196,9 @@ public:
     uint16_t m_nIpSendPort;
     int m_bIpServerSide;
     uint32_t m_nBroadcastAddress;
+    // ---- LAN query port ----
+    uint16_t m_nLanQueryPort;
+    // ---- end LAN query port ----
 
     // Address book.
     std::vector<BookEntry> m_book;
@@ -342,6 +345,12 @@ public:
     // nothing may leave the machine.
     void SetBroadcastAddress(uint32_t a_nAddress);
     uint32_t GetBroadcastAddress() const;
+    // ---- LAN query port ----
+    // The port the LAN search's broadcast goes to (5121, the game port of a server). Tests point
+    // it at a server of their own on another port.
+    void SetLanQueryPort(uint16_t a_nPort);
+    uint16_t GetLanQueryPort() const;
+    // ---- end LAN query port ----
     int GetAddressBookSize() const;
     const CNetworkSocketLayerInternal* GetInternal() const { return m_pInternal.get(); }
 
