@@ -23,7 +23,7 @@ protected:
     }
 };
 
-struct OpeningCase {
+struct FamiliarOpeningCase {
     std::string name;
     int32_t mode;
     int32_t storedKind;
@@ -32,16 +32,16 @@ struct OpeningCase {
     bool okEnabled;
 };
 
-void PrintTo(const OpeningCase& r_case, std::ostream* a_pOut)
+void PrintTo(const FamiliarOpeningCase& r_case, std::ostream* a_pOut)
 {
     *a_pOut << r_case.name;
 }
 
-class FamiliarOpening : public FamiliarTest, public ::testing::WithParamInterface<OpeningCase> {};
+class FamiliarOpening : public FamiliarTest, public ::testing::WithParamInterface<FamiliarOpeningCase> {};
 
 TEST_P(FamiliarOpening, SelectsTheStoredKindOnlyWhenItNamesARow)
 {
-    const OpeningCase& r_case = GetParam();
+    const FamiliarOpeningCase& r_case = GetParam();
     MakeCharacter(r_case.mode == CPanelCharGenFamiliar::kModeFamiliar ? kWizard : kDruid, 1);
     int32_t& r_nKind =
         r_case.mode == CPanelCharGenFamiliar::kModeFamiliar ? Stats().m_nFamiliarType : Stats().m_nCompanionType;
@@ -56,16 +56,16 @@ TEST_P(FamiliarOpening, SelectsTheStoredKindOnlyWhenItNamesARow)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FamiliarOpening,
-    ::testing::Values(OpeningCase{"NoneYetTakesTheFirst", CPanelCharGenFamiliar::kModeFamiliar, -1, 0, 0, true},
-                      OpeningCase{"StoredKind", CPanelCharGenFamiliar::kModeFamiliar, 3, 3, 3, true},
-                      OpeningCase{"BeyondTheLastRow", CPanelCharGenFamiliar::kModeFamiliar, 11, 0, 11, true},
-                      OpeningCase{"NegativeFromAFile", CPanelCharGenFamiliar::kModeFamiliar, -7, 0, -7, true},
-                      OpeningCase{"KindOfAMissingExpansion", CPanelCharGenFamiliar::kModeFamiliar, 10, 10, 10, false},
-                      OpeningCase{"CompanionNoneYet", CPanelCharGenFamiliar::kModeCompanion, -1, 0, 0, true},
-                      OpeningCase{"CompanionBeyondTheLastRow", CPanelCharGenFamiliar::kModeCompanion, 9, 0, 9, true},
-                      OpeningCase{"CompanionOfAMissingExpansion", CPanelCharGenFamiliar::kModeCompanion, 8, 8, 8,
+    ::testing::Values(FamiliarOpeningCase{"NoneYetTakesTheFirst", CPanelCharGenFamiliar::kModeFamiliar, -1, 0, 0, true},
+                      FamiliarOpeningCase{"StoredKind", CPanelCharGenFamiliar::kModeFamiliar, 3, 3, 3, true},
+                      FamiliarOpeningCase{"BeyondTheLastRow", CPanelCharGenFamiliar::kModeFamiliar, 11, 0, 11, true},
+                      FamiliarOpeningCase{"NegativeFromAFile", CPanelCharGenFamiliar::kModeFamiliar, -7, 0, -7, true},
+                      FamiliarOpeningCase{"KindOfAMissingExpansion", CPanelCharGenFamiliar::kModeFamiliar, 10, 10, 10, false},
+                      FamiliarOpeningCase{"CompanionNoneYet", CPanelCharGenFamiliar::kModeCompanion, -1, 0, 0, true},
+                      FamiliarOpeningCase{"CompanionBeyondTheLastRow", CPanelCharGenFamiliar::kModeCompanion, 9, 0, 9, true},
+                      FamiliarOpeningCase{"CompanionOfAMissingExpansion", CPanelCharGenFamiliar::kModeCompanion, 8, 8, 8,
                                   false}),
-    [](const ::testing::TestParamInfo<OpeningCase>& r_info) { return r_info.param.name; });
+    [](const ::testing::TestParamInfo<FamiliarOpeningCase>& r_info) { return r_info.param.name; });
 
 struct NameCase {
     std::string name;
