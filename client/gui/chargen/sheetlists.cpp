@@ -7,6 +7,7 @@
 
 #include "client/qdccreaturestats.h"
 #include "clientworld/qdccreature.h"
+#include "gamerules/qdclass.h"
 #include "gamerules/qdfeat.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdskill.h"
@@ -348,10 +349,17 @@ void CPanelSheetSpells::Fill(const CQDCCreatureStats& a_stats)
         if (l_nSlot >= a_stats.m_nNumClasses || (l_nClass != 2 && l_nClass != 3 && l_nClass != 6)) {
             continue;
         }
+        const CQDClass* l_pClass =
+            g_pRules != nullptr && l_nClass < g_pRules->m_nNumClasses ? &g_pRules->m_lstClasses[l_nClass] : nullptr;
+        if (l_pClass == nullptr) {
+            continue;
+        }
         int32_t l_nHighest = 0;
         for (int32_t l_nLevel = 9; l_nLevel >= 1; --l_nLevel) {
             const uint8_t l_nSpellLevel = static_cast<uint8_t>(l_nLevel);
-            if (a_stats.HasCastingAbility(l_nSlot, l_nSpellLevel) && a_stats.GetSpellsPerDay(l_nSlot, l_nSpellLevel) > 0) {
+            // The class table has a cell for the level at the slot's level (even a 0 one).
+            const bool l_bGranted = l_pClass->GetSpellGain(a_stats.GetClassLevel(l_nSlot), l_nSpellLevel) != 255;
+            if (l_bGranted && a_stats.HasCastingAbility(l_nSlot, l_nSpellLevel)) {
                 l_nHighest = l_nLevel;
                 break;
             }

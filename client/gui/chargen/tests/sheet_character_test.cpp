@@ -18,7 +18,7 @@
 #include "tavbase/tlktable.h"
 
 namespace chargen_test {
-namespace {
+namespace sheet_character {
 
 std::string Text(int32_t a_nStrRef)
 {
@@ -300,5 +300,5 @@ TEST_F(SheetCharacterTest, TheLevelUpButtonHangsOnlyForAListAndAskesTheServer)
     EXPECT_FALSE(m_pPage->IsLevelUpButtonShown());
 }
 
-}  // namespace
+}  // namespace sheet_character
 }  // namespace chargen_test
