@@ -154,12 +154,9 @@ CPanelSheetCharacter::CPanelSheetCharacter(const char* a_pLayout)
             if (m_pModel->FindPart(scc::kAbilityIconNodes[i]) == nullptr) {
                 continue;
             }
-            CGuiIcon l_icon{CResRef(scc::kAbilityIcons[i])};
-            if (Gob* l_pIconModel = l_icon.CreateLargeModel()) {
-                // The page's model owns what hangs on it once attached.
-                if (AttachGuiModel(l_pIconModel, m_pModel, scc::kAbilityIconNodes[i]) == 0) {
-                    delete l_pIconModel;
-                }
+            m_abilityIcons[i] = std::make_unique<CGuiIcon>(CResRef(scc::kAbilityIcons[i]));
+            if (Gob* l_pIconModel = m_abilityIcons[i]->GetLargeModel()) {
+                AttachGuiModel(l_pIconModel, m_pModel, scc::kAbilityIconNodes[i]);
             }
         }
     }

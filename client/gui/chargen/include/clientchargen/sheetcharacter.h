@@ -17,6 +17,7 @@
 
 #include "clientchargen/guiiconlist.h"
 #include "clientgui/panelcharsheetpage.h"
+#include "guitoolkit/guiicon.h"
 #include "guitoolkit/guilabel.h"
 #include "guitoolkit/guitextbutton.h"
 #include "tavbase/tavstring.h"
@@ -127,6 +128,8 @@ private:
     CTavString WeaponText(const CQDCCreatureStats& a_stats, CQDCCreature* a_pCreature, int32_t a_nHand) const;
 
     std::array<std::unique_ptr<CGuiLabel>, kLabelCount> m_labels;
+    // The six ability pictures; each keeps the model that hangs on the page.
+    std::array<std::unique_ptr<CGuiIcon>, 6> m_abilityIcons;
     std::array<CTavString, kLabelCount> m_texts;
     std::vector<std::unique_ptr<CSheetEffectIcon>> m_effectIcons;
     int32_t m_nFirstEffectRow = 0;
