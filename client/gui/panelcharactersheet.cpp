@@ -325,7 +325,12 @@ void CPanelCharacterSheet::SetTitleFor(const CQDCCreatureStats& a_stats)
 
 void CPanelCharacterSheet::SetObjectId(uint32_t a_oidObject)
 {
-    if (a_oidObject != m_oidCreature) {
+    ShowObject(a_oidObject, true);
+}
+
+void CPanelCharacterSheet::ShowObject(uint32_t a_oidObject, bool a_bNewIcons)
+{
+    if (a_bNewIcons && a_oidObject != m_oidCreature) {
         m_aEffectIcons.clear();
         if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
             l_pPage->ClearEffectIcons();

@@ -72,8 +72,8 @@ public:
         CResRef m_cPicture;
     };
 
-    // Rebuilds the sheet for the creature.
-    void ShowCreature(uint32_t a_oidCreature) { SetObjectId(a_oidCreature); }
+    // Rebuilds the sheet for the creature, keeping the effect icons the same update brought.
+    void ShowCreature(uint32_t a_oidCreature) { ShowObject(a_oidCreature, false); }
     // The effect icon list: an icon goes by its id (every entry of it), comes with its picture.
     // The character page, once it exists, hears the same.
     void RemoveEffectIcon(uint8_t a_nIcon);
@@ -208,6 +208,8 @@ public:
 
 private:
     void FillPage(CPanelCharSheetPage& r_page);
+    // SetObjectId's work; a new id empties the effect icons only when asked.
+    void ShowObject(uint32_t a_oidObject, bool a_bNewIcons);
     void SetTitleFor(const CQDCCreatureStats& a_stats);
     // The show routine of page i: made on first use, made current, filled when its stamp is old.
     CPanelCharSheetPage* MakeCurrent(int32_t a_nPage);
