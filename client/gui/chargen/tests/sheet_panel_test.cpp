@@ -94,6 +94,19 @@ TEST_F(SheetPanelTest, EffectIconsAndTheLevelUpListReachTheCharacterPageOnlyOnce
     EXPECT_TRUE(l_sheet.m_aEffectIcons.empty());
 }
 
+TEST_F(SheetPanelTest, TheHudsLevelUpValueShowsTheCharacterPagesButton)
+{
+    CPanelCharacterSheet l_sheet(1);
+    l_sheet.SetObjectId(Main().m_oidCreature);
+    l_sheet.SelectPage(0);
+    ASSERT_NE(l_sheet.GetCharacterPage(), nullptr);
+    EXPECT_FALSE(l_sheet.GetCharacterPage()->IsLevelUpButtonShown());
+    l_sheet.SetLevelUpValue(2);
+    EXPECT_TRUE(l_sheet.GetCharacterPage()->IsLevelUpButtonShown());
+    l_sheet.SetLevelUpValue(0);
+    EXPECT_FALSE(l_sheet.GetCharacterPage()->IsLevelUpButtonShown());
+}
+
 TEST_F(SheetPanelTest, TheSummaryShowsTheEntryOnTheCharacterPage)
 {
     CPanelCharacterSheet l_sheet(0);

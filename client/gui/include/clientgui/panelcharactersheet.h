@@ -59,8 +59,13 @@ public:
     // Page 0 to the tab count shows that page (-1 takes the shown page off) once the controls are
     // built; the number is kept as the page the creature updates compare against.
     void SelectPage(int32_t a_nPage);
-    // The sheet's own level-up control follows the value (0: none).
-    void SetLevelUpValue(int32_t a_nValue) { m_nLevelUpValue = a_nValue; }
+    // The sheet's own level-up control follows the value (0: none): the character page shows its
+    // level-up button while a level-up is pending.
+    void SetLevelUpValue(int32_t a_nValue)
+    {
+        m_nLevelUpValue = a_nValue;
+        SetLevelUpList(a_nValue != 0 ? &m_nLevelUpValue : nullptr);
+    }
     // The sheet asks the server for its creature's pages through this (request code).
     CGuiCallback<void(int32_t)> m_request;
     int32_t m_nMode;
