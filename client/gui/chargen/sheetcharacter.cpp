@@ -100,15 +100,18 @@ CTavString DomainName(uint8_t a_nDomain)
     return l_pDomain != nullptr ? Text(l_pDomain->m_nNameStrref) : CTavString();
 }
 
-// The byte offset of the first comma, counting a double-byte character's trail byte with its lead
-// byte (so a trail byte that looks like a comma is never taken); -1 without one.
-int32_t FirstCommaBetweenCharacters(const CTavString& a_sText)
+}  // namespace sheetcharacter_cpp
+
+namespace scc = sheetcharacter_cpp;
+
+int32_t CPanelSheetCharacter::FirstCommaBetweenCharacters(const CTavString& a_sText)
 {
     const char* l_pText = a_sText.CStr();
     const int32_t l_nLength = static_cast<int32_t>(a_sText.GetLength());
-    for (int32_t i = 0; i < l_nLength; ++i) {
+    for (int32_t i = 0; l_pText != nullptr && i < l_nLength; ++i) {
         const unsigned char l_cByte = static_cast<unsigned char>(l_pText[i]);
         if (IsDoubleByteLeadByte(l_cByte)) {
+            // The trail byte belongs to its lead byte, whatever it looks like.
             ++i;
             continue;
         }
@@ -118,10 +121,6 @@ int32_t FirstCommaBetweenCharacters(const CTavString& a_sText)
     }
     return -1;
 }
-
-}  // namespace sheetcharacter_cpp
-
-namespace scc = sheetcharacter_cpp;
 
 uint8_t& SheetServerMaxLevel()
 {
@@ -507,7 +506,7 @@ void CPanelSheetCharacter::AddStatsRows(const CQDCCreatureStats& a_stats, CQDCCr
         AddHeadingRow(66198, l_sExact);
     }
     const CTavString l_sValues = a_stats.GetAlignmentText();
-    const int32_t l_nComma = TavIsDoubleByteMode() ? scc::FirstCommaBetweenCharacters(l_sValues) : -1;
+    const int32_t l_nComma = TavIsDoubleByteMode() ? FirstCommaBetweenCharacters(l_sValues) : -1;
     if (l_nComma < 0) {
         AddHeadingRow(58348, l_sValues);
     } else {

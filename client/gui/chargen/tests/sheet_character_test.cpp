@@ -258,6 +258,30 @@ TEST_F(SheetCharacterTest, UnderADoubleByteLanguageTheAlignmentRowSplitsAtItsFir
     EXPECT_TRUE(l_bFound);
 }
 
+struct CommaCase {
+    const char* m_pName;
+    std::string m_sText;
+    int32_t m_nComma;
+};
+void PrintTo(const CommaCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+
+class SheetCommaTest : public ::testing::TestWithParam<CommaCase> {};
+
+TEST_P(SheetCommaTest, TheSplitCutsOnlyBetweenCharacters)
+{
+    EXPECT_EQ(CPanelSheetCharacter::FirstCommaBetweenCharacters(CTavString(GetParam().m_sText.c_str())),
+              GetParam().m_nComma);
+}
+
+INSTANTIATE_TEST_SUITE_P(Split, SheetCommaTest,
+                         ::testing::Values(CommaCase{"PlainComma", "ab, cd", 2}, CommaCase{"NoComma", "abcd", -1},
+                                           CommaCase{"TrailByteComma", "\x81,x, y", 3},
+                                           CommaCase{"LeadByteAtTheEnd", "ab\x81", -1},
+                                           CommaCase{"AfterACharacter", "\x82\xA0,z", 2}),
+                         [](const ::testing::TestParamInfo<CommaCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
+
 TEST_F(SheetCharacterTest, EffectIconsKeepDuplicatesUntilRemovedTogether)
 {
     m_pPage->AddEffectIcon(3);

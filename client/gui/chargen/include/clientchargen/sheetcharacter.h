@@ -99,6 +99,9 @@ public:
     // Replaces the list's effect rows with one row per icon, while the in-game GUI is up.
     void RebuildEffectIcons();
     void OnListScroll(int32_t a_nPixels);
+    // The byte offset of the first comma of a double-byte text, counting a lead byte's trail byte
+    // with it (a trail byte that looks like a comma is never taken); -1 without one.
+    static int32_t FirstCommaBetweenCharacters(const CTavString& a_sText);
 
     const CTavString& GetLabelText(int32_t a_nLabel) const;
     CGuiLabel* GetLabel(int32_t a_nLabel) const;
