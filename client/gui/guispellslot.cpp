@@ -10,6 +10,7 @@
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
 #include "lumarin/safepointer.h"
+#include "tavbase/tlktable.h"
 
 namespace guispellslot_cpp {
 
@@ -45,6 +46,22 @@ void SetDragged(CGuiSpellSlot* a_pSlot)
     Dragged().Assign(a_pSlot != nullptr ? &a_pSlot->m_life : nullptr);
 }
 
+CGuiSpellSlot*& Current()
+{
+    static CGuiSpellSlot* s_pCurrent = nullptr;
+    return s_pCurrent;
+}
+
+CTavString SpellName(int32_t a_nSpell)
+{
+    const CQDSpell* l_pSpell =
+        g_pRules != nullptr && g_pRules->m_pSpellArray != nullptr ? g_pRules->m_pSpellArray->GetSpell(a_nSpell) : nullptr;
+    if (l_pSpell == nullptr || g_pTlkTable == nullptr || l_pSpell->m_nName < 0) {
+        return CTavString();
+    }
+    return g_pTlkTable->FetchText(static_cast<uint32_t>(l_pSpell->m_nName));
+}
+
 }  // namespace guispellslot_cpp
 
 CGuiSpellSlot::CGuiSpellSlot(uint8_t a_nLevel, uint8_t a_nClassIndex) : m_nLevel(a_nLevel), m_nClassIndex(a_nClassIndex)
@@ -69,6 +86,22 @@ CGuiSpellSlot::DragHooks& CGuiSpellSlot::GlobalDragHooks()
 CGuiSpellSlot* CGuiSpellSlot::DraggedSlot()
 {
     return guispellslot_cpp::Dragged().Get() != nullptr ? guispellslot_cpp::DraggedRaw() : nullptr;
+}
+
+CGuiSpellSlot* CGuiSpellSlot::CurrentSlot()
+{
+    return guispellslot_cpp::Current();
+}
+
+template <class F>
+bool CGuiSpellSlot::RunHook(F&& a_hook)
+{
+    SafePointer<CGuiObjectLife> l_alive(&m_life);
+    CGuiSpellSlot* const l_pBefore = guispellslot_cpp::Current();
+    guispellslot_cpp::Current() = this;
+    a_hook();
+    guispellslot_cpp::Current() = l_pBefore;
+    return l_alive.Get() != nullptr;
 }
 
 int32_t& CGuiSpellSlot::HighlightedLevel()
@@ -171,20 +204,53 @@ void CGuiSpellSlot::OnLeftButtonDown()
         return;
     }
     guispellslot_cpp::SetDragged(this);
-    GlobalDragHooks().m_begin(this);
+    if (!RunHook([this] { GlobalDragHooks().m_begin(this); })) {
+        // The hook deleted the slot: nothing is dragged (the dragged pointer died with it).
+        return;
+    }
+    if (m_nSpell < 0) {
+        guispellslot_cpp::SetDragged(nullptr);
+        return;
+    }
     l_pGui->StartDrag(this, m_pDragIcon.get(), this, &CGuiSpellSlot::OnDragReport);
 }
 
 int32_t CGuiSpellSlot::OnDragNotice(int32_t a_nFlags, CGuiDragTracker* /*a_pTracker*/, CHitInfo* /*a_pHit*/)
 {
+    // Only a drop is answered; moves, leaves and cancels carry low bits.
     if ((a_nFlags & CGuiDragTracker::kNoticeDropped) == 0 || (a_nFlags & 0x1F) != 0) {
         return a_nFlags;
     }
     CGuiSpellSlot* l_pSource = DraggedSlot();
-    if (l_pSource == nullptr) {
+    if (l_pSource == nullptr || l_pSource->GetKind() != kKindSpellSlot || l_pSource->m_nSpell < 0) {
         return a_nFlags;
     }
-    return DropOn(l_pSource) ? (a_nFlags | kDropTaken) : a_nFlags;
+    // A slot of another level, the source itself or a locked slot keeps the drop from landing
+    // anywhere: the source keeps its spell.
+    if (l_pSource == this || m_bLocked != 0 || l_pSource->m_nLevel != m_nLevel) {
+        return a_nFlags | kDropTaken;
+    }
+    return a_nFlags | DropOnBits(l_pSource);
+}
+
+int32_t CGuiSpellSlot::DropOnBits(CGuiSpellSlot* a_pSource)
+{
+    const int32_t l_nSpell = a_pSource->m_nSpell;
+    const int32_t l_bDomain = a_pSource->m_bDomain;
+    const uint8_t l_nMetaMagic = a_pSource->m_nMetaMagic;
+    int32_t l_nBits = kDropMoved;
+    if (m_nSpell >= 0 && a_pSource->m_bLocked == 0) {
+        // A swap: the source takes what this slot held.
+        a_pSource->SetSpell(m_nSpell, 1, a_pSource->m_bDomain, m_nMetaMagic, m_nClassIndex);
+        a_pSource->SetReady(0);
+        l_nBits = kDropTaken;
+    }
+    if (l_nSpell < 0) {
+        return kDropTaken;
+    }
+    SetSpell(l_nSpell, 1, l_bDomain, l_nMetaMagic, m_nClassIndex);
+    SetReady(0);
+    return l_nBits;
 }
 
 bool CGuiSpellSlot::DropOn(CGuiSpellSlot* a_pSource)
@@ -195,23 +261,10 @@ bool CGuiSpellSlot::DropOn(CGuiSpellSlot* a_pSource)
     if (a_pSource == this || m_bLocked != 0 || a_pSource->m_nLevel != m_nLevel) {
         return true;
     }
-    const int32_t l_nSpell = a_pSource->m_nSpell;
-    const int32_t l_bDomain = a_pSource->m_bDomain;
-    const uint8_t l_nMetaMagic = a_pSource->m_nMetaMagic;
-    if (a_pSource->m_bLocked == 0) {
-        // A swap: what this slot held goes to the source (an empty slot empties the source).
-        const int32_t l_nOld = m_nSpell;
-        const int32_t l_bOldDomain = m_bDomain;
-        const uint8_t l_nOldMetaMagic = m_nMetaMagic;
-        if (l_nOld >= 0) {
-            a_pSource->SetSpell(l_nOld, 1, l_bOldDomain, l_nOldMetaMagic, a_pSource->m_nClassIndex);
-        } else {
-            a_pSource->Clear(1);
-        }
-        a_pSource->SetReady(0);
+    // The source empties itself when the target was empty, as the drag's report does.
+    if ((DropOnBits(a_pSource) & kDropMoved) == kDropMoved && a_pSource->m_bLocked == 0) {
+        a_pSource->Clear(1);
     }
-    SetSpell(l_nSpell, 1, l_bDomain, l_nMetaMagic, m_nClassIndex);
-    SetReady(0);
     return true;
 }
 
@@ -220,12 +273,55 @@ int32_t CGuiSpellSlot::OnDragReport(int32_t a_nFlags, CGuiDragTracker* /*a_pTrac
     if ((a_nFlags & CGuiDragTracker::kNoticeDropped) == 0) {
         return a_nFlags;
     }
-    const bool l_bCancelled = (a_nFlags & (CGuiDragTracker::kNoticeCancelled & 0x1F)) != 0;
-    if (!l_bCancelled && (a_nFlags & kDropTaken) == 0 && m_bLocked == 0 && m_nSpell >= 0) {
+    guispellslot_cpp::SetDragged(nullptr);
+    if (!RunHook([] { GlobalDragHooks().m_end(); })) {
+        // The hook deleted this slot: nothing more of it is touched.
+        return a_nFlags;
+    }
+    if (m_bLocked != 0) {
+        return a_nFlags;
+    }
+    const bool l_bOverItself = IsUnderPointer();
+    if ((a_nFlags & 0x1F) == 0) {
         // Dropped where no slot is: the spell is forgotten.
+        if (!l_bOverItself && m_nSpell >= 0) {
+            Clear(1);
+        }
+        return a_nFlags | kDropTaken;
+    }
+    if ((a_nFlags & (kDropMoved | CGuiDragTracker::kNoticeDropped)) == (kDropMoved | CGuiDragTracker::kNoticeDropped) &&
+        !l_bOverItself) {
+        // An empty slot took the spell: it is no longer here.
         Clear(1);
     }
-    guispellslot_cpp::SetDragged(nullptr);
-    GlobalDragHooks().m_end();
     return a_nFlags;
+}
+
+bool CGuiSpellSlot::IsUnderPointer() const
+{
+    CGuiMan* l_pGui = GetGuiMan();
+    const CGuiObject* l_pOver = l_pGui != nullptr ? l_pGui->m_pHovered : nullptr;
+    return l_pOver != nullptr && l_pOver->IsWithin(this);
+}
+
+void CGuiSpellSlot::OnLeftButtonUp()
+{
+    // A release that ends a drag of this slot belongs to the drag; a plain click empties the slot.
+    if (m_bLocked != 0 || DraggedSlot() == this) {
+        return;
+    }
+    Clear(1);
+}
+
+void CGuiSpellSlot::ShowTooltip()
+{
+    if (m_nSpell < 0 || m_bLocked != 0) {
+        return;
+    }
+    const CTavString l_sName = guispellslot_cpp::SpellName(m_nSpell);
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pGui == nullptr || l_sName.GetLength() == 0) {
+        return;
+    }
+    l_pGui->ShowTooltip(l_sName, 0);
 }

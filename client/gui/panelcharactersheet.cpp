@@ -1,12 +1,36 @@
 #include "clientgui/panelcharactersheet.h"
 
+#include <algorithm>
+
+#include "clientchargen/sheetcharacter.h"
+#include "clientchargen/sheetlists.h"
+#include "clienthud/qdguiingame.h"
+#include "lumarin/gob.h"
+#include "math3d/quaternion.h"
+
 void CPanelCharacterSheet::RemoveEffectIcon(uint8_t a_nIcon)
 {
-    for (auto l_it = m_aEffectIcons.begin(); l_it != m_aEffectIcons.end(); ++l_it) {
-        if (l_it->m_nIcon == a_nIcon) {
-            m_aEffectIcons.erase(l_it);
-            return;
-        }
+    m_aEffectIcons.erase(std::remove_if(m_aEffectIcons.begin(), m_aEffectIcons.end(),
+                                        [a_nIcon](const EffectIcon& r_icon) { return r_icon.m_nIcon == a_nIcon; }),
+                         m_aEffectIcons.end());
+    if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
+        l_pPage->RemoveEffectIcon(a_nIcon);
+    }
+}
+
+void CPanelCharacterSheet::AddEffectIcon(uint8_t a_nIcon, const CResRef& a_cPicture)
+{
+    m_aEffectIcons.push_back({a_nIcon, a_cPicture});
+    if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
+        l_pPage->AddEffectIcon(a_nIcon);
+    }
+}
+
+void CPanelCharacterSheet::RedrawEffectIcons()
+{
+    ++m_nEffectIconRedraws;
+    if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
+        l_pPage->RebuildEffectIcons();
     }
 }
 
@@ -24,6 +48,42 @@ constexpr int32_t kCharacterPage = 0;
 constexpr int32_t kSpellsPage = 3;
 // The resizable sheet's pages end this far below the bar.
 constexpr float kResizableEdge = 0.11f;
+constexpr const char* kFont = "fnt_galahad14";
+constexpr const char* kBarNode = "resizebar";
+
+struct TabRow {
+    const char* m_pResizableModel;
+    const char* m_pFixedModel;
+    int32_t m_nTooltip;
+};
+constexpr TabRow kTabRows[CPanelCharacterSheet::kPages] = {{"CTL_CHR_BTN_TAB1", "CTL_CHR_BTN_TAB5", 10560},
+                                                           {"CTL_CHR_BTN_TAB2", "CTL_CHR_BTN_TAB6", 327},
+                                                           {"CTL_CHR_BTN_TAB3", "CTL_CHR_BTN_TAB7", 326},
+                                                           {nullptr, "CTL_CHR_BTN_TAB8", 5215}};
+
+bool NodeY(Gob* a_pModel, const char* a_pNode, float& r_fY)
+{
+    if (a_pModel == nullptr || a_pModel->FindPart(a_pNode) == nullptr) {
+        return false;
+    }
+    Vector l_vAt{0.0f, 0.0f, 0.0f};
+    Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    a_pModel->GetPartTransform(a_pNode, &l_vAt, &l_rotation);
+    r_fY = l_vAt.y;
+    return true;
+}
+
+void SetNodeY(Gob* a_pModel, const char* a_pNode, float a_fY)
+{
+    if (a_pModel == nullptr || a_pModel->FindPart(a_pNode) == nullptr) {
+        return;
+    }
+    Vector l_vAt{0.0f, 0.0f, 0.0f};
+    Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    a_pModel->GetPartTransform(a_pNode, &l_vAt, &l_rotation);
+    l_vAt.y = a_fY;
+    a_pModel->SetPartTransform(a_pNode, l_vAt, l_rotation);
+}
 
 CTavString TitleText()
 {
@@ -37,15 +97,97 @@ CPanelCharSheetPage* CPanelCharacterSheet::GetPage(int32_t a_nPage) const
     return a_nPage >= 0 && a_nPage < kPages ? m_apPages[a_nPage].get() : nullptr;
 }
 
+CPanelCharacterSheet::CPanelCharacterSheet(int32_t a_nMode) : m_nMode(a_nMode)
+{
+    SetLayoutName(a_nMode == 1 ? "PNL_CHRSHT" : "PNL_CHRSHT2");
+}
+
+CPanelCharacterSheet::~CPanelCharacterSheet()
+{
+    if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
+        l_pPage->ClearEffectIcons();
+    }
+    // The shown page comes off before the pages go.
+    SelectPageOff();
+    for (auto& r_pPage : m_apPages) {
+        r_pPage.reset();
+    }
+}
+
+void CPanelCharacterSheet::SelectPageOff()
+{
+    if (m_bControlsBuilt) {
+        CPanelPages::SelectPage(-1);
+    }
+    m_pCurrent = nullptr;
+}
+
+std::unique_ptr<CPanelCharSheetPage> CPanelCharacterSheet::MakePage(int32_t a_nPage) const
+{
+    if (a_nPage == panelcharactersheet_cpp::kCharacterPage) {
+        return std::make_unique<CPanelSheetCharacter>(IsResizable() ? "PNL_CHRSHT_CHAR" : "PNL_CHRSHT_CHAR2");
+    }
+    const char* l_pLayout = IsResizable() ? "PNL_CHRSHT_SKILS" : "PNL_CHRSHT_SKIL2";
+    if (a_nPage == 1) {
+        return std::make_unique<CPanelSheetSkills>(l_pLayout);
+    }
+    if (a_nPage == 2) {
+        return std::make_unique<CPanelSheetFeats>(l_pLayout);
+    }
+    return std::make_unique<CPanelSheetSpells>(l_pLayout);
+}
+
+CPanelSheetCharacter* CPanelCharacterSheet::GetCharacterPage() const
+{
+    return static_cast<CPanelSheetCharacter*>(m_apPages[panelcharactersheet_cpp::kCharacterPage].get());
+}
+
+float CPanelCharacterSheet::PageEdge() const
+{
+    return m_fBarY + (IsResizable() ? panelcharactersheet_cpp::kResizableEdge : 0.0f);
+}
+
 void CPanelCharacterSheet::FillPage(CPanelCharSheetPage& r_page)
 {
     const uint8_t l_nSections = static_cast<uint8_t>(m_nSections & 0xff);
+    ++r_page.m_nFills;
+    r_page.m_nSections = l_nSections;
+    r_page.m_nFillStamp = m_nChangeCounter;
     if (m_pStatsShown != nullptr) {
+        r_page.m_oidShown = 0;
+        r_page.m_pShownStats = m_pStatsShown;
         r_page.ShowStats(m_pStatsShown, l_nSections);
     } else {
+        r_page.m_oidShown = m_oidCreature;
+        r_page.m_pShownStats = nullptr;
         r_page.ShowCreature(m_oidCreature, l_nSections);
     }
-    r_page.m_nFillStamp = m_nChangeCounter;
+}
+
+CPanelCharSheetPage* CPanelCharacterSheet::MakeCurrent(int32_t a_nPage)
+{
+    if (a_nPage < 0 || a_nPage >= GetTabCount()) {
+        return nullptr;
+    }
+    std::unique_ptr<CPanelCharSheetPage>& r_pPage = m_apPages[a_nPage];
+    if (r_pPage == nullptr) {
+        r_pPage = MakePage(a_nPage);
+    }
+    if (a_nPage == panelcharactersheet_cpp::kCharacterPage) {
+        GetCharacterPage()->SetLevelUpList(m_pLevelUpList);
+    }
+    m_pCurrent = r_pPage.get();
+    if (r_pPage->m_nFillStamp != m_nChangeCounter) {
+        FillPage(*r_pPage);
+    }
+    m_pCurrent->m_fBottomEdge = PageEdge();
+    m_pCurrent->SetBottomEdge(PageEdge());
+    return m_pCurrent;
+}
+
+CGuiObject* CPanelCharacterSheet::PageFactory(void* a_pData, int32_t a_nPage)
+{
+    return static_cast<CPanelCharacterSheet*>(a_pData)->MakeCurrent(a_nPage);
 }
 
 bool CPanelCharacterSheet::ShowPage(int32_t a_nPage)
@@ -53,16 +195,122 @@ bool CPanelCharacterSheet::ShowPage(int32_t a_nPage)
     if (a_nPage < 0 || a_nPage >= GetTabCount()) {
         return false;
     }
-    std::unique_ptr<CPanelCharSheetPage>& r_pPage = m_apPages[a_nPage];
-    if (r_pPage == nullptr) {
-        r_pPage = std::make_unique<CPanelBlankSheetPage>();
+    if (m_bControlsBuilt) {
+        // The tab is checked and the page hung; a page shown already is not made again, so its
+        // stamp is checked here as well.
+        CPanelPages::SelectPage(a_nPage);
     }
-    m_pCurrent = r_pPage.get();
-    if (r_pPage->m_nFillStamp != m_nChangeCounter) {
-        FillPage(*r_pPage);
-    }
-    m_pCurrent->SetBottomEdge(m_fBarY + (IsResizable() ? panelcharactersheet_cpp::kResizableEdge : 0.0f));
+    MakeCurrent(a_nPage);
     return true;
+}
+
+void CPanelCharacterSheet::SelectPage(int32_t a_nPage)
+{
+    m_nCurrentPage = a_nPage;
+    if (a_nPage >= 0 && a_nPage < GetTabCount()) {
+        ShowPage(a_nPage);
+    } else if (a_nPage == -1) {
+        SelectPageOff();
+    }
+}
+
+void CPanelCharacterSheet::OnModelLoaded()
+{
+    CPanelPages::OnModelLoaded();
+    if (m_bControlsBuilt) {
+        return;
+    }
+    m_bControlsBuilt = true;
+    namespace pcs = panelcharactersheet_cpp;
+    const bool l_bResizable = IsResizable();
+    m_resizeBar.LoadModel(l_bResizable ? "CTL_CHRSHT_RESIZ" : "CTL_CHRSHT_NOSIZ");
+    m_resizeBar.AttachToNode(this, pcs::kBarNode);
+    m_resizeBar.m_pParent = this;
+    if (l_bResizable) {
+        m_resizeBar.SetTarget(&m_resizeBar);
+        m_resizeBar.SetMoveFilter(this, &CPanelCharacterSheet::OnResizeBarMoved);
+    } else {
+        // Picks on the fixed bar reach nothing, so it is never dragged.
+        m_resizeBar.ClearModelOwner();
+    }
+    m_resizeBarViewport.AttachToPanel(this);
+    m_resizeBarViewport.AddModel(m_resizeBar.GetModel());
+
+    m_titleLabel.AttachBetweenNodes(this, "title0", "title1");
+    m_titleLabel.m_text.SetFont(pcs::kFont);
+    m_titleLabel.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    m_titleLabel.m_text.SetText(m_sTitle);
+
+    for (int32_t i = 0; i < GetTabCount(); ++i) {
+        CGuiSelectButton& r_tab = m_aTabs[i];
+        r_tab.LoadModel(l_bResizable ? pcs::kTabRows[i].m_pResizableModel : pcs::kTabRows[i].m_pFixedModel);
+        r_tab.m_nTooltipStrRef = pcs::kTabRows[i].m_nTooltip;
+        r_tab.m_nValue = i;
+        AddPage(this, &CPanelCharacterSheet::PageFactory, &r_tab);
+    }
+    if (l_bResizable) {
+        m_closeButton.LoadModel("CTL_BTN_X");
+        m_closeButton.AttachToNode(this, "xbutton");
+        m_closeButton.m_pParent = this;
+        m_closeButton.SetClickCallback(this, &CPanelCharacterSheet::OnCloseButton);
+    }
+    // The bar keeps a place given before the layout loaded; else it starts where the layout has it.
+    if (m_bBarPlaced) {
+        pcs::SetNodeY(m_pModel, pcs::kBarNode, m_fBarY);
+    } else {
+        pcs::NodeY(m_pModel, pcs::kBarNode, m_fBarY);
+    }
+    // A page made current before now is hung on its tab.
+    for (int32_t i = 0; i < GetTabCount(); ++i) {
+        if (m_pCurrent != nullptr && m_apPages[i].get() == m_pCurrent) {
+            CPanelPages::SelectPage(i);
+        }
+    }
+}
+
+float CPanelCharacterSheet::GetHeight()
+{
+    float l_fY = m_fBarY;
+    panelcharactersheet_cpp::NodeY(m_pModel, panelcharactersheet_cpp::kBarNode, l_fY);
+    return -l_fY;
+}
+
+void CPanelCharacterSheet::Reposition()
+{
+    if (m_pModel == nullptr) {
+        return;
+    }
+    const Vector l_vAt = m_pModel->GetPosition();
+    m_resizeBarViewport.SetScreenPosition(static_cast<int32_t>(l_vAt.x * 100.0f + 0.5f),
+                                          static_cast<int32_t>(l_vAt.y * 100.0f + 0.5f));
+    // The bar's place is applied again: the clamp and the page's edge follow the HUD as it is now.
+    OnResizeBarDragged(0.0f);
+}
+
+void CPanelCharacterSheet::ShowCharacterSummary(const CharacterListEntry& a_entry)
+{
+    MakeCurrent(panelcharactersheet_cpp::kCharacterPage);
+    GetCharacterPage()->ShowCharacterSummary(a_entry);
+    ShowPage(panelcharactersheet_cpp::kCharacterPage);
+}
+
+void CPanelCharacterSheet::SetLevelUpList(const int32_t* a_pPending)
+{
+    m_pLevelUpList = a_pPending;
+    if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
+        l_pPage->SetLevelUpList(a_pPending);
+    }
+}
+
+void CPanelCharacterSheet::OnResizeBarMoved(Vector* a_pMove, Vector* /*a_pPosition*/)
+{
+    if (a_pMove == nullptr) {
+        return;
+    }
+    // The sheet moves the bar's node itself, only up and down.
+    const float l_fMoveY = a_pMove->y;
+    *a_pMove = Vector{0.0f, 0.0f, 0.0f};
+    OnResizeBarDragged(l_fMoveY);
 }
 
 void CPanelCharacterSheet::SetTitleFor(const CQDCCreatureStats& a_stats)
@@ -77,8 +325,16 @@ void CPanelCharacterSheet::SetTitleFor(const CQDCCreatureStats& a_stats)
 
 void CPanelCharacterSheet::SetObjectId(uint32_t a_oidObject)
 {
-    if (a_oidObject != m_oidCreature) {
+    ShowObject(a_oidObject, true);
+}
+
+void CPanelCharacterSheet::ShowObject(uint32_t a_oidObject, bool a_bNewIcons)
+{
+    if (a_bNewIcons && a_oidObject != m_oidCreature) {
         m_aEffectIcons.clear();
+        if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
+            l_pPage->ClearEffectIcons();
+        }
     }
     ++m_nChangeCounter;
     m_oidCreature = a_oidObject;
@@ -92,6 +348,7 @@ void CPanelCharacterSheet::SetObjectId(uint32_t a_oidObject)
         return;
     }
     SetTitleFor(*l_pCreature->GetStats());
+    m_titleLabel.m_text.SetText(m_sTitle);
 }
 
 void CPanelCharacterSheet::SetCreatureStats(CQDCCreatureStats* a_pStats)
@@ -105,6 +362,7 @@ void CPanelCharacterSheet::SetCreatureStats(CQDCCreatureStats* a_pStats)
     }
     if (a_pStats != nullptr) {
         SetTitleFor(*a_pStats);
+        m_titleLabel.m_text.SetText(m_sTitle);
     }
 }
 
@@ -126,27 +384,42 @@ void CPanelCharacterSheet::SetHeight(int32_t a_nPixels)
 {
     // The fixed sheet has no bar to drag: its height is placed directly.
     const float l_fTarget = -static_cast<float>(a_nPixels) * 0.01f;
+    m_bBarPlaced = true;
     if (!IsResizable()) {
         m_fBarY = l_fTarget;
+        panelcharactersheet_cpp::SetNodeY(m_pModel, panelcharactersheet_cpp::kBarNode, m_fBarY);
         if (m_pCurrent != nullptr) {
-            m_pCurrent->SetBottomEdge(m_fBarY);
+            m_pCurrent->m_fBottomEdge = PageEdge();
+            m_pCurrent->SetBottomEdge(PageEdge());
         }
         return;
     }
     OnResizeBarDragged(l_fTarget - m_fBarY);
 }
 
+// ---- the HUD's clamp ----
 void CPanelCharacterSheet::OnResizeBarDragged(float a_fMoveY)
 {
     // The fixed sheet's bar model is not bound to the bar: a drag never reaches it.
     if (!IsResizable()) {
         return;
     }
-    m_fBarY += a_fMoveY;
+    float l_fBarY = m_fBarY + a_fMoveY;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    if (a_fMoveY <= 0.0f && l_pGui != nullptr && l_pGui->IsBuilt() != 0 && m_pModel != nullptr) {
+        // The bar stops at the lowest place the HUD leaves the sheet (GUI units of the screen).
+        const float l_fLowest = l_pGui->GetPanelLowerBound(this) - m_pModel->GetPosition().y;
+        l_fBarY = std::max(l_fBarY, l_fLowest);
+    }
+    m_fBarY = l_fBarY;
+    panelcharactersheet_cpp::SetNodeY(m_pModel, panelcharactersheet_cpp::kBarNode, m_fBarY);
     if (m_pCurrent != nullptr) {
-        m_pCurrent->SetBottomEdge(m_fBarY + panelcharactersheet_cpp::kResizableEdge);
+        m_pCurrent->m_fBottomEdge = PageEdge();
+        m_pCurrent->SetBottomEdge(PageEdge());
     }
 }
+// ---- end the HUD's clamp ----
 
 // ---- CPanelCharacterPreview ----
 

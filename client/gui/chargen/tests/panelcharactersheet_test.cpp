@@ -28,9 +28,9 @@ protected:
         Stats().m_sFirstName = "Ann";
         Stats().m_sLastName = "Lee";
     }
-    static CPanelBlankSheetPage* Page(CPanelCharacterSheet& r_sheet, int32_t a_nPage)
+    static CPanelCharSheetPage* Page(CPanelCharacterSheet& r_sheet, int32_t a_nPage)
     {
-        return static_cast<CPanelBlankSheetPage*>(r_sheet.GetPage(a_nPage));
+        return r_sheet.GetPage(a_nPage);
     }
 };
 

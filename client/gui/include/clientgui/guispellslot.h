@@ -10,13 +10,19 @@
 //
 // Dragging: a press on a slot that holds a spell starts a drag of its icon through the GUI
 // manager; the drag-begin hook (the memorisation panel's) runs first, the drag-end hook when the
-// drag ends. The slot under the pointer at the release takes the spell (DropOn):
-//   another slot of the same level, unlocked: an unlocked source swaps spells with it, a locked one
-//     (a spell book entry) copies its spell into it; both tell the server, ready flags go to 0;
-//   a slot of another level, the source itself or a locked slot: nothing changes;
+// drag ends, each with the current slot naming the slot that calls it. The slot under the pointer
+// at the release answers the drop (OnDragNotice) with bits the dragged slot then acts on:
+//   an empty slot of the same level, unlocked: it takes the spell and answers 0xC8; the dragged
+//     slot, unless locked (a spell book entry), then empties itself (the server hears the set for
+//     the target, then the clear for the source);
+//   a filled slot of the same level, unlocked: an unlocked source takes the target's spell (a
+//     swap), a locked one copies its spell in; the answer is 0x48, both icons faded to 0.4;
+//   a slot of another level, the source itself or a locked slot: it answers 0x8 and nothing
+//     changes;
 //   no slot at all (anywhere else on the screen or in the world): an unlocked source is emptied
 //     and tells the server; a locked one stays as it is.
-// Escape or a lost capture cancels the drag: nothing changes.
+// Escape or a lost capture cancels the drag: nothing changes. A click (a release on the slot
+// that started no drag) empties an unlocked slot and tells the server, also an empty one.
 //
 // Ownership: the slot owns its icon model and the icon it carries when dragged. A slot that dies
 // while it is dragged stops hearing the drag.
@@ -50,6 +56,10 @@ public:
     void SetHighlight(int a_bOn) override;
     // A press on a filled slot: the press hook, the drag-begin hook, then the drag.
     void OnLeftButtonDown() override;
+    // A release that started no drag of this slot: an unlocked slot is emptied, the server told.
+    void OnLeftButtonUp() override;
+    // The held spell's name, unless the slot is empty or locked.
+    void ShowTooltip() override;
     // A drop on this slot takes the dragged slot's spell (see DropOn).
     int32_t OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit) override;
     // The drag's reports: a drop that no slot took empties an unlocked slot; every end of the drag
@@ -58,6 +68,9 @@ public:
     // The spell of the source lands here; answers whether this slot counted as a slot of the drop
     // (the source then keeps its spell).
     bool DropOn(CGuiSpellSlot* a_pSource);
+    // The drop of a source of this level on this unlocked slot: 0x88 when this slot was empty (the
+    // source is to empty itself), 0x8 for a swap or a copy; the spells land at once.
+    int32_t DropOnBits(CGuiSpellSlot* a_pSource);
 
     // The memorisation panel's hooks: a drag of any slot begins, a drag ends.
     struct DragHooks {
@@ -67,6 +80,10 @@ public:
     static DragHooks& GlobalDragHooks();
     // The slot being dragged, null when none.
     static CGuiSpellSlot* DraggedSlot();
+    // The slot whose hook runs now; null outside the hooks (restored after each call).
+    static CGuiSpellSlot* CurrentSlot();
+    // The answer bits of a drop: taken (0x8) and "the target was empty" (0x80).
+    static constexpr int32_t kDropMoved = 0x88;
 
     // The level the panels highlight for empty slots; -1 for none.
     static int32_t& HighlightedLevel();
@@ -89,6 +106,11 @@ public:
     CGuiCallback<void()> m_pressHook;
 
 private:
+    // Runs a hook with this slot as the current slot; false when the hook deleted the slot.
+    template <class F>
+    bool RunHook(F&& a_hook);
     void PlaySlotState(const char* a_pState);
     void DropIcon();
+    // Whether the object under the pointer is this slot or a part of it.
+    bool IsUnderPointer() const;
 };

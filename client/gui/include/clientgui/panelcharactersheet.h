@@ -1,4 +1,13 @@
 // CPanelCharacterSheet: the character sheet of one creature, with the effect icons shown on it.
+//
+// The sheet is a page switcher: its tabs (three in play, four embedded) show the character,
+// skills, feats and, embedded, spells pages, each made the first time it is shown and refilled
+// only when the shown creature changed since it was last filled (its stamp against the change
+// counter). Its controls (tabs, resize bar in its viewport, close button, title) are built when
+// its layout loads, so that a sheet made before the GUI is up only records what it is told.
+//
+// Ownership: the sheet owns its pages, tabs and controls. A statistics record given by the caller
+// is not owned.
 #pragma once
 
 #include <cstdint>
@@ -7,26 +16,56 @@
 
 #include "clientgui/panel.h"
 #include "clientgui/panelcharsheetpage.h"
+#include "clientfrontend/guiselectbutton.h"
+#include "guitoolkit/guibutton.h"
 #include "guitoolkit/guicallback.h"
+#include "guitoolkit/guidragbutton.h"
+#include "guitoolkit/guilabel.h"
+#include "guitoolkit/guiviewport.h"
+#include "guitoolkit/panelpages.h"
+#include "math3d/vector.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CQDCCreatureStats;
+class CPanelSheetCharacter;
+struct CharacterListEntry;
 
-class CPanelCharacterSheet : public CPanel {
+class CPanelCharacterSheet : public CPanelPages {
 public:
     static constexpr uint32_t kNoObject = 0x7f000000;
+    static constexpr int32_t kTabButtons = 7;
 
     // Mode 1: the sheet of play (character generation makes its own).
-    explicit CPanelCharacterSheet(int32_t a_nMode = 1) : m_nMode(a_nMode)
+    explicit CPanelCharacterSheet(int32_t a_nMode = 1);
+    ~CPanelCharacterSheet() override;
+
+    // Builds the tabs, the bar, the close button and the title on the loaded layout.
+    void OnModelLoaded() override;
+    // The panel's height follows the bar: the depth of "resizebar" below the panel's origin.
+    float GetHeight() override;
+    // The bar's viewport follows the panel; the bar's place is applied again as a drag.
+    void Reposition() override;
+
+    // The HUD's creature: a new one refills every page when next shown.
+    void SetCreature(uint32_t a_oidCreature)
     {
-        SetLayoutName(a_nMode == 1 ? "PNL_CHRSHT" : "PNL_CHRSHT2");
+        if (a_oidCreature != m_oidCreature) {
+            ++m_nChangeCounter;
+        }
+        m_oidCreature = a_oidCreature;
     }
-    void SetCreature(uint32_t a_oidCreature) { m_oidCreature = a_oidCreature; }
     uint32_t GetCreature() const { return m_oidCreature; }
-    void SelectPage(int32_t a_nPage) { m_nCurrentPage = a_nPage; }
-    // The sheet's own level-up control follows the value (0: none).
-    void SetLevelUpValue(int32_t a_nValue) { m_nLevelUpValue = a_nValue; }
+    // Page 0 to the tab count shows that page (-1 takes the shown page off) once the controls are
+    // built; the number is kept as the page the creature updates compare against.
+    void SelectPage(int32_t a_nPage);
+    // The sheet's own level-up control follows the value (0: none): the character page shows its
+    // level-up button while a level-up is pending.
+    void SetLevelUpValue(int32_t a_nValue)
+    {
+        m_nLevelUpValue = a_nValue;
+        SetLevelUpList(a_nValue != 0 ? &m_nLevelUpValue : nullptr);
+    }
     // The sheet asks the server for its creature's pages through this (request code).
     CGuiCallback<void(int32_t)> m_request;
     int32_t m_nMode;
@@ -38,16 +77,13 @@ public:
         CResRef m_cPicture;
     };
 
-    // Rebuilds the sheet for the creature.
-    void ShowCreature(uint32_t a_oidCreature)
-    {
-        m_oidCreature = a_oidCreature;
-        ++m_nRebuilds;
-    }
-    // The effect icon list: an icon goes by its id, comes with its picture.
+    // Rebuilds the sheet for the creature, keeping the effect icons the same update brought.
+    void ShowCreature(uint32_t a_oidCreature) { ShowObject(a_oidCreature, false); }
+    // The effect icon list: an icon goes by its id (every entry of it), comes with its picture.
+    // The character page, once it exists, hears the same.
     void RemoveEffectIcon(uint8_t a_nIcon);
-    void AddEffectIcon(uint8_t a_nIcon, const CResRef& a_cPicture) { m_aEffectIcons.push_back({a_nIcon, a_cPicture}); }
-    void RedrawEffectIcons() { ++m_nEffectIconRedraws; }
+    void AddEffectIcon(uint8_t a_nIcon, const CResRef& a_cPicture);
+    void RedrawEffectIcons();
 
     uint32_t m_oidCreature = kNoObject;
     int32_t m_nRebuilds = 0;
@@ -144,10 +180,27 @@ public:
     void RefreshIfSpellsPage(uint32_t a_oidObject);
     // The bar lies so many pixels below the panel's top; applied as a drag.
     void SetHeight(int32_t a_nPixels);
-    // The bar moves only vertically; the fixed sheet's bar does not move at all.
+    // The bar moves only vertically; moving down it stops at the lowest place the in-game GUI
+    // allows; the fixed sheet's bar does not move at all.
     void OnResizeBarDragged(float a_fMoveY);
     void OnCloseButton() { Close(0); }
     const CTavString& GetTitle() const { return m_sTitle; }
+
+    // The character page shows a character list entry's classes and portrait; page 0 is selected.
+    void ShowCharacterSummary(const CharacterListEntry& a_entry);
+    // The HUD's pending level-ups (null: none); the character page hangs its button for a list.
+    void SetLevelUpList(const int32_t* a_pPending);
+    CPanelSheetCharacter* GetCharacterPage() const;
+    // The bar's drag filter: the requested move and the new position (only y counts).
+    void OnResizeBarMoved(Vector* a_pMove, Vector* a_pPosition);
+    bool AreControlsBuilt() const { return m_bControlsBuilt; }
+
+    CGuiSelectButton m_aTabs[kTabButtons];
+    CGuiDragButton m_resizeBar;
+    CGuiViewport m_resizeBarViewport{"CharSheet_ResizebarViewport"};
+    CGuiButton m_closeButton;
+    CGuiLabel m_titleLabel{1};
+    const int32_t* m_pLevelUpList = nullptr;
 
     std::unique_ptr<CPanelCharSheetPage> m_apPages[kPages];
     CPanelCharSheetPage* m_pCurrent = nullptr;
@@ -160,7 +213,19 @@ public:
 
 private:
     void FillPage(CPanelCharSheetPage& r_page);
+    // SetObjectId's work; a new id empties the effect icons only when asked.
+    void ShowObject(uint32_t a_oidObject, bool a_bNewIcons);
     void SetTitleFor(const CQDCCreatureStats& a_stats);
+    // The show routine of page i: made on first use, made current, filled when its stamp is old.
+    CPanelCharSheetPage* MakeCurrent(int32_t a_nPage);
+    static CGuiObject* PageFactory(void* a_pData, int32_t a_nPage);
+    std::unique_ptr<CPanelCharSheetPage> MakePage(int32_t a_nPage) const;
+    float PageEdge() const;
+    // The shown page comes off its tab; none is current.
+    void SelectPageOff();
+    bool m_bControlsBuilt = false;
+    // SetHeight placed the bar: the layout's place does not replace it.
+    bool m_bBarPlaced = false;
     // ---- end pages, stamps and title ----
 };
 

@@ -24,21 +24,21 @@ public:
     virtual void SetBottomEdge(float a_fHeight) = 0;
 
     uint32_t m_nFillStamp;
-};
-
-// ---- blank pages ----
-// The page the sheet creates until the pages' own contents come: it remembers what it was last
-// filled with and the height it was given.
-class CPanelBlankSheetPage : public CPanelCharSheetPage {
-public:
-    void ShowStats(CQDCCreatureStats* a_pStats, uint8_t a_nFlags) override;
-    void ShowCreature(uint32_t a_nObjectId, uint8_t a_nFlags) override;
-    void SetBottomEdge(float a_fHeight) override { m_fBottomEdge = a_fHeight; }
-
+    // What the sheet last filled the page with and the edge it last gave: the fills so far, the
+    // object id (0 for a statistics record), the record, the sections and the page's lower edge.
     int32_t m_nFills = 0;
     uint32_t m_oidShown = 0x7f000000;
     CQDCCreatureStats* m_pShownStats = nullptr;
     uint8_t m_nSections = 0;
     float m_fBottomEdge = 0.0f;
+};
+
+// ---- blank pages ----
+// A page that shows nothing, for a sheet page that has no contents (the base records its fills).
+class CPanelBlankSheetPage : public CPanelCharSheetPage {
+public:
+    void ShowStats(CQDCCreatureStats* /*a_pStats*/, uint8_t /*a_nFlags*/) override {}
+    void ShowCreature(uint32_t /*a_nObjectId*/, uint8_t /*a_nFlags*/) override {}
+    void SetBottomEdge(float /*a_fHeight*/) override {}
 };
 // ---- end blank pages ----
