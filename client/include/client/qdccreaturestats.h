@@ -350,6 +350,11 @@ public:
     // Searched with the feats wherever the creature is asked whether it has a feat.
     std::vector<uint16_t> m_aBonusFeats;
     std::vector<CQDCFeatUses> m_aFeatUses;
+    // ---- level-up screens ----
+    // Where in the feat list the feats of the level being taken begin (set by the class step before
+    // it grants the level's feats).
+    uint16_t m_nFirstFeatOfLevel = 0;
+    // ---- end level-up screens ----
     CQDCClassSlot m_ClassInfo[kClassSlots];
     CTavString m_sDeity;
     // Row of the portrait table; 0xfffe and 0xffff mean none: the portrait name is used.

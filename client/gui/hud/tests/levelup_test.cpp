@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "clientchargen/panellevelup.h"
+#include "clientchargen/panelchargensteps.h"
 #include "clienthud/qdlevelup.h"
 #include "gamerules/qdclass.h"
 #include "gamerules/qdfeat.h"
@@ -20,6 +22,14 @@ namespace hud_test {
 namespace {
 
 using qdv::test::RecordedMessageReader;
+
+// The screen the level-up shows closes as the chain's last screen does when the level is complete.
+void FinishChain(CQDLevelUp& r_levelUp)
+{
+    auto* l_pStep = dynamic_cast<CPanelCharGenStep*>(r_levelUp.GetCurrentScreen());
+    ASSERT_NE(l_pStep, nullptr);
+    l_pStep->Finish(0x8016);
+}
 
 constexpr uint8_t kFighter = 4;
 constexpr uint8_t kWizard = 10;
@@ -286,19 +296,20 @@ TEST_F(LevelUpTest, ASinglePlayerLevelUpPausesTheGameUntilItEnds)
     ASSERT_NE(l_pCopy, nullptr);
     const uint32_t l_oidCopy = l_pLevelUp->m_oidTemporary;
     EXPECT_NE(l_oidCopy, kPlayer);
-    ASSERT_NE(l_pLevelUp->m_pLevelUpPanel, nullptr);
-    EXPECT_EQ(l_pLevelUp->m_pLevelUpPanel->m_oidCreature, l_oidCopy);
-    EXPECT_EQ(l_pLevelUp->m_pLevelUpPanel->m_nMode, 1);
+    auto* l_pClass = dynamic_cast<CPanelCharGenClass*>(l_pLevelUp->GetCurrentScreen());
+    ASSERT_NE(l_pClass, nullptr) << "the class screen opens first";
+    EXPECT_EQ(l_pClass->m_oidCharacter, l_oidCopy);
+    EXPECT_EQ(l_pClass->m_bLevelUp, 1);
 
     // The GUI's shutdown keeps everything.
     l_pLevelUp->OnPanelClosed(0x80000002u);
     EXPECT_EQ(App().GetLevelUp(), l_pLevelUp);
-    EXPECT_NE(l_pLevelUp->m_pLevelUpPanel, nullptr);
+    EXPECT_EQ(l_pLevelUp->GetCurrentScreen(), l_pClass);
 
-    // The wizard finishes: the hit points are rolled and the summary opens.
+    // The chain finishes: the hit points are rolled and the summary opens.
     l_pCopy->GetStats()->m_ClassInfo[0].m_nLevel = 3;
-    l_pLevelUp->m_pLevelUpPanel->Finish();
-    EXPECT_EQ(l_pLevelUp->m_pLevelUpPanel, nullptr);
+    FinishChain(*l_pLevelUp);
+    EXPECT_EQ(l_pLevelUp->GetCurrentScreen(), nullptr);
     ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
     EXPECT_TRUE(l_pLevelUp->m_pSummary->IsOpen());
     EXPECT_EQ(l_pCopy->GetStats()->m_nMaxHitPoints - m_pCreature->GetStats()->m_nMaxHitPoints, 10);
@@ -306,7 +317,7 @@ TEST_F(LevelUpTest, ASinglePlayerLevelUpPausesTheGameUntilItEnds)
         << l_pLevelUp->m_pSummary->m_sSummary.CStr();
 
     // Leaving the summary ends the level-up: the copy goes and the game goes on.
-    l_pLevelUp->m_pSummary->Cancel();
+    l_pLevelUp->m_pSummary->OnCancel();
     EXPECT_EQ(App().GetLevelUp(), nullptr);
     EXPECT_EQ(App().GetClientCreature(l_oidCopy), nullptr);
     ASSERT_EQ(Sent(6, 25), 2u);
@@ -319,9 +330,9 @@ TEST_F(LevelUpTest, TheSummarysAcceptSendsTheLevelUp)
     ASSERT_EQ(App().StartLevelUp(), 1);
     CQDLevelUp* l_pLevelUp = App().GetLevelUp();
     l_pLevelUp->GetTemporaryCreature()->GetStats()->m_ClassInfo[0].m_nLevel = 3;
-    l_pLevelUp->m_pLevelUpPanel->Finish();
+    FinishChain(*l_pLevelUp);
     ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
-    l_pLevelUp->m_pSummary->Accept();
+    l_pLevelUp->m_pSummary->OnOk();
     ASSERT_EQ(Sent(29, 0), 1u);
     RecordedMessageReader l_reader(m_pMessage->Sent(29, 0)[0]);
     EXPECT_EQ(l_reader.ReadByte(8), kFighter);
@@ -337,7 +348,7 @@ TEST_F(LevelUpTest, AMultiplayerLevelUpDoesNotPauseAndShowsNoGain)
     CQDLevelUp* l_pLevelUp = App().GetLevelUp();
     EXPECT_EQ(l_pLevelUp->m_bPausedByLevelUp, 0);
     l_pLevelUp->GetTemporaryCreature()->GetStats()->m_ClassInfo[0].m_nLevel = 3;
-    l_pLevelUp->m_pLevelUpPanel->Finish();
+    FinishChain(*l_pLevelUp);
     ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
     EXPECT_NE(std::string(l_pLevelUp->m_pSummary->m_sSummary.CStr()).find("Hit Points : ?"), std::string::npos);
     App().EndLevelUp();
