@@ -237,6 +237,10 @@ bool CQDLevelUp::Start()
         return false;
     }
     CopyStatistics(*l_pPlayer->GetStats(), *l_pCreature->GetStats());
+    // The classes the server allows for this level, by class id, as the class screen reads them.
+    const std::vector<int32_t>& r_allowed = l_pPlayer->GetStats()->m_aLevelUpFlags;
+    l_pCreature->GetStats()->SetClassAllowances(static_cast<uint8_t>(std::min<size_t>(r_allowed.size(), 255)),
+                                               r_allowed.empty() ? nullptr : r_allowed.data());
 
     // 3. What the level-up must not run beside.
     if (CQDGuiInGame* l_pGui = l_pApp->GetGuiInGame()) {

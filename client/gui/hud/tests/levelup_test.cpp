@@ -7,6 +7,8 @@
 #include <string>
 
 #include "clientchargen/panellevelup.h"
+#include "clientchargen/panelchargenfeats.h"
+#include "clientchargen/panelchargenskills.h"
 #include "clientchargen/panelchargensteps.h"
 #include "clienthud/qdlevelup.h"
 #include "gamerules/qdclass.h"
@@ -387,6 +389,59 @@ TEST_F(LevelUpTest, WithoutAPlayerCreatureNothingStarts)
     EXPECT_EQ(App().GetLevelUp(), nullptr);
     // The pause the level-up began with ended with it.
     ASSERT_EQ(Sent(6, 25), 2u);
+}
+
+}  // namespace
+}  // namespace hud_test
+
+namespace hud_test {
+namespace {
+
+// The whole chain on the real screens: class, skills, feats, then the summary that sends.
+TEST_F(LevelUpTest, TheChainRunsOnTheRealScreensAndItsRecordFollowsThem)
+{
+    m_pRules->m_lstClasses[kFighter].m_bIsPlayerClass = 1;
+    MakeCharacter(*m_pCreature->GetStats(), kFighter, 2);
+    // The server allows the fighter only.
+    m_pCreature->GetStats()->ResetLevelUpFlags(kWizard + 1);
+    m_pCreature->GetStats()->SetLevelUpFlag(kFighter, 1);
+    ASSERT_EQ(App().StartLevelUp(), 1);
+    CQDLevelUp* l_pLevelUp = App().GetLevelUp();
+    auto* l_pClass = dynamic_cast<CPanelCharGenClass*>(l_pLevelUp->GetCurrentScreen());
+    ASSERT_NE(l_pClass, nullptr);
+    ASSERT_EQ(l_pClass->m_list.GetSelection(), l_pClass->FindEntry(kFighter)) << "the server's allowance reached it";
+    EXPECT_FALSE(l_pClass->m_entries[static_cast<size_t>(l_pClass->FindEntry(kWizard))].m_bSelectable);
+    l_pClass->OnOk();
+
+    auto* l_pSkills = dynamic_cast<CPanelCharGenSkills*>(l_pLevelUp->GetCurrentScreen());
+    ASSERT_NE(l_pSkills, nullptr) << "total level 3: the skills come next";
+    EXPECT_EQ(l_pLevelUp->GetTemporaryCreature()->GetStats()->GetClassLevel(0), 3);
+    l_pSkills->OnOk();
+    auto* l_pFeats = dynamic_cast<CPanelCharGenFeats*>(l_pLevelUp->GetCurrentScreen());
+    ASSERT_NE(l_pFeats, nullptr) << "a general feat at total level 3";
+    EXPECT_EQ(l_pLevelUp->m_pSummary, nullptr);
+    l_pFeats->OnOk();
+
+    EXPECT_EQ(l_pLevelUp->GetCurrentScreen(), nullptr);
+    ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
+    EXPECT_TRUE(l_pLevelUp->m_pSummary->IsOpen());
+    l_pLevelUp->m_pSummary->OnOk();
+    l_pLevelUp->m_pSummary->OnOk();
+    ASSERT_EQ(Sent(29, 0), 1u);
+    EXPECT_EQ(RecordedMessageReader(m_pMessage->Sent(29, 0)[0]).ReadByte(8), kFighter);
+}
+
+TEST_F(LevelUpTest, EndingTheLevelUpDeletesTheScreenStillOpenWithoutHearingFromIt)
+{
+    m_pRules->m_lstClasses[kFighter].m_bIsPlayerClass = 1;
+    MakeCharacter(*m_pCreature->GetStats(), kFighter, 2);
+    ASSERT_EQ(App().StartLevelUp(), 1);
+    CPanel* l_pScreen = App().GetLevelUp()->GetCurrentScreen();
+    ASSERT_NE(l_pScreen, nullptr);
+    SafePointer<CGuiObjectLife> l_life(&l_pScreen->m_life);
+    App().EndLevelUp();
+    EXPECT_EQ(l_life.Get(), nullptr);
+    EXPECT_EQ(App().GetLevelUp(), nullptr);
 }
 
 }  // namespace
