@@ -11,6 +11,9 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientchargen/panelchargenskills.h"
 #include "clientchargen/panellevelup.h"
+#include "gamerules/qdclass.h"
+#include "gamerules/qdrules.h"
+#include "guitoolkit/guiicon.h"
 #include "levelup_fixture.h"
 #include "testsupport/recordingmessage.h"
 
@@ -93,6 +96,35 @@ INSTANTIATE_TEST_SUITE_P(Levels, ClassHandOver,
                          ::testing::Values(HandOverCase{"ToSeven", 6, false}, HandOverCase{"ToEight", 7, true},
                                            HandOverCase{"ToNine", 8, false}),
                          [](const ::testing::TestParamInfo<HandOverCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(LevelUpTest, TheClassListShowsIconsAndScrollsToASelectionFromTheSixthEntryOn)
+{
+    MakeClass(10, 3);
+    Stats().SetClassAllowances(12, nullptr);
+    Stats().SetClassAllowance(10, 1);
+    auto& r_class = OpenStep(new CPanelCharGenClass(m_oid, 1));
+    const int32_t l_nWizard = r_class.FindEntry(10);
+    ASSERT_GE(l_nWizard, 5);
+    EXPECT_EQ(r_class.m_list.GetSelection(), l_nWizard);
+    EXPECT_EQ(r_class.m_list.m_nPendingScroll, 44 * l_nWizard - 176);
+    EXPECT_EQ(r_class.m_list.GetItemCount(), static_cast<int32_t>(r_class.m_entries.size()));
+    for (const CPanelCharGenClass::Entry& r_entry : r_class.m_entries) {
+        ASSERT_NE(r_entry.m_pButton->m_pIcon, nullptr) << int(r_entry.m_nClass);
+        EXPECT_TRUE(r_entry.m_pButton->m_pIcon->GetIconResRef() == CResRef(g_pRules->m_lstClasses[r_entry.m_nClass].m_sIcon))
+            << int(r_entry.m_nClass);
+    }
+}
+
+TEST_F(LevelUpTest, AFighterSelectedBeforeTheSixthEntryDoesNotScroll)
+{
+    LevelUpFrom(2);
+    auto* l_pSkills = TopAs<CPanelCharGenSkills>();
+    ASSERT_NE(l_pSkills, nullptr);
+    l_pSkills->OnEscape();
+    MakeClass(kFighter, 2);
+    auto& r_class = OpenStep(new CPanelCharGenClass(m_oid, 1));
+    EXPECT_EQ(r_class.m_list.m_nPendingScroll, -1);
+}
 
 TEST_F(LevelUpTest, TheClassStepRecordsWhereTheLevelsFeatsBegin)
 {

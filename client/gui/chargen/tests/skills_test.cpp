@@ -304,5 +304,44 @@ TEST_F(SkillScreenTest, WithTheCharacterGoneUpDownAndRecommendDoNothing)
     EXPECT_TRUE(r_screen.m_anStartRanks.empty());
 }
 
+// ---- The package configured by hand ----
+
+TEST_F(SkillScreenTest, ThePackagesByHandResultOpensTheSkillsAndTheChainReportsToTheMainScreen)
+{
+    Main().OnStepDone(CPanelCharGenMain::kResultConfigurePackage);
+    auto* l_pSkills = TopAs<CPanelCharGenSkills>();
+    ASSERT_NE(l_pSkills, nullptr);
+    EXPECT_EQ(l_pSkills->m_bLevelUp, 0);
+    EXPECT_EQ(l_pSkills->m_pOwner, m_pMain);
+    l_pSkills->OnOk();
+    auto* l_pFeats = TopAs<CPanelCharGenFeats>();
+    ASSERT_NE(l_pFeats, nullptr);
+    EXPECT_EQ(l_pFeats->m_pOwner, m_pMain);
+    l_pFeats->m_nRemaining = 0;
+    l_pFeats->OnOk();
+    EXPECT_EQ(TopPanel(), m_pMain);
+    EXPECT_EQ(Main().m_packagesButton.IsDone(), 1) << "the fighter's chain ends with the feats' 0x800e";
+    EXPECT_EQ(Main().m_customizeButton.IsEnabled(), 1);
+}
+
+TEST_F(SkillScreenTest, AChainScreenStillOpenGoesWithTheMainScreen)
+{
+    Main().OnStepDone(CPanelCharGenMain::kResultConfigurePackage);
+    TopAs<CPanelCharGenSkills>()->OnOk();
+    auto* l_pFeats = TopAs<CPanelCharGenFeats>();
+    ASSERT_NE(l_pFeats, nullptr);
+    SafePointer<CGuiObjectLife> l_life(&l_pFeats->m_life);
+    delete m_pMain;
+    m_pMain = nullptr;
+    EXPECT_EQ(l_life.Get(), nullptr);
+}
+
+TEST_F(SkillScreenTest, WithTheCharacterGoneTheByHandResultOpensNothing)
+{
+    Main().DeleteCharacter();
+    Main().OnStepDone(CPanelCharGenMain::kResultConfigurePackage);
+    EXPECT_EQ(TopPanel(), m_pMain);
+}
+
 }  // namespace
 }  // namespace chargen_test
