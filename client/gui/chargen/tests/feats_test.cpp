@@ -250,6 +250,25 @@ TEST_F(FeatScreenTest, AMasterFeatBeyondTheMasterTableListsTheFeatByItself)
     EXPECT_EQ(Find(r_screen.m_available, 50 | CCharGenFeatEntry::kMasterFlag), -1);
 }
 
+class HostileFeatTables : public FeatScreenTest {
+protected:
+    void WriteOverrides() override
+    {
+        FeatScreenTest::WriteOverrides();
+        WriteTable("qd_pkfeat_fig",
+                   "2DA V2.0\n\n   Label  FeatIndex\n0  A  -5\n1  B  65535\n2  C  4000\n3  D  2\n4  E  5\n");
+    }
+};
+
+TEST_F(HostileFeatTables, RecommendPassesOverFeatsTheRulesDoNotHold)
+{
+    Stats().m_nStartingPackage = 0;
+    CPanelCharGenFeats& r_screen = Open(2, 0);
+    r_screen.OnRecommend();
+    EXPECT_EQ(r_screen.m_aChosen, (std::vector<uint16_t>{kPowerAttack}));
+    EXPECT_EQ(Values(r_screen.m_known), (std::vector<int32_t>{kPowerAttack}));
+}
+
 struct FeatOkCase {
     const char* m_pName;
     int32_t m_bLevelUp;

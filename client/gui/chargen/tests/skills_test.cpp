@@ -304,6 +304,55 @@ TEST_F(SkillScreenTest, WithTheCharacterGoneUpDownAndRecommendDoNothing)
     EXPECT_TRUE(r_screen.m_anStartRanks.empty());
 }
 
+// ---- Tables from outside ----
+
+// The demo's skills with rows up to 20, the first skill of the first expansion.
+class ExpansionSkillTest : public SkillScreenTest {
+protected:
+    void WriteOverrides() override
+    {
+        std::string l_sText =
+            "2DA V2.0\n\n   Label  Name  Description  Icon  Untrained  KeyAbility  ArmorCheckPenalty  AllClassesCanUse  "
+            "Category  MaxCR  HostileSkill\n";
+        for (int i = 0; i <= 20; ++i) {
+            l_sText += std::to_string(i) + "  Skill" + std::to_string(i) + "  " + std::to_string(200 + i) +
+                       "  1  ****  1  DEX  0  1  1  1  0\n";
+        }
+        WriteTable("skills", l_sText);
+        // Out-of-range ids before one the rules hold.
+        WriteTable("qd_pkskill_fig", "2DA V2.0\n\n   Label  SkillIndex\n0  A  -1\n1  B  70000\n2  C  300\n3  D  21\n4  E  3\n");
+    }
+};
+
+TEST_F(ExpansionSkillTest, ASkillOfAnExpansionThatIsNotInstalledIsGreyAndItsHelpSaysWhy)
+{
+    ASSERT_FALSE(chargen::HasExpansion(1));
+    CPanelCharGenSkills& r_screen = Open(0);
+    ASSERT_EQ(r_screen.m_list.GetItemCount(), 21);
+    CCharGenSkillEntry* l_pEntry = r_screen.FindEntry(20);
+    ASSERT_NE(l_pEntry, nullptr);
+    EXPECT_FALSE(l_pEntry->m_bEnabled);
+    EXPECT_TRUE(r_screen.FindEntry(19)->m_bEnabled);
+    for (int32_t i = 0; i < r_screen.m_list.GetItemCount(); ++i) {
+        if (r_screen.m_list.GetItem(i) == l_pEntry) {
+            r_screen.ShowSkillHelp(i);
+        }
+    }
+    EXPECT_EQ(std::string(r_screen.m_help.GetBodyText().CStr()),
+              std::string(chargen::TalkText(83293).CStr()) + "\n\nYour class cannot learn this skill.");
+    Stats().m_nSkillPoints = 4;
+    Press(r_screen, 20, true);
+    EXPECT_EQ(Stats().GetSkillRank(20), 0);
+}
+
+TEST_F(ExpansionSkillTest, RecommendPassesOverPreferenceRowsTheRulesDoNotHold)
+{
+    Stats().m_nStartingPackage = 0;
+    CPanelCharGenSkills& r_screen = Open(0);
+    r_screen.OnRecommend();
+    EXPECT_EQ(Stats().GetSkillRank(kDiscipline), 4);
+}
+
 // ---- The package configured by hand ----
 
 TEST_F(SkillScreenTest, ThePackagesByHandResultOpensTheSkillsAndTheChainReportsToTheMainScreen)
