@@ -433,6 +433,8 @@ void CPanelCharGenClass::Fill()
 
 void CPanelCharGenClass::Refresh()
 {
+    // The list fits its viewport and scroll bar as the screen opens.
+    m_list.Refresh();
     CQDCCreatureStatsFull* l_pStats = GetStats();
     if (m_bLevelUp != 0) {
         if (l_pStats != nullptr) {

@@ -73,6 +73,12 @@ public:
     ~CPanelCharGenFeats() override;
 
     void OnModelLoaded() override;
+    // The lists fit their viewports and scroll bars as the screen opens.
+    void Refresh() override
+    {
+        m_available.Refresh();
+        m_known.Refresh();
+    }
     int OnEscape() override
     {
         OnCancel();

@@ -111,6 +111,8 @@ public:
     CPanelCharGenSkills(uint32_t a_oidCharacter, int32_t a_bLevelUp);
 
     void OnModelLoaded() override;
+    // The list fits its viewport and scroll bar as the screen opens.
+    void Refresh() override { m_list.Refresh(); }
     int OnEscape() override
     {
         OnCancel();
