@@ -401,6 +401,7 @@ namespace {
 TEST_F(LevelUpTest, TheChainRunsOnTheRealScreensAndItsRecordFollowsThem)
 {
     m_pRules->m_lstClasses[kFighter].m_bIsPlayerClass = 1;
+    m_pRules->m_lstClasses[kWizard].m_bIsPlayerClass = 1;
     MakeCharacter(*m_pCreature->GetStats(), kFighter, 2);
     // The server allows the fighter only.
     m_pCreature->GetStats()->ResetLevelUpFlags(kWizard + 1);
@@ -410,7 +411,9 @@ TEST_F(LevelUpTest, TheChainRunsOnTheRealScreensAndItsRecordFollowsThem)
     auto* l_pClass = dynamic_cast<CPanelCharGenClass*>(l_pLevelUp->GetCurrentScreen());
     ASSERT_NE(l_pClass, nullptr);
     ASSERT_EQ(l_pClass->m_list.GetSelection(), l_pClass->FindEntry(kFighter)) << "the server's allowance reached it";
-    EXPECT_FALSE(l_pClass->m_entries[static_cast<size_t>(l_pClass->FindEntry(kWizard))].m_bSelectable);
+    const int32_t l_nWizard = l_pClass->FindEntry(kWizard);
+    ASSERT_GE(l_nWizard, 0);
+    EXPECT_FALSE(l_pClass->m_entries[static_cast<size_t>(l_nWizard)].m_bSelectable);
     l_pClass->OnOk();
 
     auto* l_pSkills = dynamic_cast<CPanelCharGenSkills*>(l_pLevelUp->GetCurrentScreen());
