@@ -237,6 +237,14 @@ bool CQDLevelUp::Start()
         return false;
     }
     CopyStatistics(*l_pPlayer->GetStats(), *l_pCreature->GetStats());
+    // The request is the difference from the statistics as the level-up found them, made the way
+    // the copy is made: what the server says of the creature meanwhile, and values the copy derives
+    // afresh (its maximum hit points above all), are no part of it. The epic feat the copy gains is.
+    m_pBefore = std::make_unique<CQDCCreatureStats>();
+    CopyStatistics(*l_pPlayer->GetStats(), *m_pBefore);
+    if (!l_pPlayer->GetStats()->HasFeat(kEpicCharacterFeat, true)) {
+        CQDCCreatureStats::RemoveFeat(m_pBefore->m_aFeats, kEpicCharacterFeat);
+    }
     // The classes the server allows for this level, by class id, as the class screen reads them.
     const std::vector<int32_t>& r_allowed = l_pPlayer->GetStats()->m_aLevelUpFlags;
     l_pCreature->GetStats()->SetClassAllowances(static_cast<uint8_t>(std::min<size_t>(r_allowed.size(), 255)),
@@ -273,16 +281,13 @@ void CQDLevelUp::OnPanelClosed(uint32_t a_nResult)
         return;
     }
     CQDClientApp* l_pApp = App();
-    CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
     CQDCCreature* l_pCreature = GetTemporaryCreature();
-    if (l_pPlayer == nullptr || l_pPlayer->GetStats() == nullptr || l_pCreature == nullptr ||
-        l_pCreature->GetStats() == nullptr) {
+    if (l_pApp == nullptr || m_pBefore == nullptr || l_pCreature == nullptr || l_pCreature->GetStats() == nullptr) {
         return;
     }
     const bool l_bFullHitDie = l_pApp->GetLevelUpWord(0) != 0;
-    const std::string l_sSummary =
-        BuildSummary(*l_pCreature->GetStats(), *l_pPlayer->GetStats(), IsMultiplayer(), l_bFullHitDie);
-    m_pSummary = std::make_unique<CPanelLevelUpSummary>(CTavString(l_sSummary.c_str()), l_pPlayer->GetStats(),
+    const std::string l_sSummary = BuildSummary(*l_pCreature->GetStats(), *m_pBefore, IsMultiplayer(), l_bFullHitDie);
+    m_pSummary = std::make_unique<CPanelLevelUpSummary>(CTavString(l_sSummary.c_str()), m_pBefore.get(),
                                                          l_pCreature->GetStats());
     m_pSummary->SetDoneCallback(this, &CQDLevelUp::OnPanelClosed);
     m_pSummary->OpenOnTop();

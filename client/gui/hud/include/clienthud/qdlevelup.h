@@ -15,7 +15,7 @@
 //              still open deleted
 //
 // Ownership: the object owns the temporary creature (through the game-object array, removed on
-// every end) and the summary; the screens of the chain delete themselves as they close, and the
+// every end), the statistics it began with and the summary; the screens of the chain delete themselves as they close, and the
 // one still open when the level-up ends is deleted with it.
 #pragma once
 
@@ -77,6 +77,8 @@ public:
     CPanel* GetCurrentScreen() const { return m_currentLife.Get() != nullptr ? m_pCurrentScreen : nullptr; }
 
     std::unique_ptr<CPanelLevelUpSummary> m_pSummary;
+    // The player's statistics as the level-up began: the summary and the request compare with it.
+    std::unique_ptr<CQDCCreatureStats> m_pBefore;
     int32_t m_bPausedByLevelUp = 0;
 
 private:
