@@ -449,3 +449,30 @@ TEST_F(LevelUpTest, EndingTheLevelUpDeletesTheScreenStillOpenWithoutHearingFromI
 
 }  // namespace
 }  // namespace hud_test
+
+namespace hud_test {
+namespace {
+
+TEST_F(LevelUpTest, WhatTheServerSaysOfThePlayerMeanwhileIsNoPartOfTheRequest)
+{
+    MakeCharacter(*m_pCreature->GetStats(), kFighter, 2);
+    ASSERT_EQ(App().StartLevelUp(), 1);
+    CQDLevelUp* l_pLevelUp = App().GetLevelUp();
+    // An update of the player's creature arrives while the screens are open.
+    m_pCreature->GetStats()->m_nMaxHitPoints = 2;
+    m_pCreature->GetStats()->m_aFeats.push_back(kCleave);
+    l_pLevelUp->GetTemporaryCreature()->GetStats()->m_ClassInfo[0].m_nLevel = 3;
+    l_pLevelUp->GetTemporaryCreature()->GetStats()->m_aFeats.push_back(kCleave);
+    FinishChain(*l_pLevelUp);
+    ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
+    l_pLevelUp->m_pSummary->OnOk();
+    ASSERT_EQ(Sent(29, 0), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(29, 0)[0]);
+    EXPECT_EQ(l_reader.ReadByte(8), kFighter);
+    EXPECT_EQ(l_reader.ReadByte(8), 10) << "the hit points gained are the roll";
+    EXPECT_NE(std::string(l_pLevelUp->m_pSummary->m_sSummary.CStr()).find("Cleave"), std::string::npos)
+        << "the feat the level took is new against the statistics the level-up began with";
+}
+
+}  // namespace
+}  // namespace hud_test
