@@ -220,6 +220,15 @@ TEST_F(LevelUpTest, AbilityOkOpensTheSkillsWithItsOwnCallbackAndClosesWithItsCod
     EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{0x8003, 2}));
 }
 
+TEST_F(LevelUpTest, EscapeOnTheAbilityScreenClosesWithTwoAndKeepsTheScores)
+{
+    const uint8_t l_nBefore = Base(CQDCCreatureStats::kWisdom);
+    CPanelLevelUpAbilities& r_screen = OpenAbilities();
+    EXPECT_EQ(r_screen.OnEscape(), 1);
+    EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(Base(CQDCCreatureStats::kWisdom), l_nBefore);
+}
+
 TEST_F(LevelUpTest, TheAbilityScreenOfACreatureThatIsGoneClosesWithZero)
 {
     Main().DeleteCharacter();
