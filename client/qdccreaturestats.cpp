@@ -115,17 +115,4 @@ bool CQDCCreatureStatsFull::AddStartingEquipment(const CResRef& a_cItem)
     return true;
 }
 
-void CQDCCreatureStatsFull::ClearPackageChoices()
-{
-    m_nSkillPoints = 0;
-    ClearSkills();
-    ClearFeats();
-    ClearKnownSpells();
-    ClearMemorizedSpells();
-    for (CQDCClassSlot& r_slot : m_ClassInfo) {
-        r_slot.m_nSchool = QD_CLASS_NONE;
-        r_slot.m_nDomain1 = QD_CLASS_NONE;
-        r_slot.m_nDomain2 = QD_CLASS_NONE;
-    }
-}
 // ---- end character generation ----

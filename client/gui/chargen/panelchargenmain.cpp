@@ -6,6 +6,7 @@
 #include "clientchargen/panelchargenappearance.h"
 #include "clientchargen/panelchargeninfo.h"
 #include "clientchargen/panelchargenpackage.h"
+#include "clientchargen/panelchargenskills.h"
 #include "clientchargen/panelchargensteps.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientgui/panelcharactersheet.h"
@@ -403,6 +404,12 @@ void CPanelCharGenMain::OnStepDone(uint32_t a_nResult)
         l_finish(m_packagesButton);
         AdvanceTo(m_customizeButton);
         return;
+    // ---- the package configured by hand ----
+    case kResultConfigurePackage:
+        Refresh();
+        OnConfigurePackage();
+        return;
+    // ---- end the package configured by hand ----
     case kResultPackageCancelled:
         Refresh();
         m_packagesButton.SetDone(0);
@@ -570,6 +577,17 @@ void CPanelCharGenMain::OnPackages()
 {
     OpenStep(new CPanelCharGenPackage(m_oidCreature));
 }
+
+// ---- the package configured by hand ----
+void CPanelCharGenMain::OnConfigurePackage()
+{
+    // Nothing to configure for a character that is gone: a closing chain screen reports 0 then.
+    if (GetCharacter() == nullptr) {
+        return;
+    }
+    OpenStep(new CPanelCharGenSkills(m_oidCreature, 0));
+}
+// ---- end the package configured by hand ----
 
 void CPanelCharGenMain::OnCustomize()
 {

@@ -1,7 +1,11 @@
 #include "clientchargen/panelchargensteps.h"
 
+#include <algorithm>
+
 #include "clientapp/qdclientapp.h"
 #include "clientchargen/panelchargenmain.h"
+#include "clientchargen/panelchargenskills.h"
+#include "clientchargen/panellevelup.h"
 #include "clienthud/portraits.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdclass.h"
@@ -341,13 +345,8 @@ CPanelCharGenClass::CPanelCharGenClass(uint32_t a_oidCharacter, int32_t a_bLevel
 {
 }
 
-CPanelCharGenClass::~CPanelCharGenClass()
-{
-    // Entries hang one on the other: the last goes first.
-    while (!m_entries.empty()) {
-        m_entries.pop_back();
-    }
-}
+// The list deletes its entries.
+CPanelCharGenClass::~CPanelCharGenClass() = default;
 
 int32_t CPanelCharGenClass::ClassExpansion(uint8_t a_nClass)
 {
@@ -394,17 +393,17 @@ void CPanelCharGenClass::OnModelLoaded()
     }
     m_recommendButton.BindByTag(this, "RecommendButton");
     m_recommendButton.SetClickCallback(this, &CPanelCharGenClass::OnRecommend);
-    m_listBox.BindByTag(this, "ClassListBox");
+    m_list.BindByTag(this, "ClassListBox");
     if (m_bLevelUp != 0) {
         m_okButton.SetStepEnabled(0);
     }
-    m_group.SetSelectionCallback(this, &CPanelCharGenClass::OnClassSelected);
+    m_list.m_tabs.SetSelectionCallback(this, &CPanelCharGenClass::OnClassSelected);
     Fill();
 }
 
 void CPanelCharGenClass::Fill()
 {
-    if (g_pRules == nullptr) {
+    if (g_pRules == nullptr || g_pRules->m_lstClasses == nullptr) {
         return;
     }
     for (int32_t l_nClass = 0; l_nClass < g_pRules->m_nNumClasses; ++l_nClass) {
@@ -412,41 +411,49 @@ void CPanelCharGenClass::Fill()
         if (r_class.m_bIsPlayerClass == 0) {
             continue;
         }
-        Entry l_entry{std::make_unique<CGuiTextSelectButton>(), static_cast<uint8_t>(l_nClass), false};
-        l_entry.m_bSelectable = IsSelectable(l_entry.m_nClass);
-        CGuiTextSelectButton& r_button = *l_entry.m_pButton;
-        r_button.LoadModel("CTL_CG_BTN_CLASS");
-        r_button.m_text.GetString()->SetHorizontalAlignment(0.0f);
-        r_button.m_text.SetText(panelchargensteps_cpp::Text(r_class.m_nName));
-        chargen::ColourCaption(r_button.m_text, l_entry.m_bSelectable);
-        r_button.m_nValue = l_nClass;
-        if (m_entries.empty()) {
-            r_button.AttachToNode(&m_listBox, "root");
-        } else {
-            r_button.AttachToNode(m_entries.back().m_pButton.get(), "next");
+        auto* l_pButton = new CCharGenClassEntry();
+        Entry l_entry{l_pButton, static_cast<uint8_t>(l_nClass), IsSelectable(static_cast<uint8_t>(l_nClass))};
+        l_pButton->LoadModel("CTL_CG_BTN_CLASS");
+        l_pButton->m_pParent = &m_list;
+        l_pButton->m_text.GetString()->SetHorizontalAlignment(0.0f);
+        l_pButton->m_text.SetText(panelchargensteps_cpp::Text(r_class.m_nName));
+        chargen::ColourCaption(l_pButton->m_text, l_entry.m_bSelectable);
+        l_pButton->m_nValue = l_nClass;
+        if (!r_class.m_sIcon.IsEmpty()) {
+            l_pButton->m_pIcon = std::make_unique<CGuiIcon>(CResRef(r_class.m_sIcon));
+            Gob* l_pLarge = l_pButton->m_pIcon->GetLargeModel();
+            if (l_pLarge != nullptr && l_pButton->GetModel() != nullptr) {
+                AttachGuiModel(l_pLarge, l_pButton->GetModel(), "icon");
+            }
         }
-        r_button.m_pParent = this;
-        m_group.Add(&r_button);
-        m_entries.push_back(std::move(l_entry));
+        m_list.AddItem(l_pButton, l_nClass);
+        m_entries.push_back(l_entry);
     }
 }
 
 void CPanelCharGenClass::Refresh()
 {
+    // The list fits its viewport and scroll bar as the screen opens.
+    m_list.Refresh();
     CQDCCreatureStatsFull* l_pStats = GetStats();
     if (m_bLevelUp != 0) {
         if (l_pStats != nullptr) {
             const int32_t l_nFirst = FindEntry(l_pStats->GetClass(0));
             if (l_nFirst >= 0 && m_entries[static_cast<size_t>(l_nFirst)].m_bSelectable) {
-                m_group.Select(l_nFirst);
+                m_list.m_tabs.Select(l_nFirst);
                 m_okButton.SetStepEnabled(1);
             }
             OnRecommend();
+            const int32_t l_nSelected = m_list.GetSelection();
+            if (l_nSelected >= 5) {
+                m_list.m_nPendingScroll = kEntryHeight * l_nSelected - 4 * kEntryHeight;
+                m_list.StartUpdates();
+            }
         }
         return;
     }
     if (!m_entries.empty()) {
-        m_group.Select(0);
+        m_list.m_tabs.Select(0);
         OnClassSelected(0);
     }
 }
@@ -514,7 +521,7 @@ void CPanelCharGenClass::OnRecommend()
     if (l_nSuggested < 0) {
         return;
     }
-    m_group.Select(l_nSuggested);
+    m_list.m_tabs.Select(l_nSuggested);
     OnClassSelected(l_nSuggested);
 }
 
@@ -590,7 +597,7 @@ void CPanelCharGenClass::ApplyDefaultAlignment(CQDCCreatureStats& r_stats, uint8
 void CPanelCharGenClass::OnOk()
 {
     CQDCCreatureStatsFull* l_pStats = GetStats();
-    const int32_t l_nIndex = m_group.m_nSelected;
+    const int32_t l_nIndex = m_list.GetSelection();
     if (l_pStats == nullptr) {
         // The character is gone: the screen only goes.
         delete this;
@@ -632,6 +639,20 @@ void CPanelCharGenClass::OnOk()
         return;
     }
     m_nFeatsBefore = static_cast<int32_t>(l_pStats->m_aFeats.size());
+    l_pStats->m_nFirstFeatOfLevel = static_cast<uint16_t>(std::min<size_t>(l_pStats->m_aFeats.size(), 0xffff));
     l_pStats->GrantAutomaticFeats();
+    // The next screen takes this screen's owner and callback; this screen goes as it closes.
+    const chargen::Handing l_handing = chargen::TakeHanding(*this);
+    const uint32_t l_oid = m_oidCharacter;
+    const bool l_bAbilities = OpensAbilityScreen(l_pStats->GetTotalLevel());
     Finish(kResultClass);
+    if (!l_bAbilities) {
+        chargen::HandOver(l_handing, new CPanelCharGenSkills(l_oid, 1));
+        return;
+    }
+    auto* l_pAbilities = new CPanelLevelUpAbilities(l_oid);
+    l_pAbilities->m_pOwner = l_handing.m_pOwner;
+    l_pAbilities->m_done = l_handing.m_done;
+    l_pAbilities->Open();
+    chargen::TellLevelUp(l_pAbilities);
 }

@@ -9,6 +9,9 @@
 #include "client/qdccreaturestats.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientchargen/panelchargenskills.h"
+#include "clientchargen/panelchargensteps.h"
+#include "clientchargen/panellevelup.h"
 #include "clienthud/portraits.h"
 #include "clienthud/qdguiingame.h"
 #include "clientprotocol/qdcmessage.h"
@@ -146,30 +149,6 @@ bool IsMultiplayer()
 
 }  // namespace qdlevelup_cpp
 
-// ---- The least level-up panels ----
-
-CPanelLevelUpClass::CPanelLevelUpClass(uint32_t a_oidCreature, int32_t a_nMode)
-    : m_oidCreature(a_oidCreature), m_nMode(a_nMode)
-{
-    SetLayoutName("CG_CLASS");
-}
-
-CPanelLevelUpSummary::CPanelLevelUpSummary(const CQDCCreatureStats* a_pPlayerStats,
-                                           const CQDCCreatureStats* a_pNewStats, const CTavString& a_sSummary)
-    : m_pPlayerStats(a_pPlayerStats), m_pNewStats(a_pNewStats), m_sSummary(a_sSummary)
-{
-    SetLayoutName("CG_LVLUP_SUMMARY");
-}
-
-void CPanelLevelUpSummary::Accept()
-{
-    CQDCMessage* l_pMessage = qdlevelup_cpp::ClientMessage();
-    if (l_pMessage != nullptr && m_pPlayerStats != nullptr && m_pNewStats != nullptr) {
-        l_pMessage->SendLevelUp(*m_pPlayerStats, *m_pNewStats);
-    }
-    CloseOnTop(1);
-}
-
 // ---- CQDLevelUp ----
 
 CQDLevelUp::CQDLevelUp()
@@ -189,14 +168,28 @@ CQDLevelUp::CQDLevelUp()
 
 CQDLevelUp::~CQDLevelUp()
 {
+    // A screen of the chain still open goes without reporting back.
+    if (CPanel* l_pScreen = GetCurrentScreen()) {
+        SetCurrentScreen(nullptr);
+        l_pScreen->m_done.Clear();
+        delete l_pScreen;
+    }
     RemoveTemporaryCreature();
-    m_pSummary.reset();
+    if (m_pSummary != nullptr) {
+        m_pSummary->m_done.Clear();
+        m_pSummary.reset();
+    }
     if (m_bPausedByLevelUp != 0) {
         if (CQDCMessage* l_pMessage = qdlevelup_cpp::ClientMessage()) {
             l_pMessage->SendSetPause(0);
         }
     }
-    m_pLevelUpPanel.reset();
+}
+
+void CQDLevelUp::SetCurrentScreen(CPanel* a_pScreen)
+{
+    m_pCurrentScreen = a_pScreen;
+    m_currentLife.Assign(a_pScreen != nullptr ? &a_pScreen->m_life : nullptr);
 }
 
 CQDCCreature* CQDLevelUp::GetTemporaryCreature() const
@@ -244,22 +237,39 @@ bool CQDLevelUp::Start()
         return false;
     }
     CopyStatistics(*l_pPlayer->GetStats(), *l_pCreature->GetStats());
+    // The request is the difference from the statistics as the level-up found them, made the way
+    // the copy is made: what the server says of the creature meanwhile, and values the copy derives
+    // afresh (its maximum hit points above all), are no part of it. The epic feat the copy gains is.
+    m_pBefore = std::make_unique<CQDCCreatureStats>();
+    CopyStatistics(*l_pPlayer->GetStats(), *m_pBefore);
+    if (!l_pPlayer->GetStats()->HasFeat(kEpicCharacterFeat, true)) {
+        CQDCCreatureStats::RemoveFeat(m_pBefore->m_aFeats, kEpicCharacterFeat);
+    }
+    // The classes the server allows for this level, by class id, as the class screen reads them.
+    const std::vector<int32_t>& r_allowed = l_pPlayer->GetStats()->m_aLevelUpFlags;
+    l_pCreature->GetStats()->SetClassAllowances(static_cast<uint8_t>(std::min<size_t>(r_allowed.size(), 255)),
+                                               r_allowed.empty() ? nullptr : r_allowed.data());
 
     // 3. What the level-up must not run beside.
     if (CQDGuiInGame* l_pGui = l_pApp->GetGuiInGame()) {
         l_pGui->ClosePanelsForLevelUp();
     }
 
-    // 4. The class choice in level-up mode.
-    m_pLevelUpPanel = std::make_unique<CPanelLevelUpClass>(m_oidTemporary, CPanelLevelUpClass::kModeLevelUp);
-    m_pLevelUpPanel->SetDoneCallback(this, &CQDLevelUp::OnPanelClosed);
-    m_pLevelUpPanel->OpenOnTop();
+    // 4. The class choice in level-up mode; the screens after it take its callback on.
+    auto* l_pClass = new CPanelCharGenClass(m_oidTemporary, CPanelCharGenClass::kModeLevelUp);
+    l_pClass->SetDoneCallback(this, &CQDLevelUp::OnPanelClosed);
+    SetCurrentScreen(l_pClass);
+    l_pClass->OpenOnTop();
     return true;
 }
 
 void CQDLevelUp::OnPanelClosed(uint32_t a_nResult)
 {
     using namespace qdlevelup_cpp;
+    if (a_nResult == 2 || a_nResult == chargen::kResultLevelUpDone || a_nResult == CPanel::kResultDestroyed) {
+        // The screen that reports is closing (and deletes itself): the record lets it go.
+        SetCurrentScreen(nullptr);
+    }
     if (a_nResult == 2) {
         // Deletes this object; nothing of it is touched afterwards.
         if (CQDClientApp* l_pApp = App()) {
@@ -267,23 +277,18 @@ void CQDLevelUp::OnPanelClosed(uint32_t a_nResult)
         }
         return;
     }
-    if (a_nResult != CPanelLevelUpClass::kResultFinished) {
+    if (a_nResult != chargen::kResultLevelUpDone || m_pSummary != nullptr) {
         return;
     }
-    // The wizard is closed; it goes, and the summary takes its place.
-    m_pLevelUpPanel.reset();
     CQDClientApp* l_pApp = App();
-    CQDCCreature* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerCreature() : nullptr;
     CQDCCreature* l_pCreature = GetTemporaryCreature();
-    if (l_pPlayer == nullptr || l_pPlayer->GetStats() == nullptr || l_pCreature == nullptr ||
-        l_pCreature->GetStats() == nullptr) {
+    if (l_pApp == nullptr || m_pBefore == nullptr || l_pCreature == nullptr || l_pCreature->GetStats() == nullptr) {
         return;
     }
     const bool l_bFullHitDie = l_pApp->GetLevelUpWord(0) != 0;
-    const std::string l_sSummary =
-        BuildSummary(*l_pCreature->GetStats(), *l_pPlayer->GetStats(), IsMultiplayer(), l_bFullHitDie);
-    m_pSummary = std::make_unique<CPanelLevelUpSummary>(l_pPlayer->GetStats(), l_pCreature->GetStats(),
-                                                         CTavString(l_sSummary.c_str()));
+    const std::string l_sSummary = BuildSummary(*l_pCreature->GetStats(), *m_pBefore, IsMultiplayer(), l_bFullHitDie);
+    m_pSummary = std::make_unique<CPanelLevelUpSummary>(CTavString(l_sSummary.c_str()), m_pBefore.get(),
+                                                         l_pCreature->GetStats());
     m_pSummary->SetDoneCallback(this, &CQDLevelUp::OnPanelClosed);
     m_pSummary->OpenOnTop();
 }

@@ -350,6 +350,11 @@ public:
     // Searched with the feats wherever the creature is asked whether it has a feat.
     std::vector<uint16_t> m_aBonusFeats;
     std::vector<CQDCFeatUses> m_aFeatUses;
+    // ---- level-up screens ----
+    // Where in the feat list the feats of the level being taken begin (set by the class step before
+    // it grants the level's feats).
+    uint16_t m_nFirstFeatOfLevel = 0;
+    // ---- end level-up screens ----
     CQDCClassSlot m_ClassInfo[kClassSlots];
     CTavString m_sDeity;
     // Row of the portrait table; 0xfffe and 0xffff mean none: the portrait name is used.
@@ -538,9 +543,6 @@ public:
     static constexpr size_t kMaxStartingEquipment = 255;
     // Appends the blueprint name to the starting equipment; false when the list is full.
     bool AddStartingEquipment(const CResRef& a_cItem);
-    // What a package decides goes: skill points and ranks, both feat lists, the known and
-    // memorized spells, every slot's domains and school (255).
-    void ClearPackageChoices();
     // The looks the character was made with, copied from its appearance when it is played.
     uint16_t m_nAppearanceType = 0xffff;
     uint8_t m_nPhenotype = 0;

@@ -199,7 +199,7 @@ TEST_F(StepScreenTest, AWizardOfARaceWithIntelligenceTwoGetsBaseNineAndTwentyNin
     auto& r_class = OpenStep(new CPanelCharGenClass(m_oid, 0));
     const int32_t l_nWizard = r_class.FindEntry(10);
     ASSERT_GE(l_nWizard, 0);
-    r_class.m_group.Select(l_nWizard);
+    r_class.m_list.m_tabs.Select(l_nWizard);
     r_class.OnOk();
     EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{0x8004}));
     EXPECT_EQ(Stats().m_anBaseAbilities[CQDCCreatureStats::kIntelligence], 9);
@@ -217,13 +217,13 @@ TEST_F(StepScreenTest, ANewCharacterSeesClassesAboveTenGreyAndCannotTakeThem)
     ASSERT_GE(l_nChampion, 0);
     EXPECT_FALSE(r_class.m_entries[static_cast<size_t>(l_nChampion)].m_bSelectable);
     EXPECT_TRUE(r_class.m_entries[static_cast<size_t>(r_class.FindEntry(10))].m_bSelectable);
-    r_class.m_group.Select(l_nChampion);
+    r_class.m_list.m_tabs.Select(l_nChampion);
     r_class.OnClassSelected(l_nChampion);
     EXPECT_EQ(r_class.m_okButton.IsEnabled(), 0);
     r_class.OnOk();
     EXPECT_TRUE(m_stepResults.empty());
     r_class.OnRecommend();
-    EXPECT_EQ(r_class.m_group.m_nSelected, r_class.FindEntry(4));
+    EXPECT_EQ(r_class.m_list.GetSelection(), r_class.FindEntry(4));
     EXPECT_EQ(r_class.m_okButton.IsEnabled(), 1);
 }
 
@@ -246,8 +246,8 @@ TEST_F(StepScreenTest, WithThreeClassesALevelUpMayOnlyGoOnInOneOfThem)
         const bool l_bHeld = r_entry.m_nClass == 4 || r_entry.m_nClass == 0 || r_entry.m_nClass == 8;
         EXPECT_EQ(r_entry.m_bSelectable, l_bHeld) << int(r_entry.m_nClass);
     }
-    EXPECT_EQ(r_class.m_group.m_nSelected, r_class.FindEntry(4)) << "the slot being taken";
-    r_class.m_group.Select(r_class.FindEntry(8));
+    EXPECT_EQ(r_class.m_list.GetSelection(), r_class.FindEntry(4)) << "the slot being taken";
+    r_class.m_list.m_tabs.Select(r_class.FindEntry(8));
     r_class.OnOk();
     EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{0x8004}));
     EXPECT_EQ(r_stats.GetClassLevel(2), 3);
@@ -257,7 +257,7 @@ TEST_F(StepScreenTest, WithThreeClassesALevelUpMayOnlyGoOnInOneOfThem)
 TEST_F(StepScreenTest, ClassOkForACharacterThatIsGoneOnlyDeletesTheScreen)
 {
     auto& r_class = OpenStep(new CPanelCharGenClass(m_oid, 0));
-    r_class.m_group.Select(0);
+    r_class.m_list.m_tabs.Select(0);
     Main().DeleteCharacter();
     r_class.OnOk();
     EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{CPanel::kResultDestroyed}));

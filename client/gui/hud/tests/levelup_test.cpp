@@ -6,6 +6,10 @@
 #include <set>
 #include <string>
 
+#include "clientchargen/panellevelup.h"
+#include "clientchargen/panelchargenfeats.h"
+#include "clientchargen/panelchargenskills.h"
+#include "clientchargen/panelchargensteps.h"
 #include "clienthud/qdlevelup.h"
 #include "gamerules/qdclass.h"
 #include "gamerules/qdfeat.h"
@@ -20,6 +24,14 @@ namespace hud_test {
 namespace {
 
 using qdv::test::RecordedMessageReader;
+
+// The screen the level-up shows closes as the chain's last screen does when the level is complete.
+void FinishChain(CQDLevelUp& r_levelUp)
+{
+    auto* l_pStep = dynamic_cast<CPanelCharGenStep*>(r_levelUp.GetCurrentScreen());
+    ASSERT_NE(l_pStep, nullptr);
+    l_pStep->Finish(0x8016);
+}
 
 constexpr uint8_t kFighter = 4;
 constexpr uint8_t kWizard = 10;
@@ -286,19 +298,20 @@ TEST_F(LevelUpTest, ASinglePlayerLevelUpPausesTheGameUntilItEnds)
     ASSERT_NE(l_pCopy, nullptr);
     const uint32_t l_oidCopy = l_pLevelUp->m_oidTemporary;
     EXPECT_NE(l_oidCopy, kPlayer);
-    ASSERT_NE(l_pLevelUp->m_pLevelUpPanel, nullptr);
-    EXPECT_EQ(l_pLevelUp->m_pLevelUpPanel->m_oidCreature, l_oidCopy);
-    EXPECT_EQ(l_pLevelUp->m_pLevelUpPanel->m_nMode, 1);
+    auto* l_pClass = dynamic_cast<CPanelCharGenClass*>(l_pLevelUp->GetCurrentScreen());
+    ASSERT_NE(l_pClass, nullptr) << "the class screen opens first";
+    EXPECT_EQ(l_pClass->m_oidCharacter, l_oidCopy);
+    EXPECT_EQ(l_pClass->m_bLevelUp, 1);
 
     // The GUI's shutdown keeps everything.
     l_pLevelUp->OnPanelClosed(0x80000002u);
     EXPECT_EQ(App().GetLevelUp(), l_pLevelUp);
-    EXPECT_NE(l_pLevelUp->m_pLevelUpPanel, nullptr);
+    EXPECT_EQ(l_pLevelUp->GetCurrentScreen(), l_pClass);
 
-    // The wizard finishes: the hit points are rolled and the summary opens.
+    // The chain finishes: the hit points are rolled and the summary opens.
     l_pCopy->GetStats()->m_ClassInfo[0].m_nLevel = 3;
-    l_pLevelUp->m_pLevelUpPanel->Finish();
-    EXPECT_EQ(l_pLevelUp->m_pLevelUpPanel, nullptr);
+    FinishChain(*l_pLevelUp);
+    EXPECT_EQ(l_pLevelUp->GetCurrentScreen(), nullptr);
     ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
     EXPECT_TRUE(l_pLevelUp->m_pSummary->IsOpen());
     EXPECT_EQ(l_pCopy->GetStats()->m_nMaxHitPoints - m_pCreature->GetStats()->m_nMaxHitPoints, 10);
@@ -306,7 +319,7 @@ TEST_F(LevelUpTest, ASinglePlayerLevelUpPausesTheGameUntilItEnds)
         << l_pLevelUp->m_pSummary->m_sSummary.CStr();
 
     // Leaving the summary ends the level-up: the copy goes and the game goes on.
-    l_pLevelUp->m_pSummary->Cancel();
+    l_pLevelUp->m_pSummary->OnCancel();
     EXPECT_EQ(App().GetLevelUp(), nullptr);
     EXPECT_EQ(App().GetClientCreature(l_oidCopy), nullptr);
     ASSERT_EQ(Sent(6, 25), 2u);
@@ -319,9 +332,9 @@ TEST_F(LevelUpTest, TheSummarysAcceptSendsTheLevelUp)
     ASSERT_EQ(App().StartLevelUp(), 1);
     CQDLevelUp* l_pLevelUp = App().GetLevelUp();
     l_pLevelUp->GetTemporaryCreature()->GetStats()->m_ClassInfo[0].m_nLevel = 3;
-    l_pLevelUp->m_pLevelUpPanel->Finish();
+    FinishChain(*l_pLevelUp);
     ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
-    l_pLevelUp->m_pSummary->Accept();
+    l_pLevelUp->m_pSummary->OnOk();
     ASSERT_EQ(Sent(29, 0), 1u);
     RecordedMessageReader l_reader(m_pMessage->Sent(29, 0)[0]);
     EXPECT_EQ(l_reader.ReadByte(8), kFighter);
@@ -337,7 +350,7 @@ TEST_F(LevelUpTest, AMultiplayerLevelUpDoesNotPauseAndShowsNoGain)
     CQDLevelUp* l_pLevelUp = App().GetLevelUp();
     EXPECT_EQ(l_pLevelUp->m_bPausedByLevelUp, 0);
     l_pLevelUp->GetTemporaryCreature()->GetStats()->m_ClassInfo[0].m_nLevel = 3;
-    l_pLevelUp->m_pLevelUpPanel->Finish();
+    FinishChain(*l_pLevelUp);
     ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
     EXPECT_NE(std::string(l_pLevelUp->m_pSummary->m_sSummary.CStr()).find("Hit Points : ?"), std::string::npos);
     App().EndLevelUp();
@@ -376,6 +389,89 @@ TEST_F(LevelUpTest, WithoutAPlayerCreatureNothingStarts)
     EXPECT_EQ(App().GetLevelUp(), nullptr);
     // The pause the level-up began with ended with it.
     ASSERT_EQ(Sent(6, 25), 2u);
+}
+
+}  // namespace
+}  // namespace hud_test
+
+namespace hud_test {
+namespace {
+
+// The whole chain on the real screens: class, skills, feats, then the summary that sends.
+TEST_F(LevelUpTest, TheChainRunsOnTheRealScreensAndItsRecordFollowsThem)
+{
+    m_pRules->m_lstClasses[kFighter].m_bIsPlayerClass = 1;
+    m_pRules->m_lstClasses[kWizard].m_bIsPlayerClass = 1;
+    MakeCharacter(*m_pCreature->GetStats(), kFighter, 2);
+    // The server allows the fighter only.
+    m_pCreature->GetStats()->ResetLevelUpFlags(kWizard + 1);
+    m_pCreature->GetStats()->SetLevelUpFlag(kFighter, 1);
+    ASSERT_EQ(App().StartLevelUp(), 1);
+    CQDLevelUp* l_pLevelUp = App().GetLevelUp();
+    auto* l_pClass = dynamic_cast<CPanelCharGenClass*>(l_pLevelUp->GetCurrentScreen());
+    ASSERT_NE(l_pClass, nullptr);
+    ASSERT_EQ(l_pClass->m_list.GetSelection(), l_pClass->FindEntry(kFighter)) << "the server's allowance reached it";
+    const int32_t l_nWizard = l_pClass->FindEntry(kWizard);
+    ASSERT_GE(l_nWizard, 0);
+    EXPECT_FALSE(l_pClass->m_entries[static_cast<size_t>(l_nWizard)].m_bSelectable);
+    l_pClass->OnOk();
+
+    auto* l_pSkills = dynamic_cast<CPanelCharGenSkills*>(l_pLevelUp->GetCurrentScreen());
+    ASSERT_NE(l_pSkills, nullptr) << "total level 3: the skills come next";
+    EXPECT_EQ(l_pLevelUp->GetTemporaryCreature()->GetStats()->GetClassLevel(0), 3);
+    l_pSkills->OnOk();
+    auto* l_pFeats = dynamic_cast<CPanelCharGenFeats*>(l_pLevelUp->GetCurrentScreen());
+    ASSERT_NE(l_pFeats, nullptr) << "a general feat at total level 3";
+    EXPECT_EQ(l_pLevelUp->m_pSummary, nullptr);
+    l_pFeats->OnOk();
+
+    EXPECT_EQ(l_pLevelUp->GetCurrentScreen(), nullptr);
+    ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
+    EXPECT_TRUE(l_pLevelUp->m_pSummary->IsOpen());
+    l_pLevelUp->m_pSummary->OnOk();
+    l_pLevelUp->m_pSummary->OnOk();
+    ASSERT_EQ(Sent(29, 0), 1u);
+    EXPECT_EQ(RecordedMessageReader(m_pMessage->Sent(29, 0)[0]).ReadByte(8), kFighter);
+}
+
+TEST_F(LevelUpTest, EndingTheLevelUpDeletesTheScreenStillOpenWithoutHearingFromIt)
+{
+    m_pRules->m_lstClasses[kFighter].m_bIsPlayerClass = 1;
+    MakeCharacter(*m_pCreature->GetStats(), kFighter, 2);
+    ASSERT_EQ(App().StartLevelUp(), 1);
+    CPanel* l_pScreen = App().GetLevelUp()->GetCurrentScreen();
+    ASSERT_NE(l_pScreen, nullptr);
+    SafePointer<CGuiObjectLife> l_life(&l_pScreen->m_life);
+    App().EndLevelUp();
+    EXPECT_EQ(l_life.Get(), nullptr);
+    EXPECT_EQ(App().GetLevelUp(), nullptr);
+}
+
+}  // namespace
+}  // namespace hud_test
+
+namespace hud_test {
+namespace {
+
+TEST_F(LevelUpTest, WhatTheServerSaysOfThePlayerMeanwhileIsNoPartOfTheRequest)
+{
+    MakeCharacter(*m_pCreature->GetStats(), kFighter, 2);
+    ASSERT_EQ(App().StartLevelUp(), 1);
+    CQDLevelUp* l_pLevelUp = App().GetLevelUp();
+    // An update of the player's creature arrives while the screens are open.
+    m_pCreature->GetStats()->m_nMaxHitPoints = 2;
+    m_pCreature->GetStats()->m_aFeats.push_back(kCleave);
+    l_pLevelUp->GetTemporaryCreature()->GetStats()->m_ClassInfo[0].m_nLevel = 3;
+    l_pLevelUp->GetTemporaryCreature()->GetStats()->m_aFeats.push_back(kCleave);
+    FinishChain(*l_pLevelUp);
+    ASSERT_NE(l_pLevelUp->m_pSummary, nullptr);
+    l_pLevelUp->m_pSummary->OnOk();
+    ASSERT_EQ(Sent(29, 0), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(29, 0)[0]);
+    EXPECT_EQ(l_reader.ReadByte(8), kFighter);
+    EXPECT_EQ(l_reader.ReadByte(8), 10) << "the hit points gained are the roll";
+    EXPECT_NE(std::string(l_pLevelUp->m_pSummary->m_sSummary.CStr()).find("Cleave"), std::string::npos)
+        << "the feat the level took is new against the statistics the level-up began with";
 }
 
 }  // namespace

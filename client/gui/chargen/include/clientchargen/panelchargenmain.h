@@ -40,6 +40,8 @@ class CQDCCreature;
 class CPanelCharGenMain final : public CPanelTop {
 public:
     static constexpr uint32_t kResultBack = 2;
+    // The package screen hands the package to the player's own choices (skills first).
+    static constexpr uint32_t kResultConfigurePackage = 0;
     static constexpr uint32_t kResultPackageCancelled = 3;
     static constexpr uint32_t kResultAlignment = 0x8001;
     static constexpr uint32_t kResultAppearance = 0x8002;
@@ -106,6 +108,13 @@ public:
     void OnAbilities();
     void OnPackages();
     void OnCustomize();
+
+    // ---- screens of the hand-configured package ----
+    // A screen that a step screen opened in its place: deleted with this screen as its own steps.
+    void AdoptStep(CPanel* a_pStep) { TrackStep(a_pStep); }
+    // The package screen's by-hand branch: the skill screen for the character being built.
+    void OnConfigurePackage();
+    // ---- end screens of the hand-configured package ----
 
     // ---- The front end's customised character ----
     // The statistics were replaced (the character file's): they become the character's, the sheet

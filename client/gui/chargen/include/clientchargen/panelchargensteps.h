@@ -21,6 +21,8 @@
 
 #include "clientchargen/chargencontrols.h"
 #include "clientchargen/chargenportraitlist.h"
+#include "guitoolkit/guiicon.h"
+#include "guitoolkit/guiscrolllist.h"
 #include "guitoolkit/guitabgroup.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
@@ -147,6 +149,12 @@ private:
 };
 
 // ---- Class ----
+// A class entry of the list: its icon hangs on the entry's "icon" node.
+class CCharGenClassEntry final : public CGuiTextSelectButton {
+public:
+    std::unique_ptr<CGuiIcon> m_pIcon;
+};
+
 class CPanelCharGenClass final : public CPanelCharGenStep {
 public:
     static constexpr uint32_t kResultClass = 0x8004;
@@ -154,6 +162,8 @@ public:
     static constexpr int32_t kModeLevelUp = 1;
     static constexpr uint8_t kRecommendedNew = 4;
     static constexpr uint8_t kHighestNewClass = 10;
+    // Entries are this many pixels high; from the fifth on the list scrolls to the selected one.
+    static constexpr int32_t kEntryHeight = 44;
 
     CPanelCharGenClass(uint32_t a_oidCharacter, int32_t a_bLevelUp);
     ~CPanelCharGenClass() override;
@@ -175,9 +185,12 @@ public:
     static void ApplyDefaultAlignment(CQDCCreatureStats& r_stats, uint8_t a_nClass);
     // The expansion a class id belongs to: 0 none, 1 the first, 2 the second.
     static int32_t ClassExpansion(uint8_t a_nClass);
+    // A level-up goes on to the ability screen at every fourth total level, else to the skills.
+    static bool OpensAbilityScreen(uint32_t a_nTotalLevel) { return a_nTotalLevel % 4 == 0; }
 
     struct Entry {
-        std::unique_ptr<CGuiTextSelectButton> m_pButton;
+        // Owned by the list.
+        CCharGenClassEntry* m_pButton;
         uint8_t m_nClass;
         bool m_bSelectable;
     };
@@ -185,9 +198,8 @@ public:
     int32_t m_bLevelUp;
     CCharGenHelpBox m_help;
     CCharGenButton m_recommendButton;
-    CGuiObject m_listBox;
+    CGuiScrollList m_list;
     std::vector<Entry> m_entries;
-    CGuiTabGroup m_group;
     // The length of the feat list before a level-up granted its feats: later screens tell the new
     // feats by it.
     int32_t m_nFeatsBefore = 0;

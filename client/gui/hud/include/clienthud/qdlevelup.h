@@ -1,18 +1,22 @@
 // CQDLevelUp: one level-up of the player's character. When the server lets the character gain a
 // level, the client makes one (the client application owns it, one at a time): it copies the
-// player's statistics into a temporary creature, lets the character-generation panels edit that
-// copy ("CG_CLASS" in level-up mode, finishing with 0x8016), rolls the new hit points, shows the
-// summary ("CG_LVLUP_SUMMARY") and, when the player accepts it, the summary sends the level-up. The
-// server's answer, a cancel or the end of the game deletes the object.
+// player's statistics into a temporary creature, lets the character-generation screens edit that
+// copy (the class screen in level-up mode, then the ability screen at every fourth level, skills,
+// feats and the class's own screens, each passing this object's completion callback on to the
+// next, the last one closing with 0x8016), rolls the new hit points, shows the summary and, when
+// the player accepts it, the summary sends the level-up. The server's answer, a cancel or the end
+// of the game deletes the object. It is also the level-up record: the screen shown at the moment.
 //
 //   made       single player: the game pauses (Input 25 true) unless a game pause holds already
-//   Start      temporary creature with the copy; inventories and spellbook close; "CG_CLASS"
+//   Start      temporary creature with the copy; inventories and spellbook close; the class screen
 //   0x8016     hit points rolled; the summary opens
 //   2          the level-up ends (the application deletes the object)
-//   deleted    temporary creature gone; the pause ends (Input 25 false); panels deleted
+//   deleted    temporary creature gone; the pause ends (Input 25 false); the summary and a screen
+//              still open deleted
 //
 // Ownership: the object owns the temporary creature (through the game-object array, removed on
-// every end) and both panels.
+// every end), the statistics it began with and the summary; the screens of the chain delete themselves as they close, and the
+// one still open when the level-up ends is deleted with it.
 #pragma once
 
 #include <cstdint>
@@ -20,54 +24,13 @@
 #include <string>
 
 #include "guitoolkit/panel.h"
+#include "lumarin/safepointer.h"
 #include "tavbase/tavstring.h"
 
 class CQDCCreature;
 class CQDCCreatureStats;
 
-// The class choice of character generation in its least form: it edits the creature of the id
-// (mode 1: a level-up) and finishes with kResultFinished.
-class CPanelLevelUpClass : public CPanelTop {
-public:
-    static constexpr uint32_t kResultFinished = 0x8016;
-    static constexpr int32_t kModeLevelUp = 1;
-
-    CPanelLevelUpClass(uint32_t a_oidCreature, int32_t a_nMode);
-
-    // The wizard is done: closes on top with kResultFinished.
-    void Finish() { CloseOnTop(kResultFinished); }
-    // The player leaves the wizard: closes on top with 2.
-    void Cancel() { CloseOnTop(2); }
-    int OnEscape() override
-    {
-        Cancel();
-        return 1;
-    }
-
-    uint32_t m_oidCreature;
-    int32_t m_nMode;
-};
-
-// The level-up summary in its least form: the summary text over the player's statistics. Its
-// accept sends the level-up (LevelUp 0) from the player's statistics to the new ones and closes
-// with 1; its cancel closes with 2. The statistics are not owned.
-class CPanelLevelUpSummary : public CPanelTop {
-public:
-    CPanelLevelUpSummary(const CQDCCreatureStats* a_pPlayerStats, const CQDCCreatureStats* a_pNewStats,
-                         const CTavString& a_sSummary);
-
-    void Accept();
-    void Cancel() { CloseOnTop(2); }
-    int OnEscape() override
-    {
-        Cancel();
-        return 1;
-    }
-
-    const CQDCCreatureStats* m_pPlayerStats;
-    const CQDCCreatureStats* m_pNewStats;
-    CTavString m_sSummary;
-};
+class CPanelLevelUpSummary;
 
 class CQDLevelUp {
 public:
@@ -109,11 +72,18 @@ public:
                                     bool a_bFullHitDie);
 
     uint32_t m_oidTemporary = kNoObject;
+    // The level-up record: the chain's screen shown now (null once it has gone).
+    void SetCurrentScreen(CPanel* a_pScreen);
+    CPanel* GetCurrentScreen() const { return m_currentLife.Get() != nullptr ? m_pCurrentScreen : nullptr; }
+
     std::unique_ptr<CPanelLevelUpSummary> m_pSummary;
+    // The player's statistics as the level-up began: the summary and the request compare with it.
+    std::unique_ptr<CQDCCreatureStats> m_pBefore;
     int32_t m_bPausedByLevelUp = 0;
-    std::unique_ptr<CPanelLevelUpClass> m_pLevelUpPanel;
 
 private:
+    CPanel* m_pCurrentScreen = nullptr;
+    SafePointer<CGuiObjectLife> m_currentLife;
     // The temporary creature leaves the game-object array and is deleted.
     void RemoveTemporaryCreature();
 };

@@ -1,0 +1,115 @@
+// A level-up end to end: a first-level fighter with the experience of the second level plays on a
+// real qdhost; the player asks for the level-up, the server names the classes allowed, and the
+// client walks its real screens (class, skills, feats, each recommending what the package says)
+// to the summary, whose OK (pressed twice) sends the one request that the server's validation
+// takes. The player waits a moment before asking, so that the server's updates of the creature
+// have come and the request must be the difference the level-up itself made.
+#include "client_e2e_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "clientchargen/panelchargenfeats.h"
+#include "clientchargen/panelchargenskills.h"
+#include "clientchargen/panelchargensteps.h"
+#include "clientchargen/panellevelup.h"
+#include "clientfrontend/qdfrontend.h"
+#include "clienthud/qdlevelup.h"
+#include "testsupport/characterfilewriter.h"
+
+namespace qdv::test::client_e2e {
+namespace {
+
+constexpr const char* kName = "Levelsy";
+constexpr uint8_t kFighter = 4;
+
+class ClientLevelUpEndToEnd : public ClientEndToEnd {
+protected:
+    // A human fighter of the first level with the second level's experience, package 0.
+    static std::vector<uint8_t> CharacterFile()
+    {
+        CharacterFileContent l_content;
+        l_content.firstName = {{0, kName}};
+        l_content.lastName = {{0, "Tester"}};
+        l_content.race = 6;
+        l_content.gender = 0;
+        l_content.startingPackage = 0;
+        CharacterClass l_fighter;
+        l_fighter.classId = kFighter;
+        l_fighter.level = 1;
+        l_content.classes = std::vector<CharacterClass>{l_fighter};
+        l_content.abilities = std::array<uint8_t, 6>{16, 14, 14, 10, 10, 10};
+        l_content.hitPoints = 10;
+        l_content.currentHitPoints = 10;
+        l_content.maxHitPoints = 10;
+        l_content.experience = 1000;
+        l_content.feats = std::vector<uint16_t>{};
+        return CharacterFileWriterBytes(l_content);
+    }
+
+    void Join()
+    {
+        const std::vector<uint8_t> l_character = CharacterFile();
+        ASSERT_TRUE(m_install.MakeDir("localvault"));
+        ASSERT_TRUE(m_install.WriteFile("localvault/levelsy.bic", std::string(l_character.begin(), l_character.end())));
+        CQDClientConnectTarget* l_pTarget = App().GetConnectTarget();
+        l_pTarget->SetAddress(CTavString(("127.0.0.1:" + std::to_string(m_nPort)).c_str()));
+        l_pTarget->SetPassword(CTavString(kPassword));
+        App().StartShell();
+        CQDFrontEnd* l_pFrontEnd = App().GetFrontEnd();
+        ASSERT_NE(l_pFrontEnd, nullptr);
+        ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
+            << "the join stopped in state " << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys();
+        ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; })) << "no player creature";
+    }
+
+    template <class T>
+    T* Current()
+    {
+        CQDLevelUp* l_pLevelUp = App().GetLevelUp();
+        return l_pLevelUp != nullptr ? dynamic_cast<T*>(l_pLevelUp->GetCurrentScreen()) : nullptr;
+    }
+};
+
+TEST_F(ClientLevelUpEndToEnd, AFighterWalksTheScreensAndTheServerTakesTheLevel)
+{
+    StartServer();
+    StartClient();
+    Join();
+    // The player looks around first: what the server says of the creature as it enters has come.
+    Play([] { return false; }, 1500);
+    ASSERT_TRUE(Message().SendLevelUpRequest());
+    ASSERT_TRUE(Play([&] { return Current<CPanelCharGenClass>() != nullptr; }))
+        << "the server named no classes; received " << ReceivedKeys();
+    CPanelCharGenClass* l_pClass = Current<CPanelCharGenClass>();
+    ASSERT_EQ(l_pClass->m_list.GetSelection(), l_pClass->FindEntry(kFighter)) << "the server allows the fighter";
+    l_pClass->OnOk();
+
+    CPanelCharGenSkills* l_pSkills = Current<CPanelCharGenSkills>();
+    ASSERT_NE(l_pSkills, nullptr);
+    l_pSkills->OnRecommend();
+    l_pSkills->OnOk();
+    if (CPanelCharGenFeats* l_pFeats = Current<CPanelCharGenFeats>()) {
+        l_pFeats->OnRecommend();
+        l_pFeats->OnOk();
+    }
+    CQDLevelUp* l_pLevelUp = App().GetLevelUp();
+    ASSERT_NE(l_pLevelUp, nullptr);
+    ASSERT_NE(l_pLevelUp->m_pSummary, nullptr) << "the chain did not end in the summary";
+    l_pLevelUp->m_pSummary->OnOk();
+    l_pLevelUp->m_pSummary->OnOk();
+
+    ASSERT_TRUE(Play([&] { return App().GetLevelUp() == nullptr; }))
+        << "the server never answered the level-up; received " << ReceivedKeys();
+    EXPECT_TRUE(HasReceived(29, 1)) << "the server refused the level-up; received " << ReceivedKeys() << "\n"
+                                    << ServerLog();
+    EXPECT_FALSE(HasReceived(29, 2)) << "a refusal came as well";
+    int l_nAnswers = 0;
+    for (const CQDPlaybackRecord& r_message : Received()) {
+        l_nAnswers += r_message.m_aBytes.size() >= 3 && r_message.m_aBytes[1] == 29 &&
+                      (r_message.m_aBytes[2] == 1 || r_message.m_aBytes[2] == 2);
+    }
+    EXPECT_EQ(l_nAnswers, 1) << "the second OK sent nothing more";
+}
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
