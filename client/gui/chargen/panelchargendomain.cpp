@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "clientchargen/panelchargenskills.h"
 #include "clientchargen/panelchargenspells.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdclass.h"
@@ -593,10 +594,5 @@ void CPanelCharGenSchool::OnOk()
         return;
     }
     l_pStats->SetSchool(l_pStats->m_nLevelUpClass, l_nSchool);
-    auto* l_pSpells = new CPanelCharGenSpells(l_oidCharacter, l_bLevelUp);
-    l_pSpells->m_pOwner = l_pOwner;
-    l_pSpells->m_done = l_done;
-    l_pSpells->OpenOnTop();
-    // ---- level-up record: levelup1 ----
-    // The client's level-up record learns here that the spell screen is the open one.
+    chargen::HandOver(chargen::Handing{l_pOwner, l_done}, new CPanelCharGenSpells(l_oidCharacter, l_bLevelUp));
 }

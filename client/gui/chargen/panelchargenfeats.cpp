@@ -441,19 +441,17 @@ void CPanelCharGenFeats::OnOk()
         CQDCCreatureStats::AddFeatOnce(l_pStats->m_aFeats, l_nFeat);
     }
     const bool l_bLevelUp = m_bLevelUp != 0;
+    const uint32_t l_oid = m_oidCharacter;
+    const uint8_t l_nClassLevel = l_pStats->GetLevelUpClassLevel();
     const chargen::Handing l_handing = chargen::TakeHanding(*this);
-    const chargen::NextStep l_next =
-        chargen::DecideNextScreen(l_bLevelUp, l_pStats->GetLevelUpClass(),
-                                  l_bLevelUp ? l_pStats->GetLevelUpClassLevel() : 0, chargen::kResultFeatsDone);
+    const chargen::NextStep l_next = chargen::DecideNextScreen(
+        l_bLevelUp, l_pStats->GetLevelUpClass(), l_bLevelUp ? l_nClassLevel : 0, chargen::kResultFeatsDone);
     if (l_next.m_nClose != 0) {
         Finish(l_next.m_nClose);
     } else {
         chargen::CloseWithoutResult(*this);
     }
-    // ---- next screen: levelup2 ----
-    // The spell, domain, school and companion screens open here with the character's id and the
-    // level-up flag through chargen::HandOver(l_handing, ...) for l_next.m_screen.
-    static_cast<void>(l_handing);
+    chargen::HandOver(l_handing, chargen::MakeClassScreen(l_next, l_oid, l_bLevelUp, l_nClassLevel));
 }
 
 void CPanelCharGenFeats::OnCancel()

@@ -1,6 +1,9 @@
 // The skill screen (see panelchargenskills.h) and the hand-over between the screens of the
 // hand-configured chain and of a level-up.
 #include "clientchargen/panelchargenskills.h"
+#include "clientchargen/panelchargenspells.h"
+#include "clientchargen/panelchargenfamiliar.h"
+#include "clientchargen/panelchargendomain.h"
 
 #include <algorithm>
 #include <memory>
@@ -142,6 +145,25 @@ void TellLevelUp(CPanel* a_pScreen)
     if (l_pLevelUp != nullptr) {
         l_pLevelUp->SetCurrentScreen(a_pScreen);
     }
+}
+
+CPanelTop* MakeClassScreen(const NextStep& a_next, uint32_t a_oidCharacter, bool a_bLevelUp, uint8_t a_nClassLevel)
+{
+    const int32_t l_bLevelUp = a_bLevelUp ? 1 : 0;
+    switch (a_next.m_screen) {
+    case NextScreen::Spells: return new CPanelCharGenSpells(a_oidCharacter, l_bLevelUp);
+    case NextScreen::Domain: return new CPanelCharGenDomain(a_oidCharacter, l_bLevelUp);
+    case NextScreen::School: return new CPanelCharGenSchool(a_oidCharacter, l_bLevelUp);
+    case NextScreen::Companion: {
+        auto* l_pCompanion =
+            new CPanelCharGenFamiliar(a_oidCharacter, CPanelCharGenFamiliar::kModeCompanion, l_bLevelUp);
+        l_pCompanion->m_nLevel = a_nClassLevel;
+        return l_pCompanion;
+    }
+    case NextScreen::None:
+    case NextScreen::Feats: break;
+    }
+    return nullptr;
 }
 
 void CloseWithoutResult(CPanelTop& r_screen)
@@ -462,18 +484,15 @@ void CPanelCharGenSkills::OnOk()
         chargen::HandOver(l_handing, l_pFeats);
         return;
     }
+    const uint8_t l_nClassLevel = l_pStats->GetLevelUpClassLevel();
     const chargen::NextStep l_next = chargen::DecideNextScreen(
-        l_bLevelUp, l_pStats->GetLevelUpClass(), l_bLevelUp ? l_pStats->GetLevelUpClassLevel() : 0,
-        chargen::kResultSkillsDone);
+        l_bLevelUp, l_pStats->GetLevelUpClass(), l_bLevelUp ? l_nClassLevel : 0, chargen::kResultSkillsDone);
     if (l_next.m_nClose != 0) {
         Finish(l_next.m_nClose);
     } else {
         chargen::CloseWithoutResult(*this);
     }
-    // ---- next screen: levelup2 ----
-    // The spell, domain, school and companion screens open here with (l_oid, l_bLevelUp) through
-    // chargen::HandOver(l_handing, ...) for l_next.m_screen.
-    static_cast<void>(l_handing);
+    chargen::HandOver(l_handing, chargen::MakeClassScreen(l_next, l_oid, l_bLevelUp, l_nClassLevel));
 }
 
 void CPanelCharGenSkills::OnCancel()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "clientchargen/panelchargenskills.h"
 #include "clientchargen/panelchargenfamiliar.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdclass.h"
@@ -622,11 +623,7 @@ void CPanelCharGenSpells::OnOk()
         Finish(kResultSpells);
         auto* l_pFamiliar = new CPanelCharGenFamiliar(l_oidCharacter, CPanelCharGenFamiliar::kModeFamiliar, l_bLevelUp);
         l_pFamiliar->m_nLevel = l_nClassLevel;
-        l_pFamiliar->m_pOwner = l_pOwner;
-        l_pFamiliar->m_done = l_done;
-        l_pFamiliar->OpenOnTop();
-        // ---- level-up record: levelup1 ----
-        // The client's level-up record learns here that the familiar screen is the open one.
+        chargen::HandOver(chargen::Handing{l_pOwner, l_done}, l_pFamiliar);
         return;
     }
     Finish(m_bLevelUp != 0 ? kResultLevelUpDone : kResultSpells);

@@ -90,7 +90,7 @@ TEST_F(CharacterGenerationEndToEnd, ANewFighterMadeOnTheScreensEntersTheYardUnde
     ASSERT_NE(l_pClass, nullptr);
     const int32_t l_nFighter = l_pClass->FindEntry(4);
     ASSERT_GE(l_nFighter, 0);
-    l_pClass->m_group.Select(l_nFighter);
+    l_pClass->m_list.m_tabs.Select(l_nFighter);
     l_pClass->OnOk();
 
     r_main.OnAlign();

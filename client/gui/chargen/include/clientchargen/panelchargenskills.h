@@ -69,6 +69,9 @@ void HandOver(const Handing& a_handing, CPanelTop* a_pNext);
 void TellLevelUp(CPanel* a_pScreen);
 // Closes a step screen that hands on without a result: its owner hears nothing, and it goes.
 void CloseWithoutResult(CPanelTop& r_screen);
+// The class's own screen the table names (spells, domains, school, companion for the class
+// level), made for the character; null for none (the feat screen is made by its opener).
+CPanelTop* MakeClassScreen(const NextStep& a_next, uint32_t a_oidCharacter, bool a_bLevelUp, uint8_t a_nClassLevel);
 
 // The packages row the preferences come from: the default package of the levelled slot's class
 // when it is not the first slot, else the starting package.
