@@ -1,7 +1,7 @@
 // Saving and loading in a single-player game on the demo, with the server in this process: the
 // options menu pauses and resumes the server's game, the save panel saves as "first", the server
 // writes its folder below "SAVES:", the load panel lists it on top, and loading it puts the
-// player's creature back where it stood at the save. A player left with one hit point beside the
+// player's creature back where it stood at the save. A player of one hit point struck by the
 // goblin falls, the module offers the death panel and Respawn raises the player again.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/gameeffect.h"
 #include "testsupport/hostrun.h"
 
 namespace qdv::test::client_e2e {
@@ -179,13 +181,26 @@ TEST_F(ClientSavesEndToEnd, APlayerTheGoblinKillsGetsTheDeathPanelAndRespawnRais
     CQDSCreature* l_pCreature = ServerCreature();
     l_pCreature->m_nCurrentHitPoints = 1;
     l_pCreature->SetPosition(21.0f, 22.0f, 0.0f, 0);
+    // The goblin's blow: its own attacks land too seldom for a case of seconds, so the server is
+    // handed the damage the goblin deals (type 38, five points, the goblin the dealer).
+    CQDSModule* l_pModule = Server()->GetModule();
+    ASSERT_NE(l_pModule, nullptr);
+    CQDSCreature* l_pGoblin = Server()->GetCreatureById(l_pModule->FindObjectByTag(CTavString("demo_goblin"), 0));
+    ASSERT_NE(l_pGoblin, nullptr);
+    auto* l_pBlow = new CGameEffect(1);
+    l_pBlow->m_nType = 38;
+    l_pBlow->SetDurationType(CGameEffect::DURATION_INSTANT);
+    l_pBlow->SetNumIntegersInitToMinusOne(20);
+    l_pBlow->SetInteger(0, 5);
+    l_pBlow->m_oidCreator = l_pGoblin->m_idSelf;
+    l_pCreature->ApplyEffect(l_pBlow, 0, 0);
     ASSERT_TRUE(Pass(
         [&] {
             CQDSCreature* l_pNow = ServerCreature();
             return l_pNow != nullptr && l_pNow->m_nCurrentHitPoints <= 0 && l_pHud->m_pDeathOptions != nullptr &&
                    l_pHud->m_pDeathOptions->IsOpen();
         },
-        2 * kJoinMs))
+        kJoinMs))
         << "the player did not fall to the goblin with the death panel open; hit points "
         << (ServerCreature() != nullptr ? ServerCreature()->m_nCurrentHitPoints : -99) << "; received "
         << ReceivedKeys();
