@@ -1,9 +1,11 @@
 #include "net/masterserverclient.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
+#include "net/blowfishalgorithm.h"
 #include "net/md5algorithm.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
@@ -296,6 +298,53 @@ int CMasterServerClient::SendCreateAcct1(const CTavString& a_sName)
     master_server::PutText(l_bytes, a_sName);
     return Send(l_bytes);
 }
+
+// ---- account creation ----
+std::vector<uint8_t> CMasterServerClient::SealPassword(const CTavString& a_sPassword, const uint8_t* a_pKeyBlob)
+{
+    std::vector<uint8_t> l_sealed;
+    if (a_pKeyBlob == nullptr || a_sPassword.IsEmpty()) {
+        return l_sealed;
+    }
+    const uint32_t l_nLength = static_cast<uint32_t>(a_sPassword.GetLength());
+    const uint32_t l_nPadded = (l_nLength + CBlowfishAlgorithm::kBlockSize - 1) / CBlowfishAlgorithm::kBlockSize *
+                               CBlowfishAlgorithm::kBlockSize;
+    l_sealed.assign(l_nPadded, 0);
+    std::copy(a_sPassword.CStr(), a_sPassword.CStr() + l_nLength, l_sealed.begin());
+    CBlowfishAlgorithm l_cipher;
+    uint8_t l_nError = 0;
+    uint32_t l_nDone = 0;
+    if (!l_cipher.SetKey(a_pKeyBlob, CBlowfishAlgorithm::kMaxKeyLength, l_nError) ||
+        !l_cipher.EncryptInPlace(l_sealed.data(), l_nPadded, l_nDone, l_nError)) {
+        explicit_bzero(l_sealed.data(), l_sealed.size());
+        l_sealed.clear();
+    }
+    return l_sealed;
+}
+
+int CMasterServerClient::SendCreateAcct2(const CTavString& a_sName, const CTavString& a_sEmail,
+                                         const CTavString& a_sPassword, const uint8_t* a_pKeyBlob)
+{
+    if (a_sName.IsEmpty() || a_sEmail.IsEmpty() || a_sPassword.IsEmpty() || a_pKeyBlob == nullptr) {
+        return 0;
+    }
+    std::vector<uint8_t> l_sealed = SealPassword(a_sPassword, a_pKeyBlob);
+    if (l_sealed.empty()) {
+        return 0;
+    }
+    AwaitName('C', a_sName);
+    std::vector<uint8_t> l_bytes = Begin("VMCC", true);
+    master_server::PutText(l_bytes, a_sName);
+    master_server::PutText(l_bytes, a_sEmail);
+    master_server::Put16(l_bytes, static_cast<uint32_t>(std::min(a_sPassword.GetLength(), 0xFFFF)));
+    master_server::Put16(l_bytes, static_cast<uint32_t>(l_sealed.size()));
+    l_bytes.insert(l_bytes.end(), l_sealed.begin(), l_sealed.end());
+    const int l_nSent = Send(l_bytes);
+    explicit_bzero(l_sealed.data(), l_sealed.size());
+    explicit_bzero(l_bytes.data(), l_bytes.size());
+    return l_nSent;
+}
+// ---- end account creation ----
 
 int CMasterServerClient::SendMOTDRequest(uint16_t a_nLanguage)
 {

@@ -144,6 +144,14 @@ int CQDOnlineServices::SendCreateAcct1(const CTavString& a_sName)
     return m_bEnabled ? m_pMasterServer->SendCreateAcct1(a_sName) : 0;
 }
 
+// ---- account creation ----
+int CQDOnlineServices::SendCreateAcct2(const CTavString& a_sName, const CTavString& a_sEmail,
+                                       const CTavString& a_sPassword, const uint8_t* a_pKeyBlob)
+{
+    return m_bEnabled ? m_pMasterServer->SendCreateAcct2(a_sName, a_sEmail, a_sPassword, a_pKeyBlob) : 0;
+}
+// ---- end account creation ----
+
 int CQDOnlineServices::SendMOTDRequest(uint16_t a_nLanguage)
 {
     return m_bEnabled ? m_pMasterServer->SendMOTDRequest(a_nLanguage) : 0;
@@ -623,16 +631,20 @@ uint32_t CQDOnlineServices::GetServerFilter(CTavString* r_pText) const
     return m_nServerFilterFlags;
 }
 
+// ---- server filter ----
 void CQDOnlineServices::SetServerFilter(uint32_t a_nFlags, const CTavString* a_pText)
 {
-    if (m_pLobby != nullptr) {
-        RefreshServerList();
-    }
+    // The listing is asked again only after the new filter is in place, so that no server the
+    // new filter drops slips through on the old one.
     m_nServerFilterFlags = a_nFlags;
     if (a_pText != nullptr) {
         m_sServerFilterText = *a_pText;
     }
+    if (m_pLobby != nullptr) {
+        RefreshServerList();
+    }
 }
+// ---- end server filter ----
 
 void CQDOnlineServices::RefreshServerList()
 {
@@ -672,11 +684,14 @@ bool CQDOnlineServices::PassesServerFilter(const qdv::online::ServerRecord& a_se
     if (a_server.Int(kOnlineKeyLocation, 0) != GetLocationFilter()) {
         return false;
     }
+    // ---- server filter ----
+    // Any non-zero password or vault value counts as set: a server reporting 2 for its password
+    // still asks for one.
     const uint32_t l_nFlags = m_nServerFilterFlags;
     const int32_t l_nVault = a_server.Int(kOnlineKeyLocalVault, 1);
     const int32_t l_nPlayers = a_server.Int(kOnlineKeyNumPlayers, 0);
-    if (((l_nFlags & 0x1) != 0 && a_server.Int(kOnlineKeyPassword, 0) == 1) ||
-        ((l_nFlags & 0x2) != 0 && l_nVault == 0) || ((l_nFlags & 0x4) != 0 && l_nVault == 1) ||
+    if (((l_nFlags & 0x1) != 0 && a_server.Int(kOnlineKeyPassword, 0) != 0) ||
+        ((l_nFlags & 0x2) != 0 && l_nVault == 0) || ((l_nFlags & 0x4) != 0 && l_nVault != 0) ||
         ((l_nFlags & 0x8) != 0 && l_nPlayers == 0)) {
         return false;
     }
@@ -697,6 +712,7 @@ bool CQDOnlineServices::PassesServerFilter(const qdv::online::ServerRecord& a_se
             return false;
         }
     }
+    // ---- end server filter ----
     return true;
 }
 

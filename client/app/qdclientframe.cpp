@@ -11,6 +11,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientconnection.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientfrontend/guilogosequence.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientgui/panelok.h"
@@ -476,6 +477,13 @@ int CQDClientApp::MainLoop()
         if (l_nState != kLookupRunning) {
             if (l_nState == kLookupResolved) {
                 r_in.m_pNetworkLayer->SetMasterServerAddress(l_nAddress, CQDOnlineServices::GetMasterServerPort());
+                // ---- sign-in ----
+                // With the master server's address known the sign-in talks to it; without it the
+                // player goes on without the online service.
+                if (r_in.m_pOnlineServices != nullptr) {
+                    r_in.m_pOnlineServices->SetEnabled(1);
+                }
+                // ---- end sign-in ----
             }
             r_in.m_bMasterServerAvailable = l_nState == kLookupResolved ? 1 : 0;
             r_in.m_pNetworkLayer->CancelHostLookup();
@@ -561,6 +569,10 @@ int CQDClientApp::MainLoop()
     if (r_in.m_bReturnRequested != 0) {
         r_in.m_bReturnRequested = 0;
         ReturnToMainMenu();
+        // The game asked for its campaign's end: the ending plays over the main menu.
+        if (r_in.m_pConnectTarget == nullptr && r_in.m_abQuitFlags[1] == 0 && !GetEndGameMovie().IsEmpty()) {
+            StartClosingSequence();
+        }
     }
 
     return r_in.m_abQuitFlags[0] != 0 && r_in.m_abQuitFlags[1] != 0 ? 1 : 0;

@@ -44,16 +44,19 @@ int CQDClientApp::CreateInProcessServer()
 int CQDClientApp::ConnectToInProcessServer()
 {
     CServerTavApp* l_pServer = g_pAppManager != nullptr ? g_pAppManager->GetServerApp() : nullptr;
-    CNetworkLayer* l_pLayer = GetNetworkLayer();
-    if (l_pServer == nullptr || l_pLayer == nullptr) {
+    if (l_pServer == nullptr) {
         return 0;
     }
     l_pServer->GetServerInfo(*GetJoiningServerDetails());
+    CNetworkLayer* l_pLayer = GetNetworkLayer();
+    if (l_pLayer == nullptr) {
+        return 0;
+    }
     ReadPlayerName();
     const CTavString l_sName = GetPlayerName().IsEmpty() ? CTavString("Player") : GetPlayerName();
     const uint8_t l_nRole = IsDungeonMasterClient() != 0 ? kNetRoleGameMaster : kNetRolePlayer;
     return l_pLayer->ConnectToServerAt(qdclientnewgame_cpp::kInProcessAddress, qdclientnewgame_cpp::kInProcessAddress,
-                                       l_sName, 0, GetBuildNumber(), CTavString(""),
+                                       l_sName, static_cast<uint32_t>(GetLanguage()), GetBuildNumber(), CTavString(""),
                                        CQDClientConnection::kConnectSeconds, l_nRole)
                ? 1
                : 0;

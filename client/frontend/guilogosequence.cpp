@@ -31,6 +31,14 @@ void ClearAppLink(void* a_pOwner)
     }
 }
 
+void ClearClosingLink(void* a_pOwner)
+{
+    if (auto* l_pApp = static_cast<CQDClientApp*>(a_pOwner)) {
+        l_pApp->SetLogoSequence(nullptr);
+        l_pApp->SetEndGameMovie(CTavString());
+    }
+}
+
 }  // namespace guilogosequence_cpp
 
 // ---------------------------------------------------------------------------------------------
@@ -294,6 +302,20 @@ CGuiLogoSequence* StartOpeningSequence()
         return static_cast<CGuiLogoSequence*>(l_pApp->GetLogoSequence());
     }
     auto* l_pSequence = new CGuiLogoSequence(0, l_pApp, &guilogosequence_cpp::ClearAppLink);
+    l_pApp->SetLogoSequence(l_pSequence);
+    return l_pSequence;
+}
+
+CGuiLogoSequence* StartClosingSequence()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr || l_pApp->GetEndGameMovie().IsEmpty()) {
+        return nullptr;
+    }
+    if (l_pApp->GetLogoSequence() != nullptr) {
+        return static_cast<CGuiLogoSequence*>(l_pApp->GetLogoSequence());
+    }
+    auto* l_pSequence = new CGuiLogoSequence(1, l_pApp, &guilogosequence_cpp::ClearClosingLink);
     l_pApp->SetLogoSequence(l_pSequence);
     return l_pSequence;
 }

@@ -4,6 +4,7 @@
 #include "clientfrontend/panelcampaign.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientmultiplayer/panellanserverlist.h"
+#include "clientmultiplayer/panelmultilogin.h"  // ---- internet join ----
 #include "lumarin/gob.h"
 #include "lumarin/safepointer.h"
 
@@ -67,13 +68,27 @@ void CPanelMultiplayerMenu::OnLoad()
     CloseAndDelete();
 }
 
-// The server lists of the multiplayer front end are not built yet: the request is recorded where
-// character selection records its own, and the menu stays, so that the player is not left with
-// no panel at all.
+// ---- internet join ----
+// The internet road starts with the sign-in; the menu waits hidden behind the login panel. The
+// server browser the sign-in leads to is not built yet: once signed in, the request is recorded
+// where character selection records its own, and the menu comes back, so that the player is not
+// left with no panel at all.
 void CPanelMultiplayerMenu::OnInternetJoin()
 {
-    CPanelPlayModule::PanelRequests().push_back(CTavString("SERVERLIST_PANEL"));
+    auto* l_pLogin = new CPanelMultiLogin();
+    l_pLogin->m_pOwner = this;
+    l_pLogin->SetDoneCallback(
+        [](CPanel*, uint32_t a_nResult, void* a_pMenu) {
+            if (a_nResult == CPanelMultiLogin::kResultGoOn) {
+                CPanelPlayModule::PanelRequests().push_back(CTavString("SERVERLIST_PANEL"));
+            }
+            static_cast<CPanelMultiplayerMenu*>(a_pMenu)->Unhide();
+        },
+        this);
+    Hide();
+    l_pLogin->OpenOnTop();
 }
+// ---- end internet join ----
 
 // ---- LAN join ----
 // The LAN server list needs no sign-in: it opens in the menu's place.

@@ -187,11 +187,7 @@ int CQDFrontEnd::StartModule(const CTavString& a_sModule)
     CTavString l_sLine;
     l_sLine.Format("loading module %s in this process", a_sModule.CStr());
     Log(l_sLine);
-    m_pApp->ReadPlayerName();
-    const CTavString l_sName = m_pApp->GetPlayerName().IsEmpty() ? CTavString("Player") : m_pApp->GetPlayerName();
-    if (!m_pApp->GetNetworkLayer()->ConnectToServerAt(kInProcessAddress, kInProcessAddress, l_sName, 0,
-                                                      m_pApp->GetBuildNumber(), CTavString(""),
-                                                      CQDClientConnection::kConnectSeconds, kNetRolePlayer)) {
+    if (m_pApp->ConnectToInProcessServer() == 0) {
         Log(CTavString("the in-process server could not be joined"));
         EndGame();
         return 0;

@@ -263,8 +263,7 @@ CPanelExamine::~CPanelExamine()
             m_pGuiMan->SetFocus(nullptr);
         }
     }
-    delete m_pPicture;
-    m_pPicture = nullptr;
+    DeletePicture();
 }
 
 // ---- The layout ----
@@ -292,18 +291,33 @@ void CPanelExamine::BindControls()
     m_xButton.SetClickCallback(this, &CPanelExamine::OnCloseClicked);
 }
 
-void CPanelExamine::ShowPicture(const CResRef& a_cKey, const CResRef& a_cPortrait, const CResRef& a_cModel)
+void CPanelExamine::DeletePicture()
+{
+    Gob* l_apModels[CQDCItem::kModelParts] = {m_pPicture, m_apPicturePieces[0], m_apPicturePieces[1]};
+    CQDCItem::DeleteGuiModel(l_apModels);
+    m_pPicture = nullptr;
+    m_apPicturePieces[0] = nullptr;
+    m_apPicturePieces[1] = nullptr;
+}
+
+void CPanelExamine::ShowPicture(const CResRef& a_cKey, const CResRef& a_cPortrait, const CResRef& a_cModel,
+                                const CQDCItem* a_pItem)
 {
     if (m_bBound == 0 || a_cKey == m_cPictureKey) {
         return;
     }
     m_cPictureKey = a_cKey;
-    delete m_pPicture;
-    m_pPicture = nullptr;
+    DeletePicture();
     if (a_cKey.IsEmpty()) {
         return;
     }
-    if (!a_cModel.IsEmpty()) {
+    if (a_pItem != nullptr) {
+        Gob* l_apModels[CQDCItem::kModelParts] = {};
+        a_pItem->CreateGuiModel(l_apModels);
+        m_pPicture = l_apModels[0];
+        m_apPicturePieces[0] = l_apModels[1];
+        m_apPicturePieces[1] = l_apModels[2];
+    } else if (!a_cModel.IsEmpty()) {
         m_pPicture = NewGob(a_cModel.GetResRefStr().CStr(), "", nullptr);
     } else {
         m_pPicture = NewGob("CTL_RA_PORTRAIT", "", nullptr);
@@ -315,6 +329,13 @@ void CPanelExamine::ShowPicture(const CResRef& a_cKey, const CResRef& a_cPortrai
         m_pPicture->SetUserData2(reinterpret_cast<void*>(kGuiModelTag));
         m_pPicture->SetUserData(this);
         AttachGuiModel(m_pPicture, m_pModel, "Icon");
+        for (Gob* l_pPiece : m_apPicturePieces) {
+            if (l_pPiece != nullptr) {
+                l_pPiece->SetUserData2(reinterpret_cast<void*>(kGuiModelTag));
+                l_pPiece->SetUserData(this);
+                l_pPiece->SetScene(m_pPicture->m_pScene);
+            }
+        }
     }
 }
 
@@ -354,7 +375,7 @@ void CPanelExamineItem::RefreshControls()
     m_descriptionEdit.m_text.SetText(m_sText);
     const CQDCItem* l_pItem = GetClientItemById(m_oidShownItem);
     const CResRef l_cModel = l_pItem != nullptr ? l_pItem->m_acModelNames[0] : CResRef();
-    ShowPicture(l_cModel, CResRef(), l_cModel);
+    ShowPicture(l_cModel, CResRef(), l_cModel, l_pItem);
     if (m_bIdentifyShown != 0) {
         m_identifyButton.ReattachModel();
     } else {

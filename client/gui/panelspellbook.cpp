@@ -132,6 +132,14 @@ CPanelSpellBook::~CPanelSpellBook()
     }
 }
 
+void CPanelSpellBook::Refresh()
+{
+    CPanelPages::Refresh();
+    if (m_page.GetModel() != nullptr) {
+        m_viewport.SetClip(&m_page, "view0", "view1", 0);
+    }
+}
+
 void CPanelSpellBook::OnModelLoaded()
 {
     m_title.LoadModel("GUI_EMPTY");

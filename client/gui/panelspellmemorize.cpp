@@ -115,6 +115,14 @@ int32_t CPanelSpellMemorize::GetBoxCount(int32_t a_nLevel) const
     return a_nLevel >= 0 && a_nLevel < kLevels ? static_cast<int32_t>(m_aBoxes[a_nLevel].size()) : 0;
 }
 
+void CPanelSpellMemorize::Refresh()
+{
+    CPanel::Refresh();
+    if (m_pModel != nullptr) {
+        m_viewport.SetClip(this, "view0", "view1", 0);
+    }
+}
+
 void CPanelSpellMemorize::OnModelLoaded()
 {
     m_treeRoot.LoadModel("GUI_EMPTY");

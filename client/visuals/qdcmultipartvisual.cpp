@@ -6,9 +6,8 @@
 
 namespace qdcmultipartvisual_cpp {
 
-constexpr const char* kRootNode = "root";
-// Pieces follow the root node's position and rotation.
-constexpr int kPieceAttachKind = 0;
+constexpr const char* kRootNode = CQDCMultiPartVisual::kPieceNode;
+constexpr int kPieceAttachKind = CQDCMultiPartVisual::kPieceAttachKind;
 
 struct PieceClass {
     uint8_t m_nPart;

@@ -1,5 +1,6 @@
 #include "clientworld/qdcitem.h"
 
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -148,6 +149,60 @@ void CQDCItem::AIUpdate()
     Unregistered();
     // The AI list's walk is built for an object that deletes itself in its update.
     delete this;
+}
+
+namespace qdcitem_cpp {
+
+// The engine's model names are lower case.
+Gob* NewGuiPiece(const CResRef& a_cName)
+{
+    char l_aName[CResRef::kLength + 1] = {};
+    const CTavString l_sName = a_cName.GetResRefStr();
+    for (int32_t i = 0; i < CResRef::kLength && l_sName.CStr()[i] != '\0'; ++i) {
+        l_aName[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(l_sName.CStr()[i])));
+    }
+    return l_aName[0] != '\0' ? NewGob(l_aName, "", nullptr) : nullptr;
+}
+
+}  // namespace qdcitem_cpp
+
+int32_t CQDCItem::CreateGuiModel(Gob* (&r_apModels)[kModelParts]) const
+{
+    using namespace qdcitem_cpp;
+    for (Gob*& r_pModel : r_apModels) {
+        r_pModel = nullptr;
+    }
+    r_apModels[0] = NewGuiPiece(m_acModelNames[0]);
+    if (r_apModels[0] == nullptr) {
+        return 0;
+    }
+    const CQDBaseItem* l_pBase = GetBaseItem();
+    if (l_pBase == nullptr || l_pBase->m_nModelType != MODEL_COMPOSITE || m_acModelNames[1].IsEmpty() ||
+        m_acModelNames[2].IsEmpty()) {
+        return 1;
+    }
+    int32_t l_nMade = 1;
+    for (int32_t i = 1; i < kModelParts; ++i) {
+        r_apModels[i] = NewGuiPiece(m_acModelNames[i]);
+        if (r_apModels[i] != nullptr) {
+            r_apModels[i]->AttachTo(r_apModels[0], CQDCMultiPartVisual::kPieceNode,
+                                    CQDCMultiPartVisual::kPieceAttachKind);
+            ++l_nMade;
+        }
+    }
+    return l_nMade;
+}
+
+void CQDCItem::DeleteGuiModel(Gob* (&r_apModels)[kModelParts])
+{
+    // The pieces hang on the main model: they come off and go first.
+    for (int32_t i = kModelParts - 1; i >= 0; --i) {
+        if (r_apModels[i] != nullptr) {
+            r_apModels[i]->AttachTo(nullptr, nullptr, 0);
+            delete r_apModels[i];
+            r_apModels[i] = nullptr;
+        }
+    }
 }
 
 int CQDCItem::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)

@@ -95,6 +95,12 @@ CScriptCompiler::CScriptCompiler()
 
 CScriptCompiler::~CScriptCompiler()
 {
+    // Nothing looks names up once the compiler goes: the identifier list and the keywords are
+    // dropped whole instead of each name being taken out of the name table first.
+    m_nOccupiedIdentifiers = 0;
+    m_nPredefinedIdentifiers = 0;
+    m_pcIdentifierList.Close();
+    m_pcKeyWords.reset();
     ShutDown();
     CScriptParseTreeNodeBlock* l_pBlock = m_pParseTreeNodeBlockHead;
     while (l_pBlock != nullptr) {
@@ -270,6 +276,9 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
 
     ++m_nCompileFileLevel;
     const int32_t l_nLength = static_cast<int32_t>(std::min<uint32_t>(l_nSize, INT32_MAX));
+    if (l_nSlot == 0) {
+        m_nMainSourceLength = l_nLength;
+    }
     l_nResult = ParseSource(l_pText, l_nLength);
     l_slot.m_cSourceFile.UnloadScript();
     if (l_nResult < 0) {
@@ -413,7 +422,13 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             // As many as the token buffer holds go on the name; a name that outgrows it is an error.
             const int32_t l_nRoom = kTokenBufferSize - 1 - m_nTokenCharacters;
             const int32_t l_nTaken = std::min(l_nEnd - i, std::max(l_nRoom, 0));
-            std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, static_cast<size_t>(l_nTaken));
+            if (l_nTaken <= 16 && a_nLength - i >= 16 && m_nTokenCharacters <= kTokenBufferSize - 16) {
+                // Most names are short: one fixed copy of 16 bytes, the bytes past the name being
+                // left in the buffer beyond the token's end, where nothing reads them.
+                std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, 16);
+            } else {
+                std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, static_cast<size_t>(l_nTaken));
+            }
             m_nTokenCharacters += l_nTaken;
             m_nCharacterOnLine += l_nTaken;
             if (l_nTaken < l_nEnd - i) {
@@ -438,6 +453,61 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             ++m_nCharacterOnLine;
             ++i;
             continue;
+        }
+        // Comments are taken a run at a time too: a line comment up to its line end, a block
+        // comment up to the '/' that closes it. Byte 0xFF, which ends the text, and those closing
+        // characters go on through the lexer.
+        if (m_nTokenStatus == TOKEN_LINE_COMMENT) {
+            const void* l_pLineEnd = std::memchr(l_pBytes + i, '\n', static_cast<size_t>(a_nLength - i));
+            int32_t l_nEnd = l_pLineEnd != nullptr ? static_cast<int32_t>(static_cast<const uint8_t*>(l_pLineEnd) - l_pBytes)
+                                                   : a_nLength;
+            if (const void* l_pStop = std::memchr(l_pBytes + i, 0xFF, static_cast<size_t>(l_nEnd - i)); l_pStop != nullptr) {
+                l_nEnd = static_cast<int32_t>(static_cast<const uint8_t*>(l_pStop) - l_pBytes);
+            }
+            const int32_t l_nRun = l_nEnd - i;
+            if (l_nRun > 0) {
+                if (m_bCompileIdentifierList) {
+                    // The identifier specification's comments are collected, bounded like every token.
+                    const int32_t l_nRoom = std::max(kTokenBufferSize - 1 - m_nTokenCharacters, 0);
+                    const int32_t l_nTaken = std::min(l_nRun, l_nRoom);
+                    std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, static_cast<size_t>(l_nTaken));
+                    m_nTokenCharacters += l_nTaken;
+                    m_nCharacterOnLine += l_nTaken;
+                    if (l_nTaken < l_nRun) {
+                        return SCRIPT_ERROR_TOKEN_TOO_LONG;
+                    }
+                } else {
+                    m_nCharacterOnLine += l_nRun;
+                }
+                i = l_nEnd;
+                continue;
+            }
+        } else if (m_nTokenStatus == TOKEN_BLOCK_COMMENT) {
+            // The token length is the flag "the last character was *".
+            int32_t l_nStar = m_nTokenCharacters;
+            int32_t l_nColumn = m_nCharacterOnLine;
+            int32_t l_nLines = m_nLines;
+            const int32_t l_nStart = i;
+            while (i < a_nLength) {
+                const uint8_t b = l_pBytes[i];
+                if (b == 0xFF || (b == '/' && l_nStar == 1)) {
+                    break;
+                }
+                l_nStar = b == '*' ? 1 : 0;
+                if (b == '\n') {
+                    ++l_nLines;
+                    l_nColumn = 1;
+                } else {
+                    ++l_nColumn;
+                }
+                ++i;
+            }
+            m_nTokenCharacters = l_nStar;
+            m_nCharacterOnLine = l_nColumn;
+            m_nLines = l_nLines;
+            if (i > l_nStart) {
+                continue;
+            }
         }
         const int32_t l_nCharacter = static_cast<signed char>(a_pText[i]);
         if (l_nCharacter == -1) {

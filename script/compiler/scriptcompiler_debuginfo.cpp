@@ -363,6 +363,41 @@ CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& 
     }
 }
 
+void CScriptCompiler::AssignDebugTypeCode(CTavString& r_sText, int32_t a_nType, const CTavString& a_sStructureName) const
+{
+    // Nearly every code of a debug file is one of the basic types': those texts are made once.
+    static const CTavString s_sInt("i");
+    static const CTavString s_sFloat("f");
+    static const CTavString s_sString("s");
+    static const CTavString s_sObject("o");
+    static const CTavString s_sVoid("v");
+    switch (a_nType) {
+    case kTypeInt:
+    case TOKEN_INT_IDENTIFIER:
+        r_sText = s_sInt;
+        return;
+    case kTypeFloat:
+    case TOKEN_FLOAT_IDENTIFIER:
+        r_sText = s_sFloat;
+        return;
+    case kTypeString:
+    case TOKEN_STRING_IDENTIFIER:
+        r_sText = s_sString;
+        return;
+    case kTypeObject:
+    case TOKEN_OBJECT_IDENTIFIER:
+        r_sText = s_sObject;
+        return;
+    case kTypeVoid:
+    case TOKEN_VOID_IDENTIFIER:
+        r_sText = s_sVoid;
+        return;
+    default:
+        r_sText = GetDebugTypeCode(a_nType, a_sStructureName);
+        return;
+    }
+}
+
 int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName)
 {
     constexpr uint16_t kResTypeNDB = 2064;
@@ -383,7 +418,7 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
         for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
             const CScriptCompilerStructureFieldEntry& l_entryField = m_pcStructFieldList[k];
             CScriptDebugField l_field;
-            l_field.m_sType = GetDebugTypeCode(l_entryField.m_pchType, l_entryField.m_sStructureName);
+            AssignDebugTypeCode(l_field.m_sType, l_entryField.m_pchType, l_entryField.m_sStructureName);
             l_field.m_sName = l_entryField.m_sVarName;
             l_structure.m_lFields.Add(l_field);
         }
@@ -399,11 +434,12 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
         CScriptDebugFunction& l_function = l_info.m_lFunctions.element[l_info.m_lFunctions.num++];
         l_function.m_nStart = l_entry.m_nBinaryDestinationStart;
         l_function.m_nEnd = l_entry.m_nBinaryDestinationStart >= 0 ? l_entry.m_nBinaryDestinationFinish : ndb::kNoAddress;
-        l_function.m_sReturnType = GetDebugTypeCode(l_entry.m_nReturnType, l_entry.m_sStructureReturnName);
+        AssignDebugTypeCode(l_function.m_sReturnType, l_entry.m_nReturnType, l_entry.m_sStructureReturnName);
         l_function.m_sName = l_entry.m_sIdentifier;
+        CTavString l_sParameterType;
         for (int32_t p = 0; p < l_entry.m_nParameters; ++p) {
-            l_function.m_lParameterTypes.Add(
-                GetDebugTypeCode(l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p]));
+            AssignDebugTypeCode(l_sParameterType, l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p]);
+            l_function.m_lParameterTypes.Add(l_sParameterType);
         }
     }
     // Variables and lines are many: their lists are sized once and filled in place.
@@ -414,7 +450,7 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
         l_variable.m_nStart = l_trace.m_nStart;
         l_variable.m_nEnd = l_trace.m_nEnd;
         l_variable.m_nLocation = l_trace.m_nLocation;
-        l_variable.m_sType = GetDebugTypeCode(l_trace.m_nType, l_trace.m_sStructureName);
+        AssignDebugTypeCode(l_variable.m_sType, l_trace.m_nType, l_trace.m_sStructureName);
         l_variable.m_sName = l_trace.m_sName;
     }
     l_info.m_lLines.SetSize(static_cast<int32_t>(m_anLineOrder.size()));

@@ -103,9 +103,9 @@ void CScriptCompiler::ResetGenerator()
 void CScriptCompiler::GrowOutput(int32_t a_nBytes)
 {
     const size_t l_nNeeded = static_cast<size_t>(m_nOutputCodeLength) + static_cast<size_t>(a_nBytes);
-    size_t l_nCapacity = m_aOutputCode.size();
+    size_t l_nCapacity = std::max(m_aOutputCode.size(), static_cast<size_t>(kOutputBufferFirst));
     while (l_nCapacity < l_nNeeded) {
-        l_nCapacity += kOutputBufferStep;
+        l_nCapacity *= 2;
     }
     m_aOutputCode.resize(l_nCapacity);
 }

@@ -52,7 +52,11 @@ int32_t CScriptCompiler::IsEntryFunction(const CTavString& a_sName) const
 void CScriptCompiler::InitializeFinalCode()
 {
     if (m_aOutputCode.empty()) {
-        m_aOutputCode.resize(kOutputBufferStep);
+        size_t l_nFirst = kOutputBufferFirst;
+        while (l_nFirst < static_cast<size_t>(m_nMainSourceLength) && l_nFirst < (size_t{1} << 30)) {
+            l_nFirst *= 2;
+        }
+        m_aOutputCode.resize(l_nFirst);
     }
     memcpy(m_aOutputCode.data(), ncs::kMagic, 8);
     m_nOutputCodeLength = m_bOutputListing ? kListingHeaderSize : ncs::kHeaderSize;
@@ -442,13 +446,30 @@ int32_t CScriptCompiler::AllPathsReturn(const CScriptParseTreeNode* a_pTree) con
 {
     // A node returns on all paths when: a return; an if-choice whose both branches do; a block,
     // item, list, if or control item whose left or right subtree does.
-    std::vector<const CScriptParseTreeNode*> l_work;
+    // The work list is a stack of its own; the first entries live here, so that a body of
+    // ordinary depth needs no allocation.
+    constexpr size_t kInline = 16;
+    const CScriptParseTreeNode* l_aInline[kInline];
+    size_t l_nInline = 0;
+    std::vector<const CScriptParseTreeNode*> l_overflow;
+    auto l_push = [&](const CScriptParseTreeNode* a_pNode) {
+        if (l_nInline < kInline) {
+            l_aInline[l_nInline++] = a_pNode;
+        } else {
+            l_overflow.push_back(a_pNode);
+        }
+    };
     if (a_pTree != nullptr) {
-        l_work.push_back(a_pTree);
+        l_push(a_pTree);
     }
-    while (!l_work.empty()) {
-        const CScriptParseTreeNode* l_pNode = l_work.back();
-        l_work.pop_back();
+    while (l_nInline != 0) {
+        const CScriptParseTreeNode* l_pNode;
+        if (!l_overflow.empty()) {
+            l_pNode = l_overflow.back();
+            l_overflow.pop_back();
+        } else {
+            l_pNode = l_aInline[--l_nInline];
+        }
         switch (l_pNode->m_nKind) {
         case NODE_RETURN:
             return 1;
@@ -463,10 +484,10 @@ int32_t CScriptCompiler::AllPathsReturn(const CScriptParseTreeNode* a_pTree) con
         case NODE_IF:
         case NODE_CONTROL_ITEM:
             if (l_pNode->m_pLeft != nullptr) {
-                l_work.push_back(l_pNode->m_pLeft);
+                l_push(l_pNode->m_pLeft);
             }
             if (l_pNode->m_pRight != nullptr) {
-                l_work.push_back(l_pNode->m_pRight);
+                l_push(l_pNode->m_pRight);
             }
             break;
         default:

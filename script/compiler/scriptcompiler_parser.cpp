@@ -231,14 +231,6 @@ int32_t CScriptCompiler::ParseToken()
     }
 }
 
-// A rule that would push the next rule and pass the token on calls it here instead: the entry
-// would be popped again at once, so the stack ends the same.
-int32_t CScriptCompiler::RunRule(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep, CScriptParseTreeNode* a_pNode)
-{
-    const CScriptParseStackEntry l_entry{a_nRule, a_nAlternative, a_nStep, a_pNode, nullptr};
-    return RunRule(l_entry);
-}
-
 int32_t CScriptCompiler::RunRule(const CScriptParseStackEntry& e)
 {
     int32_t l_nResult = SCRIPT_ERROR_SYNTAX;

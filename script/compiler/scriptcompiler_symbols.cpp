@@ -291,11 +291,9 @@ int32_t CScriptCompiler::AddUserFunction(CScriptParseTreeNode* a_pFunction, int3
             return SCRIPT_ERROR_TOO_MANY_PARAMETERS;
         }
     }
-    while (l_entry.m_nParameterSpace < l_nCount) {
-        const int32_t l_nResult = l_entry.ExpandParameterSpace();
-        if (l_nResult < 0) {
-            return l_nResult;
-        }
+    const int32_t l_nSpaceResult = l_entry.ReserveParameterSpace(l_nCount);
+    if (l_nSpaceResult < 0) {
+        return l_nSpaceResult;
     }
 
     bool l_bDefaultSeen = false;

@@ -1,29 +1,49 @@
 #include "scriptvm/ndbformat.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace {
 
-// Eight lower-case hex digits, as "%08x" prints them. A debug file holds tens of thousands of
-// them, so all eight are made at once in one 64-bit word: each nibble is spread into a byte of
-// its own, turned into its character ('a'..'f' for the nibbles from 10 up) and stored most
-// significant first.
-void NDBPutHex8(char* r_pText, uint32_t a_nValue)
+// The two characters of every byte value in lower-case hex ("00".."ff") and of every number
+// below 100 in decimal ("00".."99"): a debug file holds tens of thousands of fixed-width fields,
+// and a table turns each pair of digits into one two-byte copy.
+struct CNDBDigitTables {
+    char m_aHex[512];
+    char m_aDecimal[200];
+};
+
+constexpr CNDBDigitTables MakeDigitTables()
 {
-    uint64_t v = a_nValue;
-    v = ((v & 0xFFFF0000u) << 16) | (v & 0xFFFFu);
-    v = ((v & 0x0000FF000000FF00u) << 8) | (v & 0x000000FF000000FFu);
-    v = ((v & 0x00F000F000F000F0u) << 4) | (v & 0x000F000F000F000Fu);
-    const uint64_t l_nLetters = ((v + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
-    v += 0x3030303030303030u + l_nLetters * static_cast<uint64_t>('a' - '0' - 10);
-    // The lowest byte holds the lowest nibble, which goes last in the text.
-    if constexpr (std::endian::native == std::endian::little) {
-        v = __builtin_bswap64(v);
+    CNDBDigitTables l_tables{};
+    constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 256; ++i) {
+        l_tables.m_aHex[2 * i] = kHex[i >> 4];
+        l_tables.m_aHex[2 * i + 1] = kHex[i & 15];
     }
-    std::memcpy(r_pText, &v, sizeof(v));
+    for (int i = 0; i < 100; ++i) {
+        l_tables.m_aDecimal[2 * i] = static_cast<char>('0' + i / 10);
+        l_tables.m_aDecimal[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return l_tables;
+}
+
+constexpr CNDBDigitTables kDigits = MakeDigitTables();
+
+// Eight lower-case hex digits, as "%08x" prints them.
+inline void NDBPutHex8(char* r_pText, uint32_t a_nValue)
+{
+    std::memcpy(r_pText, kDigits.m_aHex + 2 * (a_nValue >> 24), 2);
+    std::memcpy(r_pText + 2, kDigits.m_aHex + 2 * ((a_nValue >> 16) & 0xFFu), 2);
+    std::memcpy(r_pText + 4, kDigits.m_aHex + 2 * ((a_nValue >> 8) & 0xFFu), 2);
+    std::memcpy(r_pText + 6, kDigits.m_aHex + 2 * (a_nValue & 0xFFu), 2);
+}
+
+// The two decimal digits of a number from 0 to 99.
+inline void NDBPutDecimal2(char* r_pText, uint32_t a_nValue)
+{
+    std::memcpy(r_pText, kDigits.m_aDecimal + 2 * a_nValue, 2);
 }
 
 // Appends records to a caller's buffer, or only counts them when there is none, field by field
@@ -117,16 +137,17 @@ public:
             return true;
         }
         char* p = m_pBuffer + m_nSize;
-        auto l_decimal = [](char* r_pText, int32_t a_nValue, int a_nDigits) {
-            for (int i = a_nDigits - 1; i >= 0; --i) {
-                r_pText[i] = static_cast<char>('0' + a_nValue % 10);
-                a_nValue /= 10;
-            }
-        };
         p[0] = 'l';
-        l_decimal(p + 1, a_nFile, 2);
+        NDBPutDecimal2(p + 1, static_cast<uint32_t>(a_nFile));
         p[3] = ' ';
-        l_decimal(p + 4, a_nLine, 7);
+        // Seven digits: one, then three pairs.
+        uint32_t l_nLine = static_cast<uint32_t>(a_nLine);
+        NDBPutDecimal2(p + 9, l_nLine % 100);
+        l_nLine /= 100;
+        NDBPutDecimal2(p + 7, l_nLine % 100);
+        l_nLine /= 100;
+        NDBPutDecimal2(p + 5, l_nLine % 100);
+        p[4] = static_cast<char>('0' + l_nLine / 100);
         p[11] = ' ';
         NDBPutHex8(p + 12, a_nStart);
         p[20] = ' ';
@@ -135,6 +156,51 @@ public:
         p[30] = '\0';
         m_nSize += kLength;
         return true;
+    }
+
+    // A variable record "v %08x %08x %08x %s %s\n" in one step: its length is known once the two
+    // texts are measured, so room is checked once for the whole record.
+    void Variable(uint32_t a_nStart, uint32_t a_nEnd, uint32_t a_nLocation, const CTavString& a_sType,
+                  const CTavString& a_sName)
+    {
+        const size_t l_nType = std::strlen(a_sType.CStr());
+        const size_t l_nName = std::strlen(a_sName.CStr());
+        char* p = Room(static_cast<int64_t>(2 + 27 + l_nType + 1 + l_nName + 1));
+        if (p == nullptr) {
+            return;
+        }
+        p[0] = 'v';
+        p[1] = ' ';
+        NDBPutHex8(p + 2, a_nStart);
+        p[10] = ' ';
+        NDBPutHex8(p + 11, a_nEnd);
+        p[19] = ' ';
+        NDBPutHex8(p + 20, a_nLocation);
+        p[28] = ' ';
+        p += 29;
+        std::memcpy(p, a_sType.CStr(), l_nType);
+        p += l_nType;
+        *p++ = ' ';
+        std::memcpy(p, a_sName.CStr(), l_nName);
+        p += l_nName;
+        p[0] = '\n';
+        p[1] = '\0';
+    }
+
+    // A parameter record "fp %s\n" in one step.
+    void Parameter(const CTavString& a_sType)
+    {
+        const size_t l_nType = std::strlen(a_sType.CStr());
+        char* p = Room(static_cast<int64_t>(3 + l_nType + 1));
+        if (p == nullptr) {
+            return;
+        }
+        p[0] = 'f';
+        p[1] = 'p';
+        p[2] = ' ';
+        std::memcpy(p + 3, a_sType.CStr(), l_nType);
+        p[3 + l_nType] = '\n';
+        p[4 + l_nType] = '\0';
     }
 
     void End()
@@ -147,6 +213,27 @@ public:
     int64_t Result() const { return m_bFailed ? -1 : m_nSize; }
 
 private:
+    // Where a record of a_nLength bytes goes, with room for a terminator after it; null when it is
+    // only counted, or when it does not fit (the text then ends before it and the sink fails).
+    char* Room(int64_t a_nLength)
+    {
+        if (m_bFailed) {
+            return nullptr;
+        }
+        if (m_pBuffer == nullptr) {
+            m_nSize += a_nLength;
+            return nullptr;
+        }
+        if (m_nSize + a_nLength + 1 > m_nCapacity) {
+            m_pBuffer[m_nSize] = '\0';
+            m_bFailed = true;
+            return nullptr;
+        }
+        char* p = m_pBuffer + m_nSize;
+        m_nSize += a_nLength;
+        return p;
+    }
+
     char* m_pBuffer;
     int64_t m_nCapacity;
     int64_t m_nSize = 0;
@@ -192,18 +279,12 @@ void WriteAll(const CScriptDebugInfo& a_info, CNDBSink& a_sink)
             .Text(l_func.m_sName).Char('\n')
             .End();
         for (int32_t j = 0; j < l_func.m_lParameterTypes.num; ++j) {
-            a_sink.Begin().Bytes("fp ", 3).Text(l_func.m_lParameterTypes.element[j]).Char('\n').End();
+            a_sink.Parameter(l_func.m_lParameterTypes.element[j]);
         }
     }
     for (int32_t i = 0; i < a_info.m_lVariables.num; ++i) {
         const CScriptDebugVariable& l_var = a_info.m_lVariables.element[i];
-        a_sink.Begin()
-            .Bytes("v ", 2).Hex(AsHex(l_var.m_nStart)).Char(' ')
-            .Hex(AsHex(l_var.m_nEnd)).Char(' ')
-            .Hex(AsHex(l_var.m_nLocation)).Char(' ')
-            .Text(l_var.m_sType).Char(' ')
-            .Text(l_var.m_sName).Char('\n')
-            .End();
+        a_sink.Variable(AsHex(l_var.m_nStart), AsHex(l_var.m_nEnd), AsHex(l_var.m_nLocation), l_var.m_sType, l_var.m_sName);
     }
     for (int32_t i = 0; i < a_info.m_lLines.num; ++i) {
         const CScriptDebugLine& l_line = a_info.m_lLines.element[i];

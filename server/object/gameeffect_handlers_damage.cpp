@@ -31,6 +31,16 @@ constexpr uint32_t kEventPlayerDying = 32;
 constexpr uint32_t kEventDamaged = 4;
 constexpr uint32_t kEventDeath = 10;
 
+// The module hears of its players' dying and deaths (the creature is the event's caller); a
+// creature's own handler has no script for them.
+void PostToModule(CQDSCreature* a_pCreature, uint32_t a_nType)
+{
+    CServerTavApp* l_pApp = App();
+    if (l_pApp != nullptr) {
+        PostScriptEvent(a_pCreature->m_idSelf, l_pApp->GetModuleId(), a_nType);
+    }
+}
+
 // The creature enters the dying state: its fall (unless it already lies), no commands, the
 // module's player-dying event and its panels closed.
 void StartDying(CQDSCreature* a_pCreature, CQDSCreature* a_pDamager)
@@ -39,7 +49,7 @@ void StartDying(CQDSCreature* a_pCreature, CQDSCreature* a_pDamager)
         Fall(a_pCreature, a_pDamager, 3, 8, 4, 6);
     }
     a_pCreature->m_bCommandable = 0;
-    PostScriptEvent(a_pCreature->m_idSelf, a_pCreature->m_idSelf, kEventPlayerDying);
+    PostToModule(a_pCreature, kEventPlayerDying);
     a_pCreature->CloseDistantInteractions(0);
 }
 
@@ -388,7 +398,7 @@ void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_
     a_pCreature->CloseDistantInteractions(0);
     RemoveAllButLasting(a_pCreature);
     if (a_pCreature->GetIsPlayerControlled()) {
-        PostScriptEvent(a_pCreature->m_idSelf, a_pCreature->m_idSelf, kEventDeath);
+        PostToModule(a_pCreature, kEventDeath);
     } else if (l_bSpectacular != 0 && a_pCreature->m_bLootable == 0) {
         CGameEffect* l_pVisual = Fresh(kVisual, CGameEffect::DURATION_INSTANT, a_pCreature->m_idSelf);
         l_pVisual->SetInteger(0, 119);
@@ -528,7 +538,7 @@ int RemoveTemporaryHitPoints(CQDSObject* a_pObject, CGameEffect* a_pEffect)
     if (!l_bWasDying && l_pCreature->IsDying()) {
         l_pCreature->UpdateAmbientAnimState();
         l_pCreature->m_bCommandable = 0;
-        PostScriptEvent(l_pCreature->m_idSelf, l_pCreature->m_idSelf, kEventPlayerDying);
+        PostToModule(l_pCreature, kEventPlayerDying);
         l_pCreature->CloseDistantInteractions(0);
     } else if (!l_bWasDead && l_pCreature->IsDead()) {
         ApplyBlood(l_pCreature, nullptr, 0);

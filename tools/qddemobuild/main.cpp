@@ -6,7 +6,8 @@
 // is printed as "<file>:<line>: <message>" and leaves no installation behind (an earlier one
 // stays as it was). "--compiler <program>" names the script compiler (default: the qdscriptc
 // built beside this program). "--portal <host:port>" makes the flagstones send whoever steps on them
-// to that server.
+// to that server; with "--portal-panel" the move shows the portal panel instead of asking straight
+// away.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,12 +31,14 @@ int main(int argc, char** argv)
             l_options.moduleName = argv[++i];
         } else if (l_sArg == "--portal" && i + 1 < argc) {
             l_options.portalAddress = argv[++i];
+        } else if (l_sArg == "--portal-panel") {
+            l_options.portalDirect = false;
         } else {
             l_args.push_back(l_sArg);
         }
     }
     if (l_args.size() < 3) {
-        std::cerr << "usage: qddemobuild [--compiler <qdscriptc>] [--module <name>] [--portal <host:port>] "
+        std::cerr << "usage: qddemobuild [--compiler <qdscriptc>] [--module <name>] [--portal <host:port> [--portal-panel]] "
                      "<installation folder> "
                      "<demo sources> <rules folder> [talk-table texts...]\n";
         return 2;

@@ -203,6 +203,36 @@ protected:
     int32_t m_nPages = 0;
 };
 
+// The server's end of the game (a return to the main menu with an ending movie): the main loop
+// starts the closing sequence itself, and once it is over a later return plays nothing.
+TEST_F(ClosingTest, TheGamesEndReturnsToTheMenuAndTheMainLoopPlaysTheEnding)
+{
+    WriteClip("XP1_Closing", 2);
+    ASSERT_TRUE(m_install.WriteFile("override/xp1Credits_f_0.tga", Picture()));
+    StartClient();
+    App().SetEndGameMovie(CTavString("XP1_Closing"));
+    App().RequestReturnToMainMenu(1);
+    Driver().RunUntil(
+        [&] {
+            const std::string l_sMovie = CurrentMovie();
+            if (!l_sMovie.empty() && (m_movies.empty() || m_movies.back() != l_sMovie)) {
+                m_movies.push_back(l_sMovie);
+            }
+            if (auto* l_pCredits = static_cast<CPanelCredits*>(App().GetCreditsPanel())) {
+                m_campaign = l_pCredits->m_nCampaign;
+            }
+            return m_campaign != 0 && App().GetLogoSequence() == nullptr;
+        },
+        30.0, 0.05);
+    EXPECT_EQ(m_movies, std::vector<std::string>{"XP1_Closing"});
+    EXPECT_EQ(m_campaign, 1);
+    EXPECT_EQ(App().GetLogoSequence(), nullptr);
+    EXPECT_EQ(App().GetEndGameMovie(), CTavString("")) << "the ending is played once";
+    App().RequestReturnToMainMenu(1);
+    Driver().Run(0.2);
+    EXPECT_EQ(App().GetLogoSequence(), nullptr) << "a later return starts no ending";
+}
+
 TEST_F(ClosingTest, TheSecondExpansionsEndingShowsOnlyItsCreditPages)
 {
     WriteClip("XP2_Closing", 2);

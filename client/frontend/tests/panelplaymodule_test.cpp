@@ -286,6 +286,10 @@ TEST_F(PlayModulePanelTest, ThePregeneratedToggleHidesThemAndSurvivesARestartThr
     l_pPanel->OnShowPregenToggled(0);
     EXPECT_EQ(l_pPanel->m_characterList.GetItemCount(), 0);
     App().DeletePlayModulePanel();
+    // What the next start reads: the player's settings file on disk.
+    const std::string l_sIni = m_install.ReadFile("qdvplayer.ini");
+    EXPECT_NE(l_sIni.find("[Profile]"), std::string::npos) << l_sIni;
+    EXPECT_NE(l_sIni.find("ShowPregenChars=0"), std::string::npos) << l_sIni;
     l_pPanel = &OpenPanel();
     EXPECT_EQ(l_pPanel->m_bShowPregenerated, 0);
     EXPECT_EQ(l_pPanel->m_pregenToggle.IsChecked(), 0);

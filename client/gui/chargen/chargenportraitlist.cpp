@@ -122,6 +122,25 @@ void CCharGenPortraitList::Fill(int32_t a_nGender, int32_t a_nRace)
         }
     }
     SetUpScrollBar();
+    FrameViewport();
+}
+
+void CCharGenPortraitList::Refresh()
+{
+    CPanel::Refresh();
+    FrameViewport();
+}
+
+void CCharGenPortraitList::FrameViewport()
+{
+    if (m_pModel == nullptr) {
+        return;
+    }
+    m_viewport.SetClip(this, "bottom", "top", 0);
+    // The grid hangs from the first entry; the others follow it into the viewport's scene.
+    if (!m_entries.empty()) {
+        m_viewport.AddModel(m_entries.front()->GetModel());
+    }
 }
 
 void CCharGenPortraitList::SetUpScrollBar()

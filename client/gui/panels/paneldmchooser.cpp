@@ -103,6 +103,13 @@ void CPanelDMChooser::OnModelLoaded()
     m_xButton.BindByTag(this, "XButton");
     ShowButtonIcons();
     UpdateButtons();
+    m_resizeBar.Bind(this, &m_tree);
+}
+
+void CPanelDMChooser::Reposition()
+{
+    CPanel::Reposition();
+    m_resizeBar.Reposition();
 }
 
 float CPanelDMChooser::GetHeight()

@@ -82,6 +82,13 @@ void CPanelDMCreator::OnModelLoaded()
     m_tree.BindByTag(this, "TreeViewBox");
     m_createButton.BindByTag(this, "CreateButton");
     m_xButton.BindByTag(this, "XButton");
+    m_resizeBar.Bind(this, &m_tree);
+}
+
+void CPanelDMCreator::Reposition()
+{
+    CPanel::Reposition();
+    m_resizeBar.Reposition();
 }
 
 void CPanelDMCreator::OnClosePressed()

@@ -162,19 +162,9 @@ void CPanelLoadGame::Confirm()
         l_pConnect->OpenOnTop();
         return;
     }
+    // The in-process server fills the client's record of the server before the client joins it.
     CQDClientApp* l_pApp = GetQDClientApp();
-    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
-    if (!HasServer() || l_pLayer == nullptr) {
-        OnConnected(0);
-        return;
-    }
-    l_pApp->ReadPlayerName();
-    const CTavString l_sName = l_pApp->GetPlayerName().IsEmpty() ? CTavString("Player") : l_pApp->GetPlayerName();
-    const uint8_t l_nRole = l_pApp->IsDungeonMasterClient() != 0 ? kNetRoleGameMaster : kNetRolePlayer;
-    const bool l_bJoined = l_pLayer->ConnectToServerAt(
-        CQDFrontEnd::kInProcessAddress, CQDFrontEnd::kInProcessAddress, l_sName,
-        static_cast<uint32_t>(l_pApp->GetLanguage()), l_pApp->GetBuildNumber(), CTavString(""),
-        CQDClientConnection::kConnectSeconds, l_nRole);
+    const bool l_bJoined = HasServer() && l_pApp != nullptr && l_pApp->ConnectToInProcessServer() != 0;
     OnConnected(l_bJoined ? kConnected : 0);
 }
 

@@ -463,6 +463,12 @@ public:
     // The level-up class (255 for a slot of 3 or more) and its level.
     uint8_t GetLevelUpClass() const { return GetClass(m_nLevelUpClass); }
     uint8_t GetLevelUpClassLevel() const { return GetClassLevel(m_nLevelUpClass); }
+    // ---- package choices: levelup2 ----
+    // What a package (or the screens that configure one by hand) decides goes: skill points, ranks
+    // and totals, both feat lists, the known and memorized spells, and every slot's domains and
+    // school (255, none).
+    void ClearPackageChoices();
+    // ---- end package choices: levelup2 ----
 
     // ---- Statistics texts (talk-table texts by STRREF, gender 0 unless said) ----
     // The colour index 0..6 of a creature of that challenge rating against this total level.

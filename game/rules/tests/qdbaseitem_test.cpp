@@ -39,12 +39,17 @@ protected:
 TEST_F(BaseItemTest, LookupsAnswerIdsZeroToCountMinusOne)
 {
     const CQDBaseItemArray& r_items = *m_pRules->m_pBaseItemArray;
-    ASSERT_EQ(r_items.m_nNumBaseItems, 7);
+    // Rows 0 to 6 and the gold pile's row 76, the rows between them empty.
+    ASSERT_EQ(r_items.m_nNumBaseItems, 77);
     EXPECT_EQ(r_items.GetBaseItem(-1), nullptr);
-    EXPECT_EQ(r_items.GetBaseItem(7), nullptr);
+    EXPECT_EQ(r_items.GetBaseItem(77), nullptr);
     CTavString l_sName;
     Item(6).GetNameText(l_sName);
     EXPECT_EQ(l_sName, "Arrow");
+    Item(76).GetNameText(l_sName);
+    EXPECT_EQ(l_sName, "Gold");
+    EXPECT_EQ(Item(76).m_nInvSlotWidth, 1);
+    EXPECT_EQ(Item(76).m_nInvSlotHeight, 1);
     CQDBaseItemArray l_empty;
     EXPECT_EQ(l_empty.GetBaseItem(0), nullptr);
 }

@@ -71,7 +71,7 @@ TEST_F(RulesObjectTest, TheDataSetLoadsEveryTable)
     ASSERT_NE(r_rules.m_pSpellArray, nullptr);
     EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 12);
     ASSERT_NE(r_rules.m_pBaseItemArray, nullptr);
-    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 7);
+    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 77);
     ASSERT_NE(r_rules.GetTwoDimArrays(), nullptr);
     EXPECT_NE(r_rules.GetTwoDimArrays()->m_pIprp_feats, nullptr);
 
@@ -255,7 +255,7 @@ TEST_F(RulesObjectTest, TheDataSetLoadsTheSameFromAKeyAndBifSet)
     EXPECT_EQ(r_rules.m_nNumFeats, 14);
     EXPECT_EQ(r_rules.m_nNumClasses, 12);
     EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 12);
-    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 7);
+    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 77);
     EXPECT_EQ(r_rules.m_lstClasses[4].GetAttackBonus(60), 60);
     EXPECT_EQ(r_rules.m_lstClasses[4].GetNameText(), "Fighter");
 }

@@ -72,8 +72,13 @@ TEST_F(RulesDataTest, EveryRecordHasANameInTheTalkTable)
         EXPECT_FALSE(m_pRules->m_pSpellArray->GetSpell(i)->GetNameText().IsEmpty()) << "spell " << i;
     }
     for (int32_t i = 0; i < m_pRules->m_pBaseItemArray->m_nNumBaseItems; ++i) {
+        // The empty rows before the gold pile name nothing.
+        const CQDBaseItem* l_pBase = m_pRules->m_pBaseItemArray->GetBaseItem(i);
+        if (l_pBase->m_nName <= 0) {
+            continue;
+        }
         CTavString l_sName;
-        m_pRules->m_pBaseItemArray->GetBaseItem(i)->GetNameText(l_sName);
+        l_pBase->GetNameText(l_sName);
         EXPECT_FALSE(l_sName.IsEmpty()) << "base item " << i;
     }
 }

@@ -11,6 +11,7 @@
 //   VMDC port 0(2)                           VMMO expansions(1) module(text)
 //   VMPA port nonce name proof language(2) 'W' flags(1)
 //   VMCA port name       VMMA port language(2)        VMRA port language(2) 1(1)
+//   VMCC port name e-mail length(2) sealed(text)  (account creation, see SendCreateAcct2)
 //   VMBA port own buddy  VMBC port own buddy  VMBE port own  VMFG port own value(2)  VMBI port own
 //
 // Replies: VMSR status(2); VMPR name status(2); VMCB name status(2) [key(2+k) when status is 0];
@@ -117,6 +118,19 @@ public:
     int SendNameAuth(const CTavString& a_sName, const CTavString& a_sNonce, const CTavString& a_sProof,
                      uint16_t a_nLanguage, uint8_t a_nFlags);
     int SendCreateAcct1(const CTavString& a_sName);
+    // ---- account creation ----
+    // Step 2 of an account: the name, the e-mail address and the password, which travels only
+    // sealed with Blowfish under the key that the account-name reply (VMCB) carried: the first
+    // 56 bytes of its key blob are the key, the password's bytes are zero-padded to whole 8-byte
+    // blocks and sent behind their own length. The master server answers with a VMCB for the
+    // name, taken like the name check's (TakeNameResult). 0 when an argument is empty or the key
+    // blob is missing; every buffer that held the password is cleared before returning.
+    int SendCreateAcct2(const CTavString& a_sName, const CTavString& a_sEmail, const CTavString& a_sPassword,
+                        const uint8_t* a_pKeyBlob);
+    // The sealed bytes of a password under a key blob (the request's last field); empty when
+    // either is missing. Also what a master server reverses with the same blob.
+    static std::vector<uint8_t> SealPassword(const CTavString& a_sPassword, const uint8_t* a_pKeyBlob);
+    // ---- end account creation ----
     int SendMOTDRequest(uint16_t a_nLanguage);
     int SendVersionRequest(uint16_t a_nLanguage);
     int SendAddBuddyRequest(const CTavString& a_sOwn, const CTavString& a_sBuddy);

@@ -132,6 +132,10 @@ public:
     int SendNameAuth(const CTavString& a_sName, const CTavString& a_sNonce, const CTavString& a_sProof,
                      uint16_t a_nLanguage, uint8_t a_nFlags);
     int SendCreateAcct1(const CTavString& a_sName);
+    // ---- account creation ----
+    int SendCreateAcct2(const CTavString& a_sName, const CTavString& a_sEmail, const CTavString& a_sPassword,
+                        const uint8_t* a_pKeyBlob);
+    // ---- end account creation ----
     int SendMOTDRequest(uint16_t a_nLanguage);
     int SendVersionRequest(uint16_t a_nLanguage);
     int SendAddBuddyRequest(const CTavString& a_sOwn, const CTavString& a_sBuddy);

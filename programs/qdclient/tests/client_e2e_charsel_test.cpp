@@ -101,6 +101,33 @@ protected:
     std::vector<std::vector<uint8_t>> m_sent;
 };
 
+// Cancel at the selection of a client started for one server: the client leaves the server (the
+// server sees its player go) and the program ends.
+TEST_F(CharacterSelectionEndToEnd, CancelLeavesTheServerAndEndsAClientStartedForIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    CPanelPlayModule* l_pPanel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ConnectAndOpenSelection(l_pPanel));
+    ASSERT_TRUE(Play([&] { return ServerLog().find("Joined as Player") != std::string::npos; }, kStepMs))
+        << ServerLog();
+    l_pPanel->OnCancel();
+    EXPECT_EQ(App().GetPlayModulePanel(), nullptr);
+    bool l_bQuit = false;
+    ASSERT_TRUE(Play(
+        [&] {
+            CQDClientWindowMessage l_message;
+            while (GetClientProgram().TakeMessage(l_message)) {
+                l_bQuit = l_bQuit || l_message.m_nMessage == kClientMessageQuit;
+            }
+            return l_bQuit && ServerLog().find("Left as a Player") != std::string::npos;
+        },
+        kStepMs))
+        << "the server did not see the player leave, or the program went on (quit " << l_bQuit << "); "
+        << ServerLog();
+    App().GetClientMessage()->m_sentObserver = nullptr;
+}
+
 TEST_F(CharacterSelectionEndToEnd, AServerVaultCharacterIsOfferedItsSheetAskedForOnceAndItEntersTheYard)
 {
     // A server that keeps its players' characters offers them (and no others); this player has one.

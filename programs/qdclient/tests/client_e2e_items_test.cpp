@@ -337,8 +337,8 @@ TEST_F(ClientItemsEndToEnd, ThePanelsMoveTheGemAndBuyAndSellTheCharmAtThePricesT
 
 // Two players trade: Ada, in the game client, drags the chest's gem onto Bob, which starts the
 // trade with the gem offered, and works her barter panel's lock and accept boxes; Bob, a scripted
-// client, offers nothing, locks and accepts. Each ends with what the other offered: Bob with the
-// gem, Ada with her purse as it was.
+// client, offers 10 gold, locks and accepts. Each ends with what the other offered: Bob with the
+// gem, Ada with his gold.
 TEST_F(ClientItemsEndToEnd, TwoPlayersBarterTheGemThroughOfferLockAndAccept)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -398,6 +398,18 @@ TEST_F(ClientItemsEndToEnd, TwoPlayersBarterTheGemThroughOfferLockAndAccept)
     CPanelBarter* l_pBarter = CPanelBarter::GetBarter();
     EXPECT_EQ(l_pBarter->m_bInitiator, 1);
 
+    // Bob drops 10 gold on his own side of the trade; Ada's panel shows the pile in his offer.
+    const uint32_t l_oidAda = App().GetPlayerCreature()->m_idSelf;
+    ASSERT_TRUE(r_bob.Send(8, 1, [&](CQDMessage& r_message) {
+        ScriptedClient::WriteObjectId(r_message, l_oidAda);
+        r_message.WriteInt(10);
+        r_message.WriteBool(1);
+        r_message.WriteByte(0);
+        r_message.WriteByte(0);
+    }));
+    ASSERT_TRUE(Play([&] { return l_pBarter->GetBarterItems().GetItemCount() == 1; }))
+        << "Bob's gold never showed in his offer; received " << ReceivedKeys();
+
     // Both lock; the accept boxes open only then. Both accept.
     l_pBarter->OnOwnLockToggled(1);
     ASSERT_TRUE(r_bob.Send(35, 7, [](CQDMessage& r_message) { r_message.WriteBool(1); }));
@@ -408,8 +420,8 @@ TEST_F(ClientItemsEndToEnd, TwoPlayersBarterTheGemThroughOfferLockAndAccept)
 
     ASSERT_TRUE(Play([&] {
         return CPanelBarter::GetBarter() == nullptr && InventoryItemNamed("Green Gem") == nullptr &&
-               App().GetPlayerCreature()->m_nGold == l_nAdaGold && r_bob.Gold() == l_nBobGold;
-    })) << "the trade did not end with the gem gone from Ada and both purses as they were; Ada's gold "
+               App().GetPlayerCreature()->m_nGold == l_nAdaGold + 10 && r_bob.Gold() == l_nBobGold - 10;
+    })) << "the trade did not end with the gem gone from Ada and Bob's 10 gold with her; Ada's gold "
         << App().GetPlayerCreature()->m_nGold << " (was " << l_nAdaGold << "), Bob's " << r_bob.Gold() << " (was "
         << l_nBobGold << "); received " << ReceivedKeys();
     ASSERT_TRUE(Play([&] {

@@ -5,6 +5,8 @@
 
 #include "clientapp/qdclientconnection.h"
 #include "clientgui/panelokcancel.h"
+#include "clientgui/panelportal.h"
+#include "clienthud/qdguiingame.h"
 
 namespace qdv::test::client_e2e {
 namespace {
@@ -37,15 +39,22 @@ protected:
             << "the destination did not run: " << l_sError;
     }
 
-    // The first server: the demo built again with the flagstones sending players to the destination.
-    void StartPortalServer()
+    // The first server: the demo built again with the flagstones sending players to the destination,
+    // straight away or through the portal panel.
+    void StartPortalServer(bool a_bPanel)
     {
         const std::string l_sFolder = m_install.Path("portalgame");
         const std::string l_sSource(QDV_SOURCE_DIR);
-        ASSERT_TRUE(RunTool({QDV_QDDEMOBUILD_PATH, "--portal", "127.0.0.1:" + std::to_string(m_nDestinationPort),
-                             l_sFolder, l_sSource + "/data/demo", l_sSource + "/data/rules",
-                             l_sSource + "/data/host/dialog.txt"}))
-            << "qddemobuild made no portal demo";
+        std::vector<std::string> l_command = {QDV_QDDEMOBUILD_PATH, "--portal",
+                                              "127.0.0.1:" + std::to_string(m_nDestinationPort)};
+        if (a_bPanel) {
+            l_command.push_back("--portal-panel");
+        }
+        for (const std::string& r_arg : {l_sFolder, l_sSource + "/data/demo", l_sSource + "/data/rules",
+                                         l_sSource + "/data/host/dialog.txt"}) {
+            l_command.push_back(r_arg);
+        }
+        ASSERT_TRUE(RunTool(l_command)) << "qddemobuild made no portal demo";
         std::string l_sError;
         ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, l_sFolder,
                                           {"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0", "-module",
@@ -63,18 +72,22 @@ protected:
         return l_nColon == std::string::npos ? std::string() : l_sAddress.substr(l_nColon + 1);
     }
 
-    // Joined to the portal server, the client's creature walks onto the flagstones and the question
-    // of the move comes up.
-    void StepOntoTheFlagstones()
+    // Joined to the portal server, the client's creature walks onto the flagstones.
+    void WalkOntoTheFlagstones(bool a_bPanel)
     {
         ASSERT_NO_FATAL_FAILURE(StartDestination());
-        ASSERT_NO_FATAL_FAILURE(StartPortalServer());
+        ASSERT_NO_FATAL_FAILURE(StartPortalServer(a_bPanel));
         ASSERT_NO_FATAL_FAILURE(StartClient());
         ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
         ASSERT_EQ(ServerPortOfClient(), std::to_string(m_nPort));
         CQDCArea* l_pArea = App().GetModule()->GetCurrentArea();
         ASSERT_NE(l_pArea, nullptr);
         ASSERT_TRUE(Message().SendMoveToPoint(l_pArea->m_idSelf, Vector{12.0f, 7.0f, 0.0f}, 0, 1, 0, 1, kInvalidId));
+    }
+    // A direct move: the question of the move comes up, naming the host.
+    void StepOntoTheFlagstones()
+    {
+        ASSERT_NO_FATAL_FAILURE(WalkOntoTheFlagstones(false));
         ASSERT_TRUE(Play([&] { return Connection().GetState() == CQDClientConnection::kDirectQuestion; }, kStepMs))
             << "no question of a move came up; the transfer is in state " << Connection().GetState()
             << "; received " << ReceivedKeys();
@@ -137,6 +150,35 @@ TEST_F(ClientPortal, WithThePlayersWordTheCharacterMovesToTheOtherServerAndEnter
         << "the destination's other player never saw the moved character";
     // The password of the first server went nowhere else: the destination's log never shows it.
     EXPECT_EQ(m_destination.Output().find(kPassword), std::string::npos);
+}
+
+// Not a direct move: the portal panel comes up with what the destination tells about itself, and
+// Cancel gives the move up (the first server hears 42/2 false) and the player stays.
+TEST_F(ClientPortal, ThePortalPanelShowsTheDestinationAndCancelKeepsThePlayerWhereItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(WalkOntoTheFlagstones(true));
+    ASSERT_TRUE(Play(
+        [&] {
+            CQDGuiInGame* l_pGui = App().GetGuiInGame();
+            CPanelPortal* l_pPanel = l_pGui != nullptr ? l_pGui->m_pPortalPanel.get() : nullptr;
+            return Connection().GetState() == CQDClientConnection::kPortalPanel && l_pPanel != nullptr &&
+                   l_pPanel->IsOpen() && std::string(l_pPanel->m_sInformation.CStr()).find("demo") != std::string::npos;
+        },
+        kStepMs))
+        << "the portal panel never showed the destination; the transfer is in state " << Connection().GetState()
+        << "; received " << ReceivedKeys();
+    EXPECT_EQ(Connection().GetQuestion(), nullptr) << "no direct question on a move through the panel";
+    CPanelPortal* l_pPanel = App().GetGuiInGame()->m_pPortalPanel.get();
+    l_pPanel->OnCancelClicked();
+    EXPECT_FALSE(l_pPanel->IsOpen());
+    EXPECT_EQ(Connection().GetState(), CQDClientConnection::kIdle);
+    const auto l_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    Play([&] { return std::chrono::steady_clock::now() >= l_until; }, 3000);
+    EXPECT_EQ(App().GetFrontEnd()->GetJoinState(), CQDFrontEnd::kPlaying);
+    EXPECT_EQ(ServerPortOfClient(), std::to_string(m_nPort));
+    ASSERT_NE(App().GetModule(), nullptr);
+    ASSERT_NE(App().GetModule()->GetCurrentArea(), nullptr);
+    EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_cResRef.GetResRefStr(), CTavString("demo_yard"));
 }
 
 TEST_F(ClientPortal, RefusingTheMoveLeavesThePlayerWhereItWas)

@@ -1,7 +1,8 @@
 // Saving and loading in a single-player game on the demo, with the server in this process: the
 // options menu pauses and resumes the server's game, the save panel saves as "first", the server
 // writes its folder below "SAVES:", the load panel lists it on top, and loading it puts the
-// player's creature back where it stood at the save.
+// player's creature back where it stood at the save. A player left with one hit point beside the
+// goblin falls, the module offers the death panel and Respawn raises the player again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "client_e2e_fixture.h"
 #include "clientapp/clientprogram.h"
 #include "clientfrontend/qdfrontend.h"
+#include "clientgui/paneldeathoptions.h"
 #include "clienthud/qdguiingame.h"
 #include "clientpanels/panelloadgame.h"
 #include "clientpanels/paneloptionsmain.h"
@@ -166,6 +168,39 @@ TEST_F(ClientSavesEndToEnd, TheMenuPausesTheGameAndASaveComesBackWithTheCreature
     const Vector l_vClient = App().GetPlayerCreature()->GetPosition();
     EXPECT_NEAR(l_vClient.x, l_vSaved.x, 0.05f);
     EXPECT_NEAR(l_vClient.y, l_vSaved.y, 0.05f);
+}
+
+TEST_F(ClientSavesEndToEnd, APlayerTheGoblinKillsGetsTheDeathPanelAndRespawnRaisesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSinglePlayer());
+    CQDGuiInGame* l_pHud = App().GetGuiInGame();
+    ASSERT_NE(l_pHud, nullptr);
+    // One hit point, next to the goblin by the pillar.
+    CQDSCreature* l_pCreature = ServerCreature();
+    l_pCreature->m_nCurrentHitPoints = 1;
+    l_pCreature->SetPosition(21.0f, 22.0f, 0.0f, 0);
+    ASSERT_TRUE(Pass(
+        [&] {
+            CQDSCreature* l_pNow = ServerCreature();
+            return l_pNow != nullptr && l_pNow->m_nCurrentHitPoints <= 0 && l_pHud->m_pDeathOptions != nullptr &&
+                   l_pHud->m_pDeathOptions->IsOpen();
+        },
+        2 * kJoinMs))
+        << "the player did not fall to the goblin with the death panel open; hit points "
+        << (ServerCreature() != nullptr ? ServerCreature()->m_nCurrentHitPoints : -99) << "; received "
+        << ReceivedKeys();
+    CPanelDeathOptions* l_pDeath = l_pHud->m_pDeathOptions.get();
+    l_pDeath->OnRespawnClicked();
+    ASSERT_TRUE(Pass(
+        [&] {
+            CQDSCreature* l_pNow = ServerCreature();
+            return l_pNow != nullptr && l_pNow->m_nCurrentHitPoints == l_pNow->GetMaxHitPoints(1) &&
+                   (l_pHud->m_pDeathOptions == nullptr || !l_pHud->m_pDeathOptions->IsOpen());
+        },
+        kJoinMs))
+        << "Respawn did not raise the player; hit points "
+        << (ServerCreature() != nullptr ? ServerCreature()->m_nCurrentHitPoints : -99) << "; received "
+        << ReceivedKeys();
 }
 
 }  // namespace

@@ -86,6 +86,41 @@ TEST(LexerTest, LongCommentsAndBytesAboveSevenBitsAreSkippedInScripts)
     EXPECT_STREQ(f.FirstStatement("main")->m_pLeft->m_psStringData->CStr(), "caf\xE9");
 }
 
+// Comments are skipped a run at a time: the lines they span still count, a block comment ends
+// at the first "*/" whatever stars come before it, and byte 0xFF ends the text inside a comment
+// as anywhere else.
+TEST(LexerTest, CommentsKeepTheLineCountAndEndWhereTheyShould)
+{
+    struct Case {
+        const char* m_pName;
+        std::string m_sSource;
+        int32_t m_nLine;  // of the error, 0: compiles
+    };
+    const Case kCases[] = {
+        {"block over lines", "/* one\ntwo\r\nthree\n*/ void main() {\n x = ; }", 5},
+        {"stars before the end", "/***/ void main() { /* ** * **/ }", 0},
+        {"slash star slash is open", "/*/ void main() {} */ void main() {\n x = ; }", 2},
+        {"star slash split by a line", "/* *\n/ still open */ void main() {\n\n x = ; }", 4},
+        {"line comment then code", "// a // b /* c\nvoid main() { }\n// last", 0},
+        {"line comment with carriage return", "// a\r\n// b\r\nvoid main() {\r\n x = ; }", 4},
+        {"0xFF in a line comment", "void main() { }\n// a \xFF\n x = ;", 0},
+        {"0xFF in a block comment", "void main() { }\n/* a \xFF */ x = ;", 0},
+        {"block comment open at the end", "void main() { }\n/* never closed\n\n", 0},
+        {"comments between tokens", "void/**/main(/*a*/)//\n{int/*\n\n*/x=;}", 4},
+    };
+    for (const Case& l_case : kCases) {
+        CompilerFixture f;
+        const int l_nResult = f.Compile("main", l_case.m_sSource);
+        if (l_case.m_nLine == 0) {
+            EXPECT_EQ(l_nResult, 0) << l_case.m_pName << ": " << f.LastError();
+            continue;
+        }
+        EXPECT_EQ(l_nResult, SCRIPT_ERROR_ALREADY_REPORTED) << l_case.m_pName;
+        EXPECT_NE(f.LastError().find("main.nss(" + std::to_string(l_case.m_nLine) + ")"), std::string::npos)
+            << l_case.m_pName << ": " << f.LastError();
+    }
+}
+
 TEST(LexerTest, FloatLiteralsRoundEveryStepToFloat)
 {
     EXPECT_EQ(CScriptCompiler::ParseFloatLiteral("1.5", 3), 1.5f);

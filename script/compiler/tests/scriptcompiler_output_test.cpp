@@ -1,6 +1,8 @@
 // Functions, globals, the entry stub, linking and the written file.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "codegentestsupport.h"
 #include "scriptcompiler/scriptcompilererrors.h"
 
@@ -117,6 +119,55 @@ TEST(ScriptCompilerOutputTest, ErrorsAreReportedWithTheirTextFileAndLine)
         EXPECT_EQ(f.LastError(), c.m_pLine) << c.m_pSource;
         EXPECT_TRUE(f.Bytes("script").empty()) << c.m_pSource;
     }
+}
+
+// Whether every path returns does not depend on how long the body is: the return is found behind
+// many statements, and a long body without one is still refused.
+TEST(ScriptCompilerOutputTest, LongBodiesAreSearchedWholeForTheirReturn)
+{
+    CompileRunFixture f;
+    f.UseErrorTexts();
+    for (const int l_nStatements : {1, 15, 16, 17, 64, 300}) {
+        std::string l_sBody;
+        for (int i = 0; i < l_nStatements; ++i) {
+            l_sBody += "  n = n + " + std::to_string(i) + ";\n";
+        }
+        const std::string l_sReturning = "int F() {\n  int n = 0;\n  return n;\n" + l_sBody + "}\nvoid main() { F(); }";
+        EXPECT_EQ(f.Compile("script", l_sReturning), 0) << l_nStatements << ": " << f.LastError();
+        const std::string l_sBranching = "int F() {\n  int n = 0;\n" + l_sBody +
+                                         "  if (n) { n = 1; } else { return 2; }\n  if (n) return 1; else return 0;\n}\n"
+                                         "void main() { F(); }";
+        EXPECT_EQ(f.Compile("script", l_sBranching), 0) << l_nStatements << ": " << f.LastError();
+        const std::string l_sMissing = "int F() {\n  int n = 0;\n" + l_sBody + "  if (n) return 1;\n}\nvoid main() { F(); }";
+        EXPECT_LT(f.Compile("script", l_sMissing), 0) << l_nStatements;
+        EXPECT_EQ(f.LastError(), "script.nss(1): Not all paths return a value\n") << l_nStatements;
+    }
+}
+
+// The output buffer is sized by the main script and grows as code comes in: a short script that
+// includes a long library gets the same code as the two written as one, and it runs.
+TEST(ScriptCompilerOutputTest, CodeFromAnIncludeOutgrowsTheFirstBuffer)
+{
+    std::string l_sLibrary;
+    for (int i = 0; i < 400; ++i) {
+        const std::string k = std::to_string(i);
+        l_sLibrary += "int F" + k + "(int a) { int b = a * " + k + "; b += a; string s = \"f" + k + "\"; " +
+                      (i % 20 != 0 ? "b += F" + std::to_string(i - 1) + "(a % 3);" : "") + " return b; }\n";
+    }
+    // Each function calls the one before within a run of 20; main calls the last of every run.
+    std::string l_sMain = "void main() {";
+    for (int i = 19; i < 400; i += 20) {
+        l_sMain += " PrintInteger(F" + std::to_string(i) + "(5));";
+    }
+    l_sMain += " }";
+    CompileRunFixture f;
+    f.AddSource("library", l_sLibrary);
+    ASSERT_EQ(f.Compile("short", "#include \"library\"\n" + l_sMain), 0) << f.LastError();
+    ASSERT_EQ(f.Compile("whole", l_sLibrary + l_sMain), 0) << f.LastError();
+    const std::string l_sCode = f.Bytes("short");
+    EXPECT_GT(l_sCode.size(), size_t{65536});
+    EXPECT_EQ(l_sCode, f.Bytes("whole"));
+    EXPECT_EQ(f.Run("short"), 1);
 }
 
 TEST(ScriptCompilerOutputTest, EntryStubErrorsAnswerTheirOwnCode)

@@ -222,5 +222,34 @@ TEST(SpecificationTest, LineCommentsOfTheSpecificationAreBoundedLikeTokens)
     EXPECT_STREQ(l_compiler.GetLastError().CStr(), ErrorLine("spec", 1, -610).c_str());
 }
 
+// The bound is the token buffer's: 511 characters after the "//" pass, 512 do not, on any line.
+TEST(SpecificationTest, SpecificationCommentsPassUpToTheTokenLimit)
+{
+    struct Case {
+        std::string m_sText;
+        int32_t m_nErrorLine;  // 0: accepted
+    };
+    const Case kCases[] = {
+        {"//" + std::string(511, 'c') + "\nvoid f();\n", 0},
+        {"//" + std::string(512, 'c') + "\nvoid f();\n", 1},
+        {"void f(); //" + std::string(510, 'c') + "\r\n//\n//" + std::string(511, 'd') + "\nvoid g();\n", 0},
+        {"void f();\n\n//" + std::string(511, 'c') + "\n// x" + std::string(511, 'd') + "\n", 4},
+        {"void f(); //" + std::string(700, 'c'), 1},
+    };
+    for (const Case& l_case : kCases) {
+        MemorySources l_sources;
+        l_sources.Add("spec", l_case.m_sText);
+        CScriptCompiler l_compiler;
+        l_compiler.SetSourceLoader(&l_sources);
+        l_compiler.SetIdentifierSpecification("spec");
+        if (l_case.m_nErrorLine == 0) {
+            EXPECT_STREQ(l_compiler.GetLastError().CStr(), "") << l_case.m_sText.size();
+            EXPECT_GE(l_compiler.FindIdentifier("f"), 0);
+        } else {
+            EXPECT_STREQ(l_compiler.GetLastError().CStr(), ErrorLine("spec", l_case.m_nErrorLine, -610).c_str());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qdv::test

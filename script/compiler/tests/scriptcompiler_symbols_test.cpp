@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "compilertestsupport.h"
 #include "scriptcompiler/scriptcompilererrors.h"
@@ -107,6 +109,91 @@ TEST(UserFunctionTest, MoreThanThirtyTwoParametersAreRefused)
     CompilerFixture f;
     EXPECT_EQ(f.Compile("main", "void f(" + l_sParameters + ");"), SCRIPT_ERROR_ALREADY_REPORTED);
     EXPECT_EQ(f.LastError(), ErrorLine("main", 1, -4835));
+}
+
+// The parameter arrays grow by doubling from 4, in one step for a whole list, and keep what the
+// used places held; the places beyond start empty, objects at "no object".
+struct ParameterSpaceCase {
+    int32_t m_nFilled;    // parameters written before the growth
+    int32_t m_nAskedFor;  // capacity asked for
+    int32_t m_nSpace;     // capacity expected, 0 on refusal
+};
+
+void PrintTo(const ParameterSpaceCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_nFilled << " filled, " << a_case.m_nAskedFor << " asked for";
+}
+
+class ParameterSpaceTest : public ::testing::TestWithParam<ParameterSpaceCase> {};
+
+TEST_P(ParameterSpaceTest, GrowsInOneStepAndKeepsTheUsedPlaces)
+{
+    const ParameterSpaceCase& c = GetParam();
+    CScriptCompilerIdListEntry l_entry;
+    ASSERT_EQ(l_entry.ReserveParameterSpace(c.m_nFilled), 0);
+    for (int32_t i = 0; i < c.m_nFilled; ++i) {
+        l_entry.m_pchParameters[i] = static_cast<uint8_t>(i + 1);
+        l_entry.m_psStructureParameterNames[i] = ("a structure name longer than inline" + std::to_string(i)).c_str();
+        l_entry.m_pbOptionalParameters[i] = 1;
+        l_entry.m_pnOptionalParameterIntegerData[i] = -i;
+        l_entry.m_pfOptionalParameterFloatData[i] = 0.5f * i;
+        l_entry.m_psOptionalParameterStringData[i] = std::to_string(i).c_str();
+        l_entry.m_poidOptionalParameterObjectData[i] = static_cast<uint32_t>(i);
+        l_entry.m_pfOptionalParameterVectorData[i * 3 + 2] = 2.0f * i;
+    }
+    l_entry.m_nParameters = c.m_nFilled;
+    const int32_t l_nBefore = l_entry.m_nParameterSpace;
+    const int32_t l_nResult = l_entry.ReserveParameterSpace(c.m_nAskedFor);
+    if (c.m_nSpace == 0) {
+        EXPECT_EQ(l_nResult, SCRIPT_ERROR_TOO_MANY_PARAMETERS);
+        EXPECT_EQ(l_entry.m_nParameterSpace, l_nBefore);
+    } else {
+        EXPECT_EQ(l_nResult, 0);
+        EXPECT_EQ(l_entry.m_nParameterSpace, c.m_nSpace);
+    }
+    for (int32_t i = 0; i < c.m_nFilled; ++i) {
+        EXPECT_EQ(l_entry.m_pchParameters[i], i + 1);
+        EXPECT_EQ(l_entry.m_psStructureParameterNames[i], ("a structure name longer than inline" + std::to_string(i)).c_str());
+        EXPECT_EQ(l_entry.m_pbOptionalParameters[i], 1);
+        EXPECT_EQ(l_entry.m_pnOptionalParameterIntegerData[i], -i);
+        EXPECT_EQ(l_entry.m_pfOptionalParameterFloatData[i], 0.5f * i);
+        EXPECT_EQ(l_entry.m_psOptionalParameterStringData[i], std::to_string(i).c_str());
+        EXPECT_EQ(l_entry.m_poidOptionalParameterObjectData[i], static_cast<uint32_t>(i));
+        EXPECT_EQ(l_entry.m_pfOptionalParameterVectorData[i * 3 + 2], 2.0f * i);
+    }
+    for (int32_t i = c.m_nFilled; i < l_entry.m_nParameterSpace; ++i) {
+        EXPECT_EQ(l_entry.m_pchParameters[i], 0);
+        EXPECT_TRUE(l_entry.m_psStructureParameterNames[i].IsEmpty());
+        EXPECT_EQ(l_entry.m_pbOptionalParameters[i], 0);
+        EXPECT_EQ(l_entry.m_pnOptionalParameterIntegerData[i], 0);
+        EXPECT_TRUE(l_entry.m_psOptionalParameterStringData[i].IsEmpty());
+        EXPECT_EQ(l_entry.m_poidOptionalParameterObjectData[i], SCRIPT_OBJECT_INVALID);
+        EXPECT_EQ(l_entry.m_pfOptionalParameterVectorData[i * 3], 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Capacities, ParameterSpaceTest,
+                         ::testing::Values(ParameterSpaceCase{0, 1, 4}, ParameterSpaceCase{0, 5, 8},
+                                           ParameterSpaceCase{3, 4, 4}, ParameterSpaceCase{4, 17, 32},
+                                           ParameterSpaceCase{8, 9, 16}, ParameterSpaceCase{16, 32, 32},
+                                           ParameterSpaceCase{32, 33, 0}, ParameterSpaceCase{2, 40, 0}));
+
+TEST(ParameterSpaceTest, ExpandingDoublesUpToThirtyTwoAndAMovedEntryKeepsItsTexts)
+{
+    CScriptCompilerIdListEntry l_entry;
+    for (int32_t l_nSpace : {4, 8, 16, 32}) {
+        ASSERT_EQ(l_entry.ExpandParameterSpace(), 0);
+        EXPECT_EQ(l_entry.m_nParameterSpace, l_nSpace);
+    }
+    EXPECT_EQ(l_entry.ExpandParameterSpace(), SCRIPT_ERROR_TOO_MANY_PARAMETERS);
+    l_entry.m_psOptionalParameterStringData[31] = "the last default, kept across the move";
+    l_entry.m_nParameters = 32;
+    CScriptCompilerIdListEntry l_moved(std::move(l_entry));
+    EXPECT_EQ(l_moved.m_psOptionalParameterStringData[31], "the last default, kept across the move");
+    l_entry.Clear();  // the moved-from entry is reusable and frees nothing of the moved one's
+    EXPECT_EQ(l_entry.m_nParameterSpace, 0);
+    EXPECT_EQ(l_entry.m_pchParameters.Get(), nullptr);
+    EXPECT_EQ(l_moved.m_psOptionalParameterStringData[31], "the last default, kept across the move");
 }
 
 TEST(NameTableTest, KeywordsConstantsFunctionsAndStructuresAreClassified)

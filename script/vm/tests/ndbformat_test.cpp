@@ -158,6 +158,47 @@ TEST(NdbFormat, HexFieldsAreWrittenAsPrintfWritesThem)
     }
 }
 
+// The decimal fields of a line record at every width the fixed fields hold, and past them
+// (those go field by field), as "l%02d %07d" prints them.
+TEST(NdbFormat, LineNumbersAndFilesAreWrittenAsPrintfWritesThem)
+{
+    const int32_t kLines[] = {0, 1, 9, 10, 99, 100, 999, 1000, 12345, 99999, 100000, 1234567, 9999999, 10000000, 123456789};
+    const int32_t kFiles[] = {0, 7, 10, 99, 100};
+    for (const int32_t l_nLine : kLines) {
+        for (const int32_t l_nFile : kFiles) {
+            CScriptDebugInfo l_info;
+            CScriptDebugLine l_line;
+            l_line.m_nFile = l_nFile;
+            l_line.m_nLine = l_nLine;
+            l_line.m_nStart = 0x1c;
+            l_line.m_nEnd = 0x2a;
+            l_info.m_lLines.Add(l_line);
+            char l_aExpected[128];
+            std::snprintf(l_aExpected, sizeof(l_aExpected),
+                          "NDB V1.0\n0000000 0000000 0000000 0000000 0000001\nl%02d %07d 0000001c 0000002a\n", l_nFile,
+                          l_nLine);
+            EXPECT_EQ(Text(l_info), l_aExpected) << l_nFile << " " << l_nLine;
+        }
+    }
+}
+
+// Any buffer short of the whole text is refused, and what it holds is a terminated run of whole
+// records: a record never goes in in part, whichever kind it is.
+TEST(NdbFormat, ATooSmallBufferHoldsOnlyWholeRecords)
+{
+    const CScriptDebugInfo l_info = SampleInfo();
+    const int64_t l_nSize = l_info.GetTextSize();
+    const std::string l_sFull = kSampleText;
+    for (int64_t l_nCapacity = 1; l_nCapacity <= l_nSize; ++l_nCapacity) {
+        std::string l_buffer(static_cast<size_t>(l_nCapacity), 'x');
+        ASSERT_EQ(l_info.Write(l_buffer.data(), l_nCapacity), -1) << l_nCapacity;
+        const size_t l_nEnd = l_buffer.find('\0');
+        ASSERT_NE(l_nEnd, std::string::npos) << l_nCapacity;
+        EXPECT_EQ(l_buffer.substr(0, l_nEnd), l_sFull.substr(0, l_nEnd)) << l_nCapacity;
+        EXPECT_TRUE(l_nEnd == 0 || l_sFull[l_nEnd - 1] == '\n') << l_nCapacity;
+    }
+}
+
 TEST(NdbFormat, WriteRefusesABufferThatIsTooSmall)
 {
     const CScriptDebugInfo l_info = SampleInfo();

@@ -292,5 +292,27 @@ TEST_F(GoldTest, ATraderOutOfReachWalksOverToTrade)
     EXPECT_EQ(Refusals(), std::vector<uint8_t>{5});
 }
 
+TEST_F(GoldTest, GoldOfferedInATradeReachesTheOtherTraderOnAcceptance)
+{
+    CQDSCreature* l_pTrader = AddPlayerCreature(5.0f, 5.0f);
+    CQDSCreature* l_pPartner = AddPlayerCreature(5.5f, 5.0f);
+    l_pTrader->SetGold(100);
+    l_pPartner->SetGold(10);
+    ASSERT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, QD_OBJECT_INVALID, 0), 1);
+    // Dropped on the trader's own barter grid: the pile goes onto its side of the trade.
+    EXPECT_EQ(l_pTrader->GiveGold(l_pPartner->m_idSelf, nullptr, 40, 1, 0, 0), 1);
+    EXPECT_EQ(l_pTrader->m_nGold, 60);
+    ASSERT_EQ(l_pTrader->GetBarter(0)->GetOffer()->GetItemCount(), 1);
+    for (CQDSCreature* l_pSide : {l_pTrader, l_pPartner}) {
+        ASSERT_EQ(l_pSide->GetBarter(0)->SetListLocked(1), 1);
+    }
+    for (CQDSCreature* l_pSide : {l_pTrader, l_pPartner}) {
+        ASSERT_EQ(l_pSide->GetBarter(0)->SetListAccepted(1), 1);
+    }
+    EXPECT_EQ(TradePartner(l_pTrader), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pTrader->m_nGold, 60);
+    EXPECT_EQ(l_pPartner->m_nGold, 50);
+}
+
 }  // namespace
 }  // namespace qdv::test

@@ -29,14 +29,20 @@ protected:
         }
         WriteTable("ranges", l_sRanges);
         WriteTable("iprp_spells", "   Label  SpellIndex\n0  Heal   32\n1  Sleep  5\n");
-        // Rows up to 49 (potions), each a copy of the one-cell trinket.
+        // Rows 7 to 49 (potions) become copies of the one-cell trinket; the rows after them stay.
         std::string l_sItems = m_install.ReadFile("override/baseitems.2da");
         const size_t l_nTrinket = l_sItems.find("\n4  Trinket");
         ASSERT_NE(l_nTrinket, std::string::npos);
         const std::string l_sRest = l_sItems.substr(l_nTrinket + 11, l_sItems.find('\n', l_nTrinket + 1) - l_nTrinket - 11);
+        const size_t l_nFirstEmpty = l_sItems.find("\n7  ");
+        const size_t l_nAfterPotions = l_sItems.find("\n50  ");
+        ASSERT_NE(l_nFirstEmpty, std::string::npos);
+        ASSERT_NE(l_nAfterPotions, std::string::npos);
+        std::string l_sPotions;
         for (int i = 7; i <= 49; ++i) {
-            l_sItems += std::to_string(i) + "  Potion" + l_sRest + "\n";
+            l_sPotions += "\n" + std::to_string(i) + "  Potion" + l_sRest;
         }
+        l_sItems.replace(l_nFirstEmpty, l_nAfterPotions - l_nFirstEmpty, l_sPotions);
         ASSERT_TRUE(m_install.WriteFile("override/baseitems.2da", l_sItems));
         // Feat rows up to 486 (the guard's special sight), each named but otherwise empty.
         std::string l_sFeats = m_install.ReadFile("override/feat.2da");

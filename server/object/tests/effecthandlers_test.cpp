@@ -650,6 +650,42 @@ TEST_F(EffectHandlers, HeavyDamageBelowMinusTenIsSpectacularLighterDeathBleeds)
     }
 }
 
+// The module's player-dying and player-death scripts hear of a player brought down by damage and
+// then killed: both events go to the module, with the player as the caller.
+TEST_F(EffectHandlers, APlayerBroughtDownAndKilledByDamageIsToldToTheModule)
+{
+    constexpr uint32_t kModule = 0x7ff0;
+    m_app.GetInternal()->m_nModuleId = kModule;
+    FeedbackCreature l_player;
+    MakeNpc(l_player);
+    l_player.m_bPlayerCharacter = 1;
+    l_player.m_pStats->m_bIsPC = 1;
+    AddPlayer(2, l_player);
+    const auto l_toModule = [&] {
+        std::vector<uint32_t> l_types;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            const CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_SCRIPT_EVENT && l_pEvent->m_oidObject == kModule) {
+                EXPECT_EQ(l_pEvent->m_oidCaller, l_player.m_idSelf);
+                l_types.push_back(static_cast<const CQDScriptEvent*>(l_pEvent->m_pEventData)->m_nType);
+            }
+        }
+        return l_types;
+    };
+    l_player.ApplyEffect(Damage(53), 0, 0);
+    ASSERT_TRUE(l_player.IsDying());
+    EXPECT_EQ(l_toModule(), (std::vector<uint32_t>{32}));
+    l_player.ApplyEffect(Damage(20), 0, 0);
+    ASSERT_TRUE(l_player.IsDead());
+    EXPECT_EQ(l_toModule(), (std::vector<uint32_t>{32, 10}));
+    m_pMaster->ClearEventQueue();
+    while (m_app.GetInternal()->m_lstPlayers.Count() > 0) {
+        delete m_app.GetInternal()->m_lstPlayers.RemoveHead();
+    }
+    m_app.GetInternal()->m_nModuleId = QD_OBJECT_INVALID;
+}
+
 TEST_F(EffectHandlers, DyingPlayerDriftsBackToOneHitPointInSixTicks)
 {
     FeedbackCreature l_player;

@@ -1049,7 +1049,8 @@ private:
         }
         const size_t l_nAt = static_cast<size_t>(l_match.position(0) + l_match.length(0));
         const std::string l_sCopy = a_sText.substr(0, l_nAt) + " SendPlayerToServer(GetEnteringObject(), \"" +
-                                    l_sAddress + "\", \"\", \"\", 1);" + a_sText.substr(l_nAt);
+                                    l_sAddress + "\", \"\", \"\", " + (m_options.portalDirect ? "1" : "0") + ");" +
+                                    a_sText.substr(l_nAt);
         std::ofstream l_out(a_copy, std::ios::binary);
         l_out << l_sCopy;
         if (!l_out.good()) {

@@ -64,6 +64,8 @@ class CPanelPlayModule;
 class CPanelOptionsServer;
 class CQDLevelUp;
 class CQDClientConnectionInfo;
+class CPanelLobbyConnect;  // ---- lobby receivers ----
+class CPanelLobbyChat;     // ---- lobby receivers ----
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -516,7 +518,30 @@ public:
     void OnCharacterSaveAnswered();
     // ---- end saved games ----
 
+    // ---- lobby receivers ----
+    // The lobby connect panel hears the lobby's status reports, the lobby chat page its chat
+    // events, each while it is registered (they register when built and clear the registration
+    // when destroyed; a registration of another panel is not cleared by the first one's end).
+    void SetLobbyConnectPanel(CPanelLobbyConnect* a_pPanel) { m_pLobbyConnectPanel = a_pPanel; }
+    CPanelLobbyConnect* GetLobbyConnectPanel() const { return m_pLobbyConnectPanel; }
+    void SetLobbyChatPage(CPanelLobbyChat* a_pPage) { m_pLobbyChatPage = a_pPage; }
+    CPanelLobbyChat* GetLobbyChatPage() const { return m_pLobbyChatPage; }
+    void OnLobbyState(int a_nState, const CTavString& a_sText) override;
+    void OnLobbyChat(int a_nKind, const CTavString& a_sFirst, const CTavString& a_sSecond) override;
+    // The names whose lobby messages are dropped; kept while the client runs, never written.
+    // Names compare without regard to letter case.
+    void AddIgnoredName(const CTavString& a_sName);
+    bool IsNameIgnored(const CTavString& a_sName) const;
+    // Whether the name was on the list.
+    bool RemoveIgnoredName(const CTavString& a_sName);
+    // ---- end lobby receivers ----
+
 private:
+    // ---- lobby receivers ----
+    CPanelLobbyConnect* m_pLobbyConnectPanel = nullptr;
+    CPanelLobbyChat* m_pLobbyChatPage = nullptr;
+    std::vector<CTavString> m_ignoredNames;
+    // ---- end lobby receivers ----
     std::unique_ptr<CQDClientAppInternal> m_pInternal;
     CTavString m_sNewDMModuleName;
     CTavString m_sNewModuleName;

@@ -107,3 +107,7 @@ private:
 // The opening sequence of the client's start-up: made unless the sequence already runs, linked to
 // the client application (its end clears the link).
 CGuiLogoSequence* StartOpeningSequence();
+// The closing sequence of a campaign's end, when the game asked for the end with a movie: made
+// unless a sequence already runs, linked to the client application; its end clears the link and
+// the end-game movie, so a later return to the main menu plays nothing.
+CGuiLogoSequence* StartClosingSequence();

@@ -14,7 +14,11 @@
 #include "guitoolkit/panel.h"
 #include "tavbase/tavstring.h"
 
-class CPanelMessageOfTheDay final : public CPanelCentered {
+// ---- notices ----
+// Not final: the multiplayer notices (CPanelMotdNotice, CPanelBuddyNotice) are this popup with a
+// close action of their own.
+// ---- end notices ----
+class CPanelMessageOfTheDay : public CPanelCentered {
 public:
     // The label flag that gives it the layout's text width.
     static constexpr uint32_t kFixedBoxFlag = 4;

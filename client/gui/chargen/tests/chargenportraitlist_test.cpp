@@ -8,6 +8,8 @@
 
 #include "chargenfixture.h"
 #include "clientchargen/chargenportraitlist.h"
+#include "lumarin/camera.h"
+#include "lumarin/gob.h"
 #include "tavbase/tavbase.h"
 
 namespace chargen_test {
@@ -92,6 +94,31 @@ TEST_F(PortraitListTest, SelectingANameNotListedKeepsTheSelection)
     EXPECT_STREQ(l_list.GetSelectedResRef().GetResRefStr().CStr(), "po_six_b_");
     EXPECT_TRUE(l_list.GetResRef(-1).IsEmpty());
     EXPECT_TRUE(l_list.GetResRef(l_list.GetCount()).IsEmpty());
+}
+
+TEST_F(PortraitListTest, TheGridIsClippedToTheListsViewportBetweenBottomAndTop)
+{
+    g_pTavBase->m_nContentFlags = 3;
+    CCharGenPortraitList l_list;
+    l_list.Open();
+    l_list.Fill(0, 6);
+    ASSERT_EQ(l_list.GetCount(), 7);
+    GuiLayer* l_pLayer = l_list.m_viewport.GetLayer();
+    ASSERT_NE(l_pLayer, nullptr);
+    // Every entry, the second row too, is drawn by the viewport's camera, not the list's.
+    for (const auto& r_entry : l_list.m_entries) {
+        ASSERT_NE(r_entry->GetModel(), nullptr);
+        EXPECT_EQ(r_entry->GetModel()->m_pScene, l_pLayer->m_pScene);
+    }
+    EXPECT_EQ(l_pLayer->m_bListed, 1) << "the open list shows its viewport";
+    ASSERT_TRUE(m_pDriver->Run(0.1));
+    int32_t l_aViewport[4] = {0, 0, 0, 0};
+    l_pLayer->m_pCamera->GetViewportInUse(l_aViewport);
+    // The demo list frames 640 x 330 pixels from "bottom" to "top".
+    EXPECT_EQ(l_aViewport[2], 640);
+    EXPECT_EQ(l_aViewport[3], 330);
+    l_list.Close(0);
+    EXPECT_EQ(l_pLayer->m_bListed, 0);
 }
 
 }  // namespace

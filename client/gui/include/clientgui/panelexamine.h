@@ -22,6 +22,7 @@
 class C2DA;
 class CGuiMan;
 class CQDBaseItem;
+class CQDCItem;
 class CQDGuiInGame;
 class CPanelExamineItem;
 
@@ -109,6 +110,8 @@ public:
     // The picture's key: what it was made from (empty for none).
     CResRef m_cPictureKey;
     Gob* m_pPicture = nullptr;
+    // A three-part item's other two pieces, hung on the picture.
+    Gob* m_apPicturePieces[2] = {nullptr, nullptr};
     CGuiLabel m_nameLabel{1};
     CGuiTextButton m_closeButton;
     CGuiScrollEdit m_descriptionEdit;
@@ -183,7 +186,10 @@ protected:
         SetLayoutName(a_pLayout);
     }
     // The picture for the key: a portrait model with the portrait, or the model itself.
-    void ShowPicture(const CResRef& a_cKey, const CResRef& a_cPortrait, const CResRef& a_cModel);
+    // An item's picture is an instance of the item's own model, all its pieces.
+    void ShowPicture(const CResRef& a_cKey, const CResRef& a_cPortrait, const CResRef& a_cModel,
+                     const CQDCItem* a_pItem = nullptr);
+    void DeletePicture();
 };
 
 class CPanelExamineItem : public CPanelExamine {

@@ -78,6 +78,8 @@ public:
     // The title, the page with its column, tabs and buttons, and a class tab for every class of
     // the player's creature that casts spells.
     void OnModelLoaded() override;
+    // Opening places the panel first: the viewport is fitted again to the page's view nodes.
+    void Refresh() override;
     int32_t Update(float a_fSeconds) override;
     int OnMouseWheel(int32_t a_nDelta) override;
     // The first class page is shown.

@@ -70,6 +70,8 @@ public:
 
     float GetHeight() override { return 4.71f; }
     void OnModelLoaded() override;
+    // Opening places the panel first: the viewport is fitted again to the panel's view nodes.
+    void Refresh() override;
     int32_t Update(float a_fSeconds) override;
     int OnMouseWheel(int32_t a_nDelta) override;
 

@@ -22,6 +22,7 @@
 #include "gamerules/qdrules.h"
 #include "clientworld/qdcstore.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 
 namespace qdv::test {
 namespace {
@@ -420,6 +421,70 @@ TEST_F(ItemGuiPanels, TheItemExaminePanelShowsTheModelAndIdentifyOnlyWithAStore)
     EXPECT_EQ(l_panel.m_pPicture, l_pPicture) << "the same item keeps its model";
     l_panel.CloseOnTop(0);
     In().m_pStore = nullptr;
+}
+
+// A three-part item is shown whole: its other two pieces hang on the main model in the panel's
+// scene, and they go with it when another item is shown.
+TEST_F(ItemGuiPanels, TheItemExaminePanelShowsAllThreePiecesOfAThreePartItem)
+{
+    constexpr uint32_t kSword = 7;
+    g_pRules->m_pBaseItemArray->GetBaseItem(kSword)->m_nModelType = CQDCItem::MODEL_COMPOSITE;
+    CQDCItem* l_pSword = AddShownItem(0x80000810u, kSword);
+    l_pSword->m_acModelNames[0] = CResRef("it_hilt");
+    l_pSword->m_acModelNames[1] = CResRef("it_blade");
+    l_pSword->m_acModelNames[2] = CResRef("it_pommel");
+    CQDCItem* l_pPlain = AddShownItem(0x80000811u, kMisc);
+    l_pPlain->m_acModelNames[0] = CResRef("it_model");
+    CPanelExamineItem l_panel(m_pGui.get());
+    l_panel.OpenOnTop();
+    ASSERT_TRUE(l_panel.IsBound());
+    l_panel.SetItem(0x80000810u);
+    ASSERT_NE(l_panel.m_pPicture, nullptr);
+    for (Gob* l_pPiece : l_panel.m_apPicturePieces) {
+        ASSERT_NE(l_pPiece, nullptr);
+        EXPECT_EQ(l_pPiece->m_pScene, l_panel.m_pPicture->m_pScene);
+        EXPECT_NE(l_pPiece->m_pScene, nullptr);
+    }
+    m_pGui->Update(0.0f);
+    Vector l_vRoot{0.0f, 0.0f, 0.0f};
+    Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(l_panel.m_pPicture->GetPartWorldTransform("root", &l_vRoot, &l_orientation));
+    EXPECT_NEAR(l_panel.m_apPicturePieces[0]->GetPosition().x, l_vRoot.x, 1e-4f);
+    EXPECT_NEAR(l_panel.m_apPicturePieces[1]->GetPosition().y, l_vRoot.y, 1e-4f);
+
+    l_panel.SetItem(0x80000811u);
+    ASSERT_NE(l_panel.m_pPicture, nullptr);
+    EXPECT_EQ(l_panel.m_apPicturePieces[0], nullptr) << "a one-part item has no pieces";
+    EXPECT_EQ(l_panel.m_apPicturePieces[1], nullptr);
+    l_panel.CloseOnTop(0);
+}
+
+// Each effect line of a creature's examine panel carries its icon: the line's object is an icon
+// model wearing the effect's picture, and setting the text anew replaces the icons.
+TEST_F(ItemGuiPanels, EveryEffectLineCarriesTheEffectsIconAsItsLineObject)
+{
+    const std::string l_sTable = "\n\n   Icon  StrRef\n0  ief_a  610\n1  ****  611\n2  ief_d  613\n";
+    auto l_pTable = std::make_unique<C2DA>();
+    ASSERT_EQ(l_pTable->Load2DArrayFromText(l_sTable.c_str(), static_cast<uint32_t>(l_sTable.size())), 1);
+    m_pRules->GetTwoDimArrays()->m_pEffectIcons = std::move(l_pTable);
+    CPanelExamine l_panel(m_pGui.get());
+    l_panel.OpenOnTop();
+    ASSERT_TRUE(l_panel.IsBound());
+    l_panel.SetEffectIcons({0, 1, 2});
+    l_panel.m_descriptionEdit.m_text.SetText(CTavString("An orc."));
+    l_panel.AddEffectLines();
+    StringGob* l_pText = l_panel.m_descriptionEdit.m_text.GetString();
+    ASSERT_NE(l_pText, nullptr);
+    ASSERT_EQ(l_panel.m_aEffectIconModels.size(), 2u) << "the row without a picture has no line";
+    const int32_t l_nLast = l_pText->GetLineCount() - 1;
+    ASSERT_GE(l_nLast, 1);
+    EXPECT_EQ(l_pText->GetLineObject(l_nLast - 1), l_panel.m_aEffectIconModels[0]->GetModel());
+    EXPECT_EQ(l_pText->GetLineObject(l_nLast), l_panel.m_aEffectIconModels[1]->GetModel());
+    EXPECT_EQ(l_pText->GetLineObject(0), nullptr) << "the description's own line carries nothing";
+    l_panel.m_descriptionEdit.m_text.SetText(CTavString("An orc."));
+    l_panel.AddEffectLines();
+    EXPECT_EQ(l_panel.m_aEffectIconModels.size(), 2u);
+    l_panel.CloseOnTop(0);
 }
 
 // An examine panel holds the keyboard focus while it is open: whatever takes the focus from it

@@ -119,6 +119,12 @@ public:
         Quad("CTL_EXAM_DESC", 260, 220, {40, 40, 55}, {},
              {{"text0", 5, 215, 1}, {"text1", 245, 5, 1}, {"scrollmin", 255, 215, 1}, {"scrollmax", 255, 5, 1}});
         Quad("it_model", 20, 20, {90, 200, 90});
+        // A three-part item: the pieces hang on the hilt's root.
+        Quad("it_hilt", 10, 10, {120, 90, 40}, {}, {{"root", 5, 5, 0}});
+        Quad("it_blade", 4, 30, {200, 200, 220});
+        Quad("it_pommel", 6, 6, {220, 180, 40});
+        // An effect line's icon: the picture of the effect goes on its replaceable face.
+        Quad("CTL_EXAMIN_EFECT", 16, 16, {80, 80, 80}, {}, {{"gui_replace01", 0, 0, 0}});
     }
     void WriteItemLayouts()
     {

@@ -129,6 +129,51 @@ TEST_F(ChooserTest, TheChooserAndTheCreatorAreAsTallAsTheirResizeBarHangs)
     EXPECT_EQ(l_creator.GetHeight(), 0.0f) << "a model without the node";
 }
 
+// The bar drags the panel's foot up and down: the height follows it, the tree box's text and
+// scroll bar end above it, a drag down stops at the HUD's lowest place for the panel, and the
+// release lays the HUD out again.
+TEST_F(ChooserTest, TheResizeBarSizesThePanelDownToTheHudsLimitAndTheTreeFollows)
+{
+    WriteQuad("tst_dmpanel", 240, 440, {44, 30, 60}, {}, {{"root", 0, 0, 0}, {"resizebar", 0, -440, 1}, {"tree", 10, -40, 1}});
+    WriteQuad("tst_dmtree", 220, 380, {30, 30, 40}, {},
+              {{"text0", 5, -5, 1}, {"text1", 200, -360, 1}, {"scrollmin", 210, -5, 1}, {"scrollmax", 210, -370, 1}});
+    WriteQuad("CTL_CHRSHT_RESIZ", 240, 10, {90, 90, 90});
+    CQDGuiInGame& r_hud = MakeHud();
+    CPanelDMCreator l_creator;
+    l_creator.LoadModel("tst_dmpanel");
+    l_creator.m_tree.LoadModel("tst_dmtree");
+    l_creator.m_tree.AttachToNode(&l_creator, "tree");
+    l_creator.m_resizeBar.Bind(&l_creator, &l_creator.m_tree);
+    ASSERT_NE(l_creator.m_resizeBar.m_bar.GetModel(), nullptr) << "the bar hangs on the node";
+    const auto l_treeNode = [&](const char* a_pNode) {
+        Vector l_vAt{0.0f, 0.0f, 0.0f};
+        Quaternion l_turn{1.0f, 0.0f, 0.0f, 0.0f};
+        l_creator.m_tree.GetModel()->GetPartTransform(a_pNode, &l_vAt, &l_turn);
+        return l_vAt.y;
+    };
+    // The tree box hangs 0.4 below the panel's top: the bar at -4.4 is at -4.0 in the box.
+    EXPECT_NEAR(l_treeNode("text1"), -4.0f + 0.25f, 1e-4f);
+    EXPECT_NEAR(l_treeNode("scrollmax"), -4.0f + 0.11f, 1e-4f);
+
+    l_creator.m_resizeBar.MoveBy(1.0f);
+    EXPECT_NEAR(l_creator.GetHeight(), 3.4f, 1e-4f);
+    EXPECT_NEAR(l_treeNode("text1"), -3.0f + 0.25f, 1e-4f);
+    l_creator.m_resizeBar.MoveBy(10.0f);
+    EXPECT_NEAR(l_creator.GetHeight(), 0.0f, 1e-4f) << "never above the panel's own top";
+
+    // The HUD built: a drag down stops at its lowest place for the panel's foot.
+    r_hud.m_bBuilt = 1;
+    const float l_fLowest = r_hud.GetPanelLowerBound(&l_creator) - l_creator.GetModel()->GetPosition().y;
+    l_creator.m_resizeBar.MoveBy(-100.0f);
+    EXPECT_NEAR(l_creator.m_resizeBar.GetBarY(), l_fLowest, 1e-4f);
+    r_hud.m_bBuilt = 0;
+
+    const int32_t l_nRefreshes = r_hud.m_nRefreshes;
+    l_creator.m_resizeBar.m_bar.m_release();
+    EXPECT_EQ(r_hud.m_nRefreshes, l_nRefreshes + 1);
+    EXPECT_EQ(r_hud.m_nRefreshFlags & 640u, 640u);
+}
+
 TEST_F(ChooserTest, PossessingACreatureClosesTheChooserAndTheCreator)
 {
     CQDGuiInGame& r_hud = MakeHud();

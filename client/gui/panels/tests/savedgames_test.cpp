@@ -534,6 +534,22 @@ TEST_F(SavedGamesTest, AFailedJoinOfTheFrontEndLoadTakesItsServerAwayAndKeepsThe
     EXPECT_EQ(GetQDClientApp()->GetLoadGamePanelResult(), 1u);
 }
 
+TEST_F(SavedGamesTest, TheFrontEndLoadFillsTheClientsServerRecordFromItsOwnServer)
+{
+    Save("000003 - Camp", kBase);
+    m_pManager->m_bMultiplayer = false;
+    CPanelLoadGame* l_pPanel = OpenLoad(0);
+    ASSERT_EQ(l_pPanel->m_saveList.GetItemCount(), 1);
+    CNetworkServerDetails* l_pRecord = GetQDClientApp()->GetJoiningServerDetails();
+    ASSERT_NE(l_pRecord, nullptr);
+    // What another server left in the record.
+    l_pRecord->m_nMaxLevel = 0xEE;
+    l_pRecord->m_nMaxPlayers = 0xEE;
+    l_pPanel->Confirm();
+    EXPECT_NE(l_pRecord->m_nMaxLevel, 0xEE) << "the new server's level range is the record's";
+    EXPECT_NE(l_pRecord->m_nMaxPlayers, 0xEE);
+}
+
 // ---- the in-game menu ----
 
 TEST_F(SavedGamesTest, TheMenuLoadsAndSavesOnlyForTheHostAndHidesMeanwhile)

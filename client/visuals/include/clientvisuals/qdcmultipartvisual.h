@@ -22,6 +22,9 @@ public:
     static constexpr uint8_t kPiece3 = 253;
     static constexpr uint8_t kPiece4 = 252;
     static constexpr uint8_t kPiece5 = 251;
+    // The pieces hang on the main model's root node and follow its position and rotation.
+    static constexpr const char* kPieceNode = "root";
+    static constexpr int kPieceAttachKind = 0;
 
     CQDCMultiPartVisual();
     // Every piece, then the main model.

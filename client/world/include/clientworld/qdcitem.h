@@ -214,6 +214,12 @@ public:
     CGuiIcon* GetIcon() const { return m_pIcon.get(); }
     int32_t GetArmorValue() const { return m_nArmorValue; }
 
+    // A new instance of the item's model for the GUI, in no scene: the main model first and, for a
+    // three-part item whose three model names are known, the other two pieces hung on its root.
+    // Answers how many models were made (0 without a model). DeleteGuiModel frees them all.
+    int32_t CreateGuiModel(Gob* (&r_apModels)[kModelParts]) const;
+    static void DeleteGuiModel(Gob* (&r_apModels)[kModelParts]);
+
     std::unique_ptr<CGuiIcon> m_pIcon;
     uint8_t m_nVariantLetter = 0;
     CResRef m_acModelNames[kModelParts];

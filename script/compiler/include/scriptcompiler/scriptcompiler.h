@@ -177,7 +177,10 @@ public:
     static constexpr int32_t kMaxStructures = 256;
     static constexpr int32_t kMaxStructureFields = 4096;
     static constexpr int32_t kMaxVariables = 1024;
-    static constexpr int32_t kOutputBufferStep = 524288;  // the output buffer grows by 512 KiB
+    // The output buffer starts at the power of two that holds the main source (code takes about as
+    // many bytes as its source), at least this, and doubles as it fills: a short script clears no
+    // large buffer, and a long listing is not copied over and over.
+    static constexpr int32_t kOutputBufferFirst = 16384;
     static constexpr int32_t kLabelBuckets = 4096;
     static constexpr int32_t kMaxCallArguments = 32;
     static constexpr int32_t kMaxDebugFileNames = 64;
@@ -430,6 +433,8 @@ public:
     bool RelocateDisjointFunctionDebugInfo(const std::vector<const CScriptCompilerIdListEntry*>& a_functions);
     // "i" "f" "s" "o" "v", "t%04d" (structure index), "e%01d" (engine structure), "?".
     CTavString GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const;
+    // The same into a text the caller holds.
+    void AssignDebugTypeCode(CTavString& r_sText, int32_t a_nType, const CTavString& a_sStructureName) const;
     // 0 or -4836; nothing without the debugger output option.
     int32_t WriteDebuggerOutputFile(const CTavString& a_sScriptName);
 
@@ -598,7 +603,13 @@ private:
     // The rule of an entry; a rule that would push a rule and pass the token on to it runs that
     // rule directly through the second form instead.
     int32_t RunRule(const CScriptParseStackEntry& a_entry);
-    int32_t RunRule(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep, CScriptParseTreeNode* a_pNode = nullptr);
+    // A rule that would push the next rule and pass the token on calls it here instead: the entry
+    // would be popped again at once, so the stack ends the same.
+    int32_t RunRule(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep, CScriptParseTreeNode* a_pNode = nullptr)
+    {
+        const CScriptParseStackEntry l_entry{a_nRule, a_nAlternative, a_nStep, a_pNode, nullptr};
+        return RunRule(l_entry);
+    }
     int32_t ParseProgram(const CScriptParseStackEntry& a_entry);
     int32_t ParseEndOfProgram(const CScriptParseStackEntry& a_entry);
     int32_t ParseDeclaration(const CScriptParseStackEntry& a_entry);
@@ -698,6 +709,7 @@ private:
         }
     }
     void GrowOutput(int32_t a_nBytes);
+    int32_t m_nMainSourceLength = 0;  // bytes of the main script of the compile under way
     void WriteOutputBytes(const void* a_pBytes, int32_t a_nCount)
     {
         EnsureOutputRoom(a_nCount);

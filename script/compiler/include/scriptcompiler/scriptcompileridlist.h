@@ -17,6 +17,67 @@ constexpr int32_t SCRIPT_IDENTIFIER_FUNCTION = 1;
 // The object id that stands for "no object"; parameter defaults start with it.
 constexpr uint32_t SCRIPT_OBJECT_INVALID = 0x7f000000;
 
+// One of an identifier's per-parameter arrays: a view into the entry's parameter block that
+// forgets the block when the entry is moved away.
+template <typename T>
+class CParameterArray {
+public:
+    CParameterArray() = default;
+    CParameterArray(CParameterArray&& a_other) noexcept : m_pData(a_other.m_pData) { a_other.m_pData = nullptr; }
+    CParameterArray& operator=(CParameterArray&& a_other) noexcept
+    {
+        m_pData = a_other.m_pData;
+        a_other.m_pData = nullptr;
+        return *this;
+    }
+    CParameterArray(const CParameterArray&) = delete;
+    CParameterArray& operator=(const CParameterArray&) = delete;
+
+    T& operator[](size_t a_nIndex) const { return m_pData[a_nIndex]; }
+    T* Get() const { return m_pData; }
+    void Set(T* a_pData) { m_pData = a_pData; }
+
+private:
+    T* m_pData = nullptr;
+};
+
+// The storage of an identifier's per-parameter arrays: one allocation for all eight. The texts
+// in it are built when it is made and destroyed with it.
+class CParameterBlock {
+public:
+    CParameterBlock() = default;
+    CParameterBlock(CParameterBlock&& a_other) noexcept : m_pBytes(a_other.m_pBytes), m_nTexts(a_other.m_nTexts)
+    {
+        a_other.m_pBytes = nullptr;
+        a_other.m_nTexts = 0;
+    }
+    CParameterBlock& operator=(CParameterBlock&& a_other) noexcept
+    {
+        if (this != &a_other) {
+            Release();
+            m_pBytes = a_other.m_pBytes;
+            m_nTexts = a_other.m_nTexts;
+            a_other.m_pBytes = nullptr;
+            a_other.m_nTexts = 0;
+        }
+        return *this;
+    }
+    CParameterBlock(const CParameterBlock&) = delete;
+    CParameterBlock& operator=(const CParameterBlock&) = delete;
+    ~CParameterBlock() { Release(); }
+
+    // Room for a_nTexts texts (made empty) followed by a_nBytes bytes (left unset).
+    void Make(size_t a_nTexts, size_t a_nBytes);
+    CTavString* Texts() const { return reinterpret_cast<CTavString*>(m_pBytes); }
+    unsigned char* Bytes() const { return m_pBytes + m_nTexts * sizeof(CTavString); }
+
+private:
+    void Release() noexcept;
+
+    unsigned char* m_pBytes = nullptr;
+    size_t m_nTexts = 0;
+};
+
 class CScriptCompilerIdListEntry {
 public:
     // A function takes at most this many parameters.
@@ -31,6 +92,9 @@ public:
     // Grows the per-parameter arrays from capacity c to 2c (4 when c is 0), keeping the used
     // entries and initialising the new ones. At capacity 32 it fails with -4835 and changes nothing.
     int32_t ExpandParameterSpace();
+    // Grows the capacity as often as ExpandParameterSpace would to hold a_nCount parameters, but
+    // in one step; -4835 (and no change) when a_nCount is over 32.
+    int32_t ReserveParameterSpace(int32_t a_nCount);
     // Back to an unused entry: texts empty, values 0, command number and code addresses -1,
     // parameter arrays freed.
     void Clear();
@@ -51,20 +115,24 @@ public:
     int32_t m_nParameters;
     int32_t m_nNonOptionalParameters;   // the parameters before the first one with a default
     int32_t m_nParameterSpace;          // capacity of the arrays below: 0, 4, 8, 16, 32
-    std::unique_ptr<uint8_t[]> m_pchParameters;  // type codes: 29-32, 47, 53, 54, 63-72
-    std::unique_ptr<CTavString[]> m_psStructureParameterNames;
-    std::unique_ptr<uint8_t[]> m_pbOptionalParameters;
-    std::unique_ptr<int32_t[]> m_pnOptionalParameterIntegerData;
-    std::unique_ptr<float[]> m_pfOptionalParameterFloatData;
-    std::unique_ptr<CTavString[]> m_psOptionalParameterStringData;
-    std::unique_ptr<uint32_t[]> m_poidOptionalParameterObjectData;
-    std::unique_ptr<float[]> m_pfOptionalParameterVectorData;  // three floats per parameter
+    // The per-parameter arrays, all in one block of m_parameterBlock (none while the capacity is 0).
+    CParameterArray<uint8_t> m_pchParameters;  // type codes: 29-32, 47, 53, 54, 63-72
+    CParameterArray<CTavString> m_psStructureParameterNames;
+    CParameterArray<uint8_t> m_pbOptionalParameters;
+    CParameterArray<int32_t> m_pnOptionalParameterIntegerData;
+    CParameterArray<float> m_pfOptionalParameterFloatData;
+    CParameterArray<CTavString> m_psOptionalParameterStringData;
+    CParameterArray<uint32_t> m_poidOptionalParameterObjectData;
+    CParameterArray<float> m_pfOptionalParameterVectorData;  // three floats per parameter
 
     // Code addresses for the code generation and the linker, -1 while unknown.
     int32_t m_nBinaryStartLocation;
     int32_t m_nBinaryEndLocation;
     int32_t m_nBinaryDestinationStart;
     int32_t m_nBinaryDestinationFinish;
+
+private:
+    CParameterBlock m_parameterBlock;
 };
 
 // The identifier list's storage: entries in blocks of 256, each block made when an index in it is

@@ -17,6 +17,7 @@
 #include "guitoolkit/guicheckbox.h"
 #include "guitoolkit/guislider.h"
 #include "guitoolkit/guitabgroup.h"
+#include "guitoolkit/guiviewport.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/resref.h"
 
@@ -41,6 +42,8 @@ public:
     void OnScrolled(int32_t a_nPosition);
     // The wheel over the list scrolls it.
     int OnMouseWheel(int32_t a_nDelta) override { return ScrollByWheel(&m_scrollBar, a_nDelta); }
+    // Laid out: the viewport is framed between the list's "bottom" and "top" and shows the grid.
+    void Refresh() override;
 
     // Where each entry hangs: the index of the entry it hangs on (-1 the list itself) and the node.
     struct Placement {
@@ -53,8 +56,11 @@ public:
     std::vector<CResRef> m_names;
     std::vector<std::unique_ptr<CGuiCheckBox>> m_entries;
     std::vector<Placement> m_placements;
+    // Clips the grid to the rows the list shows.
+    CGuiViewport m_viewport{"guiViewport"};
 
 private:
+    void FrameViewport();
     void AddEntry(const CResRef& a_cName);
     void Clear();
     void SetUpScrollBar();

@@ -185,6 +185,11 @@ public:
     void PlaceChatWindow(CPanelChat* a_pWindow, uint32_t a_nAnchorFlags);
     // ---- end chat and conversation ----
     Vector GetChatAnchorFor(const CPanel* a_pPanel) const;
+    // ---- sheet clamp ----
+    // The lowest place (screen GUI units) a panel's lower edge may reach: the top of the chat
+    // windows and bottom bar under that panel's column.
+    float GetPanelLowerBound(const CPanel* a_pPanel) const;
+    // ---- end sheet clamp ----
     void UpdateMaxChatHeight(CPanelChat* a_pWindow);
     void OpenChatWindows();
     void StartChatEntry();

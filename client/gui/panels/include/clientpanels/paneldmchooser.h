@@ -19,6 +19,7 @@
 #include "guitoolkit/guibutton.h"
 #include "guitoolkit/guicallback.h"
 #include "guitoolkit/guitreelist.h"
+#include "clientpanels/dmresizebar.h"
 #include "guitoolkit/panel.h"
 #include "tavbase/tavstring.h"
 
@@ -57,6 +58,8 @@ public:
     ~CPanelDMChooser() override;
 
     void OnModelLoaded() override;
+    // The bar's viewport follows the panel.
+    void Reposition() override;
     // Its height in the HUD's dock: down to the model's "resizebar" node.
     float GetHeight() override;
     // Each bound button's model shows its command's picture.
@@ -106,6 +109,7 @@ public:
     const std::vector<CGuiTreeNode*>& GetSelection() const { return m_aSelection; }
 
     CGuiTreeListBox m_tree;
+    CDMResizeBar m_resizeBar;
     CGuiButton m_aButtons[kButtonCount];
     CGuiButton m_xButton;
     CGuiTargetPicker m_picker;

@@ -13,6 +13,7 @@
 
 #include "clientcontrol/guitargetpicker.h"
 #include "clientgui/qddmpaletteset.h"
+#include "clientpanels/dmresizebar.h"
 #include "guitoolkit/guibutton.h"
 #include "guitoolkit/guitreelist.h"
 #include "guitoolkit/panel.h"
@@ -38,6 +39,8 @@ public:
     ~CPanelDMCreator() override;
 
     void OnModelLoaded() override;
+    // The bar's viewport follows the panel.
+    void Reposition() override;
     void OnOpened() override { Refresh(); }
     // The tree, emptied and filled from the palette set.
     void Refresh() override;
@@ -55,6 +58,7 @@ public:
 
     CQDDMPaletteSet m_palettes;
     CGuiTreeListBox m_tree;
+    CDMResizeBar m_resizeBar;
     CGuiButton m_createButton;
     CGuiButton m_xButton;
     CGuiTargetPicker m_picker;

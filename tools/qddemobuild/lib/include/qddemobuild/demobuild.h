@@ -34,6 +34,8 @@ struct DemoBuildOptions {
     // When set ("host:port", letters, digits, '.', '-' and ':' only), the flagstones' enter script
     // also sends whoever steps on them to that server, straight away (a direct move).
     std::string portalAddress;
+    // False: the move is not direct, the client shows its portal panel with the server's details.
+    bool portalDirect = true;
 };
 
 // False with the faults in r_errors ("<file>:<line>: <message>" where a source line is to blame).

@@ -1,0 +1,98 @@
+// The internet road as a player walks it on the demo installation: the multiplayer menu's
+// internet button opens the login, OK signs in against the fake master server, and the lobby
+// connection then takes the player into the group room of the loopback online service.
+#include <gtest/gtest.h>
+
+#include "clientfrontend/panelmultiplayermenu.h"
+#include "clientfrontend/panelplaymodule.h"
+#include "clientmultiplayer/panellobbyconnect.h"
+#include "clientmultiplayer/panelmultilogin.h"
+#include "clientmultiplayer/panelsignin.h"
+#include "loginfixture.h"
+#include "platform/online.h"
+
+namespace mplogin_test {
+namespace {
+
+class LoginRoadTest : public LoginTest {
+protected:
+    void TearDown() override
+    {
+        if (m_pDriver != nullptr) {
+            Services().CloseLobby();
+            delete Panel<CPanelMultiplayerMenu>("PRE_MULTIPLAYER");
+        }
+        qdv::online::SetServiceAddress({});
+        CPanelPlayModule::PanelRequests().clear();
+        LoginTest::TearDown();
+    }
+    bool AwaitRequest(const std::string& a_sId)
+    {
+        return Driver().RunUntil(
+            [&] {
+                for (const std::string& l_sId : ReceivedIds()) {
+                    m_requests.push_back(l_sId);
+                }
+                return std::find(m_requests.begin(), m_requests.end(), a_sId) != m_requests.end();
+            },
+            2.0);
+    }
+    std::vector<std::string> m_requests;
+};
+
+TEST_F(LoginRoadTest, TheInternetButtonSignsInAndTheLobbyTakesThePlayerIntoTheRoom)
+{
+    qdv::test::LoopbackOnlineService l_service("qdv", OnlineServiceKey().CStr());
+    ASSERT_TRUE(l_service.IsOpen());
+    l_service.AddRoom(100, "Casual");
+    qdv::online::SetServiceAddress(l_service.Address());
+    Start("[Profile]\nPlayer Name=Bo\nRemember Password=1\n");
+    GoOnline();
+    g_sBuildNumber = "999";
+    CPanelPlayModule::PanelRequests().clear();
+
+    auto* l_pMenu = new CPanelMultiplayerMenu();
+    l_pMenu->OpenOnTop();
+    Driver().Run(0.1);
+    ASSERT_TRUE(Driver().Press("PRE_MULTIPLAYER", "IntJoinButton"));
+    CPanelMultiLogin* l_pLogin = Panel<CPanelMultiLogin>("MULTI_LOGIN");
+    ASSERT_NE(l_pLogin, nullptr);
+    EXPECT_NE(l_pMenu->m_nOpenState & CPanel::kHidden, 0u) << "the menu waits behind the login";
+    EXPECT_STREQ(l_pLogin->m_nameBox.GetText().CStr(), "Bo");
+    l_pLogin->m_passwordBox.SetText("hunter2");
+    Driver().Run(0.1);
+    ASSERT_TRUE(Driver().Press("MULTI_LOGIN", "OkButton"));
+    ASSERT_NE(Panel<CPanelSignIn>("SERVER_CONNECT"), nullptr);
+    ASSERT_TRUE(AwaitRequest("VMPA"));
+    Reply("VMPR" + Text("Bo") + Le16(0));
+    Reply("VMRB" + Text("999"));
+    ASSERT_TRUE(Driver().RunUntil([&] { return Panel<CPanelMultiLogin>("MULTI_LOGIN") == nullptr; }, 3.0));
+    EXPECT_EQ(l_pMenu->m_nOpenState & CPanel::kHidden, 0u) << "the menu is back";
+    ASSERT_EQ(CPanelPlayModule::PanelRequests().size(), 1u);
+    EXPECT_STREQ(CPanelPlayModule::PanelRequests()[0].CStr(), "SERVERLIST_PANEL");
+    EXPECT_TRUE(qdv::secret::IsProtected(PlayerValue("Password")));
+
+    // The server browser, once there, opens the lobby connection like this.
+    App().ReadPlayerName();
+    std::vector<uint32_t> l_results;
+    auto* l_pConnect = new CPanelLobbyConnect(100);
+    l_pConnect->SetDoneCallback(
+        [](CPanel*, uint32_t a_nResult, void* a_pResults) {
+            static_cast<std::vector<uint32_t>*>(a_pResults)->push_back(a_nResult);
+        },
+        &l_results);
+    l_pConnect->OpenOnTop();
+    ASSERT_TRUE(Driver().RunUntil(
+        [&] {
+            l_service.Pump();
+            return !l_results.empty();
+        },
+        5.0));
+    EXPECT_EQ(l_results, std::vector<uint32_t>{CPanelLobbyConnect::kResultConnected});
+    ASSERT_EQ(l_service.Peers().size(), 1u);
+    EXPECT_EQ(l_service.Peers()[0].nick, "Bo");
+    EXPECT_EQ(l_service.Peers()[0].room, 100);
+}
+
+}  // namespace
+}  // namespace mplogin_test
