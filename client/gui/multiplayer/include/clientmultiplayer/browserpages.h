@@ -10,7 +10,59 @@
 #include <cstdint>
 
 #include "clientmultiplayer/serverlist.h"
+#include "guitoolkit/guicheckbox.h"
+#include "guitoolkit/guilistbox.h"
+#include "guitoolkit/guiscrolledit.h"
 #include "tavbase/tavarraylist.h"
+
+class CQDOnlineServices;
+
+// "SERVERLIST_PAGE1": the servers of the online listing, the game rooms of the lobby, the quick
+// filters (passwords and the two vault kinds, at most one of those on) and the list of the filters
+// in force.
+class CPanelInternetPage : public CPanelServerListPage {
+public:
+    static constexpr uint32_t kHidePasswords = 0x1;
+    static constexpr uint32_t kHideServerVault = 0x2;
+    static constexpr uint32_t kHideLocalVault = 0x4;
+
+    CPanelInternetPage();
+    ~CPanelInternetPage() override;
+
+    void OnModelLoaded() override;
+
+    CTavString GetSelectedAddress() override;
+    int32_t GetSelectedPort() override;
+    int32_t GetSelectedRecordIndex() override { return -1; }
+    void RequestDetails() override {}
+    void SelectRow(int32_t a_nRow) override;
+
+    void OnHideLocal(int32_t a_bChecked);
+    void OnHideServer(int32_t a_bChecked);
+    void OnHidePasswords(int32_t a_bChecked);
+    void OnFiltersButton();
+    // Rewrites "FilterList" from the online services' filter.
+    void ShowFilters();
+    // The text "FilterList" shows for a filter word and module name.
+    static CTavString FilterText(uint32_t a_nFlags, const CTavString& a_sModule);
+
+    CGuiLayoutTextButton m_favoriteButton;
+    CGuiListBox m_roomList;
+    CGuiScrollEdit m_filterList;
+    CGuiCheckBox m_hideLocal;
+    CGuiCheckBox m_hideServer;
+    CGuiCheckBox m_hidePasswords;
+    CGuiLayoutTextButton m_filtersButton;
+    // The online listing should run for this page; the lobby connection for it has started.
+    int32_t m_bListingActive = 1;
+    int32_t m_bLobbyStarted = 0;
+    CQDOnlineServices* m_pServices = nullptr;
+
+private:
+    void OnFiltersDone(uint32_t a_nResult);
+    // Hands the word back with the module name unchanged.
+    void ChangeFilter(uint32_t a_nSet, uint32_t a_nClear);
+};
 
 // The server list pages of the direct-query browse: selection by their browse record.
 class CPanelBrowseListPage : public CPanelServerListPage {
