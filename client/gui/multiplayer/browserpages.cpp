@@ -246,9 +246,18 @@ CPanelInternetPage::CPanelInternetPage()
     SetLayoutName("SERVERLIST_PAGE1");
     CQDClientApp* l_pApp = GetQDClientApp();
     m_pServices = l_pApp != nullptr ? l_pApp->GetOnlineServices() : nullptr;
+    if (l_pApp != nullptr) {
+        l_pApp->SetInternetListPage(this);
+    }
 }
 
-CPanelInternetPage::~CPanelInternetPage() = default;
+CPanelInternetPage::~CPanelInternetPage()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp != nullptr && l_pApp->GetInternetListPage() == this) {
+        l_pApp->SetInternetListPage(nullptr);
+    }
+}
 
 void CPanelInternetPage::OnModelLoaded()
 {
