@@ -72,6 +72,9 @@ CPanelServerBrowser::~CPanelServerBrowser()
 {
     options_ini::WriteInt(options_ini::kPlayerIni, psb::kProfile, "Current Page", m_nCurrentPage);
     WriteVaultFilters();
+    if (CPanelPlayerPassword* l_pPrompt = PasswordPrompt()) {
+        delete l_pPrompt;
+    }
     // The page shown is one of ours: the base lets go of it before it goes.
     if (m_pShownPage != nullptr) {
         if (Gob* l_pModel = m_pShownPage->GetModel()) {
@@ -82,9 +85,6 @@ CPanelServerBrowser::~CPanelServerBrowser()
         m_pShownPage = nullptr;
     }
     m_pCurrentPage = nullptr;
-    if (CPanelPlayerPassword* l_pPrompt = PasswordPrompt()) {
-        delete l_pPrompt;
-    }
     m_pInternet.reset();
     m_pHistory.reset();
     m_pFavorites.reset();

@@ -278,3 +278,33 @@ TEST_F(BrowserTest, GameRoomsAndPvpTexts)
 }
 
 }  // namespace browser_test
+
+namespace browser_test {
+
+TEST_F(BrowserTest, CancelStopsTheBrowseAndBringsTheMultiplayerMenuBack)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\n");
+    OpenBrowser();
+    ASSERT_TRUE(Net().m_bListingActive);
+    m_pBrowser->OnCancel();
+    EXPECT_FALSE(BrowserAlive());
+    EXPECT_FALSE(Net().m_bListingActive);
+    EXPECT_TRUE(IsOnTop("PRE_MULTIPLAYER")) << (TopPanels().empty() ? "" : TopPanels().back());
+    EXPECT_EQ(App().GetServerBrowserPanel(), nullptr);
+}
+
+TEST_F(BrowserTest, TheTalkTableLanguageWithoutBuddiesDisablesTheBuddyTab)
+{
+    Start();
+    OpenBrowser();
+    EXPECT_EQ(m_pBrowser->m_aTabs[CPanelServerBrowser::kPageBuddies].IsEnabled(), 1);
+    CloseBrowser();
+    ASSERT_NE(g_pTlkTable->m_pTlkFile[0], nullptr);
+    const uint32_t l_nLanguage = g_pTlkTable->m_pTlkFile[0]->m_nLanguageId;
+    g_pTlkTable->m_pTlkFile[0]->m_nLanguageId = CPanelServerBrowser::kLanguageWithoutBuddies;
+    OpenBrowser();
+    EXPECT_EQ(m_pBrowser->m_aTabs[CPanelServerBrowser::kPageBuddies].IsEnabled(), 0);
+    g_pTlkTable->m_pTlkFile[0]->m_nLanguageId = l_nLanguage;
+}
+
+}  // namespace browser_test
