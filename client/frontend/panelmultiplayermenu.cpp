@@ -4,7 +4,8 @@
 #include "clientfrontend/panelcampaign.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientmultiplayer/panellanserverlist.h"
-#include "clientmultiplayer/panelmultilogin.h"  // ---- internet join ----
+#include "clientmultiplayer/panelmultilogin.h"     // ---- internet join ----
+#include "clientmultiplayer/panelserverbrowser.h"  // ---- internet join ----
 #include "lumarin/gob.h"
 #include "lumarin/safepointer.h"
 
@@ -79,10 +80,20 @@ void CPanelMultiplayerMenu::OnInternetJoin()
     l_pLogin->m_pOwner = this;
     l_pLogin->SetDoneCallback(
         [](CPanel*, uint32_t a_nResult, void* a_pMenu) {
+            auto* l_pMenu = static_cast<CPanelMultiplayerMenu*>(a_pMenu);
             if (a_nResult == CPanelMultiLogin::kResultGoOn) {
-                CPanelPlayModule::PanelRequests().push_back(CTavString("SERVERLIST_PANEL"));
+                // Signed in: the server browser takes the menu's place (its Cancel brings the
+                // menu back).
+                auto* l_pBrowser = new CPanelServerBrowser();
+                SafePointer<CGuiObjectLife> l_menuAlive(&l_pMenu->m_life);
+                l_pMenu->CloseOnTop(0);
+                if (l_menuAlive.Get() != nullptr) {
+                    delete l_pMenu;
+                }
+                l_pBrowser->OpenOnTop();
+                return;
             }
-            static_cast<CPanelMultiplayerMenu*>(a_pMenu)->Unhide();
+            l_pMenu->Unhide();
         },
         this);
     Hide();

@@ -66,6 +66,8 @@ class CQDLevelUp;
 class CQDClientConnectionInfo;
 class CPanelLobbyConnect;  // ---- lobby receivers ----
 class CPanelLobbyChat;     // ---- lobby receivers ----
+class CPanelServerBrowser;  // ---- server browser ----
+class CPanelInternetPage;   // ---- server browser ----
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -536,7 +538,20 @@ public:
     bool RemoveIgnoredName(const CTavString& a_sName);
     // ---- end lobby receivers ----
 
+    // ---- server browser ----
+    // The open server browser and its internet page, while they are registered (each clears only
+    // its own registration when it goes).
+    void SetServerBrowserPanel(CPanelServerBrowser* a_pPanel) { m_pServerBrowserPanel = a_pPanel; }
+    CPanelServerBrowser* GetServerBrowserPanel() const { return m_pServerBrowserPanel; }
+    void SetInternetListPage(CPanelInternetPage* a_pPage) { m_pInternetListPage = a_pPage; }
+    CPanelInternetPage* GetInternetListPage() const { return m_pInternetListPage; }
+    // ---- end server browser ----
+
 private:
+    // ---- server browser ----
+    CPanelServerBrowser* m_pServerBrowserPanel = nullptr;
+    CPanelInternetPage* m_pInternetListPage = nullptr;
+    // ---- end server browser ----
     // ---- lobby receivers ----
     CPanelLobbyConnect* m_pLobbyConnectPanel = nullptr;
     CPanelLobbyChat* m_pLobbyChatPage = nullptr;

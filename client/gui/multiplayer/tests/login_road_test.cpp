@@ -67,9 +67,10 @@ TEST_F(LoginRoadTest, TheInternetButtonSignsInAndTheLobbyTakesThePlayerIntoTheRo
     Reply("VMPR" + Text("Bo") + Le16(0));
     Reply("VMRB" + Text("999"));
     ASSERT_TRUE(Driver().RunUntil([&] { return Panel<CPanelMultiLogin>("MULTI_LOGIN") == nullptr; }, 3.0));
-    EXPECT_EQ(l_pMenu->m_nOpenState & CPanel::kHidden, 0u) << "the menu is back";
-    ASSERT_EQ(CPanelPlayModule::PanelRequests().size(), 1u);
-    EXPECT_STREQ(CPanelPlayModule::PanelRequests()[0].CStr(), "SERVERLIST_PANEL");
+    // The server browser takes the menu's place.
+    EXPECT_EQ(Panel<CPanelMultiplayerMenu>("PRE_MULTIPLAYER"), nullptr) << "the menu made way";
+    EXPECT_NE(App().GetServerBrowserPanel(), nullptr);
+    EXPECT_TRUE(CPanelPlayModule::PanelRequests().empty());
     EXPECT_TRUE(qdv::secret::IsProtected(PlayerValue("Password")));
 
     // The server browser, once there, opens the lobby connection like this.

@@ -1,0 +1,310 @@
+// The server browser on the demo installation: its pages, the browse records of the history and
+// favourites fed into their rows, the staleness check, joining, and the settings it writes. The
+// network layer's browse runs for real; the servers' answers are written into its records as its
+// listing code fills them, on the driver's still clock. Every address is on the loopback range.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "clientapp/qdclientapp.h"
+#include "clientmultiplayer/browserpages.h"
+#include "clientmultiplayer/panelserverbrowser.h"
+#include "net/networklayer.h"
+#include "tavbase/tlktable.h"
+#include "testsupport/multiplayerfixture.h"
+
+namespace browser_test {
+
+using qdv::test::MultiplayerTest;
+
+std::string TlkText(uint32_t a_nStrRef)
+{
+    g_pTlkTable->m_nGender = 0;
+    return g_pTlkTable->FetchText(a_nStrRef).CStr();
+}
+
+class BrowserTest : public MultiplayerTest {
+protected:
+    void TearDown() override
+    {
+        if (m_alive.Get() != nullptr) {
+            delete m_pBrowser;
+        }
+        MultiplayerTest::TearDown();
+    }
+    CPanelServerBrowser& OpenBrowser()
+    {
+        m_pBrowser = new CPanelServerBrowser();
+        m_alive.Assign(&m_pBrowser->m_life);
+        return OpenRecorded(m_pBrowser);
+    }
+    bool BrowserAlive() const { return m_alive.Get() != nullptr; }
+    void CloseBrowser()
+    {
+        if (m_alive.Get() != nullptr) {
+            delete m_pBrowser;
+        }
+    }
+    CNetworkLayerInternal& Net() { return *App().GetNetworkLayer()->GetInternal(); }
+    uint32_t Now() { return static_cast<uint32_t>(Driver().Clock().m_nValue / 1000); }
+    // Record a_nIndex as the listing leaves it after the server's answer.
+    void Answers(int32_t a_nIndex, const char* a_pName, const char* a_pHost, int32_t a_nPort, uint32_t a_nLastSeen)
+    {
+        ASSERT_NE(Net().m_aServerEntries, nullptr);
+        ASSERT_LT(static_cast<uint32_t>(a_nIndex), Net().m_nTotalEntries);
+        CNetworkServerEntry& r_entry = Net().m_aServerEntries[a_nIndex];
+        r_entry.m_nReceiveAddressId = 9000 + a_nIndex;
+        r_entry.m_nSendAddressId = 9000 + a_nIndex;
+        r_entry.m_sServerName = CTavString(a_pName);
+        r_entry.m_nPort = a_nPort;
+        r_entry.m_sAddressText = CTavString(a_pHost);
+        r_entry.m_nPingSum = 30;
+        r_entry.m_nPingSamples = 3;
+        r_entry.m_nLastSeen = a_nLastSeen;
+        if (r_entry.m_pDetails == nullptr) {
+            r_entry.m_pDetails = std::make_unique<CNetworkServerDetails>();
+        }
+        r_entry.m_pDetails->m_sModuleName = CTavString("Demo");
+        r_entry.m_pDetails->m_nMaxPlayers = 6;
+        r_entry.m_pDetails->m_nPVPSetting = 1;
+        r_entry.m_bChanged = true;
+    }
+    std::string Line(CPanelServerListPage& r_page, int32_t a_nColumn, int32_t a_nRow)
+    {
+        return r_page.GetLine(a_nColumn, a_nRow).CStr();
+    }
+
+    CPanelServerBrowser* m_pBrowser = nullptr;
+    SafePointer<CGuiObjectLife> m_alive;
+};
+
+TEST_F(BrowserTest, OpensOnTheInternetPageWithTheSavedServersWaitingAndTheBrowseRunning)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\nServer1=127.0.0.2:5122\n"
+          "[Favorites Page]\nServer0=127.0.0.3:5123\n[Profile]\nGroup Room=7\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    EXPECT_EQ(App().GetServerBrowserPanel(), &r_browser);
+    ASSERT_NE(r_browser.InternetPage(), nullptr);
+    EXPECT_EQ(App().GetInternetListPage(), r_browser.InternetPage());
+    EXPECT_EQ(r_browser.CurrentPage(), r_browser.InternetPage());
+    EXPECT_EQ(r_browser.m_nCurrentPage, CPanelServerBrowser::kPageInternet);
+    ASSERT_NE(r_browser.HistoryPage(), nullptr);
+    ASSERT_NE(r_browser.FavoritesPage(), nullptr);
+    EXPECT_EQ(r_browser.HistoryPage()->GetLineCount(), 2);
+    EXPECT_EQ(r_browser.FavoritesPage()->GetLineCount(), 1);
+    EXPECT_EQ(r_browser.HistoryPage()->GetRowKind(0), CPanelServerListPage::kKindWaiting);
+    EXPECT_TRUE(Net().m_bListingActive);
+    EXPECT_EQ(r_browser.m_nGameRoom, 7);
+
+    // The history keeps the order joined; an answer fills its waiting row by host and port.
+    ASSERT_NO_FATAL_FAILURE(Answers(33, "Attic", "127.0.0.2", 5122, Now()));
+    Driver().Run(0.1);
+    CPanelHistoryPage& r_history = *r_browser.HistoryPage();
+    ASSERT_EQ(r_history.GetLineCount(), 2);
+    EXPECT_EQ(Line(r_history, CPanelServerListPage::kName, 1), "Attic");
+    EXPECT_EQ(Line(r_history, CPanelServerListPage::kPing, 1), "10");
+    EXPECT_EQ(Line(r_history, CPanelServerListPage::kPvp, 1), TlkText(53184));
+    EXPECT_EQ(r_history.GetRow(1)->m_nRecordIndex, 33);
+    EXPECT_EQ(r_history.GetRowKind(1), CPanelServerListPage::kKindJoinable);
+    EXPECT_FALSE(Net().m_aServerEntries[33].m_bChanged);
+
+    // Leaving writes the page and the group room.
+    r_browser.SelectPage(CPanelServerBrowser::kPageFavorites);
+    EXPECT_EQ(r_browser.CurrentPage(), r_browser.FavoritesPage());
+    CloseBrowser();
+    EXPECT_EQ(App().GetServerBrowserPanel(), nullptr);
+    EXPECT_EQ(App().GetInternetListPage(), nullptr);
+    EXPECT_NE(PlayerIni().find("Current Page=3"), std::string::npos) << PlayerIni();
+    EXPECT_NE(PlayerIni().find("Group Room=7"), std::string::npos) << PlayerIni();
+}
+
+// The clock stands a few seconds before the tick count wraps, so the checks run across the wrap.
+TEST_F(BrowserTest, TheStalenessCheckIsSkippedOnceAfterAStartAndSurvivesTheTickWrap)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\nServer1=127.0.0.2:5122\n");
+    Driver().Clock().m_nValue = (int64_t{0xFFFFFFFF} - 15000) * 1000;
+    Driver().Run(0.1);
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    CPanelHistoryPage& r_history = *r_browser.HistoryPage();
+    // One server last answered 30 s ago, the other answers all along.
+    ASSERT_NO_FATAL_FAILURE(Answers(32, "Hall", "127.0.0.1", 5121, Now() - 30000));
+    ASSERT_NO_FATAL_FAILURE(Answers(33, "Attic", "127.0.0.2", 5122, Now()));
+    Driver().Run(0.1);
+    ASSERT_EQ(Line(r_history, CPanelServerListPage::kName, 0), "Hall");
+
+    // The first check after the start is skipped.
+    Driver().Run(10.0);
+    EXPECT_EQ(Line(r_history, CPanelServerListPage::kName, 0), "Hall");
+    Net().m_aServerEntries[33].m_nLastSeen = Now();
+    // The second marks the silent one only; the tick count has wrapped by now.
+    Driver().Run(10.0);
+    EXPECT_LT(Now(), 15000U);
+    EXPECT_EQ(Line(r_history, CPanelServerListPage::kName, 0), "127.0.0.1");
+    EXPECT_EQ(Line(r_history, CPanelServerListPage::kModule, 0), TlkText(CPanelServerListPage::kTextNoReply));
+    EXPECT_EQ(r_history.GetRowKind(0), CPanelServerListPage::kKindWaiting);
+    EXPECT_EQ(Line(r_history, CPanelServerListPage::kName, 1), "Attic");
+}
+
+struct JoinCase {
+    const char* m_pName;
+    int32_t m_nPage;
+    const char* m_pLastHistory;
+    int32_t m_nHistoryCount;
+};
+
+void PrintTo(const JoinCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class BrowserJoinTest : public BrowserTest, public ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(BrowserJoinTest, AJoinedServerEndsTheHistoryUnlessItWasJoinedFromThere)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\nServer1=127.0.0.2:5122\n"
+          "[Favorites Page]\nServer0=127.0.0.1:5121\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.SelectPage(GetParam().m_nPage);
+    ASSERT_NE(r_browser.CurrentPage(), nullptr);
+    r_browser.CurrentPage()->m_sTargetHost = CTavString("127.0.0.1");
+    r_browser.CurrentPage()->m_nTargetPort = 5121;
+    r_browser.OnConnectDone(3);
+    EXPECT_FALSE(BrowserAlive());
+    EXPECT_TRUE(IsOnTop("PRE_PLAYMOD")) << (TopPanels().empty() ? "" : TopPanels().back());
+    const std::string l_sIni = PlayerIni();
+    const std::string l_sLast =
+        "Server" + std::to_string(GetParam().m_nHistoryCount - 1) + "=" + GetParam().m_pLastHistory;
+    EXPECT_NE(l_sIni.find(l_sLast), std::string::npos) << l_sIni;
+    EXPECT_NE(l_sIni.find("Server" + std::to_string(GetParam().m_nHistoryCount) + "=\n"), std::string::npos) << l_sIni;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, BrowserJoinTest,
+                         ::testing::Values(JoinCase{"from_history", CPanelServerBrowser::kPageHistory, "127.0.0.2:5122", 2},
+                                           JoinCase{"from_favorites", CPanelServerBrowser::kPageFavorites,
+                                                    "127.0.0.1:5121", 2}),
+                         [](const ::testing::TestParamInfo<JoinCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
+
+TEST_F(BrowserTest, AFailedJoinRebuildsTheBrowseAndReconnectsTheLobby)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    ASSERT_NO_FATAL_FAILURE(Answers(32, "Hall", "127.0.0.1", 5121, Now()));
+    Driver().Run(0.1);
+    r_browser.m_bRestarted = 0;
+    r_browser.InternetPage()->m_bLobbyStarted = 1;
+    r_browser.InternetPage()->m_bListingActive = 0;
+    r_browser.OnConnectDone(1);
+    ASSERT_TRUE(BrowserAlive());
+    EXPECT_EQ(r_browser.m_bRestarted, 1);
+    EXPECT_EQ(r_browser.InternetPage()->m_bLobbyStarted, 0);
+    EXPECT_EQ(r_browser.InternetPage()->m_bListingActive, 1);
+    // The rows wait again for the renewed records.
+    ASSERT_EQ(r_browser.HistoryPage()->GetLineCount(), 1);
+    EXPECT_EQ(r_browser.HistoryPage()->GetRowKind(0), CPanelServerListPage::kKindWaiting);
+    EXPECT_TRUE(Net().m_bListingActive);
+}
+
+TEST_F(BrowserTest, AddingAFavouriteRebuildsTheFavouritesPage)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    ASSERT_NO_FATAL_FAILURE(Answers(32, "Hall", "127.0.0.1", 5121, Now()));
+    Driver().Run(0.1);
+    r_browser.SelectPage(CPanelServerBrowser::kPageHistory);
+    r_browser.HistoryPage()->SelectRow(0);
+    r_browser.OnAddFavorite();
+    ASSERT_EQ(r_browser.FavoritesPage()->GetServerCount(), 1);
+    EXPECT_EQ(std::string(r_browser.FavoritesPage()->Servers().element[0].CStr()), "127.0.0.1:5121");
+    ASSERT_EQ(r_browser.FavoritesPage()->GetLineCount(), 1);
+    // Nothing selected: nothing added.
+    r_browser.SelectPage(CPanelServerBrowser::kPageInternet);
+    r_browser.OnAddFavorite();
+    EXPECT_EQ(r_browser.FavoritesPage()->GetServerCount(), 1);
+}
+
+TEST_F(BrowserTest, TheLobbyConnectionWritesAMissingVersionKeyAndFailureLeavesTheInternetTabs)
+{
+    Start("[Profile]\nPlayer Name=Tester\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    EXPECT_EQ(PlayerIni().find("ServerList Show All Versions"), std::string::npos);
+    r_browser.OnLobbyConnected(CPanelServerBrowser::kResultLobbyConnected);
+    EXPECT_NE(PlayerIni().find("ServerList Show All Versions=0"), std::string::npos) << PlayerIni();
+
+    r_browser.OnLobbyConnected(0);
+    EXPECT_EQ(r_browser.m_nCurrentPage, CPanelServerBrowser::kPageHistory);
+    EXPECT_EQ(r_browser.m_aTabs[CPanelServerBrowser::kPageInternet].IsEnabled(), 0);
+    EXPECT_EQ(r_browser.m_aTabs[CPanelServerBrowser::kPageChat].IsEnabled(), 0);
+    EXPECT_EQ(r_browser.m_aTabs[CPanelServerBrowser::kPageHistory].IsEnabled(), 1);
+}
+
+TEST_F(BrowserTest, QuickFilterStatesOtherThanZeroAndOneAreWrittenAsOne)
+{
+    Start();
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.InternetPage()->m_hideLocal.m_bChecked = 2;
+    r_browser.InternetPage()->m_hidePasswords.m_bChecked = 1;
+    r_browser.InternetPage()->m_hideServer.m_bChecked = 0;
+    CloseBrowser();
+    const std::string l_sIni = PlayerIni();
+    EXPECT_NE(l_sIni.find("ServerList Hide Local Vault=1"), std::string::npos) << l_sIni;
+    EXPECT_NE(l_sIni.find("ServerList Hide Passworded=1"), std::string::npos) << l_sIni;
+    EXPECT_NE(l_sIni.find("ServerList Hide Server Vault=0"), std::string::npos) << l_sIni;
+}
+
+TEST_F(BrowserTest, GameRoomsAndPvpTexts)
+{
+    Start("[Profile]\nGroup Room=9\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    EXPECT_EQ(r_browser.GetGameRoom(), 0);
+    r_browser.AddGameRoom(4, 53185);
+    r_browser.AddGameRoom(9, 53184);
+    EXPECT_EQ(r_browser.GetGameRoom(), 9);
+    ASSERT_EQ(r_browser.InternetPage()->m_roomList.m_rowValues.num, 2);
+    EXPECT_EQ(r_browser.InternetPage()->m_roomList.m_rowValues.element[1], 9);
+    EXPECT_EQ(r_browser.InternetPage()->m_roomList.m_nSelectedRow, 1);
+    // A room no longer listed: the first listed becomes the current one.
+    r_browser.m_nGameRoom = 12;
+    EXPECT_EQ(r_browser.GetGameRoom(), 4);
+    EXPECT_EQ(r_browser.m_nGameRoom, 4);
+
+    const std::pair<int32_t, std::string> l_pvp[] = {{0, TlkText(53185)}, {1, TlkText(53184)}, {2, TlkText(53183)},
+                                                     {3, CPanelServerBrowser::kPvpThree}, {4, ""}, {-1, ""}};
+    for (const auto& r_case : l_pvp) {
+        EXPECT_EQ(std::string(CPanelServerBrowser::GetPvpText(r_case.first).CStr()), r_case.second) << r_case.first;
+    }
+}
+
+}  // namespace browser_test
+
+namespace browser_test {
+
+TEST_F(BrowserTest, CancelStopsTheBrowseAndBringsTheMultiplayerMenuBack)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\n");
+    OpenBrowser();
+    ASSERT_TRUE(Net().m_bListingActive);
+    m_pBrowser->OnCancel();
+    EXPECT_FALSE(BrowserAlive());
+    EXPECT_FALSE(Net().m_bListingActive);
+    EXPECT_TRUE(IsOnTop("PRE_MULTIPLAYER")) << (TopPanels().empty() ? "" : TopPanels().back());
+    EXPECT_EQ(App().GetServerBrowserPanel(), nullptr);
+}
+
+TEST_F(BrowserTest, TheTalkTableLanguageWithoutBuddiesDisablesTheBuddyTab)
+{
+    Start();
+    OpenBrowser();
+    EXPECT_EQ(m_pBrowser->m_aTabs[CPanelServerBrowser::kPageBuddies].IsEnabled(), 1);
+    CloseBrowser();
+    ASSERT_NE(g_pTlkTable->m_pTlkFile[0], nullptr);
+    const uint32_t l_nLanguage = g_pTlkTable->m_pTlkFile[0]->m_nLanguageId;
+    g_pTlkTable->m_pTlkFile[0]->m_nLanguageId = CPanelServerBrowser::kLanguageWithoutBuddies;
+    OpenBrowser();
+    EXPECT_EQ(m_pBrowser->m_aTabs[CPanelServerBrowser::kPageBuddies].IsEnabled(), 0);
+    g_pTlkTable->m_pTlkFile[0]->m_nLanguageId = l_nLanguage;
+}
+
+}  // namespace browser_test
