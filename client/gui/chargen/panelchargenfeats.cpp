@@ -440,27 +440,10 @@ void CPanelCharGenFeats::OnOk()
     for (uint16_t l_nFeat : m_aChosen) {
         CQDCCreatureStats::AddFeatOnce(l_pStats->m_aFeats, l_nFeat);
     }
-    const bool l_bLevelUp = m_bLevelUp != 0;
-    const uint32_t l_oid = m_oidCharacter;
-    const uint8_t l_nClassLevel = l_pStats->GetLevelUpClassLevel();
-    const chargen::Handing l_handing = chargen::TakeHanding(*this);
-    const chargen::NextStep l_next = chargen::DecideNextScreen(
-        l_bLevelUp, l_pStats->GetLevelUpClass(), l_bLevelUp ? l_nClassLevel : 0, chargen::kResultFeatsDone);
-    if (l_next.m_nClose != 0) {
-        Finish(l_next.m_nClose);
-    } else {
-        chargen::CloseWithoutResult(*this);
-    }
-    chargen::HandOver(l_handing, chargen::MakeClassScreen(l_next, l_oid, l_bLevelUp, l_nClassLevel));
+    chargen::ConfirmAndHandOn(*this, *l_pStats, m_bLevelUp != 0, chargen::kResultFeatsDone);
 }
 
 void CPanelCharGenFeats::OnCancel()
 {
-    CQDCCreatureStatsFull* l_pStats = GetStats();
-    if (l_pStats == nullptr) {
-        Finish(0);
-        return;
-    }
-    l_pStats->ClearPackageChoices();
-    Finish(m_bLevelUp != 0 ? kResultCancel : chargen::kResultChainCancelled);
+    chargen::CancelChain(*this, m_bLevelUp != 0);
 }

@@ -166,6 +166,33 @@ CPanelTop* MakeClassScreen(const NextStep& a_next, uint32_t a_oidCharacter, bool
     return nullptr;
 }
 
+void ConfirmAndHandOn(CPanelCharGenStep& r_screen, CQDCCreatureStats& r_stats, bool a_bLevelUp, uint32_t a_nConfirm)
+{
+    // Read before the close deletes the screen.
+    const uint32_t l_oid = r_screen.m_oidCharacter;
+    const uint8_t l_nClassLevel = r_stats.GetLevelUpClassLevel();
+    const Handing l_handing = TakeHanding(r_screen);
+    const NextStep l_next =
+        DecideNextScreen(a_bLevelUp, r_stats.GetLevelUpClass(), a_bLevelUp ? l_nClassLevel : 0, a_nConfirm);
+    if (l_next.m_nClose != 0) {
+        r_screen.Finish(l_next.m_nClose);
+    } else {
+        CloseWithoutResult(r_screen);
+    }
+    HandOver(l_handing, MakeClassScreen(l_next, l_oid, a_bLevelUp, l_nClassLevel));
+}
+
+void CancelChain(CPanelCharGenStep& r_screen, bool a_bLevelUp)
+{
+    CQDCCreatureStatsFull* l_pStats = r_screen.GetStats();
+    if (l_pStats == nullptr) {
+        r_screen.Finish(0);
+        return;
+    }
+    l_pStats->ClearPackageChoices();
+    r_screen.Finish(a_bLevelUp ? CPanelCharGenStep::kResultCancel : kResultChainCancelled);
+}
+
 void CloseWithoutResult(CPanelTop& r_screen)
 {
     r_screen.m_done.Clear();
@@ -484,24 +511,10 @@ void CPanelCharGenSkills::OnOk()
         chargen::HandOver(l_handing, l_pFeats);
         return;
     }
-    const uint8_t l_nClassLevel = l_pStats->GetLevelUpClassLevel();
-    const chargen::NextStep l_next = chargen::DecideNextScreen(
-        l_bLevelUp, l_pStats->GetLevelUpClass(), l_bLevelUp ? l_nClassLevel : 0, chargen::kResultSkillsDone);
-    if (l_next.m_nClose != 0) {
-        Finish(l_next.m_nClose);
-    } else {
-        chargen::CloseWithoutResult(*this);
-    }
-    chargen::HandOver(l_handing, chargen::MakeClassScreen(l_next, l_oid, l_bLevelUp, l_nClassLevel));
+    chargen::ConfirmAndHandOn(*this, *l_pStats, l_bLevelUp, chargen::kResultSkillsDone);
 }
 
 void CPanelCharGenSkills::OnCancel()
 {
-    CQDCCreatureStatsFull* l_pStats = GetStats();
-    if (l_pStats == nullptr) {
-        Finish(0);
-        return;
-    }
-    l_pStats->ClearPackageChoices();
-    Finish(m_bLevelUp != 0 ? kResultCancel : chargen::kResultChainCancelled);
+    chargen::CancelChain(*this, m_bLevelUp != 0);
 }

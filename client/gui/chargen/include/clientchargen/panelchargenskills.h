@@ -72,6 +72,12 @@ void CloseWithoutResult(CPanelTop& r_screen);
 // The class's own screen the table names (spells, domains, school, companion for the class
 // level), made for the character; null for none (the feat screen is made by its opener).
 CPanelTop* MakeClassScreen(const NextStep& a_next, uint32_t a_oidCharacter, bool a_bLevelUp, uint8_t a_nClassLevel);
+// The skill or feat screen confirmed: it closes with the table's result (or without one) and the
+// class's own screen the table names takes over. The screen is gone afterwards.
+void ConfirmAndHandOn(CPanelCharGenStep& r_screen, CQDCCreatureStats& r_stats, bool a_bLevelUp, uint32_t a_nConfirm);
+// The skill or feat screen cancelled: the package's choices go; 2 in a level-up, the chain's
+// cancel for a new character, 0 when the character is gone.
+void CancelChain(CPanelCharGenStep& r_screen, bool a_bLevelUp);
 
 // The packages row the preferences come from: the default package of the levelled slot's class
 // when it is not the first slot, else the starting package.
