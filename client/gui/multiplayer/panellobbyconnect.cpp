@@ -34,6 +34,11 @@ CPanelLobbyConnect::CPanelLobbyConnect(int32_t a_nGroupRoom) : m_nGroupRoom(a_nG
 
 CPanelLobbyConnect::~CPanelLobbyConnect()
 {
+    // An open retry question would answer into this panel as it is destroyed.
+    if (CPanelOkCancel* l_pAsk = m_failurePrompt.get()) {
+        l_pAsk->m_done.Clear();
+    }
+    m_failurePrompt.reset();
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp != nullptr && l_pApp->GetLobbyConnectPanel() == this) {
         l_pApp->SetLobbyConnectPanel(nullptr);
@@ -181,11 +186,14 @@ void CPanelLobbyConnect::ShowFailure(int32_t a_nCode)
     auto* l_pAsk = new CPanelOkCancel();
     l_pAsk->m_pOwner = this;
     l_pAsk->SetDoneCallback(this, &CPanelLobbyConnect::OnFailureAnswer);
+    m_failurePrompt.reset(l_pAsk);
     l_pAsk->ShowStrRef(m_nFailureMessage, kRetryCaption, kGiveUpCaption);
 }
 
 void CPanelLobbyConnect::OnFailureAnswer(uint32_t a_nResult)
 {
+    // The question answers as it closes and goes by itself.
+    m_failurePrompt.release();
     CQDOnlineServices* l_pServices = panellobbyconnect_cpp::Services();
     if (a_nResult == CPanelMessageBase::kResultOk) {
         m_messageBox.m_text.SetText(CTavString());

@@ -102,6 +102,22 @@ TEST_F(LobbyConnectTest, ASilentServiceFailsAfterTenSecondsAndOkTriesAgainFromTh
     EXPECT_FALSE(Services().HasLobby());
 }
 
+// The panel destroyed while its retry question is open: the question goes with it and answers
+// nothing into the destroyed panel.
+TEST_F(LobbyConnectTest, DestroyedWithItsQuestionOpenItTakesTheQuestionAlong)
+{
+    qdv::test::FakeMasterServer l_silent;
+    qdv::online::SetServiceAddress({qdv::sock::kLoopbackAddress, l_silent.Port()});
+    CPanelLobbyConnect* l_pPanel = Open();
+    l_pPanel->ShowFailure(CPanelLobbyConnect::kFailureTimeout);
+    ASSERT_NE(Question(), nullptr);
+    delete l_pPanel;
+    EXPECT_EQ(Question(), nullptr);
+    EXPECT_TRUE(m_results.empty() || m_results.back() != CPanelLobbyConnect::kResultGaveUp)
+        << "no answer reached the destroyed panel";
+    Driver().Run(0.1);
+}
+
 TEST_F(LobbyConnectTest, StatusReportsAddTheirTextsAndFailureCodesTheirMessages)
 {
     qdv::test::FakeMasterServer l_silent;

@@ -19,6 +19,7 @@
 #include "guitoolkit/guiscrolledit.h"
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panel.h"
+#include "guitoolkit/panelmessage.h"
 #include "tavbase/tavstring.h"
 
 class CPanelLobbyConnect : public CPanelCentered {
@@ -60,4 +61,7 @@ public:
 private:
     void Append(const CTavString& a_sLine);
     void CloseAndDelete(uint32_t a_nResult);
+
+    // The retry question while it is open: it goes with this panel, its answer unheard.
+    CPanelHandle<CPanelOkCancel> m_failurePrompt;
 };

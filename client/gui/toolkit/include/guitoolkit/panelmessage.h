@@ -165,6 +165,12 @@ public:
             delete l_pOld;
         }
     }
+    // Forgets the panel without deleting it (it is closing and deleting itself).
+    void release()
+    {
+        m_pPanel = nullptr;
+        m_alive.Assign(nullptr);
+    }
     T* get() const { return m_alive.Get() != nullptr ? m_pPanel : nullptr; }
     T* operator->() const { return get(); }
     friend bool operator==(const CPanelHandle& a_handle, std::nullptr_t) { return a_handle.get() == nullptr; }
