@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chargenfixture.h"
@@ -25,14 +26,17 @@ protected:
         for (const char* l_pName : {"pmo0_head001", "pmo0_head002", "pmo0_head003"}) {
             ASSERT_TRUE(m_install.WriteFile(std::string("override/") + l_pName + ".mdl", "# no model\n"));
         }
-        Prepare();
+        for (const auto& [r_sPath, r_sText] : m_files) {
+            ASSERT_TRUE(m_install.WriteFile(r_sPath, r_sText));
+        }
         Start();
         OpenMain();
         Stats().m_nRace = 6;
         Stats().m_nGender = 0;
         Stats().m_nAppearanceType = 6;
     }
-    virtual void Prepare() {}
+    // Files a test adds to the installation before the start: (path, text).
+    std::vector<std::pair<std::string, std::string>> m_files;
     CPanelCharGenAppearance& Open(int32_t a_nEditMode = 0)
     {
         return OpenStep(new CPanelCharGenAppearance(Main().m_oidCreature, a_nEditMode));
@@ -175,10 +179,10 @@ TEST_F(AppearanceTest, EditModeHasNoClothingAndReadsNoList)
 
 class NoClothesTest : public AppearanceTest {
 protected:
-    void Prepare() override
+    NoClothesTest()
     {
-        ASSERT_TRUE(m_install.WriteFile("override/chargenclothes.2da",
-                                        "2DA V2.0\n\n   Label  ItemResRef\n0  Gone  qd_no_such_item\n1  Empty  ****\n"));
+        m_files.emplace_back("override/chargenclothes.2da",
+                             "2DA V2.0\n\n   Label  ItemResRef\n0  Gone  qd_no_such_item\n1  Empty  ****\n");
     }
 };
 

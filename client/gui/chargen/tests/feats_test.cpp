@@ -77,7 +77,7 @@ std::string FeatTable()
 
 class FeatScreenTest : public LevelUpScreenTest {
 protected:
-    void WriteOverrides() override { WriteTable("feat", FeatTable()); }
+    FeatScreenTest() { m_overrides.emplace_back("feat", FeatTable()); }
     void SetUp() override
     {
         LevelUpScreenTest::SetUp();
@@ -252,11 +252,10 @@ TEST_F(FeatScreenTest, AMasterFeatBeyondTheMasterTableListsTheFeatByItself)
 
 class HostileFeatTables : public FeatScreenTest {
 protected:
-    void WriteOverrides() override
+    HostileFeatTables()
     {
-        FeatScreenTest::WriteOverrides();
-        WriteTable("qd_pkfeat_fig",
-                   "2DA V2.0\n\n   Label  FeatIndex\n0  A  -5\n1  B  65535\n2  C  4000\n3  D  2\n4  E  5\n");
+        m_overrides.emplace_back("qd_pkfeat_fig",
+                                 "2DA V2.0\n\n   Label  FeatIndex\n0  A  -5\n1  B  65535\n2  C  4000\n3  D  2\n4  E  5\n");
     }
 };
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chargenfixture.h"
 #include "guitoolkit/guiman.h"
@@ -26,14 +28,16 @@ protected:
     void SetUp() override
     {
         CharGenTest::SetUp();
-        WriteOverrides();
+        for (const auto& [r_sName, r_sText] : m_overrides) {
+            WriteTable(r_sName, r_sText);
+        }
         Start();
         OpenMain();
         m_oid = Main().m_oidCreature;
         MakeClass(kFighter, 1);
     }
-    // Tables a test needs go in here.
-    virtual void WriteOverrides() {}
+    // Tables a test needs, (name, text) in the order written; fixtures add theirs when made.
+    std::vector<std::pair<std::string, std::string>> m_overrides;
     void WriteTable(const std::string& a_sName, const std::string& a_sText)
     {
         ASSERT_TRUE(m_install.WriteFile("override/" + a_sName + ".2da", a_sText));

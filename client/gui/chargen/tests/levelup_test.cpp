@@ -167,9 +167,9 @@ void PrintTo(const AttributeCase& a_case, std::ostream* a_pOut) { *a_pOut << a_c
 
 class AbilityRecommend : public LevelUpTest, public ::testing::WithParamInterface<AttributeCase> {
 protected:
-    void WriteOverrides() override
+    AbilityRecommend()
     {
-        WriteTable("packages", std::string("2DA V2.0\n\n   Label  ClassID  Attribute\n0  Test  4  ") +
+        m_overrides.emplace_back("packages", std::string("2DA V2.0\n\n   Label  ClassID  Attribute\n0  Test  4  ") +
                                    GetParam().m_pAttribute + "\n");
     }
 };

@@ -309,7 +309,7 @@ TEST_F(SkillScreenTest, WithTheCharacterGoneUpDownAndRecommendDoNothing)
 // The demo's skills with rows up to 20, the first skill of the first expansion.
 class ExpansionSkillTest : public SkillScreenTest {
 protected:
-    void WriteOverrides() override
+    ExpansionSkillTest()
     {
         std::string l_sText =
             "2DA V2.0\n\n   Label  Name  Description  Icon  Untrained  KeyAbility  ArmorCheckPenalty  AllClassesCanUse  "
@@ -318,9 +318,9 @@ protected:
             l_sText += std::to_string(i) + "  Skill" + std::to_string(i) + "  " + std::to_string(200 + i) +
                        "  1  ****  1  DEX  0  1  1  1  0\n";
         }
-        WriteTable("skills", l_sText);
+        m_overrides.emplace_back("skills", l_sText);
         // Out-of-range ids before one the rules hold.
-        WriteTable("qd_pkskill_fig", "2DA V2.0\n\n   Label  SkillIndex\n0  A  -1\n1  B  70000\n2  C  300\n3  D  21\n4  E  3\n");
+        m_overrides.emplace_back("qd_pkskill_fig", "2DA V2.0\n\n   Label  SkillIndex\n0  A  -1\n1  B  70000\n2  C  300\n3  D  21\n4  E  3\n");
     }
 };
 
