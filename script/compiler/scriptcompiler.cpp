@@ -214,7 +214,7 @@ void CScriptCompiler::CleanUpAfterCompiles()
         l_sFolder.Format("%s:", m_sOutputAlias.CStr());
         g_pTavResMan->UpdateResourceDirectory(l_sFolder);
     }
-    m_aCompactScratch = std::vector<uint8_t>();
+    m_aCompactScratch = CScriptCodeBuffer();
     ReleaseOutputBuffer();
 }
 

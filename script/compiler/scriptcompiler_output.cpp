@@ -80,7 +80,7 @@ void CScriptCompiler::FinalizeFinalCode()
 
 void CScriptCompiler::ReleaseOutputBuffer()
 {
-    m_aOutputCode = std::vector<uint8_t>();
+    m_aOutputCode = CScriptCodeBuffer();
     m_nOutputCodeLength = 0;
     m_nOutputCodeAddress = ncs::kHeaderSize;
 }
@@ -775,13 +775,12 @@ int32_t CScriptCompiler::ResolveLabels()
 void CScriptCompiler::CompactFinalCode()
 {
     const size_t l_nFinal = static_cast<size_t>(m_nFinalBinarySize);
-    // The gaps between the functions stay zero: what the last compile left there is cleared, the
-    // part the buffer grows by comes zeroed.
-    const size_t l_nReused = std::min(m_aCompactScratch.size(), l_nFinal);
+    // The gaps between the functions stay zero: the buffer does not clear what it grows by, and
+    // the last compile may have left code there, so the whole image is cleared first.
     if (m_aCompactScratch.size() < std::max<size_t>(l_nFinal, ncs::kHeaderSize)) {
         m_aCompactScratch.resize(std::max<size_t>(l_nFinal, ncs::kHeaderSize));
     }
-    std::fill(m_aCompactScratch.begin(), m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nReused), 0);
+    std::fill(m_aCompactScratch.begin(), m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nFinal), 0);
     memcpy(m_aCompactScratch.data(), m_aOutputCode.data(), ncs::kHeaderSize);
     for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
         const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];

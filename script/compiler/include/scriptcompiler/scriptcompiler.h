@@ -163,6 +163,32 @@ struct CScriptCompilerVariableTrace {
     int32_t m_bRelocated = 0;
 };
 
+// Code bytes are always written before they are read: a buffer that grows or is made for them
+// need not clear its new bytes first.
+template <class T>
+struct CScriptUnclearedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = CScriptUnclearedAllocator<U>;
+    };
+    CScriptUnclearedAllocator() = default;
+    template <class U>
+    CScriptUnclearedAllocator(const CScriptUnclearedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* a_pAt) noexcept
+    {
+        ::new (static_cast<void*>(a_pAt)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* a_pAt, Args&&... a_args)
+    {
+        ::new (static_cast<void*>(a_pAt)) U(std::forward<Args>(a_args)...);
+    }
+};
+using CScriptCodeBuffer = std::vector<uint8_t, CScriptUnclearedAllocator<uint8_t>>;
+
 class CScriptCompiler {
 public:
     static constexpr int32_t kHashTableSize = 16384;
@@ -526,7 +552,7 @@ public:
     // --- Back end ---------------------------------------------------------------------------
     // Output: the buffer (capacity = its size), the write position and the code address of the
     // next instruction. In binary form position and address are equal.
-    std::vector<uint8_t> m_aOutputCode;
+    CScriptCodeBuffer m_aOutputCode;
     int32_t m_nOutputCodeLength;
     int32_t m_nOutputCodeAddress;
     int32_t m_bStopAfterParsing;
@@ -577,7 +603,7 @@ public:
     int32_t m_anLabelTails[kLabelBuckets];  // last label of each chain, -1 when empty
     std::vector<CScriptCompilerReferenceEntry> m_aReferences;
     int32_t m_nFinalBinarySize;
-    std::vector<uint8_t> m_aCompactScratch;
+    CScriptCodeBuffer m_aCompactScratch;
 
     // Debug traces.
     std::vector<CTavString> m_asDebugFileNames;
