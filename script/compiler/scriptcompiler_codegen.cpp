@@ -6,6 +6,7 @@
 // function is generated as if its frame began right above them. A variable at position P (bytes)
 // is reached at SP + (P - 4 x depth); a global read or written from inside a function is reached
 // at BP + (P - globals size), since BP points right above the globals.
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -22,14 +23,14 @@ bool IsVector(int32_t a_nType, const CTavString* a_psName)
     return a_nType == kTypeStruct && a_psName != nullptr && *a_psName == "vector";
 }
 
-bool IsKnownNodeKind(int32_t a_nKind)
+constexpr bool IsKnownNodeKind(int32_t a_nKind)
 {
     return a_nKind >= NODE_COMPOUND_STATEMENT && a_nKind <= NODE_CONST && a_nKind != 71;
 }
 
 // The kinds InVisitNode acts on (ORDER INVISIT: its cases); the walk skips the call for the rest,
 // which are most nodes.
-bool HasInVisit(int32_t a_nKind)
+constexpr bool HasInVisit(int32_t a_nKind)
 {
     switch (a_nKind) {
     case NODE_STATEMENT_ITEM:
@@ -53,7 +54,7 @@ bool HasInVisit(int32_t a_nKind)
 
 // The kinds PreVisitNode acts on (ORDER PREVISIT: its cases), engine structure types and every kind
 // it does not know (which it reports); the walk skips the call for the rest.
-bool HasPreVisit(int32_t a_nKind)
+constexpr bool HasPreVisit(int32_t a_nKind)
 {
     switch (a_nKind) {
     case NODE_CONST:
@@ -88,7 +89,7 @@ bool HasPreVisit(int32_t a_nKind)
 }
 
 // The kinds PostVisitNode acts on (ORDER POSTVISIT: its cases); the walk skips the call for the rest.
-bool HasPostVisit(int32_t a_nKind)
+constexpr bool HasPostVisit(int32_t a_nKind)
 {
     switch (a_nKind) {
     case NODE_COMPOUND_STATEMENT:
@@ -158,6 +159,34 @@ bool HasPostVisit(int32_t a_nKind)
     default:
         return false;
     }
+}
+
+// The visits of every kind in one table, so that the walk asks once per node.
+constexpr uint8_t kVisitPre = 1;
+constexpr uint8_t kVisitIn = 2;
+constexpr uint8_t kVisitPost = 4;
+constexpr int32_t kVisitKinds = 128;
+
+constexpr std::array<uint8_t, kVisitKinds> MakeVisitTable()
+{
+    std::array<uint8_t, kVisitKinds> l_table{};
+    for (int32_t k = 0; k < kVisitKinds; ++k) {
+        l_table[static_cast<size_t>(k)] = static_cast<uint8_t>((HasPreVisit(k) ? kVisitPre : 0) |
+                                                               (HasInVisit(k) ? kVisitIn : 0) |
+                                                               (HasPostVisit(k) ? kVisitPost : 0));
+    }
+    return l_table;
+}
+
+constexpr std::array<uint8_t, kVisitKinds> kVisitTable = MakeVisitTable();
+
+uint8_t VisitsOf(int32_t a_nKind)
+{
+    if (static_cast<uint32_t>(a_nKind) < static_cast<uint32_t>(kVisitKinds)) {
+        return kVisitTable[static_cast<size_t>(a_nKind)];
+    }
+    return static_cast<uint8_t>((HasPreVisit(a_nKind) ? kVisitPre : 0) | (HasInVisit(a_nKind) ? kVisitIn : 0) |
+                                (HasPostVisit(a_nKind) ? kVisitPost : 0));
 }
 
 // A statement item whose statement declares: its slots are the variable, not a leftover.
@@ -350,60 +379,63 @@ const CTavString& CScriptCompiler::NodeFileName(const CScriptParseTreeNode* a_pN
 // cannot exhaust the machine stack.
 int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
 {
+    // A node on the stack has had its pre-visit and is in its left subtree, or (m_bRight) has had
+    // its in-visit and is in its right one.
     struct Frame {
         CScriptParseTreeNode* m_pNode;
-        int32_t m_nStage;  // 0 before the pre-visit, 1 after the left subtree, 2 after the right one
+        bool m_bRight;
     };
-    if (a_pNode == nullptr) {
-        return 0;
-    }
-    std::vector<Frame> l_stack;
-    l_stack.reserve(256);
-    l_stack.push_back({a_pNode, 0});
-    // A node goes on from one visit to the next at once when the subtree between them is empty,
-    // so that a leaf takes one turn of the loop instead of three.
-    while (!l_stack.empty()) {
-        Frame& l_frame = l_stack.back();
-        CScriptParseTreeNode* l_pNode = l_frame.m_pNode;
-        int32_t l_nResult = 0;
-        if (l_frame.m_nStage == 0) {
-            l_nResult = HasPreVisit(l_pNode->m_nKind) ? PreVisitNode(l_pNode) : 0;
-            if (l_nResult < 0) {
-                return l_nResult;
+    std::vector<Frame> l_frames(256);
+    size_t l_nTop = 0;
+    CScriptParseTreeNode* l_pDown = a_pNode;
+    for (;;) {
+        // Down the left spine: each node is pre-visited on the way and waits for its left subtree.
+        while (l_pDown != nullptr) {
+            CScriptParseTreeNode* l_pNode = l_pDown;
+            const uint8_t l_nVisits = VisitsOf(l_pNode->m_nKind);
+            if ((l_nVisits & kVisitPre) != 0) {
+                const int32_t l_nResult = PreVisitNode(l_pNode);
+                if (l_nResult < 0) {
+                    return l_nResult;
+                }
+                if (l_nResult > 0) {
+                    break;  // the node took care of its subtree: nothing more of it is visited
+                }
             }
-            if (l_nResult > 0) {
-                l_stack.pop_back();
-                continue;
+            if (l_nTop == l_frames.size()) {
+                l_frames.resize(l_frames.size() * 2);
             }
-            if (l_pNode->m_pLeft != nullptr) {
-                l_frame.m_nStage = 1;
-                l_stack.push_back({l_pNode->m_pLeft, 0});
-                continue;
-            }
-            l_frame.m_nStage = 1;
+            l_frames[l_nTop++] = {l_pNode, false};
+            l_pDown = l_pNode->m_pLeft;
         }
-        if (l_frame.m_nStage == 1) {
-            if (HasInVisit(l_pNode->m_nKind)) {
-                l_nResult = InVisitNode(l_pNode);
+        l_pDown = nullptr;
+        if (l_nTop == 0) {
+            return 0;
+        }
+        Frame& l_frame = l_frames[l_nTop - 1];
+        CScriptParseTreeNode* l_pNode = l_frame.m_pNode;
+        const uint8_t l_nVisits = VisitsOf(l_pNode->m_nKind);
+        if (!l_frame.m_bRight) {
+            if ((l_nVisits & kVisitIn) != 0) {
+                const int32_t l_nResult = InVisitNode(l_pNode);
                 if (l_nResult < 0) {
                     return l_nResult;
                 }
             }
-            l_frame.m_nStage = 2;
+            l_frame.m_bRight = true;
             if (l_pNode->m_pRight != nullptr) {
-                l_stack.push_back({l_pNode->m_pRight, 0});
+                l_pDown = l_pNode->m_pRight;
                 continue;
             }
         }
-        if (HasPostVisit(l_pNode->m_nKind)) {
-            l_nResult = PostVisitNode(l_pNode);
+        if ((l_nVisits & kVisitPost) != 0) {
+            const int32_t l_nResult = PostVisitNode(l_pNode);
             if (l_nResult < 0) {
                 return l_nResult;
             }
         }
-        l_stack.pop_back();
+        --l_nTop;
     }
-    return 0;
 }
 
 // ORDER PREVISIT: a kind added here goes into HasPreVisit as well.
