@@ -263,6 +263,8 @@ bool CScriptCompiler::RelocateDisjointFunctionDebugInfo(const std::vector<const 
     std::vector<uint32_t> l_variableStarts;
     std::vector<int32_t> l_variables;
     l_group(l_owners, l_variableStarts, l_variables);
+    m_anLineOrder.reserve(m_anLineOrder.size() + l_lines.size());
+    m_anVariableOrder.reserve(m_anVariableOrder.size() + l_variables.size());
 
     for (size_t j = 0; j < l_nFunctions; ++j) {
         const int32_t l_nDelta = a_functions[j]->m_nBinaryDestinationStart - a_functions[j]->m_nBinaryStartLocation;
