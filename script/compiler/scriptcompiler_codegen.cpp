@@ -215,11 +215,6 @@ int32_t CScriptCompiler::TypeSize(int32_t a_nType, const CTavString& a_sStructur
     return SlotTypeOf(a_nType) != 0 ? 4 : 0;
 }
 
-void CScriptCompiler::SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName)
-{
-    a_pNode->m_nResultType = a_nType;
-    a_pNode->m_psResultTypeName = a_nType == kTypeStruct ? m_cNodeTexts.Intern(a_sStructureName) : nullptr;
-}
 
 void CScriptCompiler::CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)
 {

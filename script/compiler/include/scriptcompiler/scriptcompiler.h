@@ -792,7 +792,12 @@ private:
     void PopSlots(int32_t a_nCount);
     uint8_t TopSlotType() const;
     int32_t TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const;
-    void SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName);
+    // Every typed node comes through here, and most types are no structure: inline.
+    void SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName)
+    {
+        a_pNode->m_nResultType = a_nType;
+        a_pNode->m_psResultTypeName = a_nType == TOKEN_KEYWORD_STRUCT ? m_cNodeTexts.Intern(a_sStructureName) : nullptr;
+    }
     void CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom);
     int32_t FindVariable(const CTavString& a_sName) const;
     int32_t DeclareVariable(const CTavString& a_sName, int32_t a_nType, const CTavString& a_sStructureName,
