@@ -397,6 +397,31 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
                     break;  // the node took care of its subtree: nothing more of it is visited
                 }
             }
+            if (l_pNode->m_pLeft == nullptr) {
+                // Nothing on the left: the in-visit follows at once, and a node with nothing on
+                // the right either is done without a frame of its own.
+                if ((l_nVisits & kVisitIn) != 0) {
+                    const int32_t l_nResult = InVisitNode(l_pNode);
+                    if (l_nResult < 0) {
+                        return l_nResult;
+                    }
+                }
+                if (l_pNode->m_pRight == nullptr) {
+                    if ((l_nVisits & kVisitPost) != 0) {
+                        const int32_t l_nResult = PostVisitNode(l_pNode);
+                        if (l_nResult < 0) {
+                            return l_nResult;
+                        }
+                    }
+                    break;
+                }
+                if (l_nTop == l_frames.size()) {
+                    l_frames.resize(l_frames.size() * 2);
+                }
+                l_frames[l_nTop++] = {l_pNode, true};
+                l_pDown = l_pNode->m_pRight;
+                continue;
+            }
             if (l_nTop == l_frames.size()) {
                 l_frames.resize(l_frames.size() * 2);
             }
