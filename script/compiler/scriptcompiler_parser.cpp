@@ -217,6 +217,11 @@ CScriptParseTreeNode* CScriptCompiler::WrapBody(CScriptParseTreeNode* a_pStateme
     }
 }
 
+int32_t CScriptCompiler::RunRule(const CScriptParseStackEntry& e)
+{
+    return DispatchRule(e);
+}
+
 int32_t CScriptCompiler::ParseToken()
 {
     for (;;) {
@@ -224,14 +229,14 @@ int32_t CScriptCompiler::ParseToken()
             return SCRIPT_ERROR_EMPTY_PARSE_STACK;
         }
         const CScriptParseStackEntry l_entry = m_pSRStack[m_nSRStackTop--];
-        const int32_t l_nResult = RunRule(l_entry);
+        const int32_t l_nResult = DispatchRule(l_entry);
         if (l_nResult != kParsePass) {
             return l_nResult;
         }
     }
 }
 
-int32_t CScriptCompiler::RunRule(const CScriptParseStackEntry& e)
+__attribute__((always_inline)) inline int32_t CScriptCompiler::DispatchRule(const CScriptParseStackEntry& e)
 {
     int32_t l_nResult = SCRIPT_ERROR_SYNTAX;
     switch (e.m_nRule) {

@@ -629,6 +629,8 @@ private:
     // The rule of an entry; a rule that would push a rule and pass the token on to it runs that
     // rule directly through the second form instead.
     int32_t RunRule(const CScriptParseStackEntry& a_entry);
+    // RunRule's body, which the token loop has inline.
+    inline int32_t DispatchRule(const CScriptParseStackEntry& a_entry);
     // A rule that would push the next rule and pass the token on calls it here instead: the entry
     // would be popped again at once, so the stack ends the same.
     int32_t RunRule(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep, CScriptParseTreeNode* a_pNode = nullptr)
