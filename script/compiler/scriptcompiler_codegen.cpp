@@ -207,13 +207,6 @@ bool IsDeclaration(const CScriptParseTreeNode* a_pStatement)
 
 // ---- Types, structures and variables -------------------------------------------------------
 
-int32_t CScriptCompiler::TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const
-{
-    if (a_nType == kTypeStruct) {
-        return GetStructureSize(a_sStructureName);
-    }
-    return SlotTypeOf(a_nType) != 0 ? 4 : 0;
-}
 
 
 void CScriptCompiler::CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)

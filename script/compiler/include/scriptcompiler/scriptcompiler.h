@@ -793,7 +793,15 @@ private:
     void PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount);
     void PopSlots(int32_t a_nCount);
     uint8_t TopSlotType() const;
-    int32_t TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const;
+    // Bytes of a value of a type: a structure's size, one slot for int, float, string, object and
+    // the engine structures, none for void and action. Asked for every operand: inline.
+    int32_t TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const
+    {
+        if (a_nType == TOKEN_KEYWORD_STRUCT) {
+            return GetStructureSize(a_sStructureName);
+        }
+        return (a_nType >= TOKEN_KEYWORD_INT && a_nType <= TOKEN_KEYWORD_OBJECT) || IsEngineStructureTypeToken(a_nType) ? 4 : 0;
+    }
     // Every typed node comes through here, and most types are no structure: inline.
     void SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName)
     {
