@@ -58,6 +58,14 @@ void CScriptCompiler::InitializeFinalCode()
         }
         m_aOutputCode.resize(l_nFirst);
     }
+    if (m_bGenerateDebuggerOutput && m_aVariableTraces.capacity() == 0) {
+        // A script declares a variable for every 60 bytes or so and ends a line for every 27:
+        // room for about twice that up front saves moving every trace as the lists grow (room
+        // that is never written costs no memory).
+        const size_t l_nSource = static_cast<size_t>(std::max(m_nMainSourceLength, 0));
+        m_aVariableTraces.reserve(l_nSource / 32 + 16);
+        m_aLineTraces.reserve(l_nSource / 16 + 16);
+    }
     memcpy(m_aOutputCode.data(), ncs::kMagic, 8);
     m_nOutputCodeLength = m_bOutputListing ? kListingHeaderSize : ncs::kHeaderSize;
     m_nOutputCodeAddress = ncs::kHeaderSize;
