@@ -5,6 +5,7 @@
 // carries its rule; the steps are written (alternative, step).
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "scriptcompiler/scriptcompiler.h"
 #include "scriptcompiler/scriptcompilererrors.h"
@@ -142,15 +143,41 @@ constexpr AssignmentOperator kAssignmentOperators[] = {
     {TOKEN_ASSIGN_UNSIGNED_SHIFT_RIGHT, 13, NODE_UNSIGNED_SHIFT_RIGHT},
 };
 
+// Asked at the end of nearly every operand: one switch instead of a search of the table.
 const AssignmentOperator* FindAssignmentOperator(int32_t t)
 {
-    for (const AssignmentOperator& l_operator : kAssignmentOperators) {
-        if (l_operator.m_nToken == t) {
-            return &l_operator;
+    switch (t) {
+    case TOKEN_ASSIGN: return &kAssignmentOperators[0];
+    case TOKEN_ASSIGN_MINUS: return &kAssignmentOperators[1];
+    case TOKEN_ASSIGN_PLUS: return &kAssignmentOperators[2];
+    case TOKEN_ASSIGN_MULTIPLY: return &kAssignmentOperators[3];
+    case TOKEN_ASSIGN_DIVIDE: return &kAssignmentOperators[4];
+    case TOKEN_ASSIGN_MODULUS: return &kAssignmentOperators[5];
+    case TOKEN_ASSIGN_AND: return &kAssignmentOperators[6];
+    case TOKEN_ASSIGN_XOR: return &kAssignmentOperators[7];
+    case TOKEN_ASSIGN_OR: return &kAssignmentOperators[8];
+    case TOKEN_ASSIGN_SHIFT_LEFT: return &kAssignmentOperators[9];
+    case TOKEN_ASSIGN_SHIFT_RIGHT: return &kAssignmentOperators[10];
+    case TOKEN_ASSIGN_UNSIGNED_SHIFT_RIGHT: return &kAssignmentOperators[11];
+    default: return nullptr;
+    }
+}
+
+// The switch above follows the table's order.
+constexpr bool AssignmentOperatorsInOrder()
+{
+    constexpr int32_t kTokens[] = {TOKEN_ASSIGN, TOKEN_ASSIGN_MINUS, TOKEN_ASSIGN_PLUS, TOKEN_ASSIGN_MULTIPLY,
+                                   TOKEN_ASSIGN_DIVIDE, TOKEN_ASSIGN_MODULUS, TOKEN_ASSIGN_AND, TOKEN_ASSIGN_XOR,
+                                   TOKEN_ASSIGN_OR, TOKEN_ASSIGN_SHIFT_LEFT, TOKEN_ASSIGN_SHIFT_RIGHT,
+                                   TOKEN_ASSIGN_UNSIGNED_SHIFT_RIGHT};
+    for (size_t i = 0; i < std::size(kAssignmentOperators); ++i) {
+        if (kAssignmentOperators[i].m_nToken != kTokens[i]) {
+            return false;
         }
     }
-    return nullptr;
+    return std::size(kAssignmentOperators) == std::size(kTokens);
 }
+static_assert(AssignmentOperatorsInOrder());
 
 // Integer literal: digits accumulated in 32 bits; a leading "-" (from a substituted constant)
 // negates the result.
