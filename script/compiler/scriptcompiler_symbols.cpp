@@ -113,15 +113,6 @@ int32_t Negate(int32_t a_nValue)
 
 }  // namespace
 
-uint32_t CScriptCompiler::HashText(const char* a_pText, int32_t a_nLength) const
-{
-    uint32_t l_nHash = 0;
-    for (int32_t i = 0; i < a_nLength; ++i) {
-        const uint32_t l_nRandom = static_cast<uint32_t>(m_pnRandomTable[static_cast<uint8_t>(a_pText[i])]);
-        l_nHash = (l_nRandom ^ l_nHash) + static_cast<uint32_t>(i) + 512u;
-    }
-    return l_nHash;
-}
 
 uint32_t CScriptCompiler::HashName(const CTavString& a_sName) const
 {

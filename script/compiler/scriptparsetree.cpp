@@ -130,15 +130,6 @@ void CScriptParseTreeNodeBlock::operator delete(void* a_pBlock) noexcept
 }
 
 // FNV-1a: names and string constants are short, and the table compares whole texts anyway.
-uint32_t CScriptNodeTextPool::Hash(const char* a_pText, size_t a_nLength)
-{
-    uint32_t l_nHash = 2166136261u;
-    for (size_t i = 0; i < a_nLength; ++i) {
-        l_nHash = (l_nHash ^ static_cast<uint8_t>(a_pText[i])) * 16777619u;
-    }
-    return l_nHash;
-}
-
 void CScriptNodeTextPool::Grow()
 {
     std::vector<Slot> l_slots(m_slots.empty() ? 1024 : m_slots.size() * 2);

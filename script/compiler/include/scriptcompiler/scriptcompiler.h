@@ -278,7 +278,16 @@ public:
     static float ParseFloatLiteral(const char* a_pText, int32_t a_nLength);
 
     // --- Symbol tables (scriptcompiler_symbols.cpp) ----------------------------------------
-    uint32_t HashText(const char* a_pText, int32_t a_nLength) const;
+    // Every name the lexer finishes is hashed: inline.
+    uint32_t HashText(const char* a_pText, int32_t a_nLength) const
+    {
+        uint32_t l_nHash = 0;
+        for (int32_t i = 0; i < a_nLength; ++i) {
+            const uint32_t l_nRandom = static_cast<uint32_t>(m_pnRandomTable[static_cast<uint8_t>(a_pText[i])]);
+            l_nHash = (l_nRandom ^ l_nHash) + static_cast<uint32_t>(i) + 512u;
+        }
+        return l_nHash;
+    }
     uint32_t HashName(const CTavString& a_sName) const;
     // The hash table slot of a name, or -622. Names match only over their full length.
     int32_t LookupName(const char* a_pText, int32_t a_nLength) const;

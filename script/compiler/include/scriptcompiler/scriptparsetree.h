@@ -199,7 +199,15 @@ private:
         const char* m_pKey = nullptr;
         const CTavString* m_pText = nullptr;
     };
-    static uint32_t Hash(const char* a_pText, size_t a_nLength);
+    // FNV-1a over the bytes; inline, since every named node asks.
+    static uint32_t Hash(const char* a_pText, size_t a_nLength)
+    {
+        uint32_t l_nHash = 2166136261u;
+        for (size_t i = 0; i < a_nLength; ++i) {
+            l_nHash = (l_nHash ^ static_cast<uint8_t>(a_pText[i])) * 16777619u;
+        }
+        return l_nHash;
+    }
     void Grow();
 
     std::vector<Slot> m_slots;
