@@ -244,11 +244,6 @@ CScriptParseTreeNode* CScriptCompiler::WrapBody(CScriptParseTreeNode* a_pStateme
     }
 }
 
-int32_t CScriptCompiler::RunRule(const CScriptParseStackEntry& e)
-{
-    return DispatchRule(e);
-}
-
 int32_t CScriptCompiler::ParseToken()
 {
     for (;;) {
@@ -323,12 +318,12 @@ int32_t CScriptCompiler::ParseProgram(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_PROGRAM, 1, 2);
-        return RunRule(RULE_DECLARATION, 0, 0);
+        return ParseDeclaration({RULE_DECLARATION, 0, 0, nullptr, nullptr});
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 2) {
         CScriptParseTreeNode* l_pItem = CreateNode(NODE_DECLARATION_ITEM, e.m_pReturnTree, nullptr);
         PushStackEntry(RULE_PROGRAM, 1, 3, l_pItem);
-        return RunRule(RULE_PROGRAM, 0, 0, l_pItem);
+        return ParseProgram({RULE_PROGRAM, 0, 0, l_pItem, nullptr});
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 3) {
         l_pNode->m_pRight = e.m_pReturnTree;
@@ -361,7 +356,7 @@ int32_t CScriptCompiler::ParseProgram(const CScriptParseStackEntry& e)
             l_pLast = l_pItem;
             l_pItem = l_pNext;
         }
-        return RunRule(RULE_PROGRAM, 0, 0, l_pLast != nullptr ? l_pLast : l_pNode);
+        return ParseProgram({RULE_PROGRAM, 0, 0, l_pLast != nullptr ? l_pLast : l_pNode, nullptr});
     }
     return SCRIPT_ERROR_SYNTAX;
 }
@@ -389,7 +384,7 @@ int32_t CScriptCompiler::ParseDeclaration(const CScriptParseStackEntry& e)
 
     if (a == 0 && s == 0) {
         PushStackEntry(RULE_DECLARATION, 0, 2);
-        return RunRule(RULE_RETURN_TYPE, 0, 0);
+        return ParseReturnType({RULE_RETURN_TYPE, 0, 0, nullptr, nullptr});
     }
     if (a == 0 && s == 2) {
         CScriptParseTreeNode* l_pType = e.m_pReturnTree;
@@ -552,7 +547,7 @@ int32_t CScriptCompiler::ParseParameterList(const CScriptParseStackEntry& e)
             return kParsePass;
         }
         PushStackEntry(RULE_PARAMETER_LIST, 1, 2);
-        return RunRule(RULE_TYPE, 0, 0);
+        return ParseType({RULE_TYPE, 0, 0, nullptr, nullptr});
     }
     if (a == 1 && s == 2) {
         if (t != TOKEN_IDENTIFIER) {
@@ -569,7 +564,7 @@ int32_t CScriptCompiler::ParseParameterList(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_PARAMETER_LIST, 0, 1, l_pNode);
-        return RunRule(RULE_PARAMETER_SEPARATOR, 0, 0);
+        return ParseParameterSeparator({RULE_PARAMETER_SEPARATOR, 0, 0, nullptr, nullptr});
     }
     CScriptParseTreeNode* l_pType = l_pNode != nullptr ? l_pNode->m_pRight : nullptr;
     if (a == 2 && s == 4) {
@@ -583,7 +578,7 @@ int32_t CScriptCompiler::ParseParameterList(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_PARAMETER_LIST, 2, 5, l_pNode);
-        return RunRule(RULE_PRIMARY, 0, 0);
+        return ParsePrimary({RULE_PRIMARY, 0, 0, nullptr, nullptr});
     }
     if ((a == 2 && s == 5) || (a == 3 && s == 6)) {
         if (l_pType == nullptr || (a == 3 && l_pType->m_pRight == nullptr)) {
@@ -595,7 +590,7 @@ int32_t CScriptCompiler::ParseParameterList(const CScriptParseStackEntry& e)
             l_pType->m_pRight->m_pRight = e.m_pReturnTree;
         }
         PushStackEntry(RULE_PARAMETER_LIST, 0, 1, l_pNode);
-        return RunRule(RULE_PARAMETER_SEPARATOR, 0, 0);
+        return ParseParameterSeparator({RULE_PARAMETER_SEPARATOR, 0, 0, nullptr, nullptr});
     }
     if (a == 0 && s == 1) {
         l_pNode->m_pLeft = e.m_pReturnTree;
@@ -630,7 +625,7 @@ int32_t CScriptCompiler::ParseStructureFields(const CScriptParseStackEntry& e)
     if (a == 0 && s == 0) {
         if (IsTypeKeyword(t)) {
             PushStackEntry(RULE_STRUCTURE_FIELDS, 2, 2, CreateNode(NODE_STATEMENT_ITEM));
-            return RunRule(RULE_TYPE, 0, 0);
+            return ParseType({RULE_TYPE, 0, 0, nullptr, nullptr});
         }
         if (t == TOKEN_RIGHT_BRACE) {
             SetStackReturnTree(l_pNode);
@@ -641,7 +636,7 @@ int32_t CScriptCompiler::ParseStructureFields(const CScriptParseStackEntry& e)
     if (a == 2 && s == 2) {
         l_pNode->m_pLeft = CreateNode(NODE_VARIABLE_DECLARATION, e.m_pReturnTree, nullptr);
         PushStackEntry(RULE_STRUCTURE_FIELDS, 2, 3, l_pNode);
-        return RunRule(RULE_FIELD_NAMES, 0, 0);
+        return ParseFieldNames({RULE_FIELD_NAMES, 0, 0, nullptr, nullptr});
     }
     if (a == 2 && s == 3) {
         if (t != TOKEN_SEMICOLON) {
@@ -709,7 +704,7 @@ int32_t CScriptCompiler::ParseBlock(const CScriptParseStackEntry& e)
             return kParsePass;
         }
         PushStackEntry(RULE_BLOCK, 2, 1);
-        return RunRule(RULE_STATEMENT_LIST, 0, 0);
+        return ParseStatementList({RULE_STATEMENT_LIST, 0, 0, nullptr, nullptr});
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 1) {
         SetStackReturnTree(CreateNode(NODE_STATEMENT_LIST, e.m_pReturnTree, nullptr));
@@ -735,7 +730,7 @@ int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
             l_pNode->m_pRight = l_pItem;
         }
         PushStackEntry(RULE_STATEMENT_LIST, l_pNode != nullptr ? 3 : 1, 1, l_pItem);
-        return RunRule(RULE_STATEMENT, 0, 0);
+        return ParseStatement({RULE_STATEMENT, 0, 0, nullptr, nullptr});
     }
     if ((e.m_nAlternative == 1 || e.m_nAlternative == 3) && e.m_nStep == 1) {
         l_pNode->m_pLeft = e.m_pReturnTree;
@@ -745,7 +740,7 @@ int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
         if (e.m_nAlternative == 1) {
             PushStackEntry(RULE_STATEMENT_LIST, 1, 2, l_pNode);
         }
-        return RunRule(RULE_STATEMENT_LIST, 0, 0, l_pNode);
+        return ParseStatementList({RULE_STATEMENT_LIST, 0, 0, l_pNode, nullptr});
     }
     if (e.m_nAlternative == 1 && e.m_nStep == 2) {
         SetStackReturnTree(l_pNode);
@@ -836,10 +831,10 @@ int32_t CScriptCompiler::ParseStatementStart()
     }
     if (t == TOKEN_KEYWORD_CONST || IsTypeKeyword(t)) {
         PushStackEntry(RULE_STATEMENT, 10, 2);
-        return RunRule(RULE_TYPE, 0, 0);
+        return ParseType({RULE_TYPE, 0, 0, nullptr, nullptr});
     }
     PushStackEntry(RULE_STATEMENT, 11, 2);
-    return RunRule(RULE_EXPRESSION, 0, 0);
+    return ParseExpression({RULE_EXPRESSION, 0, 0, nullptr, nullptr});
 }
 
 // "{" block "}": the same "}" closes the compound statement at step 3.
@@ -849,7 +844,7 @@ int32_t CScriptCompiler::ParseBlockStatement(const CScriptParseStackEntry& e)
         return e.m_nStep == 2 || e.m_nStep == 3 ? SCRIPT_ERROR_MISSING_RIGHT_BRACE : SCRIPT_ERROR_SYNTAX;
     }
     if (e.m_nStep == 2) {
-        return RunRule(RULE_STATEMENT, 1, 3, CreateNode(NODE_COMPOUND_STATEMENT, e.m_pReturnTree, nullptr));
+        return ParseStatement({RULE_STATEMENT, 1, 3, CreateNode(NODE_COMPOUND_STATEMENT, e.m_pReturnTree, nullptr), nullptr});
     }
     if (e.m_nStep == 3) {
         SetStackReturnTree(e.m_pNode);
@@ -987,7 +982,7 @@ int32_t CScriptCompiler::ParseReturnStatement(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_STATEMENT, 6, 3, l_pNode);
-        return RunRule(RULE_VALUE, 0, 0);
+        return ParseValue({RULE_VALUE, 0, 0, nullptr, nullptr});
     case 3:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_RETURN_MISSING_SEMICOLON;
@@ -1119,7 +1114,7 @@ int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_STATEMENT, 9, 4, l_pNode);
-        return RunRule(RULE_CONDITION, 0, 0);
+        return ParseCondition({RULE_CONDITION, 0, 0, nullptr, nullptr});
     case 4:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
@@ -1138,7 +1133,7 @@ int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_STATEMENT, 9, 6, l_pNode);
-        return RunRule(RULE_CONDITION, 0, 0);
+        return ParseCondition({RULE_CONDITION, 0, 0, nullptr, nullptr});
     case 6:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
@@ -1152,7 +1147,7 @@ int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
             return kParseConsumed;
         }
         PushStackEntry(RULE_STATEMENT, 9, 8, l_pNode);
-        return RunRule(RULE_CONDITION, 0, 0);
+        return ParseCondition({RULE_CONDITION, 0, 0, nullptr, nullptr});
     case 8:
         if (t != TOKEN_RIGHT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
@@ -1162,7 +1157,7 @@ int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
         return kParseConsumed;
     case 9:
         PushStackEntry(RULE_STATEMENT, 9, 10, l_pNode);
-        return RunRule(RULE_STATEMENT, 0, 0);
+        return ParseStatement({RULE_STATEMENT, 0, 0, nullptr, nullptr});
     case 10:
         if (l_pReturn == nullptr) {
             return SCRIPT_ERROR_EMPTY_FOR_BODY;
@@ -1196,7 +1191,7 @@ int32_t CScriptCompiler::ParseDeclarationStatement(const CScriptParseStackEntry&
         CScriptParseTreeNode* l_pItem =
             CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, e.m_pReturnTree, nullptr), nullptr);
         PushStackEntry(RULE_STATEMENT, 10, 3, CreateNode(NODE_STATEMENT_LIST, l_pItem, nullptr));
-        return RunRule(RULE_VARIABLE_LIST, 0, 0, l_pItem);
+        return ParseVariableList({RULE_VARIABLE_LIST, 0, 0, l_pItem, nullptr});
     }
     case 3:
         if (m_nTokenStatus != TOKEN_SEMICOLON) {
@@ -1264,7 +1259,7 @@ int32_t CScriptCompiler::ParseReturnType(const CScriptParseStackEntry& /*e*/)
         SetStackReturnTree(CreateNode(NODE_TYPE_VOID));
         return kParseConsumed;
     }
-    return RunRule(RULE_TYPE, 0, 0);
+    return ParseType({RULE_TYPE, 0, 0, nullptr, nullptr});
 }
 
 // type -> [ "const" ] ( "int" | "float" | "string" )
@@ -1348,11 +1343,11 @@ int32_t CScriptCompiler::ParseVariableList(const CScriptParseStackEntry& e)
             PushStackEntry(RULE_VALUE, 0, 0);
             return kParseConsumed;
         }
-        return RunRule(RULE_VARIABLE_SEPARATOR, 0, 0, l_pItem);
+        return ParseVariableSeparator({RULE_VARIABLE_SEPARATOR, 0, 0, l_pItem, nullptr});
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 2) {
         l_pItem->m_pRight->m_pLeft->m_pLeft = e.m_pReturnTree;
-        return RunRule(RULE_VARIABLE_SEPARATOR, 0, 0, l_pItem);
+        return ParseVariableSeparator({RULE_VARIABLE_SEPARATOR, 0, 0, l_pItem, nullptr});
     }
     return SCRIPT_ERROR_SYNTAX;
 }
@@ -1395,12 +1390,12 @@ int32_t CScriptCompiler::ParseArgumentList(const CScriptParseStackEntry& e)
             return kParsePass;
         }
         PushStackEntry(RULE_ARGUMENT_LIST, 2, 1);
-        return RunRule(RULE_VALUE, 0, 0);
+        return ParseValue({RULE_VALUE, 0, 0, nullptr, nullptr});
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 1) {
         CScriptParseTreeNode* l_pArgument = CreateNode(NODE_ARGUMENT, nullptr, e.m_pReturnTree);
         PushStackEntry(RULE_ARGUMENT_LIST, 2, 2, l_pArgument);
-        return RunRule(RULE_ARGUMENT_SEPARATOR, 0, 0, l_pArgument);
+        return ParseArgumentSeparator({RULE_ARGUMENT_SEPARATOR, 0, 0, l_pArgument, nullptr});
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 2) {
         e.m_pNode->m_pLeft = e.m_pReturnTree;
@@ -1434,7 +1429,7 @@ int32_t CScriptCompiler::ParseArgumentSeparator(const CScriptParseStackEntry& e)
     if (e.m_nAlternative == 2 && e.m_nStep == 2) {
         CScriptParseTreeNode* l_pArgument = CreateNode(NODE_ARGUMENT, nullptr, e.m_pReturnTree);
         PushStackEntry(RULE_ARGUMENT_SEPARATOR, 2, 3, l_pArgument);
-        return RunRule(RULE_ARGUMENT_SEPARATOR, 0, 0, l_pArgument);
+        return ParseArgumentSeparator({RULE_ARGUMENT_SEPARATOR, 0, 0, l_pArgument, nullptr});
     }
     if (e.m_nAlternative == 2 && e.m_nStep == 3) {
         e.m_pNode->m_pLeft = e.m_pReturnTree;
@@ -1471,7 +1466,7 @@ int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 // expression -> assignment
 int32_t CScriptCompiler::ParseExpression(const CScriptParseStackEntry& /*e*/)
 {
-    return RunRule(RULE_ASSIGNMENT, 0, 0);
+    return ParseAssignment({RULE_ASSIGNMENT, 0, 0, nullptr, nullptr});
 }
 
 // assignment -> unary-level-operand [ assignment-operator conditional ]
@@ -1568,7 +1563,7 @@ int32_t CScriptCompiler::ParseBinaryLevel(const CScriptParseStackEntry& e)
     const int32_t r = e.m_nRule;
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         PushStackEntry(RULE_OPERATOR_LEVELS, r, RULE_MULTIPLICATIVE);
-        return RunRule(RULE_UNARY, 0, 0);
+        return ParseUnary({RULE_UNARY, 0, 0, nullptr, nullptr});
     }
     if (!(e.m_nAlternative == 1 && (e.m_nStep == 1 || e.m_nStep == 3))) {
         return SCRIPT_ERROR_SYNTAX;
@@ -1629,7 +1624,7 @@ int32_t CScriptCompiler::ParseFirstOperand()
     case TOKEN_BOOLEAN_NOT:
     case TOKEN_INCREMENT:
     case TOKEN_DECREMENT:
-        return RunRule(RULE_UNARY, 0, 0);
+        return ParseUnary({RULE_UNARY, 0, 0, nullptr, nullptr});
     default:
         break;
     }
@@ -1715,7 +1710,7 @@ int32_t CScriptCompiler::ParseUnary(const CScriptParseStackEntry& e)
         if (l_nKind < 0) {
             // Without an operator the postfix expression is the unary one: an entry that would
             // only hand its tree on is left out, and the postfix rule hands it on itself.
-            return RunRule(RULE_POSTFIX, 0, 0);
+            return ParsePostfix({RULE_POSTFIX, 0, 0, nullptr, nullptr});
         }
         PushStackEntry(RULE_UNARY, l_nAlternative, 1, CreateNode(l_nKind));
         PushStackEntry(RULE_POSTFIX, 0, 0);
@@ -1738,7 +1733,7 @@ int32_t CScriptCompiler::ParsePostfix(const CScriptParseStackEntry& e)
     const int32_t s = e.m_nStep;
     if (a == 0 && s == 0) {
         PushStackEntry(RULE_POSTFIX, 1, 2);
-        return RunRule(RULE_PRIMARY, 0, 0);
+        return ParsePrimary({RULE_PRIMARY, 0, 0, nullptr, nullptr});
     }
     if (a == 2 && s == 3) {
         // The field name is the token's text, whatever kind of token it is; but the end of the
@@ -1787,7 +1782,7 @@ int32_t CScriptCompiler::ParsePrimary(const CScriptParseStackEntry& e)
         case TOKEN_KEYWORD_OBJECT_INVALID:
         case TOKEN_LEFT_SQUARE_BRACKET:
             // The constant is the primary expression: no entry of our own to hand its tree on.
-            return RunRule(RULE_CONSTANT, 0, 0);
+            return ParseConstant({RULE_CONSTANT, 0, 0, nullptr, nullptr});
         case TOKEN_IDENTIFIER:
             SetStackReturnTree(CreateNamedNode(NODE_VARIABLE));
             return kParseConsumed;

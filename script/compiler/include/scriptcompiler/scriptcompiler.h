@@ -635,18 +635,10 @@ private:
     // Grammar rules, one function each; every one answers kParseConsumed, kParsePass (look at the
     // same token with the next entry) or a negative error code.
     int32_t ParseToken();
-    // The rule of an entry; a rule that would push a rule and pass the token on to it runs that
-    // rule directly through the second form instead.
-    int32_t RunRule(const CScriptParseStackEntry& a_entry);
-    // RunRule's body, which the token loop has inline.
-    inline int32_t DispatchRule(const CScriptParseStackEntry& a_entry);
-    // A rule that would push the next rule and pass the token on calls it here instead: the entry
+    // The rule of an entry, inline in the token loop. A rule that would push the next rule and
+    // pass the token on calls that rule's function at once with the entry instead: the entry
     // would be popped again at once, so the stack ends the same.
-    int32_t RunRule(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep, CScriptParseTreeNode* a_pNode = nullptr)
-    {
-        const CScriptParseStackEntry l_entry{a_nRule, a_nAlternative, a_nStep, a_pNode, nullptr};
-        return RunRule(l_entry);
-    }
+    inline int32_t DispatchRule(const CScriptParseStackEntry& a_entry);
     int32_t ParseProgram(const CScriptParseStackEntry& a_entry);
     int32_t ParseEndOfProgram(const CScriptParseStackEntry& a_entry);
     int32_t ParseDeclaration(const CScriptParseStackEntry& a_entry);
