@@ -21,6 +21,8 @@
 // copied to their final places behind the 13-byte header.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "scriptcodegentypes.h"
 #include "scriptcompiler/scriptcompiler.h"
@@ -783,13 +785,16 @@ int32_t CScriptCompiler::ResolveLabels()
 void CScriptCompiler::CompactFinalCode()
 {
     const size_t l_nFinal = static_cast<size_t>(m_nFinalBinarySize);
-    // The gaps between the functions stay zero: the buffer does not clear what it grows by, and
-    // the last compile may have left code there, so the whole image is cleared first.
     if (m_aCompactScratch.size() < std::max<size_t>(l_nFinal, ncs::kHeaderSize)) {
         m_aCompactScratch.resize(std::max<size_t>(l_nFinal, ncs::kHeaderSize));
     }
-    std::fill(m_aCompactScratch.begin(), m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nFinal), 0);
+    // The header and the functions are copied in; every byte of the image that no copy reaches
+    // is cleared afterwards (the buffer does not clear what it grows by, and the last compile may
+    // have left code there), so the gaps between the functions are zero.
+    std::vector<std::pair<size_t, size_t>> l_copied;
+    l_copied.reserve(static_cast<size_t>(std::max(m_nOccupiedIdentifiers - m_nPredefinedIdentifiers, 0)) + 1);
     memcpy(m_aCompactScratch.data(), m_aOutputCode.data(), ncs::kHeaderSize);
+    l_copied.emplace_back(0, ncs::kHeaderSize);
     for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
         const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
         if (l_entry.m_nBinaryDestinationStart < 0 || l_entry.m_nBinaryStartLocation < 0) {
@@ -802,6 +807,21 @@ void CScriptCompiler::CompactFinalCode()
         }
         memcpy(m_aCompactScratch.data() + l_entry.m_nBinaryDestinationStart,
                m_aOutputCode.data() + l_entry.m_nBinaryStartLocation, static_cast<size_t>(l_nSize));
+        const size_t l_nStart = static_cast<size_t>(l_entry.m_nBinaryDestinationStart);
+        l_copied.emplace_back(l_nStart, l_nStart + static_cast<size_t>(l_nSize));
+    }
+    std::sort(l_copied.begin(), l_copied.end());
+    size_t l_nCleared = 0;  // every byte below is copied or cleared
+    for (const auto& [l_nStart, l_nEnd] : l_copied) {
+        if (l_nStart > l_nCleared && l_nCleared < l_nFinal) {
+            std::fill(m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nCleared),
+                      m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(std::min(l_nStart, l_nFinal)), 0);
+        }
+        l_nCleared = std::max(l_nCleared, l_nEnd);
+    }
+    if (l_nCleared < l_nFinal) {
+        std::fill(m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nCleared),
+                  m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nFinal), 0);
     }
     // The compacted code becomes the output; the old output buffer is the next compile's scratch.
     m_aOutputCode.swap(m_aCompactScratch);
