@@ -21,42 +21,8 @@
 
 using namespace scriptcodegen;
 
-void CScriptCompiler::TraceLineStart(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress)
+void CScriptCompiler::RecordLineTrace(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress)
 {
-    if (!m_bGenerateDebuggerOutput) {
-        return;
-    }
-    if (m_bOutputListing) {
-        WriteListingText("Line %05d Starts Here\n", a_nLine);
-    }
-    if (a_nLine == m_nOpenLine && a_nFileReference == m_nOpenLineFile) {
-        ++m_nOpenLineNesting;
-        return;
-    }
-    m_nOpenLine = a_nLine;
-    m_nOpenLineFile = a_nFileReference;
-    m_nOpenLineNesting = 1;
-    m_nOpenLineStart = a_nAddress;
-}
-
-void CScriptCompiler::TraceLineEnd(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress)
-{
-    if (!m_bGenerateDebuggerOutput) {
-        return;
-    }
-    if (m_bOutputListing) {
-        WriteListingText("Line %05d Ends Here\n", a_nLine);
-    }
-    if (a_nLine != m_nOpenLine || a_nFileReference != m_nOpenLineFile) {
-        m_nOpenLine = -1;
-        m_nOpenLineFile = -1;
-        m_nOpenLineNesting = 0;
-        return;
-    }
-    if (m_nOpenLineNesting >= 2) {
-        --m_nOpenLineNesting;
-        return;
-    }
     // Recorded against the file's number in the debug file table; the line stays open. Lines
     // come file after file, so the number found last is tried first.
     const bool l_bNamedFile = a_nFileReference >= 0 && a_nFileReference < m_nNumCompileFileNames;

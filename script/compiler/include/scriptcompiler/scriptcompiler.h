@@ -458,8 +458,47 @@ public:
     int32_t GetOutputCodeLength() const { return m_nOutputCodeLength; }
 
     // --- Debug information (scriptcompiler_debuginfo.cpp) -----------------------------------
-    void TraceLineStart(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress);
-    void TraceLineEnd(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress);
+    // Every statement starts and ends a line: what decides whether a line is recorded is inline,
+    // the recording is not.
+    void TraceLineStart(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress)
+    {
+        if (!m_bGenerateDebuggerOutput) {
+            return;
+        }
+        if (m_bOutputListing) {
+            WriteListingText("Line %05d Starts Here\n", a_nLine);
+        }
+        if (a_nLine == m_nOpenLine && a_nFileReference == m_nOpenLineFile) {
+            ++m_nOpenLineNesting;
+            return;
+        }
+        m_nOpenLine = a_nLine;
+        m_nOpenLineFile = a_nFileReference;
+        m_nOpenLineNesting = 1;
+        m_nOpenLineStart = a_nAddress;
+    }
+    void TraceLineEnd(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress)
+    {
+        if (!m_bGenerateDebuggerOutput) {
+            return;
+        }
+        if (m_bOutputListing) {
+            WriteListingText("Line %05d Ends Here\n", a_nLine);
+        }
+        if (a_nLine != m_nOpenLine || a_nFileReference != m_nOpenLineFile) {
+            m_nOpenLine = -1;
+            m_nOpenLineFile = -1;
+            m_nOpenLineNesting = 0;
+            return;
+        }
+        if (m_nOpenLineNesting >= 2) {
+            --m_nOpenLineNesting;
+            return;
+        }
+        RecordLineTrace(a_nFileReference, a_nLine, a_nAddress);
+    }
+    // The open line's trace, from its start to a_nAddress; the line stays open.
+    void RecordLineTrace(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress);
     // a_nPosition: the variable's stack position in bytes.
     void TraceVariableIn(int32_t a_nVariable, int32_t a_nPosition);
     void TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition);
