@@ -147,16 +147,17 @@ int32_t CScriptCompiler::EmitListingInstruction(int32_t a_nCount, const CTavStri
 int32_t CScriptCompiler::EmitSimple(uint8_t a_nOpcode, uint8_t a_nType)
 {
     const uint8_t l_aBytes[2] = {a_nOpcode, a_nType};
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         char l_aSuffix[16] = "";
         // The two signed shifts and the base-pointer instructions print no type.
         if (a_nOpcode != ncs::OP_SHLEFT && a_nOpcode != ncs::OP_SHRIGHT && a_nType != ncs::TYPE_NONE) {
             TypeSuffix(a_nType, l_aSuffix, sizeof l_aSuffix);
         }
         l_sText.Format("%s%s\n", ncs::GetOpcodeName(a_nOpcode), l_aSuffix);
+        return EmitListingInstruction(2, l_sText);
     }
-    return EmitInstruction(l_aBytes, 2, l_sText);
+    return EmitBinary(l_aBytes, 2);
 }
 
 int32_t CScriptCompiler::EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize)
@@ -164,18 +165,19 @@ int32_t CScriptCompiler::EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t 
     uint8_t l_aBytes[ncs::kSizeCopy] = {a_nOpcode, ncs::TYPE_COPY};
     ncs::WriteInt32(l_aBytes + 2, a_nOffset);
     ncs::WriteUInt16(l_aBytes + 6, static_cast<uint16_t>(a_nSize));
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("%s %08x,%04x\n", ncs::GetOpcodeName(a_nOpcode), Bits(a_nOffset), Bits(a_nSize) & 0xFFFF);
+        return EmitListingInstruction(ncs::kSizeCopy, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeCopy, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeCopy);
 }
 
 int32_t CScriptCompiler::EmitRsadd(uint8_t a_nSlotType)
 {
     const uint8_t l_aBytes[2] = {ncs::OP_RSADD, a_nSlotType};
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         switch (a_nSlotType) {
         case ncs::TYPE_INT: l_sText = "RSADDI\n"; break;
         case ncs::TYPE_FLOAT: l_sText = "RSADDF\n"; break;
@@ -183,19 +185,21 @@ int32_t CScriptCompiler::EmitRsadd(uint8_t a_nSlotType)
         case ncs::TYPE_OBJECT: l_sText = "RSADDO\n"; break;
         default: l_sText.Format("RSADDP%1d\n", a_nSlotType - ncs::TYPE_ENGST0); break;
         }
+        return EmitListingInstruction(2, l_sText);
     }
-    return EmitInstruction(l_aBytes, 2, l_sText);
+    return EmitBinary(l_aBytes, 2);
 }
 
 int32_t CScriptCompiler::EmitConstInteger(int32_t a_nValue)
 {
     uint8_t l_aBytes[ncs::kSizeConst] = {ncs::OP_CONST, ncs::TYPE_INT};
     ncs::WriteInt32(l_aBytes + 2, a_nValue);
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("CONSTI %08x\n", Bits(a_nValue));
+        return EmitListingInstruction(ncs::kSizeConst, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeConst, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeConst);
 }
 
 int32_t CScriptCompiler::EmitConstFloat(float a_fValue)
@@ -204,16 +208,17 @@ int32_t CScriptCompiler::EmitConstFloat(float a_fValue)
     uint32_t l_nBits = 0;
     memcpy(&l_nBits, &a_fValue, sizeof l_nBits);
     ncs::WriteInt32(l_aBytes + 2, static_cast<int32_t>(l_nBits));
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         // "%19.9f" without the process locale: fixed notation, nine decimals, right-aligned in 19.
         char l_aNumber[64];
         const auto l_result = std::to_chars(l_aNumber, l_aNumber + sizeof l_aNumber - 1, static_cast<double>(a_fValue),
                                             std::chars_format::fixed, 9);
         *l_result.ptr = '\0';
         l_sText.Format("CONSTF %19s\n", l_aNumber);
+        return EmitListingInstruction(ncs::kSizeConst, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeConst, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeConst);
 }
 
 int32_t CScriptCompiler::EmitConstString(const CTavString& a_sValue)
@@ -224,22 +229,24 @@ int32_t CScriptCompiler::EmitConstString(const CTavString& a_sValue)
     l_aBytes[1] = ncs::TYPE_STRING;
     ncs::WriteUInt16(l_aBytes.data() + 2, static_cast<uint16_t>(l_nLength));
     memcpy(l_aBytes.data() + ncs::kSizeConstStringHead, a_sValue.CStr(), static_cast<size_t>(l_nLength));
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("CONSTS %04x %s\n", Bits(l_nLength), a_sValue.CStr());
+        return EmitListingInstruction(static_cast<int32_t>(l_aBytes.size()), l_sText);
     }
-    return EmitInstruction(l_aBytes.data(), static_cast<int32_t>(l_aBytes.size()), l_sText);
+    return EmitBinary(l_aBytes.data(), static_cast<int32_t>(l_aBytes.size()));
 }
 
 int32_t CScriptCompiler::EmitConstObject(int32_t a_nValue)
 {
     uint8_t l_aBytes[ncs::kSizeConst] = {ncs::OP_CONST, ncs::TYPE_OBJECT};
     ncs::WriteInt32(l_aBytes + 2, a_nValue);
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("CONSTO %08x\n", Bits(a_nValue));
+        return EmitListingInstruction(ncs::kSizeConst, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeConst, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeConst);
 }
 
 int32_t CScriptCompiler::EmitAction(int32_t a_nCommand, int32_t a_nArguments)
@@ -247,33 +254,36 @@ int32_t CScriptCompiler::EmitAction(int32_t a_nCommand, int32_t a_nArguments)
     uint8_t l_aBytes[ncs::kSizeAction] = {ncs::OP_ACTION, ncs::TYPE_NONE};
     ncs::WriteUInt16(l_aBytes + 2, static_cast<uint16_t>(a_nCommand));
     l_aBytes[4] = static_cast<uint8_t>(a_nArguments);
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("ACTION %04x %02x\n", Bits(a_nCommand) & 0xFFFF, Bits(a_nArguments) & 0xFF);
+        return EmitListingInstruction(ncs::kSizeAction, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeAction, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeAction);
 }
 
 int32_t CScriptCompiler::EmitCompareStructures(uint8_t a_nOpcode, int32_t a_nSize)
 {
     uint8_t l_aBytes[ncs::kSizeCompareStructs] = {a_nOpcode, ncs::TYPE_STRUCT_STRUCT};
     ncs::WriteUInt16(l_aBytes + 2, static_cast<uint16_t>(a_nSize));
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("%sTT %04x\n", ncs::GetOpcodeName(a_nOpcode), Bits(a_nSize) & 0xFFFF);
+        return EmitListingInstruction(ncs::kSizeCompareStructs, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeCompareStructs, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeCompareStructs);
 }
 
 int32_t CScriptCompiler::EmitMovsp(int32_t a_nBytes)
 {
     uint8_t l_aBytes[ncs::kSizeInt32Operand] = {ncs::OP_MOVSP, ncs::TYPE_NONE};
     ncs::WriteInt32(l_aBytes + 2, a_nBytes);
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("MOVSP %08x\n", Bits(a_nBytes));
+        return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeInt32Operand, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeInt32Operand);
 }
 
 // Only a listing shows a jump's label: the byte code never pays for its text.
@@ -290,11 +300,12 @@ int32_t CScriptCompiler::EmitJump(uint8_t a_nOpcode, int32_t a_nOffset, const CT
 {
     uint8_t l_aBytes[ncs::kSizeInt32Operand] = {a_nOpcode, ncs::TYPE_NONE};
     ncs::WriteInt32(l_aBytes + 2, a_nOffset);
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("%s %s\n", ncs::GetOpcodeName(a_nOpcode), a_sLabel.CStr());
+        return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeInt32Operand, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeInt32Operand);
 }
 
 // In the binary form a position is the instruction's address; the listing names labels instead.
@@ -322,13 +333,14 @@ int32_t CScriptCompiler::EmitIncrement(uint8_t a_nOpcode, int32_t a_nOffset)
 {
     uint8_t l_aBytes[ncs::kSizeInt32Operand] = {a_nOpcode, ncs::TYPE_INT};
     ncs::WriteInt32(l_aBytes + 2, a_nOffset);
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         char l_aText[32];
         IncrementText(l_aText, sizeof l_aText, a_nOpcode, a_nOffset);
         l_sText = l_aText;
+        return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeInt32Operand, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeInt32Operand);
 }
 
 void CScriptCompiler::RewriteIncrement(int32_t a_nPosition, uint8_t a_nOpcode, int32_t a_nOffset)
@@ -355,12 +367,13 @@ int32_t CScriptCompiler::EmitDestruct(int32_t a_nTotal, int32_t a_nOffset, int32
     ncs::WriteUInt16(l_aBytes + 2, static_cast<uint16_t>(a_nTotal));
     ncs::WriteUInt16(l_aBytes + 4, static_cast<uint16_t>(a_nOffset));
     ncs::WriteUInt16(l_aBytes + 6, static_cast<uint16_t>(a_nKept));
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("DESTRUCT %04x,%04x,%04x\n", Bits(a_nTotal) & 0xFFFF, Bits(a_nOffset) & 0xFFFF,
                        Bits(a_nKept) & 0xFFFF);
+        return EmitListingInstruction(ncs::kSizeDestruct, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeDestruct, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeDestruct);
 }
 
 int32_t CScriptCompiler::EmitStoreState(int32_t a_nGlobals, int32_t a_nLocals)
@@ -368,11 +381,12 @@ int32_t CScriptCompiler::EmitStoreState(int32_t a_nGlobals, int32_t a_nLocals)
     uint8_t l_aBytes[ncs::kSizeStoreState] = {ncs::OP_STORE_STATE, ncs::TYPE_ENGST0};
     ncs::WriteInt32(l_aBytes + 2, a_nGlobals);
     ncs::WriteInt32(l_aBytes + 6, a_nLocals);
-    CTavString l_sText;
     if (m_bOutputListing) {
+        CTavString l_sText;
         l_sText.Format("STORE_STATE %08x %08x %08x\n", 16u, Bits(a_nGlobals), Bits(a_nLocals));
+        return EmitListingInstruction(ncs::kSizeStoreState, l_sText);
     }
-    return EmitInstruction(l_aBytes, ncs::kSizeStoreState, l_sText);
+    return EmitBinary(l_aBytes, ncs::kSizeStoreState);
 }
 
 int32_t CScriptCompiler::EmitReturn(const char* a_pListing)

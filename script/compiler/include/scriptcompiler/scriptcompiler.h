@@ -792,6 +792,11 @@ private:
         if (m_bOutputListing) {
             return EmitListingInstruction(a_nCount, a_sListing);
         }
+        return EmitBinary(a_pBytes, a_nCount);
+    }
+    // The binary form alone: an emitter makes its listing text only for the listing.
+    int32_t EmitBinary(const uint8_t* a_pBytes, int32_t a_nCount)
+    {
         const int32_t l_nPosition = m_nOutputCodeLength;
         WriteOutputBytes(a_pBytes, a_nCount);
         m_nOutputCodeAddress += a_nCount;
