@@ -267,3 +267,36 @@ TEST(ScriptCompilerOutputTest, OutputThatCannotBeWrittenAnswersWithoutAMessage)
 
 }  // namespace
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+// A compiler object keeps its code buffers between compiles and does not clear them: a short
+// script after a long one (which leaves code in every byte the short one needs) must come out as
+// from a fresh compiler, so no instruction may leave a byte of its own unwritten.
+TEST(ScriptCompilerOutputTest, AShortScriptAfterALongOneComesOutAsFromAFreshCompiler)
+{
+    std::string l_sLong;
+    std::string l_sCalls;
+    for (int i = 0; i < 300; ++i) {
+        const std::string k = std::to_string(i);
+        l_sLong += "int Long" + k + "(int n) { int r = n * " + k + "; if (r > 7) { r -= 3; } return r; }\n";
+        l_sCalls += "    n += Long" + k + "(n);\n";
+    }
+    l_sLong += "void main()\n{\n    int n = 1;\n" + l_sCalls + "    PrintString(\"long\");\n}\n";
+    const std::string l_sShort = "void Unused() { PrintString(\"never called\"); }\n"
+                                 "int Used(int n) { return n + n; }\n"
+                                 "void main() { int k = Used(4); if (k == 8) { PrintString(\"used\"); } }\n";
+
+    CompileRunFixture l_reused;
+    ASSERT_EQ(l_reused.Compile("long", l_sLong), 0) << l_reused.LastError();
+    ASSERT_EQ(l_reused.Compile("short", l_sShort), 0) << l_reused.LastError();
+    CompileRunFixture l_fresh;
+    ASSERT_EQ(l_fresh.Compile("short", l_sShort), 0) << l_fresh.LastError();
+    EXPECT_EQ(l_reused.Bytes("short"), l_fresh.Bytes("short"));
+    EXPECT_EQ(l_reused.Run("short"), 1);
+    EXPECT_EQ(l_reused.Output(), "used");
+}
+
+}  // namespace
+}  // namespace qdv::test
