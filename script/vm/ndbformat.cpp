@@ -257,9 +257,11 @@ void WriteAll(const CScriptDebugInfo& a_info, CNDBSink& a_sink)
         .Decimal(a_info.m_lVariables.num, 7).Char(' ')
         .Decimal(a_info.m_lLines.num, 7).Char('\n')
         .End();
+    // A file's number has two digits, as the reader takes it: a table of more than 100 files (read
+    // from a text, never a compiler's) numbers them on from 00, so that each line reads back as written.
     for (int32_t i = 0; i < a_info.m_lFiles.num; ++i) {
         const CScriptDebugFile& l_file = a_info.m_lFiles.element[i];
-        a_sink.Begin().Char(l_file.m_bCompiledScript ? 'N' : 'n').Decimal(i, 2).Char(' ').Text(l_file.m_sName).Char('\n').End();
+        a_sink.Begin().Char(l_file.m_bCompiledScript ? 'N' : 'n').Decimal(i % 100, 2).Char(' ').Text(l_file.m_sName).Char('\n').End();
     }
     for (int32_t i = 0; i < a_info.m_lStructures.num; ++i) {
         const CScriptDebugStructure& l_struct = a_info.m_lStructures.element[i];

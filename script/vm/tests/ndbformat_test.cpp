@@ -287,6 +287,26 @@ TEST(NdbFormat, ReaderRefusesMalformedLinesAndKeepsWhatATruncatedTextHolds)
     }
 }
 
+// The reader takes a file's number as two characters: a table of more than 100 files still reads
+// back name for name, and writes the same text again.
+TEST(NdbFormat, AFileTableOfMoreThanAHundredReadsBackAsWritten)
+{
+    CScriptDebugInfo l_info;
+    for (int32_t i = 0; i < 105; ++i) {
+        CScriptDebugFile l_file;
+        l_file.m_sName = ("file" + std::to_string(i)).c_str();
+        l_info.m_lFiles.Add(l_file);
+    }
+    const std::string l_sText = Text(l_info);
+    EXPECT_NE(l_sText.find("\nn99 file99\nn00 file100\n"), std::string::npos);
+    CScriptDebugInfo l_read;
+    ASSERT_EQ(l_read.Read(l_sText.data(), static_cast<int64_t>(l_sText.size())), 1);
+    ASSERT_EQ(l_read.m_lFiles.num, 105);
+    EXPECT_EQ(l_read.m_lFiles[100].m_sName, "file100");
+    EXPECT_EQ(l_read.m_lFiles[104].m_sName, "file104");
+    EXPECT_EQ(Text(l_read), l_sText);
+}
+
 TEST(NdbFormat, MovingAddressesKeepsUnknownOnes)
 {
     CScriptDebugInfo l_info = SampleInfo();
