@@ -225,10 +225,14 @@ int32_t CGuiSpellSlot::OnDragNotice(int32_t a_nFlags, CGuiDragTracker* /*a_pTrac
     if (l_pSource == nullptr || l_pSource->GetKind() != kKindSpellSlot || l_pSource->m_nSpell < 0) {
         return a_nFlags;
     }
-    // A slot of another level, the source itself or a locked slot keeps the drop from landing
-    // anywhere: the source keeps its spell.
-    if (l_pSource == this || m_bLocked != 0 || l_pSource->m_nLevel != m_nLevel) {
+    // Dropped back on itself: the spell stays where it is, whatever lies under the pointer.
+    if (l_pSource == this) {
         return a_nFlags | kDropTaken;
+    }
+    // A locked slot or a slot of another level takes nothing: the answer says nobody took the
+    // spell, so the dragged slot forgets it.
+    if (m_bLocked != 0 || l_pSource->m_nLevel != m_nLevel) {
+        return a_nFlags;
     }
     return a_nFlags | DropOnBits(l_pSource);
 }
@@ -251,21 +255,6 @@ int32_t CGuiSpellSlot::DropOnBits(CGuiSpellSlot* a_pSource)
     SetSpell(l_nSpell, 1, l_bDomain, l_nMetaMagic, m_nClassIndex);
     SetReady(0);
     return l_nBits;
-}
-
-bool CGuiSpellSlot::DropOn(CGuiSpellSlot* a_pSource)
-{
-    if (a_pSource == nullptr || a_pSource->m_nSpell < 0) {
-        return false;
-    }
-    if (a_pSource == this || m_bLocked != 0 || a_pSource->m_nLevel != m_nLevel) {
-        return true;
-    }
-    // The source empties itself when the target was empty, as the drag's report does.
-    if ((DropOnBits(a_pSource) & kDropMoved) == kDropMoved && a_pSource->m_bLocked == 0) {
-        a_pSource->Clear(1);
-    }
-    return true;
 }
 
 int32_t CGuiSpellSlot::OnDragReport(int32_t a_nFlags, CGuiDragTracker* /*a_pTracker*/, CHitInfo* /*a_pHit*/)
@@ -300,7 +289,15 @@ int32_t CGuiSpellSlot::OnDragReport(int32_t a_nFlags, CGuiDragTracker* /*a_pTrac
 bool CGuiSpellSlot::IsUnderPointer() const
 {
     CGuiMan* l_pGui = GetGuiMan();
-    const CGuiObject* l_pOver = l_pGui != nullptr ? l_pGui->m_pHovered : nullptr;
+    if (l_pGui == nullptr) {
+        return false;
+    }
+    // Picked where the pointer is now: the hovered object stops following the pointer while the
+    // drag holds the capture, and would still name the slot the drag began on.
+    int32_t l_nX = 0;
+    int32_t l_nY = 0;
+    l_pGui->GetMousePosition(l_nX, l_nY);
+    const CGuiObject* l_pOver = l_pGui->PickObject(l_nX, l_nY, 0);
     return l_pOver != nullptr && l_pOver->IsWithin(this);
 }
 

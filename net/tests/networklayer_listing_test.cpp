@@ -354,6 +354,23 @@ TEST_F(ListingTest, ConnectingToAnEntryCopiesItsDetailsAndTheAcceptanceStopsTheL
     EXPECT_EQ(client.layer.GetServerEntry(0), nullptr);
 }
 
+// ---- server settings ----
+// The character level limit the server's information names is what the client holds as the
+// settings of the server it joins (the character sheet's "maximum level reached").
+TEST_F(ListingTest, TheLevelLimitOfTheInformationAnswerBecomesTheJoinedServersSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(ListServer());
+    InjectToClient(std::string("VNXR") + Bytes({0xD1, 0x13, 0xFD, 0, 2, 9, 0, 6, 1, 1, 0, 1, 1, 0, 0, 4}) + "Keep",
+                   client.AddressOf(server));
+    EXPECT_EQ(client.layer.GetServerEntry(0)->m_pDetails->m_nMinLevel, 2);
+    CNetworkServerDetails l_joining;
+    EXPECT_EQ(l_joining.m_nMaxLevel, 255) << "until a server names its limit";
+    client.app.joining = &l_joining;
+    ASSERT_TRUE(client.layer.ConnectToServer(0, "Ann", 0, 8109, "", 10, kNetRolePlayer));
+    EXPECT_EQ(l_joining.m_nMaxLevel, 9);
+}
+// ---- end server settings ----
+
 TEST_F(ListingTest, DetailsComeInTheLanguageOfAConnectedRequester)
 {
     ASSERT_NO_FATAL_FAILURE(ListServer());

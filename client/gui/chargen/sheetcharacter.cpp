@@ -122,10 +122,10 @@ int32_t CPanelSheetCharacter::FirstCommaBetweenCharacters(const CTavString& a_sT
     return -1;
 }
 
-uint8_t& SheetServerMaxLevel()
+uint8_t SheetServerMaxLevel()
 {
-    static uint8_t s_nMaxLevel = 255;
-    return s_nMaxLevel;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    return l_pApp != nullptr ? l_pApp->GetServerSettings().m_nMaxLevel : uint8_t{255};
 }
 
 CPanelSheetCharacter::CPanelSheetCharacter(const char* a_pLayout)

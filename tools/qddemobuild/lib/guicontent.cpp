@@ -410,6 +410,49 @@ std::string OneTexelPicture(const std::array<uint8_t, 3>& a_colour)
     return gcc::Targa(1, 1, {a_colour[0], a_colour[1], a_colour[2], 255});
 }
 
+// ---- pictures ----
+bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, std::string& r_sError)
+{
+    std::istringstream l_in(a_sLine);
+    std::vector<std::string> l_words;
+    for (std::string l_sWord; l_in >> l_sWord;) {
+        l_words.push_back(l_sWord);
+    }
+    r_picture = GuiPictureLine();
+    constexpr int32_t kMaxTexels = 256;
+    int32_t l_anValues[5] = {};
+    const auto l_powerOfTwo = [](int32_t a_n) { return a_n > 0 && (a_n & (a_n - 1)) == 0; };
+    if (l_words.size() != 6 || !gcc::WholeNumber(l_words[1], 1, kMaxTexels, l_anValues[0]) ||
+        !gcc::WholeNumber(l_words[2], 1, kMaxTexels, l_anValues[1]) || !l_powerOfTwo(l_anValues[0]) ||
+        !l_powerOfTwo(l_anValues[1]) || !gcc::WholeNumber(l_words[3], 0, 255, l_anValues[2]) ||
+        !gcc::WholeNumber(l_words[4], 0, 255, l_anValues[3]) || !gcc::WholeNumber(l_words[5], 0, 255, l_anValues[4])) {
+        r_sError = "a picture is \"<name> <width> <height> <red> <green> <blue>\" (powers of two from 1 to 256 "
+                   "texels, 0 to 255 each)";
+        return false;
+    }
+    if (!gcc::IsName(l_words[0])) {
+        r_sError = "a picture name is at most 16 letters, digits and '_'";
+        return false;
+    }
+    r_picture.name = l_words[0];
+    r_picture.width = l_anValues[0];
+    r_picture.height = l_anValues[1];
+    r_picture.colour = {static_cast<uint8_t>(l_anValues[2]), static_cast<uint8_t>(l_anValues[3]),
+                        static_cast<uint8_t>(l_anValues[4])};
+    return true;
+}
+
+std::string GuiPicture(const GuiPictureLine& a_picture)
+{
+    std::vector<uint8_t> l_rgba;
+    l_rgba.reserve(static_cast<size_t>(a_picture.width) * static_cast<size_t>(a_picture.height) * 4);
+    for (int32_t i = 0; i < a_picture.width * a_picture.height; ++i) {
+        l_rgba.insert(l_rgba.end(), {a_picture.colour[0], a_picture.colour[1], a_picture.colour[2], 255});
+    }
+    return gcc::Targa(a_picture.width, a_picture.height, l_rgba);
+}
+// ---- end pictures ----
+
 void TextModelNames(const std::string& a_sText, std::set<std::string>& r_nodes, std::set<std::string>& r_states)
 {
     std::istringstream l_in(a_sText);
@@ -504,7 +547,7 @@ void GuiContent::Read(const std::filesystem::path& a_folder, const std::set<std:
             continue;
         }
         if (l_sExtension != ".models" && l_sExtension != ".gui" && l_sExtension != ".gff" &&
-            l_sExtension != ".font" && l_sExtension != ".needs") {
+            l_sExtension != ".font" && l_sExtension != ".needs" && l_sExtension != ".pictures") {
             continue;
         }
         std::string l_sText;
@@ -518,6 +561,8 @@ void GuiContent::Read(const std::filesystem::path& a_folder, const std::set<std:
             ReadGff(r_file, l_sText, l_sExtension == ".gui", r_errors);
         } else if (l_sExtension == ".font") {
             ReadFont(r_file, l_sText, r_errors);
+        } else if (l_sExtension == ".pictures") {
+            ReadPictures(r_file, l_sText, r_errors);
         } else {
             ReadNeeds(r_file, l_sText, r_errors);
         }
@@ -616,6 +661,34 @@ void GuiContent::ReadFont(const std::filesystem::path& a_file, const std::string
         Add(l_sName, kTypeTxi, l_sInfo);
     }
 }
+
+// ---- pictures ----
+void GuiContent::ReadPictures(const std::filesystem::path& a_file, const std::string& a_sText,
+                              std::vector<std::string>& r_errors)
+{
+    std::istringstream l_in(a_sText);
+    std::string l_sLine;
+    for (int l_nLine = 1; std::getline(l_in, l_sLine); ++l_nLine) {
+        const size_t l_nFirst = l_sLine.find_first_not_of(" \t\r");
+        if (l_nFirst == std::string::npos || l_sLine[l_nFirst] == '#') {
+            continue;
+        }
+        GuiPictureLine l_picture;
+        std::string l_sError;
+        if (!ParseGuiPictureLine(l_sLine, l_picture, l_sError)) {
+            r_errors.push_back(gcc::At(a_file.string(), l_nLine, l_sError));
+            continue;
+        }
+        const std::string l_sName = gcc::Lower(l_picture.name);
+        if (m_names.count({l_sName, kTypeTga}) != 0) {
+            r_errors.push_back(gcc::At(a_file.string(), l_nLine, "the picture " + l_sName + " is there already"));
+            continue;
+        }
+        Add(l_sName, kTypeTga, GuiPicture(l_picture));
+        Add(l_sName, kTypeTxi, "mipmap 0\nfilter 0\n");
+    }
+}
+// ---- end pictures ----
 
 void GuiContent::ReadNeeds(const std::filesystem::path& a_file, const std::string& a_sText,
                            std::vector<std::string>& r_errors)

@@ -123,6 +123,12 @@ public:
     bool IsFullScreen() override;
     void PassFrameToServer(const uint8_t* a_pBytes, uint32_t a_nLength);
     uint32_t GetStartTick() const;
+    // ---- server settings ----
+    // The settings of the server the client plays on: the record the listing's details (or the
+    // in-process server) filled when the connection began. Its maximum character level is 255
+    // until a server has set it.
+    const CNetworkServerDetails& GetServerSettings() { return *GetJoiningServerDetails(); }
+    // ---- end server settings ----
 
     // ---- Command-line values ----
     void SetNewDMModuleName(const CTavString& a_sName) { m_sNewDMModuleName = a_sName; }

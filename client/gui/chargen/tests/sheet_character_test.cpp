@@ -51,12 +51,12 @@ protected:
         Start();
         OpenMain();
         m_pPage = std::make_unique<CPanelSheetCharacter>("PNL_CHRSHT_CHAR2");
-        SheetServerMaxLevel() = 255;
+        App().GetJoiningServerDetails()->m_nMaxLevel = 255;
     }
     void TearDown() override
     {
         m_pPage.reset();
-        SheetServerMaxLevel() = 255;
+        App().GetJoiningServerDetails()->m_nMaxLevel = 255;
         CharGenTest::TearDown();
     }
     std::string Label(int32_t a_nLabel) const { return Str(m_pPage->GetLabelText(a_nLabel)); }
@@ -175,9 +175,14 @@ TEST_F(SheetCharacterTest, ByObjectOnlyThePlayersOwnCreatureShowsExperienceUpToT
     EXPECT_EQ(Label(CPanelSheetCharacter::kExperience), Text(314) + ": 77");
     EXPECT_EQ(Label(CPanelSheetCharacter::kNextLevel), Text(315) + ": " + std::to_string(Stats().GetExperienceForLevel()))
         << "255 until the server sends its limit";
-    SheetServerMaxLevel() = 5;
+    // The server's settings name level 5 as its limit.
+    App().GetJoiningServerDetails()->m_nMaxLevel = 5;
     m_pPage->ShowCreature(Main().m_oidCreature, 255);
     EXPECT_EQ(Label(CPanelSheetCharacter::kNextLevel), Text(315) + ": " + Text(10335));
+    App().GetJoiningServerDetails()->m_nMaxLevel = 6;
+    m_pPage->ShowCreature(Main().m_oidCreature, 255);
+    EXPECT_EQ(Label(CPanelSheetCharacter::kNextLevel), Text(315) + ": " + std::to_string(Stats().GetExperienceForLevel()))
+        << "below the limit";
     App().SetPlayerCreatureId(0x7f000000);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "chargenfixture.h"
@@ -14,6 +16,7 @@
 #include "guitoolkit/guidragtracker.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/paneltextbubble.h"
+#include "lumarin/gob.h"
 #include "testsupport/recordingmessage.h"
 
 namespace chargen_test {
@@ -126,26 +129,84 @@ TEST_F(SpellSlotTest, ADropOnAnEmptySlotOfTheLevelMovesTheSpellAndTellsTheServer
 
 TEST_F(SpellSlotTest, ADropOnAFilledSlotSwapsTheSpellsAndBothShowFaded)
 {
-    auto l_pSource = Slot(1, 0, 2);
-    auto l_pTarget = Slot(1, 1, 1);
+    // Slots with the memorisation panel's box, so that their icons are drawn.
+    auto l_pSource = std::make_unique<CGuiSpellSlot>(1, 0);
+    auto l_pTarget = std::make_unique<CGuiSpellSlot>(1, 0);
+    l_pTarget->m_nSlotIndex = 1;
+    for (CGuiSpellSlot* l_pSlot : {l_pSource.get(), l_pTarget.get()}) {
+        l_pSlot->LoadModel("CTL_SPELBX_FIRST");
+        ASSERT_NE(l_pSlot->m_pModel, nullptr);
+    }
+    l_pSource->SetSpell(2, 0, 0, 0, 0);
+    l_pTarget->SetSpell(1, 0, 0, 0, 0);
+    l_pSource->SetReady(1);
+    l_pTarget->SetReady(1);
     EXPECT_EQ(Drop(*l_pSource, l_pTarget.get()), 0x48);
     EXPECT_EQ(l_pTarget->m_nSpell, 2);
     EXPECT_EQ(l_pSource->m_nSpell, 1);
     EXPECT_EQ(l_pTarget->m_bReady, 0);
     EXPECT_EQ(l_pSource->m_bReady, 0);
+    for (CGuiSpellSlot* l_pSlot : {l_pSource.get(), l_pTarget.get()}) {
+        ASSERT_NE(l_pSlot->m_pIcon, nullptr);
+        ASSERT_NE(l_pSlot->m_pIcon->GetSmallModel(), nullptr);
+        EXPECT_FLOAT_EQ(l_pSlot->m_pIcon->GetSmallModel()->m_aColorShift[3], 0.4f);
+    }
     EXPECT_EQ(m_pMessage->Count(6, 16), 2u);
     EXPECT_EQ(m_pMessage->Count(6, 17), 0u);
 }
 
-TEST_F(SpellSlotTest, ADropOnAnotherLevelLeavesTheTargetAndTheSource)
+// A slot that takes nothing (another level, a locked one) stays as it is and the dragged slot
+// forgets its spell; dropped back on itself, nothing changes.
+enum class SpellSlotMiss { kOtherLevel, kLocked, kItself };
+
+struct SpellSlotMissCase {
+    const char* name;
+    SpellSlotMiss target;
+    int32_t answer;
+    int32_t targetSpell;
+    int32_t sourceSpell;
+    std::vector<Bytes> sent;
+};
+
+void PrintTo(const SpellSlotMissCase& a_case, std::ostream* a_pOut)
 {
-    auto l_pSource = Slot(1, 0, 2);
-    auto l_pTarget = Slot(2, 0, -1);
-    EXPECT_EQ(Drop(*l_pSource, l_pTarget.get()), 0x48);
-    EXPECT_EQ(l_pTarget->m_nSpell, -1);
-    EXPECT_EQ(l_pSource->m_nSpell, 2);
-    EXPECT_TRUE(Sent().empty());
+    *a_pOut << a_case.name;
 }
+
+class SpellSlotMissTest : public SpellSlotTest, public ::testing::WithParamInterface<SpellSlotMissCase> {};
+
+// The source is slot 0 of level 1 holding spell 2.
+TEST_P(SpellSlotMissTest, ATargetThatTakesNothingStaysAndTheSourceIsCleared)
+{
+    const SpellSlotMissCase& r_case = GetParam();
+    auto l_pSource = Slot(1, 0, 2);
+    std::unique_ptr<CGuiSpellSlot> l_pOther;
+    CGuiSpellSlot* l_pTarget = l_pSource.get();
+    if (r_case.target == SpellSlotMiss::kOtherLevel) {
+        l_pOther = Slot(2, 0, -1);
+    } else if (r_case.target == SpellSlotMiss::kLocked) {
+        l_pOther = Slot(1, 1, 1);
+        l_pOther->m_bLocked = 1;
+    }
+    if (l_pOther != nullptr) {
+        l_pTarget = l_pOther.get();
+    }
+    EXPECT_EQ(Drop(*l_pSource, l_pTarget), r_case.answer);
+    EXPECT_EQ(l_pTarget->m_nSpell, r_case.targetSpell);
+    EXPECT_EQ(l_pSource->m_nSpell, r_case.sourceSpell);
+    EXPECT_EQ(Sent(), r_case.sent);
+    EXPECT_EQ(CGuiSpellSlot::DraggedSlot(), nullptr);
+}
+
+// The clear of slot 0 of level 1, class slot 0.
+const Bytes kSpellSlotClearSource = {'p', 6, 17, 10, 0, 0, 0, 0, 1, 0, 0x60};
+
+INSTANTIATE_TEST_SUITE_P(
+    SpellSlots, SpellSlotMissTest,
+    ::testing::Values(SpellSlotMissCase{"AnotherLevel", SpellSlotMiss::kOtherLevel, 0x40, -1, -1, {kSpellSlotClearSource}},
+                      SpellSlotMissCase{"ALockedSlot", SpellSlotMiss::kLocked, 0x40, 1, -1, {kSpellSlotClearSource}},
+                      SpellSlotMissCase{"ItselfChangesNothing", SpellSlotMiss::kItself, 0x48, 2, 2, {}}),
+    [](const ::testing::TestParamInfo<SpellSlotMissCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(SpellSlotTest, AClickClearsTheSlotAndTellsTheServerEvenWhenItWasEmpty)
 {

@@ -16,11 +16,13 @@
 //     slot, unless locked (a spell book entry), then empties itself (the server hears the set for
 //     the target, then the clear for the source);
 //   a filled slot of the same level, unlocked: an unlocked source takes the target's spell (a
-//     swap), a locked one copies its spell in; the answer is 0x48, both icons faded to 0.4;
-//   a slot of another level, the source itself or a locked slot: it answers 0x8 and nothing
-//     changes;
+//     swap, answered 0x48, both icons faded to 0.4); a locked one copies its spell in (0xC8);
+//   the source itself: it answers 0x48 and nothing changes;
+//   a slot of another level or a locked slot: it stays as it is and answers 0x40 (nobody took the
+//     spell), so that an unlocked source is emptied and tells the server, as below;
 //   no slot at all (anywhere else on the screen or in the world): an unlocked source is emptied
-//     and tells the server; a locked one stays as it is.
+//     and tells the server, unless the pointer is back over the source; a locked one stays as it
+//     is.
 // Escape or a lost capture cancels the drag: nothing changes. A click (a release on the slot
 // that started no drag) empties an unlocked slot and tells the server, also an empty one.
 //
@@ -60,16 +62,14 @@ public:
     void OnLeftButtonUp() override;
     // The held spell's name, unless the slot is empty or locked.
     void ShowTooltip() override;
-    // A drop on this slot takes the dragged slot's spell (see DropOn).
+    // A drop on this slot of the same level takes the dragged slot's spell (see DropOnBits).
     int32_t OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit) override;
     // The drag's reports: a drop that no slot took empties an unlocked slot; every end of the drag
     // runs the drag-end hook.
     int32_t OnDragReport(int32_t a_nFlags, CGuiDragTracker* a_pTracker, CHitInfo* a_pHit);
-    // The spell of the source lands here; answers whether this slot counted as a slot of the drop
-    // (the source then keeps its spell).
-    bool DropOn(CGuiSpellSlot* a_pSource);
-    // The drop of a source of this level on this unlocked slot: 0x88 when this slot was empty (the
-    // source is to empty itself), 0x8 for a swap or a copy; the spells land at once.
+    // The drop of a source of this level on this unlocked slot: 0x88 when this slot was empty or
+    // the source is locked (an unlocked source is then to empty itself), 0x8 for a swap; the
+    // spells land at once.
     int32_t DropOnBits(CGuiSpellSlot* a_pSource);
 
     // The memorisation panel's hooks: a drag of any slot begins, a drag ends.

@@ -525,12 +525,14 @@ TEST_F(SpellPanelTest, ClassTabsAreTheCastingClassesAndOpeningShowsTheFirst)
 // ---- Dragging spells ----
 
 enum class DropSource { kBookEntry, kSlot };
-enum class DropTarget { kEmptySlot, kFilledSlot, kOtherLevel, kItself, kNothing };
+enum class DropTarget { kEmptySlot, kFilledSlot, kOtherLevel, kBookEntry, kItself, kNothing };
 
 struct DropCase {
     const char* name;
     DropSource source;
     DropTarget target;
+    // The target's answer to the drop (none without a target).
+    int32_t answer;
     int32_t targetSpell;
     int32_t sourceSpell;
     size_t memorized;
@@ -575,6 +577,9 @@ TEST_P(SpellDropTest, ADroppedSpellLandsAsTheDropTargetSays)
     case DropTarget::kOtherLevel:
         l_pTarget = r_panel.GetSlot(2, 0);
         break;
+    case DropTarget::kBookEntry:
+        l_pTarget = &l_entry.m_slot;
+        break;
     case DropTarget::kItself:
         l_pTarget = l_pSource;
         break;
@@ -587,7 +592,7 @@ TEST_P(SpellDropTest, ADroppedSpellLandsAsTheDropTargetSays)
     int32_t l_nFlags = CGuiDragTracker::kNoticeDropped;
     if (l_pTarget != nullptr) {
         l_nFlags = l_pTarget->OnDragNotice(l_nFlags, nullptr, nullptr);
-        EXPECT_EQ(l_nFlags & CGuiSpellSlot::kDropTaken, CGuiSpellSlot::kDropTaken);
+        EXPECT_EQ(l_nFlags, r_case.answer);
     }
     l_pSource->OnDragReport(l_nFlags, nullptr, nullptr);
     if (l_pTarget != nullptr && l_pTarget != l_pSource) {
@@ -602,14 +607,15 @@ TEST_P(SpellDropTest, ADroppedSpellLandsAsTheDropTargetSays)
 
 INSTANTIATE_TEST_SUITE_P(
     SpellPanels, SpellDropTest,
-    ::testing::Values(DropCase{"BookEntryOnAnEmptySlotPreparesIt", DropSource::kBookEntry, DropTarget::kEmptySlot, 3, 3, 1, 0},
-                      DropCase{"BookEntryOnAFilledSlotReplacesItsSpell", DropSource::kBookEntry, DropTarget::kFilledSlot, 3, 3, 1, 0},
-                      DropCase{"BookEntryOnAnotherLevelChangesNothing", DropSource::kBookEntry, DropTarget::kOtherLevel, -1, 3, 0, 0},
-                      DropCase{"BookEntryDroppedNowhereStaysAndSendsNothing", DropSource::kBookEntry, DropTarget::kNothing, -1, 3, 0, 0},
-                      DropCase{"SlotOnAFilledSlotSwapsTheSpells", DropSource::kSlot, DropTarget::kFilledSlot, 3, 1, 2, 0},
-                      DropCase{"SlotOnAnotherLevelChangesNothing", DropSource::kSlot, DropTarget::kOtherLevel, -1, 3, 0, 0},
-                      DropCase{"SlotOnItselfChangesNothing", DropSource::kSlot, DropTarget::kItself, 3, 3, 0, 0},
-                      DropCase{"SlotDroppedNowhereForgetsItsSpell", DropSource::kSlot, DropTarget::kNothing, -1, -1, 0, 1}),
+    ::testing::Values(DropCase{"BookEntryOnAnEmptySlotPreparesIt", DropSource::kBookEntry, DropTarget::kEmptySlot, 0xC8, 3, 3, 1, 0},
+                      DropCase{"BookEntryOnAFilledSlotReplacesItsSpell", DropSource::kBookEntry, DropTarget::kFilledSlot, 0xC8, 3, 3, 1, 0},
+                      DropCase{"BookEntryOnAnotherLevelChangesNothing", DropSource::kBookEntry, DropTarget::kOtherLevel, 0x40, -1, 3, 0, 0},
+                      DropCase{"BookEntryDroppedNowhereStaysAndSendsNothing", DropSource::kBookEntry, DropTarget::kNothing, 0, -1, 3, 0, 0},
+                      DropCase{"SlotOnAFilledSlotSwapsTheSpells", DropSource::kSlot, DropTarget::kFilledSlot, 0x48, 3, 1, 2, 0},
+                      DropCase{"SlotOnAnotherLevelLeavesItAndForgetsItsSpell", DropSource::kSlot, DropTarget::kOtherLevel, 0x40, -1, -1, 0, 1},
+                      DropCase{"SlotOnABookEntryLeavesItAndForgetsItsSpell", DropSource::kSlot, DropTarget::kBookEntry, 0x40, 3, -1, 0, 1},
+                      DropCase{"SlotOnItselfChangesNothing", DropSource::kSlot, DropTarget::kItself, 0x48, 3, 3, 0, 0},
+                      DropCase{"SlotDroppedNowhereForgetsItsSpell", DropSource::kSlot, DropTarget::kNothing, 0, -1, -1, 0, 1}),
     [](const ::testing::TestParamInfo<DropCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(SpellPanelTest, ADraggedSlotLightsItsLevelAndDraggedOutThroughTheTrackerIsForgotten)
@@ -630,6 +636,9 @@ TEST_F(SpellPanelTest, ADraggedSlotLightsItsLevelAndDraggedOutThroughTheTrackerI
     EXPECT_NE(m_pGui->GetCapture(), &m_pGui->m_dragTracker);
 
     m_pGui->OnMouseMove(100, 100);
+    // The frame's hover names the slot the press lands on, and keeps naming it while the drag
+    // holds the capture: where the drop ends is picked anew.
+    m_pGui->m_pHovered = l_pSlot;
     l_pSlot->OnLeftButtonDown();
     ASSERT_EQ(m_pGui->GetCapture(), &m_pGui->m_dragTracker);
     EXPECT_EQ(r_panel.m_bHighlightEmptyOnly, 0) << "the drag lights every slot of the level";

@@ -268,7 +268,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"texture <name>\" or \"gff <name>\""},
         BrokenSource{"gui/fonts/demo.font", "glyph A\n.###.", "glyph A\n.##x.", ".##x.",
                      "a glyph row is 5 of '#' and '.'"},
-        BrokenSource{"gui/fonts/demo.font", "glyph B\n", "glyph A\n", "glyph A\n#", "the glyph A is drawn already"}),
+        BrokenSource{"gui/fonts/demo.font", "glyph B\n", "glyph A\n", "glyph A\n#", "the glyph A is drawn already"},
+        // ---- pictures ----
+        BrokenSource{"gui/chargen-sheet/chargensheet.pictures", "gui_chrsht_dex 16 16", "gui_chrsht_dex 24 16",
+                     "gui_chrsht_dex 24",
+                     "a picture is \"<name> <width> <height> <red> <green> <blue>\" (powers of two from 1 to 256 "
+                     "texels, 0 to 255 each)"},
+        BrokenSource{"gui/chargen-sheet/chargensheet.pictures", "gui_chrsht_con 16 16", "gui_chrsht_str 16 16",
+                     "gui_chrsht_str 16 16 210", "the picture gui_chrsht_str is there already"},
+        BrokenSource{"gui/chargen-sheet/chargensheet.needs", "texture gui_chrsht_cha", "texture gui_chrsht_chr",
+                     "gui_chrsht_chr", "the GUI needs the picture gui_chrsht_chr, which is not there"}
+        // ---- end pictures ----
+        ),
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });

@@ -161,5 +161,46 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFont{"NameTwice", "names f F\n", "named twice"}),
     [](const ::testing::TestParamInfo<RefusedFont>& a_info) { return a_info.param.name; });
 
+// ---- pictures ----
+TEST(GuiPictureLine, MakesAnOpaquePictureOfItsSizeAndColour)
+{
+    GuiPictureLine l_picture;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiPictureLine("gui_chrsht_str 4 2 200 40 30", l_picture, l_sError)) << l_sError;
+    const std::string l_sBytes = GuiPicture(l_picture);
+    ASSERT_EQ(l_sBytes.size(), 18u + 4u * 2u * 4u);
+    EXPECT_EQ(static_cast<uint8_t>(l_sBytes[12]), 4);
+    EXPECT_EQ(static_cast<uint8_t>(l_sBytes[14]), 2);
+    // Blue, green, red, alpha.
+    EXPECT_EQ(l_sBytes.substr(18, 4), std::string("\x1e\x28\xc8\xff"));
+    EXPECT_EQ(l_sBytes.substr(l_sBytes.size() - 4), std::string("\x1e\x28\xc8\xff"));
+}
+
+struct RefusedPictureLine {
+    const char* name;
+    const char* line;
+};
+
+void PrintTo(const RefusedPictureLine& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class GuiPictureLineRefused : public ::testing::TestWithParam<RefusedPictureLine> {};
+
+TEST_P(GuiPictureLineRefused, SaysWhy)
+{
+    GuiPictureLine l_picture;
+    std::string l_sError;
+    EXPECT_FALSE(ParseGuiPictureLine(GetParam().line, l_picture, l_sError));
+    EXPECT_FALSE(l_sError.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GuiPictureLineRefused,
+    ::testing::Values(RefusedPictureLine{"NotAPowerOfTwo", "pic 24 32 1 2 3"}, RefusedPictureLine{"Empty", "pic 0 32 1 2 3"},
+                      RefusedPictureLine{"TooLarge", "pic 512 32 1 2 3"}, RefusedPictureLine{"ColourPast255", "pic 8 8 1 2 256"},
+                      RefusedPictureLine{"MissingColour", "pic 8 8 1 2"}, RefusedPictureLine{"WordAfter", "pic 8 8 1 2 3 x"},
+                      RefusedPictureLine{"LongName", "a_picture_name_too_long 8 8 1 2 3"}),
+    [](const ::testing::TestParamInfo<RefusedPictureLine>& a_info) { return a_info.param.name; });
+// ---- end pictures ----
+
 }  // namespace
 }  // namespace qdv::demobuild

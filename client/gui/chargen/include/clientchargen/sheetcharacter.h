@@ -34,8 +34,9 @@ public:
     CTavString m_sName;
 };
 
-// The maximum character level of the server the client plays on; 255 until the server tells it.
-uint8_t& SheetServerMaxLevel();
+// The maximum character level of the server the client plays on (the client's server settings);
+// 255 until a server has told it, and without a client.
+uint8_t SheetServerMaxLevel();
 
 class CPanelSheetCharacter : public CPanelCharSheetPage {
 public:

@@ -9,6 +9,8 @@
 //   <NAME>.gff a plain GFF text, file type "GFF ", resource type 2037 (the quick-chat menu)
 //   *.font     a bitmap font of our own drawing, written under each of its names (see ParseFont)
 //   *.texts    talk-table texts the GUI shows, as the rules' texts are written ("<strref> <text>")
+//   *.pictures pictures the GUI loads by name, one a line (see ParseGuiPictureLine): a flat colour
+//              of a size, "tga" + "txi"
 //   *.needs    the names a part of the GUI loads (see the builder's check), one a line:
 //                model <name> [<node or state> ...]   layout <name>   font <name>
 //                texture <name>   gff <name>
@@ -94,6 +96,23 @@ std::string GuiFontInfo(const GuiFont& a_font);
 // A picture of one texel of the colour, opaque (32-bit targa).
 std::string OneTexelPicture(const std::array<uint8_t, 3>& a_colour);
 
+// ---- pictures ----
+struct GuiPictureLine {
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::array<uint8_t, 3> colour{0, 0, 0};
+};
+
+// One line of a picture table:
+//   <name> <width> <height> <red> <green> <blue>
+// Width and height are texels, powers of two from 1 to 256 (as the font pictures are made);
+// colours 0 to 255. False with the reason.
+bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, std::string& r_sError);
+// The picture, every texel opaque in its colour (32-bit targa).
+std::string GuiPicture(const GuiPictureLine& a_picture);
+// ---- end pictures ----
+
 // A resource of the base data: its name (lower case), resource type and bytes.
 struct GuiBaseResource {
     std::string name;
@@ -140,6 +159,8 @@ private:
     void ReadGff(const std::filesystem::path& a_file, const std::string& a_sText, bool a_bLayout,
                  std::vector<std::string>& r_errors);
     void ReadFont(const std::filesystem::path& a_file, const std::string& a_sText, std::vector<std::string>& r_errors);
+    void ReadPictures(const std::filesystem::path& a_file, const std::string& a_sText,
+                      std::vector<std::string>& r_errors);
     void ReadNeeds(const std::filesystem::path& a_file, const std::string& a_sText, std::vector<std::string>& r_errors);
     void Add(const std::string& a_sName, uint16_t a_nType, std::string a_bytes);
     void CheckObject(const GffTextNode& a_object, const std::string& a_sParentModel, const Lookup& a_lookup,
