@@ -42,7 +42,10 @@ protected:
     std::set<std::string> DrawnNames(const char* a_pTable, int a_nDraws)
     {
         std::set<std::string> l_names;
-        EXPECT_EQ(ResMan().AddResourceDirectory("OVERRIDE:"), 1);
+        if (!m_bPublished) {
+            EXPECT_EQ(ResMan().AddResourceDirectory("OVERRIDE:"), 1);
+            m_bPublished = true;
+        }
         CQDNameGen l_generator;
         if (l_generator.LoadTable(CTavString(a_pTable)) == 0) {
             ADD_FAILURE() << "no letter table " << a_pTable;
@@ -56,6 +59,7 @@ protected:
 
     std::vector<std::string> m_warnings;
     std::string m_sError;
+    bool m_bPublished = false;
 };
 
 TEST_F(RulesInstallLetters, ANamesListGivesOnlyNamesMadeOfItsOwnLetterRuns)
@@ -78,17 +82,24 @@ TEST_F(RulesInstallLetters, ANamesListWithoutAUsableNameStopsTheLayout)
     EXPECT_NE(m_sError.find("pets.names: no name to make a letter table of"), std::string::npos) << m_sError;
 }
 
-TEST_F(RulesInstallLetters, TheDataSetsFamiliarNamesAreGenerated)
+TEST_F(RulesInstallLetters, EveryNamesListOfTheDataSetGivesVariedNames)
 {
-    // The familiar table of the rules data set: every request gives a name at once.
-    for (const char* l_pFile : {"familiar.names"}) {
-        fs::copy_file(fs::path(QDV_SOURCE_DIR) / "data" / "rules" / l_pFile, m_install.Path("rules") + "/" + l_pFile);
+    // The rules data set's tables: familiars, and the first and family names of the races.
+    std::vector<std::string> l_tables;
+    for (const auto& r_entry : fs::directory_iterator(fs::path(QDV_SOURCE_DIR) / "data" / "rules")) {
+        if (r_entry.path().extension() == ".names") {
+            fs::copy_file(r_entry.path(), m_install.Path("rules") + "/" + r_entry.path().filename().string());
+            l_tables.push_back(r_entry.path().stem().string());
+        }
     }
+    EXPECT_GE(l_tables.size(), 13u) << "familiar, and dwarf, elf, half-orc and human names of both sexes and families";
     ASSERT_TRUE(LayOut()) << m_sError;
     EXPECT_TRUE(m_warnings.empty()) << m_warnings.front();
-    const std::set<std::string> l_names = DrawnNames("familiar", 40);
-    EXPECT_EQ(l_names.count(""), 0u);
-    EXPECT_GT(l_names.size(), 10u) << "the names vary";
+    for (const std::string& r_sTable : l_tables) {
+        const std::set<std::string> l_names = DrawnNames(r_sTable.c_str(), 40);
+        EXPECT_EQ(l_names.count(""), 0u) << r_sTable;
+        EXPECT_GT(l_names.size(), 10u) << r_sTable << ": the names vary";
+    }
 }
 
 TEST_F(RulesInstallLetters, ACreatureBlueprintBecomesAUtcBinary)
