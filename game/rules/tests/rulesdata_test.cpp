@@ -144,6 +144,40 @@ TEST_F(RulesDataTest, EveryEffectIconAndDomainHasItsTexts)
     }
 }
 
+// The casters of the demo find enough spells to learn: a first-level wizard with intelligence 16
+// learns six of the first level whatever school it keeps from its opposed one, and a bard of each
+// of the first levels as many of each spell level as it knows.
+TEST_F(RulesDataTest, CastersFindEnoughSpellsToLearn)
+{
+    constexpr uint8_t kBard = 1;
+    constexpr uint8_t kWizard = 10;
+    const CQDSpellArray& r_spells = *m_pRules->m_pSpellArray;
+    const auto l_count = [&](uint8_t a_nClass, uint8_t a_nLevel, int32_t a_nOpposed) {
+        int l_nCount = 0;
+        for (int32_t i = 0; i < r_spells.m_nNumSpells; ++i) {
+            const CQDSpell* l_pSpell = r_spells.GetSpell(i);
+            l_nCount += l_pSpell->GetSpellLevel(a_nClass) == a_nLevel && l_pSpell->m_nSchool != a_nOpposed;
+        }
+        return l_nCount;
+    };
+    C2DA l_schools{CResRef("SpellSchools")};
+    ASSERT_EQ(l_schools.Load2DArray(), 1);
+    for (int32_t l_nSchool = 0; l_nSchool < l_schools.m_nNumRows; ++l_nSchool) {
+        int32_t l_nOpposed = -1;
+        l_schools.GetINTEntry(l_nSchool, CTavString("Opposition"), l_nOpposed);
+        EXPECT_GE(l_count(kWizard, 1, l_nOpposed), 6) << "school " << l_nSchool;
+    }
+    EXPECT_GE(l_count(kWizard, 2, -1), 2);
+    const CQDClass& r_bard = m_pRules->m_lstClasses[kBard];
+    for (uint8_t l_nLevel = 1; l_nLevel <= 5; ++l_nLevel) {
+        for (uint8_t l_nSpellLevel = 0; l_nSpellLevel < 10; ++l_nSpellLevel) {
+            EXPECT_GE(l_count(kBard, l_nSpellLevel, -1),
+                      r_bard.GetSpellsKnown(l_nLevel, l_nSpellLevel, kBard, 6, 16, m_pRules.get()))
+                << "bard level " << int(l_nLevel) << ", spell level " << int(l_nSpellLevel);
+        }
+    }
+}
+
 TEST_F(RulesDataTest, TheTalkTableLeavesUnlistedEntriesEmpty)
 {
     EXPECT_EQ(m_pTalkTable->FetchText(1), "No description.");
