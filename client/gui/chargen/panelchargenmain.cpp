@@ -4,6 +4,7 @@
 #include "clientchargen/panelchargenabilities.h"
 #include "clientchargen/panelchargenalignment.h"
 #include "clientchargen/panelchargenappearance.h"
+#include "clientchargen/panelchargenfamiliar.h"
 #include "clientchargen/panelchargeninfo.h"
 #include "clientchargen/panelchargenpackage.h"
 #include "clientchargen/panelchargenskills.h"
@@ -407,7 +408,11 @@ void CPanelCharGenMain::OnStepDone(uint32_t a_nResult)
     // ---- the package configured by hand ----
     case kResultConfigurePackage:
         Refresh();
-        OnConfigurePackage();
+        // The familiar or companion screen ends the hand-configured chain with the same code as
+        // the package screen's hand-over: only the package screen's opens the skill screen.
+        if (dynamic_cast<CPanelCharGenFamiliar*>(GuiEventSource()) == nullptr) {
+            OnConfigurePackage();
+        }
         return;
     // ---- end the package configured by hand ----
     case kResultPackageCancelled:

@@ -120,7 +120,7 @@ TEST_F(RulesLoadTest, DomainsReadTheirSpellsAndFeatsOnlyWhenPresent)
     const CQDDomain* l_pAir = m_pRules->GetDomain(0);
     ASSERT_NE(l_pAir, nullptr);
     EXPECT_EQ(l_pAir->GetNameText(), "Air Domain");
-    EXPECT_EQ(l_pAir->m_nDescriptionStrref, 1);
+    EXPECT_EQ(l_pAir->m_nDescriptionStrref, 253);
     EXPECT_EQ(l_pAir->m_cIcon, CResRef("qdd_air"));
     const int32_t l_aAirSpells[] = {-1, 6, -1, 7, -1, -1, -1, -1, -1, -1};
     for (int i = 0; i < CQDDomain::kSpellLevels; ++i) {
@@ -137,7 +137,7 @@ TEST_F(RulesLoadTest, DomainsReadTheirSpellsAndFeatsOnlyWhenPresent)
 
     const CQDDomain* l_pWar = m_pRules->GetDomain(2);
     ASSERT_NE(l_pWar, nullptr);
-    EXPECT_EQ(l_pWar->m_nDescriptionStrref, -1);
+    EXPECT_EQ(l_pWar->m_nDescriptionStrref, 254);
     EXPECT_TRUE(l_pWar->m_cIcon.IsEmpty());
     EXPECT_EQ(l_pWar->m_nGrantedFeat, 5);
     EXPECT_EQ(l_pWar->m_nCastableFeat, 12);

@@ -65,11 +65,11 @@ TEST_F(RulesObjectTest, TheDataSetLoadsEveryTable)
     EXPECT_EQ(r_rules.m_nNumFeatIndex, 13);
     EXPECT_EQ(r_rules.m_nNumMasterFeats, 2);
     EXPECT_EQ(r_rules.m_nNumSkills, 7);
-    EXPECT_EQ(r_rules.m_nNumDomains, 3);
+    EXPECT_EQ(r_rules.m_nNumDomains, 5);
     EXPECT_EQ(r_rules.m_nNumClasses, 12);
     EXPECT_EQ(r_rules.m_nNumRaces, 7);
     ASSERT_NE(r_rules.m_pSpellArray, nullptr);
-    EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 12);
+    EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 30);
     ASSERT_NE(r_rules.m_pBaseItemArray, nullptr);
     EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 77);
     ASSERT_NE(r_rules.GetTwoDimArrays(), nullptr);
@@ -149,7 +149,8 @@ TEST_F(RulesObjectTest, FeatAndDomainLookupsRefuseUnusedRowsAndIdsPastTheCount)
     EXPECT_NE(r_rules.GetDomain(0), nullptr);
     EXPECT_EQ(r_rules.GetDomain(1), nullptr);
     EXPECT_NE(r_rules.GetDomain(2), nullptr);
-    EXPECT_EQ(r_rules.GetDomain(3), nullptr);
+    EXPECT_NE(r_rules.GetDomain(4), nullptr);
+    EXPECT_EQ(r_rules.GetDomain(5), nullptr);
 }
 
 TEST_F(RulesObjectTest, MasterFeatsAnswerTheirTextsAndIconsWithinTheirCount)
@@ -254,7 +255,7 @@ TEST_F(RulesObjectTest, TheDataSetLoadsTheSameFromAKeyAndBifSet)
     CQDRules& r_rules = MakeRules();
     EXPECT_EQ(r_rules.m_nNumFeats, 14);
     EXPECT_EQ(r_rules.m_nNumClasses, 12);
-    EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 12);
+    EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 30);
     EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 77);
     EXPECT_EQ(r_rules.m_lstClasses[4].GetAttackBonus(60), 60);
     EXPECT_EQ(r_rules.m_lstClasses[4].GetNameText(), "Fighter");

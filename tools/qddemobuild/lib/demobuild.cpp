@@ -278,6 +278,7 @@ public:
         ReadCreatureModels();
         ReadChunkModels();
         CheckRulesModels();
+        CheckRulesAssociates();
         ReadSounds();
         CheckRulesSounds();
         ReadTextures();
@@ -853,6 +854,80 @@ private:
                                   ", which is no model of the installation");
                     }
                 }
+            }
+        }
+    }
+
+    // ---- The familiars and animal companions of the rules: each kind's first-level blueprint is a
+    // blueprint of the rules, and the body of every creature blueprint there a body of the
+    // installation (its appearance row, and for a whole-body appearance the model it names).
+
+    void CheckRulesAssociates()
+    {
+        for (const char* l_pFile : {"hen_familiar.2da", "hen_companion.2da"}) {
+            const fs::path l_file = m_options.rules / l_pFile;
+            TextTable l_kinds;
+            if (!ReadTextTable(l_file, l_kinds)) {
+                continue;
+            }
+            for (const TextTable::Row& r_row : l_kinds.rows) {
+                const std::string l_sBase = Lower(l_kinds.Cell(r_row, "BASERESREF"));
+                if (l_sBase.empty() || l_sBase == "****") {
+                    continue;
+                }
+                const std::string l_sBlueprint = l_sBase + "01";
+                std::error_code l_error;
+                if (!fs::is_regular_file(m_options.rules / (l_sBlueprint + ".utc"), l_error)) {
+                    Error(l_file, r_row.line,
+                          "row " + r_row.cells[0] + " names the blueprint " + l_sBlueprint +
+                              ", which is no blueprint of the rules");
+                }
+            }
+        }
+        TextTable l_appearances;
+        const bool l_bAppearances = ReadTextTable(m_options.rules / "appearance.2da", l_appearances);
+        std::error_code l_walkError;
+        for (fs::directory_iterator l_it(m_options.rules, l_walkError);
+             !l_walkError && l_it != fs::directory_iterator(); l_it.increment(l_walkError)) {
+            if (l_it->path().extension() != ".utc") {
+                continue;
+            }
+            std::string l_sText;
+            if (!ReadWhole(l_it->path(), l_sText)) {
+                continue;
+            }
+            std::istringstream l_lines(l_sText);
+            std::string l_sLine;
+            for (int l_nLine = 1; std::getline(l_lines, l_sLine); ++l_nLine) {
+                std::istringstream l_words(l_sLine);
+                std::string l_sLabel;
+                std::string l_sType;
+                std::string l_sValue;
+                l_words >> l_sLabel >> l_sType >> l_sValue;
+                if (l_sLabel != "Appearance_Type:") {
+                    continue;
+                }
+                int32_t l_nRow = -1;
+                const TextTable::Row* l_pRow = nullptr;
+                if (l_bAppearances && WholeNumber(l_sValue, 0, 65535, l_nRow)) {
+                    for (const TextTable::Row& r_row : l_appearances.rows) {
+                        if (r_row.cells[0] == std::to_string(l_nRow)) {
+                            l_pRow = &r_row;
+                        }
+                    }
+                }
+                if (l_pRow == nullptr) {
+                    Error(l_it->path(), l_nLine, "the appearance " + l_sValue + " is no row of appearance.2da");
+                    break;
+                }
+                const std::string l_sKind = Lower(l_appearances.Cell(*l_pRow, "modeltype"));
+                const std::string l_sModel = Lower(l_appearances.Cell(*l_pRow, "RACE"));
+                if (l_sKind.rfind('p', 0) != 0 && m_models.count(l_sModel) == 0) {
+                    Error(l_it->path(), l_nLine,
+                          "the appearance " + l_sValue + " names the model " + l_sModel +
+                              ", which is no model of the installation");
+                }
+                break;
             }
         }
     }

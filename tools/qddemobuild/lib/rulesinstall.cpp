@@ -1,5 +1,6 @@
 #include "qddemobuild/rulesinstall.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -49,9 +50,11 @@ bool ReadTexts(const fs::path& a_source, std::map<uint32_t, std::string>& r_entr
 }
 
 // ---- item blueprints of the rules ----
-// An item blueprint of the rules folder ("<name>.uti", GFF text) written as a binary "UTI " into
-// "override", where the game's own blueprints (the clothes of a new character) are found.
-bool WriteItemBlueprint(const fs::path& a_source, const fs::path& a_target, std::string& r_sError)
+// A blueprint of the rules folder (GFF text: "<name>.uti" an item, "<name>.utc" a creature)
+// written as a binary of its file type into "override", where the game's own blueprints are found
+// (the clothes of a new character; the familiars and animal companions by level).
+bool WriteItemBlueprint(const fs::path& a_source, const fs::path& a_target, const char* a_pFileType,
+                        std::string& r_sError)
 {
     std::ifstream l_in(a_source, std::ios::binary);
     if (!l_in) {
@@ -66,7 +69,7 @@ bool WriteItemBlueprint(const fs::path& a_source, const fs::path& a_target, std:
     }
     CResGFF l_gff;
     std::vector<uint8_t> l_bytes;
-    if (!WriteGffTree(l_root, "UTI ", l_gff, r_sError) || l_gff.SaveToBuffer(l_bytes) == 0) {
+    if (!WriteGffTree(l_root, a_pFileType, l_gff, r_sError) || l_gff.SaveToBuffer(l_bytes) == 0) {
         if (r_sError.empty()) {
             r_sError = "cannot write " + a_source.string();
         }
@@ -83,7 +86,134 @@ bool WriteItemBlueprint(const fs::path& a_source, const fs::path& a_target, std:
 }
 // ---- end item blueprints of the rules ----
 
+// ---- letter tables of the rules ----
+// The random name generator's letter table of a names list ("<table>.names", one name a line):
+// written into "override" as "<table>.ltr", so the generator makes names that sound like the list.
+bool WriteLetterTable(const fs::path& a_source, const fs::path& a_target, std::vector<std::string>& r_warnings,
+                      std::string& r_sError)
+{
+    std::ifstream l_in(a_source, std::ios::binary);
+    if (!l_in) {
+        r_sError = "cannot read " + a_source.string();
+        return false;
+    }
+    std::vector<std::string> l_names;
+    std::string l_sLine;
+    for (int l_nLine = 1; std::getline(l_in, l_sLine); ++l_nLine) {
+        if (!l_sLine.empty() && l_sLine.back() == '\r') {
+            l_sLine.pop_back();
+        }
+        if (l_sLine.empty() || l_sLine[0] == '#') {
+            continue;
+        }
+        std::string l_sName;
+        bool l_bLetters = true;
+        for (const char l_c : l_sLine) {
+            if (l_c >= 'A' && l_c <= 'Z') {
+                l_sName.push_back(static_cast<char>(l_c - 'A' + 'a'));
+            } else if (l_c >= 'a' && l_c <= 'z') {
+                l_sName.push_back(l_c);
+            } else {
+                l_bLetters = false;
+            }
+        }
+        if (!l_bLetters || l_sName.size() < kMinTrainedName || l_sName.size() > kMaxTrainedName) {
+            r_warnings.push_back(a_source.string() + ":" + std::to_string(l_nLine) + ": skipped " + l_sLine +
+                                 ": a name is " + std::to_string(kMinTrainedName) + " to " +
+                                 std::to_string(kMaxTrainedName) + " letters a-z");
+            continue;
+        }
+        l_names.push_back(l_sName);
+    }
+    if (l_names.empty()) {
+        r_sError = a_source.string() + ": no name to make a letter table of";
+        return false;
+    }
+    const std::string l_bytes = LetterTableOfNames(l_names);
+    std::ofstream l_out(a_target, std::ios::binary | std::ios::trunc);
+    l_out.write(l_bytes.data(), static_cast<std::streamsize>(l_bytes.size()));
+    l_out.close();
+    if (!l_out) {
+        r_sError = "cannot write " + a_target.string();
+        return false;
+    }
+    return true;
+}
+// ---- end letter tables of the rules ----
+
 }  // namespace rulesinstall
+
+// ---- letter tables of the rules ----
+std::string LetterTableOfNames(const std::vector<std::string>& a_names)
+{
+    constexpr int N = kLetterTableLetters;
+    // Counts per table, in the file's order: singles, then per first letter, then per pair; each
+    // table start, middle, end of N letters.
+    std::vector<uint32_t> l_single(3 * N, 0);
+    std::vector<uint32_t> l_double(static_cast<size_t>(N) * 3 * N, 0);
+    std::vector<uint32_t> l_triple(static_cast<size_t>(N) * N * 3 * N, 0);
+    const auto l_count = [&](int a_nPart, int a_nLetter, int a_nFirst, int a_nSecond) {
+        if (a_nFirst < 0) {
+            ++l_single[static_cast<size_t>(a_nPart * N + a_nLetter)];
+        } else if (a_nSecond < 0) {
+            ++l_double[static_cast<size_t>((a_nFirst * 3 + a_nPart) * N + a_nLetter)];
+        } else {
+            ++l_triple[static_cast<size_t>(((a_nFirst * N + a_nSecond) * 3 + a_nPart) * N + a_nLetter)];
+        }
+    };
+    enum { kStart = 0, kMiddle = 1, kEnd = 2 };
+    for (const std::string& r_sName : a_names) {
+        std::vector<int> l_letters;
+        for (const char l_c : r_sName) {
+            if (l_c >= 'a' && l_c <= 'z') {
+                l_letters.push_back(l_c - 'a');
+            }
+        }
+        const int l_nLength = static_cast<int>(l_letters.size());
+        if (l_nLength < static_cast<int>(kMinTrainedName)) {
+            continue;
+        }
+        // The generator starts with three letters, each chosen after the ones before, goes on with
+        // a letter after the last two and ends with a letter after the last two.
+        l_count(kStart, l_letters[0], -1, -1);
+        l_count(kStart, l_letters[1], l_letters[0], -1);
+        l_count(kStart, l_letters[2], l_letters[0], l_letters[1]);
+        for (int i = 3; i < l_nLength; ++i) {
+            const int l_nPart = i + 1 == l_nLength ? kEnd : kMiddle;
+            l_count(l_nPart, l_letters[i], l_letters[i - 2], l_letters[i - 1]);
+            l_count(l_nPart, l_letters[i], l_letters[i - 1], -1);
+            l_count(l_nPart, l_letters[i], -1, -1);
+        }
+    }
+    std::string l_bytes = "LTR V1.0";
+    l_bytes.push_back(static_cast<char>(N));
+    // Each table as cumulative shares of its counts; a table without counts stays all zeros, so
+    // the generator finds no letter there.
+    const auto l_append = [&](const std::vector<uint32_t>& a_counts) {
+        for (size_t l_nTable = 0; l_nTable < a_counts.size(); l_nTable += N) {
+            uint64_t l_nSum = 0;
+            for (int k = 0; k < N; ++k) {
+                l_nSum += a_counts[l_nTable + static_cast<size_t>(k)];
+            }
+            uint64_t l_nRunning = 0;
+            for (int k = 0; k < N; ++k) {
+                l_nRunning += a_counts[l_nTable + static_cast<size_t>(k)];
+                const float l_fShare =
+                    l_nSum == 0 ? 0.0f
+                                : static_cast<float>(static_cast<double>(l_nRunning) / static_cast<double>(l_nSum));
+                const uint32_t l_nBits = std::bit_cast<uint32_t>(l_fShare);
+                for (int b = 0; b < 4; ++b) {
+                    l_bytes.push_back(static_cast<char>((l_nBits >> (8 * b)) & 0xff));
+                }
+            }
+        }
+    };
+    l_append(l_single);
+    l_append(l_double);
+    l_append(l_triple);
+    return l_bytes;
+}
+// ---- end letter tables of the rules ----
 
 bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::filesystem::path& a_rules,
                              const std::vector<std::filesystem::path>& a_texts, RulesInstallCounts& r_counts,
@@ -109,14 +239,27 @@ bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::f
         const bool l_bScript = l_entry.path().extension() == ".nss" &&
                                (l_sName == "qdscript.nss" || l_sName.rfind("qd_i0_", 0) == 0);
         // ---- item blueprints of the rules ----
-        if (l_entry.path().extension() == ".uti" && l_entry.is_regular_file(l_error)) {
+        const char* l_pBlueprintType = l_entry.path().extension() == ".uti"   ? "UTI "
+                                       : l_entry.path().extension() == ".utc" ? "UTC "
+                                                                              : nullptr;
+        if (l_pBlueprintType != nullptr && l_entry.is_regular_file(l_error)) {
             if (!rulesinstall::WriteItemBlueprint(l_entry.path(), a_target / "override" / l_entry.path().filename(),
-                                                  r_sError)) {
+                                                  l_pBlueprintType, r_sError)) {
                 return false;
             }
             continue;
         }
         // ---- end item blueprints of the rules ----
+        // ---- letter tables of the rules ----
+        if (l_entry.path().extension() == ".names" && l_entry.is_regular_file(l_error)) {
+            fs::path l_table = a_target / "override" / l_entry.path().filename();
+            l_table.replace_extension(".ltr");
+            if (!rulesinstall::WriteLetterTable(l_entry.path(), l_table, r_warnings, r_sError)) {
+                return false;
+            }
+            continue;
+        }
+        // ---- end letter tables of the rules ----
         if (l_entry.is_regular_file(l_error) && (l_bTable || l_bScript)) {
             fs::copy_file(l_entry.path(), a_target / "override" / l_entry.path().filename(),
                           fs::copy_options::overwrite_existing, l_error);

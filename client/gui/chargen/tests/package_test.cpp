@@ -99,15 +99,21 @@ TEST_F(PackageTest, AWizardPackageTakesSchoolCantripsSpellsSlotsFamiliarGoldAndE
     EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{0x8008}));
     EXPECT_EQ(Stats().m_nStartingPackage, 0);
     EXPECT_EQ(Stats().GetSchool(0), 1);
-    ASSERT_EQ(Stats().GetNumKnownSpells(0, 0), 1) << "the cantrip is known once";
-    EXPECT_EQ(Stats().GetKnownSpell(0, 0, 0), 0);
+    // Every cantrip of the rules' list, each once, in the list's order.
+    const std::vector<int32_t> l_aCantrips = {0, 12, 13, 14, 15};
+    ASSERT_EQ(Stats().GetNumKnownSpells(0, 0), l_aCantrips.size()) << "each cantrip is known once";
+    for (uint8_t i = 0; i < l_aCantrips.size(); ++i) {
+        EXPECT_EQ(Stats().GetKnownSpell(0, 0, i), l_aCantrips[i]) << int(i);
+    }
     ASSERT_EQ(Stats().GetNumKnownSpells(0, 1), 1);
     EXPECT_EQ(Stats().GetKnownSpell(0, 1, 0), 2);
     ASSERT_GE(Stats().GetNumMemorizedSpells(0, 0), 1);
-    EXPECT_EQ(Stats().GetMemorizedSpell(0, 0, 0), 0);
-    EXPECT_EQ(Stats().GetMemorizedSpell(0, 0, 1), -1) << "one known cantrip fills one slot";
-    ASSERT_GE(Stats().GetNumMemorizedSpells(0, 1), 1);
+    for (uint8_t i = 0; i < Stats().GetNumMemorizedSpells(0, 0) && i < l_aCantrips.size(); ++i) {
+        EXPECT_EQ(Stats().GetMemorizedSpell(0, 0, i), l_aCantrips[i]) << "the slots take the cantrips in order";
+    }
+    ASSERT_GE(Stats().GetNumMemorizedSpells(0, 1), 2);
     EXPECT_EQ(Stats().GetMemorizedSpell(0, 1, 0), 2);
+    EXPECT_EQ(Stats().GetMemorizedSpell(0, 1, 1), -1) << "one known spell fills one slot";
     EXPECT_EQ(Stats().m_nFamiliarType, 3);
     EXPECT_EQ(Main().GetCharacter()->m_nGold, 55u);
     EXPECT_EQ(Equipment(), (std::vector<std::string>{"sword_one", "demo_gem", "averyveryverylon"}));

@@ -300,6 +300,58 @@ TEST_F(DemoBuildTest, RulesRowsMustNameModelsOfTheInstallation)
     ExpectNoLeftovers();
 }
 
+// A familiar or companion kind whose first-level blueprint the rules lack, and a creature
+// blueprint of the rules whose body the installation lacks, stop the build where they are named.
+struct BrokenAssociate {
+    std::string name;
+    std::string removed;  // a blueprint of the rules taken out ("" none)
+    std::string edited;   // a blueprint of the rules whose appearance becomes 9, a row the rules lack
+    std::string file;     // the file of the fault, in the rules
+    std::string at;       // the text of its line
+    std::string message;
+};
+
+void PrintTo(const BrokenAssociate& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
+class DemoBuildChecksTheRulesAssociates : public DemoBuildTest,
+                                          public ::testing::WithParamInterface<BrokenAssociate> {};
+
+TEST_P(DemoBuildChecksTheRulesAssociates, AtTheLineThatNamesThem)
+{
+    const fs::path l_rules = m_root / "rules";
+    fs::copy(m_options.rules, l_rules, fs::copy_options::recursive);
+    m_options.rules = l_rules;
+    if (!GetParam().removed.empty()) {
+        fs::remove(l_rules / GetParam().removed);
+    }
+    if (!GetParam().edited.empty()) {
+        std::string l_sText = ReadText(l_rules / GetParam().edited);
+        const size_t l_nAt = l_sText.find("Appearance_Type: WORD 0");
+        ASSERT_NE(l_nAt, std::string::npos);
+        l_sText.replace(l_nAt, 23, "Appearance_Type: WORD 9");
+        WriteText(l_rules / GetParam().edited, l_sText);
+    }
+    EXPECT_FALSE(Build());
+    const std::string l_sText = ReadText(l_rules / GetParam().file);
+    const size_t l_nAt = l_sText.find(GetParam().at);
+    ASSERT_NE(l_nAt, std::string::npos);
+    const auto l_nLine = 1 + std::count(l_sText.begin(), l_sText.begin() + static_cast<std::ptrdiff_t>(l_nAt), '\n');
+    ASSERT_EQ(m_errors.size(), 1u) << (m_errors.empty() ? "" : m_errors.front());
+    EXPECT_EQ(m_errors.front(),
+              (l_rules / GetParam().file).string() + ":" + std::to_string(l_nLine) + ": " + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DemoBuildChecksTheRulesAssociates,
+    ::testing::Values(BrokenAssociate{"MissingBlueprint", "qd_fam_cat01.utc", "", "hen_familiar.2da", "1  Cat",
+                                      "row 1 names the blueprint qd_fam_cat01, which is no blueprint of the rules"},
+                      BrokenAssociate{"BodyWithoutARow", "", "qd_com_wolf03.utc", "qd_com_wolf03.utc",
+                                      "Appearance_Type: WORD 9", "the appearance 9 is no row of appearance.2da"}),
+    [](const ::testing::TestParamInfo<BrokenAssociate>& a_info) { return a_info.param.name; });
+
 // The rules' rows name the sounds the demo plays: its voices, the door's and the chest's sounds and
 // the footsteps on the tiles' ground. Each sound the demo's sources leave out stops the build at
 // the row of the rules table that names it.
@@ -311,10 +363,12 @@ struct MissingSound {
     std::string message;
 };
 
-void PrintTo(const MissingSound& a_case, std::ostream* r_pOut) { *r_pOut << a_case.table << ": " << a_case.value; }
+void PrintTo(const MissingSound& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.table << ": " << a_case.value;
+}
 
-class DemoBuildNeedsTheRulesSounds : public DemoBuildTest, public ::testing::WithParamInterface<MissingSound> {
-};
+class DemoBuildNeedsTheRulesSounds : public DemoBuildTest, public ::testing::WithParamInterface<MissingSound> {};
 
 TEST_P(DemoBuildNeedsTheRulesSounds, AtTheRowThatNamesThem)
 {
