@@ -182,6 +182,8 @@ CCharGenFeatEntry* CPanelCharGenFeats::MakeEntry(int32_t a_nSide, int32_t a_nVal
     l_pEntry->m_text.SetFont(chargen::kFont);
     l_pEntry->m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     l_pEntry->m_text.GetString()->SetHorizontalAlignment(0.0f);
+    // The entry model's caption room is made for half the font's size.
+    l_pEntry->m_text.SetSize(0.5f);
     l_pEntry->m_text.SetText(a_sName);
     if (!a_cIcon.IsEmpty()) {
         l_pEntry->m_pIcon = std::make_unique<CGuiIcon>(a_cIcon);
