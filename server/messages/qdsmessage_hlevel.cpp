@@ -147,11 +147,16 @@ int CQDSMessage::HandleLevelUpMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
     if (r_stats.CanLevelUp() != 0) {
         l_pCreature->SendFeedbackMessage(kFeedbackCanLevelUp, nullptr, nullptr);
     }
+    // ---- level-up class resend ----
     // The client was told of a level: the next update must send the class lists again, whatever
-    // the rules decided.
+    // the rules decided. Raising the copy by one is not enough: when the level went to the first
+    // class, the raised copy equals the new level and the client never hears of it. The copy is
+    // made to differ from what the creature has now.
     if (CQDSLastSentObject* l_pSent = FindLastSentRecord(a_pPlayer, l_pCreature->m_idSelf)) {
-        ++l_pSent->m_aClassLevels[0];
+        const uint8_t l_nLevel = r_stats.GetNumClasses() > 0 ? r_stats.GetClassLevel(0, 0) : 0;
+        l_pSent->m_aClassLevels[0] = static_cast<uint8_t>(l_nLevel + 1);
     }
+    // ---- end level-up class resend ----
     return l_nResult;
 }
 

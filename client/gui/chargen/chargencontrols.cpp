@@ -181,9 +181,40 @@ CCharGenListEntry::~CCharGenListEntry()
     m_pHelp.reset();
 }
 
-std::unique_ptr<CGuiButton> CCharGenListEntry::MakeDecoration(const char* a_pModel, const char* a_pNode)
+// ---- CCharGenEntryButton ----
+
+int CCharGenEntryButton::OnMouseEnter()
 {
-    auto l_pButton = std::make_unique<CGuiButton>();
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pGui == nullptr || m_pEntry == nullptr || m_bHandingOver) {
+        return 0;
+    }
+    m_bHandingOver = true;
+    // As the pointer comes from the entry, the manager has just told the entry it left, but still
+    // names it hovered; the entry would then take the hand-over as a hover going on and not light
+    // up again. The button is named first, so the entry's enter is a fresh one.
+    l_pGui->m_pHovered = this;
+    const int l_nAnswer = l_pGui->SetMouseOver(m_pEntry);
+    m_bHandingOver = false;
+    return l_nAnswer;
+}
+
+int CCharGenEntryButton::OnMouseExit()
+{
+    const int l_nAnswer = CGuiButton::OnMouseExit();
+    if (!m_bHandingOver && m_pEntry != nullptr) {
+        m_pEntry->OnMouseExit();
+    }
+    return l_nAnswer;
+}
+
+// ---- CCharGenListEntry ----
+
+std::unique_ptr<CGuiButton> CCharGenListEntry::MakeDecoration(const char* a_pModel, const char* a_pNode,
+                                                              bool a_bKeepsHover)
+{
+    std::unique_ptr<CGuiButton> l_pButton =
+        a_bKeepsHover ? std::make_unique<CCharGenEntryButton>(this) : std::make_unique<CGuiButton>();
     l_pButton->LoadModel(a_pModel);
     l_pButton->AttachToNode(this, a_pNode);
     l_pButton->m_pParent = this;
@@ -202,8 +233,8 @@ void CCharGenListEntry::OnDecorationClicked()
 
 void CCharGenListEntry::AddSkillButtons()
 {
-    m_pSkillUp = MakeDecoration("CTL_CG_BTN_SKUP", "skillup");
-    m_pSkillDown = MakeDecoration("CTL_CG_BTN_SKDN", "skilldown");
+    m_pSkillUp = MakeDecoration("CTL_CG_BTN_SKUP", "skillup", false);
+    m_pSkillDown = MakeDecoration("CTL_CG_BTN_SKDN", "skilldown", false);
     m_pRank = std::make_unique<CGuiLabel>(1);
     m_pRank->LoadModel("CTL_CG_NUMBOX3");
     m_pRank->m_text.SetFont(chargen::kFont);
@@ -225,12 +256,12 @@ void CCharGenListEntry::SetRankText(int32_t a_nRank)
 
 void CCharGenListEntry::MakeArrow()
 {
-    m_pAddRemove = MakeDecoration(m_nSide == 1 ? "CTL_CG_BTN_RIGHT" : "CTL_CG_BTN_LEFT", "addremovebutton");
+    m_pAddRemove = MakeDecoration(m_nSide == 1 ? "CTL_CG_BTN_RIGHT" : "CTL_CG_BTN_LEFT", "addremovebutton", true);
 }
 
 void CCharGenListEntry::MakeHelp()
 {
-    m_pHelp = MakeDecoration("CTL_CG_BTN_HELP", "helpbutton");
+    m_pHelp = MakeDecoration("CTL_CG_BTN_HELP", "helpbutton", true);
     // Shown only while the mouse is over the entry.
     m_pHelp->DislodgeModel();
 }

@@ -209,6 +209,8 @@ std::unique_ptr<CCharGenIconEntry> CPanelCharGenDomain::MakeEntry(uint8_t a_nDom
             }
         }
     }
+    // The entry model's caption room is made for half the font's size.
+    l_pEntry->m_text.SetSize(0.5f);
     if (a_nDomain < m_aDomains.size()) {
         l_pEntry->m_text.SetText(panelchargendomain_cpp::Text(m_aDomains[a_nDomain].m_nName));
     }

@@ -6,6 +6,7 @@
 
 #include "client/qdccreaturestats.h"
 #include "clientchargen/panelchargenskills.h"
+#include "clientchargen/panelchargenspells.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdfeat.h"
 #include "gamerules/qdrules.h"
@@ -181,6 +182,8 @@ CCharGenFeatEntry* CPanelCharGenFeats::MakeEntry(int32_t a_nSide, int32_t a_nVal
     l_pEntry->m_text.SetFont(chargen::kFont);
     l_pEntry->m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     l_pEntry->m_text.GetString()->SetHorizontalAlignment(0.0f);
+    // The entry model's caption room is made for half the font's size.
+    l_pEntry->m_text.SetSize(0.5f);
     l_pEntry->m_text.SetText(a_sName);
     if (!a_cIcon.IsEmpty()) {
         l_pEntry->m_pIcon = std::make_unique<CGuiIcon>(a_cIcon);
@@ -385,15 +388,48 @@ void CPanelCharGenFeats::OnRemove()
 
 void CPanelCharGenFeats::OnKnownInfo()
 {
-    // ---- next screen: levelup2 ----
-    // The information panel opens here with the selected known feat's name, description and icon.
+    ShowInfo(KnownEntry(m_known.GetSelection()));
 }
 
 void CPanelCharGenFeats::OnAvailableInfo()
 {
-    // ---- next screen: levelup2 ----
-    // The information panel opens here with the selected available feat's (or master feat's) name,
-    // description and icon.
+    ShowInfo(AvailableEntry(m_available.GetSelection()));
+}
+
+void CPanelCharGenFeats::ShowInfo(const CCharGenFeatEntry* a_pEntry)
+{
+    if (a_pEntry == nullptr || g_pRules == nullptr) {
+        return;
+    }
+    CTavString l_sTitle;
+    CTavString l_sBody;
+    CResRef l_cIcon;
+    if ((a_pEntry->m_nValue & CCharGenFeatEntry::kMasterFlag) != 0) {
+        // A group is explained by its master feat; the row was checked against the table when the
+        // entry was made, and is checked again here.
+        const int32_t l_nMaster = a_pEntry->m_nValue & 0xff;
+        if (l_nMaster >= static_cast<int32_t>(g_pRules->m_nNumMasterFeats) || g_pRules->m_lstMasterFeatNames == nullptr) {
+            return;
+        }
+        l_sTitle = chargen::TalkText(g_pRules->m_lstMasterFeatNames[l_nMaster]);
+        if (g_pRules->m_lstMasterFeatDescriptions != nullptr) {
+            l_sBody = chargen::TalkText(g_pRules->m_lstMasterFeatDescriptions[l_nMaster]);
+        }
+        if (g_pRules->m_lstMasterFeatIcons != nullptr) {
+            l_cIcon = g_pRules->m_lstMasterFeatIcons[l_nMaster];
+        }
+    } else {
+        const CQDFeat* l_pFeat = g_pRules->GetFeat(static_cast<uint16_t>(a_pEntry->m_nValue));
+        if (l_pFeat == nullptr) {
+            return;
+        }
+        l_sTitle = chargen::TalkText(l_pFeat->m_nNameStrref);
+        l_sBody = chargen::TalkText(l_pFeat->m_nDescriptionStrref);
+        l_cIcon = l_pFeat->m_cIcon;
+    }
+    auto* l_pInfo = new CPanelCharGenInfoText(l_sTitle, l_sBody, l_cIcon);
+    l_pInfo->m_pOwner = this;
+    l_pInfo->OpenOnTop();
 }
 
 void CPanelCharGenFeats::OnReset()

@@ -297,6 +297,8 @@ void CPanelCharGenSpells::AddEntry(CGuiScrollList& r_list, int32_t a_nSpell, boo
         l_pEntry->SetIconResRef(l_pSpell->m_cIcon);
     }
     const CTavString l_sCaption = l_pSpell != nullptr ? panelchargenspells_cpp::Text(l_pSpell->m_nName) : CTavString();
+    // The feat screen's entry model: its caption room is made for half the font's size.
+    l_pEntry->m_text.SetSize(0.5f);
     l_pEntry->m_text.SetText(l_sCaption);
     l_pEntry->m_nValue = a_nSpell;
     l_pEntry->m_nSide = a_bAvailable ? 1 : 0;

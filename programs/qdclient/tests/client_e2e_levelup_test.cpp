@@ -3,7 +3,8 @@
 // client walks its real screens (class, skills, feats, each recommending what the package says)
 // to the summary, whose OK (pressed twice) sends the one request that the server's validation
 // takes. The player waits a moment before asking, so that the server's updates of the creature
-// have come and the request must be the difference the level-up itself made.
+// have come and the request must be the difference the level-up itself made. Once the server took
+// the level, the player's statistics and sheet show the second fighter level.
 #include "client_e2e_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include "clientchargen/panelchargenfeats.h"
 #include "clientchargen/panelchargenskills.h"
 #include "clientchargen/panelchargensteps.h"
+#include "clientchargen/sheetcharacter.h"
 #include "clientchargen/panellevelup.h"
 #include "clientfrontend/qdfrontend.h"
+#include "clientgui/panelcharactersheet.h"
+#include "clienthud/qdguiingame.h"
 #include "clienthud/qdlevelup.h"
 #include "testsupport/characterfilewriter.h"
 
@@ -109,6 +113,31 @@ TEST_F(ClientLevelUpEndToEnd, AFighterWalksTheScreensAndTheServerTakesTheLevel)
                       (r_message.m_aBytes[2] == 1 || r_message.m_aBytes[2] == 2);
     }
     EXPECT_EQ(l_nAnswers, 1) << "the second OK sent nothing more";
+
+    // The server's next updates carry the class lists again: the player's statistics show the
+    // second fighter level, and so does the sheet the player opens, once the server's sheet came.
+    CQDCCreature* l_pOwn = App().GetPlayerCreature();
+    ASSERT_NE(l_pOwn, nullptr);
+    const CQDCCreatureStats& r_stats = *l_pOwn->GetStats();
+    EXPECT_TRUE(Play([&] { return r_stats.GetClassLevel(0) == 2; }))
+        << "the player's statistics kept fighter level " << int(r_stats.GetClassLevel(0)) << "; received "
+        << ReceivedKeys();
+    EXPECT_EQ(r_stats.m_nNumClasses, 1);
+    EXPECT_EQ(r_stats.GetClass(0), kFighter);
+    CQDGuiInGame* l_pGui = App().GetGuiInGame();
+    ASSERT_NE(l_pGui, nullptr);
+    l_pGui->ShowCharacterSheet(l_pOwn->m_idSelf);
+    ASSERT_TRUE(Message().SendCharacterSheetMessage(0, l_pOwn->m_idSelf));
+    ASSERT_NE(l_pGui->m_pCharacterSheet, nullptr);
+    const auto l_sheetText = [&] {
+        CPanelSheetCharacter* l_pPage = l_pGui->m_pCharacterSheet->GetCharacterPage();
+        return l_pPage != nullptr ? std::string(l_pPage->GetLabelText(CPanelSheetCharacter::kRaceAlignClass).CStr())
+                                  : std::string();
+    };
+    const std::string l_sClasses = r_stats.GetClassListText('\n').CStr();
+    EXPECT_NE(l_sClasses.find("(2)"), std::string::npos) << l_sClasses;
+    EXPECT_TRUE(Play([&] { return l_sheetText().find(l_sClasses) != std::string::npos; }))
+        << "the sheet shows \"" << l_sheetText() << "\", not \"" << l_sClasses << "\"";
 }
 
 }  // namespace

@@ -74,6 +74,12 @@ TEST_F(LevelRequests, TheAbilityByteIsReadOnlyBeforeEveryFourthLevel)
     EXPECT_EQ(l_pSent->m_aClassLevels[0], 7);
     EXPECT_EQ(Send(kAnn, LevelUp(true)), 1);
     EXPECT_EQ(l_pSent->m_aClassLevels[0], 8);
+    // The copy still holds the level before the one just taken in the first class: raised by one
+    // it would equal the new level, and the class lists would never be sent again.
+    l_pAnn->m_pStats->m_aClasses[0].m_nLevel = 8;
+    l_pSent->m_aClassLevels[0] = 7;
+    EXPECT_EQ(Send(kAnn, LevelUp(false)), 1);
+    EXPECT_NE(l_pSent->m_aClassLevels[0], 8);
 
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_LEVEL_UP, 4)), 0);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_LEVEL_UP, 3)), 0);

@@ -13,6 +13,8 @@
 
 #include "clientchargen/panelchargenfeats.h"
 #include "clientchargen/panelchargenskills.h"
+#include "clientchargen/panelchargenspells.h"
+#include "gamerules/qdfeat.h"
 #include "gamerules/qdrules.h"
 #include "levelup_fixture.h"
 #include "tavbase/tlktable.h"
@@ -248,6 +250,49 @@ TEST_F(FeatScreenTest, AMasterFeatBeyondTheMasterTableListsTheFeatByItself)
     ASSERT_GE(l_nIndex, 0);
     EXPECT_EQ(std::string(r_screen.AvailableEntry(l_nIndex)->m_text.GetAllText().CStr()), "Unavailable Skill");
     EXPECT_EQ(Find(r_screen.m_available, 50 | CCharGenFeatEntry::kMasterFlag), -1);
+}
+
+TEST_F(FeatScreenTest, TheHelpButtonsOpenTheInformationOfTheFeatOrItsMasterFeat)
+{
+    CPanelCharGenFeats& r_screen = Open(2, 0);
+    Add(r_screen, kPowerAttack);
+    const auto l_text = [](int32_t a_nStrRef) {
+        return std::string(g_pTlkTable->FetchText(static_cast<uint32_t>(a_nStrRef)).CStr());
+    };
+    const CQDFeat& r_power = *g_pRules->GetFeat(kPowerAttack);
+    const CQDFeat& r_alert = *g_pRules->GetFeat(kAlertness);
+    struct Case {
+        const char* name;
+        CGuiScrollList* list;
+        int32_t value;
+        std::string title;
+        std::string body;
+        std::string icon;
+    };
+    const Case l_cases[] = {
+        {"KnownFeat", &r_screen.m_known, kPowerAttack, l_text(r_power.m_nNameStrref), l_text(r_power.m_nDescriptionStrref),
+         r_power.m_cIcon.GetResRefStr().CStr()},
+        {"AvailableFeat", &r_screen.m_available, kAlertness, l_text(r_alert.m_nNameStrref),
+         l_text(r_alert.m_nDescriptionStrref), r_alert.m_cIcon.GetResRefStr().CStr()},
+        {"MasterFeatGroup", &r_screen.m_available, kWeaponFocusGroup, l_text(g_pRules->m_lstMasterFeatNames[1]),
+         l_text(g_pRules->m_lstMasterFeatDescriptions[1]), g_pRules->m_lstMasterFeatIcons[1].GetResRefStr().CStr()},
+    };
+    for (const Case& r_case : l_cases) {
+        SCOPED_TRACE(r_case.name);
+        const int32_t l_nIndex = Find(*r_case.list, r_case.value);
+        ASSERT_GE(l_nIndex, 0);
+        static_cast<CCharGenFeatEntry*>(r_case.list->GetItem(l_nIndex))->OnHelpButton();
+        auto* l_pInfo = TopAs<CPanelCharGenInfoText>();
+        ASSERT_NE(l_pInfo, nullptr) << "the shared information panel is on top";
+        EXPECT_TRUE(IsOnTop("CG_SPELLINFO"));
+        EXPECT_EQ(l_pInfo->m_pOwner, &r_screen);
+        EXPECT_EQ(std::string(l_pInfo->m_titleLabel.m_text.GetAllText().CStr()), r_case.title);
+        EXPECT_EQ(std::string(l_pInfo->m_editBox.GetText().CStr()), r_case.body);
+        EXPECT_EQ(std::string(l_pInfo->m_cIcon.GetResRefStr().CStr()), r_case.icon);
+        EXPECT_EQ(l_pInfo->OnEscape(), 1);
+        EXPECT_TRUE(IsOnTop("CG_FEATS"));
+    }
+    EXPECT_EQ(r_screen.m_aChosen, (std::vector<uint16_t>{kPowerAttack})) << "asking for help chooses nothing";
 }
 
 class HostileFeatTables : public FeatScreenTest {

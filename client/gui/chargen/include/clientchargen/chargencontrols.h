@@ -101,6 +101,27 @@ public:
     std::unique_ptr<CGuiIcon> m_pIcon;
 };
 
+class CCharGenListEntry;
+
+// An entry's arrow or help button. The pointer over it counts as over its entry: its mouse-enter
+// makes the entry the hovered object, so the entry keeps its hover look and its help button stays
+// shown (else the help button would vanish as the pointer reaches it). When the pointer leaves the
+// button for anything but the entry, the entry is told it left as well.
+class CCharGenEntryButton final : public CGuiButton {
+public:
+    explicit CCharGenEntryButton(CCharGenListEntry* a_pEntry) : m_pEntry(a_pEntry) {}
+
+    int OnMouseEnter() override;
+    int OnMouseExit() override;
+
+    CCharGenListEntry* m_pEntry;
+
+private:
+    // Set while the button hands the hover to its entry: the exit that hand-over brings is not
+    // the pointer leaving.
+    bool m_bHandingOver = false;
+};
+
 // A list entry of the skill, feat, spell, domain and familiar screens. Every decoration's click
 // selects the entry as a click on the entry does.
 class CCharGenListEntry : public CGuiTextSelectButton {
@@ -128,7 +149,8 @@ public:
     std::unique_ptr<CGuiButton> m_pHelp;
 
 private:
-    std::unique_ptr<CGuiButton> MakeDecoration(const char* a_pModel, const char* a_pNode);
+    // An arrow or help button keeps the entry hovered while the pointer is over it.
+    std::unique_ptr<CGuiButton> MakeDecoration(const char* a_pModel, const char* a_pNode, bool a_bKeepsHover);
     void MakeArrow();
     void MakeHelp();
     // A decoration's click: as a click on the entry.

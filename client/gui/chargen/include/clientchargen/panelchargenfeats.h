@@ -121,5 +121,7 @@ public:
 
 private:
     void ShowRemaining();
+    // The information panel of a feat, or of a group's master feat.
+    void ShowInfo(const CCharGenFeatEntry* a_pEntry);
     CCharGenFeatEntry* MakeEntry(int32_t a_nSide, int32_t a_nValue, const CTavString& a_sName, const CResRef& a_cIcon);
 };
