@@ -226,23 +226,30 @@ void CPanelBuddyPage::FillFromBuddyList(int32_t a_bShowMessages)
             l_records.push_back(std::move(l_pRecord));
         }
     }
-    if (!l_records.empty() && a_bShowMessages != 0) {
-        const auto l_nStatus = static_cast<uint16_t>(l_records.front()->m_nStatus);
+    FillFromBuddyRecords(l_records, a_bShowMessages);
+}
+
+void CPanelBuddyPage::FillFromBuddyRecords(const std::vector<std::unique_ptr<CMasterServerBuddyResult>>& a_records,
+                                           int32_t a_bShowMessages)
+{
+    if (!a_records.empty() && a_records.front() != nullptr && a_bShowMessages != 0) {
+        const auto l_nStatus = static_cast<uint16_t>(a_records.front()->m_nStatus);
         if (l_nStatus >= kFirstStatus && l_nStatus < kFirstStatus + std::size(kStatusTexts)) {
             ShowMessage(kStatusTexts[l_nStatus - kFirstStatus]);
         }
     }
     // The answers to an add or a removal come without the list: the rows stay as they are until
     // the list itself arrives (an empty list empties the page).
-    const bool l_bList = l_records.empty() ||
-                         std::any_of(l_records.begin(), l_records.end(),
-                                     [](const auto& r_pRecord) { return r_pRecord->m_nKind == kRecordBuddy; });
+    const bool l_bList = a_records.empty() ||
+                         std::any_of(a_records.begin(), a_records.end(), [](const auto& r_pRecord) {
+                             return r_pRecord != nullptr && r_pRecord->m_nKind == kRecordBuddy;
+                         });
     if (!l_bList) {
         return;
     }
     ClearRows();
-    for (const auto& r_pRecord : l_records) {
-        if (r_pRecord->m_nKind == kRecordBuddy) {
+    for (const auto& r_pRecord : a_records) {
+        if (r_pRecord != nullptr && r_pRecord->m_nKind == kRecordBuddy) {
             AddBuddyRow(r_pRecord->m_sName, static_cast<uint32_t>(r_pRecord->m_nValue),
                         static_cast<uint16_t>(r_pRecord->m_nDetail));
         }

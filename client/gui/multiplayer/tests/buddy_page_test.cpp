@@ -214,7 +214,8 @@ class BuddyKindTest : public BuddyPageTest, public ::testing::WithParamInterface
 
 TEST_P(BuddyKindTest, AnAnsweredRowTakesTheKindOfItsServerInAllSevenColumns)
 {
-    SetExpansions(GetParam().m_nInstalled);
+    const int32_t l_nSaved = g_pTavBase->m_nContentFlags;
+    g_pTavBase->m_nContentFlags = static_cast<int32_t>(GetParam().m_nInstalled);
     ListArrives(0, {{"Bob", {127, 0, 0, 5}, 5121}});
     ServerAnswers(96, "Hall", "127.0.0.5", 5121, 30, GetParam().m_bPassword, GetParam().m_nRequired);
     EXPECT_EQ(Page().GetRowKind(0), GetParam().m_nKind);
@@ -222,7 +223,7 @@ TEST_P(BuddyKindTest, AnAnsweredRowTakesTheKindOfItsServerInAllSevenColumns)
     for (int32_t l_nColumn = 0; l_nColumn < CPanelBuddyPage::kColumns; ++l_nColumn) {
         EXPECT_EQ(Page().m_aColumns[l_nColumn].m_text.GetString()->GetLineColor(0), l_nColour) << l_nColumn;
     }
-    SetExpansions(0);
+    g_pTavBase->m_nContentFlags = l_nSaved;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "clientfrontend/guiselectbutton.h"
 #include "clientmultiplayer/serverlist.h"
@@ -24,6 +26,7 @@
 #include "guitoolkit/guitabgroup.h"
 #include "guitoolkit/guitextbutton.h"
 #include "guitoolkit/panelmessage.h"
+#include "net/masterserverclient.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
@@ -75,6 +78,9 @@ public:
     // Rebuilds the rows from the buddy records the online services hold; with the flag, the first
     // record's status code shows its message.
     void FillFromBuddyList(int32_t a_bShowMessages);
+    // The same from records taken already, oldest first.
+    void FillFromBuddyRecords(const std::vector<std::unique_ptr<CMasterServerBuddyResult>>& a_records,
+                              int32_t a_bShowMessages);
     // One waiting row for a buddy: the server's 32-bit address (bytes in memory order, 0 for
     // none) and port.
     void AddBuddyRow(const CTavString& a_sName, uint32_t a_nAddress, uint16_t a_nPort);
