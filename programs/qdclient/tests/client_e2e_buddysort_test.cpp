@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <ostream>
-#include <string>
 
 namespace qdv::test::client_e2e {
 
@@ -22,6 +20,8 @@ void DeleteBuddyPage(void* a_pPage);
 
 namespace {
 
+// Columns: 0 buddy name, 3 players, 6 ping. A plain test over a table: the parameterised
+// tests' registry lives in the test library, built without the debug mode.
 struct BuddySortCase {
     const char* m_pName;
     int m_nNames;
@@ -29,45 +29,36 @@ struct BuddySortCase {
     int m_nDirection;
 };
 
-void PrintTo(const BuddySortCase& a_case, std::ostream* a_pOut)
-{
-    *a_pOut << a_case.m_pName;
-}
+constexpr BuddySortCase kBuddySortCases[] = {
+    {"all_one_name", 1, 0, 1}, {"names_descending", 13, 0, 0}, {"players", 13, 3, 1}, {"ping_descending", 5, 6, 0}};
 
-class BuddySortCheck : public ::testing::TestWithParam<BuddySortCase> {};
-
-TEST_P(BuddySortCheck, ManyEqualBuddiesSortUnderTheDebugModeChecks)
+TEST(BuddySortCheck, ManyEqualBuddiesSortUnderTheDebugModeChecks)
 {
     constexpr int kRows = 1000;
-    void* l_pPage = MakeBuddyRowsPage(kRows, GetParam().m_nNames);
-    ASSERT_EQ(BuddyRowCount(l_pPage), kRows);
-    SortBuddiesBy(l_pPage, GetParam().m_nColumn, GetParam().m_nDirection);
-    auto l_order = std::make_unique<int[]>(kRows);
-    for (int i = 0; i < kRows; ++i) {
-        // Reversed, so that the sort has work to do.
-        l_order[i] = kRows - 1 - i;
+    for (const BuddySortCase& r_case : kBuddySortCases) {
+        SCOPED_TRACE(r_case.m_pName);
+        void* l_pPage = MakeBuddyRowsPage(kRows, r_case.m_nNames);
+        ASSERT_EQ(BuddyRowCount(l_pPage), kRows);
+        SortBuddiesBy(l_pPage, r_case.m_nColumn, r_case.m_nDirection);
+        auto l_order = std::make_unique<int[]>(kRows);
+        for (int i = 0; i < kRows; ++i) {
+            // Reversed, so that the sort has work to do.
+            l_order[i] = kRows - 1 - i;
+        }
+        const auto l_less = [l_pPage](int a_nA, int a_nB) { return CompareBuddyRows(l_pPage, a_nA, a_nB) < 0; };
+        std::sort(l_order.get(), l_order.get() + kRows, l_less);
+        // Every neighbour strictly before the next: rows equal on every column by their row index.
+        int l_nOutOfOrder = 0;
+        for (int i = 0; i + 1 < kRows; ++i) {
+            l_nOutOfOrder += l_less(l_order[i], l_order[i + 1]) ? 0 : 1;
+        }
+        EXPECT_EQ(l_nOutOfOrder, 0);
+        for (int i = 0; i < kRows; i += 97) {
+            EXPECT_FALSE(l_less(i, i)) << i;
+        }
+        DeleteBuddyPage(l_pPage);
     }
-    const auto l_less = [l_pPage](int a_nA, int a_nB) { return CompareBuddyRows(l_pPage, a_nA, a_nB) < 0; };
-    std::sort(l_order.get(), l_order.get() + kRows, l_less);
-    // Every neighbour strictly before the next: rows equal on every column by their row index.
-    for (int i = 0; i + 1 < kRows; ++i) {
-        EXPECT_TRUE(l_less(l_order[i], l_order[i + 1])) << i;
-    }
-    for (int i = 0; i < kRows; i += 97) {
-        EXPECT_FALSE(l_less(i, i)) << i;
-    }
-    DeleteBuddyPage(l_pPage);
 }
-
-// Columns: 0 buddy name, 3 players, 6 ping.
-INSTANTIATE_TEST_SUITE_P(Orders, BuddySortCheck,
-                         ::testing::Values(BuddySortCase{"all_one_name", 1, 0, 1},
-                                           BuddySortCase{"names_descending", 13, 0, 0},
-                                           BuddySortCase{"players", 13, 3, 1},
-                                           BuddySortCase{"ping_descending", 5, 6, 0}),
-                         [](const ::testing::TestParamInfo<BuddySortCase>& a_info) {
-                             return std::string(a_info.param.m_pName);
-                         });
 
 }  // namespace
 }  // namespace qdv::test::client_e2e
