@@ -85,7 +85,6 @@ CPanelBuddyPage::CPanelBuddyPage()
     m_sortTabs.SetSelectionCallback(this, &CPanelBuddyPage::OnSortButton);
     m_sortTabs.m_bNotifyAlways = 1;
     m_availabilityTabs.SetSelectionCallback(this, &CPanelBuddyPage::OnAvailability);
-    m_removeButton.SetClickCallback(this, &CPanelBuddyPage::OnRemoveBuddy);
     if (CQDClientApp* l_pApp = GetQDClientApp()) {
         m_sPlayerName = l_pApp->GetPlayerName();
     }
@@ -104,6 +103,7 @@ void CPanelBuddyPage::OnModelLoaded()
     m_cancelButton.BindByTag(this, "CancelButton");
     m_addButton.BindByTag(this, "AddButton");
     m_removeButton.BindByTag(this, "RemoveButton");
+    m_removeButton.SetClickCallback(this, &CPanelBuddyPage::OnRemoveBuddy);
     m_favoriteButton.BindByTag(this, "FavoritesButton");
     for (int32_t i = 0; i < kColumns; ++i) {
         m_aColumns[i].BindByTag(this, kColumnTags[i]);

@@ -203,5 +203,31 @@ TEST_F(BuddyBrowserTest, OnlyABuddyOnAServerBecomesAFavouriteOrAJoin)
     EXPECT_EQ(std::string(Browser().FavoritesPage()->Servers().element[0].CStr()), "127.0.0.5:5121");
 }
 
+// Pressed on the browser, where the shown page's controls hang (the names only the buddy page has).
+TEST_F(BuddyBrowserTest, TheBuddyPagesControlsReachTheirActions)
+{
+    BuddyListArrives(0, {{"Bob", kBuddyServer}, {"Dee", kNoServer}});
+    Browser().SelectPage(CPanelServerBrowser::kPageBuddies);
+    Driver().Run(0.1);
+    ASSERT_TRUE(Driver().Press("SERVERLIST_PANEL", "AddButton"));
+    ASSERT_NE(Browser().BuddyPrompt(), nullptr);
+    Browser().BuddyPrompt()->OnEscape();
+    EXPECT_EQ(Browser().BuddyPrompt(), nullptr);
+
+    // The buddy name leads the sort order from the start: its button turns the direction.
+    ASSERT_TRUE(Driver().Press("SERVERLIST_PANEL", "PlrNameButton"));
+    EXPECT_EQ(Buddies().m_aDirections[CPanelBuddyPage::kPlayerName], 0);
+    EXPECT_EQ(BuddyLine(CPanelBuddyPage::kPlayerName, 0), "Dee");
+    ForgetMasterRequests();
+    ASSERT_TRUE(Driver().Press("SERVERLIST_PANEL", "NeverShowBox"));
+    EXPECT_TRUE(SentToMaster("VMFG"));
+    EXPECT_EQ(Buddies().m_availabilityTabs.m_nSelected, CPanelBuddyPage::kNever);
+
+    Buddies().SelectRow(0);
+    ASSERT_TRUE(Driver().Press("SERVERLIST_PANEL", "RemoveButton"));
+    EXPECT_TRUE(SentToMaster("VMBC"));
+    EXPECT_EQ(Buddies().GetLineCount(), 1);
+}
+
 }  // namespace
 }  // namespace mplogin_test
