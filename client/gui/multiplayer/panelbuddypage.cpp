@@ -710,7 +710,7 @@ int32_t CPanelBuddyPage::Update(float /*a_fSeconds*/)
     const uint32_t l_nFlags = l_pServices->GetFlags();
     if ((l_nFlags & kFlagAvailabilityChanged) != 0) {
         l_pServices->ClearFlags(kFlagAvailabilityChanged);
-        if (static_cast<uint16_t>(l_pServices->GetAvailabilityValue()) != 0) {
+        if (static_cast<uint16_t>(l_pServices->GetAvailabilityChangeResult()) != 0) {
             // Refused: the boxes follow what the master server keeps.
             l_pServices->SendGetAvailabilityRequest(m_sPlayerName);
             ShowMessage(kTextAvailabilityRefused);
@@ -718,7 +718,7 @@ int32_t CPanelBuddyPage::Update(float /*a_fSeconds*/)
     }
     if ((l_nFlags & kFlagAvailabilityArrived) != 0) {
         l_pServices->ClearFlags(kFlagAvailabilityArrived);
-        const auto l_nValue = static_cast<uint16_t>(l_pServices->GetAvailabilityValue());
+        const auto l_nValue = static_cast<uint16_t>(l_pServices->GetAvailability());
         if (l_nValue < kAvailabilities) {
             m_availabilityTabs.Select(l_nValue);
         }

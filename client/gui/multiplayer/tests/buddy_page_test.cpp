@@ -410,6 +410,19 @@ TEST_F(BuddyPageTest, TheAvailabilityBoxesFollowTheMasterServer)
     EXPECT_EQ(ShownMessage(), CPanelBuddyPage::kTextAvailabilityRefused);
     EXPECT_TRUE(Sent("VMBI"));
     EXPECT_EQ(Services().GetFlags() & CPanelBuddyPage::kFlagAvailabilityChanged, 0u);
+    ConfirmMessage();
+
+    // Both answers before the page looks: each is read for what it is.
+    Feed("VMBJ" + Le16(1) + Le16(0));
+    Feed("VMBH" + Le16(0));
+    Page().Update(0.1f);
+    EXPECT_EQ(ShownMessage(), 0u) << "the change went through";
+    EXPECT_EQ(Page().m_availabilityTabs.m_nSelected, CPanelBuddyPage::kAlways);
+    Feed("VMBH" + Le16(1));
+    Feed("VMBJ" + Le16(0) + Le16(0));
+    Page().Update(0.1f);
+    EXPECT_EQ(ShownMessage(), CPanelBuddyPage::kTextAvailabilityRefused);
+    EXPECT_EQ(Page().m_availabilityTabs.m_nSelected, CPanelBuddyPage::kNever);
 }
 
 }  // namespace
