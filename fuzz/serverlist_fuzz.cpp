@@ -6,7 +6,8 @@
 //   datagrams through the master-server client), answers of the buddy group's browse records,
 //   no-reply marks, its own sort, selection and removal;
 // - the lobby chat page: chat events of any type with arbitrary names and texts.
-// After every operation each page's lines, records and addresses must agree.
+// After every operation each page's lines, records and addresses must agree; after a row of the
+// online listing arrives, the server list is sorted (a whole sort finds nothing to move).
 //
 // Input layout: a sequence of operations, each one byte whose bits 4 and 5 choose the page (0 and
 // 3 the server list, 1 the buddy page, 2 the lobby chat) and whose low 4 bits choose the kind,
@@ -125,6 +126,27 @@ void CheckBuddyPage(CPanelBuddyPage& r_page)
     if (l_nSelected < -1 || l_nSelected >= l_nLines) {
         std::abort();
     }
+}
+
+// What the whole sort could move on the server list page: every line, kind, record and the
+// selection.
+std::vector<std::string> PageState(CPanelServerListPage& r_page)
+{
+    std::vector<std::string> l_state;
+    for (int32_t i = 0; i < r_page.GetLineCount(); ++i) {
+        std::string l_sRow;
+        for (int32_t c = 0; c < CPanelServerListPage::kColumns; ++c) {
+            l_sRow += std::string(r_page.GetLine(c, i).CStr()) + '\x01';
+        }
+        l_sRow += std::to_string(r_page.GetRowKind(i));
+        if (const CServerListEntry* l_pRow = r_page.GetRow(i)) {
+            l_sRow += ' ' + std::string(l_pRow->m_sHost.CStr()) + ' ' + std::to_string(l_pRow->m_nServerHandle) + ' ' +
+                      std::to_string(l_pRow->m_nPlayersKey) + ' ' + std::to_string(l_pRow->m_nLevelKey);
+        }
+        l_state.push_back(l_sRow);
+    }
+    l_state.push_back(std::to_string(r_page.GetSelectedRow()));
+    return l_state;
 }
 
 // The hosts the buddy rows and the browse answers share, so that answers find their rows.
@@ -264,11 +286,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 const int32_t l_nPing = l_reader.Number();
                 const int32_t l_nFlags = l_reader.Number();
                 if (l_nKind == 0) {
+                    const int32_t l_nLines = l_page.GetLineCount();
                     l_page.AddInternetRow(l_nHandle, l_sName, l_sModule, l_nPlayers, l_nMaxPlayers, l_nFlags,
                                           l_nPing, l_sDetails, l_nPing, l_nFlags & 1, l_sName, l_nPing, l_nFlags & 2,
                                           l_nFlags & 4, l_sModule, l_sDetails, l_nFlags, l_nFlags & 8, l_nFlags & 16,
                                           l_nFlags & 32, static_cast<uint32_t>(l_nFlags) >> 8,
                                           static_cast<uint32_t>(l_nFlags) >> 16);
+                    if (l_page.GetLineCount() > l_nLines) {
+                        const std::vector<std::string> l_arrived = PageState(l_page);
+                        l_page.Sort();
+                        if (PageState(l_page) != l_arrived) {
+                            std::abort();
+                        }
+                    }
                 } else {
                     l_page.UpdateInternetRow(l_nHandle, l_sName, l_sModule, l_nPlayers, l_nMaxPlayers, l_nFlags,
                                              l_nPing, l_sDetails, l_nPing, l_nFlags & 1, l_sName, l_nPing,
