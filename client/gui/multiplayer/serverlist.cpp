@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -162,6 +163,24 @@ int CServerListEntryArray::Add(const CServerListEntry& a_entry)
     return 1;
 }
 
+int CServerListEntryArray::InsertAt(int32_t a_nIndex, const CServerListEntry& a_entry)
+{
+    if (a_nIndex < 0 || a_nIndex > m_nCount || m_nCount == INT32_MAX) {
+        return 0;
+    }
+    // Copied before the storage may move: the record given can be one of ours.
+    CServerListEntry l_copy = a_entry;
+    if (Reserve(m_nCount + 1) == 0) {
+        return 0;
+    }
+    for (int32_t i = m_nCount; i > a_nIndex; --i) {
+        m_pEntries[i] = std::move(m_pEntries[i - 1]);
+    }
+    m_pEntries[a_nIndex] = std::move(l_copy);
+    ++m_nCount;
+    return 1;
+}
+
 void CServerListEntryArray::RemoveAt(int32_t a_nIndex)
 {
     if (a_nIndex < 0 || a_nIndex >= m_nCount) {
@@ -304,6 +323,7 @@ bool CPanelServerListPage::IsJoinable(const CServerListEntry& a_entry)
 
 void CPanelServerListPage::AppendRowTexts(const CTavString a_aTexts[kColumns])
 {
+    m_bRowsInOrder = false;
     for (int32_t i = 0; i < kColumns; ++i) {
         m_aColumns[i].AddLine(a_aTexts[i]);
     }
@@ -313,6 +333,7 @@ void CPanelServerListPage::AppendRowTexts(const CTavString a_aTexts[kColumns])
 
 void CPanelServerListPage::SetRowTexts(int32_t a_nRow, const CTavString a_aTexts[kColumns])
 {
+    m_bRowsInOrder = false;
     for (int32_t i = 0; i < kColumns; ++i) {
         m_aColumns[i].SetLine(a_nRow, a_aTexts[i].CStr());
     }
@@ -370,19 +391,26 @@ void CPanelServerListPage::AddInternetRow(uint32_t a_nHandle, const CTavString& 
     l_entry.m_sBuild = a_sBuild;
     l_entry.m_sDetails = CleanServerText(a_sDetails);
     l_entry.m_sHost = a_sHost;
-    if (m_rows.Add(l_entry) == 0) {
-        return;
-    }
     CTavString l_aTexts[kColumns];
     MakeServerRowTexts(a_sName, a_sModule, a_nPlayers, a_nMaxPlayers, a_nMinLevel, a_nMaxLevel, a_sPvp, a_nPing,
                        l_aTexts);
-    AppendRowTexts(l_aTexts);
-    const int32_t l_nRow = m_rows.Num() - 1;
+    int32_t l_nKind = kKindJoinable;
     if (!IsJoinable(l_entry)) {
-        SetRowKind(l_nRow, kKindWaiting);
+        l_nKind = kKindWaiting;
     } else if (a_bPassword == 1) {
-        SetRowKind(l_nRow, kKindPassword);
+        l_nKind = kKindPassword;
     }
+    // A listing brings its servers one at a time, thousands of them: while the rows are sorted,
+    // each new one is put in its place instead of sorting them all again.
+    if (RowsInSortOrder()) {
+        InsertRowInOrder(l_entry, l_aTexts, l_nKind);
+        return;
+    }
+    if (m_rows.Add(l_entry) == 0) {
+        return;
+    }
+    AppendRowTexts(l_aTexts);
+    SetRowKind(m_rows.Num() - 1, l_nKind);
     Sort();
 }
 
@@ -400,11 +428,14 @@ void CPanelServerListPage::UpdateInternetRow(uint32_t a_nHandle, const CTavStrin
     MakeServerRowTexts(a_sName, a_sModule, a_nPlayers, a_nMaxPlayers, a_nMinLevel, a_nMaxLevel, a_sPvp, a_nPing,
                        l_aTexts);
     const int32_t l_nSelected = GetSelectedRow();
+    const bool l_bInOrder = RowsInSortOrder();
+    std::vector<int32_t> l_changed;
     for (int32_t l_nRow = 0; l_nRow < m_rows.Num(); ++l_nRow) {
         CServerListEntry& r_entry = *m_rows.At(l_nRow);
         if (r_entry.m_nServerHandle != a_nHandle) {
             continue;
         }
+        l_changed.push_back(l_nRow);
         SetRowTexts(l_nRow, l_aTexts);
         r_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
         r_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
@@ -429,6 +460,12 @@ void CPanelServerListPage::UpdateInternetRow(uint32_t a_nHandle, const CTavStrin
         if (l_nRow == l_nSelected) {
             m_bDetailsChanged = 1;
         }
+    }
+    // Rows stand sorted when every row sorts before the next; only the pairs with a changed row
+    // can have turned, so an update that keeps its row between its neighbours keeps the order.
+    if (l_bInOrder && std::all_of(l_changed.begin(), l_changed.end(),
+                                  [this](int32_t a_nRow) { return InOrderAround(a_nRow); })) {
+        NoteRowsInOrder();
     }
 }
 
@@ -612,32 +649,43 @@ int CPanelServerListPage::ComparePing(const char* a_pA, const char* a_pB)
     return 0;
 }
 
-int CPanelServerListPage::CompareRows(int32_t a_nRowA, int32_t a_nRowB)
+CPanelServerListPage::CRowSortKey CPanelServerListPage::RowSortKey(int32_t a_nRow) const
 {
-    const CServerListEntry* l_pA = m_rows.At(a_nRowA);
-    const CServerListEntry* l_pB = m_rows.At(a_nRowB);
+    CRowSortKey l_key{};
+    for (int32_t c = 0; c < kColumns; ++c) {
+        // Empty outside the column's lines.
+        const char* l_pLine = m_aColumns[c].m_text.GetString()->GetLineText(a_nRow);
+        l_key.m_apLines[c] = l_pLine != nullptr ? l_pLine : "";
+    }
+    l_key.m_pEntry = m_rows.At(a_nRow);
+    l_key.m_nRow = a_nRow;
+    return l_key;
+}
+
+int CPanelServerListPage::CompareSortKeys(const CRowSortKey& a_a, const CRowSortKey& a_b) const
+{
     for (int32_t l_nColumn : m_aOrder) {
         int l_nResult = 0;
         switch (l_nColumn) {
             case kName:
             case kModule:
             case kPvp:
-                l_nResult = strcasecmp(GetLine(l_nColumn, a_nRowA).CStr(), GetLine(l_nColumn, a_nRowB).CStr());
+                l_nResult = strcasecmp(a_a.m_apLines[l_nColumn], a_b.m_apLines[l_nColumn]);
                 break;
             case kPlayers:
             case kLevels: {
-                if (l_pA == nullptr || l_pB == nullptr) {
+                if (a_a.m_pEntry == nullptr || a_b.m_pEntry == nullptr) {
                     break;
                 }
-                int32_t l_nA = l_nColumn == kPlayers ? l_pA->m_nPlayersKey : l_pA->m_nLevelKey;
-                int32_t l_nB = l_nColumn == kPlayers ? l_pB->m_nPlayersKey : l_pB->m_nLevelKey;
+                int32_t l_nA = l_nColumn == kPlayers ? a_a.m_pEntry->m_nPlayersKey : a_a.m_pEntry->m_nLevelKey;
+                int32_t l_nB = l_nColumn == kPlayers ? a_b.m_pEntry->m_nPlayersKey : a_b.m_pEntry->m_nLevelKey;
                 l_nA = std::max(l_nA, 0);
                 l_nB = std::max(l_nB, 0);
                 l_nResult = l_nA < l_nB ? -1 : (l_nA > l_nB ? 1 : 0);
                 break;
             }
             case kPing:
-                l_nResult = ComparePing(GetLine(kPing, a_nRowA).CStr(), GetLine(kPing, a_nRowB).CStr());
+                l_nResult = ComparePing(a_a.m_apLines[kPing], a_b.m_apLines[kPing]);
                 break;
             default:
                 break;
@@ -648,7 +696,110 @@ int CPanelServerListPage::CompareRows(int32_t a_nRowA, int32_t a_nRowB)
         }
     }
     // Equal on every column: the earlier row first, so that no row compares before itself.
-    return a_nRowA < a_nRowB ? -1 : (a_nRowA > a_nRowB ? 1 : 0);
+    return a_a.m_nRow < a_b.m_nRow ? -1 : (a_a.m_nRow > a_b.m_nRow ? 1 : 0);
+}
+
+int CPanelServerListPage::CompareRows(int32_t a_nRowA, int32_t a_nRowB) const
+{
+    return CompareSortKeys(RowSortKey(a_nRowA), RowSortKey(a_nRowB));
+}
+
+bool CPanelServerListPage::RowsInSortOrder() const
+{
+    const int32_t l_nCount = m_rows.Num();
+    if (m_aKinds.num != l_nCount) {
+        return false;
+    }
+    for (const CGuiListBox& r_column : m_aColumns) {
+        if (r_column.m_text.GetString()->GetLineCount() != l_nCount) {
+            return false;
+        }
+    }
+    if (l_nCount == 0) {
+        return true;
+    }
+    if (!m_bRowsInOrder) {
+        return false;
+    }
+    for (int32_t c = 0; c < kColumns; ++c) {
+        if (m_aOrderOfRows[c] != m_aOrder[c] || (m_aDirectionsOfRows[c] == 0) != (m_aDirections[c] == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CPanelServerListPage::NoteRowsInOrder()
+{
+    m_bRowsInOrder = true;
+    std::copy(std::begin(m_aOrder), std::end(m_aOrder), std::begin(m_aOrderOfRows));
+    std::copy(std::begin(m_aDirections), std::end(m_aDirections), std::begin(m_aDirectionsOfRows));
+}
+
+bool CPanelServerListPage::InOrderAround(int32_t a_nRow) const
+{
+    return (a_nRow <= 0 || CompareRows(a_nRow - 1, a_nRow) < 0) &&
+           (a_nRow + 1 >= m_rows.Num() || CompareRows(a_nRow, a_nRow + 1) < 0);
+}
+
+bool CPanelServerListPage::InsertRowInOrder(const CServerListEntry& a_entry, const CTavString a_aTexts[kColumns],
+                                            int32_t a_nKind)
+{
+    const int32_t l_nCount = m_rows.Num();
+    CRowSortKey l_key{};
+    for (int32_t c = 0; c < kColumns; ++c) {
+        l_key.m_apLines[c] = a_aTexts[c].CStr();
+    }
+    l_key.m_pEntry = &a_entry;
+    l_key.m_nRow = l_nCount;
+    // The first row the new one sorts before. As the last row it would be, it sorts after every
+    // row equal to it, as the whole sort places it.
+    int32_t l_nLow = 0;
+    int32_t l_nHigh = l_nCount;
+    while (l_nLow < l_nHigh) {
+        const int32_t l_nMiddle = l_nLow + (l_nHigh - l_nLow) / 2;
+        if (CompareSortKeys(l_key, RowSortKey(l_nMiddle)) < 0) {
+            l_nHigh = l_nMiddle;
+        } else {
+            l_nLow = l_nMiddle + 1;
+        }
+    }
+    const int32_t l_nAt = l_nLow;
+    const int32_t l_nSelected = GetSelectedRow();
+
+    if (m_rows.InsertAt(l_nAt, a_entry) == 0) {
+        return false;
+    }
+    const int32_t l_nKinds = m_aKinds.num;
+    m_aKinds.Insert(a_nKind, l_nAt);
+    if (m_aKinds.num != l_nKinds + 1) {
+        m_rows.RemoveAt(l_nAt);
+        return false;
+    }
+    // The name column last: the columns after it are linked from it, so a column that cannot take
+    // the line has the ones after it give theirs back with one removal. The name column's
+    // selection moves down with its line.
+    for (int32_t c = kColumns - 1; c >= 0; --c) {
+        const int32_t l_nLines = m_aColumns[c].m_text.GetString()->GetLineCount();
+        m_aColumns[c].InsertLine(a_aTexts[c], l_nAt);
+        if (m_aColumns[c].m_text.GetString()->GetLineCount() != l_nLines + 1) {
+            if (c + 1 < kColumns) {
+                m_aColumns[c + 1].RemoveRow(l_nAt);
+            }
+            m_aKinds.RemoveAt(l_nAt);
+            m_rows.RemoveAt(l_nAt);
+            return false;
+        }
+    }
+    SetRowKind(l_nAt, a_nKind);
+    if (l_nSelected < 0) {
+        // Without a selection the sort selects the line the first row went to, and says so.
+        const int32_t l_nFirst = l_nCount > 0 && l_nAt == 0 ? 1 : 0;
+        SelectLine(-1);
+        SelectLine(l_nFirst);
+        OnRowSelected(l_nFirst);
+    }
+    return true;
 }
 
 void CPanelServerListPage::Sort()
@@ -664,11 +815,14 @@ void CPanelServerListPage::Sort()
     // as the records go.
     const int32_t l_nRows = std::min(l_nCount, m_rows.Num());
     std::vector<int32_t> l_order(static_cast<size_t>(l_nRows));
+    std::vector<CRowSortKey> l_keys(static_cast<size_t>(l_nRows));
     for (int32_t i = 0; i < l_nRows; ++i) {
         l_order[static_cast<size_t>(i)] = i;
+        l_keys[static_cast<size_t>(i)] = RowSortKey(i);
     }
-    std::sort(l_order.begin(), l_order.end(),
-              [this](int32_t a_nA, int32_t a_nB) { return CompareRows(a_nA, a_nB) < 0; });
+    std::sort(l_order.begin(), l_order.end(), [this, &l_keys](int32_t a_nA, int32_t a_nB) {
+        return CompareSortKeys(l_keys[static_cast<size_t>(a_nA)], l_keys[static_cast<size_t>(a_nB)]) < 0;
+    });
 
     std::vector<CServerListEntry> l_records(static_cast<size_t>(l_nRows));
     std::vector<int32_t> l_kinds(static_cast<size_t>(l_nRows));
@@ -683,7 +837,7 @@ void CPanelServerListPage::Sort()
     }
     int32_t l_nNewSelected = -1;
     for (int32_t i = 0; i < l_nRows; ++i) {
-        *m_rows.At(i) = l_records[static_cast<size_t>(i)];
+        *m_rows.At(i) = std::move(l_records[static_cast<size_t>(i)]);
         SetRowTexts(i, &l_texts[static_cast<size_t>(i) * kColumns]);
         SetRowKind(i, l_kinds[static_cast<size_t>(i)]);
         const int32_t l_nFrom = l_order[static_cast<size_t>(i)];
@@ -691,6 +845,9 @@ void CPanelServerListPage::Sort()
             l_nNewSelected = i;
         }
     }
+    // Rows a column lacks lines for were left where they were: those are not in order.
+    NoteRowsInOrder();
+    m_bRowsInOrder = RowsInSortOrder();
     SelectLine(l_nNewSelected);
     if (l_nSelected < 0) {
         OnRowSelected(l_nNewSelected);

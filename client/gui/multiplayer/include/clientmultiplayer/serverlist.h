@@ -86,6 +86,9 @@ public:
 
     // Appends a copy; 0 when no storage could be had.
     int Add(const CServerListEntry& a_entry);
+    // Stores a copy at the index (0 .. count), the later ones moving up; 0 for an index outside
+    // that or when no storage could be had.
+    int InsertAt(int32_t a_nIndex, const CServerListEntry& a_entry);
     // Nothing for an index outside the array.
     void RemoveAt(int32_t a_nIndex);
     // 0 frees the storage; a smaller size drops the tail; a larger one appends new records.
@@ -229,7 +232,7 @@ public:
     // Negative, 0 or positive as row a sorts before, with or after row b by the sort order; rows
     // equal on every column keep their order by row index, so that the order is a strict weak
     // ordering the standard sort can rely on.
-    int CompareRows(int32_t a_nRowA, int32_t a_nRowB);
+    int CompareRows(int32_t a_nRowA, int32_t a_nRowB) const;
     // The shorter text is smaller; texts of one length compare by unsigned character codes.
     static int ComparePing(const char* a_pA, const char* a_pB);
 
@@ -269,10 +272,38 @@ protected:
     bool WasDoubleClick();
 
 private:
+    // What the sort order reads of a row: its lines, its record (the players and levels keys) and
+    // its row index, the last tie-break. A row not added yet reads its texts and record from where
+    // they wait, with the index it would be appended at.
+    struct CRowSortKey {
+        const char* m_apLines[kColumns];
+        const CServerListEntry* m_pEntry;
+        int32_t m_nRow;
+    };
+    CRowSortKey RowSortKey(int32_t a_nRow) const;
+    int CompareSortKeys(const CRowSortKey& a_a, const CRowSortKey& a_b) const;
+    // Every column holds one line per record and the rows stand in the order the sort gives under
+    // the columns' present order and directions (no rows at all count as sorted): a new row can
+    // take its place by search and the rows before stay where the whole sort would leave them.
+    bool RowsInSortOrder() const;
+    // The rows are sorted under the present order and directions.
+    void NoteRowsInOrder();
+    // The row sorts after the one above it and before the one below.
+    bool InOrderAround(int32_t a_nRow) const;
+    // A new row of the online listing goes where the sort places it, with its lines, kind and
+    // record, and the selection follows as the whole sort would move it. False, with nothing
+    // added, when the records or a column could not take it.
+    bool InsertRowInOrder(const CServerListEntry& a_entry, const CTavString a_aTexts[kColumns], int32_t a_nKind);
+
     CTavString SelectedLine(int32_t a_nColumn);
     // The kinds of the rows, parallel to the lines (selection looks overwrite line colours).
     CTavArrayList<int32_t> m_aKinds;
     int32_t m_bRowClicked = 0;
+    // Set by a sort and kept by each arrival put in its place; any change of a row's lines clears it
+    // (an update that leaves its row in order sets it again).
+    bool m_bRowsInOrder = false;
+    int32_t m_aOrderOfRows[kColumns] = {};
+    int32_t m_aDirectionsOfRows[kColumns] = {};
 };
 
 // The texts a row shows, cleaned: name, module, players, levels, PvP, ping.
