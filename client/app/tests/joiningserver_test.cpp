@@ -6,6 +6,7 @@
 
 #include "clientapp/qdclientconnection.h"
 #include "clientfixture.h"
+#include "clientfrontend/panelserverconnect.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
 #include "net/qdonlineservices.h"
@@ -17,8 +18,12 @@ constexpr uint32_t kJoinLoopback = 0x7F000001u;
 constexpr uint16_t kJoinListedPort = 47001;
 constexpr uint16_t kJoinOtherPort = 47002;
 
+// The two ways a typed address is joined: the connection machine's own, and the connect panel's.
+enum class JoinRoad { kConnection, kConnectPanel };
+
 struct JoinAfterListedCase {
     const char* name;
+    JoinRoad road;
     // Whether the listing got the other server's information answer.
     bool otherAnswered;
     uint8_t maxLevel;
@@ -85,12 +90,20 @@ TEST_P(JoiningServerRecordTest, ADirectJoinAfterAListedOneFollowsTheNewServer)
     ASSERT_EQ(App().GetServerSettings().m_bPasswordRequired, 1);
     Layer().CancelConnect();
 
-    char l_aTarget[32];
-    std::snprintf(l_aTarget, sizeof(l_aTarget), "127.0.0.1:%u", static_cast<unsigned>(kJoinOtherPort));
-    CQDClientConnection l_connection(&App());
-    ASSERT_EQ(l_connection.StartDirect(&Layer(), CTavString(l_aTarget), CTavString("Ann"), CTavString(""),
-                                       App().GetBuildNumber()),
-              1);
+    if (l_case.road == JoinRoad::kConnection) {
+        char l_aTarget[32];
+        std::snprintf(l_aTarget, sizeof(l_aTarget), "127.0.0.1:%u", static_cast<unsigned>(kJoinOtherPort));
+        CQDClientConnection l_connection(&App());
+        ASSERT_EQ(l_connection.StartDirect(&Layer(), CTavString(l_aTarget), CTavString("Ann"), CTavString(""),
+                                           App().GetBuildNumber()),
+                  1);
+    } else {
+        const std::unique_ptr<CServerConnectNet> l_pNet = MakeServerConnectNet(&App());
+        ASSERT_EQ(l_pNet->StartProtocol(l_aAddress, kJoinOtherPort), 1);
+        ASSERT_EQ(l_pNet->ConnectToServer(0, CTavString("Ann"), 0, App().GetBuildNumber(), CTavString(""), 10,
+                                          kNetRolePlayer),
+                  1);
+    }
     EXPECT_EQ(App().GetServerSettings().m_nMaxLevel, l_case.maxLevel);
     EXPECT_EQ(App().GetServerSettings().m_bPasswordRequired, l_case.password);
     EXPECT_EQ(App().GetServerSettings().m_bLocalCharacters, l_case.localCharacters);
@@ -99,8 +112,11 @@ TEST_P(JoiningServerRecordTest, ADirectJoinAfterAListedOneFollowsTheNewServer)
 
 INSTANTIATE_TEST_SUITE_P(
     Joins, JoiningServerRecordTest,
-    ::testing::Values(JoinAfterListedCase{"OtherServerAnsweredTheListing", true, 12, 0, 1},
-                      JoinAfterListedCase{"OtherServerNeverAnswered", false, 255, 0, 1}),
+    ::testing::Values(
+        JoinAfterListedCase{"OtherServerAnsweredTheListing", JoinRoad::kConnection, true, 12, 0, 1},
+        JoinAfterListedCase{"OtherServerNeverAnswered", JoinRoad::kConnection, false, 255, 0, 1},
+        JoinAfterListedCase{"PanelOtherServerAnsweredTheListing", JoinRoad::kConnectPanel, true, 12, 0, 1},
+        JoinAfterListedCase{"PanelOtherServerNeverAnswered", JoinRoad::kConnectPanel, false, 255, 0, 1}),
     [](const ::testing::TestParamInfo<JoinAfterListedCase>& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace
