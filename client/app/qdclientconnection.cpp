@@ -282,6 +282,9 @@ int CQDClientConnection::StartDirect(CNetworkLayer* a_pLayer, const CTavString& 
                                                       static_cast<uint8_t>(GetClientConnectionKind()))) {
         return 0;
     }
+    if (m_pApp != nullptr) {
+        m_pApp->StartJoiningServerRecord(l_nServer);
+    }
     m_eJoinState = kJoinConnecting;
     return 1;
 }

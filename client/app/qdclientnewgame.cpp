@@ -47,7 +47,7 @@ int CQDClientApp::ConnectToInProcessServer()
     if (l_pServer == nullptr) {
         return 0;
     }
-    l_pServer->GetServerInfo(*GetJoiningServerDetails());
+    StartJoiningServerRecord(qdclientnewgame_cpp::kInProcessAddress);
     CNetworkLayer* l_pLayer = GetNetworkLayer();
     if (l_pLayer == nullptr) {
         return 0;
@@ -61,6 +61,31 @@ int CQDClientApp::ConnectToInProcessServer()
                ? 1
                : 0;
 }
+
+// ---- server settings ----
+void CQDClientApp::StartJoiningServerRecord(int32_t a_nAddressId)
+{
+    CNetworkServerDetails& r_record = *GetJoiningServerDetails();
+    r_record = CNetworkServerDetails();
+    if (CServerTavApp* l_pServer = g_pAppManager != nullptr ? g_pAppManager->GetServerApp() : nullptr) {
+        l_pServer->GetServerInfo(r_record);
+        return;
+    }
+    CNetworkLayer* l_pLayer = GetNetworkLayer();
+    CNetworkLayerInternal* l_pInternal = l_pLayer != nullptr ? l_pLayer->GetInternal() : nullptr;
+    if (l_pInternal == nullptr || l_pInternal->m_aServerEntries == nullptr || a_nAddressId < 0) {
+        return;
+    }
+    for (uint32_t i = 0; i < l_pInternal->m_nTotalEntries; ++i) {
+        const CNetworkServerEntry& l_entry = l_pInternal->m_aServerEntries[i];
+        if (!l_entry.IsFree() && l_entry.m_nSendAddressId == a_nAddressId && l_entry.m_bDetailsReceived &&
+            l_entry.m_pDetails != nullptr) {
+            r_record = *l_entry.m_pDetails;
+            return;
+        }
+    }
+}
+// ---- end server settings ----
 
 void CQDClientApp::DestroyInProcessServer()
 {

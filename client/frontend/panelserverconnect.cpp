@@ -112,10 +112,12 @@ public:
         }
         const int32_t l_nServer = l_pInternal->m_pSocketLayer->FindOrAddAddress(kNetKindIp, m_nServer, nullptr,
                                                                                   m_nServerPort);
-        return l_nServer >= 0 && l_pLayer->ConnectToServerAt(l_nServer, l_nServer, a_sPlayerName, a_nLanguage, a_nBuild,
-                                                             a_sPassword, a_nSeconds, static_cast<uint8_t>(a_nKind))
-                   ? 1
-                   : 0;
+        if (l_nServer < 0 || !l_pLayer->ConnectToServerAt(l_nServer, l_nServer, a_sPlayerName, a_nLanguage, a_nBuild,
+                                                          a_sPassword, a_nSeconds, static_cast<uint8_t>(a_nKind))) {
+            return 0;
+        }
+        m_pApp->StartJoiningServerRecord(l_nServer);
+        return 1;
     }
     int CancelConnect() override { return Layer() != nullptr && Layer()->CancelConnect() ? 1 : 0; }
     int IsConnected() override { return Layer() != nullptr && Layer()->IsConnectedToServer() ? 1 : 0; }

@@ -189,8 +189,15 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
                 return false;
             }
             r_model.states.push_back(l_sName);
+        } else if (r_sWord.rfind("picture:", 0) == 0) {
+            const std::string l_sName = r_sWord.substr(8);
+            if (!r_model.picture.empty() || !gcc::IsName(l_sName)) {
+                r_sError = "\"" + r_sWord + "\": the quad wears one picture, \"picture:<name>\"";
+                return false;
+            }
+            r_model.picture = l_sName;
         } else {
-            r_sError = "\"" + r_sWord + "\" is no \"at:\", \"node:\" or \"state:\"";
+            r_sError = "\"" + r_sWord + "\" is no \"at:\", \"node:\", \"state:\" or \"picture:\"";
             return false;
         }
     }
@@ -224,7 +231,7 @@ std::string GuiModelText(const GuiModelLine& a_model)
         // Glowing in its picture and white under any light as well, which a layer may use instead of
         // the glow: either way the light saturates and a GUI camera shows exactly the colour.
         l_s += "node trimesh " + r_sName + "_face\n  parent " + r_sName + "\n  bitmap " +
-               GuiColourTexture(a_model.colour) +
+               (a_model.picture.empty() ? GuiColourTexture(a_model.colour) : a_model.picture) +
                "\n  ambient 1 1 1\n  diffuse 1 1 1\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
                Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) + " " + Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) +
                " " + Number(l_fY1) + l_sZ + "\n    " + Number(l_fX0) + " " + Number(l_fY1) + l_sZ +
@@ -598,7 +605,8 @@ void GuiContent::ReadModelTable(const std::filesystem::path& a_file, const std::
         }
         Add(l_sName, kTypeMdl, l_sText);
         const std::string l_sTexture = GuiColourTexture(l_model.colour);
-        if (l_model.width > 0 && l_model.height > 0 && m_names.count({l_sTexture, kTypeTga}) == 0) {
+        if (l_model.width > 0 && l_model.height > 0 && l_model.picture.empty() &&
+            m_names.count({l_sTexture, kTypeTga}) == 0) {
             Add(l_sTexture, kTypeTga, OneTexelPicture(l_model.colour));
             // Sampled as it is: no mipmaps, no filtering that would blend the colour with its edge.
             Add(l_sTexture, kTypeTxi, "mipmap 0\nfilter 0\n");

@@ -128,6 +128,11 @@ public:
     // in-process server) filled when the connection began. Its maximum character level is 255
     // until a server has set it.
     const CNetworkServerDetails& GetServerSettings() { return *GetJoiningServerDetails(); }
+    // A join by address asks the server nothing, so the record left by the previous server must
+    // not carry over: it starts as before any server and takes what is known of this one, the
+    // in-process server's own settings when the client hosts, or else the information answer a
+    // listing got from that very address.
+    void StartJoiningServerRecord(int32_t a_nAddressId);
     // ---- end server settings ----
 
     // ---- Command-line values ----

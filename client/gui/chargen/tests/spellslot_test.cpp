@@ -110,6 +110,15 @@ protected:
     std::unique_ptr<CGuiSpellSlot> m_pDoomed;
 };
 
+TEST_F(SpellSlotTest, ANewSlotIsEmptyUnplacedAndDrawnAtFullStrength)
+{
+    const CGuiSpellSlot l_slot(3, 1);
+    EXPECT_EQ(l_slot.m_nSpell, -1);
+    EXPECT_EQ(l_slot.m_nSlotIndex, -1) << "the owning panel places it";
+    EXPECT_EQ(l_slot.m_bReady, 1);
+    EXPECT_EQ(l_slot.m_bLocked, 0);
+}
+
 TEST_F(SpellSlotTest, ADropOnAnEmptySlotOfTheLevelMovesTheSpellAndTellsTheServerSetThenClear)
 {
     auto l_pSource = Slot(1, 0, 2);
@@ -132,6 +141,7 @@ TEST_F(SpellSlotTest, ADropOnAFilledSlotSwapsTheSpellsAndBothShowFaded)
     // Slots with the memorisation panel's box, so that their icons are drawn.
     auto l_pSource = std::make_unique<CGuiSpellSlot>(1, 0);
     auto l_pTarget = std::make_unique<CGuiSpellSlot>(1, 0);
+    l_pSource->m_nSlotIndex = 0;
     l_pTarget->m_nSlotIndex = 1;
     for (CGuiSpellSlot* l_pSlot : {l_pSource.get(), l_pTarget.get()}) {
         l_pSlot->LoadModel("CTL_SPELBX_FIRST");

@@ -92,9 +92,11 @@ public:
     // The icon keeps the model it shows on the slot's "icon".
     std::unique_ptr<CGuiIcon> m_pIcon;
     std::unique_ptr<CGuiIcon> m_pDragIcon;
-    int32_t m_nSlotIndex = 0;
+    // The position within the level; -1 until the owning panel places the slot.
+    int32_t m_nSlotIndex = -1;
     uint8_t m_nLevel;
-    int32_t m_bReady = 0;
+    // Drawn at full strength until the player moves a spell in.
+    int32_t m_bReady = 1;
     uint8_t m_nClassIndex;
     uint8_t m_nMetaMagic = 0;
     int32_t m_bDomain = 0;

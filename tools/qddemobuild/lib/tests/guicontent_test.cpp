@@ -58,6 +58,18 @@ TEST(GuiModelLine, AFrameOfNodesHasNoQuad)
     EXPECT_EQ(GuiModelText(l_model).find("trimesh"), std::string::npos);
 }
 
+TEST(GuiModelLine, AnIconFrameWearsThePlaceholderItsIconReplaces)
+{
+    GuiModelLine l_model;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiModelLine("GUI_ICON_1X1L 30 30 200 200 60 picture:gui_replace01 node:icon@0,0,3", l_model,
+                                  l_sError))
+        << l_sError;
+    const std::string l_sText = GuiModelText(l_model);
+    EXPECT_NE(l_sText.find("bitmap gui_replace01\n"), std::string::npos) << l_sText;
+    EXPECT_EQ(l_sText.find("gc_"), std::string::npos) << l_sText;
+}
+
 struct RefusedModelLine {
     const char* name;
     const char* line;
@@ -88,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedModelLine{"StateTwice", "PNL_X 1 1 1 2 3 state:up state:UP", "the state UP"},
                       RefusedModelLine{"CommaDecimal", "PNL_X 1 1 1 2 3 node:a@1,5,2,0", "a node is"},
                       RefusedModelLine{"NodeFarAway", "PNL_X 1 1 1 2 3 node:a@1e9,0", "a node is"},
-                      RefusedModelLine{"PlacedTwice", "PNL_X 1 1 1 2 3 at:0,0 at:1,1", "placed once"}),
+                      RefusedModelLine{"PlacedTwice", "PNL_X 1 1 1 2 3 at:0,0 at:1,1", "placed once"},
+                      RefusedModelLine{"TwoPictures", "PNL_X 1 1 1 2 3 picture:a picture:b", "one picture"},
+                      RefusedModelLine{"PictureWithAPath", "PNL_X 1 1 1 2 3 picture:../a", "one picture"}),
     [](const ::testing::TestParamInfo<RefusedModelLine>& a_info) { return a_info.param.name; });
 
 const char* const kTwoGlyphFont =

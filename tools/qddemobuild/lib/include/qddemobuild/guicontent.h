@@ -50,10 +50,14 @@ struct GuiModelLine {
     float depth = 0.0f;
     std::vector<GuiModelNode> nodes;
     std::vector<std::string> states;
+    // The picture the quad wears instead of its colour's: a placeholder that the GUI replaces with
+    // an icon's or a portrait's own ("gui_replace01"); empty for the colour.
+    std::string picture;
 };
 
 // One line of a model table:
 //   <name> <width> <height> <red> <green> <blue> [at:<x>,<y>[,<z>]] [node:<name>@<x>,<y>[,<z>]]... [state:<name>]...
+//   [picture:<name>]
 // Width and height are whole pixels from 0 to 4096 (0 makes no quad: a frame of nodes only), colours
 // 0 to 255, positions pixels in the "C" form ("-12.5"). A node or state name is given once (case
 // does not count) and no node is named as the model or its quad. False with the reason.
