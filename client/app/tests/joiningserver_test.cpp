@@ -86,8 +86,8 @@ TEST_P(JoiningServerRecordTest, ADirectJoinAfterAListedOneFollowsTheNewServer)
 
     ASSERT_TRUE(Layer().ConnectToServer(0, CTavString("Ann"), 0, App().GetBuildNumber(), CTavString(""), 10,
                                         kNetRolePlayer));
-    ASSERT_EQ(App().GetServerSettings().m_nMaxLevel, 20);
-    ASSERT_EQ(App().GetServerSettings().m_bPasswordRequired, 1);
+    ASSERT_EQ(App().JoinedServerDetails().m_nMaxLevel, 20);
+    ASSERT_EQ(App().JoinedServerDetails().m_bPasswordRequired, 1);
     Layer().CancelConnect();
 
     if (l_case.road == JoinRoad::kConnection) {
@@ -104,9 +104,9 @@ TEST_P(JoiningServerRecordTest, ADirectJoinAfterAListedOneFollowsTheNewServer)
                                           kNetRolePlayer),
                   1);
     }
-    EXPECT_EQ(App().GetServerSettings().m_nMaxLevel, l_case.maxLevel);
-    EXPECT_EQ(App().GetServerSettings().m_bPasswordRequired, l_case.password);
-    EXPECT_EQ(App().GetServerSettings().m_bLocalCharacters, l_case.localCharacters);
+    EXPECT_EQ(App().JoinedServerDetails().m_nMaxLevel, l_case.maxLevel);
+    EXPECT_EQ(App().JoinedServerDetails().m_bPasswordRequired, l_case.password);
+    EXPECT_EQ(App().JoinedServerDetails().m_bLocalCharacters, l_case.localCharacters);
     Layer().CancelConnect();
 }
 

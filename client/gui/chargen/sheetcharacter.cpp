@@ -125,7 +125,7 @@ int32_t CPanelSheetCharacter::FirstCommaBetweenCharacters(const CTavString& a_sT
 uint8_t SheetServerMaxLevel()
 {
     CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr ? l_pApp->GetServerSettings().m_nMaxLevel : uint8_t{255};
+    return l_pApp != nullptr ? l_pApp->JoinedServerDetails().m_nMaxLevel : uint8_t{255};
 }
 
 CPanelSheetCharacter::CPanelSheetCharacter(const char* a_pLayout)

@@ -124,10 +124,11 @@ public:
     void PassFrameToServer(const uint8_t* a_pBytes, uint32_t a_nLength);
     uint32_t GetStartTick() const;
     // ---- server settings ----
-    // The settings of the server the client plays on: the record the listing's details (or the
-    // in-process server) filled when the connection began. Its maximum character level is 255
-    // until a server has set it.
-    const CNetworkServerDetails& GetServerSettings() { return *GetJoiningServerDetails(); }
+    // The settings of the server the client plays on are the joining-server record, which the
+    // listing's details (or the in-process server) filled when the connection began; its maximum
+    // character level is 255 until a server has set it. The admin's status record
+    // (CQDServerSettings) is another thing: a player's client never fills it.
+    const CNetworkServerDetails& JoinedServerDetails() { return *GetJoiningServerDetails(); }
     // A join by address asks the server nothing, so the record left by the previous server must
     // not carry over: it starts as before any server and takes what is known of this one, the
     // in-process server's own settings when the client hosts, or else the information answer a
