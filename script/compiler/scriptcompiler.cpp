@@ -435,6 +435,13 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
                 return SCRIPT_ERROR_TOKEN_TOO_LONG;
             }
             i = l_nEnd;
+            // A blank or a line end after a name ends it, and the blanks are then taken as a run.
+            if (i < a_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0) {
+                const int32_t l_nResult = FinishName();
+                if (l_nResult < 0) {
+                    return l_nResult;
+                }
+            }
             continue;
         }
         // Punctuation right after a blank or a name is a token of its own, as the lexer would find.
