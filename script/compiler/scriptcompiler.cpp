@@ -384,6 +384,35 @@ constexpr std::array<int32_t, 256> MakeFeedSingles()
 
 constexpr std::array<int32_t, 256> kFeedSingles = MakeFeedSingles();
 
+// The operators of one or two characters that depend only on the character after them: the token
+// alone, with '=' after it, and doubled. TOKEN_NONE where the pair is no token of its own, or is
+// more ("<<", ">>" go on to a third character): the lexer reads those.
+struct FeedOperator {
+    int32_t m_nAlone = TOKEN_NONE;
+    int32_t m_nWithEquals = TOKEN_NONE;
+    int32_t m_nDoubled = TOKEN_NONE;
+    bool m_bDoubledIsToken = false;  // otherwise a doubled character goes to the lexer
+};
+
+constexpr std::array<FeedOperator, 256> MakeFeedOperators()
+{
+    std::array<FeedOperator, 256> l_operators{};
+    l_operators['&'] = {TOKEN_BITWISE_AND, TOKEN_ASSIGN_AND, TOKEN_LOGICAL_AND, true};
+    l_operators['|'] = {TOKEN_BITWISE_OR, TOKEN_ASSIGN_OR, TOKEN_LOGICAL_OR, true};
+    l_operators['*'] = {TOKEN_MULTIPLY, TOKEN_ASSIGN_MULTIPLY, TOKEN_MULTIPLY, false};
+    l_operators['-'] = {TOKEN_MINUS, TOKEN_ASSIGN_MINUS, TOKEN_DECREMENT, true};
+    l_operators['+'] = {TOKEN_PLUS, TOKEN_ASSIGN_PLUS, TOKEN_INCREMENT, true};
+    l_operators['%'] = {TOKEN_MODULUS, TOKEN_ASSIGN_MODULUS, TOKEN_MODULUS, false};
+    l_operators['^'] = {TOKEN_BITWISE_XOR, TOKEN_ASSIGN_XOR, TOKEN_BITWISE_XOR, false};
+    l_operators['!'] = {TOKEN_BOOLEAN_NOT, TOKEN_NOT_EQUAL, TOKEN_BOOLEAN_NOT, false};
+    l_operators['='] = {TOKEN_ASSIGN, TOKEN_EQUAL, TOKEN_ASSIGN, false};
+    l_operators['<'] = {TOKEN_LESS, TOKEN_LESS_EQUAL, TOKEN_NONE, true};
+    l_operators['>'] = {TOKEN_GREATER, TOKEN_GREATER_EQUAL, TOKEN_NONE, true};
+    return l_operators;
+}
+
+constexpr std::array<FeedOperator, 256> kFeedOperators = MakeFeedOperators();
+
 }  // namespace
 
 int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
@@ -460,6 +489,35 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             ++m_nCharacterOnLine;
             ++i;
             continue;
+        }
+        // So is an operator whose kind the next character alone decides.
+        if (const FeedOperator& l_operator = kFeedOperators[l_pBytes[i]];
+            l_operator.m_nAlone != TOKEN_NONE && (m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME)) {
+            const int32_t l_nNextByte = i + 1 < a_nLength ? l_pBytes[i + 1] : -1;
+            int32_t l_nKind = l_operator.m_nAlone;
+            int32_t l_nWidth = 1;
+            if (l_nNextByte == '=') {
+                l_nKind = l_operator.m_nWithEquals;
+                l_nWidth = 2;
+            } else if (l_nNextByte == l_pBytes[i] && l_operator.m_bDoubledIsToken) {
+                l_nKind = l_operator.m_nDoubled;
+                l_nWidth = 2;
+            }
+            if (l_nKind != TOKEN_NONE) {
+                if (m_nTokenStatus == TOKEN_NAME) {
+                    const int32_t l_nResult = FinishName();
+                    if (l_nResult < 0) {
+                        return l_nResult;
+                    }
+                }
+                const int32_t l_nResult = SetToken(l_nKind);
+                if (l_nResult < 0) {
+                    return l_nResult;
+                }
+                m_nCharacterOnLine += l_nWidth;
+                i += l_nWidth;
+                continue;
+            }
         }
         // Comments are taken a run at a time too: a line comment up to its line end, a block
         // comment up to the '/' that closes it. Byte 0xFF, which ends the text, and those closing
