@@ -24,6 +24,7 @@ CScriptCompiler::CScriptCompiler()
       m_nTokenStatus(TOKEN_NONE),
       m_nTokenCharacters(0),
       m_pchToken{},
+      m_pTokenText(m_pchToken),
       m_bCompileIdentifierList(0),
       m_pHashTable(std::make_unique<CScriptCompilerHashEntry[]>(kHashTableSize)),
       m_pnRandomTable{},
@@ -232,6 +233,7 @@ void CScriptCompiler::RestoreLexerState(const CScriptCompilerIncludeSlot& a_slot
     m_nCharacterOnLine = a_slot.m_nSavedCharacterOnLine;
     m_nTokenStatus = a_slot.m_nSavedTokenStatus;
     m_nTokenCharacters = a_slot.m_nSavedTokenCharacters;
+    m_pTokenText = m_pchToken;
 }
 
 const CTavString& CScriptCompiler::CurrentFileName() const
@@ -451,7 +453,11 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             // As many as the token buffer holds go on the name; a name that outgrows it is an error.
             const int32_t l_nRoom = kTokenBufferSize - 1 - m_nTokenCharacters;
             const int32_t l_nTaken = std::min(l_nEnd - i, std::max(l_nRoom, 0));
-            if (l_nTaken <= 16 && a_nLength - i >= 16 && m_nTokenCharacters <= kTokenBufferSize - 16) {
+            if (m_nTokenCharacters == 0 && l_nTaken == l_nEnd - i && m_bCompileIdentifierList == 0) {
+                // A whole name in one run is read where it stands: nothing goes on it after this
+                // run, which stops only before a character that ends it or at the end of the text.
+                m_pTokenText = a_pText + i;
+            } else if (l_nTaken <= 16 && a_nLength - i >= 16 && m_nTokenCharacters <= kTokenBufferSize - 16) {
                 // Most names are short: one fixed copy of 16 bytes, the bytes past the name being
                 // left in the buffer beyond the token's end, where nothing reads them.
                 std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, 16);

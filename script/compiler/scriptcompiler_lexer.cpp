@@ -23,11 +23,12 @@ void CScriptCompiler::ClearToken()
 {
     m_nTokenStatus = TOKEN_NONE;
     m_nTokenCharacters = 0;
+    m_pTokenText = m_pchToken;
 }
 
 CTavString CScriptCompiler::TokenText() const
 {
-    return CTavString(m_pchToken, m_nTokenCharacters);
+    return CTavString(m_pTokenText, m_nTokenCharacters);
 }
 
 // Every kind of token shares the limit: the buffer keeps room for a terminator.
@@ -51,9 +52,9 @@ int32_t CScriptCompiler::SetToken(int32_t a_nKind)
 
 int32_t CScriptCompiler::ClassifyName()
 {
-    const int32_t l_nSlot = LookupName(m_pchToken, m_nTokenCharacters);
+    const int32_t l_nSlot = LookupName(m_pTokenText, m_nTokenCharacters);
     if (l_nSlot < 0) {
-        if (m_nTokenCharacters > 0 && m_pchToken[0] == '#') {
+        if (m_nTokenCharacters > 0 && m_pTokenText[0] == '#') {
             return SCRIPT_ERROR_UNKNOWN_DIRECTIVE;
         }
         m_nTokenStatus = TOKEN_IDENTIFIER;
@@ -92,6 +93,7 @@ int32_t CScriptCompiler::ClassifyName()
             return SCRIPT_ERROR_TOKEN_TOO_LONG;
         }
         memcpy(m_pchToken, l_id.m_sStringData.CStr(), static_cast<size_t>(l_nLength));
+        m_pTokenText = m_pchToken;
         m_nTokenCharacters = l_nLength;
         m_nTokenStatus = l_nLiteral;
         return 0;

@@ -533,6 +533,10 @@ public:
     int32_t m_nTokenStatus;
     int32_t m_nTokenCharacters;
     char m_pchToken[kTokenBufferSize];
+    // Where the token's characters are: the buffer above, or, for a script's name read in one
+    // run, the source text itself (loaded until the file is parsed, so for as long as the token
+    // is read). Numbers, strings and every token of the identifier specification are in the buffer.
+    const char* m_pTokenText;
     int32_t m_bCompileIdentifierList;  // identifier specification mode
 
     // Name hash table and the random numbers of its hash.
