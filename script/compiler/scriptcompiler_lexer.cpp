@@ -19,13 +19,6 @@ bool IsLetter(int32_t c)
 
 }  // namespace
 
-void CScriptCompiler::ClearToken()
-{
-    m_nTokenStatus = TOKEN_NONE;
-    m_nTokenCharacters = 0;
-    m_pTokenText = m_pchToken;
-}
-
 CTavString CScriptCompiler::TokenText() const
 {
     return CTavString(m_pTokenText, m_nTokenCharacters);

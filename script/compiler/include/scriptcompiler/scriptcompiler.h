@@ -268,7 +268,13 @@ public:
     int32_t ParseCharacter(int32_t a_nCharacter, int32_t a_nNext);
     // Hands the finished token to the parser or the identifier specification reader; clears it on success.
     int32_t EmitToken();
-    void ClearToken();
+    // Every token ends here: inline.
+    void ClearToken()
+    {
+        m_nTokenStatus = TOKEN_NONE;
+        m_nTokenCharacters = 0;
+        m_pTokenText = m_pchToken;
+    }
     // Classifies the pending word: keyword, engine structure, function or named constant.
     int32_t ClassifyName();
     // Classifies a pending word, then emits the token.
