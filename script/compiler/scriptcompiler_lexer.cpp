@@ -35,13 +35,6 @@ int32_t CScriptCompiler::EmitToken()
     return 0;
 }
 
-// Emits a one- or more-character operator whose characters are all known now.
-int32_t CScriptCompiler::SetToken(int32_t a_nKind)
-{
-    m_nTokenStatus = a_nKind;
-    m_nTokenCharacters = 0;
-    return EmitToken();
-}
 
 int32_t CScriptCompiler::ClassifyName()
 {

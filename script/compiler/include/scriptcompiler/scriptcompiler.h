@@ -749,7 +749,14 @@ private:
         return 0;
     }
     int32_t ReadOperator(int32_t a_nCharacter, int32_t a_nNext);
-    int32_t SetToken(int32_t a_nKind);
+    // Emits a one- or more-character operator whose characters are all known now: inline, as
+    // most tokens are these.
+    int32_t SetToken(int32_t a_nKind)
+    {
+        m_nTokenStatus = a_nKind;
+        m_nTokenCharacters = 0;
+        return EmitToken();
+    }
     CTavString TokenText() const;
     // The next node of the current block; a new block when it is used up.
     CScriptParseTreeNode* AllocateNode()
