@@ -295,8 +295,18 @@ public:
         return l_nHash;
     }
     uint32_t HashName(const CTavString& a_sName) const;
-    // The hash table slot of a name, or -622. Names match only over their full length.
-    int32_t LookupName(const char* a_pText, int32_t a_nLength) const;
+    // The hash table slot of a name, or -622. Names match only over their full length. Most
+    // names a script uses are its own variables, which the table does not hold: a free first
+    // slot answers them inline.
+    int32_t LookupName(const char* a_pText, int32_t a_nLength) const
+    {
+        const uint32_t l_nHash = HashText(a_pText, a_nLength);
+        if (m_pHashTable[l_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
+            return SCRIPT_ERROR_UNDEFINED_IDENTIFIER;
+        }
+        return LookupHashedName(a_pText, a_nLength, l_nHash);
+    }
+    int32_t LookupHashedName(const char* a_pText, int32_t a_nLength, uint32_t a_nHash) const;
     int32_t AddNameToHashTable(int32_t a_nKind, int32_t a_nIndex);
     int32_t RemoveNameFromHashTable(int32_t a_nKind, int32_t a_nIndex);
     // The identifier-list index of a function or constant name, or -622.
