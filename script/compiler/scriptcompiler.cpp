@@ -580,6 +580,35 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
                 continue;
             }
         }
+        // A number's digits are taken as a run; when a blank, a line end or punctuation follows,
+        // the number is whole and goes on at once. Whatever else follows (a point, an 'x', a
+        // letter) goes on through the lexer, which decides what the number becomes.
+        if (m_nTokenStatus == TOKEN_NONE && static_cast<uint8_t>(l_pBytes[i] - '0') < 10) {
+            int32_t l_nEnd = i + 1;
+            while (l_nEnd < a_nLength && static_cast<uint8_t>(l_pBytes[l_nEnd] - '0') < 10) {
+                ++l_nEnd;
+            }
+            const int32_t l_nTaken = std::min(l_nEnd - i, kTokenBufferSize - 1);
+            std::memcpy(m_pchToken, a_pText + i, static_cast<size_t>(l_nTaken));
+            m_nTokenStatus = TOKEN_INTEGER_LITERAL;
+            m_nTokenCharacters = l_nTaken;
+            m_nCharacterOnLine += l_nTaken;
+            if (l_nTaken < l_nEnd - i) {
+                return SCRIPT_ERROR_TOKEN_TOO_LONG;
+            }
+            i = l_nEnd;
+            if (i < a_nLength) {
+                const uint8_t l_nAfter = l_pBytes[i];
+                if ((kFeedClasses[l_nAfter] & (kFeedBlank | kFeedLineEnd)) != 0 || kFeedSingles[l_nAfter] != TOKEN_NONE ||
+                    kFeedOperators[l_nAfter].m_nAlone != TOKEN_NONE) {
+                    const int32_t l_nResult = EmitToken();
+                    if (l_nResult < 0) {
+                        return l_nResult;
+                    }
+                }
+            }
+            continue;
+        }
         const int32_t l_nCharacter = static_cast<signed char>(a_pText[i]);
         if (l_nCharacter == -1) {
             break;  // byte 0xFF ends the text
