@@ -24,16 +24,6 @@ CTavString CScriptCompiler::TokenText() const
     return CTavString(m_pTokenText, m_nTokenCharacters);
 }
 
-// Every kind of token shares the limit: the buffer keeps room for a terminator.
-int32_t CScriptCompiler::EmitToken()
-{
-    const int32_t l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();
-    if (l_nResult < 0) {
-        return l_nResult;
-    }
-    ClearToken();
-    return 0;
-}
 
 
 int32_t CScriptCompiler::ClassifyName()

@@ -266,8 +266,17 @@ public:
     // One character with the one after it (both -1 at the end of the text): 0 when only the
     // character was used, 1 when the next one was used too, or a negative error code.
     int32_t ParseCharacter(int32_t a_nCharacter, int32_t a_nNext);
-    // Hands the finished token to the parser or the identifier specification reader; clears it on success.
-    int32_t EmitToken();
+    // Hands the finished token to the parser or the identifier specification reader; clears it on
+    // success. Inline: every token passes.
+    int32_t EmitToken()
+    {
+        const int32_t l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        ClearToken();
+        return 0;
+    }
     // Every token ends here: inline.
     void ClearToken()
     {
