@@ -80,17 +80,6 @@ int32_t CScriptCompiler::ClassifyName()
     }
 }
 
-int32_t CScriptCompiler::FinishName()
-{
-    if (m_nTokenStatus == TOKEN_NAME) {
-        const int32_t l_nResult = ClassifyName();
-        if (l_nResult < 0) {
-            return l_nResult;
-        }
-    }
-    return EmitToken();
-}
-
 float CScriptCompiler::ParseFloatLiteral() const
 {
     return ParseFloatLiteral(m_pchToken, m_nTokenCharacters);

@@ -286,8 +286,17 @@ public:
     }
     // Classifies the pending word: keyword, engine structure, function or named constant.
     int32_t ClassifyName();
-    // Classifies a pending word, then emits the token.
-    int32_t FinishName();
+    // Classifies a pending word, then emits the token; inline, as every name ends here.
+    int32_t FinishName()
+    {
+        if (m_nTokenStatus == TOKEN_NAME) {
+            const int32_t l_nResult = ClassifyName();
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+        }
+        return EmitToken();
+    }
     // The float value of the token text.
     float ParseFloatLiteral() const;
     static float ParseFloatLiteral(const char* a_pText, int32_t a_nLength);
