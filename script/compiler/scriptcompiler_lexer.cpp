@@ -26,9 +26,9 @@ CTavString CScriptCompiler::TokenText() const
 
 
 
-int32_t CScriptCompiler::ClassifyName()
+int32_t CScriptCompiler::ClassifyHashedName(uint32_t a_nHash)
 {
-    const int32_t l_nSlot = LookupName(m_pTokenText, m_nTokenCharacters);
+    const int32_t l_nSlot = LookupHashedName(m_pTokenText, m_nTokenCharacters, a_nHash);
     if (l_nSlot < 0) {
         if (m_nTokenCharacters > 0 && m_pTokenText[0] == '#') {
             return SCRIPT_ERROR_UNKNOWN_DIRECTIVE;

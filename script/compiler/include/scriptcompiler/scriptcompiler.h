@@ -284,8 +284,21 @@ public:
         m_nTokenCharacters = 0;
         m_pTokenText = m_pchToken;
     }
-    // Classifies the pending word: keyword, engine structure, function or named constant.
-    int32_t ClassifyName();
+    // Classifies the pending word: keyword, engine structure, function or named constant. A name
+    // the symbol table does not hold (a free first slot) is a plain identifier, inline.
+    int32_t ClassifyName()
+    {
+        const uint32_t l_nHash = HashText(m_pTokenText, m_nTokenCharacters);
+        if (m_pHashTable[l_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
+            if (m_nTokenCharacters > 0 && m_pTokenText[0] == '#') {
+                return SCRIPT_ERROR_UNKNOWN_DIRECTIVE;
+            }
+            m_nTokenStatus = TOKEN_IDENTIFIER;
+            return 0;
+        }
+        return ClassifyHashedName(l_nHash);
+    }
+    int32_t ClassifyHashedName(uint32_t a_nHash);
     // Classifies a pending word, then emits the token; inline, as every name ends here.
     int32_t FinishName()
     {
