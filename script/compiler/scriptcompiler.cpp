@@ -599,8 +599,8 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             i = l_nEnd;
             if (i < a_nLength) {
                 const uint8_t l_nAfter = l_pBytes[i];
-                if ((kFeedClasses[l_nAfter] & (kFeedBlank | kFeedLineEnd)) != 0 || kFeedSingles[l_nAfter] != TOKEN_NONE ||
-                    kFeedOperators[l_nAfter].m_nAlone != TOKEN_NONE) {
+                if ((kFeedClasses[l_nAfter] & (kFeedBlank | kFeedLineEnd)) != 0 ||
+                    kFeedSingles[l_nAfter] != TOKEN_NONE || kFeedOperators[l_nAfter].m_nAlone != TOKEN_NONE) {
                     const int32_t l_nResult = EmitToken();
                     if (l_nResult < 0) {
                         return l_nResult;

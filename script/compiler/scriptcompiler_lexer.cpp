@@ -24,8 +24,6 @@ CTavString CScriptCompiler::TokenText() const
     return CTavString(m_pTokenText, m_nTokenCharacters);
 }
 
-
-
 int32_t CScriptCompiler::ClassifyHashedName(uint32_t a_nHash)
 {
     const int32_t l_nSlot = LookupHashedName(m_pTokenText, m_nTokenCharacters, a_nHash);
