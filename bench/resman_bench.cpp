@@ -1,9 +1,20 @@
 // Resource manager throughput: lookups over a KEY table of 100,000 resources, and demand plus
 // release of small resources that are already cached.
+//
+//   BM_LookupFound / BM_LookupMissing   one lookup per iteration of a name the KEY table holds /
+//                                       no table holds
+//   BM_DemandReleaseCached              demand and release of a cached resource
+//   BM_LookupFoundRatio /               the anchor: a batch of lookups through the resource
+//   BM_LookupMissingRatio               manager, then the same names in a std::unordered_map of
+//                                       the same 100,000 names and types, timed side by side in
+//                                       each iteration; counter "ratio" = the resource manager's
+//                                       lookup rate / the map's (1.0: as fast as the map)
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tavbase/res.h"
@@ -75,6 +86,9 @@ public:
         for (int i = 0; i < kKeyResources; ++i) {
             m_hits.emplace_back(Name("res", i).c_str());
             m_misses.emplace_back(Name("none", i).c_str());
+            m_anchor.emplace(Name("res", i), kType2da);
+            m_anchorHits.push_back(Name("res", i));
+            m_anchorMisses.push_back(Name("none", i));
         }
     }
 
@@ -84,6 +98,11 @@ public:
     std::vector<CRes*> m_cached;
     std::vector<CResRef> m_hits;
     std::vector<CResRef> m_misses;
+    // The anchor: the KEY table's names and types in a standard hash map, asked with the same
+    // names, each already made as the resource manager's are.
+    std::unordered_map<std::string, uint16_t> m_anchor;
+    std::vector<std::string> m_anchorHits;
+    std::vector<std::string> m_anchorMisses;
 };
 
 Installation& Install()
@@ -130,5 +149,62 @@ void BM_DemandReleaseCached(benchmark::State& a_state)
     a_state.SetItemsProcessed(a_state.iterations());
 }
 BENCHMARK(BM_DemandReleaseCached);
+
+constexpr size_t kRatioBatch = 4096;
+
+// One batch through the resource manager, then the same names through the map; the names move
+// on by a batch each iteration so that both walk the whole table.
+void LookupRatio(benchmark::State& a_state, const std::vector<CResRef>& a_names,
+                 const std::vector<std::string>& a_anchorNames)
+{
+    Installation& l_install = Install();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration l_ours{};
+    Clock::duration l_anchorTime{};
+    size_t l_nFirst = 0;
+    int64_t l_nFound = 0;
+    int64_t l_nAnchorFound = 0;
+    for (auto _ : a_state) {
+        const Clock::time_point l_start = Clock::now();
+        for (size_t k = 0; k < kRatioBatch; ++k) {
+            const size_t i = (l_nFirst + k) % a_names.size();
+            l_nFound += l_install.m_pResMan->Exists(a_names[i], kType2da, nullptr) ? 1 : 0;
+        }
+        const Clock::time_point l_middle = Clock::now();
+        for (size_t k = 0; k < kRatioBatch; ++k) {
+            const size_t i = (l_nFirst + k) % a_anchorNames.size();
+            const auto l_it = l_install.m_anchor.find(a_anchorNames[i]);
+            l_nAnchorFound += l_it != l_install.m_anchor.end() && l_it->second == kType2da ? 1 : 0;
+        }
+        const Clock::time_point l_end = Clock::now();
+        benchmark::DoNotOptimize(l_nFound);
+        benchmark::DoNotOptimize(l_nAnchorFound);
+        l_ours += l_middle - l_start;
+        l_anchorTime += l_end - l_middle;
+        l_nFirst = (l_nFirst + kRatioBatch) % a_names.size();
+    }
+    if (l_nFound != l_nAnchorFound) {
+        a_state.SkipWithError("the resource manager and the map disagree about which names exist");
+        return;
+    }
+    const double l_fLookups = static_cast<double>(a_state.iterations()) * static_cast<double>(kRatioBatch);
+    const double l_fOurs = std::chrono::duration<double>(l_ours).count();
+    const double l_fAnchor = std::chrono::duration<double>(l_anchorTime).count();
+    a_state.counters["ours_per_s"] = l_fOurs > 0.0 ? l_fLookups / l_fOurs : 0.0;
+    a_state.counters["map_per_s"] = l_fAnchor > 0.0 ? l_fLookups / l_fAnchor : 0.0;
+    a_state.counters["ratio"] = l_fOurs > 0.0 ? l_fAnchor / l_fOurs : 0.0;
+}
+
+void BM_LookupFoundRatio(benchmark::State& a_state)
+{
+    LookupRatio(a_state, Install().m_hits, Install().m_anchorHits);
+}
+BENCHMARK(BM_LookupFoundRatio)->Unit(benchmark::kMicrosecond);
+
+void BM_LookupMissingRatio(benchmark::State& a_state)
+{
+    LookupRatio(a_state, Install().m_misses, Install().m_anchorMisses);
+}
+BENCHMARK(BM_LookupMissingRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,6 +24,7 @@ CScriptCompiler::CScriptCompiler()
       m_nTokenStatus(TOKEN_NONE),
       m_nTokenCharacters(0),
       m_pchToken{},
+      m_pTokenText(m_pchToken),
       m_bCompileIdentifierList(0),
       m_pHashTable(std::make_unique<CScriptCompilerHashEntry[]>(kHashTableSize)),
       m_pnRandomTable{},
@@ -232,6 +233,7 @@ void CScriptCompiler::RestoreLexerState(const CScriptCompilerIncludeSlot& a_slot
     m_nCharacterOnLine = a_slot.m_nSavedCharacterOnLine;
     m_nTokenStatus = a_slot.m_nSavedTokenStatus;
     m_nTokenCharacters = a_slot.m_nSavedTokenCharacters;
+    m_pTokenText = m_pchToken;
 }
 
 const CTavString& CScriptCompiler::CurrentFileName() const
@@ -384,6 +386,35 @@ constexpr std::array<int32_t, 256> MakeFeedSingles()
 
 constexpr std::array<int32_t, 256> kFeedSingles = MakeFeedSingles();
 
+// The operators of one or two characters that depend only on the character after them: the token
+// alone, with '=' after it, and doubled. TOKEN_NONE where the pair is no token of its own, or is
+// more ("<<", ">>" go on to a third character): the lexer reads those.
+struct FeedOperator {
+    int32_t m_nAlone = TOKEN_NONE;
+    int32_t m_nWithEquals = TOKEN_NONE;
+    int32_t m_nDoubled = TOKEN_NONE;
+    bool m_bDoubledIsToken = false;  // otherwise a doubled character goes to the lexer
+};
+
+constexpr std::array<FeedOperator, 256> MakeFeedOperators()
+{
+    std::array<FeedOperator, 256> l_operators{};
+    l_operators['&'] = {TOKEN_BITWISE_AND, TOKEN_ASSIGN_AND, TOKEN_LOGICAL_AND, true};
+    l_operators['|'] = {TOKEN_BITWISE_OR, TOKEN_ASSIGN_OR, TOKEN_LOGICAL_OR, true};
+    l_operators['*'] = {TOKEN_MULTIPLY, TOKEN_ASSIGN_MULTIPLY, TOKEN_MULTIPLY, false};
+    l_operators['-'] = {TOKEN_MINUS, TOKEN_ASSIGN_MINUS, TOKEN_DECREMENT, true};
+    l_operators['+'] = {TOKEN_PLUS, TOKEN_ASSIGN_PLUS, TOKEN_INCREMENT, true};
+    l_operators['%'] = {TOKEN_MODULUS, TOKEN_ASSIGN_MODULUS, TOKEN_MODULUS, false};
+    l_operators['^'] = {TOKEN_BITWISE_XOR, TOKEN_ASSIGN_XOR, TOKEN_BITWISE_XOR, false};
+    l_operators['!'] = {TOKEN_BOOLEAN_NOT, TOKEN_NOT_EQUAL, TOKEN_BOOLEAN_NOT, false};
+    l_operators['='] = {TOKEN_ASSIGN, TOKEN_EQUAL, TOKEN_ASSIGN, false};
+    l_operators['<'] = {TOKEN_LESS, TOKEN_LESS_EQUAL, TOKEN_NONE, true};
+    l_operators['>'] = {TOKEN_GREATER, TOKEN_GREATER_EQUAL, TOKEN_NONE, true};
+    return l_operators;
+}
+
+constexpr std::array<FeedOperator, 256> kFeedOperators = MakeFeedOperators();
+
 }  // namespace
 
 int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
@@ -422,7 +453,11 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             // As many as the token buffer holds go on the name; a name that outgrows it is an error.
             const int32_t l_nRoom = kTokenBufferSize - 1 - m_nTokenCharacters;
             const int32_t l_nTaken = std::min(l_nEnd - i, std::max(l_nRoom, 0));
-            if (l_nTaken <= 16 && a_nLength - i >= 16 && m_nTokenCharacters <= kTokenBufferSize - 16) {
+            if (m_nTokenCharacters == 0 && l_nTaken == l_nEnd - i && m_bCompileIdentifierList == 0) {
+                // A whole name in one run is read where it stands: nothing goes on it after this
+                // run, which stops only before a character that ends it or at the end of the text.
+                m_pTokenText = a_pText + i;
+            } else if (l_nTaken <= 16 && a_nLength - i >= 16 && m_nTokenCharacters <= kTokenBufferSize - 16) {
                 // Most names are short: one fixed copy of 16 bytes, the bytes past the name being
                 // left in the buffer beyond the token's end, where nothing reads them.
                 std::memcpy(m_pchToken + m_nTokenCharacters, a_pText + i, 16);
@@ -435,6 +470,13 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
                 return SCRIPT_ERROR_TOKEN_TOO_LONG;
             }
             i = l_nEnd;
+            // A blank or a line end after a name ends it, and the blanks are then taken as a run.
+            if (i < a_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0) {
+                const int32_t l_nResult = FinishName();
+                if (l_nResult < 0) {
+                    return l_nResult;
+                }
+            }
             continue;
         }
         // Punctuation right after a blank or a name is a token of its own, as the lexer would find.
@@ -453,6 +495,35 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             ++m_nCharacterOnLine;
             ++i;
             continue;
+        }
+        // So is an operator whose kind the next character alone decides.
+        if (const FeedOperator& l_operator = kFeedOperators[l_pBytes[i]];
+            l_operator.m_nAlone != TOKEN_NONE && (m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME)) {
+            const int32_t l_nNextByte = i + 1 < a_nLength ? l_pBytes[i + 1] : -1;
+            int32_t l_nKind = l_operator.m_nAlone;
+            int32_t l_nWidth = 1;
+            if (l_nNextByte == '=') {
+                l_nKind = l_operator.m_nWithEquals;
+                l_nWidth = 2;
+            } else if (l_nNextByte == l_pBytes[i] && l_operator.m_bDoubledIsToken) {
+                l_nKind = l_operator.m_nDoubled;
+                l_nWidth = 2;
+            }
+            if (l_nKind != TOKEN_NONE) {
+                if (m_nTokenStatus == TOKEN_NAME) {
+                    const int32_t l_nResult = FinishName();
+                    if (l_nResult < 0) {
+                        return l_nResult;
+                    }
+                }
+                const int32_t l_nResult = SetToken(l_nKind);
+                if (l_nResult < 0) {
+                    return l_nResult;
+                }
+                m_nCharacterOnLine += l_nWidth;
+                i += l_nWidth;
+                continue;
+            }
         }
         // Comments are taken a run at a time too: a line comment up to its line end, a block
         // comment up to the '/' that closes it. Byte 0xFF, which ends the text, and those closing
@@ -508,6 +579,35 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             if (i > l_nStart) {
                 continue;
             }
+        }
+        // A number's digits are taken as a run; when a blank, a line end or punctuation follows,
+        // the number is whole and goes on at once. Whatever else follows (a point, an 'x', a
+        // letter) goes on through the lexer, which decides what the number becomes.
+        if (m_nTokenStatus == TOKEN_NONE && static_cast<uint8_t>(l_pBytes[i] - '0') < 10) {
+            int32_t l_nEnd = i + 1;
+            while (l_nEnd < a_nLength && static_cast<uint8_t>(l_pBytes[l_nEnd] - '0') < 10) {
+                ++l_nEnd;
+            }
+            const int32_t l_nTaken = std::min(l_nEnd - i, kTokenBufferSize - 1);
+            std::memcpy(m_pchToken, a_pText + i, static_cast<size_t>(l_nTaken));
+            m_nTokenStatus = TOKEN_INTEGER_LITERAL;
+            m_nTokenCharacters = l_nTaken;
+            m_nCharacterOnLine += l_nTaken;
+            if (l_nTaken < l_nEnd - i) {
+                return SCRIPT_ERROR_TOKEN_TOO_LONG;
+            }
+            i = l_nEnd;
+            if (i < a_nLength) {
+                const uint8_t l_nAfter = l_pBytes[i];
+                if ((kFeedClasses[l_nAfter] & (kFeedBlank | kFeedLineEnd)) != 0 ||
+                    kFeedSingles[l_nAfter] != TOKEN_NONE || kFeedOperators[l_nAfter].m_nAlone != TOKEN_NONE) {
+                    const int32_t l_nResult = EmitToken();
+                    if (l_nResult < 0) {
+                        return l_nResult;
+                    }
+                }
+            }
+            continue;
         }
         const int32_t l_nCharacter = static_cast<signed char>(a_pText[i]);
         if (l_nCharacter == -1) {

@@ -19,41 +19,16 @@ bool IsLetter(int32_t c)
 
 }  // namespace
 
-void CScriptCompiler::ClearToken()
-{
-    m_nTokenStatus = TOKEN_NONE;
-    m_nTokenCharacters = 0;
-}
-
 CTavString CScriptCompiler::TokenText() const
 {
-    return CTavString(m_pchToken, m_nTokenCharacters);
+    return CTavString(m_pTokenText, m_nTokenCharacters);
 }
 
-// Every kind of token shares the limit: the buffer keeps room for a terminator.
-int32_t CScriptCompiler::EmitToken()
+int32_t CScriptCompiler::ClassifyHashedName(uint32_t a_nHash)
 {
-    const int32_t l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();
-    if (l_nResult < 0) {
-        return l_nResult;
-    }
-    ClearToken();
-    return 0;
-}
-
-// Emits a one- or more-character operator whose characters are all known now.
-int32_t CScriptCompiler::SetToken(int32_t a_nKind)
-{
-    m_nTokenStatus = a_nKind;
-    m_nTokenCharacters = 0;
-    return EmitToken();
-}
-
-int32_t CScriptCompiler::ClassifyName()
-{
-    const int32_t l_nSlot = LookupName(m_pchToken, m_nTokenCharacters);
+    const int32_t l_nSlot = LookupHashedName(m_pTokenText, m_nTokenCharacters, a_nHash);
     if (l_nSlot < 0) {
-        if (m_nTokenCharacters > 0 && m_pchToken[0] == '#') {
+        if (m_nTokenCharacters > 0 && m_pTokenText[0] == '#') {
             return SCRIPT_ERROR_UNKNOWN_DIRECTIVE;
         }
         m_nTokenStatus = TOKEN_IDENTIFIER;
@@ -92,6 +67,7 @@ int32_t CScriptCompiler::ClassifyName()
             return SCRIPT_ERROR_TOKEN_TOO_LONG;
         }
         memcpy(m_pchToken, l_id.m_sStringData.CStr(), static_cast<size_t>(l_nLength));
+        m_pTokenText = m_pchToken;
         m_nTokenCharacters = l_nLength;
         m_nTokenStatus = l_nLiteral;
         return 0;
@@ -100,17 +76,6 @@ int32_t CScriptCompiler::ClassifyName()
         m_nTokenStatus = TOKEN_IDENTIFIER;
         return 0;
     }
-}
-
-int32_t CScriptCompiler::FinishName()
-{
-    if (m_nTokenStatus == TOKEN_NAME) {
-        const int32_t l_nResult = ClassifyName();
-        if (l_nResult < 0) {
-            return l_nResult;
-        }
-    }
-    return EmitToken();
 }
 
 float CScriptCompiler::ParseFloatLiteral() const

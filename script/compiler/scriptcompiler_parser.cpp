@@ -215,7 +215,7 @@ int32_t HexLiteralValue(const char* a_pText, int32_t a_nLength)
 CScriptParseTreeNode* CScriptCompiler::CreateNamedNode(int32_t a_nKind)
 {
     CScriptParseTreeNode* l_pNode = CreateNode(a_nKind);
-    l_pNode->m_psStringData = m_cNodeTexts.Intern(m_pchToken, m_nTokenCharacters);
+    l_pNode->m_psStringData = m_cNodeTexts.Intern(m_pTokenText, m_nTokenCharacters);
     return l_pNode;
 }
 
@@ -476,15 +476,18 @@ int32_t CScriptCompiler::ParseDeclaration(const CScriptParseStackEntry& e)
         const int32_t l_nSavedStatus = m_nTokenStatus;
         const int32_t l_nSavedCharacters = m_nTokenCharacters;
         char l_aSavedToken[kTokenBufferSize];
+        const char* l_pSavedText = m_pTokenText;
         memcpy(l_aSavedToken, m_pchToken, static_cast<size_t>(l_nSavedCharacters));
         const int32_t l_nNameLength = std::min(l_sName.GetLength(), kTokenBufferSize - 1);
         memcpy(m_pchToken, l_sName.CStr(), static_cast<size_t>(l_nNameLength));
         m_nTokenCharacters = l_nNameLength;
+        m_pTokenText = m_pchToken;
         m_nTokenStatus = TOKEN_NAME;
         const int32_t l_nClassified = ClassifyName();
         const int32_t l_nNameKind = m_nTokenStatus;
         memcpy(m_pchToken, l_aSavedToken, static_cast<size_t>(l_nSavedCharacters));
         m_nTokenCharacters = l_nSavedCharacters;
+        m_pTokenText = l_pSavedText;
         m_nTokenStatus = l_nSavedStatus;
         if (l_nClassified < 0 || l_nNameKind != TOKEN_IDENTIFIER) {
             return SCRIPT_ERROR_IDENTIFIER_EXPECTED;
@@ -1272,7 +1275,7 @@ int32_t CScriptCompiler::ParseType(const CScriptParseStackEntry& e)
         if (t != TOKEN_IDENTIFIER) {
             return SCRIPT_ERROR_TYPE_EXPECTED;
         }
-        l_pNode->m_psStringData = m_cNodeTexts.Intern(m_pchToken, m_nTokenCharacters);
+        l_pNode->m_psStringData = m_cNodeTexts.Intern(m_pTokenText, m_nTokenCharacters);
         SetStackReturnTree(l_pNode);
         return kParseConsumed;
     }

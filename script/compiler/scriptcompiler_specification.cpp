@@ -140,6 +140,7 @@ int32_t CScriptCompiler::ParseIdentifierSpecification()
         m_nCharacterOnLine = l_nCharacterOnLine;
         m_nTokenStatus = l_nTokenStatus;
         m_nTokenCharacters = l_nTokenCharacters;
+        m_pTokenText = m_pchToken;
     } else {
         m_nLines = 1;
         m_nCharacterOnLine = 1;

@@ -57,6 +57,7 @@ constexpr KeyWordDefinition kKeyWordDefinitions[CScriptCompiler::kKeyWords] = {
 };
 
 constexpr uint32_t kFirstProbeMask = 0x3FFF;
+static_assert(kFirstProbeMask == CScriptCompiler::kHashTableSize - 1, "the inline first probe uses the same slot");
 constexpr uint32_t kProbeMask = 0x1FFF;
 
 // The declared type code of a function's return type node; 0 when it is no type.
@@ -143,9 +144,9 @@ static const CTavString* SlotName(const CScriptCompiler& a_compiler, int32_t a_n
     }
 }
 
-int32_t CScriptCompiler::LookupName(const char* a_pText, int32_t a_nLength) const
+int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength, uint32_t a_nHash) const
 {
-    const uint32_t l_nHash = HashText(a_pText, a_nLength);
+    const uint32_t l_nHash = a_nHash;
     const uint32_t l_nStop = (l_nHash - 1) & kProbeMask;
     uint32_t l_nSlot = l_nHash & kFirstProbeMask;
     // Every slot of the lower half is probed at most once before the stop slot is reached.

@@ -121,6 +121,38 @@ TEST(LexerTest, CommentsKeepTheLineCountAndEndWhereTheyShould)
     }
 }
 
+// Numbers and operators written without blanks, right after names and digits: which tokens the
+// characters become, as the tree shows them.
+TEST(LexerTest, NumbersAndOperatorsWithoutBlanksSplitWhereTheyShould)
+{
+    struct Case {
+        const char* m_pStatement;
+        const char* m_pTree;
+    };
+    const Case kCases[] = {
+        {"x=12+3;", "(= (+ 12 3) x)"},
+        {"x=0x1F;", "(= 31 x)"},
+        {"x=1.5f*2;", "(= (* 1.5f 2) x)"},
+        {"x=7.;", "(= 7f x)"},
+        {"a<<=b;", "(= (<< a b) a)"},
+        {"a>>>=b;", "(= (>>> a b) a)"},
+        {"x=a<=b;", "(= (<= a b) x)"},
+        {"x=a&&b||c;", "(= (|| (&& a b) c) x)"},
+        {"x&=b;", "(= (& x b) x)"},
+        {"x=!b;", "(= (! b) x)"},
+        {"x=a--;", "(= (POST-- a) x)"},
+        {"x=a- -b;", "(= (- a (NEG b)) x)"},
+        {"x=a==b!=c;", "(= (!= (== a b) c) x)"},
+        {"x=9%a^2;", "(= (^ (% 9 a) 2) x)"},
+    };
+    for (const Case& l_case : kCases) {
+        CompilerFixture f;
+        ASSERT_EQ(f.Compile("main", std::string("void main() { ") + l_case.m_pStatement + " }"), 0)
+            << l_case.m_pStatement << ": " << f.LastError();
+        EXPECT_EQ(DumpTree(f.FirstStatement("main")), l_case.m_pTree) << l_case.m_pStatement;
+    }
+}
+
 TEST(LexerTest, FloatLiteralsRoundEveryStepToFloat)
 {
     EXPECT_EQ(CScriptCompiler::ParseFloatLiteral("1.5", 3), 1.5f);

@@ -266,13 +266,50 @@ public:
     // One character with the one after it (both -1 at the end of the text): 0 when only the
     // character was used, 1 when the next one was used too, or a negative error code.
     int32_t ParseCharacter(int32_t a_nCharacter, int32_t a_nNext);
-    // Hands the finished token to the parser or the identifier specification reader; clears it on success.
-    int32_t EmitToken();
-    void ClearToken();
-    // Classifies the pending word: keyword, engine structure, function or named constant.
-    int32_t ClassifyName();
-    // Classifies a pending word, then emits the token.
-    int32_t FinishName();
+    // Hands the finished token to the parser or the identifier specification reader; clears it on
+    // success. Inline: every token passes.
+    int32_t EmitToken()
+    {
+        const int32_t l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        ClearToken();
+        return 0;
+    }
+    // Every token ends here: inline.
+    void ClearToken()
+    {
+        m_nTokenStatus = TOKEN_NONE;
+        m_nTokenCharacters = 0;
+        m_pTokenText = m_pchToken;
+    }
+    // Classifies the pending word: keyword, engine structure, function or named constant. A name
+    // the symbol table does not hold (a free first slot) is a plain identifier, inline.
+    int32_t ClassifyName()
+    {
+        const uint32_t l_nHash = HashText(m_pTokenText, m_nTokenCharacters);
+        if (m_pHashTable[l_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
+            if (m_nTokenCharacters > 0 && m_pTokenText[0] == '#') {
+                return SCRIPT_ERROR_UNKNOWN_DIRECTIVE;
+            }
+            m_nTokenStatus = TOKEN_IDENTIFIER;
+            return 0;
+        }
+        return ClassifyHashedName(l_nHash);
+    }
+    int32_t ClassifyHashedName(uint32_t a_nHash);
+    // Classifies a pending word, then emits the token; inline, as every name ends here.
+    int32_t FinishName()
+    {
+        if (m_nTokenStatus == TOKEN_NAME) {
+            const int32_t l_nResult = ClassifyName();
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+        }
+        return EmitToken();
+    }
     // The float value of the token text.
     float ParseFloatLiteral() const;
     static float ParseFloatLiteral(const char* a_pText, int32_t a_nLength);
@@ -289,8 +326,18 @@ public:
         return l_nHash;
     }
     uint32_t HashName(const CTavString& a_sName) const;
-    // The hash table slot of a name, or -622. Names match only over their full length.
-    int32_t LookupName(const char* a_pText, int32_t a_nLength) const;
+    // The hash table slot of a name, or -622. Names match only over their full length. Most
+    // names a script uses are its own variables, which the table does not hold: a free first
+    // slot answers them inline.
+    int32_t LookupName(const char* a_pText, int32_t a_nLength) const
+    {
+        const uint32_t l_nHash = HashText(a_pText, a_nLength);
+        if (m_pHashTable[l_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
+            return SCRIPT_ERROR_UNDEFINED_IDENTIFIER;
+        }
+        return LookupHashedName(a_pText, a_nLength, l_nHash);
+    }
+    int32_t LookupHashedName(const char* a_pText, int32_t a_nLength, uint32_t a_nHash) const;
     int32_t AddNameToHashTable(int32_t a_nKind, int32_t a_nIndex);
     int32_t RemoveNameFromHashTable(int32_t a_nKind, int32_t a_nIndex);
     // The identifier-list index of a function or constant name, or -622.
@@ -533,6 +580,10 @@ public:
     int32_t m_nTokenStatus;
     int32_t m_nTokenCharacters;
     char m_pchToken[kTokenBufferSize];
+    // Where the token's characters are: the buffer above, or, for a script's name read in one
+    // run, the source text itself (loaded until the file is parsed, so for as long as the token
+    // is read). Numbers, strings and every token of the identifier specification are in the buffer.
+    const char* m_pTokenText;
     int32_t m_bCompileIdentifierList;  // identifier specification mode
 
     // Name hash table and the random numbers of its hash.
@@ -739,7 +790,14 @@ private:
         return 0;
     }
     int32_t ReadOperator(int32_t a_nCharacter, int32_t a_nNext);
-    int32_t SetToken(int32_t a_nKind);
+    // Emits a one- or more-character operator whose characters are all known now: inline, as
+    // most tokens are these.
+    int32_t SetToken(int32_t a_nKind)
+    {
+        m_nTokenStatus = a_nKind;
+        m_nTokenCharacters = 0;
+        return EmitToken();
+    }
     CTavString TokenText() const;
     // The next node of the current block; a new block when it is used up.
     CScriptParseTreeNode* AllocateNode()
