@@ -130,7 +130,7 @@ TEST_F(PackageRowsOfTheData, AHandConfiguredClericIsRecommendedTheClericsDomains
 }
 
 // A fighter levelling into another class: the level-up screens recommend from the default package
-// the class table names for that class, which must be a package of the class.
+// the class table names for that class, which must be the class's first package.
 TEST_F(PackageRowsOfTheData, EveryClassesDefaultPackageIsOneOfItsOwn)
 {
     C2DA l_packages(CResRef("Packages"));
@@ -149,6 +149,12 @@ TEST_F(PackageRowsOfTheData, EveryClassesDefaultPackageIsOneOfItsOwn)
         int32_t l_nOwner = -1;
         EXPECT_NE(l_packages.GetINTEntry(l_nRow, CTavString("ClassID"), l_nOwner), 0) << "class " << int{l_nClass};
         EXPECT_EQ(l_nOwner, l_nClass) << "class " << int{l_nClass};
+        // The server's automatic level-up falls back to the class's first row: the same one.
+        for (int32_t l_nEarlier = 0; l_nEarlier < l_nRow; ++l_nEarlier) {
+            int32_t l_nEarlierClass = -1;
+            l_packages.GetINTEntry(l_nEarlier, CTavString("ClassID"), l_nEarlierClass);
+            EXPECT_NE(l_nEarlierClass, l_nClass) << "row " << l_nEarlier << " comes first for class " << int{l_nClass};
+        }
     }
 }
 
