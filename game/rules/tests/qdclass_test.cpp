@@ -37,7 +37,7 @@ TEST_F(ClassTest, ClassRowsGiveTheirNamesDiceAbilitiesAndLimits)
     EXPECT_EQ(r_fighter.m_nPrimaryAbility, 0);
     const uint8_t l_aFighter[] = {16, 14, 14, 12, 10, 10};
     EXPECT_EQ(std::memcmp(r_fighter.m_lstRecommendedAbilities, l_aFighter, 6), 0);
-    EXPECT_EQ(r_fighter.m_nDefaultPackage, -1);
+    EXPECT_EQ(r_fighter.m_nDefaultPackage, 4);
     EXPECT_EQ(r_fighter.m_nEpicLevel, 21);
     EXPECT_EQ(r_fighter.m_lstEffectiveCRForLevel[0], 0);
     EXPECT_EQ(r_fighter.m_lstEffectiveCRForLevel[1], 1);

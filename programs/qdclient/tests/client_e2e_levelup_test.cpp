@@ -28,7 +28,7 @@ constexpr uint8_t kFighter = 4;
 
 class ClientLevelUpEndToEnd : public ClientEndToEnd {
 protected:
-    // A human fighter of the first level with the second level's experience, package 0.
+    // A human fighter of the first level with the second level's experience, the fighter's package.
     static std::vector<uint8_t> CharacterFile()
     {
         CharacterFileContent l_content;
@@ -36,7 +36,7 @@ protected:
         l_content.lastName = {{0, "Tester"}};
         l_content.race = 6;
         l_content.gender = 0;
-        l_content.startingPackage = 0;
+        l_content.startingPackage = 4;
         CharacterClass l_fighter;
         l_fighter.classId = kFighter;
         l_fighter.level = 1;

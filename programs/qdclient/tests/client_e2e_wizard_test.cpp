@@ -87,7 +87,7 @@ protected:
         l_content.lastName = {{0, "Tester"}};
         l_content.race = kHumanRace;
         l_content.gender = 1;
-        l_content.startingPackage = 1;
+        l_content.startingPackage = 10;
         CharacterClass l_wizard;
         l_wizard.classId = kWizardClass;
         l_wizard.level = 1;

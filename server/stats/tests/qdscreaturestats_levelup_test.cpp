@@ -546,6 +546,7 @@ TEST_F(LevelUpTest, AnNpcLevelsUpFromItsPackage)
 {
     StatsCreature* l_pCreature = Creature({{kFighter, 1}});
     CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    r_stats.m_nStartingPackage = 4;  // the fighter's own row
     ASSERT_TRUE(r_stats.AutoLevelUp(255, 1, 255));
     EXPECT_EQ(r_stats.GetLevel(0), 2);
     ASSERT_EQ(r_stats.m_lstLevelStats.num, 2);
@@ -577,8 +578,8 @@ TEST_F(LevelUpTest, APreferenceTableNameMustBeAPlainResourceName)
 TEST_F(LevelUpTest, AnotherClassesPackageFallsBackToTheFirstPackageOfTheClass)
 {
     StatsCreature* l_pCreature = Creature({{kFighter, 1}});
-    ASSERT_TRUE(l_pCreature->m_pStats->AutoLevelUp(kFighter, 1, 1));
-    EXPECT_NE(Log().find("AutoLevelUp: Package 1 not valid for class 4- using package 0\n"), std::string::npos);
+    ASSERT_TRUE(l_pCreature->m_pStats->AutoLevelUp(kFighter, 1, 9));
+    EXPECT_NE(Log().find("AutoLevelUp: Package 9 not valid for class 4- using package 4\n"), std::string::npos);
 
     // ---- a class without a package ----
     const std::string l_sNoRogue =
@@ -601,7 +602,7 @@ TEST_F(LevelUpTest, ThePackageAbilityOnlyOnEveryFourthLevel)
     for (auto [l_nLevel, l_nAbility] : {std::pair{uint8_t{3}, uint8_t{0}}, std::pair{uint8_t{4}, uint8_t{6}}}) {
         StatsCreature* l_pCreature = Creature({{kFighter, l_nLevel}});
         CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
-        ASSERT_TRUE(r_stats.AutoLevelUp(255, 1, 0)) << int{l_nLevel};
+        ASSERT_TRUE(r_stats.AutoLevelUp(255, 1, 4)) << int{l_nLevel};
         EXPECT_EQ(r_stats.m_lstLevelStats[r_stats.m_lstLevelStats.num - 1]->m_nAbilityGain, l_nAbility);
         EXPECT_EQ(r_stats.m_aAbilityScores[0], l_nAbility == 0 ? 15 : 14);
     }
@@ -630,7 +631,7 @@ TEST_F(LevelUpTest, AWizardLearnsFromThePackageAndCantripsDoNotCount)
     WriteTable("qd_pkspell_arc", "   Label  SpellIndex\n0  Acid  0\n1  Bless  1\n2  Ward  5\n3  Plain  8\n4  Hold  2\n");
     ASSERT_EQ(m_pResMan->UpdateResourceDirectory("OVERRIDE:"), 1);
     g_pRules->m_p2DArrays->ClearCached2DAs();
-    ASSERT_TRUE(r_stats.AutoLevelUp(kWizard, 1, 1));
+    ASSERT_TRUE(r_stats.AutoLevelUp(kWizard, 1, 10));
     const CQDSCreatureClass& l_entry = r_stats.m_aClasses[1];
     EXPECT_EQ(l_entry.m_nSchool, 1);
     EXPECT_EQ(l_entry.m_lstKnownSpells[0], std::vector<uint32_t>{kAcid});
@@ -646,7 +647,7 @@ TEST_F(LevelUpTest, ADuplicatePreparedSlotIsRefilledFromThePackage)
     g_pRules->m_p2DArrays->ClearCached2DAs();
     StatsCreature* l_pCreature = Caster({{kCleric, 1}});
     CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
-    r_stats.m_nStartingPackage = 3;
+    r_stats.m_nStartingPackage = 2;
     const uint8_t l_nSlots = r_stats.GetNumMemorizedSlots(0, 1);
     ASSERT_GE(l_nSlots, 2);
     ASSERT_EQ(r_stats.SetMemorizedSpell(0, 0, kBless, 0, 0, 1), 1);

@@ -52,6 +52,8 @@ constexpr float kWallHeight = 3.0f;
 constexpr int32_t kFloorMaterial = 3;
 constexpr int32_t kWallMaterial = 2;
 constexpr size_t kMaxResRef = 16;
+// The server lets no character past level 40, so a familiar or companion is never summoned above it.
+constexpr int32_t kHighestCharacterLevel = 40;
 // The demo's sounds: mono 16-bit tones, short enough to be a footstep or a creak.
 constexpr uint32_t kSoundRate = 22050;
 constexpr int32_t kMaxSoundMs = 2000;
@@ -858,9 +860,10 @@ private:
         }
     }
 
-    // ---- The familiars and animal companions of the rules: each kind's first-level blueprint is a
-    // blueprint of the rules, and the body of every creature blueprint there a body of the
-    // installation (its appearance row, and for a whole-body appearance the model it names).
+    // ---- The familiars and animal companions of the rules: each kind has a blueprint of the rules
+    // for every class level its master can reach, and the body of every creature blueprint there is
+    // a body of the installation (its appearance row, and for a whole-body appearance the model it
+    // names).
 
     void CheckRulesAssociates()
     {
@@ -875,12 +878,18 @@ private:
                 if (l_sBase.empty() || l_sBase == "****") {
                     continue;
                 }
-                const std::string l_sBlueprint = l_sBase + "01";
-                std::error_code l_error;
-                if (!fs::is_regular_file(m_options.rules / (l_sBlueprint + ".utc"), l_error)) {
-                    Error(l_file, r_row.line,
-                          "row " + r_row.cells[0] + " names the blueprint " + l_sBlueprint +
-                              ", which is no blueprint of the rules");
+                // The server summons "<base><level>" with the level in two digits; the first
+                // missing level is the one reported, so one lost kind makes one line.
+                for (int32_t l_nLevel = 1; l_nLevel <= kHighestCharacterLevel; ++l_nLevel) {
+                    const std::string l_sBlueprint =
+                        l_sBase + (l_nLevel <= 9 ? "0" : "") + std::to_string(l_nLevel);
+                    std::error_code l_error;
+                    if (!fs::is_regular_file(m_options.rules / (l_sBlueprint + ".utc"), l_error)) {
+                        Error(l_file, r_row.line,
+                              "row " + r_row.cells[0] + " names the blueprint " + l_sBlueprint +
+                                  ", which is no blueprint of the rules");
+                        break;
+                    }
                 }
             }
         }

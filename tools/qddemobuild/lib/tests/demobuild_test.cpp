@@ -300,7 +300,7 @@ TEST_F(DemoBuildTest, RulesRowsMustNameModelsOfTheInstallation)
     ExpectNoLeftovers();
 }
 
-// A familiar or companion kind whose first-level blueprint the rules lack, and a creature
+// A familiar or companion kind whose blueprint of some level the rules lack, and a creature
 // blueprint of the rules whose body the installation lacks, stop the build where they are named.
 struct BrokenAssociate {
     std::string name;
@@ -348,6 +348,10 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DemoBuildChecksTheRulesAssociates,
     ::testing::Values(BrokenAssociate{"MissingBlueprint", "qd_fam_cat01.utc", "", "hen_familiar.2da", "1  Cat",
                                       "row 1 names the blueprint qd_fam_cat01, which is no blueprint of the rules"},
+                      BrokenAssociate{"MissingHighestLevel", "qd_com_wolf40.utc", "", "hen_companion.2da", "0  Wolf",
+                                      "row 0 names the blueprint qd_com_wolf40, which is no blueprint of the rules"},
+                      BrokenAssociate{"MissingTwoDigitLevel", "qd_fam_bat10.utc", "", "hen_familiar.2da", "0  Bat",
+                                      "row 0 names the blueprint qd_fam_bat10, which is no blueprint of the rules"},
                       BrokenAssociate{"BodyWithoutARow", "", "qd_com_wolf03.utc", "qd_com_wolf03.utc",
                                       "Appearance_Type: WORD 9", "the appearance 9 is no row of appearance.2da"}),
     [](const ::testing::TestParamInfo<BrokenAssociate>& a_info) { return a_info.param.name; });
