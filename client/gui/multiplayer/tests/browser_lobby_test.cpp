@@ -103,6 +103,17 @@ TEST_F(BrowserLobbyTest, TheBrowserConnectsOnceAndTakesThePlayerIntoTheRoomItCho
     EXPECT_EQ(Services().GetOwnBuild(), 8109);
     EXPECT_FALSE(r_browser.LobbyChat()->m_chatBox.IsReadOnly());
 
+    // A room chosen in the chat or on the internet page takes the lobby there and both lists follow.
+    r_browser.LobbyChat()->OnRoomSelected(0);
+    EXPECT_EQ(r_browser.m_nGameRoom, 100);
+    EXPECT_EQ(r_browser.InternetPage()->m_roomList.m_nSelectedRow, 0);
+    EXPECT_EQ(r_browser.LobbyChat()->m_roomList.m_nSelectedRow, 0);
+    ASSERT_TRUE(RunUntil([&] { return Services().GetLobbyState() == 8 && PeerRoom() == 100; }));
+    r_browser.InternetPage()->OnGameRoomSelected(1);
+    EXPECT_EQ(r_browser.m_nGameRoom, 200);
+    EXPECT_EQ(r_browser.LobbyChat()->m_roomList.m_nSelectedRow, 1);
+    ASSERT_TRUE(RunUntil([&] { return Services().GetLobbyState() == 8 && PeerRoom() == 200; }));
+
     // Once per listing: no second connection while the listing stands.
     Driver().Run(0.5);
     EXPECT_EQ(r_browser.LobbyConnect(), nullptr);
