@@ -1,15 +1,19 @@
 // The server browser against the real server and the test's own online service: qdhost serves the
 // demo module with a player password and "-publicserver 1", its [Online Services] pointing at the
-// test's loopback service, to which it reports. The client's browser connects to the service's
+// test's loopback service, to which it reports, and at a master server of the test on the fixed
+// master port, which verifies the joining player's login. The client signs in through the
+// multiplayer menu against a second fake master server; its browser connects to the service's
 // lobby and its group room, lists the server in the password colour, asks for the password on
 // Connect and joins with it (character selection, Back leading to the browser); the server then
 // stands at the end of the history. With the passworded servers hidden the row never comes.
 #include "client_e2e_fixture.h"
 
+#include "clientfrontend/panelmultiplayermenu.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
 #include "clientmultiplayer/browserpages.h"
 #include "clientmultiplayer/panellobbychat.h"
+#include "clientmultiplayer/panelmultilogin.h"
 #include "clientmultiplayer/panelplayerpassword.h"
 #include "clientmultiplayer/panelserverbrowser.h"
 #include "net/qdonlineservices.h"
@@ -143,6 +147,53 @@ protected:
         return *m_pBrowser;
     }
     bool BrowserAlive() const { return m_browserAlive.Get() != nullptr; }
+    // The internet road of the multiplayer menu: the login, its sign-in answered by the test's
+    // master server, and the browser that takes the menu's place.
+    void SignIn()
+    {
+        auto* l_pMenu = new CPanelMultiplayerMenu();
+        l_pMenu->OpenOnTop();
+        Play([] { return false; }, 50);
+        l_pMenu->OnInternetJoin();
+        CPanelMultiLogin* l_pLogin = TopPanel<CPanelMultiLogin>();
+        ASSERT_NE(l_pLogin, nullptr) << "no login panel";
+        l_pLogin->m_nameBox.SetText(CTavString("Lana"));
+        l_pLogin->m_passwordBox.SetText(CTavString("hunter2"));
+        l_pLogin->Login();
+        const uint16_t l_nClientPort = static_cast<uint16_t>(App().GetNetworkLayer()->GetLocalPort());
+        CTavString l_sBuild;
+        l_sBuild.Format("%u", App().GetBuildNumber());
+        bool l_bAnswered = false;
+        ASSERT_TRUE(PlayOnline(
+            [&] {
+                m_master.Pump();
+                for (const FakeMasterServer::Datagram& r_datagram : m_master.received) {
+                    if (!l_bAnswered && r_datagram.bytes.compare(0, 4, "VMPA") == 0) {
+                        m_master.SendTo("VMPR" + Le16(4) + "Lana" + Le16(0), l_nClientPort);
+                        m_master.SendTo("VMRB" + Le16(static_cast<uint32_t>(l_sBuild.GetLength())) + l_sBuild.CStr(),
+                                        l_nClientPort);
+                        l_bAnswered = true;
+                    }
+                }
+                m_master.received.clear();
+                return App().GetServerBrowserPanel() != nullptr;
+            },
+            kJoinMs))
+            << "the sign-in did not lead to the browser";
+        m_pBrowser = App().GetServerBrowserPanel();
+        m_browserAlive.Assign(&m_pBrowser->m_life);
+    }
+    template <class T>
+    T* TopPanel()
+    {
+        CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+        for (int32_t i = 0; l_pGui != nullptr && i < l_pGui->m_topPanels.num; ++i) {
+            if (auto* l_pPanel = dynamic_cast<T*>(l_pGui->m_topPanels.element[i])) {
+                return l_pPanel;
+            }
+        }
+        return nullptr;
+    }
     // The lobby stands, the player in the room.
     void WaitForLobby()
     {
@@ -180,7 +231,8 @@ TEST_F(BrowserEndToEnd, TheReportedServerIsListedAndJoinedWithItsPassword)
     ASSERT_NO_FATAL_FAILURE(StartHostAndClient());
     ASSERT_TRUE(PlayOnline([&] { return !m_service.Servers().empty() && m_service.Servers()[0].verified; }, kJoinMs))
         << "the server never reported to the service";
-    CPanelServerBrowser& r_browser = OpenBrowser();
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    CPanelServerBrowser& r_browser = *m_pBrowser;
     ASSERT_NO_FATAL_FAILURE(WaitForLobby());
     CPanelInternetPage& r_internet = *r_browser.InternetPage();
     ASSERT_TRUE(PlayOnline([&] { return r_internet.GetLineCount() > 0; }, kJoinMs)) << "the server was not listed";
