@@ -298,6 +298,13 @@ void CPanelInternetPage::OnModelLoaded()
     ShowFilters();
 }
 
+void CPanelInternetPage::RefreshList()
+{
+    if (m_pServices != nullptr) {
+        m_pServices->RefreshServerList();
+    }
+}
+
 void CPanelInternetPage::OnGameRoomSelected(int32_t a_nLine)
 {
     if (a_nLine < 0 || a_nLine >= m_roomList.m_rowValues.num) {

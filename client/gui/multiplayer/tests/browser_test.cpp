@@ -429,6 +429,11 @@ TEST_F(BrowserTest, DirectConnectOpensOnTopAndItsCloseRebuildsTheBrowse)
     r_browser.InternetPage()->m_directConnectButton.m_click();
     ASSERT_NE(r_browser.DirectConnect(), nullptr);
     EXPECT_TRUE(IsOnTop("DIRECTCONNECT")) << (TopPanels().empty() ? "" : TopPanels().back());
+    // An address it reaches joins the history once.
+    r_browser.DirectConnect()->OnConnected(CTavString("127.0.0.9:5200"));
+    r_browser.DirectConnect()->OnConnected(CTavString("127.0.0.9:5200"));
+    ASSERT_EQ(r_browser.HistoryPage()->GetServerCount(), 2);
+    EXPECT_EQ(std::string(r_browser.HistoryPage()->Servers().element[1].CStr()), "127.0.0.9:5200");
     r_browser.DirectConnect()->OnClose5();
     EXPECT_EQ(r_browser.DirectConnect(), nullptr);
     EXPECT_EQ(r_browser.m_bRestarted, 1);
