@@ -393,7 +393,7 @@ int32_t CPanelServerBrowser::Update(float a_fSeconds)
         l_pServices->StepServerListing();
     }
     if (m_bLaidOut != 0 && m_tabs.m_nSelected == kPageInternet && m_pInternet != nullptr &&
-        m_pInternet->m_bListingActive != 0 && m_pInternet->m_bLobbyStarted == 0) {
+        m_pInternet->m_bListingActive != 0 && m_pInternet->m_bLobbyStarted == 0 && LobbyConnect() == nullptr) {
         StartLobbyConnection();
         if (l_alive.Get() == nullptr) {
             return 0;
@@ -604,7 +604,8 @@ void CPanelServerBrowser::OnAddFavorite()
         return;
     }
     const CServerListEntry* l_pRow = m_pCurrentPage->GetRow(m_pCurrentPage->GetSelectedRow());
-    if (l_pRow == nullptr) {
+    // A buddy who is on no server has no address to keep.
+    if (l_pRow == nullptr || (m_nCurrentPage == kPageBuddies && l_pRow->m_nRecordIndex < 0)) {
         return;
     }
     m_pFavorites->AddServer(m_pCurrentPage->GetSelectedAddress(), m_pCurrentPage->GetSelectedPort());
