@@ -712,6 +712,12 @@ void CPanelServerBrowser::ApplyRegion()
 
 void CPanelServerBrowser::AddGameRoom(int32_t a_nRoomId, uint32_t a_nNameStrRef)
 {
+    // Every lobby connection lists the rooms again; a room is listed once.
+    for (const auto& r_room : m_rooms) {
+        if (r_room.first == a_nRoomId) {
+            return;
+        }
+    }
     m_rooms.emplace_back(a_nRoomId, a_nNameStrRef);
     AddRoomLine(a_nRoomId, a_nNameStrRef);
     if (m_pLobbyChat != nullptr) {

@@ -169,6 +169,10 @@ TEST_F(BrowserLobbyTest, JoiningAServerEndsTheLobbyAndAFailedJoinConnectsAgain)
     Driver().Run(0.05);
     ASSERT_TRUE(RunUntil([&] { return Services().GetLobbyState() == 8 && r_browser.LobbyConnect() == nullptr; }));
     EXPECT_EQ(PeerRoom(), 100);
+    // The second connection listed the rooms again; each shows once.
+    EXPECT_EQ(r_browser.m_rooms.size(), 2u);
+    EXPECT_EQ(r_browser.InternetPage()->m_roomList.m_rowValues.num, 2);
+    EXPECT_EQ(r_browser.LobbyChat()->m_roomList.m_rowValues.num, 2);
 }
 
 struct MotdCase {
