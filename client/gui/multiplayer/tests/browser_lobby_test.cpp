@@ -216,3 +216,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MotdCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 }  // namespace browser_lobby_test
+
+namespace browser_lobby_test {
+
+TEST_F(BrowserLobbyTest, OnlyAnotherPlayersNameIsSentAsABuddy)
+{
+    StartOnline("", false);
+    ASSERT_NO_FATAL_FAILURE(GoOnline());
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    Received();
+    r_browser.OnBuddyNameEntered("Bo");
+    r_browser.OnBuddyNameEntered("Cy");
+    std::vector<std::string> l_buddyRequests;
+    ASSERT_TRUE(Driver().RunUntil(
+        [&] {
+            for (const std::string& l_sBytes : Received()) {
+                if (l_sBytes.compare(0, 4, "VMBA") == 0) {
+                    l_buddyRequests.push_back(l_sBytes);
+                }
+            }
+            return !l_buddyRequests.empty();
+        },
+        2.0));
+    Driver().Run(0.2);
+    for (const std::string& l_sBytes : Received()) {
+        if (l_sBytes.compare(0, 4, "VMBA") == 0) {
+            l_buddyRequests.push_back(l_sBytes);
+        }
+    }
+    ASSERT_EQ(l_buddyRequests.size(), 1u) << "oneself is no buddy";
+    EXPECT_NE(l_buddyRequests[0].find("Cy"), std::string::npos);
+}
+
+}  // namespace browser_lobby_test
