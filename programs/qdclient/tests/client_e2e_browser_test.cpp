@@ -237,7 +237,11 @@ TEST_F(BrowserEndToEnd, TheReportedServerIsListedAndJoinedWithItsPassword)
     CPanelInternetPage& r_internet = *r_browser.InternetPage();
     ASSERT_TRUE(PlayOnline([&] { return r_internet.GetLineCount() > 0; }, kJoinMs)) << "the server was not listed";
     EXPECT_EQ(std::string(r_internet.GetLine(CPanelServerListPage::kName, 0).CStr()), "Browser Keep");
-    EXPECT_FALSE(r_internet.GetLine(CPanelServerListPage::kModule, 0).IsEmpty());
+    // The module the server reported, as the service passed it on.
+    const auto l_module = m_service.Servers()[0].keys.find(kOnlineKeyMapName);
+    ASSERT_NE(l_module, m_service.Servers()[0].keys.end());
+    EXPECT_FALSE(l_module->second.text.empty());
+    EXPECT_EQ(std::string(r_internet.GetLine(CPanelServerListPage::kModule, 0).CStr()), l_module->second.text);
     EXPECT_EQ(r_internet.GetRowKind(0), CPanelServerListPage::kKindPassword);
     const CServerListEntry* l_pRow = r_internet.GetRow(0);
     ASSERT_NE(l_pRow, nullptr);
