@@ -29,6 +29,27 @@ constexpr const char* kBrowserRooms = "2DA V2.0\n\n   Label  Name  GroupId\n0  C
 
 class BrowserEndToEnd : public ClientEndToEnd {
 protected:
+    // The fixed master port is one for the machine: a case running beside this one may hold it
+    // for the few seconds it runs.
+    void SetUp() override
+    {
+        ClientEndToEnd::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        const auto l_end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            m_pServerMaster = std::make_unique<FakeMasterServer>(CMasterServerClient::kPort);
+            if (m_pServerMaster->IsOpen() || std::chrono::steady_clock::now() >= l_end) {
+                break;
+            }
+            m_pServerMaster.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (m_pServerMaster == nullptr || !m_pServerMaster->IsOpen()) {
+            GTEST_SKIP() << "the master server's port " << CMasterServerClient::kPort << " stays taken";
+        }
+    }
     void TearDown() override
     {
         if (m_browserAlive.Get() != nullptr) {
@@ -44,9 +65,6 @@ protected:
     {
         ASSERT_TRUE(m_service.IsOpen());
         ASSERT_TRUE(m_master.IsOpen());
-        if (!m_serverMaster.IsOpen()) {
-            GTEST_SKIP() << "the master server's port " << CMasterServerClient::kPort << " is taken";
-        }
         m_service.AddRoom(100, "Casual");
         const std::string l_sService = "127.0.0.1:" + std::to_string(m_service.Port());
         for (const std::string& l_sRoot : {m_install.Root(), m_sGame}) {
@@ -112,21 +130,22 @@ protected:
     // The server's master server: its status is good and every player it asks about is known.
     void AnswerServerMaster()
     {
-        m_serverMaster.Pump();
-        for (const FakeMasterServer::Datagram& r_datagram : m_serverMaster.received) {
+        FakeMasterServer& r_master = *m_pServerMaster;
+        r_master.Pump();
+        for (const FakeMasterServer::Datagram& r_datagram : r_master.received) {
             const std::string l_sId = r_datagram.bytes.substr(0, 4);
             if (l_sId == "VMST") {
-                m_serverMaster.SendTo("VMSR" + Le16(0), r_datagram.port);
+                r_master.SendTo("VMSR" + Le16(0), r_datagram.port);
             } else if (l_sId == "VMPA") {
                 size_t l_nAt = 6;
                 TextAt(r_datagram.bytes, l_nAt);
                 const std::string l_sName = TextAt(r_datagram.bytes, l_nAt);
                 m_verified.push_back(l_sName);
-                m_serverMaster.SendTo("VMPR" + Le16(static_cast<uint32_t>(l_sName.size())) + l_sName + Le16(0),
+                r_master.SendTo("VMPR" + Le16(static_cast<uint32_t>(l_sName.size())) + l_sName + Le16(0),
                                       r_datagram.port);
             }
         }
-        m_serverMaster.received.clear();
+        r_master.received.clear();
     }
     // Client frames with the service and the server's master server answering beside them.
     bool PlayOnline(const std::function<bool()>& a_condition, int a_nMilliseconds)
@@ -220,7 +239,7 @@ protected:
     LoopbackOnlineService m_service{"qdv", OnlineServiceKey().CStr()};
     FakeMasterServer m_master;
     // The server knows its master server only at the fixed port.
-    FakeMasterServer m_serverMaster{CMasterServerClient::kPort};
+    std::unique_ptr<FakeMasterServer> m_pServerMaster;
     std::vector<std::string> m_verified;
     CPanelServerBrowser* m_pBrowser = nullptr;
     SafePointer<CGuiObjectLife> m_browserAlive;
