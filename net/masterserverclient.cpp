@@ -552,6 +552,9 @@ void CMasterServerClient::HandleSetAvailabilityResponse(const uint8_t* a_pData, 
     master_server::CReplyReader l_reader(a_pData, a_nSize);
     if (l_reader.Has(2)) {
         m_nAvailabilityValue = static_cast<int16_t>(l_reader.Word());
+        // ---- buddies ----
+        m_nAvailabilityChangeResult = m_nAvailabilityValue;
+        // ---- end buddies ----
         m_nFlags |= kMasterFlagSetAvailability;
     }
 }
@@ -562,6 +565,9 @@ void CMasterServerClient::HandleGetAvailabilityResponse(const uint8_t* a_pData, 
     if (l_reader.Has(4)) {
         m_nAvailabilityValue = static_cast<int16_t>(l_reader.Word());
         m_nAvailabilityDetail = static_cast<int16_t>(l_reader.Word());
+        // ---- buddies ----
+        m_nAvailability = m_nAvailabilityValue;
+        // ---- end buddies ----
         m_nFlags |= kMasterFlagGetAvailability;
     }
 }

@@ -1,5 +1,11 @@
 #include "clientmultiplayer/panelserverbrowser.h"
 
+// ---- buddies ----
+#include <algorithm>
+
+#include "net/masterserverclient.h"
+// ---- end buddies ----
+
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/panelmultiplayermenu.h"
 #include "clientfrontend/panelplaymodule.h"
@@ -107,6 +113,10 @@ CPanelServerBrowser::~CPanelServerBrowser()
     m_pInternet.reset();
     m_pHistory.reset();
     m_pFavorites.reset();
+    // ---- buddies ----
+    m_buddyPrompt.reset();
+    m_pBuddies.reset();
+    // ---- end buddies ----
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp != nullptr && l_pApp->GetServerBrowserPanel() == this) {
         l_pApp->SetServerBrowserPanel(nullptr);
@@ -191,6 +201,21 @@ CGuiObject* CPanelServerBrowser::GetPage(int32_t a_nIndex)
         psb::WireCommon(this, *m_pFavorites);
         m_pFavorites->m_favoriteButton.SetClickCallback(this, &CPanelServerBrowser::OnRemoveFavorite);
     }
+    // ---- buddies ----
+    if (m_pBuddies == nullptr) {
+        m_pBuddies = std::make_unique<CPanelBuddyPage>();
+        psb::LayOut(*m_pBuddies);
+        m_pBuddies->m_connectButton.SetClickCallback(this, &CPanelServerBrowser::Connect);
+        m_pBuddies->m_cancelButton.SetClickCallback(this, &CPanelServerBrowser::OnCancel);
+        m_pBuddies->m_favoriteButton.SetClickCallback(this, &CPanelServerBrowser::OnAddFavorite);
+        m_pBuddies->m_addButton.SetClickCallback(this, &CPanelServerBrowser::OnAddBuddy);
+    }
+    // ---- end buddies ----
+    if (m_pBuddies != nullptr) {
+        // The buddy page's details and direct connection lead where every page's do.
+        m_pBuddies->m_detailsButton.SetClickCallback(this, &CPanelServerBrowser::OnServerDetails);
+        m_pBuddies->m_directConnectButton.SetClickCallback(this, &CPanelServerBrowser::OnDirectConnect);
+    }
     if (m_bBrowseStarted == 0) {
         StartBrowse();
         m_bBrowseStarted = 1;
@@ -224,6 +249,12 @@ CGuiObject* CPanelServerBrowser::GetPage(int32_t a_nIndex)
             RestartBrowse();
         }
         return m_pFavorites.get();
+    // ---- buddies ----
+    case kPageBuddies:
+        m_pCurrentPage = m_pBuddies.get();
+        m_nCurrentPage = kPageBuddies;
+        return m_pBuddies.get();
+    // ---- end buddies ----
     default:
         return nullptr;
     }
@@ -239,9 +270,16 @@ void CPanelServerBrowser::StartBrowse()
     }
     const CTavArrayList<CTavString>& r_favorites = m_pFavorites->Servers();
     const CTavArrayList<CTavString>& r_history = m_pHistory->Servers();
+    // ---- buddies ----
+    // The browse reads the addresses where they are, until it is started again.
+    const CTavArrayList<CTavString>* l_pBuddies = m_pBuddies != nullptr ? &m_pBuddies->Addresses() : nullptr;
+    const auto l_nBuddies = static_cast<uint16_t>(
+        l_pBuddies != nullptr ? std::min<int32_t>(l_pBuddies->num, kRecordsPerGroup) : 0);
+    const CTavString* l_pBuddyTexts = l_nBuddies != 0 ? l_pBuddies->element : nullptr;
+    // ---- end buddies ----
     l_pNet->StartServerListing(kRecordsPerGroup, false, nullptr, 0, static_cast<uint16_t>(r_favorites.num),
-                               r_favorites.element, static_cast<uint16_t>(r_history.num), r_history.element, 0,
-                               nullptr);
+                               r_favorites.element, static_cast<uint16_t>(r_history.num), r_history.element,
+                               l_nBuddies, l_pBuddyTexts);
 }
 
 void CPanelServerBrowser::RestartBrowse()
@@ -290,6 +328,16 @@ void CPanelServerBrowser::CheckStale(uint32_t a_nNow)
             }
         }
     }
+    // ---- buddies ----
+    if (m_pBuddies != nullptr) {
+        for (int32_t i = kBuddiesFirst; i < kBuddiesFirst + kRecordsPerGroup; ++i) {
+            const CNetworkServerEntry* l_pRecord = GroupRecord(kBuddiesFirst, i);
+            if (l_pRecord != nullptr && a_nNow - l_pRecord->m_nLastSeen > kNoReplyMs) {
+                m_pBuddies->MarkNoReply(i);
+            }
+        }
+    }
+    // ---- end buddies ----
 }
 
 void CPanelServerBrowser::TakeRecords(CPanelBrowseListPage& r_page, int32_t a_nFirst, bool a_bSort)
@@ -421,8 +469,58 @@ int32_t CPanelServerBrowser::Update(float a_fSeconds)
     if (m_pFavorites != nullptr) {
         TakeRecords(*m_pFavorites, kFavoritesFirst, true);
     }
+    // ---- buddies ----
+    TakeBuddyRecords();
+    // ---- end buddies ----
     return 1;
 }
+
+// ---- buddies ----
+void CPanelServerBrowser::TakeBuddyRecords()
+{
+    CQDOnlineServices* l_pServices = psb::Services();
+    if (m_pBuddies != nullptr && l_pServices != nullptr &&
+        (l_pServices->GetFlags() & kMasterFlagBuddy) != 0) {
+        l_pServices->ClearFlags(kMasterFlagBuddy);
+        m_pBuddies->FillFromBuddyList(m_bShowBuddyMessages);
+        m_bShowBuddyMessages = 0;
+        RestartBrowse();
+    }
+    if (m_pBuddies == nullptr || m_pBuddies->GetRowCount() == 0) {
+        return;
+    }
+    CNetworkLayer* l_pNet = psb::Net();
+    const int32_t l_nEnd = kBuddiesFirst + std::min<int32_t>(m_pBuddies->GetRowCount(), kRecordsPerGroup);
+    bool l_bChanged = false;
+    for (int32_t i = kBuddiesFirst; i < l_nEnd; ++i) {
+        CNetworkServerEntry* l_pRecord = GroupRecord(kBuddiesFirst, i);
+        if (l_pRecord == nullptr || !l_pRecord->m_bChanged) {
+            continue;
+        }
+        const CNetworkServerDetails l_none;
+        const CNetworkServerDetails& r_info = l_pRecord->m_pDetails != nullptr ? *l_pRecord->m_pDetails : l_none;
+        const int32_t l_nPing = l_pRecord->m_nPingSamples == 0
+                                    ? -1
+                                    : static_cast<int32_t>(l_pRecord->m_nPingSum / l_pRecord->m_nPingSamples);
+        m_pBuddies->UpdateRow(i, l_pRecord->m_sServerName, l_pRecord->m_sAddressText, r_info.m_sModuleName,
+                              r_info.m_nPlayers, r_info.m_nMaxPlayers, r_info.m_nMinLevel, r_info.m_nMaxLevel,
+                              GetPvpText(r_info.m_nPVPSetting), l_nPing, r_info.m_bPasswordRequired,
+                              l_pRecord->m_nPort, r_info.m_bOnePartyOnly, r_info.m_bPauseAndPlay, CTavString(),
+                              CTavString(), r_info.m_nGameType, r_info.m_bEnforceLegalCharacters,
+                              r_info.m_bItemLevelRestrictions, r_info.m_bLocalCharacters,
+                              r_info.m_nRequiredExpansions);
+        m_pBuddies->UpdateRowKind(i);
+        if (r_info.m_sModuleName.IsEmpty() && l_pNet != nullptr) {
+            l_pNet->RequestServerInfo(static_cast<uint32_t>(i), true, true);
+        }
+        l_pRecord->m_bChanged = false;
+        l_bChanged = true;
+    }
+    if (l_bChanged) {
+        m_pBuddies->Sort();
+    }
+}
+// ---- end buddies ----
 
 // ---- Joining ----
 
@@ -604,10 +702,15 @@ void CPanelServerBrowser::OnAddFavorite()
         return;
     }
     const CServerListEntry* l_pRow = m_pCurrentPage->GetRow(m_pCurrentPage->GetSelectedRow());
-    // A buddy who is on no server has no address to keep.
-    if (l_pRow == nullptr || (m_nCurrentPage == kPageBuddies && l_pRow->m_nRecordIndex < 0)) {
+    if (l_pRow == nullptr) {
         return;
     }
+    // ---- buddies ----
+    // A buddy on no server has no address to keep.
+    if (m_nCurrentPage == kPageBuddies && l_pRow->m_nRecordIndex < 0) {
+        return;
+    }
+    // ---- end buddies ----
     m_pFavorites->AddServer(m_pCurrentPage->GetSelectedAddress(), m_pCurrentPage->GetSelectedPort());
     m_pFavorites->m_bChanged = 1;
     RestartBrowse();
@@ -631,6 +734,18 @@ void CPanelServerBrowser::OnBuddyNameEntered(const CTavString& a_sText)
         l_pServices->SendAddBuddyRequest(m_sPlayerName, a_sText);
     }
 }
+
+// ---- buddies ----
+void CPanelServerBrowser::OnAddBuddy()
+{
+    auto* l_pPrompt = new CPanelEditPopup(kTextBuddyPrompt, 66, 67);
+    // The browser takes an open prompt along when it goes, so the answer never reaches it gone.
+    m_buddyPrompt.reset(l_pPrompt);
+    l_pPrompt->m_textCallback.Set(this, &CPanelServerBrowser::OnBuddyNameEntered);
+    l_pPrompt->OpenOnTop();
+    m_bShowBuddyMessages = 1;
+}
+// ---- end buddies ----
 
 // ---- The lobby ----
 

@@ -51,7 +51,7 @@ bool Split(const CTavString& a_sText, char a_cSeparator, CTavString& r_sBefore, 
 
 namespace psdc = panelserverdetails_cpp;
 
-CPanelServerDetails::CPanelServerDetails(CPanelServerListPage* a_pOwner, int32_t a_nMode)
+CPanelServerDetails::CPanelServerDetails(CPanelServerPage* a_pOwner, int32_t a_nMode)
     : m_title(1), m_passwordLabel(1), m_nMode(a_nMode), m_pOwner(a_pOwner)
 {
     SetLayoutName("SRV_SRVDETAILS");
@@ -71,14 +71,14 @@ CPanelServerDetails::~CPanelServerDetails()
     }
 }
 
-CPanelServerListPage* CPanelServerDetails::Owner() const
+CPanelServerPage* CPanelServerDetails::Owner() const
 {
     return m_ownerLife.Get() != nullptr ? m_pOwner : nullptr;
 }
 
 void CPanelServerDetails::OnModelLoaded()
 {
-    if (CPanelServerListPage* l_pOwner = Owner()) {
+    if (CPanelServerPage* l_pOwner = Owner()) {
         l_pOwner->RequestDetails();
     }
     m_title.BindByTag(this, "Title");
@@ -105,7 +105,7 @@ void CPanelServerDetails::OnModelLoaded()
     m_passwordLabel.BindByTag(this, "PasswordLabel");
     m_passwordLabel.m_text.SetColor(1.0f, 0.25f, 0.25f, 1.0f);
 
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     const CServerListEntry* l_pRow = l_pOwner != nullptr ? l_pOwner->GetRow(l_pOwner->GetSelectedRow()) : nullptr;
     if (l_pRow != nullptr && !CPanelServerListPage::IsJoinable(*l_pRow)) {
         m_connectButton.SetEnabled(0);
@@ -150,7 +150,7 @@ int CPanelServerDetails::OnEscape()
 
 int CPanelServerDetails::Fill()
 {
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     const int32_t l_nRow = l_pOwner != nullptr ? l_pOwner->GetSelectedRow() : -1;
     const CServerListEntry* l_pRow = l_pOwner != nullptr ? l_pOwner->GetRow(l_nRow) : nullptr;
     if (l_pRow == nullptr) {
@@ -228,7 +228,7 @@ CTavString CPanelServerDetails::VersionText(const CTavString& a_sBuild, uint32_t
 int CPanelServerDetails::ShowDescription(const CTavString& a_sSecond, const CTavString& a_sFirst,
                                          int32_t a_nGameType, const CTavString& a_sBuild)
 {
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     const CServerListEntry* l_pRow = l_pOwner != nullptr ? l_pOwner->GetRow(l_pOwner->GetSelectedRow()) : nullptr;
     if (l_pRow == nullptr) {
         CloseAndDelete();
@@ -267,7 +267,7 @@ int CPanelServerDetails::ShowDescription(const CTavString& a_sSecond, const CTav
 
 int32_t CPanelServerDetails::Update(float a_fSeconds)
 {
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     if (l_pOwner == nullptr) {
         CloseAndDelete();
         return kUpdateStop;
@@ -288,7 +288,7 @@ int32_t CPanelServerDetails::Update(float a_fSeconds)
 
 void CPanelServerDetails::OnNext()
 {
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     if (l_pOwner == nullptr || l_pOwner->SelectNext() != 1 || l_pOwner->GetSelectedRow() < 0) {
         return;
     }
@@ -302,7 +302,7 @@ void CPanelServerDetails::OnNext()
 
 void CPanelServerDetails::OnPrevious()
 {
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     if (l_pOwner == nullptr || l_pOwner->SelectPrevious() != 1 || l_pOwner->GetSelectedRow() < 0) {
         return;
     }
@@ -316,7 +316,7 @@ void CPanelServerDetails::OnPrevious()
 
 void CPanelServerDetails::OnConnect()
 {
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     const CServerListEntry* l_pRow = l_pOwner != nullptr ? l_pOwner->GetRow(l_pOwner->GetSelectedRow()) : nullptr;
     if (l_pRow == nullptr || (l_pRow->m_nServerHandle == 0 && l_pOwner->GetSelectedRecordIndex() < 0) ||
         !CPanelServerListPage::IsJoinable(*l_pRow) || m_promptLife.Get() != nullptr || m_connect.Get() != nullptr) {
@@ -349,7 +349,7 @@ void CPanelServerDetails::OnPasswordDone(uint32_t a_nResult)
 
 void CPanelServerDetails::ConnectNow()
 {
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     const int32_t l_nRow = l_pOwner != nullptr ? l_pOwner->GetSelectedRow() : -1;
     if (l_nRow < 0 || l_nRow >= l_pOwner->GetRowCount()) {
         return;
@@ -396,7 +396,7 @@ void CPanelServerDetails::OnConnectDone(uint32_t a_nResult)
                                                              : CPanelPlayModule::kOriginServerList);
     }
     SafePointer<CGuiObjectLife> l_alive(&m_life);
-    CPanelServerListPage* l_pOwner = Owner();
+    CPanelServerPage* l_pOwner = Owner();
     CloseOnTop(0);
     if (m_nMode == kModeLan && l_pOwner != nullptr && m_ownerLife.Get() != nullptr) {
         l_pOwner->CloseOnTop(0);

@@ -153,6 +153,12 @@ public:
     CTavString TakeVersionText();
     int16_t GetAvailabilityValue() const { return m_nAvailabilityValue; }
     int16_t GetAvailabilityDetail() const { return m_nAvailabilityDetail; }
+    // ---- buddies ----
+    // The two answers kept apart, so that both arriving before anyone looks lose neither: the
+    // availability of the last VMBJ and the result of the last VMBH.
+    int16_t GetAvailability() const { return m_nAvailability; }
+    int16_t GetAvailabilityChangeResult() const { return m_nAvailabilityChangeResult; }
+    // ---- end buddies ----
     size_t GetNameResultCount() const { return m_nameResults.size(); }
 
     // Timers: the retry timer paces new host look-ups, the poll timer the server's periodic work,
@@ -201,6 +207,10 @@ private:
     std::vector<std::unique_ptr<CMasterServerBuddyResult>> m_buddyResults;
     int16_t m_nAvailabilityValue = 0;
     int16_t m_nAvailabilityDetail = 0;
+    // ---- buddies ----
+    int16_t m_nAvailability = 0;
+    int16_t m_nAvailabilityChangeResult = 0;
+    // ---- end buddies ----
     // Names of the login ('P') and account-name ('C') requests still unanswered: a reply is taken
     // only for one of them, so nobody can plant a result for a name that was never asked about.
     std::vector<std::pair<char, CTavString>> m_pending;

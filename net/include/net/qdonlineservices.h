@@ -162,6 +162,10 @@ public:
     CTavString TakeVersionText() { return m_pMasterServer->TakeVersionText(); }
     int16_t GetAvailabilityValue() const { return m_pMasterServer->GetAvailabilityValue(); }
     int16_t GetAvailabilityDetail() const { return m_pMasterServer->GetAvailabilityDetail(); }
+    // ---- buddies ----
+    int16_t GetAvailability() const { return m_pMasterServer->GetAvailability(); }
+    int16_t GetAvailabilityChangeResult() const { return m_pMasterServer->GetAvailabilityChangeResult(); }
+    // ---- end buddies ----
     static CTavString MakePasswordProof(const CTavString& a_sPassword, const CTavString& a_sNonce)
     {
         return CMasterServerClient::MakePasswordProof(a_sPassword, a_sNonce);

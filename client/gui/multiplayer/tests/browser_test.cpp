@@ -9,6 +9,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientmultiplayer/browserpages.h"
+#include "clientmultiplayer/panelbuddypage.h"
 #include "clientmultiplayer/paneldirectconnect.h"
 #include "clientmultiplayer/panellobbychat.h"
 #include "clientmultiplayer/panellobbyconnect.h"
@@ -372,7 +373,7 @@ TEST_P(BrowserTabTest, ATabShowsItsPage)
     r_browser.SelectPage(CPanelServerBrowser::kPageHistory);
     r_browser.SelectPage(GetParam().m_nTab);
     const CGuiObject* l_apPages[] = {r_browser.InternetPage(), r_browser.LobbyChat(), r_browser.HistoryPage(),
-                                     r_browser.FavoritesPage()};
+                                     r_browser.FavoritesPage(), r_browser.BuddyPage()};
     ASSERT_NE(l_apPages[GetParam().m_nTab], nullptr);
     EXPECT_EQ(r_browser.GetShownPage(), l_apPages[GetParam().m_nTab]);
     EXPECT_EQ(r_browser.m_nCurrentPage, GetParam().m_nCurrent);
@@ -387,7 +388,9 @@ INSTANTIATE_TEST_SUITE_P(Tabs, BrowserTabTest,
                                            TabCase{"history", CPanelServerBrowser::kPageHistory,
                                                    CPanelServerBrowser::kPageHistory},
                                            TabCase{"favorites", CPanelServerBrowser::kPageFavorites,
-                                                   CPanelServerBrowser::kPageFavorites}),
+                                                   CPanelServerBrowser::kPageFavorites},
+                                           TabCase{"buddies", CPanelServerBrowser::kPageBuddies,
+                                                   CPanelServerBrowser::kPageBuddies}),
                          [](const ::testing::TestParamInfo<TabCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });
@@ -477,6 +480,38 @@ TEST_F(BrowserTest, TheDetailsPanelFollowsTheRecordOfTheSelectedRow)
     Driver().Run(0.1);
     EXPECT_EQ(r_browser.Details(), nullptr);
     EXPECT_FALSE(IsOnTop("SRV_SRVDETAILS"));
+}
+
+TEST_F(BrowserTest, TheBuddyPagesDetailsFollowItsBuddysServerAndItsDirectConnectOpens)
+{
+    Start();
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.SelectPage(CPanelServerBrowser::kPageBuddies);
+    ASSERT_EQ(r_browser.CurrentPage(), r_browser.BuddyPage());
+    CPanelBuddyPage& r_buddies = *r_browser.BuddyPage();
+    // Bob plays on 127.0.0.5:5121 (address bytes in memory order).
+    r_buddies.AddBuddyRow(CTavString("Bob"), 0x0500007Fu, 5121);
+    ASSERT_NO_FATAL_FAILURE(Answers(96, "Hall", "127.0.0.5", 5121, Now()));
+    Driver().Run(0.1);
+    ASSERT_EQ(r_buddies.GetRow(0)->m_nRecordIndex, 96);
+    r_buddies.SelectRow(0);
+    r_buddies.m_detailsButton.m_click();
+    ASSERT_NE(r_browser.Details(), nullptr);
+    EXPECT_TRUE(IsOnTop("SRV_SRVDETAILS")) << (TopPanels().empty() ? "" : TopPanels().back());
+
+    CNetworkServerEntry& r_record = Net().m_aServerEntries[96];
+    r_record.m_pDetails->m_sServerDescription = CTavString("Bob's hall");
+    r_record.m_bDetailsReceived = true;
+    Driver().Run(0.1);
+    ASSERT_NE(r_browser.Details(), nullptr);
+    EXPECT_NE(std::string(r_browser.Details()->m_description.GetText().CStr()).find("Bob's hall"), std::string::npos)
+        << r_browser.Details()->m_description.GetText().CStr();
+    r_browser.Details()->CloseOnTop(0);
+    EXPECT_EQ(r_browser.Details(), nullptr);
+
+    r_buddies.m_directConnectButton.m_click();
+    ASSERT_NE(r_browser.DirectConnect(), nullptr);
+    EXPECT_TRUE(IsOnTop("DIRECTCONNECT")) << (TopPanels().empty() ? "" : TopPanels().back());
 }
 
 }  // namespace browser_test

@@ -16,6 +16,10 @@
 
 #include "clientmultiplayer/browserpages.h"
 #include "clientmultiplayer/guibrowsertab.h"
+// ---- buddies ----
+#include "clientmultiplayer/panelbuddypage.h"
+#include "guitoolkit/panelmessage.h"
+// ---- end buddies ----
 #include "clientmultiplayer/serverlist.h"
 #include "guitoolkit/panelpages.h"
 #include "lumarin/safepointer.h"
@@ -65,6 +69,14 @@ public:
     void OnAddFavorite();
     void OnRemoveFavorite();
     void OnBuddyNameEntered(const CTavString& a_sText);
+    // ---- buddies ----
+    static constexpr uint32_t kTextBuddyPrompt = 3003;
+    // Asks for a buddy's name; the next buddy list shows the answer's message.
+    void OnAddBuddy();
+    CPanelBuddyPage* BuddyPage() const { return m_pBuddies.get(); }
+    // The name prompt while it is open.
+    CPanelEditPopup* BuddyPrompt() const { return m_buddyPrompt.get(); }
+    // ---- end buddies ----
     void OnCancel();
     void OnLobbyConnected(uint32_t a_nResult);
     void OnServerDetails();
@@ -85,7 +97,9 @@ public:
     void WriteVaultFilters();
 
     // The current list page; null before the first page was made.
-    CPanelServerListPage* CurrentPage() const { return m_pCurrentPage; }
+    // ---- buddies ---- (the buddy page is a server page of seven columns, not a list page)
+    CPanelServerPage* CurrentPage() const { return m_pCurrentPage; }
+    // ---- end buddies ----
     CPanelInternetPage* InternetPage() const { return m_pInternet.get(); }
     CPanelHistoryPage* HistoryPage() const { return m_pHistory.get(); }
     CPanelFavoritesPage* FavoritesPage() const { return m_pFavorites.get(); }
@@ -133,7 +147,13 @@ private:
     std::unique_ptr<CPanelInternetPage> m_pInternet;
     std::unique_ptr<CPanelHistoryPage> m_pHistory;
     std::unique_ptr<CPanelFavoritesPage> m_pFavorites;
-    CPanelServerListPage* m_pCurrentPage = nullptr;
+    // ---- buddies ----
+    std::unique_ptr<CPanelBuddyPage> m_pBuddies;
+    CPanelHandle<CPanelEditPopup> m_buddyPrompt;
+    // The buddy list's arrival and the buddy group's changed records into the buddy page.
+    void TakeBuddyRecords();
+    CPanelServerPage* m_pCurrentPage = nullptr;
+    // ---- end buddies ----
     CPanelPlayerPassword* m_pPrompt = nullptr;
     SafePointer<CGuiObjectLife> m_promptLife;
     std::unique_ptr<CPanelLobbyChat> m_pLobbyChat;

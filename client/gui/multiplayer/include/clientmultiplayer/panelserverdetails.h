@@ -23,7 +23,7 @@
 #include "tavbase/tavstring.h"
 
 class CPanelPlayerPassword;
-class CPanelServerListPage;
+class CPanelServerPage;
 
 // A one-line read-only value box.
 class CDetailsValueBox : public CGuiEditBox {
@@ -61,7 +61,7 @@ public:
     static constexpr const char* kSwitchTags[kSwitches] = {"PauseCheckBox", "PasswordCheckBox", "OnePartyCheckBox",
                                                            "ItemCheckBox",  "LegalCharCheck",   "AllowLocalBox"};
 
-    CPanelServerDetails(CPanelServerListPage* a_pOwner, int32_t a_nMode);
+    CPanelServerDetails(CPanelServerPage* a_pOwner, int32_t a_nMode);
     ~CPanelServerDetails() override;
 
     void OnModelLoaded() override;
@@ -89,7 +89,7 @@ public:
     // The version text: the build and " + XP1" .. " + XP4" for the expansion bits 1, 2, 4, 8.
     static CTavString VersionText(const CTavString& a_sBuild, uint32_t a_nExpansions);
 
-    CPanelServerListPage* Owner() const;
+    CPanelServerPage* Owner() const;
     CTavString ValueText(int32_t a_nValue) const { return m_aValues[a_nValue].GetText(); }
 
     CGuiLabel m_title;
@@ -113,7 +113,7 @@ private:
     void SetValue(int32_t a_nValue, const CTavString& a_sText);
     void SetWaitingTexts();
 
-    CPanelServerListPage* m_pOwner = nullptr;
+    CPanelServerPage* m_pOwner = nullptr;
     SafePointer<CGuiObjectLife> m_ownerLife;
     SafePointer<CGuiObjectLife> m_promptLife;
     CServerConnectWatch m_connect;
