@@ -1,7 +1,7 @@
 // The server browser against the real server and the test's own online service: qdhost serves the
 // demo module with a player password and "-publicserver 1", its [Online Services] pointing at the
-// test's loopback service, to which it reports, and at a master server of the test on the fixed
-// master port, which verifies the joining player's login. The client signs in through the
+// test's loopback service, to which it reports, and at a master server of the test on a port of
+// its own, which verifies the joining player's login. The client signs in through the
 // multiplayer menu against a second fake master server; its browser connects to the service's
 // lobby and its group room, lists the server in the password colour, asks for the password on
 // Connect and joins with it (character selection, Back leading to the browser); the server then
@@ -29,27 +29,6 @@ constexpr const char* kBrowserRooms = "2DA V2.0\n\n   Label  Name  GroupId\n0  C
 
 class BrowserEndToEnd : public ClientEndToEnd {
 protected:
-    // The fixed master port is one for the machine: a case running beside this one may hold it
-    // for the few seconds it runs.
-    void SetUp() override
-    {
-        ClientEndToEnd::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        const auto l_end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            m_pServerMaster = std::make_unique<FakeMasterServer>(CMasterServerClient::kPort);
-            if (m_pServerMaster->IsOpen() || std::chrono::steady_clock::now() >= l_end) {
-                break;
-            }
-            m_pServerMaster.reset();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        if (m_pServerMaster == nullptr || !m_pServerMaster->IsOpen()) {
-            GTEST_SKIP() << "the master server's port " << CMasterServerClient::kPort << " stays taken";
-        }
-    }
     void TearDown() override
     {
         if (m_browserAlive.Get() != nullptr) {
@@ -65,15 +44,21 @@ protected:
     {
         ASSERT_TRUE(m_service.IsOpen());
         ASSERT_TRUE(m_master.IsOpen());
+        ASSERT_TRUE(m_serverMaster.IsOpen());
         m_service.AddRoom(100, "Casual");
         const std::string l_sService = "127.0.0.1:" + std::to_string(m_service.Port());
         for (const std::string& l_sRoot : {m_install.Root(), m_sGame}) {
             ASSERT_TRUE(fs::create_directories(l_sRoot + "/override") || fs::is_directory(l_sRoot + "/override"));
             std::ofstream(l_sRoot + "/override/onlinerooms.2da") << kBrowserRooms;
         }
-        // The server finds its master server and service in its installation's settings.
+        // The server finds its master server and service in its installation's settings: a host
+        // text that is no address fails its look-up at once, and the server goes to its built-in
+        // address, which names the test's master server with its own port.
         const std::string l_sServerIni = m_sGame + "/qdv.ini";
-        ASSERT_TRUE(qdv::ini::WriteValue(l_sServerIni, "Online Services", "Master Server Host", "127.0.0.1"));
+        const std::string l_sServerMaster = "127.0.0.1:" + std::to_string(m_serverMaster.Port());
+        ASSERT_TRUE(qdv::ini::WriteValue(l_sServerIni, "Online Services", "Master Server Host", "127.0.0.256"));
+        ASSERT_TRUE(qdv::ini::WriteValue(l_sServerIni, "Online Services", "Fallback Address 1", l_sServerMaster));
+        ASSERT_TRUE(qdv::ini::WriteValue(l_sServerIni, "Online Services", "Fallback Address 128", l_sServerMaster));
         ASSERT_TRUE(qdv::ini::WriteValue(l_sServerIni, "Online Services", "Service Address", l_sService));
         std::string l_sError;
         ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame,
@@ -130,7 +115,7 @@ protected:
     // The server's master server: its status is good and every player it asks about is known.
     void AnswerServerMaster()
     {
-        FakeMasterServer& r_master = *m_pServerMaster;
+        FakeMasterServer& r_master = m_serverMaster;
         r_master.Pump();
         for (const FakeMasterServer::Datagram& r_datagram : r_master.received) {
             const std::string l_sId = r_datagram.bytes.substr(0, 4);
@@ -238,8 +223,8 @@ protected:
 
     LoopbackOnlineService m_service{"qdv", OnlineServiceKey().CStr()};
     FakeMasterServer m_master;
-    // The server knows its master server only at the fixed port.
-    std::unique_ptr<FakeMasterServer> m_pServerMaster;
+    // The server's own master server, apart from the client's.
+    FakeMasterServer m_serverMaster;
     std::vector<std::string> m_verified;
     CPanelServerBrowser* m_pBrowser = nullptr;
     SafePointer<CGuiObjectLife> m_browserAlive;
