@@ -395,7 +395,7 @@ int CQDOnlineServices::ConnectLobby(const CTavString& a_sNickname)
     m_pLobby = std::move(l_pLink);
     m_bLobbyClosing = 0;
     m_nNicknameRetries = 0;
-    CTavString l_sNick = SanitizeNickname(a_sNickname);
+    CTavString l_sNick = SanitizeNickname(a_sNickname.IsEmpty() ? m_sNickName : a_sNickname);
     if (l_sNick.IsEmpty()) {
         l_sNick = "QDV_Player";
     }
@@ -572,6 +572,45 @@ void CQDOnlineServices::CloseLobby()
 {
     FreeLobby();
 }
+
+// ---- server browser listing ----
+void CQDOnlineServices::SetNickName(const CTavString& a_sName)
+{
+    m_sNickName = SanitizeNickname(a_sName);
+}
+
+void CQDOnlineServices::SetVersionFilter(const CTavString& a_sBuild)
+{
+    if (m_pLobby == nullptr) {
+        return;
+    }
+    const int32_t l_nBuild = online_services::Decimal(online_services::Std(a_sBuild));
+    if (l_nBuild == m_pLobby->m_nOwnBuild) {
+        return;
+    }
+    m_pLobby->m_nOwnBuild = l_nBuild;
+    RefreshServerList();
+}
+
+void CQDOnlineServices::SetRegionFilter(int32_t a_nRegion)
+{
+    if (m_pLobby == nullptr || a_nRegion == m_pLobby->m_nLocationFilter) {
+        return;
+    }
+    m_pLobby->m_nLocationFilter = a_nRegion;
+    RefreshServerList();
+}
+
+void CQDOnlineServices::StepServerListing()
+{
+    ThinkLobby();
+}
+
+void CQDOnlineServices::StopServerListing()
+{
+    FreeLobby();
+}
+// ---- end server browser listing ----
 
 void CQDOnlineServices::StartServerListing()
 {

@@ -70,10 +70,9 @@ void CPanelMultiplayerMenu::OnLoad()
 }
 
 // ---- internet join ----
-// The internet road starts with the sign-in; the menu waits hidden behind the login panel. The
-// server browser the sign-in leads to is not built yet: once signed in, the request is recorded
-// where character selection records its own, and the menu comes back, so that the player is not
-// left with no panel at all.
+// The internet road starts with the sign-in; the menu waits hidden behind the login panel. A
+// sign-in that goes on hands the menu's place to the server browser; any other end of the login
+// shows the menu again.
 void CPanelMultiplayerMenu::OnInternetJoin()
 {
     auto* l_pLogin = new CPanelMultiLogin();

@@ -10,6 +10,7 @@
 #include "clientfrontend/panelmainmenu.h"
 #include "clientfrontend/panelnewgame.h"
 #include "clientgui/panelcharactersheet.h"
+#include "clientmultiplayer/panelserverbrowser.h"
 #include "clienthud/portraits.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -620,9 +621,14 @@ void CPanelPlayModule::OnCancel()
             l_pApp->ShowLoadModulePanel(0);
             break;
         case kOriginServerList:
-        case kOriginServerListToo:
+        case kOriginServerListToo: {
+            // ---- back to the server browser ----
             PanelRequests().push_back(CTavString("SERVERLIST_PANEL"));
+            auto* l_pBrowser = new CPanelServerBrowser();
+            l_pBrowser->OpenOnTop();
+            // ---- end back to the server browser ----
             break;
+        }
         case kOriginNewGame: {
             PanelRequests().push_back(CTavString("PRE_NEWGAME"));
             auto* l_pNewGame = new CPanelNewGame();

@@ -196,8 +196,10 @@ bool CServerTavAppInternal::UseFallbackMasterServer(int32_t a_nAttempt)
         !m_pNetworkLayer->ParseAddress(l_sAddress, l_nKind, l_nAddress, nullptr, l_nPort) || l_nKind != kNetKindIp) {
         return false;
     }
+    // The address names the master server's port; port 0 reaches nobody and stands for the usual one.
+    const uint16_t l_nMasterPort = l_nPort != 0 ? l_nPort : CQDOnlineServices::GetMasterServerPort();
     m_pOnlineServices->SetEnabled(1);
-    m_pNetworkLayer->SetMasterServerAddress(l_nAddress, CQDOnlineServices::GetMasterServerPort());
+    m_pNetworkLayer->SetMasterServerAddress(l_nAddress, l_nMasterPort);
     m_pOnlineServices->SendStatusRequest();
     m_pOnlineServices->ArmReplyTimer(server_master::NowMicroseconds());
     return true;

@@ -501,6 +501,12 @@ TEST_P(CancelByOrigin, LeadsBackWhereThePlayerCameFrom)
     ASSERT_EQ(CPanelPlayModule::PanelRequests().size(), 1u);
     EXPECT_STREQ(CPanelPlayModule::PanelRequests()[0].CStr(), l_sRequest.c_str());
     EXPECT_FALSE(Driver().HasEnded());
+    // ---- back to the server browser ----
+    if (l_sRequest == "SERVERLIST_PANEL") {
+        EXPECT_NE(App().GetServerBrowserPanel(), nullptr) << "the browser is open again";
+        EXPECT_NE(Driver().FindPanel("SERVERLIST_PANEL"), nullptr);
+    }
+    // ---- end back to the server browser ----
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CancelByOrigin,

@@ -1,6 +1,8 @@
 #include "clientmultiplayer/browserpages.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clientmultiplayer/panellobbychat.h"
+#include "clientmultiplayer/panelserverbrowser.h"
 #include "clientmultiplayer/panelserverfilter.h"
 #include "clientpanels/optionsini.h"
 #include "net/qdonlineservices.h"
@@ -257,6 +259,10 @@ CPanelInternetPage::~CPanelInternetPage()
     if (l_pApp != nullptr && l_pApp->GetInternetListPage() == this) {
         l_pApp->SetInternetListPage(nullptr);
     }
+    // The listing fed this page only.
+    if (m_pServices != nullptr) {
+        m_pServices->StopServerListing();
+    }
 }
 
 void CPanelInternetPage::OnModelLoaded()
@@ -269,6 +275,7 @@ void CPanelInternetPage::OnModelLoaded()
     m_cancelButton.BindByTag(this, "CancelButton");
     m_roomList.BindByTag(this, "GameTypeList");
     m_roomList.BindScrollBar("SCROLLBAR_SIMPLE", "PB_SCRL_UP", "PB_SCRL_DOWN");
+    m_roomList.m_rowSelected.Set(this, &CPanelInternetPage::OnGameRoomSelected);
 
     const uint32_t l_nFlags = m_pServices != nullptr ? m_pServices->GetServerFilter(nullptr) : 0;
     m_hideLocal.BindByTag(this, "HideLocal");
@@ -289,6 +296,32 @@ void CPanelInternetPage::OnModelLoaded()
     m_bListingActive = 1;
     m_bLobbyStarted = 0;
     ShowFilters();
+}
+
+void CPanelInternetPage::RefreshList()
+{
+    if (m_pServices != nullptr) {
+        m_pServices->RefreshServerList();
+    }
+}
+
+void CPanelInternetPage::OnGameRoomSelected(int32_t a_nLine)
+{
+    if (a_nLine < 0 || a_nLine >= m_roomList.m_rowValues.num) {
+        return;
+    }
+    const int32_t l_nRoom = m_roomList.m_rowValues.element[a_nLine];
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CPanelServerBrowser* l_pBrowser = l_pApp != nullptr ? l_pApp->GetServerBrowserPanel() : nullptr;
+    if (l_pBrowser == nullptr || m_pServices == nullptr || m_pServices->JoinGameRoom(l_nRoom) == 0) {
+        return;
+    }
+    l_pBrowser->m_nGameRoom = l_nRoom;
+    l_pBrowser->SelectRoomLine(l_nRoom);
+    if (CPanelLobbyChat* l_pChat = l_pBrowser->LobbyChat()) {
+        l_pChat->SelectRoom(l_nRoom);
+        l_pChat->ClearRoom();
+    }
 }
 
 CTavString CPanelInternetPage::GetSelectedAddress()

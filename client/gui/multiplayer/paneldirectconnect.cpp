@@ -2,7 +2,9 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/panelserverconnect.h"
+#include "clientmultiplayer/browserpages.h"
 #include "clientmultiplayer/panelplayerpassword.h"
+#include "clientmultiplayer/panelserverbrowser.h"
 #include "clientpanels/optionsini.h"
 
 CPanelDirectConnect::CPanelDirectConnect() : m_addressBox(1), m_passwordBox(1), m_passwordLabel(1)
@@ -109,13 +111,30 @@ void CPanelDirectConnect::OnConnectDone(uint32_t a_nResult)
     m_connect.Forget();
     if (a_nResult == CPanelServerConnect::kResultConnected) {
         CloseOnTop(kResultConnected);
+        return;
     }
-    // Otherwise the internet page of the server browser would refresh its list; without a browser
-    // the panel stays open with the typed address and password.
+    // ---- server browser ----
+    // The panel stays open with the typed address and password; the browser's internet listing,
+    // which the attempt ended, is asked again.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (CPanelServerBrowser* l_pBrowser = l_pApp != nullptr ? l_pApp->GetServerBrowserPanel() : nullptr) {
+        if (CPanelInternetPage* l_pInternet = l_pBrowser->InternetPage()) {
+            l_pInternet->RefreshList();
+        }
+    }
+    // ---- end server browser ----
 }
 
 void CPanelDirectConnect::OnConnected(const CTavString& a_sAddress)
 {
-    // The server browser's history page keeps the addresses reached; it comes with the browser.
     m_sReachedAddress = a_sAddress;
+    // ---- server browser ----
+    // The server browser's history keeps the addresses reached.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (CPanelServerBrowser* l_pBrowser = l_pApp != nullptr ? l_pApp->GetServerBrowserPanel() : nullptr) {
+        if (CPanelHistoryPage* l_pHistory = l_pBrowser->HistoryPage()) {
+            l_pHistory->AddLoaded(a_sAddress);
+        }
+    }
+    // ---- end server browser ----
 }

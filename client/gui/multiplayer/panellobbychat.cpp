@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "clientapp/qdclientapp.h"
+#include "clientmultiplayer/browserpages.h"
 #include "clientmultiplayer/panelnotices.h"
+#include "clientmultiplayer/panelserverbrowser.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/lumstring.h"
 #include "net/qdonlineservices.h"
@@ -282,6 +284,47 @@ void CPanelLobbyChat::AddRoom(int32_t a_nRoomId, const CTavString& a_sName)
     m_roomList.SetRowValue(static_cast<int32_t>(m_rooms.size()) - 1, a_nRoomId);
 }
 
+// ---- server browser page ----
+void CPanelLobbyChat::AddRoomByStrRef(int32_t a_nRoomId, uint32_t a_nNameStrRef, bool a_bCurrent)
+{
+    if (g_pTlkTable != nullptr) {
+        g_pTlkTable->m_nGender = 0;
+    }
+    AddRoom(a_nRoomId, panellobbychat_cpp::Text(a_nNameStrRef));
+    if (a_bCurrent) {
+        SelectRoom(a_nRoomId);
+        ClearRoom();
+    }
+}
+
+void CPanelLobbyChat::SelectRoom(int32_t a_nRoomId)
+{
+    const auto l_it = std::find(m_rooms.begin(), m_rooms.end(), a_nRoomId);
+    if (l_it != m_rooms.end()) {
+        m_roomList.SelectRow(static_cast<int32_t>(l_it - m_rooms.begin()));
+    }
+}
+
+void CPanelLobbyChat::AppendText(const CTavString& a_sText)
+{
+    AppendLine(a_sText);
+}
+
+void CPanelLobbyChat::ClearRoom()
+{
+    m_players.clear();
+    m_playerList.Clear();
+    m_history.clear();
+    m_historyBox.m_text.SetText(CTavString());
+}
+
+void CPanelLobbyChat::ShowStatus(const CTavString& a_sText)
+{
+    m_chatBox.SetReadOnly(true);
+    m_chatBox.SetText(a_sText);
+}
+// ---- end server browser page ----
+
 void CPanelLobbyChat::OnRoomSelected(int32_t a_nRow)
 {
     if (a_nRow < 0 || a_nRow >= static_cast<int32_t>(m_rooms.size())) {
@@ -289,15 +332,15 @@ void CPanelLobbyChat::OnRoomSelected(int32_t a_nRow)
     }
     const int32_t l_nRoom = m_rooms[static_cast<size_t>(a_nRow)];
     CQDOnlineServices* l_pServices = panellobbychat_cpp::Services();
-    if (l_pServices == nullptr || l_pServices->JoinGameRoom(l_nRoom) == 0) {
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CPanelServerBrowser* l_pBrowser = l_pApp != nullptr ? l_pApp->GetServerBrowserPanel() : nullptr;
+    if (l_pBrowser == nullptr || l_pServices == nullptr || l_pServices->JoinGameRoom(l_nRoom) == 0) {
         return;
     }
-    const auto l_it = std::find(m_rooms.begin(), m_rooms.end(), l_nRoom);
-    m_roomList.SelectRow(static_cast<int32_t>(l_it - m_rooms.begin()));
-    m_players.clear();
-    m_playerList.Clear();
-    m_history.clear();
-    m_historyBox.m_text.SetText(CTavString());
+    l_pBrowser->m_nGameRoom = l_nRoom;
+    l_pBrowser->SelectRoomLine(l_nRoom);
+    SelectRoom(l_nRoom);
+    ClearRoom();
 }
 
 void CPanelLobbyChat::OnIgnore()
@@ -331,5 +374,9 @@ void CPanelLobbyChat::OnBuddy()
         l_pNotice->OpenOnTop();
         l_pNotice->SetMessageByStrRef(kTextBuddyNote);
         l_pNotice->SetTitleByStrRef(kTextBuddyTitle);
+    }
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (CPanelServerBrowser* l_pBrowser = l_pApp != nullptr ? l_pApp->GetServerBrowserPanel() : nullptr) {
+        l_pBrowser->m_bShowBuddyMessages = 1;
     }
 }

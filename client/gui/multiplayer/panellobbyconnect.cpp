@@ -1,6 +1,7 @@
 #include "clientmultiplayer/panellobbyconnect.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clientmultiplayer/panelserverbrowser.h"
 #include "guitoolkit/panelmessage.h"
 #include "lumarin/safepointer.h"
 #include "net/qdonlineservices.h"
@@ -131,7 +132,13 @@ int32_t CPanelLobbyConnect::Update(float)
         }
         const uint8_t l_nStatus = l_pServices->GetLobbyState();
         if (m_nState == 1 && l_nStatus > 4) {
-            l_pServices->JoinGameRoom(m_nGroupRoom);
+            const int32_t l_nRoom = ChosenRoom();
+            if (l_nRoom == 0) {
+                m_bActive = 0;
+                ShowFailure(kFailureNoRoom);
+                return 1;
+            }
+            l_pServices->JoinGameRoom(l_nRoom);
             m_nState = 2;
             m_timeout.Start(l_nNow);
         } else if (m_nState == 2 && l_nStatus > 7) {
@@ -144,14 +151,25 @@ int32_t CPanelLobbyConnect::Update(float)
             return 1;
         }
         // The link moves after the checks: what it learns now is read in the next frame, so the
-        // panel's own 10 s end the wait before the link's equal wait of its own does.
-        l_pServices->ThinkLobby();
+        // panel's own 10 s end the wait before the link's equal wait of its own does. An open
+        // browser moves it itself.
+        CQDClientApp* l_pApp = GetQDClientApp();
+        if (l_pApp == nullptr || l_pApp->GetServerBrowserPanel() == nullptr) {
+            l_pServices->StepServerListing();
+        }
         return 1;
     }
     default:
         CloseAndDelete(kResultConnected);
         return 0;
     }
+}
+
+int32_t CPanelLobbyConnect::ChosenRoom() const
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CPanelServerBrowser* l_pBrowser = l_pApp != nullptr ? l_pApp->GetServerBrowserPanel() : nullptr;
+    return l_pBrowser != nullptr ? l_pBrowser->GetGameRoom() : m_nGroupRoom;
 }
 
 uint32_t CPanelLobbyConnect::FailureMessage(int32_t a_nCode)

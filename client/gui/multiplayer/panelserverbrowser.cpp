@@ -10,7 +10,12 @@
 #include "clientfrontend/panelmultiplayermenu.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
+#include "clientmultiplayer/paneldirectconnect.h"
+#include "clientmultiplayer/panellobbychat.h"
+#include "clientmultiplayer/panellobbyconnect.h"
+#include "clientmultiplayer/panelnotices.h"
 #include "clientmultiplayer/panelplayerpassword.h"
+#include "clientmultiplayer/panelserverdetails.h"
 #include "clientmultiplayer/panelserverfilter.h"
 #include "clientpanels/optionsini.h"
 #include "net/networklayer.h"
@@ -70,6 +75,7 @@ CPanelServerBrowser::CPanelServerBrowser()
     if (CQDOnlineServices* l_pServices = psb::Services()) {
         l_pServices->LoadGameRooms();
         CPanelServerFilter::ReadFilters(*l_pServices);
+        l_pServices->SetNickName(m_sPlayerName);
     }
     ReadGroupRoom();
 }
@@ -80,6 +86,19 @@ CPanelServerBrowser::~CPanelServerBrowser()
     WriteVaultFilters();
     if (CPanelPlayerPassword* l_pPrompt = PasswordPrompt()) {
         delete l_pPrompt;
+    }
+    // Child panels that would answer into this browser go with it, their answers unheard.
+    if (CPanelServerDetails* l_pDetails = Details()) {
+        l_pDetails->m_done.Clear();
+        delete l_pDetails;
+    }
+    if (CPanelDirectConnect* l_pDirect = DirectConnect()) {
+        l_pDirect->m_done.Clear();
+        delete l_pDirect;
+    }
+    if (CPanel* l_pLobby = LobbyConnect()) {
+        l_pLobby->m_done.Clear();
+        delete l_pLobby;
     }
     // The page shown is one of ours: the base lets go of it before it goes.
     if (m_pShownPage != nullptr) {
@@ -102,6 +121,7 @@ CPanelServerBrowser::~CPanelServerBrowser()
     if (l_pApp != nullptr && l_pApp->GetServerBrowserPanel() == this) {
         l_pApp->SetServerBrowserPanel(nullptr);
     }
+    m_pLobbyChat.reset();
     WriteGroupRoom();
 }
 
@@ -134,26 +154,51 @@ void CPanelServerBrowser::OnModelLoaded()
         AddPageUnchained(this, &CPanelServerBrowser::PageThunk, &m_aTabs[i]);
     }
     if (g_pTlkTable != nullptr && static_cast<uint32_t>(g_pTlkTable->GetLanguage()) == kLanguageWithoutBuddies) {
-        m_aTabs[kPageBuddies].SetEnabled(0);
+        m_aTabs[kPageBuddies].Disable();
     }
     SelectPage(kPageInternet);
+    if (m_pLobbyChat == nullptr) {
+        m_pLobbyChat = std::make_unique<CPanelLobbyChat>();
+        m_pLobbyChat->m_cancelButton.SetClickCallback(this, &CPanelServerBrowser::OnCancel);
+        m_pLobbyChat->m_directConnectButton.SetClickCallback(this, &CPanelServerBrowser::OnDirectConnect);
+        // Nothing can be said before the lobby connection stands.
+        m_pLobbyChat->m_chatBox.SetReadOnly(true);
+        for (const auto& r_room : m_rooms) {
+            m_pLobbyChat->AddRoomByStrRef(r_room.first, r_room.second, r_room.first == m_nGameRoom);
+        }
+    }
+    if (CPanelDirectConnect::CommandLineRequest() != 0 && DirectConnect() == nullptr) {
+        OnDirectConnect();
+    }
     StartUpdates();
 }
+
+namespace panelserverbrowser_cpp {
+
+// The buttons every list page shares.
+template <class T>
+void WireCommon(CPanelServerBrowser* a_pBrowser, T& r_page)
+{
+    r_page.m_detailsButton.SetClickCallback(a_pBrowser, &CPanelServerBrowser::OnServerDetails);
+    r_page.m_directConnectButton.SetClickCallback(a_pBrowser, &CPanelServerBrowser::OnDirectConnect);
+    r_page.m_connectButton.SetClickCallback(a_pBrowser, &CPanelServerBrowser::Connect);
+    r_page.m_cancelButton.SetClickCallback(a_pBrowser, &CPanelServerBrowser::OnCancel);
+}
+
+}  // namespace panelserverbrowser_cpp
 
 CGuiObject* CPanelServerBrowser::GetPage(int32_t a_nIndex)
 {
     if (m_pHistory == nullptr) {
         m_pHistory = std::make_unique<CPanelHistoryPage>();
         psb::LayOut(*m_pHistory);
-        m_pHistory->m_connectButton.SetClickCallback(this, &CPanelServerBrowser::Connect);
-        m_pHistory->m_cancelButton.SetClickCallback(this, &CPanelServerBrowser::OnCancel);
+        psb::WireCommon(this, *m_pHistory);
         m_pHistory->m_favoriteButton.SetClickCallback(this, &CPanelServerBrowser::OnAddFavorite);
     }
     if (m_pFavorites == nullptr) {
         m_pFavorites = std::make_unique<CPanelFavoritesPage>();
         psb::LayOut(*m_pFavorites);
-        m_pFavorites->m_connectButton.SetClickCallback(this, &CPanelServerBrowser::Connect);
-        m_pFavorites->m_cancelButton.SetClickCallback(this, &CPanelServerBrowser::OnCancel);
+        psb::WireCommon(this, *m_pFavorites);
         m_pFavorites->m_favoriteButton.SetClickCallback(this, &CPanelServerBrowser::OnRemoveFavorite);
     }
     // ---- buddies ----
@@ -166,6 +211,11 @@ CGuiObject* CPanelServerBrowser::GetPage(int32_t a_nIndex)
         m_pBuddies->m_addButton.SetClickCallback(this, &CPanelServerBrowser::OnAddBuddy);
     }
     // ---- end buddies ----
+    if (m_pBuddies != nullptr) {
+        // The buddy page's details and direct connection lead where every page's do.
+        m_pBuddies->m_detailsButton.SetClickCallback(this, &CPanelServerBrowser::OnServerDetails);
+        m_pBuddies->m_directConnectButton.SetClickCallback(this, &CPanelServerBrowser::OnDirectConnect);
+    }
     if (m_bBrowseStarted == 0) {
         StartBrowse();
         m_bBrowseStarted = 1;
@@ -175,13 +225,18 @@ CGuiObject* CPanelServerBrowser::GetPage(int32_t a_nIndex)
         if (m_pInternet == nullptr) {
             m_pInternet = std::make_unique<CPanelInternetPage>();
             psb::LayOut(*m_pInternet);
-            m_pInternet->m_connectButton.SetClickCallback(this, &CPanelServerBrowser::Connect);
-            m_pInternet->m_cancelButton.SetClickCallback(this, &CPanelServerBrowser::OnCancel);
+            psb::WireCommon(this, *m_pInternet);
             m_pInternet->m_favoriteButton.SetClickCallback(this, &CPanelServerBrowser::OnAddFavorite);
+            for (const auto& r_room : m_rooms) {
+                AddRoomLine(r_room.first, r_room.second);
+            }
         }
         m_pCurrentPage = m_pInternet.get();
         m_nCurrentPage = kPageInternet;
         return m_pInternet.get();
+    case kPageChat:
+        // The chat shows over the list page, which stays the current one.
+        return m_pLobbyChat.get();
     case kPageHistory:
         m_pCurrentPage = m_pHistory.get();
         m_nCurrentPage = kPageHistory;
@@ -332,8 +387,66 @@ void CPanelServerBrowser::TakeRecords(CPanelBrowseListPage& r_page, int32_t a_nF
     }
 }
 
+void CPanelServerBrowser::StartLobbyConnection()
+{
+    auto* l_pConnect = new CPanelLobbyConnect();
+    m_pLobbyConnect = l_pConnect;
+    m_lobbyConnectLife.Assign(&l_pConnect->m_life);
+    l_pConnect->SetDoneCallback(this, &CPanelServerBrowser::OnLobbyConnected);
+    m_pInternet->m_bLobbyStarted = 1;
+    l_pConnect->OpenOnTop();
+}
+
+void CPanelServerBrowser::FeedDetails()
+{
+    CPanelServerDetails* l_pDetails = Details();
+    if (l_pDetails == nullptr || m_pCurrentPage == nullptr) {
+        return;
+    }
+    const int32_t l_nIndex = m_pCurrentPage->GetSelectedRecordIndex();
+    CNetworkLayer* l_pNet = psb::Net();
+    CNetworkServerEntry* l_pRecord =
+        l_pNet != nullptr && l_nIndex >= 0 ? l_pNet->GetServerEntry(static_cast<uint32_t>(l_nIndex)) : nullptr;
+    if (l_pRecord != nullptr && l_pRecord->IsFree()) {
+        l_pRecord = nullptr;
+    }
+    if (l_pRecord == nullptr) {
+        // A row of the online listing has no record; a row whose record went has nothing to show.
+        if (l_nIndex >= 0) {
+            m_pDetails = nullptr;
+            m_detailsLife.Assign(nullptr);
+            SafePointer<CGuiObjectLife> l_still(&l_pDetails->m_life);
+            l_pDetails->CloseOnTop(0);
+            if (l_still.Get() != nullptr) {
+                delete l_pDetails;
+            }
+        }
+        return;
+    }
+    if (l_pRecord->m_bDetailsReceived) {
+        l_pRecord->m_bDetailsReceived = false;
+        if (l_pRecord->m_pDetails != nullptr) {
+            const CNetworkServerDetails& r_info = *l_pRecord->m_pDetails;
+            l_pDetails->ShowDescription(r_info.m_sServerDescription, r_info.m_sModuleDescription, r_info.m_nGameType,
+                                        r_info.m_sBuildText);
+        }
+    }
+}
+
 int32_t CPanelServerBrowser::Update(float a_fSeconds)
 {
+    SafePointer<CGuiObjectLife> l_alive(&m_life);
+    CQDOnlineServices* l_pServices = psb::Services();
+    if (m_pInternet != nullptr && m_pInternet->m_bListingActive != 0 && l_pServices != nullptr) {
+        l_pServices->StepServerListing();
+    }
+    if (m_bLaidOut != 0 && m_tabs.m_nSelected == kPageInternet && m_pInternet != nullptr &&
+        m_pInternet->m_bListingActive != 0 && m_pInternet->m_bLobbyStarted == 0 && LobbyConnect() == nullptr) {
+        StartLobbyConnection();
+        if (l_alive.Get() == nullptr) {
+            return 0;
+        }
+    }
     m_fStaleness -= a_fSeconds;
     m_fBuddyCountdown -= a_fSeconds;
     if (m_fStaleness < 0.0f) {
@@ -344,11 +457,12 @@ int32_t CPanelServerBrowser::Update(float a_fSeconds)
         m_bRestarted = 0;
     }
     if (m_fBuddyCountdown < 0.0f) {
-        if (CQDOnlineServices* l_pServices = psb::Services()) {
+        if (l_pServices != nullptr) {
             l_pServices->SendGetBuddyListRequest(m_sPlayerName);
         }
-        m_fBuddyCountdown = 60.0f;
+        m_fBuddyCountdown = kBuddySeconds;
     }
+    FeedDetails();
     if (m_pHistory != nullptr) {
         TakeRecords(*m_pHistory, kHistoryFirst, false);
     }
@@ -472,6 +586,9 @@ void CPanelServerBrowser::ConnectNow()
     }
     m_pCurrentPage->m_sTargetHost = m_pCurrentPage->GetSelectedAddress();
     m_pCurrentPage->m_nTargetPort = static_cast<uint16_t>(m_pCurrentPage->GetSelectedPort());
+    if (CQDOnlineServices* l_pServices = psb::Services()) {
+        l_pServices->StopServerListing();
+    }
     // The front end's connect panel joins by address: a browse record gives the address it
     // answered from, an online row its own.
     auto* l_pConnect = new CPanelServerConnect(m_pCurrentPage->m_sTargetHost, m_pCurrentPage->m_nTargetPort, 0, 0,
@@ -524,6 +641,57 @@ void CPanelServerBrowser::OnCancel()
     auto* l_pMenu = new CPanelMultiplayerMenu();
     CloseAndDelete();
     l_pMenu->OpenOnTop();
+}
+
+// ---- Details and direct connection ----
+
+void CPanelServerBrowser::OnServerDetails()
+{
+    if (m_pCurrentPage == nullptr || Details() != nullptr || m_pCurrentPage->GetRowCount() == 0 ||
+        m_pCurrentPage->GetRow(m_pCurrentPage->GetSelectedRow()) == nullptr) {
+        return;
+    }
+    auto* l_pDetails = new CPanelServerDetails(m_pCurrentPage, CPanelServerDetails::kModeBrowser);
+    m_pDetails = l_pDetails;
+    m_detailsLife.Assign(&l_pDetails->m_life);
+    l_pDetails->SetDoneCallback(this, &CPanelServerBrowser::OnDetailsClosed);
+    l_pDetails->OpenOnTop();
+}
+
+void CPanelServerBrowser::OnDetailsClosed(uint32_t /*a_nResult*/)
+{
+    // The details panel deletes itself.
+    m_pDetails = nullptr;
+    m_detailsLife.Assign(nullptr);
+}
+
+void CPanelServerBrowser::OnDirectConnect()
+{
+    if (DirectConnect() != nullptr) {
+        return;
+    }
+    auto* l_pDirect = new CPanelDirectConnect();
+    m_pDirect = l_pDirect;
+    m_directLife.Assign(&l_pDirect->m_life);
+    l_pDirect->SetDoneCallback(this, &CPanelServerBrowser::OnDirectConnectDone);
+    l_pDirect->OpenOnTop();
+}
+
+void CPanelServerBrowser::OnDirectConnectDone(uint32_t a_nResult)
+{
+    if (CPanelDirectConnect* l_pDirect = DirectConnect()) {
+        m_directLife.Assign(nullptr);
+        m_pDirect = nullptr;
+        delete l_pDirect;
+    }
+    if (a_nResult == CPanel::kResultShutdown) {
+        return;
+    }
+    if (a_nResult == kResultDirectJoined) {
+        Joined();
+        return;
+    }
+    RestartBrowse();
 }
 
 // ---- Favourites and buddies ----
@@ -583,14 +751,49 @@ void CPanelServerBrowser::OnAddBuddy()
 
 void CPanelServerBrowser::OnLobbyConnected(uint32_t a_nResult)
 {
+    // The panel deletes itself after this call.
+    m_pLobbyConnect = nullptr;
+    m_lobbyConnectLife.Assign(nullptr);
     if (a_nResult == kResultLobbyConnected) {
         ApplyVersionFilter();
         ApplyRegion();
+        CQDOnlineServices* l_pServices = psb::Services();
+        CTavString l_sMessage;
+        if (l_pServices != nullptr) {
+            l_sMessage = l_pServices->TakeMessageOfTheDay();
+        }
+        if (m_pLobbyChat != nullptr) {
+            m_pLobbyChat->m_chatBox.SetText(CTavString());
+            m_pLobbyChat->m_chatBox.SetReadOnly(false);
+            m_pLobbyChat->m_chatBox.TakeFocus();
+        }
+        if (l_sMessage.IsEmpty()) {
+            return;
+        }
+        if (m_pLobbyChat != nullptr) {
+            m_pLobbyChat->AppendText(l_sMessage);
+        }
+        if (CPanelNotice::IsWanted(CPanelMotdNotice::kKey)) {
+            CTavString l_sText;
+            if (g_pTlkTable != nullptr) {
+                g_pTlkTable->m_nGender = 0;
+                l_sText.Format("%s\n\n%s", g_pTlkTable->FetchText(kTextMotdTitle).CStr(), l_sMessage.CStr());
+            } else {
+                l_sText = l_sMessage;
+            }
+            auto* l_pNotice = new CPanelMotdNotice();
+            l_pNotice->m_pOwner = this;
+            l_pNotice->OpenOnTop();
+            l_pNotice->SetMessage(l_sText);
+        }
         return;
+    }
+    if (m_pLobbyChat != nullptr) {
+        m_pLobbyChat->ShowStatus(CTavString(kNotConnected));
     }
     SelectPage(kPageHistory);
     for (int32_t l_nTab : {kPageInternet, kPageChat}) {
-        m_aTabs[l_nTab].SetEnabled(0);
+        m_aTabs[l_nTab].Disable();
     }
 }
 
@@ -608,7 +811,7 @@ void CPanelServerBrowser::ApplyVersionFilter()
         l_sBuild = CTavString();
     }
     if (CQDOnlineServices* l_pServices = psb::Services()) {
-        l_pServices->SetOwnBuild(l_sBuild);
+        l_pServices->SetVersionFilter(l_sBuild);
     }
 }
 
@@ -617,19 +820,50 @@ void CPanelServerBrowser::ApplyRegion()
     CTavString l_sValue;
     if (psb::Found("Server Options", "Game Region", l_sValue)) {
         if (CQDOnlineServices* l_pServices = psb::Services()) {
-            l_pServices->SetRegion(l_sValue.AsINT());
+            l_pServices->SetRegionFilter(l_sValue.AsINT());
         }
     }
 }
 
 void CPanelServerBrowser::AddGameRoom(int32_t a_nRoomId, uint32_t a_nNameStrRef)
 {
+    // Every lobby connection lists the rooms again; a room is listed once.
+    for (const auto& r_room : m_rooms) {
+        if (r_room.first == a_nRoomId) {
+            return;
+        }
+    }
     m_rooms.emplace_back(a_nRoomId, a_nNameStrRef);
-    if (m_pInternet != nullptr) {
-        const int32_t l_nLine = m_pInternet->m_roomList.AddLineByStrRef(a_nNameStrRef);
-        m_pInternet->m_roomList.SetRowValue(l_nLine, a_nRoomId);
-        if (a_nRoomId == m_nGameRoom) {
-            m_pInternet->m_roomList.SelectRow(l_nLine);
+    AddRoomLine(a_nRoomId, a_nNameStrRef);
+    if (m_pLobbyChat != nullptr) {
+        m_pLobbyChat->AddRoomByStrRef(a_nRoomId, a_nNameStrRef, a_nRoomId == m_nGameRoom);
+    }
+}
+
+void CPanelServerBrowser::AddRoomLine(int32_t a_nRoomId, uint32_t a_nNameStrRef)
+{
+    if (m_pInternet == nullptr) {
+        return;
+    }
+    if (g_pTlkTable != nullptr) {
+        g_pTlkTable->m_nGender = 0;
+    }
+    const int32_t l_nLine = m_pInternet->m_roomList.AddLineByStrRef(a_nNameStrRef);
+    m_pInternet->m_roomList.SetRowValue(l_nLine, a_nRoomId);
+    if (a_nRoomId == m_nGameRoom) {
+        m_pInternet->m_roomList.SelectRow(l_nLine);
+    }
+}
+
+void CPanelServerBrowser::SelectRoomLine(int32_t a_nRoomId)
+{
+    if (m_pInternet == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < m_rooms.size(); ++i) {
+        if (m_rooms[i].first == a_nRoomId) {
+            m_pInternet->m_roomList.SelectRow(static_cast<int32_t>(i));
+            return;
         }
     }
 }

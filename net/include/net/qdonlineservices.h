@@ -219,6 +219,23 @@ public:
     // Whether a listed server passes the lobby's filter; sets the newer-build mark.
     bool PassesServerFilter(const qdv::online::ServerRecord& a_server, int32_t& r_nNewerBuild) const;
 
+    // ---- server browser listing ----
+    // The nickname the lobby connects under when the connect names none; kept sanitized.
+    void SetNickName(const CTavString& a_sName);
+    const CTavString& GetNickName() const { return m_sNickName; }
+    // The minimum build of listed servers: the text's number, 0 (or no number) for none. A
+    // running listing is asked again when the minimum changes, so that nothing listed under the
+    // old minimum stays.
+    void SetVersionFilter(const CTavString& a_sBuild);
+    // The region listed servers must report; a running listing is asked again on a change.
+    void SetRegionFilter(int32_t a_nRegion);
+    // One frame of the lobby's work (its chat, rooms and listing); a lobby that finished (closed
+    // by the service or by a failure) is freed.
+    void StepServerListing();
+    // Ends the lobby with its chat, rooms and listing; nothing when there is none.
+    void StopServerListing();
+    // ---- end server browser listing ----
+
 private:
     // What the reporting kit asks of the server while it answers a listing query.
     void OnServerKey(int a_nKey, qdv::online::KeyBuffer& r_buffer);
@@ -256,4 +273,7 @@ private:
     uint32_t m_nServerFilterFlags = 0;
     CTavString m_sServerFilterText;
     int32_t m_nLanguage = 0;
+    // ---- server browser listing ----
+    CTavString m_sNickName;
+    // ---- end server browser listing ----
 };

@@ -142,7 +142,7 @@ TEST_F(ServerMasterServerTest, SilenceMovesThroughTheBuiltInAddressesThenRestsFo
     EXPECT_EQ(Internal().m_nMasterServerFallback, 1);
     EXPECT_TRUE(Online().IsEnabled());
     EXPECT_EQ(Sockets().m_nFixedPeerAddress, 0x7F000003u);
-    EXPECT_EQ(Sockets().m_nFixedPeerPort, 5121);
+    EXPECT_EQ(Sockets().m_nFixedPeerPort, 7) << "the port the address names";
 
     m_clock.AdvanceSeconds(4);
     Internal().RunMasterServerCycle();
@@ -152,6 +152,7 @@ TEST_F(ServerMasterServerTest, SilenceMovesThroughTheBuiltInAddressesThenRestsFo
     m_clock.AdvanceSeconds(2);
     Internal().RunMasterServerCycle();
     EXPECT_EQ(Sockets().m_nFixedPeerAddress, 0x7F000004u);
+    EXPECT_EQ(Sockets().m_nFixedPeerPort, 7);
     EXPECT_EQ(Internal().m_nMasterServerFallback, 2);
     m_clock.AdvanceSeconds(11);
     Internal().RunMasterServerCycle();
@@ -163,6 +164,18 @@ TEST_F(ServerMasterServerTest, SilenceMovesThroughTheBuiltInAddressesThenRestsFo
     m_clock.AdvanceSeconds(2);
     Internal().RunMasterServerCycle();
     EXPECT_EQ(Internal().m_nMasterServerLookup, 1);
+}
+
+TEST_F(ServerMasterServerTest, ABuiltInAddressOfPortZeroReachesTheMasterServersUsualPort)
+{
+    CQDOnlineSettings l_settings = GetOnlineSettings();
+    l_settings.m_aFallbackAddresses[0] = "127.0.0.3:0";
+    SetOnlineSettings(l_settings);
+    CreateServer(true);
+    ASSERT_NO_FATAL_FAILURE(FinishLookup());
+    EXPECT_TRUE(Online().IsEnabled());
+    EXPECT_EQ(Sockets().m_nFixedPeerAddress, 0x7F000003u);
+    EXPECT_EQ(Sockets().m_nFixedPeerPort, CQDOnlineServices::GetMasterServerPort());
 }
 
 TEST_F(ServerMasterServerTest, WithoutUsableAddressesTheServerStaysPlayableAndDisabled)

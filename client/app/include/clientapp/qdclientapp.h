@@ -557,6 +557,12 @@ public:
     CPanelServerBrowser* GetServerBrowserPanel() const { return m_pServerBrowserPanel; }
     void SetInternetListPage(CPanelInternetPage* a_pPage) { m_pInternetListPage = a_pPage; }
     CPanelInternetPage* GetInternetListPage() const { return m_pInternetListPage; }
+    // The online listing's reports go to the registered internet page, its game rooms to the
+    // registered browser while the lobby chat page exists; nowhere while none is registered.
+    void OnServerListEntry(const CQDOnlineServerEntry& a_entry) override;
+    void OnServerListRemoval(uint32_t a_nServer) override;
+    void OnServerListClear() override;
+    void OnGameRoomAvailable(int32_t a_nGroupId, int32_t a_nNameStrRef) override;
     // ---- end server browser ----
 
 private:

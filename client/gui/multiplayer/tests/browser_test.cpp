@@ -9,7 +9,13 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientmultiplayer/browserpages.h"
+#include "clientmultiplayer/panelbuddypage.h"
+#include "clientmultiplayer/paneldirectconnect.h"
+#include "clientmultiplayer/panellobbychat.h"
+#include "clientmultiplayer/panellobbyconnect.h"
 #include "clientmultiplayer/panelserverbrowser.h"
+#include "clientmultiplayer/panelserverdetails.h"
+#include "lumarin/lumstring.h"
 #include "net/networklayer.h"
 #include "tavbase/tlktable.h"
 #include "testsupport/multiplayerfixture.h"
@@ -305,6 +311,207 @@ TEST_F(BrowserTest, TheTalkTableLanguageWithoutBuddiesDisablesTheBuddyTab)
     OpenBrowser();
     EXPECT_EQ(m_pBrowser->m_aTabs[CPanelServerBrowser::kPageBuddies].IsEnabled(), 0);
     g_pTlkTable->m_pTlkFile[0]->m_nLanguageId = l_nLanguage;
+}
+
+}  // namespace browser_test
+
+namespace browser_test {
+
+// The caption colour of a tab as its text object draws it.
+std::string CaptionColour(const CGuiBrowserTab& a_tab)
+{
+    const LumTextColor& r_colour = a_tab.m_caption.GetString()->GetColorEntry(0);
+    return std::to_string(r_colour.r) + " " + std::to_string(r_colour.g) + " " +
+           std::to_string(r_colour.b);
+}
+
+const std::string kWhite = "1.000000 1.000000 1.000000";
+const std::string kGrey = "0.500000 0.500000 0.500000";
+
+TEST_F(BrowserTest, TheTabsCarryTheLayoutsWordsInWhiteAndTheUnusableOnesGreyed)
+{
+    Start();
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    const char* l_apWords[CPanelServerBrowser::kTabs] = {"Internet", "Chat", "History", "Favorites", "Buddies"};
+    for (int32_t i = 0; i < CPanelServerBrowser::kTabs; ++i) {
+        EXPECT_NE(std::string(r_browser.m_aTabs[i].m_caption.GetAllText().CStr()).find(l_apWords[i]), std::string::npos)
+            << "tab" << i;
+        EXPECT_EQ(CaptionColour(r_browser.m_aTabs[i]), kWhite) << "tab" << i;
+    }
+    r_browser.OnLobbyConnected(CPanelLobbyConnect::kResultGaveUp);
+    EXPECT_EQ(CaptionColour(r_browser.m_aTabs[CPanelServerBrowser::kPageInternet]), kGrey);
+    EXPECT_EQ(CaptionColour(r_browser.m_aTabs[CPanelServerBrowser::kPageChat]), kGrey);
+    EXPECT_EQ(CaptionColour(r_browser.m_aTabs[CPanelServerBrowser::kPageHistory]), kWhite);
+    EXPECT_STREQ(r_browser.LobbyChat()->m_chatBox.GetText().CStr(), CPanelServerBrowser::kNotConnected);
+
+    CloseBrowser();
+    const uint32_t l_nLanguage = g_pTlkTable->m_pTlkFile[0]->m_nLanguageId;
+    g_pTlkTable->m_pTlkFile[0]->m_nLanguageId = CPanelServerBrowser::kLanguageWithoutBuddies;
+    OpenBrowser();
+    g_pTlkTable->m_pTlkFile[0]->m_nLanguageId = l_nLanguage;
+    EXPECT_EQ(CaptionColour(m_pBrowser->m_aTabs[CPanelServerBrowser::kPageBuddies]), kGrey);
+}
+
+struct TabCase {
+    const char* m_pName;
+    int32_t m_nTab;
+    // The current list page after the switch, from the history page.
+    int32_t m_nCurrent;
+};
+
+void PrintTo(const TabCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class BrowserTabTest : public BrowserTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(BrowserTabTest, ATabShowsItsPage)
+{
+    Start();
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.SelectPage(CPanelServerBrowser::kPageHistory);
+    r_browser.SelectPage(GetParam().m_nTab);
+    const CGuiObject* l_apPages[] = {r_browser.InternetPage(), r_browser.LobbyChat(), r_browser.HistoryPage(),
+                                     r_browser.FavoritesPage(), r_browser.BuddyPage()};
+    ASSERT_NE(l_apPages[GetParam().m_nTab], nullptr);
+    EXPECT_EQ(r_browser.GetShownPage(), l_apPages[GetParam().m_nTab]);
+    EXPECT_EQ(r_browser.m_nCurrentPage, GetParam().m_nCurrent);
+    EXPECT_EQ(r_browser.m_aTabs[GetParam().m_nTab].IsChecked(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, BrowserTabTest,
+                         ::testing::Values(TabCase{"internet", CPanelServerBrowser::kPageInternet,
+                                                   CPanelServerBrowser::kPageInternet},
+                                           TabCase{"chat_keeps_the_list_page", CPanelServerBrowser::kPageChat,
+                                                   CPanelServerBrowser::kPageHistory},
+                                           TabCase{"history", CPanelServerBrowser::kPageHistory,
+                                                   CPanelServerBrowser::kPageHistory},
+                                           TabCase{"favorites", CPanelServerBrowser::kPageFavorites,
+                                                   CPanelServerBrowser::kPageFavorites},
+                                           TabCase{"buddies", CPanelServerBrowser::kPageBuddies,
+                                                   CPanelServerBrowser::kPageBuddies}),
+                         [](const ::testing::TestParamInfo<TabCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
+
+TEST_F(BrowserTest, TheChatPageCarriesTheBrowsersRoomsAndButtons)
+{
+    Start("[Profile]\nGroup Room=9\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    ASSERT_EQ(r_browser.GetPage(CPanelServerBrowser::kPageChat), r_browser.LobbyChat());
+    CPanelLobbyChat& r_chat = *r_browser.LobbyChat();
+    EXPECT_TRUE(r_chat.m_chatBox.IsReadOnly()) << "nothing to say before the lobby stands";
+    r_chat.OnChatEvent(99, "", "old line");
+    r_browser.AddGameRoom(4, 53185);
+    ASSERT_EQ(r_chat.GetHistory().size(), 1u);
+    r_browser.AddGameRoom(9, 53184);
+    EXPECT_EQ(r_chat.m_roomList.m_nSelectedRow, 1);
+    EXPECT_EQ(r_browser.InternetPage()->m_roomList.m_nSelectedRow, 1);
+    EXPECT_TRUE(r_chat.GetHistory().empty()) << "the current room arrived: its history starts empty";
+
+    // The buddy button asks the browser to report the answer.
+    r_chat.AddPlayer("Zed");
+    r_chat.m_playerList.m_nSelectedRow = 0;
+    r_chat.OnBuddy();
+    EXPECT_EQ(r_browser.m_bShowBuddyMessages, 1);
+
+    // The chat's direct-connect and cancel are the browser's.
+    r_chat.m_directConnectButton.m_click();
+    EXPECT_NE(r_browser.DirectConnect(), nullptr);
+    r_chat.m_cancelButton.m_click();
+    EXPECT_FALSE(BrowserAlive());
+    EXPECT_TRUE(IsOnTop("PRE_MULTIPLAYER")) << (TopPanels().empty() ? "" : TopPanels().back());
+}
+
+TEST_F(BrowserTest, DirectConnectOpensOnTopAndItsCloseRebuildsTheBrowse)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.m_bRestarted = 0;
+    r_browser.InternetPage()->m_directConnectButton.m_click();
+    ASSERT_NE(r_browser.DirectConnect(), nullptr);
+    EXPECT_TRUE(IsOnTop("DIRECTCONNECT")) << (TopPanels().empty() ? "" : TopPanels().back());
+    // An address it reaches joins the history once.
+    r_browser.DirectConnect()->OnConnected(CTavString("127.0.0.9:5200"));
+    r_browser.DirectConnect()->OnConnected(CTavString("127.0.0.9:5200"));
+    ASSERT_EQ(r_browser.HistoryPage()->GetServerCount(), 2);
+    EXPECT_EQ(std::string(r_browser.HistoryPage()->Servers().element[1].CStr()), "127.0.0.9:5200");
+    r_browser.DirectConnect()->OnClose5();
+    EXPECT_EQ(r_browser.DirectConnect(), nullptr);
+    EXPECT_EQ(r_browser.m_bRestarted, 1);
+    EXPECT_TRUE(Net().m_bListingActive);
+    CloseBrowser();
+
+    // A start with "+connect" opens it at once.
+    CPanelDirectConnect::CommandLineRequest() = 1;
+    OpenBrowser();
+    EXPECT_NE(m_pBrowser->DirectConnect(), nullptr);
+    CPanelDirectConnect::CommandLineRequest() = 0;
+}
+
+TEST_F(BrowserTest, TheDetailsPanelFollowsTheRecordOfTheSelectedRow)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.SelectPage(CPanelServerBrowser::kPageHistory);
+    // No row selected: no details.
+    r_browser.OnServerDetails();
+    EXPECT_EQ(r_browser.Details(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Answers(32, "Hall", "127.0.0.1", 5121, Now()));
+    Driver().Run(0.1);
+    r_browser.HistoryPage()->SelectRow(0);
+    r_browser.HistoryPage()->m_detailsButton.m_click();
+    ASSERT_NE(r_browser.Details(), nullptr);
+
+    CNetworkServerEntry& r_record = Net().m_aServerEntries[32];
+    r_record.m_pDetails->m_sServerDescription = CTavString("A quiet hall");
+    r_record.m_pDetails->m_sModuleDescription = CTavString("The demo");
+    r_record.m_pDetails->m_sBuildText = CTavString("8109");
+    r_record.m_bDetailsReceived = true;
+    Driver().Run(0.1);
+    EXPECT_FALSE(r_record.m_bDetailsReceived);
+    ASSERT_NE(r_browser.Details(), nullptr);
+    EXPECT_NE(std::string(r_browser.Details()->m_description.GetText().CStr()).find("A quiet hall"), std::string::npos)
+        << r_browser.Details()->m_description.GetText().CStr();
+
+    // The record goes (the browse stopped): the details close.
+    App().GetNetworkLayer()->StopServerListing();
+    Driver().Run(0.1);
+    EXPECT_EQ(r_browser.Details(), nullptr);
+    EXPECT_FALSE(IsOnTop("SRV_SRVDETAILS"));
+}
+
+TEST_F(BrowserTest, TheBuddyPagesDetailsFollowItsBuddysServerAndItsDirectConnectOpens)
+{
+    Start();
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.SelectPage(CPanelServerBrowser::kPageBuddies);
+    ASSERT_EQ(r_browser.CurrentPage(), r_browser.BuddyPage());
+    CPanelBuddyPage& r_buddies = *r_browser.BuddyPage();
+    // Bob plays on 127.0.0.5:5121 (address bytes in memory order).
+    r_buddies.AddBuddyRow(CTavString("Bob"), 0x0500007Fu, 5121);
+    ASSERT_NO_FATAL_FAILURE(Answers(96, "Hall", "127.0.0.5", 5121, Now()));
+    Driver().Run(0.1);
+    ASSERT_EQ(r_buddies.GetRow(0)->m_nRecordIndex, 96);
+    r_buddies.SelectRow(0);
+    r_buddies.m_detailsButton.m_click();
+    ASSERT_NE(r_browser.Details(), nullptr);
+    EXPECT_TRUE(IsOnTop("SRV_SRVDETAILS")) << (TopPanels().empty() ? "" : TopPanels().back());
+
+    CNetworkServerEntry& r_record = Net().m_aServerEntries[96];
+    r_record.m_pDetails->m_sServerDescription = CTavString("Bob's hall");
+    r_record.m_bDetailsReceived = true;
+    Driver().Run(0.1);
+    ASSERT_NE(r_browser.Details(), nullptr);
+    EXPECT_NE(std::string(r_browser.Details()->m_description.GetText().CStr()).find("Bob's hall"), std::string::npos)
+        << r_browser.Details()->m_description.GetText().CStr();
+    r_browser.Details()->CloseOnTop(0);
+    EXPECT_EQ(r_browser.Details(), nullptr);
+
+    r_buddies.m_directConnectButton.m_click();
+    ASSERT_NE(r_browser.DirectConnect(), nullptr);
+    EXPECT_TRUE(IsOnTop("DIRECTCONNECT")) << (TopPanels().empty() ? "" : TopPanels().back());
 }
 
 }  // namespace browser_test

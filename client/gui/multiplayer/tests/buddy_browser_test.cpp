@@ -207,6 +207,12 @@ TEST_F(BuddyBrowserTest, OnlyABuddyOnAServerBecomesAFavouriteOrAJoin)
 TEST_F(BuddyBrowserTest, TheBuddyPagesControlsReachTheirActions)
 {
     BuddyListArrives(0, {{"Bob", kBuddyServer}, {"Dee", kNoServer}});
+    // The internet page's lobby connection finds no lobby here; its retry question, on top of the
+    // browser, is declined first.
+    ASSERT_TRUE(Driver().RunUntil([&] { return Panel<CPanelOkCancel>("OKCANCELPANEL") != nullptr; }, 5.0));
+    Panel<CPanelOkCancel>("OKCANCELPANEL")->CloseOnTopWithCancel();
+    Driver().Run(0.1);
+    ASSERT_EQ(Browser().LobbyConnect(), nullptr);
     Browser().SelectPage(CPanelServerBrowser::kPageBuddies);
     Driver().Run(0.1);
     ASSERT_TRUE(Driver().Press("SERVERLIST_PANEL", "AddButton"));

@@ -7,6 +7,7 @@
 #include "clientfrontend/panelplaymodule.h"
 #include "clientmultiplayer/panellobbyconnect.h"
 #include "clientmultiplayer/panelmultilogin.h"
+#include "clientmultiplayer/panelserverbrowser.h"
 #include "clientmultiplayer/panelsignin.h"
 #include "loginfixture.h"
 #include "platform/online.h"
@@ -19,6 +20,7 @@ protected:
     void TearDown() override
     {
         if (m_pDriver != nullptr) {
+            delete App().GetServerBrowserPanel();
             Services().CloseLobby();
             delete Panel<CPanelMultiplayerMenu>("PRE_MULTIPLAYER");
         }
@@ -46,6 +48,8 @@ TEST_F(LoginRoadTest, TheInternetButtonSignsInAndTheLobbyTakesThePlayerIntoTheRo
     ASSERT_TRUE(l_service.IsOpen());
     l_service.AddRoom(100, "Casual");
     qdv::online::SetServiceAddress(l_service.Address());
+    ASSERT_TRUE(m_install.WriteFile("override/onlinerooms.2da",
+                                    "2DA V2.0\n\n   Label  Name  GroupId\n0  Casual  53185  100\n"));
     Start("[Profile]\nPlayer Name=Bo\nRemember Password=1\n");
     GoOnline();
     g_sBuildNumber = "999";
@@ -73,23 +77,15 @@ TEST_F(LoginRoadTest, TheInternetButtonSignsInAndTheLobbyTakesThePlayerIntoTheRo
     EXPECT_TRUE(CPanelPlayModule::PanelRequests().empty());
     EXPECT_TRUE(qdv::secret::IsProtected(PlayerValue("Password")));
 
-    // The server browser, once there, opens the lobby connection like this.
-    App().ReadPlayerName();
-    std::vector<uint32_t> l_results;
-    auto* l_pConnect = new CPanelLobbyConnect(100);
-    l_pConnect->SetDoneCallback(
-        [](CPanel*, uint32_t a_nResult, void* a_pResults) {
-            static_cast<std::vector<uint32_t>*>(a_pResults)->push_back(a_nResult);
-        },
-        &l_results);
-    l_pConnect->OpenOnTop();
+    // The server browser connects to the lobby itself and takes the player into its room.
+    CPanelServerBrowser* l_pBrowser = App().GetServerBrowserPanel();
     ASSERT_TRUE(Driver().RunUntil(
         [&] {
             l_service.Pump();
-            return !l_results.empty();
+            return Services().GetLobbyState() == 8 && l_pBrowser->LobbyConnect() == nullptr;
         },
         5.0));
-    EXPECT_EQ(l_results, std::vector<uint32_t>{CPanelLobbyConnect::kResultConnected});
+    EXPECT_EQ(l_pBrowser->GetGameRoom(), 100);
     ASSERT_EQ(l_service.Peers().size(), 1u);
     EXPECT_EQ(l_service.Peers()[0].nick, "Bo");
     EXPECT_EQ(l_service.Peers()[0].room, 100);

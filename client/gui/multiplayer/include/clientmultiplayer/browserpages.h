@@ -41,6 +41,10 @@ public:
     void OnHideServer(int32_t a_bChecked);
     void OnHidePasswords(int32_t a_bChecked);
     void OnFiltersButton();
+    // Asks the running online listing for its servers again.
+    void RefreshList();
+    // A room of "GameTypeList" chosen: the lobby goes there when it can.
+    void OnGameRoomSelected(int32_t a_nLine);
     // Rewrites "FilterList" from the online services' filter.
     void ShowFilters();
     // The text "FilterList" shows for a filter word and module name.

@@ -60,6 +60,18 @@ public:
     void OnBuddy();
     // A room of the lobby's room table in "ChatRoom" (its row's value is the room id).
     void AddRoom(int32_t a_nRoomId, const CTavString& a_sName);
+    // ---- server browser page ----
+    // A room named by its talk-table text; selected when a_bCurrent.
+    void AddRoomByStrRef(int32_t a_nRoomId, uint32_t a_nNameStrRef, bool a_bCurrent);
+    // Selects the room's row; nothing when the room is not listed.
+    void SelectRoom(int32_t a_nRoomId);
+    // A line of the browser's own (the message of the day), shown as it is.
+    void AppendText(const CTavString& a_sText);
+    // Empties the room's players and history, as a change of room does.
+    void ClearRoom();
+    // The words the input line shows while nothing can be typed.
+    void ShowStatus(const CTavString& a_sText);
+    // ---- end server browser page ----
 
     // The line an event shows; empty when none.
     static CTavString FormatLine(int32_t a_nType, const CTavString& a_sName, const CTavString& a_sText);

@@ -9,8 +9,12 @@
 // Escape of the panel itself close with 2. While it exists the panel is the client's receiver of
 // the lobby's status reports, which it appends as progress texts.
 //
-// The lobby link moves only when its owner lets it think once a frame; until the server browser
-// does so, this panel does it while it waits.
+// The room joined is the one the server browser chooses (its current room when the lobby lists it,
+// else the first listed room); without a browser, the room the panel was made with. When there is
+// no room to join, nothing is joined and the failure of a room listing that gave nothing shows.
+//
+// The lobby link moves only when its owner lets it think once a frame: the server browser does so
+// while it is open; a panel opened without a browser does it itself while it waits.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +33,11 @@ public:
     static constexpr uint32_t kResultConnected = 5;
     static constexpr uint32_t kResultGaveUp = 6;
     static constexpr int32_t kFailureTimeout = 16;
+    static constexpr int32_t kFailureNoRoom = 5;
     static constexpr uint32_t kRetryCaption = 8132;
     static constexpr uint32_t kGiveUpCaption = 67;
 
-    // a_nGroupRoom: the room the browser chose for the player.
+    // a_nGroupRoom: the room to join when no server browser is open.
     explicit CPanelLobbyConnect(int32_t a_nGroupRoom = 0);
     ~CPanelLobbyConnect() override;
 
@@ -46,6 +51,8 @@ public:
     // The message of a lobby failure code.
     static uint32_t FailureMessage(int32_t a_nCode);
     void ShowFailure(int32_t a_nCode);
+    // The room to join; 0 when there is none.
+    int32_t ChosenRoom() const;
     void OnFailureAnswer(uint32_t a_nResult);
 
     int32_t m_nGroupRoom = 0;

@@ -15,18 +15,21 @@
 #include <vector>
 
 #include "clientmultiplayer/browserpages.h"
+#include "clientmultiplayer/guibrowsertab.h"
 // ---- buddies ----
 #include "clientmultiplayer/panelbuddypage.h"
 #include "guitoolkit/panelmessage.h"
 // ---- end buddies ----
 #include "clientmultiplayer/serverlist.h"
-#include "guitoolkit/guicheckbox.h"
 #include "guitoolkit/panelpages.h"
 #include "lumarin/safepointer.h"
 #include "tavbase/tavstring.h"
 
 class CNetworkServerEntry;
+class CPanelDirectConnect;
+class CPanelLobbyChat;
 class CPanelPlayerPassword;
+class CPanelServerDetails;
 
 class CPanelServerBrowser : public CPanelPages {
 public:
@@ -44,6 +47,9 @@ public:
     static constexpr uint32_t kLanguageWithoutBuddies = 128;
     static constexpr uint32_t kResultLobbyConnected = 5;
     static constexpr uint32_t kResultDirectJoined = 4;
+    static constexpr float kBuddySeconds = 60.0f;
+    static constexpr uint32_t kTextMotdTitle = 12323;
+    static constexpr const char* kNotConnected = "Not Connected.";
 
     CPanelServerBrowser();
     ~CPanelServerBrowser() override;
@@ -73,8 +79,14 @@ public:
     // ---- end buddies ----
     void OnCancel();
     void OnLobbyConnected(uint32_t a_nResult);
+    void OnServerDetails();
+    void OnDetailsClosed(uint32_t a_nResult);
+    void OnDirectConnect();
+    void OnDirectConnectDone(uint32_t a_nResult);
 
     void AddGameRoom(int32_t a_nRoomId, uint32_t a_nNameStrRef);
+    // Selects the room's line in the internet page's room list.
+    void SelectRoomLine(int32_t a_nRoomId);
     int32_t GetGameRoom();
     static CTavString GetPvpText(int32_t a_nValue);
 
@@ -92,8 +104,13 @@ public:
     CPanelHistoryPage* HistoryPage() const { return m_pHistory.get(); }
     CPanelFavoritesPage* FavoritesPage() const { return m_pFavorites.get(); }
     CPanelPlayerPassword* PasswordPrompt() const { return m_promptLife.Get() != nullptr ? m_pPrompt : nullptr; }
+    CPanelLobbyChat* LobbyChat() const { return m_pLobbyChat.get(); }
+    CPanelServerDetails* Details() const { return m_detailsLife.Get() != nullptr ? m_pDetails : nullptr; }
+    CPanelDirectConnect* DirectConnect() const { return m_directLife.Get() != nullptr ? m_pDirect : nullptr; }
+    // The lobby connect panel this browser opened, while it is open.
+    CPanel* LobbyConnect() const { return m_lobbyConnectLife.Get() != nullptr ? m_pLobbyConnect : nullptr; }
 
-    CGuiCheckBox m_aTabs[kTabs];
+    CGuiBrowserTab m_aTabs[kTabs];
     int32_t m_nCurrentPage = kPageInternet;
     int32_t m_bLaidOut = 0;
     int32_t m_bBrowseStarted = 0;
@@ -118,6 +135,12 @@ private:
     void CheckStale(uint32_t a_nNow);
     // The changed records of a group into the page's rows.
     void TakeRecords(CPanelBrowseListPage& r_page, int32_t a_nFirst, bool a_bSort);
+    // The details panel follows the browse record of the current page's selected row.
+    void FeedDetails();
+    // The room's line of the internet page's room list.
+    void AddRoomLine(int32_t a_nRoomId, uint32_t a_nNameStrRef);
+    // The lobby connection of the internet listing, once per listing.
+    void StartLobbyConnection();
     void Joined();
     void CloseAndDelete();
 
@@ -133,5 +156,13 @@ private:
     // ---- end buddies ----
     CPanelPlayerPassword* m_pPrompt = nullptr;
     SafePointer<CGuiObjectLife> m_promptLife;
+    std::unique_ptr<CPanelLobbyChat> m_pLobbyChat;
+    // Both delete themselves when they close; the browser deletes the direct-connect panel.
+    CPanelServerDetails* m_pDetails = nullptr;
+    SafePointer<CGuiObjectLife> m_detailsLife;
+    CPanelDirectConnect* m_pDirect = nullptr;
+    SafePointer<CGuiObjectLife> m_directLife;
+    CPanel* m_pLobbyConnect = nullptr;
+    SafePointer<CGuiObjectLife> m_lobbyConnectLife;
     CServerConnectWatch m_connect;
 };
