@@ -281,11 +281,6 @@ FakeMasterServer::FakeMasterServer()
     m_hSocket = qdv::sock::OpenUdp(0, m_nPort);
 }
 
-FakeMasterServer::FakeMasterServer(uint16_t a_nPort)
-{
-    m_hSocket = qdv::sock::OpenUdp(a_nPort, m_nPort);
-}
-
 FakeMasterServer::~FakeMasterServer()
 {
     qdv::sock::Close(m_hSocket);

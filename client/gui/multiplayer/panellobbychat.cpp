@@ -159,8 +159,11 @@ void CPanelLobbyChat::OnChatEvent(int32_t a_nType, const CTavString& a_sName, co
     case kEventRenamed: {
         const int32_t l_nRow = FindPlayer(l_sName);
         if (l_nRow >= 0) {
-            m_players[static_cast<size_t>(l_nRow)] = l_sText;
-            m_playerList.SetLine(l_nRow, l_sText.CStr());
+            // The new name takes its sorted place: a row renamed where it stood would leave the
+            // list out of order, and every later arrival's place is found by halving.
+            m_players.erase(m_players.begin() + l_nRow);
+            m_playerList.RemoveRow(l_nRow);
+            AddPlayer(l_sText);
         }
         return;
     }

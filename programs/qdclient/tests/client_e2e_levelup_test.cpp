@@ -5,7 +5,7 @@
 // takes. The player waits a moment before asking, so that the server's updates of the creature
 // have come and the request must be the difference the level-up itself made. Once the server took
 // the level, the player's statistics and sheet show the second fighter level.
-#include "client_e2e_fixture.h"
+#include "client_e2e_levelup.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kName = "Levelsy";
 constexpr uint8_t kFighter = 4;
 
-class ClientLevelUpEndToEnd : public ClientEndToEnd {
+class ClientLevelUpEndToEnd : public LevelUpEndToEnd {
 protected:
     // A human fighter of the first level with the second level's experience, the fighter's package.
     static std::vector<uint8_t> CharacterFile()
@@ -65,13 +65,6 @@ protected:
             << "the join stopped in state " << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys();
         ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; })) << "no player creature";
     }
-
-    template <class T>
-    T* Current()
-    {
-        CQDLevelUp* l_pLevelUp = App().GetLevelUp();
-        return l_pLevelUp != nullptr ? dynamic_cast<T*>(l_pLevelUp->GetCurrentScreen()) : nullptr;
-    }
 };
 
 TEST_F(ClientLevelUpEndToEnd, AFighterWalksTheScreensAndTheServerTakesTheLevel)
@@ -79,40 +72,8 @@ TEST_F(ClientLevelUpEndToEnd, AFighterWalksTheScreensAndTheServerTakesTheLevel)
     StartServer();
     StartClient();
     Join();
-    // The player looks around first: what the server says of the creature as it enters has come.
-    Play([] { return false; }, 1500);
-    ASSERT_TRUE(Message().SendLevelUpRequest());
-    ASSERT_TRUE(Play([&] { return Current<CPanelCharGenClass>() != nullptr; }))
-        << "the server named no classes; received " << ReceivedKeys();
-    CPanelCharGenClass* l_pClass = Current<CPanelCharGenClass>();
-    ASSERT_EQ(l_pClass->m_list.GetSelection(), l_pClass->FindEntry(kFighter)) << "the server allows the fighter";
-    l_pClass->OnOk();
-
-    CPanelCharGenSkills* l_pSkills = Current<CPanelCharGenSkills>();
-    ASSERT_NE(l_pSkills, nullptr);
-    l_pSkills->OnRecommend();
-    l_pSkills->OnOk();
-    if (CPanelCharGenFeats* l_pFeats = Current<CPanelCharGenFeats>()) {
-        l_pFeats->OnRecommend();
-        l_pFeats->OnOk();
-    }
-    CQDLevelUp* l_pLevelUp = App().GetLevelUp();
-    ASSERT_NE(l_pLevelUp, nullptr);
-    ASSERT_NE(l_pLevelUp->m_pSummary, nullptr) << "the chain did not end in the summary";
-    l_pLevelUp->m_pSummary->OnOk();
-    l_pLevelUp->m_pSummary->OnOk();
-
-    ASSERT_TRUE(Play([&] { return App().GetLevelUp() == nullptr; }))
-        << "the server never answered the level-up; received " << ReceivedKeys();
-    EXPECT_TRUE(HasReceived(29, 1)) << "the server refused the level-up; received " << ReceivedKeys() << "\n"
-                                    << ServerLog();
-    EXPECT_FALSE(HasReceived(29, 2)) << "a refusal came as well";
-    int l_nAnswers = 0;
-    for (const CQDPlaybackRecord& r_message : Received()) {
-        l_nAnswers += r_message.m_aBytes.size() >= 3 && r_message.m_aBytes[1] == 29 &&
-                      (r_message.m_aBytes[2] == 1 || r_message.m_aBytes[2] == 2);
-    }
-    EXPECT_EQ(l_nAnswers, 1) << "the second OK sent nothing more";
+    ASSERT_NO_FATAL_FAILURE(ChooseClassSkillsAndFeats(kFighter));
+    ASSERT_NO_FATAL_FAILURE(ConfirmTheSummaryTwice());
 
     // The server's next updates carry the class lists again: the player's statistics show the
     // second fighter level, and so does the sheet the player opens, once the server's sheet came.

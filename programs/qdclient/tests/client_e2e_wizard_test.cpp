@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client_e2e_fixture.h"
+#include "client_e2e_levelup.h"
 #include "clientchargen/panelchargenabilities.h"
 #include "clientchargen/panelchargenalignment.h"
 #include "clientchargen/panelchargenappearance.h"
@@ -33,7 +33,7 @@ namespace {
 constexpr uint8_t kWizardClass = 10;
 constexpr uint8_t kHumanRace = 6;
 
-class WizardEndToEnd : public ClientEndToEnd {
+class WizardEndToEnd : public LevelUpEndToEnd {
 protected:
     void StartLegalServer()
     {
@@ -68,14 +68,6 @@ protected:
         return r_main.m_openSteps.empty() || r_main.m_openSteps.back().second.Get() == nullptr
                    ? nullptr
                    : dynamic_cast<T*>(r_main.m_openSteps.back().first);
-    }
-
-    // The level-up screen open now.
-    template <class T>
-    T* Current()
-    {
-        CQDLevelUp* l_pLevelUp = App().GetLevelUp();
-        return l_pLevelUp != nullptr ? dynamic_cast<T*>(l_pLevelUp->GetCurrentScreen()) : nullptr;
     }
 
     // A human wizard of the first level, of no school, with the second level's experience: its
@@ -240,23 +232,7 @@ TEST_F(WizardEndToEnd, AWizardLevelsUpThroughSpellsAndFamiliarAndTheServerTakesI
     App().StartShell();
     ASSERT_NO_FATAL_FAILURE(WaitUntilPlaying());
     ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; })) << "no player creature";
-    // What the server says of the creature as it enters has come before the player asks.
-    Play([] { return false; }, 1500);
-
-    ASSERT_TRUE(Message().SendLevelUpRequest());
-    ASSERT_TRUE(Play([&] { return Current<CPanelCharGenClass>() != nullptr; }))
-        << "the server named no classes; received " << ReceivedKeys();
-    CPanelCharGenClass* l_pClass = Current<CPanelCharGenClass>();
-    ASSERT_EQ(l_pClass->m_list.GetSelection(), l_pClass->FindEntry(kWizardClass)) << "the server allows the wizard";
-    l_pClass->OnOk();
-    CPanelCharGenSkills* l_pSkills = Current<CPanelCharGenSkills>();
-    ASSERT_NE(l_pSkills, nullptr);
-    l_pSkills->OnRecommend();
-    l_pSkills->OnOk();
-    if (CPanelCharGenFeats* l_pFeats = Current<CPanelCharGenFeats>()) {
-        l_pFeats->OnRecommend();
-        l_pFeats->OnOk();
-    }
+    ASSERT_NO_FATAL_FAILURE(ChooseClassSkillsAndFeats(kWizardClass));
     CPanelCharGenSpells* l_pSpells = Current<CPanelCharGenSpells>();
     ASSERT_NE(l_pSpells, nullptr) << "a wizard of the second level goes on to its spells, not its school";
     EXPECT_EQ(l_pSpells->m_nToPick, 2);
@@ -268,22 +244,7 @@ TEST_F(WizardEndToEnd, AWizardLevelsUpThroughSpellsAndFamiliarAndTheServerTakesI
     EXPECT_EQ(l_pFamiliar->m_cPreviewBlueprint, CResRef("qd_fam_bat02")) << "the bat of the second level";
     l_pFamiliar->OnOk();
 
-    CQDLevelUp* l_pLevelUp = App().GetLevelUp();
-    ASSERT_NE(l_pLevelUp, nullptr);
-    ASSERT_NE(l_pLevelUp->m_pSummary, nullptr) << "the chain did not end in the summary";
-    l_pLevelUp->m_pSummary->OnOk();
-    l_pLevelUp->m_pSummary->OnOk();
-
-    ASSERT_TRUE(Play([&] { return App().GetLevelUp() == nullptr; }))
-        << "the server never answered the level-up; received " << ReceivedKeys();
-    EXPECT_TRUE(HasReceived(29, 1)) << "the server refused the level-up; received " << ReceivedKeys() << "\n"
-                                    << ServerLog();
-    int l_nAnswers = 0;
-    for (const CQDPlaybackRecord& r_message : Received()) {
-        l_nAnswers += r_message.m_aBytes.size() >= 3 && r_message.m_aBytes[1] == 29 &&
-                      (r_message.m_aBytes[2] == 1 || r_message.m_aBytes[2] == 2);
-    }
-    EXPECT_EQ(l_nAnswers, 1) << "the second OK sent nothing more";
+    ASSERT_NO_FATAL_FAILURE(ConfirmTheSummaryTwice());
 }
 
 }  // namespace

@@ -100,6 +100,9 @@ TEST_F(LobbyChatTest, PlayersAreListedByNameWithoutRegardToCase)
     m_pPage->OnChatEvent(CPanelLobbyChat::kEventLeft, "BOB", "");
     m_pPage->OnChatEvent(CPanelLobbyChat::kEventRenamed, "CARL", "Carla");
     EXPECT_EQ(Players(), (std::vector<std::string>{"Alice", "Carla"}));
+    m_pPage->OnChatEvent(CPanelLobbyChat::kEventRenamed, "alice", "Zed");
+    m_pPage->OnChatEvent(CPanelLobbyChat::kEventEntered, "Dora", "");
+    EXPECT_EQ(Players(), (std::vector<std::string>{"Carla", "Dora", "Zed"})) << "a renamed player moves to its place";
     EXPECT_TRUE(m_pPage->GetHistory().empty()) << "joins, leaves and renames add no line";
 }
 

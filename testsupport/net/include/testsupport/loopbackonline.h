@@ -91,9 +91,6 @@ public:
     };
 
     FakeMasterServer();
-    // On that port: a program that knows only the master server's fixed port reaches this one
-    // (IsOpen tells whether the port was free).
-    explicit FakeMasterServer(uint16_t a_nPort);
     ~FakeMasterServer();
     FakeMasterServer(const FakeMasterServer&) = delete;
     FakeMasterServer& operator=(const FakeMasterServer&) = delete;
