@@ -66,6 +66,7 @@ namespace pbp = panelbuddypage_cpp;
 CPanelBuddyPage::CPanelBuddyPage()
 {
     SetLayoutName(kLayout);
+    SetColumns(m_aColumns, kColumns, m_aOrder, m_aDirections);
     for (int32_t i = 0; i < kColumns; ++i) {
         CGuiListBox& r_column = m_aColumns[i];
         r_column.m_nRowHeight = CPanelServerListPage::kLineHeight;
@@ -81,8 +82,8 @@ CPanelBuddyPage::CPanelBuddyPage()
         }
     }
     m_aColumns[kPlayerName].SetSelectionMarker(kHighlightModel);
-    m_aColumns[kPlayerName].m_rowSelected.Set(this, &CPanelBuddyPage::OnRowClicked);
-    m_sortTabs.SetSelectionCallback(this, &CPanelBuddyPage::OnSortButton);
+    m_aColumns[kPlayerName].m_rowSelected.Set(static_cast<CPanelServerPage*>(this), &CPanelServerPage::OnRowClicked);
+    m_sortTabs.SetSelectionCallback(static_cast<CPanelServerPage*>(this), &CPanelServerPage::OnSortButton);
     m_sortTabs.m_bNotifyAlways = 1;
     m_availabilityTabs.SetSelectionCallback(this, &CPanelBuddyPage::OnAvailability);
     if (CQDClientApp* l_pApp = GetQDClientApp()) {
@@ -136,38 +137,6 @@ void CPanelBuddyPage::OnModelLoaded()
 }
 
 // ---- Rows and their looks ----
-
-int32_t CPanelBuddyPage::GetLineCount() const
-{
-    return m_aColumns[kPlayerName].m_text.GetString()->GetLineCount();
-}
-
-CTavString CPanelBuddyPage::GetLine(int32_t a_nColumn, int32_t a_nRow) const
-{
-    if (a_nColumn < 0 || a_nColumn >= kColumns) {
-        return CTavString();
-    }
-    return m_aColumns[a_nColumn].GetLine(a_nRow);
-}
-
-int32_t CPanelBuddyPage::GetRowKind(int32_t a_nRow) const
-{
-    return a_nRow >= 0 && a_nRow < m_aKinds.num ? m_aKinds.element[a_nRow] : -1;
-}
-
-void CPanelBuddyPage::SetRowKind(int32_t a_nRow, int32_t a_nKind)
-{
-    if (a_nRow < 0 || a_nRow >= m_aKinds.num || a_nKind < 0 || a_nKind >= CPanelServerListPage::kKinds) {
-        return;
-    }
-    m_aKinds.element[a_nRow] = a_nKind;
-    for (CGuiListBox& r_column : m_aColumns) {
-        StringGob* l_pString = r_column.m_text.GetString();
-        if (a_nRow < l_pString->GetLineCount()) {
-            l_pString->SetLineColor(a_nRow, static_cast<uint16_t>(CPanelServerListPage::kKindColourBase + a_nKind));
-        }
-    }
-}
 
 void CPanelBuddyPage::SetRowTexts(int32_t a_nRow, const CTavString a_aTexts[kColumns])
 {
@@ -476,55 +445,7 @@ void CPanelBuddyPage::Sort()
     }
 }
 
-int CPanelBuddyPage::OnSortButton(int32_t a_nColumn)
-{
-    if (a_nColumn < 0 || a_nColumn >= kColumns) {
-        return 0;
-    }
-    if (m_aOrder[0] == a_nColumn) {
-        m_aDirections[a_nColumn] = m_aDirections[a_nColumn] != 0 ? 0 : 1;
-    } else {
-        MoveColumnToFront(a_nColumn);
-    }
-    Sort();
-    return 1;
-}
-
-void CPanelBuddyPage::MoveColumnToFront(int32_t a_nColumn)
-{
-    int32_t l_nAt = -1;
-    for (int32_t i = 0; i < kColumns; ++i) {
-        if (m_aOrder[i] == a_nColumn) {
-            l_nAt = i;
-            break;
-        }
-    }
-    if (l_nAt <= 0) {
-        return;
-    }
-    for (int32_t i = l_nAt; i > 0; --i) {
-        m_aOrder[i] = m_aOrder[i - 1];
-    }
-    m_aOrder[0] = a_nColumn;
-}
-
 // ---- Selection ----
-
-int32_t CPanelBuddyPage::GetSelectedRow()
-{
-    const CGuiListBox& r_names = m_aColumns[kPlayerName];
-    const int32_t l_nRow = r_names.m_nSelectedRow;
-    if (l_nRow < 0 || l_nRow >= GetLineCount()) {
-        return -1;
-    }
-    return (r_names.m_text.GetString()->GetLineTag(l_nRow) & CGuiListBox::kRowSelected) != 0 ? l_nRow : -1;
-}
-
-CTavString CPanelBuddyPage::SelectedLine(int32_t a_nColumn)
-{
-    const int32_t l_nRow = GetSelectedRow();
-    return l_nRow >= 0 ? GetLine(a_nColumn, l_nRow) : CTavString();
-}
 
 uint16_t CPanelBuddyPage::GetRowCount()
 {
@@ -547,97 +468,6 @@ int32_t CPanelBuddyPage::GetSelectedRecordIndex()
 {
     const CServerListEntry* l_pEntry = m_rows.At(GetSelectedRow());
     return l_pEntry != nullptr ? l_pEntry->m_nRecordIndex : -1;
-}
-
-void CPanelBuddyPage::SelectLine(int32_t a_nRow)
-{
-    CGuiListBox& r_names = m_aColumns[kPlayerName];
-    const int32_t l_nOld = r_names.m_nSelectedRow;
-    r_names.SelectRow(a_nRow);
-    // Without a marker model the list shows a selection by the line's colour: the line that lost
-    // it takes its kind's colour back.
-    if (l_nOld >= 0 && l_nOld != r_names.m_nSelectedRow) {
-        SetRowKind(l_nOld, GetRowKind(l_nOld));
-    }
-}
-
-void CPanelBuddyPage::SelectRow(int32_t a_nRow)
-{
-    if (a_nRow < 0 || a_nRow >= GetLineCount()) {
-        return;
-    }
-    SelectLine(a_nRow);
-    RequestRowInfo(a_nRow);
-}
-
-int CPanelBuddyPage::SelectNext()
-{
-    const int32_t l_nCount = GetLineCount();
-    if (l_nCount <= 0) {
-        return 0;
-    }
-    const int32_t l_nSelected = GetSelectedRow();
-    SelectRow(l_nSelected < 0 || l_nSelected + 1 >= l_nCount ? 0 : l_nSelected + 1);
-    return 1;
-}
-
-int CPanelBuddyPage::SelectPrevious()
-{
-    const int32_t l_nCount = GetLineCount();
-    if (l_nCount <= 0) {
-        return 0;
-    }
-    const int32_t l_nSelected = GetSelectedRow();
-    if (l_nSelected == 0) {
-        SelectRow(l_nCount - 1);
-    } else if (l_nSelected > 0) {
-        SelectRow(l_nSelected - 1);
-    }
-    return 1;
-}
-
-void CPanelBuddyPage::RequestRowInfo(int32_t a_nRow)
-{
-    const CServerListEntry* l_pEntry = m_rows.At(a_nRow);
-    // A buddy without an answering server has no record to ask.
-    if (l_pEntry == nullptr || l_pEntry->m_nServerHandle != 0 || l_pEntry->m_nRecordIndex < 0) {
-        return;
-    }
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CNetworkLayer* l_pNet = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
-    if (l_pNet != nullptr) {
-        l_pNet->RequestServerInfo(static_cast<uint32_t>(l_pEntry->m_nRecordIndex), true, true);
-    }
-}
-
-void CPanelBuddyPage::RequestDetails()
-{
-    const CServerListEntry* l_pEntry = m_rows.At(GetSelectedRow());
-    if (l_pEntry == nullptr || l_pEntry->m_nRecordIndex < 0 || l_pEntry->m_nServerHandle != 0) {
-        return;
-    }
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CNetworkLayer* l_pNet = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
-    if (l_pNet != nullptr) {
-        l_pNet->RequestServerDetails(static_cast<uint32_t>(l_pEntry->m_nRecordIndex));
-    }
-}
-
-void CPanelBuddyPage::OnRowClicked(int32_t a_nRow)
-{
-    // Without a marker model the list shows the click by the line's colour: every other line
-    // keeps its kind's.
-    for (int32_t l_nRow = 0; l_nRow < GetLineCount(); ++l_nRow) {
-        if (l_nRow != a_nRow) {
-            SetRowKind(l_nRow, GetRowKind(l_nRow));
-        }
-    }
-    SafePointer<CGuiObjectLife> l_alive(&m_life);
-    m_bRowClicked = 1;
-    OnRowSelected(a_nRow);
-    if (l_alive.Get() != nullptr) {
-        m_bRowClicked = 0;
-    }
 }
 
 void CPanelBuddyPage::OnRowSelected(int32_t /*a_nRow*/)

@@ -228,11 +228,192 @@ CPanelServerPage::CPanelServerPage() : m_viewport("guiViewport") {}
 
 CPanelServerPage::~CPanelServerPage() = default;
 
+void CPanelServerPage::SetColumns(CGuiListBox* a_pColumns, int32_t a_nColumns, int32_t* a_pOrder,
+                                  int32_t* a_pDirections)
+{
+    m_pColumns = a_pColumns;
+    m_nColumns = a_nColumns;
+    m_pOrder = a_pOrder;
+    m_pDirections = a_pDirections;
+}
+
+int32_t CPanelServerPage::GetLineCount() const
+{
+    return m_pColumns[0].m_text.GetString()->GetLineCount();
+}
+
+CTavString CPanelServerPage::GetLine(int32_t a_nColumn, int32_t a_nRow) const
+{
+    if (a_nColumn < 0 || a_nColumn >= m_nColumns) {
+        return CTavString();
+    }
+    return m_pColumns[a_nColumn].GetLine(a_nRow);
+}
+
+int32_t CPanelServerPage::GetRowKind(int32_t a_nRow) const
+{
+    return a_nRow >= 0 && a_nRow < m_aKinds.num ? m_aKinds.element[a_nRow] : -1;
+}
+
+void CPanelServerPage::SetRowKind(int32_t a_nRow, int32_t a_nKind)
+{
+    if (a_nRow < 0 || a_nRow >= m_aKinds.num || a_nKind < 0 || a_nKind >= CPanelServerListPage::kKinds) {
+        return;
+    }
+    m_aKinds.element[a_nRow] = a_nKind;
+    for (int32_t i = 0; i < m_nColumns; ++i) {
+        StringGob* l_pString = m_pColumns[i].m_text.GetString();
+        if (a_nRow < l_pString->GetLineCount()) {
+            l_pString->SetLineColor(a_nRow, static_cast<uint16_t>(CPanelServerListPage::kKindColourBase + a_nKind));
+        }
+    }
+}
+
+int CPanelServerPage::OnSortButton(int32_t a_nColumn)
+{
+    if (a_nColumn < 0 || a_nColumn >= m_nColumns) {
+        return 0;
+    }
+    if (m_pOrder[0] == a_nColumn) {
+        m_pDirections[a_nColumn] = m_pDirections[a_nColumn] != 0 ? 0 : 1;
+    } else {
+        MoveColumnToFront(a_nColumn);
+    }
+    Sort();
+    return 1;
+}
+
+void CPanelServerPage::MoveColumnToFront(int32_t a_nColumn)
+{
+    int32_t l_nAt = -1;
+    for (int32_t i = 0; i < m_nColumns; ++i) {
+        if (m_pOrder[i] == a_nColumn) {
+            l_nAt = i;
+            break;
+        }
+    }
+    if (l_nAt <= 0) {
+        return;
+    }
+    for (int32_t i = l_nAt; i > 0; --i) {
+        m_pOrder[i] = m_pOrder[i - 1];
+    }
+    m_pOrder[0] = a_nColumn;
+}
+
+int32_t CPanelServerPage::GetSelectedRow()
+{
+    const CGuiListBox& r_names = m_pColumns[0];
+    const int32_t l_nRow = r_names.m_nSelectedRow;
+    if (l_nRow < 0 || l_nRow >= GetLineCount()) {
+        return -1;
+    }
+    return (r_names.m_text.GetString()->GetLineTag(l_nRow) & CGuiListBox::kRowSelected) != 0 ? l_nRow : -1;
+}
+
+CTavString CPanelServerPage::SelectedLine(int32_t a_nColumn)
+{
+    const int32_t l_nRow = GetSelectedRow();
+    return l_nRow >= 0 ? GetLine(a_nColumn, l_nRow) : CTavString();
+}
+
+void CPanelServerPage::SelectLine(int32_t a_nRow)
+{
+    CGuiListBox& r_names = m_pColumns[0];
+    const int32_t l_nOld = r_names.m_nSelectedRow;
+    r_names.SelectRow(a_nRow);
+    // Without a marker model the list shows a selection by the line's colour: the line that lost
+    // it takes its kind's colour back.
+    if (l_nOld >= 0 && l_nOld != r_names.m_nSelectedRow) {
+        SetRowKind(l_nOld, GetRowKind(l_nOld));
+    }
+}
+
+int CPanelServerPage::SelectNext()
+{
+    const int32_t l_nCount = GetLineCount();
+    if (l_nCount <= 0) {
+        return 0;
+    }
+    const int32_t l_nSelected = GetSelectedRow();
+    SelectRow(l_nSelected < 0 || l_nSelected + 1 >= l_nCount ? 0 : l_nSelected + 1);
+    return 1;
+}
+
+int CPanelServerPage::SelectPrevious()
+{
+    const int32_t l_nCount = GetLineCount();
+    if (l_nCount <= 0) {
+        return 0;
+    }
+    const int32_t l_nSelected = GetSelectedRow();
+    if (l_nSelected == 0) {
+        SelectRow(l_nCount - 1);
+    } else if (l_nSelected > 0) {
+        SelectRow(l_nSelected - 1);
+    }
+    return 1;
+}
+
+void CPanelServerPage::SelectRow(int32_t a_nRow)
+{
+    if (a_nRow < 0 || a_nRow >= GetLineCount()) {
+        return;
+    }
+    SelectLine(a_nRow);
+    RequestRowInfo(a_nRow);
+}
+
+void CPanelServerPage::RequestRowInfo(int32_t a_nRow)
+{
+    const CServerListEntry* l_pEntry = m_rows.At(a_nRow);
+    // A row without an answering server (an online row, a buddy on no server) has no record to ask.
+    if (l_pEntry == nullptr || l_pEntry->m_nServerHandle != 0 || l_pEntry->m_nRecordIndex < 0) {
+        return;
+    }
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pNet = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    if (l_pNet != nullptr) {
+        l_pNet->RequestServerInfo(static_cast<uint32_t>(l_pEntry->m_nRecordIndex), true, true);
+    }
+}
+
+void CPanelServerPage::RequestDetails()
+{
+    const CServerListEntry* l_pEntry = m_rows.At(GetSelectedRow());
+    if (l_pEntry == nullptr || l_pEntry->m_nRecordIndex < 0 || l_pEntry->m_nServerHandle != 0) {
+        return;
+    }
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pNet = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    if (l_pNet != nullptr) {
+        l_pNet->RequestServerDetails(static_cast<uint32_t>(l_pEntry->m_nRecordIndex));
+    }
+}
+
+void CPanelServerPage::OnRowClicked(int32_t a_nRow)
+{
+    // Without a marker model the list shows the click by the line's colour: every other line
+    // keeps its kind's.
+    for (int32_t l_nRow = 0; l_nRow < GetLineCount(); ++l_nRow) {
+        if (l_nRow != a_nRow) {
+            SetRowKind(l_nRow, GetRowKind(l_nRow));
+        }
+    }
+    SafePointer<CGuiObjectLife> l_alive(&m_life);
+    m_bRowClicked = 1;
+    OnRowSelected(a_nRow);
+    if (l_alive.Get() != nullptr) {
+        m_bRowClicked = 0;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // CPanelServerListPage
 
 CPanelServerListPage::CPanelServerListPage()
 {
+    SetColumns(m_aColumns, kColumns, m_aOrder, m_aDirections);
     for (int32_t i = 0; i < kColumns; ++i) {
         CGuiListBox& r_column = m_aColumns[i];
         r_column.m_nRowHeight = kLineHeight;
@@ -247,8 +428,8 @@ CPanelServerListPage::CPanelServerListPage()
         }
     }
     m_aColumns[kName].SetSelectionMarker(kHighlightModel);
-    m_aColumns[kName].m_rowSelected.Set(this, &CPanelServerListPage::OnRowClicked);
-    m_sortTabs.SetSelectionCallback(this, &CPanelServerListPage::OnSortButton);
+    m_aColumns[kName].m_rowSelected.Set(static_cast<CPanelServerPage*>(this), &CPanelServerPage::OnRowClicked);
+    m_sortTabs.SetSelectionCallback(static_cast<CPanelServerPage*>(this), &CPanelServerPage::OnSortButton);
     m_sortTabs.m_bNotifyAlways = 1;
 }
 
@@ -276,38 +457,6 @@ void CPanelServerListPage::BindControls()
     }
     for (int32_t l_nRow = 0; l_nRow < GetLineCount(); ++l_nRow) {
         SetRowKind(l_nRow, GetRowKind(l_nRow));
-    }
-}
-
-int32_t CPanelServerListPage::GetLineCount() const
-{
-    return m_aColumns[kName].m_text.GetString()->GetLineCount();
-}
-
-CTavString CPanelServerListPage::GetLine(int32_t a_nColumn, int32_t a_nRow) const
-{
-    if (a_nColumn < 0 || a_nColumn >= kColumns) {
-        return CTavString();
-    }
-    return m_aColumns[a_nColumn].GetLine(a_nRow);
-}
-
-int32_t CPanelServerListPage::GetRowKind(int32_t a_nRow) const
-{
-    return a_nRow >= 0 && a_nRow < m_aKinds.num ? m_aKinds.element[a_nRow] : -1;
-}
-
-void CPanelServerListPage::SetRowKind(int32_t a_nRow, int32_t a_nKind)
-{
-    if (a_nRow < 0 || a_nRow >= m_aKinds.num || a_nKind < 0 || a_nKind >= kKinds) {
-        return;
-    }
-    m_aKinds.element[a_nRow] = a_nKind;
-    for (CGuiListBox& r_column : m_aColumns) {
-        StringGob* l_pString = r_column.m_text.GetString();
-        if (a_nRow < l_pString->GetLineCount()) {
-            l_pString->SetLineColor(a_nRow, static_cast<uint16_t>(kKindColourBase + a_nKind));
-        }
     }
 }
 
@@ -854,142 +1003,17 @@ void CPanelServerListPage::Sort()
     }
 }
 
-int CPanelServerListPage::OnSortButton(int32_t a_nColumn)
-{
-    if (a_nColumn < 0 || a_nColumn >= kColumns) {
-        return 0;
-    }
-    if (m_aOrder[0] == a_nColumn) {
-        m_aDirections[a_nColumn] = m_aDirections[a_nColumn] != 0 ? 0 : 1;
-    } else {
-        MoveColumnToFront(a_nColumn);
-    }
-    Sort();
-    return 1;
-}
-
-void CPanelServerListPage::MoveColumnToFront(int32_t a_nColumn)
-{
-    int32_t l_nAt = -1;
-    for (int32_t i = 0; i < kColumns; ++i) {
-        if (m_aOrder[i] == a_nColumn) {
-            l_nAt = i;
-            break;
-        }
-    }
-    if (l_nAt <= 0) {
-        return;
-    }
-    for (int32_t i = l_nAt; i > 0; --i) {
-        m_aOrder[i] = m_aOrder[i - 1];
-    }
-    m_aOrder[0] = a_nColumn;
-}
-
 // ---- Selection ----
-
-int32_t CPanelServerListPage::GetSelectedRow()
-{
-    const CGuiListBox& r_names = m_aColumns[kName];
-    const int32_t l_nRow = r_names.m_nSelectedRow;
-    if (l_nRow < 0 || l_nRow >= GetLineCount()) {
-        return -1;
-    }
-    return (r_names.m_text.GetString()->GetLineTag(l_nRow) & CGuiListBox::kRowSelected) != 0 ? l_nRow : -1;
-}
 
 uint16_t CPanelServerListPage::GetRowCount()
 {
     return static_cast<uint16_t>(std::min<int32_t>(m_rows.Num(), UINT16_MAX));
 }
 
-CTavString CPanelServerListPage::SelectedLine(int32_t a_nColumn)
-{
-    const int32_t l_nRow = GetSelectedRow();
-    return l_nRow >= 0 ? GetLine(a_nColumn, l_nRow) : CTavString();
-}
-
-void CPanelServerListPage::SelectLine(int32_t a_nRow)
-{
-    CGuiListBox& r_names = m_aColumns[kName];
-    const int32_t l_nOld = r_names.m_nSelectedRow;
-    r_names.SelectRow(a_nRow);
-    // Without a marker model the list shows a selection by the line's colour: the line that lost
-    // it takes its kind's colour back.
-    if (l_nOld >= 0 && l_nOld != r_names.m_nSelectedRow) {
-        SetRowKind(l_nOld, GetRowKind(l_nOld));
-    }
-}
-
-int CPanelServerListPage::SelectNext()
-{
-    const int32_t l_nCount = GetLineCount();
-    if (l_nCount <= 0) {
-        return 0;
-    }
-    const int32_t l_nSelected = GetSelectedRow();
-    SelectRow(l_nSelected < 0 || l_nSelected + 1 >= l_nCount ? 0 : l_nSelected + 1);
-    return 1;
-}
-
-int CPanelServerListPage::SelectPrevious()
-{
-    const int32_t l_nCount = GetLineCount();
-    if (l_nCount <= 0) {
-        return 0;
-    }
-    const int32_t l_nSelected = GetSelectedRow();
-    if (l_nSelected == 0) {
-        SelectRow(l_nCount - 1);
-    } else if (l_nSelected > 0) {
-        SelectRow(l_nSelected - 1);
-    }
-    return 1;
-}
-
-void CPanelServerListPage::SelectRow(int32_t a_nRow)
-{
-    if (a_nRow < 0 || a_nRow >= GetLineCount()) {
-        return;
-    }
-    SelectLine(a_nRow);
-    RequestRowInfo(a_nRow);
-}
-
-void CPanelServerListPage::RequestRowInfo(int32_t a_nRow)
-{
-    const CServerListEntry* l_pEntry = m_rows.At(a_nRow);
-    if (l_pEntry == nullptr || l_pEntry->m_nServerHandle != 0 || l_pEntry->m_nRecordIndex < 0) {
-        return;
-    }
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CNetworkLayer* l_pNet = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
-    if (l_pNet != nullptr) {
-        l_pNet->RequestServerInfo(static_cast<uint32_t>(l_pEntry->m_nRecordIndex), true, true);
-    }
-}
-
 bool CPanelServerListPage::WasDoubleClick()
 {
     CGuiMan* l_pGui = GetGuiMan();
     return m_bRowClicked != 0 && l_pGui != nullptr && l_pGui->m_bDoubleClick != 0;
-}
-
-void CPanelServerListPage::OnRowClicked(int32_t a_nRow)
-{
-    // Without a marker model the list shows the click by the line's colour: every other line
-    // keeps its kind's.
-    for (int32_t l_nRow = 0; l_nRow < GetLineCount(); ++l_nRow) {
-        if (l_nRow != a_nRow) {
-            SetRowKind(l_nRow, GetRowKind(l_nRow));
-        }
-    }
-    SafePointer<CGuiObjectLife> l_alive(&m_life);
-    m_bRowClicked = 1;
-    OnRowSelected(a_nRow);
-    if (l_alive.Get() != nullptr) {
-        m_bRowClicked = 0;
-    }
 }
 
 void CPanelServerListPage::OnRowSelected(int32_t /*a_nRow*/)
@@ -1016,15 +1040,3 @@ void CPanelServerListPage::OnRowSelected(int32_t /*a_nRow*/)
     RequestRowInfo(l_nRow);
 }
 
-void CPanelServerListPage::RequestDetails()
-{
-    const CServerListEntry* l_pEntry = m_rows.At(GetSelectedRow());
-    if (l_pEntry == nullptr || l_pEntry->m_nRecordIndex < 0 || l_pEntry->m_nServerHandle != 0) {
-        return;
-    }
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CNetworkLayer* l_pNet = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
-    if (l_pNet != nullptr) {
-        l_pNet->RequestServerDetails(static_cast<uint32_t>(l_pEntry->m_nRecordIndex));
-    }
-}

@@ -98,14 +98,9 @@ public:
 
     // ---- The page interface ----
     void Sort() override;
-    int SelectNext() override;
-    int SelectPrevious() override;
     CTavString GetSelectedAddress() override;
     int32_t GetSelectedPort() override;
     int32_t GetSelectedRecordIndex() override;
-    int32_t GetSelectedRow() override;
-    void MoveColumnToFront(int32_t a_nColumn) override;
-    void RequestDetails() override;
     CTavString GetSelectedName() override { return SelectedLine(kServerName); }
     CTavString GetSelectedModule() override { return SelectedLine(kModule); }
     CTavString GetSelectedPing() override { return SelectedLine(kPing); }
@@ -117,11 +112,8 @@ public:
 
     void OnRemoveBuddy();
     int OnAvailability(int32_t a_nChoice);
-    int OnSortButton(int32_t a_nColumn);
-    void OnRowSelected(int32_t a_nRow);
+    void OnRowSelected(int32_t a_nRow) override;
     // The player name column's row-selection callback: a click.
-    void OnRowClicked(int32_t a_nRow);
-    void SelectRow(int32_t a_nRow);
 
     // Negative, 0 or positive as row a sorts before, with or after row b; rows equal on every
     // column keep their order by row index, so the order is a strict weak ordering.
@@ -129,10 +121,7 @@ public:
 
     // The addresses the browse queries for the buddy group, one per row.
     const CTavArrayList<CTavString>& Addresses() const { return m_aAddresses; }
-    int32_t GetLineCount() const;
-    CTavString GetLine(int32_t a_nColumn, int32_t a_nRow) const;
     // The kind a row's lines are drawn in (CPanelServerListPage's kinds); -1 outside the rows.
-    int32_t GetRowKind(int32_t a_nRow) const;
     // The message on top, null when none.
     CPanelOk* Message() const { return m_message.get(); }
 
@@ -151,18 +140,11 @@ public:
     CTavString m_sPlayerName;
 
 private:
-    CTavString SelectedLine(int32_t a_nColumn);
-    void SetRowKind(int32_t a_nRow, int32_t a_nKind);
     void SetRowTexts(int32_t a_nRow, const CTavString a_aTexts[kColumns]);
-    void SelectLine(int32_t a_nRow);
-    void RequestRowInfo(int32_t a_nRow);
     void RemoveRowAt(int32_t a_nRow);
     void ClearRows();
     void ShowMessage(uint32_t a_nStrRef);
 
     CTavArrayList<CTavString> m_aAddresses;
-    // The kinds of the rows, parallel to the lines (a selection look overwrites line colours).
-    CTavArrayList<int32_t> m_aKinds;
-    int32_t m_bRowClicked = 0;
     CPanelHandle<CPanelOk> m_message;
 };

@@ -113,14 +113,25 @@ public:
     ~CPanelServerPage() override;
 
     virtual void Sort() = 0;
-    virtual int SelectNext() = 0;
-    virtual int SelectPrevious() = 0;
     virtual CTavString GetSelectedAddress() = 0;
     virtual int32_t GetSelectedPort() = 0;
     virtual int32_t GetSelectedRecordIndex() = 0;
-    virtual int32_t GetSelectedRow() = 0;
-    virtual void MoveColumnToFront(int32_t a_nColumn) = 0;
-    virtual void RequestDetails() = 0;
+    virtual void OnRowSelected(int32_t a_nRow) = 0;
+    // Selects the row and asks its browse record for information; the LAN list also connects.
+    virtual void SelectRow(int32_t a_nRow);
+
+    // The list's columns, as every page keeps them: lines parallel to the rows, the first column's
+    // selection the page's, each row's kind colouring its line in every column.
+    int SelectNext();
+    int SelectPrevious();
+    int32_t GetSelectedRow();
+    void MoveColumnToFront(int32_t a_nColumn);
+    virtual void RequestDetails();
+    int OnSortButton(int32_t a_nColumn);
+    void OnRowClicked(int32_t a_nRow);
+    int32_t GetLineCount() const;
+    CTavString GetLine(int32_t a_nColumn, int32_t a_nRow) const;
+    int32_t GetRowKind(int32_t a_nRow) const;
     virtual CTavString GetSelectedName() = 0;
     virtual CTavString GetSelectedModule() = 0;
     virtual CTavString GetSelectedPing() = 0;
@@ -143,6 +154,28 @@ public:
     CTavString m_sTargetHost;
     uint16_t m_nTargetPort = 0;
     CGuiViewport m_viewport;
+
+protected:
+    // A page hands over its columns (the first names the rows), their sort order and directions
+    // once, when it is made.
+    void SetColumns(CGuiListBox* a_pColumns, int32_t a_nColumns, int32_t* a_pOrder, int32_t* a_pDirections);
+    // Sets the kind on the row's line of every column.
+    void SetRowKind(int32_t a_nRow, int32_t a_nKind);
+    // Selects the line in the name column (-1 none), keeping the kind colours of the lines.
+    void SelectLine(int32_t a_nRow);
+    // Asks the browse record of a browse row for extended information and pings.
+    void RequestRowInfo(int32_t a_nRow);
+    CTavString SelectedLine(int32_t a_nColumn);
+
+    // The kinds of the rows, parallel to the lines (selection looks overwrite line colours).
+    CTavArrayList<int32_t> m_aKinds;
+    int32_t m_bRowClicked = 0;
+
+private:
+    CGuiListBox* m_pColumns = nullptr;
+    int32_t m_nColumns = 0;
+    int32_t* m_pOrder = nullptr;
+    int32_t* m_pDirections = nullptr;
 };
 
 class CPanelServerListPage : public CPanelServerPage {
@@ -205,14 +238,9 @@ public:
 
     // ---- The page interface ----
     void Sort() override;
-    int SelectNext() override;
-    int SelectPrevious() override;
     CTavString GetSelectedAddress() override { return CTavString("0"); }
     int32_t GetSelectedPort() override { return 0; }
     int32_t GetSelectedRecordIndex() override { return 0; }
-    int32_t GetSelectedRow() override;
-    void MoveColumnToFront(int32_t a_nColumn) override;
-    void RequestDetails() override;
     CTavString GetSelectedName() override { return SelectedLine(kName); }
     CTavString GetSelectedModule() override { return SelectedLine(kModule); }
     CTavString GetSelectedPing() override { return SelectedLine(kPing); }
@@ -221,13 +249,10 @@ public:
     CTavString GetSelectedLevels() override { return SelectedLine(kLevels); }
     uint16_t GetRowCount() override;
 
-    virtual void OnRowSelected(int32_t a_nRow);
-    virtual void SelectRow(int32_t a_nRow);
+    void OnRowSelected(int32_t a_nRow) override;
     // The name column's row-selection callback: a click.
-    void OnRowClicked(int32_t a_nRow);
 
     // The sort buttons' callback (the column's button index).
-    int OnSortButton(int32_t a_nColumn);
 
     // Negative, 0 or positive as row a sorts before, with or after row b by the sort order; rows
     // equal on every column keep their order by row index, so that the order is a strict weak
@@ -240,10 +265,7 @@ public:
     static bool IsJoinable(const CServerListEntry& a_entry);
     static uint32_t InstalledExpansions();
     // The kind a row's lines are drawn in; -1 outside the rows.
-    int32_t GetRowKind(int32_t a_nRow) const;
     // Line count of the name column.
-    int32_t GetLineCount() const;
-    CTavString GetLine(int32_t a_nColumn, int32_t a_nRow) const;
 
     CGuiListBox m_aColumns[kColumns];
     CGuiSelectButton m_aSortButtons[kColumns];
@@ -256,14 +278,8 @@ public:
 protected:
     // The row of the browse record index; -1 when none.
     int32_t FindRecordRow(int32_t a_nRecordIndex) const;
-    // Sets the kind on the row's line of every column.
-    void SetRowKind(int32_t a_nRow, int32_t a_nKind);
-    // Selects the line in the name column (-1 none), keeping the kind colours of the lines.
-    void SelectLine(int32_t a_nRow);
     // Forgets a removed row's kind.
     void RemoveKind(int32_t a_nRow) { m_aKinds.RemoveAt(a_nRow); }
-    // Asks the browse record of a browse row for extended information and pings.
-    void RequestRowInfo(int32_t a_nRow);
     // The row's six line texts.
     void SetRowTexts(int32_t a_nRow, const CTavString a_aTexts[kColumns]);
     void AppendRowTexts(const CTavString a_aTexts[kColumns]);
@@ -295,10 +311,6 @@ private:
     // added, when the records or a column could not take it.
     bool InsertRowInOrder(const CServerListEntry& a_entry, const CTavString a_aTexts[kColumns], int32_t a_nKind);
 
-    CTavString SelectedLine(int32_t a_nColumn);
-    // The kinds of the rows, parallel to the lines (selection looks overwrite line colours).
-    CTavArrayList<int32_t> m_aKinds;
-    int32_t m_bRowClicked = 0;
     // Set by a sort and kept by each arrival put in its place; any change of a row's lines clears it
     // (an update that leaves its row in order sets it again).
     bool m_bRowsInOrder = false;
