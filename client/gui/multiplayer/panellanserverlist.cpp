@@ -305,8 +305,7 @@ void CPanelLanServerList::OnDetails()
         return;
     }
     auto* l_pDetails = new CPanelServerDetails(this, CPanelServerDetails::kModeLan);
-    m_pDetails = l_pDetails;
-    m_detailsLife.Assign(&l_pDetails->m_life);
+    m_details.reset(l_pDetails);
     l_pDetails->SetDoneCallback(this, &CPanelLanServerList::OnDetailsDone);
     l_pDetails->OpenOnTop();
 }
@@ -314,8 +313,7 @@ void CPanelLanServerList::OnDetails()
 void CPanelLanServerList::OnDetailsDone(uint32_t /*a_nResult*/)
 {
     // The details panel deletes itself.
-    m_pDetails = nullptr;
-    m_detailsLife.Assign(nullptr);
+    m_details.release();
 }
 
 void CPanelLanServerList::OnDirectConnect()
@@ -324,8 +322,7 @@ void CPanelLanServerList::OnDirectConnect()
         return;
     }
     auto* l_pDirect = new CPanelDirectConnect();
-    m_pDirect = l_pDirect;
-    m_directLife.Assign(&l_pDirect->m_life);
+    m_direct.reset(l_pDirect);
     l_pDirect->SetDoneCallback(this, &CPanelLanServerList::OnDirectConnectDone);
     l_pDirect->OpenOnTop();
 }
@@ -333,8 +330,7 @@ void CPanelLanServerList::OnDirectConnect()
 void CPanelLanServerList::OnDirectConnectDone(uint32_t a_nResult)
 {
     if (CPanelDirectConnect* l_pDirect = DirectConnect()) {
-        m_directLife.Assign(nullptr);
-        m_pDirect = nullptr;
+        m_direct.release();
         delete l_pDirect;
     }
     if (a_nResult == CPanel::kResultShutdown) {

@@ -413,8 +413,7 @@ void CPanelServerBrowser::FeedDetails()
     if (l_pRecord == nullptr) {
         // A row of the online listing has no record; a row whose record went has nothing to show.
         if (l_nIndex >= 0) {
-            m_pDetails = nullptr;
-            m_detailsLife.Assign(nullptr);
+            m_details.release();
             SafePointer<CGuiObjectLife> l_still(&l_pDetails->m_life);
             l_pDetails->CloseOnTop(0);
             if (l_still.Get() != nullptr) {
@@ -652,8 +651,7 @@ void CPanelServerBrowser::OnServerDetails()
         return;
     }
     auto* l_pDetails = new CPanelServerDetails(m_pCurrentPage, CPanelServerDetails::kModeBrowser);
-    m_pDetails = l_pDetails;
-    m_detailsLife.Assign(&l_pDetails->m_life);
+    m_details.reset(l_pDetails);
     l_pDetails->SetDoneCallback(this, &CPanelServerBrowser::OnDetailsClosed);
     l_pDetails->OpenOnTop();
 }
@@ -661,8 +659,7 @@ void CPanelServerBrowser::OnServerDetails()
 void CPanelServerBrowser::OnDetailsClosed(uint32_t /*a_nResult*/)
 {
     // The details panel deletes itself.
-    m_pDetails = nullptr;
-    m_detailsLife.Assign(nullptr);
+    m_details.release();
 }
 
 void CPanelServerBrowser::OnDirectConnect()
@@ -671,8 +668,7 @@ void CPanelServerBrowser::OnDirectConnect()
         return;
     }
     auto* l_pDirect = new CPanelDirectConnect();
-    m_pDirect = l_pDirect;
-    m_directLife.Assign(&l_pDirect->m_life);
+    m_direct.reset(l_pDirect);
     l_pDirect->SetDoneCallback(this, &CPanelServerBrowser::OnDirectConnectDone);
     l_pDirect->OpenOnTop();
 }
@@ -680,8 +676,7 @@ void CPanelServerBrowser::OnDirectConnect()
 void CPanelServerBrowser::OnDirectConnectDone(uint32_t a_nResult)
 {
     if (CPanelDirectConnect* l_pDirect = DirectConnect()) {
-        m_directLife.Assign(nullptr);
-        m_pDirect = nullptr;
+        m_direct.release();
         delete l_pDirect;
     }
     if (a_nResult == CPanel::kResultShutdown) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "clientmultiplayer/serverlist.h"
+#include "guitoolkit/panelmessage.h"
 #include "lumarin/safepointer.h"
 
 class CNetworkLayer;
@@ -64,8 +65,8 @@ public:
     static bool IsBrowseRunning();
 
     CServerListEntry* SelectedEntry() { return GetRow(GetSelectedRow()); }
-    CPanelServerDetails* Details() const { return m_detailsLife.Get() != nullptr ? m_pDetails : nullptr; }
-    CPanelDirectConnect* DirectConnect() const { return m_directLife.Get() != nullptr ? m_pDirect : nullptr; }
+    CPanelServerDetails* Details() const { return m_details.get(); }
+    CPanelDirectConnect* DirectConnect() const { return m_direct.get(); }
     CPanelPlayerPassword* PasswordPrompt() const { return m_promptLife.Get() != nullptr ? m_pPrompt : nullptr; }
 
     CGuiLayoutTextButton m_refreshButton;
@@ -83,10 +84,8 @@ private:
     // Connected: character selection with Back leading here, and this list ends.
     void Joined();
 
-    CPanelServerDetails* m_pDetails = nullptr;
-    SafePointer<CGuiObjectLife> m_detailsLife;
-    CPanelDirectConnect* m_pDirect = nullptr;
-    SafePointer<CGuiObjectLife> m_directLife;
+    CPanelHandle<CPanelServerDetails> m_details;
+    CPanelHandle<CPanelDirectConnect> m_direct;
     CPanelPlayerPassword* m_pPrompt = nullptr;
     SafePointer<CGuiObjectLife> m_promptLife;
     CServerConnectWatch m_connect;

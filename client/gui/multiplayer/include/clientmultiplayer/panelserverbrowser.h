@@ -105,8 +105,8 @@ public:
     CPanelFavoritesPage* FavoritesPage() const { return m_pFavorites.get(); }
     CPanelPlayerPassword* PasswordPrompt() const { return m_promptLife.Get() != nullptr ? m_pPrompt : nullptr; }
     CPanelLobbyChat* LobbyChat() const { return m_pLobbyChat.get(); }
-    CPanelServerDetails* Details() const { return m_detailsLife.Get() != nullptr ? m_pDetails : nullptr; }
-    CPanelDirectConnect* DirectConnect() const { return m_directLife.Get() != nullptr ? m_pDirect : nullptr; }
+    CPanelServerDetails* Details() const { return m_details.get(); }
+    CPanelDirectConnect* DirectConnect() const { return m_direct.get(); }
     // The lobby connect panel this browser opened, while it is open.
     CPanel* LobbyConnect() const { return m_lobbyConnectLife.Get() != nullptr ? m_pLobbyConnect : nullptr; }
 
@@ -158,10 +158,8 @@ private:
     SafePointer<CGuiObjectLife> m_promptLife;
     std::unique_ptr<CPanelLobbyChat> m_pLobbyChat;
     // Both delete themselves when they close; the browser deletes the direct-connect panel.
-    CPanelServerDetails* m_pDetails = nullptr;
-    SafePointer<CGuiObjectLife> m_detailsLife;
-    CPanelDirectConnect* m_pDirect = nullptr;
-    SafePointer<CGuiObjectLife> m_directLife;
+    CPanelHandle<CPanelServerDetails> m_details;
+    CPanelHandle<CPanelDirectConnect> m_direct;
     CPanel* m_pLobbyConnect = nullptr;
     SafePointer<CGuiObjectLife> m_lobbyConnectLife;
     CServerConnectWatch m_connect;
