@@ -124,6 +124,38 @@ int32_t PowerOfTwoAtLeast(int32_t a_nValue)
 
 namespace gcc = guicontent_cpp;
 
+namespace guicontent_cpp {
+
+std::string At(const std::string& a_sFile, int a_nLine, const std::string& a_sMessage);
+
+// Pictures sampled as they are: no mipmaps, no filtering that would blend a colour with its edge.
+constexpr const char* kFlatPictureInfo = "mipmap 0\nfilter 0\n";
+
+// Each line of a table that is neither blank nor a comment goes through its parser; a line the
+// parser refuses is an error at its number, the others go on to the handler with theirs.
+template <class Line, class Parse, class Handle>
+void ReadTableLines(const std::string& a_sFile, const std::string& a_sText, Parse a_parse, Handle a_handle,
+                    std::vector<std::string>& r_errors)
+{
+    std::istringstream l_in(a_sText);
+    std::string l_sLine;
+    for (int l_nLine = 1; std::getline(l_in, l_sLine); ++l_nLine) {
+        const size_t l_nFirst = l_sLine.find_first_not_of(" \t\r");
+        if (l_nFirst == std::string::npos || l_sLine[l_nFirst] == '#') {
+            continue;
+        }
+        Line l_line;
+        std::string l_sError;
+        if (!a_parse(l_sLine, l_line, l_sError)) {
+            r_errors.push_back(At(a_sFile, l_nLine, l_sError));
+            continue;
+        }
+        a_handle(l_line, l_nLine);
+    }
+}
+
+}  // namespace guicontent_cpp
+
 bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::string& r_sError)
 {
     std::istringstream l_in(a_sLine);
@@ -580,38 +612,31 @@ void GuiContent::ReadModelTable(const std::filesystem::path& a_file, const std::
                                 std::set<std::string>& r_taken, const ModelLoads& a_loads,
                                 std::vector<std::string>& r_errors)
 {
-    std::istringstream l_in(a_sText);
-    std::string l_sLine;
-    for (int l_nLine = 1; std::getline(l_in, l_sLine); ++l_nLine) {
-        const size_t l_nFirst = l_sLine.find_first_not_of(" \t\r");
-        if (l_nFirst == std::string::npos || l_sLine[l_nFirst] == '#') {
-            continue;
-        }
-        GuiModelLine l_model;
-        std::string l_sError;
-        if (!ParseGuiModelLine(l_sLine, l_model, l_sError)) {
-            r_errors.push_back(gcc::At(a_file.string(), l_nLine, l_sError));
-            continue;
-        }
-        const std::string l_sName = gcc::Lower(l_model.name);
-        if (!r_taken.insert(l_sName).second) {
-            r_errors.push_back(gcc::At(a_file.string(), l_nLine, "the model " + l_model.name + " is there already"));
-            continue;
-        }
-        const std::string l_sText = GuiModelText(l_model);
-        if (a_loads && !a_loads(l_sText, l_sName, l_sError)) {
-            r_errors.push_back(gcc::At(a_file.string(), l_nLine, "the model " + l_model.name + " does not load: " + l_sError));
-            continue;
-        }
-        Add(l_sName, kTypeMdl, l_sText);
-        const std::string l_sTexture = GuiColourTexture(l_model.colour);
-        if (l_model.width > 0 && l_model.height > 0 && l_model.picture.empty() &&
-            m_names.count({l_sTexture, kTypeTga}) == 0) {
-            Add(l_sTexture, kTypeTga, OneTexelPicture(l_model.colour));
-            // Sampled as it is: no mipmaps, no filtering that would blend the colour with its edge.
-            Add(l_sTexture, kTypeTxi, "mipmap 0\nfilter 0\n");
-        }
-    }
+    const std::string l_sFile = a_file.string();
+    gcc::ReadTableLines<GuiModelLine>(
+        l_sFile, a_sText, ParseGuiModelLine,
+        [&](const GuiModelLine& l_model, int l_nLine) {
+            const std::string l_sName = gcc::Lower(l_model.name);
+            if (!r_taken.insert(l_sName).second) {
+                r_errors.push_back(gcc::At(l_sFile, l_nLine, "the model " + l_model.name + " is there already"));
+                return;
+            }
+            const std::string l_sText = GuiModelText(l_model);
+            std::string l_sError;
+            if (a_loads && !a_loads(l_sText, l_sName, l_sError)) {
+                r_errors.push_back(
+                    gcc::At(l_sFile, l_nLine, "the model " + l_model.name + " does not load: " + l_sError));
+                return;
+            }
+            Add(l_sName, kTypeMdl, l_sText);
+            const std::string l_sTexture = GuiColourTexture(l_model.colour);
+            if (l_model.width > 0 && l_model.height > 0 && l_model.picture.empty() &&
+                m_names.count({l_sTexture, kTypeTga}) == 0) {
+                Add(l_sTexture, kTypeTga, OneTexelPicture(l_model.colour));
+                Add(l_sTexture, kTypeTxi, gcc::kFlatPictureInfo);
+            }
+        },
+        r_errors);
 }
 
 void GuiContent::ReadGff(const std::filesystem::path& a_file, const std::string& a_sText, bool a_bLayout,
@@ -674,27 +699,19 @@ void GuiContent::ReadFont(const std::filesystem::path& a_file, const std::string
 void GuiContent::ReadPictures(const std::filesystem::path& a_file, const std::string& a_sText,
                               std::vector<std::string>& r_errors)
 {
-    std::istringstream l_in(a_sText);
-    std::string l_sLine;
-    for (int l_nLine = 1; std::getline(l_in, l_sLine); ++l_nLine) {
-        const size_t l_nFirst = l_sLine.find_first_not_of(" \t\r");
-        if (l_nFirst == std::string::npos || l_sLine[l_nFirst] == '#') {
-            continue;
-        }
-        GuiPictureLine l_picture;
-        std::string l_sError;
-        if (!ParseGuiPictureLine(l_sLine, l_picture, l_sError)) {
-            r_errors.push_back(gcc::At(a_file.string(), l_nLine, l_sError));
-            continue;
-        }
-        const std::string l_sName = gcc::Lower(l_picture.name);
-        if (m_names.count({l_sName, kTypeTga}) != 0) {
-            r_errors.push_back(gcc::At(a_file.string(), l_nLine, "the picture " + l_sName + " is there already"));
-            continue;
-        }
-        Add(l_sName, kTypeTga, GuiPicture(l_picture));
-        Add(l_sName, kTypeTxi, "mipmap 0\nfilter 0\n");
-    }
+    const std::string l_sFile = a_file.string();
+    gcc::ReadTableLines<GuiPictureLine>(
+        l_sFile, a_sText, ParseGuiPictureLine,
+        [&](const GuiPictureLine& l_picture, int l_nLine) {
+            const std::string l_sName = gcc::Lower(l_picture.name);
+            if (m_names.count({l_sName, kTypeTga}) != 0) {
+                r_errors.push_back(gcc::At(l_sFile, l_nLine, "the picture " + l_sName + " is there already"));
+                return;
+            }
+            Add(l_sName, kTypeTga, GuiPicture(l_picture));
+            Add(l_sName, kTypeTxi, gcc::kFlatPictureInfo);
+        },
+        r_errors);
 }
 // ---- end pictures ----
 
