@@ -28,23 +28,45 @@ bool FileTransferValid(int a_nElementSize, int a_nCount)
     return a_nElementSize > 0 && a_nCount > 0 && static_cast<int64_t>(a_nElementSize) * a_nCount <= INT_MAX;
 }
 
+// The system's path of an aliased name; empty without an alias list, for an unknown alias or for
+// a folder.
+std::string NativeFileName(const CTavString& a_sName, uint16_t a_nType)
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pAliases == nullptr) {
+        return std::string();
+    }
+    const CTavString l_sPath = g_pTavBase->m_pAliases->ResolveFileName(a_sName, a_nType);
+    if (l_sPath.IsEmpty()) {
+        return std::string();
+    }
+    std::string l_sNative = qdv::path::ToNative(l_sPath.CStr());
+    if (l_sNative.empty() || qdv::os::IsDirectory(l_sNative)) {
+        return std::string();
+    }
+    return l_sNative;
+}
+
 }  // namespace
 
 CTavFile::CTavFile(const CTavString& a_sName, uint16_t a_nType, const char* a_pMode)
     : m_pInternal(new CTavFileInternal())
 {
-    if (g_pTavBase == nullptr || g_pTavBase->m_pAliases == nullptr || a_pMode == nullptr) {
+    if (a_pMode == nullptr) {
         return;
     }
-    CTavString l_sPath = g_pTavBase->m_pAliases->ResolveFileName(a_sName, a_nType);
-    if (l_sPath.IsEmpty()) {
-        return;
+    const std::string l_sNative = NativeFileName(a_sName, a_nType);
+    if (!l_sNative.empty()) {
+        m_pInternal->m_pStream = std::fopen(l_sNative.c_str(), a_pMode);
     }
-    std::string l_sNative = qdv::path::ToNative(l_sPath.CStr());
-    if (l_sNative.empty() || qdv::os::IsDirectory(l_sNative)) {
-        return;
+}
+
+bool CTavFile::WriteWhole(const CTavString& a_sName, uint16_t a_nType, const void* a_pData, int64_t a_nBytes)
+{
+    if (a_nBytes < 0) {
+        return false;
     }
-    m_pInternal->m_pStream = std::fopen(l_sNative.c_str(), a_pMode);
+    const std::string l_sNative = NativeFileName(a_sName, a_nType);
+    return !l_sNative.empty() && qdv::os::OverwriteFile(l_sNative, a_pData, static_cast<size_t>(a_nBytes));
 }
 
 CTavFile::~CTavFile()

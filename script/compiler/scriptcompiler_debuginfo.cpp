@@ -450,15 +450,8 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
     }
     CTavString l_sFile;
     l_sFile.Format("%s:%s", m_sOutputAlias.CStr(), a_sScriptName.CStr());
-    {
-        CTavFile l_file(l_sFile, kResTypeNDB, "w");
-        if (!l_file.IsOpen()) {
-            return SCRIPT_ERROR_WRITE_FAILED;
-        }
-        const int l_nBytes = static_cast<int>(l_nLength);
-        if (l_file.Write(l_pText.get(), 1, l_nBytes) != l_nBytes || !l_file.Flush()) {
-            return SCRIPT_ERROR_WRITE_FAILED;
-        }
+    if (!CTavFile::WriteWhole(l_sFile, kResTypeNDB, l_pText.get(), l_nLength)) {
+        return SCRIPT_ERROR_WRITE_FAILED;
     }
     if (m_bAutomaticRefreshOutput && g_pTavResMan != nullptr) {
         CTavString l_sFolder;

@@ -99,16 +99,7 @@ int32_t CScriptCompiler::WriteFinalCodeToFile(const CTavString& a_sScriptName)
 {
     CTavString l_sFile;
     l_sFile.Format("%s:%s", m_sOutputAlias.CStr(), a_sScriptName.CStr());
-    const char* l_pMode = m_bOutputListing ? "w" : "wb";
-    bool l_bWritten = false;
-    {
-        CTavFile l_file(l_sFile, kResTypeNCS, l_pMode);
-        if (!l_file.IsOpen()) {
-            return SCRIPT_ERROR_WRITE_FAILED;
-        }
-        l_bWritten = l_file.Write(m_aOutputCode.data(), 1, m_nOutputCodeLength) == m_nOutputCodeLength && l_file.Flush();
-    }
-    if (!l_bWritten) {
+    if (!CTavFile::WriteWhole(l_sFile, kResTypeNCS, m_aOutputCode.data(), m_nOutputCodeLength)) {
         // A partial file must not pass for a script: leave it empty, which the machine refuses.
         CTavFile l_empty(l_sFile, kResTypeNCS, "wb");
         return SCRIPT_ERROR_WRITE_FAILED;

@@ -185,4 +185,22 @@ TEST_F(TavFileTest, TransfersWithImpossibleSizesDoNothing)
     EXPECT_EQ(l_file.GetSize(), 10);
 }
 
+// A whole-file write leaves exactly the new bytes whether the old file was longer, shorter or
+// missing, and refuses what a stream would not open.
+TEST_F(TavFileTest, WriteWholeReplacesTheContentOfAFileOfAnyLength)
+{
+    const std::string l_aContents[] = {"a longer first content", "short", "", "grown again past the first"};
+    for (const std::string& l_sContent : l_aContents) {
+        ASSERT_TRUE(CTavFile::WriteWhole("DATA:out", 2009, l_sContent.data(), static_cast<int64_t>(l_sContent.size())));
+        EXPECT_EQ(m_install.ReadFile("data/out.nss"), l_sContent);
+    }
+    m_install.MakeDir("data/sub");
+    for (const char* l_pName : {"NOSUCH:out", "HD0:..\\escaped", "DATA:sub"}) {
+        EXPECT_FALSE(CTavFile::WriteWhole(l_pName, 0xFFFF, "x", 1)) << l_pName;
+    }
+    EXPECT_FALSE(CTavFile::WriteWhole("DATA:out", 2009, "x", -1));
+    EXPECT_EQ(m_install.ReadFile("data/out.nss"), l_aContents[3]);
+    EXPECT_FALSE(m_install.Exists("../escaped"));
+}
+
 }  // namespace

@@ -24,6 +24,11 @@ public:
     CTavFile(const CTavFile&) = delete;
     CTavFile& operator=(const CTavFile&) = delete;
 
+    // Makes the named file hold exactly these bytes (created when missing), writing over its old
+    // blocks rather than emptying it first: for outputs that are written whole and often. False
+    // when the name does not resolve or any write fails; the file then holds what was written.
+    static bool WriteWhole(const CTavString& a_sName, uint16_t a_nType, const void* a_pData, int64_t a_nBytes);
+
     bool IsOpen() const;
     bool Flush();
     // Size in bytes; the position is left where it was. -1 without a stream.
