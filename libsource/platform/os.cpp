@@ -1,5 +1,8 @@
 #include "platform/os.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -59,12 +62,33 @@ void PutU32(uint8_t* a_pOut, uint32_t a_nValue)
     }
 }
 
-// Processor family and model/stepping from /proc/cpuinfo, in the form the machine record gives
-// them (level = family, revision = model * 256 + stepping); zeros when the file says nothing.
+// Processor family and model/stepping in the form the machine record gives them (level = family,
+// revision = model * 256 + stepping), as the system reports them in /proc/cpuinfo; zeros when
+// nothing says. On x86 the processor answers itself: reading /proc/cpuinfo makes the system write
+// out every processor's description, a cost every program start would pay.
 void ReadProcessorLevel(uint32_t& r_nLevel, uint32_t& r_nRevision)
 {
     r_nLevel = 0;
     r_nRevision = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned int l_nEax = 0;
+    unsigned int l_nEbx = 0;
+    unsigned int l_nEcx = 0;
+    unsigned int l_nEdx = 0;
+    if (__get_cpuid(1, &l_nEax, &l_nEbx, &l_nEcx, &l_nEdx) != 0) {
+        uint32_t l_nFamily = (l_nEax >> 8) & 0xFu;
+        uint32_t l_nModel = (l_nEax >> 4) & 0xFu;
+        if (l_nFamily == 0xFu) {
+            l_nFamily += (l_nEax >> 20) & 0xFFu;
+        }
+        if (l_nFamily >= 6u) {
+            l_nModel |= ((l_nEax >> 16) & 0xFu) << 4;
+        }
+        r_nLevel = l_nFamily;
+        r_nRevision = ((l_nModel & 0xFFu) << 8) | (l_nEax & 0xFu);
+        return;
+    }
+#endif
     std::ifstream l_in("/proc/cpuinfo");
     std::string l_sLine;
     uint32_t l_nModel = 0;

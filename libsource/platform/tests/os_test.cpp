@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,26 @@ TEST(OsSystemInformation, PacksTheMachineFieldsLittleEndian)
     EXPECT_EQ(l_read32(20), static_cast<uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
     EXPECT_EQ(l_read32(28), 65536u);
     EXPECT_NE(l_read32(16), 0u);  // at least one processor in the mask
+
+    // Family, model and stepping as the system describes the first processor.
+    std::ifstream l_in("/proc/cpuinfo");
+    std::string l_sLine;
+    std::map<std::string, uint32_t> l_values;
+    while (l_values.size() < 3 && std::getline(l_in, l_sLine)) {
+        const size_t l_nColon = l_sLine.find(':');
+        if (l_nColon == std::string::npos) {
+            continue;
+        }
+        const std::string l_sKey = l_sLine.substr(0, l_sLine.find_last_not_of(" \t", l_nColon - 1) + 1);
+        if (l_sKey == "cpu family" || l_sKey == "model" || l_sKey == "stepping") {
+            l_values.emplace(l_sKey, static_cast<uint32_t>(std::stoul(l_sLine.substr(l_nColon + 1))));
+        }
+    }
+    if (l_values.size() == 3) {
+        EXPECT_EQ(uint32_t{l_aRecord[32]} | uint32_t{l_aRecord[33]} << 8, l_values["cpu family"]);
+        EXPECT_EQ(l_aRecord[35], l_values["model"] & 0xFFu);
+        EXPECT_EQ(l_aRecord[34], l_values["stepping"] & 0xFFu);
+    }
 }
 
 }  // namespace
