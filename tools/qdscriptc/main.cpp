@@ -288,25 +288,40 @@ int ListCommands(CScriptCompiler& a_compiler, const std::string& a_sName, const 
     return 0;
 }
 
-// A compile touches tens of megabytes once and then the process ends. The heap is grown in one
-// step, advised for huge pages and never trimmed, so that it is not faulted in page by page; large
-// buffers stay in it instead of getting mappings of their own.
+// A compile touches megabytes once and then the process ends. The heap is grown in one step,
+// advised for huge pages and never trimmed, so that it is not faulted in page by page; large
+// buffers stay in it instead of getting mappings of their own. A stretch of the heap is backed by
+// a huge page only when nothing in it was touched before the advice, and the heap's start lies
+// anywhere within a huge page: the advice starts at the first boundary past every byte written so
+// far, and the stretch below it is taken by a block that is never touched nor given back, so that
+// the compile's allocations begin on that boundary instead of being faulted in 4 KB at a time.
 void PrepareHeap()
 {
     constexpr size_t kHeapBytes = size_t{32} << 20;
+    constexpr size_t kFirstBytes = size_t{1} << 20;
     constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    constexpr uintptr_t kChunkHeader = 2 * sizeof(size_t);
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBytes / 2));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapBytes * 2));
     mallopt(M_TOP_PAD, static_cast<int>(kHeapBytes));
-    void* l_pFirst = std::malloc(size_t{1} << 20);  // grows the heap by the pad at once
-    const uintptr_t l_nStart = (reinterpret_cast<uintptr_t>(l_pFirst) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t l_nEnd = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kHugePage - 1);
-    if (l_pFirst != nullptr && l_nEnd > l_nStart) {
-        madvise(reinterpret_cast<void*>(l_nStart), l_nEnd - l_nStart, MADV_HUGEPAGE);  // advice only
+    // Grows the heap by the pad at once; the allocator writes at its start and just past its end.
+    void* l_pFirst = std::malloc(kFirstBytes);
+    if (l_pFirst == nullptr) {
+        return;
     }
+    const uintptr_t l_nFirst = reinterpret_cast<uintptr_t>(l_pFirst);
+    const uintptr_t l_nStart = (l_nFirst + kFirstBytes + kChunkHeader + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t l_nEnd = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kHugePage - 1);
     std::free(l_pFirst);
+    if (l_nEnd <= l_nStart) {
+        return;
+    }
+    madvise(reinterpret_cast<void*>(l_nStart), l_nEnd - l_nStart, MADV_HUGEPAGE);  // advice only
+    // The freed block went back to the top of the heap, where the next block starts. The block is
+    // kept where the optimiser cannot prove it unused (an unused one would not be made at all).
+    static void* volatile s_pBelowBoundary = nullptr;
+    s_pBelowBoundary = std::malloc(l_nStart - l_nFirst - kChunkHeader);
 }
-
 }  // namespace
 
 int main(int argc, char** argv)
