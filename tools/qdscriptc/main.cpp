@@ -295,6 +295,10 @@ int ListCommands(CScriptCompiler& a_compiler, const std::string& a_sName, const 
 // anywhere within a huge page: the advice starts at the first boundary past every byte written so
 // far, and the stretch below it is taken by a block that is never touched nor given back, so that
 // the compile's allocations begin on that boundary instead of being faulted in 4 KB at a time.
+// The block below the boundary, kept where the optimiser cannot prove it unused (a block nobody
+// reads would not be made at all).
+void* volatile g_pBelowHeapBoundary = nullptr;
+
 void PrepareHeap()
 {
     constexpr size_t kHeapBytes = size_t{32} << 20;
@@ -317,10 +321,8 @@ void PrepareHeap()
         return;
     }
     madvise(reinterpret_cast<void*>(l_nStart), l_nEnd - l_nStart, MADV_HUGEPAGE);  // advice only
-    // The freed block went back to the top of the heap, where the next block starts. The block is
-    // kept where the optimiser cannot prove it unused (an unused one would not be made at all).
-    static void* volatile s_pBelowBoundary = nullptr;
-    s_pBelowBoundary = std::malloc(l_nStart - l_nFirst - kChunkHeader);
+    // The freed block went back to the top of the heap, where the next block starts.
+    g_pBelowHeapBoundary = std::malloc(l_nStart - l_nFirst - kChunkHeader);
 }
 }  // namespace
 
