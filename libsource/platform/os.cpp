@@ -4,7 +4,6 @@
 #include <cpuid.h>
 #endif
 #include <dirent.h>
-#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,7 +12,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -245,35 +243,6 @@ std::array<uint8_t, 36> SystemInformation()
     PutU16(l_p + 32, l_nLevel);
     PutU16(l_p + 34, l_nRevision);
     return l_aRecord;
-}
-
-bool OverwriteFile(const std::string& a_sNativePath, const void* a_pData, size_t a_nBytes)
-{
-    if (a_pData == nullptr && a_nBytes > 0) {
-        return false;
-    }
-    const int l_nFile = ::open(a_sNativePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (l_nFile < 0) {
-        return false;
-    }
-    const char* l_pData = static_cast<const char*>(a_pData);
-    size_t l_nDone = 0;
-    bool l_bWritten = true;
-    while (l_nDone < a_nBytes) {
-        const ssize_t l_nWritten = ::write(l_nFile, l_pData + l_nDone, a_nBytes - l_nDone);
-        if (l_nWritten < 0 && errno == EINTR) {
-            continue;
-        }
-        if (l_nWritten <= 0) {
-            l_bWritten = false;
-            break;
-        }
-        l_nDone += static_cast<size_t>(l_nWritten);
-    }
-    // Cut to what was written, so that a failed write leaves no old bytes behind the new ones.
-    const bool l_bCut = ::ftruncate(l_nFile, static_cast<off_t>(l_nDone)) == 0;
-    const bool l_bClosed = ::close(l_nFile) == 0;
-    return l_bWritten && l_bCut && l_bClosed;
 }
 
 bool IgnoreFileSizeSignal()

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "platform/os.h"
 #include "platform/path.h"
@@ -60,15 +62,52 @@ CTavFile::CTavFile(const CTavString& a_sName, uint16_t a_nType, const char* a_pM
     }
 }
 
-bool CTavFile::WriteWhole(const CTavString& a_sName, uint16_t a_nType, const void* a_pData, int64_t a_nBytes)
+CTavOverwriteFile::CTavOverwriteFile(const CTavString& a_sName, uint16_t a_nType) : CTavFile(a_sName, a_nType, nullptr)
 {
-    if (a_nBytes < 0) {
-        return false;
-    }
     const std::string l_sNative = NativeFileName(a_sName, a_nType);
-    return !l_sNative.empty() && qdv::os::OverwriteFile(l_sNative, a_pData, static_cast<size_t>(a_nBytes));
+    if (l_sNative.empty()) {
+        return;
+    }
+    const int l_nFile = ::open(l_sNative.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (l_nFile < 0) {
+        return;
+    }
+    m_pInternal->m_pStream = ::fdopen(l_nFile, "w");  // "w" on a descriptor empties nothing
+    if (m_pInternal->m_pStream == nullptr) {
+        ::close(l_nFile);
+    }
 }
 
+CTavOverwriteFile::~CTavOverwriteFile()
+{
+    Close();
+}
+
+bool CTavOverwriteFile::Close()
+{
+    std::FILE* l_pStream = m_pInternal->m_pStream;
+    if (l_pStream == nullptr) {
+        return false;
+    }
+    m_pInternal->m_pStream = nullptr;
+    const bool l_bFlushed = std::fflush(l_pStream) == 0;
+    // The descriptor's position counts only what reached the file, also after a failed flush.
+    const off_t l_nEnd = ::lseek(fileno(l_pStream), 0, SEEK_CUR);
+    const bool l_bCut = l_nEnd >= 0 && ::ftruncate(fileno(l_pStream), l_nEnd) == 0;
+    const bool l_bClosed = std::fclose(l_pStream) == 0;
+    return l_bFlushed && l_bCut && l_bClosed;
+}
+
+bool CTavOverwriteFile::WriteWhole(const CTavString& a_sName, uint16_t a_nType, const void* a_pData, int64_t a_nBytes)
+{
+    if (a_nBytes < 0 || a_nBytes > INT_MAX) {
+        return false;
+    }
+    CTavOverwriteFile l_file(a_sName, a_nType);
+    const int l_nBytes = static_cast<int>(a_nBytes);
+    const bool l_bWritten = l_nBytes == 0 || l_file.Write(a_pData, 1, l_nBytes) == l_nBytes;
+    return l_file.Close() && l_bWritten;
+}
 CTavFile::~CTavFile()
 {
     if (m_pInternal->m_pStream != nullptr) {

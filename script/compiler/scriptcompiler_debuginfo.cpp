@@ -450,7 +450,7 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
     }
     CTavString l_sFile;
     l_sFile.Format("%s:%s", m_sOutputAlias.CStr(), a_sScriptName.CStr());
-    if (!CTavFile::WriteWhole(l_sFile, kResTypeNDB, l_pText.get(), l_nLength)) {
+    if (!CTavOverwriteFile::WriteWhole(l_sFile, kResTypeNDB, l_pText.get(), l_nLength)) {
         return SCRIPT_ERROR_WRITE_FAILED;
     }
     if (m_bAutomaticRefreshOutput && g_pTavResMan != nullptr) {

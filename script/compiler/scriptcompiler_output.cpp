@@ -99,7 +99,7 @@ int32_t CScriptCompiler::WriteFinalCodeToFile(const CTavString& a_sScriptName)
 {
     CTavString l_sFile;
     l_sFile.Format("%s:%s", m_sOutputAlias.CStr(), a_sScriptName.CStr());
-    if (!CTavFile::WriteWhole(l_sFile, kResTypeNCS, m_aOutputCode.data(), m_nOutputCodeLength)) {
+    if (!CTavOverwriteFile::WriteWhole(l_sFile, kResTypeNCS, m_aOutputCode.data(), m_nOutputCodeLength)) {
         // A partial file must not pass for a script: leave it empty, which the machine refuses.
         CTavFile l_empty(l_sFile, kResTypeNCS, "wb");
         return SCRIPT_ERROR_WRITE_FAILED;

@@ -1,6 +1,5 @@
 #include "platform/os.h"
 
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -116,38 +115,3 @@ TEST(OsSystemInformation, PacksTheMachineFieldsLittleEndian)
 
 }  // namespace
 
-namespace {
-
-// Over an existing file: the new bytes, nothing of the old ones behind them.
-TEST(OsOverwriteFile, LeavesExactlyTheNewBytes)
-{
-    qdv::test::TempInstall l_install;
-    const std::string l_sFile = l_install.Path("out.ncs");
-    const std::string l_aContents[] = {"first and rather long", "second", "", "third, longer than the first one"};
-    for (const std::string& l_sContent : l_aContents) {
-        ASSERT_TRUE(qdv::os::OverwriteFile(l_sFile, l_sContent.data(), l_sContent.size()));
-        EXPECT_EQ(l_install.ReadFile("out.ncs"), l_sContent);
-    }
-    EXPECT_FALSE(qdv::os::OverwriteFile(l_install.Path("missing/out.ncs"), "x", 1));
-    EXPECT_FALSE(qdv::os::OverwriteFile(l_install.Root(), "x", 1));  // a folder
-    EXPECT_FALSE(qdv::os::OverwriteFile(l_sFile, nullptr, 1));
-}
-
-// A write stopped by the file-size limit fails and leaves no old bytes after what it wrote.
-TEST(OsOverwriteFile, AFailedWriteIsReportedAndCutToWhatWasWritten)
-{
-    qdv::test::TempInstall l_install;
-    ASSERT_TRUE(l_install.WriteFile("out.ncs", "0123456789abcdefghij"));
-    ASSERT_TRUE(qdv::os::IgnoreFileSizeSignal());
-    rlimit l_previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &l_previous), 0);
-    rlimit l_limit = l_previous;
-    l_limit.rlim_cur = 8;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l_limit), 0);
-    const bool l_bWritten = qdv::os::OverwriteFile(l_install.Path("out.ncs"), "new content too long", 20);
-    ::setrlimit(RLIMIT_FSIZE, &l_previous);
-    EXPECT_FALSE(l_bWritten);
-    EXPECT_EQ(l_install.ReadFile("out.ncs"), "new cont");
-}
-
-}  // namespace

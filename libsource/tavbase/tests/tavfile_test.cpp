@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 
+#include "platform/os.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "testsupport/tempinstall.h"
@@ -185,22 +188,51 @@ TEST_F(TavFileTest, TransfersWithImpossibleSizesDoNothing)
     EXPECT_EQ(l_file.GetSize(), 10);
 }
 
-// A whole-file write leaves exactly the new bytes whether the old file was longer, shorter or
-// missing, and refuses what a stream would not open.
-TEST_F(TavFileTest, WriteWholeReplacesTheContentOfAFileOfAnyLength)
+// Over an old file of any length, or none, the new bytes and nothing behind them; what a stream
+// would not open is refused.
+TEST_F(TavFileTest, AnOverwriteLeavesExactlyTheNewBytes)
 {
     const std::string l_aContents[] = {"a longer first content", "short", "", "grown again past the first"};
     for (const std::string& l_sContent : l_aContents) {
-        ASSERT_TRUE(CTavFile::WriteWhole("DATA:out", 2009, l_sContent.data(), static_cast<int64_t>(l_sContent.size())));
+        ASSERT_TRUE(CTavOverwriteFile::WriteWhole("DATA:out", 2009, l_sContent.data(),
+                                                  static_cast<int64_t>(l_sContent.size())));
         EXPECT_EQ(m_install.ReadFile("data/out.nss"), l_sContent);
     }
+    {
+        CTavOverwriteFile l_file("DATA:out", 2009);
+        ASSERT_TRUE(l_file.IsOpen());
+        EXPECT_EQ(l_file.WriteString("in "), 3);
+        EXPECT_EQ(l_file.WriteString("pieces"), 6);
+    }  // closed, and cut, when it goes
+    EXPECT_EQ(m_install.ReadFile("data/out.nss"), "in pieces");
     m_install.MakeDir("data/sub");
-    for (const char* l_pName : {"NOSUCH:out", "HD0:..\\escaped", "DATA:sub"}) {
-        EXPECT_FALSE(CTavFile::WriteWhole(l_pName, 0xFFFF, "x", 1)) << l_pName;
+    for (const char* l_pName : {"NOSUCH:out", "HD0:..\\escaped", "DATA:sub", "DATA:missing\\out"}) {
+        EXPECT_FALSE(CTavOverwriteFile::WriteWhole(l_pName, 0xFFFF, "x", 1)) << l_pName;
+        CTavOverwriteFile l_file(l_pName, 0xFFFF);
+        EXPECT_FALSE(l_file.IsOpen()) << l_pName;
+        EXPECT_FALSE(l_file.Close());
     }
-    EXPECT_FALSE(CTavFile::WriteWhole("DATA:out", 2009, "x", -1));
-    EXPECT_EQ(m_install.ReadFile("data/out.nss"), l_aContents[3]);
-    EXPECT_FALSE(m_install.Exists("../escaped"));
+    EXPECT_FALSE(CTavOverwriteFile::WriteWhole("DATA:out", 2009, "x", -1));
+    EXPECT_EQ(m_install.ReadFile("data/out.nss"), "in pieces");
+    EXPECT_FALSE(m_install.Exists("../escaped.txt"));
+}
+
+// A write stopped by the file-size limit fails and leaves no old bytes behind what it wrote.
+TEST_F(TavFileTest, AFailedOverwriteIsReportedAndCutToWhatWasWritten)
+{
+    ASSERT_TRUE(m_install.WriteFile("data/out.nss", "0123456789abcdefghij"));
+    ASSERT_TRUE(qdv::os::IgnoreFileSizeSignal());
+    rlimit l_previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &l_previous), 0);
+    rlimit l_limit = l_previous;
+    l_limit.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l_limit), 0);
+    const bool l_bWritten = CTavOverwriteFile::WriteWhole("DATA:out", 2009, "new content too long", 20);
+    ::setrlimit(RLIMIT_FSIZE, &l_previous);
+    EXPECT_FALSE(l_bWritten);
+    const std::string l_sLeft = m_install.ReadFile("data/out.nss");
+    EXPECT_LE(l_sLeft.size(), 8u);
+    EXPECT_EQ(l_sLeft, std::string("new content too long").substr(0, l_sLeft.size()));
 }
 
 }  // namespace

@@ -47,14 +47,6 @@ bool IsDirectory(const std::string& a_sNativePath);
 // True when anything (a file or a folder) exists at the path.
 bool FileExists(const std::string& a_sNativePath);
 
-// Gives a file exactly these bytes, creating it when missing. The old blocks are written over and
-// the file is cut to the new length at the end instead of being emptied first: emptying frees every
-// block, which a file system that discards freed blocks pays for at once, and a program writing the
-// same outputs over and over (a compiler) would pay it on every run. A reader sees a mixture while
-// it runs, as it would see a short file with emptying. False, with the file's length left at what
-// was written, when any step fails.
-bool OverwriteFile(const std::string& a_sNativePath, const void* a_pData, size_t a_nBytes);
-
 // Makes a write past the file-size limit (RLIMIT_FSIZE) fail with EFBIG instead of killing the
 // process with SIGXFSZ, so that a writer reports the failure and keeps the old file. Every program
 // calls it once at start-up; true when the signal is ignored.

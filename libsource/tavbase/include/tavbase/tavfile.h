@@ -24,11 +24,6 @@ public:
     CTavFile(const CTavFile&) = delete;
     CTavFile& operator=(const CTavFile&) = delete;
 
-    // Makes the named file hold exactly these bytes (created when missing), writing over its old
-    // blocks rather than emptying it first: for outputs that are written whole and often. False
-    // when the name does not resolve or any write fails; the file then holds what was written.
-    static bool WriteWhole(const CTavString& a_sName, uint16_t a_nType, const void* a_pData, int64_t a_nBytes);
-
     bool IsOpen() const;
     bool Flush();
     // Size in bytes; the position is left where it was. -1 without a stream.
@@ -57,4 +52,21 @@ public:
 
 protected:
     CTavFileInternal* m_pInternal;
+};
+
+// A file written from its start to its end over what it held before: opened without being emptied
+// (created when missing) and cut after the last byte written when it closes. For outputs rebuilt
+// again and again (a compiler's): emptying a file frees all its blocks, which a file system that
+// discards freed blocks pays for at once on every write. Writing anywhere but on from the end of
+// what was written is not for this class: the file is cut at the position it closes at.
+class CTavOverwriteFile : public CTavFile {
+public:
+    CTavOverwriteFile(const CTavString& a_sName, uint16_t a_nType);
+    ~CTavOverwriteFile() override;
+
+    // Cuts the file at the current position and closes it; false when it was not open, or when
+    // the last writes, the cut or the close failed.
+    bool Close();
+    // The whole of a file in one step: true when every byte was written and the file closed.
+    static bool WriteWhole(const CTavString& a_sName, uint16_t a_nType, const void* a_pData, int64_t a_nBytes);
 };
