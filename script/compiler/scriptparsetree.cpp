@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -110,11 +111,18 @@ private:
     std::vector<Region> m_regions;
 };
 
+std::atomic<bool> g_bBlocksFromHeap{false};
+
 }  // namespace
+
+void CScriptParseTreeNodeBlock::TakeBlocksFromHeap(bool a_bHeap)
+{
+    g_bBlocksFromHeap.store(a_bHeap, std::memory_order_relaxed);
+}
 
 void* CScriptParseTreeNodeBlock::operator new(size_t a_nSize)
 {
-    if (a_nSize <= CNodeBlockRegions::kSlotBytes) {
+    if (a_nSize <= CNodeBlockRegions::kSlotBytes && !g_bBlocksFromHeap.load(std::memory_order_relaxed)) {
         if (void* l_pBlock = CNodeBlockRegions::Get().Take(); l_pBlock != nullptr) {
             return l_pBlock;
         }

@@ -299,9 +299,9 @@ int ListCommands(CScriptCompiler& a_compiler, const std::string& a_sName, const 
 // reads would not be made at all).
 void* volatile g_pBelowHeapBoundary = nullptr;
 
-void PrepareHeap()
+bool PrepareHeap()
 {
-    constexpr size_t kHeapBytes = size_t{32} << 20;
+    constexpr size_t kHeapBytes = size_t{64} << 20;
     constexpr size_t kFirstBytes = size_t{1} << 20;
     constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
     constexpr uintptr_t kChunkHeader = 2 * sizeof(size_t);
@@ -311,18 +311,18 @@ void PrepareHeap()
     // Grows the heap by the pad at once; the allocator writes at its start and just past its end.
     void* l_pFirst = std::malloc(kFirstBytes);
     if (l_pFirst == nullptr) {
-        return;
+        return false;
     }
     const uintptr_t l_nFirst = reinterpret_cast<uintptr_t>(l_pFirst);
     const uintptr_t l_nStart = (l_nFirst + kFirstBytes + kChunkHeader + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t l_nEnd = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kHugePage - 1);
     std::free(l_pFirst);
-    if (l_nEnd <= l_nStart) {
-        return;
+    if (l_nEnd <= l_nStart || madvise(reinterpret_cast<void*>(l_nStart), l_nEnd - l_nStart, MADV_HUGEPAGE) != 0) {
+        return false;  // the compile runs on whatever pages the system gives
     }
-    madvise(reinterpret_cast<void*>(l_nStart), l_nEnd - l_nStart, MADV_HUGEPAGE);  // advice only
     // The freed block went back to the top of the heap, where the next block starts.
     g_pBelowHeapBoundary = std::malloc(l_nStart - l_nFirst - kChunkHeader);
+    return true;
 }
 }  // namespace
 
@@ -340,7 +340,7 @@ int main(int argc, char** argv)
         std::fputs(kHelp, stdout);
         return 0;
     }
-    PrepareHeap();
+    CScriptParseTreeNodeBlock::TakeBlocksFromHeap(PrepareHeap());
 
     CTavBase l_base;
     g_pTavBase = &l_base;

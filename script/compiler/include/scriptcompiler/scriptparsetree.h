@@ -164,6 +164,10 @@ public:
     // fills thousands of small pages otherwise, each first touch a fault.
     static void* operator new(size_t a_nSize);
     static void operator delete(void* a_pBlock) noexcept;
+    // A program whose heap is itself backed by huge pages (the compiler tool advises its heap at
+    // start-up) takes blocks from the heap: regions of their own would each add a huge page that
+    // a small script barely uses.
+    static void TakeBlocksFromHeap(bool a_bHeap);
 
     // A fresh node in place a_nIndex (0 to 4095); whatever stood there before is forgotten.
     CScriptParseTreeNode* NewNode(int32_t a_nIndex)
