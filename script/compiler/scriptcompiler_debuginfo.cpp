@@ -7,6 +7,7 @@
 // globals) and the code over which it is in scope. Line traces are taken only with the debugger
 // output option; variable traces are always taken, since the listing shows them too.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -290,9 +291,8 @@ void CScriptCompiler::RelocateFunctionDebugInfo(const CScriptCompilerIdListEntry
     }
 }
 
-CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const
+const char* CScriptCompiler::DebugTypeText(int32_t a_nType, const CTavString& a_sStructureName, char (&r_aText)[16]) const
 {
-    CTavString l_sText;
     switch (a_nType) {
     case kTypeInt:
     case TOKEN_INT_IDENTIFIER:
@@ -313,140 +313,45 @@ CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& 
     case TOKEN_STRUCT_IDENTIFIER:
         for (int32_t i = 0; i < m_nMaxStructures; ++i) {
             if (m_pcStructList[i].m_sName == a_sStructureName) {
-                l_sText.Format("t%04d", i);
-                return l_sText;
+                snprintf(r_aText, sizeof r_aText, "t%04d", i);
+                return r_aText;
             }
         }
         return "?";
     default:
         if (IsEngineStructureType(a_nType)) {
-            l_sText.Format("e%01d", a_nType - TOKEN_ENGINE_STRUCTURE_0);
-            return l_sText;
+            snprintf(r_aText, sizeof r_aText, "e%01d", a_nType - TOKEN_ENGINE_STRUCTURE_0);
+            return r_aText;
         }
         if (a_nType >= TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0 && a_nType <= TOKEN_ENGINE_STRUCTURE_IDENTIFIER_9) {
-            l_sText.Format("e%01d", a_nType - TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0);
-            return l_sText;
+            snprintf(r_aText, sizeof r_aText, "e%01d", a_nType - TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0);
+            return r_aText;
         }
         return "?";
     }
 }
 
-void CScriptCompiler::AssignDebugTypeCode(CTavString& r_sText, int32_t a_nType, const CTavString& a_sStructureName) const
+CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const
 {
-    // Nearly every code of a debug file is one of the basic types': those texts are made once.
-    static const CTavString s_sInt("i");
-    static const CTavString s_sFloat("f");
-    static const CTavString s_sString("s");
-    static const CTavString s_sObject("o");
-    static const CTavString s_sVoid("v");
-    switch (a_nType) {
-    case kTypeInt:
-    case TOKEN_INT_IDENTIFIER:
-        r_sText = s_sInt;
-        return;
-    case kTypeFloat:
-    case TOKEN_FLOAT_IDENTIFIER:
-        r_sText = s_sFloat;
-        return;
-    case kTypeString:
-    case TOKEN_STRING_IDENTIFIER:
-        r_sText = s_sString;
-        return;
-    case kTypeObject:
-    case TOKEN_OBJECT_IDENTIFIER:
-        r_sText = s_sObject;
-        return;
-    case kTypeVoid:
-    case TOKEN_VOID_IDENTIFIER:
-        r_sText = s_sVoid;
-        return;
-    default:
-        r_sText = GetDebugTypeCode(a_nType, a_sStructureName);
-        return;
-    }
+    char l_aText[16];
+    return DebugTypeText(a_nType, a_sStructureName, l_aText);
 }
+
+namespace {
+
+bool WriteDebugTextToFile(void* a_pFile, const char* a_pText, size_t a_nLength)
+{
+    const int l_nBytes = static_cast<int>(a_nLength);
+    return static_cast<CTavFile*>(a_pFile)->Write(a_pText, 1, l_nBytes) == l_nBytes;
+}
+
+}  // namespace
 
 int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName)
 {
     constexpr uint16_t kResTypeNDB = 2064;
     if (!m_bGenerateDebuggerOutput) {
         return 0;
-    }
-    CScriptDebugInfo l_info;
-    for (const CTavString& l_sName : m_asDebugFileNames) {
-        CScriptDebugFile l_file;
-        l_file.m_sName = l_sName;
-        l_file.m_bCompiledScript = l_sName == a_sScriptName ? 1 : 0;
-        l_info.m_lFiles.Add(l_file);
-    }
-    for (int32_t i = 0; i < m_nMaxStructures; ++i) {
-        const CScriptCompilerStructureEntry& l_entry = m_pcStructList[i];
-        CScriptDebugStructure l_structure;
-        l_structure.m_sName = l_entry.m_sName;
-        for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
-            const CScriptCompilerStructureFieldEntry& l_entryField = m_pcStructFieldList[k];
-            CScriptDebugField l_field;
-            AssignDebugTypeCode(l_field.m_sType, l_entryField.m_pchType, l_entryField.m_sStructureName);
-            l_field.m_sName = l_entryField.m_sVarName;
-            l_structure.m_lFields.Add(l_field);
-        }
-        l_info.m_lStructures.Add(l_structure);
-    }
-    // Every identifier of the compile: its functions, "#loader", "#globals" and its constants.
-    l_info.m_lFunctions.Allocate(std::max(1, m_nOccupiedIdentifiers - m_nPredefinedIdentifiers));
-    if (l_info.m_lFunctions.array_size < m_nOccupiedIdentifiers - m_nPredefinedIdentifiers) {
-        return SCRIPT_ERROR_WRITE_FAILED;
-    }
-    for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
-        const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
-        CScriptDebugFunction& l_function = l_info.m_lFunctions.element[l_info.m_lFunctions.num++];
-        l_function.m_nStart = l_entry.m_nBinaryDestinationStart;
-        l_function.m_nEnd = l_entry.m_nBinaryDestinationStart >= 0 ? l_entry.m_nBinaryDestinationFinish : ndb::kNoAddress;
-        AssignDebugTypeCode(l_function.m_sReturnType, l_entry.m_nReturnType, l_entry.m_sStructureReturnName);
-        l_function.m_sName = l_entry.m_sIdentifier;
-        CTavString l_sParameterType;
-        for (int32_t p = 0; p < l_entry.m_nParameters; ++p) {
-            AssignDebugTypeCode(l_sParameterType, l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p]);
-            l_function.m_lParameterTypes.Add(l_sParameterType);
-        }
-    }
-    // Variables and lines are many: their lists are sized once and filled in place.
-    l_info.m_lVariables.SetSize(static_cast<int32_t>(m_anVariableOrder.size()));
-    for (int32_t i = 0; i < l_info.m_lVariables.num; ++i) {
-        const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(m_anVariableOrder[static_cast<size_t>(i)])];
-        CScriptDebugVariable& l_variable = l_info.m_lVariables.element[i];
-        l_variable.m_nStart = l_trace.m_nStart;
-        l_variable.m_nEnd = l_trace.m_nEnd;
-        l_variable.m_nLocation = l_trace.m_nLocation;
-        AssignDebugTypeCode(l_variable.m_sType, l_trace.m_nType, l_trace.m_sStructureName);
-        l_variable.m_sName = l_trace.m_sName;
-    }
-    l_info.m_lLines.SetSize(static_cast<int32_t>(m_anLineOrder.size()));
-    for (int32_t i = 0; i < l_info.m_lLines.num; ++i) {
-        const CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(m_anLineOrder[static_cast<size_t>(i)])];
-        CScriptDebugLine& l_line = l_info.m_lLines.element[i];
-        l_line.m_nFile = l_trace.m_nFile;
-        l_line.m_nLine = l_trace.m_nLine;
-        l_line.m_nStart = l_trace.m_nStart;
-        l_line.m_nEnd = l_trace.m_nEnd;
-    }
-
-    // The estimate is the writer's guide for the buffer; a text that outgrows it is sized exactly.
-    // Only the bytes the writer produces are read, so the buffer is not cleared first.
-    int64_t l_nCapacity = l_info.EstimateSize() + 1;
-    std::unique_ptr<char[]> l_pText(new char[static_cast<size_t>(l_nCapacity)]);
-    int64_t l_nLength = l_info.Write(l_pText.get(), l_nCapacity);
-    if (l_nLength < 0) {
-        const int64_t l_nSize = l_info.GetTextSize();
-        if (l_nSize < 0) {
-            return SCRIPT_ERROR_WRITE_FAILED;
-        }
-        l_nCapacity = l_nSize + 1;
-        l_pText.reset(new char[static_cast<size_t>(l_nCapacity)]);
-        l_nLength = l_info.Write(l_pText.get(), l_nCapacity);
-    }
-    if (l_nLength <= 0 || l_nLength >= INT32_MAX) {
-        return SCRIPT_ERROR_WRITE_FAILED;
     }
     CTavString l_sFile;
     l_sFile.Format("%s:%s", m_sOutputAlias.CStr(), a_sScriptName.CStr());
@@ -455,8 +360,52 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
         if (!l_file.IsOpen()) {
             return SCRIPT_ERROR_WRITE_FAILED;
         }
-        const int l_nBytes = static_cast<int>(l_nLength);
-        if (l_file.Write(l_pText.get(), 1, l_nBytes) != l_nBytes || !l_file.Flush()) {
+        // Written record by record straight from the compile's tables: the text never stands in
+        // memory whole, only a buffer's worth of it at a time.
+        CScriptDebugTextWriter l_writer(WriteDebugTextToFile, &l_file);
+        char l_aType[16];
+        const int32_t l_nFunctions = std::max(m_nOccupiedIdentifiers - m_nPredefinedIdentifiers, 0);
+        l_writer.Header(static_cast<int32_t>(m_asDebugFileNames.size()), m_nMaxStructures, l_nFunctions,
+                        static_cast<int32_t>(m_anVariableOrder.size()), static_cast<int32_t>(m_anLineOrder.size()));
+        for (size_t i = 0; i < m_asDebugFileNames.size(); ++i) {
+            const CTavString& l_sName = m_asDebugFileNames[i];
+            l_writer.File(static_cast<int32_t>(i), l_sName == a_sScriptName, l_sName.CStr());
+        }
+        for (int32_t i = 0; i < m_nMaxStructures; ++i) {
+            const CScriptCompilerStructureEntry& l_entry = m_pcStructList[i];
+            int32_t l_nFields = 0;
+            for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
+                ++l_nFields;
+            }
+            l_writer.Structure(l_nFields, l_entry.m_sName.CStr());
+            for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
+                const CScriptCompilerStructureFieldEntry& l_entryField = m_pcStructFieldList[k];
+                l_writer.Field(DebugTypeText(l_entryField.m_pchType, l_entryField.m_sStructureName, l_aType),
+                               l_entryField.m_sVarName.CStr());
+            }
+        }
+        // Every identifier of the compile: its functions, "#loader", "#globals" and its constants.
+        for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
+            const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
+            const int32_t l_nParameters = std::max(l_entry.m_nParameters, 0);
+            l_writer.Function(l_entry.m_nBinaryDestinationStart,
+                              l_entry.m_nBinaryDestinationStart >= 0 ? l_entry.m_nBinaryDestinationFinish : ndb::kNoAddress,
+                              l_nParameters, DebugTypeText(l_entry.m_nReturnType, l_entry.m_sStructureReturnName, l_aType),
+                              l_entry.m_sIdentifier.CStr());
+            for (int32_t p = 0; p < l_nParameters; ++p) {
+                l_writer.Parameter(DebugTypeText(l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p], l_aType));
+            }
+        }
+        for (const int32_t l_nTrace : m_anVariableOrder) {
+            const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(l_nTrace)];
+            l_writer.Variable(l_trace.m_nStart, l_trace.m_nEnd, l_trace.m_nLocation,
+                              DebugTypeText(l_trace.m_nType, l_trace.m_sStructureName, l_aType), l_trace.m_sName.CStr());
+        }
+        for (const int32_t l_nTrace : m_anLineOrder) {
+            const CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(l_nTrace)];
+            l_writer.Line(l_trace.m_nFile, l_trace.m_nLine, l_trace.m_nStart, l_trace.m_nEnd);
+        }
+        if (!l_writer.Finish() || !l_file.Flush()) {
             return SCRIPT_ERROR_WRITE_FAILED;
         }
     }

@@ -554,8 +554,8 @@ public:
     bool RelocateDisjointFunctionDebugInfo(const std::vector<const CScriptCompilerIdListEntry*>& a_functions);
     // "i" "f" "s" "o" "v", "t%04d" (structure index), "e%01d" (engine structure), "?".
     CTavString GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const;
-    // The same into a text the caller holds.
-    void AssignDebugTypeCode(CTavString& r_sText, int32_t a_nType, const CTavString& a_sStructureName) const;
+    // The same as a constant text, or made in r_aText when it is numbered.
+    const char* DebugTypeText(int32_t a_nType, const CTavString& a_sStructureName, char (&r_aText)[16]) const;
     // 0 or -4836; nothing without the debugger output option.
     int32_t WriteDebuggerOutputFile(const CTavString& a_sScriptName);
 
