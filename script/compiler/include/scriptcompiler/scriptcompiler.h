@@ -11,7 +11,7 @@
 // once ("%s.nss(%d): %s", message from the talk table) and unwinds the open files.
 //
 // The back end walks the finished tree once and writes byte code straight into the output buffer:
-//   tree --WalkParseTree--> PreVisitNode / InVisitNode / PostVisitNode (stack model, type checks,
+//   tree --WalkParseTree--> the pre-, in- and post-visits of each node (stack model, type checks,
 //        variables in scope) --> instructions, labels and references, line and variable traces
 //   LinkFunctions (only what "#loader" reaches) --> ResolveLabels (relative offsets) -->
 //   RelocateDebugInfo --> CompactFinalCode --> "<alias>:<name>.ncs" (and ".ndb")
@@ -458,12 +458,11 @@ public:
     void AbortFile();
 
     // --- Code generation (scriptcompiler_codegen.cpp, scriptcompiler_calls.cpp) -------------
-    // Walks a tree: pre-visit, left subtree, in-visit, right subtree, post-visit per node. A
-    // positive pre-visit answer skips the node's subtree. 0 or -1 after a reported error.
+    // Walks a tree: pre-visit, left subtree, in-visit, right subtree, post-visit per node, each
+    // called straight from a table of the visits of every node kind. A positive pre-visit answer
+    // skips the node's subtree. 0 or -1 after a reported error.
     int32_t WalkParseTree(CScriptParseTreeNode* a_pNode);
-    int32_t PreVisitNode(CScriptParseTreeNode* a_pNode);
-    int32_t InVisitNode(CScriptParseTreeNode* a_pNode);
-    int32_t PostVisitNode(CScriptParseTreeNode* a_pNode);
+    struct CWalkVisits;  // the visits of every node kind (scriptcompiler_codegen.cpp)
     // Pushes a type's slots onto the stack model (a structure field by field), with RSADD for each
     // slot when a_bEmit is set. Void and action have no slot. 0, or -611 for an unknown structure.
     int32_t AddToTypeStack(int32_t a_nType, const CTavString& a_sStructureName, int32_t a_bEmit);
