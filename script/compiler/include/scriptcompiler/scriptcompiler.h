@@ -689,6 +689,7 @@ public:
     int32_t m_nSwitchStackDepth;
     int32_t m_nSwitchLevel;
     std::vector<int32_t> m_aSwitchCaseValues;
+    std::vector<CScriptParseTreeNode*> m_apSwitchWork;  // the nodes the case search has still to look at
     int32_t m_bSwitchLabelDefault;
 
     // Argument types of the call being checked.
