@@ -529,6 +529,12 @@ void CScriptDebugTextWriter::Variable(int32_t a_nStart, int32_t a_nEnd, int32_t 
 
 void CScriptDebugTextWriter::Line(int32_t a_nFile, int32_t a_nLine, int32_t a_nStart, int32_t a_nEnd)
 {
+    // Nearly every record of a debug file is a line of a real script: straight into the buffer.
+    if (NDBLineFits(a_nFile, a_nLine) && m_nCapacity - m_nUsed >= static_cast<size_t>(kNDBLineLength) && !m_bFailed) {
+        NDBFormatLine(m_pBuffer.get() + m_nUsed, a_nFile, a_nLine, AsHex(a_nStart), AsHex(a_nEnd));
+        m_nUsed += static_cast<size_t>(kNDBLineLength);
+        return;
+    }
     CNDBStreamSink l_sink(*this);
     PutLine(l_sink, a_nFile, a_nLine, a_nStart, a_nEnd);
 }
