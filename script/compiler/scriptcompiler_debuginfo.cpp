@@ -8,6 +8,7 @@
 // output option; variable traces are always taken, since the listing shows them too.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -69,15 +70,25 @@ void CScriptCompiler::TraceVariableIn(int32_t a_nVariable, int32_t a_nPosition)
     if (!m_bGenerateDebuggerOutput) {
         return;
     }
-    CScriptCompilerVariableTrace l_trace;
+    CScriptCompilerVariableTrace& l_trace = m_aVariableTraces.emplace_back();
     l_trace.m_nType = l_variable.m_nVarType;
-    l_trace.m_sName = l_variable.m_sVarName;
+    l_trace.m_nName = KeepTraceText(l_variable.m_sVarName);
+    l_trace.m_nNameLength = static_cast<uint32_t>(l_variable.m_sVarName.GetLength());
     if (l_variable.m_nVarType == kTypeStruct) {
-        l_trace.m_sStructureName = l_variable.m_sVarStructureName;
+        l_trace.m_nStructureName = KeepTraceText(l_variable.m_sVarStructureName);
+        l_trace.m_nStructureNameLength = static_cast<uint32_t>(l_variable.m_sVarStructureName.GetLength());
     }
     l_trace.m_nLocation = l_nLocation;
     l_trace.m_nStart = m_nOutputCodeAddress;
-    m_aVariableTraces.push_back(std::move(l_trace));
+}
+
+uint32_t CScriptCompiler::KeepTraceText(const CTavString& a_sText)
+{
+    const uint32_t l_nOffset = static_cast<uint32_t>(m_acTraceTexts.size());
+    const char* l_pText = a_sText.CStr();
+    m_acTraceTexts.insert(m_acTraceTexts.end(), l_pText, l_pText + a_sText.GetLength());
+    m_acTraceTexts.push_back('\0');
+    return l_nOffset;
 }
 
 void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
@@ -97,21 +108,24 @@ void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
     const bool l_bStructure = l_variable.m_nVarType == kTypeStruct;
     for (size_t i = m_aVariableTraces.size(); i-- > 0;) {
         CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
-        if (l_trace.m_nEnd == -1 && l_trace.m_nType == l_variable.m_nVarType && l_trace.m_sName == l_variable.m_sVarName &&
-            l_trace.m_nLocation == l_nLocation && (!l_bStructure || l_trace.m_sStructureName == l_variable.m_sVarStructureName)) {
+        if (l_trace.m_nEnd == -1 && l_trace.m_nType == l_variable.m_nVarType &&
+            IsTraceText(l_trace.m_nName, l_trace.m_nNameLength, l_variable.m_sVarName) && l_trace.m_nLocation == l_nLocation &&
+            (!l_bStructure ||
+             IsTraceText(l_trace.m_nStructureName, l_trace.m_nStructureNameLength, l_variable.m_sVarStructureName))) {
             l_trace.m_nEnd = m_nOutputCodeAddress;
             return;
         }
     }
-    CScriptCompilerVariableTrace l_trace;
+    CScriptCompilerVariableTrace& l_trace = m_aVariableTraces.emplace_back();
     l_trace.m_nType = l_variable.m_nVarType;
-    l_trace.m_sName = l_variable.m_sVarName;
+    l_trace.m_nName = KeepTraceText(l_variable.m_sVarName);
+    l_trace.m_nNameLength = static_cast<uint32_t>(l_variable.m_sVarName.GetLength());
     if (l_bStructure) {
-        l_trace.m_sStructureName = l_variable.m_sVarStructureName;
+        l_trace.m_nStructureName = KeepTraceText(l_variable.m_sVarStructureName);
+        l_trace.m_nStructureNameLength = static_cast<uint32_t>(l_variable.m_sVarStructureName.GetLength());
     }
     l_trace.m_nLocation = l_nLocation;
     l_trace.m_nEnd = m_nOutputCodeAddress;
-    m_aVariableTraces.push_back(std::move(l_trace));
 }
 
 // In final address order: the function placed at each address in turn, until no function starts
@@ -291,7 +305,8 @@ void CScriptCompiler::RelocateFunctionDebugInfo(const CScriptCompilerIdListEntry
     }
 }
 
-const char* CScriptCompiler::DebugTypeText(int32_t a_nType, const CTavString& a_sStructureName, char (&r_aText)[16]) const
+const char* CScriptCompiler::DebugTypeText(int32_t a_nType, const char* a_pStructureName, int32_t a_nStructureNameLength,
+                                           char (&r_aText)[16]) const
 {
     switch (a_nType) {
     case kTypeInt:
@@ -312,7 +327,9 @@ const char* CScriptCompiler::DebugTypeText(int32_t a_nType, const CTavString& a_
     case kTypeStruct:
     case TOKEN_STRUCT_IDENTIFIER:
         for (int32_t i = 0; i < m_nMaxStructures; ++i) {
-            if (m_pcStructList[i].m_sName == a_sStructureName) {
+            const CTavString& l_sName = m_pcStructList[i].m_sName;
+            if (l_sName.GetLength() == a_nStructureNameLength &&
+                (a_nStructureNameLength == 0 || memcmp(l_sName.CStr(), a_pStructureName, static_cast<size_t>(a_nStructureNameLength)) == 0)) {
                 snprintf(r_aText, sizeof r_aText, "t%04d", i);
                 return r_aText;
             }
@@ -334,7 +351,7 @@ const char* CScriptCompiler::DebugTypeText(int32_t a_nType, const CTavString& a_
 CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const
 {
     char l_aText[16];
-    return DebugTypeText(a_nType, a_sStructureName, l_aText);
+    return DebugTypeText(a_nType, a_sStructureName.CStr(), a_sStructureName.GetLength(), l_aText);
 }
 
 namespace {
@@ -380,7 +397,8 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
             l_writer.Structure(l_nFields, l_entry.m_sName.CStr());
             for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
                 const CScriptCompilerStructureFieldEntry& l_entryField = m_pcStructFieldList[k];
-                l_writer.Field(DebugTypeText(l_entryField.m_pchType, l_entryField.m_sStructureName, l_aType),
+                l_writer.Field(DebugTypeText(l_entryField.m_pchType, l_entryField.m_sStructureName.CStr(),
+                                             l_entryField.m_sStructureName.GetLength(), l_aType),
                                l_entryField.m_sVarName.CStr());
             }
         }
@@ -390,16 +408,20 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
             const int32_t l_nParameters = std::max(l_entry.m_nParameters, 0);
             l_writer.Function(l_entry.m_nBinaryDestinationStart,
                               l_entry.m_nBinaryDestinationStart >= 0 ? l_entry.m_nBinaryDestinationFinish : ndb::kNoAddress,
-                              l_nParameters, DebugTypeText(l_entry.m_nReturnType, l_entry.m_sStructureReturnName, l_aType),
+                              l_nParameters, DebugTypeText(l_entry.m_nReturnType, l_entry.m_sStructureReturnName.CStr(),
+                                            l_entry.m_sStructureReturnName.GetLength(), l_aType),
                               l_entry.m_sIdentifier.CStr());
             for (int32_t p = 0; p < l_nParameters; ++p) {
-                l_writer.Parameter(DebugTypeText(l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p], l_aType));
+                l_writer.Parameter(DebugTypeText(l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p].CStr(),
+                                                 l_entry.m_psStructureParameterNames[p].GetLength(), l_aType));
             }
         }
         for (const int32_t l_nTrace : m_anVariableOrder) {
             const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(l_nTrace)];
             l_writer.Variable(l_trace.m_nStart, l_trace.m_nEnd, l_trace.m_nLocation,
-                              DebugTypeText(l_trace.m_nType, l_trace.m_sStructureName, l_aType), l_trace.m_sName.CStr());
+                              DebugTypeText(l_trace.m_nType, m_acTraceTexts.data() + l_trace.m_nStructureName,
+                                            static_cast<int32_t>(l_trace.m_nStructureNameLength), l_aType),
+                              m_acTraceTexts.data() + l_trace.m_nName);
         }
         for (const int32_t l_nTrace : m_anLineOrder) {
             const CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(l_nTrace)];

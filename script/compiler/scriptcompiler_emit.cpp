@@ -95,6 +95,7 @@ void CScriptCompiler::ResetGenerator()
     m_aLineTraces.clear();
     m_anLineOrder.clear();
     m_aVariableTraces.clear();
+    m_acTraceTexts.clear();
     m_anVariableOrder.clear();
 }
 

@@ -66,6 +66,7 @@ void CScriptCompiler::InitializeFinalCode()
         // that is never written costs no memory).
         const size_t l_nSource = static_cast<size_t>(std::max(m_nMainSourceLength, 0));
         m_aVariableTraces.reserve(l_nSource / 32 + 16);
+        m_acTraceTexts.reserve(l_nSource / 8 + 64);
         m_aLineTraces.reserve(l_nSource / 16 + 16);
     }
     memcpy(m_aOutputCode.data(), ncs::kMagic, 8);

@@ -152,15 +152,19 @@ struct CScriptCompilerLineTrace {
 };
 
 // A traced variable: where it lives (location relative to the end of the globals) and the code
-// over which it is in scope (-1: unknown).
+// over which it is in scope (-1: unknown). Its names are kept in the compile's trace texts
+// (m_acTraceTexts), each by its offset and length and followed by a zero byte, so that a trace
+// holds no text of its own.
 struct CScriptCompilerVariableTrace {
     int32_t m_nType = 0;
-    CTavString m_sName;
-    CTavString m_sStructureName;
     int32_t m_nLocation = 0;
     int32_t m_nStart = -1;
     int32_t m_nEnd = -1;
     int32_t m_bRelocated = 0;
+    uint32_t m_nName = 0;
+    uint32_t m_nNameLength = 0;
+    uint32_t m_nStructureName = 0;  // a structure variable's type name (length 0 for the others)
+    uint32_t m_nStructureNameLength = 0;
 };
 
 // Code bytes are always written before they are read: a buffer that grows or is made for them
@@ -554,7 +558,15 @@ public:
     // "i" "f" "s" "o" "v", "t%04d" (structure index), "e%01d" (engine structure), "?".
     CTavString GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const;
     // The same as a constant text, or made in r_aText when it is numbered.
-    const char* DebugTypeText(int32_t a_nType, const CTavString& a_sStructureName, char (&r_aText)[16]) const;
+    const char* DebugTypeText(int32_t a_nType, const char* a_pStructureName, int32_t a_nStructureNameLength,
+                              char (&r_aText)[16]) const;
+    // A text kept for the traces: its offset in m_acTraceTexts.
+    uint32_t KeepTraceText(const CTavString& a_sText);
+    bool IsTraceText(uint32_t a_nOffset, uint32_t a_nLength, const CTavString& a_sText) const
+    {
+        return a_nLength == static_cast<uint32_t>(a_sText.GetLength()) &&
+               (a_nLength == 0 || memcmp(m_acTraceTexts.data() + a_nOffset, a_sText.CStr(), a_nLength) == 0);
+    }
     // 0 or -4836; nothing without the debugger output option.
     int32_t WriteDebuggerOutputFile(const CTavString& a_sScriptName);
 
@@ -715,6 +727,7 @@ public:
     std::vector<CScriptCompilerLineTrace> m_aLineTraces;
     std::vector<int32_t> m_anLineOrder;
     std::vector<CScriptCompilerVariableTrace> m_aVariableTraces;
+    std::vector<char> m_acTraceTexts;  // the names of the variable traces
     std::vector<int32_t> m_anVariableOrder;
 
 private:
