@@ -174,9 +174,10 @@ void CScriptCompiler::PopVariable()
     if (m_nOccupiedVariables < 0) {
         return;
     }
-    CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[m_nOccupiedVariables];
+    // The entry is left as it is: nothing reads an entry above the top, and every push sets each
+    // of its fields again.
+    const CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[m_nOccupiedVariables];
     PopSlots(TypeSize(l_variable.m_nVarType, l_variable.m_sVarStructureName) / 4);
-    l_variable = CScriptCompilerVarStackEntry();
     --m_nOccupiedVariables;
 }
 

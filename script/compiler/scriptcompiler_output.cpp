@@ -203,6 +203,7 @@ int32_t CScriptCompiler::GenerateEntryStub()
             l_retval.m_nVarType = kTypeInt;
             l_retval.m_nVarLevel = 0;
             l_retval.m_nVarRunTimeLocation = 0;
+            l_retval.m_sVarStructureName = CTavString();
             TraceVariableIn(m_nOccupiedVariables, 0);
         }
     }
