@@ -155,7 +155,11 @@ int32_t CScriptCompiler::DeclareVariable(const CTavString& a_sName, int32_t a_nT
     l_variable.m_nVarType = a_nType;
     l_variable.m_nVarLevel = m_nVarStackRecursionLevel;
     l_variable.m_nVarRunTimeLocation = 4 * m_nStackCurrentDepth;
-    l_variable.m_sVarStructureName = a_nType == kTypeStruct ? a_sStructureName : CTavString();
+    if (a_nType == kTypeStruct) {
+        l_variable.m_sVarStructureName = a_sStructureName;
+    } else if (!l_variable.m_sVarStructureName.IsEmpty()) {
+        l_variable.m_sVarStructureName = CTavString();  // left by a structure variable before
+    }
     if (m_bGlobalVariableDefinition) {
         ++m_nGlobalVariables;
         m_nGlobalVariableSize += l_nSize;

@@ -84,11 +84,13 @@ void CScriptCompiler::TraceVariableIn(int32_t a_nVariable, int32_t a_nPosition)
 
 uint32_t CScriptCompiler::KeepTraceText(const CTavString& a_sText)
 {
-    const uint32_t l_nOffset = static_cast<uint32_t>(m_acTraceTexts.size());
-    const char* l_pText = a_sText.CStr();
-    m_acTraceTexts.insert(m_acTraceTexts.end(), l_pText, l_pText + a_sText.GetLength());
-    m_acTraceTexts.push_back('\0');
-    return l_nOffset;
+    const size_t l_nOffset = m_acTraceTexts.size();
+    const size_t l_nLength = static_cast<size_t>(a_sText.GetLength());
+    m_acTraceTexts.resize(l_nOffset + l_nLength + 1);  // the zero after the text comes with it
+    if (l_nLength != 0) {
+        memcpy(m_acTraceTexts.data() + l_nOffset, a_sText.CStr(), l_nLength);
+    }
+    return static_cast<uint32_t>(l_nOffset);
 }
 
 void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
