@@ -48,12 +48,8 @@ bool IsDeclaration(const CScriptParseTreeNode* a_pStatement)
 
 
 
-void CScriptCompiler::CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)
+void CScriptCompiler::CopyStructureNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)
 {
-    if (a_pFrom == nullptr) {
-        SetNodeType(a_pNode, 0, CTavString());
-        return;
-    }
     SetNodeType(a_pNode, a_pFrom->m_nResultType, NameOf(a_pFrom));
 }
 

@@ -924,7 +924,17 @@ private:
         a_pNode->m_nResultType = a_nType;
         a_pNode->m_psResultTypeName = a_nType == TOKEN_KEYWORD_STRUCT ? m_cNodeTexts.Intern(a_sStructureName) : nullptr;
     }
-    void CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom);
+    // Most copied types are no structure: inline, the structure's name out of line.
+    void CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)
+    {
+        if (a_pFrom != nullptr && a_pFrom->m_nResultType == TOKEN_KEYWORD_STRUCT) {
+            CopyStructureNodeType(a_pNode, a_pFrom);
+            return;
+        }
+        a_pNode->m_nResultType = a_pFrom != nullptr ? a_pFrom->m_nResultType : 0;
+        a_pNode->m_psResultTypeName = nullptr;
+    }
+    void CopyStructureNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom);
     int32_t FindVariable(const CTavString& a_sName) const;
     int32_t DeclareVariable(const CTavString& a_sName, int32_t a_nType, const CTavString& a_sStructureName,
                             int32_t a_bEmit);
