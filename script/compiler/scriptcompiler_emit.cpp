@@ -407,13 +407,3 @@ void CScriptCompiler::PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount)
         m_aStackTypes[static_cast<size_t>(m_nStackCurrentDepth++)] = a_nSlotType;
     }
 }
-
-void CScriptCompiler::PopSlots(int32_t a_nCount)
-{
-    m_nStackCurrentDepth = a_nCount >= m_nStackCurrentDepth ? 0 : m_nStackCurrentDepth - a_nCount;
-}
-
-uint8_t CScriptCompiler::TopSlotType() const
-{
-    return m_nStackCurrentDepth > 0 ? m_aStackTypes[static_cast<size_t>(m_nStackCurrentDepth - 1)] : 0;
-}

@@ -907,8 +907,14 @@ private:
         PushSlotsGrowing(a_nSlotType, a_nCount);
     }
     void PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount);
-    void PopSlots(int32_t a_nCount);
-    uint8_t TopSlotType() const;
+    void PopSlots(int32_t a_nCount)
+    {
+        m_nStackCurrentDepth = a_nCount >= m_nStackCurrentDepth ? 0 : m_nStackCurrentDepth - a_nCount;
+    }
+    uint8_t TopSlotType() const
+    {
+        return m_nStackCurrentDepth > 0 ? m_aStackTypes[static_cast<size_t>(m_nStackCurrentDepth - 1)] : 0;
+    }
     // Bytes of a value of a type: a structure's size, one slot for int, float, string, object and
     // the engine structures, none for void and action. Asked for every operand: inline.
     int32_t TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const
