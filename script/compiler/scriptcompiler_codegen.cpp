@@ -118,11 +118,15 @@ int32_t CScriptCompiler::AddStructureToTypeStack(const CTavString& a_sStructureN
 
 int32_t CScriptCompiler::FindVariable(const CTavString& a_sName) const
 {
-    // Most names are a letter or two: the first one settles most comparisons without a call.
-    const char l_cFirst = a_sName.CStr()[0];
+    // Most names are a letter or two: the first one and the length settle most comparisons
+    // without a call, and all of them for a name of one letter.
+    const char* l_pName = a_sName.CStr();
+    const char l_cFirst = l_pName[0];
+    const int l_nLength = a_sName.GetLength();
     for (int32_t i = m_nOccupiedVariables; i >= 0; --i) {
         const CTavString& l_sVariable = m_pcVarStackList[i].m_sVarName;
-        if (l_sVariable.CStr()[0] == l_cFirst && l_sVariable == a_sName) {
+        if (l_sVariable.CStr()[0] == l_cFirst && l_sVariable.GetLength() == l_nLength &&
+            (l_nLength <= 1 || memcmp(l_sVariable.CStr(), l_pName, static_cast<size_t>(l_nLength)) == 0)) {
             return i;
         }
     }
