@@ -163,15 +163,23 @@ int32_t CScriptCompiler::EmitSimple(uint8_t a_nOpcode, uint8_t a_nType)
 
 int32_t CScriptCompiler::EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize)
 {
-    uint8_t l_aBytes[ncs::kSizeCopy] = {a_nOpcode, ncs::TYPE_COPY};
-    ncs::WriteInt32(l_aBytes + 2, a_nOffset);
-    ncs::WriteUInt16(l_aBytes + 6, static_cast<uint16_t>(a_nSize));
     if (m_bOutputListing) {
-        CTavString l_sText;
-        l_sText.Format("%s %08x,%04x\n", ncs::GetOpcodeName(a_nOpcode), Bits(a_nOffset), Bits(a_nSize) & 0xFFFF);
-        return EmitListingInstruction(ncs::kSizeCopy, l_sText);
+        return EmitCopyListing(a_nOpcode, a_nOffset, a_nSize);
     }
-    return EmitBinary(l_aBytes, ncs::kSizeCopy);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(ncs::kSizeCopy, p);
+    p[0] = a_nOpcode;
+    p[1] = ncs::TYPE_COPY;
+    ncs::WriteInt32(p + 2, a_nOffset);
+    ncs::WriteUInt16(p + 6, static_cast<uint16_t>(a_nSize));
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitCopyListing(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize)
+{
+    CTavString l_sText;
+    l_sText.Format("%s %08x,%04x\n", ncs::GetOpcodeName(a_nOpcode), Bits(a_nOffset), Bits(a_nSize) & 0xFFFF);
+    return EmitListingInstruction(ncs::kSizeCopy, l_sText);
 }
 
 int32_t CScriptCompiler::EmitRsadd(uint8_t a_nSlotType)
@@ -193,14 +201,22 @@ int32_t CScriptCompiler::EmitRsadd(uint8_t a_nSlotType)
 
 int32_t CScriptCompiler::EmitConstInteger(int32_t a_nValue)
 {
-    uint8_t l_aBytes[ncs::kSizeConst] = {ncs::OP_CONST, ncs::TYPE_INT};
-    ncs::WriteInt32(l_aBytes + 2, a_nValue);
     if (m_bOutputListing) {
-        CTavString l_sText;
-        l_sText.Format("CONSTI %08x\n", Bits(a_nValue));
-        return EmitListingInstruction(ncs::kSizeConst, l_sText);
+        return EmitConstIntegerListing(a_nValue);
     }
-    return EmitBinary(l_aBytes, ncs::kSizeConst);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(ncs::kSizeConst, p);
+    p[0] = ncs::OP_CONST;
+    p[1] = ncs::TYPE_INT;
+    ncs::WriteInt32(p + 2, a_nValue);
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitConstIntegerListing(int32_t a_nValue)
+{
+    CTavString l_sText;
+    l_sText.Format("CONSTI %08x\n", Bits(a_nValue));
+    return EmitListingInstruction(ncs::kSizeConst, l_sText);
 }
 
 int32_t CScriptCompiler::EmitConstFloat(float a_fValue)
@@ -277,14 +293,22 @@ int32_t CScriptCompiler::EmitCompareStructures(uint8_t a_nOpcode, int32_t a_nSiz
 
 int32_t CScriptCompiler::EmitMovsp(int32_t a_nBytes)
 {
-    uint8_t l_aBytes[ncs::kSizeInt32Operand] = {ncs::OP_MOVSP, ncs::TYPE_NONE};
-    ncs::WriteInt32(l_aBytes + 2, a_nBytes);
     if (m_bOutputListing) {
-        CTavString l_sText;
-        l_sText.Format("MOVSP %08x\n", Bits(a_nBytes));
-        return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
+        return EmitMovspListing(a_nBytes);
     }
-    return EmitBinary(l_aBytes, ncs::kSizeInt32Operand);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(ncs::kSizeInt32Operand, p);
+    p[0] = ncs::OP_MOVSP;
+    p[1] = ncs::TYPE_NONE;
+    ncs::WriteInt32(p + 2, a_nBytes);
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitMovspListing(int32_t a_nBytes)
+{
+    CTavString l_sText;
+    l_sText.Format("MOVSP %08x\n", Bits(a_nBytes));
+    return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
 }
 
 // Only a listing shows a jump's label: the byte code never pays for its text.

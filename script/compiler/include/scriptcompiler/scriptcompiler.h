@@ -874,6 +874,21 @@ private:
         return l_nPosition;
     }
     int32_t EmitListingInstruction(int32_t a_nCount, const CTavString& a_sListing);
+    // Room for a fixed-size instruction at the end of the code, which it takes at once: its output
+    // position, and in r_pBytes where its bytes go.
+    int32_t TakeBinary(int32_t a_nCount, uint8_t*& r_pBytes)
+    {
+        EnsureOutputRoom(a_nCount);
+        const int32_t l_nPosition = m_nOutputCodeLength;
+        r_pBytes = m_aOutputCode.data() + l_nPosition;
+        m_nOutputCodeLength += a_nCount;
+        m_nOutputCodeAddress += a_nCount;
+        return l_nPosition;
+    }
+    // The listing forms of the most frequent instructions, out of the emitters' way.
+    int32_t EmitCopyListing(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
+    int32_t EmitConstIntegerListing(int32_t a_nValue);
+    int32_t EmitMovspListing(int32_t a_nBytes);
     int32_t EmitSimple(uint8_t a_nOpcode, uint8_t a_nType);
     int32_t EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
     int32_t EmitRsadd(uint8_t a_nSlotType);
