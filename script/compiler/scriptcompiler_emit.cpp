@@ -147,18 +147,26 @@ int32_t CScriptCompiler::EmitListingInstruction(int32_t a_nCount, const CTavStri
 
 int32_t CScriptCompiler::EmitSimple(uint8_t a_nOpcode, uint8_t a_nType)
 {
-    const uint8_t l_aBytes[2] = {a_nOpcode, a_nType};
     if (m_bOutputListing) {
-        CTavString l_sText;
-        char l_aSuffix[16] = "";
-        // The two signed shifts and the base-pointer instructions print no type.
-        if (a_nOpcode != ncs::OP_SHLEFT && a_nOpcode != ncs::OP_SHRIGHT && a_nType != ncs::TYPE_NONE) {
-            TypeSuffix(a_nType, l_aSuffix, sizeof l_aSuffix);
-        }
-        l_sText.Format("%s%s\n", ncs::GetOpcodeName(a_nOpcode), l_aSuffix);
-        return EmitListingInstruction(2, l_sText);
+        return EmitSimpleListing(a_nOpcode, a_nType);
     }
-    return EmitBinary(l_aBytes, 2);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(2, p);
+    p[0] = a_nOpcode;
+    p[1] = a_nType;
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitSimpleListing(uint8_t a_nOpcode, uint8_t a_nType)
+{
+    CTavString l_sText;
+    char l_aSuffix[16] = "";
+    // The two signed shifts and the base-pointer instructions print no type.
+    if (a_nOpcode != ncs::OP_SHLEFT && a_nOpcode != ncs::OP_SHRIGHT && a_nType != ncs::TYPE_NONE) {
+        TypeSuffix(a_nType, l_aSuffix, sizeof l_aSuffix);
+    }
+    l_sText.Format("%s%s\n", ncs::GetOpcodeName(a_nOpcode), l_aSuffix);
+    return EmitListingInstruction(2, l_sText);
 }
 
 int32_t CScriptCompiler::EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize)
@@ -184,19 +192,27 @@ __attribute__((noinline)) int32_t CScriptCompiler::EmitCopyListing(uint8_t a_nOp
 
 int32_t CScriptCompiler::EmitRsadd(uint8_t a_nSlotType)
 {
-    const uint8_t l_aBytes[2] = {ncs::OP_RSADD, a_nSlotType};
     if (m_bOutputListing) {
-        CTavString l_sText;
-        switch (a_nSlotType) {
-        case ncs::TYPE_INT: l_sText = "RSADDI\n"; break;
-        case ncs::TYPE_FLOAT: l_sText = "RSADDF\n"; break;
-        case ncs::TYPE_STRING: l_sText = "RSADDS\n"; break;
-        case ncs::TYPE_OBJECT: l_sText = "RSADDO\n"; break;
-        default: l_sText.Format("RSADDP%1d\n", a_nSlotType - ncs::TYPE_ENGST0); break;
-        }
-        return EmitListingInstruction(2, l_sText);
+        return EmitRsaddListing(a_nSlotType);
     }
-    return EmitBinary(l_aBytes, 2);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(2, p);
+    p[0] = ncs::OP_RSADD;
+    p[1] = a_nSlotType;
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitRsaddListing(uint8_t a_nSlotType)
+{
+    CTavString l_sText;
+    switch (a_nSlotType) {
+    case ncs::TYPE_INT: l_sText = "RSADDI\n"; break;
+    case ncs::TYPE_FLOAT: l_sText = "RSADDF\n"; break;
+    case ncs::TYPE_STRING: l_sText = "RSADDS\n"; break;
+    case ncs::TYPE_OBJECT: l_sText = "RSADDO\n"; break;
+    default: l_sText.Format("RSADDP%1d\n", a_nSlotType - ncs::TYPE_ENGST0); break;
+    }
+    return EmitListingInstruction(2, l_sText);
 }
 
 int32_t CScriptCompiler::EmitConstInteger(int32_t a_nValue)
@@ -323,14 +339,22 @@ CTavString CScriptCompiler::ListingLabel(const char* a_pFormat, int32_t a_nFirst
 
 int32_t CScriptCompiler::EmitJump(uint8_t a_nOpcode, int32_t a_nOffset, const CTavString& a_sLabel)
 {
-    uint8_t l_aBytes[ncs::kSizeInt32Operand] = {a_nOpcode, ncs::TYPE_NONE};
-    ncs::WriteInt32(l_aBytes + 2, a_nOffset);
     if (m_bOutputListing) {
-        CTavString l_sText;
-        l_sText.Format("%s %s\n", ncs::GetOpcodeName(a_nOpcode), a_sLabel.CStr());
-        return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
+        return EmitJumpListing(a_nOpcode, a_sLabel);
     }
-    return EmitBinary(l_aBytes, ncs::kSizeInt32Operand);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(ncs::kSizeInt32Operand, p);
+    p[0] = a_nOpcode;
+    p[1] = ncs::TYPE_NONE;
+    ncs::WriteInt32(p + 2, a_nOffset);
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitJumpListing(uint8_t a_nOpcode, const CTavString& a_sLabel)
+{
+    CTavString l_sText;
+    l_sText.Format("%s %s\n", ncs::GetOpcodeName(a_nOpcode), a_sLabel.CStr());
+    return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
 }
 
 // In the binary form a position is the instruction's address; the listing names labels instead.

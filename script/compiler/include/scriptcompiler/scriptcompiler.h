@@ -889,6 +889,9 @@ private:
     int32_t EmitCopyListing(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
     int32_t EmitConstIntegerListing(int32_t a_nValue);
     int32_t EmitMovspListing(int32_t a_nBytes);
+    int32_t EmitSimpleListing(uint8_t a_nOpcode, uint8_t a_nType);
+    int32_t EmitRsaddListing(uint8_t a_nSlotType);
+    int32_t EmitJumpListing(uint8_t a_nOpcode, const CTavString& a_sLabel);
     int32_t EmitSimple(uint8_t a_nOpcode, uint8_t a_nType);
     int32_t EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
     int32_t EmitRsadd(uint8_t a_nSlotType);
