@@ -229,39 +229,76 @@ bool CScriptCompiler::RelocateDisjointFunctionDebugInfo(const std::vector<const 
             r_order[l_next[a_owners[i]]++] = static_cast<int32_t>(i);
         }
     };
-    std::vector<uint32_t> l_owners(m_aLineTraces.size());
-    for (size_t i = 0; i < m_aLineTraces.size(); ++i) {
+    // Traces are recorded in code order, so each function's traces usually lie side by side: one
+    // run [r_first[j], r_end[j]) a function then stands for the grouping, without an owner and an
+    // order entry per trace. Takes trace i of function j; false when j's traces lie apart.
+    auto l_extendRun = [l_nFunctions](size_t j, size_t i, std::vector<uint32_t>& r_first, std::vector<uint32_t>& r_end) {
+        if (j >= l_nFunctions) {
+            return true;
+        }
+        if (r_end[j] == 0) {
+            r_first[j] = static_cast<uint32_t>(i);
+            r_end[j] = static_cast<uint32_t>(i + 1);
+            return true;
+        }
+        if (r_end[j] == i) {
+            ++r_end[j];
+            return true;
+        }
+        return false;
+    };
+
+    std::vector<uint32_t> l_lineFirst(l_nFunctions, 0);
+    std::vector<uint32_t> l_lineEnd(l_nFunctions, 0);
+    bool l_bLineRuns = true;
+    for (size_t i = 0; l_bLineRuns && i < m_aLineTraces.size(); ++i) {
         const CScriptCompilerLineTrace& l_trace = m_aLineTraces[i];
-        l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_trace.m_nStart));
+        l_bLineRuns = l_extendRun(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_trace.m_nStart), i, l_lineFirst, l_lineEnd);
     }
     std::vector<uint32_t> l_lineStarts;
     std::vector<int32_t> l_lines;
-    l_group(l_owners, l_lineStarts, l_lines);
-    l_owners.resize(m_aVariableTraces.size());
-    for (size_t i = 0; i < m_aVariableTraces.size(); ++i) {
+    std::vector<uint32_t> l_owners;
+    if (!l_bLineRuns) {
+        l_owners.resize(m_aLineTraces.size());
+        for (size_t i = 0; i < m_aLineTraces.size(); ++i) {
+            const CScriptCompilerLineTrace& l_trace = m_aLineTraces[i];
+            l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_trace.m_nStart));
+        }
+        l_group(l_owners, l_lineStarts, l_lines);
+    }
+    std::vector<uint32_t> l_variableFirst(l_nFunctions, 0);
+    std::vector<uint32_t> l_variableEnd(l_nFunctions, 0);
+    bool l_bVariableRuns = true;
+    for (size_t i = 0; l_bVariableRuns && i < m_aVariableTraces.size(); ++i) {
         const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
         const int32_t l_nKey = l_trace.m_nStart != -1 ? l_trace.m_nStart : l_trace.m_nEnd;
-        l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_nKey));
+        l_bVariableRuns = l_extendRun(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_nKey), i, l_variableFirst, l_variableEnd);
     }
     std::vector<uint32_t> l_variableStarts;
     std::vector<int32_t> l_variables;
-    l_group(l_owners, l_variableStarts, l_variables);
-    m_anLineOrder.reserve(m_anLineOrder.size() + l_lines.size());
-    m_anVariableOrder.reserve(m_anVariableOrder.size() + l_variables.size());
+    if (!l_bVariableRuns) {
+        l_owners.resize(m_aVariableTraces.size());
+        for (size_t i = 0; i < m_aVariableTraces.size(); ++i) {
+            const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
+            const int32_t l_nKey = l_trace.m_nStart != -1 ? l_trace.m_nStart : l_trace.m_nEnd;
+            l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_nKey));
+        }
+        l_group(l_owners, l_variableStarts, l_variables);
+    }
+    m_anLineOrder.reserve(m_anLineOrder.size() + m_aLineTraces.size());
+    m_anVariableOrder.reserve(m_anVariableOrder.size() + m_aVariableTraces.size());
 
     for (size_t j = 0; j < l_nFunctions; ++j) {
         const int32_t l_nDelta = a_functions[j]->m_nBinaryDestinationStart - a_functions[j]->m_nBinaryStartLocation;
-        for (uint32_t k = l_lineStarts[j]; k < l_lineStarts[j + 1]; ++k) {
-            const int32_t i = l_lines[k];
-            CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(i)];
+        auto l_moveLine = [&](uint32_t i) {
+            CScriptCompilerLineTrace& l_trace = m_aLineTraces[i];
             l_trace.m_nStart += l_nDelta;
             l_trace.m_nEnd += l_nDelta;
             l_trace.m_bRelocated = 1;
-            m_anLineOrder.push_back(i);
-        }
-        for (uint32_t k = l_variableStarts[j]; k < l_variableStarts[j + 1]; ++k) {
-            const int32_t i = l_variables[k];
-            CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(i)];
+            m_anLineOrder.push_back(static_cast<int32_t>(i));
+        };
+        auto l_moveVariable = [&](uint32_t i) {
+            CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
             if (l_trace.m_nStart != -1) {
                 l_trace.m_nStart += l_nDelta;
             }
@@ -269,7 +306,25 @@ bool CScriptCompiler::RelocateDisjointFunctionDebugInfo(const std::vector<const 
                 l_trace.m_nEnd += l_nDelta;
             }
             l_trace.m_bRelocated = 1;
-            m_anVariableOrder.push_back(i);
+            m_anVariableOrder.push_back(static_cast<int32_t>(i));
+        };
+        if (l_bLineRuns) {
+            for (uint32_t i = l_lineFirst[j]; i < l_lineEnd[j]; ++i) {
+                l_moveLine(i);
+            }
+        } else {
+            for (uint32_t k = l_lineStarts[j]; k < l_lineStarts[j + 1]; ++k) {
+                l_moveLine(static_cast<uint32_t>(l_lines[k]));
+            }
+        }
+        if (l_bVariableRuns) {
+            for (uint32_t i = l_variableFirst[j]; i < l_variableEnd[j]; ++i) {
+                l_moveVariable(i);
+            }
+        } else {
+            for (uint32_t k = l_variableStarts[j]; k < l_variableStarts[j + 1]; ++k) {
+                l_moveVariable(static_cast<uint32_t>(l_variables[k]));
+            }
         }
     }
     return true;
