@@ -400,6 +400,7 @@ int32_t CScriptCompiler::PostVisitControlFlow(CScriptParseTreeNode* a_pNode)
         }
         CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[++m_nOccupiedVariables];
         l_variable.m_sVarName = "#switcheval";
+        m_acVarNameFirst[m_nOccupiedVariables] = '#';
         l_variable.m_nVarType = kTypeInt;
         l_variable.m_nVarLevel = m_nVarStackRecursionLevel;
         l_variable.m_nVarRunTimeLocation = 4 * m_nStackCurrentDepth - 4;

@@ -124,8 +124,11 @@ int32_t CScriptCompiler::FindVariable(const CTavString& a_sName) const
     const char l_cFirst = l_pName[0];
     const int l_nLength = a_sName.GetLength();
     for (int32_t i = m_nOccupiedVariables; i >= 0; --i) {
+        if (m_acVarNameFirst[i] != l_cFirst) {
+            continue;
+        }
         const CTavString& l_sVariable = m_pcVarStackList[i].m_sVarName;
-        if (l_sVariable.CStr()[0] == l_cFirst && l_sVariable.GetLength() == l_nLength &&
+        if (l_sVariable.GetLength() == l_nLength &&
             (l_nLength <= 1 || memcmp(l_sVariable.CStr(), l_pName, static_cast<size_t>(l_nLength)) == 0)) {
             return i;
         }
@@ -152,6 +155,7 @@ int32_t CScriptCompiler::DeclareVariable(const CTavString& a_sName, int32_t a_nT
     const int32_t l_nIndex = ++m_nOccupiedVariables;
     CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[l_nIndex];
     l_variable.m_sVarName = a_sName;
+    m_acVarNameFirst[l_nIndex] = a_sName.CStr()[0];
     l_variable.m_nVarType = a_nType;
     l_variable.m_nVarLevel = m_nVarStackRecursionLevel;
     l_variable.m_nVarRunTimeLocation = 4 * m_nStackCurrentDepth;

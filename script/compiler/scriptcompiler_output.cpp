@@ -200,6 +200,7 @@ int32_t CScriptCompiler::GenerateEntryStub()
         if (m_nOccupiedVariables + 1 < kMaxVariables) {
             CScriptCompilerVarStackEntry& l_retval = m_pcVarStackList[++m_nOccupiedVariables];
             l_retval.m_sVarName = "#retval";
+            m_acVarNameFirst[m_nOccupiedVariables] = '#';
             l_retval.m_nVarType = kTypeInt;
             l_retval.m_nVarLevel = 0;
             l_retval.m_nVarRunTimeLocation = 0;

@@ -655,6 +655,9 @@ public:
     int32_t m_nMaxStructureFields;
     std::unique_ptr<CScriptCompilerVarStackEntry[]> m_pcVarStackList;
     int32_t m_nOccupiedVariables;  // -1 when empty
+    // The first letter of each occupied variable's name, side by side: a lookup passes over the
+    // names that cannot match without reaching their texts.
+    char m_acVarNameFirst[kMaxVariables] = {};
 
     // The name reported with error -622.
     CTavString m_sUnknownIdentifier;
