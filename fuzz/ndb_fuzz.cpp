@@ -209,6 +209,17 @@ struct Harness {
             if (!l_again.Read(l_sFirst.CStr(), l_sFirst.GetLength()) || !(l_again.WriteText() == l_sFirst)) {
                 std::abort();
             }
+            // Written record by record through a small buffer, the text is the same.
+            std::string l_sStreamed;
+            auto l_take = [](void* a_pContext, const char* a_pText, size_t a_nLength) {
+                static_cast<std::string*>(a_pContext)->append(a_pText, a_nLength);
+                return true;
+            };
+            CScriptDebugTextWriter l_writer(l_take, &l_sStreamed, 1 + a_nSize % 97);
+            l_info.WriteTo(l_writer);
+            if (!l_writer.Finish() || l_sStreamed != std::string(l_sFirst.CStr(), static_cast<size_t>(l_sFirst.GetLength()))) {
+                std::abort();
+            }
         }
         PrepareMachine();
         int32_t l_nPointer = 0x3b - 13;

@@ -7,6 +7,7 @@
 // after linking. Loop and switch identifiers are output positions, so an inner construct always
 // has the larger one.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "scriptcodegentypes.h"
@@ -399,6 +400,7 @@ int32_t CScriptCompiler::PostVisitControlFlow(CScriptParseTreeNode* a_pNode)
         }
         CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[++m_nOccupiedVariables];
         l_variable.m_sVarName = "#switcheval";
+        m_acVarNameFirst[m_nOccupiedVariables] = '#';
         l_variable.m_nVarType = kTypeInt;
         l_variable.m_nVarLevel = m_nVarStackRecursionLevel;
         l_variable.m_nVarRunTimeLocation = 4 * m_nStackCurrentDepth - 4;
@@ -472,21 +474,100 @@ int32_t CScriptCompiler::PostVisitControlFlow(CScriptParseTreeNode* a_pNode)
     }
 }
 
+namespace {
+
+// The kinds the grammar makes only of expressions (a call also as a statement, an assignment
+// also as a declaration's initialiser, both with expressions below them).
+constexpr bool IsExpressionKindSlow(int32_t a_nKind)
+{
+    switch (a_nKind) {
+    case NODE_VARIABLE:
+    case NODE_CALL:
+    case NODE_ASSIGNMENT:
+    case NODE_ARGUMENT:
+    case NODE_CONSTANT_INT:
+    case NODE_CONSTANT_FLOAT:
+    case NODE_CONSTANT_STRING:
+    case NODE_CONSTANT_OBJECT:
+    case NODE_CONSTANT_VECTOR:
+    case NODE_INTEGER_EXPRESSION:
+    case NODE_VALUE_EXPRESSION:
+    case NODE_LOGICAL_OR:
+    case NODE_LOGICAL_AND:
+    case NODE_BITWISE_OR:
+    case NODE_BITWISE_XOR:
+    case NODE_BITWISE_AND:
+    case NODE_EQUAL:
+    case NODE_NOT_EQUAL:
+    case NODE_GREATER_EQUAL:
+    case NODE_GREATER:
+    case NODE_LESS:
+    case NODE_LESS_EQUAL:
+    case NODE_SHIFT_LEFT:
+    case NODE_SHIFT_RIGHT:
+    case NODE_UNSIGNED_SHIFT_RIGHT:
+    case NODE_ADD:
+    case NODE_SUBTRACT:
+    case NODE_MULTIPLY:
+    case NODE_DIVIDE:
+    case NODE_MODULUS:
+    case NODE_NEGATE:
+    case NODE_ONES_COMPLEMENT:
+    case NODE_LOGICAL_NOT:
+    case NODE_ACTION_ARGUMENT:
+    case NODE_STRUCTURE_PART:
+    case NODE_POST_INCREMENT:
+    case NODE_POST_DECREMENT:
+    case NODE_PRE_INCREMENT:
+    case NODE_PRE_DECREMENT:
+    case NODE_CONDITIONAL:
+    case NODE_CONDITIONAL_CHOICE:
+    case NODE_CONDITIONAL_CONDITION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr std::array<uint64_t, 2> MakeExpressionKinds()
+{
+    std::array<uint64_t, 2> l_masks{};
+    for (int32_t k = 0; k < 128; ++k) {
+        if (IsExpressionKindSlow(k)) {
+            l_masks[static_cast<size_t>(k >> 6)] |= uint64_t{1} << (k & 63);
+        }
+    }
+    return l_masks;
+}
+
+constexpr std::array<uint64_t, 2> kExpressionKinds = MakeExpressionKinds();
+
+inline bool IsExpressionKind(int32_t a_nKind)
+{
+    const uint32_t l_nKind = static_cast<uint32_t>(a_nKind);
+    return l_nKind < 128 && ((kExpressionKinds[l_nKind >> 6] >> (l_nKind & 63)) & 1) != 0;
+}
+
+}  // namespace
+
 int32_t CScriptCompiler::GenerateSwitchJumpTable(CScriptParseTreeNode* a_pSwitch)
 {
     m_aSwitchCaseValues.clear();
     m_aSwitchCaseValues.reserve(16);
     m_bSwitchLabelDefault = 0;
 
-    // Depth first, left before right, without entering switches nested in this one.
-    std::vector<CScriptParseTreeNode*> l_work;
+    // Depth first, left before right, without entering switches nested in this one, nor
+    // expressions: labels are statements, and the grammar builds no statement inside an
+    // expression.
+    std::vector<CScriptParseTreeNode*>& l_work = m_apSwitchWork;
+    l_work.clear();
     if (a_pSwitch->m_pRight != nullptr) {
         l_work.push_back(a_pSwitch->m_pRight);
     }
     while (!l_work.empty()) {
         CScriptParseTreeNode* l_pNode = l_work.back();
         l_work.pop_back();
-        if (l_pNode->m_nKind == NODE_SWITCH) {
+        if (l_pNode->m_nKind == NODE_SWITCH || IsExpressionKind(l_pNode->m_nKind)) {
             continue;
         }
         if (l_pNode->m_nKind == NODE_DEFAULT) {

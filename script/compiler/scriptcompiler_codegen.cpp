@@ -28,167 +28,6 @@ constexpr bool IsKnownNodeKind(int32_t a_nKind)
     return a_nKind >= NODE_COMPOUND_STATEMENT && a_nKind <= NODE_CONST && a_nKind != 71;
 }
 
-// The kinds InVisitNode acts on (ORDER INVISIT: its cases); the walk skips the call for the rest,
-// which are most nodes.
-constexpr bool HasInVisit(int32_t a_nKind)
-{
-    switch (a_nKind) {
-    case NODE_STATEMENT_ITEM:
-    case NODE_CONTROL_ITEM:
-    case NODE_STRUCTURE_DEFINITION:
-    case NODE_ASSIGNMENT:
-    case NODE_STRUCTURE_PART:
-    case NODE_LOGICAL_AND:
-    case NODE_LOGICAL_OR:
-    case NODE_FUNCTION:
-    case NODE_IF_CHOICE:
-    case NODE_CONDITIONAL_CHOICE:
-    case NODE_WHILE:
-    case NODE_DO_WHILE:
-    case NODE_SWITCH:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The kinds PreVisitNode acts on (ORDER PREVISIT: its cases), engine structure types and every kind
-// it does not know (which it reports); the walk skips the call for the rest.
-constexpr bool HasPreVisit(int32_t a_nKind)
-{
-    switch (a_nKind) {
-    case NODE_CONST:
-    case NODE_GLOBAL_VARIABLES:
-    case NODE_FUNCTION:
-    case NODE_COMPOUND_STATEMENT:
-    case NODE_STATEMENT_ITEM:
-    case NODE_CONTROL_ITEM:
-    case NODE_INTEGER_EXPRESSION:
-    case NODE_VALUE_EXPRESSION:
-    case NODE_STRUCTURE_DEFINITION:
-    case NODE_TYPE_INT:
-    case NODE_TYPE_FLOAT:
-    case NODE_TYPE_STRING:
-    case NODE_TYPE_OBJECT:
-    case NODE_TYPE_STRUCT:
-    case NODE_PRE_INCREMENT:
-    case NODE_PRE_DECREMENT:
-    case NODE_CALL:
-    case NODE_ACTION_ARGUMENT:
-    case NODE_IF_CONDITION:
-    case NODE_IF_CHOICE:
-    case NODE_CONDITIONAL_CHOICE:
-    case NODE_WHILE:
-    case NODE_DO_WHILE:
-    case NODE_SWITCH:
-    case NODE_CASE:
-        return true;
-    default:
-        return (a_nKind >= NODE_TYPE_ENGINE_STRUCTURE_0 && a_nKind <= NODE_TYPE_ENGINE_STRUCTURE_9) || !IsKnownNodeKind(a_nKind);
-    }
-}
-
-// The kinds PostVisitNode acts on (ORDER POSTVISIT: its cases); the walk skips the call for the rest.
-constexpr bool HasPostVisit(int32_t a_nKind)
-{
-    switch (a_nKind) {
-    case NODE_COMPOUND_STATEMENT:
-    case NODE_INTEGER_EXPRESSION:
-    case NODE_VALUE_EXPRESSION:
-    case NODE_VARIABLE_DECLARATION:
-    case NODE_VARIABLE:
-    case NODE_ASSIGNMENT:
-    case NODE_STRUCTURE_PART:
-    case NODE_STRUCTURE_DEFINITION:
-    case NODE_CONSTANT_INT:
-    case NODE_CONSTANT_FLOAT:
-    case NODE_CONSTANT_STRING:
-    case NODE_CONSTANT_OBJECT:
-    case NODE_CONSTANT_VECTOR:
-    case NODE_LOGICAL_OR:
-    case NODE_LOGICAL_AND:
-    case NODE_BITWISE_OR:
-    case NODE_BITWISE_XOR:
-    case NODE_BITWISE_AND:
-    case NODE_EQUAL:
-    case NODE_NOT_EQUAL:
-    case NODE_GREATER_EQUAL:
-    case NODE_GREATER:
-    case NODE_LESS:
-    case NODE_LESS_EQUAL:
-    case NODE_SHIFT_LEFT:
-    case NODE_SHIFT_RIGHT:
-    case NODE_UNSIGNED_SHIFT_RIGHT:
-    case NODE_ADD:
-    case NODE_SUBTRACT:
-    case NODE_MULTIPLY:
-    case NODE_DIVIDE:
-    case NODE_MODULUS:
-    case NODE_NEGATE:
-    case NODE_ONES_COMPLEMENT:
-    case NODE_LOGICAL_NOT:
-    case NODE_POST_INCREMENT:
-    case NODE_POST_DECREMENT:
-    case NODE_PRE_INCREMENT:
-    case NODE_PRE_DECREMENT:
-    case NODE_GLOBAL_VARIABLES:
-    case NODE_FUNCTION:
-    case NODE_FUNCTION_IDENTIFIER:
-    case NODE_PARAMETER:
-    case NODE_RETURN:
-    case NODE_CALL:
-    case NODE_ARGUMENT:
-    case NODE_ACTION_ARGUMENT:
-    case NODE_IF_CONDITION:
-    case NODE_IF_CHOICE:
-    case NODE_IF:
-    case NODE_CONDITIONAL:
-    case NODE_CONDITIONAL_CHOICE:
-    case NODE_CONDITIONAL_CONDITION:
-    case NODE_LOOP_CONDITION:
-    case NODE_DO_CONDITION:
-    case NODE_WHILE:
-    case NODE_DO_WHILE:
-    case NODE_SWITCH_CONDITION:
-    case NODE_SWITCH:
-    case NODE_DEFAULT:
-    case NODE_BREAK:
-    case NODE_CONTINUE:
-    case NODE_CONTINUE_POINT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The visits of every kind in one table, so that the walk asks once per node.
-constexpr uint8_t kVisitPre = 1;
-constexpr uint8_t kVisitIn = 2;
-constexpr uint8_t kVisitPost = 4;
-constexpr int32_t kVisitKinds = 128;
-
-constexpr std::array<uint8_t, kVisitKinds> MakeVisitTable()
-{
-    std::array<uint8_t, kVisitKinds> l_table{};
-    for (int32_t k = 0; k < kVisitKinds; ++k) {
-        l_table[static_cast<size_t>(k)] = static_cast<uint8_t>((HasPreVisit(k) ? kVisitPre : 0) |
-                                                               (HasInVisit(k) ? kVisitIn : 0) |
-                                                               (HasPostVisit(k) ? kVisitPost : 0));
-    }
-    return l_table;
-}
-
-constexpr std::array<uint8_t, kVisitKinds> kVisitTable = MakeVisitTable();
-
-uint8_t VisitsOf(int32_t a_nKind)
-{
-    if (static_cast<uint32_t>(a_nKind) < static_cast<uint32_t>(kVisitKinds)) {
-        return kVisitTable[static_cast<size_t>(a_nKind)];
-    }
-    return static_cast<uint8_t>((HasPreVisit(a_nKind) ? kVisitPre : 0) | (HasInVisit(a_nKind) ? kVisitIn : 0) |
-                                (HasPostVisit(a_nKind) ? kVisitPost : 0));
-}
-
 // A statement item whose statement declares: its slots are the variable, not a leftover.
 bool IsDeclaration(const CScriptParseTreeNode* a_pStatement)
 {
@@ -209,12 +48,8 @@ bool IsDeclaration(const CScriptParseTreeNode* a_pStatement)
 
 
 
-void CScriptCompiler::CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)
+void CScriptCompiler::CopyStructureNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)
 {
-    if (a_pFrom == nullptr) {
-        SetNodeType(a_pNode, 0, CTavString());
-        return;
-    }
     SetNodeType(a_pNode, a_pFrom->m_nResultType, NameOf(a_pFrom));
 }
 
@@ -283,11 +118,18 @@ int32_t CScriptCompiler::AddStructureToTypeStack(const CTavString& a_sStructureN
 
 int32_t CScriptCompiler::FindVariable(const CTavString& a_sName) const
 {
-    // Most names are a letter or two: the first one settles most comparisons without a call.
-    const char l_cFirst = a_sName.CStr()[0];
+    // Most names are a letter or two: the first one and the length settle most comparisons
+    // without a call, and all of them for a name of one letter.
+    const char* l_pName = a_sName.CStr();
+    const char l_cFirst = l_pName[0];
+    const int l_nLength = a_sName.GetLength();
     for (int32_t i = m_nOccupiedVariables; i >= 0; --i) {
+        if (m_acVarNameFirst[i] != l_cFirst) {
+            continue;
+        }
         const CTavString& l_sVariable = m_pcVarStackList[i].m_sVarName;
-        if (l_sVariable.CStr()[0] == l_cFirst && l_sVariable == a_sName) {
+        if (l_sVariable.GetLength() == l_nLength &&
+            (l_nLength <= 1 || memcmp(l_sVariable.CStr(), l_pName, static_cast<size_t>(l_nLength)) == 0)) {
             return i;
         }
     }
@@ -313,10 +155,15 @@ int32_t CScriptCompiler::DeclareVariable(const CTavString& a_sName, int32_t a_nT
     const int32_t l_nIndex = ++m_nOccupiedVariables;
     CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[l_nIndex];
     l_variable.m_sVarName = a_sName;
+    m_acVarNameFirst[l_nIndex] = a_sName.CStr()[0];
     l_variable.m_nVarType = a_nType;
     l_variable.m_nVarLevel = m_nVarStackRecursionLevel;
     l_variable.m_nVarRunTimeLocation = 4 * m_nStackCurrentDepth;
-    l_variable.m_sVarStructureName = a_nType == kTypeStruct ? a_sStructureName : CTavString();
+    if (a_nType == kTypeStruct) {
+        l_variable.m_sVarStructureName = a_sStructureName;
+    } else if (!l_variable.m_sVarStructureName.IsEmpty()) {
+        l_variable.m_sVarStructureName = CTavString();  // left by a structure variable before
+    }
     if (m_bGlobalVariableDefinition) {
         ++m_nGlobalVariables;
         m_nGlobalVariableSize += l_nSize;
@@ -335,9 +182,10 @@ void CScriptCompiler::PopVariable()
     if (m_nOccupiedVariables < 0) {
         return;
     }
-    CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[m_nOccupiedVariables];
+    // The entry is left as it is: nothing reads an entry above the top, and every push sets each
+    // of its fields again.
+    const CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[m_nOccupiedVariables];
     PopSlots(TypeSize(l_variable.m_nVarType, l_variable.m_sVarStructureName) / 4);
-    l_variable = CScriptCompilerVarStackEntry();
     --m_nOccupiedVariables;
 }
 
@@ -363,6 +211,556 @@ const CTavString& CScriptCompiler::NodeFileName(const CScriptParseTreeNode* a_pN
 
 // ---- The walk ------------------------------------------------------------------------------
 
+// The visits of a node kind, called by the walk straight from one table: a kind's entry holds
+// only the visits it acts on (a null one is skipped), so a node costs one look-up and no
+// dispatch of its own.
+struct CScriptCompiler::CWalkVisits {
+    using CVisit = int32_t (*)(CScriptCompiler&, CScriptParseTreeNode*);
+
+    struct CKindVisits {
+        CVisit m_pPre = nullptr;
+        CVisit m_pIn = nullptr;
+        CVisit m_pPost = nullptr;
+    };
+
+    // -- Pre-visits: a positive answer means the node took care of its subtree.
+
+    static int32_t PreUnknown(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.OutputWalkTreeError(SCRIPT_ERROR_UNKNOWN_NODE, a_pNode);
+    }
+
+    static int32_t PreConst(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.OutputWalkTreeError(SCRIPT_ERROR_CONST_IN_CODE, a_pNode);
+    }
+
+    static int32_t PreGlobals(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PreVisitGlobals(a_pNode);
+    }
+
+    static int32_t PreFunction(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PreVisitFunction(a_pNode);
+    }
+
+    static int32_t PreCompoundStatement(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        ++r_compiler.m_nVarStackRecursionLevel;
+        a_pNode->m_nStackPointer = r_compiler.m_nStackCurrentDepth;
+        return 0;
+    }
+
+    static int32_t PreStatementItem(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        a_pNode->m_nStackPointer = r_compiler.m_nStackCurrentDepth;
+        r_compiler.TraceLineStart(a_pNode->m_nFileReference, a_pNode->m_nLine, r_compiler.m_nOutputCodeAddress);
+        return 0;
+    }
+
+    // A control item or an expression: the depth its value is measured from.
+    static int32_t PreStackMark(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        a_pNode->m_nStackPointer = r_compiler.m_nStackCurrentDepth;
+        return 0;
+    }
+
+    static int32_t PreStructureDefinition(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        if (r_compiler.m_nStructureDefinition != 0) {
+            return r_compiler.OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
+        }
+        r_compiler.m_nStructureDefinition = 1;
+        return 0;
+    }
+
+    // A basic or engine structure type of a declaration.
+    static int32_t PreBasicType(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        r_compiler.m_nVarStackVariableType = TypeOfTypeNode(a_pNode);
+        r_compiler.m_sVarStackVariableTypeName = CTavString();
+        return 0;
+    }
+
+    static int32_t PreStructType(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        if (r_compiler.m_nStructureDefinition != 1) {
+            r_compiler.m_nVarStackVariableType = kTypeStruct;
+            r_compiler.m_sVarStackVariableTypeName = TextOf(a_pNode);
+        }
+        return 0;
+    }
+
+    // The operand's copy is pushed after the change; the offset is known at the post-visit.
+    static int32_t PreIncrement(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        a_pNode->m_nIntegerData = r_compiler.EmitIncrement(ncs::OP_INCISP, 0);
+        return 0;
+    }
+
+    static int32_t PreDecrement(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        a_pNode->m_nIntegerData = r_compiler.EmitIncrement(ncs::OP_DECISP, 0);
+        return 0;
+    }
+
+    static int32_t PreCall(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PreVisitCall(a_pNode);
+    }
+
+    static int32_t PreControlFlow(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PreVisitControlFlow(a_pNode);
+    }
+
+    // -- In-visits, between the subtrees.
+
+    // Whatever the statement left on the stack is dropped, unless it declared a variable.
+    static void DropStatementLeftovers(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        if (!IsDeclaration(a_pNode->m_pLeft)) {
+            a_pNode->m_nIntegerData = (a_pNode->m_nStackPointer - r_compiler.m_nStackCurrentDepth) * 4;
+            if (r_compiler.m_nStackCurrentDepth > a_pNode->m_nStackPointer) {
+                r_compiler.m_nStackCurrentDepth = a_pNode->m_nStackPointer;
+            }
+            if (a_pNode->m_nIntegerData != 0) {
+                r_compiler.EmitMovsp(a_pNode->m_nIntegerData);
+            }
+        }
+    }
+
+    static int32_t InStatementItem(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        DropStatementLeftovers(r_compiler, a_pNode);
+        r_compiler.TraceLineEnd(a_pNode->m_nFileReference, a_pNode->m_nLine, r_compiler.m_nOutputCodeAddress);
+        return 0;
+    }
+
+    static int32_t InControlItem(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        DropStatementLeftovers(r_compiler, a_pNode);
+        return 0;
+    }
+
+    static int32_t InStructureDefinition(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.InVisitStructureDefinition(a_pNode);
+    }
+
+    static int32_t InAssignment(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        if (a_pNode->m_pRight == nullptr ||
+            (a_pNode->m_pRight->m_nKind != NODE_VARIABLE && a_pNode->m_pRight->m_nKind != NODE_STRUCTURE_PART)) {
+            return r_compiler.OutputWalkTreeError(SCRIPT_ERROR_NOT_ASSIGNABLE, a_pNode);
+        }
+        r_compiler.m_bAssignmentToVariable = 1;
+        return 0;
+    }
+
+    static int32_t InStructurePart(CScriptCompiler& r_compiler, CScriptParseTreeNode* /*a_pNode*/)
+    {
+        r_compiler.m_bInStructurePart = 1;
+        return 0;
+    }
+
+    // A false left value is the result: a copy of it decides whether the right one runs.
+    static int32_t InLogicalAnd(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        if (a_pNode->m_pLeft == nullptr) {
+            return r_compiler.OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
+        }
+        r_compiler.EmitCopy(ncs::OP_CPTOPSP, -4, 4);
+        r_compiler.PushSlots(ncs::TYPE_INT, 1);
+        if (r_compiler.TopSlotType() != ncs::TYPE_INT || a_pNode->m_pLeft->m_nResultType != kTypeInt) {
+            return r_compiler.OutputWalkTreeError(SCRIPT_ERROR_CONDITION_NOT_INTEGER, a_pNode);
+        }
+        a_pNode->m_nIntegerData =
+            r_compiler.EmitJump(ncs::OP_JZ, 0, r_compiler.ListingLabel("_ILA_%08x", r_compiler.m_nOutputCodeLength));
+        r_compiler.PopSlots(1);
+        return 0;
+    }
+
+    // A true left value reaches LOGOR twice; a false one meets the right value there.
+    static int32_t InLogicalOr(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        if (a_pNode->m_pLeft == nullptr) {
+            return r_compiler.OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
+        }
+        const int32_t l_nIdentifier = r_compiler.m_nOutputCodeLength;
+        r_compiler.EmitCopy(ncs::OP_CPTOPSP, -4, 4);
+        r_compiler.PushSlots(ncs::TYPE_INT, 1);
+        if (r_compiler.TopSlotType() != ncs::TYPE_INT || a_pNode->m_pLeft->m_nResultType != kTypeInt) {
+            return r_compiler.OutputWalkTreeError(SCRIPT_ERROR_CONDITION_NOT_INTEGER, a_pNode);
+        }
+        r_compiler.EmitJump(ncs::OP_JZ, 20, r_compiler.ListingLabel("_ILO1_%08x", l_nIdentifier));
+        r_compiler.PopSlots(1);
+        r_compiler.EmitCopy(ncs::OP_CPTOPSP, -4, 4);  // only on the path that skips the right value
+        a_pNode->m_nIntegerData = r_compiler.EmitJump(ncs::OP_JMP, 0, r_compiler.ListingLabel("_ILO2_%08x", l_nIdentifier));
+        a_pNode->m_nIntegerData2 = l_nIdentifier;
+        if (r_compiler.m_bOutputListing) {
+            r_compiler.WriteListingText("_ILO1_%08x:\n", static_cast<uint32_t>(l_nIdentifier));
+        }
+        return 0;
+    }
+
+    static int32_t InFunction(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        a_pNode->m_nStackPointer = r_compiler.m_nStackCurrentDepth;
+        r_compiler.m_nFunctionImpAbortStackPointer = r_compiler.m_nStackCurrentDepth;
+        return 0;
+    }
+
+    static int32_t InControlFlow(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.InVisitControlFlow(a_pNode);
+    }
+
+    // -- Post-visits, after both subtrees.
+
+    static int32_t PostCompoundStatement(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitCompoundStatement(a_pNode);
+    }
+
+    static int32_t PostExpression(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitExpression(a_pNode);
+    }
+
+    static int32_t PostVariableDeclaration(CScriptCompiler& r_compiler, CScriptParseTreeNode* /*a_pNode*/)
+    {
+        r_compiler.m_nVarStackVariableType = kTypeNone;
+        r_compiler.m_sVarStackVariableTypeName = CTavString();
+        return 0;
+    }
+
+    static int32_t PostVariable(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitVariable(a_pNode);
+    }
+
+    static int32_t PostAssignment(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitAssignment(a_pNode);
+    }
+
+    static int32_t PostStructurePart(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitStructurePart(a_pNode);
+    }
+
+    static int32_t PostStructureDefinition(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitStructureDefinition(a_pNode);
+    }
+
+    static int32_t PostConstantInt(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        r_compiler.EmitConstInteger(a_pNode->m_nIntegerData);
+        r_compiler.PushSlots(ncs::TYPE_INT, 1);
+        r_compiler.SetNodeType(a_pNode, kTypeInt, CTavString());
+        return 0;
+    }
+
+    static int32_t PostConstantFloat(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        r_compiler.EmitConstFloat(a_pNode->m_fFloatData);
+        r_compiler.PushSlots(ncs::TYPE_FLOAT, 1);
+        r_compiler.SetNodeType(a_pNode, kTypeFloat, CTavString());
+        return 0;
+    }
+
+    static int32_t PostConstantString(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        r_compiler.EmitConstString(TextOf(a_pNode));
+        r_compiler.PushSlots(ncs::TYPE_STRING, 1);
+        r_compiler.SetNodeType(a_pNode, kTypeString, CTavString());
+        return 0;
+    }
+
+    static int32_t PostConstantObject(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        r_compiler.EmitConstObject(a_pNode->m_nIntegerData);
+        r_compiler.PushSlots(ncs::TYPE_OBJECT, 1);
+        r_compiler.SetNodeType(a_pNode, kTypeObject, CTavString());
+        return 0;
+    }
+
+    static int32_t PostConstantVector(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        for (float l_fComponent : a_pNode->m_fVectorData) {
+            r_compiler.EmitConstFloat(l_fComponent);
+        }
+        r_compiler.PushSlots(ncs::TYPE_FLOAT, 3);
+        r_compiler.SetNodeType(a_pNode, kTypeStruct, "vector");
+        return 0;
+    }
+
+    static int32_t PostBinaryOperator(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitBinaryOperator(a_pNode);
+    }
+
+    static int32_t PostUnaryOperator(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitUnaryOperator(a_pNode);
+    }
+
+    static int32_t PostIncrement(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitIncrement(a_pNode);
+    }
+
+    static int32_t PostGlobals(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitGlobals(a_pNode);
+    }
+
+    static int32_t PostFunction(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitFunction(a_pNode);
+    }
+
+    static int32_t PostFunctionIdentifier(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitFunctionIdentifier(a_pNode);
+    }
+
+    static int32_t PostParameter(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitParameter(a_pNode);
+    }
+
+    static int32_t PostReturn(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitReturn(a_pNode);
+    }
+
+    static int32_t PostCall(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitCall(a_pNode);
+    }
+
+    static int32_t PostArgument(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        r_compiler.CopyNodeType(a_pNode, a_pNode->m_pRight);
+        return 0;
+    }
+
+    static int32_t PostControlFlow(CScriptCompiler& r_compiler, CScriptParseTreeNode* a_pNode)
+    {
+        return r_compiler.PostVisitControlFlow(a_pNode);
+    }
+
+    // The visits of one kind. Every kind the generator does not know is refused at its pre-visit.
+    static constexpr CKindVisits VisitsOfKind(int32_t a_nKind)
+    {
+        CKindVisits l_visits;
+        if (!IsKnownNodeKind(a_nKind)) {
+            l_visits.m_pPre = PreUnknown;
+            return l_visits;
+        }
+        if (a_nKind >= NODE_TYPE_ENGINE_STRUCTURE_0 && a_nKind <= NODE_TYPE_ENGINE_STRUCTURE_9) {
+            l_visits.m_pPre = PreBasicType;
+            return l_visits;
+        }
+        switch (a_nKind) {
+        case NODE_CONST:
+            l_visits.m_pPre = PreConst;
+            break;
+        case NODE_GLOBAL_VARIABLES:
+            l_visits.m_pPre = PreGlobals;
+            l_visits.m_pPost = PostGlobals;
+            break;
+        case NODE_FUNCTION:
+            l_visits.m_pPre = PreFunction;
+            l_visits.m_pIn = InFunction;
+            l_visits.m_pPost = PostFunction;
+            break;
+        case NODE_COMPOUND_STATEMENT:
+            l_visits.m_pPre = PreCompoundStatement;
+            l_visits.m_pPost = PostCompoundStatement;
+            break;
+        case NODE_STATEMENT_ITEM:
+            l_visits.m_pPre = PreStatementItem;
+            l_visits.m_pIn = InStatementItem;
+            break;
+        case NODE_CONTROL_ITEM:
+            l_visits.m_pPre = PreStackMark;
+            l_visits.m_pIn = InControlItem;
+            break;
+        case NODE_INTEGER_EXPRESSION:
+        case NODE_VALUE_EXPRESSION:
+            l_visits.m_pPre = PreStackMark;
+            l_visits.m_pPost = PostExpression;
+            break;
+        case NODE_STRUCTURE_DEFINITION:
+            l_visits.m_pPre = PreStructureDefinition;
+            l_visits.m_pIn = InStructureDefinition;
+            l_visits.m_pPost = PostStructureDefinition;
+            break;
+        case NODE_TYPE_INT:
+        case NODE_TYPE_FLOAT:
+        case NODE_TYPE_STRING:
+        case NODE_TYPE_OBJECT:
+            l_visits.m_pPre = PreBasicType;
+            break;
+        case NODE_TYPE_STRUCT:
+            l_visits.m_pPre = PreStructType;
+            break;
+        case NODE_PRE_INCREMENT:
+            l_visits.m_pPre = PreIncrement;
+            l_visits.m_pPost = PostIncrement;
+            break;
+        case NODE_PRE_DECREMENT:
+            l_visits.m_pPre = PreDecrement;
+            l_visits.m_pPost = PostIncrement;
+            break;
+        case NODE_POST_INCREMENT:
+        case NODE_POST_DECREMENT:
+            l_visits.m_pPost = PostIncrement;
+            break;
+        case NODE_CALL:
+            l_visits.m_pPre = PreCall;
+            l_visits.m_pPost = PostCall;
+            break;
+        case NODE_ACTION_ARGUMENT:
+        case NODE_IF_CONDITION:
+            l_visits.m_pPre = PreControlFlow;
+            l_visits.m_pPost = PostControlFlow;
+            break;
+        case NODE_IF_CHOICE:
+        case NODE_CONDITIONAL_CHOICE:
+        case NODE_WHILE:
+        case NODE_DO_WHILE:
+        case NODE_SWITCH:
+            l_visits.m_pPre = PreControlFlow;
+            l_visits.m_pIn = InControlFlow;
+            l_visits.m_pPost = PostControlFlow;
+            break;
+        case NODE_CASE:
+            l_visits.m_pPre = PreControlFlow;
+            break;
+        case NODE_IF:
+        case NODE_CONDITIONAL:
+        case NODE_CONDITIONAL_CONDITION:
+        case NODE_LOOP_CONDITION:
+        case NODE_DO_CONDITION:
+        case NODE_SWITCH_CONDITION:
+        case NODE_DEFAULT:
+        case NODE_BREAK:
+        case NODE_CONTINUE:
+        case NODE_CONTINUE_POINT:
+            l_visits.m_pPost = PostControlFlow;
+            break;
+        case NODE_VARIABLE_DECLARATION:
+            l_visits.m_pPost = PostVariableDeclaration;
+            break;
+        case NODE_VARIABLE:
+            l_visits.m_pPost = PostVariable;
+            break;
+        case NODE_ASSIGNMENT:
+            l_visits.m_pIn = InAssignment;
+            l_visits.m_pPost = PostAssignment;
+            break;
+        case NODE_STRUCTURE_PART:
+            l_visits.m_pIn = InStructurePart;
+            l_visits.m_pPost = PostStructurePart;
+            break;
+        case NODE_CONSTANT_INT:
+            l_visits.m_pPost = PostConstantInt;
+            break;
+        case NODE_CONSTANT_FLOAT:
+            l_visits.m_pPost = PostConstantFloat;
+            break;
+        case NODE_CONSTANT_STRING:
+            l_visits.m_pPost = PostConstantString;
+            break;
+        case NODE_CONSTANT_OBJECT:
+            l_visits.m_pPost = PostConstantObject;
+            break;
+        case NODE_CONSTANT_VECTOR:
+            l_visits.m_pPost = PostConstantVector;
+            break;
+        case NODE_LOGICAL_OR:
+            l_visits.m_pIn = InLogicalOr;
+            l_visits.m_pPost = PostBinaryOperator;
+            break;
+        case NODE_LOGICAL_AND:
+            l_visits.m_pIn = InLogicalAnd;
+            l_visits.m_pPost = PostBinaryOperator;
+            break;
+        case NODE_BITWISE_OR:
+        case NODE_BITWISE_XOR:
+        case NODE_BITWISE_AND:
+        case NODE_EQUAL:
+        case NODE_NOT_EQUAL:
+        case NODE_GREATER_EQUAL:
+        case NODE_GREATER:
+        case NODE_LESS:
+        case NODE_LESS_EQUAL:
+        case NODE_SHIFT_LEFT:
+        case NODE_SHIFT_RIGHT:
+        case NODE_UNSIGNED_SHIFT_RIGHT:
+        case NODE_ADD:
+        case NODE_SUBTRACT:
+        case NODE_MULTIPLY:
+        case NODE_DIVIDE:
+        case NODE_MODULUS:
+            l_visits.m_pPost = PostBinaryOperator;
+            break;
+        case NODE_NEGATE:
+        case NODE_ONES_COMPLEMENT:
+        case NODE_LOGICAL_NOT:
+            l_visits.m_pPost = PostUnaryOperator;
+            break;
+        case NODE_FUNCTION_IDENTIFIER:
+            l_visits.m_pPost = PostFunctionIdentifier;
+            break;
+        case NODE_PARAMETER:
+            l_visits.m_pPost = PostParameter;
+            break;
+        case NODE_RETURN:
+            l_visits.m_pPost = PostReturn;
+            break;
+        case NODE_ARGUMENT:
+            l_visits.m_pPost = PostArgument;
+            break;
+        default:
+            break;
+        }
+        return l_visits;
+    }
+};
+
+namespace {
+
+using CKindVisits = CScriptCompiler::CWalkVisits::CKindVisits;
+
+constexpr int32_t kVisitKinds = 128;
+
+constexpr std::array<CKindVisits, kVisitKinds + 1> MakeVisitTable()
+{
+    std::array<CKindVisits, kVisitKinds + 1> l_table{};
+    for (int32_t k = 0; k < kVisitKinds; ++k) {
+        l_table[static_cast<size_t>(k)] = CScriptCompiler::CWalkVisits::VisitsOfKind(k);
+    }
+    l_table[kVisitKinds] = CScriptCompiler::CWalkVisits::VisitsOfKind(-1);  // every kind past the table: unknown
+    return l_table;
+}
+
+constexpr std::array<CKindVisits, kVisitKinds + 1> kVisitTable = MakeVisitTable();
+
+inline const CKindVisits& VisitsOf(int32_t a_nKind)
+{
+    const uint32_t l_nKind = static_cast<uint32_t>(a_nKind);
+    return kVisitTable[l_nKind < static_cast<uint32_t>(kVisitKinds) ? l_nKind : static_cast<uint32_t>(kVisitKinds)];
+}
+
+}  // namespace
+
 // Iterative, so that the long right-linked chains of statements and declarations of a big script
 // cannot exhaust the machine stack.
 int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
@@ -380,9 +778,9 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
         // Down the left spine: each node is pre-visited on the way and waits for its left subtree.
         while (l_pDown != nullptr) {
             CScriptParseTreeNode* l_pNode = l_pDown;
-            const uint8_t l_nVisits = VisitsOf(l_pNode->m_nKind);
-            if ((l_nVisits & kVisitPre) != 0) {
-                const int32_t l_nResult = PreVisitNode(l_pNode);
+            const CKindVisits& l_visits = VisitsOf(l_pNode->m_nKind);
+            if (l_visits.m_pPre != nullptr) {
+                const int32_t l_nResult = l_visits.m_pPre(*this, l_pNode);
                 if (l_nResult < 0) {
                     return l_nResult;
                 }
@@ -393,15 +791,15 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
             if (l_pNode->m_pLeft == nullptr) {
                 // Nothing on the left: the in-visit follows at once, and a node with nothing on
                 // the right either is done without a frame of its own.
-                if ((l_nVisits & kVisitIn) != 0) {
-                    const int32_t l_nResult = InVisitNode(l_pNode);
+                if (l_visits.m_pIn != nullptr) {
+                    const int32_t l_nResult = l_visits.m_pIn(*this, l_pNode);
                     if (l_nResult < 0) {
                         return l_nResult;
                     }
                 }
                 if (l_pNode->m_pRight == nullptr) {
-                    if ((l_nVisits & kVisitPost) != 0) {
-                        const int32_t l_nResult = PostVisitNode(l_pNode);
+                    if (l_visits.m_pPost != nullptr) {
+                        const int32_t l_nResult = l_visits.m_pPost(*this, l_pNode);
                         if (l_nResult < 0) {
                             return l_nResult;
                         }
@@ -427,10 +825,10 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
         }
         Frame& l_frame = l_frames[l_nTop - 1];
         CScriptParseTreeNode* l_pNode = l_frame.m_pNode;
-        const uint8_t l_nVisits = VisitsOf(l_pNode->m_nKind);
+        const CKindVisits& l_visits = VisitsOf(l_pNode->m_nKind);
         if (!l_frame.m_bRight) {
-            if ((l_nVisits & kVisitIn) != 0) {
-                const int32_t l_nResult = InVisitNode(l_pNode);
+            if (l_visits.m_pIn != nullptr) {
+                const int32_t l_nResult = l_visits.m_pIn(*this, l_pNode);
                 if (l_nResult < 0) {
                     return l_nResult;
                 }
@@ -441,282 +839,13 @@ int32_t CScriptCompiler::WalkParseTree(CScriptParseTreeNode* a_pNode)
                 continue;
             }
         }
-        if ((l_nVisits & kVisitPost) != 0) {
-            const int32_t l_nResult = PostVisitNode(l_pNode);
+        if (l_visits.m_pPost != nullptr) {
+            const int32_t l_nResult = l_visits.m_pPost(*this, l_pNode);
             if (l_nResult < 0) {
                 return l_nResult;
             }
         }
         --l_nTop;
-    }
-}
-
-// ORDER PREVISIT: a kind added here goes into HasPreVisit as well.
-int32_t CScriptCompiler::PreVisitNode(CScriptParseTreeNode* a_pNode)
-{
-    const int32_t l_nKind = a_pNode->m_nKind;
-    if (!IsKnownNodeKind(l_nKind)) {
-        return OutputWalkTreeError(SCRIPT_ERROR_UNKNOWN_NODE, a_pNode);
-    }
-    switch (l_nKind) {
-    case NODE_CONST:
-        return OutputWalkTreeError(SCRIPT_ERROR_CONST_IN_CODE, a_pNode);
-    case NODE_GLOBAL_VARIABLES:
-        return PreVisitGlobals(a_pNode);
-    case NODE_FUNCTION:
-        return PreVisitFunction(a_pNode);
-    case NODE_COMPOUND_STATEMENT:
-        ++m_nVarStackRecursionLevel;
-        a_pNode->m_nStackPointer = m_nStackCurrentDepth;
-        return 0;
-    case NODE_STATEMENT_ITEM:
-        a_pNode->m_nStackPointer = m_nStackCurrentDepth;
-        TraceLineStart(a_pNode->m_nFileReference, a_pNode->m_nLine, m_nOutputCodeAddress);
-        return 0;
-    case NODE_CONTROL_ITEM:
-    case NODE_INTEGER_EXPRESSION:
-    case NODE_VALUE_EXPRESSION:
-        a_pNode->m_nStackPointer = m_nStackCurrentDepth;
-        return 0;
-    case NODE_STRUCTURE_DEFINITION:
-        if (m_nStructureDefinition != 0) {
-            return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
-        }
-        m_nStructureDefinition = 1;
-        return 0;
-    case NODE_TYPE_INT:
-    case NODE_TYPE_FLOAT:
-    case NODE_TYPE_STRING:
-    case NODE_TYPE_OBJECT:
-        m_nVarStackVariableType = TypeOfTypeNode(a_pNode);
-        m_sVarStackVariableTypeName = CTavString();
-        return 0;
-    case NODE_TYPE_STRUCT:
-        if (m_nStructureDefinition != 1) {
-            m_nVarStackVariableType = kTypeStruct;
-            m_sVarStackVariableTypeName = TextOf(a_pNode);
-        }
-        return 0;
-    case NODE_PRE_INCREMENT:
-    case NODE_PRE_DECREMENT:
-        // The operand's copy is pushed after the change; the offset is known at the post-visit.
-        a_pNode->m_nIntegerData =
-            EmitIncrement(l_nKind == NODE_PRE_INCREMENT ? ncs::OP_INCISP : ncs::OP_DECISP, 0);
-        return 0;
-    case NODE_CALL:
-        return PreVisitCall(a_pNode);
-    case NODE_ACTION_ARGUMENT:
-    case NODE_IF_CONDITION:
-    case NODE_IF_CHOICE:
-    case NODE_CONDITIONAL_CHOICE:
-    case NODE_WHILE:
-    case NODE_DO_WHILE:
-    case NODE_SWITCH:
-    case NODE_CASE:
-        return PreVisitControlFlow(a_pNode);
-    default:
-        if (l_nKind >= NODE_TYPE_ENGINE_STRUCTURE_0 && l_nKind <= NODE_TYPE_ENGINE_STRUCTURE_9) {
-            m_nVarStackVariableType = TypeOfTypeNode(a_pNode);
-            m_sVarStackVariableTypeName = CTavString();
-        }
-        return 0;
-    }
-}
-
-// ORDER INVISIT: a kind added here goes into HasInVisit as well.
-int32_t CScriptCompiler::InVisitNode(CScriptParseTreeNode* a_pNode)
-{
-    switch (a_pNode->m_nKind) {
-    case NODE_STATEMENT_ITEM:
-    case NODE_CONTROL_ITEM:
-        // Whatever the statement left on the stack is dropped, unless it declared a variable.
-        if (!IsDeclaration(a_pNode->m_pLeft)) {
-            a_pNode->m_nIntegerData = (a_pNode->m_nStackPointer - m_nStackCurrentDepth) * 4;
-            if (m_nStackCurrentDepth > a_pNode->m_nStackPointer) {
-                m_nStackCurrentDepth = a_pNode->m_nStackPointer;
-            }
-            if (a_pNode->m_nIntegerData != 0) {
-                EmitMovsp(a_pNode->m_nIntegerData);
-            }
-        }
-        if (a_pNode->m_nKind == NODE_STATEMENT_ITEM) {
-            TraceLineEnd(a_pNode->m_nFileReference, a_pNode->m_nLine, m_nOutputCodeAddress);
-        }
-        return 0;
-    case NODE_STRUCTURE_DEFINITION:
-        return InVisitStructureDefinition(a_pNode);
-    case NODE_ASSIGNMENT:
-        if (a_pNode->m_pRight == nullptr ||
-            (a_pNode->m_pRight->m_nKind != NODE_VARIABLE && a_pNode->m_pRight->m_nKind != NODE_STRUCTURE_PART)) {
-            return OutputWalkTreeError(SCRIPT_ERROR_NOT_ASSIGNABLE, a_pNode);
-        }
-        m_bAssignmentToVariable = 1;
-        return 0;
-    case NODE_STRUCTURE_PART:
-        m_bInStructurePart = 1;
-        return 0;
-    case NODE_LOGICAL_AND: {
-        // A false left value is the result: a copy of it decides whether the right one runs.
-        if (a_pNode->m_pLeft == nullptr) {
-            return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
-        }
-        EmitCopy(ncs::OP_CPTOPSP, -4, 4);
-        PushSlots(ncs::TYPE_INT, 1);
-        if (TopSlotType() != ncs::TYPE_INT || a_pNode->m_pLeft->m_nResultType != kTypeInt) {
-            return OutputWalkTreeError(SCRIPT_ERROR_CONDITION_NOT_INTEGER, a_pNode);
-        }
-        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JZ, 0, ListingLabel("_ILA_%08x", m_nOutputCodeLength));
-        PopSlots(1);
-        return 0;
-    }
-    case NODE_LOGICAL_OR: {
-        // A true left value reaches LOGOR twice; a false one meets the right value there.
-        if (a_pNode->m_pLeft == nullptr) {
-            return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
-        }
-        const int32_t l_nIdentifier = m_nOutputCodeLength;
-        EmitCopy(ncs::OP_CPTOPSP, -4, 4);
-        PushSlots(ncs::TYPE_INT, 1);
-        if (TopSlotType() != ncs::TYPE_INT || a_pNode->m_pLeft->m_nResultType != kTypeInt) {
-            return OutputWalkTreeError(SCRIPT_ERROR_CONDITION_NOT_INTEGER, a_pNode);
-        }
-        EmitJump(ncs::OP_JZ, 20, ListingLabel("_ILO1_%08x", l_nIdentifier));
-        PopSlots(1);
-        EmitCopy(ncs::OP_CPTOPSP, -4, 4);  // only on the path that skips the right value
-        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JMP, 0, ListingLabel("_ILO2_%08x", l_nIdentifier));
-        a_pNode->m_nIntegerData2 = l_nIdentifier;
-        if (m_bOutputListing) {
-            WriteListingText("_ILO1_%08x:\n", static_cast<uint32_t>(l_nIdentifier));
-        }
-        return 0;
-    }
-    case NODE_FUNCTION:
-        a_pNode->m_nStackPointer = m_nStackCurrentDepth;
-        m_nFunctionImpAbortStackPointer = m_nStackCurrentDepth;
-        return 0;
-    case NODE_IF_CHOICE:
-    case NODE_CONDITIONAL_CHOICE:
-    case NODE_WHILE:
-    case NODE_DO_WHILE:
-    case NODE_SWITCH:
-        return InVisitControlFlow(a_pNode);
-    default:
-        return 0;
-    }
-}
-
-// ORDER POSTVISIT: a kind added here goes into HasPostVisit as well.
-int32_t CScriptCompiler::PostVisitNode(CScriptParseTreeNode* a_pNode)
-{
-    switch (a_pNode->m_nKind) {
-    case NODE_COMPOUND_STATEMENT:
-        return PostVisitCompoundStatement(a_pNode);
-    case NODE_INTEGER_EXPRESSION:
-    case NODE_VALUE_EXPRESSION:
-        return PostVisitExpression(a_pNode);
-    case NODE_VARIABLE_DECLARATION:
-        m_nVarStackVariableType = kTypeNone;
-        m_sVarStackVariableTypeName = CTavString();
-        return 0;
-    case NODE_VARIABLE:
-        return PostVisitVariable(a_pNode);
-    case NODE_ASSIGNMENT:
-        return PostVisitAssignment(a_pNode);
-    case NODE_STRUCTURE_PART:
-        return PostVisitStructurePart(a_pNode);
-    case NODE_STRUCTURE_DEFINITION:
-        return PostVisitStructureDefinition(a_pNode);
-    case NODE_CONSTANT_INT:
-        EmitConstInteger(a_pNode->m_nIntegerData);
-        PushSlots(ncs::TYPE_INT, 1);
-        SetNodeType(a_pNode, kTypeInt, CTavString());
-        return 0;
-    case NODE_CONSTANT_FLOAT:
-        EmitConstFloat(a_pNode->m_fFloatData);
-        PushSlots(ncs::TYPE_FLOAT, 1);
-        SetNodeType(a_pNode, kTypeFloat, CTavString());
-        return 0;
-    case NODE_CONSTANT_STRING:
-        EmitConstString(TextOf(a_pNode));
-        PushSlots(ncs::TYPE_STRING, 1);
-        SetNodeType(a_pNode, kTypeString, CTavString());
-        return 0;
-    case NODE_CONSTANT_OBJECT:
-        EmitConstObject(a_pNode->m_nIntegerData);
-        PushSlots(ncs::TYPE_OBJECT, 1);
-        SetNodeType(a_pNode, kTypeObject, CTavString());
-        return 0;
-    case NODE_CONSTANT_VECTOR:
-        for (float l_fComponent : a_pNode->m_fVectorData) {
-            EmitConstFloat(l_fComponent);
-        }
-        PushSlots(ncs::TYPE_FLOAT, 3);
-        SetNodeType(a_pNode, kTypeStruct, "vector");
-        return 0;
-    case NODE_LOGICAL_OR:
-    case NODE_LOGICAL_AND:
-    case NODE_BITWISE_OR:
-    case NODE_BITWISE_XOR:
-    case NODE_BITWISE_AND:
-    case NODE_EQUAL:
-    case NODE_NOT_EQUAL:
-    case NODE_GREATER_EQUAL:
-    case NODE_GREATER:
-    case NODE_LESS:
-    case NODE_LESS_EQUAL:
-    case NODE_SHIFT_LEFT:
-    case NODE_SHIFT_RIGHT:
-    case NODE_UNSIGNED_SHIFT_RIGHT:
-    case NODE_ADD:
-    case NODE_SUBTRACT:
-    case NODE_MULTIPLY:
-    case NODE_DIVIDE:
-    case NODE_MODULUS:
-        return PostVisitBinaryOperator(a_pNode);
-    case NODE_NEGATE:
-    case NODE_ONES_COMPLEMENT:
-    case NODE_LOGICAL_NOT:
-        return PostVisitUnaryOperator(a_pNode);
-    case NODE_POST_INCREMENT:
-    case NODE_POST_DECREMENT:
-    case NODE_PRE_INCREMENT:
-    case NODE_PRE_DECREMENT:
-        return PostVisitIncrement(a_pNode);
-    case NODE_GLOBAL_VARIABLES:
-        return PostVisitGlobals(a_pNode);
-    case NODE_FUNCTION:
-        return PostVisitFunction(a_pNode);
-    case NODE_FUNCTION_IDENTIFIER:
-        return PostVisitFunctionIdentifier(a_pNode);
-    case NODE_PARAMETER:
-        return PostVisitParameter(a_pNode);
-    case NODE_RETURN:
-        return PostVisitReturn(a_pNode);
-    case NODE_CALL:
-        return PostVisitCall(a_pNode);
-    case NODE_ARGUMENT:
-        CopyNodeType(a_pNode, a_pNode->m_pRight);
-        return 0;
-    case NODE_ACTION_ARGUMENT:
-    case NODE_IF_CONDITION:
-    case NODE_IF_CHOICE:
-    case NODE_IF:
-    case NODE_CONDITIONAL:
-    case NODE_CONDITIONAL_CHOICE:
-    case NODE_CONDITIONAL_CONDITION:
-    case NODE_LOOP_CONDITION:
-    case NODE_DO_CONDITION:
-    case NODE_WHILE:
-    case NODE_DO_WHILE:
-    case NODE_SWITCH_CONDITION:
-    case NODE_SWITCH:
-    case NODE_DEFAULT:
-    case NODE_BREAK:
-    case NODE_CONTINUE:
-    case NODE_CONTINUE_POINT:
-        return PostVisitControlFlow(a_pNode);
-    default:
-        return 0;
     }
 }
 

@@ -7,6 +7,8 @@
 // globals) and the code over which it is in scope. Line traces are taken only with the debugger
 // output option; variable traces are always taken, since the listing shows them too.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -68,15 +70,27 @@ void CScriptCompiler::TraceVariableIn(int32_t a_nVariable, int32_t a_nPosition)
     if (!m_bGenerateDebuggerOutput) {
         return;
     }
-    CScriptCompilerVariableTrace l_trace;
+    CScriptCompilerVariableTrace& l_trace = m_aVariableTraces.emplace_back();
     l_trace.m_nType = l_variable.m_nVarType;
-    l_trace.m_sName = l_variable.m_sVarName;
+    l_trace.m_nName = KeepTraceText(l_variable.m_sVarName);
+    l_trace.m_nNameLength = static_cast<uint32_t>(l_variable.m_sVarName.GetLength());
     if (l_variable.m_nVarType == kTypeStruct) {
-        l_trace.m_sStructureName = l_variable.m_sVarStructureName;
+        l_trace.m_nStructureName = KeepTraceText(l_variable.m_sVarStructureName);
+        l_trace.m_nStructureNameLength = static_cast<uint32_t>(l_variable.m_sVarStructureName.GetLength());
     }
     l_trace.m_nLocation = l_nLocation;
     l_trace.m_nStart = m_nOutputCodeAddress;
-    m_aVariableTraces.push_back(std::move(l_trace));
+}
+
+uint32_t CScriptCompiler::KeepTraceText(const CTavString& a_sText)
+{
+    const size_t l_nOffset = m_acTraceTexts.size();
+    const size_t l_nLength = static_cast<size_t>(a_sText.GetLength());
+    m_acTraceTexts.resize(l_nOffset + l_nLength + 1);  // the zero after the text comes with it
+    if (l_nLength != 0) {
+        memcpy(m_acTraceTexts.data() + l_nOffset, a_sText.CStr(), l_nLength);
+    }
+    return static_cast<uint32_t>(l_nOffset);
 }
 
 void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
@@ -96,21 +110,24 @@ void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
     const bool l_bStructure = l_variable.m_nVarType == kTypeStruct;
     for (size_t i = m_aVariableTraces.size(); i-- > 0;) {
         CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
-        if (l_trace.m_nEnd == -1 && l_trace.m_nType == l_variable.m_nVarType && l_trace.m_sName == l_variable.m_sVarName &&
-            l_trace.m_nLocation == l_nLocation && (!l_bStructure || l_trace.m_sStructureName == l_variable.m_sVarStructureName)) {
+        if (l_trace.m_nEnd == -1 && l_trace.m_nType == l_variable.m_nVarType &&
+            IsTraceText(l_trace.m_nName, l_trace.m_nNameLength, l_variable.m_sVarName) && l_trace.m_nLocation == l_nLocation &&
+            (!l_bStructure ||
+             IsTraceText(l_trace.m_nStructureName, l_trace.m_nStructureNameLength, l_variable.m_sVarStructureName))) {
             l_trace.m_nEnd = m_nOutputCodeAddress;
             return;
         }
     }
-    CScriptCompilerVariableTrace l_trace;
+    CScriptCompilerVariableTrace& l_trace = m_aVariableTraces.emplace_back();
     l_trace.m_nType = l_variable.m_nVarType;
-    l_trace.m_sName = l_variable.m_sVarName;
+    l_trace.m_nName = KeepTraceText(l_variable.m_sVarName);
+    l_trace.m_nNameLength = static_cast<uint32_t>(l_variable.m_sVarName.GetLength());
     if (l_bStructure) {
-        l_trace.m_sStructureName = l_variable.m_sVarStructureName;
+        l_trace.m_nStructureName = KeepTraceText(l_variable.m_sVarStructureName);
+        l_trace.m_nStructureNameLength = static_cast<uint32_t>(l_variable.m_sVarStructureName.GetLength());
     }
     l_trace.m_nLocation = l_nLocation;
     l_trace.m_nEnd = m_nOutputCodeAddress;
-    m_aVariableTraces.push_back(std::move(l_trace));
 }
 
 // In final address order: the function placed at each address in turn, until no function starts
@@ -212,39 +229,76 @@ bool CScriptCompiler::RelocateDisjointFunctionDebugInfo(const std::vector<const 
             r_order[l_next[a_owners[i]]++] = static_cast<int32_t>(i);
         }
     };
-    std::vector<uint32_t> l_owners(m_aLineTraces.size());
-    for (size_t i = 0; i < m_aLineTraces.size(); ++i) {
+    // Traces are recorded in code order, so each function's traces usually lie side by side: one
+    // run [r_first[j], r_end[j]) a function then stands for the grouping, without an owner and an
+    // order entry per trace. Takes trace i of function j; false when j's traces lie apart.
+    auto l_extendRun = [l_nFunctions](size_t j, size_t i, std::vector<uint32_t>& r_first, std::vector<uint32_t>& r_end) {
+        if (j >= l_nFunctions) {
+            return true;
+        }
+        if (r_end[j] == 0) {
+            r_first[j] = static_cast<uint32_t>(i);
+            r_end[j] = static_cast<uint32_t>(i + 1);
+            return true;
+        }
+        if (r_end[j] == i) {
+            ++r_end[j];
+            return true;
+        }
+        return false;
+    };
+
+    std::vector<uint32_t> l_lineFirst(l_nFunctions, 0);
+    std::vector<uint32_t> l_lineEnd(l_nFunctions, 0);
+    bool l_bLineRuns = true;
+    for (size_t i = 0; l_bLineRuns && i < m_aLineTraces.size(); ++i) {
         const CScriptCompilerLineTrace& l_trace = m_aLineTraces[i];
-        l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_trace.m_nStart));
+        l_bLineRuns = l_extendRun(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_trace.m_nStart), i, l_lineFirst, l_lineEnd);
     }
     std::vector<uint32_t> l_lineStarts;
     std::vector<int32_t> l_lines;
-    l_group(l_owners, l_lineStarts, l_lines);
-    l_owners.resize(m_aVariableTraces.size());
-    for (size_t i = 0; i < m_aVariableTraces.size(); ++i) {
+    std::vector<uint32_t> l_owners;
+    if (!l_bLineRuns) {
+        l_owners.resize(m_aLineTraces.size());
+        for (size_t i = 0; i < m_aLineTraces.size(); ++i) {
+            const CScriptCompilerLineTrace& l_trace = m_aLineTraces[i];
+            l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_trace.m_nStart));
+        }
+        l_group(l_owners, l_lineStarts, l_lines);
+    }
+    std::vector<uint32_t> l_variableFirst(l_nFunctions, 0);
+    std::vector<uint32_t> l_variableEnd(l_nFunctions, 0);
+    bool l_bVariableRuns = true;
+    for (size_t i = 0; l_bVariableRuns && i < m_aVariableTraces.size(); ++i) {
         const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
         const int32_t l_nKey = l_trace.m_nStart != -1 ? l_trace.m_nStart : l_trace.m_nEnd;
-        l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_nKey));
+        l_bVariableRuns = l_extendRun(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_nKey), i, l_variableFirst, l_variableEnd);
     }
     std::vector<uint32_t> l_variableStarts;
     std::vector<int32_t> l_variables;
-    l_group(l_owners, l_variableStarts, l_variables);
-    m_anLineOrder.reserve(m_anLineOrder.size() + l_lines.size());
-    m_anVariableOrder.reserve(m_anVariableOrder.size() + l_variables.size());
+    if (!l_bVariableRuns) {
+        l_owners.resize(m_aVariableTraces.size());
+        for (size_t i = 0; i < m_aVariableTraces.size(); ++i) {
+            const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
+            const int32_t l_nKey = l_trace.m_nStart != -1 ? l_trace.m_nStart : l_trace.m_nEnd;
+            l_owners[i] = static_cast<uint32_t>(l_trace.m_bRelocated ? l_nFunctions : l_owner(l_nKey));
+        }
+        l_group(l_owners, l_variableStarts, l_variables);
+    }
+    m_anLineOrder.reserve(m_anLineOrder.size() + m_aLineTraces.size());
+    m_anVariableOrder.reserve(m_anVariableOrder.size() + m_aVariableTraces.size());
 
     for (size_t j = 0; j < l_nFunctions; ++j) {
         const int32_t l_nDelta = a_functions[j]->m_nBinaryDestinationStart - a_functions[j]->m_nBinaryStartLocation;
-        for (uint32_t k = l_lineStarts[j]; k < l_lineStarts[j + 1]; ++k) {
-            const int32_t i = l_lines[k];
-            CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(i)];
+        auto l_moveLine = [&](uint32_t i) {
+            CScriptCompilerLineTrace& l_trace = m_aLineTraces[i];
             l_trace.m_nStart += l_nDelta;
             l_trace.m_nEnd += l_nDelta;
             l_trace.m_bRelocated = 1;
-            m_anLineOrder.push_back(i);
-        }
-        for (uint32_t k = l_variableStarts[j]; k < l_variableStarts[j + 1]; ++k) {
-            const int32_t i = l_variables[k];
-            CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(i)];
+            m_anLineOrder.push_back(static_cast<int32_t>(i));
+        };
+        auto l_moveVariable = [&](uint32_t i) {
+            CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
             if (l_trace.m_nStart != -1) {
                 l_trace.m_nStart += l_nDelta;
             }
@@ -252,7 +306,25 @@ bool CScriptCompiler::RelocateDisjointFunctionDebugInfo(const std::vector<const 
                 l_trace.m_nEnd += l_nDelta;
             }
             l_trace.m_bRelocated = 1;
-            m_anVariableOrder.push_back(i);
+            m_anVariableOrder.push_back(static_cast<int32_t>(i));
+        };
+        if (l_bLineRuns) {
+            for (uint32_t i = l_lineFirst[j]; i < l_lineEnd[j]; ++i) {
+                l_moveLine(i);
+            }
+        } else {
+            for (uint32_t k = l_lineStarts[j]; k < l_lineStarts[j + 1]; ++k) {
+                l_moveLine(static_cast<uint32_t>(l_lines[k]));
+            }
+        }
+        if (l_bVariableRuns) {
+            for (uint32_t i = l_variableFirst[j]; i < l_variableEnd[j]; ++i) {
+                l_moveVariable(i);
+            }
+        } else {
+            for (uint32_t k = l_variableStarts[j]; k < l_variableStarts[j + 1]; ++k) {
+                l_moveVariable(static_cast<uint32_t>(l_variables[k]));
+            }
         }
     }
     return true;
@@ -290,9 +362,9 @@ void CScriptCompiler::RelocateFunctionDebugInfo(const CScriptCompilerIdListEntry
     }
 }
 
-CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const
+const char* CScriptCompiler::DebugTypeText(int32_t a_nType, const char* a_pStructureName, int32_t a_nStructureNameLength,
+                                           char (&r_aText)[16]) const
 {
-    CTavString l_sText;
     switch (a_nType) {
     case kTypeInt:
     case TOKEN_INT_IDENTIFIER:
@@ -312,59 +384,42 @@ CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& 
     case kTypeStruct:
     case TOKEN_STRUCT_IDENTIFIER:
         for (int32_t i = 0; i < m_nMaxStructures; ++i) {
-            if (m_pcStructList[i].m_sName == a_sStructureName) {
-                l_sText.Format("t%04d", i);
-                return l_sText;
+            const CTavString& l_sName = m_pcStructList[i].m_sName;
+            if (l_sName.GetLength() == a_nStructureNameLength &&
+                (a_nStructureNameLength == 0 || memcmp(l_sName.CStr(), a_pStructureName, static_cast<size_t>(a_nStructureNameLength)) == 0)) {
+                snprintf(r_aText, sizeof r_aText, "t%04d", i);
+                return r_aText;
             }
         }
         return "?";
     default:
         if (IsEngineStructureType(a_nType)) {
-            l_sText.Format("e%01d", a_nType - TOKEN_ENGINE_STRUCTURE_0);
-            return l_sText;
+            snprintf(r_aText, sizeof r_aText, "e%01d", a_nType - TOKEN_ENGINE_STRUCTURE_0);
+            return r_aText;
         }
         if (a_nType >= TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0 && a_nType <= TOKEN_ENGINE_STRUCTURE_IDENTIFIER_9) {
-            l_sText.Format("e%01d", a_nType - TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0);
-            return l_sText;
+            snprintf(r_aText, sizeof r_aText, "e%01d", a_nType - TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0);
+            return r_aText;
         }
         return "?";
     }
 }
 
-void CScriptCompiler::AssignDebugTypeCode(CTavString& r_sText, int32_t a_nType, const CTavString& a_sStructureName) const
+CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const
 {
-    // Nearly every code of a debug file is one of the basic types': those texts are made once.
-    static const CTavString s_sInt("i");
-    static const CTavString s_sFloat("f");
-    static const CTavString s_sString("s");
-    static const CTavString s_sObject("o");
-    static const CTavString s_sVoid("v");
-    switch (a_nType) {
-    case kTypeInt:
-    case TOKEN_INT_IDENTIFIER:
-        r_sText = s_sInt;
-        return;
-    case kTypeFloat:
-    case TOKEN_FLOAT_IDENTIFIER:
-        r_sText = s_sFloat;
-        return;
-    case kTypeString:
-    case TOKEN_STRING_IDENTIFIER:
-        r_sText = s_sString;
-        return;
-    case kTypeObject:
-    case TOKEN_OBJECT_IDENTIFIER:
-        r_sText = s_sObject;
-        return;
-    case kTypeVoid:
-    case TOKEN_VOID_IDENTIFIER:
-        r_sText = s_sVoid;
-        return;
-    default:
-        r_sText = GetDebugTypeCode(a_nType, a_sStructureName);
-        return;
-    }
+    char l_aText[16];
+    return DebugTypeText(a_nType, a_sStructureName.CStr(), a_sStructureName.GetLength(), l_aText);
 }
+
+namespace {
+
+bool WriteDebugTextToFile(void* a_pFile, const char* a_pText, size_t a_nLength)
+{
+    const int l_nBytes = static_cast<int>(a_nLength);
+    return static_cast<CTavFile*>(a_pFile)->Write(a_pText, 1, l_nBytes) == l_nBytes;
+}
+
+}  // namespace
 
 int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName)
 {
@@ -372,86 +427,66 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
     if (!m_bGenerateDebuggerOutput) {
         return 0;
     }
-    CScriptDebugInfo l_info;
-    for (const CTavString& l_sName : m_asDebugFileNames) {
-        CScriptDebugFile l_file;
-        l_file.m_sName = l_sName;
-        l_file.m_bCompiledScript = l_sName == a_sScriptName ? 1 : 0;
-        l_info.m_lFiles.Add(l_file);
-    }
-    for (int32_t i = 0; i < m_nMaxStructures; ++i) {
-        const CScriptCompilerStructureEntry& l_entry = m_pcStructList[i];
-        CScriptDebugStructure l_structure;
-        l_structure.m_sName = l_entry.m_sName;
-        for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
-            const CScriptCompilerStructureFieldEntry& l_entryField = m_pcStructFieldList[k];
-            CScriptDebugField l_field;
-            AssignDebugTypeCode(l_field.m_sType, l_entryField.m_pchType, l_entryField.m_sStructureName);
-            l_field.m_sName = l_entryField.m_sVarName;
-            l_structure.m_lFields.Add(l_field);
-        }
-        l_info.m_lStructures.Add(l_structure);
-    }
-    // Every identifier of the compile: its functions, "#loader", "#globals" and its constants.
-    l_info.m_lFunctions.Allocate(std::max(1, m_nOccupiedIdentifiers - m_nPredefinedIdentifiers));
-    if (l_info.m_lFunctions.array_size < m_nOccupiedIdentifiers - m_nPredefinedIdentifiers) {
-        return SCRIPT_ERROR_WRITE_FAILED;
-    }
-    for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
-        const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
-        CScriptDebugFunction& l_function = l_info.m_lFunctions.element[l_info.m_lFunctions.num++];
-        l_function.m_nStart = l_entry.m_nBinaryDestinationStart;
-        l_function.m_nEnd = l_entry.m_nBinaryDestinationStart >= 0 ? l_entry.m_nBinaryDestinationFinish : ndb::kNoAddress;
-        AssignDebugTypeCode(l_function.m_sReturnType, l_entry.m_nReturnType, l_entry.m_sStructureReturnName);
-        l_function.m_sName = l_entry.m_sIdentifier;
-        CTavString l_sParameterType;
-        for (int32_t p = 0; p < l_entry.m_nParameters; ++p) {
-            AssignDebugTypeCode(l_sParameterType, l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p]);
-            l_function.m_lParameterTypes.Add(l_sParameterType);
-        }
-    }
-    // Variables and lines are many: their lists are sized once and filled in place.
-    l_info.m_lVariables.SetSize(static_cast<int32_t>(m_anVariableOrder.size()));
-    for (int32_t i = 0; i < l_info.m_lVariables.num; ++i) {
-        const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(m_anVariableOrder[static_cast<size_t>(i)])];
-        CScriptDebugVariable& l_variable = l_info.m_lVariables.element[i];
-        l_variable.m_nStart = l_trace.m_nStart;
-        l_variable.m_nEnd = l_trace.m_nEnd;
-        l_variable.m_nLocation = l_trace.m_nLocation;
-        AssignDebugTypeCode(l_variable.m_sType, l_trace.m_nType, l_trace.m_sStructureName);
-        l_variable.m_sName = l_trace.m_sName;
-    }
-    l_info.m_lLines.SetSize(static_cast<int32_t>(m_anLineOrder.size()));
-    for (int32_t i = 0; i < l_info.m_lLines.num; ++i) {
-        const CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(m_anLineOrder[static_cast<size_t>(i)])];
-        CScriptDebugLine& l_line = l_info.m_lLines.element[i];
-        l_line.m_nFile = l_trace.m_nFile;
-        l_line.m_nLine = l_trace.m_nLine;
-        l_line.m_nStart = l_trace.m_nStart;
-        l_line.m_nEnd = l_trace.m_nEnd;
-    }
-
-    // The estimate is the writer's guide for the buffer; a text that outgrows it is sized exactly.
-    // Only the bytes the writer produces are read, so the buffer is not cleared first.
-    int64_t l_nCapacity = l_info.EstimateSize() + 1;
-    std::unique_ptr<char[]> l_pText(new char[static_cast<size_t>(l_nCapacity)]);
-    int64_t l_nLength = l_info.Write(l_pText.get(), l_nCapacity);
-    if (l_nLength < 0) {
-        const int64_t l_nSize = l_info.GetTextSize();
-        if (l_nSize < 0) {
-            return SCRIPT_ERROR_WRITE_FAILED;
-        }
-        l_nCapacity = l_nSize + 1;
-        l_pText.reset(new char[static_cast<size_t>(l_nCapacity)]);
-        l_nLength = l_info.Write(l_pText.get(), l_nCapacity);
-    }
-    if (l_nLength <= 0 || l_nLength >= INT32_MAX) {
-        return SCRIPT_ERROR_WRITE_FAILED;
-    }
     CTavString l_sFile;
     l_sFile.Format("%s:%s", m_sOutputAlias.CStr(), a_sScriptName.CStr());
-    if (!CTavOverwriteFile::WriteWhole(l_sFile, kResTypeNDB, l_pText.get(), l_nLength)) {
-        return SCRIPT_ERROR_WRITE_FAILED;
+    {
+        CTavOverwriteFile l_file(l_sFile, kResTypeNDB);
+        if (!l_file.IsOpen()) {
+            return SCRIPT_ERROR_WRITE_FAILED;
+        }
+        // Written record by record straight from the compile's tables: the text never stands in
+        // memory whole, only a buffer's worth of it at a time.
+        CScriptDebugTextWriter l_writer(WriteDebugTextToFile, &l_file);
+        char l_aType[16];
+        const int32_t l_nFunctions = std::max(m_nOccupiedIdentifiers - m_nPredefinedIdentifiers, 0);
+        l_writer.Header(static_cast<int32_t>(m_asDebugFileNames.size()), m_nMaxStructures, l_nFunctions,
+                        static_cast<int32_t>(m_anVariableOrder.size()), static_cast<int32_t>(m_anLineOrder.size()));
+        for (size_t i = 0; i < m_asDebugFileNames.size(); ++i) {
+            const CTavString& l_sName = m_asDebugFileNames[i];
+            l_writer.File(static_cast<int32_t>(i), l_sName == a_sScriptName, l_sName.CStr());
+        }
+        for (int32_t i = 0; i < m_nMaxStructures; ++i) {
+            const CScriptCompilerStructureEntry& l_entry = m_pcStructList[i];
+            int32_t l_nFields = 0;
+            for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
+                ++l_nFields;
+            }
+            l_writer.Structure(l_nFields, l_entry.m_sName.CStr());
+            for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
+                const CScriptCompilerStructureFieldEntry& l_entryField = m_pcStructFieldList[k];
+                l_writer.Field(DebugTypeText(l_entryField.m_pchType, l_entryField.m_sStructureName.CStr(),
+                                             l_entryField.m_sStructureName.GetLength(), l_aType),
+                               l_entryField.m_sVarName.CStr());
+            }
+        }
+        // Every identifier of the compile: its functions, "#loader", "#globals" and its constants.
+        for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
+            const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
+            const int32_t l_nParameters = std::max(l_entry.m_nParameters, 0);
+            l_writer.Function(l_entry.m_nBinaryDestinationStart,
+                              l_entry.m_nBinaryDestinationStart >= 0 ? l_entry.m_nBinaryDestinationFinish : ndb::kNoAddress,
+                              l_nParameters, DebugTypeText(l_entry.m_nReturnType, l_entry.m_sStructureReturnName.CStr(),
+                                            l_entry.m_sStructureReturnName.GetLength(), l_aType),
+                              l_entry.m_sIdentifier.CStr());
+            for (int32_t p = 0; p < l_nParameters; ++p) {
+                l_writer.Parameter(DebugTypeText(l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p].CStr(),
+                                                 l_entry.m_psStructureParameterNames[p].GetLength(), l_aType));
+            }
+        }
+        for (const int32_t l_nTrace : m_anVariableOrder) {
+            const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(l_nTrace)];
+            l_writer.Variable(l_trace.m_nStart, l_trace.m_nEnd, l_trace.m_nLocation,
+                              DebugTypeText(l_trace.m_nType, m_acTraceTexts.data() + l_trace.m_nStructureName,
+                                            static_cast<int32_t>(l_trace.m_nStructureNameLength), l_aType),
+                              m_acTraceTexts.data() + l_trace.m_nName);
+        }
+        for (const int32_t l_nTrace : m_anLineOrder) {
+            const CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(l_nTrace)];
+            l_writer.Line(l_trace.m_nFile, l_trace.m_nLine, l_trace.m_nStart, l_trace.m_nEnd);
+        }
+        if (!l_writer.Finish() || !l_file.Close()) {
+            return SCRIPT_ERROR_WRITE_FAILED;
+        }
     }
     if (m_bAutomaticRefreshOutput && g_pTavResMan != nullptr) {
         CTavString l_sFolder;

@@ -95,6 +95,7 @@ void CScriptCompiler::ResetGenerator()
     m_aLineTraces.clear();
     m_anLineOrder.clear();
     m_aVariableTraces.clear();
+    m_acTraceTexts.clear();
     m_anVariableOrder.clear();
 }
 
@@ -146,60 +147,92 @@ int32_t CScriptCompiler::EmitListingInstruction(int32_t a_nCount, const CTavStri
 
 int32_t CScriptCompiler::EmitSimple(uint8_t a_nOpcode, uint8_t a_nType)
 {
-    const uint8_t l_aBytes[2] = {a_nOpcode, a_nType};
     if (m_bOutputListing) {
-        CTavString l_sText;
-        char l_aSuffix[16] = "";
-        // The two signed shifts and the base-pointer instructions print no type.
-        if (a_nOpcode != ncs::OP_SHLEFT && a_nOpcode != ncs::OP_SHRIGHT && a_nType != ncs::TYPE_NONE) {
-            TypeSuffix(a_nType, l_aSuffix, sizeof l_aSuffix);
-        }
-        l_sText.Format("%s%s\n", ncs::GetOpcodeName(a_nOpcode), l_aSuffix);
-        return EmitListingInstruction(2, l_sText);
+        return EmitSimpleListing(a_nOpcode, a_nType);
     }
-    return EmitBinary(l_aBytes, 2);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(2, p);
+    p[0] = a_nOpcode;
+    p[1] = a_nType;
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitSimpleListing(uint8_t a_nOpcode, uint8_t a_nType)
+{
+    CTavString l_sText;
+    char l_aSuffix[16] = "";
+    // The two signed shifts and the base-pointer instructions print no type.
+    if (a_nOpcode != ncs::OP_SHLEFT && a_nOpcode != ncs::OP_SHRIGHT && a_nType != ncs::TYPE_NONE) {
+        TypeSuffix(a_nType, l_aSuffix, sizeof l_aSuffix);
+    }
+    l_sText.Format("%s%s\n", ncs::GetOpcodeName(a_nOpcode), l_aSuffix);
+    return EmitListingInstruction(2, l_sText);
 }
 
 int32_t CScriptCompiler::EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize)
 {
-    uint8_t l_aBytes[ncs::kSizeCopy] = {a_nOpcode, ncs::TYPE_COPY};
-    ncs::WriteInt32(l_aBytes + 2, a_nOffset);
-    ncs::WriteUInt16(l_aBytes + 6, static_cast<uint16_t>(a_nSize));
     if (m_bOutputListing) {
-        CTavString l_sText;
-        l_sText.Format("%s %08x,%04x\n", ncs::GetOpcodeName(a_nOpcode), Bits(a_nOffset), Bits(a_nSize) & 0xFFFF);
-        return EmitListingInstruction(ncs::kSizeCopy, l_sText);
+        return EmitCopyListing(a_nOpcode, a_nOffset, a_nSize);
     }
-    return EmitBinary(l_aBytes, ncs::kSizeCopy);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(ncs::kSizeCopy, p);
+    p[0] = a_nOpcode;
+    p[1] = ncs::TYPE_COPY;
+    ncs::WriteInt32(p + 2, a_nOffset);
+    ncs::WriteUInt16(p + 6, static_cast<uint16_t>(a_nSize));
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitCopyListing(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize)
+{
+    CTavString l_sText;
+    l_sText.Format("%s %08x,%04x\n", ncs::GetOpcodeName(a_nOpcode), Bits(a_nOffset), Bits(a_nSize) & 0xFFFF);
+    return EmitListingInstruction(ncs::kSizeCopy, l_sText);
 }
 
 int32_t CScriptCompiler::EmitRsadd(uint8_t a_nSlotType)
 {
-    const uint8_t l_aBytes[2] = {ncs::OP_RSADD, a_nSlotType};
     if (m_bOutputListing) {
-        CTavString l_sText;
-        switch (a_nSlotType) {
-        case ncs::TYPE_INT: l_sText = "RSADDI\n"; break;
-        case ncs::TYPE_FLOAT: l_sText = "RSADDF\n"; break;
-        case ncs::TYPE_STRING: l_sText = "RSADDS\n"; break;
-        case ncs::TYPE_OBJECT: l_sText = "RSADDO\n"; break;
-        default: l_sText.Format("RSADDP%1d\n", a_nSlotType - ncs::TYPE_ENGST0); break;
-        }
-        return EmitListingInstruction(2, l_sText);
+        return EmitRsaddListing(a_nSlotType);
     }
-    return EmitBinary(l_aBytes, 2);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(2, p);
+    p[0] = ncs::OP_RSADD;
+    p[1] = a_nSlotType;
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitRsaddListing(uint8_t a_nSlotType)
+{
+    CTavString l_sText;
+    switch (a_nSlotType) {
+    case ncs::TYPE_INT: l_sText = "RSADDI\n"; break;
+    case ncs::TYPE_FLOAT: l_sText = "RSADDF\n"; break;
+    case ncs::TYPE_STRING: l_sText = "RSADDS\n"; break;
+    case ncs::TYPE_OBJECT: l_sText = "RSADDO\n"; break;
+    default: l_sText.Format("RSADDP%1d\n", a_nSlotType - ncs::TYPE_ENGST0); break;
+    }
+    return EmitListingInstruction(2, l_sText);
 }
 
 int32_t CScriptCompiler::EmitConstInteger(int32_t a_nValue)
 {
-    uint8_t l_aBytes[ncs::kSizeConst] = {ncs::OP_CONST, ncs::TYPE_INT};
-    ncs::WriteInt32(l_aBytes + 2, a_nValue);
     if (m_bOutputListing) {
-        CTavString l_sText;
-        l_sText.Format("CONSTI %08x\n", Bits(a_nValue));
-        return EmitListingInstruction(ncs::kSizeConst, l_sText);
+        return EmitConstIntegerListing(a_nValue);
     }
-    return EmitBinary(l_aBytes, ncs::kSizeConst);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(ncs::kSizeConst, p);
+    p[0] = ncs::OP_CONST;
+    p[1] = ncs::TYPE_INT;
+    ncs::WriteInt32(p + 2, a_nValue);
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitConstIntegerListing(int32_t a_nValue)
+{
+    CTavString l_sText;
+    l_sText.Format("CONSTI %08x\n", Bits(a_nValue));
+    return EmitListingInstruction(ncs::kSizeConst, l_sText);
 }
 
 int32_t CScriptCompiler::EmitConstFloat(float a_fValue)
@@ -276,14 +309,22 @@ int32_t CScriptCompiler::EmitCompareStructures(uint8_t a_nOpcode, int32_t a_nSiz
 
 int32_t CScriptCompiler::EmitMovsp(int32_t a_nBytes)
 {
-    uint8_t l_aBytes[ncs::kSizeInt32Operand] = {ncs::OP_MOVSP, ncs::TYPE_NONE};
-    ncs::WriteInt32(l_aBytes + 2, a_nBytes);
     if (m_bOutputListing) {
-        CTavString l_sText;
-        l_sText.Format("MOVSP %08x\n", Bits(a_nBytes));
-        return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
+        return EmitMovspListing(a_nBytes);
     }
-    return EmitBinary(l_aBytes, ncs::kSizeInt32Operand);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(ncs::kSizeInt32Operand, p);
+    p[0] = ncs::OP_MOVSP;
+    p[1] = ncs::TYPE_NONE;
+    ncs::WriteInt32(p + 2, a_nBytes);
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitMovspListing(int32_t a_nBytes)
+{
+    CTavString l_sText;
+    l_sText.Format("MOVSP %08x\n", Bits(a_nBytes));
+    return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
 }
 
 // Only a listing shows a jump's label: the byte code never pays for its text.
@@ -298,14 +339,22 @@ CTavString CScriptCompiler::ListingLabel(const char* a_pFormat, int32_t a_nFirst
 
 int32_t CScriptCompiler::EmitJump(uint8_t a_nOpcode, int32_t a_nOffset, const CTavString& a_sLabel)
 {
-    uint8_t l_aBytes[ncs::kSizeInt32Operand] = {a_nOpcode, ncs::TYPE_NONE};
-    ncs::WriteInt32(l_aBytes + 2, a_nOffset);
     if (m_bOutputListing) {
-        CTavString l_sText;
-        l_sText.Format("%s %s\n", ncs::GetOpcodeName(a_nOpcode), a_sLabel.CStr());
-        return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
+        return EmitJumpListing(a_nOpcode, a_sLabel);
     }
-    return EmitBinary(l_aBytes, ncs::kSizeInt32Operand);
+    uint8_t* p = nullptr;
+    const int32_t l_nPosition = TakeBinary(ncs::kSizeInt32Operand, p);
+    p[0] = a_nOpcode;
+    p[1] = ncs::TYPE_NONE;
+    ncs::WriteInt32(p + 2, a_nOffset);
+    return l_nPosition;
+}
+
+__attribute__((noinline)) int32_t CScriptCompiler::EmitJumpListing(uint8_t a_nOpcode, const CTavString& a_sLabel)
+{
+    CTavString l_sText;
+    l_sText.Format("%s %s\n", ncs::GetOpcodeName(a_nOpcode), a_sLabel.CStr());
+    return EmitListingInstruction(ncs::kSizeInt32Operand, l_sText);
 }
 
 // In the binary form a position is the instruction's address; the listing names labels instead.
@@ -405,14 +454,4 @@ void CScriptCompiler::PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount)
         }
         m_aStackTypes[static_cast<size_t>(m_nStackCurrentDepth++)] = a_nSlotType;
     }
-}
-
-void CScriptCompiler::PopSlots(int32_t a_nCount)
-{
-    m_nStackCurrentDepth = a_nCount >= m_nStackCurrentDepth ? 0 : m_nStackCurrentDepth - a_nCount;
-}
-
-uint8_t CScriptCompiler::TopSlotType() const
-{
-    return m_nStackCurrentDepth > 0 ? m_aStackTypes[static_cast<size_t>(m_nStackCurrentDepth - 1)] : 0;
 }

@@ -66,6 +66,7 @@ void CScriptCompiler::InitializeFinalCode()
         // that is never written costs no memory).
         const size_t l_nSource = static_cast<size_t>(std::max(m_nMainSourceLength, 0));
         m_aVariableTraces.reserve(l_nSource / 32 + 16);
+        m_acTraceTexts.reserve(l_nSource / 8 + 64);
         m_aLineTraces.reserve(l_nSource / 16 + 16);
     }
     memcpy(m_aOutputCode.data(), ncs::kMagic, 8);
@@ -190,9 +191,11 @@ int32_t CScriptCompiler::GenerateEntryStub()
         if (m_nOccupiedVariables + 1 < kMaxVariables) {
             CScriptCompilerVarStackEntry& l_retval = m_pcVarStackList[++m_nOccupiedVariables];
             l_retval.m_sVarName = "#retval";
+            m_acVarNameFirst[m_nOccupiedVariables] = '#';
             l_retval.m_nVarType = kTypeInt;
             l_retval.m_nVarLevel = 0;
             l_retval.m_nVarRunTimeLocation = 0;
+            l_retval.m_sVarStructureName = CTavString();
             TraceVariableIn(m_nOccupiedVariables, 0);
         }
     }

@@ -1,8 +1,11 @@
 #include "scriptvm/ndbformat.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -46,6 +49,91 @@ inline void NDBPutDecimal2(char* r_pText, uint32_t a_nValue)
     std::memcpy(r_pText, kDigits.m_aDecimal + 2 * a_nValue, 2);
 }
 
+// "%0Nd" into the end of a 16-byte field: the sign first, then the digits padded with zeros to
+// N characters in all. Answers where the text starts in the field.
+inline size_t NDBFormatDecimal(char (&r_aText)[16], int32_t a_nValue, int a_nWidth)
+{
+    size_t l_nPosition = sizeof(r_aText);
+    const bool l_bNegative = a_nValue < 0;
+    uint32_t l_nMagnitude = l_bNegative ? 0u - static_cast<uint32_t>(a_nValue) : static_cast<uint32_t>(a_nValue);
+    do {
+        r_aText[--l_nPosition] = static_cast<char>('0' + l_nMagnitude % 10);
+        l_nMagnitude /= 10;
+    } while (l_nMagnitude != 0);
+    const int l_nDigitsWidth = a_nWidth - (l_bNegative ? 1 : 0);
+    while (static_cast<int>(sizeof(r_aText) - l_nPosition) < l_nDigitsWidth) {
+        r_aText[--l_nPosition] = '0';
+    }
+    if (l_bNegative) {
+        r_aText[--l_nPosition] = '-';
+    }
+    return l_nPosition;
+}
+
+// The line record's fixed widths hold the file and line number (every line of a real script).
+constexpr int64_t kNDBLineLength = 30;
+
+inline bool NDBLineFits(int32_t a_nFile, int32_t a_nLine)
+{
+    return a_nFile >= 0 && a_nFile <= 99 && a_nLine >= 0 && a_nLine <= 9999999;
+}
+
+// "l%02d %07d %08x %08x\n", 30 bytes, for values NDBLineFits accepts.
+inline void NDBFormatLine(char* p, int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
+{
+    p[0] = 'l';
+    NDBPutDecimal2(p + 1, static_cast<uint32_t>(a_nFile));
+    p[3] = ' ';
+    // Seven digits: one, then three pairs.
+    uint32_t l_nLine = static_cast<uint32_t>(a_nLine);
+    NDBPutDecimal2(p + 9, l_nLine % 100);
+    l_nLine /= 100;
+    NDBPutDecimal2(p + 7, l_nLine % 100);
+    l_nLine /= 100;
+    NDBPutDecimal2(p + 5, l_nLine % 100);
+    p[4] = static_cast<char>('0' + l_nLine / 100);
+    p[11] = ' ';
+    NDBPutHex8(p + 12, a_nStart);
+    p[20] = ' ';
+    NDBPutHex8(p + 21, a_nEnd);
+    p[29] = '\n';
+}
+
+// "v %08x %08x %08x %s %s\n": NDBVariableLength bytes.
+inline size_t NDBVariableLength(size_t a_nType, size_t a_nName)
+{
+    return 2 + 27 + a_nType + 1 + a_nName + 1;
+}
+
+inline void NDBFormatVariable(char* p, uint32_t a_nStart, uint32_t a_nEnd, uint32_t a_nLocation, const char* a_pType,
+                              size_t a_nType, const char* a_pName, size_t a_nName)
+{
+    p[0] = 'v';
+    p[1] = ' ';
+    NDBPutHex8(p + 2, a_nStart);
+    p[10] = ' ';
+    NDBPutHex8(p + 11, a_nEnd);
+    p[19] = ' ';
+    NDBPutHex8(p + 20, a_nLocation);
+    p[28] = ' ';
+    p += 29;
+    std::memcpy(p, a_pType, a_nType);
+    p += a_nType;
+    *p++ = ' ';
+    std::memcpy(p, a_pName, a_nName);
+    p[a_nName] = '\n';
+}
+
+// "fp %s\n": 3 + the type + 1 bytes.
+inline void NDBFormatParameter(char* p, const char* a_pType, size_t a_nType)
+{
+    p[0] = 'f';
+    p[1] = 'p';
+    p[2] = ' ';
+    std::memcpy(p + 3, a_pType, a_nType);
+    p[3 + a_nType] = '\n';
+}
+
 // Appends records to a caller's buffer, or only counts them when there is none, field by field
 // without a formatter (the fields are few and fixed: decimal with zero padding, 8-digit hex,
 // characters and texts, each written exactly as printf's "%0Nd", "%08x", "%c" and "%s" would).
@@ -87,25 +175,12 @@ public:
     CNDBSink& Text(const char* a_pText) { return Bytes(a_pText, std::strlen(a_pText)); }
     CNDBSink& Text(const CTavString& a_sText) { return Text(a_sText.CStr()); }
 
-    // "%0Nd": the sign first, then the digits padded with zeros to N characters in all.
+    // "%0Nd"
     CNDBSink& Decimal(int32_t a_nValue, int a_nWidth)
     {
         char l_aText[16];
-        int l_nPosition = sizeof(l_aText);
-        const bool l_bNegative = a_nValue < 0;
-        uint32_t l_nMagnitude = l_bNegative ? 0u - static_cast<uint32_t>(a_nValue) : static_cast<uint32_t>(a_nValue);
-        do {
-            l_aText[--l_nPosition] = static_cast<char>('0' + l_nMagnitude % 10);
-            l_nMagnitude /= 10;
-        } while (l_nMagnitude != 0);
-        const int l_nDigitsWidth = a_nWidth - (l_bNegative ? 1 : 0);
-        while (static_cast<int>(sizeof(l_aText)) - l_nPosition < l_nDigitsWidth) {
-            l_aText[--l_nPosition] = '0';
-        }
-        if (l_bNegative) {
-            l_aText[--l_nPosition] = '-';
-        }
-        return Bytes(l_aText + l_nPosition, sizeof(l_aText) - static_cast<size_t>(l_nPosition));
+        const size_t l_nPosition = NDBFormatDecimal(l_aText, a_nValue, a_nWidth);
+        return Bytes(l_aText + l_nPosition, sizeof(l_aText) - l_nPosition);
     }
 
     // "%08x"
@@ -116,91 +191,44 @@ public:
         return Bytes(l_aText, sizeof(l_aText));
     }
 
-    // A line record "l%02d %07d %08x %08x\n" in one step, for the values the fixed widths hold
-    // (every line of a real script); false for the others, which go field by field.
+    // A line record in one step, for the values the fixed widths hold; false for the others,
+    // which go field by field.
     bool Line(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
     {
-        constexpr int64_t kLength = 30;
-        if (a_nFile < 0 || a_nFile > 99 || a_nLine < 0 || a_nLine > 9999999) {
+        if (!NDBLineFits(a_nFile, a_nLine)) {
             return false;
         }
-        if (m_bFailed) {
-            return true;
+        char* p = Room(kNDBLineLength);
+        if (p != nullptr) {
+            NDBFormatLine(p, a_nFile, a_nLine, a_nStart, a_nEnd);
+            p[kNDBLineLength] = '\0';
         }
-        if (m_pBuffer == nullptr) {
-            m_nSize += kLength;
-            return true;
-        }
-        if (m_nSize + kLength + 1 > m_nCapacity) {
-            m_pBuffer[m_nSize] = '\0';
-            m_bFailed = true;
-            return true;
-        }
-        char* p = m_pBuffer + m_nSize;
-        p[0] = 'l';
-        NDBPutDecimal2(p + 1, static_cast<uint32_t>(a_nFile));
-        p[3] = ' ';
-        // Seven digits: one, then three pairs.
-        uint32_t l_nLine = static_cast<uint32_t>(a_nLine);
-        NDBPutDecimal2(p + 9, l_nLine % 100);
-        l_nLine /= 100;
-        NDBPutDecimal2(p + 7, l_nLine % 100);
-        l_nLine /= 100;
-        NDBPutDecimal2(p + 5, l_nLine % 100);
-        p[4] = static_cast<char>('0' + l_nLine / 100);
-        p[11] = ' ';
-        NDBPutHex8(p + 12, a_nStart);
-        p[20] = ' ';
-        NDBPutHex8(p + 21, a_nEnd);
-        p[29] = '\n';
-        p[30] = '\0';
-        m_nSize += kLength;
         return true;
     }
 
-    // A variable record "v %08x %08x %08x %s %s\n" in one step: its length is known once the two
-    // texts are measured, so room is checked once for the whole record.
-    void Variable(uint32_t a_nStart, uint32_t a_nEnd, uint32_t a_nLocation, const CTavString& a_sType,
-                  const CTavString& a_sName)
+    // A variable record in one step: its length is known once the two texts are measured, so
+    // room is checked once for the whole record.
+    void Variable(uint32_t a_nStart, uint32_t a_nEnd, uint32_t a_nLocation, const char* a_pType, const char* a_pName)
     {
-        const size_t l_nType = std::strlen(a_sType.CStr());
-        const size_t l_nName = std::strlen(a_sName.CStr());
-        char* p = Room(static_cast<int64_t>(2 + 27 + l_nType + 1 + l_nName + 1));
-        if (p == nullptr) {
-            return;
+        const size_t l_nType = std::strlen(a_pType);
+        const size_t l_nName = std::strlen(a_pName);
+        const size_t l_nLength = NDBVariableLength(l_nType, l_nName);
+        char* p = Room(static_cast<int64_t>(l_nLength));
+        if (p != nullptr) {
+            NDBFormatVariable(p, a_nStart, a_nEnd, a_nLocation, a_pType, l_nType, a_pName, l_nName);
+            p[l_nLength] = '\0';
         }
-        p[0] = 'v';
-        p[1] = ' ';
-        NDBPutHex8(p + 2, a_nStart);
-        p[10] = ' ';
-        NDBPutHex8(p + 11, a_nEnd);
-        p[19] = ' ';
-        NDBPutHex8(p + 20, a_nLocation);
-        p[28] = ' ';
-        p += 29;
-        std::memcpy(p, a_sType.CStr(), l_nType);
-        p += l_nType;
-        *p++ = ' ';
-        std::memcpy(p, a_sName.CStr(), l_nName);
-        p += l_nName;
-        p[0] = '\n';
-        p[1] = '\0';
     }
 
     // A parameter record "fp %s\n" in one step.
-    void Parameter(const CTavString& a_sType)
+    void Parameter(const char* a_pType)
     {
-        const size_t l_nType = std::strlen(a_sType.CStr());
+        const size_t l_nType = std::strlen(a_pType);
         char* p = Room(static_cast<int64_t>(3 + l_nType + 1));
-        if (p == nullptr) {
-            return;
+        if (p != nullptr) {
+            NDBFormatParameter(p, a_pType, l_nType);
+            p[4 + l_nType] = '\0';
         }
-        p[0] = 'f';
-        p[1] = 'p';
-        p[2] = ' ';
-        std::memcpy(p + 3, a_sType.CStr(), l_nType);
-        p[3 + l_nType] = '\n';
-        p[4 + l_nType] = '\0';
     }
 
     void End()
@@ -247,60 +275,282 @@ uint32_t AsHex(int32_t a_nValue)
     return static_cast<uint32_t>(a_nValue);
 }
 
-void WriteAll(const CScriptDebugInfo& a_info, CNDBSink& a_sink)
+// The records, the same for every sink.
+template <class Sink>
+void PutHeader(Sink& a_sink, int32_t a_nFiles, int32_t a_nStructures, int32_t a_nFunctions, int32_t a_nVariables,
+               int32_t a_nLines)
 {
     a_sink.Begin().Text(ndb::kMagic).Char('\n').End();
     a_sink.Begin()
-        .Decimal(a_info.m_lFiles.num, 7).Char(' ')
-        .Decimal(a_info.m_lStructures.num, 7).Char(' ')
-        .Decimal(a_info.m_lFunctions.num, 7).Char(' ')
-        .Decimal(a_info.m_lVariables.num, 7).Char(' ')
-        .Decimal(a_info.m_lLines.num, 7).Char('\n')
+        .Decimal(a_nFiles, 7).Char(' ')
+        .Decimal(a_nStructures, 7).Char(' ')
+        .Decimal(a_nFunctions, 7).Char(' ')
+        .Decimal(a_nVariables, 7).Char(' ')
+        .Decimal(a_nLines, 7).Char('\n')
         .End();
-    // A file's number has two digits, as the reader takes it: a table of more than 100 files (read
-    // from a text, never a compiler's) numbers them on from 00, so that each line reads back as written.
+}
+
+// A file's number has two digits, as the reader takes it: a table of more than 100 files (read
+// from a text, never a compiler's) numbers them on from 00, so that each line reads back as written.
+template <class Sink>
+void PutFile(Sink& a_sink, int32_t a_nIndex, bool a_bCompiledScript, const char* a_pName)
+{
+    a_sink.Begin().Char(a_bCompiledScript ? 'N' : 'n').Decimal(a_nIndex % 100, 2).Char(' ').Text(a_pName).Char('\n').End();
+}
+
+template <class Sink>
+void PutStructure(Sink& a_sink, int32_t a_nFields, const char* a_pName)
+{
+    a_sink.Begin().Bytes("s ", 2).Decimal(a_nFields, 2).Char(' ').Text(a_pName).Char('\n').End();
+}
+
+template <class Sink>
+void PutField(Sink& a_sink, const char* a_pType, const char* a_pName)
+{
+    a_sink.Begin().Bytes("sf ", 3).Text(a_pType).Char(' ').Text(a_pName).Char('\n').End();
+}
+
+template <class Sink>
+void PutFunction(Sink& a_sink, int32_t a_nStart, int32_t a_nEnd, int32_t a_nParameters, const char* a_pReturnType,
+                 const char* a_pName)
+{
+    a_sink.Begin()
+        .Bytes("f ", 2).Hex(AsHex(a_nStart)).Char(' ')
+        .Hex(AsHex(a_nEnd)).Char(' ')
+        .Decimal(a_nParameters, 3).Char(' ')
+        .Text(a_pReturnType).Char(' ')
+        .Text(a_pName).Char('\n')
+        .End();
+}
+
+template <class Sink>
+void PutLine(Sink& a_sink, int32_t a_nFile, int32_t a_nLine, int32_t a_nStart, int32_t a_nEnd)
+{
+    if (a_sink.Line(a_nFile, a_nLine, AsHex(a_nStart), AsHex(a_nEnd))) {
+        return;
+    }
+    a_sink.Begin()
+        .Char('l').Decimal(a_nFile, 2).Char(' ')
+        .Decimal(a_nLine, 7).Char(' ')
+        .Hex(AsHex(a_nStart)).Char(' ')
+        .Hex(AsHex(a_nEnd)).Char('\n')
+        .End();
+}
+
+template <class Sink>
+void WriteAll(const CScriptDebugInfo& a_info, Sink& a_sink)
+{
+    PutHeader(a_sink, a_info.m_lFiles.num, a_info.m_lStructures.num, a_info.m_lFunctions.num, a_info.m_lVariables.num,
+              a_info.m_lLines.num);
     for (int32_t i = 0; i < a_info.m_lFiles.num; ++i) {
         const CScriptDebugFile& l_file = a_info.m_lFiles.element[i];
-        a_sink.Begin().Char(l_file.m_bCompiledScript ? 'N' : 'n').Decimal(i % 100, 2).Char(' ').Text(l_file.m_sName).Char('\n').End();
+        PutFile(a_sink, i, l_file.m_bCompiledScript != 0, l_file.m_sName.CStr());
     }
     for (int32_t i = 0; i < a_info.m_lStructures.num; ++i) {
         const CScriptDebugStructure& l_struct = a_info.m_lStructures.element[i];
-        a_sink.Begin().Bytes("s ", 2).Decimal(l_struct.m_lFields.num, 2).Char(' ').Text(l_struct.m_sName).Char('\n').End();
+        PutStructure(a_sink, l_struct.m_lFields.num, l_struct.m_sName.CStr());
         for (int32_t j = 0; j < l_struct.m_lFields.num; ++j) {
             const CScriptDebugField& l_field = l_struct.m_lFields.element[j];
-            a_sink.Begin().Bytes("sf ", 3).Text(l_field.m_sType).Char(' ').Text(l_field.m_sName).Char('\n').End();
+            PutField(a_sink, l_field.m_sType.CStr(), l_field.m_sName.CStr());
         }
     }
     for (int32_t i = 0; i < a_info.m_lFunctions.num; ++i) {
         const CScriptDebugFunction& l_func = a_info.m_lFunctions.element[i];
-        a_sink.Begin()
-            .Bytes("f ", 2).Hex(AsHex(l_func.m_nStart)).Char(' ')
-            .Hex(AsHex(l_func.m_nEnd)).Char(' ')
-            .Decimal(l_func.m_lParameterTypes.num, 3).Char(' ')
-            .Text(l_func.m_sReturnType).Char(' ')
-            .Text(l_func.m_sName).Char('\n')
-            .End();
+        PutFunction(a_sink, l_func.m_nStart, l_func.m_nEnd, l_func.m_lParameterTypes.num, l_func.m_sReturnType.CStr(),
+                    l_func.m_sName.CStr());
         for (int32_t j = 0; j < l_func.m_lParameterTypes.num; ++j) {
-            a_sink.Parameter(l_func.m_lParameterTypes.element[j]);
+            a_sink.Parameter(l_func.m_lParameterTypes.element[j].CStr());
         }
     }
     for (int32_t i = 0; i < a_info.m_lVariables.num; ++i) {
         const CScriptDebugVariable& l_var = a_info.m_lVariables.element[i];
-        a_sink.Variable(AsHex(l_var.m_nStart), AsHex(l_var.m_nEnd), AsHex(l_var.m_nLocation), l_var.m_sType, l_var.m_sName);
+        a_sink.Variable(AsHex(l_var.m_nStart), AsHex(l_var.m_nEnd), AsHex(l_var.m_nLocation), l_var.m_sType.CStr(),
+                        l_var.m_sName.CStr());
     }
     for (int32_t i = 0; i < a_info.m_lLines.num; ++i) {
         const CScriptDebugLine& l_line = a_info.m_lLines.element[i];
-        if (a_sink.Line(l_line.m_nFile, l_line.m_nLine, AsHex(l_line.m_nStart), AsHex(l_line.m_nEnd))) {
-            continue;
-        }
-        a_sink.Begin()
-            .Char('l').Decimal(l_line.m_nFile, 2).Char(' ')
-            .Decimal(l_line.m_nLine, 7).Char(' ')
-            .Hex(AsHex(l_line.m_nStart)).Char(' ')
-            .Hex(AsHex(l_line.m_nEnd)).Char('\n')
-            .End();
+        PutLine(a_sink, l_line.m_nFile, l_line.m_nLine, l_line.m_nStart, l_line.m_nEnd);
     }
 }
+
+}  // namespace
+
+// The writer's records as a sink: every record goes into the writer's buffer, which is handed on
+// whenever the next record would not fit.
+class CNDBStreamSink {
+public:
+    explicit CNDBStreamSink(CScriptDebugTextWriter& r_writer) : m_writer(r_writer) {}
+
+    CNDBStreamSink& Begin() { return *this; }
+    void End() {}
+
+    CNDBStreamSink& Bytes(const char* a_pText, size_t a_nLength)
+    {
+        char* p = m_writer.Room(a_nLength);
+        if (p != nullptr) {
+            std::memcpy(p, a_pText, a_nLength);
+        }
+        return *this;
+    }
+
+    CNDBStreamSink& Char(char a_c) { return Bytes(&a_c, 1); }
+    CNDBStreamSink& Text(const char* a_pText) { return Bytes(a_pText, std::strlen(a_pText)); }
+
+    CNDBStreamSink& Decimal(int32_t a_nValue, int a_nWidth)
+    {
+        char l_aText[16];
+        const size_t l_nPosition = NDBFormatDecimal(l_aText, a_nValue, a_nWidth);
+        return Bytes(l_aText + l_nPosition, sizeof(l_aText) - l_nPosition);
+    }
+
+    CNDBStreamSink& Hex(uint32_t a_nValue)
+    {
+        char l_aText[8];
+        NDBPutHex8(l_aText, a_nValue);
+        return Bytes(l_aText, sizeof(l_aText));
+    }
+
+    bool Line(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
+    {
+        if (!NDBLineFits(a_nFile, a_nLine)) {
+            return false;
+        }
+        char* p = m_writer.Room(kNDBLineLength);
+        if (p != nullptr) {
+            NDBFormatLine(p, a_nFile, a_nLine, a_nStart, a_nEnd);
+        }
+        return true;
+    }
+
+    void Variable(uint32_t a_nStart, uint32_t a_nEnd, uint32_t a_nLocation, const char* a_pType, const char* a_pName)
+    {
+        const size_t l_nType = std::strlen(a_pType);
+        const size_t l_nName = std::strlen(a_pName);
+        char* p = m_writer.Room(NDBVariableLength(l_nType, l_nName));
+        if (p != nullptr) {
+            NDBFormatVariable(p, a_nStart, a_nEnd, a_nLocation, a_pType, l_nType, a_pName, l_nName);
+        }
+    }
+
+    void Parameter(const char* a_pType)
+    {
+        const size_t l_nType = std::strlen(a_pType);
+        char* p = m_writer.Room(3 + l_nType + 1);
+        if (p != nullptr) {
+            NDBFormatParameter(p, a_pType, l_nType);
+        }
+    }
+
+private:
+    CScriptDebugTextWriter& m_writer;
+};
+
+CScriptDebugTextWriter::CScriptDebugTextWriter(Output a_pOutput, void* a_pContext, size_t a_nBufferSize)
+    : m_nCapacity(std::max<size_t>(a_nBufferSize, 1)), m_pOutput(a_pOutput), m_pContext(a_pContext)
+{
+    // Not cleared: only the bytes the records write are handed on.
+    m_pBuffer.reset(new (std::nothrow) char[m_nCapacity]);
+    m_bFailed = m_pBuffer == nullptr || m_pOutput == nullptr;
+}
+
+CScriptDebugTextWriter::~CScriptDebugTextWriter() = default;
+
+bool CScriptDebugTextWriter::Drain()
+{
+    if (!m_bFailed && m_nUsed != 0) {
+        m_bFailed = !m_pOutput(m_pContext, m_pBuffer.get(), m_nUsed);
+        m_nHanded += static_cast<int64_t>(m_nUsed);
+    }
+    m_nUsed = 0;
+    return !m_bFailed;
+}
+
+char* CScriptDebugTextWriter::MakeRoom(size_t a_nLength)
+{
+    if (!Drain()) {
+        return nullptr;
+    }
+    if (a_nLength > m_nCapacity) {
+        // A record longer than the buffer (only a hand-made table's names are that long).
+        std::unique_ptr<char[]> l_pLarger(new (std::nothrow) char[a_nLength]);
+        if (l_pLarger == nullptr) {
+            m_bFailed = true;
+            return nullptr;
+        }
+        m_pBuffer = std::move(l_pLarger);
+        m_nCapacity = a_nLength;
+    }
+    m_nUsed = a_nLength;
+    return m_pBuffer.get();
+}
+
+void CScriptDebugTextWriter::Header(int32_t a_nFiles, int32_t a_nStructures, int32_t a_nFunctions, int32_t a_nVariables,
+                                    int32_t a_nLines)
+{
+    CNDBStreamSink l_sink(*this);
+    PutHeader(l_sink, a_nFiles, a_nStructures, a_nFunctions, a_nVariables, a_nLines);
+}
+
+void CScriptDebugTextWriter::File(int32_t a_nIndex, bool a_bCompiledScript, const char* a_pName)
+{
+    CNDBStreamSink l_sink(*this);
+    PutFile(l_sink, a_nIndex, a_bCompiledScript, a_pName);
+}
+
+void CScriptDebugTextWriter::Structure(int32_t a_nFields, const char* a_pName)
+{
+    CNDBStreamSink l_sink(*this);
+    PutStructure(l_sink, a_nFields, a_pName);
+}
+
+void CScriptDebugTextWriter::Field(const char* a_pType, const char* a_pName)
+{
+    CNDBStreamSink l_sink(*this);
+    PutField(l_sink, a_pType, a_pName);
+}
+
+void CScriptDebugTextWriter::Function(int32_t a_nStart, int32_t a_nEnd, int32_t a_nParameters, const char* a_pReturnType,
+                                      const char* a_pName)
+{
+    CNDBStreamSink l_sink(*this);
+    PutFunction(l_sink, a_nStart, a_nEnd, a_nParameters, a_pReturnType, a_pName);
+}
+
+void CScriptDebugTextWriter::Parameter(const char* a_pType)
+{
+    CNDBStreamSink(*this).Parameter(a_pType);
+}
+
+void CScriptDebugTextWriter::Variable(int32_t a_nStart, int32_t a_nEnd, int32_t a_nLocation, const char* a_pType,
+                                      const char* a_pName)
+{
+    CNDBStreamSink(*this).Variable(AsHex(a_nStart), AsHex(a_nEnd), AsHex(a_nLocation), a_pType, a_pName);
+}
+
+void CScriptDebugTextWriter::Line(int32_t a_nFile, int32_t a_nLine, int32_t a_nStart, int32_t a_nEnd)
+{
+    // Nearly every record of a debug file is a line of a real script: straight into the buffer.
+    if (NDBLineFits(a_nFile, a_nLine) && m_nCapacity - m_nUsed >= static_cast<size_t>(kNDBLineLength) && !m_bFailed) {
+        NDBFormatLine(m_pBuffer.get() + m_nUsed, a_nFile, a_nLine, AsHex(a_nStart), AsHex(a_nEnd));
+        m_nUsed += static_cast<size_t>(kNDBLineLength);
+        return;
+    }
+    CNDBStreamSink l_sink(*this);
+    PutLine(l_sink, a_nFile, a_nLine, a_nStart, a_nEnd);
+}
+
+bool CScriptDebugTextWriter::Finish()
+{
+    return Drain();
+}
+
+void CScriptDebugInfo::WriteTo(CScriptDebugTextWriter& r_writer) const
+{
+    CNDBStreamSink l_sink(r_writer);
+    WriteAll(*this, l_sink);
+}
+
+namespace {
 
 // ---- Reading ------------------------------------------------------------------------------------
 

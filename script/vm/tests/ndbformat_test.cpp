@@ -307,6 +307,63 @@ TEST(NdbFormat, AFileTableOfMoreThanAHundredReadsBackAsWritten)
     EXPECT_EQ(Text(l_read), l_sText);
 }
 
+// What a writer hands on, gathered; after a_nFailAt calls the output refuses.
+struct CGatheredText {
+    std::string m_sText;
+    int m_nCalls = 0;
+    int m_nFailAt = -1;
+
+    static bool Take(void* a_pContext, const char* a_pText, size_t a_nLength)
+    {
+        CGatheredText& r_self = *static_cast<CGatheredText*>(a_pContext);
+        if (r_self.m_nCalls++ == r_self.m_nFailAt) {
+            return false;
+        }
+        r_self.m_sText.append(a_pText, a_nLength);
+        return true;
+    }
+};
+
+// The writer's text is Write's byte for byte whatever the buffer's size: records cut across
+// buffer ends, a buffer smaller than one record, lines too wide for the fixed fields (written
+// field by field) and a name longer than the buffer.
+TEST(NdbFormat, TheWriterHandsOnWritesTextWhateverItsBufferSize)
+{
+    CScriptDebugInfo l_info = SampleInfo();
+    CScriptDebugLine l_wide;
+    l_wide.m_nFile = 123;
+    l_wide.m_nLine = -5;
+    l_info.m_lLines.Add(l_wide);
+    CScriptDebugVariable l_long;
+    l_long.m_sType = "i";
+    l_long.m_sName = std::string(300, 'n').c_str();
+    l_info.m_lVariables.Add(l_long);
+    const std::string l_sExpected = Text(l_info);
+    for (const size_t l_nBuffer : {size_t{1}, size_t{7}, size_t{30}, size_t{31}, size_t{64}, size_t{4096}}) {
+        CGatheredText l_out;
+        CScriptDebugTextWriter l_writer(CGatheredText::Take, &l_out, l_nBuffer);
+        l_info.WriteTo(l_writer);
+        EXPECT_EQ(l_writer.GetSize(), static_cast<int64_t>(l_sExpected.size())) << l_nBuffer;
+        ASSERT_TRUE(l_writer.Finish()) << l_nBuffer;
+        EXPECT_EQ(l_out.m_sText, l_sExpected) << l_nBuffer;
+        EXPECT_EQ(l_out.m_nCalls > 1, l_nBuffer < l_sExpected.size()) << l_nBuffer;
+    }
+}
+
+// An output that fails is not asked again: Finish reports it, and what came before stays whole.
+TEST(NdbFormat, TheWriterStopsAtAFailedOutput)
+{
+    const CScriptDebugInfo l_info = SampleInfo();
+    CGatheredText l_out;
+    l_out.m_nFailAt = 1;
+    CScriptDebugTextWriter l_writer(CGatheredText::Take, &l_out, 32);
+    l_info.WriteTo(l_writer);
+    EXPECT_FALSE(l_writer.Finish());
+    EXPECT_EQ(l_out.m_nCalls, 2);
+    EXPECT_EQ(l_out.m_sText, std::string(kSampleText).substr(0, l_out.m_sText.size()));
+    EXPECT_LE(l_out.m_sText.size(), size_t{32});
+}
+
 TEST(NdbFormat, MovingAddressesKeepsUnknownOnes)
 {
     CScriptDebugInfo l_info = SampleInfo();

@@ -11,7 +11,7 @@
 // once ("%s.nss(%d): %s", message from the talk table) and unwinds the open files.
 //
 // The back end walks the finished tree once and writes byte code straight into the output buffer:
-//   tree --WalkParseTree--> PreVisitNode / InVisitNode / PostVisitNode (stack model, type checks,
+//   tree --WalkParseTree--> the pre-, in- and post-visits of each node (stack model, type checks,
 //        variables in scope) --> instructions, labels and references, line and variable traces
 //   LinkFunctions (only what "#loader" reaches) --> ResolveLabels (relative offsets) -->
 //   RelocateDebugInfo --> CompactFinalCode --> "<alias>:<name>.ncs" (and ".ndb")
@@ -152,15 +152,19 @@ struct CScriptCompilerLineTrace {
 };
 
 // A traced variable: where it lives (location relative to the end of the globals) and the code
-// over which it is in scope (-1: unknown).
+// over which it is in scope (-1: unknown). Its names are kept in the compile's trace texts
+// (m_acTraceTexts), each by its offset and length and followed by a zero byte, so that a trace
+// holds no text of its own.
 struct CScriptCompilerVariableTrace {
     int32_t m_nType = 0;
-    CTavString m_sName;
-    CTavString m_sStructureName;
     int32_t m_nLocation = 0;
     int32_t m_nStart = -1;
     int32_t m_nEnd = -1;
     int32_t m_bRelocated = 0;
+    uint32_t m_nName = 0;
+    uint32_t m_nNameLength = 0;
+    uint32_t m_nStructureName = 0;  // a structure variable's type name (length 0 for the others)
+    uint32_t m_nStructureNameLength = 0;
 };
 
 // Code bytes are always written before they are read: a buffer that grows or is made for them
@@ -458,12 +462,11 @@ public:
     void AbortFile();
 
     // --- Code generation (scriptcompiler_codegen.cpp, scriptcompiler_calls.cpp) -------------
-    // Walks a tree: pre-visit, left subtree, in-visit, right subtree, post-visit per node. A
-    // positive pre-visit answer skips the node's subtree. 0 or -1 after a reported error.
+    // Walks a tree: pre-visit, left subtree, in-visit, right subtree, post-visit per node, each
+    // called straight from a table of the visits of every node kind. A positive pre-visit answer
+    // skips the node's subtree. 0 or -1 after a reported error.
     int32_t WalkParseTree(CScriptParseTreeNode* a_pNode);
-    int32_t PreVisitNode(CScriptParseTreeNode* a_pNode);
-    int32_t InVisitNode(CScriptParseTreeNode* a_pNode);
-    int32_t PostVisitNode(CScriptParseTreeNode* a_pNode);
+    struct CWalkVisits;  // the visits of every node kind (scriptcompiler_codegen.cpp)
     // Pushes a type's slots onto the stack model (a structure field by field), with RSADD for each
     // slot when a_bEmit is set. Void and action have no slot. 0, or -611 for an unknown structure.
     int32_t AddToTypeStack(int32_t a_nType, const CTavString& a_sStructureName, int32_t a_bEmit);
@@ -554,8 +557,16 @@ public:
     bool RelocateDisjointFunctionDebugInfo(const std::vector<const CScriptCompilerIdListEntry*>& a_functions);
     // "i" "f" "s" "o" "v", "t%04d" (structure index), "e%01d" (engine structure), "?".
     CTavString GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const;
-    // The same into a text the caller holds.
-    void AssignDebugTypeCode(CTavString& r_sText, int32_t a_nType, const CTavString& a_sStructureName) const;
+    // The same as a constant text, or made in r_aText when it is numbered.
+    const char* DebugTypeText(int32_t a_nType, const char* a_pStructureName, int32_t a_nStructureNameLength,
+                              char (&r_aText)[16]) const;
+    // A text kept for the traces: its offset in m_acTraceTexts.
+    uint32_t KeepTraceText(const CTavString& a_sText);
+    bool IsTraceText(uint32_t a_nOffset, uint32_t a_nLength, const CTavString& a_sText) const
+    {
+        return a_nLength == static_cast<uint32_t>(a_sText.GetLength()) &&
+               (a_nLength == 0 || memcmp(m_acTraceTexts.data() + a_nOffset, a_sText.CStr(), a_nLength) == 0);
+    }
     // 0 or -4836; nothing without the debugger output option.
     int32_t WriteDebuggerOutputFile(const CTavString& a_sScriptName);
 
@@ -644,6 +655,9 @@ public:
     int32_t m_nMaxStructureFields;
     std::unique_ptr<CScriptCompilerVarStackEntry[]> m_pcVarStackList;
     int32_t m_nOccupiedVariables;  // -1 when empty
+    // The first letter of each occupied variable's name, side by side: a lookup passes over the
+    // names that cannot match without reaching their texts.
+    char m_acVarNameFirst[kMaxVariables] = {};
 
     // The name reported with error -622.
     CTavString m_sUnknownIdentifier;
@@ -690,6 +704,7 @@ public:
     int32_t m_nSwitchStackDepth;
     int32_t m_nSwitchLevel;
     std::vector<int32_t> m_aSwitchCaseValues;
+    std::vector<CScriptParseTreeNode*> m_apSwitchWork;  // the nodes the case search has still to look at
     int32_t m_bSwitchLabelDefault;
 
     // Argument types of the call being checked.
@@ -715,6 +730,7 @@ public:
     std::vector<CScriptCompilerLineTrace> m_aLineTraces;
     std::vector<int32_t> m_anLineOrder;
     std::vector<CScriptCompilerVariableTrace> m_aVariableTraces;
+    std::vector<char> m_acTraceTexts;  // the names of the variable traces
     std::vector<int32_t> m_anVariableOrder;
 
 private:
@@ -861,6 +877,24 @@ private:
         return l_nPosition;
     }
     int32_t EmitListingInstruction(int32_t a_nCount, const CTavString& a_sListing);
+    // Room for a fixed-size instruction at the end of the code, which it takes at once: its output
+    // position, and in r_pBytes where its bytes go.
+    int32_t TakeBinary(int32_t a_nCount, uint8_t*& r_pBytes)
+    {
+        EnsureOutputRoom(a_nCount);
+        const int32_t l_nPosition = m_nOutputCodeLength;
+        r_pBytes = m_aOutputCode.data() + l_nPosition;
+        m_nOutputCodeLength += a_nCount;
+        m_nOutputCodeAddress += a_nCount;
+        return l_nPosition;
+    }
+    // The listing forms of the most frequent instructions, out of the emitters' way.
+    int32_t EmitCopyListing(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
+    int32_t EmitConstIntegerListing(int32_t a_nValue);
+    int32_t EmitMovspListing(int32_t a_nBytes);
+    int32_t EmitSimpleListing(uint8_t a_nOpcode, uint8_t a_nType);
+    int32_t EmitRsaddListing(uint8_t a_nSlotType);
+    int32_t EmitJumpListing(uint8_t a_nOpcode, const CTavString& a_sLabel);
     int32_t EmitSimple(uint8_t a_nOpcode, uint8_t a_nType);
     int32_t EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
     int32_t EmitRsadd(uint8_t a_nSlotType);
@@ -894,8 +928,14 @@ private:
         PushSlotsGrowing(a_nSlotType, a_nCount);
     }
     void PushSlotsGrowing(uint8_t a_nSlotType, int32_t a_nCount);
-    void PopSlots(int32_t a_nCount);
-    uint8_t TopSlotType() const;
+    void PopSlots(int32_t a_nCount)
+    {
+        m_nStackCurrentDepth = a_nCount >= m_nStackCurrentDepth ? 0 : m_nStackCurrentDepth - a_nCount;
+    }
+    uint8_t TopSlotType() const
+    {
+        return m_nStackCurrentDepth > 0 ? m_aStackTypes[static_cast<size_t>(m_nStackCurrentDepth - 1)] : 0;
+    }
     // Bytes of a value of a type: a structure's size, one slot for int, float, string, object and
     // the engine structures, none for void and action. Asked for every operand: inline.
     int32_t TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const
@@ -911,7 +951,17 @@ private:
         a_pNode->m_nResultType = a_nType;
         a_pNode->m_psResultTypeName = a_nType == TOKEN_KEYWORD_STRUCT ? m_cNodeTexts.Intern(a_sStructureName) : nullptr;
     }
-    void CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom);
+    // Most copied types are no structure: inline, the structure's name out of line.
+    void CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)
+    {
+        if (a_pFrom != nullptr && a_pFrom->m_nResultType == TOKEN_KEYWORD_STRUCT) {
+            CopyStructureNodeType(a_pNode, a_pFrom);
+            return;
+        }
+        a_pNode->m_nResultType = a_pFrom != nullptr ? a_pFrom->m_nResultType : 0;
+        a_pNode->m_psResultTypeName = nullptr;
+    }
+    void CopyStructureNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom);
     int32_t FindVariable(const CTavString& a_sName) const;
     int32_t DeclareVariable(const CTavString& a_sName, int32_t a_nType, const CTavString& a_sStructureName,
                             int32_t a_bEmit);

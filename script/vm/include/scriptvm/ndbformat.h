@@ -29,7 +29,9 @@
 // used (CScriptDebugInfo), since the format lets them point anywhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
@@ -86,6 +88,64 @@ struct CScriptDebugLine {
     int32_t m_nEnd = ndb::kNoAddress;
 };
 
+class CNDBStreamSink;
+
+// Writes a debug text record by record, straight from its maker's own tables, through a buffer of
+// a modest size that is handed to the output whenever the next record would not fit: the whole
+// text never stands in memory. The records must come in the file's order (the header with the
+// counts first, then files, structures each with its fields, functions each with its parameters,
+// variables and lines); each writes exactly what CScriptDebugInfo::Write writes for it. Once the
+// output fails, the rest is dropped and Finish answers false.
+class CScriptDebugTextWriter {
+public:
+    // Takes the next a_nLength bytes of the text; false when they could not be written.
+    using Output = bool (*)(void* a_pContext, const char* a_pText, size_t a_nLength);
+    static constexpr size_t kDefaultBufferSize = 32768;
+
+    CScriptDebugTextWriter(Output a_pOutput, void* a_pContext, size_t a_nBufferSize = kDefaultBufferSize);
+    ~CScriptDebugTextWriter();
+    CScriptDebugTextWriter(const CScriptDebugTextWriter&) = delete;
+    CScriptDebugTextWriter& operator=(const CScriptDebugTextWriter&) = delete;
+
+    void Header(int32_t a_nFiles, int32_t a_nStructures, int32_t a_nFunctions, int32_t a_nVariables, int32_t a_nLines);
+    void File(int32_t a_nIndex, bool a_bCompiledScript, const char* a_pName);
+    void Structure(int32_t a_nFields, const char* a_pName);
+    void Field(const char* a_pType, const char* a_pName);
+    void Function(int32_t a_nStart, int32_t a_nEnd, int32_t a_nParameters, const char* a_pReturnType, const char* a_pName);
+    void Parameter(const char* a_pType);
+    void Variable(int32_t a_nStart, int32_t a_nEnd, int32_t a_nLocation, const char* a_pType, const char* a_pName);
+    void Line(int32_t a_nFile, int32_t a_nLine, int32_t a_nStart, int32_t a_nEnd);
+
+    // Hands on what is still buffered; true when every byte of the text was written.
+    bool Finish();
+    // The bytes produced so far, handed on or buffered.
+    int64_t GetSize() const { return m_nHanded + static_cast<int64_t>(m_nUsed); }
+
+private:
+    friend class CNDBStreamSink;
+    // Room for a_nLength more bytes of the text (the buffer handed on first when they do not fit);
+    // null once the output has failed.
+    char* Room(size_t a_nLength)
+    {
+        if (m_nCapacity - m_nUsed < a_nLength || m_bFailed) {
+            return MakeRoom(a_nLength);
+        }
+        char* p = m_pBuffer.get() + m_nUsed;
+        m_nUsed += a_nLength;
+        return p;
+    }
+    char* MakeRoom(size_t a_nLength);
+    bool Drain();
+
+    std::unique_ptr<char[]> m_pBuffer;
+    size_t m_nCapacity;
+    size_t m_nUsed = 0;
+    int64_t m_nHanded = 0;
+    bool m_bFailed = false;
+    Output m_pOutput;
+    void* m_pContext;
+};
+
 // The whole debug information of one compiled script, in file order. The compiler fills it after
 // relocation (only relocated variables and lines, in their final order) and writes it; the
 // debugger reads it back.
@@ -110,6 +170,8 @@ public:
     int64_t Write(char* r_pBuffer, int64_t a_nCapacity) const;
     // The same into a text (empty on an allocation failure).
     CTavString WriteText() const;
+    // The same through a writer, record by record.
+    void WriteTo(CScriptDebugTextWriter& r_writer) const;
 
     // ---- Reading ----
     // The header check: bytes 0-4 "NDB V", byte 6 '.', and version 10 x digit(5) + digit(7) equal
