@@ -419,8 +419,59 @@ constexpr std::array<FeedOperator, 256> kFeedOperators = MakeFeedOperators();
 
 int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
 {
+    // An include, or the identifier specification read at the start of one, reads its own text
+    // in the middle of a token of another: that text's cursor comes back afterwards.
+    const CScriptLexerCursor l_savedCursor = m_cLexer;
+    const int32_t l_bSavedPulling = m_bPullingTokens;
+    m_cLexer = CScriptLexerCursor{a_pText, a_nLength, 0, 0, 1, 1, 0};
+    m_bPullingTokens = 1;
+    int32_t l_nResult = 0;
+    for (;;) {
+        l_nResult = NextToken();
+        if (l_nResult < 0) {
+            break;
+        }
+        const bool l_bEnd = m_nTokenStatus == TOKEN_END_OF_FILE;
+        l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();
+        if (l_nResult < 0) {
+            break;
+        }
+        ClearToken();
+        if (l_bEnd) {
+            break;
+        }
+    }
+    m_cLexer = l_savedCursor;
+    m_bPullingTokens = l_bSavedPulling;
+    return l_nResult;
+}
+
+int32_t CScriptCompiler::NextToken()
+{
+    CScriptLexerCursor& l_cursor = m_cLexer;
+    if (l_cursor.m_bPending) {
+        m_nLines = l_cursor.m_nPendingLines;
+        m_nCharacterOnLine = l_cursor.m_nPendingColumn;
+        l_cursor.m_bPending = 0;
+    }
+    if (l_cursor.m_bEnded) {
+        m_nTokenStatus = TOKEN_END_OF_FILE;
+        m_nTokenCharacters = 0;
+        return 0;
+    }
+    const char* const a_pText = l_cursor.m_pText;
+    const int32_t a_nLength = l_cursor.m_nLength;
     const uint8_t* l_pBytes = reinterpret_cast<const uint8_t*>(a_pText);
-    int32_t i = 0;
+    int32_t i = l_cursor.m_nPosition;
+    // The token is given with the position where it ended; what its last character takes of the
+    // line is counted when the next token is asked for.
+    auto Pending = [&](int32_t a_nColumns) {
+        l_cursor.m_nPosition = i + a_nColumns;
+        l_cursor.m_bPending = 1;
+        l_cursor.m_nPendingLines = m_nLines;
+        l_cursor.m_nPendingColumn = m_nCharacterOnLine + a_nColumns;
+        return 0;
+    };
     while (i < a_nLength) {
         // White space between tokens and the rest of a name are most of a source: they are taken
         // here a run at a time, with the same effect as one character after another through the
@@ -472,29 +523,21 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             i = l_nEnd;
             // A blank or a line end after a name ends it, and the blanks are then taken as a run.
             if (i < a_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0) {
-                const int32_t l_nResult = FinishName();
-                if (l_nResult < 0) {
-                    return l_nResult;
-                }
+                l_cursor.m_nPosition = i;
+                return ClassifyName();
             }
             continue;
         }
-        // Punctuation right after a blank or a name is a token of its own, as the lexer would find.
+        // Punctuation right after a blank or a name is a token of its own, as the lexer would find;
+        // a name before it is a token first.
         if (const int32_t l_nSingle = kFeedSingles[l_pBytes[i]];
             l_nSingle != TOKEN_NONE && (m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME)) {
             if (m_nTokenStatus == TOKEN_NAME) {
-                const int32_t l_nResult = FinishName();
-                if (l_nResult < 0) {
-                    return l_nResult;
-                }
+                l_cursor.m_nPosition = i;
+                return ClassifyName();
             }
-            const int32_t l_nResult = SetToken(l_nSingle);
-            if (l_nResult < 0) {
-                return l_nResult;
-            }
-            ++m_nCharacterOnLine;
-            ++i;
-            continue;
+            m_nTokenStatus = l_nSingle;
+            return Pending(1);
         }
         // So is an operator whose kind the next character alone decides.
         if (const FeedOperator& l_operator = kFeedOperators[l_pBytes[i]];
@@ -511,18 +554,11 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             }
             if (l_nKind != TOKEN_NONE) {
                 if (m_nTokenStatus == TOKEN_NAME) {
-                    const int32_t l_nResult = FinishName();
-                    if (l_nResult < 0) {
-                        return l_nResult;
-                    }
+                    l_cursor.m_nPosition = i;
+                    return ClassifyName();
                 }
-                const int32_t l_nResult = SetToken(l_nKind);
-                if (l_nResult < 0) {
-                    return l_nResult;
-                }
-                m_nCharacterOnLine += l_nWidth;
-                i += l_nWidth;
-                continue;
+                m_nTokenStatus = l_nKind;
+                return Pending(l_nWidth);
             }
         }
         // Comments are taken a run at a time too: a line comment up to its line end, a block
@@ -581,8 +617,8 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             }
         }
         // A number's digits are taken as a run; when a blank, a line end or punctuation follows,
-        // the number is whole and goes on at once. Whatever else follows (a point, an 'x', a
-        // letter) goes on through the lexer, which decides what the number becomes.
+        // the number is whole and is the token. Whatever else follows (a point, an 'x', a letter)
+        // goes on through the lexer, which decides what the number becomes.
         if (m_nTokenStatus == TOKEN_NONE && static_cast<uint8_t>(l_pBytes[i] - '0') < 10) {
             int32_t l_nEnd = i + 1;
             while (l_nEnd < a_nLength && static_cast<uint8_t>(l_pBytes[l_nEnd] - '0') < 10) {
@@ -601,10 +637,8 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
                 const uint8_t l_nAfter = l_pBytes[i];
                 if ((kFeedClasses[l_nAfter] & (kFeedBlank | kFeedLineEnd)) != 0 ||
                     kFeedSingles[l_nAfter] != TOKEN_NONE || kFeedOperators[l_nAfter].m_nAlone != TOKEN_NONE) {
-                    const int32_t l_nResult = EmitToken();
-                    if (l_nResult < 0) {
-                        return l_nResult;
-                    }
+                    l_cursor.m_nPosition = i;
+                    return 0;
                 }
             }
             continue;
@@ -615,21 +649,51 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
         }
         const int32_t l_nNext = i + 1 < a_nLength ? static_cast<signed char>(a_pText[i + 1]) : -1;
         int32_t l_nUsed = 0;
+        m_bTokenReady = 0;
         if ((m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME) && (l_nClass & kFeedNameCharacter) == 0 &&
             l_nCharacter != '.') {
-            // Neither a digit, a letter nor a point: whatever name was under way ends, and the
-            // character is an operator's or is skipped, as the lexer would find.
+            // Neither a digit, a letter nor a point: whatever name was under way ends (and the
+            // character is read again after it), or the character is an operator's or is skipped,
+            // as the lexer would find.
             if (m_nTokenStatus == TOKEN_NAME) {
-                l_nUsed = FinishName();
+                l_cursor.m_nPosition = i;
+                return ClassifyName();
             }
-            if (l_nUsed >= 0) {
-                l_nUsed = ReadOperator(l_nCharacter, l_nNext);
-            }
+            l_nUsed = ReadOperator(l_nCharacter, l_nNext);
         } else {
             l_nUsed = ParseCharacter(l_nCharacter, l_nNext);
         }
         if (l_nUsed < 0) {
             return l_nUsed;
+        }
+        if (m_bTokenReady) {
+            m_bTokenReady = 0;
+            if (l_nUsed == kReadCharacterAgain) {
+                l_cursor.m_nPosition = i;
+                return 0;
+            }
+            // What the characters used take of the line is counted when the next token is asked for.
+            int32_t l_nLines = m_nLines;
+            int32_t l_nColumn = m_nCharacterOnLine;
+            int32_t j = i;
+            if (l_nUsed == 0 && l_nCharacter != '\n') {
+                ++l_nColumn;
+                ++j;
+            } else {
+                for (int32_t k = 0; k <= l_nUsed && j < a_nLength; ++k, ++j) {
+                    if (a_pText[j] == '\n') {
+                        ++l_nLines;
+                        l_nColumn = 1;
+                    } else {
+                        ++l_nColumn;
+                    }
+                }
+            }
+            l_cursor.m_nPosition = j;
+            l_cursor.m_bPending = 1;
+            l_cursor.m_nPendingLines = l_nLines;
+            l_cursor.m_nPendingColumn = l_nColumn;
+            return 0;
         }
         if (l_nUsed == 0 && l_nCharacter != '\n') {
             ++m_nCharacterOnLine;
@@ -645,7 +709,12 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             }
         }
     }
-    return ParseCharacter(-1, -1);
+    l_cursor.m_nPosition = i;
+    l_cursor.m_bEnded = 1;
+    m_bTokenReady = 0;
+    const int32_t l_nResult = ParseCharacter(-1, -1);
+    m_bTokenReady = 0;
+    return l_nResult;
 }
 
 int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)

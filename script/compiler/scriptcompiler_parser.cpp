@@ -1445,6 +1445,9 @@ int32_t CScriptCompiler::ParseArgumentSeparator(const CScriptParseStackEntry& e)
 // condition -> value                   (an integer expression over the value)
 int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 {
+    if (e.m_nAlternative == 0 && e.m_nStep == 0 && m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_CONDITION);
+    }
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         // Stands for CONDITION (1, 1), VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
         PushStackEntry(RULE_OPERAND_TAIL, 4, 0);
@@ -1457,6 +1460,9 @@ int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 // value -> expression                  (a value expression over the expression)
 int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 {
+    if (e.m_nAlternative == 0 && e.m_nStep == 0 && m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_VALUE);
+    }
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         // Stands for VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
         PushStackEntry(RULE_OPERAND_TAIL, 3, 0);
@@ -1469,6 +1475,9 @@ int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 // expression -> assignment
 int32_t CScriptCompiler::ParseExpression(const CScriptParseStackEntry& /*e*/)
 {
+    if (m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_EXPRESSION);
+    }
     return ParseAssignment({RULE_ASSIGNMENT, 0, 0, nullptr, nullptr});
 }
 
@@ -1525,6 +1534,9 @@ int32_t CScriptCompiler::ParseConditional(const CScriptParseStackEntry& e)
     const int32_t t = m_nTokenStatus;
     const int32_t a = e.m_nAlternative;
     const int32_t s = e.m_nStep;
+    if (a == 0 && s == 0 && m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_CONDITIONAL);
+    }
     if (a == 0 && s == 0) {
         // Stands for CONDITIONAL (1, 1) and every binary level, logical-or the outermost.
         PushStackEntry(RULE_OPERAND_TAIL, 1, 0);
@@ -1899,4 +1911,472 @@ int32_t CScriptCompiler::ParseConstant(const CScriptParseStackEntry& e)
         return kParseConsumed;
     }
     return SCRIPT_ERROR_BAD_VECTOR_CONSTANT;
+}
+
+// --- Expressions by recursive descent ---------------------------------------------------------
+// The rules above, from value, condition, expression and conditional down to constant, read the
+// same way by functions that pull the tokens themselves: each starts at the current token and
+// leaves the token after its expression current, not consumed. They build the same nodes at the
+// same tokens, in the same order, and fail with the same codes at the same tokens as the entries
+// of the parse stack would. Each level of nesting (parentheses, call arguments, the branches of a
+// conditional) is counted; past kMaxDescentDepth the nested expression is read by the parse stack
+// instead (DescendByStack), which grows on the heap, so no script can exhaust the C++ stack.
+
+namespace {
+
+// One level of nesting for as long as it lives.
+class CDescentLevel {
+public:
+    explicit CDescentLevel(int32_t& r_nDepth) : m_rDepth(r_nDepth) { ++m_rDepth; }
+    ~CDescentLevel() { --m_rDepth; }
+    CDescentLevel(const CDescentLevel&) = delete;
+    CDescentLevel& operator=(const CDescentLevel&) = delete;
+
+private:
+    int32_t& m_rDepth;
+};
+
+}  // namespace
+
+// The current token is used: as after the parse stack consumed it, a compile that could not enter
+// a file fails now, else the next token becomes current.
+int32_t CScriptCompiler::ConsumeToken()
+{
+    if (m_bCompileFileNamesFull) {
+        return SCRIPT_ERROR_INCLUDE_TOO_DEEP;
+    }
+    ClearToken();
+    return NextToken();
+}
+
+// The entry's rule run by the parse stack from the current token until its tree is returned: the
+// entry is dispatched over a marker entry, and tokens are read until the marker is on top again.
+int32_t CScriptCompiler::DescendByStack(const CScriptParseStackEntry& a_entry, CScriptParseTreeNode*& r_pTree)
+{
+    const int32_t l_nMarker = m_nSRStackTop + 1;
+    PushStackEntry(RULE_DESCENT_RETURN, 0, 0);
+    int32_t l_nResult = DispatchRule(a_entry);
+    for (;;) {
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nSRStackTop == l_nMarker) {
+            r_pTree = m_pSRStack[m_nSRStackTop].m_pReturnTree;
+            --m_nSRStackTop;
+            return l_nResult == kParsePass ? 0 : ConsumeToken();
+        }
+        if (l_nResult == kParseConsumed) {
+            l_nResult = ConsumeToken();
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+        }
+        const CScriptParseStackEntry l_entry = m_pSRStack[m_nSRStackTop--];
+        l_nResult = DispatchRule(l_entry);
+    }
+}
+
+int32_t CScriptCompiler::DescendFromStack(int32_t a_nRule)
+{
+    CScriptParseTreeNode* l_pTree = nullptr;
+    int32_t l_nResult = 0;
+    switch (a_nRule) {
+    case RULE_VALUE: l_nResult = DescendValue(l_pTree); break;
+    case RULE_CONDITION: l_nResult = DescendCondition(l_pTree); break;
+    case RULE_EXPRESSION: l_nResult = DescendAssignment(l_pTree); break;
+    default: l_nResult = DescendConditional(l_pTree); break;
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    SetStackReturnTree(l_pTree);
+    return kParsePass;
+}
+
+// value -> expression, under a value expression.
+int32_t CScriptCompiler::DescendValue(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_VALUE, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    CScriptParseTreeNode* l_pExpression = nullptr;
+    const int32_t l_nResult = DescendAssignment(l_pExpression);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    r_pTree = CreateNode(NODE_VALUE_EXPRESSION, l_pExpression, nullptr);
+    return 0;
+}
+
+// condition -> value, under an integer expression.
+int32_t CScriptCompiler::DescendCondition(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_CONDITION, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    CScriptParseTreeNode* l_pExpression = nullptr;
+    const int32_t l_nResult = DescendAssignment(l_pExpression);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pValue = CreateNode(NODE_VALUE_EXPRESSION, l_pExpression, nullptr);
+    r_pTree = CreateNode(NODE_INTEGER_EXPRESSION, l_pValue, nullptr);
+    return 0;
+}
+
+// expression -> assignment -> conditional [ assignment-operator conditional ]
+int32_t CScriptCompiler::DescendAssignment(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_EXPRESSION, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    CScriptParseTreeNode* l_pTarget = nullptr;
+    int32_t l_nResult = DescendConditionalHere(l_pTarget);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    const AssignmentOperator* l_pOperator = FindAssignmentOperator(m_nTokenStatus);
+    if (l_pOperator == nullptr) {
+        r_pTree = l_pTarget;
+        return 0;
+    }
+    if (IsInvalidAssignmentTarget(l_pTarget)) {
+        return SCRIPT_ERROR_INVALID_ASSIGNMENT_TARGET;
+    }
+    CScriptParseTreeNode* l_pAssignment = nullptr;
+    if (l_pOperator->m_nNode < 0) {
+        l_pAssignment = CreateNode(NODE_ASSIGNMENT, nullptr, l_pTarget);
+    } else {
+        // a += 1 assigns a + 1 to a: the operator's left is a copy of the target.
+        CScriptParseTreeNode* l_pOperation = CreateNode(l_pOperator->m_nNode, DuplicateTree(l_pTarget), nullptr);
+        l_pAssignment = CreateNode(NODE_ASSIGNMENT, l_pOperation, l_pTarget);
+    }
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pSource = nullptr;
+    l_nResult = DescendConditional(l_pSource);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pSource) != nullptr) {
+        return UnknownIdentifier(PlainVariable(l_pSource));
+    }
+    if (l_pOperator->m_nNode < 0) {
+        l_pAssignment->m_pLeft = l_pSource;
+    } else {
+        l_pAssignment->m_pLeft->m_pRight = l_pSource;
+    }
+    r_pTree = l_pAssignment;
+    return 0;
+}
+
+// A conditional of its own (a branch, an assignment's source, a case label): one level deeper.
+int32_t CScriptCompiler::DescendConditional(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_CONDITIONAL, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    return DescendConditionalHere(r_pTree);
+}
+
+// conditional -> logical-or [ "?" conditional ":" conditional ]
+int32_t CScriptCompiler::DescendConditionalHere(CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pCondition = nullptr;
+    int32_t l_nResult = DescendLevels(RULE_LOGICAL_OR, l_pCondition);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_QUESTION_MARK) {
+        r_pTree = l_pCondition;
+        return 0;
+    }
+    CScriptParseTreeNode* l_pConditional =
+        CreateNode(NODE_CONDITIONAL, CreateNode(NODE_CONDITIONAL_CONDITION, l_pCondition, nullptr),
+                   CreateNode(NODE_CONDITIONAL_CHOICE));
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pChoice = nullptr;
+    l_nResult = DescendConditional(l_pChoice);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_COLON) {
+        return SCRIPT_ERROR_CONDITIONAL_MISSING_COLON;
+    }
+    l_pConditional->m_pRight->m_pLeft = l_pChoice;
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    l_nResult = DescendConditional(l_pChoice);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    l_pConditional->m_pRight->m_pRight = l_pChoice;
+    r_pTree = l_pConditional;
+    return 0;
+}
+
+// level(r) -> level(r + 1) { operator(r) level(r + 1) } for every level from a_nLowest on: an
+// operator of a level below a_nLowest ends the operand, which the caller's level then takes.
+int32_t CScriptCompiler::DescendLevels(int32_t a_nLowest, CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pLeft = nullptr;
+    int32_t l_nResult = DescendUnary(l_pLeft);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    for (;;) {
+        const int32_t r = OperatorLevel(m_nTokenStatus);
+        if (r < a_nLowest) {
+            break;
+        }
+        CScriptParseTreeNode* l_pOperator = CreateNode(BinaryOperator(r, m_nTokenStatus), l_pLeft, nullptr);
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        CScriptParseTreeNode* l_pRight = nullptr;
+        l_nResult = r == RULE_MULTIPLICATIVE ? DescendUnary(l_pRight) : DescendLevels(r + 1, l_pRight);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        l_pOperator->m_pRight = l_pRight;
+        l_pLeft = l_pOperator;
+    }
+    r_pTree = l_pLeft;
+    return 0;
+}
+
+// unary -> ( "-" | "~" | "!" | "++" | "--" ) postfix | postfix
+int32_t CScriptCompiler::DescendUnary(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nKind = -1;
+    switch (m_nTokenStatus) {
+    case TOKEN_MINUS: l_nKind = NODE_NEGATE; break;
+    case TOKEN_TILDE: l_nKind = NODE_ONES_COMPLEMENT; break;
+    case TOKEN_BOOLEAN_NOT: l_nKind = NODE_LOGICAL_NOT; break;
+    case TOKEN_INCREMENT: l_nKind = NODE_PRE_INCREMENT; break;
+    case TOKEN_DECREMENT: l_nKind = NODE_PRE_DECREMENT; break;
+    default: return DescendPostfix(r_pTree);
+    }
+    CScriptParseTreeNode* l_pOperator = CreateNode(l_nKind);
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    l_nResult = DescendPostfix(l_pOperator->m_pLeft);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    r_pTree = l_pOperator;
+    return 0;
+}
+
+// postfix -> primary { "." field-name } [ "++" | "--" ]
+int32_t CScriptCompiler::DescendPostfix(CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pExpression = nullptr;
+    int32_t l_nResult = DescendPrimary(l_pExpression);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    for (;;) {
+        const int32_t t = m_nTokenStatus;
+        if (t == TOKEN_STRUCTURE_PART) {
+            CScriptParseTreeNode* l_pPart = CreateNode(NODE_STRUCTURE_PART, l_pExpression, nullptr);
+            l_nResult = ConsumeToken();
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+            // The field name is the token's text, whatever kind of token it is; but the end of
+            // the file is not a name.
+            if (m_nTokenStatus == TOKEN_END_OF_FILE) {
+                return SCRIPT_ERROR_SYNTAX;
+            }
+            l_pPart->m_pRight = CreateNamedNode(NODE_VARIABLE);
+            l_nResult = ConsumeToken();
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+            l_pExpression = l_pPart;
+            continue;
+        }
+        if (t == TOKEN_INCREMENT || t == TOKEN_DECREMENT) {
+            const int32_t l_nKind = t == TOKEN_INCREMENT ? NODE_POST_INCREMENT : NODE_POST_DECREMENT;
+            r_pTree = CreateNode(l_nKind, l_pExpression, nullptr);
+            return ConsumeToken();
+        }
+        r_pTree = l_pExpression;
+        return 0;
+    }
+}
+
+// primary -> constant | identifier | "(" expression ")" | function "(" argument-list ")"
+int32_t CScriptCompiler::DescendPrimary(CScriptParseTreeNode*& r_pTree)
+{
+    const int32_t t = m_nTokenStatus;
+    switch (t) {
+    case TOKEN_INTEGER_LITERAL:
+    case TOKEN_HEX_INTEGER_LITERAL:
+    case TOKEN_FLOAT_LITERAL:
+    case TOKEN_STRING_LITERAL:
+    case TOKEN_KEYWORD_OBJECT_SELF:
+    case TOKEN_KEYWORD_OBJECT_INVALID:
+    case TOKEN_LEFT_SQUARE_BRACKET:
+        return DescendConstant(r_pTree);
+    case TOKEN_IDENTIFIER:
+        r_pTree = CreateNamedNode(NODE_VARIABLE);
+        return ConsumeToken();
+    case TOKEN_LEFT_PARENTHESIS: {
+        int32_t l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        l_nResult = DescendAssignment(r_pTree);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+            return SCRIPT_ERROR_SYNTAX;
+        }
+        return ConsumeToken();
+    }
+    default:
+        break;
+    }
+    if (!IsTypedIdentifierToken(t)) {
+        return SCRIPT_ERROR_SYNTAX;
+    }
+    CScriptParseTreeNode* l_pCall = CreateNode(NODE_CALL, nullptr, CreateNamedNode(NODE_CALL_NAME));
+    // A function without result used as a value is an action argument.
+    CScriptParseTreeNode* l_pPrimary =
+        t == TOKEN_VOID_IDENTIFIER ? CreateNode(NODE_ACTION_ARGUMENT, l_pCall, nullptr) : l_pCall;
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_LEFT_PARENTHESIS) {
+        return SCRIPT_ERROR_CALL_MISSING_LEFT_PARENTHESIS;
+    }
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    l_nResult = DescendArguments(l_pCall->m_pLeft);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+        return SCRIPT_ERROR_CALL_MISSING_RIGHT_PARENTHESIS;
+    }
+    r_pTree = l_pPrimary;
+    return ConsumeToken();
+}
+
+// argument-list -> [ value { "," value } ]: each argument's item links the next one on its left.
+int32_t CScriptCompiler::DescendArguments(CScriptParseTreeNode*& r_pTree)
+{
+    const int32_t t = m_nTokenStatus;
+    if (t == TOKEN_RIGHT_BRACE) {
+        return SCRIPT_ERROR_SYNTAX;
+    }
+    if (t == TOKEN_RIGHT_PARENTHESIS) {
+        r_pTree = nullptr;
+        return 0;
+    }
+    CScriptParseTreeNode* l_pValue = nullptr;
+    int32_t l_nResult = DescendValue(l_pValue);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pArgument = CreateNode(NODE_ARGUMENT, nullptr, l_pValue);
+    r_pTree = l_pArgument;
+    for (;;) {
+        if (m_nTokenStatus == TOKEN_RIGHT_PARENTHESIS) {
+            return 0;
+        }
+        if (m_nTokenStatus != TOKEN_COMMA) {
+            // "Foo(" after an unknown name names it.
+            if (m_nTokenStatus == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pArgument->m_pRight) != nullptr) {
+                return UnknownIdentifier(PlainVariable(l_pArgument->m_pRight));
+            }
+            return SCRIPT_ERROR_SYNTAX;
+        }
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        l_nResult = DescendValue(l_pValue);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        CScriptParseTreeNode* l_pNext = CreateNode(NODE_ARGUMENT, nullptr, l_pValue);
+        l_pArgument->m_pLeft = l_pNext;
+        l_pArgument = l_pNext;
+    }
+}
+
+// constant -> integer | hexadecimal | float | string | "OBJECT_SELF" | "OBJECT_INVALID"
+//           | "[" [ float [ "," float [ "," float ] ] ] "]"
+int32_t CScriptCompiler::DescendConstant(CScriptParseTreeNode*& r_pTree)
+{
+    const int32_t t = m_nTokenStatus;
+    if (t != TOKEN_LEFT_SQUARE_BRACKET) {
+        CScriptParseTreeNode* l_pConstant = nullptr;
+        switch (t) {
+        case TOKEN_INTEGER_LITERAL:
+            l_pConstant = CreateNode(NODE_CONSTANT_INT);
+            l_pConstant->m_nIntegerData = IntegerLiteralValue(m_pchToken, m_nTokenCharacters);
+            break;
+        case TOKEN_HEX_INTEGER_LITERAL:
+            l_pConstant = CreateNode(NODE_CONSTANT_INT);
+            l_pConstant->m_nIntegerData = HexLiteralValue(m_pchToken, m_nTokenCharacters);
+            break;
+        case TOKEN_FLOAT_LITERAL:
+            l_pConstant = CreateNode(NODE_CONSTANT_FLOAT);
+            l_pConstant->m_fFloatData = ParseFloatLiteral();
+            break;
+        case TOKEN_STRING_LITERAL:
+            l_pConstant = CreateNamedNode(NODE_CONSTANT_STRING);
+            break;
+        case TOKEN_KEYWORD_OBJECT_SELF:
+        case TOKEN_KEYWORD_OBJECT_INVALID:
+            l_pConstant = CreateNode(NODE_CONSTANT_OBJECT);
+            l_pConstant->m_nIntegerData = t == TOKEN_KEYWORD_OBJECT_SELF ? 0 : 1;
+            break;
+        default:
+            return SCRIPT_ERROR_SYNTAX;
+        }
+        r_pTree = l_pConstant;
+        return ConsumeToken();
+    }
+    // Vector components: steps 2, 4 and 6 take x, y and z; steps 3 and 5 take "," or "]"; a
+    // closing "]" may come at steps 2, 3, 5 and 7.
+    CScriptParseTreeNode* l_pVector = CreateNode(NODE_CONSTANT_VECTOR);
+    for (int32_t s = 2;; ++s) {
+        const int32_t l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        const int32_t l_nToken = m_nTokenStatus;
+        if (l_nToken == TOKEN_RIGHT_SQUARE_BRACKET && s != 4 && s != 6) {
+            r_pTree = l_pVector;
+            return ConsumeToken();
+        }
+        if ((s == 2 || s == 4 || s == 6) && l_nToken == TOKEN_FLOAT_LITERAL) {
+            l_pVector->m_fVectorData[(s - 2) / 2] = ParseFloatLiteral();
+        } else if (!((s == 3 || s == 5) && l_nToken == TOKEN_COMMA)) {
+            return SCRIPT_ERROR_BAD_VECTOR_CONSTANT;
+        }
+    }
 }

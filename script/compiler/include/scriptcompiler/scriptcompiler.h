@@ -2,8 +2,8 @@
 // identifier specification, sets its options and compiles scripts one at a time by name.
 //
 // The front end works like this:
-//   source text --ParseSource--> ParseCharacter (one character and the next) --> tokens
-//   tokens --EmitToken--> HandleParserToken (token-driven stack machine over the parse stack)
+//   source text --ParseSource--> NextToken (runs of characters; ParseCharacter for the rest) --> tokens
+//   tokens --FeedCharacters--> HandleParserToken (token-driven stack machine over the parse stack)
 //                     or HandleSpecificationToken (while the identifier specification is read)
 //   "#include" --> CompileFile of the named file, whose tokens run through the same parse stack
 // Names are classified through one open-addressing hash table of keywords, identifier-list entries
@@ -94,6 +94,9 @@ enum : int32_t {
     // until the token shows which of them acts. At step 1 it also stands for the operand's postfix
     // rule, which waits for "." , "++" or "--".
     RULE_OPERAND_TAIL = 37,
+    // Marks where an expression read by recursive descent handed its nesting to the parse stack:
+    // never run, it takes the returned tree (see DescendByStack).
+    RULE_DESCENT_RETURN = 38,
 };
 
 struct CScriptCompilerHashEntry {
@@ -200,6 +203,8 @@ public:
     static constexpr int32_t kMaxCompileFileNames = 64;
     static constexpr int32_t kTokenBufferSize = 512;  // a token holds at most 511 characters
     static constexpr int32_t kInitialParseStackSize = 1024;
+    // Expressions nested deeper than this are read by the parse stack, not on the C++ stack.
+    static constexpr int32_t kMaxDescentDepth = 128;
     static constexpr int32_t kMaxStructures = 256;
     static constexpr int32_t kMaxStructureFields = 4096;
     static constexpr int32_t kMaxVariables = 1024;
@@ -266,10 +271,18 @@ public:
     // One character with the one after it (both -1 at the end of the text): 0 when only the
     // character was used, 1 when the next one was used too, or a negative error code.
     int32_t ParseCharacter(int32_t a_nCharacter, int32_t a_nNext);
+    // What ParseCharacter answers, while tokens are pulled, when it finished the token under way
+    // and the character must be read again with no token under way (a name or number ended by it).
+    static constexpr int32_t kReadCharacterAgain = 0x40000000;
     // Hands the finished token to the parser or the identifier specification reader; clears it on
-    // success. Inline: every token passes.
+    // success. While tokens are pulled (NextToken) it only marks the token ready. Inline: every
+    // token passes.
     int32_t EmitToken()
     {
+        if (m_bPullingTokens) {
+            m_bTokenReady = 1;
+            return 0;
+        }
         const int32_t l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();
         if (l_nResult < 0) {
             return l_nResult;
@@ -585,6 +598,21 @@ public:
     // is read). Numbers, strings and every token of the identifier specification are in the buffer.
     const char* m_pTokenText;
     int32_t m_bCompileIdentifierList;  // identifier specification mode
+    // Where the token reader stands in the text being read. A token's position is the one at its
+    // end, before the character after it is taken: the columns (and lines) that character takes
+    // are kept pending until the next token is asked for.
+    struct CScriptLexerCursor {
+        const char* m_pText = nullptr;
+        int32_t m_nLength = 0;
+        int32_t m_nPosition = 0;
+        int32_t m_bPending = 0;
+        int32_t m_nPendingLines = 1;
+        int32_t m_nPendingColumn = 1;
+        int32_t m_bEnded = 0;  // the end-of-file token was given
+    };
+    CScriptLexerCursor m_cLexer;
+    int32_t m_bPullingTokens = 0;  // EmitToken only marks the token ready
+    int32_t m_bTokenReady = 0;
 
     // Name hash table and the random numbers of its hash.
     std::unique_ptr<CScriptCompilerHashEntry[]> m_pHashTable;
@@ -624,6 +652,7 @@ public:
     std::unique_ptr<CScriptParseStackEntry[]> m_pSRStack;
     int32_t m_nSRStackEntries;  // capacity
     int32_t m_nSRStackTop;      // -1 when empty
+    int32_t m_nDescentDepth = 0;  // levels of expression nesting read on the C++ stack
 
     // File names of the current compile; nodes refer to them by index.
     std::unique_ptr<CTavString[]> m_psCompileFileNames;
@@ -721,6 +750,10 @@ private:
     // The character loop shared by scripts and the identifier specification: 0, or the first error code
     // (not yet reported).
     int32_t FeedCharacters(const char* a_pText, int32_t a_nLength);
+    // Reads the next token of the text under the cursor into the token members (no token may be
+    // under way): 0, or the first error code (not yet reported). After the end-of-file token it
+    // gives that token again.
+    int32_t NextToken();
 
     // Grammar rules, one function each; every one answers kParseConsumed, kParsePass (look at the
     // same token with the next entry) or a negative error code.
@@ -774,6 +807,26 @@ private:
     int32_t ParseConstant(const CScriptParseStackEntry& a_entry);
     CScriptParseTreeNode* CreateNamedNode(int32_t a_nKind);
     int32_t UnknownIdentifier(const CScriptParseTreeNode* a_pVariable);
+
+    // Expressions by recursive descent (the same trees and errors as the rules above): each
+    // starts at the current token and leaves the token after its expression current. 0, or a
+    // negative error code.
+    int32_t ConsumeToken();
+    int32_t DescendByStack(const CScriptParseStackEntry& a_entry, CScriptParseTreeNode*& r_pTree);
+    int32_t DescendValue(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendCondition(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendAssignment(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendConditional(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendConditionalHere(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendLevels(int32_t a_nLowest, CScriptParseTreeNode*& r_pTree);
+    int32_t DescendUnary(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendPostfix(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendPrimary(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendArguments(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendConstant(CScriptParseTreeNode*& r_pTree);
+    // The rule of a value, condition, expression or conditional entry read by recursive descent,
+    // its tree returned to the entry below: kParsePass at the token after it, or an error code.
+    int32_t DescendFromStack(int32_t a_nRule);
 
     void BuildKeyWords();
     void DropIdentifierSpecification();
