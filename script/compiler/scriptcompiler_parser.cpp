@@ -701,6 +701,9 @@ int32_t CScriptCompiler::ParseFieldNameSeparator(const CScriptParseStackEntry& e
 // block -> [ statement-list ]            (the braces belong to the statement that holds it)
 int32_t CScriptCompiler::ParseBlock(const CScriptParseStackEntry& e)
 {
+    if (e.m_nAlternative == 0 && e.m_nStep == 0 && m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_BLOCK);
+    }
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         if (m_nTokenStatus == TOKEN_RIGHT_BRACE) {
             SetStackReturnTree(nullptr);
@@ -1984,6 +1987,7 @@ int32_t CScriptCompiler::DescendFromStack(int32_t a_nRule)
     case RULE_VALUE: l_nResult = DescendValue(l_pTree); break;
     case RULE_CONDITION: l_nResult = DescendCondition(l_pTree); break;
     case RULE_EXPRESSION: l_nResult = DescendAssignment(l_pTree); break;
+    case RULE_BLOCK: l_nResult = DescendBlock(l_pTree); break;
     default: l_nResult = DescendConditional(l_pTree); break;
     }
     if (l_nResult < 0) {
@@ -2377,6 +2381,541 @@ int32_t CScriptCompiler::DescendConstant(CScriptParseTreeNode*& r_pTree)
             l_pVector->m_fVectorData[(s - 2) / 2] = ParseFloatLiteral();
         } else if (!((s == 3 || s == 5) && l_nToken == TOKEN_COMMA)) {
             return SCRIPT_ERROR_BAD_VECTOR_CONSTANT;
+        }
+    }
+}
+
+// --- Statements by recursive descent -----------------------------------------------------------
+// The block, statement-list and statement rules read the same way: a block's statements up to
+// its "}" (or the end of the file), which the caller then takes. Nested statements count as
+// levels of nesting like nested expressions.
+
+// block -> [ statement-list ]
+int32_t CScriptCompiler::DescendBlock(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nTokenStatus == TOKEN_RIGHT_BRACE) {
+        r_pTree = nullptr;
+        return 0;
+    }
+    CScriptParseTreeNode* l_pFirst = nullptr;
+    CScriptParseTreeNode* l_pLast = nullptr;
+    // statement-list -> statement { statement }       (up to "}" or the end of the file)
+    for (;;) {
+        const int32_t t = m_nTokenStatus;
+        if (t == TOKEN_RIGHT_BRACE || t == TOKEN_END_OF_FILE) {
+            break;
+        }
+        CScriptParseTreeNode* l_pItem = CreateNode(NODE_STATEMENT_ITEM);
+        if (l_pLast != nullptr) {
+            l_pLast->m_pRight = l_pItem;
+        } else {
+            l_pFirst = l_pItem;
+        }
+        l_pLast = l_pItem;
+        CScriptParseTreeNode* l_pStatement = nullptr;
+        const int32_t l_nResult = DescendStatement(l_pStatement);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        l_pItem->m_pLeft = l_pStatement;
+        if (l_pStatement != nullptr && IsControlStatement(l_pStatement)) {
+            l_pItem->m_nKind = NODE_CONTROL_ITEM;
+        }
+    }
+    r_pTree = CreateNode(NODE_STATEMENT_LIST, l_pFirst, nullptr);
+    return 0;
+}
+
+// The token must be t, else the code; then it is used.
+int32_t CScriptCompiler::ExpectToken(int32_t t, int32_t a_nCode)
+{
+    if (m_nTokenStatus != t) {
+        return a_nCode;
+    }
+    return ConsumeToken();
+}
+
+// statement (see ParseStatement): one statement, or none for ";".
+int32_t CScriptCompiler::DescendStatement(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_STATEMENT, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    const int32_t t = m_nTokenStatus;
+    int32_t l_nResult = 0;
+    switch (t) {
+    case TOKEN_LEFT_BRACE: {
+        // "{" block "}"
+        l_nResult = ConsumeToken();
+        CScriptParseTreeNode* l_pBlock = nullptr;
+        if (l_nResult >= 0) {
+            l_nResult = DescendBlock(l_pBlock);
+        }
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_RIGHT_BRACE) {
+            return SCRIPT_ERROR_MISSING_RIGHT_BRACE;
+        }
+        r_pTree = CreateNode(NODE_COMPOUND_STATEMENT, l_pBlock, nullptr);
+        return ConsumeToken();
+    }
+    case TOKEN_KEYWORD_RETURN: {
+        // "return" [ value ] ";"
+        CScriptParseTreeNode* l_pReturn = CreateNode(NODE_RETURN);
+        r_pTree = l_pReturn;
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus == TOKEN_SEMICOLON) {
+            return ConsumeToken();
+        }
+        l_nResult = DescendValue(l_pReturn->m_pRight);
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_SEMICOLON, SCRIPT_ERROR_RETURN_MISSING_SEMICOLON);
+    }
+    case TOKEN_KEYWORD_SWITCH: {
+        // "switch" "(" condition ")" statement
+        CScriptParseTreeNode* l_pSwitch = CreateNode(NODE_SWITCH);
+        l_nResult = ConsumeToken();
+        if (l_nResult >= 0) {
+            l_nResult = ExpectToken(TOKEN_LEFT_PARENTHESIS, SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS);
+        }
+        CScriptParseTreeNode* l_pCondition = nullptr;
+        if (l_nResult >= 0) {
+            l_nResult = DescendCondition(l_pCondition);
+        }
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+            return SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS;
+        }
+        l_pSwitch->m_pLeft = CreateNode(NODE_SWITCH_CONDITION, l_pCondition, nullptr);
+        l_pSwitch->m_pRight = CreateNode(NODE_CONTROL_ITEM);
+        l_nResult = ConsumeToken();
+        CScriptParseTreeNode* l_pBody = nullptr;
+        if (l_nResult >= 0) {
+            l_nResult = DescendStatement(l_pBody);
+        }
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (l_pBody == nullptr) {
+            return SCRIPT_ERROR_EMPTY_SWITCH_BODY;
+        }
+        l_pSwitch->m_pRight->m_pLeft = l_pBody;
+        r_pTree = l_pSwitch;
+        return 0;
+    }
+    case TOKEN_KEYWORD_DEFAULT:
+        // "default" ":"
+        r_pTree = CreateNode(NODE_DEFAULT);
+        l_nResult = ConsumeToken();
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_COLON, SCRIPT_ERROR_DEFAULT_MISSING_COLON);
+    case TOKEN_KEYWORD_CASE: {
+        // "case" conditional ":"
+        CScriptParseTreeNode* l_pCase = CreateNode(NODE_CASE);
+        r_pTree = l_pCase;
+        l_nResult = ConsumeToken();
+        if (l_nResult >= 0) {
+            l_nResult = DescendConditional(l_pCase->m_pLeft);
+        }
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_COLON, SCRIPT_ERROR_CASE_MISSING_COLON);
+    }
+    case TOKEN_KEYWORD_BREAK:
+    case TOKEN_KEYWORD_CONTINUE:
+        // "break" ";" | "continue" ";"
+        r_pTree = CreateNode(t == TOKEN_KEYWORD_BREAK ? NODE_BREAK : NODE_CONTINUE);
+        l_nResult = ConsumeToken();
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_SEMICOLON, SCRIPT_ERROR_JUMP_MISSING_SEMICOLON);
+    case TOKEN_VOID_IDENTIFIER: {
+        // void-function "(" argument-list ")" ";"
+        CScriptParseTreeNode* l_pCall = CreateNode(NODE_CALL, nullptr, CreateNamedNode(NODE_CALL_NAME));
+        r_pTree = l_pCall;
+        l_nResult = ConsumeToken();
+        if (l_nResult >= 0) {
+            l_nResult = ExpectToken(TOKEN_LEFT_PARENTHESIS, SCRIPT_ERROR_CALL_MISSING_LEFT_PARENTHESIS);
+        }
+        if (l_nResult >= 0) {
+            l_nResult = DescendArguments(l_pCall->m_pLeft);
+        }
+        if (l_nResult >= 0) {
+            l_nResult = ExpectToken(TOKEN_RIGHT_PARENTHESIS, SCRIPT_ERROR_CALL_MISSING_RIGHT_PARENTHESIS);
+        }
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_SEMICOLON, SCRIPT_ERROR_MISSING_SEMICOLON);
+    }
+    case TOKEN_KEYWORD_IF:
+        return DescendIf(r_pTree);
+    case TOKEN_KEYWORD_ELSE:
+        return SCRIPT_ERROR_ELSE_WITHOUT_IF;
+    case TOKEN_KEYWORD_WHILE:
+        return DescendWhile(r_pTree);
+    case TOKEN_KEYWORD_DO:
+        return DescendDo(r_pTree);
+    case TOKEN_KEYWORD_FOR:
+        return DescendFor(r_pTree);
+    case TOKEN_SEMICOLON:
+        r_pTree = nullptr;
+        return ConsumeToken();
+    default:
+        break;
+    }
+    if (t == TOKEN_KEYWORD_CONST || IsTypeKeyword(t)) {
+        return DescendDeclaration(r_pTree);
+    }
+    // expression ";"
+    CScriptParseTreeNode* l_pExpression = nullptr;
+    l_nResult = DescendAssignment(l_pExpression);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus == TOKEN_SEMICOLON) {
+        r_pTree = l_pExpression;
+        return ConsumeToken();
+    }
+    if (m_nTokenStatus == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pExpression) != nullptr) {
+        return UnknownIdentifier(PlainVariable(l_pExpression));
+    }
+    return SCRIPT_ERROR_MISSING_SEMICOLON;
+}
+
+// "if" "(" condition ")" statement [ "else" statement ]
+int32_t CScriptCompiler::DescendIf(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_LEFT_PARENTHESIS) {
+        return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
+    }
+    CScriptParseTreeNode* l_pIf = CreateNode(NODE_IF, CreateNode(NODE_IF_CONDITION), CreateNode(NODE_IF_CHOICE));
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendCondition(l_pIf->m_pLeft->m_pLeft);
+    }
+    if (l_nResult >= 0) {
+        l_nResult = ExpectToken(TOKEN_RIGHT_PARENTHESIS, SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS);
+    }
+    CScriptParseTreeNode* l_pBody = nullptr;
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pBody);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (l_pBody == nullptr) {
+        return SCRIPT_ERROR_EMPTY_IF_BODY;
+    }
+    CScriptParseTreeNode* l_pChoice = l_pIf->m_pRight;
+    l_pChoice->m_pLeft = WrapBody(l_pBody);
+    r_pTree = l_pIf;
+    if (m_nTokenStatus != TOKEN_KEYWORD_ELSE) {
+        return 0;
+    }
+    l_pChoice->m_nLine = m_nLines;
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pBody);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (l_pBody == nullptr) {
+        return SCRIPT_ERROR_EMPTY_ELSE_BODY;
+    }
+    l_pIf->m_pRight->m_pRight = WrapBody(l_pBody);
+    return 0;
+}
+
+// "while" "(" condition ")" statement
+int32_t CScriptCompiler::DescendWhile(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_LEFT_PARENTHESIS) {
+        return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
+    }
+    CScriptParseTreeNode* l_pWhile = CreateNode(NODE_WHILE);
+    CScriptParseTreeNode* l_pCondition = nullptr;
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendCondition(l_pCondition);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+        if (m_nTokenStatus == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pCondition) != nullptr) {
+            return UnknownIdentifier(PlainVariable(l_pCondition));
+        }
+        return SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS;
+    }
+    l_pWhile->m_pLeft = CreateNode(NODE_LOOP_CONDITION, l_pCondition, nullptr);
+    l_pWhile->m_pRight = CreateNode(NODE_LOOP_BODY);
+    CScriptParseTreeNode* l_pStatement = nullptr;
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pStatement);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (l_pStatement == nullptr) {
+        return SCRIPT_ERROR_EMPTY_LOOP_BODY;
+    }
+    CScriptParseTreeNode* l_pBody = WrapBody(l_pStatement);
+    l_pBody->m_pRight = CreateNode(NODE_CONTROL_ITEM, CreateNode(NODE_CONTINUE_POINT), nullptr);
+    l_pWhile->m_pRight->m_pLeft = l_pBody;
+    r_pTree = l_pWhile;
+    return 0;
+}
+
+// "do" statement "while" "(" condition ")" ";"
+int32_t CScriptCompiler::DescendDo(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nResult = ConsumeToken();
+    CScriptParseTreeNode* l_pStatement = nullptr;
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pStatement);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_KEYWORD_WHILE) {
+        return SCRIPT_ERROR_DO_WITHOUT_WHILE;
+    }
+    if (l_pStatement == nullptr) {
+        return SCRIPT_ERROR_EMPTY_LOOP_BODY;  // "do ; while" has no body to run
+    }
+    CScriptParseTreeNode* l_pDo = CreateNode(NODE_DO_WHILE, WrapBody(l_pStatement), CreateNode(NODE_DO_CONDITION));
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = ExpectToken(TOKEN_LEFT_PARENTHESIS, SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS);
+    }
+    if (l_nResult >= 0) {
+        l_nResult = DescendCondition(l_pDo->m_pRight->m_pLeft);
+    }
+    if (l_nResult >= 0) {
+        l_nResult = ExpectToken(TOKEN_RIGHT_PARENTHESIS, SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS);
+    }
+    r_pTree = l_pDo;
+    return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_SEMICOLON, SCRIPT_ERROR_MISSING_SEMICOLON);
+}
+
+// "for" "(" [ condition ] ";" [ condition ] ";" [ condition ] ")" statement, built as
+// ParseForStatement builds it.
+int32_t CScriptCompiler::DescendFor(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_LEFT_PARENTHESIS) {
+        return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
+    }
+    CScriptParseTreeNode* l_pStep = CreateNode(NODE_STATEMENT_ITEM);
+    CScriptParseTreeNode* l_pContinue = CreateNode(NODE_CONTROL_ITEM, CreateNode(NODE_CONTINUE_POINT), l_pStep);
+    CScriptParseTreeNode* l_pBody = CreateNode(NODE_LOOP_BODY, CreateNode(NODE_STATEMENT_ITEM), l_pContinue);
+    CScriptParseTreeNode* l_pWhile = CreateNode(NODE_WHILE, CreateNode(NODE_LOOP_CONDITION), l_pBody);
+    CScriptParseTreeNode* l_pInit = CreateNode(NODE_STATEMENT_ITEM, nullptr, CreateNode(NODE_CONTROL_ITEM, l_pWhile, nullptr));
+    CScriptParseTreeNode* l_pFor = CreateNode(NODE_FOR, l_pInit, nullptr);
+    CScriptParseTreeNode* l_pCondition = l_pWhile->m_pLeft;
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_SEMICOLON) {
+        l_nResult = DescendCondition(l_pInit->m_pLeft);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_SEMICOLON) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+    }
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus == TOKEN_SEMICOLON) {
+        // No condition: the loop runs while the constant 1 holds.
+        CScriptParseTreeNode* l_pOne = CreateNode(NODE_CONSTANT_INT);
+        l_pOne->m_nIntegerData = 1;
+        l_pCondition->m_pLeft =
+            CreateNode(NODE_INTEGER_EXPRESSION, CreateNode(NODE_VALUE_EXPRESSION, l_pOne, nullptr), nullptr);
+    } else {
+        l_nResult = DescendCondition(l_pCondition->m_pLeft);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_SEMICOLON) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+    }
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+        l_nResult = DescendCondition(l_pStep->m_pLeft);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+    }
+    CScriptParseTreeNode* l_pStatement = nullptr;
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pStatement);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (l_pStatement == nullptr) {
+        return SCRIPT_ERROR_EMPTY_FOR_BODY;
+    }
+    CScriptParseTreeNode* l_pBodyItem = l_pBody->m_pLeft;
+    l_pBodyItem->m_pLeft = l_pStatement;
+    switch (l_pStatement->m_nKind) {
+    case NODE_COMPOUND_STATEMENT:
+    case NODE_IF:
+    case NODE_WHILE:
+    case NODE_DO_WHILE:
+    case NODE_SWITCH:
+    case NODE_FOR:
+        l_pBodyItem->m_nKind = NODE_CONTROL_ITEM;
+        break;
+    default:
+        l_pBodyItem->m_nLine = l_pStatement->m_nLine;
+        break;
+    }
+    r_pTree = l_pFor;
+    return 0;
+}
+
+// type -> [ "const" ] ( "int" | "float" | "string" ) | "object" | "vector" | "struct" identifier
+//       | engine-structure
+int32_t CScriptCompiler::DescendType(CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pConst = nullptr;
+    if (m_nTokenStatus == TOKEN_KEYWORD_CONST) {
+        l_pConst = CreateNode(NODE_CONST);
+        const int32_t l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        const int32_t t = m_nTokenStatus;
+        if (t != TOKEN_KEYWORD_INT && t != TOKEN_KEYWORD_FLOAT && t != TOKEN_KEYWORD_STRING) {
+            return SCRIPT_ERROR_CONST_TYPE;
+        }
+    }
+    const int32_t t = m_nTokenStatus;
+    if (t == TOKEN_KEYWORD_VECTOR) {
+        CScriptParseTreeNode* l_pType = CreateNode(NODE_TYPE_STRUCT);
+        l_pType->m_psStringData = m_cNodeTexts.Intern("vector", 6);
+        r_pTree = l_pType;
+        return ConsumeToken();
+    }
+    if (t == TOKEN_KEYWORD_STRUCT) {
+        CScriptParseTreeNode* l_pType = CreateNode(NODE_TYPE_STRUCT);
+        const int32_t l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_IDENTIFIER) {
+            return SCRIPT_ERROR_TYPE_EXPECTED;
+        }
+        l_pType->m_psStringData = m_cNodeTexts.Intern(m_pTokenText, m_nTokenCharacters);
+        r_pTree = l_pType;
+        return ConsumeToken();
+    }
+    int32_t l_nKind = -1;
+    if (t >= TOKEN_KEYWORD_INT && t <= TOKEN_KEYWORD_OBJECT) {
+        l_nKind = NODE_TYPE_INT + (t - TOKEN_KEYWORD_INT);
+    } else if (IsEngineStructureTypeToken(t)) {
+        l_nKind = NODE_TYPE_ENGINE_STRUCTURE_0 + (t - TOKEN_ENGINE_STRUCTURE_0);
+    } else {
+        return SCRIPT_ERROR_TYPE_EXPECTED;
+    }
+    CScriptParseTreeNode* l_pType = CreateNode(l_nKind);
+    if (l_pConst != nullptr) {
+        l_pConst->m_pLeft = l_pType;
+        r_pTree = l_pConst;
+    } else {
+        r_pTree = l_pType;
+    }
+    return ConsumeToken();
+}
+
+// type variable-list ";"     variable-list -> identifier [ "=" value ] { "," identifier [ "=" value ] }
+// Each name gets a declaration item of its own, its initialiser an assignment item after it.
+int32_t CScriptCompiler::DescendDeclaration(CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pType = nullptr;
+    int32_t l_nResult = DescendType(l_pType);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pItem =
+        CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, l_pType, nullptr), nullptr);
+    CScriptParseTreeNode* l_pList = CreateNode(NODE_STATEMENT_LIST, l_pItem, nullptr);
+    for (;;) {
+        CScriptParseTreeNode* l_pDeclaration = l_pItem->m_pLeft;
+        if (m_nTokenStatus != TOKEN_IDENTIFIER) {
+            return SCRIPT_ERROR_IDENTIFIER_EXPECTED;
+        }
+        l_pDeclaration->m_pRight = CreateNode(NODE_VARIABLE_LIST, CreateNamedNode(NODE_VARIABLE), nullptr);
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus == TOKEN_ASSIGN) {
+            // The initialiser is an assignment to the variable, in an item after the declaration.
+            const CScriptParseTreeNode* l_pNamed = l_pDeclaration->m_pRight->m_pLeft;
+            CScriptParseTreeNode* l_pTarget = CreateNode(NODE_VARIABLE);
+            l_pTarget->m_psStringData = l_pNamed->m_psStringData;
+            CScriptParseTreeNode* l_pAssignment = CreateNode(NODE_ASSIGNMENT, nullptr, l_pTarget);
+            CScriptParseTreeNode* l_pInitialiser = CreateNode(NODE_STATEMENT_ITEM, l_pAssignment, nullptr);
+            l_pInitialiser->m_nLine = l_pDeclaration->m_nLine;
+            l_pItem->m_pRight = l_pInitialiser;
+            l_nResult = ConsumeToken();
+            if (l_nResult >= 0) {
+                l_nResult = DescendValue(l_pAssignment->m_pLeft);
+            }
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+        }
+        // variable-separator -> ";" | "," variable-list
+        const int32_t t = m_nTokenStatus;
+        if (t == TOKEN_SEMICOLON) {
+            r_pTree = l_pList;
+            return ConsumeToken();
+        }
+        if (t != TOKEN_COMMA) {
+            return SCRIPT_ERROR_IDENTIFIER_EXPECTED;
+        }
+        const CScriptParseTreeNode* l_pItemType = l_pItem->m_pLeft->m_pLeft;
+        CScriptParseTreeNode* l_pNewType = CreateNode(l_pItemType != nullptr ? l_pItemType->m_nKind : NODE_COMPOUND_STATEMENT);
+        if (l_pItemType != nullptr && l_pItemType->m_nKind == NODE_TYPE_STRUCT && l_pItemType->m_psStringData != nullptr) {
+            l_pNewType->m_psStringData = l_pItemType->m_psStringData;
+        }
+        CScriptParseTreeNode* l_pNewItem =
+            CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, l_pNewType, nullptr), nullptr);
+        l_pNewItem->m_nLine = l_pItem->m_nLine;
+        CScriptParseTreeNode* l_pAfter = l_pItem->m_pRight != nullptr ? l_pItem->m_pRight : l_pItem;
+        l_pAfter->m_pRight = l_pNewItem;
+        l_pItem = l_pNewItem;
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
         }
     }
 }

@@ -824,8 +824,18 @@ private:
     int32_t DescendPrimary(CScriptParseTreeNode*& r_pTree);
     int32_t DescendArguments(CScriptParseTreeNode*& r_pTree);
     int32_t DescendConstant(CScriptParseTreeNode*& r_pTree);
-    // The rule of a value, condition, expression or conditional entry read by recursive descent,
-    // its tree returned to the entry below: kParsePass at the token after it, or an error code.
+    int32_t DescendBlock(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendStatement(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendIf(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendWhile(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendDo(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendFor(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendType(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendDeclaration(CScriptParseTreeNode*& r_pTree);
+    int32_t ExpectToken(int32_t a_nToken, int32_t a_nCode);
+    // The rule of a block, value, condition, expression or conditional entry read by recursive
+    // descent, its tree returned to the entry below: kParsePass at the token after it, or an error
+    // code.
     int32_t DescendFromStack(int32_t a_nRule);
 
     void BuildKeyWords();
