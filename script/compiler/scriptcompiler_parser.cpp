@@ -1943,7 +1943,7 @@ private:
 
 // The current token is used: as after the parse stack consumed it, a compile that could not enter
 // a file fails now, else the next token becomes current.
-int32_t CScriptCompiler::ConsumeToken()
+__attribute__((always_inline)) inline int32_t CScriptCompiler::ConsumeToken()
 {
     if (m_bCompileFileNamesFull) {
         return SCRIPT_ERROR_INCLUDE_TOO_DEEP;
@@ -2090,7 +2090,7 @@ int32_t CScriptCompiler::DescendConditional(CScriptParseTreeNode*& r_pTree)
 }
 
 // conditional -> logical-or [ "?" conditional ":" conditional ]
-int32_t CScriptCompiler::DescendConditionalHere(CScriptParseTreeNode*& r_pTree)
+__attribute__((always_inline)) inline int32_t CScriptCompiler::DescendConditionalHere(CScriptParseTreeNode*& r_pTree)
 {
     CScriptParseTreeNode* l_pCondition = nullptr;
     int32_t l_nResult = DescendLevels(RULE_LOGICAL_OR, l_pCondition);
@@ -2162,7 +2162,7 @@ int32_t CScriptCompiler::DescendLevels(int32_t a_nLowest, CScriptParseTreeNode*&
 }
 
 // unary -> ( "-" | "~" | "!" | "++" | "--" ) postfix | postfix
-int32_t CScriptCompiler::DescendUnary(CScriptParseTreeNode*& r_pTree)
+__attribute__((always_inline)) inline int32_t CScriptCompiler::DescendUnary(CScriptParseTreeNode*& r_pTree)
 {
     int32_t l_nKind = -1;
     switch (m_nTokenStatus) {
@@ -2187,7 +2187,7 @@ int32_t CScriptCompiler::DescendUnary(CScriptParseTreeNode*& r_pTree)
 }
 
 // postfix -> primary { "." field-name } [ "++" | "--" ]
-int32_t CScriptCompiler::DescendPostfix(CScriptParseTreeNode*& r_pTree)
+__attribute__((always_inline)) inline int32_t CScriptCompiler::DescendPostfix(CScriptParseTreeNode*& r_pTree)
 {
     CScriptParseTreeNode* l_pExpression = nullptr;
     int32_t l_nResult = DescendPrimary(l_pExpression);
@@ -2427,7 +2427,7 @@ int32_t CScriptCompiler::DescendBlock(CScriptParseTreeNode*& r_pTree)
 }
 
 // The token must be t, else the code; then it is used.
-int32_t CScriptCompiler::ExpectToken(int32_t t, int32_t a_nCode)
+__attribute__((always_inline)) inline int32_t CScriptCompiler::ExpectToken(int32_t t, int32_t a_nCode)
 {
     if (m_nTokenStatus != t) {
         return a_nCode;
