@@ -449,15 +449,16 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
 int32_t CScriptCompiler::NextToken()
 {
     CScriptLexerCursor& l_cursor = m_cLexer;
+    // The end of the text is held as pending too, so that most tokens ask one question here.
     if (l_cursor.m_bPending) {
+        if (l_cursor.m_bEnded) {
+            m_nTokenStatus = TOKEN_END_OF_FILE;
+            m_nTokenCharacters = 0;
+            return 0;
+        }
         m_nLines = l_cursor.m_nPendingLines;
         m_nCharacterOnLine = l_cursor.m_nPendingColumn;
         l_cursor.m_bPending = 0;
-    }
-    if (l_cursor.m_bEnded) {
-        m_nTokenStatus = TOKEN_END_OF_FILE;
-        m_nTokenCharacters = 0;
-        return 0;
     }
     const char* const a_pText = l_cursor.m_pText;
     const int32_t a_nLength = l_cursor.m_nLength;
@@ -711,6 +712,7 @@ int32_t CScriptCompiler::NextToken()
     }
     l_cursor.m_nPosition = i;
     l_cursor.m_bEnded = 1;
+    l_cursor.m_bPending = 1;
     m_bTokenReady = 0;
     const int32_t l_nResult = ParseCharacter(-1, -1);
     m_bTokenReady = 0;
