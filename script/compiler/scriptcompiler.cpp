@@ -118,6 +118,7 @@ void CScriptCompiler::ShutDown()
     }
     m_cSpecificationSourceFile.UnloadScript();
     m_nCompileFileLevel = 0;
+    m_nNodeFileReference = -1;
     m_pSRStack.reset();
     m_nSRStackEntries = 0;
     m_nSRStackTop = -1;
@@ -140,6 +141,7 @@ void CScriptCompiler::ShutDown()
     m_nNumCompileFileNames = 0;
     m_nLastCompileFileName = -1;
     m_pFileNameIndexSlot = nullptr;
+    m_nNodeFileReference = -1;
     m_pGlobalVariableParseTree = nullptr;
 }
 
@@ -173,6 +175,7 @@ void CScriptCompiler::Initialize()
     m_nNumCompileFileNames = 0;
     m_nLastCompileFileName = -1;
     m_pFileNameIndexSlot = nullptr;
+    m_nNodeFileReference = -1;
     m_bCompileFileNamesFull = 0;
     if (m_pcVarStackList == nullptr) {
         m_pcVarStackList = std::make_unique<CScriptCompilerVarStackEntry[]>(kMaxVariables);
@@ -265,6 +268,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     CScriptCompilerIncludeSlot& l_slot = m_aIncludeSlots[l_nSlot];
     l_slot.m_sFileName = a_sName;
     m_pFileNameIndexSlot = nullptr;
+    m_nNodeFileReference = -1;
     const char* l_pText = nullptr;
     uint32_t l_nSize = 0;
     int32_t l_nResult = l_slot.m_cSourceFile.LoadScript(GetSourceLoader(), a_sName, l_pText, l_nSize);
@@ -277,6 +281,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     }
 
     ++m_nCompileFileLevel;
+    m_nNodeFileReference = -1;
     const int32_t l_nLength = static_cast<int32_t>(std::min<uint32_t>(l_nSize, INT32_MAX));
     if (l_nSlot == 0) {
         m_nMainSourceLength = l_nLength;
@@ -289,6 +294,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     }
 
     --m_nCompileFileLevel;
+    m_nNodeFileReference = -1;
     if (m_nCompileFileLevel > 0) {
         RestoreLexerState(m_aIncludeSlots[m_nCompileFileLevel - 1]);
         return 0;
@@ -788,6 +794,7 @@ void CScriptCompiler::AbortFile()
     if (m_nCompileFileLevel > 0) {
         --m_nCompileFileLevel;
     }
+    m_nNodeFileReference = -1;
     if (m_nCompileFileLevel > 0) {
         RestoreLexerState(m_aIncludeSlots[m_nCompileFileLevel - 1]);
     }

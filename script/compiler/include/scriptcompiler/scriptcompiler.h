@@ -661,6 +661,9 @@ public:
     CTavString m_sMissingFile;  // the file an include could not find, named by its error
     const CTavString* m_pFileNameIndexSlot;  // the include slot whose name m_nLastCompileFileName is, or null
     int32_t m_bCompileFileNamesFull;  // a file could not be entered: the compile fails
+    // The index of the file being read (its slot is m_pFileNameIndexSlot), -1 while not known:
+    // forgotten whenever the file, the slot or the table changes.
+    int32_t m_nNodeFileReference = -1;
 
     // Global variable declarations and structure definitions of the compile.
     CScriptParseTreeNode* m_pGlobalVariableParseTree;
@@ -874,12 +877,11 @@ private:
         return AllocateNodeInNextBlock();
     }
     CScriptParseTreeNode* AllocateNodeInNextBlock();
-    // Every node asks: the answer for the file that asked last is kept at hand.
+    // Every node asks: the answer for the file being read is kept at hand until another file is.
     int32_t FileNameIndex()
     {
-        if (m_nCompileFileLevel > 0 && m_nLastCompileFileName >= 0 && m_psCompileFileNames != nullptr &&
-            m_pFileNameIndexSlot == &m_aIncludeSlots[m_nCompileFileLevel - 1].m_sFileName) {
-            return m_nLastCompileFileName;
+        if (m_nNodeFileReference >= 0) {
+            return m_nNodeFileReference;
         }
         return LookUpFileNameIndex();
     }
