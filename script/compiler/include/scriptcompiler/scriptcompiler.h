@@ -868,7 +868,8 @@ private:
     // The next node of the current block; a new block when it is used up.
     CScriptParseTreeNode* AllocateNode()
     {
-        if (m_pCurrentParseTreeNodeBlock != nullptr && m_nParseTreeNodeBlockEmptyNodes > 0) {
+        // Nodes are left only in a block: without one the count is 0.
+        if (m_nParseTreeNodeBlockEmptyNodes > 0) {
             --m_nParseTreeNodeBlockEmptyNodes;
             // In address order: the nodes made one after the other are read one after the other too.
             return m_pCurrentParseTreeNodeBlock->NewNode(CScriptParseTreeNodeBlock::kNodes - 1 -
