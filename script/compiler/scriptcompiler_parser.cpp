@@ -2,7 +2,10 @@
 // current token. For each token the top entry is popped and its rule, alternative and step decide:
 // consume the token, pass it on to the next entry, or fail. "push A, B" pushes B last, so B runs
 // first; "return T" stores T as the returned tree of the entry then on top. Each rule function
-// carries its rule; the steps are written (alternative, step).
+// carries its rule; the steps are written (alternative, step). Blocks, statements and expressions
+// are read by recursive descent (at the end of this file), which takes over from the entries of
+// those rules and hands their trees back to the stack; the rule functions still read all of it
+// past the descent's depth limit, so they stay whole.
 #include <algorithm>
 #include <cstring>
 #include <iterator>

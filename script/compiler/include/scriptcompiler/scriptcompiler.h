@@ -5,6 +5,9 @@
 //   source text --ParseSource--> NextToken (runs of characters; ParseCharacter for the rest) --> tokens
 //   tokens --FeedCharacters--> HandleParserToken (token-driven stack machine over the parse stack)
 //                     or HandleSpecificationToken (while the identifier specification is read)
+//   a block's statements and every expression --> Descend* (recursive descent pulling its own
+//        tokens with NextToken; the same trees and errors; past kMaxDescentDepth levels the parse
+//        stack reads on, see DescendByStack)
 //   "#include" --> CompileFile of the named file, whose tokens run through the same parse stack
 // Names are classified through one open-addressing hash table of keywords, identifier-list entries
 // and engine structure names. Errors travel as negative codes to ParseSource, which reports them
