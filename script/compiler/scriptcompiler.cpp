@@ -504,6 +504,27 @@ int32_t CScriptCompiler::NextToken()
             m_nTokenStatus = TOKEN_NAME;  // and the name is taken on below, this letter first
         }
         if (m_nTokenStatus == TOKEN_NAME && (l_nClass & kFeedNameCharacter) != 0) {
+            if (m_nTokenCharacters == 0 && m_bCompileIdentifierList == 0) {
+                // Most names start here and are whole in one run: hashed while they are scanned, and
+                // read where they stand. Any character after them but byte 0xFF ends them, and the
+                // name is classified and given with that character still to read.
+                const int32_t l_nMost = std::min(a_nLength, i + kTokenBufferSize - 1);
+                uint32_t l_nHash = 0;
+                int32_t l_nEnd = i;
+                do {
+                    const uint32_t l_nRandom = static_cast<uint32_t>(m_pnRandomTable[l_pBytes[l_nEnd]]);
+                    l_nHash = (l_nRandom ^ l_nHash) + static_cast<uint32_t>(l_nEnd - i) + 512u;
+                    ++l_nEnd;
+                } while (l_nEnd < l_nMost && (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) != 0);
+                if (l_nEnd < a_nLength && l_pBytes[l_nEnd] != 0xFF &&
+                    (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) == 0) {
+                    m_pTokenText = a_pText + i;
+                    m_nTokenCharacters = l_nEnd - i;
+                    m_nCharacterOnLine += l_nEnd - i;
+                    l_cursor.m_nPosition = l_nEnd;
+                    return ClassifyName(l_nHash);
+                }
+            }
             int32_t l_nEnd = i + 1;
             while (l_nEnd < a_nLength && (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) != 0) {
                 ++l_nEnd;

@@ -302,17 +302,18 @@ public:
     }
     // Classifies the pending word: keyword, engine structure, function or named constant. A name
     // the symbol table does not hold (a free first slot) is a plain identifier, inline.
-    int32_t ClassifyName()
+    int32_t ClassifyName() { return ClassifyName(HashText(m_pTokenText, m_nTokenCharacters)); }
+    // The same with the word's hash already taken, as the token reader does while it scans a name.
+    int32_t ClassifyName(uint32_t a_nHash)
     {
-        const uint32_t l_nHash = HashText(m_pTokenText, m_nTokenCharacters);
-        if (m_pHashTable[l_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
+        if (m_pHashTable[a_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
             if (m_nTokenCharacters > 0 && m_pTokenText[0] == '#') {
                 return SCRIPT_ERROR_UNKNOWN_DIRECTIVE;
             }
             m_nTokenStatus = TOKEN_IDENTIFIER;
             return 0;
         }
-        return ClassifyHashedName(l_nHash);
+        return ClassifyHashedName(a_nHash);
     }
     int32_t ClassifyHashedName(uint32_t a_nHash);
     // Classifies a pending word, then emits the token; inline, as every name ends here.
