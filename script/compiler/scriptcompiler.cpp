@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -485,18 +486,36 @@ int32_t CScriptCompiler::NextToken()
         // lexer.
         const uint8_t l_nClass = kFeedClasses[l_pBytes[i]];
         if (m_nTokenStatus == TOKEN_NONE && (l_nClass & (kFeedBlank | kFeedLineEnd)) != 0) {
-            int32_t l_nColumn = m_nCharacterOnLine;
+            // Most runs are one space between two tokens.
+            if (l_pBytes[i] == ' ' && i + 1 < a_nLength && (kFeedClasses[l_pBytes[i + 1]] & (kFeedBlank | kFeedLineEnd)) == 0) {
+                ++m_nCharacterOnLine;
+                ++i;
+                continue;
+            }
+            // Longer ones count the column from their last line end, and indentation, runs of
+            // spaces, is taken eight bytes at a time.
+            const int32_t l_nStart = i;
+            int32_t l_nLineStart = -1;
             int32_t l_nLines = m_nLines;
             do {
-                if (l_pBytes[i] == '\n') {
+                const uint8_t b = l_pBytes[i];
+                if (b == ' ' && a_nLength - i >= 8) {
+                    uint64_t l_nWord = 0;
+                    std::memcpy(&l_nWord, l_pBytes + i, sizeof(l_nWord));
+                    const uint64_t l_nOther = l_nWord ^ 0x2020202020202020ull;
+                    // The first byte read is a space, so at least one is taken.
+                    const int l_nZeroBits = std::endian::native == std::endian::little ? std::countr_zero(l_nOther)
+                                                                                       : std::countl_zero(l_nOther);
+                    i += l_nZeroBits >> 3;
+                    continue;
+                }
+                if (b == '\n') {
                     ++l_nLines;
-                    l_nColumn = 1;
-                } else {
-                    ++l_nColumn;
+                    l_nLineStart = i + 1;
                 }
                 ++i;
             } while (i < a_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0);
-            m_nCharacterOnLine = l_nColumn;
+            m_nCharacterOnLine = l_nLineStart >= 0 ? 1 + (i - l_nLineStart) : m_nCharacterOnLine + (i - l_nStart);
             m_nLines = l_nLines;
             continue;
         }
