@@ -422,6 +422,42 @@ constexpr std::array<FeedOperator, 256> MakeFeedOperators()
 
 constexpr std::array<FeedOperator, 256> kFeedOperators = MakeFeedOperators();
 
+// Takes the run of blanks and line ends that starts at i: answers where it ends, and counts the
+// lines and the column as one character after another would. Most runs are one space between two
+// tokens; longer ones count the column from their last line end, and take indentation, runs of
+// spaces, eight bytes at a time.
+inline int32_t TakeBlankRun(const uint8_t* a_pBytes, int32_t a_nLength, int32_t i, int32_t& r_nLines, int32_t& r_nColumn)
+{
+    if (a_pBytes[i] == ' ' && i + 1 < a_nLength && (kFeedClasses[a_pBytes[i + 1]] & (kFeedBlank | kFeedLineEnd)) == 0) {
+        ++r_nColumn;
+        return i + 1;
+    }
+    const int32_t l_nStart = i;
+    int32_t l_nLineStart = -1;
+    int32_t l_nLines = r_nLines;
+    do {
+        const uint8_t b = a_pBytes[i];
+        if (b == ' ' && a_nLength - i >= 8) {
+            uint64_t l_nWord = 0;
+            std::memcpy(&l_nWord, a_pBytes + i, sizeof(l_nWord));
+            const uint64_t l_nOther = l_nWord ^ 0x2020202020202020ull;
+            // The first byte read is a space, so at least one is taken.
+            const int l_nZeroBits =
+                std::endian::native == std::endian::little ? std::countr_zero(l_nOther) : std::countl_zero(l_nOther);
+            i += l_nZeroBits >> 3;
+            continue;
+        }
+        if (b == '\n') {
+            ++l_nLines;
+            l_nLineStart = i + 1;
+        }
+        ++i;
+    } while (i < a_nLength && (kFeedClasses[a_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0);
+    r_nColumn = l_nLineStart >= 0 ? 1 + (i - l_nLineStart) : r_nColumn + (i - l_nStart);
+    r_nLines = l_nLines;
+    return i;
+}
+
 }  // namespace
 
 int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
@@ -467,6 +503,78 @@ int32_t CScriptCompiler::NextToken()
         m_nCharacterOnLine = l_cursor.m_nPendingColumn;
         l_cursor.m_bPending = 0;
     }
+    // Most tokens are found here, after the blanks before them: a name, punctuation, or an operator
+    // that its next character decides. Everything else is read on from the same position by
+    // ReadTokenOnward, as if it had taken the blanks itself; this part stays small, for it runs at
+    // every token.
+    if (m_nTokenStatus == TOKEN_NONE && m_nTokenCharacters == 0) {
+        const uint8_t* const l_pBytes = reinterpret_cast<const uint8_t*>(l_cursor.m_pText);
+        const int32_t l_nLength = l_cursor.m_nLength;
+        int32_t i = l_cursor.m_nPosition;
+        if (i < l_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0) {
+            i = TakeBlankRun(l_pBytes, l_nLength, i, m_nLines, m_nCharacterOnLine);
+            l_cursor.m_nPosition = i;
+        }
+        if (i < l_nLength) {
+            const uint8_t l_nByte = l_pBytes[i];
+            if ((kFeedClasses[l_nByte] & kFeedNameStart) != 0) {
+                if (m_bCompileIdentifierList == 0) {
+                    // A name whole in one run is hashed while it is scanned and read where it
+                    // stands. Any character after it but byte 0xFF ends it; it is classified and
+                    // given with that character still to read.
+                    const int32_t l_nMost = std::min(l_nLength, i + kTokenBufferSize - 1);
+                    uint32_t l_nHash = 0;
+                    int32_t l_nEnd = i;
+                    do {
+                        const uint32_t l_nRandom = static_cast<uint32_t>(m_pnRandomTable[l_pBytes[l_nEnd]]);
+                        l_nHash = (l_nRandom ^ l_nHash) + static_cast<uint32_t>(l_nEnd - i) + 512u;
+                        ++l_nEnd;
+                    } while (l_nEnd < l_nMost && (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) != 0);
+                    if (l_nEnd < l_nLength && l_pBytes[l_nEnd] != 0xFF &&
+                        (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) == 0) {
+                        m_nTokenStatus = TOKEN_NAME;
+                        m_pTokenText = l_cursor.m_pText + i;
+                        m_nTokenCharacters = l_nEnd - i;
+                        m_nCharacterOnLine += l_nEnd - i;
+                        l_cursor.m_nPosition = l_nEnd;
+                        return ClassifyName(l_nHash);
+                    }
+                }
+            } else if (const int32_t l_nSingle = kFeedSingles[l_nByte]; l_nSingle != TOKEN_NONE) {
+                m_nTokenStatus = l_nSingle;
+                l_cursor.m_nPosition = i + 1;
+                l_cursor.m_bPending = 1;
+                l_cursor.m_nPendingLines = m_nLines;
+                l_cursor.m_nPendingColumn = m_nCharacterOnLine + 1;
+                return 0;
+            } else if (const FeedOperator& l_operator = kFeedOperators[l_nByte]; l_operator.m_nAlone != TOKEN_NONE) {
+                const int32_t l_nNextByte = i + 1 < l_nLength ? l_pBytes[i + 1] : -1;
+                int32_t l_nKind = l_operator.m_nAlone;
+                int32_t l_nWidth = 1;
+                if (l_nNextByte == '=') {
+                    l_nKind = l_operator.m_nWithEquals;
+                    l_nWidth = 2;
+                } else if (l_nNextByte == l_nByte && l_operator.m_bDoubledIsToken) {
+                    l_nKind = l_operator.m_nDoubled;
+                    l_nWidth = 2;
+                }
+                if (l_nKind != TOKEN_NONE) {
+                    m_nTokenStatus = l_nKind;
+                    l_cursor.m_nPosition = i + l_nWidth;
+                    l_cursor.m_bPending = 1;
+                    l_cursor.m_nPendingLines = m_nLines;
+                    l_cursor.m_nPendingColumn = m_nCharacterOnLine + l_nWidth;
+                    return 0;
+                }
+            }
+        }
+    }
+    return ReadTokenOnward();
+}
+
+int32_t CScriptCompiler::ReadTokenOnward()
+{
+    CScriptLexerCursor& l_cursor = m_cLexer;
     const char* const a_pText = l_cursor.m_pText;
     const int32_t a_nLength = l_cursor.m_nLength;
     const uint8_t* l_pBytes = reinterpret_cast<const uint8_t*>(a_pText);
@@ -486,64 +594,13 @@ int32_t CScriptCompiler::NextToken()
         // lexer.
         const uint8_t l_nClass = kFeedClasses[l_pBytes[i]];
         if (m_nTokenStatus == TOKEN_NONE && (l_nClass & (kFeedBlank | kFeedLineEnd)) != 0) {
-            // Most runs are one space between two tokens.
-            if (l_pBytes[i] == ' ' && i + 1 < a_nLength && (kFeedClasses[l_pBytes[i + 1]] & (kFeedBlank | kFeedLineEnd)) == 0) {
-                ++m_nCharacterOnLine;
-                ++i;
-                continue;
-            }
-            // Longer ones count the column from their last line end, and indentation, runs of
-            // spaces, is taken eight bytes at a time.
-            const int32_t l_nStart = i;
-            int32_t l_nLineStart = -1;
-            int32_t l_nLines = m_nLines;
-            do {
-                const uint8_t b = l_pBytes[i];
-                if (b == ' ' && a_nLength - i >= 8) {
-                    uint64_t l_nWord = 0;
-                    std::memcpy(&l_nWord, l_pBytes + i, sizeof(l_nWord));
-                    const uint64_t l_nOther = l_nWord ^ 0x2020202020202020ull;
-                    // The first byte read is a space, so at least one is taken.
-                    const int l_nZeroBits = std::endian::native == std::endian::little ? std::countr_zero(l_nOther)
-                                                                                       : std::countl_zero(l_nOther);
-                    i += l_nZeroBits >> 3;
-                    continue;
-                }
-                if (b == '\n') {
-                    ++l_nLines;
-                    l_nLineStart = i + 1;
-                }
-                ++i;
-            } while (i < a_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0);
-            m_nCharacterOnLine = l_nLineStart >= 0 ? 1 + (i - l_nLineStart) : m_nCharacterOnLine + (i - l_nStart);
-            m_nLines = l_nLines;
+            i = TakeBlankRun(l_pBytes, a_nLength, i, m_nLines, m_nCharacterOnLine);
             continue;
         }
         if (m_nTokenStatus == TOKEN_NONE && (l_nClass & kFeedNameStart) != 0) {
             m_nTokenStatus = TOKEN_NAME;  // and the name is taken on below, this letter first
         }
         if (m_nTokenStatus == TOKEN_NAME && (l_nClass & kFeedNameCharacter) != 0) {
-            if (m_nTokenCharacters == 0 && m_bCompileIdentifierList == 0) {
-                // Most names start here and are whole in one run: hashed while they are scanned, and
-                // read where they stand. Any character after them but byte 0xFF ends them, and the
-                // name is classified and given with that character still to read.
-                const int32_t l_nMost = std::min(a_nLength, i + kTokenBufferSize - 1);
-                uint32_t l_nHash = 0;
-                int32_t l_nEnd = i;
-                do {
-                    const uint32_t l_nRandom = static_cast<uint32_t>(m_pnRandomTable[l_pBytes[l_nEnd]]);
-                    l_nHash = (l_nRandom ^ l_nHash) + static_cast<uint32_t>(l_nEnd - i) + 512u;
-                    ++l_nEnd;
-                } while (l_nEnd < l_nMost && (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) != 0);
-                if (l_nEnd < a_nLength && l_pBytes[l_nEnd] != 0xFF &&
-                    (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) == 0) {
-                    m_pTokenText = a_pText + i;
-                    m_nTokenCharacters = l_nEnd - i;
-                    m_nCharacterOnLine += l_nEnd - i;
-                    l_cursor.m_nPosition = l_nEnd;
-                    return ClassifyName(l_nHash);
-                }
-            }
             int32_t l_nEnd = i + 1;
             while (l_nEnd < a_nLength && (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) != 0) {
                 ++l_nEnd;

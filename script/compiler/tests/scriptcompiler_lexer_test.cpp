@@ -97,6 +97,36 @@ TEST(LexerTest, RunsOfWhiteSpaceKeepTheColumn)
     }
 }
 
+// A name or number that the end of the text or byte 0xFF cuts off is dropped; one that a blank or
+// punctuation ends is read, and here each of them is an error at the program level.
+TEST(LexerTest, WordsCutOffByTheEndOfTheTextAreDropped)
+{
+    struct Case {
+        const char* m_pName;
+        std::string m_sLast;  // after "void main() {}\n"
+        int32_t m_nError;     // 0 when the compile succeeds
+    };
+    const Case kCases[] = {
+        {"name at the end", "void", 0},
+        {"name before 0xFF", "void\xFF;", 0},
+        {"number before 0xFF", "77\xFF", 0},
+        {"number at the end", "7", 0},
+        {"name and a blank", "void ", -597},
+        {"name and a semicolon", "void;", -597},
+        {"number and a blank", "77 ", -567},
+    };
+    for (const Case& l_case : kCases) {
+        CompilerFixture f;
+        const int32_t l_nResult = f.Compile("main", "void main() {}\n" + l_case.m_sLast);
+        if (l_case.m_nError == 0) {
+            EXPECT_EQ(l_nResult, 0) << l_case.m_pName << ": " << f.LastError();
+        } else {
+            EXPECT_EQ(l_nResult, SCRIPT_ERROR_ALREADY_REPORTED) << l_case.m_pName;
+            EXPECT_EQ(f.LastError(), ErrorLine("main", 2, l_case.m_nError)) << l_case.m_pName;
+        }
+    }
+}
+
 TEST(LexerTest, PointStartsNoNumber)
 {
     // ".5" is a structure part and then the integer 5.

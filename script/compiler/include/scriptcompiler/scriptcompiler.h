@@ -761,6 +761,8 @@ private:
     // under way): 0, or the first error code (not yet reported). After the end-of-file token it
     // gives that token again.
     int32_t NextToken();
+    // The token reader's rest: the text from the cursor's position, with no pending position.
+    __attribute__((noinline)) int32_t ReadTokenOnward();
 
     // Grammar rules, one function each; every one answers kParseConsumed, kParsePass (look at the
     // same token with the next entry) or a negative error code.
