@@ -121,7 +121,8 @@ uint32_t CScriptCompiler::HashName(const CTavString& a_sName) const
 }
 
 // The stored name a slot stands for; null when the slot's index is out of its table.
-static const CTavString* SlotName(const CScriptCompiler& a_compiler, int32_t a_nKind, int32_t a_nIndex)
+__attribute__((always_inline)) static inline const CTavString* SlotName(const CScriptCompiler& a_compiler, int32_t a_nKind,
+                                                                      int32_t a_nIndex)
 {
     switch (a_nKind) {
     case SCRIPT_HASH_IDENTIFIER:
