@@ -426,7 +426,8 @@ constexpr std::array<FeedOperator, 256> kFeedOperators = MakeFeedOperators();
 // lines and the column as one character after another would. Most runs are one space between two
 // tokens; longer ones count the column from their last line end, and take indentation, runs of
 // spaces, eight bytes at a time.
-inline int32_t TakeBlankRun(const uint8_t* a_pBytes, int32_t a_nLength, int32_t i, int32_t& r_nLines, int32_t& r_nColumn)
+inline int32_t TakeBlankRun(const uint8_t* a_pBytes, int32_t a_nLength, int32_t i, int32_t& r_nLines,
+                            int32_t& r_nColumn)
 {
     if (a_pBytes[i] == ' ' && i + 1 < a_nLength && (kFeedClasses[a_pBytes[i + 1]] & (kFeedBlank | kFeedLineEnd)) == 0) {
         ++r_nColumn;
@@ -503,8 +504,8 @@ int32_t CScriptCompiler::NextToken()
         m_nCharacterOnLine = l_cursor.m_nPendingColumn;
         l_cursor.m_bPending = 0;
     }
-    // Most tokens are found here, after the blanks before them: a name, punctuation, or an operator
-    // that its next character decides. Everything else is read on from the same position by
+    // Most tokens are found here, after the blanks before them: a name, a number, punctuation, or
+    // an operator that its next character decides. Everything else is read on from the same position by
     // ReadTokenOnward, as if it had taken the blanks itself; this part stays small, for it runs at
     // every token.
     if (m_nTokenStatus == TOKEN_NONE && m_nTokenCharacters == 0) {
@@ -538,6 +539,24 @@ int32_t CScriptCompiler::NextToken()
                         m_nCharacterOnLine += l_nEnd - i;
                         l_cursor.m_nPosition = l_nEnd;
                         return ClassifyName(l_nHash);
+                    }
+                }
+            } else if (static_cast<uint8_t>(l_nByte - '0') < 10) {
+                // So is a number that a blank, a line end or punctuation ends.
+                int32_t l_nEnd = i + 1;
+                while (l_nEnd < l_nLength && static_cast<uint8_t>(l_pBytes[l_nEnd] - '0') < 10) {
+                    ++l_nEnd;
+                }
+                if (l_nEnd < l_nLength && l_nEnd - i < kTokenBufferSize) {
+                    const uint8_t l_nAfter = l_pBytes[l_nEnd];
+                    if ((kFeedClasses[l_nAfter] & (kFeedBlank | kFeedLineEnd)) != 0 ||
+                        kFeedSingles[l_nAfter] != TOKEN_NONE || kFeedOperators[l_nAfter].m_nAlone != TOKEN_NONE) {
+                        std::memcpy(m_pchToken, l_pBytes + i, static_cast<size_t>(l_nEnd - i));
+                        m_nTokenStatus = TOKEN_INTEGER_LITERAL;
+                        m_nTokenCharacters = l_nEnd - i;
+                        m_nCharacterOnLine += l_nEnd - i;
+                        l_cursor.m_nPosition = l_nEnd;
+                        return 0;
                     }
                 }
             } else if (const int32_t l_nSingle = kFeedSingles[l_nByte]; l_nSingle != TOKEN_NONE) {
