@@ -1,6 +1,8 @@
 // Feeds arbitrary text to the script compiler's front end: as a script (with an include of itself
 // and of a fixed library within reach) and as an identifier specification. No crash, no hang, and
-// after every compile the include stack is empty and every source given back.
+// after every compile the include stack is empty and every source given back; a script compiles
+// to the same answer and error lines whether its functions are read by recursive descent or on
+// the parse stack alone.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -65,13 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         l_pSources->m_texts["user"] = "void main() { PrintString(\"x\"); }\n";
         return l_pSources;
     }();
-    static CScriptCompiler* s_pScripts = [] {
+    auto l_makeScriptCompiler = [] {
         auto* l_pCompiler = new CScriptCompiler();
         l_pCompiler->SetSourceLoader(s_pSources);
         // Our own texts, so that error lines also name the identifier or file they are about.
         l_pCompiler->SetOwnErrorTexts({{-566, "syntax error"}, {-582, "variable not declared"},
                                        {-603, "file not found"}, {-622, "unknown identifier"}});
         l_pCompiler->SetIdentifierSpecification("decl");
+        return l_pCompiler;
+    };
+    static CScriptCompiler* s_pScripts = l_makeScriptCompiler();
+    // The same compiles with every rule on the parse stack: a compiler that starts at the
+    // descent's depth limit reads nothing by recursive descent. Both must answer alike.
+    static CScriptCompiler* s_pStackScripts = [&] {
+        CScriptCompiler* l_pCompiler = l_makeScriptCompiler();
+        l_pCompiler->m_nDescentDepth = CScriptCompiler::kMaxDescentDepth;
         return l_pCompiler;
     }();
     static CScriptCompiler* s_pSpecifications = [] {
@@ -89,8 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         // A script that may include itself ("self" or "main") and the library.
         s_pSources->m_texts["main"] = l_sText;
         s_pSources->m_texts["self"] = l_sText;
-        s_pScripts->CompileFile("main");
+        const int32_t l_nResult = s_pScripts->CompileFile("main");
         Check(s_pScripts->m_nCompileFileLevel == 0);
+        Check(s_pScripts->m_nDescentDepth == 0);
+        Check(s_pSources->m_nOutstanding == 0);
+        Check(s_pStackScripts->CompileFile("main") == l_nResult);
+        Check(s_pStackScripts->GetLastError() == s_pScripts->GetLastError());
+        Check(s_pStackScripts->GetErrorLineCount() == s_pScripts->GetErrorLineCount());
+        Check(s_pStackScripts->m_nDescentDepth == CScriptCompiler::kMaxDescentDepth);
         Check(s_pSources->m_nOutstanding == 0);
     } else {
         // An identifier specification; the name alternates so that every input is read afresh.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -118,6 +119,7 @@ void CScriptCompiler::ShutDown()
     }
     m_cSpecificationSourceFile.UnloadScript();
     m_nCompileFileLevel = 0;
+    m_nNodeFileReference = -1;
     m_pSRStack.reset();
     m_nSRStackEntries = 0;
     m_nSRStackTop = -1;
@@ -140,6 +142,7 @@ void CScriptCompiler::ShutDown()
     m_nNumCompileFileNames = 0;
     m_nLastCompileFileName = -1;
     m_pFileNameIndexSlot = nullptr;
+    m_nNodeFileReference = -1;
     m_pGlobalVariableParseTree = nullptr;
 }
 
@@ -173,6 +176,7 @@ void CScriptCompiler::Initialize()
     m_nNumCompileFileNames = 0;
     m_nLastCompileFileName = -1;
     m_pFileNameIndexSlot = nullptr;
+    m_nNodeFileReference = -1;
     m_bCompileFileNamesFull = 0;
     if (m_pcVarStackList == nullptr) {
         m_pcVarStackList = std::make_unique<CScriptCompilerVarStackEntry[]>(kMaxVariables);
@@ -265,6 +269,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     CScriptCompilerIncludeSlot& l_slot = m_aIncludeSlots[l_nSlot];
     l_slot.m_sFileName = a_sName;
     m_pFileNameIndexSlot = nullptr;
+    m_nNodeFileReference = -1;
     const char* l_pText = nullptr;
     uint32_t l_nSize = 0;
     int32_t l_nResult = l_slot.m_cSourceFile.LoadScript(GetSourceLoader(), a_sName, l_pText, l_nSize);
@@ -277,6 +282,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     }
 
     ++m_nCompileFileLevel;
+    m_nNodeFileReference = -1;
     const int32_t l_nLength = static_cast<int32_t>(std::min<uint32_t>(l_nSize, INT32_MAX));
     if (l_nSlot == 0) {
         m_nMainSourceLength = l_nLength;
@@ -289,6 +295,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     }
 
     --m_nCompileFileLevel;
+    m_nNodeFileReference = -1;
     if (m_nCompileFileLevel > 0) {
         RestoreLexerState(m_aIncludeSlots[m_nCompileFileLevel - 1]);
         return 0;
@@ -415,31 +422,198 @@ constexpr std::array<FeedOperator, 256> MakeFeedOperators()
 
 constexpr std::array<FeedOperator, 256> kFeedOperators = MakeFeedOperators();
 
+// Takes the run of blanks and line ends that starts at i: answers where it ends, and counts the
+// lines and the column as one character after another would. Most runs are one space between two
+// tokens; longer ones count the column from their last line end, and take indentation, runs of
+// spaces, eight bytes at a time.
+inline int32_t TakeBlankRun(const uint8_t* a_pBytes, int32_t a_nLength, int32_t i, int32_t& r_nLines,
+                            int32_t& r_nColumn)
+{
+    if (a_pBytes[i] == ' ' && i + 1 < a_nLength && (kFeedClasses[a_pBytes[i + 1]] & (kFeedBlank | kFeedLineEnd)) == 0) {
+        ++r_nColumn;
+        return i + 1;
+    }
+    const int32_t l_nStart = i;
+    int32_t l_nLineStart = -1;
+    int32_t l_nLines = r_nLines;
+    do {
+        const uint8_t b = a_pBytes[i];
+        if (b == ' ' && a_nLength - i >= 8) {
+            uint64_t l_nWord = 0;
+            std::memcpy(&l_nWord, a_pBytes + i, sizeof(l_nWord));
+            const uint64_t l_nOther = l_nWord ^ 0x2020202020202020ull;
+            // The first byte read is a space, so at least one is taken.
+            const int l_nZeroBits =
+                std::endian::native == std::endian::little ? std::countr_zero(l_nOther) : std::countl_zero(l_nOther);
+            i += l_nZeroBits >> 3;
+            continue;
+        }
+        if (b == '\n') {
+            ++l_nLines;
+            l_nLineStart = i + 1;
+        }
+        ++i;
+    } while (i < a_nLength && (kFeedClasses[a_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0);
+    r_nColumn = l_nLineStart >= 0 ? 1 + (i - l_nLineStart) : r_nColumn + (i - l_nStart);
+    r_nLines = l_nLines;
+    return i;
+}
+
 }  // namespace
 
 int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
 {
+    // An include, or the identifier specification read at the start of one, reads its own text
+    // in the middle of a token of another: that text's cursor comes back afterwards.
+    const CScriptLexerCursor l_savedCursor = m_cLexer;
+    const int32_t l_bSavedPulling = m_bPullingTokens;
+    m_cLexer = CScriptLexerCursor{a_pText, a_nLength, 0, 0, 1, 1, 0};
+    m_bPullingTokens = 1;
+    int32_t l_nResult = 0;
+    for (;;) {
+        l_nResult = NextToken();
+        if (l_nResult < 0) {
+            break;
+        }
+        const bool l_bEnd = m_nTokenStatus == TOKEN_END_OF_FILE;
+        l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();
+        if (l_nResult < 0) {
+            break;
+        }
+        ClearToken();
+        if (l_bEnd) {
+            break;
+        }
+    }
+    m_cLexer = l_savedCursor;
+    m_bPullingTokens = l_bSavedPulling;
+    return l_nResult;
+}
+
+int32_t CScriptCompiler::NextToken()
+{
+    CScriptLexerCursor& l_cursor = m_cLexer;
+    // The end of the text is held as pending too, so that most tokens ask one question here.
+    if (l_cursor.m_bPending) {
+        if (l_cursor.m_bEnded) {
+            m_nTokenStatus = TOKEN_END_OF_FILE;
+            m_nTokenCharacters = 0;
+            return 0;
+        }
+        m_nLines = l_cursor.m_nPendingLines;
+        m_nCharacterOnLine = l_cursor.m_nPendingColumn;
+        l_cursor.m_bPending = 0;
+    }
+    // Most tokens are found here, after the blanks before them: a name, a number, punctuation, or
+    // an operator that its next character decides. Everything else is read on from the same position by
+    // ReadTokenOnward, as if it had taken the blanks itself; this part stays small, for it runs at
+    // every token.
+    if (m_nTokenStatus == TOKEN_NONE && m_nTokenCharacters == 0) {
+        const uint8_t* const l_pBytes = reinterpret_cast<const uint8_t*>(l_cursor.m_pText);
+        const int32_t l_nLength = l_cursor.m_nLength;
+        int32_t i = l_cursor.m_nPosition;
+        if (i < l_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0) {
+            i = TakeBlankRun(l_pBytes, l_nLength, i, m_nLines, m_nCharacterOnLine);
+            l_cursor.m_nPosition = i;
+        }
+        if (i < l_nLength) {
+            const uint8_t l_nByte = l_pBytes[i];
+            if ((kFeedClasses[l_nByte] & kFeedNameStart) != 0) {
+                if (m_bCompileIdentifierList == 0) {
+                    // A name whole in one run is hashed while it is scanned and read where it
+                    // stands. Any character after it but byte 0xFF ends it; it is classified and
+                    // given with that character still to read.
+                    const int32_t l_nMost = std::min(l_nLength, i + kTokenBufferSize - 1);
+                    uint32_t l_nHash = 0;
+                    int32_t l_nEnd = i;
+                    do {
+                        const uint32_t l_nRandom = static_cast<uint32_t>(m_pnRandomTable[l_pBytes[l_nEnd]]);
+                        l_nHash = (l_nRandom ^ l_nHash) + static_cast<uint32_t>(l_nEnd - i) + 512u;
+                        ++l_nEnd;
+                    } while (l_nEnd < l_nMost && (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) != 0);
+                    if (l_nEnd < l_nLength && l_pBytes[l_nEnd] != 0xFF &&
+                        (kFeedClasses[l_pBytes[l_nEnd]] & kFeedNameCharacter) == 0) {
+                        m_nTokenStatus = TOKEN_NAME;
+                        m_pTokenText = l_cursor.m_pText + i;
+                        m_nTokenCharacters = l_nEnd - i;
+                        m_nCharacterOnLine += l_nEnd - i;
+                        l_cursor.m_nPosition = l_nEnd;
+                        return ClassifyName(l_nHash);
+                    }
+                }
+            } else if (static_cast<uint8_t>(l_nByte - '0') < 10) {
+                // So is a number that a blank, a line end or punctuation ends.
+                int32_t l_nEnd = i + 1;
+                while (l_nEnd < l_nLength && static_cast<uint8_t>(l_pBytes[l_nEnd] - '0') < 10) {
+                    ++l_nEnd;
+                }
+                if (l_nEnd < l_nLength && l_nEnd - i < kTokenBufferSize) {
+                    const uint8_t l_nAfter = l_pBytes[l_nEnd];
+                    if ((kFeedClasses[l_nAfter] & (kFeedBlank | kFeedLineEnd)) != 0 ||
+                        kFeedSingles[l_nAfter] != TOKEN_NONE || kFeedOperators[l_nAfter].m_nAlone != TOKEN_NONE) {
+                        std::memcpy(m_pchToken, l_pBytes + i, static_cast<size_t>(l_nEnd - i));
+                        m_nTokenStatus = TOKEN_INTEGER_LITERAL;
+                        m_nTokenCharacters = l_nEnd - i;
+                        m_nCharacterOnLine += l_nEnd - i;
+                        l_cursor.m_nPosition = l_nEnd;
+                        return 0;
+                    }
+                }
+            } else if (const int32_t l_nSingle = kFeedSingles[l_nByte]; l_nSingle != TOKEN_NONE) {
+                m_nTokenStatus = l_nSingle;
+                l_cursor.m_nPosition = i + 1;
+                l_cursor.m_bPending = 1;
+                l_cursor.m_nPendingLines = m_nLines;
+                l_cursor.m_nPendingColumn = m_nCharacterOnLine + 1;
+                return 0;
+            } else if (const FeedOperator& l_operator = kFeedOperators[l_nByte]; l_operator.m_nAlone != TOKEN_NONE) {
+                const int32_t l_nNextByte = i + 1 < l_nLength ? l_pBytes[i + 1] : -1;
+                int32_t l_nKind = l_operator.m_nAlone;
+                int32_t l_nWidth = 1;
+                if (l_nNextByte == '=') {
+                    l_nKind = l_operator.m_nWithEquals;
+                    l_nWidth = 2;
+                } else if (l_nNextByte == l_nByte && l_operator.m_bDoubledIsToken) {
+                    l_nKind = l_operator.m_nDoubled;
+                    l_nWidth = 2;
+                }
+                if (l_nKind != TOKEN_NONE) {
+                    m_nTokenStatus = l_nKind;
+                    l_cursor.m_nPosition = i + l_nWidth;
+                    l_cursor.m_bPending = 1;
+                    l_cursor.m_nPendingLines = m_nLines;
+                    l_cursor.m_nPendingColumn = m_nCharacterOnLine + l_nWidth;
+                    return 0;
+                }
+            }
+        }
+    }
+    return ReadTokenOnward();
+}
+
+int32_t CScriptCompiler::ReadTokenOnward()
+{
+    CScriptLexerCursor& l_cursor = m_cLexer;
+    const char* const a_pText = l_cursor.m_pText;
+    const int32_t a_nLength = l_cursor.m_nLength;
     const uint8_t* l_pBytes = reinterpret_cast<const uint8_t*>(a_pText);
-    int32_t i = 0;
+    int32_t i = l_cursor.m_nPosition;
+    // The token is given with the position where it ended; what its last character takes of the
+    // line is counted when the next token is asked for.
+    auto Pending = [&](int32_t a_nColumns) {
+        l_cursor.m_nPosition = i + a_nColumns;
+        l_cursor.m_bPending = 1;
+        l_cursor.m_nPendingLines = m_nLines;
+        l_cursor.m_nPendingColumn = m_nCharacterOnLine + a_nColumns;
+        return 0;
+    };
     while (i < a_nLength) {
         // White space between tokens and the rest of a name are most of a source: they are taken
         // here a run at a time, with the same effect as one character after another through the
         // lexer.
         const uint8_t l_nClass = kFeedClasses[l_pBytes[i]];
         if (m_nTokenStatus == TOKEN_NONE && (l_nClass & (kFeedBlank | kFeedLineEnd)) != 0) {
-            int32_t l_nColumn = m_nCharacterOnLine;
-            int32_t l_nLines = m_nLines;
-            do {
-                if (l_pBytes[i] == '\n') {
-                    ++l_nLines;
-                    l_nColumn = 1;
-                } else {
-                    ++l_nColumn;
-                }
-                ++i;
-            } while (i < a_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0);
-            m_nCharacterOnLine = l_nColumn;
-            m_nLines = l_nLines;
+            i = TakeBlankRun(l_pBytes, a_nLength, i, m_nLines, m_nCharacterOnLine);
             continue;
         }
         if (m_nTokenStatus == TOKEN_NONE && (l_nClass & kFeedNameStart) != 0) {
@@ -472,29 +646,21 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             i = l_nEnd;
             // A blank or a line end after a name ends it, and the blanks are then taken as a run.
             if (i < a_nLength && (kFeedClasses[l_pBytes[i]] & (kFeedBlank | kFeedLineEnd)) != 0) {
-                const int32_t l_nResult = FinishName();
-                if (l_nResult < 0) {
-                    return l_nResult;
-                }
+                l_cursor.m_nPosition = i;
+                return ClassifyName();
             }
             continue;
         }
-        // Punctuation right after a blank or a name is a token of its own, as the lexer would find.
+        // Punctuation right after a blank or a name is a token of its own, as the lexer would find;
+        // a name before it is a token first.
         if (const int32_t l_nSingle = kFeedSingles[l_pBytes[i]];
             l_nSingle != TOKEN_NONE && (m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME)) {
             if (m_nTokenStatus == TOKEN_NAME) {
-                const int32_t l_nResult = FinishName();
-                if (l_nResult < 0) {
-                    return l_nResult;
-                }
+                l_cursor.m_nPosition = i;
+                return ClassifyName();
             }
-            const int32_t l_nResult = SetToken(l_nSingle);
-            if (l_nResult < 0) {
-                return l_nResult;
-            }
-            ++m_nCharacterOnLine;
-            ++i;
-            continue;
+            m_nTokenStatus = l_nSingle;
+            return Pending(1);
         }
         // So is an operator whose kind the next character alone decides.
         if (const FeedOperator& l_operator = kFeedOperators[l_pBytes[i]];
@@ -511,18 +677,11 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             }
             if (l_nKind != TOKEN_NONE) {
                 if (m_nTokenStatus == TOKEN_NAME) {
-                    const int32_t l_nResult = FinishName();
-                    if (l_nResult < 0) {
-                        return l_nResult;
-                    }
+                    l_cursor.m_nPosition = i;
+                    return ClassifyName();
                 }
-                const int32_t l_nResult = SetToken(l_nKind);
-                if (l_nResult < 0) {
-                    return l_nResult;
-                }
-                m_nCharacterOnLine += l_nWidth;
-                i += l_nWidth;
-                continue;
+                m_nTokenStatus = l_nKind;
+                return Pending(l_nWidth);
             }
         }
         // Comments are taken a run at a time too: a line comment up to its line end, a block
@@ -581,8 +740,8 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             }
         }
         // A number's digits are taken as a run; when a blank, a line end or punctuation follows,
-        // the number is whole and goes on at once. Whatever else follows (a point, an 'x', a
-        // letter) goes on through the lexer, which decides what the number becomes.
+        // the number is whole and is the token. Whatever else follows (a point, an 'x', a letter)
+        // goes on through the lexer, which decides what the number becomes.
         if (m_nTokenStatus == TOKEN_NONE && static_cast<uint8_t>(l_pBytes[i] - '0') < 10) {
             int32_t l_nEnd = i + 1;
             while (l_nEnd < a_nLength && static_cast<uint8_t>(l_pBytes[l_nEnd] - '0') < 10) {
@@ -601,10 +760,8 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
                 const uint8_t l_nAfter = l_pBytes[i];
                 if ((kFeedClasses[l_nAfter] & (kFeedBlank | kFeedLineEnd)) != 0 ||
                     kFeedSingles[l_nAfter] != TOKEN_NONE || kFeedOperators[l_nAfter].m_nAlone != TOKEN_NONE) {
-                    const int32_t l_nResult = EmitToken();
-                    if (l_nResult < 0) {
-                        return l_nResult;
-                    }
+                    l_cursor.m_nPosition = i;
+                    return 0;
                 }
             }
             continue;
@@ -615,21 +772,51 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
         }
         const int32_t l_nNext = i + 1 < a_nLength ? static_cast<signed char>(a_pText[i + 1]) : -1;
         int32_t l_nUsed = 0;
+        m_bTokenReady = 0;
         if ((m_nTokenStatus == TOKEN_NONE || m_nTokenStatus == TOKEN_NAME) && (l_nClass & kFeedNameCharacter) == 0 &&
             l_nCharacter != '.') {
-            // Neither a digit, a letter nor a point: whatever name was under way ends, and the
-            // character is an operator's or is skipped, as the lexer would find.
+            // Neither a digit, a letter nor a point: whatever name was under way ends (and the
+            // character is read again after it), or the character is an operator's or is skipped,
+            // as the lexer would find.
             if (m_nTokenStatus == TOKEN_NAME) {
-                l_nUsed = FinishName();
+                l_cursor.m_nPosition = i;
+                return ClassifyName();
             }
-            if (l_nUsed >= 0) {
-                l_nUsed = ReadOperator(l_nCharacter, l_nNext);
-            }
+            l_nUsed = ReadOperator(l_nCharacter, l_nNext);
         } else {
             l_nUsed = ParseCharacter(l_nCharacter, l_nNext);
         }
         if (l_nUsed < 0) {
             return l_nUsed;
+        }
+        if (m_bTokenReady) {
+            m_bTokenReady = 0;
+            if (l_nUsed == kReadCharacterAgain) {
+                l_cursor.m_nPosition = i;
+                return 0;
+            }
+            // What the characters used take of the line is counted when the next token is asked for.
+            int32_t l_nLines = m_nLines;
+            int32_t l_nColumn = m_nCharacterOnLine;
+            int32_t j = i;
+            if (l_nUsed == 0 && l_nCharacter != '\n') {
+                ++l_nColumn;
+                ++j;
+            } else {
+                for (int32_t k = 0; k <= l_nUsed && j < a_nLength; ++k, ++j) {
+                    if (a_pText[j] == '\n') {
+                        ++l_nLines;
+                        l_nColumn = 1;
+                    } else {
+                        ++l_nColumn;
+                    }
+                }
+            }
+            l_cursor.m_nPosition = j;
+            l_cursor.m_bPending = 1;
+            l_cursor.m_nPendingLines = l_nLines;
+            l_cursor.m_nPendingColumn = l_nColumn;
+            return 0;
         }
         if (l_nUsed == 0 && l_nCharacter != '\n') {
             ++m_nCharacterOnLine;
@@ -645,7 +832,13 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
             }
         }
     }
-    return ParseCharacter(-1, -1);
+    l_cursor.m_nPosition = i;
+    l_cursor.m_bEnded = 1;
+    l_cursor.m_bPending = 1;
+    m_bTokenReady = 0;
+    const int32_t l_nResult = ParseCharacter(-1, -1);
+    m_bTokenReady = 0;
+    return l_nResult;
 }
 
 int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)
@@ -717,6 +910,7 @@ void CScriptCompiler::AbortFile()
     if (m_nCompileFileLevel > 0) {
         --m_nCompileFileLevel;
     }
+    m_nNodeFileReference = -1;
     if (m_nCompileFileLevel > 0) {
         RestoreLexerState(m_aIncludeSlots[m_nCompileFileLevel - 1]);
     }

@@ -1,5 +1,6 @@
-// The character-driven lexer. ParseSource hands over one character and the one after it, so
-// two-character operators need no buffer; each finished token goes at once to its receiver.
+// The character-driven lexer. The token reader hands over one character and the one after it, so
+// two-character operators need no buffer; a finished token goes at once to its receiver, or, while
+// tokens are pulled, waits in the token members for whoever asked for it.
 #include <cstring>
 
 #include "scriptcompiler/scriptcompiler.h"
@@ -310,8 +311,8 @@ int32_t CScriptCompiler::ParseCharacter(int32_t a_nCharacter, int32_t a_nNext)
         }
         if (m_nTokenStatus == TOKEN_NAME) {
             const int32_t l_nResult = FinishName();
-            if (l_nResult < 0) {
-                return l_nResult;
+            if (l_nResult < 0 || m_bPullingTokens) {
+                return l_nResult < 0 ? l_nResult : kReadCharacterAgain;
             }
         }
         if (m_nTokenStatus == TOKEN_NONE) {
@@ -335,19 +336,22 @@ int32_t CScriptCompiler::ParseCharacter(int32_t a_nCharacter, int32_t a_nNext)
         if (l_bFloat && c == 'f') {
             return 0;  // 1.5f
         }
+        if (m_bPullingTokens) {
+            return kReadCharacterAgain;
+        }
     }
 
     const bool l_bWordCharacter = IsLetter(c) || c == '_';
     if (!l_bWordCharacter) {
         if (m_nTokenStatus == TOKEN_NAME) {
             const int32_t l_nResult = FinishName();
-            if (l_nResult < 0) {
-                return l_nResult;
+            if (l_nResult < 0 || m_bPullingTokens) {
+                return l_nResult < 0 ? l_nResult : kReadCharacterAgain;
             }
         } else if (m_nTokenStatus == TOKEN_HEX_INTEGER_LITERAL) {
             const int32_t l_nResult = EmitToken();
-            if (l_nResult < 0) {
-                return l_nResult;
+            if (l_nResult < 0 || m_bPullingTokens) {
+                return l_nResult < 0 ? l_nResult : kReadCharacterAgain;
             }
         }
         return ReadOperator(c, a_nNext);

@@ -2,7 +2,10 @@
 // current token. For each token the top entry is popped and its rule, alternative and step decide:
 // consume the token, pass it on to the next entry, or fail. "push A, B" pushes B last, so B runs
 // first; "return T" stores T as the returned tree of the entry then on top. Each rule function
-// carries its rule; the steps are written (alternative, step).
+// carries its rule; the steps are written (alternative, step). Blocks, statements and expressions
+// are read by recursive descent (at the end of this file), which takes over from the entries of
+// those rules and hands their trees back to the stack; the rule functions still read all of it
+// past the descent's depth limit, so they stay whole.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -701,6 +704,9 @@ int32_t CScriptCompiler::ParseFieldNameSeparator(const CScriptParseStackEntry& e
 // block -> [ statement-list ]            (the braces belong to the statement that holds it)
 int32_t CScriptCompiler::ParseBlock(const CScriptParseStackEntry& e)
 {
+    if (e.m_nAlternative == 0 && e.m_nStep == 0 && m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_BLOCK);
+    }
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         if (m_nTokenStatus == TOKEN_RIGHT_BRACE) {
             SetStackReturnTree(nullptr);
@@ -1445,6 +1451,9 @@ int32_t CScriptCompiler::ParseArgumentSeparator(const CScriptParseStackEntry& e)
 // condition -> value                   (an integer expression over the value)
 int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 {
+    if (e.m_nAlternative == 0 && e.m_nStep == 0 && m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_CONDITION);
+    }
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         // Stands for CONDITION (1, 1), VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
         PushStackEntry(RULE_OPERAND_TAIL, 4, 0);
@@ -1457,6 +1466,9 @@ int32_t CScriptCompiler::ParseCondition(const CScriptParseStackEntry& e)
 // value -> expression                  (a value expression over the expression)
 int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 {
+    if (e.m_nAlternative == 0 && e.m_nStep == 0 && m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_VALUE);
+    }
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
         // Stands for VALUE (1, 1), ASSIGNMENT (1, 1), CONDITIONAL (1, 1) and the levels.
         PushStackEntry(RULE_OPERAND_TAIL, 3, 0);
@@ -1469,6 +1481,9 @@ int32_t CScriptCompiler::ParseValue(const CScriptParseStackEntry& e)
 // expression -> assignment
 int32_t CScriptCompiler::ParseExpression(const CScriptParseStackEntry& /*e*/)
 {
+    if (m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_EXPRESSION);
+    }
     return ParseAssignment({RULE_ASSIGNMENT, 0, 0, nullptr, nullptr});
 }
 
@@ -1525,6 +1540,9 @@ int32_t CScriptCompiler::ParseConditional(const CScriptParseStackEntry& e)
     const int32_t t = m_nTokenStatus;
     const int32_t a = e.m_nAlternative;
     const int32_t s = e.m_nStep;
+    if (a == 0 && s == 0 && m_nDescentDepth < kMaxDescentDepth) {
+        return DescendFromStack(RULE_CONDITIONAL);
+    }
     if (a == 0 && s == 0) {
         // Stands for CONDITIONAL (1, 1) and every binary level, logical-or the outermost.
         PushStackEntry(RULE_OPERAND_TAIL, 1, 0);
@@ -1899,4 +1917,1008 @@ int32_t CScriptCompiler::ParseConstant(const CScriptParseStackEntry& e)
         return kParseConsumed;
     }
     return SCRIPT_ERROR_BAD_VECTOR_CONSTANT;
+}
+
+// --- Expressions by recursive descent ---------------------------------------------------------
+// The rules above, from value, condition, expression and conditional down to constant, read the
+// same way by functions that pull the tokens themselves: each starts at the current token and
+// leaves the token after its expression current, not consumed. They build the same nodes at the
+// same tokens, in the same order, and fail with the same codes at the same tokens as the entries
+// of the parse stack would. Each level of nesting (parentheses, call arguments, the branches of a
+// conditional) is counted; past kMaxDescentDepth the nested expression is read by the parse stack
+// instead (DescendByStack), which grows on the heap, so no script can exhaust the C++ stack.
+
+namespace {
+
+// One level of nesting for as long as it lives.
+class CDescentLevel {
+public:
+    explicit CDescentLevel(int32_t& r_nDepth) : m_rDepth(r_nDepth) { ++m_rDepth; }
+    ~CDescentLevel() { --m_rDepth; }
+    CDescentLevel(const CDescentLevel&) = delete;
+    CDescentLevel& operator=(const CDescentLevel&) = delete;
+
+private:
+    int32_t& m_rDepth;
+};
+
+}  // namespace
+
+// The current token is used: as after the parse stack consumed it, a compile that could not enter
+// a file fails now, else the next token becomes current.
+__attribute__((always_inline)) inline int32_t CScriptCompiler::ConsumeToken()
+{
+    if (m_bCompileFileNamesFull) {
+        return SCRIPT_ERROR_INCLUDE_TOO_DEEP;
+    }
+    ClearToken();
+    return NextToken();
+}
+
+// The entry's rule run by the parse stack from the current token until its tree is returned: the
+// entry is dispatched over a marker entry, and tokens are read until the marker is on top again.
+int32_t CScriptCompiler::DescendByStack(const CScriptParseStackEntry& a_entry, CScriptParseTreeNode*& r_pTree)
+{
+    const int32_t l_nMarker = m_nSRStackTop + 1;
+    PushStackEntry(RULE_DESCENT_RETURN, 0, 0);
+    int32_t l_nResult = DispatchRule(a_entry);
+    for (;;) {
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nSRStackTop == l_nMarker) {
+            r_pTree = m_pSRStack[m_nSRStackTop].m_pReturnTree;
+            --m_nSRStackTop;
+            return l_nResult == kParsePass ? 0 : ConsumeToken();
+        }
+        if (l_nResult == kParseConsumed) {
+            l_nResult = ConsumeToken();
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+        }
+        const CScriptParseStackEntry l_entry = m_pSRStack[m_nSRStackTop--];
+        l_nResult = DispatchRule(l_entry);
+    }
+}
+
+int32_t CScriptCompiler::DescendFromStack(int32_t a_nRule)
+{
+    CScriptParseTreeNode* l_pTree = nullptr;
+    int32_t l_nResult = 0;
+    switch (a_nRule) {
+    case RULE_VALUE: l_nResult = DescendValue(l_pTree); break;
+    case RULE_CONDITION: l_nResult = DescendCondition(l_pTree); break;
+    case RULE_EXPRESSION: l_nResult = DescendAssignment(l_pTree); break;
+    case RULE_BLOCK: l_nResult = DescendBlock(l_pTree); break;
+    default: l_nResult = DescendConditional(l_pTree); break;
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    SetStackReturnTree(l_pTree);
+    return kParsePass;
+}
+
+// value -> expression, under a value expression.
+int32_t CScriptCompiler::DescendValue(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_VALUE, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    CScriptParseTreeNode* l_pExpression = nullptr;
+    const int32_t l_nResult = DescendAssignment(l_pExpression);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    r_pTree = CreateNode(NODE_VALUE_EXPRESSION, l_pExpression, nullptr);
+    return 0;
+}
+
+// condition -> value, under an integer expression.
+int32_t CScriptCompiler::DescendCondition(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_CONDITION, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    CScriptParseTreeNode* l_pExpression = nullptr;
+    const int32_t l_nResult = DescendAssignment(l_pExpression);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pValue = CreateNode(NODE_VALUE_EXPRESSION, l_pExpression, nullptr);
+    r_pTree = CreateNode(NODE_INTEGER_EXPRESSION, l_pValue, nullptr);
+    return 0;
+}
+
+// expression -> assignment -> conditional [ assignment-operator conditional ]
+int32_t CScriptCompiler::DescendAssignment(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_EXPRESSION, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    CScriptParseTreeNode* l_pTarget = nullptr;
+    int32_t l_nResult = DescendConditionalHere(l_pTarget);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    const AssignmentOperator* l_pOperator = FindAssignmentOperator(m_nTokenStatus);
+    if (l_pOperator == nullptr) {
+        r_pTree = l_pTarget;
+        return 0;
+    }
+    if (IsInvalidAssignmentTarget(l_pTarget)) {
+        return SCRIPT_ERROR_INVALID_ASSIGNMENT_TARGET;
+    }
+    CScriptParseTreeNode* l_pAssignment = nullptr;
+    if (l_pOperator->m_nNode < 0) {
+        l_pAssignment = CreateNode(NODE_ASSIGNMENT, nullptr, l_pTarget);
+    } else {
+        // a += 1 assigns a + 1 to a: the operator's left is a copy of the target.
+        CScriptParseTreeNode* l_pOperation = CreateNode(l_pOperator->m_nNode, DuplicateTree(l_pTarget), nullptr);
+        l_pAssignment = CreateNode(NODE_ASSIGNMENT, l_pOperation, l_pTarget);
+    }
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pSource = nullptr;
+    l_nResult = DescendConditional(l_pSource);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pSource) != nullptr) {
+        return UnknownIdentifier(PlainVariable(l_pSource));
+    }
+    if (l_pOperator->m_nNode < 0) {
+        l_pAssignment->m_pLeft = l_pSource;
+    } else {
+        l_pAssignment->m_pLeft->m_pRight = l_pSource;
+    }
+    r_pTree = l_pAssignment;
+    return 0;
+}
+
+// A conditional of its own (a branch, an assignment's source, a case label): one level deeper.
+int32_t CScriptCompiler::DescendConditional(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_CONDITIONAL, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    return DescendConditionalHere(r_pTree);
+}
+
+// conditional -> logical-or [ "?" conditional ":" conditional ]
+__attribute__((always_inline)) inline int32_t CScriptCompiler::DescendConditionalHere(CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pCondition = nullptr;
+    int32_t l_nResult = DescendLevels(RULE_LOGICAL_OR, l_pCondition);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_QUESTION_MARK) {
+        r_pTree = l_pCondition;
+        return 0;
+    }
+    CScriptParseTreeNode* l_pConditional =
+        CreateNode(NODE_CONDITIONAL, CreateNode(NODE_CONDITIONAL_CONDITION, l_pCondition, nullptr),
+                   CreateNode(NODE_CONDITIONAL_CHOICE));
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pChoice = nullptr;
+    l_nResult = DescendConditional(l_pChoice);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_COLON) {
+        return SCRIPT_ERROR_CONDITIONAL_MISSING_COLON;
+    }
+    l_pConditional->m_pRight->m_pLeft = l_pChoice;
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    l_nResult = DescendConditional(l_pChoice);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    l_pConditional->m_pRight->m_pRight = l_pChoice;
+    r_pTree = l_pConditional;
+    return 0;
+}
+
+// level(r) -> level(r + 1) { operator(r) level(r + 1) } for every level from a_nLowest on: an
+// operator of a level below a_nLowest ends the operand, which the caller's level then takes.
+int32_t CScriptCompiler::DescendLevels(int32_t a_nLowest, CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pLeft = nullptr;
+    int32_t l_nResult = DescendUnary(l_pLeft);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    for (;;) {
+        const int32_t r = OperatorLevel(m_nTokenStatus);
+        if (r < a_nLowest) {
+            break;
+        }
+        CScriptParseTreeNode* l_pOperator = CreateNode(BinaryOperator(r, m_nTokenStatus), l_pLeft, nullptr);
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        CScriptParseTreeNode* l_pRight = nullptr;
+        l_nResult = r == RULE_MULTIPLICATIVE ? DescendUnary(l_pRight) : DescendLevels(r + 1, l_pRight);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        l_pOperator->m_pRight = l_pRight;
+        l_pLeft = l_pOperator;
+    }
+    r_pTree = l_pLeft;
+    return 0;
+}
+
+// unary -> ( "-" | "~" | "!" | "++" | "--" ) postfix | postfix
+__attribute__((always_inline)) inline int32_t CScriptCompiler::DescendUnary(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nKind = -1;
+    switch (m_nTokenStatus) {
+    case TOKEN_MINUS: l_nKind = NODE_NEGATE; break;
+    case TOKEN_TILDE: l_nKind = NODE_ONES_COMPLEMENT; break;
+    case TOKEN_BOOLEAN_NOT: l_nKind = NODE_LOGICAL_NOT; break;
+    case TOKEN_INCREMENT: l_nKind = NODE_PRE_INCREMENT; break;
+    case TOKEN_DECREMENT: l_nKind = NODE_PRE_DECREMENT; break;
+    default: return DescendPostfix(r_pTree);
+    }
+    CScriptParseTreeNode* l_pOperator = CreateNode(l_nKind);
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    l_nResult = DescendPostfix(l_pOperator->m_pLeft);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    r_pTree = l_pOperator;
+    return 0;
+}
+
+// postfix -> primary { "." field-name } [ "++" | "--" ]
+__attribute__((always_inline)) inline int32_t CScriptCompiler::DescendPostfix(CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pExpression = nullptr;
+    int32_t l_nResult = DescendPrimary(l_pExpression);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    for (;;) {
+        const int32_t t = m_nTokenStatus;
+        if (t == TOKEN_STRUCTURE_PART) {
+            CScriptParseTreeNode* l_pPart = CreateNode(NODE_STRUCTURE_PART, l_pExpression, nullptr);
+            l_nResult = ConsumeToken();
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+            // The field name is the token's text, whatever kind of token it is; but the end of
+            // the file is not a name.
+            if (m_nTokenStatus == TOKEN_END_OF_FILE) {
+                return SCRIPT_ERROR_SYNTAX;
+            }
+            l_pPart->m_pRight = CreateNamedNode(NODE_VARIABLE);
+            l_nResult = ConsumeToken();
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+            l_pExpression = l_pPart;
+            continue;
+        }
+        if (t == TOKEN_INCREMENT || t == TOKEN_DECREMENT) {
+            const int32_t l_nKind = t == TOKEN_INCREMENT ? NODE_POST_INCREMENT : NODE_POST_DECREMENT;
+            r_pTree = CreateNode(l_nKind, l_pExpression, nullptr);
+            return ConsumeToken();
+        }
+        r_pTree = l_pExpression;
+        return 0;
+    }
+}
+
+// primary -> constant | identifier | "(" expression ")" | function "(" argument-list ")"
+int32_t CScriptCompiler::DescendPrimary(CScriptParseTreeNode*& r_pTree)
+{
+    const int32_t t = m_nTokenStatus;
+    switch (t) {
+    case TOKEN_INTEGER_LITERAL:
+    case TOKEN_HEX_INTEGER_LITERAL:
+    case TOKEN_FLOAT_LITERAL:
+    case TOKEN_STRING_LITERAL:
+    case TOKEN_KEYWORD_OBJECT_SELF:
+    case TOKEN_KEYWORD_OBJECT_INVALID:
+    case TOKEN_LEFT_SQUARE_BRACKET:
+        return DescendConstant(r_pTree);
+    case TOKEN_IDENTIFIER:
+        r_pTree = CreateNamedNode(NODE_VARIABLE);
+        return ConsumeToken();
+    case TOKEN_LEFT_PARENTHESIS: {
+        int32_t l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        l_nResult = DescendAssignment(r_pTree);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+            return SCRIPT_ERROR_SYNTAX;
+        }
+        return ConsumeToken();
+    }
+    default:
+        break;
+    }
+    if (!IsTypedIdentifierToken(t)) {
+        return SCRIPT_ERROR_SYNTAX;
+    }
+    CScriptParseTreeNode* l_pCall = CreateNode(NODE_CALL, nullptr, CreateNamedNode(NODE_CALL_NAME));
+    // A function without result used as a value is an action argument.
+    CScriptParseTreeNode* l_pPrimary =
+        t == TOKEN_VOID_IDENTIFIER ? CreateNode(NODE_ACTION_ARGUMENT, l_pCall, nullptr) : l_pCall;
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_LEFT_PARENTHESIS) {
+        return SCRIPT_ERROR_CALL_MISSING_LEFT_PARENTHESIS;
+    }
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    l_nResult = DescendArguments(l_pCall->m_pLeft);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+        return SCRIPT_ERROR_CALL_MISSING_RIGHT_PARENTHESIS;
+    }
+    r_pTree = l_pPrimary;
+    return ConsumeToken();
+}
+
+// argument-list -> [ value { "," value } ]: each argument's item links the next one on its left.
+int32_t CScriptCompiler::DescendArguments(CScriptParseTreeNode*& r_pTree)
+{
+    const int32_t t = m_nTokenStatus;
+    if (t == TOKEN_RIGHT_BRACE) {
+        return SCRIPT_ERROR_SYNTAX;
+    }
+    if (t == TOKEN_RIGHT_PARENTHESIS) {
+        r_pTree = nullptr;
+        return 0;
+    }
+    CScriptParseTreeNode* l_pValue = nullptr;
+    int32_t l_nResult = DescendValue(l_pValue);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pArgument = CreateNode(NODE_ARGUMENT, nullptr, l_pValue);
+    r_pTree = l_pArgument;
+    for (;;) {
+        if (m_nTokenStatus == TOKEN_RIGHT_PARENTHESIS) {
+            return 0;
+        }
+        if (m_nTokenStatus != TOKEN_COMMA) {
+            // "Foo(" after an unknown name names it.
+            if (m_nTokenStatus == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pArgument->m_pRight) != nullptr) {
+                return UnknownIdentifier(PlainVariable(l_pArgument->m_pRight));
+            }
+            return SCRIPT_ERROR_SYNTAX;
+        }
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        l_nResult = DescendValue(l_pValue);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        CScriptParseTreeNode* l_pNext = CreateNode(NODE_ARGUMENT, nullptr, l_pValue);
+        l_pArgument->m_pLeft = l_pNext;
+        l_pArgument = l_pNext;
+    }
+}
+
+// constant -> integer | hexadecimal | float | string | "OBJECT_SELF" | "OBJECT_INVALID"
+//           | "[" [ float [ "," float [ "," float ] ] ] "]"
+int32_t CScriptCompiler::DescendConstant(CScriptParseTreeNode*& r_pTree)
+{
+    const int32_t t = m_nTokenStatus;
+    if (t != TOKEN_LEFT_SQUARE_BRACKET) {
+        CScriptParseTreeNode* l_pConstant = nullptr;
+        switch (t) {
+        case TOKEN_INTEGER_LITERAL:
+            l_pConstant = CreateNode(NODE_CONSTANT_INT);
+            l_pConstant->m_nIntegerData = IntegerLiteralValue(m_pchToken, m_nTokenCharacters);
+            break;
+        case TOKEN_HEX_INTEGER_LITERAL:
+            l_pConstant = CreateNode(NODE_CONSTANT_INT);
+            l_pConstant->m_nIntegerData = HexLiteralValue(m_pchToken, m_nTokenCharacters);
+            break;
+        case TOKEN_FLOAT_LITERAL:
+            l_pConstant = CreateNode(NODE_CONSTANT_FLOAT);
+            l_pConstant->m_fFloatData = ParseFloatLiteral();
+            break;
+        case TOKEN_STRING_LITERAL:
+            l_pConstant = CreateNamedNode(NODE_CONSTANT_STRING);
+            break;
+        case TOKEN_KEYWORD_OBJECT_SELF:
+        case TOKEN_KEYWORD_OBJECT_INVALID:
+            l_pConstant = CreateNode(NODE_CONSTANT_OBJECT);
+            l_pConstant->m_nIntegerData = t == TOKEN_KEYWORD_OBJECT_SELF ? 0 : 1;
+            break;
+        default:
+            return SCRIPT_ERROR_SYNTAX;
+        }
+        r_pTree = l_pConstant;
+        return ConsumeToken();
+    }
+    // Vector components: steps 2, 4 and 6 take x, y and z; steps 3 and 5 take "," or "]"; a
+    // closing "]" may come at steps 2, 3, 5 and 7.
+    CScriptParseTreeNode* l_pVector = CreateNode(NODE_CONSTANT_VECTOR);
+    for (int32_t s = 2;; ++s) {
+        const int32_t l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        const int32_t l_nToken = m_nTokenStatus;
+        if (l_nToken == TOKEN_RIGHT_SQUARE_BRACKET && s != 4 && s != 6) {
+            r_pTree = l_pVector;
+            return ConsumeToken();
+        }
+        if ((s == 2 || s == 4 || s == 6) && l_nToken == TOKEN_FLOAT_LITERAL) {
+            l_pVector->m_fVectorData[(s - 2) / 2] = ParseFloatLiteral();
+        } else if (!((s == 3 || s == 5) && l_nToken == TOKEN_COMMA)) {
+            return SCRIPT_ERROR_BAD_VECTOR_CONSTANT;
+        }
+    }
+}
+
+// --- Statements by recursive descent -----------------------------------------------------------
+// The block, statement-list and statement rules read the same way: a block's statements up to
+// its "}" (or the end of the file), which the caller then takes. Nested statements count as
+// levels of nesting like nested expressions.
+
+// block -> [ statement-list ]
+int32_t CScriptCompiler::DescendBlock(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nTokenStatus == TOKEN_RIGHT_BRACE) {
+        r_pTree = nullptr;
+        return 0;
+    }
+    CScriptParseTreeNode* l_pFirst = nullptr;
+    CScriptParseTreeNode* l_pLast = nullptr;
+    // statement-list -> statement { statement }       (up to "}" or the end of the file)
+    for (;;) {
+        const int32_t t = m_nTokenStatus;
+        if (t == TOKEN_RIGHT_BRACE || t == TOKEN_END_OF_FILE) {
+            break;
+        }
+        CScriptParseTreeNode* l_pItem = CreateNode(NODE_STATEMENT_ITEM);
+        if (l_pLast != nullptr) {
+            l_pLast->m_pRight = l_pItem;
+        } else {
+            l_pFirst = l_pItem;
+        }
+        l_pLast = l_pItem;
+        CScriptParseTreeNode* l_pStatement = nullptr;
+        const int32_t l_nResult = DescendStatement(l_pStatement);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        l_pItem->m_pLeft = l_pStatement;
+        if (l_pStatement != nullptr && IsControlStatement(l_pStatement)) {
+            l_pItem->m_nKind = NODE_CONTROL_ITEM;
+        }
+    }
+    r_pTree = CreateNode(NODE_STATEMENT_LIST, l_pFirst, nullptr);
+    return 0;
+}
+
+// The token must be t, else the code; then it is used.
+__attribute__((always_inline)) inline int32_t CScriptCompiler::ExpectToken(int32_t t, int32_t a_nCode)
+{
+    if (m_nTokenStatus != t) {
+        return a_nCode;
+    }
+    return ConsumeToken();
+}
+
+// statement (see ParseStatement): one statement, or none for ";".
+int32_t CScriptCompiler::DescendStatement(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_nDescentDepth >= kMaxDescentDepth) {
+        return DescendByStack({RULE_STATEMENT, 0, 0, nullptr, nullptr}, r_pTree);
+    }
+    CDescentLevel l_level(m_nDescentDepth);
+    const int32_t t = m_nTokenStatus;
+    int32_t l_nResult = 0;
+    switch (t) {
+    case TOKEN_LEFT_BRACE: {
+        // "{" block "}"
+        l_nResult = ConsumeToken();
+        CScriptParseTreeNode* l_pBlock = nullptr;
+        if (l_nResult >= 0) {
+            l_nResult = DescendBlock(l_pBlock);
+        }
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_RIGHT_BRACE) {
+            return SCRIPT_ERROR_MISSING_RIGHT_BRACE;
+        }
+        r_pTree = CreateNode(NODE_COMPOUND_STATEMENT, l_pBlock, nullptr);
+        return ConsumeToken();
+    }
+    case TOKEN_KEYWORD_RETURN: {
+        // "return" [ value ] ";"
+        CScriptParseTreeNode* l_pReturn = CreateNode(NODE_RETURN);
+        r_pTree = l_pReturn;
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus == TOKEN_SEMICOLON) {
+            return ConsumeToken();
+        }
+        l_nResult = DescendValue(l_pReturn->m_pRight);
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_SEMICOLON, SCRIPT_ERROR_RETURN_MISSING_SEMICOLON);
+    }
+    case TOKEN_KEYWORD_SWITCH: {
+        // "switch" "(" condition ")" statement
+        CScriptParseTreeNode* l_pSwitch = CreateNode(NODE_SWITCH);
+        l_nResult = ConsumeToken();
+        if (l_nResult >= 0) {
+            l_nResult = ExpectToken(TOKEN_LEFT_PARENTHESIS, SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS);
+        }
+        CScriptParseTreeNode* l_pCondition = nullptr;
+        if (l_nResult >= 0) {
+            l_nResult = DescendCondition(l_pCondition);
+        }
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+            return SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS;
+        }
+        l_pSwitch->m_pLeft = CreateNode(NODE_SWITCH_CONDITION, l_pCondition, nullptr);
+        l_pSwitch->m_pRight = CreateNode(NODE_CONTROL_ITEM);
+        l_nResult = ConsumeToken();
+        CScriptParseTreeNode* l_pBody = nullptr;
+        if (l_nResult >= 0) {
+            l_nResult = DescendStatement(l_pBody);
+        }
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (l_pBody == nullptr) {
+            return SCRIPT_ERROR_EMPTY_SWITCH_BODY;
+        }
+        l_pSwitch->m_pRight->m_pLeft = l_pBody;
+        r_pTree = l_pSwitch;
+        return 0;
+    }
+    case TOKEN_KEYWORD_DEFAULT:
+        // "default" ":"
+        r_pTree = CreateNode(NODE_DEFAULT);
+        l_nResult = ConsumeToken();
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_COLON, SCRIPT_ERROR_DEFAULT_MISSING_COLON);
+    case TOKEN_KEYWORD_CASE: {
+        // "case" conditional ":"
+        CScriptParseTreeNode* l_pCase = CreateNode(NODE_CASE);
+        r_pTree = l_pCase;
+        l_nResult = ConsumeToken();
+        if (l_nResult >= 0) {
+            l_nResult = DescendConditional(l_pCase->m_pLeft);
+        }
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_COLON, SCRIPT_ERROR_CASE_MISSING_COLON);
+    }
+    case TOKEN_KEYWORD_BREAK:
+    case TOKEN_KEYWORD_CONTINUE:
+        // "break" ";" | "continue" ";"
+        r_pTree = CreateNode(t == TOKEN_KEYWORD_BREAK ? NODE_BREAK : NODE_CONTINUE);
+        l_nResult = ConsumeToken();
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_SEMICOLON, SCRIPT_ERROR_JUMP_MISSING_SEMICOLON);
+    case TOKEN_VOID_IDENTIFIER: {
+        // void-function "(" argument-list ")" ";"
+        CScriptParseTreeNode* l_pCall = CreateNode(NODE_CALL, nullptr, CreateNamedNode(NODE_CALL_NAME));
+        r_pTree = l_pCall;
+        l_nResult = ConsumeToken();
+        if (l_nResult >= 0) {
+            l_nResult = ExpectToken(TOKEN_LEFT_PARENTHESIS, SCRIPT_ERROR_CALL_MISSING_LEFT_PARENTHESIS);
+        }
+        if (l_nResult >= 0) {
+            l_nResult = DescendArguments(l_pCall->m_pLeft);
+        }
+        if (l_nResult >= 0) {
+            l_nResult = ExpectToken(TOKEN_RIGHT_PARENTHESIS, SCRIPT_ERROR_CALL_MISSING_RIGHT_PARENTHESIS);
+        }
+        return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_SEMICOLON, SCRIPT_ERROR_MISSING_SEMICOLON);
+    }
+    case TOKEN_KEYWORD_IF:
+        return DescendIf(r_pTree);
+    case TOKEN_KEYWORD_ELSE:
+        return SCRIPT_ERROR_ELSE_WITHOUT_IF;
+    case TOKEN_KEYWORD_WHILE:
+        return DescendWhile(r_pTree);
+    case TOKEN_KEYWORD_DO:
+        return DescendDo(r_pTree);
+    case TOKEN_KEYWORD_FOR:
+        return DescendFor(r_pTree);
+    case TOKEN_SEMICOLON:
+        r_pTree = nullptr;
+        return ConsumeToken();
+    default:
+        break;
+    }
+    if (t == TOKEN_KEYWORD_CONST || IsTypeKeyword(t)) {
+        return DescendDeclaration(r_pTree);
+    }
+    // expression ";"
+    CScriptParseTreeNode* l_pExpression = nullptr;
+    l_nResult = DescendAssignment(l_pExpression);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus == TOKEN_SEMICOLON) {
+        r_pTree = l_pExpression;
+        return ConsumeToken();
+    }
+    if (m_nTokenStatus == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pExpression) != nullptr) {
+        return UnknownIdentifier(PlainVariable(l_pExpression));
+    }
+    return SCRIPT_ERROR_MISSING_SEMICOLON;
+}
+
+// "if" "(" condition ")" statement [ "else" statement ]
+int32_t CScriptCompiler::DescendIf(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_LEFT_PARENTHESIS) {
+        return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
+    }
+    CScriptParseTreeNode* l_pIf = CreateNode(NODE_IF, CreateNode(NODE_IF_CONDITION), CreateNode(NODE_IF_CHOICE));
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendCondition(l_pIf->m_pLeft->m_pLeft);
+    }
+    if (l_nResult >= 0) {
+        l_nResult = ExpectToken(TOKEN_RIGHT_PARENTHESIS, SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS);
+    }
+    CScriptParseTreeNode* l_pBody = nullptr;
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pBody);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (l_pBody == nullptr) {
+        return SCRIPT_ERROR_EMPTY_IF_BODY;
+    }
+    CScriptParseTreeNode* l_pChoice = l_pIf->m_pRight;
+    l_pChoice->m_pLeft = WrapBody(l_pBody);
+    r_pTree = l_pIf;
+    if (m_nTokenStatus != TOKEN_KEYWORD_ELSE) {
+        return 0;
+    }
+    l_pChoice->m_nLine = m_nLines;
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pBody);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (l_pBody == nullptr) {
+        return SCRIPT_ERROR_EMPTY_ELSE_BODY;
+    }
+    l_pIf->m_pRight->m_pRight = WrapBody(l_pBody);
+    return 0;
+}
+
+// "while" "(" condition ")" statement
+int32_t CScriptCompiler::DescendWhile(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_LEFT_PARENTHESIS) {
+        return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
+    }
+    CScriptParseTreeNode* l_pWhile = CreateNode(NODE_WHILE);
+    CScriptParseTreeNode* l_pCondition = nullptr;
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendCondition(l_pCondition);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+        if (m_nTokenStatus == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pCondition) != nullptr) {
+            return UnknownIdentifier(PlainVariable(l_pCondition));
+        }
+        return SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS;
+    }
+    l_pWhile->m_pLeft = CreateNode(NODE_LOOP_CONDITION, l_pCondition, nullptr);
+    l_pWhile->m_pRight = CreateNode(NODE_LOOP_BODY);
+    CScriptParseTreeNode* l_pStatement = nullptr;
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pStatement);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (l_pStatement == nullptr) {
+        return SCRIPT_ERROR_EMPTY_LOOP_BODY;
+    }
+    CScriptParseTreeNode* l_pBody = WrapBody(l_pStatement);
+    l_pBody->m_pRight = CreateNode(NODE_CONTROL_ITEM, CreateNode(NODE_CONTINUE_POINT), nullptr);
+    l_pWhile->m_pRight->m_pLeft = l_pBody;
+    r_pTree = l_pWhile;
+    return 0;
+}
+
+// "do" statement "while" "(" condition ")" ";"
+int32_t CScriptCompiler::DescendDo(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nResult = ConsumeToken();
+    CScriptParseTreeNode* l_pStatement = nullptr;
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pStatement);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_KEYWORD_WHILE) {
+        return SCRIPT_ERROR_DO_WITHOUT_WHILE;
+    }
+    if (l_pStatement == nullptr) {
+        return SCRIPT_ERROR_EMPTY_LOOP_BODY;  // "do ; while" has no body to run
+    }
+    CScriptParseTreeNode* l_pDo = CreateNode(NODE_DO_WHILE, WrapBody(l_pStatement), CreateNode(NODE_DO_CONDITION));
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = ExpectToken(TOKEN_LEFT_PARENTHESIS, SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS);
+    }
+    if (l_nResult >= 0) {
+        l_nResult = DescendCondition(l_pDo->m_pRight->m_pLeft);
+    }
+    if (l_nResult >= 0) {
+        l_nResult = ExpectToken(TOKEN_RIGHT_PARENTHESIS, SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS);
+    }
+    r_pTree = l_pDo;
+    return l_nResult < 0 ? l_nResult : ExpectToken(TOKEN_SEMICOLON, SCRIPT_ERROR_MISSING_SEMICOLON);
+}
+
+// "for" "(" [ condition ] ";" [ condition ] ";" [ condition ] ")" statement, built as
+// ParseForStatement builds it.
+int32_t CScriptCompiler::DescendFor(CScriptParseTreeNode*& r_pTree)
+{
+    int32_t l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_LEFT_PARENTHESIS) {
+        return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
+    }
+    CScriptParseTreeNode* l_pStep = CreateNode(NODE_STATEMENT_ITEM);
+    CScriptParseTreeNode* l_pContinue = CreateNode(NODE_CONTROL_ITEM, CreateNode(NODE_CONTINUE_POINT), l_pStep);
+    CScriptParseTreeNode* l_pBody = CreateNode(NODE_LOOP_BODY, CreateNode(NODE_STATEMENT_ITEM), l_pContinue);
+    CScriptParseTreeNode* l_pWhile = CreateNode(NODE_WHILE, CreateNode(NODE_LOOP_CONDITION), l_pBody);
+    CScriptParseTreeNode* l_pInit = CreateNode(NODE_STATEMENT_ITEM, nullptr, CreateNode(NODE_CONTROL_ITEM, l_pWhile, nullptr));
+    CScriptParseTreeNode* l_pFor = CreateNode(NODE_FOR, l_pInit, nullptr);
+    CScriptParseTreeNode* l_pCondition = l_pWhile->m_pLeft;
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_SEMICOLON) {
+        l_nResult = DescendCondition(l_pInit->m_pLeft);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_SEMICOLON) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+    }
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus == TOKEN_SEMICOLON) {
+        // No condition: the loop runs while the constant 1 holds.
+        CScriptParseTreeNode* l_pOne = CreateNode(NODE_CONSTANT_INT);
+        l_pOne->m_nIntegerData = 1;
+        l_pCondition->m_pLeft =
+            CreateNode(NODE_INTEGER_EXPRESSION, CreateNode(NODE_VALUE_EXPRESSION, l_pOne, nullptr), nullptr);
+    } else {
+        l_nResult = DescendCondition(l_pCondition->m_pLeft);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_SEMICOLON) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+    }
+    l_nResult = ConsumeToken();
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+        l_nResult = DescendCondition(l_pStep->m_pLeft);
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_RIGHT_PARENTHESIS) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+    }
+    CScriptParseTreeNode* l_pStatement = nullptr;
+    l_nResult = ConsumeToken();
+    if (l_nResult >= 0) {
+        l_nResult = DescendStatement(l_pStatement);
+    }
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    if (l_pStatement == nullptr) {
+        return SCRIPT_ERROR_EMPTY_FOR_BODY;
+    }
+    CScriptParseTreeNode* l_pBodyItem = l_pBody->m_pLeft;
+    l_pBodyItem->m_pLeft = l_pStatement;
+    switch (l_pStatement->m_nKind) {
+    case NODE_COMPOUND_STATEMENT:
+    case NODE_IF:
+    case NODE_WHILE:
+    case NODE_DO_WHILE:
+    case NODE_SWITCH:
+    case NODE_FOR:
+        l_pBodyItem->m_nKind = NODE_CONTROL_ITEM;
+        break;
+    default:
+        l_pBodyItem->m_nLine = l_pStatement->m_nLine;
+        break;
+    }
+    r_pTree = l_pFor;
+    return 0;
+}
+
+// type -> [ "const" ] ( "int" | "float" | "string" ) | "object" | "vector" | "struct" identifier
+//       | engine-structure
+int32_t CScriptCompiler::DescendType(CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pConst = nullptr;
+    if (m_nTokenStatus == TOKEN_KEYWORD_CONST) {
+        l_pConst = CreateNode(NODE_CONST);
+        const int32_t l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        const int32_t t = m_nTokenStatus;
+        if (t != TOKEN_KEYWORD_INT && t != TOKEN_KEYWORD_FLOAT && t != TOKEN_KEYWORD_STRING) {
+            return SCRIPT_ERROR_CONST_TYPE;
+        }
+    }
+    const int32_t t = m_nTokenStatus;
+    if (t == TOKEN_KEYWORD_VECTOR) {
+        CScriptParseTreeNode* l_pType = CreateNode(NODE_TYPE_STRUCT);
+        l_pType->m_psStringData = m_cNodeTexts.Intern("vector", 6);
+        r_pTree = l_pType;
+        return ConsumeToken();
+    }
+    if (t == TOKEN_KEYWORD_STRUCT) {
+        CScriptParseTreeNode* l_pType = CreateNode(NODE_TYPE_STRUCT);
+        const int32_t l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus != TOKEN_IDENTIFIER) {
+            return SCRIPT_ERROR_TYPE_EXPECTED;
+        }
+        l_pType->m_psStringData = m_cNodeTexts.Intern(m_pTokenText, m_nTokenCharacters);
+        r_pTree = l_pType;
+        return ConsumeToken();
+    }
+    int32_t l_nKind = -1;
+    if (t >= TOKEN_KEYWORD_INT && t <= TOKEN_KEYWORD_OBJECT) {
+        l_nKind = NODE_TYPE_INT + (t - TOKEN_KEYWORD_INT);
+    } else if (IsEngineStructureTypeToken(t)) {
+        l_nKind = NODE_TYPE_ENGINE_STRUCTURE_0 + (t - TOKEN_ENGINE_STRUCTURE_0);
+    } else {
+        return SCRIPT_ERROR_TYPE_EXPECTED;
+    }
+    CScriptParseTreeNode* l_pType = CreateNode(l_nKind);
+    if (l_pConst != nullptr) {
+        l_pConst->m_pLeft = l_pType;
+        r_pTree = l_pConst;
+    } else {
+        r_pTree = l_pType;
+    }
+    return ConsumeToken();
+}
+
+// type variable-list ";"     variable-list -> identifier [ "=" value ] { "," identifier [ "=" value ] }
+// Each name gets a declaration item of its own, its initialiser an assignment item after it.
+int32_t CScriptCompiler::DescendDeclaration(CScriptParseTreeNode*& r_pTree)
+{
+    CScriptParseTreeNode* l_pType = nullptr;
+    int32_t l_nResult = DescendType(l_pType);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptParseTreeNode* l_pItem =
+        CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, l_pType, nullptr), nullptr);
+    CScriptParseTreeNode* l_pList = CreateNode(NODE_STATEMENT_LIST, l_pItem, nullptr);
+    for (;;) {
+        CScriptParseTreeNode* l_pDeclaration = l_pItem->m_pLeft;
+        if (m_nTokenStatus != TOKEN_IDENTIFIER) {
+            return SCRIPT_ERROR_IDENTIFIER_EXPECTED;
+        }
+        l_pDeclaration->m_pRight = CreateNode(NODE_VARIABLE_LIST, CreateNamedNode(NODE_VARIABLE), nullptr);
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+        if (m_nTokenStatus == TOKEN_ASSIGN) {
+            // The initialiser is an assignment to the variable, in an item after the declaration.
+            const CScriptParseTreeNode* l_pNamed = l_pDeclaration->m_pRight->m_pLeft;
+            CScriptParseTreeNode* l_pTarget = CreateNode(NODE_VARIABLE);
+            l_pTarget->m_psStringData = l_pNamed->m_psStringData;
+            CScriptParseTreeNode* l_pAssignment = CreateNode(NODE_ASSIGNMENT, nullptr, l_pTarget);
+            CScriptParseTreeNode* l_pInitialiser = CreateNode(NODE_STATEMENT_ITEM, l_pAssignment, nullptr);
+            l_pInitialiser->m_nLine = l_pDeclaration->m_nLine;
+            l_pItem->m_pRight = l_pInitialiser;
+            l_nResult = ConsumeToken();
+            if (l_nResult >= 0) {
+                l_nResult = DescendValue(l_pAssignment->m_pLeft);
+            }
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+        }
+        // variable-separator -> ";" | "," variable-list
+        const int32_t t = m_nTokenStatus;
+        if (t == TOKEN_SEMICOLON) {
+            r_pTree = l_pList;
+            return ConsumeToken();
+        }
+        if (t != TOKEN_COMMA) {
+            return SCRIPT_ERROR_IDENTIFIER_EXPECTED;
+        }
+        const CScriptParseTreeNode* l_pItemType = l_pItem->m_pLeft->m_pLeft;
+        CScriptParseTreeNode* l_pNewType = CreateNode(l_pItemType != nullptr ? l_pItemType->m_nKind : NODE_COMPOUND_STATEMENT);
+        if (l_pItemType != nullptr && l_pItemType->m_nKind == NODE_TYPE_STRUCT && l_pItemType->m_psStringData != nullptr) {
+            l_pNewType->m_psStringData = l_pItemType->m_psStringData;
+        }
+        CScriptParseTreeNode* l_pNewItem =
+            CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, l_pNewType, nullptr), nullptr);
+        l_pNewItem->m_nLine = l_pItem->m_nLine;
+        CScriptParseTreeNode* l_pAfter = l_pItem->m_pRight != nullptr ? l_pItem->m_pRight : l_pItem;
+        l_pAfter->m_pRight = l_pNewItem;
+        l_pItem = l_pNewItem;
+        l_nResult = ConsumeToken();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+    }
 }

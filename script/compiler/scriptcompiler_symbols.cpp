@@ -121,7 +121,8 @@ uint32_t CScriptCompiler::HashName(const CTavString& a_sName) const
 }
 
 // The stored name a slot stands for; null when the slot's index is out of its table.
-static const CTavString* SlotName(const CScriptCompiler& a_compiler, int32_t a_nKind, int32_t a_nIndex)
+__attribute__((always_inline)) static inline const CTavString* SlotName(const CScriptCompiler& a_compiler,
+                                                                        int32_t a_nKind, int32_t a_nIndex)
 {
     switch (a_nKind) {
     case SCRIPT_HASH_IDENTIFIER:
@@ -144,16 +145,17 @@ static const CTavString* SlotName(const CScriptCompiler& a_compiler, int32_t a_n
     }
 }
 
-int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength, uint32_t a_nHash) const
+// The probes after a name's first slot, from a_nSlot on.
+__attribute__((noinline)) static int32_t ProbeHashedName(const CScriptCompiler& a_compiler, const char* a_pText,
+                                                         int32_t a_nLength, uint32_t a_nHash, uint32_t a_nSlot)
 {
-    const uint32_t l_nHash = a_nHash;
-    const uint32_t l_nStop = (l_nHash - 1) & kProbeMask;
-    uint32_t l_nSlot = l_nHash & kFirstProbeMask;
+    const uint32_t l_nStop = (a_nHash - 1) & kProbeMask;
+    uint32_t l_nSlot = a_nSlot;
     // Every slot of the lower half is probed at most once before the stop slot is reached.
-    for (int32_t l_nProbes = 0; l_nProbes <= kHashTableSize; ++l_nProbes) {
-        const CScriptCompilerHashEntry& l_entry = m_pHashTable[l_nSlot];
-        if (l_entry.m_nKind != SCRIPT_HASH_FREE && l_entry.m_nHashValue == l_nHash) {
-            const CTavString* l_psName = SlotName(*this, l_entry.m_nKind, l_entry.m_nIndex);
+    for (int32_t l_nProbes = 1; l_nProbes <= CScriptCompiler::kHashTableSize; ++l_nProbes) {
+        const CScriptCompilerHashEntry& l_entry = a_compiler.m_pHashTable[l_nSlot];
+        if (l_entry.m_nKind != SCRIPT_HASH_FREE && l_entry.m_nHashValue == a_nHash) {
+            const CTavString* l_psName = SlotName(a_compiler, l_entry.m_nKind, l_entry.m_nIndex);
             if (l_psName != nullptr && SameText(*l_psName, a_pText, a_nLength)) {
                 return static_cast<int32_t>(l_nSlot);
             }
@@ -164,6 +166,23 @@ int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength
         l_nSlot = (l_nSlot + 1) & kProbeMask;
     }
     return SCRIPT_ERROR_UNDEFINED_IDENTIFIER;
+}
+
+// Most names are found at their first slot, without the probe loop.
+int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength, uint32_t a_nHash) const
+{
+    const uint32_t l_nSlot = a_nHash & kFirstProbeMask;
+    const CScriptCompilerHashEntry& l_entry = m_pHashTable[l_nSlot];
+    if (l_entry.m_nKind != SCRIPT_HASH_FREE && l_entry.m_nHashValue == a_nHash) {
+        const CTavString* l_psName = SlotName(*this, l_entry.m_nKind, l_entry.m_nIndex);
+        if (l_psName != nullptr && SameText(*l_psName, a_pText, a_nLength)) {
+            return static_cast<int32_t>(l_nSlot);
+        }
+    }
+    if (l_entry.m_nKind == SCRIPT_HASH_FREE || l_nSlot == ((a_nHash - 1) & kProbeMask)) {
+        return SCRIPT_ERROR_UNDEFINED_IDENTIFIER;
+    }
+    return ProbeHashedName(*this, a_pText, a_nLength, a_nHash, (l_nSlot + 1) & kProbeMask);
 }
 
 int32_t CScriptCompiler::AddNameToHashTable(int32_t a_nKind, int32_t a_nIndex)

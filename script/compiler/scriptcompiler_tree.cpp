@@ -34,17 +34,20 @@ int32_t CScriptCompiler::LookUpFileNameIndex()
     const CTavString& l_sName = m_aIncludeSlots[m_nCompileFileLevel - 1].m_sFileName;
     // Every node of a file asks; the name of a slot that matched before still matches.
     if (m_pFileNameIndexSlot == &l_sName && m_nLastCompileFileName >= 0) {
+        m_nNodeFileReference = m_nLastCompileFileName;
         return m_nLastCompileFileName;
     }
     if (m_nLastCompileFileName >= 0 && m_nLastCompileFileName < m_nNumCompileFileNames &&
         m_psCompileFileNames[m_nLastCompileFileName] == l_sName) {
         m_pFileNameIndexSlot = &l_sName;
+        m_nNodeFileReference = m_nLastCompileFileName;
         return m_nLastCompileFileName;
     }
     for (int32_t i = 0; i < m_nNumCompileFileNames; ++i) {
         if (m_psCompileFileNames[i].CompareNoCase(l_sName)) {
             m_nLastCompileFileName = i;
             m_pFileNameIndexSlot = &l_sName;
+            m_nNodeFileReference = i;
             return i;
         }
     }
@@ -56,6 +59,7 @@ int32_t CScriptCompiler::LookUpFileNameIndex()
     m_psCompileFileNames[m_nNumCompileFileNames] = l_sName;
     m_nLastCompileFileName = m_nNumCompileFileNames;
     m_pFileNameIndexSlot = &l_sName;
+    m_nNodeFileReference = m_nNumCompileFileNames;
     return m_nNumCompileFileNames++;
 }
 

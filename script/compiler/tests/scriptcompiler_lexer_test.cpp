@@ -69,6 +69,64 @@ TEST(LexerTest, RunsOfWhiteSpaceAndNamesKeepTheLineCount)
     }
 }
 
+// The column after a run of blanks counts every character since the run's last line end; runs of
+// spaces are taken several at a time, so runs of every length and mix are checked.
+TEST(LexerTest, RunsOfWhiteSpaceKeepTheColumn)
+{
+    struct Case {
+        const char* m_pName;
+        std::string m_sBlanks;  // between "{" and "x = 1;"
+        int32_t m_nLine;
+        int32_t m_nColumn;  // of the assignment, two past the "x"
+    };
+    const Case kCases[] = {
+        {"one space", " ", 2, 5},
+        {"ten spaces after a line end", "\n" + std::string(10, ' '), 3, 13},
+        {"eight spaces and a tab", "\n        \t", 3, 12},
+        {"blank lines with trailing spaces", "   \n   \n      ", 4, 9},
+        {"seventeen spaces after crlf", "\r\n" + std::string(17, ' '), 3, 20},
+        {"spaces and a tab on one line", std::string(9, ' ') + "\t   ", 2, 17},
+    };
+    for (const Case& l_case : kCases) {
+        CompilerFixture f;
+        ASSERT_EQ(f.Compile("main", "void main()\n{" + l_case.m_sBlanks + "x = 1;\n}\n"), 0)
+            << l_case.m_pName << ": " << f.LastError();
+        const CScriptParseTreeNode* l_pAssignment = f.FirstStatement("main");
+        EXPECT_EQ(l_pAssignment->m_nLine, l_case.m_nLine) << l_case.m_pName;
+        EXPECT_EQ(l_pAssignment->m_nChar, l_case.m_nColumn) << l_case.m_pName;
+    }
+}
+
+// A name or number that the end of the text or byte 0xFF cuts off is dropped; one that a blank or
+// punctuation ends is read, and here each of them is an error at the program level.
+TEST(LexerTest, WordsCutOffByTheEndOfTheTextAreDropped)
+{
+    struct Case {
+        const char* m_pName;
+        std::string m_sLast;  // after "void main() {}\n"
+        int32_t m_nError;     // 0 when the compile succeeds
+    };
+    const Case kCases[] = {
+        {"name at the end", "void", 0},
+        {"name before 0xFF", "void\xFF;", 0},
+        {"number before 0xFF", "77\xFF", 0},
+        {"number at the end", "7", 0},
+        {"name and a blank", "void ", -597},
+        {"name and a semicolon", "void;", -597},
+        {"number and a blank", "77 ", -567},
+    };
+    for (const Case& l_case : kCases) {
+        CompilerFixture f;
+        const int32_t l_nResult = f.Compile("main", "void main() {}\n" + l_case.m_sLast);
+        if (l_case.m_nError == 0) {
+            EXPECT_EQ(l_nResult, 0) << l_case.m_pName << ": " << f.LastError();
+        } else {
+            EXPECT_EQ(l_nResult, SCRIPT_ERROR_ALREADY_REPORTED) << l_case.m_pName;
+            EXPECT_EQ(f.LastError(), ErrorLine("main", 2, l_case.m_nError)) << l_case.m_pName;
+        }
+    }
+}
+
 TEST(LexerTest, PointStartsNoNumber)
 {
     // ".5" is a structure part and then the integer 5.

@@ -2,9 +2,12 @@
 // identifier specification, sets its options and compiles scripts one at a time by name.
 //
 // The front end works like this:
-//   source text --ParseSource--> ParseCharacter (one character and the next) --> tokens
-//   tokens --EmitToken--> HandleParserToken (token-driven stack machine over the parse stack)
+//   source text --ParseSource--> NextToken (runs of characters; ParseCharacter for the rest) --> tokens
+//   tokens --FeedCharacters--> HandleParserToken (token-driven stack machine over the parse stack)
 //                     or HandleSpecificationToken (while the identifier specification is read)
+//   a block's statements and every expression --> Descend* (recursive descent pulling its own
+//        tokens with NextToken; the same trees and errors; past kMaxDescentDepth levels the parse
+//        stack reads on, see DescendByStack)
 //   "#include" --> CompileFile of the named file, whose tokens run through the same parse stack
 // Names are classified through one open-addressing hash table of keywords, identifier-list entries
 // and engine structure names. Errors travel as negative codes to ParseSource, which reports them
@@ -94,6 +97,9 @@ enum : int32_t {
     // until the token shows which of them acts. At step 1 it also stands for the operand's postfix
     // rule, which waits for "." , "++" or "--".
     RULE_OPERAND_TAIL = 37,
+    // Marks where an expression read by recursive descent handed its nesting to the parse stack:
+    // never run, it takes the returned tree (see DescendByStack).
+    RULE_DESCENT_RETURN = 38,
 };
 
 struct CScriptCompilerHashEntry {
@@ -204,6 +210,8 @@ public:
     static constexpr int32_t kMaxCompileFileNames = 64;
     static constexpr int32_t kTokenBufferSize = 512;  // a token holds at most 511 characters
     static constexpr int32_t kInitialParseStackSize = 1024;
+    // Expressions nested deeper than this are read by the parse stack, not on the C++ stack.
+    static constexpr int32_t kMaxDescentDepth = 128;
     static constexpr int32_t kMaxStructures = 256;
     static constexpr int32_t kMaxStructureFields = 4096;
     static constexpr int32_t kMaxVariables = 1024;
@@ -270,10 +278,18 @@ public:
     // One character with the one after it (both -1 at the end of the text): 0 when only the
     // character was used, 1 when the next one was used too, or a negative error code.
     int32_t ParseCharacter(int32_t a_nCharacter, int32_t a_nNext);
+    // What ParseCharacter answers, while tokens are pulled, when it finished the token under way
+    // and the character must be read again with no token under way (a name or number ended by it).
+    static constexpr int32_t kReadCharacterAgain = 0x40000000;
     // Hands the finished token to the parser or the identifier specification reader; clears it on
-    // success. Inline: every token passes.
+    // success. While tokens are pulled (NextToken) it only marks the token ready. Inline: every
+    // token passes.
     int32_t EmitToken()
     {
+        if (m_bPullingTokens) {
+            m_bTokenReady = 1;
+            return 0;
+        }
         const int32_t l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();
         if (l_nResult < 0) {
             return l_nResult;
@@ -290,17 +306,18 @@ public:
     }
     // Classifies the pending word: keyword, engine structure, function or named constant. A name
     // the symbol table does not hold (a free first slot) is a plain identifier, inline.
-    int32_t ClassifyName()
+    int32_t ClassifyName() { return ClassifyName(HashText(m_pTokenText, m_nTokenCharacters)); }
+    // The same with the word's hash already taken, as the token reader does while it scans a name.
+    int32_t ClassifyName(uint32_t a_nHash)
     {
-        const uint32_t l_nHash = HashText(m_pTokenText, m_nTokenCharacters);
-        if (m_pHashTable[l_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
+        if (m_pHashTable[a_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
             if (m_nTokenCharacters > 0 && m_pTokenText[0] == '#') {
                 return SCRIPT_ERROR_UNKNOWN_DIRECTIVE;
             }
             m_nTokenStatus = TOKEN_IDENTIFIER;
             return 0;
         }
-        return ClassifyHashedName(l_nHash);
+        return ClassifyHashedName(a_nHash);
     }
     int32_t ClassifyHashedName(uint32_t a_nHash);
     // Classifies a pending word, then emits the token; inline, as every name ends here.
@@ -596,6 +613,21 @@ public:
     // is read). Numbers, strings and every token of the identifier specification are in the buffer.
     const char* m_pTokenText;
     int32_t m_bCompileIdentifierList;  // identifier specification mode
+    // Where the token reader stands in the text being read. A token's position is the one at its
+    // end, before the character after it is taken: the columns (and lines) that character takes
+    // are kept pending until the next token is asked for.
+    struct CScriptLexerCursor {
+        const char* m_pText = nullptr;
+        int32_t m_nLength = 0;
+        int32_t m_nPosition = 0;
+        int32_t m_bPending = 0;
+        int32_t m_nPendingLines = 1;
+        int32_t m_nPendingColumn = 1;
+        int32_t m_bEnded = 0;  // the end-of-file token was given
+    };
+    CScriptLexerCursor m_cLexer;
+    int32_t m_bPullingTokens = 0;  // EmitToken only marks the token ready
+    int32_t m_bTokenReady = 0;
 
     // Name hash table and the random numbers of its hash.
     std::unique_ptr<CScriptCompilerHashEntry[]> m_pHashTable;
@@ -635,6 +667,7 @@ public:
     std::unique_ptr<CScriptParseStackEntry[]> m_pSRStack;
     int32_t m_nSRStackEntries;  // capacity
     int32_t m_nSRStackTop;      // -1 when empty
+    int32_t m_nDescentDepth = 0;  // levels of expression nesting read on the C++ stack
 
     // File names of the current compile; nodes refer to them by index.
     std::unique_ptr<CTavString[]> m_psCompileFileNames;
@@ -643,6 +676,9 @@ public:
     CTavString m_sMissingFile;  // the file an include could not find, named by its error
     const CTavString* m_pFileNameIndexSlot;  // the include slot whose name m_nLastCompileFileName is, or null
     int32_t m_bCompileFileNamesFull;  // a file could not be entered: the compile fails
+    // The index of the file being read (its slot is m_pFileNameIndexSlot), -1 while not known:
+    // forgotten whenever the file, the slot or the table changes.
+    int32_t m_nNodeFileReference = -1;
 
     // Global variable declarations and structure definitions of the compile.
     CScriptParseTreeNode* m_pGlobalVariableParseTree;
@@ -737,6 +773,12 @@ private:
     // The character loop shared by scripts and the identifier specification: 0, or the first error code
     // (not yet reported).
     int32_t FeedCharacters(const char* a_pText, int32_t a_nLength);
+    // Reads the next token of the text under the cursor into the token members (no token may be
+    // under way): 0, or the first error code (not yet reported). After the end-of-file token it
+    // gives that token again.
+    int32_t NextToken();
+    // The token reader's rest: the text from the cursor's position, with no pending position.
+    __attribute__((noinline)) int32_t ReadTokenOnward();
 
     // Grammar rules, one function each; every one answers kParseConsumed, kParsePass (look at the
     // same token with the next entry) or a negative error code.
@@ -791,6 +833,36 @@ private:
     CScriptParseTreeNode* CreateNamedNode(int32_t a_nKind);
     int32_t UnknownIdentifier(const CScriptParseTreeNode* a_pVariable);
 
+    // Expressions by recursive descent (the same trees and errors as the rules above): each
+    // starts at the current token and leaves the token after its expression current. 0, or a
+    // negative error code.
+    int32_t ConsumeToken();
+    int32_t DescendByStack(const CScriptParseStackEntry& a_entry, CScriptParseTreeNode*& r_pTree);
+    int32_t DescendValue(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendCondition(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendAssignment(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendConditional(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendConditionalHere(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendLevels(int32_t a_nLowest, CScriptParseTreeNode*& r_pTree);
+    int32_t DescendUnary(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendPostfix(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendPrimary(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendArguments(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendConstant(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendBlock(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendStatement(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendIf(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendWhile(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendDo(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendFor(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendType(CScriptParseTreeNode*& r_pTree);
+    int32_t DescendDeclaration(CScriptParseTreeNode*& r_pTree);
+    int32_t ExpectToken(int32_t a_nToken, int32_t a_nCode);
+    // The rule of a block, value, condition, expression or conditional entry read by recursive
+    // descent, its tree returned to the entry below: kParsePass at the token after it, or an error
+    // code.
+    int32_t DescendFromStack(int32_t a_nRule);
+
     void BuildKeyWords();
     void DropIdentifierSpecification();
     int32_t ReadIdentifierSpecification();
@@ -818,7 +890,8 @@ private:
     // The next node of the current block; a new block when it is used up.
     CScriptParseTreeNode* AllocateNode()
     {
-        if (m_pCurrentParseTreeNodeBlock != nullptr && m_nParseTreeNodeBlockEmptyNodes > 0) {
+        // Nodes are left only in a block: without one the count is 0.
+        if (m_nParseTreeNodeBlockEmptyNodes > 0) {
             --m_nParseTreeNodeBlockEmptyNodes;
             // In address order: the nodes made one after the other are read one after the other too.
             return m_pCurrentParseTreeNodeBlock->NewNode(CScriptParseTreeNodeBlock::kNodes - 1 -
@@ -827,12 +900,11 @@ private:
         return AllocateNodeInNextBlock();
     }
     CScriptParseTreeNode* AllocateNodeInNextBlock();
-    // Every node asks: the answer for the file that asked last is kept at hand.
+    // Every node asks: the answer for the file being read is kept at hand until another file is.
     int32_t FileNameIndex()
     {
-        if (m_nCompileFileLevel > 0 && m_nLastCompileFileName >= 0 && m_psCompileFileNames != nullptr &&
-            m_pFileNameIndexSlot == &m_aIncludeSlots[m_nCompileFileLevel - 1].m_sFileName) {
-            return m_nLastCompileFileName;
+        if (m_nNodeFileReference >= 0) {
+            return m_nNodeFileReference;
         }
         return LookUpFileNameIndex();
     }
