@@ -1859,38 +1859,50 @@ int32_t CScriptCompiler::ParsePrimary(const CScriptParseStackEntry& e)
     }
 }
 
+// The node of a literal token (a number, a string, OBJECT_SELF or OBJECT_INVALID); nullptr for any
+// other token, which makes no node.
+__attribute__((always_inline)) inline CScriptParseTreeNode* CScriptCompiler::CreateLiteralNode(int32_t t)
+{
+    CScriptParseTreeNode* l_pConstant = nullptr;
+    switch (t) {
+    case TOKEN_INTEGER_LITERAL:
+        l_pConstant = CreateNode(NODE_CONSTANT_INT);
+        l_pConstant->m_nIntegerData = IntegerLiteralValue(m_pchToken, m_nTokenCharacters);
+        break;
+    case TOKEN_HEX_INTEGER_LITERAL:
+        l_pConstant = CreateNode(NODE_CONSTANT_INT);
+        l_pConstant->m_nIntegerData = HexLiteralValue(m_pchToken, m_nTokenCharacters);
+        break;
+    case TOKEN_FLOAT_LITERAL:
+        l_pConstant = CreateNode(NODE_CONSTANT_FLOAT);
+        l_pConstant->m_fFloatData = ParseFloatLiteral();
+        break;
+    case TOKEN_STRING_LITERAL:
+        l_pConstant = CreateNamedNode(NODE_CONSTANT_STRING);
+        break;
+    case TOKEN_KEYWORD_OBJECT_SELF:
+    case TOKEN_KEYWORD_OBJECT_INVALID:
+        l_pConstant = CreateNode(NODE_CONSTANT_OBJECT);
+        l_pConstant->m_nIntegerData = t == TOKEN_KEYWORD_OBJECT_SELF ? 0 : 1;
+        break;
+    default:
+        break;
+    }
+    return l_pConstant;
+}
+
 // constant -> integer | hexadecimal | float | string | "OBJECT_SELF" | "OBJECT_INVALID"
 //           | "[" [ float [ "," float [ "," float ] ] ] "]"
 int32_t CScriptCompiler::ParseConstant(const CScriptParseStackEntry& e)
 {
     const int32_t t = m_nTokenStatus;
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        CScriptParseTreeNode* l_pConstant = nullptr;
-        switch (t) {
-        case TOKEN_INTEGER_LITERAL:
-            l_pConstant = CreateNode(NODE_CONSTANT_INT);
-            l_pConstant->m_nIntegerData = IntegerLiteralValue(m_pchToken, m_nTokenCharacters);
-            break;
-        case TOKEN_HEX_INTEGER_LITERAL:
-            l_pConstant = CreateNode(NODE_CONSTANT_INT);
-            l_pConstant->m_nIntegerData = HexLiteralValue(m_pchToken, m_nTokenCharacters);
-            break;
-        case TOKEN_FLOAT_LITERAL:
-            l_pConstant = CreateNode(NODE_CONSTANT_FLOAT);
-            l_pConstant->m_fFloatData = ParseFloatLiteral();
-            break;
-        case TOKEN_STRING_LITERAL:
-            l_pConstant = CreateNamedNode(NODE_CONSTANT_STRING);
-            break;
-        case TOKEN_KEYWORD_OBJECT_SELF:
-        case TOKEN_KEYWORD_OBJECT_INVALID:
-            l_pConstant = CreateNode(NODE_CONSTANT_OBJECT);
-            l_pConstant->m_nIntegerData = t == TOKEN_KEYWORD_OBJECT_SELF ? 0 : 1;
-            break;
-        case TOKEN_LEFT_SQUARE_BRACKET:
+        if (t == TOKEN_LEFT_SQUARE_BRACKET) {
             PushStackEntry(RULE_CONSTANT, 6, 2, CreateNode(NODE_CONSTANT_VECTOR));
             return kParseConsumed;
-        default:
+        }
+        CScriptParseTreeNode* l_pConstant = CreateLiteralNode(t);
+        if (l_pConstant == nullptr) {
             return SCRIPT_ERROR_SYNTAX;
         }
         SetStackReturnTree(l_pConstant);
@@ -2339,29 +2351,8 @@ int32_t CScriptCompiler::DescendConstant(CScriptParseTreeNode*& r_pTree)
 {
     const int32_t t = m_nTokenStatus;
     if (t != TOKEN_LEFT_SQUARE_BRACKET) {
-        CScriptParseTreeNode* l_pConstant = nullptr;
-        switch (t) {
-        case TOKEN_INTEGER_LITERAL:
-            l_pConstant = CreateNode(NODE_CONSTANT_INT);
-            l_pConstant->m_nIntegerData = IntegerLiteralValue(m_pchToken, m_nTokenCharacters);
-            break;
-        case TOKEN_HEX_INTEGER_LITERAL:
-            l_pConstant = CreateNode(NODE_CONSTANT_INT);
-            l_pConstant->m_nIntegerData = HexLiteralValue(m_pchToken, m_nTokenCharacters);
-            break;
-        case TOKEN_FLOAT_LITERAL:
-            l_pConstant = CreateNode(NODE_CONSTANT_FLOAT);
-            l_pConstant->m_fFloatData = ParseFloatLiteral();
-            break;
-        case TOKEN_STRING_LITERAL:
-            l_pConstant = CreateNamedNode(NODE_CONSTANT_STRING);
-            break;
-        case TOKEN_KEYWORD_OBJECT_SELF:
-        case TOKEN_KEYWORD_OBJECT_INVALID:
-            l_pConstant = CreateNode(NODE_CONSTANT_OBJECT);
-            l_pConstant->m_nIntegerData = t == TOKEN_KEYWORD_OBJECT_SELF ? 0 : 1;
-            break;
-        default:
+        CScriptParseTreeNode* l_pConstant = CreateLiteralNode(t);
+        if (l_pConstant == nullptr) {
             return SCRIPT_ERROR_SYNTAX;
         }
         r_pTree = l_pConstant;

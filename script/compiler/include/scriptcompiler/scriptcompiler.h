@@ -849,6 +849,7 @@ private:
     int32_t DescendPrimary(CScriptParseTreeNode*& r_pTree);
     int32_t DescendArguments(CScriptParseTreeNode*& r_pTree);
     int32_t DescendConstant(CScriptParseTreeNode*& r_pTree);
+    CScriptParseTreeNode* CreateLiteralNode(int32_t t);
     int32_t DescendBlock(CScriptParseTreeNode*& r_pTree);
     int32_t DescendStatement(CScriptParseTreeNode*& r_pTree);
     int32_t DescendIf(CScriptParseTreeNode*& r_pTree);
