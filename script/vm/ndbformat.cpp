@@ -137,9 +137,76 @@ inline void NDBFormatParameter(char* p, const char* a_pType, size_t a_nType)
 // Appends records to a caller's buffer, or only counts them when there is none, field by field
 // without a formatter (the fields are few and fixed: decimal with zero padding, 8-digit hex,
 // characters and texts, each written exactly as printf's "%0Nd", "%08x", "%c" and "%s" would).
+}  // namespace
+
+// The fields and the one-step records of both sinks, written through the sink's own Bytes (a
+// piece of a record) and Place (the room for a whole record, or null where it is not written).
+template <class Sink>
+class CNDBFields {
+public:
+    Sink& Char(char a_c) { return Self().Bytes(&a_c, 1); }
+
+    // The text up to its first zero byte, as "%s" prints it.
+    Sink& Text(const char* a_pText) { return Self().Bytes(a_pText, std::strlen(a_pText)); }
+
+    // "%0Nd"
+    Sink& Decimal(int32_t a_nValue, int a_nWidth)
+    {
+        char l_aText[16];
+        const size_t l_nPosition = NDBFormatDecimal(l_aText, a_nValue, a_nWidth);
+        return Self().Bytes(l_aText + l_nPosition, sizeof(l_aText) - l_nPosition);
+    }
+
+    // "%08x"
+    Sink& Hex(uint32_t a_nValue)
+    {
+        char l_aText[8];
+        NDBPutHex8(l_aText, a_nValue);
+        return Self().Bytes(l_aText, sizeof(l_aText));
+    }
+
+    // A line record in one step, for the values the fixed widths hold; false for the others,
+    // which go field by field.
+    bool Line(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
+    {
+        if (!NDBLineFits(a_nFile, a_nLine)) {
+            return false;
+        }
+        if (char* p = Self().Place(kNDBLineLength); p != nullptr) {
+            NDBFormatLine(p, a_nFile, a_nLine, a_nStart, a_nEnd);
+        }
+        return true;
+    }
+
+    // A variable record in one step: its length is known once the two texts are measured, so
+    // room is asked once for the whole record.
+    void Variable(uint32_t a_nStart, uint32_t a_nEnd, uint32_t a_nLocation, const char* a_pType, const char* a_pName)
+    {
+        const size_t l_nType = std::strlen(a_pType);
+        const size_t l_nName = std::strlen(a_pName);
+        if (char* p = Self().Place(NDBVariableLength(l_nType, l_nName)); p != nullptr) {
+            NDBFormatVariable(p, a_nStart, a_nEnd, a_nLocation, a_pType, l_nType, a_pName, l_nName);
+        }
+    }
+
+    // A parameter record "fp %s\n" in one step.
+    void Parameter(const char* a_pType)
+    {
+        const size_t l_nType = std::strlen(a_pType);
+        if (char* p = Self().Place(3 + l_nType + 1); p != nullptr) {
+            NDBFormatParameter(p, a_pType, l_nType);
+        }
+    }
+
+private:
+    Sink& Self() { return static_cast<Sink&>(*this); }
+};
+
+namespace {
+
 // A record goes in whole or not at all: once one does not fit, the text ends before it and the
 // sink stays failed.
-class CNDBSink {
+class CNDBSink : public CNDBFields<CNDBSink> {
 public:
     CNDBSink(char* a_pBuffer, int64_t a_nCapacity) : m_pBuffer(a_pBuffer), m_nCapacity(a_nCapacity) {}
 
@@ -169,66 +236,18 @@ public:
         return *this;
     }
 
-    CNDBSink& Char(char a_c) { return Bytes(&a_c, 1); }
-
-    // The text up to its first zero byte, as "%s" prints it.
-    CNDBSink& Text(const char* a_pText) { return Bytes(a_pText, std::strlen(a_pText)); }
+    using CNDBFields<CNDBSink>::Text;
     CNDBSink& Text(const CTavString& a_sText) { return Text(a_sText.CStr()); }
 
-    // "%0Nd"
-    CNDBSink& Decimal(int32_t a_nValue, int a_nWidth)
+    // Room for a whole record of a_nLength bytes, ended by a terminator; null when it is only
+    // counted, or when it does not fit.
+    char* Place(size_t a_nLength)
     {
-        char l_aText[16];
-        const size_t l_nPosition = NDBFormatDecimal(l_aText, a_nValue, a_nWidth);
-        return Bytes(l_aText + l_nPosition, sizeof(l_aText) - l_nPosition);
-    }
-
-    // "%08x"
-    CNDBSink& Hex(uint32_t a_nValue)
-    {
-        char l_aText[8];
-        NDBPutHex8(l_aText, a_nValue);
-        return Bytes(l_aText, sizeof(l_aText));
-    }
-
-    // A line record in one step, for the values the fixed widths hold; false for the others,
-    // which go field by field.
-    bool Line(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
-    {
-        if (!NDBLineFits(a_nFile, a_nLine)) {
-            return false;
-        }
-        char* p = Room(kNDBLineLength);
+        char* p = Room(static_cast<int64_t>(a_nLength));
         if (p != nullptr) {
-            NDBFormatLine(p, a_nFile, a_nLine, a_nStart, a_nEnd);
-            p[kNDBLineLength] = '\0';
+            p[a_nLength] = '\0';
         }
-        return true;
-    }
-
-    // A variable record in one step: its length is known once the two texts are measured, so
-    // room is checked once for the whole record.
-    void Variable(uint32_t a_nStart, uint32_t a_nEnd, uint32_t a_nLocation, const char* a_pType, const char* a_pName)
-    {
-        const size_t l_nType = std::strlen(a_pType);
-        const size_t l_nName = std::strlen(a_pName);
-        const size_t l_nLength = NDBVariableLength(l_nType, l_nName);
-        char* p = Room(static_cast<int64_t>(l_nLength));
-        if (p != nullptr) {
-            NDBFormatVariable(p, a_nStart, a_nEnd, a_nLocation, a_pType, l_nType, a_pName, l_nName);
-            p[l_nLength] = '\0';
-        }
-    }
-
-    // A parameter record "fp %s\n" in one step.
-    void Parameter(const char* a_pType)
-    {
-        const size_t l_nType = std::strlen(a_pType);
-        char* p = Room(static_cast<int64_t>(3 + l_nType + 1));
-        if (p != nullptr) {
-            NDBFormatParameter(p, a_pType, l_nType);
-            p[4 + l_nType] = '\0';
-        }
+        return p;
     }
 
     void End()
@@ -377,7 +396,7 @@ void WriteAll(const CScriptDebugInfo& a_info, Sink& a_sink)
 
 // The writer's records as a sink: every record goes into the writer's buffer, which is handed on
 // whenever the next record would not fit.
-class CNDBStreamSink {
+class CNDBStreamSink : public CNDBFields<CNDBStreamSink> {
 public:
     explicit CNDBStreamSink(CScriptDebugTextWriter& r_writer) : m_writer(r_writer) {}
 
@@ -393,53 +412,7 @@ public:
         return *this;
     }
 
-    CNDBStreamSink& Char(char a_c) { return Bytes(&a_c, 1); }
-    CNDBStreamSink& Text(const char* a_pText) { return Bytes(a_pText, std::strlen(a_pText)); }
-
-    CNDBStreamSink& Decimal(int32_t a_nValue, int a_nWidth)
-    {
-        char l_aText[16];
-        const size_t l_nPosition = NDBFormatDecimal(l_aText, a_nValue, a_nWidth);
-        return Bytes(l_aText + l_nPosition, sizeof(l_aText) - l_nPosition);
-    }
-
-    CNDBStreamSink& Hex(uint32_t a_nValue)
-    {
-        char l_aText[8];
-        NDBPutHex8(l_aText, a_nValue);
-        return Bytes(l_aText, sizeof(l_aText));
-    }
-
-    bool Line(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
-    {
-        if (!NDBLineFits(a_nFile, a_nLine)) {
-            return false;
-        }
-        char* p = m_writer.Room(kNDBLineLength);
-        if (p != nullptr) {
-            NDBFormatLine(p, a_nFile, a_nLine, a_nStart, a_nEnd);
-        }
-        return true;
-    }
-
-    void Variable(uint32_t a_nStart, uint32_t a_nEnd, uint32_t a_nLocation, const char* a_pType, const char* a_pName)
-    {
-        const size_t l_nType = std::strlen(a_pType);
-        const size_t l_nName = std::strlen(a_pName);
-        char* p = m_writer.Room(NDBVariableLength(l_nType, l_nName));
-        if (p != nullptr) {
-            NDBFormatVariable(p, a_nStart, a_nEnd, a_nLocation, a_pType, l_nType, a_pName, l_nName);
-        }
-    }
-
-    void Parameter(const char* a_pType)
-    {
-        const size_t l_nType = std::strlen(a_pType);
-        char* p = m_writer.Room(3 + l_nType + 1);
-        if (p != nullptr) {
-            NDBFormatParameter(p, a_pType, l_nType);
-        }
-    }
+    char* Place(size_t a_nLength) { return m_writer.Room(a_nLength); }
 
 private:
     CScriptDebugTextWriter& m_writer;
