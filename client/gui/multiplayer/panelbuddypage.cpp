@@ -42,18 +42,6 @@ CTavString Format(const char* a_pFormat, int32_t a_nFirst, int32_t a_nSecond)
     return CTavString(l_aText);
 }
 
-// a x 100 + b for the sort keys; numbers beyond what the key holds stop at its ends.
-int32_t SortKey(int32_t a_nHigh, int32_t a_nLow)
-{
-    const int64_t l_nKey = static_cast<int64_t>(a_nHigh) * 100 + a_nLow;
-    return static_cast<int32_t>(std::clamp<int64_t>(l_nKey, INT32_MIN, INT32_MAX));
-}
-
-int32_t Bit(int32_t a_nValue)
-{
-    return a_nValue != 0 ? 1 : 0;
-}
-
 int Sign(int a_nValue)
 {
     return a_nValue < 0 ? -1 : (a_nValue > 0 ? 1 : 0);
@@ -289,21 +277,14 @@ void CPanelBuddyPage::UpdateRow(int32_t a_nRecordIndex, const CTavString& a_sNam
 
         CServerListEntry l_entry;
         l_entry.m_nServerHandle = 0;
-        l_entry.m_nPlayersKey = pbp::SortKey(a_nPlayers, a_nMaxPlayers);
-        l_entry.m_nLevelKey = pbp::SortKey(a_nMinLevel, a_nMaxLevel);
+        SetServerAnswer(l_entry, a_nPlayers, a_nMaxPlayers, a_nMinLevel, a_nMaxLevel, a_bOneParty, a_bPauseAndPlay,
+                        a_sBuild, a_sDetails, a_bLegalCharacters, a_bItemRestriction, a_nExpansions);
         l_entry.m_nRecordIndex = a_nRecordIndex;
         l_entry.m_bPassword = a_bPassword;
         l_entry.m_nPort = a_nPort;
-        l_entry.m_bOneParty = pbp::Bit(a_bOneParty);
-        l_entry.m_bPauseAndPlay = pbp::Bit(a_bPauseAndPlay);
         l_entry.m_nGameType = a_nGameType;
-        l_entry.m_bLegalCharacters = pbp::Bit(a_bLegalCharacters);
-        l_entry.m_bItemRestriction = pbp::Bit(a_bItemRestriction);
         l_entry.m_bLocalVault = a_bLocalVault;
-        l_entry.m_nExpansions = a_nExpansions & 0xFFu;
         l_entry.m_bNotJoinable = 0;
-        l_entry.m_sBuild = a_sBuild;
-        l_entry.m_sDetails = CleanServerText(a_sDetails);
         l_entry.m_sHost = a_sHost;
         const bool l_bJoinable = r_entry.m_bNotJoinable == 0 && CPanelServerListPage::IsJoinable(l_entry);
         r_entry = l_entry;

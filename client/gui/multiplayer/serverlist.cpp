@@ -65,6 +65,22 @@ namespace slc = serverlist_cpp;
 // ---------------------------------------------------------------------------------------------
 // Texts
 
+void SetServerAnswer(CServerListEntry& r_entry, int32_t a_nPlayers, int32_t a_nMaxPlayers, int32_t a_nMinLevel,
+                     int32_t a_nMaxLevel, int32_t a_bOneParty, int32_t a_bPauseAndPlay, const CTavString& a_sBuild,
+                     const CTavString& a_sDetails, int32_t a_bLegalCharacters, int32_t a_bItemRestriction,
+                     uint32_t a_nExpansions)
+{
+    r_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
+    r_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
+    r_entry.m_bOneParty = slc::Bit(a_bOneParty);
+    r_entry.m_bPauseAndPlay = slc::Bit(a_bPauseAndPlay);
+    r_entry.m_bLegalCharacters = slc::Bit(a_bLegalCharacters);
+    r_entry.m_bItemRestriction = slc::Bit(a_bItemRestriction);
+    r_entry.m_nExpansions = a_nExpansions & 0xFFu;
+    r_entry.m_sBuild = a_sBuild;
+    r_entry.m_sDetails = CleanServerText(a_sDetails);
+}
+
 CTavString CleanServerText(const CTavString& a_sText)
 {
     CTavString l_sText = a_sText;
@@ -524,21 +540,14 @@ void CPanelServerListPage::AddInternetRow(uint32_t a_nHandle, const CTavString& 
     }
     CServerListEntry l_entry;
     l_entry.m_nServerHandle = a_nHandle;
-    l_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
-    l_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
+    SetServerAnswer(l_entry, a_nPlayers, a_nMaxPlayers, a_nMinLevel, a_nMaxLevel, a_bOneParty, a_bPauseAndPlay,
+                    a_sBuild, a_sDetails, a_bLegalCharacters, a_bItemRestriction, a_nExpansions);
     l_entry.m_nRecordIndex = -1;
     l_entry.m_bPassword = a_bPassword;
     l_entry.m_nPort = a_nPort;
-    l_entry.m_bOneParty = slc::Bit(a_bOneParty);
-    l_entry.m_bPauseAndPlay = slc::Bit(a_bPauseAndPlay);
-    l_entry.m_bLegalCharacters = slc::Bit(a_bLegalCharacters);
-    l_entry.m_bItemRestriction = slc::Bit(a_bItemRestriction);
     l_entry.m_bLocalVault = slc::Bit(a_bLocalVault);
     l_entry.m_nGameType = slc::FindGameType(a_nGameTypeId);
-    l_entry.m_nExpansions = a_nExpansions & 0xFFu;
     l_entry.m_bNotJoinable = a_bNotJoinable & 0xFFu;
-    l_entry.m_sBuild = a_sBuild;
-    l_entry.m_sDetails = CleanServerText(a_sDetails);
     l_entry.m_sHost = a_sHost;
     CTavString l_aTexts[kColumns];
     MakeServerRowTexts(a_sName, a_sModule, a_nPlayers, a_nMaxPlayers, a_nMinLevel, a_nMaxLevel, a_sPvp, a_nPing,
@@ -586,19 +595,12 @@ void CPanelServerListPage::UpdateInternetRow(uint32_t a_nHandle, const CTavStrin
         }
         l_changed.push_back(l_nRow);
         SetRowTexts(l_nRow, l_aTexts);
-        r_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
-        r_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
+        SetServerAnswer(r_entry, a_nPlayers, a_nMaxPlayers, a_nMinLevel, a_nMaxLevel, a_bOneParty, a_bPauseAndPlay,
+                        a_sBuild, a_sDetails, a_bLegalCharacters, a_bItemRestriction, a_nExpansions);
         r_entry.m_sHost = a_sHost;
         r_entry.m_nPort = a_nPort;
-        r_entry.m_bOneParty = slc::Bit(a_bOneParty);
-        r_entry.m_bPauseAndPlay = slc::Bit(a_bPauseAndPlay);
-        r_entry.m_sBuild = a_sBuild;
-        r_entry.m_sDetails = CleanServerText(a_sDetails);
         r_entry.m_nGameType = slc::FindGameType(a_nGameTypeId);
-        r_entry.m_bLegalCharacters = slc::Bit(a_bLegalCharacters);
-        r_entry.m_bItemRestriction = slc::Bit(a_bItemRestriction);
         r_entry.m_bLocalVault = slc::Bit(a_bLocalVault);
-        r_entry.m_nExpansions = a_nExpansions & 0xFFu;
         r_entry.m_bNotJoinable = a_bNotJoinable & 0xFFu;
         if (!IsJoinable(r_entry)) {
             SetRowKind(l_nRow, kKindWaiting);
@@ -665,21 +667,14 @@ void CPanelServerListPage::AddQueryRow(int32_t a_nRecordIndex, const CTavString&
 
     CServerListEntry l_entry;
     l_entry.m_nServerHandle = 0;
-    l_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
-    l_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
+    SetServerAnswer(l_entry, a_nPlayers, a_nMaxPlayers, a_nMinLevel, a_nMaxLevel, a_bOneParty, a_bPauseAndPlay,
+                    a_sBuild, a_sDetails, a_bLegalCharacters, a_bItemRestriction, a_nExpansions);
     l_entry.m_nRecordIndex = a_nRecordIndex;
     l_entry.m_bPassword = a_bPassword;
     l_entry.m_nPort = a_nPort;
-    l_entry.m_bOneParty = slc::Bit(a_bOneParty);
-    l_entry.m_bPauseAndPlay = slc::Bit(a_bPauseAndPlay);
     l_entry.m_nGameType = a_nGameType;
-    l_entry.m_bLegalCharacters = slc::Bit(a_bLegalCharacters);
-    l_entry.m_bItemRestriction = slc::Bit(a_bItemRestriction);
     l_entry.m_bLocalVault = a_bLocalVault;
-    l_entry.m_nExpansions = a_nExpansions & 0xFFu;
     l_entry.m_bNotJoinable = 0;
-    l_entry.m_sBuild = a_sBuild;
-    l_entry.m_sDetails = CleanServerText(a_sDetails);
     l_entry.m_sHost = a_sHost;
 
     if (l_nRow >= 0) {
@@ -718,17 +713,10 @@ void CPanelServerListPage::UpdateQueryRow(int32_t a_nRecordIndex, const CTavStri
                        l_aTexts);
     SetRowTexts(l_nRow, l_aTexts);
     CServerListEntry& r_entry = *m_rows.At(l_nRow);
-    r_entry.m_nPlayersKey = slc::SortKey(a_nPlayers, a_nMaxPlayers);
-    r_entry.m_nLevelKey = slc::SortKey(a_nMinLevel, a_nMaxLevel);
-    r_entry.m_bOneParty = slc::Bit(a_bOneParty);
-    r_entry.m_bPauseAndPlay = slc::Bit(a_bPauseAndPlay);
-    r_entry.m_sBuild = a_sBuild;
-    r_entry.m_sDetails = CleanServerText(a_sDetails);
+    SetServerAnswer(r_entry, a_nPlayers, a_nMaxPlayers, a_nMinLevel, a_nMaxLevel, a_bOneParty, a_bPauseAndPlay,
+                    a_sBuild, a_sDetails, a_bLegalCharacters, a_bItemRestriction, a_nExpansions);
     r_entry.m_nGameType = a_nGameType;
-    r_entry.m_bLegalCharacters = slc::Bit(a_bLegalCharacters);
-    r_entry.m_bItemRestriction = slc::Bit(a_bItemRestriction);
     r_entry.m_bLocalVault = a_bLocalVault;
-    r_entry.m_nExpansions = a_nExpansions & 0xFFu;
     if ((r_entry.m_nExpansions & ~InstalledExpansions()) != 0) {
         SetRowKind(l_nRow, kKindWaiting);
         return;

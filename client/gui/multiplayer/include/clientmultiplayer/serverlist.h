@@ -322,6 +322,13 @@ private:
 void MakeServerRowTexts(const CTavString& a_sName, const CTavString& a_sModule, int32_t a_nPlayers,
                         int32_t a_nMaxPlayers, int32_t a_nMinLevel, int32_t a_nMaxLevel, const CTavString& a_sPvp,
                         int32_t a_nPing, CTavString r_aTexts[CPanelServerListPage::kColumns]);
+// The fields of a server's answer that every row of a listing, a direct query or the buddy page
+// keeps alike: the sort keys of players and levels, the flags as 0 or 1, the build, the details
+// (cleaned) and the expansions.
+void SetServerAnswer(CServerListEntry& r_entry, int32_t a_nPlayers, int32_t a_nMaxPlayers, int32_t a_nMinLevel,
+                     int32_t a_nMaxLevel, int32_t a_bOneParty, int32_t a_bPauseAndPlay, const CTavString& a_sBuild,
+                     const CTavString& a_sDetails, int32_t a_bLegalCharacters, int32_t a_bItemRestriction,
+                     uint32_t a_nExpansions);
 // Colour tokens removed.
 CTavString CleanServerText(const CTavString& a_sText);
 // Colour tokens and disallowed name characters removed.
