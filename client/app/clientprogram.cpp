@@ -281,6 +281,8 @@ bool CreateRenderWindow()
     if (l_pWindow == nullptr) {
         return false;
     }
+    // Shown and raised as it is made: without a window manager nothing else would map it.
+    l_pWindow->Show();
     r_program.m_pRenderWindow = std::move(l_pWindow);
     ++r_program.m_nRenderWindowsMade;
     return true;
@@ -665,7 +667,14 @@ int ClientMain(int a_nCount, char** a_pArguments)
     // 1-2. One client per user.
     qdv::instance::FileLock l_lock;
     if (!l_lock.Open(ClientInstanceLockPath(), 0) || !l_lock.IsLocked()) {
-        return -1;
+        // Ending without a word would leave the player guessing why nothing opened.
+        const std::string l_sReason = "Another copy of the game is already running for this user (" +
+                                      ClientInstanceLockPath() + " is held), so this one stops.";
+        std::fprintf(stderr, "qdclient: %s\n", l_sReason.c_str());
+        if (!r_program.m_bHeadless) {
+            qdv::window::ShowErrorBox("qdclient", l_sReason.c_str());
+        }
+        return 1;
     }
     qdv::os::IgnoreFileSizeSignal();
     std::signal(SIGINT, OnQuitSignal);

@@ -154,6 +154,7 @@ public:
         m_bVisible = true;
         if (m_pWindow != nullptr) {
             SDL_ShowWindow(m_pWindow);
+            SDL_RaiseWindow(m_pWindow);
         }
     }
     bool IsVisible() const override { return m_bVisible; }
@@ -200,7 +201,8 @@ public:
             return true;
         }
         SetAttributes(a_request);
-        Uint32 l_nFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+        // A window shown before it had its pixel format is mapped as it is made: nothing shows it later.
+        Uint32 l_nFlags = SDL_WINDOW_OPENGL | (m_bVisible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
         if (m_eStyle == WindowStyle::kPopup) {
             l_nFlags |= SDL_WINDOW_BORDERLESS;
         }
@@ -210,6 +212,9 @@ public:
             return FailSdl("SDL_CreateWindow");
         }
         ApplyStyle();
+        if (m_bVisible) {
+            SDL_RaiseWindow(m_pWindow);
+        }
         m_format = a_request;
         r_chosen = m_format;
         return true;
@@ -373,4 +378,14 @@ DisplayModes& SdlDisplayModesInstance()
 }
 
 }  // namespace detail
+bool ShowErrorBox(const char* a_pTitle, const char* a_pText)
+{
+    // SDL shows a simple box before it is initialised, through the display's own toolkit.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, a_pTitle, a_pText, nullptr) != 0) {
+        window_sdl::FailSdl("SDL_ShowSimpleMessageBox");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qdv::window

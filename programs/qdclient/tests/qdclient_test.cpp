@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,7 @@ namespace {
 class ClientProcess {
 public:
     ClientProcess(const TempInstall& a_install, std::vector<std::string> a_arguments,
-                  std::vector<std::string> a_environment = {})
+                  std::vector<std::string> a_environment = {}, bool a_bHeadless = true)
     {
         int l_aPipe[2];
         if (::pipe(l_aPipe) != 0) {
@@ -32,6 +35,7 @@ public:
         m_nPid = ::fork();
         if (m_nPid == 0) {
             ::dup2(l_aPipe[1], 1);
+            ::dup2(l_aPipe[1], 2);
             ::close(l_aPipe[0]);
             ::close(l_aPipe[1]);
             if (::chdir(a_install.Root().c_str()) != 0) {
@@ -46,7 +50,9 @@ public:
             }
             std::vector<char*> l_argv;
             l_argv.push_back(const_cast<char*>(QDV_QDCLIENT_PATH));
-            l_argv.push_back(const_cast<char*>("-headless"));
+            if (a_bHeadless) {
+                l_argv.push_back(const_cast<char*>("-headless"));
+            }
             for (std::string& r_sArgument : a_arguments) {
                 l_argv.push_back(r_sArgument.data());
             }
@@ -139,8 +145,11 @@ TEST(QdclientProgramTest, ASecondCopyEndsAtOnceAndTheFirstShutsDownInOrderOnAQui
     ASSERT_TRUE(l_first.WaitFor("qdclient: running\n", 20000)) << l_first.Output();
 
     ClientProcess l_second(l_install, {});
-    EXPECT_EQ(l_second.Wait(10000), -1);
-    EXPECT_EQ(l_second.Output(), "");
+    // It says why it stops, and ends with a status of its own (not the 255 of a crash-like -1).
+    EXPECT_EQ(l_second.Wait(10000), 1);
+    EXPECT_NE(l_second.Output().find("qdclient: Another copy of the game is already running for this user"),
+              std::string::npos)
+        << l_second.Output();
 
     l_first.Terminate();
     EXPECT_EQ(l_first.Wait(20000), 0) << l_first.Output();
@@ -179,6 +188,89 @@ TEST(QdclientProgramTest, APasswordWithoutAServerEndsWithoutEnteringTheLoopAndIs
         EXPECT_EQ(l_sLog.find("envsecret77"), std::string::npos) << l_pLog;
     }
     EXPECT_EQ(l_named.Output().find("envsecret77"), std::string::npos);
+}
+
+// The output of a command run through the shell, for the X tools the window case asks.
+std::string CommandOutput(const std::string& a_sCommand)
+{
+    std::string l_sOutput;
+    if (FILE* l_pPipe = ::popen(a_sCommand.c_str(), "r")) {
+        char l_aBuffer[1024];
+        size_t l_nRead = 0;
+        while ((l_nRead = std::fread(l_aBuffer, 1, sizeof(l_aBuffer), l_pPipe)) > 0) {
+            l_sOutput.append(l_aBuffer, l_nRead);
+        }
+        ::pclose(l_pPipe);
+    }
+    return l_sOutput;
+}
+
+// On a bare X server (no window manager to map anything) the game's window is mapped as it is
+// made: a player never faces a black screen waiting for a window nobody shows.
+TEST(QdclientProgramTest, ItsWindowIsMappedOnAnXServerWithoutAWindowManager)
+{
+    if (CommandOutput("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null && echo found").find("found") == std::string::npos) {
+        GTEST_SKIP() << "Xvfb or xwininfo is not installed";
+    }
+    // A display number of our own: the lock file Xvfb leaves tells which are taken.
+    int l_nDisplay = 90 + static_cast<int>(::getpid() % 200);
+    while (::access(("/tmp/.X" + std::to_string(l_nDisplay) + "-lock").c_str(), F_OK) == 0) {
+        ++l_nDisplay;
+    }
+    const std::string l_sDisplay = ":" + std::to_string(l_nDisplay);
+    const pid_t l_nServer = ::fork();
+    if (l_nServer == 0) {
+        const int l_nNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(l_nNull, 1);
+        ::dup2(l_nNull, 2);
+        ::execlp("Xvfb", "Xvfb", l_sDisplay.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    const std::string l_sTree = "DISPLAY=" + l_sDisplay + " xwininfo -root -tree 2>/dev/null";
+    const auto l_serverDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CommandOutput(l_sTree).find("Root window") == std::string::npos &&
+           std::chrono::steady_clock::now() < l_serverDeadline) {
+        ::usleep(20000);
+    }
+    {
+        TempInstall l_install;
+        ClientProcess l_client(l_install, {"-frames", "200000"}, {"DISPLAY=" + l_sDisplay, "SDL_AUDIODRIVER=dummy"},
+                               false);
+        // The window counts from the moment it exists: within two seconds it is viewable.
+        const std::string l_sWindows = "DISPLAY=" + l_sDisplay + " xwininfo -root -children 2>/dev/null";
+        const auto l_madeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto l_deadline = l_madeDeadline;
+        bool l_bMade = false;
+        bool l_bMapped = false;
+        while (!l_bMapped && std::chrono::steady_clock::now() < l_deadline) {
+            // Each child of the root is a line "     0x... "title": ...".
+            std::istringstream l_children(CommandOutput(l_sWindows));
+            std::string l_sLine;
+            while (!l_bMapped && std::getline(l_children, l_sLine)) {
+                const size_t l_nId = l_sLine.find_first_not_of(' ');
+                if (l_nId == std::string::npos || l_nId == 0 || l_sLine.compare(l_nId, 2, "0x") != 0) {
+                    continue;
+                }
+                if (!l_bMade) {
+                    l_bMade = true;
+                    l_deadline = std::min(l_madeDeadline, std::chrono::steady_clock::now() + std::chrono::seconds(2));
+                }
+                const std::string l_sId = l_sLine.substr(l_nId, l_sLine.find(' ', l_nId) - l_nId);
+                l_bMapped = CommandOutput("DISPLAY=" + l_sDisplay + " xwininfo -id " + l_sId + " 2>/dev/null")
+                                .find("Map State: IsViewable") != std::string::npos;
+            }
+            if (!l_bMapped) {
+                ::usleep(50000);
+            }
+        }
+        EXPECT_TRUE(l_bMade) << "no window was made";
+        EXPECT_TRUE(l_bMapped) << CommandOutput(l_sTree);
+        l_client.Terminate();
+        EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
+    }
+    ::kill(l_nServer, SIGTERM);
+    ::waitpid(l_nServer, nullptr, 0);
 }
 
 }  // namespace

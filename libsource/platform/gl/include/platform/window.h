@@ -157,6 +157,9 @@ std::unique_ptr<GLWindow> CreateSdlWindow(const char* a_pTitle, int32_t a_nWidth
 // says why) without EGL.
 std::unique_ptr<GLWindow> CreateOffscreenWindow(int32_t a_nWidth, int32_t a_nHeight);
 
+// A modal error box on the display with one OK button; false when there is no display to show it on.
+bool ShowErrorBox(const char* a_pTitle, const char* a_pText);
+
 // The layer's last failure, as "call: reason".
 const std::string& LastError();
 void SetLastError(const std::string& a_sText);
