@@ -24,6 +24,7 @@ QDV_PACKAGES=(
   qt6-base-dev
   libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev libsdl2-dev
   locales
+  xvfb x11-utils
 )
 # The fuzz build's compiler: clang 14 and the runtime holding libFuzzer and the sanitizers.
 QDV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
