@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -546,6 +547,30 @@ void StepAutoplay(CQDClientProgram& r_program)
     r_program.PostMessage(kClientMessageQuit, l_eResult == CQDClientAutoplay::kFailed ? 1 : 0);
 }
 
+// The frame report's figures: the time between frame ends, the first frame (start-up) left out.
+void NoteFrameEnd(CQDClientProgram& r_program)
+{
+    const auto l_now = std::chrono::steady_clock::now();
+    if (r_program.m_nFrames <= 1) {
+        r_program.m_firstFrameEnd = l_now;
+    } else {
+        const double l_fSeconds = std::chrono::duration<double>(l_now - r_program.m_lastFrameEnd).count();
+        r_program.m_fSlowestFrameSeconds = std::max(r_program.m_fSlowestFrameSeconds, l_fSeconds);
+    }
+    r_program.m_lastFrameEnd = l_now;
+}
+
+std::string FramesReportText(const CQDClientProgram& a_program)
+{
+    const uint32_t l_nTimed = a_program.m_nFrames > 1 ? a_program.m_nFrames - 1 : 0;
+    const double l_fSeconds = std::chrono::duration<double>(a_program.m_lastFrameEnd - a_program.m_firstFrameEnd).count();
+    char l_aText[160];
+    std::snprintf(l_aText, sizeof(l_aText), "%u frames in %.2f s: %.1f frames per second, slowest frame %.1f ms",
+                  a_program.m_nFrames, l_fSeconds, l_nTimed > 0 && l_fSeconds > 0.0 ? l_nTimed / l_fSeconds : 0.0,
+                  a_program.m_fSlowestFrameSeconds * 1000.0);
+    return l_aText;
+}
+
 }  // namespace client_program
 
 bool RunMainLoopPass(int64_t& r_nExitCode)
@@ -613,6 +638,7 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     }
     ProfileMark("Start message processing", 0.0f, 0.0f, 1.0f);
     ++r_program.m_nFrames;
+    NoteFrameEnd(r_program);
     StepAutoplay(r_program);
     if (r_program.m_nFrameLimit != 0 && r_program.m_nFrames >= r_program.m_nFrameLimit) {
         r_program.PostMessage(kClientMessageQuit, 0);
@@ -648,6 +674,11 @@ int ClientMain(int a_nCount, char** a_pArguments)
                 return 1;
             }
             r_program.m_pAutoplay = std::move(l_pAutoplay);
+            continue;
+        }
+        if (i > 0 && (std::strcmp(a_pArguments[i], "--frames-report") == 0 ||
+                      std::strcmp(a_pArguments[i], "-frames-report") == 0)) {
+            r_program.m_bFramesReport = true;
             continue;
         }
         if (i > 0 && std::strcmp(a_pArguments[i], "-frames") == 0 && i + 1 < a_nCount) {
@@ -735,6 +766,11 @@ int ClientMain(int a_nCount, char** a_pArguments)
         CTavString l_sFrames;
         l_sFrames.Format("loop ended after %u frames", r_program.m_nFrames);
         r_program.RecordStep(l_sFrames.CStr());
+        if (r_program.m_bFramesReport) {
+            // Asked for on the command line, so it is printed whether or not the steps are echoed.
+            std::printf("qdclient: %s\n", FramesReportText(r_program).c_str());
+            std::fflush(stdout);
+        }
     }
 
     // 15. Shut-down, in order.

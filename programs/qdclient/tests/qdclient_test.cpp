@@ -165,9 +165,14 @@ TEST(QdclientProgramTest, ASecondCopyEndsAtOnceAndTheFirstShutsDownInOrderOnAQui
     }
     EXPECT_NE(l_first.Output().find("loop ended after "), std::string::npos);
     // The lock went with the first copy: a new one starts and ends after its frames.
-    ClientProcess l_third(l_install, {"-frames", "3"});
+    // Its frame report, asked for, gives the frame rate and the slowest frame when the loop ends.
+    ClientProcess l_third(l_install, {"-frames", "3", "--frames-report"});
     EXPECT_EQ(l_third.Wait(20000), 0);
     EXPECT_NE(l_third.Output().find("qdclient: loop ended after 3 frames\n"), std::string::npos) << l_third.Output();
+    const size_t l_nReport = l_third.Output().find("qdclient: 3 frames in ");
+    ASSERT_NE(l_nReport, std::string::npos) << l_third.Output();
+    EXPECT_NE(l_third.Output().find(" frames per second, slowest frame ", l_nReport), std::string::npos)
+        << l_third.Output();
 }
 
 TEST(QdclientProgramTest, APasswordWithoutAServerEndsWithoutEnteringTheLoopAndIsNeverLogged)

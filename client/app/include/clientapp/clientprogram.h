@@ -9,6 +9,7 @@
 // display modes, with the null sound device, and runs the same loop.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -93,6 +94,11 @@ public:
     // Set once a frame: the world timer's step in seconds.
     float m_fEngineFrameTime = 0.0f;
     uint32_t m_nFrames = 0;
+    // "--frames-report": frames per second and the slowest frame are printed when the loop ends.
+    bool m_bFramesReport = false;
+    std::chrono::steady_clock::time_point m_firstFrameEnd;
+    std::chrono::steady_clock::time_point m_lastFrameEnd;
+    double m_fSlowestFrameSeconds = 0.0;
     // Headless runs end with a quit message after this many frames (0: no limit).
     uint32_t m_nFrameLimit = 0;
     // The test driver's command file ("--autoplay <file>"), worked through after each frame.
