@@ -262,6 +262,19 @@ int CQDCMessage::HandleJournalUpdate()
         return 0;
     }
     if (ReadBool() == 0) {
+        // A player without a journal gets the bit, a full flag and a count of none after it; the
+        // plain "nothing changed" batch ends at the bit.
+        if (GetUnreadBytes() >= 4) {
+            const int32_t l_bEmptied = ReadBool();
+            const int32_t l_nNone = ReadInt(32);
+            if (IsReadOverflow() || l_nNone != 0) {
+                SkipToEnd();
+                return 0;
+            }
+            if (l_bEmptied != 0 && l_pJournal != nullptr) {
+                l_pJournal->Clear();
+            }
+        }
         if (l_pJournal != nullptr) {
             l_pJournal->SortAll();
         }

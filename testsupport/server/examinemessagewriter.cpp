@@ -197,6 +197,11 @@ FixtureExamineMessages WriteFixtureExamineMessages()
         l_keep("sync_changes");
         l_message.SendJournalSync(l_pPlayer);
         l_keep("sync_none");
+        // A player whose journal state is gone gets the batch of no journal.
+        std::unique_ptr<CQDSJournalPanelState> l_pKeptState = std::move(l_pPlayer->m_pJournal);
+        l_message.SendJournalSync(l_pPlayer);
+        l_keep("sync_nojournal");
+        l_pPlayer->m_pJournal = std::move(l_pKeptState);
 
         // ---- Map pins and cheats ----
         l_message.SendMapPinEnabled(kPlayer, kWaypoint, 0);

@@ -337,6 +337,10 @@ TEST_F(JournalTest, TheServersBatchesReplaceMergeAndRemove)
     // A full batch of no entries empties the journal.
     EXPECT_EQ(Handle(Update(1, 0, {})), 1);
     EXPECT_TRUE(Tags(0).empty());
+    // The batch of a player without a journal reads whole and leaves the journal empty.
+    m_journal.AddOrUpdateEntry(l_old, CQDCJournal::kFullEntry);
+    EXPECT_EQ(Handle(Written("sync_nojournal")), 1);
+    EXPECT_TRUE(Tags(0).empty());
 }
 
 TEST_F(JournalTest, AnUpdateReusesItsRecordAndChangesOnlyTheNamedFields)

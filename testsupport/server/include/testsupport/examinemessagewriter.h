@@ -38,7 +38,7 @@ struct FixtureExamineMessages {
     // "item", "item_unidentified", "item_gone", "creature", "creature_gm", "placeable", "door",
     // "trap"; "quest", "quest_removed", "notice", "note", "note_removed", "note_removed2",
     // "sync_full" (quests "q_a" and "q_b"), "sync_changes" (a state change of "q_a", "q_b" removed),
-    // "sync_none" (no change); "pin_enabled", "pin_added", "map_note"; "strike", "pony".
+    // "sync_none" (no change); "sync_nojournal" (a player without a journal); "pin_enabled", "pin_added", "map_note"; "strike", "pony".
     std::map<std::string, std::vector<uint8_t>> messages;
     // The ids as the messages carry them.
     uint32_t item = 0;
