@@ -21,6 +21,7 @@
 #include "qddemobuild/gfftext.h"
 #include "qddemobuild/guicontent.h"
 #include "qddemobuild/rulesinstall.h"
+#include "qddemobuild/tilemaps.h"
 #include "tavbase/res.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavarchivewriter.h"
@@ -37,6 +38,7 @@ namespace demobuild_detail {
 namespace fs = std::filesystem;
 
 constexpr uint16_t kTypeTga = 3;
+constexpr uint16_t kTypeTxi = 2022;
 constexpr uint16_t kTypeWav = 4;
 constexpr uint16_t kTypeMdl = 2002;
 constexpr uint16_t kType2da = 2017;
@@ -329,6 +331,12 @@ private:
                     continue;
                 }
                 AddTileModel(Lower(l_sLine.substr(6)), l_set, l_nLine);
+            }
+            std::vector<TileMapPicture> l_maps;
+            TileMapPictures(l_sText, l_set, l_folder, l_maps, m_errors);
+            for (TileMapPicture& r_map : l_maps) {
+                m_base.push_back({r_map.name, kTypeTxi, std::move(r_map.txi)});
+                m_base.push_back({r_map.name, kTypeTga, std::move(r_map.tga)});
             }
         }
     }
