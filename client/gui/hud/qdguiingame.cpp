@@ -649,7 +649,14 @@ void CQDGuiInGame::SetPauseBlocker(int32_t a_bOn)
     CPanel* const l_apChat[] = {m_pMainChat.get(), m_pRightChat.get(), m_pChatPrompt.get()};
     if (a_bOn != 0) {
         if (!m_pPauseBlocker->IsOpen()) {
+            // A pause the player asked for from a panel (the options menu) must leave that panel
+            // usable: the blocker goes beneath the panels already open on top.
+            CGuiMan* l_pGui = GetGuiMan();
+            const bool l_bPanelsOnTop = l_pGui != nullptr && l_pGui->GetTopPanel() != nullptr;
             m_pPauseBlocker->OpenOnTop();
+            if (l_bPanelsOnTop) {
+                l_pGui->SinkTopPanel(m_pPauseBlocker.get());
+            }
         }
         for (CPanel* l_pPanel : l_apChat) {
             if (l_pPanel != nullptr) {

@@ -413,6 +413,27 @@ void CGuiMan::AddTopPanel(CPanel* a_pPanel, CPanel* a_pOwner)
     PlaceShade(a_pPanel);
 }
 
+void CGuiMan::SinkTopPanel(CPanel* a_pPanel)
+{
+    const int32_t l_nAt = m_topPanels.IndexOf(a_pPanel);
+    if (l_nAt <= 0) {
+        return;
+    }
+    const bool l_bWasTop = l_nAt == m_topPanels.num - 1;
+    m_topPanels.RemoveAt(l_nAt);
+    m_topPanels.Insert(a_pPanel, 0);
+    if (!l_bWasTop) {
+        return;
+    }
+    if ((a_pPanel->m_nFlags & CGuiObject::kFlagModalTop) != 0 && m_pShade != nullptr) {
+        m_pShade->SetScene(nullptr);
+    }
+    CPanel* l_pTop = GetTopPanel();
+    if (l_pTop != nullptr && (l_pTop->m_nFlags & CGuiObject::kFlagModalTop) != 0) {
+        PlaceShade(l_pTop);
+    }
+}
+
 void CGuiMan::RemoveTopPanel(CPanel* a_pPanel)
 {
     bool l_bWasTop = false;

@@ -340,6 +340,27 @@ TEST_F(GuiManTest, ClosingTheUpperOfTwoModalPanelsPutsTheShadeBehindTheLower)
     EXPECT_EQ(l_upper.m_nLeftTop, 1);
 }
 
+TEST_F(GuiManTest, ASunkTopPanelStaysOpenBeneathThePanelsThatWereOnTop)
+{
+    RecordingPanel l_menu;
+    l_menu.LoadModel("tst_small");
+    l_menu.OpenOnTop();
+    RecordingPanel l_blocker;
+    l_blocker.LoadModel("tst_small");
+    l_blocker.OpenOnTop();
+    ASSERT_EQ(m_pGui->GetTopPanel(), &l_blocker);
+    m_pGui->SinkTopPanel(&l_blocker);
+    EXPECT_EQ(m_pGui->GetTopPanel(), &l_menu);
+    EXPECT_TRUE(l_blocker.IsOpen());
+    // Sinking the bottom panel changes nothing; closing the menu leaves the blocker on top.
+    m_pGui->SinkTopPanel(&l_blocker);
+    EXPECT_EQ(m_pGui->GetTopPanel(), &l_menu);
+    l_menu.CloseOnTop(0);
+    EXPECT_EQ(m_pGui->GetTopPanel(), &l_blocker);
+    l_blocker.CloseOnTop(0);
+    EXPECT_EQ(m_pGui->GetTopPanel(), nullptr);
+}
+
 TEST_F(GuiManTest, CancellingTopPanelsWalksAgainFromTheTopWhileThePanelsCloseThemselves)
 {
     RecordingPanel l_first;

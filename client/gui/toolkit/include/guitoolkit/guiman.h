@@ -105,6 +105,10 @@ public:
     void CancelAllPanels();
     // ---- end front-end helpers ----
     CPanel* GetTopPanel() const { return m_topPanels.num > 0 ? m_topPanels[m_topPanels.num - 1] : nullptr; }
+    // Moves an open top panel beneath every other one: a blocker opened while the player works in a
+    // panel shields what lies behind without taking the panel's clicks. The new top panel gets the
+    // shade when it is modal.
+    void SinkTopPanel(CPanel* a_pPanel);
 
     // ---- Input; 1 when the GUI used the event ----
     int OnChar(int32_t a_nCharacter);
