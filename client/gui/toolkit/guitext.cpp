@@ -118,6 +118,14 @@ void CGuiText::SetSize(float a_fSize)
 }
 // ---- end party names ----
 
+void CGuiText::SetCaptionAlignment(float a_fHorizontal, float a_fVertical)
+{
+    m_fCaptionAlignH = a_fHorizontal;
+    m_fCaptionAlignV = a_fVertical;
+    m_pString->SetHorizontalAlignment(a_fHorizontal);
+    m_pString->SetVerticalAlignment(a_fVertical);
+}
+
 bool CGuiText::ReadCaption(CResGFF* a_pLayout, const CResGFFStructRef& a_struct)
 {
     if (a_pLayout == nullptr) {
@@ -145,8 +153,8 @@ bool CGuiText::ReadCaption(CResGFF* a_pLayout, const CResGFFStructRef& a_struct)
                  a_pLayout->ReadFieldFLOAT(&l_caption, "LumString_ColorG", &l_bFound, 1.0f),
                  a_pLayout->ReadFieldFLOAT(&l_caption, "LumString_ColorB", &l_bFound, 1.0f),
                  a_pLayout->ReadFieldFLOAT(&l_caption, "LumString_ColorA", &l_bFound, 1.0f));
-        m_pString->SetHorizontalAlignment(a_pLayout->ReadFieldFLOAT(&l_caption, "LumString_AlignH", &l_bFound, 0.0f));
-        m_pString->SetVerticalAlignment(a_pLayout->ReadFieldFLOAT(&l_caption, "LumString_AlignV", &l_bFound, 0.0f));
+        m_pString->SetHorizontalAlignment(a_pLayout->ReadFieldFLOAT(&l_caption, "LumString_AlignH", &l_bFound, m_fCaptionAlignH));
+        m_pString->SetVerticalAlignment(a_pLayout->ReadFieldFLOAT(&l_caption, "LumString_AlignV", &l_bFound, m_fCaptionAlignV));
         m_pString->Relayout();
     }
     int32_t l_bFound = 0;

@@ -28,8 +28,7 @@ void ReadControlCaption(CGuiObject& r_control, CGuiText& r_text, CResGFF* a_pLay
 CGuiTextButton::CGuiTextButton() : m_text(-1)
 {
     m_text.SetOwner(this);
-    m_text.GetString()->SetHorizontalAlignment(0.5f);
-    m_text.GetString()->SetVerticalAlignment(0.5f);
+    m_text.SetCaptionAlignment(0.5f, 0.5f);
 }
 
 // The caption goes first: it hangs on the model the base deletes.

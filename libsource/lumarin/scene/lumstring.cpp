@@ -600,7 +600,9 @@ void StringGob::SetText(const char* a_pText)
 float StringGob::AlignmentShift(float a_fLineWidth) const
 {
     const float l_fShift = (m_fBoxWidth - a_fLineWidth) * m_fHorizontalAlignment;
-    const float l_fSnapped = std::trunc(l_fShift / 0.01f + 0.51f);
+    // Rounded to whole hundredths. A text centred on a node (no box) shifts left, by a negative
+    // amount, which must round the same way: truncating would move it right by up to a pixel.
+    const float l_fSnapped = std::floor(l_fShift / 0.01f + 0.51f);
     return l_fSnapped * 0.01f;
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -347,6 +349,106 @@ TEST_F(CheckBoxTest, ALayoutCaptionFillsTheButtonAndMakesNoSecondText)
     }
     EXPECT_EQ(l_nTexts, 1);
 }
+
+// Where a layout caption is drawn on a button of 100 x 40 pixels whose "text" node is its centre:
+// the caption's pixels (the fixture font's glyphs are solid boxes) against the button's.
+struct CaptionPlacementCase {
+    const char* m_pName;
+    std::optional<float> m_fAlignH;
+    std::optional<float> m_fAlignV;
+    // Expected offset of the caption's left and top edge from the button's centre, pixels; unset:
+    // centred on it.
+    std::optional<int32_t> m_nLeftOfCentre;
+    std::optional<int32_t> m_nTopOfCentre;
+};
+
+std::ostream& operator<<(std::ostream& r_out, const CaptionPlacementCase& a_case) { return r_out << a_case.m_pName; }
+
+class CaptionPlacement : public CheckBoxTest, public ::testing::WithParamInterface<CaptionPlacementCase> {};
+
+struct PixelBox {
+    int32_t m_nLeft = 1 << 20, m_nRight = -1, m_nBottom = 1 << 20, m_nTop = -1;
+    void Add(int32_t a_nX, int32_t a_nY)
+    {
+        m_nLeft = std::min(m_nLeft, a_nX);
+        m_nRight = std::max(m_nRight, a_nX);
+        m_nBottom = std::min(m_nBottom, a_nY);
+        m_nTop = std::max(m_nTop, a_nY);
+    }
+    bool IsEmpty() const { return m_nRight < 0; }
+    // Twice the centre, so that a box of an even size keeps its half pixel.
+    int32_t DoubleCentreX() const { return m_nLeft + m_nRight; }
+    int32_t DoubleCentreY() const { return m_nBottom + m_nTop; }
+};
+
+TEST_P(CaptionPlacement, TheCaptionStandsInsideItsButtonWhereTheLayoutAndTheButtonPutIt)
+{
+    const CaptionPlacementCase& r_case = GetParam();
+    const qdv::test::Rgba l_face{0, 0, 60, 255};
+    WriteQuad("tst_capbtn", 100, 40, {l_face.m_nR, l_face.m_nG, l_face.m_nB}, {"up"}, {{"text", 50, 20, 1}});
+    GuiLayoutObject l_button = Object("ok", "tst_capbtn", 0.1f, 0.2f);
+    l_button.m_nType = 9;
+    l_button.m_caption = Caption("abc");
+    l_button.m_caption->m_fAlignH = r_case.m_fAlignH;
+    l_button.m_caption->m_fAlignV = r_case.m_fAlignV;
+    WriteLayout("tst_capbutton", Layout({l_button}));
+    guilayout_test::LayoutPanel l_panel;
+    CGuiTextButton l_ok;
+    l_panel.Bind(l_ok, "ok");
+    l_panel.SetLayoutName("tst_capbutton");
+    l_panel.Open();
+    m_env.LoadTextures();
+    m_env.ClearFrame(0, 0, 0);
+    Frame();
+
+    const qdv::test::RgbaImage l_image = m_env.ReadImage();
+    // Everything that is not the face, the red panel, the holder or the black screen is a glyph.
+    const qdv::test::Rgba l_sheet{200, 0, 0, 255};
+    const qdv::test::Rgba l_holder{10, 10, 10, 255};
+    const qdv::test::Rgba l_screen{0, 0, 0, 255};
+    PixelBox l_buttonBox;
+    PixelBox l_inkBox;
+    for (int32_t y = 0; y < l_image.Height(); ++y) {
+        for (int32_t x = 0; x < l_image.Width(); ++x) {
+            const qdv::test::Rgba l_pixel = l_image.Get(x, y);
+            if (l_pixel == l_face) {
+                l_buttonBox.Add(x, y);
+            } else if (!(l_pixel == l_sheet) && !(l_pixel == l_holder) && !(l_pixel == l_screen)) {
+                l_inkBox.Add(x, y);
+            }
+        }
+    }
+    ASSERT_FALSE(l_buttonBox.IsEmpty());
+    ASSERT_FALSE(l_inkBox.IsEmpty()) << "the caption is drawn";
+    EXPECT_EQ(l_buttonBox.m_nRight - l_buttonBox.m_nLeft + 1, 100);
+    EXPECT_EQ(l_buttonBox.m_nTop - l_buttonBox.m_nBottom + 1, 40);
+    EXPECT_EQ(l_inkBox.m_nRight - l_inkBox.m_nLeft + 1, 32) << "three glyphs of 10 with 1 between";
+    EXPECT_EQ(l_inkBox.m_nTop - l_inkBox.m_nBottom + 1, 16);
+    EXPECT_GE(l_inkBox.m_nLeft, l_buttonBox.m_nLeft);
+    EXPECT_LE(l_inkBox.m_nRight, l_buttonBox.m_nRight);
+    EXPECT_GE(l_inkBox.m_nBottom, l_buttonBox.m_nBottom);
+    EXPECT_LE(l_inkBox.m_nTop, l_buttonBox.m_nTop);
+    const int32_t l_nCentreX2 = l_buttonBox.DoubleCentreX();
+    const int32_t l_nCentreY2 = l_buttonBox.DoubleCentreY();
+    if (r_case.m_nLeftOfCentre.has_value()) {
+        EXPECT_NEAR(2 * l_inkBox.m_nLeft - l_nCentreX2, 2 * *r_case.m_nLeftOfCentre, 2);
+    } else {
+        EXPECT_NEAR(l_inkBox.DoubleCentreX(), l_nCentreX2, 2) << "centred within a pixel";
+    }
+    if (r_case.m_nTopOfCentre.has_value()) {
+        EXPECT_NEAR(2 * l_inkBox.m_nTop - l_nCentreY2, 2 * *r_case.m_nTopOfCentre, 2);
+    } else {
+        EXPECT_NEAR(l_inkBox.DoubleCentreY(), l_nCentreY2, 2) << "centred within a pixel";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alignments, CaptionPlacement,
+    ::testing::Values(CaptionPlacementCase{"NoAlignmentFieldsCentre", {}, {}, {}, {}},
+                      CaptionPlacementCase{"ExplicitCentre", 0.5f, 0.5f, {}, {}},
+                      // The layout's word holds: left edge and top on the node.
+                      CaptionPlacementCase{"LayoutLeftAndTop", 0.0f, 0.0f, 1, 0}),
+    [](const ::testing::TestParamInfo<CaptionPlacementCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 // ---- Tab groups ----
 

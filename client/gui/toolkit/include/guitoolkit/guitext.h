@@ -59,11 +59,17 @@ public:
     // ---- end party names ----
 
     // The caption of a layout object: when its struct has "Obj_Caption", font, text (STRREF when
-    // usable, else the literal text), colour (missing parts 1.0) and alignment (missing 0), and the
-    // entry is marked as having its caption read; always the position from "Obj_Label_X/Y/Z".
+    // usable, else the literal text), colour (missing parts 1.0) and alignment (a missing one the
+    // control's caption alignment below), and the entry is marked as having its caption read;
+    // always the position from "Obj_Label_X/Y/Z".
     void ReadCaption(CResGFF* a_pLayout, CGuiLayoutEntry& r_entry);
     // The same for a struct without a tag entry; true when it had a caption.
     bool ReadCaption(CResGFF* a_pLayout, const CResGFFStructRef& a_struct);
+
+    // The alignment a control draws its caption with, also where its layout names none: a
+    // captioned button centres its caption on its "text" node (0.5, 0.5), so that a layout without
+    // alignment fields keeps the caption inside the button. Plain texts take 0 for a missing field.
+    void SetCaptionAlignment(float a_fHorizontal, float a_fVertical);
 
     // Hangs the text on a node of the model; false when the model or the node is missing (the
     // text then hangs on nothing).
@@ -102,4 +108,6 @@ private:
     const LumStringViewState* m_pView = nullptr;
     int32_t m_nLineLimit = 1;
     float m_fSize = 1.0f;
+    float m_fCaptionAlignH = 0.0f;
+    float m_fCaptionAlignV = 0.0f;
 };
