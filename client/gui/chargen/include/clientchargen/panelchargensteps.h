@@ -118,7 +118,7 @@ public:
     CCharGenHelpBox m_help;
     CCharGenButton m_recommendButton;
     CCharGenButton m_subRaceButton;
-    CGuiSelectButton m_raceButtons[kRaces];
+    CGuiTextSelectButton m_raceButtons[kRaces];
     CGuiTabGroup m_group;
     int32_t m_bSubRaceEntered = 0;
     // Set by the prompt's callback: the race is confirmed at the next update, once the prompt has
