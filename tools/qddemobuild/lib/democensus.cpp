@@ -1,0 +1,984 @@
+#include "qddemobuild/democensus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "platform/path.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavalias.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
+
+namespace qdv::demobuild {
+namespace democensus_cpp {
+
+namespace fs = std::filesystem;
+
+// Names that the client builds at run time from a pattern and a value it only knows then are not
+// seen by the census and not checked: the mouse pointers gui_mp_<row>u / d (from the pointer
+// table), portraits po_<name><size>, item, spell and feat icons (from 2DA rows), and the sheets'
+// rows (from the class, race and skill tables). The few literal names below are not the
+// installation's either, and are left out.
+const std::set<std::pair<std::string, std::string>> kRunTimeNames = {
+    // The pictures a saved game's own folder holds, which the load panel shows.
+    {"texture", "portrait"},
+    {"texture", "screen"},
+};
+
+enum class Kind { kLayout, kModel, kFont, kTexture, kGff, kText };
+
+const char* KindName(Kind a_kind)
+{
+    switch (a_kind) {
+    case Kind::kLayout: return "layout";
+    case Kind::kModel: return "model";
+    case Kind::kFont: return "font";
+    case Kind::kTexture: return "texture";
+    case Kind::kGff: return "gff";
+    case Kind::kText: return "text";
+    }
+    return "?";
+}
+
+struct Source {
+    std::string path;  // below the source root, '/' separated
+    std::string stem;  // file name without extension: a header and its source share it
+    bool gui = false;  // below client/gui
+    // Below client/world or client/visuals: their objects' LoadModel loads world models.
+    bool world = false;
+    std::string text;  // comments blanked, line ends kept
+    std::vector<size_t> lineStarts;
+
+    int LineOf(size_t a_nOffset) const
+    {
+        return 1 + static_cast<int>(std::upper_bound(lineStarts.begin(), lineStarts.end(), a_nOffset) - lineStarts.begin());
+    }
+};
+
+struct Def {
+    size_t file = 0;
+    size_t begin = 0;  // the expression after '='
+    size_t end = 0;
+    size_t at = 0;     // the name's offset
+    std::string type;  // the word before the name (a table's element type)
+    bool table = false;
+    std::string aliasOf;  // a range-for variable: the table it walks
+};
+
+struct Loader {
+    size_t index = 0;
+    Kind kind = Kind::kText;
+    // Only calls in the GUI's own code count (the engine's loader also loads the world's models).
+    bool guiCallsOnly = false;
+};
+
+struct Found {
+    Kind kind;
+    std::string name;
+    size_t file;
+    size_t offset;
+};
+
+bool IsIdent(char a_c)
+{
+    return std::isalnum(static_cast<unsigned char>(a_c)) != 0 || a_c == '_';
+}
+
+bool IsSpace(char a_c)
+{
+    return std::isspace(static_cast<unsigned char>(a_c)) != 0;
+}
+
+std::string Lower(std::string a_s)
+{
+    for (char& r_c : a_s) {
+        r_c = static_cast<char>(std::tolower(static_cast<unsigned char>(r_c)));
+    }
+    return a_s;
+}
+
+// Blanks comments (keeping line ends) and leaves literals as they are.
+std::string StripComments(const std::string& a_sText)
+{
+    std::string l_s = a_sText;
+    const size_t l_n = l_s.size();
+    size_t i = 0;
+    while (i < l_n) {
+        const char c = l_s[i];
+        if (c == '/' && i + 1 < l_n && l_s[i + 1] == '/') {
+            while (i < l_n && l_s[i] != '\n') {
+                l_s[i++] = ' ';
+            }
+        } else if (c == '/' && i + 1 < l_n && l_s[i + 1] == '*') {
+            l_s[i++] = ' ';
+            l_s[i++] = ' ';
+            while (i < l_n && !(l_s[i] == '*' && i + 1 < l_n && l_s[i + 1] == '/')) {
+                if (l_s[i] != '\n') {
+                    l_s[i] = ' ';
+                }
+                ++i;
+            }
+            for (int k = 0; k < 2 && i < l_n; ++k) {
+                l_s[i++] = ' ';
+            }
+        } else if (c == 'R' && i + 1 < l_n && l_s[i + 1] == '"' && (i == 0 || !IsIdent(l_s[i - 1]))) {
+            // A raw literal: skip to its closing delimiter.
+            const size_t l_nOpen = l_s.find('(', i + 2);
+            if (l_nOpen == std::string::npos) {
+                break;
+            }
+            const std::string l_sClose = ")" + l_s.substr(i + 2, l_nOpen - i - 2) + "\"";
+            const size_t l_nEnd = l_s.find(l_sClose, l_nOpen);
+            i = l_nEnd == std::string::npos ? l_n : l_nEnd + l_sClose.size();
+        } else if (c == '"' || (c == '\'' && (i == 0 || !std::isxdigit(static_cast<unsigned char>(l_s[i - 1]))))) {
+            // A literal (a quote after a hex digit is a digit separator).
+            ++i;
+            while (i < l_n && l_s[i] != c && l_s[i] != '\n') {
+                i += l_s[i] == '\\' ? 2 : 1;
+            }
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    return l_s;
+}
+
+// The offset after the bracket closing the one at a_nOpen; npos when it never closes.
+size_t SkipBracket(const std::string& a_s, size_t a_nOpen, size_t a_nLimit)
+{
+    int l_nDepth = 0;
+    for (size_t i = a_nOpen; i < a_nLimit; ++i) {
+        const char c = a_s[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < a_nLimit && a_s[i] != c && a_s[i] != '\n'; ++i) {
+                if (a_s[i] == '\\') {
+                    ++i;
+                }
+            }
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++l_nDepth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (--l_nDepth == 0) {
+                return i + 1;
+            }
+            if (l_nDepth < 0) {
+                return std::string::npos;
+            }
+        }
+    }
+    return std::string::npos;
+}
+
+using Range = std::pair<size_t, size_t>;
+
+Range Trim(const std::string& a_s, Range a_r)
+{
+    while (a_r.first < a_r.second && IsSpace(a_s[a_r.first])) {
+        ++a_r.first;
+    }
+    while (a_r.second > a_r.first && IsSpace(a_s[a_r.second - 1])) {
+        --a_r.second;
+    }
+    return a_r;
+}
+
+// Splits at the separator where no bracket or literal is open.
+std::vector<Range> SplitTop(const std::string& a_s, Range a_r, char a_sep)
+{
+    std::vector<Range> l_parts;
+    int l_nDepth = 0;
+    size_t l_nStart = a_r.first;
+    for (size_t i = a_r.first; i < a_r.second; ++i) {
+        const char c = a_s[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < a_r.second && a_s[i] != c && a_s[i] != '\n'; ++i) {
+                if (a_s[i] == '\\') {
+                    ++i;
+                }
+            }
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++l_nDepth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            --l_nDepth;
+        } else if (c == a_sep && l_nDepth == 0) {
+            l_parts.emplace_back(Trim(a_s, {l_nStart, i}));
+            l_nStart = i + 1;
+        }
+    }
+    const Range l_last = Trim(a_s, {l_nStart, a_r.second});
+    if (l_last.first < l_last.second || !l_parts.empty()) {
+        l_parts.push_back(l_last);
+    }
+    return l_parts;
+}
+
+// The top-level '?' and its ':' of a conditional expression; false when there is none.
+bool FindTernary(const std::string& a_s, Range a_r, size_t& r_nQuestion, size_t& r_nColon)
+{
+    int l_nDepth = 0;
+    int l_nNested = 0;
+    r_nQuestion = std::string::npos;
+    for (size_t i = a_r.first; i < a_r.second; ++i) {
+        const char c = a_s[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < a_r.second && a_s[i] != c; ++i) {
+                if (a_s[i] == '\\') {
+                    ++i;
+                }
+            }
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++l_nDepth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            --l_nDepth;
+        } else if (l_nDepth == 0 && c == '?') {
+            if (r_nQuestion == std::string::npos) {
+                r_nQuestion = i;
+            } else {
+                ++l_nNested;
+            }
+        } else if (l_nDepth == 0 && c == ':' && r_nQuestion != std::string::npos) {
+            if (i + 1 < a_r.second && a_s[i + 1] == ':') {
+                ++i;
+            } else if (l_nNested > 0) {
+                --l_nNested;
+            } else {
+                r_nColon = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A literal's text (escapes taken as the character after them); the literal's end in r_nEnd.
+std::string ReadLiteral(const std::string& a_s, size_t a_nQuote, size_t a_nLimit, size_t& r_nEnd)
+{
+    std::string l_sValue;
+    size_t i = a_nQuote + 1;
+    for (; i < a_nLimit && a_s[i] != '"'; ++i) {
+        if (a_s[i] == '\\' && i + 1 < a_nLimit) {
+            ++i;
+        }
+        l_sValue += a_s[i];
+    }
+    r_nEnd = i + 1;
+    return l_sValue;
+}
+
+// Wrappers that pass a name through unchanged.
+const std::set<std::string> kWrappers = {"CResRef", "CTavString", "string", "std::string", "GetLanguageFont", "Lower",
+                                         "LowerCase"};
+
+class Census {
+public:
+    explicit Census(const fs::path& a_root) : m_root(a_root) {}
+
+    std::vector<CensusName> Run()
+    {
+        ReadSources();
+        for (size_t f = 0; f < m_sources.size(); ++f) {
+            CollectDefinitions(f);
+        }
+        for (size_t f = 0; f < m_sources.size(); ++f) {
+            CollectCalls(f);
+        }
+        std::vector<CensusName> l_names;
+        std::set<std::pair<Kind, std::string>> l_seen;
+        std::sort(m_found.begin(), m_found.end(), [](const Found& a, const Found& b) {
+            return std::tie(a.file, a.offset) < std::tie(b.file, b.offset);
+        });
+        for (const Found& r_found : m_found) {
+            if (r_found.name.empty() || kRunTimeNames.count({KindName(r_found.kind), Lower(r_found.name)}) != 0 ||
+                !l_seen.insert({r_found.kind, Lower(r_found.name)}).second) {
+                continue;
+            }
+            const Source& r_source = m_sources[r_found.file];
+            l_names.push_back({KindName(r_found.kind), r_found.name,
+                               r_source.path + ":" + std::to_string(r_source.LineOf(r_found.offset))});
+        }
+        return l_names;
+    }
+
+private:
+    void ReadSources()
+    {
+        std::vector<fs::path> l_files;
+        std::error_code l_error;
+        const fs::path l_client = m_root / "client";
+        for (fs::recursive_directory_iterator l_it(l_client, l_error), l_end; !l_error && l_it != l_end;
+             l_it.increment(l_error)) {
+            if (l_it->is_directory() && l_it->path().filename() == "tests") {
+                l_it.disable_recursion_pending();
+                continue;
+            }
+            const std::string l_sExtension = l_it->path().extension().string();
+            if (l_it->is_regular_file() && (l_sExtension == ".cpp" || l_sExtension == ".h")) {
+                l_files.push_back(l_it->path());
+            }
+        }
+        // The talk table's own lookups are loaders too.
+        l_files.push_back(m_root / "libsource/tavbase/include/tavbase/tlktable.h");
+        std::sort(l_files.begin(), l_files.end());
+        for (const fs::path& r_file : l_files) {
+            std::ifstream l_in(r_file, std::ios::binary);
+            if (!l_in) {
+                continue;
+            }
+            std::ostringstream l_text;
+            l_text << l_in.rdbuf();
+            Source l_source;
+            l_source.path = fs::relative(r_file, m_root).generic_string();
+            l_source.stem = r_file.stem().string();
+            l_source.gui = l_source.path.rfind("client/gui/", 0) == 0;
+            l_source.world = l_source.path.rfind("client/world/", 0) == 0 || l_source.path.rfind("client/visuals/", 0) == 0;
+            l_source.text = StripComments(l_text.str());
+            for (size_t i = 0; i < l_source.text.size(); ++i) {
+                if (l_source.text[i] == '\n') {
+                    l_source.lineStarts.push_back(i + 1);
+                }
+            }
+            m_sources.push_back(std::move(l_source));
+        }
+    }
+
+    static size_t SkipSpace(const std::string& a_s, size_t i)
+    {
+        while (i < a_s.size() && IsSpace(a_s[i])) {
+            ++i;
+        }
+        return i;
+    }
+
+    // The end of an initializer: the first ',' ';' or unmatched closer outside brackets.
+    static size_t ExpressionEnd(const std::string& a_s, size_t i)
+    {
+        while (i < a_s.size()) {
+            const char c = a_s[i];
+            if (c == '(' || c == '[' || c == '{') {
+                const size_t l_nNext = SkipBracket(a_s, i, a_s.size());
+                if (l_nNext == std::string::npos) {
+                    return a_s.size();
+                }
+                i = l_nNext;
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                size_t l_nEnd = 0;
+                ReadLiteral(a_s, i, a_s.size(), l_nEnd);
+                i = l_nEnd;
+                continue;
+            }
+            if (c == ',' || c == ';' || c == ')' || c == ']' || c == '}') {
+                return i;
+            }
+            ++i;
+        }
+        return i;
+    }
+
+    // The identifier ending right before a_nEnd (spaces, '*', '&' and "const" skipped).
+    static std::string WordBefore(const std::string& a_s, size_t a_nEnd)
+    {
+        for (;;) {
+            size_t i = a_nEnd;
+            while (i > 0 && (IsSpace(a_s[i - 1]) || a_s[i - 1] == '*' || a_s[i - 1] == '&')) {
+                --i;
+            }
+            size_t l_nStart = i;
+            while (l_nStart > 0 && IsIdent(a_s[l_nStart - 1])) {
+                --l_nStart;
+            }
+            std::string l_sWord = a_s.substr(l_nStart, i - l_nStart);
+            if (l_sWord == "const" || l_sWord == "constexpr" || l_sWord == "static" || l_sWord == "inline") {
+                a_nEnd = l_nStart;
+                continue;
+            }
+            return l_sWord;
+        }
+    }
+
+    // A typed parameter "<type> a_<name> [= default]" of a declaration: its kind, when its name
+    // and type say it names a resource or a text.
+    bool ParameterKind(const Source& a_source, Range a_param, Kind& r_kind) const
+    {
+        const std::string& s = a_source.text;
+        std::vector<Range> l_parts = SplitTop(s, a_param, '=');
+        if (l_parts.empty()) {
+            return false;
+        }
+        Range l_decl = l_parts[0];
+        size_t l_nNameStart = l_decl.second;
+        while (l_nNameStart > l_decl.first && IsIdent(s[l_nNameStart - 1])) {
+            --l_nNameStart;
+        }
+        const std::string l_sName = s.substr(l_nNameStart, l_decl.second - l_nNameStart);
+        const std::string l_sType = s.substr(l_decl.first, l_nNameStart - l_decl.first);
+        if (l_sName.rfind("a_", 0) != 0 || l_sType.find_first_not_of(" \t\n*&") == std::string::npos) {
+            return false;
+        }
+        const bool l_bNameType = l_sType.find("char") != std::string::npos ||
+                                 l_sType.find("CResRef") != std::string::npos ||
+                                 l_sType.find("CTavString") != std::string::npos ||
+                                 l_sType.find("string") != std::string::npos;
+        const bool l_bNumberType = l_sType.find("int") != std::string::npos || l_sType.find("DWORD") != std::string::npos;
+        const auto l_has = [&](const char* a_pWord) { return l_sName.find(a_pWord) != std::string::npos; };
+        if (l_bNumberType && l_sName.rfind("a_n", 0) == 0 && (l_has("StrRef") || l_has("Strref"))) {
+            r_kind = Kind::kText;
+            return true;
+        }
+        if (!l_bNameType) {
+            return false;
+        }
+        if (l_has("Layout")) {
+            r_kind = Kind::kLayout;
+        } else if (l_has("Font")) {
+            r_kind = Kind::kFont;
+        } else if (a_source.gui && l_has("Model")) {
+            r_kind = Kind::kModel;
+        } else if (a_source.gui && (l_has("Texture") || l_has("Picture"))) {
+            r_kind = Kind::kTexture;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void CollectDefinitions(size_t a_nFile)
+    {
+        const Source& r_source = m_sources[a_nFile];
+        const std::string& s = r_source.text;
+        for (size_t i = 0; i < s.size();) {
+            if (s[i] == '"' || s[i] == '\'') {
+                size_t l_nEnd = 0;
+                ReadLiteral(s, i, s.size(), l_nEnd);
+                i = l_nEnd;
+                continue;
+            }
+            if (!IsIdent(s[i]) || (i > 0 && IsIdent(s[i - 1])) || std::isdigit(static_cast<unsigned char>(s[i])) != 0) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < s.size() && IsIdent(s[j])) {
+                ++j;
+            }
+            const std::string l_sName = s.substr(i, j - i);
+            size_t k = SkipSpace(s, j);
+            bool l_bTable = false;
+            while (k < s.size() && s[k] == '[') {
+                const size_t l_nNext = SkipBracket(s, k, s.size());
+                if (l_nNext == std::string::npos) {
+                    break;
+                }
+                l_bTable = true;
+                k = SkipSpace(s, l_nNext);
+            }
+            if (k < s.size() && s[k] == '=' && (k + 1 >= s.size() || s[k + 1] != '=')) {
+                const size_t l_nBegin = SkipSpace(s, k + 1);
+                const size_t l_nEnd = ExpressionEnd(s, l_nBegin);
+                m_defs[l_sName].push_back({a_nFile, l_nBegin, l_nEnd, i, WordBefore(s, i), l_bTable, {}});
+                if (l_sName.rfind("kLayout", 0) == 0 && l_nBegin < s.size() && s[l_nBegin] == '"') {
+                    // A panel's layout constant names a layout whatever path it takes to the loader.
+                    Resolve(a_nFile, {l_nBegin, l_nEnd}, Kind::kLayout, 0, i);
+                }
+            } else if (!l_bTable && k < s.size() && s[k] == ':' && (k + 1 >= s.size() || s[k + 1] != ':') &&
+                       RangeForBefore(s, i)) {
+                // for (... l_pName : kTable): the variable stands for each element of the table.
+                const size_t l_nBegin = SkipSpace(s, k + 1);
+                size_t l_nEnd = l_nBegin;
+                while (l_nEnd < s.size() && (IsIdent(s[l_nEnd]) || s[l_nEnd] == ':')) {
+                    ++l_nEnd;
+                }
+                std::string l_sTable = s.substr(l_nBegin, l_nEnd - l_nBegin);
+                const size_t l_nColon = l_sTable.rfind("::");
+                if (l_nColon != std::string::npos) {
+                    l_sTable = l_sTable.substr(l_nColon + 2);
+                }
+                m_defs[l_sName].push_back({a_nFile, l_nBegin, l_nEnd, i, {}, true, l_sTable});
+            } else if (k < s.size() && s[k] == '(') {
+                const size_t l_nClose = SkipBracket(s, k, s.size());
+                if (l_nClose != std::string::npos) {
+                    const std::vector<Range> l_params = SplitTop(s, {k + 1, l_nClose - 1}, ',');
+                    for (size_t p = 0; p < l_params.size(); ++p) {
+                        Kind l_kind = Kind::kText;
+                        if (ParameterKind(r_source, l_params[p], l_kind)) {
+                            AddLoader(l_sName, {p, l_kind, false});
+                        }
+                    }
+                }
+            }
+            i = j;
+        }
+    }
+
+    static bool RangeForBefore(const std::string& a_s, size_t a_nAt)
+    {
+        const size_t l_nFrom = a_nAt > 80 ? a_nAt - 80 : 0;
+        const size_t l_nFor = a_s.rfind("for", a_nAt);
+        if (l_nFor == std::string::npos || l_nFor < l_nFrom) {
+            return false;
+        }
+        const size_t l_nOpen = SkipSpace(a_s, l_nFor + 3);
+        return l_nOpen < a_nAt && a_s[l_nOpen] == '(' && a_s.find_first_of(";)", l_nOpen) > a_nAt;
+    }
+
+    void AddLoader(const std::string& a_sName, const Loader& a_loader)
+    {
+        std::vector<Loader>& r_list = m_loaders[a_sName];
+        for (const Loader& r_loader : r_list) {
+            if (r_loader.index == a_loader.index && r_loader.kind == a_loader.kind) {
+                return;
+            }
+        }
+        r_list.push_back(a_loader);
+    }
+
+    void CollectCalls(size_t a_nFile)
+    {
+        const Source& r_source = m_sources[a_nFile];
+        const std::string& s = r_source.text;
+        for (size_t i = 0; i < s.size();) {
+            if (s[i] == '"' || s[i] == '\'') {
+                size_t l_nEnd = 0;
+                ReadLiteral(s, i, s.size(), l_nEnd);
+                i = l_nEnd;
+                continue;
+            }
+            if (!IsIdent(s[i]) || (i > 0 && IsIdent(s[i - 1]))) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < s.size() && IsIdent(s[j])) {
+                ++j;
+            }
+            std::string l_sName = s.substr(i, j - i);
+            size_t k = SkipSpace(s, j);
+            if ((l_sName == "make_unique" || l_sName == "make_shared") && k < s.size() && s[k] == '<') {
+                // std::make_unique<CPanel>(...) constructs a CPanel.
+                const size_t l_nClose = s.find('>', k);
+                if (l_nClose != std::string::npos) {
+                    const std::string l_sType = s.substr(k + 1, l_nClose - k - 1);
+                    const size_t l_nColon = l_sType.rfind("::");
+                    l_sName = l_nColon == std::string::npos ? l_sType : l_sType.substr(l_nColon + 2);
+                    k = SkipSpace(s, l_nClose + 1);
+                }
+            }
+            const auto l_it = m_loaders.find(l_sName);
+            if (l_it == m_loaders.end()) {
+                i = j;
+                continue;
+            }
+            if (k < s.size() && IsIdent(s[k])) {
+                // "CGuiIcon l_icon{...}": a declaration constructs the type.
+                size_t l_nVar = k;
+                while (l_nVar < s.size() && IsIdent(s[l_nVar])) {
+                    ++l_nVar;
+                }
+                k = SkipSpace(s, l_nVar);
+            }
+            if (k < s.size() && (s[k] == '(' || s[k] == '{')) {
+                const size_t l_nClose = SkipBracket(s, k, s.size());
+                if (l_nClose != std::string::npos) {
+                    const std::vector<Range> l_args = SplitTop(s, {k + 1, l_nClose - 1}, ',');
+                    for (const Loader& r_loader : l_it->second) {
+                        if (r_loader.index < l_args.size() && (!r_loader.guiCallsOnly || r_source.gui) &&
+                            (r_loader.kind != Kind::kModel || !r_source.world)) {
+                            Resolve(a_nFile, l_args[r_loader.index], r_loader.kind, 0, l_args[r_loader.index].first);
+                        }
+                    }
+                }
+            }
+            i = j;
+        }
+    }
+
+    // The definitions a name used at a place stands for: of the same file first, then of its
+    // header or source, then anywhere. A local ("l_") only by an assignment shortly before.
+    std::vector<const Def*> Lookup(const std::string& a_sName, size_t a_nFile, size_t a_nUse) const
+    {
+        std::vector<const Def*> l_result;
+        const auto l_it = m_defs.find(a_sName);
+        if (l_it == m_defs.end()) {
+            return l_result;
+        }
+        const bool l_bLocal = a_sName.rfind("l_", 0) == 0 || a_sName.rfind("r_", 0) == 0;
+        for (const Def& r_def : l_it->second) {
+            if (r_def.file == a_nFile &&
+                (!l_bLocal || (r_def.at < a_nUse && m_sources[a_nFile].LineOf(a_nUse) - m_sources[a_nFile].LineOf(r_def.at) < 80))) {
+                l_result.push_back(&r_def);
+            }
+        }
+        if (!l_result.empty() || l_bLocal) {
+            return l_result;
+        }
+        for (const Def& r_def : l_it->second) {
+            if (m_sources[r_def.file].stem == m_sources[a_nFile].stem) {
+                l_result.push_back(&r_def);
+            }
+        }
+        if (l_result.empty()) {
+            for (const Def& r_def : l_it->second) {
+                l_result.push_back(&r_def);
+            }
+        }
+        return l_result;
+    }
+
+    // The index of a member in the struct or class of that name; npos when unknown.
+    size_t FieldIndex(const std::string& a_sType, const std::string& a_sField, size_t a_nFile) const
+    {
+        for (size_t f = 0; f < m_sources.size(); ++f) {
+            const size_t l_nFile = (a_nFile + f) % m_sources.size();
+            const std::string& s = m_sources[l_nFile].text;
+            for (const char* l_pKey : {"struct ", "class "}) {
+                for (size_t l_nAt = s.find(l_pKey + a_sType); l_nAt != std::string::npos;
+                     l_nAt = s.find(l_pKey + a_sType, l_nAt + 1)) {
+                    size_t l_nOpen = l_nAt + std::string(l_pKey).size() + a_sType.size();
+                    if (l_nOpen < s.size() && IsIdent(s[l_nOpen])) {
+                        continue;
+                    }
+                    l_nOpen = SkipSpace(s, l_nOpen);
+                    if (l_nOpen >= s.size() || s[l_nOpen] != '{') {
+                        continue;
+                    }
+                    const size_t l_nClose = SkipBracket(s, l_nOpen, s.size());
+                    if (l_nClose == std::string::npos) {
+                        continue;
+                    }
+                    size_t l_nIndex = 0;
+                    for (const Range& r_member : SplitTop(s, {l_nOpen + 1, l_nClose - 1}, ';')) {
+                        const std::string l_sMember = s.substr(r_member.first, r_member.second - r_member.first);
+                        if (l_sMember.find('(') != std::string::npos || l_sMember.find("static") != std::string::npos ||
+                            l_sMember.empty()) {
+                            continue;
+                        }
+                        size_t l_nEnd = l_sMember.find_first_of("={[");
+                        l_nEnd = l_nEnd == std::string::npos ? l_sMember.size() : l_nEnd;
+                        if (WordBefore(l_sMember, l_nEnd) == a_sField) {
+                            return l_nIndex;
+                        }
+                        ++l_nIndex;
+                    }
+                }
+            }
+        }
+        return std::string::npos;
+    }
+
+    void ResolveTable(const Def& a_def, const std::string& a_sField, Kind a_kind, int a_nDepth)
+    {
+        if (!a_def.aliasOf.empty()) {
+            for (const Def* l_pTable : Lookup(a_def.aliasOf, a_def.file, a_def.at)) {
+                if (l_pTable->table) {
+                    ResolveTable(*l_pTable, a_sField, a_kind, a_nDepth + 1);
+                }
+            }
+            return;
+        }
+        const std::string& s = m_sources[a_def.file].text;
+        if (a_def.begin >= a_def.end || s[a_def.begin] != '{') {
+            return;
+        }
+        const size_t l_nField = a_sField.empty() ? std::string::npos : FieldIndex(a_def.type, a_sField, a_def.file);
+        for (const Range& r_item : SplitTop(s, {a_def.begin + 1, a_def.end - 1}, ',')) {
+            if (r_item.first >= r_item.second) {
+                continue;
+            }
+            if (s[r_item.first] != '{') {
+                if (a_sField.empty()) {
+                    Resolve(a_def.file, r_item, a_kind, a_nDepth + 1, r_item.first);
+                }
+                continue;
+            }
+            if (a_sField.empty()) {
+                continue;
+            }
+            const std::vector<Range> l_members = SplitTop(s, {r_item.first + 1, r_item.second - 1}, ',');
+            for (size_t m = 0; m < l_members.size(); ++m) {
+                const std::string l_sMember = s.substr(l_members[m].first, l_members[m].second - l_members[m].first);
+                const std::string l_sDesignated = "." + a_sField;
+                if (l_sMember.rfind(l_sDesignated, 0) == 0) {
+                    const size_t l_nEq = s.find('=', l_members[m].first);
+                    Resolve(a_def.file, {l_nEq + 1, l_members[m].second}, a_kind, a_nDepth + 1, l_nEq + 1);
+                } else if (m == l_nField && l_sMember[0] != '.') {
+                    Resolve(a_def.file, l_members[m], a_kind, a_nDepth + 1, l_members[m].first);
+                }
+            }
+        }
+    }
+
+    void Resolve(size_t a_nFile, Range a_r, Kind a_kind, int a_nDepth, size_t a_nUse)
+    {
+        if (a_nDepth > 8) {
+            return;
+        }
+        const std::string& s = m_sources[a_nFile].text;
+        a_r = Trim(s, a_r);
+        if (a_r.first >= a_r.second) {
+            return;
+        }
+        if (s[a_r.first] == '(' && SkipBracket(s, a_r.first, a_r.second) == a_r.second) {
+            Resolve(a_nFile, {a_r.first + 1, a_r.second - 1}, a_kind, a_nDepth + 1, a_nUse);
+            return;
+        }
+        size_t l_nQuestion = 0;
+        size_t l_nColon = 0;
+        if (FindTernary(s, a_r, l_nQuestion, l_nColon)) {
+            Resolve(a_nFile, {l_nQuestion + 1, l_nColon}, a_kind, a_nDepth + 1, a_nUse);
+            Resolve(a_nFile, {l_nColon + 1, a_r.second}, a_kind, a_nDepth + 1, a_nUse);
+            return;
+        }
+        if (s[a_r.first] == '"') {
+            std::string l_sValue;
+            size_t i = a_r.first;
+            while (i < a_r.second && s[i] == '"') {
+                size_t l_nEnd = 0;
+                l_sValue += ReadLiteral(s, i, a_r.second, l_nEnd);
+                i = SkipSpace(s, l_nEnd);
+            }
+            if (i >= a_r.second && a_kind != Kind::kText) {
+                m_found.push_back({a_kind, l_sValue, a_nFile, a_r.first});
+            }
+            return;
+        }
+        std::string l_sExpr = s.substr(a_r.first, a_r.second - a_r.first);
+        if (std::isdigit(static_cast<unsigned char>(l_sExpr[0])) != 0) {
+            if (a_kind != Kind::kText) {
+                return;
+            }
+            char* l_pEnd = nullptr;
+            const unsigned long long l_nValue = std::strtoull(l_sExpr.c_str(), &l_pEnd, 0);
+            const std::string l_sRest = l_pEnd;
+            if (l_sRest.find_first_not_of("uUlL") == std::string::npos && l_nValue < 0xFFFFFFFFull) {
+                m_found.push_back({a_kind, std::to_string(l_nValue), a_nFile, a_r.first});
+            }
+            return;
+        }
+        // Calls that pass the name through.
+        for (const char* l_pSuffix : {".CStr()", ".c_str()", ".GetResRefStr()"}) {
+            const std::string l_sSuffix = l_pSuffix;
+            if (l_sExpr.size() > l_sSuffix.size() && l_sExpr.compare(l_sExpr.size() - l_sSuffix.size(), l_sSuffix.size(), l_sSuffix) == 0) {
+                Resolve(a_nFile, {a_r.first, a_r.second - l_sSuffix.size()}, a_kind, a_nDepth + 1, a_nUse);
+                return;
+            }
+        }
+        size_t l_nOpen = 0;
+        while (l_nOpen < l_sExpr.size() && (IsIdent(l_sExpr[l_nOpen]) || l_sExpr[l_nOpen] == ':')) {
+            ++l_nOpen;
+        }
+        std::string l_sHead = l_sExpr.substr(0, l_nOpen);
+        const size_t l_nAfter = SkipSpace(s, a_r.first + l_nOpen);
+        if (l_nAfter < a_r.second && (s[l_nAfter] == '(' || s[l_nAfter] == '{')) {
+            if ((kWrappers.count(l_sHead) != 0 || l_sHead.rfind("static_cast", 0) == 0) &&
+                SkipBracket(s, l_nAfter, a_r.second) == a_r.second) {
+                Resolve(a_nFile, {l_nAfter + 1, a_r.second - 1}, a_kind, a_nDepth + 1, a_nUse);
+            }
+            return;
+        }
+        if (l_sHead.rfind("static_cast", 0) == 0) {
+            const size_t l_nParen = s.find('(', a_r.first);
+            if (l_nParen != std::string::npos && l_nParen < a_r.second && SkipBracket(s, l_nParen, a_r.second) == a_r.second) {
+                Resolve(a_nFile, {l_nParen + 1, a_r.second - 1}, a_kind, a_nDepth + 1, a_nUse);
+            }
+            return;
+        }
+        const size_t l_nColons = l_sHead.rfind("::");
+        const std::string l_sName = l_nColons == std::string::npos ? l_sHead : l_sHead.substr(l_nColons + 2);
+        if (l_sName.empty()) {
+            return;
+        }
+        // NAME, NAME[i], NAME[i].field, NAME.field (a range-for variable's member).
+        size_t i = l_nAfter;
+        bool l_bIndexed = false;
+        while (i < a_r.second && s[i] == '[') {
+            const size_t l_nNext = SkipBracket(s, i, a_r.second);
+            if (l_nNext == std::string::npos) {
+                return;
+            }
+            l_bIndexed = true;
+            i = SkipSpace(s, l_nNext);
+        }
+        std::string l_sField;
+        if (i < a_r.second) {
+            if (s[i] == '.') {
+                ++i;
+            } else if (s.compare(i, 2, "->") == 0) {
+                i += 2;
+            } else {
+                return;
+            }
+            i = SkipSpace(s, i);
+            const size_t l_nField = i;
+            while (i < a_r.second && IsIdent(s[i])) {
+                ++i;
+            }
+            l_sField = s.substr(l_nField, i - l_nField);
+            if (SkipSpace(s, i) < a_r.second) {
+                return;
+            }
+        }
+        for (const Def* l_pDef : Lookup(l_sName, a_nFile, a_nUse)) {
+            if (l_pDef->table && (l_bIndexed || !l_pDef->aliasOf.empty())) {
+                ResolveTable(*l_pDef, l_sField, a_kind, a_nDepth + 1);
+            } else if (!l_pDef->table && !l_bIndexed && l_sField.empty() &&
+                       !(a_kind == Kind::kText && l_sName.rfind("l_", 0) == 0 &&
+                         s.compare(l_pDef->begin, l_pDef->end - l_pDef->begin, "0") == 0)) {
+                // (A local's "= 0" is where a reference starts before the code finds one.)
+                Resolve(l_pDef->file, {l_pDef->begin, l_pDef->end}, a_kind, a_nDepth + 1, l_pDef->begin);
+            }
+        }
+    }
+
+    fs::path m_root;
+    std::vector<Source> m_sources;
+    std::map<std::string, std::vector<Def>> m_defs;
+    std::map<std::string, std::vector<Loader>> m_loaders = {
+        // The engine's model loader, as the GUI calls it (the world's models are not the GUI's).
+        {"NewGob", {{0, Kind::kModel, true}}},
+        {"SetLayoutName", {{0, Kind::kLayout, false}}},
+        {"SetLayoutResRef", {{0, Kind::kLayout, false}}},
+        // A plain GFF resource read by name: CResGFF(type, "GFF ", name).
+        {"CResGFF", {{2, Kind::kGff, false}}},
+    };
+    std::vector<Found> m_found;
+};
+
+// The installation's resource manager and talk table, set up as the client sets up its own, and
+// the program-wide pointers they publish put back afterwards.
+class InstallationReader {
+public:
+    explicit InstallationReader(const fs::path& a_installation)
+        : m_sPreviousFolder(qdv::path::GetInstallFolder()), m_pPreviousBase(g_pTavBase),
+          m_pPreviousResMan(g_pTavResMan), m_pPreviousTalkTable(g_pTlkTable)
+    {
+        qdv::path::SetInstallFolder(a_installation.string());
+        m_pBase = std::make_unique<CTavBase>();
+        g_pTavBase = m_pBase.get();
+        m_pBase->m_pAliases->Add("HD0", ".\\");
+        m_pBase->m_pAliases->Add("OVERRIDE", ".\\override");
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
+        g_pTavResMan = m_pResMan.get();
+        m_pResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+        m_pResMan->AddKeyTableFile(CTavString("HD0:chitin"));
+        m_pTalkTable = std::make_unique<CTlkTable>();
+        m_bTalkTable = m_pTalkTable->OpenMainTable(CTavString("HD0:dialog")) == 1;
+    }
+    ~InstallationReader()
+    {
+        m_pTalkTable.reset();
+        g_pTlkTable = m_pPreviousTalkTable;
+        m_pResMan.reset();
+        g_pTavResMan = m_pPreviousResMan;
+        m_pBase.reset();
+        g_pTavBase = m_pPreviousBase;
+        qdv::path::SetInstallFolder(m_sPreviousFolder);
+    }
+    InstallationReader(const InstallationReader&) = delete;
+    InstallationReader& operator=(const InstallationReader&) = delete;
+
+    bool Has(const CensusName& a_name)
+    {
+        if (a_name.kind == "text") {
+            CTlkFetchResult l_result;
+            const uint32_t l_nStrRef = static_cast<uint32_t>(std::strtoul(a_name.name.c_str(), nullptr, 10));
+            return m_bTalkTable && m_pTalkTable->Fetch(l_nStrRef, l_result, 0) == 1 && l_result.m_sText.GetLength() > 0;
+        }
+        if (a_name.name.size() > 16) {
+            return false;
+        }
+        const CResRef l_cName(a_name.name.c_str());
+        const auto l_exists = [&](uint16_t a_nType) { return m_pResMan->Exists(l_cName, a_nType, nullptr) != 0; };
+        if (a_name.kind == "layout") {
+            return l_exists(2047);
+        }
+        if (a_name.kind == "gff") {
+            return l_exists(2037);
+        }
+        if (a_name.kind == "model") {
+            return l_exists(2002);
+        }
+        if (a_name.kind == "font") {
+            return l_exists(3) && l_exists(2022);
+        }
+        return l_exists(3) || l_exists(2033) || l_exists(6);
+    }
+
+private:
+    std::string m_sPreviousFolder;
+    CTavBase* m_pPreviousBase;
+    CTavResMan* m_pPreviousResMan;
+    CTlkTable* m_pPreviousTalkTable;
+    std::unique_ptr<CTavBase> m_pBase;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    std::unique_ptr<CTlkTable> m_pTalkTable;
+    bool m_bTalkTable = false;
+};
+
+}  // namespace democensus_cpp
+
+using democensus_cpp::Census;
+using democensus_cpp::InstallationReader;
+
+std::vector<CensusName> ScanClientSources(const std::filesystem::path& a_sourceRoot)
+{
+    return Census(a_sourceRoot).Run();
+}
+
+std::vector<CensusName> MissingFromInstallation(const std::vector<CensusName>& a_names,
+                                                const std::filesystem::path& a_installation)
+{
+    std::vector<CensusName> l_missing;
+    InstallationReader l_reader(a_installation);
+    for (const CensusName& r_name : a_names) {
+        if (!l_reader.Has(r_name)) {
+            l_missing.push_back(r_name);
+        }
+    }
+    return l_missing;
+}
+
+std::vector<CensusName> MissingFromNeeds(const std::vector<CensusName>& a_names,
+                                         const std::filesystem::path& a_guiFolder)
+{
+    std::set<std::pair<std::string, std::string>> l_listed;
+    std::error_code l_error;
+    for (std::filesystem::recursive_directory_iterator l_it(a_guiFolder, l_error), l_end; !l_error && l_it != l_end;
+         l_it.increment(l_error)) {
+        if (!l_it->is_regular_file() || l_it->path().extension() != ".needs") {
+            continue;
+        }
+        std::ifstream l_in(l_it->path());
+        for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+            std::istringstream l_words(l_sLine);
+            std::string l_sKind;
+            std::string l_sName;
+            if (l_words >> l_sKind >> l_sName && l_sKind[0] != '#') {
+                l_listed.insert({l_sKind, democensus_cpp::Lower(l_sName)});
+            }
+        }
+    }
+    std::vector<CensusName> l_missing;
+    for (const CensusName& r_name : a_names) {
+        if (r_name.kind != "text" && l_listed.count({r_name.kind, democensus_cpp::Lower(r_name.name)}) == 0) {
+            l_missing.push_back(r_name);
+        }
+    }
+    return l_missing;
+}
+
+std::string CensusLine(const CensusName& a_name)
+{
+    return a_name.kind + " " + a_name.name + " (" + a_name.where + ")";
+}
+
+}  // namespace qdv::demobuild

@@ -1,0 +1,44 @@
+// The census of what the client loads by name: a scan of the client's sources for every layout,
+// GUI model, font, picture, plain GFF resource and talk-table text named by a literal (directly, by
+// a named constant, a ternary of literals or a static table of literals), and the check of each
+// name against an installation and against the demo's `.needs` lists.
+//
+// The loaders are found, not listed: besides a few seeds (the engine's NewGob in the GUI, the
+// panels' layout setters, the plain GFF reader), every function of the client whose parameter is
+// named as a name of a kind (`const char* a_pLayout`, `const CResRef& a_cTexture`,
+// `uint32_t a_nStrRef`...) is a loader of that kind at that argument, and so are its callers.
+// Comments are stripped before the scan, and `tests/` folders are skipped.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qdv::demobuild {
+
+struct CensusName {
+    // "layout", "model", "font", "texture", "gff" or "text" (a talk-table reference).
+    std::string kind;
+    std::string name;
+    // "<path below the source folder>:<line>" of the literal.
+    std::string where;
+};
+
+// Every name the client's sources (<a_sourceRoot>/client, `tests/` folders left out) load by name,
+// one entry per kind and name (case does not count for resource names), at its first place in
+// path order.
+std::vector<CensusName> ScanClientSources(const std::filesystem::path& a_sourceRoot);
+
+// The names the installation does not hold: resources through the override folder and
+// chitin.key, texts through dialog.tlk (a reference without text is missing).
+std::vector<CensusName> MissingFromInstallation(const std::vector<CensusName>& a_names,
+                                                const std::filesystem::path& a_installation);
+
+// The resource names (not texts) that no line of any `.needs` file below a_guiFolder lists.
+std::vector<CensusName> MissingFromNeeds(const std::vector<CensusName>& a_names,
+                                         const std::filesystem::path& a_guiFolder);
+
+// "<kind> <name> (<where>)".
+std::string CensusLine(const CensusName& a_name);
+
+}  // namespace qdv::demobuild

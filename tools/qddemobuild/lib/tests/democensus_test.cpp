@@ -1,0 +1,173 @@
+#include "qddemobuild/democensus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "democensus_fixture.h"
+
+namespace qdv::demobuild {
+namespace democensus_test {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& a_path, const std::string& a_sText)
+{
+    fs::create_directories(a_path.parent_path());
+    std::ofstream l_out(a_path, std::ios::binary | std::ios::trunc);
+    l_out << a_sText;
+}
+
+std::set<std::string> Lines(const std::vector<CensusName>& a_names)
+{
+    std::set<std::string> l_lines;
+    for (const CensusName& r_name : a_names) {
+        l_lines.insert(CensusLine(r_name));
+    }
+    return l_lines;
+}
+
+// A small client tree: loaders found by their parameters, names reached through literals,
+// constants, conditionals, tables, struct tables and range-for loops; commented-out calls, test
+// folders and the world's own models stay out.
+TEST(DemoCensusScan, FindsEveryLoadByNameAndNothingElse)
+{
+    char l_aTemplate[] = "/tmp/qddemocensusscan-XXXXXX";
+    ASSERT_NE(::mkdtemp(l_aTemplate), nullptr);
+    const fs::path l_root = l_aTemplate;
+    WriteText(l_root / "client/gui/toolkit/include/guitoolkit/panel.h",
+              "class CPanel {\n"
+              "    void SetLayoutName(const char* a_pName);\n"
+              "    void LoadModel(const char* a_pModelName);\n"
+              "    void SetFont(const char* a_pFont);\n"
+              "    CGuiIcon(const CResRef& a_cTexture, int a_nVariant = 0);\n"
+              "    void SetTextByStrRef(uint32_t a_nStrRef);\n"
+              "    void ReadLayoutFields(CResGFF* a_pLayout);\n"
+              "};\n"
+              "class CSheet { CSheet(CGui* a_pGui, const char* a_pLayout); };\n");
+    WriteText(l_root / "client/gui/panels/include/clientpanels/paneloptions.h",
+              "class CPanelOptions {\n"
+              "    static constexpr const char* kLayout = \"OPTIONS_X\";\n"
+              "    static constexpr const char* kButton = \"CTL_BTN\";\n"
+              "};\n");
+    WriteText(l_root / "client/gui/panels/paneloptions.cpp",
+              "namespace {\n"
+              "const char* const kFrames[] = {\"FRAME_A\", \"FRAME_B\"};\n"
+              "struct Slot { const char* m_pName; const char* m_pOutline; uint32_t m_nStrRef; };\n"
+              "const Slot kSlots[] = {{\"slot_a\", \"OUTLINE_A\", 101}, {\"slot_b\", \"OUTLINE_B\", 0x66}};\n"
+              "constexpr uint32_t kTitles[] = {201, 202};\n"
+              "}\n"
+              "void CPanelOptions::Build(int a_bBig)\n"
+              "{\n"
+              "    SetLayoutName(kLayout);\n"
+              "    m_button.LoadModel(a_bBig ? \"BUT_BIG\" : kButton);\n"
+              "    // m_button.LoadModel(\"COMMENTED_OUT\");\n"
+              "    /* SetFont(\"fnt_commented\"); */\n"
+              "    m_label.SetFont(\"fnt_dialog\");\n"
+              "    m_frame.LoadModel(kFrames[i]);\n"
+              "    Gob* l_pOutline = NewGob(kSlots[i].m_pOutline, \"\", nullptr);\n"
+              "    for (const Slot& r_slot : kSlots) { SetTextByStrRef(r_slot.m_nStrRef); }\n"
+              "    SetTextByStrRef(kTitles[a_bBig]);\n"
+              "    SetTextByStrRef(300u);\n"
+              "    const CGuiIcon l_icon{CResRef(\"IR_LOOK\")};\n"
+              "    auto l_pSheet = std::make_unique<CSheet>(m_pGui, \"CG_RACE\");\n"
+              "    CResGFF l_gff(2037, \"GFF \", CResRef(\"QUICKCHAT\"));\n"
+              "    m_text.SetTextByStrRef(m_nRuntime);\n"
+              "}\n");
+    WriteText(l_root / "client/visuals/creature.cpp", "void F() { NewGob(\"c_world\", \"body\", nullptr); }\n");
+    WriteText(l_root / "client/gui/tests/panel_test.cpp", "void T() { SetLayoutName(\"IN_A_TEST\"); }\n");
+
+    const std::set<std::string> l_expected = {
+        "layout OPTIONS_X (client/gui/panels/include/clientpanels/paneloptions.h:2)",
+        "model CTL_BTN (client/gui/panels/include/clientpanels/paneloptions.h:3)",
+        "model FRAME_A (client/gui/panels/paneloptions.cpp:2)",
+        "model FRAME_B (client/gui/panels/paneloptions.cpp:2)",
+        "model OUTLINE_A (client/gui/panels/paneloptions.cpp:4)",
+        "model OUTLINE_B (client/gui/panels/paneloptions.cpp:4)",
+        "text 101 (client/gui/panels/paneloptions.cpp:4)",
+        "text 102 (client/gui/panels/paneloptions.cpp:4)",
+        "text 201 (client/gui/panels/paneloptions.cpp:5)",
+        "text 202 (client/gui/panels/paneloptions.cpp:5)",
+        "model BUT_BIG (client/gui/panels/paneloptions.cpp:10)",
+        "font fnt_dialog (client/gui/panels/paneloptions.cpp:13)",
+        "text 300 (client/gui/panels/paneloptions.cpp:18)",
+        "texture IR_LOOK (client/gui/panels/paneloptions.cpp:19)",
+        "layout CG_RACE (client/gui/panels/paneloptions.cpp:20)",
+        "gff QUICKCHAT (client/gui/panels/paneloptions.cpp:21)",
+    };
+    const std::set<std::string> l_found = Lines(ScanClientSources(l_root));
+    std::error_code l_error;
+    fs::remove_all(l_root, l_error);
+    EXPECT_EQ(l_found, l_expected);
+}
+
+// Overwrites the first letter of a resource's key entry (name and type), so that the installation
+// no longer holds it under that name.
+bool RemoveFromKey(const fs::path& a_key, const std::string& a_sName, uint16_t a_nType)
+{
+    std::ifstream l_in(a_key, std::ios::binary);
+    std::ostringstream l_bytes;
+    l_bytes << l_in.rdbuf();
+    l_in.close();
+    std::string l_sBytes = l_bytes.str();
+    std::string l_sEntry;
+    for (char c : a_sName) {
+        l_sEntry += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    l_sEntry.resize(16, '\0');
+    l_sEntry += static_cast<char>(a_nType & 0xFF);
+    l_sEntry += static_cast<char>(a_nType >> 8);
+    size_t l_nAt = l_sBytes.find(l_sEntry);
+    if (l_nAt == std::string::npos) {
+        for (size_t i = 0; i < 16 && i < a_sName.size(); ++i) {
+            l_sEntry[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(l_sEntry[i])));
+        }
+        l_nAt = l_sBytes.find(l_sEntry);
+    }
+    if (l_nAt == std::string::npos) {
+        return false;
+    }
+    l_sBytes[l_nAt] = '#';
+    std::ofstream l_out(a_key, std::ios::binary | std::ios::trunc);
+    l_out << l_sBytes;
+    return static_cast<bool>(l_out);
+}
+
+// Of the census names the demo holds, taking one layout out of the installation makes the report
+// name exactly that layout, with the place in the code that asks for it.
+TEST(DemoInstallation, TheReportNamesExactlyTheLayoutTakenOutOfTheInstallation)
+{
+    const BuiltDemo l_demo;
+    ASSERT_TRUE(l_demo.Built()) << l_demo.FirstError();
+    const std::vector<CensusName> l_census = ScanClientSources(QDV_SOURCE_DIR);
+    const std::vector<CensusName> l_missing = MissingFromInstallation(l_census, l_demo.Installation());
+    const std::set<std::string> l_missingLines = Lines(l_missing);
+    std::vector<CensusName> l_held;
+    for (const CensusName& r_name : l_census) {
+        if (l_missingLines.count(CensusLine(r_name)) == 0) {
+            l_held.push_back(r_name);
+        }
+    }
+    const auto l_layout = std::find_if(l_held.begin(), l_held.end(), [](const CensusName& a_name) {
+        return a_name.kind == "layout";
+    });
+    ASSERT_NE(l_layout, l_held.end()) << "the demo holds no layout the client loads";
+    ASSERT_TRUE(MissingFromInstallation(l_held, l_demo.Installation()).empty());
+
+    ASSERT_TRUE(RemoveFromKey(l_demo.Installation() / "chitin.key", l_layout->name, 2047)) << l_layout->name;
+    const std::vector<CensusName> l_report = MissingFromInstallation(l_held, l_demo.Installation());
+    ASSERT_EQ(l_report.size(), 1u) << CensusReport(l_report);
+    EXPECT_EQ(CensusLine(l_report[0]), CensusLine(*l_layout));
+    EXPECT_EQ(l_report[0].kind, "layout");
+    EXPECT_NE(l_report[0].where.find("client/"), std::string::npos);
+}
+
+}  // namespace democensus_test
+}  // namespace qdv::demobuild
