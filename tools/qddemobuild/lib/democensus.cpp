@@ -759,7 +759,8 @@ private:
             char* l_pEnd = nullptr;
             const unsigned long long l_nValue = std::strtoull(l_sExpr.c_str(), &l_pEnd, 0);
             const std::string l_sRest = l_pEnd;
-            if (l_sRest.find_first_not_of("uUlL") == std::string::npos && l_nValue < 0xFFFFFFFFull) {
+            // 0 is the code's "no text" (a fallback it tests before showing anything).
+            if (l_sRest.find_first_not_of("uUlL") == std::string::npos && l_nValue != 0 && l_nValue < 0xFFFFFFFFull) {
                 m_found.push_back({a_kind, std::to_string(l_nValue), a_nFile, a_r.first});
             }
             return;
