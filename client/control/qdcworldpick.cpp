@@ -718,7 +718,12 @@ int CQDClientAppInternal::ClickDoor(CQDCDoor* a_pDoor)
     if (a_pDoor->IsTransition() != 0) {
         // Through the door: the server moves the player on when the walk reaches it.
         if (m_pClientMessage != nullptr) {
+            // A door the area lists but that keeps no area of its own stands in the area shown:
+            // the server refuses a walk that names no area.
             CQDCArea* l_pArea = a_pDoor->GetArea();
+            if (l_pArea == nullptr && m_pModule != nullptr) {
+                l_pArea = m_pModule->GetCurrentArea();
+            }
             m_pClientMessage->SendMoveToPoint(l_pArea != nullptr ? l_pArea->m_idSelf : kInvalidObjectId,
                                               a_pDoor->GetPosition(), 0, IsPointerFarFromPlayer(), 0, 0,
                                               a_pDoor->m_idSelf);

@@ -503,6 +503,18 @@ TEST_F(DoorClickTest, ATransitionDoorShowsTheTransitionCursorAndWalksThePlayerTh
     EXPECT_EQ(l_reader.ReadObjectId(), kDoor) << "the door is the walk's target";
 }
 
+TEST_F(DoorClickTest, ATransitionDoorWithoutAnAreaOfItsOwnNamesTheAreaShown)
+{
+    // As the door add leaves a door: listed by the area, keeping no area itself.
+    MakeTransition(1);
+    m_pDoor->SetArea(nullptr);
+    m_pArea->AddObject(kDoor);
+    EXPECT_EQ(In().ClickDoor(m_pDoor.get()), 1);
+    ASSERT_EQ(m_pMessage->Count(6, 1), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(6, 1)[0]);
+    EXPECT_EQ(l_reader.ReadObjectId(), kArea) << "never the invalid id, which the server refuses";
+}
+
 TEST_F(DoorClickTest, WhileATargetPickerIsActiveATransitionDoorLeavesTheCursor)
 {
     MakeTransition(3);

@@ -37,14 +37,14 @@ constexpr Rgb kQuickBarPanel{24, 36, 140};
 constexpr Rgb kQuickBarButton{52, 84, 220};
 constexpr Rgb kCompass{150, 40, 170};
 constexpr Rgb kCompassNeedle{240, 210, 40};
-constexpr Rgb kChatWindow{200, 110, 20};
+constexpr Rgb kChatWindow{171, 94, 17};
 constexpr Rgb kChatBar{130, 70, 10};
 constexpr Rgb kWalkMarker{0, 230, 230};
 // The party bar's panel, portrait and buttons (hud.models) and a member's entry and picture
 // (data/demo/gui/party/party.models).
 constexpr Rgb kPartyBarPanel{200, 30, 60};
 constexpr Rgb kPartyBarPortrait{230, 200, 200};
-constexpr Rgb kPartyBarButton{240, 90, 110};
+constexpr Rgb kPartyBarButton{191, 71, 87};
 constexpr Rgb kPartyMember{120, 20, 40};
 constexpr Rgb kPartyMemberPicture{230, 180, 180};
 
