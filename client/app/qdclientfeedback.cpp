@@ -562,11 +562,16 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         return l_sText;
     case 242:
         return ParsedText(static_cast<uint32_t>(l_params.Integer(0)));
-    case 62:
+    case 62: {
+        // The damage-type texts read their amount from token 0, as the damage reports' parts do:
+        // the type text is built before token 0 becomes the name, or it would show the name.
+        PutToken(0, l_params.Integer(0));
+        const CTavString l_sType = DamageTypeText(l_params.Integer(1));
         PutToken(0, l_name(l_params.Object(0)));
         PutToken(1, l_params.Integer(0));
-        PutToken(2, DamageTypeText(l_params.Integer(1)));
+        PutToken(2, l_sType);
         return ColorRun(l_sOrange, ParsedText(52961));
+    }
     case 63:
     case 64:
         PutToken(0, l_name(l_params.Object(0)));

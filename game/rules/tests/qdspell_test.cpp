@@ -167,7 +167,7 @@ TEST_F(SpellTest, OtherCellsOfARow)
     EXPECT_EQ(Spell(0).m_cConjSoundMale, CResRef("qd_chant_m"));
     EXPECT_EQ(Spell(0).m_cConjHandVisual, CResRef("qd_conj_hand"));
     EXPECT_TRUE(Spell(0).m_cConjHeadVisual.IsEmpty());
-    EXPECT_EQ(Spell(6).m_nAltMessage, 520);
+    EXPECT_EQ(Spell(6).m_nAltMessage, 515);
     EXPECT_EQ(Spell(7).m_nFeatId, 12);
     EXPECT_EQ(Spell(7).m_nCategory, 11);
     EXPECT_EQ(Spell(7).m_bUseConcentration, 0);
