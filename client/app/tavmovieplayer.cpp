@@ -23,10 +23,11 @@ namespace movie_player {
 constexpr uint32_t kFirstTextureName = 2;
 constexpr uint32_t kLastTextureName = 1u << 24;
 
+// One line of the debug log: the log writes what it is given, so the line brings its own end.
 void Log(const CTavString& a_sLine)
 {
     if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
+        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine + CTavString("\n"));
     }
 }
 

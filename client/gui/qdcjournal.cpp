@@ -285,7 +285,7 @@ int CQDCJournal::AddOrUpdateEntry(const CQDJournalEntry& a_entry, uint16_t a_nFl
         r_target.Append(a_entry);
     } else {
         CTavString l_sLine;
-        l_sLine.Format("Journal Crash! Partial Update on non-existant entry; plot:%s flags:%i", a_entry.m_sTag.CStr(),
+        l_sLine.Format("Journal Crash! Partial Update on non-existant entry; plot:%s flags:%i\n", a_entry.m_sTag.CStr(),
                        static_cast<int>(a_nFlags));
         if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
             g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);

@@ -182,7 +182,7 @@ int CQDCAreaOfEffectObject::Load(int32_t a_nRow)
     // The row comes from the server and the table may be a hak's: a row it does not hold is none.
     if (l_pTable == nullptr || a_nRow < 0 || a_nRow >= l_pTable->m_nNumRows) {
         CTavString l_sLine;
-        l_sLine.Format("CQDCAreaOfEffectObject::Load: no row %d in VFX_Persistent", a_nRow);
+        l_sLine.Format("CQDCAreaOfEffectObject::Load: no row %d in VFX_Persistent\n", a_nRow);
         qaoe::LogLine(l_sLine);
         return 0;
     }
@@ -195,7 +195,7 @@ int CQDCAreaOfEffectObject::Load(int32_t a_nRow)
         l_pVisuals != nullptr && r_table.GetINTEntry(a_nRow, CTavString("DurationVFX"), l_nVisual) != 0;
     if (l_bMiddle && (l_nVisual < 0 || l_nVisual >= l_pVisuals->m_nNumRows)) {
         CTavString l_sLine;
-        l_sLine.Format("CQDCAreaOfEffectObject::Load: row %d names no row %d of visualeffects", a_nRow, l_nVisual);
+        l_sLine.Format("CQDCAreaOfEffectObject::Load: row %d names no row %d of visualeffects\n", a_nRow, l_nVisual);
         qaoe::LogLine(l_sLine);
     } else if (l_bMiddle) {
         LoadMiddleEffect(*l_pVisuals, l_nVisual);

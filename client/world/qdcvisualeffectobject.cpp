@@ -242,7 +242,7 @@ bool CQDCVisualEffectObject::Load(uint16_t a_nRow)
     // The row comes from the server or a hak's table: one the table does not hold plays nothing.
     if (l_pTable == nullptr || a_nRow >= l_pTable->m_nNumRows) {
         CTavString l_sLine;
-        l_sLine.Format("CQDCVisualEffectObject::Load: no row %u in visualeffects", static_cast<unsigned>(a_nRow));
+        l_sLine.Format("CQDCVisualEffectObject::Load: no row %u in visualeffects\n", static_cast<unsigned>(a_nRow));
         qveo::LogLine(l_sLine);
         return false;
     }

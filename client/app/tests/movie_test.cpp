@@ -355,9 +355,10 @@ TEST_P(MovieRefusedTest, EndsAtTheFirstFrameLikeAFinishedMovie)
     EXPECT_EQ(Internal().m_pClientMessage->m_aHeaderOnly[2], 3);
     EXPECT_TRUE(RegionIs(0, 0, kDisplayWidth, kDisplayHeight, 0x000000, 0));
     m_pBase->m_pDebug->FlushLogFile();
-    // The client's own log, opened by its start-up.
-    const std::string l_sLine =
-        std::string("CTavMoviePlayerInternal::CTavMoviePlayerInternal()  ") + r_case.m_pLogLine + r_case.m_pMovie;
+    // The client's own log, opened by its start-up; the line ends there, so the next one starts
+    // on a line of its own.
+    const std::string l_sLine = std::string("CTavMoviePlayerInternal::CTavMoviePlayerInternal()  ") +
+                                r_case.m_pLogLine + r_case.m_pMovie + "\n";
     EXPECT_NE(m_install.ReadFile("logs/qdgameLog1.txt").find(l_sLine), std::string::npos) << l_sLine;
 }
 

@@ -60,7 +60,7 @@ void Write(const char* a_pFile, const char* a_pSection, const char* a_pKey, cons
     }
     if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
         const std::string l_sLine = std::string("Options: could not write \"") + a_pKey + "\" of [" + a_pSection +
-                                    "] in " + a_pFile;
+                                    "] in " + a_pFile + "\n";
         g_pTavBase->m_pDebug->WriteToLogFile(CTavString(l_sLine.c_str()));
     }
 }
