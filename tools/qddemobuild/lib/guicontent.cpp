@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -234,6 +235,34 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
         }
     }
     return true;
+}
+
+double ContrastRatio(const std::array<uint8_t, 3>& a_first, const std::array<uint8_t, 3>& a_second)
+{
+    const auto l_luminance = [](const std::array<uint8_t, 3>& a_colour) {
+        const auto l_linear = [](uint8_t a_nChannel) {
+            const double l_f = a_nChannel / 255.0;
+            return l_f <= 0.04045 ? l_f / 12.92 : std::pow((l_f + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * l_linear(a_colour[0]) + 0.7152 * l_linear(a_colour[1]) + 0.0722 * l_linear(a_colour[2]);
+    };
+    const double l_fFirst = l_luminance(a_first) + 0.05;
+    const double l_fSecond = l_luminance(a_second) + 0.05;
+    return l_fFirst > l_fSecond ? l_fFirst / l_fSecond : l_fSecond / l_fFirst;
+}
+
+bool CarriesCaption(const GuiModelLine& a_model)
+{
+    if (a_model.width <= 0 || a_model.height <= 0 || !a_model.picture.empty()) {
+        return false;
+    }
+    for (const GuiModelNode& r_node : a_model.nodes) {
+        const std::string l_sNode = gcc::Lower(r_node.name);
+        if (l_sNode == "text" || l_sNode == "text0") {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string GuiColourTexture(const std::array<uint8_t, 3>& a_colour)
@@ -619,6 +648,18 @@ void GuiContent::ReadModelTable(const std::filesystem::path& a_file, const std::
             const std::string l_sName = gcc::Lower(l_model.name);
             if (!r_taken.insert(l_sName).second) {
                 r_errors.push_back(gcc::At(l_sFile, l_nLine, "the model " + l_model.name + " is there already"));
+                return;
+            }
+            // Captions are drawn white (the toolkit's caption colour): a face too light for it is
+            // unreadable, whoever adds the model.
+            const double l_fContrast = ContrastRatio(l_model.colour, {255, 255, 255});
+            if (CarriesCaption(l_model) && l_fContrast < kCaptionContrast) {
+                char l_aRatio[32];
+                std::snprintf(l_aRatio, sizeof(l_aRatio), "%.2f", l_fContrast);
+                r_errors.push_back(gcc::At(l_sFile, l_nLine,
+                                           "the model " + l_model.name +
+                                               " carries a caption: white text on its colour has a contrast of " +
+                                               l_aRatio + ":1, below 4.5:1 (make the colour darker)"));
                 return;
             }
             const std::string l_sText = GuiModelText(l_model);

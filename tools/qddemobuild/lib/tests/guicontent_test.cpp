@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <clocale>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qdv::demobuild {
 namespace {
@@ -215,6 +221,55 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPictureLine{"LongName", "a_picture_name_too_long 8 8 1 2 3"}),
     [](const ::testing::TestParamInfo<RefusedPictureLine>& a_info) { return a_info.param.name; });
 // ---- end pictures ----
+
+// ---- caption contrast ----
+
+struct ContrastCase {
+    const char* name;
+    std::array<uint8_t, 3> first;
+    std::array<uint8_t, 3> second;
+    double ratio;
+};
+
+class CaptionContrast : public ::testing::TestWithParam<ContrastCase> {};
+
+TEST_P(CaptionContrast, IsTheRatioOfTheRelativeLuminancesEitherWayRound)
+{
+    const ContrastCase& r_case = GetParam();
+    EXPECT_NEAR(ContrastRatio(r_case.first, r_case.second), r_case.ratio, 0.01);
+    EXPECT_NEAR(ContrastRatio(r_case.second, r_case.first), r_case.ratio, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, CaptionContrast,
+    ::testing::Values(ContrastCase{"WhiteOnBlack", {255, 255, 255}, {0, 0, 0}, 21.0},
+                      ContrastCase{"WhiteOnBrass", {255, 255, 255}, {176, 140, 64}, 3.15},
+                      ContrastCase{"WhiteOnMidGrey", {255, 255, 255}, {118, 118, 118}, 4.54},
+                      ContrastCase{"SameColour", {90, 40, 10}, {90, 40, 10}, 1.0}),
+    [](const ::testing::TestParamInfo<ContrastCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST(CaptionContrast, AModelThatCarriesACaptionOnAFaceTooLightForWhiteIsAFaultAtItsLine)
+{
+    const std::filesystem::path l_folder =
+        std::filesystem::temp_directory_path() / ("qdv_contrast_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(l_folder);
+    {
+        std::ofstream l_out(l_folder / "buttons.models");
+        l_out << "# a light button with its caption node, one without, a dark one with a text box\n"
+                 "LIGHT_BTN 100 20 176 140 64 node:text@50,10,1 state:up\n"
+                 "LIGHT_PLATE 100 20 176 140 64 node:root@0,0\n"
+                 "DARK_BTN 100 20 96 72 30 node:text0@4,18,1 node:text1@96,2,1\n"
+                 "LIGHT_FRAME 0 0 255 255 255 node:text@0,0,1\n";
+    }
+    GuiContent l_content;
+    std::vector<std::string> l_errors;
+    l_content.Read(l_folder, {}, GuiContent::ModelLoads(), l_errors);
+    std::filesystem::remove_all(l_folder);
+    ASSERT_EQ(l_errors.size(), 1u) << (l_errors.empty() ? std::string() : l_errors.back());
+    EXPECT_NE(l_errors[0].find("buttons.models:2:"), std::string::npos) << l_errors[0];
+    EXPECT_NE(l_errors[0].find("LIGHT_BTN"), std::string::npos) << l_errors[0];
+    EXPECT_NE(l_errors[0].find("3.15:1"), std::string::npos) << l_errors[0];
+}
 
 }  // namespace
 }  // namespace qdv::demobuild

@@ -66,6 +66,15 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
 // The picture a colour's quads are drawn with: "gc_rrggbb" (lower-case hexadecimal).
 std::string GuiColourTexture(const std::array<uint8_t, 3>& a_colour);
 
+// The contrast between two colours, 1 to 21: the lighter's relative luminance plus 0.05 over the
+// darker's plus 0.05 (sRGB channels made linear, weighted 0.2126, 0.7152, 0.0722).
+double ContrastRatio(const std::array<uint8_t, 3>& a_first, const std::array<uint8_t, 3>& a_second);
+// The least contrast a caption needs against the face it is drawn on.
+constexpr double kCaptionContrast = 4.5;
+// Whether the model carries a caption (a "text" node, or the "text0" corner of a text box) on a
+// face of its own colour, which the caption's white must then stand out from.
+bool CarriesCaption(const GuiModelLine& a_model);
+
 // The text model of the line: the root dummy named as the model, the quad "<name>_face" (when it
 // has a size) lying in the GUI plane and glowing in its colour's picture, the nodes below the root
 // (100 pixels a GUI unit), and each state an animation of one second that moves nothing.
