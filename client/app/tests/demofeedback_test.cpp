@@ -260,6 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
                            WriteAmounts(r, {{5, 3}});
                        }),
                        "Goblin damaged: 3 (3 Cold)"},
+        ServerLineCase{"Killed", ClientSide(4, [](CQDMessage& r) {
+                           r.WriteObjectId(kPlayer);
+                           r.WriteObjectId(kGoblin);
+                       }),
+                       "Hero killed Goblin"},
         ServerLineCase{"SavingThrowVersusPoison", ClientSide(7, [](CQDMessage& r) {
                            r.WriteObjectId(kPlayer);
                            r.WriteByte(14, 7);
