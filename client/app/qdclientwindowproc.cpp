@@ -636,6 +636,20 @@ void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed)
 void DispatchWindowEvent(const qdv::window::Event& a_event)
 {
     using qdv::window::EventKind;
+    // Somebody is at the controls once a key or a button is pressed: from then on the front end
+    // waits for their choices instead of making its own (a headless run driven by its input).
+    switch (a_event.m_eKind) {
+    case EventKind::kKeyDown:
+    case EventKind::kSysKeyDown:
+    case EventKind::kLeftButtonDown:
+    case EventKind::kLeftButtonDoubleClick:
+    case EventKind::kRightButtonDown:
+    case EventKind::kMiddleButtonDown:
+        GetClientProgram().m_bUnattended = false;
+        break;
+    default:
+        break;
+    }
     // The input devices hear every event before the window procedure does.
     if (CTavInput* l_pInput = cwp::Input()) {
         l_pInput->ReceiveDeviceEvent(a_event);

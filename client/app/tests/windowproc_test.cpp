@@ -683,6 +683,19 @@ TEST_F(WindowProcTest, SystemPointerMessagesReachTheInputDevicesWithYFromTheBott
     EXPECT_EQ(l_read(), (std::vector<int32_t>{1}));
 }
 
+TEST_F(WindowProcTest, APressedKeyOrButtonMakesAnUnattendedRunAttended)
+{
+    // A pointer that only moves is nobody choosing; a press is.
+    for (const Event& l_press : {MakeEvent(EventKind::kKeyDown, '1'), Pointer(EventKind::kLeftButtonDown, 5, 5),
+                                 Pointer(EventKind::kRightButtonDown, 5, 5)}) {
+        Program().m_bUnattended = true;
+        DispatchWindowEvent(Pointer(EventKind::kMouseMove, 3, 3));
+        EXPECT_TRUE(Program().m_bUnattended);
+        DispatchWindowEvent(l_press);
+        EXPECT_FALSE(Program().m_bUnattended) << static_cast<int>(l_press.m_eKind);
+    }
+}
+
 TEST_F(WindowProcTest, InputMethodEventsWhileDoubleByteTextIsOn)
 {
     Event l_composition = MakeEvent(EventKind::kImeComposition);
