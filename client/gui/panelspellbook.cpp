@@ -142,8 +142,9 @@ void CPanelSpellBook::Refresh()
 
 void CPanelSpellBook::OnModelLoaded()
 {
-    m_title.LoadModel("GUI_EMPTY");
-    m_title.AttachToNode(this, "Title");
+    // The title is a text alone, hung on the panel's own node: an empty carrier model has no "text"
+    // node, and a text that hangs on nothing is never drawn.
+    m_title.AttachToParent(this, "Title");
     m_title.m_text.SetFont(GetLanguageFont(psb::kFont).CStr());
     psb::Align(m_title, 0.0f, 0.5f);
     m_title.m_text.SetTextByStrRef(kTitleStrRef);
@@ -208,9 +209,8 @@ void CPanelSpellBook::OnModelLoaded()
     m_arrowButton.DislodgeModel();
     m_helpButton.LoadModel("CTL_CG_BTN_HELP");
     m_helpButton.DislodgeModel();
-    m_className.LoadModel("GUI_EMPTY");
-    m_className.AttachToNode(&m_page, "classname");
-    m_className.m_pParent = &m_page;
+    // As the title: the class name hangs on the page's node itself.
+    m_className.AttachToParent(&m_page, "classname");
     m_className.m_text.SetFont(GetLanguageFont(psb::kFont).CStr());
     m_className.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     psb::Align(m_className, 0.5f, 0.5f);

@@ -127,8 +127,8 @@ void CPanelSpellMemorize::OnModelLoaded()
 {
     m_treeRoot.LoadModel("GUI_EMPTY");
     m_treeRoot.AttachToNode(this, "treeview");
-    m_title.LoadModel("GUI_EMPTY");
-    m_title.AttachToNode(this, "Title");
+    // The title is a text alone on the panel's own node (an empty carrier has no "text" node).
+    m_title.AttachToParent(this, "Title");
     m_title.m_text.SetFont(GetLanguageFont(psm::kFont).CStr());
     m_title.m_text.SetTextByStrRef(kTitleStrRef);
     m_closeButton.LoadModel("CTL_BTN_X");

@@ -343,7 +343,9 @@ void CQDGuiInGame::OnSpellbookButton()
     m_pSpellBook->SetDoneCallback(this, &CQDGuiInGame::OnSpellbookDone);
     DockPanel(m_pSpellBook.get(), kDockPanel);
     m_pSpellBook->Open();
-    DoRefresh(0x280);
+    // The book's frame is made by its opening, after the dock placed it: the dock is laid out again
+    // (0x100) so that the frame stands in its slot and not at the screen's corner.
+    DoRefresh(0x380);
 }
 
 int32_t CQDGuiInGame::CharacterSheetShowsPlayer() const
@@ -413,7 +415,8 @@ int32_t CQDGuiInGame::OpenMemorizePanel()
     if (m_pSpellMemorize != nullptr && !m_pSpellMemorize->IsOpen()) {
         DockPanel(m_pSpellMemorize.get(), kDockMemorize);
         m_pSpellMemorize->Open();
-        DoRefresh(0x280);
+        // As for the book: its frame exists only since its opening.
+        DoRefresh(0x380);
     }
     // The spellbook's entry may have moved while the memorize panel docked.
     for (int32_t i = 0; i < m_nDockedCount; ++i) {

@@ -159,6 +159,18 @@ TEST_F(ClientJournalEndToEnd, AWizardPreparesASpellWithTheSpellBooksArrowAndForg
     ASSERT_EQ(l_pBook->PreparesSpells(), 1);
     CPanelSpellMemorize* l_pMemorize = l_pHud->GetMemorizePanel();
     ASSERT_NE(l_pMemorize, nullptr) << "the book asked for the memorisation panel";
+    // Both frames stand in their dock slots along the screen's top, though each is made only by
+    // its opening, after the dock placed it.
+    CGuiMan* l_pScreen = GetGuiMan();
+    ASSERT_NE(l_pScreen, nullptr);
+    ASSERT_NE(l_pBook->GetModel(), nullptr);
+    ASSERT_NE(l_pMemorize->GetModel(), nullptr);
+    const float l_fTop = static_cast<float>(l_pScreen->m_nScreenHeight) * 0.01f;
+    EXPECT_FLOAT_EQ(l_pBook->GetModel()->GetPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(l_pBook->GetModel()->GetPosition().y, l_fTop);
+    EXPECT_FLOAT_EQ(l_pMemorize->GetModel()->GetPosition().x,
+                    static_cast<float>(l_pScreen->m_nScreenWidth - 440) * 0.01f);
+    EXPECT_FLOAT_EQ(l_pMemorize->GetModel()->GetPosition().y, l_fTop);
     l_pBook->OnLevelSelected(1);
     ASSERT_EQ(l_pMemorize->GetRow(1).IsChecked(), 1);
     ASSERT_TRUE(Play([&] { return l_pMemorize->GetSlotCount(1) > 0 && l_pBook->GetEntryCount(0) > 0; }))
@@ -176,12 +188,21 @@ TEST_F(ClientJournalEndToEnd, AWizardPreparesASpellWithTheSpellBooksArrowAndForg
     const int32_t l_nHeight = l_pGui->m_nScreenHeight;
     int32_t l_nAwayX = -1;
     int32_t l_nAwayY = -1;
-    for (const auto& [l_nX, l_nY] : std::vector<std::pair<int32_t, int32_t>>{
-             {l_nWidth / 2, l_nHeight / 2}, {l_nWidth - 120, l_nHeight / 2}, {l_nWidth / 2, 120}, {l_nWidth - 120, 120}}) {
-        if (l_pGui->PickObject(l_nX, l_nY, 0) == nullptr) {
-            l_nAwayX = l_nX;
-            l_nAwayY = l_nY;
-            break;
+    // A place without a spell slot or book entry (the panels' frames and the world count as away).
+    const auto l_noSlotAt = [&](int32_t a_nX, int32_t a_nY) {
+        CGuiObject* l_pObject = l_pGui->PickObject(a_nX, a_nY, 0);
+        return dynamic_cast<CGuiSpellSlot*>(l_pObject) == nullptr && dynamic_cast<CGuiSpellEntry*>(l_pObject) == nullptr;
+    };
+    // The docked book and memorisation panel cover much of a small screen: the first such place of
+    // a grid of 10 pixels, its point and the one 20 pixels further both without a slot, so that the
+    // pointer's moves below stay on it.
+    for (int32_t l_nY = 10; l_nY + 20 < l_nHeight && l_nAwayX < 0; l_nY += 10) {
+        for (int32_t l_nX = 10; l_nX + 20 < l_nWidth; l_nX += 10) {
+            if (l_noSlotAt(l_nX, l_nY) && l_noSlotAt(l_nX + 20, l_nY + 20)) {
+                l_nAwayX = l_nX;
+                l_nAwayY = l_nY;
+                break;
+            }
         }
     }
     ASSERT_GE(l_nAwayX, 0) << "no place on the screen without a GUI object";

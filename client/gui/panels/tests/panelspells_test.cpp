@@ -496,6 +496,14 @@ TEST_F(SpellPanelTest, AMetamagicRowsHelpButtonDescribesItsFeat)
     l_pHelp->CloseOnTop(0);
 }
 
+TEST_F(SpellPanelTest, TheBooksTitleAndClassNameHangOnTheirNodesAndDraw)
+{
+    CPanelSpellBook& r_book = BookWithPage();
+    // A text that hangs on nothing is never drawn: each must follow its node.
+    EXPECT_NE(r_book.m_title.m_text.GetString()->GetAttachBehavior(-1), nullptr) << "the title";
+    EXPECT_NE(r_book.m_className.m_text.GetString()->GetAttachBehavior(-1), nullptr) << "the class name";
+}
+
 TEST_F(SpellPanelTest, ClassTabsAreTheCastingClassesAndOpeningShowsTheFirst)
 {
     constexpr uint8_t kFighter = 4;
