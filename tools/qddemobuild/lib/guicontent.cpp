@@ -276,6 +276,29 @@ std::string GuiColourTexture(const std::array<uint8_t, 3>& a_colour)
     return l_sName;
 }
 
+namespace guicontent_cpp {
+
+// How a control's face shows its state, so that the states a button or a check box plays look
+// apart: pressed, the face sinks two pixels right and down; pointed at, it rises two pixels left
+// and up; disabled, it fades to 40 % over what lies behind. Resting states leave it as drawn.
+std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sModel)
+{
+    const std::string l_sState = Lower(a_sState);
+    std::string l_sKeys;
+    if (l_sState == "down" || l_sState == "checkeddown" || l_sState == "uncheckeddown") {
+        l_sKeys = "    positionkey 1\n      0 0.02 -0.02 0\n";
+    } else if (l_sState == "hilite" || l_sState == "checkedhilite") {
+        l_sKeys = "    positionkey 1\n      0 -0.02 0.02 0\n";
+    } else if (l_sState == "disabled") {
+        l_sKeys = "    alphakey 1\n      0 0.4\n";
+    } else {
+        return std::string();
+    }
+    return "  node dummy " + a_sModel + "_face\n    parent " + a_sModel + "\n" + l_sKeys + "  endnode\n";
+}
+
+}  // namespace guicontent_cpp
+
 std::string GuiModelText(const GuiModelLine& a_model)
 {
     using gcc::Number;
@@ -306,7 +329,11 @@ std::string GuiModelText(const GuiModelLine& a_model)
     l_s += "endmodelgeom " + r_sName + "\n";
     for (const std::string& r_sState : a_model.states) {
         l_s += "newanim " + r_sState + " " + r_sName + "\n  length 1\n  transtime 0\n  node dummy " + r_sName +
-               "\n    parent NULL\n  endnode\ndoneanim " + r_sState + " " + r_sName + "\n";
+               "\n    parent NULL\n  endnode\n";
+        if (a_model.width > 0 && a_model.height > 0) {
+            l_s += gcc::FaceStateKeys(r_sState, r_sName);
+        }
+        l_s += "doneanim " + r_sState + " " + r_sName + "\n";
     }
     return l_s + "donemodel " + r_sName + "\n";
 }
