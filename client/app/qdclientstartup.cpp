@@ -19,6 +19,7 @@
 #include "clientprotocol/qdcmessage.h"
 #include "client/qdcplayer.h"
 #include "clientvisuals/qdcvisualeffect.h"
+#include "gamerules/gametalktable.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
@@ -180,6 +181,9 @@ int CQDClientApp::Initialize()
     r_program.m_pTalkTable = std::make_unique<CQDCTlkTable>();
     r_program.m_pTalkTable->OpenMainTable(CTavString("HD0:dialog"));
     g_pTlkTable = r_program.m_pTalkTable.get();
+    // The rules' names (classes, skills, feats) and the in-process server's texts read the game's
+    // talk table: it is this one.
+    GameTalkTable = r_program.m_pTalkTable.get();
 
     // 19. The network layer's owner; the C library's random numbers.
     r_in.m_pNetworkLayer->Initialize(this);
@@ -403,6 +407,9 @@ void CQDClientApp::Uninitialize()
     l_free(r_in.m_pClientMessage);
     if (g_pTlkTable == r_program.m_pTalkTable.get()) {
         g_pTlkTable = nullptr;
+    }
+    if (GameTalkTable == r_program.m_pTalkTable.get()) {
+        GameTalkTable = nullptr;
     }
     r_program.m_pTalkTable.reset();
     // 11. Engine resource interface, renderer context.

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "gamegeometry/qdplaceablewalkmeshcache.h"
+#include "gamerules/gametalktable.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
@@ -162,6 +163,11 @@ void CServerTavAppInternal::Initialize()
     if (g_pTlkTable == nullptr) {
         m_pOwnTalkTable = new CTlkTable();
         m_pOwnTalkTable->OpenMainTable(CTavString("HD0:dialog"));
+    }
+    // The rules' names and the server's own texts read the game's talk table: a table the server
+    // opened itself is that table unless the program has set one.
+    if (m_pOwnTalkTable != nullptr && GameTalkTable == nullptr) {
+        GameTalkTable = m_pOwnTalkTable;
     }
 
     // 17. The virtual machine and the script commands.
@@ -497,6 +503,9 @@ void CServerTavAppInternal::Uninitialize()
     }
 
     // A talk table the server had to open itself is its own in either program.
+    if (m_pOwnTalkTable != nullptr && GameTalkTable == m_pOwnTalkTable) {
+        GameTalkTable = nullptr;
+    }
     delete m_pOwnTalkTable;
     m_pOwnTalkTable = nullptr;
     if (IsDedicatedServer()) {

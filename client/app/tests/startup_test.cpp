@@ -7,6 +7,7 @@
 
 #include "clientfixture.h"
 #include "clientprotocol/qdcmessage.h"
+#include "gamerules/gametalktable.h"
 #include "gamerules/qdrules.h"
 #include "lumarin/lumarin.h"
 #include "net/networklayer.h"
@@ -144,6 +145,8 @@ TEST_F(ClientStartupTest, MakesItsServicesAndFreesThemInOrder)
     EXPECT_EQ(r_in.m_pAIList->m_pOwner, &r_in);
     EXPECT_EQ(g_pTavResMan, Program().m_pResMan.get());
     EXPECT_EQ(g_pTlkTable, Program().m_pTalkTable.get());
+    // The rules' names and the in-process server's texts read the same table.
+    EXPECT_EQ(GameTalkTable, Program().m_pTalkTable.get());
     EXPECT_NE(g_pRules, nullptr);
     EXPECT_EQ(App().IsPostInitialized(), 1);
     EXPECT_STREQ(App().GetPlayerName().CStr(), "Ilsa");
@@ -163,6 +166,7 @@ TEST_F(ClientStartupTest, MakesItsServicesAndFreesThemInOrder)
     m_bStarted = false;
     EXPECT_EQ(g_pTavResMan, nullptr);
     EXPECT_EQ(g_pTlkTable, nullptr);
+    EXPECT_EQ(GameTalkTable, nullptr);
     EXPECT_EQ(g_pRules, nullptr);
     EXPECT_EQ(r_in.m_pNetworkLayer, nullptr);
     EXPECT_EQ(r_in.m_pOptions, nullptr);
