@@ -17,6 +17,10 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcobject.h"
+#include "guitoolkit/guiman.h"
+#include "guitoolkit/panel.h"
+#include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 #include "lumarin/camera.h"
 #include "lumarin/scene.h"
 #include "lumarin/hitinfo.h"
@@ -32,22 +36,25 @@ namespace client_autoplay {
 struct CommandShape {
     const char* m_pWord;
     CQDClientAutoplayCommand::Kind m_eKind;
-    // Numbers after the word; a shot has its name first.
+    // Numbers after the word; names (a shot's file, a panel and a control's tag) come first.
     int m_nNumbers;
-    bool m_bName;
+    int m_nNames;
 };
 
 constexpr CommandShape kShapes[] = {
-    {"wait-area", CQDClientAutoplayCommand::kWaitArea, 0, false},
-    {"camera", CQDClientAutoplayCommand::kCamera, 6, false},
-    {"walk", CQDClientAutoplayCommand::kWalk, 2, false},
-    {"wait", CQDClientAutoplayCommand::kWait, 1, false},
-    {"shot", CQDClientAutoplayCommand::kShot, 2, true},
-    {"pick", CQDClientAutoplayCommand::kPick, 2, false},
-    {"move", CQDClientAutoplayCommand::kMove, 2, false},
-    {"click", CQDClientAutoplayCommand::kClick, 2, false},
-    {"key", CQDClientAutoplayCommand::kKey, 2, false},
-    {"quit", CQDClientAutoplayCommand::kQuit, 0, false},
+    {"wait-area", CQDClientAutoplayCommand::kWaitArea, 0, 0},
+    {"camera", CQDClientAutoplayCommand::kCamera, 6, 0},
+    {"walk", CQDClientAutoplayCommand::kWalk, 2, 0},
+    {"wait", CQDClientAutoplayCommand::kWait, 1, 0},
+    {"shot", CQDClientAutoplayCommand::kShot, 2, 1},
+    {"pick", CQDClientAutoplayCommand::kPick, 2, 0},
+    {"move", CQDClientAutoplayCommand::kMove, 2, 0},
+    {"click", CQDClientAutoplayCommand::kClick, 2, 0},
+    {"key", CQDClientAutoplayCommand::kKey, 2, 0},
+    {"wait-panel", CQDClientAutoplayCommand::kWaitPanel, 0, 1},
+    {"press", CQDClientAutoplayCommand::kPress, 0, 2},
+    {"report", CQDClientAutoplayCommand::kReport, 0, 1},
+    {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
 
 // A number in the C form whatever the process locale; the whole word must be the number.
@@ -113,6 +120,196 @@ std::string Trimmed(const std::string& a_sLine)
     return a_sLine.substr(l_nFirst, l_nLast - l_nFirst + 1);
 }
 
+CGuiMan* Gui()
+{
+    return GetClientProgram().m_pGuiMan.get();
+}
+
+bool SameName(const std::string& a_sLeft, const std::string& a_sRight)
+{
+    return a_sLeft.size() == a_sRight.size() &&
+           std::equal(a_sLeft.begin(), a_sLeft.end(), a_sRight.begin(), [](char a_cLeft, char a_cRight) {
+               return std::tolower(static_cast<unsigned char>(a_cLeft)) ==
+                      std::tolower(static_cast<unsigned char>(a_cRight));
+           });
+}
+
+// A panel goes by its layout's name; one without a layout (a fade, a backdrop, a radial menu) by its
+// model's.
+std::string PanelName(CPanel* a_pPanel)
+{
+    if (!a_pPanel->m_cLayoutName.IsEmpty()) {
+        const CTavString l_sName = a_pPanel->m_cLayoutName.GetResRefStr();
+        return l_sName.CStr() != nullptr ? l_sName.CStr() : "";
+    }
+    const char* l_pModel = a_pPanel->m_pModel != nullptr ? a_pPanel->m_pModel->GetModelName() : nullptr;
+    return l_pModel != nullptr ? l_pModel : "";
+}
+
+bool IsShown(const CPanel* a_pPanel)
+{
+    return a_pPanel->IsOpen() && (a_pPanel->m_nOpenState & (CPanel::kHidden | CPanel::kSuspended)) == 0;
+}
+
+// The front-most open panel of the name (shown ones first).
+CPanel* FindPanel(const std::string& a_sName)
+{
+    CGuiMan* l_pGui = Gui();
+    if (l_pGui == nullptr) {
+        return nullptr;
+    }
+    CPanel* l_pHidden = nullptr;
+    for (TavListPos l_pPos = l_pGui->m_panels.GetTailPos(); l_pPos != nullptr; l_pGui->m_panels.GetPrevious(l_pPos)) {
+        CPanel* l_pPanel = l_pGui->m_panels.GetAtPos(l_pPos);
+        if (l_pPanel == nullptr || !SameName(PanelName(l_pPanel), a_sName)) {
+            continue;
+        }
+        if (IsShown(l_pPanel)) {
+            return l_pPanel;
+        }
+        l_pHidden = l_pHidden != nullptr ? l_pHidden : l_pPanel;
+    }
+    return l_pHidden;
+}
+
+// The names of the shown panels, front-most first, for a wait that gives up.
+std::string OpenPanelNames()
+{
+    std::string l_sNames;
+    CGuiMan* l_pGui = Gui();
+    if (l_pGui == nullptr) {
+        return "no GUI";
+    }
+    for (TavListPos l_pPos = l_pGui->m_panels.GetTailPos(); l_pPos != nullptr; l_pGui->m_panels.GetPrevious(l_pPos)) {
+        CPanel* l_pPanel = l_pGui->m_panels.GetAtPos(l_pPos);
+        if (l_pPanel != nullptr && IsShown(l_pPanel) && l_sNames.size() < 400) {
+            const std::string l_sName = PanelName(l_pPanel);
+            l_sNames += (l_sNames.empty() ? "" : ", ") + (l_sName.empty() ? std::string("(unnamed)") : l_sName);
+        }
+    }
+    return l_sNames.empty() ? "none" : l_sNames;
+}
+
+// A box of window pixels, y from the top.
+struct WindowBox {
+    bool m_bValid = false;
+    float m_fLeft = 0.0f;
+    float m_fTop = 0.0f;
+    float m_fRight = 0.0f;
+    float m_fBottom = 0.0f;
+};
+
+// The window box of a box of GUI world units (y up).
+WindowBox ToWindowBox(const Vector& a_vMin, const Vector& a_vMax)
+{
+    WindowBox l_box;
+    CGuiMan* l_pGui = Gui();
+    if (l_pGui == nullptr || a_vMin.x > a_vMax.x || a_vMin.y > a_vMax.y) {
+        return l_box;
+    }
+    const Vector l_vLow = CGuiMan::GuiToScreen(l_pGui, a_vMin);
+    const Vector l_vHigh = CGuiMan::GuiToScreen(l_pGui, a_vMax);
+    const float l_fHeight = static_cast<float>(l_pGui->m_nScreenHeight);
+    l_box.m_bValid = true;
+    l_box.m_fLeft = l_vLow.x;
+    l_box.m_fRight = l_vHigh.x;
+    l_box.m_fTop = l_fHeight - l_vHigh.y;
+    l_box.m_fBottom = l_fHeight - l_vLow.y;
+    return l_box;
+}
+
+// The box a model's meshes cover where the last frame placed them; not valid for a model without
+// meshes.
+WindowBox ModelBox(Gob* a_pModel)
+{
+    if (a_pModel == nullptr) {
+        return WindowBox();
+    }
+    Vector l_vMin{0.0f, 0.0f, 0.0f};
+    Vector l_vMax{0.0f, 0.0f, 0.0f};
+    a_pModel->UpdateAndGetBounds(l_vMin, l_vMax);
+    if (l_vMin.x > l_vMax.x || l_vMin.y > l_vMax.y) {
+        return WindowBox();
+    }
+    const Vector l_vAt = a_pModel->GetPosition();
+    return ToWindowBox(l_vMin + l_vAt, l_vMax + l_vAt);
+}
+
+std::string BoxText(const WindowBox& a_box)
+{
+    if (!a_box.m_bValid) {
+        return "none";
+    }
+    char l_aText[96];
+    std::snprintf(l_aText, sizeof(l_aText), "%ld %ld %ld %ld", std::lround(a_box.m_fLeft), std::lround(a_box.m_fTop),
+                  std::lround(a_box.m_fRight), std::lround(a_box.m_fBottom));
+    return l_aText;
+}
+
+// The GUI object whose model this is, null for decoration.
+CGuiObject* OwnerOf(CLumObject* a_pModel)
+{
+    if (a_pModel == nullptr || a_pModel->GetUserData2() != reinterpret_cast<void*>(CGuiObject::kGuiModelTag)) {
+        return nullptr;
+    }
+    return static_cast<CGuiObject*>(a_pModel->GetUserData());
+}
+
+// The control below the panel's model, however deep, that took its model from the layout tag.
+CGuiObject* FindControl(CPanel* a_pPanel, const std::string& a_sTag)
+{
+    if (a_pPanel == nullptr || a_pPanel->m_pModel == nullptr) {
+        return nullptr;
+    }
+    List<CLumObject*> l_attached;
+    a_pPanel->m_pModel->CollectAttached(l_attached);
+    for (int32_t i = 0; i < l_attached.Num(); ++i) {
+        CGuiObject* l_pControl = OwnerOf(l_attached[i]);
+        const char* l_pTag = l_pControl != nullptr ? l_pControl->m_sBoundTag.CStr() : nullptr;
+        if (l_pTag != nullptr && SameName(l_pTag, a_sTag)) {
+            return l_pControl;
+        }
+    }
+    return nullptr;
+}
+
+// A caption's text on one log line: line ends shown as "\n", other control bytes as "?", bounded.
+std::string LoggedText(const std::string& a_sText)
+{
+    std::string l_sText;
+    for (const char l_c : a_sText) {
+        if (l_sText.size() >= CQDClientAutoplay::kMaxReportedText) {
+            l_sText += "...";
+            break;
+        }
+        if (l_c == '\n') {
+            l_sText += "\\n";
+        } else {
+            l_sText += static_cast<unsigned char>(l_c) < 0x20 ? '?' : l_c;
+        }
+    }
+    return l_sText;
+}
+
+// Every visible text hanging on the model or below it, each with the model it hangs on.
+void CollectCaptions(Gob* a_pModel, int a_nDepth, std::vector<std::pair<Gob*, StringGob*>>& r_captions)
+{
+    // Models hang in trees a few levels deep; a far deeper one is a cycle.
+    if (a_pModel == nullptr || a_nDepth > 64) {
+        return;
+    }
+    for (int32_t i = 0; i < a_pModel->m_attached.Num(); ++i) {
+        Gob* l_pChild = a_pModel->m_attached[i];
+        if (l_pChild == nullptr || l_pChild->GetScene() == nullptr) {
+            continue;
+        }
+        if (StringGob* l_pText = l_pChild->AsStringGob()) {
+            r_captions.emplace_back(a_pModel, l_pText);
+        }
+        CollectCaptions(l_pChild, a_nDepth + 1, r_captions);
+    }
+}
+
 }  // namespace client_autoplay
 
 void LogAutoplayLine(const std::string& a_sLine)
@@ -143,9 +340,14 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
     }
     r_command = CQDClientAutoplayCommand();
     r_command.m_eKind = l_pShape->m_eKind;
-    if (l_pShape->m_bName) {
-        if (!(l_words >> r_command.m_sName) || !IsPlainName(r_command.m_sName)) {
-            r_sError = std::string(l_pShape->m_pWord) + " needs a plain file name";
+    std::string* const l_apNames[2] = {&r_command.m_sName, &r_command.m_sTag};
+    for (int i = 0; i < l_pShape->m_nNames; ++i) {
+        if (!(l_words >> *l_apNames[i]) || !IsPlainName(*l_apNames[i])) {
+            r_sError = std::string(l_pShape->m_pWord) +
+                       (r_command.m_eKind == CQDClientAutoplayCommand::kShot ? " needs a plain file name"
+                        : l_pShape->m_nNames == 2 ? " needs a panel name and a control tag"
+                                                  : " needs a panel name") +
+                       " (letters, digits, \"_\" and \"-\", at most 64)";
             return false;
         }
     }
@@ -167,7 +369,8 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
         l_sRest.clear();
     }
     if (l_words >> l_sRest) {
-        r_sError = std::string(l_pShape->m_pWord) + " takes nothing after its numbers, not \"" + l_sRest + "\"";
+        r_sError = std::string(l_pShape->m_pWord) + " takes nothing after its " +
+                   (l_pShape->m_nNumbers > 0 ? "numbers" : l_pShape->m_nNames > 0 ? "names" : "word") + ", not \"" + l_sRest + "\"";
         return false;
     }
     const bool l_bWholeCounts = r_command.m_eKind != CQDClientAutoplayCommand::kWait &&
@@ -257,9 +460,8 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
     }
     if (m_bButtonHeld) {
         // The click's button comes up a frame after it went down, where it went down.
-        const CQDClientAutoplayCommand& r_click = m_aCommands[m_nCurrent - 1];
-        DispatchWindowEvent(client_autoplay::PointerEvent(r_click.m_bRight ? qdv::window::EventKind::kRightButtonUp
-                                                                           : qdv::window::EventKind::kLeftButtonUp,
+        DispatchWindowEvent(client_autoplay::PointerEvent(m_bHeldRight ? qdv::window::EventKind::kRightButtonUp
+                                                                       : qdv::window::EventKind::kLeftButtonUp,
                                                           m_nPointerX, m_nPointerY, a_nNowMs));
         m_bButtonHeld = false;
         return kRunning;
@@ -290,7 +492,8 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
         // input a frame reads is that frame's own.
         if (r_command.m_eKind == CQDClientAutoplayCommand::kCamera ||
             r_command.m_eKind == CQDClientAutoplayCommand::kWalk || r_command.m_eKind == CQDClientAutoplayCommand::kMove ||
-            r_command.m_eKind == CQDClientAutoplayCommand::kClick || r_command.m_eKind == CQDClientAutoplayCommand::kKey) {
+            r_command.m_eKind == CQDClientAutoplayCommand::kClick || r_command.m_eKind == CQDClientAutoplayCommand::kKey ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kPress) {
             return kRunning;
         }
     }
@@ -360,17 +563,13 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
     case CQDClientAutoplayCommand::kMove:
         MovePointer(static_cast<int32_t>(l_pValues[0]), static_cast<int32_t>(l_pValues[1]), a_nNowMs);
         return true;
-    case CQDClientAutoplayCommand::kClick: {
-        MovePointer(static_cast<int32_t>(l_pValues[0]), static_cast<int32_t>(l_pValues[1]), a_nNowMs);
-        qdv::window::Event l_down = client_autoplay::PointerEvent(
-            a_command.m_bRight ? qdv::window::EventKind::kRightButtonDown : qdv::window::EventKind::kLeftButtonDown,
-            m_nPointerX, m_nPointerY, a_nNowMs);
-        DispatchWindowEvent(l_down);
-        m_bButtonHeld = true;
-        LogAutoplayLine("click " + std::to_string(m_nPointerX) + " " + std::to_string(m_nPointerY) +
-                        (a_command.m_bRight ? " right" : " left"));
+    case CQDClientAutoplayCommand::kClick:
+        Click(static_cast<int32_t>(l_pValues[0]), static_cast<int32_t>(l_pValues[1]), a_command.m_bRight, a_nNowMs);
         return true;
-    }
+    case CQDClientAutoplayCommand::kPress:
+        return PressControl(a_command, a_nNowMs, r_sError);
+    case CQDClientAutoplayCommand::kReport:
+        return ReportPanel(a_command, r_sError);
     case CQDClientAutoplayCommand::kKey:
         return PressActionKey(static_cast<int32_t>(l_pValues[0]), l_pValues[1] != 0.0f, a_nNowMs, r_sError);
     default:
@@ -378,12 +577,112 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
     }
 }
 
+void CQDClientAutoplay::Click(int32_t a_nX, int32_t a_nY, bool a_bRight, uint32_t a_nNowMs)
+{
+    MovePointer(a_nX, a_nY, a_nNowMs);
+    DispatchWindowEvent(client_autoplay::PointerEvent(
+        a_bRight ? qdv::window::EventKind::kRightButtonDown : qdv::window::EventKind::kLeftButtonDown, m_nPointerX,
+        m_nPointerY, a_nNowMs));
+    m_bButtonHeld = true;
+    m_bHeldRight = a_bRight;
+    LogAutoplayLine("click " + std::to_string(m_nPointerX) + " " + std::to_string(m_nPointerY) +
+                    (a_bRight ? " right" : " left"));
+}
+
+bool CQDClientAutoplay::PressControl(const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs,
+                                     std::string& r_sError)
+{
+    using namespace client_autoplay;
+    CPanel* l_pPanel = FindPanel(a_command.m_sName);
+    if (l_pPanel == nullptr) {
+        r_sError = "press: no panel " + a_command.m_sName + " is open (open: " + OpenPanelNames() + ")";
+        return false;
+    }
+    CGuiObject* l_pControl = FindControl(l_pPanel, a_command.m_sTag);
+    if (l_pControl == nullptr) {
+        r_sError = "press: panel " + a_command.m_sName + " has no control tagged " + a_command.m_sTag;
+        return false;
+    }
+    const WindowBox l_box = ModelBox(l_pControl->m_pModel);
+    const WindowSize l_size = RenderWindowSize();
+    const float l_fX = (l_box.m_fLeft + l_box.m_fRight) * 0.5f;
+    const float l_fY = (l_box.m_fTop + l_box.m_fBottom) * 0.5f;
+    if (!l_box.m_bValid || l_fX < 0.0f || l_fY < 0.0f || l_fX >= static_cast<float>(l_size.m_nWidth) ||
+        l_fY >= static_cast<float>(l_size.m_nHeight)) {
+        r_sError = "press: control " + a_command.m_sTag + " of " + a_command.m_sName +
+                   " has no box on the screen (" + BoxText(l_box) + ")";
+        return false;
+    }
+    LogAutoplayLine("press " + a_command.m_sName + " " + a_command.m_sTag + " at " + BoxText(l_box));
+    // The window's pixel rows are whole; the toolkit's own hit test decides what the click reaches.
+    Click(static_cast<int32_t>(l_fX), static_cast<int32_t>(l_fY), false, a_nNowMs);
+    return true;
+}
+
+bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, std::string& r_sError)
+{
+    using namespace client_autoplay;
+    CPanel* l_pPanel = FindPanel(a_command.m_sName);
+    if (l_pPanel == nullptr || l_pPanel->m_pModel == nullptr) {
+        r_sError = "report: no panel " + a_command.m_sName + " is open (open: " + OpenPanelNames() + ")";
+        return false;
+    }
+    const std::string l_sHead = "report " + a_command.m_sName + " ";
+    LogAutoplayLine(l_sHead + "frame " + BoxText(ModelBox(l_pPanel->m_pModel)));
+    std::vector<std::pair<Gob*, StringGob*>> l_captions;
+    CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
+    for (const auto& [l_pModel, l_pText] : l_captions) {
+        std::string l_sText;
+        const List<CStringItem*>& r_lines = l_pText->GetLines();
+        for (int32_t i = 0; i < r_lines.Num() && l_sText.size() <= kMaxReportedText; ++i) {
+            if (r_lines[i] != nullptr) {
+                l_sText += r_lines[i]->GetText();
+            }
+        }
+        Vector l_vMin{0.0f, 0.0f, 0.0f};
+        Vector l_vMax{0.0f, 0.0f, 0.0f};
+        const WindowBox l_textBox = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();
+        // A text on decoration goes by the decoration's model; a control's by its layout tag.
+        const CGuiObject* l_pOwner = OwnerOf(l_pModel);
+        std::string l_sTag = l_pOwner != nullptr && l_pOwner->m_sBoundTag.CStr() != nullptr &&
+                                     l_pOwner->m_sBoundTag.CStr()[0] != '\0'
+                                 ? l_pOwner->m_sBoundTag.CStr()
+                                 : std::string(l_pModel->GetModelName() != nullptr ? l_pModel->GetModelName() : "-");
+        std::replace(l_sTag.begin(), l_sTag.end(), ' ', '_');
+        LogAutoplayLine(l_sHead + "caption " + l_sTag + " control " + BoxText(ModelBox(l_pModel)) + " text " +
+                        BoxText(l_textBox) + " " + LoggedText(l_sText));
+    }
+    return true;
+}
+
+void CQDClientAutoplay::TakeFocus(uint32_t a_nNowMs)
+{
+    if (m_bFocused) {
+        return;
+    }
+    // A player's pointer and keys reach a window that has the focus; the headless window gets it
+    // from nobody, so the driver's first input gives it, as the window layer reports a click on it.
+    qdv::window::Event l_focus;
+    l_focus.m_eKind = qdv::window::EventKind::kFocusGained;
+    l_focus.m_nTime = a_nNowMs;
+    DispatchWindowEvent(l_focus);
+    m_bFocused = true;
+}
+
 void CQDClientAutoplay::MovePointer(int32_t a_nX, int32_t a_nY, uint32_t a_nNowMs)
 {
+    TakeFocus(a_nNowMs);
     qdv::window::Event l_move = client_autoplay::PointerEvent(qdv::window::EventKind::kMouseMove, a_nX, a_nY, a_nNowMs);
-    // The first move comes from nowhere: it carries no motion.
-    l_move.m_nMotionX = m_nPointerX < 0 ? 0 : a_nX - m_nPointerX;
-    l_move.m_nMotionY = m_nPointerY < 0 ? 0 : a_nY - m_nPointerY;
+    // The motion runs from where the GUI's pointer stands (a relative pointer moves by it alone);
+    // without a GUI the first move comes from nowhere and carries none.
+    int32_t l_nFromX = m_nPointerX;
+    int32_t l_nFromY = m_nPointerY;
+    if (const CGuiMan* l_pGui = client_autoplay::Gui()) {
+        l_nFromX = l_pGui->m_nMouseX;
+        l_nFromY = l_pGui->m_nScreenHeight - 1 - l_pGui->m_nMouseY;
+    }
+    l_move.m_nMotionX = l_nFromX < 0 ? 0 : a_nX - l_nFromX;
+    l_move.m_nMotionY = l_nFromY < 0 ? 0 : a_nY - l_nFromY;
     m_nPointerX = a_nX;
     m_nPointerY = a_nY;
     DispatchWindowEvent(l_move);
@@ -403,6 +702,7 @@ bool CQDClientAutoplay::PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t
         if (r_control.m_nId != a_nAction || r_control.m_nDevice != 0 || l_nKey >= CTavInput::kKeyNumbers) {
             continue;
         }
+        TakeFocus(a_nNowMs);
         qdv::window::Event l_event;
         l_event.m_eKind = a_bDown ? qdv::window::EventKind::kKeyDown : qdv::window::EventKind::kKeyUp;
         l_event.m_nTime = a_nNowMs;
@@ -436,6 +736,18 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
     }
     case CQDClientAutoplayCommand::kWait:
         return a_nNowMs - m_nStartMs >= static_cast<uint32_t>(a_command.m_afValues[0]);
+    case CQDClientAutoplayCommand::kWaitPanel: {
+        CPanel* l_pPanel = client_autoplay::FindPanel(a_command.m_sName);
+        if (l_pPanel != nullptr && client_autoplay::IsShown(l_pPanel)) {
+            LogAutoplayLine("panel " + a_command.m_sName + " open");
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "no panel " + a_command.m_sName + " within " + std::to_string(kPanelWaitMs / 1000) +
+                       " s (open: " + client_autoplay::OpenPanelNames() + ")";
+        }
+        return false;
+    }
     default:
         return true;
     }

@@ -47,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"NegativePointer", "move -1 2", "whole numbers from 0 to 65535"},
                       RefusedLine{"KeyHeldHalfway", "key 5 0.5", "whole numbers"},
                       RefusedLine{"KeyValueBeyondUp", "key 5 2", "the value 1 (down) or 0 (up)"},
-                      RefusedLine{"KeyWithoutValue", "key 5", "key needs 2 numbers"}),
+                      RefusedLine{"KeyWithoutValue", "key 5", "key needs 2 numbers"},
+                      RefusedLine{"WaitForNoPanel", "wait-panel", "wait-panel needs a panel name"},
+                      RefusedLine{"PanelNameWithPath", "report ../options", "report needs a panel name"},
+                      RefusedLine{"PanelNameTooLong", "report " + std::string(65, 'p'), "at most 64"},
+                      RefusedLine{"PressWithoutTag", "press options_main", "needs a panel name and a control tag"},
+                      RefusedLine{"PressTagWithPunctuation", "press options_main BTN.OK", "control tag"},
+                      RefusedLine{"PressWithAThirdName", "press options_main BTN_OK now",
+                                  "press takes nothing after its names, not \"now\""},
+                      RefusedLine{"ReportWithANumber", "report options_main 3", "takes nothing after its names"}),
     [](const ::testing::TestParamInfo<RefusedLine>& r_info) { return r_info.param.name; });
 
 TEST(AutoplayFile, ReadsCommandsInOrderSkippingCommentsAndBlankLines)
@@ -80,6 +88,38 @@ TEST(AutoplayFile, ReadsCommandsInOrderSkippingCommentsAndBlankLines)
     EXPECT_EQ(r_commands[9].m_afValues[1], 1.0f);
     EXPECT_EQ(r_commands[10].m_eKind, CQDClientAutoplayCommand::kQuit);
 }
+
+struct PanelLine {
+    std::string name;
+    std::string line;
+    CQDClientAutoplayCommand::Kind kind;
+    std::string panel;
+    std::string tag;
+};
+
+void PrintTo(const PanelLine& r_case, std::ostream* a_pOut) { *a_pOut << r_case.name; }
+
+class PanelAutoplayLine : public ::testing::TestWithParam<PanelLine> {};
+
+TEST_P(PanelAutoplayLine, ReadsItsNames)
+{
+    CQDClientAutoplayCommand l_command;
+    std::string l_sError;
+    ASSERT_TRUE(CQDClientAutoplay::ParseLine(GetParam().line, l_command, l_sError)) << l_sError;
+    EXPECT_EQ(l_command.m_eKind, GetParam().kind);
+    EXPECT_EQ(l_command.m_sName, GetParam().panel);
+    EXPECT_EQ(l_command.m_sTag, GetParam().tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PanelAutoplayLine,
+    ::testing::Values(PanelLine{"WaitPanel", "wait-panel pnl_mainmenu", CQDClientAutoplayCommand::kWaitPanel,
+                                "pnl_mainmenu", ""},
+                      PanelLine{"PressKeepsTheTagsCase", "press  options_main   BTN_Ok-2",
+                                CQDClientAutoplayCommand::kPress, "options_main", "BTN_Ok-2"},
+                      PanelLine{"Report", "report pnl_inventory", CQDClientAutoplayCommand::kReport, "pnl_inventory",
+                                ""}),
+    [](const ::testing::TestParamInfo<PanelLine>& r_info) { return r_info.param.name; });
 
 TEST(AutoplayFile, AWrongLineOrALongLineOrAMissingFileIsRefusedWithWhere)
 {

@@ -611,6 +611,32 @@ float StringGob::FirstLineTop() const
     return -(m_fBoxHeight - m_fVisibleHeight) * m_fVerticalAlignment;
 }
 
+bool StringGob::GetDrawnBox(Vector& r_vMin, Vector& r_vMax) const
+{
+    const CLumFontInfo* l_pInfo = m_pFont != nullptr ? m_pFont->GetFontInfo() : nullptr;
+    // The same walk as render's: the first line's top, then each line's shift and height.
+    float l_fY = FirstLineTop() + m_fScrollOffset + 0.001f - (l_pInfo != nullptr ? l_pInfo->spacingB : 0.0f);
+    const int32_t l_nEnd = std::min(m_view.m_nFirstLine + m_view.m_nVisibleLines, m_lines.Num());
+    bool l_bAny = false;
+    for (int32_t i = std::max(m_view.m_nFirstLine, 0); i < l_nEnd; ++i) {
+        const CStringItem& r_line = *m_lines[i];
+        const float l_fLeft = AlignmentShift(r_line.width);
+        const Vector l_aCorners[2] = {Vector{l_fLeft, l_fY, 0.0f},
+                                      Vector{l_fLeft + r_line.width, l_fY - r_line.height, 0.0f}};
+        l_fY -= r_line.height;
+        if (r_line.width <= 0.0f || r_line.height <= 0.0f) {
+            continue;
+        }
+        for (const Vector& r_corner : l_aCorners) {
+            const Vector l_vWorld = RotateVectorByQuaternion(m_orientation, r_corner * m_fScale) + m_position;
+            r_vMin = l_bAny ? VectorMin(r_vMin, l_vWorld) : l_vWorld;
+            r_vMax = l_bAny ? VectorMax(r_vMax, l_vWorld) : l_vWorld;
+            l_bAny = true;
+        }
+    }
+    return l_bAny;
+}
+
 Vector StringGob::ToBoxFrame(const Vector& a_vPoint) const
 {
     return RotateVectorByQuaternion(m_orientation.Inverse(), a_vPoint - m_position);

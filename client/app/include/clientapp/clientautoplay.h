@@ -14,6 +14,14 @@
 //                                     goes down, and up in the next frame
 //   key <action> <value>              the key the player's key map gives the input action goes
 //                                     down (value 1) or up (0)
+//   wait-panel <name>                 until a panel of that name (its layout's, else its model's) is
+//                                     open and shown; the open panels are named when it times out
+//   press <panel> <tag>               the pointer moves to the middle of the box of the panel's
+//                                     control with that layout tag and the left button clicks there
+//   report <panel>                    logs the panel's frame box ("report <panel> frame <box>") and
+//                                     one line per visible caption ("report <panel> caption <tag>
+//                                     control <box> text <box> <text>"); boxes are window pixels
+//                                     "<left> <top> <right> <bottom>", y from the top, or "none"
 //   quit                              the program ends
 // Pointer, buttons and keys are window events handed to the window layer's dispatch, so that they
 // travel the player's own path: the input devices, the window procedure, the input layer's queue.
@@ -27,10 +35,27 @@
 class CQDClientApp;
 
 struct CQDClientAutoplayCommand {
-    enum Kind : uint8_t { kWaitArea, kCamera, kWalk, kWait, kShot, kPick, kMove, kClick, kKey, kQuit };
+    enum Kind : uint8_t {
+        kWaitArea,
+        kCamera,
+        kWalk,
+        kWait,
+        kShot,
+        kPick,
+        kMove,
+        kClick,
+        kKey,
+        kWaitPanel,
+        kPress,
+        kReport,
+        kQuit
+    };
     Kind m_eKind = kQuit;
     float m_afValues[6] = {};
+    // A shot's file name, or the panel of a panel command.
     std::string m_sName;
+    // The control's layout tag of a press.
+    std::string m_sTag;
     int32_t m_nLine = 0;
     // A click of the right button.
     bool m_bRight = false;
@@ -43,6 +68,10 @@ public:
     static constexpr size_t kMaxCommands = 4096;
     // A wait for the area gives up after this long.
     static constexpr uint32_t kAreaWaitMs = 60000;
+    // A wait for a panel gives up after this long.
+    static constexpr uint32_t kPanelWaitMs = 20000;
+    // A caption's text is logged up to this many bytes.
+    static constexpr size_t kMaxReportedText = 160;
 
     // Reads the whole file; false (with the reason) when it cannot be read or a line is wrong.
     bool Load(const std::string& a_sPath, std::string& r_sError);
@@ -66,9 +95,15 @@ private:
     void ApplyFixedCamera(CQDClientApp* a_pApp);
     // The pointer's move to the window pixel, as the window layer reports one.
     void MovePointer(int32_t a_nX, int32_t a_nY, uint32_t a_nNowMs);
+    // The window takes the focus before the driver's first pointer or key event.
+    void TakeFocus(uint32_t a_nNowMs);
     // The key of the input action's control goes down or up; false when no key has that action.
     bool PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t a_nNowMs, std::string& r_sError);
     std::string Pick(CQDClientApp* a_pApp, int32_t a_nX, int32_t a_nY);
+    // The pointer moves there and the button goes down; it comes up in the next frame.
+    void Click(int32_t a_nX, int32_t a_nY, bool a_bRight, uint32_t a_nNowMs);
+    bool PressControl(const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs, std::string& r_sError);
+    bool ReportPanel(const CQDClientAutoplayCommand& a_command, std::string& r_sError);
 
     std::vector<CQDClientAutoplayCommand> m_aCommands;
     size_t m_nCurrent = 0;
@@ -82,6 +117,8 @@ private:
     int32_t m_nPointerY = -1;
     // A click's button waiting to come up in the frame after it went down.
     bool m_bButtonHeld = false;
+    bool m_bHeldRight = false;
+    bool m_bFocused = false;
 };
 
 // Logs an autoplay line into the client's log (and onto standard output while headless).

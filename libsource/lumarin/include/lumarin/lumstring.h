@@ -251,6 +251,10 @@ public:
     float GetLineHeightInPixels() const { return m_fLineHeightPixels; }
     const LumTextColor& GetColorEntry(int32_t a_nIndex) const;
     void SetMargin(float a_fMargin) { m_fMargin = a_fMargin; }
+    // Where the visible lines are drawn, as render places them: the smallest box round every
+    // visible line's measured width and height, in world units of the scene, y up. False when no
+    // line is visible (an empty text draws nothing).
+    bool GetDrawnBox(Vector& r_vMin, Vector& r_vMax) const;
 
     // Characters of a byte text with the object's font: in a double-byte font a lead byte and the
     // byte after it count once.
