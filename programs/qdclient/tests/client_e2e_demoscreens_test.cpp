@@ -1,0 +1,372 @@
+// Every screen of the demo installation as a player opens it: the real client program, driven only
+// through the window layer's pointer and keys, opens each front-end screen and in-game panel, takes
+// a picture of it and reports where the toolkit drew the panel's frame and every caption. Each
+// screen must show its frame over the view behind it, keep each caption inside its control, and
+// leave no line in the client's log about a missing resource or a number out of its range.
+// With DEMO_SCREENS_PICTURES=<folder> the pictures are kept there as PNG files.
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client_e2e_fixture.h"
+
+namespace qdv::test::client_e2e {
+namespace {
+
+constexpr int32_t kWidth = 800;
+constexpr int32_t kHeight = 600;
+// Of the pixels in a frame's box, at least this share must differ from the view behind it.
+constexpr double kFrameShare = 0.2;
+// A caption may reach this many pixels past its control (rounding of the text's measures).
+constexpr float kSlack = 1.0f;
+
+struct Box {
+    bool valid = false;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+std::string BoxText(const Box& a_box)
+{
+    if (!a_box.valid) {
+        return "none";
+    }
+    std::ostringstream l_text;
+    l_text << a_box.left << " " << a_box.top << " " << a_box.right << " " << a_box.bottom;
+    return l_text.str();
+}
+
+// "<l> <t> <r> <b>" or "none", from the stream.
+Box ReadBox(std::istringstream& r_words)
+{
+    Box l_box;
+    std::string l_sFirst;
+    r_words >> l_sFirst;
+    if (l_sFirst == "none") {
+        return l_box;
+    }
+    l_box.left = std::strtof(l_sFirst.c_str(), nullptr);
+    l_box.valid = static_cast<bool>(r_words >> l_box.top >> l_box.right >> l_box.bottom);
+    return l_box;
+}
+
+bool Inside(const Box& a_inner, const Box& a_outer)
+{
+    return a_inner.left >= a_outer.left - kSlack && a_inner.top >= a_outer.top - kSlack &&
+           a_inner.right <= a_outer.right + kSlack && a_inner.bottom <= a_outer.bottom + kSlack;
+}
+
+struct Caption {
+    std::string tag;
+    Box control;
+    Box text;
+    std::string words;
+};
+
+struct Report {
+    bool seen = false;
+    Box frame;
+    std::vector<Caption> captions;
+};
+
+// The driver's report lines of one panel: the last report of it wins.
+Report ReadReport(const std::string& a_sOutput, const std::string& a_sPanel)
+{
+    Report l_report;
+    const std::string l_sHead = "autoplay: report " + a_sPanel + " ";
+    std::istringstream l_lines(a_sOutput);
+    for (std::string l_sLine; std::getline(l_lines, l_sLine);) {
+        const size_t l_nAt = l_sLine.find(l_sHead);
+        if (l_nAt == std::string::npos) {
+            continue;
+        }
+        std::istringstream l_words(l_sLine.substr(l_nAt + l_sHead.size()));
+        std::string l_sKind;
+        l_words >> l_sKind;
+        if (l_sKind == "frame") {
+            l_report = Report();
+            l_report.seen = true;
+            l_report.frame = ReadBox(l_words);
+        } else if (l_sKind == "caption") {
+            Caption l_caption;
+            std::string l_sWord;
+            l_words >> l_caption.tag >> l_sWord;
+            l_caption.control = ReadBox(l_words);
+            l_words >> l_sWord;
+            l_caption.text = ReadBox(l_words);
+            std::getline(l_words, l_caption.words);
+            l_report.captions.push_back(l_caption);
+        }
+    }
+    return l_report;
+}
+
+// A picture the client wrote: 24-bit, rows from the bottom, blue-green-red.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bytes;
+    std::array<int, 3> At(int32_t a_nX, int32_t a_nY) const
+    {
+        const size_t l_nAt = (static_cast<size_t>(height - 1 - a_nY) * width + a_nX) * 3;
+        return {bytes[l_nAt + 2], bytes[l_nAt + 1], bytes[l_nAt]};
+    }
+};
+
+bool ReadPicture(const std::string& a_sPath, Picture& r_picture)
+{
+    const std::string l_sFile = ReadText(a_sPath);
+    if (l_sFile.size() < 18 || l_sFile[2] != 2 || static_cast<uint8_t>(l_sFile[16]) != 24) {
+        return false;
+    }
+    r_picture.width = static_cast<uint8_t>(l_sFile[12]) | (static_cast<uint8_t>(l_sFile[13]) << 8);
+    r_picture.height = static_cast<uint8_t>(l_sFile[14]) | (static_cast<uint8_t>(l_sFile[15]) << 8);
+    const size_t l_nBytes = static_cast<size_t>(r_picture.width) * r_picture.height * 3;
+    const size_t l_nStart = 18 + static_cast<uint8_t>(l_sFile[0]);
+    if (l_sFile.size() < l_nStart + l_nBytes) {
+        return false;
+    }
+    r_picture.bytes.assign(l_sFile.begin() + static_cast<std::ptrdiff_t>(l_nStart),
+                           l_sFile.begin() + static_cast<std::ptrdiff_t>(l_nStart + l_nBytes));
+    return true;
+}
+
+void AppendChunk(std::string& r_sPng, const char* a_pKind, const std::string& a_sData)
+{
+    const uint32_t l_nLength = static_cast<uint32_t>(a_sData.size());
+    for (int i = 3; i >= 0; --i) {
+        r_sPng += static_cast<char>((l_nLength >> (i * 8)) & 0xFF);
+    }
+    const std::string l_sBody = std::string(a_pKind, 4) + a_sData;
+    r_sPng += l_sBody;
+    const uLong l_nCrc = crc32(0L, reinterpret_cast<const Bytef*>(l_sBody.data()), static_cast<uInt>(l_sBody.size()));
+    for (int i = 3; i >= 0; --i) {
+        r_sPng += static_cast<char>((l_nCrc >> (i * 8)) & 0xFF);
+    }
+}
+
+// The picture as an 8-bit RGB PNG file, rows from the top.
+bool WritePng(const Picture& a_picture, const std::string& a_sPath)
+{
+    std::string l_sRows;
+    for (int32_t y = 0; y < a_picture.height; ++y) {
+        l_sRows += '\0';
+        for (int32_t x = 0; x < a_picture.width; ++x) {
+            for (const int l_nValue : a_picture.At(x, y)) {
+                l_sRows += static_cast<char>(l_nValue);
+            }
+        }
+    }
+    uLongf l_nPacked = compressBound(static_cast<uLong>(l_sRows.size()));
+    std::string l_sPacked(l_nPacked, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(l_sPacked.data()), &l_nPacked, reinterpret_cast<const Bytef*>(l_sRows.data()),
+                  static_cast<uLong>(l_sRows.size()), 9) != Z_OK) {
+        return false;
+    }
+    l_sPacked.resize(l_nPacked);
+    std::string l_sHeader;
+    for (const int32_t l_nSide : {a_picture.width, a_picture.height}) {
+        for (int i = 3; i >= 0; --i) {
+            l_sHeader += static_cast<char>((l_nSide >> (i * 8)) & 0xFF);
+        }
+    }
+    l_sHeader += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string l_sPng = "\x89PNG\r\n\x1a\n";
+    AppendChunk(l_sPng, "IHDR", l_sHeader);
+    AppendChunk(l_sPng, "IDAT", l_sPacked);
+    AppendChunk(l_sPng, "IEND", std::string());
+    std::ofstream l_out(a_sPath, std::ios::binary);
+    l_out << l_sPng;
+    return static_cast<bool>(l_out);
+}
+
+// One screen of a run: the commands that open it from where the last one left the client, and the
+// panel that shows it.
+struct Screen {
+    std::string name;
+    std::string panel;
+    std::vector<std::string> open;
+    // The commands that leave it again before the next screen.
+    std::vector<std::string> leave;
+};
+
+const char* const kBadLogWords[] = {"not found", "not loaded", "OVERFLOW", "UNDERFLOW"};
+
+class DemoScreens : public ClientEndToEnd {
+protected:
+    void WriteSettings()
+    {
+        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + std::to_string(FreeUdpPort()) +
+                                                             "\nPlayer Name=Ada\n"));
+        ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nWidth=" + std::to_string(kWidth) +
+                                                       "\nHeight=" + std::to_string(kHeight) + "\n"));
+    }
+
+    // The driver: each screen between a picture of the view before it and one of the screen, then
+    // its report; "mark" pictures bound the log lines of each screen.
+    void WriteDriver(const std::vector<std::string>& a_start, const std::vector<Screen>& a_screens)
+    {
+        const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
+        std::string l_sText;
+        for (const std::string& r_sLine : a_start) {
+            l_sText += r_sLine + "\n";
+        }
+        for (const Screen& r_screen : a_screens) {
+            l_sText += "shot before_" + r_screen.name + l_sSize + "\n";
+            for (const std::string& r_sLine : r_screen.open) {
+                l_sText += r_sLine + "\n";
+            }
+            l_sText += "wait-panel " + r_screen.panel + "\n";
+            // The panel's first frames place its controls.
+            l_sText += "wait 300\nshot " + r_screen.name + l_sSize + "\nreport " + r_screen.panel + "\n";
+            for (const std::string& r_sLine : r_screen.leave) {
+                l_sText += r_sLine + "\n";
+            }
+        }
+        l_sText += "quit\n";
+        ASSERT_TRUE(m_install.WriteFile("autoplay.txt", l_sText));
+    }
+
+    // The client's log lines from the picture before the screen to its report.
+    std::vector<std::string> ScreenLogLines(const std::string& a_sLog, const std::string& a_sScreen,
+                                            const std::string& a_sPanel)
+    {
+        std::vector<std::string> l_lines;
+        bool l_bIn = false;
+        std::istringstream l_log(a_sLog);
+        for (std::string l_sLine; std::getline(l_log, l_sLine);) {
+            if (l_sLine.find("autoplay: shot before_" + a_sScreen) != std::string::npos) {
+                l_bIn = true;
+            } else if (l_bIn && l_sLine.find("autoplay: report " + a_sPanel + " frame") != std::string::npos) {
+                break;
+            }
+            if (l_bIn && l_sLine.find("autoplay: ") == std::string::npos) {
+                l_lines.push_back(l_sLine);
+            }
+        }
+        return l_lines;
+    }
+
+    // Runs the client to the end of its driver and checks every screen; the pictures go to the
+    // folder the environment names.
+    void CheckScreens(const std::vector<std::string>& a_arguments, const std::vector<Screen>& a_screens)
+    {
+        ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(), a_arguments, ClientEnvironment());
+        ASSERT_TRUE(l_client.Started());
+        const int l_nExit = l_client.Wait(150000);
+        const std::string l_sOutput = l_client.Output();
+        const std::string l_sLog = ClientLog();
+        const size_t l_nFailed = l_sOutput.find("autoplay: failed: ");
+        EXPECT_EQ(l_nFailed, std::string::npos)
+            << "the run stopped: " << l_sOutput.substr(l_nFailed, l_sOutput.find('\n', l_nFailed) - l_nFailed);
+        EXPECT_EQ(l_nExit, 0);
+        const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES");
+        for (const Screen& r_screen : a_screens) {
+            SCOPED_TRACE("screen " + r_screen.name + " (panel " + r_screen.panel + ")");
+            const Report l_report = ReadReport(l_sOutput, r_screen.panel);
+            if (!l_report.seen) {
+                ADD_FAILURE() << "the screen " << r_screen.name << " was not reached";
+                continue;
+            }
+            Picture l_before;
+            Picture l_shown;
+            ASSERT_TRUE(ReadPicture(m_install.Path("before_" + r_screen.name + ".tga"), l_before));
+            ASSERT_TRUE(ReadPicture(m_install.Path(r_screen.name + ".tga"), l_shown));
+            if (l_pPictures != nullptr && l_pPictures[0] != '\0') {
+                fs::create_directories(l_pPictures);
+                EXPECT_TRUE(WritePng(l_shown, std::string(l_pPictures) + "/" + r_screen.name + ".png"));
+            }
+            CheckFrame(r_screen, l_report.frame, l_before, l_shown);
+            for (const Caption& r_caption : l_report.captions) {
+                if (!r_caption.text.valid) {
+                    continue;
+                }
+                const Box& r_outer = r_caption.control.valid ? r_caption.control : l_report.frame;
+                EXPECT_TRUE(Inside(r_caption.text, r_outer))
+                    << r_screen.name << ": the caption \"" << r_caption.words << "\" of " << r_caption.tag
+                    << " lies at " << BoxText(r_caption.text) << ", outside its "
+                    << (r_caption.control.valid ? "control" : "panel") << " at " << BoxText(r_outer);
+            }
+            for (const std::string& r_sLine : ScreenLogLines(l_sLog, r_screen.name, r_screen.panel)) {
+                for (const char* l_pWord : kBadLogWords) {
+                    EXPECT_EQ(r_sLine.find(l_pWord), std::string::npos)
+                        << r_screen.name << ": the client's log says: " << r_sLine;
+                }
+            }
+        }
+    }
+
+    static void CheckFrame(const Screen& a_screen, const Box& a_frame, const Picture& a_before, const Picture& a_shown)
+    {
+        ASSERT_TRUE(a_frame.valid) << a_screen.name << ": the panel " << a_screen.panel << " has no frame to draw";
+        EXPECT_TRUE(a_frame.left >= -kSlack && a_frame.top >= -kSlack && a_frame.right <= kWidth + kSlack &&
+                    a_frame.bottom <= kHeight + kSlack)
+            << a_screen.name << ": the frame at " << BoxText(a_frame) << " runs off the " << kWidth << " x " << kHeight
+            << " screen";
+        const int32_t l_nLeft = std::clamp(static_cast<int32_t>(a_frame.left), 0, kWidth);
+        const int32_t l_nRight = std::clamp(static_cast<int32_t>(a_frame.right), 0, kWidth);
+        const int32_t l_nTop = std::clamp(static_cast<int32_t>(a_frame.top), 0, kHeight);
+        const int32_t l_nBottom = std::clamp(static_cast<int32_t>(a_frame.bottom), 0, kHeight);
+        int64_t l_nAll = 0;
+        int64_t l_nChanged = 0;
+        for (int32_t y = l_nTop; y < l_nBottom; ++y) {
+            for (int32_t x = l_nLeft; x < l_nRight; ++x) {
+                const auto l_was = a_before.At(x, y);
+                const auto l_now = a_shown.At(x, y);
+                ++l_nAll;
+                l_nChanged += (std::abs(l_was[0] - l_now[0]) + std::abs(l_was[1] - l_now[1]) +
+                               std::abs(l_was[2] - l_now[2])) > 12
+                                  ? 1
+                                  : 0;
+            }
+        }
+        EXPECT_GE(l_nAll == 0 ? 0.0 : static_cast<double>(l_nChanged) / static_cast<double>(l_nAll), kFrameShare)
+            << a_screen.name << ": the frame at " << BoxText(a_frame) << " barely differs from the view behind it";
+    }
+};
+
+std::vector<std::string> Press(const std::string& a_sPanel, const std::vector<std::string>& a_tags)
+{
+    std::vector<std::string> l_lines;
+    for (const std::string& r_sTag : a_tags) {
+        l_lines.push_back("press " + a_sPanel + " " + r_sTag);
+    }
+    return l_lines;
+}
+
+// A new game up to the character creation's first page.
+const std::vector<Screen>& NewGameScreens()
+{
+    static const std::vector<Screen> s_screens = {
+        {"new_game", "pre_campaign", Press("pre_main", {"NewButton"}), {}},
+        {"module_list", "pre_loadmod", Press("pre_campaign", {"OtherButton"}), {}},
+        {"character_selection", "pre_chartype", Press("pre_loadmod", {"LoadButton"}), {}},
+        {"character_creation", "cg_main", Press("pre_chartype", {"CreateNewButton"}), {}},
+    };
+    return s_screens;
+}
+
+// The logo screens leave an input catcher behind that takes the first click: a player's first click
+// lands on nothing and wakes the menu.
+const std::vector<std::string> kFrontEndStart = {"wait-panel pre_main", "click 5 5", "wait 300"};
+
+TEST_F(DemoScreens, ANewGameReachesTheCharacterCreation)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, NewGameScreens()));
+    CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, NewGameScreens());
+}
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
