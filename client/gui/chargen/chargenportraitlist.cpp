@@ -136,7 +136,9 @@ void CCharGenPortraitList::FrameViewport()
     if (m_pModel == nullptr) {
         return;
     }
-    m_viewport.SetClip(this, "bottom", "top", 0);
+    // The camera follows the frame's corner: the grid hangs in screen units and must land where
+    // the frame lies on the screen, not at the viewport's own origin.
+    m_viewport.SetClip(this, "bottom", "top", 1);
     // The grid hangs from the first entry; the others follow it into the viewport's scene.
     if (!m_entries.empty()) {
         m_viewport.AddModel(m_entries.front()->GetModel());
