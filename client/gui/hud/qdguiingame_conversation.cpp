@@ -87,6 +87,9 @@ void CQDGuiInGame::ShowConversationEntry(const CTavString& a_sText, uint32_t a_o
     if (!r_panel.IsOpen()) {
         DockPanel(&r_panel, kDockConversation);
         r_panel.Open();
+        // The panel's frame is made by its opening, after the dock placed it: the dock is laid out
+        // again so that the frame stands in its slot and not at the screen's corner.
+        LayoutDockedPanels();
     }
 
     CQDClientApp* l_pApp = GetQDClientApp();

@@ -316,6 +316,8 @@ void CPanelConversation::Layout()
         pcv::MoveNodeToHeight(l_pList, "indextext1", l_fBottom);
         m_replyList.m_text.FitBetweenNodes(l_pList, "text0", "text1");
         m_replyList.m_prefix.m_text.FitBetweenNodes(l_pList, "indextext0", "indextext1");
+        // The numbers start at the top of their column as the replies beside them do.
+        m_replyList.m_prefix.m_text.GetString()->SetVerticalAlignment(0.0f);
     }
     // 9.
     if (m_layout.m_bRepliesScroll && m_replyList.GetModel() != nullptr) {
