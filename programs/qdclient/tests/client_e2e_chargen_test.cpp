@@ -84,7 +84,8 @@ protected:
         std::vector<std::string> l_lines;
         std::istringstream l_in(a_nMark < l_sLog.size() ? l_sLog.substr(a_nMark) : std::string());
         for (std::string l_sLine; std::getline(l_in, l_sLine);) {
-            if (l_sLine.find("not found") != std::string::npos || l_sLine.find("not loaded") != std::string::npos) {
+            if (l_sLine.find("not found") != std::string::npos || l_sLine.find("not loaded") != std::string::npos ||
+                l_sLine.find("does not load") != std::string::npos) {
                 l_lines.push_back(l_sLine);
             }
         }
