@@ -148,7 +148,7 @@ TEST_F(RulesLoadTest, RacesKeepSignedAdjustmentsAndTheirDefaultsForEmptyCells)
     const CQDRace& r_dwarf = m_pRules->m_lstRaces[0];
     EXPECT_EQ(r_dwarf.GetNameText(), "Dwarf");
     EXPECT_EQ(r_dwarf.GetConverNameLowerText(), "dwarf");
-    EXPECT_EQ(r_dwarf.m_nNamePluralStrref, 403);
+    EXPECT_EQ(r_dwarf.m_nNamePluralStrref, 64609);
     EXPECT_EQ(r_dwarf.GetBiographyText(), "Dwarves keep to the mountains.");
     EXPECT_EQ(r_dwarf.m_nCHAAdjust, -2);
     EXPECT_EQ(r_dwarf.m_nCONAdjust, 2);

@@ -207,7 +207,7 @@ TEST_F(RulesObjectTest, ReloadKeepsTheTwoDimArraySetAndSeesATableFromANewHak)
     CQDTwoDimArrays* l_pSet = r_rules.GetTwoDimArrays();
     ASSERT_NE(l_pSet->GetCached2DA("traps", 0), nullptr);
     ASSERT_EQ(r_rules.m_nNumSkills, 7);
-    EXPECT_EQ(r_rules.m_lstSkills[3].m_nNameStrref, 203);
+    EXPECT_EQ(r_rules.m_lstSkills[3].m_nNameStrref, 64603);
     // The data set's two genders, male and female.
     EXPECT_EQ(l_pSet->m_pGENDER->m_nNumRows, 2);
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "platform/path.h"
@@ -70,6 +72,7 @@ struct Def {
     size_t at = 0;     // the name's offset
     std::string type;  // the word before the name (a table's element type)
     bool table = false;
+    int dimensions = 0;  // of a table: kTable[3][3] has two
     std::string aliasOf;  // a range-for variable: the table it walks
 };
 
@@ -259,12 +262,16 @@ bool FindTernary(const std::string& a_s, Range a_r, size_t& r_nQuestion, size_t&
     return false;
 }
 
-// A literal's text (escapes taken as the character after them); the literal's end in r_nEnd.
-std::string ReadLiteral(const std::string& a_s, size_t a_nQuote, size_t a_nLimit, size_t& r_nEnd)
+// A literal's text (escapes taken as the character after them); the literal's end in r_nEnd. A
+// character literal ends at its own quote: ',' must not run on to the next string (a_bOwnQuote
+// false keeps the older reading to the next '"', see Census::m_bCharLiterals).
+std::string ReadLiteral(const std::string& a_s, size_t a_nQuote, size_t a_nLimit, size_t& r_nEnd,
+                        bool a_bOwnQuote = true)
 {
     std::string l_sValue;
+    const char l_cQuote = a_bOwnQuote ? a_s[a_nQuote] : '"';
     size_t i = a_nQuote + 1;
-    for (; i < a_nLimit && a_s[i] != '"'; ++i) {
+    for (; i < a_nLimit && a_s[i] != l_cQuote && !(a_bOwnQuote && a_s[i] == '\n'); ++i) {
         if (a_s[i] == '\\' && i + 1 < a_nLimit) {
             ++i;
         }
@@ -282,8 +289,10 @@ class Census {
 public:
     explicit Census(const fs::path& a_root) : m_root(a_root) {}
 
-    std::vector<CensusName> Run()
+    // a_bTextPlaces: only the talk-table texts, each at every place that names it.
+    std::vector<CensusName> Run(bool a_bTextPlaces = false)
     {
+        m_bCharLiterals = a_bTextPlaces;
         ReadSources();
         for (size_t f = 0; f < m_sources.size(); ++f) {
             CollectDefinitions(f);
@@ -293,17 +302,21 @@ public:
         }
         std::vector<CensusName> l_names;
         std::set<std::pair<Kind, std::string>> l_seen;
+        std::set<std::pair<std::string, std::string>> l_seenPlaces;
         std::sort(m_found.begin(), m_found.end(), [](const Found& a, const Found& b) {
             return std::tie(a.file, a.offset) < std::tie(b.file, b.offset);
         });
         for (const Found& r_found : m_found) {
-            if (r_found.name.empty() || kRunTimeNames.count({KindName(r_found.kind), Lower(r_found.name)}) != 0 ||
-                !l_seen.insert({r_found.kind, Lower(r_found.name)}).second) {
+            if (r_found.name.empty() || kRunTimeNames.count({KindName(r_found.kind), Lower(r_found.name)}) != 0) {
                 continue;
             }
             const Source& r_source = m_sources[r_found.file];
-            l_names.push_back({KindName(r_found.kind), r_found.name,
-                               r_source.path + ":" + std::to_string(r_source.LineOf(r_found.offset))});
+            std::string l_sWhere = r_source.path + ":" + std::to_string(r_source.LineOf(r_found.offset));
+            if (a_bTextPlaces ? r_found.kind != Kind::kText || !l_seenPlaces.insert({r_found.name, l_sWhere}).second
+                              : !l_seen.insert({r_found.kind, Lower(r_found.name)}).second) {
+                continue;
+            }
+            l_names.push_back({KindName(r_found.kind), r_found.name, std::move(l_sWhere)});
         }
         return l_names;
     }
@@ -359,7 +372,7 @@ private:
     }
 
     // The end of an initializer: the first ',' ';' or unmatched closer outside brackets.
-    static size_t ExpressionEnd(const std::string& a_s, size_t i)
+    size_t ExpressionEnd(const std::string& a_s, size_t i) const
     {
         while (i < a_s.size()) {
             const char c = a_s[i];
@@ -373,7 +386,7 @@ private:
             }
             if (c == '"' || c == '\'') {
                 size_t l_nEnd = 0;
-                ReadLiteral(a_s, i, a_s.size(), l_nEnd);
+                ReadLiteral(a_s, i, a_s.size(), l_nEnd, m_bCharLiterals);
                 i = l_nEnd;
                 continue;
             }
@@ -459,7 +472,7 @@ private:
         for (size_t i = 0; i < s.size();) {
             if (s[i] == '"' || s[i] == '\'') {
                 size_t l_nEnd = 0;
-                ReadLiteral(s, i, s.size(), l_nEnd);
+                ReadLiteral(s, i, s.size(), l_nEnd, m_bCharLiterals);
                 i = l_nEnd;
                 continue;
             }
@@ -474,18 +487,20 @@ private:
             const std::string l_sName = s.substr(i, j - i);
             size_t k = SkipSpace(s, j);
             bool l_bTable = false;
+            int l_nDimensions = 0;
             while (k < s.size() && s[k] == '[') {
                 const size_t l_nNext = SkipBracket(s, k, s.size());
                 if (l_nNext == std::string::npos) {
                     break;
                 }
                 l_bTable = true;
+                ++l_nDimensions;
                 k = SkipSpace(s, l_nNext);
             }
             if (k < s.size() && s[k] == '=' && (k + 1 >= s.size() || s[k + 1] != '=')) {
                 const size_t l_nBegin = SkipSpace(s, k + 1);
                 const size_t l_nEnd = ExpressionEnd(s, l_nBegin);
-                m_defs[l_sName].push_back({a_nFile, l_nBegin, l_nEnd, i, WordBefore(s, i), l_bTable, {}});
+                m_defs[l_sName].push_back({a_nFile, l_nBegin, l_nEnd, i, WordBefore(s, i), l_bTable, l_nDimensions, {}});
                 if (l_sName.rfind("kLayout", 0) == 0 && l_nBegin < s.size() && s[l_nBegin] == '"') {
                     // A panel's layout constant names a layout whatever path it takes to the loader.
                     Resolve(a_nFile, {l_nBegin, l_nEnd}, Kind::kLayout, 0, i);
@@ -503,9 +518,12 @@ private:
                 if (l_nColon != std::string::npos) {
                     l_sTable = l_sTable.substr(l_nColon + 2);
                 }
-                m_defs[l_sName].push_back({a_nFile, l_nBegin, l_nEnd, i, {}, true, l_sTable});
+                m_defs[l_sName].push_back({a_nFile, l_nBegin, l_nEnd, i, {}, true, 1, l_sTable});
             } else if (k < s.size() && s[k] == '(') {
                 const size_t l_nClose = SkipBracket(s, k, s.size());
+                if (m_bCharLiterals && l_nClose != std::string::npos && l_sName.find("StrRef") != std::string::npos) {
+                    CollectReturnedTexts(a_nFile, i, l_nClose);
+                }
                 if (l_nClose != std::string::npos) {
                     const std::vector<Range> l_params = SplitTop(s, {k + 1, l_nClose - 1}, ',');
                     for (size_t p = 0; p < l_params.size(); ++p) {
@@ -517,6 +535,36 @@ private:
                 }
             }
             i = j;
+        }
+    }
+
+    // A function named for a text number ("uint32_t AttackModeStrRef(...) {"): what it returns is
+    // a text the caller looks up.
+    void CollectReturnedTexts(size_t a_nFile, size_t a_nName, size_t a_nParamsEnd)
+    {
+        const std::string& s = m_sources[a_nFile].text;
+        const std::string l_sType = WordBefore(s, a_nName);
+        if (l_sType.find("int") == std::string::npos && l_sType != "DWORD") {
+            return;
+        }
+        size_t l_nOpen = SkipSpace(s, a_nParamsEnd);
+        if (s.compare(l_nOpen, 5, "const") == 0) {
+            l_nOpen = SkipSpace(s, l_nOpen + 5);
+        }
+        if (l_nOpen >= s.size() || s[l_nOpen] != '{') {
+            return;
+        }
+        const size_t l_nClose = SkipBracket(s, l_nOpen, s.size());
+        if (l_nClose == std::string::npos) {
+            return;
+        }
+        for (size_t l_nAt = s.find("return", l_nOpen); l_nAt != std::string::npos && l_nAt < l_nClose;
+             l_nAt = s.find("return", l_nAt + 6)) {
+            if (IsIdent(s[l_nAt - 1]) || IsIdent(s[l_nAt + 6])) {
+                continue;
+            }
+            const size_t l_nBegin = SkipSpace(s, l_nAt + 6);
+            Resolve(a_nFile, {l_nBegin, ExpressionEnd(s, l_nBegin)}, Kind::kText, 0, l_nBegin);
         }
     }
 
@@ -549,7 +597,7 @@ private:
         for (size_t i = 0; i < s.size();) {
             if (s[i] == '"' || s[i] == '\'') {
                 size_t l_nEnd = 0;
-                ReadLiteral(s, i, s.size(), l_nEnd);
+                ReadLiteral(s, i, s.size(), l_nEnd, m_bCharLiterals);
                 i = l_nEnd;
                 continue;
             }
@@ -701,6 +749,14 @@ private:
                 continue;
             }
             if (a_sField.empty()) {
+                // A row of a table of several dimensions.
+                if (m_bCharLiterals && a_def.dimensions > 1 && SkipBracket(s, r_item.first, r_item.second) == r_item.second) {
+                    Def l_row = a_def;
+                    l_row.begin = r_item.first;
+                    l_row.end = r_item.second;
+                    --l_row.dimensions;
+                    ResolveTable(l_row, a_sField, a_kind, a_nDepth + 1);
+                }
                 continue;
             }
             const std::vector<Range> l_members = SplitTop(s, {r_item.first + 1, r_item.second - 1}, ',');
@@ -750,6 +806,15 @@ private:
                 m_found.push_back({a_kind, l_sValue, a_nFile, a_r.first});
             }
             return;
+        }
+        if (a_kind == Kind::kText && m_bCharLiterals) {
+            // "kBase[i] + (second set ? kOffset : 0)", "112 + band": the first term is a text (the
+            // first of a run the code counts through).
+            const std::vector<Range> l_terms = SplitTop(s, a_r, '+');
+            if (l_terms.size() > 1) {
+                Resolve(a_nFile, l_terms[0], a_kind, a_nDepth + 1, a_nUse);
+                return;
+            }
         }
         std::string l_sExpr = s.substr(a_r.first, a_r.second - a_r.first);
         if (std::isdigit(static_cast<unsigned char>(l_sExpr[0])) != 0) {
@@ -841,6 +906,11 @@ private:
     }
 
     fs::path m_root;
+    // The exact reading: character literals end at their own quote, tables of several dimensions,
+    // functions named for a text number and "base + offset" count. The scan of resources still
+    // reads the older way (a character literal runs to the next '"' and hides the names between)
+    // until the demo holds the models, fonts and texts that the exact reading finds.
+    bool m_bCharLiterals = true;
     std::vector<Source> m_sources;
     std::map<std::string, std::vector<Def>> m_defs;
     std::map<std::string, std::vector<Loader>> m_loaders = {
@@ -925,6 +995,79 @@ private:
     bool m_bTalkTable = false;
 };
 
+// The columns of the rules' 2DA tables whose cells are talk-table numbers (a name, plural,
+// description...); the other numbers in them count something else. feat's names are in FEAT.
+const std::set<std::string> kTextColumns = {"name",       "plural",       "lower",      "description", "strref",
+                                            "stringref",  "string_ref",   "spelldesc",  "nameplural",  "convername",
+                                            "convernamelower", "biography", "altmessage", "actionstrref"};
+
+// The numbers the client names that are the rules' own texts by design: the code shows what the
+// rules table holds at that number, so both must say the same. None so far: every clash found
+// was a client text of its own (a label, a mode, an alignment) and its rules text was moved.
+const std::map<uint32_t, const char*> kSharedWithRules = {};
+
+// A talk-table number written as decimal digits; false for anything else or past 32 bits.
+bool ParseStrRef(const std::string& a_s, uint32_t& r_nStrRef)
+{
+    if (a_s.empty() || a_s.size() > 10 || a_s.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const unsigned long long l_nValue = std::strtoull(a_s.c_str(), nullptr, 10);
+    if (l_nValue >= 0xFFFFFFFFull) {
+        return false;
+    }
+    r_nStrRef = static_cast<uint32_t>(l_nValue);
+    return true;
+}
+
+// A 2DA line's cells: words apart by blanks, a quoted cell taken whole without its quotes.
+std::vector<std::string> SplitCells(const std::string& a_sLine)
+{
+    std::vector<std::string> l_cells;
+    size_t i = 0;
+    while (i < a_sLine.size()) {
+        while (i < a_sLine.size() && IsSpace(a_sLine[i])) {
+            ++i;
+        }
+        if (i >= a_sLine.size()) {
+            break;
+        }
+        if (a_sLine[i] == '"') {
+            const size_t l_nClose = a_sLine.find('"', i + 1);
+            const size_t l_nEnd = l_nClose == std::string::npos ? a_sLine.size() : l_nClose;
+            l_cells.push_back(a_sLine.substr(i + 1, l_nEnd - i - 1));
+            i = l_nEnd + 1;
+            continue;
+        }
+        const size_t l_nStart = i;
+        while (i < a_sLine.size() && !IsSpace(a_sLine[i])) {
+            ++i;
+        }
+        l_cells.push_back(a_sLine.substr(l_nStart, i - l_nStart));
+    }
+    return l_cells;
+}
+
+// dialog.txt's entries: "<strref> <text>" a line, '#' lines are comments.
+std::map<uint32_t, std::string> ReadRulesTexts(const fs::path& a_file)
+{
+    std::map<uint32_t, std::string> l_texts;
+    std::ifstream l_in(a_file);
+    for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+        if (!l_sLine.empty() && l_sLine.back() == '\r') {
+            l_sLine.pop_back();
+        }
+        const size_t l_nBlank = l_sLine.find(' ');
+        uint32_t l_nStrRef = 0;
+        if (l_sLine.empty() || l_sLine[0] == '#' || l_nBlank == std::string::npos ||
+            !ParseStrRef(l_sLine.substr(0, l_nBlank), l_nStrRef)) {
+            continue;
+        }
+        l_texts.emplace(l_nStrRef, l_sLine.substr(l_nBlank + 1));
+    }
+    return l_texts;
+}
+
 }  // namespace democensus_cpp
 
 using democensus_cpp::Census;
@@ -975,6 +1118,92 @@ std::vector<CensusName> MissingFromNeeds(const std::vector<CensusName>& a_names,
         }
     }
     return l_missing;
+}
+
+std::vector<CensusName> ScanClientTextUses(const std::filesystem::path& a_sourceRoot)
+{
+    return Census(a_sourceRoot).Run(true);
+}
+
+std::vector<RulesTextCell> RulesTextCells(const std::filesystem::path& a_rules)
+{
+    namespace fs = std::filesystem;
+    const std::map<uint32_t, std::string> l_texts = democensus_cpp::ReadRulesTexts(a_rules / "dialog.txt");
+    std::vector<fs::path> l_tables;
+    std::error_code l_error;
+    for (fs::directory_iterator l_it(a_rules, l_error), l_end; !l_error && l_it != l_end; l_it.increment(l_error)) {
+        if (l_it->is_regular_file() && democensus_cpp::Lower(l_it->path().extension().string()) == ".2da") {
+            l_tables.push_back(l_it->path());
+        }
+    }
+    std::sort(l_tables.begin(), l_tables.end());
+    std::vector<RulesTextCell> l_cells;
+    for (const fs::path& r_table : l_tables) {
+        std::ifstream l_in(r_table);
+        std::vector<std::string> l_columns;
+        bool l_bSignature = false;
+        for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+            const std::vector<std::string> l_words = democensus_cpp::SplitCells(l_sLine);
+            if (!l_bSignature) {
+                l_bSignature = true;
+                continue;
+            }
+            if (l_words.empty() || (l_columns.empty() && l_words[0].rfind("DEFAULT:", 0) == 0)) {
+                continue;
+            }
+            if (l_columns.empty()) {
+                l_columns = l_words;
+                continue;
+            }
+            // A row: its label, then one cell a column (a short row leaves the rest empty).
+            for (size_t c = 1; c < l_words.size() && c - 1 < l_columns.size(); ++c) {
+                const std::string l_sColumn = democensus_cpp::Lower(l_columns[c - 1]);
+                const bool l_bText = democensus_cpp::kTextColumns.count(l_sColumn) != 0 ||
+                                     (l_sColumn == "feat" && democensus_cpp::Lower(r_table.stem().string()) == "feat");
+                uint32_t l_nStrRef = 0;
+                if (!l_bText || !democensus_cpp::ParseStrRef(l_words[c], l_nStrRef)) {
+                    continue;
+                }
+                const auto l_text = l_texts.find(l_nStrRef);
+                if (l_text != l_texts.end()) {
+                    l_cells.push_back({l_nStrRef, l_text->second,
+                                       r_table.filename().string() + ":" + l_words[0] + ":" + l_columns[c - 1]});
+                }
+            }
+        }
+    }
+    return l_cells;
+}
+
+std::vector<TextClash> ClientRulesTextClashes(const std::vector<CensusName>& a_textUses,
+                                              const std::filesystem::path& a_rules)
+{
+    std::map<uint32_t, RulesTextCell> l_first;
+    for (RulesTextCell& r_cell : RulesTextCells(a_rules)) {
+        l_first.emplace(r_cell.strRef, std::move(r_cell));
+    }
+    std::vector<TextClash> l_clashes;
+    for (const CensusName& r_use : a_textUses) {
+        uint32_t l_nStrRef = 0;
+        if (r_use.kind != "text" || !democensus_cpp::ParseStrRef(r_use.name, l_nStrRef) ||
+            democensus_cpp::kSharedWithRules.count(l_nStrRef) != 0) {
+            continue;
+        }
+        const auto l_cell = l_first.find(l_nStrRef);
+        if (l_cell != l_first.end()) {
+            l_clashes.push_back({l_nStrRef, r_use.where, l_cell->second.where, l_cell->second.text});
+        }
+    }
+    std::sort(l_clashes.begin(), l_clashes.end(), [](const TextClash& a, const TextClash& b) {
+        return std::tie(a.strRef, a.client) < std::tie(b.strRef, b.client);
+    });
+    return l_clashes;
+}
+
+std::string ClashLine(const TextClash& a_clash)
+{
+    return std::to_string(a_clash.strRef) + ": client " + a_clash.client + " / rules " + a_clash.rules + " \"" +
+           a_clash.text + "\"";
 }
 
 std::string CensusLine(const CensusName& a_name)

@@ -33,5 +33,26 @@ TEST(DemoInstallation, EveryResourceTheClientLoadsByNameIsThere)
                                     << CensusReport(l_unlisted);
 }
 
+// No number the client code asks the talk table for is one the rules data gives to a rules text
+// (a name or description a 2DA cell names): the client would show that text instead of its own.
+TEST(DemoInstallation, NoTextNumberOfTheClientIsARulesText)
+{
+    const std::filesystem::path l_source = QDV_SOURCE_DIR;
+    const std::vector<CensusName> l_uses = ScanClientTextUses(l_source);
+    ASSERT_FALSE(l_uses.empty());
+    ASSERT_FALSE(RulesTextCells(l_source / "data" / "rules").empty());
+    const std::vector<TextClash> l_clashes = ClientRulesTextClashes(l_uses, l_source / "data" / "rules");
+    // The uses are written to /tmp/census/text-uses.txt for whoever moves a text.
+    std::error_code l_error;
+    std::filesystem::create_directories("/tmp/census", l_error);
+    std::ofstream l_out("/tmp/census/text-uses.txt", std::ios::trunc);
+    l_out << CensusReport(l_uses);
+    std::string l_sReport;
+    for (const TextClash& r_clash : l_clashes) {
+        l_sReport += ClashLine(r_clash) + "\n";
+    }
+    EXPECT_TRUE(l_clashes.empty()) << l_clashes.size() << " uses of client texts are rules texts:\n" << l_sReport;
+}
+
 }  // namespace democensus_demo_test
 }  // namespace qdv::demobuild

@@ -10,6 +10,7 @@
 // Comments are stripped before the scan, and `tests/` folders are skipped.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,38 @@ std::vector<CensusName> MissingFromInstallation(const std::vector<CensusName>& a
 // The resource names (not texts) that no line of any `.needs` file below a_guiFolder lists.
 std::vector<CensusName> MissingFromNeeds(const std::vector<CensusName>& a_names,
                                          const std::filesystem::path& a_guiFolder);
+
+// Every place the client's sources name a talk-table text by number (kind "text"), one entry per
+// number and place, in path order.
+std::vector<CensusName> ScanClientTextUses(const std::filesystem::path& a_sourceRoot);
+
+// A rules text: an entry of the rules folder's dialog.txt that a text cell (a name, plural,
+// description... column) of one of the folder's 2DA tables names.
+struct RulesTextCell {
+    uint32_t strRef = 0;
+    std::string text;
+    // "<table>.2da:<row label>:<column>".
+    std::string where;
+};
+
+// Every 2DA text cell of the rules folder that names an entry of its dialog.txt, table by table.
+std::vector<RulesTextCell> RulesTextCells(const std::filesystem::path& a_rules);
+
+// A number the client code uses for a text of its own that the rules give to one of theirs.
+struct TextClash {
+    uint32_t strRef = 0;
+    std::string client;  // the client's place
+    std::string rules;   // the first rules cell naming it
+    std::string text;    // the rules' text
+};
+
+// The client's text numbers (ScanClientTextUses) that are rules texts, one entry per client place,
+// by number; the numbers the client means to share with the rules are left out.
+std::vector<TextClash> ClientRulesTextClashes(const std::vector<CensusName>& a_textUses,
+                                              const std::filesystem::path& a_rules);
+
+// "<number>: client <file:line> / rules <table>.2da:<row>:<column> \"<text>\"".
+std::string ClashLine(const TextClash& a_clash);
 
 // "<kind> <name> (<where>)".
 std::string CensusLine(const CensusName& a_name);
