@@ -161,6 +161,13 @@ void CPanelCharacterSheet::FillPage(CPanelCharSheetPage& r_page)
         r_page.m_oidShown = m_oidCreature;
         r_page.m_pShownStats = nullptr;
         r_page.ShowCreature(m_oidCreature, l_nSections);
+        // The HUD hands the sheet its creature without showing it at once: the first page it
+        // fills names the creature, or the title would stay empty until the next update.
+        CQDCCreature* l_pCreature = CQDCCreature::GetClientCreatureById(m_oidCreature);
+        if (l_pCreature != nullptr && l_pCreature->GetStats() != nullptr) {
+            SetTitleFor(*l_pCreature->GetStats());
+            m_titleLabel.m_text.SetText(m_sTitle);
+        }
     }
 }
 

@@ -70,6 +70,18 @@ TEST_F(SheetTest, TheTitleFollowsTheSectionsAndAnUnknownIdKeepsIt)
     EXPECT_EQ(Page(l_sheet, 0)->m_nFills, l_nFills + 1) << "the page is still asked";
 }
 
+// The HUD only hands the sheet its creature and then shows a page: the title names it all the same.
+TEST_F(SheetTest, ACreatureHandedOverBeforeAPageIsShownGivesTheTitleItsName)
+{
+    CPanelCharacterSheet l_sheet(0);
+    l_sheet.SetSections(1);
+    l_sheet.SetCreature(Main().m_oidCreature);
+    ASSERT_TRUE(l_sheet.ShowPage(0));
+    const std::string l_sTitle = l_sheet.GetTitle().CStr();
+    ASSERT_GE(l_sTitle.size(), 9u);
+    EXPECT_EQ(l_sTitle.substr(l_sTitle.size() - 9), ", Ann Lee");
+}
+
 TEST_F(SheetTest, ThePlaySheetHasThreeTabsAndAResizingBarTheEmbeddedOneFourAndAFixedBar)
 {
     CPanelCharacterSheet l_play(1);
