@@ -52,6 +52,7 @@ constexpr CommandShape kShapes[] = {
     {"click", CQDClientAutoplayCommand::kClick, 2, 0},
     {"key", CQDClientAutoplayCommand::kKey, 2, 0},
     {"wait-panel", CQDClientAutoplayCommand::kWaitPanel, 0, 1},
+    {"wait-closed", CQDClientAutoplayCommand::kWaitClosed, 0, 1},
     {"press", CQDClientAutoplayCommand::kPress, 0, 2},
     {"report", CQDClientAutoplayCommand::kReport, 0, 1},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
@@ -745,6 +746,20 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
             r_sError = "no panel " + a_command.m_sName + " within " + std::to_string(kPanelWaitMs / 1000) +
                        " s (open: " + client_autoplay::OpenPanelNames() + ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitClosed: {
+        // A panel that fades out in front of another (the legal screen over the main menu) takes
+        // the pointer's input until it is gone.
+        CPanel* l_pPanel = client_autoplay::FindPanel(a_command.m_sName);
+        if (l_pPanel == nullptr || !client_autoplay::IsShown(l_pPanel)) {
+            LogAutoplayLine("panel " + a_command.m_sName + " closed");
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "the panel " + a_command.m_sName + " is still open after " +
+                       std::to_string(kPanelWaitMs / 1000) + " s";
         }
         return false;
     }

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, PanelAutoplayLine,
     ::testing::Values(PanelLine{"WaitPanel", "wait-panel pnl_mainmenu", CQDClientAutoplayCommand::kWaitPanel,
                                 "pnl_mainmenu", ""},
+                      PanelLine{"WaitClosed", "wait-closed LOAD_LEGAL", CQDClientAutoplayCommand::kWaitClosed,
+                                "LOAD_LEGAL", ""},
                       PanelLine{"PressKeepsTheTagsCase", "press  options_main   BTN_Ok-2",
                                 CQDClientAutoplayCommand::kPress, "options_main", "BTN_Ok-2"},
                       PanelLine{"Report", "report pnl_inventory", CQDClientAutoplayCommand::kReport, "pnl_inventory",

@@ -381,7 +381,9 @@ void CQDGuiInGame::ShowCharacterSheet(uint32_t a_oidCreature)
         m_pCharacterSheet->SelectPage(0);
         DockPanel(m_pCharacterSheet.get(), kDockPanel);
         m_pCharacterSheet->Open();
-        DoRefresh(0x280);
+        // As with the spell book, the sheet's frame exists only once it is open: the dock is laid
+        // out again (0x100) so that the frame stands in its slot.
+        DoRefresh(0x380);
     } else if (m_pCharacterSheet->GetCreature() != a_oidCreature) {
         m_pCharacterSheet->SetCreature(a_oidCreature);
         m_pCharacterSheet->SelectPage(-1);

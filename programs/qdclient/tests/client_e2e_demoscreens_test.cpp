@@ -345,6 +345,29 @@ std::vector<std::string> Press(const std::string& a_sPanel, const std::vector<st
     return l_lines;
 }
 
+// The front end's menus from the main menu: each is left by its own cancel, back to where it came from.
+const std::vector<Screen>& FrontEndMenus()
+{
+    static const std::vector<Screen> s_screens = {
+        {"load_game", "pre_loadgame", Press("pre_main", {"LoadButton"}), {}},
+        // The menu a player comes back to, over the screen that was left.
+        {"main_menu", "pre_main", Press("pre_loadgame", {"CancelButton"}), {}},
+        {"options", "options_pregame", Press("pre_main", {"OptionsButton"}), {}},
+        {"options_video", "options_video", Press("options_pregame", {"VideoOptsButton"}),
+         Press("options_video", {"CancelButton"})},
+        {"options_game", "options_game", {"wait-panel options_pregame", "press options_pregame GameButton"},
+         Press("options_game", {"CancelButton"})},
+        {"options_sound", "options_sound", {"wait-panel options_pregame", "press options_pregame SoundButton"},
+         Press("options_sound", {"CancelButton"})},
+        {"options_controls", "options_controls", {"wait-panel options_pregame", "press options_pregame ControlButton"},
+         {"press options_controls CancelButton", "wait-panel options_pregame", "press options_pregame CloseButton"}},
+        {"multiplayer", "pre_multiplayer", {"wait-panel pre_main", "press pre_main MultiButton"}, {}},
+        {"server_list", "serverlist_lan", Press("pre_multiplayer", {"LANJoinButton"}), {}},
+        {"direct_connect", "directconnect", Press("serverlist_lan", {"DirConnectButton"}), {}},
+    };
+    return s_screens;
+}
+
 // A new game up to the character creation's first page.
 const std::vector<Screen>& NewGameScreens()
 {
@@ -357,15 +380,30 @@ const std::vector<Screen>& NewGameScreens()
     return s_screens;
 }
 
-// The logo screens leave an input catcher behind that takes the first click: a player's first click
-// lands on nothing and wakes the menu.
-const std::vector<std::string> kFrontEndStart = {"wait-panel pre_main", "click 5 5", "wait 300"};
+// The legal screen fades out in front of the main menu and takes the pointer until it is gone: a
+// player clicks the menu once it stands alone.
+const std::vector<std::string> kFrontEndStart = {"wait-panel pre_main", "wait-closed LOAD_LEGAL"};
+
+TEST_F(DemoScreens, TheFrontEndMenusOpenWithTheirFramesCaptionsAndResources)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, FrontEndMenus()));
+    CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, FrontEndMenus());
+}
 
 TEST_F(DemoScreens, ANewGameReachesTheCharacterCreation)
 {
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
     ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, NewGameScreens()));
     CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, NewGameScreens());
+}
+
+TEST_F(DemoScreens, TheFirstClickOnTheMainMenuReachesItsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    const std::vector<Screen> l_screens = {{"new_game_first_click", "pre_campaign", Press("pre_main", {"NewButton"}), {}}};
+    ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, l_screens));
+    CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 //                                     down (value 1) or up (0)
 //   wait-panel <name>                 until a panel of that name (its layout's, else its model's) is
 //                                     open and shown; the open panels are named when it times out
+//   wait-closed <name>                until no panel of that name is shown (at once when none is)
 //   press <panel> <tag>               the pointer moves to the middle of the box of the panel's
 //                                     control with that layout tag and the left button clicks there
 //   report <panel>                    logs the panel's frame box ("report <panel> frame <box>") and
@@ -46,6 +47,7 @@ struct CQDClientAutoplayCommand {
         kClick,
         kKey,
         kWaitPanel,
+        kWaitClosed,
         kPress,
         kReport,
         kQuit
