@@ -265,17 +265,14 @@ int RunPick(CQDClientAppInternal& r_in, bool a_bTarget, CQDCObject** r_ppObject,
     }
 
     // 3. What the client asks every pick to pass by.
-    CQDClientApp* l_pApp = r_in.m_pApp;
     auto Exclude = [&](CQDCObject* a_pObject) {
         CQDCAnimBase* l_pModel = a_pObject != nullptr ? a_pObject->GetAnimBase() : nullptr;
         if (l_pModel != nullptr && l_pModel->m_pModel != nullptr) {
             l_hit.m_excludedObjects.Add(l_pModel->m_pModel);
         }
     };
-    for (uint32_t l_oid : r_in.m_aPickList) {
-        CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(l_oid) : nullptr;
-        Exclude(l_pObject != nullptr ? l_pObject->AsClientObject() : nullptr);
-    }
+    // The pick list names the models offered to picking (every living creature the server shows
+    // joins it): they are never passed by, or no creature could be talked to or attacked.
     if (a_bIncludeOwn == 0 && l_pPlayer != nullptr) {
         Exclude(l_pPlayer);
     }

@@ -191,30 +191,20 @@ TEST_F(WorldPickTest, APlainTriggerIsLookedThrough)
 
 TEST_F(WorldPickTest, TheRayStopsAfterFiftyStepsAndNothingFoundIsNoPick)
 {
+    std::vector<CQDCCreature*> l_column;
     for (int i = 0; i < 60; ++i) {
-        CQDCCreature* l_pCreature = AddCreature(0, 60.0f - static_cast<float>(i) * 0.25f - 20.0f);
-        In().AddPickObject(l_pCreature->m_idSelf);
+        l_column.push_back(AddCreature(0, 60.0f - static_cast<float>(i) * 0.25f - 20.0f));
+        In().AddPickObject(l_column.back()->m_idSelf);
     }
-    // The pick list is honoured: every model is passed by, and the pick ends empty.
+    // The pick list offers its creatures to picking (the server's living creatures join it): the
+    // nearest is the one under the pointer.
     int l_nKind = -1;
-    EXPECT_EQ(Pick(false, &l_nKind), nullptr);
-    EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickNothing);
+    EXPECT_EQ(Pick(false, &l_nKind), l_column.front());
+    EXPECT_EQ(l_nKind, CQDClientAppInternal::kPickObject);
     In().ClearPickObjects();
-    // Without the list every model is met one after the other until the limit.
+    // Every model is met one after the other until the limit.
     Pick(false, &l_nKind);
     EXPECT_EQ(In().m_nLastPickSteps, 50);
-
-    // Over nothing that can be picked the pointer says the spot cannot be walked to.
-    for (const std::unique_ptr<CQDCCreature>& r_pCreature : m_creatures) {
-        In().AddPickObject(r_pCreature->m_idSelf);
-    }
-    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
-    auto l_pCursor = std::make_unique<CQDCMouseCursor>();
-    In().m_pMouseCursor = l_pCursor.get();
-    In().UpdateMouseTarget();
-    EXPECT_EQ(l_pCursor->GetCurrentId(), 5);
-    In().m_pMouseCursor = nullptr;
-    In().ClearPickObjects();
 }
 
 TEST_F(WorldPickTest, ClickingAHostileAttacksOnceAndDoesNotWalk)
