@@ -263,15 +263,14 @@ bool FindTernary(const std::string& a_s, Range a_r, size_t& r_nQuestion, size_t&
 }
 
 // A literal's text (escapes taken as the character after them); the literal's end in r_nEnd. A
-// character literal ends at its own quote: ',' must not run on to the next string (a_bOwnQuote
-// false keeps the older reading to the next '"', see Census::m_bCharLiterals).
-std::string ReadLiteral(const std::string& a_s, size_t a_nQuote, size_t a_nLimit, size_t& r_nEnd,
-                        bool a_bOwnQuote = true)
+// character literal ends at its own quote: ',' must not run on to the next string and hide the
+// code between.
+std::string ReadLiteral(const std::string& a_s, size_t a_nQuote, size_t a_nLimit, size_t& r_nEnd)
 {
     std::string l_sValue;
-    const char l_cQuote = a_bOwnQuote ? a_s[a_nQuote] : '"';
+    const char l_cQuote = a_s[a_nQuote];
     size_t i = a_nQuote + 1;
-    for (; i < a_nLimit && a_s[i] != l_cQuote && !(a_bOwnQuote && a_s[i] == '\n'); ++i) {
+    for (; i < a_nLimit && a_s[i] != l_cQuote && a_s[i] != '\n'; ++i) {
         if (a_s[i] == '\\' && i + 1 < a_nLimit) {
             ++i;
         }
@@ -292,7 +291,6 @@ public:
     // a_bTextPlaces: only the talk-table texts, each at every place that names it.
     std::vector<CensusName> Run(bool a_bTextPlaces = false)
     {
-        m_bCharLiterals = a_bTextPlaces;
         ReadSources();
         for (size_t f = 0; f < m_sources.size(); ++f) {
             CollectDefinitions(f);
@@ -386,7 +384,7 @@ private:
             }
             if (c == '"' || c == '\'') {
                 size_t l_nEnd = 0;
-                ReadLiteral(a_s, i, a_s.size(), l_nEnd, m_bCharLiterals);
+                ReadLiteral(a_s, i, a_s.size(), l_nEnd);
                 i = l_nEnd;
                 continue;
             }
@@ -472,7 +470,7 @@ private:
         for (size_t i = 0; i < s.size();) {
             if (s[i] == '"' || s[i] == '\'') {
                 size_t l_nEnd = 0;
-                ReadLiteral(s, i, s.size(), l_nEnd, m_bCharLiterals);
+                ReadLiteral(s, i, s.size(), l_nEnd);
                 i = l_nEnd;
                 continue;
             }
@@ -521,7 +519,7 @@ private:
                 m_defs[l_sName].push_back({a_nFile, l_nBegin, l_nEnd, i, {}, true, 1, l_sTable});
             } else if (k < s.size() && s[k] == '(') {
                 const size_t l_nClose = SkipBracket(s, k, s.size());
-                if (m_bCharLiterals && l_nClose != std::string::npos && l_sName.find("StrRef") != std::string::npos) {
+                if (l_nClose != std::string::npos && l_sName.find("StrRef") != std::string::npos) {
                     CollectReturnedTexts(a_nFile, i, l_nClose);
                 }
                 if (l_nClose != std::string::npos) {
@@ -597,7 +595,7 @@ private:
         for (size_t i = 0; i < s.size();) {
             if (s[i] == '"' || s[i] == '\'') {
                 size_t l_nEnd = 0;
-                ReadLiteral(s, i, s.size(), l_nEnd, m_bCharLiterals);
+                ReadLiteral(s, i, s.size(), l_nEnd);
                 i = l_nEnd;
                 continue;
             }
@@ -750,7 +748,7 @@ private:
             }
             if (a_sField.empty()) {
                 // A row of a table of several dimensions.
-                if (m_bCharLiterals && a_def.dimensions > 1 && SkipBracket(s, r_item.first, r_item.second) == r_item.second) {
+                if (a_def.dimensions > 1 && SkipBracket(s, r_item.first, r_item.second) == r_item.second) {
                     Def l_row = a_def;
                     l_row.begin = r_item.first;
                     l_row.end = r_item.second;
@@ -807,7 +805,7 @@ private:
             }
             return;
         }
-        if (a_kind == Kind::kText && m_bCharLiterals) {
+        if (a_kind == Kind::kText) {
             // "kBase[i] + (second set ? kOffset : 0)", "112 + band": the first term is a text (the
             // first of a run the code counts through).
             const std::vector<Range> l_terms = SplitTop(s, a_r, '+');
@@ -906,11 +904,6 @@ private:
     }
 
     fs::path m_root;
-    // The exact reading: character literals end at their own quote, tables of several dimensions,
-    // functions named for a text number and "base + offset" count. The scan of resources still
-    // reads the older way (a character literal runs to the next '"' and hides the names between)
-    // until the demo holds the models, fonts and texts that the exact reading finds.
-    bool m_bCharLiterals = true;
     std::vector<Source> m_sources;
     std::map<std::string, std::vector<Def>> m_defs;
     std::map<std::string, std::vector<Loader>> m_loaders = {

@@ -35,8 +35,8 @@ std::set<std::string> Lines(const std::vector<CensusName>& a_names)
 }
 
 // A small client tree: loaders found by their parameters, names reached through literals,
-// constants, conditionals, tables, struct tables and range-for loops; commented-out calls, test
-// folders and the world's own models stay out.
+// constants, conditionals, tables, struct tables and range-for loops (past character literals);
+// commented-out calls, test folders and the world's own models stay out.
 TEST(DemoCensusScan, FindsEveryLoadByNameAndNothingElse)
 {
     char l_aTemplate[] = "/tmp/qddemocensusscan-XXXXXX";
@@ -80,6 +80,7 @@ TEST(DemoCensusScan, FindsEveryLoadByNameAndNothingElse)
               "    auto l_pSheet = std::make_unique<CSheet>(m_pGui, \"CG_RACE\");\n"
               "    CResGFF l_gff(2037, \"GFF \", CResRef(\"QUICKCHAT\"));\n"
               "    m_text.SetTextByStrRef(m_nRuntime);\n"
+              "    const char l_cSeparator = ','; m_frame.LoadModel(\"AFTER_CHAR\");\n"
               "}\n");
     WriteText(l_root / "client/visuals/creature.cpp", "void F() { NewGob(\"c_world\", \"body\", nullptr); }\n");
     WriteText(l_root / "client/gui/tests/panel_test.cpp", "void T() { SetLayoutName(\"IN_A_TEST\"); }\n");
@@ -101,6 +102,8 @@ TEST(DemoCensusScan, FindsEveryLoadByNameAndNothingElse)
         "texture IR_LOOK (client/gui/panels/paneloptions.cpp:19)",
         "layout CG_RACE (client/gui/panels/paneloptions.cpp:20)",
         "gff QUICKCHAT (client/gui/panels/paneloptions.cpp:21)",
+        // A character literal ends at its own quote and hides nothing after it.
+        "model AFTER_CHAR (client/gui/panels/paneloptions.cpp:23)",
     };
     const std::set<std::string> l_found = Lines(ScanClientSources(l_root));
     std::error_code l_error;
