@@ -293,6 +293,10 @@ protected:
                     continue;
                 }
                 const Box& r_outer = r_caption.control.valid ? r_caption.control : l_report.frame;
+                // A control that sticks out of its panel's frame stands over whatever lies behind.
+                EXPECT_TRUE(!r_caption.control.valid || Inside(r_caption.control, l_report.frame))
+                    << r_screen.name << ": the control " << r_caption.tag << " at " << BoxText(r_caption.control)
+                    << " sticks out of its panel's frame at " << BoxText(l_report.frame);
                 EXPECT_TRUE(Inside(r_caption.text, r_outer))
                     << r_screen.name << ": the caption \"" << r_caption.words << "\" of " << r_caption.tag
                     << " lies at " << BoxText(r_caption.text) << ", outside its "
