@@ -122,12 +122,12 @@ TEST_P(SheetPicturesTest, TheAbilityShowsItsOwnPicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Abilities, SheetPicturesTest,
-    ::testing::Values(AbilityPictureCase{"Strength", 124, 76, {200, 40, 30}},
-                      AbilityPictureCase{"Dexterity", 124, 100, {40, 170, 60}},
-                      AbilityPictureCase{"Constitution", 124, 124, {210, 120, 30}},
-                      AbilityPictureCase{"Intelligence", 124, 148, {40, 90, 210}},
-                      AbilityPictureCase{"Wisdom", 124, 172, {140, 60, 190}},
-                      AbilityPictureCase{"Charisma", 124, 196, {220, 190, 50}}),
+    ::testing::Values(AbilityPictureCase{"Strength", 176, 76, {200, 40, 30}},
+                      AbilityPictureCase{"Dexterity", 176, 100, {40, 170, 60}},
+                      AbilityPictureCase{"Constitution", 176, 124, {210, 120, 30}},
+                      AbilityPictureCase{"Intelligence", 176, 148, {40, 90, 210}},
+                      AbilityPictureCase{"Wisdom", 176, 172, {140, 60, 190}},
+                      AbilityPictureCase{"Charisma", 176, 196, {220, 190, 50}}),
     [](const ::testing::TestParamInfo<AbilityPictureCase>& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace sheet_pictures
