@@ -74,7 +74,11 @@ void CPanelTextBubble::SetText(const CTavString& a_sText)
 {
     const char* l_pText = a_sText.CStr() != nullptr ? a_sText.CStr() : "";
     m_pText->SetHeight(paneltextbubble_cpp::kMeasureHeight);
-    const float l_fLineHeight = m_pText->GetLineHeightInPixels();
+    // A laid-out line takes the font's spacing above and below its glyphs as well: measured by the
+    // font's height alone, a plate would be given lines it has no room to show.
+    m_pText->SetWidth(s_aPlates[0].m_fWidth / 100.0f);
+    m_pText->SetText(l_pText);
+    const float l_fLineHeight = std::max(m_pText->GetLineHeightInPixels(), m_pText->GetLineHeight(0));
     int32_t l_nChosen = paneltextbubble_cpp::kOverflowPlate;
     // Without a line height no plate can be measured: the largest one is taken.
     if (l_fLineHeight > 0.0f) {

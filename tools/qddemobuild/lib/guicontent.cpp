@@ -229,8 +229,24 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
                 return false;
             }
             r_model.picture = l_sName;
+        } else if (r_sWord.rfind("face:", 0) == 0) {
+            const std::string l_sName = r_sWord.substr(5);
+            if (!r_model.faceNode.empty() || !gcc::IsName(l_sName)) {
+                r_sError = "\"" + r_sWord + "\": the quad hangs below one node, \"face:<node>\"";
+                return false;
+            }
+            r_model.faceNode = l_sName;
         } else {
-            r_sError = "\"" + r_sWord + "\" is no \"at:\", \"node:\", \"state:\" or \"picture:\"";
+            r_sError = "\"" + r_sWord + "\" is no \"at:\", \"node:\", \"state:\", \"picture:\" or \"face:\"";
+            return false;
+        }
+    }
+    if (!r_model.faceNode.empty()) {
+        const std::string l_sFace = gcc::Lower(r_model.faceNode);
+        const bool l_bNamed = std::any_of(r_model.nodes.begin(), r_model.nodes.end(),
+                                          [&](const GuiModelNode& r_node) { return gcc::Lower(r_node.name) == l_sFace; });
+        if (!l_bNamed) {
+            r_sError = "the quad hangs below " + r_model.faceNode + ", which is no node of the line";
             return false;
         }
     }
@@ -255,6 +271,9 @@ bool CarriesCaption(const GuiModelLine& a_model)
 {
     if (a_model.width <= 0 || a_model.height <= 0 || !a_model.picture.empty()) {
         return false;
+    }
+    if (gcc::Lower(a_model.faceNode) == "root") {
+        return true;
     }
     for (const GuiModelNode& r_node : a_model.nodes) {
         const std::string l_sNode = gcc::Lower(r_node.name);
@@ -281,7 +300,7 @@ namespace guicontent_cpp {
 // How a control's face shows its state, so that the states a button or a check box plays look
 // apart: pressed, the face sinks two pixels right and down; pointed at, it rises two pixels left
 // and up; disabled, it fades to 40 % over what lies behind. Resting states leave it as drawn.
-std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sModel)
+std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sModel, const std::string& a_sParent)
 {
     const std::string l_sState = Lower(a_sState);
     std::string l_sKeys;
@@ -294,7 +313,7 @@ std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sMod
     } else {
         return std::string();
     }
-    return "  node dummy " + a_sModel + "_face\n    parent " + a_sModel + "\n" + l_sKeys + "  endnode\n";
+    return "  node dummy " + a_sModel + "_face\n    parent " + a_sParent + "\n" + l_sKeys + "  endnode\n";
 }
 
 }  // namespace guicontent_cpp
@@ -304,8 +323,14 @@ std::string GuiModelText(const GuiModelLine& a_model)
     using gcc::Number;
     // A division, not a multiplication by 0.01: the nearest float to each place writes shortest.
     const std::string& r_sName = a_model.name;
+    const std::string& r_sFaceParent = a_model.faceNode.empty() ? r_sName : a_model.faceNode;
     std::string l_s = "newmodel " + r_sName + "\nbeginmodelgeom " + r_sName + "\nnode dummy " + r_sName +
                       "\n  parent NULL\nendnode\n";
+    // The nodes come first: a face may hang below one of them.
+    for (const GuiModelNode& r_node : a_model.nodes) {
+        l_s += "node dummy " + r_node.name + "\n  parent " + r_sName + "\n  position " + Number(r_node.x / 100.0f) + " " +
+               Number(r_node.y / 100.0f) + " " + Number(r_node.z / 100.0f) + "\nendnode\n";
+    }
     if (a_model.width > 0 && a_model.height > 0) {
         const float l_fX0 = a_model.left / 100.0f;
         const float l_fY0 = a_model.bottom / 100.0f;
@@ -314,7 +339,7 @@ std::string GuiModelText(const GuiModelLine& a_model)
         const std::string l_sZ = " " + Number(a_model.depth / 100.0f);
         // Glowing in its picture and white under any light as well, which a layer may use instead of
         // the glow: either way the light saturates and a GUI camera shows exactly the colour.
-        l_s += "node trimesh " + r_sName + "_face\n  parent " + r_sName + "\n  bitmap " +
+        l_s += "node trimesh " + r_sName + "_face\n  parent " + r_sFaceParent + "\n  bitmap " +
                (a_model.picture.empty() ? GuiColourTexture(a_model.colour) : a_model.picture) +
                "\n  ambient 1 1 1\n  diffuse 1 1 1\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
                Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) + " " + Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) +
@@ -322,16 +347,12 @@ std::string GuiModelText(const GuiModelLine& a_model)
                "\n  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
                "  faces 2\n    0 1 2 1 0 1 2 0\n    0 2 3 1 0 2 3 0\nendnode\n";
     }
-    for (const GuiModelNode& r_node : a_model.nodes) {
-        l_s += "node dummy " + r_node.name + "\n  parent " + r_sName + "\n  position " + Number(r_node.x / 100.0f) + " " +
-               Number(r_node.y / 100.0f) + " " + Number(r_node.z / 100.0f) + "\nendnode\n";
-    }
     l_s += "endmodelgeom " + r_sName + "\n";
     for (const std::string& r_sState : a_model.states) {
         l_s += "newanim " + r_sState + " " + r_sName + "\n  length 1\n  transtime 0\n  node dummy " + r_sName +
                "\n    parent NULL\n  endnode\n";
         if (a_model.width > 0 && a_model.height > 0) {
-            l_s += gcc::FaceStateKeys(r_sState, r_sName);
+            l_s += gcc::FaceStateKeys(r_sState, r_sName, r_sFaceParent);
         }
         l_s += "doneanim " + r_sState + " " + r_sName + "\n";
     }

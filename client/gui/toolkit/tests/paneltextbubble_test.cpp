@@ -137,3 +137,116 @@ TEST_F(TextBubbleTest, TheFontOfAllReachesEveryLiveBubble)
 }
 
 }  // namespace paneltextbubble_test
+
+namespace paneltextbubble_test {
+
+// Plates made as the demo makes them: the face hangs below the "root" node that carries the text,
+// reaching down from it as the text box does, so that moving "root" moves both.
+class TextBubblePlateBoxTest : public TextBubbleTest {
+protected:
+    void SetUp() override
+    {
+        TextBubbleTest::SetUp();
+        for (const CTextBubblePlate& r_plate : CPanelTextBubble::s_aPlates) {
+            qdv::test::GuiModel l_model;
+            l_model.m_sName = r_plate.m_pModel;
+            qdv::test::GuiQuad l_face;
+            l_face.m_sName = "face";
+            l_face.m_sParent = "root";
+            l_face.m_fY = -r_plate.m_fHeight;
+            l_face.m_fWidth = r_plate.m_fWidth;
+            l_face.m_fHeight = r_plate.m_fHeight;
+            l_face.m_colour = {40, 44, 64};
+            l_model.m_quads.push_back(l_face);
+            l_model.m_nodes.push_back({"root", 0.0f, 0.0f, 1.0f});
+            ASSERT_TRUE(qdv::test::WriteGuiModel(m_env.Install(), l_model)) << r_plate.m_pModel;
+        }
+    }
+};
+
+struct AnchorCase {
+    const char* m_pName;
+    std::string m_sText;
+    float m_fAnchorX;
+    float m_fAnchorY;
+};
+
+class TextBubbleAnchorTest : public TextBubblePlateBoxTest, public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(TextBubbleAnchorTest, TheWholeTextStandsInsideThePlate)
+{
+    CPanelTextBubble l_bubble;
+    l_bubble.SetText(CTavString(GetParam().m_sText.c_str()));
+    l_bubble.SetAnchor(GetParam().m_fAnchorX, GetParam().m_fAnchorY);
+    l_bubble.SetScreenPosition(400, 300);
+    l_bubble.Open();
+    Frame();
+    Gob* l_pModel = l_bubble.GetModel();
+    ASSERT_NE(l_pModel, nullptr);
+    StringGob* l_pText = l_bubble.GetTextObject();
+    std::string l_sShown;
+    for (int32_t i = 0; i < l_pText->GetViewState().m_nVisibleLines; ++i) {
+        std::string l_sLine = l_pText->GetLineText(l_pText->GetViewState().m_nFirstLine + i);
+        // A line keeps the blank it broke at.
+        while (!l_sLine.empty() && l_sLine.back() == ' ') {
+            l_sLine.pop_back();
+        }
+        l_sShown += (i == 0 ? "" : " ") + l_sLine;
+    }
+    EXPECT_EQ(l_sShown, GetParam().m_sText) << "every line is shown";
+    // The plate reaches from "root" right and down by its size.
+    Vector l_vRoot{0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(l_pModel->GetPartWorldTransform("root", &l_vRoot, nullptr), 1);
+    const float l_fWidth = l_bubble.m_fWidth / 100.0f;
+    const float l_fHeight = l_bubble.m_fHeight / 100.0f;
+    // The anchor places the plate round the bubble's own node (the model's origin).
+    const Vector l_vOrigin = l_pModel->GetPosition();
+    EXPECT_NEAR(l_vRoot.x - l_vOrigin.x, -GetParam().m_fAnchorX * l_fWidth, 1e-4f);
+    EXPECT_NEAR(l_vRoot.y - l_vOrigin.y, GetParam().m_fAnchorY * l_fHeight, 1e-4f);
+    Vector l_vMin{0.0f, 0.0f, 0.0f};
+    Vector l_vMax{0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(l_pText->GetDrawnBox(l_vMin, l_vMax));
+    constexpr float kSlack = 0.0015f;
+    EXPECT_GE(l_vMin.x, l_vRoot.x - kSlack);
+    EXPECT_LE(l_vMax.x, l_vRoot.x + l_fWidth + kSlack);
+    EXPECT_GE(l_vMin.y, l_vRoot.y - l_fHeight - kSlack);
+    EXPECT_LE(l_vMax.y, l_vRoot.y + kSlack);
+}
+
+// A font that keeps 4 pixels above and below each line: 24 pixels a line as laid out, so a plate
+// 20 high holds none and one 34 high one, and no plate is chosen for lines it cannot show.
+TEST_F(TextBubblePlateBoxTest, ALineKeepsItsFontsSpacingWhenThePlateIsChosen)
+{
+    qdv::test::GeneratedFont l_font;
+    l_font.m_nWidth = 128;
+    l_font.m_nHeight = 16;
+    l_font.m_fFontHeight = 0.16f;
+    l_font.m_fBaselineHeight = 0.12f;
+    l_font.m_fTextureWidth = 1.28f;
+    l_font.m_fSpacingR = 0.01f;
+    l_font.m_fSpacingB = 0.04f;
+    const char* l_pLetters = "abcdefghij";
+    for (int i = 0; l_pLetters[i] != '\0'; ++i) {
+        l_font.m_glyphs.push_back({static_cast<uint8_t>(l_pLetters[i]), 10 * i, 0, 10, 16});
+    }
+    l_font.m_glyphs.push_back({' ', 100, 0, 4, 16});
+    ASSERT_TRUE(qdv::test::WriteGeneratedFont(m_env.Install(), "fnt_spaced", l_font));
+    CPanelTextBubble l_bubble;
+    l_bubble.SetFont("fnt_spaced");
+    // Two lines at 150 pixels: 34 pixels high would show only the first, 48 show both.
+    l_bubble.SetText(CTavString("abcde abcde abcde"));
+    EXPECT_EQ(l_bubble.m_nPlate, 5);
+    StringGob* l_pText = l_bubble.GetTextObject();
+    EXPECT_EQ(l_pText->GetViewState().m_nVisibleLines, l_pText->GetLineCount()) << "every line is shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, TextBubbleAnchorTest,
+                         ::testing::Values(AnchorCase{"OneLineCentred", "abc", 0.5f, 0.5f},
+                                           AnchorCase{"TwoLinesBottomCentre", "abcde abcde abcde abcde abcde abc", 0.5f,
+                                                      1.0f},
+                                           AnchorCase{"RightOfTheNode", "abcde abcde", 0.0f, 0.5f}),
+                         [](const ::testing::TestParamInfo<AnchorCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
+
+}  // namespace paneltextbubble_test

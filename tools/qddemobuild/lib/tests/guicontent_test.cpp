@@ -76,6 +76,22 @@ TEST(GuiModelLine, AnIconFrameWearsThePlaceholderItsIconReplaces)
     EXPECT_EQ(l_sText.find("gc_"), std::string::npos) << l_sText;
 }
 
+TEST(GuiModelLine, AFaceBelowANodeMovesWithIt)
+{
+    GuiModelLine l_model;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiModelLine("PNL_BUBBLE1_100 100 20 40 44 64 node:root@0,0,1 face:root at:0,-20,-1", l_model,
+                                  l_sError))
+        << l_sError;
+    const std::string l_sText = GuiModelText(l_model);
+    const size_t l_nRoot = l_sText.find("node dummy root\n");
+    const size_t l_nFace = l_sText.find("node trimesh PNL_BUBBLE1_100_face\n  parent root\n");
+    ASSERT_NE(l_nFace, std::string::npos) << l_sText;
+    EXPECT_LT(l_nRoot, l_nFace) << "the parent comes first";
+    // Down from the node by its height, a pixel behind what hangs on the node.
+    EXPECT_NE(l_sText.find("0 -0.2 -0.01"), std::string::npos) << l_sText;
+}
+
 struct RefusedModelLine {
     const char* name;
     const char* line;
@@ -108,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedModelLine{"NodeFarAway", "PNL_X 1 1 1 2 3 node:a@1e9,0", "a node is"},
                       RefusedModelLine{"PlacedTwice", "PNL_X 1 1 1 2 3 at:0,0 at:1,1", "placed once"},
                       RefusedModelLine{"TwoPictures", "PNL_X 1 1 1 2 3 picture:a picture:b", "one picture"},
-                      RefusedModelLine{"PictureWithAPath", "PNL_X 1 1 1 2 3 picture:../a", "one picture"}),
+                      RefusedModelLine{"PictureWithAPath", "PNL_X 1 1 1 2 3 picture:../a", "one picture"},
+                      RefusedModelLine{"FaceBelowNoNode", "PNL_X 1 1 1 2 3 node:a@0,0 face:root", "no node of the line"},
+                      RefusedModelLine{"FaceBelowTwoNodes", "PNL_X 1 1 1 2 3 node:a@0,0 face:a face:a", "one node"}),
     [](const ::testing::TestParamInfo<RefusedModelLine>& a_info) { return a_info.param.name; });
 
 const char* const kTwoGlyphFont =
@@ -259,16 +277,20 @@ TEST(CaptionContrast, AModelThatCarriesACaptionOnAFaceTooLightForWhiteIsAFaultAt
                  "LIGHT_BTN 100 20 176 140 64 node:text@50,10,1 state:up\n"
                  "LIGHT_PLATE 100 20 176 140 64 node:root@0,0\n"
                  "DARK_BTN 100 20 96 72 30 node:text0@4,18,1 node:text1@96,2,1\n"
-                 "LIGHT_FRAME 0 0 255 255 255 node:text@0,0,1\n";
+                 "LIGHT_FRAME 0 0 255 255 255 node:text@0,0,1\n"
+                 "LIGHT_BUBBLE 100 20 176 140 64 node:root@0,0,1 face:root at:0,-20\n";
     }
     GuiContent l_content;
     std::vector<std::string> l_errors;
     l_content.Read(l_folder, {}, GuiContent::ModelLoads(), l_errors);
     std::filesystem::remove_all(l_folder);
-    ASSERT_EQ(l_errors.size(), 1u) << (l_errors.empty() ? std::string() : l_errors.back());
+    ASSERT_EQ(l_errors.size(), 2u) << (l_errors.empty() ? std::string() : l_errors.back());
     EXPECT_NE(l_errors[0].find("buttons.models:2:"), std::string::npos) << l_errors[0];
     EXPECT_NE(l_errors[0].find("LIGHT_BTN"), std::string::npos) << l_errors[0];
     EXPECT_NE(l_errors[0].find("3.15:1"), std::string::npos) << l_errors[0];
+    // A text bubble's plate: its text hangs on "root", on the face.
+    EXPECT_NE(l_errors[1].find("buttons.models:6:"), std::string::npos) << l_errors[1];
+    EXPECT_NE(l_errors[1].find("LIGHT_BUBBLE"), std::string::npos) << l_errors[1];
 }
 
 }  // namespace

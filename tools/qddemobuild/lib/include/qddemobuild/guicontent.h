@@ -53,14 +53,18 @@ struct GuiModelLine {
     // The picture the quad wears instead of its colour's: a placeholder that the GUI replaces with
     // an icon's or a portrait's own ("gui_replace01"); empty for the colour.
     std::string picture;
+    // The node the quad hangs below (its corner is then pixels from that node), so that moving the
+    // node moves the face with what hangs on it; empty for the model's root.
+    std::string faceNode;
 };
 
 // One line of a model table:
 //   <name> <width> <height> <red> <green> <blue> [at:<x>,<y>[,<z>]] [node:<name>@<x>,<y>[,<z>]]... [state:<name>]...
-//   [picture:<name>]
+//   [picture:<name>] [face:<node>]
 // Width and height are whole pixels from 0 to 4096 (0 makes no quad: a frame of nodes only), colours
 // 0 to 255, positions pixels in the "C" form ("-12.5"). A node or state name is given once (case
-// does not count) and no node is named as the model or its quad. False with the reason.
+// does not count) and no node is named as the model or its quad; "face:" names a node of the line.
+// False with the reason.
 bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::string& r_sError);
 
 // The picture a colour's quads are drawn with: "gc_rrggbb" (lower-case hexadecimal).
@@ -71,13 +75,15 @@ std::string GuiColourTexture(const std::array<uint8_t, 3>& a_colour);
 double ContrastRatio(const std::array<uint8_t, 3>& a_first, const std::array<uint8_t, 3>& a_second);
 // The least contrast a caption needs against the face it is drawn on.
 constexpr double kCaptionContrast = 4.5;
-// Whether the model carries a caption (a "text" node, or the "text0" corner of a text box) on a
-// face of its own colour, which the caption's white must then stand out from.
+// Whether the model carries a caption (a "text" node, the "text0" corner of a text box, or a face
+// hung below "root", where a text bubble hangs its text) on a face of its own colour, which the
+// caption's white must then stand out from.
 bool CarriesCaption(const GuiModelLine& a_model);
 
-// The text model of the line: the root dummy named as the model, the quad "<name>_face" (when it
-// has a size) lying in the GUI plane and glowing in its colour's picture, the nodes below the root
-// (100 pixels a GUI unit), and each state an animation of one second that moves nothing.
+// The text model of the line: the root dummy named as the model, the nodes below the root (100
+// pixels a GUI unit), the quad "<name>_face" (when it has a size) lying in the GUI plane below the
+// root or its face node and glowing in its colour's picture, and each state an animation of one
+// second that shows the state on the face (see FaceStateKeys).
 std::string GuiModelText(const GuiModelLine& a_model);
 
 // A bitmap font: its names, its cell size and a picture of every glyph.
