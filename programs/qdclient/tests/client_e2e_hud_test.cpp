@@ -69,7 +69,23 @@ bool IsQuickBar(const Rgb& a_rgb)
     return Near(a_rgb, kQuickBarPanel) || Near(a_rgb, kQuickBarButton) || IsWhite(a_rgb);
 }
 bool IsCompass(const Rgb& a_rgb) { return Near(a_rgb, kCompass) || Near(a_rgb, kCompassNeedle); }
-bool IsChat(const Rgb& a_rgb) { return Near(a_rgb, kChatWindow) || Near(a_rgb, kChatBar) || IsWhite(a_rgb); }
+// The chat windows are 85 % opaque: each channel is the window's share of its colour plus at most
+// the rest of whatever lies behind.
+constexpr double kChatOpacity = 0.85;
+bool IsChatOver(const Rgb& a_rgb, const Rgb& a_window)
+{
+    for (int i = 0; i < 3; ++i) {
+        const double l_fLow = kChatOpacity * a_window[i] - 4.0;
+        const double l_fHigh = kChatOpacity * a_window[i] + (1.0 - kChatOpacity) * 255.0 + 4.0;
+        if (a_rgb[i] < l_fLow || a_rgb[i] > l_fHigh) {
+            return false;
+        }
+    }
+    return true;
+}
+bool IsChat(const Rgb& a_rgb) { return IsChatOver(a_rgb, kChatWindow) || Near(a_rgb, kChatBar) || IsWhite(a_rgb); }
+// Where the view behind shows through, the window is not its own flat colour.
+bool ShowsThrough(const Rgb& a_rgb) { return IsChatOver(a_rgb, kChatWindow) && !Near(a_rgb, kChatWindow); }
 bool IsPartyBar(const Rgb& a_rgb)
 {
     return Near(a_rgb, kPartyBarPanel) || Near(a_rgb, kPartyBarPortrait) || Near(a_rgb, kPartyBarButton) ||
@@ -268,6 +284,10 @@ TEST_F(ClientHudEndToEnd, TheHudStandsOverTheYardAndAClickOnTheGroundWalksThePla
     ASSERT_EQ(l_hud.height, kHeight);
     for (const HudRect& r_rect : {kQuickBar, kCompassRect, kLeftChat, kRightChat, kPartyBarRect}) {
         EXPECT_GE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, r_rect.test), 0.6) << r_rect.name;
+    }
+    // The yard is seen through the chat windows.
+    for (const HudRect& r_rect : {kLeftChat, kRightChat}) {
+        EXPECT_GE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, &ShowsThrough), 0.3) << r_rect.name;
     }
     // Between the chat and the compass, above the quick bar; the yard's middle; the wide strip above
     // the chat: the yard, no part of the HUD.

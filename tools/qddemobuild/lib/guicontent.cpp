@@ -186,6 +186,7 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
     std::set<std::string> l_nodes = {gcc::Lower(r_model.name), gcc::Lower(r_model.name + "_face")};
     std::set<std::string> l_states;
     bool l_bPlaced = false;
+    bool l_bAlphaGiven = false;
     for (size_t i = 6; i < l_words.size(); ++i) {
         const std::string& r_sWord = l_words[i];
         float l_afAt[3];
@@ -236,8 +237,20 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
                 return false;
             }
             r_model.faceNode = l_sName;
+        } else if (r_sWord.rfind("alpha:", 0) == 0) {
+            float l_fAlpha = 0.0f;
+            const std::string l_sValue = r_sWord.substr(6);
+            const std::from_chars_result l_result =
+                std::from_chars(l_sValue.data(), l_sValue.data() + l_sValue.size(), l_fAlpha);
+            if (l_bAlphaGiven || l_sValue.empty() || l_result.ec != std::errc() ||
+                l_result.ptr != l_sValue.data() + l_sValue.size() || !(l_fAlpha >= 0.0f && l_fAlpha <= 1.0f)) {
+                r_sError = "\"" + r_sWord + "\": the quad's opacity is given once, \"alpha:<0 to 1>\"";
+                return false;
+            }
+            l_bAlphaGiven = true;
+            r_model.alpha = l_fAlpha;
         } else {
-            r_sError = "\"" + r_sWord + "\" is no \"at:\", \"node:\", \"state:\", \"picture:\" or \"face:\"";
+            r_sError = "\"" + r_sWord + "\" is no \"at:\", \"node:\", \"state:\", \"picture:\", \"face:\" or \"alpha:\"";
             return false;
         }
     }
@@ -341,7 +354,9 @@ std::string GuiModelText(const GuiModelLine& a_model)
         // the glow: either way the light saturates and a GUI camera shows exactly the colour.
         l_s += "node trimesh " + r_sName + "_face\n  parent " + r_sFaceParent + "\n  bitmap " +
                (a_model.picture.empty() ? GuiColourTexture(a_model.colour) : a_model.picture) +
-               "\n  ambient 1 1 1\n  diffuse 1 1 1\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
+               "\n  ambient 1 1 1\n  diffuse 1 1 1\n  selfillumcolor 1 1 1\n" +
+               (a_model.alpha < 1.0f ? "  alpha " + Number(a_model.alpha) + "\n" : std::string()) + "  verts 4\n    " +
+               Number(l_fX0) + " " +
                Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) + " " + Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) +
                " " + Number(l_fY1) + l_sZ + "\n    " + Number(l_fX0) + " " + Number(l_fY1) + l_sZ +
                "\n  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"

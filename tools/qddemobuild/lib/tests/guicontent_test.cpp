@@ -92,6 +92,17 @@ TEST(GuiModelLine, AFaceBelowANodeMovesWithIt)
     EXPECT_NE(l_sText.find("0 -0.2 -0.01"), std::string::npos) << l_sText;
 }
 
+TEST(GuiModelLine, AnAlphaBelowOneMakesTheQuadSeeThrough)
+{
+    GuiModelLine l_model;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiModelLine("EDIT_CHAT 720 100 171 94 17 alpha:0.85", l_model, l_sError)) << l_sError;
+    EXPECT_NE(GuiModelText(l_model).find("selfillumcolor 1 1 1\n  alpha 0.85\n"), std::string::npos);
+    // An opaque quad says nothing of its alpha.
+    ASSERT_TRUE(ParseGuiModelLine("EDIT_CHAT 720 100 171 94 17", l_model, l_sError)) << l_sError;
+    EXPECT_EQ(GuiModelText(l_model).find("alpha"), std::string::npos);
+}
+
 struct RefusedModelLine {
     const char* name;
     const char* line;
@@ -126,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedModelLine{"TwoPictures", "PNL_X 1 1 1 2 3 picture:a picture:b", "one picture"},
                       RefusedModelLine{"PictureWithAPath", "PNL_X 1 1 1 2 3 picture:../a", "one picture"},
                       RefusedModelLine{"FaceBelowNoNode", "PNL_X 1 1 1 2 3 node:a@0,0 face:root", "no node of the line"},
-                      RefusedModelLine{"FaceBelowTwoNodes", "PNL_X 1 1 1 2 3 node:a@0,0 face:a face:a", "one node"}),
+                      RefusedModelLine{"FaceBelowTwoNodes", "PNL_X 1 1 1 2 3 node:a@0,0 face:a face:a", "one node"},
+                      RefusedModelLine{"AlphaAboveOne", "PNL_X 1 1 1 2 3 alpha:1.5", "opacity is given once"},
+                      RefusedModelLine{"AlphaTwice", "PNL_X 1 1 1 2 3 alpha:0.5 alpha:0.5", "opacity is given once"},
+                      RefusedModelLine{"AlphaWithAComma", "PNL_X 1 1 1 2 3 alpha:0,5", "opacity is given once"}),
     [](const ::testing::TestParamInfo<RefusedModelLine>& a_info) { return a_info.param.name; });
 
 const char* const kTwoGlyphFont =

@@ -56,11 +56,13 @@ struct GuiModelLine {
     // The node the quad hangs below (its corner is then pixels from that node), so that moving the
     // node moves the face with what hangs on it; empty for the model's root.
     std::string faceNode;
+    // How opaque the quad is, 0 to 1: below 1 the scene behind shows through (the chat windows).
+    float alpha = 1.0f;
 };
 
 // One line of a model table:
 //   <name> <width> <height> <red> <green> <blue> [at:<x>,<y>[,<z>]] [node:<name>@<x>,<y>[,<z>]]... [state:<name>]...
-//   [picture:<name>] [face:<node>]
+//   [picture:<name>] [face:<node>] [alpha:<0 to 1>]
 // Width and height are whole pixels from 0 to 4096 (0 makes no quad: a frame of nodes only), colours
 // 0 to 255, positions pixels in the "C" form ("-12.5"). A node or state name is given once (case
 // does not count) and no node is named as the model or its quad; "face:" names a node of the line.
