@@ -51,6 +51,7 @@ constexpr CommandShape kShapes[] = {
     {"move", CQDClientAutoplayCommand::kMove, 2, 0},
     {"click", CQDClientAutoplayCommand::kClick, 2, 0},
     {"key", CQDClientAutoplayCommand::kKey, 2, 0},
+    {"char", CQDClientAutoplayCommand::kChar, 1, 0},
     {"wait-panel", CQDClientAutoplayCommand::kWaitPanel, 0, 1},
     {"wait-closed", CQDClientAutoplayCommand::kWaitClosed, 0, 1},
     {"press", CQDClientAutoplayCommand::kPress, 0, 2},
@@ -221,7 +222,7 @@ WindowBox ToWindowBox(const Vector& a_vMin, const Vector& a_vMax)
 
 // The box a model's meshes cover where the last frame placed them; not valid for a model without
 // meshes.
-WindowBox ModelBox(Gob* a_pModel)
+WindowBox ModelBox(CLumObject* a_pModel)
 {
     if (a_pModel == nullptr) {
         return WindowBox();
@@ -234,6 +235,33 @@ WindowBox ModelBox(Gob* a_pModel)
     }
     const Vector l_vAt = a_pModel->GetPosition();
     return ToWindowBox(l_vMin + l_vAt, l_vMax + l_vAt);
+}
+
+// The box a panel draws: its model's meshes, or, for a panel whose model only holds nodes (a
+// radial menu hangs its entries, captions and band on hooks), the box round everything below it.
+WindowBox PanelBox(CPanel* a_pPanel)
+{
+    WindowBox l_box = ModelBox(a_pPanel->m_pModel);
+    if (l_box.m_bValid) {
+        return l_box;
+    }
+    List<CLumObject*> l_attached;
+    a_pPanel->m_pModel->CollectAttached(l_attached);
+    for (int32_t i = 0; i < l_attached.Num(); ++i) {
+        const WindowBox l_part = ModelBox(l_attached[i]);
+        if (!l_part.m_bValid) {
+            continue;
+        }
+        if (!l_box.m_bValid) {
+            l_box = l_part;
+            continue;
+        }
+        l_box.m_fLeft = std::min(l_box.m_fLeft, l_part.m_fLeft);
+        l_box.m_fTop = std::min(l_box.m_fTop, l_part.m_fTop);
+        l_box.m_fRight = std::max(l_box.m_fRight, l_part.m_fRight);
+        l_box.m_fBottom = std::max(l_box.m_fBottom, l_part.m_fBottom);
+    }
+    return l_box;
 }
 
 std::string BoxText(const WindowBox& a_box)
@@ -379,7 +407,8 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
                                 r_command.m_eKind != CQDClientAutoplayCommand::kPick &&
                                 r_command.m_eKind != CQDClientAutoplayCommand::kMove &&
                                 r_command.m_eKind != CQDClientAutoplayCommand::kClick &&
-                                r_command.m_eKind != CQDClientAutoplayCommand::kKey;
+                                r_command.m_eKind != CQDClientAutoplayCommand::kKey &&
+                                r_command.m_eKind != CQDClientAutoplayCommand::kChar;
     const float* l_pValues = r_command.m_afValues;
     if (!l_bWholeCounts && (l_pValues[0] < 0.0f || l_pValues[1] < 0.0f || l_pValues[0] > 65535.0f ||
                             l_pValues[1] > 65535.0f || std::floor(l_pValues[0]) != l_pValues[0] ||
@@ -494,7 +523,7 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
         if (r_command.m_eKind == CQDClientAutoplayCommand::kCamera ||
             r_command.m_eKind == CQDClientAutoplayCommand::kWalk || r_command.m_eKind == CQDClientAutoplayCommand::kMove ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClick || r_command.m_eKind == CQDClientAutoplayCommand::kKey ||
-            r_command.m_eKind == CQDClientAutoplayCommand::kPress) {
+            r_command.m_eKind == CQDClientAutoplayCommand::kChar || r_command.m_eKind == CQDClientAutoplayCommand::kPress) {
             return kRunning;
         }
     }
@@ -573,6 +602,9 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
         return ReportPanel(a_command, r_sError);
     case CQDClientAutoplayCommand::kKey:
         return PressActionKey(static_cast<int32_t>(l_pValues[0]), l_pValues[1] != 0.0f, a_nNowMs, r_sError);
+    case CQDClientAutoplayCommand::kChar:
+        TypeCharacter(static_cast<uint32_t>(l_pValues[0]), a_nNowMs);
+        return true;
     default:
         return true;
     }
@@ -629,7 +661,7 @@ bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, s
         return false;
     }
     const std::string l_sHead = "report " + a_command.m_sName + " ";
-    LogAutoplayLine(l_sHead + "frame " + BoxText(ModelBox(l_pPanel->m_pModel)));
+    LogAutoplayLine(l_sHead + "frame " + BoxText(PanelBox(l_pPanel)));
     std::vector<std::pair<Gob*, StringGob*>> l_captions;
     CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
     for (const auto& [l_pModel, l_pText] : l_captions) {
@@ -714,6 +746,17 @@ bool CQDClientAutoplay::PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t
     }
     r_sError = "no key of the key map has the action " + std::to_string(a_nAction);
     return false;
+}
+
+void CQDClientAutoplay::TypeCharacter(uint32_t a_nCharacter, uint32_t a_nNowMs)
+{
+    TakeFocus(a_nNowMs);
+    qdv::window::Event l_event;
+    l_event.m_eKind = qdv::window::EventKind::kChar;
+    l_event.m_nTime = a_nNowMs;
+    l_event.m_nCharacter = a_nCharacter;
+    DispatchWindowEvent(l_event);
+    LogAutoplayLine("char " + std::to_string(a_nCharacter));
 }
 
 bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command,

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"KeyHeldHalfway", "key 5 0.5", "whole numbers"},
                       RefusedLine{"KeyValueBeyondUp", "key 5 2", "the value 1 (down) or 0 (up)"},
                       RefusedLine{"KeyWithoutValue", "key 5", "key needs 2 numbers"},
+                      RefusedLine{"CharWithoutCode", "char", "char needs 1 number"},
+                      RefusedLine{"FractionalChar", "char 27.5", "whole numbers"},
+                      RefusedLine{"CharBeyondCodes", "char 70000", "whole numbers from 0 to 65535"},
                       RefusedLine{"WaitForNoPanel", "wait-panel", "wait-panel needs a panel name"},
                       RefusedLine{"PanelNameWithPath", "report ../options", "report needs a panel name"},
                       RefusedLine{"PanelNameTooLong", "report " + std::string(65, 'p'), "at most 64"},
@@ -63,12 +66,12 @@ TEST(AutoplayFile, ReadsCommandsInOrderSkippingCommentsAndBlankLines)
     qdv::test::TempInstall l_install;
     ASSERT_TRUE(l_install.WriteFile("run.txt", "# the yard\r\nwait-area\n\n  camera 15 15 45 0 0 60  \nwalk 5 15\n"
                                                "shot yard 640 480\npick 320 240\nwait 1e3\nmove 10 20\n"
-                                               "click 30 40\nclick 50 60 right\nkey 5 1\nquit"));
+                                               "click 30 40\nclick 50 60 right\nkey 5 1\nchar 27\nquit"));
     CQDClientAutoplay l_autoplay;
     std::string l_sError;
     ASSERT_TRUE(l_autoplay.Load(l_install.Path("run.txt"), l_sError)) << l_sError;
     const auto& r_commands = l_autoplay.GetCommands();
-    ASSERT_EQ(r_commands.size(), 11u);
+    ASSERT_EQ(r_commands.size(), 12u);
     EXPECT_EQ(r_commands[0].m_eKind, CQDClientAutoplayCommand::kWaitArea);
     EXPECT_EQ(r_commands[1].m_eKind, CQDClientAutoplayCommand::kCamera);
     EXPECT_EQ(r_commands[1].m_afValues[2], 45.0f);
@@ -86,7 +89,9 @@ TEST(AutoplayFile, ReadsCommandsInOrderSkippingCommentsAndBlankLines)
     EXPECT_EQ(r_commands[9].m_eKind, CQDClientAutoplayCommand::kKey);
     EXPECT_EQ(r_commands[9].m_afValues[0], 5.0f);
     EXPECT_EQ(r_commands[9].m_afValues[1], 1.0f);
-    EXPECT_EQ(r_commands[10].m_eKind, CQDClientAutoplayCommand::kQuit);
+    EXPECT_EQ(r_commands[10].m_eKind, CQDClientAutoplayCommand::kChar);
+    EXPECT_EQ(r_commands[10].m_afValues[0], 27.0f);
+    EXPECT_EQ(r_commands[11].m_eKind, CQDClientAutoplayCommand::kQuit);
 }
 
 struct PanelLine {

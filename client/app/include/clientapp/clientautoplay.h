@@ -14,6 +14,8 @@
 //                                     goes down, and up in the next frame
 //   key <action> <value>              the key the player's key map gives the input action goes
 //                                     down (value 1) or up (0)
+//   char <code>                       the window receives the typed character of that code (27 is
+//                                     Escape, 13 Enter), as a focused chat line or menu reads it
 //   wait-panel <name>                 until a panel of that name (its layout's, else its model's) is
 //                                     open and shown; the open panels are named when it times out
 //   wait-closed <name>                until no panel of that name is shown (at once when none is)
@@ -22,7 +24,9 @@
 //   report <panel>                    logs the panel's frame box ("report <panel> frame <box>") and
 //                                     one line per visible caption ("report <panel> caption <tag>
 //                                     control <box> text <box> <text>"); boxes are window pixels
-//                                     "<left> <top> <right> <bottom>", y from the top, or "none"
+//                                     "<left> <top> <right> <bottom>", y from the top, or "none";
+//                                     a panel whose model only holds nodes (a radial menu) frames
+//                                     everything hung below it
 //   quit                              the program ends
 // Pointer, buttons and keys are window events handed to the window layer's dispatch, so that they
 // travel the player's own path: the input devices, the window procedure, the input layer's queue.
@@ -46,6 +50,8 @@ struct CQDClientAutoplayCommand {
         kMove,
         kClick,
         kKey,
+        // A typed character, by its code: what a chat line or a menu's hotkey reads.
+        kChar,
         kWaitPanel,
         kWaitClosed,
         kPress,
@@ -101,6 +107,7 @@ private:
     void TakeFocus(uint32_t a_nNowMs);
     // The key of the input action's control goes down or up; false when no key has that action.
     bool PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t a_nNowMs, std::string& r_sError);
+    void TypeCharacter(uint32_t a_nCharacter, uint32_t a_nNowMs);
     std::string Pick(CQDClientApp* a_pApp, int32_t a_nX, int32_t a_nY);
     // The pointer moves there and the button goes down; it comes up in the next frame.
     void Click(int32_t a_nX, int32_t a_nY, bool a_bRight, uint32_t a_nNowMs);
