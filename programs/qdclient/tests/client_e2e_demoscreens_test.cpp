@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "client_e2e_fixture.h"
+#include "lumarin/camera.h"
+#include "math3d/quaternion.h"
 
 namespace qdv::test::client_e2e {
 namespace {
@@ -408,6 +411,175 @@ TEST_F(DemoScreens, TheFirstClickOnTheMainMenuReachesItsButton)
     const std::vector<Screen> l_screens = {{"new_game_first_click", "pre_campaign", Press("pre_main", {"NewButton"}), {}}};
     ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, l_screens));
     CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
+}
+
+// The yard seen straight from above, as the driver's "camera" places it: x y z, yaw, pitch, field of view.
+constexpr float kYardEye[6] = {15.0f, 6.6f, 45.0f, 0.0f, 0.0f, 60.0f};
+// How far from its centre a radial menu hangs its entries.
+constexpr int32_t kEntryRadius = 155;
+constexpr int32_t kEntryHalf = 28;
+
+// The window pixel (y from the top) of a yard point through the driver's camera: the engine's own
+// projection of a camera placed the same way.
+std::pair<int32_t, int32_t> YardPixel(float a_fX, float a_fY, float a_fZ)
+{
+    Camera l_camera{"demoscreenseye"};
+    l_camera.SetPosition(kYardEye[0], kYardEye[1], kYardEye[2]);
+    l_camera.SetOrientation(EulerToQuaternion(kYardEye[3], kYardEye[4], 0.0f));
+    l_camera.SetFieldOfView(kYardEye[5]);
+    l_camera.SetViewport(0, 0, kWidth, kHeight);
+    l_camera.SetNearFar(0.1f, 100.0f);
+    const Vector l_vScreen = l_camera.WorldToScreen(Vector{a_fX, a_fY, a_fZ}, 0);
+    return {static_cast<int32_t>(std::lround(l_vScreen.x)), kHeight - 1 - static_cast<int32_t>(std::lround(l_vScreen.y))};
+}
+
+std::string YardCameraLine()
+{
+    std::string l_sLine = "camera";
+    for (const float l_fValue : kYardEye) {
+        l_sLine += " " + std::to_string(l_fValue);
+    }
+    return l_sLine;
+}
+
+// A radial menu a right click opens on what lies under the pointer; the pointer then rests on the
+// entry east of the centre (every menu of the yard has one there), whose caption shows.
+struct RadialTarget {
+    std::string name;
+    float x;
+    float y;
+    float z;
+};
+
+Screen RadialScreen(const RadialTarget& a_target)
+{
+    const auto [l_nX, l_nY] = YardPixel(a_target.x, a_target.y, a_target.z);
+    const std::string l_sAt = std::to_string(l_nX) + " " + std::to_string(l_nY);
+    // A click far outside the menu leaves it.
+    const std::string l_sAway = std::string(l_nX < kWidth / 2 ? "790" : "10") + " " + std::to_string(kHeight - 10);
+    return {"radial_" + a_target.name, "GUI_RA_MENU",
+            {"click " + l_sAt + " right", "wait-panel GUI_RA_MENU",
+             "move " + std::to_string(l_nX + kEntryRadius) + " " + std::to_string(l_nY)},
+            {"click " + l_sAway, "wait-closed GUI_RA_MENU"}};
+}
+
+class DemoRadialMenus : public DemoScreens {
+protected:
+    // Each menu is drawn over the yard, the entry under the pointer among it, and the entry's
+    // caption shows inside its bubble and inside the screen; the log stays clean.
+    void CheckMenus(const std::vector<Screen>& a_screens)
+    {
+        ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                              {"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                              ClientEnvironment());
+        ASSERT_TRUE(l_client.Started());
+        const int l_nExit = l_client.Wait(150000);
+        const std::string l_sOutput = l_client.Output();
+        const std::string l_sLog = ClientLog();
+        const size_t l_nFailed = l_sOutput.find("autoplay: failed: ");
+        EXPECT_EQ(l_nFailed, std::string::npos)
+            << "the run stopped: " << l_sOutput.substr(l_nFailed, l_sOutput.find('\n', l_nFailed) - l_nFailed);
+        EXPECT_EQ(l_nExit, 0);
+        const Box l_screen{true, 0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES");
+        for (const Screen& r_screen : a_screens) {
+            SCOPED_TRACE("menu " + r_screen.name);
+            // Each menu's report line is found from its own picture on: all menus share a panel name.
+            const size_t l_nFrom = l_sOutput.find("autoplay: shot " + r_screen.name + " ");
+            if (l_nFrom == std::string::npos) {
+                ADD_FAILURE() << "the menu " << r_screen.name << " was not reached";
+                continue;
+            }
+            const size_t l_nTo = l_sOutput.find("autoplay: click", l_nFrom);
+            const Report l_report = ReadReport(l_sOutput.substr(l_nFrom, l_nTo - l_nFrom), r_screen.panel);
+            ASSERT_TRUE(l_report.seen) << r_screen.name;
+            ASSERT_TRUE(l_report.frame.valid) << r_screen.name << ": the menu draws nothing";
+            EXPECT_TRUE(Inside(l_report.frame, l_screen))
+                << r_screen.name << ": the menu at " << BoxText(l_report.frame) << " runs off the screen";
+            Picture l_before;
+            Picture l_shown;
+            ASSERT_TRUE(ReadPicture(m_install.Path("before_" + r_screen.name + ".tga"), l_before));
+            ASSERT_TRUE(ReadPicture(m_install.Path(r_screen.name + ".tga"), l_shown));
+            if (l_pPictures != nullptr && l_pPictures[0] != '\0') {
+                fs::create_directories(l_pPictures);
+                EXPECT_TRUE(WritePng(l_shown, std::string(l_pPictures) + "/" + r_screen.name + ".png"));
+            }
+            int32_t l_nPointerX = 0;
+            int32_t l_nPointerY = 0;
+            ASSERT_EQ(std::sscanf(r_screen.open.back().c_str(), "move %d %d", &l_nPointerX, &l_nPointerY), 2);
+            EXPECT_GE(ChangedShare(l_before, l_shown, l_nPointerX - kEntryHalf, l_nPointerY - kEntryHalf,
+                                   l_nPointerX + kEntryHalf, l_nPointerY + kEntryHalf),
+                      0.3)
+                << r_screen.name << ": no entry drawn under the pointer at " << l_nPointerX << " " << l_nPointerY;
+            size_t l_nWorded = 0;
+            for (const Caption& r_caption : l_report.captions) {
+                if (!r_caption.text.valid) {
+                    continue;
+                }
+                l_nWorded += r_caption.words.find_first_not_of(' ') != std::string::npos ? 1 : 0;
+                EXPECT_TRUE(Inside(r_caption.text, l_screen))
+                    << r_screen.name << ": the caption \"" << r_caption.words << "\" lies at "
+                    << BoxText(r_caption.text) << ", off the screen";
+                EXPECT_TRUE(!r_caption.control.valid || Inside(r_caption.text, r_caption.control))
+                    << r_screen.name << ": the caption \"" << r_caption.words << "\" lies at "
+                    << BoxText(r_caption.text) << ", outside its bubble at " << BoxText(r_caption.control);
+            }
+            EXPECT_GE(l_nWorded, 1u) << r_screen.name << ": the entry under the pointer shows no caption";
+            for (const std::string& r_sLine : ScreenLogLines(l_sLog, r_screen.name, r_screen.panel)) {
+                for (const char* l_pWord : kBadLogWords) {
+                    EXPECT_EQ(r_sLine.find(l_pWord), std::string::npos)
+                        << r_screen.name << ": the client's log says: " << r_sLine;
+                }
+            }
+        }
+    }
+
+    static double ChangedShare(const Picture& a_before, const Picture& a_shown, int32_t a_nLeft, int32_t a_nTop,
+                               int32_t a_nRight, int32_t a_nBottom)
+    {
+        int64_t l_nAll = 0;
+        int64_t l_nChanged = 0;
+        for (int32_t y = std::max(a_nTop, 0); y < std::min(a_nBottom, kHeight); ++y) {
+            for (int32_t x = std::max(a_nLeft, 0); x < std::min(a_nRight, kWidth); ++x) {
+                const auto l_was = a_before.At(x, y);
+                const auto l_now = a_shown.At(x, y);
+                ++l_nAll;
+                l_nChanged += (std::abs(l_was[0] - l_now[0]) + std::abs(l_was[1] - l_now[1]) +
+                               std::abs(l_was[2] - l_now[2])) > 12
+                                  ? 1
+                                  : 0;
+            }
+        }
+        return l_nAll == 0 ? 0.0 : static_cast<double>(l_nChanged) / static_cast<double>(l_nAll);
+    }
+};
+
+TEST_F(DemoRadialMenus, ARightClickOnTheGroundThePlayerAndTheElderOpensItsMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    // The player starts at (5, 5); the elder stands at (8, 10).
+    std::vector<Screen> l_menus;
+    for (const RadialTarget& r_target : {RadialTarget{"ground", 15.0f, 2.5f, 0.0f}, RadialTarget{"player", 5.0f, 5.0f, 1.0f},
+                                         RadialTarget{"elder", 8.0f, 10.0f, 1.0f}}) {
+        l_menus.push_back(RadialScreen(r_target));
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "wait 500"}, l_menus));
+    CheckMenus(l_menus);
+}
+
+// The quick chat a player's key opens in the yard; a key that chooses nothing closes it.
+TEST_F(DemoScreens, TheQuickChatOpensByItsKeyAndCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    const std::vector<Screen> l_screens = {
+        {"quick_chat", "PNL_QUICKCHAT", {"key 64 1", "key 64 0"}, {"char 27", "wait-closed PNL_QUICKCHAT"}},
+    };
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", "wait 500"}, l_screens));
+    CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
 }
 
 }  // namespace
