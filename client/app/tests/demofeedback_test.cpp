@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Hero : Fortitude Save vs. Poison : *success* : (15 + 2 = 17 vs. DC: 14)"},
         ServerLineCase{"SkillCheckFailed", ClientSide(9, [](CQDMessage& r) {
                            r.WriteObjectId(kPlayer);
-                           r.WriteDword(200);
+                           r.WriteDword(64602);
                            r.WriteByte(8, 5);
                            r.WriteChar(-1, 8);
                            r.WriteByte(10, 7);

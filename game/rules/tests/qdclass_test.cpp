@@ -28,7 +28,7 @@ TEST_F(ClassTest, ClassRowsGiveTheirNamesDiceAbilitiesAndLimits)
     EXPECT_EQ(r_fighter.GetNameText(), "Fighter");
     EXPECT_EQ(r_fighter.GetLowerNameText(), "fighter");
     EXPECT_EQ(r_fighter.GetDescriptionText(), "No description.");
-    EXPECT_EQ(r_fighter.m_nPlural, 317);
+    EXPECT_EQ(r_fighter.m_nPlural, 64605);
     EXPECT_EQ(r_fighter.m_sIcon, "qdc_fighter");
     EXPECT_EQ(r_fighter.m_nHitDie, 10);
     EXPECT_EQ(r_fighter.m_nSkillPointBase, 2);
