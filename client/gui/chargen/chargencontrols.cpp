@@ -94,8 +94,8 @@ CGuiTextSelectButton::CGuiTextSelectButton() : m_text(-1)
     m_text.SetOwner(this);
     m_text.SetFont(chargen::kFont);
     m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    m_text.GetString()->SetHorizontalAlignment(0.5f);
-    m_text.GetString()->SetVerticalAlignment(0.5f);
+    // Centred on the button's text node unless its layout names an alignment.
+    m_text.SetCaptionAlignment(0.5f, 0.5f);
 }
 
 // The caption goes first: it hangs on the model the base deletes.

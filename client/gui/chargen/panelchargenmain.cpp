@@ -125,6 +125,20 @@ void CPanelCharGenMain::DeleteCharacter()
     m_oidCreature = kNoObject;
 }
 
+uint32_t CPanelCharGenMain::CharacterId()
+{
+    // Starting the module tears down the game's objects, and the character with them, while the
+    // wait screen still stands over this screen: the player has chosen nothing yet, so a new one
+    // takes its place.
+    if (m_oidCreature != kNoObject && GetCharacter() == nullptr) {
+        m_oidCreature = kNoObject;
+        if (BuildCharacter()) {
+            Refresh();
+        }
+    }
+    return m_oidCreature;
+}
+
 CQDCCreature* CPanelCharGenMain::GetCharacter() const
 {
     return CQDCCreature::GetClientCreatureById(m_oidCreature);
@@ -468,7 +482,7 @@ void CPanelCharGenMain::OnAppearanceDone(uint32_t a_nResult)
     if (m_nMode != kModeCustomize && l_pAppearance != nullptr) {
         m_cClothing = l_pAppearance->GetClothing();
     }
-    OpenStep(new CPanelCharGenInfo(m_oidCreature));
+    OpenStep(new CPanelCharGenInfo(CharacterId()));
 }
 
 void CPanelCharGenMain::OnReset()
@@ -550,37 +564,37 @@ void CPanelCharGenMain::OpenStep(CPanelTop* a_pStep)
 
 void CPanelCharGenMain::OnGender()
 {
-    OpenStep(new CPanelCharGenGender(m_oidCreature));
+    OpenStep(new CPanelCharGenGender(CharacterId()));
 }
 
 void CPanelCharGenMain::OnRace()
 {
-    OpenStep(new CPanelCharGenRace(m_oidCreature));
+    OpenStep(new CPanelCharGenRace(CharacterId()));
 }
 
 void CPanelCharGenMain::OnPortrait()
 {
-    OpenStep(new CPanelCharGenPortrait(m_oidCreature));
+    OpenStep(new CPanelCharGenPortrait(CharacterId()));
 }
 
 void CPanelCharGenMain::OnClass()
 {
-    OpenStep(new CPanelCharGenClass(m_oidCreature, 0));
+    OpenStep(new CPanelCharGenClass(CharacterId(), 0));
 }
 
 void CPanelCharGenMain::OnAlign()
 {
-    OpenStep(new CPanelCharGenAlignment(m_oidCreature));
+    OpenStep(new CPanelCharGenAlignment(CharacterId()));
 }
 
 void CPanelCharGenMain::OnAbilities()
 {
-    OpenStep(new CPanelCharGenAbilities(m_oidCreature));
+    OpenStep(new CPanelCharGenAbilities(CharacterId()));
 }
 
 void CPanelCharGenMain::OnPackages()
 {
-    OpenStep(new CPanelCharGenPackage(m_oidCreature));
+    OpenStep(new CPanelCharGenPackage(CharacterId()));
 }
 
 // ---- the package configured by hand ----
@@ -590,7 +604,7 @@ void CPanelCharGenMain::OnConfigurePackage()
     if (GetCharacter() == nullptr) {
         return;
     }
-    OpenStep(new CPanelCharGenSkills(m_oidCreature, 0));
+    OpenStep(new CPanelCharGenSkills(CharacterId(), 0));
 }
 // ---- end the package configured by hand ----
 
@@ -599,7 +613,7 @@ void CPanelCharGenMain::OnCustomize()
     if (m_pAppearance != nullptr) {
         return;
     }
-    auto* l_pAppearance = new CPanelCharGenAppearance(m_oidCreature, m_nMode);
+    auto* l_pAppearance = new CPanelCharGenAppearance(CharacterId(), m_nMode);
     l_pAppearance->m_pMain = this;
     m_pAppearance = l_pAppearance;
     l_pAppearance->m_pOwner = this;

@@ -288,6 +288,28 @@ TEST_F(MainScreenTest, OnlyACreatureUnderTheCharactersIdIsDeleted)
     delete l_pCreature;
 }
 
+// Starting the module tears down the game's objects while the wait screen stands over the screen.
+TEST_F(MainScreenTest, AStepOpenedAfterTheCharacterWentWithTheGamesObjectsGetsANewOne)
+{
+    const uint32_t l_oidOld = Main().m_oidCreature;
+    CQDCCreature* l_pOld = Main().GetCharacter();
+    ASSERT_NE(l_pOld, nullptr);
+    CQDGameObjectArray* l_pArray = App().GetGameObjectArray();
+    CQDGameObject* l_pObject = l_pOld;
+    ASSERT_EQ(l_pArray->Delete(l_oidOld, l_pObject), CQDGameObjectArray::RESULT_OK);
+    delete l_pObject;
+    ASSERT_EQ(Main().GetCharacter(), nullptr);
+
+    Main().OnPortrait();
+    ASSERT_TRUE(IsOnTop("CG_PORTRAIT"));
+    ASSERT_FALSE(Main().m_openSteps.empty());
+    auto* l_pStep = dynamic_cast<CPanelCharGenPortrait*>(Main().m_openSteps.back().first);
+    ASSERT_NE(l_pStep, nullptr);
+    ASSERT_NE(Main().GetCharacter(), nullptr);
+    EXPECT_EQ(l_pStep->m_oidCharacter, Main().m_oidCreature);
+    EXPECT_NE(l_pStep->GetStats(), nullptr) << "the step reads the character's gender and race";
+}
+
 TEST_F(MainScreenTest, AScreenWhoseCharacterCannotBeRegisteredClosesWithZeroAsItOpens)
 {
     // The down counter past its range: the object array hands out no more ids.

@@ -85,6 +85,8 @@ public:
     // False when the creature could not be made or registered.
     bool BuildCharacter();
     void DeleteCharacter();
+    // The character's id, a new character's when the game's objects went under it.
+    uint32_t CharacterId();
     // The character under the screen's id; null when it is gone.
     CQDCCreature* GetCharacter() const;
     CQDCCreatureStats* GetCharacterStats() const;
