@@ -85,11 +85,7 @@ void CQDGuiInGame::ShowConversationEntry(const CTavString& a_sText, uint32_t a_o
     r_panel.m_oidConversation = a_oidConversation;
     r_panel.m_oidSpeaker = a_oidSpeaker;
     if (!r_panel.IsOpen()) {
-        DockPanel(&r_panel, kDockConversation);
-        r_panel.Open();
-        // The panel's frame is made by its opening, after the dock placed it: the dock is laid out
-        // again so that the frame stands in its slot and not at the screen's corner.
-        LayoutDockedPanels();
+        DockAndOpen(&r_panel, kDockConversation);
     }
 
     CQDClientApp* l_pApp = GetQDClientApp();

@@ -91,6 +91,13 @@ int CQDGuiInGame::DockPanel(CPanel* a_pPanel, uint32_t a_nKind)
     return 1;
 }
 
+void CQDGuiInGame::DockAndOpen(CPanel* a_pPanel, uint32_t a_nKind)
+{
+    DockPanel(a_pPanel, a_nKind);
+    a_pPanel->Open();
+    LayoutDockedPanels();
+}
+
 int CQDGuiInGame::UndockPanel(CPanel* a_pPanel)
 {
     int32_t l_nIndex = -1;
@@ -341,11 +348,8 @@ void CQDGuiInGame::OnSpellbookButton()
     m_pSpellBook->m_destroyMemorize.Set(this, &CQDGuiInGame::DestroyMemorizePanel);
     m_pSpellBook->m_getMemorize.Set(this, &CQDGuiInGame::GetMemorizePanelHook);
     m_pSpellBook->SetDoneCallback(this, &CQDGuiInGame::OnSpellbookDone);
-    DockPanel(m_pSpellBook.get(), kDockPanel);
-    m_pSpellBook->Open();
-    // The book's frame is made by its opening, after the dock placed it: the dock is laid out again
-    // (0x100) so that the frame stands in its slot and not at the screen's corner.
-    DoRefresh(0x380);
+    DockAndOpen(m_pSpellBook.get(), kDockPanel);
+    DoRefresh(0x280);
 }
 
 int32_t CQDGuiInGame::CharacterSheetShowsPlayer() const
@@ -379,11 +383,8 @@ void CQDGuiInGame::ShowCharacterSheet(uint32_t a_oidCreature)
         m_pCharacterSheet->SetDoneCallback(this, &CQDGuiInGame::OnCharacterSheetDone);
         m_pCharacterSheet->SetCreature(a_oidCreature);
         m_pCharacterSheet->SelectPage(0);
-        DockPanel(m_pCharacterSheet.get(), kDockPanel);
-        m_pCharacterSheet->Open();
-        // As with the spell book, the sheet's frame exists only once it is open: the dock is laid
-        // out again (0x100) so that the frame stands in its slot.
-        DoRefresh(0x380);
+        DockAndOpen(m_pCharacterSheet.get(), kDockPanel);
+        DoRefresh(0x280);
     } else if (m_pCharacterSheet->GetCreature() != a_oidCreature) {
         m_pCharacterSheet->SetCreature(a_oidCreature);
         m_pCharacterSheet->SelectPage(-1);
@@ -415,10 +416,8 @@ int32_t CQDGuiInGame::OpenMemorizePanel()
         }
     }
     if (m_pSpellMemorize != nullptr && !m_pSpellMemorize->IsOpen()) {
-        DockPanel(m_pSpellMemorize.get(), kDockMemorize);
-        m_pSpellMemorize->Open();
-        // As for the book: its frame exists only since its opening.
-        DoRefresh(0x380);
+        DockAndOpen(m_pSpellMemorize.get(), kDockMemorize);
+        DoRefresh(0x280);
     }
     // The spellbook's entry may have moved while the memorize panel docked.
     for (int32_t i = 0; i < m_nDockedCount; ++i) {

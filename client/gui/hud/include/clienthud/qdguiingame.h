@@ -125,6 +125,9 @@ public:
 
     // ---- The dock ----
     int DockPanel(CPanel* a_pPanel, uint32_t a_nKind);
+    // Docks a panel that is not open yet and opens it: its frame is made by its opening, after the
+    // dock placed it, so the dock is laid out once more for the frame to stand in its slot.
+    void DockAndOpen(CPanel* a_pPanel, uint32_t a_nKind);
     int UndockPanel(CPanel* a_pPanel);
     void LayoutDockedPanels();
     bool CloseLastDockedPanel(bool a_bCloseAll);
