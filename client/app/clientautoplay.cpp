@@ -320,6 +320,46 @@ std::string LoggedText(const std::string& a_sText)
     return l_sText;
 }
 
+// The window box a text's layer draws inside: a scrolling list's or a chat window's camera draws
+// only its viewport. Not valid for a text drawn on the whole window.
+WindowBox ClipOf(StringGob* a_pText)
+{
+    WindowBox l_box;
+    CGuiMan* l_pGui = Gui();
+    if (l_pGui == nullptr || a_pText->GetScene() == nullptr) {
+        return l_box;
+    }
+    for (int32_t i = 0; i < l_pGui->m_layers.num; ++i) {
+        const GuiLayer* l_pLayer = l_pGui->m_layers[i];
+        if (l_pLayer == nullptr || l_pLayer->m_pScene != a_pText->GetScene() || l_pLayer->m_pCamera == nullptr) {
+            continue;
+        }
+        int32_t l_aViewport[4] = {0, 0, 0, 0};
+        l_pLayer->m_pCamera->GetViewportInUse(l_aViewport);
+        // A layer drawn on the whole window clips nothing a player could scroll to.
+        if (l_aViewport[2] <= 0 || l_aViewport[3] <= 0 ||
+            (l_aViewport[0] <= 0 && l_aViewport[1] <= 0 && l_aViewport[2] >= l_pGui->m_nScreenWidth &&
+             l_aViewport[3] >= l_pGui->m_nScreenHeight)) {
+            continue;
+        }
+        const float l_fHeight = static_cast<float>(l_pGui->m_nScreenHeight);
+        l_box.m_bValid = true;
+        l_box.m_fLeft = static_cast<float>(l_aViewport[0]);
+        l_box.m_fRight = static_cast<float>(l_aViewport[0] + l_aViewport[2]);
+        l_box.m_fTop = l_fHeight - static_cast<float>(l_aViewport[1] + l_aViewport[3]);
+        l_box.m_fBottom = l_fHeight - static_cast<float>(l_aViewport[1]);
+        return l_box;
+    }
+    return l_box;
+}
+
+// Whether the box lies wholly inside the clip, to a pixel's rounding.
+bool InsideClip(const WindowBox& a_box, const WindowBox& a_clip)
+{
+    return a_box.m_bValid && a_box.m_fLeft >= a_clip.m_fLeft - 1.0f && a_box.m_fRight <= a_clip.m_fRight + 1.0f &&
+           a_box.m_fTop >= a_clip.m_fTop - 1.0f && a_box.m_fBottom <= a_clip.m_fBottom + 1.0f;
+}
+
 // Every visible text hanging on the model or below it, each with the model it hangs on.
 void CollectCaptions(Gob* a_pModel, int a_nDepth, std::vector<std::pair<Gob*, StringGob*>>& r_captions)
 {
@@ -675,6 +715,12 @@ bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, s
         Vector l_vMin{0.0f, 0.0f, 0.0f};
         Vector l_vMax{0.0f, 0.0f, 0.0f};
         const WindowBox l_textBox = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();
+        // A list's entry scrolled out of its clip is not on the screen, nor is one cut by its edge
+        // any more than the rows a player scrolls to.
+        if (const WindowBox l_clip = ClipOf(l_pText);
+            l_clip.m_bValid && l_textBox.m_bValid && !InsideClip(l_textBox, l_clip)) {
+            continue;
+        }
         // A text on decoration goes by the decoration's model; a control's by its layout tag.
         const CGuiObject* l_pOwner = OwnerOf(l_pModel);
         std::string l_sTag = l_pOwner != nullptr && l_pOwner->m_sBoundTag.CStr() != nullptr &&

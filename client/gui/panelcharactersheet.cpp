@@ -266,6 +266,7 @@ void CPanelCharacterSheet::OnModelLoaded()
         pcs::SetNodeY(m_pModel, pcs::kBarNode, m_fBarY);
     } else {
         pcs::NodeY(m_pModel, pcs::kBarNode, m_fBarY);
+        m_fWantedBarY = m_fBarY;
     }
     // A page made current before now is hung on its tab.
     for (int32_t i = 0; i < GetTabCount(); ++i) {
@@ -401,7 +402,7 @@ void CPanelCharacterSheet::SetHeight(int32_t a_nPixels)
         }
         return;
     }
-    OnResizeBarDragged(l_fTarget - m_fBarY);
+    PlaceBar(l_fTarget);
 }
 
 // ---- the HUD's clamp ----
@@ -411,10 +412,18 @@ void CPanelCharacterSheet::OnResizeBarDragged(float a_fMoveY)
     if (!IsResizable()) {
         return;
     }
-    float l_fBarY = m_fBarY + a_fMoveY;
+    // A drag moves the bar from where the player sees it; the place applied again (a move of 0)
+    // is the one asked for, which a clamp at an earlier place of the panel did not change.
+    PlaceBar(a_fMoveY != 0.0f ? m_fBarY + a_fMoveY : m_fWantedBarY);
+}
+
+void CPanelCharacterSheet::PlaceBar(float a_fWantedY)
+{
+    m_fWantedBarY = a_fWantedY;
+    float l_fBarY = a_fWantedY;
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
-    if (a_fMoveY <= 0.0f && l_pGui != nullptr && l_pGui->IsBuilt() != 0 && m_pModel != nullptr) {
+    if (l_pGui != nullptr && l_pGui->IsBuilt() != 0 && m_pModel != nullptr) {
         // The bar stops at the lowest place the HUD leaves the sheet (GUI units of the screen).
         const float l_fLowest = l_pGui->GetPanelLowerBound(this) - m_pModel->GetPosition().y;
         l_fBarY = std::max(l_fBarY, l_fLowest);

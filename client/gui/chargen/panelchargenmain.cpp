@@ -46,6 +46,7 @@ CPanelCharGenMain::~CPanelCharGenMain()
     if (l_pApp != nullptr && l_pApp->GetCharGenPanel() == this) {
         l_pApp->SetCharGenPanel(nullptr);
     }
+    m_pEmbedded = nullptr;
     m_pSheet.reset();
     if (m_pAppearance != nullptr) {
         m_pAppearance->m_pMain = nullptr;
@@ -186,6 +187,9 @@ void CPanelCharGenMain::OnModelLoaded()
         l_pButton->SetDone(0);
     }
     m_pSheet = std::make_unique<CPanelCharacterSheet>(0);
+    // The screen's own plate covers the whole screen: the sheet stays in front of it when a step
+    // screen or the wait screen leaves and the screen comes to the front again.
+    m_pEmbedded = m_pSheet.get();
     m_nSections = 0;
     m_pSheet->SetSections(m_nSections);
     m_pSheet->SetObjectId(m_oidCreature);

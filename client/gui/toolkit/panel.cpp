@@ -465,6 +465,10 @@ void RaiseTopPanel(CPanel* a_pOpener)
     }
     l_pGui->RemovePanel(l_pTop);
     l_pGui->AddPanel(l_pTop);
+    if (CPanel* l_pEmbedded = l_pTop->m_pEmbedded; l_pEmbedded != nullptr && l_pEmbedded->m_pListPos != nullptr) {
+        l_pGui->RemovePanel(l_pEmbedded);
+        l_pGui->AddPanel(l_pEmbedded);
+    }
 }
 
 CPanelTop::~CPanelTop()

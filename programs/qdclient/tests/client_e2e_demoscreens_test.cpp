@@ -225,14 +225,21 @@ protected:
         for (const std::string& r_sLine : a_start) {
             l_sText += r_sLine + "\n";
         }
-        for (const Screen& r_screen : a_screens) {
-            l_sText += "shot before_" + r_screen.name + l_sSize + "\n";
+        for (size_t i = 0; i < a_screens.size(); ++i) {
+            const Screen& r_screen = a_screens[i];
+            // A screen the one before opens as it leaves is pictured before that leaving.
+            if (i == 0 || !r_screen.open.empty()) {
+                l_sText += "shot before_" + r_screen.name + l_sSize + "\n";
+            }
             for (const std::string& r_sLine : r_screen.open) {
                 l_sText += r_sLine + "\n";
             }
             l_sText += "wait-panel " + r_screen.panel + "\n";
             // The panel's first frames place its controls.
             l_sText += "wait 300\nshot " + r_screen.name + l_sSize + "\nreport " + r_screen.panel + "\n";
+            if (i + 1 < a_screens.size() && a_screens[i + 1].open.empty()) {
+                l_sText += "shot before_" + a_screens[i + 1].name + l_sSize + "\n";
+            }
             for (const std::string& r_sLine : r_screen.leave) {
                 l_sText += r_sLine + "\n";
             }
@@ -387,6 +394,57 @@ const std::vector<Screen>& NewGameScreens()
     return s_screens;
 }
 
+// Every step of the character creation, each chosen by its own buttons, up to Play.
+const std::vector<Screen>& CreationSteps()
+{
+    static const std::vector<Screen> s_screens = {
+        {"creation_gender", "cg_sex", Press("cg_main", {"GenderButton"}), Press("cg_sex", {"MaleButton", "OkButton"})},
+        {"creation_race", "cg_race", {"wait-panel cg_main", "press cg_main RaceButton"},
+         Press("cg_race", {"HumanButton", "OkButton"})},
+        // The grid's first portrait (its entries carry no tags): the list's upper left corner on the
+        // demo's portrait sheet.
+        {"creation_portrait", "cg_portrait", {"wait-panel cg_main", "press cg_main PortraitButton"},
+         {"click 73 193", "wait 100", "press cg_portrait OkButton"}},
+        {"creation_class", "cg_class", {"wait-panel cg_main", "press cg_main ClassButton"},
+         Press("cg_class", {"RecommendButton", "OkButton"})},
+        {"creation_alignment", "cg_alignment", {"wait-panel cg_main", "press cg_main AlignButton"},
+         Press("cg_alignment", {"RecommendButton", "OkButton"})},
+        {"creation_abilities", "cg_attributes", {"wait-panel cg_main", "press cg_main AbilitiesButton"},
+         Press("cg_attributes", {"RecommendButton", "OkButton"})},
+        {"creation_package", "cg_package", {"wait-panel cg_main", "press cg_main PackagesButton"},
+         Press("cg_package", {"RecommendButton", "OkButton"})},
+        {"creation_appearance", "cg_appearance", {"wait-panel cg_main", "press cg_main CustomizeButton"},
+         Press("cg_appearance", {"OkButton"})},
+        {"creation_details", "cg_char_info", {}, Press("cg_char_info", {"RandomButton", "OkButton"})},
+        {"creation_done", "cg_main", {}, Press("cg_main", {"PlayButton"})},
+    };
+    return s_screens;
+}
+
+std::vector<std::string> Key(int a_nAction)
+{
+    return {"key " + std::to_string(a_nAction) + " 1", "key " + std::to_string(a_nAction) + " 0"};
+}
+
+// The in-game panels a player's keys open in the yard; each key closes its panel again.
+const std::vector<Screen>& InGamePanels()
+{
+    static const std::vector<Screen> s_screens = {
+        {"inventory", "inv_panel", Key(63), Key(63)},
+        {"character_sheet", "pnl_chrsht", Key(66), Key(66)},
+        {"journal", "jnl_panel", Key(65), Key(65)},
+        {"map", "PNL_MAPGEN_4x3", Key(68), Key(68)},
+        {"spell_book", "pnl_spellbook", Key(67), Key(67)},
+        {"ingame_options", "options_main", Key(70), {}},
+        {"save_game", "pre_savegame", Press("options_main", {"SaveButton"}), Press("pre_savegame", {"CancelButton"})},
+        {"ingame_load", "pre_loadgame", {"wait-panel options_main", "press options_main LoadButton"},
+         Press("pre_loadgame", {"CancelButton"})},
+        {"quit_question", "okcancelpanel", {"wait-panel options_main", "press options_main ExitButton"},
+         {"press okcancelpanel CancelButton", "wait-panel options_main", "press options_main ResumeGameButton"}},
+    };
+    return s_screens;
+}
+
 // The legal screen fades out in front of the main menu and takes the pointer until it is gone: a
 // player clicks the menu once it stands alone.
 const std::vector<std::string> kFrontEndStart = {"wait-panel pre_main", "wait-closed LOAD_LEGAL"};
@@ -403,6 +461,36 @@ TEST_F(DemoScreens, ANewGameReachesTheCharacterCreation)
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
     ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, NewGameScreens()));
     CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, NewGameScreens());
+}
+
+TEST_F(DemoScreens, EveryCharacterCreationStepOpensUpToPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    std::vector<std::string> l_start = kFrontEndStart;
+    for (const Screen& r_screen : NewGameScreens()) {
+        l_start.insert(l_start.end(), r_screen.open.begin(), r_screen.open.end());
+        l_start.push_back("wait-panel " + r_screen.panel);
+    }
+    // The wait screen stands over the creation's first screen while the server loads the module,
+    // and takes the player's clicks until it is gone.
+    l_start.push_back("wait-closed LOAD_SCREEN");
+    ASSERT_NO_FATAL_FAILURE(WriteDriver(l_start, CreationSteps()));
+    CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, CreationSteps());
+}
+
+TEST_F(DemoScreens, TheInGamePanelsOpenByTheirKeysInTheYard)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", "wait 500", "shot yard 800 600"}, InGamePanels()));
+    CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                 InGamePanels());
+    if (const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES"); l_pPictures != nullptr && l_pPictures[0] != 0) {
+        Picture l_yard;
+        ASSERT_TRUE(ReadPicture(m_install.Path("yard.tga"), l_yard));
+        EXPECT_TRUE(WritePng(l_yard, std::string(l_pPictures) + "/yard.png"));
+    }
 }
 
 TEST_F(DemoScreens, TheFirstClickOnTheMainMenuReachesItsButton)

@@ -209,6 +209,9 @@ public:
     CQDCCreatureStats* m_pStatsShown = nullptr;
     // The bar's vertical position below the panel's origin (GUI units, negative downward).
     float m_fBarY = 0.0f;
+    // Where the bar was last put by SetHeight, the layout or a drag, before the HUD's clamp: a
+    // clamp while the panel is not yet at its place must not keep the bar where it put it.
+    float m_fWantedBarY = 0.0f;
     CTavString m_sTitle;
 
 private:
@@ -221,6 +224,9 @@ private:
     static CGuiObject* PageFactory(void* a_pData, int32_t a_nPage);
     std::unique_ptr<CPanelCharSheetPage> MakePage(int32_t a_nPage) const;
     float PageEdge() const;
+    // Puts the bar at the wanted place, no lower than the HUD leaves the sheet, and the page's
+    // lower edge with it.
+    void PlaceBar(float a_fWantedY);
     // The shown page comes off its tab; none is current.
     void SelectPageOff();
     bool m_bControlsBuilt = false;

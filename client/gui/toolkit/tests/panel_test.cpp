@@ -242,6 +242,28 @@ INSTANTIATE_TEST_SUITE_P(Flags, RaiseTopPanelTest,
                              return std::string(a_info.param.m_pName);
                          });
 
+TEST_F(PanelTest, APanelEmbeddedInTheTopPanelStaysInFrontOfItWhenItIsRaised)
+{
+    RecordingPanel l_screen;
+    l_screen.LoadModel("tst_wide");
+    l_screen.OpenOnTop();
+    RecordingPanel l_sheet;
+    l_sheet.LoadModel("tst_small");
+    l_screen.m_pEmbedded = &l_sheet;
+    l_sheet.Open();
+    // A popup over the screen leaves and the screen comes to the front again.
+    RecordingPanel l_popup;
+    l_popup.m_pOwner = &l_screen;
+    l_popup.LoadModel("tst_small");
+    l_popup.OpenOnTop();
+    l_popup.CloseOnTop(0);
+    EXPECT_GT(l_screen.m_fDepth, l_popup.m_fDepth);
+    EXPECT_GT(l_sheet.m_fDepth, l_screen.m_fDepth);
+    EXPECT_EQ(m_pGui->m_panels.GetTailPos(), l_sheet.m_pListPos);
+    l_sheet.Close(0);
+    l_screen.CloseOnTop(0);
+}
+
 TEST_F(PanelTest, ACentredPanelSitsAtTheScreensCentrePixelAndFollowsAResize)
 {
     m_pGui->OnScreenResize(1023, 767);

@@ -175,6 +175,9 @@ public:
         using CGuiCallback<void(uint32_t)>::SetCall;
     };
     CDoneCallback m_done;
+    // A panel drawn inside this one (a screen's embedded sheet), not owned: whenever this panel is
+    // raised to the front it is raised again in front of it.
+    CPanel* m_pEmbedded = nullptr;
     CTavArrayList<CGuiObject*> m_notices;
     TavListPos m_pListPos = nullptr;
     float m_fDepth = 0.0f;
