@@ -296,6 +296,9 @@ void CQDGuiInGame::ToggleAreaMap()
     l_pMap->ResetView();
     DockPanel(l_pMap, kDockPanel);
     l_pMap->Show();
+    // The map loads its frame when it first opens, after the dock placed the panel it had no
+    // model for: the frame is placed in the dock now, or it would stand at the screen's foot.
+    LayoutDockedPanels();
     DoRefresh(0x280);
 }
 
