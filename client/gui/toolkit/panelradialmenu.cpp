@@ -958,7 +958,28 @@ void CPanelRadialMenu::PlaceCaptionOf(int32_t a_nIndex)
     const float l_fHeight = static_cast<float>(l_pGui != nullptr ? l_pGui->m_nScreenHeight : 600);
     float l_fAnchorX = 0.5f;
     float l_fAnchorY = 0.5f;
-    PlaceCaption(a_nIndex, l_pCaption->m_fWidth, l_pCaption->m_fHeight, static_cast<float>(m_nCentreX),
-                 static_cast<float>(m_nCentreY), l_fWidth, l_fHeight, l_fAnchorX, l_fAnchorY);
+    // The screen-edge rules measure the caption from the menu's radius; a model whose caption node
+    // lies farther out (or nearer) moves the bubble by the difference, so the rules are applied
+    // from where the caption truly hangs and the bubble stays on the screen.
+    float l_fCentreX = static_cast<float>(m_nCentreX);
+    float l_fCentreY = static_cast<float>(m_nCentreY);
+    Vector l_vNode{0.0f, 0.0f, 0.0f};
+    Vector l_vCentre{0.0f, 0.0f, 0.0f};
+    Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    if (m_pModel != nullptr && m_pModel->FindPart(prm::EntryNode(a_nIndex, false)) != nullptr &&
+        m_pModel->FindPart("center") != nullptr) {
+        m_pModel->GetPartWorldTransform(prm::EntryNode(a_nIndex, false), &l_vNode, &l_orientation);
+        m_pModel->GetPartWorldTransform("center", &l_vCentre, &l_orientation);
+        const float l_fDX = (l_vNode.x - l_vCentre.x) * 100.0f;
+        const float l_fDY = (l_vNode.y - l_vCentre.y) * 100.0f;
+        const float l_fReach = std::sqrt(l_fDX * l_fDX + l_fDY * l_fDY);
+        if (l_fReach > 1.0f) {
+            const float l_fBeyond = 1.0f - static_cast<float>(kRadius) / l_fReach;
+            l_fCentreX += l_fDX * l_fBeyond;
+            l_fCentreY += l_fDY * l_fBeyond;
+        }
+    }
+    PlaceCaption(a_nIndex, l_pCaption->m_fWidth, l_pCaption->m_fHeight, l_fCentreX, l_fCentreY, l_fWidth, l_fHeight,
+                 l_fAnchorX, l_fAnchorY);
     l_pCaption->SetAnchor(l_fAnchorX, l_fAnchorY);
 }

@@ -81,8 +81,8 @@ protected:
         std::vector<qdv::test::GuiNode> l_nodes = {{"root", 0, 0, 0}, {"center", 0, 0, 0}};
         for (int i = 0; i < 8; ++i) {
             const float l_fAngle = static_cast<float>(i) * 3.14159265f / 4.0f;
-            const float l_fX = 1.55f * std::sin(l_fAngle);
-            const float l_fY = 1.55f * std::cos(l_fAngle);
+            const float l_fX = 155.0f * std::sin(l_fAngle);
+            const float l_fY = 155.0f * std::cos(l_fAngle);
             l_nodes.push_back({std::to_string(i) + "hook", l_fX, l_fY, 0.0f});
             l_nodes.push_back({std::to_string(i) + "submenu", l_fX, l_fY, 0.0f});
         }
@@ -683,6 +683,34 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{"AnEmptyBubbleAtTheEdgeKeepsThePlainAnchor", 6, 0, 0, 155, 300, 1.0f, 0.5f},
                       CaptionCase{"AFlatBubbleAtTheTopKeepsThePlainAnchor", 0, 100, 0, 400, 460, 0.5f, 0.5f}),
     [](const ::testing::TestParamInfo<CaptionCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(RadialMenuTest, ACaptionHungFartherOutThanTheRadiusStillEndsAtTheScreensEdge)
+{
+    // The captions hang 190 pixels out, beyond the icons' 155.
+    std::vector<qdv::test::GuiNode> l_nodes = {{"root", 0, 0, 0}, {"center", 0, 0, 0}};
+    for (int i = 0; i < 8; ++i) {
+        const float l_fAngle = static_cast<float>(i) * 3.14159265f / 4.0f;
+        l_nodes.push_back({std::to_string(i) + "hook", 155.0f * std::sin(l_fAngle), 155.0f * std::cos(l_fAngle), 0.0f});
+        l_nodes.push_back({std::to_string(i) + "submenu", 190.0f * std::sin(l_fAngle), 190.0f * std::cos(l_fAngle), 0.0f});
+    }
+    WriteQuad("GUI_RA_MENU", 2, 2, {40, 40, 40}, {}, l_nodes);
+    CPanelRadialMenu* l_pMenu = NewMenu();
+    OpenAt(l_pMenu, 799, kCentreY);
+    ASSERT_EQ(l_pMenu->m_nCentreX, kWidth - 156);
+    // The pointer rests on the entry to the east.
+    m_pGui->OnMouseMove(l_pMenu->m_nCentreX + 100, kCentreY);
+    CPanelTextBubble* l_pCaption = l_pMenu->GetCaption(2);
+    ASSERT_NE(l_pCaption, nullptr);
+    ASSERT_NE(l_pCaption->GetModel(), nullptr);
+    Vector l_vRoot{0.0f, 0.0f, 0.0f};
+    Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    l_pCaption->GetModel()->GetPartTransform("root", &l_vRoot, &l_orientation);
+    // The bubble starts at the caption node, 190 pixels east of the centre, and moves left by as
+    // much as it would run past the edge.
+    const float l_fLeft = static_cast<float>(l_pMenu->m_nCentreX) + 190.0f + l_vRoot.x * 100.0f;
+    EXPECT_NEAR(l_fLeft + l_pCaption->m_fWidth, static_cast<float>(kWidth), 1.5f);
+    l_pMenu->Dismiss();
+}
 
 TEST_F(RadialMenuTest, TheHighlightedCaptionHangsOnItsEntryInYellow)
 {
