@@ -8,6 +8,7 @@
 #include "clientgui/panelactionqueue.h"
 #include "clienthud/qdguiingame.h"
 #include "lumarin/engineswitches.h"
+#include "lumarin/lumhost.h"
 #include "serverapp/qdappmanager.h"
 
 namespace client_options {
@@ -141,6 +142,9 @@ void CQDClientOptions::SetTruform(int32_t a_nValue)
 void CQDClientOptions::SetAntiAliasingMode(int32_t a_nMode)
 {
     m_nAntiAliasingMode = (a_nMode >= 1 && a_nMode <= 4) ? a_nMode : 0;
+    // The mode is what the next window context asks for; a context that exists already takes the
+    // level only where its pixel formats offer it.
+    SetLumMultisampleMode(m_nAntiAliasingMode);
     RequestMultisampleLevel(m_nAntiAliasingMode);
 }
 

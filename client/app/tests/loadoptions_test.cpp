@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include "clientfixture.h"
+#include "lumarin/lumhost.h"
 #include "tavbase/tlktable.h"
 
 namespace qdv::test {
@@ -185,6 +186,9 @@ TEST_F(LoadOptionsTest, AntiAliasingAboveZeroAsksForTheWindowAgain)
     Internal().LoadOptions();
     EXPECT_EQ(Options().m_nAntiAliasingMode, 2);
     EXPECT_EQ(Program().m_nDisplayModeRequest, kDisplayRequestWindowed);
+    // The window made again asks its context for the samples.
+    EXPECT_EQ(GetLumMultisampleMode(), 2);
+    SetLumMultisampleMode(0);
 }
 
 TEST_F(LoadOptionsTest, AffinityOutOfRangeIsMarkedAndMinusOnePinsToProcessorZero)
