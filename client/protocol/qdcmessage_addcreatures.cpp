@@ -13,6 +13,9 @@
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdctrigger.h"
 #include "clientgui/guisound.h"
+#include "clientgui/panelpartybar.h"
+#include "clienthud/qdguiingame.h"
+#include "clientpanels/panelplayerlist.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -122,8 +125,18 @@ int CQDCMessage::HandleCreatureAdd()
     l_pCreature->AddToScene(l_pArea);
     l_pCreature->m_nReportedAnimation = l_nAnimation;
     l_pCreature->PlayAnimation(l_nAnimation);
-    // The party bar and the player-versus-player panel that would refresh here are not built yet.
+    // A game master's party bar lists every creature it sees.
+    if (CPanelPartyBar* l_pPartyBar = m_pApp->GetPartyBar()) {
+        l_pPartyBar->DungeonMasterAddEveryone();
+    }
     l_pCreature->m_bDestroyed = 0;
+    // A player's creature that enters the view changes the player list's rows.
+    CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
+    CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature();
+    if (l_oidCreature >= 0xFF000001u && l_pGui != nullptr && l_pGui->m_pPvpPanel != nullptr && l_pPlayer != nullptr &&
+        l_pPlayer != l_pCreature) {
+        l_pGui->m_pPvpPanel->Refresh();
+    }
     return 1;
 }
 

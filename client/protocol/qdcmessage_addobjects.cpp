@@ -7,6 +7,8 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientlog.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientgui/panelinventory.h"
+#include "clienthud/qdguiingame.h"
 #include "clientprotocol/qdcaddobjects.h"
 #include "clientprotocol/qdcclientitem.h"
 #include "clientprotocol/qdcmessage.h"
@@ -552,8 +554,18 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
                 } else if (l_pAIList != nullptr) {
                     l_pAIList->AddObject(l_pItem);
                 }
-                // The container panel that would show the former holder's contents is not there yet.
                 l_pItem->SetPossessor(QD_OBJECT_INVALID);
+                // A container's panel that lists the former holder's contents shows them again.
+                if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame(); l_pGui != nullptr && l_oidPossessor != QD_OBJECT_INVALID) {
+                    if (l_pGui->m_pInventoryPanel != nullptr &&
+                        l_pGui->m_pInventoryPanel->m_oidListedContainer == l_oidPossessor) {
+                        l_pGui->Refresh(0x2);
+                    }
+                    if (l_pGui->m_pOtherInventoryPanel != nullptr &&
+                        l_pGui->m_pOtherInventoryPanel->m_oidListedContainer == l_oidPossessor) {
+                        l_pGui->Refresh(0x2000);
+                    }
+                }
                 l_takeOutOfArea(*l_pItem);
                 if (l_pArea != nullptr) {
                     l_pArea->AddToScene(l_oidItem);
