@@ -206,7 +206,7 @@ void CPanelOptionsMain::OnGame()
     }
 }
 
-// The load and save panels are not built yet: their buttons stay disabled (BindControls).
+// The load or save panel the client opened over the menu: the menu hides until it closes.
 void CPanelOptionsMain::TakeLoadSavePanel(CPanel* a_pPanel, void (CPanelOptionsMain::*a_pClosed)(uint32_t))
 {
     if (a_pPanel == nullptr) {
