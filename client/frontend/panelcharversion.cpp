@@ -14,6 +14,8 @@
 
 namespace panelcharversion_cpp {
 
+CPanelCharVersion* s_pCurrent = nullptr;
+
 constexpr const char* kClassTags[2][CPanelCharVersion::kShownClasses] = {
     {"FirstClass1", "SecondClass1", "ThirdClass1"}, {"FirstClass2", "SecondClass2", "ThirdClass2"}};
 
@@ -35,7 +37,19 @@ CPanelCharVersion::CPanelCharVersion()
       m_aClasses2{CGuiLabel(1), CGuiLabel(1), CGuiLabel(1)}
 {
     SetLayoutName("PRE_CHAR_VERSION");
+    // Closed by whoever closes it (its buttons, the GUI's cancel of all popups), it goes.
+    SetDeleteOnClose();
+    panelcharversion_cpp::s_pCurrent = this;
 }
+
+CPanelCharVersion::~CPanelCharVersion()
+{
+    if (panelcharversion_cpp::s_pCurrent == this) {
+        panelcharversion_cpp::s_pCurrent = nullptr;
+    }
+}
+
+CPanelCharVersion* CPanelCharVersion::Current() { return panelcharversion_cpp::s_pCurrent; }
 
 CTavString CPanelCharVersion::ClassLine(uint8_t a_nClass, int32_t a_nLevel)
 {

@@ -96,8 +96,12 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         // ---- character selection ----
         // The two versions side by side over the selection panel, the server's first.
         if (m_pApp->GetPlayModulePanel() != nullptr) {
-            auto* l_pVersion = new CPanelCharVersion();
-            l_pVersion->OpenOnTop();
+            // A report that comes again fills the panel that stands already.
+            CPanelCharVersion* l_pVersion = CPanelCharVersion::Current();
+            if (l_pVersion == nullptr) {
+                l_pVersion = new CPanelCharVersion();
+                l_pVersion->OpenOnTop();
+            }
             l_pVersion->FillServerColumn(l_version.m_nCount, l_version.m_anClasses, l_version.m_anLevels,
                                          l_version.m_nValue);
         }

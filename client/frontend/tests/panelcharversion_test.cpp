@@ -55,6 +55,15 @@ TEST_F(CharVersionTest, FourServerClassesShowThreeLinesAndThePlayersColumnComesF
     EXPECT_EQ(m_pVersion->m_choices.m_nSelected, 0) << "the server's version is ticked at the start";
 }
 
+TEST_F(CharVersionTest, ThePanelIsTheOneCurrentUntilAnyCloseDeletesIt)
+{
+    EXPECT_EQ(CPanelCharVersion::Current(), m_pVersion);
+    // The GUI's cancel of every popup, a new game state, closes it without its buttons.
+    m_pVersion->CloseOnTop(0);
+    EXPECT_EQ(CPanelCharVersion::Current(), nullptr);
+    EXPECT_EQ(Driver().FindPanel("PRE_CHAR_VERSION"), nullptr);
+}
+
 TEST_F(CharVersionTest, TheSecondBoxSendsZero)
 {
     m_pVersion->m_choices.Select(1);

@@ -21,6 +21,11 @@ public:
     static constexpr uint32_t kStrRefExperience = 314;
 
     CPanelCharVersion();
+    ~CPanelCharVersion() override;
+
+    // The one panel open now, or null: a server that reports the versions again refills it
+    // instead of stacking another over it.
+    static CPanelCharVersion* Current();
 
     // The server's version: classes 0 to 2 (further ones are not shown) and the experience.
     void FillServerColumn(uint8_t a_nClassCount, const int32_t* a_pClasses, const uint8_t* a_pLevels,
