@@ -9,6 +9,7 @@
 #include "clientfrontend/panelchargenmain.h"
 #include "clientfrontend/panelmainmenu.h"
 #include "clientfrontend/panelnewgame.h"
+#include "clientfrontend/qdfrontend.h"
 #include "clientgui/panelcharactersheet.h"
 #include "clientmultiplayer/panelserverbrowser.h"
 #include "clienthud/portraits.h"
@@ -290,6 +291,15 @@ CPanelPlayModule* CPanelPlayModule::Open(CQDClientApp& r_app, int32_t a_nOrigin)
     auto* l_pPanel = static_cast<CPanelPlayModule*>(r_app.ShowPlayModulePanel(a_nOrigin));
     if (l_pPanel != nullptr) {
         l_pPanel->SetOrigin(a_nOrigin);
+    }
+    // A server joined through the multiplayer panels: the front end follows the join from the
+    // player's choice here into the game, as it follows a game started from the new-game panels;
+    // otherwise nobody tells the server the area is loaded and the load screen never ends.
+    if (l_pPanel != nullptr && (a_nOrigin == kOriginServerList || a_nOrigin == kOriginServerListToo ||
+                                a_nOrigin == kOriginLanList)) {
+        if (CQDFrontEnd* l_pFrontEnd = r_app.GetFrontEnd()) {
+            l_pFrontEnd->FollowPanelJoin({});
+        }
     }
     return l_pPanel;
 }

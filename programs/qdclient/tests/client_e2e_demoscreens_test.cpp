@@ -426,8 +426,8 @@ std::vector<std::string> Key(int a_nAction)
     return {"key " + std::to_string(a_nAction) + " 1", "key " + std::to_string(a_nAction) + " 0"};
 }
 
-// The in-game panels a player's keys open in the yard; each key closes its panel again.
-const std::vector<Screen>& InGamePanels()
+// The panels a player's keys open in the yard; each key closes its panel again.
+const std::vector<Screen>& PanelsByKey()
 {
     static const std::vector<Screen> s_screens = {
         {"inventory", "inv_panel", Key(63), Key(63)},
@@ -435,13 +435,29 @@ const std::vector<Screen>& InGamePanels()
         {"journal", "jnl_panel", Key(65), Key(65)},
         {"map", "PNL_MAPGEN_4x3", Key(68), Key(68)},
         {"spell_book", "pnl_spellbook", Key(67), Key(67)},
-        {"ingame_options", "options_main", Key(70), {}},
-        {"save_game", "pre_savegame", Press("options_main", {"SaveButton"}), Press("pre_savegame", {"CancelButton"})},
-        {"ingame_load", "pre_loadgame", {"wait-panel options_main", "press options_main LoadButton"},
-         Press("pre_loadgame", {"CancelButton"})},
-        {"quit_question", "okcancelpanel", {"wait-panel options_main", "press options_main ExitButton"},
-         {"press okcancelpanel CancelButton", "wait-panel options_main", "press options_main ResumeGameButton"}},
     };
+    return s_screens;
+}
+
+// The in-game panels of a single-player game: those of the keys, the options with the saved games
+// and the question before leaving, and the chat prompt, whose line stays up once opened (Escape
+// only gives the keys back to the game).
+const std::vector<Screen>& InGamePanels()
+{
+    static const std::vector<Screen> s_screens = [] {
+        std::vector<Screen> l_screens = PanelsByKey();
+        const std::vector<Screen> l_more = {
+            {"ingame_options", "options_main", Key(70), {}},
+            {"save_game", "pre_savegame", Press("options_main", {"SaveButton"}), Press("pre_savegame", {"CancelButton"})},
+            {"ingame_load", "pre_loadgame", {"wait-panel options_main", "press options_main LoadButton"},
+             Press("pre_loadgame", {"CancelButton"})},
+            {"quit_question", "okcancelpanel", {"wait-panel options_main", "press options_main ExitButton"},
+             {"press okcancelpanel CancelButton", "wait-panel options_main", "press options_main ResumeGameButton"}},
+            {"chat_prompt", "PNL_CHAT_PROMPT", Key(17), {"char 27"}},
+        };
+        l_screens.insert(l_screens.end(), l_more.begin(), l_more.end());
+        return l_screens;
+    }();
     return s_screens;
 }
 
@@ -491,6 +507,63 @@ TEST_F(DemoScreens, TheInGamePanelsOpenByTheirKeysInTheYard)
         ASSERT_TRUE(ReadPicture(m_install.Path("yard.tga"), l_yard));
         EXPECT_TRUE(WritePng(l_yard, std::string(l_pPictures) + "/yard.png"));
     }
+}
+
+// The typed characters of a text as the driver's "char" lines.
+std::vector<std::string> Typed(const std::string& a_sText)
+{
+    std::vector<std::string> l_lines;
+    for (const char l_c : a_sText) {
+        l_lines.push_back("char " + std::to_string(static_cast<unsigned char>(l_c)));
+    }
+    return l_lines;
+}
+
+// A game on a real server, from the main menu: the multiplayer menu, the LAN list, the direct
+// connection with the server's address typed in, the server's character selection with the
+// player's own character chosen, and the yard's panels.
+std::vector<Screen> MultiplayerScreens(uint16_t a_nPort)
+{
+    // The address box offers the kept address ("127.0.0.1:5121" when none is kept yet); the player
+    // deletes it and types the server's.
+    std::vector<std::string> l_address = {"press serverlist_lan DirConnectButton", "wait-panel directconnect"};
+    l_address.insert(l_address.end(), 24, "char 8");
+    const std::vector<std::string> l_typed = Typed("127.0.0.1:" + std::to_string(a_nPort));
+    l_address.insert(l_address.end(), l_typed.begin(), l_typed.end());
+    std::vector<Screen> l_screens = {
+        {"mp_menu", "pre_multiplayer", Press("pre_main", {"MultiButton"}), {}},
+        {"mp_lan_list", "serverlist_lan", Press("pre_multiplayer", {"LANJoinButton"}), {}},
+        {"mp_direct_connect", "directconnect", l_address, {}},
+        // The player's row is the list's first (its entries carry no tags): the list's upper left
+        // on the demo's selection screen. Play does nothing until the server allows it, which its
+        // answer to the opened selection does within the settle waits before the press; the yard's
+        // first frames settle before its first panel.
+        {"mp_character_selection", "pre_playmod",
+         {"press directconnect OkButton", "wait-panel pre_playmod", "wait 300", "click 200 105"},
+         {"press pre_playmod PlayButton", "wait-area", "wait 500"}},
+    };
+    // Named apart from the single-player game's pictures of the same panels.
+    for (Screen l_screen : PanelsByKey()) {
+        l_screen.name = "mp_" + l_screen.name;
+        l_screens.push_back(l_screen);
+    }
+    l_screens.push_back({"mp_ingame_options", "options_main", Key(70), Press("options_main", {"ResumeGameButton"})});
+    return l_screens;
+}
+
+TEST_F(DemoScreens, AGameOnARealServerIsJoinedFromTheMenusAndItsPanelsOpen)
+{
+    // The server asks no password: the direct connection's password box stays empty.
+    std::string l_sError;
+    ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, m_sGame, {"-elc", "0", "-publicserver", "0", "-module", "demo"},
+                                      kJoinMs, m_nPort, l_sError))
+        << "qdhost did not run the module: " << l_sError;
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    const std::vector<Screen> l_screens = MultiplayerScreens(m_nPort);
+    ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, l_screens));
+    CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
 }
 
 TEST_F(DemoScreens, TheFirstClickOnTheMainMenuReachesItsButton)
