@@ -312,8 +312,12 @@ namespace guicontent_cpp {
 
 // How a control's face shows its state, so that the states a button or a check box plays look
 // apart: pressed, the face sinks two pixels right and down; pointed at, it rises two pixels left
-// and up; disabled, it fades to 40 % over what lies behind. Resting states leave it as drawn.
-std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sModel, const std::string& a_sParent)
+// and up; disabled, it fades to 40 % over what lies behind; a check box or choice that is not
+// checked shows at 55 %, so the checked one stands out (the check box lights an unchecked box with
+// "checkedhilite"). Every state keys the opacity, the face's own times that share: a mesh keeps
+// the opacity the last state gave it, so a state that left it out would stay faded.
+std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sModel, const std::string& a_sParent,
+                          float a_fAlpha)
 {
     const std::string l_sState = Lower(a_sState);
     std::string l_sKeys;
@@ -321,12 +325,17 @@ std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sMod
         l_sKeys = "    positionkey 1\n      0 0.02 -0.02 0\n";
     } else if (l_sState == "hilite" || l_sState == "checkedhilite") {
         l_sKeys = "    positionkey 1\n      0 -0.02 0.02 0\n";
-    } else if (l_sState == "disabled") {
-        l_sKeys = "    alphakey 1\n      0 0.4\n";
-    } else {
-        return std::string();
     }
-    return "  node dummy " + a_sModel + "_face\n    parent " + a_sParent + "\n" + l_sKeys + "  endnode\n";
+    float l_fShare = 1.0f;
+    if (l_sState == "disabled") {
+        l_fShare = 0.4f;
+    } else if (l_sState == "uncheckedup" || l_sState == "uncheckeddown" || l_sState == "checkedhilite") {
+        l_fShare = 0.55f;
+    }
+    l_sKeys += "    alphakey 1\n      0 " + Number(a_fAlpha * l_fShare) + "\n";
+    // The opacity is a mesh's controller: an animation node that named the face a dummy would drop
+    // its alpha keys unread.
+    return "  node trimesh " + a_sModel + "_face\n    parent " + a_sParent + "\n" + l_sKeys + "  endnode\n";
 }
 
 }  // namespace guicontent_cpp
@@ -367,7 +376,7 @@ std::string GuiModelText(const GuiModelLine& a_model)
         l_s += "newanim " + r_sState + " " + r_sName + "\n  length 1\n  transtime 0\n  node dummy " + r_sName +
                "\n    parent NULL\n  endnode\n";
         if (a_model.width > 0 && a_model.height > 0) {
-            l_s += gcc::FaceStateKeys(r_sState, r_sName, r_sFaceParent);
+            l_s += gcc::FaceStateKeys(r_sState, r_sName, r_sFaceParent, a_model.alpha);
         }
         l_s += "doneanim " + r_sState + " " + r_sName + "\n";
     }

@@ -56,6 +56,25 @@ TEST(GuiModelLine, MakesAQuadNodesAndStatesInGuiUnitsWhateverTheLocale)
     EXPECT_EQ(l_states, (std::set<std::string>{"up", "down"}));
 }
 
+TEST(GuiModelLine, AnUncheckedBoxShowsFainterThanACheckedOne)
+{
+    GuiModelLine l_model;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiModelLine("BOX 20 20 176 140 64 state:checkedup state:uncheckedup", l_model, l_sError))
+        << l_sError;
+    const std::string l_sText = GuiModelText(l_model);
+    const size_t l_nChecked = l_sText.find("newanim checkedup");
+    const size_t l_nUnchecked = l_sText.find("newanim uncheckedup");
+    ASSERT_NE(l_nChecked, std::string::npos);
+    ASSERT_NE(l_nUnchecked, std::string::npos);
+    const std::string l_sCheckedAnim = l_sText.substr(l_nChecked, l_sText.find("doneanim", l_nChecked) - l_nChecked);
+    const std::string l_sUncheckedAnim =
+        l_sText.substr(l_nUnchecked, l_sText.find("doneanim", l_nUnchecked) - l_nUnchecked);
+    // Each state sets the opacity: a state that left it out would keep the last one's.
+    EXPECT_NE(l_sCheckedAnim.find("alphakey 1\n      0 1\n"), std::string::npos) << l_sCheckedAnim;
+    EXPECT_NE(l_sUncheckedAnim.find("alphakey 1\n      0 0.55"), std::string::npos) << l_sUncheckedAnim;
+}
+
 TEST(GuiModelLine, AFrameOfNodesHasNoQuad)
 {
     GuiModelLine l_model;
