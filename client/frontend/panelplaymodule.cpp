@@ -378,12 +378,25 @@ void CPanelPlayModule::Bind()
         m_aTabs[2].DislodgeModel();
     }
     m_nFlags |= kFlagStaysBack;
+    PlaceSheet();
     m_pSheet->SelectPage(0);
     RefillCharacterList();
     m_pages.SelectPage(0);
     m_keyCatcher.TakeFocus();
     m_keyCatcher.m_move.Set(this, &CPanelPlayModule::MoveSelection);
     StartUpdates();
+}
+
+void CPanelPlayModule::PlaceSheet()
+{
+    // The sheet stands where the layout's "Pages" node is; a sheet without its model yet is placed
+    // when it opens.
+    Vector l_vAt{0.0f, 0.0f, 0.0f};
+    Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    if (m_pSheet != nullptr && m_pModel != nullptr && m_pModel->FindPart("Pages") != nullptr &&
+        m_pModel->GetPartWorldTransform("Pages", &l_vAt, &l_orientation) != 0) {
+        m_pSheet->MoveTo(l_vAt.x, l_vAt.y);
+    }
 }
 
 void CPanelPlayModule::OnPageChanged(int32_t a_nPage)
@@ -409,6 +422,7 @@ CGuiObject* CPanelPlayModule::OnTabSelected(int32_t a_nTab)
     case 0:
         if (m_pSheet != nullptr) {
             m_pSheet->Open();
+            PlaceSheet();
             m_pSheet->SetViewOffset(panelplaymodule_cpp::kSheetViewOffset);
         }
         return nullptr;

@@ -158,6 +158,8 @@ public:
     void OnShowPregenToggled(int32_t a_bChecked);
     // The page panel's tab callback: the page object (null for the sheet's own page).
     CGuiObject* OnTabSelected(int32_t a_nTab);
+    // Moves the sheet to the layout's "Pages" node.
+    void PlaceSheet();
     // The page panel's notice: the player list's page (2) shown refreshes the list and tells this
     // panel's objects that it is open and shown, so the list's viewport and bar follow.
     void OnPageChanged(int32_t a_nPage);

@@ -134,7 +134,12 @@ public:
         m_bShowsSummary = 1;
         ++m_nRebuilds;
     }
-    void SetViewOffset(float a_fOffset) { m_fViewOffset = a_fOffset; }
+    // The character selection's view of the sheet: its resize bar that many pixels below its top.
+    void SetViewOffset(float a_fOffset)
+    {
+        m_fViewOffset = a_fOffset;
+        SetHeight(static_cast<int32_t>(a_fOffset + 0.5f));
+    }
     const CQDCCreatureStats* GetShownStatistics() const { return m_pShownStats; }
     CResRef m_cShownFile;
     uint16_t m_nShownFileType = 0;
