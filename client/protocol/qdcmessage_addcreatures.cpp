@@ -107,8 +107,13 @@ int CQDCMessage::HandleCreatureAdd()
         l_pNew->m_vMoveDirection = l_vFacing;
         l_pNew->m_vLastPosition = l_vPosition;
         l_pNew->m_vLastReceivedPosition = l_vPosition;
-        // No party bar lists the members of a game master's view yet, so no member's map values
-        // are taken over.
+        // A game master's party bar lists creatures before the client meets them: the map values
+        // it kept for the member stay with the creature.
+        CPanelPartyBar* l_pBar = IsDungeonMasterConnection(m_pApp) != 0 ? m_pApp->GetPartyBar() : nullptr;
+        if (const CPartyMemberEntry* l_pEntry = l_pBar != nullptr ? l_pBar->FindMember(l_oidCreature) : nullptr) {
+            l_pNew->m_anMapValues[0] = static_cast<uint16_t>(static_cast<int32_t>(l_pEntry->m_vMapPosition.x));
+            l_pNew->m_anMapValues[1] = static_cast<uint16_t>(static_cast<int32_t>(l_pEntry->m_vMapPosition.y));
+        }
         if (m_pApp->AddClientObject(l_pNew.get()) != CQDGameObjectArray::RESULT_OK) {
             return 0;
         }

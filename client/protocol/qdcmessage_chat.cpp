@@ -8,6 +8,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientlog.h"
 #include "clientapp/qdclientoptions.h"
+#include "clienthud/qdctlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "sound/tavsound.h"
 #include "sound/tavsoundsource.h"
@@ -119,6 +120,34 @@ void SaySpeech(CQDClientApp& r_app, CQDCObject& r_speaker, const CResRef& a_cSou
 
 }  // namespace qdcmessage_chat
 
+void CQDCMessage::ParseSpokenLineTokens(uint32_t a_oidSubject, CTavString& r_sFloating, CTavString& r_sText)
+{
+    if (g_pTlkTable == nullptr) {
+        return;
+    }
+    // The line's tokens name its subject (the speaker's names, race, class) and take its
+    // grammatical gender; the floating copy is parsed with the second token flag set.
+    CQDGameObject* l_pSubject = m_pApp->GetGameObject(a_oidSubject);
+    CQDCCreature* l_pCreature = l_pSubject != nullptr ? l_pSubject->AsClientCreature() : nullptr;
+    m_oidTokenSubject = l_pSubject != nullptr ? a_oidSubject : QD_OBJECT_INVALID;
+    m_nTokenSubjectGender =
+        l_pCreature != nullptr && l_pCreature->GetStats() != nullptr ? l_pCreature->GetStats()->m_nGender : 0;
+    CQDCTlkTable* l_pClientTable = dynamic_cast<CQDCTlkTable*>(g_pTlkTable);
+    // The table keeps no hold on the subject: the old one comes back once the line is parsed, so
+    // the pointer never outlives this message.
+    CQDGameObject* l_pOldSubject = l_pClientTable != nullptr ? l_pClientTable->m_pTokenSubject : nullptr;
+    if (l_pClientTable != nullptr) {
+        l_pClientTable->m_pTokenSubject = l_pSubject;
+    }
+    m_abTokenFlags[1] = 1;
+    g_pTlkTable->ParseStringTokens(r_sFloating);
+    m_abTokenFlags[1] = 0;
+    g_pTlkTable->ParseStringTokens(r_sText);
+    if (l_pClientTable != nullptr) {
+        l_pClientTable->m_pTokenSubject = l_pOldSubject;
+    }
+}
+
 int CQDCMessage::HandleChatMessage(uint8_t a_nMode)
 {
     using namespace qdcmessage_chat;
@@ -147,7 +176,7 @@ int CQDCMessage::HandleChatMessage(uint8_t a_nMode)
         }
         l_sFloating = l_sText;
     } else if (l_nTextKind == 2) {
-        ReadObjectId();  // the token subject
+        const uint32_t l_oidSubject = ReadObjectId();
         CResRef l_cLineSound;
         ReadStrRefOrString(l_sText, l_cLineSound, &l_fSoundLength);
         l_cSpeech = ReadResRef(16);
@@ -173,10 +202,7 @@ int CQDCMessage::HandleChatMessage(uint8_t a_nMode)
             m_pApp->FilterWords(l_sText);
         }
         l_sFloating = l_sText;
-        if (g_pTlkTable != nullptr) {
-            g_pTlkTable->ParseStringTokens(l_sFloating);
-            g_pTlkTable->ParseStringTokens(l_sText);
-        }
+        ParseSpokenLineTokens(l_oidSubject, l_sFloating, l_sText);
     } else {
         l_sText = ReadString(32);
         if (l_bFilter) {

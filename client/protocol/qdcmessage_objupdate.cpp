@@ -6,7 +6,11 @@
 #include <cmath>
 
 #include "clientapp/qdclientapp.h"
+#include "client/qdccreaturestats.h"
+#include "client/qdcplayer.h"
+#include "clientapp/clientsubsystems.h"
 #include "clientgui/panelpartybar.h"
+#include "clientpanels/panelplayerlist.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientpanels/panelquickbar.h"
 #include "clientprotocol/qdcmessage.h"
@@ -106,6 +110,14 @@ bool IsCastingAnimation(uint16_t a_nAnimation)
 bool IsTargetedCastingAnimation(uint16_t a_nAnimation)
 {
     return (a_nAnimation >= 17 && a_nAnimation <= 20) || a_nAnimation == 61;
+}
+
+// The character sheet while it shows the creature; null otherwise.
+CPanelCharacterSheet* SheetShowing(CQDClientApp* a_pApp, uint32_t a_oidCreature)
+{
+    CQDGuiInGame* l_pGui = a_pApp->GetGuiInGame();
+    CPanelCharacterSheet* l_pSheet = l_pGui != nullptr ? l_pGui->m_pCharacterSheet.get() : nullptr;
+    return l_pSheet != nullptr && l_pSheet->m_oidCreature == a_oidCreature ? l_pSheet : nullptr;
 }
 
 // Status flag bits and the feedback messages shown when they turn on and off.
@@ -282,8 +294,26 @@ int CQDCMessage::HandleObjectDelete()
             l_pCreature->m_bPendingAction = 0;
             l_pCreature->m_bDestroyed = 1;
         }
-        // The player list panel and the second inventory panel that the rest of the removal
-        // refreshes are not part of the client yet.
+        CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
+        // Ids of players' characters carry the top bit: one of them leaving changes the player list.
+        if (l_oidCreature >= 0xFF000001u && l_pGui != nullptr && l_pGui->m_pPvpPanel != nullptr) {
+            l_pGui->m_pPvpPanel->Refresh();
+        }
+        if (l_pCreature == nullptr || l_oidCreature == QD_OBJECT_INVALID ||
+            l_oidCreature == m_pApp->GetPlayerCreatureId()) {
+            return 1;
+        }
+        // An associate whose master the player controls may be shown in the panels the player
+        // opened for it: they must not go on showing a creature that left.
+        const CQDCCreature* l_pMaster = m_pApp->GetClientCreature(l_pCreature->m_oidMaster);
+        if (l_pMaster != nullptr && l_pMaster->m_pAssociation != nullptr && l_pMaster->m_pAssociation->m_bFlag1 != 0) {
+            if (CPanelInventory* l_pOther = m_pApp->GetOtherInventoryPanel()) {
+                l_pOther->m_oidCreature = QD_OBJECT_INVALID;
+            }
+            if (CPanelCharacterSheet* l_pSheet = SheetShowing(m_pApp, l_oidCreature)) {
+                l_pSheet->Close(0);
+            }
+        }
         return 1;
     }
     case QD_OBJECT_TYPE_ITEM: {
@@ -301,7 +331,8 @@ int CQDCMessage::HandleObjectDelete()
             l_pItem->RemoveFromArea();
             return 1;
         }
-        // No inventory or container panel shows items yet, so none has to let go of it first.
+        // No panel may go on showing the icon of an item that is about to be freed.
+        l_pItem->RemoveFromInventoryPanels();
         CQDGameObjectArray* l_pArray = m_pApp->GetGameObjectArray();
         CQDGameObject* l_pObject = nullptr;
         if (l_pArray == nullptr || l_pArray->Delete(l_oidItem, l_pObject) != CQDGameObjectArray::RESULT_OK) {
@@ -821,11 +852,23 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
                 l_vFacing.x = 1.0f;
             }
         }
-        // Portrait.
+        // Portrait. A named portrait without its medium image falls back to the stock one of the
+        // sex the id stands for, as a panel could not show it otherwise.
         if ((l_nMask & 0x20) != 0) {
             a_pCreature->m_nPortraitId = a_update.m_nPortraitId;
-            a_pCreature->m_cPortrait =
-                a_update.m_nPortraitId >= kCustomPortrait ? a_update.m_cPortrait : PortraitOfRow(a_update.m_nPortraitId);
+            if (a_update.m_nPortraitId >= kCustomPortrait) {
+                CResRef l_cPortrait = a_update.m_cPortrait;
+                CQDCCreatureStats::ValidatePortrait(l_cPortrait, a_update.m_nPortraitId == kCustomPortrait ? 1 : 0);
+                a_pCreature->m_cPortrait = l_cPortrait;
+            } else {
+                a_pCreature->m_cPortrait = PortraitOfRow(a_update.m_nPortraitId);
+            }
+            if (CPanelCharacterSheet* l_pSheet = SheetShowing(m_pApp, a_oidCreature)) {
+                l_pSheet->RefreshOnPage2(a_oidCreature);
+            }
+            if (CPanelPartyBar* l_pBar = m_pApp->GetPartyBar()) {
+                l_pBar->SetPortrait(a_oidCreature, a_pCreature->m_cPortrait);
+            }
         }
         // Animation speed and the cast.
         if ((l_nMask & 0x4) != 0) {
@@ -994,8 +1037,8 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
     // Life and action.
     if ((l_nMask & 0x40) != 0 && a_pCreature != nullptr) {
         if (a_update.m_nLifeFlags == 0) {
-            // No player record is kept yet, so no creature counts as a player's.
-            if (a_pCreature->m_bDeadSelectable == 0) {
+            // A player's dead character stays out of the pick list: it is raised, not looted.
+            if (m_pApp->FindPlayerByServerId(a_oidCreature) == nullptr && a_pCreature->m_bDeadSelectable == 0) {
                 m_pApp->AddPickObject(a_oidCreature);
             }
             a_pCreature->UpdateCombatAnimation(0, 0);
@@ -1014,9 +1057,23 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         if (a_update.m_bCombatMode != 0) {
             a_pCreature->UpdateCombatAnimation(a_pCreature->m_nStanceByte, 1);
         }
+        // A player's character shows its reaction towards the player in the player list.
+        CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
+        if (a_pCreature->m_bDestroyed == 0 && l_pGui != nullptr && l_pGui->m_pPvpPanel != nullptr) {
+            if (const CQDCPlayer* l_pPlayer = m_pApp->FindPlayerByServerId(a_oidCreature)) {
+                l_pGui->m_pPvpPanel->ShowReaction(l_pPlayer, a_update.m_nActionData);
+            }
+        }
     }
+    if ((l_nMask & 0x40) != 0) {
+        // The mode entries follow life and combat.
+        if (CPanelQuickBar* l_pQuickBar = m_pApp->GetQuickBar()) {
+            l_pQuickBar->RefreshModes();
+        }
+    }
+    ApplyCreatureUpdatePanels(a_oidCreature, a_update);
     if (a_pCreature == nullptr) {
-        // The remaining fields touch only the creature (the panels that show them are not there yet).
+        // The rest keeps the creature itself; an unknown one has nothing to keep it in.
         return;
     }
     if ((l_nMask & 0x100) != 0) {
@@ -1033,6 +1090,9 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         l_pStats->m_nBaseHitPoints = a_update.m_aHitPoints[1];
         l_pStats->m_nTemporaryHitPoints = a_update.m_aHitPoints[2];
         l_pStats->m_nMaxHitPoints = a_update.m_aHitPoints[3];
+        if (CPanelCharacterSheet* l_pSheet = SheetShowing(m_pApp, a_oidCreature)) {
+            l_pSheet->RefreshOnPage2(a_oidCreature);
+        }
     }
     if ((l_nMask & 0x4000) != 0) {
         if (a_pCreature->m_pAssociation == nullptr) {
@@ -1099,7 +1159,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         a_pCreature->m_bLootable = a_update.m_bLootable;
         if (a_pCreature->m_bDeadSelectable != 0) {
             m_pApp->RemovePickObject(a_oidCreature);
-        } else if (a_pCreature->m_nStanceWord == 0) {
+        } else if (a_pCreature->m_nStanceWord == 0 && m_pApp->FindPlayerByServerId(a_oidCreature) == nullptr) {
             m_pApp->AddPickObject(a_oidCreature);
         }
         // A count beyond the class slots is read whole; the slots keep what fits.
@@ -1117,6 +1177,9 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
                 r_slot.m_nDomain1 = r_class.m_nDomain1;
                 r_slot.m_nDomain2 = r_class.m_nDomain2;
             }
+        }
+        if (CPanelCharacterSheet* l_pSheet = SheetShowing(m_pApp, a_oidCreature)) {
+            l_pSheet->ShowCreature(a_oidCreature);
         }
     }
     if ((l_nMask & 0x2000) != 0) {
@@ -1145,26 +1208,49 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         }
         // ---- end quick bar ----
     }
-    // ---- party bar ----
-    // A listed member's values (and the player's own portrait) follow the update.
-    if (CPanelPartyBar* l_pBar = m_pApp->GetPartyBar()) {
+}
+
+void CQDCMessage::ApplyCreatureUpdatePanels(uint32_t a_oidCreature, const CQDCCreatureUpdate& a_update)
+{
+    // A party member's entry follows the update whether or not the client knows its creature: a
+    // member in another area is listed all the same.
+    const uint32_t l_nMask = a_update.m_nMask;
+    CPanelPartyBar* l_pBar = m_pApp->GetPartyBar();
+    CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
+    if (l_pBar != nullptr) {
         if ((l_nMask & 0x40) != 0) {
             l_pBar->SetMemberState(a_oidCreature, a_update.m_nLifeFlags, a_update.m_nActionKind,
                                    a_update.m_nActionValue, a_update.m_oidActionTarget, a_update.m_nActionData);
         }
+        if ((l_nMask & 0x40000) != 0) {
+            l_pBar->SetMemberArea(a_oidCreature, a_update.m_oidArea);
+        }
+        if ((l_nMask & 0x200) != 0) {
+            l_pBar->SetMemberMapPosition(a_oidCreature, static_cast<float>(a_update.m_aMapPosition[0]),
+                                         static_cast<float>(a_update.m_aMapPosition[1]), 0.0f);
+        }
         if ((l_nMask & 0x400) != 0) {
-            l_pBar->SetHitPoints(a_oidCreature, l_pStats->m_nCurrentHitPoints + l_pStats->m_nTemporaryHitPoints,
-                                 l_pStats->m_nMaxHitPoints);
+            l_pBar->SetHitPoints(a_oidCreature, a_update.m_aHitPoints[0] + a_update.m_aHitPoints[2],
+                                 a_update.m_aHitPoints[3]);
+        }
+        if ((l_nMask & 0x10000) != 0) {
+            l_pBar->SetNames(a_oidCreature, a_update.m_sFirstName, a_update.m_sLastName);
+        }
+        if ((l_nMask & 0x4000) != 0) {
+            l_pBar->SetLeader(a_oidCreature, a_update.m_abAssociation[3], a_update.m_abAssociation[2]);
+            l_pBar->SetDiseased(a_oidCreature, a_update.m_bDiseased);
+            l_pBar->SetPoisoned(a_oidCreature, a_update.m_bPoisoned);
         }
         if ((l_nMask & 0x2000) != 0) {
             l_pBar->SetMemberMaster(a_oidCreature, a_update.m_oidMaster, a_update.m_nAssociateType);
         }
-        if ((l_nMask & 0x4000) != 0) {
-            l_pBar->SetLeader(a_oidCreature, a_update.m_abAssociation[3], 0);
-        }
-        if ((l_nMask & 0x40000) != 0) {
-            l_pBar->SetMemberArea(a_oidCreature, a_update.m_oidArea);
-        }
     }
-    // ---- end party bar ----
+    if ((l_nMask & 0x200) != 0 && l_pGui != nullptr) {
+        // The area map draws the members' pins again.
+        l_pGui->m_nRefreshFlags |= 0x4;
+    }
+    if ((l_nMask & 0x4000) != 0 && l_pGui != nullptr) {
+        // Party and controller change what the player list offers for this character.
+        l_pGui->RefreshPlayerList();
+    }
 }

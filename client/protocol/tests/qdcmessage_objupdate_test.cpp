@@ -3,6 +3,7 @@
 // server's own writer wrote, field by field against the independent decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "clientapp/qdclientapp.h"
+#include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
+#include "client/qdcplayer.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientprotocol/qdcobjectupdate.h"
 #include "clientworld/qdccreature.h"
@@ -180,6 +183,104 @@ protected:
     std::unique_ptr<CQDGameObjectArray> m_pObjects;
     std::unique_ptr<CQDCMessage> m_pMessage;
 };
+
+// ---- The panels that show a creature ----
+
+// The in-game GUI with a party bar, a quick bar and a second inventory panel.
+class CreaturePanelsTest : public ObjectUpdateTest {
+protected:
+    CreaturePanelsTest()
+    {
+        m_gui.m_pPartyBar = std::make_unique<CPanelPartyBar>();
+        m_gui.m_pQuickBar = &m_quickBar;
+        m_gui.m_pOtherInventoryPanel = std::make_unique<CPanelInventory>(&App(), 0);
+        App().GetInternal()->m_pGuiInGame = &m_gui;
+    }
+    ~CreaturePanelsTest() override
+    {
+        m_gui.m_pQuickBar = nullptr;
+        App().GetInternal()->m_pGuiInGame = nullptr;
+        App().GetInternal()->m_aPlayerList.clear();
+    }
+    CPartyMemberEntry& Member(uint32_t a_oidCreature)
+    {
+        m_gui.m_pPartyBar->AddPartyMember(a_oidCreature);
+        return *m_gui.m_pPartyBar->FindMember(a_oidCreature);
+    }
+    bool Pickable(uint32_t a_oidObject)
+    {
+        const std::vector<uint32_t>& r_list = App().GetInternal()->m_aPickList;
+        return std::find(r_list.begin(), r_list.end(), a_oidObject) != r_list.end();
+    }
+
+    CQDGuiInGame m_gui;
+    CPanelQuickBar m_quickBar;
+};
+
+TEST_F(CreaturePanelsTest, AMembersEntryFollowsTheUpdateOfACreatureTheClientDoesNotKnow)
+{
+    CPartyMemberEntry& r_entry = Member(kUnknown);
+    const uint32_t l_nMask = 0x200 | 0x400 | 0x10000 | 0x4000;
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kUnknown, l_nMask, [](CQDMessage& r_m) {
+                  r_m.WriteInt(12, 10);
+                  r_m.WriteInt(-34, 10);
+                  for (int16_t l_nValue : {5, 9, 2, 10}) {
+                      r_m.WriteShort(l_nValue);
+                  }
+                  WritePlainName(r_m, "Ann");
+                  for (int l_nFlag : {0, 0, 0, 0, 0}) {
+                      r_m.WriteBool(l_nFlag);
+                  }
+                  r_m.WriteBool(1);  // diseased
+                  r_m.WriteBool(1);  // poisoned
+              })})),
+              1);
+    EXPECT_FLOAT_EQ(r_entry.m_vMapPosition.x, 12.0f);
+    EXPECT_FLOAT_EQ(r_entry.m_vMapPosition.y, -34.0f);
+    EXPECT_EQ(r_entry.m_picture.m_sFullName, "Ann");
+    EXPECT_EQ(r_entry.m_picture.m_bPoisoned, 1);
+    EXPECT_EQ(r_entry.m_picture.m_bDiseased, 1);
+    EXPECT_NE(m_gui.m_nRefreshFlags & 0x4, 0u) << "the map pins are drawn again";
+    EXPECT_EQ(m_gui.m_nPlayerListRefreshes, 1);
+}
+
+TEST_F(CreaturePanelsTest, APlayersDeadCharacterStaysOutOfThePickList)
+{
+    Add<CQDCCreature>(kCreature);
+    Add<CQDCCreature>(kOtherCreature);
+    App().GetInternal()->m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(7, kOtherCreature));
+    auto l_dead = [](CQDMessage& r_m) {
+        r_m.WriteWord(0);
+        r_m.WriteByte(0);
+        r_m.WriteWord(0);
+        r_m.WriteByte(0);
+        r_m.WriteBool(0);
+    };
+    const int32_t l_nModes = m_quickBar.m_refreshCounts.m_nModes;
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x40, l_dead),
+                                       Update(QD_OBJECT_TYPE_CREATURE, kOtherCreature, 0x40, l_dead)})),
+              1);
+    EXPECT_TRUE(Pickable(kCreature));
+    EXPECT_FALSE(Pickable(kOtherCreature));
+    EXPECT_EQ(m_quickBar.m_refreshCounts.m_nModes, l_nModes + 2);
+}
+
+TEST_F(CreaturePanelsTest, AnAssociateThatLeavesLeavesTheSecondInventoryPanel)
+{
+    CQDCCreature* l_pMaster = Add<CQDCCreature>(kCreature);
+    l_pMaster->m_pAssociation = std::make_unique<CQDCAssociation>();
+    l_pMaster->m_pAssociation->m_bFlag1 = 1;
+    CQDCCreature* l_pFamiliar = Add<CQDCCreature>(kOtherCreature);
+    l_pFamiliar->m_oidMaster = kCreature;
+    m_gui.m_pOtherInventoryPanel->m_oidCreature = kOtherCreature;
+    App().SetPlayerCreatureId(kOtherCreature);
+    ASSERT_EQ(Handle(UpdateMessage(1, {Delete(QD_OBJECT_TYPE_CREATURE, kOtherCreature, 1)})), 1);
+    EXPECT_EQ(m_gui.m_pOtherInventoryPanel->GetCreature(), kOtherCreature) << "the player's own creature keeps it";
+
+    App().SetPlayerCreatureId(kUnknown);
+    ASSERT_EQ(Handle(UpdateMessage(1, {Delete(QD_OBJECT_TYPE_CREATURE, kOtherCreature, 1)})), 1);
+    EXPECT_EQ(m_gui.m_pOtherInventoryPanel->GetCreature(), QD_OBJECT_INVALID);
+}
 
 // ---- The stream ----
 
@@ -989,7 +1090,9 @@ TEST_F(WrittenRecordTest, TheCreatureRecordAppliesToTheClientCreature)
     EXPECT_FLOAT_EQ(l_pCreature->m_vPosition.x, V::kCreatureX) << "placed from the origin as it starts to run";
     EXPECT_EQ(l_pCreature->GetPathPointCount(), 3);
     EXPECT_EQ(l_pCreature->m_nAnimation, V::kRunAnimation);
-    EXPECT_EQ(l_pCreature->m_cPortrait, CResRef(V::kPortraitName));
+    // The fixture has no image of the named portrait: the stock portrait of its id stands in.
+    EXPECT_EQ(l_pCreature->m_cPortrait,
+              CResRef(V::kPortrait == 0xfffe ? "po_hu_f_99_" : "po_hu_m_99_"));
     EXPECT_EQ(l_pCreature->GetStats()->m_nCurrentHitPoints, V::kCurrentHitPoints);
     EXPECT_EQ(l_pCreature->GetStats()->m_nNumClasses, 2);
     EXPECT_EQ(l_pCreature->m_oidMaster, Written().master | 0x80000000u);

@@ -473,6 +473,10 @@ private:
     void ApplyVisualEffectChanges(CQDCObject* a_pObject, const std::vector<CQDCVisualEffectChange>& a_changes);
     void ApplyCommonUpdate(CQDCObject* a_pObject, const CQDCCommonUpdate& a_update);
     void ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pCreature, const CQDCCreatureUpdate& a_update);
+    // The party bar and player list effects of a creature update, which need no client creature.
+    // Replaces the tokens of a spoken line with its token subject's values.
+    void ParseSpokenLineTokens(uint32_t a_oidSubject, CTavString& r_sFloating, CTavString& r_sText);
+    void ApplyCreatureUpdatePanels(uint32_t a_oidCreature, const CQDCCreatureUpdate& a_update);
     // The unread bytes of the byte area, for bounding counts: every field of 8 bits or more takes
     // its whole bytes there.
     uint32_t GetUnreadBytes() const;
