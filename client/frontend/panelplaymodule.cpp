@@ -249,7 +249,7 @@ CPanelPlayModule::CPanelPlayModule()
 {
     using namespace panelplaymodule_cpp;
     SetLayoutName("PRE_PLAYMOD");
-    m_pSheet = std::make_unique<CPanelCharacterSheet>();
+    m_pSheet = std::make_unique<CPanelCharacterPreview>();
     BuildCharacterList(m_entries);
     // The server may have said it is ready for play before this panel was made.
     if (CQDClientApp* l_pApp = GetQDClientApp()) {
@@ -397,6 +397,19 @@ void CPanelPlayModule::PlaceSheet()
         m_pModel->GetPartWorldTransform("Pages", &l_vAt, &l_orientation) != 0) {
         m_pSheet->MoveTo(l_vAt.x, l_vAt.y);
     }
+    // Opened while this panel's layout was built, the sheet entered the panel list before this
+    // panel did: it takes a place in front of it again.
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pGui != nullptr && m_pSheet != nullptr && m_pSheet->m_pListPos != nullptr && m_pListPos != nullptr &&
+        m_pSheet->m_fDepth < m_fDepth) {
+        l_pGui->RemovePanel(m_pSheet.get());
+        l_pGui->AddPanel(m_pSheet.get());
+    }
+}
+
+void CPanelPlayModule::OnOpened()
+{
+    PlaceSheet();
 }
 
 void CPanelPlayModule::OnPageChanged(int32_t a_nPage)
@@ -832,6 +845,7 @@ void CPanelPlayModule::ShowSheetForEntry(const CharacterListEntry& a_entry)
 {
     if (m_pSheet != nullptr) {
         m_pSheet->ShowCharacterFile(a_entry.m_cFileName, kCharacterFileTypeForSheet);
+        m_pSheet->LoadCharacterFile(a_entry.m_cFileName, kCharacterFileTypeForSheet);
     }
 }
 
@@ -892,6 +906,7 @@ int CPanelPlayModule::OnCharacterSelected(int32_t a_nPosition)
         if (l_pCached != nullptr && l_pCached->m_pSheet != nullptr) {
             if (m_pSheet != nullptr) {
                 m_pSheet->ShowStatistics(l_pCached->m_pSheet.get());
+                m_pSheet->SetCreatureStats(l_pCached->m_pSheet.get());
             }
         } else {
             if (CQDCMessage* l_pMessage = panelplaymodule_cpp::ClientMessage()) {

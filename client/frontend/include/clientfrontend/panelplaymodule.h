@@ -23,6 +23,7 @@
 #include "clientfrontend/characterlist.h"
 #include "clientfrontend/frontendpanels.h"
 #include "clientfrontend/guiselectbutton.h"
+#include "clientgui/panelcharactersheet.h"
 #include "guitoolkit/guicallback.h"
 #include "guitoolkit/guicheckbox.h"
 #include "guitoolkit/guieditbox.h"
@@ -143,6 +144,8 @@ public:
 
     // The layout handler: binds the controls, the tabs, the sheet and fills the list.
     void OnModelLoaded() override;
+    // The sheet, opened while the layout was built, stands at its node in front of this panel.
+    void OnOpened() override;
     int32_t Update(float a_fSeconds) override;
 
     void HideWithSheet();
@@ -215,7 +218,8 @@ public:
     CGuiScrollEdit m_detailsBox;
     CGuiScrollList m_playerList;
     CPanelPages m_pages;
-    std::unique_ptr<CPanelCharacterSheet> m_pSheet;
+    // The sheet previews the selected character's file in a creature of its own.
+    std::unique_ptr<CPanelCharacterPreview> m_pSheet;
     CharacterList m_entries;
     int32_t m_nSelectedEntry = -1;
     CGuiScrollList m_characterList;
