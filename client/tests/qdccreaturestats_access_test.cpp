@@ -350,7 +350,7 @@ TEST_F(StatsAccessTest, NamesRaceTextAndExperience)
     EXPECT_STREQ(l_stats.GetFullName().CStr(), "Lee");
     l_stats.m_sFirstName = "Ann";
     EXPECT_STREQ(l_stats.GetFullName().CStr(), "Ann Lee");
-    l_stats.m_nRace = 3;
+    l_stats.m_nRace = 8;
     EXPECT_STREQ(l_stats.GetRaceText().CStr(), "Goblin");
     l_stats.m_sSubRace = "Hill";
     EXPECT_STREQ(l_stats.GetRaceText().CStr(), "Hill");

@@ -22,7 +22,7 @@ using qdv::test::CharacterMemorizedSpell;
 constexpr uint8_t kWizard = 10;
 constexpr uint8_t kCleric = 2;
 constexpr uint8_t kFighter = 4;
-constexpr uint8_t kGoblin = 3;
+constexpr uint8_t kGoblin = 8;
 constexpr uint16_t kFireball = 6;       // wizard level 3
 constexpr uint16_t kMagicMissile = 2;   // wizard level 1
 constexpr uint16_t kAcidSplash = 0;     // wizard level 0

@@ -35,7 +35,7 @@ def blueprint(base, name, kind, table, dex, hit_points, level):
         f"Description: LOCSTRING -1 A {name.lower()} {short_kind}.",
         "IsPC: BYTE 0",
         "Plot: BYTE 0",
-        "Race: BYTE 3",
+        "Race: BYTE 8",
         "Gender: BYTE 0",
         "Appearance_Type: WORD 0",
         "PortraitId: WORD 0",

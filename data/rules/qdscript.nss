@@ -64,10 +64,14 @@ int GENDER_MALE   = 0;
 int GENDER_FEMALE = 1;
 
 // Rows of racialtypes.2da.
-int RACIAL_TYPE_DWARF  = 0;
-int RACIAL_TYPE_ELF    = 1;
-int RACIAL_TYPE_HUMAN  = 2;
-int RACIAL_TYPE_GOBLIN = 3;
+int RACIAL_TYPE_DWARF    = 0;
+int RACIAL_TYPE_ELF      = 1;
+int RACIAL_TYPE_GNOME    = 2;
+int RACIAL_TYPE_HALFLING = 3;
+int RACIAL_TYPE_HALFELF  = 4;
+int RACIAL_TYPE_HALFORC  = 5;
+int RACIAL_TYPE_HUMAN    = 6;
+int RACIAL_TYPE_GOBLIN   = 8;
 
 // Rows of classes.2da.
 int CLASS_TYPE_BARBARIAN = 0;

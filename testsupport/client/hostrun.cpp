@@ -82,7 +82,7 @@ std::vector<uint8_t> CharacterFileBytes(const TestCharacter& a_character)
     l_gff.WriteFieldCTavLocString(&l_top, Text(a_character.firstName), "FirstName");
     l_gff.WriteFieldCTavLocString(&l_top, Text(a_character.lastName), "LastName");
     l_gff.WriteFieldBYTE(&l_top, 1, "IsPC");
-    l_gff.WriteFieldBYTE(&l_top, 2, "Race");
+    l_gff.WriteFieldBYTE(&l_top, 7, "Race");
     l_gff.WriteFieldWORD(&l_top, 6, "Appearance_Type");
     for (const char* l_pAbility : {"Str", "Dex", "Con", "Int", "Wis", "Cha"}) {
         l_gff.WriteFieldBYTE(&l_top, l_pAbility[0] == 'S' ? a_character.strength : 16, l_pAbility);

@@ -34,7 +34,7 @@ TEST_F(DemoCharacterTest, TheVaultsCharacterIsAFirstLevelFighterNamedAda)
     EXPECT_STREQ(l_stats.GetFullName().CStr(), "Ada Demo");
     EXPECT_EQ(l_stats.GetClass(0), 4);
     EXPECT_EQ(l_stats.GetClassLevel(0), 1);
-    EXPECT_EQ(l_stats.m_nRace, 2) << "human";
+    EXPECT_EQ(l_stats.m_nRace, 7) << "the module's human";
     EXPECT_EQ(l_stats.m_nBaseHitPoints, 10);
 }
 

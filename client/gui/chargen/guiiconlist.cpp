@@ -207,6 +207,12 @@ void CGuiIconList::RemoveAllRows()
     m_rowValues.SetSize(0);
 }
 
+void CGuiIconList::ResizeKeepingTop(float a_fTextBottom, float a_fScrollBottom)
+{
+    m_bEndWasShown = false;
+    Resize(a_fTextBottom, a_fScrollBottom);
+}
+
 void CGuiIconList::OnScroll(int32_t a_nPosition)
 {
     guiiconlist_cpp::MoveNodeY(m_pModel, guiiconlist_cpp::kScrollPaneNode,

@@ -215,7 +215,7 @@ void CPanelSheetCharacter::SetBottomEdge(float a_fHeight)
     if (m_list.m_pModel == nullptr) {
         return;
     }
-    m_list.Resize(a_fHeight, a_fHeight + 0.14f);
+    m_list.ResizeKeepingTop(a_fHeight, a_fHeight + 0.14f);
 }
 
 void CPanelSheetCharacter::OnListScroll(int32_t a_nPixels)

@@ -252,7 +252,7 @@ public:
         CQDCCreatureStats& r_stats = *m_pGoblin->GetStats();
         r_stats.m_sFirstName = "Grub";
         r_stats.m_sLastName = "Gnash";
-        r_stats.m_nRace = 2;
+        r_stats.m_nRace = 7;  // the module's human, named 412
         r_stats.m_nNumClasses = 2;
         r_stats.m_ClassInfo[0].m_nClass = 9;
         r_stats.m_ClassInfo[0].m_nLevel = 3;

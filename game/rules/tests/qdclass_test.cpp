@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "gamerules/qdrules.h"
 #include "testsupport/rulestest.h"
@@ -27,7 +28,7 @@ TEST_F(ClassTest, ClassRowsGiveTheirNamesDiceAbilitiesAndLimits)
     const CQDClass& r_fighter = Class(4);
     EXPECT_EQ(r_fighter.GetNameText(), "Fighter");
     EXPECT_EQ(r_fighter.GetLowerNameText(), "fighter");
-    EXPECT_EQ(r_fighter.GetDescriptionText(), "No description.");
+    EXPECT_EQ(std::string(r_fighter.GetDescriptionText().CStr()).rfind("Fighters are the masters of weapons", 0), 0u);
     EXPECT_EQ(r_fighter.m_nPlural, 64605);
     EXPECT_EQ(r_fighter.m_sIcon, "qdc_fighter");
     EXPECT_EQ(r_fighter.m_nHitDie, 10);

@@ -170,7 +170,7 @@ TEST_F(RulesLoadTest, RacesKeepSignedAdjustmentsAndTheirDefaultsForEmptyCells)
     EXPECT_EQ(r_elf.m_pRacialFeats[0], 0);
     EXPECT_EQ(r_elf.IsRacialFeat(0), 1);
 
-    const CQDRace& r_human = m_pRules->m_lstRaces[2];
+    const CQDRace& r_human = m_pRules->m_lstRaces[7];
     EXPECT_EQ(r_human.m_nBiographyStrref, -1);
     EXPECT_EQ(r_human.GetBiographyText(), "");
     EXPECT_EQ(r_human.m_nFavoredClass, 255);
@@ -179,7 +179,7 @@ TEST_F(RulesLoadTest, RacesKeepSignedAdjustmentsAndTheirDefaultsForEmptyCells)
     EXPECT_EQ(r_human.IsRacialFeat(0), 0);
     EXPECT_EQ(r_human.m_nDefaultAppearance, 6);
 
-    const CQDRace& r_goblin = m_pRules->m_lstRaces[3];
+    const CQDRace& r_goblin = m_pRules->m_lstRaces[8];
     EXPECT_EQ(r_goblin.m_bIsPlayerRace, 0);
     EXPECT_EQ(r_goblin.m_nSTRAdjust, -2);
     EXPECT_EQ(r_goblin.m_nCHAAdjust, -2);

@@ -67,7 +67,7 @@ TEST_F(RulesObjectTest, TheDataSetLoadsEveryTable)
     EXPECT_EQ(r_rules.m_nNumSkills, 7);
     EXPECT_EQ(r_rules.m_nNumDomains, 5);
     EXPECT_EQ(r_rules.m_nNumClasses, 12);
-    EXPECT_EQ(r_rules.m_nNumRaces, 7);
+    EXPECT_EQ(r_rules.m_nNumRaces, 9);
     ASSERT_NE(r_rules.m_pSpellArray, nullptr);
     EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 30);
     ASSERT_NE(r_rules.m_pBaseItemArray, nullptr);

@@ -47,7 +47,7 @@ TEST_F(RulesDataTest, EveryTableThatARowNamesExists)
         }
     }
     for (uint8_t i = 0; i < m_pRules->m_nNumRaces; ++i) {
-        EXPECT_EQ(m_pRules->m_lstRaces[i].m_pRacialFeats == nullptr, i == 2) << int(i);
+        EXPECT_EQ(m_pRules->m_lstRaces[i].m_pRacialFeats == nullptr, i == 7) << int(i);  // the module's human
     }
 }
 

@@ -80,7 +80,7 @@ protected:
     CQDSCreature* MakeCreature(CQDSArea* a_pArea, float a_fX = 5.0f, float a_fY = 5.0f, const char* a_pLastName = "Ash")
     {
         auto* l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
-        l_pCreature->m_pStats->m_nRace = 2;
+        l_pCreature->m_pStats->m_nRace = 7;
         l_pCreature->m_pStats->m_bIsPC = 1;
         l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString("Sir"));
         l_pCreature->m_pStats->m_sLastName.AddString(0, CTavString(a_pLastName));

@@ -164,7 +164,7 @@ protected:
             // A creature of no player unless the test says so, of a race the rules data set has.
             l_pObject = new CQDSCreature(QD_OBJECT_INVALID, 1);
             l_pObject->m_pStats->m_bIsPC = 0;
-            l_pObject->m_pStats->m_nRace = 2;
+            l_pObject->m_pStats->m_nRace = 7;
         } else {
             l_pObject = new Kind(QD_OBJECT_INVALID);
         }

@@ -87,7 +87,7 @@ protected:
     CQDSCreature* NewCreature(uint32_t a_nId = QD_OBJECT_INVALID)
     {
         auto* l_pCreature = new CQDSCreature(a_nId, 1);
-        l_pCreature->m_pStats->m_nRace = 2;
+        l_pCreature->m_pStats->m_nRace = 7;
         return l_pCreature;
     }
 

@@ -29,7 +29,7 @@ protected:
         l_gff.WriteFieldBYTE(&l_root, 0, "IsPC");
         l_gff.WriteFieldWORD(&l_root, 1, "FactionID");
         // A race and a class of the data set: a blueprint without them does not read.
-        l_gff.WriteFieldBYTE(&l_root, 2, "Race");
+        l_gff.WriteFieldBYTE(&l_root, 7, "Race");
         CResGFFListRef l_classes;
         CResGFFStructRef l_class;
         l_gff.AddList(&l_classes, &l_root, "ClassList");

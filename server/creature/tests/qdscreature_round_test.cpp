@@ -148,7 +148,7 @@ TEST_F(CreatureRoundTest, ARunningRoundTravelsWithTheSavedCreature)
     m_pRound->StartSpellCastRound(4000);
     m_pRound->IncrementTimer(700);
     // A race of the data set, so that the statistics read back.
-    m_pFighter->m_pStats->m_nRace = 2;
+    m_pFighter->m_pStats->m_nRace = 7;
     CResGFF l_gff;
     CResGFFStructRef l_root;
     l_gff.CreateGFFFile(&l_root, CTavString("BIC "), CTavString("V3.2"));

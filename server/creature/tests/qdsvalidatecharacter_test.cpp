@@ -29,8 +29,8 @@ using qdv::test::CreatureTest;
 constexpr uint8_t kSorcerer = 9;
 constexpr uint8_t kWizard = 10;
 constexpr uint8_t kFighter = 4;
-constexpr uint16_t kHuman = 2;
-constexpr uint16_t kGoblin = 3;
+constexpr uint16_t kHuman = 7;   // the module's human: a player race without racial feats
+constexpr uint16_t kGoblin = 8;
 constexpr uint16_t kSkillEmpathy = 0;
 constexpr uint16_t kSkillDiscipline = 3;
 constexpr uint16_t kSkillHeal = 4;
@@ -263,12 +263,15 @@ void CriticalWithoutPrerequisites(CQDRules& r_rules)
               std::end(r_rules.m_lstFeats[kFeatCritical].m_lstOrPrereqFeats), uint16_t{0xffff});
 }
 
-// The race with the extra skill points and feat (row 6): the data set stops at row 3, so the rows
-// up to it are added as player races without adjustments.
+// The race with the extra skill points and feat (row 6, the data set's human); a data set that
+// stops before it gets the rows up to it as player races without adjustments.
 constexpr uint16_t kRaceExtra = 6;
 
 void WithExtraRace(CQDRules& r_rules)
 {
+    if (r_rules.m_nNumRaces > kRaceExtra) {
+        return;
+    }
     auto l_races = std::make_unique<CQDRace[]>(kRaceExtra + 1);
     for (uint8_t i = 0; i < r_rules.m_nNumRaces; ++i) {
         l_races[i] = std::move(r_rules.m_lstRaces[i]);

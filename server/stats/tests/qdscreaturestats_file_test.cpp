@@ -54,10 +54,10 @@ protected:
         // The reader takes a label's first field, so the test's own fields come before the defaults.
         a_write(l_gff, l_root);
         l_gff.WriteFieldBYTE(&l_root, 0, "IsPC");
-        l_gff.WriteFieldBYTE(&l_root, 2, "Race");
+        l_gff.WriteFieldBYTE(&l_root, 7, "Race");
         l_gff.WriteFieldBYTE(&l_root, 3, "PerceptionRange");
         r_pCreature = NewCreature();
-        r_pCreature->m_pStats->m_nRace = 2;
+        r_pCreature->m_pStats->m_nRace = 7;
         return Read(Bytes(l_gff), r_pCreature);
     }
 
@@ -228,7 +228,7 @@ TEST_F(StatsFileTest, ClassListKeepsThreeEntriesAndDropsEmptyLaterOnes)
     EXPECT_EQ(l_pCreature->m_pStats->m_nNumClasses, 1);
     // No class list and no class entry with a level.
     StatsCreature* l_pEmpty = NewCreature();
-    l_pEmpty->m_pStats->m_nRace = 2;
+    l_pEmpty->m_pStats->m_nRace = 7;
     l_pEmpty->m_pStats->m_nNumClasses = 0;
     CResGFF l_gff;
     CResGFFStructRef l_root;

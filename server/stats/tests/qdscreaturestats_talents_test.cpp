@@ -22,7 +22,7 @@ protected:
         delete l_pCreature->m_pStats;
         auto* l_pStats = new ArenaStats(l_pCreature);
         l_pCreature->m_pStats = l_pStats;
-        l_pStats->m_nRace = 2;
+        l_pStats->m_nRace = 7;
         SetClasses(*l_pStats, {{kWizard, 9}});
         for (uint8_t a = 0; a < CQDSCreatureStats::kAbilities; ++a) {
             l_pStats->m_aAbilityScores[a] = 18;

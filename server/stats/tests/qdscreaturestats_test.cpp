@@ -175,12 +175,12 @@ TEST_P(MulticlassPenaltyTest, LaggingClassesCostAFifthEach)
     EXPECT_EQ(r_stats.m_nExperience, 500 + l_case.m_nGained);
 }
 
-// Every class of the data set has the experience penalty. Race 0 favours class 4, race 2 none.
+// Every class of the data set has the experience penalty. Race 0 favours class 4, race 7 none.
 INSTANTIATE_TEST_SUITE_P(
     Cases, MulticlassPenaltyTest,
     ::testing::Values(PenaltyCase{"OneLaggingBesideTheFavoured", 0, {{4, 6}, {10, 5}, {8, 3}}, 800},
                       PenaltyCase{"WithinOneLevel", 0, {{4, 6}, {10, 5}, {8, 4}}, 1000},
-                      PenaltyCase{"HighestLevelCountsAsFavoured", 2, {{0, 2}, {4, 7}, {8, 5}}, 800},
+                      PenaltyCase{"HighestLevelCountsAsFavoured", 7, {{0, 2}, {4, 7}, {8, 5}}, 800},
                       PenaltyCase{"TwoLagging", 0, {{10, 9}, {8, 3}, {4, 1}}, 800},
                       PenaltyCase{"FarBehindTheOtherPenaltyClass", 0, {{4, 9}, {10, 1}, {8, 8}}, 800}),
     [](const ::testing::TestParamInfo<PenaltyCase>& a_info) { return std::string(a_info.param.m_pName); });

@@ -178,7 +178,7 @@ protected:
     {
         StatsCreature* l_pCreature = NewCreature();
         CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
-        r_stats.m_nRace = 2;
+        r_stats.m_nRace = 7;
         SetClasses(r_stats, a_entries);
         for (uint8_t a = 0; a < CQDSCreatureStats::kAbilities; ++a) {
             r_stats.m_aAbilityScores[a] = a == a_nAbility ? a_nScore : 18;

@@ -230,6 +230,19 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
                 return false;
             }
             r_model.picture = l_sName;
+        } else if (r_sWord.rfind("texels:", 0) == 0) {
+            const std::string l_sSize = r_sWord.substr(7);
+            const size_t l_nComma = l_sSize.find(',');
+            int32_t l_nWidth = 0;
+            int32_t l_nHeight = 0;
+            if (r_model.pictureWidth != 0 || l_nComma == std::string::npos ||
+                !gcc::WholeNumber(l_sSize.substr(0, l_nComma), 1, gcc::kMaxPixels, l_nWidth) ||
+                !gcc::WholeNumber(l_sSize.substr(l_nComma + 1), 1, gcc::kMaxPixels, l_nHeight)) {
+                r_sError = "\"" + r_sWord + "\": the worn picture's size is given once, \"texels:<width>,<height>\"";
+                return false;
+            }
+            r_model.pictureWidth = l_nWidth;
+            r_model.pictureHeight = l_nHeight;
         } else if (r_sWord.rfind("face:", 0) == 0) {
             const std::string l_sName = r_sWord.substr(5);
             if (!r_model.faceNode.empty() || !gcc::IsName(l_sName)) {
@@ -250,7 +263,18 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
             l_bAlphaGiven = true;
             r_model.alpha = l_fAlpha;
         } else {
-            r_sError = "\"" + r_sWord + "\" is no \"at:\", \"node:\", \"state:\", \"picture:\", \"face:\" or \"alpha:\"";
+            r_sError = "\"" + r_sWord +
+                       "\" is no \"at:\", \"node:\", \"state:\", \"picture:\", \"texels:\", \"face:\" or \"alpha:\"";
+            return false;
+        }
+    }
+    if (r_model.pictureWidth != 0) {
+        if (r_model.picture.empty()) {
+            r_sError = "\"texels:\" gives the size of the quad's picture, which \"picture:\" names";
+            return false;
+        }
+        if (r_model.pictureWidth < r_model.width || r_model.pictureHeight < r_model.height) {
+            r_sError = "the quad shows the middle of its picture: the picture is at least as large as the quad";
             return false;
         }
     }
@@ -340,6 +364,33 @@ std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sMod
 
 }  // namespace guicontent_cpp
 
+namespace guicontent_cpp {
+
+// The picture's corners on the quad's corners (lower left, lower right, upper right, upper left):
+// the whole picture, or its middle at one texel a pixel. The middle starts on a whole texel, so
+// that no texel is sampled on its edge.
+std::string QuadTextureCorners(const GuiModelLine& a_model)
+{
+    float l_fU0 = 0.0f;
+    float l_fV0 = 0.0f;
+    float l_fU1 = 1.0f;
+    float l_fV1 = 1.0f;
+    if (a_model.pictureWidth > 0 && a_model.pictureHeight > 0) {
+        const int32_t l_nLeft = (a_model.pictureWidth - a_model.width) / 2;
+        const int32_t l_nBottom = (a_model.pictureHeight - a_model.height) / 2;
+        const auto l_fWidth = static_cast<float>(a_model.pictureWidth);
+        const auto l_fHeight = static_cast<float>(a_model.pictureHeight);
+        l_fU0 = static_cast<float>(l_nLeft) / l_fWidth;
+        l_fU1 = static_cast<float>(l_nLeft + a_model.width) / l_fWidth;
+        l_fV0 = static_cast<float>(l_nBottom) / l_fHeight;
+        l_fV1 = static_cast<float>(l_nBottom + a_model.height) / l_fHeight;
+    }
+    const auto l_corner = [](float a_fU, float a_fV) { return "    " + Number(a_fU) + " " + Number(a_fV) + " 0\n"; };
+    return l_corner(l_fU0, l_fV0) + l_corner(l_fU1, l_fV0) + l_corner(l_fU1, l_fV1) + l_corner(l_fU0, l_fV1);
+}
+
+}  // namespace guicontent_cpp
+
 std::string GuiModelText(const GuiModelLine& a_model)
 {
     using gcc::Number;
@@ -368,7 +419,7 @@ std::string GuiModelText(const GuiModelLine& a_model)
                Number(l_fX0) + " " +
                Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) + " " + Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) +
                " " + Number(l_fY1) + l_sZ + "\n    " + Number(l_fX0) + " " + Number(l_fY1) + l_sZ +
-               "\n  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
+               "\n  tverts 4\n" + gcc::QuadTextureCorners(a_model) +
                "  faces 2\n    0 1 2 1 0 1 2 0\n    0 2 3 1 0 2 3 0\nendnode\n";
     }
     l_s += "endmodelgeom " + r_sName + "\n";
@@ -562,7 +613,7 @@ bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, 
     constexpr int32_t kMaxTexels = 256;
     int32_t l_anValues[5] = {};
     const auto l_powerOfTwo = [](int32_t a_n) { return a_n > 0 && (a_n & (a_n - 1)) == 0; };
-    if (l_words.size() != 6 || !gcc::WholeNumber(l_words[1], 1, kMaxTexels, l_anValues[0]) ||
+    if (l_words.size() < 6 || !gcc::WholeNumber(l_words[1], 1, kMaxTexels, l_anValues[0]) ||
         !gcc::WholeNumber(l_words[2], 1, kMaxTexels, l_anValues[1]) || !l_powerOfTwo(l_anValues[0]) ||
         !l_powerOfTwo(l_anValues[1]) || !gcc::WholeNumber(l_words[3], 0, 255, l_anValues[2]) ||
         !gcc::WholeNumber(l_words[4], 0, 255, l_anValues[3]) || !gcc::WholeNumber(l_words[5], 0, 255, l_anValues[4])) {
@@ -579,6 +630,25 @@ bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, 
     r_picture.height = l_anValues[1];
     r_picture.colour = {static_cast<uint8_t>(l_anValues[2]), static_cast<uint8_t>(l_anValues[3]),
                         static_cast<uint8_t>(l_anValues[4])};
+    bool l_bFont = false;
+    bool l_bText = false;
+    for (size_t i = 6; i < l_words.size(); ++i) {
+        const std::string& r_sWord = l_words[i];
+        if (r_sWord.rfind("font:", 0) == 0 && !l_bFont && gcc::IsName(r_sWord.substr(5))) {
+            l_bFont = true;
+            r_picture.font = r_sWord.substr(5);
+        } else if (r_sWord.rfind("text:", 0) == 0 && !l_bText && r_sWord.size() > 5) {
+            l_bText = true;
+            r_picture.text = r_sWord.substr(5);
+        } else {
+            r_sError = "\"" + r_sWord + "\": a picture may carry one word in one font, \"font:<font> text:<word>\"";
+            return false;
+        }
+    }
+    if (l_bFont != l_bText) {
+        r_sError = "a picture's word is given with its font, \"font:<font> text:<word>\"";
+        return false;
+    }
     return true;
 }
 
@@ -590,6 +660,61 @@ std::string GuiPicture(const GuiPictureLine& a_picture)
         l_rgba.insert(l_rgba.end(), {a_picture.colour[0], a_picture.colour[1], a_picture.colour[2], 255});
     }
     return gcc::Targa(a_picture.width, a_picture.height, l_rgba);
+}
+
+bool GuiPictureWithText(const GuiPictureLine& a_picture, const GuiFont& a_font, std::string& r_bytes,
+                        std::string& r_sError)
+{
+    const int32_t l_nScale = a_font.scale;
+    const auto l_nGlyphs = static_cast<int32_t>(a_picture.text.size());
+    // A texel of the font between glyphs, as the font's text is spaced.
+    const int32_t l_nTextWidth = (l_nGlyphs * (a_font.cellWidth + 1) - 1) * l_nScale;
+    const int32_t l_nTextHeight = a_font.cellHeight * l_nScale;
+    if (l_nGlyphs == 0 || l_nTextWidth > a_picture.width || l_nTextHeight > a_picture.height) {
+        r_sError = "the word \"" + a_picture.text + "\" takes " + std::to_string(l_nTextWidth) + " x " +
+                   std::to_string(l_nTextHeight) + " texels, more than the picture's " +
+                   std::to_string(a_picture.width) + " x " + std::to_string(a_picture.height);
+        return false;
+    }
+    const auto l_nWidth = static_cast<size_t>(a_picture.width);
+    std::vector<uint8_t> l_rgba;
+    l_rgba.reserve(l_nWidth * static_cast<size_t>(a_picture.height) * 4);
+    for (int32_t i = 0; i < a_picture.width * a_picture.height; ++i) {
+        l_rgba.insert(l_rgba.end(), {a_picture.colour[0], a_picture.colour[1], a_picture.colour[2], 255});
+    }
+    const int32_t l_nLeft = (a_picture.width - l_nTextWidth) / 2;
+    // Rows counted from the top; the targa's rows run from the bottom.
+    const int32_t l_nTop = (a_picture.height - l_nTextHeight) / 2;
+    for (int32_t l_nGlyph = 0; l_nGlyph < l_nGlyphs; ++l_nGlyph) {
+        const int l_nCode = static_cast<unsigned char>(a_picture.text[static_cast<size_t>(l_nGlyph)]) - gcc::kFirstCode;
+        const std::vector<std::string>* l_pRows =
+            l_nCode >= 0 && l_nCode < gcc::kCodes ? &a_font.glyphs[static_cast<size_t>(l_nCode)] : nullptr;
+        if (l_pRows == nullptr || l_pRows->empty()) {
+            r_sError = "the font has no glyph " + a_picture.text.substr(static_cast<size_t>(l_nGlyph), 1);
+            return false;
+        }
+        const int32_t l_nGlyphLeft = l_nLeft + l_nGlyph * (a_font.cellWidth + 1) * l_nScale;
+        for (size_t l_nRow = 0; l_nRow < l_pRows->size(); ++l_nRow) {
+            const std::string& r_sRow = (*l_pRows)[l_nRow];
+            for (size_t l_nColumn = 0; l_nColumn < r_sRow.size(); ++l_nColumn) {
+                if (r_sRow[l_nColumn] != '#') {
+                    continue;
+                }
+                for (int32_t l_nY = 0; l_nY < l_nScale; ++l_nY) {
+                    const int32_t l_nFromTop = l_nTop + static_cast<int32_t>(l_nRow) * l_nScale + l_nY;
+                    const auto l_nFromBottom = static_cast<size_t>(a_picture.height - 1 - l_nFromTop);
+                    for (int32_t l_nX = 0; l_nX < l_nScale; ++l_nX) {
+                        const auto l_nX0 =
+                            static_cast<size_t>(l_nGlyphLeft + static_cast<int32_t>(l_nColumn) * l_nScale + l_nX);
+                        const size_t l_nAt = (l_nFromBottom * l_nWidth + l_nX0) * 4;
+                        l_rgba[l_nAt] = l_rgba[l_nAt + 1] = l_rgba[l_nAt + 2] = 255;
+                    }
+                }
+            }
+        }
+    }
+    r_bytes = gcc::Targa(a_picture.width, a_picture.height, l_rgba);
+    return true;
 }
 // ---- end pictures ----
 
@@ -707,6 +832,7 @@ void GuiContent::Read(const std::filesystem::path& a_folder, const std::set<std:
             ReadNeeds(r_file, l_sText, r_errors);
         }
     }
+    DrawTextPictures(r_errors);
 }
 
 void GuiContent::ReadModelTable(const std::filesystem::path& a_file, const std::string& a_sText,
@@ -805,6 +931,7 @@ void GuiContent::ReadFont(const std::filesystem::path& a_file, const std::string
         }
         Add(l_sName, kTypeTga, l_sPicture);
         Add(l_sName, kTypeTxi, l_sInfo);
+        m_fonts[l_sName] = l_font;
     }
 }
 
@@ -821,10 +948,48 @@ void GuiContent::ReadPictures(const std::filesystem::path& a_file, const std::st
                 r_errors.push_back(gcc::At(l_sFile, l_nLine, "the picture " + l_sName + " is there already"));
                 return;
             }
+            if (!l_picture.text.empty()) {
+                // White words on the picture: as readable as a caption must be.
+                const double l_fContrast = ContrastRatio(l_picture.colour, {255, 255, 255});
+                if (l_fContrast < kCaptionContrast) {
+                    char l_aRatio[32];
+                    std::snprintf(l_aRatio, sizeof(l_aRatio), "%.2f", l_fContrast);
+                    r_errors.push_back(gcc::At(l_sFile, l_nLine,
+                                               "the picture " + l_picture.name +
+                                                   " carries a word: white text on its colour has a contrast of " +
+                                                   l_aRatio + ":1, below 4.5:1"));
+                    return;
+                }
+                // Named now, drawn once every font is read.
+                m_names.insert({l_sName, kTypeTga});
+                m_textPictures.push_back({l_sFile, l_nLine, l_picture});
+                return;
+            }
             Add(l_sName, kTypeTga, GuiPicture(l_picture));
             Add(l_sName, kTypeTxi, gcc::kFlatPictureInfo);
         },
         r_errors);
+}
+
+void GuiContent::DrawTextPictures(std::vector<std::string>& r_errors)
+{
+    for (const TextPicture& r_pending : m_textPictures) {
+        const auto l_font = m_fonts.find(gcc::Lower(r_pending.picture.font));
+        if (l_font == m_fonts.end()) {
+            r_errors.push_back(gcc::At(r_pending.file, r_pending.line, "no font is named " + r_pending.picture.font));
+            continue;
+        }
+        std::string l_bytes;
+        std::string l_sError;
+        if (!GuiPictureWithText(r_pending.picture, l_font->second, l_bytes, l_sError)) {
+            r_errors.push_back(gcc::At(r_pending.file, r_pending.line, l_sError));
+            continue;
+        }
+        const std::string l_sName = gcc::Lower(r_pending.picture.name);
+        m_resources.push_back({l_sName, kTypeTga, std::move(l_bytes)});
+        Add(l_sName, kTypeTxi, gcc::kFlatPictureInfo);
+    }
+    m_textPictures.clear();
 }
 // ---- end pictures ----
 

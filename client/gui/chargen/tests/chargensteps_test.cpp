@@ -155,7 +155,7 @@ TEST_F(StepScreenTest, RecommendSelectsHumanWithoutClosing)
     r_race.OnRecommend();
     EXPECT_EQ(r_race.m_group.m_nSelected, 6);
     EXPECT_TRUE(m_stepResults.empty());
-    EXPECT_STREQ(r_race.m_help.GetBodyText().CStr(), "No description.");
+    EXPECT_EQ(std::string(r_race.m_help.GetBodyText().CStr()).rfind("Humans are the most common", 0), 0u);
 }
 
 // ---- Portrait ----

@@ -13,6 +13,9 @@
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumfont.h"
+#include "lumarin/lumstring.h"
+#include "math3d/quaternion.h"
+#include "math3d/vector.h"
 #include "testsupport/fontwriter.h"
 #include "testsupport/guienvironment.h"
 #include "testsupport/guimodelwriter.h"
@@ -205,6 +208,31 @@ TEST_F(IconListTest, RemoveAllRowsEmptiesTheListAndDoesNothingOnAnEmptyOne)
     m_pList->RemoveAllRows();
     AddRows(1);
     EXPECT_EQ(Places(), (Rows{"A"}));
+}
+
+// The sheet fills its list and then moves the list's lower edge to its bar: the list opens on its
+// first rows, although a box that showed its end (an empty one does) keeps following it as a log.
+TEST_F(IconListTest, MovingTheLowerEdgeOfARefilledListKeepsItsFirstRowsInView)
+{
+    Frame();
+    ASSERT_TRUE(m_pList->IsShowingEnd());
+    Vector l_vText1{0.0f, 0.0f, 0.0f};
+    Vector l_vScrollMax{0.0f, 0.0f, 0.0f};
+    Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_NE(m_pList->m_pModel->GetPartTransform("text1", &l_vText1, &l_rotation), 0);
+    ASSERT_NE(m_pList->m_pModel->GetPartTransform("scrollmax", &l_vScrollMax, &l_rotation), 0);
+    AddRows(6);
+    m_pList->ResizeKeepingTop(l_vText1.y, l_vScrollMax.y);
+    Frame();
+    EXPECT_EQ(m_pList->m_text.GetView().m_nFirstLine, 0);
+    EXPECT_EQ(Place(0), "A");
+
+    // The same refill moved as a plain scroll box follows the end: what the list must not do.
+    m_pList->RemoveAllRows();
+    Frame();
+    AddRows(6);
+    m_pList->Resize(l_vText1.y, l_vScrollMax.y);
+    EXPECT_GT(m_pList->m_text.GetView().m_nFirstLine, 0);
 }
 
 TEST_F(IconListTest, RowIconsUseTheRowModelInForceWhenTheyAreAdded)

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <filesystem>
@@ -122,6 +123,22 @@ TEST(GuiModelLine, AnAlphaBelowOneMakesTheQuadSeeThrough)
     EXPECT_EQ(GuiModelText(l_model).find("alpha"), std::string::npos);
 }
 
+TEST(GuiModelLine, AQuadGivenItsPicturesTexelsShowsTheMiddleAtOneTexelAPixel)
+{
+    GuiModelLine l_model;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiModelLine("CTL_TAB 80 24 70 100 80 picture:gui_tab texels:128,32", l_model, l_sError))
+        << l_sError;
+    const std::string l_sText = GuiModelText(l_model);
+    // Texels 24 to 104 across, 4 to 28 up: the quad's corners, lower left first, anticlockwise.
+    EXPECT_NE(l_sText.find("tverts 4\n    0.1875 0.125 0\n    0.8125 0.125 0\n    0.8125 0.875 0\n    0.1875 0.875 0\n"),
+              std::string::npos)
+        << l_sText;
+    // Without the texels the picture covers the quad.
+    ASSERT_TRUE(ParseGuiModelLine("CTL_TAB 80 24 70 100 80 picture:gui_tab", l_model, l_sError)) << l_sError;
+    EXPECT_NE(GuiModelText(l_model).find("tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"), std::string::npos);
+}
+
 struct RefusedModelLine {
     const char* name;
     const char* line;
@@ -159,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedModelLine{"FaceBelowTwoNodes", "PNL_X 1 1 1 2 3 node:a@0,0 face:a face:a", "one node"},
                       RefusedModelLine{"AlphaAboveOne", "PNL_X 1 1 1 2 3 alpha:1.5", "opacity is given once"},
                       RefusedModelLine{"AlphaTwice", "PNL_X 1 1 1 2 3 alpha:0.5 alpha:0.5", "opacity is given once"},
-                      RefusedModelLine{"AlphaWithAComma", "PNL_X 1 1 1 2 3 alpha:0,5", "opacity is given once"}),
+                      RefusedModelLine{"AlphaWithAComma", "PNL_X 1 1 1 2 3 alpha:0,5", "opacity is given once"},
+                      RefusedModelLine{"TexelsWithoutPicture", "PNL_X 8 8 1 2 3 texels:16,16", "which \"picture:\" names"},
+                      RefusedModelLine{"TexelsBelowTheQuad", "PNL_X 80 24 1 2 3 picture:a texels:64,32", "at least as large"},
+                      RefusedModelLine{"TexelsTwice", "PNL_X 8 8 1 2 3 picture:a texels:8,8 texels:8,8", "given once"},
+                      RefusedModelLine{"TexelsWithoutHeight", "PNL_X 8 8 1 2 3 picture:a texels:8", "given once"}),
     [](const ::testing::TestParamInfo<RefusedModelLine>& a_info) { return a_info.param.name; });
 
 const char* const kTwoGlyphFont =
@@ -269,8 +290,94 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedPictureLine{"NotAPowerOfTwo", "pic 24 32 1 2 3"}, RefusedPictureLine{"Empty", "pic 0 32 1 2 3"},
                       RefusedPictureLine{"TooLarge", "pic 512 32 1 2 3"}, RefusedPictureLine{"ColourPast255", "pic 8 8 1 2 256"},
                       RefusedPictureLine{"MissingColour", "pic 8 8 1 2"}, RefusedPictureLine{"WordAfter", "pic 8 8 1 2 3 x"},
-                      RefusedPictureLine{"LongName", "a_picture_name_too_long 8 8 1 2 3"}),
+                      RefusedPictureLine{"LongName", "a_picture_name_too_long 8 8 1 2 3"},
+                      RefusedPictureLine{"WordWithoutFont", "pic 8 8 1 2 3 text:Feats"},
+                      RefusedPictureLine{"FontWithoutWord", "pic 8 8 1 2 3 font:fnt_a"},
+                      RefusedPictureLine{"TwoWords", "pic 8 8 1 2 3 font:fnt_a text:A text:B"},
+                      RefusedPictureLine{"EmptyWord", "pic 8 8 1 2 3 font:fnt_a text:"}),
     [](const ::testing::TestParamInfo<RefusedPictureLine>& a_info) { return a_info.param.name; });
+TEST(GuiPictureLine, DrawsItsWordWhiteInTheMiddleAtTheFontsScale)
+{
+    GuiFont l_font;
+    std::string l_sError;
+    ASSERT_TRUE(ParseFont(kTwoGlyphFont, "two.font", l_font, l_sError)) << l_sError;
+    GuiPictureLine l_picture;
+    ASSERT_TRUE(ParseGuiPictureLine("gui_tab 16 8 10 20 30 font:fnt_a text:AA", l_picture, l_sError)) << l_sError;
+    EXPECT_EQ(l_picture.font, "fnt_a");
+    EXPECT_EQ(l_picture.text, "AA");
+    l_font.scale = 2;
+    std::string l_sBytes;
+    ASSERT_TRUE(GuiPictureWithText(l_picture, l_font, l_sBytes, l_sError)) << l_sError;
+    ASSERT_EQ(l_sBytes.size(), 18u + 16u * 8u * 4u);
+    // The word is (2 glyphs x 3 - 1) x 2 = 10 texels wide and 6 high: columns 3 to 12, rows 1 to 6
+    // from the top. Each glyph "#." ".#" "##" in 2 x 2 blocks, the second glyph 6 texels on.
+    const auto l_white = [&](int a_nX, int a_nRowFromTop) {
+        const size_t l_nAt = 18u + (static_cast<size_t>(7 - a_nRowFromTop) * 16u + static_cast<size_t>(a_nX)) * 4u;
+        return l_sBytes.substr(l_nAt, 4) == std::string("\xff\xff\xff\xff", 4);
+    };
+    const char* const l_apRows[8] = {"................", "...##....##.....", "...##....##.....", ".....##....##...",
+                                     ".....##....##...", "...####..####...", "...####..####...", "................"};
+    for (int l_nRow = 0; l_nRow < 8; ++l_nRow) {
+        for (int l_nX = 0; l_nX < 16; ++l_nX) {
+            EXPECT_EQ(l_white(l_nX, l_nRow), l_apRows[l_nRow][l_nX] == '#') << "texel " << l_nX << ", row " << l_nRow;
+        }
+    }
+    // The rest keeps the colour: blue, green, red, opaque.
+    EXPECT_EQ(l_sBytes.substr(18, 4), std::string("\x1e\x14\x0a\xff"));
+}
+
+TEST(GuiPictureLine, AWordTooWideOrWithAGlyphTheFontLacksIsRefused)
+{
+    GuiFont l_font;
+    std::string l_sError;
+    ASSERT_TRUE(ParseFont(kTwoGlyphFont, "two.font", l_font, l_sError)) << l_sError;
+    GuiPictureLine l_picture;
+    std::string l_sBytes;
+    ASSERT_TRUE(ParseGuiPictureLine("gui_tab 4 4 10 20 30 font:fnt_a text:AA", l_picture, l_sError)) << l_sError;
+    EXPECT_FALSE(GuiPictureWithText(l_picture, l_font, l_sBytes, l_sError));
+    EXPECT_NE(l_sError.find("5 x 3 texels, more than the picture's 4 x 4"), std::string::npos) << l_sError;
+    ASSERT_TRUE(ParseGuiPictureLine("gui_tab 16 4 10 20 30 font:fnt_a text:AB", l_picture, l_sError)) << l_sError;
+    EXPECT_FALSE(GuiPictureWithText(l_picture, l_font, l_sBytes, l_sError));
+    EXPECT_NE(l_sError.find("no glyph B"), std::string::npos) << l_sError;
+}
+
+TEST(GuiPictureLine, WordsAreDrawnInAFontOfAnyFolderAndMustStandOutAsCaptionsDo)
+{
+    const std::filesystem::path l_folder =
+        std::filesystem::temp_directory_path() / ("qdv_wordpictures_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(l_folder / "a");
+    std::filesystem::create_directories(l_folder / "z");
+    {
+        // The pictures come before the font in the folders' order.
+        std::ofstream l_out(l_folder / "a" / "tabs.pictures");
+        l_out << "# a dark tab, a light one, one in a font nobody drew\n"
+                 "gui_tab_dark 8 4 40 70 55 font:fnt_b text:A\n"
+                 "gui_tab_light 8 4 176 140 64 font:fnt_b text:A\n"
+                 "gui_tab_lost 8 4 40 70 55 font:fnt_none text:A\n";
+        std::ofstream l_font(l_folder / "z" / "two.font");
+        l_font << kTwoGlyphFont;
+    }
+    GuiContent l_content;
+    std::vector<std::string> l_errors;
+    l_content.Read(l_folder, {}, GuiContent::ModelLoads(), l_errors);
+    std::filesystem::remove_all(l_folder);
+    ASSERT_EQ(l_errors.size(), 2u) << (l_errors.empty() ? std::string() : l_errors.front());
+    EXPECT_NE(l_errors[0].find("tabs.pictures:3:"), std::string::npos) << l_errors[0];
+    EXPECT_NE(l_errors[0].find("3.15:1"), std::string::npos) << l_errors[0];
+    EXPECT_NE(l_errors[1].find("tabs.pictures:4: no font is named fnt_none"), std::string::npos) << l_errors[1];
+    const auto& r_resources = l_content.Resources();
+    const auto l_dark = std::find_if(r_resources.begin(), r_resources.end(), [](const GuiBaseResource& r_resource) {
+        return r_resource.name == "gui_tab_dark" && r_resource.type == GuiContent::kTypeTga;
+    });
+    ASSERT_NE(l_dark, r_resources.end());
+    // The glyph's first row "#." is the picture's top row (3 of 4 rows from the bottom), drawn at
+    // column 3.
+    const size_t l_nAt = 18u + (3u * 8u + 3u) * 4u;
+    EXPECT_EQ(l_dark->bytes.substr(l_nAt, 4), std::string("\xff\xff\xff\xff", 4));
+    EXPECT_TRUE(std::any_of(r_resources.begin(), r_resources.end(), [](const GuiBaseResource& r_resource) {
+        return r_resource.name == "gui_tab_dark" && r_resource.type == GuiContent::kTypeTxi;
+    }));
+}
 // ---- end pictures ----
 
 // ---- caption contrast ----

@@ -55,6 +55,12 @@ public:
     // Re-hangs the window after the top row or the rows in view changed.
     void UpdateWindow();
 
+    // Moves the lower edges of the text and of the bar (the box's Resize) and keeps the first row in
+    // view where it was: the list is no log that follows its newest row. A list filled while its
+    // box was still tall showed its end, and a scroll box that showed its end keeps it in view as
+    // it shrinks, so it would open on its last rows.
+    void ResizeKeepingTop(float a_fTextBottom, float a_fScrollBottom);
+
     CGuiViewport m_viewport;
 
 private:

@@ -10,7 +10,7 @@
 //   *.font     a bitmap font of our own drawing, written under each of its names (see ParseFont)
 //   *.texts    talk-table texts the GUI shows, as the rules' texts are written ("<strref> <text>")
 //   *.pictures pictures the GUI loads by name, one a line (see ParseGuiPictureLine): a flat colour
-//              of a size, "tga" + "txi"
+//              of a size, with a word drawn on it or none, "tga" + "txi""
 //   *.needs    the names a part of the GUI loads (see the builder's check), one a line:
 //                model <name> [<node or state> ...]   layout <name>   font <name>
 //                texture <name>   gff <name>
@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,14 +59,20 @@ struct GuiModelLine {
     std::string faceNode;
     // How opaque the quad is, 0 to 1: below 1 the scene behind shows through (the chat windows).
     float alpha = 1.0f;
+    // The texels of the worn picture when the quad shows its middle at one texel a pixel (a word
+    // drawn on a picture keeps its shape on a quad whose sides are no powers of two); 0 when the
+    // picture is stretched over the whole quad.
+    int32_t pictureWidth = 0;
+    int32_t pictureHeight = 0;
 };
 
 // One line of a model table:
 //   <name> <width> <height> <red> <green> <blue> [at:<x>,<y>[,<z>]] [node:<name>@<x>,<y>[,<z>]]... [state:<name>]...
-//   [picture:<name>] [face:<node>] [alpha:<0 to 1>]
+//   [picture:<name> [texels:<width>,<height>]] [face:<node>] [alpha:<0 to 1>]
 // Width and height are whole pixels from 0 to 4096 (0 makes no quad: a frame of nodes only), colours
 // 0 to 255, positions pixels in the "C" form ("-12.5"). A node or state name is given once (case
-// does not count) and no node is named as the model or its quad; "face:" names a node of the line.
+// does not count) and no node is named as the model or its quad; "face:" names a node of the line;
+// "texels:" gives the size of the worn picture, at least the quad's, whose middle the quad shows.
 // False with the reason.
 bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::string& r_sError);
 
@@ -123,15 +130,26 @@ struct GuiPictureLine {
     int32_t width = 0;
     int32_t height = 0;
     std::array<uint8_t, 3> colour{0, 0, 0};
+    // A word drawn in white in the middle of the picture, in the font of that name (both empty for
+    // a plain colour): a control without a caption of its own (the character sheet's tabs) tells
+    // what it is by its picture.
+    std::string font;
+    std::string text;
 };
 
 // One line of a picture table:
-//   <name> <width> <height> <red> <green> <blue>
+//   <name> <width> <height> <red> <green> <blue> [font:<font> text:<word>]
 // Width and height are texels, powers of two from 1 to 256 (as the font pictures are made);
-// colours 0 to 255. False with the reason.
+// colours 0 to 255; the word is printable characters without blanks, given with its font. False
+// with the reason.
 bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, std::string& r_sError);
 // The picture, every texel opaque in its colour (32-bit targa).
 std::string GuiPicture(const GuiPictureLine& a_picture);
+// The picture with its word drawn in white in its middle, each texel of a glyph the font's scale
+// texels square, the glyphs a texel of the font apart as the font's text is (32-bit targa). False
+// with the reason when the font lacks a glyph of the word or the word does not fit.
+bool GuiPictureWithText(const GuiPictureLine& a_picture, const GuiFont& a_font, std::string& r_bytes,
+                        std::string& r_sError);
 // ---- end pictures ----
 
 // A resource of the base data: its name (lower case), resource type and bytes.
@@ -183,6 +201,8 @@ private:
     void ReadPictures(const std::filesystem::path& a_file, const std::string& a_sText,
                       std::vector<std::string>& r_errors);
     void ReadNeeds(const std::filesystem::path& a_file, const std::string& a_sText, std::vector<std::string>& r_errors);
+    // Pictures with a word are drawn once every font is read, whichever folder holds it.
+    void DrawTextPictures(std::vector<std::string>& r_errors);
     void Add(const std::string& a_sName, uint16_t a_nType, std::string a_bytes);
     void CheckObject(const GffTextNode& a_object, const std::string& a_sParentModel, const Lookup& a_lookup,
                      std::vector<std::string>& r_errors) const;
@@ -192,6 +212,14 @@ private:
     std::vector<Layout> m_layouts;
     std::vector<Need> m_needs;
     std::vector<std::filesystem::path> m_texts;
+    struct TextPicture {
+        std::string file;
+        int line = 0;
+        GuiPictureLine picture;
+    };
+    std::vector<TextPicture> m_textPictures;
+    // The fonts read, by each of their names (lower case).
+    std::map<std::string, GuiFont> m_fonts;
 };
 
 // The node and state names (lower case) of a text model.
