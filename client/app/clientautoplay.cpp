@@ -17,6 +17,7 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcobject.h"
+#include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcstore.h"
 #include "clientgui/guiitemgrid.h"
@@ -79,6 +80,7 @@ constexpr CommandShape kShapes[] = {
     {"wait-at", CQDClientAutoplayCommand::kWaitAt, 3, 0},
     {"wait-item", CQDClientAutoplayCommand::kWaitItem, 0, 1},
     {"wait-dead", CQDClientAutoplayCommand::kWaitDead, 0, 1},
+    {"wait-open", CQDClientAutoplayCommand::kWaitOpen, 0, 1},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -1498,6 +1500,20 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
                        (l_pInventory != nullptr ? client_autoplay::GridItemNames(l_pInventory->GetOwnBoxes(), a_pApp)
                                                 : std::string("no inventory")) +
                        ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitOpen: {
+        CQDCObject* l_pObject = client_autoplay::ObjectNamed(a_pApp, a_command.m_sName);
+        CQDCDoor* l_pDoor = l_pObject != nullptr ? l_pObject->AsClientDoor() : nullptr;
+        if (l_pDoor != nullptr && l_pDoor->GetOpenState() != 0) {
+            LogAutoplayLine("open " + a_command.m_sName);
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = l_pDoor == nullptr ? "the area holds no door named " + client_autoplay::Spoken(a_command.m_sName)
+                                          : a_command.m_sName + " is still shut after " +
+                                                std::to_string(kPanelWaitMs / 1000) + " s";
         }
         return false;
     }

@@ -393,6 +393,24 @@ std::vector<Step> TheCharmSavedAndLoaded()
     return l_steps;
 }
 
+// The radial menus' own entries: the chest's "Use" opens it, the cellar door's "Open" opens the door,
+// and a click on the open door walks the player down.
+std::vector<Step> TheRadialMenusUseAndOpen()
+{
+    return {
+        {"chest_menu", {"click-on Old_Chest right"}, {"click-on Old_Chest at", "panel GUI_RA_MENU open"}, {},
+         "GUI_RA_MENU", "click-entry Use"},
+        {"chest_used", {"click-entry Use", "wait-panel INV_PANEL"}, {"click-entry Use at", "panel INV_PANEL open"}, {},
+         "", ""},
+        {"chest_left", Joined({Key(63), {"wait-closed INV_PANEL"}}), {"panel INV_PANEL closed"}, {}, "", ""},
+        {"door_menu", {"click-on Cellar_Door right"}, {"click-on Cellar_Door at", "panel GUI_RA_MENU open"}, {},
+         "GUI_RA_MENU", "click-entry Open"},
+        {"door_opened", {"click-entry Open", "wait-open Cellar_Door"}, {"click-entry Open at", "open Cellar_Door"}, {},
+         "", ""},
+        {"downstairs", {"click-on Cellar_Door", "wait-in demo_cellar"}, {"in area demo_cellar"}, {}, "", ""},
+    };
+}
+
 }  // namespace
 
 TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
@@ -439,6 +457,16 @@ TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmInSinglePlayer)
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
 {
     PlaySteps(Mode::kHost, TheCellarsCharm());
+}
+
+TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, TheRadialMenusUseAndOpen());
+}
+
+TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
+{
+    PlaySteps(Mode::kHost, TheRadialMenusUseAndOpen());
 }
 
 // Off until the in-game screen comes back after a save: the save is written ("Game saved" in the

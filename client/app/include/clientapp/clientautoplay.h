@@ -52,6 +52,7 @@
 //                                     the point
 //   wait-item <name>                  until the inventory holds an item of that name
 //   wait-dead <name>                  until the creature of that name lies dead or is gone
+//   wait-open <name>                  until the door of that name stands open
 //   state                             logs "state area <area> at <x> <y> gold <n> items <a>,<b>"
 //                                     (names with "_" for a space)
 //   quit                              the program ends
@@ -97,6 +98,7 @@ struct CQDClientAutoplayCommand {
         kWaitAt,
         kWaitItem,
         kWaitDead,
+        kWaitOpen,
         kState,
         kQuit
     };
