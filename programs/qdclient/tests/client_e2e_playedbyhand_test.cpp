@@ -277,11 +277,11 @@ protected:
         }
     }
 
-    // The last state line before the text's end: "area <a> at <x> <y> gold <n> items <list>".
-    static std::string LastState(const std::string& a_sText)
+    // The driver's last state line: "state area <a> at <x> <y> gold <n> items <list>".
+    std::string LastState() const
     {
-        const size_t l_nAt = a_sText.rfind("autoplay: state ");
-        return l_nAt == std::string::npos ? std::string() : a_sText.substr(l_nAt, a_sText.find('\n', l_nAt) - l_nAt);
+        const size_t l_nAt = m_sOutput.rfind("autoplay: state ");
+        return l_nAt == std::string::npos ? std::string() : m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
     }
 
     std::string m_sOutput;
@@ -426,11 +426,13 @@ TEST_F(PlayedByHand, WalkingAndTheEldersConversationOnItsHost)
 TEST_F(PlayedByHand, TheChestsGemIsDraggedIntoTheInventoryInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, TheChestsGem(true));
+    EXPECT_NE(LastState().find("gold 100 items Green_Gem"), std::string::npos) << LastState();
 }
 
 TEST_F(PlayedByHand, TheChestsGemIsClickedIntoTheInventoryOnItsHost)
 {
     PlaySteps(Mode::kHost, TheChestsGem(false));
+    EXPECT_NE(LastState().find("gold 100 items Green_Gem"), std::string::npos) << LastState();
 }
 
 TEST_F(PlayedByHand, ThePanelsOpenAndCloseByTheirKeysInSinglePlayer)
@@ -452,11 +454,19 @@ TEST_F(PlayedByHand, TheGoblinDiesByTheRadialMenusAttackOnItsHost)
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, TheCellarsCharm());
+    // The charm costs the player gold.
+    EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
+    EXPECT_EQ(LastState().find("gold 100 "), std::string::npos) << LastState();
+    EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
 }
 
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
 {
     PlaySteps(Mode::kHost, TheCellarsCharm());
+    // The charm costs the player gold.
+    EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
+    EXPECT_EQ(LastState().find("gold 100 "), std::string::npos) << LastState();
+    EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
 }
 
 TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusInSinglePlayer)
