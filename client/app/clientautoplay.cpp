@@ -17,6 +17,16 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcobject.h"
+#include "clientworld/qdcdoor.h"
+#include "clientworld/qdcitem.h"
+#include "clientworld/qdcstore.h"
+#include "clientgui/guiitemgrid.h"
+#include "clientgui/panelinventory.h"
+#include "clientgui/panelstore.h"
+#include "client/qdccreaturestats.h"
+#include "guitoolkit/guiicon.h"
+#include "guitoolkit/panelradialmenu.h"
+#include "guitoolkit/paneltextbubble.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
@@ -56,6 +66,22 @@ constexpr CommandShape kShapes[] = {
     {"wait-closed", CQDClientAutoplayCommand::kWaitClosed, 0, 1},
     {"press", CQDClientAutoplayCommand::kPress, 0, 2},
     {"report", CQDClientAutoplayCommand::kReport, 0, 1},
+    {"rclick", CQDClientAutoplayCommand::kClick, 2, 0},
+    {"locate", CQDClientAutoplayCommand::kLocate, 0, 1},
+    {"click-on", CQDClientAutoplayCommand::kClickOn, 0, 1},
+    {"click-entry", CQDClientAutoplayCommand::kClickEntry, 0, 1},
+    {"click-text", CQDClientAutoplayCommand::kClickText, 0, 2},
+    {"wait-text", CQDClientAutoplayCommand::kWaitText, 0, 2},
+    {"click-item", CQDClientAutoplayCommand::kClickItem, 0, 1},
+    {"drag-item", CQDClientAutoplayCommand::kDragItem, 0, 2},
+    {"click-cell", CQDClientAutoplayCommand::kClickCell, 0, 1},
+    {"wait-in", CQDClientAutoplayCommand::kWaitIn, 0, 1},
+    {"wait-near", CQDClientAutoplayCommand::kWaitNear, 1, 1},
+    {"wait-at", CQDClientAutoplayCommand::kWaitAt, 3, 0},
+    {"wait-item", CQDClientAutoplayCommand::kWaitItem, 0, 1},
+    {"wait-dead", CQDClientAutoplayCommand::kWaitDead, 0, 1},
+    {"wait-open", CQDClientAutoplayCommand::kWaitOpen, 0, 1},
+    {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
 
@@ -379,6 +405,303 @@ void CollectCaptions(Gob* a_pModel, int a_nDepth, std::vector<std::pair<Gob*, St
     }
 }
 
+
+// A command's words: "_" stands for a space.
+std::string Spoken(const std::string& a_sWords)
+{
+    std::string l_sText = a_sWords;
+    std::replace(l_sText.begin(), l_sText.end(), '_', ' ');
+    return l_sText;
+}
+
+std::string Lowered(const std::string& a_sText)
+{
+    std::string l_sText = a_sText;
+    for (char& r_c : l_sText) {
+        r_c = static_cast<char>(std::tolower(static_cast<unsigned char>(r_c)));
+    }
+    return l_sText;
+}
+
+// Whether the text holds the command's words (any case).
+bool HoldsWords(const std::string& a_sText, const std::string& a_sWords)
+{
+    return Lowered(a_sText).find(Lowered(Spoken(a_sWords))) != std::string::npos;
+}
+
+// Whether the name begins with the command's words (any case).
+bool NamedBy(const std::string& a_sName, const std::string& a_sWords)
+{
+    const std::string l_sWords = Lowered(Spoken(a_sWords));
+    return !l_sWords.empty() && Lowered(a_sName).rfind(l_sWords, 0) == 0;
+}
+
+// A name on one log word: spaces as "_".
+std::string LoggedName(const std::string& a_sName)
+{
+    std::string l_sName = LoggedText(a_sName);
+    std::replace(l_sName.begin(), l_sName.end(), ' ', '_');
+    return l_sName;
+}
+
+std::string TextOf(StringGob* a_pText)
+{
+    std::string l_sText;
+    if (a_pText == nullptr) {
+        return l_sText;
+    }
+    const List<CStringItem*>& r_lines = a_pText->GetLines();
+    for (int32_t i = 0; i < r_lines.Num() && l_sText.size() <= CQDClientAutoplay::kMaxReportedText; ++i) {
+        if (r_lines[i] != nullptr) {
+            l_sText += r_lines[i]->GetText();
+        }
+    }
+    return l_sText;
+}
+
+// The name a player reads on the object: a creature's full name, else the object's own.
+std::string ObjectName(CQDCObject* a_pObject)
+{
+    if (CQDCCreature* l_pCreature = a_pObject->AsClientCreature()) {
+        if (l_pCreature->m_pStats != nullptr) {
+            const CTavString l_sFull = l_pCreature->m_pStats->GetFullName();
+            if (l_sFull.CStr() != nullptr && l_sFull.CStr()[0] != '\0') {
+                return l_sFull.CStr();
+            }
+        }
+    }
+    return a_pObject->m_sName.CStr() != nullptr ? a_pObject->m_sName.CStr() : "";
+}
+
+// The object of the current area whose name begins with the words; null when none.
+CQDCObject* ObjectNamed(CQDClientApp* a_pApp, const std::string& a_sWords)
+{
+    CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
+    CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea == nullptr) {
+        return nullptr;
+    }
+    for (const uint32_t l_oidObject : l_pArea->m_aObjectIds) {
+        CQDGameObject* l_pFound = a_pApp->GetGameObject(l_oidObject);
+        CQDCObject* l_pObject = l_pFound != nullptr ? l_pFound->AsClientObject() : nullptr;
+        if (l_pObject != nullptr && NamedBy(ObjectName(l_pObject), a_sWords)) {
+            return l_pObject;
+        }
+    }
+    return nullptr;
+}
+
+struct ScreenPoint {
+    bool m_bValid = false;
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+};
+
+// Where the middle of the object's model shows in the window (y from the top), through the module's
+// camera; not valid off the screen.
+ScreenPoint ShownAt(CQDClientApp* a_pApp, CQDCObject* a_pObject)
+{
+    ScreenPoint l_point;
+    CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
+    Camera* l_pCamera = l_pModule != nullptr ? l_pModule->GetEngineCamera() : nullptr;
+    const WindowSize l_size = RenderWindowSize();
+    if (l_pCamera == nullptr || a_pObject == nullptr || l_size.m_nWidth <= 0 || l_size.m_nHeight <= 0) {
+        return l_point;
+    }
+    Vector l_vAt = a_pObject->GetPosition();
+    // Half a body up, or the middle of the model's height where the model says.
+    float l_fLift = a_pObject->AsClientCreature() != nullptr ? 1.0f : 0.5f;
+    Gob* l_pModel = a_pObject->GetAnimBase() != nullptr ? a_pObject->GetAnimBase()->m_pModel : nullptr;
+    if (l_pModel != nullptr) {
+        Vector l_vMin{0.0f, 0.0f, 0.0f};
+        Vector l_vMax{0.0f, 0.0f, 0.0f};
+        l_pModel->UpdateAndGetBounds(l_vMin, l_vMax);
+        if (l_vMax.z > l_vMin.z && std::isfinite(l_vMin.z) && std::isfinite(l_vMax.z)) {
+            l_fLift = (l_vMin.z + l_vMax.z) * 0.5f;
+        }
+    }
+    l_vAt.z += l_fLift;
+    const Vector l_vScreen = l_pCamera->WorldToScreen(l_vAt, 0);
+    if (!std::isfinite(l_vScreen.x) || !std::isfinite(l_vScreen.y)) {
+        return l_point;
+    }
+    const long l_nX = std::lround(l_vScreen.x);
+    const long l_nY = static_cast<long>(l_size.m_nHeight) - 1 - std::lround(l_vScreen.y);
+    if (l_nX < 0 || l_nY < 0 || l_nX >= l_size.m_nWidth || l_nY >= l_size.m_nHeight) {
+        return l_point;
+    }
+    l_point.m_bValid = true;
+    l_point.m_nX = static_cast<int32_t>(l_nX);
+    l_point.m_nY = static_cast<int32_t>(l_nY);
+    return l_point;
+}
+
+ScreenPoint MiddleOf(const WindowBox& a_box)
+{
+    ScreenPoint l_point;
+    const WindowSize l_size = RenderWindowSize();
+    const float l_fX = (a_box.m_fLeft + a_box.m_fRight) * 0.5f;
+    const float l_fY = (a_box.m_fTop + a_box.m_fBottom) * 0.5f;
+    if (!a_box.m_bValid || l_fX < 0.0f || l_fY < 0.0f || l_fX >= static_cast<float>(l_size.m_nWidth) ||
+        l_fY >= static_cast<float>(l_size.m_nHeight)) {
+        return l_point;
+    }
+    l_point.m_bValid = true;
+    l_point.m_nX = static_cast<int32_t>(l_fX);
+    l_point.m_nY = static_cast<int32_t>(l_fY);
+    return l_point;
+}
+
+// Where the panel shows a visible caption that holds the words; not valid when it shows none. The
+// captions it does show go to r_sSeen.
+ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWords, std::string& r_sSeen)
+{
+    ScreenPoint l_at;
+    CPanel* l_pPanel = FindPanel(a_sPanel);
+    if (l_pPanel == nullptr || !IsShown(l_pPanel) || l_pPanel->m_pModel == nullptr) {
+        r_sSeen = "the panel is not shown; open: " + OpenPanelNames();
+        return l_at;
+    }
+    std::vector<std::pair<Gob*, StringGob*>> l_captions;
+    CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
+    for (const auto& [l_pModel, l_pText] : l_captions) {
+        const std::string l_sText = TextOf(l_pText);
+        Vector l_vMin{0.0f, 0.0f, 0.0f};
+        Vector l_vMax{0.0f, 0.0f, 0.0f};
+        const WindowBox l_box = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();
+        if (const WindowBox l_clip = ClipOf(l_pText); l_clip.m_bValid && l_box.m_bValid && !InsideClip(l_box, l_clip)) {
+            continue;
+        }
+        if (!l_sText.empty() && l_box.m_bValid && r_sSeen.size() < 400) {
+            r_sSeen += (r_sSeen.empty() ? "" : " | ") + LoggedText(l_sText);
+        }
+        if (!HoldsWords(l_sText, a_sWords) || !l_box.m_bValid) {
+            continue;
+        }
+        // A list draws its entries as lines of one text: the click goes to the middle of the line
+        // that holds the words.
+        WindowBox l_line = l_box;
+        const List<CStringItem*>& r_lines = l_pText->GetLines();
+        for (int32_t i = 0; i < r_lines.Num() && r_lines.Num() > 1; ++i) {
+            if (r_lines[i] != nullptr && HoldsWords(r_lines[i]->GetText(), a_sWords)) {
+                const float l_fHeight = (l_box.m_fBottom - l_box.m_fTop) / static_cast<float>(r_lines.Num());
+                l_line.m_fTop = l_box.m_fTop + l_fHeight * static_cast<float>(i);
+                l_line.m_fBottom = l_line.m_fTop + l_fHeight;
+                break;
+            }
+        }
+        l_at = MiddleOf(l_line);
+        if (l_at.m_bValid) {
+            return l_at;
+        }
+    }
+    if (r_sSeen.empty()) {
+        r_sSeen = "none";
+    }
+    return l_at;
+}
+
+// The front-most shown radial menu; null when none is open.
+CPanelRadialMenu* FrontRadialMenu()
+{
+    CGuiMan* l_pGui = Gui();
+    if (l_pGui == nullptr) {
+        return nullptr;
+    }
+    for (TavListPos l_pPos = l_pGui->m_panels.GetTailPos(); l_pPos != nullptr; l_pGui->m_panels.GetPrevious(l_pPos)) {
+        CPanel* l_pPanel = l_pGui->m_panels.GetAtPos(l_pPos);
+        if (l_pPanel != nullptr && IsShown(l_pPanel) && l_pPanel->GetKind() == CPanelRadialMenu::kKindRadialMenu) {
+            return static_cast<CPanelRadialMenu*>(l_pPanel);
+        }
+    }
+    return nullptr;
+}
+
+// A shown item grid by the name a command gives it.
+struct NamedGrid {
+    const char* m_pName;
+    CGuiItemGrid* m_pGrid;
+};
+
+std::vector<NamedGrid> ShownGrids(CQDClientApp* a_pApp)
+{
+    std::vector<NamedGrid> l_grids;
+    if (a_pApp == nullptr) {
+        return l_grids;
+    }
+    if (CPanelInventory* l_pInventory = a_pApp->GetInventoryPanel(); l_pInventory != nullptr && IsShown(l_pInventory)) {
+        l_grids.push_back({"inventory", &l_pInventory->GetOwnBoxes()});
+        if (l_pInventory->m_bContainerShown != 0) {
+            l_grids.push_back({"container", &l_pInventory->GetContainerGrid()});
+        }
+    }
+    if (CQDCStore* l_pStore = a_pApp->GetStore(); l_pStore != nullptr && l_pStore->GetPanel() != nullptr &&
+                                                  IsShown(l_pStore->GetPanel())) {
+        l_grids.push_back({"store", &l_pStore->GetPanel()->GetGrid()});
+    }
+    return l_grids;
+}
+
+// The window box of the item's icon on the grid's page; not valid when the page does not show it.
+WindowBox ItemBox(CGuiItemGrid& r_grid, CQDClientApp* a_pApp, const std::string& a_sWords, uint32_t& r_oidItem)
+{
+    for (int32_t l_nRow = 0; l_nRow < r_grid.GetRows(); ++l_nRow) {
+        for (int32_t l_nColumn = 0; l_nColumn < r_grid.GetColumns(); ++l_nColumn) {
+            const uint32_t l_oidItem = r_grid.GetItemIdAt(l_nColumn, l_nRow);
+            CQDCItem* l_pItem = l_oidItem != CGuiItemGrid::kNoItem ? a_pApp->GetClientItem(l_oidItem) : nullptr;
+            if (l_pItem == nullptr || l_pItem->m_sName.CStr() == nullptr || !NamedBy(l_pItem->m_sName.CStr(), a_sWords)) {
+                continue;
+            }
+            r_oidItem = l_oidItem;
+            return ModelBox(r_grid.GetIconModelAt(l_nColumn, l_nRow));
+        }
+    }
+    return WindowBox();
+}
+
+// The middle of the first free cell of the grid's page, in reading order, where the grid's own box
+// puts it; not valid when the page is full or not on the screen.
+ScreenPoint FreeCell(CGuiItemGrid& r_grid)
+{
+    const WindowBox l_grid = ModelBox(r_grid.m_pModel);
+    ScreenPoint l_to;
+    const int32_t l_nColumns = r_grid.GetColumns();
+    const int32_t l_nRows = r_grid.GetRows();
+    for (int32_t l_nCell = 0; l_nCell < l_nColumns * l_nRows && l_grid.m_bValid && !l_to.m_bValid; ++l_nCell) {
+        const int32_t l_nColumn = l_nCell % l_nColumns;
+        const int32_t l_nRow = l_nCell / l_nColumns;
+        if (r_grid.GetItemIdAt(l_nColumn, l_nRow) != CGuiItemGrid::kNoItem) {
+            continue;
+        }
+        const float l_fWidth = (l_grid.m_fRight - l_grid.m_fLeft) / static_cast<float>(l_nColumns);
+        const float l_fHeight = (l_grid.m_fBottom - l_grid.m_fTop) / static_cast<float>(l_nRows);
+        WindowBox l_cell = l_grid;
+        l_cell.m_fLeft = l_grid.m_fLeft + l_fWidth * static_cast<float>(l_nColumn);
+        l_cell.m_fRight = l_cell.m_fLeft + l_fWidth;
+        l_cell.m_fTop = l_grid.m_fTop + l_fHeight * static_cast<float>(l_nRow);
+        l_cell.m_fBottom = l_cell.m_fTop + l_fHeight;
+        l_to = MiddleOf(l_cell);
+    }
+    return l_to;
+}
+
+// The names of the items the grid's page shows.
+std::string GridItemNames(CGuiItemGrid& r_grid, CQDClientApp* a_pApp)
+{
+    std::string l_sNames;
+    for (int32_t l_nRow = 0; l_nRow < r_grid.GetRows(); ++l_nRow) {
+        for (int32_t l_nColumn = 0; l_nColumn < r_grid.GetColumns(); ++l_nColumn) {
+            const uint32_t l_oidItem = r_grid.GetItemIdAt(l_nColumn, l_nRow);
+            CQDCItem* l_pItem = l_oidItem != CGuiItemGrid::kNoItem ? a_pApp->GetClientItem(l_oidItem) : nullptr;
+            if (l_pItem != nullptr && l_pItem->m_sName.CStr() != nullptr && l_sNames.size() < 400 &&
+                l_sNames.find(LoggedName(l_pItem->m_sName.CStr())) == std::string::npos) {
+                l_sNames += (l_sNames.empty() ? "" : ",") + LoggedName(l_pItem->m_sName.CStr());
+            }
+        }
+    }
+    return l_sNames.empty() ? "none" : l_sNames;
+}
+
 }  // namespace client_autoplay
 
 void LogAutoplayLine(const std::string& a_sLine)
@@ -414,8 +737,16 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
         if (!(l_words >> *l_apNames[i]) || !IsPlainName(*l_apNames[i])) {
             r_sError = std::string(l_pShape->m_pWord) +
                        (r_command.m_eKind == CQDClientAutoplayCommand::kShot ? " needs a plain file name"
+                        : r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
+                                r_command.m_eKind == CQDClientAutoplayCommand::kWaitText
+                            ? " needs a panel name and words"
+                        : r_command.m_eKind == CQDClientAutoplayCommand::kDragItem ? " needs an item and a grid"
                         : l_pShape->m_nNames == 2 ? " needs a panel name and a control tag"
-                                                  : " needs a panel name") +
+                        : r_command.m_eKind == CQDClientAutoplayCommand::kWaitPanel ||
+                                r_command.m_eKind == CQDClientAutoplayCommand::kWaitClosed ||
+                                r_command.m_eKind == CQDClientAutoplayCommand::kReport
+                            ? " needs a panel name"
+                            : " needs a name") +
                        " (letters, digits, \"_\" and \"-\", at most 64)";
             return false;
         }
@@ -428,10 +759,13 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
             return false;
         }
     }
+    r_command.m_bRight = l_sWord == "rclick";
+    const bool l_bButtonNamed = l_sWord == "click" || r_command.m_eKind == CQDClientAutoplayCommand::kClickOn ||
+                                r_command.m_eKind == CQDClientAutoplayCommand::kClickItem;
     std::string l_sRest;
-    if (r_command.m_eKind == CQDClientAutoplayCommand::kClick && l_words >> l_sRest) {
+    if (l_bButtonNamed && l_words >> l_sRest) {
         if (l_sRest != "left" && l_sRest != "right") {
-            r_sError = "click takes the button \"left\" or \"right\", not \"" + l_sRest + "\"";
+            r_sError = l_sWord + " takes the button \"left\" or \"right\", not \"" + l_sRest + "\"";
             return false;
         }
         r_command.m_bRight = l_sRest == "right";
@@ -458,6 +792,14 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
     }
     if (r_command.m_eKind == CQDClientAutoplayCommand::kKey && l_pValues[1] > 1.0f) {
         r_sError = "key needs the value 1 (down) or 0 (up)";
+        return false;
+    }
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kWaitAt && !(l_pValues[2] > 0.0f && l_pValues[2] <= 1000.0f)) {
+        r_sError = "wait-at needs a distance above 0 and up to 1000";
+        return false;
+    }
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kWaitNear && !(l_pValues[0] > 0.0f && l_pValues[0] <= 1000.0f)) {
+        r_sError = "wait-near needs a distance above 0 and up to 1000";
         return false;
     }
     if (r_command.m_eKind == CQDClientAutoplayCommand::kCamera && !(l_pValues[5] > 0.0f && l_pValues[5] < 180.0f)) {
@@ -536,6 +878,18 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
         m_bButtonHeld = false;
         return kRunning;
     }
+    if (!m_aPending.empty()) {
+        const PendingPointer l_next = m_aPending.front();
+        m_aPending.erase(m_aPending.begin());
+        MovePointer(l_next.m_nX, l_next.m_nY, a_nNowMs);
+        if (l_next.m_nAction != 0) {
+            DispatchWindowEvent(client_autoplay::PointerEvent(l_next.m_nAction == 1
+                                                                  ? qdv::window::EventKind::kLeftButtonDown
+                                                                  : qdv::window::EventKind::kLeftButtonUp,
+                                                              l_next.m_nX, l_next.m_nY, a_nNowMs));
+        }
+        return kRunning;
+    }
     while (m_nCurrent < m_aCommands.size()) {
         const CQDClientAutoplayCommand& r_command = m_aCommands[m_nCurrent];
         if (r_command.m_eKind == CQDClientAutoplayCommand::kQuit) {
@@ -563,7 +917,13 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
         if (r_command.m_eKind == CQDClientAutoplayCommand::kCamera ||
             r_command.m_eKind == CQDClientAutoplayCommand::kWalk || r_command.m_eKind == CQDClientAutoplayCommand::kMove ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClick || r_command.m_eKind == CQDClientAutoplayCommand::kKey ||
-            r_command.m_eKind == CQDClientAutoplayCommand::kChar || r_command.m_eKind == CQDClientAutoplayCommand::kPress) {
+            r_command.m_eKind == CQDClientAutoplayCommand::kChar || r_command.m_eKind == CQDClientAutoplayCommand::kPress ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kClickOn ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kClickEntry ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kClickItem ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kClickCell ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kDragItem) {
             return kRunning;
         }
     }
@@ -645,9 +1005,194 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
     case CQDClientAutoplayCommand::kChar:
         TypeCharacter(static_cast<uint32_t>(l_pValues[0]), a_nNowMs);
         return true;
+    case CQDClientAutoplayCommand::kLocate: {
+        using namespace client_autoplay;
+        const ScreenPoint l_at = ShownAt(a_pApp, ObjectNamed(a_pApp, a_command.m_sName));
+        LogAutoplayLine("locate " + a_command.m_sName +
+                        (l_at.m_bValid ? " at " + std::to_string(l_at.m_nX) + " " + std::to_string(l_at.m_nY)
+                                       : std::string(" nowhere")));
+        return true;
+    }
+    case CQDClientAutoplayCommand::kClickOn:
+    case CQDClientAutoplayCommand::kClickEntry:
+    case CQDClientAutoplayCommand::kClickText:
+    case CQDClientAutoplayCommand::kClickItem:
+    case CQDClientAutoplayCommand::kClickCell:
+    case CQDClientAutoplayCommand::kDragItem:
+        // These click once what they name shows, as a player waits for it to come up.
+        return true;
+    case CQDClientAutoplayCommand::kState: {
+        using namespace client_autoplay;
+        CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+        CQDCCreature* l_pPlayer = a_pApp != nullptr ? a_pApp->GetPlayerCreature() : nullptr;
+        std::string l_sLine = "state area ";
+        l_sLine += l_pArea != nullptr && l_pArea->m_cResRef.GetResRefStr().CStr() != nullptr
+                       ? l_pArea->m_cResRef.GetResRefStr().CStr()
+                       : "none";
+        char l_aAt[96];
+        const Vector l_vAt = l_pPlayer != nullptr ? l_pPlayer->GetPosition() : Vector{0.0f, 0.0f, 0.0f};
+        std::snprintf(l_aAt, sizeof(l_aAt), " at %.2f %.2f gold %u", static_cast<double>(l_vAt.x),
+                      static_cast<double>(l_vAt.y), l_pPlayer != nullptr ? l_pPlayer->m_nGold : 0u);
+        l_sLine += l_aAt;
+        CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
+        l_sLine += " items " + (l_pInventory != nullptr ? GridItemNames(l_pInventory->GetOwnBoxes(), a_pApp)
+                                                        : std::string("none"));
+        LogAutoplayLine(l_sLine);
+        return true;
+    }
     default:
         return true;
     }
+}
+
+bool CQDClientAutoplay::ClickShown(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command,
+                                   uint32_t a_nNowMs, std::string& r_sError)
+{
+    using namespace client_autoplay;
+    ScreenPoint l_at;
+    std::string l_sWhat;
+    switch (a_command.m_eKind) {
+    case CQDClientAutoplayCommand::kClickOn: {
+        CQDCObject* l_pObject = ObjectNamed(a_pApp, a_command.m_sName);
+        if (l_pObject == nullptr) {
+            r_sError = "click-on: the area holds nothing named " + Spoken(a_command.m_sName);
+            return false;
+        }
+        l_at = ShownAt(a_pApp, l_pObject);
+        l_sWhat = "click-on " + a_command.m_sName;
+        break;
+    }
+    case CQDClientAutoplayCommand::kClickEntry: {
+        CPanelRadialMenu* l_pMenu = FrontRadialMenu();
+        if (l_pMenu == nullptr) {
+            r_sError = "click-entry: no radial menu is open (open: " + OpenPanelNames() + ")";
+            return false;
+        }
+        std::string l_sEntries;
+        for (int32_t i = 0; i < CPanelRadialMenu::kEntries && !l_at.m_bValid; ++i) {
+            CPanelTextBubble* l_pCaption = l_pMenu->GetCaption(i);
+            const std::string l_sCaption = l_pCaption != nullptr ? TextOf(l_pCaption->GetTextObject()) : std::string();
+            if (l_sCaption.empty()) {
+                continue;
+            }
+            l_sEntries += (l_sEntries.empty() ? "" : ", ") + LoggedText(l_sCaption);
+            if (HoldsWords(l_sCaption, a_command.m_sName)) {
+                // The entry's frame where the menu drew it, else its icon's.
+                Gob* l_pFrame = l_pMenu->GetFrame(i);
+                CGuiIcon* l_pIcon = l_pMenu->GetIcon(i);
+                WindowBox l_box = ModelBox(l_pFrame);
+                if (!l_box.m_bValid && l_pIcon != nullptr) {
+                    l_box = ModelBox(l_pIcon->GetSmallModel());
+                }
+                l_at = MiddleOf(l_box);
+                if (!l_at.m_bValid) {
+                    r_sError = "click-entry: the entry \"" + LoggedText(l_sCaption) + "\" has no box on the screen";
+                    return false;
+                }
+            }
+        }
+        if (!l_at.m_bValid) {
+            r_sError = "click-entry: no entry holds \"" + Spoken(a_command.m_sName) + "\" (entries: " +
+                       (l_sEntries.empty() ? std::string("none") : l_sEntries) + ")";
+            return false;
+        }
+        l_sWhat = "click-entry " + a_command.m_sName;
+        break;
+    }
+    case CQDClientAutoplayCommand::kClickText: {
+        std::string l_sSeen;
+        l_at = ShownCaption(a_command.m_sName, a_command.m_sTag, l_sSeen);
+        if (!l_at.m_bValid) {
+            r_sError = "click-text: " + a_command.m_sName + " shows no caption with \"" + Spoken(a_command.m_sTag) +
+                       "\" (captions: " + l_sSeen + ")";
+            return false;
+        }
+        l_sWhat = "click-text " + a_command.m_sName + " " + a_command.m_sTag;
+        break;
+    }
+    case CQDClientAutoplayCommand::kClickItem: {
+        std::string l_sShown;
+        for (const NamedGrid& r_grid : ShownGrids(a_pApp)) {
+            uint32_t l_oidItem = 0;
+            l_at = MiddleOf(ItemBox(*r_grid.m_pGrid, a_pApp, a_command.m_sName, l_oidItem));
+            if (l_at.m_bValid) {
+                break;
+            }
+            l_sShown += std::string(l_sShown.empty() ? "" : "; ") + r_grid.m_pName + ": " +
+                        GridItemNames(*r_grid.m_pGrid, a_pApp);
+        }
+        if (!l_at.m_bValid) {
+            r_sError = "click-item: no shown grid holds " + Spoken(a_command.m_sName) + " (" +
+                       (l_sShown.empty() ? std::string("no grid is shown") : l_sShown) + ")";
+            return false;
+        }
+        l_sWhat = "click-item " + a_command.m_sName;
+        break;
+    }
+    case CQDClientAutoplayCommand::kClickCell: {
+        for (const NamedGrid& r_grid : ShownGrids(a_pApp)) {
+            if (SameName(r_grid.m_pName, a_command.m_sName)) {
+                l_at = FreeCell(*r_grid.m_pGrid);
+            }
+        }
+        if (!l_at.m_bValid) {
+            r_sError = "click-cell: no shown grid " + a_command.m_sName + " has a free cell";
+            return false;
+        }
+        l_sWhat = "click-cell " + a_command.m_sName;
+        break;
+    }
+    default:
+        return true;
+    }
+    if (!l_at.m_bValid) {
+        r_sError = l_sWhat + ": not on the screen";
+        return false;
+    }
+    LogAutoplayLine(l_sWhat + " at " + std::to_string(l_at.m_nX) + " " + std::to_string(l_at.m_nY));
+    Click(l_at.m_nX, l_at.m_nY, a_command.m_bRight, a_nNowMs);
+    return true;
+}
+
+bool CQDClientAutoplay::DragItem(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs,
+                                 std::string& r_sError)
+{
+    using namespace client_autoplay;
+    const std::vector<NamedGrid> l_grids = ShownGrids(a_pApp);
+    ScreenPoint l_from;
+    CGuiItemGrid* l_pTarget = nullptr;
+    for (const NamedGrid& r_grid : l_grids) {
+        uint32_t l_oidItem = 0;
+        if (!l_from.m_bValid) {
+            l_from = MiddleOf(ItemBox(*r_grid.m_pGrid, a_pApp, a_command.m_sName, l_oidItem));
+        }
+        if (SameName(r_grid.m_pName, a_command.m_sTag)) {
+            l_pTarget = r_grid.m_pGrid;
+        }
+    }
+    if (!l_from.m_bValid || l_pTarget == nullptr) {
+        r_sError = "drag-item: " + std::string(!l_from.m_bValid ? "no shown grid holds " + Spoken(a_command.m_sName)
+                                                                : "no grid " + a_command.m_sTag + " is shown");
+        return false;
+    }
+    const ScreenPoint l_to = FreeCell(*l_pTarget);
+    if (!l_to.m_bValid) {
+        r_sError = "drag-item: the grid " + a_command.m_sTag + " shows no free cell (" +
+                   BoxText(ModelBox(l_pTarget->m_pModel)) + ")";
+        return false;
+    }
+    LogAutoplayLine("drag-item " + a_command.m_sName + " from " + std::to_string(l_from.m_nX) + " " +
+                    std::to_string(l_from.m_nY) + " to " + std::to_string(l_to.m_nX) + " " + std::to_string(l_to.m_nY));
+    // Pressed where the icon shows, moved over a few frames as a hand moves, released on the cell.
+    MovePointer(l_from.m_nX, l_from.m_nY, a_nNowMs);
+    m_aPending.push_back({l_from.m_nX, l_from.m_nY, 1});
+    constexpr int32_t kSteps = 4;
+    for (int32_t i = 1; i <= kSteps; ++i) {
+        m_aPending.push_back({l_from.m_nX + (l_to.m_nX - l_from.m_nX) * i / kSteps,
+                              l_from.m_nY + (l_to.m_nY - l_from.m_nY) * i / kSteps, 0});
+    }
+    m_aPending.push_back({l_to.m_nX, l_to.m_nY, 2});
+    return true;
 }
 
 void CQDClientAutoplay::Click(int32_t a_nX, int32_t a_nY, bool a_bRight, uint32_t a_nNowMs)
@@ -849,6 +1394,140 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
             r_sError = "the panel " + a_command.m_sName + " is still open after " +
                        std::to_string(kPanelWaitMs / 1000) + " s";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitIn: {
+        CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
+        CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+        const char* l_pName = l_pArea != nullptr ? l_pArea->m_cResRef.GetResRefStr().CStr() : nullptr;
+        if (l_pName != nullptr && client_autoplay::SameName(l_pName, a_command.m_sName) &&
+            l_pArea->GetLoadedScene() != nullptr && a_pApp->GetPlayerCreature() != nullptr &&
+            a_pApp->GetLoadScreen() == nullptr) {
+            LogAutoplayLine("in area " + a_command.m_sName);
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kAreaWaitMs) {
+            r_sError = "not in the area " + a_command.m_sName + " within " + std::to_string(kAreaWaitMs / 1000) +
+                       " s (in " + (l_pName != nullptr ? l_pName : "none") + ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitNear: {
+        CQDCObject* l_pObject = client_autoplay::ObjectNamed(a_pApp, a_command.m_sName);
+        CQDCCreature* l_pPlayer = a_pApp != nullptr ? a_pApp->GetPlayerCreature() : nullptr;
+        float l_fDistance = -1.0f;
+        if (l_pObject != nullptr && l_pPlayer != nullptr) {
+            const Vector l_vFrom = l_pPlayer->GetPosition();
+            const Vector l_vTo = l_pObject->GetPosition();
+            l_fDistance = std::hypot(l_vTo.x - l_vFrom.x, l_vTo.y - l_vFrom.y);
+            if (l_fDistance <= a_command.m_afValues[0]) {
+                LogAutoplayLine("near " + a_command.m_sName + " " + std::to_string(l_fDistance));
+                return true;
+            }
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "not within " + std::to_string(a_command.m_afValues[0]) + " of " + a_command.m_sName +
+                       " after " + std::to_string(kPanelWaitMs / 1000) + " s (" +
+                       (l_fDistance < 0.0f ? std::string("not there") : std::to_string(l_fDistance) + " away") + ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kClickOn:
+    case CQDClientAutoplayCommand::kClickEntry:
+    case CQDClientAutoplayCommand::kClickText:
+    case CQDClientAutoplayCommand::kClickItem:
+    case CQDClientAutoplayCommand::kClickCell:
+    case CQDClientAutoplayCommand::kDragItem: {
+        std::string l_sWhy;
+        const bool l_bDone = a_command.m_eKind == CQDClientAutoplayCommand::kDragItem
+                                 ? DragItem(a_pApp, a_command, a_nNowMs, l_sWhy)
+                                 : ClickShown(a_pApp, a_command, a_nNowMs, l_sWhy);
+        if (!l_bDone && a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = l_sWhy + " after " + std::to_string(kPanelWaitMs / 1000) + " s";
+        }
+        return l_bDone;
+    }
+    case CQDClientAutoplayCommand::kWaitText: {
+        std::string l_sSeen;
+        if (client_autoplay::ShownCaption(a_command.m_sName, a_command.m_sTag, l_sSeen).m_bValid) {
+            LogAutoplayLine("text " + a_command.m_sName + " " + a_command.m_sTag + " shown");
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = a_command.m_sName + " shows no caption with \"" + client_autoplay::Spoken(a_command.m_sTag) +
+                       "\" within " + std::to_string(kPanelWaitMs / 1000) + " s (captions: " + l_sSeen + ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitAt: {
+        CQDCCreature* l_pPlayer = a_pApp != nullptr ? a_pApp->GetPlayerCreature() : nullptr;
+        const float* l_pValues = a_command.m_afValues;
+        const Vector l_vAt = l_pPlayer != nullptr ? l_pPlayer->GetPosition() : Vector{0.0f, 0.0f, 0.0f};
+        const float l_fDistance = std::hypot(l_vAt.x - l_pValues[0], l_vAt.y - l_pValues[1]);
+        if (l_pPlayer != nullptr && l_fDistance <= l_pValues[2]) {
+            LogAutoplayLine("at " + std::to_string(l_vAt.x) + " " + std::to_string(l_vAt.y));
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "the player stands at " + std::to_string(l_vAt.x) + " " + std::to_string(l_vAt.y) +
+                       ", not within " + std::to_string(l_pValues[2]) + " of " + std::to_string(l_pValues[0]) + " " +
+                       std::to_string(l_pValues[1]) + ", after " + std::to_string(kPanelWaitMs / 1000) + " s";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitItem: {
+        CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
+        uint32_t l_oidItem = 0;
+        if (l_pInventory != nullptr) {
+            CGuiItemGrid& r_grid = l_pInventory->GetOwnBoxes();
+            for (int32_t l_nCell = 0; l_nCell < r_grid.GetColumns() * r_grid.GetRows() && l_oidItem == 0; ++l_nCell) {
+                const uint32_t l_oidAt = r_grid.GetItemIdAt(l_nCell % r_grid.GetColumns(), l_nCell / r_grid.GetColumns());
+                CQDCItem* l_pItem = l_oidAt != CGuiItemGrid::kNoItem ? a_pApp->GetClientItem(l_oidAt) : nullptr;
+                if (l_pItem != nullptr && l_pItem->m_bPending == 0 && l_pItem->m_sName.CStr() != nullptr &&
+                    client_autoplay::NamedBy(l_pItem->m_sName.CStr(), a_command.m_sName)) {
+                    l_oidItem = l_oidAt;
+                }
+            }
+        }
+        if (l_oidItem != 0) {
+            LogAutoplayLine("item " + a_command.m_sName + " in the inventory");
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "no " + client_autoplay::Spoken(a_command.m_sName) + " in the inventory after " +
+                       std::to_string(kPanelWaitMs / 1000) + " s (items: " +
+                       (l_pInventory != nullptr ? client_autoplay::GridItemNames(l_pInventory->GetOwnBoxes(), a_pApp)
+                                                : std::string("no inventory")) +
+                       ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitOpen: {
+        CQDCObject* l_pObject = client_autoplay::ObjectNamed(a_pApp, a_command.m_sName);
+        CQDCDoor* l_pDoor = l_pObject != nullptr ? l_pObject->AsClientDoor() : nullptr;
+        if (l_pDoor != nullptr && l_pDoor->GetOpenState() != 0) {
+            LogAutoplayLine("open " + a_command.m_sName);
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = l_pDoor == nullptr ? "the area holds no door named " + client_autoplay::Spoken(a_command.m_sName)
+                                          : a_command.m_sName + " is still shut after " +
+                                                std::to_string(kPanelWaitMs / 1000) + " s";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitDead: {
+        CQDCObject* l_pObject = client_autoplay::ObjectNamed(a_pApp, a_command.m_sName);
+        CQDCCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsClientCreature() : nullptr;
+        // A creature lies dead in its death's resting animations.
+        if (l_pObject == nullptr || (l_pCreature != nullptr && (l_pCreature->GetDefaultAnimation() == 6 ||
+                                                                l_pCreature->GetDefaultAnimation() == 8))) {
+            LogAutoplayLine("dead " + a_command.m_sName);
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kFightWaitMs) {
+            r_sError = a_command.m_sName + " still stands after " + std::to_string(kFightWaitMs / 1000) + " s";
         }
         return false;
     }

@@ -22,6 +22,7 @@
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdelayedaction.h"
+#include "serverworld/qdsdoor.h"
 #include "serverworld/qdsencounter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
@@ -38,6 +39,8 @@ constexpr uint32_t kScriptEventUserDefined = 11;
 constexpr int32_t kScriptConversation = 7;
 constexpr uint32_t kScriptEventDisturbed = 27;
 constexpr uint32_t kScriptEventBlocked = 31;
+// The queued action that opens a door or placeable.
+constexpr uint32_t kActionOpen = 20;
 constexpr int32_t kScriptPerception = 1;
 constexpr int32_t kScriptDisturbed = 5;
 constexpr int32_t kScriptUserDefined = 11;
@@ -311,6 +314,8 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
                 if (!GetIsPossessedFamiliar()) {
                     RunScriptSlot(kScriptBlocked);
                 }
+            } else {
+                OpenBlockingDoor(a_oidCaller);
             }
             break;
         default: break;
@@ -320,6 +325,33 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
     default: break;
     }
     CServerAIMaster::ReleaseEventData(l_nKind, a_pEventData);
+}
+
+void CQDSCreature::OpenBlockingDoor(uint32_t a_oidBlocker)
+{
+    // A player's creature runs no blocked script: its walk to a transition behind a closed door, or
+    // along a corridor a closed door shuts, would wait for ever. As a creature's own blocked handling
+    // does, it opens an unlocked door in its way and its walk goes on behind the opening.
+    CServerTavApp* l_pApp = App();
+    CQDSDoor* l_pDoor = l_pApp != nullptr && a_oidBlocker != QD_OBJECT_INVALID ? l_pApp->GetDoorById(a_oidBlocker)
+                                                                                : nullptr;
+    if (l_pDoor == nullptr || l_pDoor->GetOpenState() != CQDDoorObstacle::STATE_CLOSED || l_pDoor->m_bLocked != 0 ||
+        IsDead() || m_bOpening != 0) {
+        return;
+    }
+    // The walk step reports the door every update until it stands open: one opening is enough.
+    CTavLinkedList<CQDSActionNode>& r_queue = GetActionQueue();
+    for (TavListPos l_pPos = r_queue.GetHeadPos(); l_pPos != nullptr; r_queue.GetNext(l_pPos)) {
+        const CQDSActionNode* l_pNode = r_queue.GetAtPos(l_pPos);
+        if (l_pNode != nullptr && l_pNode->m_nActionId == qdscreature_events::kActionOpen &&
+            l_pNode->GetObjectId(0) == a_oidBlocker) {
+            return;
+        }
+    }
+    uint32_t l_oidDoor = a_oidBlocker;
+    int32_t l_bRun = 0;
+    AddActionToFront(qdscreature_events::kActionOpen, kNewGroup,
+                     {{CQDSActionNode::PARAM_OBJECT, &l_oidDoor}, {CQDSActionNode::PARAM_INTEGER, &l_bRun}});
 }
 
 void CQDSCreature::HandleSpellImpactEvent(uint32_t a_oidCaller, CQDSSpellScriptData* a_pRecord, bool a_bFromItem)

@@ -58,7 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"PressTagWithPunctuation", "press options_main BTN.OK", "control tag"},
                       RefusedLine{"PressWithAThirdName", "press options_main BTN_OK now",
                                   "press takes nothing after its names, not \"now\""},
-                      RefusedLine{"ReportWithANumber", "report options_main 3", "takes nothing after its names"}),
+                      RefusedLine{"ReportWithANumber", "report options_main 3", "takes nothing after its names"},
+                      RefusedLine{"ClickOnNothing", "click-on", "click-on needs a name"},
+                      RefusedLine{"ClickOnWithAMiddleButton", "click-on Grub middle",
+                                  "click-on takes the button \"left\" or \"right\", not \"middle\""},
+                      RefusedLine{"RightClickNamingAButton", "rclick 1 2 left", "takes nothing after its numbers"},
+                      RefusedLine{"ClickTextWithoutWords", "click-text PNL_DIALOG", "needs a panel name and words"},
+                      RefusedLine{"DragItemWithoutGrid", "drag-item Green_Gem", "needs an item and a grid"},
+                      RefusedLine{"WaitNearWithoutDistance", "wait-near Old_Tam", "wait-near needs 1 numbers"},
+                      RefusedLine{"WaitNearNoDistance", "wait-near Old_Tam 0", "a distance above 0"},
+                      RefusedLine{"WaitAtNegativeDistance", "wait-at 5 5 -1", "a distance above 0"},
+                      RefusedLine{"StateWithAWord", "state now", "takes nothing after its word"}),
     [](const ::testing::TestParamInfo<RefusedLine>& r_info) { return r_info.param.name; });
 
 TEST(AutoplayFile, ReadsCommandsInOrderSkippingCommentsAndBlankLines)
@@ -125,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelLine{"PressKeepsTheTagsCase", "press  options_main   BTN_Ok-2",
                                 CQDClientAutoplayCommand::kPress, "options_main", "BTN_Ok-2"},
                       PanelLine{"Report", "report pnl_inventory", CQDClientAutoplayCommand::kReport, "pnl_inventory",
-                                ""}),
+                                ""},
+                      PanelLine{"ClickText", "click-text PNL_DIALOG Thank_you", CQDClientAutoplayCommand::kClickText,
+                                "PNL_DIALOG", "Thank_you"},
+                      PanelLine{"DragItem", "drag-item Green_Gem inventory", CQDClientAutoplayCommand::kDragItem,
+                                "Green_Gem", "inventory"},
+                      PanelLine{"WaitIn", "wait-in demo_cellar", CQDClientAutoplayCommand::kWaitIn, "demo_cellar", ""},
+                      PanelLine{"ClickEntry", "click-entry Attack", CQDClientAutoplayCommand::kClickEntry, "Attack", ""}),
     [](const ::testing::TestParamInfo<PanelLine>& r_info) { return r_info.param.name; });
 
 TEST(AutoplayFile, AWrongLineOrALongLineOrAMissingFileIsRefusedWithWhere)
@@ -146,3 +162,23 @@ TEST(AutoplayFile, AWrongLineOrALongLineOrAMissingFileIsRefusedWithWhere)
 }
 
 }  // namespace
+
+// The buttons of the clicks that find their place on the screen: the right one where the line says.
+TEST(AutoplayFile, RightClicksAreReadAsTheRightButtons)
+{
+    struct Case {
+        const char* line;
+        CQDClientAutoplayCommand::Kind kind;
+        bool right;
+    };
+    for (const Case& r_case : {Case{"rclick 3 4", CQDClientAutoplayCommand::kClick, true},
+                               Case{"click-on Grub right", CQDClientAutoplayCommand::kClickOn, true},
+                               Case{"click-on Old_Tam", CQDClientAutoplayCommand::kClickOn, false},
+                               Case{"click-item Green_Gem left", CQDClientAutoplayCommand::kClickItem, false}}) {
+        CQDClientAutoplayCommand l_command;
+        std::string l_sError;
+        ASSERT_TRUE(CQDClientAutoplay::ParseLine(r_case.line, l_command, l_sError)) << r_case.line << ": " << l_sError;
+        EXPECT_EQ(l_command.m_eKind, r_case.kind) << r_case.line;
+        EXPECT_EQ(l_command.m_bRight, r_case.right) << r_case.line;
+    }
+}

@@ -168,6 +168,43 @@ TEST_F(DoorTransitionTest, ACreatureUnlocksOpensAndWalksThroughTheGateIntoTheSec
     EXPECT_NEAR(l_pTraveller->m_vPosition[1], 15.0f, 3.0f);
 }
 
+// A player's creature runs no blocked script: sent into the closed gate, it opens the gate that
+// stops it and goes on through, as a player who clicks the door expects. A locked gate it has no
+// key for stays shut, and the creature waits before it.
+TEST_F(DoorTransitionTest, APlayersCreatureSentThroughAClosedGateOpensItAndGoesThrough)
+{
+    for (const bool l_bLocked : {false, true}) {
+        SCOPED_TRACE(l_bLocked ? "locked" : "unlocked");
+        m_pGate->m_bLocked = l_bLocked ? 1 : 0;
+        m_pGate->SetOpenState(0);
+        CQDSCreature* l_pTraveller = NewCreature();
+        l_pTraveller->AddToArea(m_pArea, 25.0f, 33.0f, kLevelStep, 1);
+        AddPlayer(l_bLocked ? 2 : 1, l_pTraveller);
+        ASSERT_EQ(l_pTraveller->AddMoveToPointAction(CQDSObject::kNewGroup, 25.0f, 25.0f, kLevelStep,
+                                                     m_pArea->m_idSelf, m_pGate->m_idSelf, 0, 0.0f, 0.0f),
+                  1);
+        l_pTraveller->m_bSpawnScriptFired = 1;
+        m_pMaster->AddObject(l_pTraveller, 2);
+        for (uint32_t l_nTime = 1100; l_nTime < 30000 && l_pTraveller->GetActionQueue().GetHeadPos() != nullptr;
+             l_nTime += 100) {
+            m_app.GetWorldTimer()->SetWorldTimeByDay(3, l_nTime, 0);
+            l_pTraveller->AIUpdate();
+            Deliver();
+        }
+        if (l_bLocked) {
+            EXPECT_EQ(m_pGate->GetOpenState(), 0);
+            EXPECT_EQ(l_pTraveller->m_oidArea, m_pArea->m_idSelf);
+            EXPECT_NE(l_pTraveller->GetActionQueue().GetHeadPos(), nullptr) << "the walk waits before the gate";
+        } else {
+            EXPECT_NE(m_pGate->GetOpenState(), 0);
+            // A player's creature leaves the first area and waits between the two for its client.
+            EXPECT_NE(l_pTraveller->m_oidArea, m_pArea->m_idSelf);
+            EXPECT_EQ(std::count(m_machineRunner.m_runs.begin(), m_machineRunner.m_runs.end(), "QD_G0_Transition"), 1);
+        }
+        l_pTraveller->ClearAllActions();
+    }
+}
+
 TEST_F(DoorTransitionTest, TheScriptsQueriesAnswerTheClickerAndAFreshTargetAfterTheOldOneIsGone)
 {
     auto Query = [&](int32_t a_nCommand, uint32_t a_oidRunner, int32_t a_bValid, const uint32_t* a_pArgument) {

@@ -27,7 +27,36 @@
 //                                     "<left> <top> <right> <bottom>", y from the top, or "none";
 //                                     a panel whose model only holds nodes (a radial menu) frames
 //                                     everything hung below it
+//   rclick <x> <y>                    as "click <x> <y> right"
+//   locate <name>                     logs where the object of that name (its first words, "_"
+//                                     for a space, any case) stands on the screen: "locate <name>
+//                                     at <x> <y>" (window pixels, y from the top), or "nowhere"
+//   click-on <name> [left|right]      a click where the object of that name shows on the screen
+//   click-entry <words>               a click on the entry of the open radial menu whose caption
+//                                     holds the words ("_" for a space, any case)
+//   click-text <panel> <words>        a click on the visible caption of the panel that holds the
+//                                     words
+//   wait-text <panel> <words>         until the panel shows a visible caption that holds the words
+//   click-item <name> [left|right]    a click on the icon of the item of that name in a shown
+//                                     item grid (the inventory's, an open container's, a store's)
+//   drag-item <name> <grid>           the item's icon dragged with the left button onto the first
+//                                     free cell of the shown grid "inventory", "container" or
+//                                     "store"
+//   click-cell <grid>                 a click on the first free cell of the shown grid "inventory",
+//                                     "container" or "store" (where an item a click lifted goes)
+//   wait-in <area>                    until the player's creature stands in the area of that
+//                                     resource name, drawn, with no load screen in front
+//   wait-near <name> <distance>       until the player's creature stands within the distance of
+//                                     the object of that name
+//   wait-at <x> <y> <distance>        until the player's creature stands within the distance of
+//                                     the point
+//   wait-item <name>                  until the inventory holds an item of that name
+//   wait-dead <name>                  until the creature of that name lies dead or is gone
+//   wait-open <name>                  until the door of that name stands open
+//   state                             logs "state area <area> at <x> <y> gold <n> items <a>,<b>"
+//                                     (names with "_" for a space)
 //   quit                              the program ends
+// The commands that click what they name wait for it to show, up to the panel wait.
 // Pointer, buttons and keys are window events handed to the window layer's dispatch, so that they
 // travel the player's own path: the input devices, the window procedure, the input layer's queue.
 // An unknown command or a bad number ends the run with a log line naming the file's line.
@@ -56,6 +85,21 @@ struct CQDClientAutoplayCommand {
         kWaitClosed,
         kPress,
         kReport,
+        kLocate,
+        kClickOn,
+        kClickEntry,
+        kClickText,
+        kWaitText,
+        kClickItem,
+        kDragItem,
+        kClickCell,
+        kWaitIn,
+        kWaitNear,
+        kWaitAt,
+        kWaitItem,
+        kWaitDead,
+        kWaitOpen,
+        kState,
         kQuit
     };
     Kind m_eKind = kQuit;
@@ -78,6 +122,8 @@ public:
     static constexpr uint32_t kAreaWaitMs = 60000;
     // A wait for a panel gives up after this long.
     static constexpr uint32_t kPanelWaitMs = 20000;
+    // A wait for a creature's death gives up after this long.
+    static constexpr uint32_t kFightWaitMs = 45000;
     // A caption's text is logged up to this many bytes.
     static constexpr size_t kMaxReportedText = 160;
 
@@ -113,6 +159,21 @@ private:
     void Click(int32_t a_nX, int32_t a_nY, bool a_bRight, uint32_t a_nNowMs);
     bool PressControl(const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs, std::string& r_sError);
     bool ReportPanel(const CQDClientAutoplayCommand& a_command, std::string& r_sError);
+    // The click of a command that finds its place on the screen; false (with the reason) when
+    // what it names is not shown.
+    bool ClickShown(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs,
+                    std::string& r_sError);
+    bool DragItem(CQDClientApp* a_pApp, const CQDClientAutoplayCommand& a_command, uint32_t a_nNowMs,
+                  std::string& r_sError);
+    // Pointer events that go out one a frame before the next command: a drag's press, moves and
+    // release.
+    struct PendingPointer {
+        int32_t m_nX = 0;
+        int32_t m_nY = 0;
+        // 0 a move, 1 the left button down, 2 the left button up.
+        int32_t m_nAction = 0;
+    };
+    std::vector<PendingPointer> m_aPending;
 
     std::vector<CQDClientAutoplayCommand> m_aCommands;
     size_t m_nCurrent = 0;

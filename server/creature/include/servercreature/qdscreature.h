@@ -533,6 +533,8 @@ public:
     // Moves the creature to the AI level through the AI master; the master's answer.
     int SetCreatureAILevel(int32_t a_nLevel);
     void RunScriptSlot(int32_t a_nSlot);
+    // A player's creature that a closed door stops opens it (blocked event).
+    void OpenBlockingDoor(uint32_t a_oidBlocker);
     // A perception event (heard 1, seen 3) telling the perceiver it lost this creature.
     void PostPerceptionLoss(uint32_t a_oidPerceiver, int32_t a_nHow);
 
