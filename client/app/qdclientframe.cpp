@@ -457,7 +457,6 @@ int CQDClientApp::MainLoop()
 
     // 3-4. Engine frame time; the resource manager's asynchronous reading.
     r_program.m_fEngineFrameTime = SecondsOfLastStep(r_in.m_pWorldTimer);
-    SetFrameTime(r_program.m_fEngineFrameTime);
     if (g_pTavResMan != nullptr) {
         g_pTavResMan->CompleteAsyncRead();
     }

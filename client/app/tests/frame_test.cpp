@@ -7,7 +7,6 @@
 
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
-#include "lumarin/engineclock.h"
 #include "net/networklayer.h"
 #include "tavinput/tavinput.h"
 #include "testsupport/guirecorder.h"
@@ -47,8 +46,6 @@ TEST_F(ClientFrameTest, APauseStopsTheWorldAndItsFrameTimeWhileTheGuiSteps)
     RecordGuiSteps();
     Frame(20000);
     EXPECT_FLOAT_EQ(EngineFrameTime(), 0.02f);
-    // The engine's timed effects read the same step.
-    EXPECT_FLOAT_EQ(GetFrameTime(), 0.02f);
     App().SetPauseFlag(1, 1);
     Frame(30000);
     EXPECT_FLOAT_EQ(EngineFrameTime(), 0.02f);
@@ -59,9 +56,6 @@ TEST_F(ClientFrameTest, APauseStopsTheWorldAndItsFrameTimeWhileTheGuiSteps)
     Frame(40000);
     // The world's first step after the pause spans it.
     EXPECT_FLOAT_EQ(EngineFrameTime(), 0.07f);
-    EXPECT_FLOAT_EQ(GetFrameTime(), 0.07f);
-    Frame(250000);
-    EXPECT_FLOAT_EQ(GetFrameTime(), 0.25f);
 }
 
 TEST_F(ClientFrameTest, ATimeStopStopsTheWorldAndThePauseClock)

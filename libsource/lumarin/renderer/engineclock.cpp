@@ -32,6 +32,4 @@ void UpdateEngineClock()
 
 float GetFrameTime() { return g_engineClock.m_fFrameTime; }
 
-void SetFrameTime(float a_fSeconds) { g_engineClock.m_fFrameTime = a_fSeconds; }
-
 void ResetEngineClock() { g_engineClock = EngineClockState{}; }

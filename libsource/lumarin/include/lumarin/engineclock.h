@@ -11,9 +11,6 @@ void UpdateEngineClock();
 
 // Seconds between the last two readings; 0.1 before the first UpdateEngineClock.
 float GetFrameTime();
-// The game client's frame writes the world's step as the engine's frame time, so that the engine's
-// timed effects run on the world's clock (and stop while it stops) instead of the system timer.
-void SetFrameTime(float a_fSeconds);
 
 // Back to the start-up state (frame time 0.1, no reading yet), for a host that starts its engine
 // anew and for tests.
