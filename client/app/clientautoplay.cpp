@@ -557,13 +557,25 @@ ScreenPoint MiddleOf(const WindowBox& a_box)
 ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWords, std::string& r_sSeen)
 {
     ScreenPoint l_at;
-    CPanel* l_pPanel = FindPanel(a_sPanel);
-    if (l_pPanel == nullptr || !IsShown(l_pPanel) || l_pPanel->m_pModel == nullptr) {
+    // Panels of one name (the two chat windows) are searched together, the front-most first.
+    std::vector<CPanel*> l_panels;
+    if (CGuiMan* l_pGui = Gui()) {
+        for (TavListPos l_pPos = l_pGui->m_panels.GetTailPos(); l_pPos != nullptr; l_pGui->m_panels.GetPrevious(l_pPos)) {
+            CPanel* l_pPanel = l_pGui->m_panels.GetAtPos(l_pPos);
+            if (l_pPanel != nullptr && SameName(PanelName(l_pPanel), a_sPanel) && IsShown(l_pPanel) &&
+                l_pPanel->m_pModel != nullptr) {
+                l_panels.push_back(l_pPanel);
+            }
+        }
+    }
+    if (l_panels.empty()) {
         r_sSeen = "the panel is not shown; open: " + OpenPanelNames();
         return l_at;
     }
     std::vector<std::pair<Gob*, StringGob*>> l_captions;
-    CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
+    for (CPanel* l_pPanel : l_panels) {
+        CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
+    }
     for (const auto& [l_pModel, l_pText] : l_captions) {
         const std::string l_sText = TextOf(l_pText);
         Vector l_vMin{0.0f, 0.0f, 0.0f};

@@ -129,6 +129,11 @@ void CQDClientApp::UpdateLoadScreen()
     if (l_nKind != kLoadKindJoin || l_bNetworked) {
         HideLoadScreen();
         r_in.SetActive(1);
+        // The screen hid the game's panels and goes without its completion, which shows them: after
+        // a save the game goes on, so they come back here.
+        if (l_nKind == kLoadKindSave && r_in.m_pGuiInGame != nullptr) {
+            r_in.m_pGuiInGame->ShowAll();
+        }
     }
     l_pRecord->m_bPending = 0;
     l_pRecord->m_bStarted = 0;

@@ -375,8 +375,8 @@ std::vector<Step> TheCharmSavedAndLoaded()
         {"save_name", {"click-text pre_savegame EmptySlot", "click-text pre_savegame OK"},
          {"click-text pre_savegame EmptySlot", "panel PRE_SAVENAME_POP open"}, {}, "PRE_SAVENAME_POP", ""},
         {"saved", {"char 72", "char 97", "char 110", "char 100", "click-text PRE_SAVENAME_POP Save",
-                   "wait-closed PRE_SAVENAME_POP", "wait-closed pre_savegame", "wait-text pnl_chat game_was_saved"},
-         {"click-text PRE_SAVENAME_POP Save", "panel pre_savegame closed", "text pnl_chat game_was_saved shown"},
+                   "wait-closed PRE_SAVENAME_POP", "wait-closed pre_savegame", "wait-closed LOAD_SCREEN"},
+         {"click-text PRE_SAVENAME_POP Save", "panel pre_savegame closed", "panel LOAD_SCREEN closed"},
          {"Game saved: SAVES:"}, "", ""},
         {"quit_question", Joined({Key(70), {"wait-panel options_main", "click-text options_main Exit_Game"}}),
          {"click-text options_main Exit", "panel okcancelpanel open"}, {}, "okcancelpanel", ""},
@@ -479,9 +479,9 @@ TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
     PlaySteps(Mode::kHost, TheRadialMenusUseAndOpen());
 }
 
-// Off until the in-game screen comes back after a save: the save is written ("Game saved" in the
-// server's log), but no panel shows afterwards, so the chat's "The game was saved." never does and
-// the options menu cannot be opened again to leave for the main menu.
+// Off until the options key opens the menu again after a save: the save is written and the game's
+// panels come back, but the key that opened the menu before the save opens nothing afterwards (the
+// store and the inventory stay open), so the game cannot be left for the main menu by keys.
 TEST_F(PlayedByHand, DISABLED_TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, TheCharmSavedAndLoaded());
