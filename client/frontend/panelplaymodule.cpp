@@ -249,7 +249,7 @@ CPanelPlayModule::CPanelPlayModule()
 {
     using namespace panelplaymodule_cpp;
     SetLayoutName("PRE_PLAYMOD");
-    m_pSheet = std::make_unique<CPanelCharacterPreview>();
+    m_pSheet = std::make_unique<CPanelCharacterSheet>();
     BuildCharacterList(m_entries);
     // The server may have said it is ready for play before this panel was made.
     if (CQDClientApp* l_pApp = GetQDClientApp()) {
@@ -843,10 +843,22 @@ void CPanelPlayModule::AddCharacterButton(CharacterListEntry* a_pEntry, int32_t 
 
 void CPanelPlayModule::ShowSheetForEntry(const CharacterListEntry& a_entry)
 {
-    if (m_pSheet != nullptr) {
-        m_pSheet->ShowCharacterFile(a_entry.m_cFileName, kCharacterFileTypeForSheet);
-        m_pSheet->LoadCharacterFile(a_entry.m_cFileName, kCharacterFileTypeForSheet);
+    if (m_pSheet == nullptr) {
+        return;
     }
+    m_pSheet->ShowCharacterFile(a_entry.m_cFileName, kCharacterFileTypeForSheet);
+    // The sheet shows the file's statistics, read into a record of this panel's own; a file that
+    // cannot be read leaves the sheet empty.
+    CResGFF l_gff(kCharacterFileTypeForSheet, "BIC ", a_entry.m_cFileName);
+    CResGFFStructRef l_top{};
+    if (l_gff.m_bLoaded == 0 || l_gff.GetTopLevelStruct(&l_top) == 0) {
+        m_pSheet->SetCreatureStats(nullptr);
+        return;
+    }
+    auto l_pStats = std::make_unique<CQDCCreatureStats>();
+    l_pStats->ReadGff(&l_gff, &l_top);
+    m_pSheet->SetCreatureStats(l_pStats.get());
+    m_pShownFileStats = std::move(l_pStats);
 }
 
 int CPanelPlayModule::OnCharacterSelected(int32_t a_nPosition)

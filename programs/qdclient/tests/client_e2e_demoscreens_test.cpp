@@ -723,7 +723,8 @@ TEST_F(DemoRadialMenus, ARightClickOnTheGroundThePlayerAndTheElderOpensItsMenu)
     // The player starts at (5, 5); the elder stands at (8, 10).
     std::vector<Screen> l_menus;
     for (const RadialTarget& r_target : {RadialTarget{"ground", 15.0f, 2.5f, 0.0f}, RadialTarget{"player", 5.0f, 5.0f, 1.0f},
-                                         RadialTarget{"elder", 8.0f, 10.0f, 1.0f}}) {
+                                         RadialTarget{"elder", 8.0f, 10.0f, 1.0f}, RadialTarget{"chest", 12.0f, 4.0f, 0.4f},
+                                         RadialTarget{"cellar_door", 29.0f, 15.0f, 1.0f}}) {
         l_menus.push_back(RadialScreen(r_target));
     }
     ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "wait 500"}, l_menus));

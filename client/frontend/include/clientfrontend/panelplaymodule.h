@@ -218,8 +218,9 @@ public:
     CGuiScrollEdit m_detailsBox;
     CGuiScrollList m_playerList;
     CPanelPages m_pages;
-    // The sheet previews the selected character's file in a creature of its own.
-    std::unique_ptr<CPanelCharacterPreview> m_pSheet;
+    std::unique_ptr<CPanelCharacterSheet> m_pSheet;
+    // The statistics of the character file the sheet shows.
+    std::unique_ptr<CQDCCreatureStats> m_pShownFileStats;
     CharacterList m_entries;
     int32_t m_nSelectedEntry = -1;
     CGuiScrollList m_characterList;
