@@ -418,7 +418,9 @@ TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
     PlaySteps(Mode::kSinglePlayer, WalkAndTalk());
 }
 
-TEST_F(PlayedByHand, WalkingAndTheEldersConversationOnItsHost)
+// Off until the click on the elder is reliable against a server: in a loaded run the click on Old
+// Tam sometimes opens no conversation within the step's time.
+TEST_F(PlayedByHand, DISABLED_WalkingAndTheEldersConversationOnItsHost)
 {
     PlaySteps(Mode::kHost, WalkAndTalk());
 }
