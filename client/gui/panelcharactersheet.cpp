@@ -183,7 +183,13 @@ CPanelCharSheetPage* CPanelCharacterSheet::MakeCurrent(int32_t a_nPage)
     if (a_nPage == panelcharactersheet_cpp::kCharacterPage) {
         GetCharacterPage()->SetLevelUpList(m_pLevelUpList);
     }
+    const bool l_bTurned = m_pCurrent != r_pPage.get();
     m_pCurrent = r_pPage.get();
+    // The server sends the values of the page a player looks at (the skill ranks only while the
+    // skills page shows): it hears of each page the sheet turns to.
+    if (l_bTurned && m_request.IsSet()) {
+        m_request(a_nPage);
+    }
     if (r_pPage->m_nFillStamp != m_nChangeCounter) {
         FillPage(*r_pPage);
     }

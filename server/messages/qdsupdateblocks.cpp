@@ -394,8 +394,10 @@ void CQDSMessage::WriteCharacterSheet(CQDSPlayer* a_pPlayer, uint32_t a_nMask)
     if ((a_nMask & Panel::kChangedClasses) != 0) {
         const uint8_t l_nClasses = std::min<uint8_t>(r_stats.GetNumClasses(), CQDSLastSentObject::kClassEntries);
         WriteByte(l_nClasses);
+        // The client reads the section as each entry's level drain: a class id there made every
+        // character look drained and its skills red.
         for (uint8_t i = 0; i < l_nClasses; ++i) {
-            WriteByte(r_stats.GetClass(i));
+            WriteByte(r_stats.GetClassNegativeLevels(i));
         }
     }
     CQDSPlayerSheetSnapshot l_now;

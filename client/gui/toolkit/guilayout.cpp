@@ -296,7 +296,23 @@ void CPanel::FreeLayout()
 
 void CPanel::LoadLayoutFile()
 {
-    LoadLayout(std::make_unique<CResGFF>(kLayoutResType, "GUI ", m_cLayoutName));
+    // A reader mapped on the resource holds it, and the resource manager lets a resource have one
+    // reader at a time: pages that share a layout (the sheet's skills, feats and spells) each read
+    // their own copy, so the next can load while the first still binds its controls.
+    std::unique_ptr<CResGFF> l_pCopy;
+    {
+        CResGFF l_mapped(kLayoutResType, "GUI ", m_cLayoutName);
+        CTavString l_sFileType;
+        CTavString l_sVersion;
+        l_mapped.GetFileTypeAndVersion(&l_sFileType, &l_sVersion);
+        if (!l_sFileType.IsEmpty() && l_mapped.GetData() != nullptr) {
+            l_pCopy = std::make_unique<CResGFF>();
+            if (l_pCopy->LoadFromMemory(l_mapped.GetData(), l_mapped.GetSize()) == 0) {
+                l_pCopy.reset();
+            }
+        }
+    }
+    LoadLayout(std::move(l_pCopy));
 }
 
 void CPanel::LoadLayout(std::unique_ptr<CResGFF> a_pReader)

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client_e2e_fixture.h"
@@ -197,12 +198,42 @@ bool WritePng(const Picture& a_picture, const std::string& a_sPath)
 // One screen of a run: the commands that open it from where the last one left the client, and the
 // panel that shows it.
 struct Screen {
+    Screen(std::string a_sName, std::string a_sPanel, std::vector<std::string> a_open, std::vector<std::string> a_leave,
+           std::string a_sBehind = std::string())
+        : name(std::move(a_sName)),
+          panel(std::move(a_sPanel)),
+          open(std::move(a_open)),
+          leave(std::move(a_leave)),
+          behind(std::move(a_sBehind))
+    {
+    }
     std::string name;
     std::string panel;
     std::vector<std::string> open;
     // The commands that leave it again before the next screen.
     std::vector<std::string> leave;
+    // A screen that turns a page of a panel already shown is framed against the view behind that
+    // panel: the screen of this name's picture before it.
+    std::string behind;
 };
+
+// The output from a screen's picture to the next picture: its own report lines, where several
+// screens report one panel.
+std::string OutputOfScreen(const std::string& a_sOutput, const std::string& a_sScreen)
+{
+    // The line goes on with the player's place once a game runs.
+    const std::string l_sHead = "autoplay: shot " + a_sScreen;
+    size_t l_nFrom = a_sOutput.find(l_sHead);
+    while (l_nFrom != std::string::npos && l_nFrom + l_sHead.size() < a_sOutput.size() &&
+           a_sOutput[l_nFrom + l_sHead.size()] != ' ' && a_sOutput[l_nFrom + l_sHead.size()] != '\n') {
+        l_nFrom = a_sOutput.find(l_sHead, l_nFrom + 1);
+    }
+    if (l_nFrom == std::string::npos) {
+        return std::string();
+    }
+    const size_t l_nTo = a_sOutput.find("autoplay: shot ", l_nFrom + 1);
+    return a_sOutput.substr(l_nFrom, l_nTo == std::string::npos ? std::string::npos : l_nTo - l_nFrom);
+}
 
 const char* const kBadLogWords[] = {"not found", "not loaded", "OVERFLOW", "UNDERFLOW"};
 
@@ -284,14 +315,15 @@ protected:
         const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES");
         for (const Screen& r_screen : a_screens) {
             SCOPED_TRACE("screen " + r_screen.name + " (panel " + r_screen.panel + ")");
-            const Report l_report = ReadReport(l_sOutput, r_screen.panel);
+            const Report l_report = ReadReport(OutputOfScreen(l_sOutput, r_screen.name), r_screen.panel);
             if (!l_report.seen) {
                 ADD_FAILURE() << "the screen " << r_screen.name << " was not reached";
                 continue;
             }
             Picture l_before;
             Picture l_shown;
-            ASSERT_TRUE(ReadPicture(m_install.Path("before_" + r_screen.name + ".tga"), l_before));
+            const std::string& r_sBehind = r_screen.behind.empty() ? r_screen.name : r_screen.behind;
+            ASSERT_TRUE(ReadPicture(m_install.Path("before_" + r_sBehind + ".tga"), l_before));
             ASSERT_TRUE(ReadPicture(m_install.Path(r_screen.name + ".tga"), l_shown));
             if (l_pPictures != nullptr && l_pPictures[0] != '\0') {
                 fs::create_directories(l_pPictures);
@@ -431,7 +463,10 @@ const std::vector<Screen>& PanelsByKey()
 {
     static const std::vector<Screen> s_screens = {
         {"inventory", "inv_panel", Key(63), Key(63)},
-        {"character_sheet", "pnl_chrsht", Key(66), Key(66)},
+        // The sheet's pages by their tabs under its title: Skills, then Feats.
+        {"character_sheet", "pnl_chrsht", Key(66), {}},
+        {"character_sheet_skills", "pnl_chrsht", {"click 160 38"}, {}, "character_sheet"},
+        {"character_sheet_feats", "pnl_chrsht", {"click 235 38"}, Key(66), "character_sheet"},
         {"journal", "jnl_panel", Key(65), Key(65)},
         {"map", "PNL_MAPGEN_4x3", Key(68), Key(68)},
         {"spell_book", "pnl_spellbook", Key(67), Key(67)},
@@ -545,6 +580,9 @@ std::vector<Screen> MultiplayerScreens(uint16_t a_nPort)
     // Named apart from the single-player game's pictures of the same panels.
     for (Screen l_screen : PanelsByKey()) {
         l_screen.name = "mp_" + l_screen.name;
+        if (!l_screen.behind.empty()) {
+            l_screen.behind = "mp_" + l_screen.behind;
+        }
         l_screens.push_back(l_screen);
     }
     l_screens.push_back({"mp_ingame_options", "options_main", Key(70), Press("options_main", {"ResumeGameButton"})});
@@ -624,7 +662,7 @@ Screen RadialScreen(const RadialTarget& a_target)
             {"click " + l_sAway, "wait-closed GUI_RA_MENU"}};
 }
 
-class DemoRadialMenus : public DemoScreens {
+class DemoScreensRadialMenus : public DemoScreens {
 protected:
     // Each menu is drawn over the yard, the entry under the pointer among it, and the entry's
     // caption shows inside its bubble and inside the screen; the log stays clean.
@@ -715,16 +753,17 @@ protected:
     }
 };
 
-TEST_F(DemoRadialMenus, ARightClickOnTheGroundThePlayerAndTheElderOpensItsMenu)
+TEST_F(DemoScreensRadialMenus, ARightClickOnTheGroundThePlayerAndTheElderOpensItsMenu)
 {
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
     ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
                               fs::copy_options::overwrite_existing));
-    // The player starts at (5, 5); the elder stands at (8, 10).
+    // The player starts at (5, 5); the elder stands at (8, 10), a ring lies on the ground at (3, 9).
     std::vector<Screen> l_menus;
     for (const RadialTarget& r_target : {RadialTarget{"ground", 15.0f, 2.5f, 0.0f}, RadialTarget{"player", 5.0f, 5.0f, 1.0f},
                                          RadialTarget{"elder", 8.0f, 10.0f, 1.0f}, RadialTarget{"chest", 12.0f, 4.0f, 0.4f},
-                                         RadialTarget{"cellar_door", 29.0f, 15.0f, 1.0f}}) {
+                                         RadialTarget{"cellar_door", 29.0f, 15.0f, 1.0f},
+                                         RadialTarget{"ring", 3.0f, 9.0f, 0.15f}}) {
         l_menus.push_back(RadialScreen(r_target));
     }
     ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "wait 500"}, l_menus));

@@ -204,6 +204,7 @@ TEST_F(SheetBlockTest, TheSectionsCarryTheStatisticsValues)
     r_stats.m_nNumClasses = 2;
     r_stats.m_aClasses[0].m_nClass = 4;
     r_stats.m_aClasses[1].m_nClass = 10;
+    r_stats.SetClassNegativeLevels(1, 2);
     m_pShown->m_nCurrentHitPoints = 9;
     const DecodedSheet l_out = Sheet(0x1 | 0x2 | 0x8 | 0x10 | 0x800 | 0x1000 | 0x4000);
     EXPECT_EQ(l_out.abilities[0], 3) << "never below 3";
@@ -216,7 +217,7 @@ TEST_F(SheetBlockTest, TheSectionsCarryTheStatisticsValues)
     EXPECT_EQ(l_out.experience, 4321u);
     EXPECT_EQ(l_out.hitPoints, m_pShown->GetCurrentHitPoints(0));
     EXPECT_EQ(l_out.maxHitPoints, m_pShown->GetMaxHitPoints(1));
-    EXPECT_EQ(l_out.classes, (std::vector<uint8_t>{4, 10}));
+    EXPECT_EQ(l_out.classes, (std::vector<uint8_t>{0, 2})) << "each class entry's level drain, not its class";
 }
 
 TEST_F(SheetBlockTest, CombatModifiersWriteRaceAndAlignmentOnlyWhenTheyLimit)

@@ -115,6 +115,25 @@ TEST_F(SheetTest, RefreshesForTheCharacterAndSpellsPagesOnlyWhileTheyAreShown)
     EXPECT_EQ(l_sheet.m_nChangeCounter, l_nCounter + 1);
 }
 
+// The server sends the values of the page in view only: the hook hears of each page turned to.
+TEST_F(SheetTest, EveryPageTurnedToIsToldToTheRequestHookOnce)
+{
+    struct Requests {
+        std::vector<int32_t> m_pages;
+        void OnRequest(int32_t a_nPage) { m_pages.push_back(a_nPage); }
+    } l_requests;
+    CPanelCharacterSheet l_sheet(1);
+    l_sheet.m_request.Set(&l_requests, &Requests::OnRequest);
+    l_sheet.SetObjectId(Main().m_oidCreature);
+    l_sheet.SelectPage(0);
+    l_sheet.ShowPage(1);
+    l_sheet.ShowPage(1);
+    l_sheet.ShowPage(2);
+    l_sheet.SelectPage(-1);
+    l_sheet.SelectPage(0);
+    EXPECT_EQ(l_requests.m_pages, (std::vector<int32_t>{0, 1, 2, 0}));
+}
+
 TEST_F(SheetTest, ThePreviewOwnsItsCreatureAndAFileOfTheWrongTypeLeavesItAsItWas)
 {
     uint32_t l_oidFirst = 0;

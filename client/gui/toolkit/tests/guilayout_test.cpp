@@ -408,6 +408,25 @@ TEST_F(GuiLayoutTest, APanelDestroyedBeforeItsLayoutWasBuiltFreesTheModels)
     EXPECT_EQ(Gob::CountLive(), l_nLiveBefore);
 }
 
+// Pages of one panel share a layout and each loads it before any of them is built.
+TEST_F(GuiLayoutTest, TwoPanelsLoadOneLayoutWhileNeitherIsBuiltYet)
+{
+    WriteLayout("tst_shared", Layout({Object("a")}));
+    LayoutPanel l_first;
+    l_first.SetLayoutName("tst_shared");
+    l_first.LoadLayoutFile();
+    LayoutPanel l_second;
+    l_second.SetLayoutName("tst_shared");
+    l_second.LoadLayoutFile();
+    CGuiObject l_firstControl;
+    CGuiObject l_secondControl;
+    l_firstControl.BindByTag(&l_first, "a");
+    l_secondControl.BindByTag(&l_second, "a");
+    EXPECT_NE(l_firstControl.GetModel(), nullptr);
+    EXPECT_NE(l_secondControl.GetModel(), nullptr);
+    EXPECT_EQ(GetPostedStrings().Num(), 0);
+}
+
 TEST_F(GuiLayoutTest, AFixedBoxLabelTakesItsBoxFromTheLayout)
 {
     GuiLayoutObject l_object = Object("fixed", nullptr);
