@@ -263,17 +263,22 @@ WindowBox ModelBox(CLumObject* a_pModel)
     return ToWindowBox(l_vMin + l_vAt, l_vMax + l_vAt);
 }
 
-// The box a panel draws: its model's meshes, or, for a panel whose model only holds nodes (a
-// radial menu hangs its entries, captions and band on hooks), the box round everything below it.
+// The box a panel draws: its model's meshes with the layout's decoration hung on it (a
+// conversation's model is its portrait, its back a decoration), or, for a panel whose model only
+// holds nodes (a radial menu hangs its entries, captions and band on hooks), the box round
+// everything below it.
 WindowBox PanelBox(CPanel* a_pPanel)
 {
     WindowBox l_box = ModelBox(a_pPanel->m_pModel);
-    if (l_box.m_bValid) {
-        return l_box;
-    }
+    const bool l_bDecorationOnly = l_box.m_bValid;
     List<CLumObject*> l_attached;
     a_pPanel->m_pModel->CollectAttached(l_attached);
     for (int32_t i = 0; i < l_attached.Num(); ++i) {
+        // Decoration carries the panel as its owner; controls carry themselves.
+        if (l_bDecorationOnly && (l_attached[i]->GetUserData() != a_pPanel->m_pModel->GetUserData() ||
+                                  dynamic_cast<StringGob*>(l_attached[i]) != nullptr)) {
+            continue;
+        }
         const WindowBox l_part = ModelBox(l_attached[i]);
         if (!l_part.m_bValid) {
             continue;

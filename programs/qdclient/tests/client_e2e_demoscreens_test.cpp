@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -334,7 +335,13 @@ protected:
                 if (!r_caption.text.valid) {
                     continue;
                 }
-                const Box& r_outer = r_caption.control.valid ? r_caption.control : l_report.frame;
+                // A text hung on the panel's own model (a conversation's speaker) belongs in the
+                // panel's frame, not in the model's part that carries it.
+                const bool l_bOwnText = r_caption.tag.size() == r_screen.panel.size() &&
+                                        std::equal(r_caption.tag.begin(), r_caption.tag.end(), r_screen.panel.begin(),
+                                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                                                  std::tolower(static_cast<unsigned char>(b)); });
+                const Box& r_outer = r_caption.control.valid && !l_bOwnText ? r_caption.control : l_report.frame;
                 // A control that sticks out of its panel's frame stands over whatever lies behind.
                 EXPECT_TRUE(!r_caption.control.valid || Inside(r_caption.control, l_report.frame))
                     << r_screen.name << ": the control " << r_caption.tag << " at " << BoxText(r_caption.control)
@@ -342,7 +349,7 @@ protected:
                 EXPECT_TRUE(Inside(r_caption.text, r_outer))
                     << r_screen.name << ": the caption \"" << r_caption.words << "\" of " << r_caption.tag
                     << " lies at " << BoxText(r_caption.text) << ", outside its "
-                    << (r_caption.control.valid ? "control" : "panel") << " at " << BoxText(r_outer);
+                    << (r_caption.control.valid && !l_bOwnText ? "control" : "panel") << " at " << BoxText(r_outer);
             }
             for (const std::string& r_sLine : ScreenLogLines(l_sLog, r_screen.name, r_screen.panel)) {
                 for (const char* l_pWord : kBadLogWords) {
@@ -781,6 +788,36 @@ TEST_F(DemoScreens, TheQuickChatOpensByItsKeyAndCloses)
     };
     ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", "wait 500"}, l_screens));
     CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
+}
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
+
+namespace qdv::test::client_e2e {
+namespace {
+
+// The panels a player meets by clicking on the demo's people and things in the yard: the elder's
+// conversation, the examine panel of the elder's radial menu and the chest's contents.
+const std::vector<Screen>& TalkExamineAndStoreScreens()
+{
+    static const std::vector<Screen> s_screens = {
+        {"conversation", "PNL_DIALOG", {"click-on Old_Tam"}, {"wait-text PNL_DIALOG Thank_you", "click-text PNL_DIALOG Thank_you", "wait-closed PNL_DIALOG"}},
+        {"examine_creature", "EXAMINE_BASIC",
+         {"click-on Old_Tam right", "wait-panel GUI_RA_MENU", "click-entry Examine", "wait-closed GUI_RA_MENU"},
+         {"press EXAMINE_BASIC CloseButton", "wait-closed EXAMINE_BASIC"}},
+        {"chest_contents", "INV_PANEL", {"click-on Old_Chest"}, {"key 63 1", "key 63 0", "wait-closed INV_PANEL"}},
+    };
+    return s_screens;
+}
+
+TEST_F(DemoScreens, TheConversationTheExaminePanelAndTheChestOpenByTheirClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "wait 500"}, TalkExamineAndStoreScreens()));
+    CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                 TalkExamineAndStoreScreens());
 }
 
 }  // namespace
