@@ -420,8 +420,9 @@ TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
     PlaySteps(Mode::kSinglePlayer, WalkAndTalk());
 }
 
-// Off until the click on the elder is reliable against a server: in a loaded run the click on Old
-// Tam sometimes opens no conversation within the step's time.
+// Off until the goblin's part in the yard is settled: on a loaded machine the stretch takes longer
+// and the goblin comes from its corner and attacks; the player fights back and the walk to Old Tam
+// is given up, so no conversation opens within the step's time.
 TEST_F(PlayedByHand, DISABLED_WalkingAndTheEldersConversationOnItsHost)
 {
     PlaySteps(Mode::kHost, WalkAndTalk());
