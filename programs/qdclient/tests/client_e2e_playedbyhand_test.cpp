@@ -375,8 +375,10 @@ std::vector<Step> TheCharmSavedAndLoaded()
         {"save_name", {"click-text pre_savegame EmptySlot", "click-text pre_savegame OK"},
          {"click-text pre_savegame EmptySlot", "panel PRE_SAVENAME_POP open"}, {}, "PRE_SAVENAME_POP", ""},
         {"saved", {"char 72", "char 97", "char 110", "char 100", "click-text PRE_SAVENAME_POP Save",
-                   "wait-closed PRE_SAVENAME_POP", "wait-closed pre_savegame", "wait-closed LOAD_SCREEN"},
-         {"click-text PRE_SAVENAME_POP Save", "panel pre_savegame closed", "panel LOAD_SCREEN closed"},
+                   "wait-closed PRE_SAVENAME_POP", "wait-closed pre_savegame", "wait-panel LOAD_SCREEN",
+                   "wait-closed LOAD_SCREEN"},
+         {"click-text PRE_SAVENAME_POP Save", "panel pre_savegame closed", "panel LOAD_SCREEN open",
+          "panel LOAD_SCREEN closed"},
          {"Game saved: SAVES:"}, "", ""},
         {"quit_question", Joined({Key(70), {"wait-panel options_main", "click-text options_main Exit_Game"}}),
          {"click-text options_main Exit", "panel okcancelpanel open"}, {}, "okcancelpanel", ""},
@@ -418,8 +420,9 @@ TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
     PlaySteps(Mode::kSinglePlayer, WalkAndTalk());
 }
 
-// Off until the click on the elder is reliable against a server: in a loaded run the click on Old
-// Tam sometimes opens no conversation within the step's time.
+// Off until the goblin's part in the yard is settled: on a loaded machine the stretch takes longer
+// and the goblin comes from its corner and attacks; the player fights back and the walk to Old Tam
+// is given up, so no conversation opens within the step's time.
 TEST_F(PlayedByHand, DISABLED_WalkingAndTheEldersConversationOnItsHost)
 {
     PlaySteps(Mode::kHost, WalkAndTalk());
@@ -462,8 +465,9 @@ TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmInSinglePlayer)
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
 }
 
-// Off until its door click is reliable: on a loaded machine the click on the cellar door sometimes
-// moves the player nowhere (it stays where it entered) and the step waits out its time.
+// Off until the way to the cellar door is reliable: on a loaded machine the goblin by the pillar
+// sometimes catches the player walking to the door, the player fights back and the walk to the door
+// is given up, so the step waits out its time.
 TEST_F(PlayedByHand, DISABLED_TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
 {
     PlaySteps(Mode::kHost, TheCellarsCharm());
@@ -483,9 +487,10 @@ TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
     PlaySteps(Mode::kHost, TheRadialMenusUseAndOpen());
 }
 
-// Off until the options key opens the menu again after a save: the save is written and the game's
-// panels come back, but the key that opened the menu before the save opens nothing afterwards (the
-// store and the inventory stay open), so the game cannot be left for the main menu by keys.
+// Off until the main menu that comes back after leaving a game takes a click at once: for its
+// first frames it is open but not yet drawn (the picture still shows the left game), and the click
+// on its Load Game button then opens nothing. The save, the options key after it and the way out
+// to the main menu play as a player plays them.
 TEST_F(PlayedByHand, DISABLED_TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, TheCharmSavedAndLoaded());
