@@ -820,5 +820,30 @@ TEST_F(DemoScreens, TheConversationTheExaminePanelAndTheChestOpenByTheirClicks)
                  TalkExamineAndStoreScreens());
 }
 
+
+// The merchant's store down in the cellar and the confirmation of a purchase. The player goes
+// down at once: the goblin that guards the yard chases anyone it sees, and a fight ends the walk
+// to the door.
+const std::vector<Screen>& StoreScreens()
+{
+    static const std::vector<Screen> s_screens = {
+        {"store", "INGAME_STORE",
+         {"click-on Mira", "wait-panel PNL_DIALOG", "wait-text PNL_DIALOG Show_me", "click-text PNL_DIALOG Show_me"}, {}},
+        {"buy_confirmation", "BUYSELL_CONFIRM", {"click-item Lucky_Charm"}, {}},
+    };
+    return s_screens;
+}
+
+TEST_F(DemoScreens, TheMerchantsStoreAndItsPurchaseOpenByTheirClicksInTheCellar)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "click-on Cellar_Door", "wait-in demo_cellar",
+                                         "camera 10 4.4 30 0 0 60", "wait 300"},
+                                        StoreScreens()));
+    CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")}, StoreScreens());
+}
+
 }  // namespace
 }  // namespace qdv::test::client_e2e
