@@ -76,8 +76,10 @@ void CPanelCharVersion::FillServerColumn(uint8_t a_nClassCount, const int32_t* a
                                          uint32_t a_nExperience)
 {
     const int32_t l_nShown = std::min<int32_t>(a_nClassCount, kShownClasses);
-    for (int32_t i = 0; i < l_nShown; ++i) {
-        SetLine(m_aClasses1[i], m_asColumn1[i], ClassLine(static_cast<uint8_t>(a_pClasses[i]), a_pLevels[i]));
+    // A report that refills the panel may hold fewer classes than the one before: its lines go.
+    for (int32_t i = 0; i < kShownClasses; ++i) {
+        SetLine(m_aClasses1[i], m_asColumn1[i],
+                i < l_nShown ? ClassLine(static_cast<uint8_t>(a_pClasses[i]), a_pLevels[i]) : CTavString());
     }
     SetLine(m_experience1, m_asColumn1[kShownClasses], ExperienceLine(a_nExperience));
 }
