@@ -384,7 +384,9 @@ std::vector<Step> TheCharmSavedAndLoaded()
          {"click-text options_main Exit", "panel okcancelpanel open"}, {}, "okcancelpanel", ""},
         {"main_menu", {"click-text okcancelpanel OK"}, {"click-text okcancelpanel OK", "panel pre_main open"}, {},
          "pre_main", ""},
-        {"load_list", {"click-text pre_main Load_Game"}, {"click-text pre_main Load", "panel pre_loadgame open"}, {},
+        // The menu that comes back is drawn a frame after it opens; a click before that meets the
+        // left game's picture.
+        {"load_list", {"wait 300", "click-text pre_main Load_Game"}, {"click-text pre_main Load", "panel pre_loadgame open"}, {},
          "pre_loadgame", ""},
         {"loaded", {"click-text pre_loadgame Hand", "click-text pre_loadgame OK", "wait-in demo_cellar", "wait-item Lucky_Charm", "state"},
          {"click-text pre_loadgame Hand", "in area demo_cellar", "item Lucky_Charm in the inventory", "state area demo_cellar"},
@@ -487,10 +489,10 @@ TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
     PlaySteps(Mode::kHost, TheRadialMenusUseAndOpen());
 }
 
-// Off until the main menu that comes back after leaving a game takes a click at once: for its
-// first frames it is open but not yet drawn (the picture still shows the left game), and the click
-// on its Load Game button then opens nothing. The save, the options key after it and the way out
-// to the main menu play as a player plays them.
+// Off until a saved game loaded from the main menu in single player reaches its area: the server
+// loads the save and runs the module, but the client is never entered into it and stays on a blank
+// screen. The save, the options key after it and the way out to the main menu play as a player
+// plays them.
 TEST_F(PlayedByHand, DISABLED_TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, TheCharmSavedAndLoaded());
