@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "platform/path.h"
+#include "qddemobuild/gfftext.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
@@ -1197,6 +1199,219 @@ std::string ClashLine(const TextClash& a_clash)
 {
     return std::to_string(a_clash.strRef) + ": client " + a_clash.client + " / rules " + a_clash.rules + " \"" +
            a_clash.text + "\"";
+}
+
+namespace democensus_cpp {
+
+// A rules table read by row label and column name (case does not count for columns); "****"
+// and missing cells read as empty.
+class RulesTable {
+public:
+    explicit RulesTable(const fs::path& a_file)
+    {
+        std::ifstream l_in(a_file);
+        bool l_bSignature = false;
+        for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+            std::vector<std::string> l_words = SplitCells(l_sLine);
+            if (!l_bSignature) {
+                l_bSignature = true;
+                continue;
+            }
+            if (l_words.empty() || (m_columns.empty() && l_words[0].rfind("DEFAULT:", 0) == 0)) {
+                continue;
+            }
+            if (m_columns.empty()) {
+                for (size_t c = 0; c < l_words.size(); ++c) {
+                    m_columns.emplace(Lower(l_words[c]), c + 1);
+                }
+                continue;
+            }
+            std::string l_sLabel = l_words[0];
+            m_rows.emplace(std::move(l_sLabel), std::move(l_words));
+        }
+    }
+
+    std::string Cell(const std::string& a_sRow, const std::string& a_sColumn) const
+    {
+        const auto l_row = m_rows.find(a_sRow);
+        const auto l_column = m_columns.find(Lower(a_sColumn));
+        if (l_row == m_rows.end() || l_column == m_columns.end() || l_column->second >= l_row->second.size() ||
+            l_row->second[l_column->second] == "****") {
+            return std::string();
+        }
+        return l_row->second[l_column->second];
+    }
+
+private:
+    std::map<std::string, size_t> m_columns;
+    std::map<std::string, std::vector<std::string>> m_rows;
+};
+
+const GffTextNode* TopField(const GffTextNode& a_root, const char* a_pLabel)
+{
+    for (const GffTextNode& r_child : a_root.children) {
+        if (r_child.label == a_pLabel) {
+            return &r_child;
+        }
+    }
+    return nullptr;
+}
+
+// A whole number field in the range, false when absent or not a number.
+bool NumberField(const GffTextNode& a_root, const char* a_pLabel, long a_nMax, long& r_nValue)
+{
+    const GffTextNode* l_pField = TopField(a_root, a_pLabel);
+    if (l_pField == nullptr || l_pField->value.empty() ||
+        l_pField->value.find_first_not_of("0123456789") != std::string::npos || l_pField->value.size() > 9) {
+        return false;
+    }
+    r_nValue = std::strtol(l_pField->value.c_str(), nullptr, 10);
+    return r_nValue <= a_nMax;
+}
+
+// The icon name of one model part, as the base items build it: "i", the item class cut to its
+// first ten letters, the part letter of a three-part item or the gender letter of a gendered one,
+// and the part number of three digits; lower-cased and cut to a resource name.
+std::string ItemIconName(const std::string& a_sClass, int a_nModelType, char a_cLetter, long a_nNumber)
+{
+    constexpr size_t kClassLetters = 10;
+    char l_aNumber[8];
+    std::snprintf(l_aNumber, sizeof(l_aNumber), "%03ld", a_nNumber);
+    std::string l_sName = "i" + a_sClass.substr(0, kClassLetters) + "_";
+    if (a_nModelType == 2 || a_cLetter != 0) {
+        l_sName += std::string(1, a_cLetter) + "_";
+    }
+    return Lower((l_sName + l_aNumber).substr(0, 16));
+}
+
+// The field's own file and line (an included part's, when it comes from one); the blueprint's
+// first line without a field.
+std::string ShownPlace(const fs::path& a_file, const GffTextNode* a_pField)
+{
+    const fs::path l_folder = a_file.parent_path().filename();
+    if (a_pField == nullptr) {
+        return (l_folder / a_file.filename()).generic_string() + ":1";
+    }
+    return (l_folder / a_pField->file).generic_string() + ":" + std::to_string(a_pField->line);
+}
+
+void AddItemIcons(const fs::path& a_file, const GffTextNode& a_root, const RulesTable& a_baseItems,
+                  std::vector<CensusName>& r_names)
+{
+    long l_nBase = 0;
+    const GffTextNode* l_pBase = TopField(a_root, "BaseItem");
+    if (l_pBase == nullptr || !NumberField(a_root, "BaseItem", 0xFFFF, l_nBase)) {
+        return;
+    }
+    const std::string l_sRow = std::to_string(l_nBase);
+    const std::string l_sClass = a_baseItems.Cell(l_sRow, "ItemClass");
+    const std::string l_sModelType = a_baseItems.Cell(l_sRow, "ModelType");
+    if (l_sClass.empty() || (l_sModelType != "0" && l_sModelType != "1" && l_sModelType != "2")) {
+        return;
+    }
+    const int l_nModelType = l_sModelType[0] - '0';
+    const std::string l_sWhere = ShownPlace(a_file, l_pBase);
+    const char* const kParts[] = {"ModelPart1", "ModelPart2", "ModelPart3"};
+    const int l_nParts = l_nModelType == 2 ? 3 : 1;
+    for (int l_nPart = 0; l_nPart < l_nParts; ++l_nPart) {
+        long l_nNumber = 0;
+        if (!NumberField(a_root, kParts[l_nPart], 255, l_nNumber)) {
+            l_nNumber = 0;
+        }
+        std::vector<char> l_letters;
+        if (l_nModelType == 2) {
+            l_letters.push_back("bmt"[l_nPart]);
+        } else if (a_baseItems.Cell(l_sRow, "GenderSpecific").find_first_not_of("0") != std::string::npos) {
+            // The owner's gender picks the letter: both must be there.
+            l_letters = {'m', 'f'};
+        } else {
+            l_letters.push_back(0);
+        }
+        for (const char l_cLetter : l_letters) {
+            r_names.push_back({"texture", ItemIconName(l_sClass, l_nModelType, l_cLetter, l_nNumber), l_sWhere});
+        }
+    }
+}
+
+void AddPortrait(const fs::path& a_file, const GffTextNode& a_root, const RulesTable& a_portraits,
+                 std::vector<CensusName>& r_names)
+{
+    // Ids from 0xFFFE on name no row; the examine panel then shows the named portrait or, when
+    // there is none, the default face.
+    constexpr long kFirstNamed = 0xFFFE;
+    long l_nId = 0;
+    const GffTextNode* l_pId = TopField(a_root, "PortraitId");
+    if (l_pId != nullptr && NumberField(a_root, "PortraitId", 0xFFFF, l_nId) && l_nId < kFirstNamed) {
+        r_names.push_back({"texture", Lower("po_" + a_portraits.Cell(std::to_string(l_nId), "BaseResRef") + "m"),
+                           ShownPlace(a_file, l_pId)});
+        return;
+    }
+    const GffTextNode* l_pName = TopField(a_root, "Portrait");
+    if (l_pName != nullptr && !l_pName->value.empty()) {
+        r_names.push_back({"texture", Lower(l_pName->value + "m"), ShownPlace(a_file, l_pName)});
+        return;
+    }
+    r_names.push_back({"texture", "po_hu_m_99_m", ShownPlace(a_file, nullptr)});
+}
+
+}  // namespace democensus_cpp
+
+std::vector<CensusName> ScanModuleTableNames(const std::filesystem::path& a_module,
+                                             const std::filesystem::path& a_rules)
+{
+    namespace dc = democensus_cpp;
+    const dc::RulesTable l_baseItems(a_rules / "baseitems.2da");
+    const dc::RulesTable l_portraits(a_rules / "portraits.2da");
+    std::vector<std::filesystem::path> l_files;
+    std::error_code l_error;
+    for (std::filesystem::directory_iterator l_it(a_module, l_error), l_end; !l_error && l_it != l_end;
+         l_it.increment(l_error)) {
+        const std::string l_sExtension = dc::Lower(l_it->path().extension().string());
+        if (l_it->is_regular_file() && (l_sExtension == ".uti" || l_sExtension == ".utc")) {
+            l_files.push_back(l_it->path());
+        }
+    }
+    std::sort(l_files.begin(), l_files.end());
+    const GffIncludeReader l_include = [&a_module](const std::string& a_sName, std::string& r_sText,
+                                                   std::string& r_sShownName) {
+        if (a_sName.find('/') != std::string::npos) {
+            return false;
+        }
+        std::ifstream l_in(a_module / a_sName, std::ios::binary);
+        if (!l_in) {
+            return false;
+        }
+        std::ostringstream l_text;
+        l_text << l_in.rdbuf();
+        r_sText = l_text.str();
+        r_sShownName = a_sName;
+        return true;
+    };
+    std::vector<CensusName> l_names;
+    std::set<std::string> l_seen;
+    for (const std::filesystem::path& r_file : l_files) {
+        std::ifstream l_in(r_file, std::ios::binary);
+        std::ostringstream l_text;
+        l_text << l_in.rdbuf();
+        GffTextNode l_root;
+        std::string l_sError;
+        // A blueprint that does not read is the demo build's fault to report.
+        if (!ParseGffText(l_text.str(), r_file.filename().string(), l_include, l_root, l_sError)) {
+            continue;
+        }
+        std::vector<CensusName> l_found;
+        if (dc::Lower(r_file.extension().string()) == ".uti") {
+            dc::AddItemIcons(r_file, l_root, l_baseItems, l_found);
+        } else {
+            dc::AddPortrait(r_file, l_root, l_portraits, l_found);
+        }
+        for (CensusName& r_name : l_found) {
+            if (l_seen.insert(r_name.name).second) {
+                l_names.push_back(std::move(r_name));
+            }
+        }
+    }
+    return l_names;
 }
 
 std::string CensusLine(const CensusName& a_name)

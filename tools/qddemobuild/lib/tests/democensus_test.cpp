@@ -111,6 +111,48 @@ TEST(DemoCensusScan, FindsEveryLoadByNameAndNothingElse)
     EXPECT_EQ(l_found, l_expected);
 }
 
+// The names a module's blueprints make from the rules tables: a simple item's class cut to ten
+// letters and its part number (0 when it gives none), the three parts of a three-part item, both
+// letters of a gendered item, no name for armour; a creature's portrait by row, by name, and the
+// default face for one that has neither (its fields taken from an included part).
+TEST(DemoCensusScan, NamesEachModuleItemsIconAndEachCreaturesPortrait)
+{
+    char l_aTemplate[] = "/tmp/qddemocensustables-XXXXXX";
+    ASSERT_NE(::mkdtemp(l_aTemplate), nullptr);
+    const fs::path l_root = l_aTemplate;
+    WriteText(l_root / "rules/baseitems.2da",
+              "2DA V2.0\n\n"
+              "   label    ModelType  ItemClass          GenderSpecific  DefaultIcon\n"
+              "0  Sword    2          wswrd              0               ****\n"
+              "1  Armour   3          armour             0               ****\n"
+              "2  Helmet   0          helm               1               ihelm_m_001\n"
+              "3  Trinket  0          it_midmisc_longer  0               ****\n");
+    WriteText(l_root / "rules/portraits.2da",
+              "2DA V2.0\n\n    Label    BaseResRef\n0   Default  ****\n1   Elder    el_m_01_\n");
+    WriteText(l_root / "module/a_sword.uti", "Tag: STRING a\nBaseItem: INT 0\nModelPart1: BYTE 1\n"
+                                              "ModelPart2: BYTE 2\nModelPart3: BYTE 13\n");
+    WriteText(l_root / "module/b_coat.uti", "BaseItem: INT 1\nModelPart1: BYTE 1\n");
+    WriteText(l_root / "module/c_helm.uti", "BaseItem: INT 2\nModelPart1: BYTE 4\n");
+    WriteText(l_root / "module/d_gem.uti", "# no part number\nBaseItem: INT 3\n");
+    WriteText(l_root / "module/e_ring.uti", "BaseItem: INT 3\nModelPart1: BYTE 7\n");
+    WriteText(l_root / "module/npc.part", "Gender: BYTE 0\nPortraitId: WORD 1\n");
+    WriteText(l_root / "module/f_elder.utc", "+ npc.part\nTag: STRING elder\n");
+    WriteText(l_root / "module/g_named.utc", "PortraitId: WORD 65535\nPortrait: RESREF PO_Own_\n");
+    WriteText(l_root / "module/h_plain.utc", "Tag: STRING plain\n");
+
+    const std::set<std::string> l_expected = {
+        "texture iwswrd_b_001 (module/a_sword.uti:2)", "texture iwswrd_m_002 (module/a_sword.uti:2)",
+        "texture iwswrd_t_013 (module/a_sword.uti:2)", "texture ihelm_m_004 (module/c_helm.uti:1)",
+        "texture ihelm_f_004 (module/c_helm.uti:1)",   "texture iit_midmisc_000 (module/d_gem.uti:2)",
+        "texture iit_midmisc_007 (module/e_ring.uti:1)", "texture po_el_m_01_m (module/npc.part:2)",
+        "texture po_own_m (module/g_named.utc:2)",     "texture po_hu_m_99_m (module/h_plain.utc:1)",
+    };
+    const std::set<std::string> l_found = Lines(ScanModuleTableNames(l_root / "module", l_root / "rules"));
+    std::error_code l_error;
+    fs::remove_all(l_root, l_error);
+    EXPECT_EQ(l_found, l_expected);
+}
+
 // Overwrites the first letter of a resource's key entry (name and type), so that the installation
 // no longer holds it under that name.
 bool RemoveFromKey(const fs::path& a_key, const std::string& a_sName, uint16_t a_nType)

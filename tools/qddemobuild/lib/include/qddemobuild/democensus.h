@@ -35,6 +35,17 @@ std::vector<CensusName> ScanClientSources(const std::filesystem::path& a_sourceR
 std::vector<CensusName> MissingFromInstallation(const std::vector<CensusName>& a_names,
                                                 const std::filesystem::path& a_installation);
 
+// The pictures the client names at run time from the module's own data, which no literal of its
+// sources shows: the icon of every item blueprint of a_module (built from its base item's row of
+// a_rules/baseitems.2da and its model part numbers, as the item grids ask for it; an item without
+// its own icon falls back to the row's "DefaultIcon", but the module's items are meant to show
+// their own) and the medium portrait of every creature blueprint (its "PortraitId" row of
+// a_rules/portraits.2da, else its "Portrait", else the default male face), which the examine
+// panel shows. Kind "texture", the place "<module folder's name>/<file>:<line of the field>".
+// Armour and cloth (model type 3) are left out: their icons are layers of body parts.
+std::vector<CensusName> ScanModuleTableNames(const std::filesystem::path& a_module,
+                                             const std::filesystem::path& a_rules);
+
 // The resource names (not texts) that no line of any `.needs` file below a_guiFolder lists.
 std::vector<CensusName> MissingFromNeeds(const std::vector<CensusName>& a_names,
                                          const std::filesystem::path& a_guiFolder);
