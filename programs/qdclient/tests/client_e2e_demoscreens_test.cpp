@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -809,30 +810,36 @@ double BrassShare(const Picture& a_picture, int32_t a_nX, int32_t a_nY)
     return l_nAll == 0 ? 0.0 : static_cast<double>(l_nBrass) / l_nAll;
 }
 
-// The ring lies drawn where the client places it; the pick-up entry of its own menu walks the
-// player there and puts it into the inventory, and the ground shows it no more. The view looks
-// down from beside the ring, so that the inventory panel leaves the ring's place in sight.
-TEST_F(DemoScreensRadialMenus, TheRingOnTheGroundIsDrawnAndPickedUpFromItsMenu)
+// The ring lies drawn where the client places it; the pick-up entry of its own menu, or a plain
+// click on it, walks the player there and puts it into the inventory, and the ground shows it no
+// more. The view looks down from beside the ring, so that the inventory panel leaves the ring's
+// place in sight.
+struct RingTaking {
+    const char* name;
+    std::vector<std::string> input;
+};
+
+void PrintTo(const RingTaking& a_taking, std::ostream* r_pOut)
+{
+    *r_pOut << a_taking.name;
+}
+
+class DemoScreensRingTaken : public DemoScreensRadialMenus, public ::testing::WithParamInterface<RingTaking> {};
+
+TEST_P(DemoScreensRingTaken, TheRingOnTheGroundIsDrawnAndTakenIntoTheInventory)
 {
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
     ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
                               fs::copy_options::overwrite_existing));
     const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
-    const std::vector<std::string> l_lines = {"wait-area",
-                                              "camera 1 9 6 0 0 60",
-                                              "wait 500",
-                                              "locate Brass_Ring",
-                                              "shot ring_lies" + l_sSize,
-                                              "click-on Brass_Ring right",
-                                              "wait-panel GUI_RA_MENU",
-                                              "click-entry Pick_Up",
-                                              "key 63 1",
-                                              "key 63 0",
-                                              "wait-panel INV_PANEL",
-                                              "wait-item Brass_Ring",
-                                              "wait 300",
-                                              "shot ring_taken" + l_sSize,
-                                              "quit"};
+    std::vector<std::string> l_lines = {"wait-area", "camera 1 9 6 0 0 60", "wait 500", "locate Brass_Ring",
+                                        "shot ring_lies" + l_sSize};
+    l_lines.insert(l_lines.end(), GetParam().input.begin(), GetParam().input.end());
+    for (const std::string& r_sLine : {std::string("key 63 1"), std::string("key 63 0"),
+                                       std::string("wait-panel INV_PANEL"), std::string("wait-item Brass_Ring"),
+                                       std::string("wait 300"), "shot ring_taken" + l_sSize, std::string("quit")}) {
+        l_lines.push_back(r_sLine);
+    }
     std::string l_sDriver;
     for (const std::string& r_sLine : l_lines) {
         l_sDriver += r_sLine + "\n";
@@ -861,6 +868,13 @@ TEST_F(DemoScreensRadialMenus, TheRingOnTheGroundIsDrawnAndPickedUpFromItsMenu)
     EXPECT_GE(BrassShare(l_lies, l_nX, l_nY), 0.5) << "the ring is not drawn at " << l_nX << " " << l_nY;
     EXPECT_EQ(BrassShare(l_taken, l_nX, l_nY), 0.0) << "the ring still lies drawn at " << l_nX << " " << l_nY;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DemoScreensRingTaken,
+    ::testing::Values(RingTaking{"ByItsMenu",
+                                 {"click-on Brass_Ring right", "wait-panel GUI_RA_MENU", "click-entry Pick_Up"}},
+                      RingTaking{"ByAClick", {"click-on Brass_Ring"}}),
+    [](const ::testing::TestParamInfo<RingTaking>& a_info) { return std::string(a_info.param.name); });
 
 // The quick chat a player's key opens in the yard; a key that chooses nothing closes it.
 TEST_F(DemoScreens, TheQuickChatOpensByItsKeyAndCloses)
