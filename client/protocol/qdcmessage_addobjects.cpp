@@ -522,6 +522,22 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
             l_pArea->RemoveObject(r_item.m_idSelf);
             l_pArea->RemoveFromScene(r_item.m_idSelf);
         }
+        // Out of the area the item is no longer drawn lying there.
+        if (r_item.GetArea() != nullptr) {
+            r_item.SetArea(nullptr);
+        }
+        r_item.SetScene(nullptr);
+    };
+    // Listed in the area's scene is not yet drawn: the item takes the area, which rests it on the
+    // ground there, and its model joins the scene the area shows.
+    auto l_placeInArea = [l_pArea](CQDCItem& r_item) {
+        if (l_pArea == nullptr) {
+            return;
+        }
+        l_pArea->AddObject(r_item.m_idSelf);
+        l_pArea->AddToScene(r_item.m_idSelf);
+        r_item.SetArea(l_pArea);
+        r_item.SetScene(l_pArea->GetLoadedScene());
     };
 
     if (CQDCItem* l_pItem = m_pApp->GetClientItem(l_oidItem)) {
@@ -537,10 +553,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
             const uint32_t l_oidPossessor = l_pItem->m_oidPossessor;
             if (l_oidPossessor == QD_OBJECT_INVALID) {
                 l_pItem->AddToArea();
-                if (l_pArea != nullptr) {
-                    l_pArea->AddObject(l_oidItem);
-                    l_pArea->AddToScene(l_oidItem);
-                }
+                l_placeInArea(*l_pItem);
                 if (l_pAIList != nullptr) {
                     l_pAIList->AddObject(l_pItem);
                 }
@@ -569,6 +582,7 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
                 l_takeOutOfArea(*l_pItem);
                 if (l_pArea != nullptr) {
                     l_pArea->AddToScene(l_oidItem);
+                    l_pItem->SetScene(l_pArea->GetLoadedScene());
                 }
             }
         } else {
@@ -592,6 +606,9 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
     }
     if (EnterNewObject(l_pItem, a_nMode == 0 ? l_pArea : nullptr, a_nMode == 0 ? 1 : 0) == 0) {
         return 0;
+    }
+    if (a_nMode == 0) {
+        l_placeInArea(*l_pItem);
     }
     ApplyItemDetails(*l_pItem, l_details);
     if (a_nMode != 0 && r_ppItem != nullptr) {

@@ -26,6 +26,8 @@
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
+#include "lumarin/gob.h"
+#include "lumarin/scene.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -749,6 +751,43 @@ TEST_F(AddObjectsTest, ANewItemLiesInTheAreaWithItsDetails)
     EXPECT_EQ(Area().HasObject(kItem), 1);
     EXPECT_EQ(Area().IsInScene(kItem), 1);
     EXPECT_EQ(m_pAIList->HasObject(kItem), 1);
+}
+
+TEST_F(AddObjectsTest, AGroundItemRestsInTheAreaAndIsDrawnInItsSceneUntilItIsHandedOn)
+{
+    // The engine reads its models from the installation's folder: the gem's ground model is real.
+    ASSERT_TRUE(m_install.WriteFile("it_gem_005.mdl",
+                                    "newmodel it_gem_005\nbeginmodelgeom it_gem_005\n"
+                                    "node dummy it_gem_005\n parent NULL\nendnode\n"
+                                    "endmodelgeom it_gem_005\ndonemodel it_gem_005\n"));
+    Area().m_bHasScene = 1;
+    Scene* l_pScene = Area().GetMainScene();
+    ASSERT_NE(l_pScene, nullptr);
+    ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kItem, kGem, {5})})), 1);
+    CQDCItem* l_pItem = App().GetClientItem(kItem);
+    ASSERT_NE(l_pItem, nullptr);
+    Gob* l_pModel = l_pItem->GetPartObject(CQDCObject::kWholeModel);
+    ASSERT_NE(l_pModel, nullptr);
+    EXPECT_EQ(l_pItem->GetArea(), &Area());
+    EXPECT_EQ(l_pModel->GetScene(), l_pScene) << "listed in the area's scene but not drawn";
+
+    // The same item handed to a caller lies there no more.
+    const auto l_message = UpdateMessage({ItemAdd(kItem, kGem, {5})});
+    m_pMessage->SetReadMessage(l_message.data() + 3, static_cast<uint32_t>(l_message.size() - 3), -1);
+    ASSERT_EQ(m_pMessage->ReadByte(8), 'A');
+    ASSERT_EQ(m_pMessage->ReadByte(8), QD_OBJECT_TYPE_ITEM);
+    CQDCItem* l_pHanded = nullptr;
+    ASSERT_EQ(m_pMessage->HandleItemAdd(1, &l_pHanded), 1);
+    m_pMessage->SetReadMessage(nullptr, 0, -1);
+    EXPECT_EQ(l_pHanded, l_pItem);
+    EXPECT_EQ(l_pItem->GetArea(), nullptr);
+    EXPECT_EQ(l_pModel->GetScene(), nullptr);
+    EXPECT_EQ(Area().IsInScene(kItem), 0);
+
+    // Back in the world it is drawn again.
+    ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kItem, kGem, {5})})), 1);
+    EXPECT_EQ(l_pItem->GetArea(), &Area());
+    EXPECT_EQ(l_pModel->GetScene(), l_pScene);
 }
 
 TEST_F(AddObjectsTest, AStackOfAnItemThatDoesNotStackShowsNoCount)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -648,13 +649,16 @@ std::string YardCameraLine()
     return l_sLine;
 }
 
-// A radial menu a right click opens on what lies under the pointer; the pointer then rests on the
-// entry east of the centre (every menu of the yard has one there), whose caption shows.
+// A radial menu a right click opens on what lies under the pointer; the pointer then rests on one
+// of its entries (east of the centre, or south of it), whose caption tells whose menu opened: a
+// click that misses its target opens the ground's menu instead.
 struct RadialTarget {
     std::string name;
     float x;
     float y;
     float z;
+    std::string caption;
+    bool south = false;
 };
 
 Screen RadialScreen(const RadialTarget& a_target)
@@ -663,9 +667,12 @@ Screen RadialScreen(const RadialTarget& a_target)
     const std::string l_sAt = std::to_string(l_nX) + " " + std::to_string(l_nY);
     // A click far outside the menu leaves it.
     const std::string l_sAway = std::string(l_nX < kWidth / 2 ? "790" : "10") + " " + std::to_string(kHeight - 10);
-    return {"radial_" + a_target.name, "GUI_RA_MENU",
+    const int32_t l_nEntryX = a_target.south ? l_nX : l_nX + kEntryRadius;
+    const int32_t l_nEntryY = a_target.south ? l_nY + kEntryRadius : l_nY;
+    return {"radial_" + a_target.name,
+            "GUI_RA_MENU",
             {"click " + l_sAt + " right", "wait-panel GUI_RA_MENU",
-             "move " + std::to_string(l_nX + kEntryRadius) + " " + std::to_string(l_nY)},
+             "move " + std::to_string(l_nEntryX) + " " + std::to_string(l_nEntryY)},
             {"click " + l_sAway, "wait-closed GUI_RA_MENU"}};
 }
 
@@ -673,7 +680,7 @@ class DemoScreensRadialMenus : public DemoScreens {
 protected:
     // Each menu is drawn over the yard, the entry under the pointer among it, and the entry's
     // caption shows inside its bubble and inside the screen; the log stays clean.
-    void CheckMenus(const std::vector<Screen>& a_screens)
+    void CheckMenus(const std::vector<Screen>& a_screens, const std::vector<std::string>& a_captions)
     {
         ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
                               {"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
@@ -688,7 +695,8 @@ protected:
         EXPECT_EQ(l_nExit, 0);
         const Box l_screen{true, 0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)};
         const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES");
-        for (const Screen& r_screen : a_screens) {
+        for (size_t l_nScreen = 0; l_nScreen < a_screens.size(); ++l_nScreen) {
+            const Screen& r_screen = a_screens[l_nScreen];
             SCOPED_TRACE("menu " + r_screen.name);
             // Each menu's report line is found from its own picture on: all menus share a panel name.
             const size_t l_nFrom = l_sOutput.find("autoplay: shot " + r_screen.name + " ");
@@ -718,11 +726,19 @@ protected:
                       0.3)
                 << r_screen.name << ": no entry drawn under the pointer at " << l_nPointerX << " " << l_nPointerY;
             size_t l_nWorded = 0;
+            std::string l_sCaptions;
             for (const Caption& r_caption : l_report.captions) {
                 if (!r_caption.text.valid) {
                     continue;
                 }
                 l_nWorded += r_caption.words.find_first_not_of(' ') != std::string::npos ? 1 : 0;
+                const size_t l_nFirst = r_caption.words.find_first_not_of(' ');
+                const size_t l_nLast = r_caption.words.find_last_not_of(' ');
+                l_sCaptions +=
+                    "\"" +
+                    (l_nFirst == std::string::npos ? std::string()
+                                                   : r_caption.words.substr(l_nFirst, l_nLast + 1 - l_nFirst)) +
+                    "\" ";
                 EXPECT_TRUE(Inside(r_caption.text, l_screen))
                     << r_screen.name << ": the caption \"" << r_caption.words << "\" lies at "
                     << BoxText(r_caption.text) << ", off the screen";
@@ -731,6 +747,9 @@ protected:
                     << BoxText(r_caption.text) << ", outside its bubble at " << BoxText(r_caption.control);
             }
             EXPECT_GE(l_nWorded, 1u) << r_screen.name << ": the entry under the pointer shows no caption";
+            EXPECT_NE(l_sCaptions.find("\"" + a_captions[l_nScreen] + "\""), std::string::npos)
+                << r_screen.name << ": the entry under the pointer is not \"" << a_captions[l_nScreen] << "\" but "
+                << l_sCaptions << "(another object's menu opened)";
             for (const std::string& r_sLine : ScreenLogLines(l_sLog, r_screen.name, r_screen.panel)) {
                 for (const char* l_pWord : kBadLogWords) {
                     EXPECT_EQ(r_sLine.find(l_pWord), std::string::npos)
@@ -766,16 +785,103 @@ TEST_F(DemoScreensRadialMenus, ARightClickOnTheGroundThePlayerAndTheElderOpensIt
     ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
                               fs::copy_options::overwrite_existing));
     // The player starts at (5, 5); the elder stands at (8, 10), a ring lies on the ground at (3, 9).
+    // The ring's menu has no entry east of its centre: its pick-up entry lies south.
     std::vector<Screen> l_menus;
-    for (const RadialTarget& r_target : {RadialTarget{"ground", 15.0f, 2.5f, 0.0f}, RadialTarget{"player", 5.0f, 5.0f, 1.0f},
-                                         RadialTarget{"elder", 8.0f, 10.0f, 1.0f}, RadialTarget{"chest", 12.0f, 4.0f, 0.4f},
-                                         RadialTarget{"cellar_door", 29.0f, 15.0f, 1.0f},
-                                         RadialTarget{"ring", 3.0f, 9.0f, 0.15f}}) {
+    std::vector<std::string> l_captions;
+    for (const RadialTarget& r_target :
+         {RadialTarget{"ground", 15.0f, 2.5f, 0.0f, "Move Here"}, RadialTarget{"player", 5.0f, 5.0f, 1.0f, "Attack"},
+          RadialTarget{"elder", 8.0f, 10.0f, 1.0f, "Attack"}, RadialTarget{"chest", 12.0f, 4.0f, 0.4f, "Use"},
+          RadialTarget{"cellar_door", 29.0f, 15.0f, 1.0f, "Open"},
+          RadialTarget{"ring", 3.0f, 9.0f, 0.4f, "Pick Up", true}}) {
         l_menus.push_back(RadialScreen(r_target));
+        l_captions.push_back(r_target.caption);
     }
     ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "wait 500"}, l_menus));
-    CheckMenus(l_menus);
+    CheckMenus(l_menus, l_captions);
 }
+
+// The share of the pixels round a point that show the ring's brass: red well above blue, and
+// above the grass's green.
+double BrassShare(const Picture& a_picture, int32_t a_nX, int32_t a_nY)
+{
+    constexpr int32_t kHalf = 6;
+    int32_t l_nAll = 0;
+    int32_t l_nBrass = 0;
+    for (int32_t y = std::max(a_nY - kHalf, 0); y <= std::min(a_nY + kHalf, a_picture.height - 1); ++y) {
+        for (int32_t x = std::max(a_nX - kHalf, 0); x <= std::min(a_nX + kHalf, a_picture.width - 1); ++x) {
+            const auto l_rgb = a_picture.At(x, y);
+            ++l_nAll;
+            l_nBrass += l_rgb[0] > l_rgb[1] && l_rgb[0] - l_rgb[2] > 60 ? 1 : 0;
+        }
+    }
+    return l_nAll == 0 ? 0.0 : static_cast<double>(l_nBrass) / l_nAll;
+}
+
+// The ring lies drawn where the client places it; the pick-up entry of its own menu, or a plain
+// click on it, walks the player there and puts it into the inventory, and the ground shows it no
+// more. The view looks down from beside the ring, so that the inventory panel leaves the ring's
+// place in sight.
+struct RingTaking {
+    const char* name;
+    std::vector<std::string> input;
+};
+
+void PrintTo(const RingTaking& a_taking, std::ostream* r_pOut)
+{
+    *r_pOut << a_taking.name;
+}
+
+class DemoScreensRingTaken : public DemoScreensRadialMenus, public ::testing::WithParamInterface<RingTaking> {};
+
+TEST_P(DemoScreensRingTaken, TheRingOnTheGroundIsDrawnAndTakenIntoTheInventory)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
+    std::vector<std::string> l_lines = {"wait-area", "camera 1 9 6 0 0 60", "wait 500", "locate Brass_Ring",
+                                        "shot ring_lies" + l_sSize};
+    l_lines.insert(l_lines.end(), GetParam().input.begin(), GetParam().input.end());
+    for (const std::string& r_sLine : {std::string("key 63 1"), std::string("key 63 0"),
+                                       std::string("wait-panel INV_PANEL"), std::string("wait-item Brass_Ring"),
+                                       std::string("wait 300"), "shot ring_taken" + l_sSize, std::string("quit")}) {
+        l_lines.push_back(r_sLine);
+    }
+    std::string l_sDriver;
+    for (const std::string& r_sLine : l_lines) {
+        l_sDriver += r_sLine + "\n";
+    }
+    ASSERT_TRUE(m_install.WriteFile("autoplay.txt", l_sDriver));
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                          {"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                          ClientEnvironment());
+    ASSERT_TRUE(l_client.Started());
+    const int l_nExit = l_client.Wait(150000);
+    const std::string l_sOutput = l_client.Output();
+    const size_t l_nFailed = l_sOutput.find("autoplay: failed: ");
+    ASSERT_EQ(l_nFailed, std::string::npos)
+        << "the run stopped: " << l_sOutput.substr(l_nFailed, l_sOutput.find('\n', l_nFailed) - l_nFailed);
+    EXPECT_EQ(l_nExit, 0);
+    EXPECT_NE(l_sOutput.find("autoplay: item Brass_Ring in the inventory"), std::string::npos);
+    int32_t l_nX = -1;
+    int32_t l_nY = -1;
+    const size_t l_nLocated = l_sOutput.find("autoplay: locate Brass_Ring at ");
+    ASSERT_NE(l_nLocated, std::string::npos) << "the ring has no place on the screen";
+    ASSERT_EQ(std::sscanf(l_sOutput.c_str() + l_nLocated, "autoplay: locate Brass_Ring at %d %d", &l_nX, &l_nY), 2);
+    Picture l_lies;
+    Picture l_taken;
+    ASSERT_TRUE(ReadPicture(m_install.Path("ring_lies.tga"), l_lies));
+    ASSERT_TRUE(ReadPicture(m_install.Path("ring_taken.tga"), l_taken));
+    EXPECT_GE(BrassShare(l_lies, l_nX, l_nY), 0.5) << "the ring is not drawn at " << l_nX << " " << l_nY;
+    EXPECT_EQ(BrassShare(l_taken, l_nX, l_nY), 0.0) << "the ring still lies drawn at " << l_nX << " " << l_nY;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DemoScreensRingTaken,
+    ::testing::Values(RingTaking{"ByItsMenu",
+                                 {"click-on Brass_Ring right", "wait-panel GUI_RA_MENU", "click-entry Pick_Up"}},
+                      RingTaking{"ByAClick", {"click-on Brass_Ring"}}),
+    [](const ::testing::TestParamInfo<RingTaking>& a_info) { return std::string(a_info.param.name); });
 
 // The quick chat a player's key opens in the yard; a key that chooses nothing closes it.
 TEST_F(DemoScreens, TheQuickChatOpensByItsKeyAndCloses)
