@@ -241,6 +241,23 @@ int CQDFrontEnd::JoinTransferServer(const CTavString& a_sAddress, const CTavStri
     return 1;
 }
 
+void CQDFrontEnd::FollowLoadedGame()
+{
+    m_bMultiplayer = 0;
+    m_bPanelJoin = 0;
+    m_bTransferJoin = 0;
+    m_bStartJoin = 0;
+    m_pendingRequests.clear();
+    m_bListRequested = 0;
+    m_bAreaSeen = 0;
+    m_bAreaReported = 0;
+    // The server enters the character of the save itself: nothing is chosen or uploaded here.
+    m_pApp->GetInternal()->m_preGame.m_bMayChoose = 0;
+    m_cCharacter = CResRef("saved");
+    Log(CTavString("a saved game is loading"));
+    m_eJoin = kEntering;
+}
+
 void CQDFrontEnd::EndGame()
 {
     if (g_pAppManager != nullptr) {

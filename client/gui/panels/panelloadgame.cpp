@@ -231,6 +231,10 @@ void CPanelLoadGame::OnConnected(uint32_t a_nResult)
         }
     } else {
         l_pApp->CloseBackdrop();
+        // The game that the load starts is followed into its area as a started module is.
+        if (CQDFrontEnd* l_pFrontEnd = l_pApp->GetFrontEnd()) {
+            l_pFrontEnd->FollowLoadedGame();
+        }
     }
     // Deletes this panel.
     l_pApp->CloseLoadGamePanel(kResultLoaded);

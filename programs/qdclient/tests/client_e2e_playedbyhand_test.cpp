@@ -489,10 +489,9 @@ TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
     PlaySteps(Mode::kHost, TheRadialMenusUseAndOpen());
 }
 
-// Off until a saved game loaded from the main menu in single player reaches its area: the server
-// loads the save and runs the module, but the client is never entered into it and stays on a blank
-// screen. The save, the options key after it and the way out to the main menu play as a player
-// plays them.
+// Off until the character of a saved game loaded from the main menu in single player comes back
+// with her items: the load reaches the cellar, but the inventory stays empty. The save, the options
+// key after it, the way out to the main menu and the load play as a player plays them.
 TEST_F(PlayedByHand, DISABLED_TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, TheCharmSavedAndLoaded());

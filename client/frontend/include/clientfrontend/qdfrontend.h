@@ -80,6 +80,9 @@ public:
     int32_t IsFollowingPanelJoin() const { return m_bStartJoin; }
     // ---- end new game ----
 
+    // Single player: a saved game loaded from the menus enters the character the save holds; the
+    // front end follows its area load into the game as it follows a started module's.
+    void FollowLoadedGame();
     EJoin GetJoinState() const { return m_eJoin; }
     const CResRef& GetChosenCharacter() const { return m_cCharacter; }
     // The first character file of the local vault by name; an empty name when the vault has none.
