@@ -131,8 +131,8 @@ protected:
         return GridItemNamed(App().GetInventoryPanel()->GetOwnBoxes(), a_pName);
     }
 
-    // The item is the player's, named as the server named it, with an icon: its own texture where
-    // the installation has one, else the base item's default icon.
+    // The item is the player's, named as the server named it, with its own icon, which the demo
+    // installation holds.
     void ExpectInventoryItem(const char* a_pName, uint32_t a_nBaseItem)
     {
         CQDCItem* l_pItem = InventoryItemNamed(a_pName);
@@ -145,8 +145,9 @@ protected:
         ASSERT_NE(l_pBase, nullptr);
         ASSERT_NE(l_pItem->GetIcon(), nullptr) << a_pName << " has no icon";
         EXPECT_EQ(l_pItem->GetIcon()->m_nKind, CGuiIcon::KIND_PLAIN);
-        EXPECT_EQ(l_pItem->GetIcon()->m_acTextures[0], l_pBase->m_cDefaultIcon)
-            << "the demo has no icon textures: " << l_pItem->GetIcon()->m_acTextures[0].GetTextStatic();
+        // The demo's trinkets carry no model part: their icon is the class's part 0.
+        EXPECT_EQ(l_pItem->GetIcon()->m_acTextures[0], CResRef("iit_midmisc_000"))
+            << "not the item's own icon: " << l_pItem->GetIcon()->m_acTextures[0].GetTextStatic();
         EXPECT_EQ(l_pItem->GetIcon()->m_nCellsX, l_pBase->m_nInvSlotWidth);
         EXPECT_EQ(l_pItem->GetIcon()->m_nCellsY, l_pBase->m_nInvSlotHeight);
     }
