@@ -4,11 +4,11 @@
 // screen must show its frame over the view behind it, keep each caption inside its control, and
 // leave no line in the client's log about a missing resource or a number out of its range.
 // With DEMO_SCREENS_PICTURES=<folder> the pictures are kept there as PNG files.
+#include <strings.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -338,10 +338,7 @@ protected:
                 }
                 // A text hung on the panel's own model (a conversation's speaker) belongs in the
                 // panel's frame, not in the model's part that carries it.
-                const bool l_bOwnText = r_caption.tag.size() == r_screen.panel.size() &&
-                                        std::equal(r_caption.tag.begin(), r_caption.tag.end(), r_screen.panel.begin(),
-                                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                                                  std::tolower(static_cast<unsigned char>(b)); });
+                const bool l_bOwnText = strcasecmp(r_caption.tag.c_str(), r_screen.panel.c_str()) == 0;
                 const Box& r_outer = r_caption.control.valid && !l_bOwnText ? r_caption.control : l_report.frame;
                 // A control that sticks out of its panel's frame stands over whatever lies behind.
                 EXPECT_TRUE(!r_caption.control.valid || Inside(r_caption.control, l_report.frame))
