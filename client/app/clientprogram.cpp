@@ -693,6 +693,10 @@ int ClientMain(int a_nCount, char** a_pArguments)
     if (r_program.m_bHeadless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         qdv::window::SetDisplayModes(&l_headlessDesktop);
+    } else {
+        // With a display to show on, a display that cannot be reached ends the run with why; SDL
+        // would otherwise go on to its invisible drivers and the player would see nothing at all.
+        setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
     }
 
     // 1-2. One client per user.
@@ -734,7 +738,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
     // 5-7. Windows, sound switch, command line.
     if (!CreateMainWindows()) {
         std::fprintf(stderr, "qdclient: no window: %s\n", qdv::window::LastError().c_str());
-        return 0;
+        return 1;
     }
     ReadSoundSwitch();
     ParseCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data());

@@ -195,6 +195,16 @@ TEST(QdclientProgramTest, APasswordWithoutAServerEndsWithoutEnteringTheLoopAndIs
     EXPECT_EQ(l_named.Output().find("envsecret77"), std::string::npos);
 }
 
+// A display named but not served ends the run with why and a failure, instead of a game going on
+// where nobody can see it.
+TEST(QdclientProgramTest, ADisplayNobodyServesEndsTheRunWithWhy)
+{
+    TempInstall l_install;
+    ClientProcess l_client(l_install, {"-frames", "50"}, {"DISPLAY=:4999", "SDL_AUDIODRIVER=dummy"}, false);
+    EXPECT_EQ(l_client.Wait(20000), 1) << l_client.Output();
+    EXPECT_NE(l_client.Output().find("qdclient: no window: "), std::string::npos) << l_client.Output();
+}
+
 // The output of a command run through the shell, for the X tools the window case asks.
 std::string CommandOutput(const std::string& a_sCommand)
 {
@@ -217,30 +227,44 @@ TEST(QdclientProgramTest, ItsWindowIsMappedOnAnXServerWithoutAWindowManager)
     if (CommandOutput("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null && echo found").find("found") == std::string::npos) {
         GTEST_SKIP() << "Xvfb or xwininfo is not installed";
     }
-    // A display number of our own: the lock file Xvfb leaves tells which are taken.
-    int l_nDisplay = 90 + static_cast<int>(::getpid() % 200);
-    while (::access(("/tmp/.X" + std::to_string(l_nDisplay) + "-lock").c_str(), F_OK) == 0) {
-        ++l_nDisplay;
-    }
-    const std::string l_sDisplay = ":" + std::to_string(l_nDisplay);
+    // Xvfb picks a free display itself and writes its number once it takes connections: a number
+    // guessed from lock files can meet another server that holds its socket but left no lock here.
+    int l_aReady[2];
+    ASSERT_EQ(::pipe(l_aReady), 0);
     const pid_t l_nServer = ::fork();
     if (l_nServer == 0) {
         const int l_nNull = ::open("/dev/null", O_WRONLY);
         ::dup2(l_nNull, 1);
         ::dup2(l_nNull, 2);
-        ::execlp("Xvfb", "Xvfb", l_sDisplay.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
+        ::close(l_aReady[0]);
+        const std::string l_sFd = std::to_string(l_aReady[1]);
+        // Without -noreset the server resets whenever its last client leaves, and hangs up on whoever
+        // connects meanwhile: the case's own looks at the window tree would race the game's connection.
+        ::execlp("Xvfb", "Xvfb", "-displayfd", l_sFd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
+                 "tcp", static_cast<char*>(nullptr));
         ::_exit(98);
     }
-    const std::string l_sTree = "DISPLAY=" + l_sDisplay + " xwininfo -root -tree 2>/dev/null";
-    const auto l_serverDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CommandOutput(l_sTree).find("Root window") == std::string::npos &&
-           std::chrono::steady_clock::now() < l_serverDeadline) {
-        ::usleep(20000);
+    ::close(l_aReady[1]);
+    std::string l_sNumber;
+    pollfd l_ready = {l_aReady[0], POLLIN, 0};
+    char l_cDigit = 0;
+    while (l_sNumber.find('\n') == std::string::npos && ::poll(&l_ready, 1, 60000) > 0 &&
+           ::read(l_aReady[0], &l_cDigit, 1) == 1) {
+        l_sNumber += l_cDigit;
     }
+    ::close(l_aReady[0]);
+    if (l_sNumber.find('\n') == std::string::npos) {
+        ::kill(l_nServer, SIGTERM);
+        ::waitpid(l_nServer, nullptr, 0);
+        FAIL() << "Xvfb told no display";
+    }
+    const std::string l_sDisplay = ":" + l_sNumber.substr(0, l_sNumber.find('\n'));
+    const std::string l_sTree = "DISPLAY=" + l_sDisplay + " xwininfo -root -tree 2>/dev/null";
     {
         TempInstall l_install;
-        ClientProcess l_client(l_install, {"-frames", "200000"}, {"DISPLAY=" + l_sDisplay, "SDL_AUDIODRIVER=dummy"},
+        // An empty installation's frame on a bare X server takes microseconds: the frame bound only
+        // ends a run the case forgot, it must not end it before a busy machine's first look.
+        ClientProcess l_client(l_install, {"-frames", "200000000"}, {"DISPLAY=" + l_sDisplay, "SDL_AUDIODRIVER=dummy"},
                                false);
         // The window counts from the moment it exists: within two seconds it is viewable.
         const std::string l_sWindows = "DISPLAY=" + l_sDisplay + " xwininfo -root -children 2>/dev/null";
@@ -269,10 +293,13 @@ TEST(QdclientProgramTest, ItsWindowIsMappedOnAnXServerWithoutAWindowManager)
                 ::usleep(50000);
             }
         }
-        EXPECT_TRUE(l_bMade) << "no window was made";
-        EXPECT_TRUE(l_bMapped) << CommandOutput(l_sTree);
+        const std::string l_sTreeSeen = CommandOutput(l_sTree);
         l_client.Terminate();
-        EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
+        const int l_nExit = l_client.Wait(20000);
+        EXPECT_TRUE(l_bMade) << "no window was made\n" << l_client.Output() << l_install.ReadFile("logs/qdgameLog1.txt")
+                             << l_install.ReadFile("LM_ERROR.LOG");
+        EXPECT_TRUE(l_bMapped) << l_sTreeSeen;
+        EXPECT_EQ(l_nExit, 0) << l_client.Output();
     }
     ::kill(l_nServer, SIGTERM);
     ::waitpid(l_nServer, nullptr, 0);
