@@ -435,6 +435,9 @@ int CQDClientApp::MainLoop()
     CQDClientAppInternal& r_in = *m_pInternal;
     CQDClientProgram& r_program = GetClientProgram();
 
+    // The engine's own clock runs on real time, through pauses: the fades, particles and texture
+    // animations of what is drawn this frame step by it.
+    UpdateEngineClock();
     // 1. Clocks: the world stands during a pause or a time stop, the pause clock during a time stop.
     if ((r_in.m_nPauseFlags & (kPaused | kTimeStop)) == 0 && r_in.m_pWorldTimer != nullptr) {
         r_in.m_pWorldTimer->Update();

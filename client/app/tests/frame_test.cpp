@@ -7,6 +7,7 @@
 
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
+#include "lumarin/engineclock.h"
 #include "net/networklayer.h"
 #include "tavinput/tavinput.h"
 #include "testsupport/guirecorder.h"
@@ -56,6 +57,18 @@ TEST_F(ClientFrameTest, APauseStopsTheWorldAndItsFrameTimeWhileTheGuiSteps)
     Frame(40000);
     // The world's first step after the pause spans it.
     EXPECT_FLOAT_EQ(EngineFrameTime(), 0.07f);
+}
+
+// The engine's clock, which every fade, particle and texture animation reads, takes each frame's
+// real time, through a pause as well.
+TEST_F(ClientFrameTest, TheEngineClockTakesEachFramesRealTime)
+{
+    Frame(250000);
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.25f);
+    App().SetPauseFlag(1, 1);
+    Frame(40000);
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.04f);
+    App().SetPauseFlag(1, 0);
 }
 
 TEST_F(ClientFrameTest, ATimeStopStopsTheWorldAndThePauseClock)
