@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
@@ -119,6 +120,14 @@ int CQDCCreature::TestClientWalk(Vector& r_vPoint, int32_t a_bRun, int32_t a_nMo
                 }
                 l_fDelta *= 0.5f;
             } while (l_fDelta > qcw::kSmallestHalving);
+            // A shortened walk ends sooner: the player control's next full drive send comes as
+            // much sooner as the walk is shorter.
+            if (l_bFound) {
+                CQDClientApp* l_pApp = GetQDClientApp();
+                if (CQDClientAppInternal* l_pInternal = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr) {
+                    l_pInternal->DelayNextDriveSend(m_fWalkFraction);
+                }
+            }
         }
         if (a_nMode == 2 && !l_bFound) {
             // Two searches fan out from the blocked way to either side, each halving between its

@@ -13,6 +13,7 @@
 #include "clientworld/qdccreature.h"
 #include "clientworldfixture.h"
 #include "gamegeometry/qdwalkmesh.h"
+#include "tavbase/tavtimers.h"
 #include "tavbase/twoda.h"
 #include "testsupport/tilegridarea.h"
 
@@ -139,7 +140,9 @@ TEST_F(WalkTestTest, AWalkIntoTheWallIsShortenedBySixHalvings)
 {
     CQDCCreature* l_pCreature = Creature({5.0f, 5.0f, 0.0f});
     Vector l_vPoint{18.0f, 5.0f, 0.0f};
+    const uint64_t l_nBefore = g_pTavBase->m_pTimers->GetMicroseconds();
     ASSERT_EQ(l_pCreature->TestClientWalk(l_vPoint, 0, 1), 1);
+    const uint64_t l_nAfter = g_pTavBase->m_pTimers->GetMicroseconds();
     const std::vector<float>& r_aFractions = l_pCreature->m_aWalkTestFractions;
     ASSERT_EQ(r_aFractions.size(), 6u);
     EXPECT_EQ(r_aFractions[0], 0.5f);
@@ -156,6 +159,10 @@ TEST_F(WalkTestTest, AWalkIntoTheWallIsShortenedBySixHalvings)
     EXPECT_FLOAT_EQ(l_pCreature->m_fWalkFraction, (l_vPoint.x - 5.0f) / 13.0f);
     EXPECT_EQ(l_pCreature->GetAnimation(), 2);
     EXPECT_TRUE(Same(Path(l_pCreature).back(), l_vPoint));
+    // The player control's next full drive send falls due that share of its interval from now.
+    const uint64_t l_nBehind = 500000u - static_cast<uint64_t>(l_pCreature->m_fWalkFraction * 500000.0f);
+    EXPECT_GE(In().m_nLastDriveSend, l_nBefore - l_nBehind);
+    EXPECT_LE(In().m_nLastDriveSend, l_nAfter - l_nBehind);
 }
 
 TEST_F(WalkTestTest, ASlideAlongAWallAtRightAnglesKeepsAQuarterOfThePace)
