@@ -22,6 +22,7 @@
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/engineclock.h"
+#include "lumarin/scene.h"
 #include "lumarin/texture.h"
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
@@ -435,9 +436,6 @@ int CQDClientApp::MainLoop()
     CQDClientAppInternal& r_in = *m_pInternal;
     CQDClientProgram& r_program = GetClientProgram();
 
-    // The engine's own clock runs on real time, through pauses: the fades, particles and texture
-    // animations of what is drawn this frame step by it.
-    UpdateEngineClock();
     // 1. Clocks: the world stands during a pause or a time stop, the pause clock during a time stop.
     if ((r_in.m_nPauseFlags & (kPaused | kTimeStop)) == 0 && r_in.m_pWorldTimer != nullptr) {
         r_in.m_pWorldTimer->Update();
@@ -468,6 +466,9 @@ int CQDClientApp::MainLoop()
     if (g_pTavResMan != nullptr) {
         g_pTavResMan->CompleteAsyncRead();
     }
+    // The engine's frame starts: its clock runs on real time, through pauses, and the fades,
+    // particles and texture animations of what is drawn this frame step by it.
+    UpdateEngineClock();
 
     // 5-6. Input; the network.
     ProfileMark("Start input processing", 0.0f, 1.0f, 1.0f);
@@ -515,6 +516,13 @@ int CQDClientApp::MainLoop()
         } else if (r_in.m_bAreaLoadedLatch == 1 && r_in.m_bLoadScreenUp == 0) {
             l_pArea->OnLoaded();
             r_in.m_bAreaLoadedLatch = 0;
+        }
+        // The scene keeps the player's creature in focus: its lights are gathered round it and the
+        // doors between it and the camera fade.
+        if (Scene* l_pScene = l_pArea->GetLoadedScene()) {
+            if (CQDCCreature* l_pPlayer = GetClientCreature(r_in.m_nPlayerCreatureId)) {
+                l_pScene->SetFocus(l_pPlayer->GetPosition());
+            }
         }
         if (!IsPlayingBackInput()) {
             UpdateCameraFromInput();

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "clientfixture.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdccreature.h"
+#include "lumarin/scene.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/engineclock.h"
 #include "net/networklayer.h"
@@ -134,6 +138,37 @@ TEST_F(ClientFrameTest, TheAreaLoadedStepRunsOncePerLoadScreen)
     EXPECT_EQ(l_pArea->m_nLoadedSteps, 1);
     Frame(1000);
     EXPECT_EQ(l_pArea->m_nLoadedSteps, 1);
+}
+
+// The area's scene keeps the player's creature in focus, frame by frame, and keeps its last focus
+// while no player's creature is known.
+TEST_F(ClientFrameTest, TheScenesFocusFollowsThePlayersCreature)
+{
+    CQDCArea* l_pArea = new CQDCArea();
+    l_pArea->m_bHasScene = 1;
+    ASSERT_NE(l_pArea->GetMainScene(), nullptr);
+    App().GetModule()->SetCurrentArea(l_pArea);
+    constexpr uint32_t kPlayer = 0x80000001u;
+    CQDGameObjectArray l_objects;
+    CQDGameObjectArray* l_pOwnObjects = Internal().m_pGameObjects;
+    Internal().m_pGameObjects = &l_objects;
+    auto* l_pCreature = new CQDCCreature(kPlayer);
+    ASSERT_EQ(l_pCreature->Register(&l_objects), CQDGameObjectArray::RESULT_OK);
+    Internal().m_nPlayerCreatureId = kPlayer;
+    l_pCreature->SetPosition({4.0f, -2.0f, 0.5f});
+    Frame(1000);
+    EXPECT_FLOAT_EQ(l_pArea->GetLoadedScene()->GetFocus().x, 4.0f);
+    EXPECT_FLOAT_EQ(l_pArea->GetLoadedScene()->GetFocus().y, -2.0f);
+    EXPECT_FLOAT_EQ(l_pArea->GetLoadedScene()->GetFocus().z, 0.5f);
+    l_pCreature->SetPosition({6.0f, 1.0f, 0.0f});
+    Frame(1000);
+    EXPECT_FLOAT_EQ(l_pArea->GetLoadedScene()->GetFocus().x, 6.0f);
+    Internal().m_nPlayerCreatureId = 0x80000009u;
+    l_pCreature->SetPosition({9.0f, 1.0f, 0.0f});
+    Frame(1000);
+    EXPECT_FLOAT_EQ(l_pArea->GetLoadedScene()->GetFocus().x, 6.0f);
+    delete l_pCreature;
+    Internal().m_pGameObjects = l_pOwnObjects;
 }
 
 TEST_F(ClientFrameTest, RequestsAreCarriedOutOnceInTheNextFrame)
