@@ -4,7 +4,8 @@
 // icon where the toolkit drew it). Each case starts from the module's start and plays one stretch:
 // walking and the elder's conversation, the chest's gem, the panels a player's keys open, the fight
 // with the goblin from its radial menu, the cellar door and the merchant's charm, and a save that
-// a load from the main menu brings back. Each step waits for what it needs and is checked against
+// a load from the main menu brings back; on the host the elder's and the cellar's stretches come
+// after the goblin's fight. Each step waits for what it needs and is checked against
 // the driver's log, the server's log, and a picture of the panel it opens.
 #include <algorithm>
 #include <array>
