@@ -4,7 +4,8 @@
 // icon where the toolkit drew it). Each case starts from the module's start and plays one stretch:
 // walking and the elder's conversation, the chest's gem, the panels a player's keys open, the fight
 // with the goblin from its radial menu, the cellar door and the merchant's charm, and a save that
-// a load from the main menu brings back. Each step waits for what it needs and is checked against
+// a load from the main menu brings back; on the host the elder's and the cellar's stretches come
+// after the goblin's fight. Each step waits for what it needs and is checked against
 // the driver's log, the server's log, and a picture of the panel it opens.
 #include <algorithm>
 #include <array>
@@ -346,6 +347,18 @@ std::vector<Step> TheGoblinsFight()
     };
 }
 
+// The goblin by the pillar sees anyone who walks to the elder or to the cellar door, follows and
+// attacks; a player's creature that stands still when a blow lands (the end of a walk's path before
+// the talk or the door it leads to) answers the blow by itself, and that attack order replaces the
+// rest of the walk. Where a slower run gives the goblin time to come, the player deals with it
+// first, as a player would, and then plays the stretch.
+std::vector<Step> AfterTheGoblinsFight(const std::vector<Step>& a_stretch)
+{
+    std::vector<Step> l_steps = TheGoblinsFight();
+    l_steps.insert(l_steps.end(), a_stretch.begin(), a_stretch.end());
+    return l_steps;
+}
+
 // A click on the cellar door walks the player through it, down to the merchant, whose store sells
 // the charm the player clicks and confirms.
 std::vector<Step> TheCellarsCharm()
@@ -422,12 +435,11 @@ TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
     PlaySteps(Mode::kSinglePlayer, WalkAndTalk());
 }
 
-// Off until the goblin's part in the yard is settled: on a loaded machine the stretch takes longer
-// and the goblin comes from its corner and attacks; the player fights back and the walk to Old Tam
-// is given up, so no conversation opens within the step's time.
-TEST_F(PlayedByHand, DISABLED_WalkingAndTheEldersConversationOnItsHost)
+// Joined to a host the stretch is slower, most of all on a busy machine, and the goblin reaches the
+// player on the way to Old Tam: it is fought first.
+TEST_F(PlayedByHand, WalkingAndTheEldersConversationOnItsHost)
 {
-    PlaySteps(Mode::kHost, WalkAndTalk());
+    PlaySteps(Mode::kHost, AfterTheGoblinsFight(WalkAndTalk()));
 }
 
 TEST_F(PlayedByHand, TheChestsGemIsDraggedIntoTheInventoryInSinglePlayer)
@@ -467,12 +479,10 @@ TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmInSinglePlayer)
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
 }
 
-// Off until the way to the cellar door is reliable: on a loaded machine the goblin by the pillar
-// sometimes catches the player walking to the door, the player fights back and the walk to the door
-// is given up, so the step waits out its time.
-TEST_F(PlayedByHand, DISABLED_TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
+// The cellar door stands within the goblin's sight: on the host the goblin is fought first.
+TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
 {
-    PlaySteps(Mode::kHost, TheCellarsCharm());
+    PlaySteps(Mode::kHost, AfterTheGoblinsFight(TheCellarsCharm()));
     // The charm costs the player gold.
     EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
     EXPECT_EQ(LastState().find("gold 100 "), std::string::npos) << LastState();
