@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/window.h"
 #include "clientapp/clientscreenshot.h"
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientwindowproc.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
@@ -504,7 +506,9 @@ struct ScreenPoint {
 
 // Where the middle of the object's model shows in the window (y from the top), through the module's
 // camera; not valid off the screen.
-ScreenPoint ShownAt(CQDClientApp* a_pApp, CQDCObject* a_pObject)
+// Where the object shows: its position lifted by the share of its model's height (half a body up
+// without a model), and moved across the screen by the given pixels.
+ScreenPoint ShownAt(CQDClientApp* a_pApp, CQDCObject* a_pObject, float a_fShare = 0.5f, int32_t a_nAcross = 0)
 {
     ScreenPoint l_point;
     CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
@@ -522,7 +526,7 @@ ScreenPoint ShownAt(CQDClientApp* a_pApp, CQDCObject* a_pObject)
         Vector l_vMax{0.0f, 0.0f, 0.0f};
         l_pModel->UpdateAndGetBounds(l_vMin, l_vMax);
         if (l_vMax.z > l_vMin.z && std::isfinite(l_vMin.z) && std::isfinite(l_vMax.z)) {
-            l_fLift = (l_vMin.z + l_vMax.z) * 0.5f;
+            l_fLift = l_vMin.z + (l_vMax.z - l_vMin.z) * a_fShare;
         }
     }
     l_vAt.z += l_fLift;
@@ -530,7 +534,7 @@ ScreenPoint ShownAt(CQDClientApp* a_pApp, CQDCObject* a_pObject)
     if (!std::isfinite(l_vScreen.x) || !std::isfinite(l_vScreen.y)) {
         return l_point;
     }
-    const long l_nX = std::lround(l_vScreen.x);
+    const long l_nX = std::lround(l_vScreen.x) + a_nAcross;
     const long l_nY = static_cast<long>(l_size.m_nHeight) - 1 - std::lround(l_vScreen.y);
     if (l_nX < 0 || l_nY < 0 || l_nX >= l_size.m_nWidth || l_nY >= l_size.m_nHeight) {
         return l_point;
@@ -1075,8 +1079,38 @@ bool CQDClientAutoplay::ClickShown(CQDClientApp* a_pApp, const CQDClientAutoplay
             r_sError = "click-on: the area holds nothing named " + Spoken(a_command.m_sName);
             return false;
         }
-        l_at = ShownAt(a_pApp, l_pObject);
+        // Aimed in turn at the middle of the figure, higher, lower and to either side: a thin or
+        // open model (an arm's gap, a staff) need not cover its own middle.
+        struct Aim {
+            float m_fShare;
+            int32_t m_nAcross;
+        };
+        static constexpr Aim kAims[] = {{0.5f, 0}, {0.7f, 0}, {0.3f, 0}, {0.5f, -5}, {0.5f, 5}, {0.85f, 0}};
+        const Aim& r_aim = kAims[m_nAimTry % (sizeof(kAims) / sizeof(kAims[0]))];
+        l_at = ShownAt(a_pApp, l_pObject, r_aim.m_fShare, r_aim.m_nAcross);
         l_sWhat = "click-on " + a_command.m_sName;
+        // A player aims first and presses once the pointer rests on what moves: the pointer goes
+        // where the object shows, and the press waits for a frame whose pick under it is the object.
+        CQDClientAppInternal* l_pInternal = a_pApp != nullptr ? a_pApp->GetInternal() : nullptr;
+        if (l_at.m_bValid && l_pInternal != nullptr) {
+            CQDCObject* l_pUnder = nullptr;
+            Vector l_vGround{0.0f, 0.0f, 0.0f};
+            int32_t l_bWalkable = 0;
+            // A walker moves a pixel or two a frame: the pointer rests near enough to stay.
+            const bool l_bRests = std::abs(m_nPointerX - l_at.m_nX) <= 4 && std::abs(m_nPointerY - l_at.m_nY) <= 4;
+            if (!l_bRests || l_pInternal->PickWorldUnderMouse(&l_pUnder, &l_vGround, &l_bWalkable, 1) == 0 ||
+                l_pUnder != l_pObject) {
+                if (l_bRests) {
+                    ++m_nAimTry;
+                }
+                MovePointer(l_at.m_nX, l_at.m_nY, a_nNowMs);
+                r_sError = l_sWhat + ": the pointer at " + std::to_string(l_at.m_nX) + " " +
+                           std::to_string(l_at.m_nY) + " does not meet it";
+                return false;
+            }
+            l_at.m_nX = m_nPointerX;
+            l_at.m_nY = m_nPointerY;
+        }
         break;
     }
     case CQDClientAutoplayCommand::kClickEntry: {

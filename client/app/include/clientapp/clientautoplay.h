@@ -184,6 +184,8 @@ private:
     std::string m_sLastPick;
     // Where the driver's pointer stands (window pixels, y from the top); -1 before its first move.
     int32_t m_nPointerX = -1;
+    // Which aim at an object a click-on tries next, after one whose pick missed it.
+    uint32_t m_nAimTry = 0;
     int32_t m_nPointerY = -1;
     // A click's button waiting to come up in the frame after it went down.
     bool m_bButtonHeld = false;
