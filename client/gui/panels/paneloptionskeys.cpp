@@ -111,6 +111,8 @@ CPanelOptionsKeys::~CPanelOptionsKeys()
     if (m_bCapturing != 0) {
         SetCapture(0);
     }
+    // The pages die with this panel, before the page panel under it would take the shown one off.
+    SelectPage(-1);
 }
 
 CTavInput* CPanelOptionsKeys::Input() const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
 
 namespace guiscrolllist_cpp {
@@ -54,6 +55,14 @@ CGuiScrollList::~CGuiScrollList()
 {
     RemoveAllItems();
     m_viewport.Hide();
+}
+
+void CGuiScrollList::CListViewport::OnParentEvent(uint32_t a_nNotice)
+{
+    CGuiViewport::OnParentEvent(a_nNotice);
+    if (a_nNotice == CPanel::kNoticeOpenedShown) {
+        AddModel(m_pList->m_carrier.GetModel());
+    }
 }
 
 void CGuiScrollList::ReadCarrierRoot()

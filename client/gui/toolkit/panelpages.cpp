@@ -14,8 +14,26 @@ CPanelPages::~CPanelPages()
     TakeOffShownPage();
 }
 
+void CPanelPages::TellShownPage(uint32_t a_nNotice)
+{
+    CPanel* l_pPage = m_pShownPage != nullptr ? m_pShownPage->AsPanel() : nullptr;
+    if (l_pPage == nullptr) {
+        return;
+    }
+    // A page is built before it hangs here, so what signed up for its notices (the layers of its
+    // lists and texts) signed up with the page, which is never opened itself: it hears this
+    // panel's opening and closing through the page. A page that signed up with itself hears it so.
+    if (l_pPage->m_notices.Contains(l_pPage) == 0) {
+        l_pPage->OnParentEvent(a_nNotice);
+    }
+    l_pPage->SendNotice(a_nNotice);
+}
+
 void CPanelPages::TakeOffShownPage()
 {
+    if (IsOpen()) {
+        TellShownPage(kNoticeClosed);
+    }
     CGuiObject* l_pPage = m_pShownPage;
     m_pShownPage = nullptr;
     if (l_pPage == nullptr) {
@@ -64,8 +82,8 @@ int CPanelPages::ShowPage(int32_t a_nIndex)
         l_pPage->AttachToNode(this, "pages");
         l_pPage->m_pParent = this;
         m_pShownPage = l_pPage;
-        if (IsOpen() && l_pPage->AsPanel() != nullptr) {
-            l_pPage->OnParentEvent(kNoticeOpenedShown);
+        if (IsOpen()) {
+            TellShownPage(kNoticeOpenedShown);
         }
     }
     m_pageChanged(a_nIndex);
@@ -74,9 +92,13 @@ int CPanelPages::ShowPage(int32_t a_nIndex)
 
 void CPanelPages::OnOpened()
 {
-    if (m_pShownPage != nullptr && m_pShownPage->AsPanel() != nullptr) {
-        m_pShownPage->OnParentEvent(kNoticeOpenedShown);
-    }
+    TellShownPage(kNoticeOpenedShown);
+}
+
+void CPanelPages::OnClose(uint32_t /*a_nResult*/)
+{
+    // The page stays with its owner and may be shown again: it is closed, not destroyed.
+    TellShownPage(kNoticeClosed);
 }
 
 void CPanelPages::OnParentEvent(uint32_t a_nNotice)

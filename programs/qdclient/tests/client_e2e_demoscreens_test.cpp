@@ -241,12 +241,12 @@ const char* const kBadLogWords[] = {"not found", "not loaded", "OVERFLOW", "UNDE
 
 class DemoScreens : public ClientEndToEnd {
 protected:
-    void WriteSettings()
+    void WriteSettings(int32_t a_nWidth = kWidth, int32_t a_nHeight = kHeight)
     {
         ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + std::to_string(FreeUdpPort()) +
                                                              "\nPlayer Name=Ada\n"));
-        ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nWidth=" + std::to_string(kWidth) +
-                                                       "\nHeight=" + std::to_string(kHeight) + "\n"));
+        ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nWidth=" + std::to_string(a_nWidth) +
+                                                       "\nHeight=" + std::to_string(a_nHeight) + "\n"));
     }
 
     // The driver: each screen between a picture of the view before it and one of the screen, then
@@ -309,6 +309,7 @@ protected:
         ASSERT_TRUE(l_client.Started());
         const int l_nExit = l_client.Wait(150000);
         const std::string l_sOutput = l_client.Output();
+        m_sOutput = l_sOutput;
         const std::string l_sLog = ClientLog();
         const size_t l_nFailed = l_sOutput.find("autoplay: failed: ");
         EXPECT_EQ(l_nFailed, std::string::npos)
@@ -385,6 +386,9 @@ protected:
         EXPECT_GE(l_nAll == 0 ? 0.0 : static_cast<double>(l_nChanged) / static_cast<double>(l_nAll), kFrameShare)
             << a_screen.name << ": the frame at " << BoxText(a_frame) << " barely differs from the view behind it";
     }
+
+    // The client's output of the last run.
+    std::string m_sOutput;
 };
 
 std::vector<std::string> Press(const std::string& a_sPanel, const std::vector<std::string>& a_tags)
@@ -411,7 +415,11 @@ const std::vector<Screen>& FrontEndMenus()
         {"options_sound", "options_sound", {"wait-panel options_pregame", "press options_pregame SoundButton"},
          Press("options_sound", {"CancelButton"})},
         {"options_controls", "options_controls", {"wait-panel options_pregame", "press options_pregame ControlButton"},
-         {"press options_controls CancelButton", "wait-panel options_pregame", "press options_pregame CloseButton"}},
+         {}},
+        // Its list holds more actions than fit: the rows past its foot are scrolled to, not drawn.
+        {"key_mapping", "options_key_pnl", {"click-text options_controls Key_mapping"},
+         {"press options_key_pnl CancelButton", "wait-panel options_controls", "press options_controls CancelButton",
+          "wait-panel options_pregame", "press options_pregame CloseButton"}},
         {"multiplayer", "pre_multiplayer", {"wait-panel pre_main", "press pre_main MultiButton"}, {}},
         {"server_list", "serverlist_lan", Press("pre_multiplayer", {"LANJoinButton"}), {}},
         {"direct_connect", "directconnect", Press("serverlist_lan", {"DirConnectButton"}), {}},
@@ -505,11 +513,101 @@ const std::vector<Screen>& InGamePanels()
 // player clicks the menu once it stands alone.
 const std::vector<std::string> kFrontEndStart = {"wait-panel pre_main", "wait-closed LOAD_LEGAL"};
 
+bool Overlap(const Box& a_one, const Box& a_other)
+{
+    return a_one.valid && a_other.valid && a_one.left < a_other.right && a_other.left < a_one.right &&
+           a_one.top < a_other.bottom && a_other.top < a_one.bottom;
+}
+
+// The pixels of the box that show light text (the list's captions are white on a dark sheet).
+int32_t LightPixels(const Picture& a_picture, int32_t a_nLeft, int32_t a_nTop, int32_t a_nRight, int32_t a_nBottom)
+{
+    int32_t l_nLight = 0;
+    for (int32_t y = std::max(a_nTop, 0); y < std::min(a_nBottom, a_picture.height); ++y) {
+        for (int32_t x = std::max(a_nLeft, 0); x < std::min(a_nRight, a_picture.width); ++x) {
+            const auto l_rgb = a_picture.At(x, y);
+            l_nLight += l_rgb[0] > 170 && l_rgb[1] > 170 && l_rgb[2] > 170 ? 1 : 0;
+        }
+    }
+    return l_nLight;
+}
+
 TEST_F(DemoScreens, TheFrontEndMenusOpenWithTheirFramesCaptionsAndResources)
 {
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
     ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, FrontEndMenus()));
     CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, FrontEndMenus());
+
+    // The key mapping's rows stop at the foot of its list: none is drawn over the buttons below
+    // the list or further down.
+    const Report l_keys = ReadReport(OutputOfScreen(m_sOutput, "key_mapping"), "options_key_pnl");
+    Box l_rows;
+    Box l_buttons;
+    for (const Caption& r_caption : l_keys.captions) {
+        const bool l_bButton = r_caption.tag == "DefaultButton" || r_caption.tag == "CloseButton" ||
+                               r_caption.tag == "CancelButton";
+        if (!r_caption.control.valid || (!l_bButton && r_caption.tag != "CTL_OPT_BTN_KEY")) {
+            continue;
+        }
+        Box& r_into = l_bButton ? l_buttons : l_rows;
+        if (!r_into.valid) {
+            r_into = r_caption.control;
+            continue;
+        }
+        r_into.left = std::min(r_into.left, r_caption.control.left);
+        r_into.top = std::min(r_into.top, r_caption.control.top);
+        r_into.right = std::max(r_into.right, r_caption.control.right);
+        r_into.bottom = std::max(r_into.bottom, r_caption.control.bottom);
+    }
+    ASSERT_TRUE(l_rows.valid) << "the key mapping shows no row";
+    ASSERT_TRUE(l_buttons.valid) << "the key mapping shows none of its buttons";
+    EXPECT_LE(l_rows.bottom, l_buttons.top) << "rows at " << BoxText(l_rows) << " run down to the buttons at "
+                                            << BoxText(l_buttons);
+    Picture l_picture;
+    ASSERT_TRUE(ReadPicture(m_install.Path("key_mapping.tga"), l_picture));
+    const int32_t l_nLeft = static_cast<int32_t>(l_rows.left);
+    const int32_t l_nRight = static_cast<int32_t>(l_rows.right);
+    EXPECT_EQ(LightPixels(l_picture, l_nLeft, static_cast<int32_t>(l_rows.bottom) + 2,
+                          l_nRight, static_cast<int32_t>(l_buttons.top) - 1),
+              0)
+        << "a row shows between the list's foot and the buttons";
+    EXPECT_EQ(LightPixels(l_picture, l_nLeft, static_cast<int32_t>(l_buttons.bottom) + 2, l_nRight, kHeight), 0)
+        << "a row shows below the buttons";
+}
+
+// On a larger screen the chat window still stands above the quick bar, neither over the other.
+TEST_F(DemoScreens, TheChatWindowAndTheQuickBarKeepApartOnA1024By768Screen)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings(1024, 768));
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    ASSERT_TRUE(m_install.WriteFile("autoplay.txt",
+                                    "wait-area\nwait-panel PNL_CHAT\nwait-panel PNL_QUICK_BAR\nreport PNL_CHAT\n"
+                                    "report PNL_QUICK_BAR\nquit\n"));
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                          {"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                          ClientEnvironment());
+    ASSERT_TRUE(l_client.Started());
+    EXPECT_EQ(l_client.Wait(150000), 0);
+    const std::string l_sOutput = l_client.Output();
+    const Report l_chat = ReadReport(l_sOutput, "PNL_CHAT");
+    const Report l_bar = ReadReport(l_sOutput, "PNL_QUICK_BAR");
+    ASSERT_TRUE(l_chat.frame.valid && l_bar.frame.valid) << l_sOutput;
+    // The chat's log reaches past the window's own sheet: each part of either panel counts.
+    std::vector<Box> l_chatParts = {l_chat.frame};
+    std::vector<Box> l_barParts = {l_bar.frame};
+    for (const Caption& r_caption : l_chat.captions) {
+        l_chatParts.push_back(r_caption.control);
+    }
+    for (const Caption& r_caption : l_bar.captions) {
+        l_barParts.push_back(r_caption.control);
+    }
+    for (const Box& r_chat : l_chatParts) {
+        for (const Box& r_bar : l_barParts) {
+            EXPECT_FALSE(Overlap(r_chat, r_bar))
+                << "the chat at " << BoxText(r_chat) << " covers the quick bar at " << BoxText(r_bar);
+        }
+    }
 }
 
 TEST_F(DemoScreens, ANewGameReachesTheCharacterCreation)

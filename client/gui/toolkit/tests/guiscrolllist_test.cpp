@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "guitoolkit/guiman.h"
+#include "guitoolkit/panelpages.h"
 #include "lumarin/gob.h"
 #include "lumarin/scene.h"
 #include "testsupport/guienvironment.h"
@@ -404,6 +405,77 @@ TEST_F(ScrollListTest, APendingPositionReachesTheScrollBarAtTheNextUpdate)
     EXPECT_EQ(List().m_scrollBar.m_nPosition, 130);
     EXPECT_EQ(List().m_nPendingScroll, -1);
     EXPECT_EQ(Shown(), Range(3, 7));
+}
+
+// A page that binds its list while it hangs nowhere, as the key mapping's pages do: the list's
+// layer signs up with the page, which is never opened itself, only shown in a page panel.
+class ListPage : public CPanel {
+public:
+    CGuiScrollList m_list;
+};
+
+TEST_F(ScrollListTest, AListBuiltOnAPageBeforeItHangsIsDrawnClippedWhileThePageShowsAndLeavesWithIt)
+{
+    qdv::test::GuiModel l_book = qdv::test::FlatPanelModel("tst_book", kScreenWidth, kScreenHeight, kHolderColour);
+    l_book.m_nodes = {{"pages", 0, 0, 1}};
+    WriteModel(l_book);
+    qdv::test::GuiModel l_pageModel;
+    l_pageModel.m_sName = "tst_page";
+    l_pageModel.m_nodes = {{"list", kListX, kListY, 1}};
+    WriteModel(l_pageModel);
+
+    std::array<ListPage, 2> l_pages;
+    for (ListPage& r_page : l_pages) {
+        r_page.LoadModel("tst_page");
+        r_page.m_list.LoadModel("tst_list");
+        r_page.m_list.AttachToNode(&r_page, "list");
+        for (int32_t i = 0; i < kItems; ++i) {
+            r_page.m_list.AddItem(MakeItem(i), i);
+        }
+    }
+    std::array<CGuiCheckBox, 2> l_tabs;
+    CPanelPages l_panel;
+    l_panel.LoadModel("tst_book");
+    l_panel.SetScreenPosition(0, 0);
+    for (CGuiCheckBox& r_tab : l_tabs) {
+        l_panel.AddPageUnchained(l_pages.data(),
+                                 [](void* a_pData, int32_t a_nIndex) -> CGuiObject* {
+                                     return &static_cast<ListPage*>(a_pData)[a_nIndex];
+                                 },
+                                 &r_tab);
+    }
+    auto l_listed = [&](const ListPage& a_page) {
+        GuiLayer* l_pLayer = a_page.m_list.m_viewport.GetLayer();
+        return m_pGui->m_layers.Contains(l_pLayer) != 0 && l_pLayer->m_bListed != 0;
+    };
+    // The rows below the visible area lie where only the panel's sheet may show.
+    auto l_belowTheList = [&]() {
+        m_env.ClearFrame(0, 0, 0);
+        Frame();
+        const Rgba l_seen = m_env.ReadImage().Get(kListX + kListWidth / 2, kListY / 2);
+        return std::array<int, 3>{l_seen.m_nR, l_seen.m_nG, l_seen.m_nB};
+    };
+    const std::array<int, 3> l_sheet{kHolderColour[0], kHolderColour[1], kHolderColour[2]};
+
+    l_panel.SelectPage(0);
+    l_panel.Open();
+    Frame();
+    EXPECT_TRUE(l_listed(l_pages[0])) << "the shown page's list is drawn in its own layer";
+    EXPECT_EQ(l_pages[0].m_list.GetItem(kItems - 1)->GetModel()->GetScene(),
+              l_pages[0].m_list.m_viewport.GetLayer()->m_pScene);
+    EXPECT_EQ(l_belowTheList(), l_sheet) << "no row shows below the list's visible area";
+
+    l_panel.SelectPage(1);
+    EXPECT_FALSE(l_listed(l_pages[0])) << "a page taken off takes its list along";
+    EXPECT_TRUE(l_listed(l_pages[1])) << "a page shown while the panel is open";
+    EXPECT_EQ(l_belowTheList(), l_sheet);
+
+    l_panel.Close(0);
+    EXPECT_FALSE(l_listed(l_pages[1])) << "the panel's close takes the shown page's list off";
+    l_panel.Open();
+    EXPECT_TRUE(l_listed(l_pages[1]));
+    EXPECT_FALSE(l_listed(l_pages[0]));
+    l_panel.Close(0);
 }
 
 // ---- The picture ----

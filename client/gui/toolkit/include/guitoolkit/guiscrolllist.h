@@ -81,7 +81,18 @@ public:
     int32_t m_nItemHeight = 0;
     int32_t m_nItemHeightCopy = 0;
     int32_t m_nVisibleHeight = 0;
-    CGuiViewport m_viewport{"guiViewport"};
+    // The list's own layer ("guiViewport"). Opening the panel takes the carrier, and the items on
+    // it, along with the list's model into the panel's layer, where nothing clips them: whenever
+    // the panel opens and the layer is listed, the layer takes the carrier back.
+    class CListViewport : public CGuiViewport {
+    public:
+        explicit CListViewport(CGuiScrollList* a_pList) : CGuiViewport("guiViewport"), m_pList(a_pList) {}
+        void OnParentEvent(uint32_t a_nNotice) override;
+
+    private:
+        CGuiScrollList* m_pList;
+    };
+    CListViewport m_viewport{this};
     CTavArrayList<int32_t> m_values;
     CGuiItemChain m_chain;
     CGuiObject m_carrier;

@@ -31,8 +31,10 @@ public:
 
     // Notices that have 0x40000 (shown again, opened and shown) re-chain the tabs.
     void OnParentEvent(uint32_t a_nNotice) override;
-    // The page shown hears that the panel opened.
+    // The page shown, and what signed up with it, hears that the panel opened.
     void OnOpened() override;
+    // ... and that it closed.
+    void OnClose(uint32_t a_nResult) override;
 
     template <class T>
     void SetPageChangedCallback(T* a_pTarget, void (T::*a_pFunction)(int32_t))
@@ -62,5 +64,8 @@ public:
     int32_t m_bChainToPanel = 0;
 
 private:
+    // The notice goes to the page shown when it is a panel: to the page and to its notice list.
+    void TellShownPage(uint32_t a_nNotice);
+    // The page shown comes off; while the panel is open it hears that it closed.
     void TakeOffShownPage();
 };
