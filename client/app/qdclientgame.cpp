@@ -71,6 +71,9 @@ void CQDClientApp::ClearGame()
         // The game's HUD is torn down with the game.
         r_in.m_pGuiInGame->Teardown();
     }
+    // An options menu still open goes with the HUD without its close, which is what lets the keys
+    // through again: the next game would start with the keyboard held by a menu that is gone.
+    r_in.m_bOptionsMenuOpen = 0;
     if (g_pTavSound != nullptr) {
         g_pTavSound->DeleteOneShots();
     }

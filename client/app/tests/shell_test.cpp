@@ -15,6 +15,8 @@
 #include "clientfrontend/panelserverconnect.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clienthud/panelloadscreen.h"
+#include "clienthud/qdguiingame.h"
+#include "clientgui/panelinventory.h"
 #include "clientgui/panelok.h"
 #include "clientpanels/panelloadgame.h"
 #include "clientprotocol/qdcmessage.h"
@@ -235,6 +237,25 @@ TEST_F(ShellTest, TheReturnRunsOnceAtATimeAndAClientStartedForOneServerQuits)
     EXPECT_EQ(App().GetModule(), nullptr) << "the game was cleared";
     EXPECT_EQ(Internal().m_nPlayerCreatureId, CQDClientAppInternal::kInvalidObjectId);
     EXPECT_NE(App().GetGameObjectArray(), nullptr) << "an empty object array for the next game";
+}
+
+// The options menu's Exit Game ends the game with the menu still open; the menu goes with the HUD,
+// and the next game's keys reach its HUD again.
+TEST_F(ShellTest, AGameLeftFromItsOptionsMenuLeavesTheKeysToTheNextGame)
+{
+    CQDGuiInGame& r_hud = *App().GetGuiInGame();
+    r_hud.Build();
+    Internal().HandleInputAction(70, 1, 0);
+    ASSERT_NE(Internal().m_bOptionsMenuOpen, 0) << "the options key opened the menu";
+    App().ReturnToMainMenu();
+    EXPECT_EQ(Internal().m_bOptionsMenuOpen, 0);
+
+    // The next game, begun from the main menu, which goes as the game takes the screen.
+    App().CloseMainMenu();
+    r_hud.Build();
+    Internal().HandleInputAction(63, 1, 0);
+    EXPECT_TRUE(r_hud.m_pInventoryPanel != nullptr && r_hud.m_pInventoryPanel->IsOpen())
+        << "the inventory key opens the inventory";
 }
 
 TEST_F(ShellTest, TheReasonTheServerGaveForTheDisconnectIsShownOnceAtTheMainMenu)
