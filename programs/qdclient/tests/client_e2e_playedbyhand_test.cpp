@@ -401,10 +401,11 @@ std::vector<Step> TheCharmSavedAndLoaded()
         // left game's picture.
         {"load_list", {"wait 300", "click-text pre_main Load_Game"}, {"click-text pre_main Load", "panel pre_loadgame open"}, {},
          "pre_loadgame", ""},
-        {"loaded", {"click-text pre_loadgame Hand", "click-text pre_loadgame OK", "wait-in demo_cellar", "wait-item Lucky_Charm", "state"},
-         {"click-text pre_loadgame Hand", "in area demo_cellar", "item Lucky_Charm in the inventory", "state area demo_cellar"},
-         {}, "", ""},
-        {"inventory", Key(63), {"panel inv_panel open"}, {}, "inv_panel", ""},
+        {"loaded", {"click-text pre_loadgame Hand", "click-text pre_loadgame OK", "wait-in demo_cellar", "state"},
+         {"click-text pre_loadgame Hand", "in area demo_cellar", "state area demo_cellar"}, {}, "", ""},
+        // The server sends the inventory's items while the inventory is open.
+        {"inventory", Joined({Key(63), {"wait-panel inv_panel", "wait-item Lucky_Charm", "state"}}),
+         {"panel inv_panel open", "item Lucky_Charm in the inventory", "state area demo_cellar"}, {}, "inv_panel", ""},
     };
     l_steps.insert(l_steps.end(), l_more.begin(), l_more.end());
     return l_steps;
@@ -499,10 +500,9 @@ TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
     PlaySteps(Mode::kHost, TheRadialMenusUseAndOpen());
 }
 
-// Off until the character of a saved game loaded from the main menu in single player comes back
-// with her items: the load reaches the cellar, but the inventory stays empty. The save, the options
-// key after it, the way out to the main menu and the load play as a player plays them.
-TEST_F(PlayedByHand, DISABLED_TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
+// The save, the options key after it, the way out to the main menu and the load play as a player
+// plays them; the loaded character has her charm again.
+TEST_F(PlayedByHand, TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, TheCharmSavedAndLoaded());
 }
