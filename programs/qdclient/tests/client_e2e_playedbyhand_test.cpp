@@ -136,6 +136,10 @@ struct Step {
     // For a panel drawn mostly see-through (a radial menu), the picture is checked round the point
     // of the driver's log line that begins so ("<line> at <x> <y>") instead of in its frame.
     std::string pictureAt;
+    // The share of the frame's pixels that must differ from the picture before the step: a step
+    // screen of the character creation takes the place of one of its own size and look, so less of
+    // it changes than where a panel opens over the game.
+    double share = kFrameShare;
 };
 
 // Half the side of the box checked round a radial menu's entry.
@@ -157,7 +161,9 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
 
 class PlayedByHand : public ClientEndToEnd {
 protected:
-    enum class Mode { kSinglePlayer, kHost };
+    // A single-player game from the module's start, the same joined to a host, or a single-player
+    // game that begins at the main menu (its steps start the game themselves).
+    enum class Mode { kSinglePlayer, kHost, kFromTheMainMenu };
 
     void SetUp() override
     {
@@ -194,7 +200,8 @@ protected:
     void PlaySteps(Mode a_eMode, const std::vector<Step>& a_steps)
     {
         const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
-        std::string l_sDriver = "wait-area\n" + CameraLine(kYardEye) + "\nstate\n";
+        std::string l_sDriver =
+            a_eMode == Mode::kFromTheMainMenu ? std::string("state\n") : "wait-area\n" + CameraLine(kYardEye) + "\nstate\n";
         for (const Step& r_step : a_steps) {
             l_sDriver += "state\n";
             if (!r_step.panel.empty()) {
@@ -216,7 +223,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(StartServer());
             l_arguments.insert(l_arguments.end(), {"+connect", "127.0.0.1:" + std::to_string(m_nPort)});
             l_environment.push_back(std::string("QDCLIENT_PASSWORD=") + kPassword);
-        } else {
+        } else if (a_eMode == Mode::kSinglePlayer) {
             l_arguments.insert(l_arguments.end(), {"+LoadNewModule", "demo"});
         }
         l_arguments.insert(l_arguments.end(), {"--autoplay", m_install.Path("autoplay.txt")});
@@ -265,7 +272,7 @@ protected:
                 Picture l_shown;
                 ASSERT_TRUE(ReadPicture(m_install.Path("before_" + r_step.name + ".tga"), l_before)) << r_step.name;
                 ASSERT_TRUE(ReadPicture(m_install.Path(r_step.name + ".tga"), l_shown)) << r_step.name;
-                EXPECT_GE(ChangedShare(l_before, l_shown, l_frame), kFrameShare)
+                EXPECT_GE(ChangedShare(l_before, l_shown, l_frame), r_step.share)
                     << "the step " << r_step.name << ": the panel " << r_step.panel << " at " << l_frame.left << " "
                     << l_frame.top << " " << l_frame.right << " " << l_frame.bottom << " barely shows";
             }
@@ -289,6 +296,60 @@ protected:
 };
 
 // ---- The stretches of play ----
+
+// A new game from the main menu: the demo module, a new character made through every step of the
+// creation (each chosen by its own buttons) and Play, which enters the yard with her.
+std::vector<Step> ANewCharacterPlays()
+{
+    // A step screen stands where the creation's main screen stood, in the same frame and colours.
+    constexpr double kStepShare = 0.1;
+    // A panel takes clicks from the frame after it is drawn.
+    const auto l_press = [](const std::string& a_sPanel, const std::string& a_sTag) {
+        return std::vector<std::string>{"wait 300", "press " + a_sPanel + " " + a_sTag};
+    };
+    // A step screen's choices, then its OK back to the creation's main screen and the next step's button.
+    const auto l_step = [&](const std::string& a_sPanel, const std::vector<std::string>& a_choices,
+                            const std::string& a_sNext) {
+        std::vector<std::string> l_lines;
+        for (const std::string& r_sTag : a_choices) {
+            const std::vector<std::string> l_one = l_press(a_sPanel, r_sTag);
+            l_lines.insert(l_lines.end(), l_one.begin(), l_one.end());
+        }
+        l_lines.push_back("wait-panel cg_main");
+        const std::vector<std::string> l_next = l_press("cg_main", a_sNext);
+        l_lines.insert(l_lines.end(), l_next.begin(), l_next.end());
+        return l_lines;
+    };
+    return {
+        {"new_game", Joined({{"wait-panel pre_main", "wait-closed LOAD_LEGAL"}, l_press("pre_main", "NewButton")}),
+         {"press pre_main NewButton at", "panel pre_campaign open"}, {}, "pre_campaign", ""},
+        {"module_list", l_press("pre_campaign", "OtherButton"), {"panel pre_loadmod open"}, {}, "pre_loadmod", ""},
+        {"character_selection", l_press("pre_loadmod", "LoadButton"), {"panel pre_chartype open"}, {}, "pre_chartype", ""},
+        {"creation", l_press("pre_chartype", "CreateNewButton"), {"panel cg_main open"}, {}, "cg_main", ""},
+        // The wait screen stands over the creation while the server loads the module.
+        {"gender", Joined({{"wait-closed LOAD_SCREEN"}, l_press("cg_main", "GenderButton")}), {"panel cg_sex open"}, {},
+         "cg_sex", "", kStepShare},
+        {"race", l_step("cg_sex", {"MaleButton", "OkButton"}, "RaceButton"), {"panel cg_race open"}, {}, "cg_race", "", kStepShare},
+        {"portrait", l_step("cg_race", {"HumanButton", "OkButton"}, "PortraitButton"), {"panel cg_portrait open"}, {},
+         "cg_portrait", "", kStepShare},
+        // The grid's first portrait (its entries carry no tags): the list's upper left corner.
+        {"class", Joined({{"wait 300", "click 73 193"}, l_step("cg_portrait", {"OkButton"}, "ClassButton")}),
+         {"panel cg_class open"}, {}, "cg_class", "", kStepShare},
+        {"alignment", l_step("cg_class", {"RecommendButton", "OkButton"}, "AlignButton"), {"panel cg_alignment open"},
+         {}, "cg_alignment", "", kStepShare},
+        {"abilities", l_step("cg_alignment", {"RecommendButton", "OkButton"}, "AbilitiesButton"),
+         {"panel cg_attributes open"}, {}, "cg_attributes", "", kStepShare},
+        {"package", l_step("cg_attributes", {"RecommendButton", "OkButton"}, "PackagesButton"),
+         {"panel cg_package open"}, {}, "cg_package", "", kStepShare},
+        {"appearance", l_step("cg_package", {"RecommendButton", "OkButton"}, "CustomizeButton"),
+         {"panel cg_appearance open"}, {}, "cg_appearance", "", kStepShare},
+        {"details", l_press("cg_appearance", "OkButton"), {"panel cg_char_info open"}, {}, "cg_char_info", "", kStepShare},
+        {"play",
+         Joined({l_press("cg_char_info", "RandomButton"), l_press("cg_char_info", "OkButton"), {"wait-panel cg_main"},
+                 l_press("cg_main", "PlayButton"), {"wait-area", "state"}}),
+         {"press cg_main PlayButton at", "in area ", "state area demo_yard"}, {}, "", ""},
+    };
+}
 
 // A click on open ground walks there; a click on the elder walks to him and opens his conversation,
 // whose reply the player clicks.
@@ -430,6 +491,11 @@ std::vector<Step> TheRadialMenusUseAndOpen()
 }
 
 }  // namespace
+
+TEST_F(PlayedByHand, ANewCharacterMadeThroughEveryStepPlaysInSinglePlayer)
+{
+    PlaySteps(Mode::kFromTheMainMenu, ANewCharacterPlays());
+}
 
 TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
 {
