@@ -68,20 +68,6 @@ protected:
             20.0))
             << "the selection never offered the vault's character";
     }
-    std::string ClientLog() const
-    {
-        if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-            g_pTavBase->m_pDebug->FlushLogFile();
-        }
-        std::string l_sText;
-        std::error_code l_error;
-        for (const auto& r_entry : std::filesystem::recursive_directory_iterator(m_install.Path("logs"), l_error)) {
-            if (r_entry.is_regular_file()) {
-                l_sText += m_install.ReadFile(std::filesystem::relative(r_entry.path(), m_install.Root()).string());
-            }
-        }
-        return l_sText;
-    }
 };
 
 TEST_F(NewGameDemoTest, NewOtherLoadAndPlayStandThePlayerInTheYard)

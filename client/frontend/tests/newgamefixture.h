@@ -15,6 +15,8 @@
 #include "lumarin/gob.h"
 #include "playmodulefixture.h"
 #include "serverapp/qdappmanager.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/tlktable.h"
 
 namespace frontend_test {
@@ -34,6 +36,21 @@ protected:
         PlayModuleTest::TearDown();
     }
 
+    // Everything the client logged so far, its log files flushed first.
+    std::string ClientLog() const
+    {
+        if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+            g_pTavBase->m_pDebug->FlushLogFile();
+        }
+        std::string l_sText;
+        std::error_code l_error;
+        for (const auto& r_entry : std::filesystem::recursive_directory_iterator(m_install.Path("logs"), l_error)) {
+            if (r_entry.is_regular_file()) {
+                l_sText += m_install.ReadFile(std::filesystem::relative(r_entry.path(), m_install.Root()).string());
+            }
+        }
+        return l_sText;
+    }
     // The module folders hold exactly these files (paths below the installation, e.g.
     // "modules/alpha.mod", "qdm/Chapter1.QDM"), each a few bytes that open as no archive.
     void ReplaceModules(const std::vector<std::string>& a_files)
