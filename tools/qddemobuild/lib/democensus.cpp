@@ -18,6 +18,7 @@
 #include "tavbase/resref.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
+#include "tavbase/twoda.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
 
@@ -1203,48 +1204,36 @@ std::string ClashLine(const TextClash& a_clash)
 
 namespace democensus_cpp {
 
-// A rules table read by row label and column name (case does not count for columns); "****"
-// and missing cells read as empty.
+// A rules table of the rules folder, read by the game's own table reader; a missing cell, row or
+// column reads as empty.
 class RulesTable {
 public:
     explicit RulesTable(const fs::path& a_file)
     {
-        std::ifstream l_in(a_file);
-        bool l_bSignature = false;
-        for (std::string l_sLine; std::getline(l_in, l_sLine);) {
-            std::vector<std::string> l_words = SplitCells(l_sLine);
-            if (!l_bSignature) {
-                l_bSignature = true;
-                continue;
-            }
-            if (l_words.empty() || (m_columns.empty() && l_words[0].rfind("DEFAULT:", 0) == 0)) {
-                continue;
-            }
-            if (m_columns.empty()) {
-                for (size_t c = 0; c < l_words.size(); ++c) {
-                    m_columns.emplace(Lower(l_words[c]), c + 1);
-                }
-                continue;
-            }
-            std::string l_sLabel = l_words[0];
-            m_rows.emplace(std::move(l_sLabel), std::move(l_words));
+        std::ifstream l_in(a_file, std::ios::binary);
+        std::ostringstream l_text;
+        l_text << l_in.rdbuf();
+        // The table reader takes the text after the file's eight-byte signature.
+        constexpr size_t kSignature = 8;
+        const std::string l_sText = l_text.str();
+        if (l_sText.size() > kSignature) {
+            m_table.Load2DArrayFromText(l_sText.data() + kSignature, static_cast<uint32_t>(l_sText.size() - kSignature));
         }
     }
 
     std::string Cell(const std::string& a_sRow, const std::string& a_sColumn) const
     {
-        const auto l_row = m_rows.find(a_sRow);
-        const auto l_column = m_columns.find(Lower(a_sColumn));
-        if (l_row == m_rows.end() || l_column == m_columns.end() || l_column->second >= l_row->second.size() ||
-            l_row->second[l_column->second] == "****") {
+        CTavString l_sValue;
+        const int32_t l_nRow = m_table.GetRowIndex(CTavString(a_sRow.c_str()));
+        if (l_nRow < 0 || m_table.GetCTavStringEntry(l_nRow, CTavString(a_sColumn.c_str()), l_sValue) == 0 ||
+            l_sValue.CStr() == nullptr) {
             return std::string();
         }
-        return l_row->second[l_column->second];
+        return l_sValue.CStr();
     }
 
 private:
-    std::map<std::string, size_t> m_columns;
-    std::map<std::string, std::vector<std::string>> m_rows;
+    C2DA m_table;
 };
 
 const GffTextNode* TopField(const GffTextNode& a_root, const char* a_pLabel)
