@@ -124,9 +124,7 @@ CPanel* CQDFrontEnd::ConnectFromCommandLine(CQDClientConnectTarget& r_target)
     Log(l_sLine);
     m_eJoin = kConnecting;
     m_bPanelJoin = 1;
-    m_bListRequested = 0;
-    m_bAreaSeen = 0;
-    m_bAreaReported = 0;
+    ForgetJoinProgress();
     return l_pPanel;
 }
 
@@ -193,9 +191,7 @@ int CQDFrontEnd::StartModule(const CTavString& a_sModule)
         return 0;
     }
     m_eJoin = kConnecting;
-    m_bListRequested = 0;
-    m_bAreaSeen = 0;
-    m_bAreaReported = 0;
+    ForgetJoinProgress();
     return 1;
 }
 
@@ -225,9 +221,7 @@ int CQDFrontEnd::JoinServer(const CTavString& a_sAddress, const CTavString& a_sP
     l_sLine.Format("joining %s as %s", a_sAddress.CStr(), l_sName.CStr());
     Log(l_sLine);
     m_eJoin = kConnecting;
-    m_bListRequested = 0;
-    m_bAreaSeen = 0;
-    m_bAreaReported = 0;
+    ForgetJoinProgress();
     return 1;
 }
 
@@ -241,6 +235,13 @@ int CQDFrontEnd::JoinTransferServer(const CTavString& a_sAddress, const CTavStri
     return 1;
 }
 
+void CQDFrontEnd::ForgetJoinProgress()
+{
+    m_bListRequested = 0;
+    m_bAreaSeen = 0;
+    m_bAreaReported = 0;
+}
+
 void CQDFrontEnd::FollowLoadedGame()
 {
     m_bMultiplayer = 0;
@@ -248,9 +249,7 @@ void CQDFrontEnd::FollowLoadedGame()
     m_bTransferJoin = 0;
     m_bStartJoin = 0;
     m_pendingRequests.clear();
-    m_bListRequested = 0;
-    m_bAreaSeen = 0;
-    m_bAreaReported = 0;
+    ForgetJoinProgress();
     // The server enters the character of the save itself: nothing is chosen or uploaded here.
     m_pApp->GetInternal()->m_preGame.m_bMayChoose = 0;
     m_cCharacter = CResRef("saved");
@@ -321,9 +320,7 @@ void CQDFrontEnd::FollowPanelJoin(const std::vector<std::string>& a_requests)
     m_bStartJoin = 1;
     m_bMultiplayer = g_pAppManager != nullptr && g_pAppManager->m_bMultiplayer ? 1 : 0;
     m_bTransferJoin = 0;
-    m_bListRequested = 0;
-    m_bAreaSeen = 0;
-    m_bAreaReported = 0;
+    ForgetJoinProgress();
     m_eJoin = kConnecting;
     if (m_bMultiplayer == 0 && m_pApp->IsTestModule() == 1) {
         Log(CTavString("the character selection plays the test module's first character"));

@@ -91,6 +91,8 @@ public:
     static CResRef FirstVaultCharacter(const char* a_pVault);
 
 private:
+    // A join starts over: no character list asked for, no area seen or reported yet.
+    void ForgetJoinProgress();
     static void OnLogoDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
     // The connect panel's connected action.
     void OnCommandLineConnected(const CTavString& a_sAddress);
