@@ -200,10 +200,8 @@ void CQDCVisualEffect::PlaceLight()
         l_fRaiseY = 0.75f;
         l_fRaiseZ = 0.5f;
     } else if (CQDCPlaceable* l_pPlaceable = l_pTarget->AsClientPlaceable()) {
-        l_sHead = l_pPlaceable->m_cModelName.GetTextStatic();
-        l_sHead = l_sHead + CTavString("_head_hit");
-        l_sGround = l_pPlaceable->m_cModelName.GetTextStatic();
-        l_sGround = l_sGround + CTavString("_ground");
+        l_sHead = l_pPlaceable->GetModelName() + CTavString("_head_hit");
+        l_sGround = l_pPlaceable->GetModelName() + CTavString("_ground");
         l_fRaiseY = 0.375f;
         l_fRaiseZ = 0.25f;
     } else if (CQDCDoor* l_pDoor = l_pTarget->AsClientDoor()) {

@@ -313,10 +313,7 @@ void CQDCProjectile::SetTarget(uint32_t a_oidTarget, const CTavString& a_sNode)
     m_sImpactNode = a_sNode.IsEmpty() ? CTavString("impact") : a_sNode;
     if (CQDCObject* l_pTarget = FindTarget(a_oidTarget)) {
         if (CQDCPlaceable* l_pPlaceable = l_pTarget->AsClientPlaceable()) {
-            // The placeable's model names keep their name without the four letters of the prefix.
-            const CTavString l_sModel = l_pPlaceable->m_cModelName.GetResRefStr();
-            const int l_nLength = l_sModel.GetLength();
-            m_sImpactNode = (l_nLength > 4 ? l_sModel.Right(l_nLength - 4) : CTavString()) + CTavString("_impact");
+            m_sImpactNode = l_pPlaceable->GetModelName() + CTavString("_impact");
         } else if (CQDCDoor* l_pDoor = l_pTarget->AsClientDoor()) {
             m_sImpactNode = l_pDoor->m_cModelName.GetResRefStr() + CTavString("impc");
         }

@@ -141,15 +141,16 @@ int CQDCVisualEffect::ReadFloat(const char* a_pColumn, float& r_fValue) const
 
 namespace qdcvisualeffect_cpp {
 
-// The node a node kind names on an object: placeables and doors carry their own node names.
+// The node a node kind names on an object: placeables (by their model name without its first four
+// characters) and doors carry their own node names.
 CTavString NodeOfKind(CQDCObject* a_pObject, uint8_t a_nKind, bool a_bSource)
 {
     CQDCPlaceable* l_pPlaceable = a_pObject != nullptr ? a_pObject->AsClientPlaceable() : nullptr;
     CQDCDoor* l_pDoor = a_pObject != nullptr ? a_pObject->AsClientDoor() : nullptr;
     CTavString l_sNode;
     if (l_pPlaceable != nullptr) {
-        l_sNode = l_pPlaceable->m_cModelName.GetTextStatic();
-        l_sNode = l_sNode + CTavString(a_nKind == 0 && a_bSource ? "_hand" : (a_nKind <= 1 ? "_impact" : "_ground"));
+        l_sNode = l_pPlaceable->GetModelName() +
+                  CTavString(a_nKind == 0 && a_bSource ? "_hand" : (a_nKind <= 1 ? "_impact" : "_ground"));
     } else if (l_pDoor != nullptr) {
         l_sNode = l_pDoor->m_cModelName.GetTextStatic();
         l_sNode = l_sNode + CTavString(a_nKind <= 1 ? "impc" : "grnd");
@@ -182,8 +183,7 @@ CTavString SlotNode(CQDCObject* a_pTarget, int a_nSlot)
     static constexpr const char* kDoor[CQDCVisualEffect::kSlots] = {"grnd", "impc", "hhit"};
     CTavString l_sNode;
     if (CQDCPlaceable* l_pPlaceable = a_pTarget->AsClientPlaceable()) {
-        l_sNode = l_pPlaceable->m_cModelName.GetTextStatic();
-        l_sNode = l_sNode + CTavString(kPlaceable[a_nSlot]);
+        l_sNode = l_pPlaceable->GetModelName() + CTavString(kPlaceable[a_nSlot]);
     } else if (CQDCDoor* l_pDoor = a_pTarget->AsClientDoor()) {
         l_sNode = l_pDoor->m_cModelName.GetTextStatic();
         l_sNode = l_sNode + CTavString(kDoor[a_nSlot]);

@@ -260,7 +260,9 @@ TEST_P(ImpactNode, ComesFromTheTargetsKindAndModel)
     } else if (c.target == 1) {
         Make<CQDCDoor>(kTarget)->m_cModelName = CResRef(c.model);
     } else if (c.target == 2) {
-        Make<CQDCPlaceable>(kTarget)->m_cModelName = CResRef(c.model);
+        CQDCPlaceable* l_pPlaceable = Make<CQDCPlaceable>(kTarget);
+        l_pPlaceable->m_cModelName = CResRef(c.model);
+        l_pPlaceable->m_sModelTail = CTavString(c.model + 4);
     }
     CQDCProjectile l_projectile;
     l_projectile.SetTarget(kTarget, CTavString(c.asked));

@@ -131,19 +131,20 @@ void PrintTo(const NodeCase& a_case, std::ostream* a_pStream)
 class NodeByKind : public VisualEffectTest, public ::testing::WithParamInterface<NodeCase> {};
 
 // The source's node names the end a beam leaves from, the target's the one the effect sits at;
-// the target here is a placeable, so its own nodes carry its model name.
+// the target here is a placeable, so its own nodes carry its model name without its first four
+// characters.
 TEST_P(NodeByKind, TheNodeKindsNameNodesByTheObjectsKind)
 {
     const NodeCase& r_case = GetParam();
     LoadRules(Rows());
     CQDCPlaceable* l_pTarget = Make<CQDCPlaceable>(kTarget);
-    l_pTarget->m_cModelName = CResRef("plc_box");
+    l_pTarget->m_sModelTail = "box";
     uint32_t l_oidSource = QD_OBJECT_INVALID;
     if (r_case.m_nSourceType == 5) {
         l_oidSource = Make<CQDCCreature>(kOther)->m_idSelf;
     } else if (r_case.m_nSourceType == 9) {
         CQDCPlaceable* l_pSource = Make<CQDCPlaceable>(kOther);
-        l_pSource->m_cModelName = CResRef("plc_box");
+        l_pSource->m_sModelTail = "box";
         l_oidSource = l_pSource->m_idSelf;
     } else if (r_case.m_nSourceType == 10) {
         CQDCDoor* l_pSource = Make<CQDCDoor>(kOther);
@@ -160,19 +161,19 @@ TEST_P(NodeByKind, TheNodeKindsNameNodesByTheObjectsKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NodeByKind,
-                         ::testing::Values(NodeCase{"CreatureHand", 0, 5, "handconjure", "plc_box_impact"},
-                                           NodeCase{"CreatureImpact", 1, 5, "impact", "plc_box_impact"},
-                                           NodeCase{"FirstMonsterNode", 2, 5, "monster0", "plc_box_ground"},
-                                           NodeCase{"LastMonsterNode", 11, 5, "monster9", "plc_box_ground"},
-                                           NodeCase{"RootFromTwelve", 12, 5, "root", "plc_box_ground"},
-                                           NodeCase{"RootAtTheTop", 255, 5, "root", "plc_box_ground"},
-                                           NodeCase{"NoSourceTakesTheHand", 0, 0, "handconjure", "plc_box_impact"},
-                                           NodeCase{"PlaceableHand", 0, 9, "plc_box_hand", "plc_box_impact"},
-                                           NodeCase{"PlaceableImpact", 1, 9, "plc_box_impact", "plc_box_impact"},
-                                           NodeCase{"PlaceableGround", 5, 9, "plc_box_ground", "plc_box_ground"},
-                                           NodeCase{"DoorImpact", 0, 10, "door_aimpc", "plc_box_impact"},
-                                           NodeCase{"DoorGround", 4, 10, "door_agrnd", "plc_box_ground"},
-                                           NodeCase{"AMissingNodeOnTheModelIsItsRoot", 3, 1, "root", "plc_box_ground"}),
+                         ::testing::Values(NodeCase{"CreatureHand", 0, 5, "handconjure", "box_impact"},
+                                           NodeCase{"CreatureImpact", 1, 5, "impact", "box_impact"},
+                                           NodeCase{"FirstMonsterNode", 2, 5, "monster0", "box_ground"},
+                                           NodeCase{"LastMonsterNode", 11, 5, "monster9", "box_ground"},
+                                           NodeCase{"RootFromTwelve", 12, 5, "root", "box_ground"},
+                                           NodeCase{"RootAtTheTop", 255, 5, "root", "box_ground"},
+                                           NodeCase{"NoSourceTakesTheHand", 0, 0, "handconjure", "box_impact"},
+                                           NodeCase{"PlaceableHand", 0, 9, "box_hand", "box_impact"},
+                                           NodeCase{"PlaceableImpact", 1, 9, "box_impact", "box_impact"},
+                                           NodeCase{"PlaceableGround", 5, 9, "box_ground", "box_ground"},
+                                           NodeCase{"DoorImpact", 0, 10, "door_aimpc", "box_impact"},
+                                           NodeCase{"DoorGround", 4, 10, "door_agrnd", "box_ground"},
+                                           NodeCase{"AMissingNodeOnTheModelIsItsRoot", 3, 1, "root", "box_ground"}),
                          [](const ::testing::TestParamInfo<NodeCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });

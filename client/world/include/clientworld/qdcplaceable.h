@@ -103,8 +103,9 @@ public:
     CQDCTrapState m_trap;
     // The area's registration of the walk mesh; -1 while none.
     int32_t m_nWalkMeshEntry = -1;
-    // The kept model name without its first four characters.
+    // The kept model name without its first four characters: the prefix of the model's node names.
     CTavString m_sModelTail;
+    CTavString GetModelName() const { return m_sModelTail; }
 
     // ---- What the placeable's add sets ----
     uint16_t GetAppearance() const { return m_nAppearance; }
