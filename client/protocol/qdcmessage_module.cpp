@@ -10,6 +10,8 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientgui/panelareamap.h"
 #include "clienthud/panelloadscreen.h"
+#include "clienthud/qdguiingame.h"
+#include "clientpanels/panelplayerlist.h"
 #include "clientgui/panelok.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -452,18 +454,24 @@ int CQDCMessage::HandleAreaLoad()
     if (CGuiMan* l_pGuiMan = GuiMan()) {
         l_pGuiMan->HideMousePointer();
     }
+    // The first pass counts from the world timer's last update.
     uint64_t l_nLast = qdv::os::MonotonicMicroseconds();
+    if (const CQDWorldTimer* l_pTimer = m_pApp->GetWorldTimer()) {
+        l_nLast -= std::min(l_nLast, l_pTimer->GetMicrosecondsSinceUpdate());
+    }
     while (!l_pLoadScreen->IsOver()) {
         const uint64_t l_nNow = qdv::os::MonotonicMicroseconds();
         // A pass takes at least a frame's drawing; a clock that stands still must not hold the
         // load for ever. The screen is in state 0 here: its fade's end does not close it.
-        l_pLoadScreen->RunFade(std::max(static_cast<float>(l_nNow - l_nLast) * 1e-6f, kMinimumFadePass));
+        const float l_fSeconds = std::max(static_cast<float>(l_nNow - l_nLast) * 1e-6f, kMinimumFadePass);
         l_nLast = l_nNow;
+        l_pLoadScreen->RunFade(l_fSeconds);
     }
     // ---- end load screen ----
     l_pLoadScreen->m_bModelReattached = 1;
     m_pApp->ClearPickObjects();
     l_pLoadScreen->m_sDescription = TalkText(kLoadingDescription);
+    l_pLoadScreen->ChooseHint();
     l_pArea->UnloadArea();
     // ---- area map ----
     // Another area: the map chooses its frame and grid anew on its next update.
@@ -503,6 +511,11 @@ int CQDCMessage::HandleAreaLoad()
         l_pCreature->m_vLastPosition = l_vPosition;
         l_pCreature->SetOrientation({std::cos(l_fFacing), std::sin(l_fFacing), 0.0f});
         l_pCreature->SetPath(0, nullptr);
+        // The player list shows the new area's player-versus-player setting.
+        CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
+        if (l_pGui != nullptr && l_pGui->m_pPvpPanel != nullptr) {
+            l_pGui->m_pPvpPanel->Refresh();
+        }
     }
     return 1;
 }

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "arealoadfixture.h"
+#include "clienthud/qdguiingame.h"
+#include "clientpanels/panelplayerlist.h"
+#include "clientprotocol/qdcmessage.h"
+#include "net/qdmessagemajors.h"
 #include "clientvisuals/qdctile.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcsoundobject.h"
@@ -65,6 +69,39 @@ std::vector<uint8_t> BodyWithSounds()
     return l_pBytes != nullptr ? std::vector<uint8_t>(l_pBytes, l_pBytes + l_nSize) : std::vector<uint8_t>();
 }
 
+// The whole area message of a 1 x 1 area with the player's creature put at (4, 6) and a picture of
+// its own for the load screen.
+std::vector<uint8_t> AreaLoadMessage()
+{
+    qdv::test::MessageServer l_server;
+    CQDSArea l_area(QD_OBJECT_INVALID);
+    l_area.m_cResRef = CResRef("yard");
+    l_area.m_cTileset = CResRef(kTileSet);
+    l_area.m_nWidth = 1;
+    l_area.m_nHeight = 1;
+    l_area.m_pTiles = new CQDSTile[1];
+    CQDSMessage& r_writer = l_server.Message();
+    r_writer.CreateWriteMessage(65536, 1);
+    r_writer.WriteInt(1);
+    r_writer.WriteString(CTavString("load_yard"));
+    for (const float l_fValue : {4.0f, 6.0f, 0.0f, 0.0f}) {
+        r_writer.WriteFloat(l_fValue);
+    }
+    r_writer.WriteBool(0);
+    EXPECT_EQ(l_area.PackAreaIntoMessage(1, 2, 3, nullptr), 1);
+    uint8_t* l_pBytes = nullptr;
+    uint32_t l_nSize = 0;
+    if (r_writer.GetWriteMessage(&l_pBytes, &l_nSize) == 0 || l_nSize < 3) {
+        return {};
+    }
+    std::vector<uint8_t> l_message(l_pBytes, l_pBytes + l_nSize);
+    l_message[0] = 'P';
+    l_message[1] = QD_MAJOR_AREA;
+    l_message[2] = 1;
+
+    return l_message;
+}
+
 class AreaFinishTest : public qdv::test::AreaLoadFixture {
 protected:
     AreaFinishTest() : AreaLoadFixture(kTileSet) {}
@@ -72,14 +109,17 @@ protected:
     {
         s_body = BodyWithSounds();
         s_grassBody = qdv::test::ServerAreaBody(1, 1, kGrassTileSet, [](CQDSArea&) {});
+        s_loadMessage = AreaLoadMessage();
     }
     static constexpr const char* kGrassTileSet = "tgrass";
     static std::vector<uint8_t> s_body;
     static std::vector<uint8_t> s_grassBody;
+    static std::vector<uint8_t> s_loadMessage;
 };
 
 std::vector<uint8_t> AreaFinishTest::s_body;
 std::vector<uint8_t> AreaFinishTest::s_grassBody;
+std::vector<uint8_t> AreaFinishTest::s_loadMessage;
 
 TEST_F(AreaFinishTest, TheSoundsBecomeClientObjectsUntilTheUnload)
 {
@@ -255,6 +295,28 @@ TEST_F(AreaFinishTest, TheTilesetsGrassGrowsUntilTheUnload)
     ASSERT_EQ(Load(s_body), 1);
     EXPECT_FALSE(IsGrassEnabled(CQDCArea::kGrassMaterial));
     Area().UnloadArea();
+}
+
+// The whole area message: the player's creature stands where the message puts it and the player
+// list shows the new area's setting.
+TEST_F(AreaFinishTest, TheAreaMessagePlacesThePlayerAndThePlayerListShowsTheNewArea)
+{
+    std::vector<uint8_t> l_message = s_loadMessage;
+    App().GetModule()->CreateCamera();
+    auto* l_pPlayer = new CQDCCreature(0x80000100u);
+    ASSERT_EQ(App().AddClientObject(l_pPlayer), CQDGameObjectArray::RESULT_OK);
+    App().SetPlayerCreatureId(0x80000100u);
+    In().m_pGuiInGame->m_pPvpPanel = std::make_unique<CPanelPlayerList>();
+    Area().m_nPVPSetting = 3;
+    In().m_pGuiInGame->m_pPvpPanel->UpdatePvPLabel();
+    ASSERT_TRUE(In().m_pGuiInGame->m_pPvpPanel->m_pvpLabel.m_text.GetAllText().IsEmpty());
+
+    ASSERT_EQ(m_pMessage->HandleConnectedServerMessage(l_message.data(), static_cast<uint32_t>(l_message.size())), 1);
+    EXPECT_FLOAT_EQ(l_pPlayer->GetPosition().x, 4.0f);
+    EXPECT_FLOAT_EQ(l_pPlayer->GetPosition().y, 6.0f);
+    EXPECT_EQ(Area().m_nPVPSetting, 0);
+    EXPECT_EQ(In().m_pGuiInGame->m_pPvpPanel->m_pvpLabel.m_text.GetAllText(), CPanelPlayerList::PvPLabelText(0));
+    App().HideLoadScreen();
 }
 
 }  // namespace qdcarea_finish_test
