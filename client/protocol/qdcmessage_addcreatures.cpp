@@ -88,13 +88,14 @@ int CQDCMessage::HandleCreatureAdd()
     if (l_pCreature != nullptr) {
         // A creature the client still knows comes back where it is, whatever the message says.
         l_pCreature->m_bDestroyed = 0;
+        l_pCreature->CancelFinalFadeOut();
         if (CQDCCreature* l_pPlayer = m_pApp->GetPlayerCreature()) {
             l_pPlayer->RefreshVisibilityEntry(l_oidCreature);
         }
         if (l_pArea->IsPositionExplored(l_pCreature->m_vPosition) == 1) {
-            l_pCreature->SetFadeState(1, 0, 0);
+            l_pCreature->SetFadeState(CQDCObject::kFadeShown);
         } else {
-            l_pCreature->SetFadeState(0, 0, 0);
+            l_pCreature->SetFadeState(CQDCObject::kFadeHidden);
         }
         l_pCreature->m_bVisibilityTested = 1;
     } else {
@@ -125,7 +126,7 @@ int CQDCMessage::HandleCreatureAdd()
             l_pPlayer->RefreshVisibilityEntry(l_oidCreature);
         }
         l_pCreature->SetShown(0);
-        l_pCreature->SetFadeState(1, 0, 0);
+        l_pCreature->SetFadeState(CQDCObject::kFadeShown);
     }
     l_pCreature->AddToScene(l_pArea);
     l_pCreature->m_nReportedAnimation = l_nAnimation;

@@ -325,7 +325,8 @@ int CQDCMessage::HandlePlaceableAdd()
         l_pPlaceable->SetupLight();
     } else {
         l_pPlaceable->m_bDestroyed = 0;
-        l_pPlaceable->SetFadeState(1, 0, 0);
+        l_pPlaceable->CancelFinalFadeOut();
+        l_pPlaceable->SetFadeState(CQDCObject::kFadeShown);
         if (l_pArea != nullptr) {
             l_pArea->AddObject(l_add.m_oidPlaceable);
         }

@@ -114,8 +114,9 @@ CQDCObject* CQDCMessage::MakeDummyEndpoint(const Vector& a_vPosition, uint32_t a
         l_pAIList->AddObject(l_pDummy.get());
     }
     l_pDummy->m_nRebuildDelay = 0;
-    // It fades out at once and, marked destroyed, goes when the fade is over.
-    l_pDummy->SetFadeState(0, 1, a_nFadeMs);
+    // It stays for the effect's time and, marked destroyed, goes when that has run.
+    l_pDummy->SetFadeState(CQDCObject::kFadeShown);
+    l_pDummy->SetFadeTarget(CQDCObject::kFadeShown, 1, a_nFadeMs);
     l_pDummy->m_bDestroyed = 1;
     const uint64_t l_nNow = GetClientWorldMicroseconds();
     CQDCCreature* l_pResult = l_pDummy.release();

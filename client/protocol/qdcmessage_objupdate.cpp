@@ -285,12 +285,14 @@ int CQDCMessage::HandleObjectDelete()
             const int32_t l_bHidden = l_pCreature->m_bHidden;
             l_pCreature->m_bHidden = 0;
             l_pCreature->SetShown(1);
-            l_pCreature->SetFadeState(1, 0, 0);
-            l_pCreature->SetFadeState(0, 1, l_bImmediate != 0 ? 0 : kRemovalFadeMs);
+            l_pCreature->SetFadeState(CQDCObject::kFadeShown);
+            l_pCreature->SetFadeTarget(CQDCObject::kFadeHidden, 1, l_bImmediate != 0 ? 0 : kRemovalFadeMs);
             l_pCreature->RemoveFromArea();
             if (l_bHidden != 0) {
-                l_pCreature->SetFadeState(0, 0, 0);
+                l_pCreature->SetFadeState(CQDCObject::kFadeHidden);
             }
+            // A destroyed creature takes no other fade until the server reports it again.
+            l_pCreature->m_bFadeLocked = 1;
             l_pCreature->m_bPendingAction = 0;
             l_pCreature->m_bDestroyed = 1;
         }
@@ -355,7 +357,7 @@ int CQDCMessage::HandleObjectDelete()
             return 0;
         }
         if (CQDCPlaceable* l_pPlaceable = l_pObject->AsClientPlaceable()) {
-            l_pPlaceable->SetFadeState(0, 1, l_bImmediate != 0 ? 0 : kRemovalFadeMs);
+            l_pPlaceable->StartFinalFadeOut(l_bImmediate != 0 ? 0 : kRemovalFadeMs);
             l_pPlaceable->m_bDestroyed = 1;
         }
         return 1;

@@ -487,7 +487,9 @@ int Launch(CQDClientApp* a_pApp, const CLaunch& a_launch)
         const uint32_t l_nFade = a_launch.m_nFlightTime > UINT32_MAX - kSubstituteFadeExtraMs
                                      ? UINT32_MAX
                                      : a_launch.m_nFlightTime + kSubstituteFadeExtraMs;
-        l_pDummy->SetFadeState(1, 1, l_nFade);
+        // It stays shown for the flight and goes once the time has run.
+        l_pDummy->SetFadeState(CQDCObject::kFadeShown);
+        l_pDummy->SetFadeTarget(CQDCObject::kFadeShown, 1, l_nFade);
         l_pDummy->m_bFadeLocked = 1;
         l_pTarget = l_pDummy;
     }

@@ -344,7 +344,10 @@ void CQDCVisualEffect::StopProgFx(uint16_t a_nProgFx)
         if (a_nProgFx == 405) {
             l_pTarget->SetShown(1);
             l_pTarget->SetAlpha(1.0f, CQDCObject::kWholeModel);
-            l_pTarget->SetFadeState(l_pTarget->m_nFadeState, 0, 0);
+            // A settled fade is applied again (its shadows and opacity); one under way runs on.
+            if (l_pTarget->m_nFadeState == CQDCObject::kFadeShown || l_pTarget->m_nFadeState == CQDCObject::kFadeHidden) {
+                l_pTarget->SetFadeState(l_pTarget->m_nFadeState);
+            }
             return;
         }
         if (a_nProgFx != 400 && a_nProgFx != 401 && a_nProgFx != 404 && a_nProgFx != 420) {

@@ -248,7 +248,7 @@ void CQDCTile::SetExplored(int32_t a_bExplored, int32_t a_bSkipObjects)
             const Vector& l_vPosition = l_pClient->GetPosition();
             if (std::fabs(l_vPosition.x - m_vPosition[0]) <= kExploreFadeReach &&
                 std::fabs(l_vPosition.y - m_vPosition[1]) <= kExploreFadeReach) {
-                l_pClient->SetFadeState(a_bExplored != 0 ? 1 : 0, 0, 0);
+                l_pClient->SetFadeTarget(a_bExplored != 0 ? CQDCObject::kFadeShown : CQDCObject::kFadeHidden, 0, 0);
             }
         }
     }

@@ -602,7 +602,7 @@ void CQDCCreature::ApplyPendingAppearance()
     m_bLastAppearanceBuilt = UpdateAppearance(l_data, kChangeAppearanceType);
     m_bLastAppearanceBuilt = UpdateAppearance(l_data, kFullRebuild) != 0 && m_bLastAppearanceBuilt != 0 ? 1 : 0;
     if (m_bHidden != 0) {
-        SetFadeState(0, 0, 0);
+        SetFadeState(kFadeHidden);
         SetAlpha(0.0f, kWholeModel);
     }
     CQDClientApp* l_pApp = GetQDClientApp();

@@ -592,14 +592,14 @@ void CQDCCreature::SetPosition(float a_fX, float a_fY, float a_fZ)
                     "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature vanish! Instantly!!\n",
                     m_idSelf, m_idSelf);
                 SetShown(0);
-                SetFadeState(0, 0, 0);
+                SetFadeState(kFadeHidden);
             } else {
                 l_sTrace.Format(
                     "%x : CLIENT_CREATURE_VISIBILITY: The tile changed from unexplored to explored...\n"
                     "%x : CLIENT_CREATURE_VISIBILITY: Let's make the creature appear! Instantly!!\n",
                     m_idSelf, m_idSelf);
                 SetShown(1);
-                SetFadeState(1, 0, 0);
+                SetFadeState(kFadeShown);
             }
             CQDCAnimBase::Trace(l_sTrace);
             m_bTileExplored = l_bExplored;

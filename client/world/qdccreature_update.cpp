@@ -7,6 +7,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
@@ -139,6 +140,8 @@ void CQDCCreature::AIUpdate()
         }
     }
 
+    RunSpeechBubbleClock();
+    UpdateSpeechBubble();
     UpdateAnimations();
     UpdateCastVisuals();
     UpdateVisualEffects();
@@ -184,33 +187,22 @@ void CQDCCreature::AIUpdate()
     }
 
     UpdateGameMasterAvatar();
-    ReleaseFloatingTexts();
-    // The bubble is the GUI's panel, whose own frame is not there yet: its time runs down here.
-    if (CQDSpeechBubble* l_pBubble = GetSpeechBubble()) {
-        l_pBubble->Update(static_cast<float>(l_nStep) * 0.001f);
-    }
-    UpdateSpeechBubble();
-    UpdateHeadTracking();
 
     // A creature the server took away goes once its removal fade has run out: out of its area, the
-    // object array and (through its destructor) the AI list, whose walk is built for an object that
-    // deletes itself here.
-    if (m_bDestroyed != 0 && m_bFadeTimed != 0 && HasTimedFadeRunOut() != 0) {
+    // object array and the AI list, whose walk is built for an object that deletes itself here.
+    if (UpdateFade() != 0) {
         CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-        if (CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr) {
-            l_pArea->RemoveObject(m_idSelf);
-            l_pArea->RemoveFromScene(m_idSelf);
-        }
-        CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
-        CQDGameObject* l_pRegistered = nullptr;
-        if (l_pArray != nullptr && l_pArray->GetGameObject(m_idSelf, l_pRegistered) == CQDGameObjectArray::RESULT_OK &&
-            l_pRegistered == this) {
-            l_pArray->Delete(m_idSelf, l_pRegistered);
-        }
-        Unregistered();
-        delete this;
+        LeaveWorldAfterFadeOut(l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr);
         return;
     }
+    // A shown creature stirs the air (the grass about it) as it moves, as the wind option asks.
+    const CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
+    const uint8_t l_nWind = l_pOptions != nullptr ? l_pOptions->m_nCreatureWind : 0;
+    const bool l_bOwn = l_pApp != nullptr && l_pApp->GetPlayerCreatureId() == m_idSelf;
+    SetWind(m_nFadeState == kFadeShown && (l_nWind == 2 || (l_nWind == 1 && l_bOwn)) ? 1 : 0, kWindStrength);
+
+    ReleaseFloatingTexts();
+    UpdateHeadTracking();
 }
 
 void CQDCCreature::UpdateAnimations()

@@ -96,10 +96,13 @@ int CQDCDoor::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 void CQDCDoor::AIUpdate()
 {
     MeasureFrameTimeStep();
+    RunSpeechBubbleClock();
+    UpdateSpeechBubble();
     StepAnimation();
     UpdateVisualEffects();
+    ReleaseFloatingTexts();
     // A door told to go fades out over its time; then nothing is left of it.
-    if (m_nFadeState == 0 && HasTimedFadeRunOut() != 0) {
+    if (UpdateFade() != 0) {
         LeaveWorldAfterFadeOut(PathArea());
     }
 }

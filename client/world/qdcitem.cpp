@@ -132,23 +132,12 @@ const CQDBaseItem* CQDCItem::GetBaseItem() const
 void CQDCItem::AIUpdate()
 {
     MeasureFrameTimeStep();
-    if (m_bDestroyed == 0 || m_bFadeTimed == 0 || HasTimedFadeRunOut() == 0) {
-        return;
-    }
-    CQDClientApp* l_pApp = cit::App();
-    if (m_pArea != nullptr) {
-        m_pArea->RemoveObject(m_idSelf);
-        m_pArea->RemoveFromScene(m_idSelf);
-    }
-    CQDGameObjectArray* l_pArray = l_pApp != nullptr ? l_pApp->GetGameObjectArray() : nullptr;
-    CQDGameObject* l_pRegistered = nullptr;
-    if (l_pArray != nullptr && l_pArray->GetGameObject(m_idSelf, l_pRegistered) == CQDGameObjectArray::RESULT_OK &&
-        l_pRegistered == this) {
-        l_pArray->Delete(m_idSelf, l_pRegistered);
-    }
-    Unregistered();
+    RunSpeechBubbleClock();
+    UpdateSpeechBubble();
     // The AI list's walk is built for an object that deletes itself in its update.
-    delete this;
+    if (UpdateFade() != 0) {
+        LeaveWorldAfterFadeOut(m_pArea);
+    }
 }
 
 namespace qdcitem_cpp {

@@ -350,38 +350,16 @@ void CQDCObject::DestroyModelOfObject()
 
 // ---- What the protocol steps keep ----
 
-void CQDCObject::SetFadeState(int32_t a_nState, int32_t a_bTimed, uint32_t a_nTime)
+void CQDCObject::StartFinalFadeOut(uint32_t a_nTime)
 {
-    if (m_bDestroyed != 0 || m_bFadeLocked != 0) {
-        return;
-    }
-    m_nFadeState = a_nState;
-    m_bFadeTimed = a_bTimed;
-    m_nFadeTime = a_nTime;
-    m_nFadeDuration = a_nTime;
-    if (a_bTimed != 0) {
-        if (CQDWorldTimer* l_pTimer = GetWorldTimer()) {
-            l_pTimer->GetWorldTime(&m_anFadeStart[0], &m_anFadeStart[1]);
-        }
-    }
+    SetFadeTarget(kFadeHidden, 1, a_nTime);
+    m_bFadeLocked = 1;
 }
 
-int CQDCObject::HasTimedFadeRunOut() const
+void CQDCObject::CancelFinalFadeOut()
 {
-    CQDWorldTimer* l_pTimer = GetWorldTimer();
-    if (m_bFadeTimed == 0 || l_pTimer == nullptr) {
-        return 0;
-    }
-    uint32_t l_nDay = 0;
-    uint32_t l_nTime = 0;
-    l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
-    uint32_t l_nDays = 0;
-    uint32_t l_nMilliseconds = 0;
-    if (l_pTimer->GetTimeDifference(l_nDay, l_nTime, m_anFadeStart[0], m_anFadeStart[1], &l_nDays, &l_nMilliseconds) !=
-        0) {
-        return 0;
-    }
-    return l_nDays != 0 || l_nMilliseconds >= m_nFadeDuration ? 1 : 0;
+    m_bFadeLocked = 0;
+    m_bFadeTimed = 0;
 }
 
 void CQDCObject::SetShown(int32_t a_bShown)

@@ -115,7 +115,7 @@ void CQDCObject::DeleteVisualEffects()
 void CQDCObject::UpdateVisualEffects()
 {
     if (m_bHidden != 0) {
-        SetFadeState(0, 0, 0);
+        SetFadeState(kFadeHidden);
         SetAlpha(0.0f, kWholeModel);
         return;
     }
@@ -153,7 +153,7 @@ void CQDCObject::UpdateVisualEffects()
 int CQDCObject::ReattachVisualEffects(int32_t a_bSkipReattachRow)
 {
     if (m_bHidden != 0) {
-        SetFadeState(0, 0, 0);
+        SetFadeState(kFadeHidden);
         SetAlpha(0.0f, kWholeModel);
         return 0;
     }

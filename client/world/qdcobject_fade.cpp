@@ -256,7 +256,9 @@ void CQDCObject::UpdateAreaVisibility(CQDCArea* a_pArea)
 
 void CQDCObject::SetWind(int32_t a_bOn, int32_t a_nStrength)
 {
-    Gob* l_pObject = GetPartObject(kWholeModel);
+    // The model's own object: the creature's query would build a waiting appearance before its time
+    // on every frame.
+    Gob* l_pObject = m_pModel != nullptr ? m_pModel->GetPartObject(kWholeModel) : nullptr;
     if (l_pObject == nullptr) {
         return;
     }

@@ -288,6 +288,13 @@ Vector CQDCObject::GetSpeechAnchor(float a_fCameraDistance) const
                   m_fTextHeight + m_vPosition.z + (a_fCameraDistance - kBubbleBaseDistance) * kBubbleRisePerUnit};
 }
 
+void CQDCObject::RunSpeechBubbleClock()
+{
+    if (m_pSpeechBubble != nullptr) {
+        m_pSpeechBubble->Update(static_cast<float>(m_nFrameTimeStep) * 0.001f);
+    }
+}
+
 void CQDCObject::UpdateSpeechBubble()
 {
     if (m_pSpeechBubble == nullptr || (m_pSpeechBubble->m_nFlags & CQDSpeechBubble::kSuppressed) != 0) {

@@ -102,9 +102,12 @@ int CQDCPlaceable::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
 void CQDCPlaceable::AIUpdate()
 {
     MeasureFrameTimeStep();
+    RunSpeechBubbleClock();
+    UpdateSpeechBubble();
     StepAnimation();
     UpdateVisualEffects();
-    if (m_nFadeState == 0 && HasTimedFadeRunOut() != 0) {
+    ReleaseFloatingTexts();
+    if (UpdateFade() != 0) {
         LeaveWorldAfterFadeOut(m_pArea != nullptr ? m_pArea : qdcplaceable::CurrentArea());
     }
 }

@@ -446,6 +446,7 @@ TEST_F(AddCreaturesTest, AKnownCreatureIsShownAgainWhereItIsAndPlaysTheAnimation
     EXPECT_EQ(l_pCreature->m_nReportedAnimation, 30u);
     EXPECT_EQ(l_pCreature->m_bDestroyed, 0);
     EXPECT_EQ(l_pCreature->m_nFadeState, 1);
+    EXPECT_EQ(l_pCreature->m_bFadeTimed, 0) << "the removal's time no longer runs";
     EXPECT_EQ(l_pCreature->m_bVisibilityTested, 1);
     EXPECT_EQ(l_pCreature->m_bInArea, 1);
     EXPECT_EQ(l_pCreature->m_oidLastVisibilityRefresh, kCreature);

@@ -666,14 +666,16 @@ TEST_F(AddObjectsTest, APlaceableAddedTwiceIsOneObjectShownAgain)
     EXPECT_EQ(l_pChest->m_oidLinked, QD_OBJECT_INVALID);
     EXPECT_TRUE(Pickable(kPlaceable));
 
-    l_pChest->SetFadeState(0, 1, 45000);
+    l_pChest->StartFinalFadeOut(45000);
     l_pChest->m_bDestroyed = 1;
     Area().RemoveObject(kPlaceable);
     ASSERT_EQ(Handle(UpdateMessage({PlaceableAdd(kPlaceable, 1, QD_OBJECT_INVALID, l_flags)})), 1);
     EXPECT_EQ(App().GetClientPlaceable(kPlaceable), l_pChest);
     EXPECT_EQ(l_pChest->m_bDestroyed, 0);
     EXPECT_EQ(l_pChest->m_nFadeState, 1);
-    EXPECT_EQ(l_pChest->m_bFadeTimed, 0);
+    EXPECT_EQ(l_pChest->m_nFadeTarget, 1);
+    EXPECT_EQ(l_pChest->m_bFadeLocked, 0) << "a placeable reported again takes fades again";
+    EXPECT_EQ(l_pChest->m_bFadeTimed, 0) << "and is not taken away when the old fade's time has run";
     EXPECT_EQ(Area().HasObject(kPlaceable), 1);
     EXPECT_EQ(l_pChest->m_cModelName, "plc_chest") << "the model stays that of the first add";
 }

@@ -298,9 +298,10 @@ TEST_P(EffectUpdate, EndsAreObjectsOrFadingStandIns)
         ASSERT_NE(l_pDummy, nullptr);
         EXPECT_STREQ(l_pDummy->m_cModel.GetResRefStr().CStr(), "c_dummy");
         EXPECT_EQ(l_pDummy->m_nAppearanceType, 201);
-        EXPECT_EQ(l_pDummy->m_nFadeState, 0);
+        EXPECT_EQ(l_pDummy->m_nFadeState, 1);
+        EXPECT_EQ(l_pDummy->m_nFadeTarget, 1);
         EXPECT_EQ(l_pDummy->m_bFadeTimed, 1);
-        EXPECT_EQ(l_pDummy->m_nFadeTime, c.fadeMs);
+        EXPECT_EQ(l_pDummy->m_nFadeDuration, c.fadeMs);
         EXPECT_EQ(l_pDummy->m_bDestroyed, 1);
         EXPECT_EQ(In().m_pAIList->GetObjectIds().back() == l_oidDummy || In().m_pAIList->GetObjectIds().front() == l_oidDummy,
                   true);

@@ -370,13 +370,14 @@ TEST_P(RemovalFadeTest, FadesOutAndIgnoresLaterFades)
         l_oidObject = kPlaceable;
     }
     ASSERT_EQ(Handle(UpdateMessage(1, {Delete(l_case.type, l_oidObject, l_case.immediate)})), 1);
-    EXPECT_EQ(l_pObject->m_nFadeState, 0);
+    EXPECT_EQ(l_pObject->m_nFadeTarget, CQDCObject::kFadeHidden);
     EXPECT_EQ(l_pObject->m_bFadeTimed, 1);
-    EXPECT_EQ(l_pObject->m_nFadeTime, l_case.fade);
+    EXPECT_EQ(l_pObject->m_nFadeDuration, l_case.fade);
     EXPECT_EQ(l_pObject->m_bDestroyed, 1);
     EXPECT_EQ(App().GetGameObject(l_oidObject), l_pObject) << "it stays known while it fades";
-    l_pObject->SetFadeState(1, 0, 0);
-    EXPECT_EQ(l_pObject->m_nFadeState, 0);
+    l_pObject->SetFadeTarget(CQDCObject::kFadeShown, 0, 0);
+    l_pObject->SetFadeState(CQDCObject::kFadeShown);
+    EXPECT_EQ(l_pObject->m_nFadeTarget, CQDCObject::kFadeHidden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RemovalFadeTest,
@@ -395,7 +396,7 @@ TEST_F(ObjectUpdateTest, AHiddenCreatureThatLeavesIsHiddenAtOnce)
     ASSERT_EQ(Handle(UpdateMessage(1, {Delete(QD_OBJECT_TYPE_CREATURE, kCreature, 0)})), 1);
     EXPECT_EQ(l_pCreature->m_bHidden, 0);
     EXPECT_EQ(l_pCreature->m_nFadeState, 0);
-    EXPECT_EQ(l_pCreature->m_bFadeTimed, 0);
+    EXPECT_EQ(l_pCreature->m_nFadeTarget, 0);
     EXPECT_EQ(l_pCreature->m_bPendingAction, 0);
     EXPECT_EQ(l_pCreature->m_bInArea, 0);
     EXPECT_EQ(l_pCreature->m_bDestroyed, 1);

@@ -520,8 +520,9 @@ TEST_F(ProjectileTest, UnknownTargetGetsAStandInThatGoesWithTheProjectile)
     EXPECT_EQ(l_pDummy->m_nAppearanceType, 201);
     ExpectNear(l_pDummy->GetPosition(), Vector{5.0f, 6.0f, 0.0f});
     EXPECT_EQ(l_pDummy->m_nFadeState, 1);
+    EXPECT_EQ(l_pDummy->m_nFadeTarget, 1);
     EXPECT_EQ(l_pDummy->m_bFadeTimed, 1);
-    EXPECT_EQ(l_pDummy->m_nFadeTime, 2000u);
+    EXPECT_EQ(l_pDummy->m_nFadeDuration, 2000u);
     EXPECT_EQ(l_pDummy->m_bFadeLocked, 1);
     EXPECT_EQ(Area().HasObject(l_oidDummy), 1);
     EXPECT_EQ(m_pAIList->HasObject(l_oidDummy), 1);
@@ -582,7 +583,7 @@ TEST_F(ProjectileTest, StandInStaysOutOfTheWorldWhenItCannotBePlaced)
     const CQDCProjectile& r_arrow = *Projectiles()[0];
     ASSERT_NE(r_arrow.GetSubstitute(), nullptr);
     EXPECT_EQ(r_arrow.m_oidTarget, kUnknown);
-    EXPECT_EQ(r_arrow.GetSubstitute()->m_nFadeTime, 1500u);
+    EXPECT_EQ(r_arrow.GetSubstitute()->m_nFadeDuration, 1500u);
     EXPECT_EQ(r_arrow.GetSubstitute()->m_bFadeLocked, 1);
     EXPECT_TRUE(Area().m_aObjectIds.empty());
     // It flies to the place the server named.

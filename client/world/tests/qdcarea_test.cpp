@@ -403,7 +403,7 @@ TEST_F(AreaLoadTest, ExploringATileFadesWhatStandsWithinReach)
     for (const Standing& r_standing : l_standing) {
         auto* l_pCreature = new CQDCCreature(r_standing.id);
         l_pCreature->SetPosition(r_standing.position);
-        l_pCreature->SetFadeState(0, 0, 0);
+        l_pCreature->SetFadeState(CQDCObject::kFadeHidden);
         ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
         Area().AddObject(r_standing.id);
     }
@@ -411,16 +411,16 @@ TEST_F(AreaLoadTest, ExploringATileFadesWhatStandsWithinReach)
     l_pTile->SetExplored(1, 0);
     for (const Standing& r_standing : l_standing) {
         CQDCObject* l_pObject = App().GetGameObject(r_standing.id)->AsClientObject();
-        EXPECT_EQ(l_pObject->m_nFadeState, r_standing.faded) << std::hex << r_standing.id;
-        l_pObject->SetFadeState(0, 0, 0);
+        EXPECT_EQ(l_pObject->m_nFadeTarget, r_standing.faded) << std::hex << r_standing.id;
+        l_pObject->SetFadeState(CQDCObject::kFadeHidden);
     }
     // The same value again fades nothing.
     l_pTile->SetExplored(1, 0);
     for (const Standing& r_standing : l_standing) {
-        EXPECT_EQ(App().GetGameObject(r_standing.id)->AsClientObject()->m_nFadeState, 0);
+        EXPECT_EQ(App().GetGameObject(r_standing.id)->AsClientObject()->m_nFadeTarget, 0);
     }
     l_pTile->SetExplored(0, 1);
-    EXPECT_EQ(App().GetGameObject(0x80000001u)->AsClientObject()->m_nFadeState, 0);
+    EXPECT_EQ(App().GetGameObject(0x80000001u)->AsClientObject()->m_nFadeTarget, 0);
 }
 
 TEST_F(AreaLoadTest, RenderAABBNeedsAnAreaTheNetworkAndTheRight)

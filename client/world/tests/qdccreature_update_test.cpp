@@ -612,8 +612,13 @@ TEST_F(CreatureUpdateTest, ARemovedCreatureDeletesItselfOnceItsFadeHasRunOut)
     auto* l_pCreature = new CQDCCreature(kCreature);
     ASSERT_EQ(l_pCreature->Register(In().m_pGameObjects), CQDGameObjectArray::RESULT_OK);
     ASSERT_EQ(AIList().AddObject(l_pCreature), 1);
-    l_pCreature->SetFadeState(0, 1, 500);
+    l_pCreature->StartFinalFadeOut(500);
     l_pCreature->m_bDestroyed = 1;
+    // Without a player's creature to see it, a creature is out of view at once; its time counts
+    // from then.
+    Step(l_pCreature, 400);
+    ASSERT_EQ(CQDCCreature::GetClientCreatureById(kCreature), l_pCreature);
+    EXPECT_EQ(l_pCreature->m_nFadeState, CQDCObject::kFadeHidden);
     Step(l_pCreature, 400);
     ASSERT_EQ(CQDCCreature::GetClientCreatureById(kCreature), l_pCreature);
     Step(l_pCreature, 200);

@@ -157,12 +157,16 @@ TEST_F(DoorTest, ATimedFadeOutEndsTheObjectInItsOwnUpdate)
         ASSERT_EQ(App().AddClientObject(l_pObject), CQDGameObjectArray::RESULT_OK);
         AIList().AddObject(l_pObject);
         Area()->AddObject(l_pObject->m_idSelf);
-        l_pObject->SetFadeState(0, 1, 300);
+        l_pObject->StartFinalFadeOut(300);
     }
-    Frame(100);
-    EXPECT_NE(App().GetGameObject(0x80000023u), nullptr);
-    Frame(300);
-    EXPECT_EQ(App().GetGameObject(0x80000023u), nullptr);
+    // Two seconds of fading to nothing, then the 300 ms of the fade's time.
+    uint32_t l_nTime = 0;
+    while (App().GetGameObject(0x80000023u) != nullptr && l_nTime < 5000) {
+        Frame(100);
+        l_nTime += 100;
+    }
+    EXPECT_GE(l_nTime, 2300u);
+    EXPECT_LE(l_nTime, 2500u);
     EXPECT_EQ(App().GetGameObject(0x80000024u), nullptr);
     EXPECT_EQ(Area()->HasObject(0x80000023u), 0);
     EXPECT_EQ(Area()->HasObject(0x80000024u), 0);

@@ -68,14 +68,17 @@ TEST_F(ItemWorld, ARemovedItemGoesOnceItsFadeOutHasRun)
     ASSERT_EQ(AIList().AddObject(l_pItem), 1);
     AIList().UpdateObjects();
     ASSERT_EQ(GetClientItemById(kItem), l_pItem) << "an item that stays is kept";
-    l_pItem->SetFadeState(0, 1, 500);
+    l_pItem->StartFinalFadeOut(500);
     l_pItem->m_bDestroyed = 1;
-    Advance(100);
-    AIList().UpdateObjects();
-    ASSERT_EQ(App().GetClientItem(kItem), l_pItem) << "still fading";
-    Advance(600);
-    AIList().UpdateObjects();
-    EXPECT_EQ(GetClientItemById(kItem), nullptr);
+    // Two seconds of fading to nothing, then the 500 ms of the fade's time.
+    uint32_t l_nTime = 0;
+    while (GetClientItemById(kItem) != nullptr && l_nTime < 5000) {
+        Advance(100);
+        AIList().UpdateObjects();
+        l_nTime += 100;
+    }
+    EXPECT_GE(l_nTime, 2500u);
+    EXPECT_LE(l_nTime, 2700u);
     EXPECT_TRUE(AIList().GetObjectIds().empty());
 }
 

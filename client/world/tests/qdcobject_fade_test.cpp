@@ -10,6 +10,8 @@
 
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
+#include "clientworld/qdcplaceable.h"
+#include "lumarin/gob.h"
 #include "presencefixture.h"
 
 namespace qdv::test {
@@ -181,6 +183,80 @@ TEST_F(ObjectFade, AnItemOnAnUnexploredSpotHidesAndShowsAtOnceWhileADoorFadesIn)
     EXPECT_EQ(l_pDoor->m_nFadeState, CQDCObject::kFadingIn);
     EXPECT_FLOAT_EQ(l_pDoor->m_fOpacity, 0.25f);
 }
+
+// Each kind's own frame moves its fade: half way after one second of frames, shown after two.
+TEST_F(ObjectFade, EveryKindFadesInThroughItsOwnFrame)
+{
+    MakeCreature(kPlayer);
+    App().SetPlayerCreatureId(kPlayer);
+    const std::vector<CQDCObject*> l_objects = {MakeCreature(), Make<CQDCItem>(kOther, 3u),
+                                                Make<CQDCDoor>(kOther + 0x10), Make<CQDCPlaceable>(kOther + 0x11, 0)};
+    for (CQDCObject* l_pObject : l_objects) {
+        l_pObject->SetFadeState(CQDCObject::kFadeHidden);
+        l_pObject->SetFadeTarget(1, 0, 0);
+    }
+    for (int l_nFrame = 0; l_nFrame < 10; ++l_nFrame) {
+        Advance(100);
+        for (CQDCObject* l_pObject : l_objects) {
+            l_pObject->AIUpdate();
+        }
+    }
+    for (CQDCObject* l_pObject : l_objects) {
+        EXPECT_EQ(l_pObject->m_nFadeState, CQDCObject::kFadingIn) << l_pObject->m_nObjectType;
+        EXPECT_NEAR(l_pObject->m_fOpacity, 0.5f, 1e-4f) << l_pObject->m_nObjectType;
+    }
+    for (int l_nFrame = 0; l_nFrame < 12; ++l_nFrame) {
+        Advance(100);
+        for (CQDCObject* l_pObject : l_objects) {
+            l_pObject->AIUpdate();
+        }
+    }
+    for (CQDCObject* l_pObject : l_objects) {
+        EXPECT_EQ(l_pObject->m_nFadeState, CQDCObject::kFadeShown) << l_pObject->m_nObjectType;
+    }
+}
+
+struct WindCase {
+    const char* m_pName;
+    uint8_t m_nSetting;
+    bool m_bOwn;
+    uint8_t m_nFadeState;
+    uint8_t m_nPause;
+    uint8_t m_nStirs;
+};
+void PrintTo(const WindCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class CreatureWind : public PresenceTest, public ::testing::WithParamInterface<WindCase> {};
+
+TEST_P(CreatureWind, AShownCreatureStirsTheWindAsTheOptionAsks)
+{
+    const WindCase& r_case = GetParam();
+    In().m_pOptions->SetCreatureWind(r_case.m_nSetting);
+    CQDCCreature* l_pCreature = MakeCreature();
+    if (r_case.m_bOwn) {
+        App().SetPlayerCreatureId(kCreature);
+    }
+    l_pCreature->SetFadeState(r_case.m_nFadeState);
+    In().m_nPauseFlags = r_case.m_nPause;
+    Advance(100);
+    l_pCreature->AIUpdate();
+    const Gob* l_pObject = l_pCreature->GetAnimBase()->GetPartObject(CQDCObject::kWholeModel);
+    ASSERT_NE(l_pObject, nullptr);
+    EXPECT_EQ(l_pObject->m_nWindSource, r_case.m_nStirs);
+    EXPECT_EQ(l_pObject->m_nWindStrength, r_case.m_nStirs != 0 ? CQDCCreature::kWindStrength : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CreatureWind,
+                         ::testing::Values(WindCase{"EveryCreature", 2, false, 1, 0, 1},
+                                           WindCase{"OwnOnlyAndOwn", 1, true, 1, 0, 1},
+                                           WindCase{"OwnOnlyAndAnother", 1, false, 1, 0, 0},
+                                           WindCase{"Never", 0, true, 1, 0, 0},
+                                           WindCase{"Hidden", 2, false, 0, 0, 0},
+                                           WindCase{"TimeStopped", 2, false, 1, 2, 0}),
+                         [](const auto& a_info) { return std::string(a_info.param.m_pName); });
 
 }  // namespace
 }  // namespace qdv::test

@@ -48,20 +48,18 @@ TEST(ClientObjectArray, TheArrayDeletesWhatIsStillInIt)
     EXPECT_EQ(CQDCItem(kServerId, 1u).Register(nullptr), CQDGameObjectArray::RESULT_NOT_FOUND);
 }
 
-TEST(ClientObjectFade, ADestroyedOrLockedObjectKeepsItsFade)
+TEST(ClientObjectFade, TheFinalFadeOutTakesNoOtherFadeAndADestroyedObjectStaysShown)
 {
     CQDCPlaceable l_chest(kServerId);
-    l_chest.SetFadeState(0, 1, 45000);
-    EXPECT_EQ(l_chest.m_nFadeState, 0);
-    EXPECT_EQ(l_chest.m_nFadeTime, 45000u);
-    l_chest.m_bFadeLocked = 1;
-    l_chest.SetFadeState(1, 0, 0);
-    EXPECT_EQ(l_chest.m_nFadeState, 0);
-    l_chest.m_bFadeLocked = 0;
+    l_chest.StartFinalFadeOut(45000);
+    EXPECT_EQ(l_chest.m_nFadeTarget, CQDCObject::kFadeHidden);
+    EXPECT_EQ(l_chest.m_bFadeTimed, 1);
+    EXPECT_EQ(l_chest.m_nFadeDuration, 45000u);
+    EXPECT_EQ(l_chest.SetFadeTarget(CQDCObject::kFadeShown, 0, 0), 0);
+    EXPECT_EQ(l_chest.SetFadeState(CQDCObject::kFadeShown), 0);
+    EXPECT_EQ(l_chest.m_nFadeTarget, CQDCObject::kFadeHidden);
     l_chest.m_bDestroyed = 1;
-    l_chest.SetFadeState(1, 0, 0);
     l_chest.SetShown(0);
-    EXPECT_EQ(l_chest.m_nFadeState, 0);
     EXPECT_EQ(l_chest.m_bShown, 1);
 }
 

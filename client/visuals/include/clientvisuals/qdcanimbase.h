@@ -236,9 +236,10 @@ public:
     int32_t m_nWord = 1;
     int32_t m_bShadowBlobAttached = 0;
 
-    // ---- What the protocol steps record on a model before their model classes exist ----
-    // The kinds whose model classes are still to come (doors, placeables, items, projectiles, cast
-    // visuals) record the names of their model parts here instead of loading an engine object.
+    // ---- The model's parts by name ----
+    // Beside its engine objects every kind records the name of each model part it loads: the
+    // pause, the area's animation step and the traces know the body part by that name, and a
+    // model resource the engine cannot build still counts as the object's model.
     static constexpr uint16_t kModelResourceType = 2002;
     // The name of the body part as the pause and the area's animation step know it; an empty name
     // leaves it without one.

@@ -89,6 +89,8 @@ public:
     // Countdowns of the per-frame update, in milliseconds.
     static constexpr int32_t kMonkCheckInterval = 6000;
     static constexpr int32_t kReadyPoseInterval = 2000;
+    // The push a moving creature gives the wind about it, on the scale of an emitter's blast.
+    static constexpr int32_t kWindStrength = 1;
     static constexpr int32_t kWeaponDrawnCheckInterval = 1000;
     static constexpr uint32_t kFidgetIntervalStep = 30000;
     static constexpr uint32_t kPositionCorrectionTime = 512;

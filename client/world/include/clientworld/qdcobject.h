@@ -253,7 +253,7 @@ public:
     int32_t m_nFloatingTextDelay = 0;
     uint32_t m_anFadeStart[2] = {0, 0};
     uint32_t m_nFadeDuration = 0;
-    int32_t m_nFadeState = 1;
+    uint8_t m_nFadeState = 1;
     uint8_t m_nFadeTarget = 1;
     int32_t m_bFadeTimed = 0;
     float m_fOpacity = 1.0f;
@@ -277,13 +277,14 @@ public:
     uint32_t m_nPositionChanges = 0;
 
     // ---- What the protocol steps keep of the fade, texts and voice ----
-    // State 1 shows, 0 hides; timed fades run a_nTime milliseconds of world time. A destroyed object
-    // or one whose fade lock is set keeps its fade as it is.
-    void SetFadeState(int32_t a_nState, int32_t a_bTimed, uint32_t a_nTime);
     // 1 shows the model, 0 hides it; a destroyed object is left alone.
     void SetShown(int32_t a_bShown);
-    // 1 once a timed fade has run its time, counted from when it was set.
-    int HasTimedFadeRunOut() const;
+    // The last fade the server asks for: the object fades out, goes once the time has run and
+    // takes no other fade until the server reports it again (which lifts the lock).
+    void StartFinalFadeOut(uint32_t a_nTime);
+    // The server reports the object again: the lock goes, and with it the time after which the
+    // object would have gone.
+    void CancelFinalFadeOut();
     // An item, placeable or door shows where the area has been explored and stays hidden elsewhere.
     void UpdateAreaVisibility(CQDCArea* a_pArea);
 
@@ -305,7 +306,6 @@ public:
     std::vector<uint16_t> m_aPlayedAnimations;
     CTavString m_sName;
 
-    uint32_t m_nFadeTime = 0;
     int32_t m_bShown = 1;
     int32_t m_bDestroyed = 0;
 
@@ -332,9 +332,9 @@ public:
 protected:
     // The part shared by the kinds' own model loading: a whole model (part 255), or a part when
     // there is no model yet, comes on a new animated model in place of the old one. The model's
-    // engine object is loaded, and the part's name recorded with the kind of model (the record that
-    // the kinds whose model classes are still to come read); a new model of which neither works is
-    // dropped, leaving the object without one.
+    // engine object is loaded, and the part's name recorded with the kind of model (the record the
+    // pause and the traces read by name); a new model of which neither works is dropped, leaving
+    // the object without one.
     int LoadModelOfObject(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nModelKind);
     // The default animation becomes the state and the transition into it (and out of the old one)
     // is queued.
@@ -346,6 +346,8 @@ protected:
     // The frame's time step from the last update time on the object's world timer; the last update
     // time becomes now.
     void MeasureFrameTimeStep();
+    // The bubble's display time runs down by the frame's time step.
+    void RunSpeechBubbleClock();
 
     // ==== Fading, shadows, texts, portrait and voice ====
 public:

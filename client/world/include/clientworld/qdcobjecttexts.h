@@ -58,7 +58,7 @@ public:
     void Show();
     void Hide();
     int32_t IsShown() const { return m_bShown; }
-    // The GUI's frame: the display time runs down.
+    // The object's frame: the display time of the record and of its panel runs down.
     void Update(float a_fSeconds);
     // A time set from outside (the length of a spoken sound, or 0 to end a name tag at once).
     void SetTimeLeft(float a_fSeconds);
