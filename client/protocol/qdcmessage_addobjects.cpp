@@ -111,6 +111,11 @@ void LogModelFailure(CQDClientApp& r_app, const char* a_pFormat, const CResRef& 
 
 }  // namespace qdcmessage_addobjects
 
+uint8_t CQDCMessage::GetPlayerGenderLetter() const
+{
+    return qdcmessage_addobjects::PlayerGenderLetter(*m_pApp);
+}
+
 int CQDCMessage::EnterNewObject(CQDCObject* a_pObject, CQDCArea* a_pArea, int32_t a_bSceneAndAIList)
 {
     if (a_pObject == nullptr) {
@@ -474,10 +479,14 @@ void CQDCMessage::ApplyItemDetails(CQDCItem& r_item, const CQDCItemDetails& a_de
     r_item.m_bStolen = a_details.m_bStolen;
     r_item.m_bCursed = a_details.m_bCursed;
     // Values and active flags go to the properties there are; bits past them carry nothing to keep.
+    // A property's value is its uses, as the quick bar shows them.
     for (int i = 0; i < kItemValueSlots && i < static_cast<int>(r_item.m_aProperties.size()); ++i) {
         if (((a_details.m_nPresentMask >> i) & 1) != 0) {
             r_item.m_aProperties[static_cast<size_t>(i)].m_nValue = a_details.m_aValues[i];
             r_item.m_aProperties[static_cast<size_t>(i)].m_bActive = (a_details.m_nActiveMask >> i) & 1;
+            if (i < CQDCItem::kUsesSlots) {
+                r_item.m_anPropertyUses[i] = a_details.m_aValues[i];
+            }
         }
     }
 }

@@ -9,11 +9,13 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clienthud/panelloadscreen.h"
+#include "clientprotocol/qdcaddobjects.h"
+#include "clientprotocol/qdcclientitem.h"
 #include "clientprotocol/qdcmessage.h"
-#include "clientprotocol/qdcpanelupdate.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcmodule.h"
+#include "gamerules/qdbaseitem.h"
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -81,8 +83,10 @@ struct ModelItemEntry {
     char m_cLetter = 0;
     uint32_t m_oidItem = QD_OBJECT_INVALID;
     uint32_t m_nSlot = 0;
-    CQDCHandedItemLooks m_looks;
-    CQDCHandedItemDetails m_details;
+    CQDCItemAppearance m_looks;
+    CQDCItemDetails m_details;
+    // The model type of the base item; 255 when the rules do not know it.
+    uint8_t m_nModelType = 255;
     int8_t m_nWeaponEffect = 0;
 };
 
@@ -412,9 +416,14 @@ int CQDCMessage::HandleAppearanceUpdate()
             r_entry.m_oidItem = ReadObjectId();
             r_entry.m_nSlot = ReadDword(32);
             if (r_entry.m_cLetter == 'A') {
-                if (ReadHandedItemLooks(r_entry.m_looks) != 0) {
-                    ReadHandedItemDetails(r_entry.m_looks.m_nBaseItem, r_entry.m_details);
+                if (ReadItemAppearance(r_entry.m_looks) != 0) {
+                    ReadItemDetailsRecord(r_entry.m_looks.m_nBaseItem == kBaseItemArmor ? 1 : 0, r_entry.m_details);
                 }
+                const CQDBaseItemArray* l_pBases = g_pRules != nullptr ? g_pRules->m_pBaseItemArray.get() : nullptr;
+                const CQDBaseItem* l_pBase =
+                    l_pBases != nullptr ? l_pBases->GetBaseItem(static_cast<int32_t>(r_entry.m_looks.m_nBaseItem))
+                                        : nullptr;
+                r_entry.m_nModelType = l_pBase != nullptr ? l_pBase->m_nModelType : 255;
             } else if (r_entry.m_cLetter == 'U') {
                 r_entry.m_nWeaponEffect = ReadChar(8);
             }
@@ -488,23 +497,24 @@ int CQDCMessage::HandleAppearanceUpdate()
     for (const ModelItemEntry& r_entry : l_aEntries) {
         switch (r_entry.m_cLetter) {
         case 'A': {
-            CQDCItem* l_pItem = TakeHandedItem(r_entry.m_oidItem, r_entry.m_looks);
+            // A new item takes the gender of the model it is shown on.
+            CQDCItem* l_pItem = TakeHandedItem(r_entry.m_oidItem, r_entry.m_looks, l_new.m_nGender != 0 ? 'F' : 'M');
             if (l_pItem == nullptr) {
                 break;
             }
-            if (r_entry.m_looks.m_nModelType == 1) {
-                std::copy(std::begin(r_entry.m_looks.m_anColors), std::end(r_entry.m_looks.m_anColors),
+            if (r_entry.m_nModelType == 1) {
+                std::copy(std::begin(r_entry.m_looks.m_aColors), std::end(r_entry.m_looks.m_aColors),
                           l_pItem->m_aColors);
             }
-            ApplyHandedItemDetails(l_pItem, r_entry.m_details);
+            ApplyItemDetails(*l_pItem, r_entry.m_details);
             if (r_entry.m_nSlot == kSlotArmor) {
                 l_pItem->RemoveFromArea();
                 ++l_pCreature->m_nArmorResets;
                 l_pCreature->m_bHasKeptArmor = 1;
                 std::copy(std::begin(l_pItem->m_aColors), std::end(l_pItem->m_aColors),
                           l_pCreature->m_anKeptArmorColors);
-                if (r_entry.m_looks.m_nModelType == 3) {
-                    std::copy(std::begin(r_entry.m_looks.m_anParts), std::end(r_entry.m_looks.m_anParts),
+                if (r_entry.m_nModelType == 3) {
+                    std::copy(std::begin(r_entry.m_looks.m_aModelParts), std::end(r_entry.m_looks.m_aModelParts),
                               l_pCreature->m_anKeptArmorParts);
                 }
                 // The rebuild shows the armour's parts and colours.
@@ -517,14 +527,14 @@ int CQDCMessage::HandleAppearanceUpdate()
                 l_nFlags |= CQDCCreature::kChangeHead;
             } else if (r_entry.m_nSlot == kSlotCloak) {
                 l_pCreature->m_bHasKeptCloak = 1;
-                std::copy(std::begin(r_entry.m_looks.m_anParts), std::end(r_entry.m_looks.m_anParts),
+                std::copy(std::begin(r_entry.m_looks.m_aModelParts), std::end(r_entry.m_looks.m_aModelParts),
                           l_pCreature->m_anKeptCloakParts);
                 std::copy(std::begin(l_pItem->m_aColors), std::end(l_pItem->m_aColors),
                           l_pCreature->m_anKeptCloakColors);
                 l_pCreature->EquipToHand(r_entry.m_nSlot, l_pItem);
                 l_nFlags |= CQDCCreature::kChangeCloak;
             } else if (r_entry.m_nSlot == kSlotRightHand || r_entry.m_nSlot == kSlotLeftHand) {
-                if (r_entry.m_looks.m_nModelType == 2 && l_pItem->m_nWeaponEffect != r_entry.m_looks.m_nExtra) {
+                if (r_entry.m_nModelType == 2 && l_pItem->m_nWeaponEffect != r_entry.m_looks.m_nExtra) {
                     l_pItem->RemoveWeaponEffect();
                     l_pItem->ApplyWeaponEffect(r_entry.m_looks.m_nExtra);
                 }

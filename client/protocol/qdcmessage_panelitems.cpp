@@ -6,7 +6,8 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientprotocol/qdcmessage.h"
-#include "clientprotocol/qdcpanelupdate.h"
+#include "clientprotocol/qdcaddobjects.h"
+#include "clientprotocol/qdcclientitem.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "gamerules/qdbaseitem.h"
@@ -15,12 +16,9 @@
 
 namespace qdcmessage_panelitems {
 
-constexpr uint32_t kArmorBaseItem = 16;
 // Item properties whose value in the uses update is the stack size, as is any of cost value 1.
 constexpr uint16_t kStackPropertyA = 80;
 constexpr uint16_t kStackPropertyB = 55;
-// Word id, subtype and cost value and Byte parameter of one item property.
-constexpr uint32_t kPropertyBytes = 7;
 
 // The creature whose panel lists an item: the panel's, else for the player's panel its creature.
 uint32_t PanelCreature(CQDClientApp* a_pApp, CPanelInventory* a_pPanel, int32_t a_bOwn)
@@ -40,105 +38,7 @@ void ClearStoredCell(CGuiItemGrid* a_pGrid, const CQDCItem* a_pItem)
 
 }  // namespace qdcmessage_panelitems
 
-int CQDCMessage::ReadHandedItemLooks(CQDCHandedItemLooks& r_looks)
-{
-    r_looks.m_nBaseItem = ReadDword(32);
-    const int32_t l_nBaseItem = static_cast<int32_t>(r_looks.m_nBaseItem);
-    const CQDBaseItem* l_pBase = g_pRules != nullptr && g_pRules->m_pBaseItemArray != nullptr
-                                     ? g_pRules->m_pBaseItemArray->GetBaseItem(l_nBaseItem)
-                                     : nullptr;
-    r_looks.m_nModelType = l_pBase != nullptr ? l_pBase->m_nModelType : 255;
-    int l_nParts = 0;
-    int l_nColors = 0;
-    switch (r_looks.m_nModelType) {
-    case 0:
-        l_nParts = 1;
-        break;
-    case 1:
-        l_nParts = 1;
-        l_nColors = CQDCItem::kColors;
-        break;
-    case 2:
-        l_nParts = 3;
-        break;
-    case 3:
-        l_nParts = CQDCItem::kAppearanceParts;
-        l_nColors = CQDCItem::kColors;
-        break;
-    default:
-        break;
-    }
-    for (int i = 0; i < l_nParts; ++i) {
-        r_looks.m_anParts[i] = ReadByte(8);
-    }
-    for (int i = 0; i < l_nColors; ++i) {
-        r_looks.m_anColors[i] = ReadByte(8);
-    }
-    r_looks.m_nExtra = r_looks.m_nModelType == 2 ? ReadByte(8) : 0;
-    return IsReadOverflow() ? 0 : 1;
-}
-
-int CQDCMessage::ReadHandedItemDetails(uint32_t a_nBaseItem, CQDCHandedItemDetails& r_details)
-{
-    using namespace qdcmessage_panelitems;
-    if (a_nBaseItem == kArmorBaseItem) {
-        r_details.m_bHasArmorValue = 1;
-        r_details.m_nArmorValue = ReadShort(16);
-    }
-    r_details.m_sName = ReadName(r_details.m_bNameLocalized);
-    r_details.m_bIdentified = ReadBool();
-    r_details.m_nCost = ReadDword(32);
-    r_details.m_nStackSize = ReadDword(32);
-    r_details.m_bUsable = ReadBool();
-    r_details.m_bStolen = ReadBool();
-    r_details.m_bCursed = ReadBool();
-    const uint8_t l_nCount = ReadByte(8);
-    if (IsReadOverflow() || l_nCount * kPropertyBytes > GetUnreadBytes()) {
-        return 0;
-    }
-    r_details.m_aProperties.resize(l_nCount);
-    for (CQDCItemProperty& r_property : r_details.m_aProperties) {
-        r_property.m_nPropertyId = ReadWord(16);
-        r_property.m_nSubtype = ReadWord(16);
-        r_property.m_nCostValue = ReadWord(16);
-        r_property.m_nParameterValue = ReadByte(8);
-        r_property.m_bUsed = 1;
-    }
-    r_details.m_nActiveMask = ReadByte(8);
-    r_details.m_nPresentMask = ReadByte(8);
-    for (int i = 0; i < CQDCItem::kUsesSlots; ++i) {
-        if (((r_details.m_nPresentMask >> i) & 1) != 0) {
-            r_details.m_anValues[i] = ReadByte(8);
-        }
-    }
-    return IsReadOverflow() ? 0 : 1;
-}
-
-void CQDCMessage::ApplyHandedItemDetails(CQDCItem* a_pItem, const CQDCHandedItemDetails& a_details)
-{
-    if (a_details.m_bHasArmorValue != 0) {
-        a_pItem->m_nArmorValue = a_details.m_nArmorValue;
-    }
-    a_pItem->m_aProperties = a_details.m_aProperties;
-    a_pItem->m_bIdentified = a_details.m_bIdentified;
-    a_pItem->m_nCost = a_details.m_nCost;
-    a_pItem->SetStackSize(a_details.m_nStackSize);
-    a_pItem->m_sName = a_details.m_sName;
-    a_pItem->m_bUsable = a_details.m_bUsable;
-    a_pItem->m_bStolen = a_details.m_bStolen;
-    a_pItem->m_bCursed = a_details.m_bCursed;
-    for (int i = 0; i < CQDCItem::kUsesSlots; ++i) {
-        CQDCItemProperty* l_pProperty = a_pItem->GetItemProperty(static_cast<uint32_t>(i));
-        if (((a_details.m_nPresentMask >> i) & 1) == 0 || l_pProperty == nullptr) {
-            continue;
-        }
-        l_pProperty->m_nValue = a_details.m_anValues[i];
-        l_pProperty->m_bActive = (a_details.m_nActiveMask >> i) & 1;
-        a_pItem->m_anPropertyUses[i] = a_details.m_anValues[i];
-    }
-}
-
-CQDCItem* CQDCMessage::TakeHandedItem(uint32_t a_oidItem, const CQDCHandedItemLooks& a_looks)
+CQDCItem* CQDCMessage::TakeHandedItem(uint32_t a_oidItem, const CQDCItemAppearance& a_looks, uint8_t a_nGenderLetter)
 {
     if (CQDCItem* l_pKnown = m_pApp->GetClientItem(a_oidItem)) {
         return l_pKnown;
@@ -148,9 +48,10 @@ CQDCItem* CQDCMessage::TakeHandedItem(uint32_t a_oidItem, const CQDCHandedItemLo
         return nullptr;
     }
     auto* l_pItem = new CQDCItem(a_oidItem, a_looks.m_nBaseItem);
-    std::copy(std::begin(a_looks.m_anParts), std::end(a_looks.m_anParts), l_pItem->m_aAppearance);
-    std::copy(std::begin(a_looks.m_anColors), std::end(a_looks.m_anColors), l_pItem->m_aColors);
+    std::copy(std::begin(a_looks.m_aModelParts), std::end(a_looks.m_aModelParts), l_pItem->m_aAppearance);
+    std::copy(std::begin(a_looks.m_aColors), std::end(a_looks.m_aColors), l_pItem->m_aColors);
     l_pItem->m_nExtraAppearance = a_looks.m_nExtra;
+    l_pItem->m_nVariantLetter = a_nGenderLetter;
     if (m_pApp->AddClientObject(l_pItem) != 0) {
         delete l_pItem;
         return nullptr;
@@ -160,20 +61,21 @@ CQDCItem* CQDCMessage::TakeHandedItem(uint32_t a_oidItem, const CQDCHandedItemLo
 
 CQDCItem* CQDCMessage::ReadHandedItem()
 {
+    // The item is read as an item add reads it: looks, then details.
     const uint32_t l_oidItem = ReadObjectId();
-    CQDCHandedItemLooks l_looks;
-    CQDCHandedItemDetails l_details;
-    if (IsReadOverflow() || ReadHandedItemLooks(l_looks) == 0 ||
-        ReadHandedItemDetails(l_looks.m_nBaseItem, l_details) == 0) {
+    CQDCItemAppearance l_looks;
+    CQDCItemDetails l_details;
+    if (IsReadOverflow() || ReadItemAppearance(l_looks) == 0 ||
+        ReadItemDetailsRecord(l_looks.m_nBaseItem == kBaseItemArmor ? 1 : 0, l_details) == 0) {
         return nullptr;
     }
-    CQDCItem* l_pItem = TakeHandedItem(l_oidItem, l_looks);
+    CQDCItem* l_pItem = TakeHandedItem(l_oidItem, l_looks, GetPlayerGenderLetter());
     if (l_pItem == nullptr) {
         return nullptr;
     }
     l_pItem->m_bInContainer = 0;
     l_pItem->RemoveFromArea();
-    ApplyHandedItemDetails(l_pItem, l_details);
+    ApplyItemDetails(*l_pItem, l_details);
     // An item first met in a panel has no icon yet: it is built from its looks and details.
     if (l_pItem->GetIcon() == nullptr) {
         l_pItem->CreateIcon();

@@ -809,6 +809,23 @@ TEST_F(AddObjectsTest, AScrollShowsTheIconOfItsSpell)
     ASSERT_NE(l_pScroll, nullptr);
     EXPECT_STREQ(l_pScroll->GetIcon()->m_acTextures[0].GetTextStatic(), "is_fireball");
     EXPECT_EQ(l_pScroll->GetIcon()->m_nCellsX, 2) << "the base item's icon settings";
+    // A scroll a panel is handed (the barter grid's add) is read as an add reads it and shows it too.
+    constexpr uint32_t kPanelScroll = 0x80000077u;
+    ASSERT_EQ(Handle(UpdateMessage({[](CQDMessage& r_message) {
+                  for (const char l_cLetter : {'G', 'A', 'A'}) {
+                      r_message.WriteChar(l_cLetter);
+                  }
+                  r_message.WriteByte(0);
+                  r_message.WriteByte(1);
+                  r_message.WriteObjectId(kPanelScroll);
+                  r_message.WriteDword(kScroll);
+                  r_message.WriteByte(5);
+                  WriteDetails(r_message, false, 1, 15);
+              }})),
+              1);
+    ASSERT_NE(App().GetClientItem(kPanelScroll), nullptr);
+    ASSERT_NE(App().GetClientItem(kPanelScroll)->GetIcon(), nullptr);
+    EXPECT_STREQ(App().GetClientItem(kPanelScroll)->GetIcon()->m_acTextures[0].GetTextStatic(), "is_fireball");
     // Another base item keeps its own icon.
     ASSERT_EQ(Handle(UpdateMessage({ItemAdd(kLinked, kGem, {5}, 1, 15)})), 1);
     ASSERT_NE(App().GetClientItem(kLinked), nullptr);

@@ -31,8 +31,6 @@ class CQDCCreatureStats;
 class CQDCItem;
 class CPanelInventory;
 class CPanelQuickBar;
-struct CQDCHandedItemLooks;
-struct CQDCHandedItemDetails;
 
 // One object of the client's group selection and the area it stands in.
 struct CQDGroupMember {
@@ -324,12 +322,11 @@ public:
     // The item an add carries (id, looks, details), read whole, then found or made and handed back
     // unplaced (out of any area); null on an overflow or when the object array refuses a new item.
     CQDCItem* ReadHandedItem();
-    int ReadHandedItemLooks(CQDCHandedItemLooks& r_looks);
-    int ReadHandedItemDetails(uint32_t a_nBaseItem, CQDCHandedItemDetails& r_details);
-    static void ApplyHandedItemDetails(CQDCItem* a_pItem, const CQDCHandedItemDetails& a_details);
-    // The known item of the id, or a new one made from the looks and entered into the object array;
-    // null when that refuses it.
-    CQDCItem* TakeHandedItem(uint32_t a_oidItem, const CQDCHandedItemLooks& a_looks);
+    // The known item of the id, or a new one made from the looks (its gender-specific names by the
+    // letter) and entered into the object array; null when that refuses it.
+    CQDCItem* TakeHandedItem(uint32_t a_oidItem, const CQDCItemAppearance& a_looks, uint8_t a_nGenderLetter);
+    // The first letter of the player creature's gender; 'M' while it has no model.
+    uint8_t GetPlayerGenderLetter() const;
     // ---- Creatures, triggers and areas of effect added (after the 'A' type byte) ----
     // Each answers 1 when the object exists afterwards, 0 when the payload is short or the object
     // cannot be made or entered; a short payload makes nothing.
