@@ -2,6 +2,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "lumarin/consolefunc.h"
 #include "net/networklayer.h"
@@ -252,12 +253,14 @@ int CQDCMessage::HandleVoiceChat(uint8_t a_nMinor)
     if (a_nMinor != 1) {
         return 1;
     }
-    ReadObjectId();
-    ReadByte(8);
+    const uint32_t l_oidCreature = ReadObjectId();
+    const uint8_t l_nEntry = ReadByte(8);
     if (IsReadOverflow() || IsReadUnderflow()) {
         return 0;
     }
-    // No client creature plays a voice set yet; an unknown creature is handled.
+    if (CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_oidCreature)) {
+        l_pCreature->PlayVoiceChat(l_nEntry, 1);
+    }
     return 1;
 }
 

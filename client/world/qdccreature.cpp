@@ -367,6 +367,19 @@ uint8_t CQDCCreature::GetVoiceGroup() const
     return l_nSize < kFirstLargeSize ? kSmallVoiceGroup : kLargeVoiceGroup;
 }
 
+void CQDCCreature::PlayVoiceChat(uint16_t a_nEntry, int32_t a_bShowText)
+{
+    CTavString l_sText;
+    CResRef l_cSound;
+    if (GetSoundSetEntry(a_nEntry, l_sText, l_cSound) == 0) {
+        return;
+    }
+    PlaySoundSetEntry(a_nEntry, 1);
+    if (a_bShowText != 0 && !l_sText.IsEmpty()) {
+        ShowSpeechText(l_sText, 0, 1.0f, 0.0f);
+    }
+}
+
 void CQDCCreature::PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional)
 {
     using namespace qdccreature;

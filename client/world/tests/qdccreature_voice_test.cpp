@@ -48,6 +48,27 @@ TEST_F(CreatureVoice, TheSameSoundSetIsNotReadAgainAndALineIsHeardAtTheCreature)
     EXPECT_EQ(GetPlayedClientSounds().size(), 1u);
 }
 
+TEST_F(CreatureVoice, AVoiceChatSaysTheEntryAndShowsItsTextOverTheCreature)
+{
+    CQDCCreature* l_pGuard = MakeCreature();
+    l_pGuard->SetSoundSet(0);
+    l_pGuard->m_soundSet[0].m_sText = "Halt!";
+    const CTavString l_sText("Halt!");
+    l_pGuard->PlayVoiceChat(0, 0);
+    ASSERT_EQ(GetPlayedClientSounds().size(), 1u);
+    EXPECT_EQ(GetPlayedClientSounds().back().m_cName, CResRef("vs_guard_hey"));
+    EXPECT_EQ(l_pGuard->GetSpeechBubble(), nullptr) << "no text asked for";
+    l_pGuard->PlayVoiceChat(0, 1);
+    EXPECT_EQ(GetPlayedClientSounds().size(), 2u);
+    ASSERT_NE(l_pGuard->GetSpeechBubble(), nullptr);
+    EXPECT_EQ(l_pGuard->GetSpeechBubble()->m_sText, l_sText);
+    // Without a sound set nothing is said or shown.
+    CQDCCreature* l_pMute = MakeCreature(kOther);
+    l_pMute->PlayVoiceChat(0, 1);
+    EXPECT_EQ(GetPlayedClientSounds().size(), 2u);
+    EXPECT_EQ(l_pMute->GetSpeechBubble(), nullptr);
+}
+
 struct FootstepGroupCase {
     const char* m_pName;
     uint16_t m_nAppearance;

@@ -400,6 +400,9 @@ public:
     // Says the sound-set entry when the set names an existing wave for it, in place of the voice
     // the creature was saying (1.5 above the creature when positional).
     void PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional);
+    // A voice chat: the creature says the sound-set entry where it stands and, with the flag,
+    // shows the entry's text over itself; nothing without a sound set.
+    void PlayVoiceChat(uint16_t a_nEntry, int32_t a_bShowText);
     // The priority group of the creature's voice: 6 for the player's own creature, 7 for another
     // player's, else 15 for a creature of size category below 4 and 14 for a larger one.
     uint8_t GetVoiceGroup() const;
