@@ -1220,6 +1220,14 @@ void CQDCMessage::ApplyCreatureUpdatePanels(uint32_t a_oidCreature, const CQDCCr
     CPanelPartyBar* l_pBar = m_pApp->GetPartyBar();
     CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
     if (l_pBar != nullptr) {
+        // The server names the members of the player's party: a name makes the creature one.
+        if ((l_nMask & 0x10000) != 0) {
+            CQDCCreature* l_pKnown = m_pApp->GetClientCreature(a_oidCreature);
+            l_pBar->AddPartyMember(a_oidCreature, l_pKnown);
+            if (l_pKnown != nullptr) {
+                l_pBar->Refresh(m_pApp);
+            }
+        }
         if ((l_nMask & 0x40) != 0) {
             l_pBar->SetMemberState(a_oidCreature, a_update.m_nLifeFlags, a_update.m_nActionKind,
                                    a_update.m_nActionValue, a_update.m_oidActionTarget, a_update.m_nActionData);

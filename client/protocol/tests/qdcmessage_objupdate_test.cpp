@@ -244,6 +244,16 @@ TEST_F(CreaturePanelsTest, AMembersEntryFollowsTheUpdateOfACreatureTheClientDoes
     EXPECT_EQ(m_gui.m_nPlayerListRefreshes, 1);
 }
 
+TEST_F(CreaturePanelsTest, ANamedCreatureJoinsThePartyBar)
+{
+    ASSERT_EQ(m_gui.m_pPartyBar->IsMember(kOtherCreature), 0);
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kOtherCreature, 0x10000,
+                                              [](CQDMessage& r_m) { WritePlainName(r_m, "Bea"); })})),
+              1);
+    ASSERT_EQ(m_gui.m_pPartyBar->IsMember(kOtherCreature), 1);
+    EXPECT_EQ(m_gui.m_pPartyBar->FindMember(kOtherCreature)->m_picture.m_sFullName, "Bea");
+}
+
 TEST_F(CreaturePanelsTest, APlayersDeadCharacterStaysOutOfThePickList)
 {
     Add<CQDCCreature>(kCreature);
