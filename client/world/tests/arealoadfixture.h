@@ -38,9 +38,11 @@
 namespace qdv::test {
 
 // The body of the server's area message for a width x height area "yard" of the tileset whose
-// tiles the edit sets up (they start as tile 0, orientation 0, height 0).
+// tiles the edit sets up (they start as tile 0, orientation 0, height 0); a_before writes what
+// the message carries ahead of the area.
 inline std::vector<uint8_t> ServerAreaBody(int32_t a_nWidth, int32_t a_nHeight, const char* a_pTileSet,
-                                           const std::function<void(CQDSArea&)>& a_edit)
+                                           const std::function<void(CQDSArea&)>& a_edit,
+                                           const std::function<void(CQDSMessage&)>& a_before = nullptr)
 {
     qdv::test::MessageServer l_server;
     CQDSArea l_area(QD_OBJECT_INVALID);
@@ -52,6 +54,9 @@ inline std::vector<uint8_t> ServerAreaBody(int32_t a_nWidth, int32_t a_nHeight, 
     a_edit(l_area);
     CQDSMessage& r_message = l_server.Message();
     r_message.CreateWriteMessage(65536, 1);
+    if (a_before) {
+        a_before(r_message);
+    }
     EXPECT_EQ(l_area.PackAreaIntoMessage(1, 2, 3, nullptr), 1);
     uint8_t* l_pBytes = nullptr;
     uint32_t l_nSize = 0;

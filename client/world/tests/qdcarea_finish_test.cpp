@@ -73,32 +73,22 @@ std::vector<uint8_t> BodyWithSounds()
 // its own for the load screen.
 std::vector<uint8_t> AreaLoadMessage()
 {
-    qdv::test::MessageServer l_server;
-    CQDSArea l_area(QD_OBJECT_INVALID);
-    l_area.m_cResRef = CResRef("yard");
-    l_area.m_cTileset = CResRef(kTileSet);
-    l_area.m_nWidth = 1;
-    l_area.m_nHeight = 1;
-    l_area.m_pTiles = new CQDSTile[1];
-    CQDSMessage& r_writer = l_server.Message();
-    r_writer.CreateWriteMessage(65536, 1);
-    r_writer.WriteInt(1);
-    r_writer.WriteString(CTavString("load_yard"));
-    for (const float l_fValue : {4.0f, 6.0f, 0.0f, 0.0f}) {
-        r_writer.WriteFloat(l_fValue);
-    }
-    r_writer.WriteBool(0);
-    EXPECT_EQ(l_area.PackAreaIntoMessage(1, 2, 3, nullptr), 1);
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    if (r_writer.GetWriteMessage(&l_pBytes, &l_nSize) == 0 || l_nSize < 3) {
+    std::vector<uint8_t> l_message = qdv::test::ServerAreaBody(
+        1, 1, kTileSet, [](CQDSArea&) {},
+        [](CQDSMessage& r_writer) {
+            r_writer.WriteInt(1);
+            r_writer.WriteString(CTavString("load_yard"));
+            for (const float l_fValue : {4.0f, 6.0f, 0.0f, 0.0f}) {
+                r_writer.WriteFloat(l_fValue);
+            }
+            r_writer.WriteBool(0);
+        });
+    if (l_message.size() < 3) {
         return {};
     }
-    std::vector<uint8_t> l_message(l_pBytes, l_pBytes + l_nSize);
     l_message[0] = 'P';
     l_message[1] = QD_MAJOR_AREA;
     l_message[2] = 1;
-
     return l_message;
 }
 

@@ -195,22 +195,20 @@ TEST_F(ObjectFade, EveryKindFadesInThroughItsOwnFrame)
         l_pObject->SetFadeState(CQDCObject::kFadeHidden);
         l_pObject->SetFadeTarget(1, 0, 0);
     }
-    for (int l_nFrame = 0; l_nFrame < 10; ++l_nFrame) {
-        Advance(100);
-        for (CQDCObject* l_pObject : l_objects) {
-            l_pObject->AIUpdate();
+    const auto l_frames = [&](int a_nFrames) {
+        for (int l_nFrame = 0; l_nFrame < a_nFrames; ++l_nFrame) {
+            Advance(100);
+            for (CQDCObject* l_pObject : l_objects) {
+                l_pObject->AIUpdate();
+            }
         }
-    }
+    };
+    l_frames(10);
     for (CQDCObject* l_pObject : l_objects) {
         EXPECT_EQ(l_pObject->m_nFadeState, CQDCObject::kFadingIn) << l_pObject->m_nObjectType;
         EXPECT_NEAR(l_pObject->m_fOpacity, 0.5f, 1e-4f) << l_pObject->m_nObjectType;
     }
-    for (int l_nFrame = 0; l_nFrame < 12; ++l_nFrame) {
-        Advance(100);
-        for (CQDCObject* l_pObject : l_objects) {
-            l_pObject->AIUpdate();
-        }
-    }
+    l_frames(12);
     for (CQDCObject* l_pObject : l_objects) {
         EXPECT_EQ(l_pObject->m_nFadeState, CQDCObject::kFadeShown) << l_pObject->m_nObjectType;
     }
