@@ -555,14 +555,6 @@ int CNetworkLayer::ProcessReceivedPackets(bool a_bDeliver)
     return m_pInternal ? m_pInternal->ProcessReceivedPackets(a_bDeliver) : 0;
 }
 
-int CNetworkLayer::OnSocketEvent(int a_nKind, int a_nSocket, int a_nError, int a_bConsume)
-{
-    if (!IsInitialized()) {
-        return 0;
-    }
-    return m_pInternal->m_pSocketLayer->Receive(a_nKind, a_nSocket, a_nError, a_bConsume);
-}
-
 bool CNetworkLayer::SendMessageToPlayer(int32_t a_nTarget, const uint8_t* a_pData, uint32_t a_nLength,
                                         uint32_t a_nFlags)
 {
@@ -985,37 +977,4 @@ bool CNetworkLayer::CancelHostLookup()
     m_pInternal->m_nLookupResult = 0;
     m_pInternal->m_nLookupDeadline = 0;
     return l_bWasActive;
-}
-
-bool CNetworkLayer::OpenTcpConnection(int a_nIndex, const CTavString& a_sHost, uint16_t a_nPort)
-{
-    return IsInitialized() && m_pInternal->m_pSocketLayer->ConnectLink(a_nIndex, a_sHost, a_nPort) == 1;
-}
-
-int CNetworkLayer::ReceiveTcp(int a_nIndex, uint8_t* r_pBuffer, uint32_t& r_nSize)
-{
-    return IsInitialized() ? m_pInternal->m_pSocketLayer->ReceiveOnLink(a_nIndex, r_pBuffer, r_nSize) : -1;
-}
-
-bool CNetworkLayer::SendTcp(int a_nIndex, const uint8_t* a_pBytes, uint32_t a_nLength)
-{
-    return IsInitialized() && m_pInternal->m_pSocketLayer->SendOnLink(a_nIndex, a_pBytes, a_nLength) == 1;
-}
-
-bool CNetworkLayer::CloseTcpConnection(int a_nIndex)
-{
-    return IsInitialized() && m_pInternal->m_pSocketLayer->CloseLink(a_nIndex) == 1;
-}
-
-bool CNetworkLayer::OpenPlaybackConnection()
-{
-    if (!IsInitialized()) {
-        return false;
-    }
-    int32_t l_nWindow = m_pInternal->OpenConnectionWindow(1, 2);
-    if (l_nWindow < 0) {
-        return false;
-    }
-    m_pInternal->m_nCurrentServerWindow = l_nWindow;
-    return true;
 }

@@ -366,15 +366,6 @@ void CQDSArea::DecrementPlayersInArea()
     }
 }
 
-void CQDSArea::AdjustPlayersInArea(int a_nDelta)
-{
-    if (a_nDelta > 0) {
-        IncrementPlayersInArea();
-    } else if (a_nDelta < 0) {
-        DecrementPlayersInArea();
-    }
-}
-
 void CQDSArea::RaiseAILevels()
 {
     CServerAIMaster* l_pMaster = qdsarea_detail::AIMaster();

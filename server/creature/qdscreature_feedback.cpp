@@ -243,21 +243,6 @@ void CQDSCreature::SendRandomVoiceToNearby()
     SendVoiceToNearby(1 + qdv::CrtRand() % 3);
 }
 
-void CQDSCreature::SendFeedbackString(const CTavString& a_sText, CQDSPlayer* a_pPlayer)
-{
-    CServerTavApp* l_pApp = App();
-    CQDSPlayer* l_pPlayer = a_pPlayer;
-    if (l_pPlayer == nullptr && l_pApp != nullptr) {
-        l_pPlayer = l_pApp->GetPlayerByObjectId(m_idSelf);
-    }
-    if (l_pPlayer != nullptr) {
-        // A plain text line travels as client-side text of kind 18.
-        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
-            l_pMessage->SendClientSideText(qdscreature_internal::PlayerNumber(l_pPlayer), 18, a_sText);
-        }
-    }
-}
-
 void CQDSCreature::AddFeedbackToCurrentAttack(CQDFeedbackMessage* a_pRecord)
 {
     if (a_pRecord != nullptr) {
@@ -358,10 +343,4 @@ int CQDSCreature::UpdateVisibleEquipmentCache()
     }
     m_cAppearance = l_now;
     return 1;
-}
-
-// The override a conversation event brings; the creature's own "Conversation" stays as it was.
-void CQDSCreature::SetDialogResRef(const CTavString& a_sResRef)
-{
-    m_sConversationResRef = a_sResRef;
 }

@@ -467,16 +467,6 @@ void CQDSCreature::RestoreItemUses()
     }
 }
 
-void CQDSCreature::TakeItemOfBaseItem76(uint32_t a_oidItem)
-{
-    CQDSItem* l_pItem = GetServerItem(a_oidItem);
-    if (l_pItem == nullptr || l_pItem->m_nBaseItem != CQDSItem::kBaseItemGold) {
-        return;
-    }
-    CQDSItem* l_pGiven = l_pItem;
-    m_pItemRepository->AddItem(l_pGiven, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1);
-}
-
 void CQDSCreature::CloseViewsOfPlayer(CQDSPlayer* a_pPlayer)
 {
     if (a_pPlayer == nullptr) {

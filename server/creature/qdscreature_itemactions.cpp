@@ -84,11 +84,6 @@ bool IsSpecialRightHand(int32_t a_nBaseItem)
     return a_nBaseItem == 4 || a_nBaseItem == 35 || a_nBaseItem == 47;
 }
 
-bool IsAmmunitionSlot(uint32_t a_nSlot)
-{
-    return a_nSlot == kIaSlotArrows || a_nSlot == kIaSlotBullets || a_nSlot == kIaSlotBolts;
-}
-
 void SendReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem, uint32_t a_nSlotFlag = 0)
 {
     if (a_pPlayer != nullptr) {
@@ -794,20 +789,6 @@ int CQDSCreature::ExecuteUnequip(uint32_t a_oidItem, uint32_t a_oidDestination, 
         SendReply(l_pPlayer, kMinorEquipped, l_pMoved->m_idSelf, kIaSlotRight);
     }
     return 1;
-}
-
-void CQDSCreature::DestroyDroppableEquippedItems()
-{
-    if (m_pEquippedItems == nullptr) {
-        return;
-    }
-    for (int i = 0; i < CQDSEquippedItems::kSlots; ++i) {
-        CQDSItem* l_pItem = m_pEquippedItems->GetItemInSlot(1u << i);
-        if (l_pItem != nullptr && l_pItem->m_bDropable != 0) {
-            m_pEquippedItems->UnequipItem(l_pItem);
-            delete l_pItem;
-        }
-    }
 }
 
 namespace qdscreature_itemactions {

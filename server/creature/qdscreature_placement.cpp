@@ -14,11 +14,6 @@ CQDSCreature* AsCreature(CQDGameObject* a_pObject)
     return a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
 }
 
-CQDSArea* AsArea(CQDGameObject* a_pObject)
-{
-    return a_pObject != nullptr ? a_pObject->AsServerArea() : nullptr;
-}
-
 }  // namespace qdscreature_placement
 
 using namespace qdscreature_placement;

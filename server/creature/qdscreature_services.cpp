@@ -582,23 +582,6 @@ int CQDSCreature::AddHealKitActions(uint32_t a_oidTarget, uint32_t a_oidKit, int
     return 1;
 }
 
-int CQDSCreature::AddSitActions(uint32_t a_oidPlaceable)
-{
-    const CTavString l_sModel = GetModelType();
-    const char* l_pModel = l_sModel.CStr();
-    bool l_bCanSit = false;
-    for (const char* l_p = l_pModel; l_p != nullptr && *l_p != '\0'; ++l_p) {
-        l_bCanSit = l_bCanSit || *l_p == 'P' || *l_p == 'F';
-    }
-    if (!l_bCanSit) {
-        return 0;
-    }
-    int32_t l_nOne = 1;
-    AddAction(57, kNewGroup,
-              {{CQDSActionNode::PARAM_OBJECT, &a_oidPlaceable}, {CQDSActionNode::PARAM_INTEGER, &l_nOne}});
-    return 1;
-}
-
 int CQDSCreature::AddTrapActions(uint32_t a_oidTarget, uint32_t a_nActionId, uint32_t a_oidSecond, const float* a_vPoint)
 {
     using namespace qdscreature_services;

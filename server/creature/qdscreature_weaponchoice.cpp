@@ -474,13 +474,3 @@ int32_t CQDSCreature::GetAttackEnhancement(CQDSObject* a_pTarget, int a_bOffHand
     }
     return l_nValue;
 }
-
-uint16_t CQDSCreature::GetCurrentWeaponDamageType()
-{
-    if (m_pCombatRound == nullptr) {
-        return 1;
-    }
-    CQDSItem* l_pWeapon =
-        GetServerItem(m_pCombatRound->GetCurrentAttackWeapon(m_pCombatRound->GetCurrentAttack()->m_nWeaponAttackType));
-    return l_pWeapon != nullptr ? l_pWeapon->GetDamageFlags() : 1;
-}

@@ -222,21 +222,6 @@ int32_t CQDSModule::IsObjectInLimbo(uint32_t a_oidObject) const
     return 0;
 }
 
-void CQDSModule::CleanUpLimboList()
-{
-    CServerTavAppInternal* l_pServer = qdsmodule_core::Server();
-    if (l_pServer == nullptr) {
-        return;
-    }
-    for (int32_t i = m_aLimboCreatures.num - 1; i >= 0; --i) {
-        CQDGameObject* l_pObject = l_pServer->GetGameObject(m_aLimboCreatures[i]);
-        CQDSObject* l_pServerObject = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
-        if (l_pServerObject != nullptr && l_pServerObject->GetArea() != nullptr) {
-            m_aLimboCreatures.RemoveAt(i);
-        }
-    }
-}
-
 // ---- Settings ----
 
 void CQDSModule::SetScriptName(int32_t a_nIndex, const CTavString& a_sName)

@@ -654,11 +654,6 @@ bool LoadGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
 
 }  // namespace game_saves
 
-void CServerTavAppInternal::SaveStep()
-{
-    game_saves::FinishSaveStep(this);
-}
-
 void CServerTavAppInternal::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName,
                                      CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPreviousFolder)
 {

@@ -270,16 +270,6 @@ void CGameEffect::SetString(int32_t a_nIndex, const CTavString& a_sValue)
     }
 }
 
-void CGameEffect::GetExpiryTime(uint32_t* r_pDay, uint32_t* r_pTime) const
-{
-    if (r_pDay != nullptr) {
-        *r_pDay = m_nExpireDay;
-    }
-    if (r_pTime != nullptr) {
-        *r_pTime = m_nExpireTime;
-    }
-}
-
 void CGameEffect::SetCreator(uint32_t a_oidCreator)
 {
     m_oidCreator = a_oidCreator;

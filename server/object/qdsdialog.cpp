@@ -433,16 +433,6 @@ int CQDSDialog::IsPlayerInDialog(uint32_t a_oidCreature) const
     return 0;
 }
 
-int CQDSDialog::IsPlayerIdInDialog(int32_t a_nPlayerId) const
-{
-    for (const CQDSDialogParticipant& r_participant : m_lstParticipants) {
-        if (r_participant.m_nPlayerId == a_nPlayerId) {
-            return 1;
-        }
-    }
-    return 0;
-}
-
 int CQDSDialog::RemovePlayer(uint32_t a_oidCreature)
 {
     for (size_t i = 0; i < m_lstParticipants.size(); ++i) {

@@ -198,25 +198,6 @@ int32_t CQDSListenPattern::SetPattern(const CTavString& a_sPattern)
     return 0;
 }
 
-void CQDSListenPattern::ResetCounts(Node* a_pChain)
-{
-    // Iterative: alternations may nest as deep as a pattern is long.
-    std::vector<Node*> l_pending{a_pChain};
-    while (!l_pending.empty()) {
-        Node* l_pNode = l_pending.back();
-        l_pending.pop_back();
-        for (; l_pNode != nullptr && l_pNode->m_nType != NODE_JOIN; l_pNode = l_pNode->m_pNext) {
-            l_pNode->m_nTries = 0;
-            if (l_pNode->m_nType == NODE_ALTERNATION) {
-                l_pending.push_back(l_pNode->m_pAlternative);
-            }
-            if (l_pNode->m_nType == NODE_END) {
-                break;
-            }
-        }
-    }
-}
-
 int32_t CQDSListenPattern::Match(const CTavString& a_sText, int a_bCapture)
 {
     if (!IsCompiled() || a_sText.GetLength() > kMaxTextLength) {

@@ -437,14 +437,6 @@ void CServerAIMaster::SetEffectListHandler(CQDSEffectListHandlerInterface* a_pHa
     }
 }
 
-void CServerAIMaster::SetItemPropertyApplier(CQDSItemPropertyApplier* a_pApplier)
-{
-    if (a_pApplier != m_pItemPropertyApplier) {
-        delete m_pItemPropertyApplier;
-        m_pItemPropertyApplier = a_pApplier;
-    }
-}
-
 // ---- Diagnostics ----
 
 int32_t CServerAIMaster::GetDiagnosticMask() const

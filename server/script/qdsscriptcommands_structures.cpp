@@ -18,11 +18,6 @@ namespace qdsscriptcommands_structures {
 
 constexpr const char* kStructLabel = "GameDefinedStrct";
 
-bool IsEffectKind(int32_t a_nKind)
-{
-    return a_nKind == CQDSScriptCommands::STRUCTURE_EFFECT || a_nKind == CQDSScriptCommands::STRUCTURE_ITEM_PROPERTY;
-}
-
 CTavString Format(const char* a_pFormat, double a_fX, double a_fY, double a_fZ)
 {
     char l_aText[128];

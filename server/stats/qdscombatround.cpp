@@ -214,17 +214,6 @@ void CQDSAttackData::Copy(const CQDSAttackData& a_other, int a_bWithTexts)
     }
 }
 
-int16_t CQDSAttackData::GetDamage(uint32_t a_nFlags) const
-{
-    static constexpr int kOrder[] = {4, 5, 6, 7, 8, 3, 9, 10, 11, 0, 1, 2};
-    for (int l_nSlot : kOrder) {
-        if ((a_nFlags & (1u << l_nSlot)) != 0) {
-            return m_aDamage[l_nSlot];
-        }
-    }
-    return 0;
-}
-
 void CQDSAttackData::AddDamage(int32_t a_nSlot, int32_t a_nAmount)
 {
     if (a_nSlot < 0 || a_nSlot >= kDamageSlots) {

@@ -377,13 +377,6 @@ uint8_t CQDSCreatureStats::GetSpellFailure(uint8_t a_nSchool) const
     return a_nSchool < kSpellSchools ? m_aSpellFailure[a_nSchool] : 0;
 }
 
-void CQDSCreatureStats::SetSpellFailure(uint8_t a_nSchool, uint8_t a_nValue)
-{
-    if (a_nSchool < kSpellSchools) {
-        m_aSpellFailure[a_nSchool] = a_nValue;
-    }
-}
-
 // ---- Class bonuses ----
 
 int32_t CQDSCreatureStats::GetNaturalAC(int a_bTouch) const

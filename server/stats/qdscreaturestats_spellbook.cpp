@@ -583,13 +583,6 @@ int CQDSCreatureStats::GetMemorizedSpellInSlot(uint8_t a_nEntry, uint8_t a_nLeve
     return 1;
 }
 
-void CQDSCreatureStats::ClearMemorizedSlot(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot)
-{
-    if (a_nEntry < m_nNumClasses && a_nEntry < kClassEntries) {
-        m_aClasses[a_nEntry].ClearMemorizedSpellSlot(a_nLevel, a_nSlot);
-    }
-}
-
 uint8_t CQDSCreatureStats::GetSchool(uint8_t a_nEntry) const
 {
     return a_nEntry < kClassEntries ? m_aClasses[a_nEntry].m_nSchool : 0;

@@ -127,17 +127,6 @@ CQDSFaction* CQDSFactionManager::GetFaction(int32_t a_nFactionId) const
     return m_lstFactions[a_nFactionId];
 }
 
-CQDSFaction* CQDSFactionManager::GetCreatureFaction(CQDGameObject* a_pCreature) const
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    return l_pCreature != nullptr ? GetFaction(l_pCreature->GetFactionId()) : nullptr;
-}
-
-int32_t CQDSFactionManager::GetDefaultFactionId() const
-{
-    return m_pFirstStanding != nullptr ? m_pFirstStanding->m_nFactionId : -1;
-}
-
 CQDSFaction* CQDSFactionManager::AddFaction(int32_t a_nFactionId, int32_t a_bGlobal)
 {
     if (a_nFactionId < 0) {

@@ -562,11 +562,6 @@ CQDItemProperty* CQDSItem::GetPassiveProperty(int32_t a_nIndex)
     return a_nIndex >= 0 && a_nIndex < m_lstPassiveProperties.num ? &m_lstPassiveProperties[a_nIndex] : nullptr;
 }
 
-int CQDSItem::IsActivePropertyType(uint16_t a_nType)
-{
-    return a_nType == 15 || a_nType == 55 || a_nType == 70 || a_nType == 80 ? 1 : 0;
-}
-
 int CQDSItem::GetItemProperty(CQDItemProperty& r_property, uint16_t a_nType, uint16_t a_nSubType)
 {
     for (CTavArrayList<CQDItemProperty>* l_pList : {&m_lstActiveProperties, &m_lstPassiveProperties}) {

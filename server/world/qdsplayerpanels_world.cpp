@@ -32,12 +32,6 @@ CQDSCreature* AsCreature(CQDGameObject* a_pObject)
     return l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
 }
 
-CQDSStore* AsStore(CQDGameObject* a_pObject)
-{
-    CQDSObject* l_pObject = AsObject(a_pObject);
-    return l_pObject != nullptr ? l_pObject->AsServerStore() : nullptr;
-}
-
 }  // namespace qdsplayerpanels_world
 
 bool ReadPlayerSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values)

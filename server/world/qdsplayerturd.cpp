@@ -345,34 +345,6 @@ std::unique_ptr<CQDSPlayerTurd> CQDSPlayerTurd::CreateFromCharacter(CQDSCreature
     return l_pTurd;
 }
 
-void CQDSPlayerTurd::PlaceInArea(CQDSArea* a_pArea, const float* a_pPosition)
-{
-    if (a_pArea == nullptr || a_pPosition == nullptr) {
-        return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        m_vPosition[i] = a_pPosition[i];
-    }
-    AddToArea(a_pArea, 0);
-    if (CQDSModule* l_pModule = Module()) {
-        l_pModule->AddTURD(this);
-    }
-}
-
-void CQDSPlayerTurd::Unlink()
-{
-    RemoveFromArea();
-    if (CQDSModule* l_pModule = Module()) {
-        CTavLinkedList<CQDSPlayerTurd>& r_list = l_pModule->m_lstTURDs;
-        for (TavListPos l_pos = r_list.GetHeadPos(); l_pos != nullptr; r_list.GetNext(l_pos)) {
-            if (r_list.GetAtPos(l_pos) == this) {
-                r_list.Remove(l_pos);
-                break;
-            }
-        }
-    }
-}
-
 void CQDSPlayerTurd::RestoreCharacter(CQDSCreature* a_pCreature)
 {
     if (a_pCreature == nullptr) {
@@ -401,16 +373,6 @@ void CQDSPlayerTurd::RestoreCharacter(CQDSCreature* a_pCreature)
         a_pCreature->m_aExploredAreas.Add(m_aMapAreas[i]);
         a_pCreature->m_lstExploredBlocks.push_back(std::move(l_pBlock));
     }
-}
-
-void CQDSPlayerTurd::ApplyEffectCopy(int32_t a_nIndex, CQDSCreature* a_pCreature)
-{
-    if (a_pCreature == nullptr || a_nIndex < 0 || a_nIndex >= m_lstEffects.num) {
-        return;
-    }
-    auto* l_pCopy = new CGameEffect(1);
-    l_pCopy->CopyEffect(m_lstEffects[a_nIndex], 0);
-    a_pCreature->ApplyEffect(l_pCopy, 1, 0);
 }
 
 bool CQDSPlayerTurd::IsEffectSkippedOnLoad(int32_t a_nIndex) const

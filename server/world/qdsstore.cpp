@@ -604,16 +604,6 @@ CQDSStore* CQDSStore::LoadAreaInstance(CResGFF* a_pGff, CResGFFStructRef* a_pEle
     return l_pStore;
 }
 
-uint8_t CQDSStore::GetFirstStockedPage() const
-{
-    for (int i = 0; i < kPages; ++i) {
-        if (m_aPages[i] != nullptr && m_aPages[i]->GetItemCount() > 0) {
-            return static_cast<uint8_t>(i);
-        }
-    }
-    return 0;
-}
-
 void CQDSStore::SendTransactionReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem)
 {
     CQDSMessage* l_pMessage = Message();

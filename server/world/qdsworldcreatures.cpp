@@ -32,17 +32,3 @@ void AddJumpToPointAction(CQDSCreature* a_pCreature, const float* a_pPoint, uint
                             {CQDSActionNode::PARAM_INTEGER, &l_nZero}});
 }
 
-void ApplyOwnEffect(CQDSObject* a_pObject, uint16_t a_nType, uint8_t a_nDurationType, int32_t a_nInteger0)
-{
-    if (a_pObject == nullptr) {
-        return;
-    }
-    auto* l_pEffect = new CGameEffect(1);
-    l_pEffect->m_nType = a_nType;
-    l_pEffect->SetDurationType(a_nDurationType);
-    l_pEffect->SetCreator(a_pObject->m_idSelf);
-    l_pEffect->SetNumIntegers(CGameEffect::kDefaultIntegers);
-    l_pEffect->SetInteger(0, a_nInteger0);
-    a_pObject->ApplyEffect(l_pEffect, 0, 0);
-}
-

@@ -56,41 +56,6 @@ void SendNumberedFeedback(CQDSPlayer* a_pPlayer, uint16_t a_nNumber, const CQDFe
     l_pMessage->SendFeedbackMessage(IdOf(a_pPlayer), kFeedbackById, &l_record, nullptr);
 }
 
-void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord)
-{
-    CQDSMessage* l_pMessage = Message();
-    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pRecord == nullptr) {
-        return;
-    }
-    const CQDSAttackData* l_pAttack = nullptr;
-    if (a_nKind == kFeedbackAttack || a_nKind == kFeedbackSpecialAttack) {
-        CQDSCreature* l_pAttacker =
-            a_pRecord->m_lstObjects.num > 0 ? CreatureById(a_pRecord->m_lstObjects[0]) : nullptr;
-        l_pAttack = l_pAttacker != nullptr && l_pAttacker->m_pCombatRound != nullptr
-                        ? l_pAttacker->m_pCombatRound->GetCurrentAttack()
-                        : nullptr;
-    }
-    l_pMessage->SendFeedbackMessage(IdOf(a_pPlayer), a_nKind, a_pRecord, l_pAttack);
-}
-
-void SendExamineData(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject)
-{
-    CQDSMessage* l_pMessage = Message();
-    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pObject == nullptr) {
-        return;
-    }
-    const uint32_t l_nPlayer = IdOf(a_pPlayer);
-    if (a_pObject->AsServerCreature() != nullptr) {
-        l_pMessage->SendExamineCreature(l_nPlayer, a_pObject->m_idSelf);
-    } else if (a_pObject->AsServerItem() != nullptr) {
-        l_pMessage->SendExamineItem(l_nPlayer, a_pObject->m_idSelf);
-    } else if (a_pObject->AsServerPlaceable() != nullptr) {
-        l_pMessage->SendExaminePlaceable(l_nPlayer, a_pObject->m_idSelf);
-    } else if (a_pObject->AsServerDoor() != nullptr) {
-        l_pMessage->SendExamineDoor(l_nPlayer, a_pObject->m_idSelf);
-    }
-}
-
 void BroadcastRangedAttack(CQDSCreature* a_pAttacker, uint32_t a_oidTarget, const float* a_vTarget, int32_t a_nLook,
                            int32_t a_nSecond, uint8_t a_nResult, uint32_t a_nDelay)
 {
@@ -120,37 +85,6 @@ void BroadcastRangedAttack(CQDSCreature* a_pAttacker, uint32_t a_oidTarget, cons
                                        a_vTarget, a_nDelay, static_cast<uint8_t>(a_nLook), 0, l_nBaseItem, a_nResult,
                                        static_cast<uint8_t>(a_nSecond));
         }
-    }
-}
-
-CTavString GetNameForPlayer(CQDGameObject* a_pCreature, CQDSPlayer* a_pPlayer)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    CTavString l_sName;
-    if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr || a_pPlayer == nullptr) {
-        return l_sName;
-    }
-    float l_fSoundLength = 0.0f;
-    CombineLocStringsForPlayer(a_pPlayer->m_nPlayerId, l_pCreature->m_pStats->m_sFirstName,
-                               l_pCreature->m_pStats->m_sLastName, l_sName, l_fSoundLength,
-                               l_pCreature->m_pStats->m_nGender);
-    return l_sName;
-}
-
-void SendPlayerListRefresh(int32_t a_nTarget)
-{
-    CQDSMessage* l_pMessage = Message();
-    if (l_pMessage == nullptr) {
-        return;
-    }
-    if (a_nTarget < 0) {
-        l_pMessage->SendDMPartyBarRefreshTo(a_nTarget);
-        return;
-    }
-    CServerTavApp* l_pApp = App();
-    CQDSClient* l_pClient = l_pApp != nullptr ? l_pApp->GetClientObject(a_nTarget, 1) : nullptr;
-    if (CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr) {
-        l_pMessage->SendDMPartyBarRefresh(l_pPlayer);
     }
 }
 

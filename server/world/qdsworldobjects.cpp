@@ -117,21 +117,6 @@ bool GetObjectLockState(CQDSObject* a_pObject, CQDSLockState& r_state)
     return false;
 }
 
-bool IsObjectLocked(CQDSObject* a_pObject)
-{
-    CQDSLockState l_state;
-    return GetObjectLockState(a_pObject, l_state) && l_state.m_bLocked;
-}
-
-void SetObjectLocked(CQDSObject* a_pObject, int a_bLocked)
-{
-    if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
-        l_pDoor->m_bLocked = a_bLocked != 0 ? 1 : 0;
-    } else if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
-        l_pPlaceable->m_bLocked = a_bLocked != 0 ? 1 : 0;
-    }
-}
-
 // ---- Traps ----
 
 bool IsTrapObject(CQDSObject* a_pObject)
@@ -230,36 +215,6 @@ void RemoveObjectTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature)
     }
 }
 
-// ---- Factions ----
-
-bool GetWorldObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction)
-{
-    if (a_pObject == nullptr) {
-        return false;
-    }
-    if (CQDSDoor* l_pDoor = a_pObject->AsServerDoor()) {
-        r_nFaction = l_pDoor->m_nFactionId;
-        return true;
-    }
-    if (CQDSPlaceable* l_pPlaceable = a_pObject->AsServerPlaceable()) {
-        r_nFaction = l_pPlaceable->m_nFactionId;
-        return true;
-    }
-    if (CQDSTrigger* l_pTrigger = a_pObject->AsServerTrigger()) {
-        r_nFaction = l_pTrigger->m_nFaction;
-        return true;
-    }
-    if (CQDSEncounter* l_pEncounter = a_pObject->AsServerEncounter()) {
-        r_nFaction = l_pEncounter->m_nFaction;
-        return true;
-    }
-    if (CQDSCreature* l_pCreature = a_pObject->AsServerCreature()) {
-        r_nFaction = l_pCreature->GetFactionId();
-        return true;
-    }
-    return false;
-}
-
 // ---- Regions ----
 
 bool ObjectFootprintMeetsSegment(CQDSObject* a_pObject, const float* a_vStart, const float* a_vEnd)
@@ -296,37 +251,6 @@ bool ObjectFootprintContainsPoint(CQDSObject* a_pObject, const float* a_vPoint)
         return l_pEncounter->IsPointInside(a_vPoint[0], a_vPoint[1], a_vPoint[2]) != 0;
     }
     return false;
-}
-
-// ---- Use points ----
-
-void GetBlockerUsePoint(uint32_t a_oidBlocker, const float* a_vFrom, float* r_vPoint)
-{
-    if (a_vFrom == nullptr) {
-        return;
-    }
-    if (CQDSDoor* l_pDoor = GetServerDoor(a_oidBlocker)) {
-        l_pDoor->GetNearestUsePoint(a_vFrom, 0, r_vPoint);
-    } else if (CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidBlocker)) {
-        l_pPlaceable->GetNearestUsePoint(a_vFrom, r_vPoint);
-    }
-}
-
-// ---- Item grids ----
-
-CQDSItemRepository* GetObjectInventory(CQDGameObject* a_pObject)
-{
-    CQDSObject* l_pObject = a_pObject != nullptr ? a_pObject->AsServerObject() : nullptr;
-    if (l_pObject == nullptr) {
-        return nullptr;
-    }
-    if (CQDSCreature* l_pCreature = l_pObject->AsServerCreature()) {
-        return l_pCreature->m_pItemRepository.get();
-    }
-    if (CQDSPlaceable* l_pPlaceable = l_pObject->AsServerPlaceable()) {
-        return l_pPlaceable->m_pItemRepository.get();
-    }
-    return nullptr;
 }
 
 // ---- Saved areas ----

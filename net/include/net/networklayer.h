@@ -544,7 +544,6 @@ public:
     bool IsInitialized() const;
 
     int ProcessReceivedPackets(bool a_bDeliver);
-    int OnSocketEvent(int a_nKind, int a_nSocket, int a_nError, int a_bConsume);
     // Queues one message for every window that matches the target. The bytes stay the caller's.
     bool SendMessageToPlayer(int32_t a_nTarget, const uint8_t* a_pData, uint32_t a_nLength, uint32_t a_nFlags);
     bool SendDatagram(int32_t a_nAddressId, const uint8_t* a_pData, uint32_t a_nLength);
@@ -636,11 +635,6 @@ public:
     // 0 not active or failed, 2 still running, 1 resolved (the address written).
     int PollHostLookup(uint32_t& r_nAddress);
     bool CancelHostLookup();
-    bool OpenTcpConnection(int a_nIndex, const CTavString& a_sHost, uint16_t a_nPort);
-    int ReceiveTcp(int a_nIndex, uint8_t* r_pBuffer, uint32_t& r_nSize);
-    bool SendTcp(int a_nIndex, const uint8_t* a_pBytes, uint32_t a_nLength);
-    bool CloseTcpConnection(int a_nIndex);
-    bool OpenPlaybackConnection();
 
     // The state behind the facade, for the applications' finer needs and for tests; null when
     // it could not be made.

@@ -253,7 +253,6 @@ public:
     // Starts a saved game (request kind 2), and one stage of it a frame (see gamesaves.h).
     void SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
                   int a_bAutomatic, const CTavString& a_sPreviousFolder);
-    void SaveStep();
 
     // ---- Online services and the master server ----
     void AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buffer, int a_nIndex);

@@ -151,8 +151,6 @@ public:
     // ---- players and AI levels ----
     void IncrementPlayersInArea();
     void DecrementPlayersInArea();
-    // A player arrived (a_nDelta above 0) or left (below 0): one count in or out.
-    void AdjustPlayersInArea(int a_nDelta);
     void RaiseAILevels();
     void LowerAILevels();
 

@@ -203,8 +203,6 @@ public:
     void SendTargetedFeedback(CQDFeedbackMessage* a_pRecord, CQDSCreature* a_pOther);
     void SendVoiceToNearby(int32_t a_nValue);
     void SendRandomVoiceToNearby();
-    // A text line to the player, else the creature's own player.
-    void SendFeedbackString(const CTavString& a_sText, CQDSPlayer* a_pPlayer);
     // Hands a record to the feedback list of the current attack of the creature's combat round,
     // shown with that attack; takes it over.
     virtual void AddFeedbackToCurrentAttack(CQDFeedbackMessage* a_pRecord);
@@ -219,7 +217,6 @@ public:
     // Compares the items of the hands, chest, head and cloak with the cache and stores them all
     // when any differs; 1 when the cache changed.
     int UpdateVisibleEquipmentCache();
-    void SetDialogResRef(const CTavString& a_sResRef);
 
     // ---- Activities ----
     void SetActivity(uint32_t a_nMask, int a_bOn);
@@ -472,7 +469,6 @@ public:
                           int a_bBypassRound, uint32_t a_oidRequester);
     int AddPickPocketActions(uint32_t a_oidTarget);
     int AddHealKitActions(uint32_t a_oidTarget, uint32_t a_oidKit, int32_t a_nValue);
-    int AddSitActions(uint32_t a_oidPlaceable);
     int AddTrapActions(uint32_t a_oidTarget, uint32_t a_nActionId, uint32_t a_oidSecond, const float* a_vPoint);
     // An equip or unequip node in a new group: at the end, or with a_bToFront behind the current
     // group during a spell-cast round and at the head otherwise.
@@ -878,7 +874,6 @@ public:
     void CloseDistantInteractions(int a_bMoved);
     int32_t CountItems(int a_bDroppableOnly);
     void RestoreItemUses();
-    void TakeItemOfBaseItem76(uint32_t a_oidItem);
     // A cancelled or failed barter hands back the gold the creature offered: only a gold item goes
     // back into its inventory.
     void ReturnGoldItem(uint32_t a_oidItem);
@@ -1030,7 +1025,6 @@ public:
     int32_t GetWeaponSizeDifference(CQDSItem* a_pItem);
     int32_t GetWeaponEnhancementEffect(CQDSObject* a_pTarget, int a_bOffHand);
     int32_t GetAttackEnhancement(CQDSObject* a_pTarget, int a_bOffHand);
-    uint16_t GetCurrentWeaponDamageType();
     // The equipment rules: 0 refused, 1 into the slot, 2 after the slot's item is removed, 3 after
     // both hands are emptied; the slot may move between the hands.
     int IsProficientWithItem(CQDSItem* a_pItem, uint32_t a_nSlot);
@@ -1049,7 +1043,6 @@ public:
     int AcquireItem(CQDSItem*& r_pItem, uint32_t a_oidPreviousHolder, uint8_t a_nX, uint8_t a_nY, int a_bFeedback);
     int ExecuteUnequip(uint32_t a_oidItem, uint32_t a_oidDestination, uint8_t a_nX, uint8_t a_nY, int32_t a_nFlag,
                        uint32_t a_oidRequester);
-    void DestroyDroppableEquippedItems();
     void SaveLostItems();
     int HandlePickUpItemAction(CQDSActionNode* a_pNode);
     int HandleEquipItemAction(CQDSActionNode* a_pNode);

@@ -225,7 +225,6 @@ public:
     int32_t AddObjectToLimbo(uint32_t a_oidObject);
     void RemoveObjectFromLimbo(uint32_t a_oidObject);
     int32_t IsObjectInLimbo(uint32_t a_oidObject) const;
-    void CleanUpLimboList();
 
     // Index 0 to 17; other indexes are ignored.
     void SetScriptName(int32_t a_nIndex, const CTavString& a_sName);

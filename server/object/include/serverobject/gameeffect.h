@@ -100,7 +100,6 @@ public:
         m_nExpireDay = a_nDay;
         m_nExpireTime = a_nTime;
     }
-    void GetExpiryTime(uint32_t* r_pDay, uint32_t* r_pTime) const;
 
     // Sets the creator and takes the spell id and caster level from it when it is a server object;
     // an area of effect passes its own creator on.

@@ -136,7 +136,6 @@ public:
     int RemovePlayer(uint32_t a_oidCreature);
     int32_t GetPlayerCount() const { return static_cast<int32_t>(m_lstParticipants.size()); }
     void AddParticipant(int32_t a_nPlayerId, uint32_t a_oidCreature, uint8_t a_nGender);
-    int IsPlayerIdInDialog(int32_t a_nPlayerId) const;
 
     // ---- Helpers ----
     CQDSObject* GetSpeaker(CQDSObject* a_pOwner, const CTavString& a_sTag);

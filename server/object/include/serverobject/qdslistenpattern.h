@@ -66,9 +66,6 @@ public:
     // 1 when the whole text matches. With a_bCapture a match replaces the captured pieces; a
     // failed one leaves them.
     int32_t Match(const CTavString& a_sText, int a_bCapture);
-    // Clears the try counts along a chain up to its first join node, descending into the
-    // alternatives on the way.
-    static void ResetCounts(Node* a_pChain);
 
     bool IsCompiled() const { return m_pFirst != nullptr; }
     // The i-th captured piece; empty when there is none.

@@ -198,8 +198,6 @@ public:
     // Replaces the effect list handler (owned; the old one is deleted).
     void SetEffectListHandler(CQDSEffectListHandlerInterface* a_pHandler);
     CQDSItemPropertyApplier* GetItemPropertyApplier() const { return m_pItemPropertyApplier; }
-    // Replaces the item-property applier (owned; the old one is deleted).
-    void SetItemPropertyApplier(CQDSItemPropertyApplier* a_pApplier);
 
     // ---- Diagnostics of the object being updated ----
     // The five marks as a mask: the first 1, the second 2, ... the fifth 16.

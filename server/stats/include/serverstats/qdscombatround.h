@@ -62,9 +62,6 @@ public:
     // Every scalar field of the other record, its debug texts only when asked; never its arrays.
     void Copy(const CQDSAttackData& a_other, int a_bWithTexts);
 
-    // The slot of the first damage flag of the mask in the order 16, 32, 64, 128, 256, 8, 512,
-    // 1024, 2048, 1, 2, 4 (slot i for flag 1 << i); 0 when none is set.
-    int16_t GetDamage(uint32_t a_nFlags) const;
     // Adds to the slot of the first flag (12 for the damage roll's own amount): an unset or zero
     // slot takes the amount (not below 0), a positive one adds it and stays at least 1.
     void AddDamage(int32_t a_nSlot, int32_t a_nAmount);

@@ -314,7 +314,6 @@ public:
     void SetSpellResistancePenalty(uint8_t a_nValue);
     // Schools 0 (every school) to 8; from 9 on 0 and nothing changes.
     uint8_t GetSpellFailure(uint8_t a_nSchool) const;
-    void SetSpellFailure(uint8_t a_nSchool, uint8_t a_nValue);
     int32_t GetNaturalAC(int a_bTouch) const;
     int32_t GetSkillArmorClassBonus() const;
     int32_t GetFavoredEnemyBonus(CQDSCreature* a_pTarget) const;
@@ -530,7 +529,6 @@ public:
     int GetMemorizedSpellReady(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot) const;
     uint8_t GetMemorizedSpellMetaMagic(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot) const;
     int GetMemorizedSpellIsDomain(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot) const;
-    void ClearMemorizedSlot(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot);
     uint8_t GetSpellUsesLeft(uint32_t a_nSpell, uint8_t a_nEntry, uint8_t a_nDomainLevel, uint8_t a_nMetaType) const;
     int UseSpell(uint32_t a_nSpell, uint8_t a_nEntry, uint8_t a_nDomainLevel, uint8_t a_nMetaType);
     void ReadySpellLevel(uint8_t a_nLevel);

@@ -125,10 +125,6 @@ public:
 
     // The faction with that id, or null (negative, beyond the list, or deleted).
     CQDSFaction* GetFaction(int32_t a_nFactionId) const;
-    // The faction of a creature (its statistics' faction id); null for other objects and null.
-    CQDSFaction* GetCreatureFaction(CQDGameObject* a_pCreature) const;
-    // The first standing faction's id, the one creatures without a faction join; -1 before any.
-    int32_t GetDefaultFactionId() const;
     // A faction at that id (null slots fill any gap below it), made when missing, with the global
     // flag set. The list and N are otherwise left alone.
     CQDSFaction* AddFaction(int32_t a_nFactionId, int32_t a_bGlobal);

@@ -111,7 +111,6 @@ public:
     CQDItemProperty* GetPassiveProperty(int32_t a_nIndex);
     int32_t GetActivePropertyCount() const { return m_lstActiveProperties.num; }
     int32_t GetPassivePropertyCount() const { return m_lstPassiveProperties.num; }
-    static int IsActivePropertyType(uint16_t a_nType);
     // Subtype 0 matches any subtype.
     int HasItemProperty(uint16_t a_nType, uint16_t a_nSubType);
     int GetItemProperty(CQDItemProperty& r_property, uint16_t a_nType, uint16_t a_nSubType);

@@ -43,17 +43,10 @@ public:
     static std::unique_ptr<CQDSPlayerTurd> CreateFromCharacter(CQDSCreature* a_pCreature,
                                                                const CTavString& a_sPlayerName, uint32_t a_nDay,
                                                                uint32_t a_nTime);
-    // The record stands in the area at the position and joins the module's departed players.
-    void PlaceInArea(CQDSArea* a_pArea, const float* a_pPosition);
-    // The record leaves its area and the module's departed players (it is not deleted).
-    void Unlink();
     // The returning character takes the standings and personal reputations over (the record no
     // longer owns them), is remembered at the record's place (it is in no area yet), faces the
     // same way and gets the local variables and explored maps back.
     void RestoreCharacter(CQDSCreature* a_pCreature);
-    // The effect of the index (a copy) goes back on the character; nothing for an index outside
-    // the list.
-    void ApplyEffectCopy(int32_t a_nIndex, CQDSCreature* a_pCreature);
     // The effect of the index is one that loading leaves off; false outside the list.
     bool IsEffectSkippedOnLoad(int32_t a_nIndex) const;
 

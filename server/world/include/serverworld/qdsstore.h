@@ -79,8 +79,6 @@ public:
     void SetLocName(const CTavLocString& a_sName) { m_sLocName = a_sName; }
     // The page of an item: its base item's StorePanel, at most 4.
     static int32_t GetItemPage(CQDSItem* a_pItem);
-    // The first page that holds goods (the one the panel opens on); 0 when every page is empty.
-    uint8_t GetFirstStockedPage() const;
 
     // The player's creature buys the item for the receiver (the creature or a container item it
     // holds); 1 when the purchase went through. The player must be a customer.

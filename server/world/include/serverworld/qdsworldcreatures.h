@@ -9,6 +9,3 @@ class CQDSObject;
 
 // Action 5 (jump to the point in the area) in a new group at the end of the creature's queue.
 void AddJumpToPointAction(CQDSCreature* a_pCreature, const float* a_pPoint, uint32_t a_oidArea);
-// An effect of the type and duration type, created by the object itself, with integer 0 set,
-// applied to the object.
-void ApplyOwnEffect(CQDSObject* a_pObject, uint16_t a_nType, uint8_t a_nDurationType, int32_t a_nInteger0);

@@ -20,22 +20,11 @@ struct CQDSDialogSpokenLine;
 // A numbered feedback line (18.11): the number travels as integer 9 of a copy of the record (an
 // empty record when null).
 void SendNumberedFeedback(CQDSPlayer* a_pPlayer, uint16_t a_nNumber, const CQDFeedbackMessage* a_pRecord);
-// A feedback record of the kind (18.kind); the attack kinds (5, 6) carry the current attack of
-// the attacker, object 0 of the record.
-void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
-// The examine popup by the object's kind (creature, item, placeable, door); nothing for others.
-void SendExamineData(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject);
 // The ranged attack's projectile (34.1) to every player whose creature is in the attacker's area
 // within 45 units of the attacker or of the point aimed at; the base item of the attacker's right
 // hand (255 for none) goes with it.
 void BroadcastRangedAttack(CQDSCreature* a_pAttacker, uint32_t a_oidTarget, const float* a_vTarget, int32_t a_nLook,
                            int32_t a_nSecond, uint8_t a_nResult, uint32_t a_nDelay);
-// The creature's first and last name joined, in the player's language; empty for anything but a
-// creature with statistics.
-CTavString GetNameForPlayer(CQDGameObject* a_pCreature, CQDSPlayer* a_pPlayer);
-// The game masters' party bar (31.9): a group id goes to the group; one connection is told only
-// when it is a game master's player.
-void SendPlayerListRefresh(int32_t a_nTarget);
 // A conversation's line to the players around the speaker; a private conversation (one the
 // starter gave an id) is heard by its participants only.
 void SendDialogSpokenText(const CQDSDialogSpokenLine& a_line);

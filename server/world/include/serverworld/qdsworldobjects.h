@@ -52,8 +52,6 @@ struct CQDSTrapData {
 
 // ---- Locks (doors and placeables) ----
 bool GetObjectLockState(CQDSObject* a_pObject, CQDSLockState& r_state);
-bool IsObjectLocked(CQDSObject* a_pObject);
-void SetObjectLocked(CQDSObject* a_pObject, int a_bLocked);
 
 // ---- Traps (doors, placeables and triggers) ----
 // An armed door or placeable, or a trigger that is a trap.
@@ -71,24 +69,10 @@ bool HasFoundObjectTrap(CQDSObject* a_pObject, uint32_t a_oidCreature);
 void AddObjectTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature);
 void RemoveObjectTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature);
 
-// ---- Factions ----
-// A creature's faction is its statistics'; a door's, placeable's, trigger's and encounter's its
-// "Faction". False for other kinds.
-bool GetWorldObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction);
-
 // ---- Regions ----
 // Triggers, areas of effect and encounters by their outline; false for other kinds.
 bool ObjectFootprintMeetsSegment(CQDSObject* a_pObject, const float* a_vStart, const float* a_vEnd);
 bool ObjectFootprintContainsPoint(CQDSObject* a_pObject, const float* a_vPoint);
-
-// ---- Use points ----
-// The nearest point from which a creature standing at a_vFrom uses the door or placeable of the id;
-// r_vPoint is left alone for any other object.
-void GetBlockerUsePoint(uint32_t a_oidBlocker, const float* a_vFrom, float* r_vPoint);
-
-// ---- Item grids ----
-// The inventory grid of a creature or placeable; null for other kinds.
-CQDSItemRepository* GetObjectInventory(CQDGameObject* a_pObject);
 
 // ---- Saved areas ----
 // The object's instance in the area's instance list of a saved game: its kind's own fields, then
