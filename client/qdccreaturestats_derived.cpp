@@ -2,10 +2,12 @@
 // class, skill totals, base attack bonus, first-level hit points, spells per day and the combat
 // summary's computed entries.
 #include <algorithm>
+#include <string>
 
 #include "client/qdccreaturestats.h"
 #include "clientapp/qdclientapp.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "lumarin/consolefunc.h"
 #include "qdccreaturestats_rules.h"
 #include "tavbase/twoda.h"
 
@@ -101,6 +103,9 @@ constexpr uint16_t kFeatWeaponFinesse = 42;
 constexpr uint16_t kFeatWeaponFocusUnarmed = 100;
 constexpr uint16_t kFeatWeaponSpecializationUnarmed = 138;
 constexpr uint16_t kFeatImprovedCriticalUnarmed = 62;
+// The starting hit die of combat debugging: a line of the screen's text overlay, for 5 seconds.
+constexpr int kHitDieTextRow = 1;
+constexpr float kHitDieTextSeconds = 5.0f;
 
 // The slots of the record that are in use: the class count, never more than the three slots.
 uint8_t UsedSlots(const CQDCCreatureStats& a_stats)
@@ -393,6 +398,11 @@ void CQDCCreatureStats::SetClass(uint8_t a_nSlot, uint8_t a_nClass)
     if (m_nBaseHitPoints == 0) {
         // A creature without levels yet starts with the full hit die of its first class.
         const uint8_t l_nHitDie = GetHitDie(a_nSlot, a_nClass);
+        if (CombatDebugging() == 1) {
+            const std::string l_sLine = "Starting HitDie: " + std::to_string(l_nHitDie);
+            PostString(l_sLine.c_str(), 0, qdccreaturestats_derived::kHitDieTextRow,
+                       qdccreaturestats_derived::kHitDieTextSeconds);
+        }
         m_nBaseHitPoints = l_nHitDie;
         const int l_nHitPoints = std::max(1, l_nHitDie + GetAbilityModifier(m_anAbilities[kConstitution]));
         m_nMaxHitPoints = static_cast<int16_t>(l_nHitPoints);
@@ -400,6 +410,12 @@ void CQDCCreatureStats::SetClass(uint8_t a_nSlot, uint8_t a_nClass)
     }
     UpdateMemorizedSlotCounts();
     UpdateCombatSummary();
+}
+
+int32_t& CQDCCreatureStats::CombatDebugging()
+{
+    static int32_t s_nSwitch = 0;
+    return s_nSwitch;
 }
 
 void CQDCCreatureStats::SetClassLevel(uint8_t a_nSlot, uint8_t a_nLevel)

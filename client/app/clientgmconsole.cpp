@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "client/qdccreaturestats.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientcontrol/dmtargetpicker.h"
@@ -211,7 +212,13 @@ char* God(char*) { return Cheat(kCheatGod, kNoBool, true); }
 char* MakeSafe(char*) { return Cheat(kCheatMakeSafe, kNoBool, true); }
 char* SummonPony(char*) { return Cheat(kCheatSummonPony, 1, false); }
 char* SummonCows(char*) { return Cheat(kCheatSummonCows, 1, false); }
-char* CombatDebugging(char* a_pArguments) { return Cheat(kCheatCombatDebugging, LowBit(a_pArguments), false); }
+// The server's switch takes the number's low bit; the client keeps the whole number for the
+// starting hit die that its statistics post.
+char* CombatDebugging(char* a_pArguments)
+{
+    CQDCCreatureStats::CombatDebugging() = static_cast<int32_t>(NumberOf(Argument(a_pArguments)));
+    return Cheat(kCheatCombatDebugging, LowBit(a_pArguments), false);
+}
 char* DebugMode(char* a_pArguments) { return Cheat(kCheatDebugMode, LowBit(a_pArguments), false); }
 
 // The server's switch takes the number's low bit; the client keeps the whole number for its own

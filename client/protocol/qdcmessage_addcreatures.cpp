@@ -256,7 +256,7 @@ int CQDCMessage::HandleAreaOfEffectAdd()
     }
     l_pEffect->SetId(l_oidEffect);
     l_pEffect->AddToArea(l_pArea);
-    l_pEffect->m_oidCreator = l_oidCreator;
+    l_pEffect->m_oidFollowed = l_oidCreator;
     l_pEffect->SetAreaScene(l_pArea->GetMainScene());
     // A refused id takes the object out of the area again as it goes.
     if (m_pApp->AddClientObject(l_pEffect.get()) != CQDGameObjectArray::RESULT_OK) {

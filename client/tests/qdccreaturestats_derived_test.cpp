@@ -3,10 +3,12 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "client/qdccreaturestats.h"
 #include "creaturestats_rules_fixture.h"
+#include "lumarin/consolefunc.h"
 
 namespace qdccreaturestats_derived_test {
 
@@ -303,6 +305,29 @@ TEST_F(CreatureStatsDerivedTest, ANewCreaturesFirstClassGivesItsHitDie)
     EXPECT_EQ(l_stats.m_nBaseHitPoints, 10);
     EXPECT_EQ(l_stats.m_ClassInfo[1].m_nClass, 10);
     l_stats.SetClass(3, 10);
+}
+
+TEST_F(CreatureStatsDerivedTest, CombatDebuggingPostsTheStartingHitDieOfANewCreatureOnly)
+{
+    // Switch values 1 and 2 by whether the creature has levels yet: only 1 with none posts.
+    for (const auto& [l_nSwitch, l_nHitPoints, l_bPosted] :
+         {std::tuple{1, 0, true}, std::tuple{2, 0, false}, std::tuple{0, 0, false}, std::tuple{1, 6, false}}) {
+        SCOPED_TRACE(testing::Message() << "switch " << l_nSwitch << ", hit points " << l_nHitPoints);
+        ClearPostedStrings();
+        CQDCCreatureStats::CombatDebugging() = l_nSwitch;
+        CQDCCreatureStats l_stats;
+        l_stats.m_nBaseHitPoints = static_cast<int16_t>(l_nHitPoints);
+        l_stats.SetClass(0, 4);
+        CQDCCreatureStats::CombatDebugging() = 0;
+        if (!l_bPosted) {
+            EXPECT_EQ(GetPostedStrings().Num(), 0);
+            continue;
+        }
+        ASSERT_EQ(GetPostedStrings().Num(), 1);
+        EXPECT_STREQ(GetPostedStrings()[0]->m_aText, "Starting HitDie: 10");
+        EXPECT_FLOAT_EQ(GetPostedStrings()[0]->m_fLifetime, 5.0f);
+    }
+    ClearPostedStrings();
 }
 
 TEST_F(CreatureStatsDerivedTest, ArmourClassAddsWisdomOnlyWithTheFeatAndTheFlag)

@@ -448,10 +448,8 @@ void CQDCAreaOfEffectObject::SpawnModels()
             continue;
         }
         if (m_bEnding != 0) {
-            // Idle once its cessation has played out (or it never appeared).
-            if (m_aAnimationTimers[l_n] != 0) {
-                l_bAllIdle = false;
-            }
+            // Ending, a model with no duration left is idle: its cessation plays out during the
+            // delay before the removal.
             continue;
         }
         l_bAllIdle = false;

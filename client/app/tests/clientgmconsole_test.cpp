@@ -8,8 +8,10 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "client/qdccreaturestats.h"
 #include "clientapp/clientgmconsole.h"
 #include "clientcontrol/dmtargetpicker.h"
 #include "clientfixture.h"
@@ -350,6 +352,17 @@ TEST_F(GameMasterConsole, HitDieDebuggingKeepsItsNumberForTheLevelUp)
         SCOPED_TRACE(l_pLine);
         EXPECT_EQ(Run(l_pLine), std::make_pair(std::string("Success"), Msg(15, 28, {}, l_nBits)));
         EXPECT_EQ(CQDLevelUp::HitDieDebugging(), l_nKept);
+    }
+}
+
+TEST_F(GameMasterConsole, CombatDebuggingKeepsItsNumberForTheStatistics)
+{
+    for (const auto& [l_pLine, l_nKept] :
+         {std::pair{"dm_enablecombatdebugging 1", 1}, std::pair{"dm_enablecombatdebugging 2", 2},
+          std::pair{"dm_enablecombatdebugging x", 0}}) {
+        SCOPED_TRACE(l_pLine);
+        EXPECT_EQ(Run(l_pLine).first, "Success");
+        EXPECT_EQ(CQDCCreatureStats::CombatDebugging(), l_nKept);
     }
 }
 

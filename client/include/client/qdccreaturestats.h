@@ -427,7 +427,10 @@ public:
     void SetWISBase(uint8_t a_nScore);
     void SetCHABase(uint8_t a_nScore);
     // Slots 0..2; the saves, first-level hit points, memorized slot counts and the summary follow.
+    // While combat debugging is 1, a creature without levels yet posts its starting hit die.
     void SetClass(uint8_t a_nSlot, uint8_t a_nClass);
+    // The client's combat-debugging switch: the number the game master's console command gave.
+    static int32_t& CombatDebugging();
     void SetClassLevel(uint8_t a_nSlot, uint8_t a_nLevel);
     // The six entries of the combat summary that the client computes itself.
     uint8_t ComputeNumAttacks() const;

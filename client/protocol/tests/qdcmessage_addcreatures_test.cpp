@@ -398,7 +398,7 @@ TEST_F(WrittenCreatureAddTest, ATransitionReadsNoHostileBoolAndTakesItsCursorRow
     EXPECT_EQ(l_pTransition->GetPart()->m_triangles.Num(), 0);
 }
 
-TEST_F(WrittenCreatureAddTest, AnAreaOfEffectTakesItsRowAndCreator)
+TEST_F(WrittenCreatureAddTest, AnAreaOfEffectTakesItsRowAndFollowsItsCreature)
 {
     const DecodedAdd l_decoded = Decoded(Written().areaOfEffect);
     ASSERT_EQ(l_decoded.type, QD_OBJECT_TYPE_AREA_OF_EFFECT);
@@ -406,8 +406,9 @@ TEST_F(WrittenCreatureAddTest, AnAreaOfEffectTakesItsRowAndCreator)
     CQDCAreaOfEffectObject* l_pEffect = App().GetClientAreaOfEffect(ClientId(Written().areaOfEffect));
     ASSERT_NE(l_pEffect, nullptr);
     EXPECT_EQ(l_pEffect->m_nRow, l_decoded.areaEffect);
-    EXPECT_EQ(l_pEffect->m_oidCreator & 0x7fffffffu, l_decoded.linkedTo & 0x7fffffffu);
-    EXPECT_EQ(l_pEffect->m_oidCreator, Written().creator | 0x80000000u);
+    // The third id is the creature the area is linked to: the area follows it.
+    EXPECT_EQ(l_pEffect->m_oidFollowed & 0x7fffffffu, l_decoded.linkedTo & 0x7fffffffu);
+    EXPECT_EQ(l_pEffect->m_oidFollowed, Written().creator | 0x80000000u);
     // Row 1 of the data set: a circle of radius 5 with four glowing mists, half of them on its edge.
     EXPECT_EQ(l_pEffect->m_nShape, CQDCAreaOfEffectObject::SHAPE_CIRCLE);
     EXPECT_EQ(l_pEffect->m_fRadius, 5.0f);

@@ -247,10 +247,11 @@ TEST_P(EndTest, ItRemovesItselfThreeSecondsAfterEverythingIdles)
     EXPECT_TRUE(Area()->m_aAreaOfEffects.empty());
 }
 
-// The middle effect lingers 3000 ms after its cessation and reports itself done after the models
-// were looked at in that frame.
+// Models alone are idle at the first frame after the end, their cessation still playing; the middle
+// effect lingers 3000 ms after its cessation and reports itself done after the models were looked
+// at in that frame.
 INSTANTIATE_TEST_SUITE_P(Cases, EndTest,
-                         ::testing::Values(EndCase{"ModelsAlone", kAura, 500},
+                         ::testing::Values(EndCase{"ModelsAlone", kAura, 100},
                                            EndCase{"WithItsMiddleEffect", kRing, 3600}),
                          [](const auto& a_info) { return std::string(a_info.param.name); });
 

@@ -109,9 +109,9 @@ public:
     int32_t m_bOrientWithGround = 0;
     int32_t m_nRow = -1;
     int32_t m_bSoundsStarted = 0;
+    // The object whose place it takes every frame: the creature an aura is linked to, as the
+    // server's add message names it.
     uint32_t m_oidFollowed = QD_OBJECT_INVALID;
-    // The creator's id, as the server announced it.
-    uint32_t m_oidCreator = QD_OBJECT_INVALID;
 
 private:
     // The middle effect: the model its "visualeffects" row names at the first node column.
