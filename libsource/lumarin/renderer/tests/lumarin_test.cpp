@@ -12,6 +12,7 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/texture.h"
 #include "platform/gldispatch.h"
 #include "testsupport/glrecorder.h"
 
@@ -189,13 +190,19 @@ TEST_F(LumarinContextTest, WindowContextSetsTheStartStateOnceAndMarksReady)
     EXPECT_TRUE(l_recorder.CallsOf("glDepthFunc").empty());
     EXPECT_NE(m_pLum->GetContext(), l_pFirst);
     qdv::window::DeleteContext(l_pFirst);  // the first view's own context
+    // Only the last context's destruction takes the shared empty texture with it.
+    CLumTexture* l_pEmpty = GetEmptyTexture();
+    m_pLum->DestroyContext(0);
+    EXPECT_TRUE(IsEmptyTexture(l_pEmpty));
     m_pLum->DestroyContext(1);
+    EXPECT_FALSE(IsEmptyTexture(l_pEmpty));
     EXPECT_EQ(m_pLum->IsReady(), 0);
 }
 
 TEST_F(LumarinContextTest, WindowContextAsksForTheMultisampleModesSamplesAndFallsBackToThePlainFormat)
 {
-    // The client's anti-aliasing option is the mode a new window context asks for.
+    // The client's anti-aliasing option is the mode a new window context offers to the engine's
+    // multisample test; the software rasterizer has no filter hint, so 2 and 4 are refused.
     const struct {
         const char* m_pName;
         int m_nMode;
@@ -204,9 +211,10 @@ TEST_F(LumarinContextTest, WindowContextAsksForTheMultisampleModesSamplesAndFall
         size_t m_nRequests;
     } kCases[] = {
         {"off", 0, false, 0, 1},
-        {"two samples", 2, false, 2, 1},
+        {"two samples", 1, false, 2, 1},
         {"four samples", 3, false, 4, 1},
-        {"refused falls back", 4, true, 4, 2},
+        {"the nicest filter needs the hint", 4, false, 0, 1},
+        {"refused falls back", 3, true, 4, 2},
     };
     SetLumHostKind(LumHostKind::kClient);
     SetWGLMultisampleBit();
