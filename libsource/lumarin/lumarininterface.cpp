@@ -418,4 +418,3 @@ int32_t CLumarinInterface::GetLayeredTextureCount()
 }
 
 CLumarinModel* CLumarinInterface::FindModel(const char* a_pName) { return Models().Find(HolderName(a_pName)); }
-

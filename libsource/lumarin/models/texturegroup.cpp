@@ -59,4 +59,3 @@ const char* GetTextureGroup(const char* a_pPlaceholder, const char* a_pSource)
     const auto l_it = tgc::Table().find(tgc::Lowered(a_pPlaceholder) + "|" + tgc::Lowered(a_pSource));
     return l_it != tgc::Table().end() ? l_it->second.c_str() : nullptr;
 }
-
