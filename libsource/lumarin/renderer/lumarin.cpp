@@ -14,6 +14,7 @@
 #include "lumarin/requestpool.h"
 #include "lumarin/texture.h"
 #include "lumarin/vertexarrays.h"
+#include "lumarin/vertexprogram.h"
 #include "platform/gldispatch.h"
 
 using qdv::gl::GL;
@@ -401,6 +402,9 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
     }
     if (HasSwapControl()) {
         a_pWindow->SetSwapInterval(0);
+    }
+    if (HasNVVertexProgram() != 0) {
+        TrackVertexProgramMatrices();
     }
     if (r_state.m_bFirstContext) {
         InitRenderState(l_pContext, a_pWindow);

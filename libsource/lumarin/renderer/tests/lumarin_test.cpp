@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "lumarin/engineswitches.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
@@ -158,6 +159,7 @@ TEST_F(LumarinContextTest, EditorContextIsCreatedClearedReadBackAndSized)
 
 TEST_F(LumarinContextTest, WindowContextSetsTheStartStateOnceAndMarksReady)
 {
+    ResetEngineSwitches();  // the vertex-program answer is asked after this context's detection
     qdv::test::GLRecorder l_recorder;
     // Only the process's first window context sets the start state; an earlier test may have made it.
     const bool l_bFirst = GetLumContextState().m_bFirstContext != 0;
@@ -176,6 +178,9 @@ TEST_F(LumarinContextTest, WindowContextSetsTheStartStateOnceAndMarksReady)
         EXPECT_EQ(r_state.m_pRenderStateContext, m_pLum->GetContext());
     }
     EXPECT_EQ(l_recorder.CallsOf("glBlendFunc").at(0).m_args, (std::vector<double>{GL_ONE, GL_ZERO}));
+    // The vertex programs' three tracked matrices are set up with the context.
+    ASSERT_EQ(HasNVVertexProgram(), 1) << "the layer offers NV vertex programs over ARB ones";
+    EXPECT_EQ(l_recorder.CallsOf("glTrackMatrixNV").size(), 3u);
     EXPECT_EQ(l_recorder.CallsOf("glDisableClientState").size(), 4u);
     EXPECT_EQ(l_recorder.CallsOf("glDepthFunc").size(), l_bFirst ? 1u : 0u);
     GLint l_nAlphaTest = 0;
