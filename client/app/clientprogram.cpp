@@ -25,6 +25,7 @@
 #include "lumarin/lumarin.h"
 #include "lumarin/lumarininterface.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/texturebudget.h"
 #include "net/networklayer.h"
 #include "platform/gldispatch.h"
 #include "platform/instance.h"
@@ -415,6 +416,11 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
         l_bContext = r_program.m_pLumarin->CreateWindowContext(r_program.m_pRenderWindow.get(), l_nWidth, l_nHeight,
                                                                l_nBits, r_program.m_nRefreshRate, a_bFullScreen,
                                                                l_nBits, 24);
+    }
+    // The textures and the debug glyphs went with the old context: every one is read and uploaded
+    // again into the new one.
+    if (l_bContext != 0) {
+        ReloadAllTextures();
     }
     // ---- the GUI on the window's size ----
     // A window made at its size sends no size event (an offscreen one none at all): the GUI learns

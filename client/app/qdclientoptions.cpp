@@ -8,6 +8,9 @@
 #include "clientgui/panelactionqueue.h"
 #include "clienthud/qdguiingame.h"
 #include "lumarin/engineswitches.h"
+#include "lumarin/grass.h"
+#include "lumarin/part.h"
+#include "lumarin/scene.h"
 #include "lumarin/lumhost.h"
 #include "serverapp/qdappmanager.h"
 
@@ -132,10 +135,12 @@ void CQDClientOptions::SetVSync(int32_t a_bOn)
 void CQDClientOptions::SetAnisotropicFiltering(int32_t a_nValue)
 {
     m_nAnisotropicFiltering = a_nValue;
+    SetTextureAnisotropy(a_nValue);
 }
 
 void CQDClientOptions::SetTruform(int32_t a_nValue)
 {
+    StorePNTrianglesLevel(a_nValue);
     m_nTruform = a_nValue;
 }
 
@@ -155,12 +160,18 @@ void CQDClientOptions::SetShinyWater(int32_t a_bOn)
 
 void CQDClientOptions::SetGrass(int32_t a_bOn)
 {
+    if (a_bOn != 0) {
+        EnableGrass();
+    } else {
+        DisableGrass();
+    }
     m_bGrass = a_bOn;
 }
 
 void CQDClientOptions::SetFastGrass(int32_t a_bOn)
 {
     m_bFastGrass = a_bOn != 0 ? 1 : 0;
+    SetSimpleGrassWind(m_bFastGrass != 0);
 }
 
 void CQDClientOptions::SetGrassFarDistance(float a_fDistance)

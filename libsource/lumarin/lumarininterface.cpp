@@ -418,8 +418,3 @@ int32_t CLumarinInterface::GetLayeredTextureCount()
 }
 
 CLumarinModel* CLumarinInterface::FindModel(const char* a_pName) { return Models().Find(HolderName(a_pName)); }
-
-CLumarinLayeredTexture* CLumarinInterface::FindLayeredTexture(const char* a_pName)
-{
-    return LayeredTextures().Find(HolderName(a_pName));
-}

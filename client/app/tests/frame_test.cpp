@@ -12,9 +12,14 @@
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/engineclock.h"
+#include "lumarin/texture.h"
+#include "lumarin/texturebudget.h"
 #include "net/networklayer.h"
+#include "platform/gldispatch.h"
 #include "tavinput/tavinput.h"
+#include "tavbase/tavresman.h"
 #include "testsupport/guirecorder.h"
+#include "testsupport/imagewriters.h"
 
 namespace qdv::test {
 namespace {
@@ -292,6 +297,35 @@ TEST_F(ClientFrameTest, TheFullScreenOptionAsksTheLoopForAModeChange)
     // An unchanged value asks nothing.
     App().GetOptions()->SetFullScreen(1);
     EXPECT_EQ(Program().m_nDisplayModeRequest, kDisplayRequestNone);
+}
+
+TEST_F(ClientFrameTest, ANewContextReadsEveryTextureAgain)
+{
+    ASSERT_TRUE(
+        m_install.WriteFile("override/reloadme.tga", qdv::test::TargaImage(2, 2, 4, std::vector<uint8_t>(16, 90))));
+    // The folder is read again, now with the image in it.
+    Program().m_pResMan->RemoveResourceDirectory(CTavString("OVERRIDE:"));
+    Program().m_pResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    CLumTexture* l_pHandle = GetTexture("reloadme", nullptr);
+    ASSERT_NE(l_pHandle, nullptr);
+    CLumTextureBasic* l_pTexture = l_pHandle->Basic();
+    UpdateTextureBudget();
+    ASSERT_NE(l_pTexture->m_nCurrentGLName, 0);
+    const qdv::window::GLContext* l_pOld = qdv::window::GetCurrentContext();
+
+    qdv::window::ListedDisplayModes l_desktop({{1280, 1024, 32, 60}});
+    qdv::window::SetDisplayModes(&l_desktop);
+    Program().m_nWidth = 800;
+    Program().m_nHeight = 600;
+    Program().m_nDisplayModeRequest = kDisplayRequestWindowed;
+    ServeDisplayModeRequest();
+    qdv::window::SetDisplayModes(&m_desktop);
+    ASSERT_NE(qdv::window::GetCurrentContext(), l_pOld);
+
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    ASSERT_NE(l_pTexture->m_nCurrentGLName, 0);
+    EXPECT_EQ(r_gl.glIsTexture(static_cast<GLuint>(l_pTexture->m_nCurrentGLName)), GL_TRUE);
+    CLumTexture::Release(l_pHandle);
 }
 
 }  // namespace

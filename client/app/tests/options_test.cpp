@@ -4,6 +4,10 @@
 
 #include "clientfixture.h"
 #include "lumarin/engineswitches.h"
+#include "lumarin/grass.h"
+#include "lumarin/lumhost.h"
+#include "lumarin/part.h"
+#include "lumarin/scene.h"
 
 namespace qdv::test {
 namespace {
@@ -42,6 +46,26 @@ TEST_F(ClientOptionsTest, AntiAliasingOutsideOneToFourBecomesOffAndAsksForNoMult
     m_options.SetAntiAliasingMode(-1);
     EXPECT_EQ(m_options.m_nAntiAliasingMode, 0);
     ResetEngineSwitches();
+}
+
+TEST_F(ClientOptionsTest, GrassFastGrassAndTessellationReachTheEngine)
+{
+    const LumHostKind l_eKind = GetLumHostKind();
+    SetLumHostKind(LumHostKind::kClient);
+    Scene* l_pScene = NewScene("options");
+    for (const int32_t l_nOn : {1, 0}) {
+        SCOPED_TRACE(l_nOn);
+        m_options.SetGrass(l_nOn);
+        EXPECT_EQ(l_pScene->IsGrassEnabled(), l_nOn);
+        m_options.SetFastGrass(l_nOn * 5);
+        EXPECT_EQ(m_options.m_bFastGrass, l_nOn);
+        EXPECT_EQ(IsSimpleGrassWind(), l_nOn != 0);
+        m_options.SetTruform(l_nOn * 3);
+        EXPECT_EQ(m_options.m_nTruform, l_nOn * 3);
+        EXPECT_EQ(GetPNTrianglesLevel(), l_nOn * 3);
+    }
+    delete l_pScene;
+    SetLumHostKind(l_eKind);
 }
 
 TEST_F(ClientOptionsTest, ShadowDetailAboveTwoIsIgnored)

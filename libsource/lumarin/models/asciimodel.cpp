@@ -92,32 +92,6 @@ Quaternion AxisAngle(float a_fX, float a_fY, float a_fZ, float a_fAngle, bool a_
 
 Model* FindRegisteredSuper(const char* a_pName) { return FindRegisteredModel(a_pName); }
 
-// Depth-first search below a node, without regard to case.
-MdlNode* FindNode(MdlNode* a_pNode, const char* a_pName, size_t a_nLength)
-{
-    if (a_pNode == nullptr) {
-        return nullptr;
-    }
-    if (std::strlen(a_pNode->m_aName) == a_nLength && strncasecmp(a_pNode->m_aName, a_pName, a_nLength) == 0) {
-        return a_pNode;
-    }
-    for (int32_t i = 0; i < a_pNode->m_children.Num(); ++i) {
-        if (MdlNode* l_pFound = FindNode(a_pNode->m_children[i], a_pName, a_nLength)) {
-            return l_pFound;
-        }
-    }
-    return nullptr;
-}
-
-int Depth(const MdlNode* a_pNode)
-{
-    int l_nDepth = 0;
-    for (; a_pNode != nullptr; a_pNode = a_pNode->m_pParent) {
-        ++l_nDepth;
-    }
-    return l_nDepth;
-}
-
 bool IsTextMesh(const MdlNode* a_pNode)
 {
     return MdlNodeFlagsAre(a_pNode->m_nFlags, kMdlNodeTriMesh) && !MdlNodeFlagsAre(a_pNode->m_nFlags, kMdlNodeTrigger);

@@ -362,16 +362,30 @@ void DrawMeshBumpyShinyShaders(VertexPrimitive* a_pPrimitive, PartTriMesh& a_par
 namespace prc = partrender_cpp;
 
 void SetVertexProgramLighting(int32_t a_nOn) { prc::s_nVertexProgramLighting = a_nOn; }
-int32_t GetVertexProgramLighting() { return prc::s_nVertexProgramLighting; }
 void InvalidateMaterialColourCache() { prc::s_cache.m_nInvalidate = 1; }
 const Vector& GetCurrentLightColour() { return prc::s_vCurrentLightColour; }
 void SetCurrentLightColour(const Vector& a_vColour) { prc::s_vCurrentLightColour = a_vColour; }
 
-void StorePNTrianglesLevel(int32_t a_nLevel)
+int StorePNTrianglesLevel(int32_t a_nLevel)
 {
-    if (GetLumHostKind() == LumHostKind::kClient) {
-        prc::s_nPNTrianglesLevel = a_nLevel;
+    if (GetLumHostKind() != LumHostKind::kClient) {
+        return 0;
     }
+    prc::s_nPNTrianglesLevel = a_nLevel;
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    const bool l_bPresent = HasPNTriangles() != 0 && l_gl.glPNTrianglesiATI != nullptr;
+    if (a_nLevel == 0) {
+        if (l_bPresent) {
+            prc::Switch(GL_PN_TRIANGLES_ATI, false);
+        }
+        return 1;
+    }
+    if (!l_bPresent) {
+        return 0;
+    }
+    prc::Switch(GL_PN_TRIANGLES_ATI, true);
+    l_gl.glPNTrianglesiATI(GL_PN_TRIANGLES_TESSELATION_LEVEL_ATI, a_nLevel + 1);
+    return 1;
 }
 
 int32_t GetPNTrianglesLevel() { return prc::s_nPNTrianglesLevel; }

@@ -59,15 +59,3 @@ const char* GetTextureGroup(const char* a_pPlaceholder, const char* a_pSource)
     const auto l_it = tgc::Table().find(tgc::Lowered(a_pPlaceholder) + "|" + tgc::Lowered(a_pSource));
     return l_it != tgc::Table().end() ? l_it->second.c_str() : nullptr;
 }
-
-int32_t CountTexturesInGroup(const char* a_pGroup)
-{
-    const std::string l_sGroup = tgc::Lowered(a_pGroup);
-    int32_t l_nCount = 0;
-    for (const auto& r_entry : tgc::Table()) {
-        if (r_entry.second == l_sGroup) {
-            ++l_nCount;
-        }
-    }
-    return l_nCount;
-}

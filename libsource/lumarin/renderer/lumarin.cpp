@@ -4,6 +4,7 @@
 
 #include "lumarin/consolefunc.h"
 #include "lumarin/debugfont.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
@@ -11,7 +12,9 @@
 #include "lumarin/vendorshaders.h"
 #include "lumarin/rendermode.h"
 #include "lumarin/requestpool.h"
+#include "lumarin/texture.h"
 #include "lumarin/vertexarrays.h"
+#include "lumarin/vertexprogram.h"
 #include "platform/gldispatch.h"
 
 using qdv::gl::GL;
@@ -31,11 +34,19 @@ LumContextState& State()
     return s_state;
 }
 
-// The host's answer to a multisample request: the editor never takes one; the client takes it
-// when the window system offers multisample formats.
-bool AcceptMultisample(int a_nMode)
+// The mode is offered to the engine's multisample test, which asks the window that gets the
+// context (the editor's build refuses every level).
+bool AcceptMultisample(int a_nMode, LumWindow* a_pWindow)
 {
-    return a_nMode != 0 && GetLumHostKind() == LumHostKind::kClient && HasWGLMultisample();
+    if (a_nMode == 0) {
+        return false;
+    }
+    LumContextState& r_state = State();
+    LumWindow* l_pBefore = r_state.m_pContextWindow;
+    r_state.m_pContextWindow = a_pWindow;
+    const bool l_bAccepted = RequestMultisampleLevel(a_nMode) != 0;
+    r_state.m_pContextWindow = l_pBefore;
+    return l_bAccepted;
 }
 
 }  // namespace lumarin_context
@@ -352,7 +363,7 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
     PixelFormat l_chosen;
     bool l_bFormatSet = false;
     const int l_nMultisample = GetLumMultisampleMode();
-    if (lumarin_context::AcceptMultisample(l_nMultisample)) {
+    if (lumarin_context::AcceptMultisample(l_nMultisample, a_pWindow)) {
         PixelFormat l_request;
         l_request.m_nColourBits = static_cast<int32_t>(a_nAttribColourBits);
         l_request.m_nDepthBits = static_cast<int32_t>(a_nDepthBits > 24 ? 24 : a_nDepthBits);
@@ -391,6 +402,9 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
     }
     if (HasSwapControl()) {
         a_pWindow->SetSwapInterval(0);
+    }
+    if (HasNVVertexProgram() != 0) {
+        TrackVertexProgramMatrices();
     }
     if (r_state.m_bFirstContext) {
         InitRenderState(l_pContext, a_pWindow);
@@ -433,6 +447,10 @@ void CLumInternalGL::Resize(uint32_t a_nWidth, uint32_t a_nHeight)
 
 void CLumInternalGL::DestroyContext(int a_bReleaseShared)
 {
+    // The shared empty texture goes with the last context; a display-mode change keeps it.
+    if (a_bReleaseShared) {
+        ReleaseEmptyTexture();
+    }
     // Fences, the array range and object buffers go with the context, as do the shader programs.
     DisconnectGLBackends();
     ReleaseVendorShaders();

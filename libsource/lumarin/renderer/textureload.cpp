@@ -392,8 +392,9 @@ void CLumTextureBasic::LoadImageData()
         m_bMissing = m_pPixels == nullptr;
     }
     ApplyDownsample();
-    // Environment blending (FlattenAlpha with the environment colour) would come here; it is never
-    // on in this build (IsEnvironmentBlendingOn), which also has no colour for it.
+    // Environment-mapped images keep their alpha: environment blending is never on here
+    // (IsEnvironmentBlendingOn), as the client's creature environment mapping option acts when
+    // objects draw (SetObjectEnvironmentMapping), not on the loaded pixels.
     m_bLoaded = true;
 }
 

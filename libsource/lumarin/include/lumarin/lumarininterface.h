@@ -71,7 +71,6 @@ public:
     static int32_t GetModelCount();
     static int32_t GetLayeredTextureCount();
     static CLumarinModel* FindModel(const char* a_pName);
-    static CLumarinLayeredTexture* FindLayeredTexture(const char* a_pName);
 
 private:
     CTavString m_aTexturePacks[kTexturePackSlots];

@@ -707,13 +707,15 @@ RequestHandle GetScratchVertexBuffer(int32_t a_nSize);
 // is 0 unless the game client stores one.
 void SetPNTrianglesLevel();
 void DisablePNTriangles();
-void StorePNTrianglesLevel(int32_t a_nLevel);
+// The game client's tessellation option: stores the level and applies it at once. A level other
+// than 0 answers 0 on a driver without the extension, else switches tessellation on at level + 1;
+// level 0 switches it off where the driver has it and answers 1. The editor stores nothing (0).
+int StorePNTrianglesLevel(int32_t a_nLevel);
 int32_t GetPNTrianglesLevel();
 
 // While set (1 at start; the editor clears it for its engine panels) and the driver has NV vertex
 // programs, parts load their colours into the program constants too.
 void SetVertexProgramLighting(int32_t a_nOn);
-int32_t GetVertexProgramLighting();
 // The colour cache: equal colours given again make no GL material calls. Code that changes the GL
 // material behind the parts' back invalidates it, so that the next part sends its colours.
 void InvalidateMaterialColourCache();

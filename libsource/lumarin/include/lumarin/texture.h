@@ -336,7 +336,7 @@ int32_t GetTextureGLName(CLumTexture* a_pTexture);
 // Stored for the builds that place new textures by it; this build keeps every
 // texture primary.
 void SetTextureSwapMode(bool a_bOn);
-// Environment blending is off in this build.
+// Environment blending: the client's option acts when objects draw, so this is always false.
 bool IsEnvironmentBlendingOn();
 // The game client's switch that lets binding run texture controllers (on at start); the module
 // editor's controllers always run.

@@ -15,5 +15,3 @@ class Gob;
 int32_t SetTextureGroup(Gob* a_pModel, const char* a_pPlaceholder, const char* a_pGroup);
 // The group the texture (placeholder, source) was filed under; null when none.
 const char* GetTextureGroup(const char* a_pPlaceholder, const char* a_pSource);
-// The number of textures filed under the group.
-int32_t CountTexturesInGroup(const char* a_pGroup);

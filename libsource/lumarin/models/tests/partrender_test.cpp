@@ -415,14 +415,25 @@ TEST_F(PartRender, PNTrianglesFollowTheStoredLevelOnlyWhereTheDriverHasThem)
 {
     SetPNTrianglesLevel();
     DisablePNTriangles();
+    SetLumHostKind(LumHostKind::kClient);
+    // Without the extension a level is refused and level 0 is taken; neither touches GL.
+    EXPECT_EQ(StorePNTrianglesLevel(1), 0);
+    EXPECT_EQ(StorePNTrianglesLevel(0), 1);
+    SetLumHostKind(LumHostKind::kEditor);
     EXPECT_TRUE(m_gl.Calls().empty());
 
     ResetGLCapabilities();
     m_gl.SetString(GL_EXTENSIONS, "GL_ATI_pn_triangles");
     DetectGLExtensions();
     SetLumHostKind(LumHostKind::kClient);
-    StorePNTrianglesLevel(2);
+    ClearCalls();
+    EXPECT_EQ(StorePNTrianglesLevel(2), 1);
     SetLumHostKind(LumHostKind::kEditor);
+    std::vector<std::string> l_stored;
+    for (const qdv::test::GLCall& r_call : m_gl.Calls()) {
+        l_stored.push_back(r_call.m_sText);
+    }
+    EXPECT_EQ(l_stored, (std::vector<std::string>{"glEnable(34800)", "glPNTrianglesiATI(34804, 3)"}));
     ClearCalls();
     SetPNTrianglesLevel();
     DisablePNTriangles();
@@ -438,8 +449,11 @@ TEST_F(PartRender, PNTrianglesFollowTheStoredLevelOnlyWhereTheDriverHasThem)
     StorePNTrianglesLevel(5);
     EXPECT_EQ(GetPNTrianglesLevel(), 2);
     SetLumHostKind(LumHostKind::kClient);
-    StorePNTrianglesLevel(0);
+    ClearCalls();
+    EXPECT_EQ(StorePNTrianglesLevel(0), 1);
     SetLumHostKind(LumHostKind::kEditor);
+    ASSERT_EQ(m_gl.Calls().size(), 1u);
+    EXPECT_EQ(m_gl.Calls()[0].m_sText, "glDisable(34800)");
 }
 
 constexpr const char* kNVShaderPath =

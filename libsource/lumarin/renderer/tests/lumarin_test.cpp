@@ -7,10 +7,13 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "lumarin/engineswitches.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/texture.h"
 #include "platform/gldispatch.h"
 #include "testsupport/glrecorder.h"
 
@@ -27,6 +30,9 @@ public:
     FailingWindow() : m_pInner(qdv::window::CreateOffscreenWindow(8, 8)) {}
     bool m_bFailCreate = false;
     bool m_bFailMakeCurrent = false;
+    // A driver without the asked-for multisample format; every request is kept.
+    bool m_bRefuseSamples = false;
+    std::vector<qdv::window::PixelFormat> m_requests;
 
     void Hide() override { m_pInner->Hide(); }
     void Show() override { m_pInner->Show(); }
@@ -44,6 +50,10 @@ public:
     bool HasSurface() const override { return m_pInner->HasSurface(); }
     bool SetPixelFormat(const qdv::window::PixelFormat& a_request, qdv::window::PixelFormat& r_chosen) override
     {
+        m_requests.push_back(a_request);
+        if (m_bRefuseSamples && a_request.m_nSamples > 0) {
+            return false;
+        }
         return m_pInner->SetPixelFormat(a_request, r_chosen);
     }
     qdv::window::GLContext* CreateContext() override
@@ -149,6 +159,7 @@ TEST_F(LumarinContextTest, EditorContextIsCreatedClearedReadBackAndSized)
 
 TEST_F(LumarinContextTest, WindowContextSetsTheStartStateOnceAndMarksReady)
 {
+    ResetEngineSwitches();  // the vertex-program answer is asked after this context's detection
     qdv::test::GLRecorder l_recorder;
     // Only the process's first window context sets the start state; an earlier test may have made it.
     const bool l_bFirst = GetLumContextState().m_bFirstContext != 0;
@@ -167,6 +178,9 @@ TEST_F(LumarinContextTest, WindowContextSetsTheStartStateOnceAndMarksReady)
         EXPECT_EQ(r_state.m_pRenderStateContext, m_pLum->GetContext());
     }
     EXPECT_EQ(l_recorder.CallsOf("glBlendFunc").at(0).m_args, (std::vector<double>{GL_ONE, GL_ZERO}));
+    // The vertex programs' three tracked matrices are set up with the context.
+    ASSERT_EQ(HasNVVertexProgram(), 1) << "the layer offers NV vertex programs over ARB ones";
+    EXPECT_EQ(l_recorder.CallsOf("glTrackMatrixNV").size(), 3u);
     EXPECT_EQ(l_recorder.CallsOf("glDisableClientState").size(), 4u);
     EXPECT_EQ(l_recorder.CallsOf("glDepthFunc").size(), l_bFirst ? 1u : 0u);
     GLint l_nAlphaTest = 0;
@@ -181,8 +195,60 @@ TEST_F(LumarinContextTest, WindowContextSetsTheStartStateOnceAndMarksReady)
     EXPECT_TRUE(l_recorder.CallsOf("glDepthFunc").empty());
     EXPECT_NE(m_pLum->GetContext(), l_pFirst);
     qdv::window::DeleteContext(l_pFirst);  // the first view's own context
+    // Only the last context's destruction takes the shared empty texture with it.
+    CLumTexture* l_pEmpty = GetEmptyTexture();
+    m_pLum->DestroyContext(0);
+    EXPECT_TRUE(IsEmptyTexture(l_pEmpty));
     m_pLum->DestroyContext(1);
+    EXPECT_FALSE(IsEmptyTexture(l_pEmpty));
     EXPECT_EQ(m_pLum->IsReady(), 0);
+}
+
+TEST_F(LumarinContextTest, WindowContextAsksForTheMultisampleModesSamplesAndFallsBackToThePlainFormat)
+{
+    // The client's anti-aliasing option is the mode a new window context offers to the engine's
+    // multisample test; the software rasterizer has no filter hint, so 2 and 4 are refused.
+    const struct {
+        const char* m_pName;
+        int m_nMode;
+        bool m_bRefuse;
+        int32_t m_nFirstSamples;  // 0: the first request is the plain one
+        size_t m_nRequests;
+    } kCases[] = {
+        {"off", 0, false, 0, 1},
+        {"two samples", 1, false, 2, 1},
+        {"four samples", 3, false, 4, 1},
+        {"the nicest filter needs the hint", 4, false, 0, 1},
+        {"refused falls back", 3, true, 4, 2},
+    };
+    SetLumHostKind(LumHostKind::kClient);
+    SetWGLMultisampleBit();
+    for (const auto& l_case : kCases) {
+        SCOPED_TRACE(l_case.m_pName);
+        SetLumMultisampleMode(l_case.m_nMode);
+        FailingWindow l_window;
+        l_window.m_bRefuseSamples = l_case.m_bRefuse;
+        ASSERT_EQ(m_pLum->CreateWindowContext(&l_window, 8, 8, 16, 60, 0, 32, 32), 1) << Log();
+        ASSERT_EQ(l_window.m_requests.size(), l_case.m_nRequests);
+        const qdv::window::PixelFormat& r_first = l_window.m_requests.front();
+        EXPECT_EQ(r_first.m_nSamples, l_case.m_nFirstSamples);
+        if (l_case.m_nFirstSamples > 0) {
+            EXPECT_EQ(r_first.m_nSampleBuffers, 1);
+            EXPECT_EQ(r_first.m_nColourBits, 32);  // the attribute colour bits
+            EXPECT_EQ(r_first.m_nDepthBits, 24);   // at most 24
+            EXPECT_EQ(r_first.m_nStencilBits, 8);
+            EXPECT_TRUE(r_first.m_bDoubleBuffer);
+        }
+        const qdv::window::PixelFormat& r_last = l_window.m_requests.back();
+        if (l_case.m_nFirstSamples == 0 || l_case.m_bRefuse) {
+            EXPECT_EQ(r_last.m_nSamples, 0);
+            EXPECT_EQ(r_last.m_nColourBits, 16);  // the plain descriptor's colour bits
+            EXPECT_EQ(r_last.m_nDepthBits, 32);
+        }
+        m_pLum->DestroyContext(0);
+    }
+    SetLumMultisampleMode(0);
+    SetLumHostKind(LumHostKind::kEditor);
 }
 
 TEST_F(LumarinContextTest, TwoAcquiresAndOneReleaseKeepTheInstance)
