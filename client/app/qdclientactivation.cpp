@@ -74,7 +74,7 @@ int CQDClientAppInternal::ClearHeldInput()
     m_bMiddleButtonHeld = 0;
     m_nControlFlags &= ~2u;
     if (m_pModule != nullptr && m_pModule->GetCurrentArea() != nullptr) {
-        m_pModule->GetCurrentArea()->SetObjectHighlights(0);
+        m_pModule->GetCurrentArea()->HighlightAllObjects(0);
     }
     CPanelQuickBar* l_pQuickBar = m_pGuiInGame != nullptr ? m_pGuiInGame->m_pQuickBar : nullptr;
     if (l_pQuickBar == nullptr) {

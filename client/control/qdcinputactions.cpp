@@ -573,7 +573,7 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
             l_pGui->SetInstantTooltips(l_bPressed ? 1 : 0);
         }
         if (l_pArea != nullptr) {
-            l_pArea->SetObjectHighlights(l_bPressed ? 1 : 0);
+            l_pArea->HighlightAllObjects(l_bPressed ? 1 : 0);
         }
         m_nControlFlags = l_bPressed ? (m_nControlFlags | kShowAllBit) : (m_nControlFlags & ~kShowAllBit);
         if (l_bPressed) {

@@ -303,15 +303,9 @@ CStoreSellOffer CPanelStore::SellOffer(const CQDCStore& a_store, const CQDCItem&
     if (a_store.m_nMaxBuyPrice != -1 && l_offer.m_nPrice > static_cast<uint32_t>(std::max(a_store.m_nMaxBuyPrice, 0))) {
         l_offer.m_nPrice = static_cast<uint32_t>(std::max(a_store.m_nMaxBuyPrice, 0));
     }
-    const int32_t l_nBase = static_cast<int32_t>(a_item.m_nBaseItem);
-    const bool l_bNotBought = std::find(a_store.m_aWillNotBuy.begin(), a_store.m_aWillNotBuy.end(), l_nBase) !=
-                              a_store.m_aWillNotBuy.end();
-    const bool l_bNotOnly = !a_store.m_aWillOnlyBuy.empty() &&
-                            std::find(a_store.m_aWillOnlyBuy.begin(), a_store.m_aWillOnlyBuy.end(), l_nBase) ==
-                                a_store.m_aWillOnlyBuy.end();
     if (a_item.m_bStolen != 0 && a_store.m_bBlackMarket == 0) {
         l_offer.m_nStrRef = kStolenRefusedStrRef;
-    } else if (l_bNotBought || l_bNotOnly) {
+    } else if (a_store.RefusesBaseItem(static_cast<int32_t>(a_item.m_nBaseItem)) != 0) {
         l_offer.m_nStrRef = kBaseItemRefusedStrRef;
     } else if (a_store.m_nStoreGold != -1 &&
                (a_store.m_nStoreGold < 0 || static_cast<uint32_t>(a_store.m_nStoreGold) < l_offer.m_nPrice)) {

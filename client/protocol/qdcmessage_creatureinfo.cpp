@@ -648,15 +648,17 @@ int ReadExploredTiles(InfoContext& r_context)
         if (r_context.Overflow()) {
             return 0;
         }
-        const int32_t l_nWidth = l_pArea != nullptr ? l_pArea->m_nWidth : 0;
         for (uint32_t l_nByte = 0; l_nByte < l_nBytes; ++l_nByte) {
             const uint8_t l_nBits = r_message.ReadByte(8);
             if (r_context.Overflow()) {
                 return 0;
             }
-            for (uint32_t l_nBit = 0; l_nBit < 8 && l_nWidth > 0; ++l_nBit) {
-                const int32_t l_nIndex = static_cast<int32_t>(l_nByte * 8 + l_nBit);
-                l_set(l_nIndex % l_nWidth, l_nIndex / l_nWidth, static_cast<int32_t>((l_nBits >> l_nBit) & 1u));
+            for (int32_t l_nBit = 0; l_nBit < 8 && l_pArea != nullptr; ++l_nBit) {
+                int32_t l_nColumn = 0;
+                int32_t l_nRow = 0;
+                if (l_pArea->GetTileOfExploreBit(static_cast<int32_t>(l_nByte), l_nBit, l_nColumn, l_nRow) != 0) {
+                    l_set(l_nColumn, l_nRow, static_cast<int32_t>((l_nBits >> l_nBit) & 1u));
+                }
             }
         }
         return 1;

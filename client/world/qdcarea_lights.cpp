@@ -343,6 +343,7 @@ void CQDCArea::HighlightAllObjects(int32_t a_bOn)
     if (l_pApp == nullptr || (a_bOn != 0 && l_pApp->IsCutsceneMode() != 0)) {
         return;
     }
+    m_bObjectHighlights = a_bOn != 0 ? 1 : 0;
     const CQDCCreature* l_pPlayer = l_pApp->GetPlayerCreature();
     // The list may not change while it is walked: selecting changes no area.
     const std::vector<uint32_t> l_ids = m_aObjectIds;
@@ -354,7 +355,11 @@ void CQDCArea::HighlightAllObjects(int32_t a_bOn)
         }
         const uint8_t l_nType = l_pObject->m_nObjectType;
         if (a_bOn == 0) {
-            if (l_nType == QD_OBJECT_TYPE_CREATURE || l_nType == QD_OBJECT_TYPE_DOOR) {
+            if (l_nType == QD_OBJECT_TYPE_CREATURE) {
+                l_pObject->Deselect();
+                // The name tag the selection showed goes with the key.
+                l_pObject->AsClientCreature()->SetSpeechTimeLeft(0.0f);
+            } else if (l_nType == QD_OBJECT_TYPE_DOOR) {
                 l_pObject->Deselect();
             } else if (l_nType == QD_OBJECT_TYPE_ITEM || l_nType == QD_OBJECT_TYPE_PLACEABLE) {
                 l_pObject->CQDCObject::Deselect();

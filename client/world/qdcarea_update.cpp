@@ -3,14 +3,18 @@
 // 6000 ms blend in and out. Nothing moves while no game time passes (a paused game).
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
+#include "clienthud/qdguiingame.h"
 #include "clientworld/qdcambientsound.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "gamerules/qdworldtimer.h"
+#include "guitoolkit/guiman.h"
+#include "guitoolkit/panelfade.h"
 #include "lumarin/gob.h"
 #include "lumarin/engineclock.h"
 #include "lumarin/scene.h"
@@ -28,6 +32,31 @@ constexpr float kEmitterSpacing = 10.0f;
 constexpr float kEmitterDrop = 5.0f;
 constexpr float kStrikeHeight = 10.0f;
 constexpr float kFlashShadowShare = 0.4f;
+
+constexpr float kFlashFrom = 0.5f;
+constexpr float kFlashSeconds = 0.5f;
+constexpr float kFlashDepth = -4.0f;
+
+// The strike's white flash over the whole screen, while the in-game screen is up. The GUI manager
+// holds it: the panel deletes itself when its fade has run, and one still running when the manager
+// goes is closed and deleted with the manager's other panels.
+void FlashTheScreen()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    const CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pHud == nullptr || l_pHud->IsBuilt() == 0 || l_pGui == nullptr) {
+        return;
+    }
+    auto* l_pFlash = new (std::nothrow) CPanelFade("PNL_LIGHTNING");
+    if (l_pFlash == nullptr) {
+        return;
+    }
+    l_pFlash->SetDeleteWhenDone();
+    l_pFlash->SetDeleteOnClose();
+    l_pFlash->Start(kFlashFrom, 0.0f, kFlashSeconds);
+    l_pFlash->MoveToScreen(l_pGui->m_nScreenWidth / 2, l_pGui->m_nScreenHeight / 2, kFlashDepth);
+}
 
 // One axis of a strike: up to 9.9 units from the player, towards minus on an even draw.
 float StrikeOffset()
@@ -234,6 +263,7 @@ void CQDCArea::UpdateLightning(const Vector& a_vPlayer, float a_fSeconds)
     s_fSavedShadowOpacity = GetShadowOpacity();
     SetShadowOpacity(s_fSavedShadowOpacity * kFlashShadowShare);
     PlayAmbienceThunder(0);
+    FlashTheScreen();
 }
 
 void CQDCArea::UpdateArea(float a_fFrame)

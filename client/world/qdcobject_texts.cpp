@@ -85,6 +85,10 @@ CPanelSpeechBubble* CQDSpeechBubble::GetPanel()
         m_pPanel->SetHoverText(m_sPersistentText);
         if (m_fTimeLeft > 0.0f) {
             m_pPanel->SetText(m_sText, m_fTimeLeft, m_fTimeLeft, 1.0f, 0.0f);
+        } else {
+            // No text runs: the panel's first frame on the screen takes the name, hidden, instead
+            // of showing its empty plate for a moment.
+            m_pPanel->m_fRemaining = 0.0f;
         }
     }
     return m_pPanel.get();
@@ -136,18 +140,22 @@ void CQDSpeechBubble::SetScreenPosition(int32_t a_nX, int32_t a_nY, float a_fDep
     m_anScreen[0] = a_nX;
     m_anScreen[1] = a_nY;
     m_fDepth = a_fDepth;
-    Show();
     if (CPanelSpeechBubble* l_pPanel = GetPanel()) {
         l_pPanel->SetScreenPosition(static_cast<float>(a_nX), static_cast<float>(a_nY), a_fDepth);
-        if (l_pPanel->IsOpen()) {
-            l_pPanel->Unhide();
-        }
+    }
+    // A running text is seen; once it has run, the panel hides itself with the name as its text,
+    // and is only moved along, hidden, so that it stands in place when it is shown again.
+    if (m_fTimeLeft > 0.0f) {
+        Show();
     }
 }
 
 void CQDSpeechBubble::Show()
 {
     m_bShown = 1;
+    if (m_pPanel != nullptr && m_pPanel->IsOpen()) {
+        m_pPanel->Unhide();
+    }
 }
 
 void CQDSpeechBubble::Hide()
@@ -160,9 +168,23 @@ void CQDSpeechBubble::Hide()
 
 void CQDSpeechBubble::Update(float a_fSeconds)
 {
+    // The text's time has one clock. An open panel is the GUI's: it joined the GUI's update list
+    // when it opened, the GUI steps its time and ends it (the name as its text, hidden), and the
+    // record follows it; stepping it here as well would run the text at twice its speed.
+    if (m_pPanel != nullptr && m_pPanel->IsOpen()) {
+        if (m_pPanel->m_fRemaining > 0.0f) {
+            // A time set while the panel was off the list (it leaves the list when a text ends).
+            m_pPanel->StartUpdates();
+        }
+        m_fTimeLeft = m_pPanel->m_fRemaining;
+        m_bShown = (m_pPanel->m_nOpenState & CPanel::kHidden) == 0 ? 1 : 0;
+        return;
+    }
+    // Without a panel on the screen the record keeps the time, and hands it to a panel made but not
+    // yet opened.
     m_fTimeLeft -= a_fSeconds;
     if (m_pPanel != nullptr) {
-        m_pPanel->Update(a_fSeconds);
+        m_pPanel->m_fRemaining = m_fTimeLeft > 0.0f ? m_fTimeLeft : 0.0f;
     }
 }
 
@@ -171,6 +193,10 @@ void CQDSpeechBubble::SetTimeLeft(float a_fSeconds)
     m_fTimeLeft = a_fSeconds;
     if (m_pPanel != nullptr) {
         m_pPanel->m_fRemaining = a_fSeconds;
+        // The GUI runs the new time out, also on a panel whose last text had ended.
+        if (m_pPanel->IsOpen()) {
+            m_pPanel->StartUpdates();
+        }
     }
 }
 

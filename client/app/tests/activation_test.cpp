@@ -74,7 +74,7 @@ TEST_F(ActivationTest, LeavingKeyboardDriveIsSentOnce)
     r_in.m_nControlFlags = 0x7;
     Gui().m_nTooltipDelay = 500;
     Gui().m_nHoverDelay = 1;
-    Area().SetObjectHighlights(1);
+    Area().HighlightAllObjects(1);
     Input().GetKeyState()[4] = 1;
 
     EXPECT_EQ(r_in.ClearHeldInput(), 0);  // no quick bar

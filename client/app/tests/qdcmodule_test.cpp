@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/qdclientoptions.h"
 #include "clientfixture.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcsoundset.h"
 #include "lumarin/camera.h"
+#include "lumarin/grass.h"
+#include "lumarin/lumhost.h"
 #include "net/qdmessage.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
@@ -146,6 +149,14 @@ TEST_F(ModuleLoadTest, HaksAreTriedLastToFirstAndTheModuleHoldsCameraAreaAndName
     l_pCamera->GetNearFar(l_fNear, l_fFar);
     EXPECT_FLOAT_EQ(l_fNear, 0.1f);
     EXPECT_FLOAT_EQ(l_fFar, 45.0f);
+    // The grass is drawn as far as the player's option asks.
+    ASSERT_NE(App().GetOptions(), nullptr);
+    App().GetOptions()->SetGrassFarDistance(2500.0f);
+    SetLumHostKind(LumHostKind::kClient);
+    ASSERT_EQ(Load(l_body), 0);
+    EXPECT_FLOAT_EQ(GetGrassRange(), 2500.0f);
+    SetGrassRange(kGrassFadeFarSquared);
+    SetLumHostKind(LumHostKind::kEditor);
 
     // A second announcement keeps the camera, lets the first haks go and adds its own.
     WriteHak("d");

@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "arealoadfixture.h"
+#include "clienthud/qdguiingame.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdworldtimer.h"
+#include "guitoolkit/guiman.h"
+#include "guitoolkit/panelfade.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/maxtree.h"
+#include "lumarin/safepointer.h"
 #include "lumarin/scene.h"
 #include "lumarin/shadow.h"
 #include "platform/crtrand.h"
@@ -376,9 +380,21 @@ TEST_F(AreaTimeOfDay, UnknownWeatherAnswersZeroOnceTheOldEmittersAreGone)
     }
 }
 
+// The full-screen flash of a strike among the GUI manager's panels, or null.
+CPanelFade* ScreenFlash(CGuiMan& r_gui)
+{
+    for (TavListPos l_pos = r_gui.m_panels.GetHeadPos(); l_pos != nullptr; r_gui.m_panels.GetNext(l_pos)) {
+        if (auto* l_pFade = dynamic_cast<CPanelFade*>(r_gui.m_panels.GetAtPos(l_pos))) {
+            return l_pFade;
+        }
+    }
+    return nullptr;
+}
+
 // Lightning with chance 100: each try draws the next wait, the chance and a parity; an even parity
-// thunders far off, an odd one strikes beside the player, dims the shadows for the flash and
-// thunders close by. The flash ends in the frame whose step passes it.
+// thunders far off, an odd one strikes beside the player, dims the shadows for the flash, thunders
+// close by and, on the in-game screen, flashes the whole screen. The flash ends in the frame whose
+// step passes it.
 TEST_F(AreaTimeOfDay, LightningStrikesOnOddDrawsAndThundersFarOffOnEvenOnes)
 {
     LoadArea(1, 0, 100);
@@ -403,9 +419,28 @@ TEST_F(AreaTimeOfDay, LightningStrikesOnOddDrawsAndThundersFarOffOnEvenOnes)
     // The wait holds the next try back.
     RunFrames(1);
     EXPECT_EQ(l_rand.m_nNext, 4u);
-    // wait 5.0 s, chance 0, odd: a strike 0.5 east and 0.4 south of the player, flash02.
+    // wait 5.0 s, chance 0, odd: a strike 0.5 east and 0.4 south of the player, flash02, and the
+    // screen flashes.
+    auto l_pGui = std::make_unique<CGuiMan>();
+    l_pGui->m_nScreenWidth = 800;
+    l_pGui->m_nScreenHeight = 600;
+    CQDGuiInGame l_hud;
+    l_hud.m_bBuilt = 1;
+    In().m_pGuiInGame = &l_hud;
     Area().m_fLightningCountdown = 0.0f;
     RunFrames(1);
+    CPanelFade* l_pFlash = ScreenFlash(*l_pGui);
+    ASSERT_NE(l_pFlash, nullptr);
+    EXPECT_TRUE(l_pFlash->IsOpen());
+    EXPECT_FLOAT_EQ(l_pFlash->m_fAlpha, 0.5f);
+    EXPECT_FLOAT_EQ(l_pFlash->m_fToAlpha, 0.0f);
+    EXPECT_FLOAT_EQ(l_pFlash->m_fDuration, 0.5f);
+    SafePointer<CGuiObjectLife> l_flashAlive(&l_pFlash->m_life);
+    l_pGui->Update(0.25f);
+    EXPECT_FLOAT_EQ(l_pFlash->m_fAlpha, 0.25f);
+    l_pGui->Update(0.3f);
+    EXPECT_EQ(l_flashAlive.Get(), nullptr) << "the flash goes when it has faded";
+    EXPECT_EQ(ScreenFlash(*l_pGui), nullptr);
     EXPECT_EQ(Area().m_nAmbienceCloseThunders, 1);
     const Vector l_vStrike = Area().m_pLightning->GetPosition();
     EXPECT_NEAR(l_vStrike.x, 5.5f, 1e-5f);
@@ -421,6 +456,18 @@ TEST_F(AreaTimeOfDay, LightningStrikesOnOddDrawsAndThundersFarOffOnEvenOnes)
     EXPECT_FLOAT_EQ(GetShadowOpacity(), 0.5f);
     EXPECT_NEAR(Area().m_fLightningCountdown, 5.0f + 1.234f - 0.1f, 1e-4f);
     EXPECT_EQ(Area().m_pLightning->GetScene(), nullptr);
+    // A flash still running when the GUI manager goes goes with it: wait, chance, odd, a strike.
+    ScriptedRand l_strike({0, 0, 1, 0});
+    qdv::SetCrtRandSource(&l_strike);
+    Area().m_fLightningCountdown = 0.0f;
+    RunFrames(1);
+    EXPECT_EQ(Area().m_nAmbienceCloseThunders, 2);
+    ASSERT_NE(ScreenFlash(*l_pGui), nullptr);
+    SafePointer<CGuiObjectLife> l_secondAlive(&ScreenFlash(*l_pGui)->m_life);
+    l_pGui.reset();
+    EXPECT_EQ(l_secondAlive.Get(), nullptr);
+    l_hud.m_bBuilt = 0;
+    In().m_pGuiInGame = nullptr;
     qdv::SetCrtRandSource(nullptr);
     App().GetModule()->DeleteCamera();
 }

@@ -277,7 +277,9 @@ TEST_F(HighlightTest, HighlightAllColoursWhatThePlayerMayUse)
     EXPECT_TRUE(Unlit(l_pScenery));
     EXPECT_TRUE(Lit(l_pDoor, 0.3f, 1.0f, 1.0f));
 
-    // The hover highlight is another layer: it stays when highlight-all goes off.
+    // The hover highlight is another layer: it stays when highlight-all goes off; a creature's
+    // bubble closes with it.
+    l_pFoe->ShowSpeechText("Halt!", 1, 1.0f, 0.0f);
     l_pDoor->ShowHighlight(1);
     l_pHidden->SetHighlight(0.5f, 0.5f, 0.5f, CQDCArea::kHighlightAllLayer, 0);
     In().m_nCutsceneMode = 1;
@@ -286,6 +288,9 @@ TEST_F(HighlightTest, HighlightAllColoursWhatThePlayerMayUse)
         EXPECT_TRUE(Unlit(l_pObject)) << "off clears even in cutscene mode";
     }
     EXPECT_TRUE(Lit(l_pHidden, 0.5f, 0.5f, 0.5f)) << "a hidden creature is not touched";
+    ASSERT_NE(l_pFoe->GetSpeechBubble(), nullptr);
+    EXPECT_FLOAT_EQ(l_pFoe->GetSpeechBubble()->m_fTimeLeft, 0.0f);
+    EXPECT_EQ(Area()->m_bObjectHighlights, 0);
     EXPECT_EQ(l_pDoor->m_bHighlighted, 1);
     EXPECT_EQ(l_pDoor->GetAnimBase()->m_abTintEnabled[0], 1);
 

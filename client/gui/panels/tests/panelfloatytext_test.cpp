@@ -141,17 +141,45 @@ TEST_F(SpeechBubbleTest, AnObjectsBubbleIsTheScreensPanelOnlyWhileTheScreenIsBui
     EXPECT_EQ(l_pPanel->m_nOpenState & CPanel::kHidden, 0u);
     EXPECT_FLOAT_EQ(l_pPanel->m_afScreen[0], 300.0f);
 
-    // The object's clock runs the panel's time; at its end the panel shows the name, hidden.
-    l_record.Update(4.1f);
+    // One clock runs the text: the GUI's frames step the open panel, and the object's frame only
+    // follows it (both stepping it ran the text at twice its speed).
+    for (int i = 0; i < 3; ++i) {
+        m_pGui->Update(1.0f);
+        l_record.Update(1.0f);
+    }
+    EXPECT_FLOAT_EQ(l_pPanel->m_fRemaining, 1.0f);
+    EXPECT_FLOAT_EQ(l_record.m_fTimeLeft, 1.0f);
+    EXPECT_EQ(l_pPanel->m_bSpeaking, 1);
+    // At its end the panel shows the name, hidden, and placing it again does not show it.
+    m_pGui->Update(1.1f);
+    l_record.Update(1.1f);
     EXPECT_EQ(l_pPanel->m_bSpeaking, 0);
     EXPECT_STREQ(l_pPanel->m_sCurrentText.CStr(), "Guard");
     EXPECT_NE(l_pPanel->m_nOpenState & CPanel::kHidden, 0u);
-    l_record.Hide();
     EXPECT_EQ(l_record.IsShown(), 0);
+    l_record.SetScreenPosition(310, 200, -5.0f);
+    EXPECT_NE(l_pPanel->m_nOpenState & CPanel::kHidden, 0u) << "the name stays hidden once the text has run";
+    EXPECT_EQ(l_pPanel->m_nFlags & CGuiObject::kFlagUpdating, 0u) << "the ended panel left the update list";
 
-    // A sound's length sets the time of both.
+    // A sound's length sets the time of both, and the GUI runs it out although the panel had left
+    // its update list.
     l_record.SetTimeLeft(2.0f);
     EXPECT_FLOAT_EQ(l_pPanel->m_fRemaining, 2.0f);
+    m_pGui->Update(2.1f);
+    l_record.Update(2.1f);
+    EXPECT_FLOAT_EQ(l_record.m_fTimeLeft, 0.0f);
+
+    // A name alone, with no text run, is placed hidden and stays hidden.
+    CQDSpeechBubble l_named;
+    l_named.SetPersistentText(CTavString("[Bob]"));
+    for (int i = 0; i < 2; ++i) {
+        l_named.Update(0.1f);
+        l_named.SetScreenPosition(500, 200, -5.0f);
+        m_pGui->Update(0.1f);
+    }
+    ASSERT_NE(l_named.m_pPanel, nullptr);
+    EXPECT_STREQ(l_named.m_pPanel->m_sCurrentText.CStr(), "[Bob]");
+    EXPECT_NE(l_named.m_pPanel->m_nOpenState & CPanel::kHidden, 0u) << "a name is not shown by placing it";
 
     Hud().Teardown();
     EXPECT_FALSE(l_pPanel->IsOpen()) << "the screen's end closes every bubble";

@@ -141,9 +141,8 @@ public:
         return r_anim.Advance(a_fSeconds, m_bScenePaused);
     }
     // The highlight colours of the area's creatures on (1) or off (0).
-    void SetObjectHighlights(int32_t a_bOn) { m_bObjectHighlights = a_bOn; }
-
     int32_t m_bScenePaused = 0;
+    // 1 while the highlight-all key holds every object of the area lit (HighlightAllObjects).
     int32_t m_bObjectHighlights = 0;
     int32_t m_nLoadedSteps = 0;
     uint8_t m_nSecondStoryTiles = 0;

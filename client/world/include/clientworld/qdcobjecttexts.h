@@ -50,7 +50,7 @@ public:
     // the limits; it counts as spoken.
     void SetText(const CTavString& a_sText, float a_fMinimum, float a_fMaximum, float a_fFactor, float a_fTime);
     void SetPortrait(const CResRef& a_cPortrait);
-    // Moves the panel there, showing it when it is not shown.
+    // Moves the panel there (opening it hidden when it is closed); shows it while a text runs.
     void SetScreenPosition(int32_t a_nX, int32_t a_nY, float a_fDepth);
     void SetPersistentText(const CTavString& a_sText);
     const CTavString& GetPersistentText() const { return m_sPersistentText; }
@@ -58,7 +58,8 @@ public:
     void Show();
     void Hide();
     int32_t IsShown() const { return m_bShown; }
-    // The object's frame: the display time of the record and of its panel runs down.
+    // The object's frame: the record follows the time of its open panel, which the GUI steps, or
+    // without one runs its own time down.
     void Update(float a_fSeconds);
     // A time set from outside (the length of a spoken sound, or 0 to end a name tag at once).
     void SetTimeLeft(float a_fSeconds);
