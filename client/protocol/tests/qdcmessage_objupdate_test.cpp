@@ -424,17 +424,27 @@ TEST_F(ObjectUpdateTest, OnlyADoorLeavesTheArrayByADoorDelete)
     EXPECT_EQ(App().GetGameObject(kPlaceable), l_pChest);
 }
 
-TEST_F(ObjectUpdateTest, TheHandsOfAKnownCreatureRefreshTheirItems)
+TEST_F(ObjectUpdateTest, TheFlaggedHandsOfAKnownCreatureLetGoOfTheirItems)
 {
     CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);
-    const auto l_message = UpdateMessage(6, {[](CQDMessage& r_m) {
-                                             r_m.WriteObjectId(kCreature);
-                                             r_m.WriteBool(0);
-                                             r_m.WriteBool(1);
-                                         }});
-    EXPECT_EQ(Handle(l_message), 1);
-    EXPECT_EQ(l_pCreature->m_nLeftHandRefreshes, 0);
-    EXPECT_EQ(l_pCreature->m_nRightHandRefreshes, 1);
+    CQDCItem* l_pSword = Add<CQDCItem>(kItem, 1u);
+    CQDCItem* l_pShield = Add<CQDCItem>(kItem + 1, 2u);
+    l_pCreature->SetItemInSlot(CQDCCreature::kSlotRightHand, kItem);
+    l_pCreature->SetItemInSlot(CQDCCreature::kSlotLeftHand, kItem + 1);
+    l_pSword->SetPossessor(kCreature);
+    l_pShield->SetPossessor(kCreature);
+    const auto l_hands = [](uint32_t a_oidCreature) {
+        return UpdateMessage(6, {[=](CQDMessage& r_m) {
+                                 r_m.WriteObjectId(a_oidCreature);
+                                 r_m.WriteBool(0);
+                                 r_m.WriteBool(1);
+                             }});
+    };
+    EXPECT_EQ(Handle(l_hands(kUnknown)), 0);
+    EXPECT_EQ(Handle(l_hands(kCreature)), 1);
+    EXPECT_EQ(l_pSword->m_oidPossessor, QD_OBJECT_INVALID) << "the right hand was flagged";
+    EXPECT_EQ(l_pShield->m_oidPossessor, kCreature);
+    EXPECT_EQ(l_pCreature->GetItemInSlot(CQDCCreature::kSlotRightHand), kItem) << "the slot keeps its id";
 }
 
 // ---- Items, doors and placeables ----
@@ -511,27 +521,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoorAnimationTest,
 TEST_F(ObjectUpdateTest, ADetectedTrapShowsItsHighlightOnce)
 {
     CQDCDoor* l_pDoor = Add<CQDCDoor>(kDoor);
+    CQDCPlaceable* l_pChest = Add<CQDCPlaceable>(kPlaceable);
     const auto l_detected = UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({1, 1, 1, 0, 1}))});
     ASSERT_EQ(Handle(l_detected), 1);
-    ASSERT_EQ(Handle(l_detected), 1);
     const CQDCTrapState& r_trap = l_pDoor->m_trap;
-    EXPECT_EQ(r_trap.m_nHighlightsShown, 1);
+    EXPECT_EQ(r_trap.m_bHighlightShown, 1);
+    EXPECT_EQ(l_pDoor->m_bHighlighted, 1) << "the door shows the highlight";
+    EXPECT_EQ(l_pDoor->m_bHighlightFlag, 1) << "in the colour of a hostile trap";
     EXPECT_EQ(r_trap.m_bDetected, 1);
     EXPECT_EQ(r_trap.m_bFlag3, 1);
     EXPECT_EQ(r_trap.m_bFlag5, 1);
-    // Without client options a hostile trap is red.
-    EXPECT_FLOAT_EQ(r_trap.m_aHighlightColor[0], 1.0f);
-    EXPECT_FLOAT_EQ(r_trap.m_aHighlightColor[1], 0.0f);
+    // Shown once: an update that finds it up changes its colour no more.
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({0, 1, 0, 0, 1}))})), 1);
+    EXPECT_EQ(l_pDoor->m_bHighlightFlag, 1);
 
     // Undetected: the highlight goes, flag 5 stays.
     ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({0, 0, 0, 0, 0}))})), 1);
     EXPECT_EQ(r_trap.m_bHighlightShown, 0);
+    EXPECT_EQ(l_pDoor->m_bHighlighted, 0);
     EXPECT_EQ(r_trap.m_bDetected, 0);
     EXPECT_EQ(r_trap.m_bFlag5, 1);
-    // A friendly trap detected again shows green.
-    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({0, 1, 0, 0, 0}))})), 1);
-    EXPECT_EQ(r_trap.m_nHighlightsShown, 2);
-    EXPECT_FLOAT_EQ(r_trap.m_aHighlightColor[1], 1.0f);
+
+    // A friendly trap on a placeable shows in the friendly colour.
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_PLACEABLE, kPlaceable, 0x10, Trap({0, 1, 0, 0, 0}))})), 1);
+    EXPECT_EQ(l_pChest->m_bHighlighted, 1);
+    EXPECT_EQ(l_pChest->m_bHighlightFlag, 0);
 }
 
 TEST_F(ObjectUpdateTest, TheLockStateOfAnUpdateReachesTheDoorAndThePlaceable)

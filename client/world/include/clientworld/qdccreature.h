@@ -390,9 +390,6 @@ public:
     uint32_t m_oidCompanion = QD_OBJECT_INVALID;
 
     int32_t m_bInArea = 1;
-    // Item visual refreshes asked of the hands: left (slot bit 32) and right (slot bit 16).
-    int32_t m_nLeftHandRefreshes = 0;
-    int32_t m_nRightHandRefreshes = 0;
 
     // The entry of the creature's sound set: 0 without a loaded sound set; a missing entry reads
     // empty.
