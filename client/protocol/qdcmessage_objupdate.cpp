@@ -1090,7 +1090,14 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         a_pCreature->m_bSlowModel = a_update.m_aMovementRates[1] < 2000.0f ? 1 : 0;
     }
     if ((l_nMask & 0x40000) != 0) {
-        a_pCreature->m_oidArea = a_update.m_oidArea;
+        // A party member's area is the one its entry just took; any other creature stands in the
+        // area the client holds it in.
+        CPanelPartyBar* l_pBar = m_pApp->GetPartyBar();
+        if (const CPartyMemberEntry* l_pEntry = l_pBar != nullptr ? l_pBar->FindMember(a_oidCreature) : nullptr) {
+            a_pCreature->m_oidArea = l_pEntry->m_oidArea;
+        } else if (a_pCreature->GetArea() != nullptr) {
+            a_pCreature->m_oidArea = a_pCreature->GetArea()->m_idSelf;
+        }
     }
     CQDCCreatureStats* l_pStats = a_pCreature->GetStats();
     if ((l_nMask & 0x400) != 0) {

@@ -17,6 +17,7 @@
 #include "client/qdcplayer.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientprotocol/qdcobjectupdate.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
@@ -252,6 +253,27 @@ TEST_F(CreaturePanelsTest, ANamedCreatureJoinsThePartyBar)
               1);
     ASSERT_EQ(m_gui.m_pPartyBar->IsMember(kOtherCreature), 1);
     EXPECT_EQ(m_gui.m_pPartyBar->FindMember(kOtherCreature)->m_picture.m_sFullName, "Bea");
+}
+
+TEST_F(CreaturePanelsTest, AMemberTakesTheAreaOfItsEntryAndAnyOtherCreatureKeepsTheAreaItStandsIn)
+{
+    constexpr uint32_t kShownArea = 0x80000100u;
+    constexpr uint32_t kElsewhere = 0x80000200u;
+    CQDCCreature* l_pMember = Add<CQDCCreature>(kCreature);
+    CQDCCreature* l_pOther = Add<CQDCCreature>(kOtherCreature);
+    CPartyMemberEntry& r_entry = Member(kCreature);
+    CQDCArea l_shown;
+    l_shown.m_idSelf = kShownArea;
+    l_pOther->SetArea(&l_shown);
+    for (uint32_t l_oidCreature : {kCreature, kOtherCreature}) {
+        ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, l_oidCreature, 0x40000,
+                                                  [](CQDMessage& r_m) { r_m.WriteObjectId(kElsewhere); })})),
+                  1);
+    }
+    EXPECT_EQ(r_entry.m_oidArea, kElsewhere);
+    EXPECT_EQ(l_pMember->m_oidArea, kElsewhere);
+    EXPECT_EQ(l_pOther->m_oidArea, kShownArea);
+    l_pOther->SetArea(nullptr);
 }
 
 TEST_F(CreaturePanelsTest, APlayersDeadCharacterStaysOutOfThePickList)
