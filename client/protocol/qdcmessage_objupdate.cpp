@@ -21,6 +21,7 @@
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcmodule.h"
 #include "clientworld/qdcplaceable.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -1087,7 +1088,8 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
     if ((l_nMask & 0x100) != 0) {
         a_pCreature->m_fWalkSpeed = a_update.m_aMovementRates[0];
         a_pCreature->m_fRunSpeed = a_update.m_aMovementRates[1];
-        a_pCreature->m_bSlowModel = a_update.m_aMovementRates[1] < 2000.0f ? 1 : 0;
+        // A creature that runs slower than that runs with its walk animations.
+        a_pCreature->SetInjuredRun(a_update.m_aMovementRates[1] < 2000.0f ? 1 : 0);
     }
     if ((l_nMask & 0x40000) != 0) {
         // A party member's area is the one its entry just took; any other creature stands in the
@@ -1149,7 +1151,10 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         for (const StatusFeedback& r_entry : kStatusFeedback) {
             const int32_t l_bOn = (a_update.m_nStatusFlags >> r_entry.m_nBit) & 1;
             if (l_bOn != a_pCreature->m_abStatusFlags[r_entry.m_nBit]) {
-                m_pApp->AddFeedbackMessage(l_bOn != 0 ? r_entry.m_nOn : r_entry.m_nOff);
+                // The line names the creature whose state turned.
+                auto* l_pParameters = new CQDFeedbackMessage();
+                l_pParameters->SetObjectID(0, a_oidCreature);
+                m_pApp->AddFeedbackMessage(l_bOn != 0 ? r_entry.m_nOn : r_entry.m_nOff, l_pParameters, CTavString());
                 a_pCreature->m_abStatusFlags[r_entry.m_nBit] = l_bOn;
             }
         }

@@ -446,6 +446,23 @@ TEST_F(ObjectUpdateTest, OnlyADoorLeavesTheArrayByADoorDelete)
     EXPECT_EQ(App().GetGameObject(kPlaceable), l_pChest);
 }
 
+TEST_F(ObjectUpdateTest, ACreatureRunningSlowerThanTheInjuredRateRunsInjured)
+{
+    CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);
+    const auto l_rates = [](float a_fWalk, float a_fRun) {
+        return UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x100, [=](CQDMessage& r_m) {
+                                 r_m.WriteFloat(a_fWalk);
+                                 r_m.WriteFloat(a_fRun);
+                             })});
+    };
+    ASSERT_EQ(Handle(l_rates(900.0f, 1999.0f)), 1);
+    EXPECT_EQ(l_pCreature->m_fWalkSpeed, 900.0f);
+    EXPECT_EQ(l_pCreature->m_fRunSpeed, 1999.0f);
+    EXPECT_EQ(l_pCreature->GetAnimBase()->m_bInjuredRun, 1);
+    ASSERT_EQ(Handle(l_rates(900.0f, 2000.0f)), 1);
+    EXPECT_EQ(l_pCreature->GetAnimBase()->m_bInjuredRun, 0);
+}
+
 TEST_F(ObjectUpdateTest, TheFlaggedHandsOfAKnownCreatureLetGoOfTheirItems)
 {
     CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);

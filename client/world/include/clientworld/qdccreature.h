@@ -372,9 +372,6 @@ public:
     std::vector<std::pair<int32_t, int32_t>> m_aCombatAnimationUpdates;
     int32_t m_bPendingAction = 0;
 
-    // The model's flag for a creature whose second rate is below 2000.
-    int32_t m_bSlowModel = 0;
-
     // The relation entry that the player's own creature last applied to itself.
     uint8_t m_nAppliedRelation = 0;
     int32_t m_abStatusFlags[kStatusFlagCount] = {};
