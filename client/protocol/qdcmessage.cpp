@@ -1,7 +1,9 @@
 #include "clientprotocol/qdcmessage.h"
 
 #include "clientapp/qdclientapp.h"
+#include "clienthud/qdctlktable.h"
 #include "clientworld/qdcarea.h"
+#include "client/qdccreaturestats.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
 #include "lumarin/consolefunc.h"
@@ -132,8 +134,8 @@ int CQDCMessage::DispatchServerMessage(const uint8_t* a_pBytes, uint32_t a_nLeng
 
 int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
 {
-    // The handlers of the other majors come with the steps that build their subsystems; until then
-    // their messages count as not handled.
+    // Majors 6, 8, 11 and 37 to 39 travel from player to server only: the client has no handler
+    // for them and counts them as not handled.
     switch (a_nMajor) {
     case QD_MAJOR_MODULE:
         return HandleModuleMessage(a_nMinor);
@@ -289,4 +291,28 @@ CTavString CQDCMessage::ReadStrRefOrString(CTavString& r_sText, CResRef& r_cSoun
         r_sText = ReadString(32);
     }
     return r_sText;
+}
+
+CQDCMessage::CTokenSubjectScope::CTokenSubjectScope(CQDCMessage& r_message, uint32_t a_oidSubject)
+{
+    CQDGameObject* l_pSubject = r_message.m_pApp != nullptr ? r_message.m_pApp->GetGameObject(a_oidSubject) : nullptr;
+    CQDCCreature* l_pCreature = l_pSubject != nullptr ? l_pSubject->AsClientCreature() : nullptr;
+    r_message.m_oidTokenSubject = l_pSubject != nullptr ? a_oidSubject : QD_OBJECT_INVALID;
+    r_message.m_nTokenSubjectGender =
+        l_pCreature != nullptr && l_pCreature->GetStats() != nullptr ? l_pCreature->GetStats()->m_nGender : 0;
+    m_pTable = dynamic_cast<CQDCTlkTable*>(g_pTlkTable);
+    if (m_pTable != nullptr) {
+        m_pFormerSubject = m_pTable->m_pTokenSubject;
+        m_nFormerGender = m_pTable->m_nGender;
+        m_pTable->m_pTokenSubject = l_pSubject;
+        m_pTable->m_nGender = r_message.m_nTokenSubjectGender;
+    }
+}
+
+CQDCMessage::CTokenSubjectScope::~CTokenSubjectScope()
+{
+    if (m_pTable != nullptr && g_pTlkTable == m_pTable) {
+        m_pTable->m_pTokenSubject = m_pFormerSubject;
+        m_pTable->m_nGender = m_nFormerGender;
+    }
 }

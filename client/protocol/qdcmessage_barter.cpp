@@ -18,7 +18,6 @@ constexpr uint8_t kMinorClose = 4;
 constexpr uint8_t kMinorDecline = 8;
 constexpr uint8_t kMinorAccept = 10;
 constexpr uint8_t kMinorState = 11;
-constexpr uint32_t kInvalid = 0x7f000000;
 constexpr uint32_t kServerLine = 32;
 
 uint32_t RefusalText(uint8_t a_nReason)
@@ -138,15 +137,14 @@ int CQDCMessage::HandleBarterState()
     CPanelBarter* l_pBarter = m_pApp->GetBarterPanel();
     switch (l_nKind) {
     case 1: {
-        CQDGameObject* l_pObject = m_pApp->GetGameObject(l_oidObject);
-        CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_oidObject);
-        m_oidTokenSubject = l_pObject != nullptr ? l_oidObject : kInvalid;
-        m_nTokenSubjectGender =
-            l_pCreature != nullptr && l_pCreature->GetStats() != nullptr ? l_pCreature->GetStats()->m_nGender : 0;
+        // The refusal names the object it is about.
         CTavString l_sText;
-        CTlkFetchResult l_result;
-        if (g_pTlkTable != nullptr && g_pTlkTable->Fetch(RefusalText(l_nReason), l_result, 1) != 0) {
-            l_sText = l_result.m_sText;
+        {
+            const CTokenSubjectScope l_subject(*this, l_oidObject);
+            CTlkFetchResult l_result;
+            if (g_pTlkTable != nullptr && g_pTlkTable->Fetch(RefusalText(l_nReason), l_result, 1) != 0) {
+                l_sText = l_result.m_sText;
+            }
         }
         if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
             l_pGui->AddChatMessage(l_sText, kServerLine, -1, 0, CResRef());

@@ -125,27 +125,13 @@ void CQDCMessage::ParseSpokenLineTokens(uint32_t a_oidSubject, CTavString& r_sFl
     if (g_pTlkTable == nullptr) {
         return;
     }
-    // The line's tokens name its subject (the speaker's names, race, class) and take its
-    // grammatical gender; the floating copy is parsed with the second token flag set.
-    CQDGameObject* l_pSubject = m_pApp->GetGameObject(a_oidSubject);
-    CQDCCreature* l_pCreature = l_pSubject != nullptr ? l_pSubject->AsClientCreature() : nullptr;
-    m_oidTokenSubject = l_pSubject != nullptr ? a_oidSubject : QD_OBJECT_INVALID;
-    m_nTokenSubjectGender =
-        l_pCreature != nullptr && l_pCreature->GetStats() != nullptr ? l_pCreature->GetStats()->m_nGender : 0;
-    CQDCTlkTable* l_pClientTable = dynamic_cast<CQDCTlkTable*>(g_pTlkTable);
-    // The table keeps no hold on the subject: the old one comes back once the line is parsed, so
-    // the pointer never outlives this message.
-    CQDGameObject* l_pOldSubject = l_pClientTable != nullptr ? l_pClientTable->m_pTokenSubject : nullptr;
-    if (l_pClientTable != nullptr) {
-        l_pClientTable->m_pTokenSubject = l_pSubject;
-    }
+    // The line's tokens name its subject and take its grammatical gender; the floating copy is
+    // parsed with the second token flag set.
+    const CTokenSubjectScope l_subject(*this, a_oidSubject);
     m_abTokenFlags[1] = 1;
     g_pTlkTable->ParseStringTokens(r_sFloating);
     m_abTokenFlags[1] = 0;
     g_pTlkTable->ParseStringTokens(r_sText);
-    if (l_pClientTable != nullptr) {
-        l_pClientTable->m_pTokenSubject = l_pOldSubject;
-    }
 }
 
 int CQDCMessage::HandleChatMessage(uint8_t a_nMode)

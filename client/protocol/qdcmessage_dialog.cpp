@@ -45,10 +45,8 @@ CTavString CQDCMessage::CompleteDialogText(const CTavString& a_sText, int32_t a_
     if (a_sText.IsEmpty()) {
         return TalkText(a_bEndOfTalk != 0 ? kEndText : kContinueText);
     }
-    CQDCCreature* l_pSubject = m_pApp->GetClientCreature(a_oidSubject);
-    m_oidTokenSubject = l_pSubject != nullptr ? a_oidSubject : kInvalid;
-    m_nTokenSubjectGender =
-        l_pSubject != nullptr && l_pSubject->GetStats() != nullptr ? l_pSubject->GetStats()->m_nGender : 0;
+    // The subject's tokens (its names, race, class) and its gender fill the text.
+    const CTokenSubjectScope l_subject(*this, a_oidSubject);
     m_abTokenFlags[0] = a_bFirstTokenFlag;
     m_abTokenFlags[1] = 0;
     CTavString l_sText = a_sText;

@@ -15,13 +15,17 @@
 #include "clientpanels/panelquickbar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientprotocol/qdcobjectupdate.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
+#include "clientworld/qdcmodule.h"
 #include "clientworld/qdcplaceable.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "lumarin/gob.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/twoda.h"
@@ -188,12 +192,9 @@ int CQDCMessage::HandleGameObjUpdateHands()
     if (l_pCreature == nullptr) {
         return 0;
     }
-    if (l_bLeft != 0) {
-        ++l_pCreature->m_nLeftHandRefreshes;
-    }
-    if (l_bRight != 0) {
-        ++l_pCreature->m_nRightHandRefreshes;
-    }
+    // The flagged hands let go of their items' models; the slots keep the ids, and the items are
+    // hung again when the creature next draws them.
+    l_pCreature->ClearHands(l_bLeft, l_bRight);
     return 1;
 }
 
@@ -452,34 +453,40 @@ int CQDCMessage::HandleObjectUpdate()
         l_pTrap->m_bHostile = l_update.m_abTrap[0];
         l_pTrap->m_bFlag3 = l_update.m_abTrap[2];
         l_pTrap->m_bFlag4 = l_update.m_abTrap[3];
+        CQDCDoor* l_pDoor = l_pTarget->AsClientDoor();
+        CQDCPlaceable* l_pPlaceable = l_pTarget->AsClientPlaceable();
         // ---- object radial menus ----
         // The lock state the radial menus read follows the update as well as the add.
-        if (CQDCDoor* l_pDoor = l_pTarget->AsClientDoor()) {
+        if (l_pDoor != nullptr) {
             l_pDoor->m_bLocked = l_pTrap->m_bFlag3;
             l_pDoor->m_bLockable = l_pTrap->m_bFlag4;
-        } else if (CQDCPlaceable* l_pPlaceable = l_pTarget->AsClientPlaceable()) {
+        } else if (l_pPlaceable != nullptr) {
             l_pPlaceable->m_abFlags[4] = l_pTrap->m_bFlag3;
             l_pPlaceable->m_abFlags[3] = l_pTrap->m_bFlag4;
         }
         // ---- end object radial menus ----
+        // A detected trap is highlighted once, in the options' colour of a hostile or a friendly
+        // trap; one no longer detected loses the highlight.
+        const auto l_showHighlight = [l_pDoor, l_pPlaceable, l_pTrap](int32_t a_bOn) {
+            if (l_pDoor != nullptr) {
+                l_pDoor->m_bHighlightFlag = l_pTrap->m_bHostile;
+                l_pDoor->ShowHighlight(a_bOn);
+            } else if (l_pPlaceable != nullptr) {
+                l_pPlaceable->m_bHighlightFlag = l_pTrap->m_bHostile;
+                l_pPlaceable->ShowHighlight(a_bOn);
+            }
+            l_pTrap->m_bHighlightShown = a_bOn;
+        };
         if (l_update.m_abTrap[1] != 0) {
             if (l_pTrap->m_bHighlightShown == 0) {
-                const CQDClientOptions* l_pOptions = m_pApp->GetOptions();
-                const float l_aRed[3] = {1.0f, 0.0f, 0.0f};
-                const float l_aGreen[3] = {0.0f, 1.0f, 0.0f};
-                const float* l_pColor = l_pTrap->m_bHostile != 0
-                                            ? (l_pOptions != nullptr ? l_pOptions->m_afHostileTrapColor : l_aRed)
-                                            : (l_pOptions != nullptr ? l_pOptions->m_afFriendlyTrapColor : l_aGreen);
-                for (int i = 0; i < 3; ++i) {
-                    l_pTrap->m_aHighlightColor[i] = l_pColor[i];
-                }
-                l_pTrap->m_bHighlightShown = 1;
-                ++l_pTrap->m_nHighlightsShown;
+                l_showHighlight(1);
             }
             l_pTrap->m_bDetected = 1;
             l_pTrap->m_bFlag5 = l_update.m_abTrap[4];
         } else {
-            l_pTrap->m_bHighlightShown = 0;
+            if (l_pTrap->m_bHighlightShown != 0) {
+                l_showHighlight(0);
+            }
             l_pTrap->m_bDetected = 0;
         }
     }
@@ -1081,10 +1088,18 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
     if ((l_nMask & 0x100) != 0) {
         a_pCreature->m_fWalkSpeed = a_update.m_aMovementRates[0];
         a_pCreature->m_fRunSpeed = a_update.m_aMovementRates[1];
-        a_pCreature->m_bSlowModel = a_update.m_aMovementRates[1] < 2000.0f ? 1 : 0;
+        // A creature that runs slower than that runs with its walk animations.
+        a_pCreature->SetInjuredRun(a_update.m_aMovementRates[1] < 2000.0f ? 1 : 0);
     }
     if ((l_nMask & 0x40000) != 0) {
-        a_pCreature->m_oidArea = a_update.m_oidArea;
+        // A party member's area is the one its entry just took; any other creature stands in the
+        // area the client holds it in.
+        CPanelPartyBar* l_pBar = m_pApp->GetPartyBar();
+        if (const CPartyMemberEntry* l_pEntry = l_pBar != nullptr ? l_pBar->FindMember(a_oidCreature) : nullptr) {
+            a_pCreature->m_oidArea = l_pEntry->m_oidArea;
+        } else if (a_pCreature->GetArea() != nullptr) {
+            a_pCreature->m_oidArea = a_pCreature->GetArea()->m_idSelf;
+        }
     }
     CQDCCreatureStats* l_pStats = a_pCreature->GetStats();
     if ((l_nMask & 0x400) != 0) {
@@ -1136,7 +1151,10 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         for (const StatusFeedback& r_entry : kStatusFeedback) {
             const int32_t l_bOn = (a_update.m_nStatusFlags >> r_entry.m_nBit) & 1;
             if (l_bOn != a_pCreature->m_abStatusFlags[r_entry.m_nBit]) {
-                m_pApp->AddFeedbackMessage(l_bOn != 0 ? r_entry.m_nOn : r_entry.m_nOff);
+                // The line names the creature whose state turned.
+                auto* l_pParameters = new CQDFeedbackMessage();
+                l_pParameters->SetObjectID(0, a_oidCreature);
+                m_pApp->AddFeedbackMessage(l_bOn != 0 ? r_entry.m_nOn : r_entry.m_nOff, l_pParameters, CTavString());
                 a_pCreature->m_abStatusFlags[r_entry.m_nBit] = l_bOn;
             }
         }
@@ -1209,6 +1227,17 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             l_pQuickBar->RefreshFamiliar();
         }
         // ---- end quick bar ----
+    }
+    // A creature of the shown area is drawn in its scene, whatever took its model out. One the
+    // server removed is left out: its model left the scene when its fade ended.
+    CQDCModule* l_pModule = m_pApp->GetModule();
+    CQDCArea* l_pShown = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    Scene* l_pScene = l_pShown != nullptr ? l_pShown->GetLoadedScene() : nullptr;
+    if (l_pScene != nullptr && a_pCreature->m_bDestroyed == 0 && a_pCreature->m_oidArea == l_pShown->m_idSelf) {
+        Gob* l_pBody = a_pCreature->GetPartObject(CQDCObject::kWholeModel, 0);
+        if (l_pBody != nullptr && l_pBody->GetScene() != l_pScene) {
+            a_pCreature->SetScene(l_pScene);
+        }
     }
 }
 

@@ -23,6 +23,8 @@
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
+#include "clientvisuals/qdcanimbase.h"
+#include "lumarin/gob.h"
 #include "lumarin/hitinfo.h"
 #include "lumarin/parttrigger.h"
 #include "serverapp/qdappmanager.h"
@@ -452,6 +454,64 @@ TEST_F(AddCreaturesTest, AKnownCreatureIsShownAgainWhereItIsAndPlaysTheAnimation
     EXPECT_EQ(l_pCreature->m_bInArea, 1);
     EXPECT_EQ(l_pCreature->m_oidLastVisibilityRefresh, kCreature);
 }
+
+// The creature's update puts the model of a creature of the shown area back into its scene,
+// unless the server removed the creature (its model left the scene at the end of its fade).
+struct SceneReturnCase {
+    const char* name;
+    bool removed;
+    bool otherArea;
+    bool drawn;
+};
+
+class SceneReturnTest : public AddCreaturesTest, public ::testing::WithParamInterface<SceneReturnCase> {};
+
+TEST_P(SceneReturnTest, AnUpdateDrawsACreatureOfTheShownAreaThatIsStillThere)
+{
+    const SceneReturnCase& r_case = GetParam();
+    ASSERT_TRUE(m_install.WriteFile("c_stub.mdl",
+                                    "newmodel c_stub\nbeginmodelgeom c_stub\n"
+                                    "node dummy c_stub\n parent NULL\nendnode\n"
+                                    "endmodelgeom c_stub\ndonemodel c_stub\n"));
+    Scene* l_pScene = m_pArea->GetMainScene();
+    ASSERT_NE(l_pScene, nullptr);
+    ASSERT_EQ(Handle(StreamMessage({CreatureAdd(kCreature, {1.0f, 2.0f, 0.0f}, 6)})), 1);
+    CQDCCreature* l_pCreature = App().GetClientCreature(kCreature);
+    ASSERT_NE(l_pCreature, nullptr);
+    l_pCreature->m_pModel = std::make_unique<CQDCAnimBase>();
+    ASSERT_EQ(l_pCreature->m_pModel->LoadModel(CResRef("c_stub"), CQDCAnimBase::kBodyPart), 1);
+    Gob* l_pBody = l_pCreature->GetPartObject(CQDCObject::kWholeModel, 0);
+    ASSERT_NE(l_pBody, nullptr);
+    if (r_case.removed) {
+        ASSERT_EQ(Handle(StreamMessage({[](CQDMessage& r_m) {
+                      Delete(QD_OBJECT_TYPE_CREATURE, kCreature)(r_m);
+                      r_m.WriteBool(1);
+                  }})),
+                  1);
+        ASSERT_EQ(l_pCreature->m_bDestroyed, 1);
+    }
+    if (r_case.otherArea) {
+        l_pCreature->m_oidArea = kArea + 1;
+    }
+    // Whatever took it out, the model is out of the scene now.
+    l_pCreature->SetScene(nullptr);
+    ASSERT_EQ(l_pBody->GetScene(), nullptr);
+
+    ASSERT_EQ(Handle(StreamMessage({[](CQDMessage& r_m) {
+                  r_m.WriteByte('U');
+                  r_m.WriteByte(QD_OBJECT_TYPE_CREATURE);
+                  r_m.WriteObjectId(kCreature);
+                  r_m.WriteDword(0);
+              }})),
+              1);
+    EXPECT_EQ(l_pBody->GetScene(), r_case.drawn ? l_pScene : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneReturnTest,
+                         ::testing::Values(SceneReturnCase{"StillThere", false, false, true},
+                                           SceneReturnCase{"RemovedByTheServer", true, false, false},
+                                           SceneReturnCase{"OfAnotherArea", false, true, false}),
+                         [](const ::testing::TestParamInfo<SceneReturnCase>& a_info) { return a_info.param.name; });
 
 // ---- Triggers ----
 

@@ -15,6 +15,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "clienthud/qdctlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -95,11 +96,13 @@ Writer SaidByReference(uint32_t a_oidSpeaker, uint32_t a_nStrRef)
     };
 }
 
-Writer SpokenLine(uint32_t a_oidSpeaker, const char* a_pText, const char* a_pSpeech, int a_bTalkSound)
+// The line's token subject is the speaker unless another is named.
+Writer SpokenLine(uint32_t a_oidSpeaker, const char* a_pText, const char* a_pSpeech, int a_bTalkSound,
+                  uint32_t a_oidSubject = QD_OBJECT_INVALID)
 {
     return [=](CQDMessage& r_m) {
         r_m.WriteObjectId(a_oidSpeaker);
-        r_m.WriteObjectId(a_oidSpeaker);
+        r_m.WriteObjectId(a_oidSubject != QD_OBJECT_INVALID ? a_oidSubject : a_oidSpeaker);
         r_m.WriteBool(0);
         r_m.WriteString(CTavString(a_pText));
         r_m.WriteResRef(CResRef(a_pSpeech));
@@ -122,7 +125,8 @@ protected:
         m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
         m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
         EXPECT_TRUE(m_install.WriteFile("dialog.tlk", ChatTalkTable()));
-        m_pTalk = std::make_unique<CTlkTable>();
+        // The program's own talk table, whose subject tokens name the creature a line is about.
+        m_pTalk = std::make_unique<CQDCTlkTable>();
         EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
 
         CQDClientAppInternal& r_in = *GetQDClientApp()->GetInternal();
@@ -203,7 +207,7 @@ protected:
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;
     std::unique_ptr<CQDCMessage> m_pMessage;
-    std::unique_ptr<CTlkTable> m_pTalk;
+    std::unique_ptr<CQDCTlkTable> m_pTalk;
     CQDCCreature* m_pMira = nullptr;
     CQDCCreature* m_pGoblin = nullptr;
     CQDCObject* m_pChest = nullptr;
@@ -388,6 +392,25 @@ TEST_F(ChatTest, NamesAndTextsAreFilteredBeforeTheirTokens)
     EXPECT_EQ(Handle(9, 11, SpokenLine(kMira, "grob, <CUSTOM0>", "", 0)), 1);
     EXPECT_EQ(LastLine(), kName + "Mira Vell: {talk}#!, grob");
     EXPECT_EQ(Floating(m_pMira), "#!, grob");
+}
+
+TEST_F(ChatTest, ASpokenLineNamesTheSubjectItIsAbout)
+{
+    // The first-name token; a line about no known object takes the talk-table fallback.
+    CTlkTableToken l_token;
+    l_token.m_sToken = "FirstName";
+    l_token.m_nColumn1 = 3;
+    l_token.m_nColumn2 = static_cast<int32_t>(kLineStrRef);
+    l_token.m_nHash = CRC32OfText("FirstName", 9);
+    m_pTalk->m_lTokens.push_back(l_token);
+
+    EXPECT_EQ(Handle(9, 11, SpokenLine(kMira, "Hail <FirstName>", "", 0, kGoblin)), 1);
+    EXPECT_EQ(LastLine(), kName + "Mira Vell: {talk}Hail Grub");
+    EXPECT_EQ(Floating(m_pMira), "Hail Grub");
+    EXPECT_EQ(m_pTalk->m_pTokenSubject, nullptr) << "the table keeps no hold on the subject";
+
+    EXPECT_EQ(Handle(9, 11, SpokenLine(kMira, "Hail <FirstName>", "", 0, kStranger)), 1);
+    EXPECT_EQ(LastLine(), kName + "Mira Vell: {talk}Hail Well met");
 }
 
 TEST_F(ChatTest, WithoutChatLoggingNothingIsLogged)

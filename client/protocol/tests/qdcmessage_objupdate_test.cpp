@@ -17,6 +17,7 @@
 #include "client/qdcplayer.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientprotocol/qdcobjectupdate.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
@@ -254,6 +255,27 @@ TEST_F(CreaturePanelsTest, ANamedCreatureJoinsThePartyBar)
     EXPECT_EQ(m_gui.m_pPartyBar->FindMember(kOtherCreature)->m_picture.m_sFullName, "Bea");
 }
 
+TEST_F(CreaturePanelsTest, AMemberTakesTheAreaOfItsEntryAndAnyOtherCreatureKeepsTheAreaItStandsIn)
+{
+    constexpr uint32_t kShownArea = 0x80000100u;
+    constexpr uint32_t kElsewhere = 0x80000200u;
+    CQDCCreature* l_pMember = Add<CQDCCreature>(kCreature);
+    CQDCCreature* l_pOther = Add<CQDCCreature>(kOtherCreature);
+    CPartyMemberEntry& r_entry = Member(kCreature);
+    CQDCArea l_shown;
+    l_shown.m_idSelf = kShownArea;
+    l_pOther->SetArea(&l_shown);
+    for (uint32_t l_oidCreature : {kCreature, kOtherCreature}) {
+        ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, l_oidCreature, 0x40000,
+                                                  [](CQDMessage& r_m) { r_m.WriteObjectId(kElsewhere); })})),
+                  1);
+    }
+    EXPECT_EQ(r_entry.m_oidArea, kElsewhere);
+    EXPECT_EQ(l_pMember->m_oidArea, kElsewhere);
+    EXPECT_EQ(l_pOther->m_oidArea, kShownArea);
+    l_pOther->SetArea(nullptr);
+}
+
 TEST_F(CreaturePanelsTest, APlayersDeadCharacterStaysOutOfThePickList)
 {
     Add<CQDCCreature>(kCreature);
@@ -424,17 +446,44 @@ TEST_F(ObjectUpdateTest, OnlyADoorLeavesTheArrayByADoorDelete)
     EXPECT_EQ(App().GetGameObject(kPlaceable), l_pChest);
 }
 
-TEST_F(ObjectUpdateTest, TheHandsOfAKnownCreatureRefreshTheirItems)
+TEST_F(ObjectUpdateTest, ACreatureRunningSlowerThanTheInjuredRateRunsInjured)
 {
     CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);
-    const auto l_message = UpdateMessage(6, {[](CQDMessage& r_m) {
-                                             r_m.WriteObjectId(kCreature);
-                                             r_m.WriteBool(0);
-                                             r_m.WriteBool(1);
-                                         }});
-    EXPECT_EQ(Handle(l_message), 1);
-    EXPECT_EQ(l_pCreature->m_nLeftHandRefreshes, 0);
-    EXPECT_EQ(l_pCreature->m_nRightHandRefreshes, 1);
+    const auto l_rates = [](float a_fWalk, float a_fRun) {
+        return UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x100, [=](CQDMessage& r_m) {
+                                 r_m.WriteFloat(a_fWalk);
+                                 r_m.WriteFloat(a_fRun);
+                             })});
+    };
+    ASSERT_EQ(Handle(l_rates(900.0f, 1999.0f)), 1);
+    EXPECT_EQ(l_pCreature->m_fWalkSpeed, 900.0f);
+    EXPECT_EQ(l_pCreature->m_fRunSpeed, 1999.0f);
+    EXPECT_EQ(l_pCreature->GetAnimBase()->m_bInjuredRun, 1);
+    ASSERT_EQ(Handle(l_rates(900.0f, 2000.0f)), 1);
+    EXPECT_EQ(l_pCreature->GetAnimBase()->m_bInjuredRun, 0);
+}
+
+TEST_F(ObjectUpdateTest, TheFlaggedHandsOfAKnownCreatureLetGoOfTheirItems)
+{
+    CQDCCreature* l_pCreature = Add<CQDCCreature>(kCreature);
+    CQDCItem* l_pSword = Add<CQDCItem>(kItem, 1u);
+    CQDCItem* l_pShield = Add<CQDCItem>(kItem + 1, 2u);
+    l_pCreature->SetItemInSlot(CQDCCreature::kSlotRightHand, kItem);
+    l_pCreature->SetItemInSlot(CQDCCreature::kSlotLeftHand, kItem + 1);
+    l_pSword->SetPossessor(kCreature);
+    l_pShield->SetPossessor(kCreature);
+    const auto l_hands = [](uint32_t a_oidCreature) {
+        return UpdateMessage(6, {[=](CQDMessage& r_m) {
+                                 r_m.WriteObjectId(a_oidCreature);
+                                 r_m.WriteBool(0);
+                                 r_m.WriteBool(1);
+                             }});
+    };
+    EXPECT_EQ(Handle(l_hands(kUnknown)), 0);
+    EXPECT_EQ(Handle(l_hands(kCreature)), 1);
+    EXPECT_EQ(l_pSword->m_oidPossessor, QD_OBJECT_INVALID) << "the right hand was flagged";
+    EXPECT_EQ(l_pShield->m_oidPossessor, kCreature);
+    EXPECT_EQ(l_pCreature->GetItemInSlot(CQDCCreature::kSlotRightHand), kItem) << "the slot keeps its id";
 }
 
 // ---- Items, doors and placeables ----
@@ -511,27 +560,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoorAnimationTest,
 TEST_F(ObjectUpdateTest, ADetectedTrapShowsItsHighlightOnce)
 {
     CQDCDoor* l_pDoor = Add<CQDCDoor>(kDoor);
+    CQDCPlaceable* l_pChest = Add<CQDCPlaceable>(kPlaceable);
     const auto l_detected = UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({1, 1, 1, 0, 1}))});
     ASSERT_EQ(Handle(l_detected), 1);
-    ASSERT_EQ(Handle(l_detected), 1);
     const CQDCTrapState& r_trap = l_pDoor->m_trap;
-    EXPECT_EQ(r_trap.m_nHighlightsShown, 1);
+    EXPECT_EQ(r_trap.m_bHighlightShown, 1);
+    EXPECT_EQ(l_pDoor->m_bHighlighted, 1) << "the door shows the highlight";
+    EXPECT_EQ(l_pDoor->m_bHighlightFlag, 1) << "in the colour of a hostile trap";
     EXPECT_EQ(r_trap.m_bDetected, 1);
     EXPECT_EQ(r_trap.m_bFlag3, 1);
     EXPECT_EQ(r_trap.m_bFlag5, 1);
-    // Without client options a hostile trap is red.
-    EXPECT_FLOAT_EQ(r_trap.m_aHighlightColor[0], 1.0f);
-    EXPECT_FLOAT_EQ(r_trap.m_aHighlightColor[1], 0.0f);
+    // Shown once: an update that finds it up changes its colour no more.
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({0, 1, 0, 0, 1}))})), 1);
+    EXPECT_EQ(l_pDoor->m_bHighlightFlag, 1);
 
     // Undetected: the highlight goes, flag 5 stays.
     ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({0, 0, 0, 0, 0}))})), 1);
     EXPECT_EQ(r_trap.m_bHighlightShown, 0);
+    EXPECT_EQ(l_pDoor->m_bHighlighted, 0);
     EXPECT_EQ(r_trap.m_bDetected, 0);
     EXPECT_EQ(r_trap.m_bFlag5, 1);
-    // A friendly trap detected again shows green.
-    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_DOOR, kDoor, 0x10, Trap({0, 1, 0, 0, 0}))})), 1);
-    EXPECT_EQ(r_trap.m_nHighlightsShown, 2);
-    EXPECT_FLOAT_EQ(r_trap.m_aHighlightColor[1], 1.0f);
+
+    // A friendly trap on a placeable shows in the friendly colour.
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_PLACEABLE, kPlaceable, 0x10, Trap({0, 1, 0, 0, 0}))})), 1);
+    EXPECT_EQ(l_pChest->m_bHighlighted, 1);
+    EXPECT_EQ(l_pChest->m_bHighlightFlag, 0);
 }
 
 TEST_F(ObjectUpdateTest, TheLockStateOfAnUpdateReachesTheDoorAndThePlaceable)

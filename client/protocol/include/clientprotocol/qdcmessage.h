@@ -28,6 +28,8 @@ class CQDCItem;
 struct CQDCItemAppearance;
 struct CQDCItemDetails;
 class CQDCCreatureStats;
+class CQDCTlkTable;
+class CQDGameObject;
 class CQDCItem;
 class CPanelInventory;
 class CPanelQuickBar;
@@ -406,6 +408,22 @@ public:
     uint32_t m_oidTokenSubject = 0x7f000000;
     uint8_t m_nTokenSubjectGender = 0;
     int32_t m_abTokenFlags[2] = {0, 0};
+    // While it lives, the talk table's token subject is the object (none when the client does not
+    // know it): the client's table names the subject in its tokens (names, race, class) and the
+    // subject's gender chooses the gendered forms. The message keeps id and gender. The table's
+    // former subject and gender come back when it ends, so it never holds an object that left.
+    class CTokenSubjectScope {
+    public:
+        CTokenSubjectScope(CQDCMessage& r_message, uint32_t a_oidSubject);
+        ~CTokenSubjectScope();
+        CTokenSubjectScope(const CTokenSubjectScope&) = delete;
+        CTokenSubjectScope& operator=(const CTokenSubjectScope&) = delete;
+
+    private:
+        CQDCTlkTable* m_pTable = nullptr;
+        CQDGameObject* m_pFormerSubject = nullptr;
+        uint8_t m_nFormerGender = 0;
+    };
 
     // ---- Projectiles and whirlwind attacks (major 34) ----
     // Minors 1 (a launch), 2 (a whirlwind's attacks) and 3 (their results); 0 for other minors,
@@ -459,7 +477,7 @@ private:
 
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();
-    // Minor 6: the creature refreshes the visuals of the items in its hands.
+    // Minor 6: the flagged hands of the creature let go of their items' models.
     int HandleGameObjUpdateHands();
     // The fields every kind shares; a_bCreature adds the facing target.
     int ReadCommonUpdate(uint32_t a_nMask, bool a_bCreature, CQDCCommonUpdate& r_update);
@@ -470,9 +488,9 @@ private:
     void ApplyVisualEffectChanges(CQDCObject* a_pObject, const std::vector<CQDCVisualEffectChange>& a_changes);
     void ApplyCommonUpdate(CQDCObject* a_pObject, const CQDCCommonUpdate& a_update);
     void ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pCreature, const CQDCCreatureUpdate& a_update);
-    // The party bar and player list effects of a creature update, which need no client creature.
     // Replaces the tokens of a spoken line with its token subject's values.
     void ParseSpokenLineTokens(uint32_t a_oidSubject, CTavString& r_sFloating, CTavString& r_sText);
+    // The party bar and player list effects of a creature update, which need no client creature.
     void ApplyCreatureUpdatePanels(uint32_t a_oidCreature, const CQDCCreatureUpdate& a_update);
     // The unread bytes of the byte area, for bounding counts: every field of 8 bits or more takes
     // its whole bytes there.

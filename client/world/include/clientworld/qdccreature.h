@@ -372,9 +372,6 @@ public:
     std::vector<std::pair<int32_t, int32_t>> m_aCombatAnimationUpdates;
     int32_t m_bPendingAction = 0;
 
-    // The model's flag for a creature whose second rate is below 2000.
-    int32_t m_bSlowModel = 0;
-
     // The relation entry that the player's own creature last applied to itself.
     uint8_t m_nAppliedRelation = 0;
     int32_t m_abStatusFlags[kStatusFlagCount] = {};
@@ -390,9 +387,6 @@ public:
     uint32_t m_oidCompanion = QD_OBJECT_INVALID;
 
     int32_t m_bInArea = 1;
-    // Item visual refreshes asked of the hands: left (slot bit 32) and right (slot bit 16).
-    int32_t m_nLeftHandRefreshes = 0;
-    int32_t m_nRightHandRefreshes = 0;
 
     // The entry of the creature's sound set: 0 without a loaded sound set; a missing entry reads
     // empty.

@@ -49,11 +49,8 @@ struct CQDCTrapState {
     int32_t m_bFlag3 = 0;
     int32_t m_bFlag4 = 0;
     int32_t m_bFlag5 = 0;
-    // The highlight of a detected trap and its colour (red, green, blue, 0 to 1).
+    // Whether the highlight of the detected trap is up; the object shows it.
     int32_t m_bHighlightShown = 0;
-    float m_aHighlightColor[3] = {0.0f, 0.0f, 0.0f};
-    // How often the highlight was put up: a detected trap shows it once.
-    int32_t m_nHighlightsShown = 0;
 };
 
 // One timed animation waiting in an object's queue. The entry owns its callback data.
