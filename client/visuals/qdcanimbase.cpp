@@ -344,7 +344,7 @@ int32_t CQDCAnimBase::ClearEngineFlagTwo()
     return 1;
 }
 
-// ---- What the protocol steps record on a model before their model classes exist ----
+// ---- The model parts recorded by name beside the engine objects ----
 
 void CQDCAnimBase::SetModel(const CResRef& a_cModel)
 {
