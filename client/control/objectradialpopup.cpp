@@ -298,6 +298,12 @@ void CQDDoorRadialPopup::OnOpenClose(int32_t /*a_nValue*/)
 
 void CQDDoorRadialPopup::OnGameMasterLock(int32_t /*a_nValue*/)
 {
+    // The door asks for itself; one the client no longer knows is asked about by its id.
+    CQDClientApp* l_pApp = orp::App();
+    if (CQDCDoor* l_pDoor = l_pApp != nullptr ? l_pApp->GetClientDoor(m_oidObject) : nullptr) {
+        l_pDoor->RequestDungeonMasterCommand();
+        return;
+    }
     orp::SendGameMasterLock(m_oidObject);
 }
 

@@ -248,11 +248,8 @@ int CQDCMessage::HandleDoorAdd()
     l_pDoor->m_bTransition = l_add.m_bTransition;
     l_pDoor->m_nCursorType = l_add.m_nCursorType;
     // ---- end door transitions ----
-    if (l_add.m_bOpen == 0) {
-        if (CQDCAnimBase* l_pModel = l_pDoor->GetAnimBase()) {
-            l_pModel->ApplySetting(CTavString("sam"));
-        }
-    }
+    // A closed door takes the sub-model at its "sam" node off its model.
+    l_pDoor->SetSubModel(l_add.m_bOpen);
     l_pDoor->m_nAppearance = l_add.m_nAppearance;
     l_pDoor->m_nGenericType = l_add.m_nGenericType;
     // A door drawn without a model of its own cannot be opened or harmed.

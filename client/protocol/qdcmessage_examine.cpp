@@ -4,8 +4,11 @@
 #include "clientapp/qdclientapp.h"
 #include "clientgui/panelexamine.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcobject.h"
+#include "clientworld/qdcplaceable.h"
+#include "clientworld/qdctrigger.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/tavresman.h"
@@ -288,8 +291,19 @@ int CQDCMessage::HandleTrapExamine()
     const bool l_bTrappable =
         l_nType == QD_OBJECT_TYPE_TRIGGER || l_nType == QD_OBJECT_TYPE_PLACEABLE || l_nType == QD_OBJECT_TYPE_DOOR;
     auto l_giveIcon = [&] {
-        if (l_bTrappable && !l_pObject->m_cTrapIcon.IsValid()) {
+        if (!l_bTrappable) {
+            return;
+        }
+        if (!l_pObject->m_cTrapIcon.IsValid()) {
             l_pObject->m_cTrapIcon = CResRef(TableString(&CQDTwoDimArrays::m_pTraps, l_nTrapType, "IconResRef").CStr());
+        }
+        // The kind's own icon, which it keeps once made.
+        if (CQDCTrigger* l_pTrigger = l_pObject->AsClientTrigger()) {
+            l_pTrigger->SetTrapIcon(l_nTrapType);
+        } else if (CQDCPlaceable* l_pPlaceable = l_pObject->AsClientPlaceable()) {
+            l_pPlaceable->SetTrapIcon(l_nTrapType);
+        } else if (CQDCDoor* l_pDoor = l_pObject->AsClientDoor()) {
+            l_pDoor->SetTrapIcon(l_nTrapType);
         }
     };
     l_giveIcon();

@@ -344,7 +344,7 @@ int32_t CQDCAnimBase::ClearEngineFlagTwo()
     return 1;
 }
 
-// ---- What the protocol steps record on a model before their model classes exist ----
+// ---- The model parts recorded by name beside the engine objects ----
 
 void CQDCAnimBase::SetModel(const CResRef& a_cModel)
 {
@@ -410,6 +410,14 @@ CResRef CQDCAnimBase::GetModelPart(uint8_t a_nPart) const
     return CResRef();
 }
 
+void CQDCAnimBase::PlayNamedAnimation(const CTavString& a_sAnimation)
+{
+    m_sNamedAnimation = a_sAnimation;
+    if (m_pModel != nullptr && !a_sAnimation.IsEmpty()) {
+        m_pModel->PlayAnimation(a_sAnimation.CStr(), 1.0f, 0, 0.0f);
+    }
+}
+
 void CQDCAnimBase::SetNode(const CTavString& a_sName, const Vector& a_vOffset)
 {
     for (CNode& r_node : m_aNodes) {
@@ -425,6 +433,11 @@ int CQDCAnimBase::GetNodeWorldPosition(const CTavString& a_sName, const Vector& 
 {
     if (!HasModel()) {
         return 0;
+    }
+    // The engine object knows its nodes where they stand now, turned and animated with the body.
+    if (m_pModel != nullptr && !a_sName.IsEmpty() &&
+        m_pModel->GetPartWorldTransform(a_sName.CStr(), &r_vPosition, nullptr) != 0) {
+        return 1;
     }
     for (const CNode& r_node : m_aNodes) {
         if (r_node.m_sName.CompareNoCase(a_sName)) {

@@ -90,11 +90,6 @@ CQDCAnimCreature::ESubObject CQDCAnimCreature::SubObjectOfPart(uint8_t a_nPart)
     }
 }
 
-uint8_t CQDCAnimCreature::PartOfSubObject(ESubObject a_nSub)
-{
-    return cac::kSubObjectInfo[a_nSub].m_nPart;
-}
-
 void CQDCAnimCreature::RemoveSubObject(ESubObject a_nSub)
 {
     Gob*& r_pObject = m_apSubObjects[a_nSub];

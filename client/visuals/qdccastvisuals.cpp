@@ -70,11 +70,6 @@ CQDCConjureVisuals::~CQDCConjureVisuals()
     RemoveCast();
 }
 
-const char* CQDCConjureVisuals::NodeOf(int32_t a_nSlot)
-{
-    return a_nSlot >= 0 && a_nSlot < kSlots ? qcv::kNodes[a_nSlot] : "";
-}
-
 void CQDCConjureVisuals::Release(Gob*& r_pModel)
 {
     if (r_pModel == nullptr) {

@@ -397,12 +397,14 @@ void CQDCCreatureAppearance::ReloadBody()
         a_pObject->SetScene(nullptr);
         a_pObject->AttachTo(nullptr, nullptr, 0);
     };
-    // The held items and everything else hanging on the body are kept for the new body.
+    // The held items and everything else hanging on the body are kept for the new body. The monk's
+    // eyes go for good: they are made again for the new body once it is there.
     for (const uint8_t l_nPart : {kPartLeftItem, kPartRightItem}) {
         if (Gob* l_pItem = PartObject(l_nPart)) {
             l_takeDown(l_pItem);
         }
     }
+    m_pCreature->RemoveMonkEyes();
     if (Gob* l_pBody = PartObject(kPartBody)) {
         List<CLumObject*> l_attached;
         l_pBody->CollectAttached(l_attached);
@@ -549,6 +551,7 @@ int32_t CQDCCreatureAppearance::LoadSkeleton(const CQDCAppearanceData& a_data)
         if (LoadPart(ResolvedSkeletonName(a_data), kPartBody, kKindPartBased) == 0) {
             return 0;
         }
+        m_pCreature->UpdateMonkVisuals();
         ApplyBodyEnvironmentMap(qca::Text(&CQDTwoDimArrays::m_pAppearance, a_data.m_nAppearanceType, "ENVMAP"));
         ApplyPlayerTextureQuality(kPartBody);
     }
@@ -578,6 +581,7 @@ int32_t CQDCCreatureAppearance::LoadWholeModel(const CQDCAppearanceData& a_data,
     if (LoadPart(l_sModel, kPartBody, a_nKind) == 0) {
         return 0;
     }
+    m_pCreature->UpdateMonkVisuals();
     if (Gob* l_pBody = PartObject(kPartBody)) {
         l_pBody->MakeCharacter();
     }
@@ -620,10 +624,12 @@ int32_t CQDCCreatureAppearance::LoadBodyParts(const CQDCAppearanceData& a_data)
     if (a_data.m_nAppearanceType != m_data.m_nAppearanceType || a_data.m_nPhenotype != m_data.m_nPhenotype ||
         a_data.m_nGender != m_data.m_nGender) {
         m_bHeadPending = m_bTailPending = m_bWingsPending = m_bAllPartsPending = m_bCloakPending = 1;
+        m_pCreature->RemoveMonkEyes();
         RemovePart(kPartBody);
         if (LoadPart(ResolvedSkeletonName(a_data), kPartBody, kKindPartBased) == 0) {
             return 0;
         }
+        m_pCreature->UpdateMonkVisuals();
         ApplyBodyEnvironmentMap(qca::Text(&CQDTwoDimArrays::m_pAppearance, a_data.m_nAppearanceType, "ENVMAP"));
         ApplyPlayerTextureQuality(kPartBody);
         l_bBodyReloaded = true;
@@ -777,6 +783,7 @@ void CQDCCreatureAppearance::RemoveHeadPart()
 {
     m_pCreature->RemoveMonkEyes();
     RemovePart(kPartHead);
+    m_pCreature->UpdateMonkVisuals();
 }
 
 int32_t CQDCCreatureAppearance::TakeOffHelmet(uint32_t a_oidHelmet)

@@ -15,6 +15,7 @@
 #include "clientapp/clientsound.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcmodule.h"
@@ -702,6 +703,15 @@ void CQDCVisualEffect::Hide()
         qve::DetachEngineObject(l_pModel);
     }
     qve::DetachEngineObject(m_pProgFxModel);
+    // A light taken off the player's own creature leaves the area's choice of shadow casters.
+    if (m_nChannel == kChannelLight) {
+        CQDCObject* l_pTarget = FindTarget();
+        CQDClientApp* l_pApp = GetQDClientApp();
+        if (l_pTarget != nullptr && l_pApp != nullptr && l_pApp->GetPlayerCreatureId() == l_pTarget->m_idSelf &&
+            l_pTarget->GetArea() != nullptr) {
+            l_pTarget->GetArea()->UpdateShadowCasters();
+        }
+    }
 }
 
 void CQDCVisualEffect::Show()

@@ -76,13 +76,6 @@ std::string Lower(const char* a_pName)
     return l_s;
 }
 
-CQDCObject* FindObject(uint32_t a_oid)
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oid) : nullptr;
-    return l_pObject != nullptr ? l_pObject->AsClientObject() : nullptr;
-}
-
 CQDCArea* CurrentArea()
 {
     CQDClientApp* l_pApp = GetQDClientApp();

@@ -557,14 +557,13 @@ TEST_F(AddObjectsTest, ADoorTakesItsModelFromItsTableRow)
     EXPECT_EQ(l_pGate->m_bLocked, 1);
     EXPECT_EQ(l_pGate->m_bLockable, 1);
     EXPECT_EQ(l_pGate->m_bPlot, 0);
-    EXPECT_TRUE(l_pGate->GetAnimBase()->m_aSettings.empty()) << "an open door";
+    EXPECT_EQ(l_pGate->m_nSubModel, 1u) << "an open door keeps its sub-model";
     EXPECT_EQ(l_pGate->GetAppearance(), 1u);
 
     EXPECT_EQ(l_pHatch->m_cModelName, "door_generic");
     EXPECT_EQ(l_pHatch->m_sName, "Hatch");
     EXPECT_EQ(l_pHatch->m_nOpenState, 0);
-    ASSERT_EQ(l_pHatch->GetAnimBase()->m_aSettings.size(), 1u);
-    EXPECT_EQ(l_pHatch->GetAnimBase()->m_aSettings[0], "sam");
+    EXPECT_EQ(l_pHatch->m_nSubModel, 0u) << "a closed door drops its sub-model";
     for (uint32_t l_oid : {kDoor, kGenericDoor}) {
         EXPECT_EQ(Area().HasObject(l_oid), 1);
         EXPECT_EQ(Area().IsInScene(l_oid), 1);

@@ -470,10 +470,13 @@ TEST_F(ExamineTest, ATrapFromTheServerGivesTheTrappedPlaceableItsIconOnce)
     EXPECT_STREQ(Panel()->m_cModel.GetResRefStr().CStr(), "plc_chest");
     EXPECT_EQ(Panel()->m_oidObject, s_pWritten->placeable);
     EXPECT_STREQ(l_pChest->m_cTrapIcon.GetResRefStr().CStr(), "it_trap_spike");
+    const CGuiIcon* l_pIcon = l_pChest->GetTrapIcon();
+    EXPECT_NE(l_pIcon, nullptr) << "the placeable makes its own icon of the trap";
     // An icon it has already stays.
     l_pChest->m_cTrapIcon = "it_trap_own";
     EXPECT_EQ(Handle(Written("trap")), 1);
     EXPECT_STREQ(l_pChest->m_cTrapIcon.GetResRefStr().CStr(), "it_trap_own");
+    EXPECT_EQ(l_pChest->GetTrapIcon(), l_pIcon);
 }
 
 TEST_F(ExamineTest, AShortPopupKeepsWhatWasShownAndAnswersZero)

@@ -268,6 +268,40 @@ TEST_F(AnimBase, PositionRotationAndTheTwoEngineFlagsReachTheBodyObject)
     EXPECT_EQ(l_pModel->CastsShadow(), 1);
 }
 
+// The engine object's nodes stand where the body stands and turns; a node it lacks falls back to
+// the nodes recorded for a model known by name only, and then to none.
+TEST_F(AnimBase, NodePositionsComeFromTheBodyObjectWhereItStands)
+{
+    CQDCAnimBase* l_pAnim = Make("qdc_body");
+    ASSERT_EQ(l_pAnim->SetPosition(10.0f, 20.0f, 1.0f), 1);
+    ASSERT_EQ(l_pAnim->SetRotation(Quaternion{0.0f, 0.0f, 0.0f, 1.0f}), 1);
+    l_pAnim->SetNode(CTavString("rhand"), Vector{0.5f, 0.0f, 0.0f});
+    const Vector l_vObject{3.0f, 4.0f, 0.0f};
+
+    Vector l_vAt{0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(l_pAnim->GetNodeWorldPosition(CTavString("HeadConjure"), l_vObject, l_vAt), 1);
+    EXPECT_NEAR(l_vAt.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(l_vAt.y, 20.0f, 1e-4f);
+    EXPECT_NEAR(l_vAt.z, 3.0f, 1e-4f) << "the node sits 2 above the body's root";
+    ASSERT_EQ(l_pAnim->GetNodeWorldPosition(CTavString("rhand"), l_vObject, l_vAt), 1);
+    EXPECT_FLOAT_EQ(l_vAt.x, 3.5f) << "a node the model lacks is the recorded one";
+    EXPECT_EQ(l_pAnim->GetNodeWorldPosition(CTavString("lhand"), l_vObject, l_vAt), 0);
+    EXPECT_EQ(l_pAnim->GetNodeWorldPosition(CTavString(), l_vObject, l_vAt), 0);
+}
+
+// A named animation plays on the body object itself (an item's "default").
+TEST_F(AnimBase, ANamedAnimationPlaysOnTheBodyObject)
+{
+    WriteBody("qdc_named", {"default", "pause"});
+    CQDCAnimBase* l_pAnim = Make("qdc_named");
+    l_pAnim->PlayNamedAnimation(CTavString("default"));
+    EXPECT_NE(l_pAnim->m_pModel->GetAnimationTime("default", nullptr, nullptr), nullptr);
+    EXPECT_EQ(l_pAnim->m_pModel->GetAnimationTime("pause", nullptr, nullptr), nullptr);
+    CQDCAnimBase* l_pEmpty = Make();
+    l_pEmpty->PlayNamedAnimation(CTavString("default"));
+    EXPECT_EQ(l_pEmpty->m_pModel, nullptr);
+}
+
 // Only indices 0 to 3 name a setting; any other index is refused and leaves all four as they were.
 TEST(ModelSettings, OnlyTheFourIndicesStoreAValue)
 {

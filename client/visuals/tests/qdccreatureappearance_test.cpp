@@ -472,6 +472,40 @@ TEST_F(CreatureAppearanceTest, AHelmetTakesThePlaceOfTheHeadAndGivesItBack)
     EXPECT_EQ(m_pCreature->GetAppearanceRecord()->UpdateHead(l_data), 0);
 }
 
+// A monk's eyes hang on the body's head node: a new body and a removed head take them off, and
+// they come back on the body that is there afterwards.
+TEST_F(CreatureAppearanceTest, AMonksEyesComeBackOnTheNewBodyAndAfterTheHeadGoes)
+{
+    constexpr uint8_t kMonkClass = 5;
+    WriteModel("vfx_monkeyes", {});
+    ASSERT_EQ(Update(Human()), 1);
+    CQDCCreatureStatsFull* l_pStats = m_pCreature->GetStats();
+    l_pStats->m_nNumClasses = 1;
+    l_pStats->SetClassId(0, kMonkClass);
+    l_pStats->SetClassLevelValue(0, 20);
+    l_pStats->m_nGoodEvil = 10;
+    m_pCreature->m_nAppearanceType = 1;
+    m_pCreature->UpdateMonkVisuals();
+    auto l_hangsOnBody = [this]() {
+        Gob* l_pEyes = m_pCreature->m_pMonkEyesVisual;
+        return l_pEyes != nullptr && Part(255) != nullptr && Part(255)->m_attached.IndexOf(l_pEyes) >= 0;
+    };
+    ASSERT_TRUE(l_hangsOnBody());
+
+    CQDCAppearanceData l_data = Human();
+    l_data.m_nPhenotype = 2;
+    ASSERT_EQ(Update(l_data), 1);
+    EXPECT_TRUE(l_hangsOnBody()) << "after the body was made again";
+    l_data.m_nPhenotype = 0;
+    ASSERT_EQ(Update(l_data, 0x01), 1);
+    EXPECT_TRUE(l_hangsOnBody()) << "after the body parts made the skeleton again";
+
+    l_data.m_nHead = 0;
+    ASSERT_EQ(Update(l_data, 0x02), 1);
+    EXPECT_EQ(Part(254), nullptr);
+    EXPECT_TRUE(l_hangsOnBody()) << "after the head went";
+}
+
 TEST_F(CreatureAppearanceTest, ASkinColourChangeRecoloursWithoutReloading)
 {
     ASSERT_EQ(Update(Human()), 1);

@@ -10,6 +10,7 @@
 #include "clientworld/qdcplaceable.h"
 #include "clientworld/qdctrigger.h"
 #include "doorworldfixture.h"
+#include "lumarin/gob.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/objectwalkmeshwriter.h"
 
@@ -93,6 +94,19 @@ TEST_F(DoorTest, ClosingAndBreakingPlayTheirSounds)
     Frame(10);
     EXPECT_EQ(SoundsHeard(), (std::vector<std::string>{"wd_close", "wd_break"}));
     EXPECT_EQ(l_pDoor->GetOpenState(), 3);
+}
+
+// A closed door (sub-model value 0) takes the model hung at its "sam" node off; an open one keeps it.
+TEST_F(DoorTest, AClosedDoorDropsItsSubModel)
+{
+    CQDCDoor* l_pDoor = MakeDoor(0x80000022u, 0, 0);
+    Gob* l_pMain = l_pDoor->GetPartObject(CQDCObject::kWholeModel);
+    ASSERT_NE(l_pMain, nullptr);
+    l_pDoor->SetSubModel(1);
+    EXPECT_NE(l_pMain->FindPart("sam"), nullptr);
+    l_pDoor->SetSubModel(0);
+    EXPECT_EQ(l_pMain->FindPart("sam"), nullptr);
+    EXPECT_EQ(l_pDoor->m_nSubModel, 0u);
 }
 
 // The segment test by the door's state: a destroyed door lets everything pass, a swinging door

@@ -174,6 +174,38 @@ TEST_F(ProgrammaticEffect, BlindnessOnThePlayersOwnCreatureIsTheEnginesGlobalLig
     EXPECT_EQ(Scene::GetGlobalObject(), nullptr);
 }
 
+// Hiding a light on the player's own creature (another effect of its channel wins) makes the area
+// choose its shadow casters again; a hidden light on anyone else leaves the choice alone.
+TEST_F(ProgrammaticEffect, HidingThePlayersLightChoosesTheShadowCastersAgain)
+{
+    LoadRules(DurationRows({304}));
+    CQDCCreature& r_player = *MakeCreature(kTarget);
+    CQDCCreature& r_other = *MakeCreature(kOther);
+    App().SetPlayerCreatureId(kTarget);
+    CQDCArea& r_area = *Area();
+    r_player.m_pArea = &r_area;
+    r_other.m_pArea = &r_area;
+    r_area.m_pSun = NewGob("fx_body2", "gidy_sun", nullptr);
+    ASSERT_NE(r_area.m_pSun, nullptr);
+    r_area.m_bIsNight = 0;
+    r_area.m_bSunShadows = 1;
+    Apply(r_player, 304);
+    Apply(r_other, 304);
+    CQDCVisualEffect* l_pOwn = r_player.FindVisualEffect(304);
+    CQDCVisualEffect* l_pOthers = r_other.FindVisualEffect(304);
+    ASSERT_NE(l_pOwn, nullptr);
+    ASSERT_NE(l_pOthers, nullptr);
+
+    r_area.m_bSunCastsShadows = 0;
+    l_pOthers->Hide();
+    EXPECT_EQ(r_area.m_bSunCastsShadows, 0);
+    l_pOwn->Hide();
+    EXPECT_EQ(r_area.m_bSunCastsShadows, 1);
+    // The sun is the area's, which outlives the test's count of engine objects.
+    delete r_area.m_pSun;
+    r_area.m_pSun = nullptr;
+}
+
 // 404 never rests: a second fading from 0.8 to 0.3, a second back, again and again.
 TEST_F(ProgrammaticEffect, TheFastBlinkFadesBetween08And03EachSecond)
 {

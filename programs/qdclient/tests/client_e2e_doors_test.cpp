@@ -72,6 +72,9 @@ TEST_F(ClientEndToEnd, TheClientsUseRequestsOpenTheChestAndTheDoorForEveryClient
     EXPECT_EQ(l_pChest->m_nAppearance, 1) << "the chest's row of the placeable table";
     ASSERT_NE(l_pChest->GetAnimBase(), nullptr);
     EXPECT_NE(l_pChest->GetAnimBase()->m_pModel, nullptr) << "demo_chest loads as a model";
+    // Its name and bubbles stand at its head node, the model name less its first four letters
+    // and "_head_hit".
+    EXPECT_FLOAT_EQ(l_pChest->m_fTextHeight, 1.1f);
     const uint32_t l_oidChest = l_pChest->m_idSelf;
     auto l_witnessed = [&](uint32_t a_oidObject) { return m_watcher->Object(a_oidObject & ~kSentIdBit); };
 

@@ -259,17 +259,15 @@ public:
     int RecordModelPart(const CResRef& a_cModel, uint8_t a_nPart, uint8_t a_nKind);
     // The name recorded as that part; empty when none was.
     CResRef GetModelPart(uint8_t a_nPart) const;
-    // The named animation (an item's "default") plays on the model.
-    void PlayNamedAnimation(const CTavString& a_sAnimation) { m_sNamedAnimation = a_sAnimation; }
-    // A setting handed to the model by name (a closed door's "sam").
-    void ApplySetting(const CTavString& a_sSetting) { m_aSettings.push_back(a_sSetting); }
+    // The named animation (an item's "default") plays on the body object at speed 1.0, looping;
+    // the name is kept as the one last asked for.
+    void PlayNamedAnimation(const CTavString& a_sAnimation);
     struct CModelPart {
         uint8_t m_nPart;
         CResRef m_cModel;
     };
     std::vector<CModelPart> m_aParts;
     CTavString m_sNamedAnimation;
-    std::vector<CTavString> m_aSettings;
     // The texture the model reflects; empty for none.
     CResRef m_cReflection;
     CResRef m_cModel;
@@ -287,8 +285,9 @@ public:
         Vector m_vOffset;
     };
     void SetNode(const CTavString& a_sName, const Vector& a_vOffset);
-    // The node's world position for an object standing at a_vObject; 0 without a model or without
-    // such a node (names compare without regard to case).
+    // The node's world position: where the engine object's node stands, else, for a model known
+    // by name only, the recorded node's offset from a_vObject; 0 without a model or without such a
+    // node (names compare without regard to case).
     int GetNodeWorldPosition(const CTavString& a_sName, const Vector& a_vObject, Vector& r_vPosition) const;
     // The node a projectile sticks in: the model's hit node, "impact" when it names none.
     CTavString ChooseHitNode() const;

@@ -123,7 +123,6 @@ public:
 
     // The sub-object of the part id (253, 252, 243), kSubObjects for another id.
     static ESubObject SubObjectOfPart(uint8_t a_nPart);
-    static uint8_t PartOfSubObject(ESubObject a_nSub);
 
     CQDCColorMemory m_aColorMemory[kSubObjects];
     CQDCTextureMemory m_aTextureMemory[kSubObjects];

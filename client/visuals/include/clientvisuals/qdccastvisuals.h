@@ -57,9 +57,6 @@ public:
     uint32_t m_bPending = 0;
     uint32_t m_abConjureDone[kSlots] = {0, 0, 0};
 
-    // The node each slot hangs at on the creature's main model part.
-    static const char* NodeOf(int32_t a_nSlot);
-
 private:
     // The engine's "donefade" event of a conjure model.
     static void OnDoneFade(CLumObject* a_pObject, const char* a_pEvent, void* a_pData);
