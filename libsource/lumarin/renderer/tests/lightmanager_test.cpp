@@ -119,7 +119,7 @@ protected:
 
 TEST_F(LightManagerTest, EightCandidatesLoadTheFirstSevenInTheOrderOfPriorityDynamicAndDistance)
 {
-    struct Spec {
+    struct Candidate {
         const char* m_pName;
         float m_fDistance;  // from the origin in the horizontal plane
         float m_fHeight;    // never counts
@@ -128,7 +128,7 @@ TEST_F(LightManagerTest, EightCandidatesLoadTheFirstSevenInTheOrderOfPriorityDyn
         int32_t m_nDynamic;
         int m_nExpectedSlot;  // -1: left out
     };
-    const Spec l_aSpecs[] = {
+    const Candidate l_aCandidates[] = {
         {"priority 3", 9.0f, 0.0f, 3, 0, 1, 1},
         {"dynamic, 2 away", 2.0f, 0.0f, 5, 0, 1, 2},
         {"dynamic, 4 away", 4.0f, 0.0f, 5, 0, 1, 3},
@@ -139,16 +139,16 @@ TEST_F(LightManagerTest, EightCandidatesLoadTheFirstSevenInTheOrderOfPriorityDyn
         {"static, 6 away", 6.0f, -3.0f, 5, 0, 0, 6},
     };
     std::vector<PartLight*> l_lights;
-    for (size_t i = 0; i < std::size(l_aSpecs); ++i) {
-        const Spec& l_spec = l_aSpecs[i];
+    for (size_t i = 0; i < std::size(l_aCandidates); ++i) {
+        const Candidate& l_candidate = l_aCandidates[i];
         // Spread round the origin so that no two share a direction.
         const float l_fAngle = 0.7f * static_cast<float>(i);
-        PartLight* l_pLight = MakeLight(Vector{l_spec.m_fDistance * std::cos(l_fAngle),
-                                               l_spec.m_fDistance * std::sin(l_fAngle), l_spec.m_fHeight},
+        PartLight* l_pLight = MakeLight(Vector{l_candidate.m_fDistance * std::cos(l_fAngle),
+                                               l_candidate.m_fDistance * std::sin(l_fAngle), l_candidate.m_fHeight},
                                         Vector{0.1f * static_cast<float>(i + 1), 0.5f, 0.05f}, 10.0f);
-        l_pLight->GetLightNode()->m_nLightPriority = l_spec.m_nNodePriority;
-        l_pLight->m_nPriorityOverride = l_spec.m_nOverride;
-        l_pLight->m_nIsDynamic = l_spec.m_nDynamic;
+        l_pLight->GetLightNode()->m_nLightPriority = l_candidate.m_nNodePriority;
+        l_pLight->m_nPriorityOverride = l_candidate.m_nOverride;
+        l_pLight->m_nIsDynamic = l_candidate.m_nDynamic;
         Offer(l_pLight);
         l_lights.push_back(l_pLight);
     }
@@ -158,9 +158,9 @@ TEST_F(LightManagerTest, EightCandidatesLoadTheFirstSevenInTheOrderOfPriorityDyn
 
     const List<PartLight*>& l_selection = Manager().GetFullSelection();
     ASSERT_EQ(l_selection.Num(), 7);
-    for (size_t i = 0; i < std::size(l_aSpecs); ++i) {
-        SCOPED_TRACE(l_aSpecs[i].m_pName);
-        const int l_nSlot = l_aSpecs[i].m_nExpectedSlot;
+    for (size_t i = 0; i < std::size(l_aCandidates); ++i) {
+        SCOPED_TRACE(l_aCandidates[i].m_pName);
+        const int l_nSlot = l_aCandidates[i].m_nExpectedSlot;
         if (l_nSlot < 0) {
             EXPECT_EQ(l_selection.IndexOf(l_lights[i]), -1);
             continue;
