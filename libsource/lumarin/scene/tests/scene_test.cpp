@@ -380,6 +380,25 @@ TEST(SceneLifetime, ADyingSceneLeavesItsObjectsAliveWithoutAScene)
     EXPECT_STREQ(l_second.GetName(), "second");
 }
 
+TEST(SceneLifetime, ADyingSceneWithGrassLeavesNoneOfItsBinsInTheGrassRangeLists)
+{
+    {
+        Scene l_scene("grassy");
+        l_scene.CreateTriangleBinGrid(2, 2);
+        ASSERT_GT(l_scene.GetTriangleBinGrid().Num(), 0);
+        ASSERT_GT(l_scene.GetTriangleBinGrid()[0]->Num(), 0);
+        CLumTriangleBin* l_pBin = (*l_scene.GetTriangleBinGrid()[0])[0];
+        // As the last frame left them: the bin was near then and still is.
+        GetNearGrassBins().Add(l_pBin);
+        GetPreviousNearGrassBins().Add(l_pBin);
+        GetVisibleGrassBins().Add(l_pBin);
+    }
+    // The next scene's grass pass would free the blades of every previous bin no longer near.
+    EXPECT_EQ(GetNearGrassBins().Num(), 0);
+    EXPECT_EQ(GetPreviousNearGrassBins().Num(), 0);
+    EXPECT_EQ(GetVisibleGrassBins().Num(), 0);
+}
+
 // Records each update with the scene current at the time, and may take objects out of their scene.
 class RecordingBehavior : public CLumBehavior {
 public:
