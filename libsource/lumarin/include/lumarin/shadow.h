@@ -96,7 +96,8 @@ void SetStaticShadowsSwitch(int32_t a_nOn);
 int32_t GetStaticShadowsSwitch();
 void SetBeamsSwitch(int32_t a_nOn);
 int32_t GetBeamsSwitch();
-// The light whose static mesh volumes are built each frame; null (the editor's value) at start.
+// The light whose static mesh volumes are built each frame; null (the editor's value) at start,
+// and in the game named every frame from the scene's player object.
 // Not owned: a light that leaves its scene must be taken off here first.
 void SetShadowSourceLight(PartLight* a_pLight);
 PartLight* GetShadowSourceLight();
