@@ -9,6 +9,7 @@
 #include "clienthud/qdguiingame.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/scene.h"
 #include "serverapp/qdappmanager.h"
 
 namespace client_options {
@@ -155,6 +156,12 @@ void CQDClientOptions::SetShinyWater(int32_t a_bOn)
 
 void CQDClientOptions::SetGrass(int32_t a_bOn)
 {
+    // The engine grows and draws grass in the area scenes only while its switch is on.
+    if (a_bOn != 0) {
+        EnableGrass();
+    } else {
+        DisableGrass();
+    }
     m_bGrass = a_bOn;
 }
 

@@ -13,6 +13,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/camera.h"
+#include "lumarin/grass.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -311,6 +312,10 @@ int CQDCModule::Load(CQDCMessage& a_message)
     }
     if (a_message.IsReadOverflow() || a_message.IsReadUnderflow()) {
         return FailLoad(kErrorMalformed, l_added);
+    }
+    // The grass of the module's areas grows out to the player's chosen (squared) distance.
+    if (const CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr) {
+        SetGrassRange(l_pOptions->GetGrassFarDistance());
     }
     return 0;
 }

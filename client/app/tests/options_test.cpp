@@ -4,6 +4,7 @@
 
 #include "clientfixture.h"
 #include "lumarin/engineswitches.h"
+#include "lumarin/scene.h"
 
 namespace qdv::test {
 namespace {
@@ -29,6 +30,16 @@ TEST_F(ClientOptionsTest, GrassDistanceIsClampedAndNotANumberTakesTheNearest)
         m_options.SetGrassFarDistance(l_case.m_fIn);
         EXPECT_EQ(m_options.GetGrassFarDistance(), l_case.m_fOut) << l_case.m_fIn;
     }
+}
+
+TEST_F(ClientOptionsTest, TheGrassOptionSwitchesTheEnginesGrassOnAndOff)
+{
+    Scene l_scene;
+    m_options.SetGrass(1);
+    EXPECT_EQ(l_scene.IsGrassEnabled(), 1);
+    m_options.SetGrass(0);
+    EXPECT_EQ(l_scene.IsGrassEnabled(), 0);
+    EXPECT_EQ(m_options.m_bGrass, 0);
 }
 
 TEST_F(ClientOptionsTest, AntiAliasingOutsideOneToFourBecomesOffAndAsksForNoMultisampling)
