@@ -172,12 +172,6 @@ float ShadowHorizonForPitch(float a_fPitch, float a_fOpacity)
 
 float GetHorizonDarkness() { return sceneshadows_cpp::s_fHorizonDarkness; }
 
-void SetShadowFadeStart(float a_fFraction, float a_fMinimum)
-{
-    sceneshadows_cpp::s_fFadeStartFraction = a_fFraction;
-    sceneshadows_cpp::s_fFadeStartMinimum = a_fMinimum;
-}
-
 void ResetShadowState()
 {
     namespace ssc = sceneshadows_cpp;

@@ -546,9 +546,6 @@ public:
     SafePointer<CLumObject> m_playerObject;
 };
 
-// The side of a grass bin, 2.6 units.
-float GetTriangleBinSize();
-
 // A new scene of the name (see Scene::Scene); the host deletes it.
 Scene* NewScene(const char* a_pName);
 

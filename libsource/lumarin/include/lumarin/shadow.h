@@ -104,9 +104,6 @@ PartLight* GetShadowSourceLight();
 // Darkness of a full shadow, 0.5 at start; the host sets it from the area.
 void SetShadowOpacity(float a_fOpacity);
 float GetShadowOpacity();
-// Where a light's darkening starts to fade with the focus's distance from it: the greater of the
-// fraction of its radius and the minimum. Both 0 at start.
-void SetShadowFadeStart(float a_fFraction, float a_fMinimum);
 // The horizon darkness a camera's follow pitch (degrees) gives before the view's top edge decides:
 // the full opacity looking level, none from 55 degrees down.
 float ShadowHorizonForPitch(float a_fPitch, float a_fOpacity);
