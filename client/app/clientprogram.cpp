@@ -21,11 +21,14 @@
 #include "clientmultiplayer/paneldirectconnect.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdrules.h"
+#include "lumarin/batchsource.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumarininterface.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/texturebudget.h"
+#include "lumarin/vertexmemory.h"
 #include "net/networklayer.h"
 #include "platform/gldispatch.h"
 #include "platform/instance.h"
@@ -40,6 +43,8 @@
 #include "tavinput/tavinput.h"
 
 namespace client_program {
+
+constexpr int32_t kClientVertexMemoryBytes = 16777216;
 
 std::unique_ptr<CQDClientProgram> s_pProgram;
 volatile std::sig_atomic_t s_bSignalled = 0;
@@ -446,6 +451,9 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
         r_gl.glEnable(GL_BLEND);
         r_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         r_gl.glEnable(GL_ALPHA_TEST);
+        // The game draws its vertex data from 16 MB of vertex memory where the card has it (the
+        // context itself has the vertex programs' matrices tracked).
+        SetVertexMemorySize(kClientVertexMemoryBytes);
     }
     r_program.m_nDisplayModeRequest = kDisplayRequestNone;
     if (l_bMovie && l_pApp->IsMoviePlaying() != 0) {
@@ -769,6 +777,8 @@ int ClientMain(int a_nCount, char** a_pArguments)
         r_program.m_bQuit = 1;
     } else {
         l_pApp->SetActive(1);
+        // The player's own console lines; the game starts as well without them.
+        RunBatchFile("startup.txt");
         l_pApp->StartShell();
         r_program.RecordStep("running");
         while (r_program.m_bQuit == 0 && RunMainLoopPass(l_nExitCode)) {

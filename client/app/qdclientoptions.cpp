@@ -160,6 +160,7 @@ void CQDClientOptions::SetShinyWater(int32_t a_bOn)
 
 void CQDClientOptions::SetGrass(int32_t a_bOn)
 {
+    // The engine grows and draws grass in the area scenes only while its switch is on.
     if (a_bOn != 0) {
         EnableGrass();
     } else {

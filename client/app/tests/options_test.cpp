@@ -35,6 +35,16 @@ TEST_F(ClientOptionsTest, GrassDistanceIsClampedAndNotANumberTakesTheNearest)
     }
 }
 
+TEST_F(ClientOptionsTest, TheGrassOptionSwitchesTheEnginesGrassOnAndOff)
+{
+    Scene l_scene;
+    m_options.SetGrass(1);
+    EXPECT_EQ(l_scene.IsGrassEnabled(), 1);
+    m_options.SetGrass(0);
+    EXPECT_EQ(l_scene.IsGrassEnabled(), 0);
+    EXPECT_EQ(m_options.m_bGrass, 0);
+}
+
 TEST_F(ClientOptionsTest, AntiAliasingOutsideOneToFourBecomesOffAndAsksForNoMultisampling)
 {
     ResetEngineSwitches();

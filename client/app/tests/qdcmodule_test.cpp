@@ -189,6 +189,21 @@ TEST_F(ModuleLoadTest, OneMissingHakFailsTheLoadAndTakesTheOthersOutAgain)
     ExpectNoAreaOrCamera();
 }
 
+TEST_F(ModuleLoadTest, TheLoadedModuleGrowsGrassOutToThePlayersFarDistance)
+{
+    CQDClientOptions* l_pOptions = App().GetOptions();
+    ASSERT_NE(l_pOptions, nullptr);
+    l_pOptions->SetGrassFarDistance(2500.0f);
+    // The range is the game's own setting: the program runs as the game client.
+    const LumHostKind l_kind = GetLumHostKind();
+    SetLumHostKind(LumHostKind::kClient);
+    SetGrassRange(900.0f);
+    ASSERT_EQ(Load(Body{}), 0);
+    EXPECT_FLOAT_EQ(GetGrassRange(), 2500.0f);
+    SetGrassRange(900.0f);
+    SetLumHostKind(l_kind);
+}
+
 TEST_F(ModuleLoadTest, ALocalGameAddsNoHakButReloadsTheSoundSetsAndItsEndRemovesNone)
 {
     WriteHak("a");

@@ -8,6 +8,7 @@
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/part.h"
+#include "lumarin/scenelighting.h"
 #include "lumarin/texturebudget.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexmemory.h"
@@ -139,6 +140,8 @@ Scene::~Scene()
     DestroyPartition();
     delete m_pWindManager;
     m_pWindManager = nullptr;
+    // The grass range lists of the last frame name this scene's bins, which die with the grid.
+    const bool l_bHadGrid = m_nHasTriangleBinGrid != 0;
     DestroyTriangleBinGrid();
     CLumTexture* l_pCubeMap = m_cubeMap.Get();
     m_cubeMap.Assign(nullptr);
@@ -146,10 +149,16 @@ Scene::~Scene()
     CLumTexture* l_pHighlightTexture = m_highlightTexture.Get();
     m_highlightTexture.Assign(nullptr);
     CLumTexture::Release(l_pHighlightTexture);
+    if (l_bHadGrid) {
+        GetNearGrassBins().SetEmpty();
+        GetPreviousNearGrassBins().SetEmpty();
+        GetVisibleGrassBins().SetEmpty();
+    }
     if (m_nHighlightBuffer != kNoRequest) {
         RequestPoolFreeChecked(m_nHighlightBuffer);
         m_nHighlightBuffer = kNoRequest;
     }
+    ClearRelightQueue(this);
     scene_cpp::DeleteDebugSets(m_debugPoints, m_debugLinks);
     if (scene_cpp::s_pCurrentScene == this) {
         scene_cpp::s_pCurrentScene = nullptr;

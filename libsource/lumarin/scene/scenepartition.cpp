@@ -205,8 +205,6 @@ void ForgetBin(BSPNode* a_pNode, void* a_pBin)
 
 }  // namespace scenepartition_cpp
 
-float GetTriangleBinSize() { return scenepartition_cpp::kTriangleBinSize; }
-
 nodedata::~nodedata()
 {
     if (m_pWalkmesh != nullptr && m_pWalkmesh->m_pObject == nullptr) {

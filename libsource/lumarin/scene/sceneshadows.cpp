@@ -21,6 +21,7 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
+#include "lumarin/lumhost.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/nodedata.h"
@@ -132,6 +133,26 @@ Vector TurnAbout(const Vector& a_vAxis, float a_fAngle, const Vector& a_v)
     return RotateVectorByQuaternion(l_q, a_v);
 }
 
+// The first light of the part tree, in tree order, that casts shadows and lights more than the
+// ambient.
+PartLight* FirstShadowCastingLight(Part* a_pPart)
+{
+    if (a_pPart == nullptr) {
+        return nullptr;
+    }
+    if (PartLight* l_pLight = a_pPart->AsLight()) {
+        if (l_pLight->m_nShadow != 0 && l_pLight->m_nAmbientOnly == 0) {
+            return l_pLight;
+        }
+    }
+    for (int32_t i = 0; i < a_pPart->GetChildren().Num(); ++i) {
+        if (PartLight* l_pFound = FirstShadowCastingLight(a_pPart->GetChildren()[i])) {
+            return l_pFound;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace sceneshadows_cpp
 
 void SetObjectShadowsSwitch(int32_t a_nOn) { sceneshadows_cpp::s_nObjectShadows = a_nOn; }
@@ -150,12 +171,6 @@ float ShadowHorizonForPitch(float a_fPitch, float a_fOpacity)
 }
 
 float GetHorizonDarkness() { return sceneshadows_cpp::s_fHorizonDarkness; }
-
-void SetShadowFadeStart(float a_fFraction, float a_fMinimum)
-{
-    sceneshadows_cpp::s_fFadeStartFraction = a_fFraction;
-    sceneshadows_cpp::s_fFadeStartMinimum = a_fMinimum;
-}
 
 void ResetShadowState()
 {
@@ -182,6 +197,13 @@ void Scene::RefreshShadowLights()
 {
     m_nearestShadowLights.Copy(m_pLightManager->ChooseShadowLights(1));
     m_shadowLights.Copy(m_pLightManager->ChooseShadowLights(0));
+    // The game's static meshes take live volumes from the light its player carries; named afresh
+    // each frame, so a player object that went leaves no light behind.
+    if (GetLumHostKind() == LumHostKind::kClient) {
+        Gob* l_pPlayer = GobOf(GetPlayerObject());
+        SetShadowSourceLight(sceneshadows_cpp::FirstShadowCastingLight(l_pPlayer != nullptr ? l_pPlayer->m_pRoot
+                                                                                          : nullptr));
+    }
 }
 
 int Scene::DrawShadows(int a_bSecondPass, int a_bClear)

@@ -195,6 +195,18 @@ TEST(QdclientProgramTest, APasswordWithoutAServerEndsWithoutEnteringTheLoopAndIs
     EXPECT_EQ(l_named.Output().find("envsecret77"), std::string::npos);
 }
 
+// The player's "startup.txt" in the game's folder is run as console lines once the client is up,
+// before the first frame: comments are skipped and each command gets its argument.
+TEST(QdclientProgramTest, TheStartupBatchFileRunsItsConsoleLinesAtStartUp)
+{
+    TempInstall l_install;
+    ASSERT_TRUE(l_install.WriteFile("startup.txt", "# the player's own lines\n\nConvertPortrait ../fromstartup  \r\n"));
+    ClientProcess l_client(l_install, {"-frames", "3"});
+    EXPECT_EQ(l_client.Wait(20000), 0) << l_client.Output();
+    const std::string l_sLog = l_install.ReadFile("logs/qdgameLog1.txt");
+    EXPECT_NE(l_sLog.find("ConvertPortrait: refused portrait name \"../fromstartup\""), std::string::npos) << l_sLog;
+}
+
 // A display named but not served ends the run with why and a failure, instead of a game going on
 // where nobody can see it.
 TEST(QdclientProgramTest, ADisplayNobodyServesEndsTheRunWithWhy)

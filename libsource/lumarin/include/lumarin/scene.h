@@ -539,14 +539,12 @@ private:
     PartLight* m_pShadowLight = nullptr;
 
 public:
-    // The model of the player's own creature, recorded by the game; held safely.
+    // The model of the player's own creature, recorded by the game; held safely. Its first
+    // shadow-casting light gives the game's static meshes their live shadow volumes.
     void SetPlayerObject(CLumObject* a_pObject);
     CLumObject* GetPlayerObject();
     SafePointer<CLumObject> m_playerObject;
 };
-
-// The side of a grass bin, 2.6 units.
-float GetTriangleBinSize();
 
 // A new scene of the name (see Scene::Scene); the host deletes it.
 Scene* NewScene(const char* a_pName);

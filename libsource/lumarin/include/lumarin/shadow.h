@@ -96,16 +96,14 @@ void SetStaticShadowsSwitch(int32_t a_nOn);
 int32_t GetStaticShadowsSwitch();
 void SetBeamsSwitch(int32_t a_nOn);
 int32_t GetBeamsSwitch();
-// The light whose static mesh volumes are built each frame; null (the editor's value) at start.
+// The light whose static mesh volumes are built each frame; null (the editor's value) at start,
+// and in the game named every frame from the scene's player object.
 // Not owned: a light that leaves its scene must be taken off here first.
 void SetShadowSourceLight(PartLight* a_pLight);
 PartLight* GetShadowSourceLight();
 // Darkness of a full shadow, 0.5 at start; the host sets it from the area.
 void SetShadowOpacity(float a_fOpacity);
 float GetShadowOpacity();
-// Where a light's darkening starts to fade with the focus's distance from it: the greater of the
-// fraction of its radius and the minimum. Both 0 at start.
-void SetShadowFadeStart(float a_fFraction, float a_fMinimum);
 // The horizon darkness a camera's follow pitch (degrees) gives before the view's top edge decides:
 // the full opacity looking level, none from 55 degrees down.
 float ShadowHorizonForPitch(float a_fPitch, float a_fOpacity);

@@ -15,8 +15,10 @@
 #include "lumarin/emitter.h"
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
+#include "lumarin/lumhost.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
+#include "lumarin/shadow.h"
 #include "testsupport/glrecorder.h"
 
 namespace scene_test {
@@ -357,6 +359,44 @@ TEST_F(ScenePartTree, LightsAndEmittersAreRegisteredOnceAndAllLeaveTogether)
     EXPECT_EQ(l_scene.GetEmitters().Num(), 0);
 }
 
+TEST(SceneShadowSource, TheGameNamesThePlayersFirstShadowCastingLightEachFrameAndTheEditorNone)
+{
+    MdlNode* l_pNode = NewMdlNodeOfKind(kMdlNodeLight, "lamp");
+    Scene l_scene;
+    {
+        Gob l_player("player");
+        // In tree order: an ambient-only caster, a light without shadow, then the one that counts.
+        auto* l_pAmbient = new PartLight(l_pNode->AsLight(), &l_player);
+        auto* l_pPlain = new PartLight(l_pNode->AsLight(), &l_player);
+        auto* l_pCaster = new PartLight(l_pNode->AsLight(), &l_player);
+        l_pAmbient->m_nShadow = 1;
+        l_pAmbient->m_nAmbientOnly = 1;
+        l_pPlain->m_nShadow = 0;
+        l_pCaster->m_nShadow = 1;
+        ASSERT_TRUE(l_pAmbient->AddChild(l_pPlain));
+        ASSERT_TRUE(l_pPlain->AddChild(l_pCaster));
+        l_player.m_pRoot = l_pAmbient;
+        l_scene.SetPlayerObject(&l_player);
+
+        SetLumHostKind(LumHostKind::kEditor);
+        l_scene.RefreshShadowLights();
+        EXPECT_EQ(GetShadowSourceLight(), nullptr);
+        SetLumHostKind(LumHostKind::kClient);
+        l_scene.RefreshShadowLights();
+        EXPECT_EQ(GetShadowSourceLight(), l_pCaster);
+        l_pCaster->m_nShadow = 0;
+        l_scene.RefreshShadowLights();
+        EXPECT_EQ(GetShadowSourceLight(), nullptr);
+        l_pCaster->m_nShadow = 1;
+        l_scene.RefreshShadowLights();
+    }
+    // The player's object went with its lights: the next frame names none.
+    l_scene.RefreshShadowLights();
+    EXPECT_EQ(GetShadowSourceLight(), nullptr);
+    SetLumHostKind(LumHostKind::kEditor);
+    MdlNode::Delete(l_pNode);
+}
+
 TEST(SceneLifetime, ADyingSceneLeavesItsObjectsAliveWithoutAScene)
 {
     Gob l_first("first");
@@ -378,6 +418,25 @@ TEST(SceneLifetime, ADyingSceneLeavesItsObjectsAliveWithoutAScene)
     EXPECT_EQ(FindScene("doomed"), nullptr);
     EXPECT_EQ(FindConsoleFunc("doomed.fog"), nullptr);
     EXPECT_STREQ(l_second.GetName(), "second");
+}
+
+TEST(SceneLifetime, ADyingSceneWithGrassLeavesNoneOfItsBinsInTheGrassRangeLists)
+{
+    {
+        Scene l_scene("grassy");
+        l_scene.CreateTriangleBinGrid(2, 2);
+        ASSERT_GT(l_scene.GetTriangleBinGrid().Num(), 0);
+        ASSERT_GT(l_scene.GetTriangleBinGrid()[0]->Num(), 0);
+        CLumTriangleBin* l_pBin = (*l_scene.GetTriangleBinGrid()[0])[0];
+        // As the last frame left them: the bin was near then and still is.
+        GetNearGrassBins().Add(l_pBin);
+        GetPreviousNearGrassBins().Add(l_pBin);
+        GetVisibleGrassBins().Add(l_pBin);
+    }
+    // The next scene's grass pass would free the blades of every previous bin no longer near.
+    EXPECT_EQ(GetNearGrassBins().Num(), 0);
+    EXPECT_EQ(GetPreviousNearGrassBins().Num(), 0);
+    EXPECT_EQ(GetVisibleGrassBins().Num(), 0);
 }
 
 // Records each update with the scene current at the time, and may take objects out of their scene.
