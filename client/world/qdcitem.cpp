@@ -30,6 +30,8 @@ namespace qdcitem_cpp {
 
 // Sounds of item pickups and drops play in this priority group.
 constexpr uint8_t kItemSoundGroup = 9;
+// The owner kind that picking reports for an item's model parts.
+constexpr uintptr_t kItemObjectKind = 6;
 constexpr uint32_t kBaseItemArmor = 16;
 constexpr uint32_t kBaseItemSpellScroll = 75;
 // Creature weapons (claws, bites) show no elemental effect.
@@ -229,6 +231,11 @@ int CQDCItem::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
         l_anColors[6] = l_entry(5, m_aColors[COLOR_LEATHER1]);
         l_anColors[7] = l_entry(5, m_aColors[COLOR_LEATHER2]);
         m_pModel->SetPartTextureColors(a_nPart, CResRef(), a_cModel, CQDCAnimBase::kMaxColorEntries, l_anColors, 0, 1);
+    }
+    // Picking the part answers the item (and, for one in a hand, the click goes to its holder).
+    if (Gob* l_pPart = l_bLoaded != 0 ? m_pModel->GetPartObject(a_nPart) : nullptr) {
+        l_pPart->SetUserData(static_cast<CQDCObject*>(this));
+        l_pPart->SetUserData2(reinterpret_cast<void*>(cit::kItemObjectKind));
     }
     if (a_nPart == kWholeModel) {
         m_fTextHeight = 0.5f;

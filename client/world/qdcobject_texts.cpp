@@ -139,7 +139,9 @@ void CQDSpeechBubble::SetScreenPosition(int32_t a_nX, int32_t a_nY, float a_fDep
     Show();
     if (CPanelSpeechBubble* l_pPanel = GetPanel()) {
         l_pPanel->SetScreenPosition(static_cast<float>(a_nX), static_cast<float>(a_nY), a_fDepth);
-        if (l_pPanel->IsOpen()) {
+        // Seen only while a text runs: once it has run out the panel holds the object's name
+        // hidden, and the name shows again only through a new text (a hover's name tag).
+        if (l_pPanel->IsOpen() && m_fTimeLeft > 0.0f && l_pPanel->m_fRemaining > 0.0f) {
             l_pPanel->Unhide();
         }
     }

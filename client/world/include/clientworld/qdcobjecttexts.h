@@ -50,7 +50,7 @@ public:
     // the limits; it counts as spoken.
     void SetText(const CTavString& a_sText, float a_fMinimum, float a_fMaximum, float a_fFactor, float a_fTime);
     void SetPortrait(const CResRef& a_cPortrait);
-    // Moves the panel there, showing it when it is not shown.
+    // Moves the panel there; the panel is seen while a text runs and hidden once it has run out.
     void SetScreenPosition(int32_t a_nX, int32_t a_nY, float a_fDepth);
     void SetPersistentText(const CTavString& a_sText);
     const CTavString& GetPersistentText() const { return m_sPersistentText; }
