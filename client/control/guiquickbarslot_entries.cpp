@@ -203,28 +203,7 @@ bool AllSpellsAvailable()
 // The creature's ready special-ability records of the spell and caster level.
 int32_t CountSpecialAbilityUses(const CQDCCreature& a_creature, uint32_t a_nSpell, uint8_t a_nLevel)
 {
-    if (a_creature.m_pSpecialAbilities == nullptr) {
-        return 0;
-    }
-    int32_t l_nCount = 0;
-    for (const CQDCCreature::CSpecialAbility& r_ability : *a_creature.m_pSpecialAbilities) {
-        if (r_ability.m_bReady != 0 && r_ability.m_nSpell == a_nSpell && r_ability.m_nCasterLevel == a_nLevel) {
-            ++l_nCount;
-        }
-    }
-    return l_nCount;
-}
-
-int32_t SizeCategory(const CQDCCreature& a_creature)
-{
-    CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
-    int32_t l_nSize = 0;
-    if (l_pTables == nullptr || l_pTables->m_pAppearance == nullptr ||
-        l_pTables->m_pAppearance->GetINTEntry(a_creature.m_nAppearanceType, CTavString("SIZECATEGORY"), l_nSize) ==
-            0) {
-        return 0;
-    }
-    return l_nSize;
+    return a_creature.CountReadyUses(static_cast<int32_t>(a_nSpell), a_nLevel);
 }
 
 // Shields and the torch go in the off hand beside anything held in one hand.
@@ -237,23 +216,7 @@ bool IsOffHandItem(uint32_t a_nBaseItem)
 // ranged weapon. Bows and crossbows need both hands.
 int32_t WieldMode(const CQDCCreature& a_creature, const CQDCItem& a_item)
 {
-    const CQDBaseItem* l_pBase = BaseItem(a_item.m_nBaseItem);
-    if (l_pBase == nullptr) {
-        return 0;
-    }
-    const uint32_t l_nBase = a_item.m_nBaseItem;
-    if (l_nBase == 14 || l_nBase == 15 || l_nBase == 56) {
-        return 1;
-    }
-    const int32_t l_nSize = SizeCategory(a_creature);
-    if (l_nBase == 57) {
-        return l_nSize > 2 ? 1 : 0;
-    }
-    if (l_pBase->m_nWeaponRanged != 0) {
-        return l_nBase == 6 || l_nBase == 7 || l_nBase == 8 || l_nBase == 11 ? 0 : 2;
-    }
-    const int32_t l_nBelow = l_nSize - static_cast<int32_t>(l_pBase->m_nWeaponSize);
-    return l_pBase->m_nWeaponSize != 0 && l_nBelow > 0 && l_nBelow <= 2 ? 1 : 0;
+    return a_creature.GetHandFit(&a_item);
 }
 
 // The spell of an item property, or the sub-spell the number names when the spell has sub-spells.
