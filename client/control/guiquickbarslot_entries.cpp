@@ -206,6 +206,18 @@ int32_t CountSpecialAbilityUses(const CQDCCreature& a_creature, uint32_t a_nSpel
     return a_creature.CountReadyUses(static_cast<int32_t>(a_nSpell), a_nLevel);
 }
 
+int32_t SizeCategory(const CQDCCreature& a_creature)
+{
+    CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    int32_t l_nSize = 0;
+    if (l_pTables == nullptr || l_pTables->m_pAppearance == nullptr ||
+        l_pTables->m_pAppearance->GetINTEntry(a_creature.m_nAppearanceType, CTavString("SIZECATEGORY"), l_nSize) ==
+            0) {
+        return 0;
+    }
+    return l_nSize;
+}
+
 // Shields and the torch go in the off hand beside anything held in one hand.
 bool IsOffHandItem(uint32_t a_nBaseItem)
 {
@@ -216,7 +228,23 @@ bool IsOffHandItem(uint32_t a_nBaseItem)
 // ranged weapon. Bows and crossbows need both hands.
 int32_t WieldMode(const CQDCCreature& a_creature, const CQDCItem& a_item)
 {
-    return a_creature.GetHandFit(&a_item);
+    const CQDBaseItem* l_pBase = BaseItem(a_item.m_nBaseItem);
+    if (l_pBase == nullptr) {
+        return 0;
+    }
+    const uint32_t l_nBase = a_item.m_nBaseItem;
+    if (l_nBase == 14 || l_nBase == 15 || l_nBase == 56) {
+        return 1;
+    }
+    const int32_t l_nSize = SizeCategory(a_creature);
+    if (l_nBase == 57) {
+        return l_nSize > 2 ? 1 : 0;
+    }
+    if (l_pBase->m_nWeaponRanged != 0) {
+        return l_nBase == 6 || l_nBase == 7 || l_nBase == 8 || l_nBase == 11 ? 0 : 2;
+    }
+    const int32_t l_nBelow = l_nSize - static_cast<int32_t>(l_pBase->m_nWeaponSize);
+    return l_pBase->m_nWeaponSize != 0 && l_nBelow > 0 && l_nBelow <= 2 ? 1 : 0;
 }
 
 // The spell of an item property, or the sub-spell the number names when the spell has sub-spells.

@@ -233,6 +233,11 @@ void CQDCCreature::DestroyModel()
     DestroyModelOfObject();
 }
 
+float CQDCCreature::GetPersonalSpaceRadius() const
+{
+    return m_pAppearance != nullptr ? m_pAppearance->m_data.m_fPersonalSpace : kDefaultPersonalSpace;
+}
+
 int32_t CQDCCreature::WalksThroughCreatures() const
 {
     // The flag and the feat list after it: a creature with every skill and no feats is the game's

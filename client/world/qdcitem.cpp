@@ -7,7 +7,6 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientcontrol/itemradialpopup.h"
-#include "clientgui/guisound.h"
 #include "clientgui/panelexamine.h"
 #include "clientgui/panelinventory.h"
 #include "clientprotocol/qdcmessage.h"
@@ -634,20 +633,6 @@ void CQDCItem::DetachEffect()
 
 void CQDCItem::PlayInventorySound()
 {
-    static constexpr uint32_t kArmor = 16;
     ++m_nInventorySounds;
-    if (m_nBaseItem == kArmor) {
-        if (m_nArmorKind < std::size(cit::kArmorSounds)) {
-            PlayGuiSound(CResRef(cit::kArmorSounds[m_nArmorKind]), 0);
-        }
-        return;
-    }
-    const CQDBaseItem* l_pBase = GetBaseItem();
-    CQDClientApp* l_pApp = cit::App();
-    const CResRef l_cSound = l_pBase != nullptr && l_pApp != nullptr
-                                 ? l_pApp->GetInventorySoundName(l_pBase->m_InventorySoundType)
-                                 : CResRef();
-    if (l_cSound.IsValid()) {
-        PlayGuiSound(l_cSound, 0);
-    }
+    PlayDropSound();
 }

@@ -552,9 +552,9 @@ public:
 
     // ---- What the object's animation control asks of the creature ----
     static constexpr float kDefaultPersonalSpace = 0.6f;
-    // The radius other creatures keep clear of: the appearance's personal space. The appearance
-    // data is not read yet, so every creature keeps the default.
-    float GetPersonalSpaceRadius() const { return kDefaultPersonalSpace; }
+    // The radius other creatures keep clear of: the personal space of the appearance the model
+    // shows.
+    float GetPersonalSpaceRadius() const;
     // Nonzero for a creature whose statistics let it pass through others on the client's walk test.
     int32_t WalksThroughCreatures() const;
     // A new animation other than 0 restarts the fidget clock.
@@ -984,7 +984,7 @@ public:
 
     // ==== player control: movement word, action mode and click repeat ====
     // The server's movement word: bit 1 lets the client start the creature's movements itself.
-    // The object update does not carry it yet; until it does, the client may.
+    // No message of the server writes it, so it keeps the bit and the client may.
     static constexpr uint16_t kMovementClientSide = 0x2;
     uint16_t m_nMovementWord = kMovementClientSide;
     // The action mode (2 attacking) and the attack target.
