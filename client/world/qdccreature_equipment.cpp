@@ -620,14 +620,6 @@ void CQDCCreature::ApplyPendingAppearance()
     }
 }
 
-int CQDCCreature::BuildPendingAppearance()
-{
-    if (m_bAppearanceBuildPending != 0) {
-        ApplyPendingAppearance();
-    }
-    return 1;
-}
-
 Gob* CQDCCreature::GetPartObject(uint8_t a_nPart)
 {
     return GetPartObject(a_nPart, 1);

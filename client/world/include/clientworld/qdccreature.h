@@ -641,7 +641,6 @@ public:
     // The names the change bits would load are queued; the build waits for the body to be asked
     // for (GetPartObject) and then runs as one update of the model bit and one of 0xbf.
     int PreloadAppearance(const CQDCAppearanceData& a_data, uint32_t a_nFlags);
-    int BuildPendingAppearance();
     Gob* GetPartObject(uint8_t a_nPart) override;
     // "hit": the attack's outcome on the target, and the next attack of the round.
     void OnHit(CQDCAnimCallbackData* a_pData);
