@@ -203,16 +203,7 @@ bool AllSpellsAvailable()
 // The creature's ready special-ability records of the spell and caster level.
 int32_t CountSpecialAbilityUses(const CQDCCreature& a_creature, uint32_t a_nSpell, uint8_t a_nLevel)
 {
-    if (a_creature.m_pSpecialAbilities == nullptr) {
-        return 0;
-    }
-    int32_t l_nCount = 0;
-    for (const CQDCCreature::CSpecialAbility& r_ability : *a_creature.m_pSpecialAbilities) {
-        if (r_ability.m_bReady != 0 && r_ability.m_nSpell == a_nSpell && r_ability.m_nCasterLevel == a_nLevel) {
-            ++l_nCount;
-        }
-    }
-    return l_nCount;
+    return a_creature.CountReadyUses(static_cast<int32_t>(a_nSpell), a_nLevel);
 }
 
 int32_t SizeCategory(const CQDCCreature& a_creature)

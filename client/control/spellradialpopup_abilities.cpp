@@ -237,17 +237,7 @@ void CQDSpellRadialPopup::OnUseFeat(int32_t a_nValue)
 int32_t CQDSpellRadialPopup::CountSpecialAbilityUses(const CQDCCreature* a_pCreature, int32_t a_nSpell,
                                                      uint8_t a_nCasterLevel)
 {
-    if (a_pCreature == nullptr || a_pCreature->m_pSpecialAbilities == nullptr) {
-        return 0;
-    }
-    int32_t l_nCount = 0;
-    for (const CQDCCreature::CSpecialAbility& r_ability : *a_pCreature->m_pSpecialAbilities) {
-        if (r_ability.m_bReady != 0 && static_cast<int32_t>(r_ability.m_nSpell) == a_nSpell &&
-            r_ability.m_nCasterLevel == a_nCasterLevel) {
-            ++l_nCount;
-        }
-    }
-    return l_nCount;
+    return a_pCreature != nullptr ? a_pCreature->CountReadyUses(a_nSpell, a_nCasterLevel) : 0;
 }
 
 void CQDSpellRadialPopup::FillSpecialAbilityPage(CPanelRadialMenu* a_pMenu, int32_t a_nStart)

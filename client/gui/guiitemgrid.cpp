@@ -507,9 +507,7 @@ int32_t CGuiItemGrid::OnItemActivate(uint32_t a_oidItem)
         return 0;
     }
     if (guiitemgrid::IsContainerItem(*l_pItem)) {
-        if (CQDCMessage* l_pMessage = Message()) {
-            l_pMessage->SendInputMinor11(a_oidItem, 0, 0);
-        }
+        l_pItem->Use();
         return 1;
     }
     // An item of the player's that casts a spell is aimed at once with its first such power; the

@@ -823,7 +823,7 @@ void UpdateVisibility(InfoContext& r_context, const CQDCCreature::CVisibilityEnt
         WriteLogLine(l_sLine);
         return;
     }
-    l_pSeen->m_bDrawnTranslucent = CQDCCreature::IsSeenTranslucent(a_entry.m_nFlags) ? 1 : 0;
+    r_context.m_pCreature->UpdateVisibilityAlpha(a_entry);
 }
 
 int ReadVisibility(InfoContext& r_context)

@@ -865,10 +865,13 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         // sex the id stands for, as a panel could not show it otherwise.
         if ((l_nMask & 0x20) != 0) {
             a_pCreature->m_nPortraitId = a_update.m_nPortraitId;
+            // The creature's statistics hold the portrait its bubble and panels ask it for.
+            a_pCreature->SetPortraitId(a_update.m_nPortraitId);
             if (a_update.m_nPortraitId >= kCustomPortrait) {
                 CResRef l_cPortrait = a_update.m_cPortrait;
                 CQDCCreatureStats::ValidatePortrait(l_cPortrait, a_update.m_nPortraitId == kCustomPortrait ? 1 : 0);
                 a_pCreature->m_cPortrait = l_cPortrait;
+                a_pCreature->SetPortraitResRef(l_cPortrait);
             } else {
                 a_pCreature->m_cPortrait = PortraitOfRow(a_update.m_nPortraitId);
             }

@@ -211,26 +211,6 @@ void CQDCCreature::GetPath(uint16_t& r_nCount, const Vector*& r_pPoints, uint16_
     }
 }
 
-int CQDCCreature::TakePath(const std::vector<Vector>& a_aPoints, uint8_t a_nSequence)
-{
-    if (a_aPoints.size() > UINT16_MAX) {
-        if (CQDClientApp* l_pApp = GetQDClientApp()) {
-            CTavString l_sLine;
-            l_sLine.Format("Creature %x: a path of %zu points is more than a path holds; it is refused\n", m_idSelf,
-                           a_aPoints.size());
-            l_pApp->GetClientLog().WriteLine(l_sLine);
-        }
-        return 0;
-    }
-    SetPath(static_cast<uint16_t>(a_aPoints.size()), a_aPoints.data());
-    m_nPathSequence = a_nSequence;
-    if (!a_aPoints.empty()) {
-        m_bHasDestination = 1;
-        m_vDestination = a_aPoints.back();
-    }
-    return 1;
-}
-
 void CQDCCreature::StopPath()
 {
     SetPath(0, nullptr);
@@ -251,6 +231,11 @@ void CQDCCreature::UnloadModelPart(uint8_t a_nPart)
 void CQDCCreature::DestroyModel()
 {
     DestroyModelOfObject();
+}
+
+float CQDCCreature::GetPersonalSpaceRadius() const
+{
+    return m_pAppearance != nullptr ? m_pAppearance->m_data.m_fPersonalSpace : kDefaultPersonalSpace;
 }
 
 int32_t CQDCCreature::WalksThroughCreatures() const
@@ -473,10 +458,8 @@ bool CQDCCreature::IsSeenTranslucent(uint8_t a_nFlags)
 
 void CQDCCreature::SetStateBit8(int32_t a_bValue)
 {
-    CQDCAnimBase* l_pModel = GetAnimBase();
-    if (l_pModel != nullptr && l_pModel->HasModel() != 0) {
-        l_pModel->m_nStateBit8 = static_cast<uint8_t>(a_bValue);
-    }
+    // The model's one walking style that the server's state word carries.
+    SetInjuredWalk(a_bValue);
 }
 
 void CQDCCreature::SetLockedModeSpells(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird)
@@ -496,25 +479,3 @@ bool CQDCCreature::IsHitResult(uint8_t a_nResult)
     return a_nResult == 1 || a_nResult == 3 || a_nResult == 5 || a_nResult == 7 || a_nResult == 10;
 }
 
-void CQDCCreature::ChooseAttackAnimation(uint16_t& r_nAnimation, const CQDCAttackData& a_attack)
-{
-    m_nChosenAttackAnimation = r_nAnimation;
-    m_nLastAttackType = a_attack.m_nAttackType;
-}
-
-void CQDCCreature::PlayAttackReaction(const CQDCAttackData& a_attack)
-{
-    if (a_attack.m_nAttackResult == 0 || IsHitResult(a_attack.m_nAttackResult)) {
-        return;
-    }
-    PlayAnimation(a_attack.m_nReactionAnimation);
-    m_nReactionLength = a_attack.m_nReactionLength;
-}
-
-void CQDCCreature::ApplyAttackResult(const CQDCAttackData& a_attack)
-{
-    PlayAttackReaction(a_attack);
-    if (IsHitResult(a_attack.m_nAttackResult) && a_attack.m_nDamage >= 1) {
-        m_aImpactVisualNodes.push_back(CTavString("impact"));
-    }
-}

@@ -535,6 +535,8 @@ int CQDCCreature::UpdateAppearance(const CQDCAppearanceData& a_data, uint32_t a_
         m_appearance = a_data;
         m_nAppearanceType = a_data.m_nAppearanceType;
     }
+    // A rebuilt body has no blob yet, or one sized for the old appearance.
+    ApplyShadowDetail();
     ShowVisualEffects();
     if (m_bReportedState != 0) {
         m_nReportedAnimation = 0;
@@ -616,14 +618,6 @@ void CQDCCreature::ApplyPendingAppearance()
     if (l_bChanged) {
         OnDrawWeapon();
     }
-}
-
-int CQDCCreature::BuildPendingAppearance()
-{
-    if (m_bAppearanceBuildPending != 0) {
-        ApplyPendingAppearance();
-    }
-    return 1;
 }
 
 Gob* CQDCCreature::GetPartObject(uint8_t a_nPart)

@@ -18,7 +18,6 @@
 
 namespace qdccreature_presence {
 
-constexpr uint16_t kActionModeVisual = 295;
 constexpr uint16_t kTranslucencyVisual = 6;
 constexpr uint8_t kLightChannel = 4;
 constexpr int32_t kMediumSize = 3;
@@ -265,16 +264,6 @@ Gob* CQDCCreature::GetEffectLight(int32_t a_bDynamicOnly)
         }
     }
     return nullptr;
-}
-
-void CQDCCreature::SetActionModeVisual(int32_t a_nValue)
-{
-    if (a_nValue == 1 && m_bInvisible == 0) {
-        ApplyVisualEffect(qcpres::kActionModeVisual, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
-    } else if (a_nValue == 0 && m_bInvisible == 1) {
-        RemoveVisualEffect(qcpres::kActionModeVisual);
-    }
-    m_bInvisible = a_nValue;
 }
 
 void CQDCCreature::UpdateVisibilityAlpha(const CVisibilityEntry& a_record)

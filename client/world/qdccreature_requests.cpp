@@ -425,29 +425,17 @@ void CQDCCreature::SetItemActionLock(int32_t a_nLock)
     qdccreature_requests::RefreshQuickBar();
 }
 
-void CQDCCreature::SetQuickBarValues(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird)
+uint8_t CQDCCreature::CountReadyUses(int32_t a_nSpell, uint8_t a_nCasterLevel) const
 {
-    m_anCombatWords[2] = static_cast<uint32_t>(a_nFirst);
-    m_anCombatWords[3] = static_cast<uint32_t>(a_nSecond);
-    m_anCombatWords[4] = static_cast<uint32_t>(a_nThird);
-    qdccreature_requests::RefreshQuickBar();
-}
-
-uint8_t CQDCCreature::CountReadyUses(int32_t a_nKey, uint8_t a_nValue) const
-{
-    if (m_pUseRecords == nullptr) {
+    if (m_pSpecialAbilities == nullptr) {
         return 0;
     }
     int32_t l_nCount = 0;
-    for (const CUseRecord& r_record : *m_pUseRecords) {
-        l_nCount += r_record.m_nKey == a_nKey && r_record.m_nValue == a_nValue && r_record.m_nReady != 0 ? 1 : 0;
+    for (const CSpecialAbility& r_ability : *m_pSpecialAbilities) {
+        l_nCount += static_cast<int32_t>(r_ability.m_nSpell) == a_nSpell && r_ability.m_nCasterLevel == a_nCasterLevel &&
+                            r_ability.m_bReady != 0
+                        ? 1
+                        : 0;
     }
     return static_cast<uint8_t>(std::min(l_nCount, 255));
-}
-
-void CQDCCreature::ClearObjectRecords()
-{
-    while (!m_aRelations.empty()) {
-        m_aRelations.pop_back();
-    }
 }

@@ -63,11 +63,6 @@ bool IsSwing(uint16_t a_nAnimation)
     return (a_nAnimation >= 200 && a_nAnimation <= 205) || (a_nAnimation >= 263 && a_nAnimation <= 265);
 }
 
-bool IsShuffleStep(uint16_t a_nAnimation)
-{
-    return a_nAnimation >= 24 && a_nAnimation <= 27;
-}
-
 // Casting animations whose data is the cast's.
 bool IsCastWithData(uint16_t a_nAnimation)
 {

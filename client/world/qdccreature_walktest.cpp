@@ -81,8 +81,10 @@ int CQDCCreature::TestClientWalk(Vector& r_vPoint, int32_t a_bRun, int32_t a_nMo
         return 0;
     }
     const Vector l_vStart = m_vPathPosition;
-    const float l_fRadius = m_appearance.m_fPersonalSpace;
-    const float l_fHeight = m_appearance.m_fHeight;
+    // The body the model shows: the appearance record read its personal space and height.
+    const CQDCAppearanceData& r_shown = m_pAppearance != nullptr ? m_pAppearance->m_data : m_appearance;
+    const float l_fRadius = r_shown.m_fPersonalSpace;
+    const float l_fHeight = r_shown.m_fHeight;
     const auto l_walkable = [&](const Vector& a_vEnd) {
         return l_pArea->TestWalkSegment(this, l_vStart.x, l_vStart.y, a_vEnd.x, a_vEnd.y, l_fRadius, l_fHeight, 1) != 0;
     };

@@ -7,7 +7,6 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientcontrol/itemradialpopup.h"
-#include "clientgui/guisound.h"
 #include "clientgui/panelexamine.h"
 #include "clientgui/panelinventory.h"
 #include "clientprotocol/qdcmessage.h"
@@ -30,6 +29,8 @@ namespace qdcitem_cpp {
 
 // Sounds of item pickups and drops play in this priority group.
 constexpr uint8_t kItemSoundGroup = 9;
+// The owner kind that picking reports for an item's model parts.
+constexpr uintptr_t kItemObjectKind = 6;
 constexpr uint32_t kBaseItemArmor = 16;
 constexpr uint32_t kBaseItemSpellScroll = 75;
 // Creature weapons (claws, bites) show no elemental effect.
@@ -229,6 +230,11 @@ int CQDCItem::LoadModel(const CResRef& a_cModel, uint8_t a_nPart)
         l_anColors[6] = l_entry(5, m_aColors[COLOR_LEATHER1]);
         l_anColors[7] = l_entry(5, m_aColors[COLOR_LEATHER2]);
         m_pModel->SetPartTextureColors(a_nPart, CResRef(), a_cModel, CQDCAnimBase::kMaxColorEntries, l_anColors, 0, 1);
+    }
+    // Picking the part answers the item (and, for one in a hand, the click goes to its holder).
+    if (Gob* l_pPart = l_bLoaded != 0 ? m_pModel->GetPartObject(a_nPart) : nullptr) {
+        l_pPart->SetUserData(static_cast<CQDCObject*>(this));
+        l_pPart->SetUserData2(reinterpret_cast<void*>(cit::kItemObjectKind));
     }
     if (a_nPart == kWholeModel) {
         m_fTextHeight = 0.5f;
@@ -627,20 +633,6 @@ void CQDCItem::DetachEffect()
 
 void CQDCItem::PlayInventorySound()
 {
-    static constexpr uint32_t kArmor = 16;
     ++m_nInventorySounds;
-    if (m_nBaseItem == kArmor) {
-        if (m_nArmorKind < std::size(cit::kArmorSounds)) {
-            PlayGuiSound(CResRef(cit::kArmorSounds[m_nArmorKind]), 0);
-        }
-        return;
-    }
-    const CQDBaseItem* l_pBase = GetBaseItem();
-    CQDClientApp* l_pApp = cit::App();
-    const CResRef l_cSound = l_pBase != nullptr && l_pApp != nullptr
-                                 ? l_pApp->GetInventorySoundName(l_pBase->m_InventorySoundType)
-                                 : CResRef();
-    if (l_cSound.IsValid()) {
-        PlayGuiSound(l_cSound, 0);
-    }
+    PlayDropSound();
 }

@@ -374,15 +374,8 @@ void CPanelQuickBar::RefreshAbilityCounts()
             continue;
         }
         // The creature's ready records of the ability at that level.
-        int32_t l_nUses = 0;
-        if (l_pPlayer->m_pSpecialAbilities != nullptr) {
-            for (const CQDCCreature::CSpecialAbility& r_ability : *l_pPlayer->m_pSpecialAbilities) {
-                l_nUses += r_ability.m_bReady != 0 && r_ability.m_nSpell == (r_slot.m_nSpellData & 0xFFFu) &&
-                                   r_ability.m_nCasterLevel == ((r_slot.m_nSpellData >> 16) & 0xFFu)
-                               ? 1
-                               : 0;
-            }
-        }
+        const int32_t l_nUses = l_pPlayer->CountReadyUses(static_cast<int32_t>(r_slot.m_nSpellData & 0xFFFu),
+                                                          static_cast<uint8_t>((r_slot.m_nSpellData >> 16) & 0xFFu));
         r_slot.SetCountText(CTavString(std::to_string(l_nUses).c_str()));
         r_slot.SetEnabled(l_nUses != 0 ? 1 : 0);
     }

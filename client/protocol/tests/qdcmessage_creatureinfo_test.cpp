@@ -259,8 +259,9 @@ TEST_F(WrittenCharacterTest, TheFirstRecordReadsWholeIntoEverySection)
     // Visibility: the seen creature normal, the heard one translucent.
     EXPECT_TRUE(Perceives(m_pSeen->m_idSelf));
     EXPECT_TRUE(Perceives(m_pHeard->m_idSelf));
-    EXPECT_EQ(m_pSeen->m_bDrawnTranslucent, 0);
-    EXPECT_EQ(m_pHeard->m_bDrawnTranslucent, 1);
+    EXPECT_EQ(m_pSeen->m_bAlphaActive, 0);
+    EXPECT_EQ(m_pHeard->m_bAlphaActive, 1);
+    EXPECT_EQ(m_pHeard->HasVisualEffect(6), 1) << "the translucency effect";
     EXPECT_EQ(std::vector<uint8_t>(r_stats.m_anBaseAbilities, r_stats.m_anBaseAbilities + 6),
               std::vector<uint8_t>(V::kBaseAbilities, V::kBaseAbilities + 6));
     ASSERT_NE(r_creature.m_pSpecialAbilities, nullptr);
@@ -711,7 +712,7 @@ TEST_F(CreatureInfoTest, AnUnknownCreatureIsReadWholeAndTheStreamGoesOn)
             r_out.WriteDword(0x1);
         });
     EXPECT_FALSE(HandleLoggedFault(l_message));
-    EXPECT_EQ(m_pOther->m_bDrawnTranslucent, 0);
+    EXPECT_EQ(m_pOther->m_bAlphaActive, 0);
     EXPECT_EQ(m_pPlayer->m_abStateFlags[0], 1);
 }
 

@@ -1157,6 +1157,8 @@ TEST_F(WrittenRecordTest, TheCreatureRecordAppliesToTheClientCreature)
     // The fixture has no image of the named portrait: the stock portrait of its id stands in.
     EXPECT_EQ(l_pCreature->m_cPortrait,
               CResRef(V::kPortrait == 0xfffe ? "po_hu_f_99_" : "po_hu_m_99_"));
+    EXPECT_EQ(l_pCreature->GetPortraitResRef(0), l_pCreature->m_cPortrait) << "the creature answers it";
+    EXPECT_EQ(l_pCreature->GetPortraitId(), V::kPortrait);
     EXPECT_EQ(l_pCreature->GetStats()->m_nCurrentHitPoints, V::kCurrentHitPoints);
     EXPECT_EQ(l_pCreature->GetStats()->m_nNumClasses, 2);
     EXPECT_EQ(l_pCreature->m_oidMaster, Written().master | 0x80000000u);

@@ -282,8 +282,10 @@ TEST_F(HighlightTest, HighlightAllColoursWhatThePlayerMayUse)
     l_pFoe->ShowSpeechText("Halt!", 1, 1.0f, 0.0f);
     l_pDoor->ShowHighlight(1);
     l_pHidden->SetHighlight(0.5f, 0.5f, 0.5f, CQDCArea::kHighlightAllLayer, 0);
+    l_pFriend->ShowSpeechText(CTavString("Well met"), 1, 1.0f, 0.0f);
     In().m_nCutsceneMode = 1;
     Area()->HighlightAllObjects(0);
+    EXPECT_FLOAT_EQ(l_pFriend->GetSpeechBubble()->m_fTimeLeft, 0.0f) << "its bubble closes with the highlight";
     for (CQDCObject* l_pObject : std::initializer_list<CQDCObject*>{l_pOwn, l_pFriend, l_pUsable, l_pDoor}) {
         EXPECT_TRUE(Unlit(l_pObject)) << "off clears even in cutscene mode";
     }

@@ -95,6 +95,21 @@ TEST_F(AppearanceUpdate, ANewModelKeepsPlaceFacingAndAnimationAndCarriesTheEffec
     EXPECT_EQ(m_pCreature->m_aPlayedAnimations, l_aBoth) << "the same replay as a model change alone";
 }
 
+TEST_F(AppearanceUpdate, ARebuiltBodyTakesTheShadowOfTheOption)
+{
+    ASSERT_TRUE(m_install.WriteFile("fx_shadow_m.mdl", EffectModelText("fx_shadow_m", {}, {})));
+    // Blobs for every creature.
+    In().m_pOptions->m_nCreatureShadowDetail = 0;
+    ASSERT_EQ(m_pCreature->UpdateAppearance(Looks(kOtherBody), CQDCCreature::kChangeAppearanceType), 1);
+    const Gob* l_pBlob = m_pCreature->GetAnimBase()->m_pShadowBlob;
+    ASSERT_NE(l_pBlob, nullptr) << "the new body has its blob";
+    EXPECT_STREQ(const_cast<Gob*>(l_pBlob)->GetModelName(), "fx_shadow_m");
+    // Real shadows: the body loses its blob with the next change.
+    In().m_pOptions->m_nCreatureShadowDetail = 2;
+    ASSERT_EQ(m_pCreature->UpdateAppearance(Looks(kOtherBody), CQDCCreature::kChangeHead), 1);
+    EXPECT_EQ(m_pCreature->GetAnimBase()->m_pShadowBlob, nullptr);
+}
+
 TEST_F(AppearanceUpdate, AModelThatDoesNotLoadFailsAndShowsTheEffectsAgain)
 {
     ASSERT_EQ(m_pCreature->ApplyVisualEffect(kPlain, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f), 1);

@@ -167,7 +167,7 @@ TEST_F(CreaturePresence, TheSecondActionModeBringsItsEffectOnlyOnAChange)
 {
     CQDCCreature* l_pCreature = MakeCreature();
     for (const auto& [l_nValue, l_nRecords] : {std::pair<int32_t, int>{1, 1}, {1, 1}, {0, 0}, {0, 0}, {1, 1}}) {
-        l_pCreature->SetActionModeVisual(l_nValue);
+        l_pCreature->SetInvisible(l_nValue);
         EXPECT_EQ(CountRows(*l_pCreature, 295), l_nRecords) << l_nValue;
     }
     EXPECT_EQ(l_pCreature->GetFootstepType(), CQDCCreature::kQuietFootstepType);

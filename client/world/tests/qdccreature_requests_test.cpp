@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RequestTest, TheQuickBarStateFollowsTheObjectUpdate)
 {
     EXPECT_EQ(m_pPlayer->GetItemActionLock(), 0);
-    EXPECT_EQ(m_pPlayer->GetQuickBarValue(0), -1);
+    EXPECT_EQ(m_pPlayer->m_anLockedModeSpells[0], -1) << "no spell is kept before the server names one";
     CPanelInventory* l_pOwn = App().GetInventoryPanel();
     m_pPlayer->SetItemActionLock(2);
     EXPECT_EQ(l_pOwn->GetEquipmentBox(1)->IsEnabled(), 0);
@@ -425,29 +425,23 @@ TEST_F(RequestTest, TheQuickBarStateFollowsTheObjectUpdate)
     EXPECT_EQ(QuickBar().m_refreshCounts.m_nAttackIcons, 1) << "an unchanged lock does nothing";
     m_pPlayer->SetItemActionLock(0);
     EXPECT_EQ(l_pOwn->GetEquipmentBox(1u << 13)->IsEnabled(), 1);
-    m_pPlayer->SetQuickBarValues(4, 5, 6);
-    EXPECT_EQ(m_pPlayer->GetQuickBarValue(2), 6);
-    EXPECT_EQ(QuickBar().m_refreshCounts.m_nAttackIcons, 3);
+    m_pPlayer->SetLockedModeSpells(4, 5, 6);
+    EXPECT_EQ(m_pPlayer->m_anLockedModeSpells[2], 6);
     m_pPlayer->SetStatusValue(9);
     EXPECT_EQ(m_pPlayer->m_anCombatWords[1], 9u);
 
+    // The special abilities of a spell at a caster level that are ready, at most 255.
     EXPECT_EQ(m_pPlayer->CountReadyUses(1, 2), 0) << "no list";
-    m_pPlayer->CreateUseRecords();
+    m_pPlayer->CreateSpecialAbilityList();
     for (int i = 0; i < 300; ++i) {
-        m_pPlayer->m_pUseRecords->push_back({1, 1, 2});
+        m_pPlayer->m_pSpecialAbilities->push_back({1, 1, 2});
     }
-    m_pPlayer->m_pUseRecords->push_back({1, 0, 2});
-    m_pPlayer->m_pUseRecords->push_back({1, 1, 3});
-    m_pPlayer->m_pUseRecords->push_back({2, 1, 2});
+    m_pPlayer->m_pSpecialAbilities->push_back({1, 0, 2});
+    m_pPlayer->m_pSpecialAbilities->push_back({1, 1, 3});
+    m_pPlayer->m_pSpecialAbilities->push_back({2, 1, 2});
     EXPECT_EQ(m_pPlayer->CountReadyUses(1, 2), 255);
     EXPECT_EQ(m_pPlayer->CountReadyUses(1, 3), 1);
     EXPECT_EQ(m_pPlayer->CountReadyUses(3, 2), 0);
-    m_pPlayer->DeleteUseRecords();
-    EXPECT_EQ(m_pPlayer->m_pUseRecords, nullptr);
-
-    m_pPlayer->m_aRelations = {{kOther, 1}, {kItem, 2}};
-    m_pPlayer->ClearObjectRecords();
-    EXPECT_TRUE(m_pPlayer->m_aRelations.empty());
 }
 
 TEST_F(RequestTest, ExamineOpensItsPanelEvenWithoutAMessageObject)

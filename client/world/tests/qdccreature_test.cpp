@@ -132,21 +132,6 @@ TEST_F(CreatureTest, APathOfTheSameLengthKeepsItsArrayAndStartsAgain)
     EXPECT_EQ(l_nCurrent, 0);
 }
 
-TEST_F(CreatureTest, APathLongerThanAPathCountsIsRefusedWithALogLine)
-{
-    CQDCCreature l_creature(kCreature);
-    const std::vector<Vector> l_aKept = {{1.0f, 2.0f, 0.0f}, {3.0f, 4.0f, 0.0f}};
-    ASSERT_EQ(l_creature.TakePath(l_aKept, 5), 1);
-    const std::vector<Vector> l_aTooLong(70000, Vector{8.0f, 8.0f, 0.0f});
-    EXPECT_EQ(l_creature.TakePath(l_aTooLong, 6), 0);
-    EXPECT_EQ(l_creature.GetPathPointCount(), 2) << "not cut to what fits";
-    EXPECT_EQ(l_creature.m_nPathSequence, 5);
-    EXPECT_FLOAT_EQ(l_creature.GetLastPathPoint()->y, 4.0f);
-    ASSERT_FALSE(App().GetClientLog().GetLines().empty());
-    const std::string l_sLine = App().GetClientLog().GetLines().back().CStr();
-    EXPECT_NE(l_sLine.find("70000 points"), std::string::npos) << l_sLine;
-}
-
 // ---- Equipment slots and stance groups ----
 
 struct SlotCase {

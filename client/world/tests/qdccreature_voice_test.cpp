@@ -108,10 +108,10 @@ TEST_F(CreatureVoice, AFootstepSoundsByFeetSurfaceAndAVariantAtTheFeet)
     m_rand.m_draws = {2};
     l_pCreature->PlayFootstep();
     // The second action mode steps quietly, whatever the appearance's feet.
-    l_pCreature->SetActionModeVisual(1);
+    l_pCreature->SetInvisible(1);
     m_rand.m_draws = {4};
     l_pCreature->PlayFootstep();
-    l_pCreature->SetActionModeVisual(0);
+    l_pCreature->SetInvisible(0);
     // The creature's own footstep type goes before the appearance's.
     l_pCreature->m_nFootstepType = 5;
     m_rand.m_draws = {0};

@@ -136,6 +136,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, DirectWalkTest,
                              return std::string(a_info.param.m_pName);
                          });
 
+TEST_F(WalkTestTest, TheBodyKeepsItsAppearancesPersonalSpaceFromTheWall)
+{
+    CQDCCreature* l_pCreature = Creature({5.0f, 5.0f, 0.0f});
+    l_pCreature->GetAppearanceRecord()->m_data.m_fPersonalSpace = 1.5f;
+    EXPECT_FLOAT_EQ(l_pCreature->GetPersonalSpaceRadius(), 1.5f) << "others keep clear of it too";
+    Vector l_vPoint{18.0f, 5.0f, 0.0f};
+    ASSERT_EQ(l_pCreature->TestClientWalk(l_vPoint, 0, 1), 1);
+    EXPECT_LT(l_vPoint.x + 1.5f, kWallWest);
+    EXPECT_GT(l_vPoint.x + 1.5f, kWallWest - 13.0f / 64.0f);
+}
+
 TEST_F(WalkTestTest, AWalkIntoTheWallIsShortenedBySixHalvings)
 {
     CQDCCreature* l_pCreature = Creature({5.0f, 5.0f, 0.0f});

@@ -196,6 +196,13 @@ TEST_F(ItemModels, ThreePartItemsTakeAMultiPartVisualAndOthersAPlainModel)
     auto* l_pVisual = dynamic_cast<CQDCMultiPartVisual*>(l_sword.GetAnimBase());
     ASSERT_NE(l_pVisual, nullptr);
     EXPECT_NE(l_pVisual->GetPartObject(253), nullptr);
+    // Every loaded part picks as the item, of kind 6.
+    for (const uint8_t l_nPart : {uint8_t{255}, uint8_t{254}, uint8_t{253}}) {
+        Gob* l_pPart = l_pVisual->GetPartObject(l_nPart);
+        ASSERT_NE(l_pPart, nullptr) << "part " << int(l_nPart);
+        EXPECT_EQ(l_pPart->GetUserData(), static_cast<CQDCObject*>(&l_sword)) << "part " << int(l_nPart);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(l_pPart->GetUserData2()), 6u) << "part " << int(l_nPart);
+    }
     EXPECT_EQ(l_pVisual->m_nModelKind, CQDCAnimBase::kModelMultiPart);
     EXPECT_EQ(l_sword.m_fTextHeight, 0.5f);
 
@@ -204,7 +211,8 @@ TEST_F(ItemModels, ThreePartItemsTakeAMultiPartVisualAndOthersAPlainModel)
     EXPECT_EQ(l_gem.GetAnimBase(), nullptr) << "a failed first load leaves no model";
     ASSERT_EQ(l_gem.LoadModel(CResRef("it_gem_001"), 255), 1);
     EXPECT_EQ(dynamic_cast<CQDCMultiPartVisual*>(l_gem.GetAnimBase()), nullptr);
-    EXPECT_NE(l_gem.GetPartObject(255), nullptr);
+    ASSERT_NE(l_gem.GetPartObject(255), nullptr);
+    EXPECT_EQ(l_gem.GetPartObject(255)->GetUserData(), static_cast<CQDCObject*>(&l_gem));
 }
 
 TEST_F(ItemModels, ALayeredItemsModelTakesItsColoursWithMetalOnPaletteTwo)

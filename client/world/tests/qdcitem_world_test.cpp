@@ -4,7 +4,6 @@
 
 #include "clientapp/clientsubsystems.h"
 #include "clientgui/panelinventory.h"
-#include "clientgui/guisound.h"
 #include "clientworld/qdcitem.h"
 #include "clientworldfixture.h"
 #include "itemfixture.h"
@@ -106,11 +105,10 @@ TEST_F(ItemWorld, DropsSoundByArmourMaterialOrByTheBaseItemsInventorySound)
     l_armor.m_nArmorKind = CQDCItem::ARMOR_CHAIN;
     l_armor.PlayDropSound();
     EXPECT_EQ(l_armor.m_cLastItemSound, CResRef("it_armorchain"));
-    ClearGuiSoundRequests();
+    // An item dropped in a grid sounds its drop.
     l_gem.PlayInventorySound();
-    ASSERT_EQ(GetGuiSoundRequests().size(), 1u);
-    EXPECT_EQ(GetGuiSoundRequests()[0].m_cName, CResRef("it_gem"));
-    ClearGuiSoundRequests();
+    EXPECT_EQ(l_gem.m_cLastItemSound, CResRef("it_gem"));
+    EXPECT_EQ(l_gem.m_nInventorySounds, 1);
 
     g_pRules = nullptr;
     l_pRules.reset();

@@ -187,6 +187,33 @@ TEST_F(SpeechBubbleTest, AnObjectsBubbleIsTheScreensPanelOnlyWhileTheScreenIsBui
     EXPECT_EQ(l_record.m_pPanel, nullptr) << "without a screen the record lets its panel go";
 }
 
+TEST_F(SpeechBubbleTest, AnObjectPlacedEveryFrameKeepsItsNameHiddenOnceItsTextHasRunOut)
+{
+    ASSERT_EQ(Hud().Build(), 1);
+    CQDSpeechBubble l_record;
+    l_record.SetPersistentText(CTavString("[Grub]"));
+    l_record.SetText(CTavString("a name tag"), 4.0f, 12.0f, 1.0f, 0.0f);
+    l_record.SetScreenPosition(300, 200, -5.0f);
+    CPanelSpeechBubble* l_pPanel = l_record.m_pPanel.get();
+    ASSERT_NE(l_pPanel, nullptr);
+    ASSERT_TRUE(l_pPanel->IsOpen());
+    // The object's frame: the clock runs, then the bubble is placed again.
+    const auto l_frame = [&](float a_fSeconds) {
+        l_record.Update(a_fSeconds);
+        l_record.SetScreenPosition(300, 200, -5.0f);
+        return (l_pPanel->m_nOpenState & CPanel::kHidden) == 0;
+    };
+    EXPECT_TRUE(l_frame(3.5f)) << "seen while the tag runs";
+    EXPECT_FALSE(l_frame(1.0f)) << "the tag has run out";
+    EXPECT_STREQ(l_pPanel->m_sCurrentText.CStr(), "[Grub]");
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_FALSE(l_frame(1.0f)) << "the name stays hidden, frame " << i;
+    }
+    l_record.SetText(CTavString("hello there"), 4.0f, 12.0f, 1.0f, 0.0f);
+    EXPECT_TRUE(l_frame(0.1f)) << "a new text shows again";
+    Hud().Teardown();
+}
+
 TEST_F(ChatPanelsTest, TheHudsBubbleModeReachesTheBubbles)
 {
     ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Game Options]\nTextBubbleMode=0\n"));

@@ -274,8 +274,6 @@ public:
     int32_t m_bBodyPartAnimatesWhilePaused = 0;
     // Seconds the animations have played.
     float m_fAnimationTime = 0.0f;
-    // The creature state bit that the model carries for its controller's updates.
-    uint8_t m_nStateBit8 = 0;
     // Set while the object shows an extra model made for it (a cheat's pony).
     int32_t m_bExtraModelOn = 0;
     // A named node of the model and where it sits from the object's position, for launch points,

@@ -130,10 +130,6 @@ public:
     // The count, the points (null without) and the index of the current point (0 when none).
     void GetPath(uint16_t& r_nCount, const Vector*& r_pPoints, uint16_t& r_nCurrent) const;
     uint16_t GetPathPointCount() const { return m_nPathPointCount; }
-    // The object update's path: the points and the sequence byte they came with. A list longer
-    // than a path can count is refused with a log line and leaves the path as it was; 1 when
-    // taken.
-    int TakePath(const std::vector<Vector>& a_aPoints, uint8_t a_nSequence);
     // No path, and the server no longer drives the creature at a fixed speed.
     void StopPath();
 
@@ -493,7 +489,7 @@ public:
     // The creature of the entry is drawn translucent when bit 4 is set, or bit 1 without bit 0.
     static bool IsSeenTranslucent(uint8_t a_nFlags);
     void ClearVisibilityList() { m_aVisibility.clear(); }
-    // The flag lives in the creature's model; without a model nothing changes.
+    // State bit 8: the model's injured walk; without a model nothing changes.
     void SetStateBit8(int32_t a_bValue);
     void SetLockedModeSpells(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird);
     void CreateSpecialAbilityList();
@@ -501,12 +497,11 @@ public:
 
     // One flag (0 or 1) for each bit of the creature state word.
     int32_t m_abStateFlags[kStateFlagCount] = {};
-    int32_t m_anLockedModeSpells[3] = {0, 0, 0};
+    // The spells a locked (polymorphed) creature may still cast; -1 none.
+    int32_t m_anLockedModeSpells[3] = {-1, -1, -1};
     std::vector<CVisibilityEntry> m_aVisibility;
     // Null until the server sizes the list.
     std::unique_ptr<std::vector<CSpecialAbility>> m_pSpecialAbilities;
-    // Set while another creature that the player's creature perceives has it drawn translucent.
-    int32_t m_bDrawnTranslucent = 0;
     // Times the player's own creature played "sdr_invisible" as it turned invisible or visible.
     int32_t m_nInvisibilitySounds = 0;
     // The items in its hands recompute their state (a dropped item may have been one of them).
@@ -535,21 +530,12 @@ public:
     // ---- Projectiles, casting and the attacks of a whirlwind ----
     // The projectiles stuck in the creature; each leaves the list as it goes.
     std::vector<CQDCProjectile*> m_aStuckProjectiles;
-    // The creature takes the results of a whirlwind's attacks while this is not 0; nothing turns a
-    // creature's reactions off yet.
+    // The creature takes the results of a whirlwind's attacks while this is not 0; it stays 1, as
+    // no message of the server turns a creature's reactions off.
     uint16_t m_nAttackReaction = 1;
     int32_t m_bCasting = 0;
     // Attack results that hit: 1, 3, 5, 7 and 10.
     static bool IsHitResult(uint8_t a_nResult);
-    // The attacker's animation for the record (in: the animation the message names). The creature
-    // has no animation list to choose from, so the animation named stays; the record's attack type
-    // is kept.
-    void ChooseAttackAnimation(uint16_t& r_nAnimation, const CQDCAttackData& a_attack);
-    // A target that was not hit plays the record's reaction over the reaction's length.
-    void PlayAttackReaction(const CQDCAttackData& a_attack);
-    // The attack's result on the target: its reaction, and an impact visual at "impact" for a hit
-    // that did damage.
-    void ApplyAttackResult(const CQDCAttackData& a_attack);
     uint16_t m_nChosenAttackAnimation = 0;
     uint16_t m_nLastAttackType = 0;
     uint16_t m_nReactionLength = 0;
@@ -560,9 +546,9 @@ public:
 
     // ---- What the object's animation control asks of the creature ----
     static constexpr float kDefaultPersonalSpace = 0.6f;
-    // The radius other creatures keep clear of: the appearance's personal space. The appearance
-    // data is not read yet, so every creature keeps the default.
-    float GetPersonalSpaceRadius() const { return kDefaultPersonalSpace; }
+    // The radius other creatures keep clear of: the personal space of the appearance the model
+    // shows.
+    float GetPersonalSpaceRadius() const;
     // Nonzero for a creature whose statistics let it pass through others on the client's walk test.
     int32_t WalksThroughCreatures() const;
     // A new animation other than 0 restarts the fidget clock.
@@ -649,7 +635,6 @@ public:
     // The names the change bits would load are queued; the build waits for the body to be asked
     // for (GetPartObject) and then runs as one update of the model bit and one of 0xbf.
     int PreloadAppearance(const CQDCAppearanceData& a_data, uint32_t a_nFlags);
-    int BuildPendingAppearance();
     Gob* GetPartObject(uint8_t a_nPart) override;
     // "hit": the attack's outcome on the target, and the next attack of the round.
     void OnHit(CQDCAnimCallbackData* a_pData);
@@ -837,12 +822,6 @@ public:
     // changes nothing itself but the marks and the checks each request names. A request that
     // answers a value answers the sender's (non-zero when the message went out), and 0 without a
     // client message object.
-    struct CUseRecord {
-        int32_t m_nKey = 0;
-        // Non-zero counts.
-        int32_t m_nReady = 0;
-        uint8_t m_nValue = 0;
-    };
     static constexpr int32_t kEmoteCount = 24;
     // The feedback lines of a refused request.
     static constexpr uint16_t kFeedbackItemActionsLocked = 23;
@@ -892,19 +871,8 @@ public:
     // A changed lock enables (0) or disables the player's equipment slots; the quick bar is redrawn.
     void SetItemActionLock(int32_t a_nLock);
     void SetStatusValue(int32_t a_nValue) { m_anCombatWords[1] = static_cast<uint32_t>(a_nValue); }
-    int32_t GetQuickBarValue(int a_nIndex) const
-    {
-        return a_nIndex >= 0 && a_nIndex < 3 ? static_cast<int32_t>(m_anCombatWords[2 + a_nIndex]) : -1;
-    }
-    void SetQuickBarValues(int32_t a_nFirst, int32_t a_nSecond, int32_t a_nThird);
-    // A new empty list; the object update deletes the old one first.
-    void CreateUseRecords() { m_pUseRecords = std::make_unique<std::vector<CUseRecord>>(); }
-    void DeleteUseRecords() { m_pUseRecords.reset(); }
-    // The records of the key and value whose ready word is non-zero, at most 255; 0 without a list.
-    uint8_t CountReadyUses(int32_t a_nKey, uint8_t a_nValue) const;
-    void ClearObjectRecords();
-
-    std::unique_ptr<std::vector<CUseRecord>> m_pUseRecords;
+    // The ready special abilities of the spell at the caster level, at most 255; 0 without a list.
+    uint8_t CountReadyUses(int32_t a_nSpell, uint8_t a_nCasterLevel) const;
 
     // ==== end ====
 
@@ -969,8 +937,6 @@ public:
     void SetSpeechTimeLeft(float a_fSeconds);
     // The engine object of the first shown light effect (only a dynamic one when asked); null.
     Gob* GetEffectLight(int32_t a_bDynamicOnly);
-    // The second action mode: visual effect 295 comes and goes with it.
-    void SetActionModeVisual(int32_t a_nValue);
     // The translucency the record asks for of its creature (visual effect 6, once).
     void UpdateVisibilityAlpha(const CVisibilityEntry& a_record);
     void UpdateVisibilityAlphaFor(uint32_t a_oidObject);
@@ -1011,7 +977,7 @@ public:
 
     // ==== player control: movement word, action mode and click repeat ====
     // The server's movement word: bit 1 lets the client start the creature's movements itself.
-    // The object update does not carry it yet; until it does, the client may.
+    // No message of the server writes it, so it keeps the bit and the client may.
     static constexpr uint16_t kMovementClientSide = 0x2;
     uint16_t m_nMovementWord = kMovementClientSide;
     // The action mode (2 attacking) and the attack target.

@@ -226,7 +226,7 @@ public:
     uint8_t m_nArmorKind = ARMOR_LEATHER;
     // ---- The player's requests with the item while the server has not answered ----
     static constexpr uint8_t kNoCell = 255;
-    // The inventory sound of the item as a GUI sound: an armour (base item 16) by its armour kind.
+    // The item dropped in a grid or sold: its drop sound.
     void PlayInventorySound();
     // The cell the player dropped the item on while its request is open; kNoCell for none.
     uint8_t m_nRequestedColumn = kNoCell;
