@@ -358,13 +358,11 @@ void CQDCArea::HighlightAllObjects(int32_t a_bOn)
             if (l_nType == QD_OBJECT_TYPE_CREATURE) {
                 l_pObject->Deselect();
                 // The name tag the selection showed goes with the key.
-                l_pObject->AsClientCreature()->SetSpeechTimeLeft(0.0f);
-            } else if (l_nType == QD_OBJECT_TYPE_DOOR) {
-                l_pObject->Deselect();
-                // A bubble the creature shows closes with the highlight.
                 if (CQDCCreature* l_pCreature = l_pObject->AsClientCreature()) {
                     l_pCreature->SetSpeechTimeLeft(0.0f);
                 }
+            } else if (l_nType == QD_OBJECT_TYPE_DOOR) {
+                l_pObject->Deselect();
             } else if (l_nType == QD_OBJECT_TYPE_ITEM || l_nType == QD_OBJECT_TYPE_PLACEABLE) {
                 l_pObject->CQDCObject::Deselect();
             } else {
