@@ -21,6 +21,7 @@
 #include "clientmultiplayer/paneldirectconnect.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdrules.h"
+#include "lumarin/batchsource.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumarininterface.h"
@@ -646,6 +647,14 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     return r_program.m_bQuit == 0;
 }
 
+void EnterShell(CQDClientApp* a_pApp)
+{
+    a_pApp->SetActive(1);
+    // The console commands the installation runs at every start.
+    RunBatchFile("startup.txt");
+    a_pApp->StartShell();
+}
+
 int ClientMain(int a_nCount, char** a_pArguments)
 {
     using namespace client_program;
@@ -762,8 +771,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
     if (l_pTarget != nullptr && l_pTarget->m_sAddress.IsEmpty()) {
         r_program.m_bQuit = 1;
     } else {
-        l_pApp->SetActive(1);
-        l_pApp->StartShell();
+        EnterShell(l_pApp);
         r_program.RecordStep("running");
         while (r_program.m_bQuit == 0 && RunMainLoopPass(l_nExitCode)) {
         }

@@ -50,7 +50,6 @@ class CPanel;
 class CPanelMovie;
 class CTavMoviePlayer;
 class CTavStreamingSoundSource;
-struct CTavWindowPosition;
 class CQDFeedbackMessage;
 class CTavFile;
 class CQDCPlayer;
@@ -266,7 +265,6 @@ public:
     void PlayMovie(const CTavString& a_sName, int32_t a_bTextureMode);
     // Deletes the player; the GUI draws again.
     void StopMovie();
-    void CheckMovieWindowPosition(CTavWindowPosition* r_pPosition);
     // The movie is over: panel and player go, then either the area is reported to the server (a
     // movie before play) or the main-menu music starts when it was asked for.
     void OnMovieEnd();
@@ -474,8 +472,6 @@ public:
     int32_t m_nLoadScreenKind = 0;
     // Set while the return to the main menu runs: a second return from inside it does nothing.
     int32_t m_bGameEndGuard = 0;
-    // A quit chosen in the in-game options or the death panel waits for the server's character file.
-    int32_t m_bQuitAfterDownload = 0;
     // The front end that starts and ends games; made by the shell's start.
     std::unique_ptr<CQDFrontEnd> m_pFrontEnd;
     // The connection state machine; made on first request.
