@@ -454,11 +454,6 @@ void CQDClientApp::SetPendingPanel(CPanel* a_pPanel)
     m_pInternal->SetPendingPanel(a_pPanel);
 }
 
-void CQDClientApp::SetTargetPicker(CQDCTargetPicker* a_pPicker)
-{
-    m_pInternal->SetTargetPicker(a_pPicker);
-}
-
 void CQDClientApp::ClearTargetPicker()
 {
     m_pInternal->ClearTargetPicker();

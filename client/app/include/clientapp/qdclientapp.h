@@ -41,7 +41,6 @@ class CQDClientLog;
 class CPanel;
 class CGuiObject;
 class CQDCPlayer;
-class CQDCTargetPicker;
 class CTavFile;
 class CQDCPlayer;
 class CPanelLoadScreen;
@@ -232,7 +231,6 @@ public:
     void CloseLoadScreen();
     int CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const;
     void SetPendingPanel(CPanel* a_pPanel);
-    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
     void ClearTargetPicker();
     uint8_t GetChapterFlag(int32_t a_nIndex) const;
     void SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue);

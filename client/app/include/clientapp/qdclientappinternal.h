@@ -24,7 +24,6 @@ class CNetworkLayer;
 class CPanel;
 class CQDCMessage;
 class CQDCPlayer;
-class CQDCTargetPicker;
 class CQDCModule;
 class CQDClientAIList;
 class CQDClientAdmin;
@@ -224,7 +223,8 @@ public:
     // The panel kept for later; the slot owns it.
     void SetPendingPanel(CPanel* a_pPanel);
     void DeletePendingPanel();
-    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
+    // The target picker that holds the mouse is cancelled: a menu that opens over the game ends
+    // the choice of a target.
     void ClearTargetPicker();
     // Indexes 0 to 2; others read 0 and write nothing.
     uint8_t GetChapterFlag(int32_t a_nIndex) const;
@@ -409,7 +409,6 @@ public:
     int32_t m_bGuiShownBeforeCutscene = 0;
     int32_t m_nCutsceneValue = 0;
     CPanel* m_pPendingPanel = nullptr;
-    CQDCTargetPicker* m_pTargetPicker = nullptr;
     // The players of the game, in the order the server announced them.
     std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
 
