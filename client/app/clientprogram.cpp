@@ -391,6 +391,11 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
     if (l_bMovie) {
         l_pApp->OnRendererReset();
     }
+    // The clear colour (the area's sky) outlives the context it was set in.
+    float l_aClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (qdv::window::GetCurrentContext() != nullptr) {
+        qdv::gl::GL().glGetFloatv(GL_COLOR_CLEAR_VALUE, l_aClear);
+    }
     r_program.m_pLumarin->DestroyContext(0);
     if (r_program.m_pRenderWindow != nullptr) {
         if (l_pApp != nullptr) {
@@ -443,6 +448,9 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
         r_gl.glEnable(GL_ALPHA_TEST);
     }
     r_program.m_nDisplayModeRequest = kDisplayRequestNone;
+    if (l_bContext != 0) {
+        qdv::gl::GL().glClearColor(l_aClear[0], l_aClear[1], l_aClear[2], l_aClear[3]);
+    }
     if (l_bMovie && l_pApp->IsMoviePlaying() != 0) {
         l_pApp->ToggleMoviePause();
     }
@@ -493,6 +501,12 @@ void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw
         r_program.m_pGuiMan->Update(a_fSeconds);
     }
     if (l_bDraw) {
+        // The console line stays on the screen while the loop is held; it runs at the loop's next pass.
+        PostConsoleLine();
+        if (r_program.m_pRenderWindow != nullptr) {
+            DrawConsoleOverlay(static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientWidth()),
+                               static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientHeight()), a_fSeconds, false);
+        }
         SwapRenderWindow();
     }
     DispatchWaitingMessages();
