@@ -12,6 +12,7 @@
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/engineclock.h"
+#include "net/qdonlineservices.h"
 #include "net/networklayer.h"
 #include "tavinput/tavinput.h"
 #include "testsupport/guirecorder.h"
@@ -187,11 +188,15 @@ TEST_F(ClientFrameTest, RequestsAreCarriedOutOnceInTheNextFrame)
 
 TEST_F(ClientFrameTest, AFailedMasterServerLookupIsReleasedAndLeavesTheServicesOffline)
 {
+    // An earlier lookup had found the master server.
     Internal().m_bMasterServerAvailable = 1;
+    ASSERT_NE(Internal().m_pOnlineServices, nullptr);
+    Internal().m_pOnlineServices->SetEnabled(1);
     Internal().m_nMasterServerLookup = 1;
     Frame(1000);
     EXPECT_EQ(Internal().m_nMasterServerLookup, 0u);
     EXPECT_EQ(Internal().m_bMasterServerAvailable, 0);
+    EXPECT_EQ(Internal().m_pOnlineServices->IsEnabled(), 0) << "the services are told it is gone";
 }
 
 TEST_F(ClientFrameTest, TheFrameAnswersQuitOnlyWithBothFlags)
