@@ -23,6 +23,7 @@
 #include "gamerules/qdrules.h"
 #include "lumarin/batchsource.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/engineclock.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumarininterface.h"
 #include "lumarin/lumhost.h"
@@ -493,6 +494,9 @@ void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw
     using namespace client_program;
     CQDClientProgram& r_program = GetClientProgram();
     ++r_program.m_nLoadingFrames;
+    // The engine's frame starts: what the GUI draws steps by the time since the last frame, and
+    // the frame after the load does not take the whole load as one step.
+    UpdateEngineClock();
     const bool l_bDraw = a_bNoDraw == 0 && (ClientApp() == nullptr || ClientApp()->IsMoviePlaying() == 0);
     if (l_bDraw) {
         ClearFrameBuffers();

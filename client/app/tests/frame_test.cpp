@@ -123,6 +123,16 @@ TEST_F(ClientFrameTest, ALoadInProgressShrinksTheFrameToTheLoadingScreen)
     EXPECT_EQ(App().GetModule()->m_nCameraUpdates, l_nAIUpdates + 1);
 }
 
+TEST_F(ClientFrameTest, ALoadingFrameStartsAnEngineFrame)
+{
+    m_clock.m_nValue += 250000;
+    DrawLoadingFrame(1.0f / 30.0f, 0, 1);
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.25f);
+    // The frame after it steps by the time since the loading frame, not since the frame before.
+    Frame(40000);
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.04f);
+}
+
 TEST_F(ClientFrameTest, TheAreaLoadedStepRunsOncePerLoadScreen)
 {
     CQDCArea* l_pArea = new CQDCArea();
