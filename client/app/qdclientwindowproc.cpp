@@ -630,7 +630,8 @@ void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed,
     }
     DrawPostedStrings(a_nWidth, a_nHeight, a_fElapsed);
     const CQDConsoleLine& l_line = GetConsoleLine();
-    if (!a_bCursor || l_line.m_bShown == 0 || a_nHeight < kPostedCellHeight || (GetDebugFontBase() == 0 && BuildDebugFont() == 0)) {
+    if (!a_bCursor || l_line.m_bShown == 0 || a_nHeight < kPostedCellHeight ||
+        (GetDebugFontBase() == 0 && BuildDebugFont() == 0)) {
         return;
     }
     qdv::gl::GL().glColor4f(0.7f, 0.7f, 0.3f, 1.0f);

@@ -281,7 +281,6 @@ void CTavMoviePlayerInternal::MakeTexture()
     }
 }
 
-
 void CTavMoviePlayerInternal::SetPaused(int32_t a_bPaused)
 {
     m_bPaused = a_bPaused != 0 ? 1 : 0;
