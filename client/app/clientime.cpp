@@ -273,13 +273,6 @@ int32_t IsAsianSystemCountry()
     return 0;
 }
 
-void RefreshImeWindow()
-{
-    if (g_pGuiImeComposition != nullptr) {
-        g_pGuiImeComposition->Refresh();
-    }
-}
-
 void UpdateComposition()
 {
     const CQDImeContext* l_pContext = GetImeContext();
@@ -305,11 +298,6 @@ void UpdateComposition()
         }
     }
     g_pGuiImeComposition->SetText(l_sShown);
-}
-
-CGuiImeComposition* GetImeWindow()
-{
-    return g_pGuiImeComposition;
 }
 
 uint32_t ImeCharacterForGui(uint32_t a_nCharacter)

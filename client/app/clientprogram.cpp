@@ -24,6 +24,7 @@
 #include "lumarin/batchsource.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/engineswitches.h"
+#include "lumarin/engineclock.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumarininterface.h"
 #include "lumarin/lumhost.h"
@@ -396,6 +397,11 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
     if (l_bMovie) {
         l_pApp->OnRendererReset();
     }
+    // The clear colour (the area's sky) outlives the context it was set in.
+    float l_aClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (qdv::window::GetCurrentContext() != nullptr) {
+        qdv::gl::GL().glGetFloatv(GL_COLOR_CLEAR_VALUE, l_aClear);
+    }
     r_program.m_pLumarin->DestroyContext(0);
     if (r_program.m_pRenderWindow != nullptr) {
         if (l_pApp != nullptr) {
@@ -456,6 +462,9 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
         SetVertexMemorySize(kClientVertexMemoryBytes);
     }
     r_program.m_nDisplayModeRequest = kDisplayRequestNone;
+    if (l_bContext != 0) {
+        qdv::gl::GL().glClearColor(l_aClear[0], l_aClear[1], l_aClear[2], l_aClear[3]);
+    }
     if (l_bMovie && l_pApp->IsMoviePlaying() != 0) {
         l_pApp->ToggleMoviePause();
     }
@@ -498,6 +507,9 @@ void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw
     using namespace client_program;
     CQDClientProgram& r_program = GetClientProgram();
     ++r_program.m_nLoadingFrames;
+    // The engine's frame starts: what the GUI draws steps by the time since the last frame, and
+    // the frame after the load does not take the whole load as one step.
+    UpdateEngineClock();
     const bool l_bDraw = a_bNoDraw == 0 && (ClientApp() == nullptr || ClientApp()->IsMoviePlaying() == 0);
     if (l_bDraw) {
         ClearFrameBuffers();
@@ -506,6 +518,12 @@ void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw
         r_program.m_pGuiMan->Update(a_fSeconds);
     }
     if (l_bDraw) {
+        // The console line stays on the screen while the loop is held; it runs at the loop's next pass.
+        PostConsoleLine();
+        if (r_program.m_pRenderWindow != nullptr) {
+            DrawConsoleOverlay(static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientWidth()),
+                               static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientHeight()), a_fSeconds, false);
+        }
         SwapRenderWindow();
     }
     DispatchWaitingMessages();
@@ -660,6 +678,14 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     return r_program.m_bQuit == 0;
 }
 
+void EnterShell(CQDClientApp* a_pApp)
+{
+    a_pApp->SetActive(1);
+    // The console commands the installation runs at every start.
+    RunBatchFile("startup.txt");
+    a_pApp->StartShell();
+}
+
 int ClientMain(int a_nCount, char** a_pArguments)
 {
     using namespace client_program;
@@ -776,10 +802,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
     if (l_pTarget != nullptr && l_pTarget->m_sAddress.IsEmpty()) {
         r_program.m_bQuit = 1;
     } else {
-        l_pApp->SetActive(1);
-        // The player's own console lines; the game starts as well without them.
-        RunBatchFile("startup.txt");
-        l_pApp->StartShell();
+        EnterShell(l_pApp);
         r_program.RecordStep("running");
         while (r_program.m_bQuit == 0 && RunMainLoopPass(l_nExitCode)) {
         }

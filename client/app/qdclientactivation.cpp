@@ -4,6 +4,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientcontrol/guitargetpicker.h"
 #include "clientpanels/paneloptionsmain.h"
 #include "clientapp/qdclientoptions.h"
 #include "tavinput/tavinput.h"
@@ -202,18 +203,13 @@ CPanel* CQDClientAppInternal::ShowInGameOptions()
     return m_pInGameOptions.get();
 }
 
-void CQDClientAppInternal::SetTargetPicker(CQDCTargetPicker* a_pPicker)
-{
-    if (a_pPicker != m_pTargetPicker) {
-        ClearTargetPicker();
-    }
-    m_pTargetPicker = a_pPicker;
-}
-
 void CQDClientAppInternal::ClearTargetPicker()
 {
-    delete m_pTargetPicker;
-    m_pTargetPicker = nullptr;
+    if (m_pCurrentTargetPicker != nullptr) {
+        // Its cancel takes it off this slot.
+        m_pCurrentTargetPicker->Cancel();
+        m_pCurrentTargetPicker = nullptr;
+    }
 }
 
 uint8_t CQDClientAppInternal::GetChapterFlag(int32_t a_nIndex) const

@@ -182,11 +182,6 @@ bool CQDClientApp::IsFullScreen()
     return l_pLumarin != nullptr && l_pLumarin->IsFullScreen() != 0;
 }
 
-uint32_t CQDClientApp::GetStartTick() const
-{
-    return g_pAppManager != nullptr ? g_pAppManager->m_nStartTick : 0;
-}
-
 // ---- Command-line values ----
 
 void CQDClientApp::SetDungeonMasterClient(int32_t a_bDungeonMaster)
@@ -459,11 +454,6 @@ void CQDClientApp::SetPendingPanel(CPanel* a_pPanel)
     m_pInternal->SetPendingPanel(a_pPanel);
 }
 
-void CQDClientApp::SetTargetPicker(CQDCTargetPicker* a_pPicker)
-{
-    m_pInternal->SetTargetPicker(a_pPicker);
-}
-
 void CQDClientApp::ClearTargetPicker()
 {
     m_pInternal->ClearTargetPicker();
@@ -561,11 +551,6 @@ int CQDClientApp::SaveVaultCharacter(const CTavString& a_sName, const uint8_t* a
 void CQDClientApp::SetQuitRequested(int32_t a_bQuit)
 {
     m_pInternal->m_abQuitFlags[0] = a_bQuit;
-}
-
-int32_t CQDClientApp::GetQuitConfirmed() const
-{
-    return m_pInternal->m_abQuitFlags[1];
 }
 
 void CQDClientApp::SetQuitConfirmed(int32_t a_bQuit)

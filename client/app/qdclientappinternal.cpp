@@ -67,7 +67,6 @@ CQDClientAppInternal::~CQDClientAppInternal()
     }
     delete m_pConnectTarget;
     DeletePendingPanel();
-    ClearTargetPicker();
     delete m_pCaptureFile;
 }
 

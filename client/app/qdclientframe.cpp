@@ -486,14 +486,14 @@ int CQDClientApp::MainLoop()
         if (l_nState != kLookupRunning) {
             if (l_nState == kLookupResolved) {
                 r_in.m_pNetworkLayer->SetMasterServerAddress(l_nAddress, CQDOnlineServices::GetMasterServerPort());
-                // ---- sign-in ----
-                // With the master server's address known the sign-in talks to it; without it the
-                // player goes on without the online service.
-                if (r_in.m_pOnlineServices != nullptr) {
-                    r_in.m_pOnlineServices->SetEnabled(1);
-                }
-                // ---- end sign-in ----
             }
+            // ---- sign-in ----
+            // With the master server's address known the sign-in talks to it; without it the
+            // player goes on without the online service, also after an earlier lookup succeeded.
+            if (r_in.m_pOnlineServices != nullptr) {
+                r_in.m_pOnlineServices->SetEnabled(l_nState == kLookupResolved ? 1 : 0);
+            }
+            // ---- end sign-in ----
             r_in.m_bMasterServerAvailable = l_nState == kLookupResolved ? 1 : 0;
             r_in.m_pNetworkLayer->CancelHostLookup();
             r_in.m_nMasterServerLookup = 0;

@@ -51,13 +51,6 @@ void CQDClientAppInternal::StopMovie()
     client_movie::SetGuiDrawing(1);
 }
 
-void CQDClientAppInternal::CheckMovieWindowPosition(CTavWindowPosition* r_pPosition)
-{
-    if (m_pMoviePlayer != nullptr) {
-        m_pMoviePlayer->CheckWindowPosition(r_pPosition);
-    }
-}
-
 void CQDClientAppInternal::OnMoviePanelDone(CPanel* /*a_pPanel*/, uint32_t /*a_nResult*/, void* a_pContext)
 {
     static_cast<CQDClientAppInternal*>(a_pContext)->OnMovieEnd();
@@ -169,20 +162,6 @@ void CQDClientApp::OnRendererReset()
 {
     if (m_pInternal->m_pMoviePlayer != nullptr) {
         m_pInternal->m_pMoviePlayer->OnRendererReset();
-    }
-}
-
-void CQDClientApp::OnMovieWindowPosChanging(CTavWindowPosition* r_pPosition)
-{
-    if (r_pPosition != nullptr && (r_pPosition->m_nFlags & CTavWindowPosition::kNoMove) == 0) {
-        m_pInternal->CheckMovieWindowPosition(r_pPosition);
-    }
-}
-
-void CQDClientApp::OnMovieWindowPosChanged()
-{
-    if (m_pInternal->m_pMoviePlayer != nullptr) {
-        m_pInternal->m_pMoviePlayer->OnWindowPositionChanged();
     }
 }
 

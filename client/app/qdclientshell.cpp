@@ -372,36 +372,6 @@ CQDFrontEnd* CQDClientApp::GetFrontEnd() const
     return m_pInternal->m_pFrontEnd.get();
 }
 
-void CQDClientApp::SetQuitAfterDownload(int32_t a_bWaits)
-{
-    m_pInternal->m_bQuitAfterDownload = a_bWaits != 0 ? 1 : 0;
-}
-
-int32_t CQDClientApp::IsQuitAfterDownload() const
-{
-    return m_pInternal->m_bQuitAfterDownload;
-}
-
-void CQDClientApp::FinishQuitAfterDownload()
-{
-    CQDClientAppInternal& r_in = *m_pInternal;
-    if (r_in.m_bQuitAfterDownload == 0) {
-        return;
-    }
-    r_in.m_bQuitAfterDownload = 0;
-    // The quit of the in-game options: a game this process serves to others is shut down on the
-    // server's side; any other game ends with the program.
-    const bool l_bHostsOthers =
-        g_pAppManager != nullptr && g_pAppManager->GetServerApp() != nullptr && g_pAppManager->m_bMultiplayer;
-    if (l_bHostsOthers && r_in.m_pClientMessage != nullptr) {
-        r_in.m_pClientMessage->SendShutDownServer();
-        return;
-    }
-    SetQuitConfirmed(1);
-    SetQuitRequested(1);
-    Quit();
-}
-
 // ---- saved games ----
 void CQDClientApp::OnCharacterSaveAnswered()
 {

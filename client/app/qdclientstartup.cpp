@@ -10,11 +10,13 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientconnection.h"
 #include "clientcontrol/qdcselectionbox.h"
 #include "clientapp/qdcwalkorder.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientgui/panelmovie.h"
+#include "clientpanels/paneloptionsmain.h"
 #include "clienthud/qdctlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "client/qdcplayer.h"
@@ -322,16 +324,20 @@ int CQDClientApp::IsPostInitialized() const
 void CQDClientApp::Shutdown()
 {
     CQDClientProgram& r_program = GetClientProgram();
+    ReleaseGoreModels();
+    // The panels of play go while the GUI they are drawn in is still there.
+    m_pInternal->m_pInGameOptions.reset();
     m_pInternal->m_pMoviePlayer.reset();
     if (r_program.m_pGuiMan != nullptr) {
         r_program.m_pGuiMan->m_bEnabled = 1;
     }
     m_pInternal->ClearPickObjects();
+    DeletePlayModulePanel();
     if (g_pRules == r_program.m_pRules.get()) {
         g_pRules = nullptr;
     }
     r_program.m_pRules.reset();
-    ReleaseGoreModels();
+    m_pInternal->m_pConnection.reset();
     m_pInternal->SetTexturePack(255, 1);
     r_program.RecordStep("shutdown");
 }

@@ -599,13 +599,19 @@ void ConsoleLineKey(int32_t a_nVirtualKey)
     }
 }
 
+void PostConsoleLine()
+{
+    const CQDConsoleLine& l_line = GetConsoleLine();
+    if (l_line.m_bShown != 0) {
+        PostString(">", 0, 0, cwp::kEnteredLineSeconds);
+        PostString(l_line.m_aLine, 2, 0, cwp::kEnteredLineSeconds);
+    }
+}
+
 void UpdateConsoleOverlay()
 {
     CQDConsoleLine& r_line = GetConsoleLine();
-    if (r_line.m_bShown != 0) {
-        PostString(">", 0, 0, cwp::kEnteredLineSeconds);
-        PostString(r_line.m_aLine, 2, 0, cwp::kEnteredLineSeconds);
-    }
+    PostConsoleLine();
     if (r_line.m_bLineEntered != 0) {
         // Lines typed here are the ones the history steps through.
         const int l_bWasRecording = SetConsoleHistory(1);
@@ -617,14 +623,15 @@ void UpdateConsoleOverlay()
     }
 }
 
-void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed)
+void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed, bool a_bCursor)
 {
     if (qdv::window::GetCurrentContext() == nullptr) {
         return;
     }
     DrawPostedStrings(a_nWidth, a_nHeight, a_fElapsed);
     const CQDConsoleLine& l_line = GetConsoleLine();
-    if (l_line.m_bShown == 0 || a_nHeight < kPostedCellHeight || (GetDebugFontBase() == 0 && BuildDebugFont() == 0)) {
+    if (!a_bCursor || l_line.m_bShown == 0 || a_nHeight < kPostedCellHeight ||
+        (GetDebugFontBase() == 0 && BuildDebugFont() == 0)) {
         return;
     }
     qdv::gl::GL().glColor4f(0.7f, 0.7f, 0.3f, 1.0f);

@@ -160,7 +160,7 @@ CTavMoviePlayerInternal::CTavMoviePlayerInternal(const CTavString& a_sName, int3
         PrepareTexture();
     } else {
         // 5. Centred in the render window, which the movie covers in black.
-        OnWindowPositionChanged();
+        CentreInWindow();
     }
     OpenSound();
 }
@@ -202,6 +202,16 @@ void CTavMoviePlayerInternal::Close()
 qdv::window::GLWindow* CTavMoviePlayerInternal::GetWindow() const
 {
     return m_pMovie != nullptr && m_bTextureMode == 0 ? GetClientProgram().m_pRenderWindow.get() : nullptr;
+}
+
+void CTavMoviePlayerInternal::CentreInWindow()
+{
+    int32_t l_nWidth = 0;
+    int32_t l_nHeight = 0;
+    movie_player::DisplaySize(l_nWidth, l_nHeight);
+    m_nBufferX = (l_nWidth - m_pMovie->GetWidth()) / 2;
+    m_nBufferY = (l_nHeight - m_pMovie->GetHeight()) / 2;
+    m_bFirstFrame = 1;
 }
 
 void CTavMoviePlayerInternal::OpenSound()
@@ -269,24 +279,6 @@ void CTavMoviePlayerInternal::MakeTexture()
         r_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB5, m_nTextureWidth, m_nTextureHeight, 0, GL_RGB,
                           GL_UNSIGNED_SHORT_5_6_5, l_pZeros.get());
     }
-}
-
-void CTavMoviePlayerInternal::CheckWindowPosition(CTavWindowPosition* r_pPosition)
-{
-    (void)r_pPosition;
-}
-
-void CTavMoviePlayerInternal::OnWindowPositionChanged()
-{
-    if (m_pMovie == nullptr || m_bTextureMode != 0) {
-        return;
-    }
-    int32_t l_nWidth = 0;
-    int32_t l_nHeight = 0;
-    movie_player::DisplaySize(l_nWidth, l_nHeight);
-    m_nBufferX = (l_nWidth - m_pMovie->GetWidth()) / 2;
-    m_nBufferY = (l_nHeight - m_pMovie->GetHeight()) / 2;
-    m_bFirstFrame = 1;
 }
 
 void CTavMoviePlayerInternal::SetPaused(int32_t a_bPaused)
@@ -499,20 +491,6 @@ void CTavMoviePlayer::Resume()
 int CTavMoviePlayer::IsPaused() const
 {
     return m_pInternal != nullptr ? m_pInternal->m_bPaused : 0;
-}
-
-void CTavMoviePlayer::CheckWindowPosition(CTavWindowPosition* r_pPosition)
-{
-    if (m_pInternal != nullptr) {
-        m_pInternal->CheckWindowPosition(r_pPosition);
-    }
-}
-
-void CTavMoviePlayer::OnWindowPositionChanged()
-{
-    if (m_pInternal != nullptr) {
-        m_pInternal->OnWindowPositionChanged();
-    }
 }
 
 void CTavMoviePlayer::OnRendererReset()

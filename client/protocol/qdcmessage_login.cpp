@@ -326,10 +326,8 @@ int CQDCMessage::HandleModuleCharacterDownload()
     l_pParameters->SetString(0, l_sColor);
     m_pApp->AddFeedbackMessage(l_bSaved != 0 ? kFeedbackCharacterSaved : kFeedbackCharacterNotSaved, l_pParameters,
                                CTavString());
-    // A quit that waited for this file goes on now.
-    m_pApp->FinishQuitAfterDownload();
     // ---- saved games ----
-    // So does the shutdown of a hosted game that saved the character first.
+    // The shutdown of a hosted game that saved the character first goes on now.
     m_pApp->OnCharacterSaveAnswered();
     // ---- end saved games ----
     return 1;

@@ -2,6 +2,7 @@
 // and the slots of the internal object.
 #include "tavinput/tavinput.h"
 #include "clientfixture.h"
+#include "clientcontrol/guitargetpicker.h"
 #include "clientgui/panel.h"
 #include "clientprotocol/qdcmessage.h"
 #include "testsupport/guirecorder.h"
@@ -241,21 +242,25 @@ TEST_F(ActivationTest, ChapterFlagsHoldThreeIndexes)
     EXPECT_EQ(App().GetChapterFlag(-1), 0);
 }
 
-struct CountedPicker : CQDCTargetPicker {
-    explicit CountedPicker(int* a_pDeleted) : m_pDeleted(a_pDeleted) {}
-    ~CountedPicker() override { ++*m_pDeleted; }
-    int* m_pDeleted;
+struct PickerOwner {
+    void OnCancel() { ++m_nCancelled; }
+    int m_nCancelled = 0;
 };
 
-TEST_F(ActivationTest, TheSlotsOwnWhatTheyHold)
+TEST_F(ActivationTest, TheSlotsOwnWhatTheyHoldAndAMenuEndsTheTargetChoice)
 {
-    int l_nDeleted = 0;
-    App().SetTargetPicker(new CountedPicker(&l_nDeleted));
-    App().SetTargetPicker(new CountedPicker(&l_nDeleted));
-    EXPECT_EQ(l_nDeleted, 1);
+    // A menu opening over the game (the options, the death panel) ends a target choice under way.
+    CGuiTargetPicker l_picker;
+    PickerOwner l_owner;
+    l_picker.m_onCancel.Set(&l_owner, &PickerOwner::OnCancel);
+    l_picker.Begin();
+    ASSERT_EQ(Internal().m_pCurrentTargetPicker, &l_picker);
     App().ClearTargetPicker();
-    EXPECT_EQ(l_nDeleted, 2);
-    EXPECT_EQ(Internal().m_pTargetPicker, nullptr);
+    EXPECT_EQ(l_owner.m_nCancelled, 1);
+    EXPECT_EQ(Internal().m_pCurrentTargetPicker, nullptr);
+    EXPECT_EQ(CGuiTargetPicker::GetActive(), nullptr) << "the mouse is the GUI's again";
+    App().ClearTargetPicker();
+    EXPECT_EQ(l_owner.m_nCancelled, 1);
 
     CPanel* l_pPanel = new CPanel();
     l_pPanel->Open();

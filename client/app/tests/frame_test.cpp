@@ -14,6 +14,7 @@
 #include "lumarin/engineclock.h"
 #include "lumarin/texture.h"
 #include "lumarin/texturebudget.h"
+#include "net/qdonlineservices.h"
 #include "net/networklayer.h"
 #include "platform/gldispatch.h"
 #include "tavinput/tavinput.h"
@@ -127,6 +128,16 @@ TEST_F(ClientFrameTest, ALoadInProgressShrinksTheFrameToTheLoadingScreen)
     EXPECT_EQ(App().GetModule()->m_nCameraUpdates, l_nAIUpdates + 1);
 }
 
+TEST_F(ClientFrameTest, ALoadingFrameStartsAnEngineFrame)
+{
+    m_clock.m_nValue += 250000;
+    DrawLoadingFrame(1.0f / 30.0f, 0, 1);
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.25f);
+    // The frame after it steps by the time since the loading frame, not since the frame before.
+    Frame(40000);
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.04f);
+}
+
 TEST_F(ClientFrameTest, TheAreaLoadedStepRunsOncePerLoadScreen)
 {
     CQDCArea* l_pArea = new CQDCArea();
@@ -192,11 +203,15 @@ TEST_F(ClientFrameTest, RequestsAreCarriedOutOnceInTheNextFrame)
 
 TEST_F(ClientFrameTest, AFailedMasterServerLookupIsReleasedAndLeavesTheServicesOffline)
 {
+    // An earlier lookup had found the master server.
     Internal().m_bMasterServerAvailable = 1;
+    ASSERT_NE(Internal().m_pOnlineServices, nullptr);
+    Internal().m_pOnlineServices->SetEnabled(1);
     Internal().m_nMasterServerLookup = 1;
     Frame(1000);
     EXPECT_EQ(Internal().m_nMasterServerLookup, 0u);
     EXPECT_EQ(Internal().m_bMasterServerAvailable, 0);
+    EXPECT_EQ(Internal().m_pOnlineServices->IsEnabled(), 0) << "the services are told it is gone";
 }
 
 TEST_F(ClientFrameTest, TheFrameAnswersQuitOnlyWithBothFlags)

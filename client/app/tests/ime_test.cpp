@@ -211,9 +211,6 @@ TEST_F(ImeTest, ConversionModeOpenStateAndNoContext)
     EXPECT_EQ(m_composition.IsShown(), 1);
     OnInputLanguageChange(0);
     EXPECT_EQ(m_composition.IsShown(), 0);
-    RefreshImeWindow();
-    EXPECT_EQ(m_composition.GetRefreshCount(), 1);
-    EXPECT_EQ(GetImeWindow(), &m_composition);
 
     SetImeContext(nullptr);
     EXPECT_EQ(IsImeAlphanumeric(), 1);

@@ -292,34 +292,6 @@ TEST_F(ShellTest, TheMainThemePlaysOnlyWhenAskedForAndFollowsTheSecondExpansion)
     EXPECT_STREQ(Internal().m_pMainThemeStream->GetResRef().GetResRefStr().CStr(), "mus_x2theme");
 }
 
-TEST_F(ShellTest, AQuitWaitingForTheCharacterDownloadEndsWithIt)
-{
-    App().FinishQuitAfterDownload();
-    EXPECT_TRUE(QuitMessages().empty()) << "no quit was waiting";
-
-    App().SetQuitAfterDownload(1);
-    // Module minor 10: the character file the server hands back.
-    CQDMessage l_writer;
-    l_writer.CreateWriteMessage(64, -1);
-    for (const char* l_pName : {"Ann", "Lee"}) {
-        l_writer.WriteBool(0);
-        l_writer.WriteString(CTavString(l_pName));
-    }
-    l_writer.WriteDword(0);
-    uint8_t* l_pBytes = nullptr;
-    uint32_t l_nSize = 0;
-    ASSERT_EQ(l_writer.GetWriteMessage(&l_pBytes, &l_nSize), 1);
-    std::vector<uint8_t> l_message(l_pBytes, l_pBytes + l_nSize);
-    l_message[0] = 'P';
-    l_message[1] = 3;
-    l_message[2] = 10;
-    App().GetClientMessage()->HandleConnectedServerMessage(l_message.data(), static_cast<uint32_t>(l_message.size()));
-    EXPECT_EQ(App().IsQuitAfterDownload(), 0);
-    EXPECT_EQ(QuitMessages().size(), 1u);
-    EXPECT_EQ(Internal().m_abQuitFlags[0], 1);
-    EXPECT_EQ(Internal().m_abQuitFlags[1], 1);
-}
-
 TEST_F(ShellTest, TheShellOpensTheConnectPanelForTheCommandLinesServer)
 {
     // An address that names no server: the connect panel shows why and waits for the player,

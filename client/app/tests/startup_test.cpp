@@ -161,7 +161,12 @@ TEST_F(ClientStartupTest, MakesItsServicesAndFreesThemInOrder)
     EXPECT_TRUE(m_install.Exists("dmvault"));
     EXPECT_TRUE(m_install.Exists("tempclient"));
 
+    // What play left behind goes with the state of play, before the services it uses.
+    ASSERT_NE(App().CreateConnectionStateMachine(), nullptr);
+    ASSERT_NE(App().ShowInGameOptions(), nullptr);
     App().Shutdown();
+    EXPECT_EQ(r_in.m_pConnection, nullptr);
+    EXPECT_EQ(r_in.m_pInGameOptions.get(), nullptr);
     App().Uninitialize();
     m_bStarted = false;
     EXPECT_EQ(g_pTavResMan, nullptr);
@@ -177,6 +182,18 @@ TEST_F(ClientStartupTest, MakesItsServicesAndFreesThemInOrder)
         "uninitialize: disconnected", "uninitialize: gui",  "uninitialize: network",
         "uninitialize: renderer", "uninitialize: resources", "uninitialized"};
     EXPECT_EQ(Program().m_aSteps, l_expected);
+}
+
+TEST_F(ClientStartupTest, GoingLiveRunsTheStartupBatchBeforeTheShellOpens)
+{
+    ASSERT_TRUE(m_install.WriteFile("startup.txt", "# the view of this installation\nrendertilepathnodes 1\n"));
+    ASSERT_TRUE(StartClient());
+    RegisterClientConsoleCommands();
+    App().CreateModule()->SetCurrentArea(new CQDCArea());
+    EnterShell(&App());
+    EXPECT_EQ(App().GetRenderTilePathNodes(), 1);
+    EXPECT_NE(App().GetLogoSequence(), nullptr) << "the shell opened after it";
+    UnregisterClientConsoleCommands();
 }
 
 TEST_F(ClientStartupTest, TheTitleShowsTheInstalledVersionAndComesBackWhenTheServerGoes)

@@ -237,6 +237,20 @@ TEST_F(DisplaySwitchTest, AltEnterWithoutPermissionMinimisesInsteadOfSwitching)
     EXPECT_EQ(Input().IsActive(), 1);
 }
 
+TEST_F(DisplaySwitchTest, AModeChangeKeepsTheClearColourOfTheGame)
+{
+    Start("[Display Options]\nFullScreen=0\nAllowWindowedMode=1\n");
+    qdv::gl::GL().glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    SetDisplayMode(800, 600, 32, 0);
+    ASSERT_NE(qdv::window::GetCurrentContext(), nullptr);
+    float l_aClear[4] = {};
+    qdv::gl::GL().glGetFloatv(GL_COLOR_CLEAR_VALUE, l_aClear);
+    EXPECT_FLOAT_EQ(l_aClear[0], 0.25f);
+    EXPECT_FLOAT_EQ(l_aClear[1], 0.5f);
+    EXPECT_FLOAT_EQ(l_aClear[2], 0.75f);
+    EXPECT_FLOAT_EQ(l_aClear[3], 1.0f);
+}
+
 TEST_F(DisplaySwitchTest, TheCursorIsDrawnBehindTheTypedTextOnTheTopRow)
 {
     Start("[Display Options]\nFullScreen=0\nAllowWindowedMode=1\n");
@@ -530,6 +544,23 @@ TEST_F(WindowProcTest, TheLineEditsAtTheCursorAndRunsWhenEntered)
     EXPECT_EQ(Posted(1), "Function windowproc.nothing not found");
     ASSERT_EQ(GetConsoleHistory().Num(), 1) << "typed lines are the history";
     EXPECT_STREQ(GetConsoleHistory()[0], "windowproc.nothing 1");
+}
+
+TEST_F(WindowProcTest, ALoadingFrameKeepsTheOpenLineOnTheScreenWithoutRunningIt)
+{
+    OpenConsole();
+    Type("say hi");
+    DrawLoadingFrame(1.0f / 30.0f, 0, 1);
+    EXPECT_EQ(Posted(0), "<none>") << "a frame that does not draw posts nothing";
+    DrawLoadingFrame(1.0f / 30.0f, 0, 0);
+    EXPECT_EQ(Posted(0, 0), ">");
+    EXPECT_EQ(Posted(0, 2), "say hi");
+    Type("\r");
+    ClearPostedStrings();
+    DrawLoadingFrame(1.0f / 30.0f, 0, 0);
+    EXPECT_EQ(Line().m_bLineEntered, 1) << "the line runs at the loop's next pass";
+    EXPECT_EQ(Posted(0), "<none>");
+    EXPECT_EQ(Posted(1), "<none>");
 }
 
 TEST_F(WindowProcTest, TheLineHoldsAtMost501Characters)

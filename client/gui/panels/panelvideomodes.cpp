@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "clientapp/clientdisplay.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clienthud/qdguiingame.h"
@@ -24,20 +25,6 @@ CPanelVideoModes::CPanelVideoModes()
 {
     SetLayoutResRef(CResRef(kLayout));
     SetDeleteOnClose();
-}
-
-CTavString CPanelVideoModes::ModeName(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nRate)
-{
-    std::string l_sName = std::to_string(a_nWidth) + "x" + std::to_string(a_nHeight);
-    if (a_nRate != 0) {
-        l_sName += " " + std::to_string(a_nRate) + "hz";
-    }
-    return CTavString(l_sName.c_str());
-}
-
-bool CPanelVideoModes::IsListed(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nBits, uint32_t a_nRate)
-{
-    return a_nBits == 32 && a_nWidth >= 800 && a_nHeight >= 600 && !(a_nRate >= 2 && a_nRate <= 59);
 }
 
 void CPanelVideoModes::BindControls()
@@ -71,17 +58,13 @@ void CPanelVideoModes::FillModeList()
         const int32_t l_nScreenMode = l_pInternal->FindDisplayMode(0, 0, 32, 0);
         const int32_t l_nRemembered = m_nSelectedMode;
         bool l_bMatched = false;
-        uint32_t l_nWidth = 0;
-        uint32_t l_nHeight = 0;
-        uint32_t l_nBits = 0;
-        uint32_t l_nRate = 0;
-        for (int32_t l_nMode = 0; l_nMode >= 0 && l_pInternal->GetDisplayModeInfo(l_nMode, &l_nWidth, &l_nHeight,
-                                                                                  &l_nBits, &l_nRate) != 0;
-             ++l_nMode) {
-            if (!IsListed(l_nWidth, l_nHeight, l_nBits, l_nRate)) {
-                continue;
-            }
-            const int32_t l_nRow = m_modeList.AddLine(ModeName(l_nWidth, l_nHeight, l_nRate));
+        // The display's modes the game can run in, at 32 bits, as texts beside their numbers.
+        CTavArrayList<CTavString> l_texts;
+        CTavArrayList<int32_t> l_modes;
+        ListDisplayModes(l_texts, l_modes, 32);
+        for (int32_t i = 0; i < l_modes.num; ++i) {
+            const int32_t l_nMode = l_modes[i];
+            const int32_t l_nRow = m_modeList.AddLine(l_texts[i]);
             if (l_nRow < 0) {
                 break;
             }

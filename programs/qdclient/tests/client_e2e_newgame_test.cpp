@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(m_install.MakeDir("localvault"));
         ASSERT_TRUE(m_install.WriteFile("localvault/ada.bic", std::string(l_character.begin(), l_character.end())));
 
-        // The main menu, then Multiplayer: the multiplayer menu (the login is not built yet).
+        // The main menu, then Multiplayer: the main menu opens the multiplayer menu without a login.
         // The shell without its logo sequence, which nobody here watches.
         App().StartShell();
         App().TearDownFrontEnd();

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-class CGuiImeComposition;
-
 // The input method's state for the render window: what a Windows input-method context held, kept
 // here over the window layer's text input.
 class CQDImeContext {
@@ -72,10 +70,8 @@ void EndComposition();
 int32_t IsAsianSystemCountry();
 // The same test on a locale name ("ko_KR.UTF-8"): its territory's English country name.
 int32_t IsAsianCountryLocale(const char* a_pLocale);
-void RefreshImeWindow();
 // Shows the context's composition string in the IME composition object.
 void UpdateComposition();
-CGuiImeComposition* GetImeWindow();
 // A character the input method typed, as the GUI takes typed characters: "?" for a double-byte
 // character that the candidate object's font lacks (language 129), and the lead byte moved into
 // the low byte, where the GUI's texts keep the first byte of a character.

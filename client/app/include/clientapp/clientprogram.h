@@ -29,6 +29,7 @@ class CTavInput;
 class CTavResMan;
 class CTavSound;
 class CTlkTable;
+class CQDClientApp;
 class CQDRules;
 
 // The window messages the loop knows.
@@ -123,9 +124,12 @@ CQDClientProgram& GetClientProgram();
 // Starts afresh (tests).
 void ResetClientProgram();
 
-// The program: the lock, the root objects, start-up, the loop, shut-down. -1 when another copy
-// runs or start-up failed, 0 when no window could be made, else the quit message's exit code.
+// The program: the lock, the root objects, start-up, the loop, shut-down. 1 when another copy runs
+// or no window could be made (each said on the error output), -1 when start-up failed, else the
+// quit message's exit code.
 int ClientMain(int a_nCount, char** a_pArguments);
+// The client goes live: it is activated, the engine console runs "startup.txt", the shell opens.
+void EnterShell(CQDClientApp* a_pApp);
 
 // The desktop a headless client runs on: the modes a common display lists, largest first (down to
 // 640 x 480, so that a small window asked for in ".\qdv.ini" is one of them).

@@ -46,12 +46,6 @@
 class CQDClientAppInternal;
 class CPanel;
 
-// The object that lets the player pick the target of an order; the client keeps one at a time.
-class CQDCTargetPicker {
-public:
-    virtual ~CQDCTargetPicker() = default;
-};
-
 // The remote administration of a server (clientadmin.h).
 
 // The client's half of a store and the creature sound sets; start-up makes them so that the code

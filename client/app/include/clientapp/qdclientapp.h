@@ -33,7 +33,6 @@ class CQDGameObjectArray;
 class CQDGuiInGame;
 class CQDClientAIList;
 class CQDCSoundSetTable;
-struct CTavWindowPosition;
 namespace qdv::window {
 class GLWindow;
 }
@@ -42,7 +41,6 @@ class CQDClientLog;
 class CPanel;
 class CGuiObject;
 class CQDCPlayer;
-class CQDCTargetPicker;
 class CTavFile;
 class CQDCPlayer;
 class CPanelLoadScreen;
@@ -122,7 +120,6 @@ public:
     void HideDebuggerWaitPanel() override;
     bool IsFullScreen() override;
     void PassFrameToServer(const uint8_t* a_pBytes, uint32_t a_nLength);
-    uint32_t GetStartTick() const;
     // ---- server settings ----
     // The settings of the server the client plays on are the joining-server record, which the
     // listing's details (or the in-process server) filled when the connection began; its maximum
@@ -234,7 +231,6 @@ public:
     void CloseLoadScreen();
     int CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const;
     void SetPendingPanel(CPanel* a_pPanel);
-    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
     void ClearTargetPicker();
     uint8_t GetChapterFlag(int32_t a_nIndex) const;
     void SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue);
@@ -258,7 +254,6 @@ public:
     int HasExpansion(int32_t a_nExpansion, int32_t a_bAtLeast) const;
     int SaveVaultCharacter(const CTavString& a_sName, const uint8_t* a_pBytes, uint32_t a_nCount, int a_bOverwrite);
     void SetQuitRequested(int32_t a_bQuit);
-    int32_t GetQuitConfirmed() const;
     void SetQuitConfirmed(int32_t a_bQuit);
     void RequestReturnToMainMenu(int32_t a_bReturn);
     void RequestScreenshot(const CTavString& a_sName);
@@ -282,9 +277,6 @@ public:
     void ResumeMovie();
     void ToggleMoviePause();
     void OnRendererReset();
-    // A proposed position of the window the movie plays in, when the change moves it.
-    void OnMovieWindowPosChanging(CTavWindowPosition* r_pPosition);
-    void OnMovieWindowPosChanged();
     qdv::window::GLWindow* GetMovieWindow() const;
     void SetMovieEndSendsArea(int32_t a_bSends);
     void SetPlayMainTheme(int32_t a_bPlay);
@@ -364,11 +356,6 @@ public:
     // Made on first call.
     CQDClientConnection* CreateConnectionStateMachine();
     CQDFrontEnd* GetFrontEnd() const;
-    // A quit waits (1) for the server's character file; the download finishes it.
-    void SetQuitAfterDownload(int32_t a_bWaits);
-    int32_t IsQuitAfterDownload() const;
-    // The download arrived: a waiting quit is carried out by the in-game options panel's quit.
-    void FinishQuitAfterDownload();
     // An OK message panel with the talk-table text, on top of every panel.
     void ShowShellMessage(uint32_t a_nStrRef);
 

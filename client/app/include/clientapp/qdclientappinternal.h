@@ -24,7 +24,6 @@ class CNetworkLayer;
 class CPanel;
 class CQDCMessage;
 class CQDCPlayer;
-class CQDCTargetPicker;
 class CQDCModule;
 class CQDClientAIList;
 class CQDClientAdmin;
@@ -50,7 +49,6 @@ class CPanel;
 class CPanelMovie;
 class CTavMoviePlayer;
 class CTavStreamingSoundSource;
-struct CTavWindowPosition;
 class CQDFeedbackMessage;
 class CTavFile;
 class CQDCPlayer;
@@ -225,7 +223,8 @@ public:
     // The panel kept for later; the slot owns it.
     void SetPendingPanel(CPanel* a_pPanel);
     void DeletePendingPanel();
-    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
+    // The target picker that holds the mouse is cancelled: a menu that opens over the game ends
+    // the choice of a target.
     void ClearTargetPicker();
     // Indexes 0 to 2; others read 0 and write nothing.
     uint8_t GetChapterFlag(int32_t a_nIndex) const;
@@ -266,7 +265,6 @@ public:
     void PlayMovie(const CTavString& a_sName, int32_t a_bTextureMode);
     // Deletes the player; the GUI draws again.
     void StopMovie();
-    void CheckMovieWindowPosition(CTavWindowPosition* r_pPosition);
     // The movie is over: panel and player go, then either the area is reported to the server (a
     // movie before play) or the main-menu music starts when it was asked for.
     void OnMovieEnd();
@@ -411,7 +409,6 @@ public:
     int32_t m_bGuiShownBeforeCutscene = 0;
     int32_t m_nCutsceneValue = 0;
     CPanel* m_pPendingPanel = nullptr;
-    CQDCTargetPicker* m_pTargetPicker = nullptr;
     // The players of the game, in the order the server announced them.
     std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
 
@@ -474,8 +471,6 @@ public:
     int32_t m_nLoadScreenKind = 0;
     // Set while the return to the main menu runs: a second return from inside it does nothing.
     int32_t m_bGameEndGuard = 0;
-    // A quit chosen in the in-game options or the death panel waits for the server's character file.
-    int32_t m_bQuitAfterDownload = 0;
     // The front end that starts and ends games; made by the shell's start.
     std::unique_ptr<CQDFrontEnd> m_pFrontEnd;
     // The connection state machine; made on first request.

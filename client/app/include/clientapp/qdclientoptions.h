@@ -31,7 +31,7 @@ public:
     void SetTruform(int32_t a_nValue);
     void SetAntiAliasingMode(int32_t a_nMode);
     void SetShinyWater(int32_t a_bOn);
-    // Whether the renderer can draw shiny water; no renderer of ours does yet.
+    // Whether the renderer can draw shiny water: the engine has no shiny-water drawing, so never.
     int32_t IsShinyWaterSupported() const { return 0; }
     void SetGrass(int32_t a_bOn);
     void SetFastGrass(int32_t a_bOn);

@@ -65,11 +65,14 @@ int HandleKeyDown(ClientWindow a_eWindow, const qdv::window::Event& a_event);
 int HandleCharacter(uint32_t a_nCharacter);
 void ConsoleLineCharacter(uint32_t a_nCharacter);
 void ConsoleLineKey(int32_t a_nVirtualKey);
-// The main loop's part: while the line is shown it stands in the on-screen text layer behind ">";
-// an entered line runs in the engine console (recorded in its history) and its answer is shown.
+// While the line is shown it stands in the on-screen text layer behind ">" (the loading frame's part).
+void PostConsoleLine();
+// The main loop's part: the line posted as above; an entered line runs in the engine console
+// (recorded in its history) and its answer is shown.
 void UpdateConsoleOverlay();
 // Draws the on-screen text layer into a viewport of that size, its texts aged by the elapsed
-// seconds, and while the line is shown its cursor "_" on row 0. Nothing without a context.
-void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed);
+// seconds, and with the cursor asked for, while the line is shown, its cursor "_" on row 0.
+// Nothing without a context.
+void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed, bool a_bCursor = true);
 // One event of the window layer's pump: to the input devices first, then to the window procedure.
 void DispatchWindowEvent(const qdv::window::Event& a_event);

@@ -24,18 +24,6 @@ namespace qdv::window {
 class GLWindow;
 }
 
-// A proposed window position, as the window system asks before it moves a window.
-struct CTavWindowPosition {
-    // The position record's bit that says the change does not move the window.
-    static constexpr uint32_t kNoMove = 0x0002;
-
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = 0;
-    int32_t m_nHeight = 0;
-    uint32_t m_nFlags = 0;
-};
-
 class CTavMoviePlayerInternal {
 public:
     static constexpr int32_t kMaxMovieWidth = 800;
@@ -57,10 +45,6 @@ public:
     // 1 while the movie goes on (also while its next frame is not due), 0 at its last frame or
     // without a movie.
     int PlayFrame();
-    // The drawing needs no alignment of the window: the proposed position stands.
-    void CheckWindowPosition(CTavWindowPosition* r_pPosition);
-    // The picture goes back to the centre of the render window as it is now.
-    void OnWindowPositionChanged();
     // The renderer's context was made again: the texture is made afresh at the next frame.
     void OnRendererReset() { m_bFirstFrame = 1; }
     void SetPaused(int32_t a_bPaused);
@@ -101,6 +85,8 @@ public:
 private:
     // The resolved file of the name under the alias; empty when there is none.
     CTavString FindMovieFile(const char* a_pAlias) const;
+    // Window mode: the picture in the middle of the render window as it is now.
+    void CentreInWindow();
     void OpenSound();
     void PrepareTexture();
     void MakeTexture();
@@ -123,8 +109,6 @@ public:
     void Pause();
     void Resume();
     int IsPaused() const;
-    void CheckWindowPosition(CTavWindowPosition* r_pPosition);
-    void OnWindowPositionChanged();
     void OnRendererReset();
     // The window mode's window, null in the texture mode.
     qdv::window::GLWindow* GetWindow() const;

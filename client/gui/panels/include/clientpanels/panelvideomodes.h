@@ -33,11 +33,6 @@ public:
     int OnHotKey();
     void SaveSettings();
 
-    // "%ix%i %ihz", or "%ix%i" for a rate reported as 0.
-    static CTavString ModeName(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nRate);
-    // Whether the list shows a mode of those figures.
-    static bool IsListed(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nBits, uint32_t a_nRate);
-
     CGuiListBox m_modeList;
     CGuiButton m_xButton;
     CGuiTextButton m_applyButton;
