@@ -13,6 +13,7 @@
 #include "areapicturefixture.h"
 #include "clientvisuals/qdctile.h"
 #include "lumarin/camera.h"
+#include "lumarin/engineclock.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
@@ -203,6 +204,9 @@ namespace qdcarea_tilemodel_test {
 TEST_F(AreaTileModels, UnexploredTilesStayDarkUntilExplored)
 {
     ASSERT_EQ(Load(s_explored), 1);
+    // The load's frames ran the engine clock at once; each picture here is a frame of the
+    // clock's first tenth of a second again.
+    ResetEngineClock();
     ExpectShown(Render(), {false, false, false, false});
     Area().GetTile(1, 0)->SetExplored(1, 0);
     // The tile is revealed over a quarter of a second of frames.

@@ -76,7 +76,11 @@ protected:
         ASSERT_TRUE(m_install.MakeDir("localvault"));
         ASSERT_TRUE(m_install.WriteFile("localvault/lana.bic", std::string(l_character.begin(), l_character.end())));
         App().GetInternal()->m_sPlayerName = CTavString("Lana");
-        // The sign-in's outcome: the services on and talking to the test's master server.
+        // The sign-in's outcome: the services on and talking to the test's master server. The
+        // client's own lookup of the master server's host name is over (a failed one would take
+        // the services off again).
+        App().GetNetworkLayer()->CancelHostLookup();
+        App().GetInternal()->m_nMasterServerLookup = 0;
         App().GetOnlineServices()->SetEnabled(1);
         App().GetNetworkLayer()->SetMasterServerAddress(kLoopback, m_master.Port());
     }

@@ -197,8 +197,10 @@ TEST_F(SpeechBubbleTest, AnObjectPlacedEveryFrameKeepsItsNameHiddenOnceItsTextHa
     CPanelSpeechBubble* l_pPanel = l_record.m_pPanel.get();
     ASSERT_NE(l_pPanel, nullptr);
     ASSERT_TRUE(l_pPanel->IsOpen());
-    // The object's frame: the clock runs, then the bubble is placed again.
+    // A frame of the game: the screen steps the open bubble, the object follows its clock and
+    // places the bubble again.
     const auto l_frame = [&](float a_fSeconds) {
+        m_pGui->Update(a_fSeconds);
         l_record.Update(a_fSeconds);
         l_record.SetScreenPosition(300, 200, -5.0f);
         return (l_pPanel->m_nOpenState & CPanel::kHidden) == 0;
