@@ -35,16 +35,6 @@ TEST_F(ClientOptionsTest, GrassDistanceIsClampedAndNotANumberTakesTheNearest)
     }
 }
 
-TEST_F(ClientOptionsTest, TheGrassOptionSwitchesTheEnginesGrassOnAndOff)
-{
-    Scene l_scene;
-    m_options.SetGrass(1);
-    EXPECT_EQ(l_scene.IsGrassEnabled(), 1);
-    m_options.SetGrass(0);
-    EXPECT_EQ(l_scene.IsGrassEnabled(), 0);
-    EXPECT_EQ(m_options.m_bGrass, 0);
-}
-
 TEST_F(ClientOptionsTest, AntiAliasingOutsideOneToFourBecomesOffAndAsksForNoMultisampling)
 {
     ResetEngineSwitches();
@@ -66,6 +56,7 @@ TEST_F(ClientOptionsTest, GrassFastGrassAndTessellationReachTheEngine)
     for (const int32_t l_nOn : {1, 0}) {
         SCOPED_TRACE(l_nOn);
         m_options.SetGrass(l_nOn);
+        EXPECT_EQ(m_options.m_bGrass, l_nOn);
         EXPECT_EQ(l_pScene->IsGrassEnabled(), l_nOn);
         m_options.SetFastGrass(l_nOn * 5);
         EXPECT_EQ(m_options.m_bFastGrass, l_nOn);
