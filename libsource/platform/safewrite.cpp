@@ -157,12 +157,6 @@ private:
     std::string m_sError;
 };
 
-std::string TemporaryName(const std::string& a_sTarget)
-{
-    static std::atomic<unsigned> s_nCounter{0};
-    return a_sTarget + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(s_nCounter++);
-}
-
 // Decimal digits as the writers print a number: no sign, no leading zero.
 bool IsPrintedNumber(std::string_view a_sDigits)
 {
@@ -207,6 +201,17 @@ void SyncFolder(const std::string& a_sPath)
 }
 
 }  // namespace
+
+std::string TemporaryName(const std::string& a_sTarget)
+{
+    static std::atomic<unsigned> s_nCounter{0};
+    return a_sTarget + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(s_nCounter++);
+}
+
+bool IsTemporaryFileName(std::string_view a_sName)
+{
+    return TemporaryFileOwner(a_sName) != 0;
+}
 
 std::string FolderOfPath(const std::string& a_sNativePath)
 {

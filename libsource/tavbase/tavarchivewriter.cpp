@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +22,12 @@ namespace archive_writer {
 // The output file: a CTavFile whose close is checked and made durable before the rename.
 class CTavArchiveOutputFile : public CTavFile {
 public:
-    using CTavFile::CTavFile;
+    // Opens the native path itself: the temporary name goes on after the target's extension,
+    // where the folder's sweep finds it, which no aliased name with a type can express.
+    CTavArchiveOutputFile(const std::string& a_sNativePath, const char* a_pMode) : CTavFile(CTavString(), 0, nullptr)
+    {
+        m_pInternal->m_pStream = std::fopen(a_sNativePath.c_str(), a_pMode);
+    }
 
     // Flushes, syncs and closes the stream; false when any of them fails or a write failed before.
     bool Commit()
@@ -149,13 +153,10 @@ int CTavArchiveWriter::Open(const CTavString& a_sName)
         return 0;
     }
     qdv::safewrite::SweepStaleTemporaryFiles(qdv::safewrite::FolderOfPath(m_sTargetPath));
-    static std::atomic<unsigned> s_nCounter{0};
-    CTavString l_sTemp;
-    l_sTemp.Format("%s.tmp%d_%u", a_sName.CStr(), static_cast<int>(::getpid()), s_nCounter++);
-    m_sTempPath = archive_writer::NativePathOf(l_sTemp);
+    m_sTempPath = qdv::safewrite::TemporaryName(m_sTargetPath);
     // Exclusive creation: a temporary name that exists already is never written through.
-    auto* l_pFile = new archive_writer::CTavArchiveOutputFile(l_sTemp, TAV_RESTYPE_SAV, "wbx");
-    if (m_sTempPath.empty() || !l_pFile->IsOpen()) {
+    auto* l_pFile = new archive_writer::CTavArchiveOutputFile(m_sTempPath, "wbx");
+    if (!l_pFile->IsOpen()) {
         delete l_pFile;
         TavResLog("Archive %s not written: its temporary file cannot be created", a_sName.CStr());
         return 0;

@@ -405,10 +405,24 @@ CTavString Why(const char* a_pFormat, const CTavString& a_sValue)
     return l_sWhy;
 }
 
+// The reason of a line that names no command at all, and of a setting line whose section and key
+// name no setting: such lines are ignored without a reply (the administrator's client reads every
+// reply as an answer to something it asked), and only the server log says why.
+const char kUnknownCommand[] = "unknown command";
+const char kNoSettingPrefix[] = "no setting ";
+
+bool NamesNoCommand(const CTavString& a_sWhy)
+{
+    const int l_nPrefix = static_cast<int>(sizeof(kNoSettingPrefix) - 1);
+    return a_sWhy == kUnknownCommand || (a_sWhy.GetLength() > l_nPrefix && a_sWhy.Left(l_nPrefix) == kNoSettingPrefix);
+}
+
 void RefuseCommand(CQDSMessage& r_message, int32_t a_nPlayerId, const CTavString& a_sCommand, const CTavString& a_sWhy)
 {
     const CTavString l_sWhy = Shown(a_sWhy, kMaxShownCommand);
-    r_message.SendAdminReply(a_nPlayerId, CTavString("ServerStatus.ServerError ") + l_sWhy);
+    if (!NamesNoCommand(a_sWhy)) {
+        r_message.SendAdminReply(a_nPlayerId, CTavString("ServerStatus.ServerError ") + l_sWhy);
+    }
     CNetworkLayer* l_pLayer = Layer(GetServerTavApp());
     CTavString l_sLine;
     l_sLine.Format("[%s] Admin command from %s refused: %s (\"%s\")\n", TimeStamp().CStr(),
@@ -443,7 +457,7 @@ CTavString WhyNoForm(const CTavString& a_sRest, std::initializer_list<Form> a_fo
         }
         return l_sWhy;
     }
-    return CTavString("unknown command");
+    return CTavString(kUnknownCommand);
 }
 
 int RunStatusCommand(CQDSMessage& r_message, int32_t a_nPlayerId, Cursor& r_cursor, CTavString& r_sWhy)
@@ -680,7 +694,7 @@ int RunSettingLines(CQDSMessage& r_message, const CTavString& a_sText, CTavStrin
         if (l_nParts != 3) {
             r_sWhy = l_nParts == 2 && IsSettingName(*l_pOptions, l_sSection, l_sKey)
                          ? Why("%s needs a space and a value", l_sSection + CTavString(".") + l_sKey)
-                         : CTavString("unknown command");
+                         : CTavString(kUnknownCommand);
             break;
         }
         const int l_nLineEnd = l_sValue.Find('\n');
@@ -705,7 +719,7 @@ int RunSettingLines(CQDSMessage& r_message, const CTavString& a_sText, CTavStrin
         } else if (l_sSection == "PlayOptions" && l_sKey == "ReloadWhenEmpty") {
             l_pApp->SetReloadModuleWhenEmpty(l_nNumber != 0);
         } else {
-            r_sWhy = Why("no setting %s", l_sSection + CTavString(".") + l_sKey);
+            r_sWhy = CTavString(kNoSettingPrefix) + Shown(l_sSection + CTavString(".") + l_sKey, kMaxShownValue);
             break;
         }
         r_message.SendAdminReply(QD_PLAYER_GROUP_SERVER_ADMINS,

@@ -10,6 +10,7 @@
 #include "net/networklayer.h"
 #include "platform/folders.h"
 #include "platform/path.h"
+#include "platform/safewrite.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -144,8 +145,14 @@ std::vector<std::string> SavedGameFiles(const std::string& a_sRoot, const std::s
         return l_files;
     }
     for (const qdv::folders::FolderEntry& l_entry : l_entries) {
-        if (l_entry.m_kind == EntryKind::kFile && HasSavedGameExtension(l_entry.m_sName)) {
-            l_files.push_back(l_entry.m_sName.substr(0, l_entry.m_sName.size() - 4));
+        if (l_entry.m_kind != EntryKind::kFile || !HasSavedGameExtension(l_entry.m_sName)) {
+            continue;
+        }
+        // A writer's temporary file (earlier versions named it "<name>.tmp<pid>_<n>.sav") is no
+        // save: the writer died before it took its own name, so the save never finished.
+        const std::string l_sBase = l_entry.m_sName.substr(0, l_entry.m_sName.size() - 4);
+        if (!qdv::safewrite::IsTemporaryFileName(l_sBase)) {
+            l_files.push_back(l_sBase);
         }
     }
     std::sort(l_files.begin(), l_files.end());

@@ -274,6 +274,32 @@ TEST_F(ArchiveWriterTest, OpeningSweepsTemporaryFilesThatEndedProcessesLeftInIts
     EXPECT_EQ(l_names, (std::vector<std::string>{"other.sav", "other.sav.tmp1_0"}));
 }
 
+TEST_F(ArchiveWriterTest, WhatAWriterKilledMidWayLeavesIsSweptByTheNextWriterOfItsFolder)
+{
+    ASSERT_TRUE(m_install.WriteFile("saves/game.sav", "OLD SAVE"));
+    const pid_t l_nWriter = ::fork();
+    if (l_nWriter == 0) {
+        // Killed with the archive written but not yet in place: no destructor, no close.
+        auto* l_pWriter = new CTavArchiveWriter;
+        StartArchive(*l_pWriter);
+        const bool l_bWritten = l_pWriter->WriteLocalizedStrings() == 1 && l_pWriter->ReserveEntries(1) == 1;
+        ::_exit(l_bWritten ? 0 : 1);
+    }
+    ASSERT_GT(l_nWriter, 0);
+    int l_nStatus = 0;
+    ASSERT_EQ(::waitpid(l_nWriter, &l_nStatus, 0), l_nWriter);
+    ASSERT_TRUE(WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 0);
+    ASSERT_EQ(SavesFolder().size(), 2u) << "the dead writer's temporary file beside the old save";
+
+    CTavArchiveWriter l_writer;
+    StartArchive(l_writer, "SAVES:other");
+    EXPECT_EQ(l_writer.Close(), 1);
+    std::vector<std::string> l_names = SavesFolder();
+    std::sort(l_names.begin(), l_names.end());
+    EXPECT_EQ(l_names, (std::vector<std::string>{"game.sav", "other.sav"}));
+    EXPECT_EQ(m_install.ReadFile("saves/game.sav"), "OLD SAVE");
+}
+
 TEST_F(ArchiveWriterTest, AWriterLeftUnclosedOrNotOpenWritesNothing)
 {
     ASSERT_TRUE(m_install.WriteFile("saves/game.sav", "OLD SAVE"));

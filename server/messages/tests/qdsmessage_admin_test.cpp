@@ -114,8 +114,8 @@ TEST_F(AdminReaderTest, StatusRequestsAnswerOnlyTheExactFormFromAnAdministrator)
          kAdmin,
          "ServerStatus.GetStatus ",
          {{kAdmin, "ServerStatus.ServerError GetStatus takes no value"}}},
-        {"NoFullStop", kAdmin, "ServerStatusGetStatus", {{kAdmin, "ServerStatus.ServerError unknown command"}}},
-        {"WrongCase", kAdmin, "serverstatus.getstatus", {{kAdmin, "ServerStatus.ServerError unknown command"}}},
+        {"NoFullStop", kAdmin, "ServerStatusGetStatus", {}},
+        {"WrongCase", kAdmin, "serverstatus.getstatus", {}},
         {"NoModules", kAdmin, "ServerStatus.GetModuleList", {{kAdmin, "ServerStatus.ModuleList 0"}}},
         {"NoSaves", kAdmin, "ServerStatus.GetSavegameList", {{kAdmin, "ServerStatus.SavegameList "}}},
         {"Portals", kAdmin, "ServerStatus.GetPortalList", {{kAdmin, "ServerStatus.PortalList Portals: 0"}}},
@@ -298,7 +298,7 @@ TEST_F(AdminReaderTest, SettingLinesAreAppliedAndEchoedToEveryAdministrator)
     EXPECT_EQ(Replies(), (std::vector<Reply>{{-11, "JoiningRestrictions.MaxPlayers 6"}}));
 
     // Several lines in one message; a flag takes 1 only from a leading '1'; the first line that
-    // names no setting ends the message.
+    // names no setting ends the message without a reply.
     Send(kAdmin, "PlayOptions.ELC 1\nJoiningRestrictions.AllowLocal 1\nPlayOptions.LoseGold 7\n"
                  "PlayOptions.ReloadWhenEmpty 1\nNowhere.Key 1\nPlayOptions.OnePartyOnly 1");
     EXPECT_EQ(Options().m_bEnforceLegalCharacters, 1);
@@ -310,9 +310,7 @@ TEST_F(AdminReaderTest, SettingLinesAreAppliedAndEchoedToEveryAdministrator)
     EXPECT_EQ(Replies(), (std::vector<Reply>{{-11, "PlayOptions.ELC 1"},
                                              {-11, "JoiningRestrictions.AllowLocal 1"},
                                              {-11, "PlayOptions.LoseGold 7"},
-                                             {-11, "PlayOptions.ReloadWhenEmpty 1"},
-                                             {kAdmin, "ServerStatus.ServerError no setting Nowhere.Key; that line "
-                                                      "and the lines after it were not applied"}}));
+                                             {-11, "PlayOptions.ReloadWhenEmpty 1"}}));
 
     EXPECT_EQ(Send(kAdmin, "AutoSave.AtIntervals 15"), 1);
     EXPECT_EQ(Options().m_nInterval, 15);
@@ -362,15 +360,12 @@ TEST_F(AdminReaderTest, EveryRefusedCommandIsAnsweredWithItsReasonAndLogged)
         std::string why;
     };
     const Case l_cases[] = {
-        {"Hello", "unknown command"},
-        {"ServerStatus.Restart", "unknown command"},
         {"ServerStatus.GetSettings now", "GetSettings takes no value"},
         {"Module.Load nosuchmodule", "no module named nosuchmodule"},
         {"Module.Load ../Keep", "../Keep is not a plain module name"},
         {"Module.Load", "Load needs a space and a value of 1 to 256 characters"},
         {"Module.Load " + l_sTooLong, "Load needs a space and a value of 1 to 256 characters"},
         {"Module.Run", "no module is loaded"},
-        {"Module.Play", "unknown command"},
         {"Module.LoadSavegame x4", "saved games are numbered 0 to 999999"},
         {"Module.LoadSavegame 1000000", "saved games are numbered 0 to 999999"},
         {"Module.LoadSavegame 3", "no saved game numbered 3"},
@@ -390,10 +385,8 @@ TEST_F(AdminReaderTest, EveryRefusedCommandIsAnsweredWithItsReasonAndLogged)
         {"Control.Ban.00000042", "no connection 00000042"},
         {"Control.Boot 00000001", "Boot needs a full stop and a value of 1 to 256 characters"},
         {"Control.BanName." + l_sTooLong, "BanName needs a full stop and a value of 1 to 256 characters"},
-        {"Control.Kick.00000001", "unknown command"},
         {"Difficulty 5", "the difficulty is 0 to 4, not 5"},
         {"Difficulty", "Difficulty needs a space and a value of 1 to 256 characters"},
-        {"Nowhere.Key 1", "no setting Nowhere.Key"},
         {"JoiningRestrictions.MaxPlayers", "JoiningRestrictions.MaxPlayers needs a space and a value"},
     };
     for (const Case& l_case : l_cases) {
@@ -408,6 +401,24 @@ TEST_F(AdminReaderTest, EveryRefusedCommandIsAnsweredWithItsReasonAndLogged)
     EXPECT_EQ(LastLoad(), "") << "nothing was loaded";
     EXPECT_EQ(m_server.StartedSave(), "") << "nothing was saved";
     EXPECT_EQ(m_server.Internal().m_nShutdownCountdown, 0u);
+}
+
+TEST_F(AdminReaderTest, LinesThatNameNoCommandGetNoReplyAndOnlyTheLogSaysWhy)
+{
+    const std::pair<std::string, std::string> l_cases[] = {
+        {"Hello", "unknown command"},
+        {"ServerStatus.Restart", "unknown command"},
+        {"Module.Play", "unknown command"},
+        {"Control.Kick.00000001", "unknown command"},
+        {"Nowhere.Key 1", "no setting Nowhere.Key"},
+    };
+    for (const auto& [l_sText, l_sWhy] : l_cases) {
+        SCOPED_TRACE(l_sText);
+        const size_t l_nLogStart = m_server.Log().size();
+        EXPECT_EQ(Send(kAdmin, l_sText), 0);
+        EXPECT_TRUE(Replies().empty());
+        EXPECT_NE(m_server.Log().substr(l_nLogStart).find(" refused: " + l_sWhy + " (\""), std::string::npos);
+    }
 }
 
 TEST_F(AdminReaderTest, LoadingAModuleThatIsNotThereLeavesTheRunningGameAsItWas)

@@ -136,7 +136,7 @@ TEST_F(AdminOverNetworkTest, APlayersTextIsIgnoredAndABootEndsTheNamedConnection
     l_nPlayerId = r_players.GetAtPos(r_players.GetHeadPos())->m_nPlayerId;
     char l_aBoot[32];
     std::snprintf(l_aBoot, sizeof(l_aBoot), "Control.Boot%08d", l_nPlayerId);
-    EXPECT_EQ(Command(m_admin, l_aBoot, 1), std::vector<std::string>{"SServerStatus.ServerError unknown command"});
+    EXPECT_TRUE(Command(m_admin, l_aBoot, 0).empty());
     EXPECT_EQ(m_server.App().GetPlayerList().Count(), 1);
     std::snprintf(l_aBoot, sizeof(l_aBoot), "Control.Boot.%08d", l_nPlayerId);
     Command(m_admin, l_aBoot, 0);

@@ -340,6 +340,21 @@ INSTANTIATE_TEST_SUITE_P(
                      0}),
     [](const ::testing::TestParamInfo<LeftoverCase>& a_info) { return std::string(a_info.param.name); });
 
+TEST_F(GameSavesTest, AnArchiveStillUnderItsTemporaryNameIsNoSaveAndTheSlotKeepsItsOwnFile)
+{
+    // Earlier versions named the archive's temporary file "<name>.tmp<pid>_<n>.sav"; a kill after
+    // its last byte left a whole archive under that name, which the recovery took for the save.
+    ASSERT_TRUE(m_install.WriteFile("saves/000002 - slot/keep.sav", SavedGameBytes("old")));
+    ASSERT_TRUE(m_install.WriteFile("saves/.saving-000002 - slot/keep.tmp7611_166.sav", SavedGameBytes("new")));
+    EXPECT_TRUE(game_saves::RecoverSavedGames());
+    EXPECT_EQ(Saves(), (std::map<std::string, std::string>{{"000002 - slot", "old"}}));
+    std::vector<std::string> l_files;
+    for (const auto& l_entry : std::filesystem::directory_iterator(m_install.Path("saves/000002 - slot"))) {
+        l_files.push_back(l_entry.path().filename().string());
+    }
+    EXPECT_EQ(l_files, std::vector<std::string>{"keep.sav"});
+}
+
 TEST_F(GameSavesTest, AWholeSavedGameIsACompleteArchiveWithItsResourcesInside)
 {
     const std::string l_sWhole = SavedGameBytes("old");

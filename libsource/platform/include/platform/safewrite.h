@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace qdv::safewrite {
 
@@ -45,6 +46,10 @@ bool WriteFile(const std::string& a_sNativePath, const void* a_pData, size_t a_n
 // and n in decimal as the writers print them) whose process <pid> no longer exists. Files of live
 // processes, this one included, and every other name are left alone. Answers how many were removed.
 int SweepStaleTemporaryFiles(const std::string& a_sNativeFolder);
+// The temporary name a writer of this kind writes a_sTarget under: "<target>.tmp<pid>_<n>".
+std::string TemporaryName(const std::string& a_sTarget);
+// Whether a file name has the form of such a temporary name (whatever its process).
+bool IsTemporaryFileName(std::string_view a_sName);
 // The folder part of a file path ("." for a bare name), as the sweep of a writer needs it.
 std::string FolderOfPath(const std::string& a_sNativePath);
 
