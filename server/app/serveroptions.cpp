@@ -207,6 +207,9 @@ void CServerTavAppInternal::ReadServerOptions()
             l_number(kServer, "SaveCharsInSaveGame", l_options.m_bSaveCharsInSaveGame, false);
         l_options.m_bAllowLocalChars = 1;
         l_options.m_bAllowLocalChars = l_number(kServer, "AllowLocalChars", l_options.m_bAllowLocalChars, true);
+        // The settings table's "AllowLocal" names the same choice; the administrator's settings
+        // reply reads it there.
+        l_options.m_bAllowLocal = l_options.m_bAllowLocalChars;
         l_options.m_nGameRegion = l_number(kServer, "Game Region", l_options.m_nGameRegion, true);
         const int32_t l_nCurrentSeconds = static_cast<int32_t>(m_nShutdownWarningTime / 1000000);
         const int64_t l_nWarning = static_cast<int64_t>(l_number(kServer, "ServerDownTimer", l_nCurrentSeconds, true)) *

@@ -62,6 +62,8 @@ int64_t DownSeconds(const CServerTavAppInternal& a_server)
 int64_t PVP(const CServerTavAppInternal& a_server) { return a_server.m_pServerOptions->m_nPVPSetting; }
 int64_t MinLevel(const CServerTavAppInternal& a_server) { return a_server.m_pServerOptions->m_nMinLevel; }
 int64_t MaxLevel(const CServerTavAppInternal& a_server) { return a_server.m_pServerOptions->m_nMaxLevel; }
+// The settings table's "AllowLocal", which the administrator's settings reply shows.
+int64_t AllowLocal(const CServerTavAppInternal& a_server) { return a_server.m_pServerOptions->m_bAllowLocal; }
 
 class ServerOptionClampTest : public ServerOptionsTest, public ::testing::WithParamInterface<ClampCase> {};
 
@@ -89,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"MaxAbove40", "MaxCharLevel=55\n", MaxLevel, 40},
                       ClampCase{"MaxMissingIs40", "", MaxLevel, 40},
                       ClampCase{"Min0", "MinCharLevel=0\n", MinLevel, 1},
-                      ClampCase{"Min45", "MinCharLevel=45\n", MinLevel, 40}),
+                      ClampCase{"Min45", "MinCharLevel=45\n", MinLevel, 40},
+                      ClampCase{"AllowLocalFollowsTheVaultSetting", "AllowLocalChars=0\n", AllowLocal, 0},
+                      ClampCase{"AllowLocalByDefault", "", AllowLocal, 1}),
     [](const ::testing::TestParamInfo<ClampCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(ServerOptionsTest, SinglePlayerReadsAndWritesOnlyItsOwnKeys)
