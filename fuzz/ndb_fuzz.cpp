@@ -97,13 +97,13 @@ public:
         r_pNames[0] = "value";
         r_pValues[0] = "1";
     }
-    int32_t DebuggerConnect() override { return 1; }
-    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) override
+    int32_t OpenDebuggerLink() override { return 1; }
+    int32_t SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override
     {
         CheckGameMessage(a_pBytes, a_nLength);
         return 1;
     }
-    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize) override
+    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override
     {
         if (m_nPolls++ > 0 || m_nInput == 0) {
             r_pBuffer[0] = 'D';

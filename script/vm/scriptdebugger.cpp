@@ -131,7 +131,7 @@ int32_t CScriptDebugger::Start()
     if (l_pImplementer == nullptr || m_pVM->m_nRecursionLevel < 0 || m_pVM->m_nRecursionLevel >= CVirtualMachine::kMaxLevels) {
         return 0;
     }
-    if (m_pReceiveBuffer == nullptr || m_pSendBuffer == nullptr || !l_pImplementer->DebuggerConnect()) {
+    if (m_pReceiveBuffer == nullptr || m_pSendBuffer == nullptr || !l_pImplementer->OpenDebuggerLink()) {
         Stop();
         return 0;
     }
@@ -158,7 +158,7 @@ void CScriptDebugger::Stop()
         m_bLinkOpen = 0;
         CScriptCommandInterface* l_pImplementer = m_pVM->GetCommandImplementer();
         if (l_pImplementer != nullptr) {
-            l_pImplementer->DebuggerDisconnect();
+            l_pImplementer->CloseDebuggerLink();
         }
     }
 }
@@ -170,7 +170,7 @@ int32_t CScriptDebugger::ServeCommands()
         return 0;
     }
     int32_t l_nSize = kBufferSize;
-    const int32_t l_bArrived = l_pImplementer->DebuggerReceive(m_pReceiveBuffer, l_nSize);
+    const int32_t l_bArrived = l_pImplementer->ReceiveFromDebugger(m_pReceiveBuffer, l_nSize);
     const uint32_t l_nNow = qdv::os::GetClock().TickCount();
     if (l_bArrived && l_nSize > 0) {
         m_nLastMessageTick = l_nNow;
@@ -667,7 +667,7 @@ void CScriptDebugger::SendMessage()
     m_pSendBuffer[m_nToSend++] = 'e';
     CScriptCommandInterface* l_pImplementer = m_pVM->GetCommandImplementer();
     if (l_pImplementer != nullptr && m_bLinkOpen) {
-        l_pImplementer->DebuggerSend(m_pSendBuffer, m_nToSend);
+        l_pImplementer->SendToDebugger(m_pSendBuffer, m_nToSend);
     }
     m_nToSend = 0;
 }

@@ -324,7 +324,7 @@ bool CQDSCreature::IsPlainVaultName(const CTavString& a_sName)
     return true;
 }
 
-int CQDSCreature::SaveQuickBarToFile(const CTavString& a_sName)
+int CQDSCreature::SaveQuickBarToVault(const CTavString& a_sName)
 {
     if (!IsPlainVaultName(a_sName)) {
         CTavString l_sLine;
@@ -350,7 +350,7 @@ int CQDSCreature::SaveQuickBarToFile(const CTavString& a_sName)
     return 1;
 }
 
-int CQDSCreature::LoadQuickBarFromFile(const CTavString& a_sName)
+int CQDSCreature::LoadQuickBarFromVault(const CTavString& a_sName)
 {
     if (!IsPlainVaultName(a_sName)) {
         CTavString l_sLine;

@@ -420,9 +420,9 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
         // Both directions take only a plain resource name, never a path or an alias.
         if (l_pCreature != nullptr && IsQuickbarName(l_sName)) {
             if (a_nMinor == kMinorLoadQuickbar) {
-                l_pCreature->LoadQuickBarFromFile(l_sName);
+                l_pCreature->LoadQuickBarFromVault(l_sName);
             } else {
-                l_pCreature->SaveQuickBarToFile(l_sName);
+                l_pCreature->SaveQuickBarToVault(l_sName);
             }
         }
         if (a_nMinor == kMinorLoadQuickbar) {

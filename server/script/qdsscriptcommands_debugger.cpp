@@ -4,7 +4,7 @@
 // name another address, every wait on it is bounded, and no debugger program is ever started.
 #include "serverscript/qdsscriptcommands.h"
 
-int32_t CQDSScriptCommands::DebuggerConnect()
+int32_t CQDSScriptCommands::OpenDebuggerLink()
 {
     // One session at a time: a second connect must not cut the link a session is using.
     if (m_cDebuggerLink.IsOpen()) {
@@ -13,17 +13,17 @@ int32_t CQDSScriptCommands::DebuggerConnect()
     return m_cDebuggerLink.Open();
 }
 
-void CQDSScriptCommands::DebuggerDisconnect()
+void CQDSScriptCommands::CloseDebuggerLink()
 {
     m_cDebuggerLink.Close();
 }
 
-int32_t CQDSScriptCommands::DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength)
+int32_t CQDSScriptCommands::SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength)
 {
     return m_cDebuggerLink.Send(a_pBytes, a_nLength);
 }
 
-int32_t CQDSScriptCommands::DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nLength)
+int32_t CQDSScriptCommands::ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nLength)
 {
     return m_cDebuggerLink.Receive(r_pBuffer, r_nLength);
 }

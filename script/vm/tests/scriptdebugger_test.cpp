@@ -64,18 +64,18 @@ public:
         r_pValues[0] = CTavString(a_pObject != nullptr ? static_cast<qdv::test::FakeStructure*>(a_pObject)->m_nValue : 0);
     }
 
-    int32_t DebuggerConnect() override
+    int32_t OpenDebuggerLink() override
     {
         ++m_nOpened;
         return m_bLinkAvailable;
     }
-    void DebuggerDisconnect() override { ++m_nClosed; }
-    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) override
+    void CloseDebuggerLink() override { ++m_nClosed; }
+    int32_t SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override
     {
         m_sSent.append(reinterpret_cast<const char*>(a_pBytes), static_cast<size_t>(a_nLength));
         return 1;
     }
-    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize) override
+    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override
     {
         std::string l_sChunk = "D0Xe";
         if (!m_incoming.empty()) {
@@ -582,10 +582,10 @@ TEST_F(ScriptDebugger, AStepThatFailsEndsTheSessionAndTheRunWithoutRepeatingTheC
 // The implementer's link operations served by the TCP link, as a game's command library does.
 class TcpDebuggerCommands : public DebuggerCommands {
 public:
-    int32_t DebuggerConnect() override { return m_link.Open(); }
-    void DebuggerDisconnect() override { m_link.Close(); }
-    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) override { return m_link.Send(a_pBytes, a_nLength); }
-    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize) override { return m_link.Receive(r_pBuffer, r_nSize); }
+    int32_t OpenDebuggerLink() override { return m_link.Open(); }
+    void CloseDebuggerLink() override { m_link.Close(); }
+    int32_t SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override { return m_link.Send(a_pBytes, a_nLength); }
+    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override { return m_link.Receive(r_pBuffer, r_nSize); }
 
     CScriptDebuggerLink m_link;
 };

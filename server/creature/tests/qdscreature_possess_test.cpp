@@ -258,9 +258,9 @@ TEST_F(PossessTest, QuickBarRoundTripsThroughTheLocalVaultAndOddNamesAreRefused)
     l_pSaver->InitQuickBar();
     l_pSaver->SetQuickBarCommand(4, CTavString("Hail"), CTavString("/say hail"));
     l_pSaver->SetQuickBarTypeAndParam(35, 4, 28);
-    ASSERT_EQ(l_pSaver->SaveQuickBarToFile(CTavString("my_bar_2")), 1);
+    ASSERT_EQ(l_pSaver->SaveQuickBarToVault(CTavString("my_bar_2")), 1);
     CQDSCreature* l_pLoader = Npc(2);
-    ASSERT_EQ(l_pLoader->LoadQuickBarFromFile(CTavString("my_bar_2")), 1);
+    ASSERT_EQ(l_pLoader->LoadQuickBarFromVault(CTavString("my_bar_2")), 1);
     for (uint8_t i = 0; i < CQDSCreature::kQuickBarButtons; ++i) {
         EXPECT_EQ(l_pLoader->GetQuickBarButton(i)->m_nType, l_pSaver->GetQuickBarButton(i)->m_nType) << int(i);
     }
@@ -268,12 +268,12 @@ TEST_F(PossessTest, QuickBarRoundTripsThroughTheLocalVaultAndOddNamesAreRefused)
     EXPECT_EQ(l_pLoader->GetQuickBarButton(35)->m_nParameter, 28);
 
     for (const char* l_pName : {"../x", "a/b", "abcdefghijklmnopq", "", "Upper", "a.b", "c:\\x"}) {
-        EXPECT_EQ(l_pSaver->SaveQuickBarToFile(CTavString(l_pName)), 0) << l_pName;
-        EXPECT_EQ(l_pLoader->LoadQuickBarFromFile(CTavString(l_pName)), 0) << l_pName;
+        EXPECT_EQ(l_pSaver->SaveQuickBarToVault(CTavString(l_pName)), 0) << l_pName;
+        EXPECT_EQ(l_pLoader->LoadQuickBarFromVault(CTavString(l_pName)), 0) << l_pName;
     }
     EXPECT_FALSE(m_install.Exists("x.gff"));
     EXPECT_NE(LogText().find("is no plain vault name"), std::string::npos);
-    EXPECT_EQ(l_pSaver->SaveQuickBarToFile(CTavString("abcdefghijklmnop")), 1);  // 16 characters
+    EXPECT_EQ(l_pSaver->SaveQuickBarToVault(CTavString("abcdefghijklmnop")), 1);  // 16 characters
 }
 
 }  // namespace

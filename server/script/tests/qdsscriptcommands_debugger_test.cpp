@@ -149,7 +149,7 @@ class DebuggerLinkTest : public ScriptCommandsTest {
 protected:
     void TearDown() override
     {
-        m_commands.DebuggerDisconnect();
+        m_commands.CloseDebuggerLink();
         m_app.GetInternal()->m_nModuleId = QD_OBJECT_INVALID;
         m_pModule.reset();
         ScriptCommandsTest::TearDown();
@@ -166,7 +166,7 @@ protected:
         const auto l_deadline = Clock::now() + std::chrono::seconds(5);
         while (Clock::now() < l_deadline) {
             int32_t l_nSize = sizeof(l_buffer);
-            const int32_t l_bArrived = m_commands.DebuggerReceive(l_buffer, l_nSize);
+            const int32_t l_bArrived = m_commands.ReceiveFromDebugger(l_buffer, l_nSize);
             EXPECT_GE(l_bArrived, 0);
             if (l_bArrived == 1) {
                 return std::string(reinterpret_cast<char*>(l_buffer), static_cast<size_t>(l_nSize));
@@ -185,30 +185,30 @@ TEST_F(DebuggerLinkTest, BytesTravelBothWaysAndALostPeerEndsTheSession)
     WriteSettings("Debugger Port=" + std::to_string(l_debugger.m_nPort) + "\n");
     l_debugger.Start({"D42e"});
 
-    ASSERT_EQ(m_commands.DebuggerConnect(), 1);
+    ASSERT_EQ(m_commands.OpenDebuggerLink(), 1);
     // The address was not set: the loopback default is written back and used.
     EXPECT_NE(Settings().find("Debugger IP Address=127.0.0.1"), std::string::npos);
     const uint8_t l_aHello[] = {'G', '0', 'X', 'e'};
     // A second connect is refused and leaves the open link alone.
-    EXPECT_EQ(m_commands.DebuggerConnect(), 0);
-    EXPECT_EQ(m_commands.DebuggerSend(l_aHello, sizeof(l_aHello)), 1);
+    EXPECT_EQ(m_commands.OpenDebuggerLink(), 0);
+    EXPECT_EQ(m_commands.SendToDebugger(l_aHello, sizeof(l_aHello)), 1);
     EXPECT_EQ(ReceiveSome(), "D42e");
     // The game closes its end and the fake sees it.
-    m_commands.DebuggerDisconnect();
+    m_commands.CloseDebuggerLink();
     l_debugger.Join();
     ASSERT_EQ(l_debugger.m_received.size(), 2u);
     EXPECT_EQ(l_debugger.m_received[0], "G0Xe");
     EXPECT_TRUE(l_debugger.m_bClosedByGame);
 
     // A closed link takes nothing, and reading it gives the end message at once.
-    EXPECT_EQ(m_commands.DebuggerSend(l_aHello, sizeof(l_aHello)), 0);
+    EXPECT_EQ(m_commands.SendToDebugger(l_aHello, sizeof(l_aHello)), 0);
     EXPECT_EQ(ReceiveSome(), "D0Xe");
 
     // A debugger that hangs up: the next receive is the end message.
     FakeDebugger l_rude;
     WriteSettings("Debugger Port=" + std::to_string(l_rude.m_nPort) + "\n");
     l_rude.Start({}, true);
-    ASSERT_EQ(m_commands.DebuggerConnect(), 1);
+    ASSERT_EQ(m_commands.OpenDebuggerLink(), 1);
     l_rude.Join();
     EXPECT_EQ(ReceiveSome(), "D0Xe");
 }
@@ -222,8 +222,8 @@ TEST_F(DebuggerLinkTest, AMissingPortIsWrittenBackAs5122AndUsed)
     if (l_debugger.m_nPort == 5122) {
         l_debugger.Start({});
     }
-    const int32_t l_bConnected = m_commands.DebuggerConnect();
-    m_commands.DebuggerDisconnect();
+    const int32_t l_bConnected = m_commands.OpenDebuggerLink();
+    m_commands.CloseDebuggerLink();
     l_debugger.Join();
     EXPECT_NE(Settings().find("Debugger Port=5122"), std::string::npos);
     if (l_debugger.m_nPort == 5122) {
@@ -243,9 +243,9 @@ TEST_F(DebuggerLinkTest, SettingsThatNameNoUsableEndpointConnectNothing)
     for (const std::string& l_sSettings : l_aSettings) {
         SCOPED_TRACE(l_sSettings);
         WriteSettings(l_sSettings);
-        EXPECT_EQ(m_commands.DebuggerConnect(), 0);
+        EXPECT_EQ(m_commands.OpenDebuggerLink(), 0);
         uint8_t l_byte = 0;
-        EXPECT_EQ(m_commands.DebuggerSend(&l_byte, 1), 0);
+        EXPECT_EQ(m_commands.SendToDebugger(&l_byte, 1), 0);
     }
 }
 

@@ -74,13 +74,13 @@ public:
     virtual void DebugViewObject(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames,
                                  CTavString* r_pValues) = 0;
     // Opens the link to the debugger program; 1/0. Never starts a program of its own.
-    virtual int32_t DebuggerConnect() = 0;
-    virtual void DebuggerDisconnect() = 0;
+    virtual int32_t OpenDebuggerLink() = 0;
+    virtual void CloseDebuggerLink() = 0;
     // 1 when the link took every byte.
-    virtual int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) = 0;
+    virtual int32_t SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) = 0;
     // r_nSize holds the buffer's capacity on entry. 0: nothing arrived; 1: r_nSize bytes arrived.
     // A broken link answers 1 with the four bytes "D0Xe", which ends the session.
-    virtual int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize) = 0;
+    virtual int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) = 0;
     // Called after every poll of the link.
     virtual void DebuggerIdle() = 0;
 

@@ -1253,8 +1253,8 @@ public:
     void InitQuickBar();
     // The quick bar as a GFF file of the local vault, and back. Only a plain name (a-z, 0-9 and
     // "_", 1 to 16 characters) is accepted; 1 on success.
-    int SaveQuickBarToFile(const CTavString& a_sName);
-    int LoadQuickBarFromFile(const CTavString& a_sName);
+    int SaveQuickBarToVault(const CTavString& a_sName);
+    int LoadQuickBarFromVault(const CTavString& a_sName);
     static bool IsPlainVaultName(const CTavString& a_sName);
 
     // ---- What the last perception event told, for the perception script ----

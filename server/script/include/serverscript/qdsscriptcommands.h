@@ -80,12 +80,12 @@ public:
     // ---- Debugger link: the machine's byte pipe to the debugger program ----
     // Connects to [Server Options] "Debugger IP Address":"Debugger Port" of the player settings
     // (defaults written back); 1 when connected. Waits are bounded and no program is started.
-    int32_t DebuggerConnect() override;
-    void DebuggerDisconnect() override;
+    int32_t OpenDebuggerLink() override;
+    void CloseDebuggerLink() override;
     // 1 only when the link is open and took every byte.
-    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) override;
+    int32_t SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override;
     // r_nLength is the capacity on entry. 1 with data, 0 without; a lost link gives 1 and "D0Xe".
-    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nLength) override;
+    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nLength) override;
     // Nothing to do after a receive: the link keeps no state between polls.
     void DebuggerIdle() override {}
 

@@ -18,10 +18,10 @@ public:
         r_nCount = 0;
     }
     void DebugViewObject(uint32_t, int32_t& r_nCount, CTavString*, CTavString*) override { r_nCount = 0; }
-    int32_t DebuggerConnect() override { return 0; }
-    void DebuggerDisconnect() override {}
-    int32_t DebuggerSend(const uint8_t*, int32_t) override { return 0; }
-    int32_t DebuggerReceive(uint8_t*, int32_t& r_nSize) override
+    int32_t OpenDebuggerLink() override { return 0; }
+    void CloseDebuggerLink() override {}
+    int32_t SendToDebugger(const uint8_t*, int32_t) override { return 0; }
+    int32_t ReceiveFromDebugger(uint8_t*, int32_t& r_nSize) override
     {
         r_nSize = 0;
         return 0;
