@@ -707,6 +707,18 @@ void CNetworkLayer::SetMaxPlayers(int32_t a_nMaxPlayers)
     }
 }
 
+int32_t CNetworkLayer::GetMaxPlayerNameLength() const
+{
+    return m_pInternal ? m_pInternal->m_nMaxPlayerNameLength : kDefaultMaxPlayerNameLength;
+}
+
+void CNetworkLayer::SetMaxPlayerNameLength(int32_t a_nLength)
+{
+    if (m_pInternal) {
+        m_pInternal->m_nMaxPlayerNameLength = std::clamp(a_nLength, 1, 255);
+    }
+}
+
 CTavString CNetworkLayer::GetServerName() const
 {
     return m_pInternal ? m_pInternal->m_sServerName : CTavString();

@@ -12,6 +12,7 @@
 // logged.
 #include <algorithm>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "net/md5algorithm.h"
@@ -19,6 +20,7 @@
 #include "net/networksocketlayer.h"
 #include "net/networkticks.h"
 #include "net/qdonlineservices.h"
+#include "tavbase/tavdebug.h"
 
 namespace {
 
@@ -439,6 +441,7 @@ bool CNetworkLayerInternal::ReadConnectRequest(int32_t a_nSource, const uint8_t*
     r_request.language = l_reader.Byte();
     r_request.stamp = l_reader.Little(4);
     r_request.name = l_reader.Text();
+    r_request.nameHasZeroByte = !l_reader.Failed() && r_request.name.GetLength() != a_pBytes[18];
     r_request.source = a_nSource;
     return !l_reader.Failed();
 }
@@ -492,6 +495,34 @@ bool HandshakeSendsToSamePort(CNetworkSocketLayer& a_sockets, const CNetworkLaye
 }
 
 }  // namespace
+
+const char* CNetworkLayerInternal::WhyNameNotAllowed(const ConnectRequest& a_request) const
+{
+    const CTavString& a_sName = a_request.name;
+    const std::string_view l_sName(a_sName.IsEmpty() ? "" : a_sName.CStr(), static_cast<size_t>(a_sName.GetLength()));
+    if (a_request.nameHasZeroByte) {
+        return "holds a character that is not printable";
+    }
+    if (l_sName.find_first_not_of(' ') == std::string_view::npos) {
+        return "is blank";
+    }
+    if (static_cast<int32_t>(l_sName.size()) > m_nMaxPlayerNameLength) {
+        return "is too long";
+    }
+    for (const char l_c : l_sName) {
+        const auto l_nByte = static_cast<unsigned char>(l_c);
+        // Control characters, and the bytes the talk table's code page (Windows-1252) leaves
+        // without a character.
+        if (l_nByte < 0x20 || l_nByte == 0x7f || l_nByte == 0x81 || l_nByte == 0x8d || l_nByte == 0x8f ||
+            l_nByte == 0x90 || l_nByte == 0x9d) {
+            return "holds a character that is not printable";
+        }
+    }
+    if (l_sName.front() == '.' || l_sName.find_first_of("/\\:") != std::string_view::npos) {
+        return "cannot name a folder of the server vault";
+    }
+    return nullptr;
+}
 
 uint8_t CNetworkLayerInternal::CheckRequestName(const ConnectRequest& a_request) const
 {
@@ -760,6 +791,15 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
         return;
     }
     uint8_t l_nRefusal = CheckRequestVersion(l_request);
+    if (l_nRefusal == 0) {
+        if (const char* l_pWhy = WhyNameNotAllowed(l_request)) {
+            CTavString l_sLine;
+            l_sLine.Format("Connection from %s refused: the player name \"%s\" %s",
+                           AddressWithPort(a_nSource).CStr(), CTavDebug::LoggableText(l_request.name, 64).CStr(), l_pWhy);
+            WriteLimitedLogLine(m_refusalLog, m_pSocketLayer->GetAddressText(a_nSource), l_sLine);
+            l_nRefusal = kRefuseNameNotAllowed;
+        }
+    }
     if (l_nRefusal == 0) {
         l_nRefusal = CheckRequestName(l_request);
     }

@@ -183,3 +183,26 @@ void CTavDebug::Assert(int a_nLine, const char* a_pFile, const char* a_pMessage)
 }
 
 void CTavDebug::Warning(int /*a_nLine*/, const char* /*a_pFile*/, const char* /*a_pMessage*/) {}
+
+CTavString CTavDebug::LoggableText(const CTavString& a_sText, int32_t a_nMaxBytes)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string l_sShown;
+    const int32_t l_nLength = a_sText.GetLength();
+    const char* l_pText = a_sText.CStr();
+    for (int32_t i = 0; i < l_nLength; ++i) {
+        if (i == a_nMaxBytes) {
+            l_sShown += "...";
+            break;
+        }
+        const auto l_nByte = static_cast<unsigned char>(l_pText[i]);
+        if (l_nByte < 0x20 || l_nByte == 0x7f) {
+            l_sShown += "\\x";
+            l_sShown += kHex[l_nByte >> 4];
+            l_sShown += kHex[l_nByte & 0xf];
+        } else {
+            l_sShown += static_cast<char>(l_nByte);
+        }
+    }
+    return CTavString(l_sShown.c_str());
+}

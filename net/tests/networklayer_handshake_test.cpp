@@ -975,6 +975,57 @@ TEST_F(HandshakeLogTest, ARefusalAndTheAutomaticBanEachWriteALine)
     EXPECT_EQ(Count("10.0.1.6:5120 refused: reason 10 (and 19 more since)\n"), 1u) << Log();
 }
 
+TEST_F(HandshakeLogTest, ANameThatIsNotAPlainPrintableNameIsRefusedAndLoggedWithItsControlsEscaped)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string shown;  // as the log line shows it
+        const char* why;
+    };
+    const char* const kNotPrintable = "holds a character that is not printable";
+    const char* const kNoFolder = "cannot name a folder of the server vault";
+    const Case l_aCases[] = {
+        {"line feed", "Eve\n[Thu Dec 31 00:00:00] Admin banned everyone",
+         "Eve\\x0a[Thu Dec 31 00:00:00] Admin banned everyone", kNotPrintable},
+        {"escape code", "\x1b[2JEve", "\\x1b[2JEve", kNotPrintable},
+        {"zero byte", std::string("Ev\0e", 4), "Ev", kNotPrintable},
+        {"byte without a character", "Eve\x81", "Eve\x81", kNotPrintable},
+        {"empty", "", "", "is blank"},
+        {"blank", "   ", "   ", "is blank"},
+        {"too long", std::string(65, 'a'), std::string(64, 'a') + "...", "is too long"},
+        {"parent folder", "../Eve", "../Eve", kNoFolder},
+        {"separator", "Eve\\Adam", "Eve\\Adam", kNoFolder},
+    };
+    for (const Case& l_case : l_aCases) {
+        SCOPED_TRACE(l_case.what);
+        NetNode& l_client = AddClient();
+        wire.Queue().clear();
+        InjectFrom(l_client, RequestBytes(l_case.name));
+        server.layer.ProcessReceivedPackets(true);
+        ASSERT_FALSE(wire.Queue().empty());
+        EXPECT_EQ(wire.Queue().back().bytes.substr(0, 4) + wire.Queue().back().bytes.substr(6),
+                  std::string("VNCRR\x01", 6));
+        EXPECT_EQ(Count("refused: the player name \"" + l_case.shown + "\" " + l_case.why + "\n"), 1u) << Log();
+    }
+    EXPECT_EQ(RecordsInUse(), 0);
+    const std::string l_sLog = Log();
+    for (const char l_c : l_sLog) {
+        const auto l_nByte = static_cast<unsigned char>(l_c);
+        EXPECT_TRUE(l_nByte >= 0x20 || l_c == '\n') << "a raw control character in the log: " << int(l_nByte);
+    }
+
+    // A name of printable characters of the code page, spaces and accents included, gets in; the
+    // longest name follows the setting.
+    server.layer.SetMaxPlayerNameLength(70);
+    for (const std::string& l_sName : {std::string("Sharwyn \xd6lf-Tr\xe9"), std::string(70, 'a')}) {
+        NetNode& l_client = AddClient();
+        ASSERT_TRUE(Connect(l_client, l_sName.c_str(), "opensesame"));
+        RunAll();
+        EXPECT_TRUE(l_client.layer.IsConnectedToServer()) << l_sName;
+    }
+}
+
 TEST_F(HandshakeLogTest, AFloodOfRefusedRequestsFromOneHostWritesOneLinePerInterval)
 {
     // 1,000 requests of another build within a second, each from a port of its own.

@@ -111,6 +111,9 @@ void CServerTavAppInternal::ReadServerOptions()
     }
     if (m_pNetworkLayer != nullptr) {
         m_pNetworkLayer->StartServerMode(l_sName, l_options.m_nMaxPlayers);
+        // Player names reach the log, the player lists and the vault's folder names.
+        m_pNetworkLayer->SetMaxPlayerNameLength(
+            l_number(kServer, "Max Player Name Length", kDefaultMaxPlayerNameLength, false));
     }
 
     // 3. Reload when empty: the dedicated server's.

@@ -26,6 +26,7 @@
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdstrigger.h"
 #include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tavtimers.h"
 
@@ -86,7 +87,9 @@ void CServerTavAppInternal::AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_
 {
     CNetworkPlayerInfo* l_pInfo = m_pNetworkLayer != nullptr ? m_pNetworkLayer->GetPlayerInfo(a_nPlayerId) : nullptr;
     const CTavString l_sTime = TimeStamp();
-    const CTavString l_sName = l_pInfo != nullptr ? l_pInfo->m_sName : CTavString();
+    // The name as the peer sent it; the log shows it with its control characters escaped, so
+    // that no name can end a line and forge the next.
+    const CTavString l_sName = CTavDebug::LoggableText(l_pInfo != nullptr ? l_pInfo->m_sName : CTavString(), 255);
     // The connection's identification in the join lines: its player id.
     CTavString l_sIdent;
     l_sIdent.Format("%d", a_nPlayerId);

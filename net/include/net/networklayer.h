@@ -43,6 +43,9 @@ class CNetworkSocketLayer;
 class CNetworkProfiler;
 
 constexpr int32_t kNetMaxConnections = 96;
+// The longest player name a server admits unless its settings say otherwise: the length the
+// server vault takes as a folder name.
+constexpr int32_t kDefaultMaxPlayerNameLength = 64;
 
 // The address id of the other application of this process: datagrams handed over through
 // QueueInProcessFrame come from it, and in a local game both address ids of the connection are
@@ -200,6 +203,9 @@ public:
     // Refusal reasons.
     enum : uint8_t {
         kRefuseUnknown = 1,
+        // No code of the table names a name that is not a plain printable one (an honest client
+        // never sends one): the client shows its general refusal.
+        kRefuseNameNotAllowed = 1,
         kRefuseBuild = 2,
         kRefusePassword = 3,
         kRefuseFull = 5,
@@ -330,6 +336,8 @@ public:
         uint32_t language = 0;
         uint32_t stamp = 0;
         CTavString name;
+        // The name's bytes held a zero byte, which ends the text short of its length.
+        bool nameHasZeroByte = false;
         int32_t source = -3;  // no address
         int32_t reply = -3;
         int kind = 0;
@@ -372,6 +380,10 @@ public:
     // 6 when an admitted player at another address has the name; a player of that name at the
     // request's own address does not count (the same client starting over), and 0 is answered.
     uint8_t CheckRequestName(const ConnectRequest& a_request) const;
+    // Why a player name is not admitted (null when it is): it is written into the log, the player
+    // lists and the vault's folder names, so it must be a plain printable name of the talk table's
+    // code page, not blank, no longer than the setting, and fit to name a folder.
+    const char* WhyNameNotAllowed(const ConnectRequest& a_request) const;
     // Whether the player of the record is the one the request's sender had before, which leaves
     // once the request validates: a player of the same name whose window sends to the request's
     // IP address and port, or any active player whose window receives from the request's source.
@@ -465,6 +477,7 @@ public:
     CTavString m_sGameMasterPassword;
     CTavString m_sAdminPassword;
     int32_t m_nMaxPlayers;
+    int32_t m_nMaxPlayerNameLength = kDefaultMaxPlayerNameLength;
 
     bool m_bConnected;
     bool m_bConnecting;
@@ -571,6 +584,9 @@ public:
     CTavString GetAdminPassword() const;
     int32_t GetMaxPlayers() const;
     void SetMaxPlayers(int32_t a_nMaxPlayers);
+    // The longest player name admitted, in bytes (1 to 255, the request's length byte).
+    int32_t GetMaxPlayerNameLength() const;
+    void SetMaxPlayerNameLength(int32_t a_nLength);
     CTavString GetServerName() const;
     void SetServerName(const CTavString& a_sName);
     void SetRequiredExpansions(uint16_t a_nMask);

@@ -55,6 +55,11 @@ public:
     void Assert(int a_nLine, const char* a_pFile, const char* a_pMessage);
     void Warning(int a_nLine, const char* a_pFile, const char* a_pMessage);
 
+    // Text from outside (a peer's player name, a line it sent) as a log line may show it: every
+    // control character, which could end the line and forge the next one, is written as "\xNN",
+    // and text past a_nMaxBytes bytes is cut with "...".
+    static CTavString LoggableText(const CTavString& a_sText, int32_t a_nMaxBytes = 256);
+
     // Public scratch line that callers Format into.
     CTavString m_sLine;
 
