@@ -332,12 +332,16 @@ void CNetworkLayerInternal::HandleConnectReply(int32_t a_nSource, const uint8_t*
     if (l_nKind == 'P' || l_nKind == 'V') {
         l_sAccountChallenge = l_reader.Text();
     }
+    // A reply that cannot be read ends the attempt at the next timer step; it ends as refused, so
+    // that the front end says so at once instead of waiting out its own deadline.
     if (l_reader.Failed()) {
         ++m_nDropped;
+        m_nConnectResult = kRefuseUnknown;
         return;
     }
     int32_t l_nReply = kNetAddressNone;
     if (!ResolveReplyAddress(a_nSource, a_pBytes, a_nLength, l_nReply) || l_nReply != m_nServerSendAddressId) {
+        m_nConnectResult = kRefuseUnknown;
         return;
     }
     // The account proof comes from the online services, made from the account password that the

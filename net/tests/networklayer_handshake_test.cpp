@@ -227,6 +227,23 @@ TEST_F(HandshakeTest, AKnownRefusalReachesTheClientAndAnUnknownOneBecomesOne)
     }
 }
 
+TEST_F(HandshakeTest, AReplyThatCannotBeReadEndsTheAttemptAtOnceAsRefused)
+{
+    NetNode& l_client = AddClient();
+    const int32_t l_nServer = l_client.AddressOf(server);
+    for (const std::string& l_sReply : {std::string("VNCR\0\0P\x05" "ab", 10), std::string("VNCR\0\0V\x09" "abc", 11),
+                                        std::string("VNCR\0\0P\x02" "ab\x04" "ab", 13)}) {
+        ASSERT_TRUE(Connect(l_client, "Linu", ""));
+        wire.Queue().clear();
+        InjectTo(l_client, l_sReply, l_nServer);
+        l_client.layer.ProcessReceivedPackets(true);
+        l_client.layer.UpdateTimers(kNetSideClient);
+        EXPECT_EQ(l_client.layer.GetConnectResult(), 1) << l_sReply.size();
+        EXPECT_FALSE(l_client.In().m_bConnecting);
+        EXPECT_TRUE(wire.Queue().empty()) << "no validation goes out";
+    }
+}
+
 TEST_F(HandshakeTest, ANameInUseIsRefusedFromAnotherAddressAndReplacedFromTheSameOne)
 {
     NetNode& l_first = AddClient(0x0A000005u, 6000);
