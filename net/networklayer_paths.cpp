@@ -107,6 +107,35 @@ bool InflateRunning(z_stream_s* a_pStream, const uint8_t* a_pData, uint32_t a_nL
     return true;
 }
 
+// Inflates one record on a running stream into the output's announced size, and once more into
+// twice that when it does not fit. A record that fails both times leaves the stream as it was
+// before the record (a copy taken first is put back), so that one damaged or forged record costs
+// only itself.
+bool InflateRecordOnRunningStream(z_stream_s* a_pStream, const uint8_t* a_pData, uint32_t a_nLength,
+                                  COutputSpace& r_out, uint32_t& r_nProduced)
+{
+    z_stream_s l_before{};
+    if (inflateCopy(&l_before, a_pStream) != Z_OK) {
+        return false;
+    }
+    const auto l_restore = [&]() {
+        inflateEnd(a_pStream);
+        return inflateCopy(a_pStream, &l_before) == Z_OK;
+    };
+    const uint32_t l_nAnnounced = static_cast<uint32_t>(r_out.Size());
+    bool l_bDone = InflateRunning(a_pStream, a_pData, a_nLength, r_out.Bytes(), l_nAnnounced, r_nProduced);
+    if (!l_bDone && l_restore()) {
+        r_out.Grow(0, std::max<size_t>(size_t{l_nAnnounced} * 2, 1));
+        l_bDone = InflateRunning(a_pStream, a_pData, a_nLength, r_out.Bytes(), static_cast<uint32_t>(r_out.Size()),
+                                 r_nProduced);
+        if (!l_bDone) {
+            l_restore();
+        }
+    }
+    inflateEnd(&l_before);
+    return l_bDone;
+}
+
 void EndRunningDeflate(CNetworkLayerWindow& a_window)
 {
     deflateEnd(a_window.m_pDeflate);
@@ -687,12 +716,9 @@ int CNetworkLayerInternal::HandleRecord(int32_t a_nConnectionId, const uint8_t* 
             }
         }
         if (l_pWindow == nullptr || l_pWindow->m_pInflate == nullptr ||
-            !InflateRunning(l_pWindow->m_pInflate, l_pData, l_nDataLength, l_out.Bytes(), l_nPlain, l_nProduced)) {
-            // The running stream no longer matches the peer's: every later message of this
-            // connection would come out wrong, so the connection ends.
-            if (l_pWindow != nullptr) {
-                l_pWindow->m_bBroken = 1;
-            }
+            !InflateRecordOnRunningStream(l_pWindow->m_pInflate, l_pData, l_nDataLength, l_out, l_nProduced)) {
+            // The record is dropped; the stream is as it was before it, so the records the peer
+            // sends next still inflate, and the connection goes on.
             ++m_nDropped;
             return 0;
         }

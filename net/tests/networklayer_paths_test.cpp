@@ -243,7 +243,7 @@ TEST_F(SendPathTest, ACompressedRecordMayAnnounceAtMostOneMebibyte)
     EXPECT_EQ(l_receiver.app.Framed().size(), 1u);
 }
 
-TEST_F(SendPathTest, ARunningStreamThatFailsToInflateEndsTheConnection)
+TEST_F(SendPathTest, ARecordThatFailsToInflateOnTheRunningStreamIsDroppedAndTheConnectionGoesOn)
 {
     NetNode& l_receiver = *receivers[0];
     ASSERT_TRUE(Send(sender.layer, 0, Pattern(500, 1), kNetSendNow));
@@ -253,13 +253,25 @@ TEST_F(SendPathTest, ARunningStreamThatFailsToInflateEndsTheConnection)
     std::string l_sBad(12, '\0');
     l_sBad[7] = static_cast<char>(CNetworkLayerWindow::kFlagCompressed | CNetworkLayerWindow::kFlagRunningStream);
     l_sBad += std::string("\x10\0\0\0garbage-not-deflate", 24);
-    EXPECT_EQ(l_receiver.In().HandleRecord(0, reinterpret_cast<const uint8_t*>(l_sBad.data()),
-                                           static_cast<uint32_t>(l_sBad.size())),
-              0);
+    // Twice: the second finds the stream as it was before the first.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(l_receiver.In().HandleRecord(0, reinterpret_cast<const uint8_t*>(l_sBad.data()),
+                                               static_cast<uint32_t>(l_sBad.size())),
+                  0);
+    }
     l_receiver.layer.ProcessReceivedPackets(true);
-    EXPECT_FALSE(l_receiver.In().m_aWindows[0].IsOpen());
-    EXPECT_EQ(l_receiver.app.connectionLost, 1);
+    EXPECT_TRUE(l_receiver.In().m_aWindows[0].IsOpen());
+    EXPECT_EQ(l_receiver.app.connectionLost, 0);
     EXPECT_EQ(l_receiver.app.Framed().size(), 1u);
+
+    // The sender's next messages on the same stream arrive whole.
+    ASSERT_TRUE(Send(sender.layer, 0, Pattern(700, 3), kNetSendNow));
+    ASSERT_TRUE(Send(sender.layer, 0, Pattern(500, 1), kNetSendNow));
+    RunAll(3);
+    const std::vector<ReceivedMessage> l_got = l_receiver.app.Framed();
+    ASSERT_EQ(l_got.size(), 3u);
+    EXPECT_TRUE(l_got[1].bytes == Pattern(700, 3));
+    EXPECT_TRUE(l_got[2].bytes == Pattern(500, 1));
 }
 
 TEST_F(SendPathTest, MessagesTakenInWithoutDeliveryWaitForALaterPass)
