@@ -235,9 +235,6 @@ public:
     int32_t m_bShowPregenerated = 1;
     std::vector<CachedCharacterSheet> m_sheetCache;
     CResRef m_cPlayedCharacter;
-    // Requests for the panels of the front end that this program does not build yet, by tag
-    // ("SERVERLIST_PANEL", "SERVERLIST_LAN", "PRE_NEWGAME"), in the order Cancel made them.
-    static std::vector<CTavString>& PanelRequests();
 
     // ---- The server's status, as the client protocol reports it ----
     // The official module file name the server named when its module was ready.
