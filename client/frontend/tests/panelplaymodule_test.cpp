@@ -13,6 +13,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/panelchargenmain.h"
+#include "clientfrontend/panelloadmodule.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientgui/panelcharactersheet.h"
 #include "clientworld/qdccreature.h"
@@ -514,6 +515,17 @@ INSTANTIATE_TEST_SUITE_P(Table, CancelByOrigin,
                                            CancelCase{"CommandLine", 6, ""},
                                            CancelCase{"LanList", 7, "SERVERLIST_LAN"}),
                          [](const ::testing::TestParamInfo<CancelCase>& a_info) { return a_info.param.m_pName; });
+
+// A module from the official files leads back to the list of official modules alone.
+TEST_F(PlayModuleTest, CancelAfterAnOfficialModuleListsTheOfficialModulesAgain)
+{
+    StartWithRecorder();
+    g_pAppManager->m_bOfficialModule = 1;
+    OpenPanel(CPanelPlayModule::kOriginModuleList).OnCancel();
+    auto* l_pList = dynamic_cast<CPanelLoadModule*>(Driver().FindPanel("PRE_LOADMOD"));
+    ASSERT_NE(l_pList, nullptr);
+    EXPECT_EQ(l_pList->m_bOfficialOnly, 1);
+}
 
 }  // namespace
 }  // namespace frontend_test
