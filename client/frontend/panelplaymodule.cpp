@@ -650,7 +650,8 @@ void CPanelPlayModule::OnCancel()
         switch (m_nOrigin) {
         case kOriginModuleList:
             // Back to the list the module came from: the official modules alone when it was one.
-            l_pApp->ShowLoadModulePanel(nullptr, g_pAppManager != nullptr && g_pAppManager->m_bOfficialModule != 0 ? 1 : 0);
+            l_pApp->ShowLoadModulePanel(nullptr,
+                                        g_pAppManager != nullptr && g_pAppManager->m_bOfficialModule != 0 ? 1 : 0);
             break;
         case kOriginServerList:
         case kOriginServerListToo: {
