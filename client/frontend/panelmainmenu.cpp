@@ -4,6 +4,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/panelcampaign.h"  // ---- new game ----
 #include "clientfrontend/panelmultiplayermenu.h"  // ---- multiplayer ----
+#include "clientmultiplayer/panelmultilogin.h"
 #include "clientpanels/paneloptionspregame.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
@@ -154,6 +155,8 @@ void CPanelMainMenu::OnNew()
         return;
     }
     SetMultiplayer(false);
+    // A game of this machine's own: no client port stays open from an earlier multiplayer visit.
+    l_pApp->SetNetworkActive(0);
     l_pApp->ShowBackdrop(kFogModel, kFogAnimation);
     if (l_bCommandLine) {
         // The module on the command line goes straight to the module list.
@@ -176,9 +179,8 @@ void CPanelMainMenu::OnLoad()
     if (l_pApp == nullptr) {
         return;
     }
-    if (g_pAppManager != nullptr) {
-        g_pAppManager->m_bMultiplayer = false;
-    }
+    panelmainmenu_cpp::SetMultiplayer(false);
+    l_pApp->SetNetworkActive(0);
     l_pApp->ShowBackdrop(panelmainmenu_cpp::kFogModel, panelmainmenu_cpp::kFogAnimation);
     l_pApp->ShowLoadGamePanel(0);
     // Closing deletes this menu: nothing of it is touched afterwards.
@@ -186,29 +188,33 @@ void CPanelMainMenu::OnLoad()
     // ---- end load game ----
 }
 
+// Multiplayer play starts with the sign-in; the menu stays up behind the login panel, whose
+// completion decides whether the multiplayer menu takes over.
 void CPanelMainMenu::OnMulti()
 {
     // ---- multiplayer ----
-    using namespace panelmainmenu_cpp;
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp == nullptr) {
         return;
     }
-    SetMultiplayer(true);
+    panelmainmenu_cpp::SetMultiplayer(true);
     l_pApp->SetNetworkActive(1);
-    // The login panel of the multiplayer front end is not built yet: the player goes on as after
-    // a successful login, to the multiplayer menu.
-    l_pApp->ReadPlayerName();
-    l_pApp->ShowBackdrop(kFogModel, kFogAnimation);
-    auto* l_pMenu = new CPanelMultiplayerMenu();
-    l_pMenu->OpenOnTop();
-    // Closing deletes this menu: nothing of it is touched afterwards.
-    l_pApp->CloseMainMenu();
+    auto* l_pLogin = new CPanelMultiLogin();
+    l_pLogin->m_pOwner = this;
+    l_pLogin->SetDoneCallback(this, &CPanelMainMenu::OnLoginDone);
+    l_pLogin->OpenOnTop();
     // ---- end multiplayer ----
 }
 
-// The campaign panel in movies mode comes with the campaign step; its completion is OnSubmenuDone.
-void CPanelMainMenu::OnMovies() {}
+// The campaigns whose movies to watch again; the menu waits hidden until that panel closes.
+void CPanelMainMenu::OnMovies()
+{
+    auto* l_pCampaign = new CPanelCampaign(1);
+    l_pCampaign->m_pOwner = this;
+    l_pCampaign->SetDoneCallback(this, &CPanelMainMenu::OnSubmenuDone);
+    l_pCampaign->OpenOnTop();
+    Hide();
+}
 
 // The options menu over its own backdrop; the main menu comes back when it closes.
 void CPanelMainMenu::OnOptions()
@@ -258,7 +264,10 @@ void CPanelMainMenu::OnLoginDone(uint32_t a_nResult)
     }
     l_pApp->ReadPlayerName();
     l_pApp->ShowBackdrop(panelmainmenu_cpp::kFogModel, panelmainmenu_cpp::kFogAnimation);
-    // The multiplayer menu comes with its own step; it takes over from the main menu there.
+    auto* l_pMenu = new CPanelMultiplayerMenu();
+    l_pMenu->OpenOnTop();
+    // Closing deletes this menu: nothing of it is touched afterwards.
+    l_pApp->CloseMainMenu();
 }
 
 void QuitProgram()

@@ -4,7 +4,6 @@
 #include "clientfrontend/panelcampaign.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientmultiplayer/panellanserverlist.h"
-#include "clientmultiplayer/panelmultilogin.h"     // ---- internet join ----
 #include "clientmultiplayer/panelserverbrowser.h"  // ---- internet join ----
 #include "lumarin/gob.h"
 #include "lumarin/safepointer.h"
@@ -70,33 +69,13 @@ void CPanelMultiplayerMenu::OnLoad()
 }
 
 // ---- internet join ----
-// The internet road starts with the sign-in; the menu waits hidden behind the login panel. A
-// sign-in that goes on hands the menu's place to the server browser; any other end of the login
-// shows the menu again.
+// The player signed in on the way here (the main menu's login): the server browser takes the
+// menu's place, and its Cancel brings the menu back.
 void CPanelMultiplayerMenu::OnInternetJoin()
 {
-    auto* l_pLogin = new CPanelMultiLogin();
-    l_pLogin->m_pOwner = this;
-    l_pLogin->SetDoneCallback(
-        [](CPanel*, uint32_t a_nResult, void* a_pMenu) {
-            auto* l_pMenu = static_cast<CPanelMultiplayerMenu*>(a_pMenu);
-            if (a_nResult == CPanelMultiLogin::kResultGoOn) {
-                // Signed in: the server browser takes the menu's place (its Cancel brings the
-                // menu back).
-                auto* l_pBrowser = new CPanelServerBrowser();
-                SafePointer<CGuiObjectLife> l_menuAlive(&l_pMenu->m_life);
-                l_pMenu->CloseOnTop(0);
-                if (l_menuAlive.Get() != nullptr) {
-                    delete l_pMenu;
-                }
-                l_pBrowser->OpenOnTop();
-                return;
-            }
-            l_pMenu->Unhide();
-        },
-        this);
-    Hide();
-    l_pLogin->OpenOnTop();
+    auto* l_pBrowser = new CPanelServerBrowser();
+    CloseAndDelete();
+    l_pBrowser->OpenOnTop();
 }
 // ---- end internet join ----
 

@@ -11,6 +11,7 @@
 #include "clientfrontend/panelnewgame.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clientgui/panelcharactersheet.h"
+#include "clientmultiplayer/panellanserverlist.h"
 #include "clientmultiplayer/panelserverbrowser.h"
 #include "clienthud/portraits.h"
 #include "clientprotocol/qdcmessage.h"
@@ -302,12 +303,6 @@ CPanelPlayModule* CPanelPlayModule::Open(CQDClientApp& r_app, int32_t a_nOrigin)
         }
     }
     return l_pPanel;
-}
-
-std::vector<CTavString>& CPanelPlayModule::PanelRequests()
-{
-    static std::vector<CTavString> s_requests;
-    return s_requests;
 }
 
 void CPanelPlayModule::DimButton(CGuiLayoutTextButton& r_button, int a_bEnable)
@@ -654,20 +649,19 @@ void CPanelPlayModule::OnCancel()
         }
         switch (m_nOrigin) {
         case kOriginModuleList:
-            PanelRequests().push_back(CTavString("PRE_LOADMOD"));
-            l_pApp->ShowLoadModulePanel(0);
+            // Back to the list the module came from: the official modules alone when it was one.
+            l_pApp->ShowLoadModulePanel(nullptr,
+                                        g_pAppManager != nullptr && g_pAppManager->m_bOfficialModule != 0 ? 1 : 0);
             break;
         case kOriginServerList:
         case kOriginServerListToo: {
             // ---- back to the server browser ----
-            PanelRequests().push_back(CTavString("SERVERLIST_PANEL"));
             auto* l_pBrowser = new CPanelServerBrowser();
             l_pBrowser->OpenOnTop();
             // ---- end back to the server browser ----
             break;
         }
         case kOriginNewGame: {
-            PanelRequests().push_back(CTavString("PRE_NEWGAME"));
             auto* l_pNewGame = new CPanelNewGame();
             l_pNewGame->OpenOnTop();
             break;
@@ -675,11 +669,12 @@ void CPanelPlayModule::OnCancel()
         case kOriginCommandLine:
             QuitProgram();
             break;
-        case kOriginLanList:
-            PanelRequests().push_back(CTavString("SERVERLIST_LAN"));
+        case kOriginLanList: {
+            auto* l_pList = new CPanelLanServerList();
+            l_pList->OpenOnTop();
             break;
+        }
         default:
-            PanelRequests().push_back(CTavString("PRE_LOADGAME"));
             l_pApp->ShowLoadGamePanel(0);
             break;
         }
@@ -804,7 +799,12 @@ void CPanelPlayModule::AddCharacterButton(CharacterListEntry* a_pEntry, int32_t 
     const CTavString l_sKindText = TalkText(l_nKindText);
     if (!l_bFile) {
         l_pButton->SetFirstLine(a_pEntry->m_sName);
-        l_pButton->SetSecondLine(ClassList(a_pEntry->m_nClassCount, a_pEntry->m_anClasses) + l_sKindText);
+        uint8_t l_aClasses[CharacterListEntry::kClassSlots] = {};
+        const uint8_t l_nCount = std::min<uint8_t>(a_pEntry->m_nClassCount, CharacterListEntry::kClassSlots);
+        for (uint8_t i = 0; i < l_nCount; ++i) {
+            l_aClasses[i] = a_pEntry->GetClass(i);
+        }
+        l_pButton->SetSecondLine(ClassList(l_nCount, l_aClasses) + l_sKindText);
         // A portrait id below 0xffff names the portrait; otherwise the name does.
         l_pButton->SetPortrait(a_pEntry->m_nPortraitId < kNoPortrait ? a_pEntry->m_nPortraitId : kNoPortrait,
                                a_pEntry->m_nPortraitId < kNoPortrait ? CResRef() : a_pEntry->m_cPortrait);

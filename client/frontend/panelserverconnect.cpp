@@ -247,11 +247,6 @@ void CPanelServerConnect::SetConnectionAccepted(int32_t a_bAccepted)
     }
 }
 
-CServerConnectNet* CPanelServerConnect::Net()
-{
-    return m_pNet.get();
-}
-
 void CPanelServerConnect::OnModelLoaded()
 {
     m_messageBox.BindByTag(this, "MessageBox");

@@ -29,8 +29,6 @@ constexpr uint16_t kCharacterFileType = 2015;
 // The player's order to start the loaded module (the play-module panel's play button).
 constexpr uint8_t kModuleStartMinor = 7;
 
-CPanelLogo* s_pLogoPanel = nullptr;
-
 CTavString FileStem(const CTavString& a_sFile)
 {
     const char* l_pText = a_sFile.CStr();
@@ -39,23 +37,6 @@ CTavString FileStem(const CTavString& a_sFile)
 }
 
 }  // namespace qdfrontend
-
-CPanelLogo::~CPanelLogo()
-{
-    if (qdfrontend::s_pLogoPanel == this) {
-        qdfrontend::s_pLogoPanel = nullptr;
-    }
-}
-
-CPanelLogo* GetLogoPanel()
-{
-    return qdfrontend::s_pLogoPanel;
-}
-
-void SetLogoPanel(CPanelLogo* a_pPanel)
-{
-    qdfrontend::s_pLogoPanel = a_pPanel;
-}
 
 CQDFrontEnd::CQDFrontEnd(CQDClientApp* a_pApp) : m_pApp(a_pApp) {}
 
@@ -89,7 +70,6 @@ void CQDFrontEnd::Log(const CTavString& a_sLine)
 CPanel* CQDFrontEnd::ShowLogo(int32_t a_nArgument)
 {
     m_pLogo = std::make_unique<CPanelLogo>(a_nArgument);
-    SetLogoPanel(m_pLogo.get());
     m_pLogo->SetDoneCallback(&CQDFrontEnd::OnLogoDone, this);
     m_pLogo->Open();
     m_pLogo->Close(0);
@@ -99,7 +79,6 @@ CPanel* CQDFrontEnd::ShowLogo(int32_t a_nArgument)
 void CQDFrontEnd::OnLogoDone(CPanel* /*a_pPanel*/, uint32_t /*a_nResult*/, void* a_pContext)
 {
     auto* l_pFrontEnd = static_cast<CQDFrontEnd*>(a_pContext);
-    SetLogoPanel(nullptr);
     l_pFrontEnd->m_pApp->ShowMainMenu();
 }
 

@@ -120,13 +120,15 @@ CQDJournalEntry* CPanelJournalQuests::GetEntry(int32_t a_nIndex)
 void CPanelJournalQuests::SetSortMode(int32_t a_nMode)
 {
     CQDJournalEntryList* l_pList = GetList();
-    if (l_pList == nullptr || a_nMode < 0 || a_nMode >= CQDJournalEntryList::kSortModes) {
+    CQDCJournal* l_pJournal = pj::Journal();
+    if (l_pList == nullptr || l_pJournal == nullptr || a_nMode < 0 || a_nMode >= CQDJournalEntryList::kSortModes) {
         return;
     }
-    l_pList->m_nSortMode = a_nMode;
-    CQDCJournal* l_pJournal = pj::Journal();
-    if (l_pJournal == nullptr || l_pJournal->IsSortingEnabled() != 0) {
-        CQDCJournal::SortEntries(*l_pList);
+    // The journal's own setter: it sorts at once only while its sorting is enabled.
+    if (l_pList == &l_pJournal->GetActiveList()) {
+        l_pJournal->SetActiveSortMode(a_nMode);
+    } else {
+        l_pJournal->SetCompletedSortMode(a_nMode);
     }
     StartUpdates();
 }

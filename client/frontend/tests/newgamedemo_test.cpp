@@ -19,6 +19,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavdebug.h"
+#include "tavbase/tlktable.h"
 
 namespace frontend_test {
 namespace {
@@ -107,6 +108,20 @@ TEST_F(NewGameDemoTest, TheGameOptionsSetTheInProcessServersDifficulty)
     l_pGame->OnOk();
     EXPECT_TRUE(Driver().RunUntil([&] { return l_pOptions->m_nDifficultyLevel == 4; }, 5.0))
         << "the server's difficulty stayed " << l_pOptions->m_nDifficultyLevel;
+}
+
+// The server's status reports (module running, ready) fill the details page before the player
+// ever turns to it: at least the game-setting line that every description ends with.
+TEST_F(NewGameDemoTest, TheServersStatusDescribesTheServerOnTheDetailsPage)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ReachCharacterSelection());
+    CPanelPlayModule* l_pPanel = App().GetPlayModulePanel();
+    ASSERT_NE(l_pPanel, nullptr);
+    const std::string l_sText = l_pPanel->m_detailsBox.GetText().CStr();
+    const std::string l_sLabel = g_pTlkTable->FetchText(53065).CStr();
+    EXPECT_FALSE(l_sLabel.empty());
+    EXPECT_NE(l_sText.find(l_sLabel + ": "), std::string::npos) << "details: \"" << l_sText << "\"";
 }
 
 TEST_F(NewGameDemoTest, CancelAtTheCharacterSelectionReturnsToTheModuleListWithoutTheServer)

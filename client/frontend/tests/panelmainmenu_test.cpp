@@ -1,12 +1,15 @@
 // The main menu: its six captioned buttons bound from the layout, the game master's look, the
-// expansion captions, the login's completion, the first frame's cancel of every open panel, and
-// Exit, pressed as a player presses it, ending the client with 0.
+// expansion captions, the multiplayer road through the login, the movies, the first frame's
+// cancel of every open panel, and Exit, pressed as a player presses it, ending the client with 0.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
+#include "clientfrontend/panelcampaign.h"
 #include "clientfrontend/panelmainmenu.h"
+#include "clientfrontend/panelmultiplayermenu.h"
+#include "clientmultiplayer/panelmultilogin.h"
 #include "clientpanels/panelloadgame.h"
 #include "clientpanels/paneloptionspregame.h"
 #include "frontendfixture.h"
@@ -109,6 +112,63 @@ TEST_F(MainMenuTest, AFailedOrCancelledLoginLeavesTheMenuUpWithTheMultiplayerFla
         ASSERT_NE(Menu(), nullptr);
         EXPECT_TRUE(Menu()->IsOpen());
     }
+}
+
+// Multiplayer: the login on top of the menu with the multiplayer flag set; a login that goes on
+// hands the menu's place to the multiplayer menu over the fog.
+TEST_F(MainMenuTest, MultiplayerOpensTheLoginAndASignInThatGoesOnOpensTheMultiplayerMenu)
+{
+    WriteModel(qdv::test::FlatPanelModel("PNL_FOG", 800, 600, {70, 74, 82}));
+    WriteButtonLayout("MULTI_LOGIN", {"OkButton", "CancelButton"});
+    WriteButtonLayout("PRE_MULTIPLAYER", {"NewButton", "CancelButton"});
+    StartClient();
+    App().ShowMainMenu();
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "MultiButton"));
+    auto* l_pLogin = dynamic_cast<CPanelMultiLogin*>(Driver().FindPanel("MULTI_LOGIN"));
+    ASSERT_NE(l_pLogin, nullptr) << "the login panel opens";
+    EXPECT_TRUE(g_pAppManager->m_bMultiplayer);
+    ASSERT_NE(Menu(), nullptr) << "the menu waits behind the login";
+    EXPECT_EQ(Driver().FindPanel("PRE_MULTIPLAYER"), nullptr);
+
+    // Cancelled: the menu stays, the flag goes.
+    ASSERT_TRUE(Driver().Press("MULTI_LOGIN", "CancelButton"));
+    EXPECT_EQ(Driver().FindPanel("MULTI_LOGIN"), nullptr);
+    EXPECT_FALSE(g_pAppManager->m_bMultiplayer);
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_TRUE(Menu()->IsOpen());
+
+    // Signed in (the services off: the login goes on at once).
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "MultiButton"));
+    l_pLogin = dynamic_cast<CPanelMultiLogin*>(Driver().FindPanel("MULTI_LOGIN"));
+    ASSERT_NE(l_pLogin, nullptr);
+    l_pLogin->m_nameBox.SetText(CTavString("Bo"));
+    l_pLogin->m_passwordBox.SetText(CTavString("hunter2"));
+    l_pLogin->Login();
+    EXPECT_EQ(Driver().FindPanel("MULTI_LOGIN"), nullptr);
+    EXPECT_EQ(Menu(), nullptr) << "the main menu made way";
+    EXPECT_NE(dynamic_cast<CPanelMultiplayerMenu*>(Driver().FindPanel("PRE_MULTIPLAYER")), nullptr);
+    EXPECT_TRUE(g_pAppManager->m_bMultiplayer);
+    ASSERT_NE(App().GetBackdrop(), nullptr);
+    EXPECT_STRCASEEQ(App().GetBackdrop()->GetModel()->GetModelName(), "PNL_FOG");
+}
+
+// Movies: the campaign choice in its movies mode with the menu hidden; its Cancel brings the menu
+// back.
+TEST_F(MainMenuTest, MoviesOpensTheCampaignChoiceInMoviesModeUntilItCloses)
+{
+    WriteButtonLayout("PRE_CAMP_MOVIES", {"QDVButton", "CancelButton"});
+    StartClient();
+    App().ShowMainMenu();
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "MoviesButton"));
+    auto* l_pCampaign = dynamic_cast<CPanelCampaign*>(Driver().FindPanel("PRE_CAMP_MOVIES"));
+    ASSERT_NE(l_pCampaign, nullptr);
+    EXPECT_EQ(l_pCampaign->m_bMovies, 1);
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_NE(Menu()->m_nOpenState & CPanel::kHidden, 0u);
+    ASSERT_TRUE(Driver().Press("PRE_CAMP_MOVIES", "CancelButton"));
+    EXPECT_EQ(Driver().FindPanel("PRE_CAMP_MOVIES"), nullptr);
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_EQ(Menu()->m_nOpenState & CPanel::kHidden, 0u);
 }
 
 // Options: the options menu over its backdrop with the main menu hidden; its close brings the

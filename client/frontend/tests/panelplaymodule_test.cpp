@@ -13,6 +13,7 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/panelchargenmain.h"
+#include "clientfrontend/panelloadmodule.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientgui/panelcharactersheet.h"
 #include "clientworld/qdccreature.h"
@@ -397,8 +398,7 @@ TEST_F(PlayModulePanelTest, BackingOutOfGenerationOpenedStraightAwayCancelsTheSe
     r_panel.OnNewCharacter();
     ASSERT_TRUE(Driver().Press("CG_MAIN", "CancelButton"));
     EXPECT_EQ(App().GetPlayModulePanel(), nullptr);
-    ASSERT_EQ(CPanelPlayModule::PanelRequests().size(), 1u);
-    EXPECT_STREQ(CPanelPlayModule::PanelRequests()[0].CStr(), "SERVERLIST_PANEL");
+    EXPECT_NE(App().GetServerBrowserPanel(), nullptr) << "back to the server browser";
 }
 
 TEST_F(PlayModulePanelTest, CustomiseStartsGenerationFromTheFilesCharacterAndTheClientCanDeleteIt)
@@ -473,8 +473,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct CancelCase {
     const char* m_pName;
     int32_t m_nOrigin;
-    // The panel Cancel asks for; empty when the program ends instead.
-    const char* m_pRequest;
+    // The layout of the panel Cancel opens (in multiplayer mode); empty when the program ends
+    // instead.
+    const char* m_pLayout;
 };
 void PrintTo(const CancelCase& a_case, std::ostream* a_pOut)
 {
@@ -491,34 +492,40 @@ TEST_P(CancelByOrigin, LeadsBackWhereThePlayerCameFrom)
     r_panel.OnCancel();
     EXPECT_EQ(App().GetPlayModulePanel(), nullptr) << "the panel closed and went";
     EXPECT_EQ(g_pAppManager->GetServerApp(), nullptr);
-    const std::string l_sRequest = GetParam().m_pRequest;
-    if (l_sRequest.empty()) {
-        EXPECT_TRUE(CPanelPlayModule::PanelRequests().empty());
+    const std::string l_sLayout = GetParam().m_pLayout;
+    if (l_sLayout.empty()) {
         Driver().Run(0.2);
         EXPECT_TRUE(Driver().HasEnded()) << "origin 6 ends the program";
         return;
     }
-    ASSERT_EQ(CPanelPlayModule::PanelRequests().size(), 1u);
-    EXPECT_STREQ(CPanelPlayModule::PanelRequests()[0].CStr(), l_sRequest.c_str());
+    EXPECT_NE(Driver().FindPanel(l_sLayout), nullptr) << "the panel the player came from is open again";
     EXPECT_FALSE(Driver().HasEnded());
-    // ---- back to the server browser ----
-    if (l_sRequest == "SERVERLIST_PANEL") {
+    if (l_sLayout == "SERVERLIST_PANEL") {
         EXPECT_NE(App().GetServerBrowserPanel(), nullptr) << "the browser is open again";
-        EXPECT_NE(Driver().FindPanel("SERVERLIST_PANEL"), nullptr);
     }
-    // ---- end back to the server browser ----
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CancelByOrigin,
-                         ::testing::Values(CancelCase{"None", 0, "PRE_LOADGAME"},
-                                           CancelCase{"ModuleList", 1, "PRE_LOADMOD"},
+                         ::testing::Values(CancelCase{"None", 0, "PRE_LOADGAMEM"},
+                                           CancelCase{"ModuleList", 1, "PRE_LOADMODM"},
                                            CancelCase{"ServerList", 2, "SERVERLIST_PANEL"},
-                                           CancelCase{"LoadGame", 3, "PRE_LOADGAME"},
+                                           CancelCase{"LoadGame", 3, "PRE_LOADGAMEM"},
                                            CancelCase{"ServerListToo", 4, "SERVERLIST_PANEL"},
-                                           CancelCase{"NewGame", 5, "PRE_NEWGAME"},
+                                           CancelCase{"NewGame", 5, "PRE_NEWGAMEM"},
                                            CancelCase{"CommandLine", 6, ""},
                                            CancelCase{"LanList", 7, "SERVERLIST_LAN"}),
                          [](const ::testing::TestParamInfo<CancelCase>& a_info) { return a_info.param.m_pName; });
+
+// A module from the official files leads back to the list of official modules alone.
+TEST_F(PlayModuleTest, CancelAfterAnOfficialModuleListsTheOfficialModulesAgain)
+{
+    StartWithRecorder();
+    g_pAppManager->m_bOfficialModule = 1;
+    OpenPanel(CPanelPlayModule::kOriginModuleList).OnCancel();
+    auto* l_pList = dynamic_cast<CPanelLoadModule*>(Driver().FindPanel("PRE_LOADMOD"));
+    ASSERT_NE(l_pList, nullptr);
+    EXPECT_EQ(l_pList->m_bOfficialOnly, 1);
+}
 
 }  // namespace
 }  // namespace frontend_test

@@ -26,7 +26,6 @@ protected:
                                         std::string(QDV_SOURCE_DIR) + "/data/rules",
                                         std::string(QDV_SOURCE_DIR) + "/data/host/dialog.txt"}))
             << "qddemobuild made no demo installation";
-        CPanelPlayModule::PanelRequests().clear();
     }
     void TearDown() override
     {

@@ -605,12 +605,15 @@ void CQDGuiInGame::LoadHudOptions()
     SetStaticShadowsSwitch(m_bEnvironmentShadows);
     // ---- end renderer switches ----
 
-    // Game options.
+    // Game options. Mouse-over feedback is the name tag an object shows while the pointer selects it.
+    int32_t l_bMouseoverFeedback = 1;
     if (ReadKey(kPlayerIni, "Game Options", "MouseoverFeedback", l_nValue)) {
-        m_bMouseoverFeedback = l_nValue != 0 ? 1 : 0;
+        l_bMouseoverFeedback = l_nValue != 0 ? 1 : 0;
     } else {
-        m_bMouseoverFeedback = 1;
         WriteKey(kPlayerIni, "Game Options", "MouseoverFeedback", 1);
+    }
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->SetShowNamesOnSelection(l_bMouseoverFeedback);
     }
     if (ReadKey(kPlayerIni, "Game Options", "TextBubbleMode", l_nValue)) {
         FloatingTextLayout::SetMode(l_nValue);

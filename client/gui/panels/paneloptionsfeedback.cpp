@@ -4,7 +4,6 @@
 
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "clienthud/qdguiingame.h"
 #include "clientpanels/optionsini.h"
 #include "clientpanels/paneloptionsgame.h"
 #include "clientpanels/panelspeechbubble.h"
@@ -18,12 +17,6 @@ constexpr const char* kBubbleTags[3] = {"BubblesOff", "BubblesTextOnly", "Bubble
 constexpr const char* kTargetingTags[3] = {"FeedbackNever", "FeedbackPause", "FeedbackAlways"};
 
 using options_ini::Options;
-
-CQDGuiInGame* Hud()
-{
-    CQDClientApp* l_pApp = GetQDClientApp();
-    return l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
-}
 
 // A 0..2 setting of the file: its value, or the default when missing or out of range.
 int32_t ReadMode(const char* a_pKey, int32_t a_nDefault)
@@ -99,9 +92,9 @@ void CPanelOptionsFeedback::Refresh()
         BindControls();
     }
     m_targetingTabs.Select(ReadMode("TargetingFeedbackMode", 2));
-    const CQDGuiInGame* l_pHud = Hud();
     if (m_bLive != 0) {
-        m_mouseoverBox.SetChecked(l_pHud != nullptr ? l_pHud->m_bMouseoverFeedback : 1);
+        const CQDClientApp* l_pApp = GetQDClientApp();
+        m_mouseoverBox.SetChecked(l_pApp != nullptr ? l_pApp->GetShowNamesOnSelection() : 1);
         m_bubbleTabs.Select(CPanelSpeechBubble::GetMode());
     } else {
         m_mouseoverBox.SetChecked(ReadFlag("MouseoverFeedback"));
@@ -152,8 +145,8 @@ void CPanelOptionsFeedback::RevertSettings()
         l_pOptions->SetTargetingFeedbackMode(static_cast<uint8_t>(ReadMode("TargetingFeedbackMode", 2)));
     }
     if (m_bLive != 0) {
-        if (CQDGuiInGame* l_pHud = Hud()) {
-            l_pHud->m_bMouseoverFeedback = ReadFlag("MouseoverFeedback");
+        if (CQDClientApp* l_pApp = GetQDClientApp()) {
+            l_pApp->SetShowNamesOnSelection(ReadFlag("MouseoverFeedback"));
         }
         CPanelSpeechBubble::SetMode(ReadMode("TextBubbleMode", 1));
     }
@@ -194,8 +187,8 @@ void CPanelOptionsFeedback::OnMouseoverToggled(int32_t a_bChecked)
     if (m_bLive == 0) {
         return;
     }
-    if (CQDGuiInGame* l_pHud = paneloptionsfeedback_cpp::Hud()) {
-        l_pHud->m_bMouseoverFeedback = a_bChecked != 0 ? 1 : 0;
+    if (CQDClientApp* l_pApp = GetQDClientApp()) {
+        l_pApp->SetShowNamesOnSelection(a_bChecked != 0 ? 1 : 0);
     }
 }
 

@@ -132,11 +132,6 @@ int32_t CPanelOptionsKeys::GetKeyCode(int32_t a_nAction) const
     return a_nAction >= 0 && a_nAction <= kLastAction ? m_aBindings[a_nAction].m_nCode : -1;
 }
 
-int32_t CPanelOptionsKeys::GetActionPage(int32_t a_nAction) const
-{
-    return a_nAction >= 0 && a_nAction <= kLastAction ? m_aBindings[a_nAction].m_nPage : -1;
-}
-
 CGuiKeyEntry* CPanelOptionsKeys::GetEntry(int32_t a_nPage, int32_t a_nRow) const
 {
     if (a_nPage < 0 || a_nPage >= kPages || a_nRow < 0 || a_nRow >= m_aPages[a_nPage].m_list.GetItemCount()) {

@@ -8,6 +8,7 @@
 // stands at the end of the history. With the passworded servers hidden the row never comes.
 #include "client_e2e_fixture.h"
 
+#include "clientfrontend/panelmainmenu.h"
 #include "clientfrontend/panelmultiplayermenu.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
@@ -155,14 +156,16 @@ protected:
         return *m_pBrowser;
     }
     bool BrowserAlive() const { return m_browserAlive.Get() != nullptr; }
-    // The internet road of the multiplayer menu: the login, its sign-in answered by the test's
-    // master server, and the browser that takes the menu's place.
+    // The internet road: the main menu's login, its sign-in answered by the test's master server,
+    // the multiplayer menu that takes the main menu's place, and the browser that takes the
+    // multiplayer menu's.
     void SignIn()
     {
-        auto* l_pMenu = new CPanelMultiplayerMenu();
-        l_pMenu->OpenOnTop();
+        App().ShowMainMenu();
         Play([] { return false; }, 50);
-        l_pMenu->OnInternetJoin();
+        auto* l_pMain = TopPanel<CPanelMainMenu>();
+        ASSERT_NE(l_pMain, nullptr) << "no main menu";
+        l_pMain->OnMulti();
         CPanelMultiLogin* l_pLogin = TopPanel<CPanelMultiLogin>();
         ASSERT_NE(l_pLogin, nullptr) << "no login panel";
         l_pLogin->m_nameBox.SetText(CTavString("Lana"));
@@ -184,10 +187,12 @@ protected:
                     }
                 }
                 m_master.received.clear();
-                return App().GetServerBrowserPanel() != nullptr;
+                return TopPanel<CPanelMultiplayerMenu>() != nullptr;
             },
             kJoinMs))
-            << "the sign-in did not lead to the browser";
+            << "the sign-in did not lead to the multiplayer menu";
+        TopPanel<CPanelMultiplayerMenu>()->OnInternetJoin();
+        ASSERT_NE(App().GetServerBrowserPanel(), nullptr) << "the internet button opened no browser";
         m_pBrowser = App().GetServerBrowserPanel();
         m_browserAlive.Assign(&m_pBrowser->m_life);
     }

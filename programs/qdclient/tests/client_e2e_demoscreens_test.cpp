@@ -420,7 +420,9 @@ const std::vector<Screen>& FrontEndMenus()
         {"key_mapping", "options_key_pnl", {"click-text options_controls Key_mapping"},
          {"press options_key_pnl CancelButton", "wait-panel options_controls", "press options_controls CancelButton",
           "wait-panel options_pregame", "press options_pregame CloseButton"}},
-        {"multiplayer", "pre_multiplayer", {"wait-panel pre_main", "press pre_main MultiButton"}, {}},
+        // The login offers the kept player name; the player tabs to the password and types one.
+        {"login", "multi_login", {"wait-panel pre_main", "press pre_main MultiButton"}, {}},
+        {"multiplayer", "pre_multiplayer", {"char 9", "char 112", "char 119", "press multi_login OkButton"}, {}},
         {"server_list", "serverlist_lan", Press("pre_multiplayer", {"LANJoinButton"}), {}},
         {"direct_connect", "directconnect", Press("serverlist_lan", {"DirConnectButton"}), {}},
     };
@@ -669,7 +671,8 @@ std::vector<Screen> MultiplayerScreens(uint16_t a_nPort)
     const std::vector<std::string> l_typed = Typed("127.0.0.1:" + std::to_string(a_nPort));
     l_address.insert(l_address.end(), l_typed.begin(), l_typed.end());
     std::vector<Screen> l_screens = {
-        {"mp_menu", "pre_multiplayer", Press("pre_main", {"MultiButton"}), {}},
+        {"mp_login", "multi_login", Press("pre_main", {"MultiButton"}), {}},
+        {"mp_menu", "pre_multiplayer", {"char 9", "char 112", "char 119", "press multi_login OkButton"}, {}},
         {"mp_lan_list", "serverlist_lan", Press("pre_multiplayer", {"LANJoinButton"}), {}},
         {"mp_direct_connect", "directconnect", l_address, {}},
         // The player's row is the list's first (its entries carry no tags): the list's upper left

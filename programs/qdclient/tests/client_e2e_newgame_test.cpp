@@ -20,7 +20,9 @@
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
 #include "clientfrontend/qdfrontend.h"
+#include "clientmultiplayer/panelmultilogin.h"
 #include "guitoolkit/guiman.h"
+#include "net/qdonlineservices.h"
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavini.h"
 
@@ -99,13 +101,20 @@ protected:
         ASSERT_TRUE(m_install.MakeDir("localvault"));
         ASSERT_TRUE(m_install.WriteFile("localvault/ada.bic", std::string(l_character.begin(), l_character.end())));
 
-        // The main menu, then Multiplayer: the main menu opens the multiplayer menu without a login.
+        // The main menu, then Multiplayer and the login; without the online services the login
+        // goes on at once to the multiplayer menu.
         // The shell without its logo sequence, which nobody here watches.
         App().StartShell();
         App().TearDownFrontEnd();
         App().ShowMainMenu();
         ASSERT_TRUE(Host([&] { return FindPanel("PRE_MAIN") != nullptr; }, 5000));
+        App().GetOnlineServices()->SetEnabled(0);
         static_cast<CPanelMainMenu*>(FindPanel("PRE_MAIN"))->OnMulti();
+        auto* l_pLogin = static_cast<CPanelMultiLogin*>(FindPanel("MULTI_LOGIN"));
+        ASSERT_NE(l_pLogin, nullptr);
+        l_pLogin->m_nameBox.SetText(CTavString("Ada"));
+        l_pLogin->m_passwordBox.SetText(CTavString("hunter2"));
+        l_pLogin->Login();
         auto* l_pMenu = static_cast<CPanelMultiplayerMenu*>(FindPanel("PRE_MULTIPLAYER"));
         ASSERT_NE(l_pMenu, nullptr);
         ASSERT_TRUE(g_pAppManager->m_bMultiplayer);

@@ -27,19 +27,14 @@ public:
     CTavString m_sModel;
 };
 
-// The logo sequence at start-up, made with its argument; other front-end panels read it through
-// GetLogoPanel while it exists.
+// The stand-in for the logo sequence of a client without a GUI manager (nothing would step the
+// sequence there): it opens and closes at once, and its completion opens the main menu.
 class CPanelLogo final : public CPanelShell {
 public:
     explicit CPanelLogo(int32_t a_nArgument) : CPanelShell("PRE_LOGO"), m_nArgument(a_nArgument) {}
-    ~CPanelLogo() override;
 
     int32_t m_nArgument;
 };
-
-// The global link to the logo panel; null while none exists.
-CPanelLogo* GetLogoPanel();
-void SetLogoPanel(CPanelLogo* a_pPanel);
 
 // The selection panel is one of the shell's panels.
 #include "clientfrontend/panelplaymodule.h"

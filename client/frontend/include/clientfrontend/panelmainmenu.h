@@ -6,9 +6,9 @@
 // cancels every panel that was open when the menu opened (what a return from a game left behind);
 // a message opened after the menu (the reason a game ended) stays for the player to read.
 //
-// The New, Load, Multiplayer, Movies and Options actions open panels that later parts of the
-// front end build (campaign choice, load game, login, pre-game options); until those exist the
-// buttons do nothing. Exit and the completions are whole.
+// New and Load close the menu and go on to the campaign choice or the saved games; Multiplayer
+// opens the login over the menu, and a sign-in that goes on hands over to the multiplayer menu;
+// Movies and Options hide the menu until their panel closes.
 #pragma once
 
 #include <cstdint>

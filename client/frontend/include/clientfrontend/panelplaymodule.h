@@ -235,14 +235,13 @@ public:
     int32_t m_bShowPregenerated = 1;
     std::vector<CachedCharacterSheet> m_sheetCache;
     CResRef m_cPlayedCharacter;
-    // Requests for the panels of the front end that this program does not build yet, by tag
-    // ("SERVERLIST_PANEL", "SERVERLIST_LAN", "PRE_NEWGAME"), in the order Cancel made them.
-    static std::vector<CTavString>& PanelRequests();
 
     // ---- The server's status, as the client protocol reports it ----
     // The official module file name the server named when its module was ready.
     void SetOfficialModuleName(const CTavString& a_sName) { m_sOfficialModuleName = a_sName; }
-    void Refresh() override { ++m_nRefreshes; }
+    // The server's status changed (the module runs, stopped or is ready): the details page
+    // describes the server anew.
+    void Refresh() override { ShowServerDetails(); }
     // 1: the play button is usable once an entry is selected; 0: it is dimmed.
     void EnablePlay(int32_t a_bEnable)
     {
@@ -250,7 +249,6 @@ public:
         SetPlayAllowed(m_bPlayEnabled);
     }
     CTavString m_sOfficialModuleName;
-    int32_t m_nRefreshes = 0;
     int32_t m_bPlayEnabled = 0;
     // ---- The players in the module, as the server lists them ----
     struct Entry {

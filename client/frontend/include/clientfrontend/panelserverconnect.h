@@ -123,7 +123,6 @@ public:
     uint32_t m_nKind = kKindPlayer;
 
 private:
-    CServerConnectNet* Net();
     // The client protocol's connection-accepted flag, when the protocol exists.
     static void SetConnectionAccepted(int32_t a_bAccepted);
     void AddLine(uint32_t a_nStrRef);

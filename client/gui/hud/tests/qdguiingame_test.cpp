@@ -254,6 +254,7 @@ TEST_F(HudTest, TheSettingsAreReadAndTheMissingOnesWrittenBack)
     EXPECT_EQ(m_options.m_bTileBorder, 0);
     EXPECT_EQ(Hud().m_bDisablePartyInvitePopup, 1);
     EXPECT_EQ(FloatingTextLayout::GetMode(), 2);
+    EXPECT_EQ(App().GetShowNamesOnSelection(), 1) << "mouse-over feedback is on by default";
     const std::string l_sPlayer = PlayerIni();
     EXPECT_NE(l_sPlayer.find("CameraMode=1"), std::string::npos) << l_sPlayer;
     EXPECT_NE(l_sPlayer.find("TargetingFeedbackMode=2"), std::string::npos) << l_sPlayer;

@@ -1,8 +1,10 @@
-// The internet road as a player walks it on the demo installation: the multiplayer menu's
-// internet button opens the login, OK signs in against the fake master server, and the lobby
-// connection then takes the player into the group room of the loopback online service.
+// The internet road as a player walks it on the demo installation: the main menu's Multiplayer
+// button opens the login, OK signs in against the fake master server, the multiplayer menu takes
+// over, its internet button opens the server browser, and the lobby connection then takes the
+// player into the group room of the loopback online service.
 #include <gtest/gtest.h>
 
+#include "clientfrontend/panelmainmenu.h"
 #include "clientfrontend/panelmultiplayermenu.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientmultiplayer/panellobbyconnect.h"
@@ -11,6 +13,7 @@
 #include "clientmultiplayer/panelsignin.h"
 #include "loginfixture.h"
 #include "platform/online.h"
+#include "serverapp/qdappmanager.h"
 
 namespace mplogin_test {
 namespace {
@@ -25,7 +28,6 @@ protected:
             delete Panel<CPanelMultiplayerMenu>("PRE_MULTIPLAYER");
         }
         qdv::online::SetServiceAddress({});
-        CPanelPlayModule::PanelRequests().clear();
         LoginTest::TearDown();
     }
     bool AwaitRequest(const std::string& a_sId)
@@ -53,15 +55,13 @@ TEST_F(LoginRoadTest, TheInternetButtonSignsInAndTheLobbyTakesThePlayerIntoTheRo
     Start("[Profile]\nPlayer Name=Bo\nRemember Password=1\n");
     GoOnline();
     g_sBuildNumber = "999";
-    CPanelPlayModule::PanelRequests().clear();
 
-    auto* l_pMenu = new CPanelMultiplayerMenu();
-    l_pMenu->OpenOnTop();
+    App().ShowMainMenu();
     Driver().Run(0.1);
-    ASSERT_TRUE(Driver().Press("PRE_MULTIPLAYER", "IntJoinButton"));
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "MultiButton"));
     CPanelMultiLogin* l_pLogin = Panel<CPanelMultiLogin>("MULTI_LOGIN");
     ASSERT_NE(l_pLogin, nullptr);
-    EXPECT_NE(l_pMenu->m_nOpenState & CPanel::kHidden, 0u) << "the menu waits behind the login";
+    EXPECT_NE(Panel<CPanelMainMenu>("PRE_MAIN"), nullptr) << "the main menu waits behind the login";
     EXPECT_STREQ(l_pLogin->m_nameBox.GetText().CStr(), "Bo");
     l_pLogin->m_passwordBox.SetText("hunter2");
     Driver().Run(0.1);
@@ -71,11 +71,17 @@ TEST_F(LoginRoadTest, TheInternetButtonSignsInAndTheLobbyTakesThePlayerIntoTheRo
     Reply("VMPR" + Text("Bo") + Le16(0));
     Reply("VMRB" + Text("999"));
     ASSERT_TRUE(Driver().RunUntil([&] { return Panel<CPanelMultiLogin>("MULTI_LOGIN") == nullptr; }, 3.0));
-    // The server browser takes the menu's place.
+    // The multiplayer menu takes the main menu's place.
+    EXPECT_EQ(Panel<CPanelMainMenu>("PRE_MAIN"), nullptr) << "the main menu made way";
+    ASSERT_NE(Panel<CPanelMultiplayerMenu>("PRE_MULTIPLAYER"), nullptr);
+    EXPECT_TRUE(g_pAppManager->m_bMultiplayer);
+    EXPECT_TRUE(qdv::secret::IsProtected(PlayerValue("Password")));
+
+    // The internet button: the server browser takes the menu's place.
+    Driver().Run(0.1);
+    ASSERT_TRUE(Driver().Press("PRE_MULTIPLAYER", "IntJoinButton"));
     EXPECT_EQ(Panel<CPanelMultiplayerMenu>("PRE_MULTIPLAYER"), nullptr) << "the menu made way";
     EXPECT_NE(App().GetServerBrowserPanel(), nullptr);
-    EXPECT_TRUE(CPanelPlayModule::PanelRequests().empty());
-    EXPECT_TRUE(qdv::secret::IsProtected(PlayerValue("Password")));
 
     // The server browser connects to the lobby itself and takes the player into its room.
     CPanelServerBrowser* l_pBrowser = App().GetServerBrowserPanel();

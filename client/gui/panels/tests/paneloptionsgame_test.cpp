@@ -128,6 +128,28 @@ TEST_F(OptionsPanelsTest, FeedbackReadsOutOfRangeModesAsTheirDefaultsAndChangesN
     EXPECT_EQ(CPanelSpeechBubble::GetMode(), 1) << "Cancel applies the file's (corrected) mode";
 }
 
+// Mouse-over feedback is the name tag of the object under the pointer: in a game the box turns it
+// on and off at once, and Cancel puts back what the file holds.
+TEST_F(OptionsPanelsTest, InAGameTheMouseoverBoxSwitchesTheNameTagsAtOnce)
+{
+    WritePlayerIni("[Game Options]\nMouseoverFeedback=1\n");
+    GetQDClientApp()->SetShowNamesOnSelection(1);
+    auto* l_pPanel = Make<CPanelOptionsFeedback>(1);
+    EXPECT_EQ(l_pPanel->m_mouseoverBox.IsChecked(), 1);
+    l_pPanel->OnMouseoverToggled(0);
+    EXPECT_EQ(GetQDClientApp()->GetShowNamesOnSelection(), 0);
+    l_pPanel->OnCancel();
+    EXPECT_EQ(GetQDClientApp()->GetShowNamesOnSelection(), 1);
+
+    // Before a game the box only goes to the file.
+    l_pPanel = Make<CPanelOptionsFeedback>(0);
+    l_pPanel->OnMouseoverToggled(0);
+    EXPECT_EQ(GetQDClientApp()->GetShowNamesOnSelection(), 1);
+    l_pPanel->m_mouseoverBox.SetChecked(0);
+    l_pPanel->OnOk();
+    EXPECT_TRUE(Has("MouseoverFeedback=0"));
+}
+
 TEST_F(OptionsPanelsTest, FeedbackCancelSetsTheFilesDelayAndAddsAMissingOne)
 {
     m_pGui->m_nTooltipDelay = 900000;

@@ -264,10 +264,9 @@ public:
     int32_t m_bLevelUpButtonDislodged = 0;
     GuiLayer* m_pInGameLayer = nullptr;
     int32_t m_bResizeHookRegistered = 0;
-    // Read from the settings when the HUD is built; the renderer and the hover code ask for them.
+    // Read from the settings when the HUD is built; the renderer asks for them.
     int32_t m_bCreatureEnvironmentMapping = 1;
     int32_t m_bEnvironmentShadows = 1;
-    int32_t m_bMouseoverFeedback = 1;
     // The quick-chat menu was open when HideAll hid it.
     int32_t m_bQuickChatHidden = 0;
     CPanel* m_apDocked[3] = {nullptr, nullptr, nullptr};

@@ -91,7 +91,6 @@ public:
     // The input layer the panel captures keys through: the program's, or one a test gives.
     void SetInput(CTavInput* a_pInput) { m_pInput = a_pInput; }
     int32_t GetKeyCode(int32_t a_nAction) const;
-    int32_t GetActionPage(int32_t a_nAction) const;
     CPanelOptionsKeyPage& GetPage(int32_t a_nPage) { return m_aPages[a_nPage]; }
     CGuiKeyEntry* GetEntry(int32_t a_nPage, int32_t a_nRow) const;
     int32_t IsCapturing() const { return m_bCapturing; }
