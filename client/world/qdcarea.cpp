@@ -765,10 +765,10 @@ void CQDCArea::SetGridSize(int32_t a_nWidth, int32_t a_nHeight)
     }
 }
 
-void CQDCArea::AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ)
+int CQDCArea::AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ)
 {
     m_aEffects.push_back({a_nEffect, a_fX, a_fY, a_fZ});
-    AddEffectAtLocation(a_nEffect, a_fX, a_fY, a_fZ);
+    return AddEffectAtLocation(a_nEffect, a_fX, a_fY, a_fZ);
 }
 
 void CQDCArea::SetWeather(uint8_t a_nKind)

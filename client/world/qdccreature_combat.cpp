@@ -13,7 +13,6 @@
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcplaceable.h"
-#include "clientworld/qdcvisualeffectobject.h"
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -115,20 +114,11 @@ Quaternion AboutX(float a_fAngle)
     return {std::cos(a_fAngle / 2.0f), std::sin(a_fAngle / 2.0f), 0.0f, 0.0f};
 }
 
-// The spark of a parried blow: a free-standing effect at the point that plays once and goes.
+// The spark of a parried blow: a free-standing effect of the area at the point that plays once
+// and goes.
 int PlaceSpark(CQDCArea* a_pArea, const Vector& a_vPoint)
 {
-    a_pArea->AddVisualEffect(kParrySpark, a_vPoint.x, a_vPoint.y, a_vPoint.z);
-    auto* l_pSpark = new CQDCVisualEffectObject(true);
-    if (!l_pSpark->Load(kParrySpark)) {
-        delete l_pSpark;
-        return 0;
-    }
-    l_pSpark->SetArea(a_pArea);
-    l_pSpark->SetScene(a_pArea->GetLoadedScene());
-    l_pSpark->SetPosition(a_vPoint);
-    l_pSpark->SetPhase(CQDCVisualEffectModel::kPhaseImpact);
-    return 1;
+    return a_pArea->AddVisualEffect(kParrySpark, a_vPoint.x, a_vPoint.y, a_vPoint.z);
 }
 
 }  // namespace qdccreature_combat

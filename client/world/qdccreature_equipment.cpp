@@ -638,7 +638,7 @@ Gob* CQDCCreature::GetPartObject(uint8_t a_nPart, int32_t a_bApply)
         CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
         if (m_nRebuildDelay == 0 && l_pModule != nullptr && l_pApp->GetPlayerCreatureId() == m_idSelf &&
             m_bCameraPending != 0) {
-            l_pModule->SetCameraTarget(m_idSelf);
+            l_pModule->SetCameraTarget(m_idSelf, static_cast<int32_t>(m_nCameraMode));
             m_bCameraPending = 0;
             m_nCameraMode = 0;
         }

@@ -199,11 +199,14 @@ constexpr BodyPartField kBodyPartFields[] = {
     {"ArmorPart_RFoot", CQDCAppearanceData::kPartRightFoot},
 };
 
-// The portrait and the looks, which a new file and an updated one both carry.
-void WriteLooks(CResGFF& r_gff, const CResGFFStructRef& a_top, const CQDCCreatureStats& a_stats,
-                const CQDCAppearanceData& a_looks)
+void WritePortrait(CResGFF& r_gff, const CResGFFStructRef& a_top, const CQDCCreatureStats& a_stats)
 {
     r_gff.WriteFieldCResRef(&a_top, PortraitResRefForSize(a_stats.m_cPortrait, 0), "Portrait");
+}
+
+// The looks, which a new file and an updated one both carry.
+void WriteLooks(CResGFF& r_gff, const CResGFFStructRef& a_top, const CQDCAppearanceData& a_looks)
+{
     r_gff.WriteFieldBYTE(&a_top, a_looks.m_nSkinColor, "Color_Skin");
     r_gff.WriteFieldBYTE(&a_top, a_looks.m_nHairColor, "Color_Hair");
     r_gff.WriteFieldBYTE(&a_top, a_looks.m_nTattooColor1, "Color_Tattoo1");
@@ -364,9 +367,10 @@ int CQDCCreature::SaveNewCharacter(const CResRef& a_cClothing)
     WriteSkillsAndFeats(l_gff, l_level, r_stats);
 
     l_gff.WriteFieldDWORD(&l_top, r_stats.m_nExperience, "Experience");
+    WritePortrait(l_gff, l_top, r_stats);
     l_gff.WriteFieldBYTE(&l_top, r_stats.m_nGoodEvil, "GoodEvil");
     l_gff.WriteFieldBYTE(&l_top, r_stats.m_nLawfulChaotic, "LawfulChaotic");
-    WriteLooks(l_gff, l_top, r_stats, m_appearance);
+    WriteLooks(l_gff, l_top, m_appearance);
 
     CResGFFListRef l_equipped;
     l_gff.AddList(&l_equipped, &l_top, "Equip_ItemList");
@@ -415,6 +419,7 @@ int CQDCCreature::UpdateCharacterFile(const CResRef& a_cFile)
     l_gff.WriteFieldCTavString(&l_top, r_stats.m_sDeity, "Deity");
     l_gff.WriteFieldINT(&l_top, r_stats.m_nAge, "Age");
     l_gff.WriteFieldWORD(&l_top, m_nSoundSet, "SoundSetFile");
-    WriteLooks(l_gff, l_top, r_stats, m_appearance);
+    WritePortrait(l_gff, l_top, r_stats);
+    WriteLooks(l_gff, l_top, m_appearance);
     return WriteIntoVault(l_gff, r_stats, l_sFileName);
 }

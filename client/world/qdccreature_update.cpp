@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "client/qdcplayer.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
@@ -43,6 +44,10 @@ constexpr uint8_t kPotionSoundGroup = 20;
 constexpr uint32_t kPotionSoundDelay = 500;
 constexpr float kLoopSoundDistance = 1.5f;
 constexpr uint16_t kSeatedAnimation = 36;
+constexpr uint16_t kFirstShuffleStep = 24;
+constexpr uint16_t kLastShuffleStep = 27;
+// A creature standing about shifts its feet at a random time within this many milliseconds.
+constexpr int32_t kIdleFootstepSpread = 5000;
 constexpr float kLookTargetMinimumDistance = 0.0001f;
 constexpr uint8_t kAvatarDisplayMode = 3;
 // The alpha of an invisible game master's avatar.
@@ -175,7 +180,7 @@ void CQDCCreature::AIUpdate()
         CQDCModule* l_pModule = l_pApp->GetModule();
         if (m_nRebuildDelay == 0 && m_bCameraPending != 0 && l_pApp->GetPlayerCreatureId() == m_idSelf &&
             l_pModule != nullptr) {
-            l_pModule->SetCameraTarget(m_idSelf);
+            l_pModule->SetCameraTarget(m_idSelf, static_cast<int32_t>(m_nCameraMode));
             m_bCameraPending = 0;
             m_nCameraMode = 0;
         }
@@ -196,6 +201,7 @@ void CQDCCreature::AIUpdate()
     const bool l_bOwn = l_pApp != nullptr && l_pApp->GetPlayerCreatureId() == m_idSelf;
     SetWind(m_nFadeState == kFadeShown && (l_nWind == 2 || (l_nWind == 1 && l_bOwn)) ? 1 : 0, kWindStrength);
 
+    UpdateIdleFootsteps(l_bOwn);
     ReleaseFloatingTexts();
     UpdateHeadTracking();
 }
@@ -265,6 +271,9 @@ void CQDCCreature::UpdateAnimations()
                 m_pCastCallbackData->Take(*l_pData);
             }
             l_pData.reset();
+            if (l_nNext >= kFirstShuffleStep && l_nNext <= kLastShuffleStep) {
+                PlayFootstep();
+            }
             m_nAnimation = l_nNext;
             if (l_nNext == kPotionAnimation) {
                 if (l_pModel != nullptr) {
@@ -302,6 +311,28 @@ void CQDCCreature::UpdateAnimations()
     } else if (m_nAnimation == 0 && l_bAlertStance) {
         PlayAnimation(1);
     }
+}
+
+void CQDCCreature::UpdateIdleFootsteps(bool a_bOwn)
+{
+    using namespace qdccreature_update;
+    const CQDCAnimBase* l_pModel = GetAnimBase();
+    // A see-through creature (invisible, or a game master's hidden avatar) stands without a sound.
+    if (IsStationaryAnimation(m_nAnimation) == 0 || l_pModel == nullptr || l_pModel->m_fAlpha < 1.0f ||
+        m_nStanceWord == 0) {
+        return;
+    }
+    if (m_nIdleFootstepCountdown > 0) {
+        const uint32_t l_nStep = m_nFrameTimeStep;
+        m_nIdleFootstepCountdown -= l_nStep > INT32_MAX ? INT32_MAX : static_cast<int32_t>(l_nStep);
+        return;
+    }
+    const CQDClientApp* l_pApp = GetQDClientApp();
+    const CQDCPlayer* l_pPlayer = !a_bOwn && l_pApp != nullptr ? l_pApp->FindPlayerByServerId(m_idSelf) : nullptr;
+    if (l_pPlayer == nullptr || l_pPlayer->HasCharacter() == 0) {
+        PlayFootstep();
+    }
+    m_nIdleFootstepCountdown = qdv::CrtRand() % kIdleFootstepSpread;
 }
 
 void CQDCCreature::TurnTowardsLookTarget()

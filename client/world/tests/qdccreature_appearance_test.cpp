@@ -201,12 +201,14 @@ TEST_F(AppearanceUpdate, AMissingBodyAskedForAppliesTheWaitingChangeAndPointsThe
     ASSERT_EQ(l_pPlayer->StoreAppearance(Looks(kOtherBody), CQDCCreature::kChangeAppearanceType), 1);
     l_pPlayer->m_nRebuildDelay = 500;
     l_pPlayer->m_bCameraPending = 1;
+    l_pPlayer->m_nCameraMode = 1;
     ASSERT_NE(l_pPlayer->GetAnimBase(), nullptr) << "the preload made the model of the kind";
     EXPECT_EQ(l_pPlayer->GetPartObject(CQDCObject::kWholeModel, 0), nullptr) << "without the flag nothing is built";
     Gob* l_pBody = l_pPlayer->GetPartObject(CQDCObject::kWholeModel, 1);
     ASSERT_NE(l_pBody, nullptr);
     EXPECT_EQ(std::string(l_pBody->GetModelName()), "fx_body2");
     EXPECT_EQ(App().GetModule()->m_oidCameraTarget, kOther);
+    EXPECT_EQ(App().GetModule()->m_nCameraPlacement, 1);
     EXPECT_EQ(l_pPlayer->m_bCameraPending, 0);
 }
 

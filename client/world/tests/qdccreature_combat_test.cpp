@@ -214,8 +214,10 @@ TEST_F(ImpactTest, AParrySparkFliesWhereTheWeaponMeetsTheDefender)
     EXPECT_EQ(l_pAttacker->PlayImpactVisual(0, nullptr, Vector{}, CTavString()), 0) << "a model without impact node";
     ASSERT_NO_FATAL_FAILURE(GiveBody(l_pAttacker));
     const size_t l_nEffects = Area()->m_aEffects.size();
+    const int32_t l_nObjects = AIList().GetCount();
     EXPECT_EQ(l_pAttacker->PlayImpactVisual(0, nullptr, Vector{}, CTavString()), 1);
     ASSERT_EQ(Area()->m_aEffects.size(), l_nEffects + 1);
+    EXPECT_EQ(AIList().GetCount(), l_nObjects + 1) << "one spark object, the area's own";
     const CQDCAreaEffect& r_spark = Area()->m_aEffects.back();
     // The beast's personal space of 1.0 in front of it along the attacker's facing, at the node's height.
     EXPECT_EQ(r_spark.m_nEffect, 118);

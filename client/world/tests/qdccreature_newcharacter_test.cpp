@@ -220,6 +220,36 @@ TEST_F(NewCharacterTest, ANewCharacterReadsBackAndIsSelected)
     EXPECT_EQ(Panel().m_nSelectedCharacterFile, 1);
 }
 
+// Readers take a character file field by field in the order it was written.
+TEST_F(NewCharacterTest, ANewCharactersTopLevelFieldsComeInTheFileOrder)
+{
+    Name("Ann", "Lee");
+    Class(10);
+    ASSERT_EQ(m_pCreature->SaveNewCharacter("cloth001"), 1);
+    CResGFF l_gff;
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(Open("localvault/annlee.bic", l_gff, l_top));
+    std::vector<std::string> l_labels;
+    for (uint32_t i = 0; i < l_gff.GetFieldCount(&l_top); ++i) {
+        l_labels.emplace_back(l_gff.GetFieldLabel(&l_top, i));
+    }
+    // clang-format off
+    const std::vector<std::string> l_expected = {
+        "FirstName", "LastName", "Description", "Gold", "Conversation", "Age", "Gender", "Race", "Subrace",
+        "StartingPackage", "Deity", "ArmorClass", "BaseAttackBonus", "RefSaveThrow", "WillSaveThrow",
+        "FortSaveThrow", "MClassLevUpIn", "SoundSetFile", "ClassList", "FamiliarType", "FamiliarName",
+        "SkillPoints", "SkillList", "FeatList", "Str", "Dex", "Con", "Int", "Wis", "Cha", "CurrentHitPoints",
+        "HitPoints", "MaxHitPoints", "PregameCurrent", "LvlStatList", "Experience", "Portrait", "GoodEvil",
+        "LawfulChaotic", "Color_Skin", "Color_Hair", "Color_Tattoo1", "Color_Tattoo2", "Phenotype",
+        "Appearance_Type", "Appearance_Head", "Tail_New", "Wings_New", "BodyPart_Neck", "BodyPart_Torso",
+        "BodyPart_Belt", "BodyPart_Pelvis", "BodyPart_LShoul", "BodyPart_LBicep", "BodyPart_LFArm",
+        "BodyPart_LHand", "BodyPart_LThigh", "BodyPart_LShin", "BodyPart_LFoot", "BodyPart_RShoul",
+        "BodyPart_RBicep", "BodyPart_RFArm", "BodyPart_RHand", "BodyPart_RThigh", "BodyPart_RShin",
+        "ArmorPart_RFoot", "Equip_ItemList", "ItemList"};
+    // clang-format on
+    EXPECT_EQ(l_labels, l_expected);
+}
+
 struct ClassFieldsCase {
     std::string name;
     uint8_t classId;

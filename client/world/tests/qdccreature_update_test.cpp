@@ -592,6 +592,7 @@ TEST_F(CreatureUpdateTest, TheCameraGoesBackToThePlayersCreatureAfterTheChange)
     ModelOf(l_pPlayer)->m_pModel = new Gob("creature");
     for (CQDCCreature* l_pCreature : {l_pOther, l_pPlayer}) {
         l_pCreature->m_bCameraPending = 1;
+        l_pCreature->m_nCameraMode = 2;
         l_pCreature->m_nRebuildDelay = 300;
     }
     Advance(100);
@@ -604,7 +605,9 @@ TEST_F(CreatureUpdateTest, TheCameraGoesBackToThePlayersCreatureAfterTheChange)
     EXPECT_EQ(l_pOther->m_bCameraPending, 1);
     l_pPlayer->AIUpdate();
     EXPECT_EQ(App().GetModule()->m_oidCameraTarget, kCreature);
+    EXPECT_EQ(App().GetModule()->m_nCameraPlacement, 2) << "in the mode the change stored";
     EXPECT_EQ(l_pPlayer->m_bCameraPending, 0);
+    EXPECT_EQ(l_pPlayer->m_nCameraMode, 0u);
 }
 
 TEST_F(CreatureUpdateTest, ARemovedCreatureDeletesItselfOnceItsFadeHasRunOut)

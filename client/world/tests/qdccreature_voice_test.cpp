@@ -1,14 +1,18 @@
 // A creature's voice and footsteps: the sound set from the client's table (read once for the same
-// set), voice lines placed at the creature, footstep sounds by feet and surface in the priority
-// group of the creature's size, the footstep visual by surface with the first splash into water,
-// its place at the feet, the floor creak of the player's own creature and the answers of the
-// engine's "GetPath" and "GetPersonalRadius" questions.
+// set), voice lines placed at the creature, the footsteps of a creature standing about and of its
+// shuffle steps, footstep sounds by feet and surface in the priority group of the creature's size,
+// the footstep visual by surface with the first splash into water, its place at the feet, the floor
+// creak of the player's own creature and the answers of the engine's "GetPath" and
+// "GetPersonalRadius" questions.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "client/qdcplayer.h"
 #include "presencefixture.h"
 
 namespace qdv::test {
@@ -101,6 +105,87 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FootstepGroup,
                                            FootstepGroupCase{"Huge", PresenceTest::kHuge, false, 16},
                                            FootstepGroupCase{"NoSize", PresenceTest::kBat, false, 16}),
                          [](const auto& a_info) { return std::string(a_info.param.m_pName); });
+
+// ---- Footsteps of a creature standing about ----
+
+TEST_F(CreatureVoice, AStandingCreatureShiftsItsFeetWithinFiveSecondsAndAtEachShuffleStep)
+{
+    CQDCCreature* l_pCreature = MakeCreature();
+    // The first frame steps at once (nothing counts down yet), then a random wait of 1234 ms.
+    m_rand.m_draws = {1, 1234};
+    Advance(10);
+    l_pCreature->AIUpdate();
+    EXPECT_EQ(PlayedNames(), (std::vector<std::string>{"fs_d0_1"}));
+    EXPECT_EQ(l_pCreature->m_nIdleFootstepCountdown, 1234);
+    Advance(1234);
+    l_pCreature->AIUpdate();
+    EXPECT_EQ(PlayedNames().size(), 1u) << "the wait has run out only now";
+    m_rand.m_draws = {2, 4999};
+    Advance(10);
+    l_pCreature->AIUpdate();
+    EXPECT_EQ(PlayedNames(), (std::vector<std::string>{"fs_d0_1", "fs_d0_2"}));
+    // A shuffle step that a correction queued is a footstep of its own.
+    for (const uint16_t l_nShuffle : {24, 25, 26, 27}) {
+        l_pCreature->QueueAnimation(l_nShuffle, nullptr);
+        m_rand.m_draws = {0};
+        Advance(10);
+        l_pCreature->AIUpdate();
+        ASSERT_EQ(l_pCreature->GetAnimation(), l_nShuffle);
+        const std::vector<std::string> l_names = PlayedNames();
+        ASSERT_FALSE(l_names.empty());
+        EXPECT_EQ(l_names.back(), "fs_d0_0") << l_nShuffle;
+        l_pCreature->ReplayDefaultAnimation();
+    }
+    EXPECT_EQ(PlayedNames().size(), 6u);
+}
+
+struct IdleFootstepCase {
+    const char* m_pName;
+    bool m_bModel;
+    float m_fAlpha;
+    uint16_t m_nStanceWord;
+    int m_nPlayerEntry;  // 0 none, 1 a player listed with a character, 2 one without
+    bool m_bOwn;
+    bool m_bStep;
+};
+void PrintTo(const IdleFootstepCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class IdleFootsteps : public PresenceTest, public ::testing::WithParamInterface<IdleFootstepCase> {};
+
+TEST_P(IdleFootsteps, ComeOnlyFromAnOpaqueModelInAStanceThatIsNoOtherPlayersCharacter)
+{
+    const IdleFootstepCase& r_case = GetParam();
+    CQDCCreature* l_pCreature = MakeCreature(kCreature, kHuman, r_case.m_bModel);
+    if (r_case.m_bModel) {
+        l_pCreature->GetAnimBase()->SetAlpha(r_case.m_fAlpha, CQDCObject::kWholeModel);
+    }
+    l_pCreature->m_nStanceWord = r_case.m_nStanceWord;
+    if (r_case.m_nPlayerEntry == 1) {
+        In().m_aPlayerList.push_back(std::make_unique<CQDCPlayerWithCharacter>(1, kCreature));
+    } else if (r_case.m_nPlayerEntry == 2) {
+        In().m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(1, kCreature));
+    }
+    App().SetPlayerCreatureId(r_case.m_bOwn ? kCreature : kPlayer);
+    m_rand.m_draws = {1, 700};
+    Advance(10);
+    l_pCreature->AIUpdate();
+    EXPECT_EQ(PlayedNames().size(), r_case.m_bStep ? 1u : 0u);
+    In().m_aPlayerList.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdleFootsteps,
+    ::testing::Values(IdleFootstepCase{"Standing", true, 1.0f, 0xFFFF, 0, false, true},
+                      IdleFootstepCase{"NoModel", false, 1.0f, 0xFFFF, 0, false, false},
+                      IdleFootstepCase{"Translucent", true, 0.5f, 0xFFFF, 0, false, false},
+                      IdleFootstepCase{"NoStance", true, 1.0f, 0, 0, false, false},
+                      IdleFootstepCase{"OtherPlayersCharacter", true, 1.0f, 0xFFFF, 1, false, false},
+                      IdleFootstepCase{"OtherPlayerWithoutCharacter", true, 1.0f, 0xFFFF, 2, false, true},
+                      IdleFootstepCase{"OwnCharacter", true, 1.0f, 0xFFFF, 1, true, true}),
+    [](const auto& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(CreatureVoice, AFootstepSoundsByFeetSurfaceAndAVariantAtTheFeet)
 {

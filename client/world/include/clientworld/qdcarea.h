@@ -226,7 +226,8 @@ public:
     static constexpr int32_t kGrassMaterial = 3;
 
     // ---- Changes while the area is shown ----
-    void AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ);
+    // Records the effect and plays it once at the point; 1 when it plays.
+    int AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ);
     // Kind 1 rain, 2 snow; both over kWeatherTransitionMs.
     void SetWeather(uint8_t a_nKind);
     void StopWeather();

@@ -173,6 +173,9 @@ public:
     // game master plays it or controls another creature, and the avatar takes every skill and the
     // invisibility setting once.
     void UpdateGameMasterAvatar();
+    // A creature standing opaque in a stance shifts its feet now and then (a footstep at a random
+    // time within five seconds); other players' characters keep still. a_bOwn: the player's own.
+    void UpdateIdleFootsteps(bool a_bOwn);
     // The next fidget after 60, 90, 120 or 150 seconds.
     static uint32_t DrawFidgetInterval();
 
