@@ -92,11 +92,10 @@ void CQDClientAppInternal::CloseLoadScreen()
     if (m_bLoadScreenUp == 0) {
         return;
     }
-    m_bLoadScreenUp = 0;
+    // The panel goes with the flag (and the input comes back): a save or load that ends the game
+    // shows its message over the main menu, not over a load screen left behind.
+    m_pApp->HideLoadScreen();
     CQDClientProgram& r_program = GetClientProgram();
-    if (r_program.m_pInput != nullptr) {
-        r_program.m_pInput->Acquire();
-    }
     if (g_pAppManager != nullptr) {
         CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
         l_pRequest->m_bPending = 0;
@@ -187,6 +186,16 @@ void CQDClientAppInternal::DeletePendingPanel()
 {
     delete m_pPendingPanel;
     m_pPendingPanel = nullptr;
+}
+
+void CQDClientAppInternal::HideDebuggerWaitPanel()
+{
+    CPanelOk* l_pPanel = m_pDebuggerWaitPanel.get();
+    if (l_pPanel == nullptr) {
+        return;
+    }
+    l_pPanel->CloseOnTop(0);
+    m_pDebuggerWaitPanel.reset();
 }
 
 CPanel* CQDClientAppInternal::ShowInGameOptions()

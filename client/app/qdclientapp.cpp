@@ -14,6 +14,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "tavinput/tavinput.h"
 #include "clienthud/panelloadscreen.h"
+#include "guitoolkit/panelmessage.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcobject.h"
 #include "gamerules/qdgameobject.h"
@@ -164,16 +165,45 @@ void CQDClientApp::SaveScreenshot(const CTavString& a_sFile, int32_t a_nSize)
     }
 }
 
+namespace qdclientapp_debugger {
+
+constexpr uint32_t kWaitText = 2935;
+
+// The message that holds the game while a script debugger attaches. The player cannot dismiss it:
+// its button is taken out of view and out of use, and Escape leaves it up; only the debugger
+// link's own end closes it.
+class CPanelDebuggerWait : public CPanelOk {
+public:
+    CPanelDebuggerWait() : CPanelOk(kWaitText) {}
+
+    void OnModelLoaded() override
+    {
+        CPanelOk::OnModelLoaded();
+        m_okButton.SetEnabled(0);
+        m_okButton.DislodgeModel();
+    }
+    int OnEscape() override { return 1; }
+};
+
+}  // namespace qdclientapp_debugger
+
 void CQDClientApp::ShowDebuggerWaitPanel()
 {
-    m_pInternal->m_bDebuggerWaitPanelShown = 1;
+    CQDClientAppInternal& r_in = *m_pInternal;
+    r_in.HideDebuggerWaitPanel();
+    r_in.m_pDebuggerWaitPanel.reset(new qdclientapp_debugger::CPanelDebuggerWait());
+    if (GetClientProgram().m_pGuiMan != nullptr) {
+        r_in.m_pDebuggerWaitPanel->OpenOnTop();
+    } else {
+        r_in.m_pDebuggerWaitPanel->Open();
+    }
     // One frame at once, so that the panel is up before the debugger takes the thread.
     DrawLoadingFrame(1.0f / 30.0f, 0, 0);
 }
 
 void CQDClientApp::HideDebuggerWaitPanel()
 {
-    m_pInternal->m_bDebuggerWaitPanelShown = 0;
+    m_pInternal->HideDebuggerWaitPanel();
 }
 
 bool CQDClientApp::IsFullScreen()

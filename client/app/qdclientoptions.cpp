@@ -1,16 +1,20 @@
 #include "clientapp/qdclientoptions.h"
 
 #include <cmath>
+#include <vector>
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientgui/panelactionqueue.h"
 #include "clienthud/qdguiingame.h"
+#include "clientworld/qdccreature.h"
+#include "clientworld/qdcobject.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/grass.h"
 #include "lumarin/part.h"
 #include "lumarin/scene.h"
+#include "lumarin/shadow.h"
 #include "lumarin/lumhost.h"
 #include "serverapp/qdappmanager.h"
 
@@ -27,6 +31,23 @@ CQDCArea* CurrentArea()
     CQDClientApp* l_pApp = ClientApp();
     CQDCModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
     return l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+}
+
+// A creature's blob or body shadow, then the real shadow or the blob of a shown object, by the
+// current detail; hidden objects keep theirs hidden.
+void ReapplyShadow(CQDClientApp* a_pApp, uint32_t a_oidObject)
+{
+    CQDGameObject* l_pFound = a_pApp->GetGameObject(a_oidObject);
+    CQDCObject* l_pObject = l_pFound != nullptr ? l_pFound->AsClientObject() : nullptr;
+    if (l_pObject == nullptr || l_pObject->m_pModel == nullptr) {
+        return;
+    }
+    if (CQDCCreature* l_pCreature = l_pObject->AsClientCreature()) {
+        l_pCreature->ApplyShadowDetail();
+    }
+    if (l_pObject->m_bShadowsShown == 1 && l_pObject->m_bHidden == 0) {
+        l_pObject->ApplyShadowSetup();
+    }
 }
 
 }  // namespace client_options
@@ -83,6 +104,23 @@ void CQDClientOptions::SetCreatureShadowDetail(uint8_t a_nDetail)
         return;
     }
     m_nCreatureShadowDetail = a_nDetail;
+    // Detail 1 lets only the player's own body cast: the player's creature names that model to the
+    // scene as it re-applies its shadow below.
+    SetObjectShadowsSwitch(a_nDetail != 0 ? 1 : 0);
+    CQDCArea* l_pArea = client_options::CurrentArea();
+    CQDClientApp* l_pApp = client_options::ClientApp();
+    if (l_pArea == nullptr || l_pApp == nullptr) {
+        return;
+    }
+    // The objects already shown take the new detail now, the player's creature last.
+    const uint32_t l_oidPlayer = l_pApp->GetPlayerCreatureId();
+    const std::vector<uint32_t> l_ids = l_pArea->m_aObjectIds;
+    for (uint32_t l_oidObject : l_ids) {
+        if (l_oidObject != l_oidPlayer) {
+            client_options::ReapplyShadow(l_pApp, l_oidObject);
+        }
+    }
+    client_options::ReapplyShadow(l_pApp, l_oidPlayer);
 }
 
 void CQDClientOptions::SetShadowCastingLights(uint8_t a_nLights)

@@ -234,6 +234,7 @@ int CQDClientApp::Initialize()
                 r_in.m_bLargeDialogFont = 0;
             }
         }
+        CTlkTable::SetLargeDialogFont(r_in.m_bLargeDialogFont != 0 ? 1 : 0);
     }
 
     // 24-25. Campaign chapters; the display settings pick and set the first display mode.

@@ -102,15 +102,13 @@ CTavString CQDCMessage::ReadJournalText(int32_t a_bWithSubject)
 {
     uint8_t l_nGender = 0;
     CQDCCreature* l_pPlayer = a_bWithSubject != 0 ? m_pApp->GetPlayerCreature() : nullptr;
-    if (l_pPlayer != nullptr) {
-        l_nGender = l_pPlayer->m_appearance.m_nGender != 0 ? 1 : 0;
-    }
-    // The client's talk table fills the creature's tokens (names, race, class) from the subject;
-    // the notice's text has none.
+    // The client's talk table fills the creature's tokens (names, race, class) from the subject,
+    // and its gender chooses the gendered forms; the notice's text has no subject.
     CQDCTlkTable* l_pClientTable = dynamic_cast<CQDCTlkTable*>(g_pTlkTable);
     CQDGameObject* l_pOldSubject = l_pClientTable != nullptr ? l_pClientTable->m_pTokenSubject : nullptr;
     if (l_pClientTable != nullptr) {
         l_pClientTable->m_pTokenSubject = l_pPlayer;
+        l_nGender = l_pClientTable->GetSubjectGender();
     }
     CTavString l_sText;
     if (ReadBool() != 0) {

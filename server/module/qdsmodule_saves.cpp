@@ -476,7 +476,6 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
               const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer, bool a_bAutomatic,
               const CTavString& a_sPreviousFolder)
 {
-    (void)a_bAutomatic;  // only a client takes a screenshot; the server has none to take
     if (a_pServer == nullptr || g_pAppManager == nullptr) {
         return false;
     }
@@ -564,6 +563,12 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
     l_pRequest->m_nStepCount = 0;
     if (a_pServer->m_pMessage != nullptr) {
         a_pServer->m_pMessage->SendLoadBarStart(kKindSave);
+    }
+    // The saved game's picture, of what the player sees now, goes into the folder the save fills
+    // and moves into the slot with it; the auto save takes none, nor does a server without a
+    // client in its process.
+    if (!a_bAutomatic) {
+        g_pAppManager->SaveScreenshot(CTavString(InRoot(InRoot(l_sRoot, l_save.tempName), "screen").c_str()));
     }
     return true;
 }

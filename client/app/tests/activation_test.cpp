@@ -146,14 +146,41 @@ TEST_F(ActivationTest, CloseLoadScreenOnlyWhileItIsUp)
     EXPECT_EQ(Gui().m_bSystemCursorShown, 0);
     EXPECT_EQ(Input().IsActive(), 0);
 
-    App().ShowLoadScreen();
+    ASSERT_NE(App().ShowLoadScreen(1, CTavString(), 0), nullptr);
     App().CloseLoadScreen();
     EXPECT_EQ(Internal().m_bLoadScreenUp, 0);
+    EXPECT_EQ(App().GetLoadScreen(), nullptr) << "the panel goes with the flag";
     EXPECT_EQ(Input().IsActive(), 1);
     EXPECT_EQ(l_pRequest->m_bPending, 0);
     EXPECT_EQ(l_pRequest->m_bStarted, 0);
     EXPECT_EQ(l_pRequest->m_bFinished, 0);
     EXPECT_EQ(Gui().m_bSystemCursorShown, 1);
+}
+
+// ---- The debugger's wait panel ----
+
+TEST_F(ActivationTest, TheDebuggerWaitPanelHoldsTheGameOnTopUntilTheDebuggerEndsIt)
+{
+    m_pManager->m_bMultiplayer = true;
+    m_pManager->ShowDebuggerWaitPanel();
+    EXPECT_EQ(Internal().m_pDebuggerWaitPanel.get(), nullptr);
+    EXPECT_EQ(Gui().GetTopPanel(), nullptr);
+    m_pManager->m_bMultiplayer = false;
+    m_pManager->ShowDebuggerWaitPanel();
+    CPanelOk* l_pPanel = Internal().m_pDebuggerWaitPanel.get();
+    ASSERT_NE(l_pPanel, nullptr);
+    EXPECT_EQ(Gui().GetTopPanel(), l_pPanel);
+    EXPECT_EQ(l_pPanel->m_nStrRef, 2935u);
+    EXPECT_EQ(Program().m_nLoadingFrames, 1u) << "drawn at once";
+    // The player cannot dismiss it: the button is out of use and Escape leaves it up.
+    EXPECT_EQ(l_pPanel->m_okButton.IsEnabled(), 0);
+    Gui().TopPanelEscape();
+    EXPECT_EQ(Gui().GetTopPanel(), l_pPanel);
+    m_pManager->HideDebuggerWaitPanel();
+    EXPECT_EQ(Internal().m_pDebuggerWaitPanel.get(), nullptr);
+    EXPECT_EQ(Gui().GetTopPanel(), nullptr);
+    // Hiding again, with no panel, does nothing.
+    m_pManager->HideDebuggerWaitPanel();
 }
 
 // ---- Cutscene mode ----

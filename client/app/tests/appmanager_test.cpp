@@ -96,19 +96,6 @@ TEST_F(AppManagerClientTest, TheDebuggerProgramStartsOnlyFromAnAbsolutePath)
     EXPECT_TRUE(m_install.Exists("started"));
 }
 
-TEST_F(AppManagerClientTest, TheDebuggerWaitPanelStaysAwayFromMultiplayerGames)
-{
-    m_pManager->m_bMultiplayer = true;
-    m_pManager->ShowDebuggerWaitPanel();
-    EXPECT_EQ(Internal().m_bDebuggerWaitPanelShown, 0);
-    m_pManager->m_bMultiplayer = false;
-    m_pManager->ShowDebuggerWaitPanel();
-    EXPECT_EQ(Internal().m_bDebuggerWaitPanelShown, 1);
-    EXPECT_EQ(Program().m_nLoadingFrames, 1u);
-    m_pManager->HideDebuggerWaitPanel();
-    EXPECT_EQ(Internal().m_bDebuggerWaitPanelShown, 0);
-}
-
 // ---- Vault names ----
 
 struct VaultCase {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "clientfixture.h"
+#include "guitoolkit/guifont.h"
+#include "tavbase/tlktable.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/gametalktable.h"
 #include "gamerules/qdrules.h"
@@ -98,10 +100,14 @@ const IniCase kIniCases[] = {
      [](ClientTest& r_test) {
          EXPECT_EQ(r_test.Internal().m_bLargeDialogFont, 1);
          EXPECT_EQ(r_test.IniValue("qdv.ini", "Display Options", "UseLargeFont"), "1");
+         // Every dialog text of the GUI takes the large font from here on.
+         EXPECT_STREQ(GuiDialogFont(), "fnt_dialog_big16");
+         CTlkTable::SetLargeDialogFont(0);
      }},
     {"NoLargeFontAt800By600", "[Display Options]\nUseLargeFont=1\nWidth=800\nHeight=600\n", "", false,
      [](ClientTest& r_test) {
          EXPECT_EQ(r_test.Internal().m_bLargeDialogFont, 0);
+         EXPECT_STREQ(GuiDialogFont(), "fnt_dialog16x16");
          EXPECT_EQ(r_test.IniValue("qdv.ini", "Display Options", "UseLargeFont"), "0");
      }},
     {"NoLargeFontWithoutAWidth", "[Display Options]\nUseLargeFont=1\n", "", false,

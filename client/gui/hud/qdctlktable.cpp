@@ -159,6 +159,13 @@ void CQDCTlkTable::ResolveToken(const CDefinition& a_definition, CTavString& r_s
     m_nGender = l_nGender;
 }
 
+uint8_t CQDCTlkTable::GetSubjectGender() const
+{
+    CQDCCreature* l_pCreature = m_pTokenSubject != nullptr ? m_pTokenSubject->AsClientCreature() : nullptr;
+    const CQDCCreatureStatsFull* l_pStats = l_pCreature != nullptr ? l_pCreature->GetStats() : nullptr;
+    return l_pStats != nullptr ? l_pStats->m_nGender : 0;
+}
+
 void CQDCTlkTable::ResolveSubjectKind(const CDefinition& a_definition, CTavString& r_sText)
 {
     using namespace qdctlktable_cpp;

@@ -12,6 +12,7 @@
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcplaceable.h"
 #include "lumarin/gob.h"
+#include "lumarin/shadow.h"
 #include "presencefixture.h"
 
 namespace qdv::test {
@@ -157,6 +158,43 @@ INSTANTIATE_TEST_SUITE_P(Details, ShadowOption,
                                            ShadowCase{"OwnReal", 1, true, 1, 0, 0, 0},
                                            ShadowCase{"AllReal", 2, false, 1, 0, 0, 0}),
                          [](const auto& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(ObjectFade, ChangingTheShadowOptionReappliesTheShadowsOfTheShownCreaturesAtOnce)
+{
+    In().m_pOptions->m_nCreatureShadowDetail = 2;
+    CQDCCreature* l_pOwn = MakeCreature(kPlayer);
+    App().SetPlayerCreatureId(kPlayer);
+    CQDCCreature* l_pOther = MakeCreature(kOther);
+    for (CQDCCreature* l_pCreature : {l_pOwn, l_pOther}) {
+        l_pCreature->SetFadeState(CQDCObject::kFadeShown);
+    }
+    // Blobs only: nothing casts a real shadow, every creature shows its blob, the engine's object
+    // shadows go off.
+    In().m_pOptions->SetCreatureShadowDetail(0);
+    EXPECT_EQ(GetObjectShadowsSwitch(), 0);
+    for (CQDCCreature* l_pCreature : {l_pOwn, l_pOther}) {
+        EXPECT_EQ(l_pCreature->GetAnimBase()->m_pModel->CastsShadow(), 0);
+        EXPECT_EQ(l_pCreature->GetAnimBase()->m_bShadowBlobAttached, 1);
+    }
+    // The player's own body casts; the others keep their blobs.
+    In().m_pOptions->SetCreatureShadowDetail(1);
+    EXPECT_EQ(GetObjectShadowsSwitch(), 1);
+    EXPECT_EQ(l_pOwn->GetAnimBase()->m_pModel->CastsShadow(), 1);
+    EXPECT_EQ(l_pOwn->GetAnimBase()->m_bShadowBlobAttached, 0);
+    EXPECT_EQ(l_pOther->GetAnimBase()->m_pModel->CastsShadow(), 0);
+    EXPECT_EQ(l_pOther->GetAnimBase()->m_bShadowBlobAttached, 1);
+    In().m_pOptions->SetCreatureShadowDetail(2);
+    for (CQDCCreature* l_pCreature : {l_pOwn, l_pOther}) {
+        EXPECT_EQ(l_pCreature->GetAnimBase()->m_pModel->CastsShadow(), 1);
+        EXPECT_EQ(l_pCreature->GetAnimBase()->m_bShadowBlobAttached, 0);
+    }
+    // A hidden creature stays without shadows.
+    l_pOther->SetFadeTarget(0, 0, 0);
+    In().m_pOptions->SetCreatureShadowDetail(0);
+    EXPECT_EQ(l_pOther->GetAnimBase()->m_pModel->CastsShadow(), 0);
+    EXPECT_EQ(l_pOther->GetAnimBase()->m_bShadowBlobAttached, 0);
+    SetObjectShadowsSwitch(1);
+}
 
 TEST_F(ObjectFade, AnItemOnAnUnexploredSpotHidesAndShowsAtOnceWhileADoorFadesIn)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/os.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/qdclienthost.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
@@ -459,6 +461,50 @@ TEST_F(GameSavesTest, AQuickSaveFromAPlayerWritesSaveZeroThatLoadsAgain)
     }
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
     EXPECT_NE(Log().find("Game saved: SAVES:000000 - quicksave\n"), std::string::npos);
+}
+
+// The client of the process as far as the save needs it: the picture it is asked for, written as
+// a file of the name with ".tga" appended, as the client's writer names it.
+class PictureTakingClient : public CQDClientHost {
+public:
+    bool IsMultiplayer() override { return false; }
+    void HandFrameToPeer(int32_t, const uint8_t*, uint32_t) override {}
+    int HandleMessage(int32_t, const uint8_t*, uint32_t, int) override { return 0; }
+    void UpdateMainWindowTitle() override {}
+    void SaveScreenshot(const CTavString& a_sFile, int32_t a_nSize) override
+    {
+        m_asAsked.emplace_back(a_sFile.CStr());
+        m_nSize = a_nSize;
+        std::FILE* l_pFile = std::fopen((m_asAsked.back() + ".tga").c_str(), "wb");
+        if (l_pFile != nullptr) {
+            std::fclose(l_pFile);
+        }
+    }
+    void ShowDebuggerWaitPanel() override {}
+    void HideDebuggerWaitPanel() override {}
+    bool IsFullScreen() override { return false; }
+
+    std::vector<std::string> m_asAsked;
+    int32_t m_nSize = 0;
+};
+
+TEST_F(GameSavesTest, APlayersSaveTakesThePictureIntoItsSlotAndTheAutoSaveTakesNone)
+{
+    LoadKeepModule();
+    auto l_pOwned = std::make_unique<PictureTakingClient>();
+    PictureTakingClient* l_pClient = l_pOwned.get();
+    m_manager.TakeClientApp(std::move(l_pOwned));
+    ASSERT_TRUE(Save(4, "Keep", ""));
+    ASSERT_EQ(l_pClient->m_asAsked.size(), 1u);
+    EXPECT_EQ(l_pClient->m_nSize, 256);
+    EXPECT_TRUE(m_install.Exists("saves/000004 - Keep/screen.tga"));
+
+    ASSERT_TRUE(game_saves::SaveGame(m_pServer, 1, "Auto Save", "keep", nullptr, true, ""));
+    for (int i = 0; i < 20 && m_manager.GetLoadSaveRequest()->m_bPending; ++i) {
+        game_saves::FinishSaveStep(m_pServer);
+    }
+    EXPECT_EQ(l_pClient->m_asAsked.size(), 1u);
+    EXPECT_FALSE(m_install.Exists("saves/000001 - Auto Save/screen.tga"));
 }
 
 }  // namespace

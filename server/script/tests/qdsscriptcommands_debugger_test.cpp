@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "serverapp/qdclienthost.h"
 #include "scriptcommandsfixture.h"
 #include "scriptcompiler/scriptcompiler.h"
 #include "servermodule/qdsmodule.h"
@@ -247,6 +248,44 @@ TEST_F(DebuggerLinkTest, SettingsThatNameNoUsableEndpointConnectNothing)
         uint8_t l_byte = 0;
         EXPECT_EQ(m_commands.SendToDebugger(&l_byte, 1), 0);
     }
+}
+
+// The client of the process as the debugger link sees it: how often it showed and hid the panel
+// that holds the game.
+class WaitPanelClient : public CQDClientHost {
+public:
+    bool IsMultiplayer() override { return false; }
+    void HandFrameToPeer(int32_t, const uint8_t*, uint32_t) override {}
+    int HandleMessage(int32_t, const uint8_t*, uint32_t, int) override { return 0; }
+    void UpdateMainWindowTitle() override {}
+    void SaveScreenshot(const CTavString&, int32_t) override {}
+    void ShowDebuggerWaitPanel() override { ++m_nShown; }
+    void HideDebuggerWaitPanel() override { ++m_nHidden; }
+    bool IsFullScreen() override { return false; }
+
+    int m_nShown = 0;
+    int m_nHidden = 0;
+};
+
+TEST_F(DebuggerLinkTest, TheClientHoldsTheGameBehindItsWaitPanelWhileTheLinkIsUp)
+{
+    auto l_pOwned = std::make_unique<WaitPanelClient>();
+    WaitPanelClient* l_pClient = l_pOwned.get();
+    m_manager.TakeClientApp(std::move(l_pOwned));
+    // Nothing answers and no debug-server program is configured: no panel.
+    WriteSettings("Debugger Port=" + std::to_string(ClosedPort()) + "\n");
+    EXPECT_EQ(m_commands.OpenDebuggerLink(), 0);
+    EXPECT_EQ(l_pClient->m_nShown, 0);
+
+    FakeDebugger l_debugger;
+    WriteSettings("Debugger Port=" + std::to_string(l_debugger.m_nPort) + "\n");
+    l_debugger.Start({});
+    ASSERT_EQ(m_commands.OpenDebuggerLink(), 1);
+    EXPECT_EQ(l_pClient->m_nShown, 1);
+    EXPECT_EQ(l_pClient->m_nHidden, 0);
+    m_commands.CloseDebuggerLink();
+    l_debugger.Join();
+    EXPECT_EQ(l_pClient->m_nHidden, 1);
 }
 
 // Scripts compiled against a small declaration set: the debugger request and an integer print.

@@ -223,6 +223,8 @@ public:
     // The panel kept for later; the slot owns it.
     void SetPendingPanel(CPanel* a_pPanel);
     void DeletePendingPanel();
+    // Closes the debugger's wait panel from the top with result 0 and deletes it.
+    void HideDebuggerWaitPanel();
     // The target picker that holds the mouse is cancelled: a menu that opens over the game ends
     // the choice of a target.
     void ClearTargetPicker();
@@ -349,7 +351,7 @@ public:
     int32_t m_bRenderTilePathNodes = 0;
     int32_t m_bRedrawRequest = 0;
     // The panel that holds the game while a script debugger attaches (talk-table text 2935).
-    int32_t m_bDebuggerWaitPanelShown = 0;
+    CPanelHandle<CPanelOk> m_pDebuggerWaitPanel;
     int32_t m_bLargeDialogFont = 0;
     int32_t m_nCameraUpdates = 0;
     // The camera's impulses of this frame and the drag in pixels.

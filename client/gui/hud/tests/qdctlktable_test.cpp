@@ -166,6 +166,23 @@ TEST_F(TokenTest, ASubjectThatIsNoCreatureWithStatisticsGetsItsFallback)
     EXPECT_EQ(Resolve(Kind(24)), "NO STATS");
 }
 
+TEST_F(TokenTest, TheSubjectGenderIsTheSubjectCreaturesStatisticsGender)
+{
+    m_pStats->m_nGender = 1;
+    m_pCreature->m_appearance.m_nGender = 0;
+    EXPECT_EQ(m_pTalk->GetSubjectGender(), 1) << "the statistics speak, not the looks";
+    CQDCDoor l_door(kDoor);
+    CQDGameObject l_foreign(QD_OBJECT_TYPE_CREATURE, 0x103);
+    for (CQDGameObject* l_pSubject :
+         {static_cast<CQDGameObject*>(nullptr), static_cast<CQDGameObject*>(&l_door), &l_foreign}) {
+        m_pTalk->m_pTokenSubject = l_pSubject;
+        EXPECT_EQ(m_pTalk->GetSubjectGender(), 0);
+    }
+    m_pTalk->m_pTokenSubject = m_pCreature;
+    m_pCreature->m_pStats.reset();
+    EXPECT_EQ(m_pTalk->GetSubjectGender(), 0) << "no statistics";
+}
+
 TEST_F(TokenTest, NamesPutTheLastNameFirstInItsLanguage)
 {
     EXPECT_EQ(Resolve(Kind(3)), "Ann");

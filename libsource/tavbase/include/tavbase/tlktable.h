@@ -126,7 +126,8 @@ public:
     // every other name, language or mode keeps the name asked for.
     const char* GetFontForLanguage(const char* a_pFontName) const;
     // Switches the dialog font between "fnt_dialog16x16" and "fnt_dialog_big16"; 1 when it changed.
-    int SetLargeDialogFont(int a_bLarge);
+    // The dialog font is one for the whole program (g_pDialogFontName), with or without a table.
+    static int SetLargeDialogFont(int a_bLarge);
 
     // [0] the main file, [1] its feminine companion (or [0] again).
     CTlkFile* m_pTlkFile[2];

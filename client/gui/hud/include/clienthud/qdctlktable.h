@@ -38,6 +38,9 @@ public:
     void ResolveToken(const CDefinition& a_definition, CTavString& r_sText);
 
     // ---- Resolution context ----
+    // The gender of gendered texts: the subject creature's statistics' gender; 0, the masculine
+    // form, without a subject, for one that is no client creature or one without statistics.
+    uint8_t GetSubjectGender() const;
     CQDGameObject* m_pTokenSubject = nullptr;
     int32_t m_bColorOpen = 0;
     int32_t m_bNoColor = 0;
