@@ -11,6 +11,7 @@
 #include "clientfrontend/panelnewgame.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clientgui/panelcharactersheet.h"
+#include "clientmultiplayer/panellanserverlist.h"
 #include "clientmultiplayer/panelserverbrowser.h"
 #include "clienthud/portraits.h"
 #include "clientprotocol/qdcmessage.h"
@@ -675,9 +676,12 @@ void CPanelPlayModule::OnCancel()
         case kOriginCommandLine:
             QuitProgram();
             break;
-        case kOriginLanList:
+        case kOriginLanList: {
             PanelRequests().push_back(CTavString("SERVERLIST_LAN"));
+            auto* l_pList = new CPanelLanServerList();
+            l_pList->OpenOnTop();
             break;
+        }
         default:
             PanelRequests().push_back(CTavString("PRE_LOADGAME"));
             l_pApp->ShowLoadGamePanel(0);

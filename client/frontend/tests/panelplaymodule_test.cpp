@@ -507,6 +507,9 @@ TEST_P(CancelByOrigin, LeadsBackWhereThePlayerCameFrom)
         EXPECT_NE(Driver().FindPanel("SERVERLIST_PANEL"), nullptr);
     }
     // ---- end back to the server browser ----
+    if (l_sRequest == "SERVERLIST_LAN") {
+        EXPECT_NE(Driver().FindPanel("SERVERLIST_LAN"), nullptr) << "the LAN list is open again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CancelByOrigin,
