@@ -4,6 +4,7 @@
 
 #include "clientchargen/sheetcharacter.h"
 #include "clientchargen/sheetlists.h"
+#include "clientfrontend/characterlist.h"
 #include "clienthud/qdguiingame.h"
 #include "lumarin/gob.h"
 #include "math3d/quaternion.h"
@@ -219,7 +220,6 @@ bool CPanelCharacterSheet::ShowPage(int32_t a_nPage)
 
 void CPanelCharacterSheet::SelectPage(int32_t a_nPage)
 {
-    m_nCurrentPage = a_nPage;
     if (a_nPage >= 0 && a_nPage < GetTabCount()) {
         ShowPage(a_nPage);
     } else if (a_nPage == -1) {
@@ -303,6 +303,11 @@ void CPanelCharacterSheet::Reposition()
 
 void CPanelCharacterSheet::ShowCharacterSummary(const CharacterListEntry& a_entry)
 {
+    ClearShown();
+    m_sSummaryName = a_entry.m_sName;
+    m_nSummaryClasses = a_entry.m_nClassCount;
+    m_bShowsSummary = 1;
+    ++m_nRebuilds;
     MakeCurrent(panelcharactersheet_cpp::kCharacterPage);
     GetCharacterPage()->ShowCharacterSummary(a_entry);
     ShowPage(panelcharactersheet_cpp::kCharacterPage);

@@ -57,7 +57,7 @@ public:
     }
     uint32_t GetCreature() const { return m_oidCreature; }
     // Page 0 to the tab count shows that page (-1 takes the shown page off) once the controls are
-    // built; the number is kept as the page the creature updates compare against.
+    // built.
     void SelectPage(int32_t a_nPage);
     // The sheet's own level-up control follows the value (0: none): the character page shows its
     // level-up button while a level-up is pending.
@@ -90,29 +90,10 @@ public:
     std::vector<EffectIcon> m_aEffectIcons;
     int32_t m_nEffectIconRedraws = 0;
 
-    // ---- Pages the creature information update refreshes ----
-    // Pages by their number in the sheet's page order.
-    static constexpr int32_t kPageStatistics = 2;
-    static constexpr int32_t kPageSpells = 5;
-    // Rebuild only while that page is the current one.
-    void RefreshOnPage2(uint32_t a_oidCreature)
-    {
-        if (m_nCurrentPage == kPageStatistics) {
-            ShowCreature(a_oidCreature);
-        }
-    }
-    void RefreshOnPage5(uint32_t a_oidCreature)
-    {
-        if (m_nCurrentPage == kPageSpells) {
-            ShowCreature(a_oidCreature);
-        }
-    }
-    int32_t m_nCurrentPage = 1;
-
     // ---- character selection ----
     // The selection panel shows a character before it is played: its file (an empty name clears
     // the sheet), a sheet the server sent (the panel's cache keeps it; the sheet only points at
-    // it), or the summary of a server character the selection panel holds.
+    // it), or the summary of a server character the selection panel holds (ShowCharacterSummary).
     void ShowCharacterFile(const CResRef& a_cFileName, uint16_t a_nType)
     {
         ClearShown();
@@ -124,14 +105,6 @@ public:
     {
         ClearShown();
         m_pShownStats = a_pStats;
-        ++m_nRebuilds;
-    }
-    void ShowEntrySummary(const CTavString& a_sName, uint8_t a_nClassCount)
-    {
-        ClearShown();
-        m_sSummaryName = a_sName;
-        m_nSummaryClasses = a_nClassCount;
-        m_bShowsSummary = 1;
         ++m_nRebuilds;
     }
     // The character selection's view of the sheet: its resize bar that many pixels below its top.
@@ -180,7 +153,8 @@ public:
     CPanelCharSheetPage* GetPage(int32_t a_nPage) const;
     CPanelCharSheetPage* GetCurrentPage() const { return m_pCurrent; }
     void SetSections(uint32_t a_nSections) { m_nSections = a_nSections; }
-    // Refill only while the character (0) or spells (3) page is current.
+    // Refill only while the character (0) or spells (3) page is current: the message handlers call
+    // these when an update concerns the shown creature.
     void RefreshIfCharacterPage(uint32_t a_oidObject);
     void RefreshIfSpellsPage(uint32_t a_oidObject);
     // The bar lies so many pixels below the panel's top; applied as a drag.
@@ -192,6 +166,7 @@ public:
     const CTavString& GetTitle() const { return m_sTitle; }
 
     // The character page shows a character list entry's classes and portrait; page 0 is selected.
+    // The front end shows it while the server has not yet sent the character's sheet.
     void ShowCharacterSummary(const CharacterListEntry& a_entry);
     // The HUD's pending level-ups (null: none); the character page hangs its button for a list.
     void SetLevelUpList(const int32_t* a_pPending);
