@@ -342,6 +342,23 @@ void CPanelCharacterSheet::SetTitleFor(const CQDCCreatureStats& a_stats)
     }
 }
 
+void CPanelCharacterSheet::SetCreature(uint32_t a_oidCreature)
+{
+    if (a_oidCreature != m_oidCreature) {
+        ++m_nChangeCounter;
+        DropEffectIcons();
+    }
+    m_oidCreature = a_oidCreature;
+}
+
+void CPanelCharacterSheet::DropEffectIcons()
+{
+    m_aEffectIcons.clear();
+    if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
+        l_pPage->ClearEffectIcons();
+    }
+}
+
 void CPanelCharacterSheet::SetObjectId(uint32_t a_oidObject)
 {
     ShowObject(a_oidObject, true);
@@ -350,10 +367,7 @@ void CPanelCharacterSheet::SetObjectId(uint32_t a_oidObject)
 void CPanelCharacterSheet::ShowObject(uint32_t a_oidObject, bool a_bNewIcons)
 {
     if (a_bNewIcons && a_oidObject != m_oidCreature) {
-        m_aEffectIcons.clear();
-        if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
-            l_pPage->ClearEffectIcons();
-        }
+        DropEffectIcons();
     }
     ++m_nChangeCounter;
     m_oidCreature = a_oidObject;

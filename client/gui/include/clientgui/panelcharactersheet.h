@@ -47,14 +47,9 @@ public:
     // The bar's viewport follows the panel; the bar's place is applied again as a drag.
     void Reposition() override;
 
-    // The HUD's creature: a new one refills every page when next shown.
-    void SetCreature(uint32_t a_oidCreature)
-    {
-        if (a_oidCreature != m_oidCreature) {
-            ++m_nChangeCounter;
-        }
-        m_oidCreature = a_oidCreature;
-    }
+    // The HUD's creature: a new one refills every page when next shown, and the effect icons of
+    // the one shown before go.
+    void SetCreature(uint32_t a_oidCreature);
     uint32_t GetCreature() const { return m_oidCreature; }
     // Page 0 to the tab count shows that page (-1 takes the shown page off) once the controls are
     // built.
@@ -199,6 +194,8 @@ private:
     // SetObjectId's work; a new id empties the effect icons only when asked.
     void ShowObject(uint32_t a_oidObject, bool a_bNewIcons);
     void SetTitleFor(const CQDCCreatureStats& a_stats);
+    // The effect icon list and the character page's icons are emptied.
+    void DropEffectIcons();
     // The show routine of page i: made on first use, made current, filled when its stamp is old.
     CPanelCharSheetPage* MakeCurrent(int32_t a_nPage);
     static CGuiObject* PageFactory(void* a_pData, int32_t a_nPage);
