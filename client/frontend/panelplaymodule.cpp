@@ -925,7 +925,7 @@ int CPanelPlayModule::OnCharacterSelected(int32_t a_nPosition)
                 l_pMessage->SendCharacterListChoice(l_pEntry->m_nKind, l_pEntry->m_cFileName);
             }
             if (m_pSheet != nullptr) {
-                m_pSheet->ShowEntrySummary(l_pEntry->m_sName, l_pEntry->m_nClassCount);
+                m_pSheet->ShowCharacterSummary(*l_pEntry);
             }
         }
         break;

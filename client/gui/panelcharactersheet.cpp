@@ -4,6 +4,7 @@
 
 #include "clientchargen/sheetcharacter.h"
 #include "clientchargen/sheetlists.h"
+#include "clientfrontend/characterlist.h"
 #include "clienthud/qdguiingame.h"
 #include "lumarin/gob.h"
 #include "math3d/quaternion.h"
@@ -219,7 +220,6 @@ bool CPanelCharacterSheet::ShowPage(int32_t a_nPage)
 
 void CPanelCharacterSheet::SelectPage(int32_t a_nPage)
 {
-    m_nCurrentPage = a_nPage;
     if (a_nPage >= 0 && a_nPage < GetTabCount()) {
         ShowPage(a_nPage);
     } else if (a_nPage == -1) {
@@ -303,6 +303,11 @@ void CPanelCharacterSheet::Reposition()
 
 void CPanelCharacterSheet::ShowCharacterSummary(const CharacterListEntry& a_entry)
 {
+    ClearShown();
+    m_sSummaryName = a_entry.m_sName;
+    m_nSummaryClasses = a_entry.m_nClassCount;
+    m_bShowsSummary = 1;
+    ++m_nRebuilds;
     MakeCurrent(panelcharactersheet_cpp::kCharacterPage);
     GetCharacterPage()->ShowCharacterSummary(a_entry);
     ShowPage(panelcharactersheet_cpp::kCharacterPage);
@@ -337,6 +342,23 @@ void CPanelCharacterSheet::SetTitleFor(const CQDCCreatureStats& a_stats)
     }
 }
 
+void CPanelCharacterSheet::SetCreature(uint32_t a_oidCreature)
+{
+    if (a_oidCreature != m_oidCreature) {
+        ++m_nChangeCounter;
+        DropEffectIcons();
+    }
+    m_oidCreature = a_oidCreature;
+}
+
+void CPanelCharacterSheet::DropEffectIcons()
+{
+    m_aEffectIcons.clear();
+    if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
+        l_pPage->ClearEffectIcons();
+    }
+}
+
 void CPanelCharacterSheet::SetObjectId(uint32_t a_oidObject)
 {
     ShowObject(a_oidObject, true);
@@ -345,10 +367,7 @@ void CPanelCharacterSheet::SetObjectId(uint32_t a_oidObject)
 void CPanelCharacterSheet::ShowObject(uint32_t a_oidObject, bool a_bNewIcons)
 {
     if (a_bNewIcons && a_oidObject != m_oidCreature) {
-        m_aEffectIcons.clear();
-        if (CPanelSheetCharacter* l_pPage = GetCharacterPage()) {
-            l_pPage->ClearEffectIcons();
-        }
+        DropEffectIcons();
     }
     ++m_nChangeCounter;
     m_oidCreature = a_oidObject;

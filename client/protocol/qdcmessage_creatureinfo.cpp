@@ -205,7 +205,7 @@ int ReadMainStatistics(InfoContext& r_context)
         r_context.m_pCreature->m_nGold = l_nGold;
         r_context.m_pCreature->m_nCarriedWeight = l_nWeight;
         if (CPanelCharacterSheet* l_pSheet = r_context.SheetShowingThis()) {
-            l_pSheet->RefreshOnPage2(r_context.m_oidCreature);
+            l_pSheet->RefreshIfCharacterPage(r_context.m_oidCreature);
         }
         if (!r_context.m_bOther) {
             RefreshInventoryGoldAndWeight(r_context, false);
@@ -410,7 +410,7 @@ int ReadKnownSpells(InfoContext& r_context)
         r_context.m_pGui->m_pSpellBook->RequestRebuild();
     }
     if (CPanelCharacterSheet* l_pSheet = r_context.SheetShowingThis()) {
-        l_pSheet->RefreshOnPage5(r_context.m_oidCreature);
+        l_pSheet->RefreshIfSpellsPage(r_context.m_oidCreature);
     }
     return 1;
 }
@@ -470,7 +470,7 @@ int ReadMemorizedSpells(InfoContext& r_context)
                                   l_nMetaMagic);
             }
             if (CPanelCharacterSheet* l_pSheet = r_context.SheetShowingThis()) {
-                l_pSheet->RefreshOnPage5(r_context.m_oidCreature);
+                l_pSheet->RefreshIfSpellsPage(r_context.m_oidCreature);
             }
         }
         if (!r_context.Apply()) {

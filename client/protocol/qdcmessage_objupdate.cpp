@@ -876,7 +876,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
                 a_pCreature->m_cPortrait = PortraitOfRow(a_update.m_nPortraitId);
             }
             if (CPanelCharacterSheet* l_pSheet = SheetShowing(m_pApp, a_oidCreature)) {
-                l_pSheet->RefreshOnPage2(a_oidCreature);
+                l_pSheet->RefreshIfCharacterPage(a_oidCreature);
             }
             if (CPanelPartyBar* l_pBar = m_pApp->GetPartyBar()) {
                 l_pBar->SetPortrait(a_oidCreature, a_pCreature->m_cPortrait);
@@ -1111,7 +1111,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         l_pStats->m_nTemporaryHitPoints = a_update.m_aHitPoints[2];
         l_pStats->m_nMaxHitPoints = a_update.m_aHitPoints[3];
         if (CPanelCharacterSheet* l_pSheet = SheetShowing(m_pApp, a_oidCreature)) {
-            l_pSheet->RefreshOnPage2(a_oidCreature);
+            l_pSheet->RefreshIfCharacterPage(a_oidCreature);
         }
     }
     if ((l_nMask & 0x4000) != 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clientapp/qdclientapp.h"
+#include "clientchargen/sheetcharacter.h"
 #include "clientfrontend/panelchargenmain.h"
 #include "clientfrontend/panelloadmodule.h"
 #include "clientfrontend/panelplaymodule.h"
@@ -172,6 +173,10 @@ TEST_F(PlayModulePanelTest, AServerCharacterIsAskedForOnceAndItsSheetCachedOnePe
     r_panel.AddServerCharacter(1, "Srv", CResRef("srv"), Fighter(2), 1);
     ASSERT_EQ(Recorder().Count(17, 3), 1u) << "the refill's selection asks for the sheet";
     EXPECT_EQ(r_panel.GetSheet()->m_bShowsSummary, 1) << "the entry's summary shows meanwhile";
+    ASSERT_NE(r_panel.GetSheet()->GetCharacterPage(), nullptr);
+    const std::string l_sClasses =
+        r_panel.GetSheet()->GetCharacterPage()->GetLabelText(CPanelSheetCharacter::kRaceAlignClass).CStr();
+    EXPECT_NE(l_sClasses.find("(2)"), std::string::npos) << "the character page names the class and level";
     const std::vector<qdv::test::RecordedMessage> l_sent = Recorder().Sent(17, 3);
     EXPECT_EQ(l_sent[0].m_aBytes[3 + 4], 1) << "the kind byte";
     r_panel.StoreCharacterSheet(1, CResRef("srv"), std::make_unique<CQDCCreatureStats>());

@@ -220,11 +220,3 @@ void CGuiIconList::OnScroll(int32_t a_nPosition)
     ScrollToLineLinked(a_nPosition);
     UpdateWindow();
 }
-
-void CGuiIconList::OnScrollPixels(int32_t a_nPixels)
-{
-    guiiconlist_cpp::MoveNodeY(m_pModel, guiiconlist_cpp::kScrollPaneNode,
-                               static_cast<float>(a_nPixels) * guiiconlist_cpp::kUnitsPerPixel);
-    ScrollToPixelLinked(static_cast<float>(a_nPixels));
-    UpdateWindow();
-}

@@ -110,12 +110,6 @@ CQDCCreatureStatsFull* CPanelCharGenClassStep::GetStats() const
     return l_pCreature != nullptr ? l_pCreature->GetStats() : nullptr;
 }
 
-uint8_t CPanelCharGenClassStep::LevelSlot() const
-{
-    const CQDCCreatureStatsFull* l_pStats = GetStats();
-    return l_pStats != nullptr ? l_pStats->m_nLevelUpClass : 0;
-}
-
 int32_t CPanelCharGenClassStep::PackageRow(const CQDCCreatureStats& a_stats)
 {
     if (a_stats.m_nLevelUpClass == 0) {

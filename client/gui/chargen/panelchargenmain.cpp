@@ -183,8 +183,7 @@ void CPanelCharGenMain::OnModelLoaded()
     }
     for (CCharGenButton* l_pButton : {&m_alignButton, &m_abilitiesButton, &m_classButton, &m_playButton,
                                       &m_packagesButton, &m_portraitButton, &m_raceButton, &m_customizeButton}) {
-        l_pButton->SetStepEnabled(0);
-        l_pButton->SetDone(0);
+        l_pButton->SetAvailable(0);
     }
     m_pSheet = std::make_unique<CPanelCharacterSheet>(0);
     // The screen's own plate covers the whole screen: the sheet stays in front of it when a step
@@ -305,8 +304,7 @@ void CPanelCharGenMain::CopyLooks(CQDCCreature& r_creature)
 
 void CPanelCharGenMain::Disable(CCharGenButton& r_button)
 {
-    r_button.SetStepEnabled(0);
-    r_button.SetDone(0);
+    r_button.SetAvailable(0);
 }
 
 void CPanelCharGenMain::AdvanceTo(CCharGenButton& r_button)

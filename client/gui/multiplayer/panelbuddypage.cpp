@@ -35,13 +35,6 @@ CTavString TlkText(uint32_t a_nStrRef)
     return g_pTlkTable->FetchText(a_nStrRef);
 }
 
-CTavString Format(const char* a_pFormat, int32_t a_nFirst, int32_t a_nSecond)
-{
-    char l_aText[48];
-    std::snprintf(l_aText, sizeof(l_aText), a_pFormat, a_nFirst, a_nSecond);
-    return CTavString(l_aText);
-}
-
 int Sign(int a_nValue)
 {
     return a_nValue < 0 ? -1 : (a_nValue > 0 ? 1 : 0);

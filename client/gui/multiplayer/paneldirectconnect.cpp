@@ -6,6 +6,7 @@
 #include "clientmultiplayer/panelplayerpassword.h"
 #include "clientmultiplayer/panelserverbrowser.h"
 #include "clientpanels/optionsini.h"
+#include "net/qdonlineservices.h"
 
 CPanelDirectConnect::CPanelDirectConnect() : m_addressBox(1), m_passwordBox(1), m_passwordLabel(1)
 {
@@ -93,8 +94,13 @@ void CPanelDirectConnect::Connect()
         return;
     }
     const CTavString l_sPassword = m_passwordBox.GetText();
-    // The server browser, which holds the lobby chat connection, comes with the internet listing;
-    // until then no lobby connection exists here to drop.
+    // The client leaves the lobby: the browser's lobby chat connection goes.
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp != nullptr && l_pApp->GetServerBrowserPanel() != nullptr) {
+        if (CQDOnlineServices* l_pOnline = l_pApp->GetOnlineServices()) {
+            l_pOnline->StopServerListing();
+        }
+    }
     const CTavString l_sAddress = m_addressBox.GetText();
     options_ini::Write(options_ini::kPlayerIni, "Profile", kProfileKey, l_sAddress);
 

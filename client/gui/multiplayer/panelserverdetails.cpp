@@ -6,7 +6,9 @@
 #include "clientapp/qdclientapp.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
+#include "clientmultiplayer/browserpages.h"
 #include "clientmultiplayer/panelplayerpassword.h"
+#include "clientmultiplayer/panelserverbrowser.h"
 #include "clientmultiplayer/serverlist.h"
 #include "lumarin/lumstring.h"
 #include "net/qdonlineservices.h"
@@ -385,24 +387,37 @@ void CPanelServerDetails::ConnectNow()
 void CPanelServerDetails::OnConnectDone(uint32_t a_nResult)
 {
     m_connect.Forget();
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CPanelServerBrowser* l_pBrowser =
+        m_nMode == kModeBrowser && l_pApp != nullptr ? l_pApp->GetServerBrowserPanel() : nullptr;
     if (a_nResult != CPanelServerConnect::kResultConnected) {
-        // The browser's internet page would refresh here; it comes with the browser.
+        // The attempt ended the online listing: the internet page asks for its servers again.
+        if (l_pBrowser != nullptr && l_pBrowser->InternetPage() != nullptr) {
+            l_pBrowser->InternetPage()->RefreshList();
+        }
         return;
     }
-    // In browser mode the history page keeps the target; it comes with the browser.
-    CQDClientApp* l_pApp = GetQDClientApp();
+    CPanelServerPage* l_pOwner = Owner();
+    // A server joined from the history is there already, in its place.
+    if (l_pBrowser != nullptr && l_pOwner != nullptr && l_pBrowser->HistoryPage() != nullptr &&
+        l_pOwner != l_pBrowser->HistoryPage()) {
+        l_pBrowser->HistoryPage()->AddServer(l_pOwner->m_sTargetHost, l_pOwner->m_nTargetPort);
+    }
     if (l_pApp != nullptr) {
         CPanelPlayModule::Open(*l_pApp, m_nMode == kModeLan ? CPanelPlayModule::kOriginLanList
                                                              : CPanelPlayModule::kOriginServerList);
     }
     SafePointer<CGuiObjectLife> l_alive(&m_life);
-    CPanelServerPage* l_pOwner = Owner();
     CloseOnTop(0);
     if (m_nMode == kModeLan && l_pOwner != nullptr && m_ownerLife.Get() != nullptr) {
         l_pOwner->CloseOnTop(0);
         if (m_ownerLife.Get() != nullptr) {
             delete l_pOwner;
         }
+    }
+    // The browser forgot this panel as it closed, so it does not delete it again.
+    if (l_pBrowser != nullptr && l_pApp->GetServerBrowserPanel() == l_pBrowser) {
+        l_pBrowser->CloseAndDelete();
     }
     if (l_alive.Get() != nullptr) {
         delete this;

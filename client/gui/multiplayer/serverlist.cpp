@@ -12,6 +12,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientfrontend/panelserverconnect.h"
+#include "clientmultiplayer/panelserverbrowser.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/lumstring.h"
 #include "lumarin/safepointer.h"
@@ -1023,8 +1024,17 @@ void CPanelServerListPage::OnRowSelected(int32_t /*a_nRow*/)
         m_connectButton.m_text.SetColor(0.5f, 0.5f, 0.5f, 1.0f);
     }
     m_detailsButton.SetEncouraged(1);
-    // A double click connects through the browser panel, which comes with the internet listing;
-    // the pages that connect by themselves (the LAN list) do it in their own handler.
+    // A double click on a joinable row joins through the browser, which may close and delete this
+    // page with itself: nothing of the page is touched after it. The LAN list, no browser page,
+    // connects in its own handler.
+    if (IsJoinable(*l_pEntry) && WasDoubleClick()) {
+        CQDClientApp* l_pApp = GetQDClientApp();
+        CPanelServerBrowser* l_pBrowser = l_pApp != nullptr ? l_pApp->GetServerBrowserPanel() : nullptr;
+        if (l_pBrowser != nullptr && l_pBrowser->CurrentPage() == this) {
+            l_pBrowser->Connect();
+            return;
+        }
+    }
     RequestRowInfo(l_nRow);
 }
 

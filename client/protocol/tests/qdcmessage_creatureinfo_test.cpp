@@ -14,6 +14,8 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientchargen/sheetcharacter.h"
+#include "clientgui/panelcharactersheet.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -335,6 +337,31 @@ TEST_F(CreatureInfoTest, SectionsFollowTheTableOrderNotTheBitOrder)
     EXPECT_EQ(m_pPlayer->m_anLockedModeSpells[2], 9);
     EXPECT_EQ(m_pPlayer->GetStats()->GetNumMemorizedSpells(0, 3), 4);
     EXPECT_EQ(m_pPlayer->GetStats()->m_ClassInfo[0].m_aKnownSpells[3], std::vector<int32_t>{13});
+}
+
+// The play sheet turned to its character page shows each armour class the updates bring.
+TEST_F(CreatureInfoTest, TheSheetOnItsCharacterPageShowsTheNewArmourClass)
+{
+    m_gui.m_pCharacterSheet = std::make_unique<CPanelCharacterSheet>(1);
+    CPanelCharacterSheet& r_sheet = *m_gui.m_pCharacterSheet;
+    r_sheet.SetCreature(kPlayer);
+    r_sheet.SelectPage(0);
+    ASSERT_NE(r_sheet.GetCharacterPage(), nullptr);
+    const auto l_armour = [](int16_t a_nArmourClass) {
+        return InfoMessage(kPlayer, 0x0001, [a_nArmourClass](CQDMessage& r_out) {
+            r_out.WriteShort(a_nArmourClass);
+            r_out.WriteDword(10);
+            r_out.WriteInt(20);
+            r_out.WriteBool(0);
+        });
+    };
+    const auto l_shown = [&r_sheet]() {
+        return std::string(r_sheet.GetCharacterPage()->GetLabelText(CPanelSheetCharacter::kArmorClass).CStr());
+    };
+    EXPECT_FALSE(HandleLoggedFault(l_armour(17)));
+    EXPECT_EQ(l_shown(), "17");
+    EXPECT_FALSE(HandleLoggedFault(l_armour(12)));
+    EXPECT_EQ(l_shown(), "12");
 }
 
 TEST_F(CreatureInfoTest, AStateBitShowsItsFeedbackOncePerChange)

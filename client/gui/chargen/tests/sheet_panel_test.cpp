@@ -94,6 +94,22 @@ TEST_F(SheetPanelTest, EffectIconsAndTheLevelUpListReachTheCharacterPageOnlyOnce
     EXPECT_TRUE(l_sheet.m_aEffectIcons.empty());
 }
 
+// The HUD hands its sheet another creature: the icons of the effects on the one before go with it.
+TEST_F(SheetPanelTest, TheHudsSheetHandedAnotherCreatureDropsTheEffectIconsOfTheLastOne)
+{
+    CPanelCharacterSheet l_sheet(1);
+    l_sheet.SetCreature(Main().m_oidCreature);
+    l_sheet.SelectPage(0);
+    ASSERT_NE(l_sheet.GetCharacterPage(), nullptr);
+    l_sheet.AddEffectIcon(1, CResRef("ief_one"));
+    l_sheet.SetCreature(Main().m_oidCreature);
+    EXPECT_EQ(l_sheet.m_aEffectIcons.size(), 1u) << "the same creature keeps them";
+    EXPECT_EQ(l_sheet.GetCharacterPage()->GetEffectIcons().size(), 1u);
+    l_sheet.SetCreature(Main().m_oidCreature + 1);
+    EXPECT_TRUE(l_sheet.m_aEffectIcons.empty());
+    EXPECT_TRUE(l_sheet.GetCharacterPage()->GetEffectIcons().empty());
+}
+
 TEST_F(SheetPanelTest, TheHudsLevelUpValueShowsTheCharacterPagesButton)
 {
     CPanelCharacterSheet l_sheet(1);

@@ -47,17 +47,12 @@ public:
     // The bar's viewport follows the panel; the bar's place is applied again as a drag.
     void Reposition() override;
 
-    // The HUD's creature: a new one refills every page when next shown.
-    void SetCreature(uint32_t a_oidCreature)
-    {
-        if (a_oidCreature != m_oidCreature) {
-            ++m_nChangeCounter;
-        }
-        m_oidCreature = a_oidCreature;
-    }
+    // The HUD's creature: a new one refills every page when next shown, and the effect icons of
+    // the one shown before go.
+    void SetCreature(uint32_t a_oidCreature);
     uint32_t GetCreature() const { return m_oidCreature; }
     // Page 0 to the tab count shows that page (-1 takes the shown page off) once the controls are
-    // built; the number is kept as the page the creature updates compare against.
+    // built.
     void SelectPage(int32_t a_nPage);
     // The sheet's own level-up control follows the value (0: none): the character page shows its
     // level-up button while a level-up is pending.
@@ -90,29 +85,10 @@ public:
     std::vector<EffectIcon> m_aEffectIcons;
     int32_t m_nEffectIconRedraws = 0;
 
-    // ---- Pages the creature information update refreshes ----
-    // Pages by their number in the sheet's page order.
-    static constexpr int32_t kPageStatistics = 2;
-    static constexpr int32_t kPageSpells = 5;
-    // Rebuild only while that page is the current one.
-    void RefreshOnPage2(uint32_t a_oidCreature)
-    {
-        if (m_nCurrentPage == kPageStatistics) {
-            ShowCreature(a_oidCreature);
-        }
-    }
-    void RefreshOnPage5(uint32_t a_oidCreature)
-    {
-        if (m_nCurrentPage == kPageSpells) {
-            ShowCreature(a_oidCreature);
-        }
-    }
-    int32_t m_nCurrentPage = 1;
-
     // ---- character selection ----
     // The selection panel shows a character before it is played: its file (an empty name clears
     // the sheet), a sheet the server sent (the panel's cache keeps it; the sheet only points at
-    // it), or the summary of a server character the selection panel holds.
+    // it), or the summary of a server character the selection panel holds (ShowCharacterSummary).
     void ShowCharacterFile(const CResRef& a_cFileName, uint16_t a_nType)
     {
         ClearShown();
@@ -124,14 +100,6 @@ public:
     {
         ClearShown();
         m_pShownStats = a_pStats;
-        ++m_nRebuilds;
-    }
-    void ShowEntrySummary(const CTavString& a_sName, uint8_t a_nClassCount)
-    {
-        ClearShown();
-        m_sSummaryName = a_sName;
-        m_nSummaryClasses = a_nClassCount;
-        m_bShowsSummary = 1;
         ++m_nRebuilds;
     }
     // The character selection's view of the sheet: its resize bar that many pixels below its top.
@@ -180,7 +148,8 @@ public:
     CPanelCharSheetPage* GetPage(int32_t a_nPage) const;
     CPanelCharSheetPage* GetCurrentPage() const { return m_pCurrent; }
     void SetSections(uint32_t a_nSections) { m_nSections = a_nSections; }
-    // Refill only while the character (0) or spells (3) page is current.
+    // Refill only while the character (0) or spells (3) page is current: the message handlers call
+    // these when an update concerns the shown creature.
     void RefreshIfCharacterPage(uint32_t a_oidObject);
     void RefreshIfSpellsPage(uint32_t a_oidObject);
     // The bar lies so many pixels below the panel's top; applied as a drag.
@@ -192,6 +161,7 @@ public:
     const CTavString& GetTitle() const { return m_sTitle; }
 
     // The character page shows a character list entry's classes and portrait; page 0 is selected.
+    // The front end shows it while the server has not yet sent the character's sheet.
     void ShowCharacterSummary(const CharacterListEntry& a_entry);
     // The HUD's pending level-ups (null: none); the character page hangs its button for a list.
     void SetLevelUpList(const int32_t* a_pPending);
@@ -224,6 +194,8 @@ private:
     // SetObjectId's work; a new id empties the effect icons only when asked.
     void ShowObject(uint32_t a_oidObject, bool a_bNewIcons);
     void SetTitleFor(const CQDCCreatureStats& a_stats);
+    // The effect icon list and the character page's icons are emptied.
+    void DropEffectIcons();
     // The show routine of page i: made on first use, made current, filled when its stamp is old.
     CPanelCharSheetPage* MakeCurrent(int32_t a_nPage);
     static CGuiObject* PageFactory(void* a_pData, int32_t a_nPage);

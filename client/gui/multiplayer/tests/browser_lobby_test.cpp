@@ -13,6 +13,7 @@
 #include "clientmultiplayer/panellobbychat.h"
 #include "clientmultiplayer/panellobbyconnect.h"
 #include "clientmultiplayer/panelnotices.h"
+#include "clientmultiplayer/paneldirectconnect.h"
 #include "clientmultiplayer/panelserverbrowser.h"
 #include "loginfixture.h"
 #include "platform/online.h"
@@ -173,6 +174,20 @@ TEST_F(BrowserLobbyTest, JoiningAServerEndsTheLobbyAndAFailedJoinConnectsAgain)
     EXPECT_EQ(r_browser.m_rooms.size(), 2u);
     EXPECT_EQ(r_browser.InternetPage()->m_roomList.m_rowValues.num, 2);
     EXPECT_EQ(r_browser.LobbyChat()->m_roomList.m_rowValues.num, 2);
+}
+
+TEST_F(BrowserLobbyTest, ADirectConnectionLeavesTheLobby)
+{
+    StartOnline("", true);
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    ASSERT_TRUE(RunUntil([&] { return Services().GetLobbyState() == 8 && r_browser.LobbyConnect() == nullptr; }));
+    r_browser.OnDirectConnect();
+    ASSERT_NE(r_browser.DirectConnect(), nullptr);
+    r_browser.DirectConnect()->Connect();
+    EXPECT_FALSE(Services().HasLobby());
+    ASSERT_NE(Panel<CPanel>("SERVER_CONNECT"), nullptr);
+    Panel<CPanel>("SERVER_CONNECT")->CloseOnTop(2);
+    Driver().Run(0.05);
 }
 
 struct MotdCase {

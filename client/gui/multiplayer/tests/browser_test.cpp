@@ -15,6 +15,7 @@
 #include "clientmultiplayer/panellobbyconnect.h"
 #include "clientmultiplayer/panelserverbrowser.h"
 #include "clientmultiplayer/panelserverdetails.h"
+#include "guitoolkit/guiman.h"
 #include "lumarin/lumstring.h"
 #include "net/networklayer.h"
 #include "tavbase/tlktable.h"
@@ -192,6 +193,48 @@ INSTANTIATE_TEST_SUITE_P(Pages, BrowserJoinTest,
                          [](const ::testing::TestParamInfo<JoinCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });
+
+// Joining from the details panel ends the browser as its own Connect does, and the server joins
+// the end of the history.
+TEST_F(BrowserTest, AJoinThroughTheDetailsEndsTheBrowserAndEndsTheHistory)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\nServer1=127.0.0.2:5122\n"
+          "[Favorites Page]\nServer0=127.0.0.1:5121\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.SelectPage(CPanelServerBrowser::kPageFavorites);
+    ASSERT_EQ(r_browser.CurrentPage(), r_browser.FavoritesPage());
+    r_browser.FavoritesPage()->SelectRow(0);
+    r_browser.OnServerDetails();
+    CPanelServerDetails* l_pDetails = r_browser.Details();
+    ASSERT_NE(l_pDetails, nullptr);
+    r_browser.CurrentPage()->m_sTargetHost = CTavString("127.0.0.1");
+    r_browser.CurrentPage()->m_nTargetPort = 5121;
+    l_pDetails->OnConnectDone(3);
+    EXPECT_FALSE(BrowserAlive());
+    EXPECT_EQ(App().GetServerBrowserPanel(), nullptr);
+    EXPECT_TRUE(IsOnTop("PRE_PLAYMOD")) << (TopPanels().empty() ? "" : TopPanels().back());
+    EXPECT_EQ(App().GetPlayModuleBack(), 2);
+    const std::string l_sIni = PlayerIni();
+    EXPECT_NE(l_sIni.find("Server1=127.0.0.1:5121"), std::string::npos) << l_sIni;
+}
+
+TEST_F(BrowserTest, ADoubleClickOnAJoinableRowConnects)
+{
+    Start("[History Page]\nServer0=127.0.0.1:5121\n");
+    CPanelServerBrowser& r_browser = OpenBrowser();
+    r_browser.SelectPage(CPanelServerBrowser::kPageHistory);
+    ASSERT_NO_FATAL_FAILURE(Answers(32, "Hall", "127.0.0.1", 5121, Now()));
+    Driver().Run(0.1);
+    ASSERT_EQ(r_browser.HistoryPage()->GetLineCount(), 1);
+    CGuiMan* l_pGui = GetGuiMan();
+    r_browser.HistoryPage()->SelectRow(0);
+    r_browser.HistoryPage()->OnRowClicked(0);
+    EXPECT_FALSE(IsOnTop("SERVER_CONNECT")) << "a single click only selects";
+    l_pGui->m_bDoubleClick = 1;
+    r_browser.HistoryPage()->OnRowClicked(0);
+    l_pGui->m_bDoubleClick = 0;
+    EXPECT_TRUE(IsOnTop("SERVER_CONNECT"));
+}
 
 TEST_F(BrowserTest, AFailedJoinRebuildsTheBrowseAndReconnectsTheLobby)
 {

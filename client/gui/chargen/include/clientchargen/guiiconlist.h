@@ -38,9 +38,8 @@ public:
     void RemoveAllRows();
     void Clear() override { RemoveAllRows(); }
 
-    // Scroll handling: by rows (the scroll position) or by pixels.
+    // Scroll handling by rows (the scroll position).
     void OnScroll(int32_t a_nPosition);
-    void OnScrollPixels(int32_t a_nPixels);
 
     void SetRowModel(const char* a_pModel) { m_sRowModel = a_pModel != nullptr ? a_pModel : kDefaultRowModel; }
     const CTavString& GetRowModel() const { return m_sRowModel; }

@@ -76,8 +76,6 @@ public:
 
     // Null when the character is gone.
     CQDCCreatureStatsFull* GetStats() const;
-    // The class slot that takes the level.
-    uint8_t LevelSlot() const;
     // The row of "Packages" whose choices Recommend takes: the default package of the slot's class
     // when the slot is not the first, else the character's starting package; -1 when neither is known.
     static int32_t PackageRow(const CQDCCreatureStats& a_stats);

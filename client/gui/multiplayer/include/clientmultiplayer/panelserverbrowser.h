@@ -95,6 +95,8 @@ public:
     void ReadGroupRoom();
     void WriteGroupRoom();
     void WriteVaultFilters();
+    // Closes with 0 and deletes the panel (a join through the details panel ends it too).
+    void CloseAndDelete();
 
     // The current list page; null before the first page was made.
     // ---- buddies ---- (the buddy page is a server page of seven columns, not a list page)
@@ -142,7 +144,6 @@ private:
     // The lobby connection of the internet listing, once per listing.
     void StartLobbyConnection();
     void Joined();
-    void CloseAndDelete();
 
     std::unique_ptr<CPanelInternetPage> m_pInternet;
     std::unique_ptr<CPanelHistoryPage> m_pHistory;
