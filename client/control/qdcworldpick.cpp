@@ -137,6 +137,16 @@ void SetHoverCursor(CQDClientAppInternal& r_in, int32_t a_nCursor, int32_t a_bCe
     }
 }
 
+// The drawn pointer turns with the drag-walk arrow, whose one picture points right; anything
+// else shows it upright.
+void TurnDrawnPointer(float a_fDegrees)
+{
+    CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+    if (Gob* l_pPointer = l_pGui != nullptr ? l_pGui->GetPointer() : nullptr) {
+        l_pPointer->SetOrientation(EulerToQuaternion(a_fDegrees, 0.0f, 0.0f));
+    }
+}
+
 void EndHighlight(uint32_t a_oidObject)
 {
     CQDClientApp* l_pApp = GetQDClientApp();
@@ -558,6 +568,7 @@ void CQDClientAppInternal::UpdateMouseTarget()
     CQDCCreature* l_pPlayer = m_pApp != nullptr ? m_pApp->GetPlayerCreature() : nullptr;
     CTavInput* l_pInput = GetClientProgram().m_pInput.get();
     const bool l_bSystemCursor = l_pInput != nullptr && l_pInput->GetMouseMode() == 0;
+    const bool l_bDrawnPointer = l_pInput == nullptr || l_pInput->GetMouseMode() == 1;
     if (m_nClickMode == kClickRepeat && l_pPlayer != nullptr) {
         // 4. Drag-walking: an arrow that points from the creature to the pointer.
         float l_aVector[2] = {0.0f, 0.0f};
@@ -567,6 +578,9 @@ void CQDClientAppInternal::UpdateMouseTarget()
             l_nArrow = DirectionArrow(l_aVector[0], l_aVector[1]);
         }
         Cursor(l_bRun != 0 ? 59 + l_nArrow : 75 + l_nArrow, 1, 0);
+        if (l_bDrawnPointer) {
+            TurnDrawnPointer(std::atan2(l_aVector[1], l_aVector[0]) * 57.29578f);
+        }
     } else if (l_pUnder != nullptr) {
         // 5.
         Cursor(1, 0, 1);
@@ -613,6 +627,7 @@ void CQDClientAppInternal::UpdateMouseTarget()
             l_bColor = true;
         } else {
             Cursor(5, 1, 1);
+            TurnDrawnPointer(0.0f);
             EndHighlight(s_oidLastHovered);
             s_oidLastHovered = kInvalidObjectId;
             if (l_pArea != nullptr) {
@@ -620,6 +635,8 @@ void CQDClientAppInternal::UpdateMouseTarget()
             }
             return;
         }
+        // 7.
+        TurnDrawnPointer(0.0f);
     }
     // 8.
     if (l_pArea != nullptr && !l_bTriggerLit) {

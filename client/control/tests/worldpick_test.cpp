@@ -417,6 +417,40 @@ TEST_F(WorldPickTest, ATransitionUnderTheMouseShowsItsCursorAndStaysLitATrapShow
     In().m_pMouseCursor = nullptr;
 }
 
+// The drawn pointer turns toward where a held button drives the character and stands upright
+// again as soon as the pointer shows anything else.
+TEST_F(WorldPickTest, TheDrawnPointerTurnsWithTheDragWalkArrowAndIsResetAfterwards)
+{
+    ASSERT_TRUE(m_install.WriteFile("gui_mouse.mdl", FlatBoxModel("gui_mouse")));
+    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+    GetClientProgram().m_pGuiMan->Initialize();
+    Gob* l_pPointer = GetClientProgram().m_pGuiMan->GetPointer();
+    ASSERT_NE(l_pPointer, nullptr);
+    auto l_pCursor = std::make_unique<CQDCMouseCursor>();
+    In().m_pMouseCursor = l_pCursor.get();
+    Input().SetMouseMode(1);
+    m_pCreature->SetPosition(Vector{5.0f, 5.0f, 0.0f});
+    auto Pointing = [&] { return RotateVectorByQuaternion(l_pPointer->GetOrientation(), Vector{1.0f, 0.0f, 0.0f}); };
+
+    // Straight above the creature on the screen.
+    In().m_nClickMode = CQDClientAppInternal::kClickRepeat;
+    In().m_nMouseY = 400;
+    In().UpdateMouseTarget();
+    EXPECT_NEAR(Pointing().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(Pointing().y, 1.0f, 1e-4f);
+    EXPECT_EQ(l_pCursor->GetCurrentId(), In().IsPointerFarFromPlayer() != 0 ? 59 : 75)
+        << "the drawn pointer shows the first arrow, turned";
+
+    // The button let go: the ground under the pointer shows its cursor upright.
+    In().m_nClickMode = 0;
+    In().UpdateMouseTarget();
+    EXPECT_LT(l_pCursor->GetCurrentId(), 59);
+    EXPECT_NEAR(Pointing().x, 1.0f, 1e-4f);
+
+    In().m_pMouseCursor = nullptr;
+    GetClientProgram().m_pGuiMan.reset();
+}
+
 // ---- Doors that lead elsewhere ----
 
 class DoorClickTest : public WorldPickTest {
