@@ -215,6 +215,31 @@ int32_t CQDClientAppInternal::DirectionArrow(float a_fX, float a_fY)
     return ((32 - ((l_nSector + 16) % 32)) / 2) % 16;
 }
 
+int CQDClientAppInternal::PickSceneUnderMouse(CQDCObject** r_ppObject, Vector* r_pPosition)
+{
+    if (r_ppObject != nullptr) {
+        *r_ppObject = nullptr;
+    }
+    Camera* l_pCamera = m_pModule != nullptr ? m_pModule->GetEngineCamera() : nullptr;
+    CQDCArea* l_pArea = m_pModule != nullptr ? m_pModule->GetCurrentArea() : nullptr;
+    Scene* l_pScene = l_pArea != nullptr ? l_pArea->GetMainScene() : nullptr;
+    if (l_pCamera == nullptr || l_pScene == nullptr) {
+        return 0;
+    }
+    CHitInfo l_hit(0, kHitSurfacesButTriggers, 0);
+    const Vector l_vEye = l_pCamera->GetPosition();
+    const Vector l_vDirection = l_pCamera->ScreenToDirection(m_nMouseX, m_nMouseY);
+    const Vector l_vEnd{l_vEye.x + l_vDirection.x * qdc_world_pick::kRayReach,
+                        l_vEye.y + l_vDirection.y * qdc_world_pick::kRayReach,
+                        l_vEye.z + l_vDirection.z * qdc_world_pick::kRayReach};
+    Vector l_vHit{0.0f, 0.0f, 0.0f};
+    l_hit.m_nResultKind = l_pScene->HitCheck(l_vEye, l_vEnd, &l_vHit, &l_hit);
+    if (r_pPosition != nullptr) {
+        *r_pPosition = l_vHit;
+    }
+    return GetGameObjectFromPick(l_hit, r_ppObject);
+}
+
 bool CQDClientAppInternal::IntersectMouseRay(float a_fHeight, Vector& r_vPoint)
 {
     Camera* l_pCamera = m_pModule != nullptr ? m_pModule->GetEngineCamera() : nullptr;

@@ -161,6 +161,24 @@ TEST_F(WorldPickTest, AHostileBehindAFriendWinsTheOrdinaryPickTheFriendTheTarget
     EXPECT_EQ(In().m_nLastPickSteps, 3) << "two models, then the empty ray";
 }
 
+// The game master's examine and inspect keys name the first model under the mouse, not the ranked
+// pick of a click.
+TEST_F(WorldPickTest, TheMastersKeysNameWhatTheRayMeetsFirst)
+{
+    CQDCCreature* l_pFriend = AddCreature(1, 4.0f);
+    AddCreature(2, 0.0f);
+    App().SetCheatsEnabled(1);
+    In().HandleInputAction(104, 1, 0);
+    ASSERT_EQ(m_pMessage->Count(6, 21), 1u);
+    EXPECT_EQ(RecordedMessageReader(m_pMessage->Sent(6, 21)[0]).ReadObjectId(), l_pFriend->m_idSelf);
+    In().HandleInputAction(100, 1, 0);
+    ASSERT_EQ(m_pMessage->Count(15, 7), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(15, 7)[0]);
+    EXPECT_EQ(l_reader.ReadObjectId(), kPlayer);
+    EXPECT_EQ(l_reader.ReadObjectId(), l_pFriend->m_idSelf);
+    App().SetCheatsEnabled(0);
+}
+
 TEST_F(WorldPickTest, TheOwnCreatureComesBeforeAHostileOnlyWhenTargeting)
 {
     CQDCCreature* l_pHostile = AddCreature(2, 0.0f);

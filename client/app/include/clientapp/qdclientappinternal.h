@@ -543,6 +543,9 @@ public:
     int PickWorld(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
     int PickWorldForTarget(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
     int PickWorldUnderMouse(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
+    // One scene ray through the mouse point, every surface but the trigger parts': what it meets
+    // first, as GetGameObjectFromPick names it (0 nothing, 2 the ground, else the object's kind).
+    int PickSceneUnderMouse(CQDCObject** r_ppObject, Vector* r_pPosition);
     void UpdateMouseTarget();
     void OnSelectPress(int32_t a_bDoubleClick);
     void OnSelectRelease();
