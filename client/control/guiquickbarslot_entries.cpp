@@ -806,7 +806,7 @@ void CGuiQuickBarSlot::AssignAttack()
     BeginAssignment();
     m_nKind = KIND_ATTACK;
     const CQDCCreature* l_pPlayer = qbe::Player();
-    const bool l_bAttacking = l_pPlayer != nullptr && l_pPlayer->m_nActionMode == CQDCCreature::kActionModeAttack;
+    const bool l_bAttacking = l_pPlayer != nullptr && l_pPlayer->m_nStanceByte == CQDCCreature::kActionModeAttack;
     ShowIconNamed(CResRef(l_bAttacking ? "IR_DISENGAGE" : "IR_ATTACK"));
     m_nTooltipStrRef = l_bAttacking ? 1057 : 1056;
     SendSlot();

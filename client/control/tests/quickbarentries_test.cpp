@@ -526,7 +526,7 @@ TEST_F(QuickBarEntriesTest, TheParrySkillShowsItsModeAndAnAttackingPlayerDisenga
     EXPECT_TRUE(Resting("up"));
     EXPECT_EQ(m_pSlot->m_nTooltipStrRef, 3010);
 
-    m_pCreature->m_nActionMode = CQDCCreature::kActionModeAttack;
+    m_pCreature->m_nStanceByte = CQDCCreature::kActionModeAttack;
     m_pSlot->AssignAttack();
     EXPECT_EQ(IconName(), "ir_disengage");
     EXPECT_EQ(m_pSlot->m_nTooltipStrRef, 1057);

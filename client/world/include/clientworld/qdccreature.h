@@ -980,10 +980,8 @@ public:
     // No message of the server writes it, so it keeps the bit and the client may.
     static constexpr uint16_t kMovementClientSide = 0x2;
     uint16_t m_nMovementWord = kMovementClientSide;
-    // The action mode (2 attacking) and the attack target.
+    // The stance byte that says the creature attacks its stance target.
     static constexpr uint8_t kActionModeAttack = 2;
-    uint8_t m_nActionMode = 0;
-    uint32_t m_oidAttackTarget = QD_OBJECT_INVALID;
     // How long the select button stays held before its click repeats, in microseconds.
     uint32_t m_nClickRepeatDelay = 200000;
     // A body that can be searched (with movement word 0).
