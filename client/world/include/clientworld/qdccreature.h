@@ -870,7 +870,6 @@ public:
     bool MayEndPolymorph() const { return IsPolymorphed() && m_bQuickBarExempt == 0; }
     // A changed lock enables (0) or disables the player's equipment slots; the quick bar is redrawn.
     void SetItemActionLock(int32_t a_nLock);
-    void SetStatusValue(int32_t a_nValue) { m_anCombatWords[1] = static_cast<uint32_t>(a_nValue); }
     // The ready special abilities of the spell at the caster level, at most 255; 0 without a list.
     uint8_t CountReadyUses(int32_t a_nSpell, uint8_t a_nCasterLevel) const;
 
