@@ -309,7 +309,8 @@ void CQDQuickSlotRadialPopup::AddGameMasterEntry(uint8_t a_nKind)
         if (r_row.m_nKind != a_nKind) {
             continue;
         }
-        if (a_nKind == CGuiQuickBarSlot::KIND_DM_CREATE_WAYPOINT || a_nKind == CGuiQuickBarSlot::KIND_DM_CREATE_TYPE15) {
+        if (a_nKind == CGuiQuickBarSlot::KIND_DM_CREATE_WAYPOINT ||
+            a_nKind == CGuiQuickBarSlot::KIND_DM_CREATE_TYPE15) {
             SetEntryStrRef(qsr::kEntryUse, r_row.m_pIcon, r_row.m_nStrRef,
                            Select(this, &CQDQuickSlotRadialPopup::OnPlaceNamedObject),
                            CGuiQuickBarSlot::DmCreationType(a_nKind));
