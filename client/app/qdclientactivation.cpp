@@ -38,10 +38,8 @@ void CQDClientAppInternal::SetActive(int32_t a_bActive)
         l_pGui->ReleaseCapture(l_pGui->GetCapture());
     }
     m_nPendingClick = 0;
-    m_bMouseDrag = 0;
-    if (CGuiMan* l_pGui = r_program.m_pGuiMan.get()) {
-        l_pGui->OnRightButtonUp();
-    }
+    ClearCameraDrag();
+    ReleaseRightButton();
 }
 
 int CQDClientAppInternal::ClearHeldInput()

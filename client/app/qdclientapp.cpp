@@ -14,6 +14,8 @@
 #include "clientapp/qdclientoptions.h"
 #include "tavinput/tavinput.h"
 #include "clienthud/panelloadscreen.h"
+#include "clienthud/qdguiingame.h"
+#include "clientpanels/panelchat.h"
 #include "guitoolkit/panelmessage.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcobject.h"
@@ -516,6 +518,15 @@ int CQDClientApp::FilterNameCharacters(CTavString& r_sText) const
 
 void CQDClientApp::LogEmote(int32_t a_nEmote, int32_t a_nVariant)
 {
+    m_pInternal->LogEmote(a_nEmote, a_nVariant);
+}
+
+void CQDClientApp::ShowEmoteChatLine(int32_t a_nEmote, int32_t a_nVariant)
+{
+    if (CQDGuiInGame* l_pHud = GetGuiInGame()) {
+        l_pHud->AddChatMessage(CQDClientAppInternal::EmoteChatText(a_nEmote, a_nVariant), CPanelChat::kTypeTalk, 0, 0,
+                               CResRef());
+    }
     m_pInternal->LogEmote(a_nEmote, a_nVariant);
 }
 

@@ -364,8 +364,10 @@ void CQDClientApp::UpdateCameraFromInput()
     if (l_pHeld[11]) {
         r_camera.MoveFurtherAxis(kFurtherStep * l_fSeconds);
     }
-    r_camera.MoveTarget(static_cast<float>(r_in.m_nCameraDragX) * r_camera.ScreenToWorldX(kDragPixels),
-                        static_cast<float>(r_in.m_nCameraDragY) * r_camera.ScreenToWorldY(kDragPixels));
+    const float l_fDragX = static_cast<float>(r_in.m_nCameraDragX) * r_camera.ScreenToWorldX(kDragPixels);
+    const float l_fDragY = static_cast<float>(r_in.m_nCameraDragY) * r_camera.ScreenToWorldY(kDragPixels);
+    r_camera.MoveTarget(l_fDragX, l_fDragY);
+    r_in.m_pModule->MoveCamera(Vector{l_fDragX, l_fDragY, 0.0f});
 
     r_camera.Advance(l_fSeconds);
     const float l_fLeft = r_camera.ApplyZoom(r_in.m_fCameraZoomImpulse);

@@ -238,7 +238,7 @@ CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString
         r_program.m_pGuiMan->ReleaseCapture(r_program.m_pGuiMan->GetCapture());
     }
     r_in.m_nPendingClick = 0;
-    r_in.m_bMouseDrag = 0;
+    r_in.ClearCameraDrag();
 
     // 2-3. The picture and the kind.
     CTavString l_sPicture = a_sPicture;

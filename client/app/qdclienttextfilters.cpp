@@ -187,19 +187,23 @@ int CQDClientAppInternal::FilterNameCharacters(CTavString& r_sText)
     return l_bRemoved;
 }
 
-void CQDClientAppInternal::LogEmote(int32_t a_nEmote, int32_t a_nVariant)
+CTavString CQDClientAppInternal::EmoteChatText(int32_t a_nEmote, int32_t a_nVariant)
 {
     using namespace client_textfilters;
-    CTavString l_sEmote("Unknown");
     for (const EmoteText& l_text : kEmoteTexts) {
         if (l_text.m_nEmote != a_nEmote) {
             continue;
         }
         const uint32_t l_nStrRef =
             a_nEmote == kEmoteWithVariant && a_nVariant == kEmoteVariant ? kEmoteVariantStrRef : l_text.m_nStrRef;
-        l_sEmote = g_pTlkTable != nullptr ? g_pTlkTable->FetchText(l_nStrRef) : CTavString();
-        break;
+        return g_pTlkTable != nullptr ? g_pTlkTable->FetchText(l_nStrRef) : CTavString();
     }
+    return CTavString("Unknown");
+}
+
+void CQDClientAppInternal::LogEmote(int32_t a_nEmote, int32_t a_nVariant)
+{
+    const CTavString l_sEmote = EmoteChatText(a_nEmote, a_nVariant);
     CTavString l_sStamp;
     if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
         g_pTavBase->m_pDebug->GetTimeStamp(l_sStamp);

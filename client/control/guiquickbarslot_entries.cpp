@@ -206,45 +206,10 @@ int32_t CountSpecialAbilityUses(const CQDCCreature& a_creature, uint32_t a_nSpel
     return a_creature.CountReadyUses(static_cast<int32_t>(a_nSpell), a_nLevel);
 }
 
-int32_t SizeCategory(const CQDCCreature& a_creature)
-{
-    CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
-    int32_t l_nSize = 0;
-    if (l_pTables == nullptr || l_pTables->m_pAppearance == nullptr ||
-        l_pTables->m_pAppearance->GetINTEntry(a_creature.m_nAppearanceType, CTavString("SIZECATEGORY"), l_nSize) ==
-            0) {
-        return 0;
-    }
-    return l_nSize;
-}
-
 // Shields and the torch go in the off hand beside anything held in one hand.
 bool IsOffHandItem(uint32_t a_nBaseItem)
 {
     return a_nBaseItem == 14 || a_nBaseItem == 15 || a_nBaseItem == 56 || a_nBaseItem == 57;
-}
-
-// How the player's creature can hold the item: 0 not in one hand, 1 in one hand, 2 as a thrown
-// ranged weapon. Bows and crossbows need both hands.
-int32_t WieldMode(const CQDCCreature& a_creature, const CQDCItem& a_item)
-{
-    const CQDBaseItem* l_pBase = BaseItem(a_item.m_nBaseItem);
-    if (l_pBase == nullptr) {
-        return 0;
-    }
-    const uint32_t l_nBase = a_item.m_nBaseItem;
-    if (l_nBase == 14 || l_nBase == 15 || l_nBase == 56) {
-        return 1;
-    }
-    const int32_t l_nSize = SizeCategory(a_creature);
-    if (l_nBase == 57) {
-        return l_nSize > 2 ? 1 : 0;
-    }
-    if (l_pBase->m_nWeaponRanged != 0) {
-        return l_nBase == 6 || l_nBase == 7 || l_nBase == 8 || l_nBase == 11 ? 0 : 2;
-    }
-    const int32_t l_nBelow = l_nSize - static_cast<int32_t>(l_pBase->m_nWeaponSize);
-    return l_pBase->m_nWeaponSize != 0 && l_nBelow > 0 && l_nBelow <= 2 ? 1 : 0;
 }
 
 // The spell of an item property, or the sub-spell the number names when the spell has sub-spells.
@@ -416,15 +381,17 @@ bool CGuiQuickBarSlot::PairItem(CQDCItem& a_item, int32_t a_nParameter)
     if (l_pPlayer == nullptr || l_pHeld == nullptr) {
         return false;
     }
-    const int32_t l_nHeld = qbe::WieldMode(*l_pPlayer, *l_pHeld);
-    const int32_t l_nNew = qbe::WieldMode(*l_pPlayer, a_item);
-    if (l_nHeld == 0 || l_nNew == 0) {
+    // The creature's own hand fit: the equipment and the bar agree on what one hand holds.
+    const int32_t l_nHeld = l_pPlayer->GetHandFit(l_pHeld);
+    const int32_t l_nNew = l_pPlayer->GetHandFit(&a_item);
+    if (l_nHeld == CQDCCreature::kHandFitNone || l_nNew == CQDCCreature::kHandFitNone) {
         return false;
     }
     // A thrown weapon pairs only with what goes in the off hand.
-    const bool l_bHands = (l_nHeld != 2 && l_nNew != 2) ||
-                          (l_nHeld != 2 && l_nNew == 2 && qbe::IsOffHandItem(l_pHeld->m_nBaseItem)) ||
-                          (l_nHeld == 2 && l_nNew != 2 && qbe::IsOffHandItem(a_item.m_nBaseItem));
+    constexpr int32_t kRanged = CQDCCreature::kHandFitRanged;
+    const bool l_bHands = (l_nHeld != kRanged && l_nNew != kRanged) ||
+                          (l_nHeld != kRanged && l_nNew == kRanged && qbe::IsOffHandItem(l_pHeld->m_nBaseItem)) ||
+                          (l_nHeld == kRanged && l_nNew != kRanged && qbe::IsOffHandItem(a_item.m_nBaseItem));
     const CQDBaseItem* l_pHeldBase = qbe::BaseItem(l_pHeld->m_nBaseItem);
     const CQDBaseItem* l_pNewBase = qbe::BaseItem(a_item.m_nBaseItem);
     if (!l_bHands || l_pHeldBase == nullptr || l_pNewBase == nullptr) {
@@ -839,7 +806,7 @@ void CGuiQuickBarSlot::AssignAttack()
     BeginAssignment();
     m_nKind = KIND_ATTACK;
     const CQDCCreature* l_pPlayer = qbe::Player();
-    const bool l_bAttacking = l_pPlayer != nullptr && l_pPlayer->m_nActionMode == CQDCCreature::kActionModeAttack;
+    const bool l_bAttacking = l_pPlayer != nullptr && l_pPlayer->m_nStanceByte == CQDCCreature::kActionModeAttack;
     ShowIconNamed(CResRef(l_bAttacking ? "IR_DISENGAGE" : "IR_ATTACK"));
     m_nTooltipStrRef = l_bAttacking ? 1057 : 1056;
     SendSlot();

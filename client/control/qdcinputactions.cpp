@@ -593,16 +593,16 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         if (!l_bPressed || !l_bCheats || (a_nAction != 104 && m_pModule == nullptr)) {
             break;
         }
+        // The first thing under the mouse, not the ranked pick of a click.
         CQDCObject* l_pObject = nullptr;
         Vector l_vHit{0.0f, 0.0f, 0.0f};
-        int32_t l_bWalkable = 0;
-        const int l_nKind = PickWorld(&l_pObject, &l_vHit, &l_bWalkable, 1);
+        const int l_nKind = PickSceneUnderMouse(&l_pObject, &l_vHit);
         if (m_pClientMessage == nullptr) {
             break;
         }
         if (a_nAction == 100 && l_pObject != nullptr) {
             m_pClientMessage->SendCheatMinor7(m_nPlayerCreatureId, l_pObject->m_idSelf);
-        } else if (a_nAction == 103 && l_nKind == kPickSurface && l_pObject == nullptr) {
+        } else if (a_nAction == 103 && l_nKind == 2) {
             char l_aCommand[96];
             // The console reads its numbers with a point, whatever the process locale says.
             std::snprintf(l_aCommand, sizeof(l_aCommand), "dm_jumptopoint %s %s",
@@ -620,7 +620,9 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         break;
     case 107:
         if (l_bPressed && l_pArea != nullptr) {
-            if (l_pCreature != nullptr && l_pCreature->m_abStatusFlags[12] != 0) {
+            if (l_pArea->m_bNoRest != 0) {
+                AddFeedbackMessage(static_cast<uint16_t>(54));
+            } else if (l_pCreature != nullptr && l_pCreature->m_abStatusFlags[12] != 0) {
                 AddFeedbackMessage(static_cast<uint16_t>(17));
             } else if (m_pClientMessage != nullptr) {
                 m_pClientMessage->SendRest();

@@ -133,11 +133,6 @@ void CQDCMouseCursor::BuildSystemCursors()
     }
 }
 
-qdv::window::CursorHandle CQDCMouseCursor::GetSystemCursor(int32_t a_nIndex) const
-{
-    return a_nIndex >= 0 && a_nIndex < kCursorCount ? m_ahSystem[a_nIndex] : nullptr;
-}
-
 void CQDCMouseCursor::SetSystemCursor(int32_t a_nIndex, qdv::window::CursorHandle a_hCursor)
 {
     if (a_nIndex >= 0 && a_nIndex < kCursorCount) {

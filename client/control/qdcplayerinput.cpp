@@ -308,7 +308,7 @@ void CQDClientAppInternal::UpdateDrive()
             l_pCreature->m_nMovementCounter = l_nSequence;
             // 7. In attack mode some keys order a short walk instead.
             bool l_bWalked = false;
-            if (l_pCreature->m_nActionMode == CQDCCreature::kActionModeAttack) {
+            if (l_pCreature->m_nStanceByte == CQDCCreature::kActionModeAttack) {
                 const Vector l_vOrientation = Normalized(l_pCreature->m_vOrientation);
                 const Vector& r_vPosition = l_pCreature->GetPosition();
                 bool l_bHasPoint = false;
@@ -322,7 +322,7 @@ void CQDClientAppInternal::UpdateDrive()
                         l_bHasPoint = true;
                     }
                 } else if (l_bBack) {
-                    CQDCCreature* l_pTarget = m_pApp->GetClientCreature(l_pCreature->m_oidAttackTarget);
+                    CQDCCreature* l_pTarget = m_pApp->GetClientCreature(l_pCreature->m_oidStanceTarget);
                     if (l_pTarget != nullptr) {
                         const Vector& r_vTarget = l_pTarget->GetPosition();
                         const float l_fDx = r_vTarget.x - r_vPosition.x;

@@ -88,8 +88,8 @@ int CQDClientAppInternal::WalkToPoint(float a_fX, float a_fY, float a_fZ, int32_
     // 6. Whether the client moves the creature itself.
     bool l_bClientMove = (l_pCreature->m_nMovementWord & CQDCCreature::kMovementClientSide) != 0 &&
                          m_bCapturingInput == 0 && m_bPlayingBackInput == 0;
-    if (l_bClientMove && l_pCreature->m_nActionMode == CQDCCreature::kActionModeAttack &&
-        m_pApp->GetClientCreature(l_pCreature->m_oidAttackTarget) != nullptr) {
+    if (l_bClientMove && l_pCreature->m_nStanceByte == CQDCCreature::kActionModeAttack &&
+        m_pApp->GetClientCreature(l_pCreature->m_oidStanceTarget) != nullptr) {
         const Vector& r_vPosition = l_pCreature->GetPosition();
         const float l_fX = a_fX - r_vPosition.x;
         const float l_fY = a_fY - r_vPosition.y;

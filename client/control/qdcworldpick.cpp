@@ -137,6 +137,16 @@ void SetHoverCursor(CQDClientAppInternal& r_in, int32_t a_nCursor, int32_t a_bCe
     }
 }
 
+// The drawn pointer turns with the drag-walk arrow, whose one picture points right; anything
+// else shows it upright.
+void TurnDrawnPointer(float a_fDegrees)
+{
+    CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+    if (Gob* l_pPointer = l_pGui != nullptr ? l_pGui->GetPointer() : nullptr) {
+        l_pPointer->SetOrientation(EulerToQuaternion(a_fDegrees, 0.0f, 0.0f));
+    }
+}
+
 void EndHighlight(uint32_t a_oidObject)
 {
     CQDClientApp* l_pApp = GetQDClientApp();
@@ -203,6 +213,31 @@ int32_t CQDClientAppInternal::DirectionArrow(float a_fX, float a_fY)
     }
     const int32_t l_nSector = static_cast<int32_t>(l_fHeading * (1.0f / 360.0f) * 32.0f);
     return ((32 - ((l_nSector + 16) % 32)) / 2) % 16;
+}
+
+int CQDClientAppInternal::PickSceneUnderMouse(CQDCObject** r_ppObject, Vector* r_pPosition)
+{
+    if (r_ppObject != nullptr) {
+        *r_ppObject = nullptr;
+    }
+    Camera* l_pCamera = m_pModule != nullptr ? m_pModule->GetEngineCamera() : nullptr;
+    CQDCArea* l_pArea = m_pModule != nullptr ? m_pModule->GetCurrentArea() : nullptr;
+    Scene* l_pScene = l_pArea != nullptr ? l_pArea->GetMainScene() : nullptr;
+    if (l_pCamera == nullptr || l_pScene == nullptr) {
+        return 0;
+    }
+    CHitInfo l_hit(0, kHitSurfacesButTriggers, 0);
+    const Vector l_vEye = l_pCamera->GetPosition();
+    const Vector l_vDirection = l_pCamera->ScreenToDirection(m_nMouseX, m_nMouseY);
+    const Vector l_vEnd{l_vEye.x + l_vDirection.x * qdc_world_pick::kRayReach,
+                        l_vEye.y + l_vDirection.y * qdc_world_pick::kRayReach,
+                        l_vEye.z + l_vDirection.z * qdc_world_pick::kRayReach};
+    Vector l_vHit{0.0f, 0.0f, 0.0f};
+    l_hit.m_nResultKind = l_pScene->HitCheck(l_vEye, l_vEnd, &l_vHit, &l_hit);
+    if (r_pPosition != nullptr) {
+        *r_pPosition = l_vHit;
+    }
+    return GetGameObjectFromPick(l_hit, r_ppObject);
 }
 
 bool CQDClientAppInternal::IntersectMouseRay(float a_fHeight, Vector& r_vPoint)
@@ -558,6 +593,7 @@ void CQDClientAppInternal::UpdateMouseTarget()
     CQDCCreature* l_pPlayer = m_pApp != nullptr ? m_pApp->GetPlayerCreature() : nullptr;
     CTavInput* l_pInput = GetClientProgram().m_pInput.get();
     const bool l_bSystemCursor = l_pInput != nullptr && l_pInput->GetMouseMode() == 0;
+    const bool l_bDrawnPointer = l_pInput == nullptr || l_pInput->GetMouseMode() == 1;
     if (m_nClickMode == kClickRepeat && l_pPlayer != nullptr) {
         // 4. Drag-walking: an arrow that points from the creature to the pointer.
         float l_aVector[2] = {0.0f, 0.0f};
@@ -567,6 +603,9 @@ void CQDClientAppInternal::UpdateMouseTarget()
             l_nArrow = DirectionArrow(l_aVector[0], l_aVector[1]);
         }
         Cursor(l_bRun != 0 ? 59 + l_nArrow : 75 + l_nArrow, 1, 0);
+        if (l_bDrawnPointer) {
+            TurnDrawnPointer(std::atan2(l_aVector[1], l_aVector[0]) * 57.29578f);
+        }
     } else if (l_pUnder != nullptr) {
         // 5.
         Cursor(1, 0, 1);
@@ -613,6 +652,7 @@ void CQDClientAppInternal::UpdateMouseTarget()
             l_bColor = true;
         } else {
             Cursor(5, 1, 1);
+            TurnDrawnPointer(0.0f);
             EndHighlight(s_oidLastHovered);
             s_oidLastHovered = kInvalidObjectId;
             if (l_pArea != nullptr) {
@@ -620,6 +660,8 @@ void CQDClientAppInternal::UpdateMouseTarget()
             }
             return;
         }
+        // 7.
+        TurnDrawnPointer(0.0f);
     }
     // 8.
     if (l_pArea != nullptr && !l_bTriggerLit) {

@@ -151,6 +151,6 @@ void CQDRadialPopup::OnEmote(int32_t a_nRow)
     }
     const CQDClientOptions* l_pOptions = l_pApp->GetOptions();
     if (l_pOptions != nullptr && l_pOptions->m_bEmoteUsageLogging != 0) {
-        l_pApp->LogEmote(l_nAnimation, l_nVoice);
+        l_pApp->ShowEmoteChatLine(l_nAnimation, l_nVoice);
     }
 }

@@ -306,11 +306,19 @@ void CQDQuickSlotRadialPopup::FillEntries()
 void CQDQuickSlotRadialPopup::AddGameMasterEntry(uint8_t a_nKind)
 {
     for (const qsr::GameMasterRow& r_row : qsr::kGameMasterRows) {
-        if (r_row.m_nKind == a_nKind) {
+        if (r_row.m_nKind != a_nKind) {
+            continue;
+        }
+        if (a_nKind == CGuiQuickBarSlot::KIND_DM_CREATE_WAYPOINT ||
+            a_nKind == CGuiQuickBarSlot::KIND_DM_CREATE_TYPE15) {
+            SetEntryStrRef(qsr::kEntryUse, r_row.m_pIcon, r_row.m_nStrRef,
+                           Select(this, &CQDQuickSlotRadialPopup::OnPlaceNamedObject),
+                           CGuiQuickBarSlot::DmCreationType(a_nKind));
+        } else {
             SetEntryStrRef(qsr::kEntryUse, r_row.m_pIcon, r_row.m_nStrRef,
                            Select(this, &CQDQuickSlotRadialPopup::OnActivate), 0);
-            return;
         }
+        return;
     }
 }
 
@@ -480,6 +488,13 @@ void CQDQuickSlotRadialPopup::OnActivate(int32_t /*a_nValue*/)
 {
     if (m_pSlot != nullptr) {
         m_pSlot->Activate();
+    }
+}
+
+void CQDQuickSlotRadialPopup::OnPlaceNamedObject(int32_t a_nType)
+{
+    if (m_pSlot != nullptr) {
+        m_pSlot->PlaceNamedObject(a_nType);
     }
 }
 

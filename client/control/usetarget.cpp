@@ -310,7 +310,7 @@ int CGuiActionPicker::Start(int32_t a_nActionKind, int32_t a_nValue, const char*
     CQDCCreature* l_pPlayer = ut::Player();
     switch (a_nActionKind) {
     case ACTION_ATTACK:
-        if (l_pPlayer != nullptr && l_pPlayer->m_nActionMode == ut::kAttacking) {
+        if (l_pPlayer != nullptr && l_pPlayer->m_nStanceByte == ut::kAttacking) {
             l_pPlayer->RequestInput2(kInvalidObjectId);
             delete this;
             return 0;

@@ -1078,9 +1078,11 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         }
     }
     if ((l_nMask & 0x40) != 0) {
-        // The mode entries follow life and combat.
+        // The mode entries follow life and combat, the attack and emote entries the action state.
         if (CPanelQuickBar* l_pQuickBar = m_pApp->GetQuickBar()) {
             l_pQuickBar->RefreshModes();
+            l_pQuickBar->RefreshAttackIcons();
+            l_pQuickBar->RefreshEmotes();
         }
     }
     ApplyCreatureUpdatePanels(a_oidCreature, a_update);

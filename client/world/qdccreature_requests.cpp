@@ -158,7 +158,7 @@ int CQDCCreature::RequestEmote(int32_t a_nIndex)
     CQDClientApp* l_pApp = App();
     const CQDClientOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetOptions() : nullptr;
     if (l_pOptions != nullptr && l_pOptions->m_bEmoteUsageLogging != 0) {
-        l_pApp->LogEmote(r_emote.m_nAnimation, r_emote.m_nQuickChat);
+        l_pApp->ShowEmoteChatLine(r_emote.m_nAnimation, r_emote.m_nQuickChat);
     }
     return l_nResult;
 }

@@ -115,7 +115,7 @@ TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
     CQDClientAppInternal& r_in = Internal();
     r_in.m_abKeyboardDrive[0] = 1;
     r_in.m_nPendingClick = 5;
-    r_in.m_bMouseDrag = 1;
+    r_in.m_bMiddleButtonHeld = 1;
     RecordingGuiObject l_holder;
     Gui().SetCapture(&l_holder, 0x4);
     App().SetActive(1);
@@ -127,7 +127,7 @@ TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
     EXPECT_EQ(Input().IsActive(), 0);
     EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{'p', 6, 33}));
     EXPECT_EQ(r_in.m_nPendingClick, 0);
-    EXPECT_EQ(r_in.m_bMouseDrag, 0);
+    EXPECT_EQ(r_in.m_bMiddleButtonHeld, 0) << "the camera drag ends with the window's mouse";
     EXPECT_EQ(Gui().GetCapture(), nullptr);
     EXPECT_EQ(l_holder.m_nCaptureLost, 1) << "the capture went once";
     EXPECT_EQ(l_holder.m_nRightUps, 0) << "the right button's release found no holder";

@@ -345,5 +345,27 @@ TEST_F(ActionTest, TheQuickChatKeyOpensTheMenuForACreatureInAnArea)
     In().m_pQuickChatMenu = nullptr;
 }
 
+// The rest key asks the server only where the area lets the party rest and the creature may.
+TEST_F(ActionTest, TheRestKeyIsRefusedInAnAreaWithoutRestAndWhileTheCreatureMayNotRest)
+{
+    In().m_pModule = App().CreateModule();
+    In().m_pModule->SetCurrentArea(new CQDCArea());
+    CQDCArea* l_pArea = In().m_pModule->GetCurrentArea();
+    struct Case {
+        int32_t m_bNoRest;
+        uint8_t m_bCreatureBlocked;
+        size_t m_nSent;
+    };
+    for (const Case& r_case : {Case{1, 0, 0}, Case{0, 1, 0}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(r_case.m_bNoRest * 10 + r_case.m_bCreatureBlocked);
+        m_pMessage->Clear();
+        l_pArea->m_bNoRest = r_case.m_bNoRest;
+        m_pCreature->m_abStatusFlags[12] = r_case.m_bCreatureBlocked;
+        Act(107, 1);
+        EXPECT_EQ(m_pMessage->Count(kInputMajor, 13), r_case.m_nSent);
+    }
+    m_pCreature->m_abStatusFlags[12] = 0;
+}
+
 }  // namespace
 }  // namespace qdv::test

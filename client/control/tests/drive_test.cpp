@@ -158,7 +158,7 @@ TEST_F(DriveTest, ReleasingAMovingKeySendsTheStopAndTurnKeysDoNot)
 
 TEST_F(DriveTest, ForwardInAttackModeStepsHalfAUnitAheadOnceThenDrives)
 {
-    m_pCreature->m_nActionMode = CQDCCreature::kActionModeAttack;
+    m_pCreature->m_nStanceByte = CQDCCreature::kActionModeAttack;
     Act(89, 1);
     In().UpdateDrive();
     ASSERT_EQ(m_pMessage->Count(kInput, 1), 1u);

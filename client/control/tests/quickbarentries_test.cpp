@@ -78,6 +78,8 @@ enum : uint32_t {
     kBaseBag = 4,       // container
     kBaseArrows = 5,    // stacks, no slots
     kBaseBow = 8,       // two hands
+    kBaseMace = 6,      // right hand, as large as the player
+    kBaseClub = 7,      // right hand, sized but of no weapon type
     kBaseCount = 60
 };
 
@@ -213,12 +215,20 @@ public:
         CQDBaseItem* l_pBase = l_pBaseItems->m_pBaseItems.get();
         l_pBase[kBaseSword].m_nEquipableSlots = 0x10;
         l_pBase[kBaseSword].m_nWeaponSize = 2;
+        l_pBase[kBaseSword].m_nWeaponType = 3;
         l_pBase[kBaseShield].m_nEquipableSlots = 0x20;
         l_pBase[kBaseDart].m_nEquipableSlots = 0x10;
         l_pBase[kBaseDart].m_nWeaponRanged = 1;
+        l_pBase[kBaseDart].m_nWeaponType = 1;
         l_pBase[kBaseDart].m_nStackSize = 50;
         l_pBase[kBaseAxe].m_nEquipableSlots = 0x30;
         l_pBase[kBaseAxe].m_nWeaponSize = 1;
+        l_pBase[kBaseAxe].m_nWeaponType = 3;
+        l_pBase[kBaseMace].m_nEquipableSlots = 0x10;
+        l_pBase[kBaseMace].m_nWeaponSize = 3;
+        l_pBase[kBaseMace].m_nWeaponType = 2;
+        l_pBase[kBaseClub].m_nEquipableSlots = 0x10;
+        l_pBase[kBaseClub].m_nWeaponSize = 2;
         l_pBase[kBaseStaff].m_nQBBehaviourType = 1;
         l_pBase[kBaseStaff].m_nEquipableSlots = 0x10;
         l_pBase[kBaseBag].m_bContainer = 1;
@@ -516,7 +526,7 @@ TEST_F(QuickBarEntriesTest, TheParrySkillShowsItsModeAndAnAttackingPlayerDisenga
     EXPECT_TRUE(Resting("up"));
     EXPECT_EQ(m_pSlot->m_nTooltipStrRef, 3010);
 
-    m_pCreature->m_nActionMode = CQDCCreature::kActionModeAttack;
+    m_pCreature->m_nStanceByte = CQDCCreature::kActionModeAttack;
     m_pSlot->AssignAttack();
     EXPECT_EQ(IconName(), "ir_disengage");
     EXPECT_EQ(m_pSlot->m_nTooltipStrRef, 1057);
@@ -1021,7 +1031,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"ThrownWeaponThenShield", kBaseDart, kBaseShield, true, false},
                       PairCase{"ThrownWeaponOntoASwordReplacesIt", kBaseSword, kBaseDart, false, false},
                       PairCase{"TwoShieldsFormNoPair", kBaseShield, kBaseShield, false, false},
-                      PairCase{"ABowNeedsBothHands", kBaseBow, kBaseShield, false, false}),
+                      PairCase{"ABowNeedsBothHands", kBaseBow, kBaseShield, false, false},
+                      // A weapon as large as its wielder still goes in one hand; a sized item of
+                      // no weapon type goes in none.
+                      PairCase{"AWeaponAsLargeAsThePlayerPairs", kBaseMace, kBaseShield, true, false},
+                      PairCase{"ASizedItemOfNoWeaponTypeFormsNoPair", kBaseClub, kBaseShield, false, false}),
     [](const ::testing::TestParamInfo<PairCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(QuickBarEntriesTest, AnItemEntryThatUsesAPowerIsNotPaired)

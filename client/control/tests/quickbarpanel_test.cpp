@@ -452,11 +452,11 @@ TEST_F(QuickBarPanelTest, EquippedItemEntriesRestInTheEquipState)
 TEST_F(QuickBarPanelTest, AttackEntriesFollowTheActionState)
 {
     Slot(6).m_nKind = 7;
-    m_pCreature->m_nActionMode = CQDCCreature::kActionModeAttack;
+    m_pCreature->m_nStanceByte = CQDCCreature::kActionModeAttack;
     Bar().RefreshAttackIcons();
     EXPECT_STREQ(Slot(6).m_cIconResRef.GetResRefStr().CStr(), "ir_disengage");
     EXPECT_EQ(Slot(6).m_nTooltipStrRef, 1057);
-    m_pCreature->m_nActionMode = 0;
+    m_pCreature->m_nStanceByte = 0;
     Bar().RefreshAttackIcons();
     EXPECT_STREQ(Slot(6).m_cIconResRef.GetResRefStr().CStr(), "ir_attack");
     EXPECT_EQ(Slot(6).m_nTooltipStrRef, 1056);

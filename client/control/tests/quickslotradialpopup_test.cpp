@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "clientcontrol/guiquickbarslot.h"
+#include "clientcontrol/guitargetpicker.h"
+#include "guitoolkit/panelmessage.h"
 #include "clientcontrol/quickslotradialpopup.h"
 #include "clientpanels/paneldescription.h"
 #include "radialfixture.h"
@@ -190,6 +192,27 @@ TEST_F(QuickSlotRadialTest, ChoicesOfTheAssignmentMenusFillTheSlotAndSendNothing
     l_pMenu->OnAssignDmCommand(CGuiQuickBarSlot::KIND_DM_KILL);
     EXPECT_EQ(m_pSlot->GetEntryKind(), CGuiQuickBarSlot::KIND_DM_KILL);
     EXPECT_TRUE(m_pMessage->m_aSent.empty());
+}
+
+// Waypoints and the other named objects are placed under a name typed first; the other creators
+// start their pick at once.
+TEST_F(QuickSlotRadialTest, ANamedObjectsCreatorAsksForTheNameBeforeItsPick)
+{
+    App().SetDungeonMasterClient(1);
+    for (uint8_t l_nKind : {CGuiQuickBarSlot::KIND_DM_CREATE_WAYPOINT, CGuiQuickBarSlot::KIND_DM_CREATE_TYPE15,
+                            CGuiQuickBarSlot::KIND_DM_CREATE_CREATURE}) {
+        SCOPED_TRACE(static_cast<int>(l_nKind));
+        m_pSlot->m_nKind = l_nKind;
+        CQDQuickSlotRadialPopup* l_pMenu = Open();
+        ASSERT_NE(l_pMenu, nullptr);
+        EXPECT_EQ(At(SnapshotOf(*l_pMenu), 3), (Entry{3, "ir_cast", "#6615", true, false}));
+        l_pMenu->m_aSelect[3](l_pMenu->m_anValues[3]);
+        const bool l_bNamed = l_nKind != CGuiQuickBarSlot::KIND_DM_CREATE_CREATURE;
+        EXPECT_EQ(dynamic_cast<CPanelEditPopup*>(Gui().GetTopPanel()) != nullptr, l_bNamed);
+        EXPECT_EQ(CGuiTargetPicker::GetActive() == &m_pSlot->m_picker, !l_bNamed);
+        Gui().CancelTopPanels();
+        m_pSlot->m_picker.Cancel();
+    }
 }
 
 }  // namespace radialpopup_test

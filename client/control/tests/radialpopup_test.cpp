@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "clienthud/qdguiingame.h"
+#include "clientpanels/panelchat.h"
 #include "radialfixture.h"
 
 namespace qdv::test {
@@ -581,6 +583,22 @@ TEST_F(RadialPopupTest, EmotesAndVoiceCommandsSend)
                                   Message(6, 4, Join({{47, 0}, Le32(kOther), l_position, {0, 0, 0x20, 0x41}})),
                                   Message(6, 4, Join({{29, 0}, Le32(kOther), l_position, {0, 0, 0, 0}})),
                                   Message(22, 0, {34, 0}), Message(22, 0, {22, 0})}));
+}
+
+// With the emote-text option on, the emote's text shows in the chat window; off, nothing does.
+TEST_F(RadialPopupTest, AnEmoteShowsItsTextInTheChatWindowOnlyWithTheOption)
+{
+    CQDGuiInGame& r_hud = *In().m_pGuiInGame;
+    r_hud.m_pMainChat = std::make_unique<CPanelChat>("EDIT_CHAT_MAIN", "BUT_CHAT_BAR720", 0, 134);
+    r_hud.SetChatBufferSize(CQDGuiInGame::kDefaultChatCapacity);
+    std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pCreature);
+    l_pPopup->OnEmote(3);
+    EXPECT_EQ(r_hud.GetChatCount(), 0u);
+    In().m_pOptions->m_bEmoteUsageLogging = 1;
+    l_pPopup->OnEmote(3);
+    ASSERT_EQ(r_hud.GetChatCount(), 1u);
+    EXPECT_EQ(std::string(r_hud.GetChatLines()[0]->m_sText.CStr()), "#703") << "the salute's text";
+    EXPECT_EQ(r_hud.GetChatLines()[0]->m_nKind, CPanelChat::kTypeTalk);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -425,7 +425,7 @@ TEST_F(UseTargetTest, AttackAndTalkNeverTakeTheOwnCreature)
 
 TEST_F(UseTargetTest, AnAttackingPlayerAttacksAtOnce)
 {
-    m_pCreature->m_nActionMode = CQDCCreature::kActionModeAttack;
+    m_pCreature->m_nStanceByte = CQDCCreature::kActionModeAttack;
     EXPECT_EQ((new CGuiActionPicker)->Start(CGuiActionPicker::ACTION_ATTACK, 0, ""), 0);
     EXPECT_EQ(Active(), nullptr);
     EXPECT_EQ(Only(6, 2), (Bytes{'p', 6, 2, 11, 0, 0, 0, 0, 0, 0, 0x7f, 0x60}));

@@ -161,6 +161,24 @@ TEST_F(WorldPickTest, AHostileBehindAFriendWinsTheOrdinaryPickTheFriendTheTarget
     EXPECT_EQ(In().m_nLastPickSteps, 3) << "two models, then the empty ray";
 }
 
+// The game master's examine and inspect keys name the first model under the mouse, not the ranked
+// pick of a click.
+TEST_F(WorldPickTest, TheMastersKeysNameWhatTheRayMeetsFirst)
+{
+    CQDCCreature* l_pFriend = AddCreature(1, 4.0f);
+    AddCreature(2, 0.0f);
+    App().SetCheatsEnabled(1);
+    In().HandleInputAction(104, 1, 0);
+    ASSERT_EQ(m_pMessage->Count(6, 21), 1u);
+    EXPECT_EQ(RecordedMessageReader(m_pMessage->Sent(6, 21)[0]).ReadObjectId(), l_pFriend->m_idSelf);
+    In().HandleInputAction(100, 1, 0);
+    ASSERT_EQ(m_pMessage->Count(15, 7), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(15, 7)[0]);
+    EXPECT_EQ(l_reader.ReadObjectId(), kPlayer);
+    EXPECT_EQ(l_reader.ReadObjectId(), l_pFriend->m_idSelf);
+    App().SetCheatsEnabled(0);
+}
+
 TEST_F(WorldPickTest, TheOwnCreatureComesBeforeAHostileOnlyWhenTargeting)
 {
     CQDCCreature* l_pHostile = AddCreature(2, 0.0f);
@@ -415,6 +433,40 @@ TEST_F(WorldPickTest, ATransitionUnderTheMouseShowsItsCursorAndStaysLitATrapShow
     EXPECT_EQ(l_pCursor->GetCurrentId(), 3);
     EXPECT_EQ(l_pTrap->m_bHighlighted, 0) << "a trap shows its own outline";
     In().m_pMouseCursor = nullptr;
+}
+
+// The drawn pointer turns toward where a held button drives the character and stands upright
+// again as soon as the pointer shows anything else.
+TEST_F(WorldPickTest, TheDrawnPointerTurnsWithTheDragWalkArrowAndIsResetAfterwards)
+{
+    ASSERT_TRUE(m_install.WriteFile("gui_mouse.mdl", FlatBoxModel("gui_mouse")));
+    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
+    GetClientProgram().m_pGuiMan->Initialize();
+    Gob* l_pPointer = GetClientProgram().m_pGuiMan->GetPointer();
+    ASSERT_NE(l_pPointer, nullptr);
+    auto l_pCursor = std::make_unique<CQDCMouseCursor>();
+    In().m_pMouseCursor = l_pCursor.get();
+    Input().SetMouseMode(1);
+    m_pCreature->SetPosition(Vector{5.0f, 5.0f, 0.0f});
+    auto Pointing = [&] { return RotateVectorByQuaternion(l_pPointer->GetOrientation(), Vector{1.0f, 0.0f, 0.0f}); };
+
+    // Straight above the creature on the screen.
+    In().m_nClickMode = CQDClientAppInternal::kClickRepeat;
+    In().m_nMouseY = 400;
+    In().UpdateMouseTarget();
+    EXPECT_NEAR(Pointing().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(Pointing().y, 1.0f, 1e-4f);
+    EXPECT_EQ(l_pCursor->GetCurrentId(), In().IsPointerFarFromPlayer() != 0 ? 59 : 75)
+        << "the drawn pointer shows the first arrow, turned";
+
+    // The button let go: the ground under the pointer shows its cursor upright.
+    In().m_nClickMode = 0;
+    In().UpdateMouseTarget();
+    EXPECT_LT(l_pCursor->GetCurrentId(), 59);
+    EXPECT_NEAR(Pointing().x, 1.0f, 1e-4f);
+
+    In().m_pMouseCursor = nullptr;
+    GetClientProgram().m_pGuiMan.reset();
 }
 
 // ---- Doors that lead elsewhere ----

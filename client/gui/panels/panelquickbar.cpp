@@ -305,7 +305,7 @@ void CPanelQuickBar::RefreshAttackIcons()
     if (l_pPlayer == nullptr) {
         return;
     }
-    const bool l_bAttacking = l_pPlayer->m_nActionMode == CQDCCreature::kActionModeAttack;
+    const bool l_bAttacking = l_pPlayer->m_nStanceByte == CQDCCreature::kActionModeAttack;
     for (CGuiQuickBarSlot& r_slot : m_aSlots) {
         if (r_slot.m_nKind != 7) {
             continue;

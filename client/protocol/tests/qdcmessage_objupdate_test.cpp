@@ -288,13 +288,15 @@ TEST_F(CreaturePanelsTest, APlayersDeadCharacterStaysOutOfThePickList)
         r_m.WriteByte(0);
         r_m.WriteBool(0);
     };
-    const int32_t l_nModes = m_quickBar.m_refreshCounts.m_nModes;
+    const CPanelQuickBar::CRefreshCounts l_before = m_quickBar.m_refreshCounts;
     ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x40, l_dead),
                                        Update(QD_OBJECT_TYPE_CREATURE, kOtherCreature, 0x40, l_dead)})),
               1);
     EXPECT_TRUE(Pickable(kCreature));
     EXPECT_FALSE(Pickable(kOtherCreature));
-    EXPECT_EQ(m_quickBar.m_refreshCounts.m_nModes, l_nModes + 2);
+    EXPECT_EQ(m_quickBar.m_refreshCounts.m_nModes, l_before.m_nModes + 2);
+    EXPECT_EQ(m_quickBar.m_refreshCounts.m_nAttackIcons, l_before.m_nAttackIcons + 2);
+    EXPECT_EQ(m_quickBar.m_refreshCounts.m_nEmotes, l_before.m_nEmotes + 2);
 }
 
 TEST_F(CreaturePanelsTest, AnAssociateThatLeavesLeavesTheSecondInventoryPanel)

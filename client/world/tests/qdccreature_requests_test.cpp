@@ -427,8 +427,6 @@ TEST_F(RequestTest, TheQuickBarStateFollowsTheObjectUpdate)
     EXPECT_EQ(l_pOwn->GetEquipmentBox(1u << 13)->IsEnabled(), 1);
     m_pPlayer->SetLockedModeSpells(4, 5, 6);
     EXPECT_EQ(m_pPlayer->m_anLockedModeSpells[2], 6);
-    m_pPlayer->SetStatusValue(9);
-    EXPECT_EQ(m_pPlayer->m_anCombatWords[1], 9u);
 
     // The special abilities of a spell at a caster level that are ready, at most 255.
     EXPECT_EQ(m_pPlayer->CountReadyUses(1, 2), 0) << "no list";

@@ -240,6 +240,8 @@ public:
     int StripColorTokens(CTavString& r_sText) const;
     int FilterNameCharacters(CTavString& r_sText) const;
     void LogEmote(int32_t a_nEmote, int32_t a_nVariant);
+    // The emote's text as a line of the chat window, and its line in the client log.
+    void ShowEmoteChatLine(int32_t a_nEmote, int32_t a_nVariant);
 
     // ---- Small operations of its own ----
     uint32_t GetPlayerCreatureId() const;

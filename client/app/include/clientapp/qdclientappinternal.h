@@ -202,6 +202,9 @@ public:
     static int FilterNameCharacters(CTavString& r_sText);
     // Writes the emote's line to the client log.
     void LogEmote(int32_t a_nEmote, int32_t a_nVariant);
+    // The talk-table text of an emote (animation, voice line); "Unknown" for an animation that is
+    // no emote.
+    static CTavString EmoteChatText(int32_t a_nEmote, int32_t a_nVariant);
     // The filter table from the rules' "SwearFilter" table; only while the table is empty.
     void BuildWordFilter();
     // The same from a table of that form: word, replacement, whole-words flag, allowed word.
@@ -401,11 +404,10 @@ public:
     CQDClientLog m_clientLog;
     std::vector<CQDWordFilterEntry> m_aWordFilter;
     // Player control: keyboard driving (seven direction flags), a flag word of which bit 1 goes
-    // with held input, the pending click and a mouse drag.
+    // with held input, and the pending click.
     int32_t m_abKeyboardDrive[kKeyboardDriveFlags] = {};
     uint32_t m_nControlFlags = 0;
     int32_t m_nPendingClick = 0;
-    int32_t m_bMouseDrag = 0;
     int32_t m_nCutsceneMode = 0;
     // Whether the in-game panels were up when the cutscene began.
     int32_t m_bGuiShownBeforeCutscene = 0;
@@ -543,6 +545,9 @@ public:
     int PickWorld(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
     int PickWorldForTarget(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
     int PickWorldUnderMouse(CQDCObject** r_ppObject, Vector* r_pPosition, int32_t* r_pWalkable, int32_t a_bIncludeOwn);
+    // One scene ray through the mouse point, every surface but the trigger parts': what it meets
+    // first, as GetGameObjectFromPick names it (0 nothing, 2 the ground, else the object's kind).
+    int PickSceneUnderMouse(CQDCObject** r_ppObject, Vector* r_pPosition);
     void UpdateMouseTarget();
     void OnSelectPress(int32_t a_bDoubleClick);
     void OnSelectRelease();

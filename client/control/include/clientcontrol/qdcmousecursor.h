@@ -38,8 +38,6 @@ public:
     int32_t GetShownIndex() const { return m_nShownIndex; }
     int32_t IsCentred() const { return m_bCentred; }
     int32_t IsPressSensitive() const { return m_bPressSensitive; }
-    // The system cursor made for an index; null when its picture did not load.
-    qdv::window::CursorHandle GetSystemCursor(int32_t a_nIndex) const;
     // The system cursor this object made current last; null while none.
     qdv::window::CursorHandle GetShownSystemCursor() const { return m_hShown; }
     // Puts a made cursor in place of an index's (tests give cursors the offscreen video cannot make).

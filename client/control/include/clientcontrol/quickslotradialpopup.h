@@ -41,6 +41,9 @@ public:
     // ---- Entry callbacks (nothing without a slot) ----
     void OnEmptySlot(int32_t a_nValue);
     void OnActivate(int32_t a_nValue);
+    // A creator of an object placed under a typed name asks for the name first (value: the
+    // creation type).
+    void OnPlaceNamedObject(int32_t a_nType);
     // The description panel of the slot's spell, skill, feat or mode.
     void OnExamine(int32_t a_nValue);
     void OnSayChatText(int32_t a_nValue);

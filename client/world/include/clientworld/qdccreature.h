@@ -873,7 +873,6 @@ public:
     bool MayEndPolymorph() const { return IsPolymorphed() && m_bQuickBarExempt == 0; }
     // A changed lock enables (0) or disables the player's equipment slots; the quick bar is redrawn.
     void SetItemActionLock(int32_t a_nLock);
-    void SetStatusValue(int32_t a_nValue) { m_anCombatWords[1] = static_cast<uint32_t>(a_nValue); }
     // The ready special abilities of the spell at the caster level, at most 255; 0 without a list.
     uint8_t CountReadyUses(int32_t a_nSpell, uint8_t a_nCasterLevel) const;
 
@@ -983,10 +982,8 @@ public:
     // No message of the server writes it, so it keeps the bit and the client may.
     static constexpr uint16_t kMovementClientSide = 0x2;
     uint16_t m_nMovementWord = kMovementClientSide;
-    // The action mode (2 attacking) and the attack target.
+    // The stance byte that says the creature attacks its stance target.
     static constexpr uint8_t kActionModeAttack = 2;
-    uint8_t m_nActionMode = 0;
-    uint32_t m_oidAttackTarget = QD_OBJECT_INVALID;
     // How long the select button stays held before its click repeats, in microseconds.
     uint32_t m_nClickRepeatDelay = 200000;
     // A body that can be searched (with movement word 0).
