@@ -422,6 +422,8 @@ TEST_F(PlayersTest, TheServerStatusDrivesThePlayModulePanelAndTheRunningModuleIs
 {
     auto* l_pPanel = new CPanelPlayModule();
     In().m_pPlayModulePanel.reset(l_pPanel);
+    // Each status report describes the server again on the details page.
+    l_pPanel->m_detailsBox.SetText(CTavString("stale"));
     ASSERT_EQ(Handle(1, 1, nullptr), 1);
     EXPECT_EQ(GetQDClientApp()->GetPanelSharedValue(), 1);
     const std::string l_sRaw(m_pMessage->m_aRawAnswer.begin(), m_pMessage->m_aRawAnswer.end());
@@ -434,7 +436,7 @@ TEST_F(PlayersTest, TheServerStatusDrivesThePlayModulePanelAndTheRunningModuleIs
     EXPECT_STREQ(l_pPanel->m_sOfficialModuleName.CStr(), "official");
     EXPECT_EQ(l_pPanel->m_bPlayEnabled, 1);
     EXPECT_EQ(g_pAppManager->m_bOfficialModule, 1);
-    EXPECT_EQ(l_pPanel->m_nRefreshes, 3);
+    EXPECT_STRNE(l_pPanel->m_detailsBox.GetText().CStr(), "stale");
     EXPECT_EQ(Handle(1, 4, nullptr), 0);
 }
 
@@ -442,6 +444,7 @@ TEST_F(PlayersTest, AShortModuleReadyAppliesNothing)
 {
     auto* l_pPanel = new CPanelPlayModule();
     In().m_pPlayModulePanel.reset(l_pPanel);
+    l_pPanel->m_detailsBox.SetText(CTavString("stale"));
     // The name's length promises more than the message holds.
     EXPECT_EQ(Handle(1, 3,
                      [](CQDMessage& r_m) {
@@ -450,7 +453,7 @@ TEST_F(PlayersTest, AShortModuleReadyAppliesNothing)
                      }),
               0);
     EXPECT_EQ(GetQDClientApp()->GetPanelSharedValue(), 0);
-    EXPECT_EQ(l_pPanel->m_nRefreshes, 0);
+    EXPECT_STREQ(l_pPanel->m_detailsBox.GetText().CStr(), "stale");
     EXPECT_EQ(l_pPanel->m_bPlayEnabled, 0);
     EXPECT_EQ(g_pAppManager->m_bOfficialModule, 0);
 }
