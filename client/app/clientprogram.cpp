@@ -661,6 +661,8 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     }
     // 9-10. End of the frame; the buffers swap.
     ProfileMark("End of timing...", 0.0f, 0.0f, 0.0f);
+    // The frame's marks are drawn and dropped, so the next frame's graph starts afresh.
+    DrawTimeGraph();
     ProfileMark("First event", 0.0f, 0.0f, 0.0f);
     if (l_pApp == nullptr || l_pApp->IsMoviePlaying() == 0) {
         SwapRenderWindow();

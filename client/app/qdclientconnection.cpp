@@ -446,11 +446,13 @@ void CQDClientConnection::StepResolving()
         Fail(kFeedbackRefused);
         return;
     }
-    if (l_pGui->m_pPortalPanel == nullptr) {
-        l_pGui->m_pPortalPanel = std::make_unique<CPanelPortal>(m_pApp);
+    // The HUD makes the panel on top and deletes it when it closes; every path that closes it
+    // forgets it here first or at once after.
+    m_pPortalPanel = l_pGui->GetPortalPanel();
+    if (m_pPortalPanel == nullptr) {
+        Fail(kFeedbackRefused);
+        return;
     }
-    m_pPortalPanel = l_pGui->m_pPortalPanel.get();
-    m_pPortalPanel->Open();
     m_pPortalPanel->SetEditText(m_sPassword);
     ClearServerInfo();
     m_nState = kPortalPanel;

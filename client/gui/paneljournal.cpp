@@ -13,6 +13,7 @@
 #include "clientgui/qdcjournal.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/qdworldtimer.h"
+#include "guitoolkit/guidragtracker.h"
 #include "guitoolkit/guifont.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
@@ -79,12 +80,7 @@ float NodeDistance(Gob* a_pFrom, const char* a_pFromNode, Gob* a_pTo, const char
     if (a_pFrom == nullptr || a_pTo == nullptr) {
         return 0.0f;
     }
-    Vector l_vFrom{0.0f, 0.0f, 0.0f};
-    Vector l_vTo{0.0f, 0.0f, 0.0f};
-    Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    a_pFrom->GetPartWorldTransform(a_pFromNode, &l_vFrom, &l_rotation);
-    a_pTo->GetPartWorldTransform(a_pToNode, &l_vTo, &l_rotation);
-    return l_vFrom.y - l_vTo.y;
+    return GetNodeOffsetY(a_pTo, a_pToNode, a_pFrom, a_pFromNode);
 }
 
 CTavString ResolveResource(const CTavString& a_sName, int a_nResType)
@@ -119,12 +115,12 @@ CQDJournalEntry* CPanelJournalQuests::GetEntry(int32_t a_nIndex)
 
 void CPanelJournalQuests::SetSortMode(int32_t a_nMode)
 {
-    CQDJournalEntryList* l_pList = GetList();
     CQDCJournal* l_pJournal = pj::Journal();
-    if (l_pList == nullptr || l_pJournal == nullptr || a_nMode < 0 || a_nMode >= CQDJournalEntryList::kSortModes) {
+    CQDJournalEntryList* l_pList = GetList();
+    if (l_pJournal == nullptr || l_pList == nullptr || a_nMode < 0 || a_nMode >= CQDJournalEntryList::kSortModes) {
         return;
     }
-    // The journal's own setter: it sorts at once only while its sorting is enabled.
+    // The journal sorts the page's list at once while its sorting is on.
     if (l_pList == &l_pJournal->GetActiveList()) {
         l_pJournal->SetActiveSortMode(a_nMode);
     } else {

@@ -97,9 +97,12 @@ void CPanelPortal::PressCancel()
         Close(0);
         return;
     }
-    m_pApp->CreateConnectionStateMachine()->Reset();
+    // The close may delete the panel (the HUD's panel goes when it closes): nothing of it is read
+    // afterwards.
+    CQDClientApp* l_pApp = m_pApp;
+    l_pApp->CreateConnectionStateMachine()->Reset();
     Close(0);
-    if (m_pApp->GetClientMessage() != nullptr) {
-        m_pApp->GetClientMessage()->SendPortalMessage(0);
+    if (l_pApp->GetClientMessage() != nullptr) {
+        l_pApp->GetClientMessage()->SendPortalMessage(0);
     }
 }

@@ -78,12 +78,11 @@ int CQDCMessage::HandlePopUpPanelMessage(uint8_t a_nMinor)
         }
         // The death panel takes the screen: an open options menu closes with what it undoes.
         l_pGui->CloseOptions();
-        if (l_pGui->m_pDeathOptions == nullptr) {
-            l_pGui->m_pDeathOptions = std::make_unique<CPanelDeathOptions>();
-            // Without a GUI manager the panel only opens.
-            l_pGui->m_pDeathOptions->OpenOnTop();
+        CPanelDeathOptions* l_pPanel = l_pGui->GetDeathOptions();
+        if (l_pPanel == nullptr) {
+            return 1;
         }
-        CPanelDeathOptions& r_panel = *l_pGui->m_pDeathOptions;
+        CPanelDeathOptions& r_panel = *l_pPanel;
         if (l_bRespawn == 0) {
             r_panel.RemoveButton(CPanelDeathOptions::kRespawn);
         }

@@ -222,19 +222,25 @@ TEST_F(ClientFrameTest, TheFrameAnswersQuitOnlyWithBothFlags)
     EXPECT_EQ(Frame(1000), 1);
 }
 
-TEST_F(ClientFrameTest, TheLoopMarksItsStepsAndEndsOnTheQuitMessage)
+TEST_F(ClientFrameTest, TheLoopMarksItsStepsDrawsThemOncePerFrameAndEndsOnTheQuitMessage)
 {
     TimeGraphFlags() = 1;
     ClearProfileMarks();
     int64_t l_nExitCode = -5;
+    const auto l_labels = [] {
+        std::vector<std::string> l_result;
+        for (const CProfileMarkRecord& r_mark : GetProfileMarkRecords()) {
+            l_result.emplace_back(r_mark.m_pLabel);
+        }
+        return l_result;
+    };
+    // The graph of a frame is drawn after "End of timing...": what stays are the marks made after
+    // it, which open the next frame's graph; frames after frames do not pile marks up.
+    const std::vector<std::string> l_expected{"First event", "Start message processing"};
     EXPECT_TRUE(RunMainLoopPass(l_nExitCode));
-    std::vector<std::string> l_labels;
-    for (const CProfileMarkRecord& r_mark : GetProfileMarkRecords()) {
-        l_labels.emplace_back(r_mark.m_pLabel);
-    }
-    ASSERT_GE(l_labels.size(), 3u);
-    EXPECT_EQ(l_labels.front(), "Start client loop");
-    EXPECT_EQ(l_labels.back(), "Start message processing");
+    EXPECT_EQ(l_labels(), l_expected);
+    EXPECT_TRUE(RunMainLoopPass(l_nExitCode));
+    EXPECT_EQ(l_labels(), l_expected);
     // A waiting message takes the pass: no frame runs.
     const uint32_t l_nFrames = Program().m_nFrames;
     Program().PostMessage(kClientMessageActivateApp, 1);

@@ -426,9 +426,12 @@ TEST_F(TransferTest, CancellingThePortalPanelTellsTheServer)
     Machine().StartTransfer(CTavString("h"), CTavString(), CTavString("wp"), 0);
     m_pNet->m_nLookup = 1;
     Step();
+    ASSERT_NE(m_pGui->m_pPortalPanel, nullptr);
     m_pGui->m_pPortalPanel->PressCancel();
     EXPECT_EQ(Machine().GetState(), CQDClientConnection::kIdle);
-    EXPECT_FALSE(m_pGui->m_pPortalPanel->IsOpen());
+    // The HUD deletes its portal panel when it closes; the next portal makes a new one.
+    EXPECT_EQ(m_pGui->m_pPortalPanel, nullptr);
+    EXPECT_EQ(Machine().GetPortalPanel(), nullptr);
     EXPECT_EQ(PortalAnswer(), 0);
 }
 

@@ -88,7 +88,7 @@ TEST(GuiText, TheKeptViewStateFollowsEveryLayoutAndBothColourEntriesSetTheColour
     l_pString->SetFirstLine(9);
     EXPECT_EQ(r_view.m_nFirstLine, 4) << "clamped to the line count";
 
-    l_text.SetTextColor(0.25f, 0.5f, 0.75f, 1.0f);
+    l_text.SetColor(0.25f, 0.5f, 0.75f, 1.0f);
     const LumTextColor& r_colour = l_pString->GetColorEntry(0);
     EXPECT_FLOAT_EQ(r_colour.r, 0.25f);
     EXPECT_FLOAT_EQ(r_colour.g, 0.5f);

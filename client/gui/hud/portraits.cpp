@@ -56,11 +56,6 @@ bool PortraitResRefFromId(CResRef& r_cPortrait, uint16_t a_nPortraitId)
     return true;
 }
 
-void ClearResRef(CResRef& r_cPortrait)
-{
-    r_cPortrait = CResRef();
-}
-
 void SetPortraitTexture(Gob* a_pModel, const CResRef& a_cImage)
 {
     if (a_pModel == nullptr) {

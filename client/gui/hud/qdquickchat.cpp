@@ -42,7 +42,7 @@ void SetKeyboardTextMode(bool a_bOn)
 
 CQDQuickChat::CQDQuickChat() : m_pPanel(std::make_unique<CPanelQuickChat>())
 {
-    m_pPanel->m_list.m_lineClicked.Set(this, &CQDQuickChat::OnLineClicked);
+    m_pPanel->m_list.SetClickCallback(this, &CQDQuickChat::OnLineClicked);
     CResGFF l_gff(kResourceType, "GFF ", CResRef("QUICKCHAT"));
     if (l_gff.m_bLoaded != 0) {
         ReadMenu(l_gff);
@@ -139,7 +139,7 @@ void CQDQuickChat::Open()
 void CQDQuickChat::ShowNode(const CQDQuickChatNode& a_node)
 {
     using namespace qdquickchat_cpp;
-    CGuiTwoColumnList& r_list = m_pPanel->m_list;
+    CGuiKeyedTextList& r_list = m_pPanel->m_list;
     for (size_t i = 0; i < a_node.m_aChildren.size(); ++i) {
         const CQDQuickChatNode& r_child = *a_node.m_aChildren[i];
         CTlkFetchResult l_result;
@@ -148,10 +148,10 @@ void CQDQuickChat::ShowNode(const CQDQuickChatNode& a_node)
             continue;
         }
         const char l_aHotkey[2] = {static_cast<char>(r_child.m_nHotkey), '\0'};
-        r_list.AddLine(CTavString(l_aHotkey), l_result.m_sText, static_cast<int32_t>(i));
+        r_list.AddEntry(CTavString(l_aHotkey), l_result.m_sText, static_cast<int32_t>(i));
     }
-    r_list.Relayout();
-    const float l_fHeight = std::max(r_list.GetTextHeight() - kHeightMargin, kMinHeight);
+    m_pPanel->Relayout();
+    const float l_fHeight = std::max(m_pPanel->GetTextHeight() - kHeightMargin, kMinHeight);
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
     const Vector l_vAnchor = l_pHud != nullptr ? l_pHud->GetChatAnchor(kChatAnchor) : Vector{0.0f, 0.0f, -1.0f};

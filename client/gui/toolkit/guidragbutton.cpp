@@ -1,13 +1,9 @@
 #include "guitoolkit/guidragbutton.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "guitoolkit/guiman.h"
-#include "guitoolkit/panel.h"
-#include "lumarin/camera.h"
 #include "lumarin/gob.h"
-#include "math3d/quaternion.h"
 
 CGuiDragButton::CGuiDragButton() = default;
 
@@ -123,67 +119,4 @@ void CGuiDragButton::OnLeftButtonUp()
     if (CGuiMan* l_pGui = GetGuiMan()) {
         l_pGui->ReleaseCapture(this);
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Splitter
-
-void CGuiDragButton::AttachAsSplitter(CPanel* a_pPanel, const char* a_pNodeName)
-{
-    m_target.Assign(m_pModel);
-    AttachToNode(a_pPanel, a_pNodeName);
-    m_pSplitPanel = a_pPanel;
-    std::snprintf(m_aSplitNode, sizeof(m_aSplitNode), "%s", a_pNodeName != nullptr ? a_pNodeName : "");
-    m_moveFilter.Set(this, &CGuiDragButton::OnSplitterMoved);
-}
-
-void CGuiDragButton::OnSplitterMoved(Vector* a_pDelta, Vector* a_pPosition)
-{
-    (void)a_pPosition;
-    GuiLayer* l_pLayer = m_pSplitPanel != nullptr ? m_pSplitPanel->GetLayer() : nullptr;
-    Gob* l_pPanelModel = m_pSplitPanel != nullptr ? m_pSplitPanel->GetModel() : nullptr;
-    if (l_pLayer == nullptr || l_pLayer->m_pCamera == nullptr || l_pPanelModel == nullptr || a_pDelta == nullptr) {
-        return;
-    }
-    Vector l_vNode{0.0f, 0.0f, 0.0f};
-    Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
-    if (l_pPanelModel->GetPartWorldTransform(m_aSplitNode, &l_vNode, &l_orientation) == 0) {
-        return;
-    }
-
-    // The owner limits the bar by changing the proposed place, the delta or both; a change of the
-    // delta counts on top of the place.
-    const Vector l_vAsked = *a_pDelta;
-    Vector l_vProposed = l_vNode + *a_pDelta;
-    SafePointer<CGuiObjectLife> l_alive(&m_life);
-    {
-        CGuiEventSourceScope l_source(this);
-        m_constraint(a_pDelta, &l_vProposed);
-    }
-    if (l_alive.Get() == nullptr) {
-        return;
-    }
-    const Vector l_vFinal = l_vProposed + (*a_pDelta - l_vAsked);
-    const Vector l_vApplied = l_vFinal - l_vNode;
-
-    // The layer shows what lies above the split line: its bottom edge moves with the bar and its
-    // height shrinks by as much as the bar rises, never to nothing.
-    Camera* l_pCamera = l_pLayer->m_pCamera;
-    int64_t l_nHeight = l_pCamera->GetViewportHeight();
-    if (l_nHeight == 0) {
-        l_nHeight = kDefaultLayerHeight;
-    }
-    l_nHeight -= GuiUnitsToPixels(l_vApplied.y);
-    if (l_nHeight < 1) {
-        l_nHeight = 1;
-    }
-    if (l_nHeight > INT32_MAX) {
-        l_nHeight = INT32_MAX;
-    }
-    m_nSplitLine = GuiUnitsToPixels(l_vFinal.y);
-    l_pCamera->SetViewport(0, m_nSplitLine, kSplitLayerWidth, static_cast<int32_t>(l_nHeight));
-    const Vector l_vCamera = l_pCamera->GetPosition();
-    l_pCamera->SetPosition(0.0f, static_cast<float>(m_nSplitLine) * 0.01f, l_vCamera.z);
-
-    l_pPanelModel->PlacePartAt(m_aSplitNode, l_vFinal.x, l_vFinal.y, l_vFinal.z, l_orientation);
 }

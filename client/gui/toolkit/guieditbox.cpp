@@ -360,12 +360,6 @@ void CGuiEditBox::SetTabNext(CGuiEditBox* a_pNext)
     }
 }
 
-void CGuiEditBox::ClearOwnerLinks()
-{
-    ClearModelOwner();
-    m_text.SetOwner(nullptr);
-}
-
 // ---------------------------------------------------------------------------------------------
 // CGuiNumberEditBox
 

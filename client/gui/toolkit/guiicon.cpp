@@ -172,13 +172,6 @@ Gob* CGuiIcon::CreateRangeModel()
     return l_pModel;
 }
 
-void CGuiIcon::ApplyTexture(Gob* a_pModel) const
-{
-    if (a_pModel != nullptr) {
-        PutTexture(a_pModel, gic::kPlaceholders[0], m_acTextures[0]);
-    }
-}
-
 void CGuiIcon::ReleaseLargeModel()
 {
     delete m_pLargeModel;

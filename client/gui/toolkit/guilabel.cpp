@@ -5,12 +5,6 @@
 #include "lumarin/gob.h"
 #include "tavbase/resgff.h"
 
-namespace guilabel_cpp {
-
-constexpr float kUnitsPerPixel = 0.01f;
-
-}  // namespace guilabel_cpp
-
 CGuiLabel::CGuiLabel(int32_t a_nLineLimit) : m_text(a_nLineLimit)
 {
     m_text.SetOwner(this);
@@ -87,16 +81,4 @@ int CGuiLabel::DislodgeModel()
         return CGuiObject::DislodgeModel();
     }
     return DislodgeGuiModel(static_cast<Gob*>(m_text.GetString()));
-}
-
-void CGuiLabel::FitBoxToText(Gob* a_pOtherModel)
-{
-    StringGob* l_pString = m_text.GetString();
-    l_pString->SetUserData(a_pOtherModel != nullptr ? a_pOtherModel->GetUserData() : nullptr);
-    const int32_t l_nLines = l_pString->GetLineCount();
-    if (l_nLines <= 0) {
-        return;
-    }
-    l_pString->SetWidth(l_pString->GetLineWidth(0) * guilabel_cpp::kUnitsPerPixel);
-    l_pString->SetHeight(l_pString->GetLineHeight(0) * static_cast<float>(l_nLines) * guilabel_cpp::kUnitsPerPixel);
 }

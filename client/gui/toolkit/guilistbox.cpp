@@ -323,11 +323,6 @@ void CGuiListBox::MoveSelection(int32_t a_nStep)
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 
-void CGuiListBox::OnPixelScrolled(int32_t a_nPixels)
-{
-    SetScrollOffset(m_nRowHeight > 0 ? static_cast<float>(a_nPixels % m_nRowHeight) : 0.0f);
-}
-
 void CGuiListBox::ScrollToLineLinked(int32_t a_nLine)
 {
     if (m_bForwarding) {

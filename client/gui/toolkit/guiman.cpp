@@ -132,9 +132,8 @@ CGuiMan::CGuiMan()
 
 CGuiMan::~CGuiMan()
 {
-    // ==== wt-layout: the shared input-method panel goes before the GUI it is drawn in ====
+    // The shared input-method panel goes before the GUI it is drawn in.
     DestroyInputMethodPanel();
-    // ==== end wt-layout ====
     // Front-most first; each close may take further panels out of the list.
     while (m_panels.GetTailPos() != nullptr) {
         TavListPos l_pPos = m_panels.GetTailPos();
@@ -286,12 +285,6 @@ void CGuiMan::OnScreenResize(int32_t a_nWidth, int32_t a_nHeight)
     }
 }
 
-void CGuiMan::AddResizeCallback(ResizeCallback a_callback)
-{
-    AddResizeCallback(std::move(a_callback), nullptr);
-}
-
-// ==== wt-hud: listeners that leave again ====
 void CGuiMan::AddResizeCallback(ResizeCallback a_callback, const void* a_pOwner)
 {
     m_resizeCallbacks.push_back(std::move(a_callback));
@@ -308,7 +301,6 @@ void CGuiMan::RemoveResizeCallback(const void* a_pOwner)
         }
     }
 }
-// ==== end wt-hud ====
 
 // ---------------------------------------------------------------------------------------------
 // Panels
@@ -1068,16 +1060,6 @@ void CGuiMan::SetInstantTooltips(int a_bOn)
     if (a_bOn != 0) {
         ShowTooltipNow();
     }
-}
-
-void CGuiMan::HideTooltipOf(CGuiObject* a_pObject)
-{
-    if (a_pObject == nullptr || a_pObject != m_pTooltipObject) {
-        return;
-    }
-    a_pObject->HideTooltip();
-    m_pTooltipObject = nullptr;
-    m_nTooltipCountdown = m_nHoverDelay;
 }
 
 // ---------------------------------------------------------------------------------------------

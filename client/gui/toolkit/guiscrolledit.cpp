@@ -328,10 +328,3 @@ void CGuiScrollEdit::Resize(float a_fTextBottom, float a_fScrollBottom)
     m_scrollBar.FitToNode(m_pModel, "scrollmax");
     StartUpdates();
 }
-
-void CGuiScrollEdit::RefitScrollBar()
-{
-    m_scrollBar.FitToNode(m_pModel, "scrollmax");
-    m_text.GetString()->Relayout();
-    m_scrollBar.RefreshThumb();
-}

@@ -89,7 +89,7 @@ void CGuiTabGroup::Drop(int32_t a_nIndex)
     l_pBox->m_nTabIndex = -1;
 }
 
-void CGuiTabGroup::RemoveMember(int32_t a_nIndex, const char* a_pNewFirstNode)
+void CGuiTabGroup::RemoveChainedAt(int32_t a_nIndex)
 {
     if (a_nIndex < 0 || a_nIndex >= m_members.num) {
         return;
@@ -98,8 +98,6 @@ void CGuiTabGroup::RemoveMember(int32_t a_nIndex, const char* a_pNewFirstNode)
     if (CGuiCheckBox* l_pNext = GetAt(a_nIndex + 1)) {
         if (a_nIndex > 0) {
             l_pNext->AttachToNode(m_members[a_nIndex - 1], "next");
-        } else if (a_pNewFirstNode != nullptr) {
-            l_pNext->AttachToNode(l_pBox->m_pParent, a_pNewFirstNode);
         } else {
             l_pNext->m_pParent = l_pBox->m_pParent;
         }
@@ -109,16 +107,6 @@ void CGuiTabGroup::RemoveMember(int32_t a_nIndex, const char* a_pNewFirstNode)
     if (m_nSelected == a_nIndex) {
         m_nSelected = -1;
     }
-}
-
-void CGuiTabGroup::RemoveChainedAt(int32_t a_nIndex)
-{
-    RemoveMember(a_nIndex, nullptr);
-}
-
-void CGuiTabGroup::RemoveAt(int32_t a_nIndex)
-{
-    RemoveMember(a_nIndex, "tabs");
 }
 
 void CGuiTabGroup::RemoveTab(CGuiCheckBox* a_pBox)
@@ -197,18 +185,6 @@ int CGuiTabGroup::OnTabClicked(CGuiCheckBox* a_pBox, int32_t a_bChecked)
         return 0;
     }
     return l_pGroup->m_selectionChanged(l_nIndex);
-}
-
-int CGuiTabGroup::OnTabMouseEnter(CGuiCheckBox* a_pBox)
-{
-    if (a_pBox == nullptr) {
-        return 0;
-    }
-    CGuiTabGroup* l_pGroup = a_pBox->m_pTabGroup;
-    if (l_pGroup != nullptr && l_pGroup->m_nSelected == a_pBox->m_nTabIndex) {
-        return 0;
-    }
-    return a_pBox->CGuiCheckBox::OnMouseEnter();
 }
 
 void CGuiTabGroup::RechainModels(int a_bFirstToo)

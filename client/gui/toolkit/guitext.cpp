@@ -97,11 +97,6 @@ void CGuiText::SetColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAl
     m_pString->SetColor(a_fRed, a_fGreen, a_fBlue, a_fAlpha);
 }
 
-void CGuiText::SetTextColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha)
-{
-    SetColor(a_fRed, a_fGreen, a_fBlue, a_fAlpha);
-}
-
 void CGuiText::SetFont(const char* a_pFont)
 {
     m_pString->SetFont(GetLanguageFont(a_pFont != nullptr ? a_pFont : "").CStr());

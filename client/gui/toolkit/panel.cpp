@@ -413,16 +413,6 @@ void CPanel::SetLayer(GuiLayer* a_pLayer)
     m_bOwnsLayer = 0;
 }
 
-void CPanel::BringLayerToFront()
-{
-    CGuiMan* l_pGui = GetGuiMan();
-    if (l_pGui == nullptr || m_pLayer == nullptr || l_pGui->m_layers.Contains(m_pLayer) == 0) {
-        return;
-    }
-    l_pGui->m_layers.Remove(m_pLayer);
-    l_pGui->m_layers.Add(m_pLayer);
-}
-
 void CPanel::SendLayerToBack()
 {
     CGuiMan* l_pGui = GetGuiMan();

@@ -100,16 +100,3 @@ void CPanelPages::OnClose(uint32_t /*a_nResult*/)
     // The page stays with its owner and may be shown again: it is closed, not destroyed.
     TellShownPage(kNoticeClosed);
 }
-
-void CPanelPages::OnParentEvent(uint32_t a_nNotice)
-{
-    if ((a_nNotice & kNoticeShownAgain) != 0) {
-        m_tabs.RechainModels(m_bChainToPanel);
-    }
-}
-
-void CPanelPages::SetChainToPanel(int a_bChain)
-{
-    m_bChainToPanel = a_bChain;
-    RegisterWithRoot();
-}

@@ -253,12 +253,6 @@ void CPanelRadialMenu::SetSubmenuEntry(int32_t a_nIndex, const char* a_pIconName
     m_apSubmenus[a_nIndex] = a_pSubmenu;
 }
 
-void CPanelRadialMenu::SetSubmenuStrRef(int32_t a_nIndex, const char* a_pIconName, int32_t a_nStrRef,
-                                        CPanelRadialMenu* a_pSubmenu)
-{
-    SetSubmenuEntry(a_nIndex, a_pIconName, prm::FetchStrRef(a_nStrRef), a_pSubmenu);
-}
-
 void CPanelRadialMenu::SetSubmenuEntry(int32_t a_nIndex, const char* a_pIconName, const CTavString& a_sCaption,
                                        const BuilderCallback& a_builder, int32_t a_nValue)
 {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "lumarin/consolefunc.h"
-#include "lumarin/texture.h"
 #include "platform/gldispatch.h"
 #include "tavbase/tavtimers.h"
 
@@ -19,21 +18,6 @@ ConsoleFunc s_timeGraphAlpha("timegraphalpha", &s_fAlpha);
 // One width of the graph is 1/60 second.
 constexpr float kMicrosecondScale = 0.00006f;
 constexpr float kFirstRow = 0.8f;
-
-constexpr GLenum kCapabilities[14] = {GL_BLEND,
-                                      GL_ALPHA_TEST,
-                                      GL_FOG,
-                                      GL_CULL_FACE,
-                                      GL_TEXTURE_2D,
-                                      GL_LIGHTING,
-                                      GL_TEXTURE_GEN_S,
-                                      GL_TEXTURE_GEN_T,
-                                      GL_TEXTURE_GEN_R,
-                                      GL_VERTEX_PROGRAM_ARB,
-                                      GL_STENCIL_TEST,
-                                      GL_DEPTH_TEST,
-                                      GL_TEXTURE_CUBE_MAP,
-                                      GL_NORMALIZE};
 
 uint64_t NowMicroseconds()
 {
@@ -164,16 +148,4 @@ void DrawTimeGraph()
     r_gl.glMatrixMode(GL_MODELVIEW);
     r_gl.glPopMatrix();
     r_gl.glPopAttrib();
-}
-
-void DisableCapability(int32_t a_nIndex)
-{
-    if (a_nIndex < 0 || a_nIndex >= 14) {
-        return;
-    }
-    if (a_nIndex == 12) {
-        DisableCubeMapTarget();
-        return;
-    }
-    qdv::gl::GL().glDisable(timegraph_cpp::kCapabilities[a_nIndex]);
 }

@@ -170,7 +170,7 @@ TEST_F(ClientPortal, ThePortalPanelShowsTheDestinationAndCancelKeepsThePlayerWhe
     EXPECT_EQ(Connection().GetQuestion(), nullptr) << "no direct question on a move through the panel";
     CPanelPortal* l_pPanel = App().GetGuiInGame()->m_pPortalPanel.get();
     l_pPanel->OnCancelClicked();
-    EXPECT_FALSE(l_pPanel->IsOpen());
+    EXPECT_EQ(App().GetGuiInGame()->m_pPortalPanel, nullptr) << "the closed portal panel is deleted";
     EXPECT_EQ(Connection().GetState(), CQDClientConnection::kIdle);
     const auto l_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     Play([&] { return std::chrono::steady_clock::now() >= l_until; }, 3000);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clienthud/qdquickchat.h"
+#include "lumarin/lumstring.h"
 #include "guitoolkit/guiman.h"
 #include "hudfixture.h"
 #include "platform/crtrand.h"
@@ -117,8 +118,9 @@ public:
     std::vector<std::string> Hotkeys() const
     {
         std::vector<std::string> l_keys;
-        for (const CGuiTwoColumnList::CLine& r_line : m_pMenu->GetPanel()->m_list.m_aLines) {
-            l_keys.emplace_back(r_line.m_sIndex.CStr());
+        StringGob* l_pPrefix = m_pMenu->GetPanel()->m_list.m_prefix.m_text.GetString();
+        for (int32_t i = 0; i < l_pPrefix->GetLineCount(); ++i) {
+            l_keys.emplace_back(l_pPrefix->GetLineText(i));
         }
         return l_keys;
     }
@@ -200,7 +202,7 @@ TEST_F(QuickChatTest, AMissingResourceGivesAnEmptyMenuThatAnyKeyCloses)
     EXPECT_TRUE(l_empty.GetRoot().m_aChildren.empty());
     l_empty.Open();
     EXPECT_TRUE(l_empty.IsOpen());
-    EXPECT_TRUE(l_empty.GetPanel()->m_list.m_aLines.empty());
+    EXPECT_EQ(l_empty.GetPanel()->m_list.GetLineCount(), 0);
     EXPECT_EQ(l_empty.OnKey('A'), 1);
     EXPECT_FALSE(l_empty.IsOpen());
     EXPECT_TRUE(TakeSent().empty());
@@ -216,9 +218,15 @@ TEST_F(QuickChatTest, TheMenuOpensOnlyForAPlayersCreature)
 TEST_F(QuickChatTest, LineClicksChooseByIndexAndANegativeIndexOnlyCloses)
 {
     m_pMenu->Open();
-    m_pMenu->GetPanel()->m_list.ClickLine(1);
+    CGuiKeyedTextList& r_list = m_pMenu->GetPanel()->m_list;
+    // A press on a phrase is the list's: the manager maps the text to it, inside the menu's panel.
+    EXPECT_EQ(r_list.m_text.GetString()->GetUserData(), &r_list);
+    EXPECT_TRUE(r_list.IsWithin(m_pMenu->GetPanel()));
+    // The line's key is the choice's index among all children: 'D' is the third child.
+    EXPECT_EQ(r_list.m_aKeys, (std::vector<int32_t>{0, 1, 2}));
+    r_list.m_clicked(r_list.GetKey(1));
     EXPECT_EQ(Hotkeys(), std::vector<std::string>{"C"});
-    m_pMenu->GetPanel()->m_list.ClickLine(0);
+    r_list.m_clicked(r_list.GetKey(0));
     EXPECT_EQ(TakeSent().size(), 1u);
     EXPECT_FALSE(m_pMenu->IsOpen());
     m_pMenu->Open();

@@ -585,15 +585,6 @@ TEST_F(TabGroupTest, RemovingAChainedMemberRehangsTheNextOneAndDislodgesIt)
     m_group.RemoveChainedAt(9);
     m_group.RemoveChainedAt(-1);
     EXPECT_EQ(m_group.GetCount(), kTabs - 1) << "an index outside changes nothing";
-
-    Frame();
-    const Vector l_vFirst = m_tabs[0]->m_pModel->GetPosition();
-    m_group.RemoveAt(0);
-    EXPECT_EQ(m_tabs[2]->m_pParent, &m_panel) << "the new first tab hangs on the old first's parent";
-    EXPECT_EQ(m_tabs[2]->m_pModel->GetScene(), m_panel.GetLayer()->m_pScene);
-    Frame();
-    EXPECT_NEAR(m_tabs[2]->m_pModel->GetPosition().x, l_vFirst.x, 1e-4f) << "on the holder's tabs node";
-    EXPECT_NEAR(m_tabs[2]->m_pModel->GetPosition().y, l_vFirst.y, 1e-4f);
 }
 
 TEST_F(TabGroupTest, TheSeventeenthMemberGrowsTheGroupFromSixteenToThirtyTwo)
@@ -608,29 +599,6 @@ TEST_F(TabGroupTest, TheSeventeenthMemberGrowsTheGroupFromSixteenToThirtyTwo)
     l_more.push_back(std::make_unique<CGuiCheckBox>());
     EXPECT_EQ(m_group.Add(l_more.back().get()), 17);
     EXPECT_EQ(m_group.GetCapacity(), 32);
-}
-
-// A tab whose hover is the tab groups'.
-class HoverTab : public CGuiCheckBox {
-public:
-    int OnMouseEnter() override { return CGuiTabGroup::OnTabMouseEnter(this); }
-};
-
-TEST_F(TabGroupTest, TheSelectedTabShowsNoHover)
-{
-    HoverTab l_selected;
-    HoverTab l_other;
-    l_selected.LoadModel("tst_check");
-    l_other.LoadModel("tst_check");
-    CGuiTabGroup l_group;
-    l_group.Add(&l_selected);
-    l_group.Add(&l_other);
-    l_group.Select(0);
-    m_pGui->SetMouseOver(&l_selected);
-    EXPECT_TRUE(l_selected.IsShowing("checkedup"));
-    m_pGui->SetMouseOver(&l_other);
-    EXPECT_TRUE(l_other.IsShowing("checkedhilite"));
-    m_pGui->SetMouseOver(nullptr);
 }
 
 TEST_F(TabGroupTest, AMemberThatDiesLeavesAndAGroupThatDiesLetsItsMembersGo)

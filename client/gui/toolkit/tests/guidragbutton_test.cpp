@@ -1,4 +1,4 @@
-// Drag buttons and splitters on the real engine: a panel holds a generated button model on a node,
+// Drag buttons on the real engine: a panel holds a generated button model on a node,
 // and the pointer and the presses are driven through the GUI manager as the input code does.
 #include "guitoolkit/guidragbutton.h"
 
@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "guitoolkitfixture.h"
-#include "lumarin/camera.h"
-#include "testsupport/guirecorder.h"
-#include "testsupport/imagecompare.h"
 
 namespace guidragbutton_test {
 
@@ -28,8 +25,7 @@ constexpr float kTolerance = 1e-4f;
 constexpr int32_t kOnX = 60;
 constexpr int32_t kOnY = 60;
 
-// Writes down its drag button's callbacks; the filter may hold the target on a horizontal line and
-// the constraint may cap how high a splitter goes.
+// Writes down its drag button's callbacks; the filter may hold the target on a horizontal line.
 class DragOwner {
 public:
     void OnFilter(Vector* a_pDelta, Vector* a_pPosition)
@@ -42,22 +38,12 @@ public:
     }
     void OnRelease() { ++m_nReleases; }
     void OnClick() { ++m_nClicks; }
-    void OnConstrain(Vector* a_pDelta, Vector* a_pProposed)
-    {
-        ++m_nConstraints;
-        (void)a_pDelta;
-        if (a_pProposed->y > m_fMaxY) {
-            a_pProposed->y = m_fMaxY;
-        }
-    }
 
     std::vector<Vector> m_aDeltas;
     std::vector<Vector> m_aPositions;
     bool m_bZeroY = false;
     int32_t m_nReleases = 0;
     int32_t m_nClicks = 0;
-    int32_t m_nConstraints = 0;
-    float m_fMaxY = 100.0f;
 };
 
 class GuiDragButtonTest : public GuiToolkitTest {
@@ -261,149 +247,5 @@ INSTANTIATE_TEST_SUITE_P(Steps, GuiDragButtonDeletedInCallback,
                          [](const ::testing::TestParamInfo<DoomedCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });
-
-// ---------------------------------------------------------------------------------------------
-// Splitters: a sheet of 200 x 100 pixels at the screen's corner with the node "split" 20 pixels
-// up, and a bar of 200 x 10 hung on it.
-
-constexpr int32_t kSplitY = 20;
-constexpr int32_t kBarX = 100;
-constexpr int32_t kBarY = kSplitY + 5;
-
-class GuiSplitterTest : public GuiDragButtonTest {
-protected:
-    void SetUp() override
-    {
-        GuiDragButtonTest::SetUp();
-        WriteQuad("tst_sheet", 200, 100, {200, 0, 0}, {}, {{"split", 0.0f, static_cast<float>(kSplitY), 1.0f}});
-        ASSERT_TRUE(qdv::test::WriteGuiModel(m_env.Install(), qdv::test::ButtonModel("tst_bar", 200, 10, {0, 200, 0})));
-        OpenAt(m_sheet, "tst_sheet", 0, 0);
-        m_bar.LoadModel("tst_bar");
-        m_bar.AttachAsSplitter(&m_sheet, "split");
-        m_bar.SetConstraintCallback(&m_owner, &DragOwner::OnConstrain);
-        m_bar.SetReleaseCallback(&m_owner, &DragOwner::OnRelease);
-        ASSERT_NE(m_sheet.GetLayer(), nullptr);
-        m_pCamera = m_sheet.GetLayer()->m_pCamera;
-    }
-    void Drag(const std::vector<int32_t>& a_aRises)
-    {
-        MoveTo(kBarX, kBarY);
-        Press();
-        int32_t l_nY = kBarY;
-        for (int32_t l_nRise : a_aRises) {
-            l_nY += l_nRise;
-            MoveTo(kBarX, l_nY);
-        }
-        Release();
-    }
-    float NodeY()
-    {
-        Vector l_vNode{0.0f, 0.0f, 0.0f};
-        EXPECT_EQ(m_sheet.GetModel()->GetPartWorldTransform("split", &l_vNode, nullptr), 1);
-        return l_vNode.y;
-    }
-    std::array<int32_t, 4> Viewport()
-    {
-        std::array<int32_t, 4> l_aViewport{};
-        m_pCamera->GetViewportInUse(l_aViewport.data());
-        return l_aViewport;
-    }
-
-    RecordingPanel m_sheet;
-    CGuiDragButton m_bar;
-    Camera* m_pCamera = nullptr;
-};
-
-TEST_F(GuiSplitterTest, DraggingUpFiftyPixelsLowersTheLayersHeightAndRaisesTheSplitLineByFifty)
-{
-    EXPECT_EQ(m_bar.GetTarget(), m_bar.GetModel()) << "a splitter moves its own model";
-    EXPECT_EQ(m_pCamera->GetViewportHeight(), 0) << "the whole window at first";
-    Drag({50});
-    EXPECT_EQ(m_pCamera->GetViewportHeight(), CGuiDragButton::kDefaultLayerHeight - 50);
-    EXPECT_EQ(m_bar.m_nSplitLine, kSplitY + 50);
-    EXPECT_EQ(Viewport(), (std::array<int32_t, 4>{0, kSplitY + 50, CGuiDragButton::kSplitLayerWidth,
-                                                  CGuiDragButton::kDefaultLayerHeight - 50}));
-    EXPECT_NEAR(m_pCamera->GetPosition().y, (kSplitY + 50) * 0.01f, kTolerance) << "the camera's foot at the line";
-    EXPECT_NEAR(NodeY(), (kSplitY + 50) * 0.01f, kTolerance) << "the node moved with the bar";
-    EXPECT_EQ(m_owner.m_nClicks, 0);
-    EXPECT_EQ(m_owner.m_nReleases, 1);
-
-    // The next drag counts from where the first left the layer; down again gives the room back.
-    Frame();
-    MoveTo(kBarX, kBarY + 50);
-    Press();
-    MoveTo(kBarX, kBarY + 30);
-    Release();
-    EXPECT_EQ(m_pCamera->GetViewportHeight(), CGuiDragButton::kDefaultLayerHeight - 30);
-    EXPECT_EQ(m_bar.m_nSplitLine, kSplitY + 30);
-}
-
-TEST_F(GuiSplitterTest, TheOwnersConstraintStopsTheBarAndTheHeightFollowsWhatWasApplied)
-{
-    m_owner.m_fMaxY = (kSplitY + 30) * 0.01f;
-    Drag({20, 30});
-    EXPECT_GE(m_owner.m_nConstraints, 3) << "every step and the release";
-    EXPECT_EQ(m_bar.m_nSplitLine, kSplitY + 30);
-    EXPECT_EQ(m_pCamera->GetViewportHeight(), CGuiDragButton::kDefaultLayerHeight - 30);
-    EXPECT_NEAR(NodeY(), (kSplitY + 30) * 0.01f, kTolerance);
-}
-
-TEST_F(GuiSplitterTest, TheLayerKeepsAtLeastOnePixelOfHeight)
-{
-    m_pCamera->SetViewport(0, 0, kScreenWidth, 30);
-    Drag({50});
-    EXPECT_EQ(m_pCamera->GetViewportHeight(), 1);
-    EXPECT_EQ(m_bar.m_nSplitLine, kSplitY + 50);
-}
-
-TEST_F(GuiSplitterTest, ClickingTheBarMovesNothing)
-{
-    Drag({});
-    EXPECT_EQ(m_bar.m_nSplitLine, kSplitY);
-    EXPECT_EQ(m_pCamera->GetViewportHeight(), CGuiDragButton::kDefaultLayerHeight);
-    EXPECT_NEAR(NodeY(), kSplitY * 0.01f, kTolerance);
-}
-
-TEST_F(GuiSplitterTest, WithoutALayerTheBarMovesButNoCameraIsTouched)
-{
-    RecordingPanel l_closed;
-    l_closed.LoadModel("tst_sheet");
-    CGuiDragButton l_bar;
-    l_bar.LoadModel("tst_bar");
-    l_bar.AttachAsSplitter(&l_closed, "split");
-    ASSERT_EQ(l_closed.GetLayer(), nullptr);
-    Vector l_vDelta{0.0f, 0.5f, 0.0f};
-    Vector l_vPosition{0.0f, 0.7f, 0.0f};
-    l_bar.OnSplitterMoved(&l_vDelta, &l_vPosition);
-    EXPECT_EQ(l_bar.m_nSplitLine, 0);
-    EXPECT_NEAR(l_vDelta.y, 0.5f, kTolerance) << "the step is left alone";
-}
-
-TEST_F(GuiSplitterTest, AfterADragThePanelIsDrawnOnlyAboveTheSplitLine)
-{
-    Drag({30});
-    // The pointer out of the samples' way.
-    MoveTo(kScreenWidth - 2, kScreenHeight - 2);
-    m_env.LoadTextures();
-    m_env.ClearFrame(0, 0, 0);
-    Frame();
-    const qdv::test::RgbaImage l_image = m_env.ReadImage();
-    const int32_t l_nLine = kSplitY + 30;
-    struct Sample {
-        int32_t m_nY;
-        std::array<uint8_t, 3> m_colour;
-    };
-    // Below the line the layer draws nothing; the bar lies just above it, the sheet above the bar.
-    for (const Sample& r_sample : {Sample{kSplitY - 10, {0, 0, 0}}, Sample{l_nLine - 5, {0, 0, 0}},
-                                   Sample{l_nLine + 5, {0, 200, 0}}, Sample{l_nLine + 20, {200, 0, 0}},
-                                   Sample{110, {0, 0, 0}}}) {
-        for (int32_t l_nX : {10, 100, 190}) {
-            const qdv::test::Rgba l_pixel = l_image.Get(l_nX, r_sample.m_nY);
-            EXPECT_NEAR(l_pixel.m_nR, r_sample.m_colour[0], 2) << l_nX << "," << r_sample.m_nY;
-            EXPECT_NEAR(l_pixel.m_nG, r_sample.m_colour[1], 2) << l_nX << "," << r_sample.m_nY;
-            EXPECT_NEAR(l_pixel.m_nB, r_sample.m_colour[2], 2) << l_nX << "," << r_sample.m_nY;
-        }
-    }
-}
 
 }  // namespace guidragbutton_test

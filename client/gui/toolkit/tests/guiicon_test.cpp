@@ -264,7 +264,6 @@ TEST_F(GuiIconTest, AMissingFrameModelGivesNoModel)
     EXPECT_EQ(l_icon.GetLargeModel(), nullptr);
     EXPECT_EQ(l_icon.CreateSmallModel(), nullptr);
     EXPECT_EQ(Group("gui_replace01", "itm_lost"), "(none)");
-    l_icon.ApplyTexture(nullptr);
 }
 
 TEST_F(GuiIconTest, TheCaptionFollowsSetText)

@@ -50,25 +50,6 @@ TEST_F(GuiLabelTest, AttachBetweenNodesSizesTheBoxToTheParentsCorners)
     EXPECT_NEAR(l_label.m_text.GetString()->GetBoxHeight(), 0.3f, 1e-5f);
 }
 
-TEST_F(GuiLabelTest, FitBoxToTextTakesTheFirstLineAndTheOwnerOfTheOtherModel)
-{
-    CGuiObject l_other;
-    l_other.LoadModel("tst_small");
-    CGuiLabel l_empty(-1);
-    l_empty.m_text.GetString()->SetWidth(0.7f);
-    l_empty.FitBoxToText(l_other.GetModel());
-    EXPECT_FLOAT_EQ(l_empty.m_text.GetString()->GetBoxWidth(), 0.7f) << "nothing is sized without lines";
-
-    CGuiLabel l_label(-1);
-    l_label.m_text.SetFont(GuiDialogFont());
-    l_label.m_text.SetText("ab\ncd");
-    l_label.FitBoxToText(l_other.GetModel());
-    StringGob* l_pText = l_label.m_text.GetString();
-    EXPECT_EQ(l_pText->GetUserData(), &l_other);
-    EXPECT_NEAR(l_pText->GetBoxWidth(), l_pText->GetLineWidth(0) * 0.01f, 1e-6f);
-    EXPECT_NEAR(l_pText->GetBoxHeight(), l_pText->GetLineHeight(0) * 2 * 0.01f, 1e-6f);
-}
-
 TEST_F(GuiLabelTest, HighlightTurnsTheTextYellowAndBackToWhite)
 {
     CGuiLabel l_label(1);

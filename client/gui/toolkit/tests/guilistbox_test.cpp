@@ -408,40 +408,6 @@ TEST_F(GuiListBoxTest, TheSelectionMarkerShowsOnSelectedRowsInsteadOfTheHighligh
     EXPECT_EQ(l_pText->GetLineObject(0), nullptr) << "the row forgets the deleted marker";
 }
 
-struct PixelCase {
-    const char* m_pName;
-    int32_t m_nRowHeight;
-    int32_t m_nPixels;
-    float m_fPaneY;
-};
-
-void PrintTo(const PixelCase& a_case, std::ostream* a_pOut)
-{
-    *a_pOut << a_case.m_pName;
-}
-
-class GuiListBoxPixels : public GuiListBoxTest, public ::testing::WithParamInterface<PixelCase> {};
-
-TEST_P(GuiListBoxPixels, MoveTheScrollPaneByThePartOfARowScrolledAway)
-{
-    CGuiListBox l_list;
-    Build(l_list, {});
-    l_list.m_nRowHeight = GetParam().m_nRowHeight;
-    CGuiScrollEdit l_companion;
-    l_companion.m_pixelScrolled.Set(&l_list, &CGuiListBox::OnPixelScrolled);
-    l_companion.m_pixelScrolled(GetParam().m_nPixels);
-    Vector l_vPane{0.0f, 0.0f, 0.0f};
-    ASSERT_NE(l_list.GetModel()->GetPartTransform("scrollpane", &l_vPane, nullptr), 0);
-    EXPECT_NEAR(l_vPane.y, GetParam().m_fPaneY, 1e-6f);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pixels, GuiListBoxPixels,
-                         ::testing::Values(PixelCase{"PartOfTheThirdRow", 21, 50, 0.08f},
-                                           PixelCase{"AWholeRow", 21, 42, 0.0f}, PixelCase{"NoRowHeight", 0, 50, 0.0f}),
-                         [](const ::testing::TestParamInfo<PixelCase>& a_info) {
-                             return std::string(a_info.param.m_pName);
-                         });
-
 struct KeyCase {
     const char* m_pName;
     int32_t m_nSelected;

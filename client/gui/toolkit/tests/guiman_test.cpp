@@ -266,7 +266,7 @@ TEST_F(GuiManTest, ARefreshingTooltipIsShownAgainEveryThreeSeconds)
     l_control.GetModel()->SetScene(nullptr);
 }
 
-TEST_F(GuiManTest, InstantTooltipsShowAtOnceAndHidingAnObjectsTooltipRestartsTheDelay)
+TEST_F(GuiManTest, InstantTooltipsShowAtOnceAndTurnedOffTheDelayComesBack)
 {
     RecordingPanel l_panel;
     OpenAt(l_panel, "tst_wide", 0, 0);
@@ -277,14 +277,6 @@ TEST_F(GuiManTest, InstantTooltipsShowAtOnceAndHidingAnObjectsTooltipRestartsThe
     EXPECT_EQ(l_control.m_nTooltips, 1) << "shown at once";
     EXPECT_EQ(m_pGui->m_nHoverDelay, 1);
     EXPECT_EQ(m_pGui->m_nTooltipCountdown, -1) << "stopped";
-
-    m_pGui->HideTooltipOf(&l_panel);
-    EXPECT_EQ(m_pGui->m_pTooltipObject, &l_control) << "another object's hide changes nothing";
-    m_pGui->HideTooltipOf(&l_control);
-    EXPECT_EQ(m_pGui->m_pTooltipObject, nullptr);
-    EXPECT_EQ(m_pGui->m_nTooltipCountdown, 1);
-    m_pGui->UpdateTooltip(1);
-    EXPECT_EQ(l_control.m_nTooltips, 2);
 
     m_pGui->SetInstantTooltips(0);
     EXPECT_EQ(m_pGui->m_nHoverDelay, m_pGui->m_nTooltipDelay);
@@ -541,9 +533,9 @@ TEST_F(GuiManTest, AResizeCallsTheCallbacksInOrderThenRepositionsEveryPanel)
 {
     std::vector<std::string> l_calls;
     m_pGui->AddResizeCallback(
-        [&](int32_t a_nWidth, int32_t) { l_calls.push_back("first " + std::to_string(a_nWidth)); });
+        [&](int32_t a_nWidth, int32_t) { l_calls.push_back("first " + std::to_string(a_nWidth)); }, nullptr);
     m_pGui->AddResizeCallback(
-        [&](int32_t, int32_t a_nHeight) { l_calls.push_back("second " + std::to_string(a_nHeight)); });
+        [&](int32_t, int32_t a_nHeight) { l_calls.push_back("second " + std::to_string(a_nHeight)); }, nullptr);
     RecordingPanel l_panel;
     OpenAt(l_panel, "tst_small", 0, 0);
     const int32_t l_nBefore = l_panel.m_nRepositions;

@@ -310,9 +310,6 @@ TEST_F(GuiScrollEditTest, ResizeMovesTheBoxCornerAndTheBarsEnd)
     Frame();
     EXPECT_EQ(l_box.m_scrollBar.m_nRange, 9);
     EXPECT_EQ(l_box.m_scrollBar.m_nVisibleCount, 2);
-
-    l_box.RefitScrollBar();
-    EXPECT_NEAR(l_box.m_scrollBar.m_fTrackLength, 24.0f, 0.01f);
 }
 
 TEST_F(GuiScrollEditTest, HidingTheBarTakesItOutOfViewAndShowingHangsItBack)

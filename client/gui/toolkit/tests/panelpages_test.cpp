@@ -135,7 +135,6 @@ TEST_F(PanelPagesTest, AFactoryWithoutAPageOrAnUnknownIndexShowsNothingButTheCha
 
 TEST_F(PanelPagesTest, TabsAreBackInTheSceneWhenThePanelIsShownAgain)
 {
-    m_panel.SetChainToPanel(1);
     m_panel.Open();
     m_panel.Hide();
     m_panel.Unhide();

@@ -127,17 +127,4 @@ TEST_F(TimeGraphTest, DrawingRestoresTheSavedStateAndDropsTheMarks)
     EXPECT_TRUE(l_gl.CallsOf("glBegin").empty());
 }
 
-TEST_F(TimeGraphTest, DisablingACapabilityTurnsOffItsGlSwitch)
-{
-    qdv::test::GLRecorder l_gl;
-    DisableCapability(0);
-    DisableCapability(11);
-    DisableCapability(14);
-    DisableCapability(-1);
-    const std::vector<qdv::test::GLCall> l_calls = l_gl.CallsOf("glDisable");
-    ASSERT_EQ(l_calls.size(), 2u);
-    EXPECT_DOUBLE_EQ(l_calls[0].m_args[0], GL_BLEND);
-    EXPECT_DOUBLE_EQ(l_calls[1].m_args[0], GL_DEPTH_TEST);
-}
-
 }  // namespace timegraph_test

@@ -19,6 +19,5 @@ CResRef PortraitResRefForSize(const CResRef& a_cPortrait, int a_nSize);
 // becomes "po_" followed by the row's base name: "BaseResRef", or at violence level 0 "LowGore"
 // when that cell has a value; empty when neither has one or the row does not exist. True.
 bool PortraitResRefFromId(CResRef& r_cPortrait, uint16_t a_nPortraitId);
-void ClearResRef(CResRef& r_cPortrait);
 // The model's placeholder texture "gui_replace01" shows the image, filed under "portraits".
 void SetPortraitTexture(Gob* a_pModel, const CResRef& a_cImage);

@@ -9,13 +9,8 @@
 // Every press ends, moved or not, with one more call of the move filter with a zero delta at the
 // target's place, then the release callback; the target is put where the filter left it.
 //
-// As a splitter (AttachAsSplitter) the button moves its own model, which hangs on a node of its
-// panel's model, and clips the panel's whole GUI layer at the node: the layer's camera shows only
-// what lies above the split line, so the visible part of the panel grows or shrinks as the bar is
-// dragged. The owner's constraint callback limits the bar (each panel knows its own limits).
-//
-// Ownership: the button owns its model as every GUI object does; the target model, the panel and
-// the callbacks' targets are not owned. A target model that is deleted mid-drag is let go (the
+// Ownership: the button owns its model as every GUI object does; the target model and the
+// callbacks' targets are not owned. A target model that is deleted mid-drag is let go (the
 // drag then moves nothing).
 #pragma once
 
@@ -27,22 +22,13 @@
 #include "lumarin/safepointer.h"
 #include "math3d/vector.h"
 
-class CPanel;
 class Gob;
 
 class CGuiDragButton : public CGuiButton {
 public:
-    // The layer's height when its camera uses the whole window (reports 0), and the width every
-    // split layer is given: wider and taller than any screen the GUI is laid out for.
-    static constexpr int32_t kDefaultLayerHeight = 1536;
-    static constexpr int32_t kSplitLayerWidth = 2048;
-    static constexpr int kNodeNameSize = 64;
-
     // (delta, position): may change the delta, which is what is applied.
     using MoveFilter = CGuiCallback<void(Vector*, Vector*)>;
     using ReleaseCallback = CGuiCallback<void()>;
-    // (delta, proposed position): may change either.
-    using ConstraintCallback = CGuiCallback<void(Vector*, Vector*)>;
 
     CGuiDragButton();
 
@@ -57,12 +43,6 @@ public:
     void SetTarget(CGuiObject* a_pObject);
     Gob* GetTarget() const;
 
-    // The button moves its own model, hung on the panel's node; each step also moves the node and
-    // clips the panel's layer at it.
-    void AttachAsSplitter(CPanel* a_pPanel, const char* a_pNodeName);
-    // The move filter of a splitter; nothing when the panel has no GUI layer.
-    void OnSplitterMoved(Vector* a_pDelta, Vector* a_pPosition);
-
     template <class T>
     void SetMoveFilter(T* a_pTarget, void (T::*a_pFunction)(Vector*, Vector*))
     {
@@ -73,23 +53,12 @@ public:
     {
         m_release.Set(a_pTarget, a_pFunction);
     }
-    template <class T>
-    void SetConstraintCallback(T* a_pTarget, void (T::*a_pFunction)(Vector*, Vector*))
-    {
-        m_constraint.Set(a_pTarget, a_pFunction);
-    }
 
     MoveFilter m_moveFilter;
     ReleaseCallback m_release;
     // Target position minus the pointer's at the press.
     Vector m_vGrabOffset{0.0f, 0.0f, 0.0f};
     uint8_t m_bMoved = 0;
-
-    // Splitter only.
-    ConstraintCallback m_constraint;
-    CPanel* m_pSplitPanel = nullptr;
-    char m_aSplitNode[kNodeNameSize] = {};
-    int32_t m_nSplitLine = 0;
 
 private:
     // The GUI pointer model's position, or the GUI place of the pixel when there is no pointer.

@@ -72,8 +72,6 @@ public:
     void SetTabNext(CGuiEditBox* a_pNext);
     CGuiEditBox* GetTabNext() const { return m_pTabNext; }
     CGuiEditBox* GetTabPrevious() const { return m_pTabPrevious; }
-    // Neither the model nor the text maps a pick back to this box any more.
-    void ClearOwnerLinks();
     // The input method follows the box: native input for a full-editing box, none otherwise. Only
     // while double-byte text is on.
     void UpdateInputMethod();

@@ -73,8 +73,6 @@ public:
     void SetText(const CTavString& a_sText);
     // The caption's first line; empty without a caption.
     CTavString GetText() const;
-    // The plain texture on "gui_replace01" of any model, filed under "icons".
-    void ApplyTexture(Gob* a_pModel) const;
     Gob* CreateRangeModel();
 
     const CResRef& GetIconResRef() const { return m_acTextures[0]; }

@@ -26,9 +26,6 @@ public:
     void AttachBetweenNodes(CGuiObject* a_pParent, const char* a_pNodeA, const char* a_pNodeB);
     // The model off its node, or, without one, the text.
     int DislodgeModel();
-    // Picks on the text reach the owner of the other model; the box takes the first line's width
-    // and the first line's height times the line count. Nothing is sized without lines.
-    void FitBoxToText(Gob* a_pOtherModel);
 
     CGuiText m_text;
 };

@@ -86,10 +86,6 @@ public:
     void SetSelectionMarker(const char* a_pModelName);
     Gob* GetSelectionMarker() const { return m_pSelectionMarker; }
 
-    // A pixel-scrolled callback for a companion scrolling edit: the list model's "scrollpane"
-    // follows the part of a row that is scrolled away.
-    void OnPixelScrolled(int32_t a_nPixels);
-
     // The text part's scroll operations: the linked box first, then this box.
     void ScrollToLineLinked(int32_t a_nLine);
     void ScrollToPixelLinked(float a_fPixels);

@@ -80,13 +80,10 @@ public:
     void Update(float a_fSeconds);
     void OnScreenResize(int32_t a_nWidth, int32_t a_nHeight);
     using ResizeCallback = std::function<void(int32_t, int32_t)>;
-    void AddResizeCallback(ResizeCallback a_callback);
-    // ==== wt-hud: listeners that leave again ====
     // A listener registered under its owner; RemoveResizeCallback takes out the owner's last one
     // (the later entries move down).
     void AddResizeCallback(ResizeCallback a_callback, const void* a_pOwner);
     void RemoveResizeCallback(const void* a_pOwner);
-    // ==== end wt-hud ====
 
     // ---- Panels ----
     void AddPanel(CPanel* a_pPanel);
@@ -152,7 +149,6 @@ public:
     int HideTooltip();
     void ShowTooltipNow();
     void SetInstantTooltips(int a_bOn);
-    void HideTooltipOf(CGuiObject* a_pObject);
     CPanelTextBubble* GetTooltip() const { return m_pTooltip; }
 
     // ---- Pointer ----
@@ -185,12 +181,10 @@ public:
     void PlayGuiSound(const char* a_pName);
     void SetClearColorCommand(const char* a_pText);
     int32_t GetOpenRadialMenuCount() const { return m_nOpenRadialMenus; }
-    // ==== wt-radial: the radial menus' shared models ====
     // The band that stretches from an open radial menu's centre towards the pointer, and the ring
     // shown on a highlighted entry without a submenu; both owned here, null when not loaded.
     Gob* GetRadialBand() const { return m_apPreloaded[0]; }
     Gob* GetRadialClearRing() const { return m_apPreloaded[1]; }
-    // ==== end wt-radial ====
     GuiLayer* GetOverlay() const { return m_pOverlay; }
     // The clear colour the last command set (red, green, blue, alpha).
     const float* GetClearColor() const { return m_afClearColor; }

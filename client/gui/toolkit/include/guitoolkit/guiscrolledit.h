@@ -73,8 +73,6 @@ public:
     // The text between "text0" and "text1" again, keeping the end in view when it was; the line
     // count.
     int32_t RefitText();
-    // The bar reaches "scrollmax" again, the text is laid out and the thumb refreshed.
-    void RefitScrollBar();
     // Moves "text1" to the height a_fTextBottom and "scrollmax" to a_fScrollBottom (GUI units, in
     // the model), then refits text and bar.
     void Resize(float a_fTextBottom, float a_fScrollBottom);

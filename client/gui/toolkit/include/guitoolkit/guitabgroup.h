@@ -47,8 +47,6 @@ public:
     // the first member's parent), member i's model is dislodged; a selected i becomes -1, without
     // callback. An index outside the group changes nothing.
     void RemoveChainedAt(int32_t a_nIndex);
-    // As RemoveChainedAt, but a new first member hangs on the node "tabs" of the old first's parent.
-    void RemoveAt(int32_t a_nIndex);
     // Takes the box out; removing the selected one calls back with -1, one before it moves the
     // selection down with it.
     void RemoveTab(CGuiCheckBox* a_pBox);
@@ -62,8 +60,6 @@ public:
 
     // The click handler of every member (the member's toggled callback).
     static int OnTabClicked(CGuiCheckBox* a_pBox, int32_t a_bChecked);
-    // The hover of tabs: the selected member shows none, the others light up as check boxes do.
-    static int OnTabMouseEnter(CGuiCheckBox* a_pBox);
 
     int32_t GetCount() const { return m_members.num; }
     CGuiCheckBox* GetAt(int32_t a_nIndex) const;
@@ -85,5 +81,4 @@ private:
     // Removes member i from the array and renumbers the later ones.
     void Drop(int32_t a_nIndex);
     void Renumber(int32_t a_nFrom);
-    void RemoveMember(int32_t a_nIndex, const char* a_pNewFirstNode);
 };

@@ -48,8 +48,6 @@ public:
     void AppendToLastLineByStrRef(uint32_t a_nStrRef);
     void AppendLineByStrRef(uint32_t a_nStrRef);
     void SetColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha);
-    // The same colour through a second entry, for callers that hold the text part by this name.
-    void SetTextColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha);
     // The font for the talk table's language (the double-byte form where one is used).
     void SetFont(const char* a_pFont);
     // ---- party names ----

@@ -141,7 +141,6 @@ public:
     // A layer the panel does not own.
     void SetLayer(GuiLayer* a_pLayer);
     GuiLayer* GetLayer() const { return m_pLayer; }
-    void BringLayerToFront();
     void SendLayerToBack();
     void UpdateLayerScene(float a_fSeconds);
     void SetLayoutName(const char* a_pName) { m_cLayoutName = CResRef(a_pName); }

@@ -29,8 +29,6 @@ public:
     // Lets go of the page shown.
     ~CPanelPages() override;
 
-    // Notices that have 0x40000 (shown again, opened and shown) re-chain the tabs.
-    void OnParentEvent(uint32_t a_nNotice) override;
     // The page shown, and what signed up with it, hears that the panel opened.
     void OnOpened() override;
     // ... and that it closed.
@@ -51,8 +49,6 @@ public:
     // Shows page i (the tab group's callback): nothing for the page shown before the click; the
     // old page comes off, the factory makes the new one (nothing for -1 or an unknown index).
     int ShowPage(int32_t a_nIndex);
-    // Whether re-chaining also puts the first tab back; the panel hears its root panel's notices.
-    void SetChainToPanel(int a_bChain);
 
     int32_t GetPageCount() const { return m_pages.num; }
     CGuiObject* GetShownPage() const { return m_pShownPage; }
@@ -61,7 +57,6 @@ public:
     CTavArrayList<PageEntry> m_pages;
     CGuiTabGroup m_tabs;
     CGuiObject* m_pShownPage = nullptr;
-    int32_t m_bChainToPanel = 0;
 
 private:
     // The notice goes to the page shown when it is a panel: to the page and to its notice list.

@@ -120,7 +120,6 @@ public:
     // An entry that opens the given submenu (its count goes up by one).
     void SetSubmenuEntry(int32_t a_nIndex, const char* a_pIconName, const CTavString& a_sCaption,
                          CPanelRadialMenu* a_pSubmenu);
-    void SetSubmenuStrRef(int32_t a_nIndex, const char* a_pIconName, int32_t a_nStrRef, CPanelRadialMenu* a_pSubmenu);
     // An entry whose submenu the builder makes on demand.
     void SetSubmenuEntry(int32_t a_nIndex, const char* a_pIconName, const CTavString& a_sCaption,
                          const BuilderCallback& a_builder, int32_t a_nValue);

@@ -6,8 +6,6 @@
 //   "timegraph"        0 off; 0x2 a mark without flag 0x1 ends its row; 0x4 every mark ends its
 //                      row; 0x8 the recorded span fills the width (else the width is 1/60 s)
 //   "timegraphalpha"   the bars' opacity
-//
-// The same unit holds the renderer's switch that turns an OpenGL capability off by a small index.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +46,3 @@ int32_t& TimeGraphFlags();
 float& TimeGraphAlpha();
 const std::vector<CProfileMarkRecord>& GetProfileMarkRecords();
 void ClearProfileMarks();
-
-// Turns off the capability of the index: 0 blend, 1 alpha test, 2 fog, 3 face culling, 4 2D
-// texturing, 5 lighting, 6-8 texture-coordinate generation S, T, R, 9 vertex program, 10 stencil
-// test, 11 depth test, 12 cube-map texturing (only while the renderer has it on, which it then
-// forgets), 13 normalisation. Other indices do nothing.
-void DisableCapability(int32_t a_nIndex);
