@@ -16,6 +16,7 @@
 #include "guitoolkit/guifont.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 #include "platform/path.h"
 #include "platform/safewrite.h"
 #include "serverapp/qdappmanager.h"
@@ -85,6 +86,17 @@ float NodeDistance(Gob* a_pFrom, const char* a_pFromNode, Gob* a_pTo, const char
     a_pFrom->GetPartWorldTransform(a_pFromNode, &l_vFrom, &l_rotation);
     a_pTo->GetPartWorldTransform(a_pToNode, &l_vTo, &l_rotation);
     return l_vFrom.y - l_vTo.y;
+}
+
+// The laid-out height of a label's whole text (GUI units); 0 without a string.
+float TextHeight(const CGuiText& a_text)
+{
+    StringGob* l_pString = a_text.GetString();
+    if (l_pString == nullptr) {
+        return 0.0f;
+    }
+    l_pString->Relayout();
+    return l_pString->GetTotalHeight();
 }
 
 CTavString ResolveResource(const CTavString& a_sName, int a_nResType)
@@ -264,6 +276,10 @@ void CPanelJournalQuests::ToggleEntryText(CGuiJournalQuestButton* a_pButton)
             a_pButton->m_sShownText = l_pEntry != nullptr ? EntryText(*l_pEntry) : CTavString();
             r_item.m_text.SetText(a_pButton->m_sShownText);
             r_item.m_text.FitBetweenNodes(r_item.GetModel(), "text0", "text1");
+            // The label's "NextLink" follows its text, so the next entry hangs below the last line.
+            const float l_fPixels =
+                std::min(pj::TextHeight(r_item.m_text) * 100.0f, static_cast<float>(pj::kMaxTextHeight));
+            r_item.SetAnimationFraction("textheight", l_fPixels / 30.0f);
             m_chain.InsertAt(&r_item, l_nText);
             if (m_nScrollButton < 0 && m_nScrollText < 0) {
                 m_nScrollButton = l_nButton;
