@@ -16,6 +16,7 @@
 
 #include "clientgui/chatwindow.h"
 #include "guitoolkit/guibutton.h"
+#include "guitoolkit/guidragbutton.h"
 #include "guitoolkit/guidropdownlist.h"
 #include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guiscrolledit.h"
@@ -105,6 +106,9 @@ public:
     // The bar's drag constraint: the proposed top clamped (the minimum wins over a lower maximum);
     // the window keeps its x. Answers the y taken.
     float OnBarDrag(float a_fProposedY);
+    // The bar's move filter: the window moves itself to the top OnBarDrag takes, so the bar's own
+    // step is none.
+    void OnBarMoved(Vector* a_pDelta, Vector* a_pPosition);
     // Press and release of the bar: whether the window now counts as collapsed; an expanded window
     // remembers its height.
     void OnBarPress();
@@ -214,8 +218,9 @@ public:
     // The drag bar's right press: the chat filter menu for this window.
     void OnBarRightPress();
 
-    // The bar hung at the layout's "DragBar" node (only where the layout has one).
-    CGuiButton m_dragBar;
+    // The bar hung at the layout's "DragBar" node (only where the layout has one); dragging it moves
+    // the window's top edge.
+    CGuiDragButton m_dragBar;
     CGuiViewport m_viewport{"ViewPort_ChatWindow"};
     uint32_t m_nTypeMask;
     int32_t m_bRightWindow;
