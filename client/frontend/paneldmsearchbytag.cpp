@@ -37,11 +37,6 @@ CPanelDMSearchByTag::CPanelDMSearchByTag() : m_editBox(1), m_label(1)
     SetLayoutName("DM_SEARCHBYTAG");
 }
 
-int32_t CPanelDMSearchByTag::ObjectTypeOfBox(int32_t a_nBox)
-{
-    return a_nBox >= 0 && a_nBox < kKinds ? kObjectTypes[a_nBox] : 0;
-}
-
 void CPanelDMSearchByTag::OnModelLoaded()
 {
     using namespace paneldmsearchbytag_cpp;

@@ -82,13 +82,5 @@ TEST_F(SearchByTagTest, CancelAndXCloseWithoutSearching)
     EXPECT_FALSE(DialogOpen());
 }
 
-TEST(SearchByTagKinds, MapTheBoxesToTheirObjectTypes)
-{
-    const std::vector<int32_t> l_types = {CPanelDMSearchByTag::ObjectTypeOfBox(-1), CPanelDMSearchByTag::ObjectTypeOfBox(0),
-                                          CPanelDMSearchByTag::ObjectTypeOfBox(1), CPanelDMSearchByTag::ObjectTypeOfBox(2),
-                                          CPanelDMSearchByTag::ObjectTypeOfBox(3), CPanelDMSearchByTag::ObjectTypeOfBox(4)};
-    EXPECT_EQ(l_types, (std::vector<int32_t>{0, 5, 13, 12, 7, 0}));
-}
-
 }  // namespace
 }  // namespace frontend_test

@@ -494,14 +494,6 @@ void CPanelChat::OpenIfClosed()
     }
 }
 
-void CPanelChat::OpenOnce()
-{
-    if (m_bOpened == 0) {
-        m_bOpened = 1;
-        OpenIfClosed();
-    }
-}
-
 void CPanelChat::RestartUpdates(uint32_t a_nMicroseconds)
 {
     m_nUpdateTimer = a_nMicroseconds;

@@ -18,17 +18,13 @@
 
 class CPanelDMSearchByTag : public CPanelCentered {
 public:
+    // Creature, encounter, waypoint and trigger; the search message names the box's object type.
     static constexpr int32_t kKinds = 4;
-    // The object types of the four boxes, in box order.
-    static constexpr int32_t kObjectTypes[kKinds] = {5, 13, 12, 7};
 
     CPanelDMSearchByTag();
 
     // Binds the controls, gives the edit box the focus and selects the creature box.
     void OnModelLoaded() override;
-
-    // The object type of a box index; 0 for any other index.
-    static int32_t ObjectTypeOfBox(int32_t a_nBox);
 
     void OnOk();
     void OnCancel();

@@ -128,7 +128,6 @@ public:
     // the log laid out and the viewport over it (once the panel has its model).
     void LoadFormModels();
     void OpenIfClosed();
-    void OpenOnce();
     void SetFont(const char* a_pFont) { m_cFont = CResRef(a_pFont); }
     // The next line update waits this long and the window goes back on the update list.
     void RestartUpdates(uint32_t a_nMicroseconds);
@@ -167,8 +166,8 @@ public:
     CResRef m_cFont;
     uint32_t m_nUpdateTimer = 0;
     CPanelChatPrompt* m_pPrompt = nullptr;
-    // Set on the main window: the second window. (The second window's link to the main window is
-    // m_pPrimary; the least HUD set both windows' partner links, which GetMainWindow still reads.)
+    // Set on the main window: the second window. The in-game GUI links the second window back to the
+    // main one through its partner too; GetMainWindow takes m_pPrimary first, then that link.
     CPanelChat* m_pPartner = nullptr;
     CPanelChat* m_pPrimary = nullptr;
     uint32_t m_nMessageCount = 0;
@@ -253,8 +252,6 @@ public:
     void Reposition() override;
 
     void OpenIfClosed();
-    // Opens the prompt unless it was opened before.
-    void OpenOnce();
     void SetMainWindow(CPanelChat* a_pWindow) { m_pTarget = a_pWindow; }
     // Puts the text into the edit line and gives the edit line the keyboard focus.
     void SetText(const CTavString& a_sText);
@@ -272,7 +269,6 @@ public:
     CGuiEditBox m_editLine;
     // The chat modes; its button (the mode button) shows the current one and opens the list.
     CGuiDropDownList m_modeList;
-    int32_t m_bOpened = 0;
 
     // ---- quick-bar chat text ----
     // Chat modes: 0 shout, 1 whisper, 2 talk (the prompt's first), 3 party, 4 the game masters'
