@@ -6,6 +6,8 @@
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientgui/guiitemgrid.h"
+#include "clientgui/guispellslot.h"
 #include "clientcontrol/usetarget.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -113,6 +115,44 @@ void SetModelAlpha(Gob* a_pModel, float a_fAlpha)
     if (a_pModel != nullptr) {
         a_pModel->SetColorShift(1.0f, 1.0f, 1.0f, a_fAlpha, 1);
     }
+}
+
+// What a drag carries onto a slot. The trackers of their own say it themselves; the GUI manager's
+// tracker carries the drags that an item grid, an equipment box or a spell slot starts, and that
+// control tells what it carries and under which tag.
+CGuiQuickBarSlot::DropContent ReadDropContent(CGuiDragTracker* a_pTracker, CLumObject* a_pSource)
+{
+    CGuiQuickBarSlot::DropContent l_content;
+    l_content.m_nTag = a_pTracker->GetKind();
+    if (auto* l_pItemBox = dynamic_cast<CGuiItemBoxTracker*>(a_pTracker)) {
+        l_content.m_oidItem = l_pItemBox->m_oidItem;
+        return l_content;
+    }
+    if (auto* l_pSpellBox = dynamic_cast<CGuiSpellBoxTracker*>(a_pTracker)) {
+        l_content.m_nSpellId = l_pSpellBox->m_nSpellId;
+        l_content.m_nLevel = l_pSpellBox->m_nLevel;
+        l_content.m_nClassSlot = l_pSpellBox->m_nClassSlot;
+        l_content.m_nMetaMagic = l_pSpellBox->m_nMetaMagic;
+        return l_content;
+    }
+    if (dynamic_cast<CGuiDMCreatorTreeTracker*>(a_pTracker) != nullptr) {
+        return l_content;
+    }
+    CItemDragSource l_item;
+    if (ReadItemDragSource(a_pTracker, l_item)) {
+        l_content.m_nTag = l_item.m_nKind;
+        l_content.m_oidItem = l_item.m_oidItem;
+        return l_content;
+    }
+    if (auto* l_pSlot = dynamic_cast<CGuiSpellSlot*>(static_cast<CGuiObject*>(a_pSource->GetUserData()));
+        l_pSlot != nullptr && l_pSlot->m_nSpell >= 0) {
+        l_content.m_nTag = CGuiQuickBarSlot::kTagSpellBox;
+        l_content.m_nSpellId = static_cast<uint32_t>(l_pSlot->m_nSpell);
+        l_content.m_nLevel = l_pSlot->m_nLevel;
+        l_content.m_nClassSlot = l_pSlot->m_nClassIndex;
+        l_content.m_nMetaMagic = l_pSlot->m_nMetaMagic;
+    }
+    return l_content;
 }
 
 }  // namespace guiquickbarslot_cpp
@@ -451,7 +491,8 @@ int32_t CGuiQuickBarSlot::OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTra
     if (l_pSource == nullptr || reinterpret_cast<uintptr_t>(l_pSource->GetUserData2()) != kGuiModelTag) {
         return a_nFlags;
     }
-    const uint32_t l_nTag = a_pTracker->GetKind();
+    const DropContent l_content = gqs::ReadDropContent(a_pTracker, l_pSource);
+    const uint32_t l_nTag = l_content.m_nTag;
     const bool l_bItemBox = l_nTag == kTagInventoryBox || l_nTag == kTagInventoryRow || l_nTag == kTagContainerBox;
     // ---- game master entries ----
     const bool l_bCreatorTree = l_nTag == kTagDmCreatorTree;
@@ -475,10 +516,10 @@ int32_t CGuiQuickBarSlot::OnDragNotice(int32_t a_nFlags, CGuiDragTracker* a_pTra
         CPanelQuickBar* l_pBar = l_pApp != nullptr ? l_pApp->GetQuickBar() : nullptr;
         const bool l_bRefused = l_nTag == kTagContainerBox && (l_pBar == nullptr || l_pBar->m_bContainerIsItem == 0);
         if (!l_bRefused) {
-            DropItem(static_cast<CGuiItemBoxTracker*>(a_pTracker)->m_oidItem);
+            DropItem(l_content.m_oidItem);
         }
     } else {
-        DropSpell(*static_cast<CGuiSpellBoxTracker*>(a_pTracker));
+        DropSpell(l_content);
     }
     return a_nFlags | gqs::kAnswerHandled;
 }
@@ -491,19 +532,19 @@ void CGuiQuickBarSlot::DropItem(uint32_t a_oidItem)
     }
 }
 
-void CGuiQuickBarSlot::DropSpell(const CGuiSpellBoxTracker& a_tracker)
+void CGuiQuickBarSlot::DropSpell(const DropContent& a_content)
 {
     int32_t l_nLevel = 0;
-    if (a_tracker.m_nLevel != CGuiSpellBoxTracker::kNoLevel) {
-        l_nLevel = a_tracker.m_nLevel;
-        if (a_tracker.m_nMetaMagic != 0) {
-            l_nLevel -= CQDRules::GetMetaMagicAdjustment(a_tracker.m_nMetaMagic);
+    if (a_content.m_nLevel != CGuiSpellBoxTracker::kNoLevel) {
+        l_nLevel = a_content.m_nLevel;
+        if (a_content.m_nMetaMagic != 0) {
+            l_nLevel -= CQDRules::GetMetaMagicAdjustment(a_content.m_nMetaMagic);
         }
         if (l_nLevel < 0) {
             l_nLevel = 0;
         }
     }
-    AssignSpell((a_tracker.m_nSpellId & 0xFFFu) | ((static_cast<uint32_t>(l_nLevel) & 0xFu) << 16) |
-                ((static_cast<uint32_t>(a_tracker.m_nClassSlot) & 0x3u) << 20) |
-                ((static_cast<uint32_t>(a_tracker.m_nMetaMagic) & 0x3Fu) << 23));
+    AssignSpell((a_content.m_nSpellId & 0xFFFu) | ((static_cast<uint32_t>(l_nLevel) & 0xFu) << 16) |
+                ((static_cast<uint32_t>(a_content.m_nClassSlot) & 0x3u) << 20) |
+                ((static_cast<uint32_t>(a_content.m_nMetaMagic) & 0x3Fu) << 23));
 }

@@ -174,9 +174,7 @@ bool PanelShowsItem(CPanelInventory* a_pPanel, const CQDCItem& a_item)
     if (a_pPanel == nullptr || !a_pPanel->IsOpen()) {
         return false;
     }
-    const uint32_t l_oidCreature = a_pPanel->GetCreature();
-    return l_oidCreature != CQDItemRadialPopup::kNoObject &&
-           (a_item.m_oidHolder == l_oidCreature || a_item.m_oidPossessor == l_oidCreature);
+    return a_pPanel->IsItemShown(a_item.m_idSelf) != 0;
 }
 
 // Whether the item is the container open in its inventory panel: the main panel when it is open

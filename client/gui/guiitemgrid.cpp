@@ -1087,11 +1087,6 @@ void CGuiEquipBox::HideFitOutline()
     m_pOutline = nullptr;
 }
 
-CQDCItem* CGuiEquipBox::GetDraggedItem() const
-{
-    return m_oidDragged == kNoItem ? nullptr : GetClientItemById(m_oidDragged);
-}
-
 int32_t CGuiEquipBox::NegotiateDrop(int32_t a_nFlags, const CItemDragSource& a_source)
 {
     using namespace itemkind;

@@ -17,6 +17,7 @@
 #include "guitoolkit/guifont.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 #include "platform/path.h"
 #include "platform/safewrite.h"
 #include "serverapp/qdappmanager.h"
@@ -81,6 +82,17 @@ float NodeDistance(Gob* a_pFrom, const char* a_pFromNode, Gob* a_pTo, const char
         return 0.0f;
     }
     return GetNodeOffsetY(a_pTo, a_pToNode, a_pFrom, a_pFromNode);
+}
+
+// The laid-out height of a label's whole text (GUI units); 0 without a string.
+float TextHeight(const CGuiText& a_text)
+{
+    StringGob* l_pString = a_text.GetString();
+    if (l_pString == nullptr) {
+        return 0.0f;
+    }
+    l_pString->Relayout();
+    return l_pString->GetTotalHeight();
 }
 
 CTavString ResolveResource(const CTavString& a_sName, int a_nResType)
@@ -262,6 +274,10 @@ void CPanelJournalQuests::ToggleEntryText(CGuiJournalQuestButton* a_pButton)
             a_pButton->m_sShownText = l_pEntry != nullptr ? EntryText(*l_pEntry) : CTavString();
             r_item.m_text.SetText(a_pButton->m_sShownText);
             r_item.m_text.FitBetweenNodes(r_item.GetModel(), "text0", "text1");
+            // The label's "NextLink" follows its text, so the next entry hangs below the last line.
+            const float l_fPixels =
+                std::min(pj::TextHeight(r_item.m_text) * 100.0f, static_cast<float>(pj::kMaxTextHeight));
+            r_item.SetAnimationFraction("textheight", l_fPixels / 30.0f);
             m_chain.InsertAt(&r_item, l_nText);
             if (m_nScrollButton < 0 && m_nScrollText < 0) {
                 m_nScrollButton = l_nButton;

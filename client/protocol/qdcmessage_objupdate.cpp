@@ -1130,6 +1130,11 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             r_association.m_oidController = a_update.m_oidController;
             r_association.m_sControllerFirstName = a_update.m_sControllerFirstName;
         }
+        // The player's own invitation turns the party buttons into accept, reject and ignore at once.
+        CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame();
+        if (a_oidCreature == m_pApp->GetPlayerCreatureId() && l_pGui != nullptr && l_pGui->m_pPvpPanel != nullptr) {
+            l_pGui->m_pPvpPanel->OnInvitationStateChanged();
+        }
     }
     if ((l_nMask & 0x8000) != 0) {
         const uint8_t l_nBits = static_cast<uint8_t>((a_update.m_bHostile != 0 ? 0x01 : 0) |

@@ -415,9 +415,7 @@ void CQDCCreature::SetItemActionLock(int32_t a_nLock)
     CQDClientApp* l_pApp = qdccreature_requests::App();
     CQDGuiInGame* l_pGui = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
     if (CPanelInventory* l_pPanel = l_pGui != nullptr ? l_pGui->m_pInventoryPanel.get() : nullptr) {
-        for (int i = 0; i < CPanelInventory::kEquipmentBoxes; ++i) {
-            l_pPanel->GetEquipmentBox(1u << i)->SetEnabled(a_nLock == 0 ? 1 : 0);
-        }
+        l_pPanel->SetEquipBoxesEnabled(a_nLock == 0 ? 1 : 0);
     }
     m_anCombatWords[0] = static_cast<uint32_t>(a_nLock);
     // The panels know the lock as the equipment lock.

@@ -109,6 +109,10 @@ int CQDCSoundObject::AddToArea(CQDCArea* a_pArea, CQDGameObjectArray* a_pObjects
     if (m_bActive != 0 && m_bLoopingSource != 0) {
         m_bRestartPending = 1;
     }
+    // An object told to show its marker before it joined the area shows it from now on.
+    if (m_bMarkerOn != 0) {
+        SetMarker(1);
+    }
     return 1;
 }
 

@@ -538,12 +538,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ItemRadialTest, TheBagOpenInItsPanelOffersToCloseIt)
 {
-    AddItem(kItem, kBaseBag);
+    CQDCItem* l_pBag = AddItem(kItem, kBaseBag);
+    l_pBag->m_nGridColumn = 2;
+    l_pBag->m_nGridRow = 1;
     CPanelInventory* l_pPanel = App().GetInventoryPanel();
     ASSERT_NE(l_pPanel, nullptr);
     l_pPanel->Show(1, 0, kNoObject);
     l_pPanel->ShowContainer(1, 0, 1, kItem);
     CQDItemRadialPopup* l_pMenu = Open(1);
+    ASSERT_NE(l_pMenu, nullptr);
+    EXPECT_EQ(Snapshot(l_pMenu), (std::vector<Shot>{kExamine, kCast, Entry(2, "ir_open", 744), kDrop}))
+        << "the panel does not draw the bag";
+    Gui().CancelTopPanels();
+    // The panel that draws the bag in its grid is the one whose open container it is.
+    l_pPanel->GetOwnBoxes().PlaceItemAbs(kItem, 2, 1, 0);
+    l_pMenu = Open(1);
     ASSERT_NE(l_pMenu, nullptr);
     EXPECT_EQ(Snapshot(l_pMenu), (std::vector<Shot>{kExamine, kCast, Entry(2, "ir_close", 1466), kDrop}));
     Choose(l_pMenu, CQDItemRadialPopup::kEntryTrade);

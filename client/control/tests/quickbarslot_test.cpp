@@ -11,6 +11,8 @@
 
 #include "clientcontrol/guiquickbarslot.h"
 #include "clientcontrol/quickslotradialpopup.h"
+#include "clientgui/guiitemgrid.h"
+#include "clientgui/guispellslot.h"
 #include "clientworld/qdcitem.h"
 #include "controlfixture.h"
 #include "gamerules/qdbaseitem.h"
@@ -331,6 +333,41 @@ TEST_F(QuickBarSlotTest, ASpellBoxDropPacksItsSpellWithTheUnadjustedLevel)
     l_pTracker->m_nMetaMagic = 0;
     m_pSlot->OnDragNotice(0x40, l_pTracker.get(), nullptr);
     EXPECT_EQ(m_pSlot->m_nSpellData, static_cast<uint32_t>(kSpellCure | (1 << 20)));
+}
+
+// The inventory grids, the equipment boxes and the spell slots drag through the GUI manager's own
+// tracker; the slot reads what is carried from the control that started the drag.
+TEST_F(QuickBarSlotTest, ADragStartedByAnItemControlOrASpellSlotDropsWhatItCarries)
+{
+    CGuiDragTracker& r_tracker = Gui().m_dragTracker;
+    CGuiItemGrid l_grid(2, 2, itemkind::kInventory);
+    l_grid.LoadModel("GUI_ICON_1X1L");
+    ASSERT_NE(l_grid.GetModel(), nullptr);
+    l_grid.m_oidDragged = kWand;
+    r_tracker.SetDragSource(l_grid.GetModel());
+    EXPECT_EQ(m_pSlot->OnDragNotice(0x40, &r_tracker, nullptr), 0x48);
+    EXPECT_EQ(m_pSlot->GetEntryKind(), 1);
+    EXPECT_EQ(m_pSlot->m_oidItem, kWand);
+
+    CGuiItemGrid l_other(2, 2, itemkind::kOtherInventory);
+    l_other.LoadModel("GUI_ICON_1X1L");
+    ASSERT_NE(l_other.GetModel(), nullptr);
+    l_other.m_oidDragged = kWand;
+    m_pSlot->Clear();
+    r_tracker.SetDragSource(l_other.GetModel());
+    EXPECT_EQ(m_pSlot->OnDragNotice(0x40, &r_tracker, nullptr), 0x40) << "another creature's grid is not listed";
+    EXPECT_EQ(m_pSlot->GetEntryKind(), 0);
+
+    CGuiSpellSlot l_spell(5, 1);
+    l_spell.LoadModel("GUI_ICON_1X1L");
+    ASSERT_NE(l_spell.GetModel(), nullptr);
+    l_spell.m_nSpell = kSpellCure;
+    l_spell.m_nMetaMagic = 1;  // two levels up
+    r_tracker.SetDragSource(l_spell.GetModel());
+    EXPECT_EQ(m_pSlot->OnDragNotice(0x40, &r_tracker, nullptr), 0x48);
+    EXPECT_EQ(m_pSlot->GetEntryKind(), 2);
+    EXPECT_EQ(m_pSlot->m_nSpellData, static_cast<uint32_t>(kSpellCure | (3 << 16) | (1 << 20) | (1 << 23)));
+    r_tracker.SetDragSource(nullptr);
 }
 
 // ---- Tooltips ----

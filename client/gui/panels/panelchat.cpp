@@ -296,6 +296,9 @@ void CPanelChat::LoadFormModels()
         m_dragBar.SetRightCallback(this, &CPanelChat::OnBarRightPress);
         m_dragBar.SetClickCallback(this, &CPanelChat::OnBarClick);
         m_dragBar.SetPressCallback(this, &CPanelChat::OnBarPress);
+        m_dragBar.SetMoveFilter(this, &CPanelChat::OnBarMoved);
+        m_dragBar.SetReleaseCallback(this, &CPanelChat::OnBarPress);
+        m_dragBar.SetTarget(this);
     }
     LayoutLog();
     Refresh();
@@ -368,6 +371,16 @@ float CPanelChat::OnBarDrag(float a_fProposedY)
 {
     ClampTop(a_fProposedY);
     return m_fY;
+}
+
+void CPanelChat::OnBarMoved(Vector* a_pDelta, Vector* a_pPosition)
+{
+    if (a_pPosition != nullptr) {
+        OnBarDrag(a_pPosition->y);
+    }
+    if (a_pDelta != nullptr) {
+        *a_pDelta = Vector{0.0f, 0.0f, 0.0f};
+    }
 }
 
 void CPanelChat::OnBarPress()
@@ -478,14 +491,6 @@ void CPanelChat::OpenIfClosed()
 {
     if (!IsOpen()) {
         Open();
-    }
-}
-
-void CPanelChat::OpenOnce()
-{
-    if (m_bOpened == 0) {
-        m_bOpened = 1;
-        OpenIfClosed();
     }
 }
 

@@ -90,15 +90,7 @@ void CPanelChatPrompt::Reposition()
 void CPanelChatPrompt::OpenIfClosed()
 {
     if (!IsOpen()) {
-        m_bOpened = 1;
         Open();
-    }
-}
-
-void CPanelChatPrompt::OpenOnce()
-{
-    if (m_bOpened == 0) {
-        OpenIfClosed();
     }
 }
 

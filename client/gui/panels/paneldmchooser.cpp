@@ -398,24 +398,6 @@ int CPanelDMChooser::SelectObject(uint32_t a_oidArea, int32_t a_nKind, uint32_t 
     return 1;
 }
 
-int CPanelDMChooser::SelectObjectAnywhere(int32_t a_nKind, uint32_t a_oidObject, int32_t a_bAsk)
-{
-    for (int32_t i = 0; i < m_tree.m_root.m_children.num; ++i) {
-        CGuiTreeNode* l_pCategory = m_tree.FindChildById(m_tree.m_root.m_children.element[i], a_nKind);
-        if (l_pCategory != nullptr && m_tree.FindChildByValue(l_pCategory, a_oidObject) != nullptr) {
-            const uint32_t l_oidArea =
-                i + 1 == m_tree.m_root.m_children.num ? kNoObject : m_tree.m_root.m_children.element[i]->m_nValue;
-            return SelectObject(l_oidArea, a_nKind, a_oidObject);
-        }
-    }
-    if (a_bAsk != 0) {
-        if (CQDCMessage* l_pMessage = pdch::Message()) {
-            l_pMessage->SendDungeonMasterObjectCommand(40, a_oidObject);
-        }
-    }
-    return 0;
-}
-
 void CPanelDMChooser::ClearSelection(int32_t a_bWorldToo)
 {
     m_aSelection.clear();

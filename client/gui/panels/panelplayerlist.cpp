@@ -104,12 +104,6 @@ void CGuiPlayerListRow::SetTheirAttitude(int32_t a_bLikes)
     }
 }
 
-void CGuiPlayerListRow::SetRowEnabled(int32_t a_bEnable)
-{
-    SetEnabled(a_bEnable);
-    m_attitudeToggle.SetEnabled(a_bEnable);
-}
-
 // ---- The panel ----
 
 CPanelPlayerList::CPanelPlayerList()

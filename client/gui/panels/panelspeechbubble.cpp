@@ -215,11 +215,6 @@ void CPanelSpeechBubble::CloseAll()
     }
 }
 
-const std::vector<CPanelSpeechBubble*>& CPanelSpeechBubble::GetBubbles()
-{
-    return psb::Bubbles();
-}
-
 void CPanelSpeechBubble::ResolveOverlaps(std::vector<Box>& r_aBoxes, int32_t a_nMargin)
 {
     for (size_t b = 1; b < r_aBoxes.size(); ++b) {

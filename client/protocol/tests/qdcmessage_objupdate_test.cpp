@@ -15,6 +15,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
 #include "client/qdcplayer.h"
+#include "clientpanels/panelplayerlist.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientprotocol/qdcobjectupdate.h"
 #include "clientworld/qdcarea.h"
@@ -243,6 +244,33 @@ TEST_F(CreaturePanelsTest, AMembersEntryFollowsTheUpdateOfACreatureTheClientDoes
     EXPECT_EQ(r_entry.m_picture.m_bDiseased, 1);
     EXPECT_NE(m_gui.m_nRefreshFlags & 0x4, 0u) << "the map pins are drawn again";
     EXPECT_EQ(m_gui.m_nPlayerListRefreshes, 1);
+}
+
+TEST_F(CreaturePanelsTest, AnInvitationToThePlayerTurnsThePlayerListsButtonsAtOnce)
+{
+    Add<CQDCCreature>(kCreature);
+    App().SetPlayerCreatureId(kCreature);
+    m_gui.m_pPvpPanel = std::make_unique<CPanelPlayerList>();
+    const auto l_association = [](int a_bInvited) {
+        return [a_bInvited](CQDMessage& r_m) {
+            for (int l_nFlag : {0, 0, 0, 0}) {
+                r_m.WriteBool(l_nFlag);
+            }
+            r_m.WriteBool(a_bInvited);
+            if (a_bInvited != 0) {
+                r_m.WriteObjectId(kOtherCreature);
+                WritePlainName(r_m, "Ann");
+                WritePlainName(r_m, "Lee");
+            }
+            r_m.WriteBool(0);
+            r_m.WriteBool(0);
+        };
+    };
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x4000, l_association(1))})), 1);
+    EXPECT_EQ(m_gui.m_pPvpPanel->m_bInvitationPending, 1);
+    ASSERT_EQ(Handle(UpdateMessage(1, {Update(QD_OBJECT_TYPE_CREATURE, kCreature, 0x4000, l_association(0))})), 1);
+    EXPECT_EQ(m_gui.m_pPvpPanel->m_bInvitationPending, 0);
+    m_gui.m_pPvpPanel.reset();
 }
 
 TEST_F(CreaturePanelsTest, ANamedCreatureJoinsThePartyBar)

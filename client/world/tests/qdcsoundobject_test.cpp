@@ -140,15 +140,19 @@ TEST_F(SoundObjectTest, TheFirstPauseIsTheIntervalAndItsSpread)
     }
 }
 
-// Joining the area lists the object once, in the object array and the frame list; a second object
-// with the same id is refused and nothing holds it, so that the area may delete it.
+// Joining the area lists the object once, in the object array and the frame list, and shows the marker
+// it was told to show; a second object with the same id is refused and nothing holds it, so that the
+// area may delete it.
 TEST_F(SoundObjectTest, AnIdTakenIsRefusedAndLeavesNothingHalfAdded)
 {
     CQDCAreaSound l_record = Record({"wind"});
     l_record.m_bLooping = 1;
     auto* l_pFirst = new CQDCSoundObject(l_record.m_oidSound, CResRef());
     l_pFirst->Load(l_record);
+    l_pFirst->m_bMarkerOn = 1;
     ASSERT_EQ(l_pFirst->AddToArea(Area(), App().GetGameObjectArray()), 1);
+    ASSERT_NE(l_pFirst->m_pMarker, nullptr) << "the marker asked for shows once the object is in the area";
+    EXPECT_EQ(l_pFirst->m_cMarkerModel, CResRef("vco_ato2red"));
     EXPECT_EQ(App().GetClientSoundObject(l_record.m_oidSound), l_pFirst);
     EXPECT_EQ(App().GetAIList()->HasObject(l_record.m_oidSound), 1);
     EXPECT_EQ(Area()->m_aSoundObjectIds, (std::vector<uint32_t>{l_record.m_oidSound}));

@@ -11,6 +11,7 @@
 
 #include "client_e2e_fixture.h"
 #include "client/qdccreaturestats.h"
+#include "clientcontrol/guiquickbarslot.h"
 #include "clientfrontend/qdfrontend.h"
 #include "clientgui/guimapnotepin.h"
 #include "clientgui/panelareamap.h"
@@ -188,10 +189,13 @@ TEST_F(ClientJournalEndToEnd, AWizardPreparesASpellWithTheSpellBooksArrowAndForg
     const int32_t l_nHeight = l_pGui->m_nScreenHeight;
     int32_t l_nAwayX = -1;
     int32_t l_nAwayY = -1;
-    // A place without a spell slot or book entry (the panels' frames and the world count as away).
+    // A place without a spell slot, book entry or quick-bar slot (the panels' frames and the world
+    // count as away); picked anew, not the frame's cached pick.
     const auto l_noSlotAt = [&](int32_t a_nX, int32_t a_nY) {
-        CGuiObject* l_pObject = l_pGui->PickObject(a_nX, a_nY, 0);
-        return dynamic_cast<CGuiSpellSlot*>(l_pObject) == nullptr && dynamic_cast<CGuiSpellEntry*>(l_pObject) == nullptr;
+        CGuiObject* l_pObject = l_pGui->PickObject(a_nX, a_nY, 1);
+        return dynamic_cast<CGuiSpellSlot*>(l_pObject) == nullptr &&
+               dynamic_cast<CGuiSpellEntry*>(l_pObject) == nullptr &&
+               dynamic_cast<CGuiQuickBarSlot*>(l_pObject) == nullptr;
     };
     // The docked book and memorisation panel cover much of a small screen: the first such place of
     // a grid of 10 pixels, its point and the one 20 pixels further both without a slot, so that the
@@ -229,6 +233,28 @@ TEST_F(ClientJournalEndToEnd, AWizardPreparesASpellWithTheSpellBooksArrowAndForg
     CGuiSpellSlot* l_pSlot = l_pMemorize->GetSlot(1, 0);
     ASSERT_NE(l_pSlot, nullptr);
     EXPECT_EQ(l_pSlot->m_nSpell, kMagicMissile);
+
+    // Dragged onto a quick-bar slot, the prepared spell goes on the bar and stays prepared.
+    int32_t l_nBarX = -1;
+    int32_t l_nBarY = -1;
+    CGuiQuickBarSlot* l_pBarSlot = nullptr;
+    for (int32_t l_nY = 2; l_nY < l_nHeight && l_pBarSlot == nullptr; l_nY += 4) {
+        for (int32_t l_nX = 2; l_nX < l_nWidth && l_pBarSlot == nullptr; l_nX += 4) {
+            l_pBarSlot = dynamic_cast<CGuiQuickBarSlot*>(l_pGui->PickObject(l_nX, l_nY, 1));
+            l_nBarX = l_nX;
+            l_nBarY = l_nY;
+        }
+    }
+    ASSERT_NE(l_pBarSlot, nullptr) << "no quick-bar slot on the screen";
+    l_pSlot->OnLeftButtonDown();
+    ASSERT_EQ(l_pGui->GetCapture(), &l_pGui->m_dragTracker) << "the slot's drag began";
+    l_pGui->m_dragTracker.OnCapturedMouseMove(l_nBarX + 20, l_nBarY + 20);
+    l_pGui->OnMouseMove(l_nBarX, l_nBarY);
+    l_pGui->m_dragTracker.OnCapturedMouseMove(l_nBarX, l_nBarY);
+    l_pGui->m_dragTracker.OnLeftButtonUp();
+    EXPECT_EQ(l_pBarSlot->GetEntryKind(), 2) << "the bar slot holds a spell";
+    EXPECT_EQ(l_pBarSlot->m_nSpellData & 0xFFFu, static_cast<uint32_t>(kMagicMissile));
+    EXPECT_EQ(l_pSlot->m_nSpell, kMagicMissile) << "the prepared spell stays";
 
     // Dragged out of its slot to where no slot is, the spell is forgotten (6/17).
     l_pSlot->OnLeftButtonDown();

@@ -107,6 +107,17 @@ public:
     static constexpr uint32_t kTagContainerBox = 0x43746E72;  // 'Ctnr'
     static constexpr uint32_t kTagSpellBox = 0x53704278;      // 'SpBx'
 
+    // What a drop brings: the tag that names it, the item of an item box, the spell of a spell box
+    // (its level as the box shows it, -1 for none).
+    struct DropContent {
+        uint32_t m_nTag = 0;
+        uint32_t m_oidItem = kNoObject;
+        uint32_t m_nSpellId = 0;
+        int32_t m_nLevel = -1;
+        uint8_t m_nClassSlot = 0;
+        uint8_t m_nMetaMagic = 0;
+    };
+
     CGuiQuickBarSlot();
     ~CGuiQuickBarSlot() override;
 
@@ -327,7 +338,7 @@ private:
     void BeginAssignment();
     // Drops of the item and spell boxes.
     void DropItem(uint32_t a_oidItem);
-    void DropSpell(const class CGuiSpellBoxTracker& a_tracker);
+    void DropSpell(const DropContent& a_content);
 
     // ---- Entries (guiquickbarslot_entries.cpp) ----
     // Stores the icon name and shows it as a 1 x 1 icon.

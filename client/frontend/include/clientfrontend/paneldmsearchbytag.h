@@ -18,7 +18,7 @@
 
 class CPanelDMSearchByTag : public CPanelCentered {
 public:
-    // The four boxes, in the order of the choice the search message takes.
+    // Creature, encounter, waypoint and trigger; the search message names the box's object type.
     static constexpr int32_t kKinds = 4;
 
     CPanelDMSearchByTag();

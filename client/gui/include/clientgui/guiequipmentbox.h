@@ -77,8 +77,6 @@ public:
     void ShowFitOutline(uint32_t a_oidItem);
     void HideFitOutline();
     int32_t IsOutlineShown() const { return m_bOutlineShown; }
-    // The client item being dragged out of the box; null when none.
-    CQDCItem* GetDraggedItem() const;
 
     // Decides a drag over or onto the box (flags as the drag machinery gives them).
     int32_t NegotiateDrop(int32_t a_nFlags, const CItemDragSource& a_source);

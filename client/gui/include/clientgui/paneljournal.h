@@ -43,7 +43,8 @@ struct CQDJournalEntry;
 // index in sort order, with the title as caption and the text item it puts below itself.
 class CGuiJournalQuestButton : public CGuiTextCheckBox {
 public:
-    CGuiJournalQuestButton() : m_textItem(0) {}
+    // The expanded text takes as many lines as it needs.
+    CGuiJournalQuestButton() : m_textItem(-1) {}
 
     int32_t m_nValue = -1;
     CGuiLabel m_textItem;

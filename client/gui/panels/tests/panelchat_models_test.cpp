@@ -72,6 +72,38 @@ TEST_F(ChatWindowModelsTest, EachFormLoadsItsLogAndBarAndTheLogReachesDownToTheB
     EXPECT_NEAR(NodeY(l_window.m_edit.GetModel(), "text1"), 0.56f - 3.0f + 0.14f, 1e-4f);
 }
 
+TEST_F(ChatWindowModelsTest, DraggingTheBarMovesTheTopWithinItsLimitsAndKeepsTheWindowsX)
+{
+    CPanelChat l_window("EDIT_CHAT_MAIN", "BUT_CHAT_BAR720", 0, 134);
+    l_window.SetTextAreaTop(0.56f);
+    l_window.LoadModel("PNL_CHAT");
+    ASSERT_NE(l_window.GetModel(), nullptr);
+    l_window.SetMaximumTop(300);
+    l_window.ClampTop(2.0f);
+    const float l_fX = l_window.GetModel()->GetPosition().x;
+    struct {
+        int32_t y;
+        float top;
+    } const l_steps[] = {{350, 2.5f}, {600, 3.0f}, {0, 0.67f}, {320, 2.2f}};
+    m_pGui->SetMousePosition(100, 300);
+    l_window.m_dragBar.OnLeftButtonDown();
+    for (const auto& r_step : l_steps) {
+        SCOPED_TRACE(r_step.y);
+        m_pGui->SetMousePosition(130, r_step.y);
+        l_window.m_dragBar.OnCapturedMouseMove(130, r_step.y);
+        EXPECT_NEAR(l_window.GetTop(), r_step.top, 1e-3f);
+        EXPECT_NEAR(l_window.GetModel()->GetPosition().y, r_step.top, 1e-3f);
+        EXPECT_FLOAT_EQ(l_window.GetModel()->GetPosition().x, l_fX);
+        EXPECT_NEAR(NodeY(l_window.m_edit.GetModel(), "text1"), 0.56f - r_step.top + 0.14f, 1e-3f)
+            << "the log follows the top";
+    }
+    // A drag's release is no click: the window keeps the top it was dragged to and remembers it.
+    l_window.m_dragBar.OnLeftButtonUp();
+    EXPECT_NEAR(l_window.GetTop(), 2.2f, 1e-3f);
+    EXPECT_EQ(l_window.IsCollapsed(), 0);
+    EXPECT_NEAR(l_window.GetRememberedHeight(), l_window.GetHeight(), 1e-4f);
+}
+
 }  // namespace
 }  // namespace party_test
 

@@ -9,8 +9,11 @@
 #include "clientgui/paneljournal.h"
 #include "clientgui/qdcjournal.h"
 #include "gamerules/qdworldtimer.h"
+#include "lumarin/lumfont.h"
+#include "lumarin/lumstring.h"
 #include "partyfixture.h"
 #include "tavbase/tavresman.h"
+#include "testsupport/fontwriter.h"
 #include "testsupport/guilayoutwriter.h"
 
 namespace party_test {
@@ -244,6 +247,75 @@ TEST_F(JournalPanelTest, ExpandingTheLastEntryOfALongListScrollsItIntoViewTwoFra
     EXPECT_EQ(r_page.m_scrollBar.m_nRange, 130);
     EXPECT_EQ(r_page.m_scrollBar.m_nPosition, 129);
     EXPECT_EQ(r_page.m_nScrollButton, -1);
+}
+
+// The entry text model's "NextLink" moves down one pixel per pixel of "textheight" (the pose at
+// value / 30), so the entry below an open text hangs where the text says it ends.
+TEST_F(JournalPanelTest, AnOpenTextCarriesTheNextEntryBelowItsLastLineUpToTheLimit)
+{
+    DeleteAllFonts();
+    qdv::test::GeneratedFont l_font;
+    l_font.m_nWidth = 16;
+    l_font.m_nHeight = 16;
+    l_font.m_fFontHeight = 0.16f;
+    l_font.m_fBaselineHeight = 0.12f;
+    l_font.m_fTextureWidth = 0.16f;
+    l_font.m_glyphs.push_back({'a', 0, 0, 10, 16});
+    l_font.m_glyphs.push_back({' ', 0, 0, 4, 16});
+    l_font.m_glyphs.push_back({'\n', 0, 0, 0, 16});
+    ASSERT_TRUE(qdv::test::WriteGeneratedFont(m_env.Install(), "fnt_galahad14", l_font));
+    qdv::test::GuiModel l_text = qdv::test::FlatPanelModel("CTL_JNL_ENTRYTXT", 300, 50, {60, 60, 60});
+    l_text.m_nodes = {{"root", 0, 0, 0}, {"NextLink", 0, 0, 0}, {"text0", 0, 0, 0}, {"text1", 300, -50, 0}};
+    l_text.m_motions = {{"textheight", "NextLink", {0, 0, 0}, {0, -1800, 0}, 60.0f}};
+    WriteModel(l_text);
+
+    const std::string l_sLong = [] {
+        std::string l_s = "a";
+        for (int i = 0; i < 120; ++i) {
+            l_s += "\na";
+        }
+        return l_s;
+    }();
+    struct {
+        const char* name;
+        std::string text;
+        bool capped;
+    } const l_cases[] = {{"three lines", "a\na\na", false}, {"longer than the limit", l_sLong, true}};
+    for (const auto& r_case : l_cases) {
+        SCOPED_TRACE(r_case.name);
+        m_journal.GetActiveList().Clear();
+        AddQuest("first", 2, 1, r_case.text.c_str());
+        AddQuest("second", 1, 1);
+        Open();
+        CPanelJournalQuests& r_page = ActivePage();
+        // The page takes in the journal's changes first.
+        Frames(r_page, 2);
+        CGuiJournalQuestButton* l_pFirst = r_page.GetButton(0);
+        ASSERT_NE(l_pFirst, nullptr);
+        l_pFirst->SetChecked(1);
+        r_page.OnQuestClicked(l_pFirst);
+        ASSERT_EQ(r_page.m_chain.GetAt(1), &l_pFirst->m_textItem);
+        Frames(r_page, 2);
+        ASSERT_NE(l_pFirst->m_textItem.m_text.GetString(), nullptr);
+        const float l_fText = l_pFirst->m_textItem.m_text.GetString()->GetTotalHeight();
+        ASSERT_GT(l_fText, 0.3f) << "the text shows all its lines";
+        const float l_fExpected = r_case.capped ? 15.36f : l_fText;
+        if (r_case.capped) {
+            EXPECT_GT(l_fText, 15.36f);
+        }
+        Gob* l_pText = l_pFirst->m_textItem.GetModel();
+        Gob* l_pSecond = r_page.GetButton(1)->GetModel();
+        ASSERT_NE(l_pText, nullptr);
+        ASSERT_NE(l_pSecond, nullptr);
+        Vector l_vText{0.0f, 0.0f, 0.0f};
+        Vector l_vSecond{0.0f, 0.0f, 0.0f};
+        Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        l_pText->GetPartWorldTransform("root", &l_vText, &l_rotation);
+        l_pSecond->GetPartWorldTransform("root", &l_vSecond, &l_rotation);
+        EXPECT_NEAR(l_vText.y - l_vSecond.y, l_fExpected, 0.02f);
+        m_pPanel.reset();
+    }
+    DeleteAllFonts();
 }
 
 struct NotesCase {

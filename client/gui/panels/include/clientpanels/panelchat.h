@@ -16,6 +16,7 @@
 
 #include "clientgui/chatwindow.h"
 #include "guitoolkit/guibutton.h"
+#include "guitoolkit/guidragbutton.h"
 #include "guitoolkit/guidropdownlist.h"
 #include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guiscrolledit.h"
@@ -105,6 +106,9 @@ public:
     // The bar's drag constraint: the proposed top clamped (the minimum wins over a lower maximum);
     // the window keeps its x. Answers the y taken.
     float OnBarDrag(float a_fProposedY);
+    // The bar's move filter: the window moves itself to the top OnBarDrag takes, so the bar's own
+    // step is none.
+    void OnBarMoved(Vector* a_pDelta, Vector* a_pPosition);
     // Press and release of the bar: whether the window now counts as collapsed; an expanded window
     // remembers its height.
     void OnBarPress();
@@ -124,7 +128,6 @@ public:
     // the log laid out and the viewport over it (once the panel has its model).
     void LoadFormModels();
     void OpenIfClosed();
-    void OpenOnce();
     void SetFont(const char* a_pFont) { m_cFont = CResRef(a_pFont); }
     // The next line update waits this long and the window goes back on the update list.
     void RestartUpdates(uint32_t a_nMicroseconds);
@@ -163,8 +166,8 @@ public:
     CResRef m_cFont;
     uint32_t m_nUpdateTimer = 0;
     CPanelChatPrompt* m_pPrompt = nullptr;
-    // Set on the main window: the second window. (The second window's link to the main window is
-    // m_pPrimary; the least HUD set both windows' partner links, which GetMainWindow still reads.)
+    // Set on the main window: the second window. The in-game GUI links the second window back to the
+    // main one through its partner too; GetMainWindow takes m_pPrimary first, then that link.
     CPanelChat* m_pPartner = nullptr;
     CPanelChat* m_pPrimary = nullptr;
     uint32_t m_nMessageCount = 0;
@@ -214,8 +217,9 @@ public:
     // The drag bar's right press: the chat filter menu for this window.
     void OnBarRightPress();
 
-    // The bar hung at the layout's "DragBar" node (only where the layout has one).
-    CGuiButton m_dragBar;
+    // The bar hung at the layout's "DragBar" node (only where the layout has one); dragging it moves
+    // the window's top edge.
+    CGuiDragButton m_dragBar;
     CGuiViewport m_viewport{"ViewPort_ChatWindow"};
     uint32_t m_nTypeMask;
     int32_t m_bRightWindow;
@@ -248,8 +252,6 @@ public:
     void Reposition() override;
 
     void OpenIfClosed();
-    // Opens the prompt unless it was opened before.
-    void OpenOnce();
     void SetMainWindow(CPanelChat* a_pWindow) { m_pTarget = a_pWindow; }
     // Puts the text into the edit line and gives the edit line the keyboard focus.
     void SetText(const CTavString& a_sText);
@@ -267,7 +269,6 @@ public:
     CGuiEditBox m_editLine;
     // The chat modes; its button (the mode button) shows the current one and opens the list.
     CGuiDropDownList m_modeList;
-    int32_t m_bOpened = 0;
 
     // ---- quick-bar chat text ----
     // Chat modes: 0 shout, 1 whisper, 2 talk (the prompt's first), 3 party, 4 the game masters'

@@ -79,7 +79,6 @@ public:
     int ClearCategory(uint32_t a_oidArea, int32_t a_nKind);
     int RevealCategory(uint32_t a_oidArea, int32_t a_nKind);
     int SelectObject(uint32_t a_oidArea, int32_t a_nKind, uint32_t a_oidObject);
-    int SelectObjectAnywhere(int32_t a_nKind, uint32_t a_oidObject, int32_t a_bAsk);
     void ClearSelection(int32_t a_bWorldToo);
     int MarkCategoryPending(uint32_t a_oidArea, int32_t a_nKind);
     int MarkObjectCategoryPending(int32_t a_nKind, uint32_t a_oidObject);

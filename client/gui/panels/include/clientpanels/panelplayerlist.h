@@ -39,7 +39,6 @@ public:
 
     // Their attitude towards the player (1 likes) and the face it shows.
     void SetTheirAttitude(int32_t a_bLikes);
-    void SetRowEnabled(int32_t a_bEnable);
 
     CGuiAttitudeToggle m_attitudeToggle;
     CGuiLabel m_reactionLabel{1};

@@ -52,7 +52,6 @@ public:
 
     static void SetMode(int32_t a_nMode);
     static int32_t GetMode();
-    static const std::vector<CPanelSpeechBubble*>& GetBubbles();
     // Every open bubble closes (the in-game screen goes); a bubble opens again at its next place.
     static void CloseAll();
     // Once a frame (nothing in mode 0): the open bubbles pushed apart and placed.
