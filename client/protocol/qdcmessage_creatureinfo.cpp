@@ -74,9 +74,8 @@ constexpr StateFeedback kStateFeedback[] = {
     {6, 166, 167}, {5, 168, 169}, {13, 227, 228}, {14, 229, 230}, {16, 237, 238}, {18, 252, 253},
 };
 // Bits kept as plain flags, without feedback.
-// ---- spell radial: bit 9 is the counterspell mode the casting-mode menu shows ----
+// Bit 9 is the counterspell mode the casting-mode menu shows.
 constexpr uint32_t kQuietStateBits[] = {7, 9, 11, 12};
-// ---- end spell radial ----
 
 // What every section reads and reaches.
 struct InfoContext {
@@ -367,9 +366,7 @@ int ReadSlotCounts(InfoContext& r_context)
         return 1;
     }
     if (!r_context.m_bOther && r_context.m_pGui != nullptr && r_context.m_pGui->m_pSpellMemorize != nullptr) {
-        // ---- memorised spells ----
         r_context.m_pGui->m_pSpellMemorize->RefreshAllLevels();
-        // ---- end memorised spells ----
     }
     if (CPanelCharacterSheet* l_pSheet = r_context.SheetShowingThis()) {
         l_pSheet->ShowCreature(r_context.m_oidCreature);
@@ -421,11 +418,10 @@ int ReadMemorizedSpells(InfoContext& r_context)
     for (uint8_t l_nSlot = 0; l_nSlot < kSlots; ++l_nSlot) {
         CPanelSpellMemorize* l_pPanel =
             r_context.m_pGui != nullptr ? r_context.m_pGui->m_pSpellMemorize.get() : nullptr;
-        // ---- memorised spells ----
+        // The panel shows one class slot's spells.
         if (l_pPanel != nullptr && l_pPanel->m_nClassIndex != l_nSlot) {
             l_pPanel = nullptr;
         }
-        // ---- end memorised spells ----
         const uint16_t l_nCleared = r_message.ReadWord(16);
         if (r_context.Overflow()) {
             return 0;
@@ -609,7 +605,11 @@ int ReadFeats(InfoContext& r_context)
             l_pSheet->ShowCreature(r_context.m_oidCreature);
         }
     }
-    r_context.RefreshQuickBar(PENDING_FEATS, [](CPanelQuickBar& r_bar) { r_bar.RefreshFeats(); });
+    // A feat gained or lost may be one of the mode feats the bar shows.
+    r_context.RefreshQuickBar(PENDING_FEATS, [](CPanelQuickBar& r_bar) {
+        r_bar.RefreshFeats();
+        r_bar.RefreshPolymorph();
+    });
     return 1;
 }
 
@@ -1054,12 +1054,10 @@ int CQDCMessage::SetControlledCreature(uint32_t a_nPlayerId, uint32_t a_oidCreat
             l_pFormer->RemoveVisualEffect(kControlledVisualEffect);
         }
     }
-    // ---- party bar ----
     // The bar's top portrait stands for the creature the player controls.
     if (CPanelPartyBar* l_pBar = l_pCreature != nullptr ? m_pApp->GetPartyBar() : nullptr) {
         l_pBar->SetPlayerCreature(l_pCreature);
     }
-    // ---- end party bar ----
     CQDCModule* l_pModule = m_pApp->GetModule();
     if (l_pCreature == nullptr || l_pModule == nullptr || l_pModule->GetCurrentArea() == nullptr) {
         return 0;

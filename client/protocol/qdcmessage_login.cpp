@@ -13,6 +13,7 @@
 #include "clientfrontend/panelplaymodule.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
+#include "guitoolkit/panelmessage.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "net/qdmessagemajors.h"
 #include "tavbase/resgff.h"
@@ -40,6 +41,21 @@ CTavString TalkText(uint32_t a_nStrRef)
         }
     }
     return l_sText;
+}
+
+// The server sends the player back to the character choice: the selection panel that stands, or a
+// new one, lets the player choose and play again.
+CPanelPlayModule* ChooseAgain(CQDClientApp* a_pApp, int32_t a_nBackDestination)
+{
+    CPanelPlayModule* l_pPanel = a_pApp->GetPlayModulePanel();
+    if (l_pPanel == nullptr) {
+        a_pApp->ShowPlayModulePanel(a_nBackDestination);
+        l_pPanel = a_pApp->GetPlayModulePanel();
+    }
+    if (l_pPanel != nullptr) {
+        l_pPanel->SetPlayAllowed(1);
+    }
+    return l_pPanel;
 }
 
 }  // namespace qdcmessage_login
@@ -119,9 +135,7 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
     }
     case 16:
         m_pApp->HideLoadScreen();
-        if (r_preGame.m_nBackDestination == 0) {
-            r_preGame.m_nBackDestination = 3;
-        }
+        ChooseAgain(m_pApp, CPanelPlayModule::kOriginLoadGame);
         r_preGame.m_bMayChoose = 1;
         return 1;
     case 18: {
@@ -129,11 +143,18 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         if (IsReadOverflow() || IsReadUnderflow()) {
             return 0;
         }
-        if (r_preGame.m_nBackDestination == 0) {
-            r_preGame.m_nBackDestination = 2;
+        CPanelPlayModule* l_pPanel = ChooseAgain(m_pApp, CPanelPlayModule::kOriginServerList);
+        if (l_pPanel != nullptr) {
+            l_pPanel->Show();
+            if (CPanelCharacterSheet* l_pSheet = l_pPanel->GetSheet()) {
+                l_pSheet->Show();
+            }
         }
         r_preGame.m_bMayChoose = 1;
         r_preGame.m_sRefusal.Format("%s\n%s", TalkText(l_nStrRef).CStr(), TalkText(kRefusalFooterStrRef).CStr());
+        // The popup deletes itself when it closes.
+        auto* l_pReason = new CPanelOk(r_preGame.m_sRefusal);
+        l_pReason->OpenOnTop();
         return 1;
     }
     default:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
@@ -406,6 +407,25 @@ TEST_F(ControlTest, LoadBarKeepsTheRecordOfALoadOnAnotherMachine)
     EXPECT_EQ(r_record.m_bFinished, 1);
     EXPECT_EQ(Handle(44, 2, [](CQDMessage& r) { r.WriteDword(2); }), 0);
     EXPECT_EQ(Handle(44, 4), 0);
+}
+
+TEST_F(ControlTest, TheAreaLoadScreenFadesInOverDrawnLoadingFrames)
+{
+    const uint32_t l_nFramesBefore = GetClientProgram().m_nLoadingFrames;
+    // Cut after the load screen's picture: the screen fades in, then the missing position ends the load.
+    EXPECT_EQ(Handle(4, 1,
+                     [](CQDMessage& r) {
+                         r.WriteInt(1);
+                         r.WriteString(CTavString("load_pic"));
+                     }),
+              0);
+    CPanelLoadScreen* l_pScreen = App().GetLoadScreen();
+    ASSERT_NE(l_pScreen, nullptr);
+    EXPECT_TRUE(l_pScreen->IsOver());
+    EXPECT_FLOAT_EQ(l_pScreen->m_fAlpha, 1.0f);
+    // Every pass of the fade draws a frame (and runs the sound system), and one more follows it.
+    EXPECT_GE(GetClientProgram().m_nLoadingFrames, l_nFramesBefore + 2);
+    App().HideLoadScreen();
 }
 
 TEST_F(ControlTest, ASaveUnderALoadScreenKeepsTheScreenOpenUntilItEnds)

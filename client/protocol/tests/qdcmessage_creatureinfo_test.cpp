@@ -534,8 +534,13 @@ TEST_F(CreatureInfoTest, FeatLettersAddOnceAndRemoveOnlyWhatIsThere)
             r_out.WriteWord(0);
         });
     };
+    const int32_t l_nFeatRefreshes = QuickBar().m_refreshCounts.m_nFeats;
+    const int32_t l_nModeButtonRefreshes = QuickBar().m_refreshCounts.m_nPolymorph;
     Handle(l_feats({{'A', 3}, {'A', 3}, {'A', 4}, {'B', 9}, {'X', 8}}));
     EXPECT_EQ(m_pPlayer->GetStats()->m_aFeats, (std::vector<uint16_t>{3, 4}));
+    // The controlled creature's bar brings its feat entries and its mode buttons up to date.
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nFeats, l_nFeatRefreshes + 1);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nPolymorph, l_nModeButtonRefreshes + 1);
     EXPECT_EQ(m_pPlayer->GetStats()->m_aBonusFeats, std::vector<uint16_t>{9});
     // Any other letter takes the feat out of the feat list.
     Handle(l_feats({{'D', 3}, {'X', 9}}));

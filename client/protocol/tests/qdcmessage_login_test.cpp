@@ -11,12 +11,16 @@
 #include <tuple>
 #include <vector>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
+#include "clientfrontend/panelplaymodule.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/programkind.h"
+#include "guitoolkit/guiman.h"
+#include "guitoolkit/panelmessage.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
@@ -216,10 +220,14 @@ TEST_P(LoginMessages, AnswerAndState)
     const LoginCase& l_case = GetParam();
     // The flag is the process's: each case starts from a new connection's state.
     SetLoginConfirmed(0);
+    // The panels the messages open stand in a GUI.
+    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
     EXPECT_EQ(Handle(2, l_case.minor, l_case.write), l_case.result);
     if (l_case.check) {
         l_case.check(In());
     }
+    GetQDClientApp()->DeletePlayModulePanel();
+    GetClientProgram().m_pGuiMan.reset();
     SetLoginConfirmed(0);
 }
 
@@ -235,17 +243,32 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"BackToTheChoice", 16, nullptr, 1,
                   [](CQDClientAppInternal& r) {
                       EXPECT_EQ(r.m_preGame.m_bMayChoose, 1);
-                      EXPECT_EQ(r.m_preGame.m_nBackDestination, 3);
                       EXPECT_EQ(r.m_bLoadScreenUp, 0);
+                      // The selection panel is made to choose again, its back button leading to the load.
+                      CPanelPlayModule* l_pPanel = GetQDClientApp()->GetPlayModulePanel();
+                      ASSERT_NE(l_pPanel, nullptr);
+                      EXPECT_EQ(l_pPanel->m_nOrigin, CPanelPlayModule::kOriginLoadGame);
+                      EXPECT_EQ(l_pPanel->m_bPlayAllowed, 1);
                   }},
         LoginCase{"RefusedWithAReason", 18, [](CQDMessage& r) { r.WriteDword(5000); }, 1,
                   [](CQDClientAppInternal& r) {
                       EXPECT_STREQ(r.m_preGame.m_sRefusal.CStr(), "Too high a level.\nChoose another.");
                       EXPECT_EQ(r.m_preGame.m_bMayChoose, 1);
-                      EXPECT_EQ(r.m_preGame.m_nBackDestination, 2);
+                      CPanelPlayModule* l_pPanel = GetQDClientApp()->GetPlayModulePanel();
+                      ASSERT_NE(l_pPanel, nullptr);
+                      EXPECT_EQ(l_pPanel->m_nOrigin, CPanelPlayModule::kOriginServerList);
+                      EXPECT_EQ(l_pPanel->m_bPlayAllowed, 1);
+                      // The reason shows in a popup over it.
+                      auto* l_pReason = dynamic_cast<CPanelOk*>(GetClientProgram().m_pGuiMan->GetTopPanel());
+                      ASSERT_NE(l_pReason, nullptr);
+                      EXPECT_STREQ(l_pReason->m_sText.CStr(), "Too high a level.\nChoose another.");
+                      l_pReason->CloseOnTopWithOk();
                   }},
         LoginCase{"RefusalCutShort", 18, [](CQDMessage& r) { r.WriteWord(5000); }, 0,
-                  [](CQDClientAppInternal& r) { EXPECT_EQ(r.m_preGame.m_bMayChoose, 0); }},
+                  [](CQDClientAppInternal& r) {
+                      EXPECT_EQ(r.m_preGame.m_bMayChoose, 0);
+                      EXPECT_EQ(GetQDClientApp()->GetPlayModulePanel(), nullptr);
+                  }},
         // Nine pairs: the panel's eight are kept, the ninth is read so that the value after it is right.
         LoginCase{"CharacterDoesNotFitKeepsEightClasses", 10,
                   [](CQDMessage& r) {
