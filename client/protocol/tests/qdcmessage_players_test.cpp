@@ -414,6 +414,9 @@ TEST_F(PlayersTest, PartyControlGivesTheKnownPlayerItsCreature)
               }),
               1);
     EXPECT_EQ(In().m_aPlayerList[0]->m_nCreatureId, kFriend);
+    // Cut short before the creature: the player keeps its creature.
+    Handle(14, 14, [](CQDMessage& r_m) { r_m.WriteDword(7); });
+    EXPECT_EQ(In().m_aPlayerList[0]->m_nCreatureId, kFriend);
 }
 
 // ---- Server status ----
