@@ -109,7 +109,6 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         }
         l_version.m_bShown = 1;
         r_preGame.m_characterVersion = l_version;
-        // ---- character selection ----
         // The two versions side by side over the selection panel, the server's first.
         if (m_pApp->GetPlayModulePanel() != nullptr) {
             // A report that comes again fills the panel that stands already.
@@ -121,7 +120,6 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
             l_pVersion->FillServerColumn(l_version.m_nCount, l_version.m_anClasses, l_version.m_anLevels,
                                          l_version.m_nValue);
         }
-        // ---- end character selection ----
         return 1;
     }
     case 12: {
@@ -213,7 +211,6 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
             r_preGame.m_aServerCharacters.push_back(l_entry);
         }
         ++r_preGame.m_nCharacterListsReceived;
-        // ---- character selection ----
         // The server's characters join the selection panel's list, which is rebuilt after the last.
         if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
             for (size_t i = 0; i < r_preGame.m_aServerCharacters.size(); ++i) {
@@ -228,7 +225,6 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
                                              i + 1 == r_preGame.m_aServerCharacters.size() ? 1 : 0);
             }
         }
-        // ---- end character selection ----
         return 0;
     }
     if (a_nMinor != 4) {
@@ -267,12 +263,10 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
         }
         l_pStats->ReadGff(&l_gff, &l_top);
     }
-    // ---- character selection ----
     // The selection panel keeps the sheet for the next time the character is selected.
     if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
         l_pPanel->StoreCharacterSheet(l_nKind, l_cCharacter, std::make_unique<CQDCCreatureStats>(*l_pStats));
     }
-    // ---- end character selection ----
     r_preGame.m_nShownKind = l_nKind;
     r_preGame.m_cShownCharacter = l_cCharacter;
     r_preGame.m_pShownStats = std::move(l_pStats);
@@ -347,9 +341,7 @@ int CQDCMessage::HandleModuleCharacterDownload()
     l_pParameters->SetString(0, l_sColor);
     m_pApp->AddFeedbackMessage(l_bSaved != 0 ? kFeedbackCharacterSaved : kFeedbackCharacterNotSaved, l_pParameters,
                                CTavString());
-    // ---- saved games ----
     // The shutdown of a hosted game that saved the character first goes on now.
     m_pApp->OnCharacterSaveAnswered();
-    // ---- end saved games ----
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientfrontend/frontendpanels.h"
 #include "clientgui/panelok.h"
+#include "clienthud/qdlevelup.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -399,7 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Death options and the party invitation.
         HandlerCase{"DeathPanelWithBothButtonsAndText", 36, 1,
                     // A networked game: a single-player one never offers the wait.
-                    [](PanelsTest&) { g_pAppManager->m_bMultiplayer = true; },
+                    [](PanelsTest&) {
+                        g_pAppManager->m_bMultiplayer = true;
+                        GetQDClientApp()->GetInternal()->m_pLevelUp = std::make_unique<CQDLevelUp>();
+                    },
                     [](CQDMessage& r) {
                         r.WriteBool(1);
                         r.WriteBool(1);
@@ -410,6 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](PanelsTest& t) {
                         const CPanelDeathOptions& r_panel = *PanelMessages::Gui(t).m_pDeathOptions;
                         EXPECT_TRUE(r_panel.IsOpen());
+                        EXPECT_EQ(GetQDClientApp()->GetLevelUp(), nullptr) << "the level-up under way ends";
                         EXPECT_STREQ(r_panel.m_sMessage.CStr(), "You died.");
                         EXPECT_EQ(r_panel.HasButton(CPanelDeathOptions::kRespawn), 1);
                         EXPECT_EQ(r_panel.HasButton(CPanelDeathOptions::kWait), 1);
