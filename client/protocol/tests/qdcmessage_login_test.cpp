@@ -35,6 +35,7 @@
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "protocolclient.h"
 #include "servermessagebytes.h"
 
 namespace qdv::test::pregame {
@@ -108,48 +109,23 @@ SentLogin ReadSent(CQDCMessage& r_message, bool a_bChoice)
     return l_sent;
 }
 
-class PreGameTest : public ::testing::Test {
+class PreGameTest : public ::testing::Test, protected ProtocolClient {
 protected:
     PreGameTest()
     {
-        m_pBase = std::make_unique<CTavBase>();
-        g_pTavBase = m_pBase.get();
-        m_pBase->LoadAliases("qdv.ini");
-        m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
-        g_pTavResMan = m_pResMan.get();
         for (const char* l_pAlias : {"TEMPCLIENT:", "LOCALVAULT:", "DMVAULT:"}) {
             m_pResMan->CreateDirectory(CTavString(l_pAlias));
             m_pResMan->AddResourceDirectory(CTavString(l_pAlias));
         }
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
-        EXPECT_TRUE(m_install.WriteFile("dialog.tlk", BuildNumberedTalkTable(70000, {{66168, "Choose another."},
-                                                                                      {5000, "Too high a level."}})));
-        m_pTalk = std::make_unique<CTlkTable>();
-        EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
-        g_pTlkTable = m_pTalk.get();
+        OpenTalkTable(70000, {{66168, "Choose another."}, {5000, "Too high a level."}});
         In().m_pGameObjects = new CQDGameObjectArray(1);
     }
     ~PreGameTest() override
     {
         delete In().m_pGameObjects;
         In().m_pGameObjects = nullptr;
-        g_pTlkTable = nullptr;
-        m_pTalk.reset();
-        m_pMessage.reset();
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        g_pTavResMan = nullptr;
-        m_pResMan.reset();
-        g_pTavBase = nullptr;
-        m_pBase.reset();
     }
 
-    static CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }
     int Handle(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
     {
         const std::vector<uint8_t> l_message = ServerMessage(a_nMajor, a_nMinor, a_write);
@@ -189,13 +165,6 @@ protected:
         m_pBase->m_pDebug->FlushLogFile();
         return m_install.ReadFile("logs/testLog1.txt");
     }
-
-    TempInstall m_install;
-    std::unique_ptr<CTavBase> m_pBase;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDAppManager> m_pManager;
-    std::unique_ptr<CQDCMessage> m_pMessage;
-    std::unique_ptr<CTlkTable> m_pTalk;
 };
 
 // ---- Login ----
