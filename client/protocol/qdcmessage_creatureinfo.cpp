@@ -1038,35 +1038,7 @@ int CQDCMessage::HandleCreatureInfoUpdate()
 
 int CQDCMessage::SetControlledCreature(uint32_t a_nPlayerId, uint32_t a_oidCreature)
 {
-    constexpr uint16_t kControlledVisualEffect = 242;
-    CQDCCreature* l_pFormer = m_pApp->GetPlayerCreature();
-    m_pApp->SetPlayerCreatureId(a_oidCreature);
-    CQDCCreature* l_pCreature = m_pApp->GetClientCreature(a_oidCreature);
-    if (l_pFormer != nullptr) {
-        if (CQDCPlayer* l_pPlayer = m_pApp->FindPlayerByServerId(l_pFormer->m_idSelf)) {
-            l_pPlayer->m_nCreatureId = a_oidCreature;
-        } else if (l_pFormer == l_pCreature) {
-            if (CQDCPlayer* l_pNamed = m_pApp->FindPlayerById(a_nPlayerId)) {
-                l_pNamed->m_nCreatureId = a_oidCreature;
-            }
-        }
-        if (l_pFormer != l_pCreature) {
-            l_pFormer->RemoveVisualEffect(kControlledVisualEffect);
-        }
-    }
-    // The bar's top portrait stands for the creature the player controls.
-    if (CPanelPartyBar* l_pBar = l_pCreature != nullptr ? m_pApp->GetPartyBar() : nullptr) {
-        l_pBar->SetPlayerCreature(l_pCreature);
-    }
-    CQDCModule* l_pModule = m_pApp->GetModule();
-    if (l_pCreature == nullptr || l_pModule == nullptr || l_pModule->GetCurrentArea() == nullptr) {
-        return 0;
-    }
-    if (l_pFormer == l_pCreature) {
-        return 1;
-    }
-    l_pCreature->ApplyVisualEffect(kControlledVisualEffect, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
-    // The party bar of the new creature's party.
-    SendPlayerMessage(QD_MAJOR_PARTY, 2, nullptr, 0);
-    return 1;
+    // The same hand-over as the server's own controlled-creature sub-message: portrait and hit
+    // points on the party bar, the area's camera and map, the creature's marks and its party.
+    return HandleControlledCreature(a_nPlayerId, a_oidCreature);
 }

@@ -304,6 +304,9 @@ TEST_F(CreatureInfoTest, AnEmptyMaskReadsNothingAndStillHandsOverControl)
     EXPECT_FALSE(HandleLoggedFault(InfoMessage(kOther, 0)));
     EXPECT_EQ(App().GetPlayerCreatureId(), kOther);
     EXPECT_EQ(m_pOther->HasVisualEffect(242), 1);
+    // The new creature is rebuilt and taken by the camera as the server's own hand-over does.
+    EXPECT_EQ(m_pOther->m_bRebuildPending, 1);
+    EXPECT_EQ(m_pOther->m_bCameraPending, 1);
     // The party of the new creature is asked for: Party minor 2 without payload.
     EXPECT_EQ(std::vector<uint8_t>(m_pMessage->m_aHeaderOnly, m_pMessage->m_aHeaderOnly + 3),
               (std::vector<uint8_t>{'p', 14, 2}));
