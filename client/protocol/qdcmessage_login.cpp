@@ -109,17 +109,16 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         }
         l_version.m_bShown = 1;
         r_preGame.m_characterVersion = l_version;
-        // The two versions side by side over the selection panel, the server's first.
-        if (m_pApp->GetPlayModulePanel() != nullptr) {
-            // A report that comes again fills the panel that stands already.
-            CPanelCharVersion* l_pVersion = CPanelCharVersion::Current();
-            if (l_pVersion == nullptr) {
-                l_pVersion = new CPanelCharVersion();
-                l_pVersion->OpenOnTop();
-            }
-            l_pVersion->FillServerColumn(l_version.m_nCount, l_version.m_anClasses, l_version.m_anLevels,
-                                         l_version.m_nValue);
+        // The two versions side by side, the server's first: the server waits for the player's
+        // choice, also when no selection panel stands under it. A report that comes again fills
+        // the panel that stands already.
+        CPanelCharVersion* l_pVersion = CPanelCharVersion::Current();
+        if (l_pVersion == nullptr) {
+            l_pVersion = new CPanelCharVersion();
+            l_pVersion->OpenOnTop();
         }
+        l_pVersion->FillServerColumn(l_version.m_nCount, l_version.m_anClasses, l_version.m_anLevels,
+                                     l_version.m_nValue);
         return 1;
     }
     case 12: {

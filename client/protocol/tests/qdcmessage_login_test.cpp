@@ -13,6 +13,7 @@
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
+#include "clientfrontend/panelcharversion.h"
 #include "clientfrontend/panelplaymodule.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
@@ -256,6 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(v.m_anClasses[7], 8);
                       EXPECT_EQ(v.m_anLevels[7], 17);
                       EXPECT_EQ(v.m_nValue, 4321u);
+                      // The choice between the two versions opens without a selection panel too.
+                      CPanelCharVersion* l_pPanel = CPanelCharVersion::Current();
+                      ASSERT_NE(l_pPanel, nullptr);
+                      EXPECT_TRUE(l_pPanel->IsOpen());
+                      l_pPanel->Cancel();
                   }},
         LoginCase{"ClassCountBeyondTheMessage", 10,
                   [](CQDMessage& r) {
