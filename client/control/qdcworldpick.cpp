@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
@@ -929,9 +930,18 @@ void CQDClientAppInternal::OnSelectPress(int32_t a_bDoubleClick)
     if (l_bDungeonMaster && IsHeld(kStateShift)) {
         l_pPlayer->m_nMovementCounter =
             l_pPlayer->m_nMovementCounter == 255 ? 0 : static_cast<uint8_t>(l_pPlayer->m_nMovementCounter + 1);
-        if (m_pClientMessage != nullptr) {
-            m_pClientMessage->SendMoveToPoint(l_pPlayer->GetAreaId(), l_vHit, l_pPlayer->m_nMovementCounter != 0 ? 1 : 0,
-                                              l_bRun, 0, m_nClickMode, l_oidWalkTarget);
+        if (m_pClientMessage != nullptr && m_pApp != nullptr) {
+            // The game master's Shift walk moves the selection: those of it that stand in this area.
+            CQDCArea* l_pArea = m_pModule->GetCurrentArea();
+            const uint32_t l_oidHere = l_pArea != nullptr ? l_pArea->m_idSelf : 0;
+            std::vector<CQDGroupMember> l_members;
+            for (uint32_t l_oidMember : m_pModule->m_selectionSet.GetCurrentIds()) {
+                const bool l_bHere = CQDCSelectionSet::IsInArea(m_pApp->GetClientCreature(l_oidMember), l_pArea);
+                l_members.push_back(CQDGroupMember{l_oidMember, l_bHere ? l_oidHere : kInvalidObjectId});
+            }
+            m_pClientMessage->SendGroupMoveToPoint(l_members, l_oidHere, l_pPlayer->GetAreaId(), l_vHit,
+                                                   l_pPlayer->m_nMovementCounter != 0 ? 1 : 0, l_bRun, 0, m_nClickMode,
+                                                   l_oidWalkTarget);
         }
         return;
     }

@@ -285,7 +285,7 @@ void CQDRadialPopup::OnDmCommand(int32_t a_nMinor)
     CQDCModule* l_pModule = rpd::Module();
     if (l_pCommand->m_bSelection && l_pModule != nullptr && l_pModule->m_selectionSet.Contains(l_oidObject)) {
         // The selection stays as it is; the command goes to every object in it.
-        l_pMessage->SendDMGroupCommand(l_pCommand->m_nMinor, l_pModule->m_selectionSet.GetCurrentIds());
+        l_pMessage->SendDMSelectionCommand(l_pCommand->m_nMinor);
         return;
     }
     l_pMessage->SendDungeonMasterObjectCommand(l_pCommand->m_nMinor, l_oidObject);

@@ -37,10 +37,8 @@ int CQDCMessage::HandleServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength
     if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
         return 0;
     }
-    // ---- connection accepted ----
     // Messages reach the client only over a connection its server accepted.
     m_bConnectionAccepted = 1;
-    // ---- end connection accepted ----
     return HandleConnectedServerMessage(a_pBytes, a_nLength);
 }
 
@@ -51,13 +49,11 @@ int CQDCMessage::HandleConnectedServerMessage(const uint8_t* a_pBytes, uint32_t 
     if (a_pBytes == nullptr || a_nLength < 3) {
         return 0;
     }
-    // ---- connection accepted ----
     // A server's module messages count only once it accepted the connection asked for: until
     // then they are dropped unread.
     if (m_bConnectionAccepted == 0 && a_pBytes[1] == QD_MAJOR_MODULE) {
         return 0;
     }
-    // ---- end connection accepted ----
     CQDCModule* l_pModule = m_pApp != nullptr ? m_pApp->GetModule() : nullptr;
     CQDCArea* l_pLoading = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
     if (l_pLoading != nullptr && l_pLoading->IsLoadingTiles() != 0) {

@@ -183,10 +183,8 @@ int CQDCMessage::HandleDoorAdd()
     l_add.m_bLockable = ReadBool();
     l_add.m_bPlot = ReadBool();
     l_add.m_bOpen = ReadBool();
-    // ---- door transitions ----
     l_add.m_bTransition = ReadBool();
     l_add.m_nCursorType = static_cast<uint8_t>(ReadByte(8));
-    // ---- end door transitions ----
     if (IsReadOverflow()) {
         return 0;
     }
@@ -243,11 +241,9 @@ int CQDCMessage::HandleDoorAdd()
     l_pDoor->m_bLockable = l_add.m_bLockable;
     l_pDoor->m_bPlot = l_add.m_bPlot;
     l_pDoor->m_bOpen = l_add.m_bOpen;
-    // ---- door transitions ----
     // The hover and the click read both: only a door with the flag and a cursor kind leads away.
     l_pDoor->m_bTransition = l_add.m_bTransition;
     l_pDoor->m_nCursorType = l_add.m_nCursorType;
-    // ---- end door transitions ----
     // A closed door takes the sub-model at its "sam" node off its model.
     l_pDoor->SetSubModel(l_add.m_bOpen);
     l_pDoor->m_nAppearance = l_add.m_nAppearance;

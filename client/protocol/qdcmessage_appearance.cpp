@@ -9,6 +9,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clienthud/panelloadscreen.h"
+#include "clientpanels/paneldmchooser.h"
 #include "clientprotocol/qdcaddobjects.h"
 #include "clientprotocol/qdcclientitem.h"
 #include "clientprotocol/qdcmessage.h"
@@ -509,7 +510,8 @@ int CQDCMessage::HandleAppearanceUpdate()
             ApplyItemDetails(*l_pItem, r_entry.m_details);
             if (r_entry.m_nSlot == kSlotArmor) {
                 l_pItem->RemoveFromArea();
-                ++l_pCreature->m_nArmorResets;
+                // The former armour's parts go: an armour that brings none of its own shows the body.
+                std::fill(std::begin(l_pCreature->m_anKeptArmorParts), std::end(l_pCreature->m_anKeptArmorParts), 0);
                 l_pCreature->m_bHasKeptArmor = 1;
                 std::copy(std::begin(l_pItem->m_aColors), std::end(l_pItem->m_aColors),
                           l_pCreature->m_anKeptArmorColors);
@@ -615,9 +617,7 @@ int CQDCMessage::HandleLoadProgress()
     }
     const int32_t l_bStartMovie = l_pLoadScreen != nullptr ? l_pLoadScreen->m_bStartMovie : 0;
     if (l_pLoadScreen != nullptr) {
-        // ---- load screen ----
         l_pLoadScreen->StartFade(1.0f, 0.0f, 0.5f);
-        // ---- end load screen ----
         if (CGuiMan* l_pGuiMan = GetClientProgram().m_pGuiMan.get()) {
             l_pGuiMan->HideMousePointer();
         }
@@ -630,8 +630,9 @@ int CQDCMessage::HandleLoadProgress()
             m_pApp->DeletePlayModulePanel();
             ++l_pGui->m_nPlayModulePanelsDeleted;
         }
-        if (l_pGui->m_pDungeonMasterPanel != nullptr) {
-            ++l_pGui->m_nDungeonMasterRefreshes;
+        // The game master's chooser lists the module's areas anew.
+        if (CPanelDMChooser* l_pChooser = l_pGui->GetDMChooser()) {
+            l_pChooser->Refresh();
         }
     }
     CQDCModule* l_pModule = m_pApp->GetModule();

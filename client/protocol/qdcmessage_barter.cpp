@@ -72,10 +72,8 @@ int CQDCMessage::HandleBarter(uint8_t a_nMinor)
         if (IsReadUnderflow() || IsReadOverflow()) {
             return 0;
         }
-        // ---- item panels: the barter panel ----
         // A completed trade closes silently; any other end tells the player it was cancelled.
         CPanelBarter::CloseBarter(l_bCompleted);
-        // ---- end item panels ----
         return 1;
     }
     case kMinorDecline:
@@ -88,7 +86,6 @@ int CQDCMessage::HandleBarter(uint8_t a_nMinor)
         if (IsReadUnderflow() || IsReadOverflow()) {
             return 0;
         }
-        // ---- item panels: the barter panel ----
         if (CPanelBarter* l_pPanel = CPanelBarter::GetBarter()) {
             if (a_nMinor == kMinorDecline) {
                 l_pPanel->SetLock(l_bState, l_bSide);
@@ -96,7 +93,6 @@ int CQDCMessage::HandleBarter(uint8_t a_nMinor)
                 l_pPanel->SetAccept(l_bState, l_bSide);
             }
         }
-        // ---- end item panels ----
         return 1;
     }
     default:
@@ -114,11 +110,9 @@ int CQDCMessage::HandleBarterStart()
     if (IsReadOverflow() || IsReadUnderflow()) {
         return 0;
     }
-    // ---- item panels: the barter panel ----
     if (CPanelBarter* l_pPanel = CPanelBarter::GetOrCreateBarter()) {
         l_pPanel->StartTrade(l_oidFirst, l_oidSecond);
     }
-    // ---- end item panels ----
     return 1;
 }
 
@@ -173,13 +167,11 @@ int CQDCMessage::HandleBarterState()
     }
     case 7:
     case 9:
-        // ---- item panels: the barter panel ----
         // A refused lock or accept carries every box: 1 and 2 the initiator's lock and accept, 4
         // and 8 the responder's.
         if (l_pBarter != nullptr) {
             l_pBarter->SetAllStates(l_nReason);
         }
-        // ---- end item panels ----
         return 1;
     default:
         return 1;

@@ -151,9 +151,7 @@ int CQDCMessage::HandleControlledCreature(uint32_t a_nValue, uint32_t a_oidCreat
         if (CPanelPartyBar* l_pPartyBar = l_pGui != nullptr ? l_pGui->GetPartyBar() : nullptr) {
             CResRef l_cPortrait;
             l_pNew->GetPortrait(l_cPortrait);
-            // ---- party bar ----
             l_pPartyBar->SetPlayerCreature(l_pNew);
-            // ---- end party bar ----
             l_pPartyBar->SetPlayerPortrait(l_cPortrait);
             const CQDCCreatureStats* l_pStats = l_pNew->GetStats();
             if (l_pStats != nullptr) {
@@ -325,13 +323,11 @@ int CQDCMessage::HandleLoadBarMessage(uint8_t a_nMinor)
             l_pInternal->m_bSaveUnderLoad = 0;
             if (CPanelLoadScreen* l_pScreen = m_pApp->GetLoadScreen()) {
                 l_pScreen->m_bClosesWhenFaded = 1;
-                // ---- load screen ----
                 // A fade that ended while the save held the screen runs a last moment, so that
                 // its end closes the screen now.
                 if (l_pScreen->IsOver()) {
                     l_pScreen->m_fRemaining = kLeastFadeLeft;
                 }
-                // ---- end load screen ----
             }
             return 1;
         }

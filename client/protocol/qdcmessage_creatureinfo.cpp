@@ -74,9 +74,8 @@ constexpr StateFeedback kStateFeedback[] = {
     {6, 166, 167}, {5, 168, 169}, {13, 227, 228}, {14, 229, 230}, {16, 237, 238}, {18, 252, 253},
 };
 // Bits kept as plain flags, without feedback.
-// ---- spell radial: bit 9 is the counterspell mode the casting-mode menu shows ----
+// Bit 9 is the counterspell mode the casting-mode menu shows.
 constexpr uint32_t kQuietStateBits[] = {7, 9, 11, 12};
-// ---- end spell radial ----
 
 // What every section reads and reaches.
 struct InfoContext {
@@ -367,9 +366,7 @@ int ReadSlotCounts(InfoContext& r_context)
         return 1;
     }
     if (!r_context.m_bOther && r_context.m_pGui != nullptr && r_context.m_pGui->m_pSpellMemorize != nullptr) {
-        // ---- memorised spells ----
         r_context.m_pGui->m_pSpellMemorize->RefreshAllLevels();
-        // ---- end memorised spells ----
     }
     if (CPanelCharacterSheet* l_pSheet = r_context.SheetShowingThis()) {
         l_pSheet->ShowCreature(r_context.m_oidCreature);
@@ -421,11 +418,10 @@ int ReadMemorizedSpells(InfoContext& r_context)
     for (uint8_t l_nSlot = 0; l_nSlot < kSlots; ++l_nSlot) {
         CPanelSpellMemorize* l_pPanel =
             r_context.m_pGui != nullptr ? r_context.m_pGui->m_pSpellMemorize.get() : nullptr;
-        // ---- memorised spells ----
+        // The panel shows one class slot's spells.
         if (l_pPanel != nullptr && l_pPanel->m_nClassIndex != l_nSlot) {
             l_pPanel = nullptr;
         }
-        // ---- end memorised spells ----
         const uint16_t l_nCleared = r_message.ReadWord(16);
         if (r_context.Overflow()) {
             return 0;
@@ -609,7 +605,11 @@ int ReadFeats(InfoContext& r_context)
             l_pSheet->ShowCreature(r_context.m_oidCreature);
         }
     }
-    r_context.RefreshQuickBar(PENDING_FEATS, [](CPanelQuickBar& r_bar) { r_bar.RefreshFeats(); });
+    // A feat gained or lost may be one of the mode feats the bar shows.
+    r_context.RefreshQuickBar(PENDING_FEATS, [](CPanelQuickBar& r_bar) {
+        r_bar.RefreshFeats();
+        r_bar.RefreshPolymorph();
+    });
     return 1;
 }
 
@@ -1038,37 +1038,7 @@ int CQDCMessage::HandleCreatureInfoUpdate()
 
 int CQDCMessage::SetControlledCreature(uint32_t a_nPlayerId, uint32_t a_oidCreature)
 {
-    constexpr uint16_t kControlledVisualEffect = 242;
-    CQDCCreature* l_pFormer = m_pApp->GetPlayerCreature();
-    m_pApp->SetPlayerCreatureId(a_oidCreature);
-    CQDCCreature* l_pCreature = m_pApp->GetClientCreature(a_oidCreature);
-    if (l_pFormer != nullptr) {
-        if (CQDCPlayer* l_pPlayer = m_pApp->FindPlayerByServerId(l_pFormer->m_idSelf)) {
-            l_pPlayer->m_nCreatureId = a_oidCreature;
-        } else if (l_pFormer == l_pCreature) {
-            if (CQDCPlayer* l_pNamed = m_pApp->FindPlayerById(a_nPlayerId)) {
-                l_pNamed->m_nCreatureId = a_oidCreature;
-            }
-        }
-        if (l_pFormer != l_pCreature) {
-            l_pFormer->RemoveVisualEffect(kControlledVisualEffect);
-        }
-    }
-    // ---- party bar ----
-    // The bar's top portrait stands for the creature the player controls.
-    if (CPanelPartyBar* l_pBar = l_pCreature != nullptr ? m_pApp->GetPartyBar() : nullptr) {
-        l_pBar->SetPlayerCreature(l_pCreature);
-    }
-    // ---- end party bar ----
-    CQDCModule* l_pModule = m_pApp->GetModule();
-    if (l_pCreature == nullptr || l_pModule == nullptr || l_pModule->GetCurrentArea() == nullptr) {
-        return 0;
-    }
-    if (l_pFormer == l_pCreature) {
-        return 1;
-    }
-    l_pCreature->ApplyVisualEffect(kControlledVisualEffect, 0, QD_OBJECT_INVALID, 0, 0, 0.0f, 0.0f, 0.0f);
-    // The party bar of the new creature's party.
-    SendPlayerMessage(QD_MAJOR_PARTY, 2, nullptr, 0);
-    return 1;
+    // The same hand-over as the server's own controlled-creature sub-message: portrait and hit
+    // points on the party bar, the area's camera and map, the creature's marks and its party.
+    return HandleControlledCreature(a_nPlayerId, a_oidCreature);
 }

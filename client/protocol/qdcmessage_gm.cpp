@@ -516,10 +516,10 @@ int CQDCMessage::SendDMGroupCommand(uint8_t a_nMinor, const std::vector<uint32_t
 int CQDCMessage::SendDMSelectionCommand(uint8_t a_nMinor)
 {
     const CQDCModule* l_pModule = m_pApp != nullptr ? m_pApp->GetModule() : nullptr;
-    if (l_pModule == nullptr || l_pModule->m_aDMSelection.empty()) {
+    if (l_pModule == nullptr || l_pModule->m_selectionSet.GetCurrentIds().empty()) {
         return 0;
     }
-    return SendDMGroupCommand(a_nMinor, l_pModule->m_aDMSelection);
+    return SendDMGroupCommand(a_nMinor, l_pModule->m_selectionSet.GetCurrentIds());
 }
 
 int CQDCMessage::SendDMGroupJump(uint32_t a_oidArea, const Vector& a_vPosition, const std::vector<uint32_t>& a_objects)

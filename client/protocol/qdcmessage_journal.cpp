@@ -389,13 +389,11 @@ int CQDCMessage::HandleMapPin(uint8_t a_nMinor)
         CQDCMapPin* l_pPin = l_pArea != nullptr ? l_pArea->FindMapPin(static_cast<int32_t>(l_oidPin)) : nullptr;
         if (l_pPin != nullptr) {
             l_pPin->m_bShown = l_bShown;
-            // ---- area map ----
             // The map's pins follow the area's shown notes in place.
             if (l_pMap != nullptr) {
                 l_pMap->SyncNotePins();
                 l_pMap->RefreshMarker();
             }
-            // ---- end area map ----
         }
         return IsReadUnderflow() ? 0 : 1;
     }
@@ -425,7 +423,6 @@ int CQDCMessage::HandleMapPin(uint8_t a_nMinor)
     l_pPin->m_nNumber = static_cast<int32_t>(l_nPin);
     l_pPin->m_bOwn = a_nMinor == 4 ? 1 : 0;
     l_pPin->m_bShown = l_bShown;
-    // ---- area map ----
     const int32_t l_nNumber = l_pPin->m_nNumber;
     const int32_t l_bOwn = l_pPin->m_bOwn;
     const int l_bTaken = l_pArea != nullptr ? l_pArea->AddMapPin(std::move(l_pPin)) : 0;
@@ -433,6 +430,5 @@ int CQDCMessage::HandleMapPin(uint8_t a_nMinor)
     if (l_pMap != nullptr && l_bTaken != 0 && l_bShown != 0) {
         l_pMap->AddNotePin(l_nNumber, l_bOwn);
     }
-    // ---- end area map ----
     return 1;
 }

@@ -430,9 +430,7 @@ int CQDCMessage::HandleDungeonMasterMessage(uint8_t a_nMinor)
             return 0;
         }
         if (l_pGui != nullptr && l_pGui->m_pDMTaskBar != nullptr) {
-            // ---- dm task bar ----
             l_pGui->m_pDMTaskBar->SetDifficultyFromServer(l_nValue);
-            // ---- end dm task bar ----
         }
         return 1;
     }

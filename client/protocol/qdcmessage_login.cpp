@@ -13,6 +13,7 @@
 #include "clientfrontend/panelplaymodule.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
+#include "guitoolkit/panelmessage.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "net/qdmessagemajors.h"
 #include "tavbase/resgff.h"
@@ -40,6 +41,21 @@ CTavString TalkText(uint32_t a_nStrRef)
         }
     }
     return l_sText;
+}
+
+// The server sends the player back to the character choice: the selection panel that stands, or a
+// new one, lets the player choose and play again.
+CPanelPlayModule* ChooseAgain(CQDClientApp* a_pApp, int32_t a_nBackDestination)
+{
+    CPanelPlayModule* l_pPanel = a_pApp->GetPlayModulePanel();
+    if (l_pPanel == nullptr) {
+        a_pApp->ShowPlayModulePanel(a_nBackDestination);
+        l_pPanel = a_pApp->GetPlayModulePanel();
+    }
+    if (l_pPanel != nullptr) {
+        l_pPanel->SetPlayAllowed(1);
+    }
+    return l_pPanel;
 }
 
 }  // namespace qdcmessage_login
@@ -93,19 +109,16 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         }
         l_version.m_bShown = 1;
         r_preGame.m_characterVersion = l_version;
-        // ---- character selection ----
-        // The two versions side by side over the selection panel, the server's first.
-        if (m_pApp->GetPlayModulePanel() != nullptr) {
-            // A report that comes again fills the panel that stands already.
-            CPanelCharVersion* l_pVersion = CPanelCharVersion::Current();
-            if (l_pVersion == nullptr) {
-                l_pVersion = new CPanelCharVersion();
-                l_pVersion->OpenOnTop();
-            }
-            l_pVersion->FillServerColumn(l_version.m_nCount, l_version.m_anClasses, l_version.m_anLevels,
-                                         l_version.m_nValue);
+        // The two versions side by side, the server's first: the server waits for the player's
+        // choice, also when no selection panel stands under it. A report that comes again fills
+        // the panel that stands already.
+        CPanelCharVersion* l_pVersion = CPanelCharVersion::Current();
+        if (l_pVersion == nullptr) {
+            l_pVersion = new CPanelCharVersion();
+            l_pVersion->OpenOnTop();
         }
-        // ---- end character selection ----
+        l_pVersion->FillServerColumn(l_version.m_nCount, l_version.m_anClasses, l_version.m_anLevels,
+                                     l_version.m_nValue);
         return 1;
     }
     case 12: {
@@ -119,9 +132,7 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
     }
     case 16:
         m_pApp->HideLoadScreen();
-        if (r_preGame.m_nBackDestination == 0) {
-            r_preGame.m_nBackDestination = 3;
-        }
+        ChooseAgain(m_pApp, CPanelPlayModule::kOriginLoadGame);
         r_preGame.m_bMayChoose = 1;
         return 1;
     case 18: {
@@ -129,11 +140,18 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         if (IsReadOverflow() || IsReadUnderflow()) {
             return 0;
         }
-        if (r_preGame.m_nBackDestination == 0) {
-            r_preGame.m_nBackDestination = 2;
+        CPanelPlayModule* l_pPanel = ChooseAgain(m_pApp, CPanelPlayModule::kOriginServerList);
+        if (l_pPanel != nullptr) {
+            l_pPanel->Show();
+            if (CPanelCharacterSheet* l_pSheet = l_pPanel->GetSheet()) {
+                l_pSheet->Show();
+            }
         }
         r_preGame.m_bMayChoose = 1;
         r_preGame.m_sRefusal.Format("%s\n%s", TalkText(l_nStrRef).CStr(), TalkText(kRefusalFooterStrRef).CStr());
+        // The popup deletes itself when it closes.
+        auto* l_pReason = new CPanelOk(r_preGame.m_sRefusal);
+        l_pReason->OpenOnTop();
         return 1;
     }
     default:
@@ -192,7 +210,6 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
             r_preGame.m_aServerCharacters.push_back(l_entry);
         }
         ++r_preGame.m_nCharacterListsReceived;
-        // ---- character selection ----
         // The server's characters join the selection panel's list, which is rebuilt after the last.
         if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
             for (size_t i = 0; i < r_preGame.m_aServerCharacters.size(); ++i) {
@@ -207,7 +224,6 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
                                              i + 1 == r_preGame.m_aServerCharacters.size() ? 1 : 0);
             }
         }
-        // ---- end character selection ----
         return 0;
     }
     if (a_nMinor != 4) {
@@ -246,12 +262,10 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
         }
         l_pStats->ReadGff(&l_gff, &l_top);
     }
-    // ---- character selection ----
     // The selection panel keeps the sheet for the next time the character is selected.
     if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
         l_pPanel->StoreCharacterSheet(l_nKind, l_cCharacter, std::make_unique<CQDCCreatureStats>(*l_pStats));
     }
-    // ---- end character selection ----
     r_preGame.m_nShownKind = l_nKind;
     r_preGame.m_cShownCharacter = l_cCharacter;
     r_preGame.m_pShownStats = std::move(l_pStats);
@@ -326,9 +340,7 @@ int CQDCMessage::HandleModuleCharacterDownload()
     l_pParameters->SetString(0, l_sColor);
     m_pApp->AddFeedbackMessage(l_bSaved != 0 ? kFeedbackCharacterSaved : kFeedbackCharacterNotSaved, l_pParameters,
                                CTavString());
-    // ---- saved games ----
     // The shutdown of a hosted game that saved the character first goes on now.
     m_pApp->OnCharacterSaveAnswered();
-    // ---- end saved games ----
     return 1;
 }

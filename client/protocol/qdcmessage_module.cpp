@@ -36,6 +36,7 @@ constexpr uint32_t kLoadingDescription = 68655;
 // Rows 0 and 1 of the load screen table are not drawn at random.
 constexpr int32_t kFirstDrawnLoadScreen = 2;
 constexpr float kMinimumFadePass = 0.001f;
+constexpr float kLastFadeFrameSeconds = 0.05f;
 
 void EndGameOnClose(CPanel* /*a_pPanel*/, uint32_t /*a_nResult*/, void* a_pContext)
 {
@@ -449,10 +450,10 @@ int CQDCMessage::HandleAreaLoad()
     }
     CPanelLoadScreen* l_pLoadScreen = m_pApp->ShowLoadScreen(2, l_sPicture, 1);
     l_pModule->UpdateCamera(1e-8f);
-    // ---- load screen ----
     l_pLoadScreen->StartFade(0.0f, 1.0f, 0.5f);
     if (CGuiMan* l_pGuiMan = GuiMan()) {
         l_pGuiMan->HideMousePointer();
+        l_pGuiMan->SetClearColorCommand("0 0 0");
     }
     // The first pass counts from the world timer's last update.
     uint64_t l_nLast = qdv::os::MonotonicMicroseconds();
@@ -465,18 +466,30 @@ int CQDCMessage::HandleAreaLoad()
         // load for ever. The screen is in state 0 here: its fade's end does not close it.
         const float l_fSeconds = std::max(static_cast<float>(l_nNow - l_nLast) * 1e-6f, kMinimumFadePass);
         l_nLast = l_nNow;
-        l_pLoadScreen->RunFade(l_fSeconds);
+        const float l_fLeft = l_pLoadScreen->m_fRemaining;
+        // The frame runs the GUI (which steps the fade) and the sound system.
+        DrawLoadingFrame(l_fSeconds, 0, 0);
+        if (m_pApp->GetLoadScreen() != l_pLoadScreen) {
+            SkipToEnd();
+            return 0;
+        }
+        // A GUI that does not step the screen (none made yet) leaves the step to this loop.
+        if (!l_pLoadScreen->IsOver() && l_pLoadScreen->m_fRemaining == l_fLeft) {
+            l_pLoadScreen->RunFade(l_fSeconds);
+        }
     }
-    // ---- end load screen ----
-    l_pLoadScreen->m_bModelReattached = 1;
+    l_pLoadScreen->ReattachModel();
     m_pApp->ClearPickObjects();
     l_pLoadScreen->m_sDescription = TalkText(kLoadingDescription);
     l_pLoadScreen->ChooseHint();
+    DrawLoadingFrame(kLastFadeFrameSeconds, 0, 0);
+    if (m_pApp->GetLoadScreen() != l_pLoadScreen) {
+        SkipToEnd();
+        return 0;
+    }
     l_pArea->UnloadArea();
-    // ---- area map ----
     // Another area: the map chooses its frame and grid anew on its next update.
     CPanelAreaMap::AreaChangedFlag() = 1;
-    // ---- end area map ----
 
     const float l_fX = ReadFloat(1.0f, 32);
     const float l_fY = ReadFloat(1.0f, 32);
@@ -490,9 +503,7 @@ int CQDCMessage::HandleAreaLoad()
     if (l_pArea->LoadArea(*this, l_pModule->GetCamera(), l_pLoadScreen) == 0) {
         SkipToEnd();
         if (CPanelLoadScreen* l_pShown = m_pApp->GetLoadScreen()) {
-            // ---- load screen ----
             l_pShown->StartFade(1.0f, 0.0f, 0.5f);
-            // ---- end load screen ----
             l_pShown->m_bWaitsForPlayer = 1;
             l_pShown->m_nState = 2;
         }

@@ -455,7 +455,6 @@ int CQDCMessage::HandleObjectUpdate()
         l_pTrap->m_bFlag4 = l_update.m_abTrap[3];
         CQDCDoor* l_pDoor = l_pTarget->AsClientDoor();
         CQDCPlaceable* l_pPlaceable = l_pTarget->AsClientPlaceable();
-        // ---- object radial menus ----
         // The lock state the radial menus read follows the update as well as the add.
         if (l_pDoor != nullptr) {
             l_pDoor->m_bLocked = l_pTrap->m_bFlag3;
@@ -464,7 +463,6 @@ int CQDCMessage::HandleObjectUpdate()
             l_pPlaceable->m_abFlags[4] = l_pTrap->m_bFlag3;
             l_pPlaceable->m_abFlags[3] = l_pTrap->m_bFlag4;
         }
-        // ---- end object radial menus ----
         // A detected trap is highlighted once, in the options' colour of a hostile or a friendly
         // trap; one no longer detected loses the highlight.
         const auto l_showHighlight = [l_pDoor, l_pPlaceable, l_pTrap](int32_t a_bOn) {
@@ -1230,13 +1228,11 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         if (a_pCreature->m_bHasCompanion == 0) {
             a_pCreature->m_oidCompanion = QD_OBJECT_INVALID;
         }
-        // ---- quick bar ----
         // The familiar's entries follow whether the player's creature has one.
         CPanelQuickBar* l_pQuickBar = m_pApp->GetQuickBar();
         if (l_pQuickBar != nullptr && a_oidCreature == m_pApp->GetPlayerCreatureId()) {
             l_pQuickBar->RefreshFamiliar();
         }
-        // ---- end quick bar ----
     }
     // A creature of the shown area is drawn in its scene, whatever took its model out. One the
     // server removed is left out: its model left the scene when its fade ended.

@@ -251,6 +251,9 @@ int CQDCMessage::HandlePlayerListMessage(uint8_t a_nMinor)
 int CQDCMessage::HandlePartyMessage(uint8_t a_nMinor)
 {
     using namespace qdcmessage_players;
+    if (IsReadOverflow()) {
+        return 0;
+    }
     CPanelPartyBar* l_pPartyBar = m_pApp->GetPartyBar();
     m_pApp->GetInternal()->m_abReactionsChanged[1] = 1;
     const int32_t l_bDungeonMaster = IsDungeonMasterConnection(m_pApp);
@@ -291,7 +294,9 @@ int CQDCMessage::HandlePartyMessage(uint8_t a_nMinor)
     case 14: {
         const uint32_t l_nPlayerId = ReadDword(32);
         const uint32_t l_oidCreature = ReadObjectId();
-        if (CQDCPlayer* l_pPlayer = m_pApp->FindPlayerById(l_nPlayerId)) {
+        // A message cut short names no creature: the player keeps the one it has.
+        CQDCPlayer* l_pPlayer = IsReadOverflow() ? nullptr : m_pApp->FindPlayerById(l_nPlayerId);
+        if (l_pPlayer != nullptr) {
             l_pPlayer->m_nCreatureId = l_oidCreature;
         }
         break;

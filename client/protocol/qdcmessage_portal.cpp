@@ -73,11 +73,15 @@ int CQDCMessage::HandlePopUpPanelMessage(uint8_t a_nMinor)
         if (IsReadOverflow() || IsReadUnderflow()) {
             return 0;
         }
+        // The death panel takes the screen: an open options menu closes with what it undoes, and a
+        // level-up under way ends.
+        if (l_pGui != nullptr) {
+            l_pGui->CloseOptions();
+        }
+        m_pApp->EndLevelUp();
         if (l_pGui == nullptr) {
             return 1;
         }
-        // The death panel takes the screen: an open options menu closes with what it undoes.
-        l_pGui->CloseOptions();
         CPanelDeathOptions* l_pPanel = l_pGui->GetDeathOptions();
         if (l_pPanel == nullptr) {
             return 1;
@@ -89,14 +93,12 @@ int CQDCMessage::HandlePopUpPanelMessage(uint8_t a_nMinor)
         if (l_bWait == 0) {
             r_panel.RemoveButton(CPanelDeathOptions::kWait);
         }
-        // ---- death options ----
         if (l_nStrRef != 0) {
             r_panel.SetMessage(qdcmessage_portal::TalkText(l_nStrRef));
         }
         if (!l_sText.IsEmpty()) {
             r_panel.SetMessage(l_sText);
         }
-        // ---- end death options ----
         return 1;
     }
     if (a_nMinor == 2) {

@@ -601,6 +601,7 @@ protected:
         return m_listed.back().get();
     }
     static constexpr int kControlState = 3;
+    static constexpr int kShiftState = 2;
 
     std::unique_ptr<CQDClientAIList> m_pAIList;
     std::vector<std::unique_ptr<CQDCCreature>> m_listed;
@@ -660,6 +661,38 @@ TEST_F(SelectionBoxTest, TheBoxLeavesWithTheGameBeforeTheScene)
     delete In().m_pModule;
     In().m_pModule = nullptr;
     In().m_pSelectionBox.reset();
+}
+
+// A game master's Shift press on the ground walks the selection: only those of it that stand in the area.
+TEST_F(SelectionBoxTest, AShiftPressWalksTheSelectionThatStandsInTheArea)
+{
+    CQDCCreature* l_pHere = AddListed(Vector{1.0f, 1.0f, 0.0f});
+    l_pHere->m_bInArea = 1;
+    l_pHere->m_oidArea = kArea;
+    const CQDCCreature* l_pAway = AddListed(Vector{2.0f, 2.0f, 0.0f});
+    m_pModule->m_selectionSet.SelectGroup(0, 0);
+    m_pModule->m_selectionSet.ReplaceCurrent({l_pHere->m_idSelf, l_pAway->m_idSelf});
+    Input().GetKeyState()[kShiftState] = 1;
+    In().OnSelectPress(0);
+    Input().GetKeyState()[kShiftState] = 0;
+    EXPECT_EQ(m_pMessage->Count(6, 1), 0u) << "not a walk of the game master's own creature";
+    ASSERT_EQ(m_pMessage->Count(38, 1), 1u);
+    RecordedMessageReader l_reader(m_pMessage->Sent(38, 1)[0]);
+    l_reader.ReadObjectId();
+    const float l_fX = l_reader.ReadFloat();
+    const float l_fY = l_reader.ReadFloat();
+    l_reader.ReadFloat();
+    EXPECT_NEAR(l_fX, 5.0f, 1.0f) << "the point under the pointer";
+    EXPECT_NEAR(l_fY, 5.0f, 1.0f);
+    l_reader.ReadByte(8);
+    l_reader.ReadBool();
+    l_reader.ReadBool();
+    l_reader.ReadByte(8);
+    l_reader.ReadObjectId();
+    EXPECT_EQ(l_reader.ReadDword(32), 1u);
+    EXPECT_EQ(l_reader.ReadObjectId(), l_pHere->m_idSelf);
+    EXPECT_FALSE(l_reader.IsReadOverflow());
+    m_pModule->m_selectionSet.ClearCurrent(0);
 }
 
 // ---- Right clicks: the same scene with the GUI the menus open in ----

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
@@ -49,6 +50,7 @@
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "protocolclient.h"
 #include "servermessagebytes.h"
 
 namespace qdv::test::control {
@@ -70,26 +72,11 @@ void WriteText(CQDMessage& r_message, const char* a_pText)
 
 // A client with its module, area, camera, in-game GUI, options and AI list, and a talk table with
 // the dialog's stand-in texts.
-class ControlTest : public ::testing::Test {
+class ControlTest : public ::testing::Test, protected ProtocolClient {
 protected:
     ControlTest()
     {
-        m_pBase = std::make_unique<CTavBase>();
-        g_pTavBase = m_pBase.get();
-        m_pBase->LoadAliases("qdv.ini");
-        m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
-        g_pTavResMan = m_pResMan.get();
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
-        EXPECT_TRUE(m_install.WriteFile(
-            "dialog.tlk", BuildNumberedTalkTable(2000, {{1741, "Continue"}, {1742, "End"}, {1500, "Ouch <CUSTOM7>"}})));
-        m_pTalk = std::make_unique<CTlkTable>();
-        EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
-        g_pTlkTable = m_pTalk.get();
+        OpenTalkTable(2000, {{1741, "Continue"}, {1742, "End"}, {1500, "Ouch <CUSTOM7>"}});
         In().m_pGameObjects = new CQDGameObjectArray(1);
         In().m_pOptions = new CQDClientOptions();
         In().m_pAIList = new CQDClientAIList(&In());
@@ -120,19 +107,8 @@ protected:
         In().m_pAIList = nullptr;
         delete In().m_pOptions;
         In().m_pOptions = nullptr;
-        g_pTlkTable = nullptr;
-        m_pTalk.reset();
-        m_pMessage.reset();
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        g_pTavResMan = nullptr;
-        m_pResMan.reset();
-        g_pTavBase = nullptr;
-        m_pBase.reset();
     }
 
-    static CQDClientApp& App() { return *GetQDClientApp(); }
-    static CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }
     CQDCModule& Module() { return *App().GetModule(); }
     CQDCArea& Area() { return *Module().GetCurrentArea(); }
     CQDGuiInGame& Gui() { return *In().m_pGuiInGame; }
@@ -180,13 +156,7 @@ protected:
         return l_sText.CStr();
     }
 
-    TempInstall m_install;
     CNetworkLayer m_layer;
-    std::unique_ptr<CTavBase> m_pBase;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDAppManager> m_pManager;
-    std::unique_ptr<CQDCMessage> m_pMessage;
-    std::unique_ptr<CTlkTable> m_pTalk;
     std::vector<std::unique_ptr<CQDCCreature>> m_creatures;
     size_t m_nLogSeen = 0;
 };
@@ -406,6 +376,25 @@ TEST_F(ControlTest, LoadBarKeepsTheRecordOfALoadOnAnotherMachine)
     EXPECT_EQ(r_record.m_bFinished, 1);
     EXPECT_EQ(Handle(44, 2, [](CQDMessage& r) { r.WriteDword(2); }), 0);
     EXPECT_EQ(Handle(44, 4), 0);
+}
+
+TEST_F(ControlTest, TheAreaLoadScreenFadesInOverDrawnLoadingFrames)
+{
+    const uint32_t l_nFramesBefore = GetClientProgram().m_nLoadingFrames;
+    // Cut after the load screen's picture: the screen fades in, then the missing position ends the load.
+    EXPECT_EQ(Handle(4, 1,
+                     [](CQDMessage& r) {
+                         r.WriteInt(1);
+                         r.WriteString(CTavString("load_pic"));
+                     }),
+              0);
+    CPanelLoadScreen* l_pScreen = App().GetLoadScreen();
+    ASSERT_NE(l_pScreen, nullptr);
+    EXPECT_TRUE(l_pScreen->IsOver());
+    EXPECT_FLOAT_EQ(l_pScreen->m_fAlpha, 1.0f);
+    // Every pass of the fade draws a frame (and runs the sound system), and one more follows it.
+    EXPECT_GE(GetClientProgram().m_nLoadingFrames, l_nFramesBefore + 2);
+    App().HideLoadScreen();
 }
 
 TEST_F(ControlTest, ASaveUnderALoadScreenKeepsTheScreenOpenUntilItEnds)

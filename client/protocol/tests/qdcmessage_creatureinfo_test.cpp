@@ -306,6 +306,9 @@ TEST_F(CreatureInfoTest, AnEmptyMaskReadsNothingAndStillHandsOverControl)
     EXPECT_FALSE(HandleLoggedFault(InfoMessage(kOther, 0)));
     EXPECT_EQ(App().GetPlayerCreatureId(), kOther);
     EXPECT_EQ(m_pOther->HasVisualEffect(242), 1);
+    // The new creature is rebuilt and taken by the camera as the server's own hand-over does.
+    EXPECT_EQ(m_pOther->m_bRebuildPending, 1);
+    EXPECT_EQ(m_pOther->m_bCameraPending, 1);
     // The party of the new creature is asked for: Party minor 2 without payload.
     EXPECT_EQ(std::vector<uint8_t>(m_pMessage->m_aHeaderOnly, m_pMessage->m_aHeaderOnly + 3),
               (std::vector<uint8_t>{'p', 14, 2}));
@@ -561,8 +564,13 @@ TEST_F(CreatureInfoTest, FeatLettersAddOnceAndRemoveOnlyWhatIsThere)
             r_out.WriteWord(0);
         });
     };
+    const int32_t l_nFeatRefreshes = QuickBar().m_refreshCounts.m_nFeats;
+    const int32_t l_nModeButtonRefreshes = QuickBar().m_refreshCounts.m_nPolymorph;
     Handle(l_feats({{'A', 3}, {'A', 3}, {'A', 4}, {'B', 9}, {'X', 8}}));
     EXPECT_EQ(m_pPlayer->GetStats()->m_aFeats, (std::vector<uint16_t>{3, 4}));
+    // The controlled creature's bar brings its feat entries and its mode buttons up to date.
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nFeats, l_nFeatRefreshes + 1);
+    EXPECT_EQ(QuickBar().m_refreshCounts.m_nPolymorph, l_nModeButtonRefreshes + 1);
     EXPECT_EQ(m_pPlayer->GetStats()->m_aBonusFeats, std::vector<uint16_t>{9});
     // Any other letter takes the feat out of the feat list.
     Handle(l_feats({{'D', 3}, {'X', 9}}));

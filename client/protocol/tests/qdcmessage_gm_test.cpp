@@ -275,7 +275,8 @@ public:
         m_layer.GetInternal()->m_nGameMasterState = a_eRights == Rights::GameMaster ? 1 : 0;
         m_app.SetCheatsEnabled(a_eRights == Rights::Cheats ? 1 : 0);
         m_app.CreateModule();
-        m_app.GetModule()->m_aDMSelection = {0x80000005u, 0x80000006u};
+        m_app.GetModule()->m_selectionSet.SelectGroup(0, 0);
+        m_app.GetModule()->m_selectionSet.ReplaceCurrent({0x80000005u, 0x80000006u});
     }
     ~RightsClient()
     {
@@ -331,7 +332,7 @@ TEST(GameMasterSenders, SendNothingForAnEmptyTagOrSelection)
     l_message.CreateWriteMessage(16, -1);
     EXPECT_EQ(l_message.SendDMSearchByTag(CTavString(""), 0), 0);
     EXPECT_TRUE(SentBytes(l_message, false).empty());
-    l_client.m_app.GetModule()->m_aDMSelection.clear();
+    l_client.m_app.GetModule()->m_selectionSet.ClearCurrent(0);
     EXPECT_EQ(l_message.SendDMSelectionCommand(32), 0);
     EXPECT_TRUE(SentBytes(l_message, false).empty());
     delete l_client.m_app.GetInternal()->m_pModule;

@@ -11,12 +11,17 @@
 #include <tuple>
 #include <vector>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
+#include "clientfrontend/panelcharversion.h"
+#include "clientfrontend/panelplaymodule.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "gamerules/programkind.h"
+#include "guitoolkit/guiman.h"
+#include "guitoolkit/panelmessage.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
@@ -31,6 +36,7 @@
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "protocolclient.h"
 #include "servermessagebytes.h"
 
 namespace qdv::test::pregame {
@@ -104,48 +110,23 @@ SentLogin ReadSent(CQDCMessage& r_message, bool a_bChoice)
     return l_sent;
 }
 
-class PreGameTest : public ::testing::Test {
+class PreGameTest : public ::testing::Test, protected ProtocolClient {
 protected:
     PreGameTest()
     {
-        m_pBase = std::make_unique<CTavBase>();
-        g_pTavBase = m_pBase.get();
-        m_pBase->LoadAliases("qdv.ini");
-        m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
-        g_pTavResMan = m_pResMan.get();
         for (const char* l_pAlias : {"TEMPCLIENT:", "LOCALVAULT:", "DMVAULT:"}) {
             m_pResMan->CreateDirectory(CTavString(l_pAlias));
             m_pResMan->AddResourceDirectory(CTavString(l_pAlias));
         }
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
-        EXPECT_TRUE(m_install.WriteFile("dialog.tlk", BuildNumberedTalkTable(70000, {{66168, "Choose another."},
-                                                                                      {5000, "Too high a level."}})));
-        m_pTalk = std::make_unique<CTlkTable>();
-        EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
-        g_pTlkTable = m_pTalk.get();
+        OpenTalkTable(70000, {{66168, "Choose another."}, {5000, "Too high a level."}});
         In().m_pGameObjects = new CQDGameObjectArray(1);
     }
     ~PreGameTest() override
     {
         delete In().m_pGameObjects;
         In().m_pGameObjects = nullptr;
-        g_pTlkTable = nullptr;
-        m_pTalk.reset();
-        m_pMessage.reset();
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        g_pTavResMan = nullptr;
-        m_pResMan.reset();
-        g_pTavBase = nullptr;
-        m_pBase.reset();
     }
 
-    static CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }
     int Handle(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
     {
         const std::vector<uint8_t> l_message = ServerMessage(a_nMajor, a_nMinor, a_write);
@@ -185,13 +166,6 @@ protected:
         m_pBase->m_pDebug->FlushLogFile();
         return m_install.ReadFile("logs/testLog1.txt");
     }
-
-    TempInstall m_install;
-    std::unique_ptr<CTavBase> m_pBase;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDAppManager> m_pManager;
-    std::unique_ptr<CQDCMessage> m_pMessage;
-    std::unique_ptr<CTlkTable> m_pTalk;
 };
 
 // ---- Login ----
@@ -216,10 +190,14 @@ TEST_P(LoginMessages, AnswerAndState)
     const LoginCase& l_case = GetParam();
     // The flag is the process's: each case starts from a new connection's state.
     SetLoginConfirmed(0);
+    // The panels the messages open stand in a GUI.
+    GetClientProgram().m_pGuiMan = std::make_unique<CGuiMan>();
     EXPECT_EQ(Handle(2, l_case.minor, l_case.write), l_case.result);
     if (l_case.check) {
         l_case.check(In());
     }
+    GetQDClientApp()->DeletePlayModulePanel();
+    GetClientProgram().m_pGuiMan.reset();
     SetLoginConfirmed(0);
 }
 
@@ -235,17 +213,32 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"BackToTheChoice", 16, nullptr, 1,
                   [](CQDClientAppInternal& r) {
                       EXPECT_EQ(r.m_preGame.m_bMayChoose, 1);
-                      EXPECT_EQ(r.m_preGame.m_nBackDestination, 3);
                       EXPECT_EQ(r.m_bLoadScreenUp, 0);
+                      // The selection panel is made to choose again, its back button leading to the load.
+                      CPanelPlayModule* l_pPanel = GetQDClientApp()->GetPlayModulePanel();
+                      ASSERT_NE(l_pPanel, nullptr);
+                      EXPECT_EQ(l_pPanel->m_nOrigin, CPanelPlayModule::kOriginLoadGame);
+                      EXPECT_EQ(l_pPanel->m_bPlayAllowed, 1);
                   }},
         LoginCase{"RefusedWithAReason", 18, [](CQDMessage& r) { r.WriteDword(5000); }, 1,
                   [](CQDClientAppInternal& r) {
                       EXPECT_STREQ(r.m_preGame.m_sRefusal.CStr(), "Too high a level.\nChoose another.");
                       EXPECT_EQ(r.m_preGame.m_bMayChoose, 1);
-                      EXPECT_EQ(r.m_preGame.m_nBackDestination, 2);
+                      CPanelPlayModule* l_pPanel = GetQDClientApp()->GetPlayModulePanel();
+                      ASSERT_NE(l_pPanel, nullptr);
+                      EXPECT_EQ(l_pPanel->m_nOrigin, CPanelPlayModule::kOriginServerList);
+                      EXPECT_EQ(l_pPanel->m_bPlayAllowed, 1);
+                      // The reason shows in a popup over it.
+                      auto* l_pReason = dynamic_cast<CPanelOk*>(GetClientProgram().m_pGuiMan->GetTopPanel());
+                      ASSERT_NE(l_pReason, nullptr);
+                      EXPECT_STREQ(l_pReason->m_sText.CStr(), "Too high a level.\nChoose another.");
+                      l_pReason->CloseOnTopWithOk();
                   }},
         LoginCase{"RefusalCutShort", 18, [](CQDMessage& r) { r.WriteWord(5000); }, 0,
-                  [](CQDClientAppInternal& r) { EXPECT_EQ(r.m_preGame.m_bMayChoose, 0); }},
+                  [](CQDClientAppInternal& r) {
+                      EXPECT_EQ(r.m_preGame.m_bMayChoose, 0);
+                      EXPECT_EQ(GetQDClientApp()->GetPlayModulePanel(), nullptr);
+                  }},
         // Nine pairs: the panel's eight are kept, the ninth is read so that the value after it is right.
         LoginCase{"CharacterDoesNotFitKeepsEightClasses", 10,
                   [](CQDMessage& r) {
@@ -264,6 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(v.m_anClasses[7], 8);
                       EXPECT_EQ(v.m_anLevels[7], 17);
                       EXPECT_EQ(v.m_nValue, 4321u);
+                      // The choice between the two versions opens without a selection panel too.
+                      CPanelCharVersion* l_pPanel = CPanelCharVersion::Current();
+                      ASSERT_NE(l_pPanel, nullptr);
+                      EXPECT_TRUE(l_pPanel->IsOpen());
+                      l_pPanel->Cancel();
                   }},
         LoginCase{"ClassCountBeyondTheMessage", 10,
                   [](CQDMessage& r) {

@@ -17,6 +17,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientfrontend/frontendpanels.h"
 #include "clientgui/panelok.h"
+#include "clienthud/qdlevelup.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -33,6 +34,7 @@
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "protocolclient.h"
 #include "servermessagebytes.h"
 
 namespace qdv::test::panels {
@@ -66,35 +68,20 @@ void UseRunningLookup()
         std::make_unique<CQDClientConnection>(GetQDClientApp(), std::make_unique<RunningLookup>());
 }
 
-class PanelsTest : public ::testing::Test {
+class PanelsTest : public ::testing::Test, protected ProtocolClient {
 public:
     PanelsTest()
     {
-        m_pBase = std::make_unique<CTavBase>();
-        g_pTavBase = m_pBase.get();
-        m_pBase->LoadAliases("qdv.ini");
-        m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
-        g_pTavResMan = m_pResMan.get();
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
-        EXPECT_TRUE(m_install.WriteFile(
-            "dialog.tlk", BuildNumberedTalkTable(120000, {{1, "Fallback."},
-                                                          {6794, "Busy."},
-                                                          {67531, "Too far."},
-                                                          {12327, "Cannot save here."},
-                                                          {67271, "Save failed."},
-                                                          {68541, "Load failed."},
-                                                          {68660, "Wrong version."},
-                                                          {67470, "Down in <CUSTOM0> seconds."},
-                                                          {66918, "Resting"},
-                                                          {50, "You died."}})));
-        m_pTalk = std::make_unique<CTlkTable>();
-        EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
-        g_pTlkTable = m_pTalk.get();
+        OpenTalkTable(120000, {{1, "Fallback."},
+                               {6794, "Busy."},
+                               {67531, "Too far."},
+                               {12327, "Cannot save here."},
+                               {67271, "Save failed."},
+                               {68541, "Load failed."},
+                               {68660, "Wrong version."},
+                               {67470, "Down in <CUSTOM0> seconds."},
+                               {66918, "Resting"},
+                               {50, "You died."}});
         In().m_pGameObjects = new CQDGameObjectArray(1);
         In().m_pGuiInGame = &m_gui;
         In().m_pOptions = &m_options;
@@ -112,18 +99,7 @@ public:
         In().m_pGameObjects = nullptr;
         In().m_pGuiInGame = nullptr;
         In().m_pOptions = nullptr;
-        g_pTlkTable = nullptr;
-        m_pTalk.reset();
-        m_pMessage.reset();
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        g_pTavResMan = nullptr;
-        m_pResMan.reset();
-        g_pTavBase = nullptr;
-        m_pBase.reset();
     }
-    static CQDClientApp& App() { return *GetQDClientApp(); }
-    static CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }
 
     int Handle(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
     {
@@ -173,12 +149,6 @@ public:
         return l_sText.CStr() != nullptr ? l_sText.CStr() : "";
     }
 
-    TempInstall m_install;
-    std::unique_ptr<CTavBase> m_pBase;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDAppManager> m_pManager;
-    std::unique_ptr<CQDCMessage> m_pMessage;
-    std::unique_ptr<CTlkTable> m_pTalk;
     CQDGuiInGame m_gui;
     CQDClientOptions m_options;
 };
@@ -399,7 +369,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Death options and the party invitation.
         HandlerCase{"DeathPanelWithBothButtonsAndText", 36, 1,
                     // A networked game: a single-player one never offers the wait.
-                    [](PanelsTest&) { g_pAppManager->m_bMultiplayer = true; },
+                    [](PanelsTest&) {
+                        g_pAppManager->m_bMultiplayer = true;
+                        GetQDClientApp()->GetInternal()->m_pLevelUp = std::make_unique<CQDLevelUp>();
+                    },
                     [](CQDMessage& r) {
                         r.WriteBool(1);
                         r.WriteBool(1);
@@ -410,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](PanelsTest& t) {
                         const CPanelDeathOptions& r_panel = *PanelMessages::Gui(t).m_pDeathOptions;
                         EXPECT_TRUE(r_panel.IsOpen());
+                        EXPECT_EQ(GetQDClientApp()->GetLevelUp(), nullptr) << "the level-up under way ends";
                         EXPECT_STREQ(r_panel.m_sMessage.CStr(), "You died.");
                         EXPECT_EQ(r_panel.HasButton(CPanelDeathOptions::kRespawn), 1);
                         EXPECT_EQ(r_panel.HasButton(CPanelDeathOptions::kWait), 1);

@@ -34,6 +34,7 @@
 #include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "protocolclient.h"
 #include "servermessagebytes.h"
 
 namespace qdv::test {
@@ -120,41 +121,26 @@ Writer Ids(int32_t a_nCount, const std::vector<uint32_t>& a_ids)
     };
 }
 
-class PlayersTest : public ::testing::Test {
+class PlayersTest : public ::testing::Test, protected ProtocolClient {
 protected:
     PlayersTest()
     {
-        m_pBase = std::make_unique<CTavBase>();
-        g_pTavBase = m_pBase.get();
-        m_pBase->LoadAliases("qdv.ini");
-        m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
-        g_pTavResMan = m_pResMan.get();
         for (const char* l_pAlias : {"TEMPCLIENT:", "HD0:"}) {
             m_pResMan->CreateDirectory(CTavString(l_pAlias));
             m_pResMan->AddResourceDirectory(CTavString(l_pAlias));
         }
-        ProgramKind = PROGRAM_KIND_CLIENT;
-        m_pManager = std::make_unique<CQDAppManager>();
-        g_pAppManager = m_pManager.get();
-        m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
-        m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
-        EXPECT_TRUE(m_install.WriteFile(
-            "dialog.tlk", BuildNumberedTalkTable(90000, {{6610, "A player joined"},
-                                                         {6611, "A game master joined"},
-                                                         {6612, "A player left"},
-                                                         {6613, "A game master left"},
-                                                         {6682, "[plot]"},
-                                                         {86680, "[immortal]"},
-                                                         {6837, "[PC]"},
-                                                         {6838, "[DM]"},
-                                                         {6839, "[possessed]"},
-                                                         {6840, "[AI off]"},
-                                                         {63259, "Paused"},
-                                                         {63260, "Running"}})));
-        m_pTalk = std::make_unique<CTlkTable>();
-        EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
-        g_pTlkTable = m_pTalk.get();
+        OpenTalkTable(90000, {{6610, "A player joined"},
+                              {6611, "A game master joined"},
+                              {6612, "A player left"},
+                              {6613, "A game master left"},
+                              {6682, "[plot]"},
+                              {86680, "[immortal]"},
+                              {6837, "[PC]"},
+                              {6838, "[DM]"},
+                              {6839, "[possessed]"},
+                              {6840, "[AI off]"},
+                              {63259, "Paused"},
+                              {63260, "Running"}});
         In().m_pGameObjects = new CQDGameObjectArray(1);
         In().m_pOptions = new CQDClientOptions();
         In().m_pOptions->m_sServerColor = "{server}";
@@ -171,18 +157,8 @@ protected:
         In().m_pOptions = nullptr;
         In().m_pGameObjects = nullptr;
         In().m_aPlayerList.clear();
-        g_pTlkTable = nullptr;
-        m_pTalk.reset();
-        m_pMessage.reset();
-        m_pManager.reset();
-        g_pAppManager = nullptr;
-        g_pTavResMan = nullptr;
-        m_pResMan.reset();
-        g_pTavBase = nullptr;
-        m_pBase.reset();
     }
 
-    static CQDClientAppInternal& In() { return *GetQDClientApp()->GetInternal(); }
     int Handle(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
     {
         const std::vector<uint8_t> l_message = ServerMessage(a_nMajor, a_nMinor, a_write);
@@ -228,13 +204,6 @@ protected:
         In().m_pGameObjects->AddObjectAtPos(a_pObject->m_idSelf, a_pObject);
         return a_pObject;
     }
-
-    TempInstall m_install;
-    std::unique_ptr<CTavBase> m_pBase;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDAppManager> m_pManager;
-    std::unique_ptr<CQDCMessage> m_pMessage;
-    std::unique_ptr<CTlkTable> m_pTalk;
 };
 
 // ---- Join lines: which players are announced ----
@@ -413,6 +382,9 @@ TEST_F(PlayersTest, PartyControlGivesTheKnownPlayerItsCreature)
                   r_m.WriteObjectId(kHero);
               }),
               1);
+    EXPECT_EQ(In().m_aPlayerList[0]->m_nCreatureId, kFriend);
+    // Cut short before the creature: the player keeps its creature.
+    Handle(14, 14, [](CQDMessage& r_m) { r_m.WriteDword(7); });
     EXPECT_EQ(In().m_aPlayerList[0]->m_nCreatureId, kFriend);
 }
 

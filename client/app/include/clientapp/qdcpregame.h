@@ -45,10 +45,8 @@ struct CQDCPreGame {
     CResRef m_cShownCharacter;
     std::unique_ptr<CQDCCreatureStats> m_pShownStats;
     CQDCCharacterVersion m_characterVersion;
-    // The server sent the player back to the character choice: the choice may be made again, and
-    // the panel's back button leads to this destination.
+    // The server sent the player back to the character choice: the choice may be made again.
     int32_t m_bMayChoose = 0;
-    int32_t m_nBackDestination = 0;
     // The reason of the last refusal, as the OK panel shows it; empty when none.
     CTavString m_sRefusal;
     // How many character lists of the server arrived; the front end chooses once a new one is in.

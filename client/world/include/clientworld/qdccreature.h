@@ -455,8 +455,6 @@ public:
     int32_t m_bHasKeptCloak = 0;
     uint8_t m_anKeptCloakParts[CQDCAppearanceData::kBodyParts] = {};
     uint8_t m_anKeptCloakColors[6] = {};
-    // How often the armour state was reset for a new armour.
-    int32_t m_nArmorResets = 0;
     // The carried weight in tenths of a unit.
     int32_t m_nCarriedWeight = 0;
     // The scene the creature was put back into after a full rebuild, counted.

@@ -238,10 +238,6 @@ public:
     // The offset of the camera's point of view above its target when the server names none.
     float m_afDefaultCameraOffset[3] = {0.0f, 0.0f, 1.8f};
 
-    // ---- The game master's selection ----
-    // The objects a game master has selected; the radial menus' commands go to all of them.
-    std::vector<uint32_t> m_aDMSelection;
-
 private:
     // Takes the haks out of the resource manager again, the rules and sound sets following; does
     // nothing unless this module added them.

@@ -80,7 +80,6 @@ public:
     // 2 once the panel has closed itself after a failed load.
     int32_t m_nState = 0;
     int32_t m_bWaitsForPlayer = 0;
-    int32_t m_bModelReattached = 0;
     // The bar of the load's progress, in percent.
     float m_fProgressPercent = 0.0f;
     // Whether the panel closes itself once its fade is over; a save under the load holds it open.

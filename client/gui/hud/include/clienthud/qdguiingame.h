@@ -302,9 +302,6 @@ public:
     std::unique_ptr<CPanelBarter> m_pBarterPanel;
     // Every panel shown again after an area arrived, and how often the play-module panel went.
     int32_t m_nPlayModulePanelsDeleted = 0;
-    // The game master's panel, refreshed from the client module; null without one.
-    std::unique_ptr<CPanel> m_pDungeonMasterPanel;
-    int32_t m_nDungeonMasterRefreshes = 0;
 
     // ---- The panels and marks that the creature information update reaches ----
     // Bits 0x1 and 0x2: the map views redraw the explored tiles.
