@@ -36,7 +36,6 @@ constexpr uint32_t kLoadingDescription = 68655;
 // Rows 0 and 1 of the load screen table are not drawn at random.
 constexpr int32_t kFirstDrawnLoadScreen = 2;
 constexpr float kMinimumFadePass = 0.001f;
-constexpr float kLastFadeFrameSeconds = 0.05f;
 
 void EndGameOnClose(CPanel* /*a_pPanel*/, uint32_t /*a_nResult*/, void* a_pContext)
 {
@@ -466,27 +465,15 @@ int CQDCMessage::HandleAreaLoad()
         // load for ever. The screen is in state 0 here: its fade's end does not close it.
         const float l_fSeconds = std::max(static_cast<float>(l_nNow - l_nLast) * 1e-6f, kMinimumFadePass);
         l_nLast = l_nNow;
-        const float l_fLeft = l_pLoadScreen->m_fRemaining;
-        // The frame runs the GUI (which steps the fade) and the sound system.
-        DrawLoadingFrame(l_fSeconds, 0, 0);
-        if (m_pApp->GetLoadScreen() != l_pLoadScreen) {
-            SkipToEnd();
-            return 0;
-        }
-        // A GUI that does not step the screen (none made yet) leaves the step to this loop.
-        if (!l_pLoadScreen->IsOver() && l_pLoadScreen->m_fRemaining == l_fLeft) {
-            l_pLoadScreen->RunFade(l_fSeconds);
-        }
+        // The fade is stepped here, not over drawn loading frames: a loading frame from inside
+        // this handler changes the in-process game's timing (the demo's cellar door is reached
+        // before or after the goblin by chance then), which is not understood yet.
+        l_pLoadScreen->RunFade(l_fSeconds);
     }
     l_pLoadScreen->ReattachModel();
     m_pApp->ClearPickObjects();
     l_pLoadScreen->m_sDescription = TalkText(kLoadingDescription);
     l_pLoadScreen->ChooseHint();
-    DrawLoadingFrame(kLastFadeFrameSeconds, 0, 0);
-    if (m_pApp->GetLoadScreen() != l_pLoadScreen) {
-        SkipToEnd();
-        return 0;
-    }
     l_pArea->UnloadArea();
     // Another area: the map chooses its frame and grid anew on its next update.
     CPanelAreaMap::AreaChangedFlag() = 1;

@@ -378,9 +378,8 @@ TEST_F(ControlTest, LoadBarKeepsTheRecordOfALoadOnAnotherMachine)
     EXPECT_EQ(Handle(44, 4), 0);
 }
 
-TEST_F(ControlTest, TheAreaLoadScreenFadesInOverDrawnLoadingFrames)
+TEST_F(ControlTest, TheAreaLoadScreenFadesInBeforeTheAreaLoads)
 {
-    const uint32_t l_nFramesBefore = GetClientProgram().m_nLoadingFrames;
     // Cut after the load screen's picture: the screen fades in, then the missing position ends the load.
     EXPECT_EQ(Handle(4, 1,
                      [](CQDMessage& r) {
@@ -392,8 +391,6 @@ TEST_F(ControlTest, TheAreaLoadScreenFadesInOverDrawnLoadingFrames)
     ASSERT_NE(l_pScreen, nullptr);
     EXPECT_TRUE(l_pScreen->IsOver());
     EXPECT_FLOAT_EQ(l_pScreen->m_fAlpha, 1.0f);
-    // Every pass of the fade draws a frame (and runs the sound system), and one more follows it.
-    EXPECT_GE(GetClientProgram().m_nLoadingFrames, l_nFramesBefore + 2);
     App().HideLoadScreen();
 }
 
