@@ -119,9 +119,8 @@ void CheckEngineAgrees(CTavIni& a_ini, const char* a_pFile, const std::string& a
     const bool l_bFound = qdv::ini::ReadValue(a_sNative, a_probe.section, a_probe.key, l_sExpected);
     l_sExpected = l_sExpected.substr(0, 255).c_str();
     CTavString l_sValue("unchanged");
-    const int l_nRead =
-        a_ini.ReadIniEntry(l_sValue, CTavString(a_pFile), CTavString(a_probe.section.c_str()),
-                           CTavString(a_probe.key.c_str()));
+    const int l_nRead = a_ini.ReadIniEntry(l_sValue, CTavString(a_pFile), CTavString(a_probe.section.c_str()),
+                                           CTavString(a_probe.key.c_str()));
     Check((l_nRead != 0) == (l_bFound && !l_sExpected.empty()));
     Check(l_nRead == 0 ? l_sValue == "unchanged" : std::string(l_sValue.CStr()) == l_sExpected);
     CTavString l_sProtected;
@@ -139,13 +138,13 @@ void ParserChecks(const std::string& a_sNative, const std::vector<std::string>& 
     const std::string& l_sKey = a_names[1];
     const std::string& l_sValue = a_names[2];
     const std::pair<std::string, std::string> l_names[] = {{l_sSection, l_sKey},
-                                                          {"Server Options", "Max Players"},
-                                                          {"Game Options", "Client CPU Affinity"},
-                                                          {"Keymapping", "ACTION_MOVE_FORWARD"},
-                                                          {"Banned IPs", "0"},
-                                                          {"Online Services", "Service Address"},
-                                                          {"Video Options", "Enable VSync"},
-                                                          {"Script Options", "Enable Debugger"}};
+                                                           {"Server Options", "Max Players"},
+                                                           {"Game Options", "Client CPU Affinity"},
+                                                           {"Keymapping", "ACTION_MOVE_FORWARD"},
+                                                           {"Banned IPs", "0"},
+                                                           {"Online Services", "Service Address"},
+                                                           {"Video Options", "Enable VSync"},
+                                                           {"Script Options", "Enable Debugger"}};
     std::vector<Probe> l_probes;
     for (const auto& l_name : l_names) {
         Probe l_probe;

@@ -78,9 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     std::memset(l_pHeights.get(), 0, l_nTexels);
     std::memcpy(l_pHeights.get(), a_pData + 8, std::min(l_nTexels, a_nSize - 8));
 
-    const bool l_bInside = l_nUsedWidth >= 1 && l_nUsedHeight >= 1 && l_nUsedWidth <= l_nWidth &&
-                           l_nUsedHeight <= l_nHeight;
-    uint8_t* l_pNormals = BuildNormalMap(l_pHeights.get(), l_nWidth, l_nHeight, l_nUsedWidth, l_nUsedHeight, l_fScaling);
+    const bool l_bInside =
+        l_nUsedWidth >= 1 && l_nUsedHeight >= 1 && l_nUsedWidth <= l_nWidth && l_nUsedHeight <= l_nHeight;
+    uint8_t* l_pNormals =
+        BuildNormalMap(l_pHeights.get(), l_nWidth, l_nHeight, l_nUsedWidth, l_nUsedHeight, l_fScaling);
     Check((l_pNormals != nullptr) == l_bInside);
     if (l_pNormals != nullptr) {
         for (size_t i = 0; i < static_cast<size_t>(l_nUsedWidth) * l_nUsedHeight; ++i) {

@@ -151,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (l_sAnswer == kConvertPortraitDone) {
         const std::string l_sName = l_sArgument.substr(0, kPortraitNameLength);
         for (const CPortraitSize& r_size : kPortraitSizes) {
-            const std::string l_sTga = r_installation.install.ReadFile("portraits/" + l_sName + r_size.m_pSuffix + ".tga");
+            const std::string l_sTga =
+                r_installation.install.ReadFile("portraits/" + l_sName + r_size.m_pSuffix + ".tga");
             Check(l_sTga.size() >= 18 + static_cast<size_t>(r_size.m_nWidth) * r_size.m_nFileHeight * 3);
             const uint8_t* l_pHeader = reinterpret_cast<const uint8_t*>(l_sTga.data());
             Check((l_pHeader[12] | (l_pHeader[13] << 8)) == r_size.m_nWidth &&
