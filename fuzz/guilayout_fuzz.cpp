@@ -132,8 +132,8 @@ void WriteSeeds(const std::string& a_sFolder)
     l_hooked.m_sParentHook = "text";
     l_hooked.m_children = {Object("inner", "tst_small", 5), Object("title", "GUI_EMPTY", 5)};
     l_ok.m_children = {l_hooked, l_static};
-    l_layout.m_root.m_children = {l_title, l_caption, l_edit, l_number, l_check, l_slider,
-                                  l_scroll, l_button, l_ok, l_onModel};
+    l_layout.m_root.m_children = {l_title,  l_caption, l_edit,   l_number, l_check,
+                                  l_slider, l_scroll,  l_button, l_ok,     l_onModel};
     const std::vector<uint8_t> l_bytes = qdv::test::GuiLayoutBytes(l_layout);
     std::ofstream l_out(a_sFolder + "/everykind.gui", std::ios::binary);
     l_out.write(reinterpret_cast<const char*>(l_bytes.data()), static_cast<std::streamsize>(l_bytes.size()));

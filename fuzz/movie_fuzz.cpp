@@ -151,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         return 0;
     }
     Folder& r_folder = TheFolder();
-    Check(r_folder.install.WriteFile("movie.bik",
-                                     std::string(reinterpret_cast<const char*>(a_pData + 1), a_nSize - 1)));
+    Check(
+        r_folder.install.WriteFile("movie.bik", std::string(reinterpret_cast<const char*>(a_pData + 1), a_nSize - 1)));
     std::string l_sError;
     std::unique_ptr<qdv::movie::Movie> l_pMovie = qdv::movie::OpenMovie(r_folder.install.Path("movie.bik"), l_sError);
     if (l_pMovie == nullptr) {

@@ -214,7 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             case 8: {
                 l_script.takenNicks.push_back(l_in.Text());
                 l_services.CloseLobby();
-                if (l_services.ConnectLobby(CTavString(l_script.takenNicks.back().c_str())) == 1 && l_script.connected) {
+                if (l_services.ConnectLobby(CTavString(l_script.takenNicks.back().c_str())) == 1 &&
+                    l_script.connected) {
                     l_script.connected((l_in.Byte() & 1) != 0);
                 }
                 break;
