@@ -39,6 +39,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ struct Installation {
 
     Installation()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         g_pTavBase = &base;
         base.LoadAliases("qdv.ini");
         resources = std::make_unique<CTavResMan>(int64_t{1} << 30);

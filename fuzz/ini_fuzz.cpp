@@ -57,6 +57,7 @@
 #include "tavinput/tavinput.h"
 #include "testsupport/scopedconfighome.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ struct Environment {
 
     Environment()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         Check(install.MakeDir("config/qdv"));
         sched_getaffinity(0, sizeof(affinity), &affinity);
     }

@@ -38,6 +38,7 @@
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ struct Installation {
 
     Installation()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         g_pTavBase = &base;
         base.LoadAliases("qdv.ini");
         Check(install.MakeDir("override"));

@@ -29,6 +29,7 @@
 #include "platform/movie.h"
 #include "testsupport/moviewriter.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ constexpr uint8_t kGuardByte = 0xA5;
 
 struct Folder {
     qdv::test::TempInstall install;
+
+    Folder() { qdv::fuzz::RemoveAtExit(install.Root()); }
 };
 
 Folder& TheFolder()

@@ -35,6 +35,7 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/loopbackonline.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 using namespace qdv::test;
 
@@ -55,6 +56,7 @@ struct Installation {
 
     Installation()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         g_pTavBase = &base;
         base.LoadAliases("qdv.ini");
         Check(install.WriteFile("override/onlinerooms.2da",

@@ -35,6 +35,7 @@
 #include "tavbase/tavbase.h"
 #include "testsupport/imagewriters.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ struct Installation {
 
     Installation()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         g_pTavBase = &base;
         base.LoadAliases("qdv.ini");
         Check(install.MakeDir("portraits"));

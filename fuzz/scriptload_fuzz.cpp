@@ -29,6 +29,7 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/nodebugger.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ struct Installation {
 
     Installation()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         g_pTavBase = &base;
         base.LoadAliases("qdv.ini");
         Check(install.MakeDir("override"));

@@ -38,6 +38,7 @@
 #include "testsupport/mp3writer.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/wavewriter.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ void Exercise(qdv::sound::CSoundDecoder& a_decoder, uint8_t a_nControl, bool a_b
 
 struct Folder {
     qdv::test::TempInstall install;
+
+    Folder() { qdv::fuzz::RemoveAtExit(install.Root()); }
 };
 
 Folder& TheFolder()

@@ -27,6 +27,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ struct Installation {
 
     Installation()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         g_pTavBase = &base;
         base.LoadAliases("qdv.ini");
         Check(install.MakeDir("override"));

@@ -43,6 +43,7 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ struct Client {
 
     Client()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         base = std::make_unique<CTavBase>();
         g_pTavBase = base.get();
         base->LoadAliases("qdv.ini");

@@ -46,6 +46,7 @@
 #include "tavbase/tavbase.h"
 #include "testsupport/characterfilewriter.h"
 #include "testsupport/tempinstall.h"
+#include "removeatexit.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ struct Client {
 
     Client()
     {
+        qdv::fuzz::RemoveAtExit(install.Root());
         base = std::make_unique<CTavBase>();
         g_pTavBase = base.get();
         base->LoadAliases("qdv.ini");
