@@ -419,6 +419,14 @@ const CTlkTableTokenCustom* CTlkTable::FindCustomToken(int32_t a_nNumber) const
 
 void CTlkTable::ParseStringTokens(CTavString& r_sText)
 {
+    if (m_nPassDepth == 0) {
+        m_nPassTokens = 0;
+    }
+    struct PassDepth {
+        int32_t& r_nDepth;
+        explicit PassDepth(int32_t& a_nDepth) : r_nDepth(a_nDepth) { ++r_nDepth; }
+        ~PassDepth() { --r_nDepth; }
+    } l_depth(m_nPassDepth);
     m_bSuppressText = 0;
     const char* l_pText = r_sText.CStr();
     const int l_nLength = r_sText.GetLength();
@@ -461,16 +469,21 @@ void CTlkTable::ParseStringTokens(CTavString& r_sText)
         const int l_nTokenLength = l_nTokenEnd - l_nTokenStart;
 
         CTavString l_sReplacement(kUnrecognizedToken);
-        if (l_nTokenLength > kCustomLength && std::memcmp(l_pToken, "CUSTOM", kCustomLength) == 0) {
-            int32_t l_nNumber = 0;
-            if (ReadCustomNumber(l_pToken + kCustomLength, l_nTokenLength - kCustomLength, l_nNumber)) {
-                if (const CTlkTableTokenCustom* l_pCustom = FindCustomToken(l_nNumber)) {
-                    l_sReplacement = l_pCustom->m_sValue;
+        if (m_nPassTokens >= kMaxTokensPerPass) {
+            l_sReplacement = CTavString();
+        } else {
+            ++m_nPassTokens;
+            if (l_nTokenLength > kCustomLength && std::memcmp(l_pToken, "CUSTOM", kCustomLength) == 0) {
+                int32_t l_nNumber = 0;
+                if (ReadCustomNumber(l_pToken + kCustomLength, l_nTokenLength - kCustomLength, l_nNumber)) {
+                    if (const CTlkTableTokenCustom* l_pCustom = FindCustomToken(l_nNumber)) {
+                        l_sReplacement = l_pCustom->m_sValue;
+                    }
                 }
-            }
-        } else if (l_nTokenLength > 0) {
-            if (const CTlkTableToken* l_pFound = FindToken(l_pToken, l_nTokenLength)) {
-                HandleToken(*l_pFound, l_sReplacement);
+            } else if (l_nTokenLength > 0) {
+                if (const CTlkTableToken* l_pFound = FindToken(l_pToken, l_nTokenLength)) {
+                    HandleToken(*l_pFound, l_sReplacement);
+                }
             }
         }
         l_sOut.append(l_sReplacement.CStr());

@@ -66,16 +66,20 @@ uint8_t* BuildNormalMap(const uint8_t* a_pHeights, int32_t a_nWidth, int32_t a_n
         return static_cast<float>(a_pHeights[size_t(y % a_nHeight) * size_t(a_nWidth) + size_t(x % a_nWidth)]) /
                255.0f;
     };
+    // The scaling comes from a module's texture info: one that is not a number gives a flat map,
+    // and the slopes are squared in double so that a huge one cannot overflow to a normal of
+    // infinities (whose bytes would be undefined).
+    const double l_fScaling = std::isfinite(a_fScaling) ? static_cast<double>(a_fScaling) : 0.0;
     for (int32_t i = 0; i < a_nUsedHeight; ++i) {
         for (int32_t j = 0; j < a_nUsedWidth; ++j) {
             const float l_fHere = Height(j, i);
-            const float dx = a_fScaling * (l_fHere - Height(j + 1, i));
-            const float dy = a_fScaling * (l_fHere - Height(j, i + 1));
-            const float n = 1.0f / std::sqrt(dx * dx + dy * dy + 1.0f);
+            const double dx = l_fScaling * static_cast<double>(l_fHere - Height(j + 1, i));
+            const double dy = l_fScaling * static_cast<double>(l_fHere - Height(j, i + 1));
+            const double n = 1.0 / std::sqrt(dx * dx + dy * dy + 1.0);
             uint8_t* l_pTexel = l_pOut + (size_t(i) * size_t(a_nUsedWidth) + size_t(j)) * 4;
-            l_pTexel[0] = nmp::ToByte(n);
-            l_pTexel[1] = nmp::ToByte(-dx * n);
-            l_pTexel[2] = nmp::ToByte(dy * n);
+            l_pTexel[0] = nmp::ToByte(static_cast<float>(n));
+            l_pTexel[1] = nmp::ToByte(static_cast<float>(-dx * n));
+            l_pTexel[2] = nmp::ToByte(static_cast<float>(dy * n));
             l_pTexel[3] = 255;
         }
     }

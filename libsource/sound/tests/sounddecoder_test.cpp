@@ -94,5 +94,49 @@ TEST(SoundDecoder, Mp3DecoderReadsARegionOfAnOpenFileAndSeeks)
     close(l_nFd);
 }
 
+// A file stitched from two streams of different rates is decoded as its first stream, also after a
+// seek into the second: the decoding library never has to change its output under a stream (it
+// corrupted its heap on damaged streams that made it do so).
+TEST(SoundDecoder, Mp3DecoderStopsWhereAStitchedStreamChangesItsRate)
+{
+    TempInstall l_install;
+    const std::string l_first = EncodeMp3(SineSamples(22050, 1, 22050, 440.0, 12000.0), 22050);
+    const std::string l_second = EncodeMp3(SineSamples(44100, 1, 44100, 300.0, 12000.0), 44100);
+    ASSERT_FALSE(l_first.empty());
+    ASSERT_FALSE(l_second.empty());
+    ASSERT_TRUE(l_install.WriteFile("first.mp3", l_first));
+    ASSERT_TRUE(l_install.WriteFile("stitched.mp3", l_first + l_second));
+    // The frames of the whole file, and those after a seek past them.
+    const auto l_frames = [&](const char* a_pName, size_t a_nSize, size_t& r_nAfterSeek) {
+        const int l_nFd = open(l_install.Path(a_pName).c_str(), O_RDONLY);
+        EXPECT_GE(l_nFd, 0);
+        auto l_pDecoder = qdv::sound::OpenMp3Decoder(l_nFd, 0, static_cast<int64_t>(a_nSize));
+        size_t l_nCount = 0;
+        if (l_pDecoder != nullptr) {
+            EXPECT_EQ(l_pDecoder->GetRate(), 22050u);
+            l_nCount = ReadAll(*l_pDecoder, 1000).size();
+            r_nAfterSeek =
+                l_pDecoder->Seek(static_cast<int64_t>(l_nCount) + 10000) ? ReadAll(*l_pDecoder, 1000).size() : 0;
+        }
+        close(l_nFd);
+        return l_nCount;
+    };
+    size_t l_nAfterSeek = 1;
+    const size_t l_nFirst = l_frames("first.mp3", l_first.size(), l_nAfterSeek);
+    EXPECT_GE(l_nFirst, 22050u);
+    l_nAfterSeek = 1;
+    EXPECT_EQ(l_frames("stitched.mp3", l_first.size() + l_second.size(), l_nAfterSeek), l_nFirst);
+    EXPECT_EQ(l_nAfterSeek, 0u);
+
+    qdv::sound::CMpg123WaveDecoder l_whole;
+    uint32_t l_nImage = 0;
+    const std::string l_stitched = l_first + l_second;
+    uint8_t* l_pImage = l_whole.DecodeToWave(reinterpret_cast<const uint8_t*>(l_stitched.data()),
+                                             static_cast<uint32_t>(l_stitched.size()), l_nImage);
+    ASSERT_NE(l_pImage, nullptr);
+    std::free(l_pImage);
+    EXPECT_EQ(l_nImage, 44u + 2u * l_nFirst);
+}
+
 }  // namespace
 }  // namespace qdv::test

@@ -410,6 +410,49 @@ TEST_F(TlkTableTest, StringTokensAreLoadedWithTheMainTableAndHandedToTheHandler)
     EXPECT_EQ(l_result.m_sText, "Hail, <FirstName>!");
 }
 
+// A handler that resolves a token to a text of the table with its own tokens, to a depth of four
+// as the game's client does.
+class CNestingTlkTable : public CTlkTable {
+public:
+    void HandleToken(const CTlkTableToken&, CTavString& r_sReplacement) override
+    {
+        ++m_nCalls;
+        ++m_nNesting;
+        CTlkFetchResult l_result;
+        Fetch(0, l_result, m_nNesting <= 4 ? 1 : 0);
+        --m_nNesting;
+        r_sReplacement = l_result.m_sText;
+    }
+    int64_t m_nCalls = 0;
+    int32_t m_nNesting = 0;
+};
+
+TEST_F(TlkTableTest, ATextThatNamesItselfEndsAfterABoundedNumberOfTokensPerPass)
+{
+    m_install.WriteFile("override/stringtokens.2da", "2DA V2.0\n\nToken\n0 Self\n");
+    ASSERT_EQ(ResMan().AddResourceDirectory("OVERRIDE:"), 1);
+    TlkWriter l_writer;
+    std::string l_sSelf;
+    for (int i = 0; i < 10; ++i) {
+        l_sSelf += "x<Self>";
+    }
+    l_writer.AddText(l_sSelf);
+    Write("dialog.tlk", l_writer);
+    m_pTable.reset();
+    CNestingTlkTable l_table;
+    ASSERT_EQ(l_table.OpenMainTable("HD0:dialog"), 1);
+    // Unbounded, ten tokens four levels deep would be 111110 replacements.
+    CTavString l_sFirst(l_sSelf.c_str());
+    l_table.ParseStringTokens(l_sFirst);
+    EXPECT_EQ(l_table.m_nCalls, CTlkTable::kMaxTokensPerPass);
+    // Every outermost pass has the whole allowance again.
+    l_table.m_nCalls = 0;
+    CTavString l_sSecond(l_sSelf.c_str());
+    l_table.ParseStringTokens(l_sSecond);
+    EXPECT_EQ(l_table.m_nCalls, CTlkTable::kMaxTokensPerPass);
+    EXPECT_EQ(l_sSecond, l_sFirst);
+}
+
 TEST_F(TlkTableTest, BaseHandlerLeavesStringTokensUnrecognizedAndFetchTextParsesNothing)
 {
     m_install.WriteFile("override/stringtokens.2da", "2DA V2.0\n\nToken\n0 FirstName\n");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <utility>
 
@@ -221,6 +222,26 @@ TEST_F(TextureLoadTest, NormalMapsHoldSlopesAndTheirLevelsTheWeightedMeanDirecti
     ASSERT_NE(l_pLevel, nullptr);
     EXPECT_EQ(Bytes(l_pLevel, l_pLevel + 8), (Bytes{255, 128, 128, 0, 255, 128, 128, 0}));
     delete[] l_pLevel;
+}
+
+TEST_F(TextureLoadTest, NormalMapsOfAScalingThatIsNoNumberAreFlatAndOfAHugeOneSteep)
+{
+    // The scaling is a module's texture-info value: "nan" and "inf" read as floats too.
+    const Bytes l_heights = {0, 255, 0, 0};
+    const struct {
+        float scaling;
+        Bytes first;
+    } l_cases[] = {{std::numeric_limits<float>::quiet_NaN(), {255, 128, 128, 255}},
+                   {std::numeric_limits<float>::infinity(), {255, 128, 128, 255}},
+                   {-std::numeric_limits<float>::infinity(), {255, 128, 128, 255}},
+                   // dx = -1e30: the normal lies along +x.
+                   {1e30f, {128, 255, 128, 255}}};
+    for (const auto& l_case : l_cases) {
+        uint8_t* l_pNormals = BuildNormalMap(l_heights.data(), 2, 2, 2, 2, l_case.scaling);
+        ASSERT_NE(l_pNormals, nullptr);
+        EXPECT_EQ(Bytes(l_pNormals, l_pNormals + 4), l_case.first) << l_case.scaling;
+        delete[] l_pNormals;
+    }
 }
 
 TEST_F(TextureLoadTest, TheNormalisationCubeMapIsBuiltOnceAsSixFacesOnTheSecondUnit)

@@ -110,7 +110,11 @@ public:
 
     // Replaces "<<" by '<' and every "<token>" by its replacement: a custom token's text for
     // "<CUSTOMn>", HandleToken's answer for a StringTokens name, "<UNRECOGNIZED TOKEN>" otherwise.
+    // A handler may fetch texts that hold tokens again, so that a text naming itself multiplies
+    // the work at every level: one outermost pass, with all the passes inside it, replaces at most
+    // kMaxTokensPerPass tokens, and the tokens after those become nothing.
     void ParseStringTokens(CTavString& r_sText);
+    static constexpr int32_t kMaxTokensPerPass = 4096;
     // Called for every StringTokens name met in a text; the base leaves the replacement as it is.
     virtual void HandleToken(const CTlkTableToken& a_token, CTavString& r_sReplacement);
 
@@ -144,6 +148,10 @@ public:
     int32_t m_bSuppressText;
 
 private:
+    // How deep the token passes are nested, and the tokens the outermost pass has replaced so far.
+    int32_t m_nPassDepth = 0;
+    int32_t m_nPassTokens = 0;
+
     int OpenPair(CTlkFile** a_ppPair, const CTavString& a_sName);
     void LoadStringTokens();
     const CTlkTableToken* FindToken(const char* a_pName, int a_nLength) const;
