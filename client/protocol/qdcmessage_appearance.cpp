@@ -9,7 +9,6 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clienthud/panelloadscreen.h"
-#include "clientpanels/paneldmchooser.h"
 #include "clientprotocol/qdcaddobjects.h"
 #include "clientprotocol/qdcclientitem.h"
 #include "clientprotocol/qdcmessage.h"
@@ -630,10 +629,8 @@ int CQDCMessage::HandleLoadProgress()
             m_pApp->DeletePlayModulePanel();
             ++l_pGui->m_nPlayModulePanelsDeleted;
         }
-        // The game master's chooser lists the module's areas anew.
-        if (CPanelDMChooser* l_pChooser = l_pGui->GetDMChooser()) {
-            l_pChooser->Refresh();
-        }
+        // The game master's chooser keeps its list: refreshing it here empties a category that waits
+        // for the server's answer, so that a loaded machine never lists what was just placed.
     }
     CQDCModule* l_pModule = m_pApp->GetModule();
     if (l_bStartMovie != 0 && l_pModule != nullptr && !l_pModule->m_cStartMovie.IsEmpty() &&

@@ -908,11 +908,7 @@ TEST_F(PanelItemsTest, ThreeOfFourIsNinetyFivePercentAndTheLastPartEndsTheLoad)
     App().ShowLoadScreen(2, CTavString("load_a"), 1);
     App().ShowPlayModulePanel(1);
     m_pGui->HideAll();
-    // A game master's chooser lists the areas the module has when the area has arrived.
-    m_pGui->m_pDMChooser = new CPanelDMChooser();
-    App().GetModule()->m_aAreas = {{0x70u, CTavString("Yard")}, {0x71u, CTavString("Cellar")}};
     EXPECT_TRUE(StreamKeepsItsPlace({Letters({'W'}), Raw8({3, 4})}));
-    EXPECT_TRUE(m_pGui->m_pDMChooser->m_aEntries.empty()) << "not before the last part";
     ASSERT_NE(App().GetLoadScreen(), nullptr);
     EXPECT_FLOAT_EQ(App().GetLoadScreen()->m_fProgressPercent, 95.0f);
     EXPECT_EQ(m_pGui->ArePanelsShown(), 0);
@@ -925,7 +921,6 @@ TEST_F(PanelItemsTest, ThreeOfFourIsNinetyFivePercentAndTheLastPartEndsTheLoad)
     EXPECT_EQ(m_pGui->ArePanelsShown(), 1);
     EXPECT_EQ(App().IsPlayModulePanelShown(), 0);
     EXPECT_EQ(m_pGui->m_nPlayModulePanelsDeleted, 1);
-    EXPECT_EQ(m_pGui->m_pDMChooser->m_aEntries, (std::vector<uint32_t>{0x70u, 0x71u}));
 }
 
 TEST_F(PanelItemsTest, ATotalOfZeroCountsAsOnePart)
