@@ -149,9 +149,12 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         }
         r_preGame.m_bMayChoose = 1;
         r_preGame.m_sRefusal.Format("%s\n%s", TalkText(l_nStrRef).CStr(), TalkText(kRefusalFooterStrRef).CStr());
-        // The popup deletes itself when it closes.
-        auto* l_pReason = new CPanelOk(r_preGame.m_sRefusal);
-        l_pReason->OpenOnTop();
+        // The popup deletes itself when it closes, which only a GUI manager's screen lets it do;
+        // without one nothing would ever own it.
+        if (GetClientProgram().m_pGuiMan != nullptr) {
+            auto* l_pReason = new CPanelOk(r_preGame.m_sRefusal);
+            l_pReason->OpenOnTop();
+        }
         return 1;
     }
     default:
