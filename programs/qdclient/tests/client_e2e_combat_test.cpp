@@ -5,6 +5,7 @@
 // know play nothing.
 #include "client_e2e_fixture.h"
 
+#include <map>
 #include <set>
 
 #include "clientapp/clientsound.h"
@@ -45,17 +46,48 @@ uint32_t ClientCreatureNamed(CQDClientApp& r_app, const char* a_pFirstName)
     return 0;
 }
 
-// The names a creature's model gives the animation ids.
-std::set<std::string> NamesOf(CQDCCreature* a_pCreature, std::initializer_list<uint16_t> a_ids)
+// A fighter as the test knows it: its id, its body and the names its model gives the animation
+// ids, taken again whenever its body changes while it lives (its first model may be replaced once
+// its appearance has loaded). The server destroys the dead goblin after its decay time, which on a
+// loaded machine can come before the test is done with it; the client then deletes its creature, so
+// nothing here may keep the creature itself across frames.
+struct Fighter {
+    uint32_t m_oid = 0;
+    Gob* m_pBody = nullptr;
+    std::map<uint16_t, std::string> m_names;
+
+    std::string NameOf(uint16_t a_nId) const
+    {
+        const auto l_it = m_names.find(a_nId);
+        return l_it != m_names.end() ? l_it->second : std::string();
+    }
+    std::set<std::string> NamesOf(std::initializer_list<uint16_t> a_ids) const
+    {
+        std::set<std::string> l_names;
+        for (const uint16_t l_nId : a_ids) {
+            if (const std::string l_sName = NameOf(l_nId); !l_sName.empty()) {
+                l_names.insert(l_sName);
+            }
+        }
+        return l_names;
+    }
+};
+
+void Know(Fighter& r_fighter, CQDCCreature* a_pCreature)
 {
-    std::set<std::string> l_names;
-    for (const uint16_t l_nId : a_ids) {
+    if (a_pCreature == nullptr || a_pCreature->GetAnimBase() == nullptr ||
+        a_pCreature->GetAnimBase()->m_pModel == r_fighter.m_pBody) {
+        return;
+    }
+    r_fighter.m_pBody = a_pCreature->GetAnimBase()->m_pModel;
+    r_fighter.m_names.clear();
+    constexpr uint16_t kLastAnimationId = 511;
+    for (uint16_t l_nId = 0; l_nId <= kLastAnimationId; ++l_nId) {
         const CTavString l_sName = a_pCreature->GetAnimBase()->GetAnimationName(l_nId);
         if (l_sName.GetLength() > 0) {
-            l_names.insert(l_sName.CStr());
+            r_fighter.m_names[l_nId] = l_sName.CStr();
         }
     }
-    return l_names;
 }
 
 class CombatEndToEnd : public ClientEndToEnd {
@@ -95,11 +127,16 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
     ASSERT_TRUE(Play([&] { return (l_oidGoblin = ClientCreatureNamed(App(), "Grub")) != 0; }, 3 * kStepMs))
         << "the goblin was never sent";
     const uint32_t l_oidPlayer = App().GetPlayerCreatureId();
-    CQDCCreature* l_pPlayer = App().GetClientCreature(l_oidPlayer);
-    CQDCCreature* l_pGoblin = App().GetClientCreature(l_oidGoblin);
-    ASSERT_NE(l_pPlayer, nullptr);
-    ASSERT_TRUE(Play([&] { return l_pPlayer->GetAnimBase() != nullptr && l_pGoblin->GetAnimBase() != nullptr; }))
+    ASSERT_NE(App().GetClientCreature(l_oidPlayer), nullptr);
+    auto l_hasBody = [&](uint32_t a_oid) {
+        CQDCCreature* l_pCreature = App().GetClientCreature(a_oid);
+        return l_pCreature != nullptr && l_pCreature->GetAnimBase() != nullptr;
+    };
+    ASSERT_TRUE(Play([&] { return l_hasBody(l_oidPlayer) && l_hasBody(l_oidGoblin); }))
         << "the fighters have no models";
+    Fighter l_fighters[2];
+    l_fighters[0].m_oid = l_oidPlayer;
+    l_fighters[1].m_oid = l_oidGoblin;
 
     EnginePlays().clear();
     SetGobPlayObserver(&RecordPlay);
@@ -119,8 +156,12 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
         const auto l_now = std::chrono::steady_clock::now();
         const float l_fSeconds = std::chrono::duration<float>(l_now - l_lastFrame).count();
         l_lastFrame = l_now;
-        for (CQDCCreature* l_pCreature : {l_pPlayer, l_pGoblin}) {
-            Gob* l_pFighter = l_pCreature->GetAnimBase() != nullptr ? l_pCreature->GetAnimBase()->m_pModel : nullptr;
+        for (Fighter& r_fighter : l_fighters) {
+            CQDCCreature* l_pCreature = App().GetClientCreature(r_fighter.m_oid);
+            Know(r_fighter, l_pCreature);
+            Gob* l_pFighter = l_pCreature != nullptr && l_pCreature->GetAnimBase() != nullptr
+                                  ? l_pCreature->GetAnimBase()->m_pModel
+                                  : nullptr;
             if (l_pFighter == nullptr) {
                 continue;
             }
@@ -136,7 +177,11 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
     size_t l_nFrameStart = 0;
     auto l_collect = [&]() {
         l_advanceBodies();
-        for (CQDCCreature* l_pCreature : {l_pPlayer, l_pGoblin}) {
+        for (const Fighter& r_fighter : l_fighters) {
+            CQDCCreature* l_pCreature = App().GetClientCreature(r_fighter.m_oid);
+            if (l_pCreature == nullptr) {
+                continue;
+            }
             for (const CQDCCreature::CPlayedAttack& r_attack : l_pCreature->m_aPlayedAttacks) {
                 l_played.push_back({l_pCreature->m_idSelf, r_attack, l_nFrameStart});
             }
@@ -152,7 +197,10 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
     const bool l_bDead = Play(
         [&] {
             l_collect();
-            return l_pGoblin->GetDefaultAnimation() == 6 || l_pGoblin->GetDefaultAnimation() == 8;
+            // A goblin already destroyed died first (its fall is checked below).
+            CQDCCreature* l_pGoblin = App().GetClientCreature(l_oidGoblin);
+            return l_pGoblin == nullptr || l_pGoblin->GetDefaultAnimation() == 6 ||
+                   l_pGoblin->GetDefaultAnimation() == 8;
         },
         4 * kStepMs);
     // The fall and the last blow play out.
@@ -209,7 +257,7 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
                 << r_p.m_attack.m_nSwing << " reply " << r_p.m_attack.m_nReply << " damage " << r_p.m_attack.m_nDamage
                 << " at " << r_p.m_nMark << "\n";
     }
-    Gob* const l_pBodies[2] = {l_pPlayer->GetAnimBase()->m_pModel, l_pGoblin->GetAnimBase()->m_pModel};
+    Gob* const l_pBodies[2] = {l_fighters[0].m_pBody, l_fighters[1].m_pBody};
     for (size_t i = 0; i < EnginePlays().size(); ++i) {
         const EnginePlay& r_play = EnginePlays()[i];
         if (r_play.m_pObject == l_pBodies[0] || r_play.m_pObject == l_pBodies[1]) {
@@ -224,23 +272,21 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
 
     // Each creature's swings, and the replies it makes to the other's, are those of the records that
     // came before them, in the records' order.
-    CQDCCreature* const l_apFighters[2] = {l_pPlayer, l_pGoblin};
     size_t l_nSwingsPlayed = 0;
     for (int l_nSide = 0; l_nSide < 2; ++l_nSide) {
-        CQDCCreature* l_pSelf = l_apFighters[l_nSide];
+        const Fighter& r_self = l_fighters[l_nSide];
         for (const bool l_bSwings : {true, false}) {
             const std::vector<std::pair<size_t, std::string>> l_plays =
-                PlaysOf(l_pBodies[l_nSide], NamesOf(l_pSelf, l_bSwings ? kSwings : kReactions));
+                PlaysOf(l_pBodies[l_nSide], r_self.NamesOf(l_bSwings ? kSwings : kReactions));
             size_t l_nNext = 0;
             for (const auto& [l_nAt, l_sName] : l_plays) {
                 bool l_bFound = false;
                 for (; l_nNext < l_played.size() && !l_bFound; ++l_nNext) {
                     const Played& r_record = l_played[l_nNext];
-                    const bool l_bMine = l_bSwings ? r_record.m_oidAttacker == l_pSelf->m_idSelf
-                                                   : r_record.m_attack.m_oidTarget == l_pSelf->m_idSelf;
+                    const bool l_bMine = l_bSwings ? r_record.m_oidAttacker == r_self.m_oid
+                                                   : r_record.m_attack.m_oidTarget == r_self.m_oid;
                     const uint16_t l_nId = l_bSwings ? r_record.m_attack.m_nSwing : r_record.m_attack.m_nReply;
-                    l_bFound = l_bMine && r_record.m_nMark <= l_nAt &&
-                               std::string(l_pSelf->GetAnimBase()->GetAnimationName(l_nId).CStr()) == l_sName;
+                    l_bFound = l_bMine && r_record.m_nMark <= l_nAt && r_self.NameOf(l_nId) == l_sName;
                 }
                 EXPECT_TRUE(l_bFound) << (l_nSide == 0 ? "player" : "goblin") << " played " << l_sName << " at "
                                       << l_nAt << " with no record before it to answer\n"
@@ -252,10 +298,11 @@ TEST_F(CombatEndToEnd, ThePlayerFightsTheGoblinToDeathInTheOrderOfTheServersReco
     EXPECT_GT(l_nSwingsPlayed, 0u) << l_trace.str();
 
     // The goblin falls dead once, and does nothing after.
-    const std::vector<std::pair<size_t, std::string>> l_falls = PlaysOf(l_pBodies[1], NamesOf(l_pGoblin, {221, 222}));
+    const std::vector<std::pair<size_t, std::string>> l_falls =
+        PlaysOf(l_pBodies[1], l_fighters[1].NamesOf({221, 222}));
     ASSERT_EQ(l_falls.size(), 1u) << l_trace.str();
-    EXPECT_TRUE(PlaysOf(l_pBodies[1], NamesOf(l_pGoblin, kSwings)).empty() ||
-                PlaysOf(l_pBodies[1], NamesOf(l_pGoblin, kSwings)).back().first < l_falls[0].first)
+    EXPECT_TRUE(PlaysOf(l_pBodies[1], l_fighters[1].NamesOf(kSwings)).empty() ||
+                PlaysOf(l_pBodies[1], l_fighters[1].NamesOf(kSwings)).back().first < l_falls[0].first)
         << "the dead goblin swung\n"
         << l_trace.str();
 

@@ -207,10 +207,13 @@ TEST_F(ClientEndToEnd, AnAttackWaitingInTheActionQueueRingsItsTargetWithTheHosti
     uint32_t l_oidGoblin = 0;
     ASSERT_TRUE(Play([&] { return (l_oidGoblin = AreaCreatureNamed(App(), "Grub")) != 0; }, 3 * kStepMs))
         << "the goblin was never sent";
-    CQDCCreature* l_pGoblin = App().GetClientCreature(l_oidGoblin);
-    ASSERT_NE(l_pGoblin, nullptr);
-    ASSERT_TRUE(Play([&] { return l_pGoblin->GetPartObject(CQDCObject::kWholeModel) != nullptr; }))
-        << "the goblin has no model";
+    // The goblin is looked up by its id each time: once dead, the server destroys it and the client
+    // deletes its creature.
+    auto l_goblinBody = [&]() -> Gob* {
+        CQDCCreature* l_pGoblin = App().GetClientCreature(l_oidGoblin);
+        return l_pGoblin != nullptr ? l_pGoblin->GetPartObject(CQDCObject::kWholeModel) : nullptr;
+    };
+    ASSERT_TRUE(Play([&] { return l_goblinBody() != nullptr; })) << "the goblin has no model";
     CPanelActionQueue* l_pQueue = App().GetGuiInGame()->m_pActionQueue.get();
     ASSERT_NE(l_pQueue, nullptr);
 
@@ -232,7 +235,8 @@ TEST_F(ClientEndToEnd, AnAttackWaitingInTheActionQueueRingsItsTargetWithTheHosti
     ASSERT_NE(l_pRing, nullptr) << "no ring for action " << l_pAttack->m_nActionId << " ("
                                 << l_pAttack->m_targetMarker.GetModelName().CStr() << ")";
     EXPECT_STRCASEEQ(l_pRing->GetModelName(), "gui_hostilem");
-    Gob* l_pBody = l_pGoblin->GetPartObject(CQDCObject::kWholeModel);
+    Gob* l_pBody = l_goblinBody();
+    ASSERT_NE(l_pBody, nullptr) << "the goblin is gone";
     EXPECT_NE(l_pBody->m_attached.Contains(l_pRing), 0) << "the ring hangs on the goblin's body";
     EXPECT_EQ(l_pRing->GetScene(), l_pBody->GetScene());
 }
