@@ -13,6 +13,7 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/twoda.h"
 
 namespace qdscreature_services {
@@ -235,7 +236,7 @@ void CQDSCreature::DumpToLog()
     if (m_pStats == nullptr) {
         return;
     }
-    l_sLine.Format("Name: %s\n", m_pStats->GetFullName().CStr());
+    l_sLine.Format("Name: %s\n", CTavDebug::LoggableText(m_pStats->GetFullName()).CStr());
     Log(l_sLine);
     l_sLine.Format("IsPC: %s\n", m_pStats->m_bIsPC != 0 ? "TRUE" : "FALSE");
     Log(l_sLine);

@@ -298,12 +298,13 @@ void WriteOrderLog(const CTavString& a_sLine)
 }
 
 // A refused cast is logged with the player's and the character's names; nothing of the player's
-// network identity goes into the log.
+// network identity goes into the log. Both names come from the player (the character's from its
+// own file), so their control characters are escaped: no name may end the line and forge the next.
 void LogInvalidCast(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, uint32_t a_nSpell, const uint16_t* a_pTargetType)
 {
     CTavString l_sLine;
-    const CTavString l_sPlayer = a_pPlayer->GetPlayerName();
-    const CTavString l_sCharacter = a_pCreature->m_pStats->GetFullName();
+    const CTavString l_sPlayer = CTavDebug::LoggableText(a_pPlayer->GetPlayerName());
+    const CTavString l_sCharacter = CTavDebug::LoggableText(a_pCreature->m_pStats->GetFullName());
     if (a_pTargetType != nullptr) {
         l_sLine.Format("%s (%s) cast an invalid spell SpellID=%d with TargetType=0x%x\n", l_sPlayer.CStr(),
                        l_sCharacter.CStr(), static_cast<int32_t>(a_nSpell), *a_pTargetType);

@@ -95,6 +95,14 @@ TEST_F(OrderTest, AnInvalidSpellIsRefusedAndLoggedWithTheNamesOnly)
         EXPECT_TRUE(QueuedIds().empty());
     }
 
+    // The character's name comes from the player's file: a line feed in it is written escaped.
+    m_server.App().GetServerOptions()->m_bValidateSpells = 1;
+    Creature().m_pStats->m_sFirstName.AddString(0, CTavString("Anna\n[forged] Admin"));
+    const size_t l_nLogStart = m_server.Log().size();
+    EXPECT_EQ(Cast(4, 0, 1, 0, 1, 0x09), 0);
+    EXPECT_EQ(m_server.Log().substr(l_nLogStart), "Ann (Anna\\x0a[forged] Admin) cast an invalid spell SpellID=4\n");
+    Refusals();
+
     // Without the check a wrong target type is cast like any other.
     m_server.App().GetServerOptions()->m_bValidateSpells = 0;
     Creature().m_bUnlimitedSpells = 1;
