@@ -544,6 +544,14 @@ struct Harness {
 
 }  // namespace
 
+// Mesa's software rasterizer keeps per-thread state of its own that it frees at no point before
+// exit (terminating the EGL display at exit does not free it either); the leak check is for our
+// code, so the driver's library is left out of it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
     static Harness* s_pHarness = [] {

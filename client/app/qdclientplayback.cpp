@@ -301,6 +301,9 @@ void CQDClientAppInternal::PlaybackInputFrame()
         if (m_pWorldTimer != nullptr) {
             m_pWorldTimer->SetFixedTimeStep(0, kDefaultPlaybackRate);
         }
+        // Whoever watches a playback (a person, or a tool collecting its pictures) learns here that
+        // the capture is done and the client runs on in real time.
+        GetClientProgram().RecordStep("playback ended");
     } else {
         const int64_t l_nNow =
             m_pWorldTimer != nullptr ? static_cast<int64_t>(m_pWorldTimer->GetCurrentMicroseconds() / 1000) : 0;

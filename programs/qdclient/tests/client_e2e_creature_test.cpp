@@ -103,7 +103,7 @@ TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap
     const uint32_t l_oidGuard = l_nGuard | kSentIdBit;
     using Clock = std::chrono::steady_clock;
 
-    // The guard over 20 seconds of play: the client's copy against the last word of the server that
+    // The guard over his round: the client's copy against the last word of the server that
     // a scripted player's reader finds in the messages the client received, read twice a second.
     std::array<float, 3> l_afSeen{};
     bool l_bHasWord = false;
@@ -178,9 +178,11 @@ TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap
             }
             l_vBefore = r_vAt;
             l_nCorrectionBefore = l_pGuard->m_nCorrectionTimeLeft;
-            return false;
+            // Watched until the copy has walked through the gap and stood; a loaded machine's long
+            // frames may take longer than the guard's round.
+            return l_bWalked && l_bStood && l_bEastOfTheWall && l_bWestOfTheWall;
         },
-        20000);
+        3 * kStepMs);
     EXPECT_LE(l_fWorst, kFollowTolerance) << "the worst frame: " << l_sWorst;
     EXPECT_TRUE(l_bStood) << "the guard's copy never stood in its default animation";
     EXPECT_TRUE(l_sWrongAnimation.empty()) << l_sWrongAnimation;

@@ -60,8 +60,10 @@ namespace fs = std::filesystem;
 constexpr const char* kPassword = "letmein";
 // The server admits game masters only with a password of their own.
 constexpr const char* kGameMasterPassword = "masterkey";
-constexpr int kJoinMs = 10000;
-constexpr int kStepMs = 10000;
+// How long a step may take at most: the cases wait for the event a step ends with, and a machine
+// loaded by a parallel build may take several times as long as an idle one.
+constexpr int kJoinMs = 20000;
+constexpr int kStepMs = 20000;
 constexpr uint32_t kLoopback = 0x7F000001u;
 constexpr uint32_t kInvalidId = 0x7f000000u;
 // The server sends its object ids with the top bit set; the scripted player keeps them without.

@@ -387,29 +387,35 @@ TEST_F(ClientHudEndToEnd, ARecordedClickPlaysBackToTheEndOfTheCaptureWithAScreen
     EXPECT_LT(l_find('M', {}, l_nRelease), l_lines.size()) << "and after it";
 
     // Played back without a server at 30 frames a second, every frame asks for a screenshot until
-    // the last record played; then the client runs on in real time and asks for none. The pictures
-    // are counted by their numbers and removed as they come.
+    // the last record played; then the client says the playback ended, runs on in real time and
+    // asks for none. The pictures are counted by their numbers and removed as they come.
     m_server.Stop();
     const fs::path l_shots = m_install.Path("screenshots");
     ASSERT_TRUE(fs::create_directories(l_shots));
     ChildProcess l_player(QDV_QDCLIENT_PATH, m_install.Root(), {"--headless", "-epf", "capture"}, ClientEnvironment());
     ASSERT_TRUE(l_player.Started());
     int l_nLast = -1;
-    auto l_lastNew = std::chrono::steady_clock::now();
-    const auto l_end = l_lastNew + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < l_end &&
-           (l_nLast < 0 || std::chrono::steady_clock::now() - l_lastNew < std::chrono::milliseconds(2000))) {
-        // Reading its output keeps the client from blocking on a full pipe.
-        l_player.WaitFor("autoplay: none", 50);
+    auto l_collect = [&] {
         std::error_code l_error;
         for (const auto& r_entry : fs::directory_iterator(l_shots, l_error)) {
-            const int l_nNumber = ShotNumber(r_entry.path().filename().string());
-            if (l_nNumber > l_nLast) {
-                l_nLast = l_nNumber;
-                l_lastNew = std::chrono::steady_clock::now();
-            }
+            l_nLast = std::max(l_nLast, ShotNumber(r_entry.path().filename().string()));
             fs::remove(r_entry.path(), l_error);
         }
+    };
+    constexpr const char* kEnded = "qdclient: playback ended";
+    const auto l_end = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    bool l_bEnded = false;
+    while (!l_bEnded && std::chrono::steady_clock::now() < l_end) {
+        // Reading its output keeps the client from blocking on a full pipe.
+        l_bEnded = l_player.WaitFor(kEnded, 50);
+        l_collect();
+    }
+    ASSERT_TRUE(l_bEnded) << "the playback never ended\n" << l_player.Output();
+    // A second of real time after the end: no frame of it asks for a picture.
+    const auto l_after = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < l_after) {
+        l_player.WaitFor("no such line", 100);
+        l_collect();
     }
     l_player.Terminate();
     const int64_t l_nLength = l_lines.back().time - l_nStart;
