@@ -151,8 +151,6 @@ void CGuiDMTargetPicker::Start(const CTavString& a_sText, Completion a_pCompleti
     m_oidTarget = kInvalidObjectId;
     m_onSpot.Set(this, &CGuiDMTargetPicker::StoreTargetSpot);
     m_onObject.Set(this, &CGuiDMTargetPicker::StoreTargetObject);
-    // An object's hit is the picked point too (the visual effect plays there).
-    m_onObjectPosition.Set(this, &CGuiDMTargetPicker::StoreTargetSpot);
     m_sArgument = a_sText;
     m_onComplete.Set(this, a_pCompletion);
     m_nDefaultCursor = a_nDefaultCursor;
@@ -273,10 +271,8 @@ const char* CGuiDMTargetPicker::RunModuleVariable(int32_t a_nType, int32_t a_bSe
         return kAnswerRefused;
     }
     m_nSelector = a_nType;
-    CQDClientApp* l_pApp = GetQDClientApp();
-    if (l_pApp != nullptr && l_pApp->GetModule() != nullptr) {
-        m_oidTarget = kModuleObject;
-    }
+    // The module is the target whatever the last pick chose.
+    m_oidTarget = kModuleObject;
     m_sArgument = a_sText;
     if (a_bSet != 0) {
         OnSetVariableChosen(0);

@@ -311,8 +311,11 @@ int CQDCModule::PlaceCameraOnTarget(float a_fSeconds, float& r_fYaw, float& r_fP
     if (l_pTarget == nullptr || l_pFollow == nullptr) {
         return 0;
     }
-    // 2. Behind the target, along its facing.
-    l_pFollow->m_fYaw = VectorHeadingDegrees(l_pTarget->m_vOrientation);
+    // 2. Behind the target, along its facing: for a creature the facing it turns to, so that a
+    // creature still turning is seen from behind where it will stand.
+    const CQDCCreature* l_pCreature = l_pTarget->AsClientCreature();
+    l_pFollow->m_fYaw =
+        VectorHeadingDegrees(l_pCreature != nullptr ? l_pCreature->m_vStationaryFacing : l_pTarget->m_vOrientation);
     Vector l_vCamera{0.0f, 0.0f, 0.0f};
     if (PredictCameraPosition(a_fSeconds, 0.0f, l_vCamera) == 0) {
         return 0;

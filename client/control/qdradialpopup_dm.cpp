@@ -10,6 +10,8 @@
 #include "clientcontrol/qdradialpopup.h"
 #include "clienthud/qdguiingame.h"
 #include "clientgui/panelinventory.h"
+#include "clientpanels/paneldmchooser.h"
+#include "clientpanels/paneldmtaskbar.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
@@ -22,12 +24,14 @@ namespace qdradialpopup_dm_cpp {
 
 constexpr uint8_t kMinorInventory = 18;
 constexpr uint8_t kMinorControl = 35;
-constexpr uint8_t kMinorDisappear = 48;
-constexpr uint8_t kMinorAppear = 49;
+// What the server reads: 48 makes the game master manifest to the players, 49 invisible.
+constexpr uint8_t kMinorManifest = 48;
+constexpr uint8_t kMinorInvisible = 49;
 constexpr uint32_t kAmountTitle = 6659;
 constexpr uint32_t kAmountOk = 66;
 constexpr uint32_t kAmountCancel = 67;
 constexpr uint16_t kFeedbackCannotRest = 17;
+constexpr uint16_t kFeedbackNoRestArea = 54;
 constexpr int32_t kStatusNoRest = 12;
 constexpr int32_t kCreatureKind = 5;
 constexpr uint32_t kAssociateAsNone = 8;
@@ -106,6 +110,13 @@ CQDCModule* Module()
     return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
 }
 
+CPanelDMChooser* Chooser()
+{
+    CQDClientApp* l_pApp = App();
+    CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    return l_pHud != nullptr ? l_pHud->GetDMChooser() : nullptr;
+}
+
 CPanelRadialMenu* NewMenu()
 {
     CPanelRadialMenu* l_pMenu = new CPanelRadialMenu();
@@ -163,10 +174,10 @@ void CQDRadialPopup::BuildDmSelfMenu()
     if (l_bHasMaster) {
         SetEntryStrRef(5, "IR_REST", 950, Select(this, &CQDRadialPopup::OnDmRest), 0);
         SetEntryStrRef(4, "DM_UNPOSSESS", 10353, Select(this, &CQDRadialPopup::OnDmUnpossess), 0);
-    } else if (l_pPlayer == nullptr) {
-        SetEntryStrRef(4, "DM_Appear", 7093, Select(this, &CQDRadialPopup::OnDmAppear), rpd::kMinorAppear);
+    } else if (l_pPlayer == nullptr || l_pPlayer->m_bInvisible != 0) {
+        SetEntryStrRef(4, "DM_Appear", 7093, Select(this, &CQDRadialPopup::OnDmAppear), 1);
     } else {
-        SetEntryStrRef(4, "DM_Appear", 7092, Select(this, &CQDRadialPopup::OnDmAppear), rpd::kMinorDisappear);
+        SetEntryStrRef(4, "DM_Appear", 7092, Select(this, &CQDRadialPopup::OnDmAppear), 0);
     }
     SetAttackEntry(this);
     SetEntryStrRef(0, "IR_CHARSHEET", 1059, Select(this, &CQDRadialPopup::OnCharacterSheet), 0);
@@ -284,11 +295,20 @@ void CQDRadialPopup::OnDmCommand(int32_t a_nMinor)
     }
     CQDCModule* l_pModule = rpd::Module();
     if (l_pCommand->m_bSelection && l_pModule != nullptr && l_pModule->m_selectionSet.Contains(l_oidObject)) {
-        // The selection stays as it is; the command goes to every object in it.
+        // The selection stays as it is; the command goes to every object in it, and the chooser's
+        // rows of them wait for the server's new lists.
         l_pMessage->SendDMSelectionCommand(l_pCommand->m_nMinor);
+        if (CPanelDMChooser* l_pChooser = rpd::Chooser()) {
+            for (uint32_t l_oidSelected : l_pModule->m_selectionSet.GetCurrentIds()) {
+                l_pChooser->MarkObjectCategoryPending(CPanelDMChooser::kKindCreature, l_oidSelected);
+            }
+        }
         return;
     }
     l_pMessage->SendDungeonMasterObjectCommand(l_pCommand->m_nMinor, l_oidObject);
+    if (CPanelDMChooser* l_pChooser = rpd::Chooser()) {
+        l_pChooser->MarkObjectCategoryPending(CPanelDMChooser::kKindCreature, l_oidObject);
+    }
 }
 
 void CQDRadialPopup::OnDmPicked(uint32_t a_oidObject)
@@ -390,17 +410,36 @@ void CQDRadialPopup::OnDmJump(int32_t /*a_nValue*/)
     l_pMessage->SendDMJumpObject(l_pArea->m_idSelf, l_vSpot, m_oidTarget);
 }
 
-void CQDRadialPopup::OnDmAppear(int32_t a_nMinor)
+void CQDRadialPopup::OnDmAppear(int32_t a_bManifest)
 {
+    // The task bar's switch, so that its caption says what the players now see.
+    CQDClientApp* l_pApp = rpd::App();
+    CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    if (l_pHud != nullptr && l_pHud->m_pDMTaskBar != nullptr) {
+        l_pHud->m_pDMTaskBar->SetManifest(a_bManifest);
+        return;
+    }
     if (CQDCMessage* l_pMessage = rpd::Message()) {
-        l_pMessage->SendDungeonMasterObjectCommand(static_cast<uint8_t>(a_nMinor), kNoObject);
+        l_pMessage->SendDungeonMasterObjectCommand(a_bManifest != 0 ? rpd::kMinorManifest : rpd::kMinorInvisible,
+                                                   kNoObject);
+    }
+    if (CQDCCreature* l_pPlayer = rpd::Player()) {
+        l_pPlayer->SetInvisible(a_bManifest != 0 ? 0 : 1);
     }
 }
 
 void CQDRadialPopup::OnDmUnpossess(int32_t /*a_nValue*/)
 {
-    if (CQDCMessage* l_pMessage = rpd::Message()) {
-        l_pMessage->SendDungeonMasterObjectCommand(rpd::kMinorControl, kNoObject);
+    CQDCMessage* l_pMessage = rpd::Message();
+    if (l_pMessage == nullptr) {
+        return;
+    }
+    l_pMessage->SendDungeonMasterObjectCommand(rpd::kMinorControl, kNoObject);
+    // The game master's own creature comes back into the area's list.
+    CQDCModule* l_pModule = rpd::Module();
+    const CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (CPanelDMChooser* l_pChooser = rpd::Chooser(); l_pChooser != nullptr && l_pArea != nullptr) {
+        l_pChooser->MarkCategoryPending(l_pArea->m_idSelf, CPanelDMChooser::kKindCreature);
     }
 }
 
@@ -409,6 +448,12 @@ void CQDRadialPopup::OnDmRest(int32_t /*a_nValue*/)
     CQDClientApp* l_pApp = rpd::App();
     const CQDCCreature* l_pPlayer = rpd::Player();
     if (l_pApp == nullptr || l_pPlayer == nullptr) {
+        return;
+    }
+    CQDCModule* l_pModule = rpd::Module();
+    const CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea != nullptr && l_pArea->m_bNoRest != 0) {
+        l_pApp->AddFeedbackMessage(rpd::kFeedbackNoRestArea);
         return;
     }
     if (l_pPlayer->m_abStatusFlags[rpd::kStatusNoRest] != 0) {

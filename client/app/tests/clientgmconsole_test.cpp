@@ -295,8 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Msg(31, 99, Join({Le32(4), Le32(kOther)})), "Entered Target Mode.", 5, kOther},
         CommandCase{"GiveGold", "dm_givegold 250", Gate::kAccess, "Entered Target Mode.",
                     Msg(31, 98, Join({Le32(250), Le32(kOther)})), "Entered Target Mode.", 5, kOther},
+        // The door was hit at (7, 8, 9), but an object pick reports no spot.
         CommandCase{"VisualEffectOnADoor", "dm_visualeffect 42", Gate::kAccess, "Entered Target Mode.",
-                    Msg(15, 10, Join({Le32(kOther), {42, 0}, F32(0), F32(7), F32(8), F32(9)})), "Entered Target Mode.",
+                    Msg(15, 10, Join({Le32(kOther), {42, 0}, F32(0), F32(0), F32(0), F32(0)})), "Entered Target Mode.",
                     10, kOther},
         CommandCase{"ModuleIntAtOnce", "GetVarModInt Counter", Gate::kAccess, "",
                     Msg(31, 133, Join({{0}, Le32(0x80000000u), Str("Counter")})), ""},

@@ -219,6 +219,19 @@ TEST_P(CameraPlacementTest, ANewTargetIsSeenFromTheFirstFreeSide)
     EXPECT_FLOAT_EQ(Follow().m_fYaw, c.yaw);
 }
 
+TEST_F(CameraCollisionTest, ACreatureStillTurningIsSeenFromBehindTheFacingItTurnsTo)
+{
+    // Half way through a turn from +x to +y: the camera goes behind the +y facing (yaw 0).
+    m_pPlayer->m_vOrientation = Vector{1.0f, 0.0f, 0.0f};
+    m_pPlayer->m_vStationaryFacing = Vector{0.0f, 1.0f, 0.0f};
+    Follow().m_fYaw = 45.0f;
+    Module().SetCameraTarget(kPlayerId, 1);
+    float l_fYaw = 0.0f;
+    float l_fPitch = 0.0f;
+    EXPECT_EQ(Module().PlaceCameraOnTarget(0.1f, l_fYaw, l_fPitch), 0);
+    EXPECT_FLOAT_EQ(Follow().m_fYaw, 0.0f);
+}
+
 // The line of sight from the predicted camera crosses height 8 about 8.3 behind the target; the
 // front, left and right points cross it as far in their directions.
 INSTANTIATE_TEST_SUITE_P(

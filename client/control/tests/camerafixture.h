@@ -93,6 +93,7 @@ protected:
         l_pCreature->m_pModel->m_pModel->SetPosition(a_vAt.x, a_vAt.y, a_vAt.z);
         l_pCreature->m_vPosition = a_vAt;
         l_pCreature->m_vOrientation = a_vFacing;
+        l_pCreature->m_vStationaryFacing = a_vFacing;
         l_pCreature->m_appearance.m_fHeight = a_fHeight;
         CQDCCreature* l_pRaw = l_pCreature.get();
         m_objects.push_back(std::move(l_pCreature));

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "clienthud/qdguiingame.h"
+#include "clientpanels/paneldmchooser.h"
+#include "clientpanels/paneldmtaskbar.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "guitoolkit/panelmessage.h"
@@ -205,11 +208,91 @@ TEST_F(DmRadialTest, JumpUnpossessAndAppear)
     l_pPopup->SetAutoDelete(0);
     l_pPopup->OnDmJump(0);
     l_pPopup->OnDmUnpossess(0);
-    l_pPopup->OnDmAppear(48);
+    // Without the task bar the appearance goes out all the same, as the server reads it.
+    l_pPopup->OnDmAppear(0);
     EXPECT_EQ(SentBytes(),
-              (std::vector<Bytes>{Message(31, 130, Join({Le32(kArea), Le32(0x41300000u), Le32(0x41a00000u), Le32(0),
-                                                         Le32(kOther)})),
-                                  Message(31, 35, Le32(kInvalid)), Message(31, 48, Le32(kInvalid))}));
+              (std::vector<Bytes>{
+                  Message(31, 130, Join({Le32(kArea), Le32(0x41300000u), Le32(0x41a00000u), Le32(0), Le32(kOther)})),
+                  Message(31, 35, Le32(kInvalid)), Message(31, 49, Le32(kInvalid))}));
+    EXPECT_EQ(m_pCreature->m_bInvisible, 1);
+}
+
+TEST_F(DmRadialTest, TheSelfMenuAppearsAHiddenGameMasterThroughTheTaskBar)
+{
+    CQDGuiInGame& r_hud = *In().m_pGuiInGame;
+    r_hud.m_pDMTaskBar = std::make_unique<CPanelDMTaskBar>();
+    m_pCreature->m_bInvisible = 1;
+    CQDRadialPopup* l_pPopup = OpenOn(m_pCreature);
+    ASSERT_NE(l_pPopup, nullptr);
+    EXPECT_EQ(At(SnapshotOf(*l_pPopup), 4), (Entry{4, "dm_appear", "#7093", true, false}));
+    l_pPopup->OnKeyDown(KeyOf(4), 1);
+    EXPECT_EQ(SentBytes(), std::vector<Bytes>{Message(31, 48, Le32(kInvalid))});
+    EXPECT_EQ(m_pCreature->m_bInvisible, 0);
+    EXPECT_EQ(r_hud.m_pDMTaskBar->m_nManifestCaption, CPanelDMTaskBar::kCaptionManifest);
+
+    m_pMessage->m_aSent.clear();
+    l_pPopup = OpenOn(m_pCreature);
+    ASSERT_NE(l_pPopup, nullptr);
+    EXPECT_EQ(At(SnapshotOf(*l_pPopup), 4), (Entry{4, "dm_appear", "#7092", true, false}));
+    l_pPopup->OnKeyDown(KeyOf(4), 1);
+    EXPECT_EQ(SentBytes(), std::vector<Bytes>{Message(31, 49, Le32(kInvalid))});
+    EXPECT_EQ(m_pCreature->m_bInvisible, 1);
+    EXPECT_EQ(r_hud.m_pDMTaskBar->m_nManifestCaption, CPanelDMTaskBar::kCaptionInvisible);
+    r_hud.m_pDMTaskBar.reset();
+}
+
+TEST_F(DmRadialTest, CommandsAndUnpossessMarkTheChoosersRowsPending)
+{
+    constexpr uint32_t kCellar = 0x80000002u;
+    In().m_pModule->m_aAreas = {{kArea, CTavString("yard")}, {kCellar, CTavString("cellar")}};
+    const auto l_fresh = [&] {
+        delete In().m_pGuiInGame->m_pDMChooser;
+        auto* l_pChooser = new CPanelDMChooser();
+        In().m_pGuiInGame->m_pDMChooser = l_pChooser;
+        l_pChooser->Refresh();
+        EXPECT_EQ(l_pChooser->AddObjectEntry(kArea, 5, kOther, CTavString("rat")), 1);
+        EXPECT_EQ(l_pChooser->AddObjectEntry(kCellar, 5, kFamiliar, CTavString("cat")), 1);
+        return l_pChooser;
+    };
+    const auto l_pending = [](CPanelDMChooser* a_pChooser, uint32_t a_oidArea) {
+        return !a_pChooser->FindCategory(a_oidArea, 5)->m_sSuffix.IsEmpty();
+    };
+    // A kill on the selection marks the rows of every selected creature.
+    In().m_pModule->m_selectionSet.SelectGroup(0, 0);
+    In().m_pModule->m_selectionSet.ReplaceCurrent({kOther, kFamiliar});
+    CPanelDMChooser* l_pChooser = l_fresh();
+    auto l_pPopup = std::make_unique<CQDRadialPopup>(m_pOther, 0.0f, 0.0f, 0.0f);
+    l_pPopup->SetAutoDelete(0);
+    l_pPopup->OnDmCommand(33);
+    EXPECT_TRUE(l_pending(l_pChooser, kArea));
+    EXPECT_TRUE(l_pending(l_pChooser, kCellar));
+    // A command without a selection form marks the target's row alone.
+    l_pChooser = l_fresh();
+    l_pPopup->OnDmCommand(34);
+    EXPECT_TRUE(l_pending(l_pChooser, kArea));
+    EXPECT_FALSE(l_pending(l_pChooser, kCellar));
+    // Letting a possessed creature go brings the game master back into the current area's list.
+    l_pChooser = l_fresh();
+    l_pPopup->OnDmUnpossess(0);
+    EXPECT_TRUE(l_pending(l_pChooser, kArea));
+    EXPECT_FALSE(l_pending(l_pChooser, kCellar));
+}
+
+TEST_F(DmRadialTest, RestIsRefusedInAnAreaWithoutRest)
+{
+    m_pCreature->m_oidMaster = kOther;
+    In().m_pModule->GetCurrentArea()->m_bNoRest = 1;
+    auto l_pPopup = std::make_unique<CQDRadialPopup>(m_pCreature, 0.0f, 0.0f, 0.0f);
+    l_pPopup->SetAutoDelete(0);
+    In().m_aFeedbackShown.clear();
+    l_pPopup->OnDmRest(0);
+    EXPECT_EQ(In().m_aFeedbackShown, std::vector<uint16_t>{54});
+    EXPECT_TRUE(m_pMessage->m_aSent.empty());
+    In().m_pModule->GetCurrentArea()->m_bNoRest = 0;
+    l_pPopup->OnDmRest(0);
+    const std::vector<Bytes> l_sent = SentBytes();
+    ASSERT_EQ(l_sent.size(), 1u);
+    EXPECT_EQ(Bytes(l_sent[0].begin(), l_sent[0].begin() + 3), (Bytes{'p', 6, 13})) << "the rest request";
 }
 
 TEST_F(DmRadialTest, APlainPlayersClientSendsNoCommand)

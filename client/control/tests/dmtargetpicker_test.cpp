@@ -108,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"SetVectorOnADoor", &CGuiDMTargetPicker::StartSetVariable, 4, "Home 1 2 3", 10, kDoorObject, kNoSpot,
                  {Message(31, 134, Join({{4}, Le32(kDoorObject), Text("Home"), FloatBytes(1.0f), FloatBytes(2.0f),
                                          FloatBytes(3.0f)}))}},
+        // The click hit the creature at a point, but an object pick reports no spot.
         PickCase{"VisualEffectOnACreatureHasNoSpot", &CGuiDMTargetPicker::StartVisualEffect, 0, "42", 5, kOther,
-                 kNoSpot,
+                 kGround,
                  {Message(15, 10, Join({Le32(kOther), {42, 0}, FloatBytes(0.0f), FloatBytes(0.0f), FloatBytes(0.0f),
                                         FloatBytes(0.0f)}))}},
         PickCase{"VisualEffectOnTheGroundTakesTheDurationAndTheSpot", &CGuiDMTargetPicker::StartVisualEffect, 0,
@@ -180,11 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DmTargetPickerTest, TheModuleVariablesNeedNoPickAndLongNamesAreCut)
 {
-    m_picker.m_oidTarget = CGuiDMTargetPicker::kModuleObject;
-    m_picker.m_nSelector = 2;
+    // A creature picked before does not take the module's place, with or without a module.
+    m_picker.StartGiveXP(CTavString("100"));
+    EXPECT_EQ(m_picker.ChooseTarget(5, kOther, kNoSpot), 1);
+    m_pMessage->m_aSent.clear();
+    CQDCModule* l_pModule = In().m_pModule;
+    In().m_pModule = nullptr;
+    EXPECT_STREQ(m_picker.RunModuleVariable(0, 0, CTavString("Counter")), "");
+    In().m_pModule = l_pModule;
+    EXPECT_EQ(SentBytes(), std::vector<Bytes>{Message(31, 133, Join({{0}, Le32(CGuiDMTargetPicker::kModuleObject),
+                                                                     Text("Counter")}))});
+    m_pMessage->m_aSent.clear();
     const std::string l_sLong(300, 'n');
-    m_picker.m_sArgument = CTavString((l_sLong + " hello").c_str());
-    m_picker.OnSetVariableChosen(0);
+    EXPECT_STREQ(m_picker.RunModuleVariable(2, 1, CTavString((l_sLong + " hello").c_str())), "");
     // The name is cut to the console's 255 characters; the value follows it.
     const std::vector<Bytes> l_sent = SentBytes();
     ASSERT_EQ(l_sent.size(), 1u);

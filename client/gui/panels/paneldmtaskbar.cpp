@@ -139,9 +139,15 @@ void CPanelDMTaskBar::ToggleTriggers()
 
 void CPanelDMTaskBar::ToggleManifest()
 {
-    CQDCCreature* l_pOwn = ptb::OwnCreature();
+    const CQDCCreature* l_pOwn = ptb::OwnCreature();
     const int32_t l_bManifest = l_pOwn != nullptr ? (l_pOwn->m_bInvisible == 0 ? 1 : 0) : m_bManifest;
-    m_bManifest = l_bManifest != 0 ? 0 : 1;
+    SetManifest(l_bManifest != 0 ? 0 : 1);
+}
+
+void CPanelDMTaskBar::SetManifest(int32_t a_bManifest)
+{
+    CQDCCreature* l_pOwn = ptb::OwnCreature();
+    m_bManifest = a_bManifest != 0 ? 1 : 0;
     if (CQDCMessage* l_pMessage = ptb::Message()) {
         l_pMessage->SendDungeonMasterObjectCommand(m_bManifest != 0 ? ptb::kMinorManifest : ptb::kMinorInvisible,
                                                    ptb::kNoObject);

@@ -41,8 +41,8 @@ public:
     const char* StartSetFaction(const CTavString& a_sText);
     const char* StartVisualEffect(const CTavString& a_sText);
 
-    // The module-variable commands: no pick; the type, the module as the target (when the client
-    // has a module) and the text, then the get (a_bSet 0) or set action at once. Answers the empty
+    // The module-variable commands: no pick; the type, the module as the target (whatever the last
+    // pick chose) and the text, then the get (a_bSet 0) or set action at once. Answers the empty
     // text, or "Failure" for a text without the name or value it needs (nothing sent).
     const char* RunModuleVariable(int32_t a_nType, int32_t a_bSet, const CTavString& a_sText);
 

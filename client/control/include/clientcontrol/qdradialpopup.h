@@ -127,8 +127,8 @@ public:
     void OnDmInventory(int32_t a_nValue);
     void OnDmExamineRequest(int32_t a_nValue);
     void OnDmJump(int32_t a_nValue);
-    // 48 disappear, 49 appear.
-    void OnDmAppear(int32_t a_nMinor);
+    // 1 appear (manifest to the players), 0 disappear, through the task bar's switch.
+    void OnDmAppear(int32_t a_bManifest);
     void OnDmUnpossess(int32_t a_nValue);
     void OnDmRest(int32_t a_nValue);
     void OnDmToggleChooser(int32_t a_nValue);

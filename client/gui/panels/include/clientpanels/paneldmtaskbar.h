@@ -58,6 +58,9 @@ public:
     // The buttons' actions.
     void ToggleTriggers();
     void ToggleManifest();
+    // Manifest (1) or invisible (0) to the players: the message, the creature's look and the
+    // caption. The game master's own radial menu appears and disappears through it too.
+    void SetManifest(int32_t a_bManifest);
     void OnDifficultyChanged(int32_t a_nValue);
 
     CGuiCallback<void()> m_chooserButton;
