@@ -72,6 +72,10 @@ namespace rpe = qdradialpopup_emotes_cpp;
 
 void CQDRadialPopup::FillEmotePage(CPanelRadialMenu* a_pMenu, int32_t a_nPage)
 {
+    // Without a menu of its own the page goes into the popup itself.
+    if (a_pMenu == nullptr) {
+        a_pMenu = this;
+    }
     const CQDCCreature* l_pPlayer = rpe::Player();
     if (a_nPage == 1 && l_pPlayer == nullptr) {
         return;
