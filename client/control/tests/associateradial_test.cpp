@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {kExamine,
                                   {2, "ife_possess", "#523", true, false},
                                   {3, "ir_unsummon", "#1569", true, false}}},
+                      ActionCase{"Summoned", 4, 0, {kExamine, {3, "ir_unsummon", "#1569", true, false}}},
                       ActionCase{"Dominated", 5, 0, {kExamine, {3, "ir_reldom", "#6393", true, false}}}),
     [](const ::testing::TestParamInfo<ActionCase>& a_info) { return std::string(a_info.param.m_pName); });
 
