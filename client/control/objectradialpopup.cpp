@@ -56,7 +56,7 @@ bool IsGameMaster()
         return false;
     }
     const CQDCCreature* l_pPlayer = Player();
-    return l_pPlayer == nullptr || l_pPlayer->m_oidMaster == kNoObject || l_pPlayer->m_nAssociateType == 0 ||
+    return l_pPlayer == nullptr || l_pPlayer->m_oidMaster == kNoObject ||
            l_pPlayer->m_nAssociateType == kAssociateAsNone;
 }
 

@@ -334,8 +334,18 @@ void CQDRadialPopup::AddClassAbilityEntry(CPanelRadialMenu* a_pMenu, uint8_t a_n
         return;
     }
     const int32_t l_nPosition = 5 - a_nSlot;
-    const std::vector<uint16_t> l_aFeats = rpa::CollectClassFeats(*l_pClass, *l_pStats);
-    bool l_bSeveral = l_aFeats.size() > 1;
+    // The rows on the menu whose feat the player has decide between an entry and a page, even
+    // where two of them lead to the same last feat of a chain.
+    uint16_t l_nFirstRowFeat = rpa::kNoFeat;
+    int32_t l_nRows = 0;
+    for (uint16_t i = 0; i < l_pClass->m_nNumClassFeats; ++i) {
+        const CQDClassFeat* l_pRow = l_pClass->GetFeatTableEntry(i);
+        if (l_pRow != nullptr && l_pRow->m_bOnMenu == 1 && l_pStats->HasFeat(l_pRow->m_nFeat, true)) {
+            l_nFirstRowFeat = l_nRows == 0 ? l_pRow->m_nFeat : l_nFirstRowFeat;
+            ++l_nRows;
+        }
+    }
+    bool l_bSeveral = l_nRows > 1;
     if (l_nClass == rpa::kClassCleric) {
         for (uint8_t l_nDomain : {l_pStats->GetDomain1(a_nSlot), l_pStats->GetDomain2(a_nSlot)}) {
             const CQDDomain* l_pDomain = rpa::Domain(l_nDomain);
@@ -347,8 +357,8 @@ void CQDRadialPopup::AddClassAbilityEntry(CPanelRadialMenu* a_pMenu, uint8_t a_n
     if (l_bSeveral) {
         a_pMenu->SetSubmenuEntryStrRef(l_nPosition, l_pClass->m_sIcon.CStr(), l_pClass->m_nName,
                                        Builder(this, &CQDRadialPopup::NewClassAbilityPage), a_nSlot);
-    } else if (l_aFeats.size() == 1) {
-        AddFeatEntry(l_aFeats.front(), a_pMenu, l_nPosition, Select(this, &CQDRadialPopup::OnUseFeat));
+    } else if (l_nRows == 1) {
+        AddFeatEntry(l_nFirstRowFeat, a_pMenu, l_nPosition, Select(this, &CQDRadialPopup::OnUseFeat));
     }
 }
 

@@ -64,10 +64,11 @@ uint32_t PlayerId()
     return l_pPlayer != nullptr ? l_pPlayer->m_idSelf : CQDRadialPopup::kNoObject;
 }
 
+// As every menu tests an expansion: content flags at or above its bit count as installed.
 bool HasExpansion(int32_t a_nExpansion)
 {
     CQDClientApp* l_pApp = App();
-    return l_pApp != nullptr && l_pApp->HasExpansion(a_nExpansion, 0) != 0;
+    return l_pApp != nullptr && l_pApp->HasExpansion(a_nExpansion, 1) != 0;
 }
 
 CPanelRadialMenu* NewMenu()

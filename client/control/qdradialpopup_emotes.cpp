@@ -10,21 +10,6 @@
 
 namespace qdradialpopup_emotes_cpp {
 
-struct EmoteRow {
-    const char* m_pIcon;
-    int32_t m_nStrRef;
-};
-
-// The emotes by row; the animations, voice lines and durations are the creature's emote table.
-constexpr EmoteRow kEmoteRows[] = {
-    {"IR_CHEER", 1010},     {"IR_CHEER", 1010},      {"IR_CHEER", 1010},       {"IR_SALUTE", 703},
-    {"IR_LAUGH", 66856},    {"IR_GOODBYE", 66857},   {"IR_GREET", 1069},       {"IR_BOW", 699},
-    {"IR_THREATEN", 66859}, {"IR_LOOKFAR", 66860},   {"IR_BORED", 66861},      {"IR_WOOSEY", 8047},
-    {"IR_SCRATCH", 984},    {"IR_BEG", 985},         {"IR_TIRED", 66863},      {"IR_NOD", 66864},
-    {"IR_READ", 110524},    {"IR_DRINK", 110525},    {"IR_MEDITATE", 110526},  {"IR_WORSHIP", 110527},
-    {"IR_SIT", 110528},     {"IR_FALLBACK", 110529}, {"IR_FALLFRONT", 110530},
-};
-constexpr int32_t kEmoteRowCount = static_cast<int32_t>(sizeof(kEmoteRows) / sizeof(kEmoteRows[0]));
 constexpr int32_t kNone = -1;
 // Rows by position; the cheer of page 1 (position 5) depends on the class.
 constexpr int32_t kPage1[8] = {7, 8, 6, 4, 3, kNone, 5, kNone};
@@ -72,6 +57,10 @@ namespace rpe = qdradialpopup_emotes_cpp;
 
 void CQDRadialPopup::FillEmotePage(CPanelRadialMenu* a_pMenu, int32_t a_nPage)
 {
+    // Without a menu of its own the page goes into the popup itself.
+    if (a_pMenu == nullptr) {
+        a_pMenu = this;
+    }
     const CQDCCreature* l_pPlayer = rpe::Player();
     if (a_nPage == 1 && l_pPlayer == nullptr) {
         return;
@@ -87,7 +76,9 @@ void CQDRadialPopup::FillEmotePage(CPanelRadialMenu* a_pMenu, int32_t a_nPage)
         if (l_nRow == rpe::kNone) {
             continue;
         }
-        a_pMenu->SetEntryStrRef(l_nPosition, rpe::kEmoteRows[l_nRow].m_pIcon, rpe::kEmoteRows[l_nRow].m_nStrRef,
+        // The emote table the quick bar shows its emote entries from.
+        const CGuiQuickBarSlot::EmoteRow* l_pEmote = CGuiQuickBarSlot::GetEmoteRow(l_nRow);
+        a_pMenu->SetEntryStrRef(l_nPosition, l_pEmote->m_pIcon, l_pEmote->m_nStrRef,
                                 Select(this, &CQDRadialPopup::OnEmote), l_nRow);
         if (l_bNoEmotes) {
             a_pMenu->DisableEntry(l_nPosition);
@@ -132,7 +123,7 @@ void CQDRadialPopup::OnEmote(int32_t a_nRow)
     }
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDCMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetClientMessage() : nullptr;
-    if (l_pMessage == nullptr || a_nRow < 0 || a_nRow >= rpe::kEmoteRowCount) {
+    if (l_pMessage == nullptr || CGuiQuickBarSlot::GetEmoteRow(a_nRow) == nullptr) {
         return;
     }
     const CQDCCreature* l_pActor = l_pApp->GetClientCreature(m_oidTarget);

@@ -32,8 +32,7 @@ bool HasExpansionOf(int32_t a_nSpell);
 CTavString Number(int32_t a_nValue);
 std::string IconName(const CResRef& a_cIcon);
 
-// The state word's polymorph bit (which also locks the item actions).
-bool IsPolymorphed(const CQDCCreature& a_creature);
+// The state word's counterspell and defensive-casting bits.
 bool IsCounterspellOn(const CQDCCreature& a_creature);
 bool IsDefensiveCastingOn(const CQDCCreature& a_creature);
 

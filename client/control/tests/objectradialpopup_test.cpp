@@ -390,6 +390,10 @@ TEST_F(ObjectRadialTest, TheGameMastersTrapMenuAddsItsCommands)
         EXPECT_FALSE(At(l_noTrap, l_nPosition).m_bEnabled) << l_nPosition;
     }
     EXPECT_TRUE(At(l_noTrap, 7).m_bEnabled);
+    // Playing a creature that has a master makes the game master a player, whatever the kind.
+    m_pCreature->m_oidMaster = kOther;
+    m_pCreature->m_nAssociateType = 0;
+    EXPECT_EQ(At(TrapMenu(kDoor), 7).m_nPosition, -1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -557,6 +557,9 @@ TEST_F(RadialPopupTest, EmotePagesAndTheirCheer)
     l_pPage.reset(l_pPopup->NewEmotePage1(0));
     EXPECT_EQ(l_pPage->m_anValues[5], 2);
     EXPECT_EQ(Built(*l_pPopup, &CQDRadialPopup::NewEmotePage3, 0).size(), 7u);
+    std::unique_ptr<CQDRadialPopup> l_pFilled = Popup(m_pCreature);
+    l_pFilled->FillEmotePage(nullptr, 3);
+    EXPECT_EQ(SnapshotOf(*l_pFilled).size(), 7u) << "without a menu the page fills the popup";
     // While the creature may not emote: every emote off, page 1's "more" on, page 2's off.
     m_pCreature->m_abStateFlags[4] = 1;
     const Snapshot l_blocked = Built(*l_pPopup, &CQDRadialPopup::NewEmotePage1, 0);
@@ -647,6 +650,18 @@ TEST_F(RadialPopupTest, OneClassFeatIsAnEntryAndSeveralASubmenu)
     EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 5), (Entry{5, "if_600", "#10600", true, false}));
     GiveFeats({kFirstClassFeat + 1, kFirstClassFeat + 2});
     EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 5), (Entry{5, "ic_4", "#30004", true, true}));
+}
+
+// Two rows on the menu count as several even when the second is the first one's successor.
+TEST_F(RadialPopupTest, TwoClassFeatRowsOfOneChainMakeASubmenu)
+{
+    m_pRules->m_lstFeats[kFirstClassFeat].m_nSuccessor = kFirstClassFeat + 1;
+    GiveClass(0, kClassFighter);
+    GiveFeats({kFirstClassFeat, kFirstClassFeat + 1});
+    std::unique_ptr<CQDRadialPopup> l_pPopup = Popup(m_pCreature);
+    EXPECT_EQ(At(Built(*l_pPopup, &CQDRadialPopup::NewAbilityMenu, 0), 5), (Entry{5, "ic_4", "#30004", true, true}));
+    EXPECT_EQ(Built(*l_pPopup, &CQDRadialPopup::NewClassAbilityPage, 0),
+              (Snapshot{{0, "if_601", "#10601", true, false}}));
 }
 
 TEST_F(RadialPopupTest, AClericsPagesHoldFiveClassFeatsAfterTheDomainPowers)

@@ -157,8 +157,8 @@ public:
     // with its special-ability page from index 0.
     CPanelRadialMenu* NewSpecialAbilityMenu(int32_t a_nValue);
 
-    // Emote page 1, 2 or 3 into the menu; outside assignment mode the emotes are disabled while the
-    // player's creature may not emote.
+    // Emote page 1, 2 or 3 into the menu (the popup itself for none); outside assignment mode the
+    // emotes are disabled while the player's creature may not emote.
     void FillEmotePage(CPanelRadialMenu* a_pMenu, int32_t a_nPage);
     // The five voice commands (guard, stand ground, follow, attack nearest, heal me); with
     // expansion 1 and a party bar (the given one, else the HUD's) also the player's henchmen.
