@@ -120,13 +120,12 @@ void CQDRules::LoadFeats()
                                    : CQDFeat::kNoMasterFeat;
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "TargetSelf", r_feat.m_bTargetSelf);
         r_feat.m_bHostileFeat = RulesTable::Int(*l_pTable, l_nRow, "HostileFeat");
-        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "ReqAction", r_feat.m_bReqAction);
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "MinLevel", r_feat.m_nMinLevel);
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "MinLevelClass", r_feat.m_nMinLevelClass);
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "MaxLevel", r_feat.m_nMaxLevel);
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "MinFortSave", r_feat.m_nMinFortSave);
         rules_load::FlagIfPresent(*l_pTable, l_nRow, "PreReqEpic", r_feat.m_bRequiresEpic);
-        rules_load::FlagIfPresent(*l_pTable, l_nRow, "ReqAction", r_feat.m_bRequiresAction);
+        rules_load::FlagIfPresent(*l_pTable, l_nRow, "ReqAction", r_feat.m_bReqAction);
     }
     l_pTable.reset();
 

@@ -64,7 +64,7 @@ TEST_F(RecordsTest, ANewFeatHasTheTablesDefaultsAndEmptyTexts)
     EXPECT_EQ(l_feat.m_nSpellId, -1);
     EXPECT_EQ(l_feat.m_bValid, 1);
     EXPECT_EQ(l_feat.m_bRequiresEpic, 0);
-    EXPECT_EQ(l_feat.m_bRequiresAction, 1);
+    EXPECT_EQ(l_feat.m_bReqAction, 1);
     EXPECT_EQ(l_feat.GetNameText(), "");
     EXPECT_EQ(l_feat.GetDescriptionText(), "");
 }
