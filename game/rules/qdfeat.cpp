@@ -35,8 +35,7 @@ CQDFeat::CQDFeat()
       m_nSpellId(-1),
       m_nUsesPerDay(0),
       m_bValid(1),
-      m_bRequiresEpic(0),
-      m_bRequiresAction(1)
+      m_bRequiresEpic(0)
 {
 }
 

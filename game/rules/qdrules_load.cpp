@@ -82,7 +82,8 @@ void CQDRules::LoadFeats()
         }
         m_pnFeatIndex[m_nNumFeatIndex++] = static_cast<uint16_t>(l_nRow);
         r_feat.m_nNameStrref = l_nName;
-        r_feat.m_nDescriptionStrref = RulesTable::Int(*l_pTable, l_nRow, "Description");
+        // An empty cell keeps the record's default (-1: no text).
+        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "Description", r_feat.m_nDescriptionStrref);
         CTavString l_sIcon;
         if (RulesTable::TextIfPresent(*l_pTable, l_nRow, "Icon", l_sIcon)) {
             r_feat.m_cIcon = CResRef(l_sIcon);
@@ -119,13 +120,12 @@ void CQDRules::LoadFeats()
                                    : CQDFeat::kNoMasterFeat;
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "TargetSelf", r_feat.m_bTargetSelf);
         r_feat.m_bHostileFeat = RulesTable::Int(*l_pTable, l_nRow, "HostileFeat");
-        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "ReqAction", r_feat.m_bReqAction);
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "MinLevel", r_feat.m_nMinLevel);
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "MinLevelClass", r_feat.m_nMinLevelClass);
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "MaxLevel", r_feat.m_nMaxLevel);
         RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "MinFortSave", r_feat.m_nMinFortSave);
         rules_load::FlagIfPresent(*l_pTable, l_nRow, "PreReqEpic", r_feat.m_bRequiresEpic);
-        rules_load::FlagIfPresent(*l_pTable, l_nRow, "ReqAction", r_feat.m_bRequiresAction);
+        rules_load::FlagIfPresent(*l_pTable, l_nRow, "ReqAction", r_feat.m_bReqAction);
     }
     l_pTable.reset();
 
@@ -158,10 +158,11 @@ void CQDRules::LoadSkills()
     m_lstSkills = std::make_unique<CQDSkill[]>(m_nNumSkills);
     for (int32_t l_nRow = 0; l_nRow < m_nNumSkills; ++l_nRow) {
         CQDSkill& r_skill = m_lstSkills[l_nRow];
-        r_skill.m_nNameStrref = RulesTable::Int(*l_pTable, l_nRow, "Name");
-        r_skill.m_nDescriptionStrref = RulesTable::Int(*l_pTable, l_nRow, "Description");
+        // An empty cell keeps the record's default: no text, usable by all classes, no flag.
+        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "Name", r_skill.m_nNameStrref);
+        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "Description", r_skill.m_nDescriptionStrref);
         r_skill.m_sIconName = RulesTable::Text(*l_pTable, l_nRow, "Icon");
-        r_skill.m_bUntrained = RulesTable::Int(*l_pTable, l_nRow, "Untrained");
+        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "Untrained", r_skill.m_bUntrained);
         const CTavString l_sAbility = RulesTable::Text(*l_pTable, l_nRow, "KeyAbility");
         static const char* const kAbilities[] = {"STR", "DEX", "CON", "INT", "WIS", "CHA"};
         r_skill.m_nKeyAbility = 0;
@@ -170,11 +171,11 @@ void CQDRules::LoadSkills()
                 r_skill.m_nKeyAbility = i;
             }
         }
-        r_skill.m_bArmorCheckPenalty = RulesTable::Int(*l_pTable, l_nRow, "ArmorCheckPenalty");
-        r_skill.m_bAllClassesCanUse = RulesTable::Int(*l_pTable, l_nRow, "AllClassesCanUse");
+        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "ArmorCheckPenalty", r_skill.m_bArmorCheckPenalty);
+        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "AllClassesCanUse", r_skill.m_bAllClassesCanUse);
         r_skill.m_nCategory = RulesTable::Int(*l_pTable, l_nRow, "Category");
         r_skill.m_nMaxCR = RulesTable::Int(*l_pTable, l_nRow, "MaxCR");
-        r_skill.m_bHostileSkill = RulesTable::Int(*l_pTable, l_nRow, "HostileSkill");
+        RulesTable::IntIfPresentInto(*l_pTable, l_nRow, "HostileSkill", r_skill.m_bHostileSkill);
     }
 }
 

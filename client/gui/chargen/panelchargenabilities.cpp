@@ -149,12 +149,27 @@ void CPanelCharGenAbilities::OnModelLoaded()
 
 void CPanelCharGenAbilities::Refresh()
 {
+    if (GetCharacter() == nullptr) {
+        m_bCharacterGone = 1;
+        StartUpdates();
+        return;
+    }
     ShowHelp(kGeneralHelp);
     for (int32_t i = 0; i < kAbilities; ++i) {
         ShowValue(i);
     }
     ShowPoints();
     UpdateOk();
+}
+
+int32_t CPanelCharGenAbilities::Update(float /*a_fSeconds*/)
+{
+    if (m_bCharacterGone != 0) {
+        m_bCharacterGone = 0;
+        // Deletes the screen: the update pass does not touch it again.
+        Finish(0);
+    }
+    return kUpdateStop;
 }
 
 void CPanelCharGenAbilities::ShowValue(int32_t a_nAbility)

@@ -325,11 +325,12 @@ void CPanelCharGenPortrait::OnOk()
 {
     CQDCCreature* l_pCreature = GetCharacter();
     const CResRef l_cChosen = m_list.GetSelectedResRef();
-    // Without a choice there is nothing to confirm.
-    if (l_cChosen.IsEmpty()) {
-        return;
-    }
     if (l_pCreature != nullptr) {
+        // Without a choice there is nothing to confirm (OK waits disabled for one); a character
+        // that is gone gets nothing, and the screen still closes.
+        if (l_cChosen.IsEmpty()) {
+            return;
+        }
         l_pCreature->SetPortraitResRef(l_cChosen);
         if (l_pCreature->GetStats() != nullptr) {
             l_pCreature->GetStats()->m_cPortrait = l_cChosen;

@@ -1,5 +1,5 @@
 // The skill and feat records as the rules object makes them before the tables fill them: every
-// default of the two tables, and the texts of a reference of -1.
+// default of the two tables, and the texts of a reference of -1; empty cells keep the defaults.
 #include <gtest/gtest.h>
 
 #include "gamerules/qdfeat.h"
@@ -64,9 +64,39 @@ TEST_F(RecordsTest, ANewFeatHasTheTablesDefaultsAndEmptyTexts)
     EXPECT_EQ(l_feat.m_nSpellId, -1);
     EXPECT_EQ(l_feat.m_bValid, 1);
     EXPECT_EQ(l_feat.m_bRequiresEpic, 0);
-    EXPECT_EQ(l_feat.m_bRequiresAction, 1);
+    EXPECT_EQ(l_feat.m_bReqAction, 1);
     EXPECT_EQ(l_feat.GetNameText(), "");
     EXPECT_EQ(l_feat.GetDescriptionText(), "");
+}
+
+// Tables whose cells are empty: the loader leaves the records' defaults.
+class EmptyCellsTest : public RulesTest {};
+
+TEST_F(EmptyCellsTest, KeepTheRecordsDefaults)
+{
+    WriteTable("skills",
+               "   Label Name Description Icon Untrained KeyAbility ArmorCheckPenalty AllClassesCanUse "
+               "Category MaxCR HostileSkill\n"
+               "0  Blank **** **** **** **** **** **** **** 1 1 ****\n");
+    WriteTable("feat", "   LABEL FEAT DESCRIPTION ICON\n0 Bare 100 **** ****\n");
+    InstallRules({"skills", "feat"});
+    const CQDRules& r_rules = MakeRules();
+    ASSERT_EQ(r_rules.m_nNumSkills, 1);
+    const CQDSkill& r_skill = r_rules.m_lstSkills[0];
+    EXPECT_EQ(r_skill.m_nNameStrref, -1);
+    EXPECT_EQ(r_skill.m_nDescriptionStrref, -1);
+    EXPECT_EQ(r_skill.m_nKeyAbility, 0);
+    EXPECT_EQ(r_skill.m_bUntrained, 0);
+    EXPECT_EQ(r_skill.m_bArmorCheckPenalty, 0);
+    EXPECT_EQ(r_skill.m_bHostileSkill, 0);
+    EXPECT_EQ(r_skill.m_bAllClassesCanUse, 1) << "no class restriction unless the table names one";
+    EXPECT_EQ(r_skill.GetNameText(), "");
+    EXPECT_EQ(r_skill.GetDescriptionText(), "");
+    const CQDFeat* l_pFeat = r_rules.GetFeat(0);
+    ASSERT_NE(l_pFeat, nullptr);
+    EXPECT_EQ(l_pFeat->m_nDescriptionStrref, -1);
+    EXPECT_EQ(l_pFeat->GetDescriptionText(), "");
+    EXPECT_TRUE(l_pFeat->m_cIcon.IsEmpty());
 }
 
 }  // namespace qdrecords_test

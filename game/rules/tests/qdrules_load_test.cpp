@@ -52,17 +52,17 @@ TEST_F(RulesLoadTest, FeatCellsFollowTheirReadModesAndSpecialRules)
     EXPECT_EQ(r_alertness.m_nMinLevelClass, 255);
     EXPECT_EQ(r_alertness.m_nRequiredSkill, 0xFFFF);
     EXPECT_EQ(r_alertness.m_bAllClassesCanUse, 1);
-    EXPECT_EQ(r_alertness.m_bRequiresAction, 1);
+    EXPECT_EQ(r_alertness.m_bReqAction, 1);
 
     EXPECT_EQ(Feat(6).m_bGainMultiple, 0);  // 2: only the value 1 counts
     EXPECT_EQ(Feat(7).m_bGainMultiple, 1);
     EXPECT_EQ(Feat(7).m_nMasterFeat, 0);
     EXPECT_EQ(Feat(10).m_nMasterFeat, 255);  // -1
     EXPECT_EQ(Feat(11).m_bRequiresEpic, 1);  // 5
-    EXPECT_EQ(Feat(11).m_bRequiresAction, 1);  // "****" keeps the default
+    EXPECT_EQ(Feat(11).m_bReqAction, 1);  // "****" keeps the default
     EXPECT_EQ(Feat(11).m_nMinLevel, 21);
     EXPECT_EQ(Feat(11).m_nMaxLevel, 40);
-    EXPECT_EQ(Feat(12).m_bRequiresAction, 0);
+    EXPECT_EQ(Feat(12).m_bReqAction, 0);
 
     const CQDFeat& r_critical = Feat(7);
     EXPECT_EQ(r_critical.m_nMinAttackBonus, 8);

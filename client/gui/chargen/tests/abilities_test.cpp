@@ -145,6 +145,16 @@ TEST_F(AbilitiesTest, OkWaitsForTheLastPointAndRecommendSpendsThemAll)
     EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{0x8003}));
 }
 
+TEST_F(AbilitiesTest, ACharacterThatIsGoneClosesTheScreenWithZero)
+{
+    Main().DeleteCharacter();
+    Open();
+    EXPECT_TRUE(m_stepResults.empty()) << "not while the screen is still opening";
+    ASSERT_TRUE(m_pDriver->Run(0.1));
+    EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{0}));
+    EXPECT_FALSE(IsOnTop("CG_ATTRIBUTES"));
+}
+
 // Every class's recommended scores are what 30 points buy from 8, as the server counts them.
 TEST_F(AbilitiesTest, EveryRecommendationIsALegalThirtyPointBuy)
 {

@@ -179,6 +179,14 @@ TEST_F(StepScreenTest, ThePlaceholderKeepsOkDisabledUntilAPortraitIsPicked)
     EXPECT_STREQ(Main().GetCharacter()->GetPortraitResRef(0).GetResRefStr().CStr(), "po_hu_m_01_");
 }
 
+TEST_F(StepScreenTest, RaceAndPortraitOkForACharacterThatIsGoneStillClose)
+{
+    Main().DeleteCharacter();
+    OpenStep(new CPanelCharGenRace(m_oid)).OnOk();
+    OpenStep(new CPanelCharGenPortrait(m_oid)).OnOk();
+    EXPECT_EQ(m_stepResults, (std::vector<uint32_t>{0x800a, 0x8009}));
+}
+
 TEST_F(StepScreenTest, AChosenPortraitIsSelectedAgainAndAHalfElfSeesTheHumanPortraitsFirst)
 {
     Stats().m_nRace = 4;

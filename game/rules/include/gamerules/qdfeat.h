@@ -56,5 +56,4 @@ public:
     uint8_t m_nUsesPerDay;
     int32_t m_bValid;
     int32_t m_bRequiresEpic;
-    int32_t m_bRequiresAction;
 };

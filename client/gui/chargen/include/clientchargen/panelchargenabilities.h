@@ -27,6 +27,9 @@ public:
 
     void OnModelLoaded() override;
     void Refresh() override;
+    // A screen that opened without its character closes with 0 at its first update, once the
+    // opening has returned.
+    int32_t Update(float a_fSeconds) override;
     void OnOk();
     void OnRecommend();
     void OnUp(int32_t a_nAbility);
@@ -49,6 +52,7 @@ public:
     CCharGenHelpBox m_help;
     CCharGenButton m_recommendButton;
     int32_t m_nHelp = kGeneralHelp;
+    int32_t m_bCharacterGone = 0;
 
 private:
     // The effective score and modifier as shown (dexterity with its modifier adjustment).
