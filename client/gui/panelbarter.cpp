@@ -216,8 +216,7 @@ void CPanelBarter::ShowPortraits()
         panelbarter::ShowPortrait(m_playerPortrait, l_pApp->GetPlayerCreatureId());
         m_bPlayerPortraitDone = 1;
     }
-    CQDCCreature* l_pOther =
-        m_oidOtherParty != kNoObject ? l_pApp->GetClientCreature(m_oidOtherParty) : nullptr;
+    CQDCCreature* l_pOther = m_oidOtherParty != kNoObject ? l_pApp->GetClientCreature(m_oidOtherParty) : nullptr;
     if (l_pOther == nullptr || m_otherPortrait.GetModel() == nullptr || m_oidPortraitDone == m_oidOtherParty) {
         return;
     }

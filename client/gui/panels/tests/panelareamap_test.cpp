@@ -262,7 +262,8 @@ TEST_F(AreaMapTest, OnlyTheBarOfASideLargerThanTheViewIsShown)
     m_pMap->Rebuild(0);
     const auto l_dislodged = [](const CGuiObject& a_bar) {
         Gob* l_pModel = a_bar.GetModel();
-        auto* l_pAttach = l_pModel != nullptr ? dynamic_cast<CGuiAttachBehavior*>(l_pModel->GetAttachBehavior(-1)) : nullptr;
+        auto* l_pAttach =
+            l_pModel != nullptr ? dynamic_cast<CGuiAttachBehavior*>(l_pModel->GetAttachBehavior(-1)) : nullptr;
         return l_pAttach == nullptr || l_pAttach->IsDislodged();
     };
     EXPECT_EQ(m_pMap->m_bScrollBarsShown, 1);
