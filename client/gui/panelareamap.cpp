@@ -17,6 +17,7 @@
 #include "guitoolkit/guidragtracker.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
+#include "lumarin/texturegroup.h"
 #include "math3d/quaternion.h"
 
 namespace panelareamap_cpp {
@@ -193,6 +194,7 @@ void CPanelAreaMap::MakeTileIcons(int32_t a_nTile)
         l_pIcon->LoadModel(kIconModels[l_nLevel]);
         if (Gob* l_pModel = l_pIcon->GetModel(); l_pModel != nullptr && !m_acTileImages[a_nTile].IsEmpty()) {
             l_pModel->ReplaceTexture(pam::kPlaceholder, m_acTileImages[a_nTile].GetResRefStr().CStr());
+            SetTextureGroup(l_pModel, pam::kPlaceholder, pam::kIconGroup);
         }
         m_apTileIcons[l_nIndex] = std::move(l_pIcon);
         m_abIconShown[l_nIndex] = 0;
@@ -304,23 +306,22 @@ void CPanelAreaMap::SizeScrollBars()
 {
     const float l_fUnits = TileUnits();
     const Vector l_vMap{l_fUnits * m_nWidth, l_fUnits * m_nHeight, 0.0f};
+    // A bar shows only along a side where the map is larger than the view.
     const auto l_size = [](CGuiSlider& r_bar, float a_fView, float a_fMap) {
         r_bar.SetVisibleCount(pam::Trunc(a_fView * 100.0f + 0.5f));
         const int32_t l_nPositions = pam::Trunc((a_fMap - a_fView) * 100.0f + 0.5f) + 1;
         r_bar.SetRange(std::max(1, l_nPositions));
+        if (l_nPositions > 1) {
+            r_bar.ReattachModel();
+        } else {
+            r_bar.DislodgeModel();
+        }
+        r_bar.SetPosition(r_bar.m_nRange / 2, 0);
         return l_nPositions > 1;
     };
     const bool l_bHorizontal = l_size(m_horizontalBar, m_vView.x, l_vMap.x);
     const bool l_bVertical = l_size(m_verticalBar, m_vView.y, l_vMap.y);
     m_bScrollBarsShown = l_bHorizontal || l_bVertical ? 1 : 0;
-    for (CGuiSlider* l_pBar : {&m_horizontalBar, &m_verticalBar}) {
-        if (m_bScrollBarsShown != 0) {
-            l_pBar->ReattachModel();
-        } else {
-            l_pBar->DislodgeModel();
-        }
-        l_pBar->SetPosition(l_pBar->m_nRange / 2, 0);
-    }
     m_bFollowing = 1;
 }
 
@@ -376,6 +377,7 @@ int32_t CPanelAreaMap::Rebuild(int32_t a_bForce)
         if (m_marker.GetModel() != nullptr) {
             pam::HangAt(m_marker, m_grid, "root", Vector{0.0f, 0.0f, 0.0f}, 0.0f);
             m_marker.GetModel()->ReplaceTexture(pam::kPlaceholder, "gui_pre_chkbox");
+            SetTextureGroup(m_marker.GetModel(), pam::kPlaceholder, pam::kIconGroup);
             m_marker.GetModel()->PlayAnimation("default", 1.0f, 0.0f, 0);
             m_bMarkerHung = 1;
         }
@@ -719,14 +721,14 @@ void CPanelAreaMap::UpdatePartyPins()
         if (l_pPin == nullptr) {
             continue;
         }
-        CQDCCreature* l_pMember = l_pApp->GetClientCreature(l_pEntry->m_oidCreature);
-        const bool l_bHere = l_pMember != nullptr && l_pMember->GetAreaId() == m_oidArea && m_oidArea != kNoArea;
+        // The server tells the bar where each member stands, also members this client cannot see.
+        const bool l_bHere = l_pEntry->m_oidArea == m_oidArea && m_oidArea != kNoArea;
         const bool l_bWasPlaced = l_pPin->m_oidArea != QD_OBJECT_INVALID;
         if (l_bHere) {
             if (l_bAttached) {
                 continue;
             }
-            l_pPin->m_vPosition = l_pMember->GetPosition();
+            l_pPin->m_vPosition = l_pEntry->m_vMapPosition;
             int32_t l_bPlaced = l_bWasPlaced && l_pPin->m_oidArea == m_oidArea ? 1 : 0;
             if (PlacePin(l_pPin, l_bPlaced, l_pPin->m_vPosition, 1) != 0) {
                 l_bAttached = true;

@@ -4,6 +4,7 @@
 #include "clientgui/panelexamine.h"
 #include "clientgui/panelstacksplit.h"
 #include "clienthud/portraits.h"
+#include "clienthud/qdctlktable.h"
 #include "clienthud/qdguiingame.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -28,6 +29,30 @@ void ShowPortrait(CGuiObject& r_object, uint32_t a_oidCreature)
     if (l_pCreature != nullptr && r_object.GetModel() != nullptr) {
         SetPortraitTexture(r_object.GetModel(), l_pCreature->GetPortraitResRef(kPortraitSize));
     }
+}
+
+// The text speaks of the creature: its tokens resolve with it as the subject and its gender picks
+// the form. The table's own subject and gender come back afterwards.
+CTavString TextAbout(uint32_t a_nStrRef, CQDCCreature* a_pCreature)
+{
+    if (g_pTlkTable == nullptr) {
+        return CTavString();
+    }
+    auto* l_pClientTable = dynamic_cast<CQDCTlkTable*>(g_pTlkTable);
+    CQDGameObject* const l_pFormerSubject = l_pClientTable != nullptr ? l_pClientTable->m_pTokenSubject : nullptr;
+    const uint8_t l_nFormerGender = g_pTlkTable->m_nGender;
+    if (l_pClientTable != nullptr) {
+        l_pClientTable->m_pTokenSubject = a_pCreature;
+    }
+    const CQDCCreatureStatsFull* l_pStats = a_pCreature != nullptr ? a_pCreature->GetStats() : nullptr;
+    g_pTlkTable->m_nGender = l_pStats != nullptr && l_pStats->m_nGender == 1 ? 1 : 0;
+    CTlkFetchResult l_result;
+    const int l_bFound = g_pTlkTable->Fetch(a_nStrRef, l_result, 1);
+    g_pTlkTable->m_nGender = l_nFormerGender;
+    if (l_pClientTable != nullptr) {
+        l_pClientTable->m_pTokenSubject = l_pFormerSubject;
+    }
+    return l_bFound != 0 ? l_result.m_sText : CTavString();
 }
 
 }  // namespace panelbarter
@@ -191,19 +216,13 @@ void CPanelBarter::ShowPortraits()
         panelbarter::ShowPortrait(m_playerPortrait, l_pApp->GetPlayerCreatureId());
         m_bPlayerPortraitDone = 1;
     }
-    const CQDCCreature* l_pOther =
-        m_oidOtherParty != kNoObject ? l_pApp->GetClientCreature(m_oidOtherParty) : nullptr;
+    CQDCCreature* l_pOther = m_oidOtherParty != kNoObject ? l_pApp->GetClientCreature(m_oidOtherParty) : nullptr;
     if (l_pOther == nullptr || m_otherPortrait.GetModel() == nullptr || m_oidPortraitDone == m_oidOtherParty) {
         return;
     }
     m_oidPortraitDone = m_oidOtherParty;
     panelbarter::ShowPortrait(m_otherPortrait, m_oidOtherParty);
-    // The title speaks of the other creature: its tokens resolve with it as the subject.
-    CTlkFetchResult l_result;
-    m_sTitle = CTavString();
-    if (g_pTlkTable != nullptr && g_pTlkTable->Fetch(kTitleStrRef, l_result) != 0) {
-        m_sTitle = l_result.m_sText;
-    }
+    m_sTitle = panelbarter::TextAbout(kTitleStrRef, l_pOther);
     m_titleLabel.m_text.SetText(m_sTitle);
 }
 

@@ -460,7 +460,10 @@ void CPanelSpellBook::OnLevelSelected(int32_t a_nLevel)
     if (m_nExpandedLevel >= 0 && m_nExpandedLevel != a_nLevel && l_pMemorize->GetRow(m_nExpandedLevel).IsChecked() != 0) {
         l_pMemorize->ToggleLevel(&l_pMemorize->GetRow(m_nExpandedLevel));
     }
-    m_nExpandedLevel = -1;
+    // The level the book expanded stays its own when it is chosen again.
+    if (m_nExpandedLevel != a_nLevel) {
+        m_nExpandedLevel = -1;
+    }
     if (l_pMemorize->GetRow(a_nLevel).IsChecked() == 0) {
         l_pMemorize->ToggleLevel(&l_pMemorize->GetRow(a_nLevel));
         m_nExpandedLevel = a_nLevel;

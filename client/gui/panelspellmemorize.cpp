@@ -12,6 +12,7 @@
 #include "guitoolkit/guifont.h"
 #include "guitoolkit/guidragtracker.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 #include "tavbase/tlktable.h"
 
 namespace panelspellmemorize_cpp {
@@ -30,6 +31,10 @@ void CGuiTreeRow::OnModelLoaded()
         return;
     }
     m_text.HangOnNode(m_pModel, "text");
+    if (StringGob* l_pString = m_text.GetString()) {
+        l_pString->SetHorizontalAlignment(0.5f);
+        l_pString->SetVerticalAlignment(0.5f);
+    }
     if (m_nFeat >= 0) {
         m_helpButton.LoadModel("CTL_CG_BTN_HELP");
         m_helpButton.AttachToNode(this, "DescButton");
@@ -130,6 +135,10 @@ void CPanelSpellMemorize::OnModelLoaded()
     // The title is a text alone on the panel's own node (an empty carrier has no "text" node).
     m_title.AttachToParent(this, "Title");
     m_title.m_text.SetFont(GetLanguageFont(psm::kFont).CStr());
+    if (StringGob* l_pString = m_title.m_text.GetString()) {
+        l_pString->SetHorizontalAlignment(0.0f);
+        l_pString->SetVerticalAlignment(0.5f);
+    }
     m_title.m_text.SetTextByStrRef(kTitleStrRef);
     m_closeButton.LoadModel("CTL_BTN_X");
     m_closeButton.AttachToNode(this, "xbutton");
@@ -188,6 +197,9 @@ void CPanelSpellMemorize::SetLevelRowCount(int32_t a_nCount)
         r_row.m_text.SetFont(GetLanguageFont(psm::kFont).CStr());
         r_row.m_text.SetTextByStrRef(kFirstLevelStrRef + static_cast<uint32_t>(l_nLevel));
         r_row.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+        if (StringGob* l_pString = r_row.m_text.GetString()) {
+            l_pString->SetHorizontalAlignment(0.0f);
+        }
         if (r_row.m_pModel != nullptr) {
             r_row.m_pModel->ReplaceTexture("gui_replace01", LevelIcon(l_nLevel));
         }

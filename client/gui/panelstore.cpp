@@ -127,8 +127,7 @@ int CPanelStore::OnTabSelected(int32_t a_nTab)
         return 0;
     }
     m_nTab = a_nTab;
-    m_nStorePage = 0;
-    RefreshPageLabel();
+    ShowPage(0);
     if (CQDCMessage* l_pMessage = m_pApp != nullptr ? m_pApp->GetClientMessage() : nullptr) {
         l_pMessage->SendStoreMinor4(static_cast<uint8_t>(a_nTab));
     }
@@ -347,31 +346,36 @@ void CPanelStore::SelectTab(int32_t a_nTab)
 void CPanelStore::SetPages(int32_t a_bEnabled, uint32_t a_nCount)
 {
     m_nStorePageCount = a_nCount & 0xFFu;
-    m_nStorePage = 0;
     m_bPageButtonsEnabled = a_bEnabled != 0 ? 1 : 0;
     if (m_bBound != 0) {
         m_scrollUp.SetEnabled(m_bPageButtonsEnabled);
         m_scrollDown.SetEnabled(m_bPageButtonsEnabled);
     }
+    ShowPage(0);
+}
+
+void CPanelStore::ShowPage(uint32_t a_nPage)
+{
+    m_nStorePage = a_nPage;
+    // The server names the stock by absolute rows: the grid shows the rows of this page.
+    m_grid.SetPage(a_nPage);
     RefreshPageLabel();
 }
 
 void CPanelStore::ScrollUp()
 {
     const uint32_t l_nCount = m_nStorePageCount == 0 ? 1 : m_nStorePageCount;
-    m_nStorePage = m_nStorePage == 0 || m_nStorePage >= l_nCount ? l_nCount - 1 : m_nStorePage - 1;
+    ShowPage(m_nStorePage == 0 || m_nStorePage >= l_nCount ? l_nCount - 1 : m_nStorePage - 1);
     if (CQDCMessage* l_pMessage = m_pApp != nullptr ? m_pApp->GetClientMessage() : nullptr) {
         l_pMessage->SendStoreMinor5(static_cast<uint8_t>(m_nStorePage));
     }
-    RefreshPageLabel();
 }
 
 void CPanelStore::ScrollDown()
 {
     const uint32_t l_nCount = m_nStorePageCount == 0 ? 1 : m_nStorePageCount;
-    m_nStorePage = m_nStorePage + 1 >= l_nCount ? 0 : m_nStorePage + 1;
+    ShowPage(m_nStorePage + 1 >= l_nCount ? 0 : m_nStorePage + 1);
     if (CQDCMessage* l_pMessage = m_pApp != nullptr ? m_pApp->GetClientMessage() : nullptr) {
         l_pMessage->SendStoreMinor5(static_cast<uint8_t>(m_nStorePage));
     }
-    RefreshPageLabel();
 }

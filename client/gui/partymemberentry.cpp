@@ -181,8 +181,8 @@ CGuiMapPin* CPartyMemberEntry::GetMapPin()
     auto l_pPin = std::make_unique<CGuiMapPin>(this, m_oidMaster);
     l_pPin->LoadModel(m_oidMaster == l_oidPlayer && l_oidPlayer != QD_OBJECT_INVALID ? "CTL_MAP_PIN_GRN"
                                                                                       : "CTL_MAP_PIN_RED");
+    // The map stamps the pin with its area when it places it.
     l_pPin->m_vPosition = m_vMapPosition;
-    l_pPin->m_oidArea = m_oidArea;
     m_pMapPin = std::move(l_pPin);
     return m_pMapPin.get();
 }

@@ -23,10 +23,10 @@ void CQDCStore::OpenPanel(CQDClientApp* a_pApp)
     CQDGuiInGame* l_pGui = a_pApp != nullptr ? a_pApp->GetGuiInGame() : nullptr;
     if (l_pGui != nullptr) {
         l_pGui->Refresh(kRefreshStore);
-        l_pGui->Refresh(kRefreshStore);
     }
     m_pPanel->Open();
-    m_pPanel->SetPage(0);
+    // The layout starts with the page buttons off; an open store pages through its stock.
+    m_pPanel->SetPages(1, 1);
     // ---- item panels: the store opens the inventory as the player's key does ----
     // The server hears that the inventory opened, so that it sends the contents to sell from.
     CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;

@@ -80,6 +80,8 @@ CPanelDMCreator::~CPanelDMCreator()
 void CPanelDMCreator::OnModelLoaded()
 {
     m_tree.BindByTag(this, "TreeViewBox");
+    m_tree.BindScrollBar("SCROLLBAR_SIMPLE", "PB_SCRL_UP", "PB_SCRL_DOWN");
+    m_tree.SetSelectionMarker("GUI_DM_HILIT");
     m_createButton.BindByTag(this, "CreateButton");
     m_xButton.BindByTag(this, "XButton");
     m_resizeBar.Bind(this, &m_tree);

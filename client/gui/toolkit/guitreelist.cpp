@@ -485,8 +485,10 @@ void CGuiTreeListBox::OnRowSelected(int32_t a_nRow)
             if (l_alive.Get() == nullptr) {
                 return;
             }
+            // A row without a marker has nothing to show below it: it is opened but never expanded,
+            // so the next double click opens it again instead of collapsing it.
             const int32_t l_nRow = RowOfNode(l_pNode);
-            if (l_nRow >= 0) {
+            if (l_nRow >= 0 && l_pNode->HasMarker()) {
                 Expand(l_pNode, l_nRow);
             }
         }

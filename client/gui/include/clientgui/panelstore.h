@@ -1,5 +1,5 @@
-// CPanelStore: the store panel ("INGAME_STORE"): one grid of 10 x 10 cells a page and a tab control
-// of six pages (the store's categories), with a page label. The client store owns it; its close
+// CPanelStore: the store panel ("INGAME_STORE"): one grid of 10 x 10 cells a page and five tabs
+// (the store's categories), with a page label. The client store owns it; its close
 // handler takes it from the store and, while the store still counts as open, tells the server
 // that the player closed it.
 #pragma once
@@ -39,7 +39,7 @@ public:
     // A panel destroyed while open is not closed by the player: its handler does not run then.
     ~CPanelStore() override;
 
-    // Selects a page 0 to 5 of the tab control and refreshes the panel; other values are ignored.
+    // The category the server shows: its tab is selected (tabs 0 to 4; other values are ignored).
     void SetPage(uint8_t a_nPage);
     // The page count; the label reads "<caption> <page + 1>/<count>".
     void SetPageCount(uint8_t a_nCount);
@@ -106,6 +106,8 @@ public:
     // server is asked for the page.
     void ScrollUp();
     void ScrollDown();
+    // The page of the current tab that the label names and the grid shows.
+    void ShowPage(uint32_t a_nPage);
     int32_t m_nTab = 0;
     uint32_t m_nStorePage = 0;
     uint32_t m_nStorePageCount = 1;

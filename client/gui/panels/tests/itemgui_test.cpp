@@ -12,6 +12,7 @@
 #include "clientgui/panelexamine.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
+#include "clienthud/qdctlktable.h"
 #include "clienthud/qdguiingame.h"
 #include "guitoolkit/guidragtracker.h"
 #include "itemguifixture.h"
@@ -23,6 +24,7 @@
 #include "clientworld/qdcstore.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumstring.h"
+#include "testsupport/tlkwriter.h"
 
 namespace qdv::test {
 namespace {
@@ -365,6 +367,35 @@ TEST_F(ItemGuiPanels, TheBarterPanelIsMadeOnceAndResetByASecondStart)
     EXPECT_EQ(m_pMessage->Count(35, 12), 1u);
 }
 
+// The title names the other party: the talk table's form for that creature's gender, and the
+// table's own subject and gender afterwards.
+TEST_F(ItemGuiPanels, TheBarterTitleTakesTheOtherPartysGender)
+{
+    constexpr uint32_t kOther = 0x80000042u;
+    for (const TempInstall* l_pInstall : {static_cast<const TempInstall*>(&m_install), &m_env.Install()}) {
+        ASSERT_TRUE(l_pInstall->WriteFile("barter.tlk", BuildNumberedTalkTable(7000, {{6836, "Trading with him"}})));
+        ASSERT_TRUE(l_pInstall->WriteFile("barterF.tlk", BuildNumberedTalkTable(7000, {{6836, "Trading with her"}})));
+    }
+    CQDCTlkTable l_talk;
+    ASSERT_EQ(l_talk.OpenMainTable(CTavString("HD0:barter")), 1);
+    CTlkTable* const l_pFormerTable = g_pTlkTable;
+    g_pTlkTable = &l_talk;
+    MakeHud();
+    AddCreature(kOther)->GetStats()->m_nGender = 1;
+    CPanelBarter* l_pPanel = CPanelBarter::GetOrCreateBarter();
+    ASSERT_NE(l_pPanel, nullptr);
+    l_pPanel->StartTrade(kPlayer, kOther);
+    ASSERT_TRUE(l_pPanel->IsBound());
+    l_pPanel->m_otherPortrait.LoadModel("CTL_RA_PORTRAIT");
+    l_pPanel->SetOtherParty(CPanelBarter::kNoObject);
+    l_pPanel->SetOtherParty(kOther);
+    EXPECT_STREQ(l_pPanel->m_sTitle.CStr(), "Trading with her");
+    EXPECT_EQ(l_talk.m_pTokenSubject, nullptr);
+    EXPECT_EQ(l_talk.m_nGender, 0);
+    CPanelBarter::CloseBarter(1);
+    g_pTlkTable = l_pFormerTable;
+}
+
 TEST_F(ItemGuiPanels, TheStoreBindsItsTabsAndPagesAndTellsTheServer)
 {
     CPanelStore l_panel(&App());
@@ -389,6 +420,38 @@ TEST_F(ItemGuiPanels, TheStoreBindsItsTabsAndPagesAndTellsTheServer)
     EXPECT_EQ(Payload(m_pMessage->Sent(7, 5)[0]), std::vector<uint8_t>{2});
     l_panel.Close(0);
     EXPECT_EQ(CPanelStore::GetOpenStore(), nullptr);
+}
+
+// A store the server opens pages through its stock: the buttons work, and the grid shows the
+// rows of the page asked for (the server places the stock by absolute rows).
+TEST_F(ItemGuiPanels, AnOpenedStorePagesAndItsGridShowsThePagesRows)
+{
+    constexpr uint32_t kStock = 0x80000710u;
+    AddShownItem(kStock, kMisc);
+    CQDCStore l_store;
+    l_store.m_bOpen = 1;
+    In().m_pStore = &l_store;
+    l_store.OpenPanel(&App());
+    CPanelStore* l_pPanel = l_store.GetPanel();
+    ASSERT_NE(l_pPanel, nullptr);
+    ASSERT_TRUE(l_pPanel->IsBound());
+    EXPECT_EQ(l_pPanel->m_scrollUp.IsEnabled(), 1);
+    EXPECT_EQ(l_pPanel->m_scrollDown.IsEnabled(), 1);
+    l_pPanel->SetPageCount(3);
+    l_pPanel->ScrollDown();
+    CGuiItemGrid& r_grid = l_pPanel->GetGrid();
+    EXPECT_EQ(r_grid.GetPage(), 1u);
+    ASSERT_EQ(r_grid.AddItemAt(kStock, 2, 13, 0), 1) << "row 3 of the second page";
+    EXPECT_EQ(r_grid.GetItemAt(2, 13), kStock);
+    EXPECT_EQ(r_grid.AddItemAt(kStock, 2, 3, 0), 0) << "a row of the first page is not on this one";
+    // A tab starts at its first page.
+    CGuiTabGroup::OnTabClicked(&l_pPanel->m_aTabs[1], 1);
+    EXPECT_EQ(r_grid.GetPage(), 0u);
+    EXPECT_EQ(l_pPanel->m_nStorePage, 0u);
+    l_pPanel->Close(0);
+    EXPECT_EQ(l_store.GetPanel(), nullptr);
+    EXPECT_EQ(m_pMessage->Count(7, 6), 1u) << "the player closed the store";
+    In().m_pStore = nullptr;
 }
 
 // The item examine panel shows the item's model on "Icon" and its Identify button only while a

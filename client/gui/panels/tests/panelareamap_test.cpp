@@ -6,6 +6,8 @@
 #include <string>
 
 #include "clientgui/panelareamap.h"
+#include "clientgui/panelpartybar.h"
+#include "clientgui/partymemberentry.h"
 #include "clienthud/qdguiingame.h"
 #include "clientvisuals/qdctile.h"
 #include "clientworld/qdcarea.h"
@@ -252,6 +254,23 @@ TEST_F(AreaMapTest, AMapNoLargerThanTheViewHidesBothBarsAndDoesNotFollow)
     EXPECT_GT(m_pMap->m_horizontalBar.m_nPosition, 28);
 }
 
+TEST_F(AreaMapTest, OnlyTheBarOfASideLargerThanTheViewIsShown)
+{
+    WriteQuad("CTL_MAP_PANBAR", 200, 10, {90, 90, 90}, {}, {{"root", 0, 0, 0}});
+    // 336 x 32 pixels in a view of 200 x 100.
+    MakeArea(21, 2);
+    m_pMap->Rebuild(0);
+    const auto l_dislodged = [](const CGuiObject& a_bar) {
+        Gob* l_pModel = a_bar.GetModel();
+        auto* l_pAttach =
+            l_pModel != nullptr ? dynamic_cast<CGuiAttachBehavior*>(l_pModel->GetAttachBehavior(-1)) : nullptr;
+        return l_pAttach == nullptr || l_pAttach->IsDislodged();
+    };
+    EXPECT_EQ(m_pMap->m_bScrollBarsShown, 1);
+    EXPECT_FALSE(l_dislodged(m_pMap->m_horizontalBar));
+    EXPECT_TRUE(l_dislodged(m_pMap->m_verticalBar));
+}
+
 TEST_F(AreaMapTest, AGameMastersDoubleClickMovesOnlyInModeZeroOrEight)
 {
     MakeArea(4, 4);
@@ -295,6 +314,39 @@ TEST_F(AreaMapTest, APinOnAnUnexploredTileShowsOnceTheTileIsExplored)
     m_pMap->Rebuild(1);
     ASSERT_EQ(m_pMap->GetPinCount(), 1);
     EXPECT_EQ(m_pMap->GetPin(0)->m_bPlaced, 1);
+}
+
+// A party member's pin stands where the server says the member is, also for a member this
+// client has no creature of; one in another area shows no pin.
+TEST_F(AreaMapTest, PartyPinsFollowTheMembersAreaAndMapPositionFromTheServer)
+{
+    WriteQuad("CTL_MAP_PIN_RED", 8, 8, {200, 0, 0}, {}, {{"root", 0, 0, 0}});
+    constexpr uint32_t kFar = 0x301;
+    constexpr uint32_t kAway = 0x302;
+    MakeArea(8, 4);
+    m_pMap->Rebuild(0);
+    CQDGuiInGame& r_hud = MakeHud();
+    r_hud.m_pPartyBar = std::make_unique<CPanelPartyBar>();
+    CPanelPartyBar& r_bar = *r_hud.m_pPartyBar;
+    r_bar.AddPartyMember(kFar, nullptr);
+    r_bar.AddPartyMember(kAway, nullptr);
+    r_bar.SetMemberArea(kFar, 0x200);
+    r_bar.SetMemberMapPosition(kFar, 35.0f, 15.0f, 0.0f);
+    r_bar.SetMemberArea(kAway, 0x999);
+    m_pMap->Update(0.02f);
+    CGuiMapPin* l_pFar = r_bar.FindMember(kFar)->GetMapPin();
+    CGuiMapPin* l_pAway = r_bar.FindMember(kAway)->GetMapPin();
+    EXPECT_EQ(l_pFar->m_oidArea, 0x200u);
+    EXPECT_EQ(l_pFar->m_pParent, &m_pMap->m_grid);
+    EXPECT_FLOAT_EQ(l_pFar->m_vPosition.x, 35.0f);
+    EXPECT_FLOAT_EQ(l_pFar->m_vPosition.y, 15.0f);
+    EXPECT_EQ(l_pAway->m_oidArea, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pAway->m_pParent, nullptr);
+    // The member walks into another area: its pin leaves the map.
+    r_bar.SetMemberArea(kFar, 0x999);
+    m_pMap->Update(0.02f);
+    EXPECT_EQ(l_pFar->m_oidArea, QD_OBJECT_INVALID);
+    r_hud.m_pPartyBar.reset();
 }
 
 TEST_F(AreaMapTest, ThePinListFollowsTheAreasShownNotesInPlace)

@@ -10,7 +10,9 @@
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcplaceable.h"
 #include "dmfixture.h"
+#include "tavbase/tavresman.h"
 #include "tavinput/tavinput.h"
+#include "testsupport/guilayoutwriter.h"
 
 namespace dm_test {
 namespace {
@@ -132,6 +134,37 @@ TEST_F(CreatorTest, NothingIsSentWithoutAMessageObject)
     ASSERT_EQ(l_creator.m_picker.ChooseTarget(2, kNone, kSpot), 1);
     In().m_pClientMessage = m_pMessage.get();
     EXPECT_TRUE(m_pMessage->m_aSent.empty());
+}
+
+// The layout's tree box gets its scroll bar and the highlight of the selected row.
+TEST_F(CreatorTest, TheLayoutsTreeBoxGetsItsScrollBarAndHighlight)
+{
+    m_pBase->LoadAliases("qdv.ini");
+    ASSERT_TRUE(m_env.Install().MakeDir("override"));
+    WriteQuad("tst_dmpanel", 240, 440, {44, 30, 60}, {}, {{"root", 0, 0, 0}, {"resizebar", 0, -440, 1}});
+    WriteQuad("tst_dmtree", 220, 380, {30, 30, 40}, {},
+              {{"text0", 5, -5, 1}, {"text1", 200, -360, 1}, {"scrollmin", 210, -5, 1}, {"scrollmax", 210, -370, 1}});
+    WriteQuad("GUI_DM_HILIT", 200, 16, {90, 90, 160});
+    ASSERT_TRUE(qdv::test::WriteGuiModel(m_env.Install(), qdv::test::ScrollBarModel("SCROLLBAR_SIMPLE", 400, 10, 20)));
+    qdv::test::GuiLayout l_layout;
+    l_layout.m_root.m_sResRef = "tst_dmpanel";
+    qdv::test::GuiLayoutObject l_tree;
+    l_tree.m_sTag = "TreeViewBox";
+    l_tree.m_sResRef = "tst_dmtree";
+    l_layout.m_root.m_children = {l_tree};
+    ASSERT_TRUE(qdv::test::WriteGuiLayout(m_env.Install(), "DM_CREATOR", l_layout));
+    auto l_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
+    g_pTavResMan = l_pResMan.get();
+    ASSERT_EQ(l_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+    {
+        CPanelDMCreator l_creator;
+        l_creator.Open();
+        ASSERT_NE(l_creator.m_tree.GetModel(), nullptr);
+        EXPECT_NE(l_creator.m_tree.m_scrollBar.GetModel(), nullptr);
+        EXPECT_NE(l_creator.m_tree.GetSelectionMarker(), nullptr);
+        l_creator.Close(0);
+    }
+    g_pTavResMan = nullptr;
 }
 
 // Counts the tree's items below a node.

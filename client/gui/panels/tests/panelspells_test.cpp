@@ -377,6 +377,11 @@ TEST_F(SpellPanelTest, TheLevelButtonsAtEitherEndDoNothing)
     ASSERT_NE(m_pMemorize, nullptr);
     EXPECT_EQ(m_pMemorize->GetRow(2).IsChecked(), 1);
     EXPECT_EQ(m_pMemorize->GetRow(1).IsChecked(), 0);
+    // The same level again keeps what the book expanded: the next level still collapses it.
+    r_book.OnLevelSelected(2);
+    r_book.OnLevelSelected(1);
+    EXPECT_EQ(m_pMemorize->GetRow(1).IsChecked(), 1);
+    EXPECT_EQ(m_pMemorize->GetRow(2).IsChecked(), 0);
 }
 
 TEST_F(SpellPanelTest, ABardOpensNoMemorisationPanelAndShowsNoArrow)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -305,6 +306,23 @@ TEST_F(GuiTreeListTest, ADoubleClickCollapsesAnExpandedNodeWithAllItsShownDescen
     EXPECT_EQ(Rows(), (std::vector<std::string>{"ja", "  ib", "d"}));
     Add(l_pB, "e");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"ja", "  ib", "d"}));
+    ExpectRowsConsistent();
+}
+
+// A leaf has nothing to expand: every double click on it opens it again (the game master's
+// creator places a blueprint on each).
+TEST_F(GuiTreeListTest, EveryDoubleClickOnALeafOpensIt)
+{
+    CGuiTreeNode* l_pLeaf = Add(nullptr, "a");
+    Add(nullptr, "b");
+    for (int32_t i = 0; i < 2; ++i) {
+        Press(kPastMarker, 0);
+        Press(kPastMarker, 0, 1);
+    }
+    EXPECT_EQ(l_pLeaf->m_bExpanded, 0);
+    EXPECT_EQ(std::count(m_listener.m_aEvents.begin(), m_listener.m_aEvents.end(), std::string("expanding a")), 2);
+    EXPECT_EQ(std::count(m_listener.m_aEvents.begin(), m_listener.m_aEvents.end(), std::string("collapsed a")), 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a", "b"}));
     ExpectRowsConsistent();
 }
 
