@@ -38,8 +38,11 @@ public:
     void RemoveAllRows();
     void Clear() override { RemoveAllRows(); }
 
-    // Scroll handling by rows (the scroll position).
+    // The text part's two scroll operations: the pane node "scrollpane" moves by the rows (the
+    // scroll position times the row height) or by the pixels, the list box scrolls, and the icons
+    // follow the window.
     void OnScroll(int32_t a_nPosition);
+    void OnScrollPixels(float a_fPixels);
 
     void SetRowModel(const char* a_pModel) { m_sRowModel = a_pModel != nullptr ? a_pModel : kDefaultRowModel; }
     const CTavString& GetRowModel() const { return m_sRowModel; }
