@@ -69,11 +69,6 @@ CGuiObject* CGuiIconList::GetIcon(int32_t a_nRow) const
     return a_nRow >= 0 && a_nRow < GetRowCount() ? m_icons[static_cast<size_t>(a_nRow)].get() : nullptr;
 }
 
-bool CGuiIconList::IsIconAttached(int32_t a_nRow) const
-{
-    return a_nRow >= 0 && a_nRow < GetRowCount() && m_attached[static_cast<size_t>(a_nRow)];
-}
-
 void CGuiIconList::ViewWindow(int32_t& r_nTop, int32_t& r_nBottom) const
 {
     const int32_t l_nCount = GetRowCount();

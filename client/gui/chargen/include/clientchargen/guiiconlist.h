@@ -51,8 +51,6 @@ public:
     // The rows whose icons hang on the model now; last -1 while nothing is in view.
     int32_t GetFirstAttached() const { return m_nFirstAttached; }
     int32_t GetLastAttached() const { return m_nLastAttached; }
-    // Whether the row's icon hangs in the window (not taken out of view).
-    bool IsIconAttached(int32_t a_nRow) const;
 
     // Re-hangs the window after the top row or the rows in view changed.
     void UpdateWindow();
