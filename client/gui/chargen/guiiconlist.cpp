@@ -31,6 +31,9 @@ CGuiIconList::CGuiIconList() : m_viewport("guiViewport")
 {
     m_text.SetFont("fnt_galahad14");
     m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // Every scroll of the text, by the bar or by an owner, takes the icons and the pane along.
+    m_text.m_scrollToLine.Set(this, &CGuiIconList::OnScroll);
+    m_text.m_scrollToPixel.Set(this, &CGuiIconList::OnScrollPixels);
 }
 
 CGuiIconList::~CGuiIconList()
@@ -64,11 +67,6 @@ int32_t CGuiIconList::Update(float a_fSeconds)
 CGuiObject* CGuiIconList::GetIcon(int32_t a_nRow) const
 {
     return a_nRow >= 0 && a_nRow < GetRowCount() ? m_icons[static_cast<size_t>(a_nRow)].get() : nullptr;
-}
-
-bool CGuiIconList::IsIconAttached(int32_t a_nRow) const
-{
-    return a_nRow >= 0 && a_nRow < GetRowCount() && m_attached[static_cast<size_t>(a_nRow)];
 }
 
 void CGuiIconList::ViewWindow(int32_t& r_nTop, int32_t& r_nBottom) const
@@ -129,11 +127,13 @@ void CGuiIconList::UpdateWindow()
             TakeDown(i);
         }
     }
+    const int32_t l_nOldFirst = m_nFirstAttached;
     m_nFirstAttached = l_nTop;
     m_nLastAttached = l_nBottom;
     for (int32_t i = l_nTop; i <= l_nBottom; ++i) {
-        // The first icon hangs on the anchor; the others keep their links unless they were down.
-        if (!m_attached[static_cast<size_t>(i)] || i == l_nTop) {
+        // The first icon hangs on the anchor; the others keep their links unless they were down,
+        // or hung on the anchor as the first before the window moved up.
+        if (!m_attached[static_cast<size_t>(i)] || i == l_nTop || i == l_nOldFirst) {
             HangIcon(i);
         }
     }
@@ -218,5 +218,12 @@ void CGuiIconList::OnScroll(int32_t a_nPosition)
     guiiconlist_cpp::MoveNodeY(m_pModel, guiiconlist_cpp::kScrollPaneNode,
                                static_cast<float>(a_nPosition * m_nRowHeight) * guiiconlist_cpp::kUnitsPerPixel);
     ScrollToLineLinked(a_nPosition);
+    UpdateWindow();
+}
+
+void CGuiIconList::OnScrollPixels(float a_fPixels)
+{
+    guiiconlist_cpp::MoveNodeY(m_pModel, guiiconlist_cpp::kScrollPaneNode, a_fPixels * guiiconlist_cpp::kUnitsPerPixel);
+    ScrollToPixelLinked(a_fPixels);
     UpdateWindow();
 }

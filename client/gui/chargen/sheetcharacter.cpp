@@ -164,6 +164,8 @@ CPanelSheetCharacter::CPanelSheetCharacter(const char* a_pLayout)
     m_list.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     m_list.m_text.SetFont(GuiDialogFont());
     m_list.BindScrollBar("SCROLLBAR_SIMPLE", "PB_SCRL_UP", "PB_SCRL_DOWN");
+    // The bar counts pixels, so that a row can stand partly scrolled away.
+    m_list.SetPixelScrolling();
     m_list.m_pixelScrolled.Set(this, &CPanelSheetCharacter::OnListScroll);
     m_list.SetReadOnly(true);
     m_list.SetSelectionMarker("GUI_CHRSHT_HILIT");
@@ -298,7 +300,8 @@ void CPanelSheetCharacter::Fill(const CQDCCreatureStats& a_stats, uint8_t a_nSec
     }
     ShowPortrait(l_cPortrait);
 
-    const int32_t l_nScroll = m_list.m_text.GetView().m_nFirstLine;
+    // The bar's pixel offset: the refilled list shows the same place.
+    const int32_t l_nScroll = m_list.m_scrollBar.m_nPosition;
     m_list.RemoveAllRows();
     m_list.SetRowModel("CTL_ICONLST_EMTY");
     if (a_pCreature != nullptr) {
@@ -309,7 +312,7 @@ void CPanelSheetCharacter::Fill(const CQDCCreatureStats& a_stats, uint8_t a_nSec
     m_list.SetRowModel("CTL_ICONLST_20");
     RebuildEffectIcons();
     if (l_nScroll > 0) {
-        m_list.ScrollToLineLinked(std::min(l_nScroll, std::max(m_list.GetRowCount() - 1, 0)));
+        m_list.m_text.ScrollToPixel(static_cast<float>(l_nScroll));
     }
     m_list.StartUpdates();
 }
@@ -523,13 +526,13 @@ void CPanelSheetCharacter::ShowCharacterSummary(const CharacterListEntry& a_entr
     CTavString l_sClasses;
     const int32_t l_nCount = std::min<int32_t>(a_entry.m_nClassCount, CharacterListEntry::kClassSlots);
     for (int32_t i = 0; i < l_nCount; ++i) {
-        const uint8_t l_nClass = a_entry.m_anClasses[i];
+        const uint8_t l_nClass = a_entry.GetClass(i);
         const int32_t l_nName = g_pRules != nullptr && l_nClass < g_pRules->m_nNumClasses
                                     ? g_pRules->m_lstClasses[l_nClass].m_nName
                                     : -1;
         CTavString l_sLine;
         l_sLine.Format("%s%s%s (%d)", l_sClasses.CStr(), i > 0 ? "\n" : "", scc::Text(l_nName).CStr(),
-                       static_cast<int32_t>(a_entry.m_anLevels[i]));
+                       static_cast<int32_t>(a_entry.GetClassLevel(i)));
         l_sClasses = l_sLine;
     }
     SetLabel(kRaceAlignClass, l_sClasses);

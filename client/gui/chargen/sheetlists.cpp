@@ -14,6 +14,7 @@
 #include "gamerules/qdspell.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumstring.h"
 #include "tavbase/tlktable.h"
 
 namespace sheetlists_cpp {
@@ -107,6 +108,11 @@ CSheetSkillButton::CSheetSkillButton() : m_value(1)
 {
     m_value.m_text.SetFont(slc::kFont);
     m_value.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // The rank stands centred on the node "value", both ways.
+    if (StringGob* l_pString = m_value.m_text.GetString()) {
+        l_pString->SetHorizontalAlignment(0.5f);
+        l_pString->SetVerticalAlignment(0.5f);
+    }
 }
 
 void CSheetSkillButton::SetRank(const CTavString& a_sRank, bool a_bDrained)

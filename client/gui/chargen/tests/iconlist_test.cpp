@@ -119,6 +119,14 @@ protected:
         }
         return "?";
     }
+    // The height of the list model's node "scrollpane".
+    float PaneY() const
+    {
+        Vector l_vAt{0.0f, 0.0f, 0.0f};
+        Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        m_pList->m_pModel->GetPartTransform("scrollpane", &l_vAt, &l_rotation);
+        return l_vAt.y;
+    }
     // The places of every row, "x" and "-" both counting as not shown.
     std::vector<std::string> Places() const
     {
@@ -162,6 +170,28 @@ TEST_F(IconListTest, ScrollingOneRowTakesDownTheIconThatLeftAndHangsTheOneThatCa
     m_pList->OnScroll(0);
     Frame();
     EXPECT_EQ(Places(), (Rows{"A", "0", "1", "x", "x", "x"}));
+}
+
+// The scroll bar (in line or pixel mode) and the owners scroll through the text part: each of its
+// two scrolls moves the pane and the icons along at once, before any frame.
+TEST_F(IconListTest, ScrollsOfTheTextPartMoveThePaneAndTheIcons)
+{
+    AddRows(6);
+    Frame();
+    const float l_fRow = static_cast<float>(m_pList->m_nRowHeight) * 0.01f;
+    m_pList->m_text.ScrollToLine(2);
+    EXPECT_NEAR(PaneY(), 2.0f * l_fRow, 1e-4f);
+    EXPECT_EQ(m_pList->m_text.GetView().m_nFirstLine, 2);
+    EXPECT_EQ(Place(2), "A");
+    EXPECT_EQ(Place(0), "x");
+    // In pixel mode the box lays its text out for the bar.
+    m_pList->SetPixelScrolling();
+    m_pList->UpdateScrollBar();
+    m_pList->m_text.ScrollToPixel(30.0f);
+    EXPECT_NEAR(PaneY(), 0.30f, 1e-4f);
+    EXPECT_EQ(m_pList->m_text.GetView().m_nFirstLine, 1);
+    EXPECT_EQ(Place(1), "A");
+    EXPECT_EQ(Place(2), "1");
 }
 
 TEST_F(IconListTest, RemovingRowsKeepsTheVisibleIconsHung)

@@ -14,6 +14,9 @@
 #include "gamerules/qdrules.h"
 #include "clientchargen/sheetcharacter.h"
 #include "clientfrontend/characterlist.h"
+#include "lumarin/gob.h"
+#include "math3d/quaternion.h"
+#include "math3d/vector.h"
 #include "tavbase/tavstring.h"
 #include "tavbase/tlktable.h"
 
@@ -229,6 +232,26 @@ TEST_F(SheetCharacterTest, InformationRowsStartWithTheirHeadingsAndObjectRowsCom
     // The list is rebuilt on every fill, never appended to.
     m_pPage->ShowCreature(Main().m_oidCreature, 255);
     EXPECT_EQ(Rows().size(), l_rows.size());
+}
+
+// The bar counts pixels: a row scrolled partly away keeps the list's pane at the part of the row.
+TEST_F(SheetCharacterTest, TheInformationListScrollsByPixelsAndItsPaneKeepsTheRowPart)
+{
+    m_pPage->ShowStats(&m_stats, 255);
+    CGuiIconList& r_list = m_pPage->m_list;
+    ASSERT_GT(r_list.GetRowCount(), 6);
+    r_list.UpdateScrollBar();
+    ASSERT_GT(r_list.m_scrollBar.m_nRange, 45) << "the rows stand taller than the box";
+    r_list.m_scrollBar.SetPosition(45, 1);
+    EXPECT_EQ(r_list.m_scrollBar.m_nPosition, 45);
+    EXPECT_EQ(r_list.m_text.GetView().m_nFirstLine, 2);
+    Vector l_vPane{0.0f, 0.0f, 0.0f};
+    Quaternion l_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_NE(r_list.m_pModel->GetPartTransform("scrollpane", &l_vPane, &l_rotation), 0);
+    EXPECT_NEAR(l_vPane.y, 0.05f, 1e-4f);
+    // A refill shows the same place.
+    m_pPage->ShowStats(&m_stats, 255);
+    EXPECT_EQ(r_list.m_text.GetView().m_nFirstLine, 2);
 }
 
 TEST_F(SheetCharacterTest, DrainedLevelsPutTheLoweredTokenBeforeAllThreeSaves)

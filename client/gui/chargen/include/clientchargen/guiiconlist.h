@@ -38,8 +38,11 @@ public:
     void RemoveAllRows();
     void Clear() override { RemoveAllRows(); }
 
-    // Scroll handling by rows (the scroll position).
+    // The text part's two scroll operations: the pane node "scrollpane" moves by the rows (the
+    // scroll position times the row height) or by the pixels, the list box scrolls, and the icons
+    // follow the window.
     void OnScroll(int32_t a_nPosition);
+    void OnScrollPixels(float a_fPixels);
 
     void SetRowModel(const char* a_pModel) { m_sRowModel = a_pModel != nullptr ? a_pModel : kDefaultRowModel; }
     const CTavString& GetRowModel() const { return m_sRowModel; }
@@ -48,8 +51,6 @@ public:
     // The rows whose icons hang on the model now; last -1 while nothing is in view.
     int32_t GetFirstAttached() const { return m_nFirstAttached; }
     int32_t GetLastAttached() const { return m_nLastAttached; }
-    // Whether the row's icon hangs in the window (not taken out of view).
-    bool IsIconAttached(int32_t a_nRow) const;
 
     // Re-hangs the window after the top row or the rows in view changed.
     void UpdateWindow();

@@ -113,7 +113,6 @@ public:
     void OnRemoveBuddy();
     int OnAvailability(int32_t a_nChoice);
     void OnRowSelected(int32_t a_nRow) override;
-    // The player name column's row-selection callback: a click.
 
     // Negative, 0 or positive as row a sorts before, with or after row b; rows equal on every
     // column keep their order by row index, so the order is a strict weak ordering.
@@ -121,7 +120,6 @@ public:
 
     // The addresses the browse queries for the buddy group, one per row.
     const CTavArrayList<CTavString>& Addresses() const { return m_aAddresses; }
-    // The kind a row's lines are drawn in (CPanelServerListPage's kinds); -1 outside the rows.
     // The message on top, null when none.
     CPanelOk* Message() const { return m_message.get(); }
 
