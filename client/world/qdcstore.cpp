@@ -23,6 +23,7 @@ void CQDCStore::OpenPanel(CQDClientApp* a_pApp)
     CQDGuiInGame* l_pGui = a_pApp != nullptr ? a_pApp->GetGuiInGame() : nullptr;
     if (l_pGui != nullptr) {
         l_pGui->Refresh(kRefreshStore);
+        l_pGui->Refresh(kRefreshStore);
     }
     m_pPanel->Open();
     // The layout starts with the page buttons off; an open store pages through its stock.
