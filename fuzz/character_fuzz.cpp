@@ -37,15 +37,11 @@
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/resgff.h"
 #include "testsupport/fuzzserverworld.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 void CheckTexts(const CTavLocString& a_sText, int a_nMax)
 {

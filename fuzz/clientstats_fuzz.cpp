@@ -40,17 +40,11 @@
 #include "gamerules/gametalktable.h"
 #include "testsupport/rulesfixture.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "broken promise at line %d\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Rules {
     Rules()

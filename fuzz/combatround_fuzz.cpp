@@ -30,15 +30,11 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "tavbase/resgff.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 void CheckLimits(const CQDSCombatRound& a_round)
 {

@@ -39,15 +39,11 @@
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 class KeepingHandler : public CQDSEffectListHandlerInterface {
 public:

@@ -42,17 +42,11 @@
 #include "testsupport/rulesfixture.h"
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "broken promise at line %d\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 bool InSpellTable(int64_t a_nSpell)
 {

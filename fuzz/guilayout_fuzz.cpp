@@ -34,6 +34,7 @@
 #include "testsupport/guilayoutwriter.h"
 #include "testsupport/guimodelwriter.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -54,13 +55,7 @@ struct Environment {
     }
 };
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 }  // namespace
 

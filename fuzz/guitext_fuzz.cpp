@@ -37,6 +37,7 @@
 #include "tavbase/tlktable.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/guienvironment.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -56,13 +57,7 @@ struct Environment {
     }
 };
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 std::string TextOf(const CGuiEditBox& a_box)
 {

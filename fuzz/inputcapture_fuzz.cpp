@@ -46,6 +46,7 @@
 #include "tavinput/tavinput.h"
 #include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -54,13 +55,7 @@ constexpr uint32_t kItem = 0x80000002u;
 // Larger files only repeat what smaller ones reach, slower.
 constexpr size_t kMaxInput = 3u << 20;
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Client {
     Client()

@@ -18,15 +18,11 @@
 #include "clientapp/clientmoduledescription.h"
 #include "tavbase/tavbase.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Installation {
     Installation()

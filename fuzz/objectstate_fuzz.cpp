@@ -47,15 +47,11 @@
 #include "serverobject/qdslocation.h"
 #include "tavbase/resgff.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 bool SameBits(float a_fLeft, float a_fRight)
 {

@@ -35,19 +35,14 @@
 #include "testsupport/recordingmessage.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "fuzzsupport.h"
 
 namespace {
 
 constexpr uint32_t kPlayer = 0x80000001u;
 constexpr size_t kMaxSteps = 32;
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Client {
     Client()

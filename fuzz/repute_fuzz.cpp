@@ -31,17 +31,11 @@
 #include "serverworld/qdsplayerturd.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "promise of line %d broken\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 void CheckMatrix(const CQDSFactionManager& a_manager)
 {

@@ -40,17 +40,11 @@
 #include "tavbase/resgff.h"
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/tilegridarea.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "promise of line %d broken\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 constexpr int32_t kGrid = 3;
 
