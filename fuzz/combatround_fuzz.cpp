@@ -31,6 +31,7 @@
 #include "serverstats/qdscombatround.h"
 #include "tavbase/resgff.h"
 #include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
@@ -45,24 +46,7 @@ void CheckLimits(const CQDSCombatRound& a_round)
     Check(a_round.m_nTimer >= 0);
 }
 
-struct Harness {
-    Harness()
-    {
-        g_pAppManager = &m_manager;
-        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = m_app.GetInternal();
-        m_app.GetInternal()->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
-    }
-    ~Harness()
-    {
-        m_app.GetInternal()->m_pAIMaster = nullptr;
-        delete m_pMaster;
-        m_manager.SetServerApp(nullptr);
-        g_pAppManager = nullptr;
-    }
-
+struct Harness : qdv::fuzz::ServerWithMaster {
     static void RunRound(CQDSCreature& r_creature, uint8_t a_nSeed)
     {
         CQDSCombatRound& r_round = *r_creature.m_pCombatRound;
@@ -94,12 +78,11 @@ struct Harness {
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
         CResGFF l_gff;
-        if (a_nSize == 0 || !l_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize))) {
+        CResGFFStructRef l_root;
+        if (!qdv::fuzz::LoadInputGff(l_gff, l_root, a_pData, a_nSize)) {
             return;
         }
-        CResGFFStructRef l_root;
         CResGFFStructRef l_struct;
-        l_gff.GetTopLevelStruct(&l_root);
         if (!l_gff.GetStructFromStruct(&l_struct, &l_root, "CombatRoundData")) {
             l_struct = l_root;
         }
@@ -129,10 +112,6 @@ struct Harness {
         m_app.GetInternal()->m_pGameObjects = nullptr;
         delete l_pArray;
     }
-
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
 };
 
 }  // namespace

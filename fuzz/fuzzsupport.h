@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "testsupport/tempinstall.h"
 
@@ -68,6 +69,16 @@ struct ScratchInstall : ScratchFolder {
         base.LoadAliases("qdv.ini");
     }
 };
+
+// The input as a GFF file and its top struct; false where it is none.
+inline bool LoadInputGff(CResGFF& r_gff, CResGFFStructRef& r_root, const uint8_t* a_pData, size_t a_nSize)
+{
+    if (a_nSize == 0 || !r_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize))) {
+        return false;
+    }
+    r_gff.GetTopLevelStruct(&r_root);
+    return true;
+}
 
 // Little-endian fields at a place the caller has checked.
 inline uint16_t Le16(const uint8_t* a_pBytes)

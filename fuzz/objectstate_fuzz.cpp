@@ -48,6 +48,7 @@
 #include "tavbase/resgff.h"
 #include "testsupport/tempinstall.h"
 #include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
@@ -96,17 +97,6 @@ bool SameNode(const CQDSActionNode& a_left, const CQDSActionNode& a_right, bool 
     }
     return true;
 }
-
-// Keeps what the real table knows as effect types; lets every effect go.
-class KeepingHandler : public CQDSEffectListHandlerInterface {
-public:
-    void InitializeEffects() override {}
-    int OnApplyEffect(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect, int /*a_bLoading*/) override
-    {
-        return CQDSEffectListHandler::IsEffectType(a_pEffect->m_nType) ? 0 : 1;
-    }
-    int OnRemoveEffect(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/) override { return 1; }
-};
 
 bool SameEffect(const CGameEffect& a_left, const CGameEffect& a_right)
 {
@@ -172,7 +162,7 @@ struct Harness {
         m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
         m_pMaster = new CServerAIMaster;
         m_pMaster->m_pOwner = m_app.GetInternal();
-        m_pMaster->SetEffectListHandler(new KeepingHandler);
+        m_pMaster->SetEffectListHandler(new qdv::fuzz::KeepingHandler);
         m_app.GetInternal()->m_pAIMaster = m_pMaster;
         m_manager.SetServerApp(&m_app);
     }
