@@ -61,7 +61,7 @@ CQDGameObjectArray* Objects()
 }
 
 struct Server {
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
     C2DA m_surfaces;

@@ -78,7 +78,7 @@ struct Client {
     }
 
     qdv::test::StillClock m_clock;
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CTavResMan> m_pResMan;
     CTlkTable m_talkTable;

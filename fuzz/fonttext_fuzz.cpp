@@ -79,7 +79,7 @@ GeneratedFont FuzzFont(bool a_bDoubleByte)
 }
 
 struct Fonts {
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     CTlkTable m_talkTable;
     CLumFont* m_apFonts[4] = {};
 

@@ -51,11 +51,14 @@ inline void RemoveAtExit(const std::string& a_sFolder)
     s_folders.push_back(a_sFolder);
 }
 
+// The installation folder of a kept object: removed at exit, as its destructor never runs.
+struct KeptInstall : qdv::test::TempInstall {
+    KeptInstall() { RemoveAtExit(Root()); }
+};
+
 // A temporary folder that ".\" stands for, removed at exit.
 struct ScratchFolder {
-    qdv::test::TempInstall install;
-
-    ScratchFolder() { RemoveAtExit(install.Root()); }
+    KeptInstall install;
 };
 
 // The scratch folder as the engine's installation: its base object, with the aliases of the
@@ -69,6 +72,18 @@ struct ScratchInstall : ScratchFolder {
         base.LoadAliases("qdv.ini");
     }
 };
+
+// Where the variable names a folder, writes the target's seeds into it and ends the process: the
+// seeds are remade with the target itself.
+template <class Writer>
+void WriteSeedsIfAsked(const char* a_pVariable, Writer a_write)
+{
+    const char* l_pFolder = std::getenv(a_pVariable);
+    if (l_pFolder != nullptr) {
+        a_write(l_pFolder);
+        std::exit(0);
+    }
+}
 
 // The input as a GFF file and its top struct; false where it is none.
 inline bool LoadInputGff(CResGFF& r_gff, CResGFFStructRef& r_root, const uint8_t* a_pData, size_t a_nSize)

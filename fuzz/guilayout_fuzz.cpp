@@ -39,7 +39,7 @@
 namespace {
 
 struct Environment {
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
 
     Environment()
     {
@@ -138,18 +138,13 @@ void WriteSeeds(const std::string& a_sFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("GUILAYOUT_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
+    qdv::fuzz::WriteSeedsIfAsked("GUILAYOUT_WRITE_SEEDS", WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Environment* s_pEnvironment = new Environment();
-    (void)s_pEnvironment;
+    qdv::fuzz::Kept<Environment>();
     if (a_nSize > (1u << 20)) {
         return 0;
     }

@@ -64,13 +64,12 @@ namespace {
 using qdv::fuzz::Check;
 
 struct Environment {
-    qdv::test::TempInstall install;
+    qdv::fuzz::KeptInstall install;
     qdv::test::ScopedConfigHome config{install.Path("config")};
     cpu_set_t affinity;
 
     Environment()
     {
-        qdv::fuzz::RemoveAtExit(install.Root());
         Check(install.MakeDir("config/qdv"));
         sched_getaffinity(0, sizeof(affinity), &affinity);
     }

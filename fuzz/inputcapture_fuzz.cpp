@@ -88,7 +88,7 @@ struct Client {
     }
 
     qdv::test::StillClock m_clock;
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;
 };
@@ -102,14 +102,14 @@ bool IsKnownKind(char a_cKind)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Client* s_pClient = new Client();
+    Client& r_client = qdv::fuzz::Kept<Client>();
     if (a_nSize > kMaxInput) {
         return 0;
     }
     CQDClientApp& r_app = *GetQDClientApp();
     CQDClientAppInternal& r_in = *r_app.GetInternal();
-    Check(s_pClient->m_install.WriteFile("fuzzcap.txt",
-                                         std::string_view(reinterpret_cast<const char*>(a_pData), a_nSize)));
+    Check(
+        r_client.m_install.WriteFile("fuzzcap.txt", std::string_view(reinterpret_cast<const char*>(a_pData), a_nSize)));
     r_in.StartInputPlayback(CTavString("fuzzcap"));
     Check(r_in.m_bPlayingBackInput != 0);
 

@@ -113,11 +113,7 @@ void WriteSeeds(const std::string& a_sFolder)
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
     qdv::fuzz::Kept<Installation>();
-    const char* l_pFolder = std::getenv("JOURNAL_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
+    qdv::fuzz::WriteSeedsIfAsked("JOURNAL_WRITE_SEEDS", WriteSeeds);
     return 0;
 }
 

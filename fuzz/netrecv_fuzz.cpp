@@ -401,11 +401,7 @@ void WriteSeeds(const char* a_pFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("NETRECV_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
+    qdv::fuzz::WriteSeedsIfAsked("NETRECV_WRITE_SEEDS", WriteSeeds);
     return 0;
 }
 

@@ -111,11 +111,7 @@ void WriteSeeds(const std::string& a_sFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("SOUND_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
+    qdv::fuzz::WriteSeedsIfAsked("SOUND_WRITE_SEEDS", WriteSeeds);
     qdv::fuzz::Kept<qdv::fuzz::ScratchFolder>();
     return 0;
 }
