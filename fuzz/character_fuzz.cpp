@@ -38,6 +38,7 @@
 #include "tavbase/resgff.h"
 #include "testsupport/fuzzserverworld.h"
 #include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
@@ -173,9 +174,7 @@ struct Harness : qdv::test::FuzzServerWorld {
         RunCarriedList(a_pData, a_nSize);
         m_pMaster->ClearEventQueue();
         l_player.m_nGameObjectId = QD_OBJECT_INVALID;
-        if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-            delete l_pCreature;
-        }
+        qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         DropObjects();
     }
 };

@@ -104,9 +104,7 @@ struct Harness : qdv::fuzz::ServerWithMaster {
         }
         m_pMaster->ClearEventQueue();
         for (CQDSCreature* l_pCreature : {l_pFirst, l_pSecond}) {
-            if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-                delete l_pCreature;
-            }
+            qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         }
         CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;
         m_app.GetInternal()->m_pGameObjects = nullptr;

@@ -108,9 +108,7 @@ struct Harness : qdv::fuzz::ServerWithMaster {
 
         // A file may spend the array's fresh ids; a creature that found none is not the array's.
         for (CQDSCreature* l_pCreature : {l_pFirst, l_pBlueprint, l_pThird}) {
-            if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-                delete l_pCreature;
-            }
+            qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         }
         // The objects go without a server to tell: the array deletes every one of them.
         CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;

@@ -43,6 +43,7 @@
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"
 #include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
@@ -134,9 +135,7 @@ struct Harness : qdv::test::FuzzServerWorld {
         m_pMaster->ClearEventQueue();
         // A creature that found no id is not the array's.
         for (CQDSCreature* l_pCreature : {l_pFirst, l_pSecond}) {
-            if (l_pCreature != nullptr && m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-                delete l_pCreature;
-            }
+            qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         }
         DropObjects();
     }

@@ -55,6 +55,15 @@ struct ServerWithMaster {
     CServerAIMaster* m_pMaster = nullptr;
 };
 
+// Ends an object of one input that found no id: the others go with the object array.
+template <class T>
+void DeleteUnlisted(CServerTavApp& a_app, T* a_pObject)
+{
+    if (a_pObject != nullptr && a_app.GetGameObject(a_pObject->m_idSelf) != a_pObject) {
+        delete a_pObject;
+    }
+}
+
 // The message server, made on first use with player 1, game master 2 and admin 3 admitted.
 inline qdv::test::MessageServer& AdmittedServer()
 {

@@ -40,6 +40,7 @@
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"
 #include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
@@ -199,9 +200,7 @@ struct Harness : qdv::test::FuzzServerWorld {
                   l_after.m_feats.size() == l_before.m_feats.size());
         }
         m_pMaster->ClearEventQueue();
-        if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-            delete l_pCreature;
-        }
+        qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         DropObjects();
     }
 };
