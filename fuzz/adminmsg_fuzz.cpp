@@ -24,32 +24,17 @@
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "testsupport/messageserver.h"
+#include "fuzzserver.h"
 
 namespace {
 
 constexpr int32_t kSenders[4] = {3, 1, 2, 40};
 
-qdv::test::MessageServer& Server()
-{
-    // The process's traffic profile outlives the server, which still counts while it shuts down.
-    static CNetworkProfiler& s_profile = GetNetworkProfiler();
-    static qdv::test::MessageServer s_server;
-    static const bool s_bAdmitted = [] {
-        s_server.Admit(1, "Player", true, false, false);
-        s_server.Admit(2, "GameMaster", false, true, false);
-        s_server.Admit(3, "Admin", false, false, true);
-        return true;
-    }();
-    (void)s_profile;
-    (void)s_bAdmitted;
-    return s_server;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    qdv::test::MessageServer& r_server = Server();
+    qdv::test::MessageServer& r_server = qdv::fuzz::AdmittedServer();
     if (a_nSize < 2) {
         return 0;
     }

@@ -49,17 +49,11 @@
 #include "testsupport/generatedtileset.h"
 #include "testsupport/rulesfixture.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "areaload_fuzz: promise of line %d broken\n", a_nLine);
-        std::abort();
-    }
-}
-#define Check(promise) CheckAt((promise), __LINE__)
+using qdv::fuzz::Check;
 
 CQDGameObjectArray* Objects()
 {
@@ -67,7 +61,7 @@ CQDGameObjectArray* Objects()
 }
 
 struct Server {
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
     C2DA m_surfaces;
@@ -128,12 +122,6 @@ struct Server {
         return std::string(std::istreambuf_iterator<char>(l_file), std::istreambuf_iterator<char>());
     }
 };
-
-Server& TheServer()
-{
-    static Server* s_pServer = new Server();
-    return *s_pServer;
-}
 
 void CheckLoadedArea(CQDSArea* a_pArea)
 {
@@ -221,9 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 4 || a_nSize > (1u << 20)) {
         return 0;
     }
-    Server& r_server = TheServer();
-    const uint32_t l_nAreLength = static_cast<uint32_t>(a_pData[0]) | (static_cast<uint32_t>(a_pData[1]) << 8) |
-                                  (static_cast<uint32_t>(a_pData[2]) << 16) | (static_cast<uint32_t>(a_pData[3]) << 24);
+    Server& r_server = qdv::fuzz::Kept<Server>();
+    const uint32_t l_nAreLength = qdv::fuzz::Le32(a_pData);
     const char* l_pRest = reinterpret_cast<const char*>(a_pData + 4);
     const size_t l_nRest = a_nSize - 4;
     const bool l_bSplit = l_nAreLength <= l_nRest;

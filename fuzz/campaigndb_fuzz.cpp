@@ -39,62 +39,21 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::ByteReader;
+using qdv::fuzz::Check;
 
-struct Installation {
-    qdv::test::TempInstall install;
-    CTavBase base;
+struct Installation : qdv::fuzz::ScratchInstall {
     // Destroying a database deletes its files through the resource manager, as in the game.
     std::unique_ptr<CTavResMan> resources;
 
     Installation()
     {
-        qdv::fuzz::RemoveAtExit(install.Root());
-        g_pTavBase = &base;
-        base.LoadAliases("qdv.ini");
         resources = std::make_unique<CTavResMan>(int64_t{1} << 30);
         g_pTavResMan = resources.get();
-    }
-};
-
-Installation& TheInstallation()
-{
-    static Installation* s_pInstallation = new Installation();
-    return *s_pInstallation;
-}
-
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-
-    bool Done() const { return pos >= size; }
-    uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-    std::string Bytes(size_t a_nLimit)
-    {
-        size_t l_nLength = std::min<size_t>(Byte(), a_nLimit);
-        l_nLength = std::min(l_nLength, size - std::min(pos, size));
-        std::string l_s(reinterpret_cast<const char*>(data + pos), l_nLength);
-        pos += l_nLength;
-        return l_s;
-    }
-    uint32_t Word()
-    {
-        uint32_t l_n = 0;
-        for (int i = 0; i < 4; ++i) {
-            l_n |= static_cast<uint32_t>(Byte()) << (8 * i);
-        }
-        return l_n;
     }
 };
 
@@ -122,7 +81,7 @@ void CheckNothing(CQDCampaignDB& a_db, const CTavString& a_sDb, const CTavString
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    TheInstallation();
+    qdv::fuzz::Kept<Installation>();
     return 0;
 }
 
@@ -131,18 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 1 || a_nSize > (1u << 16)) {
         return 0;
     }
-    Installation& r_installation = TheInstallation();
+    Installation& r_installation = qdv::fuzz::Kept<Installation>();
     std::filesystem::remove_all(r_installation.install.Path("database"));
     Check(r_installation.install.MakeDir("database"));
-    Reader l_in{a_pData, a_nSize};
+    ByteReader l_in(a_pData, a_nSize);
     const uint8_t l_nControl = l_in.Byte();
     if ((l_nControl & 1) != 0) {
-        size_t l_nFile = l_in.Byte();
-        l_nFile |= static_cast<size_t>(l_in.Byte()) << 8;
-        l_nFile = std::min(l_nFile, a_nSize - std::min(l_in.pos, a_nSize));
-        Check(r_installation.install.WriteFile(
-            "database/fuzz.sqlite3", std::string(reinterpret_cast<const char*>(a_pData + l_in.pos), l_nFile)));
-        l_in.pos += l_nFile;
+        const size_t l_nFile = l_in.Le16();
+        Check(r_installation.install.WriteFile("database/fuzz.sqlite3", l_in.Take(l_nFile)));
     }
     {
         CQDCampaignDB l_db(50);
@@ -157,18 +112,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 l_sDb = "Fuzz!";
                 break;
             case 2:
-                l_sDb = Text(l_in.Bytes(16));
+                l_sDb = Text(l_in.Counted(16));
                 break;
             default:
                 break;
             }
-            const CTavString l_sVar = Text(l_in.Bytes(40));
-            const CTavString l_sPlayer = Text(l_in.Bytes(40));
+            const CTavString l_sVar = Text(l_in.Counted(40));
+            const CTavString l_sPlayer = Text(l_in.Counted(40));
             char l_cType = 0;
             int32_t l_nLength = -1;
             switch (l_nOp & 7) {
             case 0: {
-                const int32_t l_nValue = static_cast<int32_t>(l_in.Word());
+                const int32_t l_nValue = static_cast<int32_t>(l_in.Le32());
                 if (l_db.SetInt(l_sDb, l_sVar, l_sPlayer, l_nValue) == 1) {
                     Check(l_db.GetInt(l_sDb, l_sVar, l_sPlayer) == l_nValue);
                     Check(l_db.GetString(l_sDb, l_sVar, l_sPlayer) == nullptr);
@@ -178,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 break;
             }
             case 1: {
-                const uint32_t l_nBits = l_in.Word();
+                const uint32_t l_nBits = l_in.Le32();
                 float l_fValue = 0.0f;
                 std::memcpy(&l_fValue, &l_nBits, 4);
                 if (l_db.SetFloat(l_sDb, l_sVar, l_sPlayer, l_fValue) == 1) {
@@ -189,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 break;
             }
             case 2: {
-                const std::string l_sValue = l_in.Bytes(255);
+                const std::string l_sValue = l_in.Counted(255);
                 if (l_db.SetString(l_sDb, l_sVar, l_sPlayer, Text(l_sValue)) == 1) {
                     const std::unique_ptr<CTavString> l_pBack = l_db.GetString(l_sDb, l_sVar, l_sPlayer);
                     Check(l_pBack != nullptr && std::string(l_pBack->CStr()) == std::string(l_sValue.c_str()));
@@ -199,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             }
             case 3: {
                 CScriptVector l_vValue;
-                const uint32_t l_anBits[3] = {l_in.Word(), l_in.Word(), l_in.Word()};
+                const uint32_t l_anBits[3] = {l_in.Le32(), l_in.Le32(), l_in.Le32()};
                 std::memcpy(&l_vValue.x, &l_anBits[0], 4);
                 std::memcpy(&l_vValue.y, &l_anBits[1], 4);
                 std::memcpy(&l_vValue.z, &l_anBits[2], 4);
@@ -213,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 break;
             }
             case 4: {
-                const std::string l_sBytes = l_in.Bytes(255);
+                const std::string l_sBytes = l_in.Counted(255);
                 const char l_cSetType = l_sBytes.empty() ? 'O' : l_sBytes[0];
                 if (l_db.SetObjectData(l_sDb, l_sVar, l_sPlayer, l_cSetType,
                                        reinterpret_cast<const uint8_t*>(l_sBytes.data()),

@@ -37,15 +37,12 @@
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/resgff.h"
 #include "testsupport/fuzzserverworld.h"
+#include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 void CheckTexts(const CTavLocString& a_sText, int a_nMax)
 {
@@ -177,9 +174,7 @@ struct Harness : qdv::test::FuzzServerWorld {
         RunCarriedList(a_pData, a_nSize);
         m_pMaster->ClearEventQueue();
         l_player.m_nGameObjectId = QD_OBJECT_INVALID;
-        if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-            delete l_pCreature;
-        }
+        qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         DropObjects();
     }
 };

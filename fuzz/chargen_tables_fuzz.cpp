@@ -69,33 +69,18 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/frontenddriver.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "broken promise at line %d\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::ByteReader;
+using qdv::fuzz::Check;
 
-// Bytes taken in order; past the end every read answers 0.
-struct Reader {
-    const uint8_t* m_pData;
-    size_t m_nSize;
-    size_t m_nPos = 0;
-    uint8_t Byte() { return m_nPos < m_nSize ? m_pData[m_nPos++] : 0; }
-    std::string Text()
-    {
-        const size_t l_nLength = static_cast<size_t>(Byte() | (Byte() << 8));
-        const size_t l_nTaken = std::min(l_nLength, m_nSize - std::min(m_nPos, m_nSize));
-        std::string l_sText(reinterpret_cast<const char*>(m_pData) + std::min(m_nPos, m_nSize), l_nTaken);
-        m_nPos += l_nTaken;
-        return l_sText;
-    }
-};
+// A text with a two-byte length.
+std::string Text(ByteReader& r_in)
+{
+    return r_in.Take(r_in.Le16());
+}
 
 struct Harness {
     Harness()
@@ -127,7 +112,7 @@ struct Harness {
     }
 
     // Only letters, digits and "_" reach the folder: the harness's own files stay in it.
-    static std::string FileName(Reader& r_in)
+    static std::string FileName(ByteReader& r_in)
     {
         const uint8_t l_nLength = static_cast<uint8_t>(r_in.Byte() % 24);
         std::string l_sName;
@@ -138,14 +123,14 @@ struct Harness {
         return l_sName;
     }
 
-    void Run(Reader& r_in)
+    void Run(ByteReader& r_in)
     {
-        WriteTable("packages.2da", r_in.Text());
-        WriteTable("qd_fzpref.2da", r_in.Text());
-        WriteTable("qd_fzeq.2da", r_in.Text());
-        WriteTable("chargenclothes.2da", r_in.Text());
-        Check(m_install.WriteFile("override/qd_fzcloth.uti", r_in.Text()));
-        WriteTable("portraits.2da", r_in.Text());
+        WriteTable("packages.2da", Text(r_in));
+        WriteTable("qd_fzpref.2da", Text(r_in));
+        WriteTable("qd_fzeq.2da", Text(r_in));
+        WriteTable("chargenclothes.2da", Text(r_in));
+        Check(m_install.WriteFile("override/qd_fzcloth.uti", Text(r_in)));
+        WriteTable("portraits.2da", Text(r_in));
         std::error_code l_error;
         std::filesystem::remove_all(m_install.Path("portraits"), l_error);
         Check(m_install.MakeDir("portraits"));
@@ -252,13 +237,13 @@ struct Harness {
     // ---- the by-hand screens ----
 
     // A feat id near the table (beyond it now and then), or one of the top values that mean none.
-    static uint16_t FeatId(Reader& r_in)
+    static uint16_t FeatId(ByteReader& r_in)
     {
-        const uint16_t l_nRaw = static_cast<uint16_t>(r_in.Byte() | (r_in.Byte() << 8));
+        const uint16_t l_nRaw = r_in.Le16();
         return l_nRaw >= 0xFF00 ? l_nRaw : static_cast<uint16_t>(l_nRaw % (g_pRules->m_nNumFeats + 8));
     }
 
-    static void MutateFeats(Reader& r_in)
+    static void MutateFeats(ByteReader& r_in)
     {
         const uint8_t l_nChanges = static_cast<uint8_t>(r_in.Byte() % 17);
         const int32_t l_nMasters = std::max<int32_t>(g_pRules->m_nNumMasterFeats, 0);
@@ -299,16 +284,16 @@ struct Harness {
         }
     }
 
-    static void Select(CGuiScrollList& r_list, Reader& r_in)
+    static void Select(CGuiScrollList& r_list, ByteReader& r_in)
     {
         const int32_t l_nCount = r_list.GetItemCount();
         r_list.m_tabs.Select(l_nCount > 0 ? r_in.Byte() % (l_nCount + 1) - 1 : -1);
     }
 
     // Presses then OK, or Cancel when the last press byte says so.
-    static bool Confirm(Reader& r_in) { return r_in.Byte() % 8 != 7; }
+    static bool Confirm(ByteReader& r_in) { return r_in.Byte() % 8 != 7; }
 
-    static void PlaySkills(CPanelCharGenSkills& r_screen, Reader& r_in)
+    static void PlaySkills(CPanelCharGenSkills& r_screen, ByteReader& r_in)
     {
         for (int i = 0; i < 12; ++i) {
             Select(r_screen.m_list, r_in);
@@ -339,7 +324,7 @@ struct Harness {
         Check(std::adjacent_find(l_chosen.begin(), l_chosen.end()) == l_chosen.end());
     }
 
-    static void PlayFeats(CPanelCharGenFeats& r_screen, Reader& r_in)
+    static void PlayFeats(CPanelCharGenFeats& r_screen, ByteReader& r_in)
     {
         SafePointer<CGuiObjectLife> l_screen(&r_screen.m_life);
         for (int i = 0; i < 12 && l_screen.Get() != nullptr; ++i) {
@@ -378,7 +363,7 @@ struct Harness {
         }
     }
 
-    static void PlaySpells(CPanelCharGenSpells& r_screen, Reader& r_in)
+    static void PlaySpells(CPanelCharGenSpells& r_screen, ByteReader& r_in)
     {
         for (int i = 0; i < 12; ++i) {
             switch (r_in.Byte() % 6) {
@@ -403,7 +388,7 @@ struct Harness {
         }
     }
 
-    static void PlayDomains(CPanelCharGenDomain& r_screen, Reader& r_in)
+    static void PlayDomains(CPanelCharGenDomain& r_screen, ByteReader& r_in)
     {
         for (int i = 0; i < 6; ++i) {
             switch (r_in.Byte() % 4) {
@@ -426,7 +411,7 @@ struct Harness {
         }
     }
 
-    static void PlaySchool(CPanelCharGenSchool& r_screen, Reader& r_in)
+    static void PlaySchool(CPanelCharGenSchool& r_screen, ByteReader& r_in)
     {
         if ((r_in.Byte() & 1) != 0) {
             r_screen.OnRecommend();
@@ -441,7 +426,7 @@ struct Harness {
     }
 
     // a_bOpened: the screen has just opened (it stays when its OK cannot be taken).
-    static void PlayFamiliar(CPanelCharGenFamiliar& r_screen, Reader& r_in, CQDCCreatureStatsFull& r_stats,
+    static void PlayFamiliar(CPanelCharGenFamiliar& r_screen, ByteReader& r_in, CQDCCreatureStatsFull& r_stats,
                              bool a_bOpened)
     {
         const int32_t l_nCount = r_screen.m_list.GetItemCount();
@@ -470,10 +455,10 @@ struct Harness {
         }
     }
 
-    void RunByHand(Reader& r_in, uint32_t a_oid, CQDCCreatureStatsFull& r_stats)
+    void RunByHand(ByteReader& r_in, uint32_t a_oid, CQDCCreatureStatsFull& r_stats)
     {
-        WriteTable("hen_familiar.2da", r_in.Text());
-        WriteTable("hen_companion.2da", r_in.Text());
+        WriteTable("hen_familiar.2da", Text(r_in));
+        WriteTable("hen_companion.2da", Text(r_in));
         g_pTavResMan->UpdateResourceDirectory(CTavString("OVERRIDE:"));
         g_pRules->m_p2DArrays->ClearCached2DAs();
         MutateFeats(r_in);
@@ -560,7 +545,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         std::atexit([] { delete s_pHarness; });
         return l_pHarness;
     }();
-    Reader l_in{a_pData, a_nSize};
+    ByteReader l_in(a_pData, a_nSize);
     s_pHarness->Run(l_in);
     return 0;
 }

@@ -43,17 +43,11 @@
 #include "testsupport/rulesfixture.h"
 #include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "broken promise at line %d\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 constexpr size_t kSuccessorBytes = 16;
 
@@ -84,7 +78,7 @@ struct Client {
     }
 
     qdv::test::StillClock m_clock;
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CTavResMan> m_pResMan;
     CTlkTable m_talkTable;
@@ -92,12 +86,6 @@ struct Client {
     std::unique_ptr<CQDAppManager> m_pManager;
     std::unique_ptr<CPanelCharacterPreview> m_pSheet;
 };
-
-Client& TheClient()
-{
-    static Client* s_pClient = new Client();
-    return *s_pClient;
-}
 
 void CheckLists(CPanelCharacterPreview& r_sheet)
 {
@@ -129,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 1 + kSuccessorBytes) {
         return 0;
     }
-    Client& r_client = TheClient();
+    Client& r_client = qdv::fuzz::Kept<Client>();
     const bool l_bBlueprint = (a_pData[0] & 1) != 0;
     for (size_t i = 0; i < kSuccessorBytes && i < g_pRules->m_nNumFeats; ++i) {
         const uint8_t l_nNext = a_pData[1 + i];

@@ -33,6 +33,7 @@
 #include "testsupport/generatedtileset.h"
 #include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ struct Client {
     }
 
     qdv::test::StillClock m_clock;
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CTavResMan> m_pResMan;
     std::unique_ptr<CQDAppManager> m_pManager;
@@ -77,15 +78,15 @@ struct Client {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Client* s_pClient = new Client();
+    Client& r_client = qdv::fuzz::Kept<Client>();
     auto l_pBody = std::make_unique<uint8_t[]>(a_nSize + 1);
     if (a_nSize != 0) {
         std::memcpy(l_pBody.get(), a_pData, a_nSize);
     }
     CQDCArea* l_pArea = GetQDClientApp()->GetModule()->GetCurrentArea();
-    s_pClient->m_pMessage->SetReadMessage(a_nSize != 0 ? l_pBody.get() : nullptr, static_cast<uint32_t>(a_nSize), -1);
-    l_pArea->LoadArea(*s_pClient->m_pMessage, GetQDClientApp()->GetModule()->GetCamera(), nullptr);
-    s_pClient->m_pMessage->SetReadMessage(nullptr, 0, -1);
+    r_client.m_pMessage->SetReadMessage(a_nSize != 0 ? l_pBody.get() : nullptr, static_cast<uint32_t>(a_nSize), -1);
+    l_pArea->LoadArea(*r_client.m_pMessage, GetQDClientApp()->GetModule()->GetCamera(), nullptr);
+    r_client.m_pMessage->SetReadMessage(nullptr, 0, -1);
     l_pArea->UnloadArea();
 
     {

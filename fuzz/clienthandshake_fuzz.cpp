@@ -24,6 +24,7 @@
 #include <string>
 
 #include "../net/tests/netharness.h"
+#include "fuzzsupport.h"
 
 using namespace qdv::test;
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     size_t l_nAt = 1;
     while (l_nAt + 3 <= a_nSize) {
         const uint8_t l_nControl = a_pData[l_nAt];
-        size_t l_nLength = a_pData[l_nAt + 1] | (size_t{a_pData[l_nAt + 2]} << 8);
+        size_t l_nLength = qdv::fuzz::Le16(a_pData + l_nAt + 1);
         l_nAt += 3;
         l_nLength = std::min(l_nLength, a_nSize - l_nAt);
         const bool l_bOther = (l_nControl & 1) != 0;

@@ -39,6 +39,7 @@
 #include "serverobject/serveraimaster.h"
 #include "serverobject/qdsvartable.h"
 #include "testsupport/messageserver.h"
+#include "fuzzserver.h"
 
 namespace {
 
@@ -64,22 +65,6 @@ struct World {
     std::unique_ptr<FuzzWorldObject> placeable;
 };
 
-qdv::test::MessageServer& Server()
-{
-    // The process's traffic profile outlives the server, which still counts while it shuts down.
-    static CNetworkProfiler& s_profile = GetNetworkProfiler();
-    static qdv::test::MessageServer s_server;
-    static const bool s_bAdmitted = [] {
-        s_server.Admit(1, "Player", true, false, false);
-        s_server.Admit(2, "GameMaster", false, true, false);
-        s_server.Admit(3, "Admin", false, false, true);
-        return true;
-    }();
-    (void)s_profile;
-    (void)s_bAdmitted;
-    return s_server;
-}
-
 // Made once after the server (whose object array holds them); never destroyed, as the server
 // itself lives until the process ends.
 World& TheWorld()
@@ -92,7 +77,7 @@ World& TheWorld()
             l_pWorld->creatures[i] = std::make_unique<CQDSCreature>(l_aIds[i], 1);
             l_pWorld->creatures[i]->AddToArea(l_pWorld->area.get(), 10.0f + static_cast<float>(i), 10.0f, 0.0f, 0);
             l_pWorld->creatures[i]->m_bPlayerCharacter = 1;
-            Server().App().GetClientObject(i + 1, 1)->AsPlayer()->m_nGameObjectId = l_aIds[i];
+            qdv::fuzz::AdmittedServer().App().GetClientObject(i + 1, 1)->AsPlayer()->m_nGameObjectId = l_aIds[i];
         }
         l_pWorld->door = std::make_unique<FuzzWorldObject>(QD_OBJECT_TYPE_DOOR, kDoor);
         l_pWorld->placeable = std::make_unique<FuzzWorldObject>(QD_OBJECT_TYPE_PLACEABLE, kPlaceable);
@@ -145,7 +130,7 @@ void RestoreAfterGameMaster(World& r_world)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    qdv::test::MessageServer& r_server = Server();
+    qdv::test::MessageServer& r_server = qdv::fuzz::AdmittedServer();
     World& r_world = TheWorld();
     if (a_nSize < 4) {
         return 0;

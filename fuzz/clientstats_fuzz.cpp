@@ -40,17 +40,11 @@
 #include "gamerules/gametalktable.h"
 #include "testsupport/rulesfixture.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "broken promise at line %d\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Rules {
     Rules()
@@ -68,7 +62,7 @@ struct Rules {
         m_pRules = std::make_unique<CQDRules>();
         g_pRules = m_pRules.get();
     }
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
     CTlkTable m_talkTable;
@@ -201,7 +195,7 @@ void CheckAppearance(Rules& r_rules, CResGFF& r_gff, CResGFFStructRef& r_top, co
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Rules* s_pRules = new Rules();
+    Rules& r_rules = qdv::fuzz::Kept<Rules>();
     CResGFF l_gff;
     CResGFFStructRef l_top;
     if (a_nSize > UINT32_MAX || l_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize)) == 0 ||
@@ -216,6 +210,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     // A second file read over the first, as the level-up flow's copies do.
     l_stats.ReadGff(&l_gff, &l_top);
     CheckRecord(l_stats, l_nFirstRace);
-    CheckAppearance(*s_pRules, l_gff, l_top, a_pData, a_nSize);
+    CheckAppearance(r_rules, l_gff, l_top, a_pData, a_nSize);
     return 0;
 }

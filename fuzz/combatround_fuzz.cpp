@@ -30,15 +30,12 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "tavbase/resgff.h"
+#include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 void CheckLimits(const CQDSCombatRound& a_round)
 {
@@ -49,24 +46,7 @@ void CheckLimits(const CQDSCombatRound& a_round)
     Check(a_round.m_nTimer >= 0);
 }
 
-struct Harness {
-    Harness()
-    {
-        g_pAppManager = &m_manager;
-        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = m_app.GetInternal();
-        m_app.GetInternal()->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
-    }
-    ~Harness()
-    {
-        m_app.GetInternal()->m_pAIMaster = nullptr;
-        delete m_pMaster;
-        m_manager.SetServerApp(nullptr);
-        g_pAppManager = nullptr;
-    }
-
+struct Harness : qdv::fuzz::ServerWithMaster {
     static void RunRound(CQDSCreature& r_creature, uint8_t a_nSeed)
     {
         CQDSCombatRound& r_round = *r_creature.m_pCombatRound;
@@ -98,12 +78,11 @@ struct Harness {
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
         CResGFF l_gff;
-        if (a_nSize == 0 || !l_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize))) {
+        CResGFFStructRef l_root;
+        if (!qdv::fuzz::LoadInputGff(l_gff, l_root, a_pData, a_nSize)) {
             return;
         }
-        CResGFFStructRef l_root;
         CResGFFStructRef l_struct;
-        l_gff.GetTopLevelStruct(&l_root);
         if (!l_gff.GetStructFromStruct(&l_struct, &l_root, "CombatRoundData")) {
             l_struct = l_root;
         }
@@ -125,18 +104,12 @@ struct Harness {
         }
         m_pMaster->ClearEventQueue();
         for (CQDSCreature* l_pCreature : {l_pFirst, l_pSecond}) {
-            if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-                delete l_pCreature;
-            }
+            qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         }
         CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;
         m_app.GetInternal()->m_pGameObjects = nullptr;
         delete l_pArray;
     }
-
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
 };
 
 }  // namespace

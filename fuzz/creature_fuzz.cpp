@@ -39,25 +39,12 @@
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
+#include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
-
-class KeepingHandler : public CQDSEffectListHandlerInterface {
-public:
-    void InitializeEffects() override {}
-    int OnApplyEffect(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect, int /*a_bLoading*/) override
-    {
-        return CQDSEffectListHandler::IsEffectType(a_pEffect->m_nType) ? 0 : 1;
-    }
-    int OnRemoveEffect(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/) override { return 1; }
-};
+using qdv::fuzz::Check;
 
 void CheckLimits(CQDSCreature& a_creature)
 {
@@ -78,33 +65,16 @@ void CheckLimits(CQDSCreature& a_creature)
     Check(static_cast<size_t>(a_creature.m_aExploredAreas.num) == a_creature.m_lstExploredBlocks.size());
 }
 
-struct Harness {
-    Harness()
-    {
-        g_pAppManager = &m_manager;
-        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = m_app.GetInternal();
-        m_pMaster->SetEffectListHandler(new KeepingHandler);
-        m_app.GetInternal()->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
-    }
-    ~Harness()
-    {
-        m_app.GetInternal()->m_pAIMaster = nullptr;
-        delete m_pMaster;
-        m_manager.SetServerApp(nullptr);
-        g_pAppManager = nullptr;
-    }
+struct Harness : qdv::fuzz::ServerWithMaster {
+    Harness() : ServerWithMaster(new qdv::fuzz::KeepingHandler) {}
 
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
         CResGFF l_gff;
-        if (a_nSize == 0 || !l_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize))) {
+        CResGFFStructRef l_root;
+        if (!qdv::fuzz::LoadInputGff(l_gff, l_root, a_pData, a_nSize)) {
             return;
         }
-        CResGFFStructRef l_root;
-        l_gff.GetTopLevelStruct(&l_root);
         const int l_bSavedState = (a_pData[a_nSize - 1] & 1) != 0 ? 1 : 0;
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         // The default factions, fresh for the input: the members a file joins leave with it.
@@ -138,9 +108,7 @@ struct Harness {
 
         // A file may spend the array's fresh ids; a creature that found none is not the array's.
         for (CQDSCreature* l_pCreature : {l_pFirst, l_pBlueprint, l_pThird}) {
-            if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-                delete l_pCreature;
-            }
+            qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         }
         // The objects go without a server to tell: the array deletes every one of them.
         CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;
@@ -148,10 +116,6 @@ struct Harness {
         delete l_pArray;
         m_app.GetInternal()->m_pFactionManager = nullptr;
     }
-
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
 };
 
 }  // namespace

@@ -42,17 +42,12 @@
 #include "testsupport/rulesfixture.h"
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "broken promise at line %d\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 bool InSpellTable(int64_t a_nSpell)
 {
@@ -113,11 +108,10 @@ struct Harness : qdv::test::FuzzServerWorld {
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
         CResGFF l_gff;
-        if (a_nSize == 0 || !l_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize))) {
+        CResGFFStructRef l_root;
+        if (!qdv::fuzz::LoadInputGff(l_gff, l_root, a_pData, a_nSize)) {
             return;
         }
-        CResGFFStructRef l_root;
-        l_gff.GetTopLevelStruct(&l_root);
         const uint8_t l_nFlags = a_pData[a_nSize - 1];
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
 
@@ -141,9 +135,7 @@ struct Harness : qdv::test::FuzzServerWorld {
         m_pMaster->ClearEventQueue();
         // A creature that found no id is not the array's.
         for (CQDSCreature* l_pCreature : {l_pFirst, l_pSecond}) {
-            if (l_pCreature != nullptr && m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-                delete l_pCreature;
-            }
+            qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         }
         DropObjects();
     }

@@ -26,17 +26,11 @@
 #include "serverobject/qdsdialog.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/resgff.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "promise of line %d broken\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 class Owner : public CQDSObject {
 public:

@@ -19,16 +19,11 @@
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tlktable.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 // The deepest level below the node (the node itself is level 1).
 int32_t Depth(const CPaletteNode& a_node)

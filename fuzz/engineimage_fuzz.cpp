@@ -28,10 +28,11 @@
 #include "lumarin/texture.h"
 #include "platform/gldispatch.h"
 #include "platform/path.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-volatile uint8_t g_nImageSink;
+using qdv::fuzz::TouchBytes;
 
 std::string& ScratchFolder()
 {
@@ -67,20 +68,11 @@ bool ClaimsHugeJpeg(const uint8_t* a_pData, size_t a_nSize)
     return false;
 }
 
-void Touch(const uint8_t* a_pBytes, uint64_t a_nCount)
-{
-    uint8_t l_nSum = 0;
-    for (uint64_t i = 0; i < a_nCount; ++i) {
-        l_nSum = static_cast<uint8_t>(l_nSum + a_pBytes[i]);
-    }
-    g_nImageSink = l_nSum;
-}
-
 void TouchOwned(uint8_t* a_pBuffer, uint64_t a_nCount)
 {
     std::unique_ptr<uint8_t[]> l_pOwned(a_pBuffer);
     if (a_pBuffer != nullptr) {
-        Touch(a_pBuffer, a_nCount);
+        TouchBytes(a_pBuffer, a_nCount);
     }
 }
 
@@ -88,10 +80,10 @@ void TouchOwned(uint8_t* a_pBuffer, uint64_t a_nCount)
 void RunOperations(uint8_t* a_pPixels, int w, int h, int b)
 {
     const uint64_t l_nBytes = ImageByteCount(w, h, b);
-    Touch(a_pPixels, l_nBytes);
+    TouchBytes(a_pPixels, l_nBytes);
     FlipRows(a_pPixels, w, h, b);
     SwapRedBlue(a_pPixels, w, h, b);
-    g_nImageSink = static_cast<uint8_t>(MeanAlpha(a_pPixels, w, h, b) * 255.0f);
+    qdv::fuzz::g_nSink = static_cast<uint8_t>(MeanAlpha(a_pPixels, w, h, b) * 255.0f);
     ApplyGamma(w, h, b, a_pPixels, 2.2f);
     const float l_aColour[3] = {0.25f, 0.5f, 1.0f};
     FlattenAlpha(a_pPixels, w, h, b, l_aColour);
@@ -108,7 +100,7 @@ void RunOperations(uint8_t* a_pPixels, int w, int h, int b)
                    ImageByteCount(l_nNewWidth, l_nNewHeight, b));
         if (b == 1 && w == h) {
             const uint8_t* l_apOctaves[1] = {a_pPixels};
-            g_nImageSink = SampleOctaves(l_apOctaves, 0.3f, -0.7f, w, 1, 1.0f);
+            qdv::fuzz::g_nSink = SampleOctaves(l_apOctaves, 0.3f, -0.7f, w, 1, 1.0f);
         }
     }
 }
@@ -133,10 +125,10 @@ void RunTextureInfo(const uint8_t* a_pData, size_t a_nSize)
         l_nStart = l_nEnd + 1;
     }
     if (CLumFontInfo* l_pInfo = l_pHandle->GetFontInfo()) {
-        Touch(reinterpret_cast<const uint8_t*>(l_pInfo->upperleftcoords.Data()),
-              uint64_t(l_pInfo->upperleftcoords.Num()) * sizeof(Vector));
-        Touch(reinterpret_cast<const uint8_t*>(l_pInfo->dbmapping.Data()),
-              uint64_t(l_pInfo->dbmapping.Num()) * sizeof(int32_t));
+        TouchBytes(reinterpret_cast<const uint8_t*>(l_pInfo->upperleftcoords.Data()),
+                   uint64_t(l_pInfo->upperleftcoords.Num()) * sizeof(Vector));
+        TouchBytes(reinterpret_cast<const uint8_t*>(l_pInfo->dbmapping.Data()),
+                   uint64_t(l_pInfo->dbmapping.Num()) * sizeof(int32_t));
     }
     l_pHandle->Bind(0);
     CLumTexture::Release(l_pHandle);
@@ -249,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             std::unique_ptr<uint8_t[]> l_pChain(
                 static_cast<uint8_t*>(DefaultLoadCompressedImage("img", &w, &h, &l_nDepth, &l_nValue, &l_nFormat)));
             if (l_pChain != nullptr) {
-                Touch(l_pChain.get(), CompressedChainSize(w, h, l_nDepth));
+                TouchBytes(l_pChain.get(), CompressedChainSize(w, h, l_nDepth));
                 TouchOwned(ExtractCompressedLevels(w, h, l_nDepth, l_pChain.get(), 1),
                            CompressedChainSize(w, h, l_nDepth) - CompressedLevelSize(w, h, l_nDepth));
             }

@@ -35,6 +35,7 @@
 #include "testsupport/fontwriter.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ GeneratedFont FuzzFont(bool a_bDoubleByte)
 }
 
 struct Fonts {
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     CTlkTable m_talkTable;
     CLumFont* m_apFonts[4] = {};
 
@@ -104,21 +105,9 @@ struct Fonts {
     Gob m_marker{"fzmarker"};
 };
 
-Fonts& TheFonts()
-{
-    static Fonts* s_pFonts = new Fonts();
-    return *s_pFonts;
-}
-
 constexpr int32_t kCodePages[8] = {0, 932, 936, 949, 950, 1252, 0, 437};
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 // The lines, the cursor and the view agree: every line is its bytes and no more, its fitting part
 // lies within it, the cursor counts no more characters than its line has, and the view lies
@@ -253,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 4 || a_nSize > 4096) {
         return 0;
     }
-    Fonts& l_fonts = TheFonts();
+    Fonts& l_fonts = qdv::fuzz::Kept<Fonts>();
     const uint8_t l_nSwitches = a_pData[0];
     TavSetDoubleByteMode((l_nSwitches & 1) != 0);
     CLumFont* l_pFont = l_fonts.m_apFonts[((l_nSwitches >> 1) & 1) + ((l_nSwitches >> 2) & 1) * 2];

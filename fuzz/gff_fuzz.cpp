@@ -29,6 +29,7 @@
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavfile.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ struct Setup {
             std::abort();
         }
         m_sFolder = l_pMade;
+        qdv::fuzz::RemoveAtExit(m_sFolder);
         g_pTavBase = new CTavBase();
         g_pTavBase->m_pAliases->Add("FUZZ", m_sFolder.c_str());
     }

@@ -34,11 +34,12 @@
 #include "testsupport/guilayoutwriter.h"
 #include "testsupport/guimodelwriter.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
 struct Environment {
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
 
     Environment()
     {
@@ -54,13 +55,7 @@ struct Environment {
     }
 };
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 }  // namespace
 
@@ -143,18 +138,13 @@ void WriteSeeds(const std::string& a_sFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("GUILAYOUT_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
+    qdv::fuzz::WriteSeedsIfAsked("GUILAYOUT_WRITE_SEEDS", WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Environment* s_pEnvironment = new Environment();
-    (void)s_pEnvironment;
+    qdv::fuzz::Kept<Environment>();
     if (a_nSize > (1u << 20)) {
         return 0;
     }

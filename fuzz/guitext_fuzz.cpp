@@ -37,6 +37,7 @@
 #include "tavbase/tlktable.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/guienvironment.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -56,13 +57,7 @@ struct Environment {
     }
 };
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 std::string TextOf(const CGuiEditBox& a_box)
 {
@@ -74,7 +69,7 @@ std::string TextOf(const CGuiEditBox& a_box)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Environment* s_pEnvironment = new Environment();
+    Environment& r_environment = qdv::fuzz::Kept<Environment>();
     if (a_nSize < 1 || a_nSize > 4096) {
         return 0;
     }
@@ -139,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 break;
             }
             case 2:
-                s_pEnvironment->m_clipboard.m_sText = Bytes();
+                r_environment.m_clipboard.m_sText = Bytes();
                 l_pBox->OnChar(22);
                 break;
             case 4: {

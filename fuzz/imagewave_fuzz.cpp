@@ -9,19 +9,11 @@
 #include "tavbase/resssf.h"
 #include "tavbase/restga.h"
 #include "tavbase/reswave.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-volatile uint8_t g_nSink;
-
-void Touch(const uint8_t* a_pBytes, uint64_t a_nCount)
-{
-    uint8_t l_nSum = 0;
-    for (uint64_t i = 0; i < a_nCount; ++i) {
-        l_nSum = static_cast<uint8_t>(l_nSum + a_pBytes[i]);
-    }
-    g_nSink = l_nSum;
-}
+using qdv::fuzz::TouchBytes;
 
 // Gives the resource a data block as the manager would (with its tail room) and parses it.
 template <class T>
@@ -45,16 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     {
         CResTGA l_tga;
         if (Parse(l_tga, a_pData, a_nSize)) {
-            Touch(l_tga.GetPixels(), l_tga.GetPixelDataSize());
+            TouchBytes(l_tga.GetPixels(), l_tga.GetPixelDataSize());
         }
     }
     {
         CResBmp l_bmp;
         if (Parse(l_bmp, a_pData, a_nSize)) {
             const int64_t l_nHeight = l_bmp.GetHeight();
-            Touch(l_bmp.m_pPixels, uint64_t(l_bmp.m_nStride) * 4 * uint64_t(l_nHeight < 0 ? -l_nHeight : l_nHeight));
+            TouchBytes(l_bmp.m_pPixels,
+                       uint64_t(l_bmp.m_nStride) * 4 * uint64_t(l_nHeight < 0 ? -l_nHeight : l_nHeight));
             if (l_bmp.m_pPalette != nullptr) {
-                Touch(l_bmp.m_pPalette, 4u * (l_bmp.m_nColorsUsed > 0 ? uint32_t(l_bmp.m_nColorsUsed) : 1u << l_bmp.GetBitsPerPixel()));
+                TouchBytes(l_bmp.m_pPalette, 4u * (l_bmp.m_nColorsUsed > 0 ? uint32_t(l_bmp.m_nColorsUsed)
+                                                                           : 1u << l_bmp.GetBitsPerPixel()));
             }
         }
     }
@@ -63,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         if (Parse(l_wave, a_pData, a_nSize)) {
             CTavWaveInfo l_info;
             if (l_wave.GetWaveInfo(l_info)) {
-                Touch(l_info.m_pData, l_info.m_nDataLength);
+                TouchBytes(l_info.m_pData, l_info.m_nDataLength);
             }
         }
     }

@@ -57,36 +57,23 @@
 #include "tavinput/tavinput.h"
 #include "testsupport/scopedconfighome.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Environment {
-    qdv::test::TempInstall install;
+    qdv::fuzz::KeptInstall install;
     qdv::test::ScopedConfigHome config{install.Path("config")};
     cpu_set_t affinity;
 
     Environment()
     {
-        qdv::fuzz::RemoveAtExit(install.Root());
         Check(install.MakeDir("config/qdv"));
         sched_getaffinity(0, sizeof(affinity), &affinity);
     }
 };
-
-Environment& TheEnvironment()
-{
-    static Environment* s_pEnvironment = new Environment();
-    return *s_pEnvironment;
-}
 
 // The value as the parser hands it back after writing it.
 std::string AsRead(std::string_view a_sValue)
@@ -224,7 +211,7 @@ void ClientReaders()
     r_in.LoadOptions();
     r_in.RegisterInputControls();
     r_in.m_pOptions = nullptr;
-    sched_setaffinity(0, sizeof(TheEnvironment().affinity), &TheEnvironment().affinity);
+    sched_setaffinity(0, sizeof(qdv::fuzz::Kept<Environment>().affinity), &qdv::fuzz::Kept<Environment>().affinity);
 
     LoadOnlineSettings();
     SetOnlineSettings(CQDOnlineSettings());
@@ -264,7 +251,7 @@ void ServerReaders(bool a_bMultiplayer)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    TheEnvironment();
+    qdv::fuzz::Kept<Environment>();
     return 0;
 }
 
@@ -273,7 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize > (1u << 16)) {
         return 0;
     }
-    Environment& r_env = TheEnvironment();
+    Environment& r_env = qdv::fuzz::Kept<Environment>();
     const std::string l_sInput(reinterpret_cast<const char*>(a_pData), a_nSize);
     std::vector<std::string> l_parts;
     size_t l_nPos = 0;

@@ -46,6 +46,7 @@
 #include "tavinput/tavinput.h"
 #include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -54,13 +55,7 @@ constexpr uint32_t kItem = 0x80000002u;
 // Larger files only repeat what smaller ones reach, slower.
 constexpr size_t kMaxInput = 3u << 20;
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Client {
     Client()
@@ -93,7 +88,7 @@ struct Client {
     }
 
     qdv::test::StillClock m_clock;
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;
 };
@@ -107,14 +102,14 @@ bool IsKnownKind(char a_cKind)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Client* s_pClient = new Client();
+    Client& r_client = qdv::fuzz::Kept<Client>();
     if (a_nSize > kMaxInput) {
         return 0;
     }
     CQDClientApp& r_app = *GetQDClientApp();
     CQDClientAppInternal& r_in = *r_app.GetInternal();
-    Check(s_pClient->m_install.WriteFile("fuzzcap.txt",
-                                         std::string_view(reinterpret_cast<const char*>(a_pData), a_nSize)));
+    Check(
+        r_client.m_install.WriteFile("fuzzcap.txt", std::string_view(reinterpret_cast<const char*>(a_pData), a_nSize)));
     r_in.StartInputPlayback(CTavString("fuzzcap"));
     Check(r_in.m_bPlayingBackInput != 0);
 

@@ -38,36 +38,15 @@
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
-struct Installation {
-    qdv::test::TempInstall install;
-    CTavBase base;
-
-    Installation()
-    {
-        qdv::fuzz::RemoveAtExit(install.Root());
-        g_pTavBase = &base;
-        base.LoadAliases("qdv.ini");
-        Check(install.MakeDir("override"));
-    }
+struct Installation : qdv::fuzz::ScratchInstall {
+    Installation() { Check(install.MakeDir("override")); }
 };
-
-Installation& TheInstallation()
-{
-    static Installation* s_pInstallation = new Installation();
-    return *s_pInstallation;
-}
 
 int32_t CountTag(const CQDSJournal& a_journal, const CTavString& a_sTag)
 {
@@ -82,7 +61,7 @@ int32_t CountTag(const CQDSJournal& a_journal, const CTavString& a_sTag)
 // their quests.
 void WriteSeeds(const std::string& a_sFolder)
 {
-    Installation& r_installation = TheInstallation();
+    Installation& r_installation = qdv::fuzz::Kept<Installation>();
     CResGFF l_gff;
     CResGFFStructRef l_top;
     CResGFFListRef l_categories;
@@ -133,12 +112,8 @@ void WriteSeeds(const std::string& a_sFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    TheInstallation();
-    const char* l_pFolder = std::getenv("JOURNAL_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
+    qdv::fuzz::Kept<Installation>();
+    qdv::fuzz::WriteSeedsIfAsked("JOURNAL_WRITE_SEEDS", WriteSeeds);
     return 0;
 }
 
@@ -147,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize > (1u << 18)) {
         return 0;
     }
-    Installation& r_installation = TheInstallation();
+    Installation& r_installation = qdv::fuzz::Kept<Installation>();
     uint32_t l_nJournal = static_cast<uint32_t>(a_nSize);
     size_t l_nPos = 0;
     if (a_nSize >= 4) {

@@ -39,27 +39,13 @@
 #include "testsupport/rulesfixture.h"
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "broken promise at line %d\n", a_nLine);
-        std::abort();
-    }
-}
-
-// Bytes taken in order; past the end every read answers 0.
-struct Reader {
-    const uint8_t* m_pData;
-    size_t m_nSize;
-    size_t m_nPos = 0;
-    uint8_t Byte() { return m_nPos < m_nSize ? m_pData[m_nPos++] : 0; }
-    uint16_t Word() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
-    uint32_t Dword() { return static_cast<uint32_t>(Word()) | (static_cast<uint32_t>(Word()) << 16); }
-};
+using qdv::fuzz::ByteReader;
+using qdv::fuzz::Check;
 
 // What a refused request must leave as it was.
 struct Snapshot {
@@ -104,8 +90,7 @@ struct Snapshot {
 };
 
 struct Harness : qdv::test::FuzzServerWorld {
-
-    static void MakeCreature(Reader& r_in, CQDSCreatureStats& r_stats)
+    static void MakeCreature(ByteReader& r_in, CQDSCreatureStats& r_stats)
     {
         const uint8_t l_nClasses = static_cast<uint8_t>(r_in.Byte() % 4);
         r_stats.m_nNumClasses = l_nClasses;
@@ -146,22 +131,22 @@ struct Harness : qdv::test::FuzzServerWorld {
         }
     }
 
-    static std::unique_ptr<CQDSLevelStats> MakeRequest(Reader& r_in)
+    static std::unique_ptr<CQDSLevelStats> MakeRequest(ByteReader& r_in)
     {
         auto l_pRecord = std::make_unique<CQDSLevelStats>();
         l_pRecord->m_nClass = r_in.Byte();
         l_pRecord->m_nHitDie = r_in.Byte();
         l_pRecord->m_nAbilityGain = r_in.Byte();
-        l_pRecord->m_nSkillPoints = r_in.Word();
+        l_pRecord->m_nSkillPoints = r_in.Le16();
         for (uint16_t s = 0; s < l_pRecord->m_nNumSkills; ++s) {
             l_pRecord->SetSkillRank(s, r_in.Byte());
         }
         for (uint8_t n = r_in.Byte() % 6; n > 0; --n) {
-            l_pRecord->m_lstFeats.Add(r_in.Word() % 1200);
+            l_pRecord->m_lstFeats.Add(r_in.Le16() % 1200);
         }
         for (int l = 0; l < CQDSLevelStats::kSpellLevels; ++l) {
             for (uint8_t n = r_in.Byte() % 4; n > 0; --n) {
-                l_pRecord->m_lstKnownList[l].Add(r_in.Byte() % 2 != 0 ? r_in.Byte() % 14 : r_in.Dword());
+                l_pRecord->m_lstKnownList[l].Add(r_in.Byte() % 2 != 0 ? r_in.Byte() % 14 : r_in.Le32());
             }
             for (uint8_t n = r_in.Byte() % 3; n > 0; --n) {
                 l_pRecord->m_lstKnownRemoveList[l].Add(r_in.Byte() % 14);
@@ -190,7 +175,7 @@ struct Harness : qdv::test::FuzzServerWorld {
 
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
-        Reader l_in{a_pData, a_nSize};
+        ByteReader l_in(a_pData, a_nSize);
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         auto* l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
         CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
@@ -215,9 +200,7 @@ struct Harness : qdv::test::FuzzServerWorld {
                   l_after.m_feats.size() == l_before.m_feats.size());
         }
         m_pMaster->ClearEventQueue();
-        if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
-            delete l_pCreature;
-        }
+        qdv::fuzz::DeleteUnlisted(m_app, l_pCreature);
         DropObjects();
     }
 };

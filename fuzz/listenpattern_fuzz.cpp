@@ -18,15 +18,11 @@
 #include <string>
 
 #include "serverobject/qdslistenpattern.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "gamerules/qdplayoptions.h"
 #include "net/qdonlineservices.h"
 #include "platform/onlineprotocol.h"
+#include "fuzzsupport.h"
 
 using namespace qdv::test;
 
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     size_t l_nPos = 1;
     while (l_nPos + 3 <= a_nSize) {
         const uint8_t l_nControl = a_pData[l_nPos];
-        size_t l_nLength = a_pData[l_nPos + 1] | (a_pData[l_nPos + 2] << 8);
+        size_t l_nLength = qdv::fuzz::Le16(a_pData + l_nPos + 1);
         l_nPos += 3;
         l_nLength = std::min(l_nLength, a_nSize - l_nPos);
         const uint8_t* l_pDatagram = a_pData + l_nPos;

@@ -18,15 +18,11 @@
 #include "clientapp/clientmoduledescription.h"
 #include "tavbase/tavbase.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Installation {
     Installation()
@@ -34,7 +30,7 @@ struct Installation {
         g_pTavBase = &m_base;
         m_base.LoadAliases("qdv.ini");
     }
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     CTavBase m_base;
 };
 
@@ -42,9 +38,9 @@ struct Installation {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Installation* s_pInstall = new Installation();
+    Installation& r_installation = qdv::fuzz::Kept<Installation>();
     const std::string l_bytes(reinterpret_cast<const char*>(a_pData), a_nSize);
-    if (!s_pInstall->m_install.WriteFile("modules/fuzz.mod", l_bytes)) {
+    if (!r_installation.m_install.WriteFile("modules/fuzz.mod", l_bytes)) {
         return 0;
     }
     for (int32_t l_nLanguage : {0, 1, 0x7FFFFFFF}) {

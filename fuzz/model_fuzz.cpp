@@ -12,22 +12,9 @@
 #include "math3d/list.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/meshprep.h"
+#include "fuzzsupport.h"
 
 namespace {
-
-const uint8_t* g_pFuzzBytes = nullptr;
-size_t g_nFuzzSize = 0;
-
-// Only the one resource the input is; every other name (a supermodel) is missing.
-void* LoadFuzzResource(const char* a_pName, const char*, int* r_pSize)
-{
-    if (a_pName == nullptr || a_pName[0] != 'f' || a_pName[1] != 'z' || a_pName[2] != '\0') {
-        return nullptr;
-    }
-    *r_pSize = static_cast<int>(g_nFuzzSize);
-    return const_cast<uint8_t*>(g_pFuzzBytes);
-}
-void FreeFuzzResource(void*) {}
 
 float WalkMeshes(MdlNode* a_pNode, int a_nDepth)
 {
@@ -71,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize > (1u << 20)) {
         return 0;
     }
-    g_pFuzzBytes = a_pData;
-    g_nFuzzSize = a_nSize;
-    g_engineHooks.LoadResource = LoadFuzzResource;
-    g_engineHooks.FreeResource = FreeFuzzResource;
+    qdv::fuzz::OneResource::s_pBytes = a_pData;
+    qdv::fuzz::OneResource::s_nSize = a_nSize;
+    g_engineHooks.LoadResource = qdv::fuzz::OneResource::Load;
+    g_engineHooks.FreeResource = qdv::fuzz::OneResource::Free;
     UseAndFree(FindOrLoadModel("fz"));
     g_engineHooks.LoadResource = nullptr;
     g_engineHooks.FreeResource = nullptr;

@@ -40,16 +40,11 @@
 #include "tavbase/tlktable.h"
 #include "testsupport/erfwriter.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
-
+using qdv::fuzz::Check;
 
 CQDGameObjectArray* Objects()
 {
@@ -58,7 +53,7 @@ CQDGameObjectArray* Objects()
 
 
 struct Server {
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
     std::unique_ptr<CTlkTable> m_pTalkTable;
@@ -89,12 +84,6 @@ struct Server {
         m_install.WriteFile("hak/present.hak", l_hak.Build());
     }
 };
-
-Server& TheServer()
-{
-    static Server* s_pServer = new Server();
-    return *s_pServer;
-}
 
 bool IsKnownResult(int32_t a_nResult)
 {
@@ -184,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize > (1u << 20)) {
         return 0;
     }
-    Server& r_server = TheServer();
+    Server& r_server = qdv::fuzz::Kept<Server>();
     LoadOnce(r_server, std::string(reinterpret_cast<const char*>(a_pData), a_nSize));
     for (uint8_t l_nFlag : {uint8_t{0}, uint8_t{1}}) {
         const std::string l_sFlagged = WithSaveFlag(r_server, a_pData, a_nSize, l_nFlag);

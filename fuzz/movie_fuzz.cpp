@@ -29,32 +29,14 @@
 #include "platform/movie.h"
 #include "testsupport/moviewriter.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 constexpr size_t kGuard = 4096;
 constexpr uint8_t kGuardByte = 0xA5;
-
-struct Folder {
-    qdv::test::TempInstall install;
-
-    Folder() { qdv::fuzz::RemoveAtExit(install.Root()); }
-};
-
-Folder& TheFolder()
-{
-    static Folder* s_pFolder = new Folder();
-    return *s_pFolder;
-}
 
 bool GuardHolds(const std::vector<uint8_t>& a_buffer, size_t a_nUsed)
 {
@@ -108,7 +90,7 @@ void ReadAudio(qdv::movie::Movie& a_movie)
 
 void WriteSeeds(const std::string& a_sFolder)
 {
-    Folder& r_folder = TheFolder();
+    qdv::fuzz::ScratchFolder& r_folder = qdv::fuzz::Kept<qdv::fuzz::ScratchFolder>();
     const auto l_write = [&](const char* a_pName, uint8_t a_nControl, const qdv::test::MovieClip& a_clip) {
         std::string l_sError;
         const std::string l_sPath = r_folder.install.Path("seed.nut");
@@ -139,12 +121,8 @@ void WriteSeeds(const std::string& a_sFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("MOVIE_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
-    TheFolder();
+    qdv::fuzz::WriteSeedsIfAsked("MOVIE_WRITE_SEEDS", WriteSeeds);
+    qdv::fuzz::Kept<qdv::fuzz::ScratchFolder>();
     return 0;
 }
 
@@ -153,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 1 || a_nSize > (1u << 17)) {
         return 0;
     }
-    Folder& r_folder = TheFolder();
+    qdv::fuzz::ScratchFolder& r_folder = qdv::fuzz::Kept<qdv::fuzz::ScratchFolder>();
     Check(
         r_folder.install.WriteFile("movie.bik", std::string(reinterpret_cast<const char*>(a_pData + 1), a_nSize - 1)));
     std::string l_sError;

@@ -53,6 +53,7 @@
 
 #include "../net/tests/netharness.h"
 #include "net/qdmessage.h"
+#include "fuzzsupport.h"
 
 using namespace qdv::test;
 
@@ -400,11 +401,7 @@ void WriteSeeds(const char* a_pFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("NETRECV_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
+    qdv::fuzz::WriteSeedsIfAsked("NETRECV_WRITE_SEEDS", WriteSeeds);
     return 0;
 }
 
@@ -436,7 +433,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     std::string l_sDatagram;
     while (l_nPos + 3 <= a_nSize) {
         const uint8_t l_nControl = a_pData[l_nPos];
-        size_t l_nLength = a_pData[l_nPos + 1] | (size_t{a_pData[l_nPos + 2]} << 8);
+        size_t l_nLength = qdv::fuzz::Le16(a_pData + l_nPos + 1);
         l_nPos += 3;
         l_nLength = std::min(l_nLength, a_nSize - l_nPos);
         l_sDatagram.assign(reinterpret_cast<const char*>(a_pData + l_nPos), l_nLength);

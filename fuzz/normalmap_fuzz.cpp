@@ -30,16 +30,11 @@
 
 #include "lumarin/textureupload.h"
 #include "testsupport/glrecorder.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 int32_t Side(uint8_t a_nByte)
 {

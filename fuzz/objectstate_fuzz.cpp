@@ -47,15 +47,12 @@
 #include "serverobject/qdslocation.h"
 #include "tavbase/resgff.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
+#include "fuzzserver.h"
 
 namespace {
 
-void Check(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 bool SameBits(float a_fLeft, float a_fRight)
 {
@@ -100,17 +97,6 @@ bool SameNode(const CQDSActionNode& a_left, const CQDSActionNode& a_right, bool 
     }
     return true;
 }
-
-// Keeps what the real table knows as effect types; lets every effect go.
-class KeepingHandler : public CQDSEffectListHandlerInterface {
-public:
-    void InitializeEffects() override {}
-    int OnApplyEffect(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect, int /*a_bLoading*/) override
-    {
-        return CQDSEffectListHandler::IsEffectType(a_pEffect->m_nType) ? 0 : 1;
-    }
-    int OnRemoveEffect(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/) override { return 1; }
-};
 
 bool SameEffect(const CGameEffect& a_left, const CGameEffect& a_right)
 {
@@ -166,27 +152,24 @@ void CheckExpressions(CResGFF* a_pGFF, CResGFFStructRef* a_pRoot, CQDSObject& r_
     }
 }
 
-struct Harness {
-    Harness()
+// The script machine the objects' expressions run on, made before the server and dropped after it.
+struct ScriptMachine {
+    ScriptMachine()
     {
         m_pVM = std::make_unique<CVirtualMachine>();
         g_pVirtualMachine = m_pVM.get();
-        g_pAppManager = &m_manager;
-        m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
-        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = m_app.GetInternal();
-        m_pMaster->SetEffectListHandler(new KeepingHandler);
-        m_app.GetInternal()->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
     }
-    ~Harness()
+    ~ScriptMachine() { g_pVirtualMachine = nullptr; }
+
+    // The installation folder that ".\" stands for, where the script machine's settings land.
+    qdv::test::TempInstall m_install;
+    std::unique_ptr<CVirtualMachine> m_pVM;
+};
+
+struct Harness : ScriptMachine, qdv::fuzz::ServerWithMaster {
+    Harness() : ServerWithMaster(new qdv::fuzz::KeepingHandler)
     {
-        m_app.GetInternal()->m_pAIMaster = nullptr;
-        delete m_pMaster;
-        m_manager.SetServerApp(nullptr);
-        g_pAppManager = nullptr;
-        g_pVirtualMachine = nullptr;
+        m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
     }
 
     void Run(const uint8_t* a_pData, size_t a_nSize)
@@ -307,13 +290,6 @@ struct Harness {
         l_events.ClearEventQueue();
         l_eventsAgain.ClearEventQueue();
     }
-
-    // The installation folder that ".\" stands for, where the script machine's settings land.
-    qdv::test::TempInstall m_install;
-    std::unique_ptr<CVirtualMachine> m_pVM;
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
 };
 
 }  // namespace

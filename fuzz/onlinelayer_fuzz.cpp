@@ -17,6 +17,7 @@
 
 #include "platform/online.h"
 #include "platform/sock.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 
     size_t l_nPos = 0;
     while (l_nPos + 2 <= a_nSize && l_nPeerPort != 0) {
-        size_t l_nLength = a_pData[l_nPos] | (a_pData[l_nPos + 1] << 8);
+        size_t l_nLength = qdv::fuzz::Le16(a_pData + l_nPos);
         l_nPos += 2;
         l_nLength = std::min(l_nLength, a_nSize - l_nPos);
         std::vector<uint8_t> l_datagram(a_pData + l_nPos, a_pData + l_nPos + l_nLength);

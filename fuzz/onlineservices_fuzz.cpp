@@ -35,30 +35,20 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/loopbackonline.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 using namespace qdv::test;
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::ByteReader;
+using qdv::fuzz::Check;
 
-struct Installation {
-    TempInstall install;
-    CTavBase base;
+struct Installation : qdv::fuzz::ScratchInstall {
     std::unique_ptr<CTavResMan> resources;
 
     Installation()
     {
-        qdv::fuzz::RemoveAtExit(install.Root());
-        g_pTavBase = &base;
-        base.LoadAliases("qdv.ini");
         Check(install.WriteFile("override/onlinerooms.2da",
                                 "2DA V2.0\n\n   Label Name GroupId\n0 Casual 500 100\n1 Broken 501 ****\n"
                                 "2 Roleplay 502 300\n"));
@@ -69,53 +59,22 @@ struct Installation {
     }
 };
 
-Installation& TheInstallation()
-{
-    static Installation* s_pInstallation = new Installation();
-    return *s_pInstallation;
-}
-
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-
-    bool Done() const { return pos >= size; }
-    uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-    uint32_t Word()
-    {
-        uint32_t l_n = 0;
-        for (int i = 0; i < 4; ++i) {
-            l_n |= static_cast<uint32_t>(Byte()) << (8 * i);
-        }
-        return l_n;
-    }
-    std::string Text()
-    {
-        size_t l_nLength = Byte();
-        l_nLength = std::min(l_nLength, size - std::min(pos, size));
-        std::string l_s(reinterpret_cast<const char*>(data + pos), l_nLength);
-        pos += l_nLength;
-        return l_s;
-    }
-};
-
-qdv::online::ServerRecord ReadServer(Reader& r_in)
+qdv::online::ServerRecord ReadServer(ByteReader& r_in)
 {
     qdv::online::ServerRecord l_server;
-    l_server.handle = r_in.Word();
-    l_server.address = r_in.Word();
-    l_server.port = static_cast<uint16_t>(r_in.Word());
-    l_server.ping = static_cast<int32_t>(r_in.Word());
+    l_server.handle = r_in.Le32();
+    l_server.address = r_in.Le32();
+    l_server.port = static_cast<uint16_t>(r_in.Le32());
+    l_server.ping = static_cast<int32_t>(r_in.Le32());
     const int l_nKeys = r_in.Byte() % 25;
     for (int i = 0; i < l_nKeys && !r_in.Done(); ++i) {
         const int l_nKey = r_in.Byte();
         qdv::online::KeyValue l_value;
         l_value.isText = (r_in.Byte() & 1) != 0;
         if (l_value.isText) {
-            l_value.text = r_in.Text();
+            l_value.text = r_in.Counted();
         } else {
-            l_value.number = static_cast<int32_t>(r_in.Word());
+            l_value.number = static_cast<int32_t>(r_in.Le32());
         }
         l_server.keys[l_nKey] = l_value;
     }
@@ -126,7 +85,7 @@ qdv::online::ServerRecord ReadServer(Reader& r_in)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    TheInstallation();
+    qdv::fuzz::Kept<Installation>();
     return 0;
 }
 
@@ -135,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 1 || a_nSize > (1u << 14)) {
         return 0;
     }
-    TheInstallation();
-    Reader l_in{a_pData, a_nSize};
+    qdv::fuzz::Kept<Installation>();
+    ByteReader l_in(a_pData, a_nSize);
     FakeClock l_clock{1000};
     FakeWire l_wire;
     NetNode l_node{l_clock, l_wire, 0x7F000001u, 0};
@@ -146,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         CQDOnlineServices l_services{&l_node.app, &l_script};
         l_services.SetEnabled(1);
         const uint8_t l_nFlags = l_in.Byte();
-        const std::string l_sNick = l_in.Text();
+        const std::string l_sNick = l_in.Counted();
         const CTavString l_sSanitized = CQDOnlineServices::SanitizeNickname(CTavString(l_sNick.c_str()));
         Check(l_sSanitized.GetLength() == static_cast<int32_t>(std::string(l_sNick.c_str()).size()));
         const CTavString l_sFilterText(l_sNick.c_str());
@@ -163,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             switch (l_nKind) {
             case 0: {
                 const bool l_bOk = (l_in.Byte() & 1) != 0;
-                const int l_nGroup = static_cast<int>(l_in.Word());
-                const std::string l_sName = l_in.Text();
+                const int l_nGroup = static_cast<int>(l_in.Le32());
+                const std::string l_sName = l_in.Counted();
                 if (l_script.roomListed) {
                     l_script.roomListed(l_bOk, l_nGroup, l_sName);
                 }
@@ -179,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             }
             case 2: {
                 const bool l_bOk = (l_in.Byte() & 1) != 0;
-                const int l_nIndex = static_cast<int>(l_in.Word());
-                const std::string l_sName = l_in.Text();
+                const int l_nIndex = static_cast<int>(l_in.Le32());
+                const std::string l_sName = l_in.Counted();
                 if (l_script.playerListed) {
                     l_script.playerListed(l_bOk, l_nIndex, l_sName);
                 }
@@ -188,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             }
             case 3:
             case 4: {
-                const std::string l_sFrom = l_in.Text();
-                const std::string l_sText = l_in.Text();
+                const std::string l_sFrom = l_in.Counted();
+                const std::string l_sText = l_in.Counted();
                 auto& r_callback = l_nKind == 3 ? l_script.peer.roomMessage : l_script.peer.playerMessage;
                 if (r_callback) {
                     r_callback(l_sFrom, l_sText);
@@ -198,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             }
             case 5:
             case 6: {
-                const std::string l_sName = l_in.Text();
+                const std::string l_sName = l_in.Counted();
                 auto& r_callback = l_nKind == 5 ? l_script.peer.playerJoined : l_script.peer.playerLeft;
                 if (r_callback) {
                     r_callback(l_sName);
@@ -206,15 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 break;
             }
             case 7: {
-                const std::string l_sOld = l_in.Text();
-                const std::string l_sNew = l_in.Text();
+                const std::string l_sOld = l_in.Counted();
+                const std::string l_sNew = l_in.Counted();
                 if (l_script.peer.playerChangedNick) {
                     l_script.peer.playerChangedNick(l_sOld, l_sNew);
                 }
                 break;
             }
             case 8: {
-                l_script.takenNicks.push_back(l_in.Text());
+                l_script.takenNicks.push_back(l_in.Counted());
                 l_services.CloseLobby();
                 if (l_services.ConnectLobby(CTavString(l_script.takenNicks.back().c_str())) == 1 &&
                     l_script.connected) {
@@ -234,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 break;
             }
             case 11: {
-                const std::string l_sReason = l_in.Text();
+                const std::string l_sReason = l_in.Counted();
                 if (l_script.peer.disconnected) {
                     l_script.peer.disconnected(l_sReason);
                 }

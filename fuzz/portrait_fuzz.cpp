@@ -35,36 +35,15 @@
 #include "tavbase/tavbase.h"
 #include "testsupport/imagewriters.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
-struct Installation {
-    qdv::test::TempInstall install;
-    CTavBase base;
-
-    Installation()
-    {
-        qdv::fuzz::RemoveAtExit(install.Root());
-        g_pTavBase = &base;
-        base.LoadAliases("qdv.ini");
-        Check(install.MakeDir("portraits"));
-    }
+struct Installation : qdv::fuzz::ScratchInstall {
+    Installation() { Check(install.MakeDir("portraits")); }
 };
-
-Installation& TheInstallation()
-{
-    static Installation* s_pInstallation = new Installation();
-    return *s_pInstallation;
-}
 
 bool UsableName(const std::string& a_sName)
 {
@@ -115,12 +94,8 @@ void WriteSeeds(const std::string& a_sFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("PORTRAIT_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
-    TheInstallation();
+    qdv::fuzz::WriteSeedsIfAsked("PORTRAIT_WRITE_SEEDS", WriteSeeds);
+    qdv::fuzz::Kept<Installation>();
     return 0;
 }
 
@@ -129,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize > (1u << 15)) {
         return 0;
     }
-    Installation& r_installation = TheInstallation();
+    Installation& r_installation = qdv::fuzz::Kept<Installation>();
     const std::string l_sInput(reinterpret_cast<const char*>(a_pData), a_nSize);
     std::string l_sArgument = "fuzz";
     std::string l_sFile = l_sInput;
@@ -157,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 r_installation.install.ReadFile("portraits/" + l_sName + r_size.m_pSuffix + ".tga");
             Check(l_sTga.size() >= 18 + static_cast<size_t>(r_size.m_nWidth) * r_size.m_nFileHeight * 3);
             const uint8_t* l_pHeader = reinterpret_cast<const uint8_t*>(l_sTga.data());
-            Check((l_pHeader[12] | (l_pHeader[13] << 8)) == r_size.m_nWidth &&
-                  (l_pHeader[14] | (l_pHeader[15] << 8)) == r_size.m_nFileHeight);
+            Check(qdv::fuzz::Le16(l_pHeader + 12) == r_size.m_nWidth &&
+                  qdv::fuzz::Le16(l_pHeader + 14) == r_size.m_nFileHeight);
         }
     }
     Check(CountOutside(r_installation) == l_nOutsideBefore);

@@ -35,19 +35,14 @@
 #include "testsupport/recordingmessage.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "fuzzsupport.h"
 
 namespace {
 
 constexpr uint32_t kPlayer = 0x80000001u;
 constexpr size_t kMaxSteps = 32;
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 struct Client {
     Client()
@@ -83,7 +78,7 @@ struct Client {
         r_in.m_pQuickChatMenu = m_pMenu.get();
     }
 
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;
     std::unique_ptr<CGuiMan> m_pGui;
@@ -108,7 +103,7 @@ void CheckNode(const CQDQuickChatNode& a_node, int32_t a_nDepth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Client* s_pClient = new Client();
+    Client& r_client = qdv::fuzz::Kept<Client>();
     if (a_nSize < 1 || a_nSize > (1u << 20)) {
         return 0;
     }
@@ -120,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     const uint8_t* l_pFile = l_pSteps + l_nSteps;
     const size_t l_nFileSize = a_nSize - 1 - l_nSteps;
 
-    CQDQuickChat& r_menu = *s_pClient->m_pMenu;
+    CQDQuickChat& r_menu = *r_client.m_pMenu;
     {
         CResGFF l_gff;
         l_gff.LoadFromMemory(l_pFile, static_cast<uint32_t>(l_nFileSize));
         r_menu.ReadMenu(l_gff);
     }
     CheckNode(r_menu.GetRoot(), 0);
-    s_pClient->m_pMessage->Clear();
+    r_client.m_pMessage->Clear();
 
     r_menu.Open();
     for (size_t i = 0; i < l_nSteps; ++i) {
@@ -144,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         }
     }
     // Every step sends at most one phrase.
-    Check(s_pClient->m_pMessage->m_aSent.size() <= l_nSteps + 1);
+    Check(r_client.m_pMessage->m_aSent.size() <= l_nSteps + 1);
     // The next input starts from a closed menu.
     r_menu.OnLineClicked(-1);
     r_menu.OnKey('A');

@@ -31,17 +31,11 @@
 #include "serverworld/qdsplayerturd.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
-void CheckAt(bool a_bPromise, int a_nLine)
-{
-    if (!a_bPromise) {
-        std::fprintf(stderr, "promise of line %d broken\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 void CheckMatrix(const CQDSFactionManager& a_manager)
 {
@@ -137,11 +131,10 @@ struct Harness {
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
         CResGFF l_gff;
-        if (a_nSize == 0 || !l_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize))) {
+        CResGFFStructRef l_root;
+        if (!qdv::fuzz::LoadInputGff(l_gff, l_root, a_pData, a_nSize)) {
             return;
         }
-        CResGFFStructRef l_root;
-        l_gff.GetTopLevelStruct(&l_root);
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         // The one area a record can name; the array owns it.
         new CQDSArea(CResRef("fuzzarea"), 0, QD_OBJECT_INVALID);

@@ -25,15 +25,11 @@
 
 #include "clientpanels/savedgamelist.h"
 #include "tavbase/tavstring.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Require(bool a_bHolds)
-{
-    if (!a_bHolds) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 bool IsRefused(unsigned char a_c)
 {
@@ -53,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         saved_games::SaveDescription l_description;
         const bool l_bRead = saved_games::ReadCharacterSummary(l_pRest, l_nRest, l_description);
         if (!l_bRead) {
-            Require(l_description.m_sName.IsEmpty());
+            Check(l_description.m_sName.IsEmpty());
             for (const CTavString& r_sClass : l_description.m_asClasses) {
-                Require(r_sClass.IsEmpty());
+                Check(r_sClass.IsEmpty());
             }
         }
         return 0;
@@ -69,24 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     saved_games::SplitFolderName(l_sInput, l_nSlot, l_sName);
     const size_t l_nDash = l_sText.find(" - ");
     if (l_nDash == std::string::npos) {
-        Require(l_nSlot == -1 && l_sText == (l_sName.CStr() != nullptr ? l_sName.CStr() : ""));
+        Check(l_nSlot == -1 && l_sText == (l_sName.CStr() != nullptr ? l_sName.CStr() : ""));
     } else {
-        Require(l_sText.substr(l_nDash + 3) == (l_sName.CStr() != nullptr ? l_sName.CStr() : ""));
+        Check(l_sText.substr(l_nDash + 3) == (l_sName.CStr() != nullptr ? l_sName.CStr() : ""));
     }
 
     const std::string l_sModule = saved_games::ModuleOfArchive(l_sInput).CStr() != nullptr
                                       ? saved_games::ModuleOfArchive(l_sInput).CStr()
                                       : "";
-    Require(l_sModule == l_sText || (l_sText.size() >= 4 && l_sModule == l_sText.substr(0, l_sText.size() - 4)));
+    Check(l_sModule == l_sText || (l_sText.size() >= 4 && l_sModule == l_sText.substr(0, l_sText.size() - 4)));
 
     const CTavString l_sAccepted = saved_games::AcceptedSaveName(l_sInput);
     const std::string l_sSaved = l_sAccepted.CStr() != nullptr ? l_sAccepted.CStr() : "";
     if (!l_sSaved.empty()) {
-        Require(static_cast<int32_t>(l_sSaved.size()) <= saved_games::kMaxSaveNameLength);
-        Require(l_sSaved[0] != '.' && l_sSaved[0] != ' ');
-        Require(l_sSaved.back() != ' ' && l_sSaved.back() != '\t');
+        Check(static_cast<int32_t>(l_sSaved.size()) <= saved_games::kMaxSaveNameLength);
+        Check(l_sSaved[0] != '.' && l_sSaved[0] != ' ');
+        Check(l_sSaved.back() != ' ' && l_sSaved.back() != '\t');
         for (const char l_c : l_sSaved) {
-            Require(!IsRefused(static_cast<unsigned char>(l_c)));
+            Check(!IsRefused(static_cast<unsigned char>(l_c)));
         }
     }
     return 0;

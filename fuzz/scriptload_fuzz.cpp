@@ -29,17 +29,11 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/nodebugger.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 class LoaderCommands : public qdv::test::NoDebuggerCommands {
 public:
@@ -72,30 +66,15 @@ public:
     CVirtualMachine* m_pVM = nullptr;
 };
 
-struct Installation {
-    qdv::test::TempInstall install;
-    CTavBase base;
-
-    Installation()
-    {
-        qdv::fuzz::RemoveAtExit(install.Root());
-        g_pTavBase = &base;
-        base.LoadAliases("qdv.ini");
-        Check(install.MakeDir("override"));
-    }
+struct Installation : qdv::fuzz::ScratchInstall {
+    Installation() { Check(install.MakeDir("override")); }
 };
-
-Installation& TheInstallation()
-{
-    static Installation* s_pInstallation = new Installation();
-    return *s_pInstallation;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    TheInstallation();
+    qdv::fuzz::Kept<Installation>();
     return 0;
 }
 
@@ -104,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 1 || a_nSize > (1u << 16)) {
         return 0;
     }
-    Installation& r_installation = TheInstallation();
+    Installation& r_installation = qdv::fuzz::Kept<Installation>();
     const uint8_t l_nControl = a_pData[0];
     Check(r_installation.install.WriteFile("override/fuzz.ncs",
                                            std::string(reinterpret_cast<const char*>(a_pData + 1), a_nSize - 1)));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scriptcompiler/scriptcompiler.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -49,12 +50,7 @@ vector GetPosition(object o = OBJECT_SELF, vector v = [1.0, 2.0, 3.0]);
 
 const char* const kLibrary = "struct Pair { int a, b; };\nint Twice(int n) { return n * 2; }\nconst int LIMIT = 3;\n";
 
-void Check(bool a_bHolds)
-{
-    if (!a_bHolds) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 }  // namespace
 

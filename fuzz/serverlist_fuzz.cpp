@@ -17,6 +17,7 @@
 // Seeds are in fuzz/corpus/serverlist. Run it with a fresh folder first:
 //   mkdir -p build-fuzz/corpus-serverlist
 //   build-fuzz/fuzz/serverlist_fuzz -max_total_time=180 build-fuzz/corpus-serverlist fuzz/corpus/serverlist
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,50 +29,25 @@
 #include "clientmultiplayer/panellobbychat.h"
 #include "clientmultiplayer/serverlist.h"
 #include "net/masterserverclient.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-class Reader {
+class Reader : public qdv::fuzz::ByteReader {
 public:
-    Reader(const uint8_t* a_pData, size_t a_nSize) : m_pData(a_pData), m_nSize(a_nSize) {}
-    bool AtEnd() const { return m_nAt >= m_nSize; }
-    uint8_t Byte() { return m_nAt < m_nSize ? m_pData[m_nAt++] : 0; }
-    int32_t Number()
-    {
-        uint32_t l_nValue = 0;
-        for (int i = 0; i < 4; ++i) {
-            l_nValue |= static_cast<uint32_t>(Byte()) << (8 * i);
-        }
-        return static_cast<int32_t>(l_nValue);
-    }
+    using ByteReader::ByteReader;
+    int32_t Number() { return static_cast<int32_t>(Le32()); }
     // Small numbers most of the time, so that handles, records and rows meet again.
     int32_t Small() { return static_cast<int32_t>(Byte() % 8) - 1; }
     // Raw bytes: one length byte and that many bytes, zeros kept.
-    std::string Bytes()
-    {
-        const size_t l_nLength = Byte();
-        std::string l_sBytes;
-        for (size_t i = 0; i < l_nLength && !AtEnd(); ++i) {
-            l_sBytes.push_back(static_cast<char>(Byte()));
-        }
-        return l_sBytes;
-    }
+    std::string Bytes() { return Counted(); }
     CTavString Text()
     {
-        const size_t l_nLength = Byte();
-        std::string l_sText;
-        for (size_t i = 0; i < l_nLength && !AtEnd(); ++i) {
-            const char l_c = static_cast<char>(Byte());
-            // The texts of the listing are C texts: a zero ends them.
-            l_sText.push_back(l_c == '\0' ? '<' : l_c);
-        }
+        std::string l_sText = Counted();
+        // The texts of the listing are C texts: a zero ends them.
+        std::replace(l_sText.begin(), l_sText.end(), '\0', '<');
         return CTavString(l_sText.c_str());
     }
-
-private:
-    const uint8_t* m_pData;
-    size_t m_nSize;
-    size_t m_nAt = 0;
 };
 
 void CheckPage(CPanelServerListPage& r_page)
@@ -262,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     CPanelLobbyChat l_chat;
     Reader l_reader(a_pData, a_nSize);
     int32_t l_nOperations = 0;
-    while (!l_reader.AtEnd() && l_nOperations++ < 256) {
+    while (!l_reader.Done() && l_nOperations++ < 256) {
         const uint8_t l_nByte = l_reader.Byte();
         const uint8_t l_nKind = l_nByte & 0x0F;
         const int l_nPage = (l_nByte >> 4) & 3;

@@ -43,6 +43,7 @@
 #include "tavbase/tavbase.h"
 #include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ struct Client {
     }
 
     qdv::test::StillClock m_clock;
-    qdv::test::TempInstall m_install;
+    qdv::fuzz::KeptInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;
     std::unique_ptr<CQDCMessage> m_pMessage;
@@ -189,7 +190,7 @@ struct Client {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Client* s_pClient = new Client();
+    Client& r_client = qdv::fuzz::Kept<Client>();
     if (a_nSize < 2 || a_nSize > 65536) {
         return 0;
     }
@@ -197,8 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     std::unique_ptr<uint8_t[]> l_pMessage(new uint8_t[l_nLength]);
     l_pMessage[0] = 'P';
     std::memcpy(l_pMessage.get() + 1, a_pData, a_nSize);
-    s_pClient->ResetObjects();
+    r_client.ResetObjects();
     Client::ResetPlayers();
-    s_pClient->m_pMessage->HandleConnectedServerMessage(l_pMessage.get(), static_cast<uint32_t>(l_nLength));
+    r_client.m_pMessage->HandleConnectedServerMessage(l_pMessage.get(), static_cast<uint32_t>(l_nLength));
     return 0;
 }

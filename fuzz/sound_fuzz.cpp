@@ -38,17 +38,11 @@
 #include "testsupport/mp3writer.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/wavewriter.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 // At most this many frames are read per pass, so that a long sound does not hold the fuzzer.
 constexpr uint32_t kMaxFrames = 1u << 18;
@@ -96,18 +90,6 @@ void Exercise(qdv::sound::CSoundDecoder& a_decoder, uint8_t a_nControl, bool a_b
     }
 }
 
-struct Folder {
-    qdv::test::TempInstall install;
-
-    Folder() { qdv::fuzz::RemoveAtExit(install.Root()); }
-};
-
-Folder& TheFolder()
-{
-    static Folder* s_pFolder = new Folder();
-    return *s_pFolder;
-}
-
 void WriteSeeds(const std::string& a_sFolder)
 {
     using namespace qdv::test;
@@ -129,12 +111,8 @@ void WriteSeeds(const std::string& a_sFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("SOUND_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
-    TheFolder();
+    qdv::fuzz::WriteSeedsIfAsked("SOUND_WRITE_SEEDS", WriteSeeds);
+    qdv::fuzz::Kept<qdv::fuzz::ScratchFolder>();
     return 0;
 }
 
@@ -146,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     const uint8_t l_nControl = a_pData[0];
     const uint8_t* l_pFile = a_pData + 1;
     const uint32_t l_nFileSize = static_cast<uint32_t>(a_nSize - 1);
-    Folder& r_folder = TheFolder();
+    qdv::fuzz::ScratchFolder& r_folder = qdv::fuzz::Kept<qdv::fuzz::ScratchFolder>();
     const std::string l_sBytes(reinterpret_cast<const char*>(l_pFile), l_nFileSize);
     Check(r_folder.install.WriteFile("sound.bin", l_sBytes));
     const std::string l_sPath = r_folder.install.Path("sound.bin");

@@ -10,19 +10,11 @@
 #include "tavbase/resdds.h"
 #include "tavbase/resltr.h"
 #include "tavbase/resplt.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-volatile uint8_t g_nTextureSink;
-
-void TouchBytes(const uint8_t* a_pBytes, uint64_t a_nCount)
-{
-    uint8_t l_nSum = 0;
-    for (uint64_t i = 0; i < a_nCount; ++i) {
-        l_nSum = static_cast<uint8_t>(l_nSum + a_pBytes[i]);
-    }
-    g_nTextureSink = l_nSum;
-}
+using qdv::fuzz::TouchBytes;
 
 // Gives the resource a data block as the manager would and parses it; the resource frees it.
 template <class T>

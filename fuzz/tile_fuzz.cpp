@@ -16,24 +16,7 @@
 #include "lumarin/texture.h"
 #include "math3d/quaternion.h"
 #include "testsupport/glrecorder.h"
-
-namespace {
-
-const uint8_t* g_pFuzzBytes = nullptr;
-size_t g_nFuzzSize = 0;
-
-// Only the one resource the input is; every other name (a supermodel, a reference) is missing.
-void* LoadFuzzResource(const char* a_pName, const char*, int* r_pSize)
-{
-    if (a_pName == nullptr || a_pName[0] != 'f' || a_pName[1] != 'z' || a_pName[2] != '\0') {
-        return nullptr;
-    }
-    *r_pSize = static_cast<int>(g_nFuzzSize);
-    return const_cast<uint8_t*>(g_pFuzzBytes);
-}
-void FreeFuzzResource(void*) {}
-
-}  // namespace
+#include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -49,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     }
     const int32_t l_nSteps = a_pData[0] & 3;
     const bool l_bOriented = (a_pData[0] & 4) != 0;
-    g_pFuzzBytes = a_pData + 1;
-    g_nFuzzSize = a_nSize - 1;
-    g_engineHooks.LoadResource = LoadFuzzResource;
-    g_engineHooks.FreeResource = FreeFuzzResource;
+    qdv::fuzz::OneResource::s_pBytes = a_pData + 1;
+    qdv::fuzz::OneResource::s_nSize = a_nSize - 1;
+    g_engineHooks.LoadResource = qdv::fuzz::OneResource::Load;
+    g_engineHooks.FreeResource = qdv::fuzz::OneResource::Free;
     {
         qdv::test::GLRecorder l_recorder;
         auto l_pScene = std::make_unique<Scene>("fztiles");

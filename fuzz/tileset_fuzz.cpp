@@ -27,36 +27,15 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
-struct Installation {
-    qdv::test::TempInstall install;
-    CTavBase base;
-
-    Installation()
-    {
-        qdv::fuzz::RemoveAtExit(install.Root());
-        g_pTavBase = &base;
-        base.LoadAliases("qdv.ini");
-        Check(install.MakeDir("override"));
-    }
+struct Installation : qdv::fuzz::ScratchInstall {
+    Installation() { Check(install.MakeDir("override")); }
 };
-
-Installation& TheInstallation()
-{
-    static Installation* s_pInstallation = new Installation();
-    return *s_pInstallation;
-}
 
 // The value buffer is filled for names of every length, including ones longer than it.
 void ReadValues(CResSET& a_set)
@@ -76,7 +55,7 @@ void ReadValues(CResSET& a_set)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    TheInstallation();
+    qdv::fuzz::Kept<Installation>();
     return 0;
 }
 
@@ -85,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize > (1u << 14)) {
         return 0;
     }
-    Installation& r_installation = TheInstallation();
+    Installation& r_installation = qdv::fuzz::Kept<Installation>();
     Check(r_installation.install.WriteFile("override/fuzz.set",
                                            std::string(reinterpret_cast<const char*>(a_pData), a_nSize)));
     auto l_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);

@@ -12,15 +12,11 @@
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tlktable.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bCondition)
-{
-    if (!a_bCondition) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 bool WriteFile(const std::string& a_sPath, const uint8_t* a_pData, size_t a_nSize)
 {

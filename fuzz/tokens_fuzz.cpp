@@ -43,34 +43,22 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 constexpr uint32_t kPlayer = 0x101;
 constexpr uint32_t kDoor = 0x102;
 
-struct Client {
-    qdv::test::TempInstall install;
-    std::unique_ptr<CTavBase> base;
+struct Client : qdv::fuzz::ScratchInstall {
     std::unique_ptr<CQDAppManager> manager;
     CQDCCreature* creature = nullptr;
     std::unique_ptr<CQDCDoor> door;
 
     Client()
     {
-        qdv::fuzz::RemoveAtExit(install.Root());
-        base = std::make_unique<CTavBase>();
-        g_pTavBase = base.get();
-        base->LoadAliases("qdv.ini");
         Check(install.MakeDir("override"));
         ProgramKind = PROGRAM_KIND_CLIENT;
         manager = std::make_unique<CQDAppManager>();
@@ -85,17 +73,11 @@ struct Client {
     }
 };
 
-Client& TheClient()
-{
-    static Client* s_pClient = new Client();
-    return *s_pClient;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    TheClient();
+    qdv::fuzz::Kept<Client>();
     return 0;
 }
 
@@ -104,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 3 || a_nSize > 4096) {
         return 0;
     }
-    Client& r_client = TheClient();
+    Client& r_client = qdv::fuzz::Kept<Client>();
     CQDClientAppInternal& r_in = *GetQDClientApp()->GetInternal();
     const uint8_t l_nControl = a_pData[0];
-    size_t l_nTable = static_cast<size_t>(a_pData[1]) | (static_cast<size_t>(a_pData[2]) << 8);
+    size_t l_nTable = qdv::fuzz::Le16(a_pData + 1);
     l_nTable = l_nTable <= a_nSize - 3 ? l_nTable : a_nSize - 3;
     const std::string l_sTable(reinterpret_cast<const char*>(a_pData + 3), l_nTable);
     std::string l_sText(reinterpret_cast<const char*>(a_pData + 3 + l_nTable), a_nSize - 3 - l_nTable);

@@ -6,15 +6,11 @@
 #include <cstring>
 
 #include "tavbase/twoda.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bCondition)
-{
-    if (!a_bCondition) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 // A lookup by name walks the labels from the first, so looking every column up by its own label
 // would cost the square of the column count. The lookups go to the first and last columns and to

@@ -46,41 +46,23 @@
 #include "tavbase/tavbase.h"
 #include "testsupport/characterfilewriter.h"
 #include "testsupport/tempinstall.h"
-#include "removeatexit.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bHolds, int a_nLine = __builtin_LINE())
-{
-    if (!a_bHolds) {
-        std::fprintf(stderr, "check on line %d failed\n", a_nLine);
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
-struct Client {
-    qdv::test::TempInstall install;
-    std::unique_ptr<CTavBase> base;
+struct Client : qdv::fuzz::ScratchInstall {
     std::unique_ptr<CQDAppManager> manager;
 
     Client()
     {
-        qdv::fuzz::RemoveAtExit(install.Root());
-        base = std::make_unique<CTavBase>();
-        g_pTavBase = base.get();
-        base->LoadAliases("qdv.ini");
         ProgramKind = PROGRAM_KIND_CLIENT;
         manager = std::make_unique<CQDAppManager>();
         g_pAppManager = manager.get();
         manager->TakeClientApp(std::make_unique<CQDClientApp>());
     }
 };
-
-Client& TheClient()
-{
-    static Client* s_pClient = new Client();
-    return *s_pClient;
-}
 
 void ReadVaultFile(uint8_t a_nKind)
 {
@@ -234,12 +216,8 @@ void WriteSeeds(const std::string& a_sFolder)
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
-    const char* l_pFolder = std::getenv("VAULT_WRITE_SEEDS");
-    if (l_pFolder != nullptr) {
-        WriteSeeds(l_pFolder);
-        std::exit(0);
-    }
-    TheClient();
+    qdv::fuzz::WriteSeedsIfAsked("VAULT_WRITE_SEEDS", WriteSeeds);
+    qdv::fuzz::Kept<Client>();
     return 0;
 }
 
@@ -248,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (a_nSize < 1 || a_nSize > (1u << 17)) {
         return 0;
     }
-    Client& r_client = TheClient();
+    Client& r_client = qdv::fuzz::Kept<Client>();
     for (const char* l_pFolder : {"localvault", "dmvault", "saves"}) {
         std::filesystem::remove_all(r_client.install.Path(l_pFolder));
         Check(r_client.install.MakeDir(l_pFolder));

@@ -17,15 +17,11 @@
 #include "gamegeometry/qdwalkmesh.h"
 #include "platform/os.h"
 #include "tavbase/twoda.h"
+#include "fuzzsupport.h"
 
 namespace {
 
-void Check(bool a_bCondition)
-{
-    if (!a_bCondition) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 constexpr char kSurfaces[] =
     "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n3 Grass 1 0\n"

@@ -32,6 +32,7 @@
 #include "tavbase/twoda.h"
 #include "testsupport/slabdoor.h"
 #include "testsupport/tilegridarea.h"
+#include "fuzzsupport.h"
 
 namespace {
 
@@ -39,31 +40,13 @@ constexpr char kSurfaceMat[] = "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\
                                "3 Grass 1 0\n";
 constexpr int32_t kSide = 4;
 
-void Require(bool a_bPromise)
-{
-    if (!a_bPromise) {
-        std::abort();
-    }
-}
+using qdv::fuzz::Check;
 
 // The input read front to back; past its end every read answers 0.
-class Bytes {
+class Bytes : public qdv::fuzz::ByteReader {
 public:
-    Bytes(const uint8_t* a_pData, size_t a_nSize) : m_pData(a_pData), m_nSize(a_nSize) {}
-    uint8_t Byte() { return m_nAt < m_nSize ? m_pData[m_nAt++] : 0; }
-    float Float()
-    {
-        uint32_t l_nBits = 0;
-        for (int i = 0; i < 4; ++i) {
-            l_nBits |= static_cast<uint32_t>(Byte()) << (8 * i);
-        }
-        return std::bit_cast<float>(l_nBits);
-    }
-
-private:
-    const uint8_t* m_pData;
-    size_t m_nSize;
-    size_t m_nAt = 0;
+    using ByteReader::ByteReader;
+    float Float() { return std::bit_cast<float>(Le32()); }
 };
 
 // The server with its object array and the generated tile records, made once.
@@ -170,22 +153,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         }
     }
     const int32_t l_bFlags = l_in.Byte();
-    Require(IsDirectLineAnswer(l_area.TestDirectLine(f[0], f[1], f[2], f[3], f[4], f[5], l_bFlags & 1)));
-    Require(IsFlag(l_area.TestWalkMeshLine(f[0], f[1], f[2], f[3])));
+    Check(IsDirectLineAnswer(l_area.TestDirectLine(f[0], f[1], f[2], f[3], f[4], f[5], l_bFlags & 1)));
+    Check(IsFlag(l_area.TestWalkMeshLine(f[0], f[1], f[2], f[3])));
     uint32_t l_oidBlocker = 0;
     const int l_bFree = l_area.NoCreatureOnLine(f[0], f[1], f[2], f[3], &l_request, l_bFlags & 2, l_bFlags & 4,
                                                 &l_oidBlocker, l_bFlags & 8);
-    Require(IsFlag(l_bFree));
-    Require(l_bFree == 0 || l_oidBlocker == CQDSArea::kInvalidObject);
+    Check(IsFlag(l_bFree));
+    Check(l_bFree == 0 || l_oidBlocker == CQDSArea::kInvalidObject);
 
-    Require(IsFlag(l_area.TestStandingPoint(f[0], f[1], f[2], &l_request)));
+    Check(IsFlag(l_area.TestStandingPoint(f[0], f[1], f[2], &l_request)));
     float l_vPoint[3] = {};
     if (l_area.FindNearestWalkablePoint(f[0], f[1], f[2], f[6], &l_request, l_bFlags & 16, l_vPoint)) {
-        Require(l_area.TestStandingPoint(l_vPoint[0], l_vPoint[1], l_vPoint[2], &l_request) == 1);
+        Check(l_area.TestStandingPoint(l_vPoint[0], l_vPoint[1], l_vPoint[2], &l_request) == 1);
     }
     const float l_vOffset[3] = {f[3], f[4], f[5]};
     if (l_area.FindStandingPointNear(f[0], f[1], f[2], l_vOffset, f[7], &l_request, l_bFlags & 32, l_vPoint)) {
-        Require(l_area.TestStandingPoint(l_vPoint[0], l_vPoint[1], l_vPoint[2], &l_request) == 1);
+        Check(l_area.TestStandingPoint(l_vPoint[0], l_vPoint[1], l_vPoint[2], &l_request) == 1);
     }
     // The hidden-point search looks along every point of its rings: the slowest query, so only
     // one input in four runs it.
@@ -202,9 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     }
     l_request.m_bRawPath = l_bFlags & 128;
     l_area.m_pCurrentRequest = &l_request;
-    Require(l_area.SmoothPath() == 1);
-    Require(l_request.m_aFinalPath.size() % 2 == 0);
-    Require(l_request.m_aRawPath.empty() == l_request.m_aFinalPath.empty());
+    Check(l_area.SmoothPath() == 1);
+    Check(l_request.m_aFinalPath.size() % 2 == 0);
+    Check(l_request.m_aRawPath.empty() == l_request.m_aFinalPath.empty());
 
     l_area.m_pCurrentRequest = nullptr;
     l_objects.clear();
