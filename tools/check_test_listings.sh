@@ -8,9 +8,9 @@
 #
 # Runs every executable *_tests under <build folder> twice with --gtest_list_tests, with address
 # layout randomisation left on, and reports each program whose two listings differ (with the
-# first differing lines) and each listing line that shows raw bytes. Nothing is built; a test
-# program not built yet is simply not checked. The exit status is 0 only when every listing is
-# stable and readable, 1 otherwise, 2 on wrong arguments.
+# first differing lines) and each listing line that shows raw bytes. Nothing is built: only the
+# test programs found in the build folder are checked. The exit status is 0 only when every
+# listing is stable and readable, 1 otherwise, 2 on wrong arguments.
 set -uo pipefail
 
 if [ $# -ne 1 ] || [ ! -d "$1" ]; then
