@@ -6,6 +6,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdcwalkorder.h"
 #include "clientcontrol/qdcselectionbox.h"
 #include "clienthud/panelloadscreen.h"
 #include "clientworld/qdccreature.h"

@@ -8,6 +8,7 @@
 
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "platform/crtrand.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"

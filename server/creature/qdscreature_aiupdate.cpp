@@ -8,6 +8,7 @@
 
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
+#include "platform/crtrand.h"
 #include "qdscreatureinternal.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdsplayer.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "net/networklayer.h"
@@ -332,7 +333,7 @@ void CQDSCreature::OpenBlockingDoor(uint32_t a_oidBlocker)
     // A player's creature runs no blocked script: its walk to a transition behind a closed door, or
     // along a corridor a closed door shuts, would wait for ever. As a creature's own blocked handling
     // does, it opens an unlocked door in its way and its walk goes on behind the opening.
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = qdscreature_internal::App();
     CQDSDoor* l_pDoor = l_pApp != nullptr && a_oidBlocker != QD_OBJECT_INVALID ? l_pApp->GetDoorById(a_oidBlocker)
                                                                                 : nullptr;
     if (l_pDoor == nullptr || l_pDoor->GetOpenState() != CQDDoorObstacle::STATE_CLOSED || l_pDoor->m_bLocked != 0 ||
@@ -618,7 +619,7 @@ void CQDSCreature::AwardExperience(uint32_t a_oidKiller)
 
 float CQDSCreature::ComputeExperienceValue(int32_t a_nAverage, int32_t a_nSecondAverage)
 {
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = qdscreature_internal::App();
     const CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
     const int32_t l_nMax = std::max(l_pOptions != nullptr ? l_pOptions->m_nMaxLevel : 40, 1);
     const int32_t l_nA = std::clamp(a_nAverage, 1, l_nMax);

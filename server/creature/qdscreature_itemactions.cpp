@@ -22,6 +22,7 @@
 #include "serverobject/qdsactionnode.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsplaceable.h"

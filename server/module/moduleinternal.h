@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gamerules/qdgameobjectarray.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"

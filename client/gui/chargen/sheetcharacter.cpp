@@ -11,6 +11,7 @@
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
 #include "gamerules/qdbaseitem.h"
+#include "gamerules/qdclass.h"
 #include "gamerules/qdcombatinformation.h"
 #include "gamerules/qddomain.h"
 #include "gamerules/qdrules.h"

@@ -464,6 +464,11 @@ struct SceneReturnCase {
     bool drawn;
 };
 
+void PrintTo(const SceneReturnCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 class SceneReturnTest : public AddCreaturesTest, public ::testing::WithParamInterface<SceneReturnCase> {};
 
 TEST_P(SceneReturnTest, AnUpdateDrawsACreatureOfTheShownAreaThatIsStillThere)

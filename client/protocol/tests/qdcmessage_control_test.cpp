@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"

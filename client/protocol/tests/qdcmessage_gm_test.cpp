@@ -49,6 +49,11 @@ const char* RightsName(Rights a_eRights)
     return "";
 }
 
+void PrintTo(Rights a_eRights, std::ostream* a_pStream)
+{
+    *a_pStream << RightsName(a_eRights);
+}
+
 bool Admits(Guard a_eGuard, Rights a_eRights)
 {
     switch (a_eGuard) {

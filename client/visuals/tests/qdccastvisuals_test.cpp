@@ -151,6 +151,11 @@ struct DelayCase {
     std::vector<Frame> frames;
 };
 
+void PrintTo(const DelayCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 class ConjureDelayTest : public ConjureVisualsTest, public ::testing::WithParamInterface<DelayCase> {};
 
 TEST_P(ConjureDelayTest, TheSetsGoFiveAndTenSecondsAfterTheCast)

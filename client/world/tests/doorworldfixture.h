@@ -6,6 +6,8 @@
 #include <string>
 
 #include "clientapp/qdclientoptions.h"
+#include "clientworld/qdcdoor.h"
+#include "clientworld/qdcplaceable.h"
 #include "effectworldfixture.h"
 #include "lumarin/part.h"
 

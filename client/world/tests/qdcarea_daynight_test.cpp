@@ -16,6 +16,7 @@
 #include "gamerules/qdworldtimer.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panelfade.h"
+#include "lumarin/camera.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"

@@ -158,6 +158,11 @@ struct DrawCase {
     float distance;  // of every spot from the middle
 };
 
+void PrintTo(const DrawCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 class DrawTest : public AreaOfEffectTest, public ::testing::WithParamInterface<DrawCase> {};
 
 TEST_P(DrawTest, RangesTooSmallToDrawFromGiveNoOffset)
@@ -207,6 +212,11 @@ struct EndCase {
     int32_t row;
     uint32_t readyAfter;  // ms after the end, in frames of 100 ms
 };
+
+void PrintTo(const EndCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
 
 class EndTest : public AreaOfEffectTest, public ::testing::WithParamInterface<EndCase> {};
 

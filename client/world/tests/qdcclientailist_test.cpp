@@ -86,6 +86,11 @@ struct CursorCase {
     int m_nCursorAfter;
 };
 
+void PrintTo(const CursorCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class CursorRemoval : public AIListTest, public ::testing::WithParamInterface<CursorCase> {};
 
 TEST_P(CursorRemoval, MovesTheCursorOnlyWhenItsNodeGoes)
@@ -163,6 +168,11 @@ struct PathCase {
     float m_afCreature[2];
     int m_bClear;
 };
+
+void PrintTo(const PathCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class PathCheck : public AIListTest, public ::testing::WithParamInterface<PathCase> {};
 

@@ -11,6 +11,7 @@
 #include "clientvisuals/qdcpreload.h"
 #include "clientvisuals/qdcvisualeffect.h"
 #include "clientworld/qdccreature.h"
+#include "effectworldfixture.h"
 #include "lumarin/gob.h"
 #include "visualeffectfixture.h"
 

@@ -57,6 +57,11 @@ struct SoundCase {
     std::vector<std::string> sounds;
 };
 
+void PrintTo(const SoundCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 class ConjureSoundTest : public CreatureConjureTest, public ::testing::WithParamInterface<SoundCase> {};
 
 TEST_P(ConjureSoundTest, AConjureSoundsByTheCastersRaceAndGender)

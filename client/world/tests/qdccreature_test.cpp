@@ -140,6 +140,11 @@ struct SlotCase {
     bool m_bStored;
 };
 
+void PrintTo(const SlotCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class EquipmentSlots : public CreatureTest, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(EquipmentSlots, OnlyASingleBitOfTheEighteenSlotsHoldsAnItem)

@@ -90,6 +90,11 @@ struct NoFidgetCase {
     uint8_t m_nStanceByte;
 };
 
+void PrintTo(const NoFidgetCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class NoFidgets : public CreatureUpdateTest, public ::testing::WithParamInterface<NoFidgetCase> {};
 
 TEST_P(NoFidgets, NoFidgetOutsideTheIdleAnimationOfAFullModel)
@@ -126,6 +131,11 @@ struct OneShotCase {
     // Whether the default plays again in the frame of the step.
     bool m_bEnded;
 };
+
+void PrintTo(const OneShotCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class OneShots : public CreatureUpdateTest, public ::testing::WithParamInterface<OneShotCase> {};
 
@@ -187,6 +197,11 @@ struct EntryCase {
     bool m_bCastData;
     int16_t m_nDefaultAfter;
 };
+
+void PrintTo(const EntryCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class QueuedEntries : public CreatureUpdateTest, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -286,6 +301,11 @@ struct IdleCase {
     uint16_t m_nExpected;
 };
 
+void PrintTo(const IdleCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class IdleVariants : public CreatureUpdateTest, public ::testing::WithParamInterface<IdleCase> {};
 
 TEST_P(IdleVariants, TheStanceChoosesTheIdleAnimation)
@@ -362,6 +382,11 @@ struct ReadyCase {
     uint16_t m_nRunningOverlay;
     std::vector<std::pair<uint16_t, int32_t>> m_aOverlays;
 };
+
+void PrintTo(const ReadyCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class ReadyPoses : public CreatureUpdateTest, public ::testing::WithParamInterface<ReadyCase> {};
 
@@ -556,6 +581,11 @@ struct CountdownCase {
     int32_t m_nDelayAfter;
     int32_t m_nRebuilds;
 };
+
+void PrintTo(const CountdownCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class AppearanceCountdown : public CreatureUpdateTest, public ::testing::WithParamInterface<CountdownCase> {};
 

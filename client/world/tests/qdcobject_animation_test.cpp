@@ -39,6 +39,11 @@ struct SetCase {
     int m_bOneShot;
 };
 
+void PrintTo(const SetCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class AnimationSets : public AnimationTest, public ::testing::WithParamInterface<SetCase> {};
 
 TEST_P(AnimationSets, EachKindHasItsOwnStatesAndOneShots)
@@ -96,6 +101,11 @@ struct TransitionCase {
     uint16_t m_nTransition;
     uint16_t m_nFollowUp;
 };
+
+void PrintTo(const TransitionCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class Transitions : public AnimationTest, public ::testing::WithParamInterface<TransitionCase> {};
 
@@ -230,6 +240,11 @@ struct LateCase {
     uint32_t m_nReportedDuration;
     float m_fReportedSpeed;
 };
+
+void PrintTo(const LateCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class LateEntry : public AnimationTest, public ::testing::WithParamInterface<LateCase> {};
 

@@ -104,6 +104,11 @@ struct TurnCase {
     bool m_bChange;
 };
 
+void PrintTo(const TurnCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class FacingTurn : public ObjectBaseTest, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(FacingTurn, OnlyANoticeableTurnCountsAsAChange)

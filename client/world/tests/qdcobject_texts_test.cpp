@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clientworld/qdcdoor.h"
 #include "lumarin/camera.h"
 #include "presencefixture.h"
 

@@ -105,6 +105,11 @@ std::string VariantName(Variant a_eVariant)
     }
 }
 
+void PrintTo(Variant a_eVariant, std::ostream* a_pStream)
+{
+    *a_pStream << VariantName(a_eVariant);
+}
+
 class EveryPathKind : public ProjectileFlight, public ::testing::WithParamInterface<std::tuple<uint32_t, Variant>> {};
 
 TEST_P(EveryPathKind, LandsOnItsEndAtThePlannedTime)

@@ -100,6 +100,11 @@ struct OneShotCase {
     uint32_t lastFrameWithIt;  // ms after the start; the next millisecond ends it
 };
 
+void PrintTo(const OneShotCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 class OneShotTest : public EffectObjectTest, public ::testing::WithParamInterface<OneShotCase> {};
 
 TEST_P(OneShotTest, EndsAfterItsImpactAndItsLinger)

@@ -12,6 +12,7 @@
 #include "testsupport/mp3writer.h"
 #include "tavbase/tavadpcm.h"
 #include "testsupport/tempinstall.h"
+#include "testsupport/wavewriter.h"
 
 namespace qdv::test {
 namespace {

@@ -18,6 +18,11 @@ struct SdlKeyCase {
     int32_t m_nKeyNumber;
 };
 
+void PrintTo(const SdlKeyCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class TavInputFromSdl : public ::testing::TestWithParam<SdlKeyCase> {
 protected:
     void SetUp() override

@@ -214,6 +214,11 @@ struct ClickCase {
     int32_t m_nSecondValue;
 };
 
+void PrintTo(const ClickCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class TavInputDoubleClick : public TavInput, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(TavInputDoubleClick, WithinTimeAndDistance)

@@ -12,6 +12,7 @@
 #include "platform/crtrand.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverstats/qdscombatround.h"
+#include "tavbase/tavtimers.h"
 
 namespace qdv::test {
 namespace qdscreature_attackaction_test {

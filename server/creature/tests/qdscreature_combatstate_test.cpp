@@ -9,6 +9,7 @@
 #include "perceptionfixture.h"
 #include "gamerules/qdbaseitem.h"
 #include "serverstats/qdscombatround.h"
+#include "serverworld/qdsequippeditems.h"
 
 namespace qdv::test {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "creaturefixture.h"
+#include "serverobject/qdseventrecords.h"
 
 namespace qdv::test {
 namespace {

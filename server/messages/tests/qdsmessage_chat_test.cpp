@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "gamerules/qdplayoptions.h"
 #include "senderfixture.h"
+#include "serverapp/qdappmanager.h"
 #include "servermodule/qdsmodule.h"
 #include "serverworld/qdsfaction.h"
 

@@ -19,6 +19,7 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsvartable.h"
+#include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsfaction.h"

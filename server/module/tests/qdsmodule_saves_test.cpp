@@ -226,6 +226,11 @@ struct KillCase {
     const char* newName;
 };
 
+void PrintTo(const KillCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 class SaveKillTest : public GameSavesTest, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(SaveKillTest, AKillAtAnyStepLeavesTheSlotWholeAfterRecovery)

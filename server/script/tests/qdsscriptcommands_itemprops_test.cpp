@@ -9,6 +9,7 @@
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "gamerules/qdplayoptions.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 

@@ -12,6 +12,7 @@
 #include "gamerules/qdplayoptions.h"
 #include "scriptcompiler/scriptcompiler.h"
 #include "scriptvm/virtualmachine.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdsdialog.h"
 #include "serverscript/qdsscriptcommands.h"
 #include "testsupport/textsources.h"

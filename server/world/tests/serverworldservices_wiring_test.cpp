@@ -12,6 +12,7 @@
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverobject/qdsdialog.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsplayerturd.h"

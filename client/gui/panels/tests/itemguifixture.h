@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clientgui/guiequipmentbox.h"
 #include "guitoolkit/guiman.h"
 #include "itempanelfixture.h"
 #include "tavbase/tavresman.h"

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientpanels/paneldm.h"
 #include "clientworld/qdcdoor.h"

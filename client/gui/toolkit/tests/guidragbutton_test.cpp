@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "guitoolkitfixture.h"
+#include "testsupport/guirecorder.h"
 
 namespace guidragbutton_test {
 

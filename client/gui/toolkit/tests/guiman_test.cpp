@@ -104,6 +104,11 @@ struct OutsideCase {
     bool m_bPressReachesTheControl;
 };
 
+void PrintTo(const OutsideCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class ClickOutsideTest : public GuiManTest, public ::testing::WithParamInterface<OutsideCase> {};
 
 TEST_P(ClickOutsideTest, APressOutsideAModalTopPanelIsSwallowedOrPassedAsItAnswers)
@@ -169,6 +174,11 @@ struct CaptureCase {
     bool m_bStillHeld;
 };
 
+void PrintTo(const CaptureCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class CaptureTest : public GuiManTest, public ::testing::WithParamInterface<CaptureCase> {};
 
 TEST_P(CaptureTest, TheLeftReleaseEndsACaptureOfFlagOneUnlessTheHolderKeepsIt)
@@ -214,6 +224,11 @@ struct HoverCase {
     int32_t m_nMove;
     bool m_bRestarts;
 };
+
+void PrintTo(const HoverCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class TooltipDelayTest : public GuiManTest, public ::testing::WithParamInterface<HoverCase> {};
 
@@ -377,6 +392,11 @@ struct ClipboardCase {
     uint32_t m_nCodePage;
     std::string m_sExpected;
 };
+
+void PrintTo(const ClipboardCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class ClipboardTest : public GuiManTest, public ::testing::WithParamInterface<ClipboardCase> {};
 

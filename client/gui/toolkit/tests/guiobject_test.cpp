@@ -127,6 +127,11 @@ struct ReattachCase {
     int m_nSceneAfter;
 };
 
+void PrintTo(const ReattachCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class ReattachTest : public GuiObjectTest, public ::testing::WithParamInterface<ReattachCase> {};
 
 TEST_P(ReattachTest, TheModelGoesBackWhereItWas)

@@ -31,6 +31,11 @@ struct CloseCase {
     bool m_bModelStays;
 };
 
+void PrintTo(const CloseCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class PanelCloseTest : public PanelTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(PanelCloseTest, SendsTheNoticeOfTheResultAndKeepsTheModelOnlyForTheDestroyingResults)
@@ -210,6 +215,11 @@ struct RaiseCase {
     uint32_t m_nTopFlags;
     bool m_bRaised;
 };
+
+void PrintTo(const RaiseCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class RaiseTopPanelTest : public PanelTest, public ::testing::WithParamInterface<RaiseCase> {};
 

@@ -47,6 +47,11 @@ struct PlateCase {
     int32_t m_nPlate;
 };
 
+void PrintTo(const PlateCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class TextBubblePlateTest : public TextBubbleTest, public ::testing::WithParamInterface<PlateCase> {};
 
 TEST_P(TextBubblePlateTest, TakesTheFirstPlateThatHoldsTheWrappedText)
@@ -170,6 +175,11 @@ struct AnchorCase {
     float m_fAnchorX;
     float m_fAnchorY;
 };
+
+void PrintTo(const AnchorCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class TextBubbleAnchorTest : public TextBubblePlateBoxTest, public ::testing::WithParamInterface<AnchorCase> {};
 

@@ -62,6 +62,11 @@ struct LayoutCase {
     std::vector<std::vector<float>> m_bars;
 };
 
+void PrintTo(const LayoutCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class TimeGraphLayoutTest : public TimeGraphTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(TimeGraphLayoutTest, LaysTheIntervalsOutInRows)

@@ -99,6 +99,11 @@ struct ScreenCase {
     int height;
 };
 
+void PrintTo(const ScreenCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 class DemoHudLayout : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(DemoHudLayout, TheChatWindowsStandAboveTheQuickBarWhoseKeyCaptionsStayInsideIt)

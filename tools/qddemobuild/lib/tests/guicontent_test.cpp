@@ -389,6 +389,11 @@ struct ContrastCase {
     double ratio;
 };
 
+void PrintTo(const ContrastCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 class CaptionContrast : public ::testing::TestWithParam<ContrastCase> {};
 
 TEST_P(CaptionContrast, IsTheRatioOfTheRelativeLuminancesEitherWayRound)
