@@ -234,6 +234,20 @@ void CQDClientProgram::RecordStep(const char* a_pStep)
     }
 }
 
+int32_t ClientExitStatusOfConnectResult(int32_t a_nCode)
+{
+    switch (a_nCode) {
+    case CNetworkLayerInternal::kRefusePassword:
+        return kClientExitWrongPassword;
+    case CNetworkLayerInternal::kRefuseFull:
+        return kClientExitServerFull;
+    case CNetworkLayerInternal::kRefuseTimedOut:
+        return kClientExitNoAnswer;
+    default:
+        return kClientExitRefused;
+    }
+}
+
 CQDClientProgram& GetClientProgram()
 {
     if (client_program::s_pProgram == nullptr) {

@@ -295,6 +295,11 @@ public:
     int IsInScene(uint32_t a_oidObject) const { return HasId(m_aSceneObjectIds, a_oidObject); }
     std::vector<uint32_t> m_aObjectIds;
     std::vector<uint32_t> m_aSceneObjectIds;
+    // The objects the area holds, its triggers with them: what the client's bound on an area's
+    // objects counts.
+    size_t GetHeldObjectCount() const { return m_aObjectIds.size() + m_aTriggers.size(); }
+    // Set once the bound refused an add in this area, so that its log line is written once.
+    int32_t m_bObjectBoundLogged = 0;
 
 private:
     struct CTileSettings {
