@@ -194,6 +194,11 @@ void CQDClientApp::OnServerConnectionLost()
     m_pInternal->m_bServerConnectionLost = 1;
 }
 
+void CQDClientApp::OnDisconnectMessage()
+{
+    m_pInternal->m_bDisconnectMessage = 1;
+}
+
 CNetworkLayer* CQDClientApp::GetNetworkLayer()
 {
     return m_pInternal->m_pNetworkLayer;

@@ -196,7 +196,7 @@ void CQDClientApp::ReturnToMainMenu()
     }
 
     // Why the game ends, told before the disconnect: a connection that timed out, or one the
-    // server ended with its reason. The player's own leave notes nothing.
+    // server ended (with its reason, when it gave one). The player's own leave notes nothing.
     const int32_t l_nDisconnectText =
         r_in.m_pNetworkLayer != nullptr ? r_in.m_pNetworkLayer->GetDisconnectText() : 0;
     if (r_in.m_bServerConnectionLost != 0) {
@@ -205,8 +205,11 @@ void CQDClientApp::ReturnToMainMenu()
                                                                            : kNetTextConnectionLost)));
     } else if (l_nDisconnectText != 0) {
         NoteEnding(kClientExitServerEnded, EndingText(static_cast<uint32_t>(l_nDisconnectText)));
+    } else if (r_in.m_bDisconnectMessage != 0) {
+        NoteEnding(kClientExitServerEnded, CTavString("The server ended the connection."));
     }
     r_in.m_bServerConnectionLost = 0;
+    r_in.m_bDisconnectMessage = 0;
 
     // 3. The connection and the game's own server.
     if (r_in.m_pNetworkLayer != nullptr) {

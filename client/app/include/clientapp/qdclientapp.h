@@ -126,6 +126,8 @@ public:
     CNetworkServerDetails* GetJoiningServerDetails() override;
     void SetServerInSameProcess(bool a_bSame) override;
     void OnServerConnectionLost() override;
+    // The server ended the connection with a disconnect message.
+    void OnDisconnectMessage() override;
     CQDOnlineServices* GetOnlineServices() override;
     void UpdateMainWindowTitle() override;
     void SaveScreenshot(const CTavString& a_sFile, int32_t a_nSize) override;

@@ -386,6 +386,9 @@ public:
     // Set when the connection to the server timed out; the return to the main menu reads it to
     // tell a lost connection from one the server ended, and clears it.
     int32_t m_bServerConnectionLost = 0;
+    // Set when the server ended the connection with a disconnect message (whose reason the network
+    // layer drops for a server on this machine); read and cleared with the flag above.
+    int32_t m_bDisconnectMessage = 0;
     // The noted ending of the last join or game (CQDClientApp::NoteEnding).
     int32_t m_bEndingNoted = 0;
     int32_t m_nEndingStatus = 0;
