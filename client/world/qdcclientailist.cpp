@@ -123,6 +123,8 @@ CQDCObject* CQDClientAIList::GetNextObject()
 
 void CQDClientAIList::UpdateObjects()
 {
+    ++m_nPasses;
+    m_bInPass = true;
     CQDCObject* l_pObject = StepCursor();
     if (l_pObject != nullptr) {
         // The count is read once: an object that deletes itself, or one added on the way, changes
@@ -135,6 +137,7 @@ void CQDClientAIList::UpdateObjects()
             l_pObject = StepCursor();
         }
     }
+    m_bInPass = false;
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp == nullptr) {
         return;

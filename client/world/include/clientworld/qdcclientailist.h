@@ -40,6 +40,9 @@ public:
     int IsPathClear(float a_fX1, float a_fY1, float a_fX2, float a_fY2, uint32_t a_oidMover, float a_fRadius);
 
     int32_t GetCount() const { return m_nCount; }
+    // The number of the update pass running now (counted from 1), 0 outside UpdateObjects: what
+    // every object of one pass shares may be worked out once for the pass.
+    uint32_t GetRunningPass() const { return m_bInPass ? m_nPasses : 0; }
     // Whether an entry of the id is listed.
     int HasObject(uint32_t a_oidObject) const;
     // The listed ids in order of addition.
@@ -55,6 +58,8 @@ private:
     // The listed ids once more, so that an add's test for its id does not walk the list: a server
     // adding thousands of objects would otherwise pay for every object already there.
     std::unordered_set<uint32_t> m_listedIds;
+    uint32_t m_nPasses = 0;
+    bool m_bInPass = false;
     // One step of the rotating walk: the cursor moves on (from the tail, or from no cursor, to the
     // head) and its id is resolved; null when the list is empty or the id does not resolve.
     CQDCObject* StepCursor();
