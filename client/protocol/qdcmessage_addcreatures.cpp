@@ -1,5 +1,6 @@
 // The 'A' payloads of creatures, triggers and areas of effect, the trigger's 'U' continuation, and
 // the deletes of triggers and areas of effect.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -71,7 +72,16 @@ int CQDCMessage::IsAreaAtObjectBound(CQDCArea* a_pArea)
     const CQDClientOptions* l_pOptions = m_pApp->GetOptions();
     const size_t l_nBound =
         l_pOptions != nullptr ? l_pOptions->m_nAreaObjectBound : CQDClientOptions::kDefaultAreaObjectBound;
-    if (a_pArea == nullptr || a_pArea->GetHeldObjectCount() < l_nBound) {
+    if (a_pArea == nullptr) {
+        return 0;
+    }
+    // The AI list holds the area's objects too while they fade out after the server removed them
+    // (the client keeps a removed creature for its return): adds and removals in turn must not
+    // grow the client's objects past the bound either.
+    const CQDClientAIList* l_pList = m_pApp->GetAIList();
+    const size_t l_nHeld = std::max(a_pArea->GetHeldObjectCount(),
+                                    l_pList != nullptr ? static_cast<size_t>(l_pList->GetCount()) : size_t{0});
+    if (l_nHeld < l_nBound) {
         return 0;
     }
     // Once per area: a server that goes on adding must not fill the log as well.
@@ -80,7 +90,7 @@ int CQDCMessage::IsAreaAtObjectBound(CQDCArea* a_pArea)
         CTavString l_sLine;
         l_sLine.Format("The area holds %u objects, as many as the client keeps in one area: the server's "
                        "further objects in it are dropped\n",
-                       static_cast<uint32_t>(a_pArea->GetHeldObjectCount()));
+                       static_cast<uint32_t>(l_nHeld));
         m_pApp->GetClientLog().WriteLine(l_sLine);
     }
     return 1;
