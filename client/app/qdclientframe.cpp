@@ -197,12 +197,11 @@ void CQDClientApp::ReturnToMainMenu()
 
     // Why the game ends, told before the disconnect: a connection that timed out, or one the
     // server ended (with its reason, when it gave one). The player's own leave notes nothing.
-    const int32_t l_nDisconnectText =
-        r_in.m_pNetworkLayer != nullptr ? r_in.m_pNetworkLayer->GetDisconnectText() : 0;
+    const int32_t l_nDisconnectText = r_in.m_pNetworkLayer != nullptr ? r_in.m_pNetworkLayer->GetDisconnectText() : 0;
     if (r_in.m_bServerConnectionLost != 0) {
-        NoteEnding(kClientExitConnectionLost,
-                   EndingText(static_cast<uint32_t>(l_nDisconnectText != 0 ? l_nDisconnectText
-                                                                           : kNetTextConnectionLost)));
+        NoteEnding(
+            kClientExitConnectionLost,
+            EndingText(static_cast<uint32_t>(l_nDisconnectText != 0 ? l_nDisconnectText : kNetTextConnectionLost)));
     } else if (l_nDisconnectText != 0) {
         NoteEnding(kClientExitServerEnded, EndingText(static_cast<uint32_t>(l_nDisconnectText)));
     } else if (r_in.m_bDisconnectMessage != 0) {

@@ -593,7 +593,7 @@ void CQDFrontEnd::Update()
     if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
         // A connection that timed out is no end the server chose.
         AbandonGame(m_pApp->GetInternal()->m_bServerConnectionLost != 0 ? "the connection to the server was lost"
-                                                                         : "the server ended the game");
+                                                                        : "the server ended the game");
         return;
     }
     // ---- saved games ----

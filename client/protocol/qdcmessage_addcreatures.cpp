@@ -88,9 +88,10 @@ int CQDCMessage::IsAreaAtObjectBound(CQDCArea* a_pArea)
     if (a_pArea->m_bObjectBoundLogged == 0) {
         a_pArea->m_bObjectBoundLogged = 1;
         CTavString l_sLine;
-        l_sLine.Format("The area holds %u objects, as many as the client keeps in one area: the server's "
-                       "further objects in it are dropped\n",
-                       static_cast<uint32_t>(l_nHeld));
+        l_sLine.Format(
+            "The area holds %u objects, as many as the client keeps in one area: the server's "
+            "further objects in it are dropped\n",
+            static_cast<uint32_t>(l_nHeld));
         m_pApp->GetClientLog().WriteLine(l_sLine);
     }
     return 1;

@@ -82,7 +82,8 @@ void CQDCCreature::UpdateHeadTracking()
         float l_fBest = kHeadTrackingRange;
         uint32_t l_oidBest = QD_OBJECT_INVALID;
         const CQDClientAIList* l_pList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
-        for (const uint32_t l_oidObject : m_pArea->GetHeadTurnTargets(l_pList != nullptr ? l_pList->GetRunningPass() : 0)) {
+        for (const uint32_t l_oidObject :
+             m_pArea->GetHeadTurnTargets(l_pList != nullptr ? l_pList->GetRunningPass() : 0)) {
             const CQDCObject* l_pObject = qchead::ClientObject(l_oidObject);
             if (l_pObject == nullptr || (l_pObject->m_bNameTagShown == 0 && l_pObject->m_bTalking == 0)) {
                 continue;

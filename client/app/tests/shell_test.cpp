@@ -253,9 +253,9 @@ TEST_F(ShellTest, AClientStartedForOneServerEndsWithTheStatusOfWhyItsGameEnded)
     App().GetConnectTarget()->SetAddress(CTavString("127.0.0.1:5121"));
     CNetworkLayer* l_pLayer = App().GetNetworkLayer();
     ASSERT_NE(l_pLayer, nullptr);
-    for (const Case& r_case : {Case{"the server fell silent", kClientExitConnectionLost, kNetTextConnectionLost},
-                               Case{"the server ended it", kClientExitServerEnded, 53244},
-                               Case{"the player left", kClientExitQuit, 0}}) {
+    for (const Case& r_case :
+         {Case{"the server fell silent", kClientExitConnectionLost, kNetTextConnectionLost},
+          Case{"the server ended it", kClientExitServerEnded, 53244}, Case{"the player left", kClientExitQuit, 0}}) {
         SCOPED_TRACE(r_case.name);
         App().ForgetEnding();
         if (r_case.status == kClientExitConnectionLost) {

@@ -683,7 +683,6 @@ INSTANTIATE_TEST_SUITE_P(
                         [] { return RefusedThenStray(EffectAdd(kEffect, 4000)); }}),
     [](const ::testing::TestParamInfo<NothingMadeCase>& a_info) { return std::string(a_info.param.name); });
 
-
 // The client keeps at most the bound of objects in one area: further new objects are dropped
 // after their payloads were read (the stream goes on at the next letter), an object the client
 // knows still comes back, and the refusal is logged once however long the server goes on.

@@ -240,10 +240,10 @@ TEST_F(ConnectEndToEnd, EachEndingOfTheProgramSaysWhyAndExitsWithItsOwnStatus)
             l_other.Disconnect();
             l_nPort = l_nNoServer;
         }
-        ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
-                              {"--headless", "+connect", "127.0.0.1:" + std::to_string(l_nPort), "+password",
-                               r_case.password},
-                              ClientEnvironment());
+        ChildProcess l_client(
+            QDV_QDCLIENT_PATH, m_install.Root(),
+            {"--headless", "+connect", "127.0.0.1:" + std::to_string(l_nPort), "+password", r_case.password},
+            ClientEnvironment());
         ASSERT_TRUE(l_client.Started());
         if (r_case.status == 7) {
             ASSERT_TRUE(l_client.WaitFor("front end: entered", 40000)) << l_client.Output();

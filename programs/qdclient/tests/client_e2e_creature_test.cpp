@@ -260,7 +260,8 @@ TEST_F(ClientEndToEnd, TheObjectBoundUnderAFloodKeepsTheKeepalivesWithinTheirPer
     // The send times the window keeps (each frame it sends sets its next keepalive from now).
     std::vector<uint32_t> l_sends{r_window.m_nKeepaliveDeadline - r_window.m_nKeepaliveInterval};
     size_t l_nNext = 0;
-    const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * CNetworkLayerWindow::kKeepaliveInterval);
+    const auto l_end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * CNetworkLayerWindow::kKeepaliveInterval);
     while (std::chrono::steady_clock::now() < l_end) {
         for (int i = 0; i < 4 && l_nNext < l_flood.size(); ++i, ++l_nNext) {
             const std::vector<uint8_t>& r_message = l_flood[l_nNext];
@@ -278,7 +279,8 @@ TEST_F(ClientEndToEnd, TheObjectBoundUnderAFloodKeepsTheKeepalivesWithinTheirPer
     for (size_t i = 1; i < l_sends.size(); ++i) {
         l_nLongestSilence = std::max(l_nLongestSilence, l_sends[i] - l_sends[i - 1]);
     }
-    EXPECT_LE(l_nLongestSilence, CNetworkLayerWindow::kKeepaliveInterval + 500) << "the client fell silent under the flood";
+    EXPECT_LE(l_nLongestSilence, CNetworkLayerWindow::kKeepaliveInterval + 500)
+        << "the client fell silent under the flood";
     // What the client holds of the area: its objects, and those the AI list still keeps.
     EXPECT_EQ(std::max(l_pArea->GetHeldObjectCount(), static_cast<size_t>(App().GetAIList()->GetCount())), l_nBound)
         << "the area kept what the bound allows";
