@@ -234,6 +234,20 @@ void CQDClientProgram::RecordStep(const char* a_pStep)
     }
 }
 
+int32_t ClientExitStatusOfConnectResult(int32_t a_nCode)
+{
+    switch (a_nCode) {
+    case CNetworkLayerInternal::kRefusePassword:
+        return kClientExitWrongPassword;
+    case CNetworkLayerInternal::kRefuseFull:
+        return kClientExitServerFull;
+    case CNetworkLayerInternal::kRefuseTimedOut:
+        return kClientExitNoAnswer;
+    default:
+        return kClientExitRefused;
+    }
+}
+
 CQDClientProgram& GetClientProgram()
 {
     if (client_program::s_pProgram == nullptr) {
@@ -576,7 +590,8 @@ void StepAutoplay(CQDClientProgram& r_program)
         LogAutoplayLine("failed: " + l_sError);
     }
     r_program.m_pAutoplay.reset();
-    r_program.PostMessage(kClientMessageQuit, l_eResult == CQDClientAutoplay::kFailed ? 1 : 0);
+    r_program.PostMessage(kClientMessageQuit,
+                          l_eResult == CQDClientAutoplay::kFailed ? kClientExitNotStarted : kClientExitQuit);
 }
 
 // The frame report's figures: the time between frame ends, the first frame (start-up) left out.
@@ -707,13 +722,13 @@ int ClientMain(int a_nCount, char** a_pArguments)
         if (i > 0 && l_bAutoplaySwitch) {
             if (i + 1 >= a_nCount) {
                 std::fprintf(stderr, "qdclient: --autoplay needs a command file\n");
-                return 1;
+                return kClientExitNotStarted;
             }
             auto l_pAutoplay = std::make_unique<CQDClientAutoplay>();
             std::string l_sError;
             if (!l_pAutoplay->Load(a_pArguments[++i], l_sError)) {
                 std::fprintf(stderr, "qdclient: autoplay: %s\n", l_sError.c_str());
-                return 1;
+                return kClientExitNotStarted;
             }
             r_program.m_pAutoplay = std::move(l_pAutoplay);
             continue;
@@ -751,7 +766,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
         if (!r_program.m_bHeadless) {
             qdv::window::ShowErrorBox("qdclient", l_sReason.c_str());
         }
-        return 1;
+        return kClientExitNotStarted;
     }
     qdv::os::IgnoreFileSizeSignal();
     std::signal(SIGINT, OnQuitSignal);
@@ -780,7 +795,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
     // 5-7. Windows, sound switch, command line.
     if (!CreateMainWindows()) {
         std::fprintf(stderr, "qdclient: no window: %s\n", qdv::window::LastError().c_str());
-        return 1;
+        return kClientExitNotStarted;
     }
     ReadSoundSwitch();
     ParseCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data());

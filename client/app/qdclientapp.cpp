@@ -28,6 +28,7 @@
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 #include "tavinput/tavinput.h"
 #include "tavbase/tlktable.h"
 #include "tavbase/twoda.h"
@@ -83,7 +84,61 @@ void CQDClientApp::Quit()
     if (m_pInternal->m_pNetworkLayer != nullptr) {
         m_pInternal->m_pNetworkLayer->DisconnectFromServer();
     }
-    GetClientProgram().PostMessage(kClientMessageQuit, 0);
+    GetClientProgram().PostMessage(kClientMessageQuit, kClientExitQuit);
+}
+
+void CQDClientApp::NoteEnding(int32_t a_nExitStatus, const CTavString& a_sText)
+{
+    CQDClientAppInternal& r_in = *m_pInternal;
+    if (r_in.m_bEndingNoted != 0) {
+        return;
+    }
+    r_in.m_bEndingNoted = 1;
+    r_in.m_nEndingStatus = a_nExitStatus;
+    r_in.m_sEndingText = a_sText;
+    CTavString l_sLine;
+    l_sLine.Format("ended: %s (exit status %d)", a_sText.CStr(), a_nExitStatus);
+    GetClientProgram().RecordStep(l_sLine.CStr());
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->WriteToLogFile(l_sLine + CTavString("\n"));
+        g_pTavBase->m_pDebug->FlushLogFile();
+    }
+}
+
+int32_t CQDClientApp::GetEndingStatus() const
+{
+    return m_pInternal->m_bEndingNoted != 0 ? m_pInternal->m_nEndingStatus : kClientExitQuit;
+}
+
+const CTavString& CQDClientApp::GetEndingText() const
+{
+    return m_pInternal->m_sEndingText;
+}
+
+void CQDClientApp::ForgetEnding()
+{
+    m_pInternal->m_bEndingNoted = 0;
+    m_pInternal->m_nEndingStatus = kClientExitQuit;
+    m_pInternal->m_sEndingText = CTavString();
+}
+
+void CQDClientApp::QuitWithEnding()
+{
+    if (m_pInternal->m_pNetworkLayer != nullptr) {
+        m_pInternal->m_pNetworkLayer->DisconnectFromServer();
+    }
+    GetClientProgram().PostMessage(kClientMessageQuit, GetEndingStatus());
+}
+
+CTavString CQDClientApp::EndingText(uint32_t a_nStrRef)
+{
+    CTlkFetchResult l_text;
+    if (g_pTlkTable != nullptr && g_pTlkTable->Fetch(a_nStrRef, l_text) != 0 && !l_text.m_sText.IsEmpty()) {
+        return l_text.m_sText;
+    }
+    CTavString l_sNumber;
+    l_sNumber.Format("(text %u)", a_nStrRef);
+    return l_sNumber;
 }
 
 // ---- The application interface ----
@@ -137,6 +192,11 @@ void CQDClientApp::SetServerInSameProcess(bool a_bSame)
 void CQDClientApp::OnServerConnectionLost()
 {
     m_pInternal->m_bServerConnectionLost = 1;
+}
+
+void CQDClientApp::OnDisconnectMessage()
+{
+    m_pInternal->m_bDisconnectMessage = 1;
 }
 
 CNetworkLayer* CQDClientApp::GetNetworkLayer()

@@ -195,6 +195,21 @@ void CQDClientApp::ReturnToMainMenu()
         r_in.m_abQuitFlags[0] = 1;
     }
 
+    // Why the game ends, told before the disconnect: a connection that timed out, or one the
+    // server ended (with its reason, when it gave one). The player's own leave notes nothing.
+    const int32_t l_nDisconnectText = r_in.m_pNetworkLayer != nullptr ? r_in.m_pNetworkLayer->GetDisconnectText() : 0;
+    if (r_in.m_bServerConnectionLost != 0) {
+        NoteEnding(
+            kClientExitConnectionLost,
+            EndingText(static_cast<uint32_t>(l_nDisconnectText != 0 ? l_nDisconnectText : kNetTextConnectionLost)));
+    } else if (l_nDisconnectText != 0) {
+        NoteEnding(kClientExitServerEnded, EndingText(static_cast<uint32_t>(l_nDisconnectText)));
+    } else if (r_in.m_bDisconnectMessage != 0) {
+        NoteEnding(kClientExitServerEnded, CTavString("The server ended the connection."));
+    }
+    r_in.m_bServerConnectionLost = 0;
+    r_in.m_bDisconnectMessage = 0;
+
     // 3. The connection and the game's own server.
     if (r_in.m_pNetworkLayer != nullptr) {
         r_in.m_pNetworkLayer->DisconnectFromServer();
@@ -241,9 +256,10 @@ void CQDClientApp::ReturnToMainMenu()
     }
     DeletePlayModulePanel();
 
-    // 8. A client started for one server ends with its game; otherwise the main menu.
+    // 8. A client started for one server ends with its game, with the status of why it ended;
+    // otherwise the main menu.
     if (r_in.m_pConnectTarget != nullptr) {
-        Quit();
+        QuitWithEnding();
     } else if (r_in.m_abQuitFlags[1] == 0) {
         ShowMainMenu();
         if (g_pTavSound != nullptr) {
@@ -275,6 +291,8 @@ void CQDClientApp::ReturnToMainMenu()
             ShowShellMessage(static_cast<uint32_t>(l_nReason));
             r_in.m_pNetworkLayer->SetDisconnectText(0);
         }
+        // The player goes on from the main menu: the next game's ending is its own.
+        ForgetEnding();
     }
 
     // 9.

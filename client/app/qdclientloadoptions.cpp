@@ -201,6 +201,11 @@ void CQDClientAppInternal::LoadOptions()
         }
     }
 
+    // The bound on the objects one area holds; a value outside 1 to 1000000 is replaced.
+    r_options.m_nAreaObjectBound =
+        static_cast<uint32_t>(RangeOrWrite(kGameIni, "Client Limits", "Objects Per Area", 1, 1000000,
+                                           static_cast<int32_t>(CQDClientOptions::kDefaultAreaObjectBound)));
+
     // 3-4. Memory level and access.
     if (Read(kPlayerIni, kGame, "Memory Level", l_sValue)) {
         r_options.m_nMemoryAccess = 0;

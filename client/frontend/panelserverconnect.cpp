@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientfrontend/guilogosequence.h"
@@ -135,7 +136,8 @@ private:
     uint16_t m_nServerPort = 0;
 };
 
-// "+connect": character selection once connected, the end of the program otherwise.
+// "+connect": character selection once connected, the end of the program otherwise, with the
+// status of why the join failed (0 when the player cancelled it).
 void OnCommandLineConnectDone(CPanel*, uint32_t a_nResult, void*)
 {
     CQDClientApp* l_pApp = GetQDClientApp();
@@ -143,7 +145,11 @@ void OnCommandLineConnectDone(CPanel*, uint32_t a_nResult, void*)
         CPanelPlayModule::Open(*l_pApp, CPanelServerConnect::kCommandLineOrigin);
         return;
     }
-    QuitProgram();
+    if (l_pApp == nullptr) {
+        QuitProgram();
+        return;
+    }
+    l_pApp->QuitWithEnding();
 }
 
 }  // namespace panelserverconnect_cpp
@@ -203,6 +209,10 @@ CPanelServerConnect::CPanelServerConnect(const CTavString& a_sAddress, uint16_t 
     }
     SetLayoutResRef(CResRef("SERVER_CONNECT"));
     SetConnectionAccepted(0);
+    // A join begins: how it ends is its own.
+    if (l_pApp != nullptr) {
+        l_pApp->ForgetEnding();
+    }
     if (m_bExistingSlot == 0) {
         m_pNet->StopProtocol();
     }
@@ -289,12 +299,33 @@ void CPanelServerConnect::OnCancel()
     delete this;
 }
 
-void CPanelServerConnect::Fail(uint32_t a_nSecondText)
+void CPanelServerConnect::NoteFailure(int32_t a_nExitStatus, uint32_t a_nFirstText, uint32_t a_nSecondText,
+                                      bool a_bReason)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp == nullptr) {
+        return;
+    }
+    CTavString l_sText = a_nFirstText != 0 ? CQDClientApp::EndingText(a_nFirstText) : CTavString();
+    if (a_nSecondText != 0) {
+        if (!l_sText.IsEmpty()) {
+            l_sText = l_sText + CTavString(" ");
+        }
+        if (a_bReason) {
+            l_sText = l_sText + CQDClientApp::EndingText(kTextReason);
+        }
+        l_sText = l_sText + CQDClientApp::EndingText(a_nSecondText);
+    }
+    l_pApp->NoteEnding(a_nExitStatus, l_sText);
+}
+
+void CPanelServerConnect::Fail(uint32_t a_nSecondText, int32_t a_nExitStatus)
 {
     AddLine(kTextFailed);
     if (a_nSecondText != 0) {
         AddLine(a_nSecondText);
     }
+    NoteFailure(a_nExitStatus, kTextFailed, a_nSecondText, false);
     m_pNet->StopProtocol();
     m_bActive = 0;
     m_bResolved = 0;
@@ -323,6 +354,7 @@ void CPanelServerConnect::StepLookup()
                           static_cast<int>(m_nPort));
     } else {
         AddReason(kTextNoHost);
+        NoteFailure(kClientExitNoAnswer, 0, kTextNoHost, true);
         m_bActive = 0;
         m_bResolved = 0;
     }
@@ -338,7 +370,7 @@ int CPanelServerConnect::SendRequest(uint32_t a_nSlot)
                                                 static_cast<uint32_t>(l_pApp->GetLanguage()), l_pApp->GetBuildNumber(),
                                                 m_sPassword, kRequestSeconds, m_nKind);
     if (l_bSent == 0) {
-        Fail(0);
+        Fail(0, kClientExitRefused);
         return 0;
     }
     m_bRequestSent = 1;
@@ -365,7 +397,7 @@ void CPanelServerConnect::StepRequest()
         return;
     }
     if (Reached(m_nDeadline)) {
-        Fail(kTextNoAnswer);
+        Fail(kTextNoAnswer, kClientExitNoAnswer);
     }
 }
 
@@ -397,9 +429,11 @@ bool CPanelServerConnect::StepAnswer()
     const int l_nFailure = m_pNet->GetConnectFailure();
     if (l_nFailure != 0) {
         AddLine(kTextFailed);
-        if (const uint32_t l_nReason = FailureText(l_nFailure)) {
+        const uint32_t l_nReason = FailureText(l_nFailure);
+        if (l_nReason != 0) {
             AddReason(l_nReason);
         }
+        NoteFailure(ClientExitStatusOfConnectResult(l_nFailure), kTextFailed, l_nReason, true);
         m_bRequestSent = 0;
         m_bActive = 0;
         return false;
@@ -408,7 +442,7 @@ bool CPanelServerConnect::StepAnswer()
     // the network layer still waits for.
     if (Reached(m_nDeadline)) {
         m_pNet->CancelConnect();
-        Fail(kTextNoAnswer);
+        Fail(kTextNoAnswer, kClientExitNoAnswer);
     }
     return false;
 }

@@ -122,7 +122,9 @@ void CQDFrontEnd::LeaveFailedConnectPanel()
     for (int32_t i = 0; l_pGui != nullptr && i < l_pGui->m_topPanels.num; ++i) {
         auto* l_pPanel = dynamic_cast<CPanelServerConnect*>(l_pGui->m_topPanels.element[i]);
         if (l_pPanel != nullptr && l_pPanel->m_bActive == 0) {
-            Log(CTavString("the connection failed"));
+            CTavString l_sLine;
+            l_sLine.Format("the connection failed: %s", m_pApp->GetEndingText().CStr());
+            Log(l_sLine);
             // Cancel ends the program through the panel's completion; the panel is gone after it.
             l_pPanel->OnCancel();
             return;
@@ -184,6 +186,7 @@ int CQDFrontEnd::JoinServer(const CTavString& a_sAddress, const CTavString& a_sP
     m_bPanelJoin = 0;
     m_pApp->CloseMainMenu();
     m_pApp->SetNetworkActive(1);
+    m_pApp->ForgetEnding();
     m_pApp->ReadPlayerName();
     const CTavString l_sName = m_pApp->GetPlayerName().IsEmpty() ? CTavString("Player") : m_pApp->GetPlayerName();
     // The password answers this server's request for it, and nothing else.
@@ -354,8 +357,13 @@ void CQDFrontEnd::StepConnecting()
                 m_bTransferJoin = 0;
                 l_pConnection->OnConnectPanelEnd(0);
             }
+            const int32_t l_nResult = l_pConnection->GetConnectResult();
+            CPanelServerConnect::NoteFailure(ClientExitStatusOfConnectResult(l_nResult),
+                                             CPanelServerConnect::kTextFailed,
+                                             CPanelServerConnect::FailureText(l_nResult), true);
             CTavString l_sLine;
-            l_sLine.Format("the server refused the connection (result %d)", l_pConnection->GetConnectResult());
+            l_sLine.Format("the server refused the connection (result %d): %s", l_nResult,
+                           m_pApp->GetEndingText().CStr());
             AbandonGame(l_sLine.CStr());
             return;
         }
@@ -583,7 +591,9 @@ void CQDFrontEnd::Update()
     }
     CNetworkLayer* l_pLayer = m_pApp->GetNetworkLayer();
     if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
-        AbandonGame("the server ended the game");
+        // A connection that timed out is no end the server chose.
+        AbandonGame(m_pApp->GetInternal()->m_bServerConnectionLost != 0 ? "the connection to the server was lost"
+                                                                        : "the server ended the game");
         return;
     }
     // ---- saved games ----

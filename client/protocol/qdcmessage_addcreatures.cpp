@@ -1,10 +1,13 @@
 // The 'A' payloads of creatures, triggers and areas of effect, the trigger's 'U' continuation, and
 // the deletes of triggers and areas of effect.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientlog.h"
+#include "clientapp/qdclientoptions.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientprotocol/qdcobjectupdate.h"
 #include "clientworld/qdcarea.h"
@@ -64,6 +67,36 @@ Vector FacingOf(const Vector& a_vOrientation)
 
 }  // namespace qdcmessage_addcreatures
 
+int CQDCMessage::IsAreaAtObjectBound(CQDCArea* a_pArea)
+{
+    const CQDClientOptions* l_pOptions = m_pApp->GetOptions();
+    const size_t l_nBound =
+        l_pOptions != nullptr ? l_pOptions->m_nAreaObjectBound : CQDClientOptions::kDefaultAreaObjectBound;
+    if (a_pArea == nullptr) {
+        return 0;
+    }
+    // The AI list holds the area's objects too while they fade out after the server removed them
+    // (the client keeps a removed creature for its return): adds and removals in turn must not
+    // grow the client's objects past the bound either.
+    const CQDClientAIList* l_pList = m_pApp->GetAIList();
+    const size_t l_nHeld = std::max(a_pArea->GetHeldObjectCount(),
+                                    l_pList != nullptr ? static_cast<size_t>(l_pList->GetCount()) : size_t{0});
+    if (l_nHeld < l_nBound) {
+        return 0;
+    }
+    // Once per area: a server that goes on adding must not fill the log as well.
+    if (a_pArea->m_bObjectBoundLogged == 0) {
+        a_pArea->m_bObjectBoundLogged = 1;
+        CTavString l_sLine;
+        l_sLine.Format(
+            "The area holds %u objects, as many as the client keeps in one area: the server's "
+            "further objects in it are dropped\n",
+            static_cast<uint32_t>(l_nHeld));
+        m_pApp->GetClientLog().WriteLine(l_sLine);
+    }
+    return 1;
+}
+
 int CQDCMessage::HandleCreatureAdd()
 {
     using namespace qdcmessage_addcreatures;
@@ -99,6 +132,9 @@ int CQDCMessage::HandleCreatureAdd()
         }
         l_pCreature->m_bVisibilityTested = 1;
     } else {
+        if (IsAreaAtObjectBound(l_pArea) != 0) {
+            return 0;
+        }
         auto l_pNew = std::make_unique<CQDCCreature>(l_oidCreature);
         l_pNew->SetPosition(l_vPosition);
         l_pNew->m_vPathPosition = l_vPosition;
@@ -180,6 +216,9 @@ int CQDCMessage::HandleTriggerAdd()
     if (l_pArea == nullptr) {
         return 0;
     }
+    if (IsAreaAtObjectBound(l_pArea) != 0) {
+        return 0;
+    }
     auto l_pTrigger = std::make_unique<CQDCTrigger>(l_oidTrigger);
     l_pTrigger->SetAppearance(CResRef("EMPTY"), 255, 9);
     if (m_pApp->AddClientObject(l_pTrigger.get()) != CQDGameObjectArray::RESULT_OK) {
@@ -248,6 +287,9 @@ int CQDCMessage::HandleAreaOfEffectAdd()
     }
     CQDCArea* l_pArea = CurrentArea(m_pApp);
     if (l_pArea == nullptr) {
+        return 0;
+    }
+    if (IsAreaAtObjectBound(l_pArea) != 0) {
         return 0;
     }
     auto l_pEffect = std::make_unique<CQDCAreaOfEffectObject>();

@@ -208,6 +208,9 @@ int CQDCMessage::HandleDoorAdd()
     CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
     CQDCDoor* l_pDoor = m_pApp->GetClientDoor(l_add.m_oidDoor);
     if (l_pDoor == nullptr) {
+        if (IsAreaAtObjectBound(l_pArea) != 0) {
+            return 0;
+        }
         auto l_pNew = std::make_unique<CQDCDoor>(l_add.m_oidDoor);
         // A door whose model is missing still stands, without one.
         if (l_pNew->LoadModel(l_cModel, CQDCAnimBase::kBodyPart) == 0) {
@@ -284,6 +287,9 @@ int CQDCMessage::HandlePlaceableAdd()
     CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
     CQDCPlaceable* l_pPlaceable = m_pApp->GetClientPlaceable(l_add.m_oidPlaceable);
     if (l_pPlaceable == nullptr) {
+        if (IsAreaAtObjectBound(l_pArea) != 0) {
+            return 0;
+        }
         C2DA* l_pTable = TableWithRow(&CQDTwoDimArrays::m_pPlaceables, l_add.m_nAppearance);
         CTavString l_sModel;
         ReadText(l_pTable, l_add.m_nAppearance, "ModelName", l_sModel);
@@ -598,6 +604,10 @@ int CQDCMessage::HandleItemAdd(int32_t a_nMode, CQDCItem** r_ppItem)
         return 1;
     }
 
+    // An item handed to a panel lies in no area; one lying in the world counts against its area.
+    if (a_nMode == 0 && IsAreaAtObjectBound(l_pArea) != 0) {
+        return 0;
+    }
     CQDCItem* l_pItem = CreateClientItem(l_appearance.m_nBaseItem, l_appearance.m_aModelParts, l_appearance.m_aColors,
                                          PlayerGenderLetter(*m_pApp), l_appearance.m_nExtra);
     if (l_pItem == nullptr) {

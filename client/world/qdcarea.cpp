@@ -790,3 +790,22 @@ char* CQDCArea::RenderAABBCommand(char* a_pArgument)
     l_pArea->SetDrawBoundingBoxes(a_pArgument != nullptr && CTavString(a_pArgument).AsINT() != 0 ? 1 : 0);
     return s_aSuccess;
 }
+
+const std::vector<uint32_t>& CQDCArea::GetHeadTurnTargets(uint32_t a_nPass)
+{
+    if (a_nPass != 0 && a_nPass == m_nHeadTurnPass) {
+        return m_aHeadTurnTargets;
+    }
+    m_nHeadTurnPass = a_nPass;
+    m_aHeadTurnTargets.clear();
+    CQDClientApp* l_pApp = GetQDClientApp();
+    for (const uint32_t l_oidObject : m_aObjectIds) {
+        CQDGameObject* l_pGameObject =
+            l_pApp != nullptr && l_oidObject != QD_OBJECT_INVALID ? l_pApp->GetGameObject(l_oidObject) : nullptr;
+        const CQDCObject* l_pObject = l_pGameObject != nullptr ? l_pGameObject->AsClientObject() : nullptr;
+        if (l_pObject != nullptr && (l_pObject->m_bNameTagShown != 0 || l_pObject->m_bTalking != 0)) {
+            m_aHeadTurnTargets.push_back(l_oidObject);
+        }
+    }
+    return m_aHeadTurnTargets;
+}

@@ -44,6 +44,7 @@ CQDClientAIList::~CQDClientAIList()
             if (m_pCursor == m_pIds->m_pHead) {
                 m_pCursor = nullptr;
             }
+            m_listedIds.erase(IdAt(m_pIds->m_pHead));
             m_pIds->RemoveHead();
             --m_nCount;
         }
@@ -58,12 +59,7 @@ uint32_t CQDClientAIList::IdAt(TavListPos a_pPos)
 
 int CQDClientAIList::HasObject(uint32_t a_oidObject) const
 {
-    for (TavListPos l_pPos = m_pIds->m_pHead; l_pPos != nullptr; l_pPos = l_pPos->m_pNext) {
-        if (IdAt(l_pPos) == a_oidObject) {
-            return 1;
-        }
-    }
-    return 0;
+    return m_listedIds.count(a_oidObject) != 0 ? 1 : 0;
 }
 
 std::vector<uint32_t> CQDClientAIList::GetObjectIds() const
@@ -81,6 +77,7 @@ int CQDClientAIList::AddObject(CQDCObject* a_pObject)
         return 0;
     }
     ++m_nCount;
+    m_listedIds.insert(a_pObject->m_idSelf);
     a_pObject->m_pAIListPosition = m_pIds->AddTail(reinterpret_cast<void*>(static_cast<uintptr_t>(a_pObject->m_idSelf)));
     if (m_pCursor == nullptr) {
         m_pCursor = a_pObject->m_pAIListPosition;
@@ -101,6 +98,7 @@ int CQDClientAIList::RemoveObject(CQDCObject* a_pObject)
         }
     }
     --m_nCount;
+    m_listedIds.erase(IdAt(l_pPos));
     m_pIds->Remove(l_pPos);
     a_pObject->m_pAIListPosition = nullptr;
     return 0;
@@ -125,6 +123,8 @@ CQDCObject* CQDClientAIList::GetNextObject()
 
 void CQDClientAIList::UpdateObjects()
 {
+    ++m_nPasses;
+    m_bInPass = true;
     CQDCObject* l_pObject = StepCursor();
     if (l_pObject != nullptr) {
         // The count is read once: an object that deletes itself, or one added on the way, changes
@@ -137,6 +137,7 @@ void CQDClientAIList::UpdateObjects()
             l_pObject = StepCursor();
         }
     }
+    m_bInPass = false;
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp == nullptr) {
         return;

@@ -8,6 +8,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "client/qdcplayer.h"
 #include "clientworld/qdcarea.h"
+#include "clientworld/qdcclientailist.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcplaceable.h"
@@ -80,7 +81,9 @@ void CQDCCreature::UpdateHeadTracking()
     } else if (m_pArea != nullptr) {
         float l_fBest = kHeadTrackingRange;
         uint32_t l_oidBest = QD_OBJECT_INVALID;
-        for (const uint32_t l_oidObject : m_pArea->m_aObjectIds) {
+        const CQDClientAIList* l_pList = l_pApp != nullptr ? l_pApp->GetAIList() : nullptr;
+        for (const uint32_t l_oidObject :
+             m_pArea->GetHeadTurnTargets(l_pList != nullptr ? l_pList->GetRunningPass() : 0)) {
             const CQDCObject* l_pObject = qchead::ClientObject(l_oidObject);
             if (l_pObject == nullptr || (l_pObject->m_bNameTagShown == 0 && l_pObject->m_bTalking == 0)) {
                 continue;

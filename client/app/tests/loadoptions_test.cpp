@@ -53,7 +53,10 @@ TEST_F(LoadOptionsTest, EmptyInstallationGetsEveryWrittenDefault)
                                              "EnableGrass=0\n"
                                              "EnableFastGrass=1\n"
                                              "Grass Far Render Distance=900.0\n"
-                                             "EnableSkyboxes=0\n");
+                                             "EnableSkyboxes=0\n"
+                                             "\n"
+                                             "[Client Limits]\n"
+                                             "Objects Per Area=10000\n");
     // Without a talk table the language is not English: the memory keys are written as 0.
     EXPECT_EQ(m_install.ReadFile("qdvplayer.ini"), "[Game Options]\n"
                                                    "Client CPU Affinity=0\n"

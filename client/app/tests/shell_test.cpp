@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "clientapp/clientprogram.h"
@@ -237,6 +238,65 @@ TEST_F(ShellTest, TheReturnRunsOnceAtATimeAndAClientStartedForOneServerQuits)
     EXPECT_EQ(App().GetModule(), nullptr) << "the game was cleared";
     EXPECT_EQ(Internal().m_nPlayerCreatureId, CQDClientAppInternal::kInvalidObjectId);
     EXPECT_NE(App().GetGameObjectArray(), nullptr) << "an empty object array for the next game";
+}
+
+// A client started for one server ends with the status of why its game ended, after logging the
+// text of it: the server fell silent for the connection time-out (the client's own window to it
+// timed out), the server ended the connection with its reason, or the player left.
+TEST_F(ShellTest, AClientStartedForOneServerEndsWithTheStatusOfWhyItsGameEnded)
+{
+    struct Case {
+        const char* name;
+        int32_t status;
+        uint32_t text;
+    };
+    App().GetConnectTarget()->SetAddress(CTavString("127.0.0.1:5121"));
+    CNetworkLayer* l_pLayer = App().GetNetworkLayer();
+    ASSERT_NE(l_pLayer, nullptr);
+    for (const Case& r_case :
+         {Case{"the server fell silent", kClientExitConnectionLost, kNetTextConnectionLost},
+          Case{"the server ended it", kClientExitServerEnded, 53244}, Case{"the player left", kClientExitQuit, 0}}) {
+        SCOPED_TRACE(r_case.name);
+        App().ForgetEnding();
+        if (r_case.status == kClientExitConnectionLost) {
+            // A networked game's connection that hears nothing for the time-out.
+            m_pManager->m_bMultiplayer = true;
+            CNetworkLayerInternal& r_net = *l_pLayer->GetInternal();
+            r_net.m_nCurrentServerWindow = r_net.OpenConnectionWindow(1, 2);
+            ASSERT_GE(r_net.m_nCurrentServerWindow, 0);
+            m_clock.m_nValue += (int64_t{App().GetConnectionTimeout()} + 1) * 1000;
+            l_pLayer->UpdateTimers(kNetSideClient);
+            m_pManager->m_bMultiplayer = false;
+            EXPECT_EQ(Internal().m_bServerConnectionLost, 1);
+            EXPECT_EQ(r_net.m_nCurrentServerWindow, -1);
+        } else {
+            l_pLayer->SetDisconnectText(static_cast<int32_t>(r_case.text));
+        }
+        const size_t l_nSteps = Program().m_aSteps.size();
+        App().ReturnToMainMenu();
+        std::vector<int64_t> l_statuses;
+        CQDClientWindowMessage l_message;
+        while (Program().TakeMessage(l_message)) {
+            if (l_message.m_nMessage == kClientMessageQuit) {
+                l_statuses.push_back(l_message.m_nWParam);
+            }
+        }
+        EXPECT_EQ(l_statuses, std::vector<int64_t>{r_case.status});
+        std::string l_sEnded;
+        for (size_t i = l_nSteps; i < Program().m_aSteps.size(); ++i) {
+            if (Program().m_aSteps[i].rfind("ended: ", 0) == 0) {
+                l_sEnded += Program().m_aSteps[i];
+            }
+        }
+        if (r_case.text == 0) {
+            EXPECT_EQ(l_sEnded, "");
+        } else {
+            EXPECT_EQ(l_sEnded, std::string("ended: ") + CQDClientApp::EndingText(r_case.text).CStr() +
+                                    " (exit status " + std::to_string(r_case.status) + ")");
+        }
+        EXPECT_EQ(Internal().m_bServerConnectionLost, 0);
+        l_pLayer->SetDisconnectText(0);
+    }
 }
 
 // The options menu's Exit Game ends the game with the menu still open; the menu goes with the HUD,

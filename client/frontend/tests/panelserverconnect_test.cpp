@@ -351,8 +351,24 @@ TEST_F(ServerConnectTest, FromTheCommandLineACancelledConnectionEndsTheProgram)
     ASSERT_TRUE(Driver().Press("SERVER_CONNECT", "CancelButton"));
     Driver().Run(0.1);
     EXPECT_TRUE(Driver().HasEnded());
-    EXPECT_EQ(Driver().ExitCode(), 0);
+    // The program ends because the join failed: with the status of the full server, not 0.
+    EXPECT_EQ(Driver().ExitCode(), kClientExitServerFull);
     EXPECT_EQ(Internal().m_pPlayModulePanel, nullptr);
+}
+
+TEST_F(ServerConnectTest, FromTheCommandLineACancelBeforeAnyAnswerIsThePlayersQuit)
+{
+    CQDClientConnectTarget l_target;
+    l_target.SetAddress(CTavString("10.1.2.3"));
+    m_pPanel = CPanelServerConnect::ConnectFromCommandLine(l_target, std::make_unique<ScriptedConnectNet>(m_script));
+    m_script.m_nLookup = 1;
+    m_script.m_bLink = 1;
+    m_script.m_bSlotReady = 1;
+    Driver().Run(0.1);
+    ASSERT_TRUE(Driver().Press("SERVER_CONNECT", "CancelButton"));
+    Driver().Run(0.1);
+    EXPECT_TRUE(Driver().HasEnded());
+    EXPECT_EQ(Driver().ExitCode(), kClientExitQuit);
 }
 
 // "+connect" as the client's start-up makes it, over the client's own network layer: a server that
@@ -377,7 +393,7 @@ TEST_F(ServerConnectTest, AFailedCommandLineConnectionWithNobodyAtTheScreenEndsT
     Driver().Run(12.0);
     EXPECT_FALSE(PanelOpen());
     EXPECT_TRUE(Driver().HasEnded());
-    EXPECT_EQ(Driver().ExitCode(), 0);
+    EXPECT_EQ(Driver().ExitCode(), kClientExitNoAnswer);
     EXPECT_EQ(Internal().m_pPlayModulePanel, nullptr);
 }
 

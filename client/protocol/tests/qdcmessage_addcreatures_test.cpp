@@ -12,6 +12,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientapp/clientsound.h"
 #include "clientworld/qdcarea.h"
@@ -686,6 +687,47 @@ INSTANTIATE_TEST_SUITE_P(
         NothingMadeCase{"AreaOfEffectRowOutsideTheTable",
                         [] { return RefusedThenStray(EffectAdd(kEffect, 4000)); }}),
     [](const ::testing::TestParamInfo<NothingMadeCase>& a_info) { return std::string(a_info.param.name); });
+
+// The client keeps at most the bound of objects in one area: further new objects are dropped
+// after their payloads were read (the stream goes on at the next letter), an object the client
+// knows still comes back, and the refusal is logged once however long the server goes on.
+TEST_F(AddCreaturesTest, TheAreaObjectBoundDropsFurtherNewObjectsAndLogsOnce)
+{
+    CQDClientOptions l_options;
+    l_options.m_nAreaObjectBound = 3;
+    App().GetInternal()->m_pOptions = &l_options;
+    const uint32_t kFirst = 0x80000100u;
+    std::vector<Writer> l_parts;
+    for (uint32_t i = 0; i < 4; ++i) {
+        l_parts.push_back(CreatureAdd(kFirst + i, {1.0f, 2.0f, 0.0f}, 0));
+    }
+    l_parts.push_back(TriggerAdd(kTrigger, 0, 0, kSquare));
+    l_parts.push_back(EffectAdd(kEffect, 1));
+    // What follows the dropped adds is still read: the creature the client knows comes back, and
+    // the second one is removed.
+    l_parts.push_back(CreatureAdd(kFirst, {1.0f, 2.0f, 0.0f}, 0));
+    l_parts.push_back(Delete(QD_OBJECT_TYPE_CREATURE, kFirst + 1));
+    const std::string l_sLog = HandleLogged(StreamMessage(l_parts), 1);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_NE(App().GetClientCreature(kFirst + i), nullptr) << i;
+    }
+    EXPECT_EQ(App().GetClientCreature(kFirst + 3), nullptr) << "a fourth object in the area";
+    EXPECT_EQ(App().GetClientTrigger(kTrigger), nullptr);
+    EXPECT_EQ(App().GetClientAreaOfEffect(kEffect), nullptr);
+    EXPECT_EQ(m_pArea->GetHeldObjectCount(), 3u);
+    EXPECT_EQ(App().GetClientCreature(kFirst)->m_bInArea, 1);
+    EXPECT_EQ(App().GetClientCreature(kFirst + 1)->m_bDestroyed, 1) << "the delete after them was not read";
+    EXPECT_NE(l_sLog.find("The area holds 3 objects, as many as the client keeps in one area"), std::string::npos)
+        << l_sLog;
+
+    // More of the same adds nothing to the area or the log.
+    const std::string l_sLater = HandleLogged(
+        StreamMessage({CreatureAdd(kFirst + 7, {1.0f, 2.0f, 0.0f}, 0), CreatureAdd(kFirst + 8, {1.0f, 2.0f, 0.0f}, 0)}),
+        1);
+    EXPECT_EQ(App().GetClientCreature(kFirst + 7), nullptr);
+    EXPECT_EQ(l_sLater, "");
+    App().GetInternal()->m_pOptions = nullptr;
+}
 
 }  // namespace addcreatures_test
 }  // namespace qdv::test

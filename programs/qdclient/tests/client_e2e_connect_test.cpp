@@ -206,6 +206,65 @@ TEST_F(ConnectPanelEndToEnd, TheRightPasswordConnectsAndAWrongOneShowsWhy)
     EXPECT_TRUE(App().GetNetworkLayer()->IsConnectedToServer());
 }
 
+// The program as a player starts it with "+connect", against a real server: every way its join or
+// its game ends prints the text the player is shown and ends the program with a status of its own
+// (a wrong password, a full server, no server at all, a server that shuts down under the game).
+TEST_F(ConnectEndToEnd, EachEndingOfTheProgramSaysWhyAndExitsWithItsOwnStatus)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteClientSettings("Ada"));
+    StartHost({"-playerpassword", kPassword, "-maxclients", "1"});
+    struct Case {
+        const char* name;
+        const char* password;
+        int status;
+        // What the ending's line says, in this order.
+        std::vector<std::string> texts;
+    };
+    // A server waiting on the port the client asks: none, for the case without a server.
+    const uint16_t l_nNoServer = FreeUdpPort();
+    ScriptedClient l_other(&m_rules);
+    for (const Case& r_case :
+         {Case{"a wrong password", "wrongpw", 3, {"Could not connect to the server. Reason: Wrong password."}},
+          Case{"a full server", kPassword, 4, {"Could not connect to the server. Reason: The server is full."}},
+          // The network layer's deadline or the panel's own, whichever ends the wait first.
+          Case{"no server", kPassword, 2, {"Could not connect to the server. ", "The server did not answer."}},
+          // A server on this machine gives no reason: the client says who ended the game.
+          Case{"the server shuts down", kPassword, 7, {"The server ended the connection."}}}) {
+        SCOPED_TRACE(r_case.name);
+        const std::string l_sName = r_case.name;
+        uint16_t l_nPort = m_nPort;
+        if (l_sName == "a full server") {
+            // The one player the server takes is there already.
+            ASSERT_TRUE(l_other.Connect(m_nPort, "Bob", kPassword, kJoinMs)) << l_other.Error();
+        } else if (l_sName == "no server") {
+            l_other.Disconnect();
+            l_nPort = l_nNoServer;
+        }
+        ChildProcess l_client(
+            QDV_QDCLIENT_PATH, m_install.Root(),
+            {"--headless", "+connect", "127.0.0.1:" + std::to_string(l_nPort), "+password", r_case.password},
+            ClientEnvironment());
+        ASSERT_TRUE(l_client.Started());
+        if (r_case.status == 7) {
+            ASSERT_TRUE(l_client.WaitFor("front end: entered", 40000)) << l_client.Output();
+            EXPECT_TRUE(m_server.Stop()) << ServerLog();
+        }
+        EXPECT_EQ(l_client.Wait(60000), r_case.status) << l_client.Output();
+        // One line says why, on the output and in the log alike.
+        const std::string& r_sOut = l_client.Output();
+        const size_t l_nAt = r_sOut.find("qdclient: ended: ");
+        ASSERT_NE(l_nAt, std::string::npos) << r_sOut;
+        const std::string l_sLine = r_sOut.substr(l_nAt + 10, r_sOut.find('\n', l_nAt) - l_nAt - 10);
+        size_t l_nFrom = 0;
+        for (const std::string& r_sText : r_case.texts) {
+            l_nFrom = l_sLine.find(r_sText, l_nFrom);
+            EXPECT_NE(l_nFrom, std::string::npos) << l_sLine;
+        }
+        EXPECT_NE(l_sLine.find("(exit status " + std::to_string(r_case.status) + ")"), std::string::npos) << l_sLine;
+        EXPECT_NE(ClientLog().find(l_sLine), std::string::npos) << ClientLog();
+    }
+}
+
 // The program as a player starts it, without a server: the menu comes up after the legal screen,
 // the input file clicks Exit, and the program ends with 0 at once. The software rasterizer of the
 // headless window finishes each frame as it is shown, so the end does not wait for frames left

@@ -12,6 +12,11 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "clientapp/qdclientoptions.h"
+#include "net/networklayerwindow.h"
 
 namespace qdv::test::client_e2e {
 
@@ -193,6 +198,104 @@ TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap
     }
     EXPECT_TRUE(l_bWalked) << "the guard's copy never walked";
     EXPECT_TRUE(l_bEastOfTheWall && l_bWestOfTheWall) << "the guard's copy did not walk through the gap";
+}
+
+}  // namespace qdv::test::client_e2e
+
+namespace qdv::test::client_e2e {
+namespace {
+
+// A major-5 stream of creature adds with ids from a_oidFirst on, as the server writes them.
+std::vector<uint8_t> CreatureFlood(uint32_t a_oidFirst, uint32_t a_nCount)
+{
+    CQDMessage l_writer;
+    l_writer.CreateWriteMessage(a_nCount * 40 + 16, -1);
+    for (uint32_t i = 0; i < a_nCount; ++i) {
+        l_writer.WriteByte('A');
+        l_writer.WriteByte(5);
+        l_writer.WriteObjectId(a_oidFirst + i);
+        for (const float l_fValue : {15.0f, 15.0f, 0.0f, 1.0f, 0.0f, 0.0f}) {
+            l_writer.WriteFloat(l_fValue);
+        }
+        l_writer.WriteWord(0);
+    }
+    uint8_t* l_pBytes = nullptr;
+    uint32_t l_nSize = 0;
+    std::vector<uint8_t> l_message(3);
+    if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
+        l_message.assign(l_pBytes, l_pBytes + l_nSize);
+    }
+    l_message[0] = 'P';
+    l_message[1] = 5;
+    l_message[2] = 1;
+    return l_message;
+}
+
+}  // namespace
+
+// A server that adds creatures without end: the client keeps as many as its bound on one area's
+// objects allows, logs the refusal once, and its frames stay short enough that the frames it
+// sends the server (its keepalives among them) keep their period while the flood is handled.
+TEST_F(ClientEndToEnd, TheObjectBoundUnderAFloodKeepsTheKeepalivesWithinTheirPeriod)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
+    CNetworkLayerInternal& r_net = *App().GetNetworkLayer()->GetInternal();
+    ASSERT_GE(r_net.m_nCurrentServerWindow, 0);
+    const CNetworkLayerWindow& r_window = r_net.m_aWindows[r_net.m_nCurrentServerWindow];
+    CQDCArea* l_pArea = App().GetModule()->GetCurrentArea();
+    ASSERT_NE(l_pArea, nullptr);
+    const size_t l_nBound = App().GetOptions()->m_nAreaObjectBound;
+    ASSERT_EQ(l_nBound, CQDClientOptions::kDefaultAreaObjectBound);
+    ASSERT_LT(std::max(l_pArea->GetHeldObjectCount(), static_cast<size_t>(App().GetAIList()->GetCount())), l_nBound);
+
+    // Twice the bound in creatures, handed to the client in its frames as the network layer
+    // delivers what arrived: a burst of them each frame.
+    constexpr uint32_t kPerMessage = 1000;
+    const uint32_t l_nMessages = static_cast<uint32_t>(2 * l_nBound / kPerMessage);
+    std::vector<std::vector<uint8_t>> l_flood;
+    for (uint32_t i = 0; i < l_nMessages; ++i) {
+        l_flood.push_back(CreatureFlood(0x80400000u + i * kPerMessage, kPerMessage));
+    }
+    const size_t l_nLogStart = ClientLog().size();
+    // The send times the window keeps (each frame it sends sets its next keepalive from now).
+    std::vector<uint32_t> l_sends{r_window.m_nKeepaliveDeadline - r_window.m_nKeepaliveInterval};
+    size_t l_nNext = 0;
+    const auto l_end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * CNetworkLayerWindow::kKeepaliveInterval);
+    while (std::chrono::steady_clock::now() < l_end) {
+        for (int i = 0; i < 4 && l_nNext < l_flood.size(); ++i, ++l_nNext) {
+            const std::vector<uint8_t>& r_message = l_flood[l_nNext];
+            App().HandleMessage(r_window.m_nConnectionId, r_message.data(), static_cast<uint32_t>(r_message.size()), 0);
+        }
+        App().MainLoop();
+        const uint32_t l_nSent = r_window.m_nKeepaliveDeadline - r_window.m_nKeepaliveInterval;
+        if (l_nSent != l_sends.back()) {
+            l_sends.push_back(l_nSent);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(l_nNext, l_flood.size()) << "the flood was not handed over in time";
+    uint32_t l_nLongestSilence = 0;
+    for (size_t i = 1; i < l_sends.size(); ++i) {
+        l_nLongestSilence = std::max(l_nLongestSilence, l_sends[i] - l_sends[i - 1]);
+    }
+    EXPECT_LE(l_nLongestSilence, CNetworkLayerWindow::kKeepaliveInterval + 500)
+        << "the client fell silent under the flood";
+    // What the client holds of the area: its objects, and those the AI list still keeps.
+    EXPECT_EQ(std::max(l_pArea->GetHeldObjectCount(), static_cast<size_t>(App().GetAIList()->GetCount())), l_nBound)
+        << "the area kept what the bound allows";
+    EXPECT_NE(App().GetClientCreature(0x80400000u), nullptr);
+    EXPECT_EQ(App().GetClientCreature(0x80400000u + l_nMessages * kPerMessage - 1), nullptr);
+    const std::string l_sLog = ClientLog().substr(l_nLogStart);
+    size_t l_nRefusals = 0;
+    for (size_t l_nAt = l_sLog.find("as many as the client keeps in one area"); l_nAt != std::string::npos;
+         l_nAt = l_sLog.find("as many as the client keeps in one area", l_nAt + 1)) {
+        ++l_nRefusals;
+    }
+    EXPECT_EQ(l_nRefusals, 1u) << l_sLog.substr(0, 2000);
+    EXPECT_TRUE(App().GetNetworkLayer()->IsConnectedToServer());
 }
 
 }  // namespace qdv::test::client_e2e

@@ -133,7 +133,9 @@ TEST_F(ClientEndToEnd, TheProgramJoinsAServerOverUdpAndEndsWithIt)
     EXPECT_EQ(l_client.Output().find(kPassword), std::string::npos) << "the password is never written out";
 
     m_server.Stop();
-    EXPECT_EQ(l_client.Wait(30000), 0) << "the client did not end with its server:\n" << l_client.Output();
+    // Not the player's quit: the status of a game the server ended.
+    EXPECT_EQ(l_client.Wait(30000), kClientExitServerEnded) << "the client did not end with its server:\n"
+                                                            << l_client.Output();
     // The server's own account, complete once it has ended: the player joined and the module's
     // entry script ran for the character.
     const std::string l_sServerLog = ServerLog();

@@ -36,6 +36,25 @@ class CQDRules;
 constexpr uint32_t kClientMessageQuit = 0x0012;
 constexpr uint32_t kClientMessageActivateApp = 0x001C;
 
+// The program's exit statuses (the README lists them): 0 only when the player quit; every way a
+// join fails or a game's connection ends has a status of its own, so that whoever started the
+// client can tell them apart.
+constexpr int32_t kClientExitQuit = 0;
+// Another copy runs, no window could be made, or a test driver's command file failed.
+constexpr int32_t kClientExitNotStarted = 1;
+// No server answered the connection request (none at that address, or no such host).
+constexpr int32_t kClientExitNoAnswer = 2;
+constexpr int32_t kClientExitWrongPassword = 3;
+constexpr int32_t kClientExitServerFull = 4;
+// The server refused the connection for another reason, or the request could not be sent.
+constexpr int32_t kClientExitRefused = 5;
+// The server fell silent for the connection time-out.
+constexpr int32_t kClientExitConnectionLost = 6;
+// The server ended the connection (it shut down or removed the player).
+constexpr int32_t kClientExitServerEnded = 7;
+// The status of a join the network layer ended with the refusal or result code.
+int32_t ClientExitStatusOfConnectResult(int32_t a_nCode);
+
 struct CQDClientWindowMessage {
     uint32_t m_nMessage = 0;
     int64_t m_nWParam = 0;
@@ -126,7 +145,7 @@ void ResetClientProgram();
 
 // The program: the lock, the root objects, start-up, the loop, shut-down. 1 when another copy runs
 // or no window could be made (each said on the error output), -1 when start-up failed, else the
-// quit message's exit code.
+// quit message's exit code (one of the statuses above).
 int ClientMain(int a_nCount, char** a_pArguments);
 // The client goes live: it is activated, the engine console runs "startup.txt", the shell opens.
 void EnterShell(CQDClientApp* a_pApp);

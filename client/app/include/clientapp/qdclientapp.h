@@ -99,6 +99,19 @@ public:
     void SetActive(int32_t a_bActive);
     // Disconnects from the server and posts the quit message with exit code 0.
     void Quit();
+    // ---- Why a join or a game ended ----
+    // Notes the first cause since the last ForgetEnding: the exit status the program ends with
+    // when that ending ends it (kClientExit...), and the text the player is shown, logged here
+    // once. A later cause while one is noted changes nothing.
+    void NoteEnding(int32_t a_nExitStatus, const CTavString& a_sText);
+    int32_t GetEndingStatus() const;
+    const CTavString& GetEndingText() const;
+    void ForgetEnding();
+    // Quit, with the noted ending's status (0 when none is noted).
+    void QuitWithEnding();
+    // A talk-table text as the ending's log shows it: the text, or its number when the talk table
+    // has none.
+    static CTavString EndingText(uint32_t a_nStrRef);
 
     // ---- The application interface ----
     bool IsMultiplayer() override;
@@ -113,6 +126,8 @@ public:
     CNetworkServerDetails* GetJoiningServerDetails() override;
     void SetServerInSameProcess(bool a_bSame) override;
     void OnServerConnectionLost() override;
+    // The server ended the connection with a disconnect message.
+    void OnDisconnectMessage() override;
     CQDOnlineServices* GetOnlineServices() override;
     void UpdateMainWindowTitle() override;
     void SaveScreenshot(const CTavString& a_sFile, int32_t a_nSize) override;

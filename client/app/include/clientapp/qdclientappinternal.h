@@ -383,8 +383,16 @@ public:
     // The server being joined, as the listing described it; and whether it runs in this process.
     CNetworkServerDetails m_joiningServer;
     int32_t m_bServerInSameProcess = 0;
-    // Set when the connection to the server timed out; the connection state machine reads it.
+    // Set when the connection to the server timed out; the return to the main menu reads it to
+    // tell a lost connection from one the server ended, and clears it.
     int32_t m_bServerConnectionLost = 0;
+    // Set when the server ended the connection with a disconnect message (whose reason the network
+    // layer drops for a server on this machine); read and cleared with the flag above.
+    int32_t m_bDisconnectMessage = 0;
+    // The noted ending of the last join or game (CQDClientApp::NoteEnding).
+    int32_t m_bEndingNoted = 0;
+    int32_t m_nEndingStatus = 0;
+    CTavString m_sEndingText;
     // Messages the network layer handed to the client, by first byte 'P' and other.
     uint32_t m_nServerMessages = 0;
     uint32_t m_nOtherMessages = 0;

@@ -14,6 +14,10 @@ public:
     static constexpr float kGrassFarthest = 30000.0f;
     // Feedback messages shown when the camera mode changes (modes 0, 1 and 2).
     static constexpr uint16_t kCameraModeMessages[3] = {258, 255, 256};
+    // The objects one area may hold on the client, unless [Client Limits] "Objects Per Area" of
+    // ".\qdv.ini" says otherwise: far above what an area of 32 by 32 tiles needs, yet a server
+    // that adds objects without end cannot take the client's memory and frame time with them.
+    static constexpr uint32_t kDefaultAreaObjectBound = 10000;
 
     CQDClientOptions() = default;
 
@@ -53,6 +57,7 @@ public:
     uint8_t m_nCreatureWind = 2;
     int32_t m_bFloatingTextFeedback = 1;
     uint8_t m_nMemoryAccess = 2;
+    uint32_t m_nAreaObjectBound = kDefaultAreaObjectBound;
     uint8_t m_nAmbientValue = 16;
     float m_fZoomSpeed = 3.0f;
     float m_fCameraTurnSpeed = 1.0f;

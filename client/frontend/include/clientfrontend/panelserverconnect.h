@@ -87,6 +87,9 @@ public:
     static void SplitAddress(const CTavString& a_sText, CTavString& r_sHost, uint16_t& r_nPort);
     // The STRREF of a failure code's reason; 0 for a code outside 1..17.
     static uint32_t FailureText(int32_t a_nCode);
+    // A join ended as the box says: its lines (a_bReason: the second is a reason) become the
+    // client's noted ending, with the exit status.
+    static void NoteFailure(int32_t a_nExitStatus, uint32_t a_nFirstText, uint32_t a_nSecondText, bool a_bReason);
 
     // Binds "MessageBox" and "CancelButton" each time the panel opens.
     void OnModelLoaded() override;
@@ -132,7 +135,7 @@ private:
     // True when the panel closed and deleted itself.
     bool StepAnswer();
     int SendRequest(uint32_t a_nSlot);
-    void Fail(uint32_t a_nSecondText);
+    void Fail(uint32_t a_nSecondText, int32_t a_nExitStatus);
 
     std::unique_ptr<CServerConnectNet> m_pNet;
 };

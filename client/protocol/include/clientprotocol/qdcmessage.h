@@ -335,6 +335,10 @@ public:
     int HandleCreatureAdd();
     int HandleTriggerAdd();
     int HandleAreaOfEffectAdd();
+    // 1 when the area holds as many objects as the client's bound allows (the option
+    // m_nAreaObjectBound; removed objects the AI list still keeps count too): a new object's add
+    // is then dropped, after its payload was read, and the first refusal in the area is logged.
+    int IsAreaAtObjectBound(CQDCArea* a_pArea);
     // The trigger's continuation of a 'U' after the common fields: the two trap values, for a trap.
     int HandleTriggerUpdate(uint32_t a_oidTrigger, uint32_t a_nMask);
     // A trigger's 'U' after its header: the common fields, then the continuation.

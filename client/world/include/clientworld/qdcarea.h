@@ -295,6 +295,16 @@ public:
     int IsInScene(uint32_t a_oidObject) const { return HasId(m_aSceneObjectIds, a_oidObject); }
     std::vector<uint32_t> m_aObjectIds;
     std::vector<uint32_t> m_aSceneObjectIds;
+    // The objects the area holds, its triggers with them: what the client's bound on an area's
+    // objects counts.
+    size_t GetHeldObjectCount() const { return m_aObjectIds.size() + m_aTriggers.size(); }
+    // Set once the bound refused an add in this area, so that its log line is written once.
+    int32_t m_bObjectBoundLogged = 0;
+    // The objects of the area that show their name tag or talk, which the creatures' heads turn
+    // to. Within one update pass of the AI list (a_nPass not 0) they are gathered once, not once
+    // for every creature: each creature's walk of all objects made a frame cost the square of
+    // their number. Outside a pass they are gathered on every call.
+    const std::vector<uint32_t>& GetHeadTurnTargets(uint32_t a_nPass);
 
 private:
     struct CTileSettings {
@@ -329,6 +339,8 @@ private:
     void FillColourTable();
     static CPanelAreaMap* AreaMap();
 
+    std::vector<uint32_t> m_aHeadTurnTargets;
+    uint32_t m_nHeadTurnPass = 0;
     std::unique_ptr<Scene> m_pMainScene;
     // Held from the tileset cache while tiles may point into it.
     CQDTileSet* m_pTileSet = nullptr;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "tavbase/tavlist.h"
@@ -39,7 +40,10 @@ public:
     int IsPathClear(float a_fX1, float a_fY1, float a_fX2, float a_fY2, uint32_t a_oidMover, float a_fRadius);
 
     int32_t GetCount() const { return m_nCount; }
-    // Whether an entry of the id is listed (a walk of the whole list).
+    // The number of the update pass running now (counted from 1), 0 outside UpdateObjects: what
+    // every object of one pass shares may be worked out once for the pass.
+    uint32_t GetRunningPass() const { return m_bInPass ? m_nPasses : 0; }
+    // Whether an entry of the id is listed.
     int HasObject(uint32_t a_oidObject) const;
     // The listed ids in order of addition.
     std::vector<uint32_t> GetObjectIds() const;
@@ -51,6 +55,11 @@ public:
     TavListPos m_pCursor = nullptr;
 
 private:
+    // The listed ids once more, so that an add's test for its id does not walk the list: a server
+    // adding thousands of objects would otherwise pay for every object already there.
+    std::unordered_set<uint32_t> m_listedIds;
+    uint32_t m_nPasses = 0;
+    bool m_bInPass = false;
     // One step of the rotating walk: the cursor moves on (from the tail, or from no cursor, to the
     // head) and its id is resolved; null when the list is empty or the id does not resolve.
     CQDCObject* StepCursor();
