@@ -97,6 +97,8 @@ CPanelDMChooser::~CPanelDMChooser()
 void CPanelDMChooser::OnModelLoaded()
 {
     m_tree.BindByTag(this, "TreeViewBox");
+    m_tree.BindScrollBar("SCROLLBAR_SIMPLE", "PB_SCRL_UP", "PB_SCRL_DOWN");
+    m_tree.SetSelectionMarker("GUI_DM_HILIT");
     for (int32_t i = 0; i < kButtonCount; ++i) {
         m_aButtons[i].BindByTag(this, pdch::kButtonTags[i]);
     }

@@ -8,6 +8,7 @@
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientpanels/paneldm.h"
+#include "clientpanels/paneldmchooser.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcplaceable.h"
 #include "dmfixture.h"
@@ -138,7 +139,7 @@ TEST_F(CreatorTest, NothingIsSentWithoutAMessageObject)
 }
 
 // The layout's tree box gets its scroll bar and the highlight of the selected row.
-TEST_F(CreatorTest, TheLayoutsTreeBoxGetsItsScrollBarAndHighlight)
+TEST_F(CreatorTest, TheCreatorsAndTheChoosersTreeBoxesGetTheirScrollBarAndHighlight)
 {
     m_pBase->LoadAliases("qdv.ini");
     ASSERT_TRUE(m_env.Install().MakeDir("override"));
@@ -154,16 +155,26 @@ TEST_F(CreatorTest, TheLayoutsTreeBoxGetsItsScrollBarAndHighlight)
     l_tree.m_sResRef = "tst_dmtree";
     l_layout.m_root.m_children = {l_tree};
     ASSERT_TRUE(qdv::test::WriteGuiLayout(m_env.Install(), "DM_CREATOR", l_layout));
+    ASSERT_TRUE(qdv::test::WriteGuiLayout(m_env.Install(), "DM_CHOOSER", l_layout));
     auto l_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
     g_pTavResMan = l_pResMan.get();
     ASSERT_EQ(l_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+    auto l_check = [](auto& r_panel) {
+        r_panel.Open();
+        ASSERT_NE(r_panel.m_tree.GetModel(), nullptr);
+        EXPECT_NE(r_panel.m_tree.m_scrollBar.GetModel(), nullptr);
+        EXPECT_NE(r_panel.m_tree.GetSelectionMarker(), nullptr);
+        r_panel.Close(0);
+    };
     {
+        SCOPED_TRACE("creator");
         CPanelDMCreator l_creator;
-        l_creator.Open();
-        ASSERT_NE(l_creator.m_tree.GetModel(), nullptr);
-        EXPECT_NE(l_creator.m_tree.m_scrollBar.GetModel(), nullptr);
-        EXPECT_NE(l_creator.m_tree.GetSelectionMarker(), nullptr);
-        l_creator.Close(0);
+        l_check(l_creator);
+    }
+    {
+        SCOPED_TRACE("chooser");
+        CPanelDMChooser l_chooser;
+        l_check(l_chooser);
     }
     g_pTavResMan = nullptr;
 }
