@@ -497,13 +497,13 @@ TEST_F(PlayedByHand, ANewCharacterMadeThroughEveryStepPlaysInSinglePlayer)
     PlaySteps(Mode::kFromTheMainMenu, ANewCharacterPlays());
 }
 
+// The stretch takes long enough on a busy machine, and joined to a host always, for the goblin to
+// reach the player on the way to Old Tam: it is fought first.
 TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
 {
-    PlaySteps(Mode::kSinglePlayer, WalkAndTalk());
+    PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(WalkAndTalk()));
 }
 
-// Joined to a host the stretch is slower, most of all on a busy machine, and the goblin reaches the
-// player on the way to Old Tam: it is fought first.
 TEST_F(PlayedByHand, WalkingAndTheEldersConversationOnItsHost)
 {
     PlaySteps(Mode::kHost, AfterTheGoblinsFight(WalkAndTalk()));
