@@ -239,6 +239,20 @@ TEST_F(TalkAndStoreScreens, TheElderTheStoreTheExaminePanelsAndTheBubblesShowThe
     // The merchant's store, the buy confirmation of her charm and the charm bought with it.
     ASSERT_NO_FATAL_FAILURE(Reply("Thank you, I will."));
     ASSERT_TRUE(Play([&] { return Gui()->GetDialogPanel() == nullptr; })) << "the elder's conversation did not end";
+    // The yard's goblin attacks whoever it sees; on a busy machine it reaches the player on the
+    // way to the cellar door, and its blows keep the player in the yard. It is fought first.
+    if (CQDCCreature* l_pGoblin = CreatureNamed("Grub")) {
+        const uint32_t l_oidGoblin = l_pGoblin->m_idSelf;
+        ASSERT_EQ(Message().SendAttackObject(l_oidGoblin), 1);
+        ASSERT_TRUE(Play(
+            [&] {
+                const CQDCCreature* l_pShown = App().GetClientCreature(l_oidGoblin);
+                return l_pShown == nullptr || l_pShown->GetDefaultAnimation() == 6 ||
+                       l_pShown->GetDefaultAnimation() == 8;
+            },
+            3 * kStepMs))
+            << "the goblin never died";
+    }
     ASSERT_NO_FATAL_FAILURE(EnterTheCellar(l_oidDoor));
     ASSERT_TRUE(Play([&] { return CreatureNamed("Mira") != nullptr; })) << "the merchant was never sent";
     CQDCCreature* l_pOwn = App().GetPlayerCreature();
