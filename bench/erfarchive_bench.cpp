@@ -16,11 +16,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/safewrite.h"
 #include "tavbase/erffile.h"
@@ -126,31 +128,52 @@ void BM_CopyFile(benchmark::State& a_state)
 }
 BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Buffered in 64 KiB blocks, as the safe writer's sink is.
+class UnsyncedSink final : public qdv::safewrite::Sink {
+public:
+    explicit UnsyncedSink(int a_hFile) : m_hFile(a_hFile) { m_buffer.reserve(kBlock); }
+    bool Write(const void* a_pData, size_t a_nSize) override
+    {
+        const char* l_pData = static_cast<const char*>(a_pData);
+        m_nWritten += a_nSize;
+        while (a_nSize > 0 && !m_bFailed) {
+            const size_t l_nTake = std::min(a_nSize, kBlock - m_buffer.size());
+            m_buffer.insert(m_buffer.end(), l_pData, l_pData + l_nTake);
+            l_pData += l_nTake;
+            a_nSize -= l_nTake;
+            if (m_buffer.size() == kBlock) {
+                Flush();
+            }
+        }
+        return !m_bFailed;
+    }
+    uint64_t GetBytesWritten() const override { return m_nWritten; }
+    bool HasFailed() const override { return m_bFailed; }
+    // Writes out what the buffer holds; the caller flushes once after the last Write.
+    void Flush()
+    {
+        m_bFailed =
+            m_bFailed || ::write(m_hFile, m_buffer.data(), m_buffer.size()) != static_cast<ssize_t>(m_buffer.size());
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr size_t kBlock = 65536;
+    int m_hFile;
+    std::vector<char> m_buffer;
+    uint64_t m_nWritten = 0;
+    bool m_bFailed = false;
+};
+
 // The archive code's own share: the same read, and WriteTo into a plain file without the safe
 // writer's fsync, so that only the disk's durability separates it from the round trip.
 void ReadAndWriteUnsynced(const Archive& a_archive)
 {
-    class FileSink final : public qdv::safewrite::Sink {
-    public:
-        explicit FileSink(int a_hFile) : m_hFile(a_hFile) {}
-        bool Write(const void* a_pData, size_t a_nSize) override
-        {
-            m_bFailed = m_bFailed || ::write(m_hFile, a_pData, a_nSize) != static_cast<ssize_t>(a_nSize);
-            m_nWritten += a_nSize;
-            return !m_bFailed;
-        }
-        uint64_t GetBytesWritten() const override { return m_nWritten; }
-        bool HasFailed() const override { return m_bFailed; }
-
-    private:
-        int m_hFile;
-        uint64_t m_nWritten = 0;
-        bool m_bFailed = false;
-    };
     TERFFile l_file;
     const int l_hOut = ::open(a_archive.Saved().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    FileSink l_sink(l_hOut);
-    if (l_hOut < 0 || !l_file.ReadFromFile(a_archive.Source()) || !l_file.WriteTo(l_sink)) {
+    UnsyncedSink l_sink(l_hOut);
+    if (l_hOut < 0 || !l_file.ReadFromFile(a_archive.Source()) || !l_file.WriteTo(l_sink) ||
+        (l_sink.Flush(), l_sink.HasFailed())) {
         std::fprintf(stderr, "unsynced round trip failed\n");
         std::abort();
     }
