@@ -331,7 +331,7 @@ TERFFile::~TERFFile()
 
 void TERFFile::Clear()
 {
-    // Last record first, as the lists were always freed.
+    // Each list is freed from its last record to its first.
     while (!m_keys.empty()) {
         m_keys.pop_back();
     }
