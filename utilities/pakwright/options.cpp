@@ -62,18 +62,6 @@ bool TOptions::Load()
     return true;
 }
 
-bool TOptions::ClearRecentFiles()
-{
-    bool l_bOk = true;
-    for (int i = 0; i < kMaxRecentFiles; ++i) {
-        std::string l_sOld;
-        if (qdv::ini::ReadValue(m_sIniPath, kOptionsRecentFiles, OptionsRecentKey(i), l_sOld)) {
-            l_bOk = qdv::ini::WriteValue(m_sIniPath, kOptionsRecentFiles, OptionsRecentKey(i), "") && l_bOk;
-        }
-    }
-    return l_bOk;
-}
-
 bool TOptions::Save()
 {
     bool l_bOk = qdv::ini::WriteValue(m_sIniPath, kOptionsApplication, "State", std::to_string(m_nState));
@@ -81,7 +69,7 @@ bool TOptions::Save()
     l_bOk = qdv::ini::WriteValue(m_sIniPath, kOptionsApplication, "Left", std::to_string(m_nLeft)) && l_bOk;
     l_bOk = qdv::ini::WriteValue(m_sIniPath, kOptionsApplication, "Height", std::to_string(m_nHeight)) && l_bOk;
     l_bOk = qdv::ini::WriteValue(m_sIniPath, kOptionsApplication, "Width", std::to_string(m_nWidth)) && l_bOk;
-    l_bOk = ClearRecentFiles() && l_bOk;
+    l_bOk = qdv::ini::DeleteSection(m_sIniPath, kOptionsRecentFiles) && l_bOk;
     for (int i = 0; i < static_cast<int>(m_recentFiles.size()) && i < kMaxRecentFiles; ++i) {
         l_bOk = qdv::ini::WriteValue(m_sIniPath, kOptionsRecentFiles, OptionsRecentKey(i),
                                      m_recentFiles[i].toStdString()) && l_bOk;

@@ -36,8 +36,6 @@ public:
     QStringList m_recentFiles;
 
 private:
-    bool ClearRecentFiles();
-
     std::string m_sIniPath;
 };
 
