@@ -36,6 +36,15 @@ public:
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }
 };
 
+// Standard error of a batch run carries the program's own messages only, for the script that
+// started it; Qt's notes about the platform it runs on are not among them.
+void QuietQtMessages(QtMsgType a_type, const QMessageLogContext&, const QString& a_sMessage)
+{
+    if (a_type == QtCriticalMsg || a_type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", a_sMessage.toLocal8Bit().constData());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -43,6 +52,7 @@ int main(int argc, char** argv)
     // Two or more arguments make a batch run, which needs no display.
     if (argc >= 3) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        qInstallMessageHandler(QuietQtMessages);
     }
     QApplication l_application(argc, argv);
     QStringList l_arguments = QApplication::arguments();
