@@ -72,8 +72,8 @@ void TfrmFrame::actCloseExecute()
     if (m_bModified) {
         m_bCloseAnswer = false;
         switch (forms::CPrompter::Current().Show(this, QStringLiteral("Do you wish to save before closing?"),
-                                                 windowTitle(), forms::Icon::kWarning, forms::Buttons::kYesNoCancel,
-                                                 forms::Answer::kYes)) {
+                                                 QStringLiteral("Warning"), forms::Icon::kWarning,
+                                                 forms::Buttons::kYesNoCancel, forms::Answer::kYes)) {
         case forms::Answer::kNo: m_bCloseAnswer = true; break;
         case forms::Answer::kYes:
             actSaveExecute();

@@ -285,11 +285,7 @@ QString TfrmFrame::StatusText() const { return m_pStatus->text(); }
 
 void TfrmFrame::SetStatus(const QString& a_sText) { m_pStatus->setText(a_sText); }
 
-void TfrmFrame::SetCaption(const QString& a_sCaption)
-{
-    setWindowTitle(a_sCaption);
-    QApplication::setApplicationDisplayName(QString());
-}
+void TfrmFrame::SetCaption(const QString& a_sCaption) { setWindowTitle(a_sCaption); }
 
 void TfrmFrame::SetFileActions(bool a_bEnabled)
 {

@@ -78,7 +78,7 @@ TfrmFrame::AddOutcome TfrmFrame::ReplaceOrAdd(const std::string& a_sPath)
     if (TERFResource* l_pOld = m_pArchive->FindResource(a_sPath)) {
         const QString l_sQuestion = QStringLiteral("Resource \"") + QString::fromStdString(l_sName) +
                                     QStringLiteral("\" was already found in the list, would you like to replace it?");
-        if (!forms::CPrompter::Current().YesNo(this, l_sQuestion, QStringLiteral("Confirm"), forms::Icon::kWarning)) {
+        if (!forms::CPrompter::Current().YesNo(this, l_sQuestion, QStringLiteral("Warning"), forms::Icon::kWarning)) {
             return AddOutcome::kDeclined;
         }
         if (!m_pArchive->RemoveResource(l_pOld)) {
@@ -159,17 +159,15 @@ void TfrmFrame::HandleDroppedFiles(const QStringList& a_paths)
             Fail(QStringLiteral("Unable to add ") + a_paths.front() + QStringLiteral(" to resources.  Invalid file type"));
         }
     } else {
+        if (m_pArchive == nullptr) {
+            actNewExecute();
+        }
         ResourceCommandsBusy l_busy(m_nBusy);
         bool l_bMp3 = false;
         bool l_bBmu = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         {
             TfrmProgress l_progress(this, QStringLiteral("Adding resources"), static_cast<int>(a_paths.size()));
-            if (m_pArchive == nullptr) {
-                --m_nBusy;
-                actNewExecute();
-                ++m_nBusy;
-            }
             for (int i = 0; i < a_paths.size() && m_pArchive != nullptr; ++i) {
                 l_progress.Step(i);
                 const std::string l_sPath = a_paths[i].toStdString();
@@ -284,7 +282,7 @@ void TfrmFrame::actResourceRemoveExecute()
     const QList<QTreeWidgetItem*> l_selected = m_pResources->selectedItems();
     if (!l_selected.isEmpty() &&
         forms::CPrompter::Current().YesNo(this, QStringLiteral("Remove the selected resource(s)?"),
-                                          QStringLiteral("Confirm"), forms::Icon::kWarning)) {
+                                          QStringLiteral("Warning"), forms::Icon::kWarning)) {
         ResourceCommandsBusy l_busy(m_nBusy);
         std::vector<TERFResource*> l_resources;
         for (int i = 0; i < m_pResources->topLevelItemCount(); ++i) {

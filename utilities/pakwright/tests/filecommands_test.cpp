@@ -1,6 +1,9 @@
 #include "pakwrightfixture.h"
 
+#include "platform/ini.h"
+#include "platform/registry.h"
 #include "platform/safewrite.h"
+#include "testsupport/scopedconfighome.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -56,6 +59,8 @@ TEST_F(PakwrightFileCommands, ArchiveHeldByAnotherOpensReadOnlyAndSavesOnlyUnder
     l_frame.actSaveExecute();
     EXPECT_FALSE(l_frame.IsModified());
     EXPECT_EQ(Load(Path("copy.hak"))->GetString(0)->GetText().substr(0, 6), "again\n");
+    qdv::pakwright::TArchiveStream l_other;
+    EXPECT_TRUE(qdv::pakwright::OpenArchiveStream(Path("copy.hak"), l_other)) << "the saved file is locked again";
     EXPECT_EQ(Read(l_sPath), l_sBefore);
     ::close(l_hLock);
 }
@@ -230,6 +235,46 @@ TEST_F(PakwrightFileCommands, CloseOfAModifiedArchiveAsksAndCancelKeepsIt)
     EXPECT_TRUE(l_frame.CloseAnswer());
     EXPECT_EQ(l_frame.Archive(), nullptr);
     EXPECT_EQ(Load(Path("ask.hak"))->GetString(0)->GetText().substr(0, 7), "edited\n");
+}
+
+TEST_F(PakwrightFileCommands, SaveAsStartsInTheFolderOfTheFileOrElseInTheInstallation)
+{
+    qdv::test::ScopedConfigHome l_home(Path("config"));
+    const std::string l_sKey = "SOFTWARE\\Ambervale\\QDV\\Quarrydeep";
+    fs::create_directories(Path("config/qdv"));
+    fs::create_directories(Path("game"));
+    ASSERT_TRUE(qdv::ini::WriteValue(qdv::registry::FilePath(), l_sKey, "Location", Path("game")));
+    auto& l_frame = Start();
+    m_prompter.AnswerFiles({});
+    l_frame.actSaveAsExecute();
+    fs::create_directories(Path("game/hak"));
+    m_prompter.AnswerFiles({QPath("named.hak")});
+    l_frame.actSaveAsExecute();
+    m_prompter.AnswerFiles({});
+    l_frame.actSaveAsExecute();
+    ASSERT_EQ(m_prompter.Prompts().size(), 3U);
+    EXPECT_EQ(m_prompter.Prompts()[0].request.sFolder, QPath("game"));
+    EXPECT_EQ(m_prompter.Prompts()[1].request.sFolder, QPath("game/hak"));
+    EXPECT_EQ(m_prompter.Prompts()[2].request.sFolder, QString::fromStdString(m_folder.string()));
+    EXPECT_EQ(m_prompter.Prompts()[0].request.filters, QStringList{"Quarrydeep Vigil Hakfile (*.hak)"});
+}
+
+TEST_F(PakwrightFileCommands, SavingMoreResourcesThanTheGameReachesWarnsAndStillWrites)
+{
+    auto& l_frame = Start();
+    for (int i = 0; i <= qdv::pakwright::kGameResourceLimit; ++i) {
+        auto l_pKey = std::make_unique<TERFKey>();
+        l_pKey->SetName("r" + std::to_string(i));
+        l_pKey->m_nType = 10;
+        auto l_pResource = std::make_unique<TERFResource>();
+        l_pResource->SetData({uint8_t(i)});
+        l_frame.Archive()->AddResource(std::move(l_pKey), std::move(l_pResource));
+    }
+    m_prompter.AnswerFiles({QPath("many.hak")});
+    l_frame.actSaveAsExecute();
+    ASSERT_EQ(m_prompter.Texts().size(), 1);
+    EXPECT_TRUE(m_prompter.Texts()[0].contains("16,384")) << m_prompter.Texts()[0].toStdString();
+    EXPECT_EQ(Load(Path("many.hak"))->GetCount(), qdv::pakwright::kGameResourceLimit + 1);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "pakwrightfixture.h"
 
+#include "pakwright/about.h"
+#include "tavbase/tavversion.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -169,6 +172,14 @@ TEST_F(PakwrightFrame, DeleteKeyInTheListAsksToRemoveTheSelection)
     ASSERT_EQ(m_prompter.Texts(), QStringList{"Remove the selected resource(s)?"});
     EXPECT_EQ(RowNames(), (QStringList{"armour", "table"}));
     EXPECT_TRUE(l_frame.IsModified());
+}
+
+TEST_F(PakwrightFrame, AboutBoxShowsTheProgramsOwnFileVersion)
+{
+    auto& l_frame = Start();
+    qdv::pakwright::TfrmAbout l_about(&l_frame);
+    EXPECT_EQ(l_about.windowTitle(), "About");
+    EXPECT_EQ(l_about.VersionText(), QString(" v") + TAV_VERSION_FILE_VERSION);
 }
 
 }  // namespace
