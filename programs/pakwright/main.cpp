@@ -57,8 +57,8 @@ int main(int argc, char** argv)
     QApplication l_application(argc, argv);
     QStringList l_arguments = QApplication::arguments();
     qdv::pakwright::TFrameSetup l_setup;
-    l_setup.sProgramName = l_arguments.isEmpty() ? QStringLiteral("pakwright")
-                                                 : l_arguments.front().section(QLatin1Char('/'), -1);
+    l_setup.sProgramName =
+        l_arguments.isEmpty() ? QStringLiteral("pakwright") : l_arguments.front().section(QLatin1Char('/'), -1);
     l_arguments.removeFirst();
     l_setup.arguments = l_arguments;
 

@@ -13,11 +13,16 @@ namespace {
 const char* PromptKindName(PromptKind a_kind)
 {
     switch (a_kind) {
-    case PromptKind::kBox: return "box";
-    case PromptKind::kChoice: return "choice";
-    case PromptKind::kOpenFiles: return "open dialog";
-    case PromptKind::kSaveFile: return "save dialog";
-    case PromptKind::kChooseFolder: return "folder dialog";
+    case PromptKind::kBox:
+        return "box";
+    case PromptKind::kChoice:
+        return "choice";
+    case PromptKind::kOpenFiles:
+        return "open dialog";
+    case PromptKind::kSaveFile:
+        return "save dialog";
+    case PromptKind::kChooseFolder:
+        return "folder dialog";
     }
     return "?";
 }
@@ -26,7 +31,10 @@ const char* PromptKindName(PromptKind a_kind)
 
 ScriptedPrompter::ScriptedPrompter() : m_pOld(forms::CPrompter::Install(this)) {}
 
-ScriptedPrompter::~ScriptedPrompter() { forms::CPrompter::Install(m_pOld); }
+ScriptedPrompter::~ScriptedPrompter()
+{
+    forms::CPrompter::Install(m_pOld);
+}
 
 void ScriptedPrompter::Answer(forms::Answer a_answer)
 {

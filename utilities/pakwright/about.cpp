@@ -24,7 +24,8 @@ TfrmAbout::TfrmAbout(QWidget* a_pOwner) : QDialog(a_pOwner)
     l_pName->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold;"));
     auto* l_pVersionTitle = new QLabel(QStringLiteral("Version Information:"), this);
     l_pVersionTitle->setObjectName(QStringLiteral("lVersionInfoTitle"));
-    m_pVersionInfo = new QLabel(QStringLiteral(" v") + QString::fromStdString(GetOwnVersionString("FileVersion")), this);
+    m_pVersionInfo =
+        new QLabel(QStringLiteral(" v") + QString::fromStdString(GetOwnVersionString("FileVersion")), this);
     m_pVersionInfo->setObjectName(QStringLiteral("lVersionInfo"));
     auto* l_pAbout = new QPlainTextEdit(QString::fromLatin1(TAV_VERSION_LEGAL_NOTICE), this);
     l_pAbout->setObjectName(QStringLiteral("mAbout"));
@@ -41,6 +42,9 @@ TfrmAbout::TfrmAbout(QWidget* a_pOwner) : QDialog(a_pOwner)
     l_pLayout->addWidget(l_pOk, 0, Qt::AlignHCenter);
 }
 
-QString TfrmAbout::VersionText() const { return m_pVersionInfo->text(); }
+QString TfrmAbout::VersionText() const
+{
+    return m_pVersionInfo->text();
+}
 
 }  // namespace qdv::pakwright

@@ -52,7 +52,8 @@ bool TfrmFrame::BuildFromFolder(const std::string& a_sArchive, const std::string
     }
     TArchiveStream l_stream;
     if (OpenArchiveStream(a_sArchive, l_stream) || !l_stream.IsOpen()) {
-        Fail(QStringLiteral("Cannot save.\n") + QString::fromStdString(a_sArchive) + QStringLiteral(" is already in use."));
+        Fail(QStringLiteral("Cannot save.\n") + QString::fromStdString(a_sArchive) +
+             QStringLiteral(" is already in use."));
         m_pArchive.reset();
         return false;
     }

@@ -34,7 +34,10 @@ bool CommonMaskMatches(const std::string& a_sMask, const std::string& a_sName)
 
 }  // namespace
 
-std::string FileNameOf(const std::string& a_sPath) { return a_sPath.substr(CommonNameStart(a_sPath)); }
+std::string FileNameOf(const std::string& a_sPath)
+{
+    return a_sPath.substr(CommonNameStart(a_sPath));
+}
 
 std::string FolderOf(const std::string& a_sPath)
 {
@@ -158,9 +161,8 @@ QString BrowseForFolder(QWidget* a_pOwner, const QString& a_sTitle)
 
 void AssertionFailed(const char* a_pFile, int a_nLine)
 {
-    const QString l_sText =
-        QStringLiteral("Assertion Failed: ") + QString::fromLocal8Bit(a_pFile) + QStringLiteral(", Line: ") +
-        QString::number(a_nLine);
+    const QString l_sText = QStringLiteral("Assertion Failed: ") + QString::fromLocal8Bit(a_pFile) +
+                            QStringLiteral(", Line: ") + QString::number(a_nLine);
     std::fprintf(stderr, "%s\n", l_sText.toLocal8Bit().constData());
     // Early in start-up there may be no application yet to show a box with.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {

@@ -47,13 +47,14 @@ bool FileCommandsPairAllowed(const std::string& a_sTag, const std::string& a_sUp
 {
     return ((a_sTag == "HAK V1.0" || a_sTag == "ERF V1.0") &&
             (a_sUpperExtension == ".HAK" || a_sUpperExtension == ".ERF")) ||
-           (a_sTag == "MOD V1.0" && a_sUpperExtension == ".MOD") || (a_sTag == "SAV V1.0" && a_sUpperExtension == ".SAV");
+           (a_sTag == "MOD V1.0" && a_sUpperExtension == ".MOD") ||
+           (a_sTag == "SAV V1.0" && a_sUpperExtension == ".SAV");
 }
 
 QString FileCommandsCaption(const std::string& a_sPath, bool a_bReadOnly)
 {
-    QString l_sCaption = QString::fromLatin1(kProgramTitle) + QStringLiteral(" - ") +
-                         QString::fromStdString(FileNameOf(a_sPath));
+    QString l_sCaption =
+        QString::fromLatin1(kProgramTitle) + QStringLiteral(" - ") + QString::fromStdString(FileNameOf(a_sPath));
     if (a_bReadOnly) {
         l_sCaption += QStringLiteral(" [RO]");
     }
@@ -74,12 +75,15 @@ void TfrmFrame::actCloseExecute()
         switch (forms::CPrompter::Current().Show(this, QStringLiteral("Do you wish to save before closing?"),
                                                  QStringLiteral("Warning"), forms::Icon::kWarning,
                                                  forms::Buttons::kYesNoCancel, forms::Answer::kYes)) {
-        case forms::Answer::kNo: m_bCloseAnswer = true; break;
+        case forms::Answer::kNo:
+            m_bCloseAnswer = true;
+            break;
         case forms::Answer::kYes:
             actSaveExecute();
             m_bCloseAnswer = true;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (!m_bCloseAnswer) {
@@ -248,7 +252,8 @@ bool TfrmFrame::BindStream(const std::string& a_sPath)
     // A new file to bind is created empty, as the Save that follows replaces it whole.
     const bool l_bReadOnly = OpenArchiveStream(a_sPath, l_stream);
     if (!l_stream.IsOpen() || l_bReadOnly) {
-        Fail(QStringLiteral("Cannot save.\n") + QString::fromStdString(a_sPath) + QStringLiteral(" is already in use."));
+        Fail(QStringLiteral("Cannot save.\n") + QString::fromStdString(a_sPath) +
+             QStringLiteral(" is already in use."));
         return false;
     }
     l_stream.MoveTo(m_stream);
@@ -308,6 +313,9 @@ void TfrmFrame::actSaveAsExecute()
     Action("actSave")->setEnabled(true);
 }
 
-void TfrmFrame::actExitExecute() { close(); }
+void TfrmFrame::actExitExecute()
+{
+    close();
+}
 
 }  // namespace qdv::pakwright

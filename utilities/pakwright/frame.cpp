@@ -97,8 +97,7 @@ TfrmFrame::TfrmFrame(const TFrameSetup& a_setup) : m_options(a_setup.sIniPath), 
     setObjectName(QStringLiteral("frmFrame"));
     setWindowTitle(QStringLiteral("Vir Eri Dirudo"));
     setMinimumSize(kFrameMinWidth, kFrameMinHeight);
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     BuildActions();
     BuildControls();
     BuildMenus();
@@ -130,7 +129,10 @@ TfrmFrame::~TfrmFrame()
     }
 }
 
-QAction* TfrmFrame::Action(const char* a_pName) const { return findChild<QAction*>(QString::fromLatin1(a_pName)); }
+QAction* TfrmFrame::Action(const char* a_pName) const
+{
+    return findChild<QAction*>(QString::fromLatin1(a_pName));
+}
 
 void TfrmFrame::BuildActions()
 {
@@ -227,7 +229,8 @@ void TfrmFrame::BuildControls()
     l_pHeader->setSectionsClickable(true);
     m_pResources->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     m_pResources->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    connect(l_pHeader, &QHeaderView::sectionClicked, this, [this](int a_nColumn) { lvResourcesColumnClick(a_nColumn); });
+    connect(l_pHeader, &QHeaderView::sectionClicked, this,
+            [this](int a_nColumn) { lvResourcesColumnClick(a_nColumn); });
     connect(m_pResources, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& a_point) { m_pResourcePopup->popup(m_pResources->viewport()->mapToGlobal(a_point)); });
     m_pResources->installEventFilter(this);
@@ -281,11 +284,20 @@ void TfrmFrame::BuildMenus()
     m_pResourcePopup->addAction(Action("actResourceExport"));
 }
 
-QString TfrmFrame::StatusText() const { return m_pStatus->text(); }
+QString TfrmFrame::StatusText() const
+{
+    return m_pStatus->text();
+}
 
-void TfrmFrame::SetStatus(const QString& a_sText) { m_pStatus->setText(a_sText); }
+void TfrmFrame::SetStatus(const QString& a_sText)
+{
+    m_pStatus->setText(a_sText);
+}
 
-void TfrmFrame::SetCaption(const QString& a_sCaption) { setWindowTitle(a_sCaption); }
+void TfrmFrame::SetCaption(const QString& a_sCaption)
+{
+    setWindowTitle(a_sCaption);
+}
 
 void TfrmFrame::SetFileActions(bool a_bEnabled)
 {
@@ -432,8 +444,8 @@ void TfrmFrame::StoreDescription()
     if (l_pTarget == nullptr) {
         l_pTarget = &m_pArchive->AddString(0);
     }
-    const QString l_sText = m_pTitle->text() + QLatin1Char('\n') + m_pUrl->text() + QLatin1Char('\n') +
-                            m_pDescription->toPlainText();
+    const QString l_sText =
+        m_pTitle->text() + QLatin1Char('\n') + m_pUrl->text() + QLatin1Char('\n') + m_pDescription->toPlainText();
     l_pTarget->SetText(l_sText.toLatin1().toStdString());
     m_pArchive->UpdateOffsets();
 }
@@ -442,7 +454,9 @@ int TfrmFrame::lvResourcesCompare(QTreeWidgetItem* a_pA, QTreeWidgetItem* a_pB) 
 {
     int l_nResult = 0;
     switch (m_nSortColumn) {
-    case 1: l_nResult = FrameCompareNoCase(a_pA->text(1), a_pB->text(1)); break;
+    case 1:
+        l_nResult = FrameCompareNoCase(a_pA->text(1), a_pB->text(1));
+        break;
     case 2: {
         const int64_t l_nDifference = FrameShownSize(a_pA) - FrameShownSize(a_pB);
         l_nResult = l_nDifference < 0 ? -1 : (l_nDifference > 0 ? 1 : 0);
@@ -455,7 +469,9 @@ int TfrmFrame::lvResourcesCompare(QTreeWidgetItem* a_pA, QTreeWidgetItem* a_pB) 
         }
         break;
     }
-    default: l_nResult = FrameCompareNoCase(a_pA->text(0), a_pB->text(0)); break;
+    default:
+        l_nResult = FrameCompareNoCase(a_pA->text(0), a_pB->text(0));
+        break;
     }
     return m_bSortAscending ? l_nResult : -l_nResult;
 }
@@ -466,10 +482,12 @@ void TfrmFrame::SortResourceList()
     while (m_pResources->topLevelItemCount() > 0) {
         l_rows.push_back(m_pResources->takeTopLevelItem(0));
     }
-    std::stable_sort(l_rows.begin(), l_rows.end(),
-                     [this](QTreeWidgetItem* a_pA, QTreeWidgetItem* a_pB) { return lvResourcesCompare(a_pA, a_pB) < 0; });
+    std::stable_sort(l_rows.begin(), l_rows.end(), [this](QTreeWidgetItem* a_pA, QTreeWidgetItem* a_pB) {
+        return lvResourcesCompare(a_pA, a_pB) < 0;
+    });
     m_pResources->addTopLevelItems(l_rows);
-    m_pResources->header()->setSortIndicator(m_nSortColumn, m_bSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_pResources->header()->setSortIndicator(m_nSortColumn,
+                                             m_bSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TfrmFrame::lvResourcesColumnClick(int a_nColumn)
@@ -599,9 +617,8 @@ void TfrmFrame::slMRUListChange()
     }
     QAction* l_pExit = Action("actExit");
     for (int i = 0; i < m_options.m_recentFiles.size(); ++i) {
-        auto* l_pItem = new QAction(QStringLiteral("&") + QString::number(i + 1) + QLatin1Char(' ') +
-                                        m_options.m_recentFiles[i],
-                                    m_pFileMenu);
+        auto* l_pItem = new QAction(
+            QStringLiteral("&") + QString::number(i + 1) + QLatin1Char(' ') + m_options.m_recentFiles[i], m_pFileMenu);
         l_pItem->setObjectName(QStringLiteral("MRU") + QString::number(i));
         connect(l_pItem, &QAction::triggered, this, [this, l_pItem] { miMRUFileClick(l_pItem); });
         m_pFileMenu->insertAction(l_pExit, l_pItem);

@@ -26,7 +26,10 @@ int32_t OptionsReadNumber(const std::string& a_sIni, std::string_view a_sKey, in
     return l_result.ec == std::errc() && l_result.ptr == l_pEnd ? l_nValue : a_nDefault;
 }
 
-std::string OptionsRecentKey(int a_nIndex) { return "MRU" + std::to_string(a_nIndex); }
+std::string OptionsRecentKey(int a_nIndex)
+{
+    return "MRU" + std::to_string(a_nIndex);
+}
 
 }  // namespace
 
@@ -72,7 +75,8 @@ bool TOptions::Save()
     l_bOk = qdv::ini::DeleteSection(m_sIniPath, kOptionsRecentFiles) && l_bOk;
     for (int i = 0; i < static_cast<int>(m_recentFiles.size()) && i < kMaxRecentFiles; ++i) {
         l_bOk = qdv::ini::WriteValue(m_sIniPath, kOptionsRecentFiles, OptionsRecentKey(i),
-                                     m_recentFiles[i].toStdString()) && l_bOk;
+                                     m_recentFiles[i].toStdString()) &&
+                l_bOk;
     }
     return l_bOk;
 }

@@ -7,8 +7,7 @@
 namespace qdv::pakwright {
 
 TfrmProgress::TfrmProgress(QWidget* a_pOwner, const QString& a_sText, int a_nItems)
-    : QWidget(a_pOwner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_sText(a_sText),
-      m_nItems(a_nItems)
+    : QWidget(a_pOwner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_sText(a_sText), m_nItems(a_nItems)
 {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(a_sText + QStringLiteral("..."));
@@ -37,6 +36,9 @@ void TfrmProgress::Step(int a_nIndex)
     QApplication::processEvents();
 }
 
-int TfrmProgress::Value() const { return m_pBar->value(); }
+int TfrmProgress::Value() const
+{
+    return m_pBar->value();
+}
 
 }  // namespace qdv::pakwright

@@ -146,8 +146,9 @@ void TfrmFrame::HandleDroppedFiles(const QStringList& a_paths)
         if (l_sExtension == ".bmu") {
             Warn(QStringLiteral("BMU files must be added to the 'music' directory."));
         } else if (l_sExtension == ".mp3") {
-            Warn(QStringLiteral("MP3 files are not supported.\nMusic must be in BMU format and added to the 'music' "
-                                "directory."));
+            Warn(
+                QStringLiteral("MP3 files are not supported.\nMusic must be in BMU format and added to the 'music' "
+                               "directory."));
         } else if (IsAddableExtension(l_sExtension)) {
             if (m_pArchive == nullptr) {
                 actNewExecute();
@@ -156,7 +157,8 @@ void TfrmFrame::HandleDroppedFiles(const QStringList& a_paths)
                 Fail(QStringLiteral("Unable to add ") + a_paths.front() + QStringLiteral(" to resources."));
             }
         } else {
-            Fail(QStringLiteral("Unable to add ") + a_paths.front() + QStringLiteral(" to resources.  Invalid file type"));
+            Fail(QStringLiteral("Unable to add ") + a_paths.front() +
+                 QStringLiteral(" to resources.  Invalid file type"));
         }
     } else {
         if (m_pArchive == nullptr) {
@@ -183,12 +185,14 @@ void TfrmFrame::HandleDroppedFiles(const QStringList& a_paths)
         }
         QApplication::restoreOverrideCursor();
         if (l_bMp3) {
-            Warn(QStringLiteral("There were one or more MP3 files. MP3 files are not supported.\nMusic must be in BMU "
-                                "format and added to the 'music' directory."));
+            Warn(
+                QStringLiteral("There were one or more MP3 files. MP3 files are not supported.\nMusic must be in BMU "
+                               "format and added to the 'music' directory."));
         }
         if (l_bBmu) {
-            Warn(QStringLiteral("There were one or more BMU files. These files were not added to the Hak Pak.\nBMU "
-                                "files must be added to the 'music' directory instead."));
+            Warn(
+                QStringLiteral("There were one or more BMU files. These files were not added to the Hak Pak.\nBMU "
+                               "files must be added to the 'music' directory instead."));
         }
     }
     RefreshResourceList();

@@ -12,6 +12,9 @@ std::string GetVersionString(const std::string& a_sFile, const std::string& a_sK
     return qdv::os::ReadVersionRecord(a_sFile, a_sKey, l_sValue) ? l_sValue : std::string();
 }
 
-std::string GetOwnVersionString(const std::string& a_sKey) { return qdv::os::GetOwnVersionRecord(a_sKey); }
+std::string GetOwnVersionString(const std::string& a_sKey)
+{
+    return qdv::os::GetOwnVersionRecord(a_sKey);
+}
 
 }  // namespace qdv::pakwright

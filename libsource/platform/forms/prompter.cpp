@@ -16,11 +16,16 @@ CPrompter* g_pPrompterInForce = nullptr;
 QMessageBox::Icon PrompterIconOf(Icon a_icon)
 {
     switch (a_icon) {
-    case Icon::kInformation: return QMessageBox::Information;
-    case Icon::kWarning: return QMessageBox::Warning;
-    case Icon::kError: return QMessageBox::Critical;
-    case Icon::kQuestion: return QMessageBox::Question;
-    case Icon::kNone: break;
+    case Icon::kInformation:
+        return QMessageBox::Information;
+    case Icon::kWarning:
+        return QMessageBox::Warning;
+    case Icon::kError:
+        return QMessageBox::Critical;
+    case Icon::kQuestion:
+        return QMessageBox::Question;
+    case Icon::kNone:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -28,15 +33,22 @@ QMessageBox::Icon PrompterIconOf(Icon a_icon)
 QMessageBox::StandardButton PrompterButtonOf(Answer a_answer)
 {
     switch (a_answer) {
-    case Answer::kOk: return QMessageBox::Ok;
-    case Answer::kCancel: return QMessageBox::Cancel;
-    case Answer::kYes: return QMessageBox::Yes;
-    case Answer::kNo: return QMessageBox::No;
+    case Answer::kOk:
+        return QMessageBox::Ok;
+    case Answer::kCancel:
+        return QMessageBox::Cancel;
+    case Answer::kYes:
+        return QMessageBox::Yes;
+    case Answer::kNo:
+        return QMessageBox::No;
     }
     return QMessageBox::NoButton;
 }
 
-QString PrompterFilterText(const QStringList& a_filters) { return a_filters.join(QStringLiteral(";;")); }
+QString PrompterFilterText(const QStringList& a_filters)
+{
+    return a_filters.join(QStringLiteral(";;"));
+}
 
 int PrompterFilterIndex(const QStringList& a_filters, const QString& a_sSelected)
 {
@@ -77,18 +89,30 @@ Answer CPrompter::Show(QWidget* a_pOwner, const QString& a_sText, const QString&
 {
     QMessageBox::StandardButtons l_buttons = QMessageBox::Ok;
     switch (a_buttons) {
-    case Buttons::kOk: l_buttons = QMessageBox::Ok; break;
-    case Buttons::kOkCancel: l_buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case Buttons::kYesNo: l_buttons = QMessageBox::Yes | QMessageBox::No; break;
-    case Buttons::kYesNoCancel: l_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::kOk:
+        l_buttons = QMessageBox::Ok;
+        break;
+    case Buttons::kOkCancel:
+        l_buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Buttons::kYesNo:
+        l_buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Buttons::kYesNoCancel:
+        l_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
     }
     QMessageBox l_box(PrompterIconOf(a_icon), a_sCaption, a_sText, l_buttons, a_pOwner);
     l_box.setDefaultButton(PrompterButtonOf(a_default));
     switch (l_box.exec()) {
-    case QMessageBox::Ok: return Answer::kOk;
-    case QMessageBox::Yes: return Answer::kYes;
-    case QMessageBox::No: return Answer::kNo;
-    default: break;
+    case QMessageBox::Ok:
+        return Answer::kOk;
+    case QMessageBox::Yes:
+        return Answer::kYes;
+    case QMessageBox::No:
+        return Answer::kNo;
+    default:
+        break;
     }
     // A Yes/No box closed without a button means No: it has no Cancel to answer.
     return a_buttons == Buttons::kYesNo ? Answer::kNo : Answer::kCancel;

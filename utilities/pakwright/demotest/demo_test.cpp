@@ -96,8 +96,8 @@ TEST_F(pakwright, DemoModuleEditedLoadsInQdhost)
             << l_pKey->GetName() << " " << l_pKey->m_nType;
     }
 
-    const std::string l_sCommand = std::string("\"") + PAKWRIGHT_HOSTSTART + "\" \"" + PAKWRIGHT_QDHOST + "\" \"" +
-                                   l_install.string() + "\"";
+    const std::string l_sCommand =
+        std::string("\"") + PAKWRIGHT_HOSTSTART + "\" \"" + PAKWRIGHT_QDHOST + "\" \"" + l_install.string() + "\"";
     EXPECT_EQ(std::system(l_sCommand.c_str()), 0) << l_sCommand;
 }
 

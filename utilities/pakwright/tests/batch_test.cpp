@@ -26,9 +26,8 @@ class pakwright : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() /
-                   ("pw_batch_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder = fs::temp_directory_path() / ("pw_batch_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "in");
     }
@@ -89,7 +88,8 @@ TEST_F(pakwright, BatchPacksEveryFileOfTheFolderIntoAHakPak)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(l_archive.GetKey(i)->m_nResourceId, uint32_t(i));
         const auto& l_data = l_archive.GetResource(i)->m_data;
-        l_found[l_archive.GetKey(i)->GetName()] = {l_archive.GetKey(i)->m_nType, std::string(l_data.begin(), l_data.end())};
+        l_found[l_archive.GetKey(i)->GetName()] = {l_archive.GetKey(i)->m_nType,
+                                                   std::string(l_data.begin(), l_data.end())};
     }
     EXPECT_EQ(l_found["a"], (std::pair<uint16_t, std::string>{2025, "item a"}));
     EXPECT_EQ(l_found["b"], (std::pair<uint16_t, std::string>{10, "text b"}));

@@ -68,10 +68,10 @@ TEST_F(PakwrightFileCommands, ArchiveHeldByAnotherOpensReadOnlyAndSavesOnlyUnder
 TEST_F(PakwrightFileCommands, SaveAsFollowsTheAllowedPairsOfTagAndExtension)
 {
     struct Case {
-        const char* pSource;    // empty: a new archive
+        const char* pSource;  // empty: a new archive
         const char* pTarget;
-        const char* pMessage;   // empty: saved
-        const char* pTag;       // the tag written
+        const char* pMessage;  // empty: saved
+        const char* pTag;      // the tag written
     };
     const Case l_cases[] = {
         {"", "new.hak", "", "HAK V1.0"},

@@ -97,8 +97,8 @@ TEST_F(PakwrightOptions, AStoredDeletedFileStandsBehindAnExistingOne)
 
 TEST_F(PakwrightOptions, AMaximisedWindowKeepsItsLastNormalPlacement)
 {
-    for (const auto& [l_pKey, l_pValue] : {std::pair{"State", "2"}, {"Top", "40"}, {"Left", "50"}, {"Height", "600"},
-                                           {"Width", "700"}}) {
+    for (const auto& [l_pKey, l_pValue] :
+         {std::pair{"State", "2"}, {"Top", "40"}, {"Left", "50"}, {"Height", "600"}, {"Width", "700"}}) {
         ASSERT_TRUE(qdv::ini::WriteValue(m_setup.sIniPath, "Application", l_pKey, l_pValue));
     }
     auto& l_frame = Start();

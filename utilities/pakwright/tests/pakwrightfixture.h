@@ -27,10 +27,10 @@ protected:
     void SetUp() override
     {
         qdv::test::EnsureQtApplication();
-        m_folder = fs::temp_directory_path() /
-                   ("pw_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            fs::temp_directory_path() / ("pw_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         m_setup.sIniPath = Path("pakwright.ini");

@@ -73,9 +73,9 @@ TEST_F(PakwrightResourceCommands, DroppedFilesAddOrWarnByTheirExtension)
 
     l_frame.HandleDroppedFiles({QPath("drop/music.bmu")});
     l_frame.HandleDroppedFiles({QPath("drop/readme")});
-    EXPECT_EQ(m_prompter.Texts(), (QStringList{"BMU files must be added to the 'music' directory.",
-                                               "Unable to add " + QPath("drop/readme") +
-                                                   " to resources.  Invalid file type"}));
+    EXPECT_EQ(m_prompter.Texts(),
+              (QStringList{"BMU files must be added to the 'music' directory.",
+                           "Unable to add " + QPath("drop/readme") + " to resources.  Invalid file type"}));
     EXPECT_EQ(l_frame.Archive()->GetCount(), 0);
 
     m_prompter.Clear();
@@ -123,8 +123,7 @@ TEST_F(PakwrightResourceCommands, ExportAsksOnceForAnExistingFileAndNoToAllEndsI
     EXPECT_EQ(m_prompter.Texts(), QStringList{"File 'notes.txt' already exists.\nDo you wish to overwrite it?"});
     EXPECT_EQ(m_prompter.Prompts()[0].sText, "Select export folder.");
     EXPECT_EQ(m_prompter.Prompts()[1].sCaption, "Question");
-    EXPECT_EQ(m_prompter.Prompts()[1].choices,
-              (QStringList{"&Yes", "Yes to &All", "&No", "No to All"}));
+    EXPECT_EQ(m_prompter.Prompts()[1].choices, (QStringList{"&Yes", "Yes to &All", "&No", "No to All"}));
     EXPECT_EQ(Read(Path("out/armour.uti")), "armour bytes");
     EXPECT_EQ(Read(Path("out/notes.txt")), "old");
     EXPECT_FALSE(fs::exists(Path("out/table.2da")));

@@ -67,11 +67,11 @@ TEST(FormsPrompter, RealChoiceAnswersTheIndexOfItsOwnButtons)
             }
         }
     });
-    EXPECT_EQ(l_prompter.Choose(nullptr, "Overwrite?", "Question", Icon::kQuestion, {"Yes", "No to All", "Cancel"}, 0, 2),
-              1);
+    EXPECT_EQ(
+        l_prompter.Choose(nullptr, "Overwrite?", "Question", Icon::kQuestion, {"Yes", "No to All", "Cancel"}, 0, 2), 1);
     OnNextBox(PressEscape);
-    EXPECT_EQ(l_prompter.Choose(nullptr, "Overwrite?", "Question", Icon::kQuestion, {"Yes", "No to All", "Cancel"}, 0, 2),
-              2);
+    EXPECT_EQ(
+        l_prompter.Choose(nullptr, "Overwrite?", "Question", Icon::kQuestion, {"Yes", "No to All", "Cancel"}, 0, 2), 2);
 }
 
 TEST(FormsPrompter, ScriptedPrompterIsInForceForItsLifetimeAndRecordsEveryPrompt)

@@ -20,14 +20,14 @@ enum class PromptKind { kBox, kChoice, kOpenFiles, kSaveFile, kChooseFolder };
 
 struct PromptRecord {
     PromptKind kind = PromptKind::kBox;
-    QString sText;      // box and choice: the text; folder: the caption
+    QString sText;  // box and choice: the text; folder: the caption
     QString sCaption;
     forms::Icon icon = forms::Icon::kNone;
     forms::Buttons buttons = forms::Buttons::kOk;
     forms::Answer defaultAnswer = forms::Answer::kOk;
-    QStringList choices;        // the button labels of a choice
+    QStringList choices;  // the button labels of a choice
     int nDefaultChoice = -1;
-    forms::FileRequest request; // file dialogs; the folder dialog's start folder is request.sFolder
+    forms::FileRequest request;  // file dialogs; the folder dialog's start folder is request.sFolder
 };
 
 class ScriptedPrompter : public forms::CPrompter {

@@ -72,9 +72,9 @@ QString BrowseForFolder(QWidget* a_pOwner, const QString& a_sTitle);
 
 }  // namespace qdv::pakwright
 
-#define PAKWRIGHT_ASSERT(condition)                                    \
-    do {                                                               \
-        if (!(condition)) {                                            \
-            ::qdv::pakwright::AssertionFailed(__FILE__, __LINE__);     \
-        }                                                              \
+#define PAKWRIGHT_ASSERT(condition)                                \
+    do {                                                           \
+        if (!(condition)) {                                        \
+            ::qdv::pakwright::AssertionFailed(__FILE__, __LINE__); \
+        }                                                          \
     } while (false)

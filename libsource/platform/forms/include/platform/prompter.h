@@ -21,18 +21,18 @@ enum class Answer { kOk, kCancel, kYes, kNo };
 // One file dialog. Filters are Qt name filters, "Hak Pak Files (*.hak)" … , as one list.
 struct FileRequest {
     QString sCaption;
-    QString sFolder;          // the folder the dialog starts in; empty: the current folder
-    QString sFileName;        // the name proposed (save) or selected (open)
+    QString sFolder;    // the folder the dialog starts in; empty: the current folder
+    QString sFileName;  // the name proposed (save) or selected (open)
     QStringList filters;
-    int nFilterIndex = 0;     // the filter selected first
-    QString sDefaultSuffix;   // appended to a typed name without extension, without the dot
-    bool bMultiple = false;   // open: several files may be chosen
+    int nFilterIndex = 0;    // the filter selected first
+    QString sDefaultSuffix;  // appended to a typed name without extension, without the dot
+    bool bMultiple = false;  // open: several files may be chosen
 };
 
 // The answer of a file dialog: empty paths when the user cancelled.
 struct FileAnswer {
     QStringList paths;
-    int nFilterIndex = 0;     // the filter selected when the dialog closed
+    int nFilterIndex = 0;  // the filter selected when the dialog closed
 };
 
 // Virtual because tests replace it: the real one shows windows that only a person can answer.
