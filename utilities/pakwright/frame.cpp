@@ -217,7 +217,10 @@ void TfrmFrame::BuildControls()
     m_pResources->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pResources->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pResources->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pResources->setAlternatingRowColors(true);
+    // Grid lines between the cells, as the list of a report view draws them.
+    m_pResources->setStyleSheet(QStringLiteral(
+        "QTreeView::item { border-right: 1px solid palette(midlight); border-bottom: 1px solid palette(midlight); }"
+        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
     m_pResources->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* l_pHeader = m_pResources->header();
     l_pHeader->setStretchLastSection(false);
