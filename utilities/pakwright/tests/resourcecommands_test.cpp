@@ -1,5 +1,7 @@
 #include "pakwrightfixture.h"
 
+#include "pakwright/progress.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMimeData>
@@ -216,6 +218,49 @@ TEST_F(PakwrightResourceCommands, RemoveWithNothingSelectedAsksNothing)
     EXPECT_EQ(l_frame.Archive()->GetCount(), 0);
     EXPECT_FALSE(l_frame.Action("actResourceExportAll")->isEnabled());
     EXPECT_EQ(l_frame.StatusText(), "Ready...");
+}
+
+// Looks at the window while the question about a replacement is open, half-way through Add.
+class ProgressWatchingPrompter : public qdv::test::ScriptedPrompter {
+public:
+    qdv::forms::Answer Show(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption,
+                            qdv::forms::Icon a_icon, qdv::forms::Buttons a_buttons,
+                            qdv::forms::Answer a_default) override
+    {
+        for (QWidget* l_pWidget : QApplication::topLevelWidgets()) {
+            if (auto* l_pProgress = dynamic_cast<qdv::pakwright::TfrmProgress*>(l_pWidget)) {
+                m_sCaption = l_pProgress->windowTitle();
+                m_nValue = l_pProgress->Value();
+            }
+        }
+        if (m_pFrame != nullptr) {
+            m_pFrame->actCloseExecute();
+            m_bClosedMeanwhile = m_pFrame->Archive() == nullptr;
+        }
+        return ScriptedPrompter::Show(a_pOwner, a_sText, a_sCaption, a_icon, a_buttons, a_default);
+    }
+    qdv::pakwright::TfrmFrame* m_pFrame = nullptr;
+    QString m_sCaption;
+    int m_nValue = 0;
+    bool m_bClosedMeanwhile = false;
+};
+
+TEST_F(PakwrightResourceCommands, AddShowsItsProgressAndNoOtherCommandRunsMeanwhile)
+{
+    auto& l_frame = OpenThree();
+    ProgressWatchingPrompter l_watcher;
+    l_watcher.m_pFrame = &l_frame;
+    l_watcher.AnswerFiles(
+        {QString::fromStdString(Put("in/new.uti", "n")), QString::fromStdString(Put("in/notes.txt", "t"))});
+    l_watcher.Answer(qdv::forms::Answer::kYes);
+    l_frame.actResourceAddExecute();
+    EXPECT_EQ(l_watcher.m_sCaption, "Adding resources (1 of 2)...");
+    EXPECT_EQ(l_watcher.m_nValue, 2);
+    EXPECT_FALSE(l_watcher.m_bClosedMeanwhile) << "Close must wait for the walk to end";
+    EXPECT_EQ(KeyNames(), "armour,table,new,notes");
+    for (QWidget* l_pWidget : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(dynamic_cast<qdv::pakwright::TfrmProgress*>(l_pWidget), nullptr) << "freed when the command ends";
+    }
 }
 
 }  // namespace
