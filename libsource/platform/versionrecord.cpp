@@ -52,7 +52,8 @@ class BoundedFile {
 public:
     explicit BoundedFile(const std::string& a_sPath)
     {
-        m_hFile = ::open(a_sPath.c_str(), O_RDONLY | O_CLOEXEC);
+        // O_NONBLOCK: a named pipe must not hold the reader in open(); only regular files count.
+        m_hFile = ::open(a_sPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         struct stat l_info;
         if (m_hFile >= 0 && ::fstat(m_hFile, &l_info) == 0 && S_ISREG(l_info.st_mode) && l_info.st_size > 0) {
             m_nSize = static_cast<uint64_t>(l_info.st_size);

@@ -506,7 +506,9 @@ bool TERFFile::ReadFrom(int a_hFile)
 
 bool TERFFile::ReadFromFile(const std::string& a_sNativePath)
 {
-    const int l_hFile = ::open(a_sNativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe at the path would hold the program in open() until some
+    // writer came; the descriptor input then refuses anything but a regular file.
+    const int l_hFile = ::open(a_sNativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (l_hFile < 0) {
         Clear();
         m_sReadError = "the archive cannot be opened";
@@ -637,7 +639,8 @@ bool TERFFile::WriteToMemory(std::string& r_bytes)
 
 bool TERFFile::AddFile(const std::string& a_sNativePath)
 {
-    const int l_hFile = ::open(a_sNativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // A dropped or listed named pipe must not block (see ReadFromFile).
+    const int l_hFile = ::open(a_sNativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (l_hFile < 0) {
         return false;
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -85,6 +86,8 @@ TEST(VersionRecord, FilesWithoutARecordGiveAnEmptyText)
     }
     EXPECT_EQ(RecordOf(l_dir.Path("missing"), "FileVersion"), "");
     EXPECT_EQ(RecordOf(l_dir.Root(), "FileVersion"), "");
+    ASSERT_EQ(::mkfifo(l_dir.Path("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(RecordOf(l_dir.Path("pipe"), "FileVersion"), "");  // and does not wait for a writer
 }
 
 TEST(VersionRecord, TheBuiltProgramsCarryTheVersionTextsOfTheTree)

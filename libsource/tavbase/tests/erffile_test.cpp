@@ -1,6 +1,7 @@
 #include "tavbase/erffile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -398,6 +399,9 @@ TEST(ErfFile, AddedFilesAreNamedByTheirBaseNameAndFoundByExactNameAndType)
     ASSERT_TRUE(l_file.AddFile(l_dir.Path("readme")));
     EXPECT_FALSE(l_file.AddFile(l_dir.Path("missing.uti")));
     EXPECT_FALSE(l_file.AddFile(l_dir.Path("folder.txt")));
+    ASSERT_EQ(::mkfifo(l_dir.Path("pipe.uti").c_str(), 0600), 0);
+    EXPECT_FALSE(l_file.AddFile(l_dir.Path("pipe.uti")));  // and does not wait for a writer
+    EXPECT_FALSE(TERFFile().ReadFromFile(l_dir.Path("pipe.uti")));
     ASSERT_EQ(l_file.GetCount(), 5);
     EXPECT_EQ(l_file.m_nEntryCount, 5u);
 

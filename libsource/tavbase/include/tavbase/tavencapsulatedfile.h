@@ -14,6 +14,8 @@
 //       32   128  further fields, not used by the reader
 //
 //   description record (packed, language-count times): language id (4), length n (4), n bytes
+//                        (the archive editor ends each text with a zero byte counted in n; one
+//                        trailing zero byte is not part of the text)
 //   key list record (24 bytes):      name (16, zero-padded), resource id (4), type (2), unused (2)
 //   resource list record (8 bytes):  offset of the bytes from the start of the file (4), size (4)
 //
