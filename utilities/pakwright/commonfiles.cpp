@@ -121,31 +121,50 @@ void TArchiveStream::MoveTo(TArchiveStream& r_other)
     m_bReadOnly = false;
 }
 
+namespace {
+
+// Opens without ever waiting on a named pipe or a device: only a regular file stays open, and it
+// is then put back into blocking mode.
+int CommonOpenRegular(const std::string& a_sPath, int a_nFlags)
+{
+    const int l_hFile = ::open(a_sPath.c_str(), a_nFlags | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (l_hFile < 0) {
+        return -1;
+    }
+    struct stat l_stat {};
+    if (::fstat(l_hFile, &l_stat) != 0 || !S_ISREG(l_stat.st_mode)) {
+        ::close(l_hFile);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(l_hFile, F_SETFL, ::fcntl(l_hFile, F_GETFL) & ~O_NONBLOCK);
+    return l_hFile;
+}
+
+}  // namespace
+
 bool OpenArchiveStream(const std::string& a_sPath, TArchiveStream& r_stream)
 {
     r_stream.Close();
-    const int l_hFile = ::open(a_sPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (l_hFile < 0) {
-        // A file others may read but we may not write is still an archive to look at.
-        const int l_hReadOnly = ::open(a_sPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (l_hReadOnly < 0) {
+    struct stat l_stat {};
+    if (::stat(a_sPath.c_str(), &l_stat) == 0 && !S_ISREG(l_stat.st_mode)) {
+        return false;  // a folder, a named pipe or a device is no archive
+    }
+    const int l_hFile = CommonOpenRegular(a_sPath, O_RDWR | O_CREAT);
+    if (l_hFile >= 0) {
+        struct flock l_lock {};
+        l_lock.l_type = F_WRLCK;
+        l_lock.l_whence = SEEK_SET;
+        l_lock.l_start = 0;
+        l_lock.l_len = 0;  // the whole file, however long it grows
+        if (::fcntl(l_hFile, F_OFD_SETLK, &l_lock) == 0) {
+            r_stream.m_hFile = l_hFile;
             return false;
         }
-        r_stream.m_hFile = l_hReadOnly;
-        r_stream.m_bReadOnly = true;
-        return true;
+        ::close(l_hFile);
     }
-    struct flock l_lock {};
-    l_lock.l_type = F_WRLCK;
-    l_lock.l_whence = SEEK_SET;
-    l_lock.l_start = 0;
-    l_lock.l_len = 0;  // the whole file, however long it grows
-    if (::fcntl(l_hFile, F_OFD_SETLK, &l_lock) == 0) {
-        r_stream.m_hFile = l_hFile;
-        return false;
-    }
-    ::close(l_hFile);
-    const int l_hReadOnly = ::open(a_sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Held by another program, or ours to read only: still an archive to look at.
+    const int l_hReadOnly = CommonOpenRegular(a_sPath, O_RDONLY);
     if (l_hReadOnly < 0) {
         return false;
     }

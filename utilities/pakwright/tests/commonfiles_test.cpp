@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +96,13 @@ TEST_F(CommonFileServices, ArchiveStreamLockedByAnotherOpenIsReadOnly)
     EXPECT_FALSE(OpenArchiveStream(l_sNew, l_created));
     EXPECT_TRUE(fs::exists(l_sNew));
     EXPECT_EQ(fs::file_size(l_sNew), 0U);
+
+    // A named pipe is no archive: refused at once, never waited on.
+    const std::string l_sPipe = (m_folder / "pipe.hak").string();
+    ASSERT_EQ(::mkfifo(l_sPipe.c_str(), 0644), 0);
+    TArchiveStream l_pipe;
+    EXPECT_FALSE(OpenArchiveStream(l_sPipe, l_pipe));
+    EXPECT_FALSE(l_pipe.IsOpen());
 
     TArchiveStream l_nowhere;
     EXPECT_FALSE(OpenArchiveStream((m_folder / "missing" / "x.hak").string(), l_nowhere));
