@@ -161,6 +161,13 @@ void TfrmFrame::BuildActions()
         {"actResourceExportAll", "Export All", "", QKeySequence(), &TfrmFrame::actResourceExportAllExecute},
         {"actResourceRemove", "&Remove", "", QKeySequence(Qt::CTRL | Qt::Key_R), &TfrmFrame::actResourceRemoveExecute},
     };
+    // The action list also holds Copy, Cut, Paste and Options: no menu shows them and nothing
+    // runs them yet.
+    for (const auto& [l_pName, l_pCaption] : {std::pair{"actCopy", "&Copy"}, std::pair{"actCut", "Cu&t"},
+                                              std::pair{"actPaste", "&Paste"}, std::pair{"actOptions", "Op&tions"}}) {
+        auto* l_pAction = new QAction(QString::fromLatin1(l_pCaption), this);
+        l_pAction->setObjectName(QString::fromLatin1(l_pName));
+    }
     for (const ActionSpec& l_spec : l_specs) {
         auto* l_pAction = new QAction(QString::fromLatin1(l_spec.pCaption), this);
         l_pAction->setObjectName(QString::fromLatin1(l_spec.pName));
