@@ -1,5 +1,7 @@
 #include "qdtoolset/tlkstrings.h"
 
+#include "qdtoolset/qtext.h"
+#include "tavbase/tavlocstring.h"
 #include "tavbase/tlktable.h"
 
 void GetTlkString(CTavString& r_sText, int32_t a_nStrRef)
@@ -15,5 +17,12 @@ CTavString GetTlkString(int32_t a_nStrRef)
 {
     CTavString l_sText;
     GetTlkString(l_sText, a_nStrRef);
+    return l_sText;
+}
+
+CTavString GetLocalizedText(const CTavLocString& a_sText)
+{
+    CTavString l_sText;
+    a_sText.GetString(GetTextLanguage(), l_sText);
     return l_sText;
 }

@@ -10,3 +10,8 @@
 void GetTlkString(CTavString& r_sText, int32_t a_nStrRef);
 // The same, as a return value, for callers that only show the text.
 CTavString GetTlkString(int32_t a_nStrRef);
+
+class CTavLocString;
+// The localised text in the editor's text language, with the usual fallbacks (other gender, the
+// talk table, English).
+CTavString GetLocalizedText(const CTavLocString& a_sText);
