@@ -244,6 +244,11 @@ QTreeWidgetItem* TfraMainInventory::FindKindNode(QTreeWidgetItem* a_pArea, int32
     return nullptr;
 }
 
+QTreeWidgetItem* TfraMainInventory::GetKindNode(const CTavString& a_sAreaResRef, int32_t a_nKind) const
+{
+    return FindKindNode(FindAreaNode(a_sAreaResRef), a_nKind);
+}
+
 void TfraMainInventory::InstanceNodeAdd(const CTavString& a_sAreaResRef, int32_t a_nKind, const CTavString& a_sTag,
                                         const CTavString& a_sName, int32_t a_nIndex)
 {

@@ -102,6 +102,8 @@ public:
     void RefreshScripts();
 
     QTreeWidgetItem* GetBranch(int a_nBranch) const;
+    // The node of an object kind under an area's node; null when either is missing.
+    QTreeWidgetItem* GetKindNode(const CTavString& a_sAreaResRef, int32_t a_nKind) const;
 
     QTreeWidget* tvMain = nullptr;
     QAction* actRefreshConversations = nullptr;
