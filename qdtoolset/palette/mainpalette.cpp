@@ -12,6 +12,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include <string>
@@ -25,7 +26,9 @@
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
+#include "tavbase/res.h"
 #include "tavbase/resgff.h"
+#include "tavbase/resset.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavlocstring.h"
@@ -123,6 +126,43 @@ bool WritePaletteTree(const QTreeWidget* a_pTree, std::vector<uint8_t>& r_bytes)
         }
     }
     return l_gff.SaveToBuffer(r_bytes) != 0;
+}
+
+// The captions of the numbered sections of a tileset description ("GROUPS" "Count", then
+// "GROUP0" ...): the talk-table text of "StrRef" when it has one, else "Name". A tileset names
+// at most kMaxTilesetEntries of a kind; a larger count is the file's error and is cut there.
+constexpr int kMaxTilesetEntries = 4096;
+
+std::vector<QString> ReadTilesetNames(const CResRef& a_cTileset, const CTavString& a_sCountSection,
+                                      const CTavString& a_sSectionPrefix)
+{
+    std::vector<QString> l_names;
+    if (a_cTileset.IsEmpty()) {
+        return l_names;
+    }
+    CResHelper<CResSET, TAV_RESTYPE_SET> l_tileset;
+    l_tileset.SetResRef(a_cTileset);
+    if (l_tileset.m_pRes == nullptr || l_tileset.m_pRes->Demand() == nullptr) {
+        return l_names;
+    }
+    char l_aValue[CResSET::kValueBufferSize];
+    l_tileset.m_pRes->GetValue(a_sCountSection, "Count", l_aValue);
+    const int l_nCount = std::clamp(CTavString(l_aValue).AsINT(), 0, kMaxTilesetEntries);
+    for (int i = 0; i < l_nCount; ++i) {
+        const CTavString l_sSection = a_sSectionPrefix + CTavString(i);
+        l_tileset.m_pRes->GetValue(l_sSection, "StrRef", l_aValue);
+        const int l_nStrRef = l_aValue[0] != 0 ? CTavString(l_aValue).AsINT() : 0;
+        CTavString l_sCaption = l_nStrRef > 0 ? GetTlkString(l_nStrRef) : CTavString();
+        if (l_sCaption.GetLength() == 0) {
+            l_tileset.m_pRes->GetValue(l_sSection, "Name", l_aValue);
+            l_sCaption = l_aValue;
+        }
+        if (l_sCaption.GetLength() > 0) {
+            l_names.push_back(TavToQString(l_sCaption));
+        }
+    }
+    l_tileset.m_pRes->Release();
+    return l_names;
 }
 
 }  // namespace mainpalette_cpp
@@ -527,20 +567,23 @@ void TfraMainPalette::SelectBlueprintForPainting(QTreeWidgetItem* a_pNode)
     a_pNode->treeWidget()->scrollToItem(a_pNode);
 }
 
-void TfraMainPalette::LoadTilesetPages(const std::vector<CTavString>& a_tileNames)
+void TfraMainPalette::LoadTilesetPages(const CResRef& a_cTileset)
 {
     tvTiles->clear();
-    for (const CTavString& l_sName : a_tileNames) {
-        tvTiles->addTopLevelItem(NewEditorTreeNode(TavToQString(l_sName)));
+    for (const QString& l_sName : mpal::ReadTilesetNames(a_cTileset, "GROUPS", "GROUP")) {
+        tvTiles->addTopLevelItem(NewEditorTreeNode(l_sName));
     }
     tvTiles->sortItems(0, Qt::AscendingOrder);
+    LoadTerrainPalette(a_cTileset);
 }
 
-void TfraMainPalette::LoadTerrainPalette(const std::vector<CTavString>& a_terrainNames)
+void TfraMainPalette::LoadTerrainPalette(const CResRef& a_cTileset)
 {
     tvTerrain->clear();
-    for (const CTavString& l_sName : a_terrainNames) {
-        tvTerrain->addTopLevelItem(NewEditorTreeNode(TavToQString(l_sName)));
+    for (const char* l_pKind : {"TERRAIN", "CROSSER"}) {
+        for (const QString& l_sName : mpal::ReadTilesetNames(a_cTileset, CTavString(l_pKind) + " TYPES", l_pKind)) {
+            tvTerrain->addTopLevelItem(NewEditorTreeNode(l_sName));
+        }
     }
 }
 

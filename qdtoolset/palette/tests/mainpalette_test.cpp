@@ -176,4 +176,27 @@ TEST_F(MainPalette, SavedPalettesReadBackEqual)
     EXPECT_FALSE(m_pPalette->SavePalettes(CTavString()));
 }
 
+TEST_F(MainPalette, TerrainPageListsTheTilesetsTypesAndGroups)
+{
+    // A group count past the sections the file has is cut at the sections that exist.
+    ASSERT_TRUE(WriteWorkFile("tmill01.set", "[GENERAL]\r\nType=SET\r\nVersion=V1.0\r\n"
+                                             "[TERRAIN TYPES]\r\nCount=2\r\n[TERRAIN0]\r\nName=Grass\r\n"
+                                             "[TERRAIN1]\r\nName=Water\r\n[CROSSER TYPES]\r\nCount=1\r\n"
+                                             "[CROSSER0]\r\nName=Road\r\n[GROUPS]\r\nCount=99999\r\n"
+                                             "[GROUP0]\r\nName=Tower\r\n[GROUP1]\r\nName=Bridge\r\n"));
+    m_pPalette->LoadTilesetPages(CResRef("tmill01"));
+    auto l_captions = [](QTreeWidget* a_pTree) {
+        std::string l_sOut;
+        for (int i = 0; i < a_pTree->topLevelItemCount(); ++i) {
+            l_sOut += (i > 0 ? " " : "") + a_pTree->topLevelItem(i)->text(0).toStdString();
+        }
+        return l_sOut;
+    };
+    EXPECT_EQ(l_captions(m_pPalette->tvTerrain), "Grass Water Road");
+    EXPECT_EQ(l_captions(m_pPalette->tvTiles), "Bridge Tower");
+    m_pPalette->LoadTilesetPages(CResRef("nosuchset"));
+    EXPECT_EQ(m_pPalette->tvTiles->topLevelItemCount(), 0);
+    EXPECT_EQ(m_pPalette->tvTerrain->topLevelItemCount(), 0);
+}
+
 }  // namespace

@@ -66,10 +66,11 @@ public:
     // Selects a blueprint node of one of the trees for painting: its page, its kind's button.
     void SelectBlueprintForPainting(QTreeWidgetItem* a_pNode);
 
-    // The tileset-dependent pages and the terrain palette of the open area's tileset: the tile
-    // names (without a tileset, the page is empty).
-    void LoadTilesetPages(const std::vector<CTavString>& a_tileNames);
-    void LoadTerrainPalette(const std::vector<CTavString>& a_terrainNames);
+    // The terrain page for the open area's tileset (a tileset description, resource type 2013):
+    // its tile groups, and its terrain and crosser types. An empty name, or a tileset that cannot
+    // be read, leaves the lists empty.
+    void LoadTilesetPages(const CResRef& a_cTileset);
+    void LoadTerrainPalette(const CResRef& a_cTileset);
 
     // After the plot wizard or a change of plots: the palettes and the contents tree again.
     void RefreshAfterPlotWizard();
