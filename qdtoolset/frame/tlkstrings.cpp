@@ -1,5 +1,6 @@
 #include "qdtoolset/tlkstrings.h"
 
+#include "platform/localize.h"
 #include "qdtoolset/qtext.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tlktable.h"
@@ -25,4 +26,10 @@ CTavString GetLocalizedText(const CTavLocString& a_sText)
     CTavString l_sText;
     a_sText.GetString(GetTextLanguage(), l_sText);
     return l_sText;
+}
+
+void LocalizeControls(QWidget* a_pWindow, const qdv::forms::LocalizeRow* a_pTable, int a_nRows)
+{
+    qdv::forms::LocalizeControls(a_pWindow, a_pTable, a_nRows,
+                                 [](int32_t a_nStrRef) { return TavToQString(GetTlkString(a_nStrRef)); });
 }
