@@ -204,9 +204,11 @@ void TfraMainInventory::RefreshAreaNode(const CTavString& a_sResRef)
     if (l_pArea == nullptr) {
         return;
     }
+    l_pArea->setText(0, TavToQString(minv::ReadAreaCaption(a_sResRef)));
     for (int i = 0; i < l_pArea->childCount(); ++i) {
         qDeleteAll(l_pArea->child(i)->takeChildren());
     }
+    l_pArea->parent()->sortChildren(0, Qt::AscendingOrder);
 }
 
 void TfraMainInventory::MarkOpenArea(const CTavString& a_sResRef)
