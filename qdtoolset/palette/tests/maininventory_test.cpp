@@ -65,7 +65,10 @@ protected:
         ToolsetFixture::TearDown();
     }
 
-    QTreeWidgetItem* Kind(const char* a_pArea, int32_t a_nKind) const { return m_pInventory->GetKindNode(a_pArea, a_nKind); }
+    QTreeWidgetItem* Kind(const char* a_pArea, int32_t a_nKind) const
+    {
+        return m_pInventory->GetKindNode(a_pArea, a_nKind);
+    }
 
     std::unique_ptr<TfrmFrame> m_pFrame;
     TfraMainInventory* m_pInventory = nullptr;
