@@ -127,6 +127,11 @@ TEST_F(MainPalette, SelectingForPaintingPressesTheKindsButton)
     EXPECT_EQ(m_pPalette->GetActiveTree(), m_pPalette->tvStandardItems);
     EXPECT_EQ(m_pPalette->tvStandardItems->currentItem(), l_pSword);
     EXPECT_EQ(m_pPalette->SelectBlueprint(2025, true, CResRef("nothing")), nullptr);
+    // Selecting the selected node again still tells the tree's change handler.
+    int l_nChanges = 0;
+    QObject::connect(m_pPalette->tvStandardItems, &QTreeWidget::currentItemChanged, [&]() { ++l_nChanges; });
+    m_pPalette->SelectBlueprint(2025, true, CResRef("std_sword"));
+    EXPECT_EQ(l_nChanges, 1);
 
     m_pPalette->SelectBlueprintForPainting(l_pOrc);
     EXPECT_TRUE(m_pPalette->tbCreatures->isChecked());
