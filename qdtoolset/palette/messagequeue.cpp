@@ -62,8 +62,9 @@ void TMessageQueue::Post(const CTavString& a_sText, bool a_bShowBox, QWidget* a_
                                    l_sink.m_pLines->begin() + (l_sink.m_pLines->size() - l_sink.m_nLimit));
         }
     }
-    m_memos.erase(std::remove_if(m_memos.begin(), m_memos.end(), [](const MemoSink& a_sink) { return a_sink.m_pMemo.isNull(); }),
-                  m_memos.end());
+    m_memos.erase(
+        std::remove_if(m_memos.begin(), m_memos.end(), [](const MemoSink& a_sink) { return a_sink.m_pMemo.isNull(); }),
+        m_memos.end());
     for (MemoSink& l_sink : m_memos) {
         for (const QString& l_sLine : l_lines) {
             l_sink.m_pMemo->appendPlainText(l_sLine);

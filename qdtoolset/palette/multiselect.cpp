@@ -68,7 +68,10 @@ TdlgMultiSelect::TdlgMultiSelect(QWidget* a_pOwner) : QDialog(a_pOwner)
     resize(420, 320);
 }
 
-void TdlgMultiSelect::SetCaption(const CTavString& a_sText) { setWindowTitle(TavToQString(a_sText)); }
+void TdlgMultiSelect::SetCaption(const CTavString& a_sText)
+{
+    setWindowTitle(TavToQString(a_sText));
+}
 
 void TdlgMultiSelect::SetInstructions(const CTavString& a_sText)
 {

@@ -124,7 +124,10 @@ void TdlgProgress::UpdateTotalProgress()
     RepaintNow();
 }
 
-void TdlgProgress::ShowButtons(bool a_bVisible) { pnlButtons->setVisible(a_bVisible); }
+void TdlgProgress::ShowButtons(bool a_bVisible)
+{
+    pnlButtons->setVisible(a_bVisible);
+}
 
 void TdlgProgress::showEvent(QShowEvent* a_pEvent)
 {
