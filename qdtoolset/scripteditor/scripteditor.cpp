@@ -1,0 +1,368 @@
+#include "qdtoolset/scripteditor.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "platform/prompter.h"
+#include "platform/safewrite.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdtutil.h"
+#include "qdtoolset/qtext.h"
+#include "qdtoolset/scripteditorcolor.h"
+#include "scriptcompiler/scriptcompiler.h"
+#include "scriptcompiler/scriptsourceresourceloader.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tavresman.h"
+
+namespace {
+
+constexpr const char* kIdentifierSpecification = "qdscript";
+constexpr const char* kEditorCaption = "Script Editor";
+
+// The compiler's sources while the editor compiles: the script being edited is the editor's text
+// (saved or not); everything it includes comes from the module's resources.
+class CEditorScriptSources : public CScriptSourceLoader {
+public:
+    CEditorScriptSources(const CTavString& a_sName, std::string a_sText) : m_sName(a_sName), m_sText(std::move(a_sText))
+    {
+    }
+
+    bool DemandSource(const CTavString& a_sResName, const char*& r_pText, uint32_t& r_nSize) override
+    {
+        if (a_sResName.CompareNoCase(m_sName)) {
+            r_pText = m_sText.data();
+            r_nSize = static_cast<uint32_t>(m_sText.size());
+            return true;
+        }
+        return m_resources.DemandSource(a_sResName, r_pText, r_nSize);
+    }
+
+    void ReleaseSource(const CTavString& a_sResName) override
+    {
+        if (!a_sResName.CompareNoCase(m_sName)) {
+            m_resources.ReleaseSource(a_sResName);
+        }
+    }
+
+private:
+    CTavString m_sName;
+    std::string m_sText;
+    CScriptSourceResourceLoader m_resources;
+};
+
+std::string EditorBytes(const QPlainTextEdit& a_editor)
+{
+    // Sources are stored with Windows line ends, as every script of a module is.
+    QString l_sText = a_editor.toPlainText();
+    l_sText.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const CTavString l_sBytes = QStringToTav(l_sText);
+    return std::string(l_sBytes.CStr(), static_cast<size_t>(l_sBytes.GetLength()));
+}
+
+bool ScriptExists(const CTavString& a_sName)
+{
+    return g_pTavResMan != nullptr && !a_sName.IsEmpty() &&
+           g_pTavResMan->Exists(CResRef(a_sName), SCRIPT_RESTYPE_NSS, nullptr) != 0;
+}
+
+}  // namespace
+
+const char* const TdlgScriptEditor::kConditionTemplate =
+    "int StartingConditional()\n"
+    "{\n"
+    "    return 1;\n"
+    "}\n";
+const char* const TdlgScriptEditor::kActionTemplate =
+    "void main()\n"
+    "{\n"
+    "\n"
+    "}\n";
+
+TdlgScriptEditor::TdlgScriptEditor(QWidget* a_pOwner)
+    : QDialog(a_pOwner), m_pCompiler(std::make_unique<CScriptCompiler>())
+{
+    setObjectName(QStringLiteral("dlgScriptEditor"));
+    setWindowTitle(QString::fromLatin1(kEditorCaption));
+    auto* l_pLayout = new QVBoxLayout(this);
+
+    auto* l_pTop = new QHBoxLayout();
+    auto* l_pNameLabel = new QLabel(QStringLiteral("Name"), this);
+    eScriptName = new QLineEdit(this);
+    eScriptName->setObjectName(QStringLiteral("eScriptName"));
+    eScriptName->setMaxLength(CResRef::kLength);
+    l_pNameLabel->setBuddy(eScriptName);
+    bCompile = new QPushButton(QStringLiteral("Compile"), this);
+    bCompile->setObjectName(QStringLiteral("bCompile"));
+    bSave = new QPushButton(QStringLiteral("Save"), this);
+    bSave->setObjectName(QStringLiteral("bSave"));
+    bClose = new QPushButton(QStringLiteral("Close"), this);
+    bClose->setObjectName(QStringLiteral("bClose"));
+    l_pTop->addWidget(l_pNameLabel);
+    l_pTop->addWidget(eScriptName, 1);
+    l_pTop->addWidget(bCompile);
+    l_pTop->addWidget(bSave);
+    l_pTop->addWidget(bClose);
+    l_pLayout->addLayout(l_pTop);
+
+    auto* l_pSplitter = new QSplitter(Qt::Vertical, this);
+    meSource = new QPlainTextEdit(l_pSplitter);
+    meSource->setObjectName(QStringLiteral("meSource"));
+    meSource->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lbErrors = new QListWidget(l_pSplitter);
+    lbErrors->setObjectName(QStringLiteral("lbErrors"));
+    l_pSplitter->addWidget(meSource);
+    l_pSplitter->addWidget(lbErrors);
+    l_pSplitter->setStretchFactor(0, 4);
+    l_pSplitter->setStretchFactor(1, 1);
+    l_pLayout->addWidget(l_pSplitter, 1);
+
+    const TScriptColorSet l_colors = ScriptColorsFromOptions(g_pQDTOptions);
+    ApplyScriptColors(*meSource, l_colors);
+    m_pHighlighter = new TScriptHighlighter(meSource->document(), l_colors);
+    const TQDTOptions l_defaults;
+    const TQDTOptions& l_options = g_pQDTOptions != nullptr ? *g_pQDTOptions : l_defaults;
+    meSource->setFont(ScriptFont(l_options.FontName, l_options.FontSize));
+    const int l_nWidth =
+        g_pQDTOptions != nullptr && g_pQDTOptions->ScriptEditorWidth > 0 ? g_pQDTOptions->ScriptEditorWidth : 640;
+    const int l_nHeight =
+        g_pQDTOptions != nullptr && g_pQDTOptions->ScriptEditorHeight > 0 ? g_pQDTOptions->ScriptEditorHeight : 480;
+    resize(l_nWidth, l_nHeight);
+
+    QObject::connect(bCompile, &QPushButton::clicked, this, [this] { Compile(); });
+    QObject::connect(bSave, &QPushButton::clicked, this, [this] { Save(); });
+    QObject::connect(bClose, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+TdlgScriptEditor::~TdlgScriptEditor() = default;
+
+bool TdlgScriptEditor::OpenScript(const CTavString& a_sName)
+{
+    eScriptName->setText(TavToQString(a_sName));
+    lbErrors->clear();
+    CScriptSourceResourceLoader l_loader;
+    const char* l_pText = nullptr;
+    uint32_t l_nSize = 0;
+    if (!l_loader.DemandSource(a_sName, l_pText, l_nSize)) {
+        meSource->clear();
+        meSource->document()->setModified(false);
+        return false;
+    }
+    QString l_sText = TavToQString(CTavString(l_pText, static_cast<int>(l_nSize)));
+    l_loader.ReleaseSource(a_sName);
+    l_sText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    meSource->setPlainText(l_sText);
+    meSource->document()->setModified(false);
+    m_bConditional = TextIsConditional();
+    return true;
+}
+
+void TdlgScriptEditor::NewScript(const CTavString& a_sName, bool a_bConditional)
+{
+    eScriptName->setText(TavToQString(a_sName));
+    lbErrors->clear();
+    m_bConditional = a_bConditional;
+    meSource->setPlainText(QString::fromLatin1(a_bConditional ? kConditionTemplate : kActionTemplate));
+    // A template nobody changed is still a script to save.
+    meSource->document()->setModified(true);
+}
+
+CTavString TdlgScriptEditor::GetScriptName() const
+{
+    return QStringToTav(eScriptName->text().trimmed());
+}
+
+int32_t TdlgScriptEditor::GetErrorCount() const
+{
+    return static_cast<int32_t>(lbErrors->count());
+}
+
+bool TdlgScriptEditor::IsSourceModified() const
+{
+    return meSource->document()->isModified();
+}
+
+bool TdlgScriptEditor::TextIsConditional() const
+{
+    static const QRegularExpression s_conditional(QStringLiteral("\\bint\\s+StartingConditional\\s*\\("));
+    return s_conditional.match(meSource->toPlainText()).hasMatch();
+}
+
+bool TdlgScriptEditor::Compile()
+{
+    lbErrors->clear();
+    const CTavString l_sName = GetScriptName();
+    if (!IsValidResRef(l_sName) || l_sName.IsEmpty()) {
+        lbErrors->addItem(
+            QStringLiteral("The script needs a valid name (up to 16 letters, digits and _) before it "
+                           "can be compiled."));
+        return false;
+    }
+    if (g_pTavResMan == nullptr || GetWorkFolderPath().IsEmpty()) {
+        lbErrors->addItem(QStringLiteral("No module is open to compile the script into."));
+        return false;
+    }
+    m_bConditional = TextIsConditional();
+    CEditorScriptSources l_sources(l_sName, EditorBytes(*meSource));
+    m_pCompiler->SetSourceLoader(&l_sources);
+    m_pCompiler->SetOutputAlias(kWorkFolderAlias);
+    m_pCompiler->SetGenerateDebuggerOutput(g_pQDTOptions != nullptr && g_pQDTOptions->GenerateDebugInfo != 0 ? 1 : 0);
+    m_pCompiler->SetCompileConditionalFile(m_bConditional ? 1 : 0);
+    const int32_t l_nErrorsBefore = m_pCompiler->GetErrorLineCount();
+    m_pCompiler->SetIdentifierSpecification(kIdentifierSpecification);
+    int32_t l_nResult = m_pCompiler->GetErrorLineCount() != l_nErrorsBefore ? -1 : 0;
+    if (l_nResult == 0) {
+        l_nResult = m_pCompiler->CompileFile(l_sName);
+    }
+    // The compiled file is in the work folder now; the resource manager sees it after this.
+    m_pCompiler->CleanUpAfterCompiles();
+    m_pCompiler->SetSourceLoader(nullptr);
+    if (l_nResult == 0) {
+        return true;
+    }
+    QString l_sError = l_nResult == -1 ? TavToQString(m_pCompiler->GetLastError())
+                                       : TavToQString(m_pCompiler->GetErrorReporter().GetErrorText(l_nResult, l_sName));
+    l_sError = l_sError.trimmed();
+    lbErrors->addItem(l_sError.isEmpty() ? QStringLiteral("Error %1").arg(l_nResult) : l_sError);
+    lbErrors->setCurrentRow(0);
+    return false;
+}
+
+bool TdlgScriptEditor::Save()
+{
+    qdv::forms::CPrompter& l_prompter = qdv::forms::CPrompter::Current();
+    const CTavString l_sName = GetScriptName();
+    if (l_sName.IsEmpty() || !IsValidResRef(l_sName)) {
+        l_prompter.Error(this,
+                         QStringLiteral("\"%1\" is not a valid script name: use up to 16 letters, digits and _.")
+                             .arg(eScriptName->text()),
+                         QString::fromLatin1(kEditorCaption));
+        return false;
+    }
+    const CTavString l_sLower = l_sName.LowerCase();
+    const std::string l_sPath = GetWorkFolderFile(l_sLower + ".nss");
+    if (l_sPath.empty()) {
+        l_prompter.Error(this, QStringLiteral("No module is open to save the script into."),
+                         QString::fromLatin1(kEditorCaption));
+        return false;
+    }
+    const std::string l_sBytes = EditorBytes(*meSource);
+    std::string l_sWriteError;
+    if (!qdv::safewrite::WriteFile(l_sPath, l_sBytes.data(), l_sBytes.size(), &l_sWriteError)) {
+        if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+            g_pTavBase->m_pDebug->WriteToLogFile(
+                CTavString(("Script editor: cannot write " + l_sPath + ": " + l_sWriteError + "\n").c_str()));
+        }
+        l_prompter.Error(this,
+                         QStringLiteral("The script %1 could not be saved: %2")
+                             .arg(TavToQString(l_sLower), QString::fromStdString(l_sWriteError)),
+                         QString::fromLatin1(kEditorCaption));
+        return false;
+    }
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->UpdateResourceDirectory(kWorkFolderDirectory);
+    }
+    eScriptName->setText(TavToQString(l_sLower));
+    m_sSavedName = l_sLower;
+    meSource->document()->setModified(false);
+    if (g_pQDTOptions == nullptr || g_pQDTOptions->AutoCompile != 0) {
+        Compile();
+    }
+    if (frmFrame != nullptr) {
+        frmFrame->UpdateFromModuleScriptEditor(true);
+    }
+    return true;
+}
+
+int TdlgScriptEditor::ShowModal()
+{
+    return exec();
+}
+
+void TdlgScriptEditor::reject()
+{
+    if (IsSourceModified()) {
+        const qdv::forms::Answer l_answer = qdv::forms::CPrompter::Current().YesNoCancel(
+            this, QStringLiteral("Save the changes to the script %1?").arg(eScriptName->text()),
+            QString::fromLatin1(kEditorCaption));
+        if (l_answer == qdv::forms::Answer::kCancel || (l_answer == qdv::forms::Answer::kYes && !Save())) {
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool EditScriptModal(QWidget* a_pOwner, const CTavString& a_sName, bool a_bCompileFirst, CTavString& r_sName,
+                     bool a_bAskFirst, bool a_bConditional)
+{
+    r_sName = CTavString();
+    const bool l_bExists = ScriptExists(a_sName);
+    if (!l_bExists && !a_sName.IsEmpty() && a_bAskFirst &&
+        !qdv::forms::CPrompter::Current().YesNo(
+            a_pOwner, QStringLiteral("The script %1 does not exist. Create it?").arg(TavToQString(a_sName)),
+            QString::fromLatin1(kEditorCaption))) {
+        return false;
+    }
+    TdlgScriptEditor l_editor(a_pOwner);
+    if (!l_bExists || !l_editor.OpenScript(a_sName)) {
+        l_editor.NewScript(a_sName, a_bConditional);
+    }
+    if (a_bCompileFirst) {
+        l_editor.show();
+        l_editor.Compile();
+        l_editor.hide();
+    }
+    l_editor.ShowModal();
+    if (!l_editor.GetSavedName().IsEmpty()) {
+        r_sName = l_editor.GetSavedName();
+    } else if (l_bExists) {
+        r_sName = a_sName;
+    }
+    return !r_sName.IsEmpty();
+}
+
+CTavString EditScriptOfCombo(QWidget* a_pOwner, const CTavString& a_sName, QComboBox* a_pCombo, bool a_bCompileFirst,
+                             bool a_bRefill, const std::function<void()>& a_refill)
+{
+    CTavString l_sResult;
+    EditScriptModal(a_pOwner, a_sName, a_bCompileFirst, l_sResult);
+    if (a_pCombo == nullptr) {
+        return l_sResult;
+    }
+    if (!l_sResult.IsEmpty()) {
+        if (a_bRefill && a_refill) {
+            a_refill();
+        }
+        const QString l_sName = TavToQString(l_sResult);
+        int l_nIndex = a_pCombo->findText(l_sName, Qt::MatchFixedString);
+        if (l_nIndex < 0) {
+            a_pCombo->addItem(l_sName);
+            l_nIndex = a_pCombo->count() - 1;
+        }
+        a_pCombo->setCurrentIndex(l_nIndex);
+        if (a_pCombo->isEditable()) {
+            a_pCombo->setEditText(l_sName);
+        }
+    } else if (a_pCombo->currentText().isEmpty()) {
+        a_pCombo->setCurrentIndex(-1);
+        if (a_pCombo->isEditable()) {
+            a_pCombo->clearEditText();
+        }
+    }
+    return l_sResult;
+}
