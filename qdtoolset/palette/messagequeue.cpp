@@ -1,12 +1,12 @@
 #include "qdtoolset/messagequeue.h"
 
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
 
+#include "platform/prompter.h"
 #include "qdtoolset/qtext.h"
 
 namespace {
@@ -74,6 +74,6 @@ void TMessageQueue::Post(const CTavString& a_sText, bool a_bShowBox, QWidget* a_
         }
     }
     if (a_bShowBox) {
-        QMessageBox::information(a_pBoxOwner, QString(), l_sText);
+        qdv::forms::CPrompter::Current().Information(a_pBoxOwner, l_sText, QString());
     }
 }
