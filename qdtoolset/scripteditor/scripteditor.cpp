@@ -204,7 +204,8 @@ bool TdlgScriptEditor::TextIsConditional() const
 bool TdlgScriptEditor::Compile()
 {
     lbErrors->clear();
-    const CTavString l_sName = GetScriptName();
+    // Resource names are lower case; the compiled file is named after the source.
+    const CTavString l_sName = GetScriptName().LowerCase();
     if (!IsValidResRef(l_sName) || l_sName.IsEmpty()) {
         lbErrors->addItem(
             QStringLiteral("The script needs a valid name (up to 16 letters, digits and _) before it "

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -14,12 +15,15 @@
 #include <vector>
 
 #include "qdtoolset/hakpak.h"
+#include "qdtoolset/addpopuptext.h"
 #include "qdtoolset/help.h"
 #include "qdtoolset/importexport.h"
 #include "qdtoolset/moduleselect.h"
 #include "qdtoolset/objectlist.h"
+#include "qdtoolset/preview.h"
 #include "qdtoolset/systemusage.h"
 #include "qdtoolset/warning.h"
+#include "qdtoolset/welcome.h"
 #include "tavbase/resgff.h"
 #include "testsupport/erfwriter.h"
 #include "testsupport/scriptedprompter.h"
@@ -243,6 +247,45 @@ TEST_F(EditorWindowsTest, ObjectListGroupsByKindSorted)
     // Filled again, the old entries are gone.
     l_list.Fill({}, {{"Doors", "Gate", 0}});
     EXPECT_EQ(l_list.tvObjects->topLevelItemCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorWindowsTest, WelcomePopupTextAndPreviewHandBackWhatWasEntered)
+{
+    TdlgWelcome l_welcome(nullptr);
+    EXPECT_EQ(l_welcome.GetChoice(), TdlgWelcome::kCreateNew);
+    EXPECT_TRUE(l_welcome.GetModuleFile().IsEmpty());
+    m_prompter.AnswerFiles({QStringLiteral("/srv/modules/keep.mod")});
+    l_welcome.bBrowse->click();
+    EXPECT_EQ(l_welcome.GetChoice(), TdlgWelcome::kOpenExisting);
+    EXPECT_EQ(std::string(l_welcome.GetModuleFile().CStr()), "/srv/modules/keep.mod");
+    ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(m_prompter.Prompts()[0].request.filters, QStringList{QStringLiteral("Module Files (*.mod)")});
+    l_welcome.SetShowAtStartup(false);
+    EXPECT_FALSE(l_welcome.xbShowAtStartup->isChecked());
+
+    TdlgAddPopupText l_popup(nullptr);
+    EXPECT_FALSE(l_popup.bOk->isEnabled());
+    l_popup.eFileName->setText(QStringLiteral("bad name"));
+    EXPECT_FALSE(l_popup.bOk->isEnabled());
+    l_popup.eFileName->setText(QStringLiteral("Sign_Talk"));
+    EXPECT_TRUE(l_popup.bOk->isEnabled());
+    EXPECT_EQ(std::string(l_popup.GetFileName().CStr()), "sign_talk");
+
+    TfrmPreview l_preview(nullptr);
+    l_preview.ShowDetails("Crate", "CRATE01", "plc_crate", "holds the key");
+    l_preview.ShowModel(CResRef("plc_crate"), true);
+    EXPECT_TRUE(l_preview.IsPlaceableModel());
+    l_preview.Clear();
+    EXPECT_TRUE(l_preview.lName->text().isEmpty());
+    EXPECT_TRUE(l_preview.lTag->text().isEmpty());
+    EXPECT_TRUE(l_preview.lResRef->text().isEmpty());
+    EXPECT_TRUE(l_preview.meComments->toPlainText().isEmpty());
+    EXPECT_EQ(l_preview.GetModel(), CResRef());
+    EXPECT_FALSE(l_preview.IsPlaceableModel());
 }
 
 }  // namespace
