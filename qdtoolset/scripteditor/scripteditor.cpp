@@ -320,8 +320,14 @@ bool EditScriptModal(QWidget* a_pOwner, const CTavString& a_sName, bool a_bCompi
         return false;
     }
     TdlgScriptEditor l_editor(a_pOwner);
-    if (!l_bExists || !l_editor.OpenScript(a_sName)) {
+    if (!l_bExists) {
         l_editor.NewScript(a_sName, a_bConditional);
+    } else if (!l_editor.OpenScript(a_sName)) {
+        // A template in its place could be saved over the script that failed to load.
+        qdv::forms::CPrompter::Current().Error(
+            a_pOwner, QStringLiteral("The script %1 could not be read.").arg(TavToQString(a_sName)),
+            QString::fromLatin1(kEditorCaption));
+        return false;
     }
     if (a_bCompileFirst) {
         l_editor.show();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -91,6 +92,15 @@ TEST_F(ScriptEditorTest, MissingNameAsksFirstAndAnswersEmptyOnNo)
     ASSERT_EQ(m_prompter.Prompts().size(), 1u);
     EXPECT_TRUE(m_prompter.Texts()[0].contains(QStringLiteral("nosuchscript")));
     EXPECT_FALSE(WorkFileExists("nosuchscript.nss"));
+
+    // A script the module lists but whose file is gone is reported, not replaced by a template
+    // that could then be saved over it.
+    ASSERT_TRUE(WriteWorkFile("vanished.nss", "void main() {}"));
+    std::remove(m_install.Path(std::string(kWorkFolder) + "/vanished.nss").c_str());
+    EXPECT_FALSE(EditScriptModal(nullptr, "vanished", false, l_sName));
+    EXPECT_TRUE(l_sName.IsEmpty());
+    ASSERT_EQ(m_prompter.Prompts().size(), 2u);
+    EXPECT_EQ(m_prompter.Prompts()[1].icon, qdv::forms::Icon::kError);
 }
 
 TEST_F(ScriptEditorTest, NewConditionScriptStartsFromItsTemplateAndSavesIntoTheWorkFolder)

@@ -1,7 +1,7 @@
 // TdlgModuleSelect: the module chooser of Open, Save and Save As. It lists the modules of the
 // installation's modules folder ("MODULES:") and takes a name typed or picked there; a plain name
 // stands for "<modules folder>/<name>.mod". In open mode the module must exist; in save mode
-// any valid module name will do.
+// any name will do (the main window checks the path's length).
 #pragma once
 
 #include <QDialog>
