@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <memory>
 
 #include "qdtoolset/messagequeue.h"
 #include "qdtoolset/multiselect.h"
@@ -173,65 +174,68 @@ protected:
     void SetUp() override
     {
         qdv::test::EnsureToolsetApplication();
-        m_dialog.SetColumnCount(2);
-        m_dialog.SetColumnTitle(0, "Name");
-        m_dialog.SetColumnTitle(1, "Channels");
-        m_dialog.SetRowCount(3);
-        m_dialog.SetColumnItems(0, {"rain", "wind", "bell"});
-        m_dialog.SetColumnItems(1, {"2", "2", "6"});
+        m_pDialog = std::make_unique<TdlgMultiSelect>(nullptr);
+        TdlgMultiSelect& l_dialog = *m_pDialog;
+        l_dialog.SetColumnCount(2);
+        l_dialog.SetColumnTitle(0, "Name");
+        l_dialog.SetColumnTitle(1, "Channels");
+        l_dialog.SetRowCount(3);
+        l_dialog.SetColumnItems(0, {"rain", "wind", "bell"});
+        l_dialog.SetColumnItems(1, {"2", "2", "6"});
     }
 
-    TdlgMultiSelect m_dialog{nullptr};
+    // Made in SetUp: a widget needs the application first.
+    std::unique_ptr<TdlgMultiSelect> m_pDialog;
 };
 
 TEST_F(MultiSelectTest, SelectAllAndNoneStayWithinTheRows)
 {
-    EXPECT_EQ(m_dialog.sgItems->columnCount(), 3);
-    EXPECT_EQ(m_dialog.sgItems->horizontalHeaderItem(2)->text(), QStringLiteral("Channels"));
-    EXPECT_EQ(m_dialog.sgItems->item(2, 1)->text(), QStringLiteral("bell"));
-    EXPECT_FALSE(m_dialog.IsSelected(0));
+    EXPECT_EQ(m_pDialog->sgItems->columnCount(), 3);
+    EXPECT_EQ(m_pDialog->sgItems->horizontalHeaderItem(2)->text(), QStringLiteral("Channels"));
+    EXPECT_EQ(m_pDialog->sgItems->item(2, 1)->text(), QStringLiteral("bell"));
+    EXPECT_FALSE(m_pDialog->IsSelected(0));
 
-    m_dialog.bSelectAll->click();
+    m_pDialog->bSelectAll->click();
     for (int l_nRow = 0; l_nRow < 3; ++l_nRow) {
-        EXPECT_TRUE(m_dialog.IsSelected(l_nRow)) << l_nRow;
+        EXPECT_TRUE(m_pDialog->IsSelected(l_nRow)) << l_nRow;
     }
-    EXPECT_FALSE(m_dialog.IsSelected(-1));
-    EXPECT_FALSE(m_dialog.IsSelected(3));
-    EXPECT_EQ(m_dialog.sgItems->item(1, 0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(m_pDialog->IsSelected(-1));
+    EXPECT_FALSE(m_pDialog->IsSelected(3));
+    EXPECT_EQ(m_pDialog->sgItems->item(1, 0)->checkState(), Qt::Checked);
 
-    m_dialog.bSelectNone->click();
+    m_pDialog->bSelectNone->click();
     for (int l_nRow = 0; l_nRow < 3; ++l_nRow) {
-        EXPECT_FALSE(m_dialog.IsSelected(l_nRow)) << l_nRow;
+        EXPECT_FALSE(m_pDialog->IsSelected(l_nRow)) << l_nRow;
     }
 }
 
 TEST_F(MultiSelectTest, TickCellTogglesAndRowCountClearsTicks)
 {
-    m_dialog.sgItemsCellClicked(1, 0);
-    m_dialog.sgItemsCellClicked(2, 1);
-    EXPECT_FALSE(m_dialog.IsSelected(0));
-    EXPECT_TRUE(m_dialog.IsSelected(1));
-    EXPECT_FALSE(m_dialog.IsSelected(2));
-    m_dialog.sgItemsCellClicked(1, 0);
-    EXPECT_FALSE(m_dialog.IsSelected(1));
+    m_pDialog->sgItemsCellClicked(1, 0);
+    m_pDialog->sgItemsCellClicked(2, 1);
+    EXPECT_FALSE(m_pDialog->IsSelected(0));
+    EXPECT_TRUE(m_pDialog->IsSelected(1));
+    EXPECT_FALSE(m_pDialog->IsSelected(2));
+    m_pDialog->sgItemsCellClicked(1, 0);
+    EXPECT_FALSE(m_pDialog->IsSelected(1));
 
     // A list whose count is not the row count changes nothing.
-    m_dialog.SetColumnItems(0, {"only", "two"});
-    EXPECT_EQ(m_dialog.sgItems->item(0, 1)->text(), QStringLiteral("rain"));
+    m_pDialog->SetColumnItems(0, {"only", "two"});
+    EXPECT_EQ(m_pDialog->sgItems->item(0, 1)->text(), QStringLiteral("rain"));
 
-    m_dialog.bSelectAll->click();
-    m_dialog.SetRowCount(2);
-    EXPECT_FALSE(m_dialog.IsSelected(0));
-    EXPECT_FALSE(m_dialog.IsSelected(1));
-    EXPECT_FALSE(m_dialog.IsSelected(2));
+    m_pDialog->bSelectAll->click();
+    m_pDialog->SetRowCount(2);
+    EXPECT_FALSE(m_pDialog->IsSelected(0));
+    EXPECT_FALSE(m_pDialog->IsSelected(1));
+    EXPECT_FALSE(m_pDialog->IsSelected(2));
 }
 
 TEST_F(MultiSelectTest, ModalAnswersOkOrCancel)
 {
-    QMetaObject::invokeMethod(m_dialog.bOk, "click", Qt::QueuedConnection);
-    EXPECT_EQ(m_dialog.ShowModal(), TdlgMultiSelect::kResultOk);
-    QMetaObject::invokeMethod(&m_dialog, "reject", Qt::QueuedConnection);
-    EXPECT_EQ(m_dialog.ShowModal(), TdlgMultiSelect::kResultCancel);
+    QMetaObject::invokeMethod(m_pDialog->bOk, "click", Qt::QueuedConnection);
+    EXPECT_EQ(m_pDialog->ShowModal(), TdlgMultiSelect::kResultOk);
+    QMetaObject::invokeMethod(m_pDialog.get(), "reject", Qt::QueuedConnection);
+    EXPECT_EQ(m_pDialog->ShowModal(), TdlgMultiSelect::kResultCancel);
 }
 
 }  // namespace
