@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/prompter.h"
@@ -32,6 +35,9 @@ namespace {
 
 constexpr const char* kIdentifierSpecification = "qdscript";
 constexpr const char* kEditorCaption = "Script Editor";
+// The window states as the preferences store them.
+constexpr int32_t kWindowStateNormal = 0;
+constexpr int32_t kWindowStateMaximized = 2;
 
 // The compiler's sources while the editor compiles: the script being edited is the editor's text
 // (saved or not); everything it includes comes from the module's resources.
@@ -118,17 +124,17 @@ TdlgScriptEditor::TdlgScriptEditor(QWidget* a_pOwner)
     l_pTop->addWidget(bClose);
     l_pLayout->addLayout(l_pTop);
 
-    auto* l_pSplitter = new QSplitter(Qt::Vertical, this);
-    meSource = new QPlainTextEdit(l_pSplitter);
+    m_pSplitter = new QSplitter(Qt::Vertical, this);
+    meSource = new QPlainTextEdit(m_pSplitter);
     meSource->setObjectName(QStringLiteral("meSource"));
     meSource->setLineWrapMode(QPlainTextEdit::NoWrap);
-    lbErrors = new QListWidget(l_pSplitter);
+    lbErrors = new QListWidget(m_pSplitter);
     lbErrors->setObjectName(QStringLiteral("lbErrors"));
-    l_pSplitter->addWidget(meSource);
-    l_pSplitter->addWidget(lbErrors);
-    l_pSplitter->setStretchFactor(0, 4);
-    l_pSplitter->setStretchFactor(1, 1);
-    l_pLayout->addWidget(l_pSplitter, 1);
+    m_pSplitter->addWidget(meSource);
+    m_pSplitter->addWidget(lbErrors);
+    m_pSplitter->setStretchFactor(0, 4);
+    m_pSplitter->setStretchFactor(1, 1);
+    l_pLayout->addWidget(m_pSplitter, 1);
 
     const TScriptColorSet l_colors = ScriptColorsFromOptions(g_pQDTOptions);
     ApplyScriptColors(*meSource, l_colors);
@@ -136,15 +142,25 @@ TdlgScriptEditor::TdlgScriptEditor(QWidget* a_pOwner)
     const TQDTOptions l_defaults;
     const TQDTOptions& l_options = g_pQDTOptions != nullptr ? *g_pQDTOptions : l_defaults;
     meSource->setFont(ScriptFont(l_options.FontName, l_options.FontSize));
-    const int l_nWidth =
-        g_pQDTOptions != nullptr && g_pQDTOptions->ScriptEditorWidth > 0 ? g_pQDTOptions->ScriptEditorWidth : 640;
-    const int l_nHeight =
-        g_pQDTOptions != nullptr && g_pQDTOptions->ScriptEditorHeight > 0 ? g_pQDTOptions->ScriptEditorHeight : 480;
-    resize(l_nWidth, l_nHeight);
+    // The window comes back where and as large as it was last closed.
+    resize(l_options.ScriptEditorWidth > 0 ? l_options.ScriptEditorWidth : 640,
+           l_options.ScriptEditorHeight > 0 ? l_options.ScriptEditorHeight : 480);
+    if (l_options.ScriptEditorLeft != 0 || l_options.ScriptEditorTop != 0) {
+        move(l_options.ScriptEditorLeft, l_options.ScriptEditorTop);
+    }
+    if (l_options.ScriptEditorBottomHeight > 0) {
+        m_pSplitter->setSizes(
+            {std::max(1, height() - l_options.ScriptEditorBottomHeight), l_options.ScriptEditorBottomHeight});
+    }
+    if (l_options.ScriptEditorState == kWindowStateMaximized) {
+        setWindowState(Qt::WindowMaximized);
+    }
 
     QObject::connect(bCompile, &QPushButton::clicked, this, [this] { Compile(); });
     QObject::connect(bSave, &QPushButton::clicked, this, [this] { Save(); });
     QObject::connect(bClose, &QPushButton::clicked, this, [this] { reject(); });
+    QObject::connect(lbErrors, &QListWidget::itemClicked, this,
+                     [this](QListWidgetItem* a_pItem) { GoToErrorLine(lbErrors->row(a_pItem)); });
 }
 
 TdlgScriptEditor::~TdlgScriptEditor() = default;
@@ -291,6 +307,44 @@ bool TdlgScriptEditor::Save()
 int TdlgScriptEditor::ShowModal()
 {
     return exec();
+}
+
+bool TdlgScriptEditor::GoToErrorLine(int a_nRow)
+{
+    const QListWidgetItem* l_pItem = lbErrors->item(a_nRow);
+    if (l_pItem == nullptr) {
+        return false;
+    }
+    static const QRegularExpression s_line(QStringLiteral("^[^(]*\\((\\d+)\\):"));
+    const QRegularExpressionMatch l_match = s_line.match(l_pItem->text());
+    const int l_nLine = l_match.hasMatch() ? l_match.captured(1).toInt() : 0;
+    const QTextBlock l_block = meSource->document()->findBlockByNumber(l_nLine - 1);
+    if (l_nLine < 1 || !l_block.isValid()) {
+        return false;
+    }
+    meSource->setTextCursor(QTextCursor(l_block));
+    meSource->centerCursor();
+    meSource->setFocus();
+    return true;
+}
+
+void TdlgScriptEditor::done(int a_nResult)
+{
+    if (g_pQDTOptions != nullptr) {
+        const bool l_bMaximized = (windowState() & Qt::WindowMaximized) != 0;
+        g_pQDTOptions->ScriptEditorState = l_bMaximized ? kWindowStateMaximized : kWindowStateNormal;
+        if (!l_bMaximized) {
+            g_pQDTOptions->ScriptEditorLeft = x();
+            g_pQDTOptions->ScriptEditorTop = y();
+            g_pQDTOptions->ScriptEditorWidth = width();
+            g_pQDTOptions->ScriptEditorHeight = height();
+        }
+        const QList<int> l_sizes = m_pSplitter->sizes();
+        if (l_sizes.size() == 2 && l_sizes[1] > 0) {
+            g_pQDTOptions->ScriptEditorBottomHeight = l_sizes[1];
+        }
+    }
+    QDialog::done(a_nResult);
 }
 
 void TdlgScriptEditor::reject()

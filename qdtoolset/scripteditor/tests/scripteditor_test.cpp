@@ -224,6 +224,28 @@ TEST_F(ScriptEditorTest, ComboTakesTheSavedNameOrStaysEmpty)
     EXPECT_EQ(l_combo.currentText(), QStringLiteral("my_script"));
 }
 
+TEST_F(ScriptEditorTest, ErrorRowsLeadToTheirLineAndTheWindowKeepsItsSize)
+{
+    ASSERT_TRUE(WriteWorkFile("broken.nss", kBrokenScript));
+    {
+        TdlgScriptEditor l_editor(nullptr);
+        ASSERT_TRUE(l_editor.OpenScript("broken"));
+        ASSERT_FALSE(l_editor.Compile());
+        EXPECT_TRUE(l_editor.GoToErrorLine(0));
+        EXPECT_EQ(l_editor.meSource->textCursor().blockNumber(), 2);
+        EXPECT_FALSE(l_editor.GoToErrorLine(1));
+        l_editor.lbErrors->addItem(QStringLiteral("broken.nss(99): past the end"));
+        EXPECT_FALSE(l_editor.GoToErrorLine(1));
+        l_editor.resize(700, 520);
+        l_editor.show();
+        l_editor.bClose->click();
+    }
+    EXPECT_EQ(m_options.ScriptEditorWidth, 700);
+    EXPECT_EQ(m_options.ScriptEditorHeight, 520);
+    TdlgScriptEditor l_again(nullptr);
+    EXPECT_EQ(l_again.size(), QSize(700, 520));
+}
+
 TEST_F(ScriptEditorTest, ShotOfTheEditor)
 {
     ASSERT_TRUE(WriteWorkFile("broken.nss", kBrokenScript));

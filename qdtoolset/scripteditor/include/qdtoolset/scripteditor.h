@@ -9,6 +9,8 @@
 //            window that the module changed. A name that is no valid resource name, or a failed
 //            write, is reported and nothing counts as saved.
 //   Close    asks about unsaved changes first.
+// Clicking an error puts the cursor on its line. The window's place, size and the height of the
+// error list are kept in the preferences between uses.
 //
 // EditScriptModal and EditScriptOfCombo are how every dialog of the editor opens a script.
 #pragma once
@@ -26,6 +28,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class TScriptHighlighter;
 
 class TdlgScriptEditor : public QDialog {
@@ -54,6 +57,9 @@ public:
     bool IsSourceModified() const;
 
     int ShowModal();
+    // Puts the cursor at the start of the source line an error row names ("x.nss(12): ...");
+    // false when the row names none.
+    bool GoToErrorLine(int a_nRow);
 
     QLineEdit* eScriptName = nullptr;
     QPlainTextEdit* meSource = nullptr;
@@ -69,6 +75,8 @@ public:
 protected:
     // Closing with unsaved changes asks to save them (Yes saves, Cancel stays).
     void reject() override;
+    // Keeps the window's place and size in the preferences.
+    void done(int a_nResult) override;
 
 private:
     // Whether the text is a condition script: it defines StartingConditional.
@@ -76,6 +84,7 @@ private:
 
     std::unique_ptr<CScriptCompiler> m_pCompiler;
     TScriptHighlighter* m_pHighlighter = nullptr;
+    QSplitter* m_pSplitter = nullptr;
     CTavString m_sSavedName;
     bool m_bConditional = false;
 };
