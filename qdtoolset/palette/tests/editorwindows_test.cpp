@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "qdtoolset/findinstance.h"
 #include "qdtoolset/hakpak.h"
 #include "qdtoolset/addpopuptext.h"
 #include "qdtoolset/help.h"
@@ -253,7 +254,7 @@ TEST_F(EditorWindowsTest, ObjectListGroupsByKindSorted)
 
 namespace {
 
-TEST_F(EditorWindowsTest, WelcomePopupTextAndPreviewHandBackWhatWasEntered)
+TEST_F(EditorWindowsTest, SmallWindowsHandBackWhatWasEntered)
 {
     TdlgWelcome l_welcome(nullptr);
     EXPECT_EQ(l_welcome.GetChoice(), TdlgWelcome::kCreateNew);
@@ -274,6 +275,14 @@ TEST_F(EditorWindowsTest, WelcomePopupTextAndPreviewHandBackWhatWasEntered)
     l_popup.eFileName->setText(QStringLiteral("Sign_Talk"));
     EXPECT_TRUE(l_popup.bOk->isEnabled());
     EXPECT_EQ(std::string(l_popup.GetFileName().CStr()), "sign_talk");
+
+    TdlgFindInstance l_find(nullptr);
+    int l_nDone = 0;
+    l_find.OnDone = [&] { ++l_nDone; };
+    l_find.show();
+    l_find.bDone->click();
+    EXPECT_FALSE(l_find.isVisible());
+    EXPECT_EQ(l_nDone, 1);
 
     TfrmPreview l_preview(nullptr);
     l_preview.ShowDetails("Crate", "CRATE01", "plc_crate", "holds the key");
