@@ -1,0 +1,71 @@
+#include "qdtoolset/warning.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kWarningWidth = 360;
+constexpr int kWarningHeight = 104;
+constexpr int kWarningMargin = 12;
+
+}  // namespace
+
+TdlgWarning::TdlgWarning(QWidget* a_pOwner) : QDialog(a_pOwner)
+{
+    setObjectName(QStringLiteral("dlgWarning"));
+    setWindowTitle(QStringLiteral("dlgWarning"));
+    setModal(true);
+    lWarning = new QLabel(this);
+    lWarning->setObjectName(QStringLiteral("lWarning"));
+    lWarning->setWordWrap(true);
+    lWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    xbNoDisplay = new QCheckBox(QStringLiteral("Never warn again"), this);
+    xbNoDisplay->setObjectName(QStringLiteral("xbNoDisplay"));
+    bNo = new QPushButton(QStringLiteral("No"), this);
+    bNo->setObjectName(QStringLiteral("bNo"));
+    bYes = new QPushButton(QStringLiteral("Yes"), this);
+    bYes->setObjectName(QStringLiteral("bYes"));
+    bOk = new QPushButton(QStringLiteral("OK"), this);
+    bOk->setObjectName(QStringLiteral("bOk"));
+    QObject::connect(bNo, &QPushButton::clicked, this, [this] { done(kResultNo); });
+    QObject::connect(bYes, &QPushButton::clicked, this, [this] { done(kResultYes); });
+    QObject::connect(bOk, &QPushButton::clicked, this, [this] { done(kResultOk); });
+    setFixedSize(kWarningWidth, kWarningHeight);
+    LayOut();
+}
+
+void TdlgWarning::LayOut()
+{
+    const int l_nLabelWidth = kWarningWidth - 2 * kWarningMargin;
+    const int l_nLabelHeight = std::max(kLabelDesignHeight, lWarning->heightForWidth(l_nLabelWidth));
+    lWarning->setGeometry(kWarningMargin, kWarningMargin, l_nLabelWidth, l_nLabelHeight);
+    const int l_nBelow = kWarningMargin + l_nLabelHeight + 10;
+    xbNoDisplay->setGeometry(kWarningMargin, l_nBelow, l_nLabelWidth, 20);
+    const int l_nButtons = l_nBelow + 30;
+    int l_nRight = kWarningWidth - kWarningMargin;
+    for (QPushButton* l_pButton : {bOk, bNo, bYes}) {
+        if (!l_pButton->isHidden()) {
+            l_nRight -= 80;
+            l_pButton->setGeometry(l_nRight, l_nButtons, 76, 26);
+            l_nRight -= 6;
+        }
+    }
+}
+
+void TdlgWarning::showEvent(QShowEvent* a_pEvent)
+{
+    const int l_nLabelWidth = kWarningWidth - 2 * kWarningMargin;
+    const int l_nGrow = std::max(kLabelDesignHeight, lWarning->heightForWidth(l_nLabelWidth)) - kLabelDesignHeight;
+    // The growth is the message's; shown again, the window keeps the size it has.
+    setFixedSize(kWarningWidth, height() + l_nGrow - m_nGrownBy);
+    m_nGrownBy = l_nGrow;
+    LayOut();
+    QDialog::showEvent(a_pEvent);
+    (!bNo->isHidden() ? bNo : bOk)->setFocus();
+    QApplication::beep();
+}
