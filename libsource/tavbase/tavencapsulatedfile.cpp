@@ -125,7 +125,13 @@ void CTavEncapsulatedFile::ReadDescription(const std::vector<uint8_t>& a_bytes, 
         if (l_nLanguage > 0x3FFFFFFFu) {
             continue;
         }
-        CTavString l_sText(reinterpret_cast<const char*>(l_pText), static_cast<int>(l_nLength));
+        // The archive editor stores each text with a terminating zero byte and counts it in the
+        // length; other writers store the characters only. Both mean the same text.
+        uint32_t l_nTextLength = l_nLength;
+        if (l_nTextLength > 0 && l_pText[l_nTextLength - 1] == 0) {
+            --l_nTextLength;
+        }
+        CTavString l_sText(reinterpret_cast<const char*>(l_pText), static_cast<int>(l_nTextLength));
         m_description.AddString(static_cast<int>(l_nLanguage), l_sText, 0);
     }
 }

@@ -20,6 +20,22 @@ uint32_t ErfWriter::Add(std::string_view a_sName, uint16_t a_nType, std::string_
     return static_cast<uint32_t>(m_entries.size() - 1);
 }
 
+void ErfWriter::SetBuildDate(uint32_t a_nYear, uint32_t a_nDay)
+{
+    m_nBuildYear = a_nYear;
+    m_nBuildDay = a_nDay;
+}
+
+void ErfWriter::SetDescriptionReference(uint32_t a_nReference)
+{
+    m_nDescriptionReference = a_nReference;
+}
+
+void ErfWriter::SetListGap(size_t a_nBytes)
+{
+    m_nListGap = a_nBytes;
+}
+
 std::string ErfWriter::Build(Layout* r_pLayout) const
 {
     Layout l_layout;
@@ -29,7 +45,7 @@ std::string ErfWriter::Build(Layout* r_pLayout) const
         l_nDescriptionSize += 8 + l_description.second.size();
     }
     l_layout.m_nKeyListOffset = l_layout.m_nDescriptionOffset + l_nDescriptionSize;
-    l_layout.m_nResourceListOffset = l_layout.m_nKeyListOffset + kKeyRecordSize * m_entries.size();
+    l_layout.m_nResourceListOffset = l_layout.m_nKeyListOffset + kKeyRecordSize * m_entries.size() + m_nListGap;
     l_layout.m_nDataOffset = l_layout.m_nResourceListOffset + kResourceRecordSize * m_entries.size();
 
     std::string l_out;
@@ -41,6 +57,9 @@ std::string ErfWriter::Build(Layout* r_pLayout) const
     AppendU32(l_out, static_cast<uint32_t>(l_layout.m_nDescriptionOffset));
     AppendU32(l_out, static_cast<uint32_t>(l_layout.m_nKeyListOffset));
     AppendU32(l_out, static_cast<uint32_t>(l_layout.m_nResourceListOffset));
+    AppendU32(l_out, m_nBuildYear);
+    AppendU32(l_out, m_nBuildDay);
+    AppendU32(l_out, m_nDescriptionReference);
     l_out.append(kHeaderSize - l_out.size(), '\0');
     for (const auto& l_description : m_descriptions) {
         AppendU32(l_out, l_description.first);
@@ -53,6 +72,7 @@ std::string ErfWriter::Build(Layout* r_pLayout) const
         AppendU16(l_out, m_entries[i].m_nType);
         AppendU16(l_out, 0);
     }
+    l_out.append(m_nListGap, '\xEE');
     size_t l_nData = l_layout.m_nDataOffset;
     for (const Entry& l_entry : m_entries) {
         AppendU32(l_out, static_cast<uint32_t>(l_nData));

@@ -1,0 +1,84 @@
+// A prompter for widget tests: records every box, question and file dialog (text, caption, icon,
+// buttons, filters) and answers each from a script written by the test, first in first out.
+//
+// A box with only an OK button takes no script entry (it is answered OK). Any other prompt that
+// finds the script empty, or finds an answer of another kind, fails the running test and takes
+// the box's default, or cancels a file dialog, so that a test never waits on a window.
+#pragma once
+
+#include "platform/prompter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace qdv::test {
+
+enum class PromptKind { kBox, kChoice, kOpenFiles, kSaveFile, kChooseFolder };
+
+struct PromptRecord {
+    PromptKind kind = PromptKind::kBox;
+    QString sText;      // box and choice: the text; folder: the caption
+    QString sCaption;
+    forms::Icon icon = forms::Icon::kNone;
+    forms::Buttons buttons = forms::Buttons::kOk;
+    forms::Answer defaultAnswer = forms::Answer::kOk;
+    QStringList choices;        // the button labels of a choice
+    int nDefaultChoice = -1;
+    forms::FileRequest request; // file dialogs; the folder dialog's start folder is request.sFolder
+};
+
+class ScriptedPrompter : public forms::CPrompter {
+public:
+    // Puts itself in force for its lifetime.
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+    ScriptedPrompter(const ScriptedPrompter&) = delete;
+    ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
+
+    // The script, one entry per prompt to come.
+    void Answer(forms::Answer a_answer);
+    void AnswerChoice(int a_nIndex);
+    // The paths a file dialog answers (none: the user cancelled), and its filter then selected.
+    void AnswerFiles(const QStringList& a_paths, int a_nFilterIndex = 0);
+    void AnswerFolder(const QString& a_sFolder);
+
+    const std::vector<PromptRecord>& Prompts() const { return m_prompts; }
+    // The texts of the boxes and choices shown, in order.
+    QStringList Texts() const;
+    // Script entries nobody asked for yet.
+    size_t PendingAnswers() const { return m_script.size(); }
+    void Clear();
+
+    forms::Answer Show(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption, forms::Icon a_icon,
+                       forms::Buttons a_buttons, forms::Answer a_default) override;
+    int Choose(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption, forms::Icon a_icon,
+               const QStringList& a_buttons, int a_nDefault, int a_nEscape) override;
+    forms::FileAnswer OpenFiles(QWidget* a_pOwner, const forms::FileRequest& a_request) override;
+    forms::FileAnswer SaveFile(QWidget* a_pOwner, const forms::FileRequest& a_request) override;
+    QString ChooseFolder(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sFolder) override;
+
+private:
+    struct ScriptEntry {
+        PromptKind kind = PromptKind::kBox;
+        forms::Answer answer = forms::Answer::kOk;
+        int nChoice = 0;
+        forms::FileAnswer files;
+        QString sFolder;
+    };
+    // The next entry when it is of the kind asked for; else a test failure and nullptr.
+    const ScriptEntry* Next(PromptKind a_kind, const QString& a_sWhat);
+
+    forms::CPrompter* m_pOld = nullptr;
+    std::vector<PromptRecord> m_prompts;
+    std::deque<ScriptEntry> m_script;
+    ScriptEntry m_current;
+};
+
+// The one QApplication of a widget test program, created on first use on the offscreen platform
+// unless QT_QPA_PLATFORM already names one.
+void EnsureQtApplication();
+
+}  // namespace qdv::test
