@@ -1,0 +1,27 @@
+#include "qdtoolset/qtext.h"
+
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace {
+
+int32_t g_nToolsetTextLanguage = 0;
+
+}  // namespace
+
+int32_t GetTextLanguage() { return g_nToolsetTextLanguage; }
+
+void SetTextLanguage(int32_t a_nLanguage) { g_nToolsetTextLanguage = a_nLanguage; }
+
+QString TavToQString(const CTavString& a_sText)
+{
+    return QString::fromStdString(
+        qdv::codepage::ToUtf8(std::string_view(a_sText.CStr(), a_sText.GetLength()), g_nToolsetTextLanguage));
+}
+
+CTavString QStringToTav(const QString& a_sText)
+{
+    const std::string l_sBytes = qdv::codepage::FromUtf8(a_sText.toStdString(), g_nToolsetTextLanguage);
+    return CTavString(l_sBytes.c_str(), static_cast<int>(l_sBytes.size()));
+}

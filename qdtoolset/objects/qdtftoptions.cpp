@@ -1,0 +1,5 @@
+#include "qdtoolset/qdtftoptions.h"
+
+TQDTOptions* g_pQDTOptions = nullptr;
+
+TQDTOptions::TQDTOptions() = default;
