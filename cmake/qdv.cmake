@@ -53,7 +53,8 @@ function(qdv_tests lib)
   if(NOT _tests)
     return()
   endif()
-  add_executable(${lib}_tests ${_tests})
+  # Test programs carry the version record too, so that a test can read its own.
+  add_executable(${lib}_tests ${_tests} "${QDV_VERSION_RECORD_SOURCE}")
   target_link_libraries(${lib}_tests PRIVATE ${_library} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
                                              qdv_warnings)
   set_target_properties(${lib}_tests PROPERTIES UNITY_BUILD ${QDV_UNITY} UNITY_BUILD_BATCH_SIZE 16)
@@ -61,9 +62,33 @@ function(qdv_tests lib)
                        PROPERTIES TIMEOUT 120)
 endfunction()
 
+# The version record of every program: an ELF section .qdv.version holding "key=value" texts, each
+# ended by a zero byte, with the version texts of tavversion.h. qdv::os::ReadVersionRecord reads it
+# from any program file, as the About boxes, the configuration program and the updater do.
+set(_qdv_version_header "${CMAKE_CURRENT_LIST_DIR}/../libsource/tavbase/include/tavbase/tavversion.h")
+set_property(DIRECTORY "${CMAKE_CURRENT_LIST_DIR}/.." APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_qdv_version_header}")
+file(READ "${_qdv_version_header}" _qdv_version_text)
+set(_qdv_version_record "")
+foreach(_pair "FileVersion;FILE_VERSION" "PrivateBuild;PRIVATE_BUILD" "ProductVersion;PRODUCT_VERSION")
+  list(GET _pair 0 _key)
+  list(GET _pair 1 _macro)
+  if(NOT _qdv_version_text MATCHES "TAV_VERSION_${_macro} = \"([^\"]*)\"")
+    message(FATAL_ERROR "tavversion.h has no TAV_VERSION_${_macro} text")
+  endif()
+  string(APPEND _qdv_version_record "${_key}=${CMAKE_MATCH_1}\\0")
+endforeach()
+set(QDV_VERSION_RECORD_SOURCE "${CMAKE_BINARY_DIR}/qdv_version_record.cpp")
+file(CONFIGURE OUTPUT "${QDV_VERSION_RECORD_SOURCE}" CONTENT
+"// Made by cmake/qdv.cmake from tavversion.h: the version record of the program.
+namespace {
+// Neither used by the code nor dropped by the linker: readers find it by its section name.
+[[gnu::used, gnu::section(\".qdv.version\")]] const char kVersionRecord[] = \"${_qdv_version_record}\";
+}  // namespace
+")
+
 # qdv_program(<name> <sources...>)
 # A program of programs/ or tools/ (the only places with a main); link its libraries after it.
 function(qdv_program name)
-  add_executable(${name} ${ARGN})
+  add_executable(${name} ${ARGN} "${QDV_VERSION_RECORD_SOURCE}")
   target_link_libraries(${name} PRIVATE qdv_warnings)
 endfunction()

@@ -263,13 +263,7 @@ void ResetClientProgram()
 
 std::string ClientInstanceLockPath()
 {
-    // The guard is per user, as a session's named mutex is: the runtime folder, else the
-    // temporary folder with the user's id in the name.
-    const char* l_pRuntime = std::getenv("XDG_RUNTIME_DIR");
-    if (l_pRuntime != nullptr && l_pRuntime[0] == '/') {
-        return std::string(l_pRuntime) + "/quarrydeep";
-    }
-    return "/tmp/quarrydeep-" + std::to_string(static_cast<unsigned long>(getuid()));
+    return qdv::instance::NamedLockPath("quarrydeep");
 }
 
 CTavString GetVersionTitle()

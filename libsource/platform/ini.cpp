@@ -283,4 +283,45 @@ bool WriteValue(const std::string& a_sNativeFile, std::string_view a_sSection, s
     return ReplaceFile(a_sNativeFile, l_sText);
 }
 
+bool DeleteSection(const std::string& a_sNativeFile, std::string_view a_sSection)
+{
+    struct stat l_info;
+    if (::stat(a_sNativeFile.c_str(), &l_info) != 0) {
+        return errno == ENOENT;
+    }
+    std::vector<std::string> l_lines;
+    bool l_bCrLf = false;
+    if (S_ISDIR(l_info.st_mode) || !ReadLines(a_sNativeFile, l_lines, l_bCrLf)) {
+        return false;
+    }
+    const std::string_view l_sSection = Trim(a_sSection);
+    size_t l_nFirst = l_lines.size();
+    size_t l_nEnd = l_lines.size();
+    for (size_t i = 0; i < l_lines.size(); ++i) {
+        const Parsed l_parsed = ParseLine(l_lines[i]);
+        if (l_parsed.kind != Kind::Section) {
+            continue;
+        }
+        if (l_nFirst < l_lines.size()) {
+            l_nEnd = i;
+            break;
+        }
+        if (EqualsNoCase(l_parsed.name, l_sSection)) {
+            l_nFirst = i;
+        }
+    }
+    if (l_nFirst == l_lines.size()) {
+        return true;
+    }
+    l_lines.erase(l_lines.begin() + static_cast<std::ptrdiff_t>(l_nFirst),
+                  l_lines.begin() + static_cast<std::ptrdiff_t>(l_nEnd));
+    const char* l_pEnd = l_bCrLf ? "\r\n" : "\n";
+    std::string l_sText;
+    for (const std::string& l_sLine : l_lines) {
+        l_sText += l_sLine;
+        l_sText += l_pEnd;
+    }
+    return ReplaceFile(a_sNativeFile, l_sText);
+}
+
 }  // namespace qdv::ini

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -25,6 +26,21 @@ std::string ReadProcessName(const std::string& a_sProcFile)
 }
 
 }  // namespace
+
+std::string NamedLockPath(const std::string& a_sName)
+{
+    // Per user, as a session's named mutex is: the runtime folder, else the temporary folder with
+    // the user's id in the name.
+    const char* l_pRuntime = std::getenv("XDG_RUNTIME_DIR");
+    if (l_pRuntime != nullptr && l_pRuntime[0] == '/') {
+        std::string l_sFolder(l_pRuntime);
+        if (l_sFolder.back() != '/') {
+            l_sFolder += '/';
+        }
+        return l_sFolder + a_sName;
+    }
+    return "/tmp/" + a_sName + "-" + std::to_string(static_cast<unsigned long>(::getuid()));
+}
 
 int32_t CurrentProcessId()
 {

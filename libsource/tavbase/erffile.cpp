@@ -457,8 +457,11 @@ bool TERFFile::ReadBody(TERFInput& a_input)
     }
     CTavByteReader l_keyReader(l_keyBytes);
     CTavByteReader l_recordReader(l_recordBytes);
-    m_keys.reserve(l_nEntryCount);
-    m_resources.reserve(l_nEntryCount);
+    std::vector<std::unique_ptr<TERFKey>> l_keys;
+    std::vector<std::unique_ptr<TERFResource>> l_resources;
+    l_keys.reserve(l_nEntryCount);
+    l_resources.reserve(l_nEntryCount);
+    uint64_t l_nTotal = 0;
     for (uint32_t i = 0; i < l_nEntryCount; ++i) {
         auto l_pKey = std::make_unique<TERFKey>();
         auto l_pResource = std::make_unique<TERFResource>();
@@ -468,13 +471,25 @@ bool TERFFile::ReadBody(TERFInput& a_input)
             return Damaged("the data of resource " + std::to_string(i) + " (\"" + l_pKey->GetName() +
                            "\") lies outside the file");
         }
-        l_pResource->m_data.resize(l_pResource->m_nDataSize);
-        if (!a_input.ReadAt(l_pResource->m_nDataOffset, l_pResource->m_data.data(), l_pResource->m_nDataSize)) {
+        l_nTotal += l_pResource->m_nDataSize;
+        l_keys.push_back(std::move(l_pKey));
+        l_resources.push_back(std::move(l_pResource));
+    }
+    // Each record may fit the file alone while together they name the same bytes many times over:
+    // an archive of one megabyte could then ask for gigabytes. No writer lets the data of two
+    // resources overlap, so together it is never larger than the file.
+    if (l_nTotal > l_nFileSize) {
+        return Damaged("the resources' data together are larger than the file");
+    }
+    for (uint32_t i = 0; i < l_nEntryCount; ++i) {
+        TERFResource& l_resource = *l_resources[i];
+        l_resource.m_data.resize(l_resource.m_nDataSize);
+        if (!a_input.ReadAt(l_resource.m_nDataOffset, l_resource.m_data.data(), l_resource.m_nDataSize)) {
             return Damaged("the data of resource " + std::to_string(i) + " cannot be read");
         }
-        m_keys.push_back(std::move(l_pKey));
-        m_resources.push_back(std::move(l_pResource));
     }
+    m_keys = std::move(l_keys);
+    m_resources = std::move(l_resources);
     return true;
 }
 

@@ -160,4 +160,29 @@ TEST(IniWriteValue, ReportsFailureAndLeavesTheFileWhole)
     EXPECT_EQ(l_install.ReadFile("a.ini"), "[S]\nK=1\n");
 }
 
+TEST(IniDeleteSection, ErasesTheFirstMatchingSectionAndKeepsEveryOtherLine)
+{
+    qdv::test::TempInstall l_install;
+    ASSERT_TRUE(l_install.WriteFile("qdv.ini", kSettings));
+    const std::string l_sFile = l_install.Path("qdv.ini");
+    ASSERT_TRUE(qdv::ini::DeleteSection(l_sFile, " GAME options "));
+    EXPECT_EQ(l_install.ReadFile("qdv.ini"),
+              "; game settings\r\n"
+              "[ Script Options ]\r\n"
+              "Enable Logging=1\r\n"
+              "[game options]\r\n"
+              "Later=3\r\n");
+    // The last section runs to the end of the file.
+    ASSERT_TRUE(qdv::ini::DeleteSection(l_sFile, "game options"));
+    EXPECT_EQ(l_install.ReadFile("qdv.ini"), "; game settings\r\n[ Script Options ]\r\nEnable Logging=1\r\n");
+
+    const std::string l_before = l_install.ReadFile("qdv.ini");
+    EXPECT_TRUE(qdv::ini::DeleteSection(l_sFile, "Absent"));
+    EXPECT_EQ(l_install.ReadFile("qdv.ini"), l_before);
+    EXPECT_TRUE(qdv::ini::DeleteSection(l_install.Path("none.ini"), "MRU"));
+    EXPECT_FALSE(l_install.Exists("none.ini"));
+    ASSERT_TRUE(l_install.MakeDir("folder.ini"));
+    EXPECT_FALSE(qdv::ini::DeleteSection(l_install.Path("folder.ini"), "MRU"));
+}
+
 }  // namespace

@@ -327,6 +327,14 @@ TEST(ErfFile, ADamagedArchiveOpensNothingAndNamesThePartOutsideTheFile)
          "the text of description string 0 lies outside"},
         {"a string count past the end", [](std::string& b) { PutU32(b, 8, 0x20000000); },
          "the description block lies outside"},
+        {"overlapping data larger than the file together",
+         [&](std::string& b) {
+             for (uint32_t i = 0; i < 3; ++i) {
+                 PutU32(b, l_layout.m_nResourceListOffset + 8 * i, 0);
+                 PutU32(b, l_layout.m_nResourceListOffset + 8 * i + 4, static_cast<uint32_t>(b.size()) / 2);
+             }
+         },
+         "the resources' data together are larger than the file"},
         {"a file of 100 bytes", [](std::string& b) { b.resize(100); }, "the header lies outside"},
         {"a file of 5 bytes", [](std::string& b) { b.resize(5); }, "the type tag lies outside"},
     };

@@ -154,7 +154,8 @@ void EnterShell(CQDClientApp* a_pApp);
 // 640 x 480, so that a small window asked for in ".\qdv.ini" is one of them).
 const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes();
 
-// The lock file that keeps a second client from starting: "quarrydeep" in the user's runtime folder.
+// The lock file that keeps a second client from starting: the named lock "quarrydeep", which the
+// launcher, the configuration program, the updater and the tools take as well.
 std::string ClientInstanceLockPath();
 // Internal name, "    v", installed version, ".", private build.
 CTavString GetVersionTitle();

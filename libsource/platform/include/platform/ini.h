@@ -26,4 +26,10 @@ bool ReadValue(const std::string& a_sNativeFile, std::string_view a_sSection, st
 bool WriteValue(const std::string& a_sNativeFile, std::string_view a_sSection, std::string_view a_sKey,
                 std::string_view a_sValue);
 
+// Erases the first section of that name: its header line and every line up to the next section
+// header, its comments and blank lines included. Every other line stays as it was. True when the
+// section is gone afterwards (a missing file or section needs no change and creates nothing);
+// false when the file cannot be read or written, and the file is then left as it was.
+bool DeleteSection(const std::string& a_sNativeFile, std::string_view a_sSection);
+
 }  // namespace qdv::ini

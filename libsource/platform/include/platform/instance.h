@@ -20,6 +20,12 @@ std::string OwnProgramName();
 // True when a process with that id runs and carries that program name.
 bool IsProcessRunning(int32_t a_nProcessId, const std::string& a_sProgramName);
 
+// The lock file of a named lock shared by programs of one user (the Windows programs' named
+// mutexes, e.g. "quarrydeep" of the game and its tools, "AmbervaleToolsetMutex" of the module
+// editor): <name> directly in $XDG_RUNTIME_DIR when that is an absolute path, else
+// /tmp/<name>-<uid>. Every program takes it with FileLock::Open(path, 0), so they see each other.
+std::string NamedLockPath(const std::string& a_sName);
+
 // An open file with an exclusive whole-file lock.
 class FileLock {
 public:

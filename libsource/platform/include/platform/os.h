@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qdv::os {
@@ -51,6 +52,15 @@ bool FileExists(const std::string& a_sNativePath);
 // process with SIGXFSZ, so that a writer reports the failure and keeps the old file. Every program
 // calls it once at start-up; true when the signal is ignored.
 bool IgnoreFileSizeSignal();
+
+// The version record of a program file: the ELF section ".qdv.version" that every program of the
+// build carries, a list of "key=value" texts each ended by a zero byte ("FileVersion",
+// "PrivateBuild", "ProductVersion"). The file is read by a bounded walk of its ELF64 section
+// headers: every offset and size is checked against the file before it is used. False, with an
+// empty value, when the file is no ELF64 file, has no such section or no such key.
+bool ReadVersionRecord(const std::string& a_sNativePath, std::string_view a_sKey, std::string& r_sValue);
+// The same record read from the running program's own file; empty when it has none.
+std::string GetOwnVersionRecord(std::string_view a_sKey);
 
 // A 36-byte description of the machine (architecture, page size, address range, processor mask,
 // count and type, allocation granularity, level and revision), used as entropy.

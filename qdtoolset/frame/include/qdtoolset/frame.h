@@ -32,8 +32,8 @@ public:
     // The path of the module archive; empty for a new, unnamed module.
     CTavString ModulePath;
     // The panes, created by whoever builds the window's contents; null until then.
-    TfraMainPalette* fraMainPalette = nullptr;
-    TfraMainInventory* fraMainInventory = nullptr;
+    TfraMainPalette* fraPalettes = nullptr;
+    TfraMainInventory* fraInventory = nullptr;
 
 private:
     bool m_bModified = false;

@@ -15,41 +15,43 @@ public:
     // Script editor.
     CTavString FontName = "Courier New";
     int32_t FontSize = 10;
-    // The folder of the script templates; empty: the templates built into the editor.
-    CTavString Templates;
-    int32_t ScriptEditorWidth = 0;
-    int32_t ScriptEditorHeight = 0;
-    int32_t ScriptEditorLeft = 0;
-    int32_t ScriptEditorTop = 0;
+    // The folder of the script templates.
+    CTavString Templates = "scripttemplates";
+    int32_t ScriptEditorWidth = 760;
+    int32_t ScriptEditorHeight = 540;
+    int32_t ScriptEditorLeft = 20;
+    int32_t ScriptEditorTop = 20;
     int32_t ScriptEditorState = 0;
-    uint8_t AutoCompile = 1;
+    // 0 not compiled on save, 1 compiled on save, 2 compiled on save after a one-time notice.
+    int32_t AutoCompile = 2;
     uint8_t GenerateDebugInfo = 0;
     // The script colours, 0x00BBGGRR.
     int32_t ColorSelectedText = 0xFFFFFF;
-    int32_t ColorSelectedBack = 0x800000;
+    int32_t ColorSelectedBack = 0x7F0000;
     int32_t ColorText = 0x000000;
     int32_t ColorBack = 0xFFFFFF;
-    int32_t ColorMargin = 0xC0C0C0;
-    int32_t ColorComment = 0x008000;
-    int32_t ColorDirective = 0x808000;
+    int32_t ColorMargin = 0x7F7F7F;
+    int32_t ColorComment = 0x007F00;
+    int32_t ColorDirective = 0x00007F;
     int32_t ColorIdentifier = 0x000000;
-    int32_t ColorKeyword = 0x800000;
-    int32_t ColorNumber = 0x800080;
-    int32_t ColorString = 0x000080;
+    int32_t ColorKeyword = 0xFF0000;
+    int32_t ColorNumber = 0x7F007F;
+    int32_t ColorString = 0x7F0000;
     int32_t ColorError = 0x0000FF;
-    int32_t ScriptEditorSideWidth = 0;
-    int32_t ScriptEditorBottomHeight = 0;
+    // Negative: the designed size.
+    int32_t ScriptEditorSideWidth = -1;
+    int32_t ScriptEditorBottomHeight = -1;
 
     // Spelling. SpellCheckAvailable is never stored: set at start-up when the check could start.
     uint8_t SpellCheckAvailable = 0;
     uint8_t EnableSpellCheck = 1;
     uint8_t ClearIgnoreChangeAllLists = 1;
 
-    // Start up and warnings.
+    // Start up and warnings ("Verify On Save", "Show Retail", "NameSpace Warning", "ResourceInHak").
     uint8_t VerifyOnSave = 0;
     uint8_t ShowRetail = 1;
-    uint8_t NameSpaceWarning = 1;
-    uint8_t ResourceInHak = 1;
+    int32_t NameSpaceWarning = 1;
+    int32_t ResourceInHak = 1;
 
     // Undo depth of the area views; at least 1.
     int32_t UndoStackSize = 32;
