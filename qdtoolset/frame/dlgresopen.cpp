@@ -152,7 +152,8 @@ TdlgResOpen::TdlgResOpen(QWidget* a_pOwner) : QDialog(a_pOwner)
     });
     QObject::connect(cbResRef, &QComboBox::editTextChanged, this, [this](const QString& a_sText) {
         // The name box only ever holds a valid resource name.
-        const QString l_sValid = TavToQString(MakeValidResRef(QStringToTav(a_sText), 0, CTavString()).GetResRefStr()).toLower();
+        const QString l_sValid =
+            TavToQString(MakeValidResRef(QStringToTav(a_sText), 0, CTavString()).GetResRefStr()).toLower();
         if (l_sValid != a_sText) {
             cbResRef->setEditText(l_sValid);
             return;
@@ -355,20 +356,25 @@ void TdlgResOpen::CollectNames(bool a_bOpenMode)
     }
     QStringList l_found;
     switch (LocationMask()) {
-        case kLocationAll: TakeNames(g_pTavResMan->GetResourceNamesOfType(l_nType, 0), l_found); break;
-        case kLocationHakPaks: TakeNames(g_pTavResMan->GetResourceNamesOfType(l_nType, 1), l_found); break;
-        case kLocationModule:
-            if (l_bModuleOpen && g_pTavBase != nullptr) {
-                CTavArrayList<CTavString> l_files;
-                g_pTavBase->GetDirectoryList(l_files, CTavString(kWorkFolderDirectory), l_nType, 0, 1);
-                for (int32_t l_n = 0; l_n < l_files.num; ++l_n) {
-                    QString l_sName = TavToQString(l_files.element[l_n]).toLower();
-                    const qsizetype l_nDot = l_sName.lastIndexOf('.');
-                    l_found << (l_nDot >= 0 ? l_sName.left(l_nDot) : l_sName);
-                }
+    case kLocationAll:
+        TakeNames(g_pTavResMan->GetResourceNamesOfType(l_nType, 0), l_found);
+        break;
+    case kLocationHakPaks:
+        TakeNames(g_pTavResMan->GetResourceNamesOfType(l_nType, 1), l_found);
+        break;
+    case kLocationModule:
+        if (l_bModuleOpen && g_pTavBase != nullptr) {
+            CTavArrayList<CTavString> l_files;
+            g_pTavBase->GetDirectoryList(l_files, CTavString(kWorkFolderDirectory), l_nType, 0, 1);
+            for (int32_t l_n = 0; l_n < l_files.num; ++l_n) {
+                QString l_sName = TavToQString(l_files.element[l_n]).toLower();
+                const qsizetype l_nDot = l_sName.lastIndexOf('.');
+                l_found << (l_nDot >= 0 ? l_sName.left(l_nDot) : l_sName);
             }
-            break;
-        default: break;
+        }
+        break;
+    default:
+        break;
     }
     // A prefix of the game's own names also finds the expansions' names of it.
     QStringList l_prefixes;
@@ -376,7 +382,8 @@ void TdlgResOpen::CollectNames(bool a_bOpenMode)
         l_prefixes << m_sPrefix;
         for (const char* l_pReserved : {"qd_", "plc_"}) {
             if (m_sPrefix.startsWith(l_pReserved)) {
-                const QString l_sRest = m_sPrefix.mid(static_cast<qsizetype>(std::char_traits<char>::length(l_pReserved)));
+                const QString l_sRest =
+                    m_sPrefix.mid(static_cast<qsizetype>(std::char_traits<char>::length(l_pReserved)));
                 l_prefixes << "x0_" + l_sRest << "x1_" + l_sRest << "x2_" + l_sRest;
             }
         }

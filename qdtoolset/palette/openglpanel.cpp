@@ -23,9 +23,8 @@ TOpenGLPanel::TOpenGLPanel(QWidget* a_pOwner, int32_t a_nWidth, int32_t a_nHeigh
         return;
     }
     m_pWindow->SetFrameCallback([this] { TakeFrame(); });
-    if (m_pLumarin != nullptr &&
-        m_pLumarin->CreateContext(m_pWindow.get(), static_cast<uint32_t>(a_nWidth), static_cast<uint32_t>(a_nHeight),
-                                  32, 60, 0)) {
+    if (m_pLumarin != nullptr && m_pLumarin->CreateContext(m_pWindow.get(), static_cast<uint32_t>(a_nWidth),
+                                                           static_cast<uint32_t>(a_nHeight), 32, 60, 0)) {
         m_pContext = m_pLumarin->GetContext();
     }
 }

@@ -75,8 +75,8 @@ TdlgResourceSelection::TdlgResourceSelection(QWidget* a_pOwner) : QDialog(a_pOwn
     (new QVBoxLayout(tsCustom))->addWidget(l_pCustomStack);
     l_pLayout->addWidget(pcPalette, 1);
 
-    QToolButton** l_apButtons[kKindCount] = {&tbCreatures, &tbDoors,   &tbEncounters, &tbItems,    &tbPlaceables,
-                                             &tbSounds,    &tbStores,  &tbTriggers,   &tbWaypoints};
+    QToolButton** l_apButtons[kKindCount] = {&tbCreatures, &tbDoors,  &tbEncounters, &tbItems,    &tbPlaceables,
+                                             &tbSounds,    &tbStores, &tbTriggers,   &tbWaypoints};
     const TfraMainPalette* l_pPalette = frmFrame != nullptr ? frmFrame->fraPalettes : nullptr;
     for (int l_n = 0; l_n < kKindCount; ++l_n) {
         TKind& r_kind = m_kinds[static_cast<size_t>(l_n)];
@@ -112,8 +112,8 @@ TdlgResourceSelection::TdlgResourceSelection(QWidget* a_pOwner) : QDialog(a_pOwn
 
     auto* l_pButtons = new QHBoxLayout();
     bOK = new QPushButton(TavToQString(GetTlkString(70)).isEmpty() ? "OK" : TavToQString(GetTlkString(70)), this);
-    bCancel = new QPushButton(TavToQString(GetTlkString(67)).isEmpty() ? "Cancel" : TavToQString(GetTlkString(67)),
-                              this);
+    bCancel =
+        new QPushButton(TavToQString(GetTlkString(67)).isEmpty() ? "Cancel" : TavToQString(GetTlkString(67)), this);
     l_pButtons->addStretch();
     l_pButtons->addWidget(bOK);
     l_pButtons->addWidget(bCancel);
@@ -238,9 +238,8 @@ void TdlgResTypeSelector::AddResType(int32_t a_nResType)
     }
     QString l_sCaption;
     const auto& l_types = GetResOpenTypes();
-    const auto l_it = std::find_if(l_types.begin(), l_types.end(), [a_nResType](const TResOpenType& a_type) {
-        return a_type.m_nType == a_nResType;
-    });
+    const auto l_it = std::find_if(l_types.begin(), l_types.end(),
+                                   [a_nResType](const TResOpenType& a_type) { return a_type.m_nType == a_nResType; });
     if (l_it != l_types.end()) {
         l_sCaption = TavToQString(GetTlkString(l_it->m_nStrRef));
     }

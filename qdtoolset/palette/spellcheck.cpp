@@ -42,8 +42,7 @@ QString LineAround(const std::string& a_sText, size_t a_nOffset, size_t a_nLengt
 }
 
 // The interactive run over a UTF-8 text; false when cancelled.
-bool CheckInteractively(QWidget* a_pOwner, qdv::spell::Checker& r_checker, std::string& r_sText,
-                        int32_t& r_nMisspelled)
+bool CheckInteractively(QWidget* a_pOwner, qdv::spell::Checker& r_checker, std::string& r_sText, int32_t& r_nMisspelled)
 {
     size_t l_nFrom = 0;
     for (;;) {
@@ -100,12 +99,18 @@ bool CheckInteractively(QWidget* a_pOwner, qdv::spell::Checker& r_checker, std::
 std::string SpellDictionaryName(int32_t a_nLanguage)
 {
     switch (a_nLanguage) {
-        case 1: return "fr_FR";
-        case 2: return "de_DE";
-        case 3: return "it_IT";
-        case 4: return "es_ES";
-        case 5: return "pl_PL";
-        default: return "en_US";
+    case 1:
+        return "fr_FR";
+    case 2:
+        return "de_DE";
+    case 3:
+        return "it_IT";
+    case 4:
+        return "es_ES";
+    case 5:
+        return "pl_PL";
+    default:
+        return "en_US";
     }
 }
 

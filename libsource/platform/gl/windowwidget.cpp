@@ -77,9 +77,18 @@ bool AcquireShared()
     if (l_display == EGL_NO_DISPLAY) {
         return false;
     }
-    const EGLint l_aConfig[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
+    const EGLint l_aConfig[] = {EGL_SURFACE_TYPE,
+                                EGL_PBUFFER_BIT,
+                                EGL_RENDERABLE_TYPE,
+                                EGL_OPENGL_BIT,
+                                EGL_RED_SIZE,
+                                8,
+                                EGL_GREEN_SIZE,
+                                8,
+                                EGL_BLUE_SIZE,
+                                8,
+                                EGL_ALPHA_SIZE,
+                                8,
                                 EGL_NONE};
     EGLint l_nCount = 0;
     if (!eglChooseConfig(l_display, l_aConfig, &g_shared.m_config, 1, &l_nCount) || l_nCount < 1) {
@@ -325,8 +334,8 @@ private:
             l_calls.m_pBindFramebuffer(GL_FRAMEBUFFER, g_shared.m_pBound->m_nFramebuffer);
         }
         if (l_eStatus != GL_FRAMEBUFFER_COMPLETE) {
-            return detail::Fail("glCheckFramebufferStatus", "the widget target is incomplete (status " +
-                                                                std::to_string(l_eStatus) + ")");
+            return detail::Fail("glCheckFramebufferStatus",
+                                "the widget target is incomplete (status " + std::to_string(l_eStatus) + ")");
         }
         return true;
     }

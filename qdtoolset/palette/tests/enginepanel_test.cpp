@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "lumarin/camera.h"
@@ -17,6 +16,7 @@
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/panelhandlers.h"
 #include "testsupport/modelwriter.h"
+#include "grabforlooking.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace {
@@ -29,14 +29,6 @@ void ClearTo(TOpenGLPanel& r_panel, float a_fRed, float a_fGreen, float a_fBlue)
     l_gl.glClearColor(a_fRed, a_fGreen, a_fBlue, 1.0f);
     l_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     r_panel.SwapBuffers();
-}
-
-// Saves a widget's picture when QDV_GRAB_DIR names a folder, for a person to look at.
-void GrabForLooking(QWidget& r_widget, const char* a_pName)
-{
-    if (const char* l_pFolder = std::getenv("QDV_GRAB_DIR")) {
-        r_widget.grab().save(QString(l_pFolder) + "/" + a_pName + ".png");
-    }
 }
 
 class EngineInWidget : public ::testing::Test {
@@ -162,8 +154,8 @@ TEST_F(PanelHandler, AreaHandlerLooksAtAPointFromTheDistance)
         Vector m_vTarget;
         float m_fDistance;
     };
-    for (const Case& l_case : {Case{{0.0f, 0.0f, 0.0f}, 5.0f}, Case{{12.0f, -3.0f, 1.5f}, 20.0f},
-                               Case{{100.0f, 40.0f, 0.0f}, 0.75f}}) {
+    for (const Case& l_case :
+         {Case{{0.0f, 0.0f, 0.0f}, 5.0f}, Case{{12.0f, -3.0f, 1.5f}, 20.0f}, Case{{100.0f, 40.0f, 0.0f}, 0.75f}}) {
         l_handler.LookAt(l_case.m_vTarget.x, l_case.m_vTarget.y, l_case.m_vTarget.z, l_case.m_fDistance);
         const Camera& l_camera = *m_pPanel->GetCamera();
         const Vector l_vPosition = l_camera.GetPosition();
@@ -190,8 +182,8 @@ TEST_F(PanelHandler, AreaHandlerTurnsWithTheMousePassesEventsOnAndGivesThemBack)
         ++l_nFormMoves;
     };
     int l_nDraws = 0;
-    auto l_pHandler = std::make_unique<TLumarinPanelEventHandlerForArea>(m_pPanel.get(), nullptr,
-                                                                         [&l_nDraws] { ++l_nDraws; });
+    auto l_pHandler =
+        std::make_unique<TLumarinPanelEventHandlerForArea>(m_pPanel.get(), nullptr, [&l_nDraws] { ++l_nDraws; });
     l_pHandler->LookAt(0.0f, 0.0f, 0.0f, 6.0f);
     const float l_fHeading = l_pHandler->GetOrbit().m_fHeading;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,6 +14,9 @@
 #include <functional>
 
 #include "qdtoolset/multiselect.h"
+#include "grabforlooking.h"
+#include "tavbase/tlktable.h"
+#include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
 #include "testsupport/wavewriter.h"
 
@@ -43,12 +47,17 @@ private:
 
 // What the window listed, then its OK or Cancel.
 struct Listing {
+    QString m_sCaption;
+    QString m_sInstructions;
     QStringList m_names;
     std::vector<bool> m_ticked;
 };
 std::function<void(TdlgMultiSelect&)> RecordAndPress(Listing& r_listing, bool a_bOk)
 {
     return [&r_listing, a_bOk](TdlgMultiSelect& r_dialog) {
+        GrabForLooking(r_dialog, "mono_check");
+        r_listing.m_sCaption = r_dialog.windowTitle();
+        r_listing.m_sInstructions = r_dialog.lInstructions->text();
         for (int32_t l_nRow = 0; l_nRow < r_dialog.GetRowCount(); ++l_nRow) {
             r_listing.m_names << r_dialog.sgItems->item(l_nRow, 1)->text();
             r_listing.m_ticked.push_back(r_dialog.IsSelected(l_nRow));
@@ -68,7 +77,18 @@ protected:
         ASSERT_TRUE(WriteWorkFile("bell.wav", qdv::test::BuildPcmWave(1, 11025, 16, l_samples)));
         ASSERT_TRUE(WriteWorkFile("stream.wav", qdv::test::BuildPcmWave(2, 11025, 16, l_stereo)));
         ASSERT_TRUE(WriteWorkFile("wind.wav", qdv::test::BuildPcmWave(2, 22050, 8, l_stereo)));
+        // Every text of the window shows the reference it came from.
+        ASSERT_TRUE(m_install.WriteFile("talk.tlk", qdv::test::BuildNumberedTalkTable(68700)));
+        ASSERT_EQ(m_talk.OpenMainTable("HD0:talk"), 1);
+        g_pTlkTable = &m_talk;
     }
+    void TearDown() override
+    {
+        g_pTlkTable = nullptr;
+        ToolsetFixture::TearDown();
+    }
+
+    CTlkTable m_talk;
 };
 
 TEST_F(MonoWaves, ChannelCountReadsTheHeaderAndGivesZeroForBrokenOnes)
@@ -98,6 +118,8 @@ TEST_F(MonoWaves, StereoWavesAreListedUntickedAndRemovedOnOk)
     MultiSelectAnswerer l_answerer(RecordAndPress(l_listing, true));
     QStringList l_names{"bell", "stream", "wind"};
     EXPECT_TRUE(CheckMonoWaves(l_names, nullptr));
+    EXPECT_EQ(l_listing.m_sCaption, "#67084");
+    EXPECT_EQ(l_listing.m_sInstructions, "#68698");
     EXPECT_EQ(l_listing.m_names, (QStringList{"stream", "wind"}));
     EXPECT_EQ(l_listing.m_ticked, (std::vector<bool>{false, false}));
     EXPECT_EQ(l_names, QStringList{"bell"});
@@ -134,8 +156,9 @@ TEST_F(MonoWaves, MonoWavesAreNotListedAndNothingIsAsked)
 
 TEST_F(MonoWaves, SoundDialogFiltersByItsInitialIndexAndStaysOpenWhenTheMonoCheckIsCancelled)
 {
-    ASSERT_TRUE(WriteWorkFile("rrf_wav.2da", "2DA V2.0\n\n   Filter StringRef Label\n0  st     ****      Streams\n"
-                                             "1  ****   ****      Nothing\n"));
+    ASSERT_TRUE(WriteWorkFile("rrf_wav.2da",
+                              "2DA V2.0\n\n   Filter StringRef Label\n0  st     ****      Streams\n"
+                              "1  ****   ****      Nothing\n"));
     TdlgResOpenSound l_dialog(nullptr);
     l_dialog.SetMultiSelect(true);
     l_dialog.SetRequireMono(true);
@@ -146,6 +169,7 @@ TEST_F(MonoWaves, SoundDialogFiltersByItsInitialIndexAndStaysOpenWhenTheMonoChec
     // The row without a prefix is left out of the filter box.
     EXPECT_EQ(l_dialog.cbResRefFilter->count(), 2);
     EXPECT_EQ(l_dialog.GetListedNames(), QStringList{"stream"});
+    GrabForLooking(l_dialog, "sound_dialog");
 
     l_dialog.cbResRefFilter->setCurrentIndex(0);
     ASSERT_EQ(l_dialog.GetListedNames(), (QStringList{"bell", "stream", "wind"}));

@@ -14,6 +14,7 @@
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/palettenode.h"
 #include "testsupport/palettewriter.h"
+#include "grabforlooking.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace {
@@ -39,8 +40,8 @@ protected:
     {
         qdv::test::EnsureToolsetApplication();
         ToolsetFixture::SetUp();
-        ASSERT_TRUE(WriteWorkFile("itempalstd.itp",
-                                  BuildPalette({PaletteCategory(1, "Weapons", {PaletteBlueprint("std_sword", "Sword")})})));
+        ASSERT_TRUE(WriteWorkFile(
+            "itempalstd.itp", BuildPalette({PaletteCategory(1, "Weapons", {PaletteBlueprint("std_sword", "Sword")})})));
         ASSERT_TRUE(WriteWorkFile("itempalcus.itp", BuildPalette({PaletteCategory(1, "Weapons")})));
         ASSERT_TRUE(WriteWorkFile("creaturepalstd.itp",
                                   BuildPalette({PaletteCategory(4, "Orcs", {PaletteBlueprint("std_orc", "Orc")})})));
@@ -91,6 +92,8 @@ TEST_F(ResourceSelection, ShowsTheKindsPaletteCopiesAndAnswersTheSelectedBluepri
     EXPECT_STREQ(l_sResRef.CStr(), "std_sword");
     EXPECT_EQ(l_dialog.GetSelectedResType(), 2025);
     EXPECT_TRUE(l_dialog.bOK->isEnabled());
+    l_dialog.GetStandardTree(2025)->expandAll();
+    GrabForLooking(l_dialog, "resource_selection");
 
     // The Custom page answers its own tree's selection.
     l_dialog.pcPalette->setCurrentWidget(l_dialog.tsCustom);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "testsupport/tempinstall.h"
+#include "grabforlooking.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace {
@@ -58,8 +59,8 @@ TEST_F(SpellLayerEditor, SilentCheckCountsTheMisspelledWordsOfALine)
     int32_t l_nSpelling = -1;
     int32_t l_nGrammar = -1;
     CTavString l_sCorrected;
-    ASSERT_TRUE(SpellCheckString(nullptr, CTavString("hello wrold, helo world"), false, l_nSpelling, l_nGrammar,
-                                 l_sCorrected));
+    ASSERT_TRUE(
+        SpellCheckString(nullptr, CTavString("hello wrold, helo world"), false, l_nSpelling, l_nGrammar, l_sCorrected));
     EXPECT_EQ(l_nSpelling, 2);
     EXPECT_EQ(l_nGrammar, 0);
     EXPECT_STREQ(l_sCorrected.CStr(), "hello wrold, helo world");
@@ -69,6 +70,7 @@ TEST_F(SpellLayerEditor, InteractiveCheckGivesTheCorrectedTextAndClearEmptiesThe
 {
     SpellDialogAnswerer l_answerer([](TdlgSpellCheck& r_dialog) {
         if (r_dialog.lWord->text() == "wrold") {
+            GrabForLooking(r_dialog, "spell_dialog");
             r_dialog.eChangeTo->setText("world");
             r_dialog.bChangeAll->click();
         } else {

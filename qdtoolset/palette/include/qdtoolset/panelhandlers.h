@@ -17,9 +17,9 @@ class CLumObject;
 
 struct TOrbitCamera {
     Vector m_vTarget{0.0f, 0.0f, 0.0f};
-    float m_fHeading = 0.0f;   // degrees
-    float m_fPitch = 45.0f;    // degrees, kept within 1 and 89
-    float m_fDistance = 10.0f; // at least 0.5
+    float m_fHeading = 0.0f;    // degrees
+    float m_fPitch = 45.0f;     // degrees, kept within 1 and 89
+    float m_fDistance = 10.0f;  // at least 0.5
 
     // Puts the camera at its place on the orbit, looking at the target.
     void Apply(CLumCamera& r_camera) const;
