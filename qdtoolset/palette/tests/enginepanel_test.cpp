@@ -67,6 +67,45 @@ TEST_F(EngineInWidget, TwoPanelsDrawIntoTheirOwnTargetsInTheOneContext)
     EXPECT_EQ(l_resized.pixelColor(63, 47), QColor(255, 0, 0));
 }
 
+TEST_F(EngineInWidget, TextIsDrawnAtTheRasterPositionWithThePanelsFont)
+{
+    TOpenGLPanel l_panel(nullptr, 64, 24);
+    if (!l_panel.IsReady()) {
+        GTEST_SKIP() << "no GL: " << qdv::window::LastError();
+    }
+    l_panel.OnPaint = [](TOpenGLPanel& r_panel) {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        l_gl.glViewport(0, 0, r_panel.width(), r_panel.height());
+        l_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        l_gl.glClear(GL_COLOR_BUFFER_BIT);
+        l_gl.glMatrixMode(GL_PROJECTION);
+        l_gl.glLoadIdentity();
+        l_gl.glOrtho(0.0, r_panel.width(), 0.0, r_panel.height(), -1.0, 1.0);
+        l_gl.glMatrixMode(GL_MODELVIEW);
+        l_gl.glLoadIdentity();
+        // The raster colour is the current colour only while lighting is off.
+        l_gl.glDisable(GL_LIGHTING);
+        l_gl.glColor3f(1.0f, 1.0f, 1.0f);
+        // Two glyphs from the left edge; nothing right of them.
+        l_gl.glRasterPos2f(2.0f, 6.0f);
+        r_panel.Draw2DText("HH");
+        r_panel.SwapBuffers();
+    };
+    const QImage l_image = l_panel.grab().toImage();
+    int l_nLit = 0;
+    int l_nLitRight = 0;
+    for (int y = 0; y < l_image.height(); ++y) {
+        for (int x = 0; x < l_image.width(); ++x) {
+            if (l_image.pixelColor(x, y).red() > 128) {
+                ++l_nLit;
+                l_nLitRight += x >= 2 + 2 * 10 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(l_nLit, 10);
+    EXPECT_EQ(l_nLitRight, 0);
+}
+
 // An engine panel with a generated cube loaded from the installation as the engine loads models.
 class PanelHandler : public qdv::test::ToolsetFixture {
 protected:
