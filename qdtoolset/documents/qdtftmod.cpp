@@ -11,7 +11,10 @@
 
 TModule::TModule() = default;
 
-TModule::~TModule() { UnregisterWorkFolder(); }
+TModule::~TModule()
+{
+    UnregisterWorkFolder();
+}
 
 bool TModule::SetWorkFolder(const CTavString& a_sWorkFolder)
 {

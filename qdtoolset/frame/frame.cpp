@@ -9,11 +9,11 @@
 
 TfrmFrame* frmFrame = nullptr;
 
-namespace {
+namespace frame_cpp {
 
 constexpr int32_t kStrRefApplicationTitle = 7791;
 
-}  // namespace
+}  // namespace frame_cpp
 
 TfrmFrame::TfrmFrame(QWidget* a_pParent) : QMainWindow(a_pParent)
 {
@@ -43,13 +43,17 @@ void TfrmFrame::SetModified(bool a_bModified)
 
 void TfrmFrame::SetModuleCaption(const CTavString& a_sModulePath)
 {
-    QString l_sCaption = TavToQString(GetTlkString(kStrRefApplicationTitle));
+    QString l_sCaption = TavToQString(GetTlkString(frame_cpp::kStrRefApplicationTitle));
     if (a_sModulePath.GetLength() > 0) {
         QString l_sPath = TavToQString(a_sModulePath);
-        const qsizetype l_nSlash = std::max(l_sPath.lastIndexOf(QLatin1Char('\\')), l_sPath.lastIndexOf(QLatin1Char('/')));
+        const qsizetype l_nSlash =
+            std::max(l_sPath.lastIndexOf(QLatin1Char('\\')), l_sPath.lastIndexOf(QLatin1Char('/')));
         l_sCaption += QStringLiteral(" - ") + l_sPath.mid(l_nSlash + 1);
     }
     setWindowTitle(l_sCaption);
 }
 
-void TfrmFrame::UpdateFromModuleScriptEditor(bool a_bModified) { SetModified(a_bModified); }
+void TfrmFrame::UpdateFromModuleScriptEditor(bool a_bModified)
+{
+    SetModified(a_bModified);
+}

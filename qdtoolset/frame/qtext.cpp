@@ -4,24 +4,30 @@
 
 #include "platform/codepage.h"
 
-namespace {
+namespace qtext_cpp {
 
 int32_t g_nToolsetTextLanguage = 0;
 
-}  // namespace
+}  // namespace qtext_cpp
 
-int32_t GetTextLanguage() { return g_nToolsetTextLanguage; }
+int32_t GetTextLanguage()
+{
+    return qtext_cpp::g_nToolsetTextLanguage;
+}
 
-void SetTextLanguage(int32_t a_nLanguage) { g_nToolsetTextLanguage = a_nLanguage; }
+void SetTextLanguage(int32_t a_nLanguage)
+{
+    qtext_cpp::g_nToolsetTextLanguage = a_nLanguage;
+}
 
 QString TavToQString(const CTavString& a_sText)
 {
-    return QString::fromStdString(
-        qdv::codepage::ToUtf8(std::string_view(a_sText.CStr(), a_sText.GetLength()), g_nToolsetTextLanguage));
+    return QString::fromStdString(qdv::codepage::ToUtf8(std::string_view(a_sText.CStr(), a_sText.GetLength()),
+                                                        qtext_cpp::g_nToolsetTextLanguage));
 }
 
 CTavString QStringToTav(const QString& a_sText)
 {
-    const std::string l_sBytes = qdv::codepage::FromUtf8(a_sText.toStdString(), g_nToolsetTextLanguage);
+    const std::string l_sBytes = qdv::codepage::FromUtf8(a_sText.toStdString(), qtext_cpp::g_nToolsetTextLanguage);
     return CTavString(l_sBytes.c_str(), static_cast<int>(l_sBytes.size()));
 }

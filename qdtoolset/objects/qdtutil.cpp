@@ -3,14 +3,14 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+namespace qdtutil_cpp {
 
 bool IsResRefCharacter(char a_c)
 {
     return (a_c >= 'A' && a_c <= 'Z') || (a_c >= 'a' && a_c <= 'z') || (a_c >= '0' && a_c <= '9') || a_c == '_';
 }
 
-}  // namespace
+}  // namespace qdtutil_cpp
 
 CResRef MakeValidResRef(const CTavString& a_sText, char a_cReplacement, const CTavString& a_sDefault)
 {
@@ -21,7 +21,7 @@ CResRef MakeValidResRef(const CTavString& a_sText, char a_cReplacement, const CT
     const int l_nLength = a_sText.GetLength();
     if (a_cReplacement == 0) {
         for (int i = 0; i < l_nLength && l_nOut < CResRef::kLength; ++i) {
-            if (IsResRefCharacter(l_pText[i])) {
+            if (qdtutil_cpp::IsResRefCharacter(l_pText[i])) {
                 l_aOutput[l_nOut++] = l_pText[i];
             } else if (l_pText[i] != ' ') {
                 l_bBad = true;
@@ -29,7 +29,7 @@ CResRef MakeValidResRef(const CTavString& a_sText, char a_cReplacement, const CT
         }
     } else {
         for (int i = 0; i < l_nLength && i < CResRef::kLength; ++i) {
-            const bool l_bValid = IsResRefCharacter(l_pText[i]);
+            const bool l_bValid = qdtutil_cpp::IsResRefCharacter(l_pText[i]);
             l_aOutput[l_nOut++] = l_bValid ? l_pText[i] : a_cReplacement;
             l_bBad = l_bBad || (!l_bValid && l_pText[i] != ' ');
         }
@@ -43,5 +43,6 @@ CResRef MakeValidResRef(const CTavString& a_sText, char a_cReplacement, const CT
 bool IsValidResRef(const CTavString& a_sText)
 {
     const CTavString l_sMade = MakeValidResRef(a_sText, 0, CTavString()).GetResRefStr();
-    return l_sMade.GetLength() == a_sText.GetLength() && strncasecmp(l_sMade.CStr(), a_sText.CStr(), l_sMade.GetLength()) == 0;
+    return l_sMade.GetLength() == a_sText.GetLength() &&
+           strncasecmp(l_sMade.CStr(), a_sText.CStr(), l_sMade.GetLength()) == 0;
 }

@@ -204,9 +204,11 @@ void TfraMainInventory::RefreshAreaNode(const CTavString& a_sResRef)
     if (l_pArea == nullptr) {
         return;
     }
+    l_pArea->setText(0, TavToQString(minv::ReadAreaCaption(a_sResRef)));
     for (int i = 0; i < l_pArea->childCount(); ++i) {
         qDeleteAll(l_pArea->child(i)->takeChildren());
     }
+    l_pArea->parent()->sortChildren(0, Qt::AscendingOrder);
 }
 
 void TfraMainInventory::MarkOpenArea(const CTavString& a_sResRef)
@@ -258,8 +260,9 @@ void TfraMainInventory::InstanceNodeAdd(const CTavString& a_sAreaResRef, int32_t
     }
     if (l_pInstances->childCount() != a_nIndex) {
         CTavString l_sTrace;
-        l_sTrace.Format("TfraMainInventory::InstanceNodeAdd(): ptnInstances->Count (%d) != a_nGitIndex (%d), name = '%s'",
-                        l_pInstances->childCount(), a_nIndex, a_sName.CStr());
+        l_sTrace.Format(
+            "TfraMainInventory::InstanceNodeAdd(): ptnInstances->Count (%d) != a_nGitIndex (%d), name = '%s'",
+            l_pInstances->childCount(), a_nIndex, a_sName.CStr());
         (void)l_sTrace;
     }
     QTreeWidgetItem* l_pNode = NewEditorTreeNode(TavToQString(a_sName));
@@ -398,20 +401,35 @@ void TfraMainInventory::RefreshResourceBranch(int a_nBranch, uint16_t a_nType)
     l_pBranch->setExpanded(l_bExpanded);
 }
 
-void TfraMainInventory::AddConversation(const CTavString& a_sResRef) { AddResourceEntry(kBranchConversations, a_sResRef); }
+void TfraMainInventory::AddConversation(const CTavString& a_sResRef)
+{
+    AddResourceEntry(kBranchConversations, a_sResRef);
+}
 
-void TfraMainInventory::AddScript(const CTavString& a_sResRef) { AddResourceEntry(kBranchScripts, a_sResRef); }
+void TfraMainInventory::AddScript(const CTavString& a_sResRef)
+{
+    AddResourceEntry(kBranchScripts, a_sResRef);
+}
 
 void TfraMainInventory::RemoveConversation(const CTavString& a_sResRef)
 {
     RemoveResourceEntry(kBranchConversations, a_sResRef);
 }
 
-void TfraMainInventory::RemoveScript(const CTavString& a_sResRef) { RemoveResourceEntry(kBranchScripts, a_sResRef); }
+void TfraMainInventory::RemoveScript(const CTavString& a_sResRef)
+{
+    RemoveResourceEntry(kBranchScripts, a_sResRef);
+}
 
-void TfraMainInventory::RefreshConversations() { RefreshResourceBranch(kBranchConversations, minv::kTypeDlg); }
+void TfraMainInventory::RefreshConversations()
+{
+    RefreshResourceBranch(kBranchConversations, minv::kTypeDlg);
+}
 
-void TfraMainInventory::RefreshScripts() { RefreshResourceBranch(kBranchScripts, minv::kTypeNss); }
+void TfraMainInventory::RefreshScripts()
+{
+    RefreshResourceBranch(kBranchScripts, minv::kTypeNss);
+}
 
 void UpdateModuleResourceTree(const CTavString& a_sResRef)
 {

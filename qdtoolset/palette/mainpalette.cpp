@@ -121,7 +121,8 @@ bool WritePaletteTree(const QTreeWidget* a_pTree, std::vector<uint8_t>& r_bytes)
     }
     for (int i = 0; i < a_pTree->topLevelItemCount(); ++i) {
         CResGFFStructRef l_node;
-        if (l_gff.AddListElement(&l_node, &l_main, 0) == 0 || !WritePaletteNode(l_gff, l_node, a_pTree->topLevelItem(i))) {
+        if (l_gff.AddListElement(&l_node, &l_main, 0) == 0 ||
+            !WritePaletteNode(l_gff, l_node, a_pTree->topLevelItem(i))) {
             return false;
         }
     }
@@ -192,8 +193,8 @@ TfraMainPalette::TfraMainPalette(QWidget* a_pParent) : QWidget(a_pParent)
     tbStores = mpal::MakePaintButton(l_pButtons, "tbStores", "Stores", "Paint Merchants");
     tbTriggers = mpal::MakePaintButton(l_pButtons, "tbTriggers", "Triggers", "Paint Triggers");
     tbWaypoints = mpal::MakePaintButton(l_pButtons, "tbWaypoints", "Waypoints", "Paint Waypoints");
-    for (QToolButton* l_pButton : {sbTerrain, sbStartLocation, tbCreatures, tbDoors, tbEncounters, tbItems, tbPlaceables,
-                                   tbSounds, tbStores, tbTriggers, tbWaypoints}) {
+    for (QToolButton* l_pButton : {sbTerrain, sbStartLocation, tbCreatures, tbDoors, tbEncounters, tbItems,
+                                   tbPlaceables, tbSounds, tbStores, tbTriggers, tbWaypoints}) {
         l_pGroup->addButton(l_pButton);
         l_pButtonRow->addWidget(l_pButton);
     }
@@ -406,7 +407,8 @@ void TfraMainPalette::AddModuleBlueprints(TPaletteKindPage& a_kind)
         return;
     }
     CTavArrayList<CTavString> l_files;
-    if (g_pTavBase->GetDirectoryList(l_files, kWorkFolderDirectory, static_cast<uint16_t>(a_kind.m_nResType), 0, 1) == 0) {
+    if (g_pTavBase->GetDirectoryList(l_files, kWorkFolderDirectory, static_cast<uint16_t>(a_kind.m_nResType), 0, 1) ==
+        0) {
         return;
     }
     const CTavString l_sFileType =
@@ -422,14 +424,16 @@ void TfraMainPalette::AddModuleBlueprints(TPaletteKindPage& a_kind)
         CResGFF l_gff(a_kind.m_nResType, l_sFileType.CStr(), l_cResRef);
         CResGFFStructRef l_top;
         if (l_gff.m_bLoaded == 0 || l_gff.GetTopLevelStruct(&l_top) == 0) {
-            TavResLog("Palette: blueprint %s of type %d could not be read", l_cResRef.GetTextStatic(), a_kind.m_nResType);
+            TavResLog("Palette: blueprint %s of type %d could not be read", l_cResRef.GetTextStatic(),
+                      a_kind.m_nResType);
             continue;
         }
         int32_t l_bFound = 0;
         const uint8_t l_nCategory = l_gff.ReadFieldBYTE(&l_top, "PaletteID", &l_bFound, kPaletteNoCategory);
         CTavString l_sName = mpal::ReadBlueprintName(l_gff, l_top);
         QTreeWidgetItem* l_pNode = NewEditorTreeNode();
-        l_pNode->setText(0, l_sName.GetLength() > 0 ? TavToQString(l_sName) : QString::fromLatin1(l_cResRef.GetTextStatic()));
+        l_pNode->setText(
+            0, l_sName.GetLength() > 0 ? TavToQString(l_sName) : QString::fromLatin1(l_cResRef.GetTextStatic()));
         SetPaletteBlueprintData(l_pNode, a_kind.m_nResType, l_cResRef);
         // A blueprint whose category the palette lacks stays visible at the top of the tree.
         QTreeWidgetItem* l_pCategory = a_kind.m_customLoader.FindCategoryNode(l_nCategory);
@@ -494,7 +498,8 @@ QTreeWidgetItem* TfraMainPalette::UpdateBlueprintNode(const TQDCustomPaletteData
     }
     QTreeWidget* l_pTree = l_pKind->m_pCustom;
     // The record's node only when it is a node of this tree: an edited copy hands the original.
-    QTreeWidgetItem* l_pNode = a_pData->Node != nullptr && a_pData->Node->treeWidget() == l_pTree ? a_pData->Node : nullptr;
+    QTreeWidgetItem* l_pNode =
+        a_pData->Node != nullptr && a_pData->Node->treeWidget() == l_pTree ? a_pData->Node : nullptr;
     if (l_pNode == nullptr || GetPaletteNodeResRef(l_pNode) != *a_pData->ResRef) {
         l_pNode = FindBlueprintNode(l_pTree, *a_pData->ResRef);
     }
@@ -510,8 +515,8 @@ QTreeWidgetItem* TfraMainPalette::UpdateBlueprintNode(const TQDCustomPaletteData
     if (a_pData->Name != nullptr) {
         l_sName = GetLocalizedText(*a_pData->Name);
     }
-    l_pNode->setText(0, l_sName.GetLength() > 0 ? TavToQString(l_sName)
-                                                : QString::fromLatin1(a_pData->ResRef->GetTextStatic()));
+    l_pNode->setText(
+        0, l_sName.GetLength() > 0 ? TavToQString(l_sName) : QString::fromLatin1(a_pData->ResRef->GetTextStatic()));
     QTreeWidgetItem* l_pCategory = l_pKind->m_customLoader.FindCategoryNode(a_pData->PaletteID);
     if (l_pCategory != nullptr) {
         l_pCategory->addChild(l_pNode);
@@ -596,4 +601,7 @@ void TfraMainPalette::RefreshAfterPlotWizard()
     }
 }
 
-void TfraMainPalette::NotifyPlotsChanged() { RefreshAfterPlotWizard(); }
+void TfraMainPalette::NotifyPlotsChanged()
+{
+    RefreshAfterPlotWizard();
+}

@@ -20,7 +20,7 @@ struct TPaletteKind {
 
 // In palette number order: standard n and custom n + 9 are of kind n.
 constexpr TPaletteKind kPaletteKinds[9] = {
-    {"itempal", 2025},      {"creaturepal", 2027}, {"encounterpal", 2040}, {"doorpal", 2042},  {"soundpal", 2035},
+    {"itempal", 2025},    {"creaturepal", 2027}, {"encounterpal", 2040}, {"doorpal", 2042},  {"soundpal", 2035},
     {"triggerpal", 2032}, {"waypointpal", 2058}, {"placeablepal", 2044}, {"storepal", 2051},
 };
 
@@ -259,8 +259,9 @@ void TQDPaletteLoader::SortCategories()
         return;
     }
     // Stable: of two categories with one ID the first read is the one found.
-    std::stable_sort(m_pCategories->begin(), m_pCategories->end(),
-                     [](const TPaletteCategory& a_left, const TPaletteCategory& a_right) { return a_left.ID < a_right.ID; });
+    std::stable_sort(
+        m_pCategories->begin(), m_pCategories->end(),
+        [](const TPaletteCategory& a_left, const TPaletteCategory& a_right) { return a_left.ID < a_right.ID; });
 }
 
 void TQDPaletteLoader::PruneAndSort()

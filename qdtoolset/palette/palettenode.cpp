@@ -88,7 +88,7 @@ void ClearPaletteNodeData(QTreeWidgetItem* a_pNode)
         return;
     }
     for (int l_nRole : {paletterole::kResType, paletterole::kResRef, paletterole::kCategoryId, paletterole::kBranch,
-                         paletterole::kStrRef}) {
+                        paletterole::kStrRef}) {
         a_pNode->setData(0, l_nRole, QVariant());
     }
 }

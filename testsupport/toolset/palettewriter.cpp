@@ -5,7 +5,7 @@
 
 namespace qdv::test {
 
-namespace {
+namespace palettewriter_cpp {
 
 bool WritePaletteEntry(CResGFF& a_gff, const CResGFFStructRef& a_struct, const PaletteEntry& a_entry)
 {
@@ -44,7 +44,7 @@ std::string GffBytes(CResGFF& a_gff)
     return std::string(l_bytes.begin(), l_bytes.end());
 }
 
-}  // namespace
+}  // namespace palettewriter_cpp
 
 PaletteEntry PaletteBranch(const std::string& a_sName, std::vector<PaletteEntry> a_children)
 {
@@ -82,11 +82,12 @@ std::string BuildPalette(const std::vector<PaletteEntry>& a_top)
     }
     for (const PaletteEntry& l_entry : a_top) {
         CResGFFStructRef l_struct;
-        if (l_gff.AddListElement(&l_struct, &l_main, 0) == 0 || !WritePaletteEntry(l_gff, l_struct, l_entry)) {
+        if (l_gff.AddListElement(&l_struct, &l_main, 0) == 0 ||
+            !palettewriter_cpp::WritePaletteEntry(l_gff, l_struct, l_entry)) {
             return std::string();
         }
     }
-    return GffBytes(l_gff);
+    return palettewriter_cpp::GffBytes(l_gff);
 }
 
 std::string BuildPaletteBlueprint(const std::string& a_sFileType, const std::string& a_sName, uint8_t a_nPaletteId)
@@ -103,7 +104,7 @@ std::string BuildPaletteBlueprint(const std::string& a_sFileType, const std::str
         l_gff.WriteFieldBYTE(&l_root, a_nPaletteId, "PaletteID") == 0) {
         return std::string();
     }
-    return GffBytes(l_gff);
+    return palettewriter_cpp::GffBytes(l_gff);
 }
 
 }  // namespace qdv::test

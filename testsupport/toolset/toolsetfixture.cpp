@@ -64,6 +64,9 @@ bool ToolsetFixture::WorkFileExists(std::string_view a_sFileName) const
     return m_install.Exists(std::string(kWorkFolder) + "/" + std::string(a_sFileName));
 }
 
-void ToolsetFixture::RescanWorkFolder() { m_pResMan->UpdateResourceDirectory(kWorkFolderDirectory); }
+void ToolsetFixture::RescanWorkFolder()
+{
+    m_pResMan->UpdateResourceDirectory(kWorkFolderDirectory);
+}
 
 }  // namespace qdv::test

@@ -12,7 +12,7 @@
 
 namespace qdv::forms {
 
-namespace {
+namespace localize_cpp {
 
 const LocalizeRow* RowOf(int a_nTag, const LocalizeRow* a_pTable, int a_nRows)
 {
@@ -114,7 +114,7 @@ void LocalizeAction(QAction* a_pAction, bool a_bMenuItem, const LocalizeRow* a_p
     }
 }
 
-}  // namespace
+}  // namespace localize_cpp
 
 int GetTag(const QObject* a_pObject)
 {
@@ -134,22 +134,22 @@ void LocalizeControls(QWidget* a_pWindow, const LocalizeRow* a_pTable, int a_nRo
     if (a_pWindow == nullptr || a_pTable == nullptr || a_nRows <= 0 || !a_text) {
         return;
     }
-    LocalizeWidget(a_pWindow, true, a_pTable, a_nRows, a_text);
+    localize_cpp::LocalizeWidget(a_pWindow, true, a_pTable, a_nRows, a_text);
     // Menus: the menu bars' items and every pop-up menu of the window, with their sub-menus.
     for (QMenuBar* l_pBar : a_pWindow->findChildren<QMenuBar*>()) {
         for (QAction* l_pItem : l_pBar->actions()) {
-            LocalizeAction(l_pItem, true, a_pTable, a_nRows, a_text);
+            localize_cpp::LocalizeAction(l_pItem, true, a_pTable, a_nRows, a_text);
         }
     }
     for (QMenu* l_pMenu : a_pWindow->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
         for (QAction* l_pItem : l_pMenu->actions()) {
-            LocalizeAction(l_pItem, true, a_pTable, a_nRows, a_text);
+            localize_cpp::LocalizeAction(l_pItem, true, a_pTable, a_nRows, a_text);
         }
     }
     // The actions of its action lists: the actions the window owns.
     for (QAction* l_pAction : a_pWindow->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
         if (l_pAction->menu() == nullptr) {
-            LocalizeAction(l_pAction, false, a_pTable, a_nRows, a_text);
+            localize_cpp::LocalizeAction(l_pAction, false, a_pTable, a_nRows, a_text);
         }
     }
 }

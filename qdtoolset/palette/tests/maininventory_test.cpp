@@ -9,6 +9,7 @@
 
 #include "qdtoolset/frame.h"
 #include "qdtoolset/maininventory.h"
+#include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
 #include "testsupport/toolsetfixture.h"
 
@@ -28,6 +29,20 @@ std::string Children(const QTreeWidgetItem* a_pNode)
         }
     }
     return l_sOut;
+}
+
+// An area file with just its name.
+std::string AreaFile(const char* a_pName)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    l_gff.CreateGFFFile(&l_root, "ARE ", "V3.2");
+    CTavLocString l_sName;
+    l_sName.AddString(0, a_pName);
+    l_gff.WriteFieldCTavLocString(&l_root, l_sName, "Name");
+    std::vector<uint8_t> l_bytes;
+    l_gff.SaveToBuffer(l_bytes);
+    return std::string(l_bytes.begin(), l_bytes.end());
 }
 
 class MainInventory : public ToolsetFixture {
@@ -50,7 +65,10 @@ protected:
         ToolsetFixture::TearDown();
     }
 
-    QTreeWidgetItem* Kind(const char* a_pArea, int32_t a_nKind) const { return m_pInventory->GetKindNode(a_pArea, a_nKind); }
+    QTreeWidgetItem* Kind(const char* a_pArea, int32_t a_nKind) const
+    {
+        return m_pInventory->GetKindNode(a_pArea, a_nKind);
+    }
 
     std::unique_ptr<TfrmFrame> m_pFrame;
     TfraMainInventory* m_pInventory = nullptr;
@@ -136,6 +154,23 @@ TEST_F(MainInventory, ConversationAndScriptEntriesAreKeptSortedByName)
     EXPECT_EQ(Children(m_pInventory->GetBranch(TfraMainInventory::kBranchAreas)), "");
     m_pInventory->SetModule(nullptr);
     EXPECT_EQ(m_pInventory->tvMain->topLevelItemCount(), 0);
+}
+
+TEST_F(MainInventory, AreasComeFromTheWorkFolderAndARefreshReadsTheirNamesAgain)
+{
+    ASSERT_TRUE(WriteWorkFile("mill.are", AreaFile("Old Mill")));
+    ASSERT_TRUE(WriteWorkFile("cellar.are", AreaFile("")));
+    m_pInventory->SetModule(m_pModule.get());
+    // An area without a name shows its resource name.
+    EXPECT_EQ(Children(m_pInventory->GetBranch(TfraMainInventory::kBranchAreas)), "cellar Old Mill");
+    m_pInventory->MarkOpenArea("mill");
+    m_pInventory->InstanceNodeAdd("mill", TfraMainInventory::kKindDoor, "D", "Door", 0);
+    ASSERT_TRUE(WriteWorkFile("mill.are", AreaFile("Burnt Mill")));
+    m_pInventory->RefreshAreaNode("mill");
+    EXPECT_EQ(Children(m_pInventory->GetBranch(TfraMainInventory::kBranchAreas)), "Burnt Mill cellar");
+    EXPECT_EQ(Children(Kind("mill", TfraMainInventory::kKindDoor)), "");
+    m_pInventory->RenameAreaNode("cellar", "A Cellar");
+    EXPECT_EQ(Children(m_pInventory->GetBranch(TfraMainInventory::kBranchAreas)), "A Cellar Burnt Mill");
 }
 
 }  // namespace

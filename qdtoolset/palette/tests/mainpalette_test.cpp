@@ -30,11 +30,11 @@ protected:
     {
         ToolsetFixture::SetUp();
         // The game's item palette and the module's own, with two module blueprints.
-        ASSERT_TRUE(WriteWorkFile("itempalstd.itp",
-                                  BuildPalette({PaletteCategory(1, "Weapons", {PaletteBlueprint("std_sword", "Sword")})})));
-        ASSERT_TRUE(WriteWorkFile("itempalcus.itp",
-                                  BuildPalette({PaletteCategory(1, "Weapons"), PaletteCategory(2, "Armour"),
-                                                PaletteBranch("Special", {PaletteCategory(9, "Relics")})})));
+        ASSERT_TRUE(WriteWorkFile(
+            "itempalstd.itp", BuildPalette({PaletteCategory(1, "Weapons", {PaletteBlueprint("std_sword", "Sword")})})));
+        ASSERT_TRUE(
+            WriteWorkFile("itempalcus.itp", BuildPalette({PaletteCategory(1, "Weapons"), PaletteCategory(2, "Armour"),
+                                                          PaletteBranch("Special", {PaletteCategory(9, "Relics")})})));
         ASSERT_TRUE(WriteWorkFile("creaturepalstd.itp",
                                   BuildPalette({PaletteCategory(4, "Orcs", {PaletteBlueprint("std_orc", "Orc")})})));
         ASSERT_TRUE(WriteWorkFile("my_axe.uti", BuildPaletteBlueprint("UTI ", "Axe of the Module", 1)));
@@ -144,24 +144,25 @@ TEST_F(MainPalette, SelectingForPaintingPressesTheKindsButton)
 TEST_F(MainPalette, SavedPalettesReadBackEqual)
 {
     std::string l_sBefore[TfraMainPalette::kKindCount];
-    QTreeWidget* l_aTrees[] = {m_pPalette->tvCustomCreatures, m_pPalette->tvCustomDoors, m_pPalette->tvCustomEncounters,
-                               m_pPalette->tvCustomItems, m_pPalette->tvCustomPlaceables, m_pPalette->tvCustomSounds,
-                               m_pPalette->tvCustomStores, m_pPalette->tvCustomTriggers, m_pPalette->tvCustomWaypoints};
+    QTreeWidget* l_aTrees[] = {
+        m_pPalette->tvCustomCreatures, m_pPalette->tvCustomDoors,      m_pPalette->tvCustomEncounters,
+        m_pPalette->tvCustomItems,     m_pPalette->tvCustomPlaceables, m_pPalette->tvCustomSounds,
+        m_pPalette->tvCustomStores,    m_pPalette->tvCustomTriggers,   m_pPalette->tvCustomWaypoints};
     for (int i = 0; i < TfraMainPalette::kKindCount; ++i) {
         l_sBefore[i] = DumpPaletteTree(l_aTrees[i]);
     }
     ASSERT_TRUE(m_pPalette->SavePalettes(GetWorkFolderPath()));
-    for (const char* l_pFile : {"creaturepalcus.itp", "doorpalcus.itp", "encounterpalcus.itp", "itempalcus.itp",
-                                "placeablepalcus.itp", "soundpalcus.itp", "storepalcus.itp", "triggerpalcus.itp",
-                                "waypointpalcus.itp"}) {
+    for (const char* l_pFile :
+         {"creaturepalcus.itp", "doorpalcus.itp", "encounterpalcus.itp", "itempalcus.itp", "placeablepalcus.itp",
+          "soundpalcus.itp", "storepalcus.itp", "triggerpalcus.itp", "waypointpalcus.itp"}) {
         EXPECT_TRUE(WorkFileExists(l_pFile)) << l_pFile;
     }
     // A second pane reads the saved palettes as they are (blueprints included).
     TfraMainPalette l_second;
     l_second.RefreshCustomPalettes(true);
-    QTreeWidget* l_aSecond[] = {l_second.tvCustomCreatures, l_second.tvCustomDoors, l_second.tvCustomEncounters,
-                                l_second.tvCustomItems, l_second.tvCustomPlaceables, l_second.tvCustomSounds,
-                                l_second.tvCustomStores, l_second.tvCustomTriggers, l_second.tvCustomWaypoints};
+    QTreeWidget* l_aSecond[] = {l_second.tvCustomCreatures, l_second.tvCustomDoors,      l_second.tvCustomEncounters,
+                                l_second.tvCustomItems,     l_second.tvCustomPlaceables, l_second.tvCustomSounds,
+                                l_second.tvCustomStores,    l_second.tvCustomTriggers,   l_second.tvCustomWaypoints};
     for (int i = 0; i < TfraMainPalette::kKindCount; ++i) {
         EXPECT_EQ(DumpPaletteTree(l_aSecond[i]), l_sBefore[i]) << i;
     }
@@ -179,11 +180,12 @@ TEST_F(MainPalette, SavedPalettesReadBackEqual)
 TEST_F(MainPalette, TerrainPageListsTheTilesetsTypesAndGroups)
 {
     // A group count past the sections the file has is cut at the sections that exist.
-    ASSERT_TRUE(WriteWorkFile("tmill01.set", "[GENERAL]\r\nType=SET\r\nVersion=V1.0\r\n"
-                                             "[TERRAIN TYPES]\r\nCount=2\r\n[TERRAIN0]\r\nName=Grass\r\n"
-                                             "[TERRAIN1]\r\nName=Water\r\n[CROSSER TYPES]\r\nCount=1\r\n"
-                                             "[CROSSER0]\r\nName=Road\r\n[GROUPS]\r\nCount=99999\r\n"
-                                             "[GROUP0]\r\nName=Tower\r\n[GROUP1]\r\nName=Bridge\r\n"));
+    ASSERT_TRUE(WriteWorkFile("tmill01.set",
+                              "[GENERAL]\r\nType=SET\r\nVersion=V1.0\r\n"
+                              "[TERRAIN TYPES]\r\nCount=2\r\n[TERRAIN0]\r\nName=Grass\r\n"
+                              "[TERRAIN1]\r\nName=Water\r\n[CROSSER TYPES]\r\nCount=1\r\n"
+                              "[CROSSER0]\r\nName=Road\r\n[GROUPS]\r\nCount=99999\r\n"
+                              "[GROUP0]\r\nName=Tower\r\n[GROUP1]\r\nName=Bridge\r\n"));
     m_pPalette->LoadTilesetPages(CResRef("tmill01"));
     auto l_captions = [](QTreeWidget* a_pTree) {
         std::string l_sOut;

@@ -32,7 +32,8 @@ protected:
 
     QTreeWidgetItem* NodeByText(const char* a_pText) const
     {
-        QList<QTreeWidgetItem*> l_found = m_pTree->findItems(QString::fromLatin1(a_pText), Qt::MatchExactly | Qt::MatchRecursive);
+        QList<QTreeWidgetItem*> l_found =
+            m_pTree->findItems(QString::fromLatin1(a_pText), Qt::MatchExactly | Qt::MatchRecursive);
         return l_found.size() == 1 ? l_found.front() : nullptr;
     }
 

@@ -56,9 +56,10 @@ TEST(LocalizeControls, SetsCaptionsAndHintsByTagAndSkipsWhatItMust)
     QAction* l_pPastTable = new QAction("past", &l_window);
     SetTag(l_pPastTable, 99);
 
-    const LocalizeRow l_table[] = {{-1, -1, -1}, {-1, -1, -1}, {10, -1, -1}, {11, 12, 13}, {14, -1, -1},
-                                   {15, -1, -1}, {16, 17, -1}, {18, -1, 19}};
-    qdv::forms::LocalizeControls(&l_window, l_table, 8, [](int32_t a_nStrRef) { return QString("T%1").arg(a_nStrRef); });
+    const LocalizeRow l_table[] = {{-1, -1, -1}, {-1, -1, -1}, {10, -1, -1}, {11, 12, 13},
+                                   {14, -1, -1}, {15, -1, -1}, {16, 17, -1}, {18, -1, 19}};
+    qdv::forms::LocalizeControls(&l_window, l_table, 8,
+                                 [](int32_t a_nStrRef) { return QString("T%1").arg(a_nStrRef); });
 
     EXPECT_EQ(l_window.windowTitle(), "T10");
     EXPECT_EQ(l_pLabel->text(), "T11");

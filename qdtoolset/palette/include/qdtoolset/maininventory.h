@@ -63,7 +63,8 @@ public:
     QTreeWidgetItem* AddAreaNode(const CTavString& a_sResRef, const CTavString& a_sName);
     // The texts of the area nodes, set by the main window.
     void RenameAreaNode(const CTavString& a_sResRef, const CTavString& a_sName);
-    // Empties the instance nodes of an area (the area view adds them again when it opens it).
+    // The area's caption read again from its file, its instance nodes emptied (the area view adds
+    // them again when it opens the area).
     void RefreshAreaNode(const CTavString& a_sResRef);
     // The area open in the area view: its node is shown bold and instance removals go there.
     void MarkOpenArea(const CTavString& a_sResRef);
