@@ -83,7 +83,8 @@ void TOpenGLPanel::TakeFrame()
         return;
     }
     // The engine clears with alpha 0: the widget shows the colours as they are, opaque.
-    m_image = QImage(l_frame.data(), l_nWidth, l_nHeight, l_nWidth * 4, QImage::Format_RGBX8888).copy();
+    m_image = QImage(l_frame.data(), l_nWidth, l_nHeight, l_nWidth * 4, QImage::Format_RGBX8888)
+                  .convertToFormat(QImage::Format_RGB32);
     // A swap from inside the paint handler is painted by that same paint.
     if (!m_bPainting) {
         update();

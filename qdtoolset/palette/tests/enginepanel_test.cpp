@@ -183,6 +183,36 @@ TEST_F(PanelHandler, ObjectHandlerRendersTheModelIntoThePanelOnPaint)
     EXPECT_EQ(CountNonBackground(m_pPanel->grab().toImage()), 0);
 }
 
+TEST_F(PanelHandler, PanelRenderFollowsItsFillAndBackgroundSwitches)
+{
+    if (!m_pPanel->IsReady()) {
+        GTEST_SKIP() << "no GL: " << qdv::window::LastError();
+    }
+    AddCube();
+    TLumarinPanelEventHandlerForArea l_handler(m_pPanel.get(), nullptr, nullptr);
+    l_handler.LookAt(0.0f, 0.0f, 0.0f, 4.0f);
+    m_pPanel->LumarinAnimate(0.1f);
+    const int l_nFilled = CountNonBackground(m_pPanel->GetImage());
+    m_pPanel->EnableFill = false;
+    m_pPanel->LumarinAnimate(0.1f);
+    const int l_nLines = CountNonBackground(m_pPanel->GetImage());
+    EXPECT_GT(l_nLines, 0);
+    EXPECT_LT(l_nLines, l_nFilled / 2);
+
+    // The background colour is read at every render.
+    m_pPanel->BGRed = 1.0f;
+    m_pPanel->LumarinAnimate(0.1f);
+    EXPECT_EQ(m_pPanel->GetImage().pixelColor(0, 0), QColor(255, 102, 102));
+
+    // Without AutoSwapBuffers the form swaps itself: the last frame stays until then.
+    m_pPanel->AutoSwapBuffers = false;
+    m_pPanel->BGRed = 0.4f;
+    m_pPanel->LumarinAnimate(0.1f);
+    EXPECT_EQ(m_pPanel->GetImage().pixelColor(0, 0), QColor(255, 102, 102));
+    m_pPanel->SwapBuffers();
+    EXPECT_EQ(m_pPanel->GetImage().pixelColor(0, 0), QColor(102, 102, 102));
+}
+
 TEST_F(PanelHandler, AreaHandlerLooksAtAPointFromTheDistance)
 {
     if (!m_pPanel->IsReady()) {
