@@ -22,6 +22,7 @@ QDV_PACKAGES=(
   libsodium-dev
   liblua5.4-dev lua5.4
   qt6-base-dev
+  libhunspell-dev hunspell-en-us
   libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev libsdl2-dev
   locales
   xvfb x11-utils

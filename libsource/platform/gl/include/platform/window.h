@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,31 @@ std::unique_ptr<GLWindow> CreateSdlWindow(const char* a_pTitle, int32_t a_nWidth
 // A headless window: an EGL pbuffer of that size on Mesa's surfaceless platform; null (LastError
 // says why) without EGL.
 std::unique_ptr<GLWindow> CreateOffscreenWindow(int32_t a_nWidth, int32_t a_nHeight);
+
+// A window for a widget of the host's own toolkit. It draws into a render target of its own (a
+// framebuffer object of the client size: RGBA 8, depth 24, stencil 8) inside the one context that
+// every widget window of the process shares, so display lists and textures made for one view serve
+// them all. CreateContext hands out a handle on that shared context (each deleted on its own; the
+// context lives while any handle or widget window does); MakeCurrent binds the context and this
+// window's target. SwapBuffers reads the frame back, top row first, for the widget to paint, and
+// then calls the frame callback. A new client size reallocates the target at the next MakeCurrent
+// (at once when the target is bound). The context is EGL's surfaceless one, with or without a
+// display.
+class WidgetWindow : public GLWindow {
+public:
+    // The last frame read back: RGBA bytes, rows from top to bottom; empty before the first.
+    virtual const std::vector<uint8_t>& GetFrame() const = 0;
+    virtual int32_t GetFrameWidth() const = 0;
+    virtual int32_t GetFrameHeight() const = 0;
+    virtual void SetFrameCallback(std::function<void()> a_callback) = 0;
+    // The GL name of the window's framebuffer object; 0 before the first MakeCurrent.
+    virtual uint32_t GetFramebuffer() const = 0;
+};
+
+// A widget window of the client size; null (LastError says why) without EGL.
+std::unique_ptr<WidgetWindow> CreateWidgetWindow(int32_t a_nWidth, int32_t a_nHeight);
+// How many widget windows and context handles keep the shared widget context alive.
+int GetWidgetContextUsers();
 
 // A modal error box on the display with one OK button; false when there is no display to show it on.
 bool ShowErrorBox(const char* a_pTitle, const char* a_pText);
