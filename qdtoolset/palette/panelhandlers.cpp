@@ -224,7 +224,16 @@ TLumarinPanelEventHandlerForObject::~TLumarinPanelEventHandlerForObject()
 void TLumarinPanelEventHandlerForObject::SetModel(CLumObject* a_pModel)
 {
     m_pModel = a_pModel;
-    m_orbit.m_vTarget = a_pModel != nullptr ? a_pModel->GetPosition() : Vector{0.0f, 0.0f, 0.0f};
+    m_orbit.m_vTarget = Vector{0.0f, 0.0f, 0.0f};
+    if (a_pModel != nullptr) {
+        // The camera turns about the middle of the model, not about its feet.
+        Vector l_vCentre{0.0f, 0.0f, 0.0f};
+        float l_fRadius = 0.0f;
+        a_pModel->UpdateAndGetSphere(l_vCentre, l_fRadius);
+        const Vector l_vPosition = a_pModel->GetPosition();
+        m_orbit.m_vTarget =
+            Vector{l_vPosition.x + l_vCentre.x, l_vPosition.y + l_vCentre.y, l_vPosition.z + l_vCentre.z};
+    }
     if (m_pPanel->GetCamera() != nullptr) {
         m_orbit.TakeFrom(*m_pPanel->GetCamera());
     }

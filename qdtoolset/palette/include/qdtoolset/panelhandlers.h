@@ -64,7 +64,8 @@ public:
     TLumarinPanelEventHandlerForObject(const TLumarinPanelEventHandlerForObject&) = delete;
     TLumarinPanelEventHandlerForObject& operator=(const TLumarinPanelEventHandlerForObject&) = delete;
 
-    // The model previewed: the camera turns about its position. Null: about the origin.
+    // The model previewed: the camera turns about the middle of its bounding sphere. Null: about the
+    // origin.
     void SetModel(CLumObject* a_pModel);
     // After the form placed the camera itself: the orbit continues from there.
     void CameraPlaced();
