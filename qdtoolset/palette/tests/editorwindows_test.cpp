@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "grabforlooking.h"
 #include "qdtoolset/findinstance.h"
 #include "qdtoolset/hakpak.h"
 #include "qdtoolset/addpopuptext.h"
@@ -26,8 +27,10 @@
 #include "qdtoolset/warning.h"
 #include "qdtoolset/welcome.h"
 #include "tavbase/resgff.h"
+#include "tavbase/tlktable.h"
 #include "testsupport/erfwriter.h"
 #include "testsupport/scriptedprompter.h"
+#include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace {
@@ -71,6 +74,27 @@ TEST_F(EditorWindowsTest, WarningGrowsByItsMessageAndFocusesNoOrOk)
     EXPECT_EQ(l_long.height(), l_nGrown);
     l_long.bNo->click();
     EXPECT_EQ(l_long.result(), TdlgWarning::kResultNo);
+}
+
+TEST_F(EditorWindowsTest, WarningTakesItsButtonCaptionsFromTheTalkTable)
+{
+    // Every text shows the reference it came from.
+    ASSERT_TRUE(m_install.WriteFile("talk.tlk", qdv::test::BuildNumberedTalkTable(67300)));
+    CTlkTable l_talk;
+    ASSERT_EQ(l_talk.OpenMainTable("HD0:talk"), 1);
+    g_pTlkTable = &l_talk;
+    TdlgWarning l_warning(nullptr);
+    g_pTlkTable = nullptr;
+    l_warning.lWarning->setText(QStringLiteral("The file exists."));
+    GrabForLooking(l_warning, "warning_captions");
+    EXPECT_EQ(l_warning.bOk->text(), QStringLiteral("#5197"));
+    EXPECT_EQ(l_warning.bOk->toolTip(), QStringLiteral("#7205"));
+    EXPECT_EQ(l_warning.bOk->statusTip(), QStringLiteral("#7206"));
+    EXPECT_EQ(l_warning.bYes->text(), QStringLiteral("#7824"));
+    EXPECT_EQ(l_warning.bNo->text(), QStringLiteral("#7825"));
+    EXPECT_EQ(l_warning.xbNoDisplay->text(), QStringLiteral("#67274"));
+    // The window's caption is the caller's to set.
+    EXPECT_EQ(l_warning.windowTitle(), QStringLiteral("dlgWarning"));
 }
 
 TEST_F(EditorWindowsTest, ImportExportRemovesUntickedReplaceCandidatesWithTheirFlags)

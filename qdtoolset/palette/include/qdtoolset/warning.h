@@ -1,4 +1,5 @@
-// TdlgWarning: the editor's modal warning box with a "Never warn again" tick. The caller sets the
+// TdlgWarning: the editor's modal warning box with a "Never warn again" tick; its buttons and the
+// tick take their captions from the talk table. The caller sets the window's caption and the
 // message into lWarning and shows the buttons it needs (No and Yes, or OK alone); the window grows
 // by the message's height beyond one line, and the caller reads xbNoDisplay afterwards to switch
 // the warning off.
