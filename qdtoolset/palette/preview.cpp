@@ -164,7 +164,8 @@ void TfrmPreview::FrameModel()
 
 void TfrmPreview::FormPaint()
 {
+    // Rendered at once, not at the next paint: the idle routine calls this between events.
     if (isVisible()) {
-        apPreview->repaint();
+        m_pPanelHandler->Render();
     }
 }

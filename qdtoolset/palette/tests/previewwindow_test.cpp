@@ -75,6 +75,12 @@ TEST_F(PreviewWindow, ShowsTheModelInItsPanelAndTheBackgroundWithoutOne)
     m_pPreview->ShowDetails("Crate", "CRATE01", "plc_crate", "holds the key");
     m_pPreview->ShowModel(CResRef("prevcube"), false);
     ASSERT_NE(m_pPreview->GetModelObject(), nullptr);
+    // The idle routine's frame: rendered only while the window shows.
+    m_pPreview->FormPaint();
+    EXPECT_TRUE(m_pPreview->apPreview->GetImage().isNull());
+    m_pPreview->show();
+    m_pPreview->FormPaint();
+    EXPECT_GT(CountNonBackground(m_pPreview->apPreview->GetImage()), 0);
     const QImage l_picture = PanelPicture();
     GrabForLooking(*m_pPreview, "preview_cube");
     ASSERT_FALSE(l_picture.isNull());
