@@ -68,7 +68,6 @@
 #include "lumarin/lumhost.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/scene.h"
-#include "lumarin/lumarin.h"
 #include "math3d/quaternion.h"
 #include "platform/gldispatch.h"
 #include "platform/path.h"
