@@ -1,38 +1,47 @@
 // Frames per second of the game client's whole frame on the demo yard, offscreen on the software
 // rasterizer (EGL surfaceless, llvmpipe here), against a minimal GL loop of our own that draws the
-// same meshes in the same run.
+// same pixels in the same run.
 //
 // The client is the program's own: the demo installation built from data/demo into a temporary
 // folder, the client started in this process as "qdclient --headless +LoadNewModule demo" starts
-// (its window a pbuffer of the size its settings give, its server in the process), played until the player stands in
-// the yard. Then N creatures of the demo's creature model (N = 1, 16, 64, added as the runs go up)
-// walk loops of their own on the yard's open ground, as creatures the server moves walk theirs;
-// the module's camera is held above the yard's south edge looking north, so that all of it shows
-// (without the sun's fog, as the autoplay's fixed camera draws).
+// (its window a pbuffer of the size its settings give, 800 x 600 unless CLIENTFRAME_BENCH_SIZE=<w>x<h>
+// asks for another; its server in the process), played until the player stands in the yard. Then N
+// creatures of the demo's creature model (N = 1, 16, 64, 256, added as the runs go up) walk loops of
+// their own on the yard's open ground, as creatures the server moves walk theirs; the module's
+// camera is held above the yard's south edge looking north, so that all of it and the rubble ring
+// round it show, without the sun's fog and with the module's far clip held off (the autoplay's
+// fixed camera draws so).
 //
 //   BM_ClientFrame/N   each iteration times one client frame (the client application's frame:
 //                      the AI list with every creature's update, the area's update, the scene's
 //                      draw and the GUI over it, finished with glFinish), then, untimed, a frame of
 //                      the in-process server, then times one frame of the minimal loop
 //
-// The minimal loop draws every tile mesh of the yard and every mesh of each object's model in the
-// scene (creatures at rest, where their models stand this frame) from plain client arrays in
-// world space, one flat colour a mesh, with its state set once: no scene graph, no animation, no
-// lighting, no GUI. Its meshes come from the demo's sources: the tile grids made into models the
-// way the demo build makes them, and the model texts of data/demo/models.
+// The minimal loop draws the same view: every tile of the yard and of its ring (put into world
+// space and compiled into one display list once), every mesh of each object's model in the scene
+// (creatures at rest, where their models stand this frame) from plain client arrays, one flat
+// colour a mesh, and the HUD: the GUI's own picture read back once into one texture, drawn as
+// alpha-tested quads from one array where the GUI draws. Its state is set once a frame: no scene
+// graph, no animation, no lighting. Its meshes come from the demo's sources: the tile grids made
+// into models the way the demo build makes them, and the model texts of data/demo/models.
 //
 // Counters: "client_fps", "minimal_fps", "ratio" (client fps / minimal fps), "creatures" (the
 // walking ones), "walked_units" (ground they covered a frame, to show that they walk),
-// "triangles" (the minimal loop's last frame), "client_drawn_pixels" and "minimal_drawn_pixels"
-// (pixels of one frame of each that are not the clear colour, to show that both draw the yard from
-// the same view; the GUI and the lighting make them differ). The rasterizer runs on threads of its own, so the
-// figures move with the load of the machine: compare ratios of one run. The client lives until the
-// program ends: a game client is started once in a process.
+// "triangles" (the minimal loop's last frame), "hud_quads", "client_gl_calls" and
+// "minimal_gl_calls" (GL calls of one frame of each), "client_thread_ms" and "minimal_thread_ms"
+// (processor time of the program's thread a frame: the rasterizer's setup and binning run there too), "client_drawn_pixels" and
+// "minimal_drawn_pixels" (pixels of one frame of each that are not the clear colour). When the
+// drawn pixels differ by more than 2 % the two loops do not draw the same view: the run is marked
+// with the error and the program ends with status 1. The rasterizer runs on threads of its own, so
+// the figures move with the load of the machine: compare ratios of one run. The client lives until
+// the program ends: a game client is started once in a process.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +53,7 @@
 #include <vector>
 
 #include "clientapp/clientprogram.h"
+#include "guitoolkit/guiman.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientvisuals/qdcanimbase.h"
@@ -73,11 +83,40 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// The window the settings ask for; the frames are drawn at the size the window has.
-constexpr int32_t kWidth = 640;
-constexpr int32_t kHeight = 480;
+// The window the settings ask for (CLIENTFRAME_BENCH_SIZE=<w>x<h>, 800x600 when not given); the
+// frames are drawn at the size the window has.
+struct WindowSize {
+    int32_t m_nWidth = 800;
+    int32_t m_nHeight = 600;
+};
+
+WindowSize AskedSize()
+{
+    WindowSize l_size;
+    if (const char* l_pText = std::getenv("CLIENTFRAME_BENCH_SIZE")) {
+        int l_nWidth = 0;
+        int l_nHeight = 0;
+        if (std::sscanf(l_pText, "%dx%d", &l_nWidth, &l_nHeight) == 2 && l_nWidth >= 320 && l_nHeight >= 240 &&
+            l_nWidth <= 2560 && l_nHeight <= 1600) {
+            l_size.m_nWidth = l_nWidth;
+            l_size.m_nHeight = l_nHeight;
+        }
+    }
+    return l_size;
+}
+
+// The desktop the headless program lists: big enough for every size the bench is asked for.
+std::vector<qdv::window::DisplayMode> BenchDesktopModes()
+{
+    return {{2560, 1600, 32, 60}, {1600, 1200, 32, 60}, {1280, 1024, 32, 60},
+            {1024, 768, 32, 60},  {800, 600, 32, 60},   {640, 480, 32, 60}};
+}
 constexpr int kJoinSeconds = 60;
 constexpr uint32_t kFirstWalkerId = 0x80200000u;
+// The HUD's quads of the minimal loop: one a cell of this many pixels that the GUI draws in.
+constexpr int32_t kHudCell = 16;
+// Both loops must draw the same pixels within this share, or the run fails.
+constexpr double kPixelTolerance = 0.02;
 // The yard's tiles: 3 x 3 of 10 units, their models authored about the tile's centre.
 constexpr int kYardTiles = 3;
 constexpr float kTileSize = 10.0f;
@@ -265,10 +304,11 @@ class DemoClient {
 public:
     DemoClient()
     {
-        if (!BuildInstallation() || !Start()) {
+        if (!BuildInstallation() || !Start() || !TakeHud()) {
             return;
         }
         ReadMinimalMeshes();
+        CompileTiles();
     }
     DemoClient(const DemoClient&) = delete;
     DemoClient& operator=(const DemoClient&) = delete;
@@ -349,13 +389,6 @@ public:
     void MinimalFrame()
     {
         m_batch.Clear();
-        for (const auto& [l_nAt, r_meshes] : m_tiles) {
-            const int l_nColumn = l_nAt % kYardTiles;
-            const int l_nRow = l_nAt / kYardTiles;
-            m_batch.Add(*r_meshes, Placed(Vector{(static_cast<float>(l_nColumn) + 0.5f) * kTileSize,
-                                                 (static_cast<float>(l_nRow) + 0.5f) * kTileSize, 0.0f},
-                                          Quaternion{1.0f, 0.0f, 0.0f, 0.0f}));
-        }
         for (const uint32_t l_nId : App().GetAIList()->GetObjectIds()) {
             CQDGameObject* l_pFound = App().GetGameObject(l_nId);
             CQDCObject* l_pObject = l_pFound != nullptr ? l_pFound->AsClientObject() : nullptr;
@@ -370,6 +403,14 @@ public:
             }
         }
         qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        // The client keeps the GL state it set last and does not set it again: what this loop
+        // changes is put back after it.
+        r_gl.glPushAttrib(GL_ALL_ATTRIB_BITS);
+        r_gl.glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        r_gl.glMatrixMode(GL_PROJECTION);
+        r_gl.glPushMatrix();
+        r_gl.glMatrixMode(GL_MODELVIEW);
+        r_gl.glPushMatrix();
         r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         r_gl.glViewport(0, 0, m_nWidth, m_nHeight);
         r_gl.glMatrixMode(GL_PROJECTION);
@@ -389,14 +430,112 @@ public:
         r_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         r_gl.glEnableClientState(GL_VERTEX_ARRAY);
         r_gl.glEnableClientState(GL_COLOR_ARRAY);
+        r_gl.glCallList(m_nTileList);
         r_gl.glVertexPointer(3, GL_FLOAT, 0, m_batch.m_positions.data());
         r_gl.glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_batch.m_colours.data());
         r_gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_batch.m_indices.size()), GL_UNSIGNED_INT,
                             m_batch.m_indices.data());
         r_gl.glDisableClientState(GL_COLOR_ARRAY);
+        DrawHud();
+        r_gl.glMatrixMode(GL_PROJECTION);
+        r_gl.glPopMatrix();
+        r_gl.glMatrixMode(GL_MODELVIEW);
+        r_gl.glPopMatrix();
+        r_gl.glPopClientAttrib();
+        r_gl.glPopAttrib();
         r_gl.glFinish();
     }
-    int64_t MinimalTriangles() const { return m_batch.Triangles(); }
+
+    // The HUD as the client draws it, taken once: the GUI alone drawn over a key colour and read
+    // back into one texture, and a quad for every cell of kHudCell pixels the GUI drew in, so that
+    // the minimal loop draws the same GUI pixels from one array, one texture, one draw.
+    bool TakeHud()
+    {
+        CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+        if (l_pGui == nullptr) {
+            m_sError = "the client has no GUI";
+            return false;
+        }
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        GLfloat l_afClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        r_gl.glGetFloatv(GL_COLOR_CLEAR_VALUE, l_afClear);
+        r_gl.glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        l_pGui->Update(0.0f);
+        r_gl.glFinish();
+        r_gl.glClearColor(l_afClear[0], l_afClear[1], l_afClear[2], l_afClear[3]);
+        const int32_t w = m_nWidth;
+        const int32_t h = m_nHeight;
+        std::vector<uint8_t> l_pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        r_gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, l_pixels.data());
+        std::vector<uint8_t> l_cells(static_cast<size_t>((w + kHudCell - 1) / kHudCell) *
+                                     static_cast<size_t>((h + kHudCell - 1) / kHudCell));
+        const int32_t l_nColumns = (w + kHudCell - 1) / kHudCell;
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t* p = &l_pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                const bool l_bKey = p[0] == 255 && p[1] == 0 && p[2] == 255;
+                p[3] = l_bKey ? 0 : 255;
+                if (!l_bKey) {
+                    l_cells[static_cast<size_t>(y / kHudCell) * static_cast<size_t>(l_nColumns) + static_cast<size_t>(x / kHudCell)] = 1;
+                }
+            }
+        }
+        GLuint l_nTexture = 0;
+        r_gl.glGenTextures(1, &l_nTexture);
+        m_nHudTexture = l_nTexture;
+        r_gl.glBindTexture(GL_TEXTURE_2D, m_nHudTexture);
+        r_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        r_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        r_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, l_pixels.data());
+        r_gl.glBindTexture(GL_TEXTURE_2D, 0);
+        m_hudQuads.clear();
+        for (size_t l_n = 0; l_n < l_cells.size(); ++l_n) {
+            if (l_cells[l_n] == 0) {
+                continue;
+            }
+            const float l_fX0 = static_cast<float>(static_cast<int32_t>(l_n) % l_nColumns * kHudCell);
+            const float l_fY0 = static_cast<float>(static_cast<int32_t>(l_n) / l_nColumns * kHudCell);
+            const float l_fX1 = std::min(l_fX0 + kHudCell, static_cast<float>(w));
+            const float l_fY1 = std::min(l_fY0 + kHudCell, static_cast<float>(h));
+            for (const auto& [l_fX, l_fY] : {std::pair{l_fX0, l_fY0}, std::pair{l_fX1, l_fY0}, std::pair{l_fX1, l_fY1},
+                                            std::pair{l_fX0, l_fY1}}) {
+                m_hudQuads.insert(m_hudQuads.end(), {l_fX, l_fY, l_fX / static_cast<float>(w), l_fY / static_cast<float>(h)});
+            }
+        }
+        return true;
+    }
+    size_t HudQuads() const { return m_hudQuads.size() / 16; }
+
+    void DrawHud()
+    {
+        if (m_hudQuads.empty()) {
+            return;
+        }
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glMatrixMode(GL_PROJECTION);
+        r_gl.glLoadIdentity();
+        r_gl.glOrtho(0.0, static_cast<double>(m_nWidth), 0.0, static_cast<double>(m_nHeight), -1.0, 1.0);
+        r_gl.glMatrixMode(GL_MODELVIEW);
+        r_gl.glLoadIdentity();
+        r_gl.glDisable(GL_DEPTH_TEST);
+        r_gl.glEnable(GL_TEXTURE_2D);
+        r_gl.glBindTexture(GL_TEXTURE_2D, m_nHudTexture);
+        r_gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        r_gl.glEnable(GL_ALPHA_TEST);
+        r_gl.glAlphaFunc(GL_GREATER, 0.5f);
+        r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        r_gl.glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), m_hudQuads.data());
+        r_gl.glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), m_hudQuads.data() + 2);
+        r_gl.glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_hudQuads.size() / 4));
+        r_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        r_gl.glDisable(GL_ALPHA_TEST);
+        r_gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        r_gl.glBindTexture(GL_TEXTURE_2D, 0);
+        r_gl.glDisable(GL_TEXTURE_2D);
+        r_gl.glEnable(GL_DEPTH_TEST);
+    }
+    int64_t MinimalTriangles() const { return m_tileBatch.Triangles() + m_batch.Triangles(); }
 
     // The pixels of the last frame that are not the clear colour: both loops draw the yard. With
     // CLIENTFRAME_BENCH_PICTURES=<folder> in the environment the frame is written there as
@@ -444,8 +583,8 @@ private:
             return false;
         }
         const std::string l_sPort = std::to_string(qdv::test::FreeUdpPort());
-        if (!m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nWidth=" + std::to_string(kWidth) +
-                                                "\nHeight=" + std::to_string(kHeight) +
+        if (!m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nWidth=" + std::to_string(m_asked.m_nWidth) +
+                                                "\nHeight=" + std::to_string(m_asked.m_nHeight) +
                                                 "\n[Sound Options]\nDisableSound=1\n") ||
             !m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + l_sPort + "\nPlayer Name=Bench\n")) {
             m_sError = "the client settings cannot be written";
@@ -508,9 +647,10 @@ private:
                 m_nWidth = r_shown.m_pRenderWindow->GetClientWidth();
                 m_nHeight = r_shown.m_pRenderWindow->GetClientHeight();
                 // Both loops must draw the same pixels: the window is the one qdv.ini asks for.
-                if (m_nWidth != kWidth || m_nHeight != kHeight) {
+                if (m_nWidth != m_asked.m_nWidth || m_nHeight != m_asked.m_nHeight) {
                     m_sError = "the window is " + std::to_string(m_nWidth) + "x" + std::to_string(m_nHeight) +
-                               ", not the " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " of qdv.ini";
+                               ", not the " + std::to_string(m_asked.m_nWidth) + "x" +
+                               std::to_string(m_asked.m_nHeight) + " of qdv.ini";
                     return false;
                 }
                 TakeCameraMatrices();
@@ -529,6 +669,8 @@ private:
             return;
         }
         l_pCamera->SetAttachBehavior(nullptr);
+        // The module would put the area's fog and far clip back in its frame.
+        App().GetModule()->m_bFixedView = 1;
         l_pCamera->SetPosition(15.0f, -4.0f, 22.0f);
         l_pCamera->SetOrientation(AxisAngle(1.0f, 0.0f, 0.0f, (90.0f - 50.0f) * 3.14159265f / 180.0f));
         l_pCamera->SetFieldOfView(60.0f);
@@ -593,8 +735,62 @@ private:
                 }
                 l_it = m_tileMeshes.emplace(l_sName, ReadModelMeshes(l_sModel)).first;
             }
-            m_tiles.emplace_back(i, &l_it->second);
+            m_tiles.push_back({Placed(Vector{(static_cast<float>(i % kYardTiles) + 0.5f) * kTileSize,
+                                             (static_cast<float>(i / kYardTiles) + 0.5f) * kTileSize, 0.0f},
+                                      Quaternion{1.0f, 0.0f, 0.0f, 0.0f}),
+                               &l_it->second});
         }
+        // The ring of rubble five tiles wide round the yard, as the client lays it: the sides
+        // unturned but for their outer corners, the caps a quarter turn.
+        std::string l_sModel;
+        std::string l_sError;
+        const fs::path l_edge = l_tiles / "demo_edge.tile";
+        if (!qdv::demobuild::TileGridModel(ReadText(l_edge), l_edge.string(), "demo_edge", l_sModel, l_sError)) {
+            m_sError = l_sError;
+            return;
+        }
+        const std::vector<Mesh>* l_pEdge = &m_tileMeshes.emplace("demo_edge", ReadModelMeshes(l_sModel)).first->second;
+        constexpr int kRing = 5;
+        for (int l_nRow = -kRing; l_nRow < kYardTiles + kRing; ++l_nRow) {
+            for (int l_nColumn = -kRing; l_nColumn < kYardTiles + kRing; ++l_nColumn) {
+                const bool l_bSide = l_nColumn < 0 || l_nColumn >= kYardTiles;
+                if (!l_bSide && l_nRow >= 0 && l_nRow < kYardTiles) {
+                    continue;
+                }
+                int l_nTurn = 1;
+                if (l_bSide) {
+                    const bool l_bLeft = l_nColumn < 0;
+                    l_nTurn = (l_bLeft && l_nRow < 0) || (!l_bLeft && l_nRow >= kYardTiles) ? 2 : 0;
+                }
+                m_tiles.push_back({Placed(Vector{(static_cast<float>(l_nColumn) + 0.5f) * kTileSize,
+                                                 (static_cast<float>(l_nRow) + 0.5f) * kTileSize, 0.0f},
+                                          AxisAngle(0.0f, 0.0f, 1.0f, static_cast<float>(l_nTurn) * 1.5707963f)),
+                                   l_pEdge});
+            }
+        }
+    }
+
+    // The tiles do not move: put into world space once and handed to the driver once, as a list
+    // that the minimal loop calls every frame.
+    void CompileTiles()
+    {
+        for (const auto& [r_placed, r_meshes] : m_tiles) {
+            m_tileBatch.Add(*r_meshes, r_placed);
+        }
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        r_gl.glEnableClientState(GL_VERTEX_ARRAY);
+        r_gl.glEnableClientState(GL_COLOR_ARRAY);
+        r_gl.glDisableClientState(GL_NORMAL_ARRAY);
+        r_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        r_gl.glVertexPointer(3, GL_FLOAT, 0, m_tileBatch.m_positions.data());
+        r_gl.glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_tileBatch.m_colours.data());
+        m_nTileList = r_gl.glGenLists(1);
+        r_gl.glNewList(m_nTileList, GL_COMPILE);
+        r_gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_tileBatch.m_indices.size()), GL_UNSIGNED_INT,
+                            m_tileBatch.m_indices.data());
+        r_gl.glEndList();
+        r_gl.glPopClientAttrib();
     }
 
     const std::vector<Mesh>* ObjectMeshes(const char* a_pModel)
@@ -619,19 +815,47 @@ private:
 
     qdv::test::TempInstall m_install;
     // The desktop the headless program lists, so that the window is the size qdv.ini asks for.
-    qdv::window::ListedDisplayModes m_desktop{HeadlessDesktopModes()};
+    qdv::window::ListedDisplayModes m_desktop{BenchDesktopModes()};
     std::string m_sError;
     std::vector<std::unique_ptr<CQDCCreature>> m_walkers;
     std::vector<std::vector<Vector>> m_loops;
     std::map<std::string, std::vector<Mesh>> m_tileMeshes;
     std::map<std::string, std::vector<Mesh>> m_objectMeshes;
-    std::vector<std::pair<int, const std::vector<Mesh>*>> m_tiles;
+    // Every tile of the view where it lies, with its meshes.
+    std::vector<std::pair<Matrix, const std::vector<Mesh>*>> m_tiles;
+    Batch m_tileBatch;
+    uint32_t m_nTileList = 0;
     Batch m_batch;
+    uint32_t m_nHudTexture = 0;
+    // x, y, u, v of every corner of the HUD's quads, in window pixels.
+    std::vector<float> m_hudQuads;
     float m_aProjection[16] = {};
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
+    WindowSize m_asked = AskedSize();
+    int32_t m_nWidth = m_asked.m_nWidth;
+    int32_t m_nHeight = m_asked.m_nHeight;
     float m_aView[16] = {};
 };
+
+// Processor time of the program's own thread (the rasterizer's threads left out).
+double ThreadSeconds()
+{
+    timespec l_time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &l_time);
+    return static_cast<double>(l_time.tv_sec) + static_cast<double>(l_time.tv_nsec) * 1e-9;
+}
+
+// A run whose loops drew different pixels ends with exit status 1, after the report is out.
+void FailRun()
+{
+    static const bool s_bRegistered = [] {
+        std::atexit([] {
+            std::fflush(nullptr);
+            std::_Exit(1);
+        });
+        return true;
+    }();
+    (void)s_bRegistered;
+}
 
 DemoClient& Client()
 {
@@ -664,22 +888,40 @@ void BM_ClientFrame(benchmark::State& a_state)
     double l_fClient = 0.0;
     double l_fMinimal = 0.0;
     double l_fWalked = 0.0;
+    double l_fClientThread = 0.0;
+    double l_fMinimalThread = 0.0;
     for (auto _ : a_state) {
+        const double l_fThreadStart = ThreadSeconds();
         const Clock::time_point l_start = Clock::now();
         l_fWalked += r_client.ClientFrame();
         const Clock::time_point l_middle = Clock::now();
+        l_fClientThread += ThreadSeconds() - l_fThreadStart;
         r_client.BetweenFrames();
         const Clock::time_point l_minimal = Clock::now();
+        const double l_fMinimalStart = ThreadSeconds();
         r_client.MinimalFrame();
         const Clock::time_point l_end = Clock::now();
+        l_fMinimalThread += ThreadSeconds() - l_fMinimalStart;
         l_fClient += std::chrono::duration<double>(l_middle - l_start).count();
         l_fMinimal += std::chrono::duration<double>(l_end - l_minimal).count();
     }
+    // One frame of each, untimed, with their GL calls counted, for the pictures and the pixels.
+    qdv::gl::CountCalls(true);
+    const unsigned long long l_nBeforeClient = qdv::gl::CountedCalls();
     r_client.ClientFrame();
-    a_state.counters["client_drawn_pixels"] = static_cast<double>(r_client.DrawnPixels(("client_" + std::to_string(l_nWalkers)).c_str()));
+    const unsigned long long l_nClientCalls = qdv::gl::CountedCalls() - l_nBeforeClient;
+    qdv::gl::CountCalls(false);
+    const int64_t l_nClientPixels = r_client.DrawnPixels(("client_" + std::to_string(l_nWalkers)).c_str());
+    qdv::gl::CountCalls(true);
+    const unsigned long long l_nBeforeMinimal = qdv::gl::CountedCalls();
     r_client.MinimalFrame();
-    a_state.counters["minimal_drawn_pixels"] =
-        static_cast<double>(r_client.DrawnPixels(("minimal_" + std::to_string(l_nWalkers)).c_str()));
+    const unsigned long long l_nMinimalCalls = qdv::gl::CountedCalls() - l_nBeforeMinimal;
+    qdv::gl::CountCalls(false);
+    const int64_t l_nMinimalPixels = r_client.DrawnPixels(("minimal_" + std::to_string(l_nWalkers)).c_str());
+    a_state.counters["client_drawn_pixels"] = static_cast<double>(l_nClientPixels);
+    a_state.counters["minimal_drawn_pixels"] = static_cast<double>(l_nMinimalPixels);
+    a_state.counters["client_gl_calls"] = static_cast<double>(l_nClientCalls);
+    a_state.counters["minimal_gl_calls"] = static_cast<double>(l_nMinimalCalls);
     const double l_fFrames = static_cast<double>(a_state.iterations());
     const double l_fClientFps = l_fClient > 0.0 ? l_fFrames / l_fClient : 0.0;
     const double l_fMinimalFps = l_fMinimal > 0.0 ? l_fFrames / l_fMinimal : 0.0;
@@ -689,7 +931,23 @@ void BM_ClientFrame(benchmark::State& a_state)
     a_state.counters["creatures"] = static_cast<double>(r_client.Walkers());
     a_state.counters["walked_units"] = l_fFrames > 0.0 ? l_fWalked / l_fFrames : 0.0;
     a_state.counters["triangles"] = static_cast<double>(r_client.MinimalTriangles());
+    a_state.counters["hud_quads"] = static_cast<double>(r_client.HudQuads());
+    a_state.counters["client_thread_ms"] = l_fFrames > 0.0 ? l_fClientThread * 1000.0 / l_fFrames : 0.0;
+    a_state.counters["minimal_thread_ms"] = l_fFrames > 0.0 ? l_fMinimalThread * 1000.0 / l_fFrames : 0.0;
+    // Like for like: a ratio of two loops that draw different pictures tells nothing.
+    const double l_fMost = static_cast<double>(std::max(l_nClientPixels, l_nMinimalPixels));
+    const double l_fShare =
+        l_fMost > 0.0 ? static_cast<double>(std::llabs(l_nClientPixels - l_nMinimalPixels)) / l_fMost : 1.0;
+    if (l_fShare > kPixelTolerance) {
+        char l_aText[200];
+        std::snprintf(l_aText, sizeof(l_aText),
+                      "the client drew %lld pixels and the minimal loop %lld: they differ by %.1f %%, more than %.0f %%",
+                      static_cast<long long>(l_nClientPixels), static_cast<long long>(l_nMinimalPixels),
+                      l_fShare * 100.0, kPixelTolerance * 100.0);
+        FailRun();
+        a_state.SkipWithError(l_aText);
+    }
 }
-BENCHMARK(BM_ClientFrame)->Arg(1)->Arg(16)->Arg(64)->ArgName("creatures")->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_ClientFrame)->Arg(1)->Arg(16)->Arg(64)->Arg(256)->ArgName("creatures")->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,14 @@ namespace client_program {
 
 constexpr int32_t kClientVertexMemoryBytes = 16777216;
 
-std::unique_ptr<CQDClientProgram> s_pProgram;
+// The program's holder is never destroyed by the static destructors at exit: the engine's pools
+// and caches that the program's GUI and scenes give their parts back to are function statics made
+// after it, so they would be gone first. A program that was not reset lives until the process ends.
+std::unique_ptr<CQDClientProgram>& ProgramHolder()
+{
+    static auto* s_pHolder = new std::unique_ptr<CQDClientProgram>();
+    return *s_pHolder;
+}
 volatile std::sig_atomic_t s_bSignalled = 0;
 
 void OnQuitSignal(int /*a_nSignal*/)
@@ -250,15 +258,16 @@ int32_t ClientExitStatusOfConnectResult(int32_t a_nCode)
 
 CQDClientProgram& GetClientProgram()
 {
-    if (client_program::s_pProgram == nullptr) {
-        client_program::s_pProgram = std::make_unique<CQDClientProgram>();
+    std::unique_ptr<CQDClientProgram>& r_pProgram = client_program::ProgramHolder();
+    if (r_pProgram == nullptr) {
+        r_pProgram = std::make_unique<CQDClientProgram>();
     }
-    return *client_program::s_pProgram;
+    return *r_pProgram;
 }
 
 void ResetClientProgram()
 {
-    client_program::s_pProgram.reset();
+    client_program::ProgramHolder().reset();
 }
 
 std::string ClientInstanceLockPath()
@@ -592,8 +601,14 @@ void StepAutoplay(CQDClientProgram& r_program)
 void NoteFrameEnd(CQDClientProgram& r_program)
 {
     const auto l_now = std::chrono::steady_clock::now();
+    if (r_program.m_bFramesReport) {
+        r_program.m_fLastFrameCpuSeconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+        r_program.m_nLastFrameGLCalls = qdv::gl::CountedCalls();
+    }
     if (r_program.m_nFrames <= 1) {
         r_program.m_firstFrameEnd = l_now;
+        r_program.m_fFirstFrameCpuSeconds = r_program.m_fLastFrameCpuSeconds;
+        r_program.m_nFirstFrameGLCalls = r_program.m_nLastFrameGLCalls;
     } else {
         const double l_fSeconds = std::chrono::duration<double>(l_now - r_program.m_lastFrameEnd).count();
         r_program.m_fSlowestFrameSeconds = std::max(r_program.m_fSlowestFrameSeconds, l_fSeconds);
@@ -605,10 +620,15 @@ std::string FramesReportText(const CQDClientProgram& a_program)
 {
     const uint32_t l_nTimed = a_program.m_nFrames > 1 ? a_program.m_nFrames - 1 : 0;
     const double l_fSeconds = std::chrono::duration<double>(a_program.m_lastFrameEnd - a_program.m_firstFrameEnd).count();
-    char l_aText[160];
-    std::snprintf(l_aText, sizeof(l_aText), "%u frames in %.2f s: %.1f frames per second, slowest frame %.1f ms",
+    const double l_fCpu = a_program.m_fLastFrameCpuSeconds - a_program.m_fFirstFrameCpuSeconds;
+    const unsigned long long l_nCalls = a_program.m_nLastFrameGLCalls - a_program.m_nFirstFrameGLCalls;
+    char l_aText[256];
+    std::snprintf(l_aText, sizeof(l_aText),
+                  "%u frames in %.2f s: %.1f frames per second, slowest frame %.1f ms, processor time %.2f ms "
+                  "and %.0f GL calls a frame",
                   a_program.m_nFrames, l_fSeconds, l_nTimed > 0 && l_fSeconds > 0.0 ? l_nTimed / l_fSeconds : 0.0,
-                  a_program.m_fSlowestFrameSeconds * 1000.0);
+                  a_program.m_fSlowestFrameSeconds * 1000.0, l_nTimed > 0 ? l_fCpu * 1000.0 / l_nTimed : 0.0,
+                  l_nTimed > 0 ? static_cast<double>(l_nCalls) / l_nTimed : 0.0);
     return l_aText;
 }
 
@@ -737,6 +757,9 @@ int ClientMain(int a_nCount, char** a_pArguments)
             continue;
         }
         l_arguments.push_back(a_pArguments[i]);
+    }
+    if (r_program.m_bFramesReport) {
+        qdv::gl::CountCalls(true);
     }
     r_program.m_bEchoSteps = r_program.m_bHeadless;
     r_program.m_bUnattended = r_program.m_bHeadless;

@@ -56,7 +56,7 @@ Vector VectorAt(const uint8_t* a_pData) { return {FloatAt(a_pData), FloatAt(a_pD
 
 // Records of 24 bytes (u, v, colour, position) or 16 bytes (position, colour) in immediate mode.
 int DrawRecords(int a_nKind, RequestHandle a_nVertices, int32_t a_nFirst, int32_t a_nCount, bool a_bTextured,
-                const char* a_pOperation)
+                const char* a_pOperation, bool a_bColourOnChange = false)
 {
     GLenum l_nPrimitive = 0;
     if (!Primitive(a_nKind, a_pOperation, l_nPrimitive)) {
@@ -75,11 +75,17 @@ int DrawRecords(int a_nKind, RequestHandle a_nVertices, int32_t a_nFirst, int32_
     }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     l_gl.glBegin(l_nPrimitive);
+    // The current colour holds from vertex to vertex: with a_bColourOnChange (a text's glyphs share
+    // theirs) it is given only where it changes.
+    const uint8_t* l_pLastColour = nullptr;
     for (int64_t i = a_nFirst; i < int64_t{a_nFirst} + a_nCount; ++i) {
         const uint8_t* l_pRecord = l_pData + i * l_nStride;
         const uint8_t* l_pColour = l_pRecord + (a_bTextured ? 8 : 12);
         const uint8_t* l_pPosition = l_pRecord + (a_bTextured ? 12 : 0);
-        l_gl.glColor4ub(l_pColour[0], l_pColour[1], l_pColour[2], l_pColour[3]);
+        if (!a_bColourOnChange || l_pLastColour == nullptr || std::memcmp(l_pColour, l_pLastColour, 4) != 0) {
+            l_gl.glColor4ub(l_pColour[0], l_pColour[1], l_pColour[2], l_pColour[3]);
+            l_pLastColour = l_pColour;
+        }
         if (a_bTextured) {
             l_gl.glTexCoord2f(FloatAt(l_pRecord), FloatAt(l_pRecord + 4));
         }
@@ -180,7 +186,7 @@ int DrawMarkerStar(float a_fScale, const Vector& a_vPosition, const Vector& a_vC
 
 int DrawColoredVertices(int a_nKind, RequestHandle a_nVertices, int32_t a_nCount)
 {
-    return rpd::DrawRecords(a_nKind, a_nVertices, 0, a_nCount, true, "DrawColoredVertices");
+    return rpd::DrawRecords(a_nKind, a_nVertices, 0, a_nCount, true, "DrawColoredVertices", true);
 }
 
 int DrawColoredQuads(RequestHandle a_nVertices, int32_t a_nCount)

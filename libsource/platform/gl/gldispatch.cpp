@@ -25,6 +25,37 @@ void StoreEntry(F& r_slot, void* a_pAddress, int& r_nFound)
     }
 }
 
+// The counting table: each slot counts, then calls the driver's entry as it is at the time.
+Dispatch g_counting;
+unsigned long long g_nCountedCalls = 0;
+
+template <auto MEMBER, class F>
+struct CountedEntry;
+
+template <auto MEMBER, class R, class... A>
+struct CountedEntry<MEMBER, R (*)(A...)> {
+    static R Call(A... a_args)
+    {
+        ++g_nCountedCalls;
+        return (g_driver.*MEMBER)(a_args...);
+    }
+};
+
+template <auto MEMBER, class F>
+void FillCountedEntry(F& r_slot)
+{
+    r_slot = (g_driver.*MEMBER) != nullptr ? &CountedEntry<MEMBER, F>::Call : nullptr;
+}
+
+void FillCountingTable()
+{
+#define QDV_GL_CORE_COUNT(name) FillCountedEntry<&Dispatch::name>(g_counting.name);
+#define QDV_GL_EXT_COUNT(name, type) FillCountedEntry<&Dispatch::name>(g_counting.name);
+    QDV_GL_ENTRIES(QDV_GL_CORE_COUNT, QDV_GL_EXT_COUNT)
+#undef QDV_GL_CORE_COUNT
+#undef QDV_GL_EXT_COUNT
+}
+
 }  // namespace
 
 const char* EntryName(int a_nEntry)
@@ -65,7 +96,25 @@ int LoadDriverEntries(ProcAddressQuery a_pQuery)
     // A driver knows no GLU names (and some answer any "gl" name with a stub): GLU is linked.
     g_driver.gluBuild2DMipmaps = &::gluBuild2DMipmaps;
     detail::InstallNVProgramLayer(g_driver, a_pQuery);
+    if (g_pActive == &g_counting) {
+        FillCountingTable();
+    }
     return l_nFound;
+}
+
+void CountCalls(bool a_bOn)
+{
+    if (a_bOn) {
+        FillCountingTable();
+        g_pActive = &g_counting;
+    } else if (g_pActive == &g_counting) {
+        g_pActive = &g_driver;
+    }
+}
+
+unsigned long long CountedCalls()
+{
+    return g_nCountedCalls;
 }
 
 int ReloadDriverEntries()

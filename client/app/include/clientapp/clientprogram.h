@@ -119,6 +119,12 @@ public:
     std::chrono::steady_clock::time_point m_firstFrameEnd;
     std::chrono::steady_clock::time_point m_lastFrameEnd;
     double m_fSlowestFrameSeconds = 0.0;
+    // The report's processor time (every thread of the process, the rasterizer's too) and GL
+    // calls, at the first and the last frame end.
+    double m_fFirstFrameCpuSeconds = 0.0;
+    double m_fLastFrameCpuSeconds = 0.0;
+    unsigned long long m_nFirstFrameGLCalls = 0;
+    unsigned long long m_nLastFrameGLCalls = 0;
     // Headless runs end with a quit message after this many frames (0: no limit).
     uint32_t m_nFrameLimit = 0;
     // The test driver's command file ("--autoplay <file>"), worked through after each frame.

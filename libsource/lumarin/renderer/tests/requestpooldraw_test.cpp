@@ -126,6 +126,12 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
     Put16(l_plain, 1.0f, 2.0f, 3.0f, {10, 20, 30, 40});
     Put16(l_plain, -1.0f, -2.0f, -3.5f, {50, 60, 70, 80});
     const RequestHandle l_nPlain = Request(l_plain);
+    // A text's glyphs share their colour: it is given again only where it changes.
+    std::vector<uint8_t> l_shared;
+    Put24(l_shared, 0.0f, 0.0f, {9, 9, 9, 255}, 1.0f, 0.0f, 0.0f);
+    Put24(l_shared, 1.0f, 0.0f, {9, 9, 9, 255}, 2.0f, 0.0f, 0.0f);
+    Put24(l_shared, 1.0f, 1.0f, {9, 9, 9, 128}, 3.0f, 0.0f, 0.0f);
+    const RequestHandle l_nShared = Request(l_shared);
 
     const std::string l_sTextured = "glColor4ub(1, 2, 3, 4)\nglTexCoord2f(0.5, 0.25)\nglVertex3f(1, 2, 3)\n"
                                     "glColor4ub(5, 6, 7, 8)\nglTexCoord2f(0.75, 1)\nglVertex3f(4, 5, 6)\n";
@@ -138,6 +144,9 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
     const Case l_cases[] = {
         {"coloured vertices as triangles", [&] { return DrawColoredVertices(kPrimTriangles, l_nTextured, 2); },
          "glBegin(4)\n" + l_sTextured + "glEnd()\n"},
+        {"coloured vertices sharing a colour", [&] { return DrawColoredVertices(kPrimTriangles, l_nShared, 3); },
+         "glBegin(4)\nglColor4ub(9, 9, 9, 255)\nglTexCoord2f(0, 0)\nglVertex3f(1, 0, 0)\nglTexCoord2f(1, 0)\n"
+         "glVertex3f(2, 0, 0)\nglColor4ub(9, 9, 9, 128)\nglTexCoord2f(1, 1)\nglVertex3f(3, 0, 0)\nglEnd()\n"},
         {"coloured quads", [&] { return DrawColoredQuads(l_nTextured, 2); },
          "glBegin(7)\n" + l_sTextured + "glEnd()\n"},
         {"coloured points as a line loop", [&] { return DrawColoredPoints(kPrimLineLoop, l_nPlain, 2); },

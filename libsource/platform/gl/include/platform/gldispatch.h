@@ -247,4 +247,10 @@ int LoadDriverEntries(ProcAddressQuery a_pQuery);
 // Fills the driver's table again from the last query; 0 when there was none.
 int ReloadDriverEntries();
 
+// While on, GL() answers a table that counts every call and forwards it to the driver's entries
+// (null entries stay null), so that a frame's GL calls can be told; off puts the driver's back.
+void CountCalls(bool a_bOn);
+// The calls counted since the program started counting.
+unsigned long long CountedCalls();
+
 }  // namespace qdv::gl
