@@ -123,6 +123,23 @@ TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap
     bool l_bEastOfTheWall = false, l_bWestOfTheWall = false;
     std::string l_sWrongAnimation;
     std::string l_sInTheWall;
+    // What the copy did, for the message of a failure: each change of its walk state and of the word.
+    std::vector<std::string> l_aHistory;
+    std::string l_sLastState;
+    const Clock::time_point l_start = Clock::now();
+    const auto l_note = [&](const std::string& a_sLine) {
+        const double l_fAt = std::chrono::duration<double>(Clock::now() - l_start).count();
+        l_aHistory.push_back(std::to_string(l_fAt).substr(0, 6) + " " + a_sLine);
+        if (l_aHistory.size() > 60) {
+            l_aHistory.erase(l_aHistory.begin());
+        }
+    };
+    std::vector<std::string> l_aUnread;
+    Clock::time_point l_lastTick = Clock::now();
+    int l_nFrames = 0;
+    bool l_bPerceived = false;
+    uint16_t l_nWordAnimation = 0;
+    uint16_t l_nAnimationBefore = 0;
     Play(
         [&] {
             const CQDCCreature* l_pGuard = App().GetClientCreature(l_oidGuard);
@@ -131,8 +148,22 @@ TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap
             }
             const Clock::time_point l_now = Clock::now();
             const Vector& r_vAt = l_pGuard->m_vPosition;
+            ++l_nFrames;
+            if (l_now - l_lastTick > std::chrono::seconds(1)) {
+                // The frame rate shows a machine too busy to keep up.
+                l_note(std::to_string(l_nFrames) + " frames in the last second, copy at " + Where(r_vAt));
+                l_lastTick = l_now;
+                l_nFrames = 0;
+            }
             const bool l_bOnPath = l_pGuard->GetPathPointCount() > 0;
             l_bWayPoints = l_bWayPoints || l_bOnPath;
+            std::ostringstream l_state;
+            l_state << "animation " << l_pGuard->GetAnimation() << ", " << l_pGuard->GetPathPointCount()
+                    << " way points to " << Where(l_pGuard->m_vDestination);
+            if (l_state.str() != l_sLastState) {
+                l_sLastState = l_state.str();
+                l_note("copy at " + Where(r_vAt) + ": " + l_sLastState);
+            }
             if (l_now - l_lastRead > std::chrono::milliseconds(500)) {
                 // The reader has read every message the client has handled so far: the copy stands
                 // near its word once a correction has had its time, give or take the walk since.
@@ -142,10 +173,23 @@ TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap
                     l_pReader->OnMessage(r_message.m_aBytes.data(), static_cast<uint32_t>(r_message.m_aBytes.size()));
                 }
                 const SeenObject* l_pSeen = l_pReader->Object(l_nGuard);
-                if (l_pSeen != nullptr && (!l_bHasWord || l_pSeen->position != l_afSeen)) {
+                l_aUnread = l_pReader->UnreadUpdates();
+                // The server speaks of the guard only while the player perceives him: behind the wall,
+                // out of sight, his delete record leaves the copy where it was and the word lapses.
+                const bool l_bNowPerceived = l_pSeen != nullptr && l_pSeen->present;
+                if (l_bNowPerceived != l_bPerceived) {
+                    l_bPerceived = l_bNowPerceived;
+                    l_note(l_bPerceived ? "perceived" : "no longer perceived");
+                }
+                if (!l_bPerceived) {
+                    l_bHasWord = false;
+                } else if (!l_bHasWord || l_pSeen->position != l_afSeen || l_pSeen->animation != l_nWordAnimation) {
                     l_afSeen = l_pSeen->position;
+                    l_nWordAnimation = l_pSeen->animation;
                     l_bHasWord = true;
                     l_lastWord = l_now;
+                    l_note("word (" + std::to_string(l_afSeen[0]) + ", " + std::to_string(l_afSeen[1]) + ") animation " +
+                           std::to_string(l_nWordAnimation) + ", copy at " + Where(r_vAt));
                 }
                 const double l_fSilence = std::chrono::duration<double>(l_now - l_lastWord).count();
                 if (l_bHasWord && l_fSilence > kWordTravel) {
@@ -164,8 +208,10 @@ TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap
             const uint16_t l_nAnimation = l_pGuard->GetAnimation();
             if (l_bMoved && CQDCCreature::IsMovingAnimation(l_nAnimation)) {
                 l_bWalked = true;
-            } else if (l_bMoved && !IsShuffleStep(l_nAnimation) && l_pGuard->m_nCorrectionTimeLeft == 0 &&
-                       l_nCorrectionBefore == 0 && l_sWrongAnimation.empty()) {
+            } else if (l_bMoved && !IsShuffleStep(l_nAnimation) && !CQDCCreature::IsMovingAnimation(l_nAnimationBefore) &&
+                       l_pGuard->m_nCorrectionTimeLeft == 0 && l_nCorrectionBefore == 0 && l_sWrongAnimation.empty()) {
+                // A frame that walks onto the path's end stands at its end; only a creature that
+                // stood before and still stands may not slide.
                 l_sWrongAnimation = "moved to " + Where(r_vAt) + " playing " + std::to_string(l_nAnimation);
             }
             l_nStillFrames = l_fStep > 0.001f ? 0 : l_nStillFrames + 1;
@@ -182,13 +228,21 @@ TEST_F(ClientEndToEnd, TheGuardsCopyKeepsToTheServersWordOnHisRouteThroughTheGap
                 }
             }
             l_vBefore = r_vAt;
+            l_nAnimationBefore = l_nAnimation;
             l_nCorrectionBefore = l_pGuard->m_nCorrectionTimeLeft;
             // Watched until the copy has walked through the gap and stood; a loaded machine's long
             // frames may take longer than the guard's round.
             return l_bWalked && l_bStood && l_bEastOfTheWall && l_bWestOfTheWall;
         },
         3 * kStepMs);
-    EXPECT_LE(l_fWorst, kFollowTolerance) << "the worst frame: " << l_sWorst;
+    std::string l_sHistory;
+    for (const std::string& r_line : l_aHistory) {
+        l_sHistory += "\n  " + r_line;
+    }
+    for (const std::string& r_line : l_aUnread) {
+        l_sHistory += "\n  unread: " + r_line;
+    }
+    EXPECT_LE(l_fWorst, kFollowTolerance) << "the worst frame: " << l_sWorst << "; the copy's last changes:" << l_sHistory;
     EXPECT_TRUE(l_bStood) << "the guard's copy never stood in its default animation";
     EXPECT_TRUE(l_sWrongAnimation.empty()) << l_sWrongAnimation;
     EXPECT_TRUE(l_sInTheWall.empty()) << "the guard's copy went through the wall at " << l_sInTheWall;
