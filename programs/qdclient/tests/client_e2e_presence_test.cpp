@@ -104,7 +104,8 @@ TEST_F(ClientEndToEnd, NameTagsShowTheServersNamesInTheirReactionColoursAndTheGu
     EXPECT_EQ(NameLine(*l_pGoblin), Token(0xFF, 0x50, 0x40) + "Grub</c>");
     EXPECT_EQ(l_pElder->GetSpeechBubble()->m_bSpokenText, 0);
 
-    // The guard over 20 seconds of play: every footstep sound at his feet is his.
+    // The guard over his walk and a stand: every footstep sound at his feet is his. A loaded
+    // machine's few frames may take more than one of his legs to give four steps.
     uint32_t l_oidGuard = QD_OBJECT_INVALID;
     int l_nWalkingSteps = 0;
     int l_nStandingSteps = 0;
@@ -148,7 +149,7 @@ TEST_F(ClientEndToEnd, NameTagsShowTheServersNamesInTheirReactionColoursAndTheGu
             l_bStood = l_bStood || l_nStillFrames > 60;
             return l_nWalkingSteps >= 4 && l_bStood;
         },
-        20000);
+        3 * kStepMs);
     ASSERT_NE(l_oidGuard, QD_OBJECT_INVALID) << "the guard was never sent";
     EXPECT_TRUE(l_bStood) << "the guard never stood still";
     EXPECT_EQ(l_nStandingSteps, 0) << "a step while he stood: " << l_sStandingStep;
