@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -251,6 +252,24 @@ bool IgnoreFileSizeSignal()
     l_action.sa_handler = SIG_IGN;
     ::sigemptyset(&l_action.sa_mask);
     return ::sigaction(SIGXFSZ, &l_action, nullptr) == 0;
+}
+
+bool ReadFullyAt(int a_hFile, uint64_t a_nOffset, void* r_pOut, size_t a_nCount)
+{
+    uint8_t* l_pOut = static_cast<uint8_t*>(r_pOut);
+    while (a_nCount > 0) {
+        const ssize_t l_nRead = ::pread(a_hFile, l_pOut, a_nCount, static_cast<off_t>(a_nOffset));
+        if (l_nRead < 0 && errno == EINTR) {
+            continue;
+        }
+        if (l_nRead <= 0) {
+            return false;
+        }
+        l_pOut += l_nRead;
+        a_nOffset += static_cast<uint64_t>(l_nRead);
+        a_nCount -= static_cast<size_t>(l_nRead);
+    }
+    return true;
 }
 
 }  // namespace qdv::os

@@ -78,20 +78,7 @@ public:
         if (m_hFile < 0 || !Fits(a_nOffset, a_nCount)) {
             return false;
         }
-        uint8_t* l_pOut = static_cast<uint8_t*>(r_pOut);
-        while (a_nCount > 0) {
-            const ssize_t l_nRead = ::pread(m_hFile, l_pOut, a_nCount, static_cast<off_t>(a_nOffset));
-            if (l_nRead < 0 && errno == EINTR) {
-                continue;
-            }
-            if (l_nRead <= 0) {
-                return false;
-            }
-            l_pOut += l_nRead;
-            a_nOffset += static_cast<uint64_t>(l_nRead);
-            a_nCount -= static_cast<uint64_t>(l_nRead);
-        }
-        return true;
+        return ReadFullyAt(m_hFile, a_nOffset, r_pOut, static_cast<size_t>(a_nCount));
     }
 
 private:

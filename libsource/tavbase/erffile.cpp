@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/os.h"
 #include "platform/safewrite.h"
 #include "platform/walltime.h"
 #include "tavbase/tavassert.h"
@@ -132,20 +133,7 @@ bool TERFDescriptorInput::ReadAt(uint64_t a_nOffset, void* r_pOut, size_t a_nCou
     if (!m_bValid || a_nOffset > m_nSize || a_nCount > m_nSize - a_nOffset) {
         return false;
     }
-    uint8_t* l_pOut = static_cast<uint8_t*>(r_pOut);
-    while (a_nCount > 0) {
-        const ssize_t l_nRead = ::pread(m_hFile, l_pOut, a_nCount, static_cast<off_t>(a_nOffset));
-        if (l_nRead < 0 && errno == EINTR) {
-            continue;
-        }
-        if (l_nRead <= 0) {
-            return false;
-        }
-        l_pOut += l_nRead;
-        a_nOffset += static_cast<uint64_t>(l_nRead);
-        a_nCount -= static_cast<size_t>(l_nRead);
-    }
-    return true;
+    return qdv::os::ReadFullyAt(m_hFile, a_nOffset, r_pOut, a_nCount);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,6 +53,10 @@ bool FileExists(const std::string& a_sNativePath);
 // calls it once at start-up; true when the signal is ignored.
 bool IgnoreFileSizeSignal();
 
+// Reads exactly a_nCount bytes at a_nOffset of an open file, going on after short reads and
+// interrupted calls; false at an error or the end of the file.
+bool ReadFullyAt(int a_hFile, uint64_t a_nOffset, void* r_pOut, size_t a_nCount);
+
 // The version record of a program file: the ELF section ".qdv.version" that every program of the
 // build carries, a list of "key=value" texts each ended by a zero byte ("FileVersion",
 // "PrivateBuild", "ProductVersion"). The file is read by a bounded walk of its ELF64 section
