@@ -7,11 +7,19 @@
 
 #include <algorithm>
 
+#include "platform/localize.h"
+#include "qdtoolset/tlkstrings.h"
+
 namespace {
 
 constexpr int kWarningWidth = 360;
 constexpr int kWarningHeight = 104;
 constexpr int kWarningMargin = 12;
+
+// Captions by Tag: the window's own caption is set by whoever shows it.
+const qdv::forms::LocalizeRow kWarningCaptions[] = {
+    {0, 0, 0}, {-1, -1, -1}, {5197, 7205, 7206}, {7824, -1, -1}, {7825, -1, -1}, {67274, -1, -1},
+};
 
 }  // namespace
 
@@ -35,6 +43,13 @@ TdlgWarning::TdlgWarning(QWidget* a_pOwner) : QDialog(a_pOwner)
     QObject::connect(bNo, &QPushButton::clicked, this, [this] { done(kResultNo); });
     QObject::connect(bYes, &QPushButton::clicked, this, [this] { done(kResultYes); });
     QObject::connect(bOk, &QPushButton::clicked, this, [this] { done(kResultOk); });
+    qdv::forms::SetTag(this, 1);
+    qdv::forms::SetTag(lWarning, -1);
+    qdv::forms::SetTag(bOk, 2);
+    qdv::forms::SetTag(bYes, 3);
+    qdv::forms::SetTag(bNo, 4);
+    qdv::forms::SetTag(xbNoDisplay, 5);
+    LocalizeControls(this, kWarningCaptions, static_cast<int>(std::size(kWarningCaptions)));
     setFixedSize(kWarningWidth, kWarningHeight);
     LayOut();
 }
