@@ -10,6 +10,8 @@
 #include "tavbase/tavalias.h"
 #include "testsupport/tempinstall.h"
 
+class TArea;
+
 namespace {
 
 TEST(ForgeKeyOrder, FollowsTheExpansionSwitchesInAnyCase)
@@ -123,8 +125,6 @@ TEST(ForgeKeyOrder, SpellingFollowsTheTalkTableLanguage)
     EXPECT_EQ(l_failing.EnableSpellCheck, 0);
     EXPECT_EQ(l_failing.SpellCheckAvailable, 0);
 }
-
-struct TArea;
 
 // An action whose steps write what they do into a log.
 std::unique_ptr<TUserAction> LoggingAction(std::string& r_log, const std::string& a_sName, int a_nSteps = 1)

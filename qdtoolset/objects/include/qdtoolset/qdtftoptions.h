@@ -55,6 +55,20 @@ public:
 
     // Undo depth of the area views; at least 1.
     int32_t UndoStackSize = 32;
+
+    // Start-up ("Start Up" "Show Welcome") and its warnings ("Warning" "ColorDepth", "Character Set").
+    uint8_t ShowWelcome = 1;
+    uint8_t WarnColorDepth = 1;
+    uint8_t WarnCharacterSet = 1;
+
+    // Sound, from the game's "qdv.ini" [Sound Options] and the editor's [Sound].
+    CTavString Provider3D = "Fast 2D Positional Audio";
+    int32_t Number2DVoices = 8;
+    int32_t Number3DVoices = 8;
+    int32_t SpeakerType = 0;
+    int32_t EnvironmentEffects = 1;
+    float EnvironmentEffectsLevel = -1.0f;
+    float Bias2D3D = 1.25f;
 };
 
 // The program's preferences; set by the main window when it creates them, null otherwise.
