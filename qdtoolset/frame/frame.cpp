@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
+#include <QStatusTipEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -338,7 +340,8 @@ void TfrmFrame::FirstShow()
         Trace("Welcome");
         TdlgWelcome l_welcome(this);
         l_welcome.SetShowAtStartup(true);
-        if (qApp->platformName() != QLatin1String("offscreen") && l_welcome.exec() == QDialog::Accepted) {
+        const int l_nResult = WelcomeRunner ? WelcomeRunner(l_welcome) : l_welcome.exec();
+        if (l_nResult == QDialog::Accepted) {
             m_pOptions->ShowWelcome = l_welcome.GetShowAtStartup() ? 1 : 0;
             if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting && l_welcome.GetModuleFile().GetLength() > 0) {
                 OpenModule(l_welcome.GetModuleFile());
@@ -382,6 +385,18 @@ void TfrmFrame::resizeEvent(QResizeEvent* a_pEvent)
         StartupPending = false;
         StartupRunning = false;
     }
+}
+
+bool TfrmFrame::event(QEvent* a_pEvent)
+{
+    // The hint hook: the long part of the hint under the mouse goes to the status bar's first panel.
+    if (a_pEvent->type() == QEvent::StatusTip && sbFrame != nullptr) {
+        if (QLabel* l_pPanel = sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel0"))) {
+            l_pPanel->setText(static_cast<QStatusTipEvent*>(a_pEvent)->tip());
+        }
+        return true;
+    }
+    return QMainWindow::event(a_pEvent);
 }
 
 void TfrmFrame::closeEvent(QCloseEvent* a_pEvent)

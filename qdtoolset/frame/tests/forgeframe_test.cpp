@@ -2,6 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -255,6 +261,17 @@ TEST_F(ForgeStartupOrder, FailedSoundTouchesNoSettingsAndTheLastModuleArgumentIs
     QApplication::processEvents();
     EXPECT_EQ(l_opened, std::vector<std::string>({"second.mod"}));
     EXPECT_EQ(Steps(), "OpenModule") << "with arguments the welcome never shows";
+    // A dropped file is a module to open: the first of them only.
+    QMimeData l_files;
+    l_files.setUrls({QUrl::fromLocalFile("/mods/dropped.mod"), QUrl::fromLocalFile("/mods/other.mod")});
+    QDropEvent l_drop(QPointF(10, 10), Qt::CopyAction, &l_files, Qt::LeftButton, Qt::NoModifier);
+    // Delivered as the window system delivers it, without a drag of this process behind it.
+    static_cast<QObject*>(m_pFrame.get())->event(&l_drop);
+    EXPECT_EQ(l_opened, std::vector<std::string>({"second.mod", "/mods/dropped.mod"}));
+    // The hint hook puts a status tip into the first panel.
+    QStatusTipEvent l_tip(QStringLiteral("Create a new module."));
+    QApplication::sendEvent(m_pFrame.get(), &l_tip);
+    EXPECT_EQ(Text(m_pFrame->sbFrame->findChild<QLabel*>("sbFramePanel0")->text()), "Create a new module.");
     EXPECT_FALSE(m_pFrame->StartupPending);
     m_steps.clear();
     m_pFrame->ShutDown();
@@ -265,12 +282,15 @@ TEST_F(ForgeStartupOrder, InactiveWindowLeavesCutCopyPasteWithoutShortcuts)
 {
     m_startup.createSound = [](int32_t, int32_t, const CTavString&) { return std::unique_ptr<CTavSound>(); };
     m_pFrame = std::make_unique<TfrmFrame>();
+    int l_nWelcomes = 0;
+    m_pFrame->WelcomeRunner = [&](TdlgWelcome&) { return ++l_nWelcomes > 0 ? 0 : 1; };
     ASSERT_TRUE(m_pFrame->StartUp(m_startup));
-    // Without arguments and with the welcome on, the one-time work asks for the welcome.
-    m_steps.clear();
+    // Without arguments and with the welcome on, the one-time work shows the welcome, once.
     m_pFrame->show();
     QApplication::processEvents();
-    EXPECT_EQ(Steps(), "Welcome");
+    m_pFrame->resize(1000, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(l_nWelcomes, 1);
     QEvent l_change(QEvent::ActivationChange);
     QApplication::sendEvent(m_pFrame.get(), &l_change);
     const bool l_bActive = m_pFrame->isActiveWindow();

@@ -43,6 +43,7 @@ class TQDTOptions;
 class TfraMainPalette;
 class TfraMainInventory;
 class TfrmPreview;
+class TdlgWelcome;
 template <class T>
 class TCommand;
 
@@ -98,6 +99,8 @@ public:
     // commands; until then it only remembers the path.
     std::function<void(const CTavString&)> OpenModuleHandler;
     void OpenModule(const CTavString& a_sPath);
+    // How the welcome dialog is run (its modal result); tests replace it.
+    std::function<int(TdlgWelcome&)> WelcomeRunner;
 
     // Named objects of the designed window, by their names ("actNew", "miFileExit", "sbUndo").
     QAction* Action(const char* a_pName) const;
@@ -126,6 +129,7 @@ protected:
     void changeEvent(QEvent* a_pEvent) override;
     void resizeEvent(QResizeEvent* a_pEvent) override;
     void closeEvent(QCloseEvent* a_pEvent) override;
+    bool event(QEvent* a_pEvent) override;
     void dragEnterEvent(QDragEnterEvent* a_pEvent) override;
     void dropEvent(QDropEvent* a_pEvent) override;
 
