@@ -130,7 +130,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     if (!SetUpResources(l_setup)) {
         return false;
     }
-    SetTextLanguage(qdv::forms::GetCharsetLanguage());
+    TextLanguage = l_setup.nLanguage;
     Trace("Charset");
     SetFontCharsetForLanguage(l_setup.nLanguage);
     Trace("EngineInterface");
@@ -250,7 +250,7 @@ void TfrmFrame::DisplayChecks()
 
 void TfrmFrame::InitSpellChecker()
 {
-    const int32_t l_nLanguage = GetTextLanguage() == 0 && m_pTlkTable ? m_pTlkTable->GetLanguage() : GetTextLanguage();
+    const int32_t l_nLanguage = TextLanguage;
     StartSpellChecker(
         *m_pOptions, l_nLanguage,
         [](int32_t a_nMode, bool a_bFlag, int32_t a_nSubLanguage) {

@@ -232,6 +232,12 @@ TEST_F(ForgeStartupOrder, ConstructorStepsAndShutdownRunInOrder)
     EXPECT_TRUE(m_pFrame->SoundStarted);
     EXPECT_EQ(Text(m_pFrame->windowTitle()), "#7791");
     EXPECT_TRUE(m_pFrame->StartupPending);
+    if (const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR")) {
+        m_pFrame->WelcomeRunner = [](TdlgWelcome&) { return 0; };
+        m_pFrame->show();
+        QApplication::processEvents();
+        m_pFrame->grab().save(QString::fromUtf8(l_pFolder) + "/qdforge_started.png");
+    }
     m_steps.clear();
     m_pFrame->ShutDown();
     EXPECT_EQ(Steps(),

@@ -123,6 +123,8 @@ public:
     bool StartupPending = false;
     bool StartupRunning = false;
     int32_t UndoDepth = 32;
+    // The language of every localised text: the talk table's.
+    int32_t TextLanguage = 0;
     bool SoundStarted = false;
 
 protected:
