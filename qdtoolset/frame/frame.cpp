@@ -24,6 +24,7 @@
 #include "platform/spell.h"
 #include "qdtoolset/command.h"
 #include "qdtoolset/forgeresources.h"
+#include "qdtoolset/help.h"
 #include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
@@ -352,6 +353,21 @@ void TfrmFrame::FirstShow()
             }
         }
     }
+}
+
+bool TfrmFrame::ApplicationHelp(uint16_t a_nCommand, int32_t a_nData, bool& r_bCallHelp)
+{
+    r_bCallHelp = false;
+    if (a_nCommand == 1) {
+        if (frmHelp == nullptr) {
+            frmHelp = new TfrmHelp(this);
+        }
+        frmHelp->ShowTopic(a_nData);
+        if (!frmHelp->isVisible()) {
+            frmHelp->show();
+        }
+    }
+    return true;
 }
 
 void TfrmFrame::OpenModule(const CTavString& a_sPath)

@@ -21,6 +21,7 @@
 
 #include "platform/localize.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/help.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "sound/openaldevice.h"
 #include "sound/tavsound.h"
@@ -278,6 +279,16 @@ TEST_F(ForgeStartupOrder, FailedSoundTouchesNoSettingsAndTheLastModuleArgumentIs
     QStatusTipEvent l_tip(QStringLiteral("Create a new module."));
     QApplication::sendEvent(m_pFrame.get(), &l_tip);
     EXPECT_EQ(Text(m_pFrame->sbFrame->findChild<QLabel*>("sbFramePanel0")->text()), "Create a new module.");
+    // The help hook answers handled and never calls the system's help; a context request opens
+    // the topic in the help window.
+    bool l_bCallHelp = true;
+    EXPECT_TRUE(m_pFrame->ApplicationHelp(2, 5, l_bCallHelp));
+    EXPECT_FALSE(l_bCallHelp);
+    EXPECT_EQ(frmHelp, nullptr);
+    EXPECT_TRUE(m_pFrame->ApplicationHelp(1, 4242, l_bCallHelp));
+    ASSERT_NE(frmHelp, nullptr);
+    EXPECT_EQ(frmHelp->GetTopic(), 4242);
+    EXPECT_TRUE(frmHelp->isVisible());
     EXPECT_FALSE(m_pFrame->StartupPending);
     m_steps.clear();
     m_pFrame->ShutDown();

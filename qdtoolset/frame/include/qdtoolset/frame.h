@@ -99,6 +99,10 @@ public:
     // commands; until then it only remembers the path.
     std::function<void(const CTavString&)> OpenModuleHandler;
     void OpenModule(const CTavString& a_sPath);
+    // The help hook: a context help request (command 1) shows that topic in the help window,
+    // made when none exists; other commands do nothing. Always handled, and never calls the
+    // system's help.
+    bool ApplicationHelp(uint16_t a_nCommand, int32_t a_nData, bool& r_bCallHelp);
     // How the welcome dialog is run (its modal result); tests replace it.
     std::function<int(TdlgWelcome&)> WelcomeRunner;
 
