@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +58,9 @@ int main(int argc, char** argv)
         l_arguments.emplace_back(argv[l_n]);
     }
     int l_nExitCode = 0;
-    {
-        auto l_pFrame = std::make_unique<TfrmFrame>();
+    std::unique_ptr<TfrmFrame> l_pFrame;
+    try {
+        l_pFrame = std::make_unique<TfrmFrame>();
         TFrameStartup l_startup;
         l_startup.arguments = l_arguments;
         if (!l_pFrame->StartUp(l_startup)) {
@@ -70,10 +72,16 @@ int main(int argc, char** argv)
             TdlgResTypeSelector l_resTypeSelector(l_pFrame.get());
             l_pFrame->show();
             QApplication::exec();
-            delete frmHelp;
-            frmHelp = nullptr;
         }
+    } catch (const std::exception& l_error) {
+        // Shown once; the main window's shutdown still runs.
+        qdv::forms::CPrompter::Current().Error(nullptr, QString::fromLocal8Bit(l_error.what()), QString());
+    }
+    delete frmHelp;
+    frmHelp = nullptr;
+    if (l_pFrame) {
         l_pFrame->ShutDown();
+        l_pFrame.reset();
     }
     qdv::forms::CPrompter::Install(nullptr);
     l_lock.Close();
