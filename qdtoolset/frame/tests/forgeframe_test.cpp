@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "platform/localize.h"
+#include "qdtoolset/forgeresources.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/help.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "sound/openaldevice.h"
 #include "sound/tavsound.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/keybifwriter.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
@@ -191,6 +193,18 @@ protected:
         ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Alias]\nHD0=.\\\nOVERRIDE=.\\override\n"));
         ASSERT_TRUE(m_install.MakeDir("override"));
         ASSERT_TRUE(m_install.WriteFile("dialog.tlk", qdv::test::BuildNumberedTalkTable(70000)));
+        // The base game and both expansions, one small archive each.
+        for (const char* l_pKey : {"chitin", "xp1", "xp2"}) {
+            qdv::test::BifWriter l_bif;
+            const uint32_t l_nIndex = l_bif.Add(2017, std::string("2DA V2.0\n\n") + l_pKey + "\n");
+            const std::string l_sBif = l_bif.Build();
+            qdv::test::KeyWriter l_keys;
+            const uint32_t l_nBif = l_keys.AddBif(std::string("data\\") + l_pKey + ".bif",
+                                                  static_cast<uint32_t>(l_sBif.size()));
+            l_keys.AddKey(std::string("from") + l_pKey, 2017, l_nBif, l_nIndex);
+            ASSERT_TRUE(m_install.WriteFile(std::string("data/") + l_pKey + ".bif", l_sBif));
+            ASSERT_TRUE(m_install.WriteFile(std::string(l_pKey) + ".key", l_keys.Build()));
+        }
         m_startup.sProgramFolder = m_install.Root().c_str();
         m_startup.registryKeyExists = [] { return true; };
         m_startup.trace = [this](const char* a_pStep) { m_steps.push_back(a_pStep); };
@@ -232,6 +246,8 @@ TEST_F(ForgeStartupOrder, ConstructorStepsAndShutdownRunInOrder)
               "IdleHandler");
     EXPECT_TRUE(m_pFrame->SoundStarted);
     EXPECT_EQ(Text(m_pFrame->windowTitle()), "#7791");
+    // Both expansions' key files opened.
+    EXPECT_EQ(InstalledExpansions, 3);
     EXPECT_TRUE(m_pFrame->StartupPending);
     if (const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR")) {
         m_pFrame->WelcomeRunner = [](TdlgWelcome&) { return 0; };
@@ -256,6 +272,8 @@ TEST_F(ForgeStartupOrder, FailedSoundTouchesNoSettingsAndTheLastModuleArgumentIs
     m_pFrame->OpenModuleHandler = [&](const CTavString& a_sPath) { l_opened.emplace_back(a_sPath.CStr()); };
     ASSERT_TRUE(m_pFrame->StartUp(m_startup));
     EXPECT_FALSE(m_pFrame->SoundStarted);
+    // Without either expansion nothing of theirs is opened.
+    EXPECT_EQ(InstalledExpansions, 0);
     // The sound failure is told once, as an error.
     ASSERT_FALSE(m_prompter.Prompts().empty());
     EXPECT_EQ(Text(m_prompter.Prompts().back().sText), "#67740");
