@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/localize.h"
 #include "qdtoolset/tlkstrings.h"
@@ -16,10 +17,19 @@ constexpr int kWarningWidth = 360;
 constexpr int kWarningHeight = 104;
 constexpr int kWarningMargin = 12;
 
-// Captions by Tag: the window's own caption is set by whoever shows it.
-const qdv::forms::LocalizeRow kWarningCaptions[] = {
-    {0, 0, 0}, {-1, -1, -1}, {5197, 7205, 7206}, {7824, -1, -1}, {7825, -1, -1}, {67274, -1, -1},
+// Captions by Tag; the window's own caption (row 1) and the message are the caller's.
+constexpr qdv::forms::LocalizeRow kWarningCaptions[] = {
+    {0, 0, 0},           // never used: Tag 0 reads as 1
+    {-1, -1, -1},        // the window
+    {5197, 7205, 7206},  // bOk
+    {7824, -1, -1},      // bYes
+    {7825, -1, -1},      // bNo
+    {67274, -1, -1},     // xbNoDisplay
 };
+constexpr int kTagOk = 2;
+constexpr int kTagYes = 3;
+constexpr int kTagNo = 4;
+constexpr int kTagNoDisplay = 5;
 
 }  // namespace
 
@@ -40,16 +50,15 @@ TdlgWarning::TdlgWarning(QWidget* a_pOwner) : QDialog(a_pOwner)
     bYes->setObjectName(QStringLiteral("bYes"));
     bOk = new QPushButton(QStringLiteral("OK"), this);
     bOk->setObjectName(QStringLiteral("bOk"));
+    qdv::forms::SetTag(lWarning, -1);
+    qdv::forms::SetTag(bOk, kTagOk);
+    qdv::forms::SetTag(bYes, kTagYes);
+    qdv::forms::SetTag(bNo, kTagNo);
+    qdv::forms::SetTag(xbNoDisplay, kTagNoDisplay);
+    LocalizeControls(this, kWarningCaptions, static_cast<int>(std::size(kWarningCaptions)));
     QObject::connect(bNo, &QPushButton::clicked, this, [this] { done(kResultNo); });
     QObject::connect(bYes, &QPushButton::clicked, this, [this] { done(kResultYes); });
     QObject::connect(bOk, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    qdv::forms::SetTag(this, 1);
-    qdv::forms::SetTag(lWarning, -1);
-    qdv::forms::SetTag(bOk, 2);
-    qdv::forms::SetTag(bYes, 3);
-    qdv::forms::SetTag(bNo, 4);
-    qdv::forms::SetTag(xbNoDisplay, 5);
-    LocalizeControls(this, kWarningCaptions, static_cast<int>(std::size(kWarningCaptions)));
     setFixedSize(kWarningWidth, kWarningHeight);
     LayOut();
 }

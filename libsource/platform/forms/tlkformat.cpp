@@ -42,7 +42,7 @@ TlkArg::Kind KindOf(char a_cConversion)
     }
 }
 
-// One conversion by the C library, from a specification that holds only what was checked.
+// One conversion by the C library, from a conversion text that holds only what was checked.
 // Flags the C library defines for the conversion; the others are dropped (their effect is undefined).
 std::string AllowedFlags(const std::string& a_sFlags, char a_cConversion)
 {

@@ -108,9 +108,9 @@ TEST_F(ForgeLocalizeControls, WarningDialogTakesItsCaptionTable)
     EXPECT_EQ(l_dialog.bYes->text().toStdString(), "#7824");
     EXPECT_EQ(l_dialog.bNo->text().toStdString(), "#7825");
     EXPECT_EQ(l_dialog.xbNoDisplay->text().toStdString(), "#67274");
-    // Its own caption is the caller's; row 1 holds no string.
-    EXPECT_TRUE(l_dialog.windowTitle().isEmpty());
-    EXPECT_EQ(l_dialog.property("Hint").toString().toStdString(), "|");
+    // Its own caption is the caller's: the window carries no Tag, and the message label -1.
+    EXPECT_EQ(l_dialog.windowTitle().toStdString(), "dlgWarning");
+    EXPECT_TRUE(l_dialog.lWarning->text().isEmpty());
 }
 
 }  // namespace
