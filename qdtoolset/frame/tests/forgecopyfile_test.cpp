@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/warning.h"
@@ -85,6 +86,52 @@ TEST_F(ForgeCopyFile, WarningClosedWithTheCloseBoxAnswersTrueAndNoAnswersFalse)
     EXPECT_FALSE(ShowWarningDialogHidingPreview("text", "caption", l_bWarnAgain, true));
     EXPECT_FALSE(l_bWarnAgain);
     SetWarningRunner(l_old);
+    SetPreviewWindowToHide(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Records whether the window to hide was visible while each box was up.
+class VisibilityPrompter : public qdv::forms::CPrompter {
+public:
+    explicit VisibilityPrompter(QWidget* a_pWatched) : m_pWatched(a_pWatched), m_pOld(CPrompter::Install(this)) {}
+    ~VisibilityPrompter() override { CPrompter::Install(m_pOld); }
+    qdv::forms::Answer Show(QWidget*, const QString&, const QString&, qdv::forms::Icon, qdv::forms::Buttons,
+                            qdv::forms::Answer a_default) override
+    {
+        m_seen.push_back(m_pWatched->isVisible());
+        return a_default;
+    }
+
+    std::vector<bool> m_seen;
+
+private:
+    QWidget* m_pWatched;
+    qdv::forms::CPrompter* m_pOld;
+};
+
+TEST(ForgeMessageBoxes, ThePreviewOrTheGivenFormIsHiddenWhileTheBoxShows)
+{
+    qdv::test::EnsureToolsetApplication();
+    QWidget l_preview;
+    QWidget l_form;
+    l_preview.show();
+    SetPreviewWindowToHide(&l_preview);
+    VisibilityPrompter l_watchPreview(&l_preview);
+    EXPECT_EQ(MessageBoxHidingPreview(nullptr, "t", "c", qdv::forms::Icon::kWarning, qdv::forms::Buttons::kYesNo),
+              qdv::forms::Answer::kYes);
+    AppMessageBoxHidingPreview("t", "c", qdv::forms::Icon::kNone, qdv::forms::Buttons::kOk);
+    // With another form given, the preview stays as it is.
+    AppMessageBoxHidingForm("t", "c", qdv::forms::Icon::kNone, qdv::forms::Buttons::kOk, &l_form);
+    MessageBoxHidingForm(nullptr, "t", "c", nullptr, qdv::forms::Icon::kNone, qdv::forms::Buttons::kOk);
+    EXPECT_EQ(l_watchPreview.m_seen, std::vector<bool>({false, false, true, true}));
+    EXPECT_TRUE(l_preview.isVisible());
+    // A hidden preview stays hidden afterwards.
+    l_preview.hide();
+    MessageBoxHidingPreview(nullptr, "t", "c", qdv::forms::Icon::kNone, qdv::forms::Buttons::kOk);
+    EXPECT_FALSE(l_preview.isVisible());
     SetPreviewWindowToHide(nullptr);
 }
 
