@@ -184,8 +184,7 @@ bool SetUpResources(TResourceSetup& r_setup)
     }
     if (!l_bTalkTable) {
         std::fprintf(stderr, "Error: could not open dialog.tlk\n");
-        qdv::forms::CPrompter::Current().Error(nullptr, QStringLiteral("Error: could not open dialog.tlk"),
-                                               QString());
+        qdv::forms::CPrompter::Current().Error(nullptr, QStringLiteral("Error: could not open dialog.tlk"), QString());
         return false;
     }
     r_setup.nLanguage = g_pTlkTable->GetLanguage();

@@ -260,8 +260,8 @@ void TfrmFrame::InitSpellChecker()
         [l_nLanguage] {
             std::string l_sAff;
             std::string l_sDic;
-            return qdv::spell::FindDictionary(qdv::spell::kInstalledDictionaryFolder,
-                                              SpellDictionaryName(l_nLanguage), l_sAff, l_sDic);
+            return qdv::spell::FindDictionary(qdv::spell::kInstalledDictionaryFolder, SpellDictionaryName(l_nLanguage),
+                                              l_sAff, l_sDic);
         });
 }
 

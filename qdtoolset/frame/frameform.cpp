@@ -209,8 +209,7 @@ QToolBar* TfrmFrame::AddBand(const char* a_pName, const char* a_pToolbar, const 
     return l_pBand;
 }
 
-QToolButton* TfrmFrame::AddButton(QToolBar* a_pBar, const char* a_pName, int a_nTag, const char* a_pHint,
-                                  bool a_bCheck)
+QToolButton* TfrmFrame::AddButton(QToolBar* a_pBar, const char* a_pName, int a_nTag, const char* a_pHint, bool a_bCheck)
 {
     QToolButton* l_pButton = new QToolButton(a_pBar);
     l_pButton->setObjectName(QString::fromUtf8(a_pName));
@@ -250,22 +249,22 @@ void TfrmFrame::CreateActions()
     for (const auto& [l_pName, l_pHint] : l_hints) {
         frameform_cpp::SetDesignedHint(Action(l_pName), l_pHint);
     }
-    for (const char* l_pName : {"actClose", "actSave", "actSaveAs", "actCopy", "actCut", "actPaste",
-                                "actWizardCreature"}) {
+    for (const char* l_pName :
+         {"actClose", "actSave", "actSaveAs", "actCopy", "actCut", "actPaste", "actWizardCreature"}) {
         Action(l_pName)->setEnabled(false);
     }
-    for (const char* l_pName : {"actShowToolbarFile", "actShowToolbarDisplay", "actShowToolbarSelectMode",
-                                "actShowToolbarFilters", "actShowToolbarPreview", "actShowPaneModuleContents",
-                                "actShowPaneMessageLog", "actShowPanePalette", "actShowPaneToolbar",
-                                "actSelectTerrain", "actSelectObjects", "actPreviewAmbientSound",
-                                "actPreviewAmbientMusic", "actPreviewPlacedSounds", "actShowPreviewWindow",
-                                "actShowPaneVisualCameraControls", "actViewFullScreen"}) {
+    for (const char* l_pName :
+         {"actShowToolbarFile", "actShowToolbarDisplay", "actShowToolbarSelectMode", "actShowToolbarFilters",
+          "actShowToolbarPreview", "actShowPaneModuleContents", "actShowPaneMessageLog", "actShowPanePalette",
+          "actShowPaneToolbar", "actSelectTerrain", "actSelectObjects", "actPreviewAmbientSound",
+          "actPreviewAmbientMusic", "actPreviewPlacedSounds", "actShowPreviewWindow", "actShowPaneVisualCameraControls",
+          "actViewFullScreen"}) {
         Action(l_pName)->setCheckable(true);
     }
-    for (const char* l_pName : {"actShowToolbarFile", "actShowToolbarDisplay", "actShowToolbarSelectMode",
-                                "actShowToolbarFilters", "actShowToolbarPreview", "actShowPaneModuleContents",
-                                "actShowPaneMessageLog", "actShowPanePalette", "actShowPaneToolbar",
-                                "actSelectTerrain"}) {
+    for (const char* l_pName :
+         {"actShowToolbarFile", "actShowToolbarDisplay", "actShowToolbarSelectMode", "actShowToolbarFilters",
+          "actShowToolbarPreview", "actShowPaneModuleContents", "actShowPaneMessageLog", "actShowPanePalette",
+          "actShowPaneToolbar", "actSelectTerrain"}) {
         Action(l_pName)->setChecked(true);
     }
     QActionGroup* l_pModes = new QActionGroup(this);
@@ -373,11 +372,11 @@ void TfrmFrame::CreateMenus()
     AddMenuItem(l_pFilters, "miFilterAll", 97, "Show All");
     AddMenuItem(l_pFilters, "miFilterNone", 98, "Show None");
     const std::tuple<const char*, int, const char*> l_filters[] = {
-        {"miFilterCreatures", 99, "Creatures"}, {"miFilterDoors", 100, "Doors"},
+        {"miFilterCreatures", 99, "Creatures"},    {"miFilterDoors", 100, "Doors"},
         {"miFilterEncounters", 101, "Encounters"}, {"miFilterItems", 102, "Items"},
-        {"miFilterStores", 103, "Merchants"}, {"miFilterPlaceables", 104, "Placeables"},
-        {"miFilterSounds", 105, "Sounds"}, {"miFilterTriggers", 106, "Triggers"},
-        {"miFilterWaypoints", 107, "Waypoints"}, {"miFilterStartLocation", 13, "Start Location"},
+        {"miFilterStores", 103, "Merchants"},      {"miFilterPlaceables", 104, "Placeables"},
+        {"miFilterSounds", 105, "Sounds"},         {"miFilterTriggers", 106, "Triggers"},
+        {"miFilterWaypoints", 107, "Waypoints"},   {"miFilterStartLocation", 13, "Start Location"},
     };
     for (const auto& [l_pName, l_nTag, l_pCaption] : l_filters) {
         QAction* l_pItem = AddMenuItem(l_pFilters, l_pName, l_nTag, l_pCaption);
@@ -450,12 +449,16 @@ void TfrmFrame::CreateMenus()
     AddMenuItem(l_pWizards, "miModuleWizard", "actWizardModule")->setVisible(false);
     AddMenuItem(l_pWizards, "miAreaWizard", "actWizardArea");
     AddMenuSeparator(l_pWizards);
-    for (const auto& [l_pItem, l_pAction] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"miCreatureWizard", "actWizardCreature"}, {"miDoorWizard", "actWizardDoor"},
-             {"miEncounterWizard", "actWizardEncounter"}, {"miItemWizard", "actWizardItem"},
-             {"miStoreWizard", "actWizardStore"}, {"miPlaceableWizard", "actWizardPlaceable"},
-             {"miSoundWizard", "actWizardSound"}, {"miTriggerWizard", "actWizardTrigger"},
-             {"miWaypointWizard", "actWizardWaypoint"}}) {
+    for (const auto& [l_pItem, l_pAction] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"miCreatureWizard", "actWizardCreature"},
+                                                                    {"miDoorWizard", "actWizardDoor"},
+                                                                    {"miEncounterWizard", "actWizardEncounter"},
+                                                                    {"miItemWizard", "actWizardItem"},
+                                                                    {"miStoreWizard", "actWizardStore"},
+                                                                    {"miPlaceableWizard", "actWizardPlaceable"},
+                                                                    {"miSoundWizard", "actWizardSound"},
+                                                                    {"miTriggerWizard", "actWizardTrigger"},
+                                                                    {"miWaypointWizard", "actWizardWaypoint"}}) {
         AddMenuItem(l_pWizards, l_pItem, l_pAction);
     }
     AddMenuSeparator(l_pWizards, 0);
@@ -502,9 +505,9 @@ void TfrmFrame::CreateToolbars()
 
     QToolBar* l_pFilters = AddBand("pMode", "tbDrawMode", "Filter", 6);
     const std::tuple<const char*, int, const char*> l_draws[] = {
-        {"sbDrawCreatures", 99, "Show Creatures"},   {"sbDrawDoors", 100, "Show Doors"},
+        {"sbDrawCreatures", 99, "Show Creatures"},    {"sbDrawDoors", 100, "Show Doors"},
         {"sbDrawEncounters", 101, "Show Encounters"}, {"sbDrawItems", 102, "Show Items"},
-        {"sbDrawStores", 103, "Show Merchants"},     {"sbDrawPlaceables", 104, "Show Placeables"},
+        {"sbDrawStores", 103, "Show Merchants"},      {"sbDrawPlaceables", 104, "Show Placeables"},
         {"sbDrawSounds", 105, "Show Sounds"},         {"sbDrawTriggers", 106, "Show Triggers"},
         {"sbDrawWaypoints", 107, "Show Waypoints"},   {"sbDrawStartLocation", 108, "Show Start Location"},
     };

@@ -164,8 +164,7 @@ CTavString StripCarriageReturns(const CTavString& a_sText)
     return CTavString(l_sOut.c_str(), static_cast<int>(l_sOut.size()));
 }
 
-int FindTextPosition(const CTavString& a_sText, const CTavString& a_sPattern, bool a_bCaseSensitive,
-                     bool a_bWholeWord)
+int FindTextPosition(const CTavString& a_sText, const CTavString& a_sPattern, bool a_bCaseSensitive, bool a_bWholeWord)
 {
     std::string l_sText(a_sText.CStr(), static_cast<size_t>(a_sText.GetLength()));
     std::string l_sPattern(a_sPattern.CStr(), static_cast<size_t>(a_sPattern.GetLength()));

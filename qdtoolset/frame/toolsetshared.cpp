@@ -65,8 +65,8 @@ qdv::forms::Answer MessageBoxHidingForm(QWidget* a_pOwner, const QString& a_sTex
                                                  toolsetshared_cpp::DefaultOf(a_buttons));
 }
 
-qdv::forms::Answer AppMessageBoxHidingForm(const QString& a_sText, const QString& a_sCaption,
-                                           qdv::forms::Icon a_icon, qdv::forms::Buttons a_buttons, QWidget* a_pForm)
+qdv::forms::Answer AppMessageBoxHidingForm(const QString& a_sText, const QString& a_sCaption, qdv::forms::Icon a_icon,
+                                           qdv::forms::Buttons a_buttons, QWidget* a_pForm)
 {
     return MessageBoxHidingForm(nullptr, a_sText, a_sCaption, a_pForm, a_icon, a_buttons);
 }

@@ -77,15 +77,28 @@ TEST_F(ForgeCaptionTable, EveryActionAndShortcutOfTheTablesIsThere)
 {
     // The shortcut table, each key on the window's own action so that it works without a menu.
     const std::map<std::string, std::string> l_shortcuts = {
-        {"actNew", "Ctrl+N"},           {"actOpen", "Ctrl+O"},          {"actSave", "Ctrl+S"},
-        {"miFileExit", "Alt+X"},        {"miUndo", "Ctrl+Z"},           {"miRedo", "Ctrl+Shift+Z"},
-        {"actCopy", "Ctrl+C"},          {"actCut", "Ctrl+X"},           {"actPaste", "Ctrl+V"},
-        {"miRefresh", "F5"},            {"miTestModule", "F9"},         {"actSelectToggle", "F10"},
-        {"actViewFullScreen", "F11"},   {"actEditorConversation", "Ctrl+Alt+V"},
-        {"actEditorFaction", "Ctrl+Alt+F"}, {"actEditorScript", "Ctrl+Alt+S"},
-        {"actJournalEdit", "Ctrl+Alt+J"},   {"actWizardArea", "Ctrl+Alt+A"},
-        {"actWizardModule", "Ctrl+Alt+M"},  {"actWizardCreature", "Ctrl+Alt+C"},
-        {"actWizardItem", "Ctrl+Alt+I"},    {"actWizardPlot", "Ctrl+Alt+P"},
+        {"actNew", "Ctrl+N"},
+        {"actOpen", "Ctrl+O"},
+        {"actSave", "Ctrl+S"},
+        {"miFileExit", "Alt+X"},
+        {"miUndo", "Ctrl+Z"},
+        {"miRedo", "Ctrl+Shift+Z"},
+        {"actCopy", "Ctrl+C"},
+        {"actCut", "Ctrl+X"},
+        {"actPaste", "Ctrl+V"},
+        {"miRefresh", "F5"},
+        {"miTestModule", "F9"},
+        {"actSelectToggle", "F10"},
+        {"actViewFullScreen", "F11"},
+        {"actEditorConversation", "Ctrl+Alt+V"},
+        {"actEditorFaction", "Ctrl+Alt+F"},
+        {"actEditorScript", "Ctrl+Alt+S"},
+        {"actJournalEdit", "Ctrl+Alt+J"},
+        {"actWizardArea", "Ctrl+Alt+A"},
+        {"actWizardModule", "Ctrl+Alt+M"},
+        {"actWizardCreature", "Ctrl+Alt+C"},
+        {"actWizardItem", "Ctrl+Alt+I"},
+        {"actWizardPlot", "Ctrl+Alt+P"},
     };
     const QList<QAction*> l_windowActions = m_pFrame->actions();
     for (const auto& [l_sName, l_sKeys] : l_shortcuts) {
@@ -106,11 +119,10 @@ TEST_F(ForgeCaptionTable, EveryActionAndShortcutOfTheTablesIsThere)
         EXPECT_EQ(l_nUses, 1) << l_sKeys;
     }
     // Tags and designed states of the action list.
-    const std::pair<const char*, int> l_tags[] = {{"actClose", 8},          {"actFindStart", 13},
-                                                 {"actCloseSilent", 40},    {"actSaveToSavegame", 41},
-                                                 {"actShowAreaStats", 42},  {"actShowToolbarFile", 44},
-                                                 {"actSelectToggle", 61},   {"actPreviewPlacedSounds", 64},
-                                                 {"actWizardPlot", 109}};
+    const std::pair<const char*, int> l_tags[] = {
+        {"actClose", 8},           {"actFindStart", 13},           {"actCloseSilent", 40},
+        {"actSaveToSavegame", 41}, {"actShowAreaStats", 42},       {"actShowToolbarFile", 44},
+        {"actSelectToggle", 61},   {"actPreviewPlacedSounds", 64}, {"actWizardPlot", 109}};
     for (const auto& [l_pName, l_nTag] : l_tags) {
         EXPECT_EQ(GetTag(Act(l_pName)), l_nTag) << l_pName;
     }
@@ -199,8 +211,8 @@ protected:
             const uint32_t l_nIndex = l_bif.Add(2017, std::string("2DA V2.0\n\n") + l_pKey + "\n");
             const std::string l_sBif = l_bif.Build();
             qdv::test::KeyWriter l_keys;
-            const uint32_t l_nBif = l_keys.AddBif(std::string("data\\") + l_pKey + ".bif",
-                                                  static_cast<uint32_t>(l_sBif.size()));
+            const uint32_t l_nBif =
+                l_keys.AddBif(std::string("data\\") + l_pKey + ".bif", static_cast<uint32_t>(l_sBif.size()));
             l_keys.AddKey(std::string("from") + l_pKey, 2017, l_nBif, l_nIndex);
             ASSERT_TRUE(m_install.WriteFile(std::string("data/") + l_pKey + ".bif", l_sBif));
             ASSERT_TRUE(m_install.WriteFile(std::string(l_pKey) + ".key", l_keys.Build()));

@@ -43,8 +43,8 @@ TEST(ForgeKeyOrder, RelativeOrMissingInstallAliasBecomesTheProgramFolder)
         const char* pAlias;  // null: no "HD0" at all
         bool bReplaced;
     };
-    const Case l_cases[] = {{".\\", true},         {"games\\qdv", true}, {nullptr, true}, {"x", true},
-                            {"c:\\games\\qdv", false}, {"/opt/qdv", false}};
+    const Case l_cases[] = {{".\\", true}, {"games\\qdv", true},      {nullptr, true},
+                            {"x", true},   {"c:\\games\\qdv", false}, {"/opt/qdv", false}};
     for (const Case& l_case : l_cases) {
         CTavAliasList l_aliases;
         if (l_case.pAlias != nullptr) {
@@ -71,8 +71,9 @@ TEST(ForgeKeyOrder, RelativeOrMissingInstallAliasBecomesTheProgramFolder)
 TEST(ForgeKeyOrder, PatchFilesEndAtTheFirstEmptyKey)
 {
     qdv::test::TempInstall l_install;
-    ASSERT_TRUE(l_install.WriteFile("qdvpatch.ini", "[Patch]\nPatchFile000=one.erf\nPatchFile001=two.erf\n"
-                                                    "PatchFile002=three.erf\nPatchFile003=\nPatchFile004=five.erf\n"));
+    ASSERT_TRUE(l_install.WriteFile("qdvpatch.ini",
+                                    "[Patch]\nPatchFile000=one.erf\nPatchFile001=two.erf\n"
+                                    "PatchFile002=three.erf\nPatchFile003=\nPatchFile004=five.erf\n"));
     const std::vector<CTavString> l_names = ReadPatchFileNames(l_install.Path("qdvpatch.ini"));
     ASSERT_EQ(l_names.size(), 3u);
     EXPECT_STREQ(l_names[0].CStr(), "one.erf");
@@ -110,18 +111,21 @@ TEST(ForgeKeyOrder, SpellingFollowsTheTalkTableLanguage)
     TQDTOptions l_options;
     l_options.EnableSpellCheck = 1;
     int l_nStarts = 0;
-    StartSpellChecker(l_options, 5, [&](int32_t, bool, int32_t) { return ++l_nStarts > 0; }, [] { return true; });
+    StartSpellChecker(
+        l_options, 5, [&](int32_t, bool, int32_t) { return ++l_nStarts > 0; }, [] { return true; });
     EXPECT_EQ(l_nStarts, 0);
     EXPECT_EQ(l_options.EnableSpellCheck, 0);
     EXPECT_EQ(l_options.SpellCheckAvailable, 0);
     // Once off, it only tells whether a dictionary is there.
-    StartSpellChecker(l_options, 0, [&](int32_t, bool, int32_t) { return ++l_nStarts > 0; }, [] { return true; });
+    StartSpellChecker(
+        l_options, 0, [&](int32_t, bool, int32_t) { return ++l_nStarts > 0; }, [] { return true; });
     EXPECT_EQ(l_nStarts, 0);
     EXPECT_EQ(l_options.SpellCheckAvailable, 1);
     // A failed start switches both off.
     TQDTOptions l_failing;
     l_failing.EnableSpellCheck = 1;
-    StartSpellChecker(l_failing, 1, [](int32_t, bool, int32_t) { return false; }, nullptr);
+    StartSpellChecker(
+        l_failing, 1, [](int32_t, bool, int32_t) { return false; }, nullptr);
     EXPECT_EQ(l_failing.EnableSpellCheck, 0);
     EXPECT_EQ(l_failing.SpellCheckAvailable, 0);
 }
@@ -132,7 +136,8 @@ std::unique_ptr<TUserAction> LoggingAction(std::string& r_log, const std::string
     auto l_pAction = std::make_unique<TUserAction>();
     for (int l_n = 1; l_n <= a_nSteps; ++l_n) {
         const std::string l_sStep = a_sName + std::to_string(l_n);
-        l_pAction->AddStep([&r_log, l_sStep] { r_log += "-" + l_sStep; }, [&r_log, l_sStep] { r_log += "+" + l_sStep; });
+        l_pAction->AddStep([&r_log, l_sStep] { r_log += "-" + l_sStep; },
+                           [&r_log, l_sStep] { r_log += "+" + l_sStep; });
     }
     return l_pAction;
 }

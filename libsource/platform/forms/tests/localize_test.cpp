@@ -22,8 +22,8 @@ using qdv::forms::LocalizeRow;
 using qdv::forms::LocalizeTable;
 using qdv::forms::SetTag;
 
-const LocalizeRow kTable[] = {{0, 0, 0},     {10, -1, -1}, {-1, -1, -1}, {11, 12, 13},
-                              {14, -1, -1},  {15, -1, -1}, {16, 17, -1}, {18, -1, 19}};
+const LocalizeRow kTable[] = {{0, 0, 0},    {10, -1, -1}, {-1, -1, -1}, {11, 12, 13},
+                              {14, -1, -1}, {15, -1, -1}, {16, 17, -1}, {18, -1, 19}};
 
 LocalizeTable NumberedTable(bool a_bToolset = true)
 {
@@ -85,8 +85,8 @@ struct Window {
         QWidget* l_pFrame = Tagged(new QWidget(), 3);
         l_pFrame->setProperty("LocalizeFrame", true);
         pInFrame = Tagged(new QLabel("in frame", l_pFrame), 3);
-        for (QWidget* l_pWidget : std::initializer_list<QWidget*>{pLabel, pKept, pZero, pUntagged, pEmptied, pGroup,
-                                                                  pTabs, l_pFrame}) {
+        for (QWidget* l_pWidget :
+             std::initializer_list<QWidget*>{pLabel, pKept, pZero, pUntagged, pEmptied, pGroup, pTabs, l_pFrame}) {
             l_pLayout->addWidget(l_pWidget);
         }
         QMenuBar* l_pBar = new QMenuBar(&window);
@@ -165,8 +165,8 @@ TEST(ForgeTlkText, CharacterSetFollowsTheLanguage)
         int32_t nCharset;
         int32_t nCodePageLanguage;
     };
-    for (const Case& l_case : {Case{0, 0, 0}, Case{4, 0, 0}, Case{5, 238, 5}, Case{128, 129, 128},
-                               Case{129, 136, 129}, Case{130, 136, 129}, Case{131, 128, 131}, Case{132, 0, 0}}) {
+    for (const Case& l_case : {Case{0, 0, 0}, Case{4, 0, 0}, Case{5, 238, 5}, Case{128, 129, 128}, Case{129, 136, 129},
+                               Case{130, 136, 129}, Case{131, 128, 131}, Case{132, 0, 0}}) {
         qdv::forms::SetFontCharsetForLanguage(l_case.nLanguage);
         EXPECT_EQ(qdv::forms::GetFontCharset(), l_case.nCharset) << l_case.nLanguage;
         EXPECT_EQ(qdv::forms::GetCharsetLanguage(), l_case.nCodePageLanguage) << l_case.nLanguage;

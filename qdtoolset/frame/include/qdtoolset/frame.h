@@ -59,8 +59,7 @@ struct TFrameStartup {
     // Each step's name as it runs ("MessageQueue", "Preferences", ...), for tests.
     std::function<void(const char*)> trace;
     // Replaces creating the sound object: answers null when sound failed to start.
-    std::function<std::unique_ptr<CTavSound>(int32_t a_n2DVoices, int32_t a_n3DVoices, const CTavString&)>
-        createSound;
+    std::function<std::unique_ptr<CTavSound>(int32_t a_n2DVoices, int32_t a_n3DVoices, const CTavString&)> createSound;
 };
 
 class TfrmFrame : public QMainWindow {

@@ -60,5 +60,4 @@ CTavString StripCarriageReturns(const CTavString& a_sText);
 // The 1-based position of the first occurrence of the pattern (a whole word only: one with no
 // ASCII letter, digit or "_" right before or after it), 0 when none. Without case sensitivity the
 // Western code page's letters are compared in lower case, whatever the process locale.
-int FindTextPosition(const CTavString& a_sText, const CTavString& a_sPattern, bool a_bCaseSensitive,
-                     bool a_bWholeWord);
+int FindTextPosition(const CTavString& a_sText, const CTavString& a_sPattern, bool a_bCaseSensitive, bool a_bWholeWord);

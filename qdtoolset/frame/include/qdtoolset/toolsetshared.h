@@ -19,8 +19,8 @@ qdv::forms::Answer AppMessageBoxHidingPreview(const QString& a_sText, const QStr
                                               qdv::forms::Icon a_icon, qdv::forms::Buttons a_buttons);
 qdv::forms::Answer MessageBoxHidingPreview(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption,
                                            qdv::forms::Icon a_icon, qdv::forms::Buttons a_buttons);
-qdv::forms::Answer AppMessageBoxHidingForm(const QString& a_sText, const QString& a_sCaption,
-                                           qdv::forms::Icon a_icon, qdv::forms::Buttons a_buttons, QWidget* a_pForm);
+qdv::forms::Answer AppMessageBoxHidingForm(const QString& a_sText, const QString& a_sCaption, qdv::forms::Icon a_icon,
+                                           qdv::forms::Buttons a_buttons, QWidget* a_pForm);
 qdv::forms::Answer MessageBoxHidingForm(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption,
                                         QWidget* a_pForm, qdv::forms::Icon a_icon, qdv::forms::Buttons a_buttons);
 
