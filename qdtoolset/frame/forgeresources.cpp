@@ -135,6 +135,11 @@ void StartSpellChecker(TQDTOptions& r_options, int32_t a_nLanguage, const TSpell
     }
 }
 
+int32_t ChooseTextLanguage(const TQDTOptions& a_options, int32_t a_nTalkTableLanguage)
+{
+    return a_options.UseDefault != 0 ? a_nTalkTableLanguage : a_options.LanguageID;
+}
+
 CTavString ProgramFolder()
 {
     std::error_code l_error;

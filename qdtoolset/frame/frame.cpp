@@ -140,6 +140,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     const CTavString l_sInstall = g_pTavBase->m_pAliases->GetAliasPath("HD0");
     AddPatchFiles(*m_pResMan, ReadPatchFileNames(qdv::path::ToNative((l_sInstall + "qdvpatch.ini").CStr())));
     Trace("Layout");
+    TextLanguage = ChooseTextLanguage(*m_pOptions, l_setup.nLanguage);
     Trace("BaseItems");
     m_pBaseItems = std::make_unique<CQDBaseItemArray>();
     m_pBaseItems->Load();

@@ -12,6 +12,15 @@
 
 class TArea;
 
+TEST(ForgeKeyOrder, TextLanguageIsTheTalkTablesUnlessThePreferencesNameOne)
+{
+    TQDTOptions l_options;
+    l_options.LanguageID = 2;
+    EXPECT_EQ(ChooseTextLanguage(l_options, 4), 4);
+    l_options.UseDefault = 0;
+    EXPECT_EQ(ChooseTextLanguage(l_options, 4), 2);
+}
+
 namespace {
 
 TEST(ForgeKeyOrder, FollowsTheExpansionSwitchesInAnyCase)

@@ -56,6 +56,10 @@ using TSpellStart = std::function<bool(int32_t a_nMode, bool a_bFlag, int32_t a_
 void StartSpellChecker(TQDTOptions& r_options, int32_t a_nLanguage, const TSpellStart& a_start,
                        const std::function<bool()>& a_dictionaryInstalled);
 
+// The language of the editor's texts: the talk table's while the preference "UseDefault" is on,
+// else the preference "LanguageID".
+int32_t ChooseTextLanguage(const TQDTOptions& a_options, int32_t a_nTalkTableLanguage);
+
 // Everything above against the program's own objects, as the main window runs it: false when the
 // talk table did not open (after the message "Error: could not open dialog.tlk" on the standard
 // error), and the program must end with exit code 1.

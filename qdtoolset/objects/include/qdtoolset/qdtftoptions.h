@@ -60,6 +60,9 @@ public:
     uint8_t ShowWelcome = 1;
     uint8_t WarnColorDepth = 1;
     uint8_t WarnCharacterSet = 1;
+    // "Language": the talk table's language for the editor's texts, or LanguageID.
+    uint8_t UseDefault = 1;
+    int32_t LanguageID = 0;
 
     // Sound, from the game's "qdv.ini" [Sound Options] and the editor's [Sound].
     CTavString Provider3D = "Fast 2D Positional Audio";
