@@ -17,15 +17,18 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$FOLDER/config"
 printf '[Alias]\nHD0=.\\\nOVERRIDE=.\\override\n' > "$FOLDER/qdv.ini"
 
-# A talk table of the layout the editor reads: "TLK " "V3.0", language 0, one entry "Quarrydeep".
+# A talk table of the layout the editor reads: "TLK " "V3.0", language 0, one entry "Quarrydeep"
+# (header 20 bytes, one 40-byte entry, its text from offset 60).
 write_talk_table() {
-  python3 - "$1" <<'PY'
-import struct, sys
-text = b"Quarrydeep"
-header = b"TLK V3.0" + struct.pack("<III", 0, 1, 20 + 40)
-entry = struct.pack("<I16sIIIIf", 1, b"", 0, 0, 0, len(text), 0.0)
-open(sys.argv[1], "wb").write(header + entry + text)
-PY
+  {
+    printf 'TLK V3.0'
+    printf '\000\000\000\000\001\000\000\000\074\000\000\000'
+    # flags 1, no sound name, two zeros, text offset 0, text size 10, sound length 0
+    printf '\001\000\000\000'
+    printf '\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000'
+    printf '\000\000\000\000\000\000\000\000\000\000\000\000\012\000\000\000\000\000\000\000'
+    printf 'Quarrydeep'
+  } > "$1"
 }
 
 case "$CASE" in
