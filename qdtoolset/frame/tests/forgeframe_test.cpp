@@ -145,6 +145,46 @@ TEST_F(ForgeCaptionTable, EveryActionAndShortcutOfTheTablesIsThere)
         l_menus << l_pItem->objectName();
     }
     EXPECT_EQ(l_menus.join(' ').toStdString(), "miFile Edit miView miScene Build1 miTools Wizards miMainWindow miHelp");
+    // The menu tree, separators as "-".
+    const std::map<std::string, std::string> l_trees = {
+        {"miFile",
+         "miFileNew miFileOpen miFileClose - miFileSave miFileSaveAs miFileSaveToSG - miFileImport "
+         "miFileExport - miFileExit"},
+        {"Edit",
+         "miUndo miRedo - miEditCopy miCut miPaste - miResize miRotateArea - miFindInstance - "
+         "miViewProperties miEditAreaProperties miObjectProperties"},
+        {"miView", "miSelectMode miViewToolbars miViewControls miObjectFilters miFullScreen miShowPreviewWindow"},
+        {"miObjectFilters",
+         "miFilterAll miFilterNone miFilterCreatures miFilterDoors miFilterEncounters "
+         "miFilterItems miFilterStores miFilterPlaceables miFilterSounds miFilterTriggers "
+         "miFilterWaypoints miFilterStartLocation"},
+        {"miScene",
+         "miRefresh miDisplayGrid - miDisplayShadows miFog miUseAreaLighting miFadeGeometry - "
+         "miAmbientSound miAmbientMusic miPlacedSounds"},
+        {"Build1", "miVerifyArea miVerifyModule miTestModule - miAreaStats"},
+        {"miTools", "miConvEditor miFactionEditor miScriptEditor JournalEditor1 - actOptions1"},
+        {"Wizards",
+         "miModuleWizard miAreaWizard - miCreatureWizard miDoorWizard miEncounterWizard miItemWizard "
+         "miStoreWizard miPlaceableWizard miSoundWizard miTriggerWizard miWaypointWizard - miWizardPlot"},
+        {"miHelp", "miHelpAVWeb - miHelpAbout"},
+        {"pmToolbars",
+         "miShowToolbarFile miShowToolbarDisplay miShowToolbarSelectMode miShowToolbarFilters "
+         "miShowToolbarPreview"},
+    };
+    for (const auto& [l_sMenu, l_sItems] : l_trees) {
+        const QMenu* l_pMenu = m_pFrame->findChild<QMenu*>(QString::fromStdString(l_sMenu));
+        ASSERT_NE(l_pMenu, nullptr) << l_sMenu;
+        QStringList l_names;
+        for (QAction* l_pItem : l_pMenu->actions()) {
+            l_names << (l_pItem->isSeparator() ? QStringLiteral("-") : l_pItem->objectName());
+        }
+        EXPECT_EQ(l_names.join(' ').toStdString(), l_sItems) << l_sMenu;
+    }
+    // Menu items run their actions.
+    int l_nRuns = 0;
+    QObject::connect(Act("actVerifyModule"), &QAction::triggered, [&] { ++l_nRuns; });
+    Act("miVerifyModule")->trigger();
+    EXPECT_EQ(l_nRuns, 1);
     QStringList l_bands;
     for (QToolBar* l_pBand : m_pFrame->findChildren<QToolBar*>()) {
         l_bands << l_pBand->objectName();
