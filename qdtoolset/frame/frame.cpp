@@ -80,6 +80,9 @@ TfrmFrame::~TfrmFrame()
     // undo stack, the preferences and the message queue last.
     if (m_pOptions) {
         SpellCheckShutdown();
+        if (!m_sOptionsFile.empty()) {
+            m_pOptions->Save(m_sOptionsFile);
+        }
     }
     m_pUndo.reset();
     if (g_pQDTOptions == m_pOptions.get()) {
@@ -111,6 +114,9 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     Trace("Preferences");
     m_pOptions = std::make_unique<TQDTOptions>();
     g_pQDTOptions = m_pOptions.get();
+    const CTavString l_sFolder = a_startup.sProgramFolder.GetLength() > 0 ? a_startup.sProgramFolder : ProgramFolder();
+    m_sOptionsFile = std::string(l_sFolder.CStr()) + "/qdforge.ini";
+    m_pOptions->Load(m_sOptionsFile, std::string(l_sFolder.CStr()) + "/qdv.ini");
     UndoDepth = TCommand<TArea>::ClampDepth(m_pOptions->UndoStackSize);
     Trace("UndoStack");
     m_pUndo = std::make_unique<TCommand<TArea>>(nullptr, UndoDepth);
@@ -125,7 +131,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
 
     Trace("Resources");
     TResourceSetup l_setup;
-    l_setup.sProgramFolder = a_startup.sProgramFolder.GetLength() > 0 ? a_startup.sProgramFolder : ProgramFolder();
+    l_setup.sProgramFolder = l_sFolder;
     l_setup.arguments = a_startup.arguments;
     l_setup.registryKeyExists = a_startup.registryKeyExists;
     if (!SetUpResources(l_setup)) {

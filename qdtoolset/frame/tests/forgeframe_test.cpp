@@ -365,6 +365,23 @@ TEST_F(ForgeStartupOrder, FailedSoundTouchesNoSettingsAndTheLastModuleArgumentIs
     EXPECT_EQ(Steps().find("Sound"), std::string::npos);
 }
 
+TEST_F(ForgeStartupOrder, PreferencesGiveTheUndoDepthAndALanguageAboveFourSwitchesSpellingOffForGood)
+{
+    qdv::test::TlkWriter l_talk(5);
+    l_talk.AddText("only");
+    ASSERT_TRUE(m_install.WriteFile("dialog.tlk", l_talk.Build()));
+    ASSERT_TRUE(m_install.WriteFile("qdforge.ini", "[Undo]\nUndoStackSize=-3\n[Spelling]\nEnableSpellCheck=1\n"));
+    m_startup.createSound = [](int32_t, int32_t, const CTavString&) { return std::unique_ptr<CTavSound>(); };
+    m_pFrame = std::make_unique<TfrmFrame>();
+    ASSERT_TRUE(m_pFrame->StartUp(m_startup));
+    EXPECT_EQ(m_pFrame->UndoDepth, 1);
+    EXPECT_EQ(m_pFrame->TextLanguage, 5);
+    EXPECT_EQ(g_pQDTOptions->EnableSpellCheck, 0);
+    m_pFrame.reset();
+    EXPECT_NE(m_install.ReadFile("qdforge.ini").find("EnableSpellCheck=0"), std::string::npos)
+        << m_install.ReadFile("qdforge.ini");
+}
+
 TEST_F(ForgeStartupOrder, InactiveWindowLeavesCutCopyPasteWithoutShortcuts)
 {
     m_startup.createSound = [](int32_t, int32_t, const CTavString&) { return std::unique_ptr<CTavSound>(); };

@@ -165,6 +165,8 @@ private:
     std::map<std::string, QWidget*> m_controls;
     std::vector<std::string> m_arguments;
     std::function<void(const char*)> m_trace;
+    // The editor's own ini file, "qdforge.ini" in the program folder.
+    std::string m_sOptionsFile;
     // The designed shortcuts of Cut, Copy and Paste, given back when the window is active again.
     QKeySequence m_aSavedShortcuts[3];
 

@@ -5,12 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tavbase/tavstring.h"
 
 class TQDTOptions {
 public:
     TQDTOptions();
+
+    // Reads the settings the start-up uses from the editor's own ini file and the section "Sound
+    // Options" of the game's "qdv.ini" (native paths); a missing file or key keeps the default.
+    void Load(const std::string& a_sOwnIni, const std::string& a_sGameIni);
+    // Writes them back to the editor's own ini file; false when it cannot be written.
+    bool Save(const std::string& a_sOwnIni) const;
 
     // Script editor.
     CTavString FontName = "Courier New";
