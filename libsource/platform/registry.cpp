@@ -1,6 +1,8 @@
 #include "platform/registry.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "platform/ini.h"
 
@@ -40,6 +42,36 @@ bool ReadValue(std::string_view a_sKey, std::string_view a_sValueName, std::stri
         return false;
     }
     return qdv::ini::ReadValue(l_sFile, a_sKey, a_sValueName, r_sValue);
+}
+
+bool KeyExists(std::string_view a_sKey)
+{
+    const std::string l_sFile = FilePath();
+    if (l_sFile.empty() || a_sKey.empty()) {
+        return false;
+    }
+    std::ifstream l_in(l_sFile, std::ios::binary);
+    std::string l_sLine;
+    while (std::getline(l_in, l_sLine)) {
+        const size_t l_nStart = l_sLine.find_first_not_of(" \t");
+        if (l_nStart == std::string::npos || l_sLine[l_nStart] != '[') {
+            continue;
+        }
+        const size_t l_nEnd = l_sLine.find(']', l_nStart);
+        if (l_nEnd == std::string::npos || l_nEnd - l_nStart - 1 != a_sKey.size()) {
+            continue;
+        }
+        bool l_bSame = true;
+        for (size_t l_n = 0; l_n < a_sKey.size() && l_bSame; ++l_n) {
+            const unsigned char l_a = static_cast<unsigned char>(l_sLine[l_nStart + 1 + l_n]);
+            const unsigned char l_b = static_cast<unsigned char>(a_sKey[l_n]);
+            l_bSame = (l_a >= 'A' && l_a <= 'Z' ? l_a + 32 : l_a) == (l_b >= 'A' && l_b <= 'Z' ? l_b + 32 : l_b);
+        }
+        if (l_bSame) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace qdv::registry

@@ -1,17 +1,69 @@
 #include "qdtoolset/frame.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QStatusTipEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
 #include <QString>
+#include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
+#include <string>
 
+#include "gamerules/qdbaseitem.h"
+#include "lumarin/lumarininterface.h"
+#include "platform/localize.h"
+#include "platform/spell.h"
+#include "qdtoolset/command.h"
+#include "qdtoolset/forgeresources.h"
+#include "qdtoolset/help.h"
+#include "qdtoolset/mainclipboard.h"
+#include "qdtoolset/maininventory.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/messagequeue.h"
+#include "qdtoolset/preview.h"
+#include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qtext.h"
+#include "qdtoolset/spellcheck.h"
 #include "qdtoolset/tlkstrings.h"
+#include "qdtoolset/toolsetshared.h"
+#include "qdtoolset/welcome.h"
+#include "sound/tavsound.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
 
 TfrmFrame* frmFrame = nullptr;
+CTavString ApplicationTitle;
 
 namespace frame_cpp {
 
 constexpr int32_t kStrRefApplicationTitle = 7791;
+constexpr int32_t kStrRefErrorCaption = 63838;
+constexpr int32_t kStrRefWarningCaption = 63840;
+constexpr int32_t kStrRefSoundFailed = 67740;
+constexpr int32_t kStrRefPreviewFailed = 67739;
+constexpr int32_t kStrRefColourDepth = 67676;
+constexpr int32_t kStrRefCharacterSet = 68711;
+constexpr const char* kDefaultProvider = "DirectSound3D Hardware Support";
+
+std::string LowerAscii(std::string a_sText)
+{
+    for (char& r_c : a_sText) {
+        if (r_c >= 'A' && r_c <= 'Z') {
+            r_c = static_cast<char>(r_c + 32);
+        }
+    }
+    return a_sText;
+}
 
 }  // namespace frame_cpp
 
@@ -23,9 +75,375 @@ TfrmFrame::TfrmFrame(QWidget* a_pParent) : QMainWindow(a_pParent)
 
 TfrmFrame::~TfrmFrame()
 {
+    ShutDown();
+    // The form's own part of the shutdown: the spelling check goes, then the objects it owns, the
+    // undo stack, the preferences and the message queue last.
+    if (m_pOptions) {
+        SpellCheckShutdown();
+        if (!m_sOptionsFile.empty()) {
+            m_pOptions->Save(m_sOptionsFile);
+        }
+    }
+    m_pUndo.reset();
+    if (g_pQDTOptions == m_pOptions.get()) {
+        g_pQDTOptions = nullptr;
+    }
+    m_pOptions.reset();
+    m_pMessageQueue.reset();
     if (frmFrame == this) {
         frmFrame = nullptr;
     }
+}
+
+void TfrmFrame::Trace(const char* a_pStep)
+{
+    if (m_trace) {
+        m_trace(a_pStep);
+    }
+}
+
+bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
+{
+    m_trace = a_startup.trace;
+    m_arguments = a_startup.arguments;
+    CreateForm();
+
+    Trace("MessageQueue");
+    m_pMessageQueue = std::make_unique<TMessageQueue>();
+    m_pMessageQueue->AddLinesSink(mMessages, TMessageQueue::kNoLimit);
+    Trace("Preferences");
+    m_pOptions = std::make_unique<TQDTOptions>();
+    g_pQDTOptions = m_pOptions.get();
+    const CTavString l_sFolder = a_startup.sProgramFolder.GetLength() > 0 ? a_startup.sProgramFolder : ProgramFolder();
+    m_sOptionsFile = std::string(l_sFolder.CStr()) + "/qdforge.ini";
+    m_pOptions->Load(m_sOptionsFile, std::string(l_sFolder.CStr()) + "/qdv.ini");
+    UndoDepth = TCommand<TArea>::ClampDepth(m_pOptions->UndoStackSize);
+    Trace("UndoStack");
+    m_pUndo = std::make_unique<TCommand<TArea>>(nullptr, UndoDepth);
+    Trace("BaseRoot");
+    m_pBase = std::make_unique<CTavBase>();
+    g_pTavBase = m_pBase.get();
+    Trace("ResourceManager");
+    m_pResMan = std::make_unique<CTavResMan>();
+    g_pTavResMan = m_pResMan.get();
+    Trace("TalkTable");
+    m_pTlkTable = std::make_unique<CTlkTable>();
+
+    Trace("Resources");
+    TResourceSetup l_setup;
+    l_setup.sProgramFolder = l_sFolder;
+    l_setup.arguments = a_startup.arguments;
+    l_setup.registryKeyExists = a_startup.registryKeyExists;
+    if (!SetUpResources(l_setup)) {
+        return false;
+    }
+    TextLanguage = l_setup.nLanguage;
+    Trace("Charset");
+    SetFontCharsetForLanguage(l_setup.nLanguage);
+    Trace("EngineInterface");
+    m_pLumarin = std::make_unique<CLumarinInterface>();
+    Trace("PatchFiles");
+    const CTavString l_sInstall = g_pTavBase->m_pAliases->GetAliasPath("HD0");
+    AddPatchFiles(*m_pResMan, ReadPatchFileNames(qdv::path::ToNative((l_sInstall + "qdvpatch.ini").CStr())));
+    Trace("Layout");
+    TextLanguage = ChooseTextLanguage(*m_pOptions, l_setup.nLanguage);
+    Trace("BaseItems");
+    m_pBaseItems = std::make_unique<CQDBaseItemArray>();
+    m_pBaseItems->Load();
+    Trace("Sound");
+    SetUpSound(a_startup);
+    Trace("NoModule");
+    Module = nullptr;
+    Trace("ClipBoard");
+    m_pClipBoard = std::make_unique<TMainClipBoard>();
+    Trace("SavedShortcuts");
+    m_aSavedShortcuts[0] = Action("actCut")->shortcut();
+    m_aSavedShortcuts[1] = Action("actCopy")->shortcut();
+    m_aSavedShortcuts[2] = Action("actPaste")->shortcut();
+    Trace("ApplicationTitle");
+    ApplicationTitle = GetTlkString(frame_cpp::kStrRefApplicationTitle);
+    QApplication::setApplicationDisplayName(TavToQString(ApplicationTitle));
+    Trace("DropFiles");
+    setAcceptDrops(true);
+    Trace("Hooks");
+    Trace("Modified");
+    SetModified(false);
+    if (QWidget* l_pRecenter = Control("sbRecenter")) {
+        l_pRecenter->setEnabled(false);
+    }
+    ModulePath = CTavString();
+    Trace("Localize");
+    LocalizeFrame();
+    SetModuleCaption(ModulePath);
+    Trace("RecentFiles");
+    Trace("DisplayChecks");
+    DisplayChecks();
+    Trace("SpellChecker");
+    InitSpellChecker();
+    Trace("Frames");
+    fraInventory->LocalizeFrame();
+    fraPalettes->LocalizeFrame();
+    Trace("NoModuleCommands");
+    Trace("FindDialog");
+    StartupPending = true;
+    StartupRunning = false;
+    Trace("Preview");
+    m_pPreview = new TfrmPreview(this);
+    if (m_pPreview == nullptr) {
+        qdv::forms::CPrompter::Current().Error(this, TavToQString(GetTlkString(frame_cpp::kStrRefPreviewFailed)),
+                                               TavToQString(GetTlkString(frame_cpp::kStrRefErrorCaption)));
+        StartupPending = false;
+        return false;
+    }
+    m_pPreview->hide();
+    SetPreviewWindowToHide(m_pPreview);
+    Trace("IdleHandler");
+    return true;
+}
+
+void TfrmFrame::SetUpSound(const TFrameStartup& a_startup)
+{
+    CTavString l_sProvider = m_pOptions->Provider3D;
+    if (l_sProvider.GetLength() == 0) {
+        l_sProvider = frame_cpp::kDefaultProvider;
+    }
+    if (a_startup.createSound) {
+        m_pSound = a_startup.createSound(m_pOptions->Number2DVoices, m_pOptions->Number3DVoices, l_sProvider);
+    } else {
+        // The sound layer opens the system's default device; the provider name is kept for the
+        // settings only.
+        m_pSound = std::make_unique<CTavSound>(m_pOptions->Number2DVoices, m_pOptions->Number3DVoices, l_sProvider);
+    }
+    SoundStarted = m_pSound != nullptr && m_pSound->m_pInternal != nullptr && m_pSound->m_pInternal->IsRunning();
+    if (!SoundStarted) {
+        m_pSound.reset();
+        qdv::forms::CPrompter::Current().Error(this, TavToQString(GetTlkString(frame_cpp::kStrRefSoundFailed)),
+                                               TavToQString(GetTlkString(frame_cpp::kStrRefErrorCaption)));
+        return;
+    }
+    g_pTavSound = m_pSound.get();
+    m_fInitialBias = m_pSound->GetSpatialBalance();
+    m_fInitialVoice = m_pSound->GetVoiceVolume();
+    m_fInitialMusic = m_pSound->GetMusicVolume();
+    m_fInitialEffects = m_pSound->GetSoundFXVolume();
+    m_nInitialSpeaker = m_pSound->GetSpeakerType();
+    m_bInitialRoomEffects = m_pSound->GetRoomEffectsEnabled() != 0;
+    m_fInitialEffectsLevel = m_pSound->GetEffectsLevel();
+    m_pSound->SetSpatialBalance(m_pOptions->Bias2D3D);
+    m_pSound->SetVoiceVolume(1.0f);
+    m_pSound->SetMusicVolume(1.0f);
+    m_pSound->SetSoundFXVolume(1.0f);
+    m_pSound->SetSpeakerType(static_cast<int8_t>(m_pOptions->SpeakerType));
+    m_pSound->SetRoomEffectsEnabled(m_pOptions->EnvironmentEffects);
+    m_pSound->SetEffectsLevel(m_pOptions->EnvironmentEffectsLevel);
+}
+
+void TfrmFrame::DisplayChecks()
+{
+    const QScreen* l_pScreen = QGuiApplication::primaryScreen();
+    const int l_nDepth = l_pScreen != nullptr ? l_pScreen->depth() : 32;
+    if (l_nDepth < 32 && m_pOptions->WarnColorDepth != 0) {
+        bool l_bWarnAgain = true;
+        ShowWarningDialogHidingPreview(GetTlkString(frame_cpp::kStrRefColourDepth),
+                                       GetTlkString(frame_cpp::kStrRefWarningCaption), l_bWarnAgain, false);
+        m_pOptions->WarnColorDepth = l_bWarnAgain ? 1 : 0;
+    }
+    if (m_pTlkTable->GetLanguage() == 128 && m_pOptions->WarnCharacterSet != 0) {
+        bool l_bWarnAgain = true;
+        ShowWarningDialogHidingPreview(GetTlkString(frame_cpp::kStrRefCharacterSet),
+                                       GetTlkString(frame_cpp::kStrRefWarningCaption), l_bWarnAgain, false);
+        m_pOptions->WarnCharacterSet = l_bWarnAgain ? 1 : 0;
+    }
+}
+
+void TfrmFrame::InitSpellChecker()
+{
+    const int32_t l_nLanguage = TextLanguage;
+    StartSpellChecker(
+        *m_pOptions, l_nLanguage,
+        [](int32_t a_nMode, bool a_bFlag, int32_t a_nSubLanguage) {
+            return SpellCheckInitialize(CTavString(), a_nMode, a_bFlag, a_nSubLanguage);
+        },
+        [l_nLanguage] {
+            std::string l_sAff;
+            std::string l_sDic;
+            return qdv::spell::FindDictionary(qdv::spell::kInstalledDictionaryFolder, SpellDictionaryName(l_nLanguage),
+                                              l_sAff, l_sDic);
+        });
+}
+
+void TfrmFrame::ShutDown()
+{
+    if (m_bShutDown || !m_pBase) {
+        return;
+    }
+    m_bShutDown = true;
+    Trace("~Preview");
+    SetPreviewWindowToHide(nullptr);
+    delete m_pPreview.data();
+    Trace("~Module");
+    Trace("~BaseItems");
+    m_pBaseItems.reset();
+    Trace("~ClipBoard");
+    if (m_pClipBoard) {
+        m_pClipBoard->Clear();
+        m_pClipBoard.reset();
+    }
+    Trace("~TwoDimArrays");
+    Trace("~StartLocation");
+    Trace("~BaseRoot");
+    if (g_pTavBase == m_pBase.get()) {
+        g_pTavBase = nullptr;
+    }
+    m_pBase.reset();
+    Trace("~ResourceManager");
+    if (g_pTavResMan == m_pResMan.get()) {
+        g_pTavResMan = nullptr;
+    }
+    m_pResMan.reset();
+    Trace("~EngineInterface");
+    m_pLumarin.reset();
+    Trace("~TalkTable");
+    m_pTlkTable.reset();
+    if (m_pSound) {
+        if (SoundStarted) {
+            Trace("SoundBias");
+            m_pSound->SetSpatialBalance(m_fInitialBias);
+            Trace("SoundVoice");
+            m_pSound->SetVoiceVolume(m_fInitialVoice);
+            Trace("SoundMusic");
+            m_pSound->SetMusicVolume(m_fInitialMusic);
+            Trace("SoundEffects");
+            m_pSound->SetSoundFXVolume(m_fInitialEffects);
+            Trace("SoundSpeaker");
+            m_pSound->SetSpeakerType(static_cast<int8_t>(m_nInitialSpeaker));
+            Trace("SoundRoomEffects");
+            m_pSound->SetRoomEffectsEnabled(m_bInitialRoomEffects ? 1 : 0);
+            Trace("SoundEffectsLevel");
+            m_pSound->SetEffectsLevel(m_fInitialEffectsLevel);
+        }
+        Trace("~Sound");
+        if (g_pTavSound == m_pSound.get()) {
+            g_pTavSound = nullptr;
+        }
+        m_pSound.reset();
+    }
+}
+
+void TfrmFrame::FirstShow()
+{
+    if (!m_arguments.empty() && Module == nullptr) {
+        CTavString l_sName;
+        for (const std::string& l_sArgument : m_arguments) {
+            const std::string l_sLower = frame_cpp::LowerAscii(l_sArgument);
+            if (l_sLower != "/noxp1" && l_sLower != "/noxp2") {
+                l_sName = l_sArgument.c_str();
+            }
+        }
+        if (l_sName.GetLength() > 0) {
+            OpenModule(l_sName);
+        }
+    }
+    if (m_pOptions && m_pOptions->ShowWelcome != 0 && Module == nullptr && m_arguments.empty()) {
+        Trace("Welcome");
+        TdlgWelcome l_welcome(this);
+        l_welcome.SetShowAtStartup(true);
+        const int l_nResult = WelcomeRunner ? WelcomeRunner(l_welcome) : l_welcome.exec();
+        if (l_nResult == QDialog::Accepted) {
+            m_pOptions->ShowWelcome = l_welcome.GetShowAtStartup() ? 1 : 0;
+            if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting && l_welcome.GetModuleFile().GetLength() > 0) {
+                OpenModule(l_welcome.GetModuleFile());
+            } else if (l_welcome.GetChoice() == TdlgWelcome::kCreateNew) {
+                Action("actNew")->trigger();
+            } else if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting) {
+                Action("actOpen")->trigger();
+            }
+        }
+    }
+}
+
+bool TfrmFrame::ApplicationHelp(uint16_t a_nCommand, int32_t a_nData, bool& r_bCallHelp)
+{
+    r_bCallHelp = false;
+    if (a_nCommand == 1) {
+        if (frmHelp == nullptr) {
+            frmHelp = new TfrmHelp(this);
+        }
+        frmHelp->ShowTopic(a_nData);
+        if (!frmHelp->isVisible()) {
+            frmHelp->show();
+        }
+    }
+    return true;
+}
+
+void TfrmFrame::OpenModule(const CTavString& a_sPath)
+{
+    Trace("OpenModule");
+    if (OpenModuleHandler) {
+        OpenModuleHandler(a_sPath);
+    }
+}
+
+void TfrmFrame::changeEvent(QEvent* a_pEvent)
+{
+    QMainWindow::changeEvent(a_pEvent);
+    if (a_pEvent->type() != QEvent::ActivationChange || !m_pClipBoard) {
+        return;
+    }
+    // Cut, Copy and Paste belong to whichever window is active.
+    const bool l_bActive = isActiveWindow();
+    const char* const l_aNames[] = {"actCut", "actCopy", "actPaste"};
+    for (int l_n = 0; l_n < 3; ++l_n) {
+        Action(l_aNames[l_n])->setShortcut(l_bActive ? m_aSavedShortcuts[l_n] : QKeySequence());
+    }
+}
+
+void TfrmFrame::resizeEvent(QResizeEvent* a_pEvent)
+{
+    QMainWindow::resizeEvent(a_pEvent);
+    if (StartupPending && !StartupRunning) {
+        StartupRunning = true;
+        FirstShow();
+        StartupPending = false;
+        StartupRunning = false;
+    }
+}
+
+bool TfrmFrame::event(QEvent* a_pEvent)
+{
+    // The hint hook: the long part of the hint under the mouse goes to the status bar's first panel.
+    if (a_pEvent->type() == QEvent::StatusTip && sbFrame != nullptr) {
+        if (QLabel* l_pPanel = sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel0"))) {
+            l_pPanel->setText(static_cast<QStatusTipEvent*>(a_pEvent)->tip());
+        }
+        return true;
+    }
+    return QMainWindow::event(a_pEvent);
+}
+
+void TfrmFrame::closeEvent(QCloseEvent* a_pEvent)
+{
+    a_pEvent->accept();
+}
+
+void TfrmFrame::dragEnterEvent(QDragEnterEvent* a_pEvent)
+{
+    if (a_pEvent->mimeData()->hasUrls()) {
+        a_pEvent->acceptProposedAction();
+    }
+}
+
+void TfrmFrame::dropEvent(QDropEvent* a_pEvent)
+{
+    // Only the first file, and only ever as a module to open.
+    const QList<QUrl> l_urls = a_pEvent->mimeData()->urls();
+    if (l_urls.isEmpty() || !l_urls.front().isLocalFile()) {
+        return;
+    }
+    const std::string l_sPath = l_urls.front().toLocalFile().toStdString();
+    a_pEvent->acceptProposedAction();
+    OpenModule(CTavString(l_sPath.c_str()));
 }
 
 void TfrmFrame::SetModified(bool a_bModified)

@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
@@ -14,10 +16,29 @@ namespace qdv::forms {
 
 namespace localize_cpp {
 
-const LocalizeRow* RowOf(int a_nTag, const LocalizeRow* a_pTable, int a_nRows)
+int32_t g_nFontCharset = 0;
+int32_t g_nCharsetLanguage = 0;
+
+bool HasTag(const QObject* a_pObject)
 {
-    const int l_nRow = a_nTag == 0 ? 1 : a_nTag;
-    return l_nRow >= 0 && l_nRow < a_nRows ? &a_pTable[l_nRow] : nullptr;
+    return a_pObject->property("Tag").isValid();
+}
+
+// The row of a Tag after the program's Tag-0 rule (written back where the rule says so); null for a
+// Tag the table has no row for.
+const LocalizeRow* RowFor(QObject* a_pObject, const LocalizeTable& a_table)
+{
+    int l_nTag = GetTag(a_pObject);
+    if (l_nTag == 0 && a_table.rules.bTagZeroIsOne) {
+        l_nTag = 1;
+        SetTag(a_pObject, 1);
+    }
+    return l_nTag >= 0 && l_nTag < a_table.nRows ? &a_table.pRows[l_nTag] : nullptr;
+}
+
+QString TextOf(int32_t a_nStrRef, const LocalizeTable& a_table)
+{
+    return a_nStrRef >= 0 && a_table.text ? a_table.text(a_nStrRef) : QString();
 }
 
 // The caption of a tab page lives in its tab widget's tab.
@@ -34,84 +55,45 @@ void SetPageCaption(QWidget* a_pPage, const QString& a_sCaption)
     }
 }
 
-void SetCaption(QWidget* a_pWidget, const QString& a_sCaption, bool a_bWindow)
+void SetCaption(QWidget* a_pWidget, const QString& a_sCaption, const LocalizeRules& a_rules)
 {
-    if (a_bWindow) {
-        a_pWidget->setWindowTitle(a_sCaption);
-    } else if (QLabel* l_pLabel = qobject_cast<QLabel*>(a_pWidget)) {
+    if (QLabel* l_pLabel = qobject_cast<QLabel*>(a_pWidget)) {
         l_pLabel->setText(a_sCaption);
     } else if (QAbstractButton* l_pButton = qobject_cast<QAbstractButton*>(a_pWidget)) {
         l_pButton->setText(a_sCaption);
     } else if (QGroupBox* l_pGroup = qobject_cast<QGroupBox*>(a_pWidget)) {
-        l_pGroup->setTitle(a_sCaption);
+        l_pGroup->setTitle(a_rules.bSpacedGroupBoxes ? QLatin1Char(' ') + a_sCaption + QLatin1Char(' ') : a_sCaption);
+    } else if (QPlainTextEdit* l_pMemo = qobject_cast<QPlainTextEdit*>(a_pWidget)) {
+        l_pMemo->setPlainText(a_sCaption);
+    } else if (QLineEdit* l_pEdit = qobject_cast<QLineEdit*>(a_pWidget)) {
+        l_pEdit->setText(a_sCaption);
+    } else if (a_pWidget->isWindow() || a_pWidget->property("LocalizeTitle").toBool()) {
+        a_pWidget->setWindowTitle(a_sCaption);
     } else {
         SetPageCaption(a_pWidget, a_sCaption);
     }
 }
 
-// The texts of one object from its row.
-template <class SetCaptionFn, class SetHintsFn>
-void ApplyRow(const LocalizeRow& a_row, const LocalizeText& a_text, SetCaptionFn a_setCaption, SetHintsFn a_setHints,
-              QObject* a_pObject)
+QString HintOf(const LocalizeRow& a_row, const LocalizeTable& a_table)
 {
-    if (a_row.nCaption >= 0) {
-        a_setCaption(a_text(a_row.nCaption));
-    }
-    if (a_row.nShortHint >= 0 || a_row.nLongHint >= 0) {
-        const QString l_sShort = a_row.nShortHint >= 0 ? a_text(a_row.nShortHint) : QString();
-        const QString l_sLong = a_row.nLongHint >= 0 ? a_text(a_row.nLongHint) : QString();
-        a_setHints(l_sShort, l_sLong);
-        a_pObject->setProperty("Hint", l_sShort + QLatin1Char('|') + l_sLong);
-    }
+    return TextOf(a_row.nShortHint, a_table) + QLatin1Char('|') + TextOf(a_row.nLongHint, a_table);
 }
 
-void LocalizeWidget(QWidget* a_pWidget, bool a_bWindow, const LocalizeRow* a_pTable, int a_nRows,
-                    const LocalizeText& a_text)
+void SetActionTexts(QAction* a_pAction, const LocalizeRow& a_row, const LocalizeTable& a_table)
 {
-    const int l_nTag = GetTag(a_pWidget);
-    const LocalizeRow* l_pRow = l_nTag == -1 ? nullptr : RowOf(l_nTag, a_pTable, a_nRows);
-    if (l_pRow != nullptr) {
-        ApplyRow(
-            *l_pRow, a_text, [&](const QString& a_sCaption) { SetCaption(a_pWidget, a_sCaption, a_bWindow); },
-            [&](const QString& a_sShort, const QString& a_sLong) {
-                a_pWidget->setToolTip(a_sShort);
-                a_pWidget->setStatusTip(a_sLong);
-            },
-            a_pWidget);
+    const QString l_sCaption = TextOf(a_row.nCaption, a_table);
+    if (QMenu* l_pMenu = a_pAction->menu()) {
+        l_pMenu->setTitle(l_sCaption);
     }
-    for (QObject* l_pChild : a_pWidget->children()) {
-        QWidget* l_pWidget = qobject_cast<QWidget*>(l_pChild);
-        if (l_pWidget == nullptr || l_pWidget->isWindow() || qobject_cast<QMenu*>(l_pWidget) != nullptr ||
-            l_pWidget->property("LocalizeFrame").toBool()) {
-            continue;
-        }
-        LocalizeWidget(l_pWidget, false, a_pTable, a_nRows, a_text);
-    }
+    a_pAction->setText(l_sCaption);
+    a_pAction->setToolTip(TextOf(a_row.nShortHint, a_table));
+    a_pAction->setStatusTip(TextOf(a_row.nLongHint, a_table));
+    a_pAction->setProperty("Hint", HintOf(a_row, a_table));
 }
 
-void LocalizeAction(QAction* a_pAction, bool a_bMenuItem, const LocalizeRow* a_pTable, int a_nRows,
-                    const LocalizeText& a_text)
+bool IsFrame(const QWidget* a_pWidget)
 {
-    if (a_pAction->isSeparator() || a_pAction->text() == QLatin1String("-")) {
-        return;
-    }
-    const int l_nTag = GetTag(a_pAction);
-    const bool l_bSkip = a_bMenuItem ? l_nTag == -1 : l_nTag < 0;
-    const LocalizeRow* l_pRow = l_bSkip ? nullptr : RowOf(l_nTag, a_pTable, a_nRows);
-    if (l_pRow != nullptr) {
-        ApplyRow(
-            *l_pRow, a_text, [&](const QString& a_sCaption) { a_pAction->setText(a_sCaption); },
-            [&](const QString& a_sShort, const QString& a_sLong) {
-                a_pAction->setToolTip(a_sShort);
-                a_pAction->setStatusTip(a_sLong);
-            },
-            a_pAction);
-    }
-    if (a_bMenuItem && a_pAction->menu() != nullptr) {
-        for (QAction* l_pItem : a_pAction->menu()->actions()) {
-            LocalizeAction(l_pItem, true, a_pTable, a_nRows, a_text);
-        }
-    }
+    return a_pWidget->property("LocalizeFrame").toBool();
 }
 
 }  // namespace localize_cpp
@@ -129,29 +111,158 @@ void SetTag(QObject* a_pObject, int a_nTag)
     }
 }
 
-void LocalizeControls(QWidget* a_pWindow, const LocalizeRow* a_pTable, int a_nRows, const LocalizeText& a_text)
+void LocalizeControl(QWidget* a_pControl, const LocalizeTable& a_table)
 {
-    if (a_pWindow == nullptr || a_pTable == nullptr || a_nRows <= 0 || !a_text) {
+    if (a_pControl == nullptr || !localize_cpp::HasTag(a_pControl) || GetTag(a_pControl) < 0) {
         return;
     }
-    localize_cpp::LocalizeWidget(a_pWindow, true, a_pTable, a_nRows, a_text);
-    // Menus: the menu bars' items and every pop-up menu of the window, with their sub-menus.
-    for (QMenuBar* l_pBar : a_pWindow->findChildren<QMenuBar*>()) {
-        for (QAction* l_pItem : l_pBar->actions()) {
-            localize_cpp::LocalizeAction(l_pItem, true, a_pTable, a_nRows, a_text);
+    const LocalizeRow* l_pRow = localize_cpp::RowFor(a_pControl, a_table);
+    if (l_pRow == nullptr) {
+        return;
+    }
+    localize_cpp::SetCaption(a_pControl, localize_cpp::TextOf(l_pRow->nCaption, a_table), a_table.rules);
+    a_pControl->setToolTip(localize_cpp::TextOf(l_pRow->nShortHint, a_table));
+    a_pControl->setStatusTip(localize_cpp::TextOf(l_pRow->nLongHint, a_table));
+    a_pControl->setProperty("Hint", localize_cpp::HintOf(*l_pRow, a_table));
+}
+
+void LocalizeMenuItem(QAction* a_pItem, const LocalizeTable& a_table)
+{
+    if (a_pItem == nullptr || a_pItem->isSeparator() || a_pItem->text() == QLatin1String("-") ||
+        !localize_cpp::HasTag(a_pItem) || GetTag(a_pItem) < 0) {
+        return;
+    }
+    if (const LocalizeRow* l_pRow = localize_cpp::RowFor(a_pItem, a_table)) {
+        localize_cpp::SetActionTexts(a_pItem, *l_pRow, a_table);
+    }
+    if (a_pItem->menu() != nullptr) {
+        for (QAction* l_pSub : a_pItem->menu()->actions()) {
+            LocalizeMenuItem(l_pSub, a_table);
         }
     }
-    for (QMenu* l_pMenu : a_pWindow->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
-        for (QAction* l_pItem : l_pMenu->actions()) {
-            localize_cpp::LocalizeAction(l_pItem, true, a_pTable, a_nRows, a_text);
+}
+
+void LocalizeAction(QAction* a_pAction, const LocalizeTable& a_table)
+{
+    if (a_pAction == nullptr || !localize_cpp::HasTag(a_pAction) || GetTag(a_pAction) < 0) {
+        return;
+    }
+    if (const LocalizeRow* l_pRow = localize_cpp::RowFor(a_pAction, a_table)) {
+        localize_cpp::SetActionTexts(a_pAction, *l_pRow, a_table);
+    }
+}
+
+namespace localize_cpp {
+
+void WalkControls(QWidget* a_pWindow, const LocalizeTable& a_table)
+{
+    LocalizeControl(a_pWindow, a_table);
+    for (QObject* l_pChild : a_pWindow->children()) {
+        QWidget* l_pWidget = qobject_cast<QWidget*>(l_pChild);
+        // Windows of their own (dialogs, pop-up menus) are components of the window, not controls.
+        if (l_pWidget == nullptr || l_pWidget->isWindow() || IsFrame(l_pWidget) ||
+            qobject_cast<QMenu*>(l_pWidget) != nullptr) {
+            continue;
+        }
+        WalkControls(l_pWidget, a_table);
+        LocalizeControl(l_pWidget, a_table);
+    }
+}
+
+// Every object of the window outside its frames (menus and actions may belong to any widget).
+template <class T>
+void ForEachOwned(QObject* a_pObject, const std::function<void(T*)>& a_do)
+{
+    for (QObject* l_pChild : a_pObject->children()) {
+        if (QWidget* l_pWidget = qobject_cast<QWidget*>(l_pChild); l_pWidget != nullptr && IsFrame(l_pWidget)) {
+            continue;
+        }
+        if (T* l_pOwned = qobject_cast<T*>(l_pChild)) {
+            a_do(l_pOwned);
+        }
+        if (qobject_cast<QMenu*>(l_pChild) == nullptr) {
+            ForEachOwned<T>(l_pChild, a_do);
         }
     }
-    // The actions of its action lists: the actions the window owns.
+}
+
+}  // namespace localize_cpp
+
+void LocalizeControls(QWidget* a_pWindow, const LocalizeTable& a_table)
+{
+    if (a_pWindow == nullptr || a_table.pRows == nullptr || a_table.nRows <= 0) {
+        return;
+    }
+    localize_cpp::WalkControls(a_pWindow, a_table);
+    // Menus: the items of every menu bar and pop-up menu of the window, with their sub-menus.
+    localize_cpp::ForEachOwned<QMenuBar>(a_pWindow, [&](QMenuBar* a_pBar) {
+        for (QAction* l_pItem : a_pBar->actions()) {
+            LocalizeMenuItem(l_pItem, a_table);
+        }
+    });
+    localize_cpp::ForEachOwned<QMenu>(a_pWindow, [&](QMenu* a_pMenu) {
+        if (a_pMenu->property("PopupMenu").toBool()) {
+            for (QAction* l_pItem : a_pMenu->actions()) {
+                LocalizeMenuItem(l_pItem, a_table);
+            }
+        }
+    });
+    // The actions of its action lists: the actions the window itself owns.
     for (QAction* l_pAction : a_pWindow->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
         if (l_pAction->menu() == nullptr) {
-            localize_cpp::LocalizeAction(l_pAction, false, a_pTable, a_nRows, a_text);
+            LocalizeAction(l_pAction, a_table);
         }
     }
+}
+
+void SetFontCharsetForLanguage(int32_t a_nLanguage)
+{
+    switch (a_nLanguage) {
+    case 5:
+        localize_cpp::g_nFontCharset = 238;
+        break;
+    case 128:
+        localize_cpp::g_nFontCharset = 129;
+        break;
+    case 129:
+    case 130:
+        localize_cpp::g_nFontCharset = 136;
+        break;
+    case 131:
+        localize_cpp::g_nFontCharset = 128;
+        break;
+    default:
+        localize_cpp::g_nFontCharset = 0;
+        break;
+    }
+    // The code page layer knows the pages by language; 129 stands for both Chinese tables.
+    switch (localize_cpp::g_nFontCharset) {
+    case 238:
+        localize_cpp::g_nCharsetLanguage = 5;
+        break;
+    case 129:
+        localize_cpp::g_nCharsetLanguage = 128;
+        break;
+    case 136:
+        localize_cpp::g_nCharsetLanguage = 129;
+        break;
+    case 128:
+        localize_cpp::g_nCharsetLanguage = 131;
+        break;
+    default:
+        localize_cpp::g_nCharsetLanguage = 0;
+        break;
+    }
+}
+
+int32_t GetFontCharset()
+{
+    return localize_cpp::g_nFontCharset;
+}
+
+int32_t GetCharsetLanguage()
+{
+    return localize_cpp::g_nCharsetLanguage;
 }
 
 }  // namespace qdv::forms

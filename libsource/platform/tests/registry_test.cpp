@@ -55,6 +55,7 @@ TEST(Registry, LivesInTheUsersConfigFolder)
     EXPECT_EQ(qdv::registry::FilePath(), "");
     std::string l_sValue;
     EXPECT_FALSE(qdv::registry::ReadValue("SOFTWARE\\Ambervale\\QDV\\Quarrydeep", "Version", l_sValue));
+    EXPECT_FALSE(qdv::registry::KeyExists("SOFTWARE\\Ambervale\\QDV\\Quarrydeep"));
 }
 
 TEST(Registry, ReadsValuesOfKeysIgnoringCase)
@@ -85,6 +86,12 @@ TEST(Registry, ReadsValuesOfKeysIgnoringCase)
         EXPECT_EQ(qdv::registry::ReadValue(l_case.key, l_case.value, l_sValue), l_case.found) << l_case.key;
         EXPECT_EQ(l_sValue, l_case.expected) << l_case.key << " " << l_case.value;
     }
+    // A key exists by its header alone, values or not; a longer or shorter name is another key.
+    ASSERT_TRUE(l_install.WriteFile("qdv/registry.ini", "; keys\n  [SOFTWARE\\Ambervale\\QDV\\Quarrydeep]\n"));
+    EXPECT_TRUE(qdv::registry::KeyExists("software\\ambervale\\qdv\\QUARRYDEEP"));
+    EXPECT_FALSE(qdv::registry::KeyExists("SOFTWARE\\Ambervale\\QDV"));
+    EXPECT_FALSE(qdv::registry::KeyExists("SOFTWARE\\Ambervale\\QDV\\Quarrydeep2"));
+    EXPECT_FALSE(qdv::registry::KeyExists(""));
 }
 
 TEST(Registry, AMissingFileHasNoKeys)

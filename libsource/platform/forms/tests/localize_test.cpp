@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,69 +17,161 @@
 
 namespace {
 
+using qdv::forms::GetTag;
 using qdv::forms::LocalizeRow;
+using qdv::forms::LocalizeTable;
 using qdv::forms::SetTag;
 
-TEST(LocalizeControls, SetsCaptionsAndHintsByTagAndSkipsWhatItMust)
+const LocalizeRow kTable[] = {{0, 0, 0},    {10, -1, -1}, {-1, -1, -1}, {11, 12, 13},
+                              {14, -1, -1}, {15, -1, -1}, {16, 17, -1}, {18, -1, 19}};
+
+LocalizeTable NumberedTable(bool a_bToolset = true)
+{
+    LocalizeTable l_table;
+    l_table.pRows = kTable;
+    l_table.nRows = 8;
+    l_table.text = [](int32_t a_nStrRef) { return QString("T%1").arg(a_nStrRef); };
+    l_table.rules.bTagZeroIsOne = a_bToolset;
+    l_table.rules.bSpacedGroupBoxes = !a_bToolset;
+    return l_table;
+}
+
+template <class T>
+T* Tagged(T* a_pObject, int a_nTag)
+{
+    SetTag(a_pObject, a_nTag);
+    return a_pObject;
+}
+
+// One window with a control of every kind the walk treats on its own.
+struct Window {
+    QDialog window;
+    QLabel* pLabel;
+    QPushButton* pKept;
+    QPushButton* pZero;
+    QPushButton* pUntagged;
+    QPlainTextEdit* pEmptied;
+    QGroupBox* pGroup;
+    QWidget* pPage;
+    QTabWidget* pTabs;
+    QLabel* pInFrame;
+    QLabel* pNested;
+    QMenu* pFile;
+    QAction* pOpen;
+    QAction* pSeparator;
+    QAction* pDash;
+    QAction* pHiddenItem;
+    QAction* pUnderHidden;
+    QMenu* pPopup;
+    QAction* pPopupItem;
+    QAction* pAction;
+    QAction* pNegative;
+    QAction* pPastTable;
+
+    Window()
+    {
+        SetTag(&window, 0);
+        QVBoxLayout* l_pLayout = new QVBoxLayout(&window);
+        pLabel = Tagged(new QLabel("label"), 3);
+        pKept = Tagged(new QPushButton("kept"), -1);
+        pZero = Tagged(new QPushButton("zero"), 0);
+        pUntagged = new QPushButton("untagged");
+        pEmptied = Tagged(new QPlainTextEdit("designed"), 2);
+        pGroup = Tagged(new QGroupBox("group"), 4);
+        pNested = Tagged(new QLabel("nested", pGroup), 5);
+        pTabs = new QTabWidget();
+        pPage = Tagged(new QWidget(), 4);
+        pTabs->addTab(pPage, "page");
+        QWidget* l_pFrame = Tagged(new QWidget(), 3);
+        l_pFrame->setProperty("LocalizeFrame", true);
+        pInFrame = Tagged(new QLabel("in frame", l_pFrame), 3);
+        for (QWidget* l_pWidget :
+             std::initializer_list<QWidget*>{pLabel, pKept, pZero, pUntagged, pEmptied, pGroup, pTabs, l_pFrame}) {
+            l_pLayout->addWidget(l_pWidget);
+        }
+        QMenuBar* l_pBar = new QMenuBar(&window);
+        pFile = l_pBar->addMenu("file");
+        SetTag(pFile->menuAction(), 5);
+        pOpen = Tagged(pFile->addAction("open"), 6);
+        pSeparator = Tagged(pFile->addSeparator(), 6);
+        pDash = Tagged(pFile->addAction("-"), 6);
+        QMenu* l_pHidden = pFile->addMenu("hidden");
+        pHiddenItem = Tagged(l_pHidden->menuAction(), -1);
+        pUnderHidden = Tagged(l_pHidden->addAction("under hidden"), 6);
+        pPopup = new QMenu(&window);
+        pPopup->setProperty("PopupMenu", true);
+        pPopupItem = Tagged(pPopup->addAction("popup item"), 7);
+        pAction = Tagged(new QAction("action", &window), 7);
+        pNegative = Tagged(new QAction("negative", &window), -2);
+        pPastTable = Tagged(new QAction("past", &window), 99);
+    }
+};
+
+TEST(ForgeLocalizeControls, WalkSetsCaptionsAndHintsByTagAndSkipsWhatItMust)
 {
     qdv::test::EnsureQtApplication();
-    QDialog l_window;
-    SetTag(&l_window, 2);
-    QVBoxLayout* l_pLayout = new QVBoxLayout(&l_window);
-    QLabel* l_pLabel = new QLabel("label");
-    SetTag(l_pLabel, 3);
-    QPushButton* l_pKept = new QPushButton("kept");
-    SetTag(l_pKept, -1);
-    QPushButton* l_pUntagged = new QPushButton("untagged");  // Tag 0 reads row 1: nothing to set
-    QTabWidget* l_pTabs = new QTabWidget();
-    QWidget* l_pPage = new QWidget();
-    SetTag(l_pPage, 4);
-    l_pTabs->addTab(l_pPage, "page");
-    QWidget* l_pFrame = new QWidget();
-    l_pFrame->setProperty("LocalizeFrame", true);
-    QLabel* l_pInFrame = new QLabel("in frame", l_pFrame);
-    SetTag(l_pInFrame, 3);
-    for (QWidget* l_pWidget : {static_cast<QWidget*>(l_pLabel), static_cast<QWidget*>(l_pKept),
-                               static_cast<QWidget*>(l_pUntagged), static_cast<QWidget*>(l_pTabs), l_pFrame}) {
-        l_pLayout->addWidget(l_pWidget);
+    Window l_w;
+    qdv::forms::LocalizeControls(&l_w.window, NumberedTable());
+
+    // Tag 0 reads row 1 and keeps Tag 1 afterwards.
+    EXPECT_EQ(l_w.window.windowTitle(), "T10");
+    EXPECT_EQ(GetTag(&l_w.window), 1);
+    EXPECT_EQ(l_w.pZero->text(), "T10");
+    EXPECT_EQ(l_w.pZero->property("Hint").toString(), "|");
+    EXPECT_EQ(l_w.pLabel->text(), "T11");
+    EXPECT_EQ(l_w.pLabel->toolTip(), "T12");
+    EXPECT_EQ(l_w.pLabel->statusTip(), "T13");
+    EXPECT_EQ(l_w.pLabel->property("Hint").toString(), "T12|T13");
+    // -1 and a widget without a Tag keep their designed texts.
+    EXPECT_EQ(l_w.pKept->text(), "kept");
+    EXPECT_EQ(l_w.pUntagged->text(), "untagged");
+    // A row of -1s empties the caption and leaves the bare hint.
+    EXPECT_TRUE(l_w.pEmptied->toPlainText().isEmpty());
+    EXPECT_EQ(l_w.pEmptied->property("Hint").toString(), "|");
+    EXPECT_EQ(l_w.pGroup->title(), "T14");
+    EXPECT_EQ(l_w.pNested->text(), "T15");
+    EXPECT_EQ(l_w.pTabs->tabText(0), "T14");
+    // A frame and what is in it are left to the frame.
+    EXPECT_EQ(l_w.pInFrame->text(), "in frame");
+
+    EXPECT_EQ(l_w.pFile->title(), "T15");
+    EXPECT_EQ(l_w.pOpen->text(), "T16");
+    EXPECT_EQ(l_w.pOpen->toolTip(), "T17");
+    EXPECT_EQ(l_w.pOpen->property("Hint").toString(), "T17|");
+    EXPECT_EQ(l_w.pDash->text(), "-");
+    EXPECT_EQ(l_w.pHiddenItem->text(), "hidden");
+    EXPECT_EQ(l_w.pUnderHidden->text(), "under hidden");
+    EXPECT_EQ(l_w.pPopupItem->text(), "T18");
+    EXPECT_EQ(l_w.pAction->text(), "T18");
+    EXPECT_EQ(l_w.pAction->statusTip(), "T19");
+    EXPECT_EQ(l_w.pNegative->text(), "negative");
+    EXPECT_EQ(l_w.pPastTable->text(), "past");
+}
+
+TEST(ForgeLocalizeControls, LauncherRulesReadRowZeroAndSpaceGroupBoxes)
+{
+    qdv::test::EnsureQtApplication();
+    Window l_w;
+    qdv::forms::LocalizeControls(&l_w.window, NumberedTable(false));
+    EXPECT_EQ(l_w.pZero->text(), "T0");
+    EXPECT_EQ(GetTag(l_w.pZero), 0);
+    EXPECT_EQ(l_w.pGroup->title(), " T14 ");
+}
+
+TEST(ForgeTlkText, CharacterSetFollowsTheLanguage)
+{
+    struct Case {
+        int32_t nLanguage;
+        int32_t nCharset;
+        int32_t nCodePageLanguage;
+    };
+    for (const Case& l_case : {Case{0, 0, 0}, Case{4, 0, 0}, Case{5, 238, 5}, Case{128, 129, 128}, Case{129, 136, 129},
+                               Case{130, 136, 129}, Case{131, 128, 131}, Case{132, 0, 0}}) {
+        qdv::forms::SetFontCharsetForLanguage(l_case.nLanguage);
+        EXPECT_EQ(qdv::forms::GetFontCharset(), l_case.nCharset) << l_case.nLanguage;
+        EXPECT_EQ(qdv::forms::GetCharsetLanguage(), l_case.nCodePageLanguage) << l_case.nLanguage;
     }
-    QMenuBar* l_pBar = new QMenuBar(&l_window);
-    QMenu* l_pFile = l_pBar->addMenu("file");
-    SetTag(l_pFile->menuAction(), 5);
-    QAction* l_pOpen = l_pFile->addAction("open");
-    SetTag(l_pOpen, 6);
-    l_pFile->addSeparator();
-    QAction* l_pDash = l_pFile->addAction("-");
-    SetTag(l_pDash, 6);
-    QAction* l_pAction = new QAction("action", &l_window);
-    SetTag(l_pAction, 7);
-    QAction* l_pHidden = new QAction("hidden", &l_window);
-    SetTag(l_pHidden, -2);
-    QAction* l_pPastTable = new QAction("past", &l_window);
-    SetTag(l_pPastTable, 99);
-
-    const LocalizeRow l_table[] = {{-1, -1, -1}, {-1, -1, -1}, {10, -1, -1}, {11, 12, 13},
-                                   {14, -1, -1}, {15, -1, -1}, {16, 17, -1}, {18, -1, 19}};
-    qdv::forms::LocalizeControls(&l_window, l_table, 8,
-                                 [](int32_t a_nStrRef) { return QString("T%1").arg(a_nStrRef); });
-
-    EXPECT_EQ(l_window.windowTitle(), "T10");
-    EXPECT_EQ(l_pLabel->text(), "T11");
-    EXPECT_EQ(l_pLabel->toolTip(), "T12");
-    EXPECT_EQ(l_pLabel->statusTip(), "T13");
-    EXPECT_EQ(l_pLabel->property("Hint").toString(), "T12|T13");
-    EXPECT_EQ(l_pKept->text(), "kept");
-    EXPECT_EQ(l_pUntagged->text(), "untagged");
-    EXPECT_EQ(l_pTabs->tabText(0), "T14");
-    EXPECT_EQ(l_pInFrame->text(), "in frame");
-    EXPECT_EQ(l_pFile->title(), "T15");
-    EXPECT_EQ(l_pOpen->text(), "T16");
-    EXPECT_EQ(l_pOpen->toolTip(), "T17");
-    EXPECT_EQ(l_pDash->text(), "-");
-    EXPECT_EQ(l_pAction->text(), "T18");
-    EXPECT_EQ(l_pAction->statusTip(), "T19");
-    EXPECT_EQ(l_pHidden->text(), "hidden");
-    EXPECT_EQ(l_pPastTable->text(), "past");
+    qdv::forms::SetFontCharsetForLanguage(0);
 }
 
 }  // namespace

@@ -21,4 +21,7 @@ std::string FilePath();
 // The value of a key; false when the file, the key or the value does not exist.
 bool ReadValue(std::string_view a_sKey, std::string_view a_sValueName, std::string& r_sValue);
 
+// True when the key exists (its section is in the file), whatever values it holds.
+bool KeyExists(std::string_view a_sKey);
+
 }  // namespace qdv::registry

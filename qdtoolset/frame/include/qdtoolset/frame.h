@@ -1,20 +1,85 @@
 // TfrmFrame: the module editor's main window. Every editor window reaches it through frmFrame; it
 // owns the open module document, the palette frame and the module contents frame, and keeps the
 // module's modified state, which it shows as a "*" after the window caption.
+//
+// Constructed bare it is an empty window (the editor's other windows are tested beside one);
+// CreateForm lays out its designed contents (tool bars, panes, menus, actions and shortcuts) and
+// StartUp creates the editor's application-wide objects in their fixed order; ShutDown takes them
+// down again in theirs.
 #pragma once
 
 #include <QMainWindow>
 
+#include <QKeySequence>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "tavbase/tavstring.h"
 
+class CLumarinInterface;
+class CQDBaseItemArray;
+class CTavBase;
+class CTavResMan;
+class CTavSound;
+class CTlkTable;
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TArea;
+class TMainClipBoard;
+class TMessageQueue;
 class TModule;
+class TQDTOptions;
 class TfraMainPalette;
 class TfraMainInventory;
+class TfrmPreview;
+class TdlgWelcome;
+template <class T>
+class TCommand;
+
+namespace qdv::forms {
+struct LocalizeRow;
+}
+
+// What the start-up reads from outside, and where a test puts its fakes.
+struct TFrameStartup {
+    std::vector<std::string> arguments;  // the command line without the program name
+    CTavString sProgramFolder;           // empty: the folder of the program file
+    std::function<bool()> registryKeyExists;
+    // Each step's name as it runs ("MessageQueue", "Preferences", ...), for tests.
+    std::function<void(const char*)> trace;
+    // Replaces creating the sound object: answers null when sound failed to start.
+    std::function<std::unique_ptr<CTavSound>(int32_t a_n2DVoices, int32_t a_n3DVoices, const CTavString&)> createSound;
+};
 
 class TfrmFrame : public QMainWindow {
 public:
     explicit TfrmFrame(QWidget* a_pParent = nullptr);
     ~TfrmFrame() override;
+
+    // The designed window: regions, the five tool bar bands, the action list with its shortcuts,
+    // the main menu, the tool bar pop-up and the file dialogs' settings. Once.
+    void CreateForm();
+    // The start-up steps in order. False when the editor cannot run (no talk table, no preview
+    // window); the program then ends with exit code 1.
+    bool StartUp(const TFrameStartup& a_startup);
+    // The shutdown order, run by the program entry after the message loop.
+    void ShutDown();
+
+    // The window, its menus and actions from the main window's caption table.
+    void LocalizeFrame();
+    static const qdv::forms::LocalizeRow kCaptions[];
+    static const int kCaptionRows;
 
     // The flag becomes the modified state; set, the caption gains a trailing "*" (once); cleared,
     // a caption that ends with "*" is rebuilt from the module path.
@@ -26,18 +91,107 @@ public:
     // The script editor's report after it saved scripts: the modified state becomes the flag.
     void UpdateFromModuleScriptEditor(bool a_bModified);
 
+    // The one-time start-up work, from the first resize: the module named last on the command
+    // line, else (no arguments at all) the welcome dialog.
+    void FirstShow();
+    // Opens a module archive by path (a module document only; nothing is run). Set by the module
+    // commands; until then it only remembers the path.
+    std::function<void(const CTavString&)> OpenModuleHandler;
+    void OpenModule(const CTavString& a_sPath);
+    // The help hook: a context help request (command 1) shows that topic in the help window,
+    // made when none exists; other commands do nothing. Always handled, and never calls the
+    // system's help.
+    bool ApplicationHelp(uint16_t a_nCommand, int32_t a_nData, bool& r_bCallHelp);
+    // How the welcome dialog is run (its modal result); tests replace it.
+    std::function<int(TdlgWelcome&)> WelcomeRunner;
+
+    // Named objects of the designed window, by their names ("actNew", "miFileExit", "sbUndo").
+    QAction* Action(const char* a_pName) const;
+    QWidget* Control(const char* a_pName) const;
+    const std::map<std::string, QAction*>& Actions() const { return m_actions; }
+
     // The open module document (not owned here until the module steps open modules); null when no
     // module is open.
     TModule* Module = nullptr;
     // The path of the module archive; empty for a new, unnamed module.
     CTavString ModulePath;
-    // The panes, created by whoever builds the window's contents; null until then.
+    // The panes; null until the form is created.
     TfraMainPalette* fraPalettes = nullptr;
     TfraMainInventory* fraInventory = nullptr;
+    QPlainTextEdit* mMessages = nullptr;
+    QStatusBar* sbFrame = nullptr;
+    QMenu* pmToolbars = nullptr;
+
+    // State of the one-time work.
+    bool StartupPending = false;
+    bool StartupRunning = false;
+    int32_t UndoDepth = 32;
+    // The language of every localised text: the talk table's.
+    int32_t TextLanguage = 0;
+    bool SoundStarted = false;
+
+protected:
+    void changeEvent(QEvent* a_pEvent) override;
+    void resizeEvent(QResizeEvent* a_pEvent) override;
+    void closeEvent(QCloseEvent* a_pEvent) override;
+    bool event(QEvent* a_pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* a_pEvent) override;
+    void dropEvent(QDropEvent* a_pEvent) override;
 
 private:
+    QAction* AddAction(const char* a_pName, int a_nTag, const char* a_pCaption, const char* a_pHint = nullptr);
+    QAction* AddMenuItem(QMenu* a_pMenu, const char* a_pName, int a_nTag, const char* a_pCaption);
+    QAction* AddMenuItem(QMenu* a_pMenu, const char* a_pName, const char* a_pAction);
+    QMenu* AddSubMenu(QMenu* a_pParent, const char* a_pName, int a_nTag, const char* a_pCaption);
+    void AddMenuSeparator(QMenu* a_pMenu, int a_nTag = 74);
+    QToolBar* AddBand(const char* a_pName, const char* a_pToolbar, const char* a_pCaption, int a_nTag);
+    QToolButton* AddButton(QToolBar* a_pBar, const char* a_pName, int a_nTag, const char* a_pHint, bool a_bCheck);
+    QToolButton* AddActionButton(QToolBar* a_pBar, const char* a_pName, const char* a_pAction);
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolbars();
+    void CreatePanes();
+    void Trace(const char* a_pStep);
+    void SetUpSound(const TFrameStartup& a_startup);
+    void DisplayChecks();
+    void InitSpellChecker();
+    void ApplicationHint(const QString& a_sHint);
+    void ShowHint(QObject* a_pSource);
+
     bool m_bModified = false;
+    bool m_bFormCreated = false;
+    bool m_bShutDown = false;
+    std::map<std::string, QAction*> m_actions;
+    std::map<std::string, QWidget*> m_controls;
+    std::vector<std::string> m_arguments;
+    std::function<void(const char*)> m_trace;
+    // The editor's own ini file, "qdforge.ini" in the program folder.
+    std::string m_sOptionsFile;
+    // The designed shortcuts of Cut, Copy and Paste, given back when the window is active again.
+    QKeySequence m_aSavedShortcuts[3];
+
+    std::unique_ptr<TMessageQueue> m_pMessageQueue;
+    std::unique_ptr<TQDTOptions> m_pOptions;
+    std::unique_ptr<TCommand<TArea>> m_pUndo;
+    std::unique_ptr<CTavBase> m_pBase;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    std::unique_ptr<CTlkTable> m_pTlkTable;
+    std::unique_ptr<CLumarinInterface> m_pLumarin;
+    std::unique_ptr<CQDBaseItemArray> m_pBaseItems;
+    std::unique_ptr<CTavSound> m_pSound;
+    std::unique_ptr<TMainClipBoard> m_pClipBoard;
+    QPointer<TfrmPreview> m_pPreview;
+    // The sound settings as the sound object reported them right after it started.
+    float m_fInitialBias = 1.0f;
+    float m_fInitialVoice = 1.0f;
+    float m_fInitialMusic = 1.0f;
+    float m_fInitialEffects = 1.0f;
+    int32_t m_nInitialSpeaker = 0;
+    bool m_bInitialRoomEffects = true;
+    float m_fInitialEffectsLevel = -1.0f;
 };
 
 // The main window while it exists; null before it is created and after it is destroyed.
 extern TfrmFrame* frmFrame;
+// The application title, talk-table string 7791, read at start-up.
+extern CTavString ApplicationTitle;

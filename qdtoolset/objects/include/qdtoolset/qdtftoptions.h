@@ -5,12 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tavbase/tavstring.h"
 
 class TQDTOptions {
 public:
     TQDTOptions();
+
+    // Reads the settings the start-up uses from the editor's own ini file and the section "Sound
+    // Options" of the game's "qdv.ini" (native paths); a missing file or key keeps the default.
+    void Load(const std::string& a_sOwnIni, const std::string& a_sGameIni);
+    // Writes them back to the editor's own ini file; false when it cannot be written.
+    bool Save(const std::string& a_sOwnIni) const;
 
     // Script editor.
     CTavString FontName = "Courier New";
@@ -55,6 +62,23 @@ public:
 
     // Undo depth of the area views; at least 1.
     int32_t UndoStackSize = 32;
+
+    // Start-up ("Start Up" "Show Welcome") and its warnings ("Warning" "ColorDepth", "Character Set").
+    uint8_t ShowWelcome = 1;
+    uint8_t WarnColorDepth = 1;
+    uint8_t WarnCharacterSet = 1;
+    // "Language": the talk table's language for the editor's texts, or LanguageID.
+    uint8_t UseDefault = 1;
+    int32_t LanguageID = 0;
+
+    // Sound, from the game's "qdv.ini" [Sound Options] and the editor's [Sound].
+    CTavString Provider3D = "Fast 2D Positional Audio";
+    int32_t Number2DVoices = 8;
+    int32_t Number3DVoices = 8;
+    int32_t SpeakerType = 0;
+    int32_t EnvironmentEffects = 1;
+    float EnvironmentEffectsLevel = -1.0f;
+    float Bias2D3D = 1.25f;
 };
 
 // The program's preferences; set by the main window when it creates them, null otherwise.

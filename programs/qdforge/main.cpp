@@ -1,0 +1,89 @@
+// qdforge: the module editor. One copy per user runs at a time; a second start ends at once and
+// leaves the first alone.
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/instance.h"
+#include "platform/prompter.h"
+#include "qdtoolset/findinstance.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/help.h"
+#include "qdtoolset/resourceselection.h"
+
+namespace {
+
+// On a screen nobody sees (the offscreen platform of tests and scripted runs) a box would wait for
+// ever: its text goes to the standard error and its default button answers.
+class UnattendedPrompter : public qdv::forms::CPrompter {
+public:
+    qdv::forms::Answer Show(QWidget*, const QString& a_sText, const QString& a_sCaption, qdv::forms::Icon,
+                            qdv::forms::Buttons, qdv::forms::Answer a_default) override
+    {
+        std::fprintf(stderr, "%s: %s\n", a_sCaption.toLocal8Bit().constData(), a_sText.toLocal8Bit().constData());
+        return a_default;
+    }
+    int Choose(QWidget*, const QString& a_sText, const QString& a_sCaption, qdv::forms::Icon, const QStringList&,
+               int a_nDefault, int) override
+    {
+        std::fprintf(stderr, "%s: %s\n", a_sCaption.toLocal8Bit().constData(), a_sText.toLocal8Bit().constData());
+        return a_nDefault;
+    }
+    qdv::forms::FileAnswer OpenFiles(QWidget*, const qdv::forms::FileRequest&) override { return {}; }
+    qdv::forms::FileAnswer SaveFile(QWidget*, const qdv::forms::FileRequest&) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qdv::instance::FileLock l_lock;
+    if (l_lock.Open(qdv::instance::NamedLockPath("AmbervaleToolsetMutex"), 0) && !l_lock.IsLocked()) {
+        return 0;
+    }
+
+    QApplication l_application(argc, argv);
+    UnattendedPrompter l_unattended;
+    if (QApplication::platformName() == QLatin1String("offscreen")) {
+        qdv::forms::CPrompter::Install(&l_unattended);
+    }
+
+    std::vector<std::string> l_arguments;
+    for (int l_n = 1; l_n < argc; ++l_n) {
+        l_arguments.emplace_back(argv[l_n]);
+    }
+    int l_nExitCode = 0;
+    std::unique_ptr<TfrmFrame> l_pFrame;
+    try {
+        l_pFrame = std::make_unique<TfrmFrame>();
+        TFrameStartup l_startup;
+        l_startup.arguments = l_arguments;
+        if (!l_pFrame->StartUp(l_startup)) {
+            l_nExitCode = 1;
+        } else {
+            // The application-lifetime windows, after the main window.
+            TdlgFindInstance l_findInstance(l_pFrame.get());
+            frmHelp = new TfrmHelp(nullptr);
+            TdlgResTypeSelector l_resTypeSelector(l_pFrame.get());
+            l_pFrame->show();
+            QApplication::exec();
+        }
+    } catch (const std::exception& l_error) {
+        // Shown once; the main window's shutdown still runs.
+        qdv::forms::CPrompter::Current().Error(nullptr, QString::fromLocal8Bit(l_error.what()), QString());
+    }
+    delete frmHelp;
+    frmHelp = nullptr;
+    if (l_pFrame) {
+        l_pFrame->ShutDown();
+        l_pFrame.reset();
+    }
+    qdv::forms::CPrompter::Install(nullptr);
+    l_lock.Close();
+    return l_nExitCode;
+}
