@@ -2,6 +2,7 @@
 
 #include "lumarin/glcaps.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/vertexarrays.h"
 #include "platform/gldispatch.h"
 
 namespace glbackends_state {
@@ -39,6 +40,8 @@ void CATIObjectBufferGL::FreeObjectBuffer(uint32_t a_nBuffer)
 
 void ConnectGLBackends()
 {
+    // Buffers of a context before this one mean nothing here.
+    ResetStaticArrays(0);
     // Always connected: without the range the entries still unlock compiled arrays after drawing.
     VertexMemory().SetGL(&glbackends_state::g_vertexMemoryGL, HasVertexArrayRange(), HasCompiledVertexArray());
     RequestPoolManager& r_pool = RequestPool();
@@ -51,6 +54,7 @@ void ConnectGLBackends()
 
 void DisconnectGLBackends()
 {
+    ResetStaticArrays(1);
     RequestPoolManager& r_pool = RequestPool();
     r_pool.DeleteObjectBuffers();
     r_pool.SetObjectBuffers(nullptr);

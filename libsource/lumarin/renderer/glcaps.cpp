@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "lumarin/lumhost.h"
+#include "lumarin/vertexarrays.h"
 #include "platform/nvprogram.h"
 
 namespace glcaps_state {
@@ -349,4 +350,6 @@ void ResetGLCapabilities()
     for (int32_t& r_nAnswer : gcs::g_aCached) {
         r_nAnswer = -1;
     }
+    // The static arrays' buffers belong to the context whose answers these were.
+    ResetStaticArrays(0);
 }
