@@ -54,8 +54,33 @@ const ArrayFormat g_aArrays[4] = {
     {"SetTexCoordPointer", GL_TEXTURE_COORD_ARRAY, 2, GL_FLOAT, 8},
 };
 
-void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData)
+// The GL buffer the static arrays left bound to GL_ARRAY_BUFFER (0: none). A primitive's static
+// arrays are bound one after another without unbinding between them; every client pointer, and the
+// end of a primitive's binding, puts 0 back first.
+GLuint& BoundArrayBuffer()
 {
+    static GLuint s_nBuffer = 0;
+    return s_nBuffer;
+}
+
+void UnbindArrayBuffer()
+{
+    GLuint& r_nBound = BoundArrayBuffer();
+    if (r_nBound != 0) {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        if (l_gl.glBindBufferARB != nullptr) {
+            l_gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        }
+        r_nBound = 0;
+    }
+}
+
+// Points the array at client memory (or, a_bInBuffer, at the start of the bound buffer).
+void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData, bool a_bInBuffer = false)
+{
+    if (!a_bInBuffer) {
+        UnbindArrayBuffer();
+    }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     const ArrayFormat& l_format = g_aArrays[a_eArray];
     switch (a_eArray) {
@@ -76,6 +101,7 @@ void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData)
 
 void PointAttribute(GLuint a_nIndex, GLint a_nComponents, GLenum a_nType, const void* a_pData)
 {
+    UnbindArrayBuffer();
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (l_gl.glVertexAttribPointerNV != nullptr) {
         l_gl.glVertexAttribPointerNV(a_nIndex, a_nComponents, a_nType, 0, a_pData);
@@ -251,7 +277,13 @@ GLuint BindStaticBuffer(GLenum a_nTarget, RequestHandle a_nRequest, const void* 
         l_it = r_statics.m_arrays.emplace(a_nRequest, l_array).first;
     }
     StaticArray& r_array = l_it->second;
-    l_gl.glBindBufferARB(a_nTarget, r_array.m_nBuffer);
+    const bool l_bArray = a_nTarget == GL_ARRAY_BUFFER_ARB;
+    if (!l_bArray || BoundArrayBuffer() != r_array.m_nBuffer) {
+        l_gl.glBindBufferARB(a_nTarget, r_array.m_nBuffer);
+    }
+    if (l_bArray) {
+        BoundArrayBuffer() = r_array.m_nBuffer;
+    }
     if (r_array.m_pData != a_pData || r_array.m_nSize != l_nSize) {
         l_gl.glBufferDataARB(a_nTarget, l_nSize, a_pData, GL_STATIC_DRAW_ARB);
         r_array.m_pData = a_pData;
@@ -299,9 +331,7 @@ int SetStaticArray(ClientArray a_eArray, RequestHandle a_nRequest, int32_t a_nVe
         BindStaticBuffer(GL_ARRAY_BUFFER_ARB, a_nRequest, l_pData) == 0) {
         return SetArray(a_eArray, 0, a_nRequest, a_nVertices);
     }
-    PointArray(a_eArray, 0, nullptr);
-    // Client pointers set after this one stay client pointers.
-    qdv::gl::GL().glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    PointArray(a_eArray, 0, nullptr, true);
     VertexMemory().DisableVertexArrayRange();
     return 1;
 }
@@ -464,6 +494,7 @@ int32_t GetPrimitiveRecordCacheId(RequestHandle a_nRecord)
 int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, VertexPrimitive* a_pPrimitive,
                       int32_t a_nPerVertex)
 {
+    vad::UnbindArrayBuffer();
     vad::BlockState& r_block = vad::Block();
     r_block = vad::BlockState{};
     CVertexMemory& l_memory = VertexMemory();
@@ -573,6 +604,9 @@ void ForgetStaticArray(RequestHandle a_nRequest)
     if (l_it == r_statics.m_arrays.end()) {
         return;
     }
+    if (vad::BoundArrayBuffer() == l_it->second.m_nBuffer) {
+        vad::UnbindArrayBuffer();
+    }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (l_gl.glDeleteBuffersARB != nullptr) {
         l_gl.glDeleteBuffersARB(1, &l_it->second.m_nBuffer);
@@ -583,6 +617,10 @@ void ForgetStaticArray(RequestHandle a_nRequest)
 void ResetStaticArrays(int a_bDeleteNames)
 {
     vad::StaticArrays& r_statics = vad::Statics();
+    if (a_bDeleteNames != 0) {
+        vad::UnbindArrayBuffer();
+    }
+    vad::BoundArrayBuffer() = 0;
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (a_bDeleteNames != 0 && l_gl.glDeleteBuffersARB != nullptr) {
         for (const auto& r_entry : r_statics.m_arrays) {
@@ -591,6 +629,11 @@ void ResetStaticArrays(int a_bDeleteNames)
     }
     r_statics.m_arrays.clear();
     r_statics.m_nAvailable = -1;
+}
+
+void EndStaticArrays()
+{
+    vad::UnbindArrayBuffer();
 }
 
 void SetStaticArrayBuffers(int a_bOn)
@@ -653,6 +696,7 @@ int SetTangentSpaceAttribs(RequestHandle a_nRow1, RequestHandle a_nRow2, Request
         qdv::gl::Dispatch& l_gl = qdv::gl::GL();
         for (int i = 0; i < 3; ++i) {
             vad::ClientActiveTexture(GL_TEXTURE1_ARB + i);
+            vad::UnbindArrayBuffer();
             l_gl.glTexCoordPointer(3, GL_FLOAT, 0, l_apData[i]);
         }
         vad::ClientActiveTexture(GL_TEXTURE0_ARB);

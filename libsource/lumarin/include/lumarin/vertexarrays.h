@@ -77,6 +77,10 @@ int SetStaticTexCoordPointer(RequestHandle a_nRequest, int32_t a_nVertices);
 // DrawRequestElements from a static index request.
 int DrawStaticRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a_nIndices);
 void ForgetStaticArray(RequestHandle a_nRequest);
+// A primitive's static arrays leave the last one's buffer bound, so that the next needs one bind
+// only; the primitive puts 0 back once its arrays are set (every client pointer set here does so
+// too), and code that points arrays at client memory itself finds no buffer bound.
+void EndStaticArrays();
 // Drops every static array's buffer: with a_bDeleteNames the GL names are deleted (the context is
 // still current), otherwise only forgotten (the context is gone). The next draw asks the context
 // again whether it has buffer objects.

@@ -724,9 +724,10 @@ Halves DrawStaticQuad(RequestHandle a_nPositions, RequestHandle a_nIndices)
     l_gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     l_gl.glEnableClientState(GL_VERTEX_ARRAY);
     EXPECT_EQ(SetStaticVertexPointer(a_nPositions, 4), 1);
+    EndStaticArrays();
     GLint l_nBound = -1;
-    l_gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &l_nBound);
     // Client pointers set after it must not land in its buffer.
+    l_gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &l_nBound);
     EXPECT_EQ(l_nBound, 0);
     EXPECT_EQ(DrawStaticRequestElements(kPrimTriangles, 6, 0, a_nIndices), 1);
     l_gl.glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB, &l_nBound);
