@@ -244,6 +244,9 @@ void Scene::Render()
 {
     ++m_nFrameStamp;
     InvalidateMaterialColourCache();
+    // The light switches are known afresh each frame: between frames the host may have made
+    // another context current.
+    ForgetGLLightSwitches();
     UpdateTextureBudget();
     SetCurrentScene(this);
     PrepareFrame();
