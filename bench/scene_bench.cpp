@@ -16,7 +16,8 @@
 //                        triangles with their vertex colours, untextured
 //
 // Each iteration draws one frame of the scene and one frame of the minimal loop, timed apart;
-// counters: "scene_fps", "minimal_fps" and "ratio" (scene fps / minimal fps). The minimal loop of
+// counters: "scene_fps", "minimal_fps" and "ratio" (scene fps / minimal fps), and "gl_calls", the GL
+// calls of one frame of the scene (counted by a table in front of the driver's). The minimal loop of
 // the animated scene draws the models at rest. Before timing, the two pictures of the textured
 // scene and those of the demo yard are compared: "differing_pixels" counts the pixels that differ
 // by more than 8 in a channel (edges of two rasterizations of the same triangles may differ; the
@@ -247,6 +248,54 @@ int64_t CountDifferingPixels(const std::vector<uint8_t>& a_first, const std::vec
     }
     return l_nDiffering;
 }
+
+// A table in front of the driver's that counts every GL call and forwards it.
+class CallCounter {
+public:
+    // The GL calls a_step makes.
+    template <class Step>
+    static int64_t Count(Step a_step)
+    {
+        qdv::gl::Dispatch& r_table = Table();
+#define QDV_BENCH_COUNT_CORE(name) Fill<&qdv::gl::Dispatch::name>(r_table.name);
+#define QDV_BENCH_COUNT_EXT(name, type) Fill<&qdv::gl::Dispatch::name>(r_table.name);
+        QDV_GL_ENTRIES(QDV_BENCH_COUNT_CORE, QDV_BENCH_COUNT_EXT)
+#undef QDV_BENCH_COUNT_CORE
+#undef QDV_BENCH_COUNT_EXT
+        Calls() = 0;
+        qdv::gl::SetActiveDispatch(&r_table);
+        a_step();
+        qdv::gl::SetActiveDispatch(nullptr);
+        return Calls();
+    }
+
+private:
+    static qdv::gl::Dispatch& Table()
+    {
+        static qdv::gl::Dispatch s_table;
+        return s_table;
+    }
+    static int64_t& Calls()
+    {
+        static int64_t s_nCalls = 0;
+        return s_nCalls;
+    }
+    template <auto MEMBER, class F>
+    struct Entry;
+    template <auto MEMBER, class R, class... A>
+    struct Entry<MEMBER, R (*)(A...)> {
+        static R Call(A... a_args)
+        {
+            ++Calls();
+            return (qdv::gl::DriverDispatch().*MEMBER)(a_args...);
+        }
+    };
+    template <auto MEMBER, class F>
+    static void Fill(F& r_slot)
+    {
+        r_slot = (qdv::gl::DriverDispatch().*MEMBER) != nullptr ? &Entry<MEMBER, F>::Call : nullptr;
+    }
+};
 
 // One offscreen context, installation and scene with its camera; models are written into the
 // installation and loaded by name, as the engine loads them.
@@ -512,6 +561,7 @@ void TimeSideBySide(benchmark::State& a_state, World& a_world, SceneStep a_scene
     a_state.counters["scene_fps"] = l_fSceneFps;
     a_state.counters["minimal_fps"] = l_fMinimalFps;
     a_state.counters["ratio"] = l_fMinimalFps > 0.0 ? l_fSceneFps / l_fMinimalFps : 0.0;
+    a_state.counters["gl_calls"] = static_cast<double>(CallCounter::Count(a_sceneFrame));
     a_state.counters["objects"] = static_cast<double>(a_world.Objects());
     a_state.counters["triangles"] = static_cast<double>(a_world.Triangles());
 }

@@ -9,6 +9,7 @@
 #include "lumarin/maxtree.h"
 #include "lumarin/meshprep.h"
 #include "lumarin/part.h"
+#include "lumarin/vertexarrays.h"
 #include "tavbase/tavreslog.h"
 
 namespace mdlnode_cpp {
@@ -27,6 +28,7 @@ size_t ListBytes(const List<T>& a_list)
 
 void ReleaseHandle(RequestHandle& r_nHandle)
 {
+    ForgetStaticArray(r_nHandle);
     RequestPoolFreeChecked(r_nHandle);
     r_nHandle = kNoRequest;
 }

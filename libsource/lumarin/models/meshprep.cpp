@@ -10,6 +10,7 @@
 #include "lumarin/material.h"
 #include "lumarin/requestpool.h"
 #include "lumarin/vendorshaders.h"
+#include "lumarin/vertexarrays.h"
 #include "tavbase/tavreslog.h"
 
 namespace meshprep_cpp {
@@ -29,6 +30,7 @@ bool Refuse(MdlNodeTriMesh *a_pNode, const char *a_pReason) {
   TavResLog("Model node %s: mesh refused: %s", a_pNode->m_aName, a_pReason);
   ++g_nFailures;
   for (int32_t i = 0; i < a_pNode->m_indexBuffers.Num(); ++i) {
+    ForgetStaticArray(a_pNode->m_indexBuffers[i]);
     RequestPoolFreeChecked(a_pNode->m_indexBuffers[i]);
   }
   a_pNode->m_indexBuffers.SetCount(0);
@@ -44,6 +46,7 @@ bool Refuse(MdlNodeTriMesh *a_pNode, const char *a_pReason) {
       &a_pNode->m_aTextureBuffers[3],    &a_pNode->m_aFurtherBuffers[0][0],
       &a_pNode->m_aFurtherBuffers[0][1], &a_pNode->m_aFurtherBuffers[0][2]};
   for (RequestHandle *l_pHandle : l_aHandles) {
+    ForgetStaticArray(*l_pHandle);
     RequestPoolFreeChecked(*l_pHandle);
     *l_pHandle = kNoRequest;
   }
@@ -802,6 +805,7 @@ bool BuildIndexBuffers(MdlNodeTriMesh *a_pNode) {
     delete[] a_pNode->m_indexArrays[i];
   }
   a_pNode->m_indexArrays.SetCount(0);
+  ForgetStaticArray(a_pNode->m_nLeftoverBuffer);
   RequestPoolFreeChecked(a_pNode->m_nLeftoverBuffer);
   a_pNode->m_nLeftoverBuffer = kNoRequest;
   a_pNode->m_nLeftoverCount = 0;
@@ -817,6 +821,7 @@ bool FillTangentRows(MdlNodeTriMesh *a_pNode) {
       {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
   for (int l_nRow = 0; l_nRow < 3; ++l_nRow) {
     RequestHandle &r_nHandle = a_pNode->m_aFurtherBuffers[0][l_nRow];
+    ForgetStaticArray(r_nHandle);
     RequestPoolFreeChecked(r_nHandle);
     r_nHandle = meshprep_cpp::NewArray(l_nCount, 12);
     if (r_nHandle == kNoRequest) {

@@ -20,6 +20,7 @@ int32_t s_nProjectionSerial = 0;
 
 void ReleaseRequest(RequestHandle& r_nHandle)
 {
+    ForgetStaticArray(r_nHandle);
     RequestPoolFreeChecked(r_nHandle);
     r_nHandle = kNoRequest;
 }

@@ -701,10 +701,11 @@ void DrawMeshIndices(VertexPrimitive* a_pPrimitive)
                                    ? l_pNode->m_indexBuffers.Num()
                                    : l_pNode->m_indexArrayLengths.Num();
     for (int32_t i = 0; i < l_nBuffers; ++i) {
-        DrawRequestElements(l_pNode->m_nPrimitiveKind, l_pNode->m_indexArrayLengths[i], 0, l_pNode->m_indexBuffers[i]);
+        DrawStaticRequestElements(l_pNode->m_nPrimitiveKind, l_pNode->m_indexArrayLengths[i], 0,
+                                  l_pNode->m_indexBuffers[i]);
     }
     if (l_pNode->m_nPrimitiveKind == kPrimTriangleStrip && l_pNode->m_nLeftoverCount != 0) {
-        DrawRequestElements(kPrimTriangles, l_pNode->m_nLeftoverCount, 0, l_pNode->m_nLeftoverBuffer);
+        DrawStaticRequestElements(kPrimTriangles, l_pNode->m_nLeftoverCount, 0, l_pNode->m_nLeftoverBuffer);
     }
 }
 

@@ -158,6 +158,7 @@ int VertexPrimitive::Bind()
     const int l_bReuse = m_nStatic != 0 && m_nRefill == 0 ? 1 : 0;
     if (BeginVertexArrays(m_nCacheEntry, l_nVertices * l_nWords, l_bReuse, this, l_nWords) == 0) {
         SetSourceArrays();
+        EndStaticArrays();
     }
     m_nRefill = 0;
     return 1;
@@ -223,34 +224,39 @@ void VertexPrimitiveFlat::SetSourceArrays()
         SetColorPointer(0, m_pOwner->m_nVertexColors, n);
     }
 
+    // The node's arrays and the tile's baked ones never change once drawn: they are drawn from
+    // buffers; the arrays a primitive fills itself each frame stay client arrays.
     const int32_t l_nSets = vpr::TextureSets(l_pNode);
     for (int32_t l_nSet = l_nSets - 1; l_nSet >= 1; --l_nSet) {
         vpr::ClientActiveTexture(l_nSet);
-        SetTexCoordPointer(0, l_pNode->m_aTextureBuffers[l_nSet], n);
+        SetStaticTexCoordPointer(l_pNode->m_aTextureBuffers[l_nSet], n);
     }
     vpr::ClientActiveTexture(0);
     if (l_nSets == 0) {
         vpr::ClientState(GL_TEXTURE_COORD_ARRAY, false);
     } else {
-        RequestHandle l_nSet0 = OwnTexCoords();
-        if (l_nSet0 == kNoRequest) {
-            l_nSet0 = !l_bObject && m_pOwner->m_nBakedTexCoords != kNoRequest ? m_pOwner->m_nBakedTexCoords
-                                                                              : l_pNode->m_aTextureBuffers[0];
+        const RequestHandle l_nOwn = OwnTexCoords();
+        if (l_nOwn != kNoRequest) {
+            SetTexCoordPointer(0, l_nOwn, n);
+        } else {
+            SetStaticTexCoordPointer(!l_bObject && m_pOwner->m_nBakedTexCoords != kNoRequest
+                                         ? m_pOwner->m_nBakedTexCoords
+                                         : l_pNode->m_aTextureBuffers[0],
+                                     n);
         }
-        SetTexCoordPointer(0, l_nSet0, n);
         vpr::ClientState(GL_TEXTURE_COORD_ARRAY, true);
     }
 
-    SetNormalPointer(0,
-                     l_bObject || m_pOwner->m_nBakedNormals == kNoRequest ? l_pNode->m_nNormalBuffer
-                                                                           : m_pOwner->m_nBakedNormals,
-                     n);
-    RequestHandle l_nPositions = OwnPositions();
-    if (l_nPositions == kNoRequest) {
-        l_nPositions = !l_bObject && m_pOwner->m_nBakedPositions != kNoRequest ? m_pOwner->m_nBakedPositions
-                                                                               : l_pNode->m_nVertexBuffer;
+    SetStaticNormalPointer(
+        l_bObject || m_pOwner->m_nBakedNormals == kNoRequest ? l_pNode->m_nNormalBuffer : m_pOwner->m_nBakedNormals, n);
+    const RequestHandle l_nOwnPositions = OwnPositions();
+    if (l_nOwnPositions != kNoRequest) {
+        SetVertexPointer(0, l_nOwnPositions, n);
+    } else {
+        SetStaticVertexPointer(!l_bObject && m_pOwner->m_nBakedPositions != kNoRequest ? m_pOwner->m_nBakedPositions
+                                                                                       : l_pNode->m_nVertexBuffer,
+                               n);
     }
-    SetVertexPointer(0, l_nPositions, n);
 
     if (HasTangentFrame()) {
         SetTangentSpaceAttribs(l_pNode->m_aFurtherBuffers[0][0], l_pNode->m_aFurtherBuffers[0][1],

@@ -1,7 +1,9 @@
 #include "lumarin/glbackends.h"
 
 #include "lumarin/glcaps.h"
+#include "lumarin/lightmanager.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/vertexarrays.h"
 #include "platform/gldispatch.h"
 
 namespace glbackends_state {
@@ -39,6 +41,9 @@ void CATIObjectBufferGL::FreeObjectBuffer(uint32_t a_nBuffer)
 
 void ConnectGLBackends()
 {
+    // Buffers and light switches of a context before this one mean nothing here.
+    ResetStaticArrays(0);
+    ForgetGLLightSwitches();
     // Always connected: without the range the entries still unlock compiled arrays after drawing.
     VertexMemory().SetGL(&glbackends_state::g_vertexMemoryGL, HasVertexArrayRange(), HasCompiledVertexArray());
     RequestPoolManager& r_pool = RequestPool();
@@ -51,6 +56,7 @@ void ConnectGLBackends()
 
 void DisconnectGLBackends()
 {
+    ResetStaticArrays(1);
     RequestPoolManager& r_pool = RequestPool();
     r_pool.DeleteObjectBuffers();
     r_pool.SetObjectBuffers(nullptr);

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "lumarin/lightmanager.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/vertexarrays.h"
 #include "platform/nvprogram.h"
 
 namespace glcaps_state {
@@ -349,4 +351,7 @@ void ResetGLCapabilities()
     for (int32_t& r_nAnswer : gcs::g_aCached) {
         r_nAnswer = -1;
     }
+    // The static arrays' buffers and the light switches belong to the context whose answers these were.
+    ResetStaticArrays(0);
+    ForgetGLLightSwitches();
 }

@@ -66,6 +66,42 @@ void LoadRegister(int a_nRegister, const Vector& a_v, float a_fW)
 
 GLenum GLLight(int a_nIndex) { return static_cast<GLenum>(GL_LIGHT1 + a_nIndex); }
 
+// What the manager last gave GL for its light slots, so that a slot already switched that way costs
+// no call (the manager switches all of them for every object it lights): bit j of m_nKnown says
+// that slot j's switch is known, bit j of m_nOn that it is on. Only the manager switches these
+// lights.
+struct SlotSwitches {
+    uint32_t m_nKnown = 0;
+    uint32_t m_nOn = 0;
+};
+
+SlotSwitches& Slots()
+{
+    static SlotSwitches s_slots;
+    return s_slots;
+}
+
+void SwitchSlot(int a_nIndex, bool a_bOn)
+{
+    if (a_nIndex < 0 || a_nIndex >= 32) {
+        a_bOn ? Enable(GLLight(a_nIndex)) : Disable(GLLight(a_nIndex));
+        return;
+    }
+    SlotSwitches& r_slots = Slots();
+    const uint32_t l_nBit = 1u << a_nIndex;
+    if ((r_slots.m_nKnown & l_nBit) != 0 && ((r_slots.m_nOn & l_nBit) != 0) == a_bOn) {
+        return;
+    }
+    if (a_bOn) {
+        Enable(GLLight(a_nIndex));
+        r_slots.m_nOn |= l_nBit;
+    } else {
+        Disable(GLLight(a_nIndex));
+        r_slots.m_nOn &= ~l_nBit;
+    }
+    r_slots.m_nKnown |= l_nBit;
+}
+
 float& Fade(PartLight& r_light, LightFade a_eFade)
 {
     return a_eFade == LightFade::kFirst ? r_light.m_fFirstFade : r_light.m_fSecondFade;
@@ -309,7 +345,7 @@ void LightManager::SuspendShadowLights()
     for (int32_t i = 0; i < m_dynamicShadowCandidates.Num(); ++i) {
         const int32_t l_nIndex = l_selection.IndexOf(m_dynamicShadowCandidates[i]);
         if (l_nIndex >= 0) {
-            lmc::Disable(lmc::GLLight(l_nIndex));
+            lmc::SwitchSlot(l_nIndex, false);
         }
     }
     m_nShadowLightsSuspended = 1;
@@ -321,7 +357,7 @@ void LightManager::ResumeShadowLights()
     for (int32_t i = 0; i < m_dynamicShadowCandidates.Num(); ++i) {
         const int32_t l_nIndex = l_selection.IndexOf(m_dynamicShadowCandidates[i]);
         if (l_nIndex >= 0) {
-            lmc::Enable(lmc::GLLight(l_nIndex));
+            lmc::SwitchSlot(l_nIndex, true);
         }
     }
     m_nShadowLightsSuspended = 0;
@@ -447,12 +483,12 @@ void LightManager::ChooseLights(List<PartLight*>& r_selection, List<PartLight*>&
     const int32_t l_nLoaded = std::min(r_selection.Num(), kMaxGLLights);
     for (int32_t j = 0; j < l_nLoaded; ++j) {
         PartLight& r_light = *r_selection[j];
-        lmc::Enable(lmc::GLLight(j));
+        lmc::SwitchSlot(j, true);
         SetupGLLight(j, r_light.m_worldPosition, r_light.m_colour * lmc::Fade(r_light, a_eFade) * r_light.m_fMultiplier,
                      r_light.m_fRadius, r_light.m_nAmbientOnly);
     }
     for (int32_t j = l_nLoaded; j < kMaxGLLights; ++j) {
-        lmc::Disable(lmc::GLLight(j));
+        lmc::SwitchSlot(j, false);
     }
     r_previousCandidates.Copy(a_candidates);
 }
@@ -562,7 +598,7 @@ int LightManager::DisableSelectedLight(PartLight* a_pLight)
     if (l_nIndex < 0) {
         return 0;
     }
-    lmc::Disable(lmc::GLLight(l_nIndex));
+    lmc::SwitchSlot(l_nIndex, false);
     return 1;
 }
 
@@ -572,7 +608,7 @@ int LightManager::EnableSelectedLight(PartLight* a_pLight)
     if (l_nIndex < 0) {
         return 0;
     }
-    lmc::Enable(lmc::GLLight(l_nIndex));
+    lmc::SwitchSlot(l_nIndex, true);
     return 1;
 }
 
@@ -586,14 +622,14 @@ int LightManager::EnableLightsNear(const Vector& a_point, float a_fExtraDistance
         }
         if (l_light.m_fRadius > 0.0f &&
             lmc::Distance(l_light.m_worldPosition, a_point) <= l_light.m_fRadius + a_fExtraDistance) {
-            lmc::Enable(lmc::GLLight(l_nCount));
+            lmc::SwitchSlot(l_nCount, true);
             SetupGLLight(l_nCount, l_light.m_worldPosition, l_light.m_colour * l_light.m_fMultiplier, l_light.m_fRadius,
                          l_light.m_nAmbientOnly);
             ++l_nCount;
         }
     }
     for (int32_t j = l_nCount; j < kMaxGLLights; ++j) {
-        lmc::Disable(lmc::GLLight(j));
+        lmc::SwitchSlot(j, false);
     }
     return l_nCount;
 }
@@ -736,6 +772,11 @@ void LightManager::SetupGLLight(int a_nIndex, const Vector& a_position, const Ve
     if (qdv::gl::GL().glLightf != nullptr) {
         qdv::gl::GL().glLightf(l_nLight, GL_QUADRATIC_ATTENUATION, lmc::QuadraticAttenuation(a_fRadius));
     }
+}
+
+void ForgetGLLightSwitches()
+{
+    lmc::Slots() = lmc::SlotSwitches{};
 }
 
 void EnableLight0()

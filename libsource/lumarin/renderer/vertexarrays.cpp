@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
@@ -53,8 +54,33 @@ const ArrayFormat g_aArrays[4] = {
     {"SetTexCoordPointer", GL_TEXTURE_COORD_ARRAY, 2, GL_FLOAT, 8},
 };
 
-void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData)
+// The GL buffer the static arrays left bound to GL_ARRAY_BUFFER (0: none). A primitive's static
+// arrays are bound one after another without unbinding between them; every client pointer, and the
+// end of a primitive's binding, puts 0 back first.
+GLuint& BoundArrayBuffer()
 {
+    static GLuint s_nBuffer = 0;
+    return s_nBuffer;
+}
+
+void UnbindArrayBuffer()
+{
+    GLuint& r_nBound = BoundArrayBuffer();
+    if (r_nBound != 0) {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        if (l_gl.glBindBufferARB != nullptr) {
+            l_gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        }
+        r_nBound = 0;
+    }
+}
+
+// Points the array at client memory (or, a_bInBuffer, at the start of the bound buffer).
+void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData, bool a_bInBuffer = false)
+{
+    if (!a_bInBuffer) {
+        UnbindArrayBuffer();
+    }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     const ArrayFormat& l_format = g_aArrays[a_eArray];
     switch (a_eArray) {
@@ -75,6 +101,7 @@ void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData)
 
 void PointAttribute(GLuint a_nIndex, GLint a_nComponents, GLenum a_nType, const void* a_pData)
 {
+    UnbindArrayBuffer();
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (l_gl.glVertexAttribPointerNV != nullptr) {
         l_gl.glVertexAttribPointerNV(a_nIndex, a_nComponents, a_nType, 0, a_pData);
@@ -185,6 +212,127 @@ int SetArray(ClientArray a_eArray, int32_t a_nStride, RequestHandle a_nRequest, 
     }
     PointArray(a_eArray, a_nStride, l_pData);
     l_memory.DisableVertexArrayRange();
+    return 1;
+}
+
+// A static array's GL buffer and the storage it was filled from.
+struct StaticArray {
+    GLuint m_nBuffer = 0;
+    const void* m_pData = nullptr;
+    int32_t m_nSize = 0;
+};
+
+struct StaticArrays {
+    std::unordered_map<RequestHandle, StaticArray> m_arrays;
+    int m_nAvailable = -1;  // -1 until the context is asked
+    int m_bOn = 1;
+};
+
+StaticArrays& Statics()
+{
+    static StaticArrays s_statics;
+    return s_statics;
+}
+
+bool HasBufferObjects()
+{
+    StaticArrays& r_statics = Statics();
+    if (r_statics.m_nAvailable < 0) {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        const char* l_pExtensions =
+            l_gl.glGetString != nullptr ? reinterpret_cast<const char*>(l_gl.glGetString(GL_EXTENSIONS)) : nullptr;
+        r_statics.m_nAvailable = l_pExtensions != nullptr &&
+                                         std::strstr(l_pExtensions, "GL_ARB_vertex_buffer_object") != nullptr &&
+                                         l_gl.glGenBuffersARB != nullptr && l_gl.glBindBufferARB != nullptr &&
+                                         l_gl.glBufferDataARB != nullptr && l_gl.glDeleteBuffersARB != nullptr
+                                     ? 1
+                                     : 0;
+    }
+    return r_statics.m_nAvailable == 1;
+}
+
+// The buffer holding the request's a_nBytes (its whole storage uploaded), bound to a_nTarget; 0
+// (nothing bound) when the request stays a client array. The caller checked the request's size.
+GLuint BindStaticBuffer(GLenum a_nTarget, RequestHandle a_nRequest, const void* a_pData)
+{
+    StaticArrays& r_statics = Statics();
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    // The entries are asked again each time: a test may have put a table of its own in front.
+    if (r_statics.m_bOn == 0 || a_nRequest == kNoRequest || (a_nRequest & kObjectRequestBit) != 0 ||
+        !HasBufferObjects() || l_gl.glGenBuffersARB == nullptr || l_gl.glBindBufferARB == nullptr ||
+        l_gl.glBufferDataARB == nullptr) {
+        return 0;
+    }
+    const int32_t l_nSize = RequestPool().GetSize(a_nRequest);
+    if (l_nSize <= 0 || a_pData == nullptr) {
+        return 0;
+    }
+    auto l_it = r_statics.m_arrays.find(a_nRequest);
+    if (l_it == r_statics.m_arrays.end()) {
+        StaticArray l_array;
+        l_gl.glGenBuffersARB(1, &l_array.m_nBuffer);
+        if (l_array.m_nBuffer == 0) {
+            return 0;
+        }
+        l_it = r_statics.m_arrays.emplace(a_nRequest, l_array).first;
+    }
+    StaticArray& r_array = l_it->second;
+    const bool l_bArray = a_nTarget == GL_ARRAY_BUFFER_ARB;
+    if (!l_bArray || BoundArrayBuffer() != r_array.m_nBuffer) {
+        l_gl.glBindBufferARB(a_nTarget, r_array.m_nBuffer);
+    }
+    if (l_bArray) {
+        BoundArrayBuffer() = r_array.m_nBuffer;
+    }
+    if (r_array.m_pData != a_pData || r_array.m_nSize != l_nSize) {
+        l_gl.glBufferDataARB(a_nTarget, l_nSize, a_pData, GL_STATIC_DRAW_ARB);
+        r_array.m_pData = a_pData;
+        r_array.m_nSize = l_nSize;
+    }
+    return r_array.m_nBuffer;
+}
+
+// A software rasterizer starts on the triangles of a frame only once they are flushed to it, and
+// otherwise only at the frame's end: handing them on every so many indices lets its threads draw
+// the first ones while the rest are sent.
+struct FlushState {
+    int64_t m_nEvery = 36000;
+    int64_t m_nPending = 0;
+};
+
+FlushState& Flushes()
+{
+    static FlushState s_flushes;
+    return s_flushes;
+}
+
+void NoteDrawnIndices(int32_t a_nCount)
+{
+    FlushState& r_flushes = Flushes();
+    if (r_flushes.m_nEvery <= 0) {
+        return;
+    }
+    r_flushes.m_nPending += a_nCount;
+    if (r_flushes.m_nPending >= r_flushes.m_nEvery) {
+        r_flushes.m_nPending = 0;
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        if (l_gl.glFlush != nullptr) {
+            l_gl.glFlush();
+        }
+    }
+}
+
+int SetStaticArray(ClientArray a_eArray, RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    const ArrayFormat& l_format = g_aArrays[a_eArray];
+    const uint8_t* l_pData = nullptr;
+    if (BlockInUse() || RequestPool().IsInVideoMemory(a_nRequest) ||
+        !SourceData(a_nRequest, 0, a_nVertices, l_format.m_nBytes, l_format.m_pOperation, l_pData) ||
+        BindStaticBuffer(GL_ARRAY_BUFFER_ARB, a_nRequest, l_pData) == 0) {
+        return SetArray(a_eArray, 0, a_nRequest, a_nVertices);
+    }
+    PointArray(a_eArray, 0, nullptr, true);
+    VertexMemory().DisableVertexArrayRange();
     return 1;
 }
 
@@ -346,6 +494,7 @@ int32_t GetPrimitiveRecordCacheId(RequestHandle a_nRecord)
 int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, VertexPrimitive* a_pPrimitive,
                       int32_t a_nPerVertex)
 {
+    vad::UnbindArrayBuffer();
     vad::BlockState& r_block = vad::Block();
     r_block = vad::BlockState{};
     CVertexMemory& l_memory = VertexMemory();
@@ -433,6 +582,70 @@ int SetTexCoordPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nV
     return vad::SetArray(vad::kTexCoordArray, a_nStride, a_nRequest, a_nVertices);
 }
 
+int SetStaticVertexPointer(RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    return vad::SetStaticArray(vad::kVertexArray, a_nRequest, a_nVertices);
+}
+
+int SetStaticNormalPointer(RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    return vad::SetStaticArray(vad::kNormalArray, a_nRequest, a_nVertices);
+}
+
+int SetStaticTexCoordPointer(RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    return vad::SetStaticArray(vad::kTexCoordArray, a_nRequest, a_nVertices);
+}
+
+void ForgetStaticArray(RequestHandle a_nRequest)
+{
+    vad::StaticArrays& r_statics = vad::Statics();
+    const auto l_it = r_statics.m_arrays.find(a_nRequest);
+    if (l_it == r_statics.m_arrays.end()) {
+        return;
+    }
+    if (vad::BoundArrayBuffer() == l_it->second.m_nBuffer) {
+        vad::UnbindArrayBuffer();
+    }
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (l_gl.glDeleteBuffersARB != nullptr) {
+        l_gl.glDeleteBuffersARB(1, &l_it->second.m_nBuffer);
+    }
+    r_statics.m_arrays.erase(l_it);
+}
+
+void ResetStaticArrays(int a_bDeleteNames)
+{
+    vad::StaticArrays& r_statics = vad::Statics();
+    if (a_bDeleteNames != 0) {
+        vad::UnbindArrayBuffer();
+    }
+    vad::BoundArrayBuffer() = 0;
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (a_bDeleteNames != 0 && l_gl.glDeleteBuffersARB != nullptr) {
+        for (const auto& r_entry : r_statics.m_arrays) {
+            l_gl.glDeleteBuffersARB(1, &r_entry.second.m_nBuffer);
+        }
+    }
+    r_statics.m_arrays.clear();
+    r_statics.m_nAvailable = -1;
+}
+
+void EndStaticArrays()
+{
+    vad::UnbindArrayBuffer();
+}
+
+void SetStaticArrayBuffers(int a_bOn)
+{
+    vad::Statics().m_bOn = a_bOn != 0 ? 1 : 0;
+}
+
+int32_t CountStaticArrayBuffers()
+{
+    return static_cast<int32_t>(vad::Statics().m_arrays.size());
+}
+
 int SetSkinWeightAttribs(RequestHandle a_nWeights, RequestHandle a_nSlots, int32_t a_nVertices)
 {
     // The skinning programs exist only with NV vertex programs.
@@ -483,6 +696,7 @@ int SetTangentSpaceAttribs(RequestHandle a_nRow1, RequestHandle a_nRow2, Request
         qdv::gl::Dispatch& l_gl = qdv::gl::GL();
         for (int i = 0; i < 3; ++i) {
             vad::ClientActiveTexture(GL_TEXTURE1_ARB + i);
+            vad::UnbindArrayBuffer();
             l_gl.glTexCoordPointer(3, GL_FLOAT, 0, l_apData[i]);
         }
         vad::ClientActiveTexture(GL_TEXTURE0_ARB);
@@ -547,6 +761,35 @@ int FillAttenuationBytes(RequestHandle a_nOutput, const Vector& a_vLight, float 
 int DrawRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a_nIndices)
 {
     return DrawIndexed(a_nKind, a_nCount, a_nFirst, a_nIndices);
+}
+
+int DrawStaticRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a_nIndices)
+{
+    constexpr int kPrimitiveGroup = 48;
+    const int64_t l_nEnd = (int64_t{a_nFirst} + a_nCount) * 2;
+    if (a_nKind < 0 || a_nKind >= kPrimKindCount || a_nFirst < 0 || a_nCount <= 0 ||
+        l_nEnd > RequestPool().GetSize(a_nIndices)) {
+        // Refused and logged there.
+        return DrawIndexed(a_nKind, a_nCount, a_nFirst, a_nIndices);
+    }
+    if (vad::BindStaticBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, a_nIndices, RequestPool().GetData(a_nIndices)) == 0) {
+        if (DrawIndexed(a_nKind, a_nCount, a_nFirst, a_nIndices) == 0) {
+            return 0;
+        }
+    } else {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        l_gl.glDrawElements(GetGLConstant(kPrimitiveGroup + a_nKind), a_nCount, GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(static_cast<intptr_t>(a_nFirst) * 2));
+        l_gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    }
+    vad::NoteDrawnIndices(a_nCount);
+    return 1;
+}
+
+void SetDrawFlushIndices(int32_t a_nIndices)
+{
+    vad::Flushes() = vad::FlushState{};
+    vad::Flushes().m_nEvery = a_nIndices > 0 ? a_nIndices : 0;
 }
 
 int DrawRequestArrays(int a_nKind, int32_t a_nCount, int32_t a_nFirst)

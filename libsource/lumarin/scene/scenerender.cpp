@@ -244,6 +244,9 @@ void Scene::Render()
 {
     ++m_nFrameStamp;
     InvalidateMaterialColourCache();
+    // The light switches are known afresh each frame: between frames the host may have made
+    // another context current.
+    ForgetGLLightSwitches();
     UpdateTextureBudget();
     SetCurrentScene(this);
     PrepareFrame();
@@ -283,6 +286,8 @@ void Scene::Render()
 void Scene::RenderPartitioned()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    // Whatever was drawn since the last frame may have left stencil values behind.
+    MarkSceneStencilWritten();
     if (GetDynamicShadowSwitch() != 0) {
         RefreshShadowLights();
     }
@@ -307,11 +312,19 @@ void Scene::RenderPartitioned()
     DrawDebugLines();
     r_gl.glDisableClientState(GL_COLOR_ARRAY);
     DrawObjectPass();
+    // With shadows on, objects and then the fading tiles drawn after them mark their pixels.
+    const bool l_bMarking = GetDynamicShadowSwitch() != 0;
+    if (l_bMarking && GetVisibleObjects().Num() > 0) {
+        MarkSceneStencilWritten();
+    }
     List<PartLight*> l_excluded;
     if (Gob* l_pChosen = GetLightSampleObject()) {
         scenerender_cpp::CollectLightParts(l_pChosen->m_pRoot, l_excluded);
     }
     SetLightSample(m_pLightManager->ComputeLightAtPoint(m_vFocus, l_excluded.Num() > 0 ? &l_excluded : nullptr));
+    if (l_bMarking && !GetFadingMeshBuckets().IsEmpty()) {
+        MarkSceneStencilWritten();
+    }
     DrawFadingTileMeshes();
     if (GetDynamicShadowSwitch() != 0) {
         DrawShadows(1, 0);

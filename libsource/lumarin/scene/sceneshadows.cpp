@@ -213,6 +213,12 @@ int Scene::DrawShadows(int a_bSecondPass, int a_bClear)
         return 0;
     }
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    // Volumes, projected shadows and beams count into the stencil buffer; darkening only reads it.
+    if (a_bSecondPass != 0
+            ? GetStaticShadowsSwitch() != 0 && (GetVisibleShadows().Num() > 0 || GetVisibleBeams().Num() > 0)
+            : m_shadowLights.Num() > 0) {
+        MarkSceneStencilWritten();
+    }
     DisablePNTriangles();
     r_gl.glDisable(GL_TEXTURE_2D);
     if (HasCubeMap() != 0 && r_gl.glIsEnabled(GL_TEXTURE_CUBE_MAP) == GL_TRUE) {

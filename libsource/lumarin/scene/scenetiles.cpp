@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 
+#include "lumarin/vertexarrays.h"
 #include "lumarin/gob.h"
 #include "lumarin/grass.h"
 #include "lumarin/gridpartition.h"
@@ -310,6 +311,13 @@ void MergeGroupIntoFirst(const MergeGroup& a_group, List<Part*>& r_parts, int32_
     }
     for (int k = 0; k < 3 && l_bTangents; ++k) {
         r_pool.Resize(l_pNode->m_aFurtherBuffers[0][k], a_nVertices * 12);
+    }
+    // Their bytes are written anew below: a buffer made of them before would draw the old ones.
+    ForgetStaticArray(l_pNode->m_nVertexBuffer);
+    ForgetStaticArray(l_pNode->m_nNormalBuffer);
+    ForgetStaticArray(l_pNode->m_aTextureBuffers[0]);
+    if (l_pNode->m_indexBuffers.Num() > 0) {
+        ForgetStaticArray(l_pNode->m_indexBuffers[0]);
     }
     const Vector l_vFirst = l_pFirst->m_position;
     const Quaternion l_qInverse = Conjugate(l_pFirst->m_orientation);

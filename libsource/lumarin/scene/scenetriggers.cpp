@@ -29,6 +29,12 @@ Vector CornerDirection(const Plane& a_a, const Plane& a_b, const Vector& a_vForw
     return l_vDirection;
 }
 
+bool& SceneStencilClear()
+{
+    static bool s_bClear = false;
+    return s_bClear;
+}
+
 }  // namespace scenetriggers_cpp
 
 void ClearSceneStencil()
@@ -38,7 +44,15 @@ void ClearSceneStencil()
         r_gl.glClearStencil(GetStencilMask());
     }
     r_gl.glStencilMask(255);
-    r_gl.glClear(GL_STENCIL_BUFFER_BIT);
+    if (!scenetriggers_cpp::SceneStencilClear()) {
+        r_gl.glClear(GL_STENCIL_BUFFER_BIT);
+        scenetriggers_cpp::SceneStencilClear() = true;
+    }
+}
+
+void MarkSceneStencilWritten()
+{
+    scenetriggers_cpp::SceneStencilClear() = false;
 }
 
 void Scene::DrawTriggers()
@@ -50,6 +64,8 @@ void Scene::DrawTriggers()
     const List<PartTrigger*>& r_triggers = GetVisibleTriggers();
     for (int32_t i = 0; i < r_triggers.Num(); ++i) {
         if (r_triggers[i]->m_nVolume == 0) {
+            // Drawn with whatever stencil test it finds.
+            MarkSceneStencilWritten();
             r_triggers[i]->Render();
         }
     }
@@ -90,6 +106,7 @@ void Scene::DrawTriggerVolumes(int32_t a_nKind)
         r_gl.glStencilFunc(GL_ALWAYS, scenetriggers_cpp::kVolumeReference, scenetriggers_cpp::kVolumeMask);
         r_gl.glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
         r_gl.glFrontFace(GL_CW);
+        MarkSceneStencilWritten();
         l_pTrigger->DrawVolume();
         r_gl.glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
         r_gl.glFrontFace(GL_CCW);

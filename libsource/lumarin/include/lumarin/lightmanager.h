@@ -153,6 +153,10 @@ private:
     uint8_t m_nShadowLightsSuspended = 0;
 };
 
+// The manager gives GL a light slot's switch only when it changes; a new context (a scene's frame
+// starts as one), or code that switched the slots behind its back, makes it give every switch again.
+void ForgetGLLightSwitches();
+
 // The headlight, OpenGL light 0. Its state is 1 on, 0 off, and -1 after every new window context
 // until the host switches it.
 void EnableLight0();

@@ -608,6 +608,8 @@ public:
     // Empties every bucket filled since the last clear; storage stays.
     void Clear();
     int32_t CountBuckets() const { return m_buckets.Num(); }
+    // Whether no mesh was added since the last clear.
+    bool IsEmpty() const { return m_nHighestFilled < 0; }
 
 private:
     List<List<PartTriMesh*>*> m_buckets;
@@ -637,8 +639,13 @@ List<TileData*>& GetFadingInTiles();
 // A dying emitter or trigger part leaves the emitter and trigger lists at once.
 void RemoveFromRenderLists(Part* a_pPart);
 // Clears the stencil buffer to the value below its top bit (when it has bits) with every stencil
-// bit writable.
+// bit writable. A buffer that no pass wrote since the scene's last clear is left as it is (the
+// clear costs a software rasterizer a pass over the whole depth and stencil buffer); its clear
+// value and write mask are set all the same.
 void ClearSceneStencil();
+// Says that the stencil buffer may hold other values than the clear one: every frame of a scene
+// with an area starts so, and every pass that may write stencil values says so when it drew.
+void MarkSceneStencilWritten();
 
 // The process-wide grass switch that Scene::IsGrassEnabled answers; the game client's host turns
 // it on and off.

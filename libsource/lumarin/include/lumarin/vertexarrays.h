@@ -64,6 +64,36 @@ int SetColorPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVert
 int SetNormalPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices);
 int SetTexCoordPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices);
 
+// Static arrays: requests whose bytes do not change once drawn (a model node's positions,
+// normals, texture coordinates and index lists, a tile's baked arrays). With buffer objects
+// (GL_ARB_vertex_buffer_object) each is uploaded into a GL buffer of its own on its first draw and
+// drawn from there in every later frame, so the driver copies nothing per frame; a request whose
+// storage moved or changed size is uploaded again. Without them these are the plain operations
+// above. The owner forgets a request before it frees it (ForgetStaticArray), so a handle given
+// out again never finds the old bytes.
+int SetStaticVertexPointer(RequestHandle a_nRequest, int32_t a_nVertices);
+int SetStaticNormalPointer(RequestHandle a_nRequest, int32_t a_nVertices);
+int SetStaticTexCoordPointer(RequestHandle a_nRequest, int32_t a_nVertices);
+// DrawRequestElements from a static index request.
+int DrawStaticRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a_nIndices);
+void ForgetStaticArray(RequestHandle a_nRequest);
+// A primitive's static arrays leave the last one's buffer bound, so that the next needs one bind
+// only; the primitive puts 0 back once its arrays are set (every client pointer set here does so
+// too), and code that points arrays at client memory itself finds no buffer bound.
+void EndStaticArrays();
+// Drops every static array's buffer: with a_bDeleteNames the GL names are deleted (the context is
+// still current), otherwise only forgotten (the context is gone). The next draw asks the context
+// again whether it has buffer objects.
+void ResetStaticArrays(int a_bDeleteNames);
+// 0 keeps every static array a plain client array (1 at start).
+void SetStaticArrayBuffers(int a_bOn);
+// The static arrays that live in buffers now.
+int32_t CountStaticArrayBuffers();
+// Static index draws hand what they drew to the driver (glFlush) every a_nIndices indices (0:
+// never; 36000 at start), so that a software rasterizer draws the first triangles of a frame while
+// the rest are sent rather than all of them after the last.
+void SetDrawFlushIndices(int32_t a_nIndices);
+
 // Vertex-program attributes. Skin: attribute 1 the weights (4 floats) and 4 the bone slots (4
 // signed shorts), only with NV vertex programs. Tangent frame: attributes 12, 13 and 14 (3 floats
 // each), only on the NV shader path. The skin's requests are flushed.

@@ -35,6 +35,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_context.IsReady()) << m_context.Error();
+        // Each test's context is new.
+        ForgetGLLightSwitches();
         qdv::os::SetClock(&m_clock);
         ResetEngineClock();
         SetFrameTime(125);
@@ -551,6 +553,36 @@ TEST_F(LightManagerTest, LightsNearAPointAreCollectedInThePlaneAndEnabledInSpace
     EXPECT_EQ(Manager().EnableLightsNear(Vector{0.0f, 0.0f, 0.0f}, 1.5f, 1), 0);
     EXPECT_FALSE(IsLightOn(1));
     EXPECT_EQ(Manager().EnableLightsNear(Vector{0.0f, 0.0f, 8.0f}, 9.0f, 1), 2);
+}
+
+// The manager switches its slots for every object it lights: a slot already switched that way
+// costs no call, until the switches are forgotten (a new context, a new frame).
+TEST_F(LightManagerTest, ASlotAlreadySwitchedThatWayIsNotSwitchedAgain)
+{
+    Manager().AddLight(MakeLight(Vector{0.0f, 0.0f, 0.0f}, Vector{1.0f, 1.0f, 1.0f}, 5.0f));
+    auto l_switches = [&] {
+        size_t l_nSwitches = 0;
+        for (const qdv::test::GLCall& r_call : m_recorder.Calls()) {
+            const bool l_bSwitch = r_call.m_sName == "glEnable" || r_call.m_sName == "glDisable";
+            if (l_bSwitch && r_call.m_args[0] >= GL_LIGHT1 && r_call.m_args[0] <= GL_LIGHT7) {
+                ++l_nSwitches;
+            }
+        }
+        m_recorder.Clear();
+        return l_nSwitches;
+    };
+    m_recorder.Clear();
+    EXPECT_EQ(Manager().EnableLightsNear(Vector{1.0f, 0.0f, 0.0f}, 2.0f, 0), 1);
+    EXPECT_EQ(l_switches(), 7u);
+    EXPECT_EQ(Manager().EnableLightsNear(Vector{2.0f, 0.0f, 0.0f}, 2.0f, 0), 1);
+    EXPECT_EQ(l_switches(), 0u);
+    // Out of reach: only the one slot that was on goes off.
+    EXPECT_EQ(Manager().EnableLightsNear(Vector{50.0f, 0.0f, 0.0f}, 2.0f, 0), 0);
+    EXPECT_EQ(l_switches(), 1u);
+    EXPECT_FALSE(IsLightOn(1));
+    ForgetGLLightSwitches();
+    EXPECT_EQ(Manager().EnableLightsNear(Vector{50.0f, 0.0f, 0.0f}, 2.0f, 0), 0);
+    EXPECT_EQ(l_switches(), 7u);
 }
 
 TEST_F(LightManagerTest, ShadowLightsAreChosenByKindAndFadeInAndOut)

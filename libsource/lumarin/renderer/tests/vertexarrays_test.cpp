@@ -702,4 +702,118 @@ TEST_F(VertexArraysTest, ArraysBoundFromPoolRequestsDrawTheColouredQuadTheyHold)
     EXPECT_LT(l_reference.EdgeMask().Count(), 200);
 }
 
+// A white quad over the left or the right half of a 16 x 16 frame, drawn from static positions and
+// indices; whether the left and the right half came out lit.
+struct Halves {
+    bool m_bLeft;
+    bool m_bRight;
+};
+
+void PutHalf(RequestHandle a_nPositions, bool a_bRight)
+{
+    const float l_fFrom = a_bRight ? 0.0f : -1.0f;
+    const float l_aQuad[12] = {l_fFrom, -1, 0, l_fFrom + 1, -1, 0, l_fFrom + 1, 1, 0, l_fFrom, 1, 0};
+    std::memcpy(RequestPool().GetData(a_nPositions), l_aQuad, sizeof(l_aQuad));
+}
+
+Halves DrawStaticQuad(RequestHandle a_nPositions, RequestHandle a_nIndices)
+{
+    constexpr int kSize = 16;
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    l_gl.glClear(GL_COLOR_BUFFER_BIT);
+    l_gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    l_gl.glEnableClientState(GL_VERTEX_ARRAY);
+    EXPECT_EQ(SetStaticVertexPointer(a_nPositions, 4), 1);
+    EndStaticArrays();
+    GLint l_nBound = -1;
+    // Client pointers set after it must not land in its buffer.
+    l_gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &l_nBound);
+    EXPECT_EQ(l_nBound, 0);
+    EXPECT_EQ(DrawStaticRequestElements(kPrimTriangles, 6, 0, a_nIndices), 1);
+    l_gl.glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB, &l_nBound);
+    EXPECT_EQ(l_nBound, 0);
+    l_gl.glDisableClientState(GL_VERTEX_ARRAY);
+    l_gl.glFinish();
+    EXPECT_EQ(l_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::vector<uint8_t> l_bytes(static_cast<size_t>(kSize * kSize * 4));
+    l_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    l_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, l_bytes.data());
+    const size_t l_nRow = static_cast<size_t>(kSize / 2) * kSize * 4;
+    return {l_bytes[l_nRow + 4 * 3] > 128, l_bytes[l_nRow + 4 * 12] > 128};
+}
+
+TEST_F(VertexArraysTest, StaticArraysDrawFromBuffersMadeOnceAndAForgottenRequestIsUploadedAnew)
+{
+    qdv::test::OffscreenGL l_context(16, 16);
+    ASSERT_TRUE(l_context.IsReady()) << l_context.Error();
+    ResetGLCapabilities();
+    DetectGLExtensions();
+    ConnectGLBackends();
+    const char* l_pExtensions = reinterpret_cast<const char*>(qdv::gl::GL().glGetString(GL_EXTENSIONS));
+    ASSERT_NE(l_pExtensions, nullptr);
+    ASSERT_NE(std::strstr(l_pExtensions, "GL_ARB_vertex_buffer_object"), nullptr);
+    qdv::gl::GL().glViewport(0, 0, 16, 16);
+    qdv::gl::GL().glClearColor(0, 0, 0, 1);
+    const RequestHandle l_nPositions = Request(std::vector<uint8_t>(48));
+    const uint16_t l_aIndices[6] = {0, 1, 2, 0, 2, 3};
+    const RequestHandle l_nIndices =
+        Request(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(l_aIndices),
+                                     reinterpret_cast<const uint8_t*>(l_aIndices) + sizeof(l_aIndices)));
+    PutHalf(l_nPositions, false);
+    Halves l_drawn = DrawStaticQuad(l_nPositions, l_nIndices);
+    EXPECT_TRUE(l_drawn.m_bLeft);
+    EXPECT_FALSE(l_drawn.m_bRight);
+    EXPECT_EQ(CountStaticArrayBuffers(), 2);
+
+    // Rewritten in place, the bytes are not sent again: the buffer of the first draw is drawn.
+    PutHalf(l_nPositions, true);
+    l_drawn = DrawStaticQuad(l_nPositions, l_nIndices);
+    EXPECT_TRUE(l_drawn.m_bLeft);
+    EXPECT_FALSE(l_drawn.m_bRight);
+
+    // Forgotten (as an owner does before it frees the request), the bytes are uploaded anew.
+    ForgetStaticArray(l_nPositions);
+    EXPECT_EQ(CountStaticArrayBuffers(), 1);
+    l_drawn = DrawStaticQuad(l_nPositions, l_nIndices);
+    EXPECT_FALSE(l_drawn.m_bLeft);
+    EXPECT_TRUE(l_drawn.m_bRight);
+
+    // Switched off, they are client arrays read at every draw.
+    SetStaticArrayBuffers(0);
+    PutHalf(l_nPositions, false);
+    l_drawn = DrawStaticQuad(l_nPositions, l_nIndices);
+    SetStaticArrayBuffers(1);
+    EXPECT_TRUE(l_drawn.m_bLeft);
+    EXPECT_FALSE(l_drawn.m_bRight);
+
+    DisconnectGLBackends();
+    EXPECT_EQ(CountStaticArrayBuffers(), 0);
+}
+
+TEST_F(VertexArraysTest, StaticIndexDrawsFlushEverySoManyIndices)
+{
+    const RequestHandle l_nIndices = Request(Pattern(12, 0));
+    struct Case {
+        int32_t m_nEvery;
+        int m_nDraws;
+        size_t m_nFlushes;
+    };
+    // Six indices a draw.
+    for (const Case& r_case : {Case{12, 5, 2}, Case{7, 3, 1}, Case{0, 5, 0}}) {
+        SetDrawFlushIndices(r_case.m_nEvery);
+        m_recorder.Clear();
+        for (int i = 0; i < r_case.m_nDraws; ++i) {
+            EXPECT_EQ(DrawStaticRequestElements(kPrimTriangles, 6, 0, l_nIndices), 1);
+        }
+        EXPECT_EQ(m_recorder.CallsOf("glDrawElements").size(), static_cast<size_t>(r_case.m_nDraws));
+        EXPECT_EQ(m_recorder.CallsOf("glFlush").size(), r_case.m_nFlushes) << "every " << r_case.m_nEvery;
+    }
+    // A refused draw counts nothing.
+    SetDrawFlushIndices(6);
+    m_recorder.Clear();
+    EXPECT_EQ(DrawStaticRequestElements(kPrimTriangles, 12, 0, l_nIndices), 0);
+    EXPECT_TRUE(m_recorder.CallsOf("glFlush").empty());
+    SetDrawFlushIndices(36000);
+}
+
 }  // namespace vertexarrays_test

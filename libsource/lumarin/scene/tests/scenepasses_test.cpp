@@ -174,6 +174,55 @@ TEST_F(ScenePassesTest, ThePassesRunInTheirOrderWithTheStencilClearedAroundTheTr
     EXPECT_GE(FindCall(r_log, "glClearStencil(127)"), 0);
 }
 
+// A clear of the stencil buffer when no pass wrote it since the last one is left out; every frame
+// clears it once, as something outside the scene may have written it between frames.
+TEST_F(ScenePassesTest, TheStencilIsClearedAgainOnlyAfterAPassWroteIt)
+{
+    struct Case {
+        const char* m_pName;
+        bool m_bObject;
+        int m_nFlatTriggers;
+        int m_nLateVolumes;
+        int m_nClears;
+    };
+    const Case l_aCases[] = {
+        {"nothing writes", false, 0, 0, 1},
+        // Objects mark their pixels (shadows on), so the clear before the late volumes stays.
+        {"an object", true, 0, 0, 2},
+        {"a flat trigger", false, 1, 0, 2},
+        // The first volume finds the buffer clear; the second needs it cleared after the first.
+        {"two late volumes", false, 0, 2, 2},
+    };
+    Install(testsupport::MakeQuadModel("passquad"));
+    std::unique_ptr<Gob> l_pObject(NewGob("passquad", nullptr, nullptr));
+    ASSERT_NE(l_pObject, nullptr);
+    for (const Case& r_case : l_aCases) {
+        SCOPED_TRACE(r_case.m_pName);
+        ClearLists();
+        m_pRecorder->SetInteger(GL_STENCIL_BITS, 8);
+        Scene l_scene;
+        Camera l_camera;
+        GetStaticMeshBuckets().Add(0, NewMesh(1.0f));
+        if (r_case.m_bObject) {
+            GetVisibleObjects().Add(l_pObject.get());
+        }
+        for (int i = 0; i < r_case.m_nFlatTriggers; ++i) {
+            GetVisibleTriggers().Add(NewTrigger(0, 0));
+        }
+        for (int i = 0; i < r_case.m_nLateVolumes; ++i) {
+            GetVisibleTriggers().Add(NewTrigger(1, 1));
+        }
+        m_pRecorder->Clear();
+        SetCurrentCamera(&l_camera);
+        l_scene.RenderPartitioned();
+        SetCurrentCamera(nullptr);
+        GetVisibleObjects().SetEmpty();
+        EXPECT_EQ(m_pRecorder->CallsOf("glClear").size(), static_cast<size_t>(r_case.m_nClears)) << m_pRecorder->Text();
+        // The clear value is set at each of the three places all the same.
+        EXPECT_GE(m_pRecorder->CallsOf("glClearStencil").size(), 3u);
+    }
+}
+
 TEST_F(ScenePassesTest, AFrameBufferWithoutStencilBitsDrawsNoTriggerVolumes)
 {
     m_pRecorder->SetInteger(GL_STENCIL_BITS, 0);

@@ -194,6 +194,11 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     E(glFreeObjectBufferATI, PFNGLFREEOBJECTBUFFERATIPROC)                                        \
     E(glUpdateObjectBufferATI, PFNGLUPDATEOBJECTBUFFERATIPROC)                                    \
     E(glArrayObjectATI, PFNGLARRAYOBJECTATIPROC)                                                  \
+    /* ARB buffer objects (static vertex arrays uploaded once) */                                 \
+    E(glGenBuffersARB, PFNGLGENBUFFERSARBPROC)                                                    \
+    E(glDeleteBuffersARB, PFNGLDELETEBUFFERSARBPROC)                                              \
+    E(glBindBufferARB, PFNGLBINDBUFFERARBPROC)                                                    \
+    E(glBufferDataARB, PFNGLBUFFERDATAARBPROC)                                                    \
     /* GLSL programs (the client's programs in place of the vendor shader objects) */             \
     E(glCreateShader, PFNGLCREATESHADERPROC)                                                      \
     E(glShaderSource, PFNGLSHADERSOURCEPROC)                                                      \
