@@ -386,8 +386,8 @@ TEST_F(ClientHudEndToEnd, ARecordedClickPlaysBackToTheEndOfTheCaptureWithAScreen
     EXPECT_LT(l_find('M', {}, 0), l_nPress) << "the game's messages before the click";
     EXPECT_LT(l_find('M', {}, l_nRelease), l_lines.size()) << "and after it";
 
-    // Played back without a server at 30 frames a second, every frame asks for a screenshot until
-    // the last record played; then the client says the playback ended, runs on in real time and
+    // Played back without a server at 30 frames a second, every frame in play asks for a screenshot
+    // until the last record played; then the client says the playback ended, runs on in real time and
     // asks for none. The pictures are counted by their numbers and removed as they come.
     m_server.Stop();
     const fs::path l_shots = m_install.Path("screenshots");
@@ -420,7 +420,12 @@ TEST_F(ClientHudEndToEnd, ARecordedClickPlaysBackToTheEndOfTheCaptureWithAScreen
     l_player.Terminate();
     const int64_t l_nLength = l_lines.back().time - l_nStart;
     const double l_fFrames = static_cast<double>(l_nLength) / (1000.0 / 30.0);
-    EXPECT_GE(l_nLast + 1, static_cast<int>(l_fFrames * 0.9)) << "the playback stopped before the capture's end";
+    // The frames that load the module step the playback's clock but ask for no picture, and their
+    // number follows the machine's speed; from the click on, in the yard, every frame asks for one.
+    const double l_fFramesFromTheClick =
+        static_cast<double>(l_lines.back().time - l_lines[l_nPress].time) / (1000.0 / 30.0);
+    EXPECT_GE(l_nLast + 1, static_cast<int>(l_fFramesFromTheClick * 0.9))
+        << "the playback stopped before the capture's end";
     EXPECT_LE(l_nLast + 1, static_cast<int>(l_fFrames) + 3) << "screenshots went on after the playback";
 }
 
