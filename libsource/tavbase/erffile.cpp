@@ -469,7 +469,7 @@ bool TERFFile::ReadBody(TERFInput& a_input)
     if (l_nTotal > l_nFileSize) {
         return Damaged("the resources' data together are larger than the file");
     }
-    for (uint32_t i = 0; i < l_nEntryCount; ++i) {
+    for (uint32_t i = 0; i < l_nEntryCount && !m_bListsOnly; ++i) {
         TERFResource& l_resource = *l_resources[i];
         l_resource.m_data.resize(l_resource.m_nDataSize);
         if (!a_input.ReadAt(l_resource.m_nDataOffset, l_resource.m_data.data(), l_resource.m_nDataSize)) {
@@ -504,6 +504,14 @@ bool TERFFile::ReadFromFile(const std::string& a_sNativePath)
     }
     const bool l_bRead = ReadFrom(l_hFile);
     ::close(l_hFile);
+    return l_bRead;
+}
+
+bool TERFFile::ReadListsFromFile(const std::string& a_sNativePath)
+{
+    m_bListsOnly = true;
+    const bool l_bRead = ReadFromFile(a_sNativePath);
+    m_bListsOnly = false;
     return l_bRead;
 }
 

@@ -9,27 +9,18 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "platform/path.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
+#include "tavbase/erffile.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 
 namespace {
 
-constexpr uint32_t kHakHeaderSize = 160;
-constexpr uint32_t kHakKeySize = 24;
-constexpr uint32_t kHakNameSize = 16;
 constexpr int32_t kStrRefHakSeparator = 40561;
-
-uint32_t HakLe32(const unsigned char* a_pBytes)
-{
-    return uint32_t{a_pBytes[0]} | (uint32_t{a_pBytes[1]} << 8) | (uint32_t{a_pBytes[2]} << 16) |
-           (uint32_t{a_pBytes[3]} << 24);
-}
 
 std::string HakPath(const QString& a_sHak)
 {
@@ -50,43 +41,19 @@ std::string HakPath(const QString& a_sHak)
 bool ReadHakKeys(const std::string& a_sNativePath, std::vector<std::pair<std::string, uint16_t>>& r_keys)
 {
     r_keys.clear();
-    std::FILE* l_pFile = a_sNativePath.empty() ? nullptr : std::fopen(a_sNativePath.c_str(), "rb");
-    if (l_pFile == nullptr) {
+    TERFFile l_hak;
+    if (a_sNativePath.empty() || !l_hak.ReadListsFromFile(a_sNativePath)) {
         return false;
     }
-    bool l_bRead = false;
-    unsigned char l_header[kHakHeaderSize];
-    if (std::fseek(l_pFile, 0, SEEK_END) == 0) {
-        const long l_nSize = std::ftell(l_pFile);
-        std::rewind(l_pFile);
-        if (l_nSize >= static_cast<long>(kHakHeaderSize) &&
-            std::fread(l_header, 1, kHakHeaderSize, l_pFile) == kHakHeaderSize) {
-            const uint64_t l_nCount = HakLe32(l_header + 16);
-            const uint64_t l_nKeys = HakLe32(l_header + 24);
-            if (l_nKeys + l_nCount * kHakKeySize <= static_cast<uint64_t>(l_nSize) &&
-                std::fseek(l_pFile, static_cast<long>(l_nKeys), SEEK_SET) == 0) {
-                l_bRead = true;
-                r_keys.reserve(static_cast<size_t>(l_nCount));
-                unsigned char l_key[kHakKeySize];
-                for (uint64_t i = 0; i < l_nCount && l_bRead; ++i) {
-                    l_bRead = std::fread(l_key, 1, kHakKeySize, l_pFile) == kHakKeySize;
-                    if (l_bRead) {
-                        const char* l_pName = reinterpret_cast<const char*>(l_key);
-                        std::string l_sName(l_pName, std::find(l_pName, l_pName + kHakNameSize, '\0'));
-                        std::transform(l_sName.begin(), l_sName.end(), l_sName.begin(), [](char a_c) {
-                            return a_c >= 'A' && a_c <= 'Z' ? static_cast<char>(a_c + 32) : a_c;
-                        });
-                        r_keys.emplace_back(std::move(l_sName), static_cast<uint16_t>(l_key[20] | (l_key[21] << 8)));
-                    }
-                }
-            }
-        }
+    r_keys.reserve(static_cast<size_t>(l_hak.GetCount()));
+    for (int i = 0; i < l_hak.GetCount(); ++i) {
+        const TERFKey* l_pKey = l_hak.GetKey(i);
+        std::string l_sName = l_pKey->GetName();
+        std::transform(l_sName.begin(), l_sName.end(), l_sName.begin(),
+                       [](char a_c) { return a_c >= 'A' && a_c <= 'Z' ? static_cast<char>(a_c + 32) : a_c; });
+        r_keys.emplace_back(std::move(l_sName), l_pKey->m_nType);
     }
-    std::fclose(l_pFile);
-    if (!l_bRead) {
-        r_keys.clear();
-    }
-    return l_bRead;
+    return true;
 }
 
 TdlgHakPak::TdlgHakPak(QWidget* a_pOwner) : QDialog(a_pOwner)

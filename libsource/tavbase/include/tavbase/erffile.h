@@ -210,6 +210,10 @@ public:
     bool ReadFrom(int a_hFile);
     bool ReadFromFile(const std::string& a_sNativePath);
     bool ReadFromMemory(const void* a_pData, size_t a_nSize);
+    // Reads the archive's lists as ReadFromFile does, with every record checked, but not the
+    // resources' bytes: each resource keeps its data size and no data. For a listing of names and
+    // types (a hak's contents) without reading the whole file.
+    bool ReadListsFromFile(const std::string& a_sNativePath);
     // Why the last ReadFrom failed; empty after a whole read. A foreign tag gives "foreign type tag".
     const std::string& GetReadError() const { return m_sReadError; }
 
@@ -273,4 +277,5 @@ private:
     std::vector<std::unique_ptr<TERFKey>> m_keys;
     std::vector<std::unique_ptr<TERFResource>> m_resources;
     std::string m_sReadError;
+    bool m_bListsOnly = false;
 };
