@@ -10,10 +10,9 @@
 
 #include "platform/instance.h"
 #include "platform/prompter.h"
-#include "qdtoolset/findinstance.h"
+#include "qdtoolset/appwindows.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/help.h"
-#include "qdtoolset/resourceselection.h"
 
 namespace {
 
@@ -67,9 +66,7 @@ int main(int argc, char** argv)
             l_nExitCode = 1;
         } else {
             // The application-lifetime windows, after the main window.
-            TdlgFindInstance l_findInstance(l_pFrame.get());
-            frmHelp = new TfrmHelp(nullptr);
-            TdlgResTypeSelector l_resTypeSelector(l_pFrame.get());
+            CreateApplicationWindows(l_pFrame.get());
             l_pFrame->show();
             QApplication::exec();
         }
@@ -77,8 +74,7 @@ int main(int argc, char** argv)
         // Shown once; the main window's shutdown still runs.
         qdv::forms::CPrompter::Current().Error(nullptr, QString::fromLocal8Bit(l_error.what()), QString());
     }
-    delete frmHelp;
-    frmHelp = nullptr;
+    FreeApplicationWindows();
     if (l_pFrame) {
         l_pFrame->ShutDown();
         l_pFrame.reset();

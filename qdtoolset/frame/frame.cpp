@@ -22,7 +22,9 @@
 #include "lumarin/lumarininterface.h"
 #include "platform/localize.h"
 #include "platform/spell.h"
+#include "qdtoolset/appwindows.h"
 #include "qdtoolset/command.h"
+#include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/forgeresources.h"
 #include "qdtoolset/help.h"
 #include "qdtoolset/mainclipboard.h"
@@ -30,6 +32,7 @@
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/messagequeue.h"
 #include "qdtoolset/preview.h"
+#include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/spellcheck.h"
@@ -80,9 +83,7 @@ TfrmFrame::~TfrmFrame()
     // undo stack, the preferences and the message queue last.
     if (m_pOptions) {
         SpellCheckShutdown();
-        if (!m_sOptionsFile.empty()) {
-            m_pOptions->Save(m_sOptionsFile);
-        }
+        SaveLayoutOptions();
     }
     m_pUndo.reset();
     if (g_pQDTOptions == m_pOptions.get()) {
@@ -116,7 +117,10 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     g_pQDTOptions = m_pOptions.get();
     const CTavString l_sFolder = a_startup.sProgramFolder.GetLength() > 0 ? a_startup.sProgramFolder : ProgramFolder();
     m_sOptionsFile = std::string(l_sFolder.CStr()) + "/qdforge.ini";
-    m_pOptions->Load(m_sOptionsFile, std::string(l_sFolder.CStr()) + "/qdv.ini");
+    m_sGameIni = std::string(l_sFolder.CStr()) + "/qdv.ini";
+    m_pOptions->Load(m_sOptionsFile, m_sGameIni);
+    m_pOptions->Save(m_sOptionsFile);
+    SetPickerStateFile(m_sOptionsFile);
     UndoDepth = TCommand<TArea>::ClampDepth(m_pOptions->UndoStackSize);
     Trace("UndoStack");
     m_pUndo = std::make_unique<TCommand<TArea>>(nullptr, UndoDepth);
@@ -146,7 +150,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     const CTavString l_sInstall = g_pTavBase->m_pAliases->GetAliasPath("HD0");
     AddPatchFiles(*m_pResMan, ReadPatchFileNames(qdv::path::ToNative((l_sInstall + "qdvpatch.ini").CStr())));
     Trace("Layout");
-    TextLanguage = ChooseTextLanguage(*m_pOptions, l_setup.nLanguage);
+    ApplyLayoutOptions();
     Trace("BaseItems");
     m_pBaseItems = std::make_unique<CQDBaseItemArray>();
     m_pBaseItems->Load();
@@ -176,6 +180,10 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     LocalizeFrame();
     SetModuleCaption(ModulePath);
     Trace("RecentFiles");
+    // The second load refills the list, and the menu follows it.
+    m_pOptions->slMRUList.clear();
+    m_pOptions->Load(m_sOptionsFile, m_sGameIni);
+    slMRUListChange();
     Trace("DisplayChecks");
     DisplayChecks();
     Trace("SpellChecker");
@@ -184,7 +192,9 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     fraInventory->LocalizeFrame();
     fraPalettes->LocalizeFrame();
     Trace("NoModuleCommands");
+    actCloseExecute();
     Trace("FindDialog");
+    FindDialog = dlgFindInstance;
     StartupPending = true;
     StartupRunning = false;
     Trace("Preview");
@@ -198,6 +208,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     m_pPreview->hide();
     SetPreviewWindowToHide(m_pPreview);
     Trace("IdleHandler");
+    RestoreIdleHandler();
     return true;
 }
 
@@ -278,10 +289,16 @@ void TfrmFrame::ShutDown()
         return;
     }
     m_bShutDown = true;
+    RemoveIdleHandler();
     Trace("~Preview");
     SetPreviewWindowToHide(nullptr);
     delete m_pPreview.data();
     Trace("~Module");
+    actCloseExecute();
+    Trace("~PickerState");
+    if (!m_sOptionsFile.empty()) {
+        SavePickerState(m_sOptionsFile);
+    }
     Trace("~BaseItems");
     m_pBaseItems.reset();
     Trace("~ClipBoard");
@@ -424,6 +441,14 @@ bool TfrmFrame::event(QEvent* a_pEvent)
 
 void TfrmFrame::closeEvent(QCloseEvent* a_pEvent)
 {
+    // The close query: the module closes first, asking to save it; Cancel keeps the window.
+    if (m_bFormCreated && m_pOptions) {
+        actCloseExecute();
+        if (!CloseAccepted) {
+            a_pEvent->ignore();
+            return;
+        }
+    }
     a_pEvent->accept();
 }
 

@@ -6,6 +6,8 @@
 #include "platform/ini.h"
 
 TQDTOptions* g_pQDTOptions = nullptr;
+const char* const TQDTOptions::kToolbarNames[TQDTOptions::kToolbarCount] = {"File", "Display", "SelectionMode",
+                                                                         "Filters", "Preview"};
 
 TQDTOptions::TQDTOptions() = default;
 
@@ -56,6 +58,39 @@ void TQDTOptions::Load(const std::string& a_sOwnIni, const std::string& a_sGameI
     ReadInt(a_sOwnIni, "Language", "LanguageID", LanguageID);
     ReadFloat(a_sOwnIni, "Sound", "2D3D Bias", Bias2D3D);
 
+    // The main window's layout, its recent files and the sound preview switches.
+    ReadInt(a_sOwnIni, "Application", "State", State);
+    ReadInt(a_sOwnIni, "Application", "Top", Top);
+    ReadInt(a_sOwnIni, "Application", "Left", Left);
+    ReadInt(a_sOwnIni, "Application", "Height", Height);
+    ReadInt(a_sOwnIni, "Application", "Width", Width);
+    ReadInt(a_sOwnIni, "Application", "ContentsWidth", ContentsWidth);
+    ReadInt(a_sOwnIni, "Application", "PaletteWidth", PaletteWidth);
+    ReadInt(a_sOwnIni, "Application", "MessagesHeight", MessagesHeight);
+    ReadFlag(a_sOwnIni, "Application", "ContentsVisible", ContentsVisible);
+    ReadFlag(a_sOwnIni, "Application", "PaletteVisible", PaletteVisible);
+    ReadFlag(a_sOwnIni, "Application", "MessagesVisible", MessagesVisible);
+    ReadFlag(a_sOwnIni, "Application", "ToolbarVisible", ToolbarVisible);
+    for (int l_n = 0; l_n < kToolbarCount; ++l_n) {
+        const std::string l_sName = kToolbarNames[l_n];
+        ReadFlag(a_sOwnIni, "Toolbars", (l_sName + "Docked").c_str(), Toolbars[l_n].Docked);
+        ReadFlag(a_sOwnIni, "Toolbars", (l_sName + "Visible").c_str(), Toolbars[l_n].Visible);
+        ReadInt(a_sOwnIni, "Toolbars", (l_sName + "Top").c_str(), Toolbars[l_n].Top);
+        ReadInt(a_sOwnIni, "Toolbars", (l_sName + "Left").c_str(), Toolbars[l_n].Left);
+        ReadInt(a_sOwnIni, "Toolbars", (l_sName + "Height").c_str(), Toolbars[l_n].Height);
+        ReadInt(a_sOwnIni, "Toolbars", (l_sName + "Width").c_str(), Toolbars[l_n].Width);
+    }
+    ReadInt(a_sOwnIni, "Area", "Camera Controls", CameraControls);
+    ReadFlag(a_sOwnIni, "Sound", "Enable Area Sounds", EnableAreaSounds);
+    ReadFlag(a_sOwnIni, "Sound", "Enable Area Ambient Sound", EnableAreaAmbientSound);
+    ReadFlag(a_sOwnIni, "Sound", "Enable Area Music", EnableAreaMusic);
+    for (const char* l_pKey : {"MRU0", "MRU1", "MRU2", "MRU3"}) {
+        std::string l_sPath;
+        if (ReadText(a_sOwnIni, "Recent Files", l_pKey, l_sPath)) {
+            slMRUList.emplace_back(l_sPath.c_str());
+        }
+    }
+
     std::string l_sProvider;
     if (ReadText(a_sGameIni, "Sound Options", "3D Provider", l_sProvider)) {
         Provider3D = l_sProvider.c_str();
@@ -78,5 +113,36 @@ bool TQDTOptions::Save(const std::string& a_sOwnIni) const
     l_bOk = qdv::ini::WriteValue(a_sOwnIni, "Spelling", "EnableSpellCheck", std::to_string(EnableSpellCheck)) && l_bOk;
     l_bOk = qdv::ini::WriteValue(a_sOwnIni, "Language", "UseDefault", std::to_string(UseDefault)) && l_bOk;
     l_bOk = qdv::ini::WriteValue(a_sOwnIni, "Language", "LanguageID", std::to_string(LanguageID)) && l_bOk;
+    const auto l_write = [&a_sOwnIni, &l_bOk](const char* a_pSection, const std::string& a_sKey, int32_t a_nValue) {
+        l_bOk = qdv::ini::WriteValue(a_sOwnIni, a_pSection, a_sKey, std::to_string(a_nValue)) && l_bOk;
+    };
+    l_write("Application", "State", State);
+    l_write("Application", "Top", Top);
+    l_write("Application", "Left", Left);
+    l_write("Application", "Height", Height);
+    l_write("Application", "Width", Width);
+    l_write("Application", "ContentsWidth", ContentsWidth);
+    l_write("Application", "PaletteWidth", PaletteWidth);
+    l_write("Application", "MessagesHeight", MessagesHeight);
+    l_write("Application", "ContentsVisible", ContentsVisible);
+    l_write("Application", "PaletteVisible", PaletteVisible);
+    l_write("Application", "MessagesVisible", MessagesVisible);
+    l_write("Application", "ToolbarVisible", ToolbarVisible);
+    // Docked, Height and Width of the tool bars are read but never written.
+    for (int l_n = 0; l_n < kToolbarCount; ++l_n) {
+        const std::string l_sName = kToolbarNames[l_n];
+        l_write("Toolbars", l_sName + "Visible", Toolbars[l_n].Visible);
+        l_write("Toolbars", l_sName + "Top", Toolbars[l_n].Top);
+        l_write("Toolbars", l_sName + "Left", Toolbars[l_n].Left);
+    }
+    l_write("Area", "Camera Controls", CameraControls);
+    l_write("Sound", "Enable Area Sounds", EnableAreaSounds);
+    l_write("Sound", "Enable Area Ambient Sound", EnableAreaAmbientSound);
+    l_write("Sound", "Enable Area Music", EnableAreaMusic);
+    l_bOk = qdv::ini::DeleteSection(a_sOwnIni, "Recent Files") && l_bOk;
+    for (size_t l_n = 0; l_n < slMRUList.size(); ++l_n) {
+        l_bOk = qdv::ini::WriteValue(a_sOwnIni, "Recent Files", "MRU" + std::to_string(l_n), slMRUList[l_n].CStr()) &&
+                l_bOk;
+    }
     return l_bOk;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tavbase/tavstring.h"
 
@@ -79,6 +80,37 @@ public:
     int32_t EnvironmentEffects = 1;
     float EnvironmentEffectsLevel = -1.0f;
     float Bias2D3D = 1.25f;
+    // The main window's layout ("Application", "Toolbars"), its recent files ("Recent Files",
+    // most recent first) and the area sound preview switches ("Sound", "Area").
+    int32_t State = 0;
+    int32_t Top = -1;
+    int32_t Left = -1;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t ContentsWidth = -1;
+    int32_t PaletteWidth = -1;
+    int32_t MessagesHeight = -1;
+    uint8_t ContentsVisible = 1;
+    uint8_t PaletteVisible = 1;
+    uint8_t MessagesVisible = 1;
+    uint8_t ToolbarVisible = 1;
+    // One record per tool bar: File, Display, SelectionMode, Filters, Preview.
+    struct TToolbarPlacement {
+        uint8_t Docked = 1;
+        uint8_t Visible = 1;
+        int32_t Top = -1;
+        int32_t Left = -1;
+        int32_t Height = -1;
+        int32_t Width = -1;
+    };
+    static constexpr int kToolbarCount = 5;
+    static const char* const kToolbarNames[kToolbarCount];
+    TToolbarPlacement Toolbars[kToolbarCount];
+    std::vector<CTavString> slMRUList;
+    uint8_t EnableAreaAmbientSound = 0;
+    uint8_t EnableAreaMusic = 0;
+    uint8_t EnableAreaSounds = 1;
+    int32_t CameraControls = 1;
 };
 
 // The program's preferences; set by the main window when it creates them, null otherwise.
