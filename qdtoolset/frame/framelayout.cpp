@@ -229,6 +229,7 @@ void TfrmFrame::ApplyLayoutOptions()
     if (r_options.MessagesVisible != 0) {
         SetMessagesHeight(r_options.MessagesHeight);
     }
+    UpdatePaneActions();
     ApplyPreviewOptions();
     // An open area view reapplies its display preferences when the area commands open areas.
     TextLanguage = ChooseTextLanguage(r_options, m_pTlkTable != nullptr ? m_pTlkTable->GetLanguage() : TextLanguage);
