@@ -1,8 +1,11 @@
 // qdforge: the module editor. One copy per user runs at a time; a second start ends at once and
 // leaves the first alone.
 #include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -37,6 +40,25 @@ public:
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }
 };
 
+// For a person checking an unattended run: once the event loop runs, a picture of every shown
+// window goes into the folder that QDV_SCREENSHOT_DIR names ("qdforge_" + the window's name).
+void SaveWindowPictures()
+{
+    const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR");
+    if (l_pFolder == nullptr || *l_pFolder == '\0') {
+        return;
+    }
+    const QString l_sFolder = QString::fromLocal8Bit(l_pFolder);
+    QTimer::singleShot(0, [l_sFolder] {
+        for (QWidget* l_pWindow : QApplication::topLevelWidgets()) {
+            if (l_pWindow->isVisible()) {
+                l_pWindow->grab().save(l_sFolder + QStringLiteral("/qdforge_") + l_pWindow->objectName() +
+                                       QStringLiteral(".png"));
+            }
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +89,7 @@ int main(int argc, char** argv)
         } else {
             // The application-lifetime windows, after the main window.
             CreateApplicationWindows(l_pFrame.get());
+            SaveWindowPictures();
             l_pFrame->show();
             QApplication::exec();
         }

@@ -2,6 +2,7 @@
 // (16 by 16 for the menus, the actions and four tool bars; 32 by 16 for the two selection modes).
 #include <QAction>
 #include <QIcon>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -335,9 +336,15 @@ void TfrmFrame::CreateImages()
         QToolBar* l_pBand = Band(l_n);
         l_pBand->setToolButtonStyle(Qt::ToolButtonIconOnly);
         l_pBand->setIconSize(l_n == 2 ? QSize(32, 16) : QSize(16, 16));
+        // Buttons 23 apart, the selection modes 40, as the bands were designed.
+        l_pBand->layout()->setSpacing(0);
         for (QToolButton* l_pButton : l_pBand->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (l_pButton->objectName().startsWith(QLatin1String("qt_"))) {
+                continue;
+            }
             l_pButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
             l_pButton->setIconSize(l_pBand->iconSize());
+            l_pButton->setFixedSize(l_n == 2 ? QSize(40, 22) : QSize(23, 22));
         }
     }
 }

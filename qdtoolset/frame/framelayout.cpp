@@ -53,6 +53,8 @@ constexpr int kFirstRecentItem = 11;
 constexpr size_t kRecentFiles = 4;
 constexpr int kMinimumWidth = 780;
 constexpr int kMinimumHeight = 550;
+// The message log's height as the window was designed.
+constexpr int kDesignedMessagesHeight = 77;
 
 constexpr int32_t kStrRefTerrainMode = 52977;
 constexpr int32_t kStrRefObjectMode = 52978;
@@ -135,7 +137,9 @@ void TfrmFrame::SetMessagesHeight(int a_nHeight)
 
 int TfrmFrame::MessagesHeight() const
 {
-    return mMessages != nullptr ? mMessages->height() : 0;
+    // The splitter knows the log's height before the window is first laid out, too.
+    const QSplitter* l_pBottom = findChild<QSplitter*>(QStringLiteral("spBottom"));
+    return l_pBottom != nullptr && l_pBottom->count() >= 2 ? l_pBottom->sizes()[1] : 0;
 }
 
 void TfrmFrame::SetControlBarVisible(bool a_bVisible)
@@ -189,14 +193,15 @@ void TfrmFrame::ApplyLayoutOptions()
         const TQDTOptions::TToolbarPlacement& l_place = r_options.Toolbars[l_n];
         QToolBar* l_pBand = Band(l_n);
         m_aBandVisible[l_n] = l_place.Visible != 0;
+        // The band stays in the window's layout either way, as after dragging it off: a floating
+        // band is a frameless tool window of its own, which the layout leaves out.
         if (l_place.Docked != 0) {
             if (l_pBand->isFloating()) {
+                l_pBand->setWindowFlags(Qt::Widget);
                 addToolBar(Qt::TopToolBarArea, l_pBand);
             }
         } else if (!l_pBand->isFloating()) {
-            // Taken out of the control bar into a window of its own, as dragging it off does.
-            removeToolBar(l_pBand);
-            l_pBand->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
+            l_pBand->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         }
         if (l_pBand->isFloating()) {
             const QSize l_size(l_place.Width > 0 ? l_place.Width : l_pBand->width(),
@@ -217,22 +222,43 @@ void TfrmFrame::ApplyLayoutOptions()
         Action(kBandActions[l_n])->setChecked(m_aBandVisible[l_n]);
     }
 
-    if (r_options.ContentsWidth >= 0) {
-        SetPaneWidth("fraInventory", r_options.ContentsWidth);
-    }
-    if (r_options.PaletteWidth >= 0) {
-        SetPaneWidth("fraPalettes", r_options.PaletteWidth);
-    }
     if (r_options.MessagesHeight < 0) {
-        r_options.MessagesHeight = MessagesHeight();
+        r_options.MessagesHeight = isVisible() ? MessagesHeight() : kDesignedMessagesHeight;
     }
-    if (r_options.MessagesVisible != 0) {
-        SetMessagesHeight(r_options.MessagesHeight);
+    // Splitters share out only the room they have, which a window not yet shown lacks: its panes
+    // get their sizes when it shows.
+    if (isVisible()) {
+        ApplyPaneSizes();
+    } else {
+        m_bPaneSizesPending = true;
     }
     UpdatePaneActions();
     ApplyPreviewOptions();
     // An open area view reapplies its display preferences when the area commands open areas.
     TextLanguage = ChooseTextLanguage(r_options, m_pTlkTable != nullptr ? m_pTlkTable->GetLanguage() : TextLanguage);
+}
+
+void TfrmFrame::ApplyPaneSizes()
+{
+    m_bPaneSizesPending = false;
+    const TQDTOptions& l_options = *m_pOptions;
+    if (l_options.ContentsWidth >= 0) {
+        SetPaneWidth("fraInventory", l_options.ContentsWidth);
+    }
+    if (l_options.PaletteWidth >= 0) {
+        SetPaneWidth("fraPalettes", l_options.PaletteWidth);
+    }
+    if (l_options.MessagesVisible != 0 && l_options.MessagesHeight >= 0) {
+        SetMessagesHeight(l_options.MessagesHeight);
+    }
+}
+
+void TfrmFrame::showEvent(QShowEvent* a_pEvent)
+{
+    QMainWindow::showEvent(a_pEvent);
+    if (m_bPaneSizesPending && m_pOptions) {
+        ApplyPaneSizes();
+    }
 }
 
 void TfrmFrame::SaveLayoutOptions()

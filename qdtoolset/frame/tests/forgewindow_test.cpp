@@ -191,6 +191,8 @@ TEST_F(ForgeMainWindow, MenusCommandsAndTheCloseBoxDriveTheRealWindow)
     EXPECT_EQ(Text(m_pFrame->windowTitle()), "#7791");
     // A first start without stored placement: the smallest size.
     EXPECT_EQ(m_pFrame->size(), QSize(780, 550));
+    // The message log keeps its designed height.
+    EXPECT_NEAR(m_pFrame->Control("pBottom")->height(), 77, 2);
 
     // The tool buttons show pictures, not texts.
     QImage l_picture = m_pFrame->grab().toImage();
@@ -302,7 +304,7 @@ TEST_F(ForgeMainWindow, RecentFilesKeepFourNewestFirstAndOpenFromTheFileMenu)
 TEST_F(ForgeMainWindow, StoredLayoutPlacesTheWindowAndFloatsAToolbar)
 {
     ASSERT_TRUE(m_install.WriteFile("qdforge.ini", "[Application]\nWidth=900\nHeight=640\nLeft=30\nTop=40\n"
-                                                   "ContentsWidth=150\nContentsVisible=1\n"
+                                                   "ContentsWidth=150\nContentsVisible=1\nMessagesHeight=120\n"
                                                    "[Toolbars]\nDisplayDocked=0\nDisplayWidth=120\nDisplayHeight=40\n"
                                                    "FiltersVisible=0\n"));
     Start();
@@ -317,6 +319,17 @@ TEST_F(ForgeMainWindow, StoredLayoutPlacesTheWindowAndFloatsAToolbar)
     EXPECT_FALSE(m_pFrame->Action("actShowToolbarFilters")->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_pFrame->fraInventory->width() == 150; }))
         << m_pFrame->fraInventory->width();
+    EXPECT_NEAR(m_pFrame->Control("pBottom")->height(), 120, 2);
+    // Docked again by the preferences, the band is back among the others.
+    g_pQDTOptions->Toolbars[1].Docked = 1;
+    m_pFrame->ApplyLayoutOptions();
+    EXPECT_FALSE(l_pDisplay->isFloating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l_pDisplay->isVisible() && l_pDisplay->y() < m_pFrame->menuBar()->height() + 40; }))
+        << l_pDisplay->y();
+    EXPECT_EQ(m_pFrame->toolBarArea(l_pDisplay), Qt::TopToolBarArea);
+    g_pQDTOptions->Toolbars[1].Docked = 0;
+    m_pFrame->ApplyLayoutOptions();
+    EXPECT_TRUE(l_pDisplay->isFloating());
     // The tool bar command shows the band again.
     m_pFrame->Action("actShowToolbarFilters")->trigger();
     EXPECT_FALSE(m_pFrame->Band(3)->isHidden());

@@ -219,6 +219,7 @@ public:
 protected:
     void changeEvent(QEvent* a_pEvent) override;
     void resizeEvent(QResizeEvent* a_pEvent) override;
+    void showEvent(QShowEvent* a_pEvent) override;
     void closeEvent(QCloseEvent* a_pEvent) override;
     bool event(QEvent* a_pEvent) override;
     void dragEnterEvent(QDragEnterEvent* a_pEvent) override;
@@ -254,11 +255,13 @@ private:
     void SetMessagesHeight(int a_nHeight);
     int MessagesHeight() const;
     void SetPaletteShown(bool a_bShown);
+    void ApplyPaneSizes();
     void ConnectLayoutCommands();
 
     bool m_bControlBarVisible = true;
     // The palette pane is wanted (it shows only while an area is open).
     bool m_bPalettePane = true;
+    bool m_bPaneSizesPending = false;
     // Each band's own visibility, kept while the control bar is hidden.
     bool m_aBandVisible[5] = {true, true, true, true, true};
     QTimer* m_pIdleTimer = nullptr;
