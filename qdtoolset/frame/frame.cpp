@@ -349,7 +349,9 @@ void TfrmFrame::ShutDown()
 
 void TfrmFrame::FirstShow()
 {
-    if (!m_arguments.empty() && Module == nullptr) {
+    // A module left in the work folder by an earlier run is dealt with before any other opens.
+    const bool l_bWorkFolderFree = CheckWorkFolder();
+    if (l_bWorkFolderFree && !m_arguments.empty() && Module == nullptr) {
         CTavString l_sName;
         for (const std::string& l_sArgument : m_arguments) {
             const std::string l_sLower = frame_cpp::LowerAscii(l_sArgument);
@@ -368,12 +370,16 @@ void TfrmFrame::FirstShow()
         const int l_nResult = WelcomeRunner ? WelcomeRunner(l_welcome) : l_welcome.exec();
         if (l_nResult == QDialog::Accepted) {
             m_pOptions->ShowWelcome = l_welcome.GetShowAtStartup() ? 1 : 0;
-            if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting && l_welcome.GetModuleFile().GetLength() > 0) {
-                OpenModule(l_welcome.GetModuleFile());
-            } else if (l_welcome.GetChoice() == TdlgWelcome::kCreateNew) {
-                Action("actNew")->trigger();
-            } else if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting) {
-                Action("actOpen")->trigger();
+            if (l_welcome.GetChoice() == TdlgWelcome::kCreateNew) {
+                if (CheckWorkFolder()) {
+                    Action("actNew")->trigger();
+                }
+            } else if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting && CheckWorkFolder()) {
+                if (l_welcome.GetModuleFile().GetLength() > 0) {
+                    OpenModule(l_welcome.GetModuleFile());
+                } else {
+                    Action("actOpen")->trigger();
+                }
             }
         }
     }

@@ -41,16 +41,36 @@
 
 namespace framelayout_cpp {
 
+constexpr int kBandCount = 5;
+// A band's keys in the preferences.
+struct BandKeys {
+    uint8_t TQDTOptions::*pDocked;
+    uint8_t TQDTOptions::*pVisible;
+    int32_t TQDTOptions::*pTop;
+    int32_t TQDTOptions::*pLeft;
+    int32_t TQDTOptions::*pHeight;
+    int32_t TQDTOptions::*pWidth;
+};
+#define FRAME_BAND_KEYS(NAME)                                                                                    \
+    BandKeys                                                                                                     \
+    {                                                                                                            \
+        &TQDTOptions::NAME##Docked, &TQDTOptions::NAME##Visible, &TQDTOptions::NAME##Top, &TQDTOptions::NAME##Left, \
+            &TQDTOptions::NAME##Height, &TQDTOptions::NAME##Width                                                \
+    }
+const BandKeys kBandKeys[kBandCount] = {FRAME_BAND_KEYS(File), FRAME_BAND_KEYS(Display), FRAME_BAND_KEYS(SelectionMode),
+                                        FRAME_BAND_KEYS(Filters), FRAME_BAND_KEYS(Preview)};
+#undef FRAME_BAND_KEYS
+
 // The bands in the order of the preferences, with the commands that show them.
-const char* const kBands[TQDTOptions::kToolbarCount] = {"pModuleFile", "pModuleDisplay", "pSelectionMode", "pMode",
+const char* const kBands[kBandCount] = {"pModuleFile", "pModuleDisplay", "pSelectionMode", "pMode",
                                                         "pPreviewPanel"};
-const char* const kBandActions[TQDTOptions::kToolbarCount] = {"actShowToolbarFile", "actShowToolbarDisplay",
+const char* const kBandActions[kBandCount] = {"actShowToolbarFile", "actShowToolbarDisplay",
                                                               "actShowToolbarSelectMode", "actShowToolbarFilters",
                                                               "actShowToolbarPreview"};
 // The File menu's fixed items before the recent files: New, Open, Close, separator, Save, Save As,
 // Save To Savegame, separator, Import, Export, separator.
 constexpr int kFirstRecentItem = 11;
-constexpr size_t kRecentFiles = 4;
+constexpr qsizetype kRecentFiles = 4;
 constexpr int kMinimumWidth = 780;
 constexpr int kMinimumHeight = 550;
 // The message log's height as the window was designed.
@@ -90,7 +110,7 @@ using namespace framelayout_cpp;
 
 QToolBar* TfrmFrame::Band(int a_nIndex) const
 {
-    if (a_nIndex < 0 || a_nIndex >= TQDTOptions::kToolbarCount) {
+    if (a_nIndex < 0 || a_nIndex >= kBandCount) {
         return nullptr;
     }
     return static_cast<QToolBar*>(Control(kBands[a_nIndex]));
@@ -145,7 +165,7 @@ int TfrmFrame::MessagesHeight() const
 void TfrmFrame::SetControlBarVisible(bool a_bVisible)
 {
     m_bControlBarVisible = a_bVisible;
-    for (int l_n = 0; l_n < TQDTOptions::kToolbarCount; ++l_n) {
+    for (int l_n = 0; l_n < kBandCount; ++l_n) {
         if (QToolBar* l_pBand = Band(l_n)) {
             // A floating band is its own window and stays as it is.
             if (!l_pBand->isFloating()) {
@@ -189,13 +209,13 @@ void TfrmFrame::ApplyLayoutOptions()
     m_bPalettePane = r_options.PaletteVisible != 0;
     SetPaletteShown(m_bPalettePane && AreaView != nullptr);
 
-    for (int l_n = 0; l_n < TQDTOptions::kToolbarCount; ++l_n) {
-        const TQDTOptions::TToolbarPlacement& l_place = r_options.Toolbars[l_n];
+    for (int l_n = 0; l_n < kBandCount; ++l_n) {
+        const BandKeys& l_keys = kBandKeys[l_n];
         QToolBar* l_pBand = Band(l_n);
-        m_aBandVisible[l_n] = l_place.Visible != 0;
+        m_aBandVisible[l_n] = r_options.*l_keys.pVisible != 0;
         // The band stays in the window's layout either way, as after dragging it off: a floating
         // band is a frameless tool window of its own, which the layout leaves out.
-        if (l_place.Docked != 0) {
+        if (r_options.*l_keys.pDocked != 0) {
             if (l_pBand->isFloating()) {
                 l_pBand->setWindowFlags(Qt::Widget);
                 addToolBar(Qt::TopToolBarArea, l_pBand);
@@ -204,15 +224,16 @@ void TfrmFrame::ApplyLayoutOptions()
             l_pBand->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         }
         if (l_pBand->isFloating()) {
-            const QSize l_size(l_place.Width > 0 ? l_place.Width : l_pBand->width(),
-                               l_place.Height > 0 ? l_place.Height : l_pBand->height());
+            const int32_t l_nWidth = r_options.*l_keys.pWidth;
+            const int32_t l_nHeight = r_options.*l_keys.pHeight;
+            const QSize l_size(l_nWidth > 0 ? l_nWidth : l_pBand->width(), l_nHeight > 0 ? l_nHeight : l_pBand->height());
             l_pBand->resize(l_size);
             QPoint l_at = l_pBand->pos();
-            if (l_place.Left != -1) {
-                l_at.setX(l_place.Left);
+            if (r_options.*l_keys.pLeft != -1) {
+                l_at.setX(r_options.*l_keys.pLeft);
             }
-            if (l_place.Top != -1) {
-                l_at.setY(l_place.Top);
+            if (r_options.*l_keys.pTop != -1) {
+                l_at.setY(r_options.*l_keys.pTop);
             }
             l_pBand->move(l_at);
             l_pBand->setVisible(m_aBandVisible[l_n]);
@@ -266,15 +287,12 @@ void TfrmFrame::SaveLayoutOptions()
     TQDTOptions& r_options = *m_pOptions;
     const Qt::WindowStates l_state = windowState();
     r_options.State = (l_state & Qt::WindowMaximized) != 0 ? 2 : (l_state & Qt::WindowMinimized) != 0 ? 1 : 0;
-    // A maximised window keeps the placement it had before.
-    if (r_options.State != 2) {
-        const QRect l_normal = (l_state & Qt::WindowMinimized) != 0 ? normalGeometry() : geometry();
-        const QPoint l_at = pos();
-        r_options.Top = l_at.y();
-        r_options.Left = l_at.x();
-        r_options.Width = l_normal.width();
-        r_options.Height = l_normal.height();
-    }
+    // The state first: a maximised window keeps the placement it had before.
+    const QRect l_normal = (l_state & Qt::WindowMinimized) != 0 ? normalGeometry() : geometry();
+    r_options.SetTop(pos().y());
+    r_options.SetLeft(pos().x());
+    r_options.SetWidth(l_normal.width());
+    r_options.SetHeight(l_normal.height());
     if (!fraInventory->isHidden()) {
         r_options.ContentsWidth = PaneWidth("fraInventory");
     }
@@ -290,17 +308,17 @@ void TfrmFrame::SaveLayoutOptions()
     r_options.MessagesVisible = l_bMessages ? 1 : 0;
     r_options.ContentsVisible = fraInventory->isHidden() ? 0 : 1;
     r_options.PaletteVisible = m_bPalettePane ? 1 : 0;
-    for (int l_n = 0; l_n < TQDTOptions::kToolbarCount; ++l_n) {
-        TQDTOptions::TToolbarPlacement& r_place = r_options.Toolbars[l_n];
+    for (int l_n = 0; l_n < kBandCount; ++l_n) {
+        const BandKeys& l_keys = kBandKeys[l_n];
         const QToolBar* l_pBand = Band(l_n);
-        r_place.Visible = m_aBandVisible[l_n] ? 1 : 0;
-        r_place.Docked = l_pBand->isFloating() ? 0 : 1;
+        r_options.*l_keys.pVisible = m_aBandVisible[l_n] ? 1 : 0;
+        r_options.*l_keys.pDocked = l_pBand->isFloating() ? 0 : 1;
         if (l_pBand->isFloating()) {
-            r_place.Height = l_pBand->height();
-            r_place.Width = l_pBand->width();
+            r_options.*l_keys.pHeight = l_pBand->height();
+            r_options.*l_keys.pWidth = l_pBand->width();
         }
-        r_place.Top = l_pBand->y();
-        r_place.Left = l_pBand->x();
+        r_options.*l_keys.pTop = l_pBand->y();
+        r_options.*l_keys.pLeft = l_pBand->x();
     }
     if (!m_sOptionsFile.empty()) {
         r_options.Save(m_sOptionsFile);
@@ -325,7 +343,7 @@ void TfrmFrame::ApplyPreviewOptions()
 
 void TfrmFrame::UpdateToolbarActions()
 {
-    for (int l_n = 0; l_n < TQDTOptions::kToolbarCount; ++l_n) {
+    for (int l_n = 0; l_n < kBandCount; ++l_n) {
         const QToolBar* l_pBand = Band(l_n);
         Action(kBandActions[l_n])->setChecked(l_pBand->isFloating() ? !l_pBand->isHidden() : m_aBandVisible[l_n]);
     }
@@ -422,7 +440,7 @@ void TfrmFrame::ConnectLayoutCommands()
                      [this] { actShowPaneVisualCameraControlsExecute(); });
     QObject::connect(Action("actShowPanePalette"), &QAction::triggered, this, [this] { actShowPanePaletteExecute(); });
     QObject::connect(Action("actShowPaneToolbar"), &QAction::triggered, this, [this] { actShowPaneToolbarExecute(); });
-    for (int l_n = 0; l_n < TQDTOptions::kToolbarCount; ++l_n) {
+    for (int l_n = 0; l_n < kBandCount; ++l_n) {
         QObject::connect(Action(kBandActions[l_n]), &QAction::triggered, this, [this, l_n] { ShowToolbarExecute(l_n); });
     }
     // Opening the View menu or the tool bar pop-up shows the check marks of what is shown.
@@ -444,19 +462,18 @@ void TfrmFrame::AddRecentFile(const CTavString& a_sPath)
     if (!std::filesystem::exists(std::string(a_sPath.CStr()), l_error)) {
         return;
     }
-    std::vector<CTavString>& r_list = m_pOptions->slMRUList;
-    r_list.erase(std::remove_if(r_list.begin(), r_list.end(),
-                                [&a_sPath](const CTavString& a_sEntry) { return a_sEntry == a_sPath; }),
-                 r_list.end());
-    r_list.insert(r_list.begin(), a_sPath);
+    QStringList& r_list = m_pOptions->slMRUList;
+    const QString l_sPath = TavToQString(a_sPath);
+    r_list.removeAll(l_sPath);
+    r_list.prepend(l_sPath);
     slMRUListChange();
 }
 
 void TfrmFrame::slMRUListChange()
 {
-    std::vector<CTavString>& r_list = m_pOptions->slMRUList;
-    if (r_list.size() > kRecentFiles) {
-        r_list.resize(kRecentFiles);
+    QStringList& r_list = m_pOptions->slMRUList;
+    while (r_list.size() > kRecentFiles) {
+        r_list.removeLast();
     }
     QMenu* l_pFile = findChild<QMenu*>(QStringLiteral("miFile"));
     QList<QAction*> l_items = l_pFile->actions();
@@ -470,8 +487,8 @@ void TfrmFrame::slMRUListChange()
         return;
     }
     QAction* l_pExit = l_pFile->actions().back();
-    for (size_t l_n = 0; l_n < r_list.size(); ++l_n) {
-        QString l_sPath = TavToQString(r_list[l_n]);
+    for (qsizetype l_n = 0; l_n < r_list.size(); ++l_n) {
+        QString l_sPath = r_list[l_n];
         l_sPath.replace(QStringLiteral("&"), QStringLiteral("&&"));
         QAction* l_pItem = new QAction(QStringLiteral("&%1 %2").arg(l_n + 1).arg(l_sPath), l_pFile);
         l_pItem->setObjectName(QStringLiteral("MRU%1").arg(l_n));

@@ -270,12 +270,12 @@ TEST_F(ForgeMainWindow, RecentFilesKeepFourNewestFirstAndOpenFromTheFileMenu)
         m_pFrame->AddRecentFile(CTavString(l_sPath.c_str()));
     }
     m_pFrame->AddRecentFile(CTavString(l_paths[2].c_str()));
-    const std::vector<CTavString>& l_list = g_pQDTOptions->slMRUList;
-    ASSERT_EQ(l_list.size(), 4u);
-    EXPECT_EQ(std::string(l_list[0].CStr()), l_paths[2]);
-    EXPECT_EQ(std::string(l_list[1].CStr()), l_paths[4]);
-    EXPECT_EQ(std::string(l_list[2].CStr()), l_paths[3]);
-    EXPECT_EQ(std::string(l_list[3].CStr()), l_paths[1]);
+    const QStringList& l_list = g_pQDTOptions->slMRUList;
+    ASSERT_EQ(l_list.size(), 4);
+    EXPECT_EQ(Text(l_list[0]), l_paths[2]);
+    EXPECT_EQ(Text(l_list[1]), l_paths[4]);
+    EXPECT_EQ(Text(l_list[2]), l_paths[3]);
+    EXPECT_EQ(Text(l_list[3]), l_paths[1]);
     QAction* l_pFirst = m_pFrame->Action("MRU0");
     ASSERT_NE(l_pFirst, nullptr);
     QString l_sShown = QString::fromStdString(l_paths[2]);
@@ -296,8 +296,8 @@ TEST_F(ForgeMainWindow, RecentFilesKeepFourNewestFirstAndOpenFromTheFileMenu)
     // The list lives in the preferences: a restart shows the same four.
     Stop();
     Start();
-    ASSERT_EQ(g_pQDTOptions->slMRUList.size(), 4u);
-    EXPECT_EQ(std::string(g_pQDTOptions->slMRUList[0].CStr()), l_paths[2]);
+    ASSERT_EQ(g_pQDTOptions->slMRUList.size(), 4);
+    EXPECT_EQ(Text(g_pQDTOptions->slMRUList[0]), l_paths[2]);
     EXPECT_NE(m_pFrame->Action("MRU3"), nullptr);
 }
 
@@ -321,13 +321,13 @@ TEST_F(ForgeMainWindow, StoredLayoutPlacesTheWindowAndFloatsAToolbar)
         << m_pFrame->fraInventory->width();
     EXPECT_NEAR(m_pFrame->Control("pBottom")->height(), 120, 2);
     // Docked again by the preferences, the band is back among the others.
-    g_pQDTOptions->Toolbars[1].Docked = 1;
+    g_pQDTOptions->DisplayDocked = 1;
     m_pFrame->ApplyLayoutOptions();
     EXPECT_FALSE(l_pDisplay->isFloating());
     EXPECT_TRUE(QTest::qWaitFor([&] { return l_pDisplay->isVisible() && l_pDisplay->y() < m_pFrame->menuBar()->height() + 40; }))
         << l_pDisplay->y();
     EXPECT_EQ(m_pFrame->toolBarArea(l_pDisplay), Qt::TopToolBarArea);
-    g_pQDTOptions->Toolbars[1].Docked = 0;
+    g_pQDTOptions->DisplayDocked = 0;
     m_pFrame->ApplyLayoutOptions();
     EXPECT_TRUE(l_pDisplay->isFloating());
     // The tool bar command shows the band again.

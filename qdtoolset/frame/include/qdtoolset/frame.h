@@ -120,7 +120,8 @@ public:
     // Check marks from what is shown.
     void UpdatePaneActions();
     void UpdateToolbarActions();
-    // The tool bar bands in the preferences' order (File, Display, SelectionMode, Filters, Preview).
+    // The tool bar bands in the preferences' order (File, Display, SelectionMode, Filters, Preview);
+    // null past the last.
     QToolBar* Band(int a_nIndex) const;
 
     // Recent files: an existing file goes to the front of the list (once); each change of the
