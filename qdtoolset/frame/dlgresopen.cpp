@@ -149,7 +149,7 @@ TResRefList* PickerHistory(uint16_t a_nType)
 void SavePickerState(const std::string& a_sNativeIniFile)
 {
     using namespace dlgresopen_history;
-    if (g_bRead && g_pTavBase != nullptr) {
+    if (g_bRead && g_pTavBase != nullptr && !a_sNativeIniFile.empty()) {
         qdv::ini::DeleteSection(a_sNativeIniFile, "MRUResTypes");
         size_t l_nIndex = 0;
         for (const TResRefList& l_list : g_lists) {
@@ -386,6 +386,16 @@ void TdlgResOpen::showEvent(QShowEvent* a_pEvent)
     CollectNames(false);
     FillList();
     --m_nRefreshDepth;
+    // The type's names chosen last are the name box's drop-down; the text stays as given.
+    const uint16_t l_nType = GetSelectedResType();
+    if (l_nType != kNoType) {
+        const QSignalBlocker l_block(cbResRef);
+        const QString l_sText = cbResRef->currentText();
+        cbResRef->clear();
+        cbResRef->addItems(PickerHistory(l_nType)->m_names);
+        cbResRef->setCurrentIndex(-1);
+        cbResRef->setEditText(l_sText);
+    }
     cbResRef->setFocus();
     cbResRef->lineEdit()->selectAll();
     QDialog::showEvent(a_pEvent);

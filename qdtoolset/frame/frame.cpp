@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QString>
 #include <QToolButton>
@@ -170,6 +171,22 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     Trace("DropFiles");
     setAcceptDrops(true);
     Trace("Hooks");
+    // The help hook: F1 asks for the topic of the control with the focus (or of the nearest of its
+    // parents that names one; 0 for none).
+    if (findChild<QShortcut*>(QStringLiteral("HelpHook")) == nullptr) {
+        QShortcut* l_pHelp = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        l_pHelp->setObjectName(QStringLiteral("HelpHook"));
+        l_pHelp->setContext(Qt::ApplicationShortcut);
+        QObject::connect(l_pHelp, &QShortcut::activated, this, [this] {
+            int32_t l_nContext = 0;
+            for (const QWidget* l_pAt = QApplication::focusWidget(); l_pAt != nullptr && l_nContext == 0;
+                 l_pAt = l_pAt->parentWidget()) {
+                l_nContext = l_pAt->property("HelpContext").toInt();
+            }
+            bool l_bCallHelp = false;
+            ApplicationHelp(1, l_nContext, l_bCallHelp);
+        });
+    }
     Trace("Modified");
     SetModified(false);
     if (QWidget* l_pRecenter = Control("sbRecenter")) {

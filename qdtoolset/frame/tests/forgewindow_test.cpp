@@ -23,6 +23,7 @@
 #include "qdtoolset/appwindows.h"
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/help.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/qdtftoptions.h"
@@ -234,6 +235,12 @@ TEST_F(ForgeMainWindow, MenusCommandsAndTheCloseBoxDriveTheRealWindow)
     if (const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR")) {
         l_picture.save(QString::fromUtf8(l_pFolder) + "/qdforge_window.png");
     }
+
+    // F1 is the help hook: the help window shows.
+    ASSERT_NE(frmHelp, nullptr);
+    EXPECT_FALSE(frmHelp->isVisible());
+    QTest::keyClick(m_pFrame.get(), Qt::Key_F1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return frmHelp != nullptr && frmHelp->isVisible(); }));
 
     // The close box: the close query closes the (absent) module, the window goes, and the
     // program entry's shutdown follows in its order.

@@ -41,7 +41,7 @@ public:
 
 // The picker's history of chosen names lives in the editor's ini file: read when the first picker
 // is made after SetPickerStateFile named the file, written back (and freed) by SavePickerState
-// when the program ends. Sections "MRUResTypes" (keys "Type00", ... the types' extensions) and
+// when the program ends (an empty file name only frees them). Sections "MRUResTypes" (keys "Type00", ... the types' extensions) and
 // "MRU_" + extension (keys "Res00" ... "Res07", the most recent first).
 void SetPickerStateFile(const std::string& a_sNativeIniFile);
 TResRefList* PickerHistory(uint16_t a_nType);
