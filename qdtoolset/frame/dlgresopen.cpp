@@ -107,7 +107,8 @@ void ReadOnce()
         // Oldest first, so that Res00 ends at the front.
         for (size_t l_n = 8; l_n-- > 0;) {
             std::string l_sName;
-            if (qdv::ini::ReadValue(g_sStateFile, "MRU_" + l_sExtension, Key("Res", l_n), l_sName) && !l_sName.empty()) {
+            if (qdv::ini::ReadValue(g_sStateFile, "MRU_" + l_sExtension, Key("Res", l_n), l_sName) &&
+                !l_sName.empty()) {
                 l_list.Add(QString::fromStdString(l_sName));
             }
         }

@@ -51,22 +51,20 @@ struct BandKeys {
     int32_t TQDTOptions::*pHeight;
     int32_t TQDTOptions::*pWidth;
 };
-#define FRAME_BAND_KEYS(NAME)                                                                                    \
-    BandKeys                                                                                                     \
-    {                                                                                                            \
+#define FRAME_BAND_KEYS(NAME)                                                                                       \
+    BandKeys                                                                                                        \
+    {                                                                                                               \
         &TQDTOptions::NAME##Docked, &TQDTOptions::NAME##Visible, &TQDTOptions::NAME##Top, &TQDTOptions::NAME##Left, \
-            &TQDTOptions::NAME##Height, &TQDTOptions::NAME##Width                                                \
+            &TQDTOptions::NAME##Height, &TQDTOptions::NAME##Width                                                   \
     }
 const BandKeys kBandKeys[kBandCount] = {FRAME_BAND_KEYS(File), FRAME_BAND_KEYS(Display), FRAME_BAND_KEYS(SelectionMode),
                                         FRAME_BAND_KEYS(Filters), FRAME_BAND_KEYS(Preview)};
 #undef FRAME_BAND_KEYS
 
 // The bands in the order of the preferences, with the commands that show them.
-const char* const kBands[kBandCount] = {"pModuleFile", "pModuleDisplay", "pSelectionMode", "pMode",
-                                                        "pPreviewPanel"};
-const char* const kBandActions[kBandCount] = {"actShowToolbarFile", "actShowToolbarDisplay",
-                                                              "actShowToolbarSelectMode", "actShowToolbarFilters",
-                                                              "actShowToolbarPreview"};
+const char* const kBands[kBandCount] = {"pModuleFile", "pModuleDisplay", "pSelectionMode", "pMode", "pPreviewPanel"};
+const char* const kBandActions[kBandCount] = {"actShowToolbarFile", "actShowToolbarDisplay", "actShowToolbarSelectMode",
+                                              "actShowToolbarFilters", "actShowToolbarPreview"};
 // The File menu's fixed items before the recent files: New, Open, Close, separator, Save, Save As,
 // Save To Savegame, separator, Import, Export, separator.
 constexpr int kFirstRecentItem = 11;
@@ -226,7 +224,8 @@ void TfrmFrame::ApplyLayoutOptions()
         if (l_pBand->isFloating()) {
             const int32_t l_nWidth = r_options.*l_keys.pWidth;
             const int32_t l_nHeight = r_options.*l_keys.pHeight;
-            const QSize l_size(l_nWidth > 0 ? l_nWidth : l_pBand->width(), l_nHeight > 0 ? l_nHeight : l_pBand->height());
+            const QSize l_size(l_nWidth > 0 ? l_nWidth : l_pBand->width(),
+                               l_nHeight > 0 ? l_nHeight : l_pBand->height());
             l_pBand->resize(l_size);
             QPoint l_at = l_pBand->pos();
             if (r_options.*l_keys.pLeft != -1) {
@@ -441,7 +440,8 @@ void TfrmFrame::ConnectLayoutCommands()
     QObject::connect(Action("actShowPanePalette"), &QAction::triggered, this, [this] { actShowPanePaletteExecute(); });
     QObject::connect(Action("actShowPaneToolbar"), &QAction::triggered, this, [this] { actShowPaneToolbarExecute(); });
     for (int l_n = 0; l_n < kBandCount; ++l_n) {
-        QObject::connect(Action(kBandActions[l_n]), &QAction::triggered, this, [this, l_n] { ShowToolbarExecute(l_n); });
+        QObject::connect(Action(kBandActions[l_n]), &QAction::triggered, this,
+                         [this, l_n] { ShowToolbarExecute(l_n); });
     }
     // Opening the View menu or the tool bar pop-up shows the check marks of what is shown.
     const auto l_update = [this] {
@@ -622,10 +622,9 @@ void TfrmFrame::SetStatusHint(int a_nMode)
 
 void TfrmFrame::EnableModuleCommands()
 {
-    for (const char* l_pName :
-         {"actClose", "actSaveAs", "actSaveToSavegame", "actFileExport", "actFileImport", "actEditorConversation",
-          "actEditorFaction", "actEditorScript", "actJournalEdit", "actVerifyModule", "actWizardArea",
-          "actWizardScript", "miTestModule"}) {
+    for (const char* l_pName : {"actClose", "actSaveAs", "actSaveToSavegame", "actFileExport", "actFileImport",
+                                "actEditorConversation", "actEditorFaction", "actEditorScript", "actJournalEdit",
+                                "actVerifyModule", "actWizardArea", "actWizardScript", "miTestModule"}) {
         Action(l_pName)->setEnabled(true);
     }
     Action("actSave")->setEnabled(IsModified());
@@ -633,7 +632,8 @@ void TfrmFrame::EnableModuleCommands()
 
 void TfrmFrame::DisableModuleCommands()
 {
-    for (const char* l_pName : {"actClose", "actSave", "actSaveAs", "actSaveToSavegame", "actFileExport", "actFileImport"}) {
+    for (const char* l_pName :
+         {"actClose", "actSave", "actSaveAs", "actSaveToSavegame", "actFileExport", "actFileImport"}) {
         Action(l_pName)->setEnabled(false);
     }
     if (AreaView == nullptr) {
@@ -779,9 +779,9 @@ bool TfrmFrame::CheckWorkFolder()
         if (qdv::folders::RemoveTreeBelow(l_sModules, kWork)) {
             return true;
         }
-        MessageBoxHidingPreview(this, TavToQString(FormatTlkString(kStrRefNotDeletable, CTavString((l_sModules + "/" + kWork).c_str()))),
-                                TavToQString(GetTlkString(kStrRefErrorCaption)), qdv::forms::Icon::kError,
-                                qdv::forms::Buttons::kOk);
+        MessageBoxHidingPreview(
+            this, TavToQString(FormatTlkString(kStrRefNotDeletable, CTavString((l_sModules + "/" + kWork).c_str()))),
+            TavToQString(GetTlkString(kStrRefErrorCaption)), qdv::forms::Icon::kError, qdv::forms::Buttons::kOk);
         return false;
     };
     if (qdv::folders::KindBelow(l_sModules, std::string(kWork) + "/module.ifo") == qdv::folders::EntryKind::kFile) {
@@ -802,10 +802,9 @@ bool TfrmFrame::CheckWorkFolder()
         qdv::folders::RemoveTreeBelow(l_sModules, kWork);
         return true;
     }
-    const qdv::forms::Answer l_answer =
-        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kStrRefOtherFiles)),
-                                TavToQString(GetTlkString(kStrRefQuestionCaption)), qdv::forms::Icon::kQuestion,
-                                qdv::forms::Buttons::kYesNo);
+    const qdv::forms::Answer l_answer = MessageBoxHidingPreview(
+        this, TavToQString(GetTlkString(kStrRefOtherFiles)), TavToQString(GetTlkString(kStrRefQuestionCaption)),
+        qdv::forms::Icon::kQuestion, qdv::forms::Buttons::kYesNo);
     if (l_answer == qdv::forms::Answer::kYes) {
         return l_deleteTree();
     }

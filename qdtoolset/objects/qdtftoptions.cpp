@@ -170,7 +170,8 @@ bool TQDTOptions::Save(const std::string& a_sOwnIni) const
     l_write("Sound", "Enable Area Music", EnableAreaMusic);
     l_bOk = qdv::ini::DeleteSection(a_sOwnIni, "Recent Files") && l_bOk;
     for (qsizetype l_n = 0; l_n < slMRUList.size(); ++l_n) {
-        l_bOk = qdv::ini::WriteValue(a_sOwnIni, "Recent Files", "MRU" + std::to_string(l_n), slMRUList[l_n].toStdString()) &&
+        l_bOk = qdv::ini::WriteValue(a_sOwnIni, "Recent Files", "MRU" + std::to_string(l_n),
+                                     slMRUList[l_n].toStdString()) &&
                 l_bOk;
     }
     return l_bOk;

@@ -221,7 +221,8 @@ TEST_F(ForgeMainWindow, MenusCommandsAndTheCloseBoxDriveTheRealWindow)
     QMenu* l_pView = OpenMenu(l_pBar, m_pFrame->Action("miView"));
     QMenu* l_pPanels = OpenMenu(l_pView, m_pFrame->Action("miViewControls"));
     ClickItem(l_pPanels, Item(l_pPanels, "miFeedback"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pFrame->mMessages->isHidden() || !m_pFrame->mMessages->isVisible(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return m_pFrame->mMessages->isHidden() || !m_pFrame->mMessages->isVisible(); }));
     EXPECT_FALSE(m_pFrame->Action("actShowPaneMessageLog")->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([l_pView] { return !l_pView->isVisible(); }));
     QWidget* l_pArea = m_pFrame->Control("pArea");
@@ -248,8 +249,9 @@ TEST_F(ForgeMainWindow, MenusCommandsAndTheCloseBoxDriveTheRealWindow)
     m_pFrame->windowHandle()->close();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pFrame->isVisible(); }));
     Stop();
-    EXPECT_EQ(Steps(), "~Preview ~Module ~PickerState ~BaseItems ~ClipBoard ~TwoDimArrays ~StartLocation ~BaseRoot "
-                       "~ResourceManager ~EngineInterface ~TalkTable");
+    EXPECT_EQ(Steps(),
+              "~Preview ~Module ~PickerState ~BaseItems ~ClipBoard ~TwoDimArrays ~StartLocation ~BaseRoot "
+              "~ResourceManager ~EngineInterface ~TalkTable");
     const std::string l_sIni = m_install.ReadFile("qdforge.ini");
     EXPECT_NE(l_sIni.find("MessagesVisible=0"), std::string::npos) << l_sIni;
 
@@ -310,10 +312,11 @@ TEST_F(ForgeMainWindow, RecentFilesKeepFourNewestFirstAndOpenFromTheFileMenu)
 
 TEST_F(ForgeMainWindow, StoredLayoutPlacesTheWindowAndFloatsAToolbar)
 {
-    ASSERT_TRUE(m_install.WriteFile("qdforge.ini", "[Application]\nWidth=900\nHeight=640\nLeft=30\nTop=40\n"
-                                                   "ContentsWidth=150\nContentsVisible=1\nMessagesHeight=120\n"
-                                                   "[Toolbars]\nDisplayDocked=0\nDisplayWidth=120\nDisplayHeight=40\n"
-                                                   "FiltersVisible=0\n"));
+    ASSERT_TRUE(m_install.WriteFile("qdforge.ini",
+                                    "[Application]\nWidth=900\nHeight=640\nLeft=30\nTop=40\n"
+                                    "ContentsWidth=150\nContentsVisible=1\nMessagesHeight=120\n"
+                                    "[Toolbars]\nDisplayDocked=0\nDisplayWidth=120\nDisplayHeight=40\n"
+                                    "FiltersVisible=0\n"));
     Start();
     Show();
     EXPECT_EQ(m_pFrame->size(), QSize(900, 640));
@@ -331,8 +334,9 @@ TEST_F(ForgeMainWindow, StoredLayoutPlacesTheWindowAndFloatsAToolbar)
     g_pQDTOptions->DisplayDocked = 1;
     m_pFrame->ApplyLayoutOptions();
     EXPECT_FALSE(l_pDisplay->isFloating());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return l_pDisplay->isVisible() && l_pDisplay->y() < m_pFrame->menuBar()->height() + 40; }))
-        << l_pDisplay->y();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return l_pDisplay->isVisible() && l_pDisplay->y() < m_pFrame->menuBar()->height() + 40;
+    })) << l_pDisplay->y();
     EXPECT_EQ(m_pFrame->toolBarArea(l_pDisplay), Qt::TopToolBarArea);
     g_pQDTOptions->DisplayDocked = 0;
     m_pFrame->ApplyLayoutOptions();

@@ -41,8 +41,9 @@ public:
 
 // The picker's history of chosen names lives in the editor's ini file: read when the first picker
 // is made after SetPickerStateFile named the file, written back (and freed) by SavePickerState
-// when the program ends (an empty file name only frees them). Sections "MRUResTypes" (keys "Type00", ... the types' extensions) and
-// "MRU_" + extension (keys "Res00" ... "Res07", the most recent first).
+// when the program ends (an empty file name only frees them). Sections "MRUResTypes" (keys
+// "Type00", ... the types' extensions) and "MRU_" + extension (keys "Res00" ... "Res07", the most
+// recent first).
 void SetPickerStateFile(const std::string& a_sNativeIniFile);
 TResRefList* PickerHistory(uint16_t a_nType);
 void SavePickerState(const std::string& a_sNativeIniFile);
