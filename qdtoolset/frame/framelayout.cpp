@@ -481,7 +481,8 @@ void TfrmFrame::slMRUListChange()
     for (qsizetype l_n = l_items.size() - 2; l_n >= kFirstRecentItem; --l_n) {
         m_actions.erase(l_items[l_n]->objectName().toStdString());
         l_pFile->removeAction(l_items[l_n]);
-        delete l_items[l_n];
+        // Later: the item clicked may be the one whose open rebuilt the list.
+        l_items[l_n]->deleteLater();
     }
     if (r_list.empty()) {
         return;

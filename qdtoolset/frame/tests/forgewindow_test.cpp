@@ -293,7 +293,12 @@ TEST_F(ForgeMainWindow, RecentFilesKeepFourNewestFirstAndOpenFromTheFileMenu)
     EXPECT_EQ(qdv::forms::GetTag(l_pFirst), -1);
     EXPECT_EQ(Text(l_pFile->actions().at(15)->objectName()), "MRUSeparator");
 
-    // Chosen from the menu it opens the file it names, "&" and all.
+    // Chosen from the menu it opens the file it names, "&" and all; the open puts it first again,
+    // rebuilding the menu under the item clicked.
+    m_pFrame->OpenModuleHandler = [this](const CTavString& a_sPath) {
+        m_opened.emplace_back(a_sPath.CStr());
+        m_pFrame->AddRecentFile(a_sPath);
+    };
     Show();
     QMenu* l_pOpen = OpenMenu(m_pFrame->menuBar(), m_pFrame->Action("miFile"));
     ClickItem(l_pOpen, l_pFirst);
