@@ -1,6 +1,7 @@
 // qdforge: the module editor. One copy per user runs at a time; a second start ends at once and
 // leaves the first alone.
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/instance.h"
@@ -40,24 +42,29 @@ public:
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }
 };
 
-// For a person checking an unattended run: once the event loop runs, a picture of every shown
-// window goes into the folder that QDV_SCREENSHOT_DIR names ("qdforge_" + the window's name).
-void SaveWindowPictures()
-{
-    const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR");
-    if (l_pFolder == nullptr || *l_pFolder == '\0') {
-        return;
-    }
-    const QString l_sFolder = QString::fromLocal8Bit(l_pFolder);
-    QTimer::singleShot(0, [l_sFolder] {
-        for (QWidget* l_pWindow : QApplication::topLevelWidgets()) {
-            if (l_pWindow->isVisible()) {
-                l_pWindow->grab().save(l_sFolder + QStringLiteral("/qdforge_") + l_pWindow->objectName() +
+// For a person checking an unattended run: each window, once it shows, leaves a picture of itself
+// in the folder that QDV_SCREENSHOT_DIR names ("qdforge_" + the window's name + ".png").
+class WindowPictures : public QObject {
+public:
+    explicit WindowPictures(QString a_sFolder) : m_sFolder(std::move(a_sFolder)) {}
+
+protected:
+    bool eventFilter(QObject* a_pObject, QEvent* a_pEvent) override
+    {
+        QWidget* l_pWindow = qobject_cast<QWidget*>(a_pObject);
+        if (a_pEvent->type() == QEvent::Show && l_pWindow != nullptr && l_pWindow->isWindow()) {
+            // Once the window has been laid out and painted.
+            QTimer::singleShot(0, l_pWindow, [this, l_pWindow] {
+                l_pWindow->grab().save(m_sFolder + QStringLiteral("/qdforge_") + l_pWindow->objectName() +
                                        QStringLiteral(".png"));
-            }
+            });
         }
-    });
-}
+        return false;
+    }
+
+private:
+    QString m_sFolder;
+};
 
 }  // namespace
 
@@ -70,6 +77,11 @@ int main(int argc, char** argv)
 
     QApplication l_application(argc, argv);
     UnattendedPrompter l_unattended;
+    std::unique_ptr<WindowPictures> l_pPictures;
+    if (const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR"); l_pFolder != nullptr && *l_pFolder != '\0') {
+        l_pPictures = std::make_unique<WindowPictures>(QString::fromLocal8Bit(l_pFolder));
+        l_application.installEventFilter(l_pPictures.get());
+    }
     if (QApplication::platformName() == QLatin1String("offscreen")) {
         qdv::forms::CPrompter::Install(&l_unattended);
     }
@@ -89,7 +101,6 @@ int main(int argc, char** argv)
         } else {
             // The application-lifetime windows, after the main window.
             CreateApplicationWindows(l_pFrame.get());
-            SaveWindowPictures();
             l_pFrame->show();
             QApplication::exec();
         }

@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QString>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -443,10 +444,14 @@ void TfrmFrame::resizeEvent(QResizeEvent* a_pEvent)
 {
     QMainWindow::resizeEvent(a_pEvent);
     if (StartupPending && !StartupRunning) {
+        // The first resize comes while the window is being shown: the work (which may show the
+        // welcome dialog over it) runs once the window is up.
         StartupRunning = true;
-        FirstShow();
-        StartupPending = false;
-        StartupRunning = false;
+        QTimer::singleShot(0, this, [this] {
+            FirstShow();
+            StartupPending = false;
+            StartupRunning = false;
+        });
     }
 }
 
