@@ -321,7 +321,7 @@ TEST_F(ForgeMainWindow, StoredLayoutPlacesTheWindowAndFloatsAToolbar)
                                     "[Application]\nWidth=900\nHeight=640\nLeft=30\nTop=40\n"
                                     "ContentsWidth=150\nContentsVisible=1\nMessagesHeight=120\n"
                                     "[Toolbars]\nDisplayDocked=0\nDisplayWidth=120\nDisplayHeight=40\n"
-                                    "FiltersVisible=0\n"));
+                                    "FiltersVisible=0\n[Sound]\nEnable Area Music=1\nEnable Area Sounds=0\n"));
     Start();
     Show();
     EXPECT_EQ(m_pFrame->size(), QSize(900, 640));
@@ -335,6 +335,11 @@ TEST_F(ForgeMainWindow, StoredLayoutPlacesTheWindowAndFloatsAToolbar)
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_pFrame->fraInventory->width() == 150; }))
         << m_pFrame->fraInventory->width();
     EXPECT_NEAR(m_pFrame->Control("pBottom")->height(), 120, 2);
+    // The sound preview switches show on their commands and buttons.
+    EXPECT_TRUE(m_pFrame->Action("actPreviewAmbientMusic")->isChecked());
+    EXPECT_TRUE(static_cast<QToolButton*>(m_pFrame->Control("tbAmbientMusic"))->isChecked());
+    EXPECT_FALSE(m_pFrame->Action("actPreviewPlacedSounds")->isChecked());
+    EXPECT_FALSE(m_pFrame->Action("actPreviewAmbientSound")->isChecked());
     // Docked again by the preferences, the band is back among the others.
     g_pQDTOptions->DisplayDocked = 1;
     m_pFrame->ApplyLayoutOptions();
@@ -353,9 +358,18 @@ TEST_F(ForgeMainWindow, StoredLayoutPlacesTheWindowAndFloatsAToolbar)
     m_pFrame->Action("actShowPaneToolbar")->trigger();
     EXPECT_TRUE(m_pFrame->Band(0)->isHidden());
     EXPECT_FALSE(l_pDisplay->isHidden());
+    // A maximised window keeps the placement it had before.
+    m_pFrame->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pFrame->isMaximized(); }));
+    m_pFrame->SaveLayoutOptions();
+    EXPECT_EQ(g_pQDTOptions->State, 2);
+    EXPECT_EQ(g_pQDTOptions->Width, 900);
+    EXPECT_EQ(g_pQDTOptions->Top, 40);
+    m_pFrame->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pFrame->isMaximized(); }));
     Stop();
     const std::string l_sIni = m_install.ReadFile("qdforge.ini");
-    for (const char* l_pLine : {"ToolbarVisible=0", "FiltersVisible=1", "Width=900", "ContentsWidth=150"}) {
+    for (const char* l_pLine : {"ToolbarVisible=0", "FiltersVisible=1", "Width=900", "ContentsWidth=150", "State=0"}) {
         EXPECT_NE(l_sIni.find(l_pLine), std::string::npos) << l_pLine << "\n" << l_sIni;
     }
 }
