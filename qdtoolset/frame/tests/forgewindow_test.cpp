@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,11 @@ struct WorkFolderCase {
     bool bFolderStays;
     bool bModuleOpen;
 };
+
+void PrintTo(const WorkFolderCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.pName;
+}
 
 class ForgeWorkFolder : public ForgeMainWindow, public ::testing::WithParamInterface<WorkFolderCase> {};
 
