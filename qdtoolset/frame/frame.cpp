@@ -42,6 +42,8 @@
 #include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/welcome.h"
 #include "sound/tavsound.h"
+#include "platform/path.h"
+#include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/localize.h"
 #include "qdtoolset/appwindows.h"
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/frame.h"
