@@ -151,6 +151,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     Trace("EngineInterface");
     m_pLumarin = std::make_unique<CLumarinInterface>();
     Trace("PatchFiles");
+    ApplyTexturePack();
     const CTavString l_sInstall = g_pTavBase->m_pAliases->GetAliasPath("HD0");
     AddPatchFiles(*m_pResMan, ReadPatchFileNames(qdv::path::ToNative((l_sInstall + "qdvpatch.ini").CStr())));
     Trace("Layout");

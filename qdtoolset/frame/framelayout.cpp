@@ -15,12 +15,16 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "lumarin/engineclock.h"
+#include "lumarin/lumarininterface.h"
+#include "lumarin/texturebudget.h"
 #include "platform/folders.h"
+#include "platform/ini.h"
 #include "platform/localize.h"
 #include "platform/path.h"
 #include "qdtoolset/findinstance.h"
@@ -696,6 +700,47 @@ void TfrmFrame::EnableBlueprintWizards(bool a_bEnable)
         Action(l_pAction)->setEnabled(a_bEnable);
     }
     Action("actWizardPlot")->setEnabled(a_bEnable);
+}
+
+void TfrmFrame::ApplyTexturePack()
+{
+    TQDTOptions& r_options = *m_pOptions;
+    int32_t l_nGame = 0;
+    std::string l_sValue;
+    if (qdv::ini::ReadValue(m_sGameIni, "Display Options", "TexturePack", l_sValue) && !l_sValue.empty()) {
+        l_nGame = static_cast<int32_t>(std::strtol(l_sValue.c_str(), nullptr, 10));
+    }
+    if (r_options.UseGameTexturePack != 0 || r_options.TexturePack == TQDTOptions::kTexturePackUnset) {
+        r_options.TexturePack = l_nGame;
+    }
+    const int32_t l_nPack = r_options.TexturePack;
+    const auto l_slot = [this](int a_nSlot, const char* a_pBase, const char* a_pSuffix) {
+        const CTavString l_sName =
+            a_pBase != nullptr ? CTavString("TEXTUREPACKS:") + a_pBase + a_pSuffix : CTavString();
+        m_pLumarin->SetTexturePack(a_nSlot, l_sName);
+    };
+    if (l_nPack >= 1 && l_nPack <= 3) {
+        // Quality 2 takes the middle tiles with the best of everything else.
+        const char* const l_pTiles = l_nPack == 1 ? "c" : l_nPack == 2 ? "b" : "a";
+        const char* const l_pOthers = l_nPack == 1 ? "c" : "a";
+        l_slot(0, "tiles_tp", l_pTiles);
+        l_slot(1, "textures_tp", l_pOthers);
+        l_slot(4, "xp1_tex_tp", l_pOthers);
+        l_slot(7, "xp2_tex_tp", l_pOthers);
+        l_slot(2, "gui_", "32bit");
+        l_slot(5, "xp1_gui", "");
+        l_slot(8, "xp2_gui", "");
+    } else {
+        l_slot(0, nullptr, nullptr);
+        l_slot(1, nullptr, nullptr);
+        l_slot(2, nullptr, nullptr);
+    }
+    constexpr float kShares[] = {0.625f, 0.625f, 0.75f, 0.625f};
+    constexpr int32_t kBudgets[] = {14680064, 14680064, 31457280, 54525952};
+    if (l_nPack >= 0 && l_nPack <= 3) {
+        SetSecondaryBudgetShare(kShares[l_nPack]);
+        SetTextureMemoryBudget(kBudgets[l_nPack]);
+    }
 }
 
 bool TfrmFrame::IdleHandlerInstalled() const

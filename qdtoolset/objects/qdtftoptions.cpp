@@ -100,6 +100,12 @@ void TQDTOptions::Load(const std::string& a_sOwnIni, const std::string& a_sGameI
     ReadInt(a_sOwnIni, "Toolbars", "PreviewHeight", PreviewHeight);
     ReadInt(a_sOwnIni, "Toolbars", "PreviewWidth", PreviewWidth);
     ReadInt(a_sOwnIni, "Area", "Camera Controls", CameraControls);
+    ReadFlag(a_sOwnIni, "Area", "UseGameTexturePack", UseGameTexturePack);
+    if (UseGameTexturePack == 0) {
+        ReadInt(a_sOwnIni, "Area", "TexturePack", TexturePack);
+    } else if (TexturePack == kTexturePackUnset) {
+        TexturePack = 0;
+    }
     ReadFlag(a_sOwnIni, "Sound", "Enable Area Sounds", EnableAreaSounds);
     ReadFlag(a_sOwnIni, "Sound", "Enable Area Ambient Sound", EnableAreaAmbientSound);
     ReadFlag(a_sOwnIni, "Sound", "Enable Area Music", EnableAreaMusic);
@@ -165,6 +171,8 @@ bool TQDTOptions::Save(const std::string& a_sOwnIni) const
     l_write("Toolbars", "PreviewTop", PreviewTop);
     l_write("Toolbars", "PreviewLeft", PreviewLeft);
     l_write("Area", "Camera Controls", CameraControls);
+    l_write("Area", "UseGameTexturePack", UseGameTexturePack);
+    l_write("Area", "TexturePack", TexturePack);
     l_write("Sound", "Enable Area Sounds", EnableAreaSounds);
     l_write("Sound", "Enable Area Ambient Sound", EnableAreaAmbientSound);
     l_write("Sound", "Enable Area Music", EnableAreaMusic);

@@ -33,8 +33,11 @@
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/searchdialogs.h"
 #include "qdtoolset/welcome.h"
+#include "lumarin/lumarininterface.h"
+#include "lumarin/texturebudget.h"
 #include "sound/tavsound.h"
 #include "tavbase/tavbase.h"
+#include "testsupport/erfwriter.h"
 #include "testsupport/keybifwriter.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tempinstall.h"
@@ -463,6 +466,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForgeWorkFolder, ::testing::Values(
     WorkFolderCase{"OtherFilesDeleted", false, true, false, Answer::kYes, true, false, false},
     WorkFolderCase{"OtherFilesKept", false, true, false, Answer::kNo, false, true, false}),
     [](const ::testing::TestParamInfo<WorkFolderCase>& a_info) { return std::string(a_info.param.pName); });
+// clang-format on
+
+struct TexturePackCase {
+    const char* pName;
+    int nGame;                 // [Display Options] "TexturePack" of qdv.ini
+    const char* pPreferences;  // [Area] of qdforge.ini
+    int nPack;                 // the preference afterwards
+    const char* apSlots[9];    // the slots' archives after the start ("" empty)
+    int32_t nBudget;
+};
+
+void PrintTo(const TexturePackCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.pName;
+}
+
+class ForgeTexturePacks : public ForgeMainWindow, public ::testing::WithParamInterface<TexturePackCase> {
+protected:
+    void SetUp() override
+    {
+        ForgeMainWindow::SetUp();
+        ResetTextureBudget();
+    }
+    void TearDown() override
+    {
+        ForgeMainWindow::TearDown();
+        ResetTextureBudget();
+    }
+};
+
+TEST_P(ForgeTexturePacks, TheQualityChoosesTheArchivesAndTheBudget)
+{
+    const TexturePackCase& l_case = GetParam();
+    for (const char* l_pPack : {"tiles_tpa", "tiles_tpb", "tiles_tpc", "textures_tpa", "textures_tpc", "gui_32bit",
+                                "xp1_gui", "xp2_gui", "xp1_tex_tpa", "xp1_tex_tpc", "xp2_tex_tpa", "xp2_tex_tpc"}) {
+        qdv::test::ErfWriter l_archive("ERF ");
+        l_archive.Add(std::string("r") + l_pPack, 10, "x");
+        ASSERT_TRUE(m_install.WriteFile(std::string("texturepacks/") + l_pPack + ".erf", l_archive.Build()));
+    }
+    ASSERT_TRUE(m_install.WriteFile("qdv.ini",
+                                    "[Alias]\nHD0=.\\\nOVERRIDE=.\\override\nMODULES=.\\modules\n"
+                                    "TEXTUREPACKS=.\\texturepacks\n[Display Options]\nTexturePack=" +
+                                        std::to_string(l_case.nGame) + "\n"));
+    ASSERT_TRUE(m_install.WriteFile("qdforge.ini", std::string("[Area]\n") + l_case.pPreferences));
+    Start();
+    EXPECT_EQ(g_pQDTOptions->TexturePack, l_case.nPack);
+    for (int l_nSlot = 0; l_nSlot < 9; ++l_nSlot) {
+        const std::string l_sExpected =
+            *l_case.apSlots[l_nSlot] != '\0' ? std::string("TEXTUREPACKS:") + l_case.apSlots[l_nSlot] : "";
+        EXPECT_EQ(std::string(m_pFrame->EngineInterface()->GetTexturePack(l_nSlot).CStr()), l_sExpected) << l_nSlot;
+    }
+    EXPECT_EQ(GetTextureMemoryBudget(), l_case.nBudget);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, ForgeTexturePacks, ::testing::Values(
+    TexturePackCase{"GameQualityTwo", 2, "UseGameTexturePack=1\n", 2,
+                    {"tiles_tpb", "textures_tpa", "gui_32bit", "", "xp1_tex_tpa", "xp1_gui", "", "xp2_tex_tpa", "xp2_gui"},
+                    31457280},
+    TexturePackCase{"OwnQualityThreeIgnoresTheGame", 1, "UseGameTexturePack=0\nTexturePack=3\n", 3,
+                    {"tiles_tpa", "textures_tpa", "gui_32bit", "", "xp1_tex_tpa", "xp1_gui", "", "xp2_tex_tpa", "xp2_gui"},
+                    54525952},
+    TexturePackCase{"QualityOne", 1, "UseGameTexturePack=1\n", 1,
+                    {"tiles_tpc", "textures_tpc", "gui_32bit", "", "xp1_tex_tpc", "xp1_gui", "", "xp2_tex_tpc", "xp2_gui"},
+                    14680064},
+    TexturePackCase{"QualityZeroEmptiesTheFirstSlots", 0, "UseGameTexturePack=1\n", 0,
+                    {"", "", "", "", "", "", "", "", ""}, 14680064},
+    TexturePackCase{"UnknownQualityKeepsTheBudget", 0, "UseGameTexturePack=0\nTexturePack=5\n", 5,
+                    {"", "", "", "", "", "", "", "", ""}, 16777216}),
+    [](const ::testing::TestParamInfo<TexturePackCase>& a_info) { return std::string(a_info.param.pName); });
 // clang-format on
 
 TEST_F(ForgeMainWindow, PickerHistoryAndSearchBoxesKeepTheirState)

@@ -149,6 +149,13 @@ public:
     // Saves the open module; set by the module commands (until then a save cannot succeed).
     std::function<bool()> SaveModuleHandler;
 
+    // The texture quality of the game's settings ("qdv.ini" [Display Options] "TexturePack"), or
+    // the preferences' own: the engine's texture-pack archives and texture budget. Once, at
+    // start-up.
+    void ApplyTexturePack();
+    // The engine interface of the 3D views; null before start-up.
+    CLumarinInterface* EngineInterface() const { return m_pLumarin.get(); }
+
     // The idle routine: while the application is active the engine clock advances and the
     // visible views are drawn, and the idle call comes back at once (r_bDone false); inactive,
     // the editor sleeps until the next activation (r_bDone true).

@@ -23,6 +23,8 @@ public:
 
     // "State" of a maximised main window: its placement is then kept.
     static constexpr int32_t kStateMaximized = 2;
+    // The mark of a "TexturePack" not yet read.
+    static constexpr int32_t kTexturePackUnset = 255;
     // The main window's normal placement; refused while "State" is 2 (maximised), so that a
     // maximised window keeps the placement it had before.
     void SetTop(int32_t a_nValue);
@@ -136,6 +138,9 @@ public:
     int32_t PreviewLeft = -1;
     int32_t PreviewHeight = -1;
     int32_t PreviewWidth = -1;
+    // "Area": the texture quality of the game's settings, or "TexturePack" (0 to 3).
+    uint8_t UseGameTexturePack = 1;
+    int32_t TexturePack = kTexturePackUnset;
     uint8_t EnableAreaAmbientSound = 0;
     uint8_t EnableAreaMusic = 0;
     uint8_t EnableAreaSounds = 1;
