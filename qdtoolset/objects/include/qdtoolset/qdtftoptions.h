@@ -4,6 +4,8 @@
 // so far, each with the default the first load would give it.
 #pragma once
 
+#include <QStringList>
+
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,17 @@ public:
     void Load(const std::string& a_sOwnIni, const std::string& a_sGameIni);
     // Writes them back to the editor's own ini file; false when it cannot be written.
     bool Save(const std::string& a_sOwnIni) const;
+
+    // "State" of a maximised main window: its placement is then kept.
+    static constexpr int32_t kStateMaximized = 2;
+    // The mark of a "TexturePack" not yet read.
+    static constexpr int32_t kTexturePackUnset = 255;
+    // The main window's normal placement; refused while "State" is 2 (maximised), so that a
+    // maximised window keeps the placement it had before.
+    void SetTop(int32_t a_nValue);
+    void SetLeft(int32_t a_nValue);
+    void SetWidth(int32_t a_nValue);
+    void SetHeight(int32_t a_nValue);
 
     // Script editor.
     CTavString FontName = "Courier New";
@@ -79,6 +92,58 @@ public:
     int32_t EnvironmentEffects = 1;
     float EnvironmentEffectsLevel = -1.0f;
     float Bias2D3D = 1.25f;
+    // The main window's layout ("Application", "Toolbars"), its recent files ("Recent Files",
+    // most recent first) and the area sound preview switches ("Sound", "Area").
+    int32_t State = 0;
+    int32_t Top = -1;
+    int32_t Left = -1;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t CameraControls = 1;
+    QStringList slMRUList;
+    int32_t ContentsWidth = -1;
+    int32_t PaletteWidth = -1;
+    int32_t MessagesHeight = -1;
+    uint8_t ContentsVisible = 1;
+    uint8_t PaletteVisible = 1;
+    uint8_t MessagesVisible = 1;
+    uint8_t ToolbarVisible = 1;
+    uint8_t FileDocked = 1;
+    uint8_t FileVisible = 1;
+    int32_t FileTop = -1;
+    int32_t FileLeft = -1;
+    int32_t FileHeight = -1;
+    int32_t FileWidth = -1;
+    uint8_t DisplayDocked = 1;
+    uint8_t DisplayVisible = 1;
+    int32_t DisplayTop = -1;
+    int32_t DisplayLeft = -1;
+    int32_t DisplayHeight = -1;
+    int32_t DisplayWidth = -1;
+    uint8_t SelectionModeDocked = 1;
+    uint8_t SelectionModeVisible = 1;
+    int32_t SelectionModeTop = -1;
+    int32_t SelectionModeLeft = -1;
+    int32_t SelectionModeHeight = -1;
+    int32_t SelectionModeWidth = -1;
+    uint8_t FiltersDocked = 1;
+    uint8_t FiltersVisible = 1;
+    int32_t FiltersTop = -1;
+    int32_t FiltersLeft = -1;
+    int32_t FiltersHeight = -1;
+    int32_t FiltersWidth = -1;
+    uint8_t PreviewDocked = 1;
+    uint8_t PreviewVisible = 1;
+    int32_t PreviewTop = -1;
+    int32_t PreviewLeft = -1;
+    int32_t PreviewHeight = -1;
+    int32_t PreviewWidth = -1;
+    // "Area": the texture quality of the game's settings, or "TexturePack" (0 to 3).
+    uint8_t UseGameTexturePack = 1;
+    int32_t TexturePack = kTexturePackUnset;
+    uint8_t EnableAreaAmbientSound = 0;
+    uint8_t EnableAreaMusic = 0;
+    uint8_t EnableAreaSounds = 1;
 };
 
 // The program's preferences; set by the main window when it creates them, null otherwise.
