@@ -69,7 +69,9 @@ window-pictures)
   QDV_SCREENSHOT_DIR="$FOLDER/shots" "$FOLDER/qdforge" > "$FOLDER/out.txt" 2>&1 &
   RUN=$!
   i=0
-  while [ ! -s "$FOLDER/shots/qdforge_frmFrame.png" ] && [ $i -lt 300 ]; do
+  # The welcome dialog shows after the main window: wait for both pictures before ending the run.
+  while { [ ! -s "$FOLDER/shots/qdforge_frmFrame.png" ] || [ ! -s "$FOLDER/shots/qdforge_dlgWelcome.png" ]; } &&
+    [ $i -lt 300 ]; do
     kill -0 "$RUN" 2>/dev/null || break
     sleep 0.1; i=$((i + 1))
   done
