@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <memory>
+#include <set>
+
 #include "platform/codepage.h"
 #include "qdvlauncher/debug.h"
 #include "qdvlauncher/tlktable.h"
@@ -47,8 +50,10 @@ qdv::forms::LocalizeTable CaptionTable(const qdv::forms::LocalizeRow* a_pRows, i
     l_table.nRows = a_nRows;
     l_table.rules = CaptionRules(a_program);
     l_table.text = [a_pTable](int32_t a_nStrRef) { return GetTlkString(a_pTable, a_nStrRef); };
-    l_table.missingRow = [a_pDebug, a_nRows](const QObject* a_pObject, int a_nTag) {
-        if (a_pDebug != nullptr) {
+    // The walk sets a control that holds others twice: one line per control is enough.
+    auto l_pLogged = std::make_shared<std::set<const QObject*>>();
+    l_table.missingRow = [a_pDebug, a_nRows, l_pLogged](const QObject* a_pObject, int a_nTag) {
+        if (a_pDebug != nullptr && l_pLogged->insert(a_pObject).second) {
             a_pDebug->Log("Captions: " + a_pObject->objectName().toStdString() + " has Tag " + std::to_string(a_nTag) +
                           ", beyond the " + std::to_string(a_nRows) + " rows of its table; left as it is.");
         }

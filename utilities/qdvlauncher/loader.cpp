@@ -77,6 +77,8 @@ TfrmLoader::TfrmLoader(const std::string& a_sFolder) : QWidget(nullptr, Qt::Wind
     if (!qdv::ini::ReadValue(a_sFolder + "qdv.ini", "Config", "QDBootDisplayTime", l_sSeconds)) {
         l_sSeconds = "15";
     }
+    // Never early: the splash stays its whole time.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(true);
     m_timer.setInterval(IntervalOf(l_sSeconds));
     connect(&m_timer, &QTimer::timeout, this, [this] { Timer1Timer(); });
