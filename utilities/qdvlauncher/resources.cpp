@@ -162,15 +162,6 @@ std::string CResources::GetExtension(uint16_t a_nType)
     return std::string();
 }
 
-int CResources::GetTypeCount()
-{
-    int l_nCount = 0;
-    for (uint32_t l_nType = 0; l_nType < 0xFFFF; ++l_nType) {
-        l_nCount += GetExtension(static_cast<uint16_t>(l_nType)).empty() ? 0 : 1;
-    }
-    return l_nCount;
-}
-
 bool CResources::GetResource(const std::string& a_sName, uint16_t a_nType, QByteArray* r_pStream)
 {
     if (r_pStream == nullptr) {

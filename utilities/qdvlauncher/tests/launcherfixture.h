@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/instance.h"
+#include "platform/localize.h"
 #include "qdvlauncher/launcher.h"
 #include "qdvlauncher/system.h"
 #include "sound/openaldevice.h"
@@ -168,6 +169,8 @@ protected:
         m_pInstall.reset();
         EXPECT_EQ(::chdir(m_sWorkingFolder.c_str()), 0);
         launcher::SetApplicationTitle(QString());
+        // The talk table's language chose the program's code page.
+        forms::SetFontCharsetForLanguage(0);
     }
 
     launcher::TfrmQDVLauncher& Start(const QStringList& a_arguments = {})

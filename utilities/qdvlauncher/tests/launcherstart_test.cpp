@@ -117,6 +117,34 @@ TEST_F(LauncherStart, TheReadmesOpenFromTheDocsFolderOnly)
     EXPECT_FALSE(LockIsFree());
 }
 
+TEST_F(LauncherStart, AnEastEuropeanInstallationOpensItsOneReadmeAndTheEyeShowsItsCredit)
+{
+    ASSERT_TRUE(m_pInstall->Install().MakeDir("bin"));
+    m_pInstall->AddFakeProgram("bin/xdg-open");
+    const char* l_pPath = std::getenv("PATH");
+    ScopedEnvironment l_path("PATH", m_pInstall->Install().Path("bin") + ":" + (l_pPath != nullptr ? l_pPath : ""));
+    std::string l_sTable = LauncherTalkTable();
+    l_sTable[8] = 5;
+    ASSERT_TRUE(m_pInstall->Install().WriteFile("dialog.tlk", l_sTable));
+    ASSERT_TRUE(m_pInstall->Install().WriteFile("docs/czytajto.txt", "przeczytaj"));
+    ASSERT_TRUE(m_pInstall->Install().WriteFile("docs/readme.txt", "read me"));
+    launcher::TfrmQDVLauncher& l_form = Start();
+    EXPECT_EQ(l_form.GetProgramEntry(3), "docs/czytajto.txt");
+    int32_t l_nLanguage = 0;
+    ASSERT_TRUE(qdv::registry::ReadNumber(kKey, "Language", l_nLanguage));
+    EXPECT_EQ(l_nLanguage, 5);
+    l_form.OpenReadme();
+    EXPECT_EQ(m_pInstall->Starts(1), std::vector<std::string>{m_pInstall->Install().Path("bin/xdg-open") + " " +
+                                                              m_pInstall->Install().Path("docs/czytajto.txt")});
+    EXPECT_TRUE(m_prompter.Prompts().empty());
+    // The hidden credit: its own title while the box shows, the launcher's again afterwards.
+    l_form.iEyeClick();
+    ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(m_prompter.Prompts()[0].sText, "Contact Ambervale in sector 8675309 of planet Earth...");
+    EXPECT_EQ(m_prompter.Prompts()[0].sCaption, "For the best Game developers...");
+    EXPECT_EQ(launcher::ApplicationTitle(), "Quarrydeep Vigil Launcher");
+}
+
 // A folder that is no installation: the message, then the process ends with status 255 at once.
 class StandardErrorPrompter final : public forms::CPrompter {
 public:

@@ -144,7 +144,11 @@ TEST_F(LauncherResources, CountsAndRangesBeyondTheFilesFindNothing)
 
 TEST(LauncherResourcesTypes, TheTableIsTheEditorsWithoutThreeTypesAndWithFourMore)
 {
-    EXPECT_EQ(launcher::CResources::GetTypeCount(), 74);
+    int l_nTypes = 0;
+    for (uint32_t l_nType = 0; l_nType <= 0xFFFF; ++l_nType) {
+        l_nTypes += launcher::CResources::GetExtension(static_cast<uint16_t>(l_nType)).empty() ? 0 : 1;
+    }
+    EXPECT_EQ(l_nTypes, 74);
     EXPECT_EQ(launcher::CResources::GetExtension(1), ".bmp");
     EXPECT_EQ(launcher::CResources::GetExtension(9998), ".bif");
     for (uint16_t l_nDropped : {5, 2028, 9996, 10000, 0xFFFF}) {

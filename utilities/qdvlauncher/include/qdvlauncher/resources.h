@@ -47,8 +47,6 @@ public:
     bool GetResource(const std::string& a_sName, uint16_t a_nType, QByteArray* r_pStream);
     // The extension of a type with its dot; empty for a type the launcher's table does not hold.
     static std::string GetExtension(uint16_t a_nType);
-    // The number of types the launcher's table holds.
-    static int GetTypeCount();
 
 private:
     enum class Kind { kFolder = 0, kKeyFile = 1 };
