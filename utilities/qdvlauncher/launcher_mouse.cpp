@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include <algorithm>
+
 #include "qdvlauncher/launcher.h"
 
 namespace qdv::launcher {
