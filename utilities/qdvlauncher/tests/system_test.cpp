@@ -1,6 +1,8 @@
 // The system helper: the user's name, the program's folder and yes/no texts.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "qdvlauncher/debug.h"
 #include "qdvlauncher/system.h"
 #include "testsupport/scriptedprompter.h"
