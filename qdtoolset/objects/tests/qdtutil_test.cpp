@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(EditorResRefRules, MakeValidResRefDropsOrReplacesAndFallsBackToTheDefault)
+TEST(ResRefRules, MakeValidResRefDropsOrReplacesAndFallsBackToTheDefault)
 {
     struct {
         const char* m_pText;
