@@ -4,6 +4,7 @@
 #include "lumarin/lumobject.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
+#include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qtext.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavresman.h"
@@ -150,14 +151,12 @@ std::unique_ptr<CResGFF> OpenBlueprintGFF(TQDObject& r_data, const CTavString& a
             l_nType = a_nOldType;
             l_pFileType = a_pOldFileType;
         }
-    } else if (a_nResType == a_nCurrentType) {
+    } else if (a_nResType == a_nCurrentType || a_nResType == a_nOldType) {
         l_nType = a_nResType;
-        l_pFileType = a_pCurrentFileType;
-    } else if (a_nResType == a_nOldType) {
-        l_nType = a_nResType;
-        l_pFileType = a_pOldFileType;
+        l_pFileType = a_nResType == a_nCurrentType ? a_pCurrentFileType : a_pOldFileType;
     }
-    if (l_nType == kNoResType) {
+    // The data keeps its type unless a file of the chosen type is there.
+    if (l_nType == kNoResType || !ResourceExists(r_data.TemplateResRef, l_nType)) {
         return nullptr;
     }
     r_data.m_nResType = l_nType;
@@ -191,8 +190,11 @@ void ReadBlueprintFields(TQDTemplate& r_template, TQDObject& r_data, CResGFF* a_
     int32_t l_bFound = 0;
     r_template.m_nPaletteID = a_pGFF->ReadFieldBYTE(a_pTop, a_pPaletteLabel, &l_bFound, kNoPaletteID);
     r_data.Comment = a_pGFF->ReadFieldCTavString(a_pTop, "Comment", &l_bFound, r_data.Comment);
+    // The language names are edited in: the talk table's, or the one the preferences choose.
+    const int32_t l_nLanguage =
+        g_pQDTOptions != nullptr && g_pQDTOptions->UseDefault == 0 ? g_pQDTOptions->LanguageID : GetTextLanguage();
     CTavString l_sName;
-    if (r_data.LocalizedName.GetString(GetTextLanguage(), l_sName, 0, 1) && !l_sName.IsEmpty()) {
+    if (r_data.LocalizedName.GetString(l_nLanguage, l_sName, 0, 1) && !l_sName.IsEmpty()) {
         r_template.m_sDisplayName = l_sName;
     }
 }
