@@ -45,7 +45,6 @@ public:
         });
     }
     void SetResType(int32_t a_nResType) override { m_nResType = a_nResType; }
-    TQDTriggerTemplate* AsTriggerTemplate() override { return reinterpret_cast<TQDTriggerTemplate*>(this); }
 };
 
 // A placed instance of the test's kind, with a model from the engine.
