@@ -20,14 +20,13 @@
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 #include "qdtoolset/qdtftvar.h"
+#include "tavbase/resgff.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
 class CLumObject;
-class CResGFF;
 class Scene;
-struct CResGFFStructRef;
 
 class TQDCreatureTemplate;
 class TQDDoorTemplate;
