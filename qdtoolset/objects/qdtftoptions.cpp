@@ -228,11 +228,11 @@ const Key kLastKeys[] = {
     Int("Language", "LanguageID", &O::LanguageID, 0),
 };
 
-constexpr const char* kSoundOptions = "Sound Options";
-constexpr const char* kRecentFiles = "Recent Files";
-constexpr const char* kStartUp = "Start Up";
+constexpr const char* kSectionSoundOptions = "Sound Options";
+constexpr const char* kSectionRecentFiles = "Recent Files";
+constexpr const char* kSectionStartUp = "Start Up";
 constexpr const char* kCpuAffinity = "CPU Affinity";
-constexpr int kRecentFileKeys = 4;
+constexpr int kRecentFileKeyCount = 4;
 
 TQDTOptions::TProcessorAffinity& Affinity()
 {
@@ -372,14 +372,14 @@ bool TQDTOptions::Load(const std::string& a_sOwnIni, const std::string& a_sGameI
     if (FileExists(a_sGameIni)) {
         qdv::ini::Document l_game;
         l_game.Open(a_sGameIni);
-        Provider3D = CTavString(l_game.ReadString(kSoundOptions, "3D Provider", "Fast 2D Positional Audio").c_str());
-        Number2DVoices = static_cast<uint8_t>(l_game.ReadInteger(kSoundOptions, "Number 2D Voices", 8) & 0xFF);
-        Number3DVoices = static_cast<uint8_t>(l_game.ReadInteger(kSoundOptions, "Number 3D Voices", 8) & 0xFF);
+        Provider3D = CTavString(l_game.ReadString(kSectionSoundOptions, "3D Provider", "Fast 2D Positional Audio").c_str());
+        Number2DVoices = static_cast<uint8_t>(l_game.ReadInteger(kSectionSoundOptions, "Number 2D Voices", 8) & 0xFF);
+        Number3DVoices = static_cast<uint8_t>(l_game.ReadInteger(kSectionSoundOptions, "Number 3D Voices", 8) & 0xFF);
         Number2DVoices = Number2DVoices < 8 ? 8 : Number2DVoices;
         Number3DVoices = Number3DVoices < 8 ? 8 : Number3DVoices;
-        EnvironmentEffects = l_game.ReadInteger(kSoundOptions, "Environment Effects", 1);
-        SpeakerType = static_cast<uint8_t>(l_game.ReadInteger(kSoundOptions, "Speaker Type", 0) & 0xFF);
-        ScanFloat(l_game.ReadString(kSoundOptions, "Environment Effects Level", "-1.0"), EnvironmentEffectsLevel);
+        EnvironmentEffects = l_game.ReadInteger(kSectionSoundOptions, "Environment Effects", 1);
+        SpeakerType = static_cast<uint8_t>(l_game.ReadInteger(kSectionSoundOptions, "Speaker Type", 0) & 0xFF);
+        ScanFloat(l_game.ReadString(kSectionSoundOptions, "Environment Effects Level", "-1.0"), EnvironmentEffectsLevel);
     } else {
         Provider3D = "Fast 2D Positional Audio";
         Number2DVoices = 8;
@@ -391,8 +391,8 @@ bool TQDTOptions::Load(const std::string& a_sOwnIni, const std::string& a_sGameI
 
     ReadKeys(l_ini, *this, kScriptKeys);
     ReadKeys(l_ini, *this, kHelpKeys);
-    for (int i = 0; i < kRecentFileKeys; ++i) {
-        const std::string l_sPath = l_ini.ReadString(kRecentFiles, "MRU" + std::to_string(i), "");
+    for (int i = 0; i < kRecentFileKeyCount; ++i) {
+        const std::string l_sPath = l_ini.ReadString(kSectionRecentFiles, "MRU" + std::to_string(i), "");
         if (!l_sPath.empty()) {
             slMRUList.append(QString::fromUtf8(l_sPath.c_str()));
         }
@@ -401,8 +401,8 @@ bool TQDTOptions::Load(const std::string& a_sOwnIni, const std::string& a_sGameI
 
     // The processor the editor runs on: a missing key binds it to the first one; a negative value
     // or one of 32 or more changes nothing.
-    const int32_t l_nProcessor = l_ini.ReadInteger(kStartUp, kCpuAffinity, 0);
-    l_ini.WriteInteger(kStartUp, kCpuAffinity, l_nProcessor);
+    const int32_t l_nProcessor = l_ini.ReadInteger(kSectionStartUp, kCpuAffinity, 0);
+    l_ini.WriteInteger(kSectionStartUp, kCpuAffinity, l_nProcessor);
     const uint32_t l_nUnsigned = static_cast<uint32_t>(l_nProcessor);
     uint64_t l_nAllowed = 0;
     const TProcessorAffinity& l_affinity = Affinity();
@@ -445,9 +445,9 @@ bool TQDTOptions::Save(const std::string& a_sOwnIni, std::string* r_pError) cons
         l_ini.WriteInteger("Help", "Left", frmHelp->x());
         l_ini.WriteInteger("Help", "Top", frmHelp->y());
     }
-    l_ini.EraseSection(kRecentFiles);
+    l_ini.EraseSection(kSectionRecentFiles);
     for (qsizetype i = 0; i < slMRUList.size(); ++i) {
-        l_ini.WriteString(kRecentFiles, "MRU" + std::to_string(i), slMRUList[i].toUtf8().toStdString());
+        l_ini.WriteString(kSectionRecentFiles, "MRU" + std::to_string(i), slMRUList[i].toUtf8().toStdString());
     }
     WriteKeys(l_ini, *this, kLastKeys);
     return l_ini.Flush(r_pError);
