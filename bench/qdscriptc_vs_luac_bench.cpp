@@ -1,11 +1,11 @@
 // The script compiler as a whole process against luac5.4 on sources of the same line count.
 //
-//   BM_QdscriptcProcess     qdscriptc started on a generated script of about 20,000 lines (byte code
+//   BM_QdscriptcProcess     qdscriptc started on a generated script of about 20,000, 80,000 or 160,000 lines (byte code
 //                           and debug file written); counter "lines_per_second"
 //   BM_LuacProcess          luac5.4 started on a generated Lua source of the same line count;
 //                           counter "lines_per_second"
-//   BM_QdscriptcOverLuac    both, in turn, several rounds per iteration, at about 1,000, 20,000 and
-//                           160,000 lines (the argument); counters "ours_lps", "luac_lps" and
+//   BM_QdscriptcOverLuac    both, in turn, several rounds per iteration, at about 1,000, 20,000, 80,000
+//                           and 160,000 lines (the argument); counters "ours_lps", "luac_lps" and
 //                           "ratio" = our lines per second / luac's (goal: 1.0 or more), whose
 //                           fall from the small source to the large one shows a cost that grows
 //                           faster than the source
@@ -237,7 +237,7 @@ void BM_QdscriptcProcess(benchmark::State& state)
     }
     TimeOne(state, OurCommand(l_sources), l_sources.m_nScriptLines);
 }
-BENCHMARK(BM_QdscriptcProcess)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QdscriptcProcess)->Arg(20000)->Arg(80000)->Arg(160000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LuacProcess(benchmark::State& state)
 {
@@ -248,7 +248,7 @@ void BM_LuacProcess(benchmark::State& state)
     }
     TimeOne(state, LuacCommand(l_sources), l_sources.m_nLuaLines);
 }
-BENCHMARK(BM_LuacProcess)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuacProcess)->Arg(20000)->Arg(80000)->Arg(160000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Alternating keeps the ratio fair when the machine's speed drifts; each round's pair is one sample.
 void BM_QdscriptcOverLuac(benchmark::State& state)
@@ -285,6 +285,6 @@ void BM_QdscriptcOverLuac(benchmark::State& state)
         state.counters["ratio"] = l_fOurLps / l_fLuacLps;
     }
 }
-BENCHMARK(BM_QdscriptcOverLuac)->Arg(1000)->Arg(20000)->Arg(160000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QdscriptcOverLuac)->Arg(1000)->Arg(20000)->Arg(80000)->Arg(160000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
