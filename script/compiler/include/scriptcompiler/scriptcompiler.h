@@ -28,6 +28,7 @@
 // Single-threaded: one object must not be used by two threads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -400,7 +401,8 @@ public:
                                      CScriptParseTreeNode* a_pRight = nullptr)
     {
         CScriptParseTreeNode* l_pNode = AllocateNode();
-        l_pNode->m_nKind = a_nKind;
+        // Kinds past either end of the stored width stay past every known kind.
+        l_pNode->m_nKind = static_cast<int16_t>(std::clamp<int32_t>(a_nKind, INT16_MIN, INT16_MAX));
         l_pNode->m_pLeft = a_pLeft;
         l_pNode->m_pRight = a_pRight;
         l_pNode->m_nLine = m_nLines;
@@ -1041,6 +1043,7 @@ private:
         return (a_nType >= TOKEN_KEYWORD_INT && a_nType <= TOKEN_KEYWORD_OBJECT) || IsEngineStructureTypeToken(a_nType) ? 4 : 0;
     }
     // Every typed node comes through here, and most types are no structure: inline.
+    static_assert(TOKEN_KEYWORD_CONST <= INT8_MAX, "a node's result type is a token code that fits a byte");
     void SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName)
     {
         a_pNode->m_nResultType = a_nType;
