@@ -69,6 +69,18 @@ void CScriptCompiler::InitializeFinalCode()
         m_acTraceTexts.reserve(l_nSource / 8 + 64);
         m_aLineTraces.reserve(l_nSource / 16 + 16);
     }
+    if (m_aLabels.empty()) {
+        // A script places a label for every 60 bytes or so: chains for about half that many from
+        // the start, so that a large script's labels are not relinked as the table grows.
+        size_t l_nBuckets = kLabelBuckets;
+        while (l_nBuckets < static_cast<size_t>(std::max(m_nMainSourceLength, 0)) / 128 && l_nBuckets < (size_t{1} << 22)) {
+            l_nBuckets *= 2;
+        }
+        if (l_nBuckets != m_anLabelBuckets.size()) {
+            m_anLabelBuckets.assign(l_nBuckets, -1);
+            m_anLabelTails.assign(l_nBuckets, -1);
+        }
+    }
     memcpy(m_aOutputCode.data(), ncs::kMagic, 8);
     m_nOutputCodeLength = m_bOutputListing ? kListingHeaderSize : ncs::kHeaderSize;
     m_nOutputCodeAddress = ncs::kHeaderSize;
