@@ -1,21 +1,41 @@
-// The script compiler and machine end to end, against Lua 5.4 as a yardstick.
+// The script compiler and machine end to end, against Lua 5.4 as a yardstick and LuaJIT's
+// interpreter (`luajit -joff`) beside it.
 //
-//   BM_ScriptRunOurMachine   a compute twin compiled once, run by name per iteration
+//   BM_ScriptRunOurMachine   a twin compiled once, run by name per iteration
 //   BM_ScriptRunLua          the same program in Lua 5.4, run per iteration
-//   BM_ScriptRunTimeRatio    both once per iteration; counter "ratio" = our time / Lua's time
-// Each of the three runs on two twins: "compute" (an integer loop with function calls, then a
-// string built piece by piece) and "strings" (texts built, joined, compared and measured).
+//   BM_ScriptRunTimeRatio    11 rounds, each running the twin a fixed number of times on our machine,
+//                            then in Lua 5.4, then in a `luajit -joff` process (when luajit is on
+//                            the PATH; the label says when it is not). Counters, medians of the
+//                            rounds: "ratio" = our time / Lua's time, "luajit_joff" = LuaJIT's time
+//                            / Lua's time, "ours_us", "lua_us", "luajit_us" per run, and
+//                            "vm_instructions" = script instructions per run. Times are the
+//                            process's processor time (LuaJIT's os.clock measures the same).
+// Each of the three runs on three twins: "compute" (an integer loop with function calls, then a
+// string built piece by piece), "strings" (texts built, joined, compared and measured) and
+// "commands" (engine commands called in a loop; the Lua twin calls C functions of the same shape).
 //   BM_CompileLargeScript    a generated script of about 20,000 lines compiled to byte code;
 //                            counter "lines_per_second"
 //
 // The script stays below the machine's limit of 131072 instructions per run.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -31,6 +51,8 @@ extern "C" {
 #include "testsupport/tempinstall.h"
 #include "testsupport/nodebugger.h"
 
+extern char** environ;
+
 namespace {
 
 const char* const kSpecification = R"(
@@ -38,6 +60,8 @@ const char* const kSpecification = R"(
 void   PrintInteger(int nValue);
 string IntToString(int nValue);
 int    GetStringLength(string sText);
+int    Max(int nFirst, int nSecond);
+int    Abs(int nValue);
 )";
 
 const char* const kComputeScript = R"(
@@ -140,21 +164,62 @@ function run()
 end
 )";
 
-// A script and its Lua twin, and what both compute.
+// Engine commands in a loop: an int to a text, the text's length, two ints to one. The Lua twin
+// calls the standard library's C functions of the same shapes.
+const char* const kCommandScript = R"(
+void main()
+{
+    int total = 0;
+    int i;
+    for (i = 0; i < 1000; i++) {
+        total += GetStringLength(IntToString(i));
+        total = Max(total, i) + Abs(i - 500);
+    }
+    PrintInteger(total);
+}
+)";
+
+const char* const kCommandLua = R"(
+local tostring, len, max, abs = tostring, string.len, math.max, math.abs
+
+function run()
+    local total = 0
+    for i = 0, 999 do
+        total = total + len(tostring(i))
+        total = max(total, i) + abs(i - 500)
+    end
+    return total
+end
+)";
+
+constexpr int32_t CommandTotal()
+{
+    int32_t l_nTotal = 0;
+    for (int32_t i = 0; i < 1000; ++i) {
+        l_nTotal += i < 10 ? 1 : i < 100 ? 2 : 3;
+        l_nTotal = std::max(l_nTotal, i) + (i < 500 ? 500 - i : i - 500);
+    }
+    return l_nTotal;
+}
+
+// A script and its Lua twin, what both compute, and how many runs make one round of the ratio.
 struct Twin {
     const char* m_pName;
     const char* m_pScript;
     const char* m_pLua;
     int32_t m_nExpected;
+    int32_t m_nRuns;
 };
 
 // "itemN" has 4 + digits(N) characters; "a:a" twice that plus one.
 constexpr int32_t kStringTotal = 1000 + (2 * (5 * 10 + 6 * 90 + 7 * 300) + 400) + 400;
 
 const Twin kTwins[] = {
-    {"compute", kComputeScript, kComputeLua, 6001 + 200},
-    {"strings", kStringScript, kStringLua, kStringTotal},
+    {"compute", kComputeScript, kComputeLua, 6001 + 200, 1000},
+    {"strings", kStringScript, kStringLua, kStringTotal, 400},
+    {"commands", kCommandScript, kCommandLua, CommandTotal(), 1000},
 };
+constexpr int64_t kTwinCount = sizeof(kTwins) / sizeof(kTwins[0]);
 
 class MemorySources : public CScriptSourceLoader {
 public:
@@ -196,6 +261,21 @@ public:
                 return -639;
             }
             return m_pVM->PushInteger(l_sText.GetLength()) ? 0 : -638;
+        }
+        case 3: {
+            int32_t l_nFirst = 0;
+            int32_t l_nSecond = 0;
+            if (!m_pVM->PopInteger(l_nFirst) || !m_pVM->PopInteger(l_nSecond)) {
+                return -639;
+            }
+            return m_pVM->PushInteger(std::max(l_nFirst, l_nSecond)) ? 0 : -638;
+        }
+        case 4: {
+            int32_t l_nValue = 0;
+            if (!m_pVM->PopInteger(l_nValue)) {
+                return -639;
+            }
+            return m_pVM->PushInteger(l_nValue < 0 ? -l_nValue : l_nValue) ? 0 : -638;
         }
         default:
             return -642;
@@ -301,7 +381,7 @@ void BM_ScriptRunOurMachine(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ScriptRunOurMachine)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptRunOurMachine)->DenseRange(0, kTwinCount - 1)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptRunLua(benchmark::State& state)
 {
@@ -320,12 +400,71 @@ void BM_ScriptRunLua(benchmark::State& state)
     }
     lua_close(l_pLua);
 }
-BENCHMARK(BM_ScriptRunLua)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptRunLua)->DenseRange(0, kTwinCount - 1)->Unit(benchmark::kMicrosecond);
 
+double ProcessSeconds()
+{
+    timespec l_time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &l_time);
+    return static_cast<double>(l_time.tv_sec) + static_cast<double>(l_time.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> a_values)
+{
+    if (a_values.empty()) {
+        return 0.0;
+    }
+    std::sort(a_values.begin(), a_values.end());
+    const size_t l_nMiddle = a_values.size() / 2;
+    return a_values.size() % 2 != 0 ? a_values[l_nMiddle] : (a_values[l_nMiddle - 1] + a_values[l_nMiddle]) / 2.0;
+}
+
+// The twin's Lua program run by `luajit -joff` (found on the PATH) a_nRuns times per round; the
+// seconds per run of each round, empty when luajit is missing or the program failed.
+std::vector<double> RunLuaJit(const Twin& a_twin, int32_t a_nRounds)
+{
+    std::string l_sFolder = (std::filesystem::temp_directory_path() / "qdvluajitXXXXXX").string();
+    if (mkdtemp(l_sFolder.data()) == nullptr) {
+        return {};
+    }
+    const std::string l_sProgram = l_sFolder + "/twin.lua";
+    const std::string l_sOutput = l_sFolder + "/times.txt";
+    {
+        std::ofstream l_file(l_sProgram, std::ios::binary);
+        l_file << a_twin.m_pLua << "\nfor round = 1, " << a_nRounds << " do\n    local start = os.clock()\n"
+               << "    for k = 1, " << a_twin.m_nRuns << " do\n        if run() ~= " << a_twin.m_nExpected
+               << " then os.exit(3) end\n    end\n    io.write(string.format(\"%.9f\\n\", (os.clock() - start) / "
+               << a_twin.m_nRuns << "))\nend\n";
+    }
+    char l_aLuaJit[] = "luajit";
+    char l_aJitOff[] = "-joff";
+    char* l_aArguments[] = {l_aLuaJit, l_aJitOff, const_cast<char*>(l_sProgram.c_str()), nullptr};
+    posix_spawn_file_actions_t l_actions;
+    posix_spawn_file_actions_init(&l_actions);
+    posix_spawn_file_actions_addopen(&l_actions, STDOUT_FILENO, l_sOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t l_pid = 0;
+    const int l_nSpawn = posix_spawnp(&l_pid, l_aLuaJit, &l_actions, nullptr, l_aArguments, environ);
+    posix_spawn_file_actions_destroy(&l_actions);
+    std::vector<double> l_times;
+    int l_nStatus = 0;
+    if (l_nSpawn == 0 && waitpid(l_pid, &l_nStatus, 0) == l_pid && WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 0) {
+        std::ifstream l_file(l_sOutput);
+        double l_fTime = 0.0;
+        while (l_file >> l_fTime) {
+            l_times.push_back(l_fTime);
+        }
+    }
+    std::error_code l_error;
+    std::filesystem::remove_all(l_sFolder, l_error);
+    return l_times;
+}
+
+// Rounds alternate our machine and Lua so that drifts of the machine's speed reach both alike; each
+// round is one sample, and the counters are medians of the samples.
 void BM_ScriptRunTimeRatio(benchmark::State& state)
 {
+    constexpr int32_t kRounds = 11;
     const Twin& l_twin = kTwins[state.range(0)];
-    state.SetLabel(l_twin.m_pName);
     Installation l_installation;
     lua_State* l_pLua = NewLua(l_twin.m_pLua);
     if (l_pLua == nullptr || l_installation.Compile(l_twin.m_pName, l_twin.m_pScript) != 0) {
@@ -335,28 +474,48 @@ void BM_ScriptRunTimeRatio(benchmark::State& state)
         }
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration l_ours{};
-    Clock::duration l_lua{};
+    std::vector<double> l_ours;
+    std::vector<double> l_lua;
+    std::vector<double> l_ratios;
     for (auto _ : state) {
-        const Clock::time_point l_start = Clock::now();
-        const int32_t l_bRan = l_installation.m_pVM->RunScript(l_twin.m_pName, 0x10, 1);
-        const Clock::time_point l_middle = Clock::now();
-        const int64_t l_nLua = RunLua(l_pLua);
-        const Clock::time_point l_end = Clock::now();
-        if (l_bRan != 1 || l_installation.m_commands.m_nPrinted != l_twin.m_nExpected || l_nLua != l_twin.m_nExpected) {
-            state.SkipWithError("the twins did not compute the expected value");
-            break;
+        for (int32_t l_nRound = 0; l_nRound < kRounds; ++l_nRound) {
+            bool l_bRight = true;
+            const double l_fStart = ProcessSeconds();
+            for (int32_t k = 0; k < l_twin.m_nRuns; ++k) {
+                l_bRight = l_installation.m_pVM->RunScript(l_twin.m_pName, 0x10, 1) == 1 &&
+                           l_installation.m_commands.m_nPrinted == l_twin.m_nExpected && l_bRight;
+            }
+            const double l_fMiddle = ProcessSeconds();
+            for (int32_t k = 0; k < l_twin.m_nRuns; ++k) {
+                l_bRight = RunLua(l_pLua) == l_twin.m_nExpected && l_bRight;
+            }
+            const double l_fEnd = ProcessSeconds();
+            if (!l_bRight) {
+                state.SkipWithError("the twins did not compute the expected value");
+                lua_close(l_pLua);
+                return;
+            }
+            l_ours.push_back((l_fMiddle - l_fStart) / l_twin.m_nRuns);
+            l_lua.push_back((l_fEnd - l_fMiddle) / l_twin.m_nRuns);
+            l_ratios.push_back((l_fMiddle - l_fStart) / (l_fEnd - l_fMiddle));
         }
-        l_ours += l_middle - l_start;
-        l_lua += l_end - l_middle;
     }
     lua_close(l_pLua);
-    if (l_lua.count() > 0) {
-        state.counters["ratio"] = static_cast<double>(l_ours.count()) / static_cast<double>(l_lua.count());
+    const std::vector<double> l_luaJit = RunLuaJit(l_twin, kRounds);
+    const double l_fLua = Median(l_lua);
+    state.counters["ratio"] = Median(l_ratios);
+    state.counters["ours_us"] = Median(l_ours) * 1e6;
+    state.counters["lua_us"] = l_fLua * 1e6;
+    state.counters["vm_instructions"] = l_installation.m_pVM->m_nInstructionsExecuted;
+    if (!l_luaJit.empty() && l_fLua > 0.0) {
+        state.counters["luajit_us"] = Median(l_luaJit) * 1e6;
+        state.counters["luajit_joff"] = Median(l_luaJit) / l_fLua;
+        state.SetLabel(l_twin.m_pName);
+    } else {
+        state.SetLabel(std::string(l_twin.m_pName) + " (luajit not found: no LuaJIT figure)");
     }
 }
-BENCHMARK(BM_ScriptRunTimeRatio)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptRunTimeRatio)->DenseRange(0, kTwinCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // About 30 lines per function; each calls the one before, so linking keeps them all.
 std::string GenerateLargeScript(int32_t a_nLines, int32_t& r_nLines)

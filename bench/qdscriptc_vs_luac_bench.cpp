@@ -1,16 +1,19 @@
 // The script compiler as a whole process against luac5.4 on sources of the same line count.
 //
-//   BM_QdscriptcProcess     qdscriptc started on a generated script of about 20,000 lines (byte code
+//   BM_QdscriptcProcess     qdscriptc started on a generated script of about 20,000, 80,000 or 160,000 lines (byte code
 //                           and debug file written); counter "lines_per_second"
 //   BM_LuacProcess          luac5.4 started on a generated Lua source of the same line count;
 //                           counter "lines_per_second"
-//   BM_QdscriptcOverLuac    both, in turn, several rounds per iteration; counters "ours_lps",
-//                           "luac_lps" and "ratio" = our lines per second / luac's (goal: 1.0 or more)
+//   BM_QdscriptcOverLuac    both, in turn, several rounds per iteration, at about 1,000, 20,000, 80,000
+//                           and 160,000 lines (the argument); counters "ours_lps", "luac_lps" and
+//                           "ratio" = our lines per second / luac's (goal: 1.0 or more), whose
+//                           fall from the small source to the large one shows a cost that grows
+//                           faster than the source
 //
 // Whole-process wall time: start-up, reading the sources and writing the output are counted for
 // both. The two sources have the same shape (functions with a loop, a branch, string building and a
 // multi-way choice), generated line for line. With QDV_BENCH_SOURCES=<folder> the sources are
-// written there and kept, so the same pair can be timed from outside, for example:
+// written there, one folder per line count, and kept, so the same pair can be timed from outside, for example:
 //
 //   farm-bench --vs 'luac5.4 -o <folder>/luac.out <folder>/large.lua' --
 //       qdscriptc -s <folder>/benchdecl.nss -o <folder> <folder>/large.nss
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,7 +43,6 @@ namespace {
 #endif
 
 constexpr const char* kLuac = "luac5.4";
-constexpr int32_t kTargetLines = 20000;
 constexpr int kRoundsPerIteration = 3;
 
 const char* const kSpecification =
@@ -123,14 +126,16 @@ bool WriteFile(const std::filesystem::path& a_path, const std::string& a_sText)
     return static_cast<bool>(l_file);
 }
 
-Sources& GetSources()
+// Sources of about a_nLines lines, generated once per size.
+Sources& GetSources(int32_t a_nLines)
 {
-    static Sources s_sources;
+    static std::map<int32_t, Sources> s_sizes;
+    Sources& s_sources = s_sizes[a_nLines];
     if (s_sources.m_bReady) {
         return s_sources;
     }
     if (const char* l_pKeep = std::getenv("QDV_BENCH_SOURCES"); l_pKeep != nullptr && *l_pKeep != '\0') {
-        s_sources.m_folder = l_pKeep;
+        s_sources.m_folder = std::filesystem::path(l_pKeep) / std::to_string(a_nLines);
         s_sources.m_bKeep = true;
         std::error_code l_error;
         std::filesystem::create_directories(s_sources.m_folder, l_error);
@@ -145,7 +150,9 @@ Sources& GetSources()
     std::string l_sScript = "float Half(int n)\n{\n    return 0.5;\n}\n\n";
     std::string l_sLua = "function Half(n)\n    return 0.5\nend\n\n\n";
     int32_t n = 0;
-    while (CountLines(l_sScript) < kTargetLines) {
+    int32_t l_nLines = CountLines(l_sScript);
+    while (l_nLines < a_nLines) {
+        l_nLines += 28;
         l_sScript += Instantiate(kScriptFunction, n);
         l_sLua += Instantiate(kLuaFunction, n);
         ++n;
@@ -223,30 +230,30 @@ void TimeOne(benchmark::State& state, const std::vector<std::string>& a_command,
 
 void BM_QdscriptcProcess(benchmark::State& state)
 {
-    Sources& l_sources = GetSources();
+    Sources& l_sources = GetSources(static_cast<int32_t>(state.range(0)));
     if (!l_sources.m_bReady) {
         state.SkipWithError("cannot write the sources");
         return;
     }
     TimeOne(state, OurCommand(l_sources), l_sources.m_nScriptLines);
 }
-BENCHMARK(BM_QdscriptcProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QdscriptcProcess)->Arg(20000)->Arg(80000)->Arg(160000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LuacProcess(benchmark::State& state)
 {
-    Sources& l_sources = GetSources();
+    Sources& l_sources = GetSources(static_cast<int32_t>(state.range(0)));
     if (!l_sources.m_bReady) {
         state.SkipWithError("cannot write the sources");
         return;
     }
     TimeOne(state, LuacCommand(l_sources), l_sources.m_nLuaLines);
 }
-BENCHMARK(BM_LuacProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuacProcess)->Arg(20000)->Arg(80000)->Arg(160000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Alternating keeps the ratio fair when the machine's speed drifts; each round's pair is one sample.
 void BM_QdscriptcOverLuac(benchmark::State& state)
 {
-    Sources& l_sources = GetSources();
+    Sources& l_sources = GetSources(static_cast<int32_t>(state.range(0)));
     if (!l_sources.m_bReady) {
         state.SkipWithError("cannot write the sources");
         return;
@@ -278,6 +285,6 @@ void BM_QdscriptcOverLuac(benchmark::State& state)
         state.counters["ratio"] = l_fOurLps / l_fLuacLps;
     }
 }
-BENCHMARK(BM_QdscriptcOverLuac)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QdscriptcOverLuac)->Arg(1000)->Arg(20000)->Arg(80000)->Arg(160000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -69,6 +69,18 @@ void CScriptCompiler::InitializeFinalCode()
         m_acTraceTexts.reserve(l_nSource / 8 + 64);
         m_aLineTraces.reserve(l_nSource / 16 + 16);
     }
+    if (m_aLabels.empty()) {
+        // A script places a label for every 60 bytes or so: chains for about half that many from
+        // the start, so that a large script's labels are not relinked as the table grows.
+        size_t l_nBuckets = kLabelBuckets;
+        while (l_nBuckets < static_cast<size_t>(std::max(m_nMainSourceLength, 0)) / 128 && l_nBuckets < (size_t{1} << 22)) {
+            l_nBuckets *= 2;
+        }
+        if (l_nBuckets != m_anLabelBuckets.size()) {
+            m_anLabelBuckets.assign(l_nBuckets, -1);
+            m_anLabelTails.assign(l_nBuckets, -1);
+        }
+    }
     memcpy(m_aOutputCode.data(), ncs::kMagic, 8);
     m_nOutputCodeLength = m_bOutputListing ? kListingHeaderSize : ncs::kHeaderSize;
     m_nOutputCodeAddress = ncs::kHeaderSize;
@@ -505,20 +517,31 @@ int32_t CScriptCompiler::AllPathsReturn(const CScriptParseTreeNode* a_pTree) con
 
 // All three parts of a label's key count: case labels share their values (0, 1, ...) across every
 // switch, and the switch tells them apart.
-uint32_t CScriptCompiler::LabelBucket(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier)
+uint32_t CScriptCompiler::LabelHash(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier)
 {
     uint32_t l_nHash = static_cast<uint32_t>(a_nIdentifier) * 0x9E3779B1u;
     l_nHash ^= static_cast<uint32_t>(a_nSecondIdentifier) * 0x85EBCA77u;
     l_nHash ^= static_cast<uint32_t>(a_nKind) * 0xC2B2AE3Du;
     l_nHash ^= l_nHash >> 15;
-    return l_nHash % kLabelBuckets;
+    return l_nHash;
+}
+
+void CScriptCompiler::LinkLabel(int32_t a_nIndex)
+{
+    CScriptCompilerLabelEntry& l_label = m_aLabels[static_cast<size_t>(a_nIndex)];
+    l_label.m_nNext = -1;
+    const uint32_t l_nBucket = LabelBucket(l_label.m_nKind, l_label.m_nIdentifier, l_label.m_nSecondIdentifier);
+    const int32_t l_nTail = m_anLabelTails[l_nBucket];
+    if (l_nTail < 0) {
+        m_anLabelBuckets[l_nBucket] = a_nIndex;
+    } else {
+        m_aLabels[static_cast<size_t>(l_nTail)].m_nNext = a_nIndex;
+    }
+    m_anLabelTails[l_nBucket] = a_nIndex;
 }
 
 int32_t CScriptCompiler::AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier)
 {
-    if (m_aLabels.size() == m_aLabels.capacity()) {
-        m_aLabels.reserve(m_aLabels.size() + 8192);
-    }
     CScriptCompilerLabelEntry l_label;
     l_label.m_nKind = a_nKind;
     l_label.m_nIdentifier = a_nIdentifier;
@@ -526,24 +549,24 @@ int32_t CScriptCompiler::AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t 
     l_label.m_nPosition = a_nPosition;
     const int32_t l_nIndex = static_cast<int32_t>(m_aLabels.size());
     m_aLabels.push_back(l_label);
-    // New labels go to the end of their chain, so the first one placed is found first.
-    const uint32_t l_nBucket = LabelBucket(a_nKind, a_nIdentifier, a_nSecondIdentifier);
-    const int32_t l_nTail = m_anLabelTails[l_nBucket];
-    if (l_nTail < 0) {
-        m_anLabelBuckets[l_nBucket] = l_nIndex;
-    } else {
-        m_aLabels[static_cast<size_t>(l_nTail)].m_nNext = l_nIndex;
+    if (m_aLabels.size() > 2 * m_anLabelBuckets.size()) {
+        // More chains, relinked in the order the labels were placed: the first one placed of a key
+        // is still found first.
+        m_anLabelBuckets.assign(4 * m_anLabelBuckets.size(), -1);
+        m_anLabelTails.assign(m_anLabelBuckets.size(), -1);
+        for (int32_t i = 0; i <= l_nIndex; ++i) {
+            LinkLabel(i);
+        }
+        return 0;
     }
-    m_anLabelTails[l_nBucket] = l_nIndex;
+    // New labels go to the end of their chain, so the first one placed is found first.
+    LinkLabel(l_nIndex);
     return 0;
 }
 
 int32_t CScriptCompiler::AddReference(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier,
                                       int32_t a_nSecondIdentifier)
 {
-    if (m_aReferences.size() == m_aReferences.capacity()) {
-        m_aReferences.reserve(m_aReferences.size() + 8192);
-    }
     m_aReferences.push_back({a_nKind, a_nIdentifier, a_nSecondIdentifier, a_nPosition});
     return 0;
 }
@@ -552,12 +575,8 @@ void CScriptCompiler::ClearLabelTables()
 {
     m_aLabels = std::vector<CScriptCompilerLabelEntry>();
     m_aReferences = std::vector<CScriptCompilerReferenceEntry>();
-    for (int32_t& l_nHead : m_anLabelBuckets) {
-        l_nHead = -1;
-    }
-    for (int32_t& l_nTail : m_anLabelTails) {
-        l_nTail = -1;
-    }
+    m_anLabelBuckets.assign(kLabelBuckets, -1);
+    m_anLabelTails.assign(kLabelBuckets, -1);
 }
 
 CTavString CScriptCompiler::GetLabelFunctionName(int32_t a_nIdentifier, int32_t a_nSecondIdentifier) const

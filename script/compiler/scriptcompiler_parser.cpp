@@ -1374,7 +1374,7 @@ int32_t CScriptCompiler::ParseVariableSeparator(const CScriptParseStackEntry& e)
         return SCRIPT_ERROR_IDENTIFIER_EXPECTED;
     }
     const CScriptParseTreeNode* l_pType = l_pItem->m_pLeft->m_pLeft;
-    CScriptParseTreeNode* l_pNewType = CreateNode(l_pType != nullptr ? l_pType->m_nKind : NODE_COMPOUND_STATEMENT);
+    CScriptParseTreeNode* l_pNewType = CreateNode(l_pType != nullptr ? static_cast<int32_t>(l_pType->m_nKind) : static_cast<int32_t>(NODE_COMPOUND_STATEMENT));
     if (l_pType != nullptr && l_pType->m_nKind == NODE_TYPE_STRUCT && l_pType->m_psStringData != nullptr) {
         l_pNewType->m_psStringData = l_pType->m_psStringData;
     }
@@ -2897,7 +2897,7 @@ int32_t CScriptCompiler::DescendDeclaration(CScriptParseTreeNode*& r_pTree)
             return SCRIPT_ERROR_IDENTIFIER_EXPECTED;
         }
         const CScriptParseTreeNode* l_pItemType = l_pItem->m_pLeft->m_pLeft;
-        CScriptParseTreeNode* l_pNewType = CreateNode(l_pItemType != nullptr ? l_pItemType->m_nKind : NODE_COMPOUND_STATEMENT);
+        CScriptParseTreeNode* l_pNewType = CreateNode(l_pItemType != nullptr ? static_cast<int32_t>(l_pItemType->m_nKind) : static_cast<int32_t>(NODE_COMPOUND_STATEMENT));
         if (l_pItemType != nullptr && l_pItemType->m_nKind == NODE_TYPE_STRUCT && l_pItemType->m_psStringData != nullptr) {
             l_pNewType->m_psStringData = l_pItemType->m_psStringData;
         }

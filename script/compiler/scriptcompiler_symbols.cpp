@@ -182,7 +182,25 @@ int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength
     if (l_entry.m_nKind == SCRIPT_HASH_FREE || l_nSlot == ((a_nHash - 1) & kProbeMask)) {
         return SCRIPT_ERROR_UNDEFINED_IDENTIFIER;
     }
-    return ProbeHashedName(*this, a_pText, a_nLength, a_nHash, (l_nSlot + 1) & kProbeMask);
+    // The probe's answer depends only on the table and the name, so a name asked for again while
+    // the table is unchanged gets the same answer.
+    CNameProbeMemo* l_pMemo = nullptr;
+    if (a_nLength >= 0 && a_nLength <= static_cast<int32_t>(sizeof(CNameProbeMemo::m_aText))) {
+        l_pMemo = &m_pNameProbeMemos[(a_nHash ^ (a_nHash >> 11)) & (kNameProbeMemos - 1)];
+        if (l_pMemo->m_nVersion == m_nHashTableVersion && l_pMemo->m_nHash == a_nHash && l_pMemo->m_nLength == a_nLength &&
+            std::memcmp(l_pMemo->m_aText, a_pText, static_cast<size_t>(a_nLength)) == 0) {
+            return l_pMemo->m_nSlot;
+        }
+    }
+    const int32_t l_nAnswer = ProbeHashedName(*this, a_pText, a_nLength, a_nHash, (l_nSlot + 1) & kProbeMask);
+    if (l_pMemo != nullptr) {
+        l_pMemo->m_nVersion = m_nHashTableVersion;
+        l_pMemo->m_nHash = a_nHash;
+        l_pMemo->m_nSlot = l_nAnswer;
+        l_pMemo->m_nLength = a_nLength;
+        std::memcpy(l_pMemo->m_aText, a_pText, static_cast<size_t>(a_nLength));
+    }
+    return l_nAnswer;
 }
 
 int32_t CScriptCompiler::AddNameToHashTable(int32_t a_nKind, int32_t a_nIndex)
@@ -194,6 +212,7 @@ int32_t CScriptCompiler::AddNameToHashTable(int32_t a_nKind, int32_t a_nIndex)
     const uint32_t l_nHash = HashName(*l_psName);
     const uint32_t l_nStop = (l_nHash - 1) & kProbeMask;
     uint32_t l_nSlot = l_nHash & kFirstProbeMask;
+    ++m_nHashTableVersion;
     for (int32_t l_nProbes = 0; l_nProbes <= kHashTableSize; ++l_nProbes) {
         CScriptCompilerHashEntry& l_entry = m_pHashTable[l_nSlot];
         if (l_entry.m_nKind == SCRIPT_HASH_FREE) {
@@ -215,6 +234,7 @@ int32_t CScriptCompiler::RemoveNameFromHashTable(int32_t a_nKind, int32_t a_nInd
         return 0;
     }
     const uint32_t l_nHash = HashName(*l_psName);
+    ++m_nHashTableVersion;
     const uint32_t l_nStop = (l_nHash - 1) & kProbeMask;
     uint32_t l_nSlot = l_nHash & kFirstProbeMask;
     for (int32_t l_nProbes = 0; l_nProbes <= kHashTableSize; ++l_nProbes) {

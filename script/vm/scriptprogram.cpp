@@ -145,6 +145,16 @@ Op LocalOp(Op a_eOperation, bool a_bBranch)
     }
 }
 
+// The same operation in another run of fused forms listed in the same order.
+Op Shifted(Op a_eOperation, Op a_eFrom, Op a_eTo)
+{
+    return static_cast<Op>(static_cast<uint16_t>(a_eOperation) - static_cast<uint16_t>(a_eFrom) + static_cast<uint16_t>(a_eTo));
+}
+static_assert(static_cast<int>(Op::CONST_NEQUAL_II_JZ) - static_cast<int>(Op::CONST_ADD_II) ==
+              static_cast<int>(Op::LOCAL_CONST_NEQUAL_II_JZ) - static_cast<int>(Op::LOCAL_CONST_ADD_II));
+static_assert(static_cast<int>(Op::LOCAL_NEQUAL_II_JZ) - static_cast<int>(Op::LOCAL_ADD_II) ==
+              static_cast<int>(Op::LOCAL_LOCAL_NEQUAL_II_JZ) - static_cast<int>(Op::LOCAL_LOCAL_ADD_II));
+
 }  // namespace program_decode
 
 CScriptProgram::~CScriptProgram()
@@ -313,8 +323,13 @@ void CScriptProgram::Decode(const uint8_t* a_pCode, int32_t a_nSize)
         case ncs::OP_NOP:
             l_insn.m_eOp = Op::NOP;
             break;
+        case ncs::OP_ACTION:
+            l_insn.m_eOp = Op::ACTION;
+            l_insn.m_nA = static_cast<int16_t>(ncs::ReadUInt16(l_pOperands));
+            l_insn.m_nB = l_pOperands[2];
+            break;
         default:
-            // ACTION, DESTRUCT, STORE_STATE_WHOLE and the shapes above without a typed handler.
+            // DESTRUCT, STORE_STATE_WHOLE and the shapes above without a typed handler.
             break;
         }
         m_lIndexOf[l_nPos] = static_cast<int32_t>(m_lInstructions.size());
@@ -343,41 +358,77 @@ void CScriptProgram::Decode(const uint8_t* a_pCode, int32_t a_nSize)
     }
 
     // Fused forms replace only the first instruction of a sequence: entering at any later one (a
-    // jump, a return, a resumed situation, the debugger) still finds it whole.
+    // jump, a return, a resumed situation, the debugger) still finds it whole. Sequences are matched
+    // on the instructions as decoded, before any of them was fused.
     const size_t l_nCount = m_lInstructions.size();
+    std::vector<Op> l_lOps(l_nCount);
+    for (size_t i = 0; i < l_nCount; ++i) {
+        l_lOps[i] = m_lInstructions[i].m_eOp;
+    }
+    auto OpAt = [&](size_t a_nIndex) { return a_nIndex < l_nCount ? l_lOps[a_nIndex] : Op::SLOW; };
     for (size_t i = 0; i + 1 < l_nCount; ++i) {
         CScriptInstruction& l_first = m_lInstructions[i];
         const CScriptInstruction& l_second = m_lInstructions[i + 1];
-        if (l_first.m_eOp == Op::CONST_WORD && l_first.m_nType == ncs::TYPE_INT) {
-            const bool l_bBranch = i + 2 < l_nCount && m_lInstructions[i + 2].m_eOp == Op::JZ;
-            Op l_eFused = ConstantOp(l_second.m_eOp, l_bBranch, l_first.m_nB);
+        const Op l_eFirst = l_lOps[i];
+        const Op l_eSecond = l_lOps[i + 1];
+        const Op l_eThird = OpAt(i + 2);
+        const bool l_bThirdBranch = OpAt(i + 3) == Op::JZ;
+        Op l_eLocalConstant = Op::GENERIC;
+        Op l_eLocalLocal = Op::GENERIC;
+        if (l_eFirst == Op::CPTOPSP && l_eSecond == Op::CONST_WORD && l_second.m_nType == ncs::TYPE_INT) {
+            l_eLocalConstant = ConstantOp(l_eThird, l_bThirdBranch, l_second.m_nB);
+            if (l_eLocalConstant == Op::GENERIC && l_bThirdBranch) {
+                l_eLocalConstant = ConstantOp(l_eThird, false, l_second.m_nB);
+            }
+        } else if (l_eFirst == Op::CPTOPSP && l_eSecond == Op::CPTOPSP) {
+            l_eLocalLocal = LocalOp(l_eThird, l_bThirdBranch);
+            if (l_eLocalLocal == Op::GENERIC && l_bThirdBranch) {
+                l_eLocalLocal = LocalOp(l_eThird, false);
+            }
+        }
+        if (l_eLocalConstant != Op::GENERIC) {
+            // A local, an int constant and the operation on both (and the branch on its result).
+            l_first.m_eOp = Shifted(l_eLocalConstant, Op::CONST_ADD_II, Op::LOCAL_CONST_ADD_II);
+        } else if (l_eLocalLocal != Op::GENERIC) {
+            // Two locals and the operation on both (and the branch on its result).
+            l_first.m_eOp = Shifted(l_eLocalLocal, Op::LOCAL_ADD_II, Op::LOCAL_LOCAL_ADD_II);
+        } else if (l_eFirst == Op::ADD_SS && l_eSecond == Op::CPDOWNSP && l_eThird == Op::MOVSP &&
+                   m_lInstructions[i + 2].m_nA == 1) {
+            l_first.m_eOp = Op::ADD_SS_CPDOWNSP_POP;
+        } else if (l_eFirst == Op::MOVSP && l_eSecond == Op::RETN) {
+            l_first.m_eOp = Op::MOVSP_RETN;
+        } else if (l_eFirst == Op::JMP && l_lOps[static_cast<size_t>(l_first.m_nA)] == Op::MOVSP &&
+                   OpAt(static_cast<size_t>(l_first.m_nA) + 1) == Op::RETN) {
+            // The jump to a function's exit, which pops its locals and returns.
+            l_first.m_eOp = Op::JMP_MOVSP_RETN;
+        } else if (l_eFirst == Op::CONST_WORD && l_first.m_nType == ncs::TYPE_INT) {
+            const bool l_bBranch = l_eThird == Op::JZ;
+            Op l_eFused = ConstantOp(l_eSecond, l_bBranch, l_first.m_nB);
             if (l_eFused == Op::GENERIC && l_bBranch) {
-                l_eFused = ConstantOp(l_second.m_eOp, false, l_first.m_nB);
+                l_eFused = ConstantOp(l_eSecond, false, l_first.m_nB);
             } else if (l_bBranch) {
                 l_first.m_nC = m_lInstructions[i + 2].m_nA;
             }
             if (l_eFused != Op::GENERIC) {
                 l_first.m_eOp = l_eFused;
             }
-        } else if (l_first.m_eOp == Op::CPTOPSP && LocalOp(l_second.m_eOp, false) != Op::GENERIC) {
-            const bool l_bBranch = i + 2 < l_nCount && m_lInstructions[i + 2].m_eOp == Op::JZ &&
-                                   LocalOp(l_second.m_eOp, true) != Op::GENERIC;
-            l_first.m_eOp = LocalOp(l_second.m_eOp, l_bBranch);
+        } else if (l_eFirst == Op::CPTOPSP && LocalOp(l_eSecond, false) != Op::GENERIC) {
+            const bool l_bBranch = l_eThird == Op::JZ && LocalOp(l_eSecond, true) != Op::GENERIC;
+            l_first.m_eOp = LocalOp(l_eSecond, l_bBranch);
             if (l_bBranch) {
                 l_first.m_nC = m_lInstructions[i + 2].m_nA;
             }
-        } else if (l_first.m_eOp == Op::MOVSP && l_second.m_eOp == Op::MOVSP) {
+        } else if (l_eFirst == Op::MOVSP && l_eSecond == Op::MOVSP) {
             l_first.m_eOp = Op::MOVSP_MOVSP;
             l_first.m_nC = l_second.m_nA;
-        } else if ((l_first.m_eOp == Op::CPDOWNSP || l_first.m_eOp == Op::CPDOWNBP) && l_second.m_eOp == Op::MOVSP &&
-            l_second.m_nA == 1) {
-            l_first.m_eOp = l_first.m_eOp == Op::CPDOWNSP ? Op::CPDOWNSP_POP : Op::CPDOWNBP_POP;
-        } else if (l_first.m_eOp == Op::CPTOPSP && (l_second.m_eOp == Op::INCISP || l_second.m_eOp == Op::DECISP) &&
-                   i + 2 < l_nCount && m_lInstructions[i + 2].m_eOp == Op::MOVSP && m_lInstructions[i + 2].m_nA == 1) {
-            l_first.m_eOp = l_second.m_eOp == Op::INCISP ? Op::CPTOPSP_INCISP_POP : Op::CPTOPSP_DECISP_POP;
+        } else if ((l_eFirst == Op::CPDOWNSP || l_eFirst == Op::CPDOWNBP) && l_eSecond == Op::MOVSP && l_second.m_nA == 1) {
+            l_first.m_eOp = l_eFirst == Op::CPDOWNSP ? Op::CPDOWNSP_POP : Op::CPDOWNBP_POP;
+        } else if (l_eFirst == Op::CPTOPSP && (l_eSecond == Op::INCISP || l_eSecond == Op::DECISP) && l_eThird == Op::MOVSP &&
+                   m_lInstructions[i + 2].m_nA == 1) {
+            l_first.m_eOp = l_eSecond == Op::INCISP ? Op::CPTOPSP_INCISP_POP : Op::CPTOPSP_DECISP_POP;
             l_first.m_nC = l_second.m_nA;
-        } else if (l_second.m_eOp == Op::JZ && CompareJumpOp(l_first.m_eOp) != Op::GENERIC) {
-            l_first.m_eOp = CompareJumpOp(l_first.m_eOp);
+        } else if (l_eSecond == Op::JZ && CompareJumpOp(l_eFirst) != Op::GENERIC) {
+            l_first.m_eOp = CompareJumpOp(l_eFirst);
             l_first.m_nC = l_second.m_nA;
         }
     }

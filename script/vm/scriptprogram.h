@@ -47,7 +47,18 @@
     X(LOCAL_ADD_II) X(LOCAL_SUB_II) X(LOCAL_MUL_II) X(LOCAL_DIV_II) X(LOCAL_MOD_II)                        \
     X(LOCAL_GEQ_II) X(LOCAL_GT_II) X(LOCAL_LT_II) X(LOCAL_LEQ_II) X(LOCAL_EQUAL_II) X(LOCAL_NEQUAL_II)     \
     X(LOCAL_GEQ_II_JZ) X(LOCAL_GT_II_JZ) X(LOCAL_LT_II_JZ) X(LOCAL_LEQ_II_JZ) X(LOCAL_EQUAL_II_JZ)         \
-    X(LOCAL_NEQUAL_II_JZ)
+    X(LOCAL_NEQUAL_II_JZ)                                                                                  \
+    X(ACTION) X(MOVSP_RETN) X(JMP_MOVSP_RETN) X(ADD_SS_CPDOWNSP_POP)                                       \
+    X(LOCAL_CONST_ADD_II) X(LOCAL_CONST_SUB_II) X(LOCAL_CONST_MUL_II) X(LOCAL_CONST_DIV_II)               \
+    X(LOCAL_CONST_MOD_II) X(LOCAL_CONST_GEQ_II) X(LOCAL_CONST_GT_II) X(LOCAL_CONST_LT_II)                 \
+    X(LOCAL_CONST_LEQ_II) X(LOCAL_CONST_EQUAL_II) X(LOCAL_CONST_NEQUAL_II)                                \
+    X(LOCAL_CONST_GEQ_II_JZ) X(LOCAL_CONST_GT_II_JZ) X(LOCAL_CONST_LT_II_JZ) X(LOCAL_CONST_LEQ_II_JZ)     \
+    X(LOCAL_CONST_EQUAL_II_JZ) X(LOCAL_CONST_NEQUAL_II_JZ)                                                 \
+    X(LOCAL_LOCAL_ADD_II) X(LOCAL_LOCAL_SUB_II) X(LOCAL_LOCAL_MUL_II) X(LOCAL_LOCAL_DIV_II)               \
+    X(LOCAL_LOCAL_MOD_II) X(LOCAL_LOCAL_GEQ_II) X(LOCAL_LOCAL_GT_II) X(LOCAL_LOCAL_LT_II)                 \
+    X(LOCAL_LOCAL_LEQ_II) X(LOCAL_LOCAL_EQUAL_II) X(LOCAL_LOCAL_NEQUAL_II)                                \
+    X(LOCAL_LOCAL_GEQ_II_JZ) X(LOCAL_LOCAL_GT_II_JZ) X(LOCAL_LOCAL_LT_II_JZ) X(LOCAL_LOCAL_LEQ_II_JZ)     \
+    X(LOCAL_LOCAL_EQUAL_II_JZ) X(LOCAL_LOCAL_NEQUAL_II_JZ)
 
 enum class EScriptOp : uint16_t {
 #define QDV_SCRIPT_PROGRAM_ENUM(name) name,
@@ -62,8 +73,11 @@ enum class EScriptOp : uint16_t {
 //   CONST string                      m_nA index into the program's texts
 //   jumps, JSR                        m_nA target instruction index
 //   STORE_STATE                       m_nA globals bytes, m_nB locals bytes, type byte in m_nType
+//   ACTION                            m_nA command number, m_nB argument count
 //   fused forms                       the first instruction's operands, m_nC the second's (or the
-//                                     JZ target of a constant compared and branched on)
+//                                     JZ target of a constant compared and branched on); forms of
+//                                     three or four instructions read the later ones' operands
+//                                     from the instructions that follow (pc[1], pc[2], ...)
 struct CScriptInstruction {
     const void* m_pHandler;  // the loop's label for m_eOp, filled when the loop first runs the program
     EScriptOp m_eOp;

@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "scriptprogram.h"
 #include "scriptvm/ncsformat.h"
+#include "scriptvm/scriptcommandinterface.h"
 #include "scriptvm/scriptdebugger.h"
 #include "scriptvm/virtualmachine.h"
 
@@ -424,7 +426,7 @@ dispatch:
         NEXT();
     }
 
-    HANDLER(ADD_SS)
+    HANDLER_TARGET(ADD_SS)
     {
         COUNT(1);
         if (sp < 2 || T[sp - 1] != kString || T[sp - 2] != kString) {
@@ -541,7 +543,7 @@ dispatch:
         NEXT();
     }
 
-    HANDLER(JMP)
+    HANDLER_TARGET(JMP)
     {
         COUNT(1);
         GO(pc->m_nA);
@@ -825,6 +827,234 @@ dispatch:
     QDV_LOCAL_II_JZ(LOCAL_EQUAL_II_JZ, L == R)
     QDV_LOCAL_II_JZ(LOCAL_NEQUAL_II_JZ, L != R)
 #undef QDV_LOCAL_II_JZ
+
+    HANDLER(ACTION)
+    {
+        // The command works on the machine's stack and count, which are brought up to date for it
+        // and read back after it: it may push, pop, grow the stack or run a nested script.
+        COUNT(1);
+        if (m_pCmdImplementer == nullptr) {
+            goto generic;
+        }
+        SAVE_STACK();
+        SAVE_COUNT();
+        const int32_t l_nResult = m_pCmdImplementer->RunCommand(pc->m_nA, pc->m_nB);
+        RELOAD_STACK();
+        LOAD_COUNT();
+        if (l_nResult < 0) {
+            r_nInstructPtr = pc->m_nPointer;
+            return l_nResult;
+        }
+        if (m_bDebuggerRequested != 0) {
+            // As the byte-code loop does: a request is consumed here in every case; inside a step it
+            // stops the step, otherwise the debugger opens after the command.
+            m_bDebuggerRequested = 0;
+            int32_t l_nAfter = pc->m_nPointer + ncs::kSizeAction;
+            r_nInstructPtr = l_nAfter;
+            if (a_pStep != nullptr) {
+                return 0;
+            }
+            const int32_t l_nStepError = RunDebugger(l_nAfter, a_pCode, a_nCodeSize);
+            RELOAD_STACK();
+            LOAD_COUNT();
+            r_nInstructPtr = l_nAfter;
+            if (l_nStepError < 0) {
+                return l_nStepError;
+            }
+            l_nTarget = l_nAfter;
+            goto jump_to_pointer;
+        }
+        NEXT();
+    }
+
+    HANDLER(MOVSP_RETN)
+    {
+        // A function's exit: its locals popped, then the return.
+        l_nTo = sp - pc->m_nA;
+        if (l_nLeft < 2 || l_nTo < 0 || m_nReturnDepth <= 0 || m_nReturnDepth > kMaxReturnDepth) {
+            goto L_MOVSP;
+        }
+        l_nLeft -= 2;
+        while (sp > l_nTo) {
+            POP_CELL();
+        }
+        l_nTarget = m_anReturnStack[--m_nReturnDepth];
+        goto jump_to_pointer;
+    }
+
+    HANDLER(JMP_MOVSP_RETN)
+    {
+        // A return statement's jump to that exit.
+        l_nTo = sp - l_pFirst[pc->m_nA].m_nA;
+        if (l_nLeft < 3 || l_nTo < 0 || m_nReturnDepth <= 0 || m_nReturnDepth > kMaxReturnDepth) {
+            goto L_JMP;
+        }
+        l_nLeft -= 3;
+        while (sp > l_nTo) {
+            POP_CELL();
+        }
+        l_nTarget = m_anReturnStack[--m_nReturnDepth];
+        goto jump_to_pointer;
+    }
+
+    HANDLER(ADD_SS_CPDOWNSP_POP)
+    {
+        // s += t: a copy of a local's text, a text joined to it and the result stored back into the
+        // local. When the local and its copy are the text's only holders, both holds end here, so
+        // the text grows in place instead of being copied on every join.
+        if (l_nLeft < 3 || sp < 2 || T[sp - 1] != kString || T[sp - 2] != kString) {
+            goto L_ADD_SS;
+        }
+        l_nTo = (sp - 1) - pc[1].m_nA;
+        CScriptText* const l_pRight = V[sp - 1].m_pText;
+        CScriptText* const l_pLeft = V[sp - 2].m_pText;
+        if (l_nTo < 0 || l_nTo >= sp - 2 || T[l_nTo] != kString || l_pLeft == nullptr || l_pRight == nullptr ||
+            V[l_nTo].m_pText != l_pLeft || l_pLeft->m_nHolders != 2) {
+            goto L_ADD_SS;
+        }
+        const int32_t l_nLeftLength = l_pLeft->m_nLength;
+        const int32_t l_nTotal = l_nLeftLength + l_pRight->m_nLength;
+        // The store would have counted the joined text before the copy was popped.
+        if (S.GetStringBytes() + l_nTotal > Stack::kMaxStringBytes) {
+            goto L_ADD_SS;
+        }
+        CScriptText* l_pJoined = l_pLeft;
+        if (l_pLeft->m_nCapacity < l_nTotal) {
+            l_pJoined = CScriptText::New(l_pLeft->Text(), l_nLeftLength, std::max(32, 2 * l_nTotal));
+            if (l_pJoined == nullptr) {
+                goto L_ADD_SS;
+            }
+        }
+        l_nLeft -= 3;
+        std::memcpy(l_pJoined->Text() + l_nLeftLength, l_pRight->Text(), static_cast<size_t>(l_pRight->m_nLength));
+        l_pJoined->Text()[l_nTotal] = '\0';
+        l_pJoined->m_nLength = l_nTotal;
+        if (l_pJoined != l_pLeft) {
+            std::free(l_pLeft);
+        } else {
+            l_pLeft->m_nHolders = 1;
+        }
+        V[l_nTo].m_pText = l_pJoined;
+        CScriptText::Drop(l_pRight);
+        // The local's old text is gone; the joined text is counted once, as the copy's was.
+        S.CountText(-static_cast<int64_t>(l_nLeftLength));
+        V[sp - 1].m_pText = nullptr;
+        V[sp - 2].m_pText = nullptr;
+        sp -= 2;
+        pc += 3;
+        DISPATCH();
+    }
+
+    // A copy of an int local, an int constant and the operation on both: neither is pushed. The
+    // pushes could not have failed, since room for both is checked.
+#define QDV_LOCAL_CONSTANT_II(name, expression)                                                         \
+    HANDLER(name)                                                                                       \
+    {                                                                                                   \
+        const int32_t l_nSource = sp - pc->m_nA;                                                        \
+        if (l_nLeft < 3 || l_nSource < 0 || l_nSource >= sp || T[l_nSource] != kInt || sp + 1 >= S.m_nTotalSize) { \
+            goto L_CPTOPSP;                                                                             \
+        }                                                                                               \
+        l_nLeft -= 3;                                                                                   \
+        const int32_t L = WordToInt(V[l_nSource].m_nWord);                                              \
+        const int32_t R = pc[1].m_nB;                                                                   \
+        T[sp] = kInt;                                                                                   \
+        V[sp].m_nWord = IntToWord(expression);                                                          \
+        ++sp;                                                                                           \
+        pc += 3;                                                                                        \
+        DISPATCH();                                                                                     \
+    }
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_ADD_II, static_cast<int32_t>(IntToWord(L) + IntToWord(R)))
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_SUB_II, static_cast<int32_t>(IntToWord(L) - IntToWord(R)))
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_MUL_II, static_cast<int32_t>(IntToWord(L) * IntToWord(R)))
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_DIV_II, R == -1 ? static_cast<int32_t>(0u - IntToWord(L)) : L / R)
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_MOD_II, R == -1 ? 0 : L % R)
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_GEQ_II, L >= R ? 1 : 0)
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_GT_II, L > R ? 1 : 0)
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_LT_II, L < R ? 1 : 0)
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_LEQ_II, L <= R ? 1 : 0)
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_EQUAL_II, L == R ? 1 : 0)
+    QDV_LOCAL_CONSTANT_II(LOCAL_CONST_NEQUAL_II, L != R ? 1 : 0)
+#undef QDV_LOCAL_CONSTANT_II
+
+    // The same compared and branched on (a loop's or an if's test): the stack does not change.
+#define QDV_LOCAL_CONSTANT_II_JZ(name, expression)                                                      \
+    HANDLER(name)                                                                                       \
+    {                                                                                                   \
+        const int32_t l_nSource = sp - pc->m_nA;                                                        \
+        if (l_nLeft < 4 || l_nSource < 0 || l_nSource >= sp || T[l_nSource] != kInt || sp + 1 >= S.m_nTotalSize) { \
+            goto L_CPTOPSP;                                                                             \
+        }                                                                                               \
+        l_nLeft -= 4;                                                                                   \
+        const int32_t L = WordToInt(V[l_nSource].m_nWord);                                              \
+        const int32_t R = pc[1].m_nB;                                                                   \
+        if (!(expression)) {                                                                            \
+            GO(pc[3].m_nA);                                                                             \
+        }                                                                                               \
+        pc += 4;                                                                                        \
+        DISPATCH();                                                                                     \
+    }
+    QDV_LOCAL_CONSTANT_II_JZ(LOCAL_CONST_GEQ_II_JZ, L >= R)
+    QDV_LOCAL_CONSTANT_II_JZ(LOCAL_CONST_GT_II_JZ, L > R)
+    QDV_LOCAL_CONSTANT_II_JZ(LOCAL_CONST_LT_II_JZ, L < R)
+    QDV_LOCAL_CONSTANT_II_JZ(LOCAL_CONST_LEQ_II_JZ, L <= R)
+    QDV_LOCAL_CONSTANT_II_JZ(LOCAL_CONST_EQUAL_II_JZ, L == R)
+    QDV_LOCAL_CONSTANT_II_JZ(LOCAL_CONST_NEQUAL_II_JZ, L != R)
+#undef QDV_LOCAL_CONSTANT_II_JZ
+
+    // Copies of two int locals and the operation on both. The second copy counts from the stack
+    // with the first on it; a second copy of the first copy itself takes the plain path.
+#define QDV_LOCAL_LOCAL_CHECK(count, divides)                                                           \
+    const int32_t l_nFirst = sp - pc->m_nA;                                                             \
+    const int32_t l_nSecond = sp + 1 - pc[1].m_nA;                                                      \
+    if (l_nLeft < (count) || l_nFirst < 0 || l_nFirst >= sp || l_nSecond < 0 || l_nSecond >= sp ||    \
+        T[l_nFirst] != kInt || T[l_nSecond] != kInt || sp + 1 >= S.m_nTotalSize ||                     \
+        ((divides) && V[l_nSecond].m_nWord == 0)) {                                                     \
+        goto L_CPTOPSP;                                                                                 \
+    }                                                                                                   \
+    l_nLeft -= (count);                                                                                 \
+    const int32_t L = WordToInt(V[l_nFirst].m_nWord);                                                   \
+    const int32_t R = WordToInt(V[l_nSecond].m_nWord)
+#define QDV_LOCAL_LOCAL_II(name, divides, expression)                                                   \
+    HANDLER(name)                                                                                       \
+    {                                                                                                   \
+        QDV_LOCAL_LOCAL_CHECK(3, divides);                                                              \
+        T[sp] = kInt;                                                                                   \
+        V[sp].m_nWord = IntToWord(expression);                                                          \
+        ++sp;                                                                                           \
+        pc += 3;                                                                                        \
+        DISPATCH();                                                                                     \
+    }
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_ADD_II, false, static_cast<int32_t>(IntToWord(L) + IntToWord(R)))
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_SUB_II, false, static_cast<int32_t>(IntToWord(L) - IntToWord(R)))
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_MUL_II, false, static_cast<int32_t>(IntToWord(L) * IntToWord(R)))
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_DIV_II, true, R == -1 ? static_cast<int32_t>(0u - IntToWord(L)) : L / R)
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_MOD_II, true, R == -1 ? 0 : L % R)
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_GEQ_II, false, L >= R ? 1 : 0)
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_GT_II, false, L > R ? 1 : 0)
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_LT_II, false, L < R ? 1 : 0)
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_LEQ_II, false, L <= R ? 1 : 0)
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_EQUAL_II, false, L == R ? 1 : 0)
+    QDV_LOCAL_LOCAL_II(LOCAL_LOCAL_NEQUAL_II, false, L != R ? 1 : 0)
+#undef QDV_LOCAL_LOCAL_II
+
+#define QDV_LOCAL_LOCAL_II_JZ(name, expression)                                                         \
+    HANDLER(name)                                                                                       \
+    {                                                                                                   \
+        QDV_LOCAL_LOCAL_CHECK(4, false);                                                                \
+        if (!(expression)) {                                                                            \
+            GO(pc[3].m_nA);                                                                             \
+        }                                                                                               \
+        pc += 4;                                                                                        \
+        DISPATCH();                                                                                     \
+    }
+    QDV_LOCAL_LOCAL_II_JZ(LOCAL_LOCAL_GEQ_II_JZ, L >= R)
+    QDV_LOCAL_LOCAL_II_JZ(LOCAL_LOCAL_GT_II_JZ, L > R)
+    QDV_LOCAL_LOCAL_II_JZ(LOCAL_LOCAL_LT_II_JZ, L < R)
+    QDV_LOCAL_LOCAL_II_JZ(LOCAL_LOCAL_LEQ_II_JZ, L <= R)
+    QDV_LOCAL_LOCAL_II_JZ(LOCAL_LOCAL_EQUAL_II_JZ, L == R)
+    QDV_LOCAL_LOCAL_II_JZ(LOCAL_LOCAL_NEQUAL_II_JZ, L != R)
+#undef QDV_LOCAL_LOCAL_II_JZ
+#undef QDV_LOCAL_LOCAL_CHECK
 
 #if !QDV_SCRIPT_THREADED
     case EScriptOp::Count:

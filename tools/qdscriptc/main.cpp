@@ -299,13 +299,34 @@ int ListCommands(CScriptCompiler& a_compiler, const std::string& a_sName, const 
 // reads would not be made at all).
 void* volatile g_pBelowHeapBoundary = nullptr;
 
-bool PrepareHeap()
+// The heap holds about 40 bytes per byte of source (the parse tree of the whole file, the code and
+// the debug information): reserved for the scripts' size, so that a large script does not outgrow
+// the advised stretch and have the rest faulted in 4 KB at a time.
+size_t HeapBytesFor(const std::vector<std::string>& a_scripts)
 {
-    constexpr size_t kHeapBytes = size_t{64} << 20;
+    constexpr size_t kLeastBytes = size_t{64} << 20;
+    constexpr size_t kMostBytes = size_t{512} << 20;
+    constexpr size_t kBytesPerSourceByte = 48;
+    size_t l_nSource = 0;
+    for (const std::string& l_sScript : a_scripts) {
+        std::error_code l_error;
+        const uintmax_t l_nSize = std::filesystem::file_size(l_sScript, l_error);
+        if (!l_error) {
+            l_nSource += static_cast<size_t>(std::min<uintmax_t>(l_nSize, kMostBytes));
+        }
+    }
+    const size_t l_nBytes = std::min(kMostBytes, std::max(kLeastBytes, l_nSource * kBytesPerSourceByte));
+    return (l_nBytes + (size_t{2} << 20) - 1) & ~((size_t{2} << 20) - 1);
+}
+
+bool PrepareHeap(size_t a_nHeapBytes)
+{
+    const size_t kHeapBytes = a_nHeapBytes;
     constexpr size_t kFirstBytes = size_t{1} << 20;
     constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
     constexpr uintptr_t kChunkHeader = 2 * sizeof(size_t);
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBytes / 2));
+    // The allocator takes no mapping threshold above 32 MB.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min(kHeapBytes / 2, size_t{32} << 20)));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapBytes * 2));
     mallopt(M_TOP_PAD, static_cast<int>(kHeapBytes));
     // Grows the heap by the pad at once; the allocator writes at its start and just past its end.
@@ -340,7 +361,7 @@ int main(int argc, char** argv)
         std::fputs(kHelp, stdout);
         return 0;
     }
-    CScriptParseTreeNodeBlock::TakeBlocksFromHeap(PrepareHeap());
+    CScriptParseTreeNodeBlock::TakeBlocksFromHeap(PrepareHeap(HeapBytesFor(l_options.m_scripts)));
 
     CTavBase l_base;
     g_pTavBase = &l_base;

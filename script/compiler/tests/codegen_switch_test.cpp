@@ -57,5 +57,22 @@ const SwitchLabelCase kSwitchLabelCases[] = {
 INSTANTIATE_TEST_SUITE_P(Runs, SwitchLabelTest, ::testing::ValuesIn(kSwitchLabelCases),
                          [](const ::testing::TestParamInfo<SwitchLabelCase>& a_info) { return std::string(a_info.param.m_pName); });
 
+// Thousands of functions with switches and loops: the labels outgrow the first chain table many
+// times over, and every jump must still find its own label, in the first and the last function.
+TEST(SwitchLabelTableTest, LabelsOfThousandsOfFunctionsAreEachFound)
+{
+    constexpr int kFunctions = 1500;
+    std::string l_sSource;
+    for (int k = 0; k < kFunctions; ++k) {
+        const std::string l_sK = std::to_string(k);
+        l_sSource += "int Pick" + l_sK + "(int n) { int r = 0; switch (n) { case 0: r = 1; break; case 1: r = 2; break;"
+                     " default: r = 3; } while (r < 5) { r++; if (r == 4) { continue; } } return r * 1000 + " + l_sK +
+                     " + n; }\n";
+    }
+    l_sSource += "void main() { PrintInteger(Pick0(0)); PrintInteger(Pick700(1)); PrintInteger(Pick1499(2)); }\n";
+    CompileRunFixture f;
+    EXPECT_EQ(f.CompileAndRun(l_sSource), "5000|5701|6501");
+}
+
 }  // namespace
 }  // namespace qdv::test

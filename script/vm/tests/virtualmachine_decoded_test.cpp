@@ -26,6 +26,7 @@ struct Outcome {
     int error;
     std::string stack;
     int32_t instructions;
+    std::string recorded;  // what the commands popped, in order
 
     bool operator==(const Outcome&) const = default;
 };
@@ -33,7 +34,7 @@ struct Outcome {
 void PrintTo(const Outcome& a_outcome, std::ostream* r_pOut)
 {
     *r_pOut << "answer " << a_outcome.answer << ", error " << a_outcome.error << ", stack \"" << a_outcome.stack
-            << "\", " << a_outcome.instructions << " instructions";
+            << "\", " << a_outcome.instructions << " instructions, recorded \"" << a_outcome.recorded << "\"";
 }
 
 class VirtualMachineDecoded : public VmTest {
@@ -41,9 +42,14 @@ protected:
     Outcome Run(const std::string& a_code, bool a_bDecoded)
     {
         m_commands.m_errors.clear();
+        m_commands.m_recorded.clear();
         m_pVM->m_bDecodedCode = a_bDecoded;
         const int l_nAnswer = RunCode(a_code);
-        return Outcome{l_nAnswer, LastError(), Stack(), m_pVM->m_nInstructionsExecuted};
+        std::string l_sRecorded;
+        for (const std::string& l_sValue : m_commands.m_recorded) {
+            l_sRecorded += (l_sRecorded.empty() ? "" : " ") + l_sValue;
+        }
+        return Outcome{l_nAnswer, LastError(), Stack(), m_pVM->m_nInstructionsExecuted, l_sRecorded};
     }
 };
 
@@ -138,6 +144,93 @@ TEST_F(VirtualMachineDecoded, ProgramsRunAlikeDecodedAndFromByteCode)
          [](NcsAssembler& a) { a.CONSTI(1).MOVSP(-4); }, -646, ""},
         {"an instruction cut off by the end of the code",
          [](NcsAssembler& a) { a.CONSTI(1).Raw(std::string_view("\x1b\x00\xff\xff", 4)); }, -646, ""},
+        {"a local and a constant operated on",
+         [](NcsAssembler& a) {
+             a.CONSTI(7).CPTOPSP(-4, 4).CONSTI(3).Op(ncs::OP_MUL, ncs::TYPE_INT_INT);
+             a.CPTOPSP(-8, 4).CONSTI(-2).Op(ncs::OP_DIV, ncs::TYPE_INT_INT);
+             a.CPTOPSP(-4, 4).CONSTI(5).Op(ncs::OP_MOD, ncs::TYPE_INT_INT).RETN();
+         },
+         0, "i7 i21 i-3 i-3"},
+        {"a float local and an int constant take the plain path",
+         [](NcsAssembler& a) { a.CONSTF(1.0f).CPTOPSP(-4, 4).CONSTI(2).Op(ncs::OP_ADD, ncs::TYPE_INT_INT).RETN(); },
+         -639, ""},
+        {"a local compared with a constant and branched on both ways",
+         [](NcsAssembler& a) {
+             const auto l_skip = a.NewLabel();
+             const auto l_end = a.NewLabel();
+             a.CONSTI(4).CPTOPSP(-4, 4).CONSTI(5).Op(ncs::OP_LT, ncs::TYPE_INT_INT).JZ(l_skip).CONSTI(1).Bind(l_skip);
+             a.CPTOPSP(-8, 4).CONSTI(4).Op(ncs::OP_NEQUAL, ncs::TYPE_INT_INT).JZ(l_end).CONSTI(2).Bind(l_end);
+             a.CPTOPSP(-8, 4).CONSTI(3).Op(ncs::OP_GT, ncs::TYPE_INT_INT).RETN();
+         },
+         0, "i4 i1 i1"},
+        {"two locals operated on, one of them the first copy itself",
+         [](NcsAssembler& a) {
+             a.CONSTI(6).CONSTI(4).CPTOPSP(-8, 4).CPTOPSP(-8, 4).Op(ncs::OP_SUB, ncs::TYPE_INT_INT);
+             a.CPTOPSP(-4, 4).CPTOPSP(-4, 4).Op(ncs::OP_MUL, ncs::TYPE_INT_INT);
+             a.CPTOPSP(-16, 4).CPTOPSP(-16, 4).Op(ncs::OP_LEQ, ncs::TYPE_INT_INT).RETN();
+         },
+         0, "i6 i4 i2 i4 i0"},
+        {"two locals, the right one zero, divide",
+         [](NcsAssembler& a) { a.CONSTI(0).CONSTI(5).CPTOPSP(-4, 4).CPTOPSP(-12, 4).Op(ncs::OP_DIV, ncs::TYPE_INT_INT).RETN(); },
+         -644, ""},
+        {"two locals of which one is a text take the plain path",
+         [](NcsAssembler& a) { a.CONSTS("x").CONSTI(5).CPTOPSP(-4, 4).CPTOPSP(-12, 4).Op(ncs::OP_ADD, ncs::TYPE_INT_INT).RETN(); },
+         -639, ""},
+        {"two locals compared and branched on both ways",
+         [](NcsAssembler& a) {
+             const auto l_skip = a.NewLabel();
+             const auto l_end = a.NewLabel();
+             a.CONSTI(3).CONSTI(2).CPTOPSP(-8, 4).CPTOPSP(-8, 4).Op(ncs::OP_GT, ncs::TYPE_INT_INT).JZ(l_skip);
+             a.CONSTI(1).Bind(l_skip).CPTOPSP(-8, 4).CPTOPSP(-8, 4).Op(ncs::OP_EQUAL, ncs::TYPE_INT_INT).JZ(l_end);
+             a.CONSTI(9).Bind(l_end).RETN();
+         },
+         0, "i3 i2 i1"},
+        {"a local text joined to in place, and left alone while a copy of it is kept",
+         [](NcsAssembler& a) {
+             a.CONSTS("a").CONSTS("b").Op(ncs::OP_ADD, ncs::TYPE_STRING_STRING);
+             for (int i = 0; i < 3; ++i) {
+                 a.CPTOPSP(-4, 4).CONSTS("cd").Op(ncs::OP_ADD, ncs::TYPE_STRING_STRING).CPDOWNSP(-8, 4).MOVSP(-4);
+             }
+             // Past the text's first room, so that it moves once.
+             a.CPTOPSP(-4, 4).CONSTS("0123456789012345678901234567890123456789");
+             a.Op(ncs::OP_ADD, ncs::TYPE_STRING_STRING).CPDOWNSP(-8, 4).MOVSP(-4);
+             a.CPTOPSP(-4, 4).CPTOPSP(-8, 4).CONSTS("e").Op(ncs::OP_ADD, ncs::TYPE_STRING_STRING);
+             a.CPDOWNSP(-12, 4).MOVSP(-4).CONSTS("f").CPTOPSP(-12, 4).CONSTS("g").Op(ncs::OP_ADD, ncs::TYPE_STRING_STRING);
+             a.CPDOWNSP(-8, 4).MOVSP(-4).RETN();
+         },
+         0, "s'abcdcdcd0123456789012345678901234567890123456789e' s'abcdcdcd0123456789012345678901234567890123456789' s'abcdcdcd0123456789012345678901234567890123456789eg'"},
+        {"a text joined onto a text local that held another text",
+         [](NcsAssembler& a) {
+             a.CONSTS("x").CONSTS("y").Op(ncs::OP_ADD, ncs::TYPE_STRING_STRING).CONSTS("p").CONSTS("q");
+             a.Op(ncs::OP_ADD, ncs::TYPE_STRING_STRING).CPTOPSP(-8, 4).CONSTS("z").Op(ncs::OP_ADD, ncs::TYPE_STRING_STRING);
+             a.CPDOWNSP(-8, 4).MOVSP(-4).RETN();
+         },
+         0, "s'xy' s'xyz'"},
+        {"a function's exit pops its locals and returns",
+         [](NcsAssembler& a) {
+             const auto l_function = a.NewLabel();
+             const auto l_exit = a.NewLabel();
+             a.JSR(l_function).CONSTI(5).RETN();
+             a.Bind(l_function).CONSTI(1).CONSTI(2).JMP(l_exit).CONSTI(3).Bind(l_exit).MOVSP(-4).RETN();
+         },
+         0, "i1 i5"},
+        {"a function's exit below the bottom of the stack fails",
+         [](NcsAssembler& a) {
+             const auto l_function = a.NewLabel();
+             const auto l_exit = a.NewLabel();
+             a.JSR(l_function).RETN().Bind(l_function).JMP(l_exit).Bind(l_exit).MOVSP(-4).RETN();
+         },
+         -639, ""},
+        {"commands pop their arguments and push their results",
+         [](NcsAssembler& a) {
+             a.CONSTI(4).ACTION(qdv::test::CMD_RECORD_INT, 1).CONSTS("t").ACTION(qdv::test::CMD_RECORD_STRING, 1);
+             a.ACTION(qdv::test::CMD_PUSH_TWO, 0).Op(ncs::OP_ADD, ncs::TYPE_INT_INT).RETN();
+         },
+         0, "i3"},
+        {"a command's error stops the run",
+         [](NcsAssembler& a) { a.CONSTI(-639).ACTION(qdv::test::CMD_FAIL, 1).CONSTI(1).RETN(); }, -639, ""},
+        {"a command that does not exist stops the run",
+         [](NcsAssembler& a) { a.CONSTI(1).ACTION(200, 0).RETN(); }, -642, ""},
         {"the instruction limit met inside a loop of fused forms",
          [](NcsAssembler& a) {
              const auto l_loop = a.NewLabel();

@@ -28,6 +28,7 @@
 // Single-threaded: one object must not be used by two threads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -400,7 +401,8 @@ public:
                                      CScriptParseTreeNode* a_pRight = nullptr)
     {
         CScriptParseTreeNode* l_pNode = AllocateNode();
-        l_pNode->m_nKind = a_nKind;
+        // Kinds past either end of the stored width stay past every known kind.
+        l_pNode->m_nKind = static_cast<int16_t>(std::clamp<int32_t>(a_nKind, INT16_MIN, INT16_MAX));
         l_pNode->m_pLeft = a_pLeft;
         l_pNode->m_pRight = a_pRight;
         l_pNode->m_nLine = m_nLines;
@@ -507,7 +509,13 @@ public:
     void FinalizeFinalCode();
     // 0, or -4836 when the file cannot be opened or written.
     int32_t WriteFinalCodeToFile(const CTavString& a_sScriptName);
-    static uint32_t LabelBucket(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
+    static uint32_t LabelHash(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
+    uint32_t LabelBucket(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier) const
+    {
+        return LabelHash(a_nKind, a_nIdentifier, a_nSecondIdentifier) & static_cast<uint32_t>(m_anLabelBuckets.size() - 1);
+    }
+    // Links a placed label at the end of its chain.
+    void LinkLabel(int32_t a_nIndex);
     int32_t AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
     int32_t AddReference(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
     CTavString GetLabelFunctionName(int32_t a_nIdentifier, int32_t a_nSecondIdentifier) const;
@@ -631,6 +639,20 @@ public:
 
     // Name hash table and the random numbers of its hash.
     std::unique_ptr<CScriptCompilerHashEntry[]> m_pHashTable;
+    // Answers of the probe past a name's first slot, kept while the table stays as it is: the
+    // probe walks a run of occupied slots, and those runs grow with the names a large script
+    // declares, while a function's body asks for the same few names again and again. Every change
+    // of the table counts up m_nHashTableVersion, which outdates them all.
+    struct CNameProbeMemo {
+        uint32_t m_nVersion = 0;
+        uint32_t m_nHash = 0;
+        int32_t m_nSlot = 0;
+        int32_t m_nLength = -1;
+        char m_aText[48] = {};
+    };
+    static constexpr int32_t kNameProbeMemos = 256;
+    mutable std::unique_ptr<CNameProbeMemo[]> m_pNameProbeMemos;
+    uint32_t m_nHashTableVersion = 1;
     int32_t m_pnRandomTable[kRandomTableSize];
 
     // Keywords, built at the first Initialize.
@@ -749,8 +771,10 @@ public:
 
     // Label and reference tables; labels chained in buckets by identifier modulo 512.
     std::vector<CScriptCompilerLabelEntry> m_aLabels;
-    int32_t m_anLabelBuckets[kLabelBuckets];
-    int32_t m_anLabelTails[kLabelBuckets];  // last label of each chain, -1 when empty
+    // Chains of labels by key; the table grows with the labels, so that a chain stays short however
+    // large the script. Its size is a power of two.
+    std::vector<int32_t> m_anLabelBuckets;
+    std::vector<int32_t> m_anLabelTails;  // last label of each chain, -1 when empty
     std::vector<CScriptCompilerReferenceEntry> m_aReferences;
     int32_t m_nFinalBinarySize;
     CScriptCodeBuffer m_aCompactScratch;
@@ -1019,6 +1043,7 @@ private:
         return (a_nType >= TOKEN_KEYWORD_INT && a_nType <= TOKEN_KEYWORD_OBJECT) || IsEngineStructureTypeToken(a_nType) ? 4 : 0;
     }
     // Every typed node comes through here, and most types are no structure: inline.
+    static_assert(TOKEN_KEYWORD_CONST <= INT8_MAX, "a node's result type is a token code that fits a byte");
     void SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName)
     {
         a_pNode->m_nResultType = a_nType;

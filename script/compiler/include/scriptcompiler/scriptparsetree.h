@@ -125,12 +125,15 @@ public:
         m_nStackPointer = 0;
     }
 
-    // Pointers and 32-bit words are grouped so that a node carries no padding, and the values of
-    // constants share their words with the code generator's: a large script holds over a hundred
-    // thousand nodes.
-    int32_t m_nKind = 0;                             // node kind
-    int32_t m_nIntegerData = 0;                      // integer constants; 0/1 of object constants
+    // Pointers and 32-bit words are grouped so that a node carries no padding, the values of
+    // constants share their words with the code generator's, and the small codes (node kinds,
+    // token codes of types below 128, the compile's file index below 64) take a byte or two:
+    // a node fills one cache line, and a large script holds over a million of them.
     const CTavString* m_psStringData = nullptr;      // names, string constants, structure names (text pool)
+    CScriptParseTreeNode* m_pLeft = nullptr;
+    CScriptParseTreeNode* m_pRight = nullptr;
+    const CTavString* m_psResultTypeName = nullptr;  // result structure name (text pool), filled by the code generator
+    int32_t m_nIntegerData = 0;                      // integer constants; 0/1 of object constants
     union {
         // Three words of the code generator, on operator, call and control-flow nodes.
         struct {
@@ -141,15 +144,14 @@ public:
         float m_fFloatData;       // the value of a NODE_CONSTANT_FLOAT
         float m_fVectorData[3];   // the value of a NODE_CONSTANT_VECTOR
     };
-    int32_t m_nFileReference = -1;                   // index into the compile's file-name table, -1 when unset
-    CScriptParseTreeNode* m_pLeft = nullptr;
-    CScriptParseTreeNode* m_pRight = nullptr;
-    const CTavString* m_psResultTypeName = nullptr;  // result structure name (text pool), filled by the code generator
+    int16_t m_nKind = 0;                             // node kind (a kind beyond int16 is kept as its nearest end)
+    int8_t m_nFileReference = -1;                    // index into the compile's file-name table, -1 when unset
+    int8_t m_nResultType = 0;                        // result type code (a token code), filled by the code generator
     int32_t m_nLine = 0;
     int32_t m_nChar = 0;
-    int32_t m_nResultType = 0;                       // result type code, filled by the code generator
     int32_t m_nStackPointer = 0;                     // saved stack depth, filled by the code generator
 };
+static_assert(sizeof(CScriptParseTreeNode) == 64, "a node fills one cache line");
 
 // Storage for 4096 nodes; a node exists once the pool has handed out its place (NewNode builds it).
 class CScriptParseTreeNodeBlock {
