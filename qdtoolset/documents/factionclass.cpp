@@ -19,6 +19,12 @@ constexpr TDefaultFaction kDefaults[5] = {
     {67140, nullptr}, {67141, "HOSTILE"}, {2291, "COMMONER"}, {25217, "MERCHANT"}, {67144, "DEFENDER"},
 };
 
+// The faction file as the resource manager holds it: a GFF whose parse takes only "FAC " files.
+class CResToolsetFAC : public CResGFF {
+public:
+    CResToolsetFAC() { SetExpectedFileType("FAC "); }
+};
+
 }  // namespace factionclass_cpp
 
 int32_t Faction::GetReputation(int32_t a_nId) const
@@ -96,7 +102,7 @@ int32_t FactionSystem::GetReputation(int32_t a_nRegarded, int32_t a_nHolder) con
 
 bool FactionSystem::Load(bool /*a_bUnused*/)
 {
-    CResHelper<CResGFF, factionclass_cpp::kFactionResType> l_file;
+    CResHelper<factionclass_cpp::CResToolsetFAC, factionclass_cpp::kFactionResType> l_file;
     l_file.SetResRef(CResRef("repute"));
     if (l_file.m_pRes == nullptr || l_file.m_pRes->Demand() == nullptr) {
         return false;

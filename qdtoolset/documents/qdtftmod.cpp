@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -905,9 +906,12 @@ bool TModule::WriteEntries(const std::vector<TListedFile>& a_listing, qdv::safew
         l_resource.Write(l_records);
         l_nData += l_resource.ResourceSize;
     }
-    // The gap between the two lists reads as zero bytes.
-    l_lists.append(size_t{l_nCount} * TModuleResource::kSize, '\0');
-    l_lists += l_records;
+    // The gap between the two lists reads as zero bytes. Without any packed file nothing follows
+    // the key list.
+    if (std::find(l_accepted.begin(), l_accepted.end(), true) != l_accepted.end()) {
+        l_lists.append(size_t{l_nCount} * TModuleResource::kSize, '\0');
+        l_lists += l_records;
+    }
     if (!r_sink.Write(l_lists.data(), l_lists.size())) {
         return false;
     }

@@ -43,7 +43,13 @@ public:
     int32_t ID = 0;
 };
 
-class TIFO : public CResHelper<CResGFF, 2014> {
+// The module info as the resource manager holds it: a GFF whose parse takes only "IFO " files.
+class CResToolsetIFO : public CResGFF {
+public:
+    CResToolsetIFO() { SetExpectedFileType("IFO "); }
+};
+
+class TIFO : public CResHelper<CResToolsetIFO, 2014> {
 public:
     static constexpr int kEventCount = 18;
     // The labels of the event scripts, in field order, and the scripts a new module gets.
