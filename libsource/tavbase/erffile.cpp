@@ -793,9 +793,27 @@ bool TERFFile::ReadArchive(TERFInput* a_pInput)
 
 bool TERFFile::Write(const std::string& a_sNativePath, std::string* r_pError)
 {
+    // Every record is there before anything is written: a hole would shift the lists.
+    for (const auto& l_pKey : m_keys) {
+        if (l_pKey == nullptr) {
+            TavAssert("qdtfterf", __LINE__, "lp_erfkTemp != NULL");
+            return false;
+        }
+    }
+    for (const auto& l_pString : m_strings) {
+        if (l_pString == nullptr) {
+            TavAssert("qdtfterf", __LINE__, "lp_erfsTemp != NULL");
+            return false;
+        }
+    }
     for (const auto& l_pResource : m_resources) {
         if (l_pResource == nullptr) {
             TavAssert("qdtfterf", __LINE__, "lp_erfrTemp != NULL");
+            return false;
+        }
+        // A resource read without its bytes (ReadListsFromFile) would be written empty.
+        if (l_pResource->m_data.empty() && l_pResource->m_nDataSize != 0) {
+            TavAssert("qdtfterf", __LINE__, "lp_erfrTemp->ResourceData != NULL");
             return false;
         }
     }
