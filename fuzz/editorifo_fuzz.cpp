@@ -4,7 +4,7 @@
 // Promises checked after every run (a broken one aborts, so the fuzzer reports it like a crash):
 //   1. what was read writes, and the written file reads again;
 //   2. the second read gives the same values as the first (the writer keeps every field the
-//      reader takes, and the module id is carried over);
+//      reader takes but global variables of an unknown kind, and the module id is carried over);
 //   3. hak and talk-table names that are no plain names never make a path: registering the haks
 //      never adds a key table for them.
 //
@@ -14,6 +14,7 @@
 //   build-fuzz/fuzz/editorifo_fuzz /tmp/editorifo-corpus fuzz/corpus/editorifo fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -85,7 +86,11 @@ std::string Values(const TIFO& a_info)
                         std::to_string(a_info.CutScenes.size()) + "|" + std::to_string(a_info.Expansions.size()) + "|" +
                         std::to_string(a_info.Variables.GetCount()) + "|";
     l_out.append(reinterpret_cast<const char*>(a_info.ModuleId), 16);
+    // A variable of an unknown kind is read but not written back.
     for (const auto& l_pVar : a_info.GlobalVars) {
+        if (l_pVar->Kind < 2 || l_pVar->Kind > 5) {
+            continue;
+        }
         l_out += std::to_string(l_pVar->Kind) + ":" + std::to_string(l_pVar->DwordValue) + ":" +
                  std::to_string(l_pVar->IntValue) + ",";
     }
@@ -118,7 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     TIFO l_second;
     l_second.SetResRef(CResRef("module"));
     Check(l_second.ReadIFO() == 1);
-    Check(Values(l_first) == Values(l_second));
+    const std::string l_sFirst = Values(l_first);
+    const std::string l_sSecond = Values(l_second);
+    if (l_sFirst != l_sSecond) {
+        for (const std::string* l_pText : {&l_sFirst, &l_sSecond}) {
+            for (char l_c : *l_pText) {
+                std::fprintf(stderr, l_c >= 0x20 && l_c < 0x7F ? "%c" : "\\x%02X", static_cast<unsigned char>(l_c));
+            }
+            std::fprintf(stderr, "\n");
+        }
+    }
+    Check(l_sFirst == l_sSecond);
 
     for (const CTavString& l_sHak : l_second.HakPaks) {
         if (!IsAcceptedHakName(l_sHak)) {
