@@ -6,7 +6,7 @@
 //   1. opening answers one of the documented results (0, 2-5, 11-16) and saving 0, 8 or 10;
 //   2. every file written lies inside its work folder: the installation holds nothing but the
 //      two archives and the folders "temp<N>" of "modules", whose entries are plain files;
-//   3. what was saved opens again, and closing leaves no work folder behind.
+//   3. what was saved unpacks again with its strings, and closing leaves no work folder behind.
 //
 // Seeds: fuzz/corpus/modarchive (a module with a description, an area and a script; a module of
 // one empty entry; the writer's own output), remade with
@@ -133,14 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         const int32_t l_nOpened = l_module.Open(CTavString(r_install.Path("modules/in.mod").c_str()));
         Check(IsOpenResult(l_nOpened));
         CheckInstallation(r_install.Root());
-        if (l_module.Info != nullptr && !l_module.WorkFolder.IsEmpty()) {
+        // The editor keeps a module open after these results (the others close it again).
+        if (l_nOpened == 0 || l_nOpened == 14 || l_nOpened == 16) {
             const int32_t l_nSaved = l_module.Save(CTavString(r_install.Path("modules/out.mod").c_str()));
             Check(l_nSaved == 0 || l_nSaved == 8 || l_nSaved == 10);
             CheckInstallation(r_install.Root());
             if (l_nSaved == 0) {
                 TModule l_again;
-                const int32_t l_nAgain = l_again.Open(CTavString(r_install.Path("modules/out.mod").c_str()));
-                Check(l_nAgain != 2 && l_nAgain != 11 && l_nAgain != 13);
+                l_again.ArchivePath = CTavString(r_install.Path("modules/out.mod").c_str());
+                Check(l_again.ReadArchive() == 0);
+                Check(l_again.GetStringCount() == l_module.GetStringCount());
             }
         }
     }

@@ -147,6 +147,19 @@ TEST_F(ModuleArchiveWrite, DescriptionStringsLieBetweenHeaderAndKeys)
     EXPECT_EQ(LE32(l_archive, 164), 5u);
     EXPECT_EQ(l_archive.substr(168, 5), "Hello");
     EXPECT_EQ(LE32(l_archive, 173), 5u) << "language 2, feminine";
+
+    // Replacing a string removes it and appends the new one; the count follows the list.
+    TModuleString l_new;
+    l_new.LanguageID = 8;
+    l_new.Text = "Hallo";
+    m_pModule->SetString(0, &l_new);
+    ASSERT_EQ(m_pModule->GetStringCount(), 2);
+    EXPECT_STREQ(m_pModule->GetString(0).CStr(), "Salut");
+    EXPECT_STREQ(m_pModule->GetString(1).CStr(), "Hallo");
+    m_pModule->SetString(5, nullptr);
+    m_pModule->SetString(0, nullptr);
+    EXPECT_EQ(m_pModule->LanguageCount, 1u);
+    EXPECT_STREQ(m_pModule->GetString(7).CStr(), "");
 }
 
 // ---------------------------------------------------------------------------------------------
