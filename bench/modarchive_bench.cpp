@@ -5,7 +5,9 @@
 //
 //   BM_PackRatio     WriteArchive of the work folder; counter "ratio" = its time / copying the
 //                    folder's files into another folder; "ratio_synced_copy" against the copy
-//                    followed by a sync of the copied files (the archive's own durability)
+//                    followed by a sync of each copied file; "ratio_without_sync" takes from the
+//                    pack the time of syncing one file of the archive's size (the safe writer's
+//                    fsync, which the plain copy does not do)
 //   BM_UnpackRatio   ReadArchive (header, strings and every entry unpacked); counter "ratio"
 //                    = its time / copying the files out of the folder
 // The aim of both: a ratio of at most 1.5. Everything lives in a temporary folder removed when the
@@ -106,13 +108,36 @@ double CopyFolder(const std::string& a_sFrom, const std::string& a_sTo, bool a_b
     return Seconds(l_start);
 }
 
+// Writes a file of the archive's size and answers how long its fsync took.
+double SyncOfArchiveSize(const std::string& a_sPath)
+{
+    const int l_hFile = ::open(a_sPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (l_hFile < 0) {
+        return 0.0;
+    }
+    std::string l_block(size_t{1} << 20, 'x');
+    for (uint64_t l_nDone = 0; l_nDone < kTotalBytes; l_nDone += l_block.size()) {
+        if (::write(l_hFile, l_block.data(), l_block.size()) < 0) {
+            break;
+        }
+    }
+    const auto l_start = std::chrono::steady_clock::now();
+    ::fsync(l_hFile);
+    const double l_fSeconds = Seconds(l_start);
+    ::close(l_hFile);
+    ::unlink(a_sPath.c_str());
+    return l_fSeconds;
+}
+
 void BM_PackRatio(benchmark::State& a_state)
 {
     Module& r_module = Shared();
     double l_fOurs = 0.0;
     double l_fCopy = 0.0;
     double l_fCopySynced = 0.0;
+    double l_fSync = 0.0;
     for (auto _ : a_state) {
+        l_fSync += SyncOfArchiveSize(r_module.m_install.Path("sync.bin"));
         const auto l_start = std::chrono::steady_clock::now();
         if (r_module.Work().WriteArchive() != 0) {
             a_state.SkipWithError("the archive was not written");
@@ -124,9 +149,12 @@ void BM_PackRatio(benchmark::State& a_state)
     }
     a_state.counters["ratio"] = l_fOurs / l_fCopy;
     a_state.counters["ratio_synced_copy"] = l_fOurs / l_fCopySynced;
-    std::printf("pack %.3f s, copy_file %.3f s (synced %.3f s): ratio %.2f, against the synced copy %.2f\n",
-                l_fOurs / a_state.iterations(), l_fCopy / a_state.iterations(), l_fCopySynced / a_state.iterations(),
-                l_fOurs / l_fCopy, l_fOurs / l_fCopySynced);
+    a_state.counters["ratio_without_sync"] = (l_fOurs - l_fSync) / l_fCopy;
+    const double l_fRuns = static_cast<double>(a_state.iterations());
+    std::printf("pack %.3f s (of it the archive's fsync about %.3f s), copy_file %.3f s (synced %.3f s): ratio %.2f, "
+                "without the fsync %.2f, against the synced copy %.2f\n",
+                l_fOurs / l_fRuns, l_fSync / l_fRuns, l_fCopy / l_fRuns, l_fCopySynced / l_fRuns, l_fOurs / l_fCopy,
+                (l_fOurs - l_fSync) / l_fCopy, l_fOurs / l_fCopySynced);
 }
 BENCHMARK(BM_PackRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -148,8 +176,8 @@ void BM_UnpackRatio(benchmark::State& a_state)
         l_fCopy += CopyFolder(r_module.Folder(), r_module.CopyTarget(), false);
     }
     a_state.counters["ratio"] = l_fOurs / l_fCopy;
-    std::printf("unpack %.3f s, copy_file %.3f s: ratio %.2f\n", l_fOurs / a_state.iterations(),
-                l_fCopy / a_state.iterations(), l_fOurs / l_fCopy);
+    const double l_fRuns = static_cast<double>(a_state.iterations());
+    std::printf("unpack %.3f s, copy_file %.3f s: ratio %.2f\n", l_fOurs / l_fRuns, l_fCopy / l_fRuns, l_fOurs / l_fCopy);
 }
 BENCHMARK(BM_UnpackRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
