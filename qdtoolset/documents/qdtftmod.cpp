@@ -719,7 +719,7 @@ int32_t TModule::LoadFromWorkFolder()
                                    CTavString("\n\n") + GetTlkString(qdtftmod_cpp::kExpansionQuestionTailStrRef);
         const qdv::forms::Answer l_answer = MessageBoxHidingPreview(
             nullptr, TavToQString(l_sText), TavToQString(GetTlkString(qdtftmod_cpp::kExpansionCaptionStrRef)),
-            qdv::forms::Icon::kWarning, qdv::forms::Buttons::kYesNo);
+            qdv::forms::Icon::kWarning, qdv::forms::Buttons::kYesNo, qdv::forms::Answer::kNo);
         if (l_answer != qdv::forms::Answer::kYes) {
             return kModuleExpansionDeclined;
         }

@@ -172,6 +172,7 @@ TEST_F(TModuleResultCodes, ExpansionsTheModuleNeedsOrLacks)
     EXPECT_EQ(l_prompter.Prompts()[0].sCaption.toStdString(), "#63840");
     EXPECT_EQ(l_prompter.Prompts()[0].buttons, qdv::forms::Buttons::kYesNo);
     EXPECT_EQ(l_prompter.Prompts()[0].icon, qdv::forms::Icon::kWarning);
+    EXPECT_EQ(l_prompter.Prompts()[0].defaultAnswer, qdv::forms::Answer::kNo);
 }
 
 TEST_F(TModuleResultCodes, MissingTalkTableAndHakPaks)
