@@ -151,10 +151,11 @@ void BM_PackRatio(benchmark::State& a_state)
     a_state.counters["ratio_synced_copy"] = l_fOurs / l_fCopySynced;
     a_state.counters["ratio_without_sync"] = (l_fOurs - l_fSync) / l_fCopy;
     const double l_fRuns = static_cast<double>(a_state.iterations());
-    std::printf("pack %.3f s (of it the archive's fsync about %.3f s), copy_file %.3f s (synced %.3f s): ratio %.2f, "
-                "without the fsync %.2f, against the synced copy %.2f\n",
-                l_fOurs / l_fRuns, l_fSync / l_fRuns, l_fCopy / l_fRuns, l_fCopySynced / l_fRuns, l_fOurs / l_fCopy,
-                (l_fOurs - l_fSync) / l_fCopy, l_fOurs / l_fCopySynced);
+    std::printf(
+        "pack %.3f s (of it the archive's fsync about %.3f s), copy_file %.3f s (synced %.3f s): ratio %.2f, "
+        "without the fsync %.2f, against the synced copy %.2f\n",
+        l_fOurs / l_fRuns, l_fSync / l_fRuns, l_fCopy / l_fRuns, l_fCopySynced / l_fRuns, l_fOurs / l_fCopy,
+        (l_fOurs - l_fSync) / l_fCopy, l_fOurs / l_fCopySynced);
 }
 BENCHMARK(BM_PackRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -177,7 +178,8 @@ void BM_UnpackRatio(benchmark::State& a_state)
     }
     a_state.counters["ratio"] = l_fOurs / l_fCopy;
     const double l_fRuns = static_cast<double>(a_state.iterations());
-    std::printf("unpack %.3f s, copy_file %.3f s: ratio %.2f\n", l_fOurs / l_fRuns, l_fCopy / l_fRuns, l_fOurs / l_fCopy);
+    std::printf("unpack %.3f s, copy_file %.3f s: ratio %.2f\n", l_fOurs / l_fRuns, l_fCopy / l_fRuns,
+                l_fOurs / l_fCopy);
 }
 BENCHMARK(BM_UnpackRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -73,12 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (l_bUnpacked) {
         const TERFResourceTypeTable& l_types = TERFResourceTypeTable::Get();
         for (int i = 0; i < l_whole.GetCount(); ++i) {
-            const std::string l_sName = l_whole.GetKey(i)->GetName() + l_types.ExtensionOfType(l_whole.GetKey(i)->m_nType);
+            const std::string l_sName =
+                l_whole.GetKey(i)->GetName() + l_types.ExtensionOfType(l_whole.GetKey(i)->m_nType);
             // A later entry of the same name wins; the last one of each name is on disk.
             bool l_bLast = true;
             for (int j = i + 1; j < l_whole.GetCount(); ++j) {
-                l_bLast = l_bLast && l_whole.GetKey(j)->GetName() + l_types.ExtensionOfType(l_whole.GetKey(j)->m_nType) !=
-                                         l_sName;
+                l_bLast = l_bLast &&
+                          l_whole.GetKey(j)->GetName() + l_types.ExtensionOfType(l_whole.GetKey(j)->m_nType) != l_sName;
             }
             if (l_bLast) {
                 const std::string l_data = r_install.ReadFile("out/" + l_sName);

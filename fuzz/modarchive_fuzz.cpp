@@ -124,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);
     Editor& r_editor = qdv::fuzz::Kept<Editor>();
     qdv::test::TempInstall& r_install = r_editor.m_scratch.install;
-    if (!r_install.WriteFile("modules/in.mod",
-                             std::string(reinterpret_cast<const char*>(a_pData), a_nSize))) {
+    if (!r_install.WriteFile("modules/in.mod", std::string(reinterpret_cast<const char*>(a_pData), a_nSize))) {
         return 0;
     }
     {

@@ -25,9 +25,24 @@ const char* const TIFO::kEventLabels[TIFO::kEventCount] = {
 };
 
 const char* const TIFO::kEventDefaults[TIFO::kEventCount] = {
-    "",           "qd_mod_def_load", "", "qd_mod_def_enter", "", "qd_mod_def_act", "qd_mod_def_aqu", "",
-    "qd_mod_def_unaqu", "qd_o0_death", "qd_o0_dying", "qd_mod_def_equ", "", "qd_o0_respawn", "qd_mod_def_rest",
-    "qd_mod_def_unequ", "", "",
+    "",
+    "qd_mod_def_load",
+    "",
+    "qd_mod_def_enter",
+    "",
+    "qd_mod_def_act",
+    "qd_mod_def_aqu",
+    "",
+    "qd_mod_def_unaqu",
+    "qd_o0_death",
+    "qd_o0_dying",
+    "qd_mod_def_equ",
+    "",
+    "qd_o0_respawn",
+    "qd_mod_def_rest",
+    "qd_mod_def_unequ",
+    "",
+    "",
 };
 
 namespace qdtftifo_cpp {

@@ -572,7 +572,8 @@ int32_t TModule::ReadArchive()
     }
     const uint64_t l_nSize = static_cast<uint64_t>(l_info.st_size);
     uint8_t l_header[kSize];
-    if (l_nSize < kSize || !qdv::os::ReadFullyAt(l_file.Get(), 0, l_header, kSize) || !TModuleFile::Read(l_header, kSize)) {
+    if (l_nSize < kSize || !qdv::os::ReadFullyAt(l_file.Get(), 0, l_header, kSize) ||
+        !TModuleFile::Read(l_header, kSize)) {
         TavResLog("Module archive %s: the header lies outside the file", l_sPath.c_str());
         return kModuleNotAnArchive;
     }
@@ -664,7 +665,8 @@ int32_t TModule::ExtractArchive(int a_hArchive, uint64_t a_nArchiveSize)
         qdtftmod_cpp::TFile l_out(
             ::openat(l_folder.Get(), l_sName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (l_out.Get() < 0) {
-            TavResLog("Module archive %s: %s cannot be created in the work folder", ArchivePath.CStr(), l_sName.c_str());
+            TavResLog("Module archive %s: %s cannot be created in the work folder", ArchivePath.CStr(),
+                      l_sName.c_str());
             return kModuleUnpackFailed;
         }
         uint64_t l_nDone = 0;
@@ -715,8 +717,9 @@ int32_t TModule::LoadFromWorkFolder()
         for (const CTavString& l_sName : l_names) {
             l_sNames += std::string(l_sNames.empty() ? "" : "\n") + l_sName.CStr();
         }
-        const CTavString l_sText = FormatTlkString(qdtftmod_cpp::kExpansionQuestionStrRef, CTavString(l_sNames.c_str())) +
-                                   CTavString("\n\n") + GetTlkString(qdtftmod_cpp::kExpansionQuestionTailStrRef);
+        const CTavString l_sText =
+            FormatTlkString(qdtftmod_cpp::kExpansionQuestionStrRef, CTavString(l_sNames.c_str())) + CTavString("\n\n") +
+            GetTlkString(qdtftmod_cpp::kExpansionQuestionTailStrRef);
         const qdv::forms::Answer l_answer = MessageBoxHidingPreview(
             nullptr, TavToQString(l_sText), TavToQString(GetTlkString(qdtftmod_cpp::kExpansionCaptionStrRef)),
             qdv::forms::Icon::kWarning, qdv::forms::Buttons::kYesNo, qdv::forms::Answer::kNo);
@@ -729,9 +732,8 @@ int32_t TModule::LoadFromWorkFolder()
     int32_t l_nResult = kModuleOk;
     if (g_pTlkTable != nullptr) {
         g_pTlkTable->CloseCustomTable();
-        if (!Info->CustomTlk.IsEmpty() &&
-            (!IsAcceptedHakName(Info->CustomTlk) ||
-             !g_pTlkTable->OpenCustomTable(CTavString("TLK:") + Info->CustomTlk))) {
+        if (!Info->CustomTlk.IsEmpty() && (!IsAcceptedHakName(Info->CustomTlk) ||
+                                           !g_pTlkTable->OpenCustomTable(CTavString("TLK:") + Info->CustomTlk))) {
             l_nResult = kModuleTlkMissing;
         }
     } else if (!Info->CustomTlk.IsEmpty()) {

@@ -40,7 +40,8 @@ bool PackFolder(const std::string& a_sArchivePath, const std::string& a_sFolder,
     return true;
 }
 
-bool UnpackToFolder(const std::string& a_sArchivePath, const std::string& a_sFolder, std::vector<std::string>* r_pFailed)
+bool UnpackToFolder(const std::string& a_sArchivePath, const std::string& a_sFolder,
+                    std::vector<std::string>* r_pFailed)
 {
     if (r_pFailed != nullptr) {
         r_pFailed->clear();

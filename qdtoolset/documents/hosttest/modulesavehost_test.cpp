@@ -38,7 +38,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_pInstall = new qdv::test::TempInstall();
-        fs::copy(QDV_DEMO_INSTALL, s_pInstall->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(QDV_DEMO_INSTALL, s_pInstall->Root(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::create_directories(s_pInstall->Path("currentgame"));
     }
     static void TearDownTestSuite()
@@ -106,8 +107,8 @@ protected:
     int32_t LoadInGame(const std::string& a_sName)
     {
         StartServer();
-        fs::copy_file(s_pInstall->Path("modules/" + a_sName + ".mod"), s_pInstall->Path("currentgame/" + a_sName + ".mod"),
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(s_pInstall->Path("modules/" + a_sName + ".mod"),
+                      s_pInstall->Path("currentgame/" + a_sName + ".mod"), fs::copy_options::overwrite_existing);
         m_pGameModule = std::make_unique<CQDSModule>(CTavString(a_sName.c_str()), 0);
         return m_pGameModule->LoadModule(CTavString(a_sName.c_str()));
     }
@@ -144,8 +145,8 @@ TEST_F(ModuleSaveHost, TheDemoModuleSavedByTheEditorLoadsInTheGameAndTheHost)
     EXPECT_STREQ(l_sName.CStr(), "Renamed by the editor");
     StopServer();
 
-    const std::string l_sCommand = std::string("\"") + QDV_HOSTSTART + "\" \"" + QDV_QDHOST + "\" \"" +
-                                   s_pInstall->Root() + "\"";
+    const std::string l_sCommand =
+        std::string("\"") + QDV_HOSTSTART + "\" \"" + QDV_QDHOST + "\" \"" + s_pInstall->Root() + "\"";
     EXPECT_EQ(std::system(l_sCommand.c_str()), 0) << l_sCommand;
 }
 

@@ -94,8 +94,8 @@ TEST_F(ModuleArchiveWrite, LayoutOfTwoEntriesAndOfNoPackedFile)
     const uint32_t l_nFirst = LE32(l_archive, l_nRecords);
     const uint32_t l_nSecond = LE32(l_archive, l_nRecords + 8);
     EXPECT_EQ(std::min(l_nFirst, l_nSecond), l_nRecords + 16) << "the data starts 16 bytes after the list";
-    EXPECT_EQ(std::max(l_nFirst, l_nSecond), l_nRecords + 16 + LE32(l_archive, l_nFirst < l_nSecond ? l_nRecords + 4
-                                                                                                    : l_nRecords + 12));
+    EXPECT_EQ(std::max(l_nFirst, l_nSecond),
+              l_nRecords + 16 + LE32(l_archive, l_nFirst < l_nSecond ? l_nRecords + 4 : l_nRecords + 12));
     EXPECT_EQ(l_archive.size(), l_nRecords + 16 + 14 + 3);
 
     fs::remove(m_install.Path(std::string(kWorkFolder) + "/a.nss"));
@@ -290,9 +290,12 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        const std::string l_sArchive = WriteArchive("keep.mod", [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
-            r_gff.WriteFieldCTavString(a_pTop, CTavString("1.69"), "Mod_MinGameVer");
-        }, {{"area1", 2012}, {"area1", 2023}});
+        const std::string l_sArchive =
+            WriteArchive("keep.mod",
+                         [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
+                             r_gff.WriteFieldCTavString(a_pTop, CTavString("1.69"), "Mod_MinGameVer");
+                         },
+                         {{"area1", 2012}, {"area1", 2023}});
         ASSERT_EQ(OpenModule(l_sArchive), 0);
         m_sArchive = l_sArchive;
         m_old = m_install.ReadFile("modules/keep.mod");

@@ -138,10 +138,11 @@ TEST_F(TIFO, EveryFieldIsWrittenInOrderAndReadBack)
         l_labels.push_back(l_gff.GetFieldLabel(&l_top, i));
     }
     std::vector<std::string> l_expected = {
-        "Mod_ID", "Mod_MinGameVer", "Mod_Creator_ID", "Mod_Version", "Expansion_Pack", "Mod_Name", "Mod_Tag",
-        "Mod_Description", "Mod_IsSaveGame", "Mod_CustomTlk", "Mod_Entry_Area", "Mod_Entry_X", "Mod_Entry_Y",
-        "Mod_Entry_Z", "Mod_Entry_Dir_X", "Mod_Entry_Dir_Y", "Mod_Expan_List", "Mod_DawnHour", "Mod_DuskHour",
-        "Mod_MinPerHour", "Mod_StartMonth", "Mod_StartDay", "Mod_StartHour", "Mod_StartYear", "Mod_XPScale"};
+        "Mod_ID",          "Mod_MinGameVer", "Mod_Creator_ID",  "Mod_Version",    "Expansion_Pack",
+        "Mod_Name",        "Mod_Tag",        "Mod_Description", "Mod_IsSaveGame", "Mod_CustomTlk",
+        "Mod_Entry_Area",  "Mod_Entry_X",    "Mod_Entry_Y",     "Mod_Entry_Z",    "Mod_Entry_Dir_X",
+        "Mod_Entry_Dir_Y", "Mod_Expan_List", "Mod_DawnHour",    "Mod_DuskHour",   "Mod_MinPerHour",
+        "Mod_StartMonth",  "Mod_StartDay",   "Mod_StartHour",   "Mod_StartYear",  "Mod_XPScale"};
     for (const char* l_pEvent : ::TIFO::kEventLabels) {
         l_expected.push_back(l_pEvent);
     }
@@ -153,8 +154,8 @@ TEST_F(TIFO, EveryFieldIsWrittenInOrderAndReadBack)
     const struct {
         const char* m_pList;
         std::vector<uint32_t> m_ids;
-    } kLists[] = {{"Mod_Expan_List", {0}},          {"Mod_CutSceneList", {1}}, {"Mod_GVar_List", {2, 3, 4, 5}},
-                  {"Mod_Area_list", {6}},           {"Mod_HakList", {8, 8}},   {"Mod_CacheNSSList", {9}}};
+    } kLists[] = {{"Mod_Expan_List", {0}}, {"Mod_CutSceneList", {1}}, {"Mod_GVar_List", {2, 3, 4, 5}},
+                  {"Mod_Area_list", {6}},  {"Mod_HakList", {8, 8}},   {"Mod_CacheNSSList", {9}}};
     for (const auto& l_list : kLists) {
         CResGFFListRef l_ref;
         ASSERT_TRUE(l_gff.GetList(&l_ref, &l_top, l_list.m_pList)) << l_list.m_pList;
@@ -227,8 +228,7 @@ TEST_F(TIFO, ModuleIdIsKeptAndMadeFromTheClock)
     ASSERT_EQ(l_time.year, 2026);
     // Days from 30 December 1899 to the local date (4 March 2026 is day 46085).
     const int64_t l_nDays = 46085 + (l_time.day - 4);
-    const int64_t l_nTotal =
-        l_nDays * 86400 + l_time.hour * 3600 + l_time.minute * 60 + l_time.second;
+    const int64_t l_nTotal = l_nDays * 86400 + l_time.hour * 3600 + l_time.minute * 60 + l_time.second;
     uint8_t l_squares[16];
     for (int i = 0; i < 8; ++i) {
         const uint8_t l_byte = static_cast<uint8_t>(static_cast<uint64_t>(l_nTotal) >> (8 * (7 - i)));
@@ -258,8 +258,8 @@ TEST_F(TIFO, NoVariablesWriteNoTableAndEmptyListsStayEmpty)
     CResGFFStructRef l_top;
     l_gff.GetTopLevelStruct(&l_top);
     EXPECT_LT(l_gff.GetFieldByLabel(&l_top, "VarTable"), 0);
-    for (const char* l_pList : {"Mod_Expan_List", "Mod_CutSceneList", "Mod_GVar_List", "Mod_Area_list", "Mod_HakList",
-                                "Mod_CacheNSSList"}) {
+    for (const char* l_pList :
+         {"Mod_Expan_List", "Mod_CutSceneList", "Mod_GVar_List", "Mod_Area_list", "Mod_HakList", "Mod_CacheNSSList"}) {
         CResGFFListRef l_list;
         ASSERT_TRUE(l_gff.GetList(&l_list, &l_top, l_pList)) << l_pList;
         EXPECT_EQ(l_gff.GetListCount(&l_list), 0u) << l_pList;
@@ -275,8 +275,7 @@ TEST_F(TIFO, HakPaksRegisterFromTheLowestPriorityUp)
         ASSERT_TRUE(m_install.WriteFile(std::string("hak/") + l_pName + ".hak", l_hak.Build()));
     }
     ::TIFO l_info;
-    l_info.HakPaks = {CTavString("a"), CTavString("b"), CTavString("c"), CTavString(""),
-                      CTavString("..\\hak\\a")};
+    l_info.HakPaks = {CTavString("a"), CTavString("b"), CTavString("c"), CTavString(""), CTavString("..\\hak\\a")};
     EXPECT_FALSE(l_info.LoadHakPaks());
     ASSERT_EQ(l_info.MissingHakPaks.size(), 2u);
     EXPECT_STREQ(l_info.MissingHakPaks[0].CStr(), "..\\hak\\a");

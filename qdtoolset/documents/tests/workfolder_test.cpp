@@ -94,10 +94,10 @@ TEST_F(ModuleWorkFolderDocument, WithoutModulesFolderOpenGives3AndNewMakesIt)
 TEST_F(ModuleWorkFolderDocument, RecoveryAdoptsTemp0ButNeverALink)
 {
     ASSERT_TRUE(m_install.WriteFile("modules/temp0/module.ifo", BuildIfo([](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
-        CTavLocString l_description;
-        l_description.AddString(0, CTavString("Left behind"));
-        r_gff.WriteFieldCTavLocString(a_pTop, l_description, "Mod_Description");
-    })));
+                                        CTavLocString l_description;
+                                        l_description.AddString(0, CTavString("Left behind"));
+                                        r_gff.WriteFieldCTavLocString(a_pTop, l_description, "Mod_Description");
+                                    })));
     ASSERT_TRUE(m_pModule->RecoverWorkFolder());
     EXPECT_STREQ(m_pModule->WorkFolder.CStr(), ".\\modules\\temp0");
     ASSERT_EQ(m_pModule->GetStringCount(), 1);
@@ -137,7 +137,8 @@ TEST_F(TModuleResultCodes, MinimumGameVersionIsComparedByBytes)
         const char* m_pVersion;
         int32_t m_nResult;
         const char* m_pAfter;
-    } kCases[] = {{"1.70", 13, "1.70"}, {"1.65", 0, "1.69"}, {"1.6", 0, "1.69"}, {"1.100", 0, "1.69"}, {"1.69", 0, "1.69"}};
+    } kCases[] = {
+        {"1.70", 13, "1.70"}, {"1.65", 0, "1.69"}, {"1.6", 0, "1.69"}, {"1.100", 0, "1.69"}, {"1.69", 0, "1.69"}};
     for (const auto& l_case : kCases) {
         SCOPED_TRACE(l_case.m_pVersion);
         const std::string l_sArchive = WriteArchive("v.mod", [&](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
@@ -196,14 +197,15 @@ TEST_F(TModuleResultCodes, MissingTalkTableAndHakPaks)
     EXPECT_NE(m_pTalk->m_pTlkFileAlternate[0], nullptr);
     EXPECT_EQ(OpenModule(WriteArchive("tlk.mod", l_withTlk("..\\tlk\\custom"))), 16) << "no plain name";
 
-    EXPECT_EQ(OpenModule(WriteArchive("hak.mod", [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
-                  CResGFFListRef l_list;
-                  r_gff.AddList(&l_list, a_pTop, "Mod_HakList");
-                  CResGFFStructRef l_element;
-                  r_gff.AddListElement(&l_element, &l_list, 8);
-                  r_gff.WriteFieldCTavString(&l_element, CTavString("nohak"), "Mod_Hak");
-                  r_gff.WriteFieldCTavString(a_pTop, CTavString("absent"), "Mod_CustomTlk");
-              })),
+    EXPECT_EQ(OpenModule(WriteArchive("hak.mod",
+                                      [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
+                                          CResGFFListRef l_list;
+                                          r_gff.AddList(&l_list, a_pTop, "Mod_HakList");
+                                          CResGFFStructRef l_element;
+                                          r_gff.AddListElement(&l_element, &l_list, 8);
+                                          r_gff.WriteFieldCTavString(&l_element, CTavString("nohak"), "Mod_Hak");
+                                          r_gff.WriteFieldCTavString(a_pTop, CTavString("absent"), "Mod_CustomTlk");
+                                      })),
               14);
     ASSERT_EQ(m_pModule->Info->MissingHakPaks.size(), 1u);
     EXPECT_STREQ(m_pModule->Info->GetMissingHakPaksText().CStr(), "nohak\r\n");
