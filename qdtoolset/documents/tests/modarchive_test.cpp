@@ -1,7 +1,10 @@
 // The module archive as the editor writes and reads it: layout bytes, what is packed and what is
 // refused, the read checks and their result codes, and saves that fail without harming the old
 // archive.
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -331,14 +334,49 @@ TEST_F(ModuleArchiveSaveFailure, AFileSizeLimitLeavesTheOldArchive)
     EXPECT_EQ(m_install.ReadFile("modules/keep.mod"), m_old);
 }
 
+// Root reads any file whatever its mode: the test drops the two capabilities that let it, for
+// as long as the save runs.
+class WithoutFileReadOverride {
+public:
+    WithoutFileReadOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0) {
+            return;
+        }
+        __user_cap_data_struct l_reduced[2] = {m_saved[0], m_saved[1]};
+        l_reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_bDropped = ::syscall(SYS_capset, &m_header, l_reduced) == 0;
+    }
+    ~WithoutFileReadOverride()
+    {
+        if (m_bDropped) {
+            ::syscall(SYS_capset, &m_header, m_saved);
+        }
+    }
+    bool Dropped() const { return m_bDropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_bDropped = false;
+};
+
 TEST_F(ModuleArchiveSaveFailure, AnUnreadableFileFailsTheSave)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "file modes do not keep root from reading";
-    }
     fs::permissions(m_install.Path("modules/temp1/big.nss"), fs::perms::none);
-    EXPECT_EQ(m_pModule->Save(CTavString(m_sArchive.c_str())), 10);
+    int32_t l_nResult = -1;
+    {
+        WithoutFileReadOverride l_override;
+        if (::geteuid() == 0 && !l_override.Dropped()) {
+            GTEST_SKIP() << "the capabilities that let root read any file cannot be dropped here";
+        }
+        l_nResult = m_pModule->Save(CTavString(m_sArchive.c_str()));
+    }
+    EXPECT_EQ(l_nResult, 10);
     EXPECT_EQ(m_install.ReadFile("modules/keep.mod"), m_old);
+    fs::permissions(m_install.Path("modules/temp1/big.nss"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(m_pModule->Save(CTavString(m_sArchive.c_str())), 0) << "readable again, the same save goes through";
 }
 
 }  // namespace moduledocument_test
