@@ -60,8 +60,8 @@ void WriteSeeds(const std::string& a_sFolder)
     l_info.Areas.push_back(std::make_unique<CResRef>("area001"));
     l_info.HakPaks = {CTavString("a"), CTavString("..\\b")};
     auto l_pVar = std::make_unique<TGlobalVar>();
-    l_pVar->Kind = 4;
-    l_pVar->DwordValue = 7;
+    l_pVar->m_nKind = 4;
+    l_pVar->m_nDword = 7;
     l_info.GlobalVars.push_back(std::move(l_pVar));
     l_info.Variables.Add(std::make_unique<TQDScriptVariable>(CTavString("v"), CTavString("text")));
     const std::string l_sPath = a_sFolder + "/full.ifo";
@@ -88,11 +88,11 @@ std::string Values(const TIFO& a_info)
     l_out.append(reinterpret_cast<const char*>(a_info.ModuleId), 16);
     // A variable of an unknown kind is read but not written back.
     for (const auto& l_pVar : a_info.GlobalVars) {
-        if (l_pVar->Kind < 2 || l_pVar->Kind > 5) {
+        if (l_pVar->m_nKind < 2 || l_pVar->m_nKind > 5) {
             continue;
         }
-        l_out += std::to_string(l_pVar->Kind) + ":" + std::to_string(l_pVar->DwordValue) + ":" +
-                 std::to_string(l_pVar->IntValue) + ",";
+        l_out += std::to_string(l_pVar->m_nKind) + ":" + std::to_string(l_pVar->m_nDword) + ":" +
+                 std::to_string(l_pVar->m_nInt) + ",";
     }
     for (const CResRef& l_script : a_info.EventScripts) {
         l_out += l_script.GetResRefStr().CStr();

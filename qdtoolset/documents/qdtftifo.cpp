@@ -268,32 +268,31 @@ int32_t TIFO::ReadIFO()
                 continue;
             }
             auto l_pVar = std::make_unique<TGlobalVar>();
-            l_pVar->Name = r_gff.ReadFieldCTavString(&l_element, "GVar_Name", &l_bOk);
+            l_pVar->m_sName = r_gff.ReadFieldCTavString(&l_element, "GVar_Name", &l_bOk);
             const uint32_t l_nKind = r_gff.GetStructId(&l_element);
             switch (l_nKind) {
             case 2:
-                l_pVar->IntValue = r_gff.ReadFieldINT(&l_element, "GVar_Data", &l_bOk, 0);
+                l_pVar->m_nInt = r_gff.ReadFieldINT(&l_element, "GVar_Data", &l_bOk, 0);
                 break;
             case 3:
-                l_pVar->StringValue = r_gff.ReadFieldCTavString(&l_element, "GVar_Data", &l_bOk);
+                l_pVar->m_sText = r_gff.ReadFieldCTavString(&l_element, "GVar_Data", &l_bOk);
                 break;
             case 4:
-                l_pVar->DwordValue = r_gff.ReadFieldDWORD(&l_element, "GVar_Data", &l_bOk, 0);
+                l_pVar->m_nDword = r_gff.ReadFieldDWORD(&l_element, "GVar_Data", &l_bOk, 0);
                 if (!l_bOk) {
                     // Older files stored the value as decimal text.
                     const CTavString l_sText = r_gff.ReadFieldCTavString(&l_element, "GVar_Data", &l_bOk);
-                    l_pVar->DwordValue = l_bOk ? static_cast<uint32_t>(std::strtoul(l_sText.CStr(), nullptr, 10)) : 0;
+                    l_pVar->m_nDword = l_bOk ? static_cast<uint32_t>(std::strtoul(l_sText.CStr(), nullptr, 10)) : 0;
                 }
                 break;
             case 5:
-                l_pVar->FloatValue = r_gff.ReadFieldFLOAT(&l_element, "GVar_Data", &l_bOk, 0.0f);
+                l_pVar->m_fFloat = r_gff.ReadFieldFLOAT(&l_element, "GVar_Data", &l_bOk, 0.0f);
                 break;
             default:
                 break;
             }
-            if (l_nKind >= 2 && l_nKind <= 5) {
-                l_pVar->Kind = static_cast<int32_t>(l_nKind);
-            }
+            // Another id leaves the kind unset: such a variable is not written back.
+            l_pVar->m_nKind = l_nKind >= 2 && l_nKind <= 5 ? static_cast<int32_t>(l_nKind) : 0;
             GlobalVars.push_back(std::move(l_pVar));
         }
     }
@@ -378,27 +377,27 @@ int32_t TIFO::WriteIFO(const CTavString& a_sPath)
     }
     r_gff.AddList(&l_list, &l_top, "Mod_GVar_List");
     for (const auto& l_pVar : GlobalVars) {
-        if (l_pVar->Kind < 2 || l_pVar->Kind > 5) {
+        if (l_pVar->m_nKind < 2 || l_pVar->m_nKind > 5) {
             continue;
         }
         CResGFFStructRef l_element;
-        if (!r_gff.AddListElement(&l_element, &l_list, static_cast<uint32_t>(l_pVar->Kind))) {
+        if (!r_gff.AddListElement(&l_element, &l_list, static_cast<uint32_t>(l_pVar->m_nKind))) {
             continue;
         }
-        r_gff.WriteFieldCTavString(&l_element, l_pVar->Name, "GVar_Name");
-        switch (l_pVar->Kind) {
+        r_gff.WriteFieldCTavString(&l_element, l_pVar->m_sName, "GVar_Name");
+        switch (l_pVar->m_nKind) {
         case 2:
-            r_gff.WriteFieldINT(&l_element, l_pVar->IntValue, "GVar_Data");
+            r_gff.WriteFieldINT(&l_element, l_pVar->m_nInt, "GVar_Data");
             break;
         case 3:
-            r_gff.WriteFieldCTavString(&l_element, l_pVar->StringValue, "GVar_Data");
+            r_gff.WriteFieldCTavString(&l_element, l_pVar->m_sText, "GVar_Data");
             break;
         case 4:
             // The same form the reader takes back, so the value survives a save.
-            r_gff.WriteFieldDWORD(&l_element, l_pVar->DwordValue, "GVar_Data");
+            r_gff.WriteFieldDWORD(&l_element, l_pVar->m_nDword, "GVar_Data");
             break;
         default:
-            r_gff.WriteFieldFLOAT(&l_element, l_pVar->FloatValue, "GVar_Data");
+            r_gff.WriteFieldFLOAT(&l_element, l_pVar->m_fFloat, "GVar_Data");
             break;
         }
     }

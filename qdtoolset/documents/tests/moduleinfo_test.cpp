@@ -68,7 +68,7 @@ TEST_F(TIFO, DefaultsOfAbsentAndStrangeFields)
     EXPECT_STREQ(l_pInfo->HakPaks[0].CStr(), "oldhak");
     EXPECT_EQ(l_pInfo->Areas.size(), 2u);
     ASSERT_EQ(l_pInfo->GlobalVars.size(), 1u);
-    EXPECT_EQ(l_pInfo->GlobalVars[0]->DwordValue, 4000000000u) << "older files' text form";
+    EXPECT_EQ(l_pInfo->GlobalVars[0]->m_nDword, 4000000000u) << "older files' text form";
 
     // The old single hak is written back in the list.
     ASSERT_EQ(l_pInfo->WriteIFO(CTavString(m_install.Path("back.ifo").c_str())), 1);
@@ -116,12 +116,12 @@ TEST_F(TIFO, EveryFieldIsWrittenInOrderAndReadBack)
     l_info.Expansions.push_back(std::move(l_pExpansion));
     for (int l_nKind = 2; l_nKind <= 5; ++l_nKind) {
         auto l_pVar = std::make_unique<TGlobalVar>();
-        l_pVar->Name = CTavString(("v" + std::to_string(l_nKind)).c_str());
-        l_pVar->Kind = l_nKind;
-        l_pVar->IntValue = -5;
-        l_pVar->StringValue = CTavString("text");
-        l_pVar->DwordValue = 4000000000u;
-        l_pVar->FloatValue = 2.5f;
+        l_pVar->m_sName = CTavString(("v" + std::to_string(l_nKind)).c_str());
+        l_pVar->m_nKind = l_nKind;
+        l_pVar->m_nInt = -5;
+        l_pVar->m_sText = CTavString("text");
+        l_pVar->m_nDword = 4000000000u;
+        l_pVar->m_fFloat = 2.5f;
         l_info.GlobalVars.push_back(std::move(l_pVar));
     }
     l_info.HakPaks = {CTavString("top"), CTavString("bottom")};
@@ -196,11 +196,11 @@ TEST_F(TIFO, EveryFieldIsWrittenInOrderAndReadBack)
     ASSERT_EQ(l_read.Expansions.size(), 1u);
     EXPECT_EQ(l_read.Expansions[0]->ID, 1);
     ASSERT_EQ(l_read.GlobalVars.size(), 4u);
-    EXPECT_EQ(l_read.GlobalVars[0]->IntValue, -5);
-    EXPECT_STREQ(l_read.GlobalVars[1]->StringValue.CStr(), "text");
-    EXPECT_EQ(l_read.GlobalVars[2]->DwordValue, 4000000000u) << "a 32-bit value survives a save";
-    EXPECT_EQ(l_read.GlobalVars[3]->FloatValue, 2.5f);
-    EXPECT_EQ(l_read.GlobalVars[3]->Kind, 5);
+    EXPECT_EQ(l_read.GlobalVars[0]->m_nInt, -5);
+    EXPECT_STREQ(l_read.GlobalVars[1]->m_sText.CStr(), "text");
+    EXPECT_EQ(l_read.GlobalVars[2]->m_nDword, 4000000000u) << "a 32-bit value survives a save";
+    EXPECT_EQ(l_read.GlobalVars[3]->m_fFloat, 2.5f);
+    EXPECT_EQ(l_read.GlobalVars[3]->m_nKind, 5);
     ASSERT_EQ(l_read.HakPaks.size(), 2u);
     EXPECT_STREQ(l_read.HakPaks[1].CStr(), "bottom");
     ASSERT_EQ(l_read.CachedScripts.size(), 1u);
