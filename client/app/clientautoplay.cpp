@@ -1098,14 +1098,20 @@ bool CQDClientAutoplay::ClickShown(CQDClientApp* a_pApp, const CQDClientAutoplay
             int32_t l_bWalkable = 0;
             // A walker moves a pixel or two a frame: the pointer rests near enough to stay.
             const bool l_bRests = std::abs(m_nPointerX - l_at.m_nX) <= 4 && std::abs(m_nPointerY - l_at.m_nY) <= 4;
-            if (!l_bRests || l_pInternal->PickWorldUnderMouse(&l_pUnder, &l_vGround, &l_bWalkable, 1) == 0 ||
-                l_pUnder != l_pObject) {
+            const bool l_bPicked =
+                l_bRests && l_pInternal->PickWorldUnderMouse(&l_pUnder, &l_vGround, &l_bWalkable, 1) != 0;
+            if (!l_bPicked || l_pUnder != l_pObject) {
                 if (l_bRests) {
                     ++m_nAimTry;
                 }
                 MovePointer(l_at.m_nX, l_at.m_nY, a_nNowMs);
+                // What the pick met instead tells a failing run whether something passed in front.
+                std::string l_sMet = !l_bRests    ? "the pointer is on its way"
+                                     : !l_bPicked ? "the pick meets nothing"
+                                     : l_pUnder != nullptr ? "the pick meets " + ObjectName(l_pUnder)
+                                                           : "the pick meets the ground";
                 r_sError = l_sWhat + ": the pointer at " + std::to_string(l_at.m_nX) + " " +
-                           std::to_string(l_at.m_nY) + " does not meet it";
+                           std::to_string(l_at.m_nY) + " does not meet it (" + l_sMet + ")";
                 return false;
             }
             l_at.m_nX = m_nPointerX;

@@ -557,7 +557,9 @@ void CQDCVisualEffect::Update(uint32_t a_nElapsed)
     }
     if (m_nProgFxPhase == kPhaseImpact || m_nProgFxPhase == kPhaseCessation) {
         const uint16_t l_nId = m_anProgFx[m_nProgFxPhase - 1];
-        if (a_nElapsed >= m_nProgFxTimer) {
+        if (m_bProgFxPhaseFresh != 0) {
+            m_bProgFxPhaseFresh = 0;
+        } else if (a_nElapsed >= m_nProgFxTimer) {
             m_nProgFxTimer = 0;
             if (m_nProgFxPhase == kPhaseImpact) {
                 if (l_nId == kResetRootProgFx) {
@@ -678,6 +680,7 @@ void CQDCVisualEffect::Stop(int32_t a_bFinish)
         m_nPhasePulseClock = 0;
         m_nChannel = GetChannelForProgFx(l_nCessation);
         m_nProgFxTimer = kProgFxPhaseMs;
+        m_bProgFxPhaseFresh = 1;
         if (!l_bLightCarries) {
             CreateProgFxModel(l_nCessation);
         }

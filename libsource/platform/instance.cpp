@@ -204,4 +204,20 @@ bool PinToProcessor(uint32_t a_nProcessor)
     return ::sched_setaffinity(0, sizeof(l_set), &l_set) == 0;
 }
 
+bool GetAllowedProcessors(uint64_t& r_nMask)
+{
+    cpu_set_t l_set;
+    CPU_ZERO(&l_set);
+    if (::sched_getaffinity(0, sizeof(l_set), &l_set) != 0) {
+        return false;
+    }
+    r_nMask = 0;
+    for (uint32_t i = 0; i < 64 && i < CPU_SETSIZE; ++i) {
+        if (CPU_ISSET(i, &l_set)) {
+            r_nMask |= uint64_t{1} << i;
+        }
+    }
+    return true;
+}
+
 }  // namespace qdv::instance

@@ -116,9 +116,11 @@ std::vector<std::string> SplitCommandLine(std::string_view a_sCommandLine)
     return l_arguments;
 }
 
-bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments)
+namespace {
+
+bool Spawn(const std::string& a_sProgram, const std::vector<std::string>& a_arguments, bool a_bSearchPath)
 {
-    if (a_sNativeProgram.empty() || a_arguments.empty()) {
+    if (a_sProgram.empty() || a_arguments.empty()) {
         return false;
     }
     std::vector<char*> l_argv;
@@ -135,13 +137,30 @@ bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& 
     // Like a process created without handle inheritance: nothing but the standard streams.
     ::posix_spawn_file_actions_addclosefrom_np(&l_actions, 3);
     pid_t l_nPid = 0;
-    const int l_nError = ::posix_spawn(&l_nPid, a_sNativeProgram.c_str(), &l_actions, nullptr, l_argv.data(), environ);
+    const int l_nError = a_bSearchPath
+                             ? ::posix_spawnp(&l_nPid, a_sProgram.c_str(), &l_actions, nullptr, l_argv.data(), environ)
+                             : ::posix_spawn(&l_nPid, a_sProgram.c_str(), &l_actions, nullptr, l_argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&l_actions);
     if (l_nError != 0) {
         return false;
     }
     ReapWhenDone(l_nPid);
     return true;
+}
+
+}  // namespace
+
+bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments)
+{
+    return Spawn(a_sNativeProgram, a_arguments, false);
+}
+
+bool OpenExternal(const std::string& a_sNativePath)
+{
+    if (a_sNativePath.empty() || a_sNativePath.front() != '/') {
+        return false;
+    }
+    return Spawn("xdg-open", {"xdg-open", a_sNativePath}, true);
 }
 
 }  // namespace qdv::process

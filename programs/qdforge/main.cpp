@@ -1,19 +1,23 @@
 // qdforge: the module editor. One copy per user runs at a time; a second start ends at once and
 // leaves the first alone.
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/instance.h"
 #include "platform/prompter.h"
-#include "qdtoolset/findinstance.h"
+#include "qdtoolset/appwindows.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/help.h"
-#include "qdtoolset/resourceselection.h"
 
 namespace {
 
@@ -38,6 +42,30 @@ public:
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }
 };
 
+// For a person checking an unattended run: each window, once it shows, leaves a picture of itself
+// in the folder that QDV_SCREENSHOT_DIR names ("qdforge_" + the window's name + ".png").
+class WindowPictures : public QObject {
+public:
+    explicit WindowPictures(QString a_sFolder) : m_sFolder(std::move(a_sFolder)) {}
+
+protected:
+    bool eventFilter(QObject* a_pObject, QEvent* a_pEvent) override
+    {
+        QWidget* l_pWindow = qobject_cast<QWidget*>(a_pObject);
+        if (a_pEvent->type() == QEvent::Show && l_pWindow != nullptr && l_pWindow->isWindow()) {
+            // Once the window has been laid out and painted.
+            QTimer::singleShot(0, l_pWindow, [this, l_pWindow] {
+                l_pWindow->grab().save(m_sFolder + QStringLiteral("/qdforge_") + l_pWindow->objectName() +
+                                       QStringLiteral(".png"));
+            });
+        }
+        return false;
+    }
+
+private:
+    QString m_sFolder;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -49,6 +77,11 @@ int main(int argc, char** argv)
 
     QApplication l_application(argc, argv);
     UnattendedPrompter l_unattended;
+    std::unique_ptr<WindowPictures> l_pPictures;
+    if (const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR"); l_pFolder != nullptr && *l_pFolder != '\0') {
+        l_pPictures = std::make_unique<WindowPictures>(QString::fromLocal8Bit(l_pFolder));
+        l_application.installEventFilter(l_pPictures.get());
+    }
     if (QApplication::platformName() == QLatin1String("offscreen")) {
         qdv::forms::CPrompter::Install(&l_unattended);
     }
@@ -67,9 +100,7 @@ int main(int argc, char** argv)
             l_nExitCode = 1;
         } else {
             // The application-lifetime windows, after the main window.
-            TdlgFindInstance l_findInstance(l_pFrame.get());
-            frmHelp = new TfrmHelp(nullptr);
-            TdlgResTypeSelector l_resTypeSelector(l_pFrame.get());
+            CreateApplicationWindows(l_pFrame.get());
             l_pFrame->show();
             QApplication::exec();
         }
@@ -77,8 +108,7 @@ int main(int argc, char** argv)
         // Shown once; the main window's shutdown still runs.
         qdv::forms::CPrompter::Current().Error(nullptr, QString::fromLocal8Bit(l_error.what()), QString());
     }
-    delete frmHelp;
-    frmHelp = nullptr;
+    FreeApplicationWindows();
     if (l_pFrame) {
         l_pFrame->ShutDown();
         l_pFrame.reset();

@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
+#include "platform/ini.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qtext.h"
@@ -72,8 +74,106 @@ const std::vector<TResOpenType>& GetResOpenTypes()
     return s_types;
 }
 
+namespace dlgresopen_history {
+
+std::string g_sStateFile;
+bool g_bRead = false;
+std::vector<TResRefList> g_lists;
+
+std::string Key(const char* a_pPrefix, size_t a_nIndex)
+{
+    char l_aKey[16];
+    std::snprintf(l_aKey, sizeof(l_aKey), "%s%02u", a_pPrefix, static_cast<unsigned>(a_nIndex));
+    return l_aKey;
+}
+
+void ReadOnce()
+{
+    if (g_bRead || g_sStateFile.empty() || g_pTavBase == nullptr) {
+        return;
+    }
+    g_bRead = true;
+    for (size_t l_nType = 0; l_nType < 100; ++l_nType) {
+        std::string l_sExtension;
+        if (!qdv::ini::ReadValue(g_sStateFile, "MRUResTypes", Key("Type", l_nType), l_sExtension) ||
+            l_sExtension.empty()) {
+            break;
+        }
+        const uint16_t l_nResType = g_pTavBase->GetResTypeFromExtension(CTavString(l_sExtension.c_str()));
+        if (l_nResType == TAV_RESTYPE_INVALID) {
+            break;
+        }
+        TResRefList l_list(l_nResType);
+        // Oldest first, so that Res00 ends at the front.
+        for (size_t l_n = 8; l_n-- > 0;) {
+            std::string l_sName;
+            if (qdv::ini::ReadValue(g_sStateFile, "MRU_" + l_sExtension, Key("Res", l_n), l_sName) &&
+                !l_sName.empty()) {
+                l_list.Add(QString::fromStdString(l_sName));
+            }
+        }
+        g_lists.push_back(std::move(l_list));
+    }
+}
+
+}  // namespace dlgresopen_history
+
+void TResRefList::Add(const QString& a_sName)
+{
+    const qsizetype l_nAt = m_names.indexOf(a_sName);
+    if (l_nAt >= 0) {
+        m_names.removeAt(l_nAt);
+    } else if (m_names.size() >= m_nCapacity && !m_names.isEmpty()) {
+        m_names.removeLast();
+    }
+    m_names.prepend(a_sName);
+}
+
+void SetPickerStateFile(const std::string& a_sNativeIniFile)
+{
+    dlgresopen_history::g_sStateFile = a_sNativeIniFile;
+}
+
+TResRefList* PickerHistory(uint16_t a_nType)
+{
+    using namespace dlgresopen_history;
+    ReadOnce();
+    for (TResRefList& r_list : g_lists) {
+        if (r_list.m_nType == a_nType) {
+            return &r_list;
+        }
+    }
+    g_lists.emplace_back(a_nType);
+    return &g_lists.back();
+}
+
+void SavePickerState(const std::string& a_sNativeIniFile)
+{
+    using namespace dlgresopen_history;
+    if (g_bRead && g_pTavBase != nullptr && !a_sNativeIniFile.empty()) {
+        qdv::ini::DeleteSection(a_sNativeIniFile, "MRUResTypes");
+        size_t l_nIndex = 0;
+        for (const TResRefList& l_list : g_lists) {
+            const std::string l_sExtension = g_pTavBase->GetResourceExtension(l_list.m_nType).CStr();
+            if (l_sExtension.empty() || l_list.m_names.isEmpty()) {
+                continue;
+            }
+            qdv::ini::WriteValue(a_sNativeIniFile, "MRUResTypes", Key("Type", l_nIndex++), l_sExtension);
+            qdv::ini::DeleteSection(a_sNativeIniFile, "MRU_" + l_sExtension);
+            for (qsizetype l_n = 0; l_n < l_list.m_names.size(); ++l_n) {
+                qdv::ini::WriteValue(a_sNativeIniFile, "MRU_" + l_sExtension, Key("Res", static_cast<size_t>(l_n)),
+                                     l_list.m_names[l_n].toStdString());
+            }
+        }
+    }
+    // The cached lists go; a later picker reads the file again.
+    g_lists.clear();
+    g_bRead = false;
+}
+
 TdlgResOpen::TdlgResOpen(QWidget* a_pOwner) : QDialog(a_pOwner)
 {
+    dlgresopen_history::ReadOnce();
     setObjectName("dlgResOpen");
     setSizeGripEnabled(true);
     auto* l_pLayout = new QGridLayout(this);
@@ -287,6 +387,16 @@ void TdlgResOpen::showEvent(QShowEvent* a_pEvent)
     CollectNames(false);
     FillList();
     --m_nRefreshDepth;
+    // The type's names chosen last are the name box's drop-down; the text stays as given.
+    const uint16_t l_nType = GetSelectedResType();
+    if (l_nType != kNoType) {
+        const QSignalBlocker l_block(cbResRef);
+        const QString l_sText = cbResRef->currentText();
+        cbResRef->clear();
+        cbResRef->addItems(PickerHistory(l_nType)->m_names);
+        cbResRef->setCurrentIndex(-1);
+        cbResRef->setEditText(l_sText);
+    }
     cbResRef->setFocus();
     cbResRef->lineEdit()->selectAll();
     QDialog::showEvent(a_pEvent);
@@ -454,5 +564,15 @@ void TdlgResOpen::bOKClick()
         return;
     }
     m_chosen = l_chosen;
+    const uint16_t l_nType = GetSelectedResType();
+    if (l_nType != kNoType) {
+        TResRefList* l_pHistory = PickerHistory(l_nType);
+        for (const QString& l_sName : l_chosen) {
+            l_pHistory->Add(l_sName);
+        }
+        if (!cbResRef->currentText().isEmpty()) {
+            l_pHistory->Add(cbResRef->currentText());
+        }
+    }
     accept();
 }

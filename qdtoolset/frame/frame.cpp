@@ -10,8 +10,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QString>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -22,7 +24,9 @@
 #include "lumarin/lumarininterface.h"
 #include "platform/localize.h"
 #include "platform/spell.h"
+#include "qdtoolset/appwindows.h"
 #include "qdtoolset/command.h"
+#include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/forgeresources.h"
 #include "qdtoolset/help.h"
 #include "qdtoolset/mainclipboard.h"
@@ -30,6 +34,7 @@
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/messagequeue.h"
 #include "qdtoolset/preview.h"
+#include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/spellcheck.h"
@@ -37,6 +42,8 @@
 #include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/welcome.h"
 #include "sound/tavsound.h"
+#include "platform/path.h"
+#include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
@@ -80,9 +87,7 @@ TfrmFrame::~TfrmFrame()
     // undo stack, the preferences and the message queue last.
     if (m_pOptions) {
         SpellCheckShutdown();
-        if (!m_sOptionsFile.empty()) {
-            m_pOptions->Save(m_sOptionsFile);
-        }
+        SaveLayoutOptions();
     }
     m_pUndo.reset();
     if (g_pQDTOptions == m_pOptions.get()) {
@@ -116,7 +121,10 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     g_pQDTOptions = m_pOptions.get();
     const CTavString l_sFolder = a_startup.sProgramFolder.GetLength() > 0 ? a_startup.sProgramFolder : ProgramFolder();
     m_sOptionsFile = std::string(l_sFolder.CStr()) + "/qdforge.ini";
-    m_pOptions->Load(m_sOptionsFile, std::string(l_sFolder.CStr()) + "/qdv.ini");
+    m_sGameIni = std::string(l_sFolder.CStr()) + "/qdv.ini";
+    m_pOptions->Load(m_sOptionsFile, m_sGameIni);
+    m_pOptions->Save(m_sOptionsFile);
+    SetPickerStateFile(m_sOptionsFile);
     UndoDepth = TCommand<TArea>::ClampDepth(m_pOptions->UndoStackSize);
     Trace("UndoStack");
     m_pUndo = std::make_unique<TCommand<TArea>>(nullptr, UndoDepth);
@@ -143,10 +151,11 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     Trace("EngineInterface");
     m_pLumarin = std::make_unique<CLumarinInterface>();
     Trace("PatchFiles");
+    ApplyTexturePack();
     const CTavString l_sInstall = g_pTavBase->m_pAliases->GetAliasPath("HD0");
     AddPatchFiles(*m_pResMan, ReadPatchFileNames(qdv::path::ToNative((l_sInstall + "qdvpatch.ini").CStr())));
     Trace("Layout");
-    TextLanguage = ChooseTextLanguage(*m_pOptions, l_setup.nLanguage);
+    ApplyLayoutOptions();
     Trace("BaseItems");
     m_pBaseItems = std::make_unique<CQDBaseItemArray>();
     m_pBaseItems->Load();
@@ -166,6 +175,22 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     Trace("DropFiles");
     setAcceptDrops(true);
     Trace("Hooks");
+    // The help hook: F1 asks for the topic of the control with the focus (or of the nearest of its
+    // parents that names one; 0 for none).
+    if (findChild<QShortcut*>(QStringLiteral("HelpHook")) == nullptr) {
+        QShortcut* l_pHelp = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        l_pHelp->setObjectName(QStringLiteral("HelpHook"));
+        l_pHelp->setContext(Qt::ApplicationShortcut);
+        QObject::connect(l_pHelp, &QShortcut::activated, this, [this] {
+            int32_t l_nContext = 0;
+            for (const QWidget* l_pAt = QApplication::focusWidget(); l_pAt != nullptr && l_nContext == 0;
+                 l_pAt = l_pAt->parentWidget()) {
+                l_nContext = l_pAt->property("HelpContext").toInt();
+            }
+            bool l_bCallHelp = false;
+            ApplicationHelp(1, l_nContext, l_bCallHelp);
+        });
+    }
     Trace("Modified");
     SetModified(false);
     if (QWidget* l_pRecenter = Control("sbRecenter")) {
@@ -176,6 +201,10 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     LocalizeFrame();
     SetModuleCaption(ModulePath);
     Trace("RecentFiles");
+    // The second load refills the list, and the menu follows it.
+    m_pOptions->slMRUList.clear();
+    m_pOptions->Load(m_sOptionsFile, m_sGameIni);
+    slMRUListChange();
     Trace("DisplayChecks");
     DisplayChecks();
     Trace("SpellChecker");
@@ -184,7 +213,9 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     fraInventory->LocalizeFrame();
     fraPalettes->LocalizeFrame();
     Trace("NoModuleCommands");
+    actCloseExecute();
     Trace("FindDialog");
+    FindDialog = dlgFindInstance;
     StartupPending = true;
     StartupRunning = false;
     Trace("Preview");
@@ -198,6 +229,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     m_pPreview->hide();
     SetPreviewWindowToHide(m_pPreview);
     Trace("IdleHandler");
+    RestoreIdleHandler();
     return true;
 }
 
@@ -278,10 +310,16 @@ void TfrmFrame::ShutDown()
         return;
     }
     m_bShutDown = true;
+    RemoveIdleHandler();
     Trace("~Preview");
     SetPreviewWindowToHide(nullptr);
     delete m_pPreview.data();
     Trace("~Module");
+    actCloseExecute();
+    Trace("~PickerState");
+    if (!m_sOptionsFile.empty()) {
+        SavePickerState(m_sOptionsFile);
+    }
     Trace("~BaseItems");
     m_pBaseItems.reset();
     Trace("~ClipBoard");
@@ -332,7 +370,9 @@ void TfrmFrame::ShutDown()
 
 void TfrmFrame::FirstShow()
 {
-    if (!m_arguments.empty() && Module == nullptr) {
+    // A module left in the work folder by an earlier run is dealt with before any other opens.
+    const bool l_bWorkFolderFree = CheckWorkFolder();
+    if (l_bWorkFolderFree && !m_arguments.empty() && Module == nullptr) {
         CTavString l_sName;
         for (const std::string& l_sArgument : m_arguments) {
             const std::string l_sLower = frame_cpp::LowerAscii(l_sArgument);
@@ -351,12 +391,16 @@ void TfrmFrame::FirstShow()
         const int l_nResult = WelcomeRunner ? WelcomeRunner(l_welcome) : l_welcome.exec();
         if (l_nResult == QDialog::Accepted) {
             m_pOptions->ShowWelcome = l_welcome.GetShowAtStartup() ? 1 : 0;
-            if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting && l_welcome.GetModuleFile().GetLength() > 0) {
-                OpenModule(l_welcome.GetModuleFile());
-            } else if (l_welcome.GetChoice() == TdlgWelcome::kCreateNew) {
-                Action("actNew")->trigger();
-            } else if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting) {
-                Action("actOpen")->trigger();
+            if (l_welcome.GetChoice() == TdlgWelcome::kCreateNew) {
+                if (CheckWorkFolder()) {
+                    Action("actNew")->trigger();
+                }
+            } else if (l_welcome.GetChoice() == TdlgWelcome::kOpenExisting && CheckWorkFolder()) {
+                if (l_welcome.GetModuleFile().GetLength() > 0) {
+                    OpenModule(l_welcome.GetModuleFile());
+                } else {
+                    Action("actOpen")->trigger();
+                }
             }
         }
     }
@@ -403,10 +447,14 @@ void TfrmFrame::resizeEvent(QResizeEvent* a_pEvent)
 {
     QMainWindow::resizeEvent(a_pEvent);
     if (StartupPending && !StartupRunning) {
+        // The first resize comes while the window is being shown: the work (which may show the
+        // welcome dialog over it) runs once the window is up.
         StartupRunning = true;
-        FirstShow();
-        StartupPending = false;
-        StartupRunning = false;
+        QTimer::singleShot(0, this, [this] {
+            FirstShow();
+            StartupPending = false;
+            StartupRunning = false;
+        });
     }
 }
 
@@ -424,6 +472,14 @@ bool TfrmFrame::event(QEvent* a_pEvent)
 
 void TfrmFrame::closeEvent(QCloseEvent* a_pEvent)
 {
+    // The close query: the module closes first, asking to save it; Cancel keeps the window.
+    if (m_bFormCreated && m_pOptions) {
+        actCloseExecute();
+        if (!CloseAccepted) {
+            a_pEvent->ignore();
+            return;
+        }
+    }
     a_pEvent->accept();
 }
 

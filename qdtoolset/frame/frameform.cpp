@@ -85,6 +85,7 @@ void MirrorAction(QAction* a_pItem, QAction* a_pAction)
         a_pItem->setCheckable(a_pAction->isCheckable());
         a_pItem->setChecked(a_pAction->isChecked());
         a_pItem->setShortcut(a_pAction->shortcut());
+        a_pItem->setIcon(a_pAction->icon());
     };
     l_sync();
     a_pItem->setShortcutContext(Qt::WidgetShortcut);
@@ -588,6 +589,7 @@ void TfrmFrame::CreatePanes()
     sbFrame->addWidget(l_pPanel1, 1);
     setStatusBar(sbFrame);
     m_controls["pArea"] = l_pArea;
+    m_controls["pBottom"] = l_pBottom;
     m_controls["mMessages"] = mMessages;
 }
 
@@ -605,6 +607,20 @@ void TfrmFrame::CreateForm()
     CreateMenus();
     CreateToolbars();
     CreatePanes();
+    CreateImages();
+    CreateFileDialogs();
+    ConnectLayoutCommands();
+}
+
+void TfrmFrame::CreateFileDialogs()
+{
+    dlgOpenImport.sCaption = QStringLiteral("Import");
+    dlgOpenImport.sFolder = QStringLiteral("erf");
+    dlgSaveExport.sCaption = QStringLiteral("Export");
+    dlgSaveExport.sFolder = QStringLiteral("erf");
+    sdSaveToSavegame.sCaption = QStringLiteral("Save To Savegame");
+    sdSaveToSavegame.sDefaultSuffix = QStringLiteral("sav");
+    sdSaveToSavegame.filters = {QStringLiteral("Save games (*.sav)"), QStringLiteral("All Files (*)")};
 }
 
 void TfrmFrame::LocalizeFrame()

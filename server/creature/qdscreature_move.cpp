@@ -589,6 +589,13 @@ int CQDSCreature::TestStepForBlockers(const float* a_vFrom, float a_fFromZ, cons
         } else {
             PostScriptEvent(m_idSelf, kEventBlocked, l_oidBlocker);
         }
+        if (l_nAnswer == 0) {
+            m_oidStepBlocker = l_oidBlocker;
+            Copy3(m_vStepBlockedAt, m_vPosition);
+        }
+    }
+    if (l_nAnswer != 0) {
+        m_oidStepBlocker = QD_OBJECT_INVALID;
     }
     r_info.m_oidTarget = l_oidKeptTarget;
     return l_nAnswer;

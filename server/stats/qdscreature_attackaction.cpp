@@ -238,11 +238,21 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
             l_bSight = l_pArea->TestLineOfSight(m_vPosition[0], m_vPosition[1], m_vPosition[2] + 1.0f, l_vTarget[0],
                                                 l_vTarget[1], l_vTarget[2] + 1.0f, l_vHit, &l_oidDoor, m_idSelf,
                                                 l_oidTarget, HasRangedWeapon() != 0 ? 1 : 0) != 0;
-            if (l_bSight && HasRangedWeapon() == 0 && l_pTarget->AsServerCreature() != nullptr &&
+            const bool l_bMelee = HasRangedWeapon() == 0 && l_pTarget->AsServerCreature() != nullptr;
+            if (l_bSight && l_bMelee &&
                 l_pArea->TestWalkMeshLine(m_vPosition[0], m_vPosition[1], l_vTarget[0], l_vTarget[1]) == 0) {
                 l_fRange = 0.0f;
                 l_fDesired = 0.0f;
                 l_bSight = false;
+            }
+            // Its last step stopped by the target's own body, from where it stands now, a melee
+            // attacker is against its target: walking on would only be stopped again, for ever, so
+            // the blow is struck where a corner grazes the line between their centres.
+            if (!l_bSight && l_bMelee && m_oidStepBlocker == l_oidTarget &&
+                std::equal(m_vPosition, m_vPosition + 3, m_vStepBlockedAt)) {
+                l_fRange = GetMaxAttackRange(l_oidTarget, 0, 0);
+                l_fDesired = GetDesiredAttackRange(l_oidTarget);
+                l_bSight = true;
             }
         }
         if (!l_bSight) {

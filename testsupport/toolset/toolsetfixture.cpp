@@ -14,6 +14,12 @@ void EnsureToolsetApplication()
     if (QApplication::instance() != nullptr) {
         return;
     }
+    // Loading the preferences binds the editor to one processor; a test program is never bound.
+    TQDTOptions::SetProcessorAffinity({[](uint64_t& r_nMask) {
+                                           r_nMask = ~uint64_t{0};
+                                           return true;
+                                       },
+                                       [](uint32_t) { return true; }});
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int s_nArgc = 1;
     static char s_aName[] = "qdtoolset_tests";

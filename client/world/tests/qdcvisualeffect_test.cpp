@@ -364,6 +364,11 @@ TEST_F(VisualEffectRecord, ALightThatEndsInALightKeepsItsModelThroughTheCessatio
     r_creature.RemoveVisualEffect(kLights);
     EXPECT_EQ(r_effect.m_nProgFxPhase, CQDCVisualEffect::kPhaseCessation);
     EXPECT_EQ(r_effect.GetProgFxModel(), l_pLight);
+    // The frame in which the removal arrived ran before the cessation began: its time does not
+    // count, so even a frame longer than the phase shows it once.
+    Run(r_creature, 1000);
+    ASSERT_EQ(r_creature.CountVisualEffects(), 1);
+    EXPECT_EQ(r_effect.m_nProgFxPhase, CQDCVisualEffect::kPhaseCessation);
     Run(r_creature, 1000);
     EXPECT_EQ(r_creature.CountVisualEffects(), 0);
 }

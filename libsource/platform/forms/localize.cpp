@@ -33,7 +33,13 @@ const LocalizeRow* RowFor(QObject* a_pObject, const LocalizeTable& a_table)
         l_nTag = 1;
         SetTag(a_pObject, 1);
     }
-    return l_nTag >= 0 && l_nTag < a_table.nRows ? &a_table.pRows[l_nTag] : nullptr;
+    if (l_nTag >= 0 && l_nTag < a_table.nRows) {
+        return &a_table.pRows[l_nTag];
+    }
+    if (a_table.missingRow) {
+        a_table.missingRow(a_pObject, l_nTag);
+    }
+    return nullptr;
 }
 
 QString TextOf(int32_t a_nStrRef, const LocalizeTable& a_table)

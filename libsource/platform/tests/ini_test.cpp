@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os.h"
+#include "platform/safewrite.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
@@ -183,6 +184,72 @@ TEST(IniDeleteSection, ErasesTheFirstMatchingSectionAndKeepsEveryOtherLine)
     EXPECT_FALSE(l_install.Exists("none.ini"));
     ASSERT_TRUE(l_install.MakeDir("folder.ini"));
     EXPECT_FALSE(qdv::ini::DeleteSection(l_install.Path("folder.ini"), "MRU"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IniDocument, ReadsIntegersTextsAndFlagsByTheProfileRules)
+{
+    qdv::test::TempInstall l_install;
+    ASSERT_TRUE(l_install.WriteFile("d.ini", std::string("[N]\nDec=-12\nHex=0x1F\nUpper=0XfF\nDollar=$20\nWord=abc\n"
+                                                         "Tail=7x\nHuge=4294967296\nAllBits=$FFFFFFFF\nBlank=\n"
+                                                         "Long=") +
+                                                 std::string(3000, 'a') + "\n"));
+    qdv::ini::Document l_ini;
+    ASSERT_TRUE(l_ini.Open(l_install.Path("d.ini")));
+    struct {
+        const char* m_pKey;
+        int32_t m_nExpected;
+    } const l_cases[] = {{"Dec", -12}, {"Hex", 31},   {"Upper", 255},     {"Dollar", 32},  {"Word", 99},
+                         {"Tail", 99}, {"Huge", 99}, {"AllBits", -1}, {"Blank", 99}, {"Missing", 99}};
+    for (const auto& l_case : l_cases) {
+        EXPECT_EQ(l_ini.ReadInteger("N", l_case.m_pKey, 99), l_case.m_nExpected) << l_case.m_pKey;
+    }
+    EXPECT_TRUE(l_ini.ReadBool("N", "Dec", false));
+    EXPECT_FALSE(l_ini.ReadBool("N", "Missing", false));
+    EXPECT_EQ(l_ini.ReadString("N", "Blank", "default"), "") << "an empty value stays empty";
+    EXPECT_EQ(l_ini.ReadString("n", "missing", "default"), "default");
+    EXPECT_EQ(l_ini.ReadString("N", "Long", "").size(), qdv::ini::Document::kMaxValue);
+}
+
+TEST(IniDocument, ChangesReachTheFileInOneFlushAndAFailedFlushKeepsTheOldFile)
+{
+    qdv::test::TempInstall l_install;
+    ASSERT_TRUE(l_install.WriteFile("d.ini", "[Keep]\nA=1\n\n[Gone]\nB=2\n"));
+    const std::string l_sFile = l_install.Path("d.ini");
+    qdv::ini::Document l_ini;
+    ASSERT_TRUE(l_ini.Open(l_sFile));
+    EXPECT_TRUE(l_ini.WriteInteger("Keep", "A", 5));
+    EXPECT_TRUE(l_ini.WriteBool("New", "Flag", true));
+    l_ini.EraseSection("gone");
+    EXPECT_FALSE(l_ini.WriteString("Keep", "Bad", "two\nlines"));
+    EXPECT_EQ(l_install.ReadFile("d.ini"), "[Keep]\nA=1\n\n[Gone]\nB=2\n") << "nothing is written before the flush";
+    std::string l_sError;
+    {
+        qdv::safewrite::ScopedFailure l_failure(qdv::safewrite::FailurePoint::kRename);
+        EXPECT_FALSE(l_ini.Flush(&l_sError));
+    }
+    EXPECT_NE(l_sError.find(l_sFile), std::string::npos) << l_sError;
+    EXPECT_EQ(l_install.ReadFile("d.ini"), "[Keep]\nA=1\n\n[Gone]\nB=2\n");
+    EXPECT_TRUE(l_ini.Flush());
+    EXPECT_EQ(l_install.ReadFile("d.ini"), "[Keep]\nA=5\n\n[New]\nFlag=1\n");
+
+    // A file that cannot be read is never replaced by what was written since.
+    ASSERT_TRUE(l_install.MakeDir("folder.ini"));
+    qdv::ini::Document l_folder;
+    EXPECT_FALSE(l_folder.Open(l_install.Path("folder.ini")));
+    l_folder.WriteInteger("S", "K", 1);
+    EXPECT_FALSE(l_folder.Flush());
+    // A missing file is created by the flush.
+    qdv::ini::Document l_new;
+    EXPECT_TRUE(l_new.Open(l_install.Path("new.ini")));
+    EXPECT_TRUE(l_new.Flush()) << "nothing to write";
+    EXPECT_FALSE(l_install.Exists("new.ini"));
+    l_new.WriteString("S", "K", "v");
+    EXPECT_TRUE(l_new.Flush());
+    EXPECT_EQ(l_install.ReadFile("new.ini"), "[S]\nK=v\n");
 }
 
 }  // namespace

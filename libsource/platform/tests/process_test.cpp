@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,25 @@ TEST_F(ProcessStart, AProgramThatCannotRunIsNotStarted)
     EXPECT_FALSE(qdv::process::Start(m_install.Root(), {"folder"}));
     EXPECT_FALSE(qdv::process::Start(MakeRecorder(), {}));
     EXPECT_FALSE(qdv::process::Start("", {"x"}));
+}
+
+// The opener is the desktop's "xdg-open" from the PATH; a recorder of that name stands in for it.
+TEST_F(ProcessStart, OpensAnAbsolutePathThroughTheDesktopsOpener)
+{
+    const std::string l_sRecorder = MakeRecorder();
+    ASSERT_TRUE(m_install.MakeDir("bin"));
+    ASSERT_EQ(::rename(l_sRecorder.c_str(), m_install.Path("bin/xdg-open").c_str()), 0);
+    const char* l_pPath = std::getenv("PATH");
+    const std::string l_sOldPath = l_pPath != nullptr ? l_pPath : "";
+    ::setenv("PATH", (m_install.Path("bin") + ":" + l_sOldPath).c_str(), 1);
+    const bool l_bRelative = qdv::process::OpenExternal("docs/readme.txt");
+    const bool l_bOption = qdv::process::OpenExternal("--help");
+    const bool l_bOpened = qdv::process::OpenExternal("/games/qdv/docs/read me.txt");
+    ::setenv("PATH", l_sOldPath.c_str(), 1);
+    EXPECT_FALSE(l_bRelative);
+    EXPECT_FALSE(l_bOption);
+    ASSERT_TRUE(l_bOpened);
+    EXPECT_EQ(WaitForRecord(), "/games/qdv/docs/read me.txt\n");
 }
 
 }  // namespace process_test

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "testsupport/tempinstall.h"
 
@@ -100,6 +101,92 @@ TEST(Registry, AMissingFileHasNoKeys)
     ScopedEnv l_config("XDG_CONFIG_HOME", l_install.Root().c_str());
     std::string l_sValue;
     EXPECT_FALSE(qdv::registry::ReadValue("SOFTWARE\\Ambervale\\QDV\\Quarrydeep", "Version", l_sValue));
+}
+
+constexpr const char* kKey = "SOFTWARE\\Ambervale\\QDV\\Quarrydeep";
+
+TEST(RegistryWrite, CreatesTheFileItsFolderAndTheKeyOnTheFirstWrite)
+{
+    qdv::test::TempInstall l_install;
+    ScopedEnv l_config("XDG_CONFIG_HOME", l_install.Path("config").c_str());
+    EXPECT_FALSE(qdv::registry::KeyExists(kKey));
+    ASSERT_TRUE(qdv::registry::WriteValue(kKey, "Location", "/games/qdv"));
+    EXPECT_TRUE(qdv::registry::KeyExists(kKey));
+    std::string l_sValue;
+    ASSERT_TRUE(qdv::registry::ReadValue("software\\ambervale\\qdv\\quarrydeep", "LOCATION", l_sValue));
+    EXPECT_EQ(l_sValue, "/games/qdv");
+    // A second write replaces the value in place.
+    ASSERT_TRUE(qdv::registry::WriteValue(kKey, "Location", "/other"));
+    ASSERT_EQ(qdv::registry::ListValues(kKey).size(), 1u);
+    EXPECT_EQ(qdv::registry::ListValues(kKey)[0].sText, "/other");
+    // What the file cannot hold is refused and leaves it as it was.
+    EXPECT_FALSE(qdv::registry::WriteValue(kKey, "Bad", "two\nlines"));
+    EXPECT_FALSE(qdv::registry::WriteValue(kKey, "A=B", "x"));
+    EXPECT_FALSE(qdv::registry::WriteValue(kKey, "", "x"));
+    EXPECT_EQ(qdv::registry::ListValues(kKey).size(), 1u);
+}
+
+TEST(RegistryWrite, ANumberKeepsItsTypeAndATextThatLooksLikeOneStaysAText)
+{
+    qdv::test::TempInstall l_install;
+    ScopedEnv l_config("XDG_CONFIG_HOME", l_install.Root().c_str());
+    struct Case {
+        const char* name;
+        int32_t number;
+    };
+    for (const Case& l_case : {Case{"Zero", 0}, Case{"Language", 131}, Case{"Minus", -1}, Case{"Max", 2147483647},
+                               Case{"Min", -2147483647 - 1}}) {
+        ASSERT_TRUE(qdv::registry::WriteNumber(kKey, l_case.name, l_case.number)) << l_case.name;
+        int32_t l_nRead = 12345;
+        ASSERT_TRUE(qdv::registry::ReadNumber(kKey, l_case.name, l_nRead)) << l_case.name;
+        EXPECT_EQ(l_nRead, l_case.number) << l_case.name;
+        std::string l_sText;
+        ASSERT_TRUE(qdv::registry::ReadValue(kKey, l_case.name, l_sText));
+        EXPECT_EQ(l_sText, std::to_string(l_case.number));
+    }
+    // Texts that would read back as something else keep their exact text and their type.
+    for (const char* l_pText : {"dword:00000005", "  padded ", "\"quoted\"", "'single'", "", "1.00"}) {
+        ASSERT_TRUE(qdv::registry::WriteValue(kKey, "Text", l_pText)) << l_pText;
+        std::string l_sText;
+        ASSERT_TRUE(qdv::registry::ReadValue(kKey, "Text", l_sText));
+        EXPECT_EQ(l_sText, l_pText);
+        int32_t l_nNumber = 0;
+        EXPECT_FALSE(qdv::registry::ReadNumber(kKey, "Text", l_nNumber)) << l_pText;
+    }
+    int32_t l_nNumber = 0;
+    EXPECT_FALSE(qdv::registry::ReadNumber(kKey, "Missing", l_nNumber));
+}
+
+TEST(RegistryWrite, DeleteValueRemovesOneValueAndListValuesKeepsFileOrder)
+{
+    qdv::test::TempInstall l_install;
+    ScopedEnv l_config("XDG_CONFIG_HOME", l_install.Root().c_str());
+    ASSERT_TRUE(l_install.WriteFile("qdv/registry.ini", "; the installation\r\n[Other]\r\nGUID=elsewhere\r\n[" +
+                                                            std::string(kKey) + "]\r\nVersion=1.69\r\n"));
+    ASSERT_TRUE(qdv::registry::WriteValue(kKey, "Location", "/games/qdv"));
+    ASSERT_TRUE(qdv::registry::WriteNumber(kKey, "Language", 5));
+    ASSERT_TRUE(qdv::registry::WriteValue(kKey, "GUID", "{0}"));
+    const std::vector<qdv::registry::Value> l_values = qdv::registry::ListValues(kKey);
+    ASSERT_EQ(l_values.size(), 4u);
+    const char* l_aNames[] = {"Version", "Location", "Language", "GUID"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(l_values[i].sName, l_aNames[i]);
+        EXPECT_EQ(l_values[i].type, i == 2 ? qdv::registry::ValueType::kNumber : qdv::registry::ValueType::kText);
+    }
+    EXPECT_EQ(l_values[2].nNumber, 5);
+    EXPECT_EQ(l_values[0].sText, "1.69");
+
+    ASSERT_TRUE(qdv::registry::DeleteValue(kKey, "location"));
+    ASSERT_TRUE(qdv::registry::DeleteValue(kKey, "NeverThere"));
+    std::string l_sValue;
+    EXPECT_FALSE(qdv::registry::ReadValue(kKey, "Location", l_sValue));
+    EXPECT_EQ(qdv::registry::ListValues(kKey).size(), 3u);
+    // The other key's value of the same name and the file's comment stay.
+    ASSERT_TRUE(qdv::registry::DeleteValue(kKey, "GUID"));
+    EXPECT_TRUE(qdv::registry::ReadValue("Other", "GUID", l_sValue));
+    EXPECT_EQ(l_sValue, "elsewhere");
+    EXPECT_EQ(l_install.ReadFile("qdv/registry.ini").rfind("; the installation\r\n[Other]\r\n", 0), 0u);
+    EXPECT_TRUE(qdv::registry::ListValues("Missing").empty());
 }
 
 }  // namespace registry_test

@@ -15,7 +15,9 @@ namespace {
 
 // Row 4 of data/rules/visualeffects.2da: white at its impact, green while it lasts, red as it goes.
 constexpr uint16_t kTintPulse = 4;
-constexpr float kEffectSeconds = 3.0f;
+// Long enough that a client whose frames a loaded machine stretches has played the one-second
+// impact and entered the duration before the server takes the effect away.
+constexpr float kEffectSeconds = 6.0f;
 constexpr uint8_t kMinorCheatVisual = 10;
 constexpr uint8_t kMinorGameMasterCharacter = 4;
 

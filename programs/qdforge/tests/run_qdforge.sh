@@ -4,6 +4,8 @@
 #   second-copy    a first copy runs on a talk table; a second start ends at once with 0 and the
 #                  first goes on running
 #   no-talk-table  without dialog.tlk the editor says so and ends with 1
+#   window-pictures  the editor shows its main window and, on a first start, the welcome dialog
+#                  over it: QDV_SCREENSHOT_DIR receives a picture of each
 set -u
 CASE=$1
 PROGRAM=$2
@@ -60,6 +62,27 @@ second-copy)
   [ ! -s "$FOLDER/second.txt" ] || { echo "second copy said:"; cat "$FOLDER/second.txt"; exit 1; }
   [ $((END - START)) -le 3 ] || { echo "second copy took $((END - START)) s"; exit 1; }
   [ "$ALIVE" -eq 1 ] || { echo "the first copy ended"; exit 1; }
+  ;;
+window-pictures)
+  write_talk_table "$FOLDER/dialog.tlk" || exit 2
+  mkdir -p "$FOLDER/shots"
+  QDV_SCREENSHOT_DIR="$FOLDER/shots" "$FOLDER/qdforge" > "$FOLDER/out.txt" 2>&1 &
+  RUN=$!
+  i=0
+  # The welcome dialog shows after the main window: wait for both pictures before ending the run.
+  while { [ ! -s "$FOLDER/shots/qdforge_frmFrame.png" ] || [ ! -s "$FOLDER/shots/qdforge_dlgWelcome.png" ]; } &&
+    [ $i -lt 300 ]; do
+    kill -0 "$RUN" 2>/dev/null || break
+    sleep 0.1; i=$((i + 1))
+  done
+  kill "$RUN" 2>/dev/null
+  wait "$RUN" 2>/dev/null
+  for NAME in frmFrame dlgWelcome; do
+    [ -s "$FOLDER/shots/qdforge_$NAME.png" ] || { echo "no picture of $NAME:"; cat "$FOLDER/out.txt"; exit 1; }
+    head -c 8 "$FOLDER/shots/qdforge_$NAME.png" | od -An -c | grep -q 'P   N   G' || { echo "$NAME: not a PNG"; exit 1; }
+  done
+  # The first start wrote the editor's settings back.
+  grep -q '^MessagesVisible=1' "$FOLDER/qdforge.ini" || { echo "no settings written"; exit 1; }
   ;;
 *)
   echo "unknown case $CASE"

@@ -82,4 +82,38 @@ TEST_F(ResOpenDialog, OkWithNothingChosenKeepsTheDialogOpen)
     EXPECT_TRUE(l_chosen.isEmpty());
 }
 
+TEST_F(ResOpenDialog, ChosenNamesAreRememberedPerTypeAcrossRuns)
+{
+    const std::string l_sIni = m_install.Path("qdforge.ini");
+    SavePickerState(std::string());  // what earlier dialogs of this program chose goes
+    SetPickerStateFile(l_sIni);
+    for (int l_n = 1; l_n <= 9; ++l_n) {
+        TdlgResOpen l_dialog(nullptr);
+        l_dialog.AddResType(4);
+        l_dialog.show();
+        l_dialog.cbResRef->setEditText(QStringLiteral("name%1").arg(l_n));
+        l_dialog.bOKClick();
+        ASSERT_EQ(l_dialog.result(), QDialog::Accepted) << l_n;
+    }
+    const QStringList l_expected{"name9", "name8", "name7", "name6", "name5", "name4", "name3", "name2"};
+    EXPECT_EQ(PickerHistory(4)->m_names, l_expected);
+    // The end of the program writes them; the next first dialog reads them back and offers them.
+    SavePickerState(l_sIni);
+    const std::string l_sText = m_install.ReadFile("qdforge.ini");
+    EXPECT_NE(l_sText.find("[MRUResTypes]\nType00=wav\n"), std::string::npos) << l_sText;
+    EXPECT_NE(l_sText.find("[MRU_wav]\nRes00=name9\n"), std::string::npos) << l_sText;
+    EXPECT_EQ(l_sText.find("name1\n"), std::string::npos) << l_sText;
+    TdlgResOpen l_dialog(nullptr);
+    l_dialog.AddResType(4);
+    l_dialog.show();
+    QStringList l_offered;
+    for (int l_n = 0; l_n < l_dialog.cbResRef->count(); ++l_n) {
+        l_offered << l_dialog.cbResRef->itemText(l_n);
+    }
+    EXPECT_EQ(l_offered, l_expected);
+    EXPECT_TRUE(l_dialog.cbResRef->currentText().isEmpty());
+    SavePickerState(std::string());
+    SetPickerStateFile(std::string());
+}
+
 }  // namespace

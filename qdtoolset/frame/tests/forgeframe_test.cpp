@@ -310,9 +310,9 @@ TEST_F(ForgeStartupOrder, ConstructorStepsAndShutdownRunInOrder)
     m_steps.clear();
     m_pFrame->ShutDown();
     EXPECT_EQ(Steps(),
-              "~Preview ~Module ~BaseItems ~ClipBoard ~TwoDimArrays ~StartLocation ~BaseRoot ~ResourceManager "
-              "~EngineInterface ~TalkTable SoundBias SoundVoice SoundMusic SoundEffects SoundSpeaker SoundRoomEffects "
-              "SoundEffectsLevel ~Sound");
+              "~Preview ~Module ~PickerState ~BaseItems ~ClipBoard ~TwoDimArrays ~StartLocation ~BaseRoot "
+              "~ResourceManager ~EngineInterface ~TalkTable SoundBias SoundVoice SoundMusic SoundEffects SoundSpeaker "
+              "SoundRoomEffects SoundEffectsLevel ~Sound");
 }
 
 TEST_F(ForgeStartupOrder, FailedSoundTouchesNoSettingsAndTheLastModuleArgumentIsOpened)

@@ -199,5 +199,41 @@ TEST_F(AttackActionTest, TwoHostileCreaturesFightUntilOneDiesAndCleaveFiresOnThe
     qdv::os::SetClock(&m_clock);
 }
 
+// An attacker behind a wall walks round it toward its target, who stands in the wall's gap, and is
+// stopped by the target's body where the line between their centres grazes the gap's corner: sight
+// and the walk-mesh line both fail there, and walking on is stopped again for ever. Stopped by its
+// own target, it strikes.
+TEST_F(AttackActionTest, AnAttackerStoppedByItsTargetsBodyAtAWallCornerStrikes)
+{
+    // The middle tile is a wall from x 14.5 to 15.5 with a gap from y 14 to 16.
+    Tiles(3, 3, {{}, {}, {}, {}, {kGeneratedWallGap, 0, 0}});
+    CQDSCreature* l_pAttacker = Fighter(14.14f, 16.28f);
+    CQDSCreature* l_pTarget = Fighter(15.07f, 15.68f);
+    l_pTarget->m_nCurrentHitPoints = 500;
+    Hostile(l_pAttacker, l_pTarget);
+    l_pAttacker->SetPerceptionEntry(l_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
+    uint32_t l_oidTarget = l_pTarget->m_idSelf;
+    l_pAttacker->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    bool l_bHit = false;
+    for (int i = 0; i < 400 && !l_bHit; ++i) {
+        Update(l_pAttacker, 50);
+        for (const TimedEvent& r_event : TimedEvents({15})) {
+            l_bHit = l_bHit || r_event.m_oidObject == l_oidTarget;
+        }
+    }
+    EXPECT_TRUE(l_bHit) << "the attacker stands at " << l_pAttacker->m_vPosition[0] << " "
+                        << l_pAttacker->m_vPosition[1] << " after " << int{l_pAttacker->m_pPathfindInfo->m_nWalkCutCounter}
+                        << " cut walks";
+    // Where it struck from, its centre line to the target still grazes the corner.
+    float l_vHit[3];
+    uint32_t l_oidDoor = QD_OBJECT_INVALID;
+    const float* a = l_pAttacker->m_vPosition;
+    const float* b = l_pTarget->m_vPosition;
+    EXPECT_EQ(m_pArea->TestWalkMeshLine(a[0], a[1], b[0], b[1]), 0);
+    EXPECT_EQ(m_pArea->TestLineOfSight(a[0], a[1], a[2] + 1.0f, b[0], b[1], b[2] + 1.0f, l_vHit, &l_oidDoor,
+                                       l_pAttacker->m_idSelf, l_oidTarget, 0),
+              0);
+}
+
 }  // namespace qdscreature_attackaction_test
 }  // namespace qdv::test

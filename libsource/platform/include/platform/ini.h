@@ -10,8 +10,10 @@
 // leaves half a file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qdv::ini {
 
@@ -31,5 +33,55 @@ bool WriteValue(const std::string& a_sNativeFile, std::string_view a_sSection, s
 // section is gone afterwards (a missing file or section needs no change and creates nothing);
 // false when the file cannot be read or written, and the file is then left as it was.
 bool DeleteSection(const std::string& a_sNativeFile, std::string_view a_sSection);
+
+// An ini file held in memory: read once, changed by any number of reads and writes under the rules
+// above, and written back by one Flush, which replaces the file once through qdv::safewrite (one
+// temporary file, one rename) instead of once per key. The class library's ini object over the
+// system's private-profile functions, as the module editor's preferences use it:
+//
+//   text     at most kMaxValue characters (a longer value is cut); a missing key gives the default
+//   integer  decimal with an optional sign, or hexadecimal after "0x", "0X" or "$"; text that is no
+//            such integer (or lies outside 32 bits) gives the default
+//   flag     an integer that is not 0; written as "1" or "0"
+class Document {
+public:
+    static constexpr size_t kMaxValue = 2047;
+
+    // Reads the file; a missing file gives an empty document (Flush then creates it). False when
+    // the file exists but cannot be read: the document is then empty and Flush refuses, so that a
+    // file that could not be read is never replaced by what was written since.
+    bool Open(const std::string& a_sNativeFile);
+    const std::string& GetFile() const { return m_sFile; }
+
+    // The value of the key; false when the section or the key is missing.
+    bool ReadString(std::string_view a_sSection, std::string_view a_sKey, std::string& r_sValue) const;
+    std::string ReadString(std::string_view a_sSection, std::string_view a_sKey, std::string_view a_sDefault) const;
+    int32_t ReadInteger(std::string_view a_sSection, std::string_view a_sKey, int32_t a_nDefault) const;
+    bool ReadBool(std::string_view a_sSection, std::string_view a_sKey, bool a_bDefault) const;
+    bool SectionExists(std::string_view a_sSection) const;
+
+    // Sets a key in memory (rules of WriteValue); false, and nothing changed, for names or a value
+    // that would not read back as written.
+    bool WriteString(std::string_view a_sSection, std::string_view a_sKey, std::string_view a_sValue);
+    bool WriteInteger(std::string_view a_sSection, std::string_view a_sKey, int32_t a_nValue);
+    bool WriteBool(std::string_view a_sSection, std::string_view a_sKey, bool a_bValue);
+    // Erases the first section of that name (rules of DeleteSection).
+    void EraseSection(std::string_view a_sSection);
+
+    // Writes the document over the file when it was changed since Open; true when nothing needed
+    // writing. On failure the old file stays whole and r_pError (optional) gets a text naming the
+    // file.
+    bool Flush(std::string* r_pError = nullptr);
+
+private:
+    std::string m_sFile;
+    std::vector<std::string> m_lines;
+    bool m_bCrLf = false;
+    bool m_bChanged = false;
+    bool m_bUnreadable = false;
+};
+
+// An integer under the Document's rules; false for text that is none.
+bool ParseIniInteger(std::string_view a_sText, int32_t& r_nValue);
 
 }  // namespace qdv::ini

@@ -74,5 +74,8 @@ private:
 // Pins the process to processor n when the process may run on it now; false (nothing changed)
 // otherwise.
 bool PinToProcessor(uint32_t a_nProcessor);
+// The processors the process may run on now, bit n for processor n (processors 0 to 63); false
+// when the system does not tell.
+bool GetAllowedProcessors(uint64_t& r_nMask);
 
 }  // namespace qdv::instance

@@ -25,4 +25,10 @@ std::vector<std::string> SplitCommandLine(std::string_view a_sCommandLine);
 // could not be started (no such file, not executable, no arguments).
 bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments);
 
+// Opens a file or folder in the user's own program for it (the desktop's text viewer, file manager)
+// through "xdg-open", found on the PATH, with the path as its one argument. Only an absolute path is
+// handed over: "xdg-open" would read anything else as a URL. False when it is not absolute or
+// "xdg-open" cannot be started; what the opener then does is not known here.
+bool OpenExternal(const std::string& a_sNativePath);
+
 }  // namespace qdv::process

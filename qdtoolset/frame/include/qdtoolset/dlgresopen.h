@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tavbase/tavstring.h"
@@ -27,6 +28,26 @@ struct TResOpenType {
     uint16_t m_nType;
     int32_t m_nStrRef;
 };
+// The names chosen last for one resource type, most recent first, at most its capacity.
+class TResRefList {
+public:
+    explicit TResRefList(uint16_t a_nType, int a_nCapacity = 8) : m_nType(a_nType), m_nCapacity(a_nCapacity) {}
+    // A name already listed moves to the front; a new one goes there, the last dropped when full.
+    void Add(const QString& a_sName);
+    uint16_t m_nType;
+    int m_nCapacity;
+    QStringList m_names;
+};
+
+// The picker's history of chosen names lives in the editor's ini file: read when the first picker
+// is made after SetPickerStateFile named the file, written back (and freed) by SavePickerState
+// when the program ends (an empty file name only frees them). Sections "MRUResTypes" (keys
+// "Type00", ... the types' extensions) and "MRU_" + extension (keys "Res00" ... "Res07", the most
+// recent first).
+void SetPickerStateFile(const std::string& a_sNativeIniFile);
+TResRefList* PickerHistory(uint16_t a_nType);
+void SavePickerState(const std::string& a_sNativeIniFile);
+
 // The types of the type box, in its order.
 const std::vector<TResOpenType>& GetResOpenTypes();
 

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+#include <QIcon>
 #include <QKeySequence>
 #include <QPointer>
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/prompter.h"
 #include "tavbase/tavstring.h"
 
 class CLumarinInterface;
@@ -44,6 +46,9 @@ class TfraMainPalette;
 class TfraMainInventory;
 class TfrmPreview;
 class TdlgWelcome;
+class TdlgFindInstance;
+class TfrmViewerArea;
+class QTimer;
 template <class T>
 class TCommand;
 
@@ -105,6 +110,95 @@ public:
     // How the welcome dialog is run (its modal result); tests replace it.
     std::function<int(TdlgWelcome&)> WelcomeRunner;
 
+    // The window's layout from the preferences: placement, panes, the five tool bars, the sound
+    // preview switches and the text language. At start-up and after the preferences dialog.
+    void ApplyLayoutOptions();
+    // The layout back into the preferences, which are then saved.
+    void SaveLayoutOptions();
+    // The sound preview switches from the preferences.
+    void ApplyPreviewOptions();
+    // Check marks from what is shown.
+    void UpdatePaneActions();
+    void UpdateToolbarActions();
+    // The tool bar bands in the preferences' order (File, Display, SelectionMode, Filters, Preview);
+    // null past the last.
+    QToolBar* Band(int a_nIndex) const;
+
+    // Recent files: an existing file goes to the front of the list (once); each change of the
+    // list rebuilds the File menu's recent-file items between Export's separator and Exit.
+    void AddRecentFile(const CTavString& a_sPath);
+    void slMRUListChange();
+    // A recent-file item: its caption names the module, "&&" standing for "&".
+    void miMRUFileClick(QAction* a_pItem);
+
+    // Closing the module, asking first when it is modified; with no module it resets every
+    // command to the no-module state. The result is CloseAccepted.
+    void actCloseExecute();
+    void CloseModule(bool a_bAsk);
+    bool CloseAccepted = true;
+    void EnableModuleCommands();
+    void DisableModuleCommands();
+    void FreeModule();
+    void HidePalettePane();
+    // Status bar panel 1: the hint of selection mode 1 or 2; nothing for any other.
+    void SetStatusHint(int a_nMode);
+    void EnableDrawFilterButtons(bool a_bEnable);
+    void EnablePreviewCommands(bool a_bEnable);
+    void EnableSelectModeButtons(bool a_bEnable);
+    void EnableBlueprintWizards(bool a_bEnable);
+    // Saves the open module; set by the module commands (until then a save cannot succeed).
+    std::function<bool()> SaveModuleHandler;
+
+    // The texture quality of the game's settings ("qdv.ini" [Display Options] "TexturePack"), or
+    // the preferences' own: the engine's texture-pack archives and texture budget. Once, at
+    // start-up.
+    void ApplyTexturePack();
+    // The engine interface of the 3D views; null before start-up.
+    CLumarinInterface* EngineInterface() const { return m_pLumarin.get(); }
+
+    // The idle routine: while the application is active the engine clock advances and the
+    // visible views are drawn, and the idle call comes back at once (r_bDone false); inactive,
+    // the editor sleeps until the next activation (r_bDone true).
+    void RestoreIdleHandler();
+    void RemoveIdleHandler();
+    void IdleRender(bool& r_bDone);
+    bool IdleHandlerInstalled() const;
+    // Idle calls that ran while active, for tests.
+    int IdleRenders = 0;
+
+    // The work folder "temp0" in the modules folder: true when a module may be opened or created.
+    // A module left over there may be taken up again or deleted; other files are deleted on
+    // request.
+    bool CheckWorkFolder();
+    bool RecoverWorkFolder();
+    // The native path of the work folder.
+    std::string WorkFolderPath() const;
+
+    // The file dialogs that the import, export and save-to-savegame commands show.
+    qdv::forms::FileRequest dlgOpenImport;
+    qdv::forms::FileRequest dlgSaveExport;
+    qdv::forms::FileRequest sdSaveToSavegame;
+
+    // Pane and tool bar commands.
+    void actShowPaneModuleContentsExecute();
+    void actShowPaneMessageLogExecute();
+    void actShowPaneVisualCameraControlsExecute();
+    void actShowPanePaletteExecute();
+    void actShowPaneToolbarExecute();
+    void ShowToolbarExecute(int a_nIndex);
+
+    // The image lists: 16 by 16 for the menus, the actions and four tool bars, 32 by 16 for the
+    // selection modes; an image's index is its place.
+    std::vector<QIcon> ilFrame;
+    std::vector<QIcon> ilObjectMode;
+
+    // The open area's view; none until the area commands open areas.
+    TfrmViewerArea* AreaView = nullptr;
+    // The find dialog of the application-lifetime windows.
+    TdlgFindInstance* FindDialog = nullptr;
+    // The resource name the area view places; empty when none.
+    CTavString PlacementBlueprint;
+
     // Named objects of the designed window, by their names ("actNew", "miFileExit", "sbUndo").
     QAction* Action(const char* a_pName) const;
     QWidget* Control(const char* a_pName) const;
@@ -133,6 +227,7 @@ public:
 protected:
     void changeEvent(QEvent* a_pEvent) override;
     void resizeEvent(QResizeEvent* a_pEvent) override;
+    void showEvent(QShowEvent* a_pEvent) override;
     void closeEvent(QCloseEvent* a_pEvent) override;
     bool event(QEvent* a_pEvent) override;
     void dragEnterEvent(QDragEnterEvent* a_pEvent) override;
@@ -158,6 +253,27 @@ private:
     void ApplicationHint(const QString& a_sHint);
     void ShowHint(QObject* a_pSource);
 
+    void CreateImages();
+    void CreateFileDialogs();
+    void SetControlBarVisible(bool a_bVisible);
+    bool ControlBarVisible() const { return m_bControlBarVisible; }
+    int SplitterIndex(const char* a_pPane) const;
+    void SetPaneWidth(const char* a_pPane, int a_nWidth);
+    int PaneWidth(const char* a_pPane) const;
+    void SetMessagesHeight(int a_nHeight);
+    int MessagesHeight() const;
+    void SetPaletteShown(bool a_bShown);
+    void ApplyPaneSizes();
+    void ConnectLayoutCommands();
+
+    bool m_bControlBarVisible = true;
+    // The palette pane is wanted (it shows only while an area is open).
+    bool m_bPalettePane = true;
+    bool m_bPaneSizesPending = false;
+    // Each band's own visibility, kept while the control bar is hidden.
+    bool m_aBandVisible[5] = {true, true, true, true, true};
+    QTimer* m_pIdleTimer = nullptr;
+    std::unique_ptr<TModule> m_pRecoveredModule;
     bool m_bModified = false;
     bool m_bFormCreated = false;
     bool m_bShutDown = false;
@@ -167,6 +283,8 @@ private:
     std::function<void(const char*)> m_trace;
     // The editor's own ini file, "qdforge.ini" in the program folder.
     std::string m_sOptionsFile;
+    // The game's "qdv.ini", whose sound options the preferences read.
+    std::string m_sGameIni;
     // The designed shortcuts of Cut, Copy and Paste, given back when the window is active again.
     QKeySequence m_aSavedShortcuts[3];
 

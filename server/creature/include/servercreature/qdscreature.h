@@ -1121,6 +1121,11 @@ public:
     // Where the creature stood when it last lost sight of its attack target.
     int32_t m_bHasStuckPosition = 0;
     float m_vStuckPosition[3] = {0.0f, 0.0f, 0.0f};
+    // The creature whose body stopped this creature's last step, and where this one stood then: a
+    // melee attacker stopped by its own target stands against it, whatever corner the line between
+    // their centres grazes, and no walk brings it nearer.
+    uint32_t m_oidStepBlocker = QD_OBJECT_INVALID;
+    float m_vStepBlockedAt[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_bRetargeting = 0;
     // The condition bits that state effects set beside the condition code.
     uint8_t m_nConditionBits = 0;

@@ -52,6 +52,8 @@ struct LocalizeTable {
     int nRows = 0;
     LocalizeText text;
     LocalizeRules rules;
+    // Told of a control, menu item or action whose Tag has no row; it is left as it is.
+    std::function<void(const QObject*, int)> missingRow;
 };
 
 void LocalizeControls(QWidget* a_pWindow, const LocalizeTable& a_table);
