@@ -381,13 +381,13 @@ bool TERFFile::ReadFrom(TERFInput& a_input)
     return ReadBody(a_input);
 }
 
-bool TERFFile::ReadBody(TERFInput& a_input)
+bool TERFFile::ReadHeaderFields(TERFInput& a_input)
 {
-    const uint64_t l_nFileSize = a_input.GetSize();
     uint8_t l_header[kHeaderSize];
-    if (l_nFileSize < kHeaderSize || !a_input.ReadAt(0, l_header, kHeaderSize)) {
-        return Damaged("the header lies outside the file");
+    if (a_input.GetSize() < kHeaderSize || !a_input.ReadAt(0, l_header, kHeaderSize)) {
+        return false;
     }
+    std::memcpy(m_typeTag, l_header, kTagSize);
     CTavByteReader l_headerReader(l_header + kTagSize, kHeaderSize - kTagSize);
     m_nStringCount = l_headerReader.ReadU32();
     m_nStringBlockSize = l_headerReader.ReadU32();
@@ -399,6 +399,15 @@ bool TERFFile::ReadBody(TERFInput& a_input)
     m_nBuildDay = l_headerReader.ReadU32();
     m_nDescriptionReference = l_headerReader.ReadU32();
     l_headerReader.ReadBytes(m_reserved, kReservedSize);
+    return !l_headerReader.HasFailed();
+}
+
+bool TERFFile::ReadBody(TERFInput& a_input)
+{
+    const uint64_t l_nFileSize = a_input.GetSize();
+    if (!ReadHeaderFields(a_input)) {
+        return Damaged("the header lies outside the file");
+    }
 
     // Every region is checked against the file before anything of its size is allocated.
     if (!TavRegionFits(l_nFileSize, m_nStringBlockOffset, m_nStringCount, 8)) {
@@ -737,4 +746,76 @@ TERFString& TERFFile::AddString(uint32_t a_nLanguage)
     m_strings.push_back(std::move(l_pString));
     m_nStringCount = static_cast<uint32_t>(m_strings.size());
     return *m_strings.back();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The module editor's operations
+
+void TERFFile::SetFileType(std::string_view a_sTag)
+{
+    SetTypeTag(a_sTag);
+}
+
+bool TERFFile::ReadHeader(TERFInput* a_pInput)
+{
+    if (a_pInput == nullptr) {
+        TavAssert("qdtfterf", __LINE__, "ap_fsData != NULL");
+        return false;
+    }
+    Clear();
+    m_sReadError.clear();
+    if (!ReadHeaderFields(*a_pInput)) {
+        return Damaged("the header lies outside the file");
+    }
+    return true;
+}
+
+bool TERFFile::ReadHeaderCount(TERFInput* a_pInput, uint32_t& r_nEntryCount)
+{
+    r_nEntryCount = 0;
+    if (!ReadHeader(a_pInput)) {
+        return false;
+    }
+    r_nEntryCount = m_nEntryCount;
+    return true;
+}
+
+bool TERFFile::ReadArchive(TERFInput* a_pInput)
+{
+    if (a_pInput == nullptr) {
+        TavAssert("qdtfterf", __LINE__, "ap_fsData != NULL");
+        return false;
+    }
+    Clear();
+    m_sReadError.clear();
+    return ReadBody(*a_pInput);
+}
+
+bool TERFFile::Write(const std::string& a_sNativePath, std::string* r_pError)
+{
+    // Every record is there before anything is written: a hole would shift the lists.
+    for (const auto& l_pKey : m_keys) {
+        if (l_pKey == nullptr) {
+            TavAssert("qdtfterf", __LINE__, "lp_erfkTemp != NULL");
+            return false;
+        }
+    }
+    for (const auto& l_pString : m_strings) {
+        if (l_pString == nullptr) {
+            TavAssert("qdtfterf", __LINE__, "lp_erfsTemp != NULL");
+            return false;
+        }
+    }
+    for (const auto& l_pResource : m_resources) {
+        if (l_pResource == nullptr) {
+            TavAssert("qdtfterf", __LINE__, "lp_erfrTemp != NULL");
+            return false;
+        }
+        // A resource read without its bytes (ReadListsFromFile) would be written empty.
+        if (l_pResource->m_data.empty() && l_pResource->m_nDataSize != 0) {
+            TavAssert("qdtfterf", __LINE__, "lp_erfrTemp->ResourceData != NULL");
+            return false;
+        }
+    }
+    return WriteTo(a_sNativePath, r_pError);
 }

@@ -171,3 +171,11 @@ bool CopyFileContents(const CTavString& a_sSource, const CTavString& a_sTarget, 
     }
     return l_bOk;
 }
+
+qdv::forms::Answer MessageBoxHidingPreview(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption,
+                                           qdv::forms::Icon a_icon, qdv::forms::Buttons a_buttons,
+                                           qdv::forms::Answer a_default)
+{
+    toolsetshared_cpp::HiddenWhile l_hidden(toolsetshared_cpp::g_pPreview);
+    return qdv::forms::CPrompter::Current().Show(a_pOwner, a_sText, a_sCaption, a_icon, a_buttons, a_default);
+}

@@ -450,10 +450,11 @@ TEST_P(ForgeWorkFolder, LeftOversAreTakenUpOrDeletedOnRequest)
     } else {
         EXPECT_TRUE(m_prompter.Prompts().empty());
     }
-    // Closing a taken-up module leaves its files where they are.
+    // Closing a taken-up module empties and removes its work folder, as closing any module does;
+    // without a module the folder stays as it was.
     m_pFrame->actCloseExecute();
     EXPECT_EQ(m_pFrame->Module, nullptr);
-    EXPECT_EQ(m_install.Exists("modules/temp0"), l_case.bFolderStays);
+    EXPECT_EQ(m_install.Exists("modules/temp0"), l_case.bFolderStays && !l_case.bModuleOpen);
 }
 
 // clang-format off

@@ -249,6 +249,20 @@ public:
     // The remaining keys keep their resource ids until the next write.
     bool RemoveResource(const TERFResource* a_pResource);
 
+    // The module editor's whole-file operations on ERF packages (exports, imports, hak lists):
+    // the type tag from a text (first 8 characters, zero-padded), as SetTypeTag.
+    void SetFileType(std::string_view a_sTag);
+    // Reads an archive of any ERF-family type and version (the tag is not tested), every list and
+    // resource checked against the file as ReadFrom does. False when damaged (GetReadError).
+    bool ReadArchive(TERFInput* a_pInput);
+    // The 160 header bytes alone, tag included; false when the file is shorter.
+    bool ReadHeader(TERFInput* a_pInput);
+    // The header and its entry count.
+    bool ReadHeaderCount(TERFInput* a_pInput, uint32_t& r_nEntryCount);
+    // Writes the archive at the path through a temporary file beside it (as WriteTo): the header
+    // with the lists' counts and offsets, the strings, keys, resource records and data.
+    bool Write(const std::string& a_sNativePath, std::string* r_pError = nullptr);
+
     TERFKey* GetKey(int a_nIndex) const;
     TERFResource* GetResource(int a_nIndex) const;
     int GetStringCount() const { return static_cast<int>(m_strings.size()); }
@@ -271,6 +285,7 @@ public:
 
 private:
     bool Damaged(const std::string& a_sWhat);
+    bool ReadHeaderFields(TERFInput& a_input);
     bool ReadBody(TERFInput& a_input);
 
     std::vector<std::unique_ptr<TERFString>> m_strings;

@@ -41,3 +41,9 @@ TWarningRunner SetWarningRunner(TWarningRunner a_runner);
 bool CopyFileContents(const CTavString& a_sSource, const CTavString& a_sTarget, bool a_bReplace);
 // Tests make the source's reads fail after this many bytes (negative: never).
 void SetCopyReadFailureAfter(long a_nBytes);
+
+// A question whose default button (the one Enter presses) is the caller's, with the preview
+// window hidden meanwhile: a question that changes the module defaults to its safe answer.
+qdv::forms::Answer MessageBoxHidingPreview(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption,
+                                           qdv::forms::Icon a_icon, qdv::forms::Buttons a_buttons,
+                                           qdv::forms::Answer a_default);

@@ -1,0 +1,186 @@
+// The game reads what the module editor writes: the demo installation's module opened, renamed
+// and saved by the editor's module document loads in the game's module loader and in the real
+// dedicated server; a module the editor creates has a module info and a faction table the game
+// loads. All cases share one copy of the demo installation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdworldtimer.h"
+#include "platform/os.h"
+#include "platform/path.h"
+#include "qdtoolset/qdtftifo.h"
+#include "qdtoolset/qdtftmod.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/serveraimaster.h"
+#include "serverworld/qdsfaction.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
+#include "testsupport/stillclock.h"
+#include "testsupport/tempinstall.h"
+#include "testsupport/toolsetfixture.h"
+
+namespace modulesavehost_test {
+
+namespace fs = std::filesystem;
+
+class ModuleSaveHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pInstall = new qdv::test::TempInstall();
+        fs::copy(QDV_DEMO_INSTALL, s_pInstall->Root(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(s_pInstall->Path("currentgame"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pInstall;
+        s_pInstall = nullptr;
+    }
+    void SetUp() override
+    {
+        qdv::test::EnsureToolsetApplication();
+        g_pTavBase = &m_base;
+        m_base.LoadAliases("qdv.ini");
+        m_base.m_pDebug->OpenLogFiles("modulesavehost", 100000000);
+        StartResources();
+    }
+    void TearDown() override
+    {
+        StopServer();
+        m_pResMan.reset();
+        g_pTavResMan = nullptr;
+        m_base.m_pDebug->CloseLogFiles();
+        g_pTavBase = nullptr;
+    }
+    void StartResources()
+    {
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
+        g_pTavResMan = m_pResMan.get();
+    }
+    // A server found through the app manager, as the game's module loader needs it, on a
+    // resource manager of its own.
+    void StartServer()
+    {
+        m_pResMan.reset();
+        StartResources();
+        qdv::os::SetClock(&m_clock);
+        g_pAppManager = &m_manager;
+        m_pApp = std::make_unique<CServerTavApp>();
+        m_pServer = m_pApp->GetInternal();
+        m_pServer->m_pGameObjects = new CQDGameObjectArray(1);
+        m_pServer->m_pWorldTimer = new CQDWorldTimer;
+        m_pServer->m_pWorldTimer->Update();
+        m_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
+        m_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
+        m_pServer->m_pAIMaster = new CServerAIMaster;
+        m_pServer->m_pAIMaster->m_pOwner = m_pServer;
+        m_pServer->m_pMessage = &m_message;
+        m_pServer->m_pFactionManager = new CQDSFactionManager;
+        m_manager.SetServerApp(m_pApp.get());
+    }
+    void StopServer()
+    {
+        if (m_pApp == nullptr) {
+            return;
+        }
+        m_pGameModule.reset();
+        m_pServer->m_pMessage = nullptr;
+        delete m_pServer->m_pFactionManager;
+        m_pServer->m_pFactionManager = nullptr;
+        m_manager.SetServerApp(nullptr);
+        m_pApp.reset();
+        g_pAppManager = nullptr;
+        qdv::os::SetClock(nullptr);
+    }
+    // The game's loader on the archive of modules/<name>.mod: its result.
+    int32_t LoadInGame(const std::string& a_sName)
+    {
+        StartServer();
+        fs::copy_file(s_pInstall->Path("modules/" + a_sName + ".mod"),
+                      s_pInstall->Path("currentgame/" + a_sName + ".mod"), fs::copy_options::overwrite_existing);
+        m_pGameModule = std::make_unique<CQDSModule>(CTavString(a_sName.c_str()), 0);
+        return m_pGameModule->LoadModule(CTavString(a_sName.c_str()));
+    }
+
+    static qdv::test::TempInstall* s_pInstall;
+    CTavBase m_base;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    qdv::test::StillClock m_clock;
+    CQDAppManager m_manager;
+    std::unique_ptr<CServerTavApp> m_pApp;
+    CServerTavAppInternal* m_pServer = nullptr;
+    CQDSMessage m_message;
+    std::unique_ptr<CQDSModule> m_pGameModule;
+};
+
+qdv::test::TempInstall* ModuleSaveHost::s_pInstall = nullptr;
+
+TEST_F(ModuleSaveHost, TheDemoModuleSavedByTheEditorLoadsInTheGameAndTheHost)
+{
+    const std::string l_sArchive = s_pInstall->Path("modules/demo.mod");
+    {
+        TModule l_module;
+        ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
+        ASSERT_NE(l_module.Info, nullptr);
+        l_module.Info->ModuleName.RemoveString(0);
+        l_module.Info->ModuleName.AddString(0, CTavString("Renamed by the editor"));
+        ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
+    }
+    EXPECT_FALSE(fs::exists(s_pInstall->Path("modules/temp0"))) << "closing removed the work folder";
+
+    ASSERT_EQ(LoadInGame("demo"), 0);
+    CTavString l_sName;
+    m_pGameModule->m_sName.GetString(0, l_sName);
+    EXPECT_STREQ(l_sName.CStr(), "Renamed by the editor");
+    StopServer();
+
+    const std::string l_sCommand =
+        std::string("\"") + QDV_HOSTSTART + "\" \"" + QDV_QDHOST + "\" \"" + s_pInstall->Root() + "\"";
+    EXPECT_EQ(std::system(l_sCommand.c_str()), 0) << l_sCommand;
+}
+
+TEST_F(ModuleSaveHost, ANewModuleHasAnInfoAndFactionsTheGameLoads)
+{
+    std::string l_sFactions;
+    {
+        TModule l_module;
+        l_module.New();
+        ASSERT_FALSE(l_module.WorkFolder.IsEmpty());
+        l_module.Info->ModuleName.AddString(0, CTavString("Fresh"));
+        ASSERT_EQ(l_module.Save(CTavString(s_pInstall->Path("modules/fresh.mod").c_str())), 0);
+        const std::string l_sFolder = qdv::path::ToNative(l_module.WorkFolder.CStr());
+        for (const auto& l_entry : fs::directory_iterator(l_sFolder)) {
+            if (l_entry.path().extension() == ".fac") {
+                l_sFactions = s_pInstall->ReadFile(fs::relative(l_entry.path(), s_pInstall->Root()).string());
+            }
+        }
+    }
+    ASSERT_FALSE(l_sFactions.empty());
+    ASSERT_EQ(LoadInGame("fresh"), 0);
+    CTavString l_sName;
+    m_pGameModule->m_sName.GetString(0, l_sName);
+    EXPECT_STREQ(l_sName.CStr(), "Fresh");
+
+    // The faction file as the game's faction manager reads it.
+    CResGFF l_gff;
+    ASSERT_EQ(l_gff.LoadFromMemory(l_sFactions.data(), static_cast<uint32_t>(l_sFactions.size())), 1);
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(l_gff.GetTopLevelStruct(&l_top));
+    CQDSFactionManager l_manager;
+    ASSERT_EQ(l_manager.ReadFactions(&l_gff, &l_top), 1);
+    l_manager.ReadReputations(&l_gff, &l_top);
+    EXPECT_EQ(l_manager.GetNumStanding(), 4);
+}
+
+}  // namespace modulesavehost_test
