@@ -589,8 +589,7 @@ void TfrmFrame::FreeModule()
     if (Module == nullptr) {
         return;
     }
-    // A module taken up from a left-over work folder has no archive to be packed into yet, so its
-    // files stay where they are; unpacked archives are cleared by the module commands.
+    // The module document empties and removes its work folder as it goes.
     fraInventory->SetModule(nullptr);
     if (Module == m_pRecoveredModule.get()) {
         m_pRecoveredModule.reset();
@@ -861,15 +860,16 @@ bool TfrmFrame::RecoverWorkFolder()
 {
     // The module's files are already unpacked: the work folder becomes the open module's.
     auto l_pModule = std::make_unique<TModule>();
-    const CTavString l_sModules = g_pTavBase->m_pAliases->GetAliasPath("MODULES");
-    if (!l_pModule->SetWorkFolder(l_sModules + "temp0")) {
+    if (!l_pModule->RecoverWorkFolder()) {
         return false;
     }
     m_pRecoveredModule = std::move(l_pModule);
     Module = m_pRecoveredModule.get();
     fraInventory->SetModule(Module);
     SetModuleCaption(ModulePath);
-    SetModified(false);
+    // The recovered work lives only in the work folder, which closing a module empties: it counts
+    // as unsaved, so that a close asks before the files go.
+    SetModified(true);
     Action("miViewProperties")->setEnabled(true);
     Action("miFindInstance")->setEnabled(true);
     Control("sbFindStart")->setEnabled(true);

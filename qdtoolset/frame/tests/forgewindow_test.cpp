@@ -30,6 +30,7 @@
 #include "qdtoolset/help.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
+#include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/searchdialogs.h"
 #include "qdtoolset/welcome.h"
@@ -426,7 +427,10 @@ TEST_P(ForgeWorkFolder, LeftOversAreTakenUpOrDeletedOnRequest)
 {
     const WorkFolderCase& l_case = GetParam();
     if (l_case.bModuleInfo) {
-        ASSERT_TRUE(m_install.WriteFile("modules/temp0/module.ifo", "IFO V3.2"));
+        TIFO l_info;
+        l_info.SetDefaults();
+        ASSERT_TRUE(m_install.MakeDir("modules/temp0"));
+        ASSERT_EQ(l_info.WriteIFO(CTavString(m_install.Path("modules/temp0/module.ifo").c_str())), 1);
     }
     if (l_case.bOtherFile) {
         ASSERT_TRUE(m_install.WriteFile("modules/temp0/deep/left.txt", "x"));
@@ -450,9 +454,15 @@ TEST_P(ForgeWorkFolder, LeftOversAreTakenUpOrDeletedOnRequest)
     } else {
         EXPECT_TRUE(m_prompter.Prompts().empty());
     }
-    // Closing a taken-up module empties and removes its work folder, as closing any module does;
-    // without a module the folder stays as it was.
+    // A taken-up module's work lies only in its work folder: closing it asks first, and a No lets
+    // the folder go, as closing any module empties its own; without a module it stays as it was.
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kNo);
     m_pFrame->actCloseExecute();
+    if (l_case.bModuleOpen) {
+        ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+        EXPECT_EQ(Text(m_prompter.Prompts().front().sText), "#67395");
+    }
     EXPECT_EQ(m_pFrame->Module, nullptr);
     EXPECT_EQ(m_install.Exists("modules/temp0"), l_case.bFolderStays && !l_case.bModuleOpen);
 }
