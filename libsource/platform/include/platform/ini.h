@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qdv::ini {
 
@@ -31,5 +32,9 @@ bool WriteValue(const std::string& a_sNativeFile, std::string_view a_sSection, s
 // section is gone afterwards (a missing file or section needs no change and creates nothing);
 // false when the file cannot be read or written, and the file is then left as it was.
 bool DeleteSection(const std::string& a_sNativeFile, std::string_view a_sSection);
+
+// The key names of a section in file order, each once (a later key of the same name, which
+// ReadValue never reaches, is left out); empty when the file or the section does not exist.
+std::vector<std::string> ListKeys(const std::string& a_sNativeFile, std::string_view a_sSection);
 
 }  // namespace qdv::ini
