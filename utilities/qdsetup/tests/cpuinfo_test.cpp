@@ -136,6 +136,18 @@ TEST(CpuInfoRecord, IsIncompleteWithoutInstructionTimeStampOrCounter)
     EXPECT_FALSE(qdv::setup::GetCpuInfo(l_info));
 }
 
+#if defined(__x86_64__)
+TEST(CpuInfoRecord, ReadsThisMachine)
+{
+    CpuInfo l_info;
+    ASSERT_TRUE(qdv::setup::GetCpuInfo(l_info));
+    EXPECT_EQ(l_info.vendor.size(), 12u);
+    EXPECT_TRUE(l_info.tsc);
+    EXPECT_GT(l_info.speed, 0);
+    EXPECT_GT(l_info.processorCount, 0);
+}
+#endif
+
 struct ModelCase {
     const char* vendor;
     uint32_t family;

@@ -2,6 +2,8 @@
 // the drive lines, the registry reads, and the real probes over a folder tree of their own.
 #include "qdsetup/sysinfo.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,7 +99,7 @@ TEST(SystemInformation, DesktopAndAdapterComeFromTheirProbes)
     EXPECT_EQ(qdv::setup::GetVideoCardName(), "llvmpipe (LLVM 15.0.6, 256 bits)");
 }
 
-TEST(SystemInformation, NamesGraphicsRuntimeVersionsByTheTable)
+TEST(TVersionNames, NamesGraphicsRuntimeVersionsByTheTable)
 {
     const std::pair<const char*, const char*> l_aCases[] = {
         {"4.09.00.0904", "Graphics runtime (9.0+) (4.09.00.0904)"},
@@ -210,6 +212,25 @@ TEST(SystemInformation, ReadsRegistryValuesAndEnumeratesDevices)
               1);
     EXPECT_EQ(l_lines, (std::vector<std::string>{"Network Net"}));
     EXPECT_EQ(qdv::setup::EnumRegistryDevices("Enum\\USB", "DeviceDesc", "", l_lines, {}, {}), 0);
+}
+
+TEST(SystemInformation, TheRealDesktopProbeReadsThePrimaryScreen)
+{
+    qdv::setup::LinuxProbes l_probes;
+    int32_t l_nWidth = 0;
+    int32_t l_nHeight = 0;
+    int32_t l_nBits = 0;
+    ASSERT_EQ(QGuiApplication::instance(), nullptr);
+    EXPECT_FALSE(l_probes.DesktopMode(l_nWidth, l_nHeight, l_nBits));
+    qdv::test::ScopedEnvironment l_platform("QT_QPA_PLATFORM", "offscreen");
+    int l_nArgc = 1;
+    char l_aName[] = "qdsetup_tests";
+    char* l_apArgv[] = {l_aName, nullptr};
+    QGuiApplication l_app(l_nArgc, l_apArgv);
+    ASSERT_TRUE(l_probes.DesktopMode(l_nWidth, l_nHeight, l_nBits));
+    EXPECT_EQ(l_nWidth, QGuiApplication::primaryScreen()->size().width());
+    EXPECT_GT(l_nHeight, 0);
+    EXPECT_GT(l_nBits, 0);
 }
 
 // The real probes over a folder tree that stands for /proc, /sys and /etc.
