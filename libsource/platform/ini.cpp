@@ -515,4 +515,31 @@ bool Document::Flush(std::string* r_pError)
     return true;
 }
 
+std::vector<std::string> ListKeys(const std::string& a_sNativeFile, std::string_view a_sSection)
+{
+    std::vector<std::string> l_keys;
+    std::vector<std::string> l_lines;
+    bool l_bCrLf = false;
+    if (IsDirectoryPath(a_sNativeFile) || !ReadLines(a_sNativeFile, l_lines, l_bCrLf)) {
+        return l_keys;
+    }
+    const std::string_view l_sSection = Trim(a_sSection);
+    bool l_bInSection = false;
+    for (const std::string& l_sLine : l_lines) {
+        Parsed l_parsed = ParseLine(l_sLine);
+        if (l_parsed.kind == Kind::Section) {
+            l_bInSection = EqualsNoCase(l_parsed.name, l_sSection);
+        } else if (l_parsed.kind == Kind::Key && l_bInSection && !l_parsed.name.empty()) {
+            bool l_bSeen = false;
+            for (const std::string& l_sKey : l_keys) {
+                l_bSeen = l_bSeen || EqualsNoCase(l_sKey, l_parsed.name);
+            }
+            if (!l_bSeen) {
+                l_keys.emplace_back(l_parsed.name);
+            }
+        }
+    }
+    return l_keys;
+}
+
 }  // namespace qdv::ini

@@ -324,4 +324,38 @@ bool KeyExists(std::string_view a_sKey)
     return false;
 }
 
+std::vector<std::string> ListSubkeys(std::string_view a_sKey)
+{
+    std::vector<std::string> l_subkeys;
+    std::vector<std::string> l_lines;
+    const std::string l_sFile = FilePath();
+    std::string_view l_sKey = a_sKey;
+    while (!l_sKey.empty() && l_sKey.back() == '\\') {
+        l_sKey.remove_suffix(1);
+    }
+    if (l_sFile.empty() || l_sKey.empty() || !ReadRawLines(l_sFile, l_lines)) {
+        return l_subkeys;
+    }
+    for (const std::string& l_sLine : l_lines) {
+        const Line l_line = ParseLine(l_sLine);
+        if (l_line.kind != Line::Kind::kSection || l_line.sName.size() <= l_sKey.size() + 1 ||
+            l_line.sName[l_sKey.size()] != '\\' || !SameNoCase(l_line.sName.substr(0, l_sKey.size()), l_sKey)) {
+            continue;
+        }
+        std::string_view l_sRest = l_line.sName.substr(l_sKey.size() + 1);
+        const std::string_view l_sChild = l_sRest.substr(0, l_sRest.find('\\'));
+        if (l_sChild.empty()) {
+            continue;
+        }
+        bool l_bSeen = false;
+        for (const std::string& l_sName : l_subkeys) {
+            l_bSeen = l_bSeen || SameNoCase(l_sName, l_sChild);
+        }
+        if (!l_bSeen) {
+            l_subkeys.emplace_back(l_sChild);
+        }
+    }
+    return l_subkeys;
+}
+
 }  // namespace qdv::registry

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/os.h"
 #include "platform/safewrite.h"
 #include "testsupport/tempinstall.h"
@@ -184,6 +187,18 @@ TEST(IniDeleteSection, ErasesTheFirstMatchingSectionAndKeepsEveryOtherLine)
     EXPECT_FALSE(l_install.Exists("none.ini"));
     ASSERT_TRUE(l_install.MakeDir("folder.ini"));
     EXPECT_FALSE(qdv::ini::DeleteSection(l_install.Path("folder.ini"), "MRU"));
+}
+
+TEST(IniListKeys, GivesEveryKeyOfASectionOnceInFileOrder)
+{
+    qdv::test::TempInstall l_install;
+    ASSERT_TRUE(l_install.WriteFile("qdv.ini", kSettings));
+    const std::vector<std::string> l_expected = {"Max Memory Usage", "Quoted", "Single", "Lopsided", "Inner",
+                                                 "Inline", "Empty", "Twice", "Later"};
+    // Both sections of the name count, as ReadValue reads both; a repeated key is listed once.
+    EXPECT_EQ(qdv::ini::ListKeys(l_install.Path("qdv.ini"), " game OPTIONS "), l_expected);
+    EXPECT_TRUE(qdv::ini::ListKeys(l_install.Path("qdv.ini"), "Absent").empty());
+    EXPECT_TRUE(qdv::ini::ListKeys(l_install.Path("none.ini"), "Game Options").empty());
 }
 
 }  // namespace

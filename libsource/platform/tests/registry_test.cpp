@@ -189,4 +189,22 @@ TEST(RegistryWrite, DeleteValueRemovesOneValueAndListValuesKeepsFileOrder)
     EXPECT_TRUE(qdv::registry::ListValues("Missing").empty());
 }
 
+TEST(Registry, ListSubkeysGivesTheDirectChildrenOnce)
+{
+    qdv::test::TempInstall l_install;
+    ScopedEnv l_config("XDG_CONFIG_HOME", l_install.Root().c_str());
+    ASSERT_TRUE(l_install.WriteFile("qdv/registry.ini",
+                                    "[Enum\\PCI\\VEN_1\\Inst_A]\nClass=Display\n"
+                                    "[Enum\\PCI]\n"
+                                    "[enum\\pci\\VEN_2]\n"
+                                    "[ENUM\\PCI\\ven_1\\Inst_B]\n"
+                                    "[Enum\\PCIX\\VEN_3]\n"));
+    EXPECT_EQ(qdv::registry::ListSubkeys("Enum\\PCI"), (std::vector<std::string>{"VEN_1", "VEN_2"}));
+    EXPECT_EQ(qdv::registry::ListSubkeys("enum\\pci\\"), (std::vector<std::string>{"VEN_1", "VEN_2"}));
+    EXPECT_EQ(qdv::registry::ListSubkeys("Enum\\PCI\\VEN_1"), (std::vector<std::string>{"Inst_A", "Inst_B"}));
+    EXPECT_TRUE(qdv::registry::ListSubkeys("Enum\\PCI\\VEN_2").empty());
+    EXPECT_TRUE(qdv::registry::ListSubkeys("").empty());
+}
+
 }  // namespace registry_test
+

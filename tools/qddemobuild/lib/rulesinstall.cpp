@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/ini.h"
 #include "qddemobuild/gfftext.h"
 #include "tavbase/resgff.h"
 #include "testsupport/tlkwriter.h"
@@ -318,6 +319,13 @@ bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::f
         return false;
     }
     r_counts.texts = l_entries.size();
+    // The configuration program's hardware settings: the graphics runtime test has no Linux
+    // counterpart, so the installation skips it (the program itself never sets a Skip flag).
+    const fs::path l_setup = a_target / "qdsetup.ini";
+    if (!qdv::ini::WriteValue(l_setup.string(), "Graphics Runtime", "Skip", "1")) {
+        r_sError = "cannot write " + l_setup.string();
+        return false;
+    }
     return true;
 }
 

@@ -34,6 +34,10 @@ bool WriteValue(const std::string& a_sNativeFile, std::string_view a_sSection, s
 // false when the file cannot be read or written, and the file is then left as it was.
 bool DeleteSection(const std::string& a_sNativeFile, std::string_view a_sSection);
 
+// The key names of a section in file order, each once (a later key of the same name, which
+// ReadValue never reaches, is left out); empty when the file or the section does not exist.
+std::vector<std::string> ListKeys(const std::string& a_sNativeFile, std::string_view a_sSection);
+
 // An ini file held in memory: read once, changed by any number of reads and writes under the rules
 // above, and written back by one Flush, which replaces the file once through qdv::safewrite (one
 // temporary file, one rename) instead of once per key. The class library's ini object over the

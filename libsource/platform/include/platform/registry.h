@@ -50,5 +50,9 @@ bool ReadNumber(std::string_view a_sKey, std::string_view a_sValueName, int32_t&
 bool DeleteValue(std::string_view a_sKey, std::string_view a_sValueName);
 // The values of a key in file order; empty when the key or the file does not exist.
 std::vector<Value> ListValues(std::string_view a_sKey);
+// The names of the direct subkeys of a key, in the order the file first names each, once each
+// (a deeper key "a\\b\\c" makes "b" a subkey of "a" as the registry's implied parents do);
+// empty when the key has none or the file does not exist.
+std::vector<std::string> ListSubkeys(std::string_view a_sKey);
 
 }  // namespace qdv::registry

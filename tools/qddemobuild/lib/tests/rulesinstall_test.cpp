@@ -75,6 +75,13 @@ TEST_F(RulesInstallLetters, ANamesListGivesOnlyNamesMadeOfItsOwnLetterRuns)
     EXPECT_EQ(DrawnNames("pets", 60), (std::set<std::string>{"Anna", "Bella", "Otto"}));
 }
 
+TEST_F(RulesInstallLetters, TheConfigurationProgramSkipsTheGraphicsRuntimeTest)
+{
+    ASSERT_TRUE(m_install.WriteFile("qdsetup.ini", "[OS]\nSkip=0\n"));
+    ASSERT_TRUE(LayOut()) << m_sError;
+    EXPECT_EQ(m_install.ReadFile("qdsetup.ini"), "[OS]\nSkip=0\n\n[Graphics Runtime]\nSkip=1\n");
+}
+
 TEST_F(RulesInstallLetters, ANamesListWithoutAUsableNameStopsTheLayout)
 {
     ASSERT_TRUE(m_install.WriteFile("rules/pets.names", "Bo\nx-y\n"));

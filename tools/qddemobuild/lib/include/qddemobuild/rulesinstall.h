@@ -4,7 +4,8 @@
 // the rules folder's "dialog.txt" and any further text sources ("<strref> <text>" a line, "#"
 // starts a comment line; a later source wins for a reference both hold). Blueprints of the folder
 // ("*.uti" items, "*.utc" creatures, GFF text) go into "override" as binaries, and each names list
-// ("<table>.names", one name a line) as the name generator's letter table "<table>.ltr".
+// ("<table>.names", one name a line) as the name generator's letter table "<table>.ltr". The
+// configuration program's "qdsetup.ini" gets "Skip=1" in its "Graphics Runtime" section.
 #pragma once
 
 #include <cstddef>
