@@ -126,7 +126,7 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
     Put16(l_plain, 1.0f, 2.0f, 3.0f, {10, 20, 30, 40});
     Put16(l_plain, -1.0f, -2.0f, -3.5f, {50, 60, 70, 80});
     const RequestHandle l_nPlain = Request(l_plain);
-    // A text's glyphs share their colour: it is given again only where it changes.
+    // A text's glyphs share their colour.
     std::vector<uint8_t> l_shared;
     Put24(l_shared, 0.0f, 0.0f, {9, 9, 9, 255}, 1.0f, 0.0f, 0.0f);
     Put24(l_shared, 1.0f, 0.0f, {9, 9, 9, 255}, 2.0f, 0.0f, 0.0f);
@@ -140,13 +140,17 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
         const char* m_pWhat;
         std::function<int()> m_draw;
         std::string m_sCalls;
+        // Drawn from client arrays in one call, the current colour left as the last record's.
+        bool m_bArrays = false;
     };
     const Case l_cases[] = {
         {"coloured vertices as triangles", [&] { return DrawColoredVertices(kPrimTriangles, l_nTextured, 2); },
-         "glBegin(4)\n" + l_sTextured + "glEnd()\n"},
+         "glBegin(4)\n" + l_sTextured + "glEnd()\n", true},
         {"coloured vertices sharing a colour", [&] { return DrawColoredVertices(kPrimTriangles, l_nShared, 3); },
-         "glBegin(4)\nglColor4ub(9, 9, 9, 255)\nglTexCoord2f(0, 0)\nglVertex3f(1, 0, 0)\nglTexCoord2f(1, 0)\n"
-         "glVertex3f(2, 0, 0)\nglColor4ub(9, 9, 9, 128)\nglTexCoord2f(1, 1)\nglVertex3f(3, 0, 0)\nglEnd()\n"},
+         "glBegin(4)\nglColor4ub(9, 9, 9, 255)\nglTexCoord2f(0, 0)\nglVertex3f(1, 0, 0)\nglColor4ub(9, 9, 9, 255)\n"
+         "glTexCoord2f(1, 0)\nglVertex3f(2, 0, 0)\nglColor4ub(9, 9, 9, 128)\nglTexCoord2f(1, 1)\n"
+         "glVertex3f(3, 0, 0)\nglEnd()\n",
+         true},
         {"coloured quads", [&] { return DrawColoredQuads(l_nTextured, 2); },
          "glBegin(7)\n" + l_sTextured + "glEnd()\n"},
         {"coloured points as a line loop", [&] { return DrawColoredPoints(kPrimLineLoop, l_nPlain, 2); },
@@ -157,7 +161,21 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
     for (const Case& l_case : l_cases) {
         qdv::test::GLRecorder l_recorder;
         EXPECT_EQ(l_case.m_draw(), 1) << l_case.m_pWhat;
-        EXPECT_EQ(l_recorder.Text(), l_case.m_sCalls) << l_case.m_pWhat;
+        if (!l_case.m_bArrays) {
+            EXPECT_EQ(l_recorder.Text(), l_case.m_sCalls) << l_case.m_pWhat;
+            continue;
+        }
+        std::string l_sDrawn;
+        for (const qdv::test::GLCall& l_call : l_recorder.Calls()) {
+            if (l_call.m_bExpanded) {
+                l_sDrawn += l_call.m_sText + "\n";
+            }
+        }
+        EXPECT_EQ(l_sDrawn, l_case.m_sCalls) << l_case.m_pWhat;
+        EXPECT_EQ(l_recorder.CallsOf("glDrawArrays").size(), 1u) << l_case.m_pWhat;
+        ASSERT_FALSE(l_recorder.Calls().empty());
+        EXPECT_EQ(l_recorder.Calls().back().m_sName, "glColor4ub") << l_case.m_pWhat;
+        EXPECT_EQ(l_recorder.CallsOf("glPushClientAttrib").size(), l_recorder.CallsOf("glPopClientAttrib").size());
     }
     EXPECT_EQ(Log(), "");
 }
