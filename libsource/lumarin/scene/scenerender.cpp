@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "lumarin/camera.h"
 #include "lumarin/engineclock.h"
@@ -15,6 +17,7 @@
 #include "lumarin/scenelighting.h"
 #include "lumarin/shadow.h"
 #include "lumarin/texturebudget.h"
+#include "lumarin/texture.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
@@ -98,6 +101,137 @@ void VisitBuckets(const TextureBuckets& a_buckets, Draw a_draw)
             l_pMaterial->Bind();
         }
         a_draw(*l_pUntextured);
+    }
+}
+
+struct ObjectLook;
+std::vector<ObjectLook>& LookScratch();
+std::vector<std::pair<int32_t, Gob*>>& RunScratch();
+
+// How an object's meshes draw, for the object pass's order: whether every pixel it draws covers
+// what lies behind it whole (so its place in the pass changes no pixel), and the GL texture name
+// of its first mesh.
+struct ObjectLook {
+    bool m_bOpaque = true;
+    int32_t m_nTexture = 0;
+    bool m_bTextureKnown = false;
+};
+
+// A material draws opaquely when it writes its texels as they are and every texel of its texture
+// is wholly opaque (alpha mean 1), with no pass of its own over the base.
+bool MaterialIsOpaque(Material* a_pMaterial)
+{
+    if (a_pMaterial == nullptr) {
+        return false;
+    }
+    const bool l_bStandard = a_pMaterial->m_nBlendSource == Material::kBlendSourceAlpha &&
+                             a_pMaterial->m_nBlendDestination == Material::kBlendOneMinusSourceAlpha;
+    const bool l_bReplace =
+        a_pMaterial->m_nBlendSource == Material::kBlendOne && a_pMaterial->m_nBlendDestination == Material::kBlendZero;
+    if ((!l_bStandard && !l_bReplace) || a_pMaterial->HasBumpMap() || a_pMaterial->HasEnvironmentMap() ||
+        a_pMaterial->HasEnvironmentCube()) {
+        return false;
+    }
+    CLumTexture* l_pDiffuse = a_pMaterial->GetSlot(Material::kDiffuse);
+    if (l_pDiffuse == nullptr || IsEmptyTexture(l_pDiffuse)) {
+        return true;
+    }
+    CLumTextureBasic* l_pBasic = l_pDiffuse->Basic();
+    return l_pBasic != nullptr && l_pBasic->m_fAlphaMean == 1.0f;
+}
+
+void LookAtParts(Part* a_pPart, ObjectLook& r_look)
+{
+    if (a_pPart == nullptr || !r_look.m_bOpaque) {
+        return;
+    }
+    // Parts that draw something other than a mesh are left where they are.
+    if (a_pPart->AsAABB() != nullptr || a_pPart->AsShadow() != nullptr || a_pPart->AsBeam() != nullptr ||
+        a_pPart->AsTriggerPart() != nullptr) {
+        r_look.m_bOpaque = false;
+        return;
+    }
+    if (PartTriMesh* l_pMesh = a_pPart->AsTriMesh()) {
+        if (!(l_pMesh->m_fAlpha >= 1.0f) || !MaterialIsOpaque(l_pMesh->m_pMaterial)) {
+            r_look.m_bOpaque = false;
+            return;
+        }
+        if (!r_look.m_bTextureKnown) {
+            r_look.m_nTexture = l_pMesh->m_pMaterial->GetGLName();
+            r_look.m_bTextureKnown = true;
+        }
+    }
+    for (int32_t i = 0; i < a_pPart->GetChildren().Num(); ++i) {
+        LookAtParts(a_pPart->GetChildren()[i], r_look);
+    }
+}
+
+ObjectLook LookOf(Gob* a_pObject)
+{
+    ObjectLook l_look;
+    const uint8_t l_nClass = ClassOf(a_pObject);
+    // Effects draw without the alpha test and doors fade: they keep their order.
+    if (l_nClass == Model::kClassEffect || l_nClass == Model::kClassDoor ||
+        (a_pObject->m_nColorShiftSet != 0 && !(a_pObject->m_aColorShift[3] >= 1.0f)) ||
+        a_pObject->m_environmentMap.Get() != nullptr ||
+        (a_pObject->m_nSharesOneMaterial != 0 && !MaterialIsOpaque(a_pObject->m_pSharedMaterial))) {
+        l_look.m_bOpaque = false;
+        return l_look;
+    }
+    LookAtParts(a_pObject->m_pRoot, l_look);
+    return l_look;
+}
+
+// Kept from frame to frame, so the pass allocates nothing once they have grown.
+std::vector<ObjectLook>& LookScratch()
+{
+    static std::vector<ObjectLook> s_looks;
+    return s_looks;
+}
+
+std::vector<std::pair<int32_t, Gob*>>& RunScratch()
+{
+    static std::vector<std::pair<int32_t, Gob*>> s_run;
+    return s_run;
+}
+
+// Within each run of opaque objects of one kind (characters or not) the pass draws them by their
+// texture, so that objects of one model follow one another and the driver keeps its texture
+// state; a run ends at every object that blends, which keeps its place among its neighbours.
+void SortOpaqueRunsByTexture(List<Gob*>& r_objects)
+{
+    const int32_t n = r_objects.Num();
+    std::vector<ObjectLook>& r_looks = LookScratch();
+    r_looks.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        r_looks[static_cast<size_t>(i)] = LookOf(r_objects[i]);
+    }
+    std::vector<std::pair<int32_t, Gob*>>& r_run = RunScratch();
+    int32_t l_nStart = 0;
+    while (l_nStart < n) {
+        if (!r_looks[static_cast<size_t>(l_nStart)].m_bOpaque) {
+            ++l_nStart;
+            continue;
+        }
+        const bool l_bCharacter = IsCharacter(r_objects[l_nStart]);
+        int32_t l_nEnd = l_nStart + 1;
+        while (l_nEnd < n && r_looks[static_cast<size_t>(l_nEnd)].m_bOpaque &&
+               IsCharacter(r_objects[l_nEnd]) == l_bCharacter) {
+            ++l_nEnd;
+        }
+        if (l_nEnd - l_nStart > 1) {
+            r_run.clear();
+            for (int32_t i = l_nStart; i < l_nEnd; ++i) {
+                r_run.emplace_back(r_looks[static_cast<size_t>(i)].m_nTexture, r_objects[i]);
+            }
+            // Stable: objects of one texture keep their distance order.
+            std::stable_sort(r_run.begin(), r_run.end(),
+                             [](const auto& a_a, const auto& a_b) { return a_a.first < a_b.first; });
+            for (int32_t i = l_nStart; i < l_nEnd; ++i) {
+                r_objects[i] = r_run[static_cast<size_t>(i - l_nStart)].second;
+            }
+        }
+        l_nStart = l_nEnd;
     }
 }
 
@@ -540,6 +674,7 @@ void Scene::DrawVisibleObjects()
     if (r_visible.Num() > 1) {
         // Stable, so objects that tie keep the order in which the walk found them.
         std::stable_sort(r_visible.Data(), r_visible.Data() + r_visible.Num(), SceneObjectDrawsBefore);
+        scenerender_cpp::SortOpaqueRunsByTexture(r_visible);
     }
     bool l_bEffects = false;
     // An object may die while drawing and leave the list.
