@@ -112,6 +112,7 @@ std::vector<std::pair<int32_t, Gob*>>& RunScratch();
 // what lies behind it whole (so its place in the pass changes no pixel), and the GL texture name
 // of its first mesh.
 struct ObjectLook {
+    Gob* m_pObject = nullptr;
     bool m_bOpaque = true;
     int32_t m_nTexture = 0;
     bool m_bTextureKnown = false;
@@ -169,6 +170,7 @@ void LookAtParts(Part* a_pPart, ObjectLook& r_look)
 ObjectLook LookOf(Gob* a_pObject)
 {
     ObjectLook l_look;
+    l_look.m_pObject = a_pObject;
     const uint8_t l_nClass = ClassOf(a_pObject);
     // Effects draw without the alpha test and doors fade: they keep their order.
     if (l_nClass == Model::kClassEffect || l_nClass == Model::kClassDoor ||
@@ -195,9 +197,51 @@ std::vector<std::pair<int32_t, Gob*>>& RunScratch()
     return s_run;
 }
 
+// Blending of a pixel whose source alpha is exactly 1 writes the source as it is, so a mesh that
+// is wholly opaque and lit (its alpha the material's, 1) draws the same pixels without it, and the
+// rasterizer need not read what lies behind. Switches only where the wish changes; Finish leaves
+// blending on, as the passes expect it.
+class BlendSwitch {
+public:
+    explicit BlendSwitch(bool a_bMayDrawOpaque) : m_bMayDrawOpaque(a_bMayDrawOpaque) {}
+    void Set(bool a_bOpaque)
+    {
+        const bool l_bOn = !(a_bOpaque && m_bMayDrawOpaque);
+        if (l_bOn != m_bOn) {
+            qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+            if (l_bOn) {
+                r_gl.glEnable(GL_BLEND);
+            } else {
+                r_gl.glDisable(GL_BLEND);
+            }
+            m_bOn = l_bOn;
+        }
+    }
+    void Finish()
+    {
+        const bool l_bMay = m_bMayDrawOpaque;
+        m_bMayDrawOpaque = false;
+        Set(false);
+        m_bMayDrawOpaque = l_bMay;
+    }
+
+private:
+    bool m_bMayDrawOpaque;
+    bool m_bOn = true;
+};
+
+// Lit drawing takes its alpha from the material; unlit drawing from vertex colours, which may
+// hold any alpha.
+bool LightingIsOn()
+{
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    return r_gl.glIsEnabled != nullptr && r_gl.glIsEnabled(GL_LIGHTING) == GL_TRUE;
+}
+
 // Within each run of opaque objects of one kind (characters or not) the pass draws them by their
 // texture, so that objects of one model follow one another and the driver keeps its texture
 // state; a run ends at every object that blends, which keeps its place among its neighbours.
+// Afterwards LookScratch holds each object's look at the object's place.
 void SortOpaqueRunsByTexture(List<Gob*>& r_objects)
 {
     const int32_t n = r_objects.Num();
@@ -227,8 +271,10 @@ void SortOpaqueRunsByTexture(List<Gob*>& r_objects)
             // Stable: objects of one texture keep their distance order.
             std::stable_sort(r_run.begin(), r_run.end(),
                              [](const auto& a_a, const auto& a_b) { return a_a.first < a_b.first; });
+            // Every look of the run is opaque: each now names the object at its place.
             for (int32_t i = l_nStart; i < l_nEnd; ++i) {
                 r_objects[i] = r_run[static_cast<size_t>(i - l_nStart)].second;
+                r_looks[static_cast<size_t>(i)].m_pObject = r_objects[i];
             }
         }
         l_nStart = l_nEnd;
@@ -520,9 +566,14 @@ void Scene::DrawStaticPass()
 void Scene::DrawStaticMeshes()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    scenerender_cpp::BlendSwitch l_blend(scenerender_cpp::LightingIsOn());
     scenerender_cpp::VisitBuckets(GetStaticMeshBuckets(), [&](const List<PartTriMesh*>& a_bucket) {
+        // The bucket blends as its first mesh's material says.
+        const bool l_bOpaqueBucket = scenerender_cpp::MaterialIsOpaque(a_bucket[0]->m_pMaterial);
         for (int32_t i = 0; i < a_bucket.Num(); ++i) {
             PartTriMesh* l_pMesh = a_bucket[i];
+            l_blend.Set(l_bOpaqueBucket && l_pMesh->m_fAlpha >= 1.0f &&
+                        scenerender_cpp::MaterialIsOpaque(l_pMesh->m_pMaterial));
             l_pMesh->ApplyTileMaterial();
             const float l_fReveal = l_pMesh->m_pTileData != nullptr ? l_pMesh->m_pTileData->m_fFadeValue : 1.0f;
             if (l_fReveal >= 1.0f) {
@@ -558,6 +609,7 @@ void Scene::DrawStaticMeshes()
             SetCurrentFog(l_fog);
         }
     });
+    l_blend.Finish();
     r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     for (int32_t i = 0; i < m_visibleTiles.Num(); ++i) {
         scenerender_cpp::SettleTileFade(m_visibleTiles[i]);
@@ -674,18 +726,23 @@ void Scene::DrawVisibleObjects()
     if (r_visible.Num() > 1) {
         // Stable, so objects that tie keep the order in which the walk found them.
         std::stable_sort(r_visible.Data(), r_visible.Data() + r_visible.Num(), SceneObjectDrawsBefore);
-        scenerender_cpp::SortOpaqueRunsByTexture(r_visible);
     }
+    scenerender_cpp::SortOpaqueRunsByTexture(r_visible);
     bool l_bEffects = false;
-    // An object may die while drawing and leave the list.
+    const std::vector<scenerender_cpp::ObjectLook>& r_looks = scenerender_cpp::LookScratch();
+    scenerender_cpp::BlendSwitch l_blend(scenerender_cpp::LightingIsOn());
+    // An object may die while drawing and leave the list: a look counts only for its own object.
     for (int32_t i = 0; i < r_visible.Num(); ++i) {
         Gob* l_pObject = r_visible[i];
         if (!l_bEffects && scenerender_cpp::ClassOf(l_pObject) == Model::kClassEffect) {
             r_gl.glDisable(GL_ALPHA_TEST);
             l_bEffects = true;
         }
+        const size_t l_nLook = static_cast<size_t>(i);
+        l_blend.Set(l_nLook < r_looks.size() && r_looks[l_nLook].m_pObject == l_pObject && r_looks[l_nLook].m_bOpaque);
         l_pObject->Render(0);
     }
+    l_blend.Finish();
     r_gl.glEnable(GL_ALPHA_TEST);
     if (m_nFogEnabled != 0) {
         r_gl.glEnable(GL_FOG);

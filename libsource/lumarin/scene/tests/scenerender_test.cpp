@@ -17,6 +17,7 @@
 #include "lumarin/scene.h"
 #include "lumarin/vertexarrays.h"
 #include "testsupport/glrecorder.h"
+#include "testsupport/offscreengl.h"
 
 namespace scenerender_test {
 
@@ -177,6 +178,10 @@ TEST_F(SceneRenderTest, OpaqueObjectsDrawByTextureBetweenTheBlendedOnesThatKeepT
     for (Gob* l_pObject : l_objects) {
         GetVisibleObjects().Add(l_pObject);
     }
+    qdv::test::OffscreenGL l_context(4, 4);
+    ASSERT_TRUE(l_context.IsReady()) << l_context.Error();
+    qdv::gl::GL().glEnable(GL_LIGHTING);
+    qdv::gl::GL().glEnable(GL_BLEND);
     GLRecorder l_recorder;
     l_scene.DrawVisibleObjects();
     // Characters first, each run of opaque objects by texture (ties farther first), the blended
@@ -187,6 +192,19 @@ TEST_F(SceneRenderTest, OpaqueObjectsDrawByTextureBetweenTheBlendedOnesThatKeepT
     for (size_t i = 0; i < l_expected.size(); ++i) {
         EXPECT_EQ(r_sorted[static_cast<int32_t>(i)], l_objects[static_cast<size_t>(l_expected[i])]) << i;
     }
+    // Lit opaque objects draw without blending (their source alpha is 1: the same pixels), the
+    // others with it, and blending is on again after the pass.
+    std::string l_sBlending;
+    bool l_bBlending = true;
+    for (const GLCall& r_call : l_recorder.Calls()) {
+        if ((r_call.m_sName == "glEnable" || r_call.m_sName == "glDisable") && r_call.m_args[0] == GL_BLEND) {
+            l_bBlending = r_call.m_sName == "glEnable";
+        } else if (r_call.m_sName == "glDrawElements" || r_call.m_sName == "glDrawArrays") {
+            l_sBlending += l_bBlending ? "B" : "-";
+        }
+    }
+    EXPECT_EQ(l_sBlending, "-----BB-B");
+    EXPECT_TRUE(l_bBlending);
     GetVisibleObjects().SetEmpty();
 }
 
