@@ -11,7 +11,9 @@
 #include "lumarin/lightmanager.h"
 #include "lumarin/material.h"
 #include "lumarin/maxtree.h"
+#include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
+#include "lumarin/requestpool.h"
 #include "lumarin/parttrigger.h"
 #include "lumarin/scene.h"
 #include "lumarin/scenelighting.h"
@@ -197,45 +199,88 @@ std::vector<std::pair<int32_t, Gob*>>& RunScratch()
     return s_run;
 }
 
-// Blending of a pixel whose source alpha is exactly 1 writes the source as it is, so a mesh that
-// is wholly opaque and lit (its alpha the material's, 1) draws the same pixels without it, and the
-// rasterizer need not read what lies behind. Switches only where the wish changes; Finish leaves
-// blending on, as the passes expect it.
+// Blending of a pixel whose source alpha is exactly 1 writes the source as it is, and the alpha
+// test passes it, so a mesh that is wholly opaque and lit (its alpha the material's, 1) draws the
+// same pixels with both off: the rasterizer need not read what lies behind, and may test depth
+// before it shades. Switches only where the wish changes; Finish leaves blending on and the alpha
+// test as the pass has it.
 class BlendSwitch {
 public:
     explicit BlendSwitch(bool a_bMayDrawOpaque) : m_bMayDrawOpaque(a_bMayDrawOpaque) {}
     void Set(bool a_bOpaque)
     {
-        const bool l_bOn = !(a_bOpaque && m_bMayDrawOpaque);
-        if (l_bOn != m_bOn) {
-            qdv::gl::Dispatch& r_gl = qdv::gl::GL();
-            if (l_bOn) {
-                r_gl.glEnable(GL_BLEND);
-            } else {
-                r_gl.glDisable(GL_BLEND);
-            }
-            m_bOn = l_bOn;
-        }
+        const bool l_bOpaque = a_bOpaque && m_bMayDrawOpaque;
+        Switch(GL_BLEND, m_bBlending, !l_bOpaque);
+        Switch(GL_ALPHA_TEST, m_bAlphaTest, !l_bOpaque && m_bPassAlphaTest);
+    }
+    // The pass's own alpha test from here on (effects draw without it).
+    void SetPassAlphaTest(bool a_bOn)
+    {
+        m_bPassAlphaTest = a_bOn;
+        Switch(GL_ALPHA_TEST, m_bAlphaTest, a_bOn);
     }
     void Finish()
     {
-        const bool l_bMay = m_bMayDrawOpaque;
-        m_bMayDrawOpaque = false;
-        Set(false);
-        m_bMayDrawOpaque = l_bMay;
+        Switch(GL_BLEND, m_bBlending, true);
+        Switch(GL_ALPHA_TEST, m_bAlphaTest, m_bPassAlphaTest);
     }
 
 private:
+    static void Switch(GLenum a_nCapability, bool& r_bState, bool a_bOn)
+    {
+        if (a_bOn == r_bState) {
+            return;
+        }
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        if (a_bOn) {
+            r_gl.glEnable(a_nCapability);
+        } else {
+            r_gl.glDisable(a_nCapability);
+        }
+        r_bState = a_bOn;
+    }
+
     bool m_bMayDrawOpaque;
-    bool m_bOn = true;
+    // Both are on when a pass begins.
+    bool m_bBlending = true;
+    bool m_bAlphaTest = true;
+    bool m_bPassAlphaTest = true;
 };
 
-// Lit drawing takes its alpha from the material; unlit drawing from vertex colours, which may
-// hold any alpha.
+// Lit drawing takes its alpha from the material; unlit drawing from the current colour or the
+// vertex colours.
 bool LightingIsOn()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
     return r_gl.glIsEnabled != nullptr && r_gl.glIsEnabled(GL_LIGHTING) == GL_TRUE;
+}
+
+// A tile mesh whose fragments all come out with alpha 1: one texture set (a second unit could
+// bring an alpha of its own), and lit, or unlit with the current colour's alpha of 1 (the tile
+// material gives it) or vertex colours that are all wholly opaque.
+bool TileMeshIsOpaque(PartTriMesh* a_pMesh, bool a_bLit)
+{
+    const MdlNodeTriMesh* l_pNode = a_pMesh->GetTriMeshNode();
+    if (l_pNode == nullptr || l_pNode->m_nTextureSetCount > 1 || !(a_pMesh->m_fAlpha >= 1.0f) ||
+        !MaterialIsOpaque(a_pMesh->m_pMaterial)) {
+        return false;
+    }
+    const bool l_bColourArray = a_pMesh->m_nHasVertexColors == 1 && a_pMesh->m_nVertexColors != kNoRequest &&
+                                GetLightRestriction() == nullptr;
+    if (a_bLit || !l_bColourArray) {
+        return true;
+    }
+    const int64_t l_nBytes = int64_t{l_pNode->m_nVertexCount} * 4;
+    if (l_nBytes <= 0 || RequestPool().GetSize(a_pMesh->m_nVertexColors) < l_nBytes) {
+        return false;
+    }
+    const auto* l_pColours = static_cast<const uint8_t*>(RequestPool().GetData(a_pMesh->m_nVertexColors));
+    for (int64_t i = 3; i < l_nBytes; i += 4) {
+        if (l_pColours[i] != 255) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Within each run of opaque objects of one kind (characters or not) the pass draws them by their
@@ -566,14 +611,14 @@ void Scene::DrawStaticPass()
 void Scene::DrawStaticMeshes()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
-    scenerender_cpp::BlendSwitch l_blend(scenerender_cpp::LightingIsOn());
+    const bool l_bLit = scenerender_cpp::LightingIsOn();
+    scenerender_cpp::BlendSwitch l_blend(true);
     scenerender_cpp::VisitBuckets(GetStaticMeshBuckets(), [&](const List<PartTriMesh*>& a_bucket) {
         // The bucket blends as its first mesh's material says.
         const bool l_bOpaqueBucket = scenerender_cpp::MaterialIsOpaque(a_bucket[0]->m_pMaterial);
         for (int32_t i = 0; i < a_bucket.Num(); ++i) {
             PartTriMesh* l_pMesh = a_bucket[i];
-            l_blend.Set(l_bOpaqueBucket && l_pMesh->m_fAlpha >= 1.0f &&
-                        scenerender_cpp::MaterialIsOpaque(l_pMesh->m_pMaterial));
+            l_blend.Set(l_bOpaqueBucket && scenerender_cpp::TileMeshIsOpaque(l_pMesh, l_bLit));
             l_pMesh->ApplyTileMaterial();
             const float l_fReveal = l_pMesh->m_pTileData != nullptr ? l_pMesh->m_pTileData->m_fFadeValue : 1.0f;
             if (l_fReveal >= 1.0f) {
@@ -735,7 +780,7 @@ void Scene::DrawVisibleObjects()
     for (int32_t i = 0; i < r_visible.Num(); ++i) {
         Gob* l_pObject = r_visible[i];
         if (!l_bEffects && scenerender_cpp::ClassOf(l_pObject) == Model::kClassEffect) {
-            r_gl.glDisable(GL_ALPHA_TEST);
+            l_blend.SetPassAlphaTest(false);
             l_bEffects = true;
         }
         const size_t l_nLook = static_cast<size_t>(i);

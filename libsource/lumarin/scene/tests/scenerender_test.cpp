@@ -192,19 +192,27 @@ TEST_F(SceneRenderTest, OpaqueObjectsDrawByTextureBetweenTheBlendedOnesThatKeepT
     for (size_t i = 0; i < l_expected.size(); ++i) {
         EXPECT_EQ(r_sorted[static_cast<int32_t>(i)], l_objects[static_cast<size_t>(l_expected[i])]) << i;
     }
-    // Lit opaque objects draw without blending (their source alpha is 1: the same pixels), the
-    // others with it, and blending is on again after the pass.
+    // Lit opaque objects draw without blending and alpha test (their source alpha is 1: the same
+    // pixels), the others with both, which are on again after the pass.
     std::string l_sBlending;
+    std::string l_sAlphaTest;
     bool l_bBlending = true;
+    bool l_bAlphaTest = true;
     for (const GLCall& r_call : l_recorder.Calls()) {
-        if ((r_call.m_sName == "glEnable" || r_call.m_sName == "glDisable") && r_call.m_args[0] == GL_BLEND) {
+        const bool l_bSwitch = r_call.m_sName == "glEnable" || r_call.m_sName == "glDisable";
+        if (l_bSwitch && r_call.m_args[0] == GL_BLEND) {
             l_bBlending = r_call.m_sName == "glEnable";
+        } else if (l_bSwitch && r_call.m_args[0] == GL_ALPHA_TEST) {
+            l_bAlphaTest = r_call.m_sName == "glEnable";
         } else if (r_call.m_sName == "glDrawElements" || r_call.m_sName == "glDrawArrays") {
             l_sBlending += l_bBlending ? "B" : "-";
+            l_sAlphaTest += l_bAlphaTest ? "A" : "-";
         }
     }
     EXPECT_EQ(l_sBlending, "-----BB-B");
+    EXPECT_EQ(l_sAlphaTest, "-----AA-A");
     EXPECT_TRUE(l_bBlending);
+    EXPECT_TRUE(l_bAlphaTest);
     GetVisibleObjects().SetEmpty();
 }
 
