@@ -110,10 +110,11 @@ int DrawRecordArrays(int a_nKind, RequestHandle a_nVertices, int32_t a_nCount, c
     if (l_pData == nullptr) {
         return 0;
     }
+    // Client pointers, so no GL buffer may be bound to the arrays: unbound before the state is
+    // pushed, so that popping it leaves the binding as the static arrays believe it (none).
+    EndStaticArrays();
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     l_gl.glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    // Client pointers, so no GL buffer may be bound to the arrays.
-    EndStaticArrays();
     if (HasMultitexture() && l_gl.glClientActiveTextureARB != nullptr) {
         l_gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
     }
