@@ -32,7 +32,8 @@
 // (processor time of the program's thread a frame: the rasterizer's setup and binning run there too), "client_drawn_pixels" and
 // "minimal_drawn_pixels" (pixels of one frame of each that are not the clear colour). When the
 // drawn pixels differ by more than 2 % the two loops do not draw the same view: the run is marked
-// with the error and the program ends with status 1. The rasterizer runs on threads of its own, so
+// with the error and the program ends with status 1. CLIENTFRAME_BENCH_CALLS=1 in the environment
+// lists the GL calls of one client frame by function on the error stream. The rasterizer runs on threads of its own, so
 // the figures move with the load of the machine: compare ratios of one run. The client lives until
 // the program ends: a game client is started once in a process.
 #include <benchmark/benchmark.h>
