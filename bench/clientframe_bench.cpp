@@ -32,7 +32,8 @@
 // (processor time of the program's thread a frame: the rasterizer's setup and binning run there too), "client_drawn_pixels" and
 // "minimal_drawn_pixels" (pixels of one frame of each that are not the clear colour). When the
 // drawn pixels differ by more than 2 % the two loops do not draw the same view: the run is marked
-// with the error and the program ends with status 1. The rasterizer runs on threads of its own, so
+// with the error and the program ends with status 1. CLIENTFRAME_BENCH_CALLS=1 in the environment
+// lists the GL calls of one client frame by function on the error stream. The rasterizer runs on threads of its own, so
 // the figures move with the load of the machine: compare ratios of one run. The client lives until
 // the program ends: a game client is started once in a process.
 #include <benchmark/benchmark.h>
@@ -864,6 +865,24 @@ DemoClient& Client()
     return *s_pClient;
 }
 
+// CLIENTFRAME_BENCH_CALLS=1 in the environment: the client frame's GL calls by function, most
+// first, on the error stream (a_before holds each function's count before the frame).
+void PrintCallsByEntry(int64_t a_nWalkers, const std::vector<unsigned long long>& a_before)
+{
+    std::vector<std::pair<unsigned long long, int>> l_counts;
+    for (int i = 0; i < qdv::gl::kEntryCount; ++i) {
+        const unsigned long long l_nCalls = qdv::gl::CountedCallsOf(i) - a_before[i];
+        if (l_nCalls > 0) {
+            l_counts.emplace_back(l_nCalls, i);
+        }
+    }
+    std::sort(l_counts.rbegin(), l_counts.rend());
+    std::fprintf(stderr, "GL calls of one client frame, %lld creatures:\n", static_cast<long long>(a_nWalkers));
+    for (const auto& [l_nCalls, l_nEntry] : l_counts) {
+        std::fprintf(stderr, "  %8llu %s\n", l_nCalls, qdv::gl::EntryName(l_nEntry));
+    }
+}
+
 void BM_ClientFrame(benchmark::State& a_state)
 {
     DemoClient& r_client = Client();
@@ -908,9 +927,16 @@ void BM_ClientFrame(benchmark::State& a_state)
     // One frame of each, untimed, with their GL calls counted, for the pictures and the pixels.
     qdv::gl::CountCalls(true);
     const unsigned long long l_nBeforeClient = qdv::gl::CountedCalls();
+    std::vector<unsigned long long> l_byEntry(qdv::gl::kEntryCount);
+    for (int i = 0; i < qdv::gl::kEntryCount; ++i) {
+        l_byEntry[i] = qdv::gl::CountedCallsOf(i);
+    }
     r_client.ClientFrame();
     const unsigned long long l_nClientCalls = qdv::gl::CountedCalls() - l_nBeforeClient;
     qdv::gl::CountCalls(false);
+    if (std::getenv("CLIENTFRAME_BENCH_CALLS") != nullptr) {
+        PrintCallsByEntry(static_cast<int64_t>(l_nWalkers), l_byEntry);
+    }
     const int64_t l_nClientPixels = r_client.DrawnPixels(("client_" + std::to_string(l_nWalkers)).c_str());
     qdv::gl::CountCalls(true);
     const unsigned long long l_nBeforeMinimal = qdv::gl::CountedCalls();

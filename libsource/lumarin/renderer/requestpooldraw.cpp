@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lumarin/glcaps.h"
+#include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
 #include "math3d/plane.h"
 #include "platform/gldispatch.h"
@@ -92,6 +93,42 @@ int DrawRecords(int a_nKind, RequestHandle a_nVertices, int32_t a_nFirst, int32_
         l_gl.glVertex3f(FloatAt(l_pPosition), FloatAt(l_pPosition + 4), FloatAt(l_pPosition + 8));
     }
     l_gl.glEnd();
+    return 1;
+}
+
+// 24-byte records drawn from client arrays in one call: a text's glyphs (six vertices each) cost
+// a dozen GL calls instead of three a vertex. The client array state is put back as it was, and the
+// current colour is left as drawing the records in immediate mode leaves it.
+int DrawRecordArrays(int a_nKind, RequestHandle a_nVertices, int32_t a_nCount, const char* a_pOperation)
+{
+    GLenum l_nPrimitive = 0;
+    if (!Primitive(a_nKind, a_pOperation, l_nPrimitive) || a_nCount <= 0) {
+        return 0;
+    }
+    constexpr int64_t kStride = 24;
+    const uint8_t* l_pData = Span(a_nVertices, int64_t{a_nCount} * kStride, a_pOperation);
+    if (l_pData == nullptr) {
+        return 0;
+    }
+    // Client pointers, so no GL buffer may be bound to the arrays: unbound before the state is
+    // pushed, so that popping it leaves the binding as the static arrays believe it (none).
+    EndStaticArrays();
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    l_gl.glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (HasMultitexture() && l_gl.glClientActiveTextureARB != nullptr) {
+        l_gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+    l_gl.glDisableClientState(GL_NORMAL_ARRAY);
+    l_gl.glEnableClientState(GL_COLOR_ARRAY);
+    l_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    l_gl.glEnableClientState(GL_VERTEX_ARRAY);
+    l_gl.glTexCoordPointer(2, GL_FLOAT, kStride, l_pData);
+    l_gl.glColorPointer(4, GL_UNSIGNED_BYTE, kStride, l_pData + 8);
+    l_gl.glVertexPointer(3, GL_FLOAT, kStride, l_pData + 12);
+    l_gl.glDrawArrays(l_nPrimitive, 0, a_nCount);
+    l_gl.glPopClientAttrib();
+    const uint8_t* l_pLast = l_pData + int64_t{a_nCount - 1} * kStride + 8;
+    l_gl.glColor4ub(l_pLast[0], l_pLast[1], l_pLast[2], l_pLast[3]);
     return 1;
 }
 
@@ -186,7 +223,11 @@ int DrawMarkerStar(float a_fScale, const Vector& a_vPosition, const Vector& a_vC
 
 int DrawColoredVertices(int a_nKind, RequestHandle a_nVertices, int32_t a_nCount)
 {
-    return rpd::DrawRecords(a_nKind, a_nVertices, 0, a_nCount, true, "DrawColoredVertices", true);
+    // Vertices from client memory outside the vertex array range may not be drawn while it is on.
+    if (VertexMemory().IsVertexArrayRangeActive()) {
+        return rpd::DrawRecords(a_nKind, a_nVertices, 0, a_nCount, true, "DrawColoredVertices", true);
+    }
+    return rpd::DrawRecordArrays(a_nKind, a_nVertices, a_nCount, "DrawColoredVertices");
 }
 
 int DrawColoredQuads(RequestHandle a_nVertices, int32_t a_nCount)

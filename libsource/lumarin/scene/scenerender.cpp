@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "lumarin/camera.h"
 #include "lumarin/engineclock.h"
@@ -9,12 +11,15 @@
 #include "lumarin/lightmanager.h"
 #include "lumarin/material.h"
 #include "lumarin/maxtree.h"
+#include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
+#include "lumarin/requestpool.h"
 #include "lumarin/parttrigger.h"
 #include "lumarin/scene.h"
 #include "lumarin/scenelighting.h"
 #include "lumarin/shadow.h"
 #include "lumarin/texturebudget.h"
+#include "lumarin/texture.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
@@ -98,6 +103,226 @@ void VisitBuckets(const TextureBuckets& a_buckets, Draw a_draw)
             l_pMaterial->Bind();
         }
         a_draw(*l_pUntextured);
+    }
+}
+
+struct ObjectLook;
+std::vector<ObjectLook>& LookScratch();
+std::vector<std::pair<int32_t, Gob*>>& RunScratch();
+
+// How an object's meshes draw, for the object pass's order: whether every pixel it draws covers
+// what lies behind it whole (so its place in the pass changes no pixel), and the GL texture name
+// of its first mesh.
+struct ObjectLook {
+    Gob* m_pObject = nullptr;
+    bool m_bOpaque = true;
+    int32_t m_nTexture = 0;
+    bool m_bTextureKnown = false;
+};
+
+// A material draws opaquely when it writes its texels as they are and every texel of its texture
+// is wholly opaque (alpha mean 1), with no pass of its own over the base.
+bool MaterialIsOpaque(Material* a_pMaterial)
+{
+    if (a_pMaterial == nullptr) {
+        return false;
+    }
+    const bool l_bStandard = a_pMaterial->m_nBlendSource == Material::kBlendSourceAlpha &&
+                             a_pMaterial->m_nBlendDestination == Material::kBlendOneMinusSourceAlpha;
+    const bool l_bReplace =
+        a_pMaterial->m_nBlendSource == Material::kBlendOne && a_pMaterial->m_nBlendDestination == Material::kBlendZero;
+    if ((!l_bStandard && !l_bReplace) || a_pMaterial->HasBumpMap() || a_pMaterial->HasEnvironmentMap() ||
+        a_pMaterial->HasEnvironmentCube()) {
+        return false;
+    }
+    CLumTexture* l_pDiffuse = a_pMaterial->GetSlot(Material::kDiffuse);
+    if (l_pDiffuse == nullptr || IsEmptyTexture(l_pDiffuse)) {
+        return true;
+    }
+    CLumTextureBasic* l_pBasic = l_pDiffuse->Basic();
+    return l_pBasic != nullptr && l_pBasic->m_fAlphaMean == 1.0f;
+}
+
+void LookAtParts(Part* a_pPart, ObjectLook& r_look)
+{
+    if (a_pPart == nullptr || !r_look.m_bOpaque) {
+        return;
+    }
+    // Parts that draw something other than a mesh are left where they are.
+    if (a_pPart->AsAABB() != nullptr || a_pPart->AsShadow() != nullptr || a_pPart->AsBeam() != nullptr ||
+        a_pPart->AsTriggerPart() != nullptr) {
+        r_look.m_bOpaque = false;
+        return;
+    }
+    if (PartTriMesh* l_pMesh = a_pPart->AsTriMesh()) {
+        if (!(l_pMesh->m_fAlpha >= 1.0f) || !MaterialIsOpaque(l_pMesh->m_pMaterial)) {
+            r_look.m_bOpaque = false;
+            return;
+        }
+        if (!r_look.m_bTextureKnown) {
+            r_look.m_nTexture = l_pMesh->m_pMaterial->GetGLName();
+            r_look.m_bTextureKnown = true;
+        }
+    }
+    for (int32_t i = 0; i < a_pPart->GetChildren().Num(); ++i) {
+        LookAtParts(a_pPart->GetChildren()[i], r_look);
+    }
+}
+
+ObjectLook LookOf(Gob* a_pObject)
+{
+    ObjectLook l_look;
+    l_look.m_pObject = a_pObject;
+    const uint8_t l_nClass = ClassOf(a_pObject);
+    // Effects draw without the alpha test and doors fade: they keep their order.
+    if (l_nClass == Model::kClassEffect || l_nClass == Model::kClassDoor ||
+        (a_pObject->m_nColorShiftSet != 0 && !(a_pObject->m_aColorShift[3] >= 1.0f)) ||
+        a_pObject->m_environmentMap.Get() != nullptr ||
+        (a_pObject->m_nSharesOneMaterial != 0 && !MaterialIsOpaque(a_pObject->m_pSharedMaterial))) {
+        l_look.m_bOpaque = false;
+        return l_look;
+    }
+    LookAtParts(a_pObject->m_pRoot, l_look);
+    return l_look;
+}
+
+// Kept from frame to frame, so the pass allocates nothing once they have grown.
+std::vector<ObjectLook>& LookScratch()
+{
+    static std::vector<ObjectLook> s_looks;
+    return s_looks;
+}
+
+std::vector<std::pair<int32_t, Gob*>>& RunScratch()
+{
+    static std::vector<std::pair<int32_t, Gob*>> s_run;
+    return s_run;
+}
+
+// Blending of a pixel whose source alpha is exactly 1 writes the source as it is, and the alpha
+// test passes it, so a mesh that is wholly opaque and lit (its alpha the material's, 1) draws the
+// same pixels with both off: the rasterizer need not read what lies behind, and may test depth
+// before it shades. Switches only where the wish changes; Finish leaves blending on and the alpha
+// test as the pass has it.
+class BlendSwitch {
+public:
+    explicit BlendSwitch(bool a_bMayDrawOpaque) : m_bMayDrawOpaque(a_bMayDrawOpaque) {}
+    void Set(bool a_bOpaque)
+    {
+        const bool l_bOpaque = a_bOpaque && m_bMayDrawOpaque;
+        Switch(GL_BLEND, m_bBlending, !l_bOpaque);
+        Switch(GL_ALPHA_TEST, m_bAlphaTest, !l_bOpaque && m_bPassAlphaTest);
+    }
+    // The pass's own alpha test from here on (effects draw without it).
+    void SetPassAlphaTest(bool a_bOn)
+    {
+        m_bPassAlphaTest = a_bOn;
+        Switch(GL_ALPHA_TEST, m_bAlphaTest, a_bOn);
+    }
+    void Finish()
+    {
+        Switch(GL_BLEND, m_bBlending, true);
+        Switch(GL_ALPHA_TEST, m_bAlphaTest, m_bPassAlphaTest);
+    }
+
+private:
+    static void Switch(GLenum a_nCapability, bool& r_bState, bool a_bOn)
+    {
+        if (a_bOn == r_bState) {
+            return;
+        }
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        if (a_bOn) {
+            r_gl.glEnable(a_nCapability);
+        } else {
+            r_gl.glDisable(a_nCapability);
+        }
+        r_bState = a_bOn;
+    }
+
+    bool m_bMayDrawOpaque;
+    // Both are on when a pass begins.
+    bool m_bBlending = true;
+    bool m_bAlphaTest = true;
+    bool m_bPassAlphaTest = true;
+};
+
+// Lit drawing takes its alpha from the material; unlit drawing from the current colour or the
+// vertex colours.
+bool LightingIsOn()
+{
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    return r_gl.glIsEnabled != nullptr && r_gl.glIsEnabled(GL_LIGHTING) == GL_TRUE;
+}
+
+// A tile mesh whose fragments all come out with alpha 1: one texture set (a second unit could
+// bring an alpha of its own), and lit, or unlit with the current colour's alpha of 1 (the tile
+// material gives it) or vertex colours that are all wholly opaque.
+bool TileMeshIsOpaque(PartTriMesh* a_pMesh, bool a_bLit)
+{
+    const MdlNodeTriMesh* l_pNode = a_pMesh->GetTriMeshNode();
+    if (l_pNode == nullptr || l_pNode->m_nTextureSetCount > 1 || !(a_pMesh->m_fAlpha >= 1.0f) ||
+        !MaterialIsOpaque(a_pMesh->m_pMaterial)) {
+        return false;
+    }
+    const bool l_bColourArray = a_pMesh->m_nHasVertexColors == 1 && a_pMesh->m_nVertexColors != kNoRequest &&
+                                GetLightRestriction() == nullptr;
+    if (a_bLit || !l_bColourArray) {
+        return true;
+    }
+    const int64_t l_nBytes = int64_t{l_pNode->m_nVertexCount} * 4;
+    if (l_nBytes <= 0 || RequestPool().GetSize(a_pMesh->m_nVertexColors) < l_nBytes) {
+        return false;
+    }
+    const auto* l_pColours = static_cast<const uint8_t*>(RequestPool().GetData(a_pMesh->m_nVertexColors));
+    for (int64_t i = 3; i < l_nBytes; i += 4) {
+        if (l_pColours[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Within each run of opaque objects of one kind (characters or not) the pass draws them by their
+// texture, so that objects of one model follow one another and the driver keeps its texture
+// state; a run ends at every object that blends, which keeps its place among its neighbours.
+// Afterwards LookScratch holds each object's look at the object's place.
+void SortOpaqueRunsByTexture(List<Gob*>& r_objects)
+{
+    const int32_t n = r_objects.Num();
+    std::vector<ObjectLook>& r_looks = LookScratch();
+    r_looks.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        r_looks[static_cast<size_t>(i)] = LookOf(r_objects[i]);
+    }
+    std::vector<std::pair<int32_t, Gob*>>& r_run = RunScratch();
+    int32_t l_nStart = 0;
+    while (l_nStart < n) {
+        if (!r_looks[static_cast<size_t>(l_nStart)].m_bOpaque) {
+            ++l_nStart;
+            continue;
+        }
+        const bool l_bCharacter = IsCharacter(r_objects[l_nStart]);
+        int32_t l_nEnd = l_nStart + 1;
+        while (l_nEnd < n && r_looks[static_cast<size_t>(l_nEnd)].m_bOpaque &&
+               IsCharacter(r_objects[l_nEnd]) == l_bCharacter) {
+            ++l_nEnd;
+        }
+        if (l_nEnd - l_nStart > 1) {
+            r_run.clear();
+            for (int32_t i = l_nStart; i < l_nEnd; ++i) {
+                r_run.emplace_back(r_looks[static_cast<size_t>(i)].m_nTexture, r_objects[i]);
+            }
+            // Stable: objects of one texture keep their distance order.
+            std::stable_sort(r_run.begin(), r_run.end(),
+                             [](const auto& a_a, const auto& a_b) { return a_a.first < a_b.first; });
+            // Every look of the run is opaque: each now names the object at its place.
+            for (int32_t i = l_nStart; i < l_nEnd; ++i) {
+                r_objects[i] = r_run[static_cast<size_t>(i - l_nStart)].second;
+                r_looks[static_cast<size_t>(i)].m_pObject = r_objects[i];
+            }
+        }
+        l_nStart = l_nEnd;
     }
 }
 
@@ -386,9 +611,14 @@ void Scene::DrawStaticPass()
 void Scene::DrawStaticMeshes()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    const bool l_bLit = scenerender_cpp::LightingIsOn();
+    scenerender_cpp::BlendSwitch l_blend(true);
     scenerender_cpp::VisitBuckets(GetStaticMeshBuckets(), [&](const List<PartTriMesh*>& a_bucket) {
+        // The bucket blends as its first mesh's material says.
+        const bool l_bOpaqueBucket = scenerender_cpp::MaterialIsOpaque(a_bucket[0]->m_pMaterial);
         for (int32_t i = 0; i < a_bucket.Num(); ++i) {
             PartTriMesh* l_pMesh = a_bucket[i];
+            l_blend.Set(l_bOpaqueBucket && scenerender_cpp::TileMeshIsOpaque(l_pMesh, l_bLit));
             l_pMesh->ApplyTileMaterial();
             const float l_fReveal = l_pMesh->m_pTileData != nullptr ? l_pMesh->m_pTileData->m_fFadeValue : 1.0f;
             if (l_fReveal >= 1.0f) {
@@ -424,6 +654,7 @@ void Scene::DrawStaticMeshes()
             SetCurrentFog(l_fog);
         }
     });
+    l_blend.Finish();
     r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     for (int32_t i = 0; i < m_visibleTiles.Num(); ++i) {
         scenerender_cpp::SettleTileFade(m_visibleTiles[i]);
@@ -541,16 +772,22 @@ void Scene::DrawVisibleObjects()
         // Stable, so objects that tie keep the order in which the walk found them.
         std::stable_sort(r_visible.Data(), r_visible.Data() + r_visible.Num(), SceneObjectDrawsBefore);
     }
+    scenerender_cpp::SortOpaqueRunsByTexture(r_visible);
     bool l_bEffects = false;
-    // An object may die while drawing and leave the list.
+    const std::vector<scenerender_cpp::ObjectLook>& r_looks = scenerender_cpp::LookScratch();
+    scenerender_cpp::BlendSwitch l_blend(scenerender_cpp::LightingIsOn());
+    // An object may die while drawing and leave the list: a look counts only for its own object.
     for (int32_t i = 0; i < r_visible.Num(); ++i) {
         Gob* l_pObject = r_visible[i];
         if (!l_bEffects && scenerender_cpp::ClassOf(l_pObject) == Model::kClassEffect) {
-            r_gl.glDisable(GL_ALPHA_TEST);
+            l_blend.SetPassAlphaTest(false);
             l_bEffects = true;
         }
+        const size_t l_nLook = static_cast<size_t>(i);
+        l_blend.Set(l_nLook < r_looks.size() && r_looks[l_nLook].m_pObject == l_pObject && r_looks[l_nLook].m_bOpaque);
         l_pObject->Render(0);
     }
+    l_blend.Finish();
     r_gl.glEnable(GL_ALPHA_TEST);
     if (m_nFogEnabled != 0) {
         r_gl.glEnable(GL_FOG);

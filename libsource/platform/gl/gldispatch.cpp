@@ -28,29 +28,31 @@ void StoreEntry(F& r_slot, void* a_pAddress, int& r_nFound)
 // The counting table: each slot counts, then calls the driver's entry as it is at the time.
 Dispatch g_counting;
 unsigned long long g_nCountedCalls = 0;
+unsigned long long g_aCountedByEntry[kEntryCount] = {};
 
-template <auto MEMBER, class F>
+template <int ENTRY, auto MEMBER, class F>
 struct CountedEntry;
 
-template <auto MEMBER, class R, class... A>
-struct CountedEntry<MEMBER, R (*)(A...)> {
+template <int ENTRY, auto MEMBER, class R, class... A>
+struct CountedEntry<ENTRY, MEMBER, R (*)(A...)> {
     static R Call(A... a_args)
     {
         ++g_nCountedCalls;
+        ++g_aCountedByEntry[ENTRY];
         return (g_driver.*MEMBER)(a_args...);
     }
 };
 
-template <auto MEMBER, class F>
+template <int ENTRY, auto MEMBER, class F>
 void FillCountedEntry(F& r_slot)
 {
-    r_slot = (g_driver.*MEMBER) != nullptr ? &CountedEntry<MEMBER, F>::Call : nullptr;
+    r_slot = (g_driver.*MEMBER) != nullptr ? &CountedEntry<ENTRY, MEMBER, F>::Call : nullptr;
 }
 
 void FillCountingTable()
 {
-#define QDV_GL_CORE_COUNT(name) FillCountedEntry<&Dispatch::name>(g_counting.name);
-#define QDV_GL_EXT_COUNT(name, type) FillCountedEntry<&Dispatch::name>(g_counting.name);
+#define QDV_GL_CORE_COUNT(name) FillCountedEntry<kEntry_##name, &Dispatch::name>(g_counting.name);
+#define QDV_GL_EXT_COUNT(name, type) FillCountedEntry<kEntry_##name, &Dispatch::name>(g_counting.name);
     QDV_GL_ENTRIES(QDV_GL_CORE_COUNT, QDV_GL_EXT_COUNT)
 #undef QDV_GL_CORE_COUNT
 #undef QDV_GL_EXT_COUNT
@@ -115,6 +117,11 @@ void CountCalls(bool a_bOn)
 unsigned long long CountedCalls()
 {
     return g_nCountedCalls;
+}
+
+unsigned long long CountedCallsOf(int a_nEntry)
+{
+    return a_nEntry >= 0 && a_nEntry < kEntryCount ? g_aCountedByEntry[a_nEntry] : 0;
 }
 
 int ReloadDriverEntries()

@@ -21,8 +21,9 @@ int DrawFaceList(const List<MaxFace>& a_faces, RequestHandle a_nPositions, Reque
 // viewer at a_vPosition.
 int DrawMarkerStar(float a_fScale, const Vector& a_vPosition, const Vector& a_vColour, float a_fSize,
                    int a_bFacing);
-// 24-byte records: texture u, v, four colour bytes, position. DrawColoredVertices gives the colour
-// only where it changes from the record before (the current colour holds in between).
+// 24-byte records: texture u, v, four colour bytes, position. DrawColoredVertices draws them from
+// client arrays in one call (vertex by vertex while the vertex array range is on) and leaves the
+// current colour as the last record's.
 int DrawColoredVertices(int a_nKind, RequestHandle a_nVertices, int32_t a_nCount);
 int DrawColoredQuads(RequestHandle a_nVertices, int32_t a_nCount);
 // 16-byte records: position, four colour bytes.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -126,7 +127,7 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
     Put16(l_plain, 1.0f, 2.0f, 3.0f, {10, 20, 30, 40});
     Put16(l_plain, -1.0f, -2.0f, -3.5f, {50, 60, 70, 80});
     const RequestHandle l_nPlain = Request(l_plain);
-    // A text's glyphs share their colour: it is given again only where it changes.
+    // A text's glyphs share their colour.
     std::vector<uint8_t> l_shared;
     Put24(l_shared, 0.0f, 0.0f, {9, 9, 9, 255}, 1.0f, 0.0f, 0.0f);
     Put24(l_shared, 1.0f, 0.0f, {9, 9, 9, 255}, 2.0f, 0.0f, 0.0f);
@@ -140,13 +141,17 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
         const char* m_pWhat;
         std::function<int()> m_draw;
         std::string m_sCalls;
+        // Drawn from client arrays in one call, the current colour left as the last record's.
+        bool m_bArrays = false;
     };
     const Case l_cases[] = {
         {"coloured vertices as triangles", [&] { return DrawColoredVertices(kPrimTriangles, l_nTextured, 2); },
-         "glBegin(4)\n" + l_sTextured + "glEnd()\n"},
+         "glBegin(4)\n" + l_sTextured + "glEnd()\n", true},
         {"coloured vertices sharing a colour", [&] { return DrawColoredVertices(kPrimTriangles, l_nShared, 3); },
-         "glBegin(4)\nglColor4ub(9, 9, 9, 255)\nglTexCoord2f(0, 0)\nglVertex3f(1, 0, 0)\nglTexCoord2f(1, 0)\n"
-         "glVertex3f(2, 0, 0)\nglColor4ub(9, 9, 9, 128)\nglTexCoord2f(1, 1)\nglVertex3f(3, 0, 0)\nglEnd()\n"},
+         "glBegin(4)\nglColor4ub(9, 9, 9, 255)\nglTexCoord2f(0, 0)\nglVertex3f(1, 0, 0)\nglColor4ub(9, 9, 9, 255)\n"
+         "glTexCoord2f(1, 0)\nglVertex3f(2, 0, 0)\nglColor4ub(9, 9, 9, 128)\nglTexCoord2f(1, 1)\n"
+         "glVertex3f(3, 0, 0)\nglEnd()\n",
+         true},
         {"coloured quads", [&] { return DrawColoredQuads(l_nTextured, 2); },
          "glBegin(7)\n" + l_sTextured + "glEnd()\n"},
         {"coloured points as a line loop", [&] { return DrawColoredPoints(kPrimLineLoop, l_nPlain, 2); },
@@ -157,7 +162,21 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
     for (const Case& l_case : l_cases) {
         qdv::test::GLRecorder l_recorder;
         EXPECT_EQ(l_case.m_draw(), 1) << l_case.m_pWhat;
-        EXPECT_EQ(l_recorder.Text(), l_case.m_sCalls) << l_case.m_pWhat;
+        if (!l_case.m_bArrays) {
+            EXPECT_EQ(l_recorder.Text(), l_case.m_sCalls) << l_case.m_pWhat;
+            continue;
+        }
+        std::string l_sDrawn;
+        for (const qdv::test::GLCall& l_call : l_recorder.Calls()) {
+            if (l_call.m_bExpanded) {
+                l_sDrawn += l_call.m_sText + "\n";
+            }
+        }
+        EXPECT_EQ(l_sDrawn, l_case.m_sCalls) << l_case.m_pWhat;
+        EXPECT_EQ(l_recorder.CallsOf("glDrawArrays").size(), 1u) << l_case.m_pWhat;
+        ASSERT_FALSE(l_recorder.Calls().empty());
+        EXPECT_EQ(l_recorder.Calls().back().m_sName, "glColor4ub") << l_case.m_pWhat;
+        EXPECT_EQ(l_recorder.CallsOf("glPushClientAttrib").size(), l_recorder.CallsOf("glPopClientAttrib").size());
     }
     EXPECT_EQ(Log(), "");
 }
@@ -355,6 +374,52 @@ TEST_F(RequestPoolDrawTest, IndexedDrawingOnTheSoftwareRasterizerLightsOnlyTheTr
             EXPECT_EQ(l_bLit, x >= 8) << "pixel " << x << ", " << y;
         }
     }
+}
+
+TEST_F(RequestPoolDrawTest, ColouredVerticesDrawFromArraysAndLeaveTheArraysAndTheirBufferAsTheyWere)
+{
+    qdv::test::OffscreenGL l_gl(16, 16);
+    ASSERT_TRUE(l_gl.IsReady()) << l_gl.Error();
+    ResetStaticArrays(0);
+    qdv::gl::Dispatch& l_dispatch = qdv::gl::GL();
+    // A mesh left its static positions bound, as meshes do from one array to the next.
+    const RequestHandle l_nMesh = Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    ASSERT_EQ(SetStaticVertexPointer(l_nMesh, 3), 1);
+    GLint l_nBound = 0;
+    l_dispatch.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &l_nBound);
+    ASSERT_NE(l_nBound, 0);
+    // The right half of the view as two triangles, in one colour.
+    std::vector<uint8_t> l_records;
+    for (const auto& r_corner : {std::pair<float, float>{0, -1}, {1, -1}, {0, 1}, {0, 1}, {1, -1}, {1, 1}}) {
+        Put24(l_records, 0.0f, 0.0f, {255, 128, 0, 255}, r_corner.first, r_corner.second, 0.0f);
+    }
+    const RequestHandle l_nRecords = Request(l_records);
+    l_dispatch.glViewport(0, 0, 16, 16);
+    l_dispatch.glClearColor(0, 0, 0, 1);
+    l_dispatch.glClear(GL_COLOR_BUFFER_BIT);
+    l_dispatch.glEnableClientState(GL_NORMAL_ARRAY);
+    EXPECT_EQ(DrawColoredVertices(kPrimTriangles, l_nRecords, 6), 1);
+    l_dispatch.glFinish();
+
+    const std::vector<uint8_t> l_pixels = l_gl.ReadPixels();
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint8_t* l_pPixel = &l_pixels[static_cast<size_t>(y * 16 + x) * 4];
+            const bool l_bLit = l_pPixel[0] == 255 && l_pPixel[1] == 128 && l_pPixel[2] == 0;
+            EXPECT_EQ(l_bLit, x >= 8) << "pixel " << x << ", " << y;
+        }
+    }
+    // No buffer stays bound (the static arrays know none is), the caller's arrays are as they
+    // were, and the current colour is the last vertex's, as in immediate mode.
+    l_dispatch.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &l_nBound);
+    EXPECT_EQ(l_nBound, 0);
+    EXPECT_TRUE(l_dispatch.glIsEnabled(GL_NORMAL_ARRAY));
+    EXPECT_FALSE(l_dispatch.glIsEnabled(GL_COLOR_ARRAY));
+    GLfloat l_aColour[4] = {};
+    l_dispatch.glGetFloatv(GL_CURRENT_COLOR, l_aColour);
+    EXPECT_FLOAT_EQ(l_aColour[1], 128.0f / 255.0f);
+    l_dispatch.glDisableClientState(GL_NORMAL_ARRAY);
+    ResetStaticArrays(1);
 }
 
 TEST_F(RequestPoolDrawTest, AFacingMarkerStarStandsInTheScreenPlaneAtItsPosition)

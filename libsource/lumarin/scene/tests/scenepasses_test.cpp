@@ -16,6 +16,9 @@
 #include "lumarin/grass.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/nodedata.h"
+#include "lumarin/requestpool.h"
+#include "lumarin/mdlnode.h"
+#include "lumarin/material.h"
 #include "lumarin/parttrigger.h"
 #include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
@@ -319,6 +322,73 @@ TEST_F(ScenePassesTest, ATileRevealedHalfwayDrawsInItsOwnFogAndTheScenesFogRetur
     }
     EXPECT_TRUE(l_bDoubled);
     EXPECT_FLOAT_EQ(GetCurrentFog().m_fEnd, 40.0f);
+}
+
+// An unlit tile mesh draws with blending and the alpha test off only where every fragment comes
+// out with alpha 1: each case is drawn alone and says whether it blended.
+TEST_F(ScenePassesTest, OpaqueUnlitTilesDrawWithoutBlendingOrAlphaTest)
+{
+    struct Case {
+        const char* m_pWhat;
+        uint8_t m_nLastAlpha;  // the third vertex colour's alpha
+        bool m_bColours;
+        int16_t m_nTextureSets;
+        float m_fAlpha;
+        bool m_bBlends;
+    };
+    const Case l_cases[] = {
+        {"opaque vertex colours", 255, true, 1, 1.0f, false},
+        {"one vertex colour below opaque", 254, true, 1, 1.0f, true},
+        {"no vertex colours: the material's current colour", 0, false, 1, 1.0f, false},
+        {"a second texture set", 255, true, 2, 1.0f, true},
+        {"a mesh alpha below 1", 255, true, 1, 0.5f, true},
+    };
+    for (const Case& r_case : l_cases) {
+        ClearLists();
+        std::unique_ptr<MdlNodeTriMesh, void (*)(MdlNodeTriMesh*)> l_pNode(new MdlNodeTriMesh("tile"),
+                                                                          [](MdlNodeTriMesh* a_p) { MdlNode::Delete(a_p); });
+        l_pNode->m_nVertexCount = 3;
+        l_pNode->m_nTextureSetCount = r_case.m_nTextureSets;
+        Material l_material;
+        MarkerMesh* l_pMesh = NewMesh(1.0f);
+        l_pMesh->m_pNode = l_pNode.get();
+        l_pMesh->m_pMaterial = &l_material;
+        l_pMesh->m_fAlpha = r_case.m_fAlpha;
+        RequestHandle l_nColours = kNoRequest;
+        if (r_case.m_bColours) {
+            ASSERT_NE(RequestPoolAllocate(1, 12, 0, 0, l_nColours), kNoRequest);
+            auto* l_pBytes = static_cast<uint8_t*>(RequestPoolGetData(l_nColours, 0));
+            for (int i = 0; i < 12; ++i) {
+                l_pBytes[i] = 255;
+            }
+            l_pBytes[11] = r_case.m_nLastAlpha;
+            l_pMesh->m_nHasVertexColors = 1;
+            l_pMesh->m_nVertexColors = l_nColours;
+        }
+        GetStaticMeshBuckets().Add(0, l_pMesh);
+        m_pRecorder->Clear();
+        Scene l_scene;
+        l_scene.DrawStaticMeshes();
+        const int l_nMark = FindCall(*m_pRecorder, Mark(1));
+        ASSERT_GE(l_nMark, 0) << r_case.m_pWhat;
+        const int l_nBlendOff = FindCall(*m_pRecorder, Call("glDisable", GL_BLEND));
+        const int l_nAlphaOff = FindCall(*m_pRecorder, Call("glDisable", GL_ALPHA_TEST));
+        EXPECT_EQ(l_nBlendOff >= 0 && l_nBlendOff < l_nMark, !r_case.m_bBlends) << r_case.m_pWhat;
+        EXPECT_EQ(l_nAlphaOff >= 0 && l_nAlphaOff < l_nMark, !r_case.m_bBlends) << r_case.m_pWhat;
+        if (!r_case.m_bBlends) {
+            // Both come back once the pass is done.
+            EXPECT_GT(FindCall(*m_pRecorder, Call("glEnable", GL_BLEND), l_nMark), l_nMark) << r_case.m_pWhat;
+            EXPECT_GT(FindCall(*m_pRecorder, Call("glEnable", GL_ALPHA_TEST), l_nMark), l_nMark) << r_case.m_pWhat;
+        }
+        ClearLists();
+        l_pMesh->m_pNode = nullptr;
+        l_pMesh->m_pMaterial = nullptr;
+        l_pMesh->m_nHasVertexColors = 0;
+        l_pMesh->m_nVertexColors = kNoRequest;
+        if (l_nColours != kNoRequest) {
+            RequestPoolFreeChecked(l_nColours);
+        }
+    }
 }
 
 // A whole frame through a camera over an 8 x 8 area looking straight down on its middle.

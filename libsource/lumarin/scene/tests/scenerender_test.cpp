@@ -10,10 +10,14 @@
 #include "../../models/tests/gobfixture.h"
 #include "lumarin/camera.h"
 #include "lumarin/gob.h"
+#include "lumarin/material.h"
 #include "lumarin/maxtree.h"
+#include "lumarin/part.h"
+#include "lumarin/texture.h"
 #include "lumarin/scene.h"
 #include "lumarin/vertexarrays.h"
 #include "testsupport/glrecorder.h"
+#include "testsupport/offscreengl.h"
 
 namespace scenerender_test {
 
@@ -126,6 +130,89 @@ TEST_F(SceneRenderTest, SortingManyEqualObjectsKeepsTheirOrderAndRanksTheOthers)
     for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(r_sorted[i + 2], l_plain[i].get()) << i;
     }
+    GetVisibleObjects().SetEmpty();
+}
+
+// The quad's mesh of an object made from a quad model.
+PartTriMesh* QuadOf(Gob* a_pObject)
+{
+    Part* l_pRoot = a_pObject->m_pRoot;
+    for (int32_t i = 0; l_pRoot != nullptr && i < l_pRoot->GetChildren().Num(); ++i) {
+        if (PartTriMesh* l_pMesh = l_pRoot->GetChildren()[i]->AsTriMesh()) {
+            return l_pMesh;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(SceneRenderTest, OpaqueObjectsDrawByTextureBetweenTheBlendedOnesThatKeepTheirPlace)
+{
+    Scene l_scene;
+    struct Look {
+        const char* m_pModel;
+        float m_fDistance;
+        int32_t m_nTexture;
+        float m_fAlphaMean;  // below 1: some texels blend with what lies behind
+    };
+    const Look l_aLooks[] = {{"plainquad", 9, 7, 1.0f},    {"plainquad", 8, 3, 1.0f},   {"plainquad", 7, 7, 1.0f},
+                             {"plainquad", 6, 1, 0.5f},    {"plainquad", 5, 5, 1.0f},   {"plainquad", 4, 2, 1.0f},
+                             {"characterquad", 3, 9, 1.0f}, {"characterquad", 2, 4, 1.0f}, {"doorquad", 1, 0, 1.0f}};
+    std::vector<Gob*> l_objects;
+    for (const Look& r_look : l_aLooks) {
+        Gob* l_pObject = Make(r_look.m_pModel, r_look.m_fDistance);
+        ASSERT_NE(l_pObject, nullptr);
+        PartTriMesh* l_pQuad = QuadOf(l_pObject);
+        ASSERT_NE(l_pQuad, nullptr);
+        ASSERT_NE(l_pQuad->m_pMaterial, nullptr);
+        const std::string l_sName = "look" + std::to_string(l_objects.size());
+        l_pQuad->m_pMaterial->SetTextures(l_sName.c_str(), nullptr, nullptr, nullptr);
+        CLumTextureBasic* l_pBasic = l_pQuad->m_pMaterial->GetSlot(Material::kDiffuse)->Basic();
+        ASSERT_NE(l_pBasic, nullptr);
+        l_pBasic->m_nCurrentGLName = r_look.m_nTexture;
+        l_pBasic->m_fAlphaMean = r_look.m_fAlphaMean;
+        l_objects.push_back(l_pObject);
+    }
+    // The fifth object fades: it keeps its place too.
+    l_objects[4]->m_nColorShiftSet = 1;
+    l_objects[4]->m_aColorShift[3] = 0.5f;
+    for (Gob* l_pObject : l_objects) {
+        GetVisibleObjects().Add(l_pObject);
+    }
+    qdv::test::OffscreenGL l_context(4, 4);
+    ASSERT_TRUE(l_context.IsReady()) << l_context.Error();
+    qdv::gl::GL().glEnable(GL_LIGHTING);
+    qdv::gl::GL().glEnable(GL_BLEND);
+    GLRecorder l_recorder;
+    l_scene.DrawVisibleObjects();
+    // Characters first, each run of opaque objects by texture (ties farther first), the blended
+    // object and the fading one where the distance order put them, the door last.
+    const std::vector<int> l_expected = {7, 6, 1, 0, 2, 3, 4, 5, 8};
+    const List<Gob*>& r_sorted = GetVisibleObjects();
+    ASSERT_EQ(r_sorted.Num(), static_cast<int32_t>(l_expected.size()));
+    for (size_t i = 0; i < l_expected.size(); ++i) {
+        EXPECT_EQ(r_sorted[static_cast<int32_t>(i)], l_objects[static_cast<size_t>(l_expected[i])]) << i;
+    }
+    // Lit opaque objects draw without blending and alpha test (their source alpha is 1: the same
+    // pixels), the others with both, which are on again after the pass.
+    std::string l_sBlending;
+    std::string l_sAlphaTest;
+    bool l_bBlending = true;
+    bool l_bAlphaTest = true;
+    for (const GLCall& r_call : l_recorder.Calls()) {
+        const bool l_bSwitch = r_call.m_sName == "glEnable" || r_call.m_sName == "glDisable";
+        if (l_bSwitch && r_call.m_args[0] == GL_BLEND) {
+            l_bBlending = r_call.m_sName == "glEnable";
+        } else if (l_bSwitch && r_call.m_args[0] == GL_ALPHA_TEST) {
+            l_bAlphaTest = r_call.m_sName == "glEnable";
+        } else if (r_call.m_sName == "glDrawElements" || r_call.m_sName == "glDrawArrays") {
+            l_sBlending += l_bBlending ? "B" : "-";
+            l_sAlphaTest += l_bAlphaTest ? "A" : "-";
+        }
+    }
+    EXPECT_EQ(l_sBlending, "-----BB-B");
+    EXPECT_EQ(l_sAlphaTest, "-----AA-A");
+    EXPECT_TRUE(l_bBlending);
+    EXPECT_TRUE(l_bAlphaTest);
     GetVisibleObjects().SetEmpty();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -146,6 +147,58 @@ TEST(GLRecorder, LogsForwardsAndAnswersFakes)
         EXPECT_EQ(l_recorder.Calls().size(), 6u);
     }
     EXPECT_EQ(&qdv::gl::GL(), &qdv::gl::DriverDispatch());
+}
+
+// Geometry from client arrays reads as the immediate-mode calls that draw it, so tests read a
+// routine's vertices the same way however it draws them. No driver is needed.
+TEST(GLRecorder, ExpandsClientArrayDrawsIntoTheirVertices)
+{
+    struct Record {
+        float m_fU, m_fV;
+        uint8_t m_aColour[4];
+        float m_aPosition[3];
+    };
+    const Record l_aRecords[3] = {{0.5f, 0.25f, {1, 2, 3, 4}, {1, 2, 3}},
+                                  {1.0f, 0.0f, {5, 6, 7, 8}, {4, 5, 6}},
+                                  {0.0f, 1.0f, {9, 9, 9, 255}, {-1, 0, 0.5f}}};
+    const GLushort l_aIndices[2] = {2, 0};
+    qdv::test::GLRecorder l_recorder;
+    qdv::gl::Dispatch& l_d = qdv::gl::GL();
+    l_d.glEnableClientState(GL_VERTEX_ARRAY);
+    l_d.glEnableClientState(GL_COLOR_ARRAY);
+    l_d.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    l_d.glTexCoordPointer(2, GL_FLOAT, sizeof(Record), &l_aRecords[0].m_fU);
+    l_d.glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Record), l_aRecords[0].m_aColour);
+    l_d.glVertexPointer(3, GL_FLOAT, sizeof(Record), l_aRecords[0].m_aPosition);
+    l_recorder.Clear();
+    l_d.glDrawArrays(GL_TRIANGLES, 1, 2);
+    EXPECT_EQ(l_recorder.Text(),
+              "glDrawArrays(4, 1, 2)\nglBegin(4)\n"
+              "glColor4ub(5, 6, 7, 8)\nglTexCoord2f(1, 0)\nglVertex3f(4, 5, 6)\n"
+              "glColor4ub(9, 9, 9, 255)\nglTexCoord2f(0, 1)\nglVertex3f(-1, 0, 0.5)\nglEnd()\n");
+    EXPECT_FALSE(l_recorder.Calls()[0].m_bExpanded);
+    EXPECT_TRUE(l_recorder.Calls()[1].m_bExpanded);
+
+    // Indices pick the records; a switched-off array is not read; a pushed state comes back.
+    l_d.glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    l_d.glDisableClientState(GL_COLOR_ARRAY);
+    l_d.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    l_recorder.Clear();
+    l_d.glDrawElements(GL_LINES, 2, GL_UNSIGNED_SHORT, l_aIndices);
+    EXPECT_EQ(l_recorder.Text(), "glDrawElements(1, 2, 5123, ptr)\nglBegin(1)\nglVertex3f(-1, 0, 0.5)\n"
+                                 "glVertex3f(1, 2, 3)\nglEnd()\n");
+    l_d.glPopClientAttrib();
+    l_recorder.Clear();
+    l_d.glDrawArrays(GL_POINTS, 0, 1);
+    EXPECT_EQ(l_recorder.CallsOf("glColor4ub").size(), 1u);
+
+    // Arrays in a GL buffer hold offsets, not data the recorder could read: the draw stands alone.
+    l_d.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 7);
+    l_d.glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    l_d.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    l_recorder.Clear();
+    l_d.glDrawArrays(GL_TRIANGLES, 0, 3);
+    EXPECT_EQ(l_recorder.Text(), "glDrawArrays(4, 0, 3)\n");
 }
 
 TEST(ListedDisplayModes, TestsSwitchesAndRestoresListedModesOnly)

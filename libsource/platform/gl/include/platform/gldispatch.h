@@ -257,5 +257,7 @@ int ReloadDriverEntries();
 void CountCalls(bool a_bOn);
 // The calls counted since the program started counting.
 unsigned long long CountedCalls();
+// The counted calls of one entry, so that a frame's calls can be told apart by function.
+unsigned long long CountedCallsOf(int a_nEntry);
 
 }  // namespace qdv::gl
