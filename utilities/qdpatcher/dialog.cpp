@@ -152,6 +152,9 @@ void UpdateDialog::CreateControls()
         return l_pLabel;
     };
     m_pVersion = l_label(QRect(216, 416, 120, 14));
+    QFont l_small = font();
+    l_small.setPixelSize(10);
+    m_pVersion->setFont(l_small);
     m_pVersion->SetAutoSize(true);
     m_pTitle = l_label(QRect(22, 236, 540, 20));
     m_pTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -378,10 +381,7 @@ void UpdateDialog::SaveWindowPlacement()
 bool UpdateDialog::LoadSkin(const std::string& a_sNativeFile)
 {
     ReleaseSkin();
-    QImage l_image(QString::fromStdString(a_sNativeFile), "BMP");
-    if (!l_image.isNull()) {
-        m_skin = l_image.convertToFormat(QImage::Format_RGB32);
-    }
+    m_skin = LoadSkinImage(a_sNativeFile);
     update();
     return !m_skin.isNull();
 }

@@ -146,16 +146,10 @@ void ParseWindowPosition(const std::string& a_sText, int& r_nX, int& r_nY)
     r_nY = l_nComma == std::string::npos ? 0 : ReadDecimal(a_sText.substr(l_nComma + 1));
 }
 
-bool TalkTableLanguageOf(const std::string& a_bytes, uint32_t& r_nLanguage)
+QImage LoadSkinImage(const std::string& a_sNativeFile)
 {
-    if (a_bytes.size() < 12) {
-        return false;
-    }
-    r_nLanguage = static_cast<uint32_t>(static_cast<uint8_t>(a_bytes[8])) |
-                  static_cast<uint32_t>(static_cast<uint8_t>(a_bytes[9])) << 8 |
-                  static_cast<uint32_t>(static_cast<uint8_t>(a_bytes[10])) << 16 |
-                  static_cast<uint32_t>(static_cast<uint8_t>(a_bytes[11])) << 24;
-    return true;
+    QImage l_image(QString::fromStdString(a_sNativeFile), "BMP");
+    return l_image.isNull() ? l_image : l_image.convertToFormat(QImage::Format_RGB32);
 }
 
 // ---------------------------------------------------------------- Updater

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFontDatabase>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -148,7 +149,7 @@ bool IsPatchLeftoverName(const std::string& a_sName);
 // decimal number.
 void ParseWindowPosition(const std::string& a_sText, int& r_nX, int& r_nY);
 
-// The language number at offset 8 of talk-table bytes; false when fewer than 12 bytes.
-bool TalkTableLanguageOf(const std::string& a_bytes, uint32_t& r_nLanguage);
+// A skin file as a picture at its own size; null when it is no bitmap the updater can show.
+QImage LoadSkinImage(const std::string& a_sNativeFile);
 
 }  // namespace qdv::patcher
