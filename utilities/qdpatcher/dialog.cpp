@@ -240,8 +240,7 @@ void UpdateDialog::OnInitDialog()
     m_pVersion->SetLinkText(l_updater.VersionLabel());
 
     if (l_options.bGameRunning || l_options.bEditorRunning) {
-        forms::CPrompter::Current().Show(this, Updater::English(2137), Updater::English(2138), forms::Icon::kWarning,
-                                         forms::Buttons::kOk, forms::Answer::kOk);
+        ShowMessage(Updater::English(2137), Updater::English(2138));
         CloseOrAbort();
         CloseOrAbort();
         return;
@@ -282,6 +281,14 @@ void UpdateDialog::ApplyDisplay(const Display& a_display)
         m_pUpdate->setFont(l_font);
         m_pCancel->setFont(l_font);
     }
+}
+
+void UpdateDialog::ShowMessage(const QString& a_sText, const QString& a_sCaption)
+{
+    RunOnDialogThread(this, [this, &a_sText, &a_sCaption] {
+        forms::CPrompter::Current().Show(this, a_sText, a_sCaption, forms::Icon::kWarning, forms::Buttons::kOk,
+                                         forms::Answer::kOk);
+    });
 }
 
 void UpdateDialog::SetButtonState(int a_nState)
@@ -518,8 +525,7 @@ void UpdateDialog::CheckPendingRestart()
     if (!m_updater.PendingRestartFound()) {
         return;
     }
-    forms::CPrompter::Current().Show(this, Updater::English(2135), Updater::English(2136), forms::Icon::kWarning,
-                                     forms::Buttons::kOk, forms::Answer::kOk);
+    ShowMessage(Updater::English(2135), Updater::English(2136));
     CloseOrAbort();
     CloseOrAbort();
 }

@@ -15,6 +15,7 @@
 #include "patcherfixture.h"
 #include "qdpatcher/controls.h"
 #include "qdpatcher/timers.h"
+#include "testsupport/steppedtimers.h"
 
 namespace skinned_controls_test {
 
@@ -89,7 +90,7 @@ TEST_F(SkinnedControls, ADisabledButtonShowsTheNormalCellAndGreyText)
 
 TEST_F(SkinnedControls, AHeldArrowRepeatsFromTheSecondTickAndClicksOnRelease)
 {
-    qdv::patcher::SteppedTimerSource l_timers;
+    qdv::test::SteppedTimerSource l_timers;
     qdv::patcher::TimerSource* l_pOld = qdv::patcher::TimerSource::Install(&l_timers);
     {
         CSkinButton l_arrow(&m_parent);
@@ -120,7 +121,7 @@ TEST_F(SkinnedControls, AHeldArrowRepeatsFromTheSecondTickAndClicksOnRelease)
 
 TEST_F(SkinnedControls, AButtonWithoutRepeatClicksOnceAndHoverStartsItsTimer)
 {
-    qdv::patcher::SteppedTimerSource l_timers;
+    qdv::test::SteppedTimerSource l_timers;
     qdv::patcher::TimerSource* l_pOld = qdv::patcher::TimerSource::Install(&l_timers);
     {
         CSkinButton l_button(&m_parent);

@@ -2,8 +2,13 @@
 // scrolling, Enter and Escape.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "patcherfixture.h"
 
@@ -116,6 +121,45 @@ TEST_F(UpdateDialogWindow, TheCloseButtonClosesWithoutALauncherWhenNotAsked)
     QTest::mouseClick(Dialog().CloseButton(), Qt::LeftButton);
     EXPECT_TRUE(Dialog().IsClosed());
     EXPECT_FALSE(m_install.Exists("starts.txt"));
+}
+
+}  // namespace update_dialog_window_test
+
+namespace update_dialog_window_test {
+
+// Started while the game runs: the box says so, the window closes and the launcher starts again.
+TEST_F(UpdateDialogWindow, WhileTheGameRunsTheBoxShowsAndTheWindowCloses)
+{
+    MakeInstallation();
+    MakeFakeLauncher();
+    m_options.bRelaunchLauncher = true;
+    m_options.bGameRunning = true;
+    qdv::test::ScriptedPrompter l_prompter;
+    Dialog().OnInitDialog();
+    ASSERT_EQ(l_prompter.Prompts().size(), 1u);
+    EXPECT_TRUE(l_prompter.Prompts()[0].sText.startsWith(QStringLiteral("Other applications for Quarrydeep Vigil")));
+    EXPECT_EQ(l_prompter.Prompts()[0].sCaption, QStringLiteral("Quarrydeep Vigil patching system"));
+    EXPECT_TRUE(Dialog().IsClosed());
+    EXPECT_EQ(WaitForFile("starts.txt"), m_install.Path("qdv") + " \n");
+}
+
+// A worker's box is shown by the dialog's thread, and the worker waits for it.
+TEST_F(UpdateDialogWindow, AWorkersMessageIsShownOnTheDialogsThread)
+{
+    qdv::test::ScriptedPrompter l_prompter;
+    Dialog();
+    std::atomic<bool> l_bDone{false};
+    std::thread l_worker([this, &l_bDone] {
+        Dialog().ShowMessage(QStringLiteral("from the worker"), QStringLiteral("QDPatcher"));
+        l_bDone = true;
+    });
+    const auto l_end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!l_bDone && std::chrono::steady_clock::now() < l_end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    l_worker.join();
+    ASSERT_EQ(l_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(l_prompter.Prompts()[0].sText, QStringLiteral("from the worker"));
 }
 
 }  // namespace update_dialog_window_test

@@ -313,3 +313,37 @@ TEST_F(UpdaterSettingsSkins, MenuCommandsWriteTheirSettings)
 }
 
 }  // namespace updater_settings_test
+
+namespace updater_settings_test {
+
+// The language comes from four bytes at offset 8 of the talk table; a shorter or missing file
+// says so with 2110 and leaves the language to the registry.
+TEST_F(UpdaterSettings, TheTalkTableLanguageNeedsItsFourBytes)
+{
+    Dialog();
+    m_pUpdater->Log().SetDebugMode(true);
+    uint32_t l_nLanguage = 99;
+    ASSERT_TRUE(m_install.WriteFile("dialog.tlk", qdv::test::TlkWriter(131).Build()));
+    EXPECT_TRUE(m_pUpdater->ReadTalkTableLanguage(m_install.Root(), l_nLanguage));
+    EXPECT_EQ(l_nLanguage, 131u);
+    ASSERT_TRUE(m_install.WriteFile("dialog.tlk", std::string("TLK V3.0\x83\x00", 10)));
+    l_nLanguage = 99;
+    EXPECT_FALSE(m_pUpdater->ReadTalkTableLanguage(m_install.Root(), l_nLanguage));
+    EXPECT_EQ(l_nLanguage, 99u);
+    ASSERT_EQ(::unlink(m_install.Path("dialog.tlk").c_str()), 0);
+    EXPECT_FALSE(m_pUpdater->ReadTalkTableLanguage(m_install.Root(), l_nLanguage));
+    std::vector<QString> l_texts;
+    for (const auto& l_line : PaneLines()) {
+        EXPECT_EQ(l_line.second, QColor(255, 0, 0));
+        l_texts.push_back(l_line.first);
+    }
+    const QString l_s2110 = QStringLiteral("Unable to read language setting from talk table.");
+    EXPECT_EQ(l_texts, (std::vector<QString>{l_s2110, l_s2110, QStringLiteral("File not found.")}));
+    // Without the talk table the registry's number counts; without both the start-up says so.
+    m_pUpdater->m_sInstallFolder = m_install.Root() + "/";
+    ASSERT_TRUE(qdv::patcher::WriteRegistryDword(m_pUpdater->InstallKey(), "Language", 4));
+    EXPECT_TRUE(m_pUpdater->DetermineLanguage(l_nLanguage));
+    EXPECT_EQ(l_nLanguage, 4u);
+}
+
+}  // namespace updater_settings_test

@@ -38,6 +38,9 @@ public:
     void OnInitDialog();
     bool IsClosed() const { return m_bClosed; }
 
+    // A message box over the dialog, from any thread (a worker's call waits for the box).
+    void ShowMessage(const QString& a_sText, const QString& a_sCaption);
+
     // Button states: 0 ready, 1 running, 2 finished or blocked.
     void SetButtonState(int a_nState);
     // Cancel, the close button and Escape: closes when allowed, else asks a run to stop. Answers the

@@ -3,11 +3,6 @@
 // that a hover or an auto-repeat can be checked to the millisecond without waiting.
 #pragma once
 
-#include <QObject>
-
-#include <map>
-#include <utility>
-
 namespace qdv::patcher {
 
 // A control that owns timers.
@@ -31,26 +26,6 @@ public:
     static TimerSource& Current();
     // Puts a source in force (nullptr: Qt's timers again); answers the one it replaces.
     static TimerSource* Install(TimerSource* a_pSource);
-};
-
-// A source whose time moves only when a test moves it.
-class SteppedTimerSource : public TimerSource {
-public:
-    void Start(TimerClient* a_pClient, int a_nTimer, int a_nMs) override;
-    void Stop(TimerClient* a_pClient, int a_nTimer) override;
-    void StopAll(TimerClient* a_pClient) override;
-    // Moves time on, ticking every armed timer whose time comes, in time order.
-    void Advance(int a_nMs);
-    bool IsArmed(TimerClient* a_pClient, int a_nTimer) const;
-    int Now() const { return m_nNow; }
-
-private:
-    struct Armed {
-        int nPeriod = 0;
-        int nDue = 0;
-    };
-    std::map<std::pair<TimerClient*, int>, Armed> m_armed;
-    int m_nNow = 0;
 };
 
 }  // namespace qdv::patcher
