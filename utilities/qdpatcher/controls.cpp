@@ -153,7 +153,12 @@ void CSkinButton::mouseReleaseEvent(QMouseEvent* a_pEvent)
 
 // ---------------------------------------------------------------- CLinkLabel
 
-CLinkLabel::CLinkLabel(QWidget* a_pParent) : QLabel(a_pParent), m_background(palette().color(QPalette::Button)) {}
+CLinkLabel::CLinkLabel(QWidget* a_pParent) : QLabel(a_pParent), m_background(palette().color(QPalette::Button))
+{
+    // A static text stands at the top left unless told otherwise (vertical centring is the
+    // centre-image style).
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
 
 void CLinkLabel::SetBackgroundColour(const QColor& a_colour)
 {

@@ -255,3 +255,60 @@ TEST_F(SkinnedControls, CopyAllPutsTheWholeLogOnTheClipboard)
 }
 
 }  // namespace skinned_controls_test
+
+namespace skinned_controls_test {
+
+TEST_F(SkinnedControls, ALinkLabelUnderlinesTheParentsFontAndSizesItselfToItsText)
+{
+    QFont l_parentFont = m_parent.font();
+    l_parentFont.setPixelSize(13);
+    m_parent.setFont(l_parentFont);
+    CLinkLabel l_label(&m_parent);
+    l_label.setGeometry(100, 50, 300, 40);
+    l_label.SetAutoSize(true);
+    l_label.SetUnderline(true);
+    l_label.SetLinkText(QStringLiteral("Quarrydeep store"));
+    EXPECT_TRUE(l_label.font().underline());
+    EXPECT_EQ(l_label.font().pixelSize(), 13);
+    const QSize l_text = l_label.fontMetrics().size(0, QStringLiteral("Quarrydeep store"));
+    EXPECT_EQ(l_label.geometry(), QRect(QPoint(100, 50), l_text));
+    // A centred label keeps its centre.
+    CLinkLabel l_centred(&m_parent);
+    l_centred.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l_centred.setGeometry(100, 50, 301, 40);
+    l_centred.SetAutoSize(true);
+    l_centred.SetLinkText(QStringLiteral("Go"));
+    EXPECT_NEAR(l_centred.geometry().center().x(), 250, 1);
+    EXPECT_EQ(l_centred.geometry().top(), 50);
+}
+
+// Dragging the thumb scrolls the log so that the line under the cursor comes to the middle.
+TEST_F(SkinnedControls, DraggingTheThumbScrollsTheLog)
+{
+    CLogView l_log;
+    l_log.resize(555, 117);
+    for (int l_n = 0; l_n < 89; ++l_n) {
+        l_log.AppendLine(QStringLiteral("line ") + QString::number(l_n), QColor(255, 255, 255));
+    }
+    l_log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l_log));
+    l_log.ScrollLines(-l_log.FirstVisibleLine());
+    ASSERT_EQ(l_log.FirstVisibleLine(), 0);
+    CLogScrollBar l_bar;
+    l_bar.resize(12, 130);
+    l_bar.Setup(9, QColor(0, 0, 0), &l_log);
+    ASSERT_TRUE(l_bar.SetSkinBitmap(QStringLiteral("140")));
+    l_bar.SetLineCount(l_log.LineCount());
+    QTest::mousePress(&l_bar, Qt::LeftButton, {}, QPoint(5, 65));
+    QTest::mouseMove(&l_bar, QPoint(5, 52));
+    // Row 52 of 130 is line 36 of 90; the middle line was 4.
+    EXPECT_EQ(l_log.FirstVisibleLine(), 32);
+    EXPECT_EQ(l_bar.Position(), 4);
+    // The thumb is drawn round the cursor while dragging.
+    const QImage l_shown = l_bar.grab().toImage();
+    EXPECT_NE(l_shown.pixelColor(5, 47), QColor(0, 0, 0));
+    EXPECT_EQ(l_shown.pixelColor(5, 20), QColor(0, 0, 0));
+    QTest::mouseRelease(&l_bar, Qt::LeftButton, {}, QPoint(5, 52));
+}
+
+}  // namespace skinned_controls_test

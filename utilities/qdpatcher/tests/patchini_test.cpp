@@ -47,6 +47,11 @@ struct LeftoverCase {
     bool bCounts;
 };
 
+void PrintTo(const LeftoverCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.pName;
+}
+
 class PendingRestartNames : public ::testing::TestWithParam<LeftoverCase> {};
 
 TEST_P(PendingRestartNames, FollowTheLeftoverRule)

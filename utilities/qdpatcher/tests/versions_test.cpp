@@ -103,6 +103,11 @@ struct SeriesCase {
     int nResult;
 };
 
+void PrintTo(const SeriesCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.pFirst << " against " << a_case.pSecond;
+}
+
 class InstalledVersionsSeries : public ::testing::TestWithParam<SeriesCase> {};
 
 TEST_P(InstalledVersionsSeries, ComparesTheFirstTwoDigits)
