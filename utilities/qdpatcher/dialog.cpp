@@ -215,7 +215,10 @@ void UpdateDialog::OnInitDialog()
 
     // The game folder must take new files.
     const std::string l_sProbe = qdv::path::ToNative(l_sFolder + "tempupdate");
-    ::chmod(l_sProbe.c_str(), 0644);
+    struct stat l_probeState {};
+    if (::lstat(l_sProbe.c_str(), &l_probeState) == 0 && S_ISREG(l_probeState.st_mode)) {
+        ::chmod(l_sProbe.c_str(), 0644);
+    }
     const int l_hProbe = ::open(l_sProbe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (l_hProbe >= 0) {
         ::close(l_hProbe);

@@ -163,3 +163,45 @@ TEST_F(UpdateDialogWindow, AWorkersMessageIsShownOnTheDialogsThread)
 }
 
 }  // namespace update_dialog_window_test
+
+namespace update_dialog_window_test {
+
+// The game folder takes no new file: the start-up says so and no update can start.
+TEST_F(UpdateDialogWindow, AGameFolderThatTakesNoFileBlocksTheUpdate)
+{
+    MakeInstallation();
+    ASSERT_TRUE(m_install.MakeDir("tempupdate"));
+    Dialog().OnInitDialog();
+    EXPECT_FALSE(m_pUpdater->m_bCanWrite);
+    EXPECT_FALSE(Dialog().UpdateButton()->isEnabled());
+    EXPECT_EQ(Dialog().CancelButton()->text(), QStringLiteral("Close"));
+    const auto l_lines = PaneLines();
+    size_t l_nAt = 0;
+    while (l_nAt < l_lines.size() && l_lines[l_nAt].first != m_pUpdater->Text(2128)) {
+        ++l_nAt;
+    }
+    ASSERT_LT(l_nAt + 1, l_lines.size());
+    EXPECT_EQ(l_lines[l_nAt].second, QColor(255, 0, 0));
+    EXPECT_EQ(l_lines[l_nAt + 1].first.toStdString(), m_install.Path("tempupdate"));
+}
+
+// A complete installation opens ready: the title, the version label and the Update button.
+TEST_F(UpdateDialogWindow, AnInstallationOpensReady)
+{
+    MakeInstallation(2);
+    ASSERT_TRUE(qdv::patcher::WriteRegistryString(m_pUpdater->InstallKey(), "Version", "1.69"));
+    Dialog().OnInitDialog();
+    EXPECT_TRUE(m_pUpdater->m_bCanWrite);
+    EXPECT_TRUE(Dialog().UpdateButton()->isEnabled());
+    EXPECT_EQ(m_pUpdater->m_sGameVersion, "1.69.8109");
+    EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("QDPatcher - Your game version is: 1.69.8109 German"));
+    EXPECT_EQ(Dialog().TitleLabel()->text(), QStringLiteral("Your game version is: 1.69.8109 German\r\n"));
+    EXPECT_EQ(Dialog().VersionLabel()->text(), QStringLiteral("QDPatcher Version: 1.00"));
+    EXPECT_EQ(m_pUpdater->m_sInstallFolder, m_install.Root() + "/");
+    uint32_t l_nLanguage = 0;
+    ASSERT_TRUE(qdv::patcher::ReadRegistryDword(m_pUpdater->InstallKey(), "Language", l_nLanguage));
+    EXPECT_EQ(l_nLanguage, 2u);
+    EXPECT_EQ(m_pUpdater->StringOffset(), 400);
+}
+
+}  // namespace update_dialog_window_test

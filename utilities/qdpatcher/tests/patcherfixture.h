@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include <chrono>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -31,6 +32,17 @@
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+
+// Texts and colours print readably when a comparison fails.
+inline void PrintTo(const QString& a_sText, std::ostream* a_pOut)
+{
+    *a_pOut << '"' << a_sText.toStdString() << '"';
+}
+
+inline void PrintTo(const QColor& a_colour, std::ostream* a_pOut)
+{
+    *a_pOut << "RGB(" << a_colour.red() << ", " << a_colour.green() << ", " << a_colour.blue() << ")";
+}
 
 namespace qdv::test {
 
