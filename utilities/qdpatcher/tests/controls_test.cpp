@@ -312,3 +312,25 @@ TEST_F(SkinnedControls, DraggingTheThumbScrollsTheLog)
 }
 
 }  // namespace skinned_controls_test
+
+namespace skinned_controls_test {
+
+// A real right click in the log offers "Copy All", and choosing it fills the clipboard.
+class SkinnedControlsLog : public qdv::test::PatcherTest {};
+
+TEST_F(SkinnedControlsLog, ARightClickInTheLogCopiesAll)
+{
+    Dialog();
+    m_pUpdater->Log().LogLine(QStringLiteral("Pinging: "), QStringLiteral("patch.example"), false,
+                              qdv::patcher::kLogWhite);
+    Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+    QGuiApplication::clipboard()->clear();
+    QStringList l_offered;
+    qdv::test::ChooseFromNextMenu(CLogView::kCopyAllCommand, l_offered);
+    QTest::mouseClick(Dialog().windowHandle(), Qt::RightButton, {}, QPoint(100, 300));
+    EXPECT_EQ(l_offered, QStringList{QStringLiteral("Copy All")});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Pinging: patch.example\n"));
+}
+
+}  // namespace skinned_controls_test

@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QColor>
+#include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -76,6 +81,37 @@ inline std::string VersionedProgram(const std::string& a_sFileVersion, const std
     }
     l_elf.AddVersionRecord(l_record);
     return l_elf.Build();
+}
+
+// Once the next pop-up menu is up (a right click opens it), notes its items and chooses the one
+// of a command by the keyboard, as a user would.
+inline void ChooseFromNextMenu(int a_nCommand, QStringList& r_offered)
+{
+    auto l_pChoose = std::make_shared<std::function<void()>>();
+    auto l_pTries = std::make_shared<int>(0);
+    *l_pChoose = [l_pChoose, l_pTries, a_nCommand, &r_offered] {
+        auto* l_pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (l_pMenu == nullptr) {
+            if (++*l_pTries < 10000) {
+                QTimer::singleShot(0, *l_pChoose);
+            } else {
+                *l_pChoose = nullptr;
+            }
+            return;
+        }
+        for (QAction* l_pItem : l_pMenu->actions()) {
+            r_offered << l_pItem->text();
+        }
+        for (QAction* l_pItem : l_pMenu->actions()) {
+            if (l_pItem->data().isValid() && l_pItem->data().toInt() == a_nCommand) {
+                l_pMenu->setActiveAction(l_pItem);
+                QTest::keyClick(l_pMenu, Qt::Key_Return);
+                break;
+            }
+        }
+        *l_pChoose = nullptr;
+    };
+    QTimer::singleShot(0, *l_pChoose);
 }
 
 class PatcherTest : public ::testing::Test {

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include "patcherfixture.h"
 #include "platform/crtrand.h"
@@ -344,6 +346,26 @@ TEST_F(UpdaterSettings, TheTalkTableLanguageNeedsItsFourBytes)
     ASSERT_TRUE(qdv::patcher::WriteRegistryDword(m_pUpdater->InstallKey(), "Language", 4));
     EXPECT_TRUE(m_pUpdater->DetermineLanguage(l_nLanguage));
     EXPECT_EQ(l_nLanguage, 4u);
+}
+
+}  // namespace updater_settings_test
+
+namespace updater_settings_test {
+
+// A real right click on the picture opens the menu and its item writes the setting; one beside
+// the log opens nothing.
+TEST_F(UpdaterSettingsSkins, ARightClickOnThePictureOpensTheMenu)
+{
+    Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+    QStringList l_offered;
+    qdv::test::ChooseFromNextMenu(UpdateDialog::kMenuInternetConnect, l_offered);
+    QTest::mouseClick(Dialog().windowHandle(), Qt::RightButton, {}, QPoint(300, 100));
+    EXPECT_EQ(l_offered, (QStringList{"Skins", "Default Skin", "Random Skin", "", "Dedicated Internet Connection",
+                                      "Save Downloaded Patch Files"}));
+    EXPECT_EQ(Setting("Internet Connect"), "1");
+    QTest::mouseClick(Dialog().windowHandle(), Qt::RightButton, {}, QPoint(10, 350));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace updater_settings_test
