@@ -163,4 +163,30 @@ bool OpenExternal(const std::string& a_sNativePath)
     return Spawn("xdg-open", {"xdg-open", a_sNativePath}, true);
 }
 
+bool OpenWebAddress(const std::string& a_sAddress)
+{
+    const auto l_startsWith = [&a_sAddress](std::string_view a_sScheme) {
+        if (a_sAddress.size() <= a_sScheme.size()) {
+            return false;
+        }
+        for (size_t l_n = 0; l_n < a_sScheme.size(); ++l_n) {
+            const char l_c = a_sAddress[l_n];
+            const char l_cLower = (l_c >= 'A' && l_c <= 'Z') ? static_cast<char>(l_c - 'A' + 'a') : l_c;
+            if (l_cLower != a_sScheme[l_n]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!l_startsWith("http://") && !l_startsWith("https://")) {
+        return false;
+    }
+    for (const char l_c : a_sAddress) {
+        if (static_cast<unsigned char>(l_c) <= 0x20 || l_c == 0x7f) {
+            return false;
+        }
+    }
+    return Spawn("xdg-open", {"xdg-open", a_sAddress}, true);
+}
+
 }  // namespace qdv::process

@@ -108,3 +108,30 @@ TEST_F(ProcessStart, OpensAnAbsolutePathThroughTheDesktopsOpener)
 }
 
 }  // namespace process_test
+
+namespace process_test {
+
+// Only web addresses reach the opener; a file or script address, or one with a blank, does not.
+TEST_F(ProcessStart, OpensOnlyAWebAddressThroughTheDesktopsOpener)
+{
+    const std::string l_sRecorder = MakeRecorder();
+    ASSERT_TRUE(m_install.MakeDir("bin"));
+    ASSERT_EQ(::rename(l_sRecorder.c_str(), m_install.Path("bin/xdg-open").c_str()), 0);
+    const char* l_pPath = std::getenv("PATH");
+    const std::string l_sOldPath = l_pPath != nullptr ? l_pPath : "";
+    ::setenv("PATH", (m_install.Path("bin") + ":" + l_sOldPath).c_str(), 1);
+    const bool l_bFile = qdv::process::OpenWebAddress("file:///etc/passwd");
+    const bool l_bScript = qdv::process::OpenWebAddress("javascript:alert(1)");
+    const bool l_bBlank = qdv::process::OpenWebAddress("http://a b");
+    const bool l_bBare = qdv::process::OpenWebAddress("https://");
+    const bool l_bOpened = qdv::process::OpenWebAddress("HTTPS://store.example/qdv");
+    ::setenv("PATH", l_sOldPath.c_str(), 1);
+    EXPECT_FALSE(l_bFile);
+    EXPECT_FALSE(l_bScript);
+    EXPECT_FALSE(l_bBlank);
+    EXPECT_FALSE(l_bBare);
+    ASSERT_TRUE(l_bOpened);
+    EXPECT_EQ(WaitForRecord(), "HTTPS://store.example/qdv\n");
+}
+
+}  // namespace process_test

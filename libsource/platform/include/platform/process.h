@@ -31,4 +31,10 @@ bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& 
 // "xdg-open" cannot be started; what the opener then does is not known here.
 bool OpenExternal(const std::string& a_sNativePath);
 
+// Opens a web address in the user's browser through "xdg-open", as above. Only an "http://" or
+// "https://" address (scheme in any case, no blank or control character) is handed over: any other
+// scheme ("file:", "javascript:", a path) would open something other than a web page. False when
+// the address is refused or "xdg-open" cannot be started.
+bool OpenWebAddress(const std::string& a_sAddress);
+
 }  // namespace qdv::process
