@@ -13,21 +13,12 @@
 #include "platform/walltime.h"
 #include "tavbase/tavassert.h"
 #include "tavbase/tavbytereader.h"
+#include "tavbase/tavbytewriter.h"
 
 namespace erffile_detail {
 
-void AppendLE32(std::string& r_out, uint32_t a_nValue)
-{
-    const char l_bytes[4] = {static_cast<char>(a_nValue & 0xFF), static_cast<char>((a_nValue >> 8) & 0xFF),
-                             static_cast<char>((a_nValue >> 16) & 0xFF), static_cast<char>((a_nValue >> 24) & 0xFF)};
-    r_out.append(l_bytes, 4);
-}
-
-void AppendLE16(std::string& r_out, uint16_t a_nValue)
-{
-    const char l_bytes[2] = {static_cast<char>(a_nValue & 0xFF), static_cast<char>((a_nValue >> 8) & 0xFF)};
-    r_out.append(l_bytes, 2);
-}
+using tavbytes::AppendLE16;
+using tavbytes::AppendLE32;
 
 // The file name without folder and without its last extension, as keys are named.
 std::string KeyBaseName(const std::string& a_sPath)

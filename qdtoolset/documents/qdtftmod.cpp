@@ -32,6 +32,7 @@
 #include "tavbase/tavresman.h"
 #include "tavbase/tavstringlist.h"
 #include "tavbase/tlktable.h"
+#include "tavbase/tavbytewriter.h"
 
 namespace qdtftmod_cpp {
 
@@ -45,18 +46,8 @@ constexpr int kMaxWorkFolders = 10000;
 // Entries are copied through a buffer of this size, never held whole.
 constexpr size_t kCopyBuffer = size_t{1} << 20;
 
-void AppendLE32(std::string& r_out, uint32_t a_nValue)
-{
-    const char l_bytes[4] = {static_cast<char>(a_nValue & 0xFF), static_cast<char>((a_nValue >> 8) & 0xFF),
-                             static_cast<char>((a_nValue >> 16) & 0xFF), static_cast<char>((a_nValue >> 24) & 0xFF)};
-    r_out.append(l_bytes, 4);
-}
-
-void AppendLE16(std::string& r_out, uint16_t a_nValue)
-{
-    const char l_bytes[2] = {static_cast<char>(a_nValue & 0xFF), static_cast<char>((a_nValue >> 8) & 0xFF)};
-    r_out.append(l_bytes, 2);
-}
+using tavbytes::AppendLE16;
+using tavbytes::AppendLE32;
 
 void CopyPadded(char* r_pField, size_t a_nSize, const char* a_pText)
 {
