@@ -752,19 +752,7 @@ bool TModule::RecoverWorkFolder()
         return false;
     }
     const int32_t l_nResult = LoadFromWorkFolder();
-    const CTavLocString& l_description = Info->ModuleDescription;
-    for (int i = 0; i < l_description.GetStringCount(); ++i) {
-        int l_nLanguage = 0;
-        uint8_t l_nGender = 0;
-        CTavString l_sText;
-        l_description.GetStringByIndex(i, l_nLanguage, l_sText, l_nGender);
-        auto l_pString = std::make_unique<TModuleString>();
-        l_pString->LanguageID = static_cast<uint32_t>(l_nLanguage * 2 + l_nGender);
-        l_pString->Text.assign(l_sText.CStr(), static_cast<size_t>(l_sText.GetLength()));
-        l_pString->StringSize = static_cast<uint32_t>(l_pString->Text.size());
-        Strings.push_back(std::move(l_pString));
-    }
-    LanguageCount = static_cast<uint32_t>(Strings.size());
+    SetStringsFromDescription(Info->ModuleDescription);
     return l_nResult == kModuleOk;
 }
 
