@@ -53,7 +53,10 @@ const TQDItem* EntryItem(const QDInventoryObjectRef& a_entry, bool a_bInstance,
         return nullptr;
     }
     r_pLoaded = std::make_unique<TQDItemTemplate>();
-    r_pLoaded->Load(a_entry.m_pResRef->GetResRefStr(), kNoResType);
+    if (r_pLoaded->Load(a_entry.m_pResRef->GetResRefStr(), kNoResType) == 0) {
+        // A blueprint that is not there takes one cell, like any item without a base item.
+        r_pLoaded->BaseItem = -1;
+    }
     return r_pLoaded.get();
 }
 
@@ -286,7 +289,9 @@ bool TQDContainer::AddItemTemplate(std::unique_ptr<CResRef>& r_pResRef)
         return false;
     }
     TQDItemTemplate l_blueprint;
-    l_blueprint.Load(r_pResRef->GetResRefStr(), kNoResType);
+    if (l_blueprint.Load(r_pResRef->GetResRefStr(), kNoResType) == 0) {
+        l_blueprint.BaseItem = -1;
+    }
     int16_t l_nX = 0;
     int16_t l_nY = 0;
     if (!FindFreeSlot(l_blueprint, false, l_nX, l_nY)) {
@@ -308,6 +313,7 @@ bool TQDContainer::PlaceRef(std::unique_ptr<QDInventoryObjectRef>& r_pEntry, boo
     std::unique_ptr<TQDItemTemplate> l_pLoaded;
     const TQDItem* l_pItem = qdtcontainer_cpp::EntryItem(*r_pEntry, a_bInstance, l_pLoaded);
     TQDItem l_none(false);
+    l_none.BaseItem = -1;
     int16_t l_nX = 0;
     int16_t l_nY = 0;
     if (!FindFreeSlot(l_pItem != nullptr ? *l_pItem : l_none, a_bInstance, l_nX, l_nY)) {

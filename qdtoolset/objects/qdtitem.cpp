@@ -264,12 +264,12 @@ bool ItemPropertiesArray::GetSubtypeName(int32_t a_nRow, CTavString& r_sName) co
     const C2DA& l_table = *m_pSubtypeTable;
     const CQDBaseItem* l_pBaseItem = FindToolsetBaseItem(m_nBaseItem);
     int32_t l_nValue = 0;
-    if (m_sSubtypeTableName.CompareNoCase("IPRP_SPELLS") == 0) {
+    if (m_sSubtypeTableName.CompareNoCase("IPRP_SPELLS")) {
         const char* l_pColumn = m_nBaseItem == 49 ? "PotionUse" : m_nBaseItem == 46 ? "WandUse" : "GeneralUse";
         if (!qdtitem_cpp::IntCell(l_table, a_nRow, l_pColumn, l_nValue) || l_nValue == 0) {
             return false;
         }
-    } else if (m_sSubtypeTableName.CompareNoCase("IPRP_AMMOTYPE") == 0 && l_pBaseItem != nullptr &&
+    } else if (m_sSubtypeTableName.CompareNoCase("IPRP_AMMOTYPE") && l_pBaseItem != nullptr &&
                l_pBaseItem->m_nWeaponRanged != 0) {
         if (l_table.GetColumnIndex("AmmoType") < 0 || !qdtitem_cpp::IntCell(l_table, a_nRow, "AmmoType", l_nValue) ||
             l_nValue != l_pBaseItem->m_nWeaponRanged) {
