@@ -194,11 +194,25 @@ void TQDContainer::FillPageGrid(int32_t a_nPage, std::vector<uint8_t>& r_grid, b
         if (l_nY < l_nFirstRow || l_nY >= l_nFirstRow + l_nRows) {
             continue;
         }
-        std::unique_ptr<TQDItemTemplate> l_pLoaded;
         int32_t l_nWidth = 0;
         int32_t l_nHeight = 0;
-        qdtcontainer_cpp::ItemSize(qdtcontainer_cpp::EntryItem(*l_pEntry, a_bInstance, l_pLoaded), l_nWidth,
-                                   l_nHeight);
+        bool l_bCached = false;
+        if (m_pSizeCache != nullptr) {
+            const auto l_found = m_pSizeCache->find(l_pEntry.get());
+            if (l_found != m_pSizeCache->end()) {
+                l_nWidth = l_found->second.first;
+                l_nHeight = l_found->second.second;
+                l_bCached = true;
+            }
+        }
+        if (!l_bCached) {
+            std::unique_ptr<TQDItemTemplate> l_pLoaded;
+            qdtcontainer_cpp::ItemSize(qdtcontainer_cpp::EntryItem(*l_pEntry, a_bInstance, l_pLoaded), l_nWidth,
+                                       l_nHeight);
+            if (m_pSizeCache != nullptr) {
+                (*m_pSizeCache)[l_pEntry.get()] = {l_nWidth, l_nHeight};
+            }
+        }
         for (int32_t j = 0; j < l_nHeight; ++j) {
             const int32_t l_nRow = l_nY - l_nFirstRow + j;
             if (l_nRow >= l_nRows) {
@@ -332,6 +346,8 @@ void TQDContainer::Repack()
     }
     std::unique_ptr<TInventoryList> l_pOld = std::move(m_lItems);
     m_lItems = std::make_unique<TInventoryList>();
+    std::map<const QDInventoryObjectRef*, std::pair<int32_t, int32_t>> l_sizes;
+    m_pSizeCache = &l_sizes;
     for (auto& l_pEntry : *l_pOld) {
         if (l_pEntry == nullptr) {
             continue;
@@ -342,6 +358,7 @@ void TQDContainer::Repack()
             m_lItems->push_back(std::move(l_pEntry));
         }
     }
+    m_pSizeCache = nullptr;
 }
 
 bool TQDContainer::RemoveTemplateItem(const CResRef& a_cResRef, int32_t a_nIndex)

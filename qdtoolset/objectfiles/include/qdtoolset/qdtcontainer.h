@@ -20,7 +20,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "tavbase/resref.h"
@@ -127,6 +129,10 @@ private:
     void ReadFlags(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct, QDInventoryObjectRef& r_entry) const;
     void WriteFlags(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct, const QDInventoryObjectRef& a_entry) const;
     std::unique_ptr<QDInventoryObjectRef> CopyEntry(const QDInventoryObjectRef& a_entry) const;
+
+    // While a repack runs, the sizes of the entries already looked up: a blueprint entry's size
+    // needs its blueprint loaded, and every placement looks at every entry of every page.
+    std::map<const QDInventoryObjectRef*, std::pair<int32_t, int32_t>>* m_pSizeCache = nullptr;
 };
 
 // The inventory's kind letters for messages: "UTC", "UTI", "UTP", "UTM".
