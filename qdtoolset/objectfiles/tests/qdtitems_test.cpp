@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "itemfixture.h"
+#include "lumarin/gob.h"
+#include "lumarin/maxtree.h"
+#include "lumarin/scene.h"
+#include "testsupport/modelwriter.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/qdtitem.h"
@@ -695,6 +699,92 @@ TEST_F(ToolsetStore, PlacingAStoreLeavesOutMissingItemsAndSaysSo)
         ASSERT_TRUE(l_out.SaveToBuffer(*l_pPair));
     }
     EXPECT_EQ(l_first, l_second);
+}
+
+}  // namespace
+
+namespace {
+
+class ToolsetItemInstanceModels : public ItemFixture {
+protected:
+    void TearDown() override
+    {
+        while (GetModelRegistry().Num() > 0) {
+            MaxTree::Delete(GetModelRegistry()[0]);
+        }
+        ItemFixture::TearDown();
+    }
+    // A generated cube model under the name, found through the resource manager.
+    void InstallModel(const std::string& a_sName)
+    {
+        Model* l_pModel = testsupport::MakeCubeModel(a_sName.c_str());
+        const std::string l_sText = testsupport::WriteTextModel(l_pModel, testsupport::ModelListForm::kCounted);
+        MaxTree::Delete(l_pModel);
+        // The resource manager answers whether it exists; without the engine's resource hooks the
+        // engine reads it from the installation folder.
+        ASSERT_TRUE(WriteWorkFile(a_sName + ".mdl", l_sText));
+        ASSERT_TRUE(m_install.WriteFile(a_sName + ".mdl", l_sText));
+    }
+    std::string PartModel(int32_t a_nBaseItem, uint8_t a_nPart, int16_t a_nNumber)
+    {
+        CResRef l_cName;
+        m_baseItems.GetBaseItem(a_nBaseItem)->GetModelResRef(l_cName, a_nPart, a_nNumber, 'm');
+        return l_cName.GetResRefStr().CStr();
+    }
+    static std::vector<std::string> Names(const TQDItemInstance& a_item)
+    {
+        std::vector<std::string> l_names;
+        for (const CTavString& l_sName : a_item.m_slModelNames) {
+            l_names.emplace_back(l_sName.CStr());
+        }
+        return l_names;
+    }
+};
+
+TEST_F(ToolsetItemInstanceModels, ModelsAreBuiltFromTheBaseItemsParts)
+{
+    const std::vector<std::string> l_parts = {PartModel(2, 0, 1), PartModel(2, 1, 2), PartModel(2, 2, 3)};
+    for (const std::string& l_sName : l_parts) {
+        InstallModel(l_sName);
+    }
+    InstallModel("it_default");
+    InstallModel("gi_cloak01");
+    Scene l_scene;
+    {
+        TQDItemInstance l_sword(&l_scene);
+        l_sword.BaseItem = 2;
+        l_sword.SetModelType(2);
+        for (uint8_t i = 0; i < 3; ++i) {
+            l_sword.m_pParts[i] = static_cast<uint8_t>(i + 1);
+        }
+        l_sword.RecreateModel();
+        EXPECT_EQ(Names(l_sword), l_parts);
+        ASSERT_NE(l_sword.m_pModel, nullptr);
+        EXPECT_NE(l_sword.m_pModel->FindPart(l_parts[1].c_str()), nullptr) << "part 1 hangs below part 0";
+        EXPECT_EQ(l_sword.m_pModel->GetUserData2(), reinterpret_cast<void*>(2));
+        EXPECT_EQ(l_sword.m_pModel->GetUserData(), static_cast<TQDBase*>(&l_sword));
+
+        l_sword.m_pParts[0] = 9;  // no such model
+        l_sword.RecreateModel();
+        ASSERT_NE(l_sword.m_pModel, nullptr);
+        EXPECT_EQ(Names(l_sword), std::vector<std::string>{"it_default"}) << "the default model and no parts";
+
+        TQDItemInstance l_cloak(&l_scene);
+        l_cloak.BaseItem = 80;
+        l_cloak.SetModelType(1);
+        l_cloak.RecreateModel();
+        EXPECT_EQ(Names(l_cloak), std::vector<std::string>{"gi_cloak01"});
+        EXPECT_NE(l_cloak.m_pModel, nullptr);
+    }
+    {
+        InstallModel("gi_waypoint");
+        TQDStoreTemplate l_blueprint;
+        TQDStoreInstance l_store(&l_scene, &l_blueprint, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
+        ASSERT_NE(l_store.m_pModel, nullptr);
+        EXPECT_EQ(l_store.m_pModel->GetUserData2(), reinterpret_cast<void*>(12));
+        std::unique_ptr<CLumObject> l_pPreview(l_blueprint.BuildModel());
+        EXPECT_NE(l_pPreview, nullptr);
+    }
 }
 
 }  // namespace
