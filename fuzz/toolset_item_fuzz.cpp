@@ -15,6 +15,7 @@
 //   mkdir -p build-fuzz/corpus-toolset-item
 //   build-fuzz/fuzz/toolset_item_fuzz -max_total_time=300 build-fuzz/corpus-toolset-item \
 //       fuzz/corpus/toolset_item
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -103,6 +104,59 @@ std::vector<uint8_t> ReadAndWrite(const std::vector<uint8_t>& a_bytes, Object& r
     return Written(a_pType, [&](CResGFF& r_gff, CResGFFStructRef& r_top) { a_write(r_object, r_gff, r_top); });
 }
 
+// A facing written and read again may differ in its last bits (the direction is measured anew),
+// so the second reading's facings are checked to be close and then set to the first reading's,
+// through every container, before the bytes are compared.
+void AlignFacings(TQDContainer& r_second, const TQDContainer& a_first);
+
+void AlignFacings(TQDItemInstance& r_second, const TQDItemInstance& a_first)
+{
+    const Quaternion& l_a = a_first.m_qOrientation;
+    const Quaternion& l_b = r_second.m_qOrientation;
+    const float l_fDot = l_a.w * l_b.w + l_a.x * l_b.x + l_a.y * l_b.y + l_a.z * l_b.z;
+    if (std::isfinite(l_fDot)) {
+        Check(std::fabs(std::fabs(l_fDot) - 1.0f) < 1e-3f);
+    }
+    r_second.m_qOrientation = a_first.m_qOrientation;
+    AlignFacings(r_second.Container, a_first.Container);
+}
+
+void AlignFacings(TQDContainer& r_second, const TQDContainer& a_first)
+{
+    for (auto l_lists : {std::make_pair(r_second.m_lItems.get(), a_first.m_lItems.get()),
+                         std::make_pair(r_second.m_lEquipped.get(), a_first.m_lEquipped.get())}) {
+        if (l_lists.first == nullptr || l_lists.second == nullptr) {
+            Check(l_lists.first == l_lists.second);
+            continue;
+        }
+        Check(l_lists.first->size() == l_lists.second->size());
+        for (size_t i = 0; i < l_lists.first->size(); ++i) {
+            QDInventoryObjectRef* l_pSecond = (*l_lists.first)[i].get();
+            const QDInventoryObjectRef* l_pFirst = (*l_lists.second)[i].get();
+            Check((l_pSecond == nullptr) == (l_pFirst == nullptr));
+            if (l_pSecond != nullptr && l_pSecond->m_pInstance != nullptr && l_pFirst->m_pInstance != nullptr) {
+                AlignFacings(*l_pSecond->m_pInstance, *l_pFirst->m_pInstance);
+            }
+        }
+    }
+}
+
+// Reads the bytes as a placed item (or an inventory) and writes it again with the facings of the
+// first reading.
+template <class Object>
+std::vector<uint8_t> ReadAlignAndWrite(const std::vector<uint8_t>& a_bytes, Object& r_object, const Object& a_first,
+                                       const char* a_pType,
+                                       const std::function<void(Object&, CResGFF&, CResGFFStructRef&)>& a_read,
+                                       const std::function<void(Object&, CResGFF&, CResGFFStructRef&)>& a_write)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_top;
+    Check(qdv::fuzz::LoadInputGff(l_gff, l_top, a_bytes.data(), a_bytes.size()));
+    a_read(r_object, l_gff, l_top);
+    AlignFacings(r_object, a_first);
+    return Written(a_pType, [&](CResGFF& r_gff, CResGFFStructRef& r_top) { a_write(r_object, r_gff, r_top); });
+}
+
 void ItemBlueprint(CResGFF& r_input, CResGFFStructRef& r_root)
 {
     TQDItemTemplate l_first;
@@ -158,8 +212,8 @@ void PlacedItem(CResGFF& r_input, CResGFFStructRef& r_root)
     const std::vector<uint8_t> l_bytes =
         Written("GIT ", [&](CResGFF& r_gff, CResGFFStructRef& r_top) { l_write(l_first, r_gff, r_top); });
     TQDItemInstance l_second(static_cast<Scene*>(nullptr));
-    const std::vector<uint8_t> l_again = ReadAndWrite<TQDItemInstance>(
-        l_bytes, l_second, "GIT ",
+    const std::vector<uint8_t> l_again = ReadAlignAndWrite<TQDItemInstance>(
+        l_bytes, l_second, l_first, "GIT ",
         [](TQDItemInstance& r_item, CResGFF& r_gff, CResGFFStructRef& r_top) {
             r_item.ReadGITFields(&r_gff, &r_top, nullptr, nullptr);
         },
@@ -185,8 +239,8 @@ void CreatureInventory(CResGFF& r_input, CResGFFStructRef& r_root)
         l_blueprint.WriteRandomList(&r_gff, &r_top);
     });
     TQDContainer l_second(TQDContainer::kCreature, true);
-    const std::vector<uint8_t> l_again = ReadAndWrite<TQDContainer>(
-        l_bytes, l_second, "UTC ",
+    const std::vector<uint8_t> l_again = ReadAlignAndWrite<TQDContainer>(
+        l_bytes, l_second, l_instances, "UTC ",
         [](TQDContainer& r_container, CResGFF& r_gff, CResGFFStructRef& r_top) {
             r_container.ReadInstanceGFF(&r_gff, &r_top);
         },
