@@ -1004,15 +1004,22 @@ bool TQDItem::FindVfx(CTavString& r_sName, bool a_bVisualEffect, bool a_bDamage)
 
 void TQDItem::AttachVfx(CLumObject* a_pModel) const
 {
-    if (a_pModel == nullptr) {
+    const CQDBaseItem* l_pBaseItem = FindToolsetBaseItem(BaseItem);
+    if (a_pModel == nullptr || l_pBaseItem == nullptr) {
         return;
     }
+    CResRef l_cNode;
+    l_pBaseItem->GetModelResRef(l_cNode, 0, m_pParts != nullptr && m_nPartCount > 0 ? m_pParts[0] : 0, 'm');
     CTavString l_sName;
-    if (FindVfx(l_sName, true, true) &&
-        (g_pTavResMan == nullptr || g_pTavResMan->Exists(CResRef(l_sName), TAV_RESTYPE_MDL, nullptr) != 0)) {
-        // The effect's model hangs below the weapon's root, as the game shows it.
-        a_pModel->AddModelAt(l_sName.CStr(), "root");
+    if (!FindVisualEffectVfx(l_sName) && !FindDamageVfx(l_sName) && !FindAlignmentVfx(l_sName)) {
+        return;
     }
+    if (g_pTavResMan == nullptr || g_pTavResMan->Exists(CResRef(l_sName), TAV_RESTYPE_MDL, nullptr) == 0) {
+        return;
+    }
+    // Some weapons carry a node of their own for the effect.
+    const bool l_bFxNode = BaseItem == 4 || BaseItem == 35 || BaseItem == 47;
+    a_pModel->AddModelAt(l_sName.CStr(), l_bFxNode ? "fx_node" : l_cNode.GetResRefStr().CStr());
 }
 
 void TQDItem::GetPaletteRows(uint16_t r_rows[10]) const
@@ -1047,7 +1054,6 @@ void TQDItemTemplate::ReadGFF(CResGFF* a_pGFF)
     CResGFFStructRef l_top;
     a_pGFF->GetTopLevelStruct(&l_top);
     ReadFields(a_pGFF, &l_top);
-    ReadBlueprintFields(*this, *this, a_pGFF, &l_top);
 }
 
 void TQDItemTemplate::ReadFields(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
@@ -1055,21 +1061,30 @@ void TQDItemTemplate::ReadFields(CResGFF* a_pGFF, const CResGFFStructRef* a_pStr
     TQDItem::ReadGFF(a_pGFF, a_pStruct);
     Container.ClearItems();
     Container.ReadTemplateGFF(a_pGFF, a_pStruct, TemplateResRef.GetResRefStr());
+    ReadBlueprintFields(*this, *this, a_pGFF, a_pStruct);
 }
 
 int TQDItemTemplate::WriteFields(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
 {
     TQDItem::WriteGFF(a_pGFF, a_pStruct);
-    Container.WriteTemplateGFF(a_pGFF, a_pStruct);
+    if (Container.m_lItems != nullptr && !Container.m_lItems->empty()) {
+        Container.WriteTemplateGFF(a_pGFF, a_pStruct);
+    }
+    a_pGFF->WriteFieldBYTE(a_pStruct, static_cast<uint8_t>(m_nPaletteID & 0xFF), "PaletteID");
+    a_pGFF->WriteFieldCTavString(a_pStruct, Comment, "Comment");
     return 1;
 }
 
 int TQDItemTemplate::Save(const CTavString& a_sPath)
 {
-    // Both the current and the old type are written as the current file type, which is what the
-    // game reads; the old type survives only in what was read.
-    return SaveBlueprint(*this, *this, a_sPath, "UTI ",
-                         [this](CResGFF* a_pGFF, const CResGFFStructRef* a_pTop) { WriteFields(a_pGFF, a_pTop); });
+    // The old type too is written as the current file type, the one the game reads.
+    CResGFFStructRef l_top;
+    std::unique_ptr<CResGFF> l_pGFF = StartBlueprintGFF("UTI ", l_top);
+    if (l_pGFF == nullptr) {
+        return 0;
+    }
+    WriteFields(l_pGFF.get(), &l_top);
+    return l_pGFF->WriteGFFToPath(a_sPath);
 }
 
 void TQDItemTemplate::AddProperty(const QDItemPropertyDef& a_property)
@@ -1087,8 +1102,12 @@ CTavString TQDItemTemplate::PreviewModelName() const
         return ArmorPreviewModel(GetArmorBaseAC());
     }
     CResRef l_cName;
-    l_pBaseItem->GetModelResRef(l_cName, 0, m_pParts != nullptr ? m_pParts[0] : 0, 'm');
-    return l_cName.GetResRefStr();
+    l_pBaseItem->GetModelResRef(l_cName, 0, m_pParts != nullptr && m_nPartCount > 0 ? m_pParts[0] : 0, 'm');
+    const CTavString l_sName = l_cName.GetResRefStr();
+    if (g_pTavResMan == nullptr || g_pTavResMan->Exists(l_cName, TAV_RESTYPE_MDL, nullptr) == 0) {
+        return l_pBaseItem->m_cDefaultModel.GetResRefStr();
+    }
+    return l_sName;
 }
 
 CLumObject* TQDItemTemplate::BuildModel()
@@ -1098,11 +1117,14 @@ CLumObject* TQDItemTemplate::BuildModel()
         return nullptr;
     }
     const CTavString l_sName = PreviewModelName();
-    Gob* l_pObject = NewGob(l_sName.CStr(), nullptr, nullptr);
+    Gob* l_pObject = l_sName.IsEmpty() ? nullptr : NewGob(l_sName.CStr(), nullptr, nullptr);
     if (l_pObject == nullptr) {
         return nullptr;
     }
-    if (m_nModelType == 2 && m_pParts != nullptr) {
+    CResRef l_cFirst;
+    l_pBaseItem->GetModelResRef(l_cFirst, 0, m_pParts != nullptr && m_nPartCount > 0 ? m_pParts[0] : 0, 'm');
+    const bool l_bOwnModel = l_cFirst.GetResRefStr() == l_sName;
+    if (m_nModelType == 2 && l_bOwnModel && m_pParts != nullptr) {
         for (int32_t i = 1; i < 3 && i < m_nPartCount; ++i) {
             CResRef l_cPart;
             l_pBaseItem->GetModelResRef(l_cPart, static_cast<uint8_t>(i), m_pParts[i], 'm');
@@ -1112,19 +1134,20 @@ CLumObject* TQDItemTemplate::BuildModel()
     if (m_nModelType == 1) {
         uint16_t l_aRows[10];
         GetPaletteRows(l_aRows);
-        l_pObject->SetPartPaletteColors(l_sName.CStr(), "", 10, l_aRows);
+        l_pObject->SetPartPaletteColors(l_sName.CStr(), l_sName.CStr(), 10, l_aRows);
     }
     if (g_pQDTOptions != nullptr && g_pQDTOptions->UseEnvironmentMapping != 0 &&
         (m_nModelType != 0 || l_pBaseItem->m_nPart1EnvMap != 0)) {
         l_pObject->SetEnvironmentMap("Chrome1");
     }
-    // Items lying on the ground are shown as they lie.
+    l_pObject->SetUserData2(reinterpret_cast<void*>(uintptr_t{2}));
+    // Items lying on the ground are shown as they lie: the turn before the object's own.
     if (l_pBaseItem->m_nRotateOnGround == 1 || l_pBaseItem->m_nRotateOnGround == 2) {
         const float l_fHalf = 0.70710678f;
-        l_pObject->SetOrientation(l_pBaseItem->m_nRotateOnGround == 1 ? Quaternion{l_fHalf, 0.0f, l_fHalf, 0.0f}
-                                                                      : Quaternion{l_fHalf, l_fHalf, 0.0f, 0.0f});
+        const Quaternion l_qTurn = l_pBaseItem->m_nRotateOnGround == 1 ? Quaternion{l_fHalf, 0.0f, l_fHalf, 0.0f}
+                                                                       : Quaternion{l_fHalf, l_fHalf, 0.0f, 0.0f};
+        l_pObject->SetOrientation(l_qTurn * l_pObject->GetOrientation());
     }
-    AttachVfx(l_pObject);
     return l_pObject;
 }
 

@@ -769,6 +769,33 @@ TEST_F(ToolsetItemInstanceModels, ModelsAreBuiltFromTheBaseItemsParts)
         ASSERT_NE(l_sword.m_pModel, nullptr);
         EXPECT_EQ(Names(l_sword), std::vector<std::string>{"it_default"}) << "the default model and no parts";
 
+        // The weapon's effect hangs below its part 0 node.
+        WritePropertyTables();
+        InstallModel("wswls_fxfire");
+        l_sword.m_pParts[0] = 1;
+        l_sword.RecreateModel();
+        l_sword.AppendProperty(Property(16, 10, 0, 1));
+        l_sword.AttachVfx(l_sword.m_pModel);
+        EXPECT_NE(l_sword.m_pModel->FindPart("wswls_fxfire"), nullptr);
+
+        // The palette's preview: the same parts, and an item lying on the ground turned.
+        TQDItemTemplate l_blueprint;
+        l_blueprint.BaseItem = 2;
+        l_blueprint.SetModelType(2);
+        for (uint8_t i = 0; i < 3; ++i) {
+            l_blueprint.m_pParts[i] = static_cast<uint8_t>(i + 1);
+        }
+        std::unique_ptr<CLumObject> l_pPreview(l_blueprint.BuildModel());
+        ASSERT_NE(l_pPreview, nullptr);
+        EXPECT_NE(l_pPreview->FindPart(l_parts[2].c_str()), nullptr);
+        EXPECT_EQ(l_pPreview->GetUserData2(), reinterpret_cast<void*>(2));
+        TQDItemTemplate l_lying;
+        l_lying.BaseItem = 0;
+        l_lying.SetModelType(0);
+        std::unique_ptr<CLumObject> l_pLying(l_lying.BuildModel());
+        ASSERT_NE(l_pLying, nullptr) << "the default model";
+        EXPECT_NEAR(std::fabs(l_pLying->GetOrientation().y), 0.70710678f, 1e-5f) << "a quarter turn about Y";
+
         TQDItemInstance l_cloak(&l_scene);
         l_cloak.BaseItem = 80;
         l_cloak.SetModelType(1);
