@@ -1,5 +1,6 @@
 #include "qdtoolset/qdtcontainer.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "gamerules/qdbaseitem.h"
@@ -38,8 +39,10 @@ void ShowNoRoom(const CTavString& a_sItem)
 void ItemSize(const TQDItem* a_pItem, int32_t& r_nWidth, int32_t& r_nHeight)
 {
     const CQDBaseItem* l_pBaseItem = a_pItem != nullptr ? FindToolsetBaseItem(a_pItem->BaseItem) : nullptr;
-    r_nWidth = l_pBaseItem != nullptr ? l_pBaseItem->m_nInvSlotWidth : 1;
-    r_nHeight = l_pBaseItem != nullptr ? l_pBaseItem->m_nInvSlotHeight : 1;
+    // Every item covers at least one cell: a size of 0 in the table would let the search run
+    // past the grid's last row and column.
+    r_nWidth = l_pBaseItem != nullptr ? std::max<int32_t>(l_pBaseItem->m_nInvSlotWidth, 1) : 1;
+    r_nHeight = l_pBaseItem != nullptr ? std::max<int32_t>(l_pBaseItem->m_nInvSlotHeight, 1) : 1;
 }
 
 // The item data an entry stands for: the instance's own, or the blueprint loaded by name.

@@ -8,6 +8,7 @@
 //   3          2x3   3           aarm       0     1         0
 //   4          3x3   0           it_big     1     1         0
 //   5          9x9   0           it_huge    1     1         0
+//   7          0x0   0           it_other (taken as one cell)
 //   49, 46     1x1   0           potion / wand
 //   80         1x1   1           cloak
 #pragma once
@@ -48,7 +49,7 @@ protected:
         }
         for (int i = 6; i < 81; ++i) {
             const char* l_pClass = i == 49 ? "it_potion" : i == 46 ? "it_wand" : i == 80 ? "it_cloak" : "it_other";
-            l_sRows += std::to_string(i) + " 1 1 " + (i == 80 ? "1 " : "0 ") + l_pClass + " 1 1 1 0 " +
+            l_sRows += std::to_string(i) + (i == 7 ? " 0 0 " : " 1 1 ") + (i == 80 ? "1 " : "0 ") + l_pClass + " 1 1 1 0 " +
                        (i == 47 ? "2" : "0") + " it_default 0 0\n";
         }
         ASSERT_TRUE(WriteWorkFile("baseitems.2da",

@@ -346,6 +346,16 @@ TEST_F(ToolsetContainer, AFullBagRefusesWithTheNoRoomMessage)
     EXPECT_EQ(l_bag.m_lItems->size(), 2u);
     ASSERT_EQ(m_prompter.Prompts().size(), 1u);
     EXPECT_EQ(m_prompter.Prompts()[0].sText.toStdString(), "#67202");
+
+    // A base item of no size takes one cell: a full bag has no room for it either.
+    TQDContainer l_full(TQDContainer::kItem, true);
+    for (int i = 0; i < 35; ++i) {
+        std::unique_ptr<TQDItemInstance> l_pRing = Instance(6);
+        ASSERT_TRUE(l_full.AddItemInstance(l_pRing));
+    }
+    std::unique_ptr<TQDItemInstance> l_pNothing = Instance(7);
+    EXPECT_FALSE(l_full.AddItemInstance(l_pNothing));
+    EXPECT_EQ(m_prompter.Prompts().size(), 2u);
 }
 
 TEST_F(ToolsetContainer, EquipmentAndFlagsFollowTheKind)
