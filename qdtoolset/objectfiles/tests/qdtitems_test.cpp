@@ -825,3 +825,37 @@ TEST_F(ToolsetItemInstanceModels, ModelsAreBuiltFromTheBaseItemsParts)
 }
 
 }  // namespace
+
+namespace {
+
+class ToolsetItemDataOldFiles : public ItemFixture {};
+
+TEST_F(ToolsetItemDataOldFiles, BlueprintsOfTheEarlierReleaseLoadWithTheirOwnFileTypes)
+{
+    struct {
+        const char* m_pFile;
+        const char* m_pFileType;
+    } const l_files[] = {{"oldsword.bti", "BTI "}, {"oldshop.btm", "BTM "}};
+    for (const auto& l_file : l_files) {
+        CResGFF l_gff;
+        CResGFFStructRef l_top;
+        ASSERT_TRUE(l_gff.CreateGFFFile(&l_top, l_file.m_pFileType, "V3.2"));
+        l_gff.WriteFieldCTavString(&l_top, CTavString("old"), "Tag");
+        std::vector<uint8_t> l_bytes;
+        ASSERT_TRUE(l_gff.SaveToBuffer(l_bytes));
+        ASSERT_TRUE(WriteWorkFile(l_file.m_pFile, std::string(l_bytes.begin(), l_bytes.end())));
+    }
+    TQDItemTemplate l_sword;
+    ASSERT_EQ(l_sword.Load("oldsword", kNoResType), 1);
+    EXPECT_EQ(l_sword.m_nResType, 2024);
+    EXPECT_STREQ(l_sword.Tag.CStr(), "old");
+    TQDStoreTemplate l_shop;
+    ASSERT_EQ(l_shop.Load("oldshop", kNoResType), 1);
+    EXPECT_EQ(l_shop.m_nResType, 2050);
+    EXPECT_STREQ(l_shop.Tag.CStr(), "old");
+    TQDStoreTemplate l_none;
+    EXPECT_EQ(l_none.Load("nothing", kNoResType), 0);
+    EXPECT_EQ(l_none.MarkUp, 100) << "a store that is not there keeps its construction values";
+}
+
+}  // namespace
