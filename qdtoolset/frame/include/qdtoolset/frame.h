@@ -71,6 +71,8 @@ class TfrmFrame : public QMainWindow {
 public:
     explicit TfrmFrame(QWidget* a_pParent = nullptr);
     ~TfrmFrame() override;
+    // The base item table read at start-up; null before and after.
+    CQDBaseItemArray* BaseItems() const { return m_pBaseItems.get(); }
 
     // The designed window: regions, the five tool bar bands, the action list with its shortcuts,
     // the main menu, the tool bar pop-up and the file dialogs' settings. Once.

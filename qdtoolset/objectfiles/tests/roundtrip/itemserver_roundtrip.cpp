@@ -1,0 +1,168 @@
+// From the editor to the game: demo blueprints read by the editor's item and store classes,
+// changed, saved, and loaded by the server's own loaders, which must see what the editor wrote.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qddemobuild/gfftext.h"
+#include "qdtoolset/qdtitem.h"
+#include "qdtoolset/qdtstores.h"
+#include "serverobject/qdseffectlisthandler.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsstore.h"
+#include "tavbase/resgff.h"
+#include "testsupport/fuzzserverworld.h"
+#include "testsupport/scriptedprompter.h"
+
+namespace {
+
+std::string DemoFile(const std::string& a_sName)
+{
+    std::ifstream l_file(std::string(QDV_SOURCE_DIR) + "/data/demo/module/" + a_sName, std::ios::binary);
+    std::stringstream l_text;
+    l_text << l_file.rdbuf();
+    return l_text.str();
+}
+
+// The demo text resource as a GFF of the file type, through the demo builder's reader.
+std::vector<uint8_t> DemoGff(const std::string& a_sName, const char* a_pFileType)
+{
+    qdv::demobuild::GffTextNode l_root;
+    std::string l_sError;
+    EXPECT_TRUE(qdv::demobuild::ParseGffText(DemoFile(a_sName), a_sName, {}, l_root, l_sError)) << l_sError;
+    CResGFF l_gff;
+    EXPECT_TRUE(qdv::demobuild::WriteGffTree(l_root, a_pFileType, l_gff, l_sError)) << l_sError;
+    std::vector<uint8_t> l_bytes;
+    EXPECT_TRUE(l_gff.SaveToBuffer(l_bytes));
+    return l_bytes;
+}
+
+class ToolsetItemServerRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetToolsetBaseItems(m_world.m_pRules->m_pBaseItemArray.get());
+        // Item properties reach an item as effects, which the effect list handler applies.
+        auto* l_pHandler = new CQDSEffectListHandler;
+        l_pHandler->InitializeEffects();
+        m_world.m_pMaster->SetEffectListHandler(l_pHandler);
+        // Goods are registered objects, as every object of a running module.
+        m_world.m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
+        m_world.m_install.MakeDir("override");
+    }
+    void TearDown() override
+    {
+        SetToolsetBaseItems(nullptr);
+        m_world.DropObjects();
+    }
+    // Writes the bytes as a resource of the override folder, where the server's loaders find it.
+    void Install(const std::string& a_sFile, const std::vector<uint8_t>& a_bytes)
+    {
+        ASSERT_TRUE(m_world.m_install.WriteFile("override/" + a_sFile, std::string(a_bytes.begin(), a_bytes.end())));
+        m_world.m_pResMan->UpdateResourceDirectory("OVERRIDE:");
+    }
+    std::string OverridePath(const std::string& a_sFile) { return m_world.m_install.Path("override/" + a_sFile); }
+
+    // Every property type is allowed on every base item, so that the server keeps what it reads.
+    qdv::test::FuzzServerWorld m_world{[](qdv::test::TempInstall& r_install) {
+        std::string l_sTable = "2DA V2.0\n\n  ";
+        for (int c = 0; c < 32; ++c) {
+            l_sTable += " C" + std::to_string(c);
+        }
+        l_sTable += "\n";
+        for (int r = 0; r < 100; ++r) {
+            l_sTable += std::to_string(r);
+            for (int c = 0; c < 32; ++c) {
+                l_sTable += " 1";
+            }
+            l_sTable += "\n";
+        }
+        r_install.WriteFile("override/itemprops.2da", l_sTable);
+    }};
+    qdv::test::ScriptedPrompter m_prompter;
+};
+
+TEST_F(ToolsetItemServerRoundTrip, AnEditedSwordLoadsInTheServerAsWritten)
+{
+    const std::vector<uint8_t> l_bytes = DemoGff("demo_sword.uti", "UTI ");
+    CResGFF l_gff;
+    ASSERT_TRUE(l_gff.LoadFromMemory(l_bytes.data(), static_cast<uint32_t>(l_bytes.size())));
+    TQDItemTemplate l_sword;
+    l_sword.ReadGFF(&l_gff);
+    const size_t l_nBefore = l_sword.m_lProperties.size();
+    QDItemPropertyDef l_property;
+    l_property.PropertyName = 6;  // an enhancement bonus
+    l_property.CostTable = 2;
+    l_property.CostValue = 1;
+    l_sword.AddProperty(l_property);
+    if (l_sword.m_pParts != nullptr) {
+        for (int32_t i = 0; i < l_sword.m_nPartCount; ++i) {
+            l_sword.m_pParts[i] = static_cast<uint8_t>(i + 2);
+        }
+    }
+    ASSERT_NE(l_sword.Save(CTavString(OverridePath("demo_sword.uti").c_str())), 0);
+    m_world.m_pResMan->UpdateResourceDirectory("OVERRIDE:");
+
+    CQDSItem l_loaded(QD_OBJECT_INVALID);
+    ASSERT_EQ(l_loaded.LoadFromTemplate(CTavString("demo_sword"), CTavString()), 1);
+    EXPECT_EQ(l_loaded.m_nBaseItem, l_sword.BaseItem);
+    EXPECT_EQ(static_cast<size_t>(l_loaded.GetPassivePropertyCount() + l_loaded.GetActivePropertyCount()),
+              l_nBefore + 1);
+    bool l_bFound = false;
+    for (int32_t i = 0; i < l_loaded.GetPassivePropertyCount(); ++i) {
+        const CQDItemProperty* l_pProperty = l_loaded.GetPassiveProperty(i);
+        l_bFound = l_bFound || (l_pProperty->m_nPropertyName == 6 && l_pProperty->m_nCostValue == 1);
+    }
+    EXPECT_TRUE(l_bFound) << "the new property";
+    int32_t l_nParts = 0;
+    int32_t l_nColors = 0;
+    l_sword.GetPartAndColorCounts(l_nParts, l_nColors);
+    for (int32_t i = 0; i < l_nParts && i < CQDSItem::kModelParts && l_sword.m_nModelType != 3; ++i) {
+        EXPECT_EQ(l_loaded.m_nModelPart[i], l_sword.m_pParts[i]) << i;
+    }
+    for (int32_t i = 0; i < l_nColors; ++i) {
+        EXPECT_EQ(l_loaded.m_nLayeredTextureColors[i], l_sword.m_pColors[i]) << i;
+    }
+}
+
+TEST_F(ToolsetItemServerRoundTrip, AStoreWithANewMarkUpAndAnInfiniteSwordLoadsInTheServer)
+{
+    Install("demo_sword.uti", DemoGff("demo_sword.uti", "UTI "));
+    Install("demo_charm.uti", DemoGff("demo_charm.uti", "UTI "));
+    const std::vector<uint8_t> l_bytes = DemoGff("demo_store.utm", "UTM ");
+    CResGFF l_gff;
+    ASSERT_TRUE(l_gff.LoadFromMemory(l_bytes.data(), static_cast<uint32_t>(l_bytes.size())));
+    TQDStoreTemplate l_store;
+    l_store.ReadGFF(&l_gff);
+    l_store.m_nResType = 2051;
+    l_store.MarkUp = 140;
+    auto l_pSword = std::make_unique<CResRef>("demo_sword");
+    TQDContainer& r_weapons = *l_store.m_pStocks[TQDStore::kWeapons];
+    ASSERT_TRUE(r_weapons.AddItemTemplate(l_pSword));
+    r_weapons.m_lItems->back()->m_nFlags = QDInventoryObjectRef::kInfinite;
+    ASSERT_NE(l_store.Save(CTavString(OverridePath("demo_store.utm").c_str())), 0);
+    m_world.m_pResMan->UpdateResourceDirectory("OVERRIDE:");
+
+    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+    CQDSStore& l_loaded = *l_pStore;
+    ASSERT_EQ(l_loaded.LoadFromTemplate(CTavString("demo_store"), CTavString()), 1);
+    EXPECT_EQ(l_loaded.m_nMarkUp, 140);
+    bool l_bSword = false;
+    for (const auto& l_pPage : l_loaded.m_aPages) {
+        for (int32_t i = 0; l_pPage != nullptr && i < l_pPage->GetItemCount(); ++i) {
+            const CQDSItem* l_pItem = l_pPage->GetItemAtPos(i);
+            if (l_pItem != nullptr && l_pItem->m_sTemplateResRef == CTavString("demo_sword")) {
+                l_bSword = true;
+                EXPECT_EQ(l_pPage.get(), l_loaded.m_aPages[CQDSStore::GetItemPage(const_cast<CQDSItem*>(l_pItem))].get());
+                EXPECT_EQ(l_pItem->m_bInfinite, 1);
+            }
+        }
+    }
+    EXPECT_TRUE(l_bSword);
+}
+
+}  // namespace
