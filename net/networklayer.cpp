@@ -82,9 +82,14 @@ CNetworkLayerInternal::~CNetworkLayerInternal()
     }
 }
 
-uint32_t CNetworkLayerInternal::Now() const
+uint32_t CNetworkLayerInternal::ReadClock() const
 {
     return m_pClock != nullptr ? m_pClock->TickCount() : qdv::os::GetClock().TickCount();
+}
+
+uint32_t CNetworkLayerInternal::Now() const
+{
+    return m_nTickHolds > 0 ? m_nHeldTick : ReadClock();
 }
 
 uint64_t CNetworkLayerInternal::NowMicroseconds() const
@@ -153,7 +158,8 @@ bool CNetworkLayerInternal::Initialize(CTavApp* a_pApp)
     m_bServerMode = false;
     m_nMaxPlayers = 0;
     m_pSocketLayer = std::make_unique<CNetworkSocketLayer>(m_pClock, m_pProfiler);
-    m_pFramePool = std::make_unique<CNetworkFramePool>();
+    // Frames to send and frames received by the windows are handled on the main thread only.
+    m_pFramePool = std::make_unique<CNetworkFramePool>(false);
     for (CNetworkLayerWindow& l_window : m_aWindows) {
         l_window.Reset(this);
     }
@@ -369,6 +375,7 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
     if (!m_bInitialized) {
         return 0;
     }
+    CTickHold l_tick(*this);
     uint32_t l_nNow = Now();
     CNetworkSendBatch l_batch(m_pSocketLayer.get());
     if (a_nSide == kNetSideClient && m_bListingActive) {

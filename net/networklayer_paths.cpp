@@ -295,6 +295,19 @@ bool CNetworkLayerInternal::WindowMatches(const CNetworkLayerWindow& a_window, i
     }
 }
 
+void CNetworkLayerInternal::MatchRange(int32_t a_nTarget, uint32_t& r_nFirst, uint32_t& r_nLast) const
+{
+    // A window's connection id is its own index while it is open, so a single player's message
+    // can only be for the window of that index; only the group targets need the whole table.
+    if (a_nTarget >= 0) {
+        r_nFirst = static_cast<uint32_t>(a_nTarget);
+        r_nLast = std::min(static_cast<uint32_t>(a_nTarget), m_nHighestWindow);
+        return;
+    }
+    r_nFirst = 0;
+    r_nLast = m_nHighestWindow;
+}
+
 void CNetworkLayerInternal::RestartFlushTimer(CNetworkLayerWindow& a_window)
 {
     a_window.m_bFlushArmed = 1;
@@ -316,7 +329,9 @@ void CNetworkLayerInternal::EndSendPass()
     if (m_nSendPassDepth == 0 || --m_nSendPassDepth > 0) {
         return;
     }
-    {
+    if (m_bSendNowWaiting) {
+        // Only windows given a "send now" record during the pass have anything to flush.
+        m_bSendNowWaiting = false;
         CNetworkSendBatch l_batch(m_pSocketLayer.get());
         for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
             FlushSendNow(m_aWindows[i]);
@@ -461,7 +476,10 @@ bool CNetworkLayerInternal::SplitMessage(int32_t a_nTarget, const uint8_t* a_pBy
         return false;
     }
     const int l_nStream = (a_nFlags & kNetSendStream0) != 0 ? 0 : 1;
-    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+    uint32_t l_nFirst = 0;
+    uint32_t l_nLast = 0;
+    MatchRange(a_nTarget, l_nFirst, l_nLast);
+    for (uint32_t i = l_nFirst; i <= l_nLast && l_nFirst <= m_nHighestWindow; ++i) {
         CNetworkLayerWindow& l_window = m_aWindows[i];
         if (!WindowMatches(l_window, a_nTarget)) {
             continue;
@@ -509,7 +527,10 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
 {
     const uint32_t l_nHeader = CNetworkLayerWindow::kHeaderSize;
     const int l_nStream = (a_nFlags & kNetSendStream0) != 0 ? 0 : 1;
-    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+    uint32_t l_nFirst = 0;
+    uint32_t l_nLast = 0;
+    MatchRange(a_nTarget, l_nFirst, l_nLast);
+    for (uint32_t i = l_nFirst; i <= l_nLast && l_nFirst <= m_nHighestWindow; ++i) {
         CNetworkLayerWindow& l_window = m_aWindows[i];
         if (!WindowMatches(l_window, a_nTarget)) {
             continue;
@@ -558,6 +579,7 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
         } else {
             if ((a_nFlags & kNetSendNow) != 0) {
                 l_window.m_nSendNowPending |= l_nStreamBit;
+                m_bSendNowWaiting = true;
             }
             if (l_bFlushed) {
                 RestartFlushTimer(l_window);
@@ -586,6 +608,7 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
         return 0;
     }
     ++m_nReceivePasses;
+    CTickHold l_tick(*this);
     const int l_nTaken = ReceiveAndDeliver(a_bDeliver);
     if (--m_nReceivePasses == 0) {
         m_pRetiredSocketLayer.reset();

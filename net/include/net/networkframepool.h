@@ -7,7 +7,8 @@
 //   page: 64 slots sharing one 61,440-byte buffer; page 0 lives as long as the pool, later pages
 //         are made when every page is full and freed when their last slot leaves use
 //
-// Every operation takes the pool's lock unless its caller says that it holds it already.
+// Every operation takes the pool's lock unless its caller says that it holds it already. A pool
+// that only its owner's thread ever touches (the network layer's own) is made without a lock.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ public:
     static constexpr int kMaxReferences = 1024;
     static constexpr int32_t kNoTag = -3;
 
-    CNetworkFramePool();
+    // a_bShared: other threads may reach the pool, so its operations lock it.
+    explicit CNetworkFramePool(bool a_bShared = true);
     ~CNetworkFramePool();
     CNetworkFramePool(const CNetworkFramePool&) = delete;
     CNetworkFramePool& operator=(const CNetworkFramePool&) = delete;
@@ -93,5 +95,6 @@ private:
     int m_nUsedPeak;
     int m_nPages;
     int m_nPagePeak;
+    bool m_bShared;
     CTavCriticalSection m_lock;
 };

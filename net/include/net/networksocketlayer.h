@@ -153,7 +153,13 @@ public:
     int ReadDatagramBatch(bool& r_bMore);
     // Stores a datagram read from the socket, under the received pool's lock.
     ReadResult StoreFromSocket(const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nAddress, uint16_t a_nPort);
+    // The same with the received pool's and the book's locks held, heard at a_nNow.
+    ReadResult StoreFromSocketLocked(const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nAddress,
+                                     uint16_t a_nPort, uint32_t a_nNow);
     static constexpr int kReceiveBatch = 32;
+    static constexpr int kMinReceiveBatch = 2;
+    // How many datagrams the next batch read asks for (kMinReceiveBatch to kReceiveBatch).
+    int m_nReceiveBatchSize = kMinReceiveBatch;
     bool StoreReceived(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
     // Under the book lock.
     int32_t FindOrAddAddressLocked(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort);
