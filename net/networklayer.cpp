@@ -89,7 +89,14 @@ uint32_t CNetworkLayerInternal::ReadClock() const
 
 uint32_t CNetworkLayerInternal::Now() const
 {
-    return m_nTickHolds > 0 ? m_nHeldTick : ReadClock();
+    if (m_nTickHolds == 0) {
+        return ReadClock();
+    }
+    if (!m_bHeldTickRead) {
+        m_nHeldTick = ReadClock();
+        m_bHeldTickRead = true;
+    }
+    return m_nHeldTick;
 }
 
 uint64_t CNetworkLayerInternal::NowMicroseconds() const

@@ -242,14 +242,14 @@ public:
 
     uint32_t Now() const;
     uint64_t NowMicroseconds() const;
-    // A receive pass or a timer pass is one instant: the tick is read once at its start and every
-    // deadline set or tested inside it uses that reading.
+    // A receive pass or a timer pass is one instant: the tick is read once, when the pass first
+    // asks for it, and every deadline set or tested inside the pass uses that reading.
     class CTickHold {
     public:
         explicit CTickHold(CNetworkLayerInternal& a_layer) : m_layer(a_layer)
         {
             if (m_layer.m_nTickHolds++ == 0) {
-                m_layer.m_nHeldTick = m_layer.ReadClock();
+                m_layer.m_bHeldTickRead = false;
             }
         }
         ~CTickHold() { --m_layer.m_nTickHolds; }
@@ -492,7 +492,8 @@ public:
     // outermost pass has let go of it.
     uint32_t m_nReceivePasses = 0;
     // The tick of the pass under way (see CTickHold) and how many holds are open.
-    uint32_t m_nHeldTick = 0;
+    mutable uint32_t m_nHeldTick = 0;
+    mutable bool m_bHeldTickRead = false;
     uint32_t m_nTickHolds = 0;
     std::unique_ptr<CNetworkSocketLayer> m_pRetiredSocketLayer;
     bool m_bServerMode;
