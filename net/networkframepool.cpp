@@ -53,21 +53,6 @@ void CNetworkFramePool::Unlock()
     }
 }
 
-bool CNetworkFramePool::HasPage(int a_nPage) const
-{
-    return a_nPage >= 0 && a_nPage < kMaxPages && m_apPages[a_nPage] != nullptr;
-}
-
-CNetworkFramePool::Slot* CNetworkFramePool::FindSlot(uint16_t a_nId)
-{
-    int l_nPage = a_nId >> 8;
-    int l_nSlot = a_nId & 0xFF;
-    if (!HasPage(l_nPage) || l_nSlot >= kSlotsPerPage) {
-        return nullptr;
-    }
-    return &m_apPages[l_nPage]->slots[l_nSlot];
-}
-
 int CNetworkFramePool::FindPageWithFreeSlot() const
 {
     for (int i = 0; i < kMaxPages; ++i) {

@@ -231,6 +231,8 @@ int32_t CNetworkLayerInternal::OpenConnectionWindow(int32_t a_nSendAddressId, in
             continue;
         }
         uint32_t l_nNow = Now();
+        // A window that opens may be a lower match for an address than the one remembered.
+        std::fill(m_windowByAddress.begin(), m_windowByAddress.end(), int16_t{-1});
         l_window.m_bOpen = 1;
         l_window.m_nConnectionId = i;
         l_window.m_nSendAddressId = a_nSendAddressId;
@@ -412,7 +414,7 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
         if (!l_window.IsOpen()) {
             continue;
         }
-        if (l_window.QueuedSendFrames() > 0) {
+        if (l_window.HasQueuedSendFrames()) {
             m_bFramesQueued = true;
         }
         l_window.Update(a_nSide);

@@ -632,13 +632,7 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
         ++l_nTaken;
         bool l_bFrame = IsFrame(l_pBytes, l_nLength);
         if (l_bNetworked) {
-            CNetworkLayerWindow* l_pWindow = nullptr;
-            for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
-                if (m_aWindows[i].IsOpen() && m_aWindows[i].m_nReceiveAddressId == l_nSource) {
-                    l_pWindow = &m_aWindows[i];
-                    break;
-                }
-            }
+            CNetworkLayerWindow* l_pWindow = FindWindowByReceiveAddress(l_nSource);
             if (l_pWindow != nullptr && l_bFrame) {
                 l_pWindow->ReceiveFrame(l_pBytes, l_nLength);
             } else {
@@ -694,6 +688,36 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
     // Answers to windows whose turn had passed.
     EndSendPass();
     return l_nTaken;
+}
+
+CNetworkLayerWindow* CNetworkLayerInternal::FindWindowByReceiveAddress(int32_t a_nAddressId)
+{
+    // A server hears from every connection in every pass: the window last found for an address
+    // is tried first, and is taken only while it still has that address. The remembered windows
+    // are forgotten whenever a window opens, so the answer stays the lowest open window with the
+    // address, as a walk of the table would find.
+    const bool l_bRemembered = a_nAddressId >= 0 && a_nAddressId < kRememberedAddresses;
+    if (l_bRemembered && static_cast<size_t>(a_nAddressId) < m_windowByAddress.size()) {
+        const int16_t l_nIndex = m_windowByAddress[static_cast<size_t>(a_nAddressId)];
+        if (l_nIndex >= 0 && static_cast<uint32_t>(l_nIndex) <= m_nHighestWindow) {
+            CNetworkLayerWindow& l_window = m_aWindows[l_nIndex];
+            if (l_window.IsOpen() && l_window.m_nReceiveAddressId == a_nAddressId) {
+                return &l_window;
+            }
+        }
+    }
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        if (m_aWindows[i].IsOpen() && m_aWindows[i].m_nReceiveAddressId == a_nAddressId) {
+            if (l_bRemembered) {
+                if (m_windowByAddress.size() <= static_cast<size_t>(a_nAddressId)) {
+                    m_windowByAddress.resize(static_cast<size_t>(a_nAddressId) + 1, -1);
+                }
+                m_windowByAddress[static_cast<size_t>(a_nAddressId)] = static_cast<int16_t>(i);
+            }
+            return &m_aWindows[i];
+        }
+    }
+    return nullptr;
 }
 
 int CNetworkLayerInternal::HandleRecord(int32_t a_nConnectionId, const uint8_t* a_pRecord, uint32_t a_nLength)

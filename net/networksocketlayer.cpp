@@ -230,7 +230,7 @@ int CNetworkSocketLayerInternal::ReadDatagramBatch(bool& r_bMore)
     // Most reads of a client's socket find nothing or one datagram, a busy server's find many:
     // the batch follows what the last reads found, so that an empty socket costs one small call.
     const int l_nCount = m_nReceiveBatchSize;
-    qdv::sock::DatagramSlot l_aSlots[kReceiveBatch];
+    qdv::sock::DatagramSlot* l_aSlots = m_aReceiveSlots;
     for (int i = 0; i < l_nCount; ++i) {
         l_aSlots[i].buffer = m_receiveScratch.data() + size_t{l_nBlock} * static_cast<size_t>(i);
         l_aSlots[i].capacity = l_nBlock;

@@ -59,7 +59,10 @@ public:
     int GetUsedPeak() const { return m_nUsedPeak; }
     int GetPageCount() const { return m_nPages; }
     int GetPagePeak() const { return m_nPagePeak; }
-    bool HasPage(int a_nPage) const;
+    bool HasPage(int a_nPage) const
+    {
+        return a_nPage >= 0 && a_nPage < kMaxPages && m_apPages[a_nPage] != nullptr;
+    }
 
 private:
     struct Slot {
@@ -79,7 +82,15 @@ private:
 
     class CAutoLock;
 
-    Slot* FindSlot(uint16_t a_nId);
+    Slot* FindSlot(uint16_t a_nId)
+    {
+        const int l_nPage = a_nId >> 8;
+        const int l_nSlot = a_nId & 0xFF;
+        if (!HasPage(l_nPage) || l_nSlot >= kSlotsPerPage) {
+            return nullptr;
+        }
+        return &m_apPages[l_nPage]->slots[l_nSlot];
+    }
     // The first existing page with a free slot, or -1.
     int FindPageWithFreeSlot() const;
     // A new page at the first empty entry; its index, or -1 when all 256 exist.

@@ -288,6 +288,12 @@ public:
     // The windows that a target can match, r_nFirst to r_nLast (none when r_nFirst lies beyond the
     // highest window).
     void MatchRange(int32_t a_nTarget, uint32_t& r_nFirst, uint32_t& r_nLast) const;
+    // The lowest open window whose receive address is the id, or null.
+    CNetworkLayerWindow* FindWindowByReceiveAddress(int32_t a_nAddressId);
+    static constexpr int32_t kRememberedAddresses = 4096;
+    // Window index last found for each address id below kRememberedAddresses (-1 none); a hint
+    // that FindWindowByReceiveAddress checks before it trusts it.
+    std::vector<int16_t> m_windowByAddress;
     // Stores the bytes in the pool and sends or queues them on the window's stream; false (nothing
     // sent) for an empty or oversized frame, a full pool or full window queues.
     bool PlacePacketInSendQueues(CNetworkLayerWindow& a_window, int a_nStream, const uint8_t* a_pBytes,

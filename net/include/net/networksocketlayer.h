@@ -188,6 +188,9 @@ public:
     qdv::sock::Handle m_hIpSocket;
     // Scratch blocks of one receive batch.
     std::vector<uint8_t> m_receiveScratch;
+    // The slots of a batch read, kept between reads so that an empty socket costs no set-up of
+    // slots it will not fill.
+    qdv::sock::DatagramSlot m_aReceiveSlots[kReceiveBatch];
     // Datagrams held by an open send batch (nesting depth), to leave in one system call.
     struct HeldDatagram {
         uint8_t bytes[960];
