@@ -624,11 +624,15 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
     CNetworkSendBatch l_batch(m_pSocketLayer.get());
 
     int l_nTaken = 0;
-    m_pSocketLayer->BeginReceived();
+    // A pass that read nothing and finds nothing waiting skips the walk and its lock.
+    const bool l_bWalk = m_pSocketLayer->HasReceived();
+    if (l_bWalk) {
+        m_pSocketLayer->BeginReceived();
+    }
     int32_t l_nSource = kNetAddressNone;
     const uint8_t* l_pBytes = nullptr;
     uint32_t l_nLength = 0;
-    while (m_pSocketLayer->PeekReceived(l_nSource, l_pBytes, l_nLength)) {
+    while (l_bWalk && m_pSocketLayer->PeekReceived(l_nSource, l_pBytes, l_nLength)) {
         ++l_nTaken;
         bool l_bFrame = IsFrame(l_pBytes, l_nLength);
         if (l_bNetworked) {
@@ -654,7 +658,9 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
         }
         m_pSocketLayer->PopReceived();
     }
-    m_pSocketLayer->EndReceived();
+    if (l_bWalk) {
+        m_pSocketLayer->EndReceived();
+    }
 
     // The answers the application sends while its messages are delivered leave together, in
     // frames that also carry the acknowledgement.

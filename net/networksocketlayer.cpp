@@ -288,6 +288,7 @@ CNetworkSocketLayerInternal::ReadResult CNetworkSocketLayerInternal::StoreFromSo
     uint16_t l_nId = m_received.Allocate(true);
     if (l_nId != CNetworkFramePool::kNoId && m_received.Store(l_nId, a_pBytes, a_nLength, l_nAddressId, true)) {
         m_received.AddReference(l_nId, 1, true);
+        m_nDatagramsWaiting.fetch_add(1, std::memory_order_relaxed);
         CountWaiting(l_nAddressId, 1);
         return ReadResult::Stored;
     }
@@ -337,6 +338,7 @@ bool CNetworkSocketLayerInternal::StoreReceived(const uint8_t* a_pBytes, uint32_
         if ((!l_bBookId || IsUsedEntry(a_nAddressId)) && l_nId != CNetworkFramePool::kNoId &&
             m_received.Store(l_nId, a_pBytes, a_nLength, a_nAddressId, true)) {
             m_received.AddReference(l_nId, 1, true);
+            m_nDatagramsWaiting.fetch_add(1, std::memory_order_relaxed);
             if (l_bBookId) {
                 MarkHeard(a_nAddressId, Now());
                 CountWaiting(a_nAddressId, 1);
@@ -438,6 +440,11 @@ void CNetworkSocketLayerInternal::FlushSendBatch()
 
 // ---- Received-datagram walk ------------------------------------------------------------------
 
+bool CNetworkSocketLayerInternal::HasReceived() const
+{
+    return m_nDatagramsWaiting.load(std::memory_order_relaxed) > 0;
+}
+
 void CNetworkSocketLayerInternal::BeginReceived()
 {
     if (!m_bWalkLocked) {
@@ -492,7 +499,11 @@ void CNetworkSocketLayerInternal::PopReceived()
     int32_t l_nTag = kNetAddressNone;
     uint16_t l_nNext = CNetworkFramePool::kNoId;
     const bool l_bFound = m_received.Get(m_nWalkCurrent, l_pBytes, l_nLength, l_nTag, l_nNext, true);
-    if (m_received.AddReference(m_nWalkCurrent, -1, true) == 0 && l_bFound) {
+    const int l_nLeft = m_received.AddReference(m_nWalkCurrent, -1, true);
+    if (l_nLeft == 0 && l_bFound) {
+        m_nDatagramsWaiting.fetch_sub(1, std::memory_order_relaxed);
+    }
+    if (l_nLeft == 0 && l_bFound) {
         CLockScope l_lock(m_bookLock);
         CountWaiting(l_nTag, -1);
     }
@@ -1000,6 +1011,11 @@ void CNetworkSocketLayer::BeginSendBatch()
 void CNetworkSocketLayer::EndSendBatch()
 {
     m_pInternal->EndSendBatch();
+}
+
+bool CNetworkSocketLayer::HasReceived() const
+{
+    return m_pInternal->HasReceived();
 }
 
 void CNetworkSocketLayer::BeginReceived()

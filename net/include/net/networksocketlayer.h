@@ -18,6 +18,7 @@
 // GetAddressText prints the same without the port.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -122,6 +123,8 @@ public:
     // Sends what the batch holds, in order.
     void FlushSendBatch();
 
+    // Whether any received datagram waits to be walked (a pass with none skips the walk).
+    bool HasReceived() const;
     void BeginReceived();
     int PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength);
     void PopReceived();
@@ -191,6 +194,8 @@ public:
     // The slots of a batch read, kept between reads so that an empty socket costs no set-up of
     // slots it will not fill.
     qdv::sock::DatagramSlot m_aReceiveSlots[kReceiveBatch];
+    // Datagrams stored in the received pool and not yet released by the walk.
+    std::atomic<int> m_nDatagramsWaiting{0};
     // Datagrams held by an open send batch (nesting depth), to leave in one system call.
     struct HeldDatagram {
         uint8_t bytes[960];
@@ -297,6 +302,8 @@ public:
     // the lock go while the caller handles it, or 0 when none is left; PopReceived releases the
     // current datagram and moves on; EndReceived ends the walk and lets the lock go. The bytes
     // stay valid until PopReceived.
+    // Whether any received datagram waits to be walked (a pass with none skips the walk).
+    bool HasReceived() const;
     void BeginReceived();
     int PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength);
     void PopReceived();
