@@ -680,7 +680,7 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
             }
             l_window.m_bDelivered = 0;
         }
-        if (m_nSendPassDepth == 1) {
+        if (m_nSendPassDepth == 1 && l_window.m_nSendNowPending != 0) {
             FlushSendNow(l_window);
         }
         if (l_window.IsOpen() && l_window.m_bAcknowledgeNow) {

@@ -678,7 +678,7 @@ void CNetworkLayerWindow::Update(uint32_t /*a_nSide*/)
     }
 
     // 4. A silent peer is dead.
-    if (m_pOwner->IsMultiplayer() && m_bTimeoutArmed && NetTickReached(l_nNow, m_nTimeoutDeadline)) {
+    if (m_bTimeoutArmed && NetTickReached(l_nNow, m_nTimeoutDeadline) && m_pOwner->IsMultiplayer()) {
         m_pOwner->EndBrokenWindow(*this);
         if (m_bOpen) {
             Clear();
