@@ -7,7 +7,7 @@ static_assert(CNetworkFramePool::kSlotsPerPage <= 64, "a page keeps its used slo
 
 class CNetworkFramePool::CAutoLock {
 public:
-    CAutoLock(CNetworkFramePool& a_pool, bool a_bLocked) : m_pool(a_pool), m_bTake(!a_bLocked)
+    CAutoLock(CNetworkFramePool& a_pool, bool a_bLocked) : m_pool(a_pool), m_bTake(!a_bLocked && a_pool.m_bShared)
     {
         if (m_bTake) {
             m_pool.Lock();
@@ -31,8 +31,8 @@ CNetworkFramePool::Page::Page() : bytes(new uint8_t[kSlotsPerPage * kBlockSize](
 {
 }
 
-CNetworkFramePool::CNetworkFramePool()
-    : m_nHint(0), m_nLowest(kNoId), m_nUsed(0), m_nUsedPeak(0), m_nPages(1), m_nPagePeak(1)
+CNetworkFramePool::CNetworkFramePool(bool a_bShared)
+    : m_nHint(0), m_nLowest(kNoId), m_nUsed(0), m_nUsedPeak(0), m_nPages(1), m_nPagePeak(1), m_bShared(a_bShared)
 {
     m_apPages[0] = std::make_unique<Page>();
 }
@@ -41,27 +41,16 @@ CNetworkFramePool::~CNetworkFramePool() = default;
 
 void CNetworkFramePool::Lock()
 {
-    m_lock.Enter();
+    if (m_bShared) {
+        m_lock.Enter();
+    }
 }
 
 void CNetworkFramePool::Unlock()
 {
-    m_lock.Leave();
-}
-
-bool CNetworkFramePool::HasPage(int a_nPage) const
-{
-    return a_nPage >= 0 && a_nPage < kMaxPages && m_apPages[a_nPage] != nullptr;
-}
-
-CNetworkFramePool::Slot* CNetworkFramePool::FindSlot(uint16_t a_nId)
-{
-    int l_nPage = a_nId >> 8;
-    int l_nSlot = a_nId & 0xFF;
-    if (!HasPage(l_nPage) || l_nSlot >= kSlotsPerPage) {
-        return nullptr;
+    if (m_bShared) {
+        m_lock.Leave();
     }
-    return &m_apPages[l_nPage]->slots[l_nSlot];
 }
 
 int CNetworkFramePool::FindPageWithFreeSlot() const

@@ -82,9 +82,21 @@ CNetworkLayerInternal::~CNetworkLayerInternal()
     }
 }
 
-uint32_t CNetworkLayerInternal::Now() const
+uint32_t CNetworkLayerInternal::ReadClock() const
 {
     return m_pClock != nullptr ? m_pClock->TickCount() : qdv::os::GetClock().TickCount();
+}
+
+uint32_t CNetworkLayerInternal::Now() const
+{
+    if (m_nTickHolds == 0) {
+        return ReadClock();
+    }
+    if (!m_bHeldTickRead) {
+        m_nHeldTick = ReadClock();
+        m_bHeldTickRead = true;
+    }
+    return m_nHeldTick;
 }
 
 uint64_t CNetworkLayerInternal::NowMicroseconds() const
@@ -153,7 +165,8 @@ bool CNetworkLayerInternal::Initialize(CTavApp* a_pApp)
     m_bServerMode = false;
     m_nMaxPlayers = 0;
     m_pSocketLayer = std::make_unique<CNetworkSocketLayer>(m_pClock, m_pProfiler);
-    m_pFramePool = std::make_unique<CNetworkFramePool>();
+    // Frames to send and frames received by the windows are handled on the main thread only.
+    m_pFramePool = std::make_unique<CNetworkFramePool>(false);
     for (CNetworkLayerWindow& l_window : m_aWindows) {
         l_window.Reset(this);
     }
@@ -218,6 +231,8 @@ int32_t CNetworkLayerInternal::OpenConnectionWindow(int32_t a_nSendAddressId, in
             continue;
         }
         uint32_t l_nNow = Now();
+        // A window that opens may be a lower match for an address than the one remembered.
+        std::fill(m_windowByAddress.begin(), m_windowByAddress.end(), int16_t{-1});
         l_window.m_bOpen = 1;
         l_window.m_nConnectionId = i;
         l_window.m_nSendAddressId = a_nSendAddressId;
@@ -369,6 +384,7 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
     if (!m_bInitialized) {
         return 0;
     }
+    CTickHold l_tick(*this);
     uint32_t l_nNow = Now();
     CNetworkSendBatch l_batch(m_pSocketLayer.get());
     if (a_nSide == kNetSideClient && m_bListingActive) {
@@ -398,7 +414,7 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
         if (!l_window.IsOpen()) {
             continue;
         }
-        if (l_window.QueuedSendFrames() > 0) {
+        if (l_window.HasQueuedSendFrames()) {
             m_bFramesQueued = true;
         }
         l_window.Update(a_nSide);

@@ -295,6 +295,19 @@ bool CNetworkLayerInternal::WindowMatches(const CNetworkLayerWindow& a_window, i
     }
 }
 
+void CNetworkLayerInternal::MatchRange(int32_t a_nTarget, uint32_t& r_nFirst, uint32_t& r_nLast) const
+{
+    // A window's connection id is its own index while it is open, so a single player's message
+    // can only be for the window of that index; only the group targets need the whole table.
+    if (a_nTarget >= 0) {
+        r_nFirst = static_cast<uint32_t>(a_nTarget);
+        r_nLast = std::min(static_cast<uint32_t>(a_nTarget), m_nHighestWindow);
+        return;
+    }
+    r_nFirst = 0;
+    r_nLast = m_nHighestWindow;
+}
+
 void CNetworkLayerInternal::RestartFlushTimer(CNetworkLayerWindow& a_window)
 {
     a_window.m_bFlushArmed = 1;
@@ -316,7 +329,9 @@ void CNetworkLayerInternal::EndSendPass()
     if (m_nSendPassDepth == 0 || --m_nSendPassDepth > 0) {
         return;
     }
-    {
+    if (m_bSendNowWaiting) {
+        // Only windows given a "send now" record during the pass have anything to flush.
+        m_bSendNowWaiting = false;
         CNetworkSendBatch l_batch(m_pSocketLayer.get());
         for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
             FlushSendNow(m_aWindows[i]);
@@ -461,7 +476,10 @@ bool CNetworkLayerInternal::SplitMessage(int32_t a_nTarget, const uint8_t* a_pBy
         return false;
     }
     const int l_nStream = (a_nFlags & kNetSendStream0) != 0 ? 0 : 1;
-    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+    uint32_t l_nFirst = 0;
+    uint32_t l_nLast = 0;
+    MatchRange(a_nTarget, l_nFirst, l_nLast);
+    for (uint32_t i = l_nFirst; i <= l_nLast && l_nFirst <= m_nHighestWindow; ++i) {
         CNetworkLayerWindow& l_window = m_aWindows[i];
         if (!WindowMatches(l_window, a_nTarget)) {
             continue;
@@ -509,7 +527,10 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
 {
     const uint32_t l_nHeader = CNetworkLayerWindow::kHeaderSize;
     const int l_nStream = (a_nFlags & kNetSendStream0) != 0 ? 0 : 1;
-    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+    uint32_t l_nFirst = 0;
+    uint32_t l_nLast = 0;
+    MatchRange(a_nTarget, l_nFirst, l_nLast);
+    for (uint32_t i = l_nFirst; i <= l_nLast && l_nFirst <= m_nHighestWindow; ++i) {
         CNetworkLayerWindow& l_window = m_aWindows[i];
         if (!WindowMatches(l_window, a_nTarget)) {
             continue;
@@ -558,6 +579,7 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
         } else {
             if ((a_nFlags & kNetSendNow) != 0) {
                 l_window.m_nSendNowPending |= l_nStreamBit;
+                m_bSendNowWaiting = true;
             }
             if (l_bFlushed) {
                 RestartFlushTimer(l_window);
@@ -586,6 +608,7 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
         return 0;
     }
     ++m_nReceivePasses;
+    CTickHold l_tick(*this);
     const int l_nTaken = ReceiveAndDeliver(a_bDeliver);
     if (--m_nReceivePasses == 0) {
         m_pRetiredSocketLayer.reset();
@@ -601,21 +624,19 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
     CNetworkSendBatch l_batch(m_pSocketLayer.get());
 
     int l_nTaken = 0;
-    m_pSocketLayer->BeginReceived();
+    // A pass that read nothing and finds nothing waiting skips the walk and its lock.
+    const bool l_bWalk = m_pSocketLayer->HasReceived();
+    if (l_bWalk) {
+        m_pSocketLayer->BeginReceived();
+    }
     int32_t l_nSource = kNetAddressNone;
     const uint8_t* l_pBytes = nullptr;
     uint32_t l_nLength = 0;
-    while (m_pSocketLayer->PeekReceived(l_nSource, l_pBytes, l_nLength)) {
+    while (l_bWalk && m_pSocketLayer->PeekReceived(l_nSource, l_pBytes, l_nLength)) {
         ++l_nTaken;
         bool l_bFrame = IsFrame(l_pBytes, l_nLength);
         if (l_bNetworked) {
-            CNetworkLayerWindow* l_pWindow = nullptr;
-            for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
-                if (m_aWindows[i].IsOpen() && m_aWindows[i].m_nReceiveAddressId == l_nSource) {
-                    l_pWindow = &m_aWindows[i];
-                    break;
-                }
-            }
+            CNetworkLayerWindow* l_pWindow = FindWindowByReceiveAddress(l_nSource);
             if (l_pWindow != nullptr && l_bFrame) {
                 l_pWindow->ReceiveFrame(l_pBytes, l_nLength);
             } else {
@@ -637,7 +658,9 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
         }
         m_pSocketLayer->PopReceived();
     }
-    m_pSocketLayer->EndReceived();
+    if (l_bWalk) {
+        m_pSocketLayer->EndReceived();
+    }
 
     // The answers the application sends while its messages are delivered leave together, in
     // frames that also carry the acknowledgement.
@@ -657,7 +680,7 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
             }
             l_window.m_bDelivered = 0;
         }
-        if (m_nSendPassDepth == 1) {
+        if (m_nSendPassDepth == 1 && l_window.m_nSendNowPending != 0) {
             FlushSendNow(l_window);
         }
         if (l_window.IsOpen() && l_window.m_bAcknowledgeNow) {
@@ -671,6 +694,36 @@ int CNetworkLayerInternal::ReceiveAndDeliver(bool a_bDeliver)
     // Answers to windows whose turn had passed.
     EndSendPass();
     return l_nTaken;
+}
+
+CNetworkLayerWindow* CNetworkLayerInternal::FindWindowByReceiveAddress(int32_t a_nAddressId)
+{
+    // A server hears from every connection in every pass: the window last found for an address
+    // is tried first, and is taken only while it still has that address. The remembered windows
+    // are forgotten whenever a window opens, so the answer stays the lowest open window with the
+    // address, as a walk of the table would find.
+    const bool l_bRemembered = a_nAddressId >= 0 && a_nAddressId < kRememberedAddresses;
+    if (l_bRemembered && static_cast<size_t>(a_nAddressId) < m_windowByAddress.size()) {
+        const int16_t l_nIndex = m_windowByAddress[static_cast<size_t>(a_nAddressId)];
+        if (l_nIndex >= 0 && static_cast<uint32_t>(l_nIndex) <= m_nHighestWindow) {
+            CNetworkLayerWindow& l_window = m_aWindows[l_nIndex];
+            if (l_window.IsOpen() && l_window.m_nReceiveAddressId == a_nAddressId) {
+                return &l_window;
+            }
+        }
+    }
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        if (m_aWindows[i].IsOpen() && m_aWindows[i].m_nReceiveAddressId == a_nAddressId) {
+            if (l_bRemembered) {
+                if (m_windowByAddress.size() <= static_cast<size_t>(a_nAddressId)) {
+                    m_windowByAddress.resize(static_cast<size_t>(a_nAddressId) + 1, -1);
+                }
+                m_windowByAddress[static_cast<size_t>(a_nAddressId)] = static_cast<int16_t>(i);
+            }
+            return &m_aWindows[i];
+        }
+    }
+    return nullptr;
 }
 
 int CNetworkLayerInternal::HandleRecord(int32_t a_nConnectionId, const uint8_t* a_pRecord, uint32_t a_nLength)

@@ -626,7 +626,7 @@ void CNetworkLayerWindow::Update(uint32_t /*a_nSide*/)
 
     // 1. The overdue frame in flight with the earliest deadline goes again.
     int l_nBest = -1;
-    for (uint32_t i = 0; i < kMaxWindowSize; ++i) {
+    for (uint32_t i = 0; i < kMaxWindowSize && m_nInFlight > 0; ++i) {
         const SendSlot& l_slot = m_aSendSlots[i];
         if (l_slot.state == 1 && NetTickPassed(l_nNow, l_slot.resendDeadline) &&
             (l_nBest < 0 || NetTickDiff(l_slot.resendDeadline, m_aSendSlots[l_nBest].resendDeadline) < 0)) {
@@ -678,7 +678,7 @@ void CNetworkLayerWindow::Update(uint32_t /*a_nSide*/)
     }
 
     // 4. A silent peer is dead.
-    if (m_pOwner->IsMultiplayer() && m_bTimeoutArmed && NetTickReached(l_nNow, m_nTimeoutDeadline)) {
+    if (m_bTimeoutArmed && NetTickReached(l_nNow, m_nTimeoutDeadline) && m_pOwner->IsMultiplayer()) {
         m_pOwner->EndBrokenWindow(*this);
         if (m_bOpen) {
             Clear();

@@ -227,21 +227,34 @@ int CNetworkSocketLayerInternal::ReadDatagramBatch(bool& r_bMore)
     if (m_receiveScratch.size() < size_t{l_nBlock} * kReceiveBatch) {
         m_receiveScratch.resize(size_t{l_nBlock} * kReceiveBatch);
     }
-    qdv::sock::DatagramSlot l_aSlots[kReceiveBatch];
-    for (int i = 0; i < kReceiveBatch; ++i) {
+    // Most reads of a client's socket find nothing or one datagram, a busy server's find many:
+    // the batch follows what the last reads found, so that an empty socket costs one small call.
+    const int l_nCount = m_nReceiveBatchSize;
+    qdv::sock::DatagramSlot* l_aSlots = m_aReceiveSlots;
+    for (int i = 0; i < l_nCount; ++i) {
         l_aSlots[i].buffer = m_receiveScratch.data() + size_t{l_nBlock} * static_cast<size_t>(i);
         l_aSlots[i].capacity = l_nBlock;
     }
     qdv::sock::ReceiveStatus l_end = qdv::sock::ReceiveStatus::Nothing;
-    const int l_nRead = qdv::sock::ReceiveMany(m_hIpSocket, l_aSlots, kReceiveBatch, l_end);
+    const int l_nRead = qdv::sock::ReceiveMany(m_hIpSocket, l_aSlots, l_nCount, l_end);
     r_bMore = l_end == qdv::sock::ReceiveStatus::Datagram;
+    if (r_bMore && l_nCount < kReceiveBatch) {
+        m_nReceiveBatchSize = std::min(kReceiveBatch, l_nCount * 2);
+    } else if (!r_bMore && l_nRead * 4 <= l_nCount && l_nCount > kMinReceiveBatch) {
+        m_nReceiveBatchSize = std::max(kMinReceiveBatch, l_nCount / 2);
+    }
     if (l_nRead == 0) {
         return 0;
     }
     m_received.Lock();
-    for (int i = 0; i < l_nRead; ++i) {
-        if (l_aSlots[i].status == qdv::sock::ReceiveStatus::Datagram) {
-            StoreFromSocket(l_aSlots[i].buffer, l_aSlots[i].length, l_aSlots[i].address, l_aSlots[i].port);
+    {
+        CLockScope l_lock(m_bookLock);
+        const uint32_t l_nNow = Now();
+        for (int i = 0; i < l_nRead; ++i) {
+            if (l_aSlots[i].status == qdv::sock::ReceiveStatus::Datagram) {
+                StoreFromSocketLocked(l_aSlots[i].buffer, l_aSlots[i].length, l_aSlots[i].address, l_aSlots[i].port,
+                                      l_nNow);
+            }
         }
     }
     m_received.Unlock();
@@ -253,19 +266,29 @@ CNetworkSocketLayerInternal::ReadResult CNetworkSocketLayerInternal::StoreFromSo
                                                                                      uint32_t a_nAddress,
                                                                                      uint16_t a_nPort)
 {
+    CLockScope l_lock(m_bookLock);
+    return StoreFromSocketLocked(a_pBytes, a_nLength, a_nAddress, a_nPort, Now());
+}
+
+CNetworkSocketLayerInternal::ReadResult CNetworkSocketLayerInternal::StoreFromSocketLocked(const uint8_t* a_pBytes,
+                                                                                           uint32_t a_nLength,
+                                                                                           uint32_t a_nAddress,
+                                                                                           uint16_t a_nPort,
+                                                                                           uint32_t a_nNow)
+{
     m_pProfiler->RecordDatagram('R', a_nLength);
     // The entry is made, heard and counted as waiting in one step, so that no eviction can come
     // between the id and its datagram.
-    CLockScope l_lock(m_bookLock);
     const int32_t l_nAddressId = FindOrAddAddressLocked(kNetKindIp, a_nAddress, nullptr, a_nPort);
     if (l_nAddressId < 0) {
         return ReadResult::Dropped;
     }
-    MarkHeard(l_nAddressId, Now());
+    MarkHeard(l_nAddressId, a_nNow);
     // A full pool drops the datagram; the sender's resend brings it again.
     uint16_t l_nId = m_received.Allocate(true);
     if (l_nId != CNetworkFramePool::kNoId && m_received.Store(l_nId, a_pBytes, a_nLength, l_nAddressId, true)) {
         m_received.AddReference(l_nId, 1, true);
+        m_nDatagramsWaiting.fetch_add(1, std::memory_order_relaxed);
         CountWaiting(l_nAddressId, 1);
         return ReadResult::Stored;
     }
@@ -315,6 +338,7 @@ bool CNetworkSocketLayerInternal::StoreReceived(const uint8_t* a_pBytes, uint32_
         if ((!l_bBookId || IsUsedEntry(a_nAddressId)) && l_nId != CNetworkFramePool::kNoId &&
             m_received.Store(l_nId, a_pBytes, a_nLength, a_nAddressId, true)) {
             m_received.AddReference(l_nId, 1, true);
+            m_nDatagramsWaiting.fetch_add(1, std::memory_order_relaxed);
             if (l_bBookId) {
                 MarkHeard(a_nAddressId, Now());
                 CountWaiting(a_nAddressId, 1);
@@ -416,6 +440,11 @@ void CNetworkSocketLayerInternal::FlushSendBatch()
 
 // ---- Received-datagram walk ------------------------------------------------------------------
 
+bool CNetworkSocketLayerInternal::HasReceived() const
+{
+    return m_nDatagramsWaiting.load(std::memory_order_relaxed) > 0;
+}
+
 void CNetworkSocketLayerInternal::BeginReceived()
 {
     if (!m_bWalkLocked) {
@@ -470,7 +499,11 @@ void CNetworkSocketLayerInternal::PopReceived()
     int32_t l_nTag = kNetAddressNone;
     uint16_t l_nNext = CNetworkFramePool::kNoId;
     const bool l_bFound = m_received.Get(m_nWalkCurrent, l_pBytes, l_nLength, l_nTag, l_nNext, true);
-    if (m_received.AddReference(m_nWalkCurrent, -1, true) == 0 && l_bFound) {
+    const int l_nLeft = m_received.AddReference(m_nWalkCurrent, -1, true);
+    if (l_nLeft == 0 && l_bFound) {
+        m_nDatagramsWaiting.fetch_sub(1, std::memory_order_relaxed);
+    }
+    if (l_nLeft == 0 && l_bFound) {
         CLockScope l_lock(m_bookLock);
         CountWaiting(l_nTag, -1);
     }
@@ -806,6 +839,12 @@ bool CNetworkSocketLayerInternal::DeliverFinishedLookup()
     int l_nHandle = 0;
     bool l_bResolved = false;
     uint32_t l_nAddress = 0;
+    // Every pump asks; the lookup's flags are only ever written on this thread (the worker
+    // thread answers through the lookup object), so a pump without a lookup under way reads them
+    // without the lock.
+    if (!m_bLookupRequested || m_bLookupDone) {
+        return false;
+    }
     {
         CLockScope l_lock(m_lookupLock);
         if (!m_bLookupRequested || m_bLookupDone || !m_lookup.Poll(l_bResolved, l_nAddress)) {
@@ -972,6 +1011,11 @@ void CNetworkSocketLayer::BeginSendBatch()
 void CNetworkSocketLayer::EndSendBatch()
 {
     m_pInternal->EndSendBatch();
+}
+
+bool CNetworkSocketLayer::HasReceived() const
+{
+    return m_pInternal->HasReceived();
 }
 
 void CNetworkSocketLayer::BeginReceived()

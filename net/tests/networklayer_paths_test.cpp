@@ -291,6 +291,33 @@ TEST_F(SendPathTest, MessagesTakenInWithoutDeliveryWaitForALaterPass)
     EXPECT_EQ(l_receiver.app.Framed()[1].bytes, "second");
 }
 
+TEST_F(SendPathTest, FramesGoToTheWindowThatNowHoldsTheirAddress)
+{
+    NetNode& l_receiver = *receivers[0];
+    ASSERT_TRUE(Send(sender.layer, 0, "before", kNetSendNow));
+    wire.Deliver();
+    l_receiver.layer.ProcessReceivedPackets(true);
+    ASSERT_EQ(l_receiver.app.Framed().size(), 1u);
+    EXPECT_EQ(l_receiver.app.Framed()[0].sender, 0);
+
+    // Both ends start their connection again; at the receiver another peer now holds window 0 and
+    // the sender's address comes back in window 1.
+    const int32_t l_nSender = l_receiver.In().m_aWindows[0].m_nReceiveAddressId;
+    l_receiver.In().m_aWindows[0].Clear();
+    sender.In().m_aWindows[0].Clear();
+    const int32_t l_nOther = l_receiver.Sockets().FindOrAddAddress(kNetKindIp, 0x0A0000F0u, nullptr, 2500);
+    ASSERT_EQ(l_receiver.In().OpenConnectionWindow(l_nOther, l_nOther), 0);
+    ASSERT_EQ(l_receiver.In().OpenConnectionWindow(l_nSender, l_nSender), 1);
+    ASSERT_EQ(sender.In().OpenConnectionWindow(sender.AddressOf(l_receiver), sender.AddressOf(l_receiver)), 0);
+    ASSERT_TRUE(Send(sender.layer, 0, "after", kNetSendNow));
+    wire.Deliver();
+    l_receiver.layer.ProcessReceivedPackets(true);
+    ASSERT_EQ(l_receiver.app.Framed().size(), 2u);
+    EXPECT_EQ(l_receiver.app.Framed()[1].bytes, "after");
+    EXPECT_EQ(l_receiver.app.Framed()[1].sender, 1);
+    EXPECT_EQ(l_receiver.In().m_aWindows[0].m_nNextExpected, 0u);
+}
+
 TEST_F(SendPathTest, SendNowRecordsOfOnePassShareFramesInOrderAndKeepTheWindow)
 {
     CNetworkLayerWindow& l_window = sender.In().m_aWindows[0];

@@ -7,7 +7,8 @@
 //   page: 64 slots sharing one 61,440-byte buffer; page 0 lives as long as the pool, later pages
 //         are made when every page is full and freed when their last slot leaves use
 //
-// Every operation takes the pool's lock unless its caller says that it holds it already.
+// Every operation takes the pool's lock unless its caller says that it holds it already. A pool
+// that only its owner's thread ever touches (the network layer's own) is made without a lock.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ public:
     static constexpr int kMaxReferences = 1024;
     static constexpr int32_t kNoTag = -3;
 
-    CNetworkFramePool();
+    // a_bShared: other threads may reach the pool, so its operations lock it.
+    explicit CNetworkFramePool(bool a_bShared = true);
     ~CNetworkFramePool();
     CNetworkFramePool(const CNetworkFramePool&) = delete;
     CNetworkFramePool& operator=(const CNetworkFramePool&) = delete;
@@ -57,7 +59,10 @@ public:
     int GetUsedPeak() const { return m_nUsedPeak; }
     int GetPageCount() const { return m_nPages; }
     int GetPagePeak() const { return m_nPagePeak; }
-    bool HasPage(int a_nPage) const;
+    bool HasPage(int a_nPage) const
+    {
+        return a_nPage >= 0 && a_nPage < kMaxPages && m_apPages[a_nPage] != nullptr;
+    }
 
 private:
     struct Slot {
@@ -77,7 +82,15 @@ private:
 
     class CAutoLock;
 
-    Slot* FindSlot(uint16_t a_nId);
+    Slot* FindSlot(uint16_t a_nId)
+    {
+        const int l_nPage = a_nId >> 8;
+        const int l_nSlot = a_nId & 0xFF;
+        if (!HasPage(l_nPage) || l_nSlot >= kSlotsPerPage) {
+            return nullptr;
+        }
+        return &m_apPages[l_nPage]->slots[l_nSlot];
+    }
     // The first existing page with a free slot, or -1.
     int FindPageWithFreeSlot() const;
     // A new page at the first empty entry; its index, or -1 when all 256 exist.
@@ -93,5 +106,6 @@ private:
     int m_nUsedPeak;
     int m_nPages;
     int m_nPagePeak;
+    bool m_bShared;
     CTavCriticalSection m_lock;
 };

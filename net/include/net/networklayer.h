@@ -242,6 +242,24 @@ public:
 
     uint32_t Now() const;
     uint64_t NowMicroseconds() const;
+    // A receive pass or a timer pass is one instant: the tick is read once, when the pass first
+    // asks for it, and every deadline set or tested inside the pass uses that reading.
+    class CTickHold {
+    public:
+        explicit CTickHold(CNetworkLayerInternal& a_layer) : m_layer(a_layer)
+        {
+            if (m_layer.m_nTickHolds++ == 0) {
+                m_layer.m_bHeldTickRead = false;
+            }
+        }
+        ~CTickHold() { --m_layer.m_nTickHolds; }
+        CTickHold(const CTickHold&) = delete;
+        CTickHold& operator=(const CTickHold&) = delete;
+
+    private:
+        CNetworkLayerInternal& m_layer;
+    };
+    uint32_t ReadClock() const;
 
     bool Initialize(CTavApp* a_pApp);
     bool Shutdown();
@@ -267,6 +285,15 @@ public:
     bool SplitMessage(int32_t a_nTarget, const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nFlags);
     bool AppendRecord(int32_t a_nTarget, const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nFlags);
     bool WindowMatches(const CNetworkLayerWindow& a_window, int32_t a_nTarget) const;
+    // The windows that a target can match, r_nFirst to r_nLast (none when r_nFirst lies beyond the
+    // highest window).
+    void MatchRange(int32_t a_nTarget, uint32_t& r_nFirst, uint32_t& r_nLast) const;
+    // The lowest open window whose receive address is the id, or null.
+    CNetworkLayerWindow* FindWindowByReceiveAddress(int32_t a_nAddressId);
+    static constexpr int32_t kRememberedAddresses = 4096;
+    // Window index last found for each address id below kRememberedAddresses (-1 none); a hint
+    // that FindWindowByReceiveAddress checks before it trusts it.
+    std::vector<int16_t> m_windowByAddress;
     // Stores the bytes in the pool and sends or queues them on the window's stream; false (nothing
     // sent) for an empty or oversized frame, a full pool or full window queues.
     bool PlacePacketInSendQueues(CNetworkLayerWindow& a_window, int a_nStream, const uint8_t* a_pBytes,
@@ -470,6 +497,10 @@ public:
     // Receive passes under way: a shutdown from inside one keeps its socket layer here until the
     // outermost pass has let go of it.
     uint32_t m_nReceivePasses = 0;
+    // The tick of the pass under way (see CTickHold) and how many holds are open.
+    mutable uint32_t m_nHeldTick = 0;
+    mutable bool m_bHeldTickRead = false;
+    uint32_t m_nTickHolds = 0;
     std::unique_ptr<CNetworkSocketLayer> m_pRetiredSocketLayer;
     bool m_bServerMode;
     CTavString m_sServerName;
@@ -536,6 +567,8 @@ public:
     uint32_t m_nLastCompaction;
     // Open send passes: while above 0, "send now" records wait in their buffers for the pass end.
     uint32_t m_nSendPassDepth = 0;
+    // Some window was given a "send now" record since the last pass end flushed them.
+    bool m_bSendNowWaiting = false;
     // The socket layer whose send batch the outermost open pass holds, null when none.
     CNetworkSocketLayer* m_pPassSockets = nullptr;
     // Datagrams and records dropped as malformed, out of state or unplaceable.

@@ -119,6 +119,7 @@ public:
     void ShrinkWindow();
 
     bool IsOpen() const { return m_bOpen != 0; }
+    bool HasQueuedSendFrames() const { return !m_sendQueue1.empty() || !m_sendQueue0.empty(); }
     uint32_t QueuedSendFrames() const;
     uint32_t HeldReceiveFrames() const;
 

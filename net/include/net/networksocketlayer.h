@@ -18,6 +18,7 @@
 // GetAddressText prints the same without the port.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -122,6 +123,8 @@ public:
     // Sends what the batch holds, in order.
     void FlushSendBatch();
 
+    // Whether any received datagram waits to be walked (a pass with none skips the walk).
+    bool HasReceived() const;
     void BeginReceived();
     int PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength);
     void PopReceived();
@@ -153,7 +156,13 @@ public:
     int ReadDatagramBatch(bool& r_bMore);
     // Stores a datagram read from the socket, under the received pool's lock.
     ReadResult StoreFromSocket(const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nAddress, uint16_t a_nPort);
+    // The same with the received pool's and the book's locks held, heard at a_nNow.
+    ReadResult StoreFromSocketLocked(const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nAddress,
+                                     uint16_t a_nPort, uint32_t a_nNow);
     static constexpr int kReceiveBatch = 32;
+    static constexpr int kMinReceiveBatch = 2;
+    // How many datagrams the next batch read asks for (kMinReceiveBatch to kReceiveBatch).
+    int m_nReceiveBatchSize = kMinReceiveBatch;
     bool StoreReceived(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
     // Under the book lock.
     int32_t FindOrAddAddressLocked(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort);
@@ -182,6 +191,11 @@ public:
     qdv::sock::Handle m_hIpSocket;
     // Scratch blocks of one receive batch.
     std::vector<uint8_t> m_receiveScratch;
+    // The slots of a batch read, kept between reads so that an empty socket costs no set-up of
+    // slots it will not fill.
+    qdv::sock::DatagramSlot m_aReceiveSlots[kReceiveBatch];
+    // Datagrams stored in the received pool and not yet released by the walk.
+    std::atomic<int> m_nDatagramsWaiting{0};
     // Datagrams held by an open send batch (nesting depth), to leave in one system call.
     struct HeldDatagram {
         uint8_t bytes[960];
@@ -288,6 +302,8 @@ public:
     // the lock go while the caller handles it, or 0 when none is left; PopReceived releases the
     // current datagram and moves on; EndReceived ends the walk and lets the lock go. The bytes
     // stay valid until PopReceived.
+    // Whether any received datagram waits to be walked (a pass with none skips the walk).
+    bool HasReceived() const;
     void BeginReceived();
     int PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength);
     void PopReceived();
