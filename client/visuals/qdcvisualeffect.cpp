@@ -504,6 +504,8 @@ void CQDCVisualEffect::Start()
         CreateProgFxModel(m_anProgFx[i]);
         StartProgFx(m_anProgFx[i]);
         m_nProgFxPhase = static_cast<uint8_t>(i + 1);
+        // Started as the server's record is handled, the phase has seen none of the frame's time.
+        m_bProgFxPhaseFresh = 1;
         m_nPhasePulseClock = 0;
         m_nChannel = GetChannelForProgFx(m_anProgFx[i]);
         break;

@@ -77,12 +77,18 @@ TEST_F(ClientEndToEnd, AGameMastersEffectOnTheGoblinPlaysItsPhasesOnThePlayersCl
         CQDCCreature* l_pGoblin = App().GetClientCreature(l_oidGoblin);
         return l_pGoblin != nullptr ? l_pGoblin->FindVisualEffect(kTintPulse) : nullptr;
     };
-    ASSERT_TRUE(Play([&] { return l_effect() != nullptr; })) << "the goblin never showed the effect";
+    // The phases as the frames see them, from the first frame that shows the effect on: impact,
+    // duration, and after the server's removal the cessation, each with its own channel's tint.
+    std::set<uint8_t> l_phases;
+    ASSERT_TRUE(Play([&] {
+        const CQDCVisualEffect* l_pEffect = l_effect();
+        if (l_pEffect != nullptr) {
+            l_phases.insert(l_pEffect->m_nProgFxPhase);
+        }
+        return l_pEffect != nullptr;
+    })) << "the goblin never showed the effect";
     EXPECT_EQ(l_effect()->GetTargetId(), l_oidGoblin);
 
-    // The phases as the frames see them: impact, duration, and after the server's removal the
-    // cessation, each with its own channel's tint.
-    std::set<uint8_t> l_phases;
     ASSERT_TRUE(Play(
         [&] {
             const CQDCVisualEffect* l_pEffect = l_effect();

@@ -189,8 +189,9 @@ public:
     Gob* m_pProgFxModel = nullptr;
     int32_t m_anLingerTimers[kSlots] = {0, 0, 0};
     uint32_t m_nProgFxTimer = 0;
-    // Set when the server's removal began the cessation during this frame: the frame's elapsed time
-    // ran before it began, so the first update does not count it, and the phase is drawn at least once.
+    // Set when an impact or cessation began during this frame (the server's record or its removal
+    // handled): the frame's elapsed time ran before it began, so the first update does not count
+    // it, and the phase is drawn at least once.
     int32_t m_bProgFxPhaseFresh = 0;
     // The pulse clock of an impact or cessation phase, whose timer counts the phase down instead.
     uint32_t m_nPhasePulseClock = 0;
