@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace qdv::test {
@@ -258,6 +259,214 @@ uint16_t ClosedUdpPort()
     const uint16_t l_nPort = BoundPort(l_fd);
     ::close(l_fd);
     return l_nPort;
+}
+
+}  // namespace qdv::test
+
+// ---- FTP ----------------------------------------------------------------------------------------
+
+namespace qdv::test {
+
+namespace {
+
+int ListenLoopback(uint16_t& r_nPort)
+{
+    const int l_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int l_nOn = 1;
+    ::setsockopt(l_fd, SOL_SOCKET, SO_REUSEADDR, &l_nOn, sizeof l_nOn);
+    const sockaddr_in l_address = Loopback(0);
+    ::bind(l_fd, reinterpret_cast<const sockaddr*>(&l_address), sizeof l_address);
+    ::listen(l_fd, 4);
+    r_nPort = BoundPort(l_fd);
+    return l_fd;
+}
+
+bool Reply(int a_fd, const std::string& a_sLine)
+{
+    const std::string l_sLine = a_sLine + "\r\n";
+    return SendAll(a_fd, l_sLine.data(), l_sLine.size());
+}
+
+// One command line; empty at the end of the session.
+std::string ReadLine(int a_fd, std::string& r_sPending, const std::atomic<bool>& a_bStop)
+{
+    while (r_sPending.find("\r\n") == std::string::npos && !a_bStop) {
+        pollfd l_poll{a_fd, POLLIN, 0};
+        const int l_nReady = ::poll(&l_poll, 1, 50);
+        if (l_nReady == 0) {
+            continue;
+        }
+        char l_aBuffer[1024];
+        const ssize_t l_nRead = l_nReady < 0 ? -1 : ::recv(a_fd, l_aBuffer, sizeof l_aBuffer, 0);
+        if (l_nRead <= 0) {
+            return std::string();
+        }
+        r_sPending.append(l_aBuffer, static_cast<size_t>(l_nRead));
+    }
+    const size_t l_nEnd = r_sPending.find("\r\n");
+    if (l_nEnd == std::string::npos) {
+        return std::string();
+    }
+    const std::string l_sLine = r_sPending.substr(0, l_nEnd);
+    r_sPending.erase(0, l_nEnd + 2);
+    return l_sLine;
+}
+
+}  // namespace
+
+LoopbackFtpServer::LoopbackFtpServer()
+{
+    m_nListen = ListenLoopback(m_nPort);
+    m_thread = std::thread([this] { Run(); });
+}
+
+LoopbackFtpServer::~LoopbackFtpServer()
+{
+    m_bStop = true;
+    m_thread.join();
+    ::close(m_nListen);
+}
+
+std::string LoopbackFtpServer::HostPort() const
+{
+    return "127.0.0.1:" + std::to_string(m_nPort);
+}
+
+void LoopbackFtpServer::Serve(const std::string& a_sPath, const std::string& a_bytes)
+{
+    std::lock_guard<std::mutex> l_guard(m_lock);
+    m_files[a_sPath] = a_bytes;
+}
+
+std::vector<std::string> LoopbackFtpServer::Commands() const
+{
+    std::lock_guard<std::mutex> l_guard(m_lock);
+    return m_commands;
+}
+
+void LoopbackFtpServer::Run()
+{
+    while (!m_bStop) {
+        pollfd l_poll{m_nListen, POLLIN, 0};
+        if (::poll(&l_poll, 1, 20) <= 0) {
+            continue;
+        }
+        const int l_fd = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (l_fd >= 0) {
+            Session(l_fd);
+            ::close(l_fd);
+        }
+    }
+}
+
+void LoopbackFtpServer::Session(int a_fd)
+{
+    std::string l_sPending;
+    std::string l_sFolder = "/";
+    int l_nPassive = -1;
+    sockaddr_in l_active{};
+    bool l_bActive = false;
+    Reply(a_fd, "220 loopback");
+    const auto l_path = [&](const std::string& a_sName) {
+        if (!a_sName.empty() && a_sName[0] == '/') {
+            return a_sName;
+        }
+        return l_sFolder + (l_sFolder.back() == '/' ? "" : "/") + a_sName;
+    };
+    const auto l_dataConnection = [&]() -> int {
+        if (l_nPassive >= 0) {
+            pollfd l_poll{l_nPassive, POLLIN, 0};
+            const int l_fd = ::poll(&l_poll, 1, 2000) > 0 ? ::accept4(l_nPassive, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+            ::close(l_nPassive);
+            l_nPassive = -1;
+            return l_fd;
+        }
+        if (l_bActive) {
+            l_bActive = false;
+            const int l_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(l_fd, reinterpret_cast<const sockaddr*>(&l_active), sizeof l_active) != 0) {
+                ::close(l_fd);
+                return -1;
+            }
+            return l_fd;
+        }
+        return -1;
+    };
+    for (;;) {
+        const std::string l_sLine = ReadLine(a_fd, l_sPending, m_bStop);
+        if (l_sLine.empty()) {
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> l_guard(m_lock);
+            m_commands.push_back(l_sLine);
+        }
+        const std::string l_sVerb = l_sLine.substr(0, l_sLine.find(' '));
+        const std::string l_sArgument = l_sLine.find(' ') == std::string::npos ? "" : l_sLine.substr(l_sLine.find(' ') + 1);
+        std::string l_sFile;
+        bool l_bFound = false;
+        if (l_sVerb == "SIZE" || l_sVerb == "RETR" || l_sVerb == "NLST") {
+            std::lock_guard<std::mutex> l_guard(m_lock);
+            const auto l_it = m_files.find(l_path(l_sArgument));
+            l_bFound = l_it != m_files.end();
+            if (l_bFound) {
+                l_sFile = l_it->second;
+            }
+        }
+        if (l_sVerb == "USER") {
+            Reply(a_fd, l_sArgument == "anonymous" ? "331 send a password" : "530 anonymous only");
+        } else if (l_sVerb == "PASS") {
+            Reply(a_fd, "230 logged in");
+        } else if (l_sVerb == "PWD") {
+            Reply(a_fd, "257 \"" + l_sFolder + "\"");
+        } else if (l_sVerb == "CWD") {
+            l_sFolder = l_path(l_sArgument);
+            Reply(a_fd, "250 ok");
+        } else if (l_sVerb == "TYPE") {
+            Reply(a_fd, "200 type set");
+        } else if (l_sVerb == "SIZE") {
+            Reply(a_fd, l_bFound ? "213 " + std::to_string(l_sFile.size()) : "550 no such file");
+        } else if (l_sVerb == "PASV") {
+            uint16_t l_nDataPort = 0;
+            l_nPassive = ListenLoopback(l_nDataPort);
+            Reply(a_fd, "227 Entering Passive Mode (127,0,0,1," + std::to_string(l_nDataPort >> 8) + "," +
+                            std::to_string(l_nDataPort & 255) + ")");
+        } else if (l_sVerb == "PORT") {
+            unsigned l_a[6] = {};
+            if (m_bRefuseActive ||
+                std::sscanf(l_sArgument.c_str(), "%u,%u,%u,%u,%u,%u", &l_a[0], &l_a[1], &l_a[2], &l_a[3], &l_a[4],
+                            &l_a[5]) != 6) {
+                Reply(a_fd, "500 active mode refused");
+            } else {
+                l_active = Loopback(static_cast<uint16_t>(l_a[4] * 256 + l_a[5]));
+                l_bActive = true;
+                Reply(a_fd, "200 port ok");
+            }
+        } else if (l_sVerb == "RETR" || l_sVerb == "NLST") {
+            if (!l_bFound && l_sVerb == "RETR") {
+                Reply(a_fd, "550 no such file");
+                continue;
+            }
+            Reply(a_fd, "150 opening data connection");
+            const int l_data = l_dataConnection();
+            if (l_data < 0) {
+                Reply(a_fd, "425 no data connection");
+                continue;
+            }
+            const std::string l_sBody = l_sVerb == "RETR" ? l_sFile : l_sArgument + "\r\n";
+            SendAll(l_data, l_sBody.data(), l_sBody.size());
+            ::close(l_data);
+            Reply(a_fd, "226 done");
+        } else if (l_sVerb == "QUIT") {
+            Reply(a_fd, "221 bye");
+            break;
+        } else {
+            Reply(a_fd, "502 not here");
+        }
+    }
+    if (l_nPassive >= 0) {
+        ::close(l_nPassive);
+    }
 }
 
 }  // namespace qdv::test

@@ -589,6 +589,46 @@ TEST_F(DownloadLayer, SizesAndDiskSpace)
     EXPECT_EQ(m_pFetcher->HttpDownloadFile(l_sSite, "d.zip", Local("d.zip"), Md5Of(l_file.body)), 1);
 }
 
+TEST_F(DownloadLayer, FtpHardFailureRetriesPassiveWrongDigestRetriesOnTheSite)
+{
+    qdv::test::LoopbackFtpServer l_ftp;
+    const std::string l_body(1048576, 'f');
+    l_ftp.Serve("/pub/p.zip", l_body);
+    l_ftp.RefuseActive(true);
+    const std::vector<std::string> l_site = {"ftp://" + l_ftp.HostPort() + "/pub"};
+    ASSERT_TRUE(m_pFetcher->FtpGetPatchFile("p.zip", Local("p.zip"), l_site, Md5Of(l_body)));
+    EXPECT_EQ(m_install.ReadFile("temp/p.zip"), l_body);
+    std::string l_sLog = LogFile();
+    EXPECT_TRUE(Contains(l_sLog, "Reattempting FTP download using passive FTP mode"));
+    // The length comes from the server's SIZE answer.
+    EXPECT_TRUE(Contains(l_sLog, "Downloading p.zip 1.0 MB"));
+    const auto l_count = [&](const std::string& a_sVerb) {
+        size_t l_n = 0;
+        for (const std::string& l_sCommand : l_ftp.Commands()) {
+            l_n += l_sCommand.rfind(a_sVerb, 0) == 0 ? 1 : 0;
+        }
+        return l_n;
+    };
+    EXPECT_EQ(l_count("PORT"), 1u);
+    EXPECT_EQ(l_count("PASV"), 1u);
+    EXPECT_EQ(l_count("USER anonymous"), 2u);
+
+    // A wrong digest gets no passive try here, but one more try on the same site.
+    l_ftp.RefuseActive(false);
+    EXPECT_EQ(m_pFetcher->DownloadFromSite(l_site[0], "p.zip", Local("p.zip"), Md5Of("other")), -1);
+    EXPECT_EQ(l_count("PASV"), 1u);
+    EXPECT_FALSE(m_install.Exists("temp/p.zip"));
+    EXPECT_FALSE(m_pFetcher->FtpGetPatchFile("p.zip", Local("p.zip"), l_site, Md5Of("other")));
+    EXPECT_EQ(l_count("RETR"), 4u);
+
+    // No digest: nothing is fetched that could not be checked; a missing file is named.
+    EXPECT_EQ(m_pFetcher->FtpDownloadFile(l_site[0], "p.zip", Local("p.zip"), "", true), 0);
+    EXPECT_TRUE(Contains(LogFile(), "!!Skipping checksum."));
+    EXPECT_EQ(m_pFetcher->FtpDownloadFile(l_site[0], "none.zip", Local("none.zip"), Md5Of(""), true), 0);
+    EXPECT_TRUE(Contains(LogFile(), "!!Can not find patch file: none.zip"));
+    EXPECT_FALSE(m_install.Exists("temp/none.zip"));
+}
+
 // ---- the internet layer -------------------------------------------------------------------------
 
 TEST_F(InetLayer, RequestAndProtocols)

@@ -86,6 +86,34 @@ private:
     std::thread m_thread;
 };
 
+// An anonymous FTP server on loopback: USER, PASS, PWD, CWD, TYPE, SIZE, PASV, PORT, RETR, NLST
+// of one name, QUIT. Files are served by their full path ("/folder/name").
+class LoopbackFtpServer {
+public:
+    LoopbackFtpServer();
+    ~LoopbackFtpServer();
+    uint16_t Port() const { return m_nPort; }
+    std::string HostPort() const;
+    void Serve(const std::string& a_sPath, const std::string& a_bytes);
+    // Active mode refused (PORT answers 500), as behind a firewall.
+    void RefuseActive(bool a_bRefuse) { m_bRefuseActive = a_bRefuse; }
+    // The commands seen, in order, one line each without the line end.
+    std::vector<std::string> Commands() const;
+
+private:
+    void Run();
+    void Session(int a_fd);
+
+    int m_nListen = -1;
+    uint16_t m_nPort = 0;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bRefuseActive{false};
+    mutable std::mutex m_lock;
+    std::map<std::string, std::string> m_files;
+    std::vector<std::string> m_commands;
+    std::thread m_thread;
+};
+
 // A UDP port on loopback that nothing listens on (bound, then closed).
 uint16_t ClosedUdpPort();
 
