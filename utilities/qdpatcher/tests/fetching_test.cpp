@@ -11,6 +11,7 @@
 #include "patcherfixture.h"
 #include "platform/inet.h"
 #include "platform/secret.h"
+#include "qdpatcher/detailprogress.h"
 #include "qdpatcher/download.h"
 #include "qdpatcher/filedigest.h"
 #include "qdpatcher/patchlists.h"
@@ -627,6 +628,30 @@ TEST_F(DownloadLayer, FtpHardFailureRetriesPassiveWrongDigestRetriesOnTheSite)
     EXPECT_EQ(m_pFetcher->FtpDownloadFile(l_site[0], "none.zip", Local("none.zip"), Md5Of(""), true), 0);
     EXPECT_TRUE(Contains(LogFile(), "!!Can not find patch file: none.zip"));
     EXPECT_FALSE(m_install.Exists("temp/none.zip"));
+}
+
+TEST_F(DownloadLayer, ProgressReachesTheDialogFromTheWorker)
+{
+    HttpAnswer l_file;
+    l_file.body = std::string(100000, 'p');
+    m_http.Serve("/files/p.zip", l_file);
+    UpdateDialog& l_dialog = Dialog();
+    l_dialog.OnInitDialog();
+    m_pFetcher->onDetailPercent = [&](int a_nPercent) { SetDetailPercent(l_dialog, a_nPercent); };
+    m_pFetcher->onCaption = [&](const QString& a_sCaption) { SetDialogCaption(l_dialog, a_sCaption); };
+    int l_nResult = 0;
+    std::thread l_worker([&] {
+        l_nResult = m_pFetcher->HttpDownloadFile("http://" + m_http.HostPort() + "/files", "p.zip", Local("p.zip"),
+                                                 Md5Of(l_file.body));
+    });
+    CThinProgressBar* l_pBar = l_dialog.LowerBar();
+    ASSERT_NE(l_pBar, nullptr);
+    const int l_nTop = l_pBar->Minimum() + (l_pBar->Maximum() - l_pBar->Minimum());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l_pBar->Position() == l_nTop; }, 10000));
+    l_worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l_nResult, 1);
+    EXPECT_EQ(l_dialog.windowTitle(), QStringLiteral("QDPatcher - 100% downloaded"));
 }
 
 // ---- the internet layer -------------------------------------------------------------------------
