@@ -1,5 +1,6 @@
 #include "qdpatcher/patchlists.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace qdv::patcher {
@@ -31,11 +32,8 @@ size_t LastOccurrence(std::string_view a_sText, std::string_view a_sKey)
         l_nLast = l_nHit;
         size_t l_nLineEnd = 0;
         LinePiece(a_sText, l_nHit, l_nLineEnd);
-        // An empty key or a hit on the last line ends the walk.
-        if (l_nLineEnd <= l_nHit || l_nLineEnd >= a_sText.size()) {
-            break;
-        }
-        l_nFrom = l_nLineEnd;
+        // A key that begins with a line end is its own line end: the walk still moves on.
+        l_nFrom = std::max(l_nLineEnd, l_nHit + 1);
     }
     return l_nLast;
 }
@@ -113,7 +111,7 @@ void GetKeyValues(std::string_view a_sList, std::string_view a_sKey, std::vector
         if (l_nEquals != std::string_view::npos) {
             r_values.push_back(TrimText(l_sPiece.substr(l_nEquals + 1)));
         }
-        l_nFrom = l_nLineEnd;
+        l_nFrom = std::max(l_nLineEnd, l_nHit + 1);
     }
 }
 
@@ -179,7 +177,7 @@ void ParseOptionalContentList(std::string_view a_sList, std::string_view a_sHead
                 r_packages.times.push_back(l_aTags[4]);
             }
         }
-        l_nPosition = l_nLineEnd;
+        l_nPosition = std::max(l_nLineEnd, l_nHit + 1);
     }
 }
 

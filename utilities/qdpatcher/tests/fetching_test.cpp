@@ -207,6 +207,13 @@ TEST_F(PatchServerLists, SitesInOrderAndNames)
     std::vector<std::string> l_sites;
     GetKeyValues("site = ftp://one/p\r\nsite two\nsite=http://three/q\n", "site", l_sites);
     EXPECT_EQ(l_sites, (std::vector<std::string>{"ftp://one/p", "http://three/q"}));
+    // A key that begins with a line end ends its own line; the readers still move on.
+    std::vector<std::string> l_none;
+    GetKeyValues("a\nb=1\nb=2", "\nb", l_none);
+    EXPECT_TRUE(l_none.empty());
+    std::string l_sTagged;
+    GetTaggedValue("\nk\n[MD5]=1\n\nk\n[MD5]=2", "\nk", "[MD5]", l_sTagged);
+    EXPECT_EQ(l_sTagged, "2");
     const std::string l_sArchive = PatchArchiveName("pc", "English", "1.68.8099", "1.69.8109");
     EXPECT_EQ(l_sArchive, "qdv_pc_english_from1688099_to1698109.zip");
     EXPECT_EQ(DigestFileName(l_sArchive), "qdv_pc_english_from1688099_to1698109.md5");
