@@ -661,6 +661,22 @@ TEST_F(DownloadLayer, ProgressReachesTheDialogFromTheWorker)
     EXPECT_EQ(l_dialog.windowTitle(), QStringLiteral("QDPatcher - 100% downloaded"));
 }
 
+TEST_F(DownloadLayer, ServerSettingsFile)
+{
+    ASSERT_TRUE(m_install.MakeDir("utils"));
+    ASSERT_TRUE(m_install.WriteFile(kServerSettingsFile, "[Server]\nPatchBase=http://patch.example/qdv/\n"
+                                                         "PublicKey=" + m_signer.PublicKey() + "\nVersionPort=99999\n"));
+    ServerSettings l_settings = ReadServerSettings(m_install.Path(kServerSettingsFile));
+    EXPECT_EQ(l_settings.sPatchBase, "http://patch.example/qdv/");
+    EXPECT_EQ(l_settings.sVersionHost, "patch.example");
+    EXPECT_EQ(l_settings.nVersionPort, 5121);
+    EXPECT_EQ(l_settings.sPublicKey, m_signer.PublicKey());
+    ASSERT_TRUE(m_install.WriteFile(kServerSettingsFile, "[Server]\nVersionHost=10.0.0.1\nVersionPort=6000\n"));
+    l_settings = ReadServerSettings(m_install.Path(kServerSettingsFile));
+    EXPECT_EQ(l_settings.sVersionHost, "10.0.0.1");
+    EXPECT_EQ(l_settings.nVersionPort, 6000);
+}
+
 // ---- the internet layer -------------------------------------------------------------------------
 
 TEST_F(InetLayer, RequestAndProtocols)
