@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
 
-// The piece from a_nFrom to the next "\n" (exclusive), and where that line ends.
+// The text from a_nFrom to the next "\n" (exclusive), and where that line ends.
 std::string_view LinePiece(std::string_view a_sText, size_t a_nFrom, size_t& r_nLineEnd)
 {
     r_nLineEnd = a_sText.find('\n', a_nFrom);

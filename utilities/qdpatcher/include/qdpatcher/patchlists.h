@@ -23,10 +23,10 @@ std::string LowerText(std::string_view a_sText);
 // Blanks, tabs, CR and LF removed from both ends.
 std::string TrimText(std::string_view a_sText);
 
-// The value after the first "=" of the line piece starting at the key's first occurrence (the
-// whole trimmed piece when it holds no "="); empty when the key does not occur.
+// The value after the first "=" of the rest of the line from the key's first occurrence (the
+// whole trimmed rest when it holds no "="); empty when the key does not occur.
 void GetKeyValue(std::string_view a_sList, std::string_view a_sKey, std::string& r_sValue);
-// Every occurrence's value, appended in order; pieces without "=" are skipped.
+// Every occurrence's value, appended in order; lines without "=" are skipped.
 void GetKeyValues(std::string_view a_sList, std::string_view a_sKey, std::vector<std::string>& r_values);
 // The value of a tag after the last occurrence of a key; empty when either is missing.
 void GetTaggedValue(std::string_view a_sList, std::string_view a_sKey, std::string_view a_sTag,
