@@ -20,6 +20,7 @@ QDV_PACKAGES=(
   libenet-dev
   libsqlite3-dev
   libsodium-dev
+  libcurl4-openssl-dev
   liblua5.4-dev lua5.4
   qt6-base-dev
   libhunspell-dev hunspell-en-us

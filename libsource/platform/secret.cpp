@@ -222,3 +222,57 @@ bool CreatePrivateFile(const std::string& a_sNativePath)
 }
 
 }  // namespace qdv::secret
+
+namespace qdv::secret {
+
+namespace {
+
+bool DecodeBase64(std::string_view a_sText, unsigned char* r_pBytes, size_t a_nExpected)
+{
+    size_t l_nLength = 0;
+    const char* l_pEnd = nullptr;
+    if (sodium_base642bin(r_pBytes, a_nExpected, a_sText.data(), a_sText.size(), nullptr, &l_nLength, &l_pEnd,
+                          sodium_base64_VARIANT_ORIGINAL) != 0) {
+        return false;
+    }
+    return l_nLength == a_nExpected && l_pEnd == a_sText.data() + a_sText.size();
+}
+
+}  // namespace
+
+bool VerifySigned(std::string_view a_sText, std::string_view a_sPublicKey, std::string* r_pBody)
+{
+    if (r_pBody != nullptr) {
+        r_pBody->clear();
+    }
+    static constexpr std::string_view kMark = "signature=";
+    // The signature line is the last line: drop the closing line ends, then nothing but the
+    // base64 may follow the mark.
+    std::string_view l_sText = a_sText;
+    while (!l_sText.empty() && (l_sText.back() == '\n' || l_sText.back() == '\r')) {
+        l_sText.remove_suffix(1);
+    }
+    const size_t l_nLineStart = l_sText.rfind('\n') == std::string_view::npos ? 0 : l_sText.rfind('\n') + 1;
+    std::string_view l_sLine = l_sText.substr(l_nLineStart);
+    if (l_sLine.substr(0, kMark.size()) != kMark) {
+        return false;
+    }
+    l_sLine.remove_prefix(kMark.size());
+    unsigned char l_aSignature[crypto_sign_BYTES];
+    unsigned char l_aKey[crypto_sign_PUBLICKEYBYTES];
+    if (sodium_init() < 0 || !DecodeBase64(l_sLine, l_aSignature, sizeof l_aSignature) ||
+        !DecodeBase64(a_sPublicKey, l_aKey, sizeof l_aKey)) {
+        return false;
+    }
+    const std::string_view l_sBody = a_sText.substr(0, l_nLineStart);
+    if (crypto_sign_verify_detached(l_aSignature, reinterpret_cast<const unsigned char*>(l_sBody.data()),
+                                    l_sBody.size(), l_aKey) != 0) {
+        return false;
+    }
+    if (r_pBody != nullptr) {
+        r_pBody->assign(l_sBody);
+    }
+    return true;
+}
+
+}  // namespace qdv::secret

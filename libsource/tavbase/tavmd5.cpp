@@ -6,6 +6,7 @@
 #include "tavbase/tavmd5.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -98,6 +99,47 @@ void CTavMD5::Final(uint8_t r_aDigest[TAV_MD5_DIGEST_SIZE])
     }
 }
 
+namespace {
+
+// One of the 64 steps, its function, word and rotation fixed at compile time, so that the whole
+// transform unrolls into straight code (large patch archives are digested at disk speed).
+template <int I>
+inline void Step(uint32_t& r_a, uint32_t a_b, uint32_t a_c, uint32_t a_d, const uint32_t* a_pWords)
+{
+    constexpr int kRound = I / 16;
+    constexpr int kWord = kRound == 0 ? I : kRound == 1 ? (5 * I + 1) % 16 : kRound == 2 ? (3 * I + 5) % 16 : (7 * I) % 16;
+    uint32_t l_nF;
+    if constexpr (kRound == 0) {
+        l_nF = (a_b & a_c) | (~a_b & a_d);  // F
+    } else if constexpr (kRound == 1) {
+        l_nF = (a_b & a_d) | (a_c & ~a_d);  // G
+    } else if constexpr (kRound == 2) {
+        l_nF = a_b ^ a_c ^ a_d;  // H
+    } else {
+        l_nF = a_c ^ (a_b | ~a_d);  // I
+    }
+    r_a = a_b + RotateLeft(r_a + l_nF + kSines[I] + a_pWords[kWord], kShifts[kRound][I % 4]);
+}
+
+// Four steps, the registers taking their turns as in RFC 1321's listing.
+template <int I>
+inline void FourSteps(uint32_t& r_a, uint32_t& r_b, uint32_t& r_c, uint32_t& r_d, const uint32_t* a_pWords)
+{
+    Step<I>(r_a, r_b, r_c, r_d, a_pWords);
+    Step<I + 1>(r_d, r_a, r_b, r_c, a_pWords);
+    Step<I + 2>(r_c, r_d, r_a, r_b, a_pWords);
+    Step<I + 3>(r_b, r_c, r_d, r_a, a_pWords);
+}
+
+template <size_t... N>
+inline void AllSteps(uint32_t& r_a, uint32_t& r_b, uint32_t& r_c, uint32_t& r_d, const uint32_t* a_pWords,
+                     std::index_sequence<N...>)
+{
+    (FourSteps<static_cast<int>(4 * N)>(r_a, r_b, r_c, r_d, a_pWords), ...);
+}
+
+}  // namespace
+
 void TavMD5Transform(uint32_t r_aState[4], const uint8_t a_aBlock[64])
 {
     uint32_t l_aWords[16];
@@ -108,34 +150,7 @@ void TavMD5Transform(uint32_t r_aState[4], const uint8_t a_aBlock[64])
     uint32_t b = r_aState[1];
     uint32_t c = r_aState[2];
     uint32_t d = r_aState[3];
-    for (int i = 0; i < 64; ++i) {
-        const int l_nRound = i / 16;
-        uint32_t f;
-        int g;
-        switch (l_nRound) {
-        case 0:  // F
-            f = (b & c) | (~b & d);
-            g = i;
-            break;
-        case 1:  // G
-            f = (b & d) | (c & ~d);
-            g = (5 * i + 1) % 16;
-            break;
-        case 2:  // H
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-            break;
-        default:  // I
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-            break;
-        }
-        const uint32_t l_nNext = b + RotateLeft(a + f + kSines[i] + l_aWords[g], kShifts[l_nRound][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = l_nNext;
-    }
+    AllSteps(a, b, c, d, l_aWords, std::make_index_sequence<16>());
     r_aState[0] += a;
     r_aState[1] += b;
     r_aState[2] += c;

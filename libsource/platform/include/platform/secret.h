@@ -42,4 +42,10 @@ std::string KeyFilePath();
 // that are to hold protected values start this way, so that nothing else reads them.
 bool CreatePrivateFile(const std::string& a_sNativePath);
 
+// A signed text: any bytes, then one last line "signature=" + base64 of the Ed25519 signature
+// (detached) of every byte before that line; line ends after the base64 are allowed. True when
+// the signature is well formed and made by the key (32 bytes, in base64); r_pBody (optional) then
+// gets the bytes before the signature line. Every other outcome is false with r_pBody cleared.
+bool VerifySigned(std::string_view a_sText, std::string_view a_sPublicKey, std::string* r_pBody = nullptr);
+
 }  // namespace qdv::secret
