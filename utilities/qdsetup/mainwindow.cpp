@@ -21,6 +21,7 @@
 #include "platform/tlkformat.h"
 #include "qdsetup/hardwareoptions.h"
 #include "qdsetup/qdvoptions.h"
+#include "qdsetup/scan.h"
 #include "qdsetup/setuptests.h"
 #include "qdvlauncher/captions.h"
 #include "qdvlauncher/system.h"
@@ -370,8 +371,21 @@ void TfrmMain::SaveSettings()
 
 void TfrmMain::RunScan()
 {
-    // The scan window is not part of this program yet: the settings stay as they are.
-    m_pSystem->GetDebug().Log("Hardware scan: not available in this build.");
+    QStringList l_warnings;
+    // The window stays the main window's until the program ends.
+    m_pScan = new TfrmScan(this, *m_pSystem->m_pHardwareOptions, *m_pSystem->m_pQDVOptions, m_sFolder);
+    if (!m_start.bSystemOpenGLFolders) {
+        m_pScan->SetOpenGLFolders(m_start.openGLFolders);
+    }
+    hide();
+    m_pScan->show();
+    const int l_nProblems = m_pScan->Scan(&l_warnings);
+    m_pScan->hide();
+    show();
+    if (l_nProblems > 0) {
+        TfrmWarning2 l_dialog(this);
+        l_dialog.ShowWarnings(l_warnings);
+    }
 }
 
 void TfrmMain::ShowReport()

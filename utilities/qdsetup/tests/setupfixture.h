@@ -59,7 +59,7 @@ public:
         EXPECT_TRUE(m_install.MakeDir("bin"));
         EXPECT_TRUE(m_install.MakeDir("path"));
         EXPECT_TRUE(m_install.MakeDir("docs"));
-        static const std::string s_table = qdv::test::BuildNumberedTalkTable(68644, SetupTexts());
+        static const std::string s_table = qdv::test::BuildNumberedTalkTable(68730, SetupTexts());
         EXPECT_TRUE(m_install.WriteFile("dialog.tlk", s_table));
         for (const char* l_pProgram : kFakePrograms) {
             const std::string l_sRecord = m_install.Path("starts.txt");

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/instance.h"
 
@@ -24,6 +25,10 @@ class CTlkTable;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace qdv::setup {
+class TfrmScan;
+}
 
 namespace qdv::launcher {
 class CSystem;
@@ -41,6 +46,9 @@ struct SetupStart {
     QStringList arguments;
     // The "quarrydeep" lock the entry holds (not owned); closed before a program starts.
     qdv::instance::FileLock* pLock = nullptr;
+    // The folders the scan searches for OpenGL drivers; empty: the system's.
+    std::vector<std::string> openGLFolders;
+    bool bSystemOpenGLFolders = true;
 };
 
 // The warnings a finished scan found, under a fixed explanation.
@@ -102,6 +110,8 @@ public:
     QPushButton* AcceptButton() const { return m_pbAccept; }
     QPushButton* ChangeButton() const { return m_pbChange; }
     qdv::launcher::CSystem& System() const { return *m_pSystem; }
+    // The scan window of the last scan; null before the first.
+    TfrmScan* ScanWindow() const { return m_pScan; }
 
 protected:
     void closeEvent(QCloseEvent* a_pEvent) override;
@@ -128,6 +138,7 @@ private:
     QPlainTextEdit* m_pmVideoQuality = nullptr;
     QPushButton* m_pbAccept = nullptr;
     QPushButton* m_pbChange = nullptr;
+    TfrmScan* m_pScan = nullptr;
 
     std::unique_ptr<qdv::launcher::CSystem> m_pSystem;
     std::unique_ptr<CTavBase> m_pBase;
