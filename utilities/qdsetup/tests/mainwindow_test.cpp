@@ -9,8 +9,10 @@
 
 #include "qdsetup/hardwareoptions.h"
 #include "qdsetup/qdvoptions.h"
+#include "qdsetup/scan.h"
 #include "qdvlauncher/debug.h"
 #include "qdvlauncher/system.h"
+#include "recordedprobes.h"
 #include "setupfixture.h"
 
 namespace {
@@ -20,6 +22,11 @@ using qdsetup_test::WhenModal;
 using qdv::setup::TfrmMain;
 using qdv::setup::TfrmWarning;
 using qdv::setup::TfrmWarning2;
+
+// The suites of the single cases.
+class QdsetupCommandLineSwitches : public SetupWindowTest {};
+class QdsetupStartupFirstRun : public SetupWindowTest {};
+class WarningDialogs : public SetupWindowTest {};
 
 enum class Ending { kAccept, kClose, kAcceptThenClose };
 
@@ -78,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"qdboot", "qdclient"}}),
     [](const testing::TestParamInfo<CommandLineCase>& a_info) { return std::string(a_info.param.pName); });
 
-TEST_F(SetupWindowTest, QdsetupCommandLineLogSwitchAndSummary)
+TEST_F(QdsetupCommandLineSwitches, LogSwitchAndSummary)
 {
     m_pInstall->WriteGameSettings(false);
     TfrmMain& r_form = Open({"-LOG"});
@@ -94,12 +101,27 @@ TEST_F(SetupWindowTest, QdsetupCommandLineLogSwitchAndSummary)
 
 // ---- First run and the crashed scan ----------------------------------------------------------
 
-TEST_F(SetupWindowTest, QdsetupStartupFirstRunOkSavesTheFlag)
+TEST_F(QdsetupStartupFirstRun, OkScansAndSavesTheFlag)
 {
+    qdsetup_test::RecordedProbes l_probes;
     m_prompter.Answer(qdv::forms::Answer::kOk);
+    // The scan's problems (no OpenGL driver, no memory figures from the probes) come up at its end.
+    QString l_sWarnings;
+    WhenModal<TfrmWarning2>([&l_sWarnings](TfrmWarning2& r_dialog) {
+        l_sWarnings = r_dialog.Warnings()->toPlainText();
+        QTest::mouseClick(r_dialog.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
     TfrmMain& r_form = Open({"-qdv"});
     ASSERT_EQ(m_prompter.Texts(), QStringList{QStringLiteral("Scan your hardware now?")});
     EXPECT_FALSE(r_form.IsTerminateRequested());
+    ASSERT_NE(r_form.ScanWindow(), nullptr);
+    EXPECT_FALSE(r_form.ScanWindow()->isVisible());
+    EXPECT_TRUE(l_sWarnings.contains(QStringLiteral("#68707"))) << l_sWarnings.toStdString();
+    qdv::launcher::CHardwareOptions l_hardware;
+    l_hardware.FileName = At("qdsetup.ini");
+    l_hardware.Load();
+    EXPECT_FALSE(l_hardware.Scanning);
+    EXPECT_GT(l_hardware.LastRun, 0.0);
     qdv::launcher::CQDVOptions l_options;
     l_options.FileName = At("qdv.ini");
     l_options.Load();
@@ -107,7 +129,7 @@ TEST_F(SetupWindowTest, QdsetupStartupFirstRunOkSavesTheFlag)
     EXPECT_EQ(m_pInstall->Starts(), std::vector<std::string>{});
 }
 
-TEST_F(SetupWindowTest, QdsetupStartupFirstRunCancelStartsTheLauncher)
+TEST_F(QdsetupStartupFirstRun, CancelStartsTheLauncher)
 {
     m_prompter.Answer(qdv::forms::Answer::kCancel);
     TfrmMain& r_form = Open({"-qdv", "qdclient"});
@@ -138,6 +160,7 @@ TEST_P(QdsetupStartup, CrashedScanDialogDecides)
     }
     if (r_case.bPrompt) {
         m_prompter.Answer(qdv::forms::Answer::kOk);
+        WhenModal<TfrmWarning2>([](TfrmWarning2& r_dialog) { r_dialog.accept(); });
     }
     bool l_bShown = false;
     const int l_nResult = r_case.nResult;
@@ -185,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The warning dialogs ------------------------------------------------------------------------
 
-TEST_F(SetupWindowTest, WarningDialogsListTheProblems)
+TEST_F(WarningDialogs, ListTheProblems)
 {
     m_pInstall->WriteGameSettings(false);
     TfrmMain& r_form = Open({});
@@ -199,7 +222,7 @@ TEST_F(SetupWindowTest, WarningDialogsListTheProblems)
     EXPECT_EQ(l_dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(SetupWindowTest, WarningDialogsEscapeContinuesAndCloseIsIgnored)
+TEST_F(WarningDialogs, EscapeContinuesAndCloseIsIgnored)
 {
     m_pInstall->WriteGameSettings(false);
     TfrmMain& r_form = Open({});

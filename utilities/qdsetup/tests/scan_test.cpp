@@ -45,12 +45,8 @@ protected:
     void SetUp() override
     {
         SetupWindowTest::SetUp();
-        for (const char* l_pTable : {"qdsetup.2da", "qdsetup2.2da"}) {
-            std::filesystem::copy_file(std::string(QDSETUP_RULES_FOLDER) + "/" + l_pTable, At("override/") + l_pTable);
-        }
         m_pInstall->WriteGameSettings(false);
         ASSERT_TRUE(m_pInstall->Install().MakeDir("TexturePacks"));
-        ASSERT_TRUE(m_pInstall->Install().MakeDir("empty"));
         Open({});
         m_hardware.FileName = At("qdsetup.ini");
         m_hardware.Load();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -59,6 +60,14 @@ public:
         EXPECT_TRUE(m_install.MakeDir("bin"));
         EXPECT_TRUE(m_install.MakeDir("path"));
         EXPECT_TRUE(m_install.MakeDir("docs"));
+        EXPECT_TRUE(m_install.MakeDir("empty"));
+        // The installation's own test tables.
+        for (const char* l_pTable : {"qdsetup.2da", "qdsetup2.2da", "videoquality.2da"}) {
+            std::error_code l_error;
+            std::filesystem::copy_file(std::string(QDSETUP_RULES_FOLDER) + "/" + l_pTable,
+                                       m_install.Path(std::string("override/") + l_pTable), l_error);
+            EXPECT_FALSE(l_error) << l_pTable;
+        }
         static const std::string s_table = qdv::test::BuildNumberedTalkTable(68730, SetupTexts());
         EXPECT_TRUE(m_install.WriteFile("dialog.tlk", s_table));
         for (const char* l_pProgram : kFakePrograms) {
@@ -166,6 +175,9 @@ protected:
         a_arguments.prepend(QString::fromStdString(m_pInstall->ProgramPath()));
         l_start.arguments = a_arguments;
         l_start.pLock = &m_lock;
+        // A scan finds no OpenGL driver: the machine's own would be loaded otherwise.
+        l_start.bSystemOpenGLFolders = false;
+        l_start.openGLFolders = {At("empty")};
         m_pForm = std::make_unique<qdv::setup::TfrmMain>(std::move(l_start));
         return *m_pForm;
     }
