@@ -21,6 +21,7 @@
 #include "platform/tlkformat.h"
 #include "qdsetup/hardwareoptions.h"
 #include "qdsetup/qdvoptions.h"
+#include "qdsetup/report.h"
 #include "qdsetup/scan.h"
 #include "qdsetup/setuptests.h"
 #include "qdvlauncher/captions.h"
@@ -390,7 +391,8 @@ void TfrmMain::RunScan()
 
 void TfrmMain::ShowReport()
 {
-    m_pSystem->GetDebug().Log("Technical report: not available in this build.");
+    TfrmReport l_report(this, m_sFolder);
+    l_report.ShowTechReport();
 }
 
 void TfrmMain::CheckCrashedScan(bool& r_bContinued)
