@@ -2,7 +2,9 @@
 // Accept and closing start, the first-run prompt and the crashed-scan dialog, and the two warning
 // dialogs driven through their own keys and buttons.
 #include <QCloseEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -240,6 +242,51 @@ TEST_F(WarningDialogs, EscapeContinuesAndCloseIsIgnored)
     });
     EXPECT_EQ(l_dialog.exec(), TfrmWarning::kContinue);
     EXPECT_TRUE(l_bStayedOpen);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the windows for a person to look at, when QDV_SCREENSHOT_DIR names a folder.
+class QdsetupPictures : public SetupWindowTest {};
+
+TEST_F(QdsetupPictures, WindowsDrawTheirControls)
+{
+    qdsetup_test::RecordedProbes l_probes;
+    m_pInstall->WriteGameSettings(false);
+    TfrmMain& r_form = Open({"-qdv", "qdclient"});
+    r_form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r_form));
+    const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR");
+    const QString l_sFolder = l_pFolder != nullptr ? QString::fromLocal8Bit(l_pFolder) : QString();
+    const auto l_save = [&l_sFolder](QWidget& r_window, const char* a_pName) {
+        const QImage l_picture = r_window.grab().toImage();
+        EXPECT_FALSE(l_picture.isNull()) << a_pName;
+        if (!l_sFolder.isEmpty()) {
+            l_picture.save(l_sFolder + QLatin1Char('/') + QString::fromLatin1(a_pName) + QStringLiteral(".png"));
+        }
+    };
+    l_save(r_form, "main");
+    TfrmWarning l_warning(&r_form);
+    l_warning.show();
+    l_save(l_warning, "warning");
+    TfrmWarning2 l_warnings(&r_form);
+    l_warnings.Warnings()->setPlainText(QStringLiteral("Too little memory.\n\nNo OpenGL.\n"));
+    l_warnings.show();
+    l_save(l_warnings, "warnings");
+    // The scan's own warnings come up when it ends.
+    QImage l_scanPicture;
+    WhenModal<TfrmWarning2>([this, &l_scanPicture](TfrmWarning2& r_dialog) {
+        l_scanPicture = m_pForm->ScanWindow()->grab().toImage();
+        r_dialog.accept();
+    });
+    m_pForm->RunScan();
+    EXPECT_FALSE(l_scanPicture.isNull());
+    if (!l_sFolder.isEmpty()) {
+        l_scanPicture.save(l_sFolder + QStringLiteral("/scan.png"));
+    }
+    EXPECT_EQ(m_pForm->ScanWindow()->Gauge()->value(), m_pForm->ScanWindow()->Gauge()->maximum());
 }
 
 }  // namespace
