@@ -958,7 +958,8 @@ void ListTileSets(QStringList* r_pDisplayNames, QStringList* r_pResNames, bool a
     r_pResNames->clear();
     for (int32_t i = 0; i < l_pNames->GetCount(); ++i) {
         const CTavString* l_pName = l_pNames->GetString(i);
-        if (l_pName == nullptr || *l_pName == "QDTEMP") {
+        // The resource manager lists names in lower case: the scratch tileset is skipped however written.
+        if (l_pName == nullptr || tileset_cpp::EqualsIgnoringCase(*l_pName, "QDTEMP")) {
             continue;
         }
         CTavString l_sText;
