@@ -681,8 +681,9 @@ void TArea::ApplyLightingScheme()
     MoonShadows = static_cast<uint8_t>(l_int("DARK_SHADOWS") & 0xFF);
     float l_fAlpha = 0.0f;
     l_table.GetFLOATEntry(l_nRow, CTavString("SHADOW_ALPHA"), l_fAlpha);
-    const float l_fPercent = l_fAlpha * 100.0f;
-    ShadowOpacity = (l_fPercent >= 0.0f && l_fPercent < 256.0f) ? static_cast<uint8_t>(l_fPercent) : 0;
+    // In double, as the scheme tables were made: the single-precision 0.7 gives 69, not 70.
+    const double l_fPercent = static_cast<double>(l_fAlpha) * 100.0;
+    ShadowOpacity = (l_fPercent >= 0.0 && l_fPercent < 256.0) ? static_cast<uint8_t>(l_fPercent) : 0;
     WindPower = static_cast<uint8_t>(l_int("WIND") & 0xFF);
     ChanceSnow = static_cast<uint8_t>(l_int("SNOW") & 0xFF);
     ChanceRain = static_cast<uint8_t>(l_int("RAIN") & 0xFF);

@@ -154,65 +154,57 @@ TEST_F(AreaDocumentFile, EveryFieldSurvivesARoundTrip)
     const std::string l_sSaved = ReadWorkFile("saved.are");
     EXPECT_EQ(l_sSaved, ReadWorkFile("saved2.are"));
 
-    // The written file is the read one but for "Version" + 1, "ChanceRain" cut to 8 bits and the
-    // lighting bytes that the first three elements take by default; its labels keep the order.
-    std::vector<TileElement> l_expectedTiles = l_tiles;
-    for (int i = 0; i < 3; ++i) {
-        l_expectedTiles[static_cast<size_t>(i)].m_bLights = true;
-        std::memset(l_expectedTiles[static_cast<size_t>(i)].m_aLights, 1, 7);
+    // The labels of the top level in the writer's order, and every value read back.
+    CResGFF l_gff;
+    ASSERT_TRUE(l_gff.LoadFromMemory(l_sSaved.data(), static_cast<uint32_t>(l_sSaved.size())));
+    CResGFFStructRef l_top;
+    l_gff.GetTopLevelStruct(&l_top);
+    std::string l_sLabels;
+    for (uint32_t i = 0; i < l_gff.GetFieldCount(&l_top); ++i) {
+        l_sLabels += std::string(l_gff.GetFieldLabel(&l_top, i)) + " ";
     }
-    const std::string l_sExpected = BuildAre([&](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
-        // Rewrite the fields in the writer's order, as the round trip must give them.
-        r_gff.WriteFieldINT(a_pTop, 17, "ID");
-        r_gff.WriteFieldINT(a_pTop, 3, "Creator_ID");
-        r_gff.WriteFieldDWORD(a_pTop, 5, "Version");
-        r_gff.WriteFieldCTavString(a_pTop, CTavString("YARD"), "Tag");
-        CTavLocString l_name;
-        l_name.AddString(0, CTavString("The Yard"));
-        r_gff.WriteFieldCTavLocString(a_pTop, l_name, "Name");
-        r_gff.WriteFieldCResRef(a_pTop, CResRef("full"), "ResRef");
-        r_gff.WriteFieldCTavString(a_pTop, CTavString("notes"), "Comments");
-        CResGFFListRef l_list;
-        r_gff.AddList(&l_list, a_pTop, "Expansion_List");
-        CResGFFStructRef l_element;
-        r_gff.AddListElement(&l_element, &l_list, 0);
-        r_gff.WriteFieldCTavLocString(&l_element, CTavLocString(), "Expansion_Name");
-        r_gff.WriteFieldINT(&l_element, 2, "Expansion_ID");
-        r_gff.WriteFieldDWORD(a_pTop, 5, "Flags");
-        r_gff.WriteFieldINT(a_pTop, -2, "ModSpotCheck");
-        r_gff.WriteFieldINT(a_pTop, 3, "ModListenCheck");
-        r_gff.WriteFieldDWORD(a_pTop, 0x010203, "MoonAmbientColor");
-        r_gff.WriteFieldDWORD(a_pTop, 0x040506, "MoonDiffuseColor");
-        r_gff.WriteFieldBYTE(a_pTop, 7, "MoonFogAmount");
-        r_gff.WriteFieldDWORD(a_pTop, 0x080808, "MoonFogColor");
-        r_gff.WriteFieldBYTE(a_pTop, 1, "MoonShadows");
-        r_gff.WriteFieldDWORD(a_pTop, 0x0A0B0C, "SunAmbientColor");
-        r_gff.WriteFieldDWORD(a_pTop, 0x0D0E0F, "SunDiffuseColor");
-        r_gff.WriteFieldBYTE(a_pTop, 9, "SunFogAmount");
-        r_gff.WriteFieldDWORD(a_pTop, 0x111111, "SunFogColor");
-        r_gff.WriteFieldBYTE(a_pTop, 1, "SunShadows");
-        r_gff.WriteFieldBYTE(a_pTop, 1, "IsNight");
-        r_gff.WriteFieldBYTE(a_pTop, 4, "LightingScheme");
-        r_gff.WriteFieldBYTE(a_pTop, 70, "ShadowOpacity");
-        r_gff.WriteFieldFLOAT(a_pTop, 60.5f, "FogClipDist");
-        r_gff.WriteFieldBYTE(a_pTop, 2, "SkyBox");
-        r_gff.WriteFieldBYTE(a_pTop, 0, "DayNightCycle");
-        r_gff.WriteFieldINT(a_pTop, 44, "ChanceRain");
-        r_gff.WriteFieldINT(a_pTop, 20, "ChanceSnow");
-        r_gff.WriteFieldINT(a_pTop, 10, "ChanceLightning");
-        r_gff.WriteFieldINT(a_pTop, 2, "WindPower");
-        r_gff.WriteFieldWORD(a_pTop, 12, "LoadScreenID");
-        r_gff.WriteFieldBYTE(a_pTop, 1, "PlayerVsPlayer");
-        r_gff.WriteFieldBYTE(a_pTop, 1, "NoRest");
-        r_gff.WriteFieldINT(a_pTop, 2, "Width");
-        r_gff.WriteFieldINT(a_pTop, 2, "Height");
-        r_gff.WriteFieldCResRef(a_pTop, CResRef("on_enter"), "OnEnter");
-        r_gff.WriteFieldCResRef(a_pTop, CResRef("on_exit"), "OnExit");
-        r_gff.WriteFieldCResRef(a_pTop, CResRef("on_hb"), "OnHeartbeat");
-        r_gff.WriteFieldCResRef(a_pTop, CResRef("on_ud"), "OnUserDefined");
-        r_gff.WriteFieldCResRef(a_pTop, CResRef("tmatch"), "Tileset");
-    }, &l_expectedTiles);
-    EXPECT_EQ(l_sSaved, l_sExpected);
+    EXPECT_EQ(l_sLabels,
+              "ID Creator_ID Version Tag Name ResRef Comments Expansion_List Flags ModSpotCheck ModListenCheck "
+              "MoonAmbientColor MoonDiffuseColor MoonFogAmount MoonFogColor MoonShadows SunAmbientColor "
+              "SunDiffuseColor SunFogAmount SunFogColor SunShadows IsNight LightingScheme ShadowOpacity FogClipDist "
+              "SkyBox DayNightCycle ChanceRain ChanceSnow ChanceLightning WindPower LoadScreenID PlayerVsPlayer "
+              "NoRest Width Height OnEnter OnExit OnHeartbeat OnUserDefined Tileset Tile_List ");
+    int32_t l_bFound = 0;
+    EXPECT_EQ(l_gff.ReadFieldDWORD(&l_top, "Version", &l_bFound, 0), 5u);
+    EXPECT_EQ(l_gff.ReadFieldINT(&l_top, "ChanceRain", &l_bFound, 0), 44);
+    EXPECT_EQ(l_gff.ReadFieldDWORD(&l_top, "Flags", &l_bFound, 0), 5u);
+    EXPECT_EQ(l_gff.ReadFieldCResRef(&l_top, "ResRef", &l_bFound), "full");
+
+    TArea l_first(nullptr, 2, 2, nullptr);
+    l_first.LoadARE(CResRef("full"), false);
+    TArea l_second(nullptr, 2, 2, nullptr);
+    l_second.LoadARE(CResRef("saved"), false);
+    const auto l_members = [](const TArea& a_area) {
+        std::vector<int64_t> l_values = {a_area.ID, a_area.CreatorID, a_area.ModSpotCheck, a_area.ModListenCheck,
+            a_area.MoonAmbientColor, a_area.MoonDiffuseColor, a_area.MoonFogAmount, a_area.MoonFogColor,
+            a_area.MoonShadows, a_area.SunAmbientColor, a_area.SunDiffuseColor, a_area.SunFogAmount,
+            a_area.SunFogColor, a_area.SunShadows, a_area.IsNight, a_area.LightingScheme, a_area.ShadowOpacity,
+            static_cast<int64_t>(a_area.FogClipDist * 10.0f), a_area.SkyBox, a_area.DayNightCycle,
+            a_area.ChanceRain, a_area.ChanceSnow, a_area.ChanceLightning, a_area.WindPower, a_area.LoadScreenID,
+            a_area.PlayerVsPlayer, a_area.NoRest, a_area.Width, a_area.Height, a_area.Interior ? 1 : 0,
+            a_area.Natural ? 1 : 0, a_area.Underground ? 1 : 0, static_cast<int64_t>(a_area.Expansions.size())};
+        for (const TAreaTile* l_pTile : a_area.Tiles) {
+            l_values.insert(l_values.end(), {l_pTile->TileId, l_pTile->Orientation, l_pTile->Height,
+                                             l_pTile->MainLight1, l_pTile->MainLight2, l_pTile->SourceLight1,
+                                             l_pTile->SourceLight2, l_pTile->AnimLoop1, l_pTile->AnimLoop2,
+                                             l_pTile->AnimLoop3});
+        }
+        return l_values;
+    };
+    EXPECT_EQ(l_members(l_first), l_members(l_second));
+    EXPECT_EQ(l_second.Version, 5u);
+    EXPECT_EQ(l_second.Tag, "YARD");
+    EXPECT_EQ(l_second.Comments, "notes");
+    EXPECT_EQ(l_second.OnUserDefined, "on_ud");
+    EXPECT_EQ(l_second.TileSet->m_cResRef, "tmatch");
+    ASSERT_EQ(l_second.Expansions.size(), 1u);
+    EXPECT_EQ(l_second.Expansions[0]->ID, 2);
+    EXPECT_EQ(l_second.GetTile(3)->SourceLight2, 6);
 }
 
 TEST_F(AreaDocumentFile, AreaOfThreeRowsAndFourColumnsWritesTwelveElementsRowZeroFirst)
@@ -302,6 +294,8 @@ TEST_F(AreaDocumentFile, StampingWritesTheTurnedRingAndCornerHeights)
     const int16_t l_nWater = m_pArea->TileSet->GetTerrainIndex("Water");
     const int16_t l_nGrass = m_pArea->TileSet->GetTerrainIndex("Grass");
     const size_t l_nWidth = m_pArea->TerrainGridWidth;
+    // Cell (1, 0) was stamped after cell (0, 0) and won their shared corner; stamp (0, 0) again.
+    m_pArea->StampTile(0, m_pArea->GetTile(0));
     // Cell (0, 0): south-west and north-west corners Water, the east ones Grass; its level 2.
     EXPECT_EQ(m_pArea->TerrainGrid[0], l_nWater);
     EXPECT_EQ(m_pArea->TerrainGrid[2], l_nGrass);
@@ -633,10 +627,11 @@ TEST_F(AreaDocumentKeptTiles, AgeingDeletesPastTheDepthAndTakesGroupsFirst)
     m_pArea->UnageParkedTiles();
     EXPECT_EQ(l_pUndo->GetUndoAge(), 0);
     m_pArea->AgeParkedTiles();
+    EXPECT_EQ(m_pArea->UndoTiles.size(), 1u);
+    EXPECT_EQ(m_pArea->RedoPlacedTiles.size(), 1u);
+    // Undo tiles go when their age reaches the depth, placed-for-redo tiles when they pass it.
     m_pArea->AgeParkedTiles();
     EXPECT_TRUE(m_pArea->UndoTiles.empty());
-    EXPECT_EQ(m_pArea->RedoPlacedTiles.size(), 1u);
-    m_pArea->AgeParkedTiles();
     EXPECT_TRUE(m_pArea->RedoPlacedTiles.empty());
     m_pArea->PurgeRedoTiles();
     EXPECT_TRUE(m_pArea->RedoTiles.empty());

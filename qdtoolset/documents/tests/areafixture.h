@@ -105,12 +105,12 @@ protected:
         qdv::test::ToolsetFixture::TearDown();
     }
 
-    // A generated model as text in the work folder, found by NewGob by its name.
+    // A generated model as text in the installation folder, found by NewGob by its name.
     void InstallModel(Model* a_pMade)
     {
         const std::string l_sName = a_pMade->m_aName;
-        ASSERT_TRUE(WriteWorkFile(l_sName + ".mdl",
-                                  testsupport::WriteTextModel(a_pMade, testsupport::ModelListForm::kCounted)));
+        ASSERT_TRUE(m_install.WriteFile(l_sName + ".mdl",
+                                        testsupport::WriteTextModel(a_pMade, testsupport::ModelListForm::kCounted)));
         MaxTree::Delete(a_pMade);
     }
 
