@@ -410,7 +410,7 @@ TEST_F(TAreaTileLights, FlamesFollowTheSourceLightsTheModelHas)
     l_tile.SourceLight1 = 0;
     l_tile.ApplyLightsAndAnimations(m_pScene.get(), nullptr);
     EXPECT_EQ(l_tile.SourceLightEffect1, nullptr);
-    EXPECT_EQ(Gob::CountLive(), l_nLive);
+    EXPECT_EQ(Gob::CountLive(), l_nLive - 1);
     EXPECT_EQ(m_pScene->m_lights[qdv::test::RecordingScene::Key(l_tile.Position)].m_pSource1, nullptr);
 
     TTileSetTile& r_one = *m_tileSet.Tiles[1];
