@@ -731,6 +731,9 @@ bool TTileSet::ReadTiles(bool a_bSounds)
             l_pTile->Sounds.push_back(std::move(l_pSound));
         }
         l_pTile->Offered = PatternOf(*l_pTile);
+        for (int r = 0; r < 4; ++r) {
+            l_pTile->Turned[r] = l_pTile->Offered.Turned(r);
+        }
         Tiles.push_back(std::move(l_pTile));
     }
     return true;
@@ -808,20 +811,12 @@ void TTileSet::FindCandidates(const TTilePattern& a_pattern)
     }
     CandidateTiles.clear();
     CandidateRotations.clear();
-    int16_t l_wanted[8];
-    int16_t l_wantedHeights[4];
-    a_pattern.GetRing(l_wanted);
-    a_pattern.GetHeights(l_wantedHeights);
     for (const auto& l_pTile : Tiles) {
         if (l_pTile->Group != nullptr) {
             continue;
         }
-        int16_t l_offered[8];
-        int16_t l_offeredHeights[4];
-        l_pTile->Offered.GetRing(l_offered);
-        l_pTile->Offered.GetHeights(l_offeredHeights);
         for (int r = 0; r < 4; ++r) {
-            if (tileset_cpp::RingMatches(l_wanted, l_wantedHeights, l_offered, l_offeredHeights, r)) {
+            if (a_pattern == l_pTile->Turned[r]) {
                 CandidateTiles.push_back(l_pTile.get());
                 CandidateRotations.push_back(r);
             }

@@ -148,8 +148,10 @@ public:
     uint8_t AnimLoop1 = 0;
     uint8_t AnimLoop2 = 0;
     uint8_t AnimLoop3 = 0;
-    // The pattern the tile offers, computed once the type lists are read.
+    // The pattern the tile offers, computed once the type lists are read, and as it shows in each
+    // rotation: the wanted pattern of a cell matches in rotation r when it equals Turned[r].
     TTilePattern Offered;
+    TTilePattern Turned[4];
 };
 
 class TTileGroup : public CResHelper<CRes, 1> {
