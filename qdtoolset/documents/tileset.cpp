@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -202,6 +203,9 @@ bool ScanFloat(const char* a_pText, float& r_fValue)
 }  // namespace qdv::tileset
 
 // ---- TTilePattern ----
+
+// Searches compare patterns as their 24 bytes.
+static_assert(sizeof(TTilePattern) == 24);
 
 void TTilePattern::GetRing(int16_t r_ring[8]) const
 {
@@ -590,10 +594,22 @@ bool TTileSet::ReadSections()
     if (!ReadGeneral()) {
         return false;
     }
-    if (GetInt("TERRAIN TYPES", "Count", -1) == -1) {
-        return ReadLegacyLayout();
+    const bool l_bRead = GetInt("TERRAIN TYPES", "Count", -1) == -1 ? ReadLegacyLayout() : ReadCurrentLayout();
+    BuildMatchTable();
+    return l_bRead;
+}
+
+void TTileSet::BuildMatchTable()
+{
+    MatchPatterns.clear();
+    MatchTiles.clear();
+    for (const auto& l_pTile : Tiles) {
+        if (l_pTile->Group != nullptr) {
+            continue;
+        }
+        MatchTiles.push_back(l_pTile.get());
+        MatchPatterns.insert(MatchPatterns.end(), std::begin(l_pTile->Turned), std::end(l_pTile->Turned));
     }
-    return ReadCurrentLayout();
 }
 
 bool TTileSet::ReadGeneral()
@@ -811,15 +827,12 @@ void TTileSet::FindCandidates(const TTilePattern& a_pattern)
     }
     CandidateTiles.clear();
     CandidateRotations.clear();
-    for (const auto& l_pTile : Tiles) {
-        if (l_pTile->Group != nullptr) {
-            continue;
-        }
-        for (int r = 0; r < 4; ++r) {
-            if (a_pattern == l_pTile->Turned[r]) {
-                CandidateTiles.push_back(l_pTile.get());
-                CandidateRotations.push_back(r);
-            }
+    const size_t l_nPatterns = MatchPatterns.size();
+    const TTilePattern* l_pPatterns = MatchPatterns.data();
+    for (size_t i = 0; i < l_nPatterns; ++i) {
+        if (std::memcmp(&l_pPatterns[i], &a_pattern, sizeof(TTilePattern)) == 0) {
+            CandidateTiles.push_back(MatchTiles[i / 4]);
+            CandidateRotations.push_back(static_cast<int32_t>(i % 4));
         }
     }
     if (!CandidateTiles.empty()) {
@@ -892,6 +905,8 @@ void TTileSet::Clear()
     CandidateRotations.clear();
     TerrainTypes.clear();
     CrosserTypes.clear();
+    MatchPatterns.clear();
+    MatchTiles.clear();
     Tiles.clear();
     Groups.clear();
     PrimaryRules = std::make_unique<TTileSetRule>(0);

@@ -204,6 +204,9 @@ using Cells = std::vector<std::vector<int32_t>>;
 Cells SaveYardThroughTheEditor(const std::string& a_sArchive, bool a_bEmptyACell)
 {
     Cells l_cells;
+    // The editor's resources: the installation's base data (the demo tileset) and its override.
+    g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+    g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
     TModule l_module;
     EXPECT_EQ(l_module.Open(CTavString(a_sArchive.c_str())), 0);
     qdv::test::RecordingScene l_scene;
@@ -236,6 +239,13 @@ TEST_F(AreaServerLoad, TheDemoYardSavedByTheAreaDocumentLoadsInTheGame)
         const Cells l_cells = SaveYardThroughTheEditor(s_pInstall->Path("modules/demo.mod"), l_bEmptyACell);
         ASSERT_FALSE(l_cells.empty());
         ASSERT_EQ(LoadInGame("demo"), 0);
+        // The game's areas take their tileset from the base data.
+        g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+        g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+        const int32_t l_nAreas = m_pGameModule->m_aAreaIds.num;
+        for (int32_t i = 0; i < l_nAreas; ++i) {
+            ASSERT_EQ(m_pGameModule->LoadNextArea(i, l_nAreas), 0) << "area " << i;
+        }
         CQDSArea* l_pArea = m_pGameModule->GetAreaByResRef(CResRef("demo_yard"));
         ASSERT_NE(l_pArea, nullptr);
         const int32_t l_nColumns = l_pArea->m_nWidth;

@@ -228,6 +228,10 @@ public:
     std::vector<int32_t> CandidateRotations;
     std::vector<TTilePattern> Patterns;
     std::vector<std::unique_ptr<TTileSetTile>> Tiles;
+    // The search table, side by side in memory: the four turned patterns of every ungrouped tile
+    // (entry 4 k + r: tile k of MatchTiles in rotation r), built when the reading ends.
+    std::vector<TTilePattern> MatchPatterns;
+    std::vector<TTileSetTile*> MatchTiles;
     int32_t Grass = 0;
     float Density = 0.0f;
     float Height = 0.0f;
@@ -246,6 +250,7 @@ private:
     bool ReadLegacyLayout();
     bool ReadTiles(bool a_bSounds);
     bool ReadGroups();
+    void BuildMatchTable();
 };
 
 // Both lists filled with the tilesets of the resource manager (display name, resource name),
