@@ -576,9 +576,6 @@ float TTileSet::GetFloat(const CTavString& a_sSection, const CTavString& a_sKey,
 bool TTileSet::Load()
 {
     if (m_pRes == nullptr || m_pRes->Demand() == nullptr) {
-        if (m_pRes != nullptr && m_pRes->GetDemands() > 0) {
-            m_pRes->Release();
-        }
         return false;
     }
     bool l_bRead = false;
@@ -925,9 +922,6 @@ int32_t GetTileSetDisplayName(const CResRef& a_cResRef, CTavString& r_sName)
     l_tileSet.SetResRef(a_cResRef);
     r_sName = CTavString();
     if (l_tileSet.m_pRes == nullptr || l_tileSet.m_pRes->Demand() == nullptr) {
-        if (l_tileSet.m_pRes != nullptr && l_tileSet.m_pRes->GetDemands() > 0) {
-            l_tileSet.m_pRes->Release();
-        }
         return -1;
     }
     const int32_t l_nResult = l_tileSet.GetInt("GENERAL", "DisplayName", -1);
@@ -945,9 +939,6 @@ CTavString GetTileSetDefaultAreaProperties(const CResRef& a_cResRef)
     l_tileSet.Clear();
     l_tileSet.SetResRef(a_cResRef);
     if (l_tileSet.m_pRes == nullptr || l_tileSet.m_pRes->Demand() == nullptr) {
-        if (l_tileSet.m_pRes != nullptr && l_tileSet.m_pRes->GetDemands() > 0) {
-            l_tileSet.m_pRes->Release();
-        }
         return CTavString();
     }
     const CTavString l_sValue = l_tileSet.GetString("GENERAL", "DefaultAreaProperties", "");
