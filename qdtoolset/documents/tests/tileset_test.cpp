@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "documentfixture.h"
@@ -257,6 +259,26 @@ TEST_F(TTileSetReading, RulesFillTheirSlotsAndBadRulesAreIgnored)
     EXPECT_EQ(m_pTileSet->PrimaryRules->GetChangedTerrain(16), -1);
     EXPECT_EQ(m_pTileSet->PrimaryRules->GetChangedHeight(-1), -1);
     EXPECT_EQ(m_pTileSet->SecondaryRules->GetChangedTerrain(0), -1);
+}
+
+TEST_F(TTileSetReading, TheDemoTilesetReadsInTheCurrentLayoutAndGivesNewAreasTiles)
+{
+    qdv::test::ScriptedPrompter l_prompter;
+    std::ifstream l_file(std::string(QDV_DEMO_DATA) + "/tileset/demo.set", std::ios::binary);
+    ASSERT_TRUE(l_file.good());
+    const std::string l_sText((std::istreambuf_iterator<char>(l_file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(LoadText(l_sText, "demo"));
+    EXPECT_TRUE(l_prompter.Prompts().empty());
+    ASSERT_EQ(m_pTileSet->TerrainTypes.size(), 1u);
+    EXPECT_EQ(m_pTileSet->GetBorder(), "Floor");
+    EXPECT_EQ(m_pTileSet->GetDefault(), "Floor");
+    EXPECT_EQ(m_pTileSet->Floor, "Floor");
+    TTilePattern l_floor;
+    l_floor.TopLeft = l_floor.TopRight = l_floor.BottomRight = l_floor.BottomLeft =
+        m_pTileSet->GetTerrainIndex(m_pTileSet->Floor);
+    m_pTileSet->FindCandidates(l_floor);
+    EXPECT_EQ(m_pTileSet->CandidateTiles.size(), 12u);
+    EXPECT_TRUE(m_pTileSet->HasPattern(l_floor));
 }
 
 class TileMatch : public TTileSetFixture {
