@@ -12,7 +12,12 @@
 #include "gamerules/qdworldtimer.h"
 #include "platform/os.h"
 #include "platform/path.h"
+#include "gamegeometry/qdstile.h"
+#include "qdtoolset/area.h"
 #include "qdtoolset/qdtftifo.h"
+#include "qdtoolset/tiles.h"
+#include "serverarea/qdsarea.h"
+#include "testsupport/recordingscene.h"
 #include "qdtoolset/qdtftmod.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
@@ -184,3 +189,79 @@ TEST_F(ModuleSaveHost, ANewModuleHasAnInfoAndFactionsTheGameLoads)
 }
 
 }  // namespace modulesavehost_test
+
+// ---- Areas: the game's area loader reads what the area document writes ----
+
+namespace areaserverload_test {
+
+using AreaServerLoad = modulesavehost_test::ModuleSaveHost;
+
+// (tile id, orientation, height level) of every cell, row 0 first.
+using Cells = std::vector<std::vector<int32_t>>;
+
+// The demo module opened in the editor, its yard loaded fully on a recording scene (one cell
+// emptied when asked), saved by the area document and the module saved; answers the cells saved.
+Cells SaveYardThroughTheEditor(const std::string& a_sArchive, bool a_bEmptyACell)
+{
+    Cells l_cells;
+    // The editor's resources: the installation's base data (the demo tileset) and its override.
+    g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+    g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    TModule l_module;
+    EXPECT_EQ(l_module.Open(CTavString(a_sArchive.c_str())), 0);
+    qdv::test::RecordingScene l_scene;
+    {
+        TArea l_area(&l_scene, 2, 2, nullptr);
+        l_area.LoadARE(CResRef("demo_yard"), true);
+        EXPECT_GT(l_area.Width, 0);
+        EXPECT_EQ(l_scene.m_added.size(), l_area.Tiles.size()) << "one tile per cell in the scene";
+        if (a_bEmptyACell && !l_area.Tiles.empty()) {
+            l_area.Tiles[1]->RemoveFromScene();
+            delete l_area.Tiles[1];
+            l_area.Tiles[1] = nullptr;
+        }
+        for (const TAreaTile* l_pTile : l_area.Tiles) {
+            l_cells.push_back(l_pTile != nullptr ? std::vector<int32_t>{l_pTile->TileId, l_pTile->Orientation,
+                                                                        l_pTile->Height}
+                                                 : std::vector<int32_t>{0, 0, 0});
+        }
+        const std::string l_sPath = qdv::path::ToNative(l_module.WorkFolder.CStr()) + "/demo_yard.are";
+        EXPECT_EQ(l_area.SaveARE(CTavString(l_sPath.c_str())), 1);
+    }
+    EXPECT_EQ(l_module.Save(CTavString(a_sArchive.c_str())), 0);
+    return l_cells;
+}
+
+TEST_F(AreaServerLoad, TheDemoYardSavedByTheAreaDocumentLoadsInTheGame)
+{
+    for (const bool l_bEmptyACell : {false, true}) {
+        SCOPED_TRACE(l_bEmptyACell ? "with an emptied cell" : "as loaded");
+        const Cells l_cells = SaveYardThroughTheEditor(s_pInstall->Path("modules/demo.mod"), l_bEmptyACell);
+        ASSERT_FALSE(l_cells.empty());
+        ASSERT_EQ(LoadInGame("demo"), 0);
+        // The game's areas take their tileset from the base data.
+        g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+        g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+        const int32_t l_nAreas = m_pGameModule->m_aAreaIds.num;
+        for (int32_t i = 0; i < l_nAreas; ++i) {
+            ASSERT_EQ(m_pGameModule->LoadNextArea(i, l_nAreas), 0) << "area " << i;
+        }
+        CQDSArea* l_pArea = m_pGameModule->GetAreaByResRef(CResRef("demo_yard"));
+        ASSERT_NE(l_pArea, nullptr);
+        const int32_t l_nColumns = l_pArea->m_nWidth;
+        ASSERT_EQ(static_cast<size_t>(l_nColumns * l_pArea->m_nHeight), l_cells.size());
+        for (size_t i = 0; i < l_cells.size(); ++i) {
+            const auto l_nColumn = static_cast<float>(static_cast<int32_t>(i) % l_nColumns);
+            const auto l_nRow = static_cast<float>(static_cast<int32_t>(i) / l_nColumns);
+            CQDSTile* l_pTile = l_pArea->GetTile(l_nColumn * 10.0f + 5.0f, l_nRow * 10.0f + 5.0f);
+            ASSERT_NE(l_pTile, nullptr) << i;
+            EXPECT_EQ((std::vector<int32_t>{l_pTile->GetTileId(), l_pTile->GetOrientation(), l_pTile->GetHeightLevel()}),
+                      l_cells[i])
+                << i;
+        }
+        StopServer();
+        StartResources();
+    }
+}
+
+}  // namespace areaserverload_test

@@ -1,0 +1,168 @@
+// One area of the module being edited: a grid of 10 x 10 metre cells (2 to 32 each way), each
+// holding at most one placed tile of the area's tileset; the terrain and corner-height grids that
+// tile matching works on; the kept tiles of undo and redo; tile groups; and the static properties
+// the area file ("are", GFF "ARE ") holds, with its lighting.
+//
+// Area files come with modules and hak paks of others: the reader checks every size and index
+// against the grid and the tileset before it uses it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tavbase/resref.h"
+#include "tavbase/tavlocstring.h"
+#include "tavbase/tavstring.h"
+
+class C2DA;
+class CResGFF;
+class TdlgProgress;
+struct CResGFFStructRef;
+class CLumObject;
+class Scene;
+class TAreaGroup;
+class TAreaTile;
+class TExpansion;
+class TfrmViewerArea;
+class TTileSet;
+class TTileSetTile;
+
+// The audio block handed to the first instance file of a new area.
+struct TAreaProperties {
+    int32_t AmbientSndDay = 0;
+    int32_t AmbientSndNight = 0;
+    uint8_t AmbientSndDayVol = 0;
+    uint8_t AmbientSndNitVol = 0;
+    int32_t EnvAudio = 0;
+    int32_t MusicBattle = 0;
+    int32_t MusicDay = 0;
+    int32_t MusicNight = 0;
+    int32_t MusicDelay = 0;
+};
+
+class TArea {
+public:
+    static constexpr int kMinCells = 2;
+    static constexpr int kMaxCells = 32;
+
+    TArea(Scene* a_pScene, int32_t a_nWidth, int32_t a_nHeight, std::vector<TAreaTile*>* a_pSelectedTiles);
+    ~TArea();
+    TArea(const TArea&) = delete;
+    TArea& operator=(const TArea&) = delete;
+
+    void ClearProperties();
+    void LoadARE(const CResRef& a_cResRef, bool a_bFull);
+    int SaveARE(const CTavString& a_sPath);
+    bool Save(const CTavString& a_sPath) { return SaveARE(a_sPath) == 1; }
+
+    TAreaTile* GetTile(int32_t a_nIndex) const;
+    TAreaTile* GetTileAt(int32_t a_nRow, int32_t a_nColumn) const { return GetTile(a_nRow * Width + a_nColumn); }
+    int GetMinX() const { return MinX; }
+    int GetMinY() const { return MinY; }
+    int GetMaxX() const { return MaxX; }
+    int GetMaxY() const { return MaxY; }
+    TTileSetTile* GetBrushTile() const { return BrushTile; }
+    void SetBrushTile(TTileSetTile* a_pTile) { BrushTile = a_pTile; }
+    void SetView(TfrmViewerArea* a_pView) { View = a_pView; }
+    void GetAreaProperties(TAreaProperties& r_properties) const;
+    void RebuildGroups();
+    void StampTile(int32_t a_nIndex, const TAreaTile* a_pTile);
+
+    // Undo bookkeeping of the kept tiles.
+    void AgeParkedTiles();
+    void UnageParkedTiles();
+    void PurgeRedoTiles();
+
+    // Lighting.
+    void ApplyLightingScheme();
+    void ApplySunAndMoon();
+    void LoadTileColorTable();
+    void RandomizeTileLights(TAreaTile* a_pTile);
+    void RecolorTiles();
+
+    int MinX = 0;
+    int MinY = 0;
+    int MaxX = 0;
+    int MaxY = 0;
+    std::vector<TAreaTile*>* SelectedTiles = nullptr;
+    std::vector<TAreaTile*> Tiles;
+    std::vector<TAreaTile*> RedoPlacedTiles;
+    std::vector<TAreaTile*> UndoTiles;
+    std::vector<TAreaTile*> RedoTiles;
+    std::vector<TAreaGroup*> Groups;
+    TTileSetTile* BrushTile = nullptr;
+    Scene* ViewScene = nullptr;
+    CLumObject* SunMoonObject = nullptr;
+    TfrmViewerArea* View = nullptr;
+    std::vector<int16_t> TerrainGrid;
+    std::vector<int16_t> CornerHeights;
+    uint16_t TerrainGridWidth = 0;
+    uint16_t TerrainGridHeight = 0;
+    uint16_t CornerGridWidth = 0;
+    uint16_t CornerGridHeight = 0;
+    uint32_t Version = 0;
+    int ID = -1;
+    int CreatorID = -1;
+    std::vector<std::unique_ptr<TExpansion>> Expansions;
+    TTileSet* TileSet = nullptr;
+    int32_t SchemeColors[12] = {};
+    CTavLocString Name;
+    CTavString Comments;
+    uint8_t Height = 0;
+    uint8_t Width = 0;
+    CResRef ResRef;
+    CTavString Tag;
+    int ModSpotCheck = 0;
+    int ModListenCheck = 0;
+    uint32_t MoonAmbientColor = 0;
+    uint32_t MoonDiffuseColor = 0;
+    uint8_t MoonFogAmount = 0;
+    uint32_t MoonFogColor = 0;
+    uint8_t MoonShadows = 0;
+    uint32_t SunAmbientColor = 0;
+    uint32_t SunDiffuseColor = 0;
+    uint8_t SunFogAmount = 0;
+    uint32_t SunFogColor = 0;
+    uint8_t SunShadows = 0;
+    uint8_t ShadowOpacity = 0;
+    uint32_t IsNight = 0;
+    uint8_t LightingScheme = 0;
+    float FogClipDist = 45.0f;
+    uint8_t SkyBox = 0;
+    CResRef OnEnter;
+    CResRef OnExit;
+    CResRef OnHeartbeat;
+    CResRef OnUserDefined;
+    uint8_t ChanceLightning = 0;
+    uint8_t ChanceRain = 0;
+    uint8_t ChanceSnow = 0;
+    uint8_t WindPower = 0;
+    uint8_t PlayerVsPlayer = 3;
+    uint8_t NoRest = 0;
+    C2DA* LightColors = nullptr;
+    int32_t AmbientSndDay = 0;
+    int32_t AmbientSndNight = 0;
+    uint8_t AmbientSndDayVol = 0;
+    uint8_t AmbientSndNitVol = 0;
+    int32_t EnvAudio = 0;
+    int32_t MusicBattle = 0;
+    int32_t MusicDay = 0;
+    int32_t MusicNight = 0;
+    int32_t MusicDelay = 0;
+    bool Interior = false;
+    bool Natural = false;
+    bool Underground = false;
+    uint16_t LoadScreenID = 0;
+    uint8_t DayNightCycle = 0;
+
+private:
+    void SizeGrids();
+    void ReadFields(CResGFF& r_gff, CResGFFStructRef& r_top, const CResRef& a_cResRef, bool a_bFull,
+                    TdlgProgress* a_pProgress);
+    void DeleteKeptTile(TAreaTile* a_pTile);
+    void RemoveGroup(TAreaGroup* a_pGroup);
+};
+
+CTavString ReadAreaName(const CResRef& a_cResRef, int a_nLanguage);
+CTavString ReadAreaTag(const CResRef& a_cResRef);

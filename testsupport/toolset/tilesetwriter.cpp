@@ -1,0 +1,178 @@
+#include "testsupport/tilesetwriter.h"
+
+namespace qdv::test {
+
+TileSetWriter& TileSetWriter::Set(const std::string& a_sSection, const std::string& a_sKey,
+                                  const std::string& a_sValue)
+{
+    for (auto& l_section : m_sections) {
+        if (l_section.first == a_sSection) {
+            l_section.second.emplace_back(a_sKey, a_sValue);
+            return *this;
+        }
+    }
+    m_sections.push_back({a_sSection, {{a_sKey, a_sValue}}});
+    return *this;
+}
+
+TileSetWriter& TileSetWriter::Terrains(const std::vector<std::string>& a_names)
+{
+    if (!m_bLegacy) {
+        Set("TERRAIN TYPES", "Count", std::to_string(a_names.size()));
+    }
+    for (size_t i = 0; i < a_names.size(); ++i) {
+        if (m_bLegacy) {
+            Set("TERRAIN TYPES", "Terrain" + std::to_string(i), a_names[i]);
+        } else {
+            Set("TERRAIN" + std::to_string(i), "Name", a_names[i]);
+        }
+    }
+    return *this;
+}
+
+TileSetWriter& TileSetWriter::Crossers(const std::vector<std::string>& a_names)
+{
+    if (!m_bLegacy) {
+        Set("CROSSER TYPES", "Count", std::to_string(a_names.size()));
+    }
+    for (size_t i = 0; i < a_names.size(); ++i) {
+        if (m_bLegacy) {
+            Set("CROSSER TYPES", "Crosser" + std::to_string(i), a_names[i]);
+        } else {
+            Set("CROSSER" + std::to_string(i), "Name", a_names[i]);
+        }
+    }
+    return *this;
+}
+
+TileSetWriter& TileSetWriter::Tile(const TileSetTileSpec& a_tile)
+{
+    const std::string l_sSection = "TILE" + std::to_string(m_nTiles);
+    static const char* const kCorners[4] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft"};
+    static const char* const kEdges[4] = {"Top", "Right", "Bottom", "Left"};
+    Set(l_sSection, "Model", a_tile.m_sModel);
+    for (int i = 0; i < 4; ++i) {
+        Set(l_sSection, kCorners[i], a_tile.m_corners[i]);
+        Set(l_sSection, std::string(kCorners[i]) + "Height", std::to_string(a_tile.m_heights[i]));
+        if (!a_tile.m_edges[i].empty()) {
+            Set(l_sSection, kEdges[i], a_tile.m_edges[i]);
+        }
+    }
+    for (const auto& l_key : a_tile.m_extra) {
+        Set(l_sSection, l_key.first, l_key.second);
+    }
+    for (size_t j = 0; j < a_tile.m_doors.size(); ++j) {
+        for (const auto& l_key : a_tile.m_doors[j]) {
+            Set(l_sSection + "DOOR" + std::to_string(j), l_key.first, l_key.second);
+        }
+    }
+    for (size_t j = 0; j < a_tile.m_sounds.size(); ++j) {
+        for (const auto& l_key : a_tile.m_sounds[j]) {
+            Set(l_sSection + "SOUND" + std::to_string(j), l_key.first, l_key.second);
+        }
+    }
+    ++m_nTiles;
+    return *this;
+}
+
+TileSetWriter& TileSetWriter::Group(const std::string& a_sName, int a_nRows, int a_nColumns,
+                                    const std::vector<int>& a_cells)
+{
+    const std::string l_sSection = "GROUP" + std::to_string(m_nGroups);
+    Set(l_sSection, "Name", a_sName);
+    Set(l_sSection, "Rows", std::to_string(a_nRows));
+    Set(l_sSection, "Columns", std::to_string(a_nColumns));
+    for (size_t k = 0; k < a_cells.size(); ++k) {
+        if (a_cells[k] != -2) {
+            Set(l_sSection, "Tile" + std::to_string(k), std::to_string(a_cells[k]));
+        }
+    }
+    ++m_nGroups;
+    return *this;
+}
+
+TileSetWriter& TileSetWriter::PrimaryRule(const std::string& a_sPlaced, int a_nPlacedHeight,
+                                          const std::string& a_sAdjacent, int a_nAdjacentHeight,
+                                          const std::string& a_sChanged, int a_nChangedHeight)
+{
+    const std::string l_sSection = "PRIMARY RULE" + std::to_string(m_nRules);
+    Set(l_sSection, "Placed", a_sPlaced);
+    Set(l_sSection, "PlacedHeight", std::to_string(a_nPlacedHeight));
+    Set(l_sSection, "Adjacent", a_sAdjacent);
+    Set(l_sSection, "AdjacentHeight", std::to_string(a_nAdjacentHeight));
+    Set(l_sSection, "Changed", a_sChanged);
+    Set(l_sSection, "ChangedHeight", std::to_string(a_nChangedHeight));
+    ++m_nRules;
+    return *this;
+}
+
+std::string TileSetWriter::Build() const
+{
+    std::string l_sText = "[GENERAL]\n";
+    bool l_bType = false;
+    bool l_bVersion = false;
+    for (const auto& l_section : m_sections) {
+        if (l_section.first == "GENERAL") {
+            for (const auto& l_key : l_section.second) {
+                l_bType = l_bType || l_key.first == "Type";
+                l_bVersion = l_bVersion || l_key.first == "Version";
+                l_sText += l_key.first + "=" + l_key.second + "\n";
+            }
+        }
+    }
+    if (!l_bType) {
+        l_sText += "Type=SET\n";
+    }
+    if (!l_bVersion) {
+        l_sText += "Version=V1.0\n";
+    }
+    l_sText += "\n[TILES]\nCount=" + std::to_string(m_nTiles) + "\n";
+    if (m_nGroups > 0) {
+        l_sText += "\n[GROUPS]\nCount=" + std::to_string(m_nGroups) + "\n";
+    }
+    if (m_nRules > 0) {
+        l_sText += "\n[PRIMARY RULES]\nCount=" + std::to_string(m_nRules) + "\n";
+    }
+    for (const auto& l_section : m_sections) {
+        if (l_section.first == "GENERAL") {
+            continue;
+        }
+        l_sText += "\n[" + l_section.first + "]\n";
+        for (const auto& l_key : l_section.second) {
+            l_sText += l_key.first + "=" + l_key.second + "\n";
+        }
+    }
+    return l_sText;
+}
+
+TileSetTileSpec PlainTile(const std::string& a_sModel, const std::string& a_sTerrain)
+{
+    TileSetTileSpec l_tile;
+    l_tile.m_sModel = a_sModel;
+    for (auto& l_corner : l_tile.m_corners) {
+        l_corner = a_sTerrain;
+    }
+    return l_tile;
+}
+
+std::string GeneratedMatchTileSet()
+{
+    TileSetWriter l_writer;
+    l_writer.Set("GENERAL", "Name", "tmatch").Set("GENERAL", "Transition", "1.25");
+    l_writer.Terrains({"Grass", "Water", "Rock"}).Crossers({"Road", "Stream"});
+    l_writer.Tile(PlainTile("tm_grass", "Grass")).Tile(PlainTile("tm_grass2", "Grass"));
+    TileSetTileSpec l_shore = PlainTile("tm_shore", "Grass");
+    l_shore.m_corners[0] = l_shore.m_corners[1] = "Water";
+    l_writer.Tile(l_shore);
+    TileSetTileSpec l_road = PlainTile("tm_road", "Grass");
+    l_road.m_edges[0] = l_road.m_edges[2] = "Road";
+    l_writer.Tile(l_road);
+    TileSetTileSpec l_rock = PlainTile("tm_rock", "Rock");
+    l_rock.m_heights[0] = 1;
+    l_writer.Tile(l_rock);
+    l_writer.Tile(PlainTile("tm_big0", "Rock")).Tile(PlainTile("tm_big1", "Rock"));
+    l_writer.Group("Big", 1, 2, {5, 6});
+    return l_writer.Build();
+}
+
+}  // namespace qdv::test
