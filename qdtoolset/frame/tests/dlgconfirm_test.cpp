@@ -9,22 +9,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cstdlib>
 #include <memory>
 
 #include "tavbase/tlktable.h"
 #include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
+#include "dialoggrab.h"
 
 namespace {
 
-// With QDV_DIALOG_GRABS naming a folder, the shown dialogs are saved there for a look by eye.
-void SaveGrab(QWidget& a_window, const char* a_pName)
-{
-    if (const char* l_pFolder = std::getenv("QDV_DIALOG_GRABS")) {
-        a_window.grab().save(QString::fromLocal8Bit(l_pFolder) + "/" + a_pName + ".png");
-    }
-}
 
 // Shows the prepared dialog offscreen and waits until it is exposed.
 void ShowPrepared(TdlgConfirmation& a_dialog)
@@ -59,7 +52,7 @@ TEST(Confirmation, CloseBoxNeedsCancelOrAnAnswer)
             EXPECT_TRUE(l_pButton->isEnabled()) << l_pButton->objectName().toStdString();
         }
         EXPECT_TRUE(l_dialog.xbRememberResponse->isVisible());
-        SaveGrab(l_dialog, "confirmation");
+        SaveDialogGrab(l_dialog, "confirmation");
         EXPECT_TRUE(l_dialog.close());
         EXPECT_EQ(l_dialog.Answer(), 0);
     }
@@ -185,7 +178,7 @@ TEST_F(ToolsetChooser, OkNeedsASelectionAndTakesTheTableRow)
     l_dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&l_dialog));
     EXPECT_FALSE(l_dialog.m_bOk->isEnabled());
-    SaveGrab(l_dialog, "chooser");
+    SaveDialogGrab(l_dialog, "chooser");
     QTest::mouseClick(l_dialog.m_bOk, Qt::LeftButton);
     EXPECT_TRUE(l_dialog.isVisible());
     // "Club" is second in the sorted list and row 4 of the table.
