@@ -7,12 +7,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "qdtoolset/qtext.h"
+#include "qdtoolset/spellcheck.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
 #include "dialoggrab.h"
@@ -158,6 +162,54 @@ TEST_F(LocEdit, LanguagesAreListedByName)
     for (int i = 1; i < l_dialog.cbLanguage->count(); ++i) {
         EXPECT_LE(l_dialog.cbLanguage->itemText(i - 1), l_dialog.cbLanguage->itemText(i));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocEdit, LeavingAFieldChecksItsSpellingAndF7AsksInteractively)
+{
+    qdv::test::TempInstall l_folder;
+    l_folder.WriteFile("dict/en_US.aff", "SET UTF-8\nTRY ehtca\n");
+    l_folder.WriteFile("dict/en_US.dic", "2\nthe\ncat\n");
+    ASSERT_TRUE(SpellCheckInitialize(CTavString(l_folder.Path("dict").c_str()), 1, false, 0));
+    m_options.EnableSpellCheck = 1;
+    m_options.AutoSpellCheckLoc = 1;
+    m_options.InteractiveCheckOnEnterLoc = 0;
+    m_options.InteractiveCheckOnExitLoc = 0;
+    m_options.TextColorSpellingError = 0x0000FF;  // red, stored as 0x00BBGGRR
+
+    QWidget l_window;
+    auto* l_pEdit = new QLineEdit(&l_window);
+    auto* l_pOther = new QLineEdit(&l_window);
+    l_pOther->move(0, 40);
+    TQDTLocEdit l_binder(l_pEdit);
+    l_window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l_window));
+    l_pEdit->setFocus();
+    QTRY_VERIFY(l_pEdit->hasFocus());
+    QTest::keyClicks(l_pEdit, "teh cat");
+    l_pOther->setFocus();
+    QTRY_VERIFY(l_pOther->hasFocus());
+    EXPECT_TRUE(l_binder.m_bSpellingMark);
+    EXPECT_EQ(l_pEdit->palette().color(QPalette::Text), QColor(255, 0, 0));
+    SaveDialogGrab(l_window, "locedit-misspelled");
+
+    // F7 opens the check dialog of the misspelled word; cancelling it leaves the text.
+    l_pEdit->setFocus();
+    QTRY_VERIFY(l_pEdit->hasFocus());
+    bool l_bAsked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* l_pDialog = dynamic_cast<TdlgSpellCheck*>(QApplication::activeModalWidget())) {
+            l_bAsked = true;
+            l_pDialog->reject();
+        }
+    });
+    QTest::keyClick(l_pEdit, Qt::Key_F7);
+    EXPECT_TRUE(l_bAsked);
+    EXPECT_EQ(l_pEdit->text(), "teh cat");
+    SpellCheckShutdown();
 }
 
 }  // namespace
