@@ -55,8 +55,7 @@ TdlgConfirmation::TdlgConfirmation(QWidget* a_pOwner, const QString& a_sQuestion
     connect(bYesAll, &QPushButton::clicked, this, [this] { AnsweredToAll(kYesAll, kResultAll); });
     connect(bNoAll, &QPushButton::clicked, this, [this] { AnsweredToAll(kNoAll, kResultNo); });
     m_askToAll = [this](const QString& a_sText, const QString& a_sCaption) {
-        return QMessageBox::question(this, a_sCaption, a_sText, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+        return QMessageBox::question(this, a_sCaption, a_sText, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     resize(kDesignedWidth, kDesignedHeight);
 }
@@ -202,8 +201,9 @@ TdlgChooser::TdlgChooser(QWidget* a_pOwner) : QDialog(a_pOwner)
     resize(300, 360);
 
     m_bOk->setEnabled(false);
-    connect(tvDisplay, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_bOk->setEnabled(tvDisplay->currentItem() != nullptr && tvDisplay->currentItem()->isSelected()); });
+    connect(tvDisplay, &QTreeWidget::itemSelectionChanged, this, [this] {
+        m_bOk->setEnabled(tvDisplay->currentItem() != nullptr && tvDisplay->currentItem()->isSelected());
+    });
     connect(tvDisplay, &QTreeWidget::itemDoubleClicked, this, [this] { Choose(); });
     connect(m_bOk, &QPushButton::clicked, this, [this] { Choose(); });
     connect(m_bCancel, &QPushButton::clicked, this, &QDialog::reject);

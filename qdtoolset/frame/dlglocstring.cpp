@@ -1,5 +1,6 @@
 #include "qdtoolset/dlglocstring.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -37,7 +38,7 @@ struct LanguageName {
     int32_t nLanguage;
     int32_t nStrRef;
 };
-constexpr LanguageName kLanguages[] = {{0, 58268}, {1, 58269},   {2, 58270},   {3, 58346},   {4, 58347},
+constexpr LanguageName kLanguages[] = {{0, 58268}, {1, 58269},   {2, 58270},  {3, 58346},  {4, 58347},
                                        {5, 3094},  {128, 58271}, {130, 3089}, {129, 3091}, {131, 3093}};
 
 }  // namespace
@@ -180,10 +181,10 @@ void TQDTLocEdit::FieldChanged()
     // The mark's colours leave with the mark as soon as the text differs.
     if (QWidget* l_pField = Field()) {
         QPalette l_palette = l_pField->palette();
-        l_palette.setColor(QPalette::Base, QWidget().palette().color(QPalette::Base));
+        l_palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
         l_pField->setPalette(l_palette);
         if (m_bNoAutoCheck || (!m_bSpellingMark && !m_bGrammarMark)) {
-            SetFontColor(QWidget().palette().color(QPalette::Text));
+            SetFontColor(QApplication::palette().color(QPalette::Text));
         }
     }
 }
@@ -257,7 +258,7 @@ void TQDTLocEdit::UpdateStrRefMark()
     if (l_pField == nullptr) {
         return;
     }
-    const QPalette l_standard = QWidget().palette();
+    const QPalette l_standard = QApplication::palette();
     QPalette l_palette = l_pField->palette();
     l_palette.setColor(QPalette::Base, l_standard.color(m_bStrRefMark ? QPalette::ToolTipBase : QPalette::Base));
     l_pField->setPalette(l_palette);
@@ -287,7 +288,7 @@ bool TQDTLocEdit::SpellCheck(bool a_bInteractive)
         m_bSpellingMark = l_nMisspelled > 0;
         m_bGrammarMark = false;
     }
-    QColor l_color = QWidget().palette().color(QPalette::Text);
+    QColor l_color = QApplication::palette().color(QPalette::Text);
     if (m_bSpellingMark && m_bGrammarMark) {
         l_color = ColorFromOption(l_options.TextColorSpellingAndGrammaticalError);
     } else if (m_bSpellingMark) {

@@ -34,9 +34,11 @@ protected:
         ASSERT_TRUE(m_install.MakeDir("config/qdv"));
         setenv("XDG_CONFIG_HOME", m_install.Path("config").c_str(), 1);
         ASSERT_TRUE(m_install.WriteFile(
-            "dialog.tlk", qdv::test::BuildNumberedTalkTable(
-                              90000, {{7809, "About"}, {7808, "Toolset Version"}, {68653, "Game Version"},
-                                      {66723, "Expansion %d"}, {83610, "Expansion Packs Installed:"}})));
+            "dialog.tlk", qdv::test::BuildNumberedTalkTable(90000, {{7809, "About"},
+                                                                    {7808, "Toolset Version"},
+                                                                    {68653, "Game Version"},
+                                                                    {66723, "Expansion %d"},
+                                                                    {83610, "Expansion Packs Installed:"}})));
         m_pTable = std::make_unique<CTlkTable>();
         ASSERT_EQ(m_pTable->OpenMainTable("HD0:dialog"), 1);
         m_sOldTitle = ApplicationTitle;
@@ -75,7 +77,8 @@ TEST_F(AboutBox, ShowsTitleVersionsAndExpansions)
         EXPECT_TRUE(l_about.mExpansionPacks->toPlainText().isEmpty());
         EXPECT_TRUE(l_about.lNameSpellchecker->text().isEmpty());
     }
-    ASSERT_TRUE(m_install.WriteFile("config/qdv/registry.ini", "[SOFTWARE\\Ambervale\\QDV\\Quarrydeep]\nVersion=1.69\n"));
+    ASSERT_TRUE(
+        m_install.WriteFile("config/qdv/registry.ini", "[SOFTWARE\\Ambervale\\QDV\\Quarrydeep]\nVersion=1.69\n"));
     InstalledExpansions = 3;
     TdlgAbout l_about(nullptr);
     EXPECT_EQ(l_about.lVersionGame->text(), "Game Version: v1.69");

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // Shows the prepared dialog offscreen and waits until it is exposed.
 void ShowPrepared(TdlgConfirmation& a_dialog)
 {
@@ -134,13 +133,13 @@ protected:
         qdv::test::EnsureToolsetApplication();
         ToolsetFixture::SetUp();
         ASSERT_TRUE(m_install.WriteFile(
-            "dialog.tlk",
-            qdv::test::BuildNumberedTalkTable(200, {{101, "Shortsword"}, {102, "Axe"}, {103, "Club"}})));
+            "dialog.tlk", qdv::test::BuildNumberedTalkTable(200, {{101, "Shortsword"}, {102, "Axe"}, {103, "Club"}})));
         m_pTable = std::make_unique<CTlkTable>();
         ASSERT_EQ(m_pTable->OpenMainTable("HD0:dialog"), 1);
-        ASSERT_TRUE(WriteWorkFile("baseitems.2da", "2DA V2.0\n\n   label Name\n"
-                                                   "0  sword 101\n1  none  0\n2  axe   102\n3  blank ****\n"
-                                                   "4  club  103\n"));
+        ASSERT_TRUE(WriteWorkFile("baseitems.2da",
+                                  "2DA V2.0\n\n   label Name\n"
+                                  "0  sword 101\n1  none  0\n2  axe   102\n3  blank ****\n"
+                                  "4  club  103\n"));
     }
     void TearDown() override
     {

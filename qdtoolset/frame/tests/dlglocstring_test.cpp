@@ -23,7 +23,6 @@
 
 namespace {
 
-
 std::string Text(const CTavLocString& a_sString, int a_nLanguage, uint8_t a_nGender)
 {
     CTavString l_sText;
@@ -70,7 +69,7 @@ TEST_F(LocEdit, TheTalkTableMarkFollowsTheText)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&l_window));
     EXPECT_EQ(l_pEdit->text(), "Rusty Key");
     EXPECT_TRUE(l_binder.m_bStrRefMark);
-    const QPalette l_standard = QWidget().palette();
+    const QPalette l_standard = QApplication::palette();
     EXPECT_EQ(l_pEdit->palette().color(QPalette::Base), l_standard.color(QPalette::ToolTipBase));
     EXPECT_EQ(l_pEdit->palette().color(QPalette::Text), l_standard.color(QPalette::ToolTipText));
     SaveDialogGrab(l_window, "locedit-marked");
