@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/localize.h"
+#include "qdtoolset/dlgabout.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
@@ -299,7 +300,10 @@ void TfrmFrame::CreateActions()
         QAction* l_pTerrain = Action("actSelectTerrain");
         (l_pTerrain->isChecked() ? Action("actSelectObjects") : l_pTerrain)->trigger();
     });
-    QObject::connect(Action("actAbout"), &QAction::triggered, this, [] {});
+    QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
+        TdlgAbout l_about(this);
+        l_about.exec();
+    });
 }
 
 void TfrmFrame::CreateMenus()
