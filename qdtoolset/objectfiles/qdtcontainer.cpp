@@ -125,7 +125,7 @@ TQDContainer::TQDContainer(uint8_t a_nType, bool a_bInstance) : m_nType(a_nType)
         m_nColumns = 10;
         m_nRows = 6;
         m_lEquipped = std::make_unique<TInventoryList>(kEquipmentEntries);
-        m_lRandomItems = std::make_unique<TResRefList>();
+        m_lRandomItems = std::make_unique<TRandomItemRefs>();
         break;
     case kItem:
         m_nPages = 1;
@@ -136,7 +136,7 @@ TQDContainer::TQDContainer(uint8_t a_nType, bool a_bInstance) : m_nType(a_nType)
         m_nPages = 255;
         m_nColumns = 7;
         m_nRows = 5;
-        m_lRandomItems = std::make_unique<TResRefList>();
+        m_lRandomItems = std::make_unique<TRandomItemRefs>();
         break;
     case kStore:
         m_nPages = 255;
@@ -684,7 +684,7 @@ void TQDContainer::CopyRandomListFrom(const TQDContainer& a_other)
     ClearRandomList();
     if (a_other.m_lRandomItems != nullptr && this != &a_other) {
         if (m_lRandomItems == nullptr) {
-            m_lRandomItems = std::make_unique<TResRefList>();
+            m_lRandomItems = std::make_unique<TRandomItemRefs>();
         }
         for (const auto& l_pName : *a_other.m_lRandomItems) {
             m_lRandomItems->push_back(std::make_unique<CResRef>(l_pName != nullptr ? *l_pName : CResRef()));
@@ -872,8 +872,8 @@ bool TQDContainer::IsEqual(const TQDContainer& a_other) const
         m_nColumns != a_other.m_nColumns) {
         return false;
     }
-    const TResRefList* l_pLeft = m_lRandomItems.get();
-    const TResRefList* l_pRight = a_other.m_lRandomItems.get();
+    const TRandomItemRefs* l_pLeft = m_lRandomItems.get();
+    const TRandomItemRefs* l_pRight = a_other.m_lRandomItems.get();
     if (l_pLeft == nullptr || l_pRight == nullptr) {
         if (l_pLeft != l_pRight) {
             return false;

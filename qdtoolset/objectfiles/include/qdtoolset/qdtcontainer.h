@@ -53,7 +53,7 @@ public:
 };
 
 using TInventoryList = std::vector<std::unique_ptr<QDInventoryObjectRef>>;
-using TResRefList = std::vector<std::unique_ptr<CResRef>>;
+using TRandomItemRefs = std::vector<std::unique_ptr<CResRef>>;
 // What CollectItems gathers: the instances it points at (not owned) or names it made (owned).
 struct TQDCollectedItems {
     std::vector<TQDItemInstance*> m_instances;
@@ -118,7 +118,7 @@ public:
 
     std::unique_ptr<TInventoryList> m_lItems;
     std::unique_ptr<TInventoryList> m_lEquipped;
-    std::unique_ptr<TResRefList> m_lRandomItems;
+    std::unique_ptr<TRandomItemRefs> m_lRandomItems;
     uint8_t m_nPages = 0;
     uint8_t m_nColumns = 0;
     uint8_t m_nRows = 0;
