@@ -158,7 +158,7 @@ int VertexPrimitive::Bind()
     const int l_bReuse = m_nStatic != 0 && m_nRefill == 0 ? 1 : 0;
     if (BeginVertexArrays(m_nCacheEntry, l_nVertices * l_nWords, l_bReuse, this, l_nWords) == 0) {
         SetSourceArrays();
-        EndStaticArrays();
+        EndPrimitiveStaticArrays();
     }
     m_nRefill = 0;
     return 1;

@@ -63,6 +63,34 @@ GLuint& BoundArrayBuffer()
     return s_nBuffer;
 }
 
+// The buffer static index draws left bound to GL_ELEMENT_ARRAY_BUFFER (0: none), and whether a run
+// of them is open: inside a run (a scene's render) the binding stays from one mesh to the next and
+// is put back to 0 only before indices are read from client memory and when the run ends; outside
+// one every static index draw unbinds after itself, so code drawing from client indices of its own
+// never finds a buffer there.
+struct IndexBinding {
+    GLuint m_nBuffer = 0;
+    int m_nRuns = 0;
+};
+
+IndexBinding& BoundIndices()
+{
+    static IndexBinding s_binding;
+    return s_binding;
+}
+
+void UnbindIndexBuffer()
+{
+    IndexBinding& r_bound = BoundIndices();
+    if (r_bound.m_nBuffer != 0) {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        if (l_gl.glBindBufferARB != nullptr) {
+            l_gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+        }
+        r_bound.m_nBuffer = 0;
+    }
+}
+
 void UnbindArrayBuffer()
 {
     GLuint& r_nBound = BoundArrayBuffer();
@@ -277,12 +305,10 @@ GLuint BindStaticBuffer(GLenum a_nTarget, RequestHandle a_nRequest, const void* 
         l_it = r_statics.m_arrays.emplace(a_nRequest, l_array).first;
     }
     StaticArray& r_array = l_it->second;
-    const bool l_bArray = a_nTarget == GL_ARRAY_BUFFER_ARB;
-    if (!l_bArray || BoundArrayBuffer() != r_array.m_nBuffer) {
+    GLuint& r_nBound = a_nTarget == GL_ARRAY_BUFFER_ARB ? BoundArrayBuffer() : BoundIndices().m_nBuffer;
+    if (r_nBound != r_array.m_nBuffer) {
         l_gl.glBindBufferARB(a_nTarget, r_array.m_nBuffer);
-    }
-    if (l_bArray) {
-        BoundArrayBuffer() = r_array.m_nBuffer;
+        r_nBound = r_array.m_nBuffer;
     }
     if (r_array.m_pData != a_pData || r_array.m_nSize != l_nSize) {
         l_gl.glBufferDataARB(a_nTarget, l_nSize, a_pData, GL_STATIC_DRAW_ARB);
@@ -607,6 +633,9 @@ void ForgetStaticArray(RequestHandle a_nRequest)
     if (vad::BoundArrayBuffer() == l_it->second.m_nBuffer) {
         vad::UnbindArrayBuffer();
     }
+    if (vad::BoundIndices().m_nBuffer == l_it->second.m_nBuffer) {
+        vad::UnbindIndexBuffer();
+    }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (l_gl.glDeleteBuffersARB != nullptr) {
         l_gl.glDeleteBuffersARB(1, &l_it->second.m_nBuffer);
@@ -619,8 +648,10 @@ void ResetStaticArrays(int a_bDeleteNames)
     vad::StaticArrays& r_statics = vad::Statics();
     if (a_bDeleteNames != 0) {
         vad::UnbindArrayBuffer();
+        vad::UnbindIndexBuffer();
     }
     vad::BoundArrayBuffer() = 0;
+    vad::BoundIndices().m_nBuffer = 0;
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (a_bDeleteNames != 0 && l_gl.glDeleteBuffersARB != nullptr) {
         for (const auto& r_entry : r_statics.m_arrays) {
@@ -634,6 +665,35 @@ void ResetStaticArrays(int a_bDeleteNames)
 void EndStaticArrays()
 {
     vad::UnbindArrayBuffer();
+}
+
+void BeginStaticIndexRun()
+{
+    ++vad::BoundIndices().m_nRuns;
+}
+
+void EndStaticIndexRun()
+{
+    vad::IndexBinding& r_bound = vad::BoundIndices();
+    if (r_bound.m_nRuns > 0) {
+        --r_bound.m_nRuns;
+    }
+    if (r_bound.m_nRuns == 0) {
+        vad::UnbindIndexBuffer();
+        vad::UnbindArrayBuffer();
+    }
+}
+
+void EndPrimitiveStaticArrays()
+{
+    if (vad::BoundIndices().m_nRuns == 0) {
+        vad::UnbindArrayBuffer();
+    }
+}
+
+void EndStaticIndices()
+{
+    vad::UnbindIndexBuffer();
 }
 
 void SetStaticArrayBuffers(int a_bOn)
@@ -780,7 +840,9 @@ int DrawStaticRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, R
         qdv::gl::Dispatch& l_gl = qdv::gl::GL();
         l_gl.glDrawElements(GetGLConstant(kPrimitiveGroup + a_nKind), a_nCount, GL_UNSIGNED_SHORT,
                             reinterpret_cast<const void*>(static_cast<intptr_t>(a_nFirst) * 2));
-        l_gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+        if (vad::BoundIndices().m_nRuns == 0) {
+            vad::UnbindIndexBuffer();
+        }
     }
     vad::NoteDrawnIndices(a_nCount);
     return 1;
