@@ -22,6 +22,10 @@ struct BlockState {
     uint8_t* m_pPosition = nullptr;
     uint8_t* m_pEnd = nullptr;
     int m_bCached = 0;
+    // A primitive's lock waits until its arrays are set (vertices to lock, 0: none), and is
+    // skipped when none of them was pointed at client memory.
+    int32_t m_nLockVertices = 0;
+    int m_bClientArrays = 0;
 };
 
 BlockState& Block()
@@ -108,6 +112,7 @@ void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData, bo
 {
     if (!a_bInBuffer) {
         UnbindArrayBuffer();
+        Block().m_bClientArrays = 1;
     }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     const ArrayFormat& l_format = g_aArrays[a_eArray];
@@ -130,6 +135,7 @@ void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData, bo
 void PointAttribute(GLuint a_nIndex, GLint a_nComponents, GLenum a_nType, const void* a_pData)
 {
     UnbindArrayBuffer();
+    Block().m_bClientArrays = 1;
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (l_gl.glVertexAttribPointerNV != nullptr) {
         l_gl.glVertexAttribPointerNV(a_nIndex, a_nComponents, a_nType, 0, a_pData);
@@ -561,7 +567,12 @@ int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, 
         qdv::gl::Dispatch& l_gl = qdv::gl::GL();
         if (l_memory.m_bUseCompiledVertexArrays && HasCompiledVertexArray() && a_nPerVertex > 0 &&
             l_gl.glLockArraysEXT != nullptr) {
-            l_gl.glLockArraysEXT(0, a_nFloats / a_nPerVertex);
+            if (a_pPrimitive != nullptr) {
+                // The primitive's arrays are set next; LockPrimitiveArrays locks them once they are.
+                r_block.m_nLockVertices = a_nFloats / a_nPerVertex;
+            } else {
+                l_gl.glLockArraysEXT(0, a_nFloats / a_nPerVertex);
+            }
         }
         return 0;
     }
@@ -576,6 +587,23 @@ int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, 
     }
     r_block.m_bCached = 0;
     return 0;
+}
+
+void LockPrimitiveArrays()
+{
+    vad::BlockState& r_block = vad::Block();
+    const int32_t l_nVertices = r_block.m_nLockVertices;
+    r_block.m_nLockVertices = 0;
+    if (l_nVertices <= 0) {
+        return;
+    }
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (r_block.m_bClientArrays == 0) {
+        VertexMemory().m_bLockSkipped = 1;
+    } else if (l_gl.glLockArraysEXT != nullptr) {
+        VertexMemory().m_bLockSkipped = 0;
+        l_gl.glLockArraysEXT(0, l_nVertices);
+    }
 }
 
 uint8_t* GetVertexArrayBlock()
@@ -757,6 +785,7 @@ int SetTangentSpaceAttribs(RequestHandle a_nRow1, RequestHandle a_nRow2, Request
         for (int i = 0; i < 3; ++i) {
             vad::ClientActiveTexture(GL_TEXTURE1_ARB + i);
             vad::UnbindArrayBuffer();
+            vad::Block().m_bClientArrays = 1;
             l_gl.glTexCoordPointer(3, GL_FLOAT, 0, l_apData[i]);
         }
         vad::ClientActiveTexture(GL_TEXTURE0_ARB);

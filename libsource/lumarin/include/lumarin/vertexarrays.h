@@ -81,6 +81,9 @@ void ForgetStaticArray(RequestHandle a_nRequest);
 // only; the primitive puts 0 back once its arrays are set (every client pointer set here does so
 // too), and code that points arrays at client memory itself finds no buffer bound.
 void EndStaticArrays();
+// After BeginVertexArrays gave a primitive no block and its arrays are set: compiled arrays lock
+// them, unless every one of them is in a GL buffer (then the next flush does not unlock either).
+void LockPrimitiveArrays();
 // A static index draw leaves its buffer bound only inside a run (a scene's render, nested runs
 // counted), so that the meshes of one index buffer bind it once; ending the outermost run puts 0
 // back to both the index and the array binding. EndStaticIndices puts 0 back now: client-memory
