@@ -262,6 +262,8 @@ std::vector<RequestHandle> PointTangentRows(const MdlNodeTriMesh& a_node)
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     std::vector<RequestHandle> l_locked;
     const int64_t l_nBytes = int64_t{a_node.m_nVertexCount} * 12;
+    // Client pointers: a mesh's array buffer may still be bound.
+    EndStaticArrays();
     for (int k = 0; k < 3; ++k) {
         const RequestHandle l_nRow = a_node.m_aFurtherBuffers[0][k];
         const void* l_pRow = RequestCovers(l_nRow, l_nBytes) ? RequestPoolGetData(l_nRow, kRequestAccessRead) : nullptr;

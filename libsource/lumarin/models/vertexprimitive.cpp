@@ -158,7 +158,8 @@ int VertexPrimitive::Bind()
     const int l_bReuse = m_nStatic != 0 && m_nRefill == 0 ? 1 : 0;
     if (BeginVertexArrays(m_nCacheEntry, l_nVertices * l_nWords, l_bReuse, this, l_nWords) == 0) {
         SetSourceArrays();
-        EndStaticArrays();
+        EndPrimitiveStaticArrays();
+        LockPrimitiveArrays();
     }
     m_nRefill = 0;
     return 1;
@@ -231,7 +232,10 @@ void VertexPrimitiveFlat::SetSourceArrays()
         vpr::ClientActiveTexture(l_nSet);
         SetStaticTexCoordPointer(l_pNode->m_aTextureBuffers[l_nSet], n);
     }
-    vpr::ClientActiveTexture(0);
+    // Whatever turns the client unit away from 0 puts it back, so only the loop above needs it.
+    if (l_nSets > 1) {
+        vpr::ClientActiveTexture(0);
+    }
     if (l_nSets == 0) {
         vpr::ClientState(GL_TEXTURE_COORD_ARRAY, false);
     } else {

@@ -259,6 +259,8 @@ int DrawIndexed(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a
     if (l_pIndices == nullptr) {
         return 0;
     }
+    // The indices are read from client memory: a static draw's buffer must not be bound.
+    EndStaticIndices();
     qdv::gl::GL().glDrawElements(l_nPrimitive, a_nCount, GL_UNSIGNED_SHORT, l_pIndices + int64_t{a_nFirst} * 2);
     return 1;
 }
@@ -293,6 +295,8 @@ int DrawQuadArrays(RequestHandle a_nPositions, RequestHandle a_nNormals, Request
         l_pTexCoords = l_pBlock + n * 24;
         l_pColours = l_pBlock + n * 32;
     }
+    // Client pointers: a mesh's array buffer may still be bound.
+    EndStaticArrays();
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     l_gl.glVertexPointer(3, GL_FLOAT, 0, l_pPositions);
     l_gl.glNormalPointer(GL_FLOAT, 0, l_pNormals);

@@ -22,6 +22,10 @@ struct BlockState {
     uint8_t* m_pPosition = nullptr;
     uint8_t* m_pEnd = nullptr;
     int m_bCached = 0;
+    // A primitive's lock waits until its arrays are set (vertices to lock, 0: none), and is
+    // skipped when none of them was pointed at client memory.
+    int32_t m_nLockVertices = 0;
+    int m_bClientArrays = 0;
 };
 
 BlockState& Block()
@@ -63,6 +67,34 @@ GLuint& BoundArrayBuffer()
     return s_nBuffer;
 }
 
+// The buffer static index draws left bound to GL_ELEMENT_ARRAY_BUFFER (0: none), and whether a run
+// of them is open: inside a run (a scene's render) the binding stays from one mesh to the next and
+// is put back to 0 only before indices are read from client memory and when the run ends; outside
+// one every static index draw unbinds after itself, so code drawing from client indices of its own
+// never finds a buffer there.
+struct IndexBinding {
+    GLuint m_nBuffer = 0;
+    int m_nRuns = 0;
+};
+
+IndexBinding& BoundIndices()
+{
+    static IndexBinding s_binding;
+    return s_binding;
+}
+
+void UnbindIndexBuffer()
+{
+    IndexBinding& r_bound = BoundIndices();
+    if (r_bound.m_nBuffer != 0) {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        if (l_gl.glBindBufferARB != nullptr) {
+            l_gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+        }
+        r_bound.m_nBuffer = 0;
+    }
+}
+
 void UnbindArrayBuffer()
 {
     GLuint& r_nBound = BoundArrayBuffer();
@@ -80,6 +112,7 @@ void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData, bo
 {
     if (!a_bInBuffer) {
         UnbindArrayBuffer();
+        Block().m_bClientArrays = 1;
     }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     const ArrayFormat& l_format = g_aArrays[a_eArray];
@@ -102,6 +135,7 @@ void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData, bo
 void PointAttribute(GLuint a_nIndex, GLint a_nComponents, GLenum a_nType, const void* a_pData)
 {
     UnbindArrayBuffer();
+    Block().m_bClientArrays = 1;
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (l_gl.glVertexAttribPointerNV != nullptr) {
         l_gl.glVertexAttribPointerNV(a_nIndex, a_nComponents, a_nType, 0, a_pData);
@@ -277,12 +311,10 @@ GLuint BindStaticBuffer(GLenum a_nTarget, RequestHandle a_nRequest, const void* 
         l_it = r_statics.m_arrays.emplace(a_nRequest, l_array).first;
     }
     StaticArray& r_array = l_it->second;
-    const bool l_bArray = a_nTarget == GL_ARRAY_BUFFER_ARB;
-    if (!l_bArray || BoundArrayBuffer() != r_array.m_nBuffer) {
+    GLuint& r_nBound = a_nTarget == GL_ARRAY_BUFFER_ARB ? BoundArrayBuffer() : BoundIndices().m_nBuffer;
+    if (r_nBound != r_array.m_nBuffer) {
         l_gl.glBindBufferARB(a_nTarget, r_array.m_nBuffer);
-    }
-    if (l_bArray) {
-        BoundArrayBuffer() = r_array.m_nBuffer;
+        r_nBound = r_array.m_nBuffer;
     }
     if (r_array.m_pData != a_pData || r_array.m_nSize != l_nSize) {
         l_gl.glBufferDataARB(a_nTarget, l_nSize, a_pData, GL_STATIC_DRAW_ARB);
@@ -535,7 +567,12 @@ int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, 
         qdv::gl::Dispatch& l_gl = qdv::gl::GL();
         if (l_memory.m_bUseCompiledVertexArrays && HasCompiledVertexArray() && a_nPerVertex > 0 &&
             l_gl.glLockArraysEXT != nullptr) {
-            l_gl.glLockArraysEXT(0, a_nFloats / a_nPerVertex);
+            if (a_pPrimitive != nullptr) {
+                // The primitive's arrays are set next; LockPrimitiveArrays locks them once they are.
+                r_block.m_nLockVertices = a_nFloats / a_nPerVertex;
+            } else {
+                l_gl.glLockArraysEXT(0, a_nFloats / a_nPerVertex);
+            }
         }
         return 0;
     }
@@ -550,6 +587,23 @@ int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, 
     }
     r_block.m_bCached = 0;
     return 0;
+}
+
+void LockPrimitiveArrays()
+{
+    vad::BlockState& r_block = vad::Block();
+    const int32_t l_nVertices = r_block.m_nLockVertices;
+    r_block.m_nLockVertices = 0;
+    if (l_nVertices <= 0) {
+        return;
+    }
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (r_block.m_bClientArrays == 0) {
+        VertexMemory().m_bLockSkipped = 1;
+    } else if (l_gl.glLockArraysEXT != nullptr) {
+        VertexMemory().m_bLockSkipped = 0;
+        l_gl.glLockArraysEXT(0, l_nVertices);
+    }
 }
 
 uint8_t* GetVertexArrayBlock()
@@ -607,6 +661,9 @@ void ForgetStaticArray(RequestHandle a_nRequest)
     if (vad::BoundArrayBuffer() == l_it->second.m_nBuffer) {
         vad::UnbindArrayBuffer();
     }
+    if (vad::BoundIndices().m_nBuffer == l_it->second.m_nBuffer) {
+        vad::UnbindIndexBuffer();
+    }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (l_gl.glDeleteBuffersARB != nullptr) {
         l_gl.glDeleteBuffersARB(1, &l_it->second.m_nBuffer);
@@ -619,8 +676,10 @@ void ResetStaticArrays(int a_bDeleteNames)
     vad::StaticArrays& r_statics = vad::Statics();
     if (a_bDeleteNames != 0) {
         vad::UnbindArrayBuffer();
+        vad::UnbindIndexBuffer();
     }
     vad::BoundArrayBuffer() = 0;
+    vad::BoundIndices().m_nBuffer = 0;
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (a_bDeleteNames != 0 && l_gl.glDeleteBuffersARB != nullptr) {
         for (const auto& r_entry : r_statics.m_arrays) {
@@ -634,6 +693,35 @@ void ResetStaticArrays(int a_bDeleteNames)
 void EndStaticArrays()
 {
     vad::UnbindArrayBuffer();
+}
+
+void BeginStaticIndexRun()
+{
+    ++vad::BoundIndices().m_nRuns;
+}
+
+void EndStaticIndexRun()
+{
+    vad::IndexBinding& r_bound = vad::BoundIndices();
+    if (r_bound.m_nRuns > 0) {
+        --r_bound.m_nRuns;
+    }
+    if (r_bound.m_nRuns == 0) {
+        vad::UnbindIndexBuffer();
+        vad::UnbindArrayBuffer();
+    }
+}
+
+void EndPrimitiveStaticArrays()
+{
+    if (vad::BoundIndices().m_nRuns == 0) {
+        vad::UnbindArrayBuffer();
+    }
+}
+
+void EndStaticIndices()
+{
+    vad::UnbindIndexBuffer();
 }
 
 void SetStaticArrayBuffers(int a_bOn)
@@ -697,6 +785,7 @@ int SetTangentSpaceAttribs(RequestHandle a_nRow1, RequestHandle a_nRow2, Request
         for (int i = 0; i < 3; ++i) {
             vad::ClientActiveTexture(GL_TEXTURE1_ARB + i);
             vad::UnbindArrayBuffer();
+            vad::Block().m_bClientArrays = 1;
             l_gl.glTexCoordPointer(3, GL_FLOAT, 0, l_apData[i]);
         }
         vad::ClientActiveTexture(GL_TEXTURE0_ARB);
@@ -780,7 +869,9 @@ int DrawStaticRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, R
         qdv::gl::Dispatch& l_gl = qdv::gl::GL();
         l_gl.glDrawElements(GetGLConstant(kPrimitiveGroup + a_nKind), a_nCount, GL_UNSIGNED_SHORT,
                             reinterpret_cast<const void*>(static_cast<intptr_t>(a_nFirst) * 2));
-        l_gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+        if (vad::BoundIndices().m_nRuns == 0) {
+            vad::UnbindIndexBuffer();
+        }
     }
     vad::NoteDrawnIndices(a_nCount);
     return 1;

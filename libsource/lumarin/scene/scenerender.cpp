@@ -467,6 +467,14 @@ bool SceneObjectDrawsBefore(const Gob* a_pA, const Gob* a_pB)
 
 void Scene::Render()
 {
+    // The meshes' index buffers stay bound from one draw to the next while the scene draws; the
+    // binding is put back to none when it returns, whichever way.
+    struct IndexRun {
+        IndexRun() { BeginStaticIndexRun(); }
+        ~IndexRun() { EndStaticIndexRun(); }
+        IndexRun(const IndexRun&) = delete;
+        IndexRun& operator=(const IndexRun&) = delete;
+    } l_indexRun;
     ++m_nFrameStamp;
     InvalidateMaterialColourCache();
     // The light switches are known afresh each frame: between frames the host may have made

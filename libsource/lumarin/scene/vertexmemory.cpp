@@ -210,6 +210,10 @@ void CVertexMemory::FlushVertexMemory(int a_nMode)
         }
         return;
     }
+    if (m_bLockSkipped != 0) {
+        m_bLockSkipped = 0;
+        return;
+    }
     if (m_bUseCompiledVertexArrays && m_bHasCompiledVertexArray && m_pGL != nullptr) {
         m_pGL->UnlockArrays();
     }

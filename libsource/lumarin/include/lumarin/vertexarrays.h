@@ -81,6 +81,20 @@ void ForgetStaticArray(RequestHandle a_nRequest);
 // only; the primitive puts 0 back once its arrays are set (every client pointer set here does so
 // too), and code that points arrays at client memory itself finds no buffer bound.
 void EndStaticArrays();
+// After BeginVertexArrays gave a primitive no block and its arrays are set: compiled arrays lock
+// them, unless every one of them is in a GL buffer (then the next flush does not unlock either).
+void LockPrimitiveArrays();
+// A static index draw leaves its buffer bound only inside a run (a scene's render, nested runs
+// counted), so that the meshes of one index buffer bind it once; ending the outermost run puts 0
+// back to both the index and the array binding. EndStaticIndices puts 0 back now: client-memory
+// index draws call it first.
+void BeginStaticIndexRun();
+void EndStaticIndexRun();
+void EndStaticIndices();
+// What a primitive calls once its arrays are set: EndStaticArrays outside a run; inside one the
+// last buffer stays bound for the next primitive (whose first static array is then often bound
+// already), and every client pointer set in the run puts 0 back first.
+void EndPrimitiveStaticArrays();
 // Drops every static array's buffer: with a_bDeleteNames the GL names are deleted (the context is
 // still current), otherwise only forgotten (the context is gone). The next draw asks the context
 // again whether it has buffer objects.

@@ -141,6 +141,9 @@ public:
     // While on, vertex-array binding locks the arrays of primitives without a block, and the flush
     // unlocks them.
     int32_t m_bUseCompiledVertexArrays = 1;
+    // Set by a primitive that found all its arrays in GL buffers and left them unlocked (locking
+    // them saves the driver nothing): the next flush has nothing to unlock and clears it.
+    int32_t m_bLockSkipped = 0;
 
 private:
     bool HasRange() const { return m_pGL != nullptr && m_bHasRange != 0; }

@@ -510,6 +510,7 @@ TEST_F(VertexPrimitiveTest, AFlatPrimitivesArraysDrawTheTriangleTheyHold)
     qdv::test::OffscreenGL l_gl(kSize, kSize);
     ASSERT_TRUE(l_gl.IsReady()) << l_gl.Error();
     ResetGLCapabilities();
+    m_recorder.SetString(GL_EXTENSIONS, "GL_ARB_vertex_buffer_object GL_EXT_compiled_vertex_array");
     DetectGLExtensions();
     ConnectGLBackends();
     qdv::gl::Dispatch& l_dispatch = qdv::gl::GL();
@@ -529,16 +530,44 @@ TEST_F(VertexPrimitiveTest, AFlatPrimitivesArraysDrawTheTriangleTheyHold)
         std::memcpy(l_pColours + i * 4, l_aRed, 4);
     }
     VertexPrimitive* l_pPrimitive = MakePrimitive(Kind::kFlat);
-    ASSERT_EQ(l_pPrimitive->Bind(), 1);
-    l_dispatch.glEnableClientState(GL_VERTEX_ARRAY);
-    EXPECT_EQ(DrawRequestArrays(kPrimTriangles, 3, 0), 1);
-    FlushVertexMemory(0);
+    // Compiled arrays lock a primitive with a client array (its colours) and unlock it after the
+    // draw; one whose arrays all live in GL buffers (no colours) is neither locked nor unlocked.
+    const auto DrawCounting = [&](unsigned long long& r_nLocks, unsigned long long& r_nUnlocks) {
+        qdv::gl::CountCalls(true);
+        const unsigned long long l_nLocks = qdv::gl::CountedCallsOf(qdv::gl::kEntry_glLockArraysEXT);
+        const unsigned long long l_nUnlocks = qdv::gl::CountedCallsOf(qdv::gl::kEntry_glUnlockArraysEXT);
+        EXPECT_EQ(l_pPrimitive->Bind(), 1);
+        qdv::gl::GL().glEnableClientState(GL_VERTEX_ARRAY);
+        EXPECT_EQ(DrawRequestArrays(kPrimTriangles, 3, 0), 1);
+        FlushVertexMemory(1);
+        r_nLocks = qdv::gl::CountedCallsOf(qdv::gl::kEntry_glLockArraysEXT) - l_nLocks;
+        r_nUnlocks = qdv::gl::CountedCallsOf(qdv::gl::kEntry_glUnlockArraysEXT) - l_nUnlocks;
+        qdv::gl::CountCalls(false);
+    };
+    unsigned long long l_nLocks = 0;
+    unsigned long long l_nUnlocks = 0;
+    DrawCounting(l_nLocks, l_nUnlocks);
+    EXPECT_EQ(l_nLocks, 1u);
+    EXPECT_EQ(l_nUnlocks, 1u);
     l_dispatch.glDisableClientState(GL_VERTEX_ARRAY);
     l_dispatch.glDisableClientState(GL_COLOR_ARRAY);
     l_dispatch.glFinish();
 
     EXPECT_EQ(l_gl.Pixel(4, kSize - 5), 0xFF0000FFu) << "inside, near the lower left corner";
     EXPECT_EQ(l_gl.Pixel(kSize - 5, 4), 0x000000FFu) << "outside, near the upper right corner";
+
+    l_pPart->m_nHasVertexColors = 0;
+    l_dispatch.glClear(GL_COLOR_BUFFER_BIT);
+    l_dispatch.glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+    DrawCounting(l_nLocks, l_nUnlocks);
+    EXPECT_EQ(l_nLocks, 0u);
+    EXPECT_EQ(l_nUnlocks, 0u);
+    EndStaticArrays();
+    l_dispatch.glDisableClientState(GL_VERTEX_ARRAY);
+    l_dispatch.glFinish();
+    EXPECT_EQ(l_dispatch.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(l_gl.Pixel(4, kSize - 5), 0x00FF00FFu) << "drawn from the buffers alone";
+    l_pPart->m_nHasVertexColors = 1;
 }
 
 }  // namespace vertexprimitive_test

@@ -790,6 +790,66 @@ TEST_F(VertexArraysTest, StaticArraysDrawFromBuffersMadeOnceAndAForgottenRequest
     EXPECT_EQ(CountStaticArrayBuffers(), 0);
 }
 
+TEST_F(VertexArraysTest, InsideARunTheMeshBuffersStayBoundUntilClientIndicesOrTheRunsEnd)
+{
+    qdv::test::OffscreenGL l_context(16, 16);
+    ASSERT_TRUE(l_context.IsReady()) << l_context.Error();
+    ResetGLCapabilities();
+    DetectGLExtensions();
+    ConnectGLBackends();
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    l_gl.glViewport(0, 0, 16, 16);
+    l_gl.glClearColor(0, 0, 0, 1);
+    const RequestHandle l_nPositions = Request(std::vector<uint8_t>(48));
+    const uint16_t l_aIndices[6] = {0, 1, 2, 0, 2, 3};
+    const RequestHandle l_nIndices =
+        Request(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(l_aIndices),
+                                     reinterpret_cast<const uint8_t*>(l_aIndices) + sizeof(l_aIndices)));
+    PutHalf(l_nPositions, true);
+    const auto Bound = [&](GLenum a_nBinding) {
+        GLint l_nBound = -1;
+        l_gl.glGetIntegerv(a_nBinding, &l_nBound);
+        return l_nBound;
+    };
+    // The right half from buffers, then the same quad's indices from client memory over the left.
+    l_gl.glClear(GL_COLOR_BUFFER_BIT);
+    l_gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    l_gl.glEnableClientState(GL_VERTEX_ARRAY);
+    BeginStaticIndexRun();
+    BeginStaticIndexRun();  // nested: only the outer end unbinds
+    ASSERT_EQ(SetStaticVertexPointer(l_nPositions, 4), 1);
+    EndPrimitiveStaticArrays();
+    EXPECT_NE(Bound(GL_ARRAY_BUFFER_BINDING_ARB), 0) << "kept for the next primitive";
+    EXPECT_EQ(DrawStaticRequestElements(kPrimTriangles, 6, 0, l_nIndices), 1);
+    EXPECT_NE(Bound(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB), 0) << "kept for the next mesh";
+    EndStaticIndexRun();
+    EXPECT_NE(Bound(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB), 0);
+    const float l_aLeft[12] = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0};
+    const RequestHandle l_nClient = Request(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(l_aLeft),
+                                                                 reinterpret_cast<const uint8_t*>(l_aLeft) + 48));
+    SetStaticArrayBuffers(0);
+    ASSERT_EQ(SetStaticVertexPointer(l_nClient, 4), 1);
+    SetStaticArrayBuffers(1);
+    EXPECT_EQ(Bound(GL_ARRAY_BUFFER_BINDING_ARB), 0) << "a client pointer unbinds first";
+    EXPECT_EQ(DrawRequestElements(kPrimTriangles, 6, 0, l_nIndices), 1);
+    EXPECT_EQ(Bound(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB), 0) << "client indices unbind first";
+    ASSERT_EQ(SetStaticVertexPointer(l_nPositions, 4), 1);
+    EXPECT_EQ(DrawStaticRequestElements(kPrimTriangles, 6, 0, l_nIndices), 1);
+    EndStaticIndexRun();
+    EXPECT_EQ(Bound(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB), 0);
+    EXPECT_EQ(Bound(GL_ARRAY_BUFFER_BINDING_ARB), 0);
+    l_gl.glDisableClientState(GL_VERTEX_ARRAY);
+    l_gl.glFinish();
+    EXPECT_EQ(l_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::vector<uint8_t> l_bytes(16 * 16 * 4);
+    l_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    l_gl.glReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, l_bytes.data());
+    const size_t l_nRow = 8 * 16 * 4;
+    EXPECT_GT(l_bytes[l_nRow + 4 * 3], 128) << "the client indices drew the left half";
+    EXPECT_GT(l_bytes[l_nRow + 4 * 12], 128);
+    DisconnectGLBackends();
+}
+
 TEST_F(VertexArraysTest, StaticIndexDrawsFlushEverySoManyIndices)
 {
     const RequestHandle l_nIndices = Request(Pattern(12, 0));
