@@ -10,6 +10,7 @@
 #include "qddemobuild/gfftext.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtitem.h"
+#include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qdtstores.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/qdseffectlisthandler.h"
@@ -181,7 +182,7 @@ TEST_F(ToolsetItemServerRoundTrip, AStoreWithANewMarkUpAndAnInfiniteSwordLoadsIn
 namespace {
 
 // The demo goblin read by the editor, given a feat, a skill rank and an equipped item and saved,
-// loads in the server's creature loader with its classes and abilities.
+// loads in the server's creature loader with its class, feats, skills and abilities.
 TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
 {
     Install("demo_sword.uti", DemoGff("demo_sword.uti", "UTI "));
@@ -191,7 +192,10 @@ TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
     TQDCreatureTemplate l_goblin;
     l_goblin.ReadGFF(&l_gff);
     ASSERT_EQ(l_goblin.GetClass(0).m_nClassId, 4);
-    l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(2));
+    l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(3));  // Dodge
+    // The demo file has no skill list, which reads as an empty one; the property sheet gives the
+    // creature its full list before ranks are set.
+    l_goblin.m_lSkills.assign(static_cast<size_t>(SkillCount), 0);
     l_goblin.SetSkillRank(1, 3);
     auto l_pSword = std::make_unique<QDInventoryObjectRef>();
     l_pSword->m_pResRef = std::make_unique<CResRef>("demo_sword");
@@ -206,6 +210,9 @@ TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
     ASSERT_EQ(l_pStats->GetNumClasses(), 1);
     EXPECT_EQ(l_pStats->GetClass(0), 4);
     EXPECT_EQ(l_pStats->GetClassLevel(0, 0), 1);
+    EXPECT_TRUE(l_pStats->HasFeat(3));
+    EXPECT_EQ(l_pStats->GetSkillRank(1, nullptr, 1), 3);
+    EXPECT_NE(l_pLoaded->m_pEquippedItems, nullptr);
     // The base scores, before the race's adjustments.
     EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilitySTR], l_goblin.Str);
     EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT], l_goblin.Int);
