@@ -36,6 +36,7 @@
 #include "qdtoolset/preview.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/spellcheck.h"
 #include "qdtoolset/tlkstrings.h"
@@ -159,6 +160,8 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     Trace("BaseItems");
     m_pBaseItems = std::make_unique<CQDBaseItemArray>();
     m_pBaseItems->Load();
+    Trace("TwoDimArrays");
+    CreateTwoDimArrays();
     Trace("Sound");
     SetUpSound(a_startup);
     Trace("NoModule");
@@ -328,6 +331,7 @@ void TfrmFrame::ShutDown()
         m_pClipBoard.reset();
     }
     Trace("~TwoDimArrays");
+    DestroyTwoDimArrays();
     Trace("~StartLocation");
     Trace("~BaseRoot");
     if (g_pTavBase == m_pBase.get()) {

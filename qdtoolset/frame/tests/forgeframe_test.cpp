@@ -293,7 +293,7 @@ TEST_F(ForgeStartupOrder, ConstructorStepsAndShutdownRunInOrder)
     ASSERT_TRUE(m_pFrame->StartUp(m_startup));
     EXPECT_EQ(Steps(),
               "MessageQueue Preferences UndoStack BaseRoot ResourceManager TalkTable Resources Charset EngineInterface "
-              "PatchFiles Layout BaseItems Sound NoModule ClipBoard SavedShortcuts ApplicationTitle DropFiles Hooks "
+              "PatchFiles Layout BaseItems TwoDimArrays Sound NoModule ClipBoard SavedShortcuts ApplicationTitle DropFiles Hooks "
               "Modified Localize RecentFiles DisplayChecks SpellChecker Frames NoModuleCommands FindDialog Preview "
               "IdleHandler");
     EXPECT_TRUE(m_pFrame->SoundStarted);

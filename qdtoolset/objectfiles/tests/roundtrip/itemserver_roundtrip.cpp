@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "qddemobuild/gfftext.h"
+#include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtitem.h"
+#include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qdtstores.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/qdseffectlisthandler.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsstore.h"
@@ -33,7 +38,14 @@ std::vector<uint8_t> DemoGff(const std::string& a_sName, const char* a_pFileType
 {
     qdv::demobuild::GffTextNode l_root;
     std::string l_sError;
-    EXPECT_TRUE(qdv::demobuild::ParseGffText(DemoFile(a_sName), a_sName, {}, l_root, l_sError)) << l_sError;
+    // Shared field files ("+ npc.part") are read from the same folder.
+    const qdv::demobuild::GffIncludeReader l_include = [](const std::string& a_sPart, std::string& r_sText,
+                                                          std::string& r_sShownName) {
+        r_sText = DemoFile(a_sPart);
+        r_sShownName = a_sPart;
+        return !r_sText.empty();
+    };
+    EXPECT_TRUE(qdv::demobuild::ParseGffText(DemoFile(a_sName), a_sName, l_include, l_root, l_sError)) << l_sError;
     CResGFF l_gff;
     EXPECT_TRUE(qdv::demobuild::WriteGffTree(l_root, a_pFileType, l_gff, l_sError)) << l_sError;
     std::vector<uint8_t> l_bytes;
@@ -163,6 +175,48 @@ TEST_F(ToolsetItemServerRoundTrip, AStoreWithANewMarkUpAndAnInfiniteSwordLoadsIn
         }
     }
     EXPECT_TRUE(l_bSword);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo goblin read by the editor, given a feat, a skill rank and an equipped item and saved,
+// loads in the server's creature loader with its class, feats, skills and abilities.
+TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
+{
+    Install("demo_sword.uti", DemoGff("demo_sword.uti", "UTI "));
+    const std::vector<uint8_t> l_bytes = DemoGff("demo_goblin.utc", "UTC ");
+    CResGFF l_gff;
+    ASSERT_TRUE(l_gff.LoadFromMemory(l_bytes.data(), static_cast<uint32_t>(l_bytes.size())));
+    TQDCreatureTemplate l_goblin;
+    l_goblin.ReadGFF(&l_gff);
+    ASSERT_EQ(l_goblin.GetClass(0).m_nClassId, 4);
+    l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(3));  // Dodge
+    // The demo file has no skill list, which reads as an empty one; the property sheet gives the
+    // creature its full list before ranks are set.
+    l_goblin.m_lSkills.assign(static_cast<size_t>(SkillCount), 0);
+    l_goblin.SetSkillRank(1, 3);
+    auto l_pSword = std::make_unique<QDInventoryObjectRef>();
+    l_pSword->m_pResRef = std::make_unique<CResRef>("demo_sword");
+    (*l_goblin.m_lEquipped)[4] = std::move(l_pSword);
+    ASSERT_NE(l_goblin.Save(CTavString(OverridePath("demo_goblin.utc").c_str())), 0);
+    m_world.m_pResMan->UpdateResourceDirectory("OVERRIDE:");
+
+    CQDSCreature* l_pLoaded = new CQDSCreature(QD_OBJECT_INVALID, 0);
+    std::unique_ptr<CQDSCreature> l_owner(l_pLoaded);
+    ASSERT_EQ(l_pLoaded->LoadFromTemplate(CResRef("demo_goblin"), CTavString()), 1);
+    CQDSCreatureStats* l_pStats = l_pLoaded->GetCreatureStats();
+    ASSERT_EQ(l_pStats->GetNumClasses(), 1);
+    EXPECT_EQ(l_pStats->GetClass(0), 4);
+    EXPECT_EQ(l_pStats->GetClassLevel(0, 0), 1);
+    EXPECT_TRUE(l_pStats->HasFeat(3));
+    EXPECT_EQ(l_pStats->GetSkillRank(1, nullptr, 1), 3);
+    EXPECT_NE(l_pLoaded->m_pEquippedItems, nullptr);
+    // The base scores, before the race's adjustments.
+    EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilitySTR], l_goblin.Str);
+    EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT], l_goblin.Int);
+    EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityCHA], l_goblin.Cha);
 }
 
 }  // namespace

@@ -1,0 +1,217 @@
+// Creatures in the module editor: the creature data shared by blueprints (".utc", file type
+// "UTC "; ".btc" of the earlier release read the same way) and placed creatures, its GFF field
+// set, its derived statistics (hit points, saves, attack bonus, spell levels) and the challenge
+// rating. The computations read the rule-table cache (TTwoDimArrays).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "qdtoolset/qdtclassdef.h"
+#include "qdtoolset/qdtcontainer.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavlocstring.h"
+#include "tavbase/tavstring.h"
+
+class C2DA;
+class CResGFF;
+struct CResGFFStructRef;
+
+inline constexpr int32_t MAX_NUMBER_OF_CLASSES = 3;
+inline constexpr int32_t kSpellLevelLists = 14;
+inline constexpr int32_t kCreatureBodyParts = 19;
+inline constexpr int32_t kCreatureColors = 4;
+inline constexpr int32_t kCreatureScripts = 13;
+inline constexpr int32_t kCreatureResType = 2027;
+inline constexpr int32_t kCreatureOldResType = 2026;
+
+struct TQDSpell {
+    uint16_t m_nSpellId = 0;
+    uint8_t m_nMetaMagic = 0;
+    // Bit 0 is set on every spell read from a file.
+    uint8_t m_nFlags = 0;
+};
+
+struct TQDSpecialAbility {
+    uint16_t m_nSpellId = 0;
+    // Only creature template files set it; no file field holds it.
+    uint8_t m_nMetaMagic = 0;
+    uint8_t m_nFlags = 0;
+    uint8_t m_nCasterLevel = 1;
+    bool IsEqual(const TQDSpecialAbility& a_other) const;
+};
+
+using TQDSpellList = std::vector<std::unique_ptr<TQDSpell>>;
+
+// One class slot: id -1 is no class.
+class TQDClass {
+public:
+    TQDClass() = default;
+    TQDClass(const TQDClass&) = delete;
+    TQDClass& operator=(const TQDClass&) = delete;
+
+    void Clear();
+    void CopyFrom(const TQDClass& a_other);
+    bool IsEqual(const TQDClass& a_other) const;
+    // The first spell of that level's list with the id; null outside levels 0..10 or when none.
+    TQDSpell* FindSpell(uint16_t a_nSpellId, int32_t a_nLevel) const;
+
+    int32_t m_nClassId = -1;
+    int16_t m_nLevel = 0;
+    TQDSpellList m_aSpells[kSpellLevelLists];
+};
+
+// The work record of the saving throw and hit point computations.
+struct TQDClassModifiers {
+    int32_t m_aClassId[MAX_NUMBER_OF_CLASSES] = {-1, -1, -1};
+    uint8_t m_aClassLevel[MAX_NUMBER_OF_CLASSES] = {0, 0, 0};
+    uint8_t m_nRace = 0;
+    int32_t StrAdjust = 0;
+    int32_t DexAdjust = 0;
+    int32_t ConAdjust = 0;
+    int32_t IntAdjust = 0;
+    int32_t WisAdjust = 0;
+    int32_t ChaAdjust = 0;
+    uint8_t m_nBaseFort = 0;
+    uint8_t m_nBaseReflex = 0;
+    uint8_t m_nBaseWill = 0;
+};
+
+// Fills the record's base saves from the classes' saving throw tables and its ability
+// adjustments from the race row.
+void ComputeBaseSavingThrows(TQDClassModifiers& r_modifiers);
+int32_t GetAbilityModifier(int32_t a_nScore);
+// The "portraits" row whose "po_" + "BaseResRef" equals the resref ignoring case; 0 when none.
+uint16_t GetPortraitId(const CResRef& a_cPortrait);
+
+// "NEWHD" of a creature template's file: the INI resource "TMLT_" + the template's "NAME" of the
+// template table, section the upper-cased name. 0 for a row outside the table, a name that does
+// not make a resource name of at most 16 letters, digits and underscores, or a missing value.
+int32_t GetTemplateNewHitDie(const C2DA& a_templates, int32_t a_nRow);
+// The largest of the templates' new hit dice (0 for none); loads the template table.
+int32_t GetLargestTemplateNewHitDie(const std::vector<uint16_t>& a_templates);
+
+class TQDCreature : public TQDObject, public TQDContainer {
+public:
+    explicit TQDCreature(bool a_bInstance);
+    virtual ~TQDCreature();
+
+    // The total cost of the equipped items; the blueprint and the placed creature answer it.
+    virtual int32_t GetEquippedValue() = 0;
+
+    void CopyFrom(const TQDCreature& a_other);
+    bool IsEqualData(const TQDCreature& a_other) const;
+    bool IsEqual(const TQDCreature& a_other) const;
+    bool HasFeat(uint16_t a_nFeat) const;
+    void ClearFeats();
+    void ClearSpecialAbilities();
+    TQDClass& GetClass(int32_t a_nIndex);
+    const TQDClass& GetClass(int32_t a_nIndex) const;
+    void SetSkillRank(int32_t a_nIndex, uint8_t a_nRank);
+    uint8_t GetSkillRank(int32_t a_nIndex) const;
+    // Whether the appearance row is part-based ("MODELTYPE" "P") decides the 19 body parts.
+    void SetAppearance(uint16_t a_nAppearance);
+
+    int32_t GetTotalLevel() const;
+    int16_t ComputeHitPoints() const;
+    int32_t GetBaseAttackBonus() const;
+    // The spell's level for the class with the metamagic adjustment; -1 when the class has no
+    // spell column or the cell is empty.
+    static int32_t GetSpellLevel(int32_t a_nClassId, const TQDSpell& a_spell, const C2DA& a_metaMagic,
+                                 const C2DA& a_spells);
+    // Rates the creature and stores the rating in ChallengeRating (unchanged without class
+    // levels); the optional outputs get the raw value, its text and the rating's text.
+    void ComputeChallengeRating(float* r_pRaw = nullptr, CTavString* r_pRawText = nullptr,
+                                CTavString* r_pText = nullptr);
+    // Maps a value below 1 through "FractionalCR"; a value of at least 1 only sets the text.
+    static void GetFractionalChallengeRating(float* r_pValue, CTavString* r_pText);
+
+    void ReadGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct);
+    void WriteGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct) const;
+
+    CTavLocString FirstName;
+    CTavLocString LastName;
+    uint8_t Race = 0;
+    uint8_t Phenotype = 0;
+    uint8_t Gender = 0;
+    uint16_t AppearanceType = 0;
+    uint16_t PortraitId = 0;
+    CResRef Portrait;
+    CResRef Conversation;
+    uint8_t IsPC = 0;
+    uint16_t FactionID = 1;
+    uint8_t GoodEvil = 50;
+    uint8_t LawfulChaotic = 50;
+    uint8_t Disarmable = 1;
+    CTavString Subrace;
+    CTavString Deity;
+    uint16_t SoundSetFile = 0;
+    uint8_t Plot = 0;
+    uint8_t IsImmortal = 0;
+    uint8_t Interruptable = 1;
+    uint8_t NoPermDeath = 0;
+    uint8_t BodyBag = 0;
+    uint8_t Lootable = 0;
+    uint32_t DecayTime = 0;
+    uint8_t StartingPackage = 0;
+    int32_t m_nPartCount = 0;
+    std::unique_ptr<uint8_t[]> m_pBodyParts;
+    std::unique_ptr<uint8_t[]> m_pColors;
+    uint8_t AppearanceHead = 0;
+    uint32_t Wings = 0;
+    uint32_t Tail = 0;
+    uint8_t Str = 0;
+    uint8_t Dex = 0;
+    uint8_t Con = 0;
+    uint8_t Int = 0;
+    uint8_t Wis = 0;
+    uint8_t Cha = 0;
+    int32_t WalkRate = 0;
+    int16_t HitPoints = 0;
+    int16_t CurrentHitPoints = 0;
+    int16_t MaxHitPoints = 0;
+    uint8_t NaturalAC = 0;
+    // Levels added in the editor; no file field holds it.
+    uint8_t m_nCharacterLevelCount = 0;
+    int16_t RefBonus = 0;
+    int16_t WillBonus = 0;
+    int16_t FortBonus = 0;
+    float ChallengeRating = 1.0f;
+    int32_t CRAdjust = 0;
+    uint8_t PerceptionRange = 11;
+    CResRef m_aScripts[kCreatureScripts];
+    std::vector<std::unique_ptr<uint16_t>> m_lFeats;
+    std::vector<std::unique_ptr<TQDSpecialAbility>> m_lSpecialAbilities;
+    TQDClass m_aClasses[MAX_NUMBER_OF_CLASSES];
+    std::vector<uint8_t> m_lSkills;
+    std::vector<uint16_t> m_lTemplates;
+
+private:
+    TQDClassModifiers MakeModifiers() const;
+};
+
+// The labels of the event scripts, in field order.
+extern const char* const kCreatureScriptLabels[kCreatureScripts];
+// The labels of body parts 0 to 17.
+extern const char* const kCreatureBodyPartLabels[kCreatureBodyParts - 1];
+
+class TQDCreatureTemplate : public TQDTemplate, public TQDCreature {
+public:
+    TQDCreatureTemplate();
+    ~TQDCreatureTemplate() override;
+
+    int Load(const CTavString& a_sResName, int32_t a_nResType) override;
+    TQDCreatureTemplate* AsCreatureTemplate() override { return this; }
+    void ReadGFF(CResGFF* a_pGFF) override;
+    int Save(const CTavString& a_sPath) override;
+    void SetResType(int32_t a_nResType) override { m_nResType = a_nResType; }
+    virtual void SetRace(uint8_t a_nRace) { Race = a_nRace; }
+    int32_t GetEquippedValue() override;
+
+    void ReadFields(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct);
+    int WriteFields(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct);
+};
+
+// Palette id and first name of a creature blueprint without keeping it; false when unreadable.
+bool ReadCreaturePaletteInfo(const CTavString& a_sResRef, uint32_t& r_nPaletteID, CTavLocString& r_lsName);
