@@ -1089,27 +1089,32 @@ bool CQDClientAutoplay::ClickShown(CQDClientApp* a_pApp, const CQDClientAutoplay
         const Aim& r_aim = kAims[m_nAimTry % (sizeof(kAims) / sizeof(kAims[0]))];
         l_at = ShownAt(a_pApp, l_pObject, r_aim.m_fShare, r_aim.m_nAcross);
         l_sWhat = "click-on " + a_command.m_sName;
-        // A player aims first and presses once the pointer rests on what moves: the pointer goes
-        // where the object shows, and the press waits for a frame whose pick under it is the object.
+        // A player aims first and presses once the pointer is on what moves: the pointer goes where
+        // the object shows, and the press waits for a frame whose pick under it is the object.
         CQDClientAppInternal* l_pInternal = a_pApp != nullptr ? a_pApp->GetInternal() : nullptr;
         if (l_at.m_bValid && l_pInternal != nullptr) {
             CQDCObject* l_pUnder = nullptr;
             Vector l_vGround{0.0f, 0.0f, 0.0f};
             int32_t l_bWalkable = 0;
-            // A walker moves a pixel or two a frame: the pointer rests near enough to stay.
+            // A walker moves a pixel or two a frame: the pointer rests near enough to stay. On a slow
+            // machine a walker (or the camera) moves further in one frame, and the pointer follows it:
+            // the press goes wherever the pick under the pointer meets the object, resting or not.
             const bool l_bRests = std::abs(m_nPointerX - l_at.m_nX) <= 4 && std::abs(m_nPointerY - l_at.m_nY) <= 4;
-            const bool l_bPicked =
-                l_bRests && l_pInternal->PickWorldUnderMouse(&l_pUnder, &l_vGround, &l_bWalkable, 1) != 0;
+            const bool l_bPicked = m_nPointerX >= 0 && m_nPointerY >= 0 &&
+                                   l_pInternal->PickWorldUnderMouse(&l_pUnder, &l_vGround, &l_bWalkable, 1) != 0;
             if (!l_bPicked || l_pUnder != l_pObject) {
                 if (l_bRests) {
                     ++m_nAimTry;
                 }
                 MovePointer(l_at.m_nX, l_at.m_nY, a_nNowMs);
                 // What the pick met instead tells a failing run whether something passed in front.
-                std::string l_sMet = !l_bRests    ? "the pointer is on its way"
-                                     : !l_bPicked ? "the pick meets nothing"
-                                     : l_pUnder != nullptr ? "the pick meets " + ObjectName(l_pUnder)
-                                                           : "the pick meets the ground";
+                std::string l_sMet = l_bPicked && l_pUnder != nullptr ? "the pick meets " + ObjectName(l_pUnder)
+                                     : l_bPicked                      ? "the pick meets the ground"
+                                     : !l_bRests                      ? "the pointer is on its way"
+                                                                      : "the pick meets nothing";
+                if (!l_bRests) {
+                    l_sMet += ", the pointer still following it";
+                }
                 r_sError = l_sWhat + ": the pointer at " + std::to_string(l_at.m_nX) + " " +
                            std::to_string(l_at.m_nY) + " does not meet it (" + l_sMet + ")";
                 return false;

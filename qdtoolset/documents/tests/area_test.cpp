@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -315,6 +317,11 @@ struct CraftedSize {
     int32_t m_nHeight;
 };
 
+void PrintTo(const CraftedSize& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class AreaDocumentCraftedSize : public AreaFixture, public ::testing::WithParamInterface<CraftedSize> {};
 
 TEST_P(AreaDocumentCraftedSize, IsRefusedWithAMessageAndLeavesTheAreaAsConstructed)
@@ -520,6 +527,11 @@ struct SchemeCase {
     uint32_t m_nNight;
     uint8_t m_nShadow;
 };
+
+void PrintTo(const SchemeCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class AreaLightingScheme : public AreaLightingFixture, public ::testing::WithParamInterface<SchemeCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -142,6 +144,11 @@ struct ConversionCase {
     bool m_bScan;
     float m_fScan;
 };
+
+void PrintTo(const ConversionCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class TTileSetConversions : public ::testing::TestWithParam<ConversionCase> {};
 

@@ -2,6 +2,8 @@
 // the connection test and the downloads, against loopback servers the tests start.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -102,6 +104,11 @@ struct RfcCase {
     const char* pDigest;
 };
 
+void PrintTo(const RfcCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.pName;
+}
+
 class FileDigestRfc : public Fetching, public ::testing::WithParamInterface<RfcCase> {};
 
 TEST_P(FileDigestRfc, UpperFromTheCheckLowerFromTheText)
@@ -181,6 +188,11 @@ struct KeyCase {
     const char* pKey;
     const char* pValue;
 };
+
+void PrintTo(const KeyCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.pName;
+}
 
 class PatchServerListsKey : public ::testing::TestWithParam<KeyCase> {};
 
@@ -338,6 +350,11 @@ struct AnswerCase {
     bool bStored;
     const char* pLine;
 };
+
+void PrintTo(const AnswerCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.pName;
+}
 
 class VersionQueryAnswers : public Fetching, public ::testing::WithParamInterface<AnswerCase> {};
 

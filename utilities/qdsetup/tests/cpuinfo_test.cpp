@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -53,6 +55,11 @@ struct DecodeCase {
     int32_t model;
     int32_t processorCount;
 };
+
+void PrintTo(const DecodeCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
 
 class CpuInfoDecoding : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -40,6 +40,11 @@ struct CommandLineCase {
     std::vector<std::string> starts;
 };
 
+void PrintTo(const CommandLineCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.pName;
+}
+
 class QdsetupCommandLine : public SetupWindowTest, public testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(QdsetupCommandLine, StartsThePreparedProgramOnce)
@@ -149,6 +154,11 @@ struct CrashedScanCase {
     std::vector<std::string> starts;  // "@" stands for the installation folder
     std::vector<std::string> boxes;
 };
+
+void PrintTo(const CrashedScanCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.pName;
+}
 
 class QdsetupStartup : public SetupWindowTest, public testing::WithParamInterface<CrashedScanCase> {};
 

@@ -99,6 +99,11 @@ struct RecommendCase {
     int nQuality;
 };
 
+void PrintTo(const RecommendCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.pName;
+}
+
 class HardwareScanRecommends : public HardwareScan, public testing::WithParamInterface<RecommendCase> {};
 
 TEST_P(HardwareScanRecommends, PackAndQuality)
