@@ -810,8 +810,10 @@ int32_t TTileSet::GetRuleIndex(int32_t a_nPlaced, int32_t a_nPlacedHeight, int32
     const auto l_nCount = static_cast<int64_t>(TerrainTypes.size());
     const int64_t l_nSlot = 4 * l_nCount * a_nPlaced + 2 * l_nCount * a_nPlacedHeight + 2 * a_nAdjacent +
                             a_nAdjacentHeight;
-    // Outside the table the lookups answer "no change".
-    if (l_nSlot < 0 || l_nSlot >= 4 * l_nCount * l_nCount) {
+    // Outside the table the lookups answer "no change"; so does a tileset whose rule table was
+    // never laid out for its terrains (a legacy layout, or a read that failed on the way).
+    if (l_nSlot < 0 || l_nSlot >= 4 * l_nCount * l_nCount || PrimaryRules == nullptr ||
+        l_nSlot * 2 + 1 >= static_cast<int64_t>(PrimaryRules->FMaxCount)) {
         return -1;
     }
     return static_cast<int32_t>(l_nSlot);
