@@ -61,10 +61,10 @@ TQDItemInstance::TQDItemInstance(Scene* a_pScene) : TQDBase(a_pScene), TQDItem(t
 
 TQDItemInstance::TQDItemInstance(Scene* a_pScene, TQDTemplate* a_pTemplate) : TQDItemInstance(a_pScene)
 {
-    if (a_pTemplate != nullptr && a_pTemplate->AsItemTemplate() != nullptr) {
+    if (a_pTemplate != nullptr && dynamic_cast<TQDItemTemplate*>(a_pTemplate) != nullptr) {
         SetTemplate(a_pTemplate);
         CopyPropertiesFrom(a_pTemplate);
-        Container.InstantiateItems(a_pTemplate->AsItemTemplate()->Container);
+        Container.InstantiateItems(dynamic_cast<TQDItemTemplate*>(a_pTemplate)->Container);
     }
 }
 
@@ -74,10 +74,10 @@ TQDItemInstance::TQDItemInstance(Scene* a_pScene, TQDTemplate* a_pTemplate, floa
 {
     m_vPosition = Vector{a_fPosX, a_fPosY, a_fPosZ};
     m_qOrientation = Quaternion{a_fW, a_fX, a_fY, a_fZ};
-    if (a_pTemplate != nullptr && a_pTemplate->AsItemTemplate() != nullptr) {
+    if (a_pTemplate != nullptr && dynamic_cast<TQDItemTemplate*>(a_pTemplate) != nullptr) {
         SetTemplate(a_pTemplate);
         CopyPropertiesFrom(a_pTemplate);
-        Container.InstantiateItems(a_pTemplate->AsItemTemplate()->Container);
+        Container.InstantiateItems(dynamic_cast<TQDItemTemplate*>(a_pTemplate)->Container);
     }
     CalculateCost();
     RecreateModel();
@@ -155,7 +155,7 @@ void TQDItemInstance::CopyItemFields(const TQDItem& a_source)
 void TQDItemInstance::SetTemplate(TQDTemplate* a_pNewTemplate)
 {
     assert(a_pNewTemplate != nullptr && "a_pNewTemplate");
-    TQDItemTemplate* l_pTemplate = a_pNewTemplate != nullptr ? a_pNewTemplate->AsItemTemplate() : nullptr;
+    TQDItemTemplate* l_pTemplate = a_pNewTemplate != nullptr ? dynamic_cast<TQDItemTemplate*>(a_pNewTemplate) : nullptr;
     assert(l_pTemplate != nullptr && "lp_NewTemplate");
     if (l_pTemplate == nullptr) {
         return;
@@ -166,7 +166,7 @@ void TQDItemInstance::SetTemplate(TQDTemplate* a_pNewTemplate)
 
 void TQDItemInstance::CopyPropertiesFrom(TQDTemplate* a_pTemplate)
 {
-    TQDItemTemplate* l_pTemplate = a_pTemplate != nullptr ? a_pTemplate->AsItemTemplate() : nullptr;
+    TQDItemTemplate* l_pTemplate = a_pTemplate != nullptr ? dynamic_cast<TQDItemTemplate*>(a_pTemplate) : nullptr;
     if (l_pTemplate != nullptr) {
         for (const auto& l_pProperty : l_pTemplate->m_lProperties) {
             m_lProperties.push_back(std::make_unique<QDItemPropertyDef>(*l_pProperty));

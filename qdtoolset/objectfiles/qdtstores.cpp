@@ -308,7 +308,7 @@ TQDStoreInstance::TQDStoreInstance(Scene* a_pScene) : TQDBase(a_pScene), TQDStor
 
 TQDStoreInstance::TQDStoreInstance(Scene* a_pScene, TQDTemplate* a_pTemplate) : TQDStoreInstance(a_pScene)
 {
-    if (a_pTemplate != nullptr && a_pTemplate->AsStoreTemplate() != nullptr) {
+    if (a_pTemplate != nullptr && dynamic_cast<TQDStoreTemplate*>(a_pTemplate) != nullptr) {
         SetTemplate(a_pTemplate);
     }
 }
@@ -319,7 +319,7 @@ TQDStoreInstance::TQDStoreInstance(Scene* a_pScene, TQDTemplate* a_pTemplate, fl
 {
     m_vPosition = Vector{a_fPosX, a_fPosY, a_fPosZ};
     m_qOrientation = Quaternion{a_fW, a_fX, a_fY, a_fZ};
-    if (a_pTemplate != nullptr && a_pTemplate->AsStoreTemplate() != nullptr) {
+    if (a_pTemplate != nullptr && dynamic_cast<TQDStoreTemplate*>(a_pTemplate) != nullptr) {
         SetTemplate(a_pTemplate);
     }
     RecreateModel();
@@ -330,7 +330,7 @@ TQDStoreInstance::~TQDStoreInstance() = default;
 void TQDStoreInstance::SetTemplate(TQDTemplate* a_pNewTemplate)
 {
     assert(a_pNewTemplate != nullptr && "a_pNewTemplate");
-    TQDStoreTemplate* l_pTemplate = a_pNewTemplate != nullptr ? a_pNewTemplate->AsStoreTemplate() : nullptr;
+    TQDStoreTemplate* l_pTemplate = a_pNewTemplate != nullptr ? dynamic_cast<TQDStoreTemplate*>(a_pNewTemplate) : nullptr;
     assert(l_pTemplate != nullptr && "lp_NewTemplate");
     if (l_pTemplate == nullptr) {
         return;

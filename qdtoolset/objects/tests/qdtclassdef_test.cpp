@@ -228,7 +228,6 @@ TEST_F(ToolsetObjectBase, AnInstanceStartsUnturnedAtTheOriginAndDiesThroughItsBa
     EXPECT_FLOAT_EQ(l_pInstance->m_vPosition.x + l_pInstance->m_vPosition.y + l_pInstance->m_vPosition.z, 0.0f);
     EXPECT_EQ(l_pInstance->m_nUndoAge, 0);
     EXPECT_EQ(l_pInstance->m_pModel, nullptr);
-    EXPECT_EQ(l_pInstance->AsReservedInstance(), nullptr);
     EXPECT_EQ(l_pInstance->GetModelSize(), 0) << "no model names, no bytes";
     // Without a model the bounds stay, and the model operations leave it alone.
     l_pInstance->m_vBoundsMax = Vector{1.0f, 2.0f, 3.0f};

@@ -23,8 +23,6 @@ public:
                     float a_fPosX, float a_fPosY, float a_fPosZ);
     explicit TQDItemInstance(const TQDItemInstance* a_pSource);
     ~TQDItemInstance() override;
-
-    TQDItemInstance* AsItemInstance() override { return this; }
     void RecreateModel() override;
     // a_models receives every model name the object is built of; a_others is not used by items.
     CLumObject* CreateModel(const TQDNameList& a_models, const TQDNameList& a_others) override;

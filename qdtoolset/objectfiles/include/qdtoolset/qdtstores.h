@@ -63,7 +63,6 @@ public:
     ~TQDStoreTemplate() override;
 
     int Load(const CTavString& a_sResName, int32_t a_nResType) override;
-    TQDStoreTemplate* AsStoreTemplate() override { return this; }
     CLumObject* BuildModel() override;
     void ReadGFF(CResGFF* a_pGFF) override;
     int Save(const CTavString& a_sPath) override;
@@ -77,8 +76,6 @@ public:
     TQDStoreInstance(Scene* a_pScene, TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
                      float a_fPosX, float a_fPosY, float a_fPosZ);
     ~TQDStoreInstance() override;
-
-    TQDStoreInstance* AsStoreInstance() override { return this; }
     void RecreateModel() override;
     CLumObject* CreateModel(const TQDNameList& a_models, const TQDNameList& a_others) override;
     void SetTemplate(TQDTemplate* a_pNewTemplate) override;

@@ -5,8 +5,8 @@
 //   blueprint class = TQDTemplate, then the kind data     (e.g. TQDTriggerTemplate)
 //   instance class  = TQDBase (or TQDPolygon), then the kind data
 //
-// Code asks an object for its kind through the kind queries (AsCreatureTemplate ...,
-// AsCreatureInstance ...), never through language casts.
+// Code that holds a blueprint or an instance of an unknown kind asks for a kind by casting to the
+// kind's class; the base gives no do-nothing kind queries of its own.
 //
 // A blueprint file: the kind's file type, version "V3.2", everything in the top-level struct: the
 // kind data's fields, then "PaletteID" (BYTE; the store's "ID"), then "Comment" (CTavString).
@@ -110,16 +110,6 @@ public:
     // one. 1 when a file was read, 0 otherwise; the blueprint always carries the name it was
     // loaded under.
     virtual int Load(const CTavString& a_sResName, int32_t a_nResType) = 0;
-    virtual TQDCreatureTemplate* AsCreatureTemplate() { return nullptr; }
-    virtual TQDDoorTemplate* AsDoorTemplate() { return nullptr; }
-    virtual TQDItemTemplate* AsItemTemplate() { return nullptr; }
-    virtual TQDEncounterTemplate* AsEncounterTemplate() { return nullptr; }
-    virtual TQDPlaceableTemplate* AsPlaceableTemplate() { return nullptr; }
-    virtual TQDSoundTemplate* AsSoundTemplate() { return nullptr; }
-    virtual TQDTriggerTemplate* AsTriggerTemplate() { return nullptr; }
-    virtual TQDWaypointTemplate* AsWaypointTemplate() { return nullptr; }
-    virtual TQDStoreTemplate* AsStoreTemplate() { return nullptr; }
-    virtual TQDItemGeneratorTemplate* AsItemGeneratorTemplate() { return nullptr; }
     // The palette preview's engine object (the caller's); none in the base.
     virtual CLumObject* BuildModel() { return nullptr; }
     virtual void ReadGFF(CResGFF* a_pGFF) = 0;
@@ -187,19 +177,7 @@ public:
     virtual ~TQDBase();
     TQDBase(const TQDBase&) = delete;
     TQDBase& operator=(const TQDBase&) = delete;
-
-    virtual TQDCreatureInstance* AsCreatureInstance() { return nullptr; }
-    virtual TQDDoorInstance* AsDoorInstance() { return nullptr; }
-    virtual TQDEncounterInstance* AsEncounterInstance() { return nullptr; }
-    virtual TQDItemInstance* AsItemInstance() { return nullptr; }
     // No kind answers it.
-    virtual TQDBase* AsReservedInstance() { return nullptr; }
-    virtual TQDPlaceableInstance* AsPlaceableInstance() { return nullptr; }
-    virtual TQDSoundInstance* AsSoundInstance() { return nullptr; }
-    virtual TQDStoreInstance* AsStoreInstance() { return nullptr; }
-    virtual TQDTriggerInstance* AsTriggerInstance() { return nullptr; }
-    virtual TQDWaypointInstance* AsWaypointInstance() { return nullptr; }
-    virtual TQDEncounterSpawnPoint* AsEncounterSpawnPoint() { return nullptr; }
     // Deletes the model, builds it again from the name lists and updates the bounds.
     virtual void RecreateModel() = 0;
     // Builds the engine object at the instance's position and orientation, in its scene and tied

@@ -202,7 +202,6 @@ public:
     ~TQDCreatureTemplate() override;
 
     int Load(const CTavString& a_sResName, int32_t a_nResType) override;
-    TQDCreatureTemplate* AsCreatureTemplate() override { return this; }
     void ReadGFF(CResGFF* a_pGFF) override;
     int Save(const CTavString& a_sPath) override;
     void SetResType(int32_t a_nResType) override { m_nResType = a_nResType; }

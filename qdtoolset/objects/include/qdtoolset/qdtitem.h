@@ -190,7 +190,6 @@ public:
     ~TQDItemTemplate() override;
 
     int Load(const CTavString& a_sResName, int32_t a_nResType) override;
-    TQDItemTemplate* AsItemTemplate() override { return this; }
     CLumObject* BuildModel() override;
     void ReadGFF(CResGFF* a_pGFF) override;
     int Save(const CTavString& a_sPath) override;
