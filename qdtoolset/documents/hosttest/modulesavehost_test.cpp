@@ -13,6 +13,13 @@
 #include "platform/os.h"
 #include "platform/path.h"
 #include "gamegeometry/qdstile.h"
+#include "lumarin/glbackends.h"
+#include "lumarin/glcaps.h"
+#include "lumarin/lumarininterface.h"
+#include "lumarin/lumerrorlog.h"
+#include "lumarin/scene.h"
+#include "lumarin/tiledata.h"
+#include "testsupport/offscreengl.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/tiles.h"
@@ -262,6 +269,51 @@ TEST_F(AreaServerLoad, TheDemoYardSavedByTheAreaDocumentLoadsInTheGame)
         StopServer();
         StartResources();
     }
+}
+
+// The area document on the engine itself: a real scene with a GL context on Mesa's surfaceless
+// platform, the demo's own tile models from its base data. A full load puts one tile per cell
+// into the scene, each where its cell lies, and closing the area takes them out again.
+TEST_F(AreaServerLoad, AFullLoadOnTheRealEngineFillsOneTilePerCell)
+{
+    qdv::test::OffscreenGL l_context(64, 64);
+    ASSERT_TRUE(l_context.IsReady()) << l_context.Error();
+    ResetGLCapabilities();
+    DetectGLExtensions();
+    ConnectGLBackends();
+    SetLumErrorLogPath(s_pInstall->Path("LM_ERROR.LOG"));
+    g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+    g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    {
+        // The engine's resources come through the resource manager, as in the editor.
+        CLumarinInterface l_engine;
+        TModule l_module;
+        ASSERT_EQ(l_module.Open(CTavString(s_pInstall->Path("modules/demo.mod").c_str())), 0);
+        Scene l_scene("areaview");
+        {
+            TArea l_area(&l_scene, 2, 2, nullptr);
+            l_area.LoadARE(CResRef("demo_yard"), true);
+            ASSERT_EQ(l_area.Width, 3);
+            ASSERT_EQ(l_area.Height, 3);
+            for (int32_t l_nRow = 0; l_nRow < l_area.Height; ++l_nRow) {
+                for (int32_t l_nColumn = 0; l_nColumn < l_area.Width; ++l_nColumn) {
+                    SCOPED_TRACE(testing::Message() << "cell " << l_nRow << ", " << l_nColumn);
+                    const TAreaTile* l_pTile = l_area.GetTileAt(l_nRow, l_nColumn);
+                    ASSERT_NE(l_pTile, nullptr);
+                    const Vector l_vCentre{l_nColumn * 10.0f + 5.0f, l_nRow * 10.0f + 5.0f, 0.0f};
+                    const TileData* l_pData = l_scene.TileAt(l_vCentre);
+                    ASSERT_NE(l_pData, nullptr);
+                    EXPECT_FLOAT_EQ(l_pData->m_position.x, l_vCentre.x);
+                    EXPECT_FLOAT_EQ(l_pData->m_position.y, l_vCentre.y);
+                    EXPECT_GT(l_pData->m_parts.Num(), 0) << l_pTile->GetModelName() << " brought no parts";
+                }
+            }
+        }
+        EXPECT_EQ(l_scene.TileAt(Vector{15.0f, 15.0f, 0.0f}), nullptr) << "closing the area removed its tiles";
+    }
+    DisconnectGLBackends();
+    ResetGLCapabilities();
+    SetLumErrorLogPath("LM_ERROR.LOG");
 }
 
 }  // namespace areaserverload_test

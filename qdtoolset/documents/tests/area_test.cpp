@@ -379,10 +379,25 @@ TEST_F(AreaDocumentCrafted, ABadTileIdOrOrientationLeavesTheCellEmpty)
 
 class TAreaTileFixture : public AreaFixture {
 protected:
+    // The flame effect: a quad with the animations "1" to "4" (each 2 s long), one per flame number.
+    static Model* MakeFlameModel()
+    {
+        Model* l_pModel = testsupport::MakeQuadModel("fx_flame01");
+        for (const char* l_pName : {"1", "2", "3", "4"}) {
+            auto* l_pAnimation = new Animation(l_pName);
+            l_pAnimation->m_fLength = 2.0f;
+            MdlNode* l_pRoot = NewMdlNodeOfKind(kMdlNodePlain, "fx_flame01");
+            l_pRoot->m_pTree = l_pAnimation;
+            l_pAnimation->m_pRoot = l_pRoot;
+            l_pAnimation->NumberNode(l_pRoot);
+            l_pModel->m_animations.Add(l_pAnimation);
+        }
+        return l_pModel;
+    }
     void SetUp() override
     {
         AreaFixture::SetUp();
-        InstallModel(testsupport::MakeQuadModel("fx_flame01"));
+        InstallModel(MakeFlameModel());
         m_tileSet.SetResRef(CResRef("tmatch"));
         ASSERT_TRUE(m_tileSet.Load());
         m_pScene->m_sourceLightCounts = {{"tm_grass", 2}, {"tm_grass2", 1}};
@@ -402,6 +417,13 @@ TEST_F(TAreaTileLights, FlamesFollowTheSourceLightsTheModelHas)
     EXPECT_EQ(l_tile.SourceLightEffect1, nullptr);
     ASSERT_NE(l_tile.SourceLightEffect2, nullptr);
     EXPECT_STREQ(l_tile.SourceLightEffect2->GetName(), "sourcelight2");
+    // The flame plays the animation of its number, advanced by the one update of 1 s.
+    float l_fTime = -1.0f;
+    float l_fLength = -1.0f;
+    EXPECT_NE(l_tile.SourceLightEffect2->GetAnimationTime("3", &l_fTime, &l_fLength), nullptr);
+    EXPECT_NEAR(l_fTime, 1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(l_fLength, 2.0f);
+    EXPECT_EQ(l_tile.SourceLightEffect2->GetAnimationTime("2", &l_fTime, &l_fLength), nullptr);
     const auto& l_lights = m_pScene->m_lights[qdv::test::RecordingScene::Key(l_tile.Position)];
     EXPECT_EQ(l_lights.m_pSource1, nullptr);
     EXPECT_EQ(l_lights.m_pSource2, GobOf(l_tile.SourceLightEffect2));
