@@ -85,6 +85,7 @@ TArea::TArea(Scene* a_pScene, int32_t a_nWidth, int32_t a_nHeight, std::vector<T
     MinX = 0;
     LightColors = new C2DA(CResRef("lightcolor"));
     LightColors->Load2DArray();
+    BindUndoStack();
 }
 
 void TArea::SizeGrids()
@@ -100,6 +101,8 @@ void TArea::SizeGrids()
 
 TArea::~TArea()
 {
+    // No action may outlive the area it names.
+    UnbindUndoStack();
     std::unique_ptr<TdlgProgress> l_pProgress = area_cpp::MakeProgress(View, 57965);
     if (l_pProgress) {
         l_pProgress->SetTaskRange(0, static_cast<int32_t>(Groups.size() + RedoPlacedTiles.size() + UndoTiles.size() +

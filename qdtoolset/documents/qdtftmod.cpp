@@ -18,7 +18,10 @@
 #include "platform/path.h"
 #include "platform/safewrite.h"
 #include "platform/walltime.h"
+#include "qdtoolset/area.h"
 #include "qdtoolset/factionclass.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/tileset.h"
 #include "qdtoolset/forgeresources.h"
 #include "qdtoolset/progress.h"
 #include "qdtoolset/qdtftifo.h"
@@ -968,6 +971,62 @@ int32_t TModule::CheckSavable() const
         return 1;
     }
     return Info->EntryArea.IsEmpty() ? 2 : 0;
+}
+
+bool TModule::AddArea(TArea* a_pArea, const CResRef& a_cTileSet)
+{
+    if (a_pArea == nullptr) {
+        return false;
+    }
+    const bool l_bCursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (l_bCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    const auto l_done = [&](bool a_bResult) {
+        if (l_bCursor) {
+            QApplication::restoreOverrideCursor();
+        }
+        return a_bResult;
+    };
+    const std::string l_sName(a_pArea->ResRef.GetResRef(), a_pArea->ResRef.GetLength());
+    const std::string l_sFolder = NativeWorkFolder();
+    // The area's name becomes three file names: only a plain name of at most 16 characters.
+    if (Info == nullptr || l_sFolder.empty() || l_sName.empty() || !qdv::modarchive::IsAcceptedEntryName(l_sName)) {
+        return l_done(false);
+    }
+    auto l_pTileSet = std::make_unique<TTileSet>();
+    l_pTileSet->SetResRef(a_cTileSet);
+    if (!l_pTileSet->Load()) {
+        return l_done(false);
+    }
+    delete a_pArea->TileSet;
+    a_pArea->TileSet = l_pTileSet.release();
+    a_pArea->GenerateTiles();
+    const std::string l_sArea = l_sFolder + "/" + l_sName + ".are";
+    // A half-written area would be listed in the module by the next save: what was written goes.
+    const auto l_removeWritten = [&]() {
+        for (const char* l_pExtension : {".are", ".git", ".gic"}) {
+            qdv::folders::DeleteFileBelow(l_sFolder, l_sName + l_pExtension);
+        }
+    };
+    if (a_pArea->SaveARE(CTavString(l_sArea.c_str())) != 1) {
+        l_removeWritten();
+        return l_done(false);
+    }
+    TGITFile l_instances;
+    l_instances.AreaResRef = a_pArea->ResRef;
+    TAreaProperties l_properties;
+    a_pArea->GetAreaProperties(l_properties);
+    l_instances.SetAreaProperties(l_properties);
+    if (!l_instances.Save(CTavString(l_sArea.c_str()))) {
+        l_removeWritten();
+        return l_done(false);
+    }
+    Info->Areas.push_back(std::make_unique<CResRef>(a_pArea->ResRef));
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->UpdateResourceDirectory(kWorkFolderDirectory);
+    }
+    return l_done(true);
 }
 
 void TModule::RemoveArea(const CTavString& a_sResRef)

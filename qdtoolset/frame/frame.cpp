@@ -34,11 +34,13 @@
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/messagequeue.h"
 #include "qdtoolset/preview.h"
+#include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/spellcheck.h"
+#include "qdtoolset/startposition.h"
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/welcome.h"
@@ -90,6 +92,9 @@ TfrmFrame::~TfrmFrame()
         SpellCheckShutdown();
         SaveLayoutOptions();
     }
+    if (g_pAreaUndo == m_pUndo.get()) {
+        g_pAreaUndo = nullptr;
+    }
     m_pUndo.reset();
     if (g_pQDTOptions == m_pOptions.get()) {
         g_pQDTOptions = nullptr;
@@ -129,6 +134,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     UndoDepth = TCommand<TArea>::ClampDepth(m_pOptions->UndoStackSize);
     Trace("UndoStack");
     m_pUndo = std::make_unique<TCommand<TArea>>(nullptr, UndoDepth);
+    g_pAreaUndo = m_pUndo.get();
     Trace("BaseRoot");
     m_pBase = std::make_unique<CTavBase>();
     g_pTavBase = m_pBase.get();
@@ -517,6 +523,31 @@ void TfrmFrame::SetModified(bool a_bModified)
     } else if (!l_sCaption.isEmpty() && l_sCaption.endsWith(QLatin1Char('*'))) {
         SetModuleCaption(ModulePath);
     }
+}
+
+CResRef TfrmFrame::GetStartAreaResRef() const
+{
+    return Module != nullptr && Module->Info ? Module->Info->EntryArea : CResRef();
+}
+
+void TfrmFrame::SetStartLocation(const CResRef& a_cArea, const Quaternion& a_qOrientation, const Vector& a_vPosition)
+{
+    if (Module != nullptr && Module->Info) {
+        TIFO& r_info = *Module->Info;
+        r_info.EntryArea = a_cArea;
+        r_info.EntryX = a_vPosition.x;
+        r_info.EntryY = a_vPosition.y;
+        r_info.EntryZ = a_vPosition.z;
+        // The facing: the turned x axis, projected onto the ground.
+        const Quaternion& q = a_qOrientation;
+        r_info.EntryDirX = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+        r_info.EntryDirY = 2.0f * (q.x * q.y + q.w * q.z);
+    }
+    if (StartPosition != nullptr) {
+        StartPosition->Position = a_vPosition;
+        StartPosition->Orientation = a_qOrientation;
+    }
+    SetModified(true);
 }
 
 void TfrmFrame::SetModuleCaption(const CTavString& a_sModulePath)

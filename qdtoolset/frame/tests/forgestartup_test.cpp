@@ -139,14 +139,26 @@ TEST(ForgeKeyOrder, SpellingFollowsTheTalkTableLanguage)
     EXPECT_EQ(l_failing.SpellCheckAvailable, 0);
 }
 
+// The object the logging steps are bound to.
+struct StepLog {
+    explicit StepLog(std::string& r_log) : m_log(r_log) {}
+    void Write(std::string a_sText) { m_log += a_sText; }
+    std::string& m_log;
+};
+
 // An action whose steps write what they do into a log.
 std::unique_ptr<TUserAction> LoggingAction(std::string& r_log, const std::string& a_sName, int a_nSteps = 1)
 {
+    using TWrite = TBMemFuncP3<StepLog, void, std::string>;
+    // Lives as long as the test's logs: the steps only point at it.
+    static std::vector<std::unique_ptr<StepLog>> s_logs;
+    s_logs.push_back(std::make_unique<StepLog>(r_log));
+    StepLog* l_pLog = s_logs.back().get();
     auto l_pAction = std::make_unique<TUserAction>();
     for (int l_n = 1; l_n <= a_nSteps; ++l_n) {
         const std::string l_sStep = a_sName + std::to_string(l_n);
-        l_pAction->AddStep([&r_log, l_sStep] { r_log += "-" + l_sStep; },
-                           [&r_log, l_sStep] { r_log += "+" + l_sStep; });
+        l_pAction->Add(BindMember<TWrite>(l_pLog, &StepLog::Write, "-" + l_sStep),
+                       BindMember<TWrite>(l_pLog, &StepLog::Write, "+" + l_sStep));
     }
     return l_pAction;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "math3d/vector.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
@@ -27,6 +28,10 @@ class TExpansion;
 class TfrmViewerArea;
 class TTileSet;
 class TTileSetTile;
+class TUserAction;
+struct TTilePattern;
+template <class T>
+class TCommand;
 
 // The audio block handed to the first instance file of a new area.
 struct TAreaProperties {
@@ -73,6 +78,74 @@ public:
     void AgeParkedTiles();
     void UnageParkedTiles();
     void PurgeRedoTiles();
+
+    // Undo and redo of the application's stack, its change notification and the one warning step
+    // of resizing.
+    void Undo();
+    void Redo();
+    void OnUndoStackChange();
+    void ShowResizeWarning(TUserAction* a_pAction);
+    // Ages the kept tiles (and deletes what no action can name any more), then pushes the action.
+    void CommitAction(TUserAction* a_pAction);
+
+    // Tile placement. Given an action an edit records its pair and acts; given none (as every
+    // replay passes) it only acts.
+    void PlaceTile(int a_nRow, int a_nColumn, Vector a_vPosition, int a_nOrientation, TUserAction* a_pAction);
+    void RemoveTile(TAreaTile* a_pTile, int a_nRow, int a_nColumn, TUserAction* a_pAction);
+    void ReplaceTile(int a_nRow, int a_nColumn, Vector a_vPosition, int a_nOrientation, TUserAction* a_pAction);
+    void LowerTile(TAreaTile* a_pTile, TUserAction* a_pAction);
+    void RaiseTile(TAreaTile* a_pTile, TUserAction* a_pAction);
+    void ChangeTileHeight(TAreaTile* a_pTile, bool a_bRaise, bool a_bNewAction);
+    void PlaceBrush(int a_nRow, int a_nColumn, Vector a_vPosition, int a_nOrientation);
+    // Clipboard entries of kind 2 hold a tile copy; answers a temporary group of the pasted tiles
+    // (owned by the caller, not in Groups).
+    struct TClipboardEntry {
+        int32_t Kind = 0;
+        TAreaTile* Tile = nullptr;
+    };
+    TAreaGroup* PasteTiles(const std::vector<TClipboardEntry>& a_clipboard, TdlgProgress* a_pProgress);
+
+    // Terrain grid and tile matching.
+    TTilePattern GetCellPattern(int a_nRow, int a_nColumn, int32_t* r_pLevel, float* r_pZ) const;
+    // The pattern of a cell read from any pair of grids laid out as the area's.
+    static TTilePattern PatternFromGrids(const std::vector<int16_t>& a_terrain, const std::vector<int16_t>& a_corners,
+                                         int a_nTerrainWidth, int a_nCornerWidth, int a_nRow, int a_nColumn,
+                                         int32_t* r_pLevel);
+    void GenerateTiles();
+    void RetileSelection(const std::vector<int32_t>* a_pCells, bool a_bNewAction);
+    void CycleTileVariant(int a_nRow, int a_nColumn, TAreaTile* a_pTile);
+    void RepickTile(int a_nRow, int a_nColumn, float a_fX, float a_fY, float a_fZ);
+    void PutCandidateTile(int a_nRow, int a_nColumn, float a_fX, float a_fY, float a_fZ);
+    void RecreateTile(int a_nRow, int a_nColumn, float a_fX, float a_fY, float a_fZ);
+
+    // Resizing at the north edge (direction 0, rows) and the east edge (direction 1, columns).
+    void ShrinkByOne(uint8_t a_nDirection, bool a_bNewAction);
+    void GrowByOne(uint8_t a_nDirection, bool a_bNewAction);
+    void Shrink(uint8_t a_nDirection, int a_bSource, TUserAction* a_pAction);
+    void Grow(uint8_t a_nDirection, int a_bSource, TUserAction* a_pAction);
+    void AddColumn();
+    void AddRow();
+    void RestoreColumn(bool a_bFromUndoList);
+    void RestoreRow(bool a_bFromUndoList);
+    void RemoveColumn(bool a_bToRedoList);
+    void RemoveRow(bool a_bToRedoList);
+
+    // Rotation by quarter turns counter-clockwise.
+    void RotateUndoable(int a_nTurns);
+    void Rotate(int a_nTurns, TUserAction* a_pAction);
+
+    // Deletes every group with a tile in the strip a shrink step removes (0: north row, 1: east column).
+    void RemoveGroupsInStrip(uint8_t a_nDirection);
+    void RemoveGroup(TAreaGroup* a_pGroup);
+
+    // The application's undo stack, or the area's own when the editor made none.
+    TCommand<TArea>* UndoStack();
+    bool InArea(int a_nRow, int a_nColumn) const;
+
+    // The cell-centre position of a cell at a height level.
+    Vector CellCentre(int a_nRow, int a_nColumn, int32_t a_nLevel) const;
+    // The tileset's height step (1 without a tileset).
+    float HeightStep() const;
 
     // Lighting.
     void ApplyLightingScheme();
@@ -157,11 +230,31 @@ public:
     uint8_t DayNightCycle = 0;
 
 private:
+    void BindUndoStack();
+    void UnbindUndoStack();
+    std::unique_ptr<TCommand<TArea>> m_pOwnUndo;
+    // The newest action of the undo list; an empty one is pushed first when the list is empty.
+    TUserAction* CurrentAction();
+    // The cell of a position (-1, -1 outside the area).
+    bool CellOf(const Vector& a_vPosition, int& r_nRow, int& r_nColumn) const;
+    void SetCell(int a_nRow, int a_nColumn, TAreaTile* a_pTile);
+    TAreaTile* NewBrushTile(int a_nOrientation, const Vector& a_vPosition);
+    TAreaTile* TakeLast(std::vector<TAreaTile*>& r_list);
+    void StampCell(int a_nRow, int a_nColumn);
+    void RenewViewGrids();
+    void ResizeTo(int a_nWidth, int a_nHeight, std::vector<int16_t> a_terrain, std::vector<int16_t> a_corners,
+                  std::vector<TAreaTile*> a_tiles);
+    void ParkStripTile(TAreaTile* a_pTile, bool a_bToRedoList);
+    void RestoreStripTile(int a_nRow, int a_nColumn, std::vector<TAreaTile*>& r_source);
+    std::vector<int32_t> WidenGrids(std::vector<int16_t>& r_terrain, std::vector<int16_t>& r_corners,
+                                    std::vector<TAreaTile*>& r_tiles) const;
+    std::vector<int32_t> HeightenGrids(std::vector<int16_t>& r_terrain, std::vector<int16_t>& r_corners,
+                                       std::vector<TAreaTile*>& r_tiles) const;
+    void FillNewStrip(const std::vector<int32_t>& a_centres);
     void SizeGrids();
     void ReadFields(CResGFF& r_gff, CResGFFStructRef& r_top, const CResRef& a_cResRef, bool a_bFull,
                     TdlgProgress* a_pProgress);
     void DeleteKeptTile(TAreaTile* a_pTile);
-    void RemoveGroup(TAreaGroup* a_pGroup);
 };
 
 CTavString ReadAreaName(const CResRef& a_cResRef, int a_nLanguage);

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "tavbase/tavlocstring.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class TIFO;
@@ -159,6 +160,8 @@ uint16_t PackedType(const std::string& a_sFileName, std::string* r_pResRef = nul
 bool IsAcceptedEntryName(const std::string& a_sName);
 }  // namespace qdv::modarchive
 
+class TArea;
+
 class TModule : public TModuleFile {
 public:
     TModule();
@@ -185,6 +188,9 @@ public:
     void Close();
     // 1: no area; 2: no starting area; 0: savable.
     int32_t CheckSavable() const;
+    // Gives the new area the tileset and its starting tiles, writes its ".are", ".git" and ".gic"
+    // into the work folder and appends it to the area list; false (and no file left) on any failure.
+    bool AddArea(TArea* a_pArea, const CResRef& a_cTileSet);
     // Removes the area from the list, deletes its three files; clears the start area when it was.
     void RemoveArea(const CTavString& a_sResRef);
 

@@ -1,18 +1,47 @@
-// What the area document reads of the area view: the window that owns its message boxes, the
-// list of selected tiles it hands to the area, and its multi-tile flag. The area view's own
-// operations (drawing, painting, its undo controls) belong to the view.
+// What the area document reads and writes of the area view: the window that owns its message
+// boxes, the list of selected tiles it hands to the area, its multi-tile flag, its modified flag
+// and undo controls, its instance file, and the working grids and lists of terrain painting that
+// resizing renews and its no-undo re-tile pass. The view's own operations (drawing, painting,
+// picking) belong to the view.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class QWidget;
+class TArea;
 class TAreaTile;
+class TGITFile;
 
 class TfrmViewerArea {
 public:
+    // Sets the view's flag and marks the module modified in the main window.
+    void SetModified(bool a_bModified);
+    // Undo and Redo of the main window (menu item and tool button) enabled by the counts.
+    void UpdateUndoRedoControls(int a_nUndoCount, int a_nRedoCount);
+    // The re-tile pass over TileKeys; only its no-undo form is built (growing an area uses it):
+    // each listed cell gets a candidate of the pattern the working grids ask for.
+    void RetilePendingTiles(bool a_bStartNewAction, bool a_bNoUndo);
+    // Deletes every tile group with a tile in the strip a shrink step removes (direction 0: the
+    // north row, 1: the east column).
+    void DeleteStripGroups(uint8_t a_nDirection);
+
     // The view's window; null before it has one.
     QWidget* Window = nullptr;
+    TArea* Area = nullptr;
+    // The area's live instance file (not owned here).
+    TGITFile* GitFile = nullptr;
     std::vector<TAreaTile*> SelectedTiles;
     // Set while more than one tile is selected and by the group operations.
     bool MultiTile = false;
+    bool Modified = false;
+    // The undo count shown; set by every commit.
+    int UndoCount = 0;
+    // Working copies of the area's TerrainGrid and CornerHeights.
+    std::vector<int16_t> CornerTerrain;
+    std::vector<int16_t> CornerHeight;
+    // Cell-centre indices of TerrainGrid still to be re-tiled, ascending.
+    std::vector<int32_t> TileKeys;
+    // The tiles placed during the current stroke.
+    std::vector<TAreaTile*> PaintedTiles;
 };

@@ -1,5 +1,6 @@
 // TCommand<TArea>: the editor's one undo stack, bound to the area open in the area view. It owns
-// every action in its two lists; the undo list never holds more than the depth.
+// every action in its two lists; the undo list never holds more than the depth. Every change of
+// the lists but a reset calls the bound area's notification.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,10 @@ public:
 
     // The preference "UndoStackSize" as a depth: below 1 is 1.
     static int32_t ClampDepth(int32_t a_nDepth) { return a_nDepth < 1 ? 1 : a_nDepth; }
+
+    using TNotification = void (TSubject::*)();
+    // The member called on the bound subject after a push, an undo and a redo; null: none.
+    void SetNotification(TNotification a_pNotification) { m_pNotification = a_pNotification; }
 
     // Forgets every action and binds to another area.
     void Reset(TSubject* a_pSubject, int32_t a_nDepth)
@@ -40,6 +45,7 @@ public:
         }
         m_undo.shrink_to_fit();
         Clear(m_redo);
+        Notify();
     }
     // The newest action of the undo list, where the steps of the same gesture go; null when empty.
     TUserAction* Newest() { return m_undo.empty() ? nullptr : m_undo.back().get(); }
@@ -52,7 +58,9 @@ public:
         }
         m_redo.push_back(std::move(m_undo.back()));
         m_undo.pop_back();
-        m_redo.back()->RunUndo();
+        m_redo.back()->Run(false);
+        m_undo.shrink_to_fit();
+        Notify();
     }
     void Redo()
     {
@@ -61,7 +69,9 @@ public:
         }
         m_undo.push_back(std::move(m_redo.back()));
         m_redo.pop_back();
-        m_undo.back()->RunRedo();
+        m_undo.back()->Run(true);
+        m_redo.shrink_to_fit();
+        Notify();
     }
     void Clear() { DeleteAll(); }
 
@@ -78,6 +88,12 @@ private:
             r_list.pop_back();
         }
     }
+    void Notify()
+    {
+        if (m_pSubject != nullptr && m_pNotification != nullptr) {
+            (m_pSubject->*m_pNotification)();
+        }
+    }
     void DeleteAll()
     {
         Clear(m_undo);
@@ -86,6 +102,11 @@ private:
 
     TSubject* m_pSubject;
     int32_t m_nDepth;
+    TNotification m_pNotification = nullptr;
     std::vector<std::unique_ptr<TUserAction>> m_undo;
     std::vector<std::unique_ptr<TUserAction>> m_redo;
 };
+
+class TArea;
+// The application's one undo stack of area edits (the main window's); null when none was made.
+extern TCommand<TArea>* g_pAreaUndo;

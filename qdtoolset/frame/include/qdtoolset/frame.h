@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/prompter.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CLumarinInterface;
@@ -48,7 +49,10 @@ class TfrmPreview;
 class TdlgWelcome;
 class TdlgFindInstance;
 class TfrmViewerArea;
+class TQDStartPositionInstance;
 class QTimer;
+struct Quaternion;
+struct Vector;
 template <class T>
 class TCommand;
 
@@ -193,6 +197,14 @@ public:
     // selection modes; an image's index is its place.
     std::vector<QIcon> ilFrame;
     std::vector<QIcon> ilObjectMode;
+
+    // The module's start location: its area, and moving it (area, orientation scalar first,
+    // position in metres) into the module info and the start marker; the module is then modified.
+    CResRef GetStartAreaResRef() const;
+    void SetStartLocation(const CResRef& a_cArea, const Quaternion& a_qOrientation, const Vector& a_vPosition);
+    // The start marker, kept (by the area view) only while the start location lies in the open
+    // area; not owned here.
+    TQDStartPositionInstance* StartPosition = nullptr;
 
     // The open area's view; none until the area commands open areas.
     TfrmViewerArea* AreaView = nullptr;

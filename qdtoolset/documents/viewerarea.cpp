@@ -1,0 +1,75 @@
+#include "qdtoolset/viewerarea.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include "qdtoolset/area.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/tiles.h"
+#include "qdtoolset/tileset.h"
+
+void TfrmViewerArea::SetModified(bool a_bModified)
+{
+    Modified = a_bModified;
+    if (frmFrame != nullptr) {
+        frmFrame->SetModified(true);
+    }
+}
+
+void TfrmViewerArea::UpdateUndoRedoControls(int a_nUndoCount, int a_nRedoCount)
+{
+    if (frmFrame == nullptr) {
+        return;
+    }
+    const struct {
+        const char* m_pItem;
+        const char* m_pButton;
+        bool m_bEnabled;
+    } kControls[] = {{"miUndo", "sbUndo", a_nUndoCount > 0}, {"miRedo", "sbRedo", a_nRedoCount > 0}};
+    for (const auto& r_control : kControls) {
+        if (QAction* l_pItem = frmFrame->Action(r_control.m_pItem)) {
+            l_pItem->setEnabled(r_control.m_bEnabled);
+        }
+        if (QWidget* l_pButton = frmFrame->Control(r_control.m_pButton)) {
+            l_pButton->setEnabled(r_control.m_bEnabled);
+        }
+    }
+}
+
+void TfrmViewerArea::RetilePendingTiles(bool a_bStartNewAction, bool a_bNoUndo)
+{
+    // The recorded forms belong to terrain painting; growing an area asks only for this one.
+    if (!a_bNoUndo || a_bStartNewAction || Area == nullptr || Area->TileSet == nullptr) {
+        return;
+    }
+    const int32_t l_nTerrainWidth = Area->TerrainGridWidth;
+    if (l_nTerrainWidth <= 0 || CornerTerrain.size() != Area->TerrainGrid.size() ||
+        CornerHeight.size() != Area->CornerHeights.size()) {
+        return;
+    }
+    for (const int32_t l_nEntry : TileKeys) {
+        const int32_t l_nRow = l_nEntry / (2 * l_nTerrainWidth);
+        const int32_t l_nColumn = ((l_nEntry % l_nTerrainWidth) - 1) / 2;
+        if (l_nRow < 0 || l_nRow >= Area->Height || l_nColumn < 0 || l_nColumn >= Area->Width ||
+            Area->GetTileAt(l_nRow, l_nColumn) != nullptr) {
+            continue;
+        }
+        int32_t l_nLevel = 0;
+        const TTilePattern l_pattern = TArea::PatternFromGrids(CornerTerrain, CornerHeight, l_nTerrainWidth,
+                                                               Area->CornerGridWidth, l_nRow, l_nColumn, &l_nLevel);
+        Area->TileSet->FindCandidates(l_pattern);
+        if (Area->TileSet->CandidateTiles.empty()) {
+            continue;
+        }
+        const Vector l_vAt = Area->CellCentre(l_nRow, l_nColumn, l_nLevel);
+        Area->PutCandidateTile(l_nRow, l_nColumn, l_vAt.x, l_vAt.y, l_vAt.z);
+    }
+    SetModified(true);
+}
+
+void TfrmViewerArea::DeleteStripGroups(uint8_t a_nDirection)
+{
+    if (Area != nullptr) {
+        Area->RemoveGroupsInStrip(a_nDirection);
+    }
+}
