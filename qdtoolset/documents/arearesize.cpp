@@ -428,6 +428,14 @@ void TArea::RestoreStripTile(int a_nRow, int a_nColumn, std::vector<TAreaTile*>&
         delete l_pTile;
         return;
     }
+    // Only into the cell it was parked from: a list that lost tiles would otherwise shift the
+    // rest into other cells under positions that no longer match them.
+    int l_nRow = 0;
+    int l_nColumn = 0;
+    if (!CellOf(l_pTile->Position, l_nRow, l_nColumn) || l_nRow != a_nRow || l_nColumn != a_nColumn) {
+        r_source.push_back(l_pTile);
+        return;
+    }
     l_pTile->ResetUndoAge();
     SetCell(a_nRow, a_nColumn, l_pTile);
     l_pTile->AddToScene();

@@ -836,6 +836,9 @@ void TTileSet::FindCandidates(const TTilePattern& a_pattern)
     }
     if (!CandidateTiles.empty()) {
         SetCurrentPattern(CandidateTiles.front(), CandidateRotations.front());
+    } else {
+        // The lists no longer hold the kept pattern's candidates: asking for it again searches.
+        HasCurrentPattern = false;
     }
 }
 

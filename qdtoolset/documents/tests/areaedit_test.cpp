@@ -72,6 +72,9 @@ protected:
     {
         AreaFixture::SetUp();
         g_pQDTOptions->UndoStackSize = 32;
+        if (!m_pModule->Info) {
+            m_pModule->Info = std::make_unique<TIFO>();
+        }
         // Terrains named as the new-area layout asks: Border, Default and Floor.
         qdv::test::TileSetWriter l_named;
         l_named.Set("GENERAL", "Transition", "2")
@@ -179,17 +182,55 @@ void ExpectGridsAgreeWithTiles(TArea& r_area, const std::string& a_sWhen)
             r_area.CornerHeights = l_corners;
         }
     }
+    // A value next to an empty cell, or on the rim (next to a strip a shrink took away), may still
+    // be the stamp of a tile that was taken out.
+    std::vector<bool> l_terrainOpen(l_terrain.size(), false);
+    std::vector<bool> l_cornerOpen(l_corners.size(), false);
+    for (int g = 0; g <= 2 * H; ++g) {
+        for (int k = 0; k <= 2 * W; ++k) {
+            if (g == 0 || k == 0 || g == 2 * H || k == 2 * W) {
+                l_terrainOpen[static_cast<size_t>(g * (2 * W + 1) + k)] = true;
+            }
+        }
+    }
+    for (int g = 0; g <= H; ++g) {
+        for (int k = 0; k <= W; ++k) {
+            if (g == 0 || k == 0 || g == H || k == W) {
+                l_cornerOpen[static_cast<size_t>(g * (W + 1) + k)] = true;
+            }
+        }
+    }
+    for (int r = 0; r < H; ++r) {
+        for (int c = 0; c < W; ++c) {
+            const TAreaTile* l_pTile = r_area.GetTileAt(r, c);
+            if (l_pTile != nullptr && l_pTile->TileSetTile != nullptr) {
+                EXPECT_EQ(l_terrain[static_cast<size_t>((2 * r + 1) * (2 * W + 1) + 2 * c + 1)], l_pTile->Height)
+                    << "the centre of cell " << r << ", " << c << " holds its tile's level";
+                continue;
+            }
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    l_terrainOpen[static_cast<size_t>((2 * r + i) * (2 * W + 1) + 2 * c + j)] = true;
+                }
+            }
+            for (int i = 0; i < 2; ++i) {
+                for (int j = 0; j < 2; ++j) {
+                    l_cornerOpen[static_cast<size_t>((r + i) * (W + 1) + c + j)] = true;
+                }
+            }
+        }
+    }
     const auto l_check = [](const std::vector<int16_t>& a_values, const std::vector<std::vector<int16_t>>& a_choices,
-                            const char* a_pGrid) {
+                            const std::vector<bool>& a_open, const char* a_pGrid) {
         for (size_t i = 0; i < a_values.size(); ++i) {
-            if (!a_choices[i].empty()) {
+            if (!a_choices[i].empty() && !a_open[i]) {
                 EXPECT_NE(std::find(a_choices[i].begin(), a_choices[i].end(), a_values[i]), a_choices[i].end())
                     << a_pGrid << " value " << i << " is " << a_values[i] << ", no neighbouring tile's stamp";
             }
         }
     };
-    l_check(l_terrain, l_terrainChoices, "terrain");
-    l_check(l_corners, l_cornerChoices, "corner");
+    l_check(l_terrain, l_terrainChoices, l_terrainOpen, "terrain");
+    l_check(l_corners, l_cornerChoices, l_cornerOpen, "corner");
 }
 
 // ---- Records ----
@@ -482,11 +523,14 @@ void RunSequence(AreaEditFixture& r_fixture, TArea& r_area, std::mt19937& r_rand
         }
         case 4:
             if (l_pick(2) == 0) {
-                r_area.ShrinkByOne(static_cast<uint8_t>(l_pick(2)), true);
+                const int l_nDirection = l_pick(2);
+                r_area.ShrinkByOne(static_cast<uint8_t>(l_nDirection), true);
+                l_sWhat = "shrink " + std::to_string(l_nDirection);
             } else {
-                r_area.GrowByOne(static_cast<uint8_t>(l_pick(2)), true);
+                const int l_nDirection = l_pick(2);
+                r_area.GrowByOne(static_cast<uint8_t>(l_nDirection), true);
+                l_sWhat = "grow " + std::to_string(l_nDirection);
             }
-            l_sWhat = "resize";
             break;
         case 5:
             r_area.RotateUndoable(1 + l_pick(3));
@@ -720,12 +764,30 @@ TEST_F(TerrainGrid, AScriptedLayoutMatchesTheHandWorkedGrid)
         l_sGrid += '\n';
     }
     EXPECT_EQ(l_sGrid,
-              "......\n"
-              ".0000.\n"
-              ".0..0.\n"
-              ".0..0.\n"
-              ".0000.\n"
-              "......\n");
+              ".3333.\n"
+              "300003\n"
+              "30..03\n"
+              "30..03\n"
+              "300003\n"
+              ".3333.\n");
+    // The draws pick among the four turns of the grass tile: the first inner cell takes 7 % 4.
+    EXPECT_EQ(m_pArea->GetTileAt(1, 1)->Orientation, 3);
+    // Every tile chosen for a pattern, stamped in its turn, gives that pattern back.
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            TAreaTile* l_pTile = m_pArea->GetTileAt(r, c);
+            if (l_pTile == nullptr) {
+                continue;
+            }
+            const TTilePattern l_wanted = m_pArea->GetCellPattern(r, c, nullptr, nullptr);
+            const std::vector<int16_t> l_terrain = m_pArea->TerrainGrid;
+            const std::vector<int16_t> l_corners = m_pArea->CornerHeights;
+            m_pArea->StampTile(r * 6 + c, l_pTile);
+            EXPECT_EQ(m_pArea->GetCellPattern(r, c, nullptr, nullptr), l_wanted) << r << ", " << c;
+            m_pArea->TerrainGrid = l_terrain;
+            m_pArea->CornerHeights = l_corners;
+        }
+    }
 }
 
 TEST_F(TerrainGrid, CyclingRetilingAndRepickingRecordAsTheyShould)
@@ -763,6 +825,8 @@ TEST_F(TerrainGrid, CyclingRetilingAndRepickingRecordAsTheyShould)
     // Three repicks of a cell in one stroke undo in one step to the original tile.
     Place(1, 0, 0, 0);
     TAreaTile* l_pOriginal = m_pArea->GetTileAt(0, 0);
+    // The stroke's action, as its first cell opens it.
+    m_pArea->CommitAction(new TUserAction());
     TTilePattern l_grass = m_pArea->TileSet->Tiles[0]->Offered;
     m_pArea->TileSet->FindCandidates(l_grass);
     for (int i = 0; i < 3; ++i) {
@@ -894,8 +958,10 @@ TEST_F(AreaGridResize, UndoingAndRedoingAColumnRemovalKeepsTheSameTilesAndShortL
     delete l_kept.back();
     m_pArea->RestoreColumn(true);
     EXPECT_EQ(m_pArea->Width, 3);
-    EXPECT_EQ(m_pArea->GetTileAt(0, 2), l_kept[0]);
+    EXPECT_EQ(m_pArea->GetTileAt(0, 2), l_kept[0]) << "each tile only into its own cell";
+    EXPECT_EQ(m_pArea->GetTileAt(1, 2), nullptr);
     EXPECT_EQ(m_pArea->GetTileAt(2, 2), nullptr);
+    EXPECT_TRUE(m_pArea->UndoTiles.empty());
     Stack().Clear();
 }
 
@@ -926,7 +992,8 @@ TEST_F(AreaRotation, TurnsMoveCellsTilesInstancesAndTheStartAndUndoRestoresThem)
     EXPECT_EQ(m_pArea->Height, 4);
     EXPECT_EQ(m_pArea->GetTileAt(0, 1), l_pTile);
     EXPECT_EQ(l_pTile->Orientation, 0);
-    EXPECT_FLOAT_EQ(l_instances.Items[0]->m_vPosition.x, 7.0f);
+    // (12, 7) is (-8, -3) from the old centre (20, 10); turned (3, -8) from the new one (10, 20).
+    EXPECT_FLOAT_EQ(l_instances.Items[0]->m_vPosition.x, 13.0f);
     EXPECT_FLOAT_EQ(l_instances.Items[0]->m_vPosition.y, 12.0f);
     ExpectGridsAgreeWithTiles(*m_pArea, "turned");
     m_pArea->Undo();

@@ -349,6 +349,9 @@ TEST_F(TileMatch, TheCachedPatternSkipsTheSearchAndAMissEmptiesTheLists)
     EXPECT_EQ(m_pTileSet->RandomCandidate(l_nRotation), nullptr);
     EXPECT_EQ(l_nRotation, 0);
     EXPECT_FALSE(m_pTileSet->HasPattern(l_none));
+    // The kept pattern asked again after the miss finds its candidates again.
+    m_pTileSet->FindCandidates(l_grass);
+    EXPECT_FALSE(m_pTileSet->CandidateTiles.empty());
 }
 
 TEST_F(TileMatch, GroupedTilesAreNeverCandidatesNorPatterns)
