@@ -64,11 +64,6 @@ uint32_t Pack(int32_t a_nRed, int32_t a_nGreen, int32_t a_nBlue)
            (static_cast<uint32_t>(a_nBlue) & 0xFFu) * 65536u;
 }
 
-int32_t UndoDepth()
-{
-    return TCommand<TArea>::ClampDepth(g_pQDTOptions != nullptr ? g_pQDTOptions->UndoStackSize : 1);
-}
-
 }  // namespace area_cpp
 
 TArea::TArea(Scene* a_pScene, int32_t a_nWidth, int32_t a_nHeight, std::vector<TAreaTile*>* a_pSelectedTiles)
@@ -210,7 +205,7 @@ void TArea::LoadARE(const CResRef& a_cResRef, bool a_bFull)
         const int32_t l_nHeight = l_gff.ReadFieldINT(&l_top, "Height", &l_bFound, 6);
         if (l_nWidth < kMinCells || l_nWidth > kMaxCells || l_nHeight < kMinCells || l_nHeight > kMaxCells) {
             // Nothing of the file is taken: a size outside the scene's grid cannot be shown or saved.
-            TavResLog("Area %s: %d x %d cells lies outside 2 to 32; the area is not read", a_cResRef.GetResRef(),
+            TavResLog("Area %.16s: %d x %d cells lies outside 2 to 32; the area is not read", a_cResRef.GetResRef(),
                       l_nWidth, l_nHeight);
             MessageBoxHidingPreview(area_cpp::OwnerOf(View),
                                     QString("Area '%1' is %2 cells wide and %3 cells high; an area has 2 to 32 "
@@ -311,7 +306,7 @@ void TArea::ReadFields(CResGFF& r_gff, CResGFFStructRef& r_top, const CResRef& a
     TileSet = new TTileSet();
     TileSet->SetResRef(r_gff.ReadFieldCResRef(l_pTop, "Tileset", &l_bFound));
     if (a_bFull && !TileSet->Load()) {
-        TavResLog("Area %s: its tileset %s does not load", a_cResRef.GetResRef(), TileSet->m_cResRef.GetResRef());
+        TavResLog("Area %.16s: its tileset %.16s does not load", a_cResRef.GetResRef(), TileSet->m_cResRef.GetResRef());
     }
 
     CResGFFListRef l_tileList;
@@ -335,7 +330,7 @@ void TArea::ReadFields(CResGFF& r_gff, CResGFFStructRef& r_top, const CResRef& a
     SizeGrids();
     const uint32_t l_nCells = static_cast<uint32_t>(Width) * Height;
     if (l_nElements != l_nCells) {
-        TavResLog("Area %s: Tile_List holds %u elements for %u cells; only the cells are read", a_cResRef.GetResRef(),
+        TavResLog("Area %.16s: Tile_List holds %u elements for %u cells; only the cells are read", a_cResRef.GetResRef(),
                   l_nElements, l_nCells);
     }
     const float l_fStep = TileSet->Transition;
@@ -350,7 +345,7 @@ void TArea::ReadFields(CResGFF& r_gff, CResGFFStructRef& r_top, const CResRef& a
         const int32_t l_nHeight = r_gff.ReadFieldINT(&l_element, "Tile_Height", &l_bFound, 0);
         if (l_nOrientation < 0 || l_nOrientation > 3 ||
             (a_bFull && (l_nTileId < 0 || static_cast<size_t>(l_nTileId) >= l_nTileCount))) {
-            TavResLog("Area %s: cell %u names tile %d in orientation %d of a tileset of %zu tiles; left empty",
+            TavResLog("Area %.16s: cell %u names tile %d in orientation %d of a tileset of %zu tiles; left empty",
                       a_cResRef.GetResRef(), i, l_nTileId, l_nOrientation, l_nTileCount);
             area_cpp::Step(a_pProgress);
             continue;
@@ -372,7 +367,7 @@ void TArea::ReadFields(CResGFF& r_gff, CResGFFStructRef& r_top, const CResRef& a
         if (a_bFull) {
             TTileSetTile* l_pTileSetTile = TileSet->Tiles[static_cast<size_t>(l_nTileId)].get();
             l_pTile->TileSetTile = l_pTileSetTile;
-            std::snprintf(l_pTile->ModelResRef, sizeof(l_pTile->ModelResRef), "%s",
+            std::snprintf(l_pTile->ModelResRef, sizeof(l_pTile->ModelResRef), "%.16s",
                           l_pTileSetTile->Model.GetResRef());
             if (ViewScene != nullptr) {
                 l_pTile->Model =
@@ -542,7 +537,7 @@ int TArea::SaveARE(const CTavString& a_sPath)
         if (l_pTile == nullptr) {
             // The game refuses an area whose element is no tile of the tileset: an empty cell is
             // written as tile 0 so that element i stays cell i and the area still loads.
-            TavResLog("Area %s: cell %zu holds no tile; saved as tile 0", ResRef.GetResRef(), i);
+            TavResLog("Area %.16s: cell %zu holds no tile; saved as tile 0", ResRef.GetResRef(), i);
         }
         l_gff.WriteFieldINT(&l_element, l_pTile != nullptr ? l_pTile->TileId : 0, "Tile_ID");
         l_gff.WriteFieldINT(&l_element, l_pTile != nullptr ? l_pTile->Orientation : 0, "Tile_Orientation");
@@ -604,7 +599,9 @@ void TArea::DeleteKeptTile(TAreaTile* a_pTile)
 
 void TArea::AgeParkedTiles()
 {
-    const int32_t l_nDepth = area_cpp::UndoDepth();
+    // The depth of the stack the actions are on: a preference changed since it was made does not
+    // shorten the life of a tile its actions still name.
+    const int32_t l_nDepth = UndoStack()->Depth();
     for (auto l_it = RedoPlacedTiles.begin(); l_it != RedoPlacedTiles.end();) {
         (*l_it)->IncrementUndoAge();
         if ((*l_it)->GetUndoAge() > l_nDepth) {

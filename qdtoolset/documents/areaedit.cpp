@@ -60,7 +60,7 @@ QWidget* OwnerOf(const TfrmViewerArea* a_pView)
 
 TCommand<TArea>* TArea::UndoStack()
 {
-    if (g_pAreaUndo != nullptr) {
+    if (g_pAreaUndo != nullptr && g_pAreaUndo->Subject() == this) {
         return g_pAreaUndo;
     }
     // An area made without the editor's main window (the module's new areas, tools) keeps a stack
@@ -77,12 +77,13 @@ void TArea::BindUndoStack()
     if (g_pAreaUndo == nullptr) {
         return;
     }
-    // The actions of the stack name the area they were made on: bound to another area they go,
-    // as that area's edits cannot be taken back on this one.
-    if (g_pAreaUndo->Subject() != this) {
+    // The application's stack serves the open area; an area made while another one holds it (a
+    // new area of the wizard) records into a stack of its own, so that no action ever names an
+    // area other than the one it is undone on.
+    if (g_pAreaUndo->Subject() == nullptr) {
         g_pAreaUndo->Reset(this, areaedit_cpp::UndoDepth());
+        g_pAreaUndo->SetNotification(&TArea::OnUndoStackChange);
     }
-    g_pAreaUndo->SetNotification(&TArea::OnUndoStackChange);
 }
 
 void TArea::UnbindUndoStack()
@@ -104,18 +105,28 @@ TUserAction* TArea::CurrentAction()
 
 void TArea::Undo()
 {
-    UndoStack()->Undo();
+    TCommand<TArea>* l_pStack = UndoStack();
+    if (l_pStack->UndoCount() == 0) {
+        return;
+    }
+    l_pStack->Undo();
     UnageParkedTiles();
 }
 
 void TArea::Redo()
 {
+    TCommand<TArea>* l_pStack = UndoStack();
+    // Ages move only with an action that really moves, or a later commit would delete a tile
+    // that an action on the undo list still names.
+    if (l_pStack->RedoCount() == 0) {
+        return;
+    }
     // A redo gives back the age an undo took; it never deletes: the tiles kept for redo are named
     // by the actions still on the redo list, and the undo list grows back only to where it was.
     for (TAreaTile* l_pTile : UndoTiles) {
         l_pTile->IncrementUndoAge();
     }
-    UndoStack()->Redo();
+    l_pStack->Redo();
 }
 
 void TArea::OnUndoStackChange()
@@ -222,7 +233,7 @@ void TArea::PlaceTile(int a_nRow, int a_nColumn, Vector a_vPosition, int a_nOrie
             return;
         }
         if (!InArea(a_nRow, a_nColumn)) {
-            TavResLog("Area %s: no tile placed at row %d, column %d outside the area", ResRef.GetResRef(), a_nRow,
+            TavResLog("Area %.16s: no tile placed at row %d, column %d outside the area", ResRef.GetResRef(), a_nRow,
                       a_nColumn);
             return;
         }
@@ -246,7 +257,7 @@ void TArea::PlaceTile(int a_nRow, int a_nColumn, Vector a_vPosition, int a_nOrie
     int l_nRow = 0;
     int l_nColumn = 0;
     if (!CellOf(l_pTile->Position, l_nRow, l_nColumn) || GetTileAt(l_nRow, l_nColumn) != nullptr) {
-        TavResLog("Area %s: the kept tile at (%.1f, %.1f) has no free cell to go back to", ResRef.GetResRef(),
+        TavResLog("Area %.16s: the kept tile at (%.1f, %.1f) has no free cell to go back to", ResRef.GetResRef(),
                   static_cast<double>(l_pTile->Position.x), static_cast<double>(l_pTile->Position.y));
         RedoPlacedTiles.push_back(l_pTile);
         return;
@@ -280,7 +291,7 @@ void TArea::ReplaceTile(int a_nRow, int a_nColumn, Vector a_vPosition, int a_nOr
             return;
         }
         if (!InArea(a_nRow, a_nColumn)) {
-            TavResLog("Area %s: no tile replaced at row %d, column %d outside the area", ResRef.GetResRef(), a_nRow,
+            TavResLog("Area %.16s: no tile replaced at row %d, column %d outside the area", ResRef.GetResRef(), a_nRow,
                       a_nColumn);
             return;
         }
@@ -427,7 +438,7 @@ void TArea::PlaceBrush(int a_nRow, int a_nColumn, Vector a_vPosition, int a_nOri
         }
         // The view checks the fit before it calls; the area never writes outside its cells.
         if (!InArea(l_nRow, l_nColumn)) {
-            TavResLog("Area %s: the brush's cell at row %d, column %d lies outside the area; skipped",
+            TavResLog("Area %.16s: the brush's cell at row %d, column %d lies outside the area; skipped",
                       ResRef.GetResRef(), l_nRow, l_nColumn);
             continue;
         }
@@ -465,7 +476,7 @@ TAreaGroup* TArea::PasteTiles(const std::vector<TClipboardEntry>& a_clipboard, T
             const int l_nRow = (l_fRow >= 0.0f && l_fRow < 64.0f) ? static_cast<int>(l_fRow) : -1;
             const int l_nColumn = (l_fColumn >= 0.0f && l_fColumn < 64.0f) ? static_cast<int>(l_fColumn) : -1;
             if (!InArea(l_nRow, l_nColumn)) {
-                TavResLog("Area %s: a pasted tile at (%.1f, %.1f) lies outside the area; skipped", ResRef.GetResRef(),
+                TavResLog("Area %.16s: a pasted tile at (%.1f, %.1f) lies outside the area; skipped", ResRef.GetResRef(),
                           static_cast<double>(l_vAt.x), static_cast<double>(l_vAt.y));
             } else {
                 if (GetTileAt(l_nRow, l_nColumn) != nullptr) {
@@ -632,7 +643,7 @@ void TArea::GenerateTiles()
             l_pTile->AnimLoop1 = l_pCandidate->AnimLoop1;
             l_pTile->AnimLoop2 = l_pCandidate->AnimLoop2;
             l_pTile->AnimLoop3 = l_pCandidate->AnimLoop3;
-            std::snprintf(l_pTile->ModelResRef, sizeof(l_pTile->ModelResRef), "%s", l_pCandidate->Model.GetResRef());
+            std::snprintf(l_pTile->ModelResRef, sizeof(l_pTile->ModelResRef), "%.16s", l_pCandidate->Model.GetResRef());
             r_pCell = l_pTile;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 
 #include "lumarin/scene.h"
@@ -566,7 +567,7 @@ void TArea::Rotate(int a_nTurns, TUserAction* a_pAction)
     }
     // The start location turns along only when it lies in this area.
     if (frmFrame != nullptr && frmFrame->StartPosition != nullptr &&
-        frmFrame->GetStartAreaResRef() == ResRef) {
+        strncasecmp(frmFrame->GetStartAreaResRef().GetResRef(), ResRef.GetResRef(), 16) == 0) {
         const TQDStartPositionInstance& r_start = *frmFrame->StartPosition;
         const float l_fDx = r_start.Position.x - static_cast<float>(l_nOldMaxX) / 2.0f;
         const float l_fDy = r_start.Position.y - static_cast<float>(l_nOldMaxY) / 2.0f;

@@ -307,7 +307,7 @@ bool TTileSetRule::Read(TTileSet& a_tileSet, const CTavString& a_sSection)
     // A rule outside the table would land in another rule's slot or past the table's end.
     if (l_nPlaced < 0 || l_nAdjacent < 0 || l_nPlacedHeight < 0 || l_nPlacedHeight > 1 || l_nAdjacentHeight < 0 ||
         l_nAdjacentHeight > 1 || l_nPlaced >= TerrainCount || l_nAdjacent >= TerrainCount) {
-        TavResLog("Tileset %s: rule [%s] names no terrain or a height other than 0 or 1; ignored",
+        TavResLog("Tileset %.16s: rule [%s] names no terrain or a height other than 0 or 1; ignored",
                   a_tileSet.m_cResRef.GetResRef(), a_sSection.CStr());
         return false;
     }
@@ -497,7 +497,7 @@ bool TTileGroup::Read(TTileSet& a_tileSet, const CTavString& a_sSection)
     Rows = a_tileSet.GetInt(a_sSection, "Rows", 0);
     // An area is at most 32 cells each way: a larger group can never be placed.
     if (Columns < 0 || Rows < 0 || Columns > 32 || Rows > 32) {
-        TavResLog("Tileset %s: group [%s] of %d x %d cells; taken as empty", a_tileSet.m_cResRef.GetResRef(),
+        TavResLog("Tileset %.16s: group [%s] of %d x %d cells; taken as empty", a_tileSet.m_cResRef.GetResRef(),
                   a_sSection.CStr(), Columns, Rows);
         Columns = 0;
         Rows = 0;
@@ -523,7 +523,7 @@ bool TTileGroup::Read(TTileSet& a_tileSet, const CTavString& a_sSection)
             continue;
         }
         if (static_cast<size_t>(l_nValue) >= a_tileSet.Tiles.size()) {
-            TavResLog("Tileset %s: group [%s] cell %d names tile %d of %zu", a_tileSet.m_cResRef.GetResRef(),
+            TavResLog("Tileset %.16s: group [%s] cell %d names tile %d of %zu", a_tileSet.m_cResRef.GetResRef(),
                       a_sSection.CStr(), k, l_nValue, a_tileSet.Tiles.size());
             return false;
         }
@@ -617,13 +617,13 @@ bool TTileSet::ReadGeneral()
     DisplayName = GetInt("GENERAL", "DisplayName", -1);
     const CTavString l_sTransition = GetString("GENERAL", "Transition", "");
     if (l_sTransition.GetLength() > 0 && !qdv::tileset::ParseStrictFloat(l_sTransition.CStr(), Transition)) {
-        TavResLog("Tileset %s: \"Transition\" %s is not a number", m_cResRef.GetResRef(), l_sTransition.CStr());
+        TavResLog("Tileset %.16s: \"Transition\" %s is not a number", m_cResRef.GetResRef(), l_sTransition.CStr());
         return false;
     }
     const CTavString l_sSelector = GetString("GENERAL", "SelectorHeight", "");
     SelectorHeight = Transition;
     if (l_sSelector.GetLength() > 0 && !qdv::tileset::ParseStrictFloat(l_sSelector.CStr(), SelectorHeight)) {
-        TavResLog("Tileset %s: \"SelectorHeight\" %s is not a number", m_cResRef.GetResRef(), l_sSelector.CStr());
+        TavResLog("Tileset %.16s: \"SelectorHeight\" %s is not a number", m_cResRef.GetResRef(), l_sSelector.CStr());
         return false;
     }
     Interior = GetString("GENERAL", "Interior", "") == "1";
@@ -656,7 +656,7 @@ int32_t Bounded(TTileSet& a_tileSet, const char* a_pSection, int32_t a_nLimit)
 {
     const int32_t l_nCount = a_tileSet.GetInt(a_pSection, "Count", 0);
     if (l_nCount > a_nLimit) {
-        TavResLog("Tileset %s: [%s] Count %d cut to %d", a_tileSet.m_cResRef.GetResRef(), a_pSection, l_nCount,
+        TavResLog("Tileset %.16s: [%s] Count %d cut to %d", a_tileSet.m_cResRef.GetResRef(), a_pSection, l_nCount,
                   a_nLimit);
         return a_nLimit;
     }

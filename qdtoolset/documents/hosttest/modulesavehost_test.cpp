@@ -317,3 +317,42 @@ TEST_F(AreaServerLoad, AFullLoadOnTheRealEngineFillsOneTilePerCell)
 }
 
 }  // namespace areaserverload_test
+
+// ---- New areas: an area the module adds is one the game and the dedicated server load ----
+
+namespace addareahost_test {
+
+using AddAreaHost = modulesavehost_test::ModuleSaveHost;
+
+TEST_F(AddAreaHost, ANewFourByFourAreaOfTheDemoTilesetLoadsInTheGameAndTheHost)
+{
+    const std::string l_sArchive = s_pInstall->Path("modules/demo.mod");
+    {
+        g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+        g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+        TModule l_module;
+        ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
+        TArea l_area(nullptr, 4, 4, nullptr);
+        l_area.ResRef = CResRef("demo_new");
+        ASSERT_TRUE(l_module.AddArea(&l_area, CResRef("demo")));
+        ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
+    }
+    ASSERT_EQ(LoadInGame("demo"), 0);
+    g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+    g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    const int32_t l_nAreas = m_pGameModule->m_aAreaIds.num;
+    for (int32_t i = 0; i < l_nAreas; ++i) {
+        ASSERT_EQ(m_pGameModule->LoadNextArea(i, l_nAreas), 0) << "area " << i;
+    }
+    CQDSArea* l_pArea = m_pGameModule->GetAreaByResRef(CResRef("demo_new"));
+    ASSERT_NE(l_pArea, nullptr);
+    EXPECT_EQ(l_pArea->m_nWidth, 4);
+    EXPECT_EQ(l_pArea->m_nHeight, 4);
+    StopServer();
+
+    const std::string l_sCommand =
+        std::string("\"") + QDV_HOSTSTART + "\" \"" + QDV_QDHOST + "\" \"" + s_pInstall->Root() + "\"";
+    EXPECT_EQ(std::system(l_sCommand.c_str()), 0) << l_sCommand;
+}
+
+}  // namespace addareahost_test

@@ -810,6 +810,17 @@ TEST_F(TerrainGrid, CyclingRetilingAndRepickingRecordAsTheyShould)
     EXPECT_EQ(m_pArea->GetTileAt(1, 1)->TileId, 0);
     EXPECT_EQ(m_pArea->GetTileAt(1, 1)->Orientation, 0);
 
+    // With a single candidate (the shore tile offers its pattern in one turn) the tile is
+    // replaced by an equal one, a new undo step all the same.
+    Place(2, 1, 0, 1);
+    TAreaTile* l_pShore = m_pArea->GetTileAt(1, 0);
+    const int l_nShoreUndo = Stack().UndoCount();
+    m_pArea->CycleTileVariant(1, 0, l_pShore);
+    EXPECT_EQ(Stack().UndoCount(), l_nShoreUndo + 1);
+    EXPECT_NE(m_pArea->GetTileAt(1, 0), l_pShore);
+    EXPECT_EQ(m_pArea->GetTileAt(1, 0)->TileId, 2);
+    EXPECT_EQ(m_pArea->GetTileAt(1, 0)->Orientation, 1);
+
     // Re-tiling whose searches all fail leaves the undo list as it was.
     m_view.MultiTile = true;
     m_view.SelectedTiles = {m_pArea->GetTileAt(1, 1)};
