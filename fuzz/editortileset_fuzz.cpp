@@ -5,9 +5,10 @@
 // Input: the whole input is the file (at most 16 KiB).
 //
 // Checks: every candidate is a tile of the list, outside any group, and matches the wanted pattern
-// in its rotation; a pattern with candidates is one HasPattern knows; NextVariant of a candidate
-// answers a candidate; rule lookups of any slot answer -1 outside the table. No crash, no read
-// outside the value buffer or the lists, no leak. Message boxes are answered silently.
+// in its rotation; a pattern with candidates is one HasPattern knows (but in a legacy tileset,
+// which keeps no pattern list); NextVariant of a candidate answers a candidate; rule lookups of
+// any slot answer -1 outside the table. No crash, no read outside the value buffer or the lists,
+// no leak. Message boxes are answered silently.
 //
 // Seeds: fuzz/corpus/editortileset (the demo tileset in the current layout and a legacy one):
 //   build-fuzz/fuzz/editortileset_fuzz -max_total_time=180 /tmp/editortileset fuzz/corpus/editortileset
@@ -76,7 +77,8 @@ void Probe(TTileSet& r_tileSet, const uint8_t* a_pData, size_t a_nSize)
         if (!r_tileSet.CandidateTiles.empty()) {
             Check(r_tileSet.CurrentPattern.MatchesTile(r_tileSet.CandidateTiles[0]->Offered,
                                                        r_tileSet.CandidateRotations[0]));
-            Check(r_tileSet.HasPattern(r_tileSet.CurrentPattern));
+            // A legacy tileset keeps no pattern list and answers every pattern false.
+            Check(r_tileSet.Patterns.empty() || r_tileSet.HasPattern(r_tileSet.CurrentPattern));
             int32_t l_nRotation = r_tileSet.CandidateRotations[0];
             const CTavString l_sModel = r_tileSet.CandidateTiles[0]->GetModel();
             const TTilePattern l_current = r_tileSet.CurrentPattern;
