@@ -861,7 +861,20 @@ TEST_F(AddArea, TheDemoTilesetGivesThreeFilesAndTheAreaListEndsWithIt)
     TModule& r_module = *m_pModule;
     TArea l_area(nullptr, 4, 4, nullptr);
     l_area.ResRef = CResRef("fresh");
+    l_area.MusicDay = 17;
     ASSERT_TRUE(r_module.AddArea(&l_area, CResRef("demo")));
+    // The instance file carries the area's sounds and music.
+    {
+        const std::string l_sGit = ReadWorkFile("fresh.git");
+        CResGFF l_gff;
+        ASSERT_EQ(l_gff.LoadFromMemory(l_sGit.data(), static_cast<uint32_t>(l_sGit.size())), 1);
+        CResGFFStructRef l_top;
+        CResGFFStructRef l_properties;
+        ASSERT_TRUE(l_gff.GetTopLevelStruct(&l_top));
+        ASSERT_TRUE(l_gff.GetStructFromStruct(&l_properties, &l_top, "AreaProperties"));
+        int32_t l_bFound = 0;
+        EXPECT_EQ(l_gff.ReadFieldINT(&l_properties, "MusicDay", &l_bFound, 0), 17);
+    }
     for (const char* l_pExtension : {"fresh.are", "fresh.git", "fresh.gic"}) {
         EXPECT_TRUE(std::filesystem::exists(WorkPath() + "/" + l_pExtension)) << l_pExtension;
     }
@@ -878,6 +891,14 @@ TEST_F(AddArea, TheDemoTilesetGivesThreeFilesAndTheAreaListEndsWithIt)
     const size_t l_nAreas = r_module.Info->Areas.size();
     EXPECT_FALSE(r_module.AddArea(&l_other, CResRef("nosuchset")));
     EXPECT_FALSE(std::filesystem::exists(WorkPath() + "/nothing.are"));
+    EXPECT_EQ(r_module.Info->Areas.size(), l_nAreas);
+    // A later step that fails takes the files already written with it: a folder in the place of
+    // the instance file stops its writing.
+    std::filesystem::create_directory(WorkPath() + "/blocked.git");
+    TArea l_blocked(nullptr, 4, 4, nullptr);
+    l_blocked.ResRef = CResRef("blocked");
+    EXPECT_FALSE(r_module.AddArea(&l_blocked, CResRef("demo")));
+    EXPECT_FALSE(std::filesystem::exists(WorkPath() + "/blocked.are"));
     EXPECT_EQ(r_module.Info->Areas.size(), l_nAreas);
 }
 
