@@ -82,12 +82,15 @@ std::vector<T> TurnGrid(const std::vector<T>& a_grid, int a_nTurns, int a_nWidth
     return l_turned;
 }
 
+// The window belongs to the area view: an area without a view window (a new area of the module,
+// a tool) turns without one.
 std::unique_ptr<TdlgProgress> MakeProgress(const TfrmViewerArea* a_pView)
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (a_pView == nullptr || a_pView->Window == nullptr ||
+        qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return nullptr;
     }
-    auto l_pProgress = std::make_unique<TdlgProgress>(a_pView != nullptr ? a_pView->Window : nullptr, true);
+    auto l_pProgress = std::make_unique<TdlgProgress>(a_pView->Window, true);
     l_pProgress->SetTitle(GetTlkString(kStrRefRotateTitle));
     return l_pProgress;
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QToolButton>
+#include <QWidget>
 
 #include <cmath>
 #include <filesystem>
@@ -1055,10 +1056,14 @@ TEST_F(AreaRotation, TurnsMoveCellsTilesInstancesAndTheStartAndUndoRestoresThem)
     EXPECT_NEAR(l_start.Position.y, 10.0f, 1e-4f);
     EXPECT_NEAR(m_pModule->Info->EntryDirX, 0.0f, 1e-5f);
     EXPECT_NEAR(m_pModule->Info->EntryDirY, 1.0f, 1e-5f);
-    // A start in another area stays.
+    // A start in another area stays; with a view window the turn shows its progress there.
     m_pModule->Info->EntryArea = CResRef("elsewhere");
+    QWidget l_window;
+    m_view.Window = &l_window;
     m_pArea->RotateUndoable(1);
+    m_view.Window = nullptr;
     EXPECT_NEAR(l_start.Position.x, 40.0f, 1e-4f);
+    EXPECT_EQ(m_pArea->Width, 6);
     l_frame.Module = nullptr;
     m_view.GitFile = nullptr;
 }
