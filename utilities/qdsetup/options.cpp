@@ -64,6 +64,13 @@ T* Named(T* a_pControl, const char* a_pName, int a_nTag)
     return a_pControl;
 }
 
+// The small spacing of a fixed-size dialog's groups.
+void Compact(QLayout* a_pLayout)
+{
+    a_pLayout->setContentsMargins(6, 2, 6, 4);
+    a_pLayout->setSpacing(2);
+}
+
 // A file of the folder, found whatever the letter case of its name.
 bool PackExists(const std::string& a_sFolder, const std::string& a_sRelative)
 {
@@ -135,12 +142,16 @@ void TfrmOptions::BuildControls()
     setFixedSize(439, 305);
     qdv::forms::SetTag(this, 2);
     auto* l_pLayout = new QVBoxLayout(this);
+    l_pLayout->setContentsMargins(6, 4, 6, 6);
+    l_pLayout->setSpacing(4);
     auto* l_pOptions = Named(new QWidget(this), "pOptions", -1);
     auto* l_pGrid = new QGridLayout(l_pOptions);
     l_pGrid->setContentsMargins(0, 0, 0, 0);
+    l_pGrid->setSpacing(4);
 
     auto* l_pVideo = Named(new QGroupBox(QStringLiteral("Video Options"), l_pOptions), "gbVideoOptions", 25);
     auto* l_pVideoLayout = new QGridLayout(l_pVideo);
+    Compact(l_pVideoLayout);
     l_pVideoLayout->addWidget(Named(new QLabel(QStringLiteral("Resolution"), l_pVideo), "lResolution", 19), 0, 0);
     m_plbResolution = Named(new QComboBox(l_pVideo), "lbResolution", 0);
     l_pVideoLayout->addWidget(m_plbResolution, 0, 1);
@@ -161,11 +172,13 @@ void TfrmOptions::BuildControls()
 
     auto* l_pTextures = Named(new QGroupBox(QStringLiteral("Textures Packs"), l_pOptions), "gbTextures", 20);
     auto* l_pTexturesLayout = new QVBoxLayout(l_pTextures);
+    Compact(l_pTexturesLayout);
     m_prbnobit = Named(new QRadioButton(QStringLiteral("No Texture Packs"), l_pTextures), "rbnobit", 0);
     m_prbChoosebit = Named(new QRadioButton(QStringLiteral("Use Texture Pack:"), l_pTextures), "rbChoosebit", 0);
     m_ppUseTexturePack = Named(new QWidget(l_pTextures), "pUseTexturePack", 0);
     auto* l_pPackLayout = new QVBoxLayout(m_ppUseTexturePack);
     l_pPackLayout->setContentsMargins(16, 0, 0, 0);
+    l_pPackLayout->setSpacing(2);
     m_prb16bit = Named(new QRadioButton(QStringLiteral("16 meg, 32-bit textures."), m_ppUseTexturePack), "rb16bit", 0);
     m_prb32bit = Named(new QRadioButton(QStringLiteral("32 meg, 32-bit Textures"), m_ppUseTexturePack), "rb32bit", 0);
     m_prb64bit = Named(new QRadioButton(QStringLiteral("64 meg or higher, 32-bit textures."), m_ppUseTexturePack),
@@ -184,10 +197,11 @@ void TfrmOptions::BuildControls()
     l_pTexturesLayout->addWidget(m_prbnobit);
     l_pTexturesLayout->addWidget(m_prbChoosebit);
     l_pTexturesLayout->addWidget(m_ppUseTexturePack);
-    l_pGrid->addWidget(l_pTextures, 1, 0, 2, 1);
+    l_pGrid->addWidget(l_pTextures, 1, 0);
 
     auto* l_pPerformance = Named(new QGroupBox(QStringLiteral("Performance"), l_pOptions), "gbPerformance", 24);
     auto* l_pPerformanceLayout = new QGridLayout(l_pPerformance);
+    Compact(l_pPerformanceLayout);
     const auto l_addValue = [&](int a_nRow, const char* a_pLabel, const char* a_pLabelName, int a_nTag,
                                 const char* a_pEditName) {
         l_pPerformanceLayout->addWidget(Named(new QLabel(QString::fromLatin1(a_pLabel), l_pPerformance), a_pLabelName,
@@ -210,13 +224,17 @@ void TfrmOptions::BuildControls()
     l_pPerformanceLayout->addWidget(m_ptbQuality, 3, 0, 1, 2);
     l_pGrid->addWidget(l_pPerformance, 0, 1);
 
+    // Beside the packs: the sound, the connection and the three buttons that leave the settings.
+    auto* l_pRight = new QVBoxLayout;
+    l_pRight->setContentsMargins(0, 6, 0, 0);
     auto* l_pSoundRow = new QHBoxLayout;
     l_pSoundRow->addWidget(Named(new QLabel(QStringLiteral("Sound"), l_pOptions), "lSound", 27));
     m_pcbSound = Named(new QComboBox(l_pOptions), "cbSound", 0);
     l_pSoundRow->addWidget(m_pcbSound, 1);
-    l_pGrid->addLayout(l_pSoundRow, 1, 1);
+    l_pRight->addLayout(l_pSoundRow);
     m_pcbDedicatedInternet = Named(new QCheckBox(l_pOptions), "cbDedicatedInternet", 22);
-    l_pGrid->addWidget(m_pcbDedicatedInternet, 2, 1);
+    l_pRight->addWidget(m_pcbDedicatedInternet);
+    l_pRight->addStretch(1);
     auto* l_pActions = new QHBoxLayout;
     m_pbScan = Named(new QPushButton(QStringLiteral("Scan"), l_pOptions), "bScan", 17);
     m_pbTest = Named(new QPushButton(QStringLiteral("Test"), l_pOptions), "bTest", 16);
@@ -225,7 +243,10 @@ void TfrmOptions::BuildControls()
         l_pButton->setAutoDefault(false);
         l_pActions->addWidget(l_pButton);
     }
-    l_pGrid->addLayout(l_pActions, 3, 0, 1, 2);
+    l_pRight->addLayout(l_pActions);
+    l_pGrid->addLayout(l_pRight, 1, 1);
+    l_pGrid->setColumnStretch(0, 1);
+    l_pGrid->setColumnStretch(1, 1);
     l_pLayout->addWidget(l_pOptions, 1);
 
     auto* l_pButtons = Named(new QWidget(this), "pButtons", -1);

@@ -42,7 +42,16 @@ inline const std::map<uint32_t, std::string>& SetupTexts()
         {58261, "Scan your hardware now?"}, {63838, "Missing file"}, {67642, "The file %s is missing."},
         {68632, "Video Quality"}, {68634, "Resolution"}, {68637, "About the resolution."},
         {68639, "About the video quality."}, {68641, "Accept"}, {68642, "Change"},
-        {68643, "The scan found these problems:"}};
+        {68643, "The scan found these problems:"},
+        // The options dialog and the OpenGL test.
+        {67, "Cancel"}, {2966, "Default sound"}, {2967, "2D sound"}, {2968, "No sound"}, {7031, "No packs"},
+        {7032, "Pack 16"}, {7033, "Pack 32"}, {7034, "Pack 64"}, {10363, "Options"}, {10365, "Use a pack:"},
+        {10368, "OpenGL is not installed."}, {10374, "QDV OPENGL TEST"}, {10375, "%d bit colour"},
+        {10510, "Unknown"}, {58264, "Choose a display mode first."}, {67583, "Best"}, {67584, "Good"},
+        {67585, "Low"}, {67586, "Fast"}, {1572, "Refresh Rate:"}, {1592, "Performance"}, {2965, "Hardware mouse"},
+        {5186, "Video Options"}, {10360, "CPU Speed:"}, {10406, "Report"}, {10703, "Video RAM:"},
+        {58262, "Dedicated internet"}, {62018, "Sound"}, {67551, "Test"}, {68633, "Scan"},
+        {68636, "Texture Packs"}};
     return s_texts;
 }
 
@@ -178,6 +187,8 @@ protected:
         // A scan finds no OpenGL driver: the machine's own would be loaded otherwise.
         l_start.bSystemOpenGLFolders = false;
         l_start.openGLFolders = {At("empty")};
+        l_start.pDisplayModes = m_pDisplayModes;
+        l_start.glTestSurface = m_glTestSurface;
         m_pForm = std::make_unique<qdv::setup::TfrmMain>(std::move(l_start));
         return *m_pForm;
     }
@@ -188,6 +199,9 @@ protected:
     qdv::instance::FileLock m_lock;
     qdv::test::ScriptedPrompter m_prompter;
     std::unique_ptr<qdv::setup::TfrmMain> m_pForm;
+    // What the options dialog lists and where its test draws (set before Open).
+    qdv::setup::DisplayModeSource* m_pDisplayModes = nullptr;
+    qdv::setup::GLTestSurfaceFactory m_glTestSurface;
 };
 
 }  // namespace qdsetup_test
