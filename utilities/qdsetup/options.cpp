@@ -12,7 +12,10 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <sys/stat.h>
 
 #include "platform/localize.h"

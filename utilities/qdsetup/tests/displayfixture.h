@@ -50,12 +50,15 @@ private:
     bool m_bSwitched = false;
 };
 
-// A pbuffer that notes the pixel format asked of it and, when told to, makes no context.
+// Where a test window fails: nowhere, at making its context, or at making the context current.
+enum class WindowFailure { kNone, kContext, kMakeCurrent };
+
+// A pbuffer that notes the pixel format asked of it and, when told to, fails one step.
 class NotingWindow : public qdv::window::GLWindow {
 public:
     NotingWindow(std::unique_ptr<qdv::window::GLWindow> a_pInner, qdv::window::PixelFormat* a_pRequest,
-                 bool a_bContext)
-        : m_pInner(std::move(a_pInner)), m_pRequest(a_pRequest), m_bContext(a_bContext)
+                 WindowFailure a_eFailure)
+        : m_pInner(std::move(a_pInner)), m_pRequest(a_pRequest), m_eFailure(a_eFailure)
     {
     }
     void Hide() override { m_pInner->Hide(); }
@@ -81,12 +84,18 @@ public:
     }
     qdv::window::GLContext* CreateContext() override
     {
-        if (!m_bContext) {
+        if (m_eFailure == WindowFailure::kContext) {
             return nullptr;
         }
         return m_pInner->CreateContext();
     }
-    bool MakeCurrent(qdv::window::GLContext* a_pContext) override { return m_pInner->MakeCurrent(a_pContext); }
+    bool MakeCurrent(qdv::window::GLContext* a_pContext) override
+    {
+        if (m_eFailure == WindowFailure::kMakeCurrent && a_pContext != nullptr) {
+            return false;
+        }
+        return m_pInner->MakeCurrent(a_pContext);
+    }
     bool SetSwapInterval(int a_nInterval) override { return m_pInner->SetSwapInterval(a_nInterval); }
     void SwapBuffers() override { m_pInner->SwapBuffers(); }
     bool QueryMultisample() override { return m_pInner->QueryMultisample(); }
@@ -98,18 +107,18 @@ public:
 private:
     std::unique_ptr<qdv::window::GLWindow> m_pInner;
     qdv::window::PixelFormat* m_pRequest;
-    bool m_bContext;
+    WindowFailure m_eFailure;
 };
 
 // Test windows on EGL pbuffers; r_request (when given) receives the format the test asks for.
 inline qdv::setup::GLTestSurfaceFactory PbufferSurfaces(qdv::window::PixelFormat* a_pRequest = nullptr,
-                                                         bool a_bContext = true)
+                                                         WindowFailure a_eFailure = WindowFailure::kNone)
 {
-    return [a_pRequest, a_bContext](int32_t a_nWidth, int32_t a_nHeight) {
+    return [a_pRequest, a_eFailure](int32_t a_nWidth, int32_t a_nHeight) {
         qdv::setup::GLTestSurface l_surface;
         std::unique_ptr<qdv::window::GLWindow> l_pInner = qdv::window::CreateOffscreenWindow(a_nWidth, a_nHeight);
         if (l_pInner != nullptr) {
-            l_surface.pWindow = std::make_unique<NotingWindow>(std::move(l_pInner), a_pRequest, a_bContext);
+            l_surface.pWindow = std::make_unique<NotingWindow>(std::move(l_pInner), a_pRequest, a_eFailure);
         }
         return l_surface;
     };

@@ -151,9 +151,22 @@ TEST_F(GLTestWindow, SixteenBitTestAsksForSixteenColourAndDepthBits)
     EXPECT_EQ(m_modes.Log(), (std::vector<std::string>{"switch 800x600x16@0", "restore"}));
 }
 
-TEST_F(GLTestWindow, FailedContextIsReportedAndTheModeGivenBack)
+struct FailureCase {
+    const char* pName;
+    qdsetup_test::WindowFailure eFailure;
+    const char* pMessage;
+};
+
+void PrintTo(const FailureCase& a_case, std::ostream* a_pStream)
 {
-    TfrmGLTest l_test(m_pForm.get(), m_modes, qdsetup_test::PbufferSurfaces(nullptr, false));
+    *a_pStream << a_case.pName;
+}
+
+class GLTestWindowFailure : public GLTestWindowTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(GLTestWindowFailure, IsReportedAndTheModeGivenBack)
+{
+    TfrmGLTest l_test(m_pForm.get(), m_modes, qdsetup_test::PbufferSurfaces(nullptr, GetParam().eFailure));
     WhenModal<TfrmGLTest>([](TfrmGLTest& r_test) {
         // The window still opens, and would close at its timer.
         EXPECT_FALSE(r_test.HasContext());
@@ -162,9 +175,15 @@ TEST_F(GLTestWindow, FailedContextIsReportedAndTheModeGivenBack)
     });
     l_test.RunTest();
     EXPECT_EQ(l_test.FramesDrawn(), 0);
-    EXPECT_EQ(m_prompter.Texts(), QStringList{QStringLiteral(":-)~ hrc == NULL")});
+    EXPECT_EQ(m_prompter.Texts(), QStringList{QString::fromLatin1(GetParam().pMessage)});
     EXPECT_EQ(m_modes.Log(), (std::vector<std::string>{"switch 800x600x32@0", "restore"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GLTestWindowFailure,
+    testing::Values(FailureCase{"NoContext", qdsetup_test::WindowFailure::kContext, ":-)~ hrc == NULL"},
+                    FailureCase{"NotCurrent", qdsetup_test::WindowFailure::kMakeCurrent, "Could not MakeCurrent"}),
+    [](const testing::TestParamInfo<FailureCase>& a_info) { return std::string(a_info.param.pName); });
 
 // ---- GLFont ---------------------------------------------------------------------------------
 
