@@ -201,8 +201,8 @@ TfrmGLTest::~TfrmGLTest()
 
 void TfrmGLTest::RunTest()
 {
-    m_sModeText = std::to_string(TestWidth) + "x" + std::to_string(TestHeight) + " " +
-                  GLTestText(kBitsText, {TestBitsPerPixel});
+    m_sModeText =
+        std::to_string(TestWidth) + "x" + std::to_string(TestHeight) + " " + GLTestText(kBitsText, {TestBitsPerPixel});
     m_idle.start();
     // A rate of 0 leaves the display its own rate for the size. The switch is not checked: a
     // mode that cannot be set shows the test in the current mode.
@@ -229,8 +229,7 @@ void TfrmGLTest::RunTest()
 void TfrmGLTest::Fail(const char* a_pText)
 {
     qdv::forms::CPrompter::Current().Show(this, QString::fromLatin1(a_pText), qdv::launcher::ApplicationTitle(),
-                                          qdv::forms::Icon::kError, qdv::forms::Buttons::kOk,
-                                          qdv::forms::Answer::kOk);
+                                          qdv::forms::Icon::kError, qdv::forms::Buttons::kOk, qdv::forms::Answer::kOk);
 }
 
 void TfrmGLTest::FormCreate()
@@ -376,8 +375,7 @@ void TfrmGLTest::IdleRender()
     if (m_surface.bReadsEvents) {
         qdv::window::Event l_event;
         while (qdv::window::PollEvent(l_event)) {
-            if ((l_event.m_eKind == qdv::window::EventKind::kKeyDown &&
-                 l_event.m_nVirtualKey == kVirtualKeyEscape) ||
+            if ((l_event.m_eKind == qdv::window::EventKind::kKeyDown && l_event.m_nVirtualKey == kVirtualKeyEscape) ||
                 l_event.m_eKind == qdv::window::EventKind::kClose) {
                 done(QDialog::Rejected);
                 return;
@@ -416,7 +414,8 @@ std::vector<uint8_t> TfrmGLTest::ReadFrame() const
     l_gl.glReadPixels(0, 0, l_nWidth, l_nHeight, GL_RGBA, GL_UNSIGNED_BYTE, l_aBottomUp.data());
     l_aTopDown.resize(l_aBottomUp.size());
     for (int32_t l_nY = 0; l_nY < l_nHeight; ++l_nY) {
-        const auto l_from = l_aBottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(l_nHeight - 1 - l_nY) * l_nRow);
+        const auto l_from =
+            l_aBottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(l_nHeight - 1 - l_nY) * l_nRow);
         std::copy(l_from, l_from + static_cast<std::ptrdiff_t>(l_nRow),
                   l_aTopDown.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(l_nY) * l_nRow));
     }

@@ -184,8 +184,8 @@ void TfrmOptions::BuildControls()
     l_pPackLayout->setSpacing(2);
     m_prb16bit = Named(new QRadioButton(QStringLiteral("16 meg, 32-bit textures."), m_ppUseTexturePack), "rb16bit", 0);
     m_prb32bit = Named(new QRadioButton(QStringLiteral("32 meg, 32-bit Textures"), m_ppUseTexturePack), "rb32bit", 0);
-    m_prb64bit = Named(new QRadioButton(QStringLiteral("64 meg or higher, 32-bit textures."), m_ppUseTexturePack),
-                       "rb64bit", 0);
+    m_prb64bit =
+        Named(new QRadioButton(QStringLiteral("64 meg or higher, 32-bit textures."), m_ppUseTexturePack), "rb64bit", 0);
     // The handlers uncheck buttons one by one, which Qt's own exclusive groups refuse: each group
     // keeps its one checked button by hand.
     for (QRadioButton* l_pButton : {m_prbnobit, m_prbChoosebit, m_prb16bit, m_prb32bit, m_prb64bit}) {
@@ -207,9 +207,8 @@ void TfrmOptions::BuildControls()
     Compact(l_pPerformanceLayout);
     const auto l_addValue = [&](int a_nRow, const char* a_pLabel, const char* a_pLabelName, int a_nTag,
                                 const char* a_pEditName) {
-        l_pPerformanceLayout->addWidget(Named(new QLabel(QString::fromLatin1(a_pLabel), l_pPerformance), a_pLabelName,
-                                              a_nTag),
-                                        a_nRow, 0);
+        l_pPerformanceLayout->addWidget(
+            Named(new QLabel(QString::fromLatin1(a_pLabel), l_pPerformance), a_pLabelName, a_nTag), a_nRow, 0);
         auto* l_pEdit = Named(new QLineEdit(l_pPerformance), a_pEditName, -1);
         l_pEdit->setReadOnly(true);
         l_pPerformanceLayout->addWidget(l_pEdit, a_nRow, 1);
@@ -301,11 +300,11 @@ void TfrmOptions::BuildModeList()
 void TfrmOptions::ApplyTexts()
 {
     static const qdv::forms::LocalizeRow s_aRows[] = {
-        {0, 0, 0},        {-1, -1, -1},     {10363, -1, -1}, {66, -1, -1},    {67, -1, -1},    {10362, -1, -1},
-        {10364, -1, -1},  {10372, -1, -1},  {67582, -1, -1}, {-1, -1, -1},    {-1, -1, -1},    {-1, -1, -1},
-        {-1, -1, -1},     {10360, -1, -1},  {10703, -1, -1}, {68632, -1, -1}, {67551, -1, -1}, {68633, -1, -1},
-        {10406, -1, -1},  {68634, -1, -1},  {68636, -1, -1}, {10367, -1, -1}, {58262, -1, -1}, {1572, -1, -1},
-        {1592, -1, -1},   {5186, -1, -1},   {2965, -1, -1},  {62018, -1, -1}};
+        {0, 0, 0},       {-1, -1, -1},    {10363, -1, -1}, {66, -1, -1},    {67, -1, -1},    {10362, -1, -1},
+        {10364, -1, -1}, {10372, -1, -1}, {67582, -1, -1}, {-1, -1, -1},    {-1, -1, -1},    {-1, -1, -1},
+        {-1, -1, -1},    {10360, -1, -1}, {10703, -1, -1}, {68632, -1, -1}, {67551, -1, -1}, {68633, -1, -1},
+        {10406, -1, -1}, {68634, -1, -1}, {68636, -1, -1}, {10367, -1, -1}, {58262, -1, -1}, {1572, -1, -1},
+        {1592, -1, -1},  {5186, -1, -1},  {2965, -1, -1},  {62018, -1, -1}};
     LocalizeOptions(this, s_aRows, static_cast<int>(std::size(s_aRows)));
     m_prbnobit->setText(OptionsText(7031));
     m_prbChoosebit->setText(OptionsText(10365));

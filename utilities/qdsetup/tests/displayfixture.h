@@ -64,7 +64,10 @@ public:
     void Hide() override { m_pInner->Hide(); }
     void Show() override { m_pInner->Show(); }
     bool IsVisible() const override { return m_pInner->IsVisible(); }
-    void SetStyle(qdv::window::WindowStyle a_eStyle, bool a_bTopmost) override { m_pInner->SetStyle(a_eStyle, a_bTopmost); }
+    void SetStyle(qdv::window::WindowStyle a_eStyle, bool a_bTopmost) override
+    {
+        m_pInner->SetStyle(a_eStyle, a_bTopmost);
+    }
     qdv::window::WindowStyle GetStyle() const override { return m_pInner->GetStyle(); }
     bool IsTopmost() const override { return m_pInner->IsTopmost(); }
     void SetClientRect(int32_t a_nX, int32_t a_nY, int32_t a_nWidth, int32_t a_nHeight) override
@@ -112,7 +115,7 @@ private:
 
 // Test windows on EGL pbuffers; r_request (when given) receives the format the test asks for.
 inline qdv::setup::GLTestSurfaceFactory PbufferSurfaces(qdv::window::PixelFormat* a_pRequest = nullptr,
-                                                         WindowFailure a_eFailure = WindowFailure::kNone)
+                                                        WindowFailure a_eFailure = WindowFailure::kNone)
 {
     return [a_pRequest, a_eFailure](int32_t a_nWidth, int32_t a_nHeight) {
         qdv::setup::GLTestSurface l_surface;

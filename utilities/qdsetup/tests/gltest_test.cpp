@@ -222,12 +222,14 @@ TEST(GLFontLists, BuildFontGivesEachGlyphItsCell)
         const size_t l_nFirst = static_cast<size_t>(r_case.nGlyph) * 4;
         const Corners& r_c = r_case.corners;
         // (0, 0) at (s0, t0), then (s1, t0), (s1, t1), (0, top) at (s0, t1).
-        const std::vector<std::vector<double>> l_expected = {{r_c.s0, r_c.t0}, {r_c.s1, r_c.t0}, {r_c.s1, r_c.t1},
-                                                             {r_c.s0, r_c.t1}};
+        const std::vector<std::vector<double>> l_expected = {
+            {r_c.s0, r_c.t0}, {r_c.s1, r_c.t0}, {r_c.s1, r_c.t1}, {r_c.s0, r_c.t1}};
         for (size_t l_n = 0; l_n < 4; ++l_n) {
             ASSERT_EQ(l_coords[l_nFirst + l_n].m_args.size(), 2U);
-            EXPECT_NEAR(l_coords[l_nFirst + l_n].m_args[0], l_expected[l_n][0], 1e-6) << r_case.nGlyph << " corner " << l_n;
-            EXPECT_NEAR(l_coords[l_nFirst + l_n].m_args[1], l_expected[l_n][1], 1e-6) << r_case.nGlyph << " corner " << l_n;
+            EXPECT_NEAR(l_coords[l_nFirst + l_n].m_args[0], l_expected[l_n][0], 1e-6)
+                << r_case.nGlyph << " corner " << l_n;
+            EXPECT_NEAR(l_coords[l_nFirst + l_n].m_args[1], l_expected[l_n][1], 1e-6)
+                << r_case.nGlyph << " corner " << l_n;
         }
     }
     // Print runs one list per byte from the base less the offset, in its own projection.
@@ -254,7 +256,8 @@ TEST(GLFontSheet, HoldsBothStylesOfThePrintableCharacters)
         int l_nCount = 0;
         for (int l_nY = 0; l_nY < 16; ++l_nY) {
             for (int l_nX = 0; l_nX < 16; ++l_nX) {
-                l_nCount += qGray(l_sheet.pixel((a_nGlyph % 16) * 16 + l_nX, (a_nGlyph / 16) * 16 + l_nY)) > 128 ? 1 : 0;
+                l_nCount +=
+                    qGray(l_sheet.pixel((a_nGlyph % 16) * 16 + l_nX, (a_nGlyph / 16) * 16 + l_nY)) > 128 ? 1 : 0;
             }
         }
         return l_nCount;

@@ -52,9 +52,9 @@ protected:
     std::unique_ptr<TfrmOptions> ShowDialog()
     {
         qdv::launcher::CSystem& r_system = m_pForm->System();
-        auto l_pDialog = std::make_unique<TfrmOptions>(m_pForm.get(), *r_system.m_pQDVOptions,
-                                                       *r_system.m_pHardwareOptions, m_pForm->GetInstallFolder(),
-                                                       m_modes, m_glTestSurface);
+        auto l_pDialog =
+            std::make_unique<TfrmOptions>(m_pForm.get(), *r_system.m_pQDVOptions, *r_system.m_pHardwareOptions,
+                                          m_pForm->GetInstallFolder(), m_modes, m_glTestSurface);
         l_pDialog->LoadSettings();
         l_pDialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(l_pDialog.get()));
@@ -95,8 +95,8 @@ TEST_F(QdsetupOptionsDialog, ListsModesOfAtLeast800x600x32WithAUsableRate)
     OpenMain({Mode(800, 600, 32, 60), Mode(800, 600, 32, 59), Mode(799, 600, 32, 60), Mode(800, 599, 32, 60),
               Mode(1024, 768, 24, 60), Mode(1024, 768, 32, 85), Mode(1024, 768, 32, 85)});
     const auto l_pDialog = ShowDialog();
-    EXPECT_EQ(Entries(*l_pDialog),
-              (QStringList{QStringLiteral("800x600 60 Hz"), QStringLiteral("1024x768 85 Hz"), QStringLiteral("1024x768 85 Hz")}));
+    EXPECT_EQ(Entries(*l_pDialog), (QStringList{QStringLiteral("800x600 60 Hz"), QStringLiteral("1024x768 85 Hz"),
+                                                QStringLiteral("1024x768 85 Hz")}));
     EXPECT_FALSE(l_pDialog->RefreshRate()->isVisible());
     EXPECT_EQ(l_pDialog->size(), QSize(439, 305));
     // The captions and the talk-table texts of the controls.
@@ -192,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, QdsetupOptionsDialogRates,
                                          RateCase{"Listed240Gives200", 240, nullptr, 60, 200},
                                          RateCase{"Typed250OverStored240Gives240", 0, "250 Hz", 240, 240},
                                          RateCase{"TypedNothingGives60", 0, "fast", 60, 60}),
-                         [](const testing::TestParamInfo<RateCase>& a_info) { return std::string(a_info.param.pName); });
+                         [](const testing::TestParamInfo<RateCase>& a_info) {
+                             return std::string(a_info.param.pName);
+                         });
 
 TEST_F(QdsetupOptionsDialog, OkWithoutAnyModeKeepsTheStoredMode)
 {
@@ -359,8 +361,8 @@ TEST_F(QdsetupOptionsDialog, TestRefusesWithoutAModeOrOpenGL)
     const auto l_pListed = ShowDialog();
     Hardware().OpenGLInstalled = false;
     Click(l_pListed->TestButton());
-    EXPECT_EQ(m_prompter.Texts(),
-              (QStringList{QStringLiteral("Choose a display mode first."), QStringLiteral("OpenGL is not installed.")}));
+    EXPECT_EQ(m_prompter.Texts(), (QStringList{QStringLiteral("Choose a display mode first."),
+                                               QStringLiteral("OpenGL is not installed.")}));
     EXPECT_TRUE(m_modes.Log().empty());
 }
 
