@@ -243,6 +243,10 @@ void CQDCCreature::UpdateAnimations()
                 m_bFidgetPlaying = 0;
                 m_nFidgetClock = 0;
             }
+            if (m_bHitUnreported != 0 && IsSwing(m_nAnimation)) {
+                m_bHitUnreported = 0;
+                OnHit(m_pHitCallbackData.get());
+            }
             ReplayDefaultAnimation();
         }
     }
@@ -266,6 +270,7 @@ void CQDCCreature::UpdateAnimations()
             if (IsSwing(l_nNext) && l_pData != nullptr) {
                 m_pHitCallbackData->Take(*l_pData);
                 m_nSpecialAttack = m_pHitCallbackData->m_nSpecialAttack;
+                m_bHitUnreported = 1;
             }
             if (IsCastWithData(l_nNext) && l_pData != nullptr) {
                 m_pCastCallbackData->Take(*l_pData);
