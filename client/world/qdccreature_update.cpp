@@ -171,7 +171,12 @@ void CQDCCreature::AIUpdate()
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp != nullptr && l_pApp->GetGameObjectArray() != nullptr) {
         if (m_nRebuildDelay == 1) {
+            // 1 is what a pause sets; a countdown can run down to it as well. A stored change must
+            // not wait for a query of the body that a creature standing still never makes.
             m_nRebuildDelay = 0;
+            if (m_bAppearanceBuildPending != 0) {
+                ApplyPendingAppearance();
+            }
         } else if (m_nRebuildDelay > l_nSignedStep) {
             m_nRebuildDelay -= l_nSignedStep;
         } else if (m_nRebuildDelay != 0) {

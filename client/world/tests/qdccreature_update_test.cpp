@@ -642,6 +642,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppearanceCountdown,
                                            CountdownCase{"NothingWaits", 0, 100, 0, 0}),
                          [](const ::testing::TestParamInfo<CountdownCase>& a_info) { return a_info.param.m_pName; });
 
+// A countdown that runs down to exactly 1 (the value a pause sets) still applies the stored change:
+// a creature standing still never asks for the body it lacks.
+TEST_F(CreatureUpdateTest, AStoredChangeWhoseCountdownRunsDownToOneIsApplied)
+{
+    CQDCCreature* l_pCreature = MakeCreature();
+    l_pCreature->m_nRebuildDelay = 500;
+    l_pCreature->m_bAppearanceBuildPending = 1;
+    Step(l_pCreature, 499);
+    ASSERT_EQ(l_pCreature->m_nRebuildDelay, 1);
+    EXPECT_EQ(l_pCreature->m_nModelRebuilds, 0);
+    Step(l_pCreature, 16);
+    EXPECT_EQ(l_pCreature->m_nRebuildDelay, 0);
+    EXPECT_EQ(l_pCreature->m_nModelRebuilds, 1);
+    EXPECT_EQ(l_pCreature->m_bAppearanceBuildPending, 0);
+}
+
 TEST_F(CreatureUpdateTest, TheCameraGoesBackToThePlayersCreatureAfterTheChange)
 {
     CQDCCreature* l_pOther = MakeCreature(kCreature + 1);
