@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string TwoDA(const std::string& a_sColumns, const std::string& a_sRows)
+std::string ModelTwoDA(const std::string& a_sColumns, const std::string& a_sRows)
 {
     return "2DA V2.0\n\n" + a_sColumns + "\n" + a_sRows;
 }
@@ -52,25 +52,25 @@ protected:
         for (int i = 2; i <= 600; ++i) {
             l_sAppearances += std::to_string(i) + " Tall P D **** 1.0 1.0 1.0 1.0\n";
         }
-        ASSERT_TRUE(WriteWorkFile("appearance.2da", TwoDA("LABEL MODELTYPE RACE ENVMAP HELMET_SCALE_M HELMET_SCALE_F "
+        ASSERT_TRUE(WriteWorkFile("appearance.2da", ModelTwoDA("LABEL MODELTYPE RACE ENVMAP HELMET_SCALE_M HELMET_SCALE_F "
                                                           "WEAPONSCALE WING_TAIL_SCALE",
                                                           l_sAppearances)));
-        ASSERT_TRUE(WriteWorkFile("gender.2da", TwoDA("Label GENDER", "0 Male M\n1 Female F\n")));
+        ASSERT_TRUE(WriteWorkFile("gender.2da", ModelTwoDA("Label GENDER", "0 Male M\n1 Female F\n")));
         RebuildTwoDimArrays(nullptr);
 
         std::string l_sParts;
         for (size_t i = 0; i < kParts.size(); ++i) {
             l_sParts += std::to_string(i) + " " + kParts[i][0] + " " + kParts[i][1] + " " + kParts[i][2] + "\n";
         }
-        ASSERT_TRUE(WriteWorkFile("capart.2da", TwoDA("Label MDLNAME NODENAME", l_sParts)));
-        ASSERT_TRUE(WriteWorkFile("parts_robe.2da", TwoDA("Label HIDEBELT HIDECHEST", "0 None 0 0\n1 A 0 0\n2 B 0 0\n3 Robe 1 0\n")));
-        ASSERT_TRUE(WriteWorkFile("cloakmodel.2da", TwoDA("Label MODEL TEXTURE HIDEWING HIDETAIL HIDESHOL HIDESHOR",
+        ASSERT_TRUE(WriteWorkFile("capart.2da", ModelTwoDA("Label MDLNAME NODENAME", l_sParts)));
+        ASSERT_TRUE(WriteWorkFile("parts_robe.2da", ModelTwoDA("Label HIDEBELT HIDECHEST", "0 None 0 0\n1 A 0 0\n2 B 0 0\n3 Robe 1 0\n")));
+        ASSERT_TRUE(WriteWorkFile("cloakmodel.2da", ModelTwoDA("Label MODEL TEXTURE HIDEWING HIDETAIL HIDESHOL HIDESHOR",
                                                           "0 None **** **** 0 0 0 0\n1 Cape 1 1 0 0 1 0\n"
                                                           "2 Wide 1 1 1 1 0 0\n")));
-        ASSERT_TRUE(WriteWorkFile("wingmodel.2da", TwoDA("Label MODEL ENVMAP", "0 None **** ****\n1 Bat c_wing1 ****\n")));
-        ASSERT_TRUE(WriteWorkFile("tailmodel.2da", TwoDA("Label MODEL ENVMAP", "0 None **** ****\n1 Lizard c_tail1 ****\n")));
+        ASSERT_TRUE(WriteWorkFile("wingmodel.2da", ModelTwoDA("Label MODEL ENVMAP", "0 None **** ****\n1 Bat c_wing1 ****\n")));
+        ASSERT_TRUE(WriteWorkFile("tailmodel.2da", ModelTwoDA("Label MODEL ENVMAP", "0 None **** ****\n1 Lizard c_tail1 ****\n")));
         ASSERT_TRUE(WriteWorkFile("baseitems.2da",
-                                  TwoDA("Label ModelType ItemClass DefaultModel WeaponType WeaponWield RangedWeapon "
+                                  ModelTwoDA("Label ModelType ItemClass DefaultModel WeaponType WeaponWield RangedWeapon "
                                         "PropColumn InvSlotWidth InvSlotHeight",
                                         "0 Helmet 1 helm **** 0 0 0 0 1 1\n"
                                         "1 Armor 3 aarm **** 0 0 0 0 2 3\n"

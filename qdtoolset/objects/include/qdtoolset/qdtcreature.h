@@ -85,11 +85,8 @@ int32_t GetAbilityModifier(int32_t a_nScore);
 // The "portraits" row whose "po_" + "BaseResRef" equals the resref ignoring case; 0 when none.
 uint16_t GetPortraitId(const CResRef& a_cPortrait);
 
-// "NEWHD" of a creature template's file: the INI resource "TMLT_" + the template's "NAME" of the
-// template table, section the upper-cased name. 0 for a row outside the table, a name that does
-// not make a resource name of at most 16 letters, digits and underscores, or a missing value.
-int32_t GetTemplateNewHitDie(const C2DA& a_templates, int32_t a_nRow);
-// The largest of the templates' new hit dice (0 for none); loads the template table.
+// The largest of the templates' new hit dice (TCreatureListFiles::GetTemplateNewHitDie; 0 for
+// none); only a creature with templates loads the rule tables for it.
 int32_t GetLargestTemplateNewHitDie(const std::vector<uint16_t>& a_templates);
 
 class TQDCreature : public TQDObject, public TQDContainer {
