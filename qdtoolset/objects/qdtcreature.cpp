@@ -674,9 +674,25 @@ void TQDCreature::ReadGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
         }
     }
 
-    // Read for this file only: the editor does not keep these two loaded.
-    std::unique_ptr<C2DA> l_pMetaMagic = LoadToolset2DA(CTavString("METAMAGIC"));
-    std::unique_ptr<C2DA> l_pSpells = LoadToolset2DA(CTavString("spells"));
+    // The spell levels come from "METAMAGIC", read for this file only, and "spells": the cache's
+    // when it holds the table, since parsing a full game's spell table for every blueprint read
+    // would cost more than all the rest of the read. Neither is loaded for a file without spells.
+    std::unique_ptr<C2DA> l_pMetaMagic;
+    std::unique_ptr<C2DA> l_pOwnSpells;
+    const C2DA* l_pSpells = nullptr;
+    auto l_loadSpellTables = [&l_pMetaMagic, &l_pOwnSpells, &l_pSpells]() {
+        if (l_pMetaMagic != nullptr) {
+            return;
+        }
+        l_pMetaMagic = LoadToolset2DA(CTavString("METAMAGIC"));
+        const C2DA& l_cached = CachedTable(TTwoDimArrays::Spells);
+        if (l_cached.m_bLoaded != 0) {
+            l_pSpells = &l_cached;
+        } else {
+            l_pOwnSpells = LoadToolset2DA(CTavString("spells"));
+            l_pSpells = l_pOwnSpells.get();
+        }
+    };
     for (TQDClass& l_class : m_aClasses) {
         l_class.Clear();
     }
@@ -714,6 +730,7 @@ void TQDCreature::ReadGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
                         l_pSpell->m_nMetaMagic = a_pGFF->ReadFieldBYTE(&l_spellStruct, "SpellMetaMagic", &l_bFound, 0);
                         l_pSpell->m_nFlags = a_pGFF->ReadFieldBYTE(&l_spellStruct, "SpellFlags", &l_bFound, 0) | 1;
                         // Filed by its level for the class, whatever list held it.
+                        l_loadSpellTables();
                         const int32_t l_nSpellLevel = GetSpellLevel(l_class.m_nClassId, *l_pSpell, *l_pMetaMagic, *l_pSpells);
                         if (l_nSpellLevel >= 0 && l_nSpellLevel <= 9) {
                             l_class.m_aSpells[l_nSpellLevel].push_back(std::move(l_pSpell));
