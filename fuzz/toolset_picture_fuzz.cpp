@@ -7,8 +7,8 @@
 //   the rest as TGA file.
 // The PLT bytes are decoded raw with ImageDecode and the TGA bytes drawn raw with ComposeBMP;
 // then both are written as the textures of a cloak, a simple item, a three-part item and an
-// armour's chest, and each item's icon is composed. The palette table holds four of its seven
-// palettes, so that colour rows past it come up. Every message box answers at once.
+// armour's chest, and each item's icon is composed. Four of the seven palettes are given (the
+// others stay zero). Every message box answers at once.
 //
 // A run is
 //   mkdir -p build-fuzz/corpus-toolset-picture
@@ -92,7 +92,8 @@ struct Setup : qdv::fuzz::ScratchInstall {
         Check(l_resMan.AddResourceDirectory("OVERRIDE:") == 1);
         engine = std::make_unique<CLumarinInterface>();
         g_pTavResMan = nullptr;
-        Check(GetMasterPalette().Rows() == 4 * 256);
+        // The table always has the rows of all seven palettes; the three not given stay zero.
+        Check(GetMasterPalette().Rows() == 7 * 256);
     }
 
     SilentPrompter prompter;
