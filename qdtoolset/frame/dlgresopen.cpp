@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -53,13 +54,24 @@ constexpr int kProgressAbove = 500;
 constexpr uint16_t kTypeScript = 2009;
 constexpr uint16_t kTypeConversation = 2029;
 
-// Lets the window system catch up during a long list build.
-void ServeMessages(int a_nDone)
-{
-    if (a_nDone > 0 && a_nDone % kServeEvery == 0) {
-        QCoreApplication::processEvents();
+// Lets the window system catch up during a long list build: every 100 names, when a little
+// time has passed since it last did. Each catching-up lays the growing list out anew, so serving
+// it at every 100th of 20,000 names would cost many times the filling itself.
+class TMessageServer {
+public:
+    TMessageServer() { m_timer.start(); }
+    void Served(int a_nDone)
+    {
+        if (a_nDone > 0 && a_nDone % kServeEvery == 0 && m_timer.elapsed() >= kServeAfterMs) {
+            QCoreApplication::processEvents();
+            m_timer.restart();
+        }
     }
-}
+
+private:
+    static constexpr qint64 kServeAfterMs = 50;
+    QElapsedTimer m_timer;
+};
 
 // The talk table's text, or the fallback while the table lacks it.
 QString TlkOr(int32_t a_nStrRef, const QString& a_sFallback)
@@ -554,8 +566,9 @@ void TdlgResOpen::ReadSources()
         }
     }
     int l_nDone = 0;
+    TMessageServer l_server;
     for (const QString& l_sName : l_found) {
-        ServeMessages(++l_nDone);
+        l_server.Served(++l_nDone);
         if (!l_prefixes.isEmpty() &&
             std::none_of(l_prefixes.begin(), l_prefixes.end(),
                          [&l_sName](const QString& a_sPrefix) { return l_sName.startsWith(a_sPrefix); })) {
@@ -598,11 +611,10 @@ void TdlgResOpen::FillList()
     lvResources->clear();
     m_bListEvents = true;
     // In blocks, with the window served in between.
+    TMessageServer l_server;
     for (qsizetype l_nAt = 0; l_nAt < m_names.size(); l_nAt += kServeEvery) {
         lvResources->addItems(m_names.mid(l_nAt, kServeEvery));
-        if (l_nAt + kServeEvery < m_names.size()) {
-            QCoreApplication::processEvents();
-        }
+        l_server.Served(static_cast<int>(std::min(l_nAt + kServeEvery, m_names.size())));
     }
     ShowCount();
     const QString l_sTyped = cbResRef->currentText();
