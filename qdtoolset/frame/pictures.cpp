@@ -262,7 +262,7 @@ void IconLayerRows(const uint8_t* a_pColors, uint16_t r_rows[10])
 
 std::unique_ptr<uint8_t[]> ImageDecode(const uint8_t* a_pPixels, size_t a_nPixelBytes, uint32_t a_nWidth,
                                        uint32_t a_nHeight, const TMasterPalette& a_palette,
-                                       const uint16_t a_aLayerRows[10])
+                                       const uint16_t a_aLayerRows[10], bool* r_pReported)
 {
     using namespace pictures_cpp;
     const uint64_t l_nCount = static_cast<uint64_t>(a_nWidth) * a_nHeight;
@@ -287,6 +287,9 @@ std::unique_ptr<uint8_t[]> ImageDecode(const uint8_t* a_pPixels, size_t a_nPixel
                                           l_nRow, l_nMasterHeight, static_cast<unsigned>(l_n % a_nWidth),
                                           static_cast<unsigned>(l_n / a_nWidth), a_nHeight, a_nWidth),
                         qdv::forms::Icon::kWarning);
+            if (r_pReported != nullptr) {
+                *r_pReported = true;
+            }
             return nullptr;
         }
         std::memcpy(l_pOut4, a_palette.m_pEntries + (static_cast<size_t>(l_nRow) * 256 + l_nColor) * 4, 4);
@@ -311,11 +314,13 @@ bool DrawPlt(TBmpStream& r_stream, const uint8_t* a_pColors, int32_t a_nTargetWi
     const int32_t l_nHeight = a_nTargetHeight == 0 ? l_nSourceHeight : a_nTargetHeight;
     uint16_t l_aRows[kLayerCount];
     IconLayerRows(a_pColors, l_aRows);
+    bool l_bReported = false;
     std::unique_ptr<uint8_t[]> l_pDecoded = ImageDecode(l_plt.GetPixels(), l_plt.GetPixelBytes(), l_plt.GetWidth(),
-                                                        l_plt.GetHeight(), GetMasterPalette(), l_aRows);
+                                                        l_plt.GetHeight(), GetMasterPalette(), l_aRows, &l_bReported);
     l_plt.Release();
     if (l_pDecoded == nullptr) {
-        if (a_bReport) {
+        // One message per bad layer: a palette row out of range has said it already.
+        if (a_bReport && !l_bReported) {
             ReportError(QString("ComposeBMPFromPLT(): ImageDecode() failed. ResRef = %1").arg(TavToQString(a_sName)),
                         qdv::forms::Icon::kError);
         }

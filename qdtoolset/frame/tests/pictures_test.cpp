@@ -216,6 +216,17 @@ TEST_F(ToolsetItemIcon, PltPixelsTakeThePaletteRowsOfTheItemColours)
     ASSERT_EQ(m_prompter.Prompts().size(), 1u);
     EXPECT_TRUE(m_prompter.Prompts()[0].sText.startsWith("row = 1535 < masterheight = 0\nx = 0, y = 0"));
     EXPECT_EQ(ImageDecode(l_plt.data(), 3, 2, 1, l_palette, l_aRows), nullptr);
+
+    // A layer that cannot be decoded is left out with one message; what was drawn stays.
+    ASSERT_TRUE(WriteWorkFile("under.tga", qdv::test::TargaImage(32, 32, 3, CoordinatePixels(32, 32, 3))));
+    ASSERT_TRUE(WriteWorkFile("over.plt", FlatPlt(32, 32, 1, 6)));
+    TBmpStream l_stream;
+    ASSERT_TRUE(ComposeBMPFromTGA(l_stream, 0, 0, "under"));
+    const TBmpStream l_under = l_stream;
+    m_prompter.Clear();
+    EXPECT_FALSE(ComposeBMPFromPLT(l_stream, l_aColors, 0, 0, "over"));
+    EXPECT_EQ(m_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(l_stream, l_under);
 }
 
 TEST_F(ToolsetItemIcon, ArmourLayersLeaveOutWhatTheRobeHides)

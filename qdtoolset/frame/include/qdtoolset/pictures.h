@@ -101,13 +101,14 @@ void IconLayerRows(const uint8_t* a_pColors, uint16_t r_rows[10]);
 
 // Decodes width x height PLT pixels (a_nPixelBytes bytes) into RGBA, width x height x 4 bytes
 // owned by the caller; a layer above 9 gives a transparent pixel. Null when the pixels fall
-// short, or when a layer row is not inside the palette (a warning names the row and the pixel).
+// short, or when a layer row is not inside the palette (a warning names the row and the pixel,
+// and r_pReported, when given, is set).
 std::unique_ptr<uint8_t[]> ImageDecode(const uint8_t* a_pPixels, size_t a_nPixelBytes, uint32_t a_nWidth,
                                        uint32_t a_nHeight, const TMasterPalette& a_palette,
-                                       const uint16_t a_aLayerRows[10]);
+                                       const uint16_t a_aLayerRows[10], bool* r_pReported = nullptr);
 
 // A PLT in the item's colours; a target side of 0 is the PLT's own. False when the PLT is missing
-// or cannot be decoded (a decoding failure is reported).
+// or cannot be decoded (a decoding failure is reported once).
 bool ComposeBMPFromPLT(TBmpStream& r_stream, const uint8_t* a_pColors, int32_t a_nTargetWidth,
                        int32_t a_nTargetHeight, const CTavString& a_sName);
 // A TGA at its own pixel size; a target side of 0 is the TGA's own. False when it is missing.
