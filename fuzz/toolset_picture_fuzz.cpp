@@ -155,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     QImage l_picture;
     StreamToBitmap(l_stream, l_picture);
 
-    for (const char* l_pName : {"ifz_cloak_f_001.plt", "ifz_cloak_m_001.plt", "ipf_chest001.plt", "ipm_pelvis001.plt"}) {
+    for (const char* l_pName :
+         {"ifz_cloak_f_001.plt", "ifz_cloak_m_001.plt", "ipf_chest001.plt", "ipm_pelvis001.plt"}) {
         Check(r_setup.install.WriteFile(std::string("override/") + l_pName, l_plt));
     }
     for (const char* l_pName : {"ifz_plain_001.tga", "ifz_three_b_001.tga", "ifz_three_m_001.tga", "ifz_rod_001.tga"}) {
@@ -170,12 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             int32_t m_nBase;
             int32_t m_nModelType;
         };
-        for (const ItemCase& l_case : {ItemCase{0, 0}, ItemCase{1, 2}, ItemCase{2, 3}, ItemCase{54, 0}, ItemCase{80, 1}}) {
+        for (const ItemCase& l_case :
+             {ItemCase{0, 0}, ItemCase{1, 2}, ItemCase{2, 3}, ItemCase{54, 0}, ItemCase{80, 1}}) {
             auto l_pItem = Item(l_case.m_nBase, l_case.m_nModelType, l_aColors, 1);
             QImage l_icon;
             ComposeItemIcon(*l_pItem, l_icon, l_cGender);
-            Check(l_icon.isNull() || (l_icon.width() == r_setup.items.m_pBaseItems[l_case.m_nBase].m_nInvSlotWidth * 32 &&
-                                      l_icon.height() == r_setup.items.m_pBaseItems[l_case.m_nBase].m_nInvSlotHeight * 32));
+            Check(l_icon.isNull() ||
+                  (l_icon.width() == r_setup.items.m_pBaseItems[l_case.m_nBase].m_nInvSlotWidth * 32 &&
+                   l_icon.height() == r_setup.items.m_pBaseItems[l_case.m_nBase].m_nInvSlotHeight * 32));
         }
         TBmpStream l_own;
         ComposeBMPFromPLT(l_own, l_aColors, 0, 0, "ifz_cloak_f_001");

@@ -111,17 +111,23 @@ struct TLanguage {
     int32_t m_nStrRef;
     const char* m_pName;
 };
-const TLanguage kLanguages[] = {{0, 58268, "English"},   {1, 58269, "French"},  {2, 58270, "German"},
-                                {3, 58346, "Italian"},   {4, 58347, "Spanish"}, {5, 3094, "Polish"},
-                                {128, 58271, "Korean"},  {129, 3091, "Chinese, Traditional"},
-                                {130, 3089, "Chinese, Simplified"}, {131, 3093, "Japanese"}};
+const TLanguage kLanguages[] = {{0, 58268, "English"},
+                                {1, 58269, "French"},
+                                {2, 58270, "German"},
+                                {3, 58346, "Italian"},
+                                {4, 58347, "Spanish"},
+                                {5, 3094, "Polish"},
+                                {128, 58271, "Korean"},
+                                {129, 3091, "Chinese, Traditional"},
+                                {130, 3089, "Chinese, Simplified"},
+                                {131, 3093, "Japanese"}};
 
 const struct {
     int32_t m_nStrRef;
     const char* m_pCaption;
-} kPageCaptions[TdlgOptions::kPageCount] = {{5846, "General"},        {7373, "Area"},        {7837, "Script Editor"},
-                                            {7838, "Conversation Editor"}, {83466, "Spell Check"}, {7370, "Sound"},
-                                            {10431, "Language"}};
+} kPageCaptions[TdlgOptions::kPageCount] = {
+    {5846, "General"},      {7373, "Area"},  {7837, "Script Editor"}, {7838, "Conversation Editor"},
+    {83466, "Spell Check"}, {7370, "Sound"}, {10431, "Language"}};
 
 QCheckBox* CheckBox(QWidget* a_pParent, const char* a_pName, int32_t a_nStrRef, const char* a_pDesigned)
 {
@@ -232,7 +238,7 @@ TdlgOptions::TdlgOptions(QWidget* a_pOwner) : QDialog(a_pOwner)
         &TdlgOptions::BuildGeneralPage,      &TdlgOptions::BuildAreaPage,       &TdlgOptions::BuildScriptPage,
         &TdlgOptions::BuildConversationPage, &TdlgOptions::BuildSpellCheckPage, &TdlgOptions::BuildSoundPage,
         &TdlgOptions::BuildLanguagePage};
-    const char* const kPageNames[kPageCount] = {"tsGeneral",     "tsArea",  "tsScriptEditor", "tsConvEditor",
+    const char* const kPageNames[kPageCount] = {"tsGeneral",    "tsArea",  "tsScriptEditor", "tsConvEditor",
                                                 "tsSpellCheck", "tsSound", "tsLanguage"};
     for (int l_nPage = 0; l_nPage < kPageCount; ++l_nPage) {
         m_aPages[l_nPage] = (this->*kBuilders[l_nPage])();
@@ -281,8 +287,8 @@ QWidget* TdlgOptions::BuildGeneralPage()
     xbMinimizeOnTest = CheckBox(l_pPage, "xbMinimizeOnTest", 110683, "Minimize Toolset on test module");
     for (QWidget* l_pControl : std::initializer_list<QWidget*>{
              xbShowWelcome, xbVerifyOnSave, xbWarnReservedNameSpace, xbWarnCreatureSpells, xbWarnInventory,
-             xbWarnColorDepth, xbWarnCharacterSet, xbUseEnvironmentMapping, lUseEnvironmentMapping,
-             xbWarnResourceInHak, xbWarnStandardResource, xbCreateBackupModules, xbMinimizeOnTest}) {
+             xbWarnColorDepth, xbWarnCharacterSet, xbUseEnvironmentMapping, lUseEnvironmentMapping, xbWarnResourceInHak,
+             xbWarnStandardResource, xbCreateBackupModules, xbMinimizeOnTest}) {
         l_pLayout->addWidget(l_pControl);
     }
     l_pLayout->addStretch(1);
@@ -309,8 +315,8 @@ QWidget* TdlgOptions::BuildAreaPage()
     lMarkerWidth = Label(l_pPage, "lMarkerWidth", 7239, "Width");
     eAreaSpawnpointMarkerWidth = UpDown(l_pPage, "eAreaSpawnpointMarkerWidth", 1, 50);
     l_pMarkers->addSpacing(20);
-    for (QWidget* l_pControl : std::initializer_list<QWidget*>{lMarkerHeight, eAreaSpawnpointMarkerHeight,
-                                                               lMarkerWidth, eAreaSpawnpointMarkerWidth}) {
+    for (QWidget* l_pControl : std::initializer_list<QWidget*>{lMarkerHeight, eAreaSpawnpointMarkerHeight, lMarkerWidth,
+                                                               eAreaSpawnpointMarkerWidth}) {
         l_pMarkers->addWidget(l_pControl);
     }
     l_pMarkers->addStretch(1);
@@ -390,8 +396,8 @@ QWidget* TdlgOptions::BuildScriptPage()
     l_pColors->addWidget(m_pColorFrame);
     l_pLayout->addWidget(pScriptEditorColors, 1);
     xbAutoCompile = CheckBox(l_pPage, "xbAutoCompile", 63225, "Automatically Compile Scripts on Save");
-    xbScriptGenerateDebugInfo = CheckBox(l_pPage, "xbScriptGenerateDebugInfo", 12328,
-                                         "Generate Debug Information When Compiling Scripts");
+    xbScriptGenerateDebugInfo =
+        CheckBox(l_pPage, "xbScriptGenerateDebugInfo", 12328, "Generate Debug Information When Compiling Scripts");
     l_pLayout->addWidget(xbAutoCompile);
     l_pLayout->addWidget(xbScriptGenerateDebugInfo);
 
@@ -438,8 +444,8 @@ QWidget* TdlgOptions::BuildConversationPage()
     l_pLayout->addWidget(chbTextPopup);
     l_pLayout->addWidget(chbShowName);
     auto l_linkGroup = [this, l_pPage, l_pLayout](const char* a_pName, int32_t a_nStrRef, const char* a_pDesigned,
-                                                   QRadioButton*& r_pSource, const char* a_pSourceName,
-                                                   QRadioButton*& r_pDest, const char* a_pDestName) {
+                                                  QRadioButton*& r_pSource, const char* a_pSourceName,
+                                                  QRadioButton*& r_pDest, const char* a_pDestName) {
         auto* l_pGroup = new QGroupBox(Text(a_nStrRef, a_pDesigned), l_pPage);
         l_pGroup->setObjectName(a_pName);
         auto* l_pGroupLayout = new QVBoxLayout(l_pGroup);
@@ -449,8 +455,7 @@ QWidget* TdlgOptions::BuildConversationPage()
         l_pGroupLayout->addWidget(r_pDest);
         l_pLayout->addWidget(l_pGroup);
     };
-    l_linkGroup("gbConvPasteLink", 8293, "Paste Link Options", rbSrcToDest, "rbSrcToDest", rbDestToSrc,
-                "rbDestToSrc");
+    l_linkGroup("gbConvPasteLink", 8293, "Paste Link Options", rbSrcToDest, "rbSrcToDest", rbDestToSrc, "rbDestToSrc");
     l_linkGroup("gbConvDragLink", 58004, "Drag Link Options", rbSrcToDest2, "rbSrcToDest2", rbDestToSrc2,
                 "rbDestToSrc2");
     auto* l_pBackup = new QHBoxLayout();
@@ -511,8 +516,7 @@ QWidget* TdlgOptions::BuildSpellCheckPage()
     auto* l_pColors = new QGridLayout();
     lSpellingErrorColor = Label(l_pPage, "lSpellingErrorColor", 83469, "Color of Text with Spelling Errors");
     pTextColorSpellingError = Panel(l_pPage, "pTextColorSpellingError");
-    lGrammaticalErrorColor =
-        Label(l_pPage, "lGrammaticalErrorColor", 83470, "Color of Text with Grammatical Errors");
+    lGrammaticalErrorColor = Label(l_pPage, "lGrammaticalErrorColor", 83470, "Color of Text with Grammatical Errors");
     pTextColorGrammaticalError = Panel(l_pPage, "pTextColorGrammaticalError");
     lSpellingAndGrammaticalErrorsColor = Label(l_pPage, "lSpellingAndGrammaticalErrorsColor", 83471,
                                                "Color of Text with both Spelling and Grammatical Errors");
@@ -734,9 +738,9 @@ void TdlgOptions::EnableTexturePackControls(bool a_bEnable)
 void TdlgOptions::UpdateLocEditControls()
 {
     const bool l_bOn = xbAutoSpellCheckLocEdit->isChecked() && xbAutoSpellCheckLocEdit->isEnabled();
-    for (QWidget* l_pControl : std::initializer_list<QWidget*>{xbInteractiveCheckOnEnterLocEdit,
-                                                               xbInteractiveCheckOnExitLocEdit, xbCheckSpellingLocEdit,
-                                                               xbCheckGrammarLocEdit}) {
+    for (QWidget* l_pControl :
+         std::initializer_list<QWidget*>{xbInteractiveCheckOnEnterLocEdit, xbInteractiveCheckOnExitLocEdit,
+                                         xbCheckSpellingLocEdit, xbCheckGrammarLocEdit}) {
         l_pControl->setEnabled(l_bOn);
     }
 }
@@ -833,8 +837,9 @@ void TdlgOptions::LoadFromOptions(TQDTOptions* a_pOptions)
     }
     // A mode that is neither leaves both buttons unchecked, which radio buttons of one group only
     // allow while they are not exclusive.
-    for (const auto& [l_pSource, l_pDest, l_nMode] : {std::tuple{rbSrcToDest, rbDestToSrc, r_options.ConvLinkPasteMode},
-                                                      std::tuple{rbSrcToDest2, rbDestToSrc2, r_options.ConvLinkLinkMode}}) {
+    for (const auto& [l_pSource, l_pDest, l_nMode] :
+         {std::tuple{rbSrcToDest, rbDestToSrc, r_options.ConvLinkPasteMode},
+          std::tuple{rbSrcToDest2, rbDestToSrc2, r_options.ConvLinkLinkMode}}) {
         l_pSource->setAutoExclusive(false);
         l_pDest->setAutoExclusive(false);
         l_pSource->setChecked(l_nMode == 0);
@@ -940,7 +945,9 @@ void TdlgOptions::SaveToOptions()
     r_options.FontName = QStringToTav(eScriptFontName->text());
     r_options.FontSize = NumberOr(eScriptFontSize->text(), 10);
     r_options.Templates = QStringToTav(eScriptTemplateDir->text());
-    r_options.AutoCompile = xbAutoCompile->checkState() == Qt::PartiallyChecked ? 2 : xbAutoCompile->isChecked() ? 1 : 0;
+    r_options.AutoCompile = xbAutoCompile->checkState() == Qt::PartiallyChecked ? 2
+                            : xbAutoCompile->isChecked()                        ? 1
+                                                                                : 0;
     r_options.GenerateDebugInfo = l_flag(xbScriptGenerateDebugInfo);
 
     // Conversation editor.
@@ -1071,8 +1078,7 @@ bool ShowOptionsDialog(QWidget* a_pOwner, TQDTOptions* a_pOptions, const std::fu
     return Run(l_dialog, a_run) == QDialog::Accepted;
 }
 
-bool ShowScriptEditorOptions(QWidget* a_pOwner, TQDTOptions* a_pOptions,
-                             const std::function<int(TdlgOptions&)>& a_run)
+bool ShowScriptEditorOptions(QWidget* a_pOwner, TQDTOptions* a_pOptions, const std::function<int(TdlgOptions&)>& a_run)
 {
     TdlgOptions l_dialog(a_pOwner);
     l_dialog.LoadFromOptions(a_pOptions);

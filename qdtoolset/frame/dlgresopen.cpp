@@ -869,8 +869,7 @@ QStringList ListResourcesOfType(uint16_t a_nType, const QString& a_sFirst)
     return l_list;
 }
 
-void FillWithResourcesOfType(const TResourceFill& a_fill, QWidget* a_pTarget, uint16_t a_nType,
-                             const QString& a_sFirst)
+void FillWithResourcesOfType(const TResourceFill& a_fill, QWidget* a_pTarget, uint16_t a_nType, const QString& a_sFirst)
 {
     const QStringList l_list = ListResourcesOfType(a_nType, a_sFirst);
     if (a_fill) {
@@ -884,8 +883,8 @@ int OpenResourceDialogFor(TResEditor& r_request)
     l_dialog.AddResType(r_request.m_nType);
     l_dialog.SelectResType(r_request.m_nType);
     l_dialog.EnableResTypeSelection(r_request.m_bTypeChangeAllowed);
-    l_dialog.SetResRefText(QStringToTav(r_request.m_pCombo != nullptr ? r_request.m_pCombo->currentText()
-                                                                       : r_request.m_sText));
+    l_dialog.SetResRefText(
+        QStringToTav(r_request.m_pCombo != nullptr ? r_request.m_pCombo->currentText() : r_request.m_sText));
     const int l_nResult = dlgresopen_browse::g_run ? dlgresopen_browse::g_run(l_dialog) : l_dialog.exec();
     if (l_nResult == QDialog::Accepted) {
         r_request.m_sText = TavToQString(l_dialog.GetResRefText());

@@ -209,8 +209,7 @@ void ComposeBMP(TBmpStream& r_stream, int32_t a_nTargetWidth, int32_t a_nTargetH
         return;
     }
     const size_t l_nPixelSize = static_cast<size_t>(a_nBitsPerPixel / 8);
-    if (static_cast<uint64_t>(a_nSourceWidth) * static_cast<uint64_t>(a_nSourceHeight) * l_nPixelSize >
-        a_nPixelBytes) {
+    if (static_cast<uint64_t>(a_nSourceWidth) * static_cast<uint64_t>(a_nSourceHeight) * l_nPixelSize > a_nPixelBytes) {
         return;
     }
     uint8_t* l_pOut = r_stream.data() + kBmpHeaderSize;
@@ -221,9 +220,9 @@ void ComposeBMP(TBmpStream& r_stream, int32_t a_nTargetWidth, int32_t a_nTargetH
         for (int32_t j = a_nSourceWidth - l_nWidth; j < a_nSourceWidth; ++j, l_pRow += 3) {
             uint8_t l_aPixel[4] = {0, 0, 0, 0};
             if (j >= 0) {
-                const uint8_t* l_pIn =
-                    a_pPixels + (static_cast<size_t>(i) * static_cast<size_t>(a_nSourceWidth) + static_cast<size_t>(j)) *
-                                    l_nPixelSize;
+                const uint8_t* l_pIn = a_pPixels + (static_cast<size_t>(i) * static_cast<size_t>(a_nSourceWidth) +
+                                                    static_cast<size_t>(j)) *
+                                                       l_nPixelSize;
                 std::memcpy(l_aPixel, l_pIn, 3);
                 l_aPixel[3] = l_nPixelSize == 4 ? l_pIn[3] : 255;
             }
@@ -334,8 +333,8 @@ bool DrawPlt(TBmpStream& r_stream, const uint8_t* a_pColors, int32_t a_nTargetWi
 
 }  // namespace pictures_cpp
 
-bool ComposeBMPFromPLT(TBmpStream& r_stream, const uint8_t* a_pColors, int32_t a_nTargetWidth,
-                       int32_t a_nTargetHeight, const CTavString& a_sName)
+bool ComposeBMPFromPLT(TBmpStream& r_stream, const uint8_t* a_pColors, int32_t a_nTargetWidth, int32_t a_nTargetHeight,
+                       const CTavString& a_sName)
 {
     return pictures_cpp::DrawPlt(r_stream, a_pColors, a_nTargetWidth, a_nTargetHeight, a_sName, true);
 }
@@ -345,12 +344,23 @@ bool ComposeArmorPartBMP(TBmpStream& r_stream, int32_t a_nPart, const TQDItem& a
 {
     const char* l_pName = nullptr;
     switch (a_nPart) {
-    case 6: l_pName = "IPM_pelvis"; break;
-    case 7: l_pName = "IPM_chest"; break;
-    case 8: l_pName = "IPM_belt"; break;
-    case 14: l_pName = "IPM_shor"; break;
-    case 15: l_pName = "IPM_shol"; break;
-    default: return true;
+    case 6:
+        l_pName = "IPM_pelvis";
+        break;
+    case 7:
+        l_pName = "IPM_chest";
+        break;
+    case 8:
+        l_pName = "IPM_belt";
+        break;
+    case 14:
+        l_pName = "IPM_shor";
+        break;
+    case 15:
+        l_pName = "IPM_shol";
+        break;
+    default:
+        return true;
     }
     const uint8_t l_nNumber = pictures_cpp::PartNumber(a_item, a_nPart);
     if (l_nNumber == 0) {
@@ -361,8 +371,7 @@ bool ComposeArmorPartBMP(TBmpStream& r_stream, int32_t a_nPart, const TQDItem& a
     return pictures_cpp::DrawPlt(r_stream, a_item.m_pColors.get(), a_nTargetWidth, a_nTargetHeight, l_sName, false);
 }
 
-bool ComposeBMPFromTGA(TBmpStream& r_stream, int32_t a_nTargetWidth, int32_t a_nTargetHeight,
-                       const CTavString& a_sName)
+bool ComposeBMPFromTGA(TBmpStream& r_stream, int32_t a_nTargetWidth, int32_t a_nTargetHeight, const CTavString& a_sName)
 {
     TQDTGARes l_tga(a_sName);
     if (l_tga.GetPixels() == nullptr) {

@@ -19,9 +19,9 @@
 namespace {
 
 // Base items of the tests, by id.
-constexpr int32_t kPlainItem = 0;   // 1 x 3 slots, one TGA part
-constexpr int32_t kArmour = 16;     // 2 x 3 slots, armour layers
-constexpr int32_t kCloak = 80;      // 1 x 1 slot, one coloured part, gender specific
+constexpr int32_t kPlainItem = 0;  // 1 x 3 slots, one TGA part
+constexpr int32_t kArmour = 16;    // 2 x 3 slots, armour layers
+constexpr int32_t kCloak = 80;     // 1 x 1 slot, one coloured part, gender specific
 constexpr int32_t kBaseItemCount = 81;
 
 // RGB pixels whose red is the column and green the row, bottom row first.
@@ -166,9 +166,9 @@ TEST_F(ToolsetItemIcon, TheHeadersAreThoseOfThe24BitFormatAndAnOddWidthIsWritten
     ComposeBMP(l_stream, 31, 2, l_pixels.data(), l_pixels.size(), 24, 2, 32);
     // "BM", size 54 + 32 x 2 x 3 = 246, two zero words, pixel offset 54; header size 40, 32 x 2,
     // one plane, 24 bits, no compression, every other field 0.
-    const std::vector<uint8_t> l_golden = {'B', 'M', 246, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0, 0, 0,
-                                           32,  0,   0,   0, 2, 0, 0, 0, 1, 0,  24, 0, 0, 0, 0,  0, 0, 0,
-                                           0,   0,   0,   0, 0, 0, 0, 0, 0, 0,  0,  0, 0, 0, 0,  0, 0, 0};
+    const std::vector<uint8_t> l_golden = {'B', 'M', 246, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                           32,  0,   0,   0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 0, 0,
+                                           0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0};
     ASSERT_EQ(l_stream.size(), 246u);
     EXPECT_EQ(TBmpStream(l_stream.begin(), l_stream.begin() + 54), l_golden);
     QImage l_image;
@@ -199,9 +199,10 @@ TEST_F(ToolsetItemIcon, PltPixelsTakeThePaletteRowsOfTheItemColours)
     std::unique_ptr<uint8_t[]> l_pDecoded = ImageDecode(l_plt.data(), l_plt.size(), 2, 1, l_palette, l_aRows);
     ASSERT_NE(l_pDecoded, nullptr);
     const uint8_t* l_pEntry = l_palette.m_pEntries + ((768 + 5) * 256 + 10) * 4;
-    EXPECT_EQ(std::vector<uint8_t>(l_pDecoded.get(), l_pDecoded.get() + 4), std::vector<uint8_t>(l_pEntry, l_pEntry + 4));
-    EXPECT_EQ(l_pDecoded[0], 5);   // row 5 of the layer
-    EXPECT_EQ(l_pDecoded[2], 4);   // palette 3
+    EXPECT_EQ(std::vector<uint8_t>(l_pDecoded.get(), l_pDecoded.get() + 4),
+              std::vector<uint8_t>(l_pEntry, l_pEntry + 4));
+    EXPECT_EQ(l_pDecoded[0], 5);  // row 5 of the layer
+    EXPECT_EQ(l_pDecoded[2], 4);  // palette 3
     // A layer above 9 is transparent.
     EXPECT_EQ(std::vector<uint8_t>(l_pDecoded.get() + 4, l_pDecoded.get() + 8), (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_TRUE(m_prompter.Prompts().empty());
@@ -239,8 +240,8 @@ TEST_F(ToolsetItemIcon, ArmourLayersLeaveOutWhatTheRobeHides)
         l_sParts += std::to_string(i) + " part" + std::to_string(i) + " " + kNames[i] + "\n";
     }
     ASSERT_TRUE(WriteWorkFile("capart.2da", l_sParts));
-    ASSERT_TRUE(WriteWorkFile("parts_robe.2da",
-                              "2DA V2.0\n\n   HIDEPELVIS HIDEBELT\n0  0          0\n1  0          1\n2  0          0\n"));
+    ASSERT_TRUE(WriteWorkFile(
+        "parts_robe.2da", "2DA V2.0\n\n   HIDEPELVIS HIDEBELT\n0  0          0\n1  0          1\n2  0          0\n"));
     // The pelvis in colour 1 of palette 0 under a belt in colour 2; the robe itself has no PLT.
     ASSERT_TRUE(WriteWorkFile("ipm_pelvis001.plt", FlatPlt(64, 96, 1, 0)));
     ASSERT_TRUE(WriteWorkFile("ipf_belt001.plt", FlatPlt(64, 96, 2, 0)));

@@ -109,8 +109,8 @@ std::unique_ptr<uint8_t[]> ImageDecode(const uint8_t* a_pPixels, size_t a_nPixel
 
 // A PLT in the item's colours; a target side of 0 is the PLT's own. False when the PLT is missing
 // or cannot be decoded (a decoding failure is reported once).
-bool ComposeBMPFromPLT(TBmpStream& r_stream, const uint8_t* a_pColors, int32_t a_nTargetWidth,
-                       int32_t a_nTargetHeight, const CTavString& a_sName);
+bool ComposeBMPFromPLT(TBmpStream& r_stream, const uint8_t* a_pColors, int32_t a_nTargetWidth, int32_t a_nTargetHeight,
+                       const CTavString& a_sName);
 // A TGA at its own pixel size; a target side of 0 is the TGA's own. False when it is missing.
 bool ComposeBMPFromTGA(TBmpStream& r_stream, int32_t a_nTargetWidth, int32_t a_nTargetHeight,
                        const CTavString& a_sName);
