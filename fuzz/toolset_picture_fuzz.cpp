@@ -10,9 +10,11 @@
 // armour's chest, and each item's icon is composed. Four of the seven palettes are given (the
 // others stay zero). Every message box answers at once.
 //
-// A run is
+// Seeds are in fuzz/corpus/toolset_picture (a small PLT and TGA of each kind: 24 and 32 bits, an
+// odd size, a layer above 9); a run is
 //   mkdir -p build-fuzz/corpus-toolset-picture
-//   build-fuzz/fuzz/toolset_picture_fuzz -max_total_time=300 build-fuzz/corpus-toolset-picture
+//   build-fuzz/fuzz/toolset_picture_fuzz -max_total_time=300 build-fuzz/corpus-toolset-picture \
+//       fuzz/corpus/toolset_picture
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
