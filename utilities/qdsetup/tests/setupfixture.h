@@ -97,14 +97,16 @@ public:
     }
 
     // Every program started so far, "<path> <arguments>" in the order of their process ids. A
-    // sentinel started last marks the end: what the window started has been recorded by then.
-    std::vector<std::string> Starts() const
+    // sentinel started last marks the end of what to wait for; a program started before it may
+    // still be on its way to its record, so the caller names how many it expects at least.
+    std::vector<std::string> Starts(size_t a_nExpected = 0) const
     {
         const std::string l_sSentinel = m_install.Path("sentinel");
         qdv::process::Start(l_sSentinel, {l_sSentinel});
         std::vector<std::pair<long, std::string>> l_lines;
         bool l_bSeen = false;
-        for (int i = 0; i < 1000 && !l_bSeen; ++i) {
+        for (int i = 0; i < 1000 && (!l_bSeen || l_lines.size() < a_nExpected); ++i) {
+            l_bSeen = false;
             l_lines.clear();
             std::istringstream l_in(m_install.ReadFile("starts.txt"));
             std::string l_sLine;
@@ -120,7 +122,7 @@ public:
                 }
                 l_lines.emplace_back(std::stol(l_sLine.substr(0, l_nSpace)), l_sStart);
             }
-            if (!l_bSeen) {
+            if (!l_bSeen || l_lines.size() < a_nExpected) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         }
