@@ -141,11 +141,11 @@ void TQDPolygon::Drape(CLumScene* a_pScene, CHitInfo& r_hitInfo)
             continue;
         }
         // Every unit of the edge, or evenly kMaxEdgeSamples of a longer one.
-        int64_t l_nSamples = static_cast<int64_t>(std::ceil(l_fDistance)) - 1;
-        float l_fStep = kDrapeStep;
-        if (static_cast<double>(l_fDistance) > static_cast<double>(kMaxEdgeSamples) + 1.0) {
-            l_nSamples = kMaxEdgeSamples;
-            l_fStep = l_fDistance / static_cast<float>(kMaxEdgeSamples + 1);
+        int64_t l_nSamples = kMaxEdgeSamples;
+        float l_fStep = l_fDistance / static_cast<float>(kMaxEdgeSamples + 1);
+        if (static_cast<double>(l_fDistance) <= static_cast<double>(kMaxEdgeSamples) + 1.0) {
+            l_nSamples = static_cast<int64_t>(std::ceil(l_fDistance)) - 1;
+            l_fStep = kDrapeStep;
         }
         for (int64_t s = 1; s <= l_nSamples; ++s) {
             const float l_fAlong = static_cast<float>(s) * l_fStep;
