@@ -57,17 +57,8 @@ protected:
     {
         return a_pObject != nullptr && a_pObject->GetAnimationTime(a_pAnimation, nullptr, nullptr) != nullptr;
     }
-    // Writes the GFF into the work folder as name.ext.
-    bool WriteGFF(CResGFF& r_gff, const std::string& a_sFile)
-    {
-        std::vector<uint8_t> l_bytes;
-        if (!r_gff.SaveToBuffer(l_bytes)) {
-            return false;
-        }
-        return WriteWorkFile(a_sFile, std::string(l_bytes.begin(), l_bytes.end()));
-    }
     std::string WorkPath(const std::string& a_sFile) const { return m_install.Path(std::string(kWorkFolder) + "/" + a_sFile); }
-    // Loads a file of the work folder as a GFF.
+    // The bytes of a file (ReadWorkFile) as a GFF; null when they are none.
     static std::unique_ptr<CResGFF> ReadBack(const std::string& a_sBytes)
     {
         auto l_pGFF = std::make_unique<CResGFF>();

@@ -14,6 +14,7 @@
 #include "qdtoolset/viewerarea.h"
 #include "tavbase/resgff.h"
 #include "testsupport/groundscene.h"
+#include "testsupport/modelwriter.h"
 
 namespace {
 
@@ -294,6 +295,36 @@ TEST_F(ToolsetTrigger, BlueprintsAndPlacedTriggersRoundTrip)
     EXPECT_TRUE(l_copy.TQDTrigger::IsEqual(l_placed));
     EXPECT_EQ(l_copy.m_lPoints.size(), 3u);
     EXPECT_TRUE(l_copy.MatchesTemplate(&l_read));
+}
+
+}  // namespace
+
+namespace {
+
+// Generated tiles of an area scene, whose walkmeshes (a unit square from each tile's corner) stand
+// at two heights: the outline is fitted over the engine's own ray test.
+class ToolsetPolygonTiles : public qdv::test::PlacedFixture {};
+
+TEST_F(ToolsetPolygonTiles, OutlinesDrapeOverStaticTiles)
+{
+    Model* l_pTile = testsupport::MakeTileModel("ptile");
+    const std::string l_sText = testsupport::WriteTextModel(l_pTile, testsupport::ModelListForm::kCounted);
+    MaxTree::Delete(l_pTile);
+    ASSERT_TRUE(WriteWorkFile("ptile.mdl", l_sText));
+    ASSERT_TRUE(m_install.WriteFile("ptile.mdl", l_sText));
+    Scene l_scene;
+    l_scene.BuildPartition(2, 1, 0, 0, 10.0f);
+    // A tile without animated parts answers no object; its geometry goes into the partition.
+    l_scene.AddTile("ptile", Vector{5.0f, 5.0f, 0.5f}, 0, nullptr, nullptr);
+    l_scene.AddTile("ptile", Vector{15.0f, 5.0f, 2.0f}, 0, nullptr, nullptr);
+    TestPolygon l_polygon({{0.5f, 0.5f, 0.0f}, {10.5f, 0.5f, 0.0f}, {10.5f, 0.6f, 0.0f}});
+    l_polygon.m_vPosition = Vector{5.0f, 5.0f, 0.0f};
+    CHitInfo l_hit(0, kHitSurfacesButTriggers, 0);
+    l_polygon.DrapeAndUpdateBounds(&l_scene, l_hit);
+    ASSERT_GE(l_polygon.m_lDrapedPoints.size(), 3u);
+    EXPECT_FLOAT_EQ(l_polygon.m_lDrapedPoints[0].z, 0.525f);
+    EXPECT_FLOAT_EQ(l_polygon.m_lPoints[1].z, 2.025f);
+    EXPECT_FLOAT_EQ(l_polygon.m_vBoundsMax.z, 2.025f);
 }
 
 }  // namespace
