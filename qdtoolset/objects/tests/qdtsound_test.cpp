@@ -155,11 +155,29 @@ TEST_F(ToolsetSound, FieldsReadTheFilesDefaultsAndPlacedSoundsStandBelowTheirEle
     EXPECT_EQ(l_outComment.ReadFieldBYTE(&l_comment, "PlayInToolset", &l_bFound), 1);
 }
 
+// Draws scripted by the test.
+class ScriptedDraws : public qdv::CrtRandSource {
+public:
+    explicit ScriptedDraws(std::vector<int> a_draws) : m_draws(std::move(a_draws)) {}
+    int Next() override { return m_draws[m_nNext++ % m_draws.size()]; }
+    std::vector<int> m_draws;
+    size_t m_nNext = 0;
+};
+
 TEST_F(ToolsetSound, WaitsSpreadOverTheVariationWithoutFaults)
 {
     TQDSoundInstance l_sound;
     l_sound.Interval = 1000;
     l_sound.IntervalVrtn = 2000;
+    {
+        // The generator's ends give the interval minus and plus the variation.
+        ScriptedDraws l_draws({0, qdv::kCrtRandMax, qdv::kCrtRandMax / 2});
+        qdv::SetCrtRandSource(&l_draws);
+        EXPECT_EQ(l_sound.DrawWait(), 0.0f);
+        EXPECT_FLOAT_EQ(l_sound.DrawWait(), 3.0f);
+        EXPECT_NEAR(l_sound.DrawWait(), 1.0f, 0.002f);
+        qdv::SetCrtRandSource(nullptr);
+    }
     float l_fLow = 10.0f;
     float l_fHigh = 0.0f;
     for (int i = 0; i < 2000; ++i) {
