@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to the module editor's creature blueprint reader: the top struct of a GFF
-// read as a creature blueprint, its hit points, saves, attack bonus and challenge rating computed,
-// then written into a new file and read again. The second reading written once more must give
-// the same bytes, and the second and third readings must be equal (the first may differ: the
-// readers turn old fields into new ones).
+// Feeds arbitrary bytes to the module editor's creature readers: the top struct of a GFF read as a
+// creature blueprint and as a placed creature's struct of an area instance file, its hit points,
+// saves, attack bonus and challenge rating computed, then written into a new file and read again.
+// For the blueprint the second reading written once more must give the same bytes; for both the
+// second and third readings must be equal (the first may differ: the readers turn old fields
+// into new ones).
 //
 // No rule-table cache and no resource manager are set: every table answers as an empty one and
 // every item blueprint the inventory names is missing, which the readers report and skip.
@@ -59,7 +60,7 @@ void Read(TQDCreatureTemplate& r_creature, const std::vector<uint8_t>& a_bytes)
     r_creature.ReadFields(&l_gff, &l_top);
 }
 
-void Rate(TQDCreatureTemplate& r_creature)
+void Rate(TQDCreature& r_creature)
 {
     r_creature.MaxHitPoints = r_creature.ComputeHitPoints();
     TQDClassModifiers l_modifiers;
@@ -72,6 +73,41 @@ void Rate(TQDCreatureTemplate& r_creature)
     float l_fRaw = 0.0f;
     r_creature.ComputeChallengeRating(&l_fRaw);
     Check(std::isfinite(r_creature.ChallengeRating));
+}
+
+std::vector<uint8_t> WritePlaced(TQDCreatureInstance& r_creature)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_top;
+    Check(l_gff.CreateGFFFile(&l_top, "GIT ", "V3.2") != 0);
+    r_creature.WriteGITFields(&l_gff, &l_top, nullptr, nullptr);
+    std::vector<uint8_t> l_bytes;
+    Check(l_gff.SaveToBuffer(l_bytes) != 0);
+    return l_bytes;
+}
+
+void ReadPlaced(TQDCreatureInstance& r_creature, const std::vector<uint8_t>& a_bytes)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_top;
+    Check(qdv::fuzz::LoadInputGff(l_gff, l_top, a_bytes.data(), a_bytes.size()));
+    r_creature.ReadGITFields(&l_gff, &l_top, nullptr, nullptr);
+}
+
+// The same struct as a placed creature: its heading and its inventory of item instances.
+void FuzzPlaced(CResGFF& r_input, CResGFFStructRef& r_root)
+{
+    TQDCreatureInstance l_first(nullptr, nullptr);
+    l_first.ReadGITFields(&r_input, &r_root, nullptr, nullptr);
+    Rate(l_first);
+    TQDCreatureInstance l_second(nullptr, nullptr);
+    ReadPlaced(l_second, WritePlaced(l_first));
+    Rate(l_second);
+    TQDCreatureInstance l_third(nullptr, nullptr);
+    ReadPlaced(l_third, WritePlaced(l_second));
+    Rate(l_third);
+    Check(l_third.IsEqualData(l_second));
+    l_third.GetEquippedValue();
 }
 
 }  // namespace
@@ -97,5 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     Rate(l_third);
     Check(l_third.IsEqual(l_second));
     Check(Write(l_third) == l_again);
+    FuzzPlaced(l_input, l_root);
     return 0;
 }

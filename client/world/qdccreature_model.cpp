@@ -66,6 +66,7 @@ CQDCObject* ClientObject(uint32_t a_oidObject)
 void OnHitEvent(CLumObject*, const char*, void* a_pData)
 {
     auto* l_pCreature = static_cast<CQDCCreature*>(a_pData);
+    l_pCreature->m_bHitUnreported = 0;
     l_pCreature->OnHit(l_pCreature->m_pHitCallbackData.get());
 }
 

@@ -171,7 +171,12 @@ void CQDCCreature::AIUpdate()
     CQDClientApp* l_pApp = GetQDClientApp();
     if (l_pApp != nullptr && l_pApp->GetGameObjectArray() != nullptr) {
         if (m_nRebuildDelay == 1) {
+            // 1 is what a pause sets; a countdown can run down to it as well. A stored change must
+            // not wait for a query of the body that a creature standing still never makes.
             m_nRebuildDelay = 0;
+            if (m_bAppearanceBuildPending != 0) {
+                ApplyPendingAppearance();
+            }
         } else if (m_nRebuildDelay > l_nSignedStep) {
             m_nRebuildDelay -= l_nSignedStep;
         } else if (m_nRebuildDelay != 0) {
@@ -243,6 +248,10 @@ void CQDCCreature::UpdateAnimations()
                 m_bFidgetPlaying = 0;
                 m_nFidgetClock = 0;
             }
+            if (m_bHitUnreported != 0 && IsSwing(m_nAnimation)) {
+                m_bHitUnreported = 0;
+                OnHit(m_pHitCallbackData.get());
+            }
             ReplayDefaultAnimation();
         }
     }
@@ -266,6 +275,7 @@ void CQDCCreature::UpdateAnimations()
             if (IsSwing(l_nNext) && l_pData != nullptr) {
                 m_pHitCallbackData->Take(*l_pData);
                 m_nSpecialAttack = m_pHitCallbackData->m_nSpecialAttack;
+                m_bHitUnreported = 1;
             }
             if (IsCastWithData(l_nNext) && l_pData != nullptr) {
                 m_pCastCallbackData->Take(*l_pData);

@@ -1,6 +1,13 @@
 #include "qdtoolset/dlgresopen.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,7 +22,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/folders.h"
 #include "platform/ini.h"
+#include "platform/path.h"
+#include "platform/prompter.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/maininventory.h"
+#include "qdtoolset/progress.h"
+#include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qtext.h"
@@ -35,6 +49,29 @@ constexpr int32_t kStrRefSave = 5185;
 constexpr int32_t kStrRefCancel = 67;
 constexpr int32_t kStrRefCount = 67200;
 constexpr int kMaxFilterEntries = 32;
+constexpr int kServeEvery = 100;
+constexpr int kProgressAbove = 500;
+constexpr uint16_t kTypeScript = 2009;
+constexpr uint16_t kTypeConversation = 2029;
+
+// Lets the window system catch up during a long list build: every 100 names, when a little
+// time has passed since it last did. Each catching-up lays the growing list out anew, so serving
+// it at every 100th of 20,000 names would cost many times the filling itself.
+class TMessageServer {
+public:
+    TMessageServer() { m_timer.start(); }
+    void Served(int a_nDone)
+    {
+        if (a_nDone > 0 && a_nDone % kServeEvery == 0 && m_timer.elapsed() >= kServeAfterMs) {
+            QCoreApplication::processEvents();
+            m_timer.restart();
+        }
+    }
+
+private:
+    static constexpr qint64 kServeAfterMs = 50;
+    QElapsedTimer m_timer;
+};
 
 // The talk table's text, or the fallback while the table lacks it.
 QString TlkOr(int32_t a_nStrRef, const QString& a_sFallback)
@@ -188,6 +225,9 @@ TdlgResOpen::TdlgResOpen(QWidget* a_pOwner) : QDialog(a_pOwner)
     l_pLayout->addWidget(new QLabel(TlkOr(63244, "Filter"), this), 2, 0);
     cbResRefFilter = new QComboBox(this);
     l_pLayout->addWidget(cbResRefFilter, 2, 1);
+    for (QComboBox* l_pBox : {cbResRef, cbResType, cbResRefFilter}) {
+        l_pBox->setMinimumWidth(180);
+    }
 
     auto* l_pFilters = new QGroupBox(TlkOr(53145, "Resources to Show"), this);
     auto* l_pFilterLayout = new QVBoxLayout(l_pFilters);
@@ -200,7 +240,10 @@ TdlgResOpen::TdlgResOpen(QWidget* a_pOwner) : QDialog(a_pOwner)
     for (QRadioButton* l_pButton :
          {rbAllResources, rbModuleResourcesOnly, rbHakPakResourcesOnly, rbGlobalResourcesOnly}) {
         l_pFilterLayout->addWidget(l_pButton);
-        QObject::connect(l_pButton, &QRadioButton::clicked, this, [this] { Refresh(); });
+        QObject::connect(l_pButton, &QRadioButton::clicked, this, [this] {
+            m_found.clear();
+            Refresh();
+        });
     }
     l_pLayout->addWidget(l_pFilters, 0, 2, 3, 1);
 
@@ -208,6 +251,21 @@ TdlgResOpen::TdlgResOpen(QWidget* a_pOwner) : QDialog(a_pOwner)
     lvResources = new QListWidget(this);
     lvResources->setViewMode(QListView::ListMode);
     lvResources->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvResources->setUniformItemSizes(true);
+    lvResources->installEventFilter(this);
+    actDeleteResource = new QAction(TlkOr(7841, "&Delete"), this);
+    actDeleteResource->setObjectName("actDeleteResource");
+    actDeleteResource->setStatusTip(TavToQString(GetTlkString(7960)));
+    actExportResource = new QAction(TlkOr(7958, "&Export..."), this);
+    actExportResource->setObjectName("actExportResource");
+    actExportResource->setStatusTip(TavToQString(GetTlkString(7959)));
+    pmResource = new QMenu(this);
+    pmResource->setObjectName("pmResource");
+    pmResource->addAction(actDeleteResource);
+    pmResource->addAction(actExportResource);
+    actExportResource->setVisible(false);
+    QObject::connect(actDeleteResource, &QAction::triggered, this, [this] { actDeleteResourceExecute(); });
+    QObject::connect(actExportResource, &QAction::triggered, this, [this] { actExportResourceExecute(); });
     l_pLayout->addWidget(lvResources, 4, 0, 1, 3);
     lResourceCount = new QLabel(this);
     l_pLayout->addWidget(lResourceCount, 5, 0, 1, 2);
@@ -235,6 +293,7 @@ TdlgResOpen::TdlgResOpen(QWidget* a_pOwner) : QDialog(a_pOwner)
             return;
         }
         FillFilterBox();
+        m_found.clear();
         if (m_bOpenMode && !cbResRef->currentText().contains(m_sPrefix)) {
             cbResRef->setEditText(QString());
         }
@@ -245,6 +304,7 @@ TdlgResOpen::TdlgResOpen(QWidget* a_pOwner) : QDialog(a_pOwner)
         if (!isVisible()) {
             return;
         }
+        m_found.clear();
         if (m_bOpenMode && !cbResRef->currentText().contains(m_sPrefix)) {
             cbResRef->setEditText(QString());
         }
@@ -258,7 +318,12 @@ TdlgResOpen::TdlgResOpen(QWidget* a_pOwner) : QDialog(a_pOwner)
             cbResRef->setEditText(l_sValid);
             return;
         }
-        if (isVisible()) {
+        if (!isVisible()) {
+            return;
+        }
+        // Text typed while the list was built is caught up with once the refresh is done.
+        Refresh();
+        if (m_nRefreshDepth == 0 && cbResRef->currentText() != a_sText) {
             Refresh();
         }
     });
@@ -384,7 +449,9 @@ void TdlgResOpen::showEvent(QShowEvent* a_pEvent)
     }
     // A name given in advance does not narrow the first list.
     ++m_nRefreshDepth;
-    CollectNames(false);
+    CollectNames(false, true);
+    lResourceCount->clear();
+    QCoreApplication::processEvents();
     FillList();
     --m_nRefreshDepth;
     // The type's names chosen last are the name box's drop-down; the text stays as given.
@@ -453,9 +520,9 @@ int TdlgResOpen::LocationMask() const
     return kLocationGlobal;
 }
 
-void TdlgResOpen::CollectNames(bool a_bOpenMode)
+void TdlgResOpen::ReadSources()
 {
-    m_names.clear();
+    m_found.clear();
     const uint16_t l_nType = GetSelectedResType();
     if (l_nType == kNoType || g_pTavResMan == nullptr) {
         return;
@@ -498,31 +565,58 @@ void TdlgResOpen::CollectNames(bool a_bOpenMode)
             }
         }
     }
-    const QString l_sTyped = cbResRef->currentText().toLower();
+    int l_nDone = 0;
+    TMessageServer l_server;
     for (const QString& l_sName : l_found) {
+        l_server.Served(++l_nDone);
         if (!l_prefixes.isEmpty() &&
             std::none_of(l_prefixes.begin(), l_prefixes.end(),
                          [&l_sName](const QString& a_sPrefix) { return l_sName.startsWith(a_sPrefix); })) {
             continue;
         }
-        if (a_bOpenMode && !l_sTyped.isEmpty() && !l_sName.contains(l_sTyped)) {
-            continue;
-        }
-        m_names << l_sName;
+        m_found << l_sName;
     }
-    m_names.sort();
-    m_names.removeDuplicates();
+    m_found.sort();
+    m_found.removeDuplicates();
+}
+
+void TdlgResOpen::CollectNames(bool a_bOpenMode, bool a_bRescan)
+{
+    if (a_bRescan || m_found.isEmpty()) {
+        ReadSources();
+    }
+    const QString l_sTyped = cbResRef->currentText().toLower();
+    if (!a_bOpenMode || l_sTyped.isEmpty()) {
+        m_names = m_found;
+        return;
+    }
+    m_names.clear();
+    for (const QString& l_sName : m_found) {
+        if (l_sName.contains(l_sTyped)) {
+            m_names << l_sName;
+        }
+    }
+}
+
+void TdlgResOpen::ShowCount()
+{
+    const QString l_sCount = TavToQString(FormatTlkString(kStrRefCount, static_cast<int32_t>(lvResources->count())));
+    lResourceCount->setText(l_sCount.isEmpty() ? QString::number(lvResources->count()) : l_sCount);
 }
 
 void TdlgResOpen::FillList()
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_bListEvents = false;
     lvResources->clear();
     m_bListEvents = true;
-    lvResources->addItems(m_names);
-    QString l_sCount = TavToQString(GetTlkString(kStrRefCount));
-    lResourceCount->setText(l_sCount.isEmpty() ? QString::number(m_names.size())
-                                               : QString(l_sCount).replace("%d", QString::number(m_names.size())));
+    // In blocks, with the window served in between.
+    TMessageServer l_server;
+    for (qsizetype l_nAt = 0; l_nAt < m_names.size(); l_nAt += kServeEvery) {
+        lvResources->addItems(m_names.mid(l_nAt, kServeEvery));
+        l_server.Served(static_cast<int>(std::min(l_nAt + kServeEvery, m_names.size())));
+    }
+    ShowCount();
     const QString l_sTyped = cbResRef->currentText();
     if (!l_sTyped.isEmpty()) {
         const auto l_it = std::lower_bound(m_names.begin(), m_names.end(), l_sTyped);
@@ -532,6 +626,7 @@ void TdlgResOpen::FillList()
             m_bListEvents = true;
         }
     }
+    QApplication::restoreOverrideCursor();
 }
 
 void TdlgResOpen::Refresh()
@@ -540,7 +635,7 @@ void TdlgResOpen::Refresh()
         return;
     }
     ++m_nRefreshDepth;
-    CollectNames(m_bOpenMode);
+    CollectNames(m_bOpenMode, false);
     FillList();
     --m_nRefreshDepth;
 }
@@ -575,4 +670,287 @@ void TdlgResOpen::bOKClick()
         }
     }
     accept();
+}
+
+TdlgResOpen::~TdlgResOpen()
+{
+    if (lvResources->count() <= kProgressAbove) {
+        return;
+    }
+    TdlgProgress l_progress(parentWidget(), false);
+    l_progress.SetTitle(GetTlkString(101023));
+    l_progress.show();
+    m_bListEvents = false;
+    lvResources->clear();
+    l_progress.hide();
+}
+
+bool TdlgResOpen::eventFilter(QObject* a_pWatched, QEvent* a_pEvent)
+{
+    if (a_pWatched == lvResources && a_pEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(a_pEvent)->key() == Qt::Key_Delete) {
+        actDeleteResourceExecute();
+        return true;
+    }
+    if (a_pWatched == lvResources && a_pEvent->type() == QEvent::ContextMenu) {
+        // The menu only for a selection.
+        if (!lvResources->selectedItems().isEmpty()) {
+            pmResource->popup(static_cast<QContextMenuEvent*>(a_pEvent)->globalPos());
+        }
+        return true;
+    }
+    return QDialog::eventFilter(a_pWatched, a_pEvent);
+}
+
+bool WorkFolderResourceExists(const QString& a_sName, uint16_t a_nType, QString& r_sPath)
+{
+    r_sPath.clear();
+    const CTavString l_sFolder = GetWorkFolderPath();
+    const QString l_sExtension = ExtensionOf(a_nType).toLower();
+    // Only a plain resource name is joined to the work folder: a name from a hak pak's table such
+    // as "../x" never reaches the file system.
+    if (l_sFolder.IsEmpty() || l_sExtension.isEmpty() || !IsValidResRef(QStringToTav(a_sName))) {
+        return false;
+    }
+    const std::string l_sFile = (a_sName.toLower() + "." + l_sExtension).toStdString();
+    r_sPath = QString::fromStdString(qdv::path::ToNative(std::string(l_sFolder.CStr()) + l_sFile));
+    return qdv::folders::KindBelow(qdv::path::ToNative(l_sFolder.CStr()), l_sFile) != qdv::folders::EntryKind::kMissing;
+}
+
+EWorkFileDelete DeleteWorkFolderResource(const QString& a_sName, uint16_t a_nType, QString& r_sPath)
+{
+    if (!WorkFolderResourceExists(a_sName, a_nType, r_sPath)) {
+        return EWorkFileDelete::kMissing;
+    }
+    const std::string l_sFile = (a_sName.toLower() + "." + ExtensionOf(a_nType).toLower()).toStdString();
+    return qdv::folders::DeleteFileBelow(qdv::path::ToNative(GetWorkFolderPath().CStr()), l_sFile)
+               ? EWorkFileDelete::kDeleted
+               : EWorkFileDelete::kRefused;
+}
+
+void ReportRefusedDelete(QWidget* a_pOwner, const QString& a_sPath)
+{
+    qdv::forms::CPrompter::Current().Error(a_pOwner, QString("The file could not be deleted:\n%1").arg(a_sPath),
+                                           TlkOr(57995, "Delete Resource"));
+}
+
+void TdlgResOpen::actDeleteResourceExecute()
+{
+    const QList<QListWidgetItem*> l_selected = lvResources->selectedItems();
+    const uint16_t l_nType = GetSelectedResType();
+    if (l_selected.isEmpty() || l_nType == kNoType) {
+        return;
+    }
+    qdv::forms::CPrompter& r_prompter = qdv::forms::CPrompter::Current();
+    const QString l_sQuestion = l_selected.size() == 1 ? TlkOr(58003, "Delete the selected resource?")
+                                                       : TlkOr(67201, "Delete the selected resources?");
+    if (!r_prompter.YesNo(this, l_sQuestion, TlkOr(58002, "Delete Resource"), qdv::forms::Icon::kQuestion,
+                          qdv::forms::Answer::kNo)) {
+        return;
+    }
+    const QString l_sCaption = TlkOr(57995, "Delete Resource");
+    bool l_bChanged = false;
+    for (QListWidgetItem* l_pItem : l_selected) {
+        const QString l_sName = l_pItem->text();
+        QString l_sPath;
+        if (!WorkFolderResourceExists(l_sName, l_nType, l_sPath)) {
+            r_prompter.Information(this, TavToQString(FormatTlkString(58001, QStringToTav(l_sName))), l_sCaption);
+            continue;
+        }
+        bool l_bDeleted = false;
+        if ((l_nType == kTypeScript || l_nType == kTypeConversation) && frmFrame != nullptr) {
+            // The main window asks once more and takes the entry off the module contents.
+            const CTavString l_sResRef = QStringToTav(l_sName);
+            l_bDeleted = l_nType == kTypeScript ? frmFrame->DeleteScript(this, l_sResRef)
+                                                : frmFrame->DeleteConversation(this, l_sResRef);
+            if (l_bDeleted && frmFrame->fraInventory != nullptr) {
+                if (l_nType == kTypeScript) {
+                    frmFrame->fraInventory->RemoveScript(l_sResRef);
+                } else {
+                    frmFrame->fraInventory->RemoveConversation(l_sResRef);
+                }
+            }
+        } else if (DeleteWorkFolderResource(l_sName, l_nType, l_sPath) == EWorkFileDelete::kDeleted) {
+            l_bDeleted = true;
+        } else {
+            ReportRefusedDelete(this, l_sPath);
+        }
+        if (!l_bDeleted) {
+            continue;
+        }
+        l_bChanged = true;
+        m_names.removeAll(l_sName);
+        m_found.removeAll(l_sName);
+        delete lvResources->takeItem(lvResources->row(l_pItem));
+    }
+    if (l_bChanged) {
+        if (frmFrame != nullptr) {
+            frmFrame->SetModified(true);
+        }
+        if (g_pTavResMan != nullptr) {
+            g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+        }
+        ShowCount();
+    }
+}
+
+bool ExportResourceToFolder(uint16_t a_nType, const CTavString& a_sDestination, const CTavString& a_sName)
+{
+    const QString l_sDestination = TavToQString(a_sDestination);
+    const qsizetype l_nSlash = std::max(l_sDestination.lastIndexOf('/'), l_sDestination.lastIndexOf('\\'));
+    const QString l_sFolder = l_nSlash >= 0 ? l_sDestination.left(l_nSlash) : QString();
+    QString l_sSource;
+    if (l_sFolder.isEmpty() || !WorkFolderResourceExists(TavToQString(a_sName), a_nType, l_sSource)) {
+        return false;
+    }
+    const QString l_sTarget = l_sFolder + "/" + TavToQString(a_sName).toLower() + "." + ExtensionOf(a_nType).toLower();
+    return CopyFileContents(QStringToTav(l_sSource), QStringToTav(l_sTarget), true);
+}
+
+void TdlgResOpen::actExportResourceExecute()
+{
+    const QList<QListWidgetItem*> l_selected = lvResources->selectedItems();
+    const uint16_t l_nType = GetSelectedResType();
+    const QString l_sExtension = ExtensionOf(l_nType).toLower();
+    if (l_selected.isEmpty() || l_sExtension.isEmpty()) {
+        return;
+    }
+    qdv::forms::FileRequest l_request;
+    l_request.filters << QString("(*.%1)").arg(l_sExtension);
+    l_request.sFileName = (l_selected.first()->text() + "." + l_sExtension).toLower();
+    const qdv::forms::FileAnswer l_answer = qdv::forms::CPrompter::Current().SaveFile(this, l_request);
+    if (l_answer.paths.isEmpty()) {
+        return;
+    }
+    for (QListWidgetItem* l_pItem : l_selected) {
+        ExportResourceToFolder(l_nType, QStringToTav(l_answer.paths.first()), QStringToTav(l_pItem->text()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The combo-box helpers.
+
+namespace dlgresopen_browse {
+
+std::function<int(TdlgResOpen&)> g_run;
+
+}  // namespace dlgresopen_browse
+
+void SetResOpenRunner(std::function<int(TdlgResOpen&)> a_run)
+{
+    dlgresopen_browse::g_run = std::move(a_run);
+}
+
+void ListResourcesOfTypeInto(QStringList& r_list, uint16_t a_nType, const QString& a_sFirst)
+{
+    r_list.clear();
+    if (!a_sFirst.isEmpty()) {
+        r_list << a_sFirst;
+    }
+    if (g_pTavResMan == nullptr) {
+        return;
+    }
+    CTavStringList* l_pNames = g_pTavResMan->GetResourceNamesOfType(a_nType, 0);
+    if (l_pNames == nullptr) {
+        return;
+    }
+    for (int32_t l_n = 0; l_n < l_pNames->GetCount(); ++l_n) {
+        if (const CTavString* l_pName = l_pNames->GetString(l_n)) {
+            r_list << TavToQString(*l_pName).left(16);
+        }
+    }
+    delete l_pNames;
+}
+
+QStringList ListResourcesOfType(uint16_t a_nType, const QString& a_sFirst)
+{
+    QStringList l_list;
+    ListResourcesOfTypeInto(l_list, a_nType, a_sFirst);
+    return l_list;
+}
+
+void FillWithResourcesOfType(const TResourceFill& a_fill, QWidget* a_pTarget, uint16_t a_nType, const QString& a_sFirst)
+{
+    const QStringList l_list = ListResourcesOfType(a_nType, a_sFirst);
+    if (a_fill) {
+        a_fill(a_pTarget, l_list);
+    }
+}
+
+int OpenResourceDialogFor(TResEditor& r_request)
+{
+    TdlgResOpen l_dialog(r_request.m_pOwner);
+    l_dialog.AddResType(r_request.m_nType);
+    l_dialog.SelectResType(r_request.m_nType);
+    l_dialog.EnableResTypeSelection(r_request.m_bTypeChangeAllowed);
+    l_dialog.SetResRefText(
+        QStringToTav(r_request.m_pCombo != nullptr ? r_request.m_pCombo->currentText() : r_request.m_sText));
+    const int l_nResult = dlgresopen_browse::g_run ? dlgresopen_browse::g_run(l_dialog) : l_dialog.exec();
+    if (l_nResult == QDialog::Accepted) {
+        r_request.m_sText = TavToQString(l_dialog.GetResRefText());
+        if (r_request.m_pCombo != nullptr) {
+            r_request.m_pCombo->setEditText(r_request.m_sText);
+        }
+    }
+    return l_nResult;
+}
+
+QString BrowseResourceForCombo(QWidget* a_pOwner, QComboBox* a_pCombo, uint16_t a_nType, const QString& a_sFirst,
+                               const TResourceFill& a_fill, QWidget* a_pTarget)
+{
+    TResEditor l_request;
+    l_request.m_nType = a_nType;
+    l_request.m_pOwner = a_pOwner;
+    l_request.m_pCombo = a_pCombo;
+    OpenResourceDialogFor(l_request);
+    FillWithResourcesOfType(a_fill, a_pTarget, a_nType, a_sFirst);
+    return l_request.m_sText;
+}
+
+int BrowseResourceByName(QWidget* a_pOwner, const QString& a_sInitial, QString& r_sName, uint16_t a_nType,
+                         const QString& a_sFirst, const TResourceFill& a_fill, QWidget* a_pTarget)
+{
+    TResEditor l_request;
+    l_request.m_nType = a_nType;
+    l_request.m_pOwner = a_pOwner;
+    l_request.m_sText = a_sInitial;
+    const int l_nResult = OpenResourceDialogFor(l_request);
+    r_sName = l_request.m_sText;
+    FillWithResourcesOfType(a_fill, a_pTarget, a_nType, a_sFirst);
+    return l_nResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBitMapRes.
+
+TBitMapRes::~TBitMapRes()
+{
+    ReleaseBitmap();
+}
+
+void TBitMapRes::ReleaseBitmap()
+{
+    if (m_pData != nullptr && m_pRes != nullptr) {
+        m_pRes->Release();
+    }
+    m_pData = nullptr;
+}
+
+void TBitMapRes::SetBitmap(const CResRef& a_cName)
+{
+    ReleaseBitmap();
+    SetResRef(a_cName);
+    if (!(a_cName == "") && m_pRes != nullptr) {
+        m_pData = m_pRes->Demand();
+    }
+}
+
+const void* TBitMapRes::GetData() const
+{
+    return m_pData;
+}
+
+uint32_t TBitMapRes::GetSize() const
+{
+    return m_pData != nullptr ? m_pRes->GetSize() : 0;
 }

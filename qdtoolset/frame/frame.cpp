@@ -18,11 +18,13 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "gamerules/qdbaseitem.h"
 #include "lumarin/lumarininterface.h"
 #include "platform/localize.h"
+#include "platform/prompter.h"
 #include "platform/spell.h"
 #include "qdtoolset/appwindows.h"
 #include "qdtoolset/command.h"
@@ -565,4 +567,44 @@ void TfrmFrame::SetModuleCaption(const CTavString& a_sModulePath)
 void TfrmFrame::UpdateFromModuleScriptEditor(bool a_bModified)
 {
     SetModified(a_bModified);
+}
+
+namespace frame_cpp {
+
+// Asks once and deletes the resource's files (the first is the resource itself); true when it
+// went.
+bool DeleteModuleResource(QWidget* a_pOwner, const CTavString& a_sResRef, std::initializer_list<uint16_t> a_types)
+{
+    const qdv::forms::Answer l_answer = qdv::forms::CPrompter::Current().YesNoCancel(
+        a_pOwner, TavToQString(GetTlkString(67420)), TavToQString(GetTlkString(63391)), qdv::forms::Icon::kQuestion,
+        qdv::forms::Answer::kNo);
+    if (l_answer != qdv::forms::Answer::kYes) {
+        return false;
+    }
+    bool l_bDeleted = false;
+    bool l_bFirst = true;
+    for (uint16_t l_nType : a_types) {
+        QString l_sPath;
+        const EWorkFileDelete l_result = DeleteWorkFolderResource(TavToQString(a_sResRef), l_nType, l_sPath);
+        if (l_result == EWorkFileDelete::kRefused) {
+            ReportRefusedDelete(a_pOwner, l_sPath);
+        } else if (l_bFirst) {
+            l_bDeleted = l_result == EWorkFileDelete::kDeleted;
+        }
+        l_bFirst = false;
+    }
+    return l_bDeleted;
+}
+
+}  // namespace frame_cpp
+
+bool TfrmFrame::DeleteScript(QWidget* a_pOwner, const CTavString& a_sResRef)
+{
+    // The source and the compiled script.
+    return frame_cpp::DeleteModuleResource(a_pOwner, a_sResRef, {2009, 2010});
+}
+
+bool TfrmFrame::DeleteConversation(QWidget* a_pOwner, const CTavString& a_sResRef)
+{
+    return frame_cpp::DeleteModuleResource(a_pOwner, a_sResRef, {2029});
 }

@@ -14,6 +14,7 @@
 
 #include "platform/localize.h"
 #include "qdtoolset/dlgabout.h"
+#include "qdtoolset/dlgoptions.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
@@ -303,6 +304,16 @@ void TfrmFrame::CreateActions()
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
         l_about.exec();
+    });
+    // The preferences are saved with the layout first, so that the dialog shows what is stored.
+    QObject::connect(Action("actOptions"), &QAction::triggered, this, [this] {
+        if (!m_pOptions) {
+            return;
+        }
+        SaveLayoutOptions();
+        if (ShowOptionsDialog(this, m_pOptions.get())) {
+            ApplyLayoutOptions();
+        }
     });
 }
 

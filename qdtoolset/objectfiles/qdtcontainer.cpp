@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "gamerules/qdbaseitem.h"
+#include "lumarin/lumobject.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdtiteminstance.h"

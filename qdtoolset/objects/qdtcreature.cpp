@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qdtoolset/qdtcreaturelistfiles.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qtext.h"
 #include "tavbase/resgff.h"
-#include "tavbase/resini.h"
 #include "tavbase/twoda.h"
 
 const char* const kCreatureScriptLabels[kCreatureScripts] = {
@@ -208,37 +208,16 @@ uint16_t GetPortraitId(const CResRef& a_cPortrait)
     return 0;
 }
 
-int32_t GetTemplateNewHitDie(const C2DA& a_templates, int32_t a_nRow)
-{
-    if (a_nRow < 0 || a_nRow >= a_templates.m_nNumRows) {
-        return 0;
-    }
-    const CTavString l_sName = qdtcreature_cpp::CellText(a_templates, a_nRow, "NAME");
-    // The name comes from a module's table: it may only make a resource name, never a path.
-    static constexpr int32_t kMaxName = 16 - 5;
-    if (l_sName.IsEmpty() || static_cast<int32_t>(std::strlen(l_sName.CStr())) > kMaxName) {
-        return 0;
-    }
-    for (const char* l_p = l_sName.CStr(); *l_p != 0; ++l_p) {
-        const unsigned char c = static_cast<unsigned char>(*l_p);
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) {
-            return 0;
-        }
-    }
-    const CTavString l_sSection = l_sName.UpperCase();
-    CResHelperINI l_file(CResRef((CTavString("TMLT_") + l_sName).CStr()));
-    return l_file.GetIntValue(l_sSection, CTavString("NEWHD"), 0);
-}
-
 int32_t GetLargestTemplateNewHitDie(const std::vector<uint16_t>& a_templates)
 {
     if (a_templates.empty()) {
         return 0;
     }
-    std::unique_ptr<C2DA> l_pTemplates = LoadToolset2DA(CTavString("CRTemplates"));
+    // The rules object over no creature answers from the template files.
+    const TCreatureListFiles l_rules(nullptr, nullptr);
     int32_t l_nLargest = 0;
     for (uint16_t l_nTemplate : a_templates) {
-        l_nLargest = std::max(l_nLargest, GetTemplateNewHitDie(*l_pTemplates, l_nTemplate));
+        l_nLargest = std::max(l_nLargest, l_rules.GetTemplateNewHitDie(l_nTemplate));
     }
     return l_nLargest;
 }
@@ -695,9 +674,25 @@ void TQDCreature::ReadGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
         }
     }
 
-    // Read for this file only: the editor does not keep these two loaded.
-    std::unique_ptr<C2DA> l_pMetaMagic = LoadToolset2DA(CTavString("METAMAGIC"));
-    std::unique_ptr<C2DA> l_pSpells = LoadToolset2DA(CTavString("spells"));
+    // The spell levels come from "METAMAGIC", read for this file only, and "spells": the cache's
+    // when it holds the table, since parsing a full game's spell table for every blueprint read
+    // would cost more than all the rest of the read. Neither is loaded for a file without spells.
+    std::unique_ptr<C2DA> l_pMetaMagic;
+    std::unique_ptr<C2DA> l_pOwnSpells;
+    const C2DA* l_pSpells = nullptr;
+    auto l_loadSpellTables = [&l_pMetaMagic, &l_pOwnSpells, &l_pSpells]() {
+        if (l_pMetaMagic != nullptr) {
+            return;
+        }
+        l_pMetaMagic = LoadToolset2DA(CTavString("METAMAGIC"));
+        const C2DA& l_cached = CachedTable(TTwoDimArrays::Spells);
+        if (l_cached.m_bLoaded != 0) {
+            l_pSpells = &l_cached;
+        } else {
+            l_pOwnSpells = LoadToolset2DA(CTavString("spells"));
+            l_pSpells = l_pOwnSpells.get();
+        }
+    };
     for (TQDClass& l_class : m_aClasses) {
         l_class.Clear();
     }
@@ -735,6 +730,7 @@ void TQDCreature::ReadGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
                         l_pSpell->m_nMetaMagic = a_pGFF->ReadFieldBYTE(&l_spellStruct, "SpellMetaMagic", &l_bFound, 0);
                         l_pSpell->m_nFlags = a_pGFF->ReadFieldBYTE(&l_spellStruct, "SpellFlags", &l_bFound, 0) | 1;
                         // Filed by its level for the class, whatever list held it.
+                        l_loadSpellTables();
                         const int32_t l_nSpellLevel = GetSpellLevel(l_class.m_nClassId, *l_pSpell, *l_pMetaMagic, *l_pSpells);
                         if (l_nSpellLevel >= 0 && l_nSpellLevel <= 9) {
                             l_class.m_aSpells[l_nSpellLevel].push_back(std::move(l_pSpell));

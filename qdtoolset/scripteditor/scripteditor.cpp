@@ -18,6 +18,7 @@
 
 #include "platform/prompter.h"
 #include "platform/safewrite.h"
+#include "qdtoolset/dlgoptions.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
@@ -117,11 +118,14 @@ TdlgScriptEditor::TdlgScriptEditor(QWidget* a_pOwner)
     bSave->setObjectName(QStringLiteral("bSave"));
     bClose = new QPushButton(QStringLiteral("Close"), this);
     bClose->setObjectName(QStringLiteral("bClose"));
+    bOptions = new QPushButton(QStringLiteral("Options"), this);
+    bOptions->setObjectName(QStringLiteral("bOptions"));
     l_pTop->addWidget(l_pNameLabel);
     l_pTop->addWidget(eScriptName, 1);
     l_pTop->addWidget(bCompile);
     l_pTop->addWidget(bSave);
     l_pTop->addWidget(bClose);
+    l_pTop->addWidget(bOptions);
     l_pLayout->addLayout(l_pTop);
 
     m_pSplitter = new QSplitter(Qt::Vertical, this);
@@ -159,6 +163,7 @@ TdlgScriptEditor::TdlgScriptEditor(QWidget* a_pOwner)
     QObject::connect(bCompile, &QPushButton::clicked, this, [this] { Compile(); });
     QObject::connect(bSave, &QPushButton::clicked, this, [this] { Save(); });
     QObject::connect(bClose, &QPushButton::clicked, this, [this] { reject(); });
+    QObject::connect(bOptions, &QPushButton::clicked, this, [this] { OptionsClick(); });
     QObject::connect(lbErrors, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* a_pItem) { GoToErrorLine(lbErrors->row(a_pItem)); });
 }
@@ -326,6 +331,24 @@ bool TdlgScriptEditor::GoToErrorLine(int a_nRow)
     meSource->centerCursor();
     meSource->setFocus();
     return true;
+}
+
+void TdlgScriptEditor::OptionsClick()
+{
+    if (g_pQDTOptions == nullptr || !ShowScriptEditorOptions(this, g_pQDTOptions, OptionsRunner)) {
+        return;
+    }
+    if (frmFrame != nullptr) {
+        frmFrame->ApplyLayoutOptions();
+    }
+    g_pQDTOptions->ScriptEditorWidth = width();
+    g_pQDTOptions->ScriptEditorHeight = height();
+    g_pQDTOptions->ScriptEditorLeft = x();
+    g_pQDTOptions->ScriptEditorTop = y();
+    const TScriptColorSet l_colors = ScriptColorsFromOptions(g_pQDTOptions);
+    ApplyScriptColors(*meSource, l_colors);
+    m_pHighlighter->SetColors(l_colors);
+    meSource->setFont(ScriptFont(g_pQDTOptions->FontName, g_pQDTOptions->FontSize));
 }
 
 void TdlgScriptEditor::done(int a_nResult)

@@ -20,6 +20,7 @@
 #include "platform/prompter.h"
 #include "platform/tlkformat.h"
 #include "qdsetup/hardwareoptions.h"
+#include "qdsetup/options.h"
 #include "qdsetup/qdvoptions.h"
 #include "qdsetup/report.h"
 #include "qdsetup/scan.h"
@@ -483,8 +484,37 @@ void TfrmMain::actAcceptExecute()
 
 void TfrmMain::actChangeExecute()
 {
-    // The options dialog is not part of this program yet; the stored settings are shown again.
-    Refresh();
+    // Report and Scan come back here from inside the flow and find the dialog still made; the
+    // innermost run frees it, so the outer ones free nothing.
+    if (m_pOptions == nullptr) {
+        DisplayModeSource& r_modes =
+            m_start.pDisplayModes != nullptr ? *m_start.pDisplayModes : qdv::window::GetDisplayModes();
+        m_pOptions = new TfrmOptions(this, *m_pSystem->m_pQDVOptions, *m_pSystem->m_pHardwareOptions, m_sFolder,
+                                     r_modes, m_start.glTestSurface);
+    }
+    m_pOptions->LoadSettings();
+    switch (m_pOptions->exec()) {
+    case TfrmOptions::kOK:
+        SaveSettings();
+        Refresh();
+        break;
+    case TfrmOptions::kCancel:
+        // Both files are read again: whatever the dialog changed in memory is dropped.
+        Refresh();
+        break;
+    case TfrmOptions::kReport:
+        ShowReport();
+        actChangeExecute();
+        break;
+    case TfrmOptions::kScan:
+        RunScan();
+        actChangeExecute();
+        break;
+    default:
+        break;
+    }
+    delete m_pOptions;
+    m_pOptions = nullptr;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* a_pEvent)

@@ -167,6 +167,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, OneShots,
                                            OneShotCase{"ZeroLengthEntryEndsAfterItsShortestPlay", 0, 50, true}),
                          [](const ::testing::TestParamInfo<OneShotCase>& a_info) { return a_info.param.m_pName; });
 
+// A frame longer than the rest of a swing ends it before the body's "hit" event: the blow is
+// reported as the swing ends, once, or a slow machine would never show it land.
+TEST_F(CreatureUpdateTest, ASwingThatEndsBeforeItsHitEventReportsTheHitOnce)
+{
+    CQDCCreature* l_pAttacker = MakeCreature();
+    CQDCCreature* l_pTarget = MakeCreature(kCreature + 1);
+    auto* l_pBlow = new CQDCAnimCallbackData();
+    l_pBlow->m_nKind = CQDCAnimCallbackData::kAttack;
+    l_pBlow->m_oidAttacker = kCreature;
+    l_pBlow->m_oidTarget = kCreature + 1;
+    l_pBlow->m_nAttackResult = 1;
+    l_pBlow->m_nReactionAnimation = 214;
+    l_pAttacker->QueueTimedAnimation(200, 800, 1.0f, l_pBlow, 0);
+    l_pAttacker->AIUpdate();
+    ASSERT_EQ(l_pAttacker->GetAnimation(), 200);
+    EXPECT_EQ(l_pTarget->GetQueueCount(), 0) << "the blow has not landed yet";
+    Step(l_pAttacker, 1500);
+    EXPECT_EQ(l_pAttacker->GetAnimation(), 0);
+    ASSERT_EQ(l_pTarget->GetQueueCount(), 1) << "the target reacts to the blow";
+    EXPECT_EQ(l_pTarget->GetQueueEntry(0).m_nAnimation, 214);
+    // The next frames and a swing without a record report nothing more.
+    l_pTarget->ClearAnimationQueue();
+    Step(l_pAttacker, 100);
+    l_pAttacker->QueueTimedAnimation(201, 800, 1.0f, nullptr, 0);
+    l_pAttacker->AIUpdate();
+    Step(l_pAttacker, 1500);
+    EXPECT_EQ(l_pTarget->GetQueueCount(), 0);
+}
+
 TEST_F(CreatureUpdateTest, AFidgetWithDataHoldsItsFlagUntilItEnds)
 {
     CQDCCreature* l_pCreature = MakeCreature();
@@ -612,6 +641,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppearanceCountdown,
                                            CountdownCase{"ShorterThanTheStep", 50, 100, 0, 1},
                                            CountdownCase{"NothingWaits", 0, 100, 0, 0}),
                          [](const ::testing::TestParamInfo<CountdownCase>& a_info) { return a_info.param.m_pName; });
+
+// A countdown that runs down to exactly 1 (the value a pause sets) still applies the stored change:
+// a creature standing still never asks for the body it lacks.
+TEST_F(CreatureUpdateTest, AStoredChangeWhoseCountdownRunsDownToOneIsApplied)
+{
+    CQDCCreature* l_pCreature = MakeCreature();
+    l_pCreature->m_nRebuildDelay = 500;
+    l_pCreature->m_bAppearanceBuildPending = 1;
+    Step(l_pCreature, 499);
+    ASSERT_EQ(l_pCreature->m_nRebuildDelay, 1);
+    EXPECT_EQ(l_pCreature->m_nModelRebuilds, 0);
+    Step(l_pCreature, 16);
+    EXPECT_EQ(l_pCreature->m_nRebuildDelay, 0);
+    EXPECT_EQ(l_pCreature->m_nModelRebuilds, 1);
+    EXPECT_EQ(l_pCreature->m_bAppearanceBuildPending, 0);
+}
 
 TEST_F(CreatureUpdateTest, TheCameraGoesBackToThePlayersCreatureAfterTheChange)
 {

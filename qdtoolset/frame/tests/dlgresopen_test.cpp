@@ -6,8 +6,18 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "testsupport/erfwriter.h"
+#include "testsupport/scriptedprompter.h"
 #include "testsupport/toolsetfixture.h"
 #include "testsupport/wavewriter.h"
+#include "dialoggrab.h"
 
 namespace {
 
@@ -114,6 +124,156 @@ TEST_F(ResOpenDialog, ChosenNamesAreRememberedPerTypeAcrossRuns)
     EXPECT_TRUE(l_dialog.cbResRef->currentText().isEmpty());
     SavePickerState(std::string());
     SetPickerStateFile(std::string());
+}
+
+// The dialog over the work folder's waves, shown.
+class ResOpenShown : public ResOpenDialog {
+protected:
+    void Show(TdlgResOpen& r_dialog)
+    {
+        r_dialog.AddResType(4);
+        r_dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&r_dialog));
+    }
+    // Types into the name box as the user does.
+    static void Type(TdlgResOpen& r_dialog, const QString& a_sText)
+    {
+        r_dialog.cbResRef->setFocus();
+        QTest::keyClicks(r_dialog.cbResRef, a_sText);
+    }
+    static void Select(TdlgResOpen& r_dialog, const QString& a_sName)
+    {
+        const QList<QListWidgetItem*> l_items = r_dialog.lvResources->findItems(a_sName, Qt::MatchExactly);
+        ASSERT_EQ(l_items.size(), 1) << a_sName.toStdString();
+        r_dialog.lvResources->setCurrentItem(l_items[0]);
+    }
+    qdv::test::ScriptedPrompter m_prompter;
+};
+
+TEST_F(ResOpenShown, TypedTextNarrowsTheListInOpenModeOnlyAndSelectsAnExactName)
+{
+    {
+        TdlgResOpen l_dialog(nullptr);
+        Show(l_dialog);
+        Type(l_dialog, "door");
+        EXPECT_EQ(l_dialog.GetListedNames(), QStringList{"door_open"});
+        EXPECT_EQ(l_dialog.lResourceCount->text(), "1");
+        Type(l_dialog, "_open");
+        ASSERT_NE(l_dialog.lvResources->currentItem(), nullptr);
+        EXPECT_EQ(l_dialog.lvResources->currentItem()->text(), "door_open");
+        SaveDialogGrab(l_dialog, "resopen_open");
+    }
+    TdlgResOpen l_save(nullptr);
+    l_save.SetSaveMode(true);
+    Show(l_save);
+    Type(l_save, "door");
+    EXPECT_EQ(l_save.GetListedNames().size(), 4);
+    EXPECT_EQ(l_save.lvResources->currentItem(), nullptr);
+    // A name that is not listed selects nothing, and OK closes with it.
+    Type(l_save, "x");
+    EXPECT_TRUE(l_save.lvResources->selectedItems().isEmpty());
+    QTest::mouseClick(l_save.bOK, Qt::LeftButton);
+    EXPECT_EQ(l_save.result(), QDialog::Accepted);
+    QStringList l_chosen;
+    l_save.GetSelectedResources(l_chosen);
+    EXPECT_EQ(l_chosen, QStringList{"doorx"});
+}
+
+TEST_F(ResOpenShown, ANamePresetToAMissingResourceStillShowsTheFullList)
+{
+    TdlgResOpen l_dialog(nullptr);
+    l_dialog.SetResRefText("nosuchwave");
+    Show(l_dialog);
+    EXPECT_EQ(l_dialog.GetListedNames().size(), 4);
+    EXPECT_EQ(l_dialog.cbResRef->currentText(), "nosuchwave");
+    EXPECT_TRUE(l_dialog.lvResources->selectedItems().isEmpty());
+}
+
+TEST_F(ResOpenShown, DeleteRemovesOnlyFilesOfTheWorkFolder)
+{
+    TdlgResOpen l_dialog(nullptr);
+    Show(l_dialog);
+    // A file of the work folder goes, and its name leaves the list.
+    Select(l_dialog, "door_open");
+    m_prompter.Answer(qdv::forms::Answer::kYes);
+    QTest::keyClick(l_dialog.lvResources, Qt::Key_Delete);
+    EXPECT_FALSE(WorkFileExists("door_open.wav"));
+    EXPECT_EQ(l_dialog.GetListedNames(), (QStringList{"plc_chest1", "x1_chest2", "x3_chest3"}));
+    EXPECT_EQ(l_dialog.lResourceCount->text(), "3");
+    // No answers Yes: nothing happens.
+    Select(l_dialog, "plc_chest1");
+    m_prompter.Answer(qdv::forms::Answer::kNo);
+    l_dialog.actDeleteResourceExecute();
+    EXPECT_TRUE(WorkFileExists("plc_chest1.wav"));
+
+    // A file gone meanwhile is reported and its name kept.
+    std::filesystem::remove(m_install.Path(std::string(kWorkFolder) + "/x3_chest3.wav"));
+    Select(l_dialog, "x3_chest3");
+    m_prompter.Clear();
+    m_prompter.Answer(qdv::forms::Answer::kYes);
+    l_dialog.actDeleteResourceExecute();
+    ASSERT_EQ(m_prompter.Prompts().size(), 2u);
+    EXPECT_EQ(m_prompter.Prompts()[1].icon, qdv::forms::Icon::kInformation);
+    EXPECT_TRUE(l_dialog.GetListedNames().contains("x3_chest3"));
+
+    // One the file system refuses (a folder has taken its place) is reported with its path.
+    const std::string l_sChest = m_install.Path(std::string(kWorkFolder) + "/x1_chest2.wav");
+    std::filesystem::remove(l_sChest);
+    std::filesystem::create_directory(l_sChest);
+    Select(l_dialog, "x1_chest2");
+    m_prompter.Clear();
+    m_prompter.Answer(qdv::forms::Answer::kYes);
+    l_dialog.actDeleteResourceExecute();
+    ASSERT_EQ(m_prompter.Prompts().size(), 2u);
+    EXPECT_EQ(m_prompter.Prompts()[1].icon, qdv::forms::Icon::kError);
+    EXPECT_TRUE(m_prompter.Prompts()[1].sText.contains("x1_chest2.wav"));
+    EXPECT_TRUE(std::filesystem::is_directory(l_sChest));
+    EXPECT_TRUE(l_dialog.GetListedNames().contains("x1_chest2"));
+}
+
+TEST_F(ResOpenShown, ANameFromAHakPakNeverLeadsOutOfTheWorkFolder)
+{
+    // "../x" from a hak pak would name "modules/x.wav" beside the work folder.
+    ASSERT_TRUE(m_install.WriteFile("modules/x.wav", "outside"));
+    qdv::test::ErfWriter l_hak("HAK ", "V1.0");
+    l_hak.Add("../x", 4, "hak wave");
+    ASSERT_TRUE(m_install.WriteFile("hak/evil.hak", l_hak.Build()));
+    ASSERT_EQ(m_pResMan->AddEncapsulatedResourceFile("HAK:evil"), 1);
+    TdlgResOpen l_dialog(nullptr);
+    Show(l_dialog);
+    l_dialog.rbHakPakResourcesOnly->click();
+    ASSERT_EQ(l_dialog.GetListedNames(), QStringList{"../x"});
+    Select(l_dialog, "../x");
+    m_prompter.Answer(qdv::forms::Answer::kYes);
+    l_dialog.actDeleteResourceExecute();
+    EXPECT_EQ(m_install.ReadFile("modules/x.wav"), "outside");
+    EXPECT_EQ(l_dialog.GetListedNames(), QStringList{"../x"});
+    ASSERT_EQ(m_prompter.Prompts().size(), 2u);
+    EXPECT_EQ(m_prompter.Prompts()[1].icon, qdv::forms::Icon::kInformation);
+}
+
+TEST_F(ResOpenShown, TheComboBrowserTakesTheChosenNameIntoTheCombo)
+{
+    QComboBox l_combo;
+    l_combo.setEditable(true);
+    l_combo.setEditText("plc_chest1");
+    SetResOpenRunner([](TdlgResOpen& r_dialog) {
+        r_dialog.show();
+        EXPECT_EQ(r_dialog.GetSelectedResType(), 4);
+        EXPECT_FALSE(r_dialog.cbResType->isEnabled());
+        EXPECT_EQ(r_dialog.lvResources->currentItem()->text(), "plc_chest1");
+        r_dialog.cbResRef->setEditText("x1_chest2");
+        QTest::mouseClick(r_dialog.bOK, Qt::LeftButton);
+        return r_dialog.result();
+    });
+    QStringList l_filled;
+    const QString l_sChosen = BrowseResourceForCombo(
+        nullptr, &l_combo, 4, "(none)", [&l_filled](QWidget*, const QStringList& a_names) { l_filled = a_names; },
+        nullptr);
+    SetResOpenRunner(nullptr);
+    EXPECT_EQ(l_sChosen, "x1_chest2");
+    EXPECT_EQ(l_combo.currentText(), "x1_chest2");
+    EXPECT_EQ(l_filled, (QStringList{"(none)", "door_open", "gong", "plc_chest1", "x1_chest2", "x3_chest3"}));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_P(QdsetupCommandLine, StartsThePreparedProgramOnce)
     for (const std::string& l_sStart : GetParam().starts) {
         l_expected.push_back(At("") + l_sStart);
     }
-    EXPECT_EQ(m_pInstall->Starts(), l_expected);
+    EXPECT_EQ(m_pInstall->Starts(l_expected.size()), l_expected);
     // A program was started only when the lock was let go for it.
     EXPECT_EQ(m_lock.IsOpen(), l_expected.empty());
 }
@@ -141,7 +141,7 @@ TEST_F(QdsetupStartupFirstRun, CancelStartsTheLauncher)
     m_prompter.Answer(qdv::forms::Answer::kCancel);
     TfrmMain& r_form = Open({"-qdv", "qdclient"});
     EXPECT_TRUE(r_form.IsTerminateRequested());
-    EXPECT_EQ(m_pInstall->Starts(), std::vector<std::string>{At("qdv")});
+    EXPECT_EQ(m_pInstall->Starts(1), std::vector<std::string>{At("qdv")});
 }
 
 struct CrashedScanCase {
@@ -203,7 +203,7 @@ TEST_P(QdsetupStartup, CrashedScanDialogDecides)
         l_expectedBoxes << QString::fromStdString(l_sBox);
     }
     EXPECT_EQ(m_prompter.Texts(), l_expectedBoxes);
-    EXPECT_EQ(m_pInstall->Starts(), l_expected);
+    EXPECT_EQ(m_pInstall->Starts(l_expected.size()), l_expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

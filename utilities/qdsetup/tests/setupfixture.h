@@ -42,7 +42,16 @@ inline const std::map<uint32_t, std::string>& SetupTexts()
         {58261, "Scan your hardware now?"}, {63838, "Missing file"}, {67642, "The file %s is missing."},
         {68632, "Video Quality"}, {68634, "Resolution"}, {68637, "About the resolution."},
         {68639, "About the video quality."}, {68641, "Accept"}, {68642, "Change"},
-        {68643, "The scan found these problems:"}};
+        {68643, "The scan found these problems:"},
+        // The options dialog and the OpenGL test.
+        {67, "Cancel"}, {2966, "Default sound"}, {2967, "2D sound"}, {2968, "No sound"}, {7031, "No packs"},
+        {7032, "Pack 16"}, {7033, "Pack 32"}, {7034, "Pack 64"}, {10363, "Options"}, {10365, "Use a pack:"},
+        {10368, "OpenGL is not installed."}, {10374, "QDV OPENGL TEST"}, {10375, "%d bit colour"},
+        {10510, "Unknown"}, {58264, "Choose a display mode first."}, {67583, "Best"}, {67584, "Good"},
+        {67585, "Low"}, {67586, "Fast"}, {1572, "Refresh Rate:"}, {1592, "Performance"}, {2965, "Hardware mouse"},
+        {5186, "Video Options"}, {10360, "CPU Speed:"}, {10406, "Report"}, {10703, "Video RAM:"},
+        {58262, "Dedicated internet"}, {62018, "Sound"}, {67551, "Test"}, {68633, "Scan"},
+        {68636, "Texture Packs"}};
     return s_texts;
 }
 
@@ -88,14 +97,16 @@ public:
     }
 
     // Every program started so far, "<path> <arguments>" in the order of their process ids. A
-    // sentinel started last marks the end: what the window started has been recorded by then.
-    std::vector<std::string> Starts() const
+    // sentinel started last marks the end of what to wait for; a program started before it may
+    // still be on its way to its record, so the caller names how many it expects at least.
+    std::vector<std::string> Starts(size_t a_nExpected = 0) const
     {
         const std::string l_sSentinel = m_install.Path("sentinel");
         qdv::process::Start(l_sSentinel, {l_sSentinel});
         std::vector<std::pair<long, std::string>> l_lines;
         bool l_bSeen = false;
-        for (int i = 0; i < 1000 && !l_bSeen; ++i) {
+        for (int i = 0; i < 1000 && (!l_bSeen || l_lines.size() < a_nExpected); ++i) {
+            l_bSeen = false;
             l_lines.clear();
             std::istringstream l_in(m_install.ReadFile("starts.txt"));
             std::string l_sLine;
@@ -111,7 +122,7 @@ public:
                 }
                 l_lines.emplace_back(std::stol(l_sLine.substr(0, l_nSpace)), l_sStart);
             }
-            if (!l_bSeen) {
+            if (!l_bSeen || l_lines.size() < a_nExpected) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         }
@@ -178,6 +189,8 @@ protected:
         // A scan finds no OpenGL driver: the machine's own would be loaded otherwise.
         l_start.bSystemOpenGLFolders = false;
         l_start.openGLFolders = {At("empty")};
+        l_start.pDisplayModes = m_pDisplayModes;
+        l_start.glTestSurface = m_glTestSurface;
         m_pForm = std::make_unique<qdv::setup::TfrmMain>(std::move(l_start));
         return *m_pForm;
     }
@@ -188,6 +201,9 @@ protected:
     qdv::instance::FileLock m_lock;
     qdv::test::ScriptedPrompter m_prompter;
     std::unique_ptr<qdv::setup::TfrmMain> m_pForm;
+    // What the options dialog lists and where its test draws (set before Open).
+    qdv::setup::DisplayModeSource* m_pDisplayModes = nullptr;
+    qdv::setup::GLTestSurfaceFactory m_glTestSurface;
 };
 
 }  // namespace qdsetup_test

@@ -273,6 +273,9 @@ public:
     uint32_t m_nSlotStatus = 0;
     // The attack being animated, for the model's "hit" event.
     std::unique_ptr<CQDCAnimCallbackData> m_pHitCallbackData;
+    // 1 from the start of a swing until its "hit" event came: a swing that ends first (a frame
+    // longer than the rest of the swing) reports its hit as it ends, or the blow would never show.
+    int32_t m_bHitUnreported = 0;
     // What came with the last casting animation (17 to 20, 61).
     std::unique_ptr<CQDCAnimCallbackData> m_pCastCallbackData;
     // 1 while a conjuring or casting animation drives the conjure visuals.

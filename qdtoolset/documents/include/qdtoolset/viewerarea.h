@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+class CHitInfo;
+class CLumScene;
 class QWidget;
 class TArea;
 class TAreaTile;
 class TGITFile;
+struct Vector;
 
 class TfrmViewerArea {
 public:
@@ -25,6 +28,12 @@ public:
     // Deletes every tile group with a tile in the strip a shrink step removes (direction 0: the
     // north row, 1: the east column).
     void DeleteStripGroups(uint8_t a_nDirection);
+    // The view's ray test: clears the record's results and casts the segment into the scene; a
+    // segment that slips between two tiles' faces (nothing hit) is cast again up to four times,
+    // both points shifted a little in x and y. The last answer: 0 nothing, 1 the area's static
+    // ground (the record holds the hit point), 2 an object (the record names it).
+    static int SegmentHitsScene(CLumScene* a_pScene, const Vector& a_vStart, const Vector& a_vEnd, Vector& r_vHit,
+                                CHitInfo& r_hitInfo);
 
     // The view's window; null before it has one.
     QWidget* Window = nullptr;

@@ -101,6 +101,12 @@ public:
     void SetModuleCaption(const CTavString& a_sModulePath);
     // The script editor's report after it saved scripts: the modified state becomes the flag.
     void UpdateFromModuleScriptEditor(bool a_bModified);
+    // A module script's or conversation's deletion, asked for by the resource dialog: Yes of a
+    // Yes/No/Cancel question (67420, caption 63391) deletes its files from the work folder (a
+    // script's source and its compiled form). True when the resource was deleted; a file the
+    // system refuses to delete is reported with its path.
+    bool DeleteScript(QWidget* a_pOwner, const CTavString& a_sResRef);
+    bool DeleteConversation(QWidget* a_pOwner, const CTavString& a_sResRef);
 
     // The one-time start-up work, from the first resize: the module named last on the command
     // line, else (no arguments at all) the welcome dialog.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gamerules/qdbaseitem.h"
 #include "qddemobuild/gfftext.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtitem.h"
@@ -21,6 +22,7 @@
 #include "serverworld/qdsstore.h"
 #include "tavbase/resgff.h"
 #include "testsupport/fuzzserverworld.h"
+#include "testsupport/rulesfixture.h"
 #include "testsupport/scriptedprompter.h"
 
 namespace {
@@ -94,6 +96,15 @@ protected:
             l_sTable += "\n";
         }
         r_install.WriteFile("override/itemprops.2da", l_sTable);
+        // The rules data gives its appearances no size, and a creature without one wields no
+        // weapon: here every appearance is of medium size (3).
+        std::istringstream l_appearance(qdv::test::RulesDataText("appearance.2da"));
+        std::string l_sSized;
+        int l_nLine = 0;
+        for (std::string l_sLine; std::getline(l_appearance, l_sLine); ++l_nLine) {
+            l_sSized += l_sLine + (l_nLine == 2 ? "  SIZECATEGORY" : l_nLine > 2 && !l_sLine.empty() ? "  3" : "") + "\n";
+        }
+        r_install.WriteFile("override/appearance.2da", l_sSized);
     }};
     qdv::test::ScriptedPrompter m_prompter;
 };
@@ -181,8 +192,8 @@ TEST_F(ToolsetItemServerRoundTrip, AStoreWithANewMarkUpAndAnInfiniteSwordLoadsIn
 
 namespace {
 
-// The demo goblin read by the editor, given a feat, a skill rank and an equipped item and saved,
-// loads in the server's creature loader with its class, feats, skills and abilities.
+// The demo goblin read by the editor, given feats, a skill rank and an equipped item and saved,
+// loads in the server's creature loader with its class, feats, skills, abilities and equipment.
 TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
 {
     Install("demo_sword.uti", DemoGff("demo_sword.uti", "UTI "));
@@ -193,6 +204,13 @@ TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
     l_goblin.ReadGFF(&l_gff);
     ASSERT_EQ(l_goblin.GetClass(0).m_nClassId, 4);
     l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(3));  // Dodge
+    // The server equips a weapon only on a creature proficient with it: the goblin learns the
+    // sword's proficiency feat as well.
+    const CQDBaseItem* l_pSwordBase = m_world.m_pRules->m_pBaseItemArray->GetBaseItem(0);
+    ASSERT_NE(l_pSwordBase, nullptr);
+    ASSERT_GT(l_pSwordBase->m_nRequiredFeatCount, 0);
+    const uint16_t l_nProficiency = l_pSwordBase->m_pRequiredFeats[0];
+    l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(l_nProficiency));
     // The demo file has no skill list, which reads as an empty one; the property sheet gives the
     // creature its full list before ranks are set.
     l_goblin.m_lSkills.assign(static_cast<size_t>(SkillCount), 0);
@@ -211,8 +229,12 @@ TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
     EXPECT_EQ(l_pStats->GetClass(0), 4);
     EXPECT_EQ(l_pStats->GetClassLevel(0, 0), 1);
     EXPECT_TRUE(l_pStats->HasFeat(3));
+    EXPECT_TRUE(l_pStats->HasFeat(l_nProficiency));
     EXPECT_EQ(l_pStats->GetSkillRank(1, nullptr, 1), 3);
-    EXPECT_NE(l_pLoaded->m_pEquippedItems, nullptr);
+    ASSERT_NE(l_pLoaded->m_pEquippedItems, nullptr);
+    CQDSItem* l_pWielded = l_pLoaded->m_pEquippedItems->GetItemInSlot(1u << 4);
+    ASSERT_NE(l_pWielded, nullptr) << "the sword is in the right hand";
+    EXPECT_STREQ(l_pWielded->m_sTemplateResRef.CStr(), "demo_sword");
     // The base scores, before the race's adjustments.
     EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilitySTR], l_goblin.Str);
     EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT], l_goblin.Int);

@@ -85,11 +85,8 @@ int32_t GetAbilityModifier(int32_t a_nScore);
 // The "portraits" row whose "po_" + "BaseResRef" equals the resref ignoring case; 0 when none.
 uint16_t GetPortraitId(const CResRef& a_cPortrait);
 
-// "NEWHD" of a creature template's file: the INI resource "TMLT_" + the template's "NAME" of the
-// template table, section the upper-cased name. 0 for a row outside the table, a name that does
-// not make a resource name of at most 16 letters, digits and underscores, or a missing value.
-int32_t GetTemplateNewHitDie(const C2DA& a_templates, int32_t a_nRow);
-// The largest of the templates' new hit dice (0 for none); loads the template table.
+// The largest of the templates' new hit dice (TCreatureListFiles::GetTemplateNewHitDie; 0 for
+// none); only a creature with templates loads the rule tables for it.
 int32_t GetLargestTemplateNewHitDie(const std::vector<uint16_t>& a_templates);
 
 class TQDCreature : public TQDObject, public TQDContainer {
@@ -202,6 +199,9 @@ public:
     ~TQDCreatureTemplate() override;
 
     int Load(const CTavString& a_sResName, int32_t a_nResType) override;
+    // The palette's preview: the placed creature's model built from the blueprint's item
+    // blueprints, with no place, no scene and no cloak (the caller's object).
+    CLumObject* BuildModel() override;
     void ReadGFF(CResGFF* a_pGFF) override;
     int Save(const CTavString& a_sPath) override;
     void SetResType(int32_t a_nResType) override { m_nResType = a_nResType; }
@@ -210,6 +210,52 @@ public:
 
     void ReadFields(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct);
     int WriteFields(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct);
+};
+
+// The palette texture of a body part model (a_sModel = prefix + a_sSuffix, the suffix "_" + part
+// name + number): for a placed creature the race letter "h" up to appearance 568, then whichever of
+// the fallbacks exists (race letter "h", phenotype 0; or "p" + gender + "h0" from phenotype 10);
+// for the preview always race letter "h", phenotype 0 when that texture is missing.
+CTavString GetCreaturePartTexture(const CTavString& a_sModel, const CTavString& a_sSuffix, const CTavString& a_sGender,
+                                  uint16_t a_nAppearance, uint8_t a_nPhenotype, bool a_bPreview);
+
+// A creature placed in an area: the "Creature List" struct of the area's instance file. Its model
+// is assembled from the appearance tables: a race model, or a part-based body with its armour,
+// robe, helmet or head and cloak, then the weapons, wings and tail. Every engine object of the
+// model hangs below the root and dies with it; the instance deletes the root and its four
+// further engine objects once.
+//
+// Its struct: "XPosition", "YPosition", "ZPosition" FLOAT; the heading as the direction
+// "XOrientation" = sin(-heading), "YOrientation" = cos(-heading) FLOAT; "Comment" into the
+// comment file's struct; the creature fields; the instance-form inventory (when it has items).
+class TQDCreatureInstance : public TQDBase, public TQDCreature {
+public:
+    static constexpr int32_t kFurtherObjects = 4;
+
+    // An empty instance; from a creature blueprint only the identity and the body-part layout
+    // (the caller applies SetTemplate before the instance is used).
+    TQDCreatureInstance(Scene* a_pScene, TQDTemplate* a_pTemplate);
+    // Placed from the blueprint at the orientation and position, with its model built.
+    TQDCreatureInstance(Scene* a_pScene, TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                        float a_fPosX, float a_fPosY, float a_fPosZ);
+    ~TQDCreatureInstance() override;
+
+    void RecreateModel() override;
+    // The model without recording its names; RecreateModel records them in m_slModelNames.
+    CLumObject* CreateModel(const TQDNameList& a_models, const TQDNameList& a_others) override;
+    void SetTemplate(TQDTemplate* a_pNewTemplate) override;
+    void WriteGITFields(CResGFF* a_pGIT, const CResGFFStructRef* a_pStruct, const CResGFFStructRef* a_pComment,
+                        CResGFF* a_pGIC) override;
+    void ReadGITFields(CResGFF* a_pGIT, const CResGFFStructRef* a_pStruct, const CResGFFStructRef* a_pComment,
+                       CResGFF* a_pGIC) override;
+    int32_t GetEquippedValue() override;
+    virtual void ApplyTemplateModel(TQDTemplate* a_pTemplate);
+
+    // Builds the model, adding the names of its models to the list when one is given.
+    CLumObject* BuildCreatureModel(TQDNameList* r_pNames);
+
+    // Engine objects the instance holds beside its model; it only deletes them.
+    CLumObject* m_apFurtherObjects[kFurtherObjects] = {};
 };
 
 // Palette id and first name of a creature blueprint without keeping it; false when unreadable.

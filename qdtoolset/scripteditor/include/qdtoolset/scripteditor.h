@@ -30,6 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class TScriptHighlighter;
+class TdlgOptions;
 
 class TdlgScriptEditor : public QDialog {
 public:
@@ -57,6 +58,10 @@ public:
     bool IsSourceModified() const;
 
     int ShowModal();
+    // The Options button: the preferences dialog with only the script editor's page usable. On OK
+    // the main window applies them, this window keeps its place in them and takes the new font
+    // and colours.
+    void OptionsClick();
     // Puts the cursor at the start of the source line an error row names ("x.nss(12): ...");
     // false when the row names none.
     bool GoToErrorLine(int a_nRow);
@@ -67,6 +72,7 @@ public:
     QPushButton* bCompile = nullptr;
     QPushButton* bSave = nullptr;
     QPushButton* bClose = nullptr;
+    QPushButton* bOptions = nullptr;
 
     // The editor's templates for a new script.
     static const char* const kConditionTemplate;
@@ -77,6 +83,10 @@ protected:
     void reject() override;
     // Keeps the window's place and size in the preferences.
     void done(int a_nResult) override;
+
+public:
+    // How the preferences dialog is run (its modal result); tests replace it.
+    std::function<int(TdlgOptions&)> OptionsRunner;
 
 private:
     // Whether the text is a condition script: it defines StartingConditional.

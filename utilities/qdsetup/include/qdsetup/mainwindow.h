@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/instance.h"
+#include "qdsetup/gltest.h"
 
 class CTavBase;
 class CTavResMan;
@@ -27,6 +28,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace qdv::setup {
+class TfrmOptions;
 class TfrmScan;
 }
 
@@ -49,6 +51,11 @@ struct SetupStart {
     // The folders the scan searches for OpenGL drivers; empty: the system's.
     std::vector<std::string> openGLFolders;
     bool bSystemOpenGLFolders = true;
+    // The display modes the options dialog lists and its test switches; null: the primary
+    // display's (the window layer's source).
+    DisplayModeSource* pDisplayModes = nullptr;
+    // The window of the OpenGL test; empty: the default one.
+    GLTestSurfaceFactory glTestSurface;
 };
 
 // The warnings a finished scan found, under a fixed explanation.
@@ -112,6 +119,8 @@ public:
     qdv::launcher::CSystem& System() const { return *m_pSystem; }
     // The scan window of the last scan; null before the first.
     TfrmScan* ScanWindow() const { return m_pScan; }
+    // The options dialog while the change flow runs; null otherwise.
+    TfrmOptions* OptionsDialog() const { return m_pOptions; }
 
 protected:
     void closeEvent(QCloseEvent* a_pEvent) override;
@@ -139,6 +148,7 @@ private:
     QPushButton* m_pbAccept = nullptr;
     QPushButton* m_pbChange = nullptr;
     TfrmScan* m_pScan = nullptr;
+    TfrmOptions* m_pOptions = nullptr;
 
     std::unique_ptr<qdv::launcher::CSystem> m_pSystem;
     std::unique_ptr<CTavBase> m_pBase;
