@@ -8,7 +8,10 @@
 // running and no player in it (measured first), and for the bytes the object update's budget of
 // 400 bytes at its fastest rate of one update per 200 ms (2000 bytes per second).
 //
-//   soak_bench [--seconds N] [--clients N] [--idle-seconds N] [--keep] [--wrapper PROGRAM]
+// With --bytes it also lists what the play's bytes were: object update records by kind and the
+// other messages by major and minor, with their share.
+//
+//   soak_bench [--seconds N] [--clients N] [--idle-seconds N] [--bytes] [--keep] [--wrapper PROGRAM]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -56,6 +59,7 @@ struct Options {
     int m_nClients = 32;
     int m_nIdleSeconds = 10;
     bool m_bKeep = false;
+    bool m_bBytes = false;  // list the bytes of the play by what carried them
     std::string m_sWrapper;  // a program that runs qdhost (a heap profiler); memory figures are then not qdhost's
 };
 
@@ -91,6 +95,8 @@ bool ParseOptions(int argc, char** argv, Options& r_options)
             r_options.m_sWrapper = argv[++i];
         } else if (l_sWord == "--keep") {
             r_options.m_bKeep = true;
+        } else if (l_sWord == "--bytes") {
+            r_options.m_bBytes = true;
         } else {
             return false;
         }
@@ -361,6 +367,26 @@ FrameSummary Summarize(const std::vector<FramePeriod>& a_periods, size_t a_nFirs
         }
     }
     return l_summary;
+}
+
+// The play's bytes by kind, most first: records (or messages), bytes per player per second, share.
+void PrintBreakdown(const qdv::test::ReceivedBytes& a_breakdown, double a_fPlayerSeconds)
+{
+    std::vector<std::pair<std::string, qdv::test::ReceivedBytes::Kind>> l_kinds(a_breakdown.kinds.begin(),
+                                                                               a_breakdown.kinds.end());
+    std::sort(l_kinds.begin(), l_kinds.end(),
+              [](const auto& a_first, const auto& a_second) { return a_first.second.bytes > a_second.second.bytes; });
+    uint64_t l_nTotal = 0;
+    for (const auto& r_kind : l_kinds) {
+        l_nTotal += r_kind.second.bytes;
+    }
+    std::printf("bytes by kind (records or messages, bytes per player per second, share):\n");
+    for (const auto& r_kind : l_kinds) {
+        std::printf("  %10llu %8.1f %5.1f%%  %s\n", static_cast<unsigned long long>(r_kind.second.count),
+                    static_cast<double>(r_kind.second.bytes) / std::max(a_fPlayerSeconds, 1.0),
+                    100.0 * static_cast<double>(r_kind.second.bytes) / static_cast<double>(std::max<uint64_t>(l_nTotal, 1)),
+                    r_kind.first.c_str());
+    }
 }
 
 // One scripted player and what it is doing.
@@ -665,6 +691,12 @@ int Run(const Options& a_options)
         l_players[i].m_bTraveller = i % 4 == 1;
         l_players[i].m_nextDecision = l_start + std::chrono::milliseconds(50 * i);
     }
+    qdv::test::ReceivedBytes l_breakdown;
+    if (a_options.m_bBytes) {
+        for (Player& r_player : l_players) {
+            r_player.m_pClient->CountBytesInto(&l_breakdown);
+        }
+    }
     std::vector<std::pair<double, long>> l_rssSamples{{0.0, l_nRssJoined}};
     // About thirty samples whatever the length of the run, at most one every ten seconds.
     const auto l_sampleStep = std::chrono::seconds(std::clamp(a_options.m_nSeconds / 30, 1, 10));
@@ -692,6 +724,9 @@ int Run(const Options& a_options)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const double l_fSeconds = std::chrono::duration<double>(Clock::now() - l_start).count();
+    for (Player& r_player : l_players) {
+        r_player.m_pClient->CountBytesInto(nullptr);
+    }
     const bool l_bServerAlive = l_server.Running();
     // One more period of frame lines, so the last seconds of play are counted.
     PumpAllUntil(l_players, [] { return false; }, (kFrameStatsSeconds + 1) * 1000);
@@ -771,6 +806,9 @@ int Run(const Options& a_options)
     std::printf("bytes sent per player per second: %.0f (message bytes the players received); anchor, the object "
                 "update's budget of 400 bytes at 5 updates per second = %.0f: ratio %.3f\n",
                 l_fBytesPerPlayer, l_fBudget, l_fBytesPerPlayer / l_fBudget);
+    if (a_options.m_bBytes) {
+        PrintBreakdown(l_breakdown, static_cast<double>(l_players.size()) * l_fSeconds);
+    }
     std::printf("qdhost resident memory: %ld kB idle, %ld kB with every player in, %ld kB at the end\n", l_nRssIdle,
                 l_nRssJoined, l_nRssEnd);
     std::printf("resident memory every %d s (kB):", static_cast<int>(l_sampleStep.count()));
@@ -815,7 +853,7 @@ int main(int argc, char** argv)
 {
     soak::Options l_options;
     if (!soak::ParseOptions(argc, argv, l_options)) {
-        std::fprintf(stderr, "usage: soak_bench [--seconds N (300)] [--clients N (32)] [--idle-seconds N (10)] [--keep] [--wrapper PROGRAM]\n");
+        std::fprintf(stderr, "usage: soak_bench [--seconds N (300)] [--clients N (32)] [--idle-seconds N (10)] [--bytes] [--keep] [--wrapper PROGRAM]\n");
         return 1;
     }
     return soak::Run(l_options);

@@ -344,6 +344,9 @@ void ScriptedClient::OnMessage(const uint8_t* a_pBytes, uint32_t a_nLength)
     m_nBytesReceived += a_nLength;
     const uint8_t l_nMajor = a_pBytes[1];
     const uint8_t l_nMinor = a_pBytes[2];
+    if (m_pBreakdown != nullptr && !(l_nMajor == scripted_client::kMajorGameObjUpdate && l_nMinor == 1)) {
+        m_pBreakdown->Add("message " + std::to_string(l_nMajor) + "." + std::to_string(l_nMinor), a_nLength);
+    }
     m_received.push_back(std::to_string(l_nMajor) + "." + std::to_string(l_nMinor));
     std::vector<uint8_t> l_message(a_pBytes, a_pBytes + a_nLength);
     if (l_nMajor == scripted_client::kMajorGameObjUpdate && l_nMinor == 1) {

@@ -177,7 +177,81 @@ void ReadCharacterRecord(WireDecoder& r_in, int a_nSkills, int32_t& r_nGold, boo
     }
 }
 
+const char* TypeName(uint8_t a_nType)
+{
+    switch (a_nType) {
+    case 5: return "creature";
+    case 6: return "item";
+    case 7: return "trigger";
+    case 9: return "placeable";
+    case 10: return "door";
+    case 11: return "area of effect";
+    default: return "other object";
+    }
+}
+
 }  // namespace scripted_client_read
+
+std::string ScriptedClient::RecordKind(WireDecoder a_at, uint32_t& r_nAdding, std::string& r_sAdding,
+                                       std::set<uint32_t>& r_updated) const
+{
+    using namespace scripted_client_read;
+    const char l_cLetter = static_cast<char>(a_at.Char());
+    if (l_cLetter == 'I') {
+        return "own character record";
+    }
+    if (l_cLetter == 'G') {
+        return std::string("own panel ") + static_cast<char>(a_at.Char());
+    }
+    if (l_cLetter == 'W') {
+        return "progress";
+    }
+    if (l_cLetter != 'A' && l_cLetter != 'U' && l_cLetter != 'P' && l_cLetter != 'D') {
+        return "other record";
+    }
+    const uint8_t l_nType = a_at.Byte();
+    const uint32_t l_nId = a_at.ObjectId();
+    const auto l_it = m_objects.find(l_nId);
+    const bool l_bHeld = l_it != m_objects.end() && l_it->second.present && !l_it->second.gone;
+    if (l_cLetter == 'D') {
+        return std::string("delete ") + TypeName(l_nType);
+    }
+    if (l_cLetter == 'A') {
+        // Deleted with the gone bit 0: the object only dropped out of sight and comes back whole.
+        const bool l_bBack = l_it != m_objects.end() && !l_it->second.present && !l_it->second.gone;
+        r_nAdding = l_nId;
+        r_sAdding = std::string(l_bBack ? "add again after a loss of sight, " : "add, ") + TypeName(l_nType) +
+                    " (with its first records)";
+        return r_sAdding;
+    }
+    if (l_nId == r_nAdding) {
+        if (l_cLetter == 'U') {
+            r_nAdding = kInvalidId;
+        }
+        return r_sAdding;
+    }
+    if (l_cLetter == 'P') {
+        return "creature appearance change";
+    }
+    const uint32_t l_nMask = a_at.Dword();
+    // A party member's record has no position bits and comes after the member's own update.
+    if ((l_nMask & 0x200) != 0 || (l_nType == 5 && !r_updated.insert(l_nId).second)) {
+        return l_bHeld ? "party member record, member in view" : "party member record, member elsewhere";
+    }
+    if (l_nId == m_nOwnCreature) {
+        return "own creature update";
+    }
+    if (l_nType != 5) {
+        return std::string("update ") + TypeName(l_nType);
+    }
+    switch (l_nMask & 0x7) {
+    case 0x7: return "creature update: animation with position and facing (a walk's start or end)";
+    case 0x4: return "creature update: animation alone (a walk resumed)";
+    case 0x3: return "creature update: moved or turned";
+    case 0: return (l_nMask & 0x400) != 0 ? "creature update: hit points" : "creature update: other parts";
+    default: return "creature update: other position parts";
+    }
+}
 
 void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
 {
@@ -191,7 +265,24 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
     }
     const int l_nSkills = m_pRules != nullptr ? m_pRules->SkillCount() : 0;
     std::string l_sStopped;
+    // The breakdown: each record's kind is told before it is read, its bytes once it was.
+    std::string l_sKind = "object update header";
+    size_t l_nKindStart = 0;
+    uint32_t l_nAdding = kInvalidId;
+    std::string l_sAdding;
+    std::set<uint32_t> l_updated;
+    auto l_countKind = [&] {
+        if (m_pBreakdown != nullptr && !l_sKind.empty()) {
+            m_pBreakdown->Add(l_sKind, l_in.WrittenSize() - l_nKindStart);
+        }
+        l_nKindStart = l_in.WrittenSize();
+        l_sKind.clear();
+    };
     while (!l_in.Failed() && l_in.BytesLeft() > 0) {
+        l_countKind();
+        if (m_pBreakdown != nullptr) {
+            l_sKind = RecordKind(l_in, l_nAdding, l_sAdding, l_updated);
+        }
         WireDecoder l_peek = l_in;
         const char l_cLetter = static_cast<char>(l_peek.Char());
         if (l_cLetter == 'D') {
@@ -416,6 +507,7 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
             break;
         }
     }
+    l_countKind();
     if (!l_sStopped.empty() || !l_in.Finished()) {
         m_unreadUpdates.push_back((l_sStopped.empty() ? std::string("a record ran past its end") : l_sStopped) + ", " +
                                   std::to_string(l_in.BytesLeft()) + " bytes left of " +

@@ -22,6 +22,24 @@ namespace qdv::test {
 
 class ScriptedClientApp;
 class RulesTables;
+class WireDecoder;
+
+// Message bytes by what carried them, summed over the players that count into it: a benchmark's
+// view of where a player's bandwidth goes. Object update records are measured as the writer's
+// budget measures them (byte area and bit area), other messages whole.
+struct ReceivedBytes {
+    struct Kind {
+        uint64_t count = 0;
+        uint64_t bytes = 0;
+    };
+    std::map<std::string, Kind> kinds;
+    void Add(const std::string& a_sKind, uint64_t a_nBytes)
+    {
+        Kind& r_kind = kinds[a_sKind];
+        ++r_kind.count;
+        r_kind.bytes += a_nBytes;
+    }
+};
 
 // An object the server told the client about through the object update.
 struct SeenObject {
@@ -237,6 +255,8 @@ public:
     bool SavedCharacterQuestion() const { return m_bSavedCharacterQuestion; }
     const SavedCharacterOffer& SavedCharacter() const { return m_savedCharacter; }
     uint64_t BytesReceived() const { return m_nBytesReceived; }
+    // From now on every message received is also counted into the given breakdown (null: none).
+    void CountBytesInto(ReceivedBytes* a_pBreakdown) { m_pBreakdown = a_pBreakdown; }
     // Creatures reported dead or killed by the feedback messages; experience reported gained.
     const std::set<uint32_t>& Deaths() const { return m_deaths; }
     int32_t ExperienceGained() const { return m_nExperienceGained; }
@@ -266,6 +286,10 @@ public:
 private:
     void ReadObjectUpdate(const std::vector<uint8_t>& a_message);
     void ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::vector<uint8_t>& a_message);
+    // What the record at the decoder is, for the byte breakdown: an add with the records that
+    // complete it, an update by what it carries, a party member's record, a delete, a panel.
+    std::string RecordKind(WireDecoder a_at, uint32_t& r_nAdding, std::string& r_sAdding,
+                           std::set<uint32_t>& r_updated) const;
 
     const RulesTables* m_pRules;
     std::unique_ptr<ScriptedClientApp> m_pApp;
@@ -298,6 +322,7 @@ private:
     bool m_bSavedCharacterQuestion = false;
     SavedCharacterOffer m_savedCharacter;
     uint64_t m_nBytesReceived = 0;
+    ReceivedBytes* m_pBreakdown = nullptr;
     int m_nUpdates = 0;
     std::set<uint32_t> m_deaths;
     std::set<uint32_t> m_partyMembers;
