@@ -537,16 +537,17 @@ TEST_F(PlayedByHand, TheGoblinDiesByTheRadialMenusAttackOnItsHost)
 }
 
 
+// The cellar door stands within the goblin's sight: the goblin is fought first.
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmInSinglePlayer)
 {
-    PlaySteps(Mode::kSinglePlayer, TheCellarsCharm());
+    PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheCellarsCharm()));
     // The charm costs the player gold.
     EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
     EXPECT_EQ(LastState().find("gold 100 "), std::string::npos) << LastState();
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
 }
 
-// The cellar door stands within the goblin's sight: on the host the goblin is fought first.
+// The cellar door stands within the goblin's sight: the goblin is fought first here as well.
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
 {
     PlaySteps(Mode::kHost, AfterTheGoblinsFight(TheCellarsCharm()));
@@ -570,7 +571,7 @@ TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
 // plays them; the loaded character has her charm again.
 TEST_F(PlayedByHand, TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
 {
-    PlaySteps(Mode::kSinglePlayer, TheCharmSavedAndLoaded());
+    PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheCharmSavedAndLoaded()));
 }
 
 }  // namespace qdv::test::client_e2e
