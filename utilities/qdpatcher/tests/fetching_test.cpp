@@ -317,7 +317,7 @@ TEST_F(SignedTexts, AlteredListIsRefused)
     l_list.body = m_signer.Sign("lateststubversion = 1.04\n");
     l_list.body[20] = '5';
     m_http.Serve("/patch/qdv_pc_autopatch.txt", l_list);
-    std::array<std::string, 10> l_values;
+    AutopatcherValues l_values;
     EXPECT_FALSE(m_pFetcher->HttpGetLatestAutopatcherInfo("English", l_values));
     EXPECT_TRUE(Contains(LogFile(), "!!The patch server's text is not correctly signed: qdv_pc_autopatch.txt"));
     EXPECT_EQ(l_values[1], "");
