@@ -521,13 +521,18 @@ void Patcher::UpdateTalkTable(const std::string& a_sLanguage, const std::string&
 
 // ---- the patch engine ---------------------------------------------------------------------------
 
-bool Patcher::ApplyPatch(const std::string& a_sFolder, const std::string& a_sPatchFile)
+std::string Patcher::EngineCommandLine(const std::string& a_sFolder, const std::string& a_sPatchFile)
 {
     std::string l_sFolder = a_sFolder;
     if (l_sFolder.size() > 1 && l_sFolder.back() == '/') {
         l_sFolder.pop_back();
     }
-    const std::string l_sCommandLine = "\"" + l_sFolder + "\" \"" + a_sPatchFile + "\" -u ";
+    return "\"" + l_sFolder + "\" \"" + a_sPatchFile + "\" -u ";
+}
+
+bool Patcher::ApplyPatch(const std::string& a_sFolder, const std::string& a_sPatchFile)
+{
+    const std::string l_sCommandLine = EngineCommandLine(a_sFolder, a_sPatchFile);
     m_updater.m_bStopRequest = false;
     if (display.overallRange) {
         display.overallRange(kOverallRange);

@@ -73,6 +73,9 @@ public:
     bool PatchUpdateGame(const std::string& a_sGameFolder, const std::string& a_sInstalled, bool a_bConnected);
     bool FindLocalPatchFile(const std::string& a_sInstalled, std::string& r_sArchive, bool a_bNoStaging);
     bool ApplyPatch(const std::string& a_sFolder, const std::string& a_sPatchFile);
+    // The engine's command line: the folder without its trailing "/" (the root keeps it), the patch
+    // file, both quoted, and "-u".
+    static std::string EngineCommandLine(const std::string& a_sFolder, const std::string& a_sPatchFile);
     // The engine's messages; null tells the engine to stop.
     void* PatchEngineCallback(uint32_t a_nId, void* a_pParameter);
     void ReportPatchError(const std::string& a_sText);
