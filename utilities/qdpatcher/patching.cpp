@@ -225,8 +225,7 @@ forms::Answer Patcher::Ask(const QString& a_sText, const QString& a_sCaption, fo
     forms::Answer l_answer = forms::Answer::kOk;
     const auto l_show = [&] {
         l_answer = forms::CPrompter::Current().Show(m_pDialog, a_sText, a_sCaption, a_icon, a_buttons,
-                                                   a_buttons == forms::Buttons::kOkCancel ? forms::Answer::kOk
-                                                                                          : forms::Answer::kOk);
+                                                   forms::Answer::kOk);
     };
     if (m_pDialog != nullptr) {
         RunOnDialogThread(m_pDialog, l_show);

@@ -710,6 +710,25 @@ TEST_F(PatchApplicationArchive, ConnectedUpToDateOrWrongDigest)
     EXPECT_TRUE(m_install.ReadFile("data/game.bif") == m_oldData);
 }
 
+TEST_F(PatchApplicationArchive, TheUpdateButtonRunsTheUpdate)
+{
+    InstallEngine(QDV_PATCH_ENGINE);
+    MakeArchive();
+    ASSERT_TRUE(m_install.WriteFile(kServerSettingsFile, "[Server]\nPatchBase=" + m_settings.sPatchBase +
+                                                             "\nPublicKey=" + m_signer.PublicKey() + "\n"));
+    m_prompter.Answer(qdv::forms::Answer::kOk);
+    Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+    Dialog().SetButtonState(0);
+    QTest::mouseClick(Dialog().UpdateButton(), Qt::LeftButton);
+    ASSERT_NE(Dialog().Run(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Dialog().Run()->Running() && !Dialog().UpdateButton()->isEnabled() &&
+                                             Dialog().CancelButton()->text() == m_pUpdater->Text(2004); },
+                                60000));
+    ExpectPatched();
+    EXPECT_TRUE(Contains(LogFile(), Text(2158)));
+}
+
 TEST(PatchApplicationVersions, CompareAsNumbersPartByPart)
 {
     EXPECT_LT(CompareVersions("1.9", "1.10"), 0);

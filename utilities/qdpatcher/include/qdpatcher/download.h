@@ -6,6 +6,7 @@
 // it is read, and every downloaded file must match its digest before it stays on disk.
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <array>

@@ -9,6 +9,7 @@
 // list, and versions compare as numbers part by part.
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -165,8 +166,6 @@ public:
     // False when the run could not start.
     bool Start();
     bool Running() const { return m_bRunning; }
-    Fetcher& GetFetcher() { return *m_pFetcher; }
-    Patcher& GetPatcher() { return *m_pPatcher; }
 
 private:
     UpdateDialog& m_dialog;
