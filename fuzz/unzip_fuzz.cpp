@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
                 l_members.push_back(l_member);
             }
         }
-        l_bWritten = qdv::test::WriteZip(s_sArchive, l_members);
+        // An archive of no member is no file at all for libzip.
+        l_bWritten = qdv::test::WriteZip(s_sArchive, l_members) && fs::exists(s_sArchive);
     }
     if (!l_bWritten) {
         s_pRoot->WriteFile("deep/a.zip", l_reader.Take(a_nSize));

@@ -6,6 +6,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,6 +88,12 @@ LoopbackTlsServer::~LoopbackTlsServer()
 
 void LoopbackTlsServer::Run()
 {
+    // A client that hangs up on the handshake must not end the test program: the write fails
+    // instead of raising the broken-pipe signal, which stays blocked on this thread alone.
+    sigset_t l_signals;
+    sigemptyset(&l_signals);
+    sigaddset(&l_signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &l_signals, nullptr);
     while (!m_bStop) {
         pollfd l_poll{m_nListen, POLLIN, 0};
         if (::poll(&l_poll, 1, 20) <= 0) {

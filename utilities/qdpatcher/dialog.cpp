@@ -295,6 +295,10 @@ void UpdateDialog::OnInitDialog()
         SetButtonState(2);
     }
     l_updater.m_bSaveDownloads = l_updater.Setting("Save Downloaded Patch Files") == "1";
+    // After a successful self-update, and when started for an automatic run, the run begins at once.
+    if ((l_options.nSelfUpdateMessage == 2071 || l_options.bAutoStart) && l_updater.m_bCanWrite) {
+        OnUpdate();
+    }
     m_pScrollBar->SetLineCount(m_pLog->LineCount());
 }
 
