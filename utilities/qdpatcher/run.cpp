@@ -72,9 +72,12 @@ bool RunUpdate(Updater& a_updater, Fetcher& a_fetcher, Patcher& a_patcher)
         }
         return false;
     };
-    if (l_bAlwaysConnected || (l_bConnected && !l_bLocal)) {
+    // Every connected run brings the updater's parts up to date first, a local archive or not: the
+    // patch engine is checked against its signed digest before it is loaded.
+    if (l_bConnected) {
         if (!l_selfUpdate(QStringLiteral("PatchUpdateAutopatcher returned failure. "),
-                          QStringLiteral("Connection Detected. No local patch file."))) {
+                          l_bLocal ? QStringLiteral("Connection Detected. Local patch file.")
+                                   : QStringLiteral("Connection Detected. No local patch file."))) {
             return false;
         }
     } else if (!l_bLocal) {

@@ -716,17 +716,47 @@ TEST_F(PatchApplicationArchive, TheUpdateButtonRunsTheUpdate)
     MakeArchive();
     ASSERT_TRUE(m_install.WriteFile(kServerSettingsFile, "[Server]\nPatchBase=" + m_settings.sPatchBase +
                                                              "\nPublicKey=" + m_signer.PublicKey() + "\n"));
+    // Whether this machine counts as connected or not, the run patches: connected, the self-update
+    // finds every part current first.
+    ASSERT_TRUE(m_install.WriteFile(kStubProgram, qdv::test::VersionedProgram("1.0.4.0", "1")));
+    std::string l_sEngine;
+    GetFileDigestText(m_install.Path(kPatchEngineFile), l_sEngine);
+    Serve("qdv_pc_autopatch.txt", m_signer.Sign("latestautopatcherversion = 1.00\nlateststubversion = 1.04\n"
+                                                "libqdvpatch.so = " + l_sEngine + "\n"));
     m_prompter.Answer(qdv::forms::Answer::kOk);
     Dialog().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
     Dialog().SetButtonState(0);
     QTest::mouseClick(Dialog().UpdateButton(), Qt::LeftButton);
     ASSERT_NE(Dialog().Run(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Dialog().Run()->Running() && !Dialog().UpdateButton()->isEnabled() &&
-                                             Dialog().CancelButton()->text() == m_pUpdater->Text(2004); },
-                                60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().Run()->Running(); }, 60000));
+    // The finished state arrives queued from the worker.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog().CancelButton()->text() == m_pUpdater->Text(2004); }, 10000));
+    EXPECT_FALSE(Dialog().UpdateButton()->isEnabled()) << LogFile();
     ExpectPatched();
     EXPECT_TRUE(Contains(LogFile(), Text(2158)));
+}
+
+TEST_F(PatchApplicationArchive, AConnectedRunReplacesAnEngineThatDiffersBeforeUsingIt)
+{
+    // The installed engine is not the listed one: the run fetches the listed engine first, and only
+    // then applies the local archive with it.
+    ASSERT_TRUE(m_install.WriteFile(kPatchEngineFile, "not the engine of the list"));
+    ASSERT_TRUE(m_install.WriteFile(kStubProgram, qdv::test::VersionedProgram("1.0.4.0", "1")));
+    std::ifstream l_in(QDV_PATCH_ENGINE, std::ios::binary);
+    const std::string l_engine((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
+    const std::string l_package = qdv::test::LzCompress(l_engine);
+    Serve("qdvpatch.so_", l_package);
+    Serve("qdv_pc_autopatch.txt", m_signer.Sign("latestautopatcherversion = 1.00\nlateststubversion = 1.04\n"
+                                                "libqdvpatch.so = " + Md5(l_engine) + "\nqdvpatch.so_ = " +
+                                                Md5(l_package) + "\n"));
+    m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u, 0xC0A80002u}; };
+    MakeArchive();
+    m_prompter.Answer(qdv::forms::Answer::kOk);
+    ASSERT_TRUE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher));
+    EXPECT_TRUE(m_install.ReadFile(kPatchEngineFile) == l_engine);
+    ExpectPatched();
+    EXPECT_TRUE(Contains(LogFile(), "PatchUpdateAutopatcher returned success. Connection Detected. Local patch file."));
 }
 
 TEST(PatchApplicationVersions, CompareAsNumbersPartByPart)
