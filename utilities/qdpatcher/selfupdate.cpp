@@ -73,10 +73,11 @@ bool Patcher::PatchUpdateAutopatcher(const std::string& a_sGameFolder)
     uint32_t l_nLanguage = 0;
     ReadRegistryDword(m_updater.InstallKey(), "Language", l_nLanguage);
     const std::string l_sLanguage = LowerText(m_updater.GetLanguageName(l_nLanguage).toStdString());
-    const std::vector<std::string> l_sites{"http://" + m_fetcher.Settings().sPatchBase.substr(
-                                                           m_fetcher.Settings().sPatchBase.find("://") == std::string::npos
-                                                               ? 0
-                                                               : m_fetcher.Settings().sPatchBase.find("://") + 3)};
+    // One site: the patch server's base address over HTTP.
+    const std::string& l_sBase = m_fetcher.Settings().sPatchBase;
+    const size_t l_nScheme = l_sBase.find("://");
+    const std::string l_sHostPath = l_nScheme == std::string::npos ? l_sBase : l_sBase.substr(l_nScheme + 3);
+    const std::vector<std::string> l_sites{"http://" + l_sHostPath};
     AutopatcherValues l_values;
     const bool l_bInfo = m_fetcher.HttpGetLatestAutopatcherInfo(l_sLanguage, l_values);
     if (!l_bInfo && Stopped()) {
@@ -89,7 +90,7 @@ bool Patcher::PatchUpdateAutopatcher(const std::string& a_sGameFolder)
     }
     // The beta key comes after the list, checked against the digest the list gives for it.
     if (m_updater.IsBetaInstall()) {
-        const std::vector<std::string> l_betaSites{"ftp://" + l_sites[0].substr(7), l_sites[0]};
+        const std::vector<std::string> l_betaSites{"ftp://" + l_sHostPath, l_sites[0]};
         if (l_values[kBetaKeyDigest].empty() ||
             !m_fetcher.FtpGetPatchFile("qdv.key", Here("qdv.key"), l_betaSites, l_values[kBetaKeyDigest])) {
             Debug(QStringLiteral("PatchUpdateAutopatcher -> FtpGetPatchFile qdv.key failed."));
