@@ -21,6 +21,7 @@ QDV_PACKAGES=(
   libsqlite3-dev
   libsodium-dev
   libcurl4-openssl-dev
+  libzip-dev
   liblua5.4-dev lua5.4
   qt6-base-dev
   libhunspell-dev hunspell-en-us

@@ -16,6 +16,9 @@ namespace qdv::inet {
 
 namespace {
 
+// The certificate file the tests' loopback TLS server is trusted through; empty: the system's.
+std::string g_sTestTrust;
+
 struct Transfer {
     CURL* pCurl = nullptr;
     const Request* pRequest = nullptr;
@@ -106,6 +109,9 @@ Result Get(const Request& a_request, const std::function<bool(const Head&)>& a_o
     curl_easy_setopt(l_pCurl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(l_pCurl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(l_pCurl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!g_sTestTrust.empty()) {
+        curl_easy_setopt(l_pCurl, CURLOPT_CAINFO, g_sTestTrust.c_str());
+    }
     curl_easy_setopt(l_pCurl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(l_pCurl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(a_request.nConnectTimeoutMs));
     curl_easy_setopt(l_pCurl, CURLOPT_HTTPHEADER, l_pHeaders);
@@ -211,6 +217,11 @@ EchoResult Echo(uint32_t a_nAddress, int a_nTimeoutMs, int& r_nRoundTripMs)
     }
     ::close(l_fd);
     return EchoResult::kNoReply;
+}
+
+void SetTrustedCertificatesForTests(const std::string& a_sPemFile)
+{
+    g_sTestTrust = a_sPemFile;
 }
 
 }  // namespace qdv::inet

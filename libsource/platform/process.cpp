@@ -189,4 +189,31 @@ bool OpenWebAddress(const std::string& a_sAddress)
     return Spawn("xdg-open", {"xdg-open", a_sAddress}, true);
 }
 
+namespace {
+Replacer g_replacer = nullptr;
+}  // namespace
+
+void SetReplacerForTests(Replacer a_replacer)
+{
+    g_replacer = a_replacer;
+}
+
+bool Replace(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments)
+{
+    if (g_replacer != nullptr) {
+        return g_replacer(a_sNativeProgram, a_arguments);
+    }
+    if (a_arguments.empty()) {
+        return false;
+    }
+    std::vector<char*> l_argv;
+    l_argv.reserve(a_arguments.size() + 1);
+    for (const std::string& l_sArgument : a_arguments) {
+        l_argv.push_back(const_cast<char*>(l_sArgument.c_str()));
+    }
+    l_argv.push_back(nullptr);
+    ::execv(a_sNativeProgram.c_str(), l_argv.data());
+    return false;
+}
+
 }  // namespace qdv::process

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "platform/process.h"
 #include "platform/prompter.h"
 #include "platform/walltime.h"
+#include "qdpatcher/patching.h"
 #include "qdpatcher/registryaccess.h"
 
 namespace qdv::patcher {
@@ -97,7 +99,28 @@ UpdateDialog::UpdateDialog(Updater& a_updater, QWidget* a_pParent)
 
 UpdateDialog::~UpdateDialog()
 {
+    if (m_pRun) {
+        // The worker may be waiting for this thread (a message box): serve it until it ends.
+        m_updater.m_bStopRequest = true;
+        while (m_pRun->Running()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        m_pRun.reset();
+    }
     m_updater.Log().SetPane(nullptr, nullptr);
+}
+
+void UpdateDialog::OnUpdate()
+{
+    if (m_pRun && m_pRun->Running()) {
+        return;
+    }
+    if (!m_pRun) {
+        m_pRun = std::make_unique<UpdateRun>(*this);
+    }
+    if (m_pRun->Start() && m_pLog != nullptr) {
+        m_pLog->setFocus();
+    }
 }
 
 void UpdateDialog::CreateControls()
@@ -166,6 +189,7 @@ void UpdateDialog::CreateControls()
 
     connect(m_pClose, &QAbstractButton::clicked, this, [this] { CloseOrAbort(); });
     connect(m_pCancel, &QAbstractButton::clicked, this, [this] { CloseOrAbort(); });
+    connect(m_pUpdate, &QAbstractButton::clicked, this, &UpdateDialog::OnUpdate);
     connect(m_pMinimize, &QAbstractButton::clicked, this, [this] { showMinimized(); });
     connect(m_pUp, &QAbstractButton::clicked, this, &UpdateDialog::OnScrollUp);
     connect(m_pDown, &QAbstractButton::clicked, this, &UpdateDialog::OnScrollDown);
@@ -271,6 +295,10 @@ void UpdateDialog::OnInitDialog()
         SetButtonState(2);
     }
     l_updater.m_bSaveDownloads = l_updater.Setting("Save Downloaded Patch Files") == "1";
+    // After a successful self-update, and when started for an automatic run, the run begins at once.
+    if ((l_options.nSelfUpdateMessage == 2071 || l_options.bAutoStart) && l_updater.m_bCanWrite) {
+        OnUpdate();
+    }
     m_pScrollBar->SetLineCount(m_pLog->LineCount());
 }
 

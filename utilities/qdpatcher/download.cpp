@@ -618,7 +618,7 @@ QString Fetcher::FetchSignedList(const std::string& a_sRequest, int a_nSlot, int
     return FetchSignedFile(a_sFile, r_sText);
 }
 
-bool Fetcher::HttpGetLatestAutopatcherInfo(const std::string& a_sLanguage, std::array<std::string, 10>& r_values)
+bool Fetcher::HttpGetLatestAutopatcherInfo(const std::string& a_sLanguage, AutopatcherValues& r_values)
 {
     PurgeUpdaterCache();
     Line(2085, QString(), kLogWhite);
@@ -631,10 +631,11 @@ bool Fetcher::HttpGetLatestAutopatcherInfo(const std::string& a_sLanguage, std::
     }
     const std::string l_sList = LowerText(l_sText);
     const std::string l_sLanguage = LowerText(a_sLanguage);
-    const std::string l_keys[10] = {"latestautopatcherversion ", "lateststubversion", "qdpatcher.ne_", "qdstub.ex_",
-                                    "patchw32.dl_", "unzip32.dl_", "patchw32.dll", "unzip32.dll",
-                                    "latest" + l_sLanguage + "configversion", "latest" + l_sLanguage + "configmd5"};
-    for (size_t l_n = 0; l_n < 10; ++l_n) {
+    const std::string l_keys[kAutopatcherValueCount] = {
+        "latestautopatcherversion ", "lateststubversion", "qdpatcher.ne_", "qdstub.ex_",
+        "qdvpatch.so_", "unzip32.dl_", "libqdvpatch.so", "unzip32.dll",
+        "latest" + l_sLanguage + "configversion", "latest" + l_sLanguage + "configmd5", "qdv.key"};
+    for (size_t l_n = 0; l_n < kAutopatcherValueCount; ++l_n) {
         GetKeyValue(l_sList, l_keys[l_n], r_values[l_n]);
     }
     return true;

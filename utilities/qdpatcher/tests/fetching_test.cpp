@@ -317,7 +317,7 @@ TEST_F(SignedTexts, AlteredListIsRefused)
     l_list.body = m_signer.Sign("lateststubversion = 1.04\n");
     l_list.body[20] = '5';
     m_http.Serve("/patch/qdv_pc_autopatch.txt", l_list);
-    std::array<std::string, 10> l_values;
+    AutopatcherValues l_values;
     EXPECT_FALSE(m_pFetcher->HttpGetLatestAutopatcherInfo("English", l_values));
     EXPECT_TRUE(Contains(LogFile(), "!!The patch server's text is not correctly signed: qdv_pc_autopatch.txt"));
     EXPECT_EQ(l_values[1], "");
@@ -716,6 +716,37 @@ TEST_F(InetLayer, RequestAndProtocols)
     const auto l_result = qdv::inet::Get(l_request, nullptr, [&](const char*, size_t) { return l_bGot = true; });
     EXPECT_EQ(l_result.outcome, qdv::inet::Outcome::kFailed);
     EXPECT_FALSE(l_bGot);
+}
+
+TEST_F(InetLayer, HttpsChecksTheCertificate)
+{
+    qdv::test::LoopbackTlsServer l_server("over tls");
+    qdv::inet::Request l_request;
+    l_request.sUrl = "https://127.0.0.1:" + std::to_string(l_server.Port()) + "/list.txt";
+    std::string l_body;
+    const auto l_collect = [&l_body](const char* a_pData, size_t a_nSize) {
+        l_body.append(a_pData, a_nSize);
+        return true;
+    };
+    // A certificate that no authority of the system vouches for is refused.
+    auto l_result = qdv::inet::Get(l_request, nullptr, l_collect);
+    EXPECT_NE(l_result.outcome, qdv::inet::Outcome::kDone);
+    EXPECT_TRUE(l_body.empty());
+    // Trusted, the same server answers.
+    qdv::inet::SetTrustedCertificatesForTests(l_server.CertificateFile());
+    l_result = qdv::inet::Get(l_request, nullptr, l_collect);
+    qdv::inet::SetTrustedCertificatesForTests(std::string());
+    EXPECT_EQ(l_result.outcome, qdv::inet::Outcome::kDone) << l_result.sError;
+    EXPECT_EQ(l_result.head.nStatus, 200);
+    EXPECT_EQ(l_body, "over tls");
+    // The name must match: the same certificate for another name of the host is refused.
+    l_body.clear();
+    qdv::inet::SetTrustedCertificatesForTests(l_server.CertificateFile());
+    l_request.sUrl = "https://localhost:" + std::to_string(l_server.Port()) + "/list.txt";
+    l_result = qdv::inet::Get(l_request, nullptr, l_collect);
+    qdv::inet::SetTrustedCertificatesForTests(std::string());
+    EXPECT_NE(l_result.outcome, qdv::inet::Outcome::kDone);
+    EXPECT_TRUE(l_body.empty());
 }
 
 }  // namespace fetching_test

@@ -51,6 +51,10 @@ Result Get(const Request& a_request, const std::function<bool(const Head&)>& a_o
 
 // ICMP echo through an unprivileged datagram socket. kNotAvailable when the system does not
 // grant such sockets to this process (net.ipv4.ping_group_range).
+// Tests trust their loopback TLS server's certificate (a PEM file) in place of the system's
+// authorities; empty restores the system's. Certificates are checked either way.
+void SetTrustedCertificatesForTests(const std::string& a_sPemFile);
+
 enum class EchoResult { kReply, kNoReply, kNotAvailable };
 EchoResult Echo(uint32_t a_nAddress, int a_nTimeoutMs, int& r_nRoundTripMs);
 

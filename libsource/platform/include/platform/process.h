@@ -37,4 +37,12 @@ bool OpenExternal(const std::string& a_sNativePath);
 // the address is refused or "xdg-open" cannot be started.
 bool OpenWebAddress(const std::string& a_sAddress);
 
+// Replaces the running program by another (execv): the process keeps its id, its working folder
+// and its environment; files opened close-on-exec (every lock of ours) do not pass into the new
+// program. Returns only on failure (false). Tests install a recorder in its place, which answers
+// in its stead; null restores the real replacement.
+using Replacer = bool (*)(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments);
+bool Replace(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments);
+void SetReplacerForTests(Replacer a_replacer);
+
 }  // namespace qdv::process

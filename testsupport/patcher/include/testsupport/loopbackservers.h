@@ -118,3 +118,32 @@ private:
 uint16_t ClosedUdpPort();
 
 }  // namespace qdv::test
+
+namespace qdv::test {
+
+// An HTTPS server on loopback with a certificate of its own for 127.0.0.1 (made at start, its own
+// authority), answering every request with 200 and the body; CertificateFile names the PEM file a
+// client must trust to accept it.
+class LoopbackTlsServer {
+public:
+    explicit LoopbackTlsServer(std::string a_body);
+    ~LoopbackTlsServer();
+    uint16_t Port() const { return m_nPort; }
+    const std::string& CertificateFile() const { return m_sCertificateFile; }
+    // Connections whose handshake completed.
+    int Served() const { return m_nServed; }
+
+private:
+    void Run();
+
+    std::string m_body;
+    std::string m_sCertificateFile;
+    void* m_pContext = nullptr;  // SSL_CTX
+    int m_nListen = -1;
+    uint16_t m_nPort = 0;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nServed{0};
+    std::thread m_thread;
+};
+
+}  // namespace qdv::test

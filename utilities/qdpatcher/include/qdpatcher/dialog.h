@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <memory>
 
 #include "qdpatcher/controls.h"
 #include "qdpatcher/updater.h"
@@ -18,6 +19,8 @@
 class QMenu;
 
 namespace qdv::patcher {
+
+class UpdateRun;
 
 // Asks a question of the dialog's thread from any thread: from another thread the call waits until
 // the dialog's thread has run it, since widgets and message boxes live on that thread alone.
@@ -61,6 +64,9 @@ public:
     QMenu* MakeContextMenu(const QPoint& a_point);
     void RunMenuCommand(int a_nCommand);
     void CheckPendingRestart();
+    // The Update button: starts an update run on the worker.
+    void OnUpdate();
+    UpdateRun* Run() { return m_pRun.get(); }
 
     // The log's scrolling by the dialog.
     void OnScrollUp();
@@ -126,6 +132,7 @@ private:
     QPoint m_moveStart;
     bool m_bClosed = false;
     bool m_bClosing = false;
+    std::unique_ptr<UpdateRun> m_pRun;
 };
 
 }  // namespace qdv::patcher

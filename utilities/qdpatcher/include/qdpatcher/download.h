@@ -6,6 +6,7 @@
 // it is read, and every downloaded file must match its digest before it stays on disk.
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <array>
@@ -24,6 +25,23 @@ class Updater;
 inline constexpr const char* kSessionAgent = "Ambervale Autopatch Session";
 inline constexpr int64_t kUnknownFileLength = 2000000;
 inline constexpr int64_t kUnknownTextLength = 2000;
+
+// The values of the autopatcher list, by their place in AutopatcherValues.
+enum AutopatcherValue : size_t {
+    kLatestUpdaterVersion,
+    kLatestStubVersion,
+    kUpdaterPackageDigest,   // "qdpatcher.ne_"
+    kStubPackageDigest,      // "qdstub.ex_"
+    kEnginePackageDigest,    // "qdvpatch.so_"
+    kUnzipPackageDigest,     // read and not used: unzipping is built in
+    kEngineDigest,           // "libqdvpatch.so"
+    kUnzipDigest,            // read and not used
+    kLatestConfigVersion,
+    kConfigDigest,
+    kBetaKeyDigest,          // "qdv.key"
+    kAutopatcherValueCount
+};
+using AutopatcherValues = std::array<std::string, kAutopatcherValueCount>;
 
 // "%.1f MB" from 1 MB on, else "%.0f KB" of the thousandths (megabytes of 1,024,000 bytes).
 QString SizeText(float a_fMegabytes, const QString& a_sMb, const QString& a_sKb);
@@ -67,7 +85,7 @@ public:
     // A signed small text (a ".md5" companion) over HTTP only.
     QString FetchSignedFile(const std::string& a_sFile, std::string& r_sText);
 
-    bool HttpGetLatestAutopatcherInfo(const std::string& a_sLanguage, std::array<std::string, 10>& r_values);
+    bool HttpGetLatestAutopatcherInfo(const std::string& a_sLanguage, AutopatcherValues& r_values);
     bool HttpGetLatestGameInfo(const std::string& a_sTag, const std::string& a_sLanguage, std::string& r_sInstalled,
                                std::string& r_sNewest, std::string& r_sArchive, std::string& r_sDigest,
                                std::vector<std::string>& r_sites);

@@ -128,6 +128,8 @@ public:
     bool m_bNoLocalGame = false;
     bool m_bBetaInstall = false;
     bool m_bSaveDownloads = false;
+    // The link configuration was replaced: the dialog rebuilds its web links from it.
+    std::atomic<bool> m_bLinksDue{false};
     std::string m_sInstallFolder;  // with a trailing separator once found
     std::string m_sGameVersion;
     uint32_t m_nLanguage = 0;
