@@ -461,6 +461,18 @@ Vector Scene::GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) cons
 
 void Scene::SetWindPeriod(float a_fSeconds) { m_pWindManager->SetGustPeriod(a_fSeconds); }
 
+void Scene::RenderSimple()
+{
+    m_pLightManager->SelectAllLights();
+    qdv::gl::GL().glDisable(GL_ALPHA_TEST);
+    InvalidateVertexPrograms();
+    for (int32_t i = 0; i < m_objects.Num(); ++i) {
+        Gob* l_pObject = m_objects[i];
+        m_pLightManager->EnableLightsNear(l_pObject->GetPosition(), 2.0f, 0);
+        l_pObject->Render(0);
+    }
+}
+
 void Scene::ApplyFog()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();

@@ -516,25 +516,6 @@ void Scene::Render()
     SetCurrentScene(nullptr);
 }
 
-void Scene::RenderSimple()
-{
-    m_pLightManager->SelectAllLights();
-    // Lit objects that are wholly opaque draw without blending, as in the object pass; the pass
-    // keeps its order and draws without the alpha test.
-    scenerender_cpp::BlendSwitch l_blend(scenerender_cpp::LightingIsOn());
-    l_blend.SetPassAlphaTest(false);
-    InvalidateVertexPrograms();
-    for (int32_t i = 0; i < m_objects.Num(); ++i) {
-        Gob* l_pObject = m_objects[i];
-        // Sky objects take their alpha from the sky's fade.
-        l_blend.Set(l_pObject->m_nSky == 0 && l_pObject->m_nSkyOverlay == 0 &&
-                    scenerender_cpp::LookOf(l_pObject).m_bOpaque);
-        m_pLightManager->EnableLightsNear(l_pObject->GetPosition(), 2.0f, 0);
-        l_pObject->Render(0);
-    }
-    l_blend.Finish();
-}
-
 void Scene::RenderPartitioned()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
