@@ -1,7 +1,9 @@
 #include "lumarin/skinning.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "lumarin/engineswitches.h"
 #include "lumarin/gob.h"
@@ -33,6 +35,10 @@ struct Scratch {
     List<Quaternion> m_rotations;
     List<Vector> m_translations;
     List<Matrix> m_matrices;
+    // The blend of the current call that last blended each vertex: a vertex shared by several
+    // triangles is blended once.
+    std::vector<uint32_t> m_blendStamps;
+    uint32_t m_nBlendStamp = 0;
     VertexProgram* m_apPrograms[3] = {nullptr, nullptr, nullptr};
 };
 
@@ -364,10 +370,20 @@ int32_t SkinBlend(const PartSkin* a_pSkin, const List<Vector>& a_translations, c
         l_pOutNormals == nullptr) {
         return 0;
     }
+    std::vector<uint32_t>& r_stamps = r_scratch.m_blendStamps;
+    if (r_stamps.size() < static_cast<size_t>(n)) {
+        r_stamps.resize(static_cast<size_t>(n), 0u);
+    }
+    if (++r_scratch.m_nBlendStamp == 0) {
+        std::fill(r_stamps.begin(), r_stamps.end(), 0u);
+        r_scratch.m_nBlendStamp = 1;
+    }
+    const uint32_t l_nStamp = r_scratch.m_nBlendStamp;
     skc::ForEachIndexList(l_pNode, [&](RequestHandle a_nIndices, int32_t a_nCount) {
         const uint16_t* l_pIndices = static_cast<const uint16_t*>(RequestPoolGetData(a_nIndices, kRequestAccessRead));
         for (int32_t i = 0; l_pIndices != nullptr && i < a_nCount; ++i) {
-            if (l_pIndices[i] < n) {
+            if (l_pIndices[i] < n && r_stamps[l_pIndices[i]] != l_nStamp) {
+                r_stamps[l_pIndices[i]] = l_nStamp;
                 skc::BlendVertex(l_pNode, l_pIndices[i], l_pWeights, l_pSlots, l_pPositions, l_pNormals,
                                  a_translations, a_matrices, l_pOutPositions, l_pOutNormals);
             }
@@ -399,15 +415,17 @@ int SkinSoftware(PartSkin* a_pSkin)
     const int32_t l_nSets = l_pNode->m_nTextureSetCount < 0                               ? 0
                             : l_pNode->m_nTextureSetCount < MdlNodeTriMesh::kTextureSets ? l_pNode->m_nTextureSetCount
                                                                                           : MdlNodeTriMesh::kTextureSets;
+    // The texture coordinates never change with the pose: they are drawn from the buffers the
+    // node's arrays are uploaded to once; the blended positions and normals stay client arrays.
     for (int32_t l_nSet = l_nSets - 1; l_nSet >= 1; --l_nSet) {
         skc::ClientActiveTexture(l_nSet);
-        SetTexCoordPointer(0, l_pNode->m_aTextureBuffers[l_nSet], n);
+        SetStaticTexCoordPointer(l_pNode->m_aTextureBuffers[l_nSet], n);
     }
     skc::ClientActiveTexture(0);
     if (l_nSets == 0) {
         r_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     } else {
-        SetTexCoordPointer(0, l_pNode->m_aTextureBuffers[0], n);
+        SetStaticTexCoordPointer(l_pNode->m_aTextureBuffers[0], n);
         r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     }
     SetNormalPointer(0, r_scratch.m_nNormals, n);

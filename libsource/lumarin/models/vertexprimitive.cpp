@@ -221,12 +221,13 @@ void VertexPrimitiveFlat::SetSourceArrays()
         return;
     }
     const bool l_bObject = m_pOwner->m_pObject != nullptr;
+    // The node's arrays and the tile's baked ones never change once drawn, and the static
+    // lighting's colours only when it bakes them again: they are drawn from buffers; the arrays a
+    // primitive fills itself each frame stay client arrays.
     if (OwnerHasColours()) {
-        SetColorPointer(0, m_pOwner->m_nVertexColors, n);
+        SetStaticColorPointer(m_pOwner->m_nVertexColors, n);
     }
 
-    // The node's arrays and the tile's baked ones never change once drawn: they are drawn from
-    // buffers; the arrays a primitive fills itself each frame stay client arrays.
     const int32_t l_nSets = vpr::TextureSets(l_pNode);
     for (int32_t l_nSet = l_nSets - 1; l_nSet >= 1; --l_nSet) {
         vpr::ClientActiveTexture(l_nSet);

@@ -651,6 +651,11 @@ int SetStaticTexCoordPointer(RequestHandle a_nRequest, int32_t a_nVertices)
     return vad::SetStaticArray(vad::kTexCoordArray, a_nRequest, a_nVertices);
 }
 
+int SetStaticColorPointer(RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    return vad::SetStaticArray(vad::kColourArray, a_nRequest, a_nVertices);
+}
+
 void ForgetStaticArray(RequestHandle a_nRequest)
 {
     vad::StaticArrays& r_statics = vad::Statics();

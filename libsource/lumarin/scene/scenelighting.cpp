@@ -14,6 +14,7 @@
 #include "lumarin/requestpool.h"
 #include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
+#include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
 #include "lumarin/vertexprimitive.h"
 #include "math3d/bsp.h"
@@ -53,6 +54,7 @@ bool HasOwnedTile(const PartTriMesh* a_pMesh)
 void ReleaseVertexColours(PartTriMesh* a_pMesh)
 {
     if (a_pMesh->m_nHasVertexColors == 1) {
+        ForgetStaticArray(a_pMesh->m_nVertexColors);
         RequestPoolFreeChecked(a_pMesh->m_nVertexColors);
     }
     a_pMesh->m_nVertexColors = kNoRequest;
@@ -206,6 +208,8 @@ void ComputeVertexColors(PartTriMesh* a_pMesh, const List<PartLight*>& a_lights)
         l_pColour[3] = 255;
     }
     RequestPool().Flush(a_pMesh->m_nVertexColors);
+    // The colours' buffer holds the last bake's.
+    ForgetStaticArray(a_pMesh->m_nVertexColors);
     l_pPrimitive->ResetCache();
 }
 

@@ -172,6 +172,12 @@ int VertexProgram::Bind(const Part* a_pPart, int a_bWithLighting)
         return 0;
     }
     m_bRefused = false;
+    // A new generation most often assembles the text it had: the driver keeps the program it
+    // compiled from it, so only the bind is due. Loading it again would compile it anew each pass.
+    if (m_nProgramId != 0 && m_sAssembled == m_sLoaded && vpc::IsProgram(m_nProgramId)) {
+        vpc::BindProgram(m_nProgramId);
+        return 1;
+    }
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
     if (m_nProgramId == 0 && r_gl.glGenProgramsNV != nullptr) {
         GLuint l_nId = 0;
@@ -181,6 +187,7 @@ int VertexProgram::Bind(const Part* a_pPart, int a_bWithLighting)
     if (r_gl.glLoadProgramNV != nullptr) {
         r_gl.glLoadProgramNV(GL_VERTEX_PROGRAM_NV, m_nProgramId, static_cast<GLsizei>(m_sAssembled.size()),
                              reinterpret_cast<const GLubyte*>(m_sAssembled.c_str()));
+        m_sLoaded = m_sAssembled;
     }
     vpc::BindProgram(m_nProgramId);
     return 1;

@@ -74,6 +74,9 @@ int SetTexCoordPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nV
 int SetStaticVertexPointer(RequestHandle a_nRequest, int32_t a_nVertices);
 int SetStaticNormalPointer(RequestHandle a_nRequest, int32_t a_nVertices);
 int SetStaticTexCoordPointer(RequestHandle a_nRequest, int32_t a_nVertices);
+// Vertex colours that only the static lighting rewrites; it forgets them after each bake, so
+// the next draw uploads them again.
+int SetStaticColorPointer(RequestHandle a_nRequest, int32_t a_nVertices);
 // DrawRequestElements from a static index request.
 int DrawStaticRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a_nIndices);
 void ForgetStaticArray(RequestHandle a_nRequest);

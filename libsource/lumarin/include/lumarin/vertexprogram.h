@@ -67,14 +67,14 @@ public:
     VertexProgram& operator=(const VertexProgram&) = delete;
 
     // Makes the program current, loading it first when it never was, or when it lights its
-    // vertices and the generation moved on since it was loaded. The part tells whether the
-    // lights are those of static scene geometry (a part of no object). 1 when the program is
-    // bound; 0, with a log line, when its text is over the instruction limit: nothing is loaded
-    // then and the program that was bound stays bound.
+    // vertices and the generation moved on since it was loaded with a text that differs. The part
+    // tells whether the lights are those of static scene geometry (a part of no object). 1 when
+    // the program is bound; 0, with a log line, when its text is over the instruction limit:
+    // nothing is loaded then and the program that was bound stays bound.
     int Bind(const Part* a_pPart, int a_bWithLighting);
 
     const std::string& GetSource() const { return m_sSource; }
-    // The text as last loaded (or refused): source, lighting code and "END".
+    // The text as last assembled (loaded, kept or refused): source, lighting code and "END".
     const std::string& GetAssembledText() const { return m_sAssembled; }
     uint32_t GetProgramId() const { return m_nProgramId; }
     // (117 - instructions of the source) / 12, rounded towards zero: 0 or less leaves no room.
@@ -84,6 +84,8 @@ public:
 private:
     std::string m_sSource;
     std::string m_sAssembled;
+    // The text the driver's program was last loaded from.
+    std::string m_sLoaded;
     uint32_t m_nProgramId = 0;
     int32_t m_nLightSlots;
     int32_t m_nGeneration = 0;

@@ -530,8 +530,9 @@ TEST_F(VertexPrimitiveTest, AFlatPrimitivesArraysDrawTheTriangleTheyHold)
         std::memcpy(l_pColours + i * 4, l_aRed, 4);
     }
     VertexPrimitive* l_pPrimitive = MakePrimitive(Kind::kFlat);
-    // Compiled arrays lock a primitive with a client array (its colours) and unlock it after the
-    // draw; one whose arrays all live in GL buffers (no colours) is neither locked nor unlocked.
+    // Compiled arrays lock a primitive with client arrays (GL buffers switched off) and unlock it
+    // after the draw; one whose arrays all live in GL buffers (its colours too) is neither locked
+    // nor unlocked.
     const auto DrawCounting = [&](unsigned long long& r_nLocks, unsigned long long& r_nUnlocks) {
         qdv::gl::CountCalls(true);
         const unsigned long long l_nLocks = qdv::gl::CountedCallsOf(qdv::gl::kEntry_glLockArraysEXT);
@@ -546,7 +547,9 @@ TEST_F(VertexPrimitiveTest, AFlatPrimitivesArraysDrawTheTriangleTheyHold)
     };
     unsigned long long l_nLocks = 0;
     unsigned long long l_nUnlocks = 0;
+    SetStaticArrayBuffers(0);
     DrawCounting(l_nLocks, l_nUnlocks);
+    SetStaticArrayBuffers(1);
     EXPECT_EQ(l_nLocks, 1u);
     EXPECT_EQ(l_nUnlocks, 1u);
     l_dispatch.glDisableClientState(GL_VERTEX_ARRAY);
@@ -555,6 +558,16 @@ TEST_F(VertexPrimitiveTest, AFlatPrimitivesArraysDrawTheTriangleTheyHold)
 
     EXPECT_EQ(l_gl.Pixel(4, kSize - 5), 0xFF0000FFu) << "inside, near the lower left corner";
     EXPECT_EQ(l_gl.Pixel(kSize - 5, 4), 0x000000FFu) << "outside, near the upper right corner";
+
+    l_dispatch.glClear(GL_COLOR_BUFFER_BIT);
+    DrawCounting(l_nLocks, l_nUnlocks);
+    EXPECT_EQ(l_nLocks, 0u);
+    EXPECT_EQ(l_nUnlocks, 0u);
+    EndStaticArrays();
+    l_dispatch.glDisableClientState(GL_VERTEX_ARRAY);
+    l_dispatch.glDisableClientState(GL_COLOR_ARRAY);
+    l_dispatch.glFinish();
+    EXPECT_EQ(l_gl.Pixel(4, kSize - 5), 0xFF0000FFu) << "the colours drawn from their buffer";
 
     l_pPart->m_nHasVertexColors = 0;
     l_dispatch.glClear(GL_COLOR_BUFFER_BIT);

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "../../models/tests/gobfixture.h"
+#include "lumarin/glbackends.h"
+#include "lumarin/glcaps.h"
 #include "lumarin/grass.h"
 #include "lumarin/iodispatcher.h"
 #include "lumarin/lightmanager.h"
@@ -23,10 +25,12 @@
 #include "lumarin/requestpool.h"
 #include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
+#include "lumarin/vertexarrays.h"
 #include "lumarin/vertexprimitive.h"
 #include "math3d/bsp.h"
 #include "math3d/quaternion.h"
 #include "testsupport/glrecorder.h"
+#include "testsupport/offscreengl.h"
 
 namespace scenelighting_test {
 
@@ -206,6 +210,39 @@ TEST_F(StaticLightingTest, NoLightAndNoSelfIlluminationDropsTheColourArray)
     EXPECT_FALSE(l_pMesh->m_pVertexPrimitive->OwnerHasColours());
     l_pMesh.reset();
     EXPECT_EQ(RequestPool().LiveRequests(), l_nRequests);
+}
+
+// The colours are drawn from a GL buffer uploaded once: each bake forgets it, so the next draw
+// uploads the new colours, and dropping the colours forgets it too.
+TEST_F(StaticLightingTest, EachBakeHasTheNextDrawUploadTheColoursAnew)
+{
+    qdv::test::OffscreenGL l_context(8, 8);
+    ASSERT_TRUE(l_context.IsReady()) << l_context.Error();
+    ResetGLCapabilities();
+    DetectGLExtensions();
+    ConnectGLBackends();
+    std::unique_ptr<PartTriMesh> l_pMesh(MakeFloor());
+    List<PartLight*> l_lights;
+    l_lights.Add(MakeLight({0, 0, 1}, 2.0f));
+    ComputeVertexColors(l_pMesh.get(), l_lights);
+    ASSERT_EQ(l_pMesh->m_nHasVertexColors, 1);
+    const int32_t l_nVertices = l_pMesh->GetTriMeshNode()->m_nVertexCount;
+    const int32_t l_nBefore = CountStaticArrayBuffers();
+    ASSERT_EQ(SetStaticColorPointer(l_pMesh->m_nVertexColors, l_nVertices), 1);
+    EndStaticArrays();
+    EXPECT_EQ(CountStaticArrayBuffers(), l_nBefore + 1);
+
+    ComputeVertexColors(l_pMesh.get(), l_lights);
+    EXPECT_EQ(CountStaticArrayBuffers(), l_nBefore);
+    ASSERT_EQ(SetStaticColorPointer(l_pMesh->m_nVertexColors, l_nVertices), 1);
+    EndStaticArrays();
+    EXPECT_EQ(CountStaticArrayBuffers(), l_nBefore + 1);
+    ComputeVertexColors(l_pMesh.get(), List<PartLight*>());
+    EXPECT_EQ(l_pMesh->m_nVertexColors, kNoRequest);
+    EXPECT_EQ(CountStaticArrayBuffers(), l_nBefore);
+    EXPECT_EQ(qdv::gl::GL().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    l_pMesh.reset();
+    DisconnectGLBackends();
 }
 
 TEST_F(StaticLightingTest, MeshesOfOwnedTilesAndUnrenderedNodesAreLeftAlone)

@@ -240,6 +240,20 @@ TEST_F(VertexProgramTest, AProgramWithLightsLoadsOncePerGenerationAndOneWithoutL
     // Static geometry takes the dynamic selection, empty here.
     EXPECT_EQ(CountVertexProgramInstructions(l_lit.GetAssembledText()), 18 + 11);
 
+    // A pass that assembles the text the program holds binds it without loading it again; one
+    // whose lights differ loads it.
+    InvalidateVertexPrograms();
+    m_recorder.Clear();
+    EXPECT_EQ(l_lit.Bind(&l_staticPart, 1), 1);
+    EXPECT_EQ(Count("glLoadProgramNV"), 0u);
+    EXPECT_EQ(Count("glBindProgramNV"), 1u);
+    EXPECT_EQ(l_lit.GetGeneration(), GetVertexProgramGeneration());
+    InvalidateVertexPrograms();
+    m_recorder.Clear();
+    EXPECT_EQ(l_lit.Bind(&l_objectPart, 1), 1);
+    EXPECT_EQ(Count("glLoadProgramNV"), 1u);
+    EXPECT_EQ(CountVertexProgramInstructions(l_lit.GetAssembledText()), 18 + 11 + 12);
+
     // Without lights a loaded program stays loaded from pass to pass.
     VertexProgram l_plain(FogOutputVertexProgram);
     EXPECT_EQ(l_plain.Bind(nullptr, 0), 1);
