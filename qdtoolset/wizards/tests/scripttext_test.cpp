@@ -185,6 +185,7 @@ TEST_P(ConditionScript, MatchesTheTemplateAndCompiles)
     const std::string l_sBefore = CurrentFolder();
     EXPECT_EQ(Compile("sc_001", l_sText, true), 0) << l_sText;
     EXPECT_TRUE(WorkFileExists("sc_001.ncs"));
+    EXPECT_EQ(LoadInMachine("sc_001"), 0);
     EXPECT_EQ(CurrentFolder(), l_sBefore);
 }
 
@@ -304,6 +305,7 @@ TEST_P(ActionScript, MatchesTheTemplateAndCompiles)
     const std::string l_sBefore = CurrentFolder();
     EXPECT_EQ(Compile("at_001", l_sText, false), 0) << l_sText;
     EXPECT_TRUE(WorkFileExists("at_001.ncs"));
+    EXPECT_EQ(LoadInMachine("at_001"), 0);
     EXPECT_EQ(CurrentFolder(), l_sBefore);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/walltime.h"
 #include "qdtoolset/qdttwodimarrays.h"
 #include "scriptcompiler/scriptcompiler.h"
+#include "scriptvm/virtualmachine.h"
 #include "tavbase/tlktable.h"
 #include "testsupport/rulesfixture.h"
 #include "testsupport/tlkwriter.h"
@@ -97,6 +98,15 @@ protected:
         const int l_nResult = l_compiler.CompileFile(CTavString(a_sName.c_str()));
         l_compiler.CleanUpAfterCompiles();
         return l_nResult;
+    }
+
+    // Whether the game's script machine accepts the compiled script as byte code it can run.
+    int LoadInMachine(const std::string& a_sName)
+    {
+        RescanWorkFolder();
+        CVirtualMachine l_machine;
+        const int l_nResult = l_machine.LoadScript(CTavString(a_sName.c_str()));
+        return l_nResult == 0 && l_machine.m_aLevels[0].m_nCodeSize <= 0 ? -1 : l_nResult;
     }
 
     static std::string CurrentFolder()
