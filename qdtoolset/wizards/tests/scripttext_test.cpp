@@ -348,3 +348,24 @@ TEST(ActionScriptValues, NumbersIgnoreTheProcessLocale)
 }
 
 }  // namespace
+
+namespace {
+
+class ConditionScriptComments : public scriptwizard_test::ScriptWizardFixture {};
+
+// A talk-table text with a line break would leave the rest of the comment as source.
+TEST_F(ConditionScriptComments, StayOnTheirLine)
+{
+    ASSERT_TRUE(m_install.WriteFile("talk2.tlk", qdv::test::BuildNumberedTalkTable(70000, {{63403, "Chance\r\nreturn FALSE;"}})));
+    CTlkTable l_talk;
+    ASSERT_EQ(l_talk.OpenMainTable("HD0:talk2"), 1);
+    g_pTlkTable = &l_talk;
+    TConditionPages l_pages;
+    l_pages.random = true;
+    const std::string l_sText = scriptwizard::BuildConditionScript("sc_009", l_pages);
+    g_pTlkTable = &m_talk;
+    EXPECT_NE(l_sText.find("\t// Chance  return FALSE;\n\tif(Random(100) >= 1)\n"), std::string::npos) << l_sText;
+    EXPECT_EQ(Compile("sc_009", l_sText, true), 0);
+}
+
+}  // namespace
