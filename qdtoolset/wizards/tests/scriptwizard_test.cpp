@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdlib>
 #include <functional>
@@ -23,9 +24,13 @@
 #include "platform/safewrite.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/maininventory.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/palettenode.h"
+#include "qdtoolset/resourceselection.h"
 #include "qdtoolset/scriptwizard.h"
 #include "scriptwizardfixture.h"
 #include "testsupport/erfwriter.h"
+#include "testsupport/palettewriter.h"
 #include "testsupport/scriptedprompter.h"
 
 namespace {
@@ -491,6 +496,57 @@ TEST_F(ScriptWizardTest, ActionScriptPagesThroughTheirControls)
     EXPECT_NE(l_sScript.find("\tAdjustReputation(GetPCSpeaker(), OBJECT_SELF, 30);\n"), std::string::npos);
     EXPECT_EQ(w.LastCompileResult(), 0) << l_sScript;
     EXPECT_TRUE(WorkFileExists("at_001.ncs"));
+}
+
+// The "..." button picks the reward's resref among the item blueprints of the palettes.
+TEST_F(ScriptWizardTest, ActionScriptRewardItemFromTheBlueprintSelection)
+{
+    using qdv::test::BuildPalette;
+    using qdv::test::PaletteBlueprint;
+    using qdv::test::PaletteCategory;
+    ASSERT_TRUE(WriteWorkFile("itempalstd.itp",
+                              BuildPalette({PaletteCategory(1, "Weapons", {PaletteBlueprint("std_sword", "Sword")})})));
+    ASSERT_TRUE(WriteWorkFile("itempalcus.itp", BuildPalette({PaletteCategory(1, "Weapons")})));
+    m_pFrame->fraPalettes = new TfraMainPalette(m_pFrame.get());
+    m_pFrame->fraPalettes->LoadPalettes();
+    W& w = Open(1);
+    Click(w.xbActionOptions_Rewards);
+    Click(w.bNext);
+    bool l_bSeen = false;
+    auto* l_pTimer = new QTimer();
+    l_pTimer->setInterval(5);
+    auto l_nTries = std::make_shared<int>(0);
+    QObject::connect(l_pTimer, &QTimer::timeout, [&, l_pTimer, l_nTries] {
+        auto* l_pSelection = dynamic_cast<TdlgResourceSelection*>(QApplication::activeModalWidget());
+        if (l_pSelection == nullptr) {
+            if (++*l_nTries > 400) {
+                ADD_FAILURE() << "no blueprint selection was shown";
+                l_pTimer->deleteLater();
+            }
+            return;
+        }
+        l_pTimer->stop();
+        l_pTimer->deleteLater();
+        l_bSeen = true;
+        EXPECT_EQ(l_pSelection->GetShownResType(), 2025);
+        EXPECT_FALSE(l_pSelection->pTop->isVisible());
+        QTreeWidget* l_pTree = l_pSelection->GetActiveTree();
+        for (QTreeWidgetItemIterator l_it(l_pTree); *l_it != nullptr; ++l_it) {
+            if (IsPaletteBlueprint(*l_it) && GetPaletteNodeResRef(*l_it) == CResRef("std_sword")) {
+                l_pTree->setCurrentItem(*l_it);
+            }
+        }
+        if (l_pSelection->bOK->isEnabled()) {
+            QTest::mouseClick(l_pSelection->bOK, Qt::LeftButton);
+        } else {
+            l_pSelection->reject();
+        }
+    });
+    l_pTimer->start();
+    Click(w.bActionRewards_Items);
+    EXPECT_TRUE(l_bSeen);
+    EXPECT_EQ(w.eActionRewards_Item->text(), QStringLiteral("std_sword"));
+    EXPECT_TRUE(w.bActionRewards_Add->isEnabled());
 }
 
 }  // namespace
