@@ -230,7 +230,7 @@ TdlgWizard::TdlgWizard(QWidget* a_pOwner) : QDialog(a_pOwner)
     bNext = l_button("bNext", "&Next", 257, 3);
     bFinish = l_button("bFinish", "&Finish", 337, 4);
     bCancel = l_button("bCancel", "&Cancel", 417, 5);
-    qdv::forms::SetTag(this, 1);
+    qdv::forms::SetTag(this, -1);
     qdv::forms::SetTag(pcSteps, -1);
     qdv::forms::SetTag(bvDivider, -1);
     QObject::connect(bBack, &QPushButton::clicked, this, [this] { bBackClick(); });
@@ -243,6 +243,13 @@ TdlgWizard::TdlgWizard(QWidget* a_pOwner) : QDialog(a_pOwner)
 
 void TdlgWizard::LocalizeForm()
 {
+    // A button whose reference the talk table lacks keeps its design caption rather than none.
+    for (QPushButton* l_pButton : {bBack, bNext, bFinish, bCancel, bHelp}) {
+        const int l_nTag = qdv::forms::GetTag(l_pButton);
+        if (l_nTag > 1 && l_nTag < 7 && GetTlkString(kBaseCaptions[l_nTag].nCaption).IsEmpty()) {
+            qdv::forms::SetTag(l_pButton, -1);
+        }
+    }
     LocalizeControls(this, kBaseCaptions, 7);
 }
 

@@ -4,6 +4,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -254,8 +255,15 @@ TEST(WizardStepsDialog, ButtonsFollowTheStepsAndCancelRunsNothing)
         l_wizard.show();
         EXPECT_FALSE(l_wizard.bBack->isEnabled());
         EXPECT_TRUE(l_wizard.bNext->isDefault());
+        // Without the talk table's texts the buttons keep their own captions.
+        EXPECT_EQ(l_wizard.bBack->text(), QStringLiteral("&Back"));
+        EXPECT_EQ(l_wizard.windowTitle(), QStringLiteral("Wizard"));
         QTest::mouseClick(l_wizard.bNext, Qt::LeftButton);
         EXPECT_EQ(l_wizard.pcSteps->currentWidget(), l_wizard.m_pSecond);
+        // With QDV_DIALOG_GRABS naming a folder, the last step is saved there for a look by eye.
+        if (const char* l_pFolder = std::getenv("QDV_DIALOG_GRABS")) {
+            l_wizard.grab().save(QString::fromLocal8Bit(l_pFolder) + "/wizard_laststep.png");
+        }
         EXPECT_TRUE(l_wizard.bBack->isEnabled());
         EXPECT_TRUE(l_wizard.bFinish->isDefault());
         EXPECT_FALSE(l_wizard.bNext->isEnabled());
