@@ -77,7 +77,8 @@ QString TlkOr(int32_t a_nStrRef, const char* a_pFallback)
 void AddSorted(QListWidget* a_pList, const QString& a_sText, int a_nNumber)
 {
     int l_nAt = 0;
-    while (l_nAt < a_pList->count() && QString::compare(a_pList->item(l_nAt)->text(), a_sText, Qt::CaseInsensitive) <= 0) {
+    while (l_nAt < a_pList->count() &&
+           QString::compare(a_pList->item(l_nAt)->text(), a_sText, Qt::CaseInsensitive) <= 0) {
         ++l_nAt;
     }
     auto* l_pItem = new QListWidgetItem(a_sText);
@@ -239,9 +240,8 @@ TdlgScriptWizard::TdlgScriptWizard(QWidget* a_pOwner) : QDialog(a_pOwner)
     // The buttons follow their actions' enabled states.
     const auto l_bind = [](QPushButton* a_pButton, QAction* a_pAction) {
         a_pButton->setEnabled(a_pAction->isEnabled());
-        QObject::connect(a_pAction, &QAction::changed, a_pButton, [a_pButton, a_pAction] {
-            a_pButton->setEnabled(a_pAction->isEnabled());
-        });
+        QObject::connect(a_pAction, &QAction::changed, a_pButton,
+                         [a_pButton, a_pAction] { a_pButton->setEnabled(a_pAction->isEnabled()); });
         QObject::connect(a_pButton, &QPushButton::clicked, a_pAction, &QAction::trigger);
     };
     l_bind(bBack, actPrevStep);
@@ -346,7 +346,8 @@ void TdlgScriptWizard::BuildTypeAndDonePages()
 
 void TdlgScriptWizard::BuildConditionPageControls()
 {
-    QWidget* l_pOptions = Page(tsCondOptionsPage, "tsCondOptions", "What conditions would you like to test for?", 63414);
+    QWidget* l_pOptions =
+        Page(tsCondOptionsPage, "tsCondOptions", "What conditions would you like to test for?", 63414);
     auto* l_pGrid = new QGridLayout();
     int l_nCell = 0;
     const auto l_option = [&](QCheckBox*& r_pBox, const char* a_pName, const char* a_pText, int32_t a_nRef) {
@@ -372,8 +373,8 @@ void TdlgScriptWizard::BuildConditionPageControls()
     // Abilities.
     QWidget* l_pAbilities = Page(tsCondAbilitiesPage, "tsCondAbilities", "What are the ability requirements?", 63420);
     static const char* const kAbility[6] = {"Str", "Dex", "Con", "Int", "Wis", "Cha"};
-    static const char* const kAbilityText[6] = {"Strength", "Dexterity", "Constitution",
-                                                "Intelligence", "Wisdom", "Charisma"};
+    static const char* const kAbilityText[6] = {"Strength",     "Dexterity", "Constitution",
+                                                "Intelligence", "Wisdom",    "Charisma"};
     static const int32_t kAbilityRef[6] = {135, 133, 132, 134, 136, 131};
     auto* l_pAbilityGrid = new QGridLayout();
     for (int l_n = 0; l_n < 6; ++l_n) {
@@ -475,8 +476,10 @@ void TdlgScriptWizard::BuildConditionPageControls()
         Body(a_pPage)->addLayout(l_pRow);
         QListWidget* l_pAll = r_pAll;
         QListWidget* l_pRequired = r_pRequired;
-        QObject::connect(r_pTo, &QPushButton::clicked, this, [l_pAll, l_pRequired] { MoveSelected(l_pAll, l_pRequired); });
-        QObject::connect(r_pBack, &QPushButton::clicked, this, [l_pAll, l_pRequired] { MoveSelected(l_pRequired, l_pAll); });
+        QObject::connect(r_pTo, &QPushButton::clicked, this,
+                         [l_pAll, l_pRequired] { MoveSelected(l_pAll, l_pRequired); });
+        QObject::connect(r_pBack, &QPushButton::clicked, this,
+                         [l_pAll, l_pRequired] { MoveSelected(l_pRequired, l_pAll); });
         QObject::connect(r_pAll, &QListWidget::itemDoubleClicked, this,
                          [l_pAll, l_pRequired] { MoveSelected(l_pAll, l_pRequired); });
         QObject::connect(r_pRequired, &QListWidget::itemDoubleClicked, this,
@@ -604,8 +607,10 @@ void TdlgScriptWizard::BuildConditionPageControls()
         l_pRaceGrid->addWidget(a_pAccept, a_nRow * 2 + 2, 2);
         Caption(a_pToAccept, 5581);
         Caption(a_pToReject, 7240);
-        QObject::connect(a_pToAccept, &QPushButton::clicked, this, [a_pReject, a_pAccept] { MoveSelected(a_pReject, a_pAccept); });
-        QObject::connect(a_pToReject, &QPushButton::clicked, this, [a_pReject, a_pAccept] { MoveSelected(a_pAccept, a_pReject); });
+        QObject::connect(a_pToAccept, &QPushButton::clicked, this,
+                         [a_pReject, a_pAccept] { MoveSelected(a_pReject, a_pAccept); });
+        QObject::connect(a_pToReject, &QPushButton::clicked, this,
+                         [a_pReject, a_pAccept] { MoveSelected(a_pAccept, a_pReject); });
         QObject::connect(a_pReject, &QListWidget::itemDoubleClicked, this,
                          [a_pReject, a_pAccept] { MoveSelected(a_pReject, a_pAccept); });
         QObject::connect(a_pAccept, &QListWidget::itemDoubleClicked, this,
@@ -625,7 +630,8 @@ void TdlgScriptWizard::BuildConditionPageControls()
     Caption(l_pDifficulty, 7212);
     auto* l_pDifficultyLayout = new QVBoxLayout(l_pDifficulty);
     rbCondSkillCheck_Easy = Named(new QRadioButton(QStringLiteral("Easy"), l_pDifficulty), "rbCondSkillCheck_Easy");
-    rbCondSkillCheck_Medium = Named(new QRadioButton(QStringLiteral("Medium"), l_pDifficulty), "rbCondSkillCheck_Medium");
+    rbCondSkillCheck_Medium =
+        Named(new QRadioButton(QStringLiteral("Medium"), l_pDifficulty), "rbCondSkillCheck_Medium");
     rbCondSkillCheck_Hard = Named(new QRadioButton(QStringLiteral("Hard"), l_pDifficulty), "rbCondSkillCheck_Hard");
     Caption(rbCondSkillCheck_Easy, 5544);
     Caption(rbCondSkillCheck_Medium, 5545);
@@ -674,13 +680,15 @@ void TdlgScriptWizard::BuildConditionPageControls()
     Body(l_pRandom)->addLayout(l_pRandomRow);
     Body(l_pRandom)->addStretch(1);
     // The chance's first number never exceeds its second.
-    QObject::connect(udCondRandom_1, &QSpinBox::valueChanged, this, [this](int a_n) { udCondRandom_2->setMinimum(a_n); });
-    QObject::connect(udCondRandom_2, &QSpinBox::valueChanged, this, [this](int a_n) { udCondRandom_1->setMaximum(a_n); });
+    QObject::connect(udCondRandom_1, &QSpinBox::valueChanged, this,
+                     [this](int a_n) { udCondRandom_2->setMinimum(a_n); });
+    QObject::connect(udCondRandom_2, &QSpinBox::valueChanged, this,
+                     [this](int a_n) { udCondRandom_1->setMaximum(a_n); });
 
     // Alignment.
     QWidget* l_pAlign = Page(tsCondAlignmentPage, "tsCondAlignment", "Allow what alignments?", 68789);
-    static const char* const kAlignName[6] = {"xbCondAlignment_Good",   "xbCondAlignment_Neutral",
-                                              "xbCondAlignment_Evil",   "xbCondAlignment_Lawful",
+    static const char* const kAlignName[6] = {"xbCondAlignment_Good",     "xbCondAlignment_Neutral",
+                                              "xbCondAlignment_Evil",     "xbCondAlignment_Lawful",
                                               "xbCondAlignment_Neutral2", "xbCondAlignment_Chaos"};
     static const char* const kAlignText[6] = {"Good", "Neutral", "Evil", "Lawful", "Neutral", "Chaotic"};
     static const int32_t kAlignRef[6] = {265, 264, 266, 268, 264, 267};
@@ -696,7 +704,8 @@ void TdlgScriptWizard::BuildConditionPageControls()
 
 void TdlgScriptWizard::BuildActionPageControls()
 {
-    QWidget* l_pOptions = Page(tsActionOptionsPage, "tsActionOptions", "What actions would you like to perform?", 63452);
+    QWidget* l_pOptions =
+        Page(tsActionOptionsPage, "tsActionOptions", "What actions would you like to perform?", 63452);
     const auto l_option = [&](QCheckBox*& r_pBox, const char* a_pName, const char* a_pText, int32_t a_nRef) {
         r_pBox = Named(new QCheckBox(QString::fromLatin1(a_pText), l_pOptions), a_pName);
         Caption(r_pBox, a_nRef);
@@ -733,7 +742,8 @@ void TdlgScriptWizard::BuildActionPageControls()
     QWidget* l_pReward = Page(tsActionRewardPage, "tsActionReward", "Give what rewards?", 63440);
     eActionRewards_Gold = l_digits(l_pReward, "eActionRewards_Gold");
     eActionRewards_XP = l_digits(l_pReward, "eActionRewards_XP");
-    xbActionRewards_GoldParty = Named(new QCheckBox(QStringLiteral("To Party"), l_pReward), "xbActionRewards_GoldParty");
+    xbActionRewards_GoldParty =
+        Named(new QCheckBox(QStringLiteral("To Party"), l_pReward), "xbActionRewards_GoldParty");
     xbActionRewards_XPParty = Named(new QCheckBox(QStringLiteral("To Party"), l_pReward), "xbActionRewards_XPParty");
     Caption(xbActionRewards_GoldParty, 63445);
     Caption(xbActionRewards_XPParty, 63445);
@@ -779,7 +789,8 @@ void TdlgScriptWizard::BuildActionPageControls()
     eActionTake_XP = l_digits(l_pTake, "eActionTake_XP");
     auto* l_pGoldPanel = Named(new QWidget(l_pTake), "pActionTake_Gold");
     auto* l_pGoldLayout = new QHBoxLayout(l_pGoldPanel);
-    rbActionTake_GoldDestroy = Named(new QRadioButton(QStringLiteral("Destroy"), l_pGoldPanel), "rbActionTake_GoldDestroy");
+    rbActionTake_GoldDestroy =
+        Named(new QRadioButton(QStringLiteral("Destroy"), l_pGoldPanel), "rbActionTake_GoldDestroy");
     rbActionTake_GoldKeep = Named(new QRadioButton(QStringLiteral("Keep"), l_pGoldPanel), "rbActionTake_GoldKeep");
     rbActionTake_GoldDestroy->setChecked(true);
     l_pGoldLayout->addWidget(rbActionTake_GoldDestroy);
@@ -795,7 +806,8 @@ void TdlgScriptWizard::BuildActionPageControls()
     l_removable(lbActionTake_Item, bActionTake_Remove);
     auto* l_pItemPanel = new QWidget(l_pTake);
     auto* l_pItemLayout = new QHBoxLayout(l_pItemPanel);
-    rbActionTake_ItemDestroy = Named(new QRadioButton(QStringLiteral("Destroy"), l_pItemPanel), "rbActionTake_ItemDestroy");
+    rbActionTake_ItemDestroy =
+        Named(new QRadioButton(QStringLiteral("Destroy"), l_pItemPanel), "rbActionTake_ItemDestroy");
     rbActionTake_ItemKeep = Named(new QRadioButton(QStringLiteral("Keep"), l_pItemPanel), "rbActionTake_ItemKeep");
     rbActionTake_ItemDestroy->setChecked(true);
     l_pItemLayout->addWidget(rbActionTake_ItemDestroy);
@@ -867,12 +879,15 @@ void TdlgScriptWizard::BuildActionPageControls()
     QObject::connect(bActionLocal_Add, &QPushButton::clicked, this, [this] { bActionLocal_AddClick(); });
 
     // Actions.
-    QWidget* l_pActions = Page(tsActionActionsPage, "tsActionActions", "What actions would you like to perform?", 63452);
+    QWidget* l_pActions =
+        Page(tsActionActionsPage, "tsActionActions", "What actions would you like to perform?", 63452);
     auto* l_pPanel = Named(new QWidget(l_pActions), "pActionActions");
     auto* l_pPanelLayout = new QVBoxLayout(l_pPanel);
-    rbActionActions_OpenStore = Named(new QRadioButton(QStringLiteral("Open A Store"), l_pPanel), "rbActionActions_OpenStore");
+    rbActionActions_OpenStore =
+        Named(new QRadioButton(QStringLiteral("Open A Store"), l_pPanel), "rbActionActions_OpenStore");
     rbActionActions_Attack = Named(new QRadioButton(QStringLiteral("Attack"), l_pPanel), "rbActionActions_Attack");
-    rbActionActions_NoAction = Named(new QRadioButton(QStringLiteral("No Action"), l_pPanel), "rbActionActions_NoAction");
+    rbActionActions_NoAction =
+        Named(new QRadioButton(QStringLiteral("No Action"), l_pPanel), "rbActionActions_NoAction");
     Caption(rbActionActions_OpenStore, 63529);
     Caption(rbActionActions_Attack, 1056);
     Caption(rbActionActions_NoAction, 63525);
@@ -886,7 +901,8 @@ void TdlgScriptWizard::BuildActionPageControls()
     eActionActions_StoreTag->setMaxLength(32);
     lActionActions_StoreTag->setEnabled(false);
     eActionActions_StoreTag->setEnabled(false);
-    xbActionActions_UseAppraise = Named(new QCheckBox(QStringLiteral("Use appraise check"), l_pActions), "xbActionActions_UseAppraise");
+    xbActionActions_UseAppraise =
+        Named(new QCheckBox(QStringLiteral("Use appraise check"), l_pActions), "xbActionActions_UseAppraise");
     Caption(xbActionActions_UseAppraise, 3856);
     xbActionActions_UseAppraise->setChecked(true);
     xbActionActions_UseAppraise->setEnabled(false);
@@ -943,12 +959,11 @@ void TdlgScriptWizard::BuildActionPageControls()
 
 namespace scriptwizard_cpp {
 
-constexpr int kConditionChain[] = {TdlgScriptWizard::tsCondAbilitiesPage, TdlgScriptWizard::tsCondClassPage,
-                                   TdlgScriptWizard::tsCondGenderPage,    TdlgScriptWizard::tsCondRacePage,
-                                   TdlgScriptWizard::tsCondAlignmentPage, TdlgScriptWizard::tsCondFeatsPage,
-                                   TdlgScriptWizard::tsCondSkillPage,     TdlgScriptWizard::tsCondSkillCheckPage,
-                                   TdlgScriptWizard::tsCondItemPage,      TdlgScriptWizard::tsCondLocalPage,
-                                   TdlgScriptWizard::tsCondRandomPage};
+constexpr int kConditionChain[] = {
+    TdlgScriptWizard::tsCondAbilitiesPage, TdlgScriptWizard::tsCondClassPage,      TdlgScriptWizard::tsCondGenderPage,
+    TdlgScriptWizard::tsCondRacePage,      TdlgScriptWizard::tsCondAlignmentPage,  TdlgScriptWizard::tsCondFeatsPage,
+    TdlgScriptWizard::tsCondSkillPage,     TdlgScriptWizard::tsCondSkillCheckPage, TdlgScriptWizard::tsCondItemPage,
+    TdlgScriptWizard::tsCondLocalPage,     TdlgScriptWizard::tsCondRandomPage};
 constexpr int kActionChain[] = {TdlgScriptWizard::tsActionRewardPage, TdlgScriptWizard::tsActionTakePage,
                                 TdlgScriptWizard::tsActionLocalPage, TdlgScriptWizard::tsActionActionsPage};
 constexpr int kConditionLength = 11;
@@ -959,9 +974,9 @@ constexpr int kActionLength = 4;
 bool TdlgScriptWizard::ChainChecked(bool a_bCondition, int a_nPosition) const
 {
     QCheckBox* const l_conditions[kConditionLength] = {
-        xbCondOptions_Ability, xbCondOptions_Class,  xbCondOptions_Gender,    xbCondOptions_Race,
-        xbCondOptions_Alignment, xbCondOptions_Feats, xbCondOptions_Skills, xbCondOptions_SkillCheck,
-        xbCondOptions_Item,    xbCondOptions_LocalVariable, xbCondOptions_Random};
+        xbCondOptions_Ability,   xbCondOptions_Class,         xbCondOptions_Gender, xbCondOptions_Race,
+        xbCondOptions_Alignment, xbCondOptions_Feats,         xbCondOptions_Skills, xbCondOptions_SkillCheck,
+        xbCondOptions_Item,      xbCondOptions_LocalVariable, xbCondOptions_Random};
     QCheckBox* const l_actions[kActionLength] = {xbActionOptions_Rewards, xbActionOptions_Take,
                                                  xbActionOptions_Variables, xbActionOptions_Actions};
     return (a_bCondition ? l_conditions : l_actions)[a_nPosition]->isChecked();
@@ -1311,7 +1326,8 @@ void TdlgScriptWizard::bCondClass_AddClick()
     auto* l_pClass = new QTableWidgetItem(cbCondClass_Classes->itemText(l_nIndex));
     l_pClass->setData(kEntryRole, l_nClass);
     const bool l_bAnyLevel = rbCondClass_Any->isChecked();
-    auto* l_pLevel = new QTableWidgetItem(l_bAnyLevel ? TlkOr(67443, "Any") : QString::number(udCondClass_Level->value()));
+    auto* l_pLevel =
+        new QTableWidgetItem(l_bAnyLevel ? TlkOr(67443, "Any") : QString::number(udCondClass_Level->value()));
     l_pLevel->setData(kEntryRole, l_bAnyLevel ? -1 : udCondClass_Level->value());
     sgCondClass_All->setItem(l_nRow, 0, l_pClass);
     sgCondClass_All->setItem(l_nRow, 1, l_pLevel);
@@ -1330,7 +1346,8 @@ namespace {
 void ReturnClass(QComboBox* a_pCombo, const QString& a_sText, int a_nClass)
 {
     int l_nAt = 0;
-    while (l_nAt < a_pCombo->count() && QString::compare(a_pCombo->itemText(l_nAt), a_sText, Qt::CaseInsensitive) <= 0) {
+    while (l_nAt < a_pCombo->count() &&
+           QString::compare(a_pCombo->itemText(l_nAt), a_sText, Qt::CaseInsensitive) <= 0) {
         ++l_nAt;
     }
     a_pCombo->insertItem(l_nAt, a_sText, a_nClass);
@@ -1400,7 +1417,8 @@ void TdlgScriptWizard::bCondLocal_AddClick()
         StdText(eCondLocal_RHand->text()), l_sEntry);
     if (l_nRefused != 0) {
         ShowTlkMessage(l_nRefused);
-        (scriptwizard::IsValidName(StdText(eCondLocal_LHand->text())) ? eCondLocal_RHand : eCondLocal_LHand)->setFocus();
+        (scriptwizard::IsValidName(StdText(eCondLocal_LHand->text())) ? eCondLocal_RHand : eCondLocal_LHand)
+            ->setFocus();
         return;
     }
     const QString l_sText = QString::fromStdString(l_sEntry);
@@ -1494,9 +1512,9 @@ void TdlgScriptWizard::BuildConditionScript()
 void TdlgScriptWizard::PrepareActionPages()
 {
     FActionPagesPending = false;
-    for (QLineEdit* l_pEdit : {eActionRewards_Gold, eActionRewards_XP, eActionRewards_Item, eActionTake_Gold,
-                               eActionTake_XP, eActionTake_Item, eActionLocal_Name, eActionLocal_Value,
-                               eActionActions_StoreTag}) {
+    for (QLineEdit* l_pEdit :
+         {eActionRewards_Gold, eActionRewards_XP, eActionRewards_Item, eActionTake_Gold, eActionTake_XP,
+          eActionTake_Item, eActionLocal_Name, eActionLocal_Value, eActionActions_StoreTag}) {
         l_pEdit->clear();
     }
     lbActionRewards->clear();
@@ -1564,12 +1582,12 @@ void TdlgScriptWizard::actActionActionButtonPressExecute()
     const bool l_bAttack = rbActionActions_Attack->isChecked();
     const bool l_bStore = rbActionActions_OpenStore->isChecked();
     tbActionActions_ModFaction->setValue(l_bAttack ? -10 : 0);
-    for (QWidget* l_pFaction :
-         std::initializer_list<QWidget*>{lActionActions_ModFaction, eActionActions_ModFaction, tbActionActions_ModFaction}) {
+    for (QWidget* l_pFaction : std::initializer_list<QWidget*>{lActionActions_ModFaction, eActionActions_ModFaction,
+                                                               tbActionActions_ModFaction}) {
         l_pFaction->setEnabled(!l_bAttack);
     }
-    for (QWidget* l_pStore :
-         std::initializer_list<QWidget*>{lActionActions_StoreTag, eActionActions_StoreTag, xbActionActions_UseAppraise}) {
+    for (QWidget* l_pStore : std::initializer_list<QWidget*>{lActionActions_StoreTag, eActionActions_StoreTag,
+                                                             xbActionActions_UseAppraise}) {
         l_pStore->setEnabled(l_bStore);
     }
 }
@@ -1625,10 +1643,12 @@ bool TdlgScriptWizard::WriteScriptFile(const std::string& a_sPath)
         return true;
     }
     if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-        g_pTavBase->m_pDebug->WriteToLogFile(CTavString(("Script wizard: cannot write " + a_sPath + ": " + l_sError + "\n").c_str()));
+        g_pTavBase->m_pDebug->WriteToLogFile(
+            CTavString(("Script wizard: cannot write " + a_sPath + ": " + l_sError + "\n").c_str()));
     }
     qdv::forms::CPrompter::Current().Error(
-        this, QStringLiteral("The script could not be written to %1.").arg(QString::fromStdString(a_sPath)), windowTitle());
+        this, QStringLiteral("The script could not be written to %1.").arg(QString::fromStdString(a_sPath)),
+        windowTitle());
     return false;
 }
 

@@ -166,8 +166,8 @@ const ConditionCase kConditionCases[] = {
          p.requiredFeats = {"FEAT_DODGE"};
          p.itemTags = {"key_01"};
      },
-     kTool + kCondStart + "\n" + C(10686) + "\tif(!GetHasFeat(FEAT_DODGE, GetPCSpeaker()))\n" + kFalse + "\n" + C(10613) +
-         "\tif(!HasItem(GetPCSpeaker(), \"key_01\"))\n" + kFalse + "\n" + C(10685) +
+     kTool + kCondStart + "\n" + C(10686) + "\tif(!GetHasFeat(FEAT_DODGE, GetPCSpeaker()))\n" + kFalse + "\n" +
+         C(10613) + "\tif(!HasItem(GetPCSpeaker(), \"key_01\"))\n" + kFalse + "\n" + C(10685) +
          "\tif(!GetHasSkill(SKILL_TAUNT, GetPCSpeaker()))\n" + kFalse + "\n" + C(10710) +
          "\tif(!(AutoDC(DC_HARD, SKILL_HIDE, GetPCSpeaker())))\n" + kFalse + kCondEnd},
 };
@@ -190,7 +190,9 @@ TEST_P(ConditionScript, MatchesTheTemplateAndCompiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, ConditionScript, ::testing::ValuesIn(kConditionCases),
-                         [](const ::testing::TestParamInfo<ConditionCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<ConditionCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 struct ActionCase {
     const char* name;
@@ -216,7 +218,8 @@ const ActionCase kActionCases[] = {
          p.rewardItems = {"it_sword", "it_shield"};
      },
      kActStart + C(10608) + "\tGiveGoldToCreature(GetPCSpeaker(), 25);\n\n" + C(10610) +
-         "\tCreateItemOnObject(\"it_sword\", GetPCSpeaker(), 1);\n\tCreateItemOnObject(\"it_shield\", GetPCSpeaker(), 1);\n\n" +
+         "\tCreateItemOnObject(\"it_sword\", GetPCSpeaker(), 1);\n\tCreateItemOnObject(\"it_shield\", GetPCSpeaker(), "
+         "1);\n\n" +
          kActEnd},
     {"ExperienceToThePartyNeedsTheTool",
      [](TActionPages& p) {
@@ -310,7 +313,9 @@ TEST_P(ActionScript, MatchesTheTemplateAndCompiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, ActionScript, ::testing::ValuesIn(kActionCases),
-                         [](const ::testing::TestParamInfo<ActionCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<ActionCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 // Text that would reach a string literal cannot break out of it.
 TEST(ActionScriptValues, StringConstantsThatCouldEndTheLiteralAreRefused)
@@ -356,7 +361,8 @@ class ConditionScriptComments : public scriptwizard_test::ScriptWizardFixture {}
 // A talk-table text with a line break would leave the rest of the comment as source.
 TEST_F(ConditionScriptComments, StayOnTheirLine)
 {
-    ASSERT_TRUE(m_install.WriteFile("talk2.tlk", qdv::test::BuildNumberedTalkTable(70000, {{63403, "Chance\r\nreturn FALSE;"}})));
+    ASSERT_TRUE(m_install.WriteFile("talk2.tlk",
+                                    qdv::test::BuildNumberedTalkTable(70000, {{63403, "Chance\r\nreturn FALSE;"}})));
     CTlkTable l_talk;
     ASSERT_EQ(l_talk.OpenMainTable("HD0:talk2"), 1);
     g_pTlkTable = &l_talk;

@@ -50,7 +50,8 @@ void Click(QAbstractButton* a_pButton)
 {
     ASSERT_TRUE(a_pButton->isEnabled()) << a_pButton->objectName().toStdString();
     // Check boxes and radio buttons take clicks on their box and caption, at the left.
-    const bool l_bBox = qobject_cast<QCheckBox*>(a_pButton) != nullptr || qobject_cast<QRadioButton*>(a_pButton) != nullptr;
+    const bool l_bBox =
+        qobject_cast<QCheckBox*>(a_pButton) != nullptr || qobject_cast<QRadioButton*>(a_pButton) != nullptr;
     QTest::mouseClick(a_pButton, Qt::LeftButton, {}, l_bBox ? QPoint(6, a_pButton->height() / 2) : QPoint());
 }
 
@@ -197,7 +198,8 @@ TEST_F(ScriptWizardTest, FinishWritesAndCompilesANewScriptIntoTheWorkFolder)
     EXPECT_EQ(CurrentFolder(), l_sBefore);
     EXPECT_TRUE(m_prompter.Prompts().empty());
     const std::string l_sFile = ReadWorkFile("sc_001.nss");
-    EXPECT_NE(l_sFile.find("{\r\n\tif(!(GetAbilityScore(GetPCSpeaker(), ABILITY_STRENGTH) == 8))\r\n"), std::string::npos)
+    EXPECT_NE(l_sFile.find("{\r\n\tif(!(GetAbilityScore(GetPCSpeaker(), ABILITY_STRENGTH) == 8))\r\n"),
+              std::string::npos)
         << l_sFile;
     EXPECT_EQ(l_sFile.find("\n", l_sFile.find("\r\n") + 2) - 1, l_sFile.find("\r\n", l_sFile.find("\r\n") + 2));
     EXPECT_EQ(w.LastCompileResult(), 0);
@@ -290,7 +292,8 @@ TEST_F(ScriptWizardTest, MainWindowActionWritesIntoTheWorkFolderAndNothingWithou
         l_bSeen = true;
         EXPECT_EQ(l_pWizard->CurrentPage(), W::tsTypePage);
         Grab(*l_pWizard, "scriptwizard_type");
-        QTest::mouseClick(l_pWizard->rbActionScript, Qt::LeftButton, {}, QPoint(6, l_pWizard->rbActionScript->height() / 2));
+        QTest::mouseClick(l_pWizard->rbActionScript, Qt::LeftButton, {},
+                          QPoint(6, l_pWizard->rbActionScript->height() / 2));
         QTest::mouseClick(l_pWizard->bNext, Qt::LeftButton);
         QTest::mouseClick(l_pWizard->bNext, Qt::LeftButton);
         QTest::mouseClick(l_pWizard->bFinish, Qt::LeftButton);
@@ -365,8 +368,8 @@ TEST_F(ScriptWizardTest, ConditionScriptClassGridRules)
 TEST_F(ScriptWizardTest, ConditionScriptListsFromTheTablesAndDuplicateTagsRefused)
 {
     W& w = Open(0);
-    for (QCheckBox* l_pBox : {w.xbCondOptions_Gender, w.xbCondOptions_Race, w.xbCondOptions_Feats,
-                              w.xbCondOptions_Item, w.xbCondOptions_SkillCheck}) {
+    for (QCheckBox* l_pBox : {w.xbCondOptions_Gender, w.xbCondOptions_Race, w.xbCondOptions_Feats, w.xbCondOptions_Item,
+                              w.xbCondOptions_SkillCheck}) {
         Click(l_pBox);
     }
     Click(w.bNext);
@@ -435,8 +438,8 @@ TEST_F(ScriptWizardTest, ConditionScriptLocalVariablesFromThePage)
 TEST_F(ScriptWizardTest, ActionScriptPagesThroughTheirControls)
 {
     W& w = Open(1);
-    for (QCheckBox* l_pBox : {w.xbActionOptions_Rewards, w.xbActionOptions_Take, w.xbActionOptions_Variables,
-                              w.xbActionOptions_Actions}) {
+    for (QCheckBox* l_pBox :
+         {w.xbActionOptions_Rewards, w.xbActionOptions_Take, w.xbActionOptions_Variables, w.xbActionOptions_Actions}) {
         Click(l_pBox);
     }
     Click(w.bNext);

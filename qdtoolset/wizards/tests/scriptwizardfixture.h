@@ -24,7 +24,6 @@
 #include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
 
-
 namespace scriptwizard_test {
 
 // 2023-11-14 22:13:20 UTC.

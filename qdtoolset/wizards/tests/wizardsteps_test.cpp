@@ -21,7 +21,8 @@ struct Recorder {
     bool finishAnswer = true;
 
     explicit Recorder(int a_nSteps)
-        : canNext(static_cast<size_t>(a_nSteps), true), canFinish(static_cast<size_t>(a_nSteps), false),
+        : canNext(static_cast<size_t>(a_nSteps), true),
+          canFinish(static_cast<size_t>(a_nSteps), false),
           skip(static_cast<size_t>(a_nSteps), false)
     {
     }
@@ -44,9 +45,9 @@ void Define(TWizardSteps& r_steps, Recorder& r_rec, int a_nSteps, bool a_bWithCa
         if (a_bWithCanFinish) {
             l_canFinish = [&r_rec, l_u] { return static_cast<bool>(r_rec.canFinish[l_u]); };
         }
-        r_steps.DefineStep(l_n, nullptr, r_rec.Note("enter" + l_s), r_rec.Note("next" + l_s),
-                           r_rec.Note("back" + l_s), [&r_rec, l_u] { return static_cast<bool>(r_rec.canNext[l_u]); },
-                           l_canFinish);
+        r_steps.DefineStep(
+            l_n, nullptr, r_rec.Note("enter" + l_s), r_rec.Note("next" + l_s), r_rec.Note("back" + l_s),
+            [&r_rec, l_u] { return static_cast<bool>(r_rec.canNext[l_u]); }, l_canFinish);
         r_steps.SetStepSkip(l_n, [&r_rec, l_u] { return static_cast<bool>(r_rec.skip[l_u]); });
     }
     r_steps.SetOnFinish(r_rec.Note("finish"));
@@ -192,8 +193,7 @@ const StepCase kStepCases[] = {
          EXPECT_FALSE(s.IsStepComplete(0));
          EXPECT_FALSE(s.IsStepComplete(7));
      }},
-    {"CancelRunsNoClosure", 3, false,
-     [](TWizardSteps& s, Recorder&) { s.Cancel(); },
+    {"CancelRunsNoClosure", 3, false, [](TWizardSteps& s, Recorder&) { s.Cancel(); },
      [](const TWizardSteps& s, const Recorder& r) {
          EXPECT_TRUE(r.calls.empty());
          EXPECT_EQ(s.GetResult(), TWizardSteps::Result::kCancel);
@@ -213,7 +213,9 @@ TEST_P(WizardStepsTable, Behaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(WizardSteps, WizardStepsTable, ::testing::ValuesIn(kStepCases),
-                         [](const ::testing::TestParamInfo<StepCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<StepCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 // The dialog mirrors the machine onto real buttons: clicked through Qt's input layer.
 class TwoStepWizard : public TdlgWizard {

@@ -152,8 +152,8 @@ public:
     // Good, Neutral, Evil, Lawful, Neutral, Chaotic.
     QCheckBox* xbCondAlignment[6] = {};
 
-    QCheckBox *xbActionOptions_Rewards = nullptr, *xbActionOptions_Take = nullptr,
-              *xbActionOptions_Variables = nullptr, *xbActionOptions_Actions = nullptr;
+    QCheckBox *xbActionOptions_Rewards = nullptr, *xbActionOptions_Take = nullptr, *xbActionOptions_Variables = nullptr,
+              *xbActionOptions_Actions = nullptr;
     QLineEdit *eActionRewards_Gold = nullptr, *eActionRewards_XP = nullptr, *eActionRewards_Item = nullptr;
     QCheckBox *xbActionRewards_GoldParty = nullptr, *xbActionRewards_XPParty = nullptr;
     QPushButton *bActionRewards_Items = nullptr, *bActionRewards_Add = nullptr, *bActionRewards_Remove = nullptr;
@@ -173,7 +173,8 @@ public:
     QLineEdit *eActionActions_StoreTag = nullptr, *eActionActions_ModFaction = nullptr;
     QCheckBox* xbActionActions_UseAppraise = nullptr;
     QSlider* tbActionActions_ModFaction = nullptr;
-    QLabel *lActionActions_BottomRange = nullptr, *lActionActions_MidRange = nullptr, *lActionActions_TopRange = nullptr;
+    QLabel *lActionActions_BottomRange = nullptr, *lActionActions_MidRange = nullptr,
+           *lActionActions_TopRange = nullptr;
 
     QLineEdit* eDone_ScriptName = nullptr;
     QCheckBox* xbDone_StartEditor = nullptr;

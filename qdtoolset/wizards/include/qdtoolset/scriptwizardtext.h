@@ -51,8 +51,8 @@ std::string MakeSkillCheck(int a_nDifficulty, const std::string& a_sSkillConstan
 
 struct TConditionPages {
     // The options page, in the order of the script's sections.
-    bool abilities = false, classes = false, feats = false, gender = false, item = false, local = false,
-         race = false, alignment = false, skills = false, skillCheck = false, random = false;
+    bool abilities = false, classes = false, feats = false, gender = false, item = false, local = false, race = false,
+         alignment = false, skills = false, skillCheck = false, random = false;
     // Strength, Dexterity, Constitution, Intelligence, Wisdom, Charisma.
     struct Ability {
         bool checked = false;
