@@ -14,6 +14,7 @@
 
 #include "platform/localize.h"
 #include "qdtoolset/dlgabout.h"
+#include "qdtoolset/scriptwizard.h"
 #include "qdtoolset/dlgoptions.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/maininventory.h"
@@ -301,6 +302,7 @@ void TfrmFrame::CreateActions()
         QAction* l_pTerrain = Action("actSelectTerrain");
         (l_pTerrain->isChecked() ? Action("actSelectObjects") : l_pTerrain)->trigger();
     });
+    QObject::connect(Action("actWizardScript"), &QAction::triggered, this, [this] { RunScriptWizard(this); });
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
         l_about.exec();
