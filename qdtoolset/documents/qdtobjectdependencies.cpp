@@ -97,13 +97,22 @@ CTavString Extension(int32_t a_nType)
     return g_pTavBase->GetResourceExtension(static_cast<uint16_t>(a_nType));
 }
 
-// A name that can stand in a file name of the work folder: a path separator or a parent step
-// would look outside it.
+// A name that may become a file name of the work folder: resource-name characters only, so that
+// no name read from a module (an include, a blueprint field) builds a path leading elsewhere. The
+// five portrait sizes add a character to a full-length name, so the length is not limited here.
 bool IsPlainFileName(const CTavString& a_sName)
 {
     const char* l_p = a_sName.CStr();
-    return *l_p != '\0' && std::strpbrk(l_p, "/\\:") == nullptr && std::strcmp(l_p, ".") != 0 &&
-           std::strcmp(l_p, "..") != 0;
+    if (*l_p == '\0') {
+        return false;
+    }
+    for (; *l_p != '\0'; ++l_p) {
+        const char l_c = *l_p;
+        if (!((l_c >= 'a' && l_c <= 'z') || (l_c >= 'A' && l_c <= 'Z') || (l_c >= '0' && l_c <= '9') || l_c == '_')) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void RefreshWorkFolder()
