@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtobjectdependencies.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavresman.h"
@@ -305,6 +306,28 @@ TEST_F(ObjectDependencies, ScriptsIncludingEachOtherGiveTheListsOfTheSameScripts
     EXPECT_EQ(Missing(), l_missing);
     EXPECT_EQ(l_found, (TPairs{{"cyc_a", kNss}, {"cyc_b", kNss}}));
     EXPECT_EQ(l_missing, (std::vector<std::pair<std::string, int32_t>>{{"cyc_lost", kNss}}));
+}
+
+TEST_F(ObjectDependencies, TheModuleInfoListsItsTravellingScriptsWithoutWalkingThem)
+{
+    TIFO l_info;
+    for (int i = 0; i < TIFO::kEventCount; ++i) {
+        l_info.EventScripts[i] = CResRef((std::string("ev_") + (TIFO::kEventLabels[i] + 6)).c_str());
+    }
+    ASSERT_TRUE(WriteWorkFile("ev_modload.nss", "#include \"ev_never\"\nvoid main() {}\n"));
+    m_walker->WalkModuleInfo(CTavString("module"), l_info);
+    EXPECT_EQ(Found(), (TPairs{{"ev_modload", kNss}}));
+    EXPECT_EQ(m_walker->ScriptsToCompile.Count(), 0) << "no compile queue for the module info";
+    std::set<std::string> l_missing;
+    for (const auto& r_pRecord : m_missing) {
+        l_missing.insert(r_pRecord->MissingName.CStr());
+        EXPECT_STREQ(r_pRecord->ReferrerName.CStr(), "module");
+        EXPECT_EQ(r_pRecord->ReferrerType, 2014u);
+    }
+    EXPECT_EQ(l_missing.size(), 13u) << "fourteen scripts travel, one of them is there";
+    for (const char* l_pLeft : {"ev_plreqitm", "ev_plruneqitm", "ev_cutsnabort", "ev_plrchat", "ev_never"}) {
+        EXPECT_EQ(l_missing.count(l_pLeft), 0u) << l_pLeft;
+    }
 }
 
 struct IncludeCase {
