@@ -21,6 +21,7 @@
 #include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/qdtitemgenerator.h"
 #include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdtplotfile.h"
 #include "qdtoolset/qdtsound.h"
 #include "qdtoolset/qdtstores.h"
 #include "qdtoolset/qdttrigger.h"
@@ -378,9 +379,7 @@ void TQDObjectDependencies::WalkResource(const CResRef& a_cResRef, int32_t a_nTy
         break;
     case kPtm:
     case kPtt:
-        // The plot files' own readers come with the plot editor; until then the file itself is
-        // listed and what it names is not followed.
-        AddDependency(a_cResRef, l_nType);
+        WalkPlotFile(l_nType == kPtm, a_cResRef);
         break;
     default:
         AddDependency(a_cResRef, l_nType);
@@ -393,6 +392,11 @@ void TQDObjectDependencies::WalkBlueprint(const CResRef& a_cName, int32_t a_nTyp
     using namespace qdtobjectdependencies_cpp;
     const Referrer l_outer = SaveReferrer();
     const CTavString l_sName = Lower(a_cName);
+    const std::pair<std::string, int32_t> l_key(l_sName.CStr(), a_nType);
+    if (!m_active.insert(l_key).second) {
+        AddDependency(l_sName, a_nType);
+        return;
+    }
     SetReferrer(l_sName, static_cast<uint32_t>(a_nType), -1);
     // A blueprint that cannot be read is walked with its default, empty fields.
     switch (a_nType) {
@@ -459,6 +463,7 @@ void TQDObjectDependencies::WalkBlueprint(const CResRef& a_cName, int32_t a_nTyp
     default:
         break;
     }
+    m_active.erase(l_key);
     RestoreReferrer(l_outer);
     AddDependency(l_sName, a_nType);
 }
@@ -857,6 +862,54 @@ void TQDObjectDependencies::WalkModuleInfo(const CTavString& a_sName, const TIFO
         }
     }
     RestoreReferrer(l_outer);
+}
+
+void TQDObjectDependencies::WalkPlotFile(bool a_bManager, const CResRef& a_cResRef)
+{
+    using namespace qdtobjectdependencies_cpp;
+    const CTavString l_sName = Lower(a_cResRef);
+    if (l_sName.IsEmpty()) {
+        return;
+    }
+    const int32_t l_nType = a_bManager ? kPtm : kPtt;
+    const std::pair<std::string, int32_t> l_key(l_sName.CStr(), l_nType);
+    if (!m_active.insert(l_key).second) {
+        AddDependency(l_sName, l_nType);
+        return;
+    }
+    const Referrer l_outer = SaveReferrer();
+    SetReferrer(l_sName, static_cast<uint32_t>(l_nType), -1);
+    TPlotSummary l_plot;
+    TPlotFile l_file;
+    if (a_bManager) {
+        if (l_file.ReadPlot(l_plot, l_sName)) {
+            for (const TPlotResource& r_entry : l_plot.Resources) {
+                WalkResource(CResRef(r_entry.Name), r_entry.Type);
+            }
+        }
+    } else if (l_file.ReadTemplate(l_plot, l_sName)) {
+        for (const auto& r_pMember : l_plot.Cast) {
+            if (auto* l_pCreature = dynamic_cast<TQDCreatureTemplate*>(r_pMember->Blueprint.get())) {
+                WalkCreature(*l_pCreature, false);
+            } else if (auto* l_pDoor = dynamic_cast<TQDDoorTemplate*>(r_pMember->Blueprint.get())) {
+                WalkDoor(*l_pDoor);
+            } else if (auto* l_pPlaceable = dynamic_cast<TQDPlaceableTemplate*>(r_pMember->Blueprint.get())) {
+                WalkPlaceable(*l_pPlaceable, false);
+            }
+        }
+        for (const auto& r_pProp : l_plot.Props) {
+            WalkItem(*r_pProp, false);
+        }
+        for (const TPlotNode& r_node : l_plot.Nodes) {
+            for (const CTavString* l_pText :
+                 {&r_node.HeaderGreet, &r_node.HeaderAccept, &r_node.HeaderAction, &r_node.HeaderReject}) {
+                ScanIncludes(SplitLines(l_pText->CStr(), static_cast<size_t>(l_pText->GetLength())));
+            }
+        }
+    }
+    m_active.erase(l_key);
+    RestoreReferrer(l_outer);
+    AddDependency(l_sName, l_nType);
 }
 
 // ---- compiling ----

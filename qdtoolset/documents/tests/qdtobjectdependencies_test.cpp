@@ -330,6 +330,60 @@ TEST_F(ObjectDependencies, TheModuleInfoListsItsTravellingScriptsWithoutWalkingT
     }
 }
 
+TEST_F(ObjectDependencies, ThingsThatNameThemselvesEnd)
+{
+    // A bag holding itself and a plot listing itself among its resources.
+    WriteGFF("bag.uti", "UTI ", [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
+        WriteList(r_gff, a_pTop, "ItemList", "InventoryRes", {"bag"});
+    });
+    WriteGFF("quest.ptm", "PTM ", [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
+        CResGFFListRef l_list;
+        r_gff.AddList(&l_list, a_pTop, "ResList");
+        for (const auto& r_entry : std::vector<std::pair<const char*, int32_t>>{{"quest", 2065}, {"bag", kUti},
+                                                                                {"quest_lost", kNss}}) {
+            CResGFFStructRef l_element;
+            r_gff.AddListElement(&l_element, &l_list, 1);
+            r_gff.WriteFieldCResRef(&l_element, CResRef(r_entry.first), "ResRef");
+            r_gff.WriteFieldINT(&l_element, r_entry.second, "ResType");
+        }
+    });
+    ASSERT_TRUE(GatherFresh("bag", kUti));
+    EXPECT_EQ(Found(), (TPairs{{"bag", kUti}}));
+    ASSERT_TRUE(GatherFresh("quest", 2065));
+    EXPECT_EQ(Found(), (TPairs{{"quest", 2065}, {"bag", kUti}}));
+    ASSERT_EQ(m_missing.size(), 1u);
+    EXPECT_STREQ(m_missing[0]->MissingName.CStr(), "quest_lost");
+    EXPECT_STREQ(m_missing[0]->ReferrerName.CStr(), "quest");
+    EXPECT_EQ(m_missing[0]->ReferrerType, 2065u);
+}
+
+TEST_F(ObjectDependencies, APlotTemplateWalksItsCastPropsAndTheIncludesOfItsHeaders)
+{
+    WriteGFF("tmpl.ptt", "PTT ", [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
+        CResGFFListRef l_cast;
+        r_gff.AddList(&l_cast, a_pTop, "Cast_List");
+        CResGFFStructRef l_member;
+        r_gff.AddListElement(&l_member, &l_cast, 4);
+        r_gff.WriteFieldINT(&l_member, kUtc, "ResType");
+        CResGFFStructRef l_creature;
+        r_gff.AddStruct(&l_creature, &l_member, "Creature", 5);
+        r_gff.WriteFieldCResRef(&l_creature, CResRef("cast_spawn"), "ScriptSpawn");
+        CResGFFListRef l_nodes;
+        r_gff.AddList(&l_nodes, a_pTop, "Node_List");
+        CResGFFStructRef l_node;
+        r_gff.AddListElement(&l_node, &l_nodes, 4);
+        r_gff.WriteFieldCTavString(&l_node, CTavString("// notes\n#include \"hdr_inc\"\n"), "ScriptCHAccept");
+        r_gff.WriteFieldCTavString(&l_node, CTavString("#include \"body_inc\"\n"), "ScriptCondAccept");
+    });
+    ASSERT_TRUE(GatherFresh("tmpl", 2066));
+    std::set<std::string> l_missing;
+    for (const auto& r_entry : Missing()) {
+        l_missing.insert(r_entry.first);
+    }
+    EXPECT_EQ(l_missing, (std::set<std::string>{"cast_spawn", "hdr_inc"}));
+    EXPECT_EQ(Found(), (TPairs{{"tmpl", 2066}}));
+}
+
 struct IncludeCase {
     const char* m_pName;
     std::vector<std::string> m_lines;

@@ -1,5 +1,5 @@
-// The dependency walk: every resource a blueprint, script, conversation, area or the module info
-// names, and what those name in turn. A named resource is
+// The dependency walk: every resource a blueprint, script, conversation, area, plot file or the
+// module info names, and what those name in turn. A named resource is
 //   - a dependency when the resource manager finds it and its file lies in the work folder
 //     ("WORKTEMP"): it travels with an export and goes into the found list;
 //   - missing when the resource manager finds it nowhere: a TQDObjectDependencyMissing records it
@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tavbase/resref.h"
@@ -112,6 +113,8 @@ public:
     void ScanIncludes(const std::vector<std::string>& a_lines);
     void WalkPortrait(const CResRef& a_cResRef);
     void WalkModuleInfo(const CTavString& a_sName, const TIFO& a_info);
+    // A plot of the module (a_bManager) or a plot template.
+    void WalkPlotFile(bool a_bManager, const CResRef& a_cResRef);
 
     void WalkCreature(const TQDCreature& a_creature, bool a_bPlaced);
     void WalkSituated(const TQDSituated& a_situated);
@@ -158,4 +161,7 @@ private:
 
     // Scripts whose includes were followed in this walk (lower case).
     std::set<std::string> m_scanned;
+    // Blueprints and plot files being walked (name, type): a bag holding itself, or a plot
+    // listing itself, names itself and is not walked again inside its own walk.
+    std::set<std::pair<std::string, int32_t>> m_active;
 };
