@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string Table(const std::string& a_sColumns, const std::string& a_sRows)
+std::string LevelsTable(const std::string& a_sColumns, const std::string& a_sRows)
 {
     return "2DA V2.0\n\n" + a_sColumns + "\n" + a_sRows;
 }
@@ -63,36 +63,36 @@ protected:
             const char* m_pName;
             std::string m_sText;
         } l_tables[] = {
-            {"classes", Table("Label Name MaxLevel HitDie PlayerClass SkillPointBase PrimaryAbil SkillsTable "
+            {"classes", LevelsTable("Label Name MaxLevel HitDie PlayerClass SkillPointBase PrimaryAbil SkillsTable "
                               "BonusFeatsTable FeatsTable SpellGainTable SpellKnownTable Str Dex Con Wis Int Cha",
                               l_sClasses)},
-            {"packages", Table("Label ClassID Attribute Domain1 Domain2 SkillPref2DA FeatPref2DA SpellPref2DA Equip2DA",
+            {"packages", LevelsTable("Label ClassID Attribute Domain1 Domain2 SkillPref2DA FeatPref2DA SpellPref2DA Equip2DA",
                                "0 Fighter 0 **** **** **** pkg_skill pkg_feat **** pkg_equip\n"
                                "1 Capped 1 **** **** **** **** **** **** ****\n"
                                "2 Cleric 2 WIS 0 1 **** **** pkg_spell ****\n"
                                "3 Wizard 10 INT **** **** **** **** pkg_spell ****\n"
                                "4 Sorcerer 9 CHA **** **** **** **** pkg_spell ****\n"
                                "5 Nimble 0 DEX **** **** **** **** **** ****\n")},
-            {"racialtypes", Table("Label Name", "0 Human 0\n")},
-            {"gender", Table("Label Name GENDER", "0 Male **** M\n")},
-            {"appearance", Table("LABEL STRING_REF MODELTYPE", "0 Man **** P\n")},
-            {"skills", Table("Label Name", "0 Jump ****\n1 Swim ****\n2 Hide ****\n")},
-            {"feat", Table("LABEL FEAT SUCCESSOR", l_sFeats)},
-            {"spells", Table("Label Wiz_Sorc Cleric Innate", "0 Ray 0 **** 0\n1 Missile 1 **** 1\n"
+            {"racialtypes", LevelsTable("Label Name", "0 Human 0\n")},
+            {"gender", LevelsTable("Label Name GENDER", "0 Male **** M\n")},
+            {"appearance", LevelsTable("LABEL STRING_REF MODELTYPE", "0 Man **** P\n")},
+            {"skills", LevelsTable("Label Name", "0 Jump ****\n1 Swim ****\n2 Hide ****\n")},
+            {"feat", LevelsTable("LABEL FEAT SUCCESSOR", l_sFeats)},
+            {"spells", LevelsTable("Label Wiz_Sorc Cleric Innate", "0 Ray 0 **** 0\n1 Missile 1 **** 1\n"
                                                              "2 Bless **** 1 1\n3 Cure **** 1 1\n"
                                                              "4 Light 0 0 0\n5 Aid **** **** 2\n")},
-            {"domains", Table("Label GrantedFeat Level_1", "0 Air 20 ****\n1 Good 21 5\n")},
-            {"cls_skill", Table("SkillIndex ClassSkill", "0 0 1\n1 1 1\n2 2 0\n")},
-            {"pkg_skill", Table("SkillIndex", "0 0\n1 1\n2 2\n")},
-            {"cls_bfeat", Table("Bonus", "0 0\n1 0\n2 1\n3 0\n")},
-            {"cls_feat", Table("FeatIndex List GrantedOnLevel", "0 20 0 0\n1 21 2 0\n2 22 1 0\n3 31 3 3\n"
+            {"domains", LevelsTable("Label GrantedFeat Level_1", "0 Air 20 ****\n1 Good 21 5\n")},
+            {"cls_skill", LevelsTable("SkillIndex ClassSkill", "0 0 1\n1 1 1\n2 2 0\n")},
+            {"pkg_skill", LevelsTable("SkillIndex", "0 0\n1 1\n2 2\n")},
+            {"cls_bfeat", LevelsTable("Bonus", "0 0\n1 0\n2 1\n3 0\n")},
+            {"cls_feat", LevelsTable("FeatIndex List GrantedOnLevel", "0 20 0 0\n1 21 2 0\n2 22 1 0\n3 31 3 3\n"
                                                                 "4 41 0 0\n")},
-            {"pkg_feat", Table("FEATINDEX", "0 20\n1 21\n2 22\n")},
-            {"cls_spgn_wiz", Table("SpellLevel0 SpellLevel1", "0 3 2\n1 4 2\n")},
-            {"cls_spkn_sor", Table("SpellLevel0 SpellLevel1", "0 3 2\n1 4 2\n")},
-            {"cls_spgn_cle", Table("SpellLevel0 SpellLevel1", "0 0 1\n")},
-            {"pkg_spell", Table("SpellIndex", "0 0\n1 1\n2 4\n")},
-            {"pkg_equip", Table("Label", "0 blade\n1 shield\n2 missing\n")},
+            {"pkg_feat", LevelsTable("FEATINDEX", "0 20\n1 21\n2 22\n")},
+            {"cls_spgn_wiz", LevelsTable("SpellLevel0 SpellLevel1", "0 3 2\n1 4 2\n")},
+            {"cls_spkn_sor", LevelsTable("SpellLevel0 SpellLevel1", "0 3 2\n1 4 2\n")},
+            {"cls_spgn_cle", LevelsTable("SpellLevel0 SpellLevel1", "0 0 1\n")},
+            {"pkg_spell", LevelsTable("SpellIndex", "0 0\n1 1\n2 4\n")},
+            {"pkg_equip", LevelsTable("Label", "0 blade\n1 shield\n2 missing\n")},
         };
         for (const auto& l_table : l_tables) {
             ASSERT_TRUE(WriteWorkFile(std::string(l_table.m_pName) + ".2da", l_table.m_sText));
@@ -102,7 +102,7 @@ protected:
             const char* l_pSlots = i == 2 ? "0x10" : i == 15 ? "0x20" : "0";
             l_sBaseItems += std::to_string(i) + " 1 1 0 it_misc " + l_pSlots + " 0\n";
         }
-        ASSERT_TRUE(WriteWorkFile("baseitems.2da", Table("InvSlotWidth InvSlotHeight ModelType ItemClass "
+        ASSERT_TRUE(WriteWorkFile("baseitems.2da", LevelsTable("InvSlotWidth InvSlotHeight ModelType ItemClass "
                                                          "EquipableSlots WeaponType",
                                                          l_sBaseItems)));
         m_baseItems.Load();
@@ -263,7 +263,7 @@ TEST_F(ClassLevels, FeatPicksFillTheBonusPickFirstAndSuccessorsReplaceTheirPrede
     // A preferred feat that succeeds an owned one replaces it.
     m_creature.ClearFeats();
     m_creature.m_lFeats.push_back(std::make_unique<uint16_t>(40));
-    ASSERT_TRUE(WriteWorkFile("pkg_feat.2da", Table("FEATINDEX", "0 41\n")));
+    ASSERT_TRUE(WriteWorkFile("pkg_feat.2da", LevelsTable("FEATINDEX", "0 41\n")));
     l_rules.AddLevelFeats(0, 1, 0, 1);
     EXPECT_EQ(Feats(), (std::vector<uint16_t>{41}));
 }
