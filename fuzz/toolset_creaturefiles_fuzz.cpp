@@ -14,9 +14,10 @@
 //   3. a creature weapon the template changed is saved under a new name only: the fixture's item
 //      blueprints keep their bytes.
 //
-// A run is
+// Seed: fuzz/corpus/toolset_creaturefiles (files using every key). A run is
 //   mkdir -p build-fuzz/corpus-toolset-creaturefiles
-//   build-fuzz/fuzz/toolset_creaturefiles_fuzz -max_total_time=300 build-fuzz/corpus-toolset-creaturefiles
+//   build-fuzz/fuzz/toolset_creaturefiles_fuzz -max_total_time=300 build-fuzz/corpus-toolset-creaturefiles \
+//       fuzz/corpus/toolset_creaturefiles
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
