@@ -82,8 +82,8 @@ struct Editor {
         m_pModule->SetWorkFolder(".\\modules\\temp0");
         std::string l_sFeats;
         for (int i = 0; i < 300; ++i) {
-            l_sFeats += std::to_string(i) + " Feat" + std::to_string(i) + " " + (i % 7 == 0 ? std::to_string(i + 1) : "****") +
-                        "\n";
+            l_sFeats += std::to_string(i) + " Feat" + std::to_string(i) + " " +
+                        (i % 7 == 0 ? std::to_string(i + 1) : "****") + "\n";
         }
         std::string l_sBaseItems;
         for (int i = 0; i < 30; ++i) {
@@ -116,8 +116,8 @@ struct Editor {
             {"cls_spkn", TwoDA("SpellLevel0 SpellLevel1", "0 2 1\n1 3 1\n2 3 2\n")},
             {"pkg_spell", TwoDA("SpellIndex", "0 0\n1 1\n2 2\n")},
             {"pkg_equip", TwoDA("Label", "0 claw\n1 magic\n")},
-            {"baseitems", TwoDA("InvSlotWidth InvSlotHeight ModelType ItemClass EquipableSlots WeaponType",
-                                l_sBaseItems)},
+            {"baseitems",
+             TwoDA("InvSlotWidth InvSlotHeight ModelType ItemClass EquipableSlots WeaponType", l_sBaseItems)},
             {"iprp_costtable", TwoDA("Name", "0 ****\n1 costs\n")},
             {"costs", TwoDA("Cost", "0 1\n1 1.5\n2 4\n")},
             {"itempropdef", TwoDA("Name CostTableResRef", "0 1 1\n1 1 1\n")},

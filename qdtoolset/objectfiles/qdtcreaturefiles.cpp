@@ -37,9 +37,9 @@ constexpr int32_t kMaxFileEntries = 256;
 constexpr int32_t kRaceFileNameLength = 16 - 5;
 constexpr int32_t kTemplateNameLength = 16 - 5;
 
-const char* const kEquipmentKeys[kSlotCount] = {"HEAD",   "CHEST",  "BOOTS", "ARMS",    "RHAND",  "LHAND",
-                                                "CLOAK",  "LRING",  "RRING", "NECK",    "BELT",   "ARROWS",
-                                                "BULLETS", "BOLTS", "CLAW1", "CLAW2",   "CLAW3",  "CQUALITIES"};
+const char* const kEquipmentKeys[kSlotCount] = {"HEAD",    "CHEST", "BOOTS", "ARMS",  "RHAND", "LHAND",
+                                                "CLOAK",   "LRING", "RRING", "NECK",  "BELT",  "ARROWS",
+                                                "BULLETS", "BOLTS", "CLAW1", "CLAW2", "CLAW3", "CQUALITIES"};
 
 uint8_t ClampByte(int32_t a_nValue)
 {
@@ -129,9 +129,8 @@ void TCreatureListFiles::ApplyRace(const CTavString& a_sRaceName)
     const CTavString l_sName = m_slRaceLabels.Text(l_nRace).Left(clff::kRaceFileNameLength);
     const CTavString l_sSection = l_sName.UpperCase();
     // A label that cannot name a resource reads as a missing file.
-    const CResHelperINI l_file(CResRef(clff::IsPlainName(l_sName, clff::kRaceFileNameLength)
-                                           ? (CTavString("race_") + l_sName).CStr()
-                                           : ""));
+    const CResHelperINI l_file(
+        CResRef(clff::IsPlainName(l_sName, clff::kRaceFileNameLength) ? (CTavString("race_") + l_sName).CStr() : ""));
     r_creature.GoodEvil = clff::ClampByte(clff::IntValue(l_file, l_sSection, "ALIGNGOODEVIL", 50));
     r_creature.LawfulChaotic = clff::ClampByte(clff::IntValue(l_file, l_sSection, "ALIGNLAWCHAOS", 50));
     ApplyFileAbilities(l_file, l_sSection);
@@ -182,8 +181,8 @@ void TCreatureListFiles::ApplyFileSaves(const CResHelperINI& a_file, const CTavS
     const struct {
         const char* m_pKey;
         int16_t& r_nBonus;
-    } l_saves[] = {{"SAVEFORT", r_creature.FortBonus}, {"SAVEREF", r_creature.RefBonus},
-                   {"SAVEWILL", r_creature.WillBonus}};
+    } l_saves[] = {
+        {"SAVEFORT", r_creature.FortBonus}, {"SAVEREF", r_creature.RefBonus}, {"SAVEWILL", r_creature.WillBonus}};
     for (const auto& l_save : l_saves) {
         const int32_t l_nAdd = std::clamp(clff::IntValue(a_file, a_sSection, l_save.m_pKey, 0), -32768, 32767);
         l_save.r_nBonus = clff::ClampShort(l_save.r_nBonus + l_nAdd);
@@ -240,8 +239,8 @@ void TCreatureListFiles::AddRacialFeats(int32_t a_nRace)
     std::unique_ptr<C2DA> l_pTable = LoadToolset2DA(l_sName);
     for (int32_t l_nRow = 0; l_nRow < l_pTable->m_nNumRows; ++l_nRow) {
         int32_t l_nFeat = 0;
-        if (l_pTable->GetINTEntry(l_nRow, CTavString("FeatIndex"), l_nFeat) != 0 && l_nFeat >= 0 &&
-            l_nFeat <= 0xffff && !m_pCreature->HasFeat(static_cast<uint16_t>(l_nFeat))) {
+        if (l_pTable->GetINTEntry(l_nRow, CTavString("FeatIndex"), l_nFeat) != 0 && l_nFeat >= 0 && l_nFeat <= 0xffff &&
+            !m_pCreature->HasFeat(static_cast<uint16_t>(l_nFeat))) {
             m_pCreature->m_lFeats.push_back(std::make_unique<uint16_t>(static_cast<uint16_t>(l_nFeat)));
         }
     }
@@ -264,9 +263,8 @@ bool TCreatureListFiles::ApplyTemplate(const CTavString& a_sTemplateName)
     }
     const CTavString l_sName = m_slTemplateNames.Text(l_nTemplate);
     const CTavString l_sSection = l_sName.UpperCase();
-    const CResHelperINI l_file(CResRef(clff::IsPlainName(l_sName, clff::kTemplateNameLength)
-                                           ? (CTavString("TMLT_") + l_sName).CStr()
-                                           : ""));
+    const CResHelperINI l_file(
+        CResRef(clff::IsPlainName(l_sName, clff::kTemplateNameLength) ? (CTavString("TMLT_") + l_sName).CStr() : ""));
     ApplyFileAbilities(l_file, l_sSection);
     ApplyFileSaves(l_file, l_sSection);
     const int32_t l_nGoodEvil = clff::IntValue(l_file, l_sSection, "ALIGNGOODEVIL", -1);
@@ -618,9 +616,9 @@ CTavString TCreatureListFiles::SaveAsNewItemBlueprint(TQDItemTemplate& r_bluepri
     CResRef l_cNew = l_cProposal;
     if (m_bAskForResRef) {
         QString l_sText = QString::fromLatin1(l_cProposal.GetResRefStr().CStr());
-        if (qdv::forms::CPrompter::Current().AskText(nullptr, QStringLiteral("Enter ResRef"),
-                                                     QStringLiteral("A new was item created. Please enter a ResRef for it."),
-                                                     l_sText)) {
+        if (qdv::forms::CPrompter::Current().AskText(
+                nullptr, QStringLiteral("Enter ResRef"),
+                QStringLiteral("A new was item created. Please enter a ResRef for it."), l_sText)) {
             // Only a valid resource name: "../x" becomes "x"; nothing valid keeps the proposal.
             const CResRef l_cTyped = MakeValidResRef(CTavString(l_sText.toLatin1().constData()), 0, CTavString());
             if (!l_cTyped.IsEmpty()) {
@@ -634,8 +632,8 @@ CTavString TCreatureListFiles::SaveAsNewItemBlueprint(TQDItemTemplate& r_bluepri
         int32_t l_nFree = 1;
         bool l_bReplace = ConfirmResourceOverride(l_cNew, clff::kItemResType, true, false, l_nFree);
         if (l_bReplace && l_nFree != 0) {
-            const QString l_sQuestion = QStringLiteral("%1 already exists. Replace it?")
-                                            .arg(QString::fromLatin1(l_sFile.LowerCase().CStr()));
+            const QString l_sQuestion =
+                QStringLiteral("%1 already exists. Replace it?").arg(QString::fromLatin1(l_sFile.LowerCase().CStr()));
             l_bReplace = qdv::forms::CPrompter::Current().YesNo(nullptr, l_sQuestion, QStringLiteral("Enter ResRef"),
                                                                 qdv::forms::Icon::kQuestion, qdv::forms::Answer::kNo);
         }

@@ -221,9 +221,8 @@ int32_t TCreatureListFiles::AddClassLevels(const CTavString& a_sClassName, int32
         l_nResult = AddClassLevel(r_entry, l_nPackage, true);
         if (l_nResult == 0) {
             --l_nRemaining;
-            r_fHitPoints += cll::IntOrZero(*m_pClassTable, l_nClass, "PlayerClass") != 0
-                                ? static_cast<float>(l_nHitDie)
-                                : l_fAverage;
+            r_fHitPoints += cll::IntOrZero(*m_pClassTable, l_nClass, "PlayerClass") != 0 ? static_cast<float>(l_nHitDie)
+                                                                                         : l_fAverage;
             for (const cll::ScriptKey& l_key : cll::kScriptKeys) {
                 const CTavString l_sScript =
                     l_pFile != nullptr ? l_pFile->GetStringValue(l_sSection, CTavString(l_key.m_pKey), CTavString())
@@ -305,7 +304,8 @@ void TCreatureListFiles::ApplyLevelAbilities(int32_t a_nClass, int32_t a_nTotalL
     CTavString l_sName;
     int32_t l_nPackageClass = 0;
     const bool l_bFromPackage = a_nPackage > 0 && cll::Int(*m_pPackageTable, a_nPackage, "ClassID", l_nPackageClass) &&
-                                l_nPackageClass == a_nClass && cll::Text(*m_pPackageTable, a_nPackage, "Attribute", l_sName);
+                                l_nPackageClass == a_nClass &&
+                                cll::Text(*m_pPackageTable, a_nPackage, "Attribute", l_sName);
     if (!l_bFromPackage && !cll::Text(*m_pClassTable, a_nClass, "PrimaryAbil", l_sName)) {
         return;
     }
@@ -455,7 +455,7 @@ void TCreatureListFiles::AddLevelFeats(int32_t a_nClass, int32_t a_nClassLevel, 
             r_creature.HasFeat(static_cast<uint16_t>(l_nFeat))) {
             continue;
         }
-        const bool l_bEligible = l_nBonus > 0    ? l_bonusList.count(l_nFeat) != 0
+        const bool l_bEligible = l_nBonus > 0     ? l_bonusList.count(l_nFeat) != 0
                                  : l_nGeneral > 0 ? l_generalList.count(l_nFeat) != 0
                                                   : false;
         int32_t l_nReplaced = -1;
@@ -541,8 +541,7 @@ void TCreatureListFiles::AddLevelSpells(TQDClass& r_class, int32_t a_nPackage)
                 }
             }
             if (l_nSpell >= 0 && l_nSpell <= 0xffff &&
-                r_class.FindSpell(static_cast<uint16_t>(l_nSpell), l_nLevel) == nullptr &&
-                IsSpellAvailable(l_nSpell)) {
+                r_class.FindSpell(static_cast<uint16_t>(l_nSpell), l_nLevel) == nullptr && IsSpellAvailable(l_nSpell)) {
                 cll::AddSpell(r_class, l_nLevel, l_nSpell);
                 --l_nNeeded;
             }

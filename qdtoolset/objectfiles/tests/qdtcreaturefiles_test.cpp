@@ -55,8 +55,8 @@ protected:
         ToolsetFixture::SetUp();
         m_nContentFlags = g_pTavBase->m_nContentFlags;
         g_pTavBase->m_nContentFlags = 0;
-        ASSERT_TRUE(m_install.WriteFile("dialog.tlk", qdv::test::BuildNumberedTalkTable(1000, {{600, "Elf"},
-                                                                                            {601, "Dwarf"}})));
+        ASSERT_TRUE(
+            m_install.WriteFile("dialog.tlk", qdv::test::BuildNumberedTalkTable(1000, {{600, "Elf"}, {601, "Dwarf"}})));
         m_pTalkTable = std::make_unique<CTlkTable>();
         ASSERT_EQ(m_pTalkTable->OpenMainTable("HD0:dialog"), 1);
         std::string l_sBaseItems;
@@ -78,8 +78,8 @@ protected:
             {"skills", FilesTable("Label", "0 Hide\n1 Listen\n")},
             {"feat", FilesTable("LABEL", "0 Alertness\n1 Dodge\n2 ElfSight\n3 ElfSense\n")},
             {"spells", FilesTable("Label", "0 Darkness\n1 Fear\n")},
-            {"baseitems", FilesTable("InvSlotWidth InvSlotHeight ModelType ItemClass EquipableSlots WeaponType",
-                                l_sBaseItems)},
+            {"baseitems",
+             FilesTable("InvSlotWidth InvSlotHeight ModelType ItemClass EquipableSlots WeaponType", l_sBaseItems)},
             // The rest of the tables the rule cache loads.
             {"surfacemat", FilesTable("Label", "0 Dirt\n")},
             {"visualeffects", FilesTable("Label", "0 None\n")},
@@ -102,20 +102,23 @@ protected:
         WriteItem("slash_b", 21, {CostProperty(0, 2)});
         WriteItem("magic", 22, {CostProperty(1, 1)});
         WriteItem("chest_a", 0, {});
-        ASSERT_TRUE(WriteWorkFile("race_elf.ini", "[ELF]\nALIGNGOODEVIL=80\nALIGNLAWCHAOS=20\nDEX=2\nCON=-2\n"
-                                                  "PORTRAIT=elf\nCOLOR_SKIN=5\nPHENOTYPE=2\nBOOTS=0\nCHEST=Chest_A\n"
-                                                  "UNEQUIPPEDCOUNT=2\nUNEQUIPPED1=claw_a\nUNEQUIPPED2=claw_b\n"));
-        ASSERT_TRUE(WriteWorkFile("TMLT_Ghost.ini", "[GHOST]\nNEWHD=12\nSUBRACE=Undead\nSTR=2\nSAVEWILL=3\n"
-                                                    "BONUSAC=4\nSPECIALABILITYCOUNT=1\n"
-                                                    "SPECIALABILITYLABEL1=Fear\nSPECIALABILITYCASTERLEVEL1=7\n"
-                                                    "SPECIALABILITYEXTEND1=1\nSPECIALABILITYSTILL1=1\n"
-                                                    "SPECIALABILITYUNLIMITEDUSE1=1\n"
-                                                    "SKILLCOUNT=1\nSKILLLABEL1=Hide\nSKILLRANK1=4\n"
-                                                    "FEATCOUNT=2\nFEATLABEL1=Dodge\nFEATLABEL2=Dodge\n"));
+        ASSERT_TRUE(WriteWorkFile("race_elf.ini",
+                                  "[ELF]\nALIGNGOODEVIL=80\nALIGNLAWCHAOS=20\nDEX=2\nCON=-2\n"
+                                  "PORTRAIT=elf\nCOLOR_SKIN=5\nPHENOTYPE=2\nBOOTS=0\nCHEST=Chest_A\n"
+                                  "UNEQUIPPEDCOUNT=2\nUNEQUIPPED1=claw_a\nUNEQUIPPED2=claw_b\n"));
+        ASSERT_TRUE(WriteWorkFile("TMLT_Ghost.ini",
+                                  "[GHOST]\nNEWHD=12\nSUBRACE=Undead\nSTR=2\nSAVEWILL=3\n"
+                                  "BONUSAC=4\nSPECIALABILITYCOUNT=1\n"
+                                  "SPECIALABILITYLABEL1=Fear\nSPECIALABILITYCASTERLEVEL1=7\n"
+                                  "SPECIALABILITYEXTEND1=1\nSPECIALABILITYSTILL1=1\n"
+                                  "SPECIALABILITYUNLIMITEDUSE1=1\n"
+                                  "SKILLCOUNT=1\nSKILLLABEL1=Hide\nSKILLRANK1=4\n"
+                                  "FEATCOUNT=2\nFEATLABEL1=Dodge\nFEATLABEL2=Dodge\n"));
         ASSERT_TRUE(WriteWorkFile("TMLT_Lich.ini", "[LICH]\nNEWHD=10\n"));
-        ASSERT_TRUE(WriteWorkFile("TMLT_Hostile.ini", "[HOSTILE]\nSPECIALABILITYCOUNT=2147483647\n"
-                                                      "SKILLCOUNT=2147483647\nSKILLLABEL7=Hide\nSKILLRANK7=100\n"
-                                                      "FEATCOUNT=2147483647\nUNEQUIPPEDCOUNT=2147483647\n"));
+        ASSERT_TRUE(WriteWorkFile("TMLT_Hostile.ini",
+                                  "[HOSTILE]\nSPECIALABILITYCOUNT=2147483647\n"
+                                  "SKILLCOUNT=2147483647\nSKILLLABEL7=Hide\nSKILLRANK7=100\n"
+                                  "FEATCOUNT=2147483647\nUNEQUIPPEDCOUNT=2147483647\n"));
         RebuildTwoDimArrays(nullptr);
         m_creature.m_lSkills.assign(2, 0);
     }
@@ -160,8 +163,8 @@ protected:
     }
     void OpenPalette()
     {
-        ASSERT_TRUE(WriteWorkFile("itempalcus.itp",
-                                  qdv::test::BuildPalette({qdv::test::PaletteCategory(1, "Weapons")})));
+        ASSERT_TRUE(
+            WriteWorkFile("itempalcus.itp", qdv::test::BuildPalette({qdv::test::PaletteCategory(1, "Weapons")})));
         m_pFrame = std::make_unique<TfrmFrame>();
         m_pFrame->fraPalettes = new TfraMainPalette(m_pFrame.get());
         m_pFrame->fraPalettes->LoadPalettes();
@@ -219,8 +222,8 @@ TEST_F(CreatureFiles, GenderWithoutTheKeyFollowsTheAppearanceModelType)
         uint16_t m_nAppearance;
         uint8_t m_nGender;
     };
-    const Case l_cases[] = {{"PartBasedGivesM", "Dwarf", 0, 0}, {"OtherGivesN", "Dwarf", 1, 2},
-                            {"FileWithoutKeyOnPartBased", "Elf", 0, 0}};
+    const Case l_cases[] = {
+        {"PartBasedGivesM", "Dwarf", 0, 0}, {"OtherGivesN", "Dwarf", 1, 2}, {"FileWithoutKeyOnPartBased", "Elf", 0, 0}};
     for (const Case& l_case : l_cases) {
         TQDCreatureTemplate l_creature;
         l_creature.AppearanceType = l_case.m_nAppearance;

@@ -35,10 +35,9 @@ protected:
         ToolsetFixture::SetUp();
         m_nContentFlags = g_pTavBase->m_nContentFlags;
         g_pTavBase->m_nContentFlags = 0;
-        const std::map<uint32_t, std::string> l_texts = {{40553, "max level %d"}, {83296, "total %d"},
-                                                         {100, "Fighter"},        {101, "Capped"},
-                                                         {102, "Cleric"},         {109, "Sorcerer"},
-                                                         {110, "Wizard"}};
+        const std::map<uint32_t, std::string> l_texts = {
+            {40553, "max level %d"}, {83296, "total %d"}, {100, "Fighter"}, {101, "Capped"},
+            {102, "Cleric"},         {109, "Sorcerer"},   {110, "Wizard"}};
         ASSERT_TRUE(m_install.WriteFile("dialog.tlk", qdv::test::BuildNumberedTalkTable(84000, l_texts)));
         m_pTalkTable = std::make_unique<CTlkTable>();
         ASSERT_EQ(m_pTalkTable->OpenMainTable("HD0:dialog"), 1);
@@ -51,8 +50,9 @@ protected:
             l_sClasses += std::to_string(i) + " Filler" + std::to_string(i) +
                           " 100 **** 6 0 2 **** **** **** **** **** **** **** **** **** **** **** ****\n";
         }
-        l_sClasses += "9 Sorcerer 109 **** 4 1 2 CHA **** **** **** cls_spgn_wiz cls_spkn_sor **** **** **** **** **** ****\n"
-                      "10 Wizard 110 **** 4 1 2 INT **** **** **** cls_spgn_wiz **** **** **** **** **** **** ****\n";
+        l_sClasses +=
+            "9 Sorcerer 109 **** 4 1 2 CHA **** **** **** cls_spgn_wiz cls_spkn_sor **** **** **** **** **** ****\n"
+            "10 Wizard 110 **** 4 1 2 INT **** **** **** cls_spgn_wiz **** **** **** **** **** **** ****\n";
         // Feat 30 is succeeded by 31, 40 by 41.
         std::string l_sFeats;
         for (int i = 0; i < 42; ++i) {
@@ -64,29 +64,32 @@ protected:
             std::string m_sText;
         } l_tables[] = {
             {"classes", LevelsTable("Label Name MaxLevel HitDie PlayerClass SkillPointBase PrimaryAbil SkillsTable "
-                              "BonusFeatsTable FeatsTable SpellGainTable SpellKnownTable Str Dex Con Wis Int Cha",
-                              l_sClasses)},
-            {"packages", LevelsTable("Label ClassID Attribute Domain1 Domain2 SkillPref2DA FeatPref2DA SpellPref2DA Equip2DA",
-                               "0 Fighter 0 **** **** **** pkg_skill pkg_feat **** pkg_equip\n"
-                               "1 Capped 1 **** **** **** **** **** **** ****\n"
-                               "2 Cleric 2 WIS 0 1 **** **** pkg_spell ****\n"
-                               "3 Wizard 10 INT **** **** **** **** pkg_spell ****\n"
-                               "4 Sorcerer 9 CHA **** **** **** **** pkg_spell ****\n"
-                               "5 Nimble 0 DEX **** **** **** **** **** ****\n")},
+                                    "BonusFeatsTable FeatsTable SpellGainTable SpellKnownTable Str Dex Con Wis Int Cha",
+                                    l_sClasses)},
+            {"packages",
+             LevelsTable("Label ClassID Attribute Domain1 Domain2 SkillPref2DA FeatPref2DA SpellPref2DA Equip2DA",
+                         "0 Fighter 0 **** **** **** pkg_skill pkg_feat **** pkg_equip\n"
+                         "1 Capped 1 **** **** **** **** **** **** ****\n"
+                         "2 Cleric 2 WIS 0 1 **** **** pkg_spell ****\n"
+                         "3 Wizard 10 INT **** **** **** **** pkg_spell ****\n"
+                         "4 Sorcerer 9 CHA **** **** **** **** pkg_spell ****\n"
+                         "5 Nimble 0 DEX **** **** **** **** **** ****\n")},
             {"racialtypes", LevelsTable("Label Name", "0 Human 0\n")},
             {"gender", LevelsTable("Label Name GENDER", "0 Male **** M\n")},
             {"appearance", LevelsTable("LABEL STRING_REF MODELTYPE", "0 Man **** P\n")},
             {"skills", LevelsTable("Label Name", "0 Jump ****\n1 Swim ****\n2 Hide ****\n")},
             {"feat", LevelsTable("LABEL FEAT SUCCESSOR", l_sFeats)},
-            {"spells", LevelsTable("Label Wiz_Sorc Cleric Innate", "0 Ray 0 **** 0\n1 Missile 1 **** 1\n"
-                                                             "2 Bless **** 1 1\n3 Cure **** 1 1\n"
-                                                             "4 Light 0 0 0\n5 Aid **** **** 2\n")},
+            {"spells", LevelsTable("Label Wiz_Sorc Cleric Innate",
+                                   "0 Ray 0 **** 0\n1 Missile 1 **** 1\n"
+                                   "2 Bless **** 1 1\n3 Cure **** 1 1\n"
+                                   "4 Light 0 0 0\n5 Aid **** **** 2\n")},
             {"domains", LevelsTable("Label GrantedFeat Level_1", "0 Air 20 ****\n1 Good 21 5\n")},
             {"cls_skill", LevelsTable("SkillIndex ClassSkill", "0 0 1\n1 1 1\n2 2 0\n")},
             {"pkg_skill", LevelsTable("SkillIndex", "0 0\n1 1\n2 2\n")},
             {"cls_bfeat", LevelsTable("Bonus", "0 0\n1 0\n2 1\n3 0\n")},
-            {"cls_feat", LevelsTable("FeatIndex List GrantedOnLevel", "0 20 0 0\n1 21 2 0\n2 22 1 0\n3 31 3 3\n"
-                                                                "4 41 0 0\n")},
+            {"cls_feat", LevelsTable("FeatIndex List GrantedOnLevel",
+                                     "0 20 0 0\n1 21 2 0\n2 22 1 0\n3 31 3 3\n"
+                                     "4 41 0 0\n")},
             {"pkg_feat", LevelsTable("FEATINDEX", "0 20\n1 21\n2 22\n")},
             {"cls_spgn_wiz", LevelsTable("SpellLevel0 SpellLevel1", "0 3 2\n1 4 2\n")},
             {"cls_spkn_sor", LevelsTable("SpellLevel0 SpellLevel1", "0 3 2\n1 4 2\n")},
@@ -103,8 +106,8 @@ protected:
             l_sBaseItems += std::to_string(i) + " 1 1 0 it_misc " + l_pSlots + " 0\n";
         }
         ASSERT_TRUE(WriteWorkFile("baseitems.2da", LevelsTable("InvSlotWidth InvSlotHeight ModelType ItemClass "
-                                                         "EquipableSlots WeaponType",
-                                                         l_sBaseItems)));
+                                                               "EquipableSlots WeaponType",
+                                                               l_sBaseItems)));
         m_baseItems.Load();
         SetToolsetBaseItems(&m_baseItems);
         for (const auto& [l_sName, l_nBase] : {std::pair<std::string, int32_t>{"blade", 2}, {"shield", 15}}) {
@@ -114,8 +117,9 @@ protected:
             l_item.m_nResType = 2025;
             ASSERT_NE(l_item.Save(CTavString(GetWorkFolderFile((l_sName + ".uti").c_str()).c_str())), 0);
         }
-        ASSERT_TRUE(WriteWorkFile("class_fighter.ini", "[FIGHTER 1 Primary]\nONHEARTBEAT=NW_C2_Default1\n"
-                                                       "ONSPAWN=NW_C2_Default9\n"));
+        ASSERT_TRUE(WriteWorkFile("class_fighter.ini",
+                                  "[FIGHTER 1 Primary]\nONHEARTBEAT=NW_C2_Default1\n"
+                                  "ONSPAWN=NW_C2_Default9\n"));
         RebuildTwoDimArrays(nullptr);
         m_creature.m_lSkills.assign(3, 0);
         m_creature.Int = 8;
@@ -301,8 +305,8 @@ TEST_F(ClassLevels, SpellsFromGainAndKnownTablesAndDomains)
 
 TEST(ClassLevelsColumns, CasterColumnByClassRow)
 {
-    const std::pair<int32_t, const char*> l_cases[] = {{1, "Bard"},     {2, "Cleric"},   {3, "Druid"},
-                                                       {4, "Innate"},   {6, "Paladin"},  {7, "Ranger"},
+    const std::pair<int32_t, const char*> l_cases[] = {{1, "Bard"},     {2, "Cleric"},    {3, "Druid"},
+                                                       {4, "Innate"},   {6, "Paladin"},   {7, "Ranger"},
                                                        {9, "Wiz_Sorc"}, {10, "Wiz_Sorc"}, {0, "Innate"}};
     for (const auto& [l_nClass, l_pColumn] : l_cases) {
         EXPECT_STREQ(TCreatureListFiles::GetCasterColumn(l_nClass), l_pColumn) << l_nClass;
