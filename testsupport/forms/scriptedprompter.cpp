@@ -23,6 +23,8 @@ const char* PromptKindName(PromptKind a_kind)
         return "save dialog";
     case PromptKind::kChooseFolder:
         return "folder dialog";
+    case PromptKind::kText:
+        return "text question";
     }
     return "?";
 }
@@ -67,6 +69,23 @@ void ScriptedPrompter::AnswerFolder(const QString& a_sFolder)
     ScriptEntry l_entry;
     l_entry.kind = PromptKind::kChooseFolder;
     l_entry.sFolder = a_sFolder;
+    m_script.push_back(l_entry);
+}
+
+void ScriptedPrompter::AnswerText(const QString& a_sText)
+{
+    ScriptEntry l_entry;
+    l_entry.kind = PromptKind::kText;
+    l_entry.answer = forms::Answer::kOk;
+    l_entry.sFolder = a_sText;
+    m_script.push_back(l_entry);
+}
+
+void ScriptedPrompter::CancelText()
+{
+    ScriptEntry l_entry;
+    l_entry.kind = PromptKind::kText;
+    l_entry.answer = forms::Answer::kCancel;
     m_script.push_back(l_entry);
 }
 
@@ -172,6 +191,23 @@ QString ScriptedPrompter::ChooseFolder(QWidget*, const QString& a_sCaption, cons
     m_prompts.push_back(l_record);
     const ScriptEntry* l_pEntry = Next(PromptKind::kChooseFolder, a_sCaption);
     return l_pEntry != nullptr ? l_pEntry->sFolder : QString();
+}
+
+bool ScriptedPrompter::AskText(QWidget*, const QString& a_sCaption, const QString& a_sPrompt, QString& r_sText)
+{
+    PromptRecord l_record;
+    l_record.kind = PromptKind::kText;
+    l_record.sText = a_sPrompt;
+    l_record.sCaption = a_sCaption;
+    l_record.request.sCaption = a_sCaption;
+    l_record.request.sFileName = r_sText;
+    m_prompts.push_back(l_record);
+    const ScriptEntry* l_pEntry = Next(PromptKind::kText, a_sPrompt);
+    if (l_pEntry == nullptr || l_pEntry->answer != forms::Answer::kOk) {
+        return false;
+    }
+    r_sText = l_pEntry->sFolder;
+    return true;
 }
 
 void EnsureQtApplication()

@@ -2,6 +2,8 @@
 #include "platform/prompter.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -154,6 +156,16 @@ FileAnswer CPrompter::SaveFile(QWidget* a_pOwner, const FileRequest& a_request)
 QString CPrompter::ChooseFolder(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sFolder)
 {
     return QFileDialog::getExistingDirectory(a_pOwner, a_sCaption, a_sFolder);
+}
+
+bool CPrompter::AskText(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sPrompt, QString& r_sText)
+{
+    bool l_bOk = false;
+    const QString l_sText = QInputDialog::getText(a_pOwner, a_sCaption, a_sPrompt, QLineEdit::Normal, r_sText, &l_bOk);
+    if (l_bOk) {
+        r_sText = l_sText;
+    }
+    return l_bOk;
 }
 
 void CPrompter::Information(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption)

@@ -18,8 +18,10 @@
 #include "tavbase/tavstring.h"
 
 class C2DA;
+class CResHelperINI;
 class ItemPropertiesArray;
 class TQDItem;
+struct QDItemPropertyDef;
 class TQDItemTemplate;
 
 // A closed interval of integers; empty when the maximum lies below the minimum.
@@ -112,6 +114,48 @@ public:
     static int32_t GetCreatureWeaponIndex(int32_t a_nSlot);
     void LoadRaceModifiers(int32_t a_nRace);
 
+    // Level advancement by the class's package. AddClassLevels answers 0, the requirement flags or
+    // kLevelLimit; the hit points grow by the levels added. The per-level steps run in this order.
+    int32_t AddClassLevels(const CTavString& a_sClassName, int32_t a_nLevels, float& r_fHitPoints, int32_t a_nSlot);
+    int32_t AddClassLevel(TQDClass& r_class, int32_t a_nPackage, bool a_bFirstLevel);
+    void ApplyLevelAbilities(int32_t a_nClass, int32_t a_nTotalLevel, bool a_bFirstLevel, int32_t a_nPackage);
+    void AddLevelSkills(int32_t a_nClass, int32_t a_nClassLevel, bool a_bFirstLevel, int32_t a_nPackage,
+                        int32_t a_nTotalLevel);
+    void AddLevelFeats(int32_t a_nClass, int32_t a_nClassLevel, int32_t a_nPackage, int32_t a_nTotalLevel);
+    void AddLevelSpells(TQDClass& r_class, int32_t a_nPackage);
+    void AddPackageEquipment(int32_t a_nPackage, int32_t a_nClassLevel);
+    // The spell table column that gives a spell's level for the class row.
+    static const char* GetCasterColumn(int32_t a_nClass);
+
+    // Race and creature template files.
+    void ApplyRace(const CTavString& a_sRaceName);
+    // False for an empty name or a template the creature already carries.
+    bool ApplyTemplate(const CTavString& a_sTemplateName);
+    void ApplyFileAbilities(const CResHelperINI& a_file, const CTavString& a_sSection);
+    void ApplyFileSaves(const CResHelperINI& a_file, const CTavString& a_sSection);
+    void ApplyFileSkills(const CResHelperINI& a_file, const CTavString& a_sSection);
+    void ApplyFileFeats(const CResHelperINI& a_file, const CTavString& a_sSection);
+    void ApplyFileSpecialAbilities(const CResHelperINI& a_file, const CTavString& a_sSection);
+    static uint8_t ReadFileSpecialAbilityFlags(const CResHelperINI& a_file, const CTavString& a_sSection,
+                                               const char* a_pKind, int32_t a_nEntry, int32_t a_nDefault);
+    static uint8_t ReadFileMetaMagic(const CResHelperINI& a_file, const CTavString& a_sSection, int32_t a_nEntry);
+    static uint8_t ReadFileSpellFlags(const CResHelperINI& a_file, const CTavString& a_sSection, int32_t a_nEntry);
+    void ApplyFileEquipment(const CResHelperINI& a_file, const CTavString& a_sSection);
+    void ApplyFileEquipmentSlot(const CResHelperINI& a_file, const CTavString& a_sSection, const char* a_pKey,
+                                int32_t a_nSlot);
+    void ApplyFileCreatureWeapons(const CResHelperINI& a_file, const CTavString& a_sSection);
+    void AddTypedCreatureWeapon(const CTavString& a_sResRef);
+    bool AddCreatureWeapon(const CTavString& a_sResRef);
+    bool MergeIntoMatchingWeapon(TQDItem& r_weapon, const TQDItem& a_source, int32_t a_nIndex);
+    static bool IsSameWeaponType(const TQDItem& a_a, const TQDItem& a_b);
+    bool MergeItemProperties(TQDItem* r_pTarget, const TQDItem* a_pSource);
+    float ComparePropertyCost(const QDItemPropertyDef& a_a, const QDItemPropertyDef& a_b);
+    void SaveChangedCreatureWeapons();
+    // The new resref, or the old one when nothing could be written.
+    CTavString SaveAsNewItemBlueprint(TQDItemTemplate& r_blueprint, const CTavString& a_sOldResRef);
+    void AddItemBlueprintToPalette(const CTavString& a_sResRef);
+    void AddRacialFeats(int32_t a_nRace);
+
     // The dialogs' lists, in declaration order.
     TQDRowNames m_slAppearanceNames;
     TQDRowNames m_slClassNames;
@@ -150,8 +194,12 @@ public:
     bool m_bAskForResRef = true;
     int32_t m_nMaxSpellLevel = -2;
     CTavString m_sMessages;
+    // Blueprints loaded for a blueprint creature's weapons (slots 14-16) and hide (17).
+    std::unique_ptr<TQDItemTemplate> m_apLoadedWeapons[4];
 
 private:
+    // Puts the item (or for a blueprint creature its name) into creature weapon or hide slot 14-17.
+    void PlaceCreatureItem(int32_t a_nSlot, const CTavString& a_sResRef, std::unique_ptr<TQDItemTemplate> a_pLoaded);
     void AddMessage(const CTavString& a_sText);
     void BuildLists();
 };

@@ -10,6 +10,7 @@
 #include "gamerules/qdbaseitem.h"
 #include "qddemobuild/gfftext.h"
 #include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtcreaturelistfiles.h"
 #include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qdtstores.h"
@@ -239,6 +240,74 @@ TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
     EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilitySTR], l_goblin.Str);
     EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT], l_goblin.Int);
     EXPECT_EQ(l_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityCHA], l_goblin.Cha);
+}
+
+// A creature levelled by the rules' packages (three fighter and two wizard levels) and saved as a
+// blueprint loads in the server with those classes, feats, skills and spells.
+class ClassLevelsServerRoundTrip : public ToolsetItemServerRoundTrip {};
+
+TEST_F(ClassLevelsServerRoundTrip, ALevelledCreatureLoadsInTheServerWithItsClasses)
+{
+    RebuildTwoDimArrays(nullptr);
+    TQDCreatureTemplate l_creature;
+    l_creature.m_lSkills.assign(static_cast<size_t>(SkillCount), 0);
+    l_creature.Int = 14;
+    l_creature.StartingPackage = 255;
+    float l_fHitPoints = 0.0f;
+    {
+        TCreatureListFiles l_rules(&l_creature, nullptr);
+        const CTavString l_sFighter = l_rules.m_slClassNames.Text(l_rules.m_slClassLabels.IndexOf(CTavString("Fighter")));
+        const CTavString l_sWizard = l_rules.m_slClassNames.Text(l_rules.m_slClassLabels.IndexOf(CTavString("Wizard")));
+        ASSERT_FALSE(l_sFighter.IsEmpty());
+        ASSERT_FALSE(l_sWizard.IsEmpty());
+        ASSERT_EQ(l_rules.AddClassLevels(l_sFighter, 3, l_fHitPoints, 1), 0) << l_rules.GetMessages().CStr();
+        ASSERT_EQ(l_rules.AddClassLevels(l_sWizard, 2, l_fHitPoints, 2), 0) << l_rules.GetMessages().CStr();
+    }
+    DestroyTwoDimArrays();
+    l_creature.HitPoints = static_cast<int16_t>(l_fHitPoints);
+    l_creature.CurrentHitPoints = l_creature.HitPoints;
+    ASSERT_FALSE(l_creature.m_lFeats.empty());
+    int32_t l_nSpells = 0;
+    for (int32_t l_nLevel = 0; l_nLevel < 10; ++l_nLevel) {
+        l_nSpells += static_cast<int32_t>(l_creature.GetClass(1).m_aSpells[l_nLevel].size());
+    }
+    ASSERT_GT(l_nSpells, 0) << "the wizard package gives spells";
+    l_creature.TemplateResRef = "qd_levelled";
+    ASSERT_NE(l_creature.Save(CTavString(OverridePath("qd_levelled.utc").c_str())), 0);
+    m_world.m_pResMan->UpdateResourceDirectory("OVERRIDE:");
+
+    CQDSCreature* l_pLoaded = new CQDSCreature(QD_OBJECT_INVALID, 0);
+    std::unique_ptr<CQDSCreature> l_owner(l_pLoaded);
+    ASSERT_EQ(l_pLoaded->LoadFromTemplate(CResRef("qd_levelled"), CTavString()), 1);
+    CQDSCreatureStats* l_pStats = l_pLoaded->GetCreatureStats();
+    ASSERT_EQ(l_pStats->GetNumClasses(), 2);
+    for (uint8_t l_nEntry = 0; l_nEntry < 2; ++l_nEntry) {
+        const TQDClass& l_class = l_creature.GetClass(l_nEntry);
+        EXPECT_EQ(l_pStats->GetClass(l_nEntry), l_class.m_nClassId);
+        EXPECT_EQ(l_pStats->GetClassLevel(l_nEntry, 0), l_class.m_nLevel);
+    }
+    for (const auto& l_pFeat : l_creature.m_lFeats) {
+        EXPECT_TRUE(l_pStats->HasFeat(*l_pFeat)) << *l_pFeat;
+    }
+    for (int32_t l_nSkill = 0; l_nSkill < SkillCount; ++l_nSkill) {
+        EXPECT_EQ(l_pStats->GetSkillRank(static_cast<uint8_t>(l_nSkill), nullptr, 1), l_creature.GetSkillRank(l_nSkill))
+            << l_nSkill;
+    }
+    const TQDClass& l_wizard = l_creature.GetClass(1);
+    for (uint8_t l_nLevel = 0; l_nLevel < 10; ++l_nLevel) {
+        const auto& l_spells = l_wizard.m_aSpells[l_nLevel];
+        ASSERT_EQ(l_pStats->GetNumMemorizedSpellSlots(1, l_nLevel) >= static_cast<int32_t>(l_spells.size()), true)
+            << static_cast<int>(l_nLevel);
+        for (size_t i = 0; i < l_spells.size(); ++i) {
+            int32_t l_nSpell = -1;
+            uint8_t l_nMeta = 0;
+            uint8_t l_nDomain = 0;
+            ASSERT_EQ(l_pStats->GetMemorizedSpellInSlot(1, l_nLevel, static_cast<int32_t>(i), l_nSpell, l_nMeta,
+                                                        l_nDomain),
+                      1);
+            EXPECT_EQ(l_nSpell, l_spells[i]->m_nSpellId);
+        }
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 namespace qdv::test {
 
-enum class PromptKind { kBox, kChoice, kOpenFiles, kSaveFile, kChooseFolder };
+enum class PromptKind { kBox, kChoice, kOpenFiles, kSaveFile, kChooseFolder, kText };
 
 struct PromptRecord {
     PromptKind kind = PromptKind::kBox;
@@ -44,6 +44,9 @@ public:
     // The paths a file dialog answers (none: the user cancelled), and its filter then selected.
     void AnswerFiles(const QStringList& a_paths, int a_nFilterIndex = 0);
     void AnswerFolder(const QString& a_sFolder);
+    // A text question answered OK with the text, or cancelled.
+    void AnswerText(const QString& a_sText);
+    void CancelText();
 
     const std::vector<PromptRecord>& Prompts() const { return m_prompts; }
     // The texts of the boxes and choices shown, in order.
@@ -59,6 +62,8 @@ public:
     forms::FileAnswer OpenFiles(QWidget* a_pOwner, const forms::FileRequest& a_request) override;
     forms::FileAnswer SaveFile(QWidget* a_pOwner, const forms::FileRequest& a_request) override;
     QString ChooseFolder(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sFolder) override;
+    // Records the prompt as sText, the caption, and the text proposed as request.sFileName.
+    bool AskText(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sPrompt, QString& r_sText) override;
 
 private:
     struct ScriptEntry {

@@ -51,6 +51,9 @@ public:
     virtual FileAnswer SaveFile(QWidget* a_pOwner, const FileRequest& a_request);
     // The folder chosen, exactly as chosen, or empty.
     virtual QString ChooseFolder(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sFolder);
+    // A one-line text question (an input box) showing r_sText first; true for OK, and then r_sText
+    // holds the text in the box. Cancel leaves r_sText as it was.
+    virtual bool AskText(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sPrompt, QString& r_sText);
 
     // The common boxes, through Show.
     void Information(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption);
