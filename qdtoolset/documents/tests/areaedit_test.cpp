@@ -692,6 +692,11 @@ struct LevelCase {
     int16_t m_aHeights[4];
 };
 
+void PrintTo(const LevelCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class TerrainGridLevels : public AreaEditFixture, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(TerrainGridLevels, ReferenceLevelTruncatesTowardZero)

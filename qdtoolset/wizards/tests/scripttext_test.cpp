@@ -43,6 +43,12 @@ struct ConditionCase {
     std::string expected;  // everything after the header
 };
 
+void PrintTo(const ConditionCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
+
 const ConditionCase kConditionCases[] = {
     {"StrengthRightAfterTheBrace",
      [](TConditionPages& p) {
@@ -199,6 +205,12 @@ struct ActionCase {
     std::function<void(TActionPages&)> fill;
     std::string expected;
 };
+
+void PrintTo(const ActionCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
 
 const std::string kActStart = "void main()\n{\n";
 const std::string kActEnd = "}\n";

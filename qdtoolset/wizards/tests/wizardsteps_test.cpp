@@ -63,6 +63,12 @@ struct StepCase {
     std::function<void(const TWizardSteps&, const Recorder&)> check;
 };
 
+void PrintTo(const StepCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.name;
+}
+
+
 std::string CallsText(const Recorder& a_rec)
 {
     std::string l_s;
