@@ -226,7 +226,6 @@ struct PlrResponse {
 
 }  // namespace conversationfile_cpp
 
-using namespace conversationfile_cpp;
 
 bool IsPlainConversationName(const CTavString& a_sName)
 {
@@ -249,21 +248,21 @@ bool TDialogueFile::SaveConversationFile(const TDataFile* a_pData, const CTavStr
     if (a_pData == nullptr || !IsPlainConversationName(a_sName)) {
         return false;
     }
-    const std::string l_sPath = WorkFile(a_sName, ".dlg");
+    const std::string l_sPath = conversationfile_cpp::WorkFile(a_sName, ".dlg");
     if (l_sPath.empty()) {
         return false;
     }
     // A file the author made read-only stays as it is: the save fails and says so.
-    if (FileExists(l_sPath) && IsReadOnly(l_sPath)) {
+    if (conversationfile_cpp::FileExists(l_sPath) && conversationfile_cpp::IsReadOnly(l_sPath)) {
         AppMessageBoxHidingPreview(QString::fromLatin1("The conversation file \"%1\" is read-only and was not saved.")
                                        .arg(QString::fromLocal8Bit(l_sPath.c_str())),
-                                   QString::fromLocal8Bit(GetTlkString(kErrorCaption).CStr()),
+                                   QString::fromLocal8Bit(GetTlkString(conversationfile_cpp::kErrorCaption).CStr()),
                                    qdv::forms::Icon::kError, qdv::forms::Buttons::kOk);
         return false;
     }
     CResGFF l_gff;
     CResGFFStructRef l_top;
-    if (l_gff.CreateGFFFile(&l_top, CTavString(kFileType), CTavString("V3.2")) == 0) {
+    if (l_gff.CreateGFFFile(&l_top, CTavString(conversationfile_cpp::kFileType), CTavString("V3.2")) == 0) {
         return false;
     }
     l_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_pData->DelayEntry), "DelayEntry");
@@ -272,11 +271,11 @@ bool TDialogueFile::SaveConversationFile(const TDataFile* a_pData, const CTavStr
     l_gff.WriteFieldCResRef(&l_top, a_pData->EndConversation, "EndConversation");
     l_gff.WriteFieldCResRef(&l_top, a_pData->EndConverAbort, "EndConverAbort");
     l_gff.WriteFieldBYTE(&l_top, a_pData->PreventZoomIn != 0 ? 1 : 0, "PreventZoomIn");
-    WriteNodes(l_gff, l_top, *a_pData, true);
-    WriteNodes(l_gff, l_top, *a_pData, false);
+    conversationfile_cpp::WriteNodes(l_gff, l_top, *a_pData, true);
+    conversationfile_cpp::WriteNodes(l_gff, l_top, *a_pData, false);
 
     // Only entries start a conversation: a top-level reply has no place in the starting list.
-    const std::vector<int32_t> l_entryLinks = LinksUpTo(*a_pData->Entries);
+    const std::vector<int32_t> l_entryLinks = conversationfile_cpp::LinksUpTo(*a_pData->Entries);
     std::vector<SyncStruct*> l_starting;
     a_pData->Entries->GetChildren(-1, &l_starting);
     CResGFFListRef l_startList;
@@ -285,11 +284,11 @@ bool TDialogueFile::SaveConversationFile(const TDataFile* a_pData, const CTavStr
     for (auto l_it = l_starting.rbegin(); l_it != l_starting.rend(); ++l_it) {
         CResGFFStructRef l_struct;
         l_gff.AddListElement(&l_struct, &l_startList, l_nElement++);
-        l_gff.WriteFieldDWORD(&l_struct, FileIndex(*a_pData->Entries, l_entryLinks, **l_it), "Index");
+        l_gff.WriteFieldDWORD(&l_struct, conversationfile_cpp::FileIndex(*a_pData->Entries, l_entryLinks, **l_it), "Index");
         l_gff.WriteFieldCResRef(&l_struct, (*l_it)->Dialogue->Active, "Active");
     }
-    const bool l_bWritten = l_gff.WriteGFFFile(CTavString(kWorkDirectory) + a_sName, kConversationResType) != 0;
-    RefreshWorkFolder();
+    const bool l_bWritten = l_gff.WriteGFFFile(CTavString(conversationfile_cpp::kWorkDirectory) + a_sName, conversationfile_cpp::kConversationResType) != 0;
+    conversationfile_cpp::RefreshWorkFolder();
     return l_bWritten;
 }
 
@@ -301,17 +300,17 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
     if (RestoreConversationBackup(a_pData, a_sName)) {
         return 1;
     }
-    CResGFF l_gff(kConversationResType, kFileType, CResRef(a_sName));
+    CResGFF l_gff(conversationfile_cpp::kConversationResType, conversationfile_cpp::kFileType, CResRef(a_sName));
     if (l_gff.m_bLoaded == 0) {
         return 0;
     }
     CResGFFStructRef l_top;
     l_gff.GetTopLevelStruct(&l_top);
-    a_pData->DelayEntry = static_cast<int32_t>(ReadDword(l_gff, l_top, "DelayEntry", 0));
-    a_pData->DelayReply = static_cast<int32_t>(ReadDword(l_gff, l_top, "DelayReply", 0));
-    a_pData->EndConversation = ReadResRef(l_gff, l_top, "EndConversation");
-    a_pData->EndConverAbort = ReadResRef(l_gff, l_top, "EndConverAbort");
-    a_pData->PreventZoomIn = ReadByte(l_gff, l_top, "PreventZoomIn", 0) != 0 ? 1 : 0;
+    a_pData->DelayEntry = static_cast<int32_t>(conversationfile_cpp::ReadDword(l_gff, l_top, "DelayEntry", 0));
+    a_pData->DelayReply = static_cast<int32_t>(conversationfile_cpp::ReadDword(l_gff, l_top, "DelayReply", 0));
+    a_pData->EndConversation = conversationfile_cpp::ReadResRef(l_gff, l_top, "EndConversation");
+    a_pData->EndConverAbort = conversationfile_cpp::ReadResRef(l_gff, l_top, "EndConverAbort");
+    a_pData->PreventZoomIn = conversationfile_cpp::ReadByte(l_gff, l_top, "PreventZoomIn", 0) != 0 ? 1 : 0;
 
     CResGFFListRef l_entryList;
     CResGFFListRef l_replyList;
@@ -330,18 +329,18 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
         return a_nIndex < l_nReplies ? a_pData->GetReply(l_replyAt[a_nIndex]) : nullptr;
     };
 
-    std::vector<PlrResponse> l_pending;
+    std::vector<conversationfile_cpp::PlrResponse> l_pending;
     for (uint32_t i = 0; i < l_nEntries; ++i) {
         CResGFFStructRef l_struct;
         if (l_gff.GetListElement(&l_struct, &l_entryList, i) == 0) {
             continue;
         }
-        std::unique_ptr<SyncStruct> l_pNew = ReadLine(l_gff, l_struct, true);
+        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(l_gff, l_struct, true);
         SyncStruct* l_pNode = a_pData->AddNode(l_pNew, true);
         if (l_pNode == nullptr) {
             continue;
         }
-        a_pData->SetText(l_pNode, ReadText(l_gff, l_struct));
+        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(l_gff, l_struct));
         const int32_t l_nParent = a_pData->Entries->IndexOf(l_pNode);
         l_entryAt[i] = l_nParent;
         CResGFFListRef l_links;
@@ -354,17 +353,17 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
             if (l_gff.GetListElement(&l_link, &l_links, n) == 0) {
                 continue;
             }
-            PlrResponse l_record;
-            l_record.nIndex = ReadDword(l_gff, l_link, "Index", 0);
+            conversationfile_cpp::PlrResponse l_record;
+            l_record.nIndex = conversationfile_cpp::ReadDword(l_gff, l_link, "Index", 0);
             if (l_record.nIndex >= l_nReplies) {
                 continue;
             }
             l_record.nParent = l_nParent;
             l_record.nPlace = l_nPlace++;
-            l_record.cActive = ReadResRef(l_gff, l_link, "Active");
-            l_record.bIsLink = ReadByte(l_gff, l_link, "IsChild", 1) == 1;
+            l_record.cActive = conversationfile_cpp::ReadResRef(l_gff, l_link, "Active");
+            l_record.bIsLink = conversationfile_cpp::ReadByte(l_gff, l_link, "IsChild", 1) == 1;
             if (l_record.bIsLink) {
-                l_record.sLinkComment = ReadString(l_gff, l_link, "LinkComment");
+                l_record.sLinkComment = conversationfile_cpp::ReadString(l_gff, l_link, "LinkComment");
             }
             l_pending.push_back(l_record);
         }
@@ -378,12 +377,12 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
         if (l_gff.GetListElement(&l_struct, &l_replyList, i) == 0) {
             continue;
         }
-        std::unique_ptr<SyncStruct> l_pNew = ReadLine(l_gff, l_struct, false);
+        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(l_gff, l_struct, false);
         SyncStruct* l_pNode = a_pData->AddNode(l_pNew, true);
         if (l_pNode == nullptr) {
             continue;
         }
-        a_pData->SetText(l_pNode, ReadText(l_gff, l_struct));
+        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(l_gff, l_struct));
         const int32_t l_nParent = a_pData->Replies->IndexOf(l_pNode);
         l_replyAt[i] = l_nParent;
         CResGFFListRef l_links;
@@ -396,24 +395,24 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
             if (l_gff.GetListElement(&l_link, &l_links, n) == 0) {
                 continue;
             }
-            SyncStruct* l_pChild = l_entry(ReadDword(l_gff, l_link, "Index", 0));
+            SyncStruct* l_pChild = l_entry(conversationfile_cpp::ReadDword(l_gff, l_link, "Index", 0));
             if (l_pChild == nullptr) {
                 continue;
             }
-            if (ReadByte(l_gff, l_link, "IsChild", 1) == 1) {
+            if (conversationfile_cpp::ReadByte(l_gff, l_link, "IsChild", 1) == 1) {
                 l_pChild = a_pData->CreateLink(l_pChild, l_nParent);
                 if (l_pChild == nullptr) {
                     continue;
                 }
-                l_pChild->Dialogue->Comment = ReadString(l_gff, l_link, "LinkComment");
+                l_pChild->Dialogue->Comment = conversationfile_cpp::ReadString(l_gff, l_link, "LinkComment");
             }
-            l_pChild->Dialogue->Active = ReadResRef(l_gff, l_link, "Active");
+            l_pChild->Dialogue->Active = conversationfile_cpp::ReadResRef(l_gff, l_link, "Active");
             a_pData->SetParent(l_pChild, l_nParent);
             a_pData->SetPosition(l_pChild, l_nPlace++);
         }
     }
 
-    for (const PlrResponse& r_record : l_pending) {
+    for (const conversationfile_cpp::PlrResponse& r_record : l_pending) {
         SyncStruct* l_pChild = l_reply(r_record.nIndex);
         if (l_pChild == nullptr) {
             continue;
@@ -442,11 +441,11 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
         if (l_gff.GetListElement(&l_struct, &l_startList, n) == 0) {
             continue;
         }
-        SyncStruct* l_pStart = l_entry(ReadDword(l_gff, l_struct, "Index", 0));
+        SyncStruct* l_pStart = l_entry(conversationfile_cpp::ReadDword(l_gff, l_struct, "Index", 0));
         if (l_pStart == nullptr) {
             continue;
         }
-        l_pStart->Dialogue->Active = ReadResRef(l_gff, l_struct, "Active");
+        l_pStart->Dialogue->Active = conversationfile_cpp::ReadResRef(l_gff, l_struct, "Active");
         a_pData->SetPosition(l_pStart, l_nPlace);
     }
     return 2;
@@ -457,13 +456,13 @@ bool TDialogueFile::SaveConversationBackup(const TDataFile* a_pData, const CTavS
     if (a_pData == nullptr || !IsPlainConversationName(a_sName)) {
         return false;
     }
-    const CTavString l_sTemp = FirstFreeName("tempout");
+    const CTavString l_sTemp = conversationfile_cpp::FirstFreeName("tempout");
     if (l_sTemp.IsEmpty() || !SaveConversationFile(a_pData, l_sTemp)) {
         return false;
     }
     // One rename puts the backup in place: an old backup is never gone before the new one is there.
-    const bool l_bMoved = std::rename(WorkFile(l_sTemp, ".dlg").c_str(), WorkFile(a_sName, ".bak").c_str()) == 0;
-    RefreshWorkFolder();
+    const bool l_bMoved = std::rename(conversationfile_cpp::WorkFile(l_sTemp, ".dlg").c_str(), conversationfile_cpp::WorkFile(a_sName, ".bak").c_str()) == 0;
+    conversationfile_cpp::RefreshWorkFolder();
     return l_bMoved;
 }
 
@@ -472,34 +471,34 @@ bool TDialogueFile::RestoreConversationBackup(TDataFile* a_pData, const CTavStri
     if (a_pData == nullptr || !IsPlainConversationName(a_sName)) {
         return false;
     }
-    const std::string l_sBackup = WorkFile(a_sName, ".bak");
-    const std::string l_sFile = WorkFile(a_sName, ".dlg");
+    const std::string l_sBackup = conversationfile_cpp::WorkFile(a_sName, ".bak");
+    const std::string l_sFile = conversationfile_cpp::WorkFile(a_sName, ".dlg");
     int64_t l_nBackupTime = 0;
     int64_t l_nFileTime = 0;
-    if (!FileExists(l_sBackup) || !FileExists(l_sFile) || !qdv::walltime::FileWriteTime(l_sBackup, l_nBackupTime) ||
+    if (!conversationfile_cpp::FileExists(l_sBackup) || !conversationfile_cpp::FileExists(l_sFile) || !qdv::walltime::FileWriteTime(l_sBackup, l_nBackupTime) ||
         !qdv::walltime::FileWriteTime(l_sFile, l_nFileTime) || l_nBackupTime <= l_nFileTime) {
         return false;
     }
-    const CTavString l_sQuestion = FormatTlkString(kAskOpenBackup, a_sName);
+    const CTavString l_sQuestion = FormatTlkString(conversationfile_cpp::kAskOpenBackup, a_sName);
     if (AppMessageBoxHidingPreview(QString::fromLocal8Bit(l_sQuestion.CStr()),
-                                   QString::fromLocal8Bit(GetTlkString(kAskOpenBackupCaption).CStr()),
+                                   QString::fromLocal8Bit(GetTlkString(conversationfile_cpp::kAskOpenBackupCaption).CStr()),
                                    qdv::forms::Icon::kQuestion, qdv::forms::Buttons::kYesNo) != qdv::forms::Answer::kYes) {
         return false;
     }
-    const CTavString l_sTemp = FirstFreeName("tempin");
+    const CTavString l_sTemp = conversationfile_cpp::FirstFreeName("tempin");
     if (l_sTemp.IsEmpty()) {
         return false;
     }
     // The temporary name must not find a backup of its own while it is read.
-    std::remove(WorkFile(l_sTemp, ".bak").c_str());
-    const std::string l_sTempFile = WorkFile(l_sTemp, ".dlg");
+    std::remove(conversationfile_cpp::WorkFile(l_sTemp, ".bak").c_str());
+    const std::string l_sTempFile = conversationfile_cpp::WorkFile(l_sTemp, ".dlg");
     if (std::rename(l_sBackup.c_str(), l_sTempFile.c_str()) != 0) {
         return false;
     }
-    RefreshWorkFolder();
+    conversationfile_cpp::RefreshWorkFolder();
     const bool l_bRead = LoadConversationFile(a_pData, l_sTemp) != 0;
     std::rename(l_sTempFile.c_str(), l_sBackup.c_str());
-    RefreshWorkFolder();
+    conversationfile_cpp::RefreshWorkFolder();
     return l_bRead;
 }
 
@@ -508,8 +507,8 @@ void TDialogueFile::DeleteConversationBackup(const CTavString& a_sName)
     if (!IsPlainConversationName(a_sName)) {
         return;
     }
-    const std::string l_sBackup = WorkFile(a_sName, ".bak");
-    if (FileExists(l_sBackup)) {
+    const std::string l_sBackup = conversationfile_cpp::WorkFile(a_sName, ".bak");
+    if (conversationfile_cpp::FileExists(l_sBackup)) {
         std::remove(l_sBackup.c_str());
     }
 }
