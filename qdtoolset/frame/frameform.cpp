@@ -301,6 +301,7 @@ void TfrmFrame::CreateActions()
         QAction* l_pTerrain = Action("actSelectTerrain");
         (l_pTerrain->isChecked() ? Action("actSelectObjects") : l_pTerrain)->trigger();
     });
+    QObject::connect(Action("actJournalEdit"), &QAction::triggered, this, [this] { actJournalEditExecute(); });
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
         l_about.exec();
