@@ -226,7 +226,6 @@ struct PlrResponse {
 
 }  // namespace conversationfile_cpp
 
-
 bool IsPlainConversationName(const CTavString& a_sName)
 {
     if (a_sName.GetLength() < 1 || a_sName.GetLength() > 16) {
@@ -234,8 +233,8 @@ bool IsPlainConversationName(const CTavString& a_sName)
     }
     for (int i = 0; i < a_sName.GetLength(); ++i) {
         const char l_c = a_sName[i];
-        const bool l_bPlain = (l_c >= 'a' && l_c <= 'z') || (l_c >= 'A' && l_c <= 'Z') || (l_c >= '0' && l_c <= '9') ||
-                              l_c == '_';
+        const bool l_bPlain =
+            (l_c >= 'a' && l_c <= 'z') || (l_c >= 'A' && l_c <= 'Z') || (l_c >= '0' && l_c <= '9') || l_c == '_';
         if (!l_bPlain) {
             return false;
         }
@@ -261,33 +260,11 @@ bool TDialogueFile::SaveConversationFile(const TDataFile* a_pData, const CTavStr
         return false;
     }
     CResGFF l_gff;
-    CResGFFStructRef l_top;
-    if (l_gff.CreateGFFFile(&l_top, CTavString(conversationfile_cpp::kFileType), CTavString("V3.2")) == 0) {
+    if (!WriteConversation(*a_pData, l_gff)) {
         return false;
     }
-    l_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_pData->DelayEntry), "DelayEntry");
-    l_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_pData->DelayReply), "DelayReply");
-    l_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_pData->NumWords()), "NumWords");
-    l_gff.WriteFieldCResRef(&l_top, a_pData->EndConversation, "EndConversation");
-    l_gff.WriteFieldCResRef(&l_top, a_pData->EndConverAbort, "EndConverAbort");
-    l_gff.WriteFieldBYTE(&l_top, a_pData->PreventZoomIn != 0 ? 1 : 0, "PreventZoomIn");
-    conversationfile_cpp::WriteNodes(l_gff, l_top, *a_pData, true);
-    conversationfile_cpp::WriteNodes(l_gff, l_top, *a_pData, false);
-
-    // Only entries start a conversation: a top-level reply has no place in the starting list.
-    const std::vector<int32_t> l_entryLinks = conversationfile_cpp::LinksUpTo(*a_pData->Entries);
-    std::vector<SyncStruct*> l_starting;
-    a_pData->Entries->GetChildren(-1, &l_starting);
-    CResGFFListRef l_startList;
-    l_gff.AddList(&l_startList, &l_top, "StartingList");
-    uint32_t l_nElement = 0;
-    for (auto l_it = l_starting.rbegin(); l_it != l_starting.rend(); ++l_it) {
-        CResGFFStructRef l_struct;
-        l_gff.AddListElement(&l_struct, &l_startList, l_nElement++);
-        l_gff.WriteFieldDWORD(&l_struct, conversationfile_cpp::FileIndex(*a_pData->Entries, l_entryLinks, **l_it), "Index");
-        l_gff.WriteFieldCResRef(&l_struct, (*l_it)->Dialogue->Active, "Active");
-    }
-    const bool l_bWritten = l_gff.WriteGFFFile(CTavString(conversationfile_cpp::kWorkDirectory) + a_sName, conversationfile_cpp::kConversationResType) != 0;
+    const bool l_bWritten = l_gff.WriteGFFFile(CTavString(conversationfile_cpp::kWorkDirectory) + a_sName,
+                                               conversationfile_cpp::kConversationResType) != 0;
     conversationfile_cpp::RefreshWorkFolder();
     return l_bWritten;
 }
@@ -304,20 +281,28 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
     if (l_gff.m_bLoaded == 0) {
         return 0;
     }
+    return ReadConversation(l_gff, a_pData);
+}
+
+int TDialogueFile::ReadConversation(CResGFF& r_gff, TDataFile* a_pData)
+{
+    if (a_pData == nullptr) {
+        return 0;
+    }
     CResGFFStructRef l_top;
-    l_gff.GetTopLevelStruct(&l_top);
-    a_pData->DelayEntry = static_cast<int32_t>(conversationfile_cpp::ReadDword(l_gff, l_top, "DelayEntry", 0));
-    a_pData->DelayReply = static_cast<int32_t>(conversationfile_cpp::ReadDword(l_gff, l_top, "DelayReply", 0));
-    a_pData->EndConversation = conversationfile_cpp::ReadResRef(l_gff, l_top, "EndConversation");
-    a_pData->EndConverAbort = conversationfile_cpp::ReadResRef(l_gff, l_top, "EndConverAbort");
-    a_pData->PreventZoomIn = conversationfile_cpp::ReadByte(l_gff, l_top, "PreventZoomIn", 0) != 0 ? 1 : 0;
+    r_gff.GetTopLevelStruct(&l_top);
+    a_pData->DelayEntry = static_cast<int32_t>(conversationfile_cpp::ReadDword(r_gff, l_top, "DelayEntry", 0));
+    a_pData->DelayReply = static_cast<int32_t>(conversationfile_cpp::ReadDword(r_gff, l_top, "DelayReply", 0));
+    a_pData->EndConversation = conversationfile_cpp::ReadResRef(r_gff, l_top, "EndConversation");
+    a_pData->EndConverAbort = conversationfile_cpp::ReadResRef(r_gff, l_top, "EndConverAbort");
+    a_pData->PreventZoomIn = conversationfile_cpp::ReadByte(r_gff, l_top, "PreventZoomIn", 0) != 0 ? 1 : 0;
 
     CResGFFListRef l_entryList;
     CResGFFListRef l_replyList;
-    const bool l_bEntries = l_gff.GetList(&l_entryList, &l_top, "EntryList") != 0;
-    const bool l_bReplies = l_gff.GetList(&l_replyList, &l_top, "ReplyList") != 0;
-    const uint32_t l_nEntries = l_bEntries ? l_gff.GetListCount(&l_entryList) : 0;
-    const uint32_t l_nReplies = l_bReplies ? l_gff.GetListCount(&l_replyList) : 0;
+    const bool l_bEntries = r_gff.GetList(&l_entryList, &l_top, "EntryList") != 0;
+    const bool l_bReplies = r_gff.GetList(&l_replyList, &l_top, "ReplyList") != 0;
+    const uint32_t l_nEntries = l_bEntries ? r_gff.GetListCount(&l_entryList) : 0;
+    const uint32_t l_nReplies = l_bReplies ? r_gff.GetListCount(&l_replyList) : 0;
     // File index -> list index; an element that could not be fetched maps to no node, so that the
     // indices of the elements after it still name the right nodes.
     std::vector<int32_t> l_entryAt(l_nEntries, -1);
@@ -332,38 +317,38 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
     std::vector<conversationfile_cpp::PlrResponse> l_pending;
     for (uint32_t i = 0; i < l_nEntries; ++i) {
         CResGFFStructRef l_struct;
-        if (l_gff.GetListElement(&l_struct, &l_entryList, i) == 0) {
+        if (r_gff.GetListElement(&l_struct, &l_entryList, i) == 0) {
             continue;
         }
-        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(l_gff, l_struct, true);
+        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(r_gff, l_struct, true);
         SyncStruct* l_pNode = a_pData->AddNode(l_pNew, true);
         if (l_pNode == nullptr) {
             continue;
         }
-        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(l_gff, l_struct));
+        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(r_gff, l_struct));
         const int32_t l_nParent = a_pData->Entries->IndexOf(l_pNode);
         l_entryAt[i] = l_nParent;
         CResGFFListRef l_links;
-        if (l_gff.GetList(&l_links, &l_struct, "RepliesList") == 0) {
+        if (r_gff.GetList(&l_links, &l_struct, "RepliesList") == 0) {
             continue;
         }
         int32_t l_nPlace = 0;
-        for (uint32_t n = l_gff.GetListCount(&l_links); n-- > 0;) {
+        for (uint32_t n = r_gff.GetListCount(&l_links); n-- > 0;) {
             CResGFFStructRef l_link;
-            if (l_gff.GetListElement(&l_link, &l_links, n) == 0) {
+            if (r_gff.GetListElement(&l_link, &l_links, n) == 0) {
                 continue;
             }
             conversationfile_cpp::PlrResponse l_record;
-            l_record.nIndex = conversationfile_cpp::ReadDword(l_gff, l_link, "Index", 0);
+            l_record.nIndex = conversationfile_cpp::ReadDword(r_gff, l_link, "Index", 0);
             if (l_record.nIndex >= l_nReplies) {
                 continue;
             }
             l_record.nParent = l_nParent;
             l_record.nPlace = l_nPlace++;
-            l_record.cActive = conversationfile_cpp::ReadResRef(l_gff, l_link, "Active");
-            l_record.bIsLink = conversationfile_cpp::ReadByte(l_gff, l_link, "IsChild", 1) == 1;
+            l_record.cActive = conversationfile_cpp::ReadResRef(r_gff, l_link, "Active");
+            l_record.bIsLink = conversationfile_cpp::ReadByte(r_gff, l_link, "IsChild", 1) == 1;
             if (l_record.bIsLink) {
-                l_record.sLinkComment = conversationfile_cpp::ReadString(l_gff, l_link, "LinkComment");
+                l_record.sLinkComment = conversationfile_cpp::ReadString(r_gff, l_link, "LinkComment");
             }
             l_pending.push_back(l_record);
         }
@@ -374,39 +359,39 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
     }
     for (uint32_t i = 0; i < l_nReplies; ++i) {
         CResGFFStructRef l_struct;
-        if (l_gff.GetListElement(&l_struct, &l_replyList, i) == 0) {
+        if (r_gff.GetListElement(&l_struct, &l_replyList, i) == 0) {
             continue;
         }
-        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(l_gff, l_struct, false);
+        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(r_gff, l_struct, false);
         SyncStruct* l_pNode = a_pData->AddNode(l_pNew, true);
         if (l_pNode == nullptr) {
             continue;
         }
-        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(l_gff, l_struct));
+        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(r_gff, l_struct));
         const int32_t l_nParent = a_pData->Replies->IndexOf(l_pNode);
         l_replyAt[i] = l_nParent;
         CResGFFListRef l_links;
-        if (l_gff.GetList(&l_links, &l_struct, "EntriesList") == 0) {
+        if (r_gff.GetList(&l_links, &l_struct, "EntriesList") == 0) {
             continue;
         }
         int32_t l_nPlace = 0;
-        for (uint32_t n = l_gff.GetListCount(&l_links); n-- > 0;) {
+        for (uint32_t n = r_gff.GetListCount(&l_links); n-- > 0;) {
             CResGFFStructRef l_link;
-            if (l_gff.GetListElement(&l_link, &l_links, n) == 0) {
+            if (r_gff.GetListElement(&l_link, &l_links, n) == 0) {
                 continue;
             }
-            SyncStruct* l_pChild = l_entry(conversationfile_cpp::ReadDword(l_gff, l_link, "Index", 0));
+            SyncStruct* l_pChild = l_entry(conversationfile_cpp::ReadDword(r_gff, l_link, "Index", 0));
             if (l_pChild == nullptr) {
                 continue;
             }
-            if (conversationfile_cpp::ReadByte(l_gff, l_link, "IsChild", 1) == 1) {
+            if (conversationfile_cpp::ReadByte(r_gff, l_link, "IsChild", 1) == 1) {
                 l_pChild = a_pData->CreateLink(l_pChild, l_nParent);
                 if (l_pChild == nullptr) {
                     continue;
                 }
-                l_pChild->Dialogue->Comment = conversationfile_cpp::ReadString(l_gff, l_link, "LinkComment");
+                l_pChild->Dialogue->Comment = conversationfile_cpp::ReadString(r_gff, l_link, "LinkComment");
             }
-            l_pChild->Dialogue->Active = conversationfile_cpp::ReadResRef(l_gff, l_link, "Active");
+            l_pChild->Dialogue->Active = conversationfile_cpp::ReadResRef(r_gff, l_link, "Active");
             a_pData->SetParent(l_pChild, l_nParent);
             a_pData->SetPosition(l_pChild, l_nPlace++);
         }
@@ -431,24 +416,56 @@ int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_
     }
 
     CResGFFListRef l_startList;
-    if (l_gff.GetList(&l_startList, &l_top, "StartingList") == 0) {
+    if (r_gff.GetList(&l_startList, &l_top, "StartingList") == 0) {
         return 0;
     }
     int32_t l_nNumber = 0;
-    for (uint32_t n = l_gff.GetListCount(&l_startList); n-- > 0;) {
+    for (uint32_t n = r_gff.GetListCount(&l_startList); n-- > 0;) {
         const int32_t l_nPlace = l_nNumber++;
         CResGFFStructRef l_struct;
-        if (l_gff.GetListElement(&l_struct, &l_startList, n) == 0) {
+        if (r_gff.GetListElement(&l_struct, &l_startList, n) == 0) {
             continue;
         }
-        SyncStruct* l_pStart = l_entry(conversationfile_cpp::ReadDword(l_gff, l_struct, "Index", 0));
+        SyncStruct* l_pStart = l_entry(conversationfile_cpp::ReadDword(r_gff, l_struct, "Index", 0));
         if (l_pStart == nullptr) {
             continue;
         }
-        l_pStart->Dialogue->Active = conversationfile_cpp::ReadResRef(l_gff, l_struct, "Active");
+        l_pStart->Dialogue->Active = conversationfile_cpp::ReadResRef(r_gff, l_struct, "Active");
         a_pData->SetPosition(l_pStart, l_nPlace);
     }
     return 2;
+}
+
+bool TDialogueFile::WriteConversation(const TDataFile& a_data, CResGFF& r_gff)
+{
+    CResGFFStructRef l_top;
+    if (r_gff.CreateGFFFile(&l_top, CTavString(conversationfile_cpp::kFileType), CTavString("V3.2")) == 0) {
+        return false;
+    }
+    r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.DelayEntry), "DelayEntry");
+    r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.DelayReply), "DelayReply");
+    r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.NumWords()), "NumWords");
+    r_gff.WriteFieldCResRef(&l_top, a_data.EndConversation, "EndConversation");
+    r_gff.WriteFieldCResRef(&l_top, a_data.EndConverAbort, "EndConverAbort");
+    r_gff.WriteFieldBYTE(&l_top, a_data.PreventZoomIn != 0 ? 1 : 0, "PreventZoomIn");
+    conversationfile_cpp::WriteNodes(r_gff, l_top, a_data, true);
+    conversationfile_cpp::WriteNodes(r_gff, l_top, a_data, false);
+
+    // Only entries start a conversation: a top-level reply has no place in the starting list.
+    const std::vector<int32_t> l_entryLinks = conversationfile_cpp::LinksUpTo(*a_data.Entries);
+    std::vector<SyncStruct*> l_starting;
+    a_data.Entries->GetChildren(-1, &l_starting);
+    CResGFFListRef l_startList;
+    r_gff.AddList(&l_startList, &l_top, "StartingList");
+    uint32_t l_nElement = 0;
+    for (auto l_it = l_starting.rbegin(); l_it != l_starting.rend(); ++l_it) {
+        CResGFFStructRef l_struct;
+        r_gff.AddListElement(&l_struct, &l_startList, l_nElement++);
+        r_gff.WriteFieldDWORD(&l_struct, conversationfile_cpp::FileIndex(*a_data.Entries, l_entryLinks, **l_it),
+                              "Index");
+        r_gff.WriteFieldCResRef(&l_struct, (*l_it)->Dialogue->Active, "Active");
+    }
+    return true;
 }
 
 bool TDialogueFile::SaveConversationBackup(const TDataFile* a_pData, const CTavString& a_sName)
@@ -461,7 +478,8 @@ bool TDialogueFile::SaveConversationBackup(const TDataFile* a_pData, const CTavS
         return false;
     }
     // One rename puts the backup in place: an old backup is never gone before the new one is there.
-    const bool l_bMoved = std::rename(conversationfile_cpp::WorkFile(l_sTemp, ".dlg").c_str(), conversationfile_cpp::WorkFile(a_sName, ".bak").c_str()) == 0;
+    const bool l_bMoved = std::rename(conversationfile_cpp::WorkFile(l_sTemp, ".dlg").c_str(),
+                                      conversationfile_cpp::WorkFile(a_sName, ".bak").c_str()) == 0;
     conversationfile_cpp::RefreshWorkFolder();
     return l_bMoved;
 }
@@ -475,14 +493,16 @@ bool TDialogueFile::RestoreConversationBackup(TDataFile* a_pData, const CTavStri
     const std::string l_sFile = conversationfile_cpp::WorkFile(a_sName, ".dlg");
     int64_t l_nBackupTime = 0;
     int64_t l_nFileTime = 0;
-    if (!conversationfile_cpp::FileExists(l_sBackup) || !conversationfile_cpp::FileExists(l_sFile) || !qdv::walltime::FileWriteTime(l_sBackup, l_nBackupTime) ||
+    if (!conversationfile_cpp::FileExists(l_sBackup) || !conversationfile_cpp::FileExists(l_sFile) ||
+        !qdv::walltime::FileWriteTime(l_sBackup, l_nBackupTime) ||
         !qdv::walltime::FileWriteTime(l_sFile, l_nFileTime) || l_nBackupTime <= l_nFileTime) {
         return false;
     }
     const CTavString l_sQuestion = FormatTlkString(conversationfile_cpp::kAskOpenBackup, a_sName);
-    if (AppMessageBoxHidingPreview(QString::fromLocal8Bit(l_sQuestion.CStr()),
-                                   QString::fromLocal8Bit(GetTlkString(conversationfile_cpp::kAskOpenBackupCaption).CStr()),
-                                   qdv::forms::Icon::kQuestion, qdv::forms::Buttons::kYesNo) != qdv::forms::Answer::kYes) {
+    if (AppMessageBoxHidingPreview(
+            QString::fromLocal8Bit(l_sQuestion.CStr()),
+            QString::fromLocal8Bit(GetTlkString(conversationfile_cpp::kAskOpenBackupCaption).CStr()),
+            qdv::forms::Icon::kQuestion, qdv::forms::Buttons::kYesNo) != qdv::forms::Answer::kYes) {
         return false;
     }
     const CTavString l_sTemp = conversationfile_cpp::FirstFreeName("tempin");

@@ -41,12 +41,11 @@ using qdv::forms::LocalizeRow;
 
 // Indexed by the controls' Tags (0 and 1 leave a control as designed).
 const LocalizeRow kJournalCaptions[] = {
-    {-1, -1, -1},         {-1, -1, -1},        {62475, -1, -1},      {62476, 62476, -1},
-    {7088, -1, -1},       {61625, 61625, -1},  {61624, 61624, -1},   {61626, 61626, -1},
-    {67, 7207, 7208},     {5197, 7205, 7206},  {7304, 7118, 7117},   {7094, -1, -1},
-    {154, -1, -1},        {62477, -1, -1},     {62478, -1, -1},      {62479, -1, -1},
-    {7123, -1, -1},       {-1, 7124, 7134},    {62480, -1, -1},      {62481, -1, -1},
-    {7210, -1, -1},       {61907, -1, -1},
+    {-1, -1, -1},       {-1, -1, -1},       {62475, -1, -1},    {62476, 62476, -1}, {7088, -1, -1},
+    {61625, 61625, -1}, {61624, 61624, -1}, {61626, 61626, -1}, {67, 7207, 7208},   {5197, 7205, 7206},
+    {7304, 7118, 7117}, {7094, -1, -1},     {154, -1, -1},      {62477, -1, -1},    {62478, -1, -1},
+    {62479, -1, -1},    {7123, -1, -1},     {-1, 7124, 7134},   {62480, -1, -1},    {62481, -1, -1},
+    {7210, -1, -1},     {61907, -1, -1},
 };
 constexpr int kJournalCaptionRows = static_cast<int>(sizeof(kJournalCaptions) / sizeof(kJournalCaptions[0]));
 constexpr int32_t kPriorityTexts[] = {52920, 5836, 6669, 7770, 52921};
@@ -305,12 +304,13 @@ void TdlgJournalEditor::CreateControls()
     connect(bApply, &QPushButton::clicked, this, [this] { actApplyExecute(); });
     connect(bOk, &QPushButton::clicked, this, [this] { bOkClick(); });
     connect(bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
-    connect(tvMain, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* a_pCurrent, QTreeWidgetItem* a_pPrevious) { CurrentChanged(a_pCurrent, a_pPrevious); });
+    connect(
+        tvMain, &QTreeWidget::currentItemChanged, this,
+        [this](QTreeWidgetItem* a_pCurrent, QTreeWidgetItem* a_pPrevious) { CurrentChanged(a_pCurrent, a_pPrevious); });
     tvMain->installEventFilter(this);
     tvMain->viewport()->installEventFilter(this);
-    for (QWidget* l_pControl : std::initializer_list<QWidget*>{mCatComments, cbPriority, eTag, eCatName, eXP,
-                                                              eEntryID, mEntryText}) {
+    for (QWidget* l_pControl :
+         std::initializer_list<QWidget*>{mCatComments, cbPriority, eTag, eCatName, eXP, eEntryID, mEntryText}) {
         l_pControl->installEventFilter(this);
     }
     auto l_changed = [this] { actSaveFromControls->trigger(); };
@@ -341,8 +341,8 @@ void TdlgJournalEditor::CreateControls()
 void TdlgJournalEditor::LocalizeWindow()
 {
     LocalizeControls(this, journaleditor_cpp::kJournalCaptions, journaleditor_cpp::kJournalCaptionRows);
-    for (QAction* l_pAction : {actApply, actAdd, actCopy, actCut, actPaste, actSaveFromControls, actDelete,
-                               actSetModified}) {
+    for (QAction* l_pAction :
+         {actApply, actAdd, actCopy, actCut, actPaste, actSaveFromControls, actDelete, actSetModified}) {
         LocalizeAction(l_pAction, journaleditor_cpp::kJournalCaptions, journaleditor_cpp::kJournalCaptionRows);
     }
     SetCaption();
@@ -388,8 +388,8 @@ bool TdlgJournalEditor::IsEntryNode(const QTreeWidgetItem* a_pNode) const
 
 QString TdlgJournalEditor::EntryText(const TJournalEntry& a_entry)
 {
-    const QString l_sText = QString::asprintf("[%04d] - ", a_entry.GetID()) +
-                            TavToQString(GetLocalizedText(a_entry.Text));
+    const QString l_sText =
+        QString::asprintf("[%04d] - ", a_entry.GetID()) + TavToQString(GetLocalizedText(a_entry.Text));
     return l_sText.left(journaleditor_cpp::kMaxNodeText);
 }
 
@@ -441,7 +441,7 @@ bool TdlgJournalEditor::SaveJournal()
     if (!l_file.Save()) {
         // The author is told, and the journal stays marked as changed.
         journaleditor_cpp::Warn(this, QStringLiteral("The module journal could not be written."),
-             journaleditor_cpp::Tlk(journaleditor_cpp::kErrorCaption));
+                                journaleditor_cpp::Tlk(journaleditor_cpp::kErrorCaption));
         return false;
     }
     m_bModified = false;
@@ -613,9 +613,8 @@ void TdlgJournalEditor::ShowNode(TJournalNode* a_pNode)
         pcMain->setCurrentWidget(tsCategory);
         m_pNameEdit->SetLocString(r_category.Name);
         eTag->setText(TavToQString(r_category.Tag));
-        cbPriority->setCurrentIndex(r_category.Priority >= 0 && r_category.Priority < cbPriority->count()
-                                        ? r_category.Priority
-                                        : -1);
+        cbPriority->setCurrentIndex(
+            r_category.Priority >= 0 && r_category.Priority < cbPriority->count() ? r_category.Priority : -1);
         eXP->setText(QString::number(r_category.XP));
         mCatComments->setPlainText(TavToQString(r_category.Comment));
     } else if (IsEntryNode(a_pNode)) {
@@ -653,7 +652,7 @@ void TdlgJournalEditor::UpdateActions()
     actCut->setEnabled(l_bCategory || l_bEntry);
     actPaste->setEnabled((m_pClipCategory && l_bRoot) || (m_pClipEntry && l_bCategory));
     for (QWidget* l_pControl : std::initializer_list<QWidget*>{lCategory, eCatName, bCatEdit, lTag, eTag, lXP, eXP,
-                                                              lPriority, cbPriority, lCatComments, mCatComments}) {
+                                                               lPriority, cbPriority, lCatComments, mCatComments}) {
         l_pControl->setEnabled(l_bCategory);
     }
 }
@@ -802,10 +801,10 @@ void TdlgJournalEditor::actPasteExecute()
         l_pNew->Entry->Assign(*m_pClipEntry);
         if (!l_bFree) {
             l_pNew->Entry->SetID(l_nNewId);
-            MessageBoxHidingPreview(this, TavToQString(FormatTlkString(journaleditor_cpp::kEntryIdTaken,
-                                                                       m_pClipEntry->GetID(), l_nNewId)),
-                                    journaleditor_cpp::Tlk(journaleditor_cpp::kErrorCaption),
-                                    qdv::forms::Icon::kInformation, qdv::forms::Buttons::kOk);
+            MessageBoxHidingPreview(
+                this, TavToQString(FormatTlkString(journaleditor_cpp::kEntryIdTaken, m_pClipEntry->GetID(), l_nNewId)),
+                journaleditor_cpp::Tlk(journaleditor_cpp::kErrorCaption), qdv::forms::Icon::kInformation,
+                qdv::forms::Buttons::kOk);
         }
         l_pNew->setText(0, EntryText(*l_pNew->Entry));
         l_pNode->setExpanded(true);
@@ -821,8 +820,8 @@ void TdlgJournalEditor::actDeleteExecute()
     TJournalNode* l_pNode = Selected();
     const QString l_sCaption = journaleditor_cpp::Tlk(journaleditor_cpp::kDeleteCaption);
     if (IsCategoryNode(l_pNode)) {
-        const QString l_sText =
-            TavToQString(FormatTlkString(journaleditor_cpp::kDeleteCategory, GetLocalizedText(l_pNode->Category->Name)));
+        const QString l_sText = TavToQString(
+            FormatTlkString(journaleditor_cpp::kDeleteCategory, GetLocalizedText(l_pNode->Category->Name)));
         if (journaleditor_cpp::AskNo(this, l_sText, l_sCaption)) {
             DeleteNode(l_pNode);
         }
@@ -853,12 +852,23 @@ bool TdlgJournalEditor::eventFilter(QObject* a_pWatched, QEvent* a_pEvent)
         if ((l_pKey->modifiers() & Qt::ControlModifier) != 0) {
             QAction* l_pAction = nullptr;
             switch (l_pKey->key()) {
-            case Qt::Key_A: l_pAction = actAdd; break;
-            case Qt::Key_S: l_pAction = actApply; break;
-            case Qt::Key_C: l_pAction = actCopy; break;
-            case Qt::Key_X: l_pAction = actCut; break;
-            case Qt::Key_V: l_pAction = actPaste; break;
-            default: break;
+            case Qt::Key_A:
+                l_pAction = actAdd;
+                break;
+            case Qt::Key_S:
+                l_pAction = actApply;
+                break;
+            case Qt::Key_C:
+                l_pAction = actCopy;
+                break;
+            case Qt::Key_X:
+                l_pAction = actCut;
+                break;
+            case Qt::Key_V:
+                l_pAction = actPaste;
+                break;
+            default:
+                break;
             }
             if (l_pAction != nullptr) {
                 if (l_pAction->isEnabled()) {

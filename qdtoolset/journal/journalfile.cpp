@@ -13,7 +13,6 @@ constexpr const char* kFileType = "JRL ";
 
 }  // namespace journalfile_cpp
 
-
 void TJournalEntry::SetID(int32_t a_nID)
 {
     if (a_nID > 0) {
@@ -106,44 +105,52 @@ bool TJournalFile::Load(const CTavString& a_sName)
 {
     const CTavString l_sName = a_sName.IsEmpty() ? CTavString("module") : a_sName;
     CResGFF l_gff(journalfile_cpp::kJournalResType, journalfile_cpp::kFileType, CResRef(l_sName));
+    if (l_gff.m_bLoaded == 0) {
+        return false;
+    }
+    return Read(l_gff);
+}
+
+bool TJournalFile::Read(CResGFF& r_gff)
+{
     CResGFFStructRef l_top;
-    if (l_gff.m_bLoaded == 0 || l_gff.GetTopLevelStruct(&l_top) == 0) {
+    if (r_gff.GetTopLevelStruct(&l_top) == 0) {
         return false;
     }
     CResGFFListRef l_categories;
-    if (l_gff.GetList(&l_categories, &l_top, "Categories") == 0) {
+    if (r_gff.GetList(&l_categories, &l_top, "Categories") == 0) {
         return true;
     }
     // Every field has its own default and found flag: a missing field never ends the reading, so
     // that a journal saved back is never shorter than the one read.
-    const uint32_t l_nCategories = l_gff.GetListCount(&l_categories);
+    const uint32_t l_nCategories = r_gff.GetListCount(&l_categories);
     for (uint32_t i = 0; i < l_nCategories; ++i) {
         CResGFFStructRef l_struct;
-        if (l_gff.GetListElement(&l_struct, &l_categories, i) == 0) {
+        if (r_gff.GetListElement(&l_struct, &l_categories, i) == 0) {
             continue;
         }
         int32_t l_bFound = 0;
         TJournalCategory* l_pCategory = AddCategory();
-        l_pCategory->Name = l_gff.ReadFieldCTavLocString(&l_struct, "Name", &l_bFound);
-        l_pCategory->XP = static_cast<int32_t>(l_gff.ReadFieldDWORD(&l_struct, "XP", &l_bFound, 0));
-        l_pCategory->Priority = static_cast<int32_t>(l_gff.ReadFieldDWORD(&l_struct, "Priority", &l_bFound, 0));
-        l_pCategory->Picture = l_gff.ReadFieldWORD(&l_struct, "Picture", &l_bFound, 0);
-        l_pCategory->Comment = l_gff.ReadFieldCTavString(&l_struct, "Comment", &l_bFound);
-        l_pCategory->Tag = l_gff.ReadFieldCTavString(&l_struct, "Tag", &l_bFound);
+        l_pCategory->Name = r_gff.ReadFieldCTavLocString(&l_struct, "Name", &l_bFound);
+        l_pCategory->XP = static_cast<int32_t>(r_gff.ReadFieldDWORD(&l_struct, "XP", &l_bFound, 0));
+        l_pCategory->Priority = static_cast<int32_t>(r_gff.ReadFieldDWORD(&l_struct, "Priority", &l_bFound, 0));
+        l_pCategory->Picture = r_gff.ReadFieldWORD(&l_struct, "Picture", &l_bFound, 0);
+        l_pCategory->Comment = r_gff.ReadFieldCTavString(&l_struct, "Comment", &l_bFound);
+        l_pCategory->Tag = r_gff.ReadFieldCTavString(&l_struct, "Tag", &l_bFound);
         CResGFFListRef l_entries;
-        if (l_gff.GetList(&l_entries, &l_struct, "EntryList") == 0) {
+        if (r_gff.GetList(&l_entries, &l_struct, "EntryList") == 0) {
             continue;
         }
-        const uint32_t l_nEntries = l_gff.GetListCount(&l_entries);
+        const uint32_t l_nEntries = r_gff.GetListCount(&l_entries);
         for (uint32_t n = 0; n < l_nEntries; ++n) {
             CResGFFStructRef l_entryStruct;
-            if (l_gff.GetListElement(&l_entryStruct, &l_entries, n) == 0) {
+            if (r_gff.GetListElement(&l_entryStruct, &l_entries, n) == 0) {
                 continue;
             }
             TJournalEntry* l_pEntry = l_pCategory->AddEntry();
-            l_pEntry->SetID(static_cast<int32_t>(l_gff.ReadFieldDWORD(&l_entryStruct, "ID", &l_bFound, 0)));
-            l_pEntry->Finish = l_gff.ReadFieldWORD(&l_entryStruct, "End", &l_bFound, 0) != 0;
-            l_pEntry->Text = l_gff.ReadFieldCTavLocString(&l_entryStruct, "Text", &l_bFound);
+            l_pEntry->SetID(static_cast<int32_t>(r_gff.ReadFieldDWORD(&l_entryStruct, "ID", &l_bFound, 0)));
+            l_pEntry->Finish = r_gff.ReadFieldWORD(&l_entryStruct, "End", &l_bFound, 0) != 0;
+            l_pEntry->Text = r_gff.ReadFieldCTavLocString(&l_entryStruct, "Text", &l_bFound);
         }
     }
     return true;
@@ -152,32 +159,8 @@ bool TJournalFile::Load(const CTavString& a_sName)
 bool TJournalFile::Save() const
 {
     CResGFF l_gff;
-    CResGFFStructRef l_top;
-    if (l_gff.CreateGFFFile(&l_top, CTavString(journalfile_cpp::kFileType), CTavString("V3.2")) == 0) {
+    if (!Write(l_gff)) {
         return false;
-    }
-    CResGFFListRef l_categories;
-    l_gff.AddList(&l_categories, &l_top, "Categories");
-    for (size_t i = 0; i < m_categories.size(); ++i) {
-        const TJournalCategory& r_category = *m_categories[i];
-        CResGFFStructRef l_struct;
-        l_gff.AddListElement(&l_struct, &l_categories, static_cast<uint32_t>(i));
-        l_gff.WriteFieldCTavLocString(&l_struct, r_category.Name, "Name");
-        l_gff.WriteFieldDWORD(&l_struct, static_cast<uint32_t>(r_category.XP), "XP");
-        l_gff.WriteFieldDWORD(&l_struct, static_cast<uint32_t>(r_category.Priority), "Priority");
-        l_gff.WriteFieldWORD(&l_struct, static_cast<uint16_t>(r_category.Picture), "Picture");
-        l_gff.WriteFieldCTavString(&l_struct, r_category.Comment, "Comment");
-        l_gff.WriteFieldCTavString(&l_struct, r_category.Tag, "Tag");
-        CResGFFListRef l_entries;
-        l_gff.AddList(&l_entries, &l_struct, "EntryList");
-        for (int32_t n = 0; n < r_category.GetEntryCount(); ++n) {
-            const TJournalEntry& r_entry = *r_category.GetEntry(n);
-            CResGFFStructRef l_entryStruct;
-            l_gff.AddListElement(&l_entryStruct, &l_entries, static_cast<uint32_t>(n));
-            l_gff.WriteFieldDWORD(&l_entryStruct, static_cast<uint32_t>(r_entry.GetID()), "ID");
-            l_gff.WriteFieldWORD(&l_entryStruct, r_entry.Finish ? 1 : 0, "End");
-            l_gff.WriteFieldCTavLocString(&l_entryStruct, r_entry.Text, "Text");
-        }
     }
     CTavString l_sTarget;
     l_sTarget.Format("WORKTEMP:%s", "module");
@@ -186,4 +169,36 @@ bool TJournalFile::Save() const
         g_pTavResMan->UpdateResourceDirectory("WORKTEMP:");
     }
     return l_bWritten;
+}
+
+bool TJournalFile::Write(CResGFF& r_gff) const
+{
+    CResGFFStructRef l_top;
+    if (r_gff.CreateGFFFile(&l_top, CTavString(journalfile_cpp::kFileType), CTavString("V3.2")) == 0) {
+        return false;
+    }
+    CResGFFListRef l_categories;
+    r_gff.AddList(&l_categories, &l_top, "Categories");
+    for (size_t i = 0; i < m_categories.size(); ++i) {
+        const TJournalCategory& r_category = *m_categories[i];
+        CResGFFStructRef l_struct;
+        r_gff.AddListElement(&l_struct, &l_categories, static_cast<uint32_t>(i));
+        r_gff.WriteFieldCTavLocString(&l_struct, r_category.Name, "Name");
+        r_gff.WriteFieldDWORD(&l_struct, static_cast<uint32_t>(r_category.XP), "XP");
+        r_gff.WriteFieldDWORD(&l_struct, static_cast<uint32_t>(r_category.Priority), "Priority");
+        r_gff.WriteFieldWORD(&l_struct, static_cast<uint16_t>(r_category.Picture), "Picture");
+        r_gff.WriteFieldCTavString(&l_struct, r_category.Comment, "Comment");
+        r_gff.WriteFieldCTavString(&l_struct, r_category.Tag, "Tag");
+        CResGFFListRef l_entries;
+        r_gff.AddList(&l_entries, &l_struct, "EntryList");
+        for (int32_t n = 0; n < r_category.GetEntryCount(); ++n) {
+            const TJournalEntry& r_entry = *r_category.GetEntry(n);
+            CResGFFStructRef l_entryStruct;
+            r_gff.AddListElement(&l_entryStruct, &l_entries, static_cast<uint32_t>(n));
+            r_gff.WriteFieldDWORD(&l_entryStruct, static_cast<uint32_t>(r_entry.GetID()), "ID");
+            r_gff.WriteFieldWORD(&l_entryStruct, r_entry.Finish ? 1 : 0, "End");
+            r_gff.WriteFieldCTavLocString(&l_entryStruct, r_entry.Text, "Text");
+        }
+    }
+    return true;
 }

@@ -78,8 +78,8 @@ std::string ServerView(const CQDSDialog& a_dialog)
         for (const CQDSDialogLine& r_line : *l_pLines) {
             l_sView += English(r_line.m_sText) + ":";
             for (const CQDSDialogLink& r_link : r_line.m_lstLinks) {
-                l_sView += " " + English(r_targets.at(r_link.m_nIndex).m_sText) + "/" +
-                           r_link.m_cActive.GetResRefStr().CStr();
+                l_sView +=
+                    " " + English(r_targets.at(r_link.m_nIndex).m_sText) + "/" + r_link.m_cActive.GetResRefStr().CStr();
             }
             l_sView += "\n";
         }

@@ -48,8 +48,8 @@ std::string Dump(const TDataFile& a_data)
             if (const LinkSyncStruct* l_pLink = l_pNode->AsLink()) {
                 l_sDump += " ->" + std::to_string(l_pLink->TargetIndex) + " c=" + r_line.Comment.CStr();
             } else {
-                l_sDump += std::string(" s=") + r_line.Script.GetResRefStr().CStr() + " q=" + r_line.Quest.CStr() + "/" +
-                           std::to_string(r_line.QuestEntry) + " d=" + std::to_string(r_line.Delay);
+                l_sDump += std::string(" s=") + r_line.Script.GetResRefStr().CStr() + " q=" + r_line.Quest.CStr() +
+                           "/" + std::to_string(r_line.QuestEntry) + " d=" + std::to_string(r_line.Delay);
             }
             l_sDump += "\n";
         }
@@ -113,7 +113,8 @@ protected:
         int32_t l_bFound = 0;
         return r_gff.ReadFieldBYTE(&r_struct, a_pLabel, &l_bFound, 9);
     }
-    static std::string Text(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabel, int32_t* r_pFound = nullptr)
+    static std::string Text(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabel,
+                            int32_t* r_pFound = nullptr)
     {
         int32_t l_bFound = 0;
         const CTavString l_sValue = r_gff.ReadFieldCTavString(&r_struct, a_pLabel, &l_bFound);
@@ -193,10 +194,10 @@ TEST_F(DialogueFileTest, LinksBeforeANodeShiftItsFileIndex)
     Add(l_data, false, -1, "one");
     Add(l_data, false, -1, "two");
     SyncStruct* l_pR0 = Add(l_data, true, 0, "r0");
-    l_data.CreateLink(l_pR0, 1);                        // reply index 1
-    SyncStruct* l_pR2 = Add(l_data, true, 0, "r2");      // reply index 2
-    l_data.CreateLink(l_pR2, 1);                        // reply index 3
-    Add(l_data, true, 0, "r4");                          // reply index 4
+    l_data.CreateLink(l_pR0, 1);                     // reply index 1
+    SyncStruct* l_pR2 = Add(l_data, true, 0, "r2");  // reply index 2
+    l_data.CreateLink(l_pR2, 1);                     // reply index 3
+    Add(l_data, true, 0, "r4");                      // reply index 4
     ASSERT_NE(l_data.GetReply(3)->AsLink(), nullptr);
     ASSERT_TRUE(m_file.SaveConversationFile(&l_data, "shifted"));
     CResGFF l_gff;
@@ -414,7 +415,8 @@ TEST_F(ConversationBackupTest, AnOlderBackupOrNoReadsTheFile)
         time_t nBackupTime;
         bool bAsked;
     };
-    for (const Case& r_case : {Case{"older", 999940, false}, Case{"equal", 1000000, false}, Case{"no", 1000060, true}}) {
+    for (const Case& r_case :
+         {Case{"older", 999940, false}, Case{"equal", 1000000, false}, Case{"no", 1000060, true}}) {
         SCOPED_TRACE(r_case.pName);
         TDataFile l_saved;
         Add(l_saved, false, -1, "saved");

@@ -42,21 +42,20 @@ protected:
     void SetUp() override
     {
         ToolsetFixture::SetUp();
-        ASSERT_TRUE(m_install.WriteFile(
-            "dialog.tlk", qdv::test::BuildNumberedTalkTable(
-                              70000, {{7210, kLongName},
-                                      {8277, "Journal"},
-                                      {61907, "Entry"},
-                                      {62475, "Journal Editor"},
-                                      {66768, "Entry %d is taken: the pasted entry is %d"},
-                                      {63222, "No name"},
-                                      {63224, "Tag taken"},
-                                      {63226, "No tag"},
-                                      {63838, "Error"},
-                                      {7207, "Discard the changes?"},
-                                      {7654, "Delete"},
-                                      {52980, "Delete %s?"},
-                                      {63263, "Delete the entry?"}})));
+        ASSERT_TRUE(m_install.WriteFile("dialog.tlk", qdv::test::BuildNumberedTalkTable(
+                                                          70000, {{7210, kLongName},
+                                                                  {8277, "Journal"},
+                                                                  {61907, "Entry"},
+                                                                  {62475, "Journal Editor"},
+                                                                  {66768, "Entry %d is taken: the pasted entry is %d"},
+                                                                  {63222, "No name"},
+                                                                  {63224, "Tag taken"},
+                                                                  {63226, "No tag"},
+                                                                  {63838, "Error"},
+                                                                  {7207, "Discard the changes?"},
+                                                                  {7654, "Delete"},
+                                                                  {52980, "Delete %s?"},
+                                                                  {63263, "Delete the entry?"}})));
         m_pTable = std::make_unique<CTlkTable>();
         ASSERT_EQ(m_pTable->OpenMainTable("HD0:dialog"), 1);
     }
@@ -165,7 +164,9 @@ TEST_F(JournalEditorTest, PastedCategoriesGetFreeTagsAndPastedEntriesFreeIDs)
     TJournalNode* l_pT = nullptr;
     for (int i = 0; i < l_pRoot->childCount(); ++i) {
         const std::string l_sTag = Child(l_pRoot, i)->Category->Tag.CStr();
-        (l_sTag == "u" ? l_pU : l_sTag == "t" ? l_pT : l_pU) = l_sTag == "u" || l_sTag == "t" ? Child(l_pRoot, i) : l_pU;
+        (l_sTag == "u"   ? l_pU
+         : l_sTag == "t" ? l_pT
+                         : l_pU) = l_sTag == "u" || l_sTag == "t" ? Child(l_pRoot, i) : l_pU;
     }
     ASSERT_NE(l_pU, nullptr);
     ASSERT_NE(l_pT, nullptr);

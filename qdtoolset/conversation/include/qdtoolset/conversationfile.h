@@ -23,6 +23,7 @@
 
 #include "tavbase/tavstring.h"
 
+class CResGFF;
 class TDataFile;
 
 class TDialogueFile {
@@ -36,6 +37,11 @@ public:
     // Only a backup strictly newer than the file, and only when the author says Yes.
     bool RestoreConversationBackup(TDataFile* a_pData, const CTavString& a_sName);
     void DeleteConversationBackup(const CTavString& a_sName);
+
+    // The file's fields into an empty TDataFile, from a GFF already parsed: 0 or 2 as above.
+    int ReadConversation(CResGFF& r_gff, TDataFile* a_pData);
+    // The conversation as a new GFF in r_gff; false when it cannot be started.
+    bool WriteConversation(const TDataFile& a_data, CResGFF& r_gff);
 };
 
 // Letters, digits and "_", 1 to 16 characters.

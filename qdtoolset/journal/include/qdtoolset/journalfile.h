@@ -17,6 +17,8 @@
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
+class CResGFF;
+
 class TJournalEntry {
 public:
     int32_t GetID() const { return m_nID; }
@@ -68,6 +70,10 @@ public:
     bool Load(const CTavString& a_sName);
     // Always "WORKTEMP:module"; the work folder's resource table is rebuilt after.
     bool Save() const;
+    // Load and Save on a GFF held in memory: the categories appended from it, or the journal
+    // written as a new GFF into it.
+    bool Read(CResGFF& r_gff);
+    bool Write(CResGFF& r_gff) const;
 
 private:
     std::vector<std::unique_ptr<TJournalCategory>> m_categories;
