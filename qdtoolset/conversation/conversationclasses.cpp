@@ -335,7 +335,14 @@ bool TDataFile::SetText(SyncStruct* a_pNode, const CTavLocString& a_sText)
 LinkSyncStruct* TDataFile::CreateLink(SyncStruct* a_pNode, int32_t a_nParentIndex)
 {
     TDialogueList* l_pList = ListOfNode(a_pNode);
-    return l_pList == nullptr ? nullptr : l_pList->CreateLink(a_pNode, a_nParentIndex);
+    if (l_pList == nullptr) {
+        return nullptr;
+    }
+    const TDialogueList* l_pOther = l_pList == Replies.get() ? Entries.get() : Replies.get();
+    if (a_nParentIndex < -1 || a_nParentIndex >= l_pOther->GetCount()) {
+        return nullptr;
+    }
+    return l_pList->CreateLink(a_pNode, a_nParentIndex);
 }
 
 SyncStruct* TDataFile::ResolveLink(SyncStruct* a_pNode) const

@@ -1,6 +1,7 @@
 #include "qdtoolset/journalfile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "qdtoolset/qtext.h"
 #include "tavbase/resgff.h"
@@ -42,7 +43,8 @@ TJournalEntry* TJournalCategory::AddEntry()
         l_nHighest = std::max(l_nHighest, r_pEntry->GetID());
     }
     auto l_pEntry = std::make_unique<TJournalEntry>();
-    l_pEntry->SetID(l_nHighest + 1);
+    // A file may hold the highest ID there is: the next one then shares it rather than wrap.
+    l_pEntry->SetID(l_nHighest < INT32_MAX ? l_nHighest + 1 : INT32_MAX);
     m_entries.push_back(std::move(l_pEntry));
     return m_entries.back().get();
 }

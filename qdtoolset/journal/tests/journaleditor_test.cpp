@@ -5,17 +5,21 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ini.h"
 #include "platform/safewrite.h"
+#include "qdtoolset/frame.h"
 #include "qdtoolset/journalfile.h"
 #include "qdtoolset/qtext.h"
 #include "tavbase/tlktable.h"
@@ -302,6 +306,41 @@ TEST_F(JournalEditorTest, TheWindowRemembersItsPlace)
     EXPECT_EQ(qdv::ini::ListKeys(l_sIni, "Journal"), std::vector<std::string>{"Maximized"});
     ASSERT_TRUE(qdv::ini::ReadValue(l_sIni, "Journal", "Maximized", l_sValue));
     EXPECT_EQ(l_sValue, "1");
+}
+
+// Runs the step on the journal editor once it is the modal window.
+void WhenEditorShows(const std::function<void(TdlgJournalEditor&)>& a_step)
+{
+    QTimer::singleShot(0, [a_step] {
+        if (auto* l_pEditor = dynamic_cast<TdlgJournalEditor*>(QApplication::activeModalWidget())) {
+            a_step(*l_pEditor);
+        } else {
+            WhenEditorShows(a_step);
+        }
+    });
+}
+
+TEST_F(JournalEditorTest, TheMainWindowsCommandMarksTheModuleModifiedAfterOk)
+{
+    TfrmFrame l_frame;
+    ScriptedPrompter l_prompter;
+    l_prompter.Answer(Answer::kYes);
+    WhenEditorShows([](TdlgJournalEditor& r_editor) {
+        Key(r_editor, Qt::Key_A);
+        QTest::mouseClick(r_editor.bCancel, Qt::LeftButton);
+    });
+    l_frame.actJournalEditExecute();
+    EXPECT_FALSE(l_frame.IsModified());
+    EXPECT_FALSE(WorkFileExists("module.jrl"));
+    WhenEditorShows([](TdlgJournalEditor& r_editor) {
+        Key(r_editor, Qt::Key_A);
+        QTest::mouseClick(r_editor.bOk, Qt::LeftButton);
+    });
+    l_frame.actJournalEditExecute();
+    EXPECT_TRUE(l_frame.IsModified());
+    TJournalFile l_written;
+    ASSERT_TRUE(l_written.Load(""));
+    EXPECT_EQ(l_written.GetCategoryCount(), 1);
 }
 
 }  // namespace journaleditor_test

@@ -128,6 +128,8 @@ public:
     bool SetParent(SyncStruct* a_pNode, int32_t a_nParentIndex);
     bool SetPosition(SyncStruct* a_pNode, int32_t a_nPosition);
     bool SetText(SyncStruct* a_pNode, const CTavLocString& a_sText);
+    // Null unless the node is in the conversation and the parent index names a node of the other
+    // list (or is -1).
     LinkSyncStruct* CreateLink(SyncStruct* a_pNode, int32_t a_nParentIndex);
     // The final node a link leads to (the node itself when it is none); null when not found.
     SyncStruct* ResolveLink(SyncStruct* a_pNode) const;
