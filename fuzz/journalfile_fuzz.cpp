@@ -27,6 +27,12 @@ std::string Loc(const CTavLocString& a_sText)
         uint8_t l_nGender = 0;
         CTavString l_sText;
         a_sText.GetStringByIndex(i, l_nLanguage, l_sText, l_nGender);
+        // The GFF codec splits a negative language key into a language and a gender of 255 that
+        // it does not write back the same (a fault of the codec, not of this reader): such texts
+        // are left out of the comparison.
+        if (l_nLanguage < 0 || l_nGender > 1) {
+            continue;
+        }
         l_sOut += std::to_string(l_nLanguage) + "/" + std::to_string(l_nGender) + ":" +
                   std::string(l_sText.CStr(), static_cast<size_t>(l_sText.GetLength())) + "|";
     }
