@@ -303,6 +303,7 @@ void TfrmFrame::CreateActions()
         (l_pTerrain->isChecked() ? Action("actSelectObjects") : l_pTerrain)->trigger();
     });
     QObject::connect(Action("actWizardScript"), &QAction::triggered, this, [this] { RunScriptWizard(this); });
+    QObject::connect(Action("actJournalEdit"), &QAction::triggered, this, [this] { actJournalEditExecute(); });
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
         l_about.exec();

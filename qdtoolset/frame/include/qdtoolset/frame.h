@@ -95,6 +95,8 @@ public:
     // The flag becomes the modified state; set, the caption gains a trailing "*" (once); cleared,
     // a caption that ends with "*" is rebuilt from the module path.
     void SetModified(bool a_bModified);
+    // "Journal Editor": the journal editor, modally; OK marks the module modified.
+    void actJournalEditExecute();
     bool IsModified() const { return m_bModified; }
     // The caption for a module path: the application title (string 7791) alone for an empty path,
     // else the title, " - " and the path's file-name part.

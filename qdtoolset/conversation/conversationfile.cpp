@@ -1,0 +1,534 @@
+#include "qdtoolset/conversationfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "platform/walltime.h"
+#include "qdtoolset/conversationclasses.h"
+#include "qdtoolset/tlkstrings.h"
+#include "qdtoolset/toolsetshared.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavalias.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavresman.h"
+
+namespace conversationfile_cpp {
+
+constexpr uint16_t kConversationResType = 2029;
+constexpr const char* kFileType = "DLG ";
+constexpr const char* kWorkAlias = "WORKTEMP";
+constexpr const char* kWorkDirectory = "WORKTEMP:";
+constexpr int32_t kAskOpenBackup = 58285;
+constexpr int32_t kAskOpenBackupCaption = 58286;
+constexpr int32_t kErrorCaption = 63838;
+
+// The native path of the work folder with its trailing separator; empty without one.
+std::string WorkFolder()
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pAliases == nullptr) {
+        return {};
+    }
+    const CTavString& r_sFolder = g_pTavBase->m_pAliases->GetAliasPath(kWorkAlias);
+    if (r_sFolder.IsEmpty()) {
+        return {};
+    }
+    std::string l_sNative = qdv::path::ToNative(r_sFolder.CStr());
+    if (l_sNative.empty() || l_sNative.back() != '/') {
+        l_sNative += '/';
+    }
+    return l_sNative;
+}
+
+std::string WorkFile(const CTavString& a_sName, const char* a_pExtension)
+{
+    const std::string l_sFolder = WorkFolder();
+    return l_sFolder.empty() ? std::string() : l_sFolder + a_sName.CStr() + a_pExtension;
+}
+
+bool FileExists(const std::string& a_sPath)
+{
+    return !a_sPath.empty() && ::access(a_sPath.c_str(), F_OK) == 0;
+}
+
+// No write bit at all counts too: the editor often runs with rights that would write anyway.
+bool IsReadOnly(const std::string& a_sPath)
+{
+    struct stat l_info {};
+    if (::stat(a_sPath.c_str(), &l_info) != 0) {
+        return false;
+    }
+    return (l_info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(a_sPath.c_str(), W_OK) != 0;
+}
+
+void RefreshWorkFolder()
+{
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->UpdateResourceDirectory(kWorkDirectory);
+    }
+}
+
+// The first "prefix%04d" from 1 up that names no conversation the resource manager knows.
+CTavString FirstFreeName(const char* a_pPrefix)
+{
+    CTavString l_sName;
+    for (int n = 1; n <= 9999; ++n) {
+        l_sName.Format("%s%04d", a_pPrefix, n);
+        if (g_pTavResMan == nullptr || g_pTavResMan->Exists(CResRef(l_sName), kConversationResType, nullptr) == 0) {
+            return l_sName;
+        }
+    }
+    return CTavString();
+}
+
+// For each node, how many links stand at or before it: a file "Index" is the list index less that.
+std::vector<int32_t> LinksUpTo(const TDialogueList& a_list)
+{
+    std::vector<int32_t> l_counts(static_cast<size_t>(a_list.GetCount()));
+    int32_t l_nLinks = 0;
+    for (int32_t i = 0; i < a_list.GetCount(); ++i) {
+        if (a_list.Get(i)->AsLink() != nullptr) {
+            ++l_nLinks;
+        }
+        l_counts[static_cast<size_t>(i)] = l_nLinks;
+    }
+    return l_counts;
+}
+
+uint32_t FileIndex(const TDialogueList& a_list, const std::vector<int32_t>& a_links, const SyncStruct& a_node)
+{
+    const LinkSyncStruct* l_pLink = a_node.AsLink();
+    const int32_t l_nIndex = l_pLink != nullptr ? l_pLink->TargetIndex : a_list.IndexOf(&a_node);
+    if (l_nIndex < 0 || l_nIndex >= a_list.GetCount()) {
+        return 0;
+    }
+    return static_cast<uint32_t>(l_nIndex - a_links[static_cast<size_t>(l_nIndex)]);
+}
+
+void WriteLine(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TDialogue& a_line, bool a_bEntry)
+{
+    if (a_bEntry) {
+        r_gff.WriteFieldCTavString(&a_struct, a_line.Speaker, "Speaker");
+    }
+    r_gff.WriteFieldDWORD(&a_struct, a_line.Animation, "Animation");
+    r_gff.WriteFieldBYTE(&a_struct, a_line.AnimLoop != 0 ? 1 : 0, "AnimLoop");
+    r_gff.WriteFieldCTavLocString(&a_struct, a_line.Text, "Text");
+    r_gff.WriteFieldCResRef(&a_struct, a_line.Script, "Script");
+    r_gff.WriteFieldDWORD(&a_struct, static_cast<uint32_t>(a_line.Delay), "Delay");
+    r_gff.WriteFieldCTavString(&a_struct, a_line.Comment, "Comment");
+    r_gff.WriteFieldCResRef(&a_struct, a_line.Sound, "Sound");
+    r_gff.WriteFieldCTavString(&a_struct, a_line.Quest, "Quest");
+    if (!a_line.Quest.IsEmpty()) {
+        r_gff.WriteFieldDWORD(&a_struct, static_cast<uint32_t>(a_line.QuestEntry), "QuestEntry");
+    }
+}
+
+// One list of nodes that are no links, each with its children's link structs in display order.
+void WriteNodes(CResGFF& r_gff, const CResGFFStructRef& a_top, const TDataFile& a_data, bool a_bEntries)
+{
+    const TDialogueList& r_own = a_bEntries ? *a_data.Entries : *a_data.Replies;
+    const TDialogueList& r_children = a_bEntries ? *a_data.Replies : *a_data.Entries;
+    const std::vector<int32_t> l_childLinks = LinksUpTo(r_children);
+    CResGFFListRef l_list;
+    r_gff.AddList(&l_list, &a_top, a_bEntries ? "EntryList" : "ReplyList");
+    uint32_t l_nElement = 0;
+    for (int32_t i = 0; i < r_own.GetCount(); ++i) {
+        const SyncStruct* l_pNode = r_own.Get(i);
+        if (l_pNode->AsLink() != nullptr) {
+            continue;
+        }
+        CResGFFStructRef l_struct;
+        r_gff.AddListElement(&l_struct, &l_list, l_nElement++);
+        WriteLine(r_gff, l_struct, *l_pNode->Dialogue, a_bEntries);
+        CResGFFListRef l_links;
+        r_gff.AddList(&l_links, &l_struct, a_bEntries ? "RepliesList" : "EntriesList");
+        std::vector<SyncStruct*> l_sorted;
+        a_data.GetChildren(l_pNode, l_sorted);
+        uint32_t l_nLink = 0;
+        for (auto l_it = l_sorted.rbegin(); l_it != l_sorted.rend(); ++l_it) {
+            const SyncStruct& r_child = **l_it;
+            const bool l_bLink = r_child.AsLink() != nullptr;
+            CResGFFStructRef l_linkStruct;
+            r_gff.AddListElement(&l_linkStruct, &l_links, l_nLink++);
+            r_gff.WriteFieldDWORD(&l_linkStruct, FileIndex(r_children, l_childLinks, r_child), "Index");
+            r_gff.WriteFieldCResRef(&l_linkStruct, r_child.Dialogue->Active, "Active");
+            r_gff.WriteFieldBYTE(&l_linkStruct, l_bLink ? 1 : 0, "IsChild");
+            if (l_bLink) {
+                r_gff.WriteFieldCTavString(&l_linkStruct, r_child.Dialogue->Comment, "LinkComment");
+            }
+        }
+    }
+}
+
+CTavString ReadString(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabel)
+{
+    int32_t l_bFound = 0;
+    return r_gff.ReadFieldCTavString(&r_struct, a_pLabel, &l_bFound);
+}
+
+CResRef ReadResRef(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabel)
+{
+    int32_t l_bFound = 0;
+    return r_gff.ReadFieldCResRef(&r_struct, a_pLabel, &l_bFound);
+}
+
+uint32_t ReadDword(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabel, uint32_t a_nDefault)
+{
+    int32_t l_bFound = 0;
+    return r_gff.ReadFieldDWORD(&r_struct, a_pLabel, &l_bFound, a_nDefault);
+}
+
+uint8_t ReadByte(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabel, uint8_t a_nDefault)
+{
+    int32_t l_bFound = 0;
+    return r_gff.ReadFieldBYTE(&r_struct, a_pLabel, &l_bFound, a_nDefault);
+}
+
+std::unique_ptr<SyncStruct> ReadLine(CResGFF& r_gff, CResGFFStructRef& r_struct, bool a_bEntry)
+{
+    auto l_pNode = std::make_unique<SyncStruct>(nullptr, -1, -1, a_bEntry ? uint8_t{0} : uint8_t{1});
+    TDialogue& r_line = *l_pNode->Dialogue;
+    if (a_bEntry) {
+        r_line.Speaker = ReadString(r_gff, r_struct, "Speaker");
+    }
+    r_line.Animation = ReadDword(r_gff, r_struct, "Animation", 0);
+    r_line.AnimLoop = ReadByte(r_gff, r_struct, "AnimLoop", 1) != 0 ? 1 : 0;
+    r_line.Script = ReadResRef(r_gff, r_struct, "Script");
+    r_line.Delay = static_cast<int32_t>(ReadDword(r_gff, r_struct, "Delay", 0xFFFFFFFFu));
+    r_line.Comment = ReadString(r_gff, r_struct, "Comment");
+    r_line.Sound = ReadResRef(r_gff, r_struct, "Sound");
+    r_line.Quest = ReadString(r_gff, r_struct, "Quest");
+    if (!r_line.Quest.IsEmpty()) {
+        r_line.QuestEntry = static_cast<int32_t>(ReadDword(r_gff, r_struct, "QuestEntry", 0));
+    }
+    return l_pNode;
+}
+
+CTavLocString ReadText(CResGFF& r_gff, CResGFFStructRef& r_struct)
+{
+    int32_t l_bFound = 0;
+    return r_gff.ReadFieldCTavLocString(&r_struct, "Text", &l_bFound);
+}
+
+// A reply placed under an entry, kept until every reply has been read.
+struct PlrResponse {
+    uint32_t nIndex = 0;
+    int32_t nParent = -1;
+    int32_t nPlace = 0;
+    CResRef cActive;
+    bool bIsLink = true;
+    CTavString sLinkComment;
+};
+
+}  // namespace conversationfile_cpp
+
+bool IsPlainConversationName(const CTavString& a_sName)
+{
+    if (a_sName.GetLength() < 1 || a_sName.GetLength() > 16) {
+        return false;
+    }
+    for (int i = 0; i < a_sName.GetLength(); ++i) {
+        const char l_c = a_sName[i];
+        const bool l_bPlain =
+            (l_c >= 'a' && l_c <= 'z') || (l_c >= 'A' && l_c <= 'Z') || (l_c >= '0' && l_c <= '9') || l_c == '_';
+        if (!l_bPlain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TDialogueFile::SaveConversationFile(const TDataFile* a_pData, const CTavString& a_sName)
+{
+    if (a_pData == nullptr || !IsPlainConversationName(a_sName)) {
+        return false;
+    }
+    const std::string l_sPath = conversationfile_cpp::WorkFile(a_sName, ".dlg");
+    if (l_sPath.empty()) {
+        return false;
+    }
+    // A file the author made read-only stays as it is: the save fails and says so.
+    if (conversationfile_cpp::FileExists(l_sPath) && conversationfile_cpp::IsReadOnly(l_sPath)) {
+        AppMessageBoxHidingPreview(QString::fromLatin1("The conversation file \"%1\" is read-only and was not saved.")
+                                       .arg(QString::fromLocal8Bit(l_sPath.c_str())),
+                                   QString::fromLocal8Bit(GetTlkString(conversationfile_cpp::kErrorCaption).CStr()),
+                                   qdv::forms::Icon::kError, qdv::forms::Buttons::kOk);
+        return false;
+    }
+    CResGFF l_gff;
+    if (!WriteConversation(*a_pData, l_gff)) {
+        return false;
+    }
+    const bool l_bWritten = l_gff.WriteGFFFile(CTavString(conversationfile_cpp::kWorkDirectory) + a_sName,
+                                               conversationfile_cpp::kConversationResType) != 0;
+    conversationfile_cpp::RefreshWorkFolder();
+    return l_bWritten;
+}
+
+int TDialogueFile::LoadConversationFile(TDataFile* a_pData, const CTavString& a_sName)
+{
+    if (a_pData == nullptr || !IsPlainConversationName(a_sName)) {
+        return 0;
+    }
+    if (RestoreConversationBackup(a_pData, a_sName)) {
+        return 1;
+    }
+    CResGFF l_gff(conversationfile_cpp::kConversationResType, conversationfile_cpp::kFileType, CResRef(a_sName));
+    if (l_gff.m_bLoaded == 0) {
+        return 0;
+    }
+    return ReadConversation(l_gff, a_pData);
+}
+
+int TDialogueFile::ReadConversation(CResGFF& r_gff, TDataFile* a_pData)
+{
+    if (a_pData == nullptr) {
+        return 0;
+    }
+    CResGFFStructRef l_top;
+    r_gff.GetTopLevelStruct(&l_top);
+    a_pData->DelayEntry = static_cast<int32_t>(conversationfile_cpp::ReadDword(r_gff, l_top, "DelayEntry", 0));
+    a_pData->DelayReply = static_cast<int32_t>(conversationfile_cpp::ReadDword(r_gff, l_top, "DelayReply", 0));
+    a_pData->EndConversation = conversationfile_cpp::ReadResRef(r_gff, l_top, "EndConversation");
+    a_pData->EndConverAbort = conversationfile_cpp::ReadResRef(r_gff, l_top, "EndConverAbort");
+    a_pData->PreventZoomIn = conversationfile_cpp::ReadByte(r_gff, l_top, "PreventZoomIn", 0) != 0 ? 1 : 0;
+
+    CResGFFListRef l_entryList;
+    CResGFFListRef l_replyList;
+    const bool l_bEntries = r_gff.GetList(&l_entryList, &l_top, "EntryList") != 0;
+    const bool l_bReplies = r_gff.GetList(&l_replyList, &l_top, "ReplyList") != 0;
+    const uint32_t l_nEntries = l_bEntries ? r_gff.GetListCount(&l_entryList) : 0;
+    const uint32_t l_nReplies = l_bReplies ? r_gff.GetListCount(&l_replyList) : 0;
+    // File index -> list index; an element that could not be fetched maps to no node, so that the
+    // indices of the elements after it still name the right nodes.
+    std::vector<int32_t> l_entryAt(l_nEntries, -1);
+    std::vector<int32_t> l_replyAt(l_nReplies, -1);
+    auto l_entry = [&](uint32_t a_nIndex) {
+        return a_nIndex < l_nEntries ? a_pData->GetEntry(l_entryAt[a_nIndex]) : nullptr;
+    };
+    auto l_reply = [&](uint32_t a_nIndex) {
+        return a_nIndex < l_nReplies ? a_pData->GetReply(l_replyAt[a_nIndex]) : nullptr;
+    };
+
+    std::vector<conversationfile_cpp::PlrResponse> l_pending;
+    for (uint32_t i = 0; i < l_nEntries; ++i) {
+        CResGFFStructRef l_struct;
+        if (r_gff.GetListElement(&l_struct, &l_entryList, i) == 0) {
+            continue;
+        }
+        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(r_gff, l_struct, true);
+        SyncStruct* l_pNode = a_pData->AddNode(l_pNew, true);
+        if (l_pNode == nullptr) {
+            continue;
+        }
+        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(r_gff, l_struct));
+        const int32_t l_nParent = a_pData->Entries->IndexOf(l_pNode);
+        l_entryAt[i] = l_nParent;
+        CResGFFListRef l_links;
+        if (r_gff.GetList(&l_links, &l_struct, "RepliesList") == 0) {
+            continue;
+        }
+        int32_t l_nPlace = 0;
+        for (uint32_t n = r_gff.GetListCount(&l_links); n-- > 0;) {
+            CResGFFStructRef l_link;
+            if (r_gff.GetListElement(&l_link, &l_links, n) == 0) {
+                continue;
+            }
+            conversationfile_cpp::PlrResponse l_record;
+            l_record.nIndex = conversationfile_cpp::ReadDword(r_gff, l_link, "Index", 0);
+            if (l_record.nIndex >= l_nReplies) {
+                continue;
+            }
+            l_record.nParent = l_nParent;
+            l_record.nPlace = l_nPlace++;
+            l_record.cActive = conversationfile_cpp::ReadResRef(r_gff, l_link, "Active");
+            l_record.bIsLink = conversationfile_cpp::ReadByte(r_gff, l_link, "IsChild", 1) == 1;
+            if (l_record.bIsLink) {
+                l_record.sLinkComment = conversationfile_cpp::ReadString(r_gff, l_link, "LinkComment");
+            }
+            l_pending.push_back(l_record);
+        }
+    }
+
+    if (!l_bReplies) {
+        return 0;
+    }
+    for (uint32_t i = 0; i < l_nReplies; ++i) {
+        CResGFFStructRef l_struct;
+        if (r_gff.GetListElement(&l_struct, &l_replyList, i) == 0) {
+            continue;
+        }
+        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(r_gff, l_struct, false);
+        SyncStruct* l_pNode = a_pData->AddNode(l_pNew, true);
+        if (l_pNode == nullptr) {
+            continue;
+        }
+        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(r_gff, l_struct));
+        const int32_t l_nParent = a_pData->Replies->IndexOf(l_pNode);
+        l_replyAt[i] = l_nParent;
+        CResGFFListRef l_links;
+        if (r_gff.GetList(&l_links, &l_struct, "EntriesList") == 0) {
+            continue;
+        }
+        int32_t l_nPlace = 0;
+        for (uint32_t n = r_gff.GetListCount(&l_links); n-- > 0;) {
+            CResGFFStructRef l_link;
+            if (r_gff.GetListElement(&l_link, &l_links, n) == 0) {
+                continue;
+            }
+            SyncStruct* l_pChild = l_entry(conversationfile_cpp::ReadDword(r_gff, l_link, "Index", 0));
+            if (l_pChild == nullptr) {
+                continue;
+            }
+            if (conversationfile_cpp::ReadByte(r_gff, l_link, "IsChild", 1) == 1) {
+                l_pChild = a_pData->CreateLink(l_pChild, l_nParent);
+                if (l_pChild == nullptr) {
+                    continue;
+                }
+                l_pChild->Dialogue->Comment = conversationfile_cpp::ReadString(r_gff, l_link, "LinkComment");
+            }
+            l_pChild->Dialogue->Active = conversationfile_cpp::ReadResRef(r_gff, l_link, "Active");
+            a_pData->SetParent(l_pChild, l_nParent);
+            a_pData->SetPosition(l_pChild, l_nPlace++);
+        }
+    }
+
+    for (const conversationfile_cpp::PlrResponse& r_record : l_pending) {
+        SyncStruct* l_pChild = l_reply(r_record.nIndex);
+        if (l_pChild == nullptr) {
+            continue;
+        }
+        if (r_record.bIsLink) {
+            l_pChild = a_pData->CreateLink(l_pChild, r_record.nParent);
+            if (l_pChild == nullptr) {
+                continue;
+            }
+            l_pChild->Dialogue->Comment = r_record.sLinkComment;
+        } else {
+            a_pData->SetParent(l_pChild, r_record.nParent);
+        }
+        a_pData->SetPosition(l_pChild, r_record.nPlace);
+        l_pChild->Dialogue->Active = r_record.cActive;
+    }
+
+    CResGFFListRef l_startList;
+    if (r_gff.GetList(&l_startList, &l_top, "StartingList") == 0) {
+        return 0;
+    }
+    int32_t l_nNumber = 0;
+    for (uint32_t n = r_gff.GetListCount(&l_startList); n-- > 0;) {
+        const int32_t l_nPlace = l_nNumber++;
+        CResGFFStructRef l_struct;
+        if (r_gff.GetListElement(&l_struct, &l_startList, n) == 0) {
+            continue;
+        }
+        SyncStruct* l_pStart = l_entry(conversationfile_cpp::ReadDword(r_gff, l_struct, "Index", 0));
+        if (l_pStart == nullptr) {
+            continue;
+        }
+        l_pStart->Dialogue->Active = conversationfile_cpp::ReadResRef(r_gff, l_struct, "Active");
+        a_pData->SetPosition(l_pStart, l_nPlace);
+    }
+    return 2;
+}
+
+bool TDialogueFile::WriteConversation(const TDataFile& a_data, CResGFF& r_gff)
+{
+    CResGFFStructRef l_top;
+    if (r_gff.CreateGFFFile(&l_top, CTavString(conversationfile_cpp::kFileType), CTavString("V3.2")) == 0) {
+        return false;
+    }
+    r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.DelayEntry), "DelayEntry");
+    r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.DelayReply), "DelayReply");
+    r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.NumWords()), "NumWords");
+    r_gff.WriteFieldCResRef(&l_top, a_data.EndConversation, "EndConversation");
+    r_gff.WriteFieldCResRef(&l_top, a_data.EndConverAbort, "EndConverAbort");
+    r_gff.WriteFieldBYTE(&l_top, a_data.PreventZoomIn != 0 ? 1 : 0, "PreventZoomIn");
+    conversationfile_cpp::WriteNodes(r_gff, l_top, a_data, true);
+    conversationfile_cpp::WriteNodes(r_gff, l_top, a_data, false);
+
+    // Only entries start a conversation: a top-level reply has no place in the starting list.
+    const std::vector<int32_t> l_entryLinks = conversationfile_cpp::LinksUpTo(*a_data.Entries);
+    std::vector<SyncStruct*> l_starting;
+    a_data.Entries->GetChildren(-1, &l_starting);
+    CResGFFListRef l_startList;
+    r_gff.AddList(&l_startList, &l_top, "StartingList");
+    uint32_t l_nElement = 0;
+    for (auto l_it = l_starting.rbegin(); l_it != l_starting.rend(); ++l_it) {
+        CResGFFStructRef l_struct;
+        r_gff.AddListElement(&l_struct, &l_startList, l_nElement++);
+        r_gff.WriteFieldDWORD(&l_struct, conversationfile_cpp::FileIndex(*a_data.Entries, l_entryLinks, **l_it),
+                              "Index");
+        r_gff.WriteFieldCResRef(&l_struct, (*l_it)->Dialogue->Active, "Active");
+    }
+    return true;
+}
+
+bool TDialogueFile::SaveConversationBackup(const TDataFile* a_pData, const CTavString& a_sName)
+{
+    if (a_pData == nullptr || !IsPlainConversationName(a_sName)) {
+        return false;
+    }
+    const CTavString l_sTemp = conversationfile_cpp::FirstFreeName("tempout");
+    if (l_sTemp.IsEmpty() || !SaveConversationFile(a_pData, l_sTemp)) {
+        return false;
+    }
+    // One rename puts the backup in place: an old backup is never gone before the new one is there.
+    const bool l_bMoved = std::rename(conversationfile_cpp::WorkFile(l_sTemp, ".dlg").c_str(),
+                                      conversationfile_cpp::WorkFile(a_sName, ".bak").c_str()) == 0;
+    conversationfile_cpp::RefreshWorkFolder();
+    return l_bMoved;
+}
+
+bool TDialogueFile::RestoreConversationBackup(TDataFile* a_pData, const CTavString& a_sName)
+{
+    if (a_pData == nullptr || !IsPlainConversationName(a_sName)) {
+        return false;
+    }
+    const std::string l_sBackup = conversationfile_cpp::WorkFile(a_sName, ".bak");
+    const std::string l_sFile = conversationfile_cpp::WorkFile(a_sName, ".dlg");
+    int64_t l_nBackupTime = 0;
+    int64_t l_nFileTime = 0;
+    if (!conversationfile_cpp::FileExists(l_sBackup) || !conversationfile_cpp::FileExists(l_sFile) ||
+        !qdv::walltime::FileWriteTime(l_sBackup, l_nBackupTime) ||
+        !qdv::walltime::FileWriteTime(l_sFile, l_nFileTime) || l_nBackupTime <= l_nFileTime) {
+        return false;
+    }
+    const CTavString l_sQuestion = FormatTlkString(conversationfile_cpp::kAskOpenBackup, a_sName);
+    if (AppMessageBoxHidingPreview(
+            QString::fromLocal8Bit(l_sQuestion.CStr()),
+            QString::fromLocal8Bit(GetTlkString(conversationfile_cpp::kAskOpenBackupCaption).CStr()),
+            qdv::forms::Icon::kQuestion, qdv::forms::Buttons::kYesNo) != qdv::forms::Answer::kYes) {
+        return false;
+    }
+    const CTavString l_sTemp = conversationfile_cpp::FirstFreeName("tempin");
+    if (l_sTemp.IsEmpty()) {
+        return false;
+    }
+    // The temporary name must not find a backup of its own while it is read.
+    std::remove(conversationfile_cpp::WorkFile(l_sTemp, ".bak").c_str());
+    const std::string l_sTempFile = conversationfile_cpp::WorkFile(l_sTemp, ".dlg");
+    if (std::rename(l_sBackup.c_str(), l_sTempFile.c_str()) != 0) {
+        return false;
+    }
+    conversationfile_cpp::RefreshWorkFolder();
+    const bool l_bRead = LoadConversationFile(a_pData, l_sTemp) != 0;
+    std::rename(l_sTempFile.c_str(), l_sBackup.c_str());
+    conversationfile_cpp::RefreshWorkFolder();
+    return l_bRead;
+}
+
+void TDialogueFile::DeleteConversationBackup(const CTavString& a_sName)
+{
+    if (!IsPlainConversationName(a_sName)) {
+        return;
+    }
+    const std::string l_sBackup = conversationfile_cpp::WorkFile(a_sName, ".bak");
+    if (conversationfile_cpp::FileExists(l_sBackup)) {
+        std::remove(l_sBackup.c_str());
+    }
+}
