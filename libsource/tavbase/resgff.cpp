@@ -778,14 +778,16 @@ CTavLocString CResGFF::ReadFieldCTavLocString(const CResGFFStructRef* a_pStruct,
             l_bGood = false;
             break;
         }
-        const int32_t l_nKey = static_cast<int32_t>(LoadU32(l_pBlock + l_nAt));
+        // The key is language * 2 + gender as an unsigned word: a key with its top bit set splits into
+        // a large language and a gender of 0 or 1, which writes back as the same key.
+        const uint32_t l_nKey = LoadU32(l_pBlock + l_nAt);
         const uint32_t l_nLength = LoadU32(l_pBlock + l_nAt + 4);
         l_nAt += 8;
         if (l_nLength > l_nEnd - l_nAt || l_nLength > static_cast<uint32_t>(INT_MAX)) {
             l_bGood = false;
             break;
         }
-        l_sValue.AddString(l_nKey / 2,
+        l_sValue.AddString(static_cast<int>(l_nKey / 2),
                            CTavString(reinterpret_cast<const char*>(l_pBlock + l_nAt), static_cast<int>(l_nLength)),
                            static_cast<uint8_t>(l_nKey % 2));
         l_nAt += l_nLength;

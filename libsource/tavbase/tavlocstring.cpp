@@ -93,6 +93,12 @@ int32_t MakeKey(int a_nLanguage, uint8_t a_nGender)
 
 uint8_t OtherGender(uint8_t a_nGender) { return a_nGender != 1 ? 1 : 0; }
 
+// A key is language * 2 + gender as an unsigned word: one with its top bit set is a large language
+// and a gender of 0 or 1, never a gender of 255.
+int LanguageOfKey(int32_t a_nKey) { return static_cast<int>(static_cast<uint32_t>(a_nKey) / 2u); }
+
+uint8_t GenderOfKey(int32_t a_nKey) { return static_cast<uint8_t>(static_cast<uint32_t>(a_nKey) % 2u); }
+
 }  // namespace
 
 CTavLocString::CTavLocString() : m_nStringRef(-1), m_pInternal(new CTavLocStringInternal) {}
@@ -146,8 +152,8 @@ int CTavLocString::GetStringByIndex(int a_nIndex, int& r_nLanguage, CTavString& 
     if (l_pEntry == nullptr) {
         return 0;
     }
-    r_nLanguage = l_pEntry->m_nKey / 2;
-    r_nGender = static_cast<uint8_t>(l_pEntry->m_nKey % 2);
+    r_nLanguage = LanguageOfKey(l_pEntry->m_nKey);
+    r_nGender = GenderOfKey(l_pEntry->m_nKey);
     r_sText = l_pEntry->m_sText;
     return 1;
 }
@@ -213,7 +219,7 @@ bool CTavLocString::operator==(const CTavLocString& a_sOther) const
     for (const TavLocString_st& l_entry : m_pInternal->m_lEntries) {
         const TavLocString_st* l_pEntry = &l_entry;
         CTavString l_sOtherText;
-        if (!a_sOther.GetString(l_pEntry->m_nKey / 2, l_sOtherText, static_cast<uint8_t>(l_pEntry->m_nKey % 2), 1)) {
+        if (!a_sOther.GetString(LanguageOfKey(l_pEntry->m_nKey), l_sOtherText, GenderOfKey(l_pEntry->m_nKey), 1)) {
             l_sOtherText = CTavString();
         }
         if (l_sOtherText != l_pEntry->m_sText) {

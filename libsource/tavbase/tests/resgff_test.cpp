@@ -92,6 +92,8 @@ CTavLocString SeveralLanguages()
     l_sText.AddString(1, "Bonjour, madame", 1);
     l_sText.AddString(4, "", 1);
     l_sText.AddString(3, "Hallo", 0);
+    // Key 0xFFFFFFFF: the largest language, feminine.
+    l_sText.AddString(0x7FFFFFFF, "Top", 1);
     return l_sText;
 }
 
