@@ -994,4 +994,121 @@ TEST_F(InstructionFiles, NotesOfOneLineShowAnEmptyMessage)
     EXPECT_TRUE(m_install.Exists("patch.txt"));
 }
 
+// ---- the run's lock step, the automatic start and the time text ----------------------------------
+
+class UpdateRunLocks : public PatchApplicationArchive {
+protected:
+    void SetUp() override
+    {
+        PatchApplicationArchive::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // Not connected, the archive on the local drive: straight to the game step.
+        m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u}; };
+        InstallEngine(QDV_PATCH_ENGINE);
+        MakeArchive();
+        const std::string l_sScript = "#!/bin/sh\necho \"$0 $*\" >> '" + m_install.Path("boots.txt") + "'\n";
+        ASSERT_TRUE(m_install.WriteFile("qdboot", l_sScript));
+        ASSERT_EQ(::chmod(m_install.Path("qdboot").c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(m_install.Path("qdclient").c_str(), 0755), 0);
+        m_options.bInternalStart = true;
+        m_options.bAutoStart = true;
+        m_options.nClientKind = 2;
+        // The game client that started the updater still holds its lock.
+        TakeNamedLock(kGameLockName, m_pHolder);
+        ASSERT_NE(m_pHolder, nullptr);
+        ASSERT_TRUE(m_pHolder->IsLocked());
+        m_pPatcher->sleepMs = [this](int a_nMs) {
+            m_waits.push_back(a_nMs);
+            if (m_waits.size() == m_nReleaseAfter) {
+                m_pHolder.reset();
+            }
+        };
+    }
+
+    std::unique_ptr<qdv::instance::FileLock> m_pHolder;
+    std::vector<int> m_waits;
+    size_t m_nReleaseAfter = 3;
+};
+
+TEST_F(UpdateRunLocks, AHolderReleasingAfterTheThirdRetryLetsTheGameStepGoOnAndStartsTheGame)
+{
+    m_prompter.Answer(qdv::forms::Answer::kOk);  // the patch notes
+    ASSERT_TRUE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher)) << LogFile();
+    ASSERT_GE(m_waits.size(), 3u);
+    EXPECT_EQ(std::vector<int>(m_waits.begin(), m_waits.begin() + 3), (std::vector<int>{500, 500, 500}));
+    ExpectPatched();
+    EXPECT_TRUE(Contains(LogFile(), Text(2158)));
+    EXPECT_TRUE(Contains(LogFile(), Text(2134)));
+    // Both locks are handed back before the game replaces the process.
+    EXPECT_EQ(m_options.pGameLock, nullptr);
+    EXPECT_EQ(m_options.pEditorLock, nullptr);
+    ASSERT_EQ(g_replacements.size(), 1u);
+    EXPECT_EQ(g_replacements[0], (std::vector<std::string>{m_install.Path("qdclient"), "qdclient"}));
+    EXPECT_EQ(WaitForFile("boots.txt"), m_install.Path("qdboot") + " \n");
+}
+
+TEST_F(UpdateRunLocks, AHolderThatNeverReleasesEndsTheRunAfterTenTries)
+{
+    m_nReleaseAfter = 1000;
+    EXPECT_FALSE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher));
+    EXPECT_EQ(m_waits, std::vector<int>(9, 500));
+    ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(m_prompter.Prompts()[0].sText, Updater::English(2137));
+    EXPECT_EQ(m_prompter.Prompts()[0].sCaption, Updater::English(2138));
+    EXPECT_FALSE(Contains(LogFile(), "PatchUpdateGame starting..."));
+    EXPECT_EQ(m_options.pEditorLock, nullptr);
+    EXPECT_TRUE(g_replacements.empty());
+}
+
+TEST_F(UpdateRunLocks, TheGameMasterClientAndAnAutomaticRunOfNoClient)
+{
+    m_nReleaseAfter = 1;
+    m_options.nClientKind = 3;
+    m_prompter.Answer(qdv::forms::Answer::kOk);
+    ASSERT_TRUE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher)) << LogFile();
+    ASSERT_EQ(g_replacements.size(), 1u);
+    EXPECT_EQ(g_replacements[0], (std::vector<std::string>{m_install.Path("qdclient"), "qdclient", "-dmc"}));
+    // "-auto" alone: no program to start, the dialog stays.
+    LaunchOptions l_auto;
+    l_auto.bAutoStart = true;
+    Updater l_updater(l_auto);
+    l_updater.Log().SetDebugMode(true);
+    g_replacements.clear();
+    StartGameAfterRun(l_updater, m_install.Root() + "/", [](int) {});
+    EXPECT_TRUE(g_replacements.empty());
+    EXPECT_TRUE(Contains(LogFile(), "Unknown spawnl process state."));
+}
+
+TEST_F(UpdateRunLocks, AFailedReplacementNamesTheProgram)
+{
+    qdv::process::SetReplacerForTests([](const std::string&, const std::vector<std::string>&) { return false; });
+    m_options.bInternalStart = false;
+    StartGameAfterRun(*m_pUpdater, m_install.Root() + "/", [](int) {});
+    EXPECT_TRUE(Contains(LogFile(), "!!Couldn't run qdclient"));
+}
+
+struct TimeCase {
+    long long nSeconds;
+    const char* pText;
+};
+
+class UpdateRunTime : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(UpdateRunTime, EachPlaceFilledOnce)
+{
+    EXPECT_EQ(TimeTakenText(QStringLiteral("Time taken to patch game 00:11:22"), GetParam().nSeconds),
+              QString::fromLatin1(GetParam().pText));
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeText, UpdateRunTime,
+                         ::testing::Values(TimeCase{3725, "Time taken to patch game 1:02:05"},
+                                           TimeCase{59, "Time taken to patch game 0:00:59"},
+                                           TimeCase{1325, "Time taken to patch game 0:22:05"},
+                                           TimeCase{39722, "Time taken to patch game 11:02:02"}),
+                         [](const ::testing::TestParamInfo<TimeCase>& a_info) {
+                             return "Seconds" + std::to_string(a_info.param.nSeconds);
+                         });
+
 }  // namespace applying_test
