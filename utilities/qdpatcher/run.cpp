@@ -120,6 +120,15 @@ bool RunUpdate(Updater& a_updater, Fetcher& a_fetcher, Patcher& a_patcher)
     const long long l_nSeconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - l_start).count();
     a_updater.Log().LogLine(TimeTakenText(a_updater.Text(2131), l_nSeconds), QString(), false, kLogGreen);
+    if (l_bConnected) {
+        uint32_t l_nLanguage = 0;
+        if (a_updater.m_bNoLocalGame) {
+            a_updater.ReadTalkTableLanguage(l_sFolder, l_nLanguage);
+        } else {
+            ReadRegistryDword(a_updater.InstallKey(), "Language", l_nLanguage);
+        }
+        a_patcher.GetOptionalContent(LowerText(a_updater.GetLanguageName(l_nLanguage).toStdString()));
+    }
     a_updater.Log().LogResource(2158, QString(), false, kLogGreen);
     if (l_options.bInternalStart) {
         ReleaseLocks(l_options);

@@ -1111,4 +1111,136 @@ INSTANTIATE_TEST_SUITE_P(TimeText, UpdateRunTime,
                              return "Seconds" + std::to_string(a_info.param.nSeconds);
                          });
 
+// ---- the optional content offer ----------------------------------------------------------------
+
+std::vector<std::string> g_openedDocuments;
+bool RecordDocument(const std::string& a_sPath)
+{
+    g_openedDocuments.push_back(a_sPath);
+    return true;
+}
+
+class OptionalContent : public Applying {
+protected:
+    void SetUp() override
+    {
+        Applying::SetUp();
+        WriteRegistryString(m_pUpdater->InstallKey(), "Location", m_install.Root());
+        g_openedDocuments.clear();
+        SetExternalOpenersForTests(&RecordDocument, nullptr);
+        m_pPatcher->offer = [this](const OfferTexts& a_texts, int& r_nNever) {
+            m_offers.push_back(a_texts);
+            r_nNever = m_nNeverNotify;
+            return m_bTake;
+        };
+    }
+    void TearDown() override
+    {
+        SetExternalOpenersForTests(nullptr, nullptr);
+        Applying::TearDown();
+    }
+    // Lists one package and serves its archive (members as given) with the archive's signed digest.
+    void ListPackage(const std::string& a_sFile, const std::string& a_sDigest, const std::vector<ZipMember>& a_members)
+    {
+        Serve("qdv_pc_english_optional_content.txt",
+              m_signer.Sign("[Key Files]\nfile1=" + a_sFile + "\n[file1]\n[MD5]=" + a_sDigest +
+                            "\n[Package Name]=Castle Keep\n[URL]=https://store.example/castle\n[Size]=1 MB\n"
+                            "[Time]=2 min\n"));
+        const std::string l_sBase = a_sFile.substr(0, a_sFile.size() - 4);
+        qdv::test::TempInstall l_temp;
+        ASSERT_TRUE(qdv::test::WriteZip(l_temp.Path("a.zip"), a_members));
+        const std::string l_bytes = l_temp.ReadFile("a.zip");
+        Serve(l_sBase + ".zip", l_bytes);
+        Serve(l_sBase + ".md5", m_signer.Sign(Md5(l_bytes) + "\n"));
+    }
+    std::string Installed() { return Text(2153).replace(Text(2153).find("<filename>"), 10, "Castle Keep"); }
+
+    std::vector<OfferTexts> m_offers;
+    int m_nNeverNotify = 0;
+    bool m_bTake = true;
+    std::string m_sModule = "the castle module";
+};
+
+TEST_F(OptionalContent, TakenPackageIsInstalledAndThenNoLongerOffered)
+{
+    ListPackage("castle.mod", Md5(m_sModule), {{"modules/castle.mod", m_sModule}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english")) << LogFile();
+    ASSERT_EQ(m_offers.size(), 1u);
+    EXPECT_EQ(m_offers[0][kOfferMessage].toStdString(),
+              Text(2154).replace(Text(2154).find("<filename>"), 10, "Castle Keep"));
+    EXPECT_EQ(m_offers[0][kOfferAddress], QStringLiteral("https://store.example/castle"));
+    EXPECT_EQ(m_offers[0][kOfferSizeLine].toStdString(), Text(2142) + "1 MB");
+    EXPECT_EQ(m_offers[0][kOfferTimeLine].toStdString(), Text(2155) + "2 min");
+    EXPECT_EQ(m_install.ReadFile("modules/castle.mod"), m_sModule);
+    EXPECT_TRUE(m_install.Exists("temp/castle.zip"));
+    EXPECT_TRUE(Contains(LogFile(), Installed())) << LogFile();
+    EXPECT_FALSE(Contains(LogFile(), Text(2156)));
+    // Present with the listed digest: not offered again.
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_offers.size(), 1u);
+    EXPECT_TRUE(Contains(LogFile(), Text(2156)));
+}
+
+TEST_F(OptionalContent, NeverNotifyKeepsTheDeclinedDigestUntilTheServerListsANewOne)
+{
+    ListPackage("castle.mod", Md5(m_sModule), {{"modules/castle.mod", m_sModule}});
+    m_bTake = false;
+    m_nNeverNotify = 1;
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    ASSERT_EQ(m_offers.size(), 1u);
+    std::string l_sStored;
+    ASSERT_TRUE(ReadRegistryString(m_pUpdater->SettingsKey() + "\\OptionalFiles", "castle.mod", l_sStored));
+    EXPECT_EQ(l_sStored, Md5(m_sModule));
+    EXPECT_FALSE(m_install.Exists("modules/castle.mod"));
+    EXPECT_FALSE(Requested("castle.zip"));
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_offers.size(), 1u);
+    ListPackage("castle.mod", Md5(m_sModule + " 2"), {{"modules/castle.mod", m_sModule + " 2"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_offers.size(), 2u);
+}
+
+TEST_F(OptionalContent, ADocumentIsOpenedAndAnUnknownEndingLandsInTheInstallationItself)
+{
+    ListPackage("readme.txt", Md5("read me"), {{"docs/readme.txt", "read me"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(g_openedDocuments, std::vector<std::string>{m_install.Path("docs/readme.txt")});
+    EXPECT_FALSE(Contains(LogFile(), Installed()));
+    ListPackage("extra.dat", Md5("extra"), {{"extra.dat", "extra"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_install.ReadFile("extra.dat"), "extra");
+    EXPECT_EQ(m_offers.size(), 2u);
+    EXPECT_EQ(g_openedDocuments.size(), 1u);
+}
+
+TEST_F(OptionalContent, AnArchiveLeavingTheInstallationOrANameWithAFolderInstallsNothing)
+{
+    const std::string l_sOutside = m_install.Path("..") + "/qdv_optional_outside";
+    std::filesystem::remove_all(l_sOutside);
+    ListPackage("notes.txt", Md5("n"), {{"../qdv_optional_outside", "x"}, {"docs/notes.txt", "n"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_FALSE(std::filesystem::exists(l_sOutside));
+    EXPECT_TRUE(Contains(LogFile(), "!!" + Text(2098) + "notes.zip"));
+    EXPECT_TRUE(g_openedDocuments.empty());
+    ListPackage("castle.mod", Md5(m_sModule), {{"../qdv_optional_outside", "x"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_FALSE(std::filesystem::exists(l_sOutside));
+    EXPECT_FALSE(Contains(LogFile(), Installed()));
+    // A list that names a folder for its file is not followed there.
+    Serve("qdv_pc_english_optional_content.txt",
+          m_signer.Sign("[Key Files]\nfile1=../x.mod\n[file1]\n[MD5]=00112233445566778899aabbccddeeff\n"
+                        "[Package Name]=X\n[URL]=https://x.example\n[Size]=1\n[Time]=1\n"));
+    const size_t l_nOffers = m_offers.size();
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_offers.size(), l_nOffers);
+    EXPECT_TRUE(Contains(LogFile(), "!!Optional content with a path in its name skipped: ../x.mod"));
+}
+
+TEST_F(OptionalContent, AListThatCannotBeFetchedEndsTheOffer)
+{
+    EXPECT_FALSE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_TRUE(Contains(LogFile(), Text(2152)));
+    EXPECT_TRUE(m_offers.empty());
+}
+
 }  // namespace applying_test

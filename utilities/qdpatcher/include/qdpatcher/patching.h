@@ -23,6 +23,7 @@
 
 #include "platform/prompter.h"
 #include "qdpatcher/download.h"
+#include "qdpatcher/optionalcontent.h"
 
 class QWidget;
 
@@ -104,6 +105,13 @@ public:
     // True once the process was handed over to the stub (only a test's recorder comes back).
     bool HandedOver() const { return m_bHandedOver; }
 
+    // --- optional content
+    // The offer after a connected run, given the language word; false when the list or a package's
+    // digest cannot be fetched or the installation folder is unknown.
+    bool GetOptionalContent(const std::string& a_sLanguage);
+    // The offer of one package: true for "Get It Now", r_nNeverNotify the check box. Tests answer in
+    // the dialog's stead; empty shows the dialog on the dialog's thread.
+    std::function<bool(const OfferTexts&, int& r_nNeverNotify)> offer;
     // --- instruction files
     bool MakeShortcutFromFile(const std::string& a_sName);
     // The folder number -1 stands for "USE_REGISTRY".
