@@ -74,21 +74,6 @@ bool IsOptionalDocument(const std::string& a_sFile)
     return l_sEnding == "txt" || l_sEnding == "htm";
 }
 
-bool IsWebAddress(const std::string& a_sAddress)
-{
-    const std::string l_sLower = LowerText(a_sAddress);
-    const bool l_bScheme = l_sLower.rfind("http://", 0) == 0 || l_sLower.rfind("https://", 0) == 0;
-    if (!l_bScheme) {
-        return false;
-    }
-    for (const char l_c : a_sAddress) {
-        if (static_cast<unsigned char>(l_c) <= 0x20 || l_c == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool OpenDocument(const std::string& a_sNativePath)
 {
     return g_documentOpener != nullptr ? g_documentOpener(a_sNativePath) : qdv::process::OpenExternal(a_sNativePath);

@@ -23,6 +23,7 @@
 
 #include "platform/prompter.h"
 #include "qdpatcher/download.h"
+#include "qdpatcher/launchoptions.h"
 #include "qdpatcher/optionalcontent.h"
 
 class QWidget;
