@@ -47,7 +47,12 @@ bool RunUpdate(Updater& a_updater, Fetcher& a_fetcher, Patcher& a_patcher)
     if (l_sFolder.empty() || l_sFolder.back() != '/') {
         l_sFolder += '/';
     }
-    bool l_bAlwaysConnected = a_updater.Setting("Internet Connect") == "1";
+    // Shift held at the start: a dedicated connection; Control: every debug line shown.
+    const bool l_bShift = a_updater.m_runModifiers.testFlag(Qt::ShiftModifier);
+    if (a_updater.m_runModifiers.testFlag(Qt::ControlModifier)) {
+        a_updater.Log().SetDebugMode(true);
+    }
+    bool l_bAlwaysConnected = l_bShift || a_updater.Setting("Internet Connect") == "1";
     if (!l_bAlwaysConnected) {
         std::string l_sValue;
         ini::ReadValue(a_updater.Here("qdv.ini"), "Config", "Connection", l_sValue);
@@ -247,6 +252,8 @@ bool UpdateRun::Start()
     Updater& l_updater = m_dialog.GetUpdater();
     m_dialog.SetButtonState(1);
     l_updater.m_bStopRequest = false;
+    // Read once, here on the dialog's thread: the worker never asks the window system.
+    l_updater.m_runModifiers = l_updater.keyboardModifiers ? l_updater.keyboardModifiers() : Qt::NoModifier;
     const std::string l_sTemp = l_updater.Here("temp");
     if (::mkdir(l_sTemp.c_str(), 0755) != 0 && errno != EEXIST) {
         l_updater.Log().LogResource(2117, QStringLiteral("temp"), false, kLogRed);

@@ -994,6 +994,21 @@ TEST_F(InstructionFiles, NotesOfOneLineShowAnEmptyMessage)
     EXPECT_TRUE(m_install.Exists("patch.txt"));
 }
 
+TEST_F(PatchApplicationArchive, ShiftCountsAsConnectedAndControlShowsTheDebugLines)
+{
+    m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u}; };
+    m_pUpdater->Log().SetDebugMode(false);
+    m_pUpdater->m_runModifiers = Qt::ShiftModifier | Qt::ControlModifier;
+    RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher);
+    EXPECT_TRUE(m_pUpdater->Log().DebugMode());
+    EXPECT_TRUE(Contains(LogFile(), "User claims they are always connected, so we assume they are."));
+    EXPECT_FALSE(Contains(LogFile(), "User is not connected."));
+    // Without the keys the connection test decides.
+    m_pUpdater->m_runModifiers = Qt::NoModifier;
+    RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher);
+    EXPECT_TRUE(Contains(LogFile(), "User is not connected."));
+}
+
 // ---- the run's lock step, the automatic start and the time text ----------------------------------
 
 class UpdateRunLocks : public PatchApplicationArchive {
