@@ -752,8 +752,22 @@ TEST_F(PatchApplicationArchive, AConnectedRunReplacesAnEngineThatDiffersBeforeUs
                                                 Md5(l_package) + "\n"));
     m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u, 0xC0A80002u}; };
     MakeArchive();
+    // A connected run offers the optional content after the game step, before "Done".
+    Serve("qdv_pc_english_optional_content.txt",
+          m_signer.Sign("[Key Files]\nfile1=keep.mod\n[file1]\n[MD5]=00112233445566778899aabbccddeeff\n"
+                        "[Package Name]=Keep\n[URL]=https://store.example/keep\n[Size]=1 MB\n[Time]=1 min\n"));
+    int l_nOffers = 0;
+    m_pPatcher->offer = [&](const OfferTexts&, int&) {
+        ++l_nOffers;
+        return false;
+    };
     m_prompter.Answer(qdv::forms::Answer::kOk);
     ASSERT_TRUE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher));
+    EXPECT_EQ(l_nOffers, 1);
+    const std::string l_sLog = LogFile();
+    const size_t l_nOffer = l_sLog.find("https://store.example/keep");
+    ASSERT_NE(l_nOffer, std::string::npos);
+    EXPECT_GT(l_sLog.rfind(Text(2158)), l_nOffer);  // "Done" closes the run
     EXPECT_TRUE(m_install.ReadFile(kPatchEngineFile) == l_engine);
     ExpectPatched();
     EXPECT_TRUE(Contains(LogFile(), "PatchUpdateAutopatcher returned success. Connection Detected. Local patch file."));
