@@ -203,6 +203,7 @@ void UpdateDialog::OnInitDialog()
     UpdaterLog& l_log = l_updater.Log();
     l_log.SetDebugMode(false);
     l_updater.m_bCanWrite = true;
+    l_updater.m_bLinksDue = true;
 
     // The self-update's result, in English: the language is not known yet.
     if (l_options.nSelfUpdateMessage != 0) {
@@ -300,6 +301,14 @@ void UpdateDialog::OnInitDialog()
         OnUpdate();
     }
     m_pScrollBar->SetLineCount(m_pLog->LineCount());
+    CreateDynamicLinks();
+}
+
+bool UpdateDialog::event(QEvent* a_pEvent)
+{
+    // The self-update on the worker may have brought a new link configuration.
+    CreateDynamicLinks();
+    return QDialog::event(a_pEvent);
 }
 
 void UpdateDialog::ApplyDisplay(const Display& a_display)
@@ -355,6 +364,7 @@ bool UpdateDialog::CloseOrAbort()
         m_bClosing = true;
         m_updater.WritePatchIni();
         SaveWindowPlacement();
+        DeleteDynamicLinks();
         if (m_updater.Options().bRelaunchLauncher) {
             qdv::process::Start(m_updater.Here("qdv"), {"qdv"});
         }

@@ -1,6 +1,7 @@
 // The update run: how the patch server is reached, the self-update, the game patch step and the
 // end of the run, on the dialog's worker thread.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMetaObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/ini.h"
+#include "platform/process.h"
 #include "qdpatcher/detailprogress.h"
 #include "qdpatcher/dialog.h"
 #include "qdpatcher/patching.h"
@@ -45,7 +47,12 @@ bool RunUpdate(Updater& a_updater, Fetcher& a_fetcher, Patcher& a_patcher)
     if (l_sFolder.empty() || l_sFolder.back() != '/') {
         l_sFolder += '/';
     }
-    bool l_bAlwaysConnected = a_updater.Setting("Internet Connect") == "1";
+    // Shift held at the start: a dedicated connection; Control: every debug line shown.
+    const bool l_bShift = a_updater.m_runModifiers.testFlag(Qt::ShiftModifier);
+    if (a_updater.m_runModifiers.testFlag(Qt::ControlModifier)) {
+        a_updater.Log().SetDebugMode(true);
+    }
+    bool l_bAlwaysConnected = l_bShift || a_updater.Setting("Internet Connect") == "1";
     if (!l_bAlwaysConnected) {
         std::string l_sValue;
         ini::ReadValue(a_updater.Here("qdv.ini"), "Config", "Connection", l_sValue);
@@ -96,6 +103,16 @@ bool RunUpdate(Updater& a_updater, Fetcher& a_fetcher, Patcher& a_patcher)
             return false;
         }
     }
+    // The game step: the game client that started us has to let go of its lock first.
+    LaunchOptions& l_options = a_updater.Options();
+    if (l_options.bInternalStart) {
+        TakeRunLocks(l_options, a_patcher.sleepMs);
+    }
+    if (l_options.bGameRunning || l_options.bEditorRunning) {
+        a_patcher.Ask(Updater::English(2137), Updater::English(2138), forms::Icon::kWarning, forms::Buttons::kOk);
+        ReleaseLocks(l_options);
+        return false;
+    }
     if (l_sVersion.compare(0, 4, "1.00") == 0 && a_fetcher.RestoreGameVersionInfo()) {
         a_updater.GetGameVersion(l_sVersion);
     }
@@ -107,13 +124,103 @@ bool RunUpdate(Updater& a_updater, Fetcher& a_fetcher, Patcher& a_patcher)
     RunDebug(a_updater, QStringLiteral("PatchUpdateGame success."));
     const long long l_nSeconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - l_start).count();
-    QString l_sTime = a_updater.Text(2131);
-    l_sTime.replace(QStringLiteral("00"), QString::number(l_nSeconds / 3600));
-    l_sTime.replace(QStringLiteral("11"), TwoDigits((l_nSeconds / 60) % 60));
-    l_sTime.replace(QStringLiteral("22"), TwoDigits(l_nSeconds % 60));
-    a_updater.Log().LogLine(l_sTime, QString(), false, kLogGreen);
+    a_updater.Log().LogLine(TimeTakenText(a_updater.Text(2131), l_nSeconds), QString(), false, kLogGreen);
+    if (l_bConnected) {
+        uint32_t l_nLanguage = 0;
+        if (a_updater.m_bNoLocalGame) {
+            a_updater.ReadTalkTableLanguage(l_sFolder, l_nLanguage);
+        } else {
+            ReadRegistryDword(a_updater.InstallKey(), "Language", l_nLanguage);
+        }
+        a_patcher.GetOptionalContent(LowerText(a_updater.GetLanguageName(l_nLanguage).toStdString()));
+    }
     a_updater.Log().LogResource(2158, QString(), false, kLogGreen);
+    if (l_options.bInternalStart) {
+        ReleaseLocks(l_options);
+    }
+    if (l_options.bAutoStart) {
+        StartGameAfterRun(a_updater, l_sFolder, a_patcher.sleepMs);
+    }
     return true;
+}
+
+QString TimeTakenText(const QString& a_sTemplate, long long a_nSeconds)
+{
+    if (a_nSeconds < 0) {
+        a_nSeconds = 0;
+    }
+    // Filling every "11" and then every "22" would let the minutes' digits be taken for the
+    // seconds' place (0:22:05 would read 0:05:05): each place is filled once, after the last.
+    const QString l_places[3] = {QStringLiteral("00"), QStringLiteral("11"), QStringLiteral("22")};
+    const QString l_values[3] = {QString::number(a_nSeconds / 3600), TwoDigits((a_nSeconds / 60) % 60),
+                                 TwoDigits(a_nSeconds % 60)};
+    QString l_sText = a_sTemplate;
+    qsizetype l_nFrom = 0;
+    for (int l_n = 0; l_n < 3; ++l_n) {
+        const qsizetype l_nAt = l_sText.indexOf(l_places[l_n], l_nFrom);
+        if (l_nAt < 0) {
+            continue;
+        }
+        l_sText.replace(l_nAt, l_places[l_n].size(), l_values[l_n]);
+        l_nFrom = l_nAt + l_values[l_n].size();
+    }
+    return l_sText;
+}
+
+void TakeRunLocks(LaunchOptions& r_options, const std::function<void(int)>& a_sleepMs)
+{
+    r_options.bGameRunning = true;
+    for (int l_nTry = 0; l_nTry < 10; ++l_nTry) {
+        if (l_nTry > 0) {
+            a_sleepMs(500);
+        }
+        if (!TakeNamedLock(kGameLockName, r_options.pGameLock)) {
+            r_options.bGameRunning = false;
+            break;
+        }
+        r_options.pGameLock.reset();
+    }
+    r_options.bEditorRunning = TakeNamedLock(kEditorLockName, r_options.pEditorLock);
+}
+
+void StartGameAfterRun(Updater& a_updater, const std::string& a_sFolder, const std::function<void(int)>& a_sleepMs)
+{
+    LaunchOptions& l_options = a_updater.Options();
+    a_updater.WritePatchIni();
+    a_updater.Log().LogResource(2134, QString(), false, kLogGreen);
+    std::string l_sProgram;
+    std::vector<std::string> l_arguments;
+    const auto l_present = [&](const std::string& a_sName) {
+        if (::access((a_sFolder + a_sName).c_str(), X_OK) != 0) {
+            RunDebug(a_updater, QString::fromStdString(a_sName) + QStringLiteral(": File does not exist"), true);
+        }
+    };
+    if (a_updater.m_bBetaInstall) {
+        l_present("qdgame");
+        a_sleepMs(5000);
+        l_sProgram = "qdgame";
+        l_arguments = {l_sProgram};
+    } else if (l_options.nClientKind == 2 || l_options.nClientKind == 3) {
+        l_present("qdclient");
+        a_sleepMs(2000);
+        RunDebug(a_updater, QStringLiteral("Running file: qdclient"));
+        qdv::process::Start(a_sFolder + "qdboot", {"qdboot"});
+        l_sProgram = "qdclient";
+        l_arguments = {l_sProgram};
+        if (l_options.nClientKind == 3) {
+            l_arguments.push_back("-dmc");
+        }
+    } else {
+        RunDebug(a_updater, QStringLiteral("Unknown spawnl process state."), true);
+        return;
+    }
+    // The game takes its locks itself: none of ours may still be held when it starts.
+    ReleaseLocks(l_options);
+    if (!qdv::process::Replace(a_sFolder + l_sProgram, l_arguments)) {
+        QString l_sText = Updater::English(2139);
+        l_sText.replace(QStringLiteral("<filename>"), QString::fromStdString(l_sProgram));
+        a_updater.Log().LogLine(l_sText, QString(), false, kLogRed);
+    }
 }
 
 UpdateRun::UpdateRun(UpdateDialog& a_dialog) : m_dialog(a_dialog)
@@ -145,6 +252,8 @@ bool UpdateRun::Start()
     Updater& l_updater = m_dialog.GetUpdater();
     m_dialog.SetButtonState(1);
     l_updater.m_bStopRequest = false;
+    // Read once, here on the dialog's thread: the worker never asks the window system.
+    l_updater.m_runModifiers = l_updater.keyboardModifiers ? l_updater.keyboardModifiers() : Qt::NoModifier;
     const std::string l_sTemp = l_updater.Here("temp");
     if (::mkdir(l_sTemp.c_str(), 0755) != 0 && errno != EEXIST) {
         l_updater.Log().LogResource(2117, QStringLiteral("temp"), false, kLogRed);

@@ -1,5 +1,7 @@
 #include "qdpatcher/updater.h"
 
+#include <QGuiApplication>
+
 #include <QFontDatabase>
 
 #include <algorithm>
@@ -157,6 +159,7 @@ QImage LoadSkinImage(const std::string& a_sNativeFile)
 Updater::Updater(LaunchOptions& a_options) : m_options(a_options)
 {
     m_sProgramFolder = WithoutTrailingSeparator(qdv::path::GetInstallFolder());
+    keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
     m_log.SetTextSource([this](int a_nId) { return Text(a_nId); });
     // The log's file copy needs the install folder; its look-up neither logs, writes nor stops a run.
     m_log.SetFolderFinder([this](std::string& r_sFolder) {

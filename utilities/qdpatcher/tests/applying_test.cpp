@@ -752,8 +752,22 @@ TEST_F(PatchApplicationArchive, AConnectedRunReplacesAnEngineThatDiffersBeforeUs
                                                 Md5(l_package) + "\n"));
     m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u, 0xC0A80002u}; };
     MakeArchive();
+    // A connected run offers the optional content after the game step, before "Done".
+    Serve("qdv_pc_english_optional_content.txt",
+          m_signer.Sign("[Key Files]\nfile1=keep.mod\n[file1]\n[MD5]=00112233445566778899aabbccddeeff\n"
+                        "[Package Name]=Keep\n[URL]=https://store.example/keep\n[Size]=1 MB\n[Time]=1 min\n"));
+    int l_nOffers = 0;
+    m_pPatcher->offer = [&](const OfferTexts&, int&) {
+        ++l_nOffers;
+        return false;
+    };
     m_prompter.Answer(qdv::forms::Answer::kOk);
     ASSERT_TRUE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher));
+    EXPECT_EQ(l_nOffers, 1);
+    const std::string l_sLog = LogFile();
+    const size_t l_nOffer = l_sLog.find("https://store.example/keep");
+    ASSERT_NE(l_nOffer, std::string::npos);
+    EXPECT_GT(l_sLog.rfind(Text(2158)), l_nOffer);  // "Done" closes the run
     EXPECT_TRUE(m_install.ReadFile(kPatchEngineFile) == l_engine);
     ExpectPatched();
     EXPECT_TRUE(Contains(LogFile(), "PatchUpdateAutopatcher returned success. Connection Detected. Local patch file."));
@@ -992,6 +1006,270 @@ TEST_F(InstructionFiles, NotesOfOneLineShowAnEmptyMessage)
     EXPECT_EQ(m_prompter.Prompts()[0].sCaption, QStringLiteral("Caption only"));
     EXPECT_EQ(m_prompter.Prompts()[0].sText, QString());
     EXPECT_TRUE(m_install.Exists("patch.txt"));
+}
+
+TEST_F(PatchApplicationArchive, ShiftCountsAsConnectedAndControlShowsTheDebugLines)
+{
+    m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u}; };
+    m_pUpdater->Log().SetDebugMode(false);
+    m_pUpdater->m_runModifiers = Qt::ShiftModifier | Qt::ControlModifier;
+    RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher);
+    EXPECT_TRUE(m_pUpdater->Log().DebugMode());
+    EXPECT_TRUE(Contains(LogFile(), "User claims they are always connected, so we assume they are."));
+    EXPECT_FALSE(Contains(LogFile(), "User is not connected."));
+    // Without the keys the connection test decides.
+    m_pUpdater->m_runModifiers = Qt::NoModifier;
+    RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher);
+    EXPECT_TRUE(Contains(LogFile(), "User is not connected."));
+}
+
+// ---- the run's lock step, the automatic start and the time text ----------------------------------
+
+class UpdateRunLocks : public PatchApplicationArchive {
+protected:
+    void SetUp() override
+    {
+        PatchApplicationArchive::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // Not connected, the archive on the local drive: straight to the game step.
+        m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u}; };
+        InstallEngine(QDV_PATCH_ENGINE);
+        MakeArchive();
+        const std::string l_sScript = "#!/bin/sh\necho \"$0 $*\" >> '" + m_install.Path("boots.txt") + "'\n";
+        ASSERT_TRUE(m_install.WriteFile("qdboot", l_sScript));
+        ASSERT_EQ(::chmod(m_install.Path("qdboot").c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(m_install.Path("qdclient").c_str(), 0755), 0);
+        m_options.bInternalStart = true;
+        m_options.bAutoStart = true;
+        m_options.nClientKind = 2;
+        // The game client that started the updater still holds its lock.
+        TakeNamedLock(kGameLockName, m_pHolder);
+        ASSERT_NE(m_pHolder, nullptr);
+        ASSERT_TRUE(m_pHolder->IsLocked());
+        m_pPatcher->sleepMs = [this](int a_nMs) {
+            m_waits.push_back(a_nMs);
+            if (m_waits.size() == m_nReleaseAfter) {
+                m_pHolder.reset();
+            }
+        };
+    }
+
+    std::unique_ptr<qdv::instance::FileLock> m_pHolder;
+    std::vector<int> m_waits;
+    size_t m_nReleaseAfter = 3;
+};
+
+TEST_F(UpdateRunLocks, AHolderReleasingAfterTheThirdRetryLetsTheGameStepGoOnAndStartsTheGame)
+{
+    m_prompter.Answer(qdv::forms::Answer::kOk);  // the patch notes
+    ASSERT_TRUE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher)) << LogFile();
+    ASSERT_GE(m_waits.size(), 3u);
+    EXPECT_EQ(std::vector<int>(m_waits.begin(), m_waits.begin() + 3), (std::vector<int>{500, 500, 500}));
+    ExpectPatched();
+    EXPECT_TRUE(Contains(LogFile(), Text(2158)));
+    EXPECT_TRUE(Contains(LogFile(), Text(2134)));
+    // Both locks are handed back before the game replaces the process.
+    EXPECT_EQ(m_options.pGameLock, nullptr);
+    EXPECT_EQ(m_options.pEditorLock, nullptr);
+    ASSERT_EQ(g_replacements.size(), 1u);
+    EXPECT_EQ(g_replacements[0], (std::vector<std::string>{m_install.Path("qdclient"), "qdclient"}));
+    EXPECT_EQ(WaitForFile("boots.txt"), m_install.Path("qdboot") + " \n");
+}
+
+TEST_F(UpdateRunLocks, AHolderThatNeverReleasesEndsTheRunAfterTenTries)
+{
+    m_nReleaseAfter = 1000;
+    EXPECT_FALSE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher));
+    EXPECT_EQ(m_waits, std::vector<int>(9, 500));
+    ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(m_prompter.Prompts()[0].sText, Updater::English(2137));
+    EXPECT_EQ(m_prompter.Prompts()[0].sCaption, Updater::English(2138));
+    EXPECT_FALSE(Contains(LogFile(), "PatchUpdateGame starting..."));
+    EXPECT_EQ(m_options.pEditorLock, nullptr);
+    EXPECT_TRUE(g_replacements.empty());
+}
+
+TEST_F(UpdateRunLocks, TheGameMasterClientAndAnAutomaticRunOfNoClient)
+{
+    m_nReleaseAfter = 1;
+    m_options.nClientKind = 3;
+    m_prompter.Answer(qdv::forms::Answer::kOk);
+    ASSERT_TRUE(RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher)) << LogFile();
+    ASSERT_EQ(g_replacements.size(), 1u);
+    EXPECT_EQ(g_replacements[0], (std::vector<std::string>{m_install.Path("qdclient"), "qdclient", "-dmc"}));
+    // "-auto" alone: no program to start, the dialog stays.
+    LaunchOptions l_auto;
+    l_auto.bAutoStart = true;
+    Updater l_updater(l_auto);
+    l_updater.Log().SetDebugMode(true);
+    g_replacements.clear();
+    StartGameAfterRun(l_updater, m_install.Root() + "/", [](int) {});
+    EXPECT_TRUE(g_replacements.empty());
+    EXPECT_TRUE(Contains(LogFile(), "Unknown spawnl process state."));
+}
+
+TEST_F(UpdateRunLocks, AFailedReplacementNamesTheProgram)
+{
+    qdv::process::SetReplacerForTests([](const std::string&, const std::vector<std::string>&) { return false; });
+    m_options.bInternalStart = false;
+    StartGameAfterRun(*m_pUpdater, m_install.Root() + "/", [](int) {});
+    EXPECT_TRUE(Contains(LogFile(), "!!Couldn't run qdclient"));
+}
+
+struct TimeCase {
+    long long nSeconds;
+    const char* pText;
+};
+
+class UpdateRunTime : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(UpdateRunTime, EachPlaceFilledOnce)
+{
+    EXPECT_EQ(TimeTakenText(QStringLiteral("Time taken to patch game 00:11:22"), GetParam().nSeconds),
+              QString::fromLatin1(GetParam().pText));
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeText, UpdateRunTime,
+                         ::testing::Values(TimeCase{3725, "Time taken to patch game 1:02:05"},
+                                           TimeCase{59, "Time taken to patch game 0:00:59"},
+                                           TimeCase{1325, "Time taken to patch game 0:22:05"},
+                                           TimeCase{39722, "Time taken to patch game 11:02:02"}),
+                         [](const ::testing::TestParamInfo<TimeCase>& a_info) {
+                             return "Seconds" + std::to_string(a_info.param.nSeconds);
+                         });
+
+// ---- the optional content offer ----------------------------------------------------------------
+
+std::vector<std::string> g_openedDocuments;
+bool RecordDocument(const std::string& a_sPath)
+{
+    g_openedDocuments.push_back(a_sPath);
+    return true;
+}
+
+class OptionalContent : public Applying {
+protected:
+    void SetUp() override
+    {
+        Applying::SetUp();
+        WriteRegistryString(m_pUpdater->InstallKey(), "Location", m_install.Root());
+        g_openedDocuments.clear();
+        SetExternalOpenersForTests(&RecordDocument, nullptr);
+        m_pPatcher->offer = [this](const OfferTexts& a_texts, int& r_nNever) {
+            m_offers.push_back(a_texts);
+            r_nNever = m_nNeverNotify;
+            return m_bTake;
+        };
+    }
+    void TearDown() override
+    {
+        SetExternalOpenersForTests(nullptr, nullptr);
+        Applying::TearDown();
+    }
+    // Lists one package and serves its archive (members as given) with the archive's signed digest.
+    void ListPackage(const std::string& a_sFile, const std::string& a_sDigest, const std::vector<ZipMember>& a_members)
+    {
+        Serve("qdv_pc_english_optional_content.txt",
+              m_signer.Sign("[Key Files]\nfile1=" + a_sFile + "\n[file1]\n[MD5]=" + a_sDigest +
+                            "\n[Package Name]=Castle Keep\n[URL]=https://store.example/castle\n[Size]=1 MB\n"
+                            "[Time]=2 min\n"));
+        const std::string l_sBase = a_sFile.substr(0, a_sFile.size() - 4);
+        qdv::test::TempInstall l_temp;
+        ASSERT_TRUE(qdv::test::WriteZip(l_temp.Path("a.zip"), a_members));
+        const std::string l_bytes = l_temp.ReadFile("a.zip");
+        Serve(l_sBase + ".zip", l_bytes);
+        Serve(l_sBase + ".md5", m_signer.Sign(Md5(l_bytes) + "\n"));
+    }
+    std::string Installed() { return Text(2153).replace(Text(2153).find("<filename>"), 10, "Castle Keep"); }
+
+    std::vector<OfferTexts> m_offers;
+    int m_nNeverNotify = 0;
+    bool m_bTake = true;
+    std::string m_sModule = "the castle module";
+};
+
+TEST_F(OptionalContent, TakenPackageIsInstalledAndThenNoLongerOffered)
+{
+    ListPackage("castle.mod", Md5(m_sModule), {{"modules/castle.mod", m_sModule}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english")) << LogFile();
+    ASSERT_EQ(m_offers.size(), 1u);
+    EXPECT_EQ(m_offers[0][kOfferMessage].toStdString(),
+              Text(2154).replace(Text(2154).find("<filename>"), 10, "Castle Keep"));
+    EXPECT_EQ(m_offers[0][kOfferAddress], QStringLiteral("https://store.example/castle"));
+    EXPECT_EQ(m_offers[0][kOfferSizeLine].toStdString(), Text(2142) + "1 MB");
+    EXPECT_EQ(m_offers[0][kOfferTimeLine].toStdString(), Text(2155) + "2 min");
+    EXPECT_EQ(m_install.ReadFile("modules/castle.mod"), m_sModule);
+    EXPECT_TRUE(m_install.Exists("temp/castle.zip"));
+    EXPECT_TRUE(Contains(LogFile(), Installed())) << LogFile();
+    EXPECT_FALSE(Contains(LogFile(), Text(2156)));
+    // Present with the listed digest: not offered again.
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_offers.size(), 1u);
+    EXPECT_TRUE(Contains(LogFile(), Text(2156)));
+}
+
+TEST_F(OptionalContent, NeverNotifyKeepsTheDeclinedDigestUntilTheServerListsANewOne)
+{
+    ListPackage("castle.mod", Md5(m_sModule), {{"modules/castle.mod", m_sModule}});
+    m_bTake = false;
+    m_nNeverNotify = 1;
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    ASSERT_EQ(m_offers.size(), 1u);
+    std::string l_sStored;
+    ASSERT_TRUE(ReadRegistryString(m_pUpdater->SettingsKey() + "\\OptionalFiles", "castle.mod", l_sStored));
+    EXPECT_EQ(l_sStored, Md5(m_sModule));
+    EXPECT_FALSE(m_install.Exists("modules/castle.mod"));
+    EXPECT_FALSE(Requested("castle.zip"));
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_offers.size(), 1u);
+    ListPackage("castle.mod", Md5(m_sModule + " 2"), {{"modules/castle.mod", m_sModule + " 2"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_offers.size(), 2u);
+}
+
+TEST_F(OptionalContent, ADocumentIsOpenedAndAnUnknownEndingLandsInTheInstallationItself)
+{
+    ListPackage("readme.txt", Md5("read me"), {{"docs/readme.txt", "read me"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(g_openedDocuments, std::vector<std::string>{m_install.Path("docs/readme.txt")});
+    EXPECT_FALSE(Contains(LogFile(), Installed()));
+    ListPackage("extra.dat", Md5("extra"), {{"extra.dat", "extra"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_install.ReadFile("extra.dat"), "extra");
+    EXPECT_EQ(m_offers.size(), 2u);
+    EXPECT_EQ(g_openedDocuments.size(), 1u);
+}
+
+TEST_F(OptionalContent, AnArchiveLeavingTheInstallationOrANameWithAFolderInstallsNothing)
+{
+    const std::string l_sOutside = m_install.Path("..") + "/qdv_optional_outside";
+    std::filesystem::remove_all(l_sOutside);
+    ListPackage("notes.txt", Md5("n"), {{"../qdv_optional_outside", "x"}, {"docs/notes.txt", "n"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_FALSE(std::filesystem::exists(l_sOutside));
+    EXPECT_TRUE(Contains(LogFile(), "!!" + Text(2098) + "notes.zip"));
+    EXPECT_TRUE(g_openedDocuments.empty());
+    ListPackage("castle.mod", Md5(m_sModule), {{"../qdv_optional_outside", "x"}});
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_FALSE(std::filesystem::exists(l_sOutside));
+    EXPECT_FALSE(Contains(LogFile(), Installed()));
+    // A list that names a folder for its file is not followed there.
+    Serve("qdv_pc_english_optional_content.txt",
+          m_signer.Sign("[Key Files]\nfile1=../x.mod\n[file1]\n[MD5]=00112233445566778899aabbccddeeff\n"
+                        "[Package Name]=X\n[URL]=https://x.example\n[Size]=1\n[Time]=1\n"));
+    const size_t l_nOffers = m_offers.size();
+    ASSERT_TRUE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_EQ(m_offers.size(), l_nOffers);
+    EXPECT_TRUE(Contains(LogFile(), "!!Optional content with a path in its name skipped: ../x.mod"));
+}
+
+TEST_F(OptionalContent, AListThatCannotBeFetchedEndsTheOffer)
+{
+    EXPECT_FALSE(m_pPatcher->GetOptionalContent("english"));
+    EXPECT_TRUE(Contains(LogFile(), Text(2152)));
+    EXPECT_TRUE(m_offers.empty());
 }
 
 }  // namespace applying_test

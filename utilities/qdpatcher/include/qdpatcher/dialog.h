@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "qdpatcher/controls.h"
 #include "qdpatcher/updater.h"
@@ -75,6 +76,10 @@ public:
     // The thumb follows the pane when it scrolled by other means.
     void FollowPane();
 
+    // Rebuilds the links of the link configuration when they are due (at start-up and after the
+    // self-update fetched a new file); called before every event the dialog handles.
+    void CreateDynamicLinks();
+    const std::vector<CLinkLabel*>& DynamicLinks() const { return m_links; }
     Updater& GetUpdater() { return m_updater; }
     CLogView* LogPane() { return m_pLog; }
     CLogScrollBar* LogScrollBar() { return m_pScrollBar; }
@@ -95,6 +100,7 @@ public slots:
     void done(int a_nResult) override;
 
 protected:
+    bool event(QEvent* a_pEvent) override;
     void paintEvent(QPaintEvent* a_pEvent) override;
     void mousePressEvent(QMouseEvent* a_pEvent) override;
     void mouseMoveEvent(QMouseEvent* a_pEvent) override;
@@ -105,6 +111,7 @@ protected:
 
 private:
     void CreateControls();
+    void DeleteDynamicLinks();
     void ApplyDisplay(const Display& a_display);
     void SetThumb(int a_nPosition);
     void SkinFromMenu(const std::string& a_sName);
@@ -133,6 +140,7 @@ private:
     bool m_bClosed = false;
     bool m_bClosing = false;
     std::unique_ptr<UpdateRun> m_pRun;
+    std::vector<CLinkLabel*> m_links;
 };
 
 }  // namespace qdv::patcher

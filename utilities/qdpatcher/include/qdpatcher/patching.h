@@ -23,6 +23,8 @@
 
 #include "platform/prompter.h"
 #include "qdpatcher/download.h"
+#include "qdpatcher/launchoptions.h"
+#include "qdpatcher/optionalcontent.h"
 
 class QWidget;
 
@@ -104,6 +106,13 @@ public:
     // True once the process was handed over to the stub (only a test's recorder comes back).
     bool HandedOver() const { return m_bHandedOver; }
 
+    // --- optional content
+    // The offer after a connected run, given the language word; false when the list or a package's
+    // digest cannot be fetched or the installation folder is unknown.
+    bool GetOptionalContent(const std::string& a_sLanguage);
+    // The offer of one package: true for "Get It Now", r_nNeverNotify the check box. Tests answer in
+    // the dialog's stead; empty shows the dialog on the dialog's thread.
+    std::function<bool(const OfferTexts&, int& r_nNeverNotify)> offer;
     // --- instruction files
     bool MakeShortcutFromFile(const std::string& a_sName);
     // The folder number -1 stands for "USE_REGISTRY".
@@ -116,12 +125,13 @@ public:
     static int FolderNumber(const std::string& a_sType);
     // The desktop-entry folder of a special-folder number; empty when it has no place.
     std::string SpecialFolder(int a_nFolder);
+    // A message box over the dialog, asked from the worker (straight to the prompter without one).
+    forms::Answer Ask(const QString& a_sText, const QString& a_sCaption, forms::Icon a_icon, forms::Buttons a_buttons);
 
 private:
     void Debug(const QString& a_sText, bool a_bRed = false);
     void Line(int a_nId, const QString& a_sDetail, const QColor& a_colour, bool a_bDebug = false);
     void Red(const QString& a_sText);
-    forms::Answer Ask(const QString& a_sText, const QString& a_sCaption, forms::Icon a_icon, forms::Buttons a_buttons);
     void Abort();  // text 2057 in red
     void CriticalRebuild(const std::string& a_sLanguage);
     void BarsFull();
@@ -147,6 +157,16 @@ private:
 // The update run on the worker: the connection test, the self-update, the game patch step and the
 // end of the run. True after a completed run.
 bool RunUpdate(Updater& a_updater, Fetcher& a_fetcher, Patcher& a_patcher);
+// The time text: the hours, minutes and seconds put in the three places of a template such as
+// "Time taken to patch game 00:11:22", each place filled once, left to right.
+QString TimeTakenText(const QString& a_sTemplate, long long a_nSeconds);
+// The internal start's lock step: the game's lock tried ten times, 500 ms apart, then the editor's
+// once; sets the running flags. Only a lock held elsewhere counts as running.
+void TakeRunLocks(LaunchOptions& r_options, const std::function<void(int)>& a_sleepMs);
+// Starts the game after an automatic run: the programs of the installation folder (with its
+// trailing separator) for the client kind, both locks released before the process is replaced.
+// Answers only when the game could not be started.
+void StartGameAfterRun(Updater& a_updater, const std::string& a_sFolder, const std::function<void(int)>& a_sleepMs);
 
 }  // namespace qdv::patcher
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -128,6 +129,10 @@ public:
     bool m_bNoLocalGame = false;
     bool m_bBetaInstall = false;
     bool m_bSaveDownloads = false;
+    // The Shift and Control keys, read on the dialog's thread when a run starts (Shift: count as
+    // always connected; Control: debug mode). Tests answer for the keyboard.
+    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+    Qt::KeyboardModifiers m_runModifiers;
     // The link configuration was replaced: the dialog rebuilds its web links from it.
     std::atomic<bool> m_bLinksDue{false};
     std::string m_sInstallFolder;  // with a trailing separator once found
