@@ -10,6 +10,7 @@
 #include "math3d/quaternion.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/progress.h"
+#include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtencounter.h"
@@ -426,6 +427,48 @@ void TGITFile::PlaceDroppedItem(TQDItemInstance* a_pItem, float a_fX, float a_fY
         a_pItem->UpdateBounds();
     }
     Items.emplace_back(a_pItem);
+}
+
+void TGITFile::CollectInventoryItems(TQDCollectedItems& r_items, std::vector<TQDCreatureInstance*>* r_pCreatures,
+                                     std::vector<TQDItemInstance*>* r_pItems,
+                                     std::vector<TQDPlaceableInstance*>* r_pPlaceables,
+                                     std::vector<TQDStoreInstance*>* r_pStores, bool a_bIncludeLooseItems)
+{
+    const auto l_count = [&r_items]() { return r_items.m_instances.size() + r_items.m_resRefs.size(); };
+    // Gathers one container; whether that added anything.
+    const auto l_gather = [&](const TQDContainer& a_container) {
+        const size_t l_nBefore = l_count();
+        a_container.CollectItems(r_items);
+        return l_count() != l_nBefore;
+    };
+    for (const auto& r_pCreature : Creatures) {
+        if (l_gather(*r_pCreature) && r_pCreatures != nullptr) {
+            r_pCreatures->push_back(r_pCreature.get());
+        }
+    }
+    for (const auto& r_pPlaceable : Placeables) {
+        if (l_gather(r_pPlaceable->Inventory) && r_pPlaceables != nullptr) {
+            r_pPlaceables->push_back(r_pPlaceable.get());
+        }
+    }
+    for (const auto& r_pItem : Items) {
+        if (l_gather(r_pItem->Container) && r_pItems != nullptr) {
+            r_pItems->push_back(r_pItem.get());
+        }
+        if (a_bIncludeLooseItems) {
+            r_items.m_instances.push_back(r_pItem.get());
+        }
+    }
+    for (const auto& r_pStore : Stores) {
+        bool l_bAdded = false;
+        for (uint32_t l_nId = 0; l_nId < 5; ++l_nId) {
+            const TQDContainer* l_pStock = r_pStore->StockOfStructId(l_nId);
+            l_bAdded = (l_pStock != nullptr && l_gather(*l_pStock)) || l_bAdded;
+        }
+        if (l_bAdded && r_pStores != nullptr) {
+            r_pStores->push_back(r_pStore.get());
+        }
+    }
 }
 
 bool TGITFile::Save(const CTavString& a_sAreaPath)

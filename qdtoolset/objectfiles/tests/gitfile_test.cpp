@@ -21,6 +21,8 @@
 #include "qdtoolset/qdttrigger.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "tavbase/resgff.h"
+#include "itemfixture.h"
+#include "qdtoolset/qdtcontainer.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace gitfile_test {
@@ -265,6 +267,48 @@ TEST_F(GITFile, ADroppedItemLiesOnItsSideWhereItFell)
     EXPECT_NEAR(l_pItem->m_qOrientation.w, 0.70710677f, 1e-6f);
     EXPECT_NEAR(l_pItem->m_qOrientation.y, 0.70710677f, 1e-6f);
     EXPECT_FLOAT_EQ(l_pItem->m_qOrientation.x, 0.0f);
+}
+
+using GITFileInventories = qdv::test::ItemFixture;
+
+TEST_F(GITFileInventories, CollectingGathersEveryHoldersItemsAndNamesTheHoldersThatHadAny)
+{
+    const auto l_item = []() {
+        auto l_pItem = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr));
+        l_pItem->BaseItem = 0;
+        l_pItem->SetModelType(0);
+        return l_pItem;
+    };
+    TGITFile l_file;
+    l_file.Creatures.push_back(std::make_unique<TQDCreatureInstance>(nullptr, nullptr));
+    l_file.Creatures.push_back(std::make_unique<TQDCreatureInstance>(nullptr, nullptr));
+    std::unique_ptr<TQDItemInstance> l_pCarried = l_item();
+    TQDItemInstance* l_pCarriedItem = l_pCarried.get();
+    ASSERT_TRUE(l_file.Creatures[1]->AddItemInstance(l_pCarried));
+    l_file.Placeables.push_back(std::make_unique<TQDPlaceableInstance>(nullptr, nullptr));
+    l_file.Stores.push_back(std::make_unique<TQDStoreInstance>(nullptr, nullptr));
+    std::unique_ptr<TQDItemInstance> l_pStocked = l_item();
+    TQDItemInstance* l_pStockedItem = l_pStocked.get();
+    ASSERT_TRUE(l_file.Stores[0]->StockOfStructId(4)->AddItemInstance(l_pStocked));
+    l_file.Items.push_back(l_item());
+
+    TQDCollectedItems l_items;
+    std::vector<TQDCreatureInstance*> l_creatures;
+    std::vector<TQDItemInstance*> l_bags;
+    std::vector<TQDPlaceableInstance*> l_placeables;
+    std::vector<TQDStoreInstance*> l_stores;
+    l_file.CollectInventoryItems(l_items, &l_creatures, &l_bags, &l_placeables, &l_stores, true);
+    EXPECT_EQ(l_items.m_instances,
+              (std::vector<TQDItemInstance*>{l_pCarriedItem, l_file.Items[0].get(), l_pStockedItem}));
+    EXPECT_EQ(l_creatures, (std::vector<TQDCreatureInstance*>{l_file.Creatures[1].get()}));
+    EXPECT_TRUE(l_bags.empty());
+    EXPECT_TRUE(l_placeables.empty());
+    EXPECT_EQ(l_stores, (std::vector<TQDStoreInstance*>{l_file.Stores[0].get()}));
+
+    // Without the loose items and without out lists.
+    TQDCollectedItems l_held;
+    l_file.CollectInventoryItems(l_held, nullptr, nullptr, nullptr, nullptr, false);
+    EXPECT_EQ(l_held.m_instances.size(), 2u);
 }
 
 }  // namespace gitfile_test

@@ -36,6 +36,7 @@ class TQDStoreInstance;
 class TQDTriggerInstance;
 class TQDWaypointInstance;
 struct TAreaProperties;
+struct TQDCollectedItems;
 
 class TGITFile {
 public:
@@ -76,6 +77,12 @@ public:
     void SetAreaProperties(const TAreaProperties& a_properties);
     // Lays an item on the ground at (x, y, z), lying on its side; the file takes it. No undo.
     void PlaceDroppedItem(TQDItemInstance* a_pItem, float a_fX, float a_fY, float a_fZ);
+    // Gathers the items held in the area's inventories (creatures, placeables, bags lying in the
+    // area, the five stocks of each store) into r_items; each out list given gets the holders that
+    // added anything. With a_bIncludeLooseItems the items lying in the area are gathered too.
+    void CollectInventoryItems(TQDCollectedItems& r_items, std::vector<TQDCreatureInstance*>* r_pCreatures,
+                               std::vector<TQDItemInstance*>* r_pItems, std::vector<TQDPlaceableInstance*>* r_pPlaceables,
+                               std::vector<TQDStoreInstance*>* r_pStores, bool a_bIncludeLooseItems);
     // Turns every object about the old area centre by quarter turns counter-clockwise and places
     // it at the same offset from the new centre, facing turned alike (sizes in metres).
     void RotateInstances(int a_nTurns, float a_fOldWidth, TdlgProgress* a_pProgress, float a_fNewHeight,
