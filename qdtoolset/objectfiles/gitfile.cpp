@@ -39,12 +39,12 @@ struct ListName {
     int m_nHandler;
 };
 // The order of reading (the handler tables' order).
-constexpr ListName kReadOrder[] = {{"Creature List", 4, 0}, {"Door List", 8, 1},   {"Encounter List", 7, 2},
+constexpr ListName kReadOrder[] = {{"Creature List", 4, 0}, {"Door List", 8, 1},      {"Encounter List", 7, 2},
                                    {"List", 0, 3},          {"Placeable List", 9, 4}, {"SoundList", 6, 5},
-                                   {"StoreList", 11, 6},    {"TriggerList", 1, 7},  {"WaypointList", 5, 8}};
+                                   {"StoreList", 11, 6},    {"TriggerList", 1, 7},    {"WaypointList", 5, 8}};
 // The order of writing: placeables last.
-constexpr ListName kWriteOrder[] = {{"Creature List", 4, 0}, {"Door List", 8, 1},   {"Encounter List", 7, 2},
-                                    {"List", 0, 3},          {"SoundList", 6, 5},   {"StoreList", 11, 6},
+constexpr ListName kWriteOrder[] = {{"Creature List", 4, 0}, {"Door List", 8, 1},    {"Encounter List", 7, 2},
+                                    {"List", 0, 3},          {"SoundList", 6, 5},    {"StoreList", 11, 6},
                                     {"TriggerList", 1, 7},   {"WaypointList", 5, 8}, {"Placeable List", 9, 4}};
 
 // The path with its extension (after the last dot of the file name) replaced.
@@ -237,8 +237,10 @@ void TGITFile::Load(const CResRef& a_cArea)
             AmbientSndDay = l_pGIT->ReadFieldINT(&l_properties, "AmbientSndDay", &l_bFound, 0);
             AmbientSndNight = l_pGIT->ReadFieldINT(&l_properties, "AmbientSndNight", &l_bFound, 0);
             // The volumes are bytes kept in INT fields: the low byte counts.
-            AmbientSndDayVol = static_cast<uint8_t>(l_pGIT->ReadFieldINT(&l_properties, "AmbientSndDayVol", &l_bFound, 127));
-            AmbientSndNitVol = static_cast<uint8_t>(l_pGIT->ReadFieldINT(&l_properties, "AmbientSndNitVol", &l_bFound, 127));
+            AmbientSndDayVol =
+                static_cast<uint8_t>(l_pGIT->ReadFieldINT(&l_properties, "AmbientSndDayVol", &l_bFound, 127));
+            AmbientSndNitVol =
+                static_cast<uint8_t>(l_pGIT->ReadFieldINT(&l_properties, "AmbientSndNitVol", &l_bFound, 127));
             EnvAudio = l_pGIT->ReadFieldINT(&l_properties, "EnvAudio", &l_bFound, 0);
             MusicBattle = l_pGIT->ReadFieldINT(&l_properties, "MusicBattle", &l_bFound, 0);
             MusicDay = l_pGIT->ReadFieldINT(&l_properties, "MusicDay", &l_bFound, 0);
@@ -262,8 +264,7 @@ void TGITFile::Load(const CResRef& a_cArea)
             Doors.begin(), Doors.end(), [](const auto& r_pDoor) { return r_pDoor->m_pModel == nullptr; }));
         if (l_nWithoutModel > 0 && ScenePtr != nullptr) {
             // The door stays (a missing hak this time must not remove it at the next save).
-            TavResLog("Area %s: %zu door(s) placed without a model", AreaResRef.GetResRefStr().CStr(),
-                      l_nWithoutModel);
+            TavResLog("Area %s: %zu door(s) placed without a model", AreaResRef.GetResRefStr().CStr(), l_nWithoutModel);
         }
     }
     if (ReleaseDocuments == 1) {
@@ -307,15 +308,15 @@ void TGITFile::LoadPlaceableInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, 
                           gitfile_cpp::FinishWithModel);
 }
 
-void TGITFile::LoadSoundInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, CResGFFListRef* a_pComments, CResGFF* a_pGIC,
-                                  uint32_t a_nCount)
+void TGITFile::LoadSoundInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, CResGFFListRef* a_pComments,
+                                  CResGFF* a_pGIC, uint32_t a_nCount)
 {
     gitfile_cpp::LoadList(ScenePtr, Sounds, a_pGIT, a_pList, a_pComments, a_pGIC, a_nCount,
                           gitfile_cpp::FinishWithModel);
 }
 
-void TGITFile::LoadStoreInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, CResGFFListRef* a_pComments, CResGFF* a_pGIC,
-                                  uint32_t a_nCount)
+void TGITFile::LoadStoreInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, CResGFFListRef* a_pComments,
+                                  CResGFF* a_pGIC, uint32_t a_nCount)
 {
     gitfile_cpp::LoadList(ScenePtr, Stores, a_pGIT, a_pList, a_pComments, a_pGIC, a_nCount,
                           gitfile_cpp::FinishWithModel);
@@ -363,12 +364,14 @@ void TGITFile::SavePlaceableInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, 
     gitfile_cpp::SaveList(Placeables, 9, a_pGIT, a_pList, a_pComments, a_pGIC);
 }
 
-void TGITFile::SaveSoundInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, CResGFFListRef* a_pComments, CResGFF* a_pGIC)
+void TGITFile::SaveSoundInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, CResGFFListRef* a_pComments,
+                                  CResGFF* a_pGIC)
 {
     gitfile_cpp::SaveList(Sounds, 6, a_pGIT, a_pList, a_pComments, a_pGIC);
 }
 
-void TGITFile::SaveStoreInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, CResGFFListRef* a_pComments, CResGFF* a_pGIC)
+void TGITFile::SaveStoreInstances(CResGFF* a_pGIT, CResGFFListRef* a_pList, CResGFFListRef* a_pComments,
+                                  CResGFF* a_pGIC)
 {
     gitfile_cpp::SaveList(Stores, 11, a_pGIT, a_pList, a_pComments, a_pGIC);
 }

@@ -29,7 +29,10 @@ namespace gitfile_test {
 
 class GITFile : public qdv::test::ToolsetFixture {
 protected:
-    std::string WorkPath(const std::string& a_sName) const { return m_install.Path(std::string(kWorkFolder) + "/" + a_sName); }
+    std::string WorkPath(const std::string& a_sName) const
+    {
+        return m_install.Path(std::string(kWorkFolder) + "/" + a_sName);
+    }
     std::string Bytes(const std::string& a_sName) const
     {
         std::ifstream l_in(WorkPath(a_sName), std::ios::binary);
@@ -115,7 +118,7 @@ TEST_F(GITFile, EveryKindRoundTripsInOrderWithCommentsVariablesAndAudio)
     CResGFFStructRef l_top;
     ASSERT_TRUE(l_gff.GetTopLevelStruct(&l_top));
     const std::vector<std::pair<const char*, uint32_t>> l_lists = {
-        {"Creature List", 4}, {"Door List", 8},    {"Encounter List", 7}, {"List", 0},          {"SoundList", 6},
+        {"Creature List", 4}, {"Door List", 8},   {"Encounter List", 7}, {"List", 0},          {"SoundList", 6},
         {"StoreList", 11},    {"TriggerList", 1}, {"WaypointList", 5},   {"Placeable List", 9}};
     int32_t l_nLast = -1;
     for (const auto& [l_pLabel, l_nId] : l_lists) {

@@ -81,7 +81,8 @@ public:
     // area, the five stocks of each store) into r_items; each out list given gets the holders that
     // added anything. With a_bIncludeLooseItems the items lying in the area are gathered too.
     void CollectInventoryItems(TQDCollectedItems& r_items, std::vector<TQDCreatureInstance*>* r_pCreatures,
-                               std::vector<TQDItemInstance*>* r_pItems, std::vector<TQDPlaceableInstance*>* r_pPlaceables,
+                               std::vector<TQDItemInstance*>* r_pItems,
+                               std::vector<TQDPlaceableInstance*>* r_pPlaceables,
                                std::vector<TQDStoreInstance*>* r_pStores, bool a_bIncludeLooseItems);
     // Turns every object about the old area centre by quarter turns counter-clockwise and places
     // it at the same offset from the new centre, facing turned alike (sizes in metres).
