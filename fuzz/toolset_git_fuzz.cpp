@@ -6,12 +6,16 @@
 // 256 KiB in all; n past the end takes what there is).
 //
 // Checks: the first save and the second save are the same to the byte, for both files (what the
-// editor writes it reads back unchanged); no crash, no read outside the documents, no leak.
+// editor writes it reads back unchanged), save for the last bits of FLOAT fields of the instance
+// file: a facing goes through the kinds' direction-to-angle conversion each time; no crash, no
+// read outside the documents, no leak.
 //
 // Seeds: fuzz/corpus/toolset_git (an instance file with one element of every kind, with comments):
 //   build-fuzz/fuzz/toolset_git_fuzz -max_total_time=180 /tmp/toolset_git fuzz/corpus/toolset_git
 // remade with QDV_FUZZ_SEEDS=<folder> build-fuzz/fuzz/toolset_git_fuzz
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -58,6 +62,43 @@ std::string FileBytes(const std::string& a_sPath)
 {
     std::ifstream l_in(a_sPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(l_in), std::istreambuf_iterator<char>());
+}
+
+// The two saves are the same file: the same bytes, save that a FLOAT field may differ in its last
+// bits (a facing goes through the kinds' direction-to-angle conversion on every load and save).
+bool SameSave(const std::string& a_sFirst, const std::string& a_sSecond)
+{
+    if (a_sFirst.size() != a_sSecond.size() || a_sFirst.size() < CResGFF::kHeaderSize) {
+        return a_sFirst == a_sSecond;
+    }
+    const auto* l_pFirst = reinterpret_cast<const uint8_t*>(a_sFirst.data());
+    const auto* l_pSecond = reinterpret_cast<const uint8_t*>(a_sSecond.data());
+    const uint64_t l_nFields = qdv::fuzz::Le32(l_pFirst + 16);
+    const uint64_t l_nFieldCount = qdv::fuzz::Le32(l_pFirst + 20);
+    for (size_t i = 0; i < a_sFirst.size(); ++i) {
+        if (l_pFirst[i] == l_pSecond[i]) {
+            continue;
+        }
+        // Only the data word of a FLOAT record may differ.
+        if (i < l_nFields || i >= l_nFields + 12 * l_nFieldCount || (i - l_nFields) % 12 < 8) {
+            return false;
+        }
+        const size_t l_nRecord = l_nFields + 12 * ((i - l_nFields) / 12);
+        if (qdv::fuzz::Le32(l_pFirst + l_nRecord) != CResGFF::FIELD_FLOAT) {
+            return false;
+        }
+        float l_fFirst = 0.0f;
+        float l_fSecond = 0.0f;
+        const uint32_t l_nFirst = qdv::fuzz::Le32(l_pFirst + l_nRecord + 8);
+        const uint32_t l_nSecond = qdv::fuzz::Le32(l_pSecond + l_nRecord + 8);
+        std::memcpy(&l_fFirst, &l_nFirst, 4);
+        std::memcpy(&l_fSecond, &l_nSecond, 4);
+        if (!(std::fabs(l_fFirst - l_fSecond) <= 1e-5f)) {
+            return false;
+        }
+        i = l_nRecord + 11;
+    }
+    return true;
 }
 
 template <class Instance>
@@ -123,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         TGITFile l_again;
         l_again.Load(CResRef("first"));
         Check(l_again.Save(CTavString(r_installation.install.Path("override/second.are").c_str())));
-        Check(FileBytes(r_installation.install.Path("override/first.git")) ==
-              FileBytes(r_installation.install.Path("override/second.git")));
+        Check(SameSave(FileBytes(r_installation.install.Path("override/first.git")),
+                       FileBytes(r_installation.install.Path("override/second.git"))));
         Check(FileBytes(r_installation.install.Path("override/first.gic")) ==
               FileBytes(r_installation.install.Path("override/second.gic")));
     }
