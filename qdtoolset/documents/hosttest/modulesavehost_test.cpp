@@ -4,7 +4,12 @@
 // loads. All cases share one copy of the demo installation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <strings.h>
+#include <tuple>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
@@ -356,3 +361,95 @@ TEST_F(AddAreaHost, ANewFourByFourAreaOfTheDemoTilesetLoadsInTheGameAndTheHost)
 }
 
 }  // namespace addareahost_test
+
+// ---- Placed objects: the game reads the instance file the editor writes ----
+
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/qdtcreature.h"
+#include "serverobject/qdsobject.h"
+
+namespace demoareaedit_test {
+
+using DemoAreaEdit = modulesavehost_test::ModuleSaveHost;
+namespace fs = std::filesystem;
+
+// (object type, tag, x and y in centimetres) of every object the game placed in the area, sorted.
+using Placed = std::vector<std::tuple<int32_t, std::string, int32_t, int32_t>>;
+
+Placed PlacedInTheGame(CQDSModule& r_module, const char* a_pArea)
+{
+    Placed l_placed;
+    // The game's areas take their tileset from the base data.
+    g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+    g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    const int32_t l_nAreas = r_module.m_aAreaIds.num;
+    for (int32_t i = 0; i < l_nAreas; ++i) {
+        EXPECT_EQ(r_module.LoadNextArea(i, l_nAreas), 0) << "area " << i;
+    }
+    CQDSArea* l_pArea = r_module.GetAreaByResRef(CResRef(a_pArea));
+    EXPECT_NE(l_pArea, nullptr);
+    if (l_pArea == nullptr) {
+        return l_placed;
+    }
+    CServerTavApp* l_pApp = GetServerTavApp();
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDGameObject* l_pObject = l_pApp->GetGameObject(l_pArea->m_aGameObjects[i]);
+        CQDSObject* l_pServer = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+        if (l_pServer == nullptr) {
+            continue;
+        }
+        l_placed.emplace_back(l_pObject->m_nObjectType, l_pServer->m_sTag.CStr(),
+                              static_cast<int32_t>(std::lround(l_pServer->m_vPosition[0] * 100.0f)),
+                              static_cast<int32_t>(std::lround(l_pServer->m_vPosition[1] * 100.0f)));
+    }
+    std::sort(l_placed.begin(), l_placed.end());
+    return l_placed;
+}
+
+TEST_F(DemoAreaEdit, TheGameLoadsTheYardsObjectsAsTheEditorSavedThem)
+{
+    ASSERT_EQ(LoadInGame("demo"), 0);
+    const Placed l_shipped = PlacedInTheGame(*m_pGameModule, "demo_yard");
+    ASSERT_FALSE(l_shipped.empty());
+    StopServer();
+    StartResources();
+
+    // The editor: the yard's instances loaded, its first creature moved a metre east, saved.
+    std::string l_sMovedTag;
+    float l_fMovedX = 0.0f;
+    {
+        const std::string l_sArchive = s_pInstall->Path("modules/demo.mod");
+        TModule l_module;
+        ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
+        TGITFile l_instances;
+        l_instances.Load(CResRef("demo_yard"));
+        ASSERT_EQ(l_instances.GetAreaResRef(), CResRef("demo_yard"));
+        ASSERT_FALSE(l_instances.Creatures.empty()) << "the yard has creatures";
+        TQDCreatureInstance* l_pCreature = l_instances.Creatures[0].get();
+        l_sMovedTag = l_pCreature->Tag.CStr();
+        l_fMovedX = l_pCreature->m_vPosition.x;
+        l_pCreature->SetPosition(l_fMovedX + 1.0f, l_pCreature->m_vPosition.y, l_pCreature->m_vPosition.z);
+        const std::string l_sFolder = qdv::path::ToNative(l_module.WorkFolder.CStr());
+        ASSERT_TRUE(l_instances.Save(CTavString((l_sFolder + "/demo_yard.are").c_str())));
+        size_t l_nInstanceFiles = 0;
+        for (const auto& l_entry : fs::directory_iterator(l_sFolder)) {
+            const std::string l_sName = l_entry.path().filename().string();
+            l_nInstanceFiles += (l_sName.size() == 13 && strncasecmp(l_sName.c_str(), "demo_yard.gi", 12) == 0) ? 1 : 0;
+        }
+        EXPECT_EQ(l_nInstanceFiles, 2u) << "the unpacked files were replaced, none added beside them";
+        ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
+    }
+
+    ASSERT_EQ(LoadInGame("demo"), 0);
+    Placed l_expected = l_shipped;
+    const auto l_moved = std::find_if(l_expected.begin(), l_expected.end(), [&](const auto& a_placed) {
+        return std::get<1>(a_placed) == l_sMovedTag &&
+               std::get<2>(a_placed) == static_cast<int32_t>(std::lround(l_fMovedX * 100.0f));
+    });
+    ASSERT_NE(l_moved, l_expected.end()) << "the moved creature " << l_sMovedTag << " is in the game";
+    std::get<2>(*l_moved) += 100;
+    std::sort(l_expected.begin(), l_expected.end());
+    EXPECT_EQ(PlacedInTheGame(*m_pGameModule, "demo_yard"), l_expected);
+}
+
+}  // namespace demoareaedit_test
