@@ -11,7 +11,8 @@
 #include "qdtoolset/area.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtcreature.h"
-#include "qdtoolset/qdtdialogue.h"
+#include "qdtoolset/conversationclasses.h"
+#include "qdtoolset/conversationfile.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtencounter.h"
 #include "qdtoolset/qdtftifo.h"
@@ -727,15 +728,27 @@ void TQDObjectDependencies::WalkConversation(const CResRef& a_cResRef)
     }
     const Referrer l_outer = SaveReferrer();
     SetReferrer(l_sName, kDlg, -1);
+    // Read as the game finds it, without the editor's backup question.
+    CResGFF l_gff(kDlg, "DLG ", CResRef(l_sName));
     TDataFile l_data;
-    if (LoadConversationFile(l_data, l_sName) != 0) {
+    if (l_gff.m_bLoaded != 0 && TDialogueFile().ReadConversation(l_gff, &l_data) != 0) {
         WalkScriptField(l_data.EndConversation);
         WalkScriptField(l_data.EndConverAbort);
-        for (const TDialogueList* l_pNodes : {&l_data.Replies, &l_data.Entries}) {
-            for (const auto& r_pNode : *l_pNodes) {
-                WalkScriptField(r_pNode->Script);
-                WalkScript(true, false, r_pNode->Active);
-                AddDependency(r_pNode->Sound, kWav);
+        for (const TDialogueList* l_pNodes : {l_data.Replies.get(), l_data.Entries.get()}) {
+            for (int32_t i = 0; l_pNodes != nullptr && i < l_pNodes->GetCount(); ++i) {
+                const SyncStruct* l_pNode = l_pNodes->Get(i);
+                if (l_pNode == nullptr || l_pNode->Dialogue == nullptr) {
+                    continue;
+                }
+                // A link carries only the condition of its place; the node it leads to has the rest.
+                const bool l_bLink = l_pNode->AsLink() != nullptr;
+                if (!l_bLink) {
+                    WalkScriptField(l_pNode->Dialogue->Script);
+                }
+                WalkScript(true, false, l_pNode->Dialogue->Active);
+                if (!l_bLink) {
+                    AddDependency(l_pNode->Dialogue->Sound, kWav);
+                }
             }
         }
     }
