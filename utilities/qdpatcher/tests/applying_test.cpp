@@ -1123,6 +1123,11 @@ struct TimeCase {
     const char* pText;
 };
 
+void PrintTo(const TimeCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.nSeconds << " s";
+}
+
 class UpdateRunTime : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(UpdateRunTime, EachPlaceFilledOnce)
