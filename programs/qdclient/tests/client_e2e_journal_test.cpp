@@ -54,6 +54,9 @@ protected:
         ASSERT_NE(l_pFrontEnd, nullptr);
         ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
             << "the join stopped in state " << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys();
+        // Play begins with the area; the wizard's own creature comes with the server's next update.
+        ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; }, kJoinMs))
+            << "the wizard's creature never arrived; received " << ReceivedKeys();
     }
     static constexpr int32_t kWizard = 10;
     // Some frames of play, so that the server's answers (or its dropping the player) arrive.
