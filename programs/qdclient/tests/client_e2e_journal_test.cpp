@@ -54,7 +54,7 @@ protected:
         ASSERT_NE(l_pFrontEnd, nullptr);
         ASSERT_TRUE(Play([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kPlaying; }, kJoinMs))
             << "the join stopped in state " << l_pFrontEnd->GetJoinState() << "; received " << ReceivedKeys();
-        // Play begins with the area; the wizard's own creature comes with the server's next update.
+        // The join reaches play once the area is loaded; the server sends the wizard's creature after that.
         ASSERT_TRUE(Play([&] { return App().GetPlayerCreature() != nullptr; }, kJoinMs))
             << "the wizard's creature never arrived; received " << ReceivedKeys();
     }

@@ -1,5 +1,5 @@
-// The script wizard's tests: a temporary installation with the rules' tables, the identifier
-// specification and the include scripts in its override folder (as the installation ships
+// The script wizard's tests: a temporary installation with the rules' tables, the compiler's
+// identifier list and the include scripts in its override folder (as the installation ships
 // them), a talk table in which entry n reads "#n", a fixed wall clock, and the editor's table
 // cache built from those tables.
 #pragma once

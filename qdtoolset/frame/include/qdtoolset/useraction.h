@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-// The base of every functor: the call does nothing here.
+// The base of every functor: each kind makes its own call.
 class TFuncP {
 public:
     TFuncP() = default;
     virtual ~TFuncP() = default;
     TFuncP(const TFuncP&) = delete;
     TFuncP& operator=(const TFuncP&) = delete;
-    virtual void operator()() {}
+    virtual void operator()() = 0;
 };
 
 // The base of the parameter records.

@@ -205,7 +205,7 @@ public:
     void ReadGFF(CResGFF* a_pGFF) override;
     int Save(const CTavString& a_sPath) override;
     void SetResType(int32_t a_nResType) override { m_nResType = a_nResType; }
-    virtual void SetRace(uint8_t a_nRace) { Race = a_nRace; }
+    void SetRace(uint8_t a_nRace) { Race = a_nRace; }
     int32_t GetEquippedValue() override;
 
     void ReadFields(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct);

@@ -41,8 +41,6 @@ class TQDSituated : public TQDObject {
 public:
     TQDSituated();
     virtual ~TQDSituated();
-    virtual TQDPlaceable* AsPlaceable() { return nullptr; }
-    virtual TQDDoor* AsDoor() { return nullptr; }
 
     void SetDefaults();
     void CopyFrom(const TQDSituated& a_other);
@@ -86,7 +84,6 @@ public:
 class TQDDoor : public TQDSituated {
 public:
     TQDDoor();
-    TQDDoor* AsDoor() override { return this; }
 
     void SetDefaults();
     void CopyFrom(const TQDDoor& a_other);

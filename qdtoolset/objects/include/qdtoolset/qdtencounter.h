@@ -118,7 +118,7 @@ public:
     CLumObject* CreateModel(const TQDNameList& a_models, const TQDNameList& a_others) override;
     void SetTemplate(TQDTemplate*) override {}
     // A spawn point has no blueprint of its own.
-    virtual bool MatchesTemplate(TQDTemplate*) { return false; }
+    bool MatchesTemplate(TQDTemplate*) const { return false; }
 
     TQDEncounterInstance* m_pEncounter;
 };

@@ -20,7 +20,6 @@ inline constexpr int32_t kPlaceableOldResType = 2043;
 class TQDPlaceable : public TQDSituated {
 public:
     explicit TQDPlaceable(bool a_bInstance);
-    TQDPlaceable* AsPlaceable() override { return this; }
 
     void SetDefaults();
     void CopyFrom(const TQDPlaceable& a_other);
