@@ -16,6 +16,7 @@
 #include "qdpatcher/patching.h"
 #include "qdpatcher/patchlists.h"
 #include "qdpatcher/registryaccess.h"
+#include "qdpatcher/threadpriority.h"
 #include "qdpatcher/updater.h"
 
 namespace qdv::patcher {
@@ -231,6 +232,7 @@ UpdateRun::UpdateRun(UpdateDialog& a_dialog) : m_dialog(a_dialog)
     m_pFetcher->onDetailPercent = [&a_dialog](int a_nPercent) { SetDetailPercent(a_dialog, a_nPercent); };
     m_pFetcher->onCaption = [&a_dialog](const QString& a_sCaption) { SetDialogCaption(a_dialog, a_sCaption); };
     m_pPatcher = std::make_unique<Patcher>(l_updater, *m_pFetcher, &a_dialog);
+    m_pPatcher->sleepMs = l_updater.runSleepMs;
 }
 
 UpdateRun::~UpdateRun()
@@ -275,13 +277,14 @@ bool UpdateRun::Start()
     m_bRunning = true;
     QPointer<UpdateDialog> l_dialog(&m_dialog);
     m_worker = std::thread([this, l_dialog, &l_updater] {
+        RaiseThreadPriority();
         const bool l_bDone = RunUpdate(l_updater, *m_pFetcher, *m_pPatcher);
         m_bRunning = false;
         QMetaObject::invokeMethod(
             l_dialog.data(),
             [l_dialog, l_bDone] {
                 if (l_dialog) {
-                    l_dialog->SetButtonState(l_bDone ? 2 : 0);
+                    l_dialog->RunEnded(l_bDone);
                 }
             },
             Qt::QueuedConnection);
