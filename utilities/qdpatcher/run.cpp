@@ -268,9 +268,13 @@ bool UpdateRun::Start()
     }
     LaunchOptions& l_options = l_updater.Options();
     if (!l_options.bInternalStart) {
+        // Only a lock this updater holds can be released.
+        const bool l_bGame = l_options.pGameLock != nullptr && l_options.pGameLock->IsLocked();
+        const bool l_bEditor = l_options.pEditorLock != nullptr && l_options.pEditorLock->IsLocked();
         ReleaseLocks(l_options);
-        RunDebug(l_updater, QStringLiteral("Released mutex 1"));
-        RunDebug(l_updater, QStringLiteral("Released mutex 2"));
+        RunDebug(l_updater, l_bGame ? QStringLiteral("Released mutex 1") : QStringLiteral("Failed to release mutex 1"));
+        RunDebug(l_updater,
+                 l_bEditor ? QStringLiteral("Released mutex 2") : QStringLiteral("Failed to release mutex 2"));
     }
     l_options.bGameRunning = false;
     l_options.bEditorRunning = false;
