@@ -1613,6 +1613,7 @@ TEST_F(UpdateEndToEnd, TheGameClientsStartPatchesOffersContentAndStartsTheGame)
             << l_sRequest;
     }
     EXPECT_FALSE(Requested(kAutopatcherList));
+    EXPECT_TRUE(Contains(LogFile(), "PatchUpdateAutopatcher returned success. Connection Detected. No local patch file."));
     // The archive was fetched from a site of the list, checked and applied by the real engine.
     const std::vector<std::string> l_commands = m_ftp.Commands();
     const bool l_bByFtp = std::find(l_commands.begin(), l_commands.end(), "RETR " + l_sArchive) != l_commands.end();
