@@ -1,6 +1,5 @@
 // The update run: how the patch server is reached, the self-update, the game patch step and the
 // end of the run, on the dialog's worker thread.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QMetaObject>
@@ -10,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/ini.h"
+#include "platform/os.h"
 #include "platform/process.h"
 #include "qdpatcher/detailprogress.h"
 #include "qdpatcher/dialog.h"
@@ -256,14 +256,16 @@ bool UpdateRun::Start()
     l_updater.m_bStopRequest = false;
     // Read once, here on the dialog's thread: the worker never asks the window system.
     l_updater.m_runModifiers = l_updater.keyboardModifiers ? l_updater.keyboardModifiers() : Qt::NoModifier;
-    const std::string l_sTemp = l_updater.Here("temp");
-    if (::mkdir(l_sTemp.c_str(), 0755) != 0 && errno != EEXIST) {
+    // A file of the folder's name is no folder: the downloads would fail later, each on its own.
+    const auto l_folder = [](const std::string& a_sFolder) {
+        return qdv::os::IsDirectory(a_sFolder) || qdv::os::MakeDirectory(a_sFolder);
+    };
+    if (!l_folder(l_updater.Here("temp"))) {
         l_updater.Log().LogResource(2117, QStringLiteral("temp"), false, kLogRed);
         l_updater.Log().LogResource(2057, QString(), false, kLogRed);
         return false;
     }
-    const std::string l_sSkins = l_updater.Here(kSkinsFolder);
-    if (::mkdir(l_sSkins.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (!l_folder(l_updater.Here(kSkinsFolder))) {
         l_updater.Log().LogResource(2117, QString::fromStdString(kSkinsFolder), true, kLogRed);
     }
     LaunchOptions& l_options = l_updater.Options();

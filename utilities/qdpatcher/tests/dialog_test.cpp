@@ -287,4 +287,29 @@ TEST_F(UpdateRunStartup, ASuccessfulSelfUpdateShowsItsLineAndTheBuiltInPicture)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog().UpdateButton()->isEnabled(); }, 10000));  // ready again
 }
 
+// The Update button: a "temp" that is a plain file cannot take the downloads, so no run starts;
+// the buttons stay as the press left them and Cancel still closes.
+TEST_F(UpdateRunStartup, ATempThatIsNoFolderKeepsTheRunFromStarting)
+{
+    MakeInstallation();
+    ASSERT_TRUE(m_install.WriteFile("temp", "a file"));
+    Dialog().OnInitDialog();
+    Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+    QTest::mouseClick(Dialog().UpdateButton(), Qt::LeftButton);
+    const auto l_lines = PaneLines();
+    const size_t l_nAt = LineOf(m_pUpdater->Text(2117) + QStringLiteral("temp"));
+    ASSERT_LT(l_nAt + 1, l_lines.size());
+    EXPECT_EQ(l_lines[l_nAt].second, kLogRed);
+    EXPECT_EQ(l_lines[l_nAt + 1], std::make_pair(m_pUpdater->Text(2057), kLogRed));
+    ASSERT_NE(Dialog().Run(), nullptr);
+    EXPECT_FALSE(Dialog().Run()->Running());
+    EXPECT_FALSE(Dialog().UpdateButton()->isEnabled());
+    EXPECT_EQ(Dialog().CancelButton()->text(), m_pUpdater->Text(2002));
+    QTest::mouseClick(Dialog().CancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(Dialog().IsClosed());
+    QTest::mouseClick(Dialog().CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(Dialog().IsClosed());
+}
+
 }  // namespace update_run_startup_test
