@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "patcherfixture.h"
+#include "qdpatcher/versionquery.h"
+#include "testsupport/loopbackservers.h"
 
 namespace update_dialog_window_test {
 
@@ -271,7 +273,12 @@ TEST_F(UpdateRunStartup, ASuccessfulSelfUpdateShowsItsLineAndTheBuiltInPicture)
     ASSERT_TRUE(m_install.WriteFile("utils/qdpatcherskins/blue.bmp",
                                     qdv::test::PatcherBitmap(618, 447, [](int, int) { return QColor(0, 0, 255); })));
     ASSERT_TRUE(m_pUpdater->WriteSetting("Skin", "blue.bmp"));
-    // No server: the run that starts ends at its self-update.
+    // A server on this machine with nothing on it: the run that starts ends at its self-update.
+    qdv::test::LoopbackHttpServer l_server;
+    ASSERT_TRUE(m_install.WriteFile(qdv::patcher::kServerSettingsFile,
+                                    "[Server]\nPatchBase=http://" + l_server.HostPort() +
+                                        "/patch/\nVersionHost=127.0.0.1\nVersionPort=" +
+                                        std::to_string(qdv::test::ClosedUdpPort()) + "\n"));
     ASSERT_TRUE(m_pUpdater->WriteSetting("Internet Connect", "1"));
     qdv::patcher::ReadCommandLine({"qdpatcher", "success"}, m_options);
     ASSERT_EQ(m_options.nSelfUpdateMessage, 2071);
@@ -285,6 +292,7 @@ TEST_F(UpdateRunStartup, ASuccessfulSelfUpdateShowsItsLineAndTheBuiltInPicture)
     ASSERT_NE(Dialog().Run(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().Run()->Running(); }, 60000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog().UpdateButton()->isEnabled(); }, 10000));  // ready again
+    EXPECT_FALSE(l_server.Requests().empty());
 }
 
 // The Update button: a "temp" that is a plain file cannot take the downloads, so no run starts;

@@ -521,8 +521,9 @@ TEST_F(DownloadLayer, SitesByDelay)
     EXPECT_EQ(l_run({30, 30, 30}), (std::vector<std::string>{"/a/f.zip", "/b/f.zip", "/c/f.zip"}));
     // A site at or beyond the time-out is no fall-back.
     EXPECT_EQ(l_run({1000, 20, 5000}), (std::vector<std::string>{"/b/f.zip"}));
-    // An unresolvable host and a missing reply score the time-out.
-    EXPECT_EQ(m_pFetcher->GetSiteDelay("http://no-such-host.invalid/x", 1), 1000);
+    // An unresolvable host and a missing reply score the time-out. A label of 64 characters is no
+    // name at all, so the resolver refuses it without asking any name server.
+    EXPECT_EQ(m_pFetcher->GetSiteDelay("http://" + std::string(64, 'a') + ".invalid/x", 1), 1000);
     m_pFetcher->echo = [](uint32_t, int, int&) { return qdv::inet::EchoResult::kNoReply; };
     EXPECT_EQ(m_pFetcher->GetSiteDelay("http://127.0.0.1/x", 1), 1000);
 }
