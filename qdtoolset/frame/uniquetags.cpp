@@ -7,11 +7,11 @@
 
 #include "platform/path.h"
 #include "qdtoolset/gitfile.h"
+#include "qdtoolset/qdtclassdef.h"
+#include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtencounter.h"
-#include "qdtoolset/qdtftmod.h"
-#include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/qdtplaceable.h"
 #include "qdtoolset/qdtsound.h"
@@ -20,6 +20,7 @@
 #include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/qtext.h"
+#include "tavbase/resgff.h"
 #include "tavbase/tavreslog.h"
 
 namespace uniquetags_cpp {
@@ -50,20 +51,35 @@ bool CollectAreaTags(void*, TGITFile* a_pFile, QStringList* a_pTags, bool*)
     return false;
 }
 
-// The tag of every blueprint of the kind in the work folder (mask "*.UTC" and so on; names
-// without regard to case).
-template <class Blueprint>
-void AddBlueprintTags(const QString& a_sFolder, const char* a_pMask, QStringList& r_tags)
+// The tag a blueprint of the kind carries once loaded by name: the file its Load opens (the
+// current type, then the old one) and the top struct's "Tag", empty when there is none. Only the
+// tag is read: the rest of a blueprint (a creature's feats, skills and inventory) plays no part.
+CTavString ReadBlueprintTag(const QString& a_sName, EQDBlueprintKind a_kind)
 {
-    QStringList l_files;
-    FindFilesInFolder(a_sFolder, QString::fromLatin1(a_pMask), l_files, 0, kAllAttributes);
-    for (const QString& r_sPath : l_files) {
-        const QString l_sFile = r_sPath.mid(r_sPath.lastIndexOf(QLatin1Char('/')) + 1);
-        const qsizetype l_nDot = l_sFile.lastIndexOf(QLatin1Char('.'));
-        const QString l_sName = l_nDot < 0 ? l_sFile : l_sFile.left(l_nDot);
-        auto l_pBlueprint = std::make_unique<Blueprint>();
-        l_pBlueprint->Load(QStringToTav(l_sName), kNoResType);
-        r_tags.append(TavToQString(l_pBlueprint->Tag));
+    const TQDBlueprintKind& r_kind = GetBlueprintKind(a_kind);
+    TQDObject l_data;
+    std::unique_ptr<CResGFF> l_pGFF = OpenBlueprintGFF(l_data, QStringToTav(a_sName), kNoResType, r_kind.m_pFileType,
+                                                       r_kind.m_pOldFileType, r_kind.m_nCurrentType, r_kind.m_nOldType);
+    CResGFFStructRef l_top;
+    if (l_pGFF == nullptr || !l_pGFF->GetTopLevelStruct(&l_top)) {
+        return CTavString();
+    }
+    int32_t l_bFound = 0;
+    return l_pGFF->ReadFieldCTavString(&l_top, "Tag", &l_bFound);
+}
+
+// The tag of every blueprint of the kind among the work folder's files (mask "*.UTC" and so on,
+// without regard to case), in listing order.
+void AddBlueprintTags(const QStringList& a_files, const char* a_pMask, EQDBlueprintKind a_kind, QStringList& r_tags)
+{
+    const QString l_sExtension = QString::fromLatin1(a_pMask + 1);
+    for (const QString& r_sPath : a_files) {
+        if (!r_sPath.endsWith(l_sExtension, Qt::CaseInsensitive)) {
+            continue;
+        }
+        const qsizetype l_nSlash = r_sPath.lastIndexOf(QLatin1Char('/')) + 1;
+        const QString l_sName = r_sPath.mid(l_nSlash, r_sPath.size() - l_nSlash - l_sExtension.size());
+        r_tags.append(TavToQString(ReadBlueprintTag(l_sName, a_kind)));
     }
 }
 
@@ -82,16 +98,19 @@ QStringList CollectModuleTags()
     if (l_sWork.IsEmpty()) {
         return l_tags;
     }
-    const QString l_sFolder = QString::fromStdString(qdv::path::ToNative(l_sWork.CStr()));
-    uniquetags_cpp::AddBlueprintTags<TQDCreatureTemplate>(l_sFolder, "*.UTC", l_tags);
-    uniquetags_cpp::AddBlueprintTags<TQDItemTemplate>(l_sFolder, "*.UTI", l_tags);
-    uniquetags_cpp::AddBlueprintTags<TQDDoorTemplate>(l_sFolder, "*.UTD", l_tags);
-    uniquetags_cpp::AddBlueprintTags<TQDEncounterTemplate>(l_sFolder, "*.UTE", l_tags);
-    uniquetags_cpp::AddBlueprintTags<TQDPlaceableTemplate>(l_sFolder, "*.UTP", l_tags);
-    uniquetags_cpp::AddBlueprintTags<TQDSoundTemplate>(l_sFolder, "*.UTS", l_tags);
-    uniquetags_cpp::AddBlueprintTags<TQDTriggerTemplate>(l_sFolder, "*.UTT", l_tags);
-    uniquetags_cpp::AddBlueprintTags<TQDWaypointTemplate>(l_sFolder, "*.UTW", l_tags);
-    uniquetags_cpp::AddBlueprintTags<TQDStoreTemplate>(l_sFolder, "*.UTM", l_tags);
+    // One listing serves the nine masks: each takes its own files from it in listing order.
+    QStringList l_files;
+    FindFilesInFolder(QString::fromStdString(qdv::path::ToNative(l_sWork.CStr())), QStringLiteral("*.UT?"), l_files, 0,
+                      uniquetags_cpp::kAllAttributes);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTC", EQDBlueprintKind::kCreature, l_tags);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTI", EQDBlueprintKind::kItem, l_tags);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTD", EQDBlueprintKind::kDoor, l_tags);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTE", EQDBlueprintKind::kEncounter, l_tags);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTP", EQDBlueprintKind::kPlaceable, l_tags);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTS", EQDBlueprintKind::kSound, l_tags);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTT", EQDBlueprintKind::kTrigger, l_tags);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTW", EQDBlueprintKind::kWaypoint, l_tags);
+    uniquetags_cpp::AddBlueprintTags(l_files, "*.UTM", EQDBlueprintKind::kStore, l_tags);
     return l_tags;
 }
 
