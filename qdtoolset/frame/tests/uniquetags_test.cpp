@@ -2,6 +2,7 @@
 // it, names and tags without regard to case.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -107,6 +108,19 @@ TEST_F(UniqueTags, TheFirstFreeTagIgnoringCase)
     RescanWorkFolder();
     EXPECT_STREQ(MakeUniqueItemTag().CStr(), "QD_ITEM_002");
     EXPECT_STREQ(MakeUniqueCreatureTag().CStr(), "QD_CREATURE_001");
+}
+
+TEST_F(UniqueTags, TheCounterGoesOnPastThreeDigits)
+{
+    TGITFile l_area;
+    for (int n = 0; n < 1000; ++n) {
+        char l_aTag[24];
+        std::snprintf(l_aTag, sizeof(l_aTag), "QD_ITEM_%03d", n);
+        Place(l_area.Items, l_aTag);
+    }
+    ASSERT_TRUE(l_area.Save(CTavString(WorkPath("market.are").c_str())));
+    RescanWorkFolder();
+    EXPECT_STREQ(MakeUniqueItemTag().CStr(), "QD_ITEM_1000");
 }
 
 TEST_F(UniqueTags, AnEmptyModuleStartsAtZero)
