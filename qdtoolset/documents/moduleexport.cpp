@@ -688,7 +688,11 @@ bool ExportResources(const CTavString& a_sName, const TQDResourceNameList& a_lis
     WaitCursor l_cursor;
     if (l_bAdd) {
         std::vector<std::string> l_failed;
-        UnpackToFolder(l_sPackagePath, l_sFolder, &l_failed);
+        if (!UnpackToFolder(l_sPackagePath, l_sFolder, &l_failed) && l_failed.empty()) {
+            // Packing over a package that could not be read would lose what it holds.
+            Box(a_pOwner, l_sPackage, 63838, Icon::kError);
+            return false;
+        }
         {
             ScopedDirectory l_directory("EXPORT", l_sFolder);
             l_info.Read(CTavString(kInfoName));

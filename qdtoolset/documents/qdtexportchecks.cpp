@@ -193,13 +193,14 @@ bool GetImportDependencies(int32_t a_nType, const CTavString& a_sSourcePath, TQD
         }
         l_folder.Gather(l_cResRef, a_nType, &l_ignored, &l_brought);
         ClearDependencyMissingList(l_ignored);
+        const bool l_bSorted = r_found.Sorted;
         r_found.Sorted = true;
         for (const TQDNamedItem& r_item : l_brought.m_items) {
             if (l_module.FindDependency(r_item.m_sText, r_item.m_nObject) < 0) {
                 r_found.Add(r_item.m_sText, r_item.m_nObject);
             }
         }
-        r_found.Sorted = false;
+        r_found.Sorted = l_bSorted;
     }
     r_flags.clear();
     r_nCount = 0;
