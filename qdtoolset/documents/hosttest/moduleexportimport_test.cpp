@@ -110,6 +110,13 @@ TEST_F(ModuleExportImport, TheElderImportedIntoASecondCopyIsTheExportedBytesAndT
     {
         TModule l_first;
         ASSERT_EQ(l_first.Open(CTavString(l_sArchive.c_str())), 0);
+        // The module carries its scripts compiled; their sources are the demo's own, as an author
+        // working on the module has them.
+        for (const auto& r_entry : fs::directory_iterator(QDV_DEMO_SCRIPTS)) {
+            fs::copy_file(r_entry.path(), WorkFile(l_first, r_entry.path().filename().string()),
+                          fs::copy_options::overwrite_existing);
+        }
+        m_pResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
         m_prompter.AnswerFiles({QString::fromStdString(l_sPackage)});
         qdv::forms::FileRequest l_save;
         ASSERT_TRUE(ExportResource(CResRef("demo_elder"), 2027, &l_save, nullptr));
