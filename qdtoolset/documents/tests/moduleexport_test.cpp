@@ -247,6 +247,24 @@ TEST_F(ExportDependencies, AFolderLackingModuleFilesListsThemAsAbsent)
     EXPECT_TRUE(ImportAliasGone());
 }
 
+TEST_F(ExportDependencies, ImportingOneFileBringsItAndWhatItsFolderHolds)
+{
+    ASSERT_TRUE(WriteWorkFile("elder_talk.dlg", "old talk"));
+    ASSERT_TRUE(WriteWorkFile("elder_spawn.nss", "old spawn"));
+    const std::string l_sElder = Creature("elder_spawn", "", "elder_talk");
+    ASSERT_TRUE(m_install.WriteFile("in/elder.utc", l_sElder));
+    ASSERT_TRUE(m_install.WriteFile("in/elder_talk.dlg", Conversation()));
+    ASSERT_TRUE(m_install.WriteFile("in/elder_spawn.nss", "new spawn"));
+    // Replace the conversation, keep the module's script.
+    AnswerWindow({QStringLiteral("elder_talk.dlg")});
+    ASSERT_TRUE(ImportResource("elder", CTavString(m_install.Path("in/elder.utc").c_str()), kUtc));
+    EXPECT_EQ(ReadWorkFile("elder.utc"), l_sElder);
+    EXPECT_EQ(ReadWorkFile("elder_talk.dlg"), Conversation());
+    EXPECT_EQ(ReadWorkFile("elder_spawn.nss"), "old spawn");
+    EXPECT_TRUE(m_lastMissing.isEmpty());
+    EXPECT_TRUE(ImportAliasGone());
+}
+
 // ---- packages ----
 
 using ExportPackage = ExportFixture;
