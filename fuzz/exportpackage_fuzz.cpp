@@ -149,6 +149,13 @@ std::string Lists(const TModuleImportExportInfoFile& a_info)
 
 }  // namespace
 
+// The confirmation window brings up Qt's font database, whose fontconfig caches are freed at no
+// point before exit; the leak check is for our code, so that library is left out of it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
     qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);
@@ -161,8 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     std::filesystem::remove_all(l_sWork, l_error);
     r_install.MakeDir("modules/temp0");
     // The package lies outside the work folder, as a download would.
-    if (!r_install.WriteFile("downloads/fz_package.erf", l_sBytes) ||
-        !r_install.WriteFile("modules/temp0/ExportInfo.gff", l_sBytes)) {
+    if (!r_install.WriteFile("downloads/fz_package.erf", l_sBytes)) {
         return 0;
     }
     r_editor.m_pModule->RegisterWorkFolder();
@@ -173,6 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     Check(g_pTavBase->m_pAliases->GetAliasPath(CTavString("IMPORT")).IsEmpty());
     CheckWorkFolder(l_sWork);
 
+    // The record alone in the work folder: an imported entry of the same name must not answer.
+    std::filesystem::remove_all(l_sWork, l_error);
+    r_install.MakeDir("modules/temp0");
+    if (!r_install.WriteFile("modules/temp0/ExportInfo.gff", l_sBytes)) {
+        return 0;
+    }
     r_editor.m_pModule->RegisterWorkFolder();
     TModuleImportExportInfoFile l_first;
     l_first.Read(CTavString("ExportInfo"));

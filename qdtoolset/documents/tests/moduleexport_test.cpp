@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "qdtoolset/forgeresources.h"
+#include "qdtoolset/frame.h"
 #include "qdtoolset/importexport.h"
 #include "qdtoolset/moduleexport.h"
 #include "qdtoolset/qdtcreature.h"
@@ -616,6 +618,25 @@ TEST_F(ExportPackageImport, ANewerPackageStopsBeforeTheWindow)
     EXPECT_EQ(m_prompter.Prompts()[0].sCaption, Msg(63840));
     EXPECT_FALSE(WorkFileExists("fine.nss"));
     EXPECT_TRUE(ImportAliasGone());
+}
+
+TEST_F(ExportPackageImport, TheFileMenusImportAsksForAPackageAndWritesIt)
+{
+    TfrmFrame l_frame;
+    l_frame.CreateForm();
+    l_frame.Module = m_pModule.get();
+    l_frame.EnableModuleCommands();
+    qdv::test::ErfWriter l_package("ERF ", "V1.0");
+    l_package.Add("fresh", kNss, "new fresh");
+    ASSERT_TRUE(m_install.WriteFile("erf/pack.erf", l_package.Build()));
+    m_prompter.AnswerFiles({QString::fromStdString(m_install.Path("erf/pack.erf"))});
+    AnswerWindow();
+    l_frame.Action("actFileImport")->trigger();
+    l_frame.Module = nullptr;
+    EXPECT_EQ(m_nWindows, 1);
+    EXPECT_EQ(ReadWorkFile("fresh.nss"), "new fresh");
+    ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(m_prompter.Prompts()[0].request.filters, QStringList{QStringLiteral("(*.erf)")});
 }
 
 }  // namespace moduleexport_test
