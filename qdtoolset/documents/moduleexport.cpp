@@ -225,8 +225,6 @@ private:
     bool m_bOn = true;
 };
 
-CTavString FileNameOf(const QString& a_sPath) { return QStringToTav(QFileInfo(a_sPath).fileName()); }
-
 QString SuffixOf(const QString& a_sPath) { return QFileInfo(a_sPath).suffix(); }
 
 // The area that the area view has open under that name refuses to be replaced.
