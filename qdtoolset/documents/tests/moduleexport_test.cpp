@@ -462,6 +462,14 @@ TEST_F(ExportPackageExisting, YesKeepsTheOldResourcesNoReplacesThemCancelAsksAga
     EXPECT_EQ(m_prompter.PendingAnswers(), 0u);
     EXPECT_FALSE(m_install.Exists(std::string(kWorkFolder) + "/export0")) << "the export folder goes";
     EXPECT_TRUE(g_pTavBase->m_pAliases->GetAliasPath(CTavString("EXPORT")).IsEmpty());
+
+    // Cancel in the window leaves the package as it was.
+    WriteOldPackage("1.69", 0);
+    const std::string l_sBefore = m_install.ReadFile("out/pack.erf");
+    AnswerWindow({}, false);
+    EXPECT_FALSE(Export({qdv::forms::Answer::kNo}));
+    EXPECT_EQ(m_install.ReadFile("out/pack.erf"), l_sBefore);
+    EXPECT_FALSE(m_install.Exists(std::string(kWorkFolder) + "/export0"));
 }
 
 struct RefusedPackage {
