@@ -13,7 +13,7 @@
 #include "testsupport/toolsetfixture.h"
 #include "testsupport/tlkwriter.h"
 
-namespace {
+namespace propertyset_test {
 
 // The caption of the heartbeat event as this talk table words it.
 constexpr int32_t kHeartbeatCaption = 5;
@@ -153,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, PropertySetSpellTextTest,
                                            SpellText{"Empty", "", false}),
                          [](const ::testing::TestParamInfo<SpellText>& a_info) { return std::string(a_info.param.m_pName); });
 
-}  // namespace
+}  // namespace propertyset_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace soundsetfile_test {
 
 void PutU32(std::vector<uint8_t>& r_bytes, size_t a_nAt, uint32_t a_nValue)
 {
@@ -119,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"HeaderCutShort", [](std::vector<uint8_t>& r) { r.resize(12); }, false, {false, false}}),
     [](const ::testing::TestParamInfo<DamageCase>& a_info) { return std::string(a_info.param.m_pName); });
 
-}  // namespace
+}  // namespace soundsetfile_test
