@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QAction>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -360,6 +363,32 @@ TEST_F(ModuleProperties, OnlyFilesWithTheHakHeaderAreOfferedAndTheCacheSizeIsInK
     EXPECT_EQ(m_pDialog->UpdateCachedScriptSize(), 3500);
     ASSERT_EQ(m_pDialog->lbCachedScripts->count(), 2);
     EXPECT_EQ(m_pDialog->lbCachedScripts->item(0)->text(), QStringLiteral("often")) << "sorted";
+}
+
+TEST_F(ModuleProperties, TheMainWindowsCommandTakesTheEntryAreaAndMarksTheModuleOnOk)
+{
+    Info().ModuleName.AddString(0, "Mod", 0);
+    Info().Areas.push_back(std::make_unique<CResRef>("yard"));
+    Info().EntryArea = CResRef("yard");
+    QAction* l_pCommand = m_pFrame->Action("miViewProperties");
+    ASSERT_NE(l_pCommand, nullptr);
+    l_pCommand->setEnabled(true);
+    bool l_bShown = false;
+    // The dialog runs modally: press its OK as soon as it is up.
+    QTimer l_watch;
+    QObject::connect(&l_watch, &QTimer::timeout, [&l_bShown, &l_watch] {
+        auto* l_pDialog = dynamic_cast<TfrmIFOProp*>(QApplication::activeModalWidget());
+        if (l_pDialog != nullptr) {
+            l_bShown = true;
+            l_watch.stop();
+            QTest::mouseClick(l_pDialog->m_bOK, Qt::LeftButton);
+        }
+    });
+    l_watch.start(5);
+    l_pCommand->trigger();
+    EXPECT_TRUE(l_bShown);
+    EXPECT_TRUE(m_pFrame->IsModified());
+    EXPECT_EQ(Info().EntryArea, CResRef("yard"));
 }
 
 }  // namespace moduleproperties_test
