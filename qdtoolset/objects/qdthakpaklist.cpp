@@ -151,7 +151,11 @@ int TQDHakPakResource::Compare(const CTavString& a_sName, uint32_t a_nType) cons
 CTavString TQDHakPakResource::HakNames() const
 {
     CTavString l_sNames;
-    const CTavString l_sSeparator = GetTlkString(kStrRefHakSeparator);
+    CTavString l_sSeparator = GetTlkString(kStrRefHakSeparator);
+    if (l_sSeparator.IsEmpty()) {
+        // Without a talk table the names still read apart.
+        l_sSeparator = ", ";
+    }
     for (size_t l_n = 0; l_n < Haks.size(); ++l_n) {
         if (l_n > 0) {
             l_sNames = l_sNames + l_sSeparator;
