@@ -8,6 +8,9 @@
 //   3. the resource list has one entry per resource, each naming this hak once.
 // Reads outside the bytes are the sanitizers' to catch: the input is handed over in a buffer of
 // exactly its size.
+//
+// Seeds: fuzz/corpus/hakkeys (a hak of three keys, two differing only in case, one of sixteen
+// characters; an empty hak).
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,8 @@
 //   3. indices outside the slots answer false.
 // Reads outside the bytes are the sanitizers' to catch: the input is handed over in a buffer of
 // exactly its size.
+//
+// Seeds: fuzz/corpus/soundset (a set of three voices, one a sixteen-character resref, one empty).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

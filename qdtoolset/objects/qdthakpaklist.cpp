@@ -165,12 +165,6 @@ CTavString TQDHakPakResource::HakNames() const
     return l_sNames;
 }
 
-void TQDHakPakResource::GetNameAndType(CTavString& r_sName, uint32_t& r_nType) const
-{
-    r_sName = Name;
-    r_nType = Type;
-}
-
 // ---- TQDHakPakResourceList ----
 
 TQDHakPakResource* TQDHakPakResourceList::Add(const CTavString& a_sName, uint32_t a_nType, TQDHakPak* a_pHak)

@@ -58,7 +58,6 @@ public:
     int32_t HakCount() const { return static_cast<int32_t>(Haks.size()); }
     // The haks' names in list order, joined by the talk table's separator (string 40561).
     CTavString HakNames() const;
-    void GetNameAndType(CTavString& r_sName, uint32_t& r_nType) const;
 
     CTavString Name;
     uint32_t Type = 0;
