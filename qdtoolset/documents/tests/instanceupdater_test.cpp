@@ -326,6 +326,26 @@ TEST_F(InstanceUpdater, OkWithNothingTickedTellsTheAreaAndWritesNothing)
     EXPECT_FALSE(m_pFrame->IsModified());
 }
 
+TEST_F(InstanceUpdater, AnAreaThatCannotBeReadIsSkippedAndNamedAtTheEnd)
+{
+    TGITFile l_good;
+    l_good.Creatures.push_back(Creature("demo_rat", "OLD"));
+    SaveArea(l_good, "good");
+    ASSERT_TRUE(WriteWorkFile("broken.git", "GIT V3.2 and nothing that reads"));
+    TGITFile l_open;
+    std::unique_ptr<TQDCreatureInstance> l_pRat = NewRat();
+    TQDInstanceUpdater l_updater(m_pDialog.get());
+    l_updater.SetSource(l_pRat.get());
+    m_prompter.Answer(Answer::kYes);
+    m_prompter.Answer(Answer::kNo);
+    l_updater.UpdateArea(&l_open);
+    EXPECT_STREQ(LoadArea("good")->Creatures[0]->Tag.CStr(), "RAT_NEW");
+    EXPECT_EQ(ReadWorkFile("broken.git"), "GIT V3.2 and nothing that reads");
+    const std::string l_sClosing = m_prompter.Texts().back().toStdString();
+    EXPECT_EQ(l_sClosing.rfind("#67196", 0), 0u) << l_sClosing;
+    EXPECT_NE(l_sClosing.find("broken"), std::string::npos) << l_sClosing;
+}
+
 TEST_F(InstanceUpdater, TriggersKeepTheirOutlines)
 {
     TGITFile l_file;
