@@ -218,7 +218,7 @@ void TfrmIFOProp::CreatePages()
     pcPages = new QTabWidget(this);
     pcPages->setObjectName(QStringLiteral("pcPages"));
     ClientLayout()->addWidget(pcPages);
-    const auto l_edit = [this](QWidget* a_pParent, const char* a_pName) {
+    const auto l_edit = [](QWidget* a_pParent, const char* a_pName) {
         auto* l_pEdit = new QLineEdit(a_pParent);
         l_pEdit->setObjectName(QString::fromLatin1(a_pName));
         return l_pEdit;
@@ -543,22 +543,24 @@ void TfrmIFOProp::SetModuleInfo(TIFO* a_pInfo, TModule* a_pModule)
 
 void TfrmIFOProp::FillHakChoices()
 {
-    QStringList l_choices{QString()};
+    // Only archives that say they are haks: a stray file with the extension is not offered.
+    QStringList l_names;
     const std::string l_sFolder = AliasFolder("HAK");
-    for (const QString& l_sName : FilesWithExtension(l_sFolder, "hak")) {
-        std::error_code l_error;
+    std::error_code l_error;
+    if (!l_sFolder.empty() && std::filesystem::is_directory(l_sFolder, l_error)) {
         for (const auto& l_entry : std::filesystem::directory_iterator(l_sFolder, l_error)) {
-            if (Lower(QString::fromStdString(l_entry.path().stem().string())) == l_sName &&
-                QString::fromStdString(l_entry.path().extension().string()).compare(QStringLiteral(".hak"), Qt::CaseInsensitive) == 0) {
-                if (HasHakHeader(l_entry.path())) {
-                    l_choices << l_sName;
-                }
-                break;
+            const std::filesystem::path& l_path = l_entry.path();
+            if (l_entry.is_regular_file(l_error) &&
+                QString::fromStdString(l_path.extension().string()).compare(QStringLiteral(".hak"), Qt::CaseInsensitive) == 0 &&
+                HasHakHeader(l_path)) {
+                l_names << Lower(QString::fromStdString(l_path.stem().string()));
             }
         }
     }
+    l_names.sort();
     cbHakFile->clear();
-    cbHakFile->addItems(l_choices);
+    cbHakFile->addItem(QString());
+    cbHakFile->addItems(l_names);
     cbHakFile->setCurrentIndex(-1);
 }
 
