@@ -371,7 +371,9 @@ void TfrmFrame::CreateMenus()
     AddMenuSeparator(l_pEdit);
     AddMenuItem(l_pEdit, "miFindInstance", 78, "Find Instance")->setEnabled(false);
     AddMenuSeparator(l_pEdit);
-    AddMenuItem(l_pEdit, "miViewProperties", 79, "Module &Properties")->setEnabled(false);
+    QAction* l_pModuleProperties = AddMenuItem(l_pEdit, "miViewProperties", 79, "Module &Properties");
+    l_pModuleProperties->setEnabled(false);
+    QObject::connect(l_pModuleProperties, &QAction::triggered, this, [this] { miViewPropertiesClick(); });
     AddMenuItem(l_pEdit, "miEditAreaProperties", 80, "Area Pr&operties")->setEnabled(false);
     AddMenuItem(l_pEdit, "miObjectProperties", 81, "Object Properties")->setVisible(false);
 

@@ -154,6 +154,19 @@ public:
     void DisableModuleCommands();
     void FreeModule();
     void HidePalettePane();
+    // Closes the open area view (none open: true at once); a modified area is saved first, after
+    // asking when a_bAsk is set. False when the user kept the view open.
+    bool CloseArea(bool a_bAsk);
+    // After the hak paks changed: the rule tables, the resource manager's view of its files, the
+    // open module's hak resource lists and the base items are read again, under a progress window.
+    void ReloadGameData();
+    // The Build Module window on the open module (quiet: no window unless something is found);
+    // false without a module. The window itself comes through BuildModuleHandler.
+    bool ShowBuildModule(bool a_bQuiet);
+    std::function<bool(bool)> BuildModuleHandler;
+    // "Module Properties": the module properties dialog; OK takes the entry area from it and
+    // marks the module modified.
+    void miViewPropertiesClick();
     // Status bar panel 1: the hint of selection mode 1 or 2; nothing for any other.
     void SetStatusHint(int a_nMode);
     void EnableDrawFilterButtons(bool a_bEnable);
