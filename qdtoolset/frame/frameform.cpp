@@ -304,6 +304,7 @@ void TfrmFrame::CreateActions()
     });
     QObject::connect(Action("actWizardScript"), &QAction::triggered, this, [this] { RunScriptWizard(this); });
     QObject::connect(Action("actJournalEdit"), &QAction::triggered, this, [this] { actJournalEditExecute(); });
+    QObject::connect(Action("actVerifyModule"), &QAction::triggered, this, [this] { actVerifyModuleExecute(); });
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
         l_about.exec();
