@@ -747,6 +747,12 @@ void TdlgVerifyModule::AddResult(const CTavString& a_sText, std::unique_ptr<Veri
     lbResults->repaint();
 }
 
+void TdlgVerifyModule::ClearResults()
+{
+    lbResults->clear();
+    m_reports.clear();
+}
+
 bool TdlgVerifyModule::Cancelled() const
 {
     return Progress != nullptr && Progress->CancelPressed;
@@ -775,8 +781,7 @@ void TdlgVerifyModule::actVerifyExecute()
     if (Messages != nullptr) {
         Messages->Post(GetTlkString(kStrRefStart));
     }
-    lbResults->clear();
-    m_reports.clear();
+    ClearResults();
     FailedAreas.clear();
     // 3. Module-level checks.
     if (ModuleInfo == nullptr || ModuleInfo->Areas.empty()) {

@@ -121,6 +121,7 @@ public:
     const VerifyReport* ResultReport(int a_nRow) const;
     // Adds a line with its record (null: a plain line) and posts the text.
     void AddResult(const CTavString& a_sText, std::unique_ptr<VerifyReport> a_pReport);
+    void ClearResults();
 
     // The ini file of the options: the program's own, beside it.
     static std::string OptionsFile();
