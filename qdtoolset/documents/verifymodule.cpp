@@ -844,45 +844,6 @@ bool AreaStepCallback(void* a_pUserData, TGITFile* a_pFile, QStringList*, bool* 
     return l_bChanged;
 }
 
-// Until the module-wide instance pass of the instance file lands: every area's instance file
-// through the callback, the open area's live one, else a scratch one written back when the callback
-// changed it and a_bSave is set. The answer names the areas that could not be handled.
-QStringList VisitAreaInstanceFiles(const QStringList& a_areas, bool a_bSave,
-                                   bool (*a_pFunc)(void*, TGITFile*, QStringList*, bool*), void* a_pUserData)
-{
-    QStringList l_failed;
-    bool l_bStop = false;
-    for (const QString& r_sArea : a_areas) {
-        if (l_bStop) {
-            break;
-        }
-        const CResRef l_cArea(Text(r_sArea));
-        TfrmViewerArea* l_pView = frmFrame != nullptr ? frmFrame->AreaView : nullptr;
-        if (l_pView != nullptr && l_pView->GitFile != nullptr && l_pView->Area != nullptr &&
-            l_pView->Area->ResRef == l_cArea) {
-            if (a_pFunc(a_pUserData, l_pView->GitFile, nullptr, &l_bStop)) {
-                l_pView->SetModified(true);
-            }
-            continue;
-        }
-        try {
-            TGITFile l_git;
-            l_git.Load(l_cArea);
-            l_git.AreaResRef = l_cArea;
-            if (a_pFunc(a_pUserData, &l_git, nullptr, &l_bStop) && a_bSave &&
-                !l_git.Save(GetWorkFolderPath() + l_cArea.GetResRefStr() + ".git")) {
-                l_failed.append(r_sArea.toLower());
-            }
-        } catch (...) {
-            l_failed.append(r_sArea.toLower());
-        }
-    }
-    if (g_pTavResMan != nullptr) {
-        g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
-    }
-    return l_failed;
-}
-
 }  // namespace verifymodule_cpp
 
 void TdlgVerifyModule::AreaPass()
@@ -898,7 +859,7 @@ void TdlgVerifyModule::AreaPass()
     Progress->TotalSteps = std::max(1, static_cast<int32_t>(l_areas.size()));
     Progress->SetProgressText(GetTlkString(kStrRefAreaPass));
     Progress->CurrentStep = 0;
-    FailedAreas = VisitAreaInstanceFiles(l_areas, xbCompile->isChecked(), &AreaStepCallback, this);
+    FailedAreas = TGITFile::ProcessGitFiles(0, nullptr, xbCompile->isChecked(), &AreaStepCallback, this);
 }
 
 bool TdlgVerifyModule::AreaStep(TGITFile& r_git, bool& r_bStop)
