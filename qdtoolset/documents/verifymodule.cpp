@@ -1542,7 +1542,7 @@ void TdlgVerifyModule::CompileScripts()
 
 namespace verifymodule_cpp {
 
-// Loads, recomputes and saves one blueprint; false when it could not be loaded (its file is then
+// Loads, recomputes and saves one blueprint (a_sPath: the native path of its file); false when it could not be loaded (its file is then
 // left as it is) or not written.
 bool RecomputeBlueprint(int32_t a_nResType, const CTavString& a_sName, const CTavString& a_sPath)
 {
@@ -1597,8 +1597,9 @@ void TdlgVerifyModule::RecomputeBlueprints(int32_t a_nResType)
     for (const QString& r_sName : l_names) {
         const CTavString l_sName = Text(r_sName);
         Progress->SetTaskText(l_sName);
-        const CTavString l_sPath = GetWorkFolderPath() + l_sName + "." + Extension(a_nResType);
-        if (!RecomputeBlueprint(a_nResType, l_sName, l_sPath)) {
+        // Written over the file the listing found, under its own name.
+        const std::string l_sPath = GetWorkFolderFile(l_sName + "." + Extension(a_nResType));
+        if (l_sPath.empty() || !RecomputeBlueprint(a_nResType, l_sName, CTavString(l_sPath.c_str()))) {
             // A blueprint that cannot be read or written keeps its file as it was; the line says so.
             AddResult(CTavString("Not recomputed: ") + l_sName + "." + Extension(a_nResType),
                       std::make_unique<VerifyReport>(2, l_sName, a_nResType));
@@ -1611,8 +1612,14 @@ void TdlgVerifyModule::RecomputeBlueprints(int32_t a_nResType)
             }
         }
     }
-    if (!l_names.isEmpty() && frmFrame != nullptr) {
-        frmFrame->SetModified(true);
+    if (!l_names.isEmpty()) {
+        // Later steps read these blueprints again (encounters their creatures).
+        if (g_pTavResMan != nullptr) {
+            g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+        }
+        if (frmFrame != nullptr) {
+            frmFrame->SetModified(true);
+        }
     }
 }
 

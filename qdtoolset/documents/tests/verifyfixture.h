@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +22,12 @@
 #include "tavbase/tlktable.h"
 #include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
+
+// Lines print as text in failure messages.
+inline void PrintTo(const QStringList& a_lines, std::ostream* r_pOut)
+{
+    *r_pOut << '"' << a_lines.join("\" \"").toStdString() << '"';
+}
 
 namespace verify_test {
 
@@ -103,7 +110,8 @@ protected:
                                       {61836, "unused utw %s"},
                                       {61838, "unused nss %s"},
                                       {7241, "Creature"},
-                                      {7373, "Area"}})));
+                                      {7373, "Area"},
+                                      {5000, "qqqq"}})));
         m_pTalk = std::make_unique<CTlkTable>();
         ASSERT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
         ASSERT_TRUE(m_install.WriteFile("override/qdscript.nss", kSpecification));

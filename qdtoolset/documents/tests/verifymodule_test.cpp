@@ -16,11 +16,10 @@
 #include "testsupport/scriptedprompter.h"
 #include "verifyfixture.h"
 
-namespace {
+namespace verifymodule_test {
 
-using verify_test::ResRefs;
-using verify_test::TFields;
-using verify_test::WriteList;
+using namespace verify_test;
+
 
 // ---- filters ----
 
@@ -348,4 +347,4 @@ TEST_F(VerifyModuleDoubleClick, APlacedObjectOfAnotherAreaAsksFirst)
     EXPECT_EQ(l_prompter.Prompts().size(), 2u);
 }
 
-}  // namespace
+}  // namespace verifymodule_test
