@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QElapsedTimer>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "platform/ini.h"
@@ -127,9 +129,13 @@ void RecomputeCreature(T& r_creature)
 
 namespace verifymodule_cpp {
 
-bool CheckStructure(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TSpellChecker& a_misspelled, int a_nDepth)
+// r_visited: the structures already walked. A real file holds each structure once; one reached
+// twice (a structure that refers back, or one shared by two parents) ends the walk as a failure,
+// so that a crafted file can neither loop nor make the walk take exponential time.
+bool CheckStructure(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TSpellChecker& a_misspelled, int a_nDepth,
+                    std::set<uint32_t>& r_visited)
 {
-    if (a_nDepth > kSpellCheckMaxDepth) {
+    if (a_nDepth > kSpellCheckMaxDepth || !r_visited.insert(a_struct.m_nIndex).second) {
         return false;
     }
     const uint32_t l_nCount = r_gff.GetFieldCount(&a_struct);
@@ -168,7 +174,7 @@ bool CheckStructure(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TSpe
         case CResGFF::FIELD_STRUCT: {
             CResGFFStructRef l_inner;
             if (r_gff.GetStructFromStruct(&l_inner, &a_struct, l_sLabel.c_str()) != 0 &&
-                !CheckStructure(r_gff, l_inner, a_misspelled, a_nDepth + 1)) {
+                !CheckStructure(r_gff, l_inner, a_misspelled, a_nDepth + 1, r_visited)) {
                 return false;
             }
             break;
@@ -185,7 +191,7 @@ bool CheckStructure(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TSpe
             for (uint32_t l_nElement = 0; l_nElement < l_nElements; ++l_nElement) {
                 CResGFFStructRef l_element;
                 if (r_gff.GetListElement(&l_element, &l_list, l_nElement) != 0 &&
-                    !CheckStructure(r_gff, l_element, a_misspelled, a_nDepth + 1)) {
+                    !CheckStructure(r_gff, l_element, a_misspelled, a_nDepth + 1, r_visited)) {
                     return false;
                 }
             }
@@ -210,7 +216,8 @@ bool ServiceFindsMisspelling(QWidget* a_pOwner, const CTavString& a_sText)
 
 bool SpellCheckStructure(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TSpellChecker& a_misspelled)
 {
-    return verifymodule_cpp::CheckStructure(r_gff, a_struct, a_misspelled, 0);
+    std::set<uint32_t> l_visited;
+    return verifymodule_cpp::CheckStructure(r_gff, a_struct, a_misspelled, 0, l_visited);
 }
 
 // ---- the form ----
@@ -651,13 +658,13 @@ void TdlgVerifyModule::actSetAdvancedPanelExecute()
 {
     const int l_nOld = gbFilter->height();
     const int l_nNew = xbAdvanced->isChecked() ? 300 : 45;
+    if (l_nNew == l_nOld) {
+        return;
+    }
     gbFilter->setFixedHeight(l_nNew);
     const int l_nHeight = height() + (l_nNew - l_nOld);
     if (l_nHeight < 550) {
         resize(width(), l_nHeight);
-    }
-    for (QCheckBox* l_pMaster : {xbUnused, xbMissing, xbCompile, xbSpellCheck}) {
-        l_pMaster->parentWidget()->setVisible(true);
     }
     // Nudged to make the panels lay themselves out again.
     pBase->setFixedHeight(pBase->sizeHint().height() + 1);
@@ -756,6 +763,15 @@ void TdlgVerifyModule::ClearResults()
 bool TdlgVerifyModule::Cancelled() const
 {
     return Progress != nullptr && Progress->CancelPressed;
+}
+
+bool TdlgVerifyModule::ProgressDue()
+{
+    if (m_progressClock.isValid() && m_progressClock.elapsed() < kProgressPaceMs) {
+        return false;
+    }
+    m_progressClock.start();
+    return true;
 }
 
 void TdlgVerifyModule::ProcessMessages()
@@ -1509,7 +1525,12 @@ void TdlgVerifyModule::CompileScripts()
     int l_nCount = 0;
     for (const QString& r_sScript : l_scripts) {
         const CTavString l_sName = Text(r_sScript);
-        Progress->SetTaskText(l_sName);
+        // The progress window repaints at once on every change, which costs more than compiling
+        // a script: it is brought up to date a few times a second.
+        if (ProgressDue()) {
+            Progress->lTask->setText(ToQ(l_sName));
+            Progress->SetTaskPosition(l_nCount);
+        }
         l_pCompiler->SetCompileConditionalFile(0);
         int32_t l_nResult = l_pCompiler->CompileFile(l_sName);
         bool l_bError = l_nResult != 0;
@@ -1522,7 +1543,6 @@ void TdlgVerifyModule::CompileScripts()
         if (l_bError) {
             AddResult(FormatTlkString(62334, l_sName, CTavString("nss")), std::make_unique<VerifyReport>(2, l_sName, kNss));
         }
-        Progress->StepTask();
         if (l_nCount++ % 4 == 0) {
             ProcessMessages();
             if (Cancelled()) {
@@ -1530,6 +1550,7 @@ void TdlgVerifyModule::CompileScripts()
             }
         }
     }
+    Progress->SetTaskPosition(l_nCount);
     l_pCompiler->CleanUpAfterCompiles();
     l_pCompiler->SetAutoRefreshOutput(1);
     if (g_pTavResMan != nullptr) {

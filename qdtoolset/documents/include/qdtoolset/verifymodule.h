@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <cstdint>
@@ -64,7 +65,8 @@ struct VerifyReport {
 // The structure check of the spell check: the localized texts of the structure (labels holding
 // "Name" skipped, texts equal to their talk-table entry skipped), its structures and its lists
 // ("VarTable" skipped) in stored order. True when no text was misspelled; false at the first one,
-// and false when the structures nest deeper than any real file does (or refer back to themselves).
+// and false when the structures nest deeper than any real file does, or when one structure is
+// reached twice (it refers back to itself, or two parents share it).
 using TSpellChecker = std::function<bool(const CTavString& a_sText)>;  // true: misspelled
 bool SpellCheckStructure(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TSpellChecker& a_misspelled);
 inline constexpr int kSpellCheckMaxDepth = 64;
@@ -253,10 +255,14 @@ private:
     void CreateForm();
     QCheckBox* AddBox(QWidget* a_pParent, const char* a_pName, const char* a_pCaption, bool a_bChecked, int a_nTag);
     void ProcessMessages();
+    // True at most every kProgressPaceMs: the long loops show their item then.
+    bool ProgressDue();
+    static constexpr qint64 kProgressPaceMs = 50;
     void StrikeOff(QStringList* a_pList, const CResRef& a_cName);
     void StrikeScriptsOfArea(TGITFile& r_git);
 
     std::unique_ptr<UnusedLists> m_pUnused;
     std::vector<std::unique_ptr<VerifyReport>> m_reports;
     bool m_bShowing = false;
+    QElapsedTimer m_progressClock;
 };
