@@ -144,8 +144,10 @@ bool CheckStructure(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TSpe
     }
     for (uint32_t l_nField = 0; l_nField < l_nCount; ++l_nField) {
         CResGFFField l_field;
+        // A count the file cannot back ends the structure at its first unreadable field, instead
+        // of asking for billions of fields that are not there.
         if (!r_gff.GetField(&a_struct, l_nField, &l_field)) {
-            continue;
+            break;
         }
         const char* l_pLabelText = r_gff.GetFieldLabel(&a_struct, l_nField);
         const std::string l_sLabel = l_pLabelText != nullptr ? l_pLabelText : "";
