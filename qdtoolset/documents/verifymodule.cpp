@@ -542,11 +542,6 @@ std::vector<TdlgVerifyModule::FilterBox> TdlgVerifyModule::FilterBoxes() const
     };
 }
 
-int TdlgVerifyModule::ClientHeight() const
-{
-    return height();
-}
-
 std::string TdlgVerifyModule::OptionsFile()
 {
     if (g_pTavBase == nullptr || g_pTavBase->m_pAliases == nullptr) {

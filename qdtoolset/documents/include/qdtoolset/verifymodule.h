@@ -239,8 +239,6 @@ public:
     std::unique_ptr<TdlgProgress> Progress;
     // The queue the lines are posted to: the main window's when there is one.
     TMessageQueue* Messages = nullptr;
-    // The client height the options keep ("Build Module Height").
-    int ClientHeight() const;
     // Called after each area's step (tests cancel there).
     std::function<void()> AfterAreaStep;
     // Areas whose instance files the per-area pass could not handle (their files stay as they
