@@ -17,6 +17,7 @@
 #include "qdtoolset/scriptwizard.h"
 #include "qdtoolset/dlgoptions.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/moduleexport.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/tlkstrings.h"
@@ -305,6 +306,10 @@ void TfrmFrame::CreateActions()
     QObject::connect(Action("actWizardScript"), &QAction::triggered, this, [this] { RunScriptWizard(this); });
     QObject::connect(Action("actJournalEdit"), &QAction::triggered, this, [this] { actJournalEditExecute(); });
     QObject::connect(Action("actVerifyModule"), &QAction::triggered, this, [this] { actVerifyModuleExecute(); });
+    QObject::connect(Action("actFileExport"), &QAction::triggered, this,
+                     [this] { ExportChosenResources(&dlgSaveExport, this); });
+    QObject::connect(Action("actFileImport"), &QAction::triggered, this,
+                     [this] { ImportResourceOfType(9997, &dlgOpenImport, this); });
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
         l_about.exec();

@@ -152,6 +152,12 @@ bool ProcessLive(const OpenArea& a_open, const std::string& a_sPath, const std::
 bool ProcessScratch(TGITFile& r_scratch, const std::string& a_sPath, const std::string& a_sArea, bool a_bSave,
                     TProcessGitFunc a_pFunc, void* a_pUserData, QStringList* a_pList, bool* r_pStop)
 {
+    // A file name that is no resource name (too long) would load, and be written with, the area
+    // of another name.
+    if (CResRef(a_sArea.c_str()).GetResRefStr().CStr() != a_sArea) {
+        TavResLog("Instance pass: '%s' is no area name", a_sArea.c_str());
+        return false;
+    }
     struct ClearAfter {
         TGITFile& m_file;
         ~ClearAfter() { m_file.Clear(); }

@@ -95,7 +95,15 @@ int32_t SlotOfStructId(uint32_t a_nId)
     return -1;
 }
 
+int g_nQuietReads = 0;
+
 }  // namespace qdtcontainer_cpp
+
+TQDQuietInventoryRead::TQDQuietInventoryRead() { ++qdtcontainer_cpp::g_nQuietReads; }
+
+TQDQuietInventoryRead::~TQDQuietInventoryRead() { --qdtcontainer_cpp::g_nQuietReads; }
+
+bool TQDQuietInventoryRead::IsActive() { return qdtcontainer_cpp::g_nQuietReads > 0; }
 
 QDInventoryObjectRef::QDInventoryObjectRef() = default;
 
@@ -430,7 +438,8 @@ void TQDContainer::ReadTemplateGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pS
             if (l_bFound == 0) {
                 continue;
             }
-            if (!qdtcontainer_cpp::ResourceExists(l_cName, qdtcontainer_cpp::kItemResType)) {
+            if (!qdtcontainer_cpp::ResourceExists(l_cName, qdtcontainer_cpp::kItemResType) &&
+                !TQDQuietInventoryRead::IsActive()) {
                 MessageBoxHidingPreview(
                     frmFrame,
                     TavToQString(FormatTlkString(qdtcontainer_cpp::kStrRefMissingItem, l_cName.GetResRefStr(),

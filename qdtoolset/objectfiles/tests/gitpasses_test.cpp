@@ -240,11 +240,16 @@ TEST_F(ProcessGitFiles, FailedSavesAreNamedAndLeaveTheFilesAsTheyWere)
 TEST_F(ProcessGitFiles, AnUnreadableInstanceFileIsNamedNotEmptied)
 {
     ASSERT_TRUE(WriteWorkFile("alpha.git", "not an instance file"));
+    // A name past sixteen characters is no resource name: it must not stand for the area whose
+    // name is its first sixteen.
+    WriteArea("abcdefghijklmnop.are");
+    ASSERT_TRUE(WriteWorkFile("abcdefghijklmnopq.git", "another area"));
     m_recorder.m_bChange = true;
     EXPECT_EQ(TGITFile::ProcessGitFiles(0, nullptr, true, &Recorder::Callback, &m_recorder),
-              QStringList{QStringLiteral("alpha")});
-    EXPECT_EQ(m_recorder.Areas(), (std::vector<std::string>{"beta", "gamma"}));
+              (QStringList{QStringLiteral("abcdefghijklmnopq"), QStringLiteral("alpha")}));
+    EXPECT_EQ(m_recorder.Areas(), (std::vector<std::string>{"abcdefghijklmnop", "beta", "gamma"}));
     EXPECT_EQ(ReadWorkFile("alpha.git"), "not an instance file");
+    EXPECT_EQ(ReadWorkFile("abcdefghijklmnopq.git"), "another area");
 }
 
 TEST_F(ProcessGitFiles, OneAreaByName)
