@@ -54,6 +54,7 @@
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/qdtutil.h"
 #include "tavbase/resgff.h"
+#include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 
