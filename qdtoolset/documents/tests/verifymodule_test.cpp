@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -145,6 +146,26 @@ TEST_F(VerifyModuleRun, EveryMasterOffFindsNothing)
     r_dialog.lbResults->setCurrentRow(0);
     r_dialog.lbResultsDblClick();
     EXPECT_FALSE(l_bOpened);
+}
+
+TEST_F(VerifyModuleRun, AShownWindowBuildsOnceItIsUp)
+{
+    WriteModule({});
+    TdlgVerifyModule& r_dialog = Dialog();
+    OnlyMaster(nullptr);
+    // Closed as soon as the run has listed its line and given Done back.
+    QTimer l_poll;
+    l_poll.setInterval(5);
+    QObject::connect(&l_poll, &QTimer::timeout, [&] {
+        if (r_dialog.isVisible() && r_dialog.ResultCount() > 0 && r_dialog.bDone->isEnabled()) {
+            r_dialog.bDone->click();
+        }
+    });
+    l_poll.start();
+    EXPECT_FALSE(r_dialog.Execute(false));
+    EXPECT_EQ(Lines(), QStringList{"#67115"});
+    EXPECT_FALSE(r_dialog.isVisible());
+    EXPECT_TRUE(r_dialog.bVerify->isEnabled());
 }
 
 TEST_F(VerifyModuleRun, ACancelAfterTheFirstAreaReportsNoUnusedResource)
