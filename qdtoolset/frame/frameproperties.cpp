@@ -61,14 +61,6 @@ void TfrmFrame::ReloadGameData()
     }
 }
 
-bool TfrmFrame::ShowBuildModule(bool a_bQuiet)
-{
-    if (Module == nullptr) {
-        return false;
-    }
-    return BuildModuleHandler ? BuildModuleHandler(a_bQuiet) : false;
-}
-
 void TfrmFrame::miViewPropertiesClick()
 {
     if (Module == nullptr || Module->Info == nullptr) {

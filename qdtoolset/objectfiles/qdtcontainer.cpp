@@ -85,33 +85,6 @@ struct NestingGuard {
     bool TooDeep() const { return g_nNesting > kMaxNesting; }
 };
 
-// An entry of an instance's item list: the item's own fields, or, as the game also accepts it,
-// only the name of the item's blueprint ("EquippedRes" in the equipment list, "InventoryRes" in the
-// item list), from which the item is made. Without this the named items would be read as empty
-// items and lost on the next save.
-std::unique_ptr<TQDItemInstance> ReadListedItem(CResGFF* a_pGFF, CResGFFStructRef* a_pElement)
-{
-    int32_t l_bFound = 0;
-    CResRef l_cBlueprint;
-    for (const char* l_pLabel : {"EquippedRes", "InventoryRes"}) {
-        l_cBlueprint = a_pGFF->ReadFieldCResRef(a_pElement, l_pLabel, &l_bFound, CResRef());
-        if (l_bFound != 0 && !l_cBlueprint.IsEmpty()) {
-            break;
-        }
-    }
-    if (l_bFound == 0 || l_cBlueprint.IsEmpty()) {
-        auto l_pItem = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr));
-        l_pItem->ReadGITFields(a_pGFF, a_pElement, nullptr, nullptr);
-        return l_pItem;
-    }
-    TQDItemTemplate l_blueprint;
-    l_blueprint.Load(ResRefToString(l_cBlueprint), kNoResType);
-    // A blueprint that cannot be read still keeps its name, so that the entry is not lost.
-    auto l_pItem = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr), &l_blueprint);
-    l_pItem->TemplateResRef = l_cBlueprint;
-    return l_pItem;
-}
-
 int32_t SlotOfStructId(uint32_t a_nId)
 {
     for (int32_t i = 0; i < TQDContainer::kEquipmentSlots; ++i) {
@@ -541,8 +514,37 @@ void TQDContainer::WriteTemplateGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_p
     }
 }
 
+namespace qdtcontainer_cpp {
+
+// One held item of a placed object. An entry that names its blueprint only (the blueprint form,
+// "InventoryRes" or "EquippedRes", as tools that place objects write it) becomes an instance of
+// that blueprint: read as item fields it would be an empty item, and writing the instance file
+// back would lose it.
+std::unique_ptr<TQDItemInstance> ReadInstanceItem(CResGFF* a_pGFF, const CResGFFStructRef* a_pElement,
+                                                  const char* a_pBlueprintLabel)
+{
+    int32_t l_bFound = 0;
+    const bool l_bFields = a_pGFF->GetFieldByLabel(a_pElement, "TemplateResRef") >= 0;
+    const CResRef l_cBlueprint = a_pGFF->ReadFieldCResRef(a_pElement, a_pBlueprintLabel, &l_bFound);
+    if (!l_bFields && l_bFound != 0 && !l_cBlueprint.IsEmpty()) {
+        TQDItemTemplate l_blueprint;
+        if (l_blueprint.Load(l_cBlueprint.GetResRefStr(), kNoResType) != 0) {
+            return std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr), &l_blueprint);
+        }
+        auto l_pItem = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr));
+        l_pItem->TemplateResRef = l_cBlueprint;
+        return l_pItem;
+    }
+    auto l_pItem = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr));
+    l_pItem->ReadGITFields(a_pGFF, a_pElement, nullptr, nullptr);
+    return l_pItem;
+}
+
+}  // namespace qdtcontainer_cpp
+
 void TQDContainer::ReadInstanceGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
 {
+    using qdtcontainer_cpp::ReadInstanceItem;
     const qdtcontainer_cpp::NestingGuard l_guard;
     if (l_guard.TooDeep()) {
         return;
@@ -557,7 +559,7 @@ void TQDContainer::ReadInstanceGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pS
                 continue;
             }
             auto l_pEntry = std::make_unique<QDInventoryObjectRef>();
-            l_pEntry->m_pInstance = qdtcontainer_cpp::ReadListedItem(a_pGFF, &l_element);
+            l_pEntry->m_pInstance = ReadInstanceItem(a_pGFF, &l_element, "InventoryRes");
             l_pEntry->m_nX = static_cast<int16_t>(a_pGFF->ReadFieldWORD(&l_element, "Repos_PosX", &l_bFound, 0));
             l_pEntry->m_nY = static_cast<int16_t>(a_pGFF->ReadFieldWORD(&l_element, "Repos_Posy", &l_bFound, 0));
             ReadFlags(a_pGFF, &l_element, *l_pEntry);
@@ -576,7 +578,7 @@ void TQDContainer::ReadInstanceGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pS
                 continue;
             }
             auto l_pEntry = std::make_unique<QDInventoryObjectRef>();
-            l_pEntry->m_pInstance = qdtcontainer_cpp::ReadListedItem(a_pGFF, &l_element);
+            l_pEntry->m_pInstance = ReadInstanceItem(a_pGFF, &l_element, "EquippedRes");
             ReadFlags(a_pGFF, &l_element, *l_pEntry);
             (*m_lEquipped)[static_cast<size_t>(l_nSlot)] = std::move(l_pEntry);
         }

@@ -43,6 +43,7 @@ class TMainClipBoard;
 class TMessageQueue;
 class TModule;
 class TQDTOptions;
+class TdlgVerifyModule;
 class TfraMainPalette;
 class TfraMainInventory;
 class TfrmPreview;
@@ -97,6 +98,12 @@ public:
     void SetModified(bool a_bModified);
     // "Journal Editor": the journal editor, modally; OK marks the module modified.
     void actJournalEditExecute();
+    // "Build Module": the Build Module window with its options kept in the ini file, modally.
+    void actVerifyModuleExecute();
+    // A Build Module run without the ini options, quiet (the window never waits for the user) or
+    // shown modally; the window stays until the next call. False when no module is open, else the
+    // window's answer (true when the run found nothing).
+    bool ShowBuildModule(bool a_bQuiet);
     bool IsModified() const { return m_bModified; }
     // The caption for a module path: the application title (string 7791) alone for an empty path,
     // else the title, " - " and the path's file-name part.
@@ -160,9 +167,7 @@ public:
     // After the hak paks changed: the rule tables, the resource manager's view of its files, the
     // open module's hak resource lists and the base items are read again, under a progress window.
     void ReloadGameData();
-    // The Build Module window on the open module (quiet: no window unless something is found);
-    // false without a module. The window itself comes through BuildModuleHandler.
-    bool ShowBuildModule(bool a_bQuiet);
+    // Set, it answers ShowBuildModule in place of the window (tests of its callers).
     std::function<bool(bool)> BuildModuleHandler;
     // "Module Properties": the module properties dialog; OK takes the entry area from it and
     // marks the module modified.
@@ -324,6 +329,8 @@ private:
     QKeySequence m_aSavedShortcuts[3];
 
     std::unique_ptr<TMessageQueue> m_pMessageQueue;
+    // The window of the last ShowBuildModule.
+    std::unique_ptr<TdlgVerifyModule> m_pBuildModule;
     std::unique_ptr<TQDTOptions> m_pOptions;
     std::unique_ptr<TCommand<TArea>> m_pUndo;
     std::unique_ptr<CTavBase> m_pBase;
