@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -324,6 +325,8 @@ struct TalkTableCase {
     std::vector<std::string> m_files;
     QStringList m_offered;
 };
+
+void PrintTo(const TalkTableCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
 
 class ModulePropertiesTalkTables : public ModuleProperties, public ::testing::WithParamInterface<TalkTableCase> {};
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -123,6 +124,8 @@ struct SpellText {
     const char* m_pValue;
     bool m_bRead;
 };
+
+void PrintTo(const SpellText& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
 
 class PropertySetSpellTextTest : public PropertySetTest, public ::testing::WithParamInterface<SpellText> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ struct DamageCase {
     bool m_bLoads;
     bool m_aFound[2];
 };
+
+void PrintTo(const DamageCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
 
 class SoundSetFileDamageTest : public ::testing::TestWithParam<DamageCase> {};
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "qdtoolset/progress.h"
@@ -168,6 +169,8 @@ struct DamagedHak {
     uint32_t m_nValue;
     size_t m_nCutTo;   // 0: keep the whole file
 };
+
+void PrintTo(const DamagedHak& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
 
 class HakPakListDamageTest : public HakPakListTest, public ::testing::WithParamInterface<DamagedHak> {};
 
