@@ -182,7 +182,20 @@ CGuiMapPin* CPartyMemberEntry::GetMapPin()
     l_pPin->LoadModel(m_oidMaster == l_oidPlayer && l_oidPlayer != QD_OBJECT_INVALID ? "CTL_MAP_PIN_GRN"
                                                                                       : "CTL_MAP_PIN_RED");
     // The map stamps the pin with its area when it places it.
-    l_pPin->m_vPosition = m_vMapPosition;
+    l_pPin->m_vPosition = GetMapPosition();
     m_pMapPin = std::move(l_pPin);
     return m_pMapPin.get();
+}
+
+Vector CPartyMemberEntry::GetMapPosition() const
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    const CQDCCreature* l_pMember = l_pApp != nullptr ? l_pApp->GetClientCreature(m_oidCreature) : nullptr;
+    // A creature the server took away stays in the object array with its last position: only the
+    // map position the server sent after that is current.
+    if (l_pMember == nullptr || l_pMember->m_bDestroyed != 0) {
+        return m_vMapPosition;
+    }
+    const Vector& r_vPosition = l_pMember->GetPosition();
+    return Vector{r_vPosition.x, r_vPosition.y, 0.0f};
 }

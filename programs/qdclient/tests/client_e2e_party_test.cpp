@@ -2,9 +2,13 @@
 // server, and both sides' party views end with both creatures.
 #include "client_e2e_fixture.h"
 
+#include <array>
+#include <cmath>
+
 #include "client/qdcplayer.h"
 #include "clientgui/panelactionqueue.h"
 #include "clientgui/panelpartybar.h"
+#include "clientgui/partymemberentry.h"
 #include "clienthud/qdguiingame.h"
 #include "clientpanels/panelplayerlist.h"
 #include "clientworld/qdcarea.h"
@@ -164,6 +168,91 @@ TEST_F(ClientEndToEnd, ThePlayerListInvitesTheWitnessAndTheBarFollowsThePartyUnt
     EXPECT_TRUE(Play([&] { return l_pBar->GetMemberCount() == 0; }))
         << "the bar still holds " << l_pBar->GetMemberCount() << " members";
     EXPECT_EQ(l_pBar->m_oidLeader, QD_OBJECT_INVALID);
+}
+
+// A party member the client holds stands on the map where its creature stands: the server sends
+// no map position for it while it walks in sight, and sends one as soon as it leaves the client's
+// sight (here down the yard's door into the cellar).
+TEST_F(ClientEndToEnd, APartyMemberInSightStandsWhereItsCreatureIsAndOutOfSightWhereTheServerSays)
+{
+    // Every player starts in the server's one party.
+    StartServer();
+    EnterWatcher("Wit");
+    StartClient();
+    JoinThroughFrontEnd("Hero");
+    ScriptedClient& r_witness = *m_watcher;
+    const uint32_t l_oidWitness = r_witness.OwnCreature() | kSentIdBit;
+    CPanelPartyBar* l_pBar = App().GetPartyBar();
+    ASSERT_NE(l_pBar, nullptr);
+    auto l_held = [&]() -> const CQDCCreature* {
+        const CQDCCreature* l_pCreature = App().GetClientCreature(l_oidWitness);
+        return l_pCreature != nullptr && l_pCreature->m_bDestroyed == 0 ? l_pCreature : nullptr;
+    };
+    ASSERT_TRUE(Play([&] {
+        const CPartyMemberEntry* l_pEntry = l_pBar->FindMember(l_oidWitness);
+        return l_pEntry != nullptr && l_pEntry->m_oidArea != QD_OBJECT_INVALID && l_held() != nullptr;
+    })) << "the bar holds " << l_pBar->GetMemberCount() << " members; received " << ReceivedKeys();
+    const uint32_t l_oidYard = l_pBar->FindMember(l_oidWitness)->m_oidArea;
+    const Vector l_vSent = l_pBar->FindMember(l_oidWitness)->m_vMapPosition;
+
+    // Eight units on in sight of the player's creature: the creature shows where it went.
+    ASSERT_TRUE(r_witness.WalkTo(13.0f, 7.0f, 0.0f));
+    ASSERT_TRUE(Play([&] {
+        const CQDCCreature* l_pCreature = l_held();
+        return l_pCreature != nullptr && std::hypot(l_pCreature->GetPosition().x - 13.0f,
+                                                    l_pCreature->GetPosition().y - 7.0f) < 0.5f;
+    })) << "the witness's creature did not arrive on the client";
+    const CPartyMemberEntry* l_pEntry = l_pBar->FindMember(l_oidWitness);
+    ASSERT_NE(l_pEntry, nullptr);
+    EXPECT_EQ(l_pEntry->m_vMapPosition.x, l_vSent.x) << "no map position came for a member in sight";
+    EXPECT_EQ(l_pEntry->m_vMapPosition.y, l_vSent.y);
+    EXPECT_NEAR(l_pEntry->GetMapPosition().x, 13.0f, 0.5f);
+    EXPECT_NEAR(l_pEntry->GetMapPosition().y, 7.0f, 0.5f);
+
+    // Down into the cellar: the client loses the creature and the server's map position follows.
+    uint32_t l_nDoor = 0;
+    for (const auto& [l_nId, r_object] : r_witness.Objects()) {
+        if (r_object.type == QD_OBJECT_TYPE_DOOR && std::hypot(r_object.position[0] - 29.0f, r_object.position[1] - 15.0f) < 2.0f) {
+            l_nDoor = l_nId;
+        }
+    }
+    ASSERT_NE(l_nDoor, 0u) << "the witness knows no yard door";
+    ASSERT_TRUE(r_witness.OpenDoor(l_nDoor));
+    ASSERT_TRUE(Play([&] {
+        const SeenObject* l_pDoor = r_witness.Object(l_nDoor);
+        return l_pDoor != nullptr && (l_pDoor->animation == 50 || l_pDoor->animation == 51);
+    }, 3 * kStepMs)) << "the door did not open";
+    const int l_nAreaMessages = r_witness.AreaMessages();
+    const uint32_t l_nYardArea = r_witness.Area();
+    ASSERT_TRUE(r_witness.Send(6, 1, [&](CQDMessage& r_message) {
+        ScriptedClient::WriteObjectId(r_message, l_nYardArea);
+        r_message.WriteFloat(28.0f);
+        r_message.WriteFloat(15.0f);
+        r_message.WriteFloat(0.0f);
+        r_message.WriteByte(0);
+        r_message.WriteBool(1);
+        r_message.WriteBool(0);
+        r_message.WriteByte(1);
+        ScriptedClient::WriteObjectId(r_message, l_nDoor);
+    }));
+    ASSERT_TRUE(Play([&] { return r_witness.AreaMessages() > l_nAreaMessages; }, 3 * kStepMs))
+        << "the witness never went through the door";
+    ASSERT_TRUE(r_witness.ReportAreaLoaded());
+    ASSERT_TRUE(Play([&] {
+        const SeenObject* l_pOwn = r_witness.Object(r_witness.OwnCreature());
+        return r_witness.AreaName() == "demo_cellar" && l_pOwn != nullptr && l_pOwn->present;
+    })) << "the witness did not arrive in the cellar";
+    const std::array<float, 3> l_vCellar = r_witness.Object(r_witness.OwnCreature())->position;
+    ASSERT_TRUE(Play([&] {
+        const CPartyMemberEntry* l_pMember = l_pBar->FindMember(l_oidWitness);
+        return l_pMember != nullptr && l_pMember->m_oidArea != l_oidYard && l_pMember->m_oidArea != QD_OBJECT_INVALID &&
+               std::abs(l_pMember->m_vMapPosition.x - l_vCellar[0]) <= 1.0f &&
+               std::abs(l_pMember->m_vMapPosition.y - l_vCellar[1]) <= 1.0f;
+    })) << "the bar has no cellar position for the witness";
+    l_pEntry = l_pBar->FindMember(l_oidWitness);
+    EXPECT_EQ(l_held(), nullptr);
+    EXPECT_EQ(l_pEntry->GetMapPosition().x, l_pEntry->m_vMapPosition.x);
+    EXPECT_EQ(l_pEntry->GetMapPosition().y, l_pEntry->m_vMapPosition.y);
 }
 
 TEST_F(ClientEndToEnd, AWalkOrderShowsInTheActionQueueAndAClickCancelsIt)

@@ -1,6 +1,7 @@
 // The party stage: which party members are sent again, and the party list's lifetime.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "servermessages/qdslastsent.h"
@@ -57,6 +58,54 @@ public:
         return l_masks;
     }
 
+    // The member's own records (as the creature stages write them) and then the party stage's, in
+    // one message as in one update: each as its letter and, for updates, the mask and the coarse
+    // position.
+    struct Record {
+        char letter;
+        uint32_t mask;
+        int32_t coarse[2];
+    };
+    std::vector<Record> MemberThenParty()
+    {
+        WireDecoder l_in = Written([&](CQDSMessage& r_message) {
+            r_message.WriteObjectDiff(Player(), &Creature(), m_pMember->m_idSelf);
+            r_message.WritePartyMembers(Player());
+        });
+        std::vector<Record> l_records;
+        while (!l_in.Failed() && l_in.BytesLeft() > 0) {
+            const char l_cLetter = static_cast<char>(l_in.PeekByte());
+            Record l_record{l_cLetter, 0, {0, 0}};
+            if (l_cLetter == 'A') {
+                EXPECT_EQ(DecodeAdd(l_in, RecordContext()).id, m_pMember->m_idSelf);
+            } else if (l_cLetter == 'P') {
+                DecodeAppearance(l_in, RecordContext());
+            } else if (l_cLetter == 'U') {
+                const DecodedUpdate l_update = DecodeUpdate(l_in, RecordContext());
+                EXPECT_EQ(l_update.id, m_pMember->m_idSelf);
+                l_record.mask = l_update.mask;
+                l_record.coarse[0] = l_update.coarse[0];
+                l_record.coarse[1] = l_update.coarse[1];
+            } else {
+                EXPECT_EQ(l_in.Char(), 'D');
+                EXPECT_EQ(l_in.Byte(), QD_OBJECT_TYPE_CREATURE);
+                EXPECT_EQ(l_in.ObjectId(), m_pMember->m_idSelf);
+                EXPECT_FALSE(l_in.Bit()) << "still in the area, merely out of sight";
+            }
+            l_records.push_back(l_record);
+        }
+        EXPECT_TRUE(l_records.empty() || l_in.Finished());
+        return l_records;
+    }
+    static std::string Letters(const std::vector<Record>& a_records)
+    {
+        std::string l_sLetters;
+        for (const Record& r_record : a_records) {
+            l_sLetters += r_record.letter;
+        }
+        return l_sLetters;
+    }
+
     CQDSFaction* m_pFaction = nullptr;
     CQDSCreature* m_pMember = nullptr;
 };
@@ -98,6 +147,56 @@ TEST_F(PartyTest, MemberChangingAreaSendsAreaAndPosition)
     m_pMember->m_oidArea = l_other.m_idSelf;
     EXPECT_EQ(Masks(), (std::vector<uint32_t>{0x40200}));
     m_pMember->m_oidArea = Area().m_idSelf;
+}
+
+// The client places a member it holds from the member's own records: a coarse position would only
+// repeat them. The one withheld is owed from the moment the client no longer holds the member.
+TEST_F(PartyTest, AMemberInSightGetsNoCoarsePositionUntilItLeavesSight)
+{
+    MoveMember(20.0f, 10.0f);
+    Creature().m_lstPerception.Add({m_pMember->m_idSelf, CQDSPerceptionEntry::kSeen});
+    std::vector<Record> l_records = MemberThenParty();
+    ASSERT_EQ(Letters(l_records), "APUU");
+    EXPECT_EQ(l_records[2].mask, 0x3967u) << "the member's own first records";
+    EXPECT_EQ(l_records[3].mask, 0x56660u & ~0x200u) << "the party record without the coarse position";
+
+    // Walking in sight, the member's own updates carry it; the party stage sends nothing.
+    MoveMember(30.5f, 16.0f);
+    l_records = MemberThenParty();
+    ASSERT_EQ(Letters(l_records), "U");
+    EXPECT_EQ(l_records[0].mask & 0x200u, 0u);
+
+    // Out of sight: the delete and, in the same pass, where the member stands.
+    Creature().m_lstPerception.SetSize(0);
+    l_records = MemberThenParty();
+    ASSERT_EQ(Letters(l_records), "DU");
+    EXPECT_EQ(l_records[1].mask, 0x200u);
+    EXPECT_EQ(l_records[1].coarse[0], 30);
+    EXPECT_EQ(l_records[1].coarse[1], 16);
+    EXPECT_TRUE(Letters(MemberThenParty()).empty()) << "nothing owed any more";
+
+    // Back in sight and walking again: the object is added, the party stage stays silent.
+    Creature().m_lstPerception.Add({m_pMember->m_idSelf, CQDSPerceptionEntry::kSeen});
+    EXPECT_EQ(Letters(MemberThenParty()), "APU");
+    MoveMember(40.0f, 20.0f);
+    EXPECT_EQ(Letters(MemberThenParty()), "U");
+    // The player's creature leaves the area: the client forgets the member, whose position follows.
+    CQDSArea l_other(CResRef("partyc"), 0, QD_OBJECT_INVALID);
+    Creature().m_oidArea = l_other.m_idSelf;
+    WireDecoder l_in = Written([&](CQDSMessage& r_message) {
+        r_message.WriteVanishedObjects(Player());
+        r_message.WritePartyMembers(Player());
+    });
+    Creature().m_oidArea = Area().m_idSelf;
+    EXPECT_EQ(l_in.Char(), 'D');
+    EXPECT_EQ(l_in.Byte(), QD_OBJECT_TYPE_CREATURE);
+    EXPECT_EQ(l_in.ObjectId(), m_pMember->m_idSelf);
+    EXPECT_TRUE(l_in.Bit()) << "not in the area of the player's creature";
+    const DecodedUpdate l_update = DecodeUpdate(l_in, RecordContext());
+    EXPECT_EQ(l_update.mask, 0x200u);
+    EXPECT_EQ(l_update.coarse[0], 40);
+    EXPECT_EQ(l_update.coarse[1], 20);
+    EXPECT_TRUE(l_in.Finished());
 }
 
 TEST_F(PartyTest, LeavingMemberIsDroppedSilently)

@@ -55,6 +55,9 @@ public:
     void OnPictureRightClicked();
     // The entry's map pin, made anew when there is none or it was made for another master.
     CGuiMapPin* GetMapPin();
+    // Where the member stands on the map: the creature's own position while this client holds it
+    // (the server sends no map position for such a member), else the last map position sent.
+    Vector GetMapPosition() const;
 
     int32_t m_bDeleted = 0;
     CGuiPortraitButton m_picture;

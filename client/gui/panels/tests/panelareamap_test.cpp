@@ -349,6 +349,41 @@ TEST_F(AreaMapTest, PartyPinsFollowTheMembersAreaAndMapPositionFromTheServer)
     r_hud.m_pPartyBar.reset();
 }
 
+// The server sends no map position for a member whose creature this client holds: its pin stands
+// where the creature stands, and goes back to the map position sent once the creature is taken away.
+TEST_F(AreaMapTest, APartyPinFollowsTheCreatureTheClientHoldsAndTheServersPositionOtherwise)
+{
+    WriteQuad("CTL_MAP_PIN_RED", 8, 8, {200, 0, 0}, {}, {{"root", 0, 0, 0}});
+    constexpr uint32_t kNear = 0x303;
+    MakeArea(8, 4);
+    m_pMap->Rebuild(0);
+    CQDGuiInGame& r_hud = MakeHud();
+    r_hud.m_pPartyBar = std::make_unique<CPanelPartyBar>();
+    CPanelPartyBar& r_bar = *r_hud.m_pPartyBar;
+    CQDCCreature* l_pNear = AddCreature(kNear);
+    l_pNear->SetPosition(Vector{22.5f, 13.25f, 3.0f});
+    r_bar.AddPartyMember(kNear, l_pNear);
+    r_bar.SetMemberArea(kNear, 0x200);
+    r_bar.SetMemberMapPosition(kNear, 5.0f, 5.0f, 0.0f);
+    m_pMap->Update(0.02f);
+    CGuiMapPin* l_pPin = r_bar.FindMember(kNear)->GetMapPin();
+    EXPECT_EQ(l_pPin->m_pParent, &m_pMap->m_grid);
+    EXPECT_FLOAT_EQ(l_pPin->m_vPosition.x, 22.5f);
+    EXPECT_FLOAT_EQ(l_pPin->m_vPosition.y, 13.25f);
+    EXPECT_FLOAT_EQ(l_pPin->m_vPosition.z, 0.0f);
+    // It walks on: the pin follows at the next update.
+    l_pNear->SetPosition(Vector{30.0f, 14.0f, 3.0f});
+    m_pMap->Update(0.02f);
+    EXPECT_FLOAT_EQ(l_pPin->m_vPosition.x, 30.0f);
+    // Out of sight the object stays with its last position; the server's map position counts.
+    l_pNear->m_bDestroyed = 1;
+    r_bar.SetMemberMapPosition(kNear, 41.0f, 17.0f, 0.0f);
+    m_pMap->Update(0.02f);
+    EXPECT_FLOAT_EQ(l_pPin->m_vPosition.x, 41.0f);
+    EXPECT_FLOAT_EQ(l_pPin->m_vPosition.y, 17.0f);
+    r_hud.m_pPartyBar.reset();
+}
+
 TEST_F(AreaMapTest, ThePinListFollowsTheAreasShownNotesInPlace)
 {
     MakeArea(4, 4);
