@@ -83,7 +83,7 @@ public:
     int ServerLoads() const
     {
         CServerTavApp* l_pApp = GetServerTavApp();
-        CQDSArea l_area(CResRef("benchyard"), 0, kInvalidObject);
+        CQDSArea l_area(CResRef("benchyard"), 0, QD_OBJECT_INVALID);
         l_area.LoadGIT(0);
         const int l_nCount = l_area.m_aGameObjects.num;
         std::vector<uint32_t> l_ids;

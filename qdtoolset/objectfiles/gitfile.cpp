@@ -170,11 +170,6 @@ TGITFile::TGITFile(TfrmViewerArea* a_pView, Scene* a_pScene)
 
 TGITFile::~TGITFile()
 {
-    // The undo actions name this file's instances: they go first, so that none can run on an
-    // instance deleted here.
-    if (View != nullptr && View->GitFile == this && View->Area != nullptr) {
-        View->Area->UndoStack()->Clear();
-    }
     Clear();
     std::vector<TQDBase*> l_removed;
     l_removed.swap(Removed);
@@ -212,6 +207,11 @@ bool TGITFile::SelectHandlers(int32_t a_nMode)
 
 void TGITFile::Clear()
 {
+    // The undo actions name the instances about to go: they go first, so that none can run on an
+    // instance deleted here.
+    if (View != nullptr && View->GitFile == this && View->Area != nullptr) {
+        View->Area->UndoStack()->Clear();
+    }
     Items.clear();
     Creatures.clear();
     Doors.clear();

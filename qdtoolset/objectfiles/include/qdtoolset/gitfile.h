@@ -69,8 +69,9 @@ public:
     // written beside it, over a file of the same name in any case. True only when both were
     // written; the area name then becomes the file name.
     bool Save(const CTavString& a_sAreaPath);
-    // Deletes every instance and empties the lists, the area name and the variables; the audio
-    // settings stay.
+    // Deletes every instance of the kind lists and of UndoneAdditions and empties them, the area
+    // name and the variables; the audio settings and Removed stay. The view's undo actions, which
+    // name these instances, go first.
     void Clear();
     // Mode 0 (the only one) installs the normal readers and writers; refused while a GIT
     // document is held.
