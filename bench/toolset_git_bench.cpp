@@ -150,8 +150,7 @@ double SideBySideRatio()
         l_fServer += std::chrono::duration<double, std::milli>(l_end - l_middle).count();
     }
     std::printf("editor load and save %.2f ms, server LoadGIT %.2f ms per %d objects: ratio %.2f (at most %.1f)\n",
-                l_fEditor / 5.0, l_fServer / 5.0, kInstances, l_fServer > 0.0 ? l_fEditor / l_fServer : 0.0,
-                kMaxRatio);
+                l_fEditor / 5.0, l_fServer / 5.0, kInstances, l_fServer > 0.0 ? l_fEditor / l_fServer : 0.0, kMaxRatio);
     return l_fServer > 0.0 ? l_fEditor / l_fServer : 0.0;
 }
 

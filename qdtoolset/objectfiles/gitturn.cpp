@@ -121,10 +121,10 @@ void TGITFile::RotateInstances(int a_nTurns, int a_nOldWidth, int a_nOldHeight, 
     if (a_pProgress != nullptr) {
         a_pProgress->SetTaskText(FormatTlkString(gitturn_cpp::kStrRefRotateObjects));
     }
-    const std::vector<TQDBase*> l_pointLists[] = {
-        gitturn_cpp::Entries(Items),      gitturn_cpp::Entries(Creatures), gitturn_cpp::Entries(Doors),
-        gitturn_cpp::Entries(Placeables), gitturn_cpp::Entries(Sounds),    gitturn_cpp::Entries(Stores),
-        gitturn_cpp::Entries(Waypoints)};
+    const std::vector<TQDBase*> l_pointLists[] = {gitturn_cpp::Entries(Items),    gitturn_cpp::Entries(Creatures),
+                                                  gitturn_cpp::Entries(Doors),    gitturn_cpp::Entries(Placeables),
+                                                  gitturn_cpp::Entries(Sounds),   gitturn_cpp::Entries(Stores),
+                                                  gitturn_cpp::Entries(Waypoints)};
     int32_t l_nList = 0;
     for (const std::vector<TQDBase*>& r_list : l_pointLists) {
         gitturn_cpp::StartPhase(a_pProgress, l_nList + 1, r_list.size(), l_nList);
@@ -204,8 +204,8 @@ std::optional<std::vector<TQDBase*>> TGITFile::GetInstanceListByResType(int32_t 
         int32_t m_nOld;
         int32_t m_nCurrent;
         int32_t m_nCode;
-    } kKinds[] = {{2026, 2027, kCodeCreature}, {2024, 2025, kCodeItem},      {2039, 2040, kCodeEncounter},
-                  {2031, 2032, kCodeTrigger},  {2058, 2058, kCodeWaypoint},  {2041, 2042, kCodeDoor},
+    } kKinds[] = {{2026, 2027, kCodeCreature},  {2024, 2025, kCodeItem},     {2039, 2040, kCodeEncounter},
+                  {2031, 2032, kCodeTrigger},   {2058, 2058, kCodeWaypoint}, {2041, 2042, kCodeDoor},
                   {2043, 2044, kCodePlaceable}, {2050, 2051, kCodeStore},    {2034, 2035, kCodeSound}};
     for (const auto& r_kind : kKinds) {
         if (a_nResType == r_kind.m_nOld || a_nResType == r_kind.m_nCurrent) {

@@ -34,15 +34,15 @@ enum class TreeName { kTag, kFirstName, kLocalizedName };
 
 }  // namespace gitundo_cpp
 
-#define QDV_GIT_KIND(KIND, LIST, CODE, NAME, ADD, UNDOADD, REMOVE)                                    \
-    template <>                                                                                       \
-    struct GitKind<KIND> {                                                                            \
-        static std::vector<std::unique_ptr<KIND>>& List(TGITFile& r_file) { return r_file.LIST; }      \
-        static constexpr int32_t kCode = CODE;                                                        \
-        static constexpr gitundo_cpp::TreeName kName = gitundo_cpp::TreeName::NAME;                   \
-        static constexpr void (TGITFile::*Add)(KIND*, int, TUserAction*) = &TGITFile::ADD;           \
-        static constexpr void (TGITFile::*UndoAdd)(KIND*, TUserAction*) = &TGITFile::UNDOADD;        \
-        static constexpr void (TGITFile::*Remove)(KIND*, TUserAction*) = &TGITFile::REMOVE;          \
+#define QDV_GIT_KIND(KIND, LIST, CODE, NAME, ADD, UNDOADD, REMOVE)                                \
+    template <>                                                                                   \
+    struct GitKind<KIND> {                                                                        \
+        static std::vector<std::unique_ptr<KIND>>& List(TGITFile& r_file) { return r_file.LIST; } \
+        static constexpr int32_t kCode = CODE;                                                    \
+        static constexpr gitundo_cpp::TreeName kName = gitundo_cpp::TreeName::NAME;               \
+        static constexpr void (TGITFile::*Add)(KIND*, int, TUserAction*) = &TGITFile::ADD;        \
+        static constexpr void (TGITFile::*UndoAdd)(KIND*, TUserAction*) = &TGITFile::UNDOADD;     \
+        static constexpr void (TGITFile::*Remove)(KIND*, TUserAction*) = &TGITFile::REMOVE;       \
     };
 
 QDV_GIT_KIND(TQDCreatureInstance, Creatures, TGITFile::kCodeCreature, kFirstName, AddCreatureInstance,
@@ -59,8 +59,8 @@ QDV_GIT_KIND(TQDSoundInstance, Sounds, TGITFile::kCodeSound, kTag, AddSoundInsta
              RemoveSoundInstance)
 QDV_GIT_KIND(TQDStoreInstance, Stores, TGITFile::kCodeStore, kTag, AddStoreInstance, UndoAddStoreInstance,
              RemoveStoreInstance)
-QDV_GIT_KIND(TQDTriggerInstance, Triggers, TGITFile::kCodeTrigger, kTag, AddTriggerInstance,
-             UndoAddTriggerInstance, RemoveTriggerInstance)
+QDV_GIT_KIND(TQDTriggerInstance, Triggers, TGITFile::kCodeTrigger, kTag, AddTriggerInstance, UndoAddTriggerInstance,
+             RemoveTriggerInstance)
 QDV_GIT_KIND(TQDWaypointInstance, Waypoints, TGITFile::kCodeWaypoint, kTag, AddWaypointInstance,
              UndoAddWaypointInstance, RemoveWaypointInstance)
 #undef QDV_GIT_KIND
@@ -92,8 +92,9 @@ bool TakeFrom(std::vector<TQDBase*>& r_list, TQDBase* a_pInstance)
 template <class K>
 K* ReleaseFromList(std::vector<std::unique_ptr<K>>& r_list, K* a_pInstance, int32_t& r_nIndex)
 {
-    const auto l_it = std::find_if(r_list.begin(), r_list.end(),
-                                   [a_pInstance](const std::unique_ptr<K>& r_pEntry) { return r_pEntry.get() == a_pInstance; });
+    const auto l_it = std::find_if(r_list.begin(), r_list.end(), [a_pInstance](const std::unique_ptr<K>& r_pEntry) {
+        return r_pEntry.get() == a_pInstance;
+    });
     if (l_it == r_list.end()) {
         return nullptr;
     }
@@ -206,30 +207,33 @@ void DeleteHeld(TQDBase* a_pInstance)
 
 // ---- Per kind ----
 
-#define QDV_GIT_EDITS(KIND, NAME)                                                                    \
-    void TGITFile::Add##NAME(KIND* a_pInstance, int a_bFromUndone, TUserAction* a_pAction)           \
-    {                                                                                                \
-        gitundo_cpp::Add(*this, a_pInstance, a_bFromUndone, a_pAction);                              \
-    }                                                                                                \
-    void TGITFile::UndoAdd##NAME(KIND* a_pInstance, TUserAction*) { gitundo_cpp::UndoAdd(*this, a_pInstance); } \
-    void TGITFile::Remove##NAME(KIND* a_pInstance, TUserAction* a_pAction)                           \
-    {                                                                                                \
-        gitundo_cpp::Remove(*this, a_pInstance, a_pAction);                                          \
-    }                                                                                                \
-    void TGITFile::Insert##NAME(KIND* a_pInstance, bool a_bNewAction)                                \
-    {                                                                                                \
-        if (a_pInstance == nullptr) {                                                                \
-            return;                                                                                  \
-        }                                                                                            \
-        if (a_bNewAction) {                                                                          \
-            auto* l_pAction = new TUserAction();                                                     \
-            Add##NAME(a_pInstance, 0, l_pAction);                                                    \
-            CommitUserAction(l_pAction);                                                             \
-        } else {                                                                                     \
-            TUserAction l_scratch;                                                                   \
-            TUserAction* l_pAction = CurrentUserAction();                                            \
-            Add##NAME(a_pInstance, 0, l_pAction != nullptr ? l_pAction : &l_scratch);                \
-        }                                                                                            \
+#define QDV_GIT_EDITS(KIND, NAME)                                                          \
+    void TGITFile::Add##NAME(KIND* a_pInstance, int a_bFromUndone, TUserAction* a_pAction) \
+    {                                                                                      \
+        gitundo_cpp::Add(*this, a_pInstance, a_bFromUndone, a_pAction);                    \
+    }                                                                                      \
+    void TGITFile::UndoAdd##NAME(KIND* a_pInstance, TUserAction*)                          \
+    {                                                                                      \
+        gitundo_cpp::UndoAdd(*this, a_pInstance);                                          \
+    }                                                                                      \
+    void TGITFile::Remove##NAME(KIND* a_pInstance, TUserAction* a_pAction)                 \
+    {                                                                                      \
+        gitundo_cpp::Remove(*this, a_pInstance, a_pAction);                                \
+    }                                                                                      \
+    void TGITFile::Insert##NAME(KIND* a_pInstance, bool a_bNewAction)                      \
+    {                                                                                      \
+        if (a_pInstance == nullptr) {                                                      \
+            return;                                                                        \
+        }                                                                                  \
+        if (a_bNewAction) {                                                                \
+            auto* l_pAction = new TUserAction();                                           \
+            Add##NAME(a_pInstance, 0, l_pAction);                                          \
+            CommitUserAction(l_pAction);                                                   \
+        } else {                                                                           \
+            TUserAction l_scratch;                                                         \
+            TUserAction* l_pAction = CurrentUserAction();                                  \
+            Add##NAME(a_pInstance, 0, l_pAction != nullptr ? l_pAction : &l_scratch);      \
+        }                                                                                  \
     }
 
 QDV_GIT_EDITS(TQDCreatureInstance, CreatureInstance)
@@ -243,15 +247,15 @@ QDV_GIT_EDITS(TQDTriggerInstance, TriggerInstance)
 QDV_GIT_EDITS(TQDWaypointInstance, WaypointInstance)
 #undef QDV_GIT_EDITS
 
-#define QDV_GIT_NEW(KIND, NAME)                                                                           \
-    KIND* TGITFile::New##NAME(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,   \
-                              float a_fPosX, float a_fPosY, float a_fPosZ)                                \
-    {                                                                                                     \
-        auto* l_pInstance = new KIND(ScenePtr, a_pTemplate, a_fW, a_fX, a_fY, a_fZ, a_fPosX, a_fPosY, a_fPosZ); \
-        auto* l_pAction = new TUserAction();                                                              \
-        Add##NAME(l_pInstance, 0, l_pAction);                                                             \
-        CommitUserAction(l_pAction);                                                                      \
-        return l_pInstance;                                                                               \
+#define QDV_GIT_NEW(KIND, NAME)                                                                                        \
+    KIND* TGITFile::New##NAME(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ, float a_fPosX, \
+                              float a_fPosY, float a_fPosZ)                                                            \
+    {                                                                                                                  \
+        auto* l_pInstance = new KIND(ScenePtr, a_pTemplate, a_fW, a_fX, a_fY, a_fZ, a_fPosX, a_fPosY, a_fPosZ);        \
+        auto* l_pAction = new TUserAction();                                                                           \
+        Add##NAME(l_pInstance, 0, l_pAction);                                                                          \
+        CommitUserAction(l_pAction);                                                                                   \
+        return l_pInstance;                                                                                            \
     }
 
 QDV_GIT_NEW(TQDCreatureInstance, CreatureInstance)
@@ -285,11 +289,10 @@ void TGITFile::AddEncounterSpawnPoint(TQDEncounterSpawnPoint* a_pInstance, int a
     }
     TQDEncounterInstance* l_pEncounter = a_pInstance->m_pEncounter;
     if (a_pAction != nullptr) {
-        a_pAction->Add(
-            BindMember<gitundo_cpp::UndoAddFunc<TQDEncounterSpawnPoint>>(this, &TGITFile::UndoAddEncounterSpawnPoint,
-                                                                         a_pInstance, nullptr),
-            BindMember<gitundo_cpp::AddFunc<TQDEncounterSpawnPoint>>(this, &TGITFile::AddEncounterSpawnPoint,
-                                                                     a_pInstance, 1, nullptr));
+        a_pAction->Add(BindMember<gitundo_cpp::UndoAddFunc<TQDEncounterSpawnPoint>>(
+                           this, &TGITFile::UndoAddEncounterSpawnPoint, a_pInstance, nullptr),
+                       BindMember<gitundo_cpp::AddFunc<TQDEncounterSpawnPoint>>(this, &TGITFile::AddEncounterSpawnPoint,
+                                                                                a_pInstance, 1, nullptr));
     } else {
         if (!gitundo_cpp::TakeFrom(a_bFromUndone != 0 ? UndoneAdditions : Removed, a_pInstance)) {
             return;

@@ -46,7 +46,9 @@ void Fill(TMainClipBoard& r_clipboard)
 TEST_F(MainClipBoard, ClearFreesEveryCopyAndRecordAndKeepsTheByteFields)
 {
     // An empty one has nothing but its lists to free.
-    { TMainClipBoard l_empty; }
+    {
+        TMainClipBoard l_empty;
+    }
 
     TMainClipBoard l_clipboard;
     Fill(l_clipboard);

@@ -39,8 +39,9 @@ protected:
             l_blueprint.TemplateResRef = CResRef(l_pName);
             l_blueprint.Sounds.push_back(CTavString(l_pName));
             l_blueprint.SetVolume(80);
-            ASSERT_NE(l_blueprint.Save(CTavString(m_install.Path(std::string(kWorkFolder) + "/" + l_pName + ".uts").c_str())),
-                      0);
+            ASSERT_NE(
+                l_blueprint.Save(CTavString(m_install.Path(std::string(kWorkFolder) + "/" + l_pName + ".uts").c_str())),
+                0);
         }
         RescanWorkFolder();
     }

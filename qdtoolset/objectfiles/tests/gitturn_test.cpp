@@ -35,10 +35,8 @@ struct TurnCase {
 
 // A 30 x 20 area (3 x 2 tiles) with one object of each point kind at (25, 5).
 const TurnCase kCases[] = {
-    {"Once", 1, 20, 30, 15.0f, 25.0f, 0.70710677f},
-    {"Twice", 2, 30, 20, 5.0f, 15.0f, 1.0f},
-    {"ThreeTimes", 3, 20, 30, 5.0f, 5.0f, 0.70710677f},
-    {"NoChoice", 0, 30, 20, 25.0f, 5.0f, 0.0f},
+    {"Once", 1, 20, 30, 15.0f, 25.0f, 0.70710677f},     {"Twice", 2, 30, 20, 5.0f, 15.0f, 1.0f},
+    {"ThreeTimes", 3, 20, 30, 5.0f, 5.0f, 0.70710677f}, {"NoChoice", 0, 30, 20, 25.0f, 5.0f, 0.0f},
     {"UndoOfNoChoice", 4, 30, 20, 25.0f, 5.0f, 0.0f},
 };
 

@@ -130,6 +130,10 @@ TEST_F(InstanceUndo, APlacedCreatureComesBackLastOnRedoAndGoesAtTheNextCommitAft
     // An undone addition left at the end goes with the file.
     m_pArea->Undo();
     EXPECT_EQ(m_pFile->UndoneAdditions.size(), 1u);
+    // Closing the area's file drops the actions that name its instances before they go.
+    m_pFile.reset();
+    m_view.GitFile = nullptr;
+    EXPECT_EQ(Stack().UndoCount() + Stack().RedoCount(), 0);
 }
 
 TEST_F(InstanceUndo, AnUndoneDeletionComesBackLastInTheListTheTreeAndTheSavedFile)

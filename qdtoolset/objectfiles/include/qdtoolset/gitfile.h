@@ -145,12 +145,12 @@ public:
     // nothing is committed.
     TQDDoorInstance* NewDoorInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
                                      float a_fPosX, float a_fPosY, float a_fPosZ, bool a_bIntoCurrentAction);
-    TQDEncounterInstance* NewEncounterInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY,
-                                               float a_fZ, float a_fPosX, float a_fPosY, float a_fPosZ);
+    TQDEncounterInstance* NewEncounterInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                               float a_fPosX, float a_fPosY, float a_fPosZ);
     TQDItemInstance* NewItemInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
                                      float a_fPosX, float a_fPosY, float a_fPosZ);
-    TQDPlaceableInstance* NewPlaceableInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY,
-                                               float a_fZ, float a_fPosX, float a_fPosY, float a_fPosZ);
+    TQDPlaceableInstance* NewPlaceableInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                               float a_fPosX, float a_fPosY, float a_fPosZ);
     TQDSoundInstance* NewSoundInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
                                        float a_fPosX, float a_fPosY, float a_fPosZ);
     TQDStoreInstance* NewStoreInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
