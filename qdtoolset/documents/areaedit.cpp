@@ -18,6 +18,7 @@
 #include "lumarin/scene.h"
 #include "platform/crtrand.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/gitfile.h"
 #include "qdtoolset/command.h"
 #include "qdtoolset/defaultfile.h"
 #include "qdtoolset/progress.h"
@@ -110,6 +111,9 @@ void TArea::Undo()
         return;
     }
     l_pStack->Undo();
+    if (View != nullptr && View->GitFile != nullptr) {
+        View->GitFile->DecrementRemovedAges();
+    }
     UnageParkedTiles();
 }
 
@@ -123,6 +127,9 @@ void TArea::Redo()
     }
     // A redo gives back the age an undo took; it never deletes: the tiles kept for redo are named
     // by the actions still on the redo list, and the undo list grows back only to where it was.
+    if (View != nullptr && View->GitFile != nullptr) {
+        View->GitFile->IncrementRemovedAges();
+    }
     for (TAreaTile* l_pTile : UndoTiles) {
         l_pTile->IncrementUndoAge();
     }
@@ -151,7 +158,15 @@ void TArea::ShowResizeWarning(TUserAction* a_pAction)
 
 void TArea::CommitAction(TUserAction* a_pAction)
 {
+    // The redo list is about to go: no undone addition of an object can come back.
+    TGITFile* l_pInstances = View != nullptr ? View->GitFile : nullptr;
+    if (l_pInstances != nullptr) {
+        l_pInstances->PurgeUndoneAdditions();
+    }
     PurgeRedoTiles();
+    if (l_pInstances != nullptr) {
+        l_pInstances->IncrementRemovedAges();
+    }
     AgeParkedTiles();
     TCommand<TArea>* l_pStack = UndoStack();
     l_pStack->Push(std::unique_ptr<TUserAction>(a_pAction));

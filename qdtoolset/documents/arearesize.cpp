@@ -564,9 +564,7 @@ void TArea::Rotate(int a_nTurns, TUserAction* a_pAction)
     }
     ResizeTo(l_nWidth, l_nHeight, std::move(l_terrain), std::move(l_corners), std::move(l_tiles));
     if (View != nullptr && View->GitFile != nullptr) {
-        View->GitFile->RotateInstances(l_nTurns, static_cast<float>(l_nOldMaxX), l_pProgress.get(),
-                                       static_cast<float>(MaxY), static_cast<float>(MaxX),
-                                       static_cast<float>(l_nOldMaxY));
+        View->GitFile->RotateInstances(l_nTurns, l_nOldMaxX, l_nOldMaxY, MaxX, MaxY, l_pProgress.get());
     }
     // The start location turns along only when it lies in this area.
     if (frmFrame != nullptr && frmFrame->StartPosition != nullptr &&

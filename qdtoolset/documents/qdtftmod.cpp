@@ -1018,6 +1018,8 @@ bool TModule::AddArea(TArea* a_pArea, const CResRef& a_cTileSet)
     TAreaProperties l_properties;
     a_pArea->GetAreaProperties(l_properties);
     l_instances.SetAreaProperties(l_properties);
+    // The area starts with the positional sounds its ambience brings.
+    l_instances.UpdateAmbientSoundPresets();
     if (!l_instances.Save(CTavString(l_sArea.c_str()))) {
         l_removeWritten();
         return l_done(false);

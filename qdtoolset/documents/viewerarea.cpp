@@ -8,6 +8,7 @@
 #include "math3d/vector.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/qdtclassdef.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tileset.h"
 
@@ -91,4 +92,10 @@ int TfrmViewerArea::SegmentHitsScene(CLumScene* a_pScene, const Vector& a_vStart
         l_nKind = a_pScene->HitCheck(a_vStart + l_vShift, a_vEnd + l_vShift, &r_vHit, &r_hitInfo);
     }
     return l_nKind;
+}
+
+void TfrmViewerArea::RefreshSelectionDescription()
+{
+    const auto* l_pObject = dynamic_cast<const TQDObject*>(CurrentObject);
+    SelectionDescription = l_pObject != nullptr ? l_pObject->Tag : CTavString();
 }

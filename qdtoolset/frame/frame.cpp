@@ -500,7 +500,9 @@ void TfrmFrame::dragEnterEvent(QDragEnterEvent* a_pEvent)
 {
     if (a_pEvent->mimeData()->hasUrls()) {
         a_pEvent->acceptProposedAction();
+        return;
     }
+    QMainWindow::dragEnterEvent(a_pEvent);
 }
 
 void TfrmFrame::dropEvent(QDropEvent* a_pEvent)
@@ -508,8 +510,10 @@ void TfrmFrame::dropEvent(QDropEvent* a_pEvent)
     // Only the first file, and only ever as a module to open.
     const QList<QUrl> l_urls = a_pEvent->mimeData()->urls();
     if (l_urls.isEmpty() || !l_urls.front().isLocalFile()) {
+        QMainWindow::dropEvent(a_pEvent);
         return;
     }
+    // The path whole, however long: Qt hands it complete.
     const std::string l_sPath = l_urls.front().toLocalFile().toStdString();
     a_pEvent->acceptProposedAction();
     OpenModule(CTavString(l_sPath.c_str()));

@@ -9,6 +9,7 @@
 
 #include "math3d/quaternion.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/command.h"
 #include "qdtoolset/progress.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtcreature.h"
@@ -22,12 +23,12 @@
 #include "qdtoolset/qdttrigger.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/tlkstrings.h"
+#include "qdtoolset/viewerarea.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavreslog.h"
 
 namespace gitfile_cpp {
 
-constexpr int32_t kStrRefRotateObjects = 53176;
 constexpr int kResTypeGIT = 2023;
 constexpr int kResTypeGIC = 2046;
 constexpr uint32_t kAreaPropertiesId = 100;
@@ -170,6 +171,11 @@ TGITFile::TGITFile(TfrmViewerArea* a_pView, Scene* a_pScene)
 TGITFile::~TGITFile()
 {
     Clear();
+    std::vector<TQDBase*> l_removed;
+    l_removed.swap(Removed);
+    for (TQDBase* l_pInstance : l_removed) {
+        delete l_pInstance;
+    }
 }
 
 bool TGITFile::SelectHandlers(int32_t a_nMode)
@@ -201,6 +207,11 @@ bool TGITFile::SelectHandlers(int32_t a_nMode)
 
 void TGITFile::Clear()
 {
+    // The undo actions name the instances about to go: they go first, so that none can run on an
+    // instance deleted here.
+    if (View != nullptr && View->GitFile == this && View->Area != nullptr) {
+        View->Area->UndoStack()->Clear();
+    }
     Items.clear();
     Creatures.clear();
     Doors.clear();
@@ -210,6 +221,7 @@ void TGITFile::Clear()
     Stores.clear();
     Triggers.clear();
     Waypoints.clear();
+    PurgeUndoneAdditions();
     GITDocument.reset();
     GICDocument.reset();
     AreaResRef = CResRef();
@@ -527,34 +539,4 @@ bool TGITFile::Save(const CTavString& a_sAreaPath)
     }
     AreaResRef = CResRef(std::filesystem::path(l_sGic).stem().string().c_str());
     return true;
-}
-
-void TGITFile::RotateInstances(int a_nTurns, float a_fOldWidth, TdlgProgress* a_pProgress, float a_fNewHeight,
-                               float a_fNewWidth, float a_fOldHeight)
-{
-    const int l_nTurns = ((a_nTurns % 4) + 4) % 4;
-    if (a_pProgress != nullptr) {
-        a_pProgress->SetTaskText(GetTlkString(gitfile_cpp::kStrRefRotateObjects));
-        a_pProgress->SetTaskRange(0, static_cast<int32_t>(Items.size()));
-    }
-    static const float kAngles[4] = {0.0f, 1.5707964f, 3.1415927f, 4.712389f};
-    const float l_fHalf = kAngles[l_nTurns] * 0.5f;
-    const Quaternion l_qTurn{std::cos(l_fHalf), 0.0f, 0.0f, std::sin(l_fHalf)};
-    for (const auto& l_pItem : Items) {
-        const float l_fDx = l_pItem->m_vPosition.x - a_fOldWidth * 0.5f;
-        const float l_fDy = l_pItem->m_vPosition.y - a_fOldHeight * 0.5f;
-        float l_fNx = l_fDx;
-        float l_fNy = l_fDy;
-        for (int i = 0; i < l_nTurns; ++i) {
-            const float l_fX = l_fNx;
-            l_fNx = -l_fNy;
-            l_fNy = l_fX;
-        }
-        l_pItem->SetPosition(a_fNewWidth * 0.5f + l_fNx, a_fNewHeight * 0.5f + l_fNy, l_pItem->m_vPosition.z);
-        const Quaternion l_qNew = l_qTurn * l_pItem->m_qOrientation;
-        l_pItem->SetOrientation(l_qNew.w, l_qNew.x, l_qNew.y, l_qNew.z);
-        if (a_pProgress != nullptr) {
-            a_pProgress->StepTask();
-        }
-    }
 }

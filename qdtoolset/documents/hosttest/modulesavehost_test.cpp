@@ -364,9 +364,19 @@ TEST_F(AddAreaHost, ANewFourByFourAreaOfTheDemoTilesetLoadsInTheGameAndTheHost)
 
 // ---- Placed objects: the game reads the instance file the editor writes ----
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "qdtoolset/command.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/viewerarea.h"
 #include "serverobject/qdsobject.h"
+#include "testsupport/hostrun.h"
+#include "testsupport/scriptedclient.h"
 
 namespace demoareaedit_test {
 
@@ -406,6 +416,23 @@ Placed PlacedInTheGame(CQDSModule& r_module, const char* a_pArea)
     return l_placed;
 }
 
+// Everything the dedicated server has logged so far in its folder.
+std::string HostLog(const std::string& a_sFolder)
+{
+    std::string l_sText;
+    std::error_code l_error;
+    for (const auto& r_entry : fs::recursive_directory_iterator(a_sFolder, l_error)) {
+        if (r_entry.path().extension() == ".txt" &&
+            r_entry.path().parent_path().filename().string().rfind("logs", 0) == 0) {
+            std::ifstream l_in(r_entry.path());
+            std::stringstream l_log;
+            l_log << l_in.rdbuf();
+            l_sText += l_log.str();
+        }
+    }
+    return l_sText;
+}
+
 TEST_F(DemoAreaEdit, TheGameLoadsTheYardsObjectsAsTheEditorSavedThem)
 {
     ASSERT_EQ(LoadInGame("demo"), 0);
@@ -414,14 +441,23 @@ TEST_F(DemoAreaEdit, TheGameLoadsTheYardsObjectsAsTheEditorSavedThem)
     StopServer();
     StartResources();
 
-    // The editor: the yard's instances loaded, its first creature moved a metre east, saved.
+    // The editor: the yard's instances loaded into the area view's file, its first creature moved
+    // a metre east, a chest placed from the demo's blueprint as one undoable step, saved.
     std::string l_sMovedTag;
     float l_fMovedX = 0.0f;
+    std::string l_sChestTag;
+    const float kChestX = 8.0f;
+    const float kChestY = 5.0f;
     {
         const std::string l_sArchive = s_pInstall->Path("modules/demo.mod");
         TModule l_module;
         ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
-        TGITFile l_instances;
+        TfrmViewerArea l_view;
+        TArea l_area(nullptr, 3, 3, &l_view.SelectedTiles);
+        l_view.Area = &l_area;
+        l_area.SetView(&l_view);
+        TGITFile l_instances(&l_view, nullptr);
+        l_view.GitFile = &l_instances;
         l_instances.Load(CResRef("demo_yard"));
         ASSERT_EQ(l_instances.GetAreaResRef(), CResRef("demo_yard"));
         ASSERT_FALSE(l_instances.Creatures.empty()) << "the yard has creatures";
@@ -429,6 +465,15 @@ TEST_F(DemoAreaEdit, TheGameLoadsTheYardsObjectsAsTheEditorSavedThem)
         l_sMovedTag = l_pCreature->Tag.CStr();
         l_fMovedX = l_pCreature->m_vPosition.x;
         l_pCreature->SetPosition(l_fMovedX + 1.0f, l_pCreature->m_vPosition.y, l_pCreature->m_vPosition.z);
+        TQDPlaceableTemplate l_chest;
+        ASSERT_EQ(l_chest.Load(CTavString("demo_chest"), kNoResType), 1);
+        const size_t l_nPlaceables = l_instances.Placeables.size();
+        TQDPlaceableInstance* l_pChest =
+            l_instances.NewPlaceableInstance(&l_chest, 1.0f, 0.0f, 0.0f, 0.0f, kChestX, kChestY, 0.0f);
+        ASSERT_NE(l_pChest, nullptr);
+        ASSERT_EQ(l_instances.Placeables.size(), l_nPlaceables + 1);
+        EXPECT_EQ(l_area.UndoStack()->UndoCount(), 1) << "one undoable step";
+        l_sChestTag = l_pChest->Tag.CStr();
         const std::string l_sFolder = qdv::path::ToNative(l_module.WorkFolder.CStr());
         ASSERT_TRUE(l_instances.Save(CTavString((l_sFolder + "/demo_yard.are").c_str())));
         size_t l_nInstanceFiles = 0;
@@ -448,8 +493,52 @@ TEST_F(DemoAreaEdit, TheGameLoadsTheYardsObjectsAsTheEditorSavedThem)
     });
     ASSERT_NE(l_moved, l_expected.end()) << "the moved creature " << l_sMovedTag << " is in the game";
     std::get<2>(*l_moved) += 100;
+    l_expected.emplace_back(9, l_sChestTag, static_cast<int32_t>(kChestX * 100.0f), static_cast<int32_t>(kChestY * 100.0f));
     std::sort(l_expected.begin(), l_expected.end());
     EXPECT_EQ(PlacedInTheGame(*m_pGameModule, "demo_yard"), l_expected);
+    StopServer();
+
+    // The dedicated server plays the saved module, and a player who joins sees the new chest.
+    qdv::test::ServerProcess l_host;
+    uint16_t l_nPort = 0;
+    std::string l_sError;
+    ASSERT_TRUE(l_host.StartServing(QDV_QDHOST,
+                                    s_pInstall->Root(),
+                                    {"-playerpassword", "letmein", "-elc", "0", "-publicserver", "0", "-module", "demo"},
+                                    20000, l_nPort, l_sError))
+        << "qdhost did not run the module: " << l_sError;
+    const auto l_end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (HostLog(s_pInstall->Root()).find("demo: the module is loaded") == std::string::npos &&
+           std::chrono::steady_clock::now() < l_end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(HostLog(s_pInstall->Root()).find("demo: the module is loaded"), std::string::npos)
+        << l_host.Output() << HostLog(s_pInstall->Root());
+    qdv::test::RulesTables l_rules;
+    ASSERT_TRUE(l_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules"));
+    qdv::test::ScriptedClient l_player(&l_rules);
+    ASSERT_TRUE(l_player.Connect(l_nPort, "Ada", "letmein", 10000)) << l_player.Error();
+    ASSERT_TRUE(l_player.UploadCharacter(qdv::test::CharacterFileBytes({"Ada", "Tester", 16, 20, 0})));
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.ReceivedMessage(2, 5) || l_player.CharacterRefusal() != 0; },
+                                 10000))
+        << "no answer to the character upload";
+    ASSERT_EQ(l_player.CharacterRefusal(), 0u) << "the character was refused";
+    ASSERT_TRUE(l_player.ReportModuleReady());
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.AreaMessages() > 0; }, 10000)) << "no area to load";
+    ASSERT_TRUE(l_player.ReportAreaLoaded());
+    const auto l_chestSeen = [&] {
+        for (const auto& r_entry : l_player.Objects()) {
+            const qdv::test::SeenObject& r_object = r_entry.second;
+            if (r_object.type == 9 && r_object.present &&
+                std::hypot(r_object.position[0] - kChestX, r_object.position[1] - kChestY) < 0.1f) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(l_player.WaitFor(l_chestSeen, 10000)) << "the placed chest never came in an object update";
+    l_player.Disconnect();
+    EXPECT_TRUE(l_host.Stop()) << "the server did not stop cleanly";
 }
 
 }  // namespace demoareaedit_test

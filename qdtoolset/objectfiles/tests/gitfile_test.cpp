@@ -257,6 +257,25 @@ TEST_F(GITFile, SaveAnswersFalseWhenTheCommentFileCannotBeWritten)
     EXPECT_TRUE(l_file.SelectHandlers(0));
 }
 
+TEST_F(GITFile, KindListsByCodeAndByBlueprintType)
+{
+    TGITFile l_file;
+    Add(l_file.Items, 1.0f, "item");
+    Add(l_file.Placeables, 2.0f, "first");
+    Add(l_file.Placeables, 3.0f, "second");
+    const std::vector<TQDBase*> l_items{l_file.Items[0].get()};
+    const std::vector<TQDBase*> l_placeables{l_file.Placeables[0].get(), l_file.Placeables[1].get()};
+    EXPECT_EQ(l_file.GetInstanceList(TGITFile::kCodeItem), l_items);
+    EXPECT_EQ(l_file.GetInstanceList(TGITFile::kCodePlaceable), l_placeables);
+    EXPECT_EQ(l_file.GetInstanceList(3), std::nullopt) << "no kind has code 3";
+    EXPECT_EQ(l_file.GetInstanceListByResType(2024), l_items) << "the old item blueprint";
+    EXPECT_EQ(l_file.GetInstanceListByResType(2025), l_items);
+    EXPECT_EQ(l_file.GetInstanceListByResType(2044), l_placeables);
+    EXPECT_EQ(l_file.GetInstanceListByResType(2023), std::nullopt) << "the instance file itself";
+    ASSERT_TRUE(l_file.GetInstanceListByResType(2058).has_value());
+    EXPECT_TRUE(l_file.GetInstanceListByResType(2058)->empty()) << "waypoints: one blueprint type";
+}
+
 TEST_F(GITFile, ADroppedItemLiesOnItsSideWhereItFell)
 {
     TGITFile l_file;

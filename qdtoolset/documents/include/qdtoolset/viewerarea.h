@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "tavbase/tavstring.h"
+
 class CHitInfo;
 class CLumScene;
 class QWidget;
 class TArea;
 class TAreaTile;
 class TGITFile;
+class TQDBase;
 struct Vector;
 
 class TfrmViewerArea {
@@ -53,4 +56,14 @@ public:
     std::vector<int32_t> TileKeys;
     // The tiles placed during the current stroke.
     std::vector<TAreaTile*> PaintedTiles;
+
+    // Edit mode 7 selects objects (1 selects tiles).
+    static constexpr uint8_t SelectObjects = 7;
+    // The selection description shown for the current object: its tag, empty without one.
+    void RefreshSelectionDescription();
+    // Selected instances (object modes) and the object the view's commands act on.
+    std::vector<TQDBase*> Selection;
+    TQDBase* CurrentObject = nullptr;
+    uint8_t EditMode = 1;
+    CTavString SelectionDescription;
 };

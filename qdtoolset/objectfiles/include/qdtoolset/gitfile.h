@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QStringList>
@@ -35,8 +36,11 @@ class TQDPlaceableInstance;
 class TQDScriptVariableTable;
 class TQDSoundInstance;
 class TQDStoreInstance;
+class TQDTemplate;
 class TQDTriggerInstance;
 class TQDWaypointInstance;
+class TQDEncounterSpawnPoint;
+class TUserAction;
 struct TAreaProperties;
 struct TQDCollectedItems;
 class TGITFile;
@@ -73,8 +77,9 @@ public:
     // written beside it, over a file of the same name in any case. True only when both were
     // written; the area name then becomes the file name.
     bool Save(const CTavString& a_sAreaPath);
-    // Deletes every instance and empties the lists, the area name and the variables; the audio
-    // settings stay.
+    // Deletes every instance of the kind lists and of UndoneAdditions and empties them, the area
+    // name and the variables; the audio settings and Removed stay. The view's undo actions, which
+    // name these instances, go first.
     void Clear();
     // Mode 0 (the only one) installs the normal readers and writers; refused while a GIT
     // document is held.
@@ -107,10 +112,111 @@ public:
                                std::vector<TQDItemInstance*>* r_pItems,
                                std::vector<TQDPlaceableInstance*>* r_pPlaceables,
                                std::vector<TQDStoreInstance*>* r_pStores, bool a_bIncludeLooseItems);
-    // Turns every object about the old area centre by quarter turns counter-clockwise and places
-    // it at the same offset from the new centre, facing turned alike (sizes in metres).
-    void RotateInstances(int a_nTurns, float a_fOldWidth, TdlgProgress* a_pProgress, float a_fNewHeight,
-                         float a_fNewWidth, float a_fOldHeight);
+    // Turns every object about the old area centre by 1 to 3 quarter turns counter-clockwise and
+    // places it at the same offset from the new centre (extents in metres, halved as integers):
+    // point objects and spawn points turn their facing alike, polygons move with their vertices.
+    // Any other count moves nothing. Nothing is recorded for undo: the area records the whole turn.
+    void RotateInstances(int a_nTurns, int a_nOldWidth, int a_nOldHeight, int a_nNewWidth, int a_nNewHeight,
+                         TdlgProgress* a_pProgress);
+    void RotatePlacedInstance(TQDBase* a_pInstance, int a_nTurns, int a_nOldWidth, int a_nOldHeight, int a_nNewWidth,
+                              int a_nNewHeight);
+
+    // The kind list of an object type code, or of a blueprint resource type (either form), in
+    // list order; nullopt for a code or type of no kind.
+    std::optional<std::vector<TQDBase*>> GetInstanceList(int32_t a_nCode) const;
+    std::optional<std::vector<TQDBase*>> GetInstanceListByResType(int32_t a_nResType) const;
+
+    // Undoable edits. Given an action an edit acts and appends its (undo, redo) pair; given none,
+    // as every replay passes, it only acts. The tree of the main window's contents pane follows
+    // every change of a kind list. An instance is always in exactly one place: its kind list (a
+    // spawn point: its encounter's), Removed, or UndoneAdditions.
+    void AddCreatureInstance(TQDCreatureInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddDoorInstance(TQDDoorInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddEncounterInstance(TQDEncounterInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddEncounterSpawnPoint(TQDEncounterSpawnPoint* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddItemInstance(TQDItemInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddPlaceableInstance(TQDPlaceableInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddSoundInstance(TQDSoundInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddStoreInstance(TQDStoreInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddTriggerInstance(TQDTriggerInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void AddWaypointInstance(TQDWaypointInstance* a_pInstance, int a_bFromUndone, TUserAction* a_pAction);
+    void UndoAddCreatureInstance(TQDCreatureInstance* a_pInstance, TUserAction* a_pAction);
+    void UndoAddDoorInstance(TQDDoorInstance* a_pInstance, TUserAction* a_pAction);
+    void UndoAddEncounterInstance(TQDEncounterInstance* a_pInstance, TUserAction* a_pAction);
+    void UndoAddEncounterSpawnPoint(TQDEncounterSpawnPoint* a_pInstance, TUserAction* a_pAction);
+    void UndoAddItemInstance(TQDItemInstance* a_pInstance, TUserAction* a_pAction);
+    void UndoAddPlaceableInstance(TQDPlaceableInstance* a_pInstance, TUserAction* a_pAction);
+    void UndoAddSoundInstance(TQDSoundInstance* a_pInstance, TUserAction* a_pAction);
+    void UndoAddStoreInstance(TQDStoreInstance* a_pInstance, TUserAction* a_pAction);
+    void UndoAddTriggerInstance(TQDTriggerInstance* a_pInstance, TUserAction* a_pAction);
+    void UndoAddWaypointInstance(TQDWaypointInstance* a_pInstance, TUserAction* a_pAction);
+    void RemoveCreatureInstance(TQDCreatureInstance* a_pInstance, TUserAction* a_pAction);
+    void RemoveDoorInstance(TQDDoorInstance* a_pInstance, TUserAction* a_pAction);
+    void RemoveEncounterInstance(TQDEncounterInstance* a_pInstance, TUserAction* a_pAction);
+    void RemoveEncounterSpawnPoint(TQDEncounterSpawnPoint* a_pInstance, TUserAction* a_pAction);
+    void RemoveItemInstance(TQDItemInstance* a_pInstance, TUserAction* a_pAction);
+    void RemovePlaceableInstance(TQDPlaceableInstance* a_pInstance, TUserAction* a_pAction);
+    void RemoveSoundInstance(TQDSoundInstance* a_pInstance, TUserAction* a_pAction);
+    void RemoveStoreInstance(TQDStoreInstance* a_pInstance, TUserAction* a_pAction);
+    void RemoveTriggerInstance(TQDTriggerInstance* a_pInstance, TUserAction* a_pAction);
+    void RemoveWaypointInstance(TQDWaypointInstance* a_pInstance, TUserAction* a_pAction);
+    // A new instance of the blueprint at the orientation (w, x, y, z) and position, added in an
+    // action of its own that is committed; null when it could not be made.
+    TQDCreatureInstance* NewCreatureInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                             float a_fPosX, float a_fPosY, float a_fPosZ);
+    // With a_bIntoCurrentAction the door joins the current action (the one placing its tile) and
+    // nothing is committed.
+    TQDDoorInstance* NewDoorInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                     float a_fPosX, float a_fPosY, float a_fPosZ, bool a_bIntoCurrentAction);
+    TQDEncounterInstance* NewEncounterInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                               float a_fPosX, float a_fPosY, float a_fPosZ);
+    TQDItemInstance* NewItemInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                     float a_fPosX, float a_fPosY, float a_fPosZ);
+    TQDPlaceableInstance* NewPlaceableInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                               float a_fPosX, float a_fPosY, float a_fPosZ);
+    TQDSoundInstance* NewSoundInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                       float a_fPosX, float a_fPosY, float a_fPosZ);
+    TQDStoreInstance* NewStoreInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                       float a_fPosX, float a_fPosY, float a_fPosZ);
+    TQDTriggerInstance* NewTriggerInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                           float a_fPosX, float a_fPosY, float a_fPosZ);
+    TQDWaypointInstance* NewWaypointInstance(TQDTemplate* a_pTemplate, float a_fW, float a_fX, float a_fY, float a_fZ,
+                                             float a_fPosX, float a_fPosY, float a_fPosZ);
+    // A spawn point of the encounter in an action of its own; nothing without an encounter.
+    TQDEncounterSpawnPoint* NewEncounterSpawnPoint(TQDEncounterInstance* a_pEncounter, float a_fW, float a_fX,
+                                                   float a_fY, float a_fZ, float a_fPosX, float a_fPosY, float a_fPosZ);
+    // A ready-made instance (pasted, duplicated), taken by the file: in an action of its own that
+    // is committed, or into the current action. Nothing for null.
+    void InsertCreatureInstance(TQDCreatureInstance* a_pInstance, bool a_bNewAction);
+    void InsertDoorInstance(TQDDoorInstance* a_pInstance, bool a_bNewAction);
+    void InsertEncounterInstance(TQDEncounterInstance* a_pInstance, bool a_bNewAction);
+    void InsertItemInstance(TQDItemInstance* a_pInstance, bool a_bNewAction);
+    void InsertPlaceableInstance(TQDPlaceableInstance* a_pInstance, bool a_bNewAction);
+    void InsertSoundInstance(TQDSoundInstance* a_pInstance, bool a_bNewAction);
+    void InsertStoreInstance(TQDStoreInstance* a_pInstance, bool a_bNewAction);
+    void InsertTriggerInstance(TQDTriggerInstance* a_pInstance, bool a_bNewAction);
+    void InsertWaypointInstance(TQDWaypointInstance* a_pInstance, bool a_bNewAction);
+    // Deletes instances of any kinds (entries of no kind are passed over). Mode 1 commits a new
+    // action first (so that the commit's upkeep runs before they are parked) and records into
+    // it; any other mode records into the current action.
+    void DeleteInstances(const std::vector<TQDBase*>* a_pInstances, int a_nMode);
+    void RemoveInstancesInCurrentAction(const std::vector<TQDBase*>* a_pInstances);
+    // Makes the filled action the newest of the undo stack (the file's area view's); the commit
+    // first deletes what can no more be redone and ages what waits for undo. Without a view the
+    // action is dropped.
+    void CommitUserAction(TUserAction* a_pAction);
+    // Ageing of Removed with the undo stack: a commit or redo adds one, an undo takes one; past
+    // the stack's depth no action can bring the instance back and it is deleted.
+    void IncrementRemovedAges();
+    void DecrementRemovedAges();
+    // Deletes UndoneAdditions: nothing can redo them once a new action is recorded.
+    void PurgeUndoneAdditions();
+
+    // Places the sounds of the day and night ambience rows ("AmbientSound" "PresetInstance0"-7)
+    // in place of the presets earlier settings placed; edited presets go only with the user's
+    // consent. With a view the changes are committed actions. True when sounds were removed or
+    // added.
+    bool UpdateAmbientSoundPresets();
 
     // The readers of one kind's list (count elements of the GIT list, their companions in the GIC
     // list when a GIC document is given) and the writers.
@@ -179,4 +285,17 @@ public:
     // trigger, waypoint).
     TLoadHandler LoadHandlers[9] = {};
     TSaveHandler SaveHandlers[9] = {};
+    // The holding lists of undo (owned): instances taken out by a deletion, each of which undoing
+    // it brings back, and instances whose addition was undone, each of which redoing it brings back.
+    std::vector<TQDBase*> Removed;
+    std::vector<TQDBase*> UndoneAdditions;
+
+private:
+    // The action edits go into: the view's newest one, an empty one pushed first when there is
+    // none; null without a view.
+    TUserAction* CurrentUserAction();
 };
+
+// The area properties dialog's question before edited ambient presets go: true for No (delete
+// them).
+bool ConfirmAmbientPresetChange(TGITFile* a_pFile);
