@@ -88,6 +88,8 @@ TfrmFrame::TfrmFrame(QWidget* a_pParent) : QMainWindow(a_pParent)
 TfrmFrame::~TfrmFrame()
 {
     ShutDown();
+    // The area view is a child window that reaches back into this one: it goes first.
+    CloseAreaView();
     // The form's own part of the shutdown: the spelling check goes, then the objects it owns, the
     // undo stack, the preferences and the message queue last.
     if (m_pOptions) {
@@ -438,7 +440,9 @@ void TfrmFrame::OpenModule(const CTavString& a_sPath)
     Trace("OpenModule");
     if (OpenModuleHandler) {
         OpenModuleHandler(a_sPath);
+        return;
     }
+    OpenModuleArchive(a_sPath);
 }
 
 void TfrmFrame::changeEvent(QEvent* a_pEvent)
