@@ -197,6 +197,10 @@ int TfrmViewerArea::LoadFile()
     }
     // 2.
     Area->LoadARE(CResRef(l_sName.c_str()), true);
+    // The tiles take their light once the whole area stands (the engine's full bake).
+    if (MainScene != nullptr) {
+        MainScene->ComputeStaticLighting();
+    }
     if (Area->ResRef.IsEmpty()) {
         Area->ResRef = CResRef(Lower(l_sName).substr(0, 16).c_str());
     }

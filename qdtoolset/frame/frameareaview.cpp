@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "platform/path.h"
@@ -105,6 +106,12 @@ bool TfrmFrame::OpenArea(const CResRef& a_cArea)
     TfrmViewerArea* l_pView = CreateAreaView();
     if (l_pView->OpenDocument(CTavString(l_sPath.c_str())) != 1) {
         CloseAreaView();
+        std::error_code l_error;
+        if (!std::filesystem::exists(l_sPath, l_error)) {
+            TavResLog("Area %s: missing; not opened", l_sPath.c_str());
+            MessageBoxHidingPreview(this, QStringLiteral("The area file %1 is missing.").arg(QString::fromStdString(l_sPath)),
+                                    QString(), qdv::forms::Icon::kError, qdv::forms::Buttons::kOk);
+        }
         return false;
     }
     QAction* l_pObjects = Action("actSelectObjects");
