@@ -7,6 +7,7 @@
 
 #include "lumarin/camera.h"
 #include "lumarin/hitinfo.h"
+#include "lumarin/lightmanager.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/scene.h"
 #include "math3d/quaternion.h"

@@ -71,15 +71,22 @@ protected:
 
 using AreaViewDrawing = YardView;
 
-// Flat colours as the yard shows them: the floor greener than it is red or blue, the blocks grey.
+// Flat colours as the yard shows them, whatever its light: the floor (0.42, 0.55, 0.30) greener
+// than it is red, and red more than blue; the blocks (0.62, 0.60, 0.55) grey, red at least green.
 bool IsFloor(const QColor& a_colour)
 {
-    return a_colour.isValid() && a_colour.green() > a_colour.red() + 8 && a_colour.green() > a_colour.blue() + 8;
+    return a_colour.isValid() && a_colour.green() > a_colour.red() && a_colour.red() > a_colour.blue() &&
+           a_colour.blue() < 200;
 }
 bool IsBlock(const QColor& a_colour)
 {
-    return a_colour.isValid() && std::abs(a_colour.red() - a_colour.green()) < 16 &&
-           std::abs(a_colour.green() - a_colour.blue()) < 24 && a_colour.red() > 40;
+    return a_colour.isValid() && a_colour.red() >= a_colour.green() && a_colour.green() >= a_colour.blue() &&
+           a_colour.red() > 0 && a_colour.red() - a_colour.blue() < 40;
+}
+std::string Describe(const QColor& a_colour)
+{
+    return std::to_string(a_colour.red()) + "," + std::to_string(a_colour.green()) + "," +
+           std::to_string(a_colour.blue());
 }
 
 TEST_F(AreaViewDrawing, TheYardShowsGroundPillarGridAndBackground)
@@ -95,8 +102,8 @@ TEST_F(AreaViewDrawing, TheYardShowsGroundPillarGridAndBackground)
     EXPECT_EQ(m_pView->PanelImage().height(), 480);
     EXPECT_TRUE(WindowHolds({10.0f, 5.0f, 0.0f}, 255, 0, 0, 40)) << "the grid line x = 10";
     EXPECT_TRUE(WindowHolds({25.0f, 20.0f, 0.0f}, 255, 0, 0, 40)) << "the grid line y = 20";
-    EXPECT_TRUE(IsFloor(WindowAt({5.0f, 25.0f, 0.0f}))) << "open ground";
-    EXPECT_TRUE(IsBlock(WindowAt({15.0f, 15.0f, 3.0f}))) << "the pillar's top";
+    EXPECT_TRUE(IsFloor(WindowAt({5.0f, 25.0f, 0.0f}))) << "open ground " << Describe(WindowAt({5.0f, 25.0f, 0.0f}));
+    EXPECT_TRUE(IsBlock(WindowAt({15.0f, 15.0f, 3.0f}))) << "the pillar's top " << Describe(WindowAt({15.0f, 15.0f, 3.0f}));
     EXPECT_TRUE(qdv::test::ColourNear(WindowAt({-12.0f, 15.0f, 0.0f}), 0, 0, 255, 8)) << "beyond the area";
 
     g_pQDTOptions->DisplayGrid = 0;

@@ -292,6 +292,7 @@ private:
     // The start-location marker while the start area is open; the main window points at it.
     std::unique_ptr<TQDStartPositionInstance> m_pStartMarker;
     bool m_bPainting = false;
+    bool m_bLightingPending = false;
     std::unique_ptr<TGITFile> m_pOwnGitFile;
     bool m_bShown = false;
     bool m_bFailureReported = false;
