@@ -32,6 +32,7 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/recordingscene.h"
 #include "testsupport/tilesetwriter.h"
+#include "testsupport/toolsetfixture.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ struct Installation : qdv::fuzz::ScratchInstall {
     TQDTOptions options;
     Installation()
     {
+        // The area view the area document reports to is a window.
+        qdv::test::EnsureToolsetApplication();
         Check(install.MakeDir("override"));
         Check(install.WriteFile("override/tmatch.set", qdv::test::GeneratedMatchTileSet()));
         qdv::forms::CPrompter::Install(&prompter);
