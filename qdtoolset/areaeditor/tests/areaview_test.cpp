@@ -25,7 +25,13 @@
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/viewerarea.h"
+#include "sound/openaldevice.h"
+#include "sound/sounddevice.h"
+#include "sound/tavsound.h"
+#include "sound/tavsoundsource.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/mp3writer.h"
+#include "testsupport/wavewriter.h"
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/scriptedprompter.h"
@@ -436,6 +442,105 @@ TEST_F(AreaViewSwitches, CentringKeepsHeightAndOrientation)
     EXPECT_FLOAT_EQ(r_view.ViewCamera->GetOrientation().w, 1.0f);
     EXPECT_NEAR(r_view.CameraTarget.x, 40.0f, 1e-4);
     EXPECT_NEAR(r_view.CameraTarget.y, 5.0f, 1e-4);
+}
+
+// The preview of the area's ambient sound and music on the OpenAL loopback device.
+class AreaViewSwitchesSound : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        // Ambient sounds are waves of "AMBIENT:", music the game's music files of "MUSIC:".
+        ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Alias]\nHD0=.\\\nOVERRIDE=.\\override\nMODULES=.\\modules\n"
+                                                   "AMBIENT=.\\ambient\nMUSIC=.\\music\n"));
+        m_base.LoadAliases("qdv.ini");
+        const std::string l_wave = qdv::test::BuildPcmWave(1, 22050, 16, std::vector<int16_t>(22050, 1000));
+        for (const char* l_pName : {"amb_day", "amb_night"}) {
+            ASSERT_TRUE(m_install.WriteFile(std::string("ambient/") + l_pName + ".wav", l_wave));
+        }
+        for (const char* l_pName : {"mus_day", "mus_night"}) {
+            ASSERT_TRUE(m_install.WriteFile(std::string("music/") + l_pName + ".bmu", qdv::test::MusicFile(2.0)));
+        }
+        ASSERT_TRUE(m_install.WriteFile("override/ambientsound.2da", "2DA V2.0\n\n   Resource\n0  ****\n1  amb_day\n2  amb_night\n3  ../bad\n"));
+        ASSERT_TRUE(m_install.WriteFile("override/ambientmusic.2da", "2DA V2.0\n\n   Resource\n0  ****\n1  mus_day\n2  mus_night\n"));
+        ASSERT_EQ(m_pResMan->AddResourceDirectory(CTavString("OVERRIDE:")), 1);
+        m_pSound = std::make_unique<CTavSound>(8, 8, CTavString(qdv::sound::kDefaultProviderName),
+                                               qdv::sound::CreateOpenALLoopbackDevice());
+        g_pTavSound = m_pSound.get();
+        // The view makes its two sources only when the program's sound object exists.
+        m_pView = std::make_unique<TfrmViewerArea>();
+        TGITFile& r_git = *m_pView->GitFile;
+        r_git.AmbientSndDay = 1;
+        r_git.AmbientSndNight = 2;
+        r_git.AmbientSndDayVol = 70;
+        r_git.AmbientSndNitVol = 40;
+        r_git.MusicDay = 1;
+        r_git.MusicNight = 2;
+        m_options.EnableAreaAmbientSound = 1;
+        m_options.EnableAreaMusic = 1;
+    }
+    void TearDown() override
+    {
+        m_pView.reset();
+        g_pTavSound = nullptr;
+        m_pSound.reset();
+        ViewFixture::TearDown();
+    }
+    static std::string Playing(CTavStreamingSoundSource& r_source)
+    {
+        return r_source.IsPlaying() != 0 ? std::string(r_source.GetResRef().GetTextStatic()) : std::string();
+    }
+    std::unique_ptr<CTavSound> m_pSound;
+};
+
+TEST_F(AreaViewSwitchesSound, DayAndNightRowsMusicSwitchAndMissingRows)
+{
+    TfrmViewerArea& r_view = *m_pView;
+    ASSERT_TRUE(r_view.SoundAvailable);
+    r_view.UpdateAreaSoundPreview();
+    EXPECT_EQ(Playing(*r_view.AmbientSource), "amb_day");
+    EXPECT_EQ(Playing(*r_view.MusicSource), "mus_day");
+    r_view.SoundTimeOfDay = 2;
+    r_view.UpdateAreaSoundPreview();
+    EXPECT_EQ(Playing(*r_view.AmbientSource), "amb_night");
+    EXPECT_EQ(Playing(*r_view.MusicSource), "mus_night");
+    // A row the table lacks, or one whose cell is no resource name, leaves the source as it was.
+    for (const int32_t l_nRow : {9, 3}) {
+        r_view.GitFile->AmbientSndNight = l_nRow;
+        r_view.UpdateAreaSoundPreview();
+        EXPECT_EQ(Playing(*r_view.AmbientSource), "amb_night") << l_nRow;
+    }
+    m_options.EnableAreaMusic = 0;
+    r_view.UpdateAreaSoundPreview();
+    EXPECT_EQ(Playing(*r_view.MusicSource), "") << "the music stops even with a row set";
+}
+
+TEST_F(AreaViewSwitches, BindingTicksTheMainWindowsItemsAndDestroyUnbindsThem)
+{
+    TfrmFrame l_frame;
+    l_frame.CreateForm();
+    m_options.ShowFog = 1;
+    m_options.DisplayGrid = 0;
+    m_options.FadeGeometry = 2;
+    {
+        TfrmViewerArea l_view;
+        l_view.Preferences = &m_options;
+        l_view.BindToFrame(&l_frame);
+        EXPECT_TRUE(l_frame.Action("miFog")->isChecked());
+        EXPECT_TRUE(l_frame.Action("miFog")->isEnabled());
+        EXPECT_FALSE(l_frame.Action("miDisplayGrid")->isChecked());
+        EXPECT_TRUE(l_frame.Action("miFadeGeometryAlways")->isChecked());
+        EXPECT_FALSE(l_frame.Action("miFadeGeometryNever")->isChecked());
+        EXPECT_TRUE(l_frame.Action("miVerifyArea")->isEnabled());
+        l_frame.Action("miFog")->trigger();
+        EXPECT_EQ(m_options.ShowFog, 0) << "the fog item runs the view's switch";
+        l_view.FormDestroy();
+        for (const char* l_pName : {"miFog", "miRefresh", "miDisplayGrid", "miVerifyArea", "miUndo"}) {
+            EXPECT_FALSE(l_frame.Action(l_pName)->isEnabled()) << l_pName;
+        }
+        l_frame.Action("miFog")->trigger();
+        EXPECT_EQ(m_options.ShowFog, 0) << "unbound";
+    }
 }
 
 }  // namespace areaview_test
