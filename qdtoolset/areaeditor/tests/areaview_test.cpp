@@ -24,6 +24,8 @@
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/tiles.h"
+#include "qdtoolset/tileset.h"
+#include "lumarin/lumobject.h"
 #include "qdtoolset/viewerarea.h"
 #include "sound/openaldevice.h"
 #include "sound/sounddevice.h"
@@ -35,6 +37,7 @@
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/scriptedprompter.h"
+#include "testsupport/tilesetwriter.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace areaview_test {
@@ -513,6 +516,51 @@ TEST_F(AreaViewSwitchesSound, DayAndNightRowsMusicSwitchAndMissingRows)
     m_options.EnableAreaMusic = 0;
     r_view.UpdateAreaSoundPreview();
     EXPECT_EQ(Playing(*r_view.MusicSource), "") << "the music stops even with a row set";
+}
+
+TEST_F(AreaViewSwitches, BrushesKeepTheirTurnAndAGroupGivesAGhostPerCell)
+{
+    qdv::test::TileSetWriter l_writer;
+    l_writer.Terrains({"Grass"});
+    for (const char* l_pModel : {"tsq_a", "tsq_b", "tsq_c", "tsq_d", "tsq_single"}) {
+        l_writer.Tile(qdv::test::PlainTile(l_pModel, "Grass"));
+        const std::string m = l_pModel;
+ // The engine reads text models from the current folder.
+        ASSERT_TRUE(m_install.WriteFile(m + ".mdl", "newmodel " + m + "\nbeginmodelgeom " + m + "\nnode dummy " + m +
+                                                 "\n  parent NULL\nendnode\nendmodelgeom " + m + "\ndonemodel " + m + "\n"));
+    }
+    l_writer.Group("Square", 2, 2, {0, 1, 2, 3});
+    ASSERT_TRUE(WriteWorkFile("tsquare.set", l_writer.Build()));
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.Area->TileSet = new TTileSet();
+    r_view.Area->TileSet->SetResRef(CResRef("tsquare"));
+    ASSERT_TRUE(r_view.Area->TileSet->Load());
+    r_view.HeightStep = 1.0f;
+
+    const CTavString l_sSingle("tsq_single");
+    r_view.SelectBrush(&l_sSingle);
+    ASSERT_NE(r_view.Brush, nullptr);
+    r_view.BrushRotation = 2;
+    r_view.SelectBrush(&l_sSingle);
+    EXPECT_EQ(r_view.BrushRotation, 2) << "the same brush again keeps its turn";
+    EXPECT_TRUE(r_view.MovingModels.empty());
+
+    const CTavString l_sGroup("tsq_a");
+    r_view.SelectBrush(&l_sGroup);
+    EXPECT_EQ(r_view.BrushRotation, 0);
+    ASSERT_EQ(r_view.MovingModels.size(), 4u);
+    for (CLumObject* l_pGhost : r_view.MovingModels) {
+        ASSERT_NE(l_pGhost, nullptr);
+        const Vector l_vAt = l_pGhost->GetPosition();
+        EXPECT_FLOAT_EQ(l_vAt.x, -500.0f);
+        EXPECT_FLOAT_EQ(l_vAt.y, -500.0f);
+        EXPECT_FLOAT_EQ(l_vAt.z, 1.0f);
+    }
+    r_view.SetEditModeAndParkGhosts(TfrmViewerArea::Paint);
+    EXPECT_FLOAT_EQ(r_view.MovingModels.front()->GetPosition().z, 100000.0f);
+    r_view.SelectBrush(nullptr);
+    EXPECT_EQ(r_view.Brush, nullptr);
+    EXPECT_TRUE(r_view.MovingModels.empty());
 }
 
 TEST_F(AreaViewSwitches, BindingTicksTheMainWindowsItemsAndDestroyUnbindsThem)
