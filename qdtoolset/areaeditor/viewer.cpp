@@ -190,3 +190,34 @@ std::string SetUpCamera(CLumCamera* a_pCamera, Scene* a_pScene, float a_fDistanc
     const char* l_pReply = RunConsoleCommand(l_aLine);
     return l_pReply != nullptr ? std::string(l_pReply) : std::string();
 }
+
+int VirtualKeyOf(int a_nQtKey, Qt::KeyboardModifiers a_modifiers)
+{
+    const bool l_bPad = (a_modifiers & Qt::KeypadModifier) != 0;
+    if (l_bPad && a_nQtKey >= Qt::Key_0 && a_nQtKey <= Qt::Key_9) {
+        return 96 + (a_nQtKey - Qt::Key_0);
+    }
+    if (l_bPad && a_nQtKey == Qt::Key_Plus) {
+        return 107;
+    }
+    if (l_bPad && a_nQtKey == Qt::Key_Minus) {
+        return 109;
+    }
+    if (a_nQtKey >= Qt::Key_A && a_nQtKey <= Qt::Key_Z) {
+        return 65 + (a_nQtKey - Qt::Key_A);
+    }
+    switch (a_nQtKey) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}

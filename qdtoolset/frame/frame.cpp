@@ -477,6 +477,10 @@ void TfrmFrame::resizeEvent(QResizeEvent* a_pEvent)
 bool TfrmFrame::event(QEvent* a_pEvent)
 {
     // The hint hook: the long part of the hint under the mouse goes to the status bar's first panel.
+    if ((a_pEvent->type() == QEvent::KeyPress || a_pEvent->type() == QEvent::KeyRelease) &&
+        ForwardKeyToAreaView(static_cast<QKeyEvent*>(a_pEvent))) {
+        return true;
+    }
     if (a_pEvent->type() == QEvent::StatusTip && sbFrame != nullptr) {
         if (QLabel* l_pPanel = sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel0"))) {
             l_pPanel->setText(static_cast<QStatusTipEvent*>(a_pEvent)->tip());

@@ -1,6 +1,7 @@
 // The main window's module and area documents: opening a module archive, the one area view in the
 // area pane, and saving the open area with the module.
 #include <QAction>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/path.h"
+#include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
@@ -132,5 +134,45 @@ bool TfrmFrame::SaveModule()
         return false;
     }
     SetModified(false);
+    return true;
+}
+
+void TfrmFrame::ConnectAreaCommands()
+{
+    QObject::connect(Action("actSave"), &QAction::triggered, this, [this] {
+        if (!SaveModule()) {
+            TavResLog("Module %s: not saved", ModulePath.CStr());
+        }
+    });
+    QObject::connect(Action("actFindStart"), &QAction::triggered, this, [this] { GotoStartLocation(); });
+}
+
+void TfrmFrame::GotoStartLocation()
+{
+    const CResRef l_cStart = GetStartAreaResRef();
+    if (Module == nullptr || l_cStart.IsEmpty()) {
+        return;
+    }
+    if ((AreaView == nullptr || AreaView->Area == nullptr || !AreaView->Area->ResRef.IsEqual(l_cStart)) &&
+        !OpenArea(l_cStart)) {
+        return;
+    }
+    AreaView->CentreOnStartLocation();
+}
+
+bool TfrmFrame::ForwardKeyToAreaView(QKeyEvent* a_pEvent)
+{
+    if (AreaView == nullptr || a_pEvent == nullptr) {
+        return false;
+    }
+    const int l_nKey = VirtualKeyOf(a_pEvent->key(), a_pEvent->modifiers());
+    if (l_nKey == 0) {
+        return false;
+    }
+    if (a_pEvent->type() == QEvent::KeyPress) {
+        AreaView->ViewKeyDown(this, l_nKey, a_pEvent->modifiers());
+    } else {
+        AreaView->ViewKeyUp(this, l_nKey, a_pEvent->modifiers());
+    }
     return true;
 }

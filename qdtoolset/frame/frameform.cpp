@@ -624,6 +624,7 @@ void TfrmFrame::CreateForm()
     CreateActions();
     CreateMenus();
     CreateToolbars();
+    ConnectAreaCommands();
     CreatePanes();
     CreateImages();
     CreateFileDialogs();

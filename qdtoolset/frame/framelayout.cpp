@@ -556,7 +556,7 @@ void TfrmFrame::CloseModule(bool a_bAsk)
         }
     }
     if (l_bSave) {
-        if (SaveModuleHandler && SaveModuleHandler()) {
+        if (SaveModule()) {
             SetModified(false);
         } else {
             CloseAccepted = false;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -146,6 +147,32 @@ TEST_F(AreaViewDrawing, CursorAndHoverMarkerBoxes)
     m_pView->SetHoverMarkerCell(-1);
     Paint();
     EXPECT_FALSE(WindowHolds({0.0f, 25.0f, 0.0f}, 255, 0, 0, 60));
+}
+
+using AreaViewFormInTheMainWindow = YardView;
+
+TEST_F(AreaViewFormInTheMainWindow, KeysOfTheMainWindowReachTheView)
+{
+    m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
+    QTest::keyPress(m_pFrame.get(), Qt::Key_A);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::CameraDrag);
+    QTest::keyRelease(m_pFrame.get(), Qt::Key_A);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects);
+    m_pView->SetEditMode(TfrmViewerArea::Paint);
+    QTest::keyClick(m_pFrame.get(), Qt::Key_Escape);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectTiles);
+}
+
+TEST_F(AreaViewFormInTheMainWindow, GotoStartLocationOpensTheStartAreaOverTheStart)
+{
+    ASSERT_NE(OpenArea("demo_cellar"), nullptr);
+    m_pFrame->Action("actFindStart")->trigger();
+    ASSERT_NE(m_pFrame->AreaView, nullptr);
+    m_pView = m_pFrame->AreaView;
+    EXPECT_STREQ(m_pView->Area->ResRef.GetTextStatic(), "demo_yard");
+    const TIFO& r_info = *m_pFrame->Module->Info;
+    EXPECT_NEAR(m_pView->CameraTarget.x, r_info.EntryX, 1e-3);
+    EXPECT_NEAR(m_pView->CameraTarget.y, r_info.EntryY, 1e-3);
 }
 
 using AreaOpenSave = YardView;

@@ -60,6 +60,11 @@ protected:
 std::string SetUpCamera(CLumCamera* a_pCamera, Scene* a_pScene, float a_fDistance, bool a_bLight0,
                         const TQDTOptions* a_pPreferences);
 
+// The virtual-key code the views read of a Qt key (0 for a key they do not read): Backspace 8,
+// Shift 16, Ctrl 17, Esc 27, Delete 46, letters their capitals, the numeric pad's digits 96-105,
+// its + 107 and its - 109.
+int VirtualKeyOf(int a_nQtKey, Qt::KeyboardModifiers a_modifiers);
+
 // The console function "SetGLLight0": registered while any view lives (each view holds it).
 void HoldViewerConsoleFunctions();
 void ReleaseViewerConsoleFunctions();

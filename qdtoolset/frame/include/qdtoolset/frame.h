@@ -31,6 +31,7 @@ class CTavResMan;
 class CTavSound;
 class CTlkTable;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -230,6 +231,11 @@ public:
     // failed.
     bool SaveModule();
     TMessageQueue* MessageQueue() const { return m_pMessageQueue.get(); }
+    // "Goto Start Location": the start area opened (unless it is open) and the camera over the
+    // start location.
+    void GotoStartLocation();
+    // The window's key events go to the open area view (false when there is none).
+    bool ForwardKeyToAreaView(QKeyEvent* a_pEvent);
     // The find dialog of the application-lifetime windows.
     TdlgFindInstance* FindDialog = nullptr;
     // The resource name the area view places; empty when none.
@@ -279,6 +285,8 @@ private:
     QToolButton* AddButton(QToolBar* a_pBar, const char* a_pName, int a_nTag, const char* a_pHint, bool a_bCheck);
     QToolButton* AddActionButton(QToolBar* a_pBar, const char* a_pName, const char* a_pAction);
     void CreateActions();
+    // Save and Goto Start Location of the module and area documents.
+    void ConnectAreaCommands();
     void CreateMenus();
     void CreateToolbars();
     void CreatePanes();
