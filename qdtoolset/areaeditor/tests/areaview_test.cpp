@@ -36,6 +36,7 @@
 #include "testsupport/wavewriter.h"
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/glrecorder.h"
+#include "testsupport/groundscene.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tilesetwriter.h"
 #include "testsupport/toolsetfixture.h"
@@ -340,6 +341,23 @@ TEST(AreaOverlay, TheBandRisesInStepsOfTwoOverAWall)
             l_fTop = std::max(l_fTop, v.z);
         }
         EXPECT_FLOAT_EQ(l_fTop, r_case.m_fTop) << r_case.m_fWall;
+    }
+}
+
+TEST(AreaOverlay, ASegmentThroughAHoleIsCastAgainShiftedFourTimesInOrder)
+{
+    qdv::test::GroundScene l_scene;
+    l_scene.m_nMisses = 4;
+    CHitInfo l_hit(0, kHitSurfacesButTriggers, 0);
+    Vector l_vPoint{0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(TfrmViewerArea::SegmentHitsScene(&l_scene, {5, 5, 5}, {5, 5, -5}, l_vPoint, l_hit),
+              CHitInfo::kResultStatic);
+    const float kShifts[5][2] = {{0.0f, 0.0f}, {0.04f, 0.1f}, {-0.1f, -0.04f}, {0.04f, -0.1f}, {-0.04f, 0.1f}};
+    ASSERT_EQ(l_scene.m_casts.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(l_scene.m_casts[i].m_vStart.x, 5.0f + kShifts[i][0]) << i;
+        EXPECT_FLOAT_EQ(l_scene.m_casts[i].m_vStart.y, 5.0f + kShifts[i][1]) << i;
+        EXPECT_FLOAT_EQ(l_scene.m_casts[i].m_vEnd.z, -5.0f) << i;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,7 @@
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/viewerarea.h"
 #include "testsupport/areaviewfixture.h"
+#include "testsupport/glrecorder.h"
 #include "testsupport/scriptedprompter.h"
 
 namespace areaviewdemo_test {
@@ -173,6 +176,34 @@ TEST_F(AreaViewFormInTheMainWindow, GotoStartLocationOpensTheStartAreaOverTheSta
     const TIFO& r_info = *m_pFrame->Module->Info;
     EXPECT_NEAR(m_pView->CameraTarget.x, r_info.EntryX, 1e-3);
     EXPECT_NEAR(m_pView->CameraTarget.y, r_info.EntryY, 1e-3);
+}
+
+TEST_F(AreaViewDrawing, ACursorOnTheFarEdgeStandsOnTheLastColumnsTile)
+{
+    g_pQDTOptions->DisplayGrid = 0;
+    // Tile (row 0, column 2) raised: a cursor at x = 30, the area's east edge, is drawn on it.
+    TAreaTile* l_pTile = m_pView->Area->GetTileAt(0, 2);
+    ASSERT_NE(l_pTile, nullptr);
+    l_pTile->Position.z = 2.0f;
+    m_pView->CursorPoint = Vector{30.0f, 5.0f, 0.0f};
+    qdv::test::GLRecorder l_recorder;
+    Paint();
+    float l_fLowest = 1000.0f;
+    for (const qdv::test::GLCall& r_call : l_recorder.CallsOf("glVertex3f")) {
+        if (std::fabs(r_call.m_args[0] - 30.0) < 1e-3 || std::fabs(r_call.m_args[0] - 40.0) < 1e-3) {
+            l_fLowest = std::min(l_fLowest, static_cast<float>(r_call.m_args[2]));
+        }
+    }
+    EXPECT_FLOAT_EQ(l_fLowest, 2.0f);
+    l_pTile->Position.z = 0.0f;
+}
+
+TEST_F(AreaViewDrawing, SetModifiedAlwaysMarksTheModule)
+{
+    m_pFrame->SetModified(false);
+    m_pView->SetModified(false);
+    EXPECT_FALSE(m_pView->IsModified());
+    EXPECT_TRUE(m_pFrame->IsModified());
 }
 
 using AreaOpenSave = YardView;
