@@ -341,6 +341,30 @@ void DrawListenerGlyph(const Vector& a_vPosition, const Quaternion& a_qOrientati
     DrawOutline(kGlyph, 16, false, a_vPosition, a_qOrientation, a_vColour, a_fLength, a_fWidth);
 }
 
+void DrawSoundRange(const Vector& a_vCentre, float a_fRadius, const Vector& a_vColour)
+{
+    areapaint_cpp::OverlayState l_state;
+    qdv::gl::Dispatch& l_gl = l_state.GL();
+    GLUquadric* l_pQuadric = l_gl.gluNewQuadric();
+    if (l_pQuadric == nullptr) {
+        return;
+    }
+    l_gl.gluQuadricNormals(l_pQuadric, GLU_SMOOTH);
+    l_gl.gluQuadricOrientation(l_pQuadric, GLU_OUTSIDE);
+    l_gl.gluQuadricTexture(l_pQuadric, GL_FALSE);
+    l_gl.glColor4f(a_vColour.x, a_vColour.y, a_vColour.z, 0.8f);
+    l_gl.glLineWidth(1.0f);
+    l_gl.glPushMatrix();
+    l_gl.glTranslatef(a_vCentre.x, a_vCentre.y, a_vCentre.z + 0.01f);
+    // The circle: a disk whose inner and outer radius are one, drawn as its silhouette.
+    l_gl.gluQuadricDrawStyle(l_pQuadric, GLU_SILHOUETTE);
+    l_gl.gluDisk(l_pQuadric, a_fRadius, a_fRadius, 45, 1);
+    l_gl.gluQuadricDrawStyle(l_pQuadric, GLU_LINE);
+    l_gl.gluSphere(l_pQuadric, a_fRadius, 45, 45);
+    l_gl.glPopMatrix();
+    l_gl.gluDeleteQuadric(l_pQuadric);
+}
+
 void DrawBandBox(const Vector& a_vStart, const Vector& a_vEnd, float a_fYaw, CLumScene* a_pScene, CHitInfo& r_hitInfo)
 {
     using areapaint_cpp::ProjectOntoLine;

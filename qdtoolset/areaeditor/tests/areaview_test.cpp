@@ -37,6 +37,7 @@
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/groundscene.h"
+#include "testsupport/offscreengl.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tilesetwriter.h"
 #include "testsupport/toolsetfixture.h"
@@ -359,6 +360,24 @@ TEST(AreaOverlay, ASegmentThroughAHoleIsCastAgainShiftedFourTimesInOrder)
         EXPECT_FLOAT_EQ(l_scene.m_casts[i].m_vStart.y, 5.0f + kShifts[i][1]) << i;
         EXPECT_FLOAT_EQ(l_scene.m_casts[i].m_vEnd.z, -5.0f) << i;
     }
+}
+
+TEST(AreaOverlay, ASoundRangeIsACircleAndAWireSphereJustAboveItsCentre)
+{
+    // The quadrics are the GL layer's, loaded with a context.
+    qdv::test::OffscreenGL l_context(16, 16);
+    ASSERT_TRUE(l_context.IsReady()) << l_context.Error();
+    qdv::test::GLRecorder l_recorder;
+    DrawSoundRange(Vector{3.0f, 4.0f, 1.0f}, 7.5f, Vector{0.0f, 0.0f, 1.0f});
+    const auto l_disks = l_recorder.CallsOf("gluDisk");
+    const auto l_spheres = l_recorder.CallsOf("gluSphere");
+    ASSERT_EQ(l_disks.size(), 1u);
+    EXPECT_EQ(l_disks.front().m_args, (std::vector<double>{1, 7.5, 7.5, 45, 1}));
+    ASSERT_EQ(l_spheres.size(), 1u);
+    EXPECT_EQ(l_spheres.front().m_args, (std::vector<double>{1, 7.5, 45, 45}));
+    ASSERT_EQ(l_recorder.CallsOf("glTranslatef").size(), 1u);
+    EXPECT_NEAR(l_recorder.CallsOf("glTranslatef").front().m_args[2], 1.01, 1e-6);
+    EXPECT_EQ(l_recorder.CallsOf("gluDeleteQuadric").size(), 1u);
 }
 
 TEST(AreaOverlay, QuaternionInverseAndTileOrder)

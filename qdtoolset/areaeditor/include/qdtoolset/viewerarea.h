@@ -321,6 +321,7 @@ void DrawArrow(const Vector& a_vPosition, const Quaternion& a_qOrientation, cons
                float a_fWidth);
 void DrawListenerGlyph(const Vector& a_vPosition, const Quaternion& a_qOrientation, const Vector& a_vColour,
                        float a_fLength, float a_fWidth);
+void DrawSoundRange(const Vector& a_vCentre, float a_fRadius, const Vector& a_vColour);
 void DrawBandBox(const Vector& a_vStart, const Vector& a_vEnd, float a_fYaw, CLumScene* a_pScene, CHitInfo& r_hitInfo);
 
 // Point functions (world units).
