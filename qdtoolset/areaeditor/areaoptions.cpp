@@ -95,8 +95,8 @@ void Preview(CTavStreamingSoundSource* a_pSource, bool a_bOn, const char* a_pTab
         a_pSource->Stop();
     }
     if (a_pSource->IsPlaying() == 0) {
-        a_pSource->Open(l_cResRef, a_nType);
         a_pSource->SetLooping(1);
+        a_pSource->Open(l_cResRef, a_nType);
     }
     a_pSource->SetVolume(static_cast<uint8_t>(std::clamp(a_nVolume, 0, 127)));
 }

@@ -540,10 +540,14 @@ TEST_F(AreaViewSwitchesSound, DayAndNightRowsMusicSwitchAndMissingRows)
     r_view.UpdateAreaSoundPreview();
     EXPECT_EQ(Playing(*r_view.AmbientSource), "amb_day");
     EXPECT_EQ(Playing(*r_view.MusicSource), "mus_day");
+    EXPECT_EQ(r_view.AmbientSource->m_pInternal->m_bLooping, 1);
+    EXPECT_EQ(r_view.AmbientSource->m_pInternal->m_nVolume, 70) << "the block's day volume";
+    EXPECT_EQ(r_view.MusicSource->m_pInternal->m_nVolume, 92) << "the preference's music volume";
     r_view.SoundTimeOfDay = 2;
     r_view.UpdateAreaSoundPreview();
     EXPECT_EQ(Playing(*r_view.AmbientSource), "amb_night");
     EXPECT_EQ(Playing(*r_view.MusicSource), "mus_night");
+    EXPECT_EQ(r_view.AmbientSource->m_pInternal->m_nVolume, 40) << "the block's night volume";
     // A row the table lacks, or one whose cell is no resource name, leaves the source as it was.
     for (const int32_t l_nRow : {9, 3}) {
         r_view.GitFile->AmbientSndNight = l_nRow;
