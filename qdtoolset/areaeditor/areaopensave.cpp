@@ -492,7 +492,14 @@ void TfrmViewerArea::OpenObjectList()
     using areaopensave_cpp::EntryFor;
     if (ObjectListForm == nullptr) {
         ObjectListForm = std::make_unique<TfrmObjectList>(nullptr, this);
-        ObjectListForm->OnSelect = [this](const TObjectListEntry&) {};
+        // An entry picked in the list shows its object in the view.
+        ObjectListForm->OnSelect = [this](const TObjectListEntry& a_entry) {
+            const bool l_bCreature = a_entry.KindName == CTavString("Creatures");
+            const std::vector<TQDBase*>& r_list = l_bCreature ? OffWalkCreatures : OffWalkObjects;
+            if (a_entry.Index >= 0 && static_cast<size_t>(a_entry.Index) < r_list.size()) {
+                CentreViewOn(r_list[static_cast<size_t>(a_entry.Index)]->m_vPosition);
+            }
+        };
     }
     std::vector<TObjectListEntry> l_creatures;
     std::vector<TObjectListEntry> l_others;

@@ -366,6 +366,10 @@ TEST_F(AreaVerify, GroundChecksByKindAndHeight)
             << m_prompter.Texts().front().toStdString();
         ASSERT_NE(m_pView->ObjectListForm, nullptr);
         EXPECT_TRUE(m_pView->ObjectListForm->isVisible());
+        // Picking the creature in the list centres the view on it.
+        m_pView->ObjectListForm->OnSelect(TObjectListEntry{CTavString("Creatures"), CTavString(), 0});
+        EXPECT_NEAR(m_pView->CameraTarget.x, 5.0f, 1e-3);
+        EXPECT_NEAR(m_pView->CameraTarget.y, 5.0f, 1e-3);
         m_pView->ObjectListForm->hide();
     }
     m_prompter.Clear();
