@@ -314,6 +314,18 @@ TEST_F(AreaOpenSave, AMissingAreaFileDoesNotOpen)
     fs::rename(YardFile("are.moved"), YardFile("are"));
 }
 
+TEST_F(AreaOpenSave, AnInstanceFileThatDoesNotParseIsReportedAndNotOpened)
+{
+    const std::string l_sGit = ReadFile(YardFile("git"));
+    std::ofstream(YardFile("git"), std::ios::binary) << "GIT V3.2 and nothing a reader can take";
+    m_prompter.Clear();
+    EXPECT_EQ(OpenArea("demo_yard"), nullptr);
+    EXPECT_EQ(m_pFrame->AreaView, nullptr);
+    ASSERT_FALSE(m_prompter.Texts().isEmpty());
+    EXPECT_TRUE(m_prompter.Texts().back().contains(QStringLiteral("demo_yard.git"))) << m_prompter.Texts().back().toStdString();
+    std::ofstream(YardFile("git"), std::ios::binary) << l_sGit;
+}
+
 TEST_F(AreaOpenSave, AnEmptyResourceNameTakesTheFileName)
 {
     m_pView->Area->ResRef = CResRef();
