@@ -59,6 +59,11 @@ void TfrmFrame::CloseAreaView()
     }
     TfrmViewerArea* l_pView = AreaView;
     AreaView = nullptr;
+    // Only a view this window made is its to destroy; one a caller lent stays the caller's.
+    if (l_pView != m_pCreatedAreaView) {
+        return;
+    }
+    m_pCreatedAreaView = nullptr;
     l_pView->FormDestroy();
     delete l_pView;
 }
@@ -80,6 +85,7 @@ TfrmViewerArea* TfrmFrame::CreateAreaView()
         l_pPane->layout()->addWidget(l_pView);
     }
     AreaView = l_pView;
+    m_pCreatedAreaView = l_pView;
     l_pView->show();
     // The filter buttons say what is shown.
     static const struct {

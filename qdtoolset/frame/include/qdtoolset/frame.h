@@ -318,6 +318,8 @@ private:
     bool m_aBandVisible[5] = {true, true, true, true, true};
     QTimer* m_pIdleTimer = nullptr;
     std::unique_ptr<TModule> m_pRecoveredModule;
+    // The area view CreateAreaView made (null when none, or when AreaView is a caller's).
+    TfrmViewerArea* m_pCreatedAreaView = nullptr;
     // The module OpenModule opened while no module commands are set.
     std::unique_ptr<TModule> m_pOpenedModule;
     bool m_bModified = false;
