@@ -399,6 +399,8 @@ void TQDObjectDependencies::WalkBlueprint(const CResRef& a_cName, int32_t a_nTyp
         return;
     }
     SetReferrer(l_sName, static_cast<uint32_t>(a_nType), -1);
+    // Inventory entries naming items found nowhere stay, so that they are recorded missing.
+    const TQDQuietInventoryRead l_quiet;
     // A blueprint that cannot be read is walked with its default, empty fields.
     switch (a_nType) {
     case kUti: {

@@ -794,19 +794,6 @@ void TdlgResOpen::actDeleteResourceExecute()
     }
 }
 
-bool ExportResourceToFolder(uint16_t a_nType, const CTavString& a_sDestination, const CTavString& a_sName)
-{
-    const QString l_sDestination = TavToQString(a_sDestination);
-    const qsizetype l_nSlash = std::max(l_sDestination.lastIndexOf('/'), l_sDestination.lastIndexOf('\\'));
-    const QString l_sFolder = l_nSlash >= 0 ? l_sDestination.left(l_nSlash) : QString();
-    QString l_sSource;
-    if (l_sFolder.isEmpty() || !WorkFolderResourceExists(TavToQString(a_sName), a_nType, l_sSource)) {
-        return false;
-    }
-    const QString l_sTarget = l_sFolder + "/" + TavToQString(a_sName).toLower() + "." + ExtensionOf(a_nType).toLower();
-    return CopyFileContents(QStringToTav(l_sSource), QStringToTav(l_sTarget), true);
-}
-
 void TdlgResOpen::actExportResourceExecute()
 {
     const QList<QListWidgetItem*> l_selected = lvResources->selectedItems();

@@ -35,6 +35,7 @@
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/messagequeue.h"
+#include "qdtoolset/verifymodule.h"
 #include "qdtoolset/preview.h"
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"

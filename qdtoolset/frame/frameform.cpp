@@ -17,6 +17,7 @@
 #include "qdtoolset/scriptwizard.h"
 #include "qdtoolset/dlgoptions.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/moduleexport.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/tlkstrings.h"
@@ -304,6 +305,11 @@ void TfrmFrame::CreateActions()
     });
     QObject::connect(Action("actWizardScript"), &QAction::triggered, this, [this] { RunScriptWizard(this); });
     QObject::connect(Action("actJournalEdit"), &QAction::triggered, this, [this] { actJournalEditExecute(); });
+    QObject::connect(Action("actVerifyModule"), &QAction::triggered, this, [this] { actVerifyModuleExecute(); });
+    QObject::connect(Action("actFileExport"), &QAction::triggered, this,
+                     [this] { ExportChosenResources(&dlgSaveExport, this); });
+    QObject::connect(Action("actFileImport"), &QAction::triggered, this,
+                     [this] { ImportResourceOfType(9997, &dlgOpenImport, this); });
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
         l_about.exec();
@@ -366,7 +372,9 @@ void TfrmFrame::CreateMenus()
     AddMenuSeparator(l_pEdit);
     AddMenuItem(l_pEdit, "miFindInstance", 78, "Find Instance")->setEnabled(false);
     AddMenuSeparator(l_pEdit);
-    AddMenuItem(l_pEdit, "miViewProperties", 79, "Module &Properties")->setEnabled(false);
+    QAction* l_pModuleProperties = AddMenuItem(l_pEdit, "miViewProperties", 79, "Module &Properties");
+    l_pModuleProperties->setEnabled(false);
+    QObject::connect(l_pModuleProperties, &QAction::triggered, this, [this] { miViewPropertiesClick(); });
     AddMenuItem(l_pEdit, "miEditAreaProperties", 80, "Area Pr&operties")->setEnabled(false);
     AddMenuItem(l_pEdit, "miObjectProperties", 81, "Object Properties")->setVisible(false);
 

@@ -411,7 +411,7 @@ void TfrmFrame::actShowPanePaletteExecute()
     if (AreaView == nullptr) {
         l_pAction->setChecked(false);
     }
-    if (!fraPalettes->isHidden()) {
+    if (!fraPalettes->isHidden() && m_pOptions != nullptr) {
         m_pOptions->PaletteWidth = PaneWidth("fraPalettes");
     }
     m_bPalettePane = l_bShow;
@@ -606,7 +606,7 @@ void TfrmFrame::HidePalettePane()
     if (AreaView != nullptr) {
         return;
     }
-    if (!fraPalettes->isHidden()) {
+    if (!fraPalettes->isHidden() && m_pOptions != nullptr) {
         m_pOptions->PaletteWidth = PaneWidth("fraPalettes");
     }
     SetPaletteShown(false);

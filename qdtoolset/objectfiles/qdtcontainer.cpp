@@ -95,7 +95,15 @@ int32_t SlotOfStructId(uint32_t a_nId)
     return -1;
 }
 
+int g_nQuietReads = 0;
+
 }  // namespace qdtcontainer_cpp
+
+TQDQuietInventoryRead::TQDQuietInventoryRead() { ++qdtcontainer_cpp::g_nQuietReads; }
+
+TQDQuietInventoryRead::~TQDQuietInventoryRead() { --qdtcontainer_cpp::g_nQuietReads; }
+
+bool TQDQuietInventoryRead::IsActive() { return qdtcontainer_cpp::g_nQuietReads > 0; }
 
 QDInventoryObjectRef::QDInventoryObjectRef() = default;
 
@@ -430,7 +438,8 @@ void TQDContainer::ReadTemplateGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pS
             if (l_bFound == 0) {
                 continue;
             }
-            if (!qdtcontainer_cpp::ResourceExists(l_cName, qdtcontainer_cpp::kItemResType)) {
+            if (!qdtcontainer_cpp::ResourceExists(l_cName, qdtcontainer_cpp::kItemResType) &&
+                !TQDQuietInventoryRead::IsActive()) {
                 MessageBoxHidingPreview(
                     frmFrame,
                     TavToQString(FormatTlkString(qdtcontainer_cpp::kStrRefMissingItem, l_cName.GetResRefStr(),
@@ -505,8 +514,37 @@ void TQDContainer::WriteTemplateGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_p
     }
 }
 
+namespace qdtcontainer_cpp {
+
+// One held item of a placed object. An entry that names its blueprint only (the blueprint form,
+// "InventoryRes" or "EquippedRes", as tools that place objects write it) becomes an instance of
+// that blueprint: read as item fields it would be an empty item, and writing the instance file
+// back would lose it.
+std::unique_ptr<TQDItemInstance> ReadInstanceItem(CResGFF* a_pGFF, const CResGFFStructRef* a_pElement,
+                                                  const char* a_pBlueprintLabel)
+{
+    int32_t l_bFound = 0;
+    const bool l_bFields = a_pGFF->GetFieldByLabel(a_pElement, "TemplateResRef") >= 0;
+    const CResRef l_cBlueprint = a_pGFF->ReadFieldCResRef(a_pElement, a_pBlueprintLabel, &l_bFound);
+    if (!l_bFields && l_bFound != 0 && !l_cBlueprint.IsEmpty()) {
+        TQDItemTemplate l_blueprint;
+        if (l_blueprint.Load(l_cBlueprint.GetResRefStr(), kNoResType) != 0) {
+            return std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr), &l_blueprint);
+        }
+        auto l_pItem = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr));
+        l_pItem->TemplateResRef = l_cBlueprint;
+        return l_pItem;
+    }
+    auto l_pItem = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr));
+    l_pItem->ReadGITFields(a_pGFF, a_pElement, nullptr, nullptr);
+    return l_pItem;
+}
+
+}  // namespace qdtcontainer_cpp
+
 void TQDContainer::ReadInstanceGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
 {
+    using qdtcontainer_cpp::ReadInstanceItem;
     const qdtcontainer_cpp::NestingGuard l_guard;
     if (l_guard.TooDeep()) {
         return;
@@ -521,8 +559,7 @@ void TQDContainer::ReadInstanceGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pS
                 continue;
             }
             auto l_pEntry = std::make_unique<QDInventoryObjectRef>();
-            l_pEntry->m_pInstance = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr));
-            l_pEntry->m_pInstance->ReadGITFields(a_pGFF, &l_element, nullptr, nullptr);
+            l_pEntry->m_pInstance = ReadInstanceItem(a_pGFF, &l_element, "InventoryRes");
             l_pEntry->m_nX = static_cast<int16_t>(a_pGFF->ReadFieldWORD(&l_element, "Repos_PosX", &l_bFound, 0));
             l_pEntry->m_nY = static_cast<int16_t>(a_pGFF->ReadFieldWORD(&l_element, "Repos_Posy", &l_bFound, 0));
             ReadFlags(a_pGFF, &l_element, *l_pEntry);
@@ -541,8 +578,7 @@ void TQDContainer::ReadInstanceGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pS
                 continue;
             }
             auto l_pEntry = std::make_unique<QDInventoryObjectRef>();
-            l_pEntry->m_pInstance = std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr));
-            l_pEntry->m_pInstance->ReadGITFields(a_pGFF, &l_element, nullptr, nullptr);
+            l_pEntry->m_pInstance = ReadInstanceItem(a_pGFF, &l_element, "EquippedRes");
             ReadFlags(a_pGFF, &l_element, *l_pEntry);
             (*m_lEquipped)[static_cast<size_t>(l_nSlot)] = std::move(l_pEntry);
         }

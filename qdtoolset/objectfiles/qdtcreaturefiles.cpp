@@ -12,6 +12,7 @@
 
 #include "gamerules/qdbaseitem.h"
 #include "platform/prompter.h"
+#include "qdtoolset/portraits.h"
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/mainpalette.h"

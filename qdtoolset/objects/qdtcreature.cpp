@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qdtoolset/portraits.h"
 #include "qdtoolset/qdtcreaturelistfiles.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtitem.h"
@@ -190,22 +191,6 @@ void ComputeBaseSavingThrows(TQDClassModifiers& r_modifiers)
     r_modifiers.IntAdjust = qdtcreature_cpp::CellInt(l_races, l_nRace, "IntAdjust");
     r_modifiers.WisAdjust = qdtcreature_cpp::CellInt(l_races, l_nRace, "WisAdjust");
     r_modifiers.ChaAdjust = qdtcreature_cpp::CellInt(l_races, l_nRace, "ChaAdjust");
-}
-
-uint16_t GetPortraitId(const CResRef& a_cPortrait)
-{
-    std::unique_ptr<C2DA> l_pPortraits = LoadToolset2DA(CTavString("portraits"));
-    const CTavString l_sWanted = a_cPortrait.GetResRefStr().LowerCase();
-    for (int32_t l_nRow = 0; l_nRow < l_pPortraits->m_nNumRows; ++l_nRow) {
-        CTavString l_sBase;
-        if (!l_pPortraits->GetCTavStringEntry(l_nRow, CTavString("BaseResRef"), l_sBase)) {
-            continue;
-        }
-        if ((CTavString("po_") + l_sBase).LowerCase() == l_sWanted) {
-            return static_cast<uint16_t>(l_nRow);
-        }
-    }
-    return 0;
 }
 
 int32_t GetLargestTemplateNewHitDie(const std::vector<uint16_t>& a_templates)

@@ -5,6 +5,7 @@
 
 #include "lumarin/gob.h"
 #include "math3d/quaternion.h"
+#include "qdtoolset/portraits.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtitem.h"
 #include "tavbase/resgff.h"

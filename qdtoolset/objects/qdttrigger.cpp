@@ -6,6 +6,7 @@
 
 #include "lumarin/hitinfo.h"
 #include "lumarin/scene.h"
+#include "qdtoolset/portraits.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/viewerarea.h"
 #include "tavbase/resgff.h"

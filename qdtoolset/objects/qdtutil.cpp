@@ -436,7 +436,7 @@ bool ConfirmResourceOverride(const CResRef& a_cResRef, uint16_t a_nResType, bool
     const CTavString l_sName = a_cResRef.GetResRefStr();
     const CTavString l_sExtension = Extension(a_nResType);
     const bool l_bLocal = FileExists(GetWorkFolderFile(l_sName + "." + l_sExtension));
-    const bool l_bInHak = GetHakPakList().ContainsResource(a_cResRef, a_nResType);
+    const bool l_bInHak = GetHakPakList().Contains(a_cResRef, a_nResType);
     const bool l_bGame = !l_bLocal && !l_bInHak;
     if (l_bInHak || l_bGame) {
         r_nNameIsFree = 0;

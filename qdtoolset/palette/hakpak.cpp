@@ -9,52 +9,28 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 #include "platform/path.h"
+#include "qdtoolset/qdthakpaklist.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
-#include "tavbase/erffile.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 
-namespace {
+namespace hakpak_cpp {
 
-constexpr int32_t kStrRefHakSeparator = 40561;
-
-std::string HakPath(const QString& a_sHak)
+// The hak's path in the hak folder; empty for a name that is no plain file name (a hak name
+// comes from the module: it must stay inside the hak folder).
+CTavString HakPath(const QString& a_sHak)
 {
-    if (g_pTavBase == nullptr) {
-        return std::string();
-    }
     const CTavString l_sName = QStringToTav(a_sHak);
-    // A hak name comes from the module: it must stay a plain name inside the hak folder.
-    if (!qdv::path::IsPlainFileName(l_sName.CStr())) {
-        return std::string();
+    if (g_pTavBase == nullptr || g_pTavBase->m_pAliases == nullptr || !qdv::path::IsPlainFileName(l_sName.CStr())) {
+        return CTavString();
     }
-    return qdv::path::ToNative(std::string(g_pTavBase->m_pAliases->GetAliasPath("HAK").CStr()) + l_sName.CStr() +
-                               ".hak");
+    return g_pTavBase->m_pAliases->GetAliasPath("HAK") + l_sName + ".hak";
 }
 
-}  // namespace
-
-bool ReadHakKeys(const std::string& a_sNativePath, std::vector<std::pair<std::string, uint16_t>>& r_keys)
-{
-    r_keys.clear();
-    TERFFile l_hak;
-    if (a_sNativePath.empty() || !l_hak.ReadListsFromFile(a_sNativePath)) {
-        return false;
-    }
-    r_keys.reserve(static_cast<size_t>(l_hak.GetCount()));
-    for (int i = 0; i < l_hak.GetCount(); ++i) {
-        const TERFKey* l_pKey = l_hak.GetKey(i);
-        std::string l_sName = l_pKey->GetName();
-        std::transform(l_sName.begin(), l_sName.end(), l_sName.begin(),
-                       [](char a_c) { return a_c >= 'A' && a_c <= 'Z' ? static_cast<char>(a_c + 32) : a_c; });
-        r_keys.emplace_back(std::move(l_sName), l_pKey->m_nType);
-    }
-    return true;
-}
+}  // namespace hakpak_cpp
 
 TdlgHakPak::TdlgHakPak(QWidget* a_pOwner) : QDialog(a_pOwner)
 {
@@ -101,6 +77,8 @@ TdlgHakPak::TdlgHakPak(QWidget* a_pOwner) : QDialog(a_pOwner)
     resize(520, 480);
 }
 
+TdlgHakPak::~TdlgHakPak() = default;
+
 void TdlgHakPak::SetHakList(const QStringList& a_haks)
 {
     m_haks = a_haks;
@@ -136,61 +114,45 @@ void TdlgHakPak::ShowHaks()
 
 void TdlgHakPak::Refresh()
 {
-    std::map<std::pair<std::string, uint16_t>, std::vector<int32_t>> l_found;
-    std::vector<std::pair<std::string, uint16_t>> l_keys;
-    for (int32_t l_nHak = 0; l_nHak < static_cast<int32_t>(m_haks.size()); ++l_nHak) {
-        ReadHakKeys(HakPath(m_haks[l_nHak]), l_keys);
-        for (const auto& l_key : l_keys) {
-            std::vector<int32_t>& l_haks = l_found[l_key];
-            if (l_haks.empty() || l_haks.back() != l_nHak) {
-                l_haks.push_back(l_nHak);
-            }
+    m_pResources.reset();
+    m_pHakList = std::make_unique<TQDHakPakList>();
+    for (const QString& l_sHak : m_haks) {
+        const CTavString l_sPath = hakpak_cpp::HakPath(l_sHak);
+        if (!l_sPath.IsEmpty()) {
+            m_pHakList->AddHak(l_sPath, nullptr);
         }
     }
-    m_resources.clear();
-    m_resources.reserve(l_found.size());
-    for (auto& [l_key, l_haks] : l_found) {
-        m_resources.push_back({l_key.first, l_key.second, std::move(l_haks)});
-    }
-    sgResources->setRowCount(static_cast<int>(m_resources.size()));
-    for (size_t i = 0; i < m_resources.size(); ++i) {
-        const Resource& l_resource = m_resources[i];
-        const CTavString l_sName(l_resource.m_sName.c_str());
-        const CTavString l_sExtension =
-            g_pTavBase != nullptr ? g_pTavBase->GetResourceExtension(l_resource.m_nType) : CTavString();
-        const int l_nRow = static_cast<int>(i);
+    m_pResources = m_pHakList->BuildResourceList();
+    sgResources->setRowCount(m_pResources->Count());
+    for (int32_t l_nRow = 0; l_nRow < m_pResources->Count(); ++l_nRow) {
+        const TQDHakPakResource& r_resource = *m_pResources->Get(l_nRow);
+        const CTavString l_sExtension = g_pTavBase != nullptr
+                                            ? g_pTavBase->GetResourceExtension(static_cast<uint16_t>(r_resource.Type))
+                                            : CTavString();
         sgResources->setItem(l_nRow, 0,
-                             new QTableWidgetItem(TavToQString(l_sName) + QLatin1Char('.') +
-                                                  (l_sExtension.IsEmpty() ? QString::number(l_resource.m_nType)
+                             new QTableWidgetItem(TavToQString(r_resource.Name.LowerCase()) + QLatin1Char('.') +
+                                                  (l_sExtension.IsEmpty() ? QString::number(r_resource.Type)
                                                                           : TavToQString(l_sExtension))));
-        sgResources->setItem(l_nRow, 1, new QTableWidgetItem(QString::number(l_resource.m_haks.size())));
-        sgResources->setItem(l_nRow, 2, new QTableWidgetItem(TavToQString(HakNames(l_sName, l_resource.m_nType))));
+        sgResources->setItem(l_nRow, 1, new QTableWidgetItem(QString::number(r_resource.HakCount())));
+        sgResources->setItem(l_nRow, 2, new QTableWidgetItem(TavToQString(r_resource.HakNames())));
     }
     ShowHaks();
 }
 
 CTavString TdlgHakPak::HakNames(const CTavString& a_sName, uint16_t a_nType) const
 {
-    const std::string l_sName = a_sName.LowerCase().CStr();
-    const auto l_it = std::lower_bound(m_resources.begin(), m_resources.end(), std::make_pair(l_sName, a_nType),
-                                       [](const Resource& a_resource, const std::pair<std::string, uint16_t>& a_key) {
-                                           return std::make_pair(a_resource.m_sName, a_resource.m_nType) < a_key;
-                                       });
-    if (l_it == m_resources.end() || l_it->m_sName != l_sName || l_it->m_nType != a_nType) {
+    if (m_pResources == nullptr) {
         return CTavString();
     }
-    CTavString l_sSeparator = GetTlkString(kStrRefHakSeparator);
-    if (l_sSeparator.IsEmpty()) {
-        l_sSeparator = ", ";
+    const auto& r_resources = m_pResources->Resources;
+    const auto l_it = std::lower_bound(r_resources.begin(), r_resources.end(), 0,
+                                       [&a_sName, a_nType](const std::unique_ptr<TQDHakPakResource>& a_pResource, int) {
+                                           return a_pResource->Compare(a_sName, a_nType) < 0;
+                                       });
+    if (l_it == r_resources.end() || (*l_it)->Compare(a_sName, a_nType) != 0) {
+        return CTavString();
     }
-    CTavString l_sNames;
-    for (size_t i = 0; i < l_it->m_haks.size(); ++i) {
-        if (i > 0) {
-            l_sNames = l_sNames + l_sSeparator;
-        }
-        l_sNames = l_sNames + QStringToTav(m_haks[l_it->m_haks[i]]);
-    }
-    return l_sNames;
+    return (*l_it)->HakNames();
 }
 
 void TdlgHakPak::MoveSelected(int a_nBy)

@@ -255,7 +255,10 @@ int CQDSCreature::HandleMoveToObjectInRangeAction(CQDSActionNode* a_pNode)
     MvNodeCopy l_copy(a_pNode);
     if (!l_bInSight) {
         l_fRange *= 0.5f;
-        l_fUseRange *= 0.5f;
+        // Closer than the approach radius the two can never come (a creature's body stops the
+        // other there): halved below it, the use range would keep the move trying for ever once
+        // sight is back.
+        l_fUseRange = std::max(l_fUseRange * 0.5f, std::min(l_fUseRange, l_fReach));
         l_copy.SetFloat(2, l_fRange);
         l_copy.SetFloat(3, l_fUseRange);
     }

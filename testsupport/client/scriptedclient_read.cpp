@@ -309,6 +309,7 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
             if (l_add.type == 5 || l_add.type == 10) {
                 r_object.hasAnimation = true;
                 r_object.animation = l_add.animation;
+                r_object.animations.push_back(l_add.animation);
             }
             if (l_add.type == 7 && l_add.isTrap) {
                 m_trapTriggers.insert(l_add.id);
@@ -349,6 +350,7 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
             if (l_update.mask & 0x4) {
                 r_object.hasAnimation = true;
                 r_object.animation = l_update.animation;
+                r_object.animations.push_back(l_update.animation);
             }
             if (l_update.mask & 0x400) {
                 r_object.hasHitPoints = true;

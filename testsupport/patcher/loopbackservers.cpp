@@ -217,6 +217,12 @@ void LoopbackVersionServer::SetAnswer(const std::string& a_bytes, bool a_bFromOt
     m_bFromOther = a_bFromOtherPort;
 }
 
+void LoopbackVersionServer::SetAnswerFor(const std::string& a_sRequest, const std::string& a_bytes)
+{
+    std::lock_guard<std::mutex> l_guard(m_lock);
+    m_answersFor[a_sRequest] = a_bytes;
+}
+
 std::vector<std::string> LoopbackVersionServer::Requests() const
 {
     std::lock_guard<std::mutex> l_guard(m_lock);
@@ -243,7 +249,8 @@ void LoopbackVersionServer::Run()
         {
             std::lock_guard<std::mutex> l_guard(m_lock);
             m_requests.emplace_back(l_aBuffer, static_cast<size_t>(l_nRead));
-            l_answer = m_answer;
+            const auto l_found = m_answersFor.find(m_requests.back());
+            l_answer = l_found != m_answersFor.end() ? l_found->second : m_answer;
             l_bOther = m_bFromOther;
         }
         if (!l_answer.empty()) {

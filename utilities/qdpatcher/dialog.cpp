@@ -359,7 +359,11 @@ void UpdateDialog::SetButtonState(int a_nState)
 bool UpdateDialog::CloseOrAbort()
 {
     const bool l_bWasStopping = m_updater.m_bStopRequest;
-    if ((l_bWasStopping || m_updater.m_bCloseMode) && !m_bClosing) {
+    if ((l_bWasStopping || m_updater.m_bCloseMode) && !m_bClosing && m_pRun && m_pRun->Running()) {
+        // The worker still works on the installation and may still ask this thread: the window
+        // closes once the run has stopped.
+        m_bCloseWhenStopped = true;
+    } else if ((l_bWasStopping || m_updater.m_bCloseMode) && !m_bClosing) {
         // Closing runs once, however often it is asked for.
         m_bClosing = true;
         m_updater.WritePatchIni();
@@ -372,6 +376,15 @@ bool UpdateDialog::CloseOrAbort()
     }
     m_updater.m_bStopRequest = true;
     return l_bWasStopping;
+}
+
+void UpdateDialog::RunEnded(bool a_bDone)
+{
+    SetButtonState(a_bDone ? 2 : 0);
+    if (m_bCloseWhenStopped) {
+        m_bCloseWhenStopped = false;
+        CloseOrAbort();
+    }
 }
 
 void UpdateDialog::accept() {}

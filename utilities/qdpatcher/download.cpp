@@ -600,10 +600,16 @@ QString Fetcher::FetchSignedList(const std::string& a_sRequest, int a_nSlot, int
     m_query.SetRequest(a_sRequest);
     m_query.ClearSlot(a_nSlot);
     m_query.Start(a_nSlot);
-    std::string l_sAnswer = m_query.Slot(a_nSlot);
-    for (int l_n = 0; l_sAnswer.empty() && l_n < a_nLooks; ++l_n) {
-        sleepMs(100);
+    std::string l_sAnswer;
+    for (int l_n = 0;; ++l_n) {
+        // A query that ended without an answer (a refused port, a wrong tag) leaves nothing to wait
+        // for. Asked before the slot is read: a query stores its answer before it ends.
+        const bool l_bPending = m_query.Pending(a_nSlot);
         l_sAnswer = m_query.Slot(a_nSlot);
+        if (!l_sAnswer.empty() || !l_bPending || l_n >= a_nLooks) {
+            break;
+        }
+        sleepMs(100);
     }
     if (!l_sAnswer.empty()) {
         if (secret::VerifySigned(l_sAnswer, m_settings.sPublicKey, &r_sText)) {

@@ -1,6 +1,5 @@
 // The update run: how the patch server is reached, the self-update, the game patch step and the
 // end of the run, on the dialog's worker thread.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QMetaObject>
@@ -10,12 +9,14 @@
 #include <cstdio>
 
 #include "platform/ini.h"
+#include "platform/os.h"
 #include "platform/process.h"
 #include "qdpatcher/detailprogress.h"
 #include "qdpatcher/dialog.h"
 #include "qdpatcher/patching.h"
 #include "qdpatcher/patchlists.h"
 #include "qdpatcher/registryaccess.h"
+#include "qdpatcher/threadpriority.h"
 #include "qdpatcher/updater.h"
 
 namespace qdv::patcher {
@@ -231,6 +232,7 @@ UpdateRun::UpdateRun(UpdateDialog& a_dialog) : m_dialog(a_dialog)
     m_pFetcher->onDetailPercent = [&a_dialog](int a_nPercent) { SetDetailPercent(a_dialog, a_nPercent); };
     m_pFetcher->onCaption = [&a_dialog](const QString& a_sCaption) { SetDialogCaption(a_dialog, a_sCaption); };
     m_pPatcher = std::make_unique<Patcher>(l_updater, *m_pFetcher, &a_dialog);
+    m_pPatcher->sleepMs = l_updater.runSleepMs;
 }
 
 UpdateRun::~UpdateRun()
@@ -254,34 +256,41 @@ bool UpdateRun::Start()
     l_updater.m_bStopRequest = false;
     // Read once, here on the dialog's thread: the worker never asks the window system.
     l_updater.m_runModifiers = l_updater.keyboardModifiers ? l_updater.keyboardModifiers() : Qt::NoModifier;
-    const std::string l_sTemp = l_updater.Here("temp");
-    if (::mkdir(l_sTemp.c_str(), 0755) != 0 && errno != EEXIST) {
+    // A file of the folder's name is no folder: the downloads would fail later, each on its own.
+    const auto l_folder = [](const std::string& a_sFolder) {
+        return qdv::os::IsDirectory(a_sFolder) || qdv::os::MakeDirectory(a_sFolder);
+    };
+    if (!l_folder(l_updater.Here("temp"))) {
         l_updater.Log().LogResource(2117, QStringLiteral("temp"), false, kLogRed);
         l_updater.Log().LogResource(2057, QString(), false, kLogRed);
         return false;
     }
-    const std::string l_sSkins = l_updater.Here(kSkinsFolder);
-    if (::mkdir(l_sSkins.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (!l_folder(l_updater.Here(kSkinsFolder))) {
         l_updater.Log().LogResource(2117, QString::fromStdString(kSkinsFolder), true, kLogRed);
     }
     LaunchOptions& l_options = l_updater.Options();
     if (!l_options.bInternalStart) {
+        // Only a lock this updater holds can be released.
+        const bool l_bGame = l_options.pGameLock != nullptr && l_options.pGameLock->IsLocked();
+        const bool l_bEditor = l_options.pEditorLock != nullptr && l_options.pEditorLock->IsLocked();
         ReleaseLocks(l_options);
-        RunDebug(l_updater, QStringLiteral("Released mutex 1"));
-        RunDebug(l_updater, QStringLiteral("Released mutex 2"));
+        RunDebug(l_updater, l_bGame ? QStringLiteral("Released mutex 1") : QStringLiteral("Failed to release mutex 1"));
+        RunDebug(l_updater,
+                 l_bEditor ? QStringLiteral("Released mutex 2") : QStringLiteral("Failed to release mutex 2"));
     }
     l_options.bGameRunning = false;
     l_options.bEditorRunning = false;
     m_bRunning = true;
     QPointer<UpdateDialog> l_dialog(&m_dialog);
     m_worker = std::thread([this, l_dialog, &l_updater] {
+        RaiseThreadPriority();
         const bool l_bDone = RunUpdate(l_updater, *m_pFetcher, *m_pPatcher);
         m_bRunning = false;
         QMetaObject::invokeMethod(
             l_dialog.data(),
             [l_dialog, l_bDone] {
                 if (l_dialog) {
-                    l_dialog->SetButtonState(l_bDone ? 2 : 0);
+                    l_dialog->RunEnded(l_bDone);
                 }
             },
             Qt::QueuedConnection);

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/folders.h"
@@ -160,6 +162,7 @@ Updater::Updater(LaunchOptions& a_options) : m_options(a_options)
 {
     m_sProgramFolder = WithoutTrailingSeparator(qdv::path::GetInstallFolder());
     keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    runSleepMs = [](int a_nMs) { std::this_thread::sleep_for(std::chrono::milliseconds(a_nMs)); };
     m_log.SetTextSource([this](int a_nId) { return Text(a_nId); });
     // The log's file copy needs the install folder; its look-up neither logs, writes nor stops a run.
     m_log.SetFolderFinder([this](std::string& r_sFolder) {

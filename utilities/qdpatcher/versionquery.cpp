@@ -11,6 +11,7 @@
 #include "platform/ini.h"
 #include "platform/sock.h"
 #include "qdpatcher/log.h"
+#include "qdpatcher/threadpriority.h"
 
 namespace qdv::patcher {
 
@@ -186,9 +187,26 @@ std::string VersionQuery::Slot(int a_nSlot) const
 
 void VersionQuery::Start(int a_nSlot)
 {
+    const bool l_bSlot = a_nSlot >= 0 && a_nSlot < kAnswerSlots;
+    if (l_bSlot) {
+        std::lock_guard<std::mutex> l_guard(m_lock);
+        ++m_pending[static_cast<size_t>(a_nSlot)];
+    }
     std::lock_guard<std::mutex> l_guard(m_threadLock);
-    // Finished threads are joined here so that the list does not grow over a long run.
-    m_threads.emplace_back([this, a_nSlot] { VersionQueryThread(a_nSlot); });
+    m_threads.emplace_back([this, a_nSlot, l_bSlot] {
+        RaiseThreadPriority();
+        VersionQueryThread(a_nSlot);
+        if (l_bSlot) {
+            std::lock_guard<std::mutex> l_slotGuard(m_lock);
+            --m_pending[static_cast<size_t>(a_nSlot)];
+        }
+    });
+}
+
+bool VersionQuery::Pending(int a_nSlot) const
+{
+    std::lock_guard<std::mutex> l_guard(m_lock);
+    return a_nSlot >= 0 && a_nSlot < kAnswerSlots && m_pending[static_cast<size_t>(a_nSlot)] > 0;
 }
 
 int VersionQuery::VersionQueryThread(int a_nSlot)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "clientvisuals/groundradial.h"
@@ -64,14 +65,17 @@ TEST_F(ClientEndToEnd, TheGroundMenusMoveToWalksWithinFiveUnitsAndRunsBeyond)
         l_pMenu->OnKeyDown(CPanelRadialMenu::kKeyPad1 + 5, 1);
         bool l_bWalked = false;
         bool l_bRan = false;
+        const size_t l_nSeenBefore = m_watcher->Object(l_nOwn) != nullptr ? m_watcher->Object(l_nOwn)->animations.size() : 0;
         const bool l_bArrived = Play(
             [&] {
                 const SeenObject* l_pSeen = m_watcher->Object(l_nOwn);
                 if (l_pSeen == nullptr) {
                     return false;
                 }
-                l_bWalked = l_bWalked || (l_pSeen->hasAnimation && IsWalkAnimation(l_pSeen->animation));
-                l_bRan = l_bRan || (l_pSeen->hasAnimation && l_pSeen->animation == kRunAnimation);
+                for (size_t i = std::min(l_nSeenBefore, l_pSeen->animations.size()); i < l_pSeen->animations.size(); ++i) {
+                    l_bWalked = l_bWalked || IsWalkAnimation(l_pSeen->animations[i]);
+                    l_bRan = l_bRan || l_pSeen->animations[i] == kRunAnimation;
+                }
                 return std::hypot(l_pSeen->position[0] - l_vTo.x, l_pSeen->position[1] - l_vTo.y) < 0.5f &&
                        (l_bWalked || l_bRan);
             },

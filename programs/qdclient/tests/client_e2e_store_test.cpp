@@ -320,20 +320,20 @@ TEST_F(ClientStoreEndToEnd, TheClientTalksCrossesIntoTheCellarAndBuysTheMerchant
     ASSERT_NO_FATAL_FAILURE(StartClient());
     ASSERT_NO_FATAL_FAILURE(JoinThroughFrontEnd("Ada"));
     ASSERT_NO_FATAL_FAILURE(GreetTheElder());
-    // The yard's goblin attacks whoever it sees; on a busy machine it reaches the player on the
-    // way to the cellar door, and its blows keep the player in the yard. It is fought first.
-    if (CQDCCreature* l_pGoblin = CreatureNamed("Grub")) {
-        const uint32_t l_oidGoblin = l_pGoblin->m_idSelf;
-        ASSERT_TRUE(Message().SendAttackObject(l_oidGoblin));
-        ASSERT_TRUE(Play(
-            [&] {
-                const CQDCCreature* l_pShown = App().GetClientCreature(l_oidGoblin);
-                return l_pShown == nullptr || l_pShown->GetDefaultAnimation() == 6 ||
-                       l_pShown->GetDefaultAnimation() == 8;
-            },
-            3 * kStepMs))
-            << "the goblin never died; received " << ReceivedKeys();
-    }
+    // The yard's goblin by the pillar attacks whoever it sees, sooner or later on the way to the
+    // cellar door, and its blows keep the player in the yard. The player goes to it and fights it
+    // first, whether or not it has been sent by the time the talk ends.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(17.0f, 19.0f));
+    ASSERT_TRUE(Play([&] { return CreatureNamed("Grub") != nullptr; })) << "the goblin was never sent";
+    const uint32_t l_oidGoblin = CreatureNamed("Grub")->m_idSelf;
+    ASSERT_TRUE(Message().SendAttackObject(l_oidGoblin));
+    ASSERT_TRUE(Play(
+        [&] {
+            const CQDCCreature* l_pShown = App().GetClientCreature(l_oidGoblin);
+            return l_pShown == nullptr || l_pShown->GetDefaultAnimation() == 6 || l_pShown->GetDefaultAnimation() == 8;
+        },
+        3 * kStepMs))
+        << "the goblin never died; received " << ReceivedKeys();
     ASSERT_NO_FATAL_FAILURE(CrossDoor(29.0f, 15.0f, 26.0f, "demo_cellar", 3.0f, 10.0f));
     ASSERT_NO_FATAL_FAILURE(BuyTheCharm());
     ExpectReadWhole();

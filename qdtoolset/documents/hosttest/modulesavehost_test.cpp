@@ -453,3 +453,76 @@ TEST_F(DemoAreaEdit, TheGameLoadsTheYardsObjectsAsTheEditorSavedThem)
 }
 
 }  // namespace demoareaedit_test
+
+// ---- The instance updater: the game loads the areas an all-areas update rewrote ----
+
+#include "qdtoolset/instanceupdater.h"
+#include "testsupport/scriptedprompter.h"
+
+namespace instanceupdaterhost_test {
+
+using InstanceUpdaterHost = modulesavehost_test::ModuleSaveHost;
+
+constexpr const char* kRatAreas[] = {"demo_yard", "demo_cellar"};
+
+TEST_F(InstanceUpdaterHost, TheHostLoadsEveryAreaAnAllAreasUpdateOfTheRatRewrote)
+{
+    const std::string l_sArchive = s_pInstall->Path("modules/demo.mod");
+    {
+        TModule l_module;
+        ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
+        const std::string l_sFolder = qdv::path::ToNative(l_module.WorkFolder.CStr());
+        // A rat placed in the yard and one in the cellar, as the area view places them; then the
+        // rat's blueprint gets a new tag, which the placed rats do not carry yet.
+        {
+            TQDCreatureTemplate l_rat;
+            ASSERT_EQ(l_rat.Load(CTavString("demo_rat"), 2027), 1);
+            for (const char* l_pArea : kRatAreas) {
+                TGITFile l_instances;
+                l_instances.Load(CResRef(l_pArea));
+                ASSERT_EQ(l_instances.GetAreaResRef(), CResRef(l_pArea));
+                l_instances.Creatures.push_back(std::make_unique<TQDCreatureInstance>(nullptr, &l_rat));
+                l_instances.Creatures.back()->SetPosition(9.0f, 9.0f, 0.0f);
+                ASSERT_TRUE(l_instances.Save(CTavString((l_sFolder + "/" + l_pArea + ".are").c_str())));
+            }
+            l_rat.Tag = CTavString("RAT_UPDATED");
+            ASSERT_NE(l_rat.Save(CTavString((l_sFolder + "/demo_rat.utc").c_str())), 0);
+            g_pTavResMan->UpdateResourceDirectory(kWorkFolderDirectory);
+        }
+        qdv::test::ScriptedPrompter l_prompter;
+        l_prompter.Answer(qdv::forms::Answer::kYes);  // every area
+        l_prompter.Answer(qdv::forms::Answer::kNo);   // no choosing
+        TQDInstanceUpdater l_updater;
+        l_updater.UpdateFromBlueprint(nullptr, nullptr, 2027, CResRef("demo_rat"));
+        ASSERT_EQ(l_prompter.Prompts().size(), 3u);
+        g_pTavResMan->UpdateResourceDirectory(kWorkFolderDirectory);
+        for (const char* l_pArea : kRatAreas) {
+            TGITFile l_instances;
+            l_instances.Load(CResRef(l_pArea));
+            size_t l_nRats = 0;
+            for (const auto& r_pCreature : l_instances.Creatures) {
+                if (r_pCreature->TemplateResRef == CResRef("demo_rat")) {
+                    ++l_nRats;
+                    EXPECT_STREQ(r_pCreature->Tag.CStr(), "RAT_UPDATED") << l_pArea;
+                }
+            }
+            EXPECT_EQ(l_nRats, 1u) << l_pArea;
+        }
+        ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
+    }
+
+    ASSERT_EQ(LoadInGame("demo"), 0);
+    for (const char* l_pArea : kRatAreas) {
+        const demoareaedit_test::Placed l_placed = demoareaedit_test::PlacedInTheGame(*m_pGameModule, l_pArea);
+        const auto l_rats = std::count_if(l_placed.begin(), l_placed.end(),
+                                          [](const auto& a_placed) { return std::get<1>(a_placed) == "RAT_UPDATED"; });
+        EXPECT_EQ(l_rats, 1) << "the server placed the updated rat in " << l_pArea;
+    }
+    StopServer();
+
+    const std::string l_sCommand =
+        std::string("\"") + QDV_HOSTSTART + "\" \"" + QDV_QDHOST + "\" \"" + s_pInstall->Root() + "\"";
+    EXPECT_EQ(std::system(l_sCommand.c_str()), 0) << l_sCommand;
+}
+
+}  // namespace instanceupdaterhost_test

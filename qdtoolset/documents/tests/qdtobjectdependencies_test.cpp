@@ -425,4 +425,17 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"NoQuote", {"#include <inc_a>"}, {}}),
     [](const ::testing::TestParamInfo<IncludeCase>& a_info) { return std::string(a_info.param.m_pName); });
 
+TEST_F(ObjectDependencies, InventoryItemsFoundNowhereAreRecordedWithoutABox)
+{
+    ASSERT_TRUE(WriteWorkFile("old_ring.bti", BuildGFF("UTI ", ResRefs({}))));
+    WriteGFF("sword.uti", "UTI ", ResRefs({}));
+    WriteGFF("pedlar.utc", "UTC ", [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
+        WriteList(r_gff, a_pTop, "ItemList", "InventoryRes", {"lost_item", "old_ring", "sword"});
+    });
+    ASSERT_TRUE(GatherFresh("pedlar", kUtc));
+    EXPECT_EQ(Missing(), (std::vector<std::pair<std::string, int32_t>>{{"lost_item", kUti}}));
+    EXPECT_EQ(Found(), (TPairs{{"pedlar", kUtc}, {"sword", kUti}})) << "an item only as bti adds nothing";
+    EXPECT_TRUE(m_prompter.Texts().isEmpty()) << "the walk shows nothing";
+}
+
 }  // namespace

@@ -314,4 +314,40 @@ TEST_F(GITFileInventories, CollectingGathersEveryHoldersItemsAndNamesTheHoldersT
     EXPECT_EQ(l_held.m_instances.size(), 2u);
 }
 
+// Tools that place objects may name a held item by its blueprint only; the item is read as an
+// instance of that blueprint, and writing the file back keeps it (with the blueprint's data).
+TEST_F(GITFile, ItemsHeldByBlueprintNameSurviveAWriteBack)
+{
+    WriteGFF("blade.uti", "UTI ", [](CResGFF& r_gff, CResGFFStructRef& a_top) {
+        r_gff.WriteFieldCResRef(&a_top, CResRef("blade"), "TemplateResRef");
+        r_gff.WriteFieldDWORD(&a_top, 42, "Cost");
+    });
+    WriteGFF("yard.git", "GIT ", [](CResGFF& r_gff, CResGFFStructRef& a_top) {
+        CResGFFListRef l_creatures;
+        r_gff.AddList(&l_creatures, &a_top, "Creature List");
+        CResGFFStructRef l_creature;
+        r_gff.AddListElement(&l_creature, &l_creatures, 4);
+        r_gff.WriteFieldCResRef(&l_creature, CResRef("orc"), "TemplateResRef");
+        CResGFFListRef l_items;
+        r_gff.AddList(&l_items, &l_creature, "ItemList");
+        for (const char* l_pName : {"blade", "nosuchitem"}) {
+            CResGFFStructRef l_item;
+            r_gff.AddListElement(&l_item, &l_items, 0);
+            r_gff.WriteFieldCResRef(&l_item, CResRef(l_pName), "InventoryRes");
+        }
+    });
+    TGITFile l_file;
+    l_file.Load(CResRef("yard"));
+    ASSERT_EQ(l_file.Creatures.size(), 1u);
+    TQDCollectedItems l_held;
+    l_file.CollectInventoryItems(l_held, nullptr, nullptr, nullptr, nullptr, false);
+    ASSERT_EQ(l_held.m_instances.size(), 2u);
+    EXPECT_EQ(l_held.m_instances[0]->TemplateResRef, CResRef("blade"));
+    EXPECT_EQ(l_held.m_instances[1]->TemplateResRef, CResRef("nosuchitem"));
+    ASSERT_TRUE(l_file.Save(CTavString(WorkPath("yard.are").c_str())));
+    const std::string l_sSaved = Bytes("yard.git");
+    EXPECT_NE(l_sSaved.find("blade"), std::string::npos);
+    EXPECT_NE(l_sSaved.find("nosuchitem"), std::string::npos);
+}
+
 }  // namespace gitfile_test

@@ -192,7 +192,7 @@ protected:
     void TearDown() override
     {
         SetWarningRunner(m_previousRunner);
-        GetHakPakList().SetHakNames({});
+        GetHakPakList().Clear();
         m_pTable.reset();
         ToolsetFixture::TearDown();
     }
@@ -303,7 +303,8 @@ TEST_F(ToolsetHelpers, OverridingAResourceWarnsByWhereTheNameComesFrom)
     l_hak.Add("hakshield", 2025, "hak item");
     ASSERT_TRUE(m_install.WriteFile("hak/extras.hak", l_hak.Build()));
     ASSERT_EQ(m_pResMan->AddEncapsulatedResourceFile("HAK:extras"), 1);
-    GetHakPakList().SetHakNames({Tav("extras")});
+    GetHakPakList().Clear();
+    GetHakPakList().LoadHaks({Tav("extras")}, nullptr);
 
     // Only in the work folder: nothing said, the name is free.
     int32_t l_nFree = -1;

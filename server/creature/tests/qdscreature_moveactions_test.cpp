@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -98,6 +99,51 @@ TEST_F(MoveActionTest, GoingToObjectsAndPointsIsDoneInRangeAndWalksOtherwise)
               CQDSObject::ACTION_FAILED);
     // Without a route the next-leg node only waits.
     l_after(Run(l_pWalker, 4, {}), {30});
+}
+
+// Out of sight of its target the within-range move halves its ranges for the next try, but never
+// takes the use range below the approach radius: two creatures' bodies stop them that far apart,
+// and a closer use range would keep the move trying for ever once sight came back.
+TEST_F(MoveActionTest, AWithinRangeMoveThatLostSightEndsWhenTheBodiesTouch)
+{
+    // A wall from x 14.5 to 15.5 across the middle tile stands between the two.
+    Tiles(3, 3, {{}, {}, {}, {}, {kGeneratedWall, 0, 0}});
+    CQDSCreature* l_pWalker = Watcher(12.5f, 15.0f);
+    CQDSCreature* l_pTarget = Watcher(16.5f, 15.0f);
+    uint32_t l_oidTarget = l_pTarget->m_idSelf;
+    int32_t l_nRun = 1;
+    float l_fRange = 2.0f;
+    float l_fUseRange = 3.5f;
+    float l_vPoint[3] = {};
+    float l_fApproach = 0.0f;
+    l_pWalker->GetUseRange(l_oidTarget, l_vPoint, l_fApproach);
+    // Two tries behind the wall, each with the ranges the try before left.
+    for (const float l_fHalved : {1.75f, 0.875f}) {
+        EXPECT_EQ(Run(l_pWalker, 17,
+                      {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
+                       {CQDSActionNode::PARAM_INTEGER, &l_nRun},
+                       {CQDSActionNode::PARAM_FLOAT, &l_fRange},
+                       {CQDSActionNode::PARAM_FLOAT, &l_fUseRange}}),
+                  CQDSObject::ACTION_COMPLETE);
+        CTavLinkedList<CQDSActionNode>& r_queue = l_pWalker->GetActionQueue();
+        ASSERT_EQ(QueuedIds(l_pWalker), (std::vector<uint32_t>{30, 1, 17}));
+        const CQDSActionNode* l_pAgain = r_queue.GetAtPos(r_queue.GetTailPos());
+        EXPECT_FLOAT_EQ(l_pAgain->GetFloat(2), l_fRange * 0.5f);
+        EXPECT_FLOAT_EQ(l_pAgain->GetFloat(3), std::max(l_fHalved, l_fApproach)) << "approach radius " << l_fApproach;
+        l_fRange = l_pAgain->GetFloat(2);
+        l_fUseRange = l_pAgain->GetFloat(3);
+        l_pWalker->ClearAllActions();
+    }
+    // Round the wall the target stands against the walker, in sight: the move is done.
+    l_pTarget->SetPosition(12.5f + l_pWalker->GetCreaturePersonalSpace() + l_pTarget->GetCreaturePersonalSpace() + 0.05f,
+                           15.0f, 0.0f, 0);
+    EXPECT_EQ(Run(l_pWalker, 17,
+                  {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
+                   {CQDSActionNode::PARAM_INTEGER, &l_nRun},
+                   {CQDSActionNode::PARAM_FLOAT, &l_fRange},
+                   {CQDSActionNode::PARAM_FLOAT, &l_fUseRange}}),
+              CQDSObject::ACTION_COMPLETE);
+    EXPECT_TRUE(QueuedIds(l_pWalker).empty()) << "the move goes on with use range " << l_fUseRange;
 }
 
 TEST_F(MoveActionTest, MoveAwayFleesWhileTriesLastAndNotWithNone)

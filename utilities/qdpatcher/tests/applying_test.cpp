@@ -1,14 +1,21 @@
 // The updater's applying: the zip layer, package expansion, our patch format and engine, the game
-// patch step from a local or a fetched archive, the self-update and the instruction files.
+// patch step from a local or a fetched archive, the self-update and the instruction files; the
+// update run's decisions, its end and its Cancel, and a whole run of the dialog.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +29,9 @@
 #include "qdpatcher/download.h"
 #include "qdpatcher/filedigest.h"
 #include "qdpatcher/patching.h"
+#include "qdpatcher/patchlists.h"
 #include "qdpatcher/registryaccess.h"
+#include "qdpatcher/versionquery.h"
 #include "testsupport/loopbackservers.h"
 #include "testsupport/patchfixtures.h"
 
@@ -429,11 +438,13 @@ TEST_F(PatchFormat, WrongOldFileReportsItsPathSizeAndDigest)
 TEST_F(PatchFormat, NamesOutsideTheGameFolderAreRefused)
 {
     InstallEngine(QDV_PATCH_ENGINE);
-    for (const char* l_pName : {"../x", "/tmp/qdv_patch_abs", "a//b", "data/../../x"}) {
+    // A name of its own beside the installation: another program's "/tmp/x" proves nothing.
+    for (const char* l_pName :
+         {"../qdv_patch_outside", "/tmp/qdv_patch_abs", "a//b", "data/../../qdv_patch_outside"}) {
         SCOPED_TRACE(l_pName);
         ASSERT_TRUE(m_install.WriteFile("x.qdpatch", qdv::patch::BuildPatch({{l_pName, "", "evil"}})));
         EXPECT_FALSE(m_pPatcher->ApplyPatch(m_install.Root() + "/", "x.qdpatch"));
-        EXPECT_FALSE(std::filesystem::exists(m_install.Path("../x")));
+        EXPECT_FALSE(std::filesystem::exists(m_install.Path("../qdv_patch_outside")));
         EXPECT_FALSE(std::filesystem::exists("/tmp/qdv_patch_abs"));
         EXPECT_TRUE(Contains(LogFile(), "!!" + Text(2021)));
         EXPECT_TRUE(Contains(LogFile(), "!!" + Text(2144)));
@@ -1275,6 +1286,362 @@ TEST_F(OptionalContent, AListThatCannotBeFetchedEndsTheOffer)
     EXPECT_FALSE(m_pPatcher->GetOptionalContent("english"));
     EXPECT_TRUE(Contains(LogFile(), Text(2152)));
     EXPECT_TRUE(m_offers.empty());
+}
+
+
+// ---- how a run reaches the patch server ---------------------------------------------------------
+
+constexpr const char* kClaims = "User claims they are always connected, so we assume they are.";
+constexpr const char* kGameStep = "PatchUpdateGame starting...";
+
+struct DecisionCase {
+    const char* pName;
+    const char* pInternetConnect;  // the setting
+    const char* pIniConnection;    // [Config] Connection of qdv.ini; null: no such file
+    bool bShift;
+    bool bConnected;     // what the connection test finds
+    bool bLocalArchive;  // a patch archive for the installed version in the game folder
+    bool bListServed;    // the autopatcher list is there: the self-update succeeds
+    std::vector<const char*> lines;  // the run's lines, in this order
+    bool bSelfUpdate;
+    bool bGameStep;
+};
+void PrintTo(const DecisionCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.pName;
+}
+
+class UpdateDecision : public PatchApplicationArchive, public ::testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(UpdateDecision, LogsTheDecisionAndTakesItsStep)
+{
+    const DecisionCase& l_case = GetParam();
+    InstallEngine(QDV_PATCH_ENGINE);
+    ASSERT_TRUE(m_install.WriteFile(kStubProgram, qdv::test::VersionedProgram("1.0.4.0", "1")));
+    if (l_case.bListServed) {
+        std::string l_sEngine;
+        GetFileDigestText(m_install.Path(kPatchEngineFile), l_sEngine);
+        Serve("qdv_pc_autopatch.txt", m_signer.Sign("latestautopatcherversion = 1.00\nlateststubversion = 1.04\n"
+                                                    "libqdvpatch.so = " + l_sEngine + "\n"));
+    }
+    if (l_case.bLocalArchive) {
+        MakeArchive();
+    }
+    m_pUpdater->WriteSetting("Internet Connect", l_case.pInternetConnect);
+    if (l_case.pIniConnection != nullptr) {
+        ASSERT_TRUE(m_install.WriteFile("qdv.ini", std::string("[Config]\nConnection=") + l_case.pIniConnection + "\n"));
+    }
+    m_pUpdater->m_runModifiers = l_case.bShift ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::NoModifier;
+    if (l_case.bConnected) {
+        m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u, 0xC0A80002u}; };
+    } else {
+        m_pFetcher->interfaces = [] { return std::vector<uint32_t>{0x7F000001u}; };
+    }
+    m_prompter.Answer(qdv::forms::Answer::kOk);  // the notes of a patch that gets applied
+    const bool l_bDone = RunUpdate(*m_pUpdater, *m_pFetcher, *m_pPatcher);
+    const std::string l_sLog = LogFile();
+    size_t l_nAt = 0;
+    for (const char* l_pLine : l_case.lines) {
+        const size_t l_nFound = l_sLog.find(l_pLine, l_nAt);
+        ASSERT_NE(l_nFound, std::string::npos) << l_pLine << "\n" << l_sLog;
+        l_nAt = l_nFound;
+    }
+    EXPECT_EQ(Contains(l_sLog, kClaims), std::string(l_case.lines[0]) == kClaims);
+    EXPECT_EQ(Requested(kAutopatcherList), l_case.bSelfUpdate);
+    EXPECT_EQ(Contains(l_sLog, kGameStep), l_case.bGameStep);
+    if (!l_case.bGameStep) {
+        EXPECT_FALSE(l_bDone);  // the dialog goes back to ready
+    }
+    if (l_case.bLocalArchive && l_case.bGameStep) {
+        EXPECT_TRUE(l_bDone) << l_sLog;
+        EXPECT_EQ(m_install.ReadFile("new2.txt"), "second new file");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, UpdateDecision,
+    ::testing::Values(
+        DecisionCase{"InternetConnectSetting", "1", nullptr, false, false, false, true,
+                     {kClaims, "PatchUpdateAutopatcher returned success. Connection Detected. No local patch file.",
+                      kGameStep},
+                     true, true},
+        DecisionCase{"ConnectionInTheGameSettings", "0", "1", false, false, false, true, {kClaims, kGameStep}, true,
+                     true},
+        DecisionCase{"ShiftHeld", "0", nullptr, true, false, false, true, {kClaims, kGameStep}, true, true},
+        DecisionCase{"ClaimedButTheSelfUpdateFails", "1", nullptr, false, false, false, false,
+                     {kClaims, "PatchUpdateAutopatcher returned failure. Connection Detected. No local patch file."},
+                     true, false},
+        DecisionCase{"ConnectedWithoutArchive", "0", "0", false, true, false, true,
+                     {"User is connected.",
+                      "PatchUpdateAutopatcher returned success. Connection Detected. No local patch file.", kGameStep},
+                     true, true},
+        // A connected run checks the updater's parts, the patch engine among them, before it
+        // patches from a local archive.
+        DecisionCase{"ConnectedWithArchive", "0", nullptr, false, true, true, true,
+                     {"User is connected.",
+                      "PatchUpdateAutopatcher returned success. Connection Detected. Local patch file.", kGameStep},
+                     true, true},
+        DecisionCase{"NotConnectedWithArchive", "0", nullptr, false, false, true, false,
+                     {"User is not connected.", kGameStep}, false, true},
+        DecisionCase{"NotConnectedNoArchiveSelfUpdateFails", "0", nullptr, false, false, false, false,
+                     {"User is not connected.", "Unable to detect user's autodialer setting.",
+                      "PatchUpdateAutopatcher failed."},
+                     true, false},
+        DecisionCase{"NotConnectedNoArchiveSelfUpdateSucceeds", "0", nullptr, false, false, false, true,
+                     {"User is not connected.", "Unable to detect user's autodialer setting.", kGameStep}, true,
+                     true}),
+    [](const ::testing::TestParamInfo<DecisionCase>& a_info) { return std::string(a_info.param.pName); });
+
+// ---- runs of the dialog -------------------------------------------------------------------------
+
+// The dialog's own run over this installation: the server settings file, the updater current.
+class DialogRun : public PatchApplicationArchive {
+protected:
+    void SetUp() override
+    {
+        PatchApplicationArchive::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(m_install.WriteFile(kStubProgram, qdv::test::VersionedProgram("1.0.4.0", "1")));
+        m_pUpdater->WriteSetting("Internet Connect", "1");
+        m_pUpdater->WriteSetting("Debug", "1");
+        m_pUpdater->runSleepMs = [this](int a_nMs) { m_runWaits.push_back(a_nMs); };
+    }
+
+    void WriteServerSettings(uint16_t a_nVersionPort)
+    {
+        ASSERT_TRUE(m_install.WriteFile(kServerSettingsFile, "[Server]\nPatchBase=" + m_settings.sPatchBase +
+                                                                 "\nVersionHost=127.0.0.1\nVersionPort=" +
+                                                                 std::to_string(a_nVersionPort) + "\nPublicKey=" +
+                                                                 m_signer.PublicKey() + "\n"));
+    }
+    std::string AutopatcherList()
+    {
+        std::string l_sEngine;
+        GetFileDigestText(m_install.Path(kPatchEngineFile), l_sEngine);
+        return m_signer.Sign("latestautopatcherversion = 1.00\nlateststubversion = 1.04\nlibqdvpatch.so = " +
+                             l_sEngine + "\n");
+    }
+    bool RunEnded()
+    {
+        return QTest::qWaitFor([&] { return Dialog().Run() != nullptr && !Dialog().Run()->Running(); }, 60000);
+    }
+
+    std::vector<int> m_runWaits;
+};
+
+// The nice values of this process's threads, by thread id.
+std::map<int, int> ThreadNiceValues()
+{
+    std::map<int, int> l_values;
+    for (const auto& l_entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream l_in(l_entry.path() / "stat");
+        std::string l_sStat((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
+        const size_t l_nEnd = l_sStat.rfind(')');
+        if (l_nEnd == std::string::npos) {
+            continue;
+        }
+        // After the name: state, then fifteen more fields, then the nice value.
+        std::istringstream l_fields(l_sStat.substr(l_nEnd + 2));
+        std::string l_sField;
+        for (int l_n = 0; l_n < 17 && (l_fields >> l_sField); ++l_n) {
+        }
+        l_values[std::stoi(l_entry.path().filename().string())] = std::stoi(l_sField);
+    }
+    return l_values;
+}
+
+class UpdateRunCancel : public DialogRun {
+protected:
+    void SetUp() override
+    {
+        DialogRun::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The engine stops in the middle of the patch until the test lets it go on.
+        InstallEngine(QDV_FAKE_ENGINE);
+        MakeArchive();
+        ASSERT_TRUE(m_install.WriteFile("fake.txt", "6 1\nwait\n7 a.bin\nresult 32769\n"));
+        Serve("qdv_pc_autopatch.txt", AutopatcherList());
+        WriteServerSettings(qdv::test::ClosedUdpPort());
+        Dialog().OnInitDialog();
+        ASSERT_FALSE(Dialog().IsClosed());
+        Dialog().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+        QTest::mouseClick(Dialog().UpdateButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_install.Exists("fake.txt.waiting"); }, 60000)) << LogFile();
+    }
+    void TearDown() override
+    {
+        m_install.WriteFile("fake.txt.go", "1\n");
+        DialogRun::TearDown();
+    }
+    QString CancelText() { return Dialog().CancelButton()->text(); }
+};
+
+TEST_F(UpdateRunCancel, TheFirstPressAsksTheRunToStopAndTheNextCloses)
+{
+    // The worker runs above the dialog's thread.
+    const std::map<int, int> l_nice = ThreadNiceValues();
+    const int l_nMain = l_nice.at(::getpid());
+    int l_nLowest = l_nMain;
+    for (const auto& [l_nThread, l_nValue] : l_nice) {
+        l_nLowest = std::min(l_nLowest, l_nValue);
+    }
+    if (::geteuid() == 0) {
+        EXPECT_EQ(l_nLowest, std::max(l_nMain - 2, -20));
+    }
+    const QString l_sBefore = CancelText();
+    EXPECT_EQ(l_sBefore, m_pUpdater->Text(2002));
+    QTest::mouseClick(Dialog().CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(CancelText(), l_sBefore);
+    EXPECT_TRUE(m_pUpdater->m_bStopRequest);
+    EXPECT_FALSE(Dialog().IsClosed());
+    // Enter never closes the window, during a run or after it.
+    QTest::keyClick(&Dialog(), Qt::Key_Return);
+    EXPECT_FALSE(Dialog().IsClosed());
+    ASSERT_TRUE(m_install.WriteFile("fake.txt.go", "1\n"));
+    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog().UpdateButton()->isEnabled(); }, 10000));  // state 0
+    EXPECT_EQ(CancelText(), m_pUpdater->Text(2004));
+    EXPECT_TRUE(Contains(m_install.ReadFile("fake.txt.out"), "\n6 1\n7 0\n"));
+    EXPECT_TRUE(Contains(LogFile(), "!!" + Text(2057)));
+    EXPECT_FALSE(Contains(LogFile(), Text(2158)));
+    QTest::keyClick(&Dialog(), Qt::Key_Enter);
+    EXPECT_FALSE(Dialog().IsClosed());
+    QTest::mouseClick(Dialog().CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(Dialog().IsClosed());
+}
+
+TEST_F(UpdateRunCancel, ASecondPressClosesOnlyOnceTheWorkerHasStopped)
+{
+    QTest::mouseClick(Dialog().CancelButton(), Qt::LeftButton);
+    QTest::mouseClick(Dialog().CancelButton(), Qt::LeftButton);
+    // The worker is still inside the engine: the window stays until it is out.
+    EXPECT_FALSE(Dialog().IsClosed());
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_TRUE(Dialog().Run()->Running());
+    ASSERT_TRUE(m_install.WriteFile("fake.txt.go", "1\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog().IsClosed(); }, 60000));
+    EXPECT_FALSE(Dialog().Run()->Running());
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_TRUE(Contains(LogFile(), "!!" + Text(2057)));
+}
+
+// ---- a whole run, as the game client starts it --------------------------------------------------
+
+// Once an offer is up, notes its texts and takes it with "Get It Now".
+void TakeTheNextOffer(QStringList& r_shown)
+{
+    auto* l_pTimer = new QTimer(QCoreApplication::instance());
+    l_pTimer->setInterval(5);
+    QObject::connect(l_pTimer, &QTimer::timeout, l_pTimer, [l_pTimer, &r_shown] {
+        auto* l_pOffer = dynamic_cast<COptionalContentDlg*>(QApplication::activeModalWidget());
+        if (l_pOffer == nullptr || !l_pOffer->isVisible()) {
+            return;
+        }
+        r_shown << l_pOffer->windowTitle() << l_pOffer->MessageBox()->toPlainText() << l_pOffer->SizeLabel()->text();
+        l_pTimer->stop();
+        l_pTimer->deleteLater();
+        QTest::mouseClick(l_pOffer->OkButton(), Qt::LeftButton);
+    });
+    l_pTimer->start();
+}
+
+class UpdateEndToEnd : public DialogRun {
+protected:
+    qdv::test::LoopbackVersionServer m_version;
+    qdv::test::LoopbackFtpServer m_ftp;
+};
+
+TEST_F(UpdateEndToEnd, TheGameClientsStartPatchesOffersContentAndStartsTheGame)
+{
+    // An installation at 1.68.8099 with the real patch engine; the splash program records its start.
+    InstallEngine(QDV_PATCH_ENGINE);
+    const std::string l_sArchive = MakeArchive();
+    const std::string l_archive = m_install.ReadFile(l_sArchive);
+    ASSERT_EQ(::unlink(m_install.Path(l_sArchive).c_str()), 0);
+    const std::string l_sScript = "#!/bin/sh\necho \"$0 $*\" >> '" + m_install.Path("boots.txt") + "'\n";
+    ASSERT_TRUE(m_install.WriteFile("qdboot", l_sScript));
+    ASSERT_EQ(::chmod(m_install.Path("qdboot").c_str(), 0755), 0);
+    WriteServerSettings(m_version.Port());
+
+    // The lists come from the version server, signed; the digests and packages over HTTP and FTP.
+    m_version.SetAnswerFor(BuildVersionRequest(kAutopatcherRequest), "VPSU" + AutopatcherList());
+    const std::string l_sHttpSite = m_settings.sPatchBase;
+    const std::string l_sFtpSite = "ftp://" + m_ftp.HostPort() + "/patch";
+    m_version.SetAnswerFor(BuildVersionRequest(GameInfoRequest("pc", "english")),
+                           "VPSU" + m_signer.Sign("latestgameversion = 1.69.8109\nsite = " + l_sFtpSite +
+                                                  "\nsite = " + l_sHttpSite + "\n"));
+    Serve("qdv_pc_english_from1688099_to1698109.md5", m_signer.Sign(Md5(l_archive) + "\n"));
+    m_ftp.Serve("/patch/" + l_sArchive, l_archive);
+    Serve(l_sArchive, l_archive);
+    const std::string l_sModule = "the castle module";
+    m_version.SetAnswerFor(BuildVersionRequest(OptionalContentRequest("pc", "english")),
+                           "VPSU" + m_signer.Sign("[Key Files]\nfile1=castle.mod\n[file1]\n[MD5]=" + Md5(l_sModule) +
+                                                  "\n[Package Name]=Castle Keep\n[URL]=https://store.example/castle\n"
+                                                  "[Size]=1 MB\n[Time]=2 min\n"));
+    std::string l_package;
+    {
+        // A temporary installation is the current one while it lasts: only for the package.
+        qdv::test::TempInstall l_packages;
+        ASSERT_TRUE(qdv::test::WriteZip(l_packages.Path("castle.zip"), {{"modules/castle.mod", l_sModule}}));
+        l_package = l_packages.ReadFile("castle.zip");
+    }
+    Serve("castle.md5", m_signer.Sign(Md5(l_package) + "\n"));
+    Serve("castle.zip", l_package);
+
+    ReadCommandLine({"-internal"}, m_options);
+    QStringList l_shown;
+    TakeTheNextOffer(l_shown);
+    m_prompter.Answer(qdv::forms::Answer::kOk);  // the patch notes
+    Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+    Dialog().OnInitDialog();
+    // The run began at once.
+    ASSERT_NE(Dialog().Run(), nullptr);
+    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog().CancelButton()->text() == m_pUpdater->Text(2004); }, 10000));
+    EXPECT_FALSE(Dialog().UpdateButton()->isEnabled()) << LogFile();  // finished
+
+    // Each list came from the version server.
+    const std::vector<std::string> l_requests = m_version.Requests();
+    for (const char* l_sRequest : {kAutopatcherRequest, "pc_english", "pc_english_optional_content"}) {
+        EXPECT_NE(std::find(l_requests.begin(), l_requests.end(), BuildVersionRequest(l_sRequest)), l_requests.end())
+            << l_sRequest;
+    }
+    EXPECT_FALSE(Requested(kAutopatcherList));
+    EXPECT_TRUE(Contains(LogFile(), "PatchUpdateAutopatcher returned success. Connection Detected. No local patch file."));
+    // The archive was fetched from a site of the list, checked and applied by the real engine.
+    const std::vector<std::string> l_commands = m_ftp.Commands();
+    const bool l_bByFtp = std::find(l_commands.begin(), l_commands.end(), "RETR " + l_sArchive) != l_commands.end();
+    EXPECT_TRUE(l_bByFtp || Requested(l_sArchive));
+    EXPECT_EQ(m_install.ReadFile("qdclient"), qdv::test::VersionedProgram("1.6.9.0", "08109"));
+    EXPECT_TRUE(m_install.ReadFile("data/game.bif") == m_newData);
+    EXPECT_EQ(m_install.ReadFile("new2.txt"), "second new file");
+    EXPECT_EQ(m_install.ReadFile("qdvpatch.ini"), "[Patch]\r\n");
+    std::string l_sVersion;
+    ReadRegistryString(m_pUpdater->InstallKey(), "Version", l_sVersion);
+    EXPECT_EQ(l_sVersion, "1.69");
+    // The offer of the module, taken; the module holds the listed digest.
+    ASSERT_EQ(l_shown.size(), 3);
+    EXPECT_EQ(l_shown[0], m_pUpdater->Text(2147));
+    EXPECT_TRUE(l_shown[1].contains(QStringLiteral("Castle Keep")));
+    EXPECT_EQ(Md5(m_install.ReadFile("modules/castle.mod")), Md5(l_sModule));
+    // "Done" in green, then the game: the splash program started, the process replaced by the client.
+    bool l_bDone = false;
+    for (const auto& [l_sLine, l_colour] : PaneLines()) {
+        l_bDone = l_bDone || (l_sLine == m_pUpdater->Text(2158) && l_colour == kLogGreen);
+    }
+    EXPECT_TRUE(l_bDone);
+    EXPECT_EQ(WaitForFile("boots.txt"), m_install.Path("qdboot") + " \n");
+    ASSERT_EQ(g_replacements.size(), 1u);
+    EXPECT_EQ(g_replacements[0], (std::vector<std::string>{m_install.Path("qdclient"), "qdclient"}));
+    EXPECT_EQ(m_runWaits, std::vector<int>{2000});  // the game's lock was free at once
+    EXPECT_EQ(m_options.pGameLock, nullptr);
+    EXPECT_EQ(m_options.pEditorLock, nullptr);
 }
 
 }  // namespace applying_test

@@ -1,5 +1,5 @@
 // The update dialog's window: skins drawn centred or cut, the move by its top edge, the log's
-// scrolling, Enter and Escape.
+// scrolling, Enter and Escape; the checks of its start-up.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "patcherfixture.h"
+#include "qdpatcher/versionquery.h"
+#include "testsupport/loopbackservers.h"
 
 namespace update_dialog_window_test {
 
@@ -127,22 +129,6 @@ TEST_F(UpdateDialogWindow, TheCloseButtonClosesWithoutALauncherWhenNotAsked)
 
 namespace update_dialog_window_test {
 
-// Started while the game runs: the box says so, the window closes and the launcher starts again.
-TEST_F(UpdateDialogWindow, WhileTheGameRunsTheBoxShowsAndTheWindowCloses)
-{
-    MakeInstallation();
-    MakeFakeLauncher();
-    m_options.bRelaunchLauncher = true;
-    m_options.bGameRunning = true;
-    qdv::test::ScriptedPrompter l_prompter;
-    Dialog().OnInitDialog();
-    ASSERT_EQ(l_prompter.Prompts().size(), 1u);
-    EXPECT_TRUE(l_prompter.Prompts()[0].sText.startsWith(QStringLiteral("Other applications for Quarrydeep Vigil")));
-    EXPECT_EQ(l_prompter.Prompts()[0].sCaption, QStringLiteral("Quarrydeep Vigil patching system"));
-    EXPECT_TRUE(Dialog().IsClosed());
-    EXPECT_EQ(WaitForFile("starts.txt"), m_install.Path("qdv") + " \n");
-}
-
 // A worker's box is shown by the dialog's thread, and the worker waits for it.
 TEST_F(UpdateDialogWindow, AWorkersMessageIsShownOnTheDialogsThread)
 {
@@ -166,25 +152,6 @@ TEST_F(UpdateDialogWindow, AWorkersMessageIsShownOnTheDialogsThread)
 
 namespace update_dialog_window_test {
 
-// The game folder takes no new file: the start-up says so and no update can start.
-TEST_F(UpdateDialogWindow, AGameFolderThatTakesNoFileBlocksTheUpdate)
-{
-    MakeInstallation();
-    ASSERT_TRUE(m_install.MakeDir("tempupdate"));
-    Dialog().OnInitDialog();
-    EXPECT_FALSE(m_pUpdater->m_bCanWrite);
-    EXPECT_FALSE(Dialog().UpdateButton()->isEnabled());
-    EXPECT_EQ(Dialog().CancelButton()->text(), QStringLiteral("Close"));
-    const auto l_lines = PaneLines();
-    size_t l_nAt = 0;
-    while (l_nAt < l_lines.size() && l_lines[l_nAt].first != m_pUpdater->Text(2128)) {
-        ++l_nAt;
-    }
-    ASSERT_LT(l_nAt + 1, l_lines.size());
-    EXPECT_EQ(l_lines[l_nAt].second, QColor(255, 0, 0));
-    EXPECT_EQ(l_lines[l_nAt + 1].first.toStdString(), m_install.Path("tempupdate"));
-}
-
 // A complete installation opens ready: the title, the version label and the Update button.
 TEST_F(UpdateDialogWindow, AnInstallationOpensReady)
 {
@@ -205,3 +172,152 @@ TEST_F(UpdateDialogWindow, AnInstallationOpensReady)
 }
 
 }  // namespace update_dialog_window_test
+
+namespace update_run_startup_test {
+
+using qdv::patcher::kLogGreen;
+using qdv::patcher::kLogRed;
+
+// The checks of the dialog's start-up, each of which keeps an update from starting.
+class UpdateRunStartup : public qdv::test::PatcherTest {
+protected:
+    // The index of the first pane line with a text; the line count when none has it.
+    size_t LineOf(const QString& a_sText)
+    {
+        const auto l_lines = PaneLines();
+        size_t l_nAt = 0;
+        while (l_nAt < l_lines.size() && l_lines[l_nAt].first != a_sText) {
+            ++l_nAt;
+        }
+        return l_nAt;
+    }
+    void ExpectBlocked()
+    {
+        EXPECT_FALSE(m_pUpdater->m_bCanWrite);
+        EXPECT_FALSE(Dialog().UpdateButton()->isEnabled());
+        EXPECT_EQ(Dialog().CancelButton()->text(), QStringLiteral("Close"));
+        EXPECT_EQ(Dialog().Run(), nullptr);  // not even an automatic run starts
+        EXPECT_FALSE(Dialog().IsClosed());
+    }
+};
+
+TEST_F(UpdateRunStartup, ARegistryThatCannotBeWrittenBlocks)
+{
+    MakeInstallation();
+    // The registry's folder is a plain file: nothing can be written there, by root neither.
+    ASSERT_TRUE(m_install.WriteFile("config/qdv", "not a folder"));
+    m_options.bAutoStart = true;
+    Dialog().OnInitDialog();
+    const auto l_lines = PaneLines();
+    const size_t l_nAt = LineOf(m_pUpdater->Text(2127));
+    ASSERT_LT(l_nAt, l_lines.size());
+    EXPECT_EQ(l_lines[l_nAt].second, kLogRed);
+    ExpectBlocked();
+}
+
+TEST_F(UpdateRunStartup, AGameFolderThatTakesNoFileBlocks)
+{
+    MakeInstallation();
+    ASSERT_TRUE(m_install.MakeDir("tempupdate"));
+    m_options.bAutoStart = true;
+    Dialog().OnInitDialog();
+    const auto l_lines = PaneLines();
+    const size_t l_nAt = LineOf(m_pUpdater->Text(2128));
+    ASSERT_LT(l_nAt + 1, l_lines.size());
+    EXPECT_EQ(l_lines[l_nAt].second, kLogRed);
+    EXPECT_EQ(l_lines[l_nAt + 1].first.toStdString(), m_install.Path("tempupdate"));
+    EXPECT_EQ(l_lines[l_nAt + 1].second, kLogRed);
+    ExpectBlocked();
+    EXPECT_TRUE(m_install.Exists("tempupdate"));  // the folder in the way is left alone
+}
+
+// Started while another program holds the game's lock: the box says so, the window closes and the
+// launcher starts again.
+TEST_F(UpdateRunStartup, TheGameRunningElsewhereClosesTheWindowAndStartsTheLauncher)
+{
+    MakeInstallation();
+    MakeFakeLauncher();
+    std::unique_ptr<qdv::instance::FileLock> l_pGame;
+    qdv::patcher::TakeNamedLock(qdv::patcher::kGameLockName, l_pGame);
+    ASSERT_NE(l_pGame, nullptr);
+    qdv::patcher::ReadCommandLine({"qdpatcher", "-launch"}, m_options);
+    qdv::patcher::TakeStartupLocks(m_options);
+    ASSERT_TRUE(m_options.bGameRunning);
+    qdv::test::ScriptedPrompter l_prompter;
+    Dialog().OnInitDialog();
+    ASSERT_EQ(l_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(l_prompter.Prompts()[0].sText, qdv::patcher::Updater::English(2137));
+    EXPECT_EQ(l_prompter.Prompts()[0].sCaption, QStringLiteral("Quarrydeep Vigil patching system"));
+    EXPECT_TRUE(Dialog().IsClosed());
+    EXPECT_EQ(WaitForFile("starts.txt"), m_install.Path("qdv") + " \n");
+    qdv::patcher::ReleaseLocks(m_options);
+}
+
+TEST_F(UpdateRunStartup, APendingRestartClosesTheWindow)
+{
+    MakeInstallation();
+    ASSERT_TRUE(m_install.WriteFile("RTab12", "left by the patch engine"));
+    qdv::test::ScriptedPrompter l_prompter;
+    Dialog().OnInitDialog();
+    ASSERT_EQ(l_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(l_prompter.Prompts()[0].sText, qdv::patcher::Updater::English(2135));
+    EXPECT_EQ(l_prompter.Prompts()[0].sCaption, qdv::patcher::Updater::English(2136));
+    EXPECT_TRUE(Dialog().IsClosed());
+}
+
+// Back from a successful self-update: the result in green, the built-in picture though a skin is
+// chosen, and the run begins at once.
+TEST_F(UpdateRunStartup, ASuccessfulSelfUpdateShowsItsLineAndTheBuiltInPicture)
+{
+    MakeInstallation();
+    ASSERT_TRUE(m_install.WriteFile("utils/qdpatcherskins/blue.bmp",
+                                    qdv::test::PatcherBitmap(618, 447, [](int, int) { return QColor(0, 0, 255); })));
+    ASSERT_TRUE(m_pUpdater->WriteSetting("Skin", "blue.bmp"));
+    // A server on this machine with nothing on it: the run that starts ends at its self-update.
+    qdv::test::LoopbackHttpServer l_server;
+    ASSERT_TRUE(m_install.WriteFile(qdv::patcher::kServerSettingsFile,
+                                    "[Server]\nPatchBase=http://" + l_server.HostPort() +
+                                        "/patch/\nVersionHost=127.0.0.1\nVersionPort=" +
+                                        std::to_string(qdv::test::ClosedUdpPort()) + "\n"));
+    ASSERT_TRUE(m_pUpdater->WriteSetting("Internet Connect", "1"));
+    qdv::patcher::ReadCommandLine({"qdpatcher", "success"}, m_options);
+    ASSERT_EQ(m_options.nSelfUpdateMessage, 2071);
+    Dialog().OnInitDialog();
+    const auto l_lines = PaneLines();
+    ASSERT_FALSE(l_lines.empty());
+    EXPECT_EQ(l_lines[0].first, qdv::patcher::Updater::English(2071));
+    EXPECT_EQ(l_lines[0].second, kLogGreen);
+    EXPECT_TRUE(Dialog().BuiltInPictureShown());
+    EXPECT_TRUE(Dialog().Skin().isNull());
+    ASSERT_NE(Dialog().Run(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().Run()->Running(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog().UpdateButton()->isEnabled(); }, 10000));  // ready again
+    EXPECT_FALSE(l_server.Requests().empty());
+}
+
+// The Update button: a "temp" that is a plain file cannot take the downloads, so no run starts;
+// the buttons stay as the press left them and Cancel still closes.
+TEST_F(UpdateRunStartup, ATempThatIsNoFolderKeepsTheRunFromStarting)
+{
+    MakeInstallation();
+    ASSERT_TRUE(m_install.WriteFile("temp", "a file"));
+    Dialog().OnInitDialog();
+    Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+    QTest::mouseClick(Dialog().UpdateButton(), Qt::LeftButton);
+    const auto l_lines = PaneLines();
+    const size_t l_nAt = LineOf(m_pUpdater->Text(2117) + QStringLiteral("temp"));
+    ASSERT_LT(l_nAt + 1, l_lines.size());
+    EXPECT_EQ(l_lines[l_nAt].second, kLogRed);
+    EXPECT_EQ(l_lines[l_nAt + 1], std::make_pair(m_pUpdater->Text(2057), kLogRed));
+    ASSERT_NE(Dialog().Run(), nullptr);
+    EXPECT_FALSE(Dialog().Run()->Running());
+    EXPECT_FALSE(Dialog().UpdateButton()->isEnabled());
+    EXPECT_EQ(Dialog().CancelButton()->text(), m_pUpdater->Text(2002));
+    QTest::mouseClick(Dialog().CancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(Dialog().IsClosed());
+    QTest::mouseClick(Dialog().CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(Dialog().IsClosed());
+}
+
+}  // namespace update_run_startup_test

@@ -413,6 +413,30 @@ TEST_F(VersionQuery, SignedAnswerSavesTheFetchWrongOneFallsBack)
     EXPECT_TRUE(Contains(LogFile(), "!!The version server's answer is not correctly signed: pc_autopatch"));
 }
 
+TEST_F(VersionQuery, LooksOnlyWhileTheQueryMayStillAnswer)
+{
+    int l_nLooks = 0;
+    m_pFetcher->sleepMs = [&l_nLooks](int) {
+        ++l_nLooks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    HttpAnswer l_list;
+    l_list.body = m_signer.Sign("lateststubversion = 1.04\n");
+    m_http.Serve("/patch/qdv_pc_autopatch.txt", l_list);
+    std::string l_sText;
+    // A refused port ends the query at once: the list comes over HTTP without the looks waited out.
+    m_pQuery->SetServer("127.0.0.1", qdv::test::ClosedUdpPort(), 1000);
+    EXPECT_EQ(m_pFetcher->FetchSignedList("pc_autopatch", 0, 30, kAutopatcherList, l_sText), QString());
+    EXPECT_EQ(l_sText, "lateststubversion = 1.04\n");
+    EXPECT_LT(l_nLooks, 30);
+    // A server that keeps silent may answer until the query's time-out: every look is taken.
+    l_nLooks = 0;
+    m_version.SetAnswer("");
+    m_pQuery->SetServer("127.0.0.1", m_version.Port(), 600);
+    EXPECT_EQ(m_pFetcher->FetchSignedList("pc_autopatch", 0, 30, kAutopatcherList, l_sText), QString());
+    EXPECT_EQ(l_nLooks, 30);
+}
+
 TEST_F(VersionQuery, ThreadEndsByItsOwnTimeOut)
 {
     m_version.SetAnswer("");
@@ -521,8 +545,9 @@ TEST_F(DownloadLayer, SitesByDelay)
     EXPECT_EQ(l_run({30, 30, 30}), (std::vector<std::string>{"/a/f.zip", "/b/f.zip", "/c/f.zip"}));
     // A site at or beyond the time-out is no fall-back.
     EXPECT_EQ(l_run({1000, 20, 5000}), (std::vector<std::string>{"/b/f.zip"}));
-    // An unresolvable host and a missing reply score the time-out.
-    EXPECT_EQ(m_pFetcher->GetSiteDelay("http://no-such-host.invalid/x", 1), 1000);
+    // An unresolvable host and a missing reply score the time-out. A label of 64 characters is no
+    // name at all, so the resolver refuses it without asking any name server.
+    EXPECT_EQ(m_pFetcher->GetSiteDelay("http://" + std::string(64, 'a') + ".invalid/x", 1), 1000);
     m_pFetcher->echo = [](uint32_t, int, int&) { return qdv::inet::EchoResult::kNoReply; };
     EXPECT_EQ(m_pFetcher->GetSiteDelay("http://127.0.0.1/x", 1), 1000);
 }

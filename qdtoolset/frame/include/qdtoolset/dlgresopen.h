@@ -165,8 +165,8 @@ bool WorkFolderResourceExists(const QString& a_sName, uint16_t a_nType, QString&
 // The message of a file the system would not delete, with its path.
 void ReportRefusedDelete(QWidget* a_pOwner, const QString& a_sPath);
 
-// The least of the module's resource export: copies the resource of the work folder to the
-// destination path's folder; false when the path has no folder or the copy fails.
+// The module's resource export (moduleexport.h): the resource with what it depends on, confirmed
+// by the user, into the destination path's folder.
 bool ExportResourceToFolder(uint16_t a_nType, const CTavString& a_sDestination, const CTavString& a_sName);
 
 // The request of the combo-box browsers: type, whether the type may change, owner, combo box

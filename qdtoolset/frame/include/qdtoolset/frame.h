@@ -44,6 +44,7 @@ class TMainClipBoard;
 class TMessageQueue;
 class TModule;
 class TQDTOptions;
+class TdlgVerifyModule;
 class TfraMainPalette;
 class TfraMainInventory;
 class TfrmPreview;
@@ -98,6 +99,12 @@ public:
     void SetModified(bool a_bModified);
     // "Journal Editor": the journal editor, modally; OK marks the module modified.
     void actJournalEditExecute();
+    // "Build Module": the Build Module window with its options kept in the ini file, modally.
+    void actVerifyModuleExecute();
+    // A Build Module run without the ini options, quiet (the window never waits for the user) or
+    // shown modally; the window stays until the next call. False when no module is open, else the
+    // window's answer (true when the run found nothing).
+    bool ShowBuildModule(bool a_bQuiet);
     bool IsModified() const { return m_bModified; }
     // The caption for a module path: the application title (string 7791) alone for an empty path,
     // else the title, " - " and the path's file-name part.
@@ -158,6 +165,17 @@ public:
     void DisableModuleCommands();
     void FreeModule();
     void HidePalettePane();
+    // Closes the open area view (none open: true at once); a modified area is saved first, after
+    // asking when a_bAsk is set. False when the user kept the view open.
+    bool CloseArea(bool a_bAsk);
+    // After the hak paks changed: the rule tables, the resource manager's view of its files, the
+    // open module's hak resource lists and the base items are read again, under a progress window.
+    void ReloadGameData();
+    // Set, it answers ShowBuildModule in place of the window (tests of its callers).
+    std::function<bool(bool)> BuildModuleHandler;
+    // "Module Properties": the module properties dialog; OK takes the entry area from it and
+    // marks the module modified.
+    void miViewPropertiesClick();
     // Status bar panel 1: the hint of selection mode 1 or 2; nothing for any other.
     void SetStatusHint(int a_nMode);
     void EnableDrawFilterButtons(bool a_bEnable);
@@ -337,6 +355,8 @@ private:
     QKeySequence m_aSavedShortcuts[3];
 
     std::unique_ptr<TMessageQueue> m_pMessageQueue;
+    // The window of the last ShowBuildModule.
+    std::unique_ptr<TdlgVerifyModule> m_pBuildModule;
     std::unique_ptr<TQDTOptions> m_pOptions;
     std::unique_ptr<TCommand<TArea>> m_pUndo;
     std::unique_ptr<CTavBase> m_pBase;

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
+
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -37,6 +39,12 @@ class TQDTriggerInstance;
 class TQDWaypointInstance;
 struct TAreaProperties;
 struct TQDCollectedItems;
+class TGITFile;
+
+// The callback of a module-wide pass over the areas' instance files: it gets the caller's user
+// data, one area's file, the caller's list (passed through unchanged) and the pass's stop flag,
+// which it may set to end the pass before the next area. It answers true when it changed the file.
+using TProcessGitFunc = bool (*)(void* a_pUserData, TGITFile* a_pFile, QStringList* a_pList, bool* r_pStop);
 
 class TGITFile {
 public:
@@ -71,6 +79,21 @@ public:
     // Mode 0 (the only one) installs the normal readers and writers; refused while a GIT
     // document is held.
     bool SelectHandlers(int32_t a_nMode);
+
+    // Runs the callback over the instance file of every area of the module's work folder ("*.git",
+    // names without regard to case, in listing order) until it sets *stop. The open area's view
+    // lends its live file, which is written whenever the callback changed it; any other area is
+    // loaded into a scratch file without a scene, written only when a_bSave is set and the
+    // callback changed it, then cleared. An area whose loading or callback threw, whose file could
+    // not be read or whose writing failed keeps its files as they were and the pass goes on; the
+    // answer names every such area (lower case), so that no lost change goes unseen.
+    [[nodiscard]] static QStringList ProcessGitFiles(int32_t a_nMode, QStringList* a_pList, bool a_bSave,
+                                                     TProcessGitFunc a_pFunc, void* a_pUserData);
+    // The same over one area of the work folder; *stop is ignored. False when the area could not
+    // be handled as above (its files then stay as they were). A missing instance file reaches the
+    // callback as an empty file.
+    [[nodiscard]] static bool ProcessGitFile(const CResRef& a_cArea, int32_t a_nMode, QStringList* a_pList,
+                                             bool a_bSave, TProcessGitFunc a_pFunc, void* a_pUserData);
 
     CResRef GetAreaResRef() const { return AreaResRef; }
     void GetAreaProperties(TAreaProperties& r_properties) const;

@@ -60,6 +60,18 @@ struct TQDCollectedItems {
     std::vector<std::unique_ptr<CResRef>> m_resRefs;
 };
 
+// While one lives, blueprint inventories keep the entries whose item blueprint the resource
+// manager lacks, and show no box for them: the dependency walk reads blueprints so and records
+// such items as missing.
+class TQDQuietInventoryRead {
+public:
+    TQDQuietInventoryRead();
+    ~TQDQuietInventoryRead();
+    TQDQuietInventoryRead(const TQDQuietInventoryRead&) = delete;
+    TQDQuietInventoryRead& operator=(const TQDQuietInventoryRead&) = delete;
+    static bool IsActive();
+};
+
 class TQDContainer {
 public:
     static constexpr uint8_t kCreature = 0;

@@ -82,8 +82,6 @@ struct TQDClassModifiers {
 // adjustments from the race row.
 void ComputeBaseSavingThrows(TQDClassModifiers& r_modifiers);
 int32_t GetAbilityModifier(int32_t a_nScore);
-// The "portraits" row whose "po_" + "BaseResRef" equals the resref ignoring case; 0 when none.
-uint16_t GetPortraitId(const CResRef& a_cPortrait);
 
 // The largest of the templates' new hit dice (TCreatureListFiles::GetTemplateNewHitDie; 0 for
 // none); only a creature with templates loads the rule tables for it.

@@ -3,13 +3,14 @@
 // so that a resource two haks both hold shows which one wins (the first in the list). Haks that
 // the module does not use yet are marked.
 //
-// A hak's key list is read straight from its file ("HAK:<name>.hak"): the 160-byte header gives
-// the entry count and the key list offset, each 24-byte key a 16-byte name and a type. Counts and
-// offsets are checked against the file's size; a hak that cannot be read lists no resources.
+// The haks are read into a hak list of the window's own (a hak whose key list cannot be read
+// lists no resources), and the resources gathered with the haks that hold each.
 #pragma once
 
 #include <QDialog>
 #include <QStringList>
+
+#include <memory>
 
 #include <cstdint>
 #include <string>
@@ -21,16 +22,15 @@
 class QListWidget;
 class QPushButton;
 class QTableWidget;
-
-// The resources (name, type) in a hak's key list, in file order; false when the file cannot be
-// read or its key list does not fit in it.
-bool ReadHakKeys(const std::string& a_sNativePath, std::vector<std::pair<std::string, uint16_t>>& r_keys);
+class TQDHakPakList;
+class TQDHakPakResourceList;
 
 class TdlgHakPak : public QDialog {
 public:
     static constexpr int kResultOk = 1;
 
     explicit TdlgHakPak(QWidget* a_pOwner);
+    ~TdlgHakPak() override;
 
     // The haks to analyse, in load order; the analysis is refreshed.
     void SetHakList(const QStringList& a_haks);
@@ -58,12 +58,8 @@ private:
     void ShowHaks();
     void MoveSelected(int a_nBy);
 
-    struct Resource {
-        std::string m_sName;  // lower case
-        uint16_t m_nType = 0;
-        std::vector<int32_t> m_haks;  // indices into m_haks, in load order
-    };
     QStringList m_haks;
     QStringList m_moduleHaks;
-    std::vector<Resource> m_resources;  // sorted by name, then type
+    std::unique_ptr<TQDHakPakList> m_pHakList;
+    std::unique_ptr<TQDHakPakResourceList> m_pResources;
 };

@@ -56,6 +56,9 @@ struct SeenObject {
     uint16_t stateFlags = 0;
     uint16_t animation = 0;  // the current animation, once a record carried it (a door: 22 closed, 50 or 51 open)
     bool hasAnimation = false;
+    // Every animation the records carried, in order: a test that reads the messages only now and
+    // then (its process starved of time) still sees a walk that began and ended in between.
+    std::vector<uint16_t> animations;
     std::string name;  // the override or the first localized text, when sent
     uint32_t area = 0x7f000000u;
     // The facing direction as the last add or update with a facing carried it (not normalised).

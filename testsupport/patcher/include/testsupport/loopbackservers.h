@@ -70,6 +70,8 @@ public:
     ~LoopbackVersionServer();
     uint16_t Port() const { return m_nPort; }
     void SetAnswer(const std::string& a_bytes, bool a_bFromOtherPort = false);
+    // The answer to one request datagram ("VPUS" and the request), before the general one.
+    void SetAnswerFor(const std::string& a_sRequest, const std::string& a_bytes);
     std::vector<std::string> Requests() const;
 
 private:
@@ -81,6 +83,7 @@ private:
     std::atomic<bool> m_bStop{false};
     mutable std::mutex m_lock;
     std::string m_answer;
+    std::map<std::string, std::string> m_answersFor;
     bool m_bFromOther = false;
     std::vector<std::string> m_requests;
     std::thread m_thread;

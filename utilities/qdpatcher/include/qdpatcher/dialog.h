@@ -68,6 +68,9 @@ public:
     // The Update button: starts an update run on the worker.
     void OnUpdate();
     UpdateRun* Run() { return m_pRun.get(); }
+    // The end of a run, on the dialog's thread: ready again after a failure, finished after a
+    // completed run; a close asked for while the run stopped happens now.
+    void RunEnded(bool a_bDone);
 
     // The log's scrolling by the dialog.
     void OnScrollUp();
@@ -139,6 +142,7 @@ private:
     QPoint m_moveStart;
     bool m_bClosed = false;
     bool m_bClosing = false;
+    bool m_bCloseWhenStopped = false;
     std::unique_ptr<UpdateRun> m_pRun;
     std::vector<CLinkLabel*> m_links;
 };

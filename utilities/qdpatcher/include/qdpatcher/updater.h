@@ -133,6 +133,9 @@ public:
     // always connected; Control: debug mode). Tests answer for the keyboard.
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
     Qt::KeyboardModifiers m_runModifiers;
+    // The pauses of an update run on the worker (the lock retries, the waits before the game
+    // starts), in milliseconds; tests step them.
+    std::function<void(int)> runSleepMs;
     // The link configuration was replaced: the dialog rebuilds its web links from it.
     std::atomic<bool> m_bLinksDue{false};
     std::string m_sInstallFolder;  // with a trailing separator once found

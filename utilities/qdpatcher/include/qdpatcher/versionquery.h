@@ -65,6 +65,9 @@ public:
 
     // Starts a query thread for a slot (the request text as it is now).
     void Start(int a_nSlot);
+    // True while a query started for the slot has not ended: once none is under way, an empty slot
+    // stays empty and a caller need not look again.
+    bool Pending(int a_nSlot) const;
     // The thread's body: nothing for a slot outside 0-3; always 1.
     int VersionQueryThread(int a_nSlot);
     // True when an answer text was stored in the slot.
@@ -77,6 +80,7 @@ private:
     mutable std::mutex m_lock;
     std::string m_sRequest;
     std::array<std::string, kAnswerSlots> m_slots;
+    std::array<int, kAnswerSlots> m_pending{};
     std::string m_sHost;
     uint16_t m_nPort = 5121;
     int m_nTimeoutMs = 3000;
