@@ -304,6 +304,22 @@ TEST_F(AreaOpenSave, AFailedWriteKeepsTheOldFilesAndTheModifiedMark)
     }
 }
 
+TEST_F(AreaOpenSave, ClosingAModifiedAreaAsksThenSaves)
+{
+    m_pView->Area->Tag = CTavString("closed_saved");
+    m_pView->SetModified(true);
+    m_prompter.Answer(qdv::forms::Answer::kNo);
+    EXPECT_FALSE(m_pFrame->CloseArea(true)) << "No keeps the view";
+    ASSERT_EQ(m_pFrame->AreaView, m_pView);
+    EXPECT_TRUE(m_prompter.Texts().back().startsWith(QStringLiteral("#67301 demo_yard.are")));
+    EXPECT_TRUE(m_pFrame->CloseArea(false));
+    m_pView = nullptr;
+    EXPECT_EQ(m_pFrame->AreaView, nullptr);
+    TArea l_area(nullptr, 2, 2, nullptr);
+    l_area.LoadARE(CResRef("demo_yard"), true);
+    EXPECT_EQ(l_area.Tag, CTavString("closed_saved"));
+}
+
 TEST_F(AreaOpenSave, AMissingAreaFileDoesNotOpen)
 {
     fs::rename(YardFile("are"), YardFile("are.moved"));
