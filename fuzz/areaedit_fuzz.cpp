@@ -32,6 +32,7 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/recordingscene.h"
 #include "testsupport/tilesetwriter.h"
+#include "testsupport/toolsetfixture.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ struct Installation : qdv::fuzz::ScratchInstall {
     TQDTOptions options;
     Installation()
     {
+        // The area view the area document reports to is a window.
+        qdv::test::EnsureToolsetApplication();
         Check(install.MakeDir("override"));
         Check(install.WriteFile("override/tmatch.set", qdv::test::GeneratedMatchTileSet()));
         qdv::forms::CPrompter::Install(&prompter);
@@ -90,6 +93,14 @@ void CheckArea(const TArea& a_area)
 }
 
 }  // namespace
+
+// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit
+// (the application object is kept to the end, as libFuzzer leaves through exit); the leak check
+// is for our code, so that library is left out of it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {

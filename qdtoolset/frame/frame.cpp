@@ -89,6 +89,8 @@ TfrmFrame::TfrmFrame(QWidget* a_pParent) : QMainWindow(a_pParent)
 TfrmFrame::~TfrmFrame()
 {
     ShutDown();
+    // The area view is a child window that reaches back into this one: it goes first.
+    CloseAreaView();
     // The form's own part of the shutdown: the spelling check goes, then the objects it owns, the
     // undo stack, the preferences and the message queue last.
     if (m_pOptions) {
@@ -439,7 +441,9 @@ void TfrmFrame::OpenModule(const CTavString& a_sPath)
     Trace("OpenModule");
     if (OpenModuleHandler) {
         OpenModuleHandler(a_sPath);
+        return;
     }
+    OpenModuleArchive(a_sPath);
 }
 
 void TfrmFrame::changeEvent(QEvent* a_pEvent)
@@ -474,6 +478,10 @@ void TfrmFrame::resizeEvent(QResizeEvent* a_pEvent)
 bool TfrmFrame::event(QEvent* a_pEvent)
 {
     // The hint hook: the long part of the hint under the mouse goes to the status bar's first panel.
+    if ((a_pEvent->type() == QEvent::KeyPress || a_pEvent->type() == QEvent::KeyRelease) &&
+        ForwardKeyToAreaView(static_cast<QKeyEvent*>(a_pEvent))) {
+        return true;
+    }
     if (a_pEvent->type() == QEvent::StatusTip && sbFrame != nullptr) {
         if (QLabel* l_pPanel = sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel0"))) {
             l_pPanel->setText(static_cast<QStatusTipEvent*>(a_pEvent)->tip());

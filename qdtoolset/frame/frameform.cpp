@@ -632,6 +632,7 @@ void TfrmFrame::CreateForm()
     CreateActions();
     CreateMenus();
     CreateToolbars();
+    ConnectAreaCommands();
     CreatePanes();
     CreateImages();
     CreateFileDialogs();

@@ -30,6 +30,7 @@
 #include "qdtoolset/findinstance.h"
 #include "qdtoolset/forgeresources.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/viewerarea.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/preview.h"
@@ -555,7 +556,7 @@ void TfrmFrame::CloseModule(bool a_bAsk)
         }
     }
     if (l_bSave) {
-        if (SaveModuleHandler && SaveModuleHandler()) {
+        if (SaveModule()) {
             SetModified(false);
         } else {
             CloseAccepted = false;
@@ -573,7 +574,7 @@ void TfrmFrame::CloseModule(bool a_bAsk)
         FindDialog->bDone->click();
     }
     SetStatusHint(0);
-    // The area view goes here once the area commands open areas.
+    CloseAreaView();
     HidePalettePane();
     FreeModule();
     setWindowTitle(TavToQString(ApplicationTitle));
@@ -593,6 +594,9 @@ void TfrmFrame::FreeModule()
     fraInventory->SetModule(nullptr);
     if (Module == m_pRecoveredModule.get()) {
         m_pRecoveredModule.reset();
+    }
+    if (Module == m_pOpenedModule.get()) {
+        m_pOpenedModule.reset();
     }
     Module = nullptr;
 }
@@ -791,7 +795,9 @@ void TfrmFrame::IdleRender(bool& r_bDone)
     r_bDone = false;
     ++IdleRenders;
     UpdateEngineClock();
-    // The area view draws here once the area commands open areas.
+    if (AreaView != nullptr && AreaView->isVisible()) {
+        AreaView->FormPaint();
+    }
     if (m_pPreview != nullptr && m_pPreview->isVisible()) {
         m_pPreview->FormPaint();
     }

@@ -6,6 +6,7 @@
 
 #include "gamerules/qdbaseitem.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/viewerarea.h"
 #include "qdtoolset/progress.h"
 #include "qdtoolset/qdtdgifo.h"
 #include "qdtoolset/qdtftmod.h"
@@ -24,10 +25,26 @@ constexpr int32_t kStrRefHakUnavailable = 67259;
 
 }  // namespace frameproperties_cpp
 
-bool TfrmFrame::CloseArea(bool /*a_bAsk*/)
+bool TfrmFrame::CloseArea(bool a_bAsk)
 {
-    // The area commands open no view yet, so there is never one to close or save.
-    return AreaView == nullptr;
+    if (AreaView == nullptr) {
+        return true;
+    }
+    if (AreaView->IsModified() == 1) {
+        // Asked, the view's own close question decides (No keeps it open); unasked, it is saved.
+        if (a_bAsk) {
+            bool l_bCanClose = true;
+            AreaView->FormCloseQuery(this, l_bCanClose);
+            if (!l_bCanClose) {
+                return false;
+            }
+        }
+        if (AreaView->SaveFile() != 1) {
+            return false;
+        }
+    }
+    CloseAreaView();
+    return true;
 }
 
 void TfrmFrame::ReloadGameData()

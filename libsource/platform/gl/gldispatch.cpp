@@ -97,6 +97,14 @@ int LoadDriverEntries(ProcAddressQuery a_pQuery)
 #undef QDV_GL_EXT_LOAD
     // A driver knows no GLU names (and some answer any "gl" name with a stub): GLU is linked.
     g_driver.gluBuild2DMipmaps = &::gluBuild2DMipmaps;
+    g_driver.gluNewQuadric = &::gluNewQuadric;
+    g_driver.gluDeleteQuadric = &::gluDeleteQuadric;
+    g_driver.gluQuadricDrawStyle = &::gluQuadricDrawStyle;
+    g_driver.gluQuadricNormals = &::gluQuadricNormals;
+    g_driver.gluQuadricOrientation = &::gluQuadricOrientation;
+    g_driver.gluQuadricTexture = &::gluQuadricTexture;
+    g_driver.gluDisk = &::gluDisk;
+    g_driver.gluSphere = &::gluSphere;
     detail::InstallNVProgramLayer(g_driver, a_pQuery);
     if (g_pActive == &g_counting) {
         FillCountingTable();

@@ -128,6 +128,10 @@ protected:
     }
     TCommand<TArea>& Stack() { return *m_pArea->UndoStack(); }
 
+    // The area view is a window: the application comes before it.
+    struct ApplicationFirst {
+        ApplicationFirst() { qdv::test::EnsureToolsetApplication(); }
+    } m_applicationFirst;
     TfrmViewerArea m_view;
 };
 

@@ -116,6 +116,10 @@ protected:
 
     std::unique_ptr<TfrmFrame> m_pFrame;
     std::unique_ptr<TArea> m_pArea;
+    // The area view is a window: the application comes before it.
+    struct ApplicationFirst {
+        ApplicationFirst() { qdv::test::EnsureToolsetApplication(); }
+    } m_applicationFirst;
     TfrmViewerArea m_view;
     TGITFile m_live;
     Recorder m_recorder;

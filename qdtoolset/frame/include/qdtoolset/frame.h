@@ -31,6 +31,7 @@ class CTavResMan;
 class CTavSound;
 class CTlkTable;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -124,6 +125,9 @@ public:
     // commands; until then it only remembers the path.
     std::function<void(const CTavString&)> OpenModuleHandler;
     void OpenModule(const CTavString& a_sPath);
+    // Without the handler: the archive opened as the module document (its work folder
+    // unpacked); a module that does not open is reported and none is open.
+    bool OpenModuleArchive(const CTavString& a_sPath);
     // The help hook: a context help request (command 1) shows that topic in the help window,
     // made when none exists; other commands do nothing. Always handled, and never calls the
     // system's help.
@@ -232,8 +236,24 @@ public:
     // area; not owned here.
     TQDStartPositionInstance* StartPosition = nullptr;
 
-    // The open area's view; none until the area commands open areas.
+    // The open area's view; null when no area is open.
     TfrmViewerArea* AreaView = nullptr;
+    // Destroys the open area's view (it asks nothing), then makes a new one, bound to this window
+    // and embedded in the area pane.
+    TfrmViewerArea* CreateAreaView();
+    void CloseAreaView();
+    // Opens the module's area of that name in a new view; false (and no view) when it cannot be
+    // read.
+    bool OpenArea(const CResRef& a_cArea);
+    // Saves the open area when it is modified, then the module into its archive; false when either
+    // failed.
+    bool SaveModule();
+    TMessageQueue* MessageQueue() const { return m_pMessageQueue.get(); }
+    // "Goto Start Location": the start area opened (unless it is open) and the camera over the
+    // start location.
+    void GotoStartLocation();
+    // The window's key events go to the open area view (false when there is none).
+    bool ForwardKeyToAreaView(QKeyEvent* a_pEvent);
     // The find dialog of the application-lifetime windows.
     TdlgFindInstance* FindDialog = nullptr;
     // The resource name the area view places; empty when none.
@@ -283,6 +303,8 @@ private:
     QToolButton* AddButton(QToolBar* a_pBar, const char* a_pName, int a_nTag, const char* a_pHint, bool a_bCheck);
     QToolButton* AddActionButton(QToolBar* a_pBar, const char* a_pName, const char* a_pAction);
     void CreateActions();
+    // Save and Goto Start Location of the module and area documents.
+    void ConnectAreaCommands();
     void CreateMenus();
     void CreateToolbars();
     void CreatePanes();
@@ -314,6 +336,10 @@ private:
     bool m_aBandVisible[5] = {true, true, true, true, true};
     QTimer* m_pIdleTimer = nullptr;
     std::unique_ptr<TModule> m_pRecoveredModule;
+    // The area view CreateAreaView made (null when none, or when AreaView is a caller's).
+    TfrmViewerArea* m_pCreatedAreaView = nullptr;
+    // The module OpenModule opened while no module commands are set.
+    std::unique_ptr<TModule> m_pOpenedModule;
     bool m_bModified = false;
     bool m_bFormCreated = false;
     bool m_bShutDown = false;

@@ -130,6 +130,14 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     C(glDrawElements)                                                                             \
     /* GLU, a library linked beside the driver: never asked of the driver's query */              \
     C(gluBuild2DMipmaps)                                                                          \
+    C(gluNewQuadric)                                                                              \
+    C(gluDeleteQuadric)                                                                           \
+    C(gluQuadricDrawStyle)                                                                        \
+    C(gluQuadricNormals)                                                                          \
+    C(gluQuadricOrientation)                                                                      \
+    C(gluQuadricTexture)                                                                          \
+    C(gluDisk)                                                                                    \
+    C(gluSphere)                                                                                  \
     /* multi-texture */                                                                           \
     E(glMultiTexCoord2iARB, PFNGLMULTITEXCOORD2IARBPROC)                                          \
     E(glMultiTexCoord3fARB, PFNGLMULTITEXCOORD3FARBPROC)                                          \

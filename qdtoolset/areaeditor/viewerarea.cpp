@@ -1,44 +1,51 @@
 #include "qdtoolset/viewerarea.h"
 
 #include <QAction>
-#include <QWidget>
+#include <QApplication>
+#include <QBitmap>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "lumarin/camera.h"
+#include "lumarin/consolefunc.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/hitinfo.h"
+#include "lumarin/lightmanager.h"
+#include "lumarin/lumarin.h"
 #include "lumarin/scene.h"
+#include "math3d/quaternion.h"
 #include "math3d/vector.h"
+#include "platform/gldispatch.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/objectlist.h"
+#include "qdtoolset/openglpanel.h"
 #include "qdtoolset/qdtclassdef.h"
+#include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qtext.h"
+#include "qdtoolset/startposition.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tileset.h"
-
-void TfrmViewerArea::SetModified(bool a_bModified)
-{
-    Modified = a_bModified;
-    if (frmFrame != nullptr) {
-        frmFrame->SetModified(true);
-    }
-}
-
-void TfrmViewerArea::UpdateUndoRedoControls(int a_nUndoCount, int a_nRedoCount)
-{
-    if (frmFrame == nullptr) {
-        return;
-    }
-    const struct {
-        const char* m_pItem;
-        const char* m_pButton;
-        bool m_bEnabled;
-    } kControls[] = {{"miUndo", "sbUndo", a_nUndoCount > 0}, {"miRedo", "sbRedo", a_nRedoCount > 0}};
-    for (const auto& r_control : kControls) {
-        if (QAction* l_pItem = frmFrame->Action(r_control.m_pItem)) {
-            l_pItem->setEnabled(r_control.m_bEnabled);
-        }
-        if (QWidget* l_pButton = frmFrame->Control(r_control.m_pButton)) {
-            l_pButton->setEnabled(r_control.m_bEnabled);
-        }
-    }
-}
+#include "qdtoolset/tlkstrings.h"
+#include "qdtoolset/toolsetshared.h"
+#include "sound/tavsound.h"
+#include "sound/tavsoundsource.h"
+#include "tavbase/tavreslog.h"
+#include "tavbase/twoda.h"
 
 void TfrmViewerArea::RetilePendingTiles(bool a_bStartNewAction, bool a_bNoUndo)
 {

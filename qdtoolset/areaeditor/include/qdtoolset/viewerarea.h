@@ -1,0 +1,340 @@
+// TfrmViewerArea: the module editor's area view. It shows one area of the open module through the
+// engine and holds the edit-mode state machine that the mouse, the keys forwarded by the main
+// window, the main window's mode and filter buttons and the palettes drive.
+//
+// The view owns its area document, the area's instance file, an engine scene ("mainscene") and
+// camera ("camera") and the engine panel it draws into (one render target in the editor's shared
+// GL context, read back into the image the panel shows). Loading and saving work on the area's
+// ".are", ".git" and ".gic" in the module work folder.
+//
+// World units: a tile is 10 x 10; tile (column c, row r) covers [10c, 10c + 10) x [10r, 10r + 10);
+// z is up.
+#pragma once
+
+#include <QCursor>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "math3d/quaternion.h"
+#include "math3d/vector.h"
+#include "qdtoolset/viewer.h"
+
+class Camera;
+class CHitInfo;
+class CLumarin;
+class CLumObject;
+class CLumScene;
+class CTavStreamingSoundSource;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class Scene;
+class TArea;
+class TAreaTile;
+class TfrmFrame;
+class TfrmObjectList;
+class TGITFile;
+class TOpenGLPanel;
+class TQDBase;
+class TQDStartPositionInstance;
+class TTileSetTile;
+
+
+// Bits of ShownKinds, one per filter button of the main window.
+namespace shown {
+constexpr uint32_t kCreatures = 2;
+constexpr uint32_t kDoors = 4;
+constexpr uint32_t kEncounters = 8;
+constexpr uint32_t kItems = 16;
+constexpr uint32_t kPlaceables = 32;
+constexpr uint32_t kSounds = 64;
+constexpr uint32_t kStores = 128;
+constexpr uint32_t kTriggers = 256;
+constexpr uint32_t kWaypoints = 512;
+constexpr uint32_t kStartLocation = 1024;
+}  // namespace shown
+
+// The console variables of every area view; each construction resets them.
+extern float ZoomSpeed;
+extern float MoveSpeed;
+extern float RotateSpeed;
+
+class TfrmViewerArea : public TfrmViewer {
+public:
+    // Edit modes.
+    enum TEditMode : uint8_t {
+        Paint = 0,
+        SelectTiles = 1,
+        CameraDrag = 2,
+        RaiseLower = 3,
+        Eraser = 4,
+        PasteTiles = 5,
+        SelectTilesDrag = 6,
+        SelectObjects = 7,
+        SelectObjectsDrag = 8,
+        MoveObjects = 9,
+        PlaceObject = 10,
+        PasteObjects = 11,
+    };
+
+    explicit TfrmViewerArea(QWidget* a_pOwner = nullptr);
+    ~TfrmViewerArea() override;
+
+    // Slots of the base viewer.
+    int LoadFile() override;
+    int SaveFile() override;
+    void ViewKeyDown(QObject* a_pSender, int a_nKey, Qt::KeyboardModifiers a_shift) override;
+    void ViewKeyUp(QObject* a_pSender, int a_nKey, Qt::KeyboardModifiers a_shift) override;
+    int IsModified() override { return Modified ? 1 : 0; }
+
+    // Form events.
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormDestroy();
+    // One frame: the scene, then the overlays, then the read-back into the panel's image.
+    void FormPaint();
+
+    void SetEditMode(uint8_t a_nMode);
+    void RefreshSelectionDescription();
+    uint8_t SetPlacementObjectType(uint8_t a_nKind);
+    void SetShownKind(uint32_t a_nBit, bool a_bShown);
+    bool IsKindShown(uint32_t a_nBits) const { return (ShownKinds & a_nBits) != 0; }
+    void ConsoleToggle();
+    // Enter (13) runs the command box's line through the engine console.
+    void CommandBoxKeyPress(char a_cKey);
+    void ApplyAreaLighting();
+    // The polygon being drawn is deleted; the selection empties.
+    void AbandonPolygon();
+
+    // Switches and small actions.
+    void SetModified(bool a_bModified);
+    void SetBackgroundColour(uint32_t a_nPacked);
+    void ShowPopupAtCursor();
+    int16_t SetTerrainIndex(int16_t a_nIndex);
+    void SelectBrush(const CTavString* a_pName);
+    void SetEditModeAndParkGhosts(uint8_t a_nMode);
+    void ShowInstanceModels(const std::vector<TQDBase*>* a_pList, bool a_bShow);
+    void UpdateUndoRedoCommands(int a_nUndoCount, int a_nRedoCount);
+    // The old name the area document calls.
+    void UpdateUndoRedoControls(int a_nUndoCount, int a_nRedoCount) { UpdateUndoRedoCommands(a_nUndoCount, a_nRedoCount); }
+    void RunLevelUpWizard();
+    void RunStoreSetupWizard();
+    void UpdateAreaSoundPreview();
+
+    // Options and fog.
+    void BindToFrame(TfrmFrame* a_pFrame);
+    void ApplyPreferences();
+    void miRefreshClick();
+    void miFogClick();
+    void FogOn();
+    void FogOff();
+    void SetCameraPaneVisible(bool a_bVisible);
+    void SetSoundPreview(bool a_bOn);
+    void CentreViewOn(const Vector& a_vPoint);
+    int CheckCursor(bool a_bForce, float a_fX, float a_fY, float a_fZ);
+    void SetHoverMarkerCell(int32_t a_nCell);
+    void SetHoverMarker(float a_fX, float a_fY);
+    void RestoreIdleHandler();
+
+    // Opening and saving.
+    void CentreOnStartLocation();
+
+    // Verification.
+    bool VerifyArea(bool a_bListObjects);
+    bool CheckStartLocation();
+    bool CheckWalkable(bool a_bListObjects);
+    bool CheckCreaturesWalkable(const std::vector<TQDBase*>& a_instances);
+    void CheckObjectsWalkable(const std::vector<TQDBase*>& a_instances);
+    void CheckPolygonsWalkable(const std::vector<TQDBase*>& a_polygons);
+    // Whether the ground under the point (a ray from 1 above to a_fDepth below) is walkable.
+    bool IsWalkableAt(const Vector& a_vPoint, float a_fDepth);
+
+    // Terrain helpers the area document calls.
+    // The re-tile pass over TileKeys; only its no-undo form is built (growing an area uses it):
+    // each listed cell gets a candidate of the pattern the working grids ask for.
+    void RetilePendingTiles(bool a_bStartNewAction, bool a_bNoUndo);
+    // Deletes every tile group with a tile in the strip a shrink step removes (direction 0: the
+    // north row, 1: the east column).
+    void DeleteStripGroups(uint8_t a_nDirection);
+    // The view's ray test: clears the record's results and casts the segment into the scene; a
+    // segment that slips between two tiles' faces (nothing hit) is cast again up to four times,
+    // both points shifted in x and y by (0.04, 0.1), (-0.1, -0.04), (0.04, -0.1), (-0.04, 0.1).
+    // The last answer: 0 nothing, 1 the area's static ground (the record holds the hit point),
+    // 2 an object (the record names it).
+    static int SegmentHitsScene(CLumScene* a_pScene, const Vector& a_vStart, const Vector& a_vEnd, Vector& r_vHit,
+                                CHitInfo& r_hitInfo);
+
+    // Where a world point lands in the panel's image (pixels, y from the top); false behind the
+    // camera or without one.
+    bool ProjectToPanel(const Vector& a_vPoint, int& r_nX, int& r_nY);
+    // The panel's last frame.
+    const QImage& PanelImage() const;
+    // The panel's render target could be made: false leaves a view that draws nothing.
+    bool HasRenderTarget() const;
+
+    // Widgets.
+    QWidget* GLPanel = nullptr;
+    TOpenGLPanel* GLView = nullptr;
+    QWidget* ConsolePanel = nullptr;
+    QLineEdit* CommandBox = nullptr;
+    QLabel* ResponseBox = nullptr;
+    QWidget* pCameraControls = nullptr;
+    QMenuBar* AreaMenu = nullptr;
+    QMenu* miScene = nullptr;
+    QMenu* pmViewerArea = nullptr;
+    std::vector<QAction*> alViewerArea;
+    QCursor MoveCursor;
+    QCursor PaintCursor;
+
+    // The view's window (itself).
+    QWidget* Window = nullptr;
+    // The area document and the instance file: the view's own unless a caller points them
+    // elsewhere.
+    TArea* Area = nullptr;
+    TGITFile* GitFile = nullptr;
+    Scene* MainScene = nullptr;
+    Camera* ViewCamera = nullptr;
+    CLumarin* GLContext = nullptr;
+    TfrmFrame* Frame = nullptr;
+    std::unique_ptr<CHitInfo> HitInfo;
+    // Selected instances (object modes); the selected tiles are SelectedTiles.
+    std::vector<TQDBase*> Selection;
+    // The object the view's commands act on, and the description shown for it: its tag, empty
+    // without one (RefreshSelectionDescription).
+    TQDBase* CurrentObject = nullptr;
+    CTavString SelectionDescription;
+    std::vector<TAreaTile*> SelectedTiles;
+    std::vector<TAreaTile*> PopupTiles;
+    uint8_t EditMode = SelectTiles;
+    uint8_t PreviousEditMode = SelectTiles;
+    uint8_t PlacementObjectType = 2;
+    uint32_t ShownKinds = 0;
+    uint32_t WalkableMaterials = 0;
+    std::unique_ptr<CTavStreamingSoundSource> AmbientSource;
+    std::unique_ptr<CTavStreamingSoundSource> MusicSource;
+    bool SoundAvailable = false;
+    uint8_t SoundTimeOfDay = 1;
+    std::unique_ptr<TfrmObjectList> ObjectListForm;
+    std::vector<TQDBase*> OffWalkCreatures;
+    std::vector<TQDBase*> OffWalkObjects;
+    bool LeftDown = false;
+    bool RightDown = false;
+    bool MiddleDown = false;
+    int LastMouseX = 0;
+    int LastMouseY = 0;
+    bool ShiftDown = false;
+    Vector CursorPoint{0.0f, 0.0f, 1.0f};
+    Vector PrevCursorPoint{0.0f, 0.0f, 0.0f};
+    Vector DragStartPoint{0.0f, 0.0f, 0.0f};
+    Vector MoveAnchorPoint{0.0f, 0.0f, 0.0f};
+    int CursorValid = 1;
+    bool PolygonInProgress = false;
+    TQDBase* EditedPolygon = nullptr;
+    TQDBase* ReplacedPolygon = nullptr;
+    bool PolygonClosed = false;
+    // Set while more than one tile is selected and by the group operations.
+    bool MultiTile = false;
+    // The blueprint placed in PlaceObject (not owned); null when none.
+    void* PlacementTemplate = nullptr;
+    int16_t TerrainIndex = -1;
+    TTileSetTile* Brush = nullptr;
+    uint8_t BrushRotation = 0;
+    // Working copies of the area's TerrainGrid and CornerHeights.
+    std::vector<int16_t> CornerTerrain;
+    std::vector<int16_t> CornerHeight;
+    float HeightStep = 0.0f;
+    float SelectorHeight = 0.0f;
+    // Cell-centre indices of TerrainGrid still to be re-tiled, ascending.
+    std::vector<int32_t> TileKeys;
+    // The tiles placed during the current stroke.
+    std::vector<TAreaTile*> PaintedTiles;
+    // Ghost models of moving, placing and brushes (owned; null entries keep a group's cells).
+    std::vector<CLumObject*> MovingModels;
+    TQDBase* SelectedCreature = nullptr;
+    float BackgroundColour[3] = {0.0f, 0.0f, 0.0f};
+    Vector CameraTarget{0.0f, 0.0f, 0.0f};
+    float CameraDistance = 50.0f;
+    float CameraYaw = 0.0f;
+    float CameraPitch = 0.0f;
+    uint8_t HeldCameraButton = 0;
+    Vector HoverMarker{-1.0f, -1.0f, 0.0f};
+    bool Modified = false;
+    // The undo count shown; set by every commit.
+    int UndoCount = 0;
+    bool ConfirmTileObjectRemoval = true;
+    bool TileDoorsEdited = false;
+    bool TileSoundsEdited = false;
+    int16_t LastPaintIndex = -1;
+    Vector LastPaintPoint{-1.0f, -1.0f, -1.0f};
+    int PastePlaced = 0;
+    bool ShadowsPrepared = false;
+    // The last fog colour line sent to the console.
+    std::string FogColourLine;
+    // The console's reply to the camera set-up.
+    std::string CameraSetUpReply;
+
+protected:
+    void resizeEvent(QResizeEvent* a_pEvent) override;
+    void showEvent(QShowEvent* a_pEvent) override;
+
+private:
+    void BuildForm();
+    // The area's resource name from FileName ("" when it is not a plain resource name).
+    std::string AreaNameFromPath() const;
+    void ApplyShownKindsToInstances();
+    void OpenObjectList();
+    void ReportViewFailure(const QString& a_sWhat);
+    std::vector<TQDBase*> InstancesOfKind(uint32_t a_nBit) const;
+
+    std::unique_ptr<TArea> m_pOwnArea;
+    // The start-location marker while the start area is open; the main window points at it.
+    std::unique_ptr<TQDStartPositionInstance> m_pStartMarker;
+    bool m_bPainting = false;
+    bool m_bLightingPending = false;
+    std::unique_ptr<TGITFile> m_pOwnGitFile;
+    bool m_bShown = false;
+    bool m_bFailureReported = false;
+    bool m_bDestroyed = false;
+};
+
+// Overlay primitives: each draws into the current GL context through the GL layer's table, saves
+// and restores the lighting and texture attributes and sets the clear colour back to black.
+void ClearFrame();
+void DrawAreaGrid(bool a_bShowLines, int a_nWidth, int a_nHeight, int a_nOriginX, int a_nOriginY);
+void DrawTileBox(int a_nX, int a_nY, int a_nZ, float a_fHeight);
+void DrawSelectedTiles(const std::vector<TAreaTile*>& a_tiles, float a_fHeight);
+void DrawCursorBox(float a_fX, float a_fY, float a_fZ, float a_fHeight, int a_nValid);
+void DrawPlacementBox(float a_fX, float a_fY, float a_fZ, float a_fHeight, int a_nValid);
+void DrawCrosserCursorBox(float a_fX, float a_fY, float a_fZ, float a_fHeight, int a_nValid);
+void DrawSelectionBox(const Vector& a_vCorner1, const Vector& a_vCorner2, const Vector& a_vPosition,
+                      const Quaternion& a_qOrientation);
+void DrawColouredBox(const Vector& a_vCorner1, const Vector& a_vCorner2, const Vector& a_vPosition,
+                     const Quaternion& a_qOrientation, float a_fRed, float a_fGreen, float a_fBlue);
+void DrawPolygonOutline(const std::vector<Vector>* a_pPoints, const Vector& a_vPosition,
+                        const Quaternion& a_qOrientation, const Vector& a_vLoose, const Vector& a_vColour,
+                        bool a_bOpen);
+void DrawOutline(const Vector* a_pPoints, int a_nCount, bool a_bClosed, const Vector& a_vPosition,
+                 const Quaternion& a_qOrientation, const Vector& a_vColour, float a_fLength, float a_fWidth);
+void DrawArrow(const Vector& a_vPosition, const Quaternion& a_qOrientation, const Vector& a_vColour, float a_fLength,
+               float a_fWidth);
+void DrawListenerGlyph(const Vector& a_vPosition, const Quaternion& a_qOrientation, const Vector& a_vColour,
+                       float a_fLength, float a_fWidth);
+void DrawSoundRange(const Vector& a_vCentre, float a_fRadius, const Vector& a_vColour);
+void DrawBandBox(const Vector& a_vStart, const Vector& a_vEnd, float a_fYaw, CLumScene* a_pScene, CHitInfo& r_hitInfo);
+
+// Point functions (world units).
+Vector SnapToTileCentre(float a_fX, float a_fY);
+Vector SnapToCorner(const Vector& a_vPoint, const Vector& a_vCentre);
+Vector SnapToCrosserEdge(const Vector& a_vPoint, const Vector& a_vPrevious, const Vector& a_vCentre);
+// The sort order of tiles by their world positions (row first).
+int CompareTilesByRow(const TAreaTile* a_pFirst, const TAreaTile* a_pSecond);
+Quaternion QuaternionInverse(const Quaternion& a_q);
+// A number as the console's "%f" reads it, with a "." whatever the locale ("0.501961").
+std::string FormatConsoleFloat(float a_fValue);
