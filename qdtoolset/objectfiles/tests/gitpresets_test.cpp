@@ -81,6 +81,10 @@ protected:
     }
 
     qdv::test::ScriptedPrompter m_prompter;
+    // The area view is a window: the application comes before it.
+    struct ApplicationFirst {
+        ApplicationFirst() { qdv::test::EnsureToolsetApplication(); }
+    } m_applicationFirst;
     TfrmViewerArea m_view;
     std::unique_ptr<TArea> m_pArea;
     std::unique_ptr<TGITFile> m_pFile;

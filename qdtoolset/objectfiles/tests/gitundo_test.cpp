@@ -93,6 +93,10 @@ protected:
 
     std::unique_ptr<TfraMainInventory> m_pTree;
     std::unique_ptr<TfrmFrame> m_pFrame;
+    // The area view is a window: the application comes before it.
+    struct ApplicationFirst {
+        ApplicationFirst() { qdv::test::EnsureToolsetApplication(); }
+    } m_applicationFirst;
     TfrmViewerArea m_view;
     std::unique_ptr<TArea> m_pArea;
     std::unique_ptr<TGITFile> m_pFile;
