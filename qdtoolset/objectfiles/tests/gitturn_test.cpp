@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ void Place(std::vector<std::unique_ptr<Instance>>& r_list, float a_fX, float a_f
     r_list.push_back(std::make_unique<Instance>());
     r_list.back()->SetPosition(a_fX, a_fY, 2.0f);
 }
+
+void PrintTo(const TurnCase& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
 
 class RotateInstances : public qdv::test::ToolsetFixture, public ::testing::WithParamInterface<TurnCase> {};
 
