@@ -520,6 +520,8 @@ void Scene::ApplyFog()
     scene_cpp::s_currentFog.m_fEnd = m_fFogEnd;
 }
 
+bool Scene::FogReachesView() const { return m_nFogEnabled != 0 && m_bFogReachesView; }
+
 uint8_t Scene::IsGrassEnabled() { return scene_cpp::s_nGrassEnabled; }
 
 void EnableGrass() { scene_cpp::s_nGrassEnabled = 1; }

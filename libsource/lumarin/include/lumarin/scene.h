@@ -234,7 +234,7 @@ public:
     // clip it would cost the rasterizer every fragment and change none, so GL_FOG stays off. Only
     // where the driver measures fog along the view axis (GL_NV_fog_distance's default): a driver
     // measuring the distance to the eye reaches past the far clip in the corners of the view.
-    bool FogReachesView() const { return m_nFogEnabled != 0 && m_bFogReachesView; }
+    bool FogReachesView() const;
     // Static lighting (scenelighting.cpp, lumarin/scenelighting.h). The full bake, once an area is
     // built: the vertex memory's partition tags cleared, RebuildStaticLighting, and the scene's
     // relight queue emptied.
