@@ -29,7 +29,10 @@
 // walking ones), "walked_units" (ground they covered a frame, to show that they walk),
 // "triangles" (the minimal loop's last frame), "hud_quads", "client_gl_calls" and
 // "minimal_gl_calls" (GL calls of one frame of each), "client_thread_ms" and "minimal_thread_ms"
-// (processor time of the program's thread a frame: the rasterizer's setup and binning run there too), "client_drawn_pixels" and
+// (processor time of the program's thread a frame: the rasterizer's setup and binning run there too),
+// "client_cpu_ms" and "minimal_cpu_ms" (processor time of all the program's threads a frame, the
+// rasterizer's included: the work a frame costs, which moves far less with the machine's load than
+// the frames per second do), "client_drawn_pixels" and
 // "minimal_drawn_pixels" (pixels of one frame of each that are not the clear colour). When the
 // drawn pixels differ by more than 2 % the two loops do not draw the same view: the run is marked
 // with the error and the program ends with status 1. CLIENTFRAME_BENCH_CALLS=1 in the environment
@@ -837,13 +840,18 @@ private:
     float m_aView[16] = {};
 };
 
-// Processor time of the program's own thread (the rasterizer's threads left out).
-double ThreadSeconds()
+double CpuSeconds(clockid_t a_nClock)
 {
     timespec l_time{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &l_time);
+    ::clock_gettime(a_nClock, &l_time);
     return static_cast<double>(l_time.tv_sec) + static_cast<double>(l_time.tv_nsec) * 1e-9;
 }
+
+// Processor time of the program's own thread (the rasterizer's threads left out).
+double ThreadSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// Processor time of every thread of the program, the rasterizer's included.
+double ProcessSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // A run whose loops drew different pixels ends with exit status 1, after the report is out.
 void FailRun()
@@ -909,18 +917,24 @@ void BM_ClientFrame(benchmark::State& a_state)
     double l_fWalked = 0.0;
     double l_fClientThread = 0.0;
     double l_fMinimalThread = 0.0;
+    double l_fClientCpu = 0.0;
+    double l_fMinimalCpu = 0.0;
     for (auto _ : a_state) {
+        const double l_fCpuStart = ProcessSeconds();
         const double l_fThreadStart = ThreadSeconds();
         const Clock::time_point l_start = Clock::now();
         l_fWalked += r_client.ClientFrame();
         const Clock::time_point l_middle = Clock::now();
         l_fClientThread += ThreadSeconds() - l_fThreadStart;
+        l_fClientCpu += ProcessSeconds() - l_fCpuStart;
         r_client.BetweenFrames();
         const Clock::time_point l_minimal = Clock::now();
+        const double l_fMinimalCpuStart = ProcessSeconds();
         const double l_fMinimalStart = ThreadSeconds();
         r_client.MinimalFrame();
         const Clock::time_point l_end = Clock::now();
         l_fMinimalThread += ThreadSeconds() - l_fMinimalStart;
+        l_fMinimalCpu += ProcessSeconds() - l_fMinimalCpuStart;
         l_fClient += std::chrono::duration<double>(l_middle - l_start).count();
         l_fMinimal += std::chrono::duration<double>(l_end - l_minimal).count();
     }
@@ -960,6 +974,8 @@ void BM_ClientFrame(benchmark::State& a_state)
     a_state.counters["hud_quads"] = static_cast<double>(r_client.HudQuads());
     a_state.counters["client_thread_ms"] = l_fFrames > 0.0 ? l_fClientThread * 1000.0 / l_fFrames : 0.0;
     a_state.counters["minimal_thread_ms"] = l_fFrames > 0.0 ? l_fMinimalThread * 1000.0 / l_fFrames : 0.0;
+    a_state.counters["client_cpu_ms"] = l_fFrames > 0.0 ? l_fClientCpu * 1000.0 / l_fFrames : 0.0;
+    a_state.counters["minimal_cpu_ms"] = l_fFrames > 0.0 ? l_fMinimalCpu * 1000.0 / l_fFrames : 0.0;
     // Like for like: a ratio of two loops that draw different pictures tells nothing.
     const double l_fMost = static_cast<double>(std::max(l_nClientPixels, l_nMinimalPixels));
     const double l_fShare =

@@ -54,7 +54,7 @@ void DrawWithFade(Gob& a_object)
     SetCurrentFog(l_fog);
     CurrentFogColour() = l_fog.m_vColor;
     DrawPartTree(&a_object, a_object.m_pRoot);
-    if (l_pScene->GetFogEnabled() == 0) {
+    if (!l_pScene->FogReachesView()) {
         l_gl.glDisable(GL_FOG);
     }
     l_gl.glFogf(GL_FOG_DENSITY, l_pScene->GetFogDensity());

@@ -438,7 +438,7 @@ void PartTriMesh::ApplyMaterial()
     if (l_pObject == nullptr || l_pObject->m_nSharesOneMaterial == 0) {
         m_pMaterial->Bind();
     }
-    if (l_nSky == 0 && l_pScene != nullptr && l_pScene->GetFogEnabled() != 0) {
+    if (l_nSky == 0 && l_pScene != nullptr && l_pScene->FogReachesView()) {
         prc::Switch(GL_FOG, m_nFog != 0);
     }
 

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "lumarin/camera.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/part.h"
@@ -79,6 +81,19 @@ void DeleteDebugSets(List<List<Vector>*>& r_points, List<List<int>*>& r_links)
     }
     r_points.SetCount(0);
     r_links.SetCount(0);
+}
+
+// Whether fog of the mode and range can change a point the camera draws, a_fFar its far clip (0:
+// no camera).
+bool FogCanReach(int32_t a_nMode, float a_fStart, float a_fEnd, float a_fFar)
+{
+    // Exponential fog touches every distance; linear fog ending before it starts fogs everything.
+    if (a_nMode != 0 || !(a_fEnd > a_fStart) || !(a_fFar > 0.0f) || a_fStart < a_fFar) {
+        return true;
+    }
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    const GLubyte* l_pList = r_gl.glGetString != nullptr ? r_gl.glGetString(GL_EXTENSIONS) : nullptr;
+    return l_pList == nullptr || !HasExtensionName("GL_NV_fog_distance", reinterpret_cast<const char*>(l_pList));
 }
 
 }  // namespace scene_cpp
@@ -480,7 +495,18 @@ void Scene::ApplyFog()
         r_gl.glDisable(GL_FOG);
         return;
     }
-    r_gl.glEnable(GL_FOG);
+    float l_fNear = 0.0f;
+    float l_fFar = 0.0f;
+    if (Camera* l_pCamera = GetCurrentCamera()) {
+        l_pCamera->GetNearFar(l_fNear, l_fFar);
+    }
+    m_bFogReachesView = scene_cpp::FogCanReach(m_nFogMode, m_fFogStart, m_fFogEnd, l_fFar);
+    if (m_bFogReachesView) {
+        r_gl.glEnable(GL_FOG);
+    }
+    else {
+        r_gl.glDisable(GL_FOG);
+    }
     const GLint l_nMode = m_nFogMode == 0 ? GL_LINEAR : (m_nFogMode == 1 ? GL_EXP : GL_EXP2);
     r_gl.glFogi(GL_FOG_MODE, l_nMode);
     const Vector l_vColor = GetLightRestriction() != nullptr ? Vector{0.0f, 0.0f, 0.0f} : m_vFogColor;
@@ -493,6 +519,8 @@ void Scene::ApplyFog()
     scene_cpp::s_currentFog.m_fStart = m_fFogStart;
     scene_cpp::s_currentFog.m_fEnd = m_fFogEnd;
 }
+
+bool Scene::FogReachesView() const { return m_nFogEnabled != 0 && m_bFogReachesView; }
 
 uint8_t Scene::IsGrassEnabled() { return scene_cpp::s_nGrassEnabled; }
 

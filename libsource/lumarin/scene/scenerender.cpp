@@ -648,7 +648,7 @@ void Scene::DrawStaticMeshes()
             r_gl.glFogf(GL_FOG_END, l_fog.m_fEnd);
             SetCurrentFog(l_fog);
             l_pMesh->Render();
-            if (m_nFogEnabled == 0) {
+            if (!FogReachesView()) {
                 r_gl.glDisable(GL_FOG);
             }
             const GLfloat l_aColor[4] = {l_vColor.x, l_vColor.y, l_vColor.z, 1.0f};
@@ -797,7 +797,7 @@ void Scene::DrawVisibleObjects()
     }
     l_blend.Finish();
     r_gl.glEnable(GL_ALPHA_TEST);
-    if (m_nFogEnabled != 0) {
+    if (FogReachesView()) {
         r_gl.glEnable(GL_FOG);
     }
 }
@@ -843,7 +843,7 @@ void Scene::DrawSky()
     r_gl.glMatrixMode(GL_PROJECTION);
     r_gl.glPopMatrix();
     r_gl.glMatrixMode(GL_MODELVIEW);
-    if (m_nFogEnabled != 0) {
+    if (FogReachesView()) {
         r_gl.glEnable(GL_FOG);
     }
     r_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -226,8 +226,15 @@ public:
     // Every object in list order, each lit by the lights near it; nothing culled or sorted.
     virtual void RenderSimple();
     // Hands the scene's fog to GL (black while a light restriction is set) and keeps it as the
-    // current fog; with fog off only GL_FOG goes off and every fog value stays as it was.
+    // current fog; with fog off only GL_FOG goes off and every fog value stays as it was. Fog that
+    // cannot reach the view (FogReachesView) is handed over with GL_FOG left off.
     virtual void ApplyFog();
+    // Whether the scene's fog can change a pixel of this frame, as the last ApplyFog found. Linear
+    // fog leaves everything nearer than its start as it is: starting at or beyond the camera's far
+    // clip it would cost the rasterizer every fragment and change none, so GL_FOG stays off. Only
+    // where the driver measures fog along the view axis (GL_NV_fog_distance's default): a driver
+    // measuring the distance to the eye reaches past the far clip in the corners of the view.
+    bool FogReachesView() const;
     // Static lighting (scenelighting.cpp, lumarin/scenelighting.h). The full bake, once an area is
     // built: the vertex memory's partition tags cleared, RebuildStaticLighting, and the scene's
     // relight queue emptied.
@@ -527,6 +534,7 @@ private:
     Quaternion m_qFrameCameraOrientation{1.0f, 0.0f, 0.0f, 0.0f};
     float m_fFrameCameraNear = 0.0f;
     float m_fFrameCameraFar = 0.0f;
+    bool m_bFogReachesView = true;
     int32_t m_nFrameStamp = 0;
     uint8_t m_nWalkmeshOnly = 0;
     // Owned, with the records of its nodes and the static parts in them.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lumarin/behavior.h"
+#include "lumarin/camera.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/emitter.h"
 #include "lumarin/gob.h"
@@ -169,6 +170,50 @@ TEST_F(SceneFog, FogOffOnlySwitchesGLFogOffAndKeepsTheCurrentValues)
     EXPECT_EQ(static_cast<GLenum>(m_recorder.Calls()[0].m_args[0]), static_cast<GLenum>(GL_FOG));
     EXPECT_FLOAT_EQ(GetCurrentFog().m_fStart, 4.0f);
     EXPECT_FLOAT_EQ(GetCurrentFog().m_fEnd, 44.0f);
+}
+
+// Fog that no drawn point reaches is left off: it would cost every fragment and change none.
+struct FogReachCase {
+    const char* m_pName;
+    int m_nMode;
+    float m_fStart;
+    float m_fEnd;
+    const char* m_pExtensions;
+    bool m_bFogOn;
+};
+
+TEST_F(SceneFog, FogIsSwitchedOnOnlyWhereItCanReachWhatTheCameraDraws)
+{
+    const FogReachCase l_aCases[] = {
+        {"linear from the far clip on", 0, 120.0f, 121.0f, "GL_ARB_multitexture GL_NV_fog_distance", false},
+        {"linear starting inside the view", 0, 119.0f, 121.0f, "GL_NV_fog_distance", true},
+        {"linear ending before it starts", 0, 130.0f, 121.0f, "GL_NV_fog_distance", true},
+        {"exponential", 1, 120.0f, 121.0f, "GL_NV_fog_distance", true},
+        // Fog measured to the eye reaches past the far clip in the view's corners.
+        {"driver without the distance mode", 0, 120.0f, 121.0f, "GL_NV_fog_distance_other", true},
+    };
+    Camera l_camera;
+    l_camera.SetNearFar(0.5f, 120.0f);
+    SetCurrentCamera(&l_camera);
+    m_scene.FogOn();
+    for (const FogReachCase& r_case : l_aCases) {
+        SCOPED_TRACE(r_case.m_pName);
+        RunConsoleCommand(("fogscene.fogmode " + std::to_string(r_case.m_nMode)).c_str());
+        m_scene.SetFogRange(r_case.m_fStart, r_case.m_fEnd);
+        m_recorder.SetString(GL_EXTENSIONS, r_case.m_pExtensions);
+        m_recorder.Clear();
+        m_scene.ApplyFog();
+        EXPECT_EQ(m_scene.FogReachesView(), r_case.m_bFogOn);
+        const char* l_pSwitch = r_case.m_bFogOn ? "glEnable" : "glDisable";
+        ASSERT_EQ(m_recorder.CallsOf(l_pSwitch).size(), 1u);
+        EXPECT_EQ(static_cast<GLenum>(m_recorder.CallsOf(l_pSwitch)[0].m_args[0]), static_cast<GLenum>(GL_FOG));
+        EXPECT_TRUE(m_recorder.CallsOf(r_case.m_bFogOn ? "glDisable" : "glEnable").empty());
+        // The values go to GL either way, for the passes that fog on their own.
+        EXPECT_FLOAT_EQ(static_cast<float>(FogArgs(GL_FOG_START, "glFogf")[1]), r_case.m_fStart);
+    }
+    SetCurrentCamera(nullptr);
+    m_scene.FogOff();
+    EXPECT_FALSE(m_scene.FogReachesView());
 }
 
 TEST_F(SceneFog, ALightRestrictionDrawsTheFogBlack)
