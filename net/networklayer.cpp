@@ -425,6 +425,18 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
     return 1;
 }
 
+void CNetworkLayerInternal::SendDueKeepalives()
+{
+    if (!m_bInitialized) {
+        return;
+    }
+    CTickHold l_tick(*this);
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        m_aWindows[i].SendKeepaliveIfDue();
+    }
+}
+
 void CNetworkLayerInternal::ClientLostServer(CNetworkLayerWindow& a_window)
 {
     m_nCurrentServerWindow = -1;
@@ -609,6 +621,13 @@ bool CNetworkLayer::ClosePort(int a_nKind)
 int CNetworkLayer::UpdateTimers(uint32_t a_nSide)
 {
     return m_pInternal ? m_pInternal->UpdateTimers(a_nSide) : 0;
+}
+
+void CNetworkLayer::SendDueKeepalives()
+{
+    if (m_pInternal) {
+        m_pInternal->SendDueKeepalives();
+    }
 }
 
 bool CNetworkLayer::HasFramesWaiting() const

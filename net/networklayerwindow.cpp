@@ -617,6 +617,13 @@ void CNetworkLayerWindow::ShrinkWindow()
     m_bShrinkPending = 0;
 }
 
+void CNetworkLayerWindow::SendKeepaliveIfDue()
+{
+    if (m_pOwner != nullptr && m_bOpen && m_bKeepaliveArmed && NetTickPassed(Now(), m_nKeepaliveDeadline)) {
+        SendFrame(kTypeAck, 0, 0);
+    }
+}
+
 void CNetworkLayerWindow::Update(uint32_t /*a_nSide*/)
 {
     if (m_pOwner == nullptr || !m_bOpen) {
@@ -673,9 +680,7 @@ void CNetworkLayerWindow::Update(uint32_t /*a_nSide*/)
     }
 
     // 3. An idle connection still tells the peer it is alive.
-    if (m_bKeepaliveArmed && NetTickPassed(l_nNow, m_nKeepaliveDeadline)) {
-        SendFrame(kTypeAck, 0, 0);
-    }
+    SendKeepaliveIfDue();
 
     // 4. A silent peer is dead.
     if (m_bTimeoutArmed && NetTickReached(l_nNow, m_nTimeoutDeadline) && m_pOwner->IsMultiplayer()) {

@@ -595,6 +595,12 @@ int CQDClientApp::MainLoop()
     if (r_program.m_pSound != nullptr) {
         UpdateSoundListener();
     }
+    // A keepalive that fell due while this frame took in its records or drew goes now rather than
+    // a frame later: a long frame (a flood of adds, a busy machine) would otherwise add its whole
+    // length to the silence the server sees.
+    if (!IsPlayingBackInput() && r_in.m_pNetworkLayer != nullptr) {
+        r_in.m_pNetworkLayer->SendDueKeepalives();
+    }
 
     // 13-14. The requests of the last frame: the flag goes first, so a request made while it is
     // carried out waits for the next frame.

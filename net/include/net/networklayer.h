@@ -270,6 +270,7 @@ public:
     int32_t OpenConnectionWindow(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId);
     void CompactAddressTable();
     int UpdateTimers(uint32_t a_nSide);
+    void SendDueKeepalives();
     bool DisconnectPlayer(int32_t a_nPlayerId, int32_t a_nTextId, bool a_bSendReason, bool a_bTellPlayer);
     bool DisconnectFromServer();
     bool IsServerLocal();
@@ -596,6 +597,9 @@ public:
     bool OpenPort(int a_nKind, uint16_t a_nSendPort, uint16_t a_nReceivePort, int a_bServerSide);
     bool ClosePort(int a_nKind);
     int UpdateTimers(uint32_t a_nSide);
+    // Only the keepalives that fell due since the last timer tick: a frame that ran long (a flood
+    // of records to take in, a slow machine) still keeps the peer told within the interval.
+    void SendDueKeepalives();
     bool HasFramesWaiting() const;
     // A send pass: records sent with "send now" between the two calls wait in their connection's
     // record buffer and leave when the outermost pass ends, so that the records of one pass share

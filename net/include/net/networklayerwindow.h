@@ -116,6 +116,8 @@ public:
     int DeliverMessage(int a_nStream);
     // The timer tick: resends, record-buffer flushes, keepalives, time-out, shrink and growth.
     void Update(uint32_t a_nSide);
+    // The keepalive alone: an empty acknowledgement once nothing was sent for the interval.
+    void SendKeepaliveIfDue();
     void ShrinkWindow();
 
     bool IsOpen() const { return m_bOpen != 0; }
