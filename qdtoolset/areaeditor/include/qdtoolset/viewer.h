@@ -24,11 +24,9 @@ public:
     TfrmViewer(const TfrmViewer&) = delete;
     TfrmViewer& operator=(const TfrmViewer&) = delete;
 
-    // The view's operations in their slot order, with the base answers.
-    virtual int OpenTileset() { return 1; }
+    // The view's operations, with the base answers.
     virtual int LoadFile() { return 1; }
     virtual int SaveFile() { return 1; }
-    virtual int SpareHook() { return 1; }
     // Keys by their virtual-key codes (8 Backspace, 16 Shift, 17 Ctrl, 27 Esc, 46 Delete, 65 A,
     // 96-105 the numeric pad's digits, 107 its +, 109 its -).
     virtual void ViewKeyDown(QObject* a_pSender, int a_nKey, Qt::KeyboardModifiers a_shift);
