@@ -189,6 +189,14 @@ TEST_F(AreaViewForm, HidingAKindTakesItOutOfTheSelection)
 
 using ViewerBase = ViewFixture;
 
+// The base's own work (caption, file name, open dialog) over a document that loads whatever it is given.
+class AnyDocumentView : public TfrmViewer {
+public:
+    int LoadFile() override { return 1; }
+    int SaveFile() override { return 1; }
+    int IsModified() override { return 0; }
+};
+
 TEST_F(ViewerBase, TheCaptionTakesTheFileNameUpToItsLastDot)
 {
     struct {
@@ -196,12 +204,12 @@ TEST_F(ViewerBase, TheCaptionTakesTheFileNameUpToItsLastDot)
         const char* m_pCaption;
     } const kCases[] = {{"modules/temp0/area001.are", "frmViewer - area001"}, {"override/a.b.are", "frmViewer - a.b"}};
     for (const auto& r_case : kCases) {
-        TfrmViewer l_viewer;
+        AnyDocumentView l_viewer;
         ASSERT_TRUE(m_install.WriteFile(r_case.m_pFile, "x"));
         EXPECT_EQ(l_viewer.OpenDocument(CTavString(m_install.Path(r_case.m_pFile).c_str())), 1);
         EXPECT_EQ(l_viewer.windowTitle(), QString::fromLatin1(r_case.m_pCaption));
     }
-    TfrmViewer l_viewer;
+    AnyDocumentView l_viewer;
     EXPECT_EQ(l_viewer.OpenDocument(CTavString(m_install.Path("missing.are").c_str())), 0);
     m_prompter.AnswerFiles({});
     EXPECT_EQ(l_viewer.OpenDocument(CTavString()), 0) << "a cancelled dialog";

@@ -24,16 +24,16 @@ public:
     TfrmViewer(const TfrmViewer&) = delete;
     TfrmViewer& operator=(const TfrmViewer&) = delete;
 
-    // The view's operations, with the base answers.
-    virtual int LoadFile() { return 1; }
-    virtual int SaveFile() { return 1; }
+    // The document's own operations: the concrete view loads, saves and says whether it changed.
+    virtual int LoadFile() = 0;
+    virtual int SaveFile() = 0;
     // Keys by their virtual-key codes (8 Backspace, 16 Shift, 17 Ctrl, 27 Esc, 46 Delete, 65 A,
     // 96-105 the numeric pad's digits, 107 its +, 109 its -).
     virtual void ViewKeyDown(QObject* a_pSender, int a_nKey, Qt::KeyboardModifiers a_shift);
     virtual void ViewKeyUp(QObject* a_pSender, int a_nKey, Qt::KeyboardModifiers a_shift);
     virtual void ViewWheelDown(QObject* a_pSender, Qt::KeyboardModifiers a_shift, bool& r_bHandled, QPoint a_pos);
     virtual void ViewWheelUp(QObject* a_pSender, Qt::KeyboardModifiers a_shift, bool& r_bHandled, QPoint a_pos);
-    virtual int IsModified() { return 0; }
+    virtual int IsModified() = 0;
 
     // Opens the document at the path (empty: asks with dlgOpen). Answers LoadFile's result, or 0
     // when no file was chosen or the file does not exist; the caption then stays.
