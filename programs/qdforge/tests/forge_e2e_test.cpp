@@ -153,6 +153,38 @@ bool ReadServerObjects(const std::string& a_sSaveFolder, const std::string& a_sA
     return true;
 }
 
+// The tiles the server lays from the module's area file, as it reads them: each entry's tile,
+// turn and height (0 where the entry has none), in file order.
+std::vector<std::string> ModuleTiles(const std::string& a_sModule, const std::string& a_sArea)
+{
+    std::vector<std::string> l_tiles;
+    TERFFile l_module;
+    if (!l_module.ReadFromFile(a_sModule)) {
+        return l_tiles;
+    }
+    const int l_nIndex = l_module.IndexOf(a_sArea, 2012);
+    const TERFResource* l_pResource = l_nIndex >= 0 ? l_module.GetResource(l_nIndex) : nullptr;
+    CResGFF l_are;
+    CResGFFStructRef l_top;
+    CResGFFListRef l_list;
+    if (l_pResource == nullptr ||
+        l_are.LoadFromMemory(l_pResource->m_data.data(), static_cast<uint32_t>(l_pResource->m_data.size())) == 0 ||
+        l_are.GetTopLevelStruct(&l_top) == 0 || l_are.GetList(&l_list, &l_top, "Tile_List") == 0) {
+        return l_tiles;
+    }
+    for (uint32_t i = 0; i < l_are.GetListCount(&l_list); ++i) {
+        CResGFFStructRef l_tile;
+        if (l_are.GetListElement(&l_tile, &l_list, i) == 0) {
+            continue;
+        }
+        int32_t l_bRead = 0;
+        l_tiles.push_back(std::to_string(l_are.ReadFieldINT(&l_tile, "Tile_ID", &l_bRead, -1)) + " turn " +
+                          std::to_string(l_are.ReadFieldINT(&l_tile, "Tile_Orientation", &l_bRead, 0)) + " height " +
+                          std::to_string(l_are.ReadFieldINT(&l_tile, "Tile_Height", &l_bRead, 0)));
+    }
+    return l_tiles;
+}
+
 std::string Describe(const ServerObjects& a_objects)
 {
     std::string l_sText;
@@ -241,6 +273,8 @@ TEST_F(ForgeEndToEnd, ResavedYardPlaysAsBefore)
         ASSERT_TRUE(m_server.Stop()) << "the server did not stop cleanly";
     }
     ASSERT_GE(l_shippedOnServer["Creature List"].size(), 3u) << Describe(l_shippedOnServer);
+    const std::vector<std::string> l_shippedTiles = ModuleTiles(s_pGame->Path("game/modules/demo.mod"), "demo_yard");
+    ASSERT_FALSE(l_shippedTiles.empty()) << "the shipped module's yard has no tiles";
 
     // The editor: the yard opened, marked modified and saved with the module.
     ASSERT_TRUE(OpenDemoModule());
@@ -282,6 +316,7 @@ TEST_F(ForgeEndToEnd, ResavedYardPlaysAsBefore)
     // yard.
     fs::copy_file(InstallPath("modules/demo.mod"), s_pGame->Path("game/modules/demo.mod"),
                   fs::copy_options::overwrite_existing);
+    EXPECT_EQ(ModuleTiles(s_pGame->Path("game/modules/demo.mod"), "demo_yard"), l_shippedTiles);
     qdv::test::ScriptedClient l_player(&l_rules);
     ASSERT_NO_FATAL_FAILURE(StartAndJoin(l_player));
     ServerObjects l_savedOnServer;
