@@ -260,9 +260,11 @@ void CBuilderDlg::ReadRecentFiles(const std::string& a_sFile)
 
 void CBuilderDlg::AddRecentFile(const QString& a_sPath)
 {
+    // A copy: the path may be one of the entries that move below.
+    const QString l_sPath = a_sPath;
     int l_nFound = 3;
     for (int l_n = 0; l_n < 4; ++l_n) {
-        if (m_recent[l_n].compare(a_sPath, Qt::CaseInsensitive) == 0) {
+        if (m_recent[l_n].compare(l_sPath, Qt::CaseInsensitive) == 0) {
             l_nFound = l_n;
             break;
         }
@@ -270,7 +272,7 @@ void CBuilderDlg::AddRecentFile(const QString& a_sPath)
     for (int l_n = l_nFound; l_n > 0; --l_n) {
         m_recent[l_n] = m_recent[l_n - 1];
     }
-    m_recent[0] = a_sPath;
+    m_recent[0] = l_sPath;
     std::string l_sInstall;
     if (!InstallFolder(l_sInstall)) {
         return;

@@ -293,7 +293,7 @@ void CInstallerDlg::OnWorkEnded()
     }
     // A run that stopped early (language or location not readable) keeps the window up until
     // Cancel; a finished or cancelled one ends the program.
-    if (m_bClosing || m_bFinished) {
+    if (m_bClosing || m_bRunComplete.load()) {
         m_bFinished = true;
         done(QDialog::Accepted);
     }
@@ -338,9 +338,7 @@ void CInstallerDlg::InstallWorker()
             l_bEnd = true;
         }
     }
-    if (l_bEnd) {
-        OnWindowThread([this] { m_bFinished = true; });
-    }
+    m_bRunComplete.store(l_bEnd);
     // The window joins the worker once this has returned to it.
     QMetaObject::invokeMethod(this, [this] { OnWorkEnded(); }, Qt::QueuedConnection);
 }

@@ -93,6 +93,7 @@ private:
     std::vector<std::string> m_manifest;
     std::thread m_worker;
     bool m_bFinished = false;
+    std::atomic<bool> m_bRunComplete{false};
     bool m_bClosing = false;
     QString m_sFontFamily;
     CPercentProgressCtrl* m_pProgress = nullptr;
