@@ -40,6 +40,10 @@ public:
     ~Child()
     {
         if (m_pid > 0 && !m_bWaited) {
+            // The installer first, so that no orphan keeps running (and holding the test's output).
+            for (const pid_t l_child : Children()) {
+                ::kill(l_child, SIGKILL);
+            }
             ::kill(m_pid, SIGKILL);
             Wait();
         }
@@ -85,7 +89,12 @@ bool WaitUntil(F a_condition)
 
 class Package : public BuilderTest {
 protected:
-    Package() { m_install.MakeDir("tmp"); }
+    Package()
+    {
+        m_install.MakeDir("tmp");
+        m_install.MakeDir("runtime");
+        ::chmod(Path("runtime").c_str(), 0700);
+    }
     std::vector<std::string> TempEntries() const
     {
         std::vector<std::string> l_names;
@@ -95,6 +104,7 @@ protected:
         return l_names;
     }
     std::string Environment() const { return "TMPDIR=" + Path("tmp"); }
+    std::string Runtime() const { return "XDG_RUNTIME_DIR=" + Path("runtime"); }
 };
 
 TEST_F(Package, RunsItsInstallerFromAPrivateFolderAndRemovesIt)
@@ -178,7 +188,7 @@ TEST_F(Package, DemoContentBuiltInTheWindowInstallsWhereTheGameFindsIt)
         ASSERT_TRUE(qdv::registry::WriteNumber(kKey, "Language", 0));
         ASSERT_TRUE(qdv::registry::WriteValue(kKey, "Location", l_player.Root()));
     }
-    Child l_package(Path("utils/demopack.run"), {Environment(), "XDG_CONFIG_HOME=" + l_player.Path("config")});
+    Child l_package(Path("utils/demopack.run"), {Environment(), Runtime(), "XDG_CONFIG_HOME=" + l_player.Path("config")});
     // The installer copies, then shows its summary and waits for the player to close it.
     ASSERT_TRUE(WaitUntil([&] {
         const std::vector<std::string> l_entries = TempEntries();
