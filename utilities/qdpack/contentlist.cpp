@@ -38,14 +38,6 @@ QString ReadmeText(QString a_sText, const QString& a_sBase)
     return a_sText.replace(QStringLiteral("<filename1>"), a_sBase).replace(QStringLiteral("<filename2>"), a_sBase);
 }
 
-bool IsListKind(const QString& a_sPath)
-{
-    static const char* const kKinds[] = {".mod", ".hak", ".txt", ".bmu", ".erf", ".bik", ".bic", ".htm", ".tlk"};
-    const QString l_sEnd = a_sPath.right(4).toLower();
-    return std::any_of(std::begin(kKinds), std::end(kKinds),
-                       [&l_sEnd](const char* a_pKind) { return l_sEnd == QLatin1String(a_pKind); });
-}
-
 bool CarriesPrivateFormat(const QMimeData* a_pData)
 {
     for (const QString& l_sFormat : a_pData->formats()) {
@@ -542,12 +534,8 @@ bool CBuilderDlg::ReadListFile(const QString& a_sPath, bool a_bDropLoad)
     }
     const std::string l_sText((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
     bool l_bSkippedKind = false;
-    for (const std::string& l_sLine : SplitManifest(l_sText)) {
+    for (const std::string& l_sLine : ResourceListLines(l_sText, l_bSkippedKind)) {
         const QString l_sPath = QString::fromStdString(l_sLine);
-        if (!IsListKind(l_sPath)) {
-            l_bSkippedKind = true;
-            continue;
-        }
         if (IsListed(l_sPath)) {
             continue;
         }

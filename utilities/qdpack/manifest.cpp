@@ -168,6 +168,32 @@ bool IsManifestName(const QString& a_sPath)
     return a_sPath.endsWith(QLatin1String(kManifestName), Qt::CaseSensitive);
 }
 
+bool IsResourceListKind(const std::string& a_sPath)
+{
+    static const char* const kKinds[] = {".mod", ".hak", ".txt", ".bmu", ".erf", ".bik", ".bic", ".htm", ".tlk"};
+    const std::string l_sEnd = Lower(a_sPath.size() < 4 ? a_sPath : a_sPath.substr(a_sPath.size() - 4));
+    for (const char* l_pKind : kKinds) {
+        if (l_sEnd == l_pKind) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> ResourceListLines(const std::string& a_sText, bool& r_bSkippedKind)
+{
+    r_bSkippedKind = false;
+    std::vector<std::string> l_kept;
+    for (std::string& l_sLine : SplitManifest(a_sText)) {
+        if (IsResourceListKind(l_sLine)) {
+            l_kept.push_back(std::move(l_sLine));
+        } else {
+            r_bSkippedKind = true;
+        }
+    }
+    return l_kept;
+}
+
 void RealSleep(std::chrono::milliseconds a_wait)
 {
     std::this_thread::sleep_for(a_wait);

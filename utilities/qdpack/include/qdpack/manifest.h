@@ -52,6 +52,11 @@ int TypeLabelId(const QString& a_sPath);
 // Whether a name's last twelve characters are exactly "manifest.txt".
 bool IsManifestName(const QString& a_sPath);
 
+// The lines of a resource list (".nrl") that name files of the nine kinds a list may hold; the
+// others are left out and r_bSkippedKind tells that there were some.
+std::vector<std::string> ResourceListLines(const std::string& a_sText, bool& r_bSkippedKind);
+bool IsResourceListKind(const std::string& a_sPath);
+
 // Sleeps between attempts; tests pass one that only counts.
 using Sleeper = std::function<void(std::chrono::milliseconds)>;
 void RealSleep(std::chrono::milliseconds a_wait);
