@@ -425,9 +425,9 @@ void CBuilderDlg::UpdateCommandStates()
 {
     const bool l_bHasEntries = m_pList->topLevelItemCount() > 0;
     for (int l_nCommand : {kCmdBuild, kCmdManifest, kCmdSave, kCmdSaveAs}) {
-        m_actions.at(l_nCommand)->setEnabled(l_bHasEntries);
+        Action(l_nCommand)->setEnabled(l_bHasEntries);
     }
-    m_actions.at(kCmdRemove)->setEnabled(l_bHasEntries && !m_pList->selectedItems().isEmpty());
+    Action(kCmdRemove)->setEnabled(l_bHasEntries && !m_pList->selectedItems().isEmpty());
 }
 
 void CBuilderDlg::RunCommand(int a_nCommand)

@@ -103,6 +103,8 @@ UnpackResult UnpackPackage(const std::string& a_sPackage, const std::string& a_s
         return UnpackResult::kRefused;
     case qdv::zip::kWriteError:
         return UnpackResult::kWriteFailed;
+    case qdv::zip::kArchiveError:
+        return UnpackResult::kDamaged;
     default:
         return UnpackResult::kNoArchive;
     }

@@ -26,10 +26,11 @@ bool LocateArchive(const std::string& a_sFile, uint64_t& r_nStart);
 // The installer a package must hold; the stub starts only this member.
 inline constexpr const char* kInstallerName = "qdunpacker";
 
-enum class UnpackResult { kOk, kNoArchive, kRefused, kWriteFailed, kNoInstaller };
+enum class UnpackResult { kOk, kNoArchive, kRefused, kDamaged, kWriteFailed, kNoInstaller };
 // Unpacks the package's archive into an existing folder: refused, with nothing written, when any
-// member is not a plain file name or is a link; kNoInstaller when everything was written but the
-// installer is not among the files. The installer is then made executable for its owner.
+// member is not a plain file name or is a link, and nothing written either when no archive is
+// found; kDamaged when a member's data does not read back (the members before it were written);
+// kNoInstaller when everything was written but the installer is not among the files. The installer is then made executable for its owner.
 UnpackResult UnpackPackage(const std::string& a_sPackage, const std::string& a_sFolder);
 
 // The stub's whole run: a new private folder (mode 0700) under a_sTempRoot, the package unpacked
