@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/ini.h"
@@ -155,9 +156,9 @@ CBuilderDlg::CBuilderDlg(QWidget* a_pParent) : QDialog(a_pParent)
     } else {
         // Without an installation the settings are read from below the working folder and
         // never written.
-        char l_buffer[4096];
-        const std::string l_sHere = ::getcwd(l_buffer, sizeof l_buffer) != nullptr ? l_buffer : ".";
-        m_sSettingsFile = l_sHere + "/utils/qdpackmaker.ini";
+        std::error_code l_error;
+        const std::filesystem::path l_here = std::filesystem::current_path(l_error);
+        m_sSettingsFile = (l_error ? std::string(".") : l_here.string()) + "/utils/qdpackmaker.ini";
     }
     if (!FileExists(m_sSettingsFile)) {
         std::ofstream l_seed(m_sSettingsFile);
