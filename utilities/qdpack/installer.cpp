@@ -333,6 +333,13 @@ void CInstallerDlg::InstallWorker()
             if (!m_bCancel.load()) {
                 ReadManifest(m_setup.sOwnFolder);
                 CopyPackageFiles(m_setup.sOwnFolder, l_sInstall);
+            } else {
+                // Cancelled before the manifest was read: its names are still needed to delete
+                // the package's files.
+                std::vector<std::string> l_names;
+                if (ReadManifestFile(m_setup.sOwnFolder, l_names, [](std::chrono::milliseconds) {})) {
+                    OnWindowThread([&] { m_manifest = std::move(l_names); });
+                }
             }
             DeletePackageFiles(m_setup.sOwnFolder);
             l_bEnd = true;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -183,6 +184,44 @@ TEST_F(ContentListTest, DragCarryingThePrivateFormatIsRefused)
     auto& l_dialog = Make();
     EXPECT_FALSE(DropEvent({QString::fromStdString(Put("content/a.hak", "a"))}, true));
     EXPECT_TRUE(l_dialog.Entries().isEmpty());
+}
+
+TEST_F(ContentListTest, DeleteKeyEditsTheNameBoxOrRemovesTheSelection)
+{
+    auto& l_dialog = Make();
+    l_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l_dialog));
+    const QString l_sHak = QString::fromStdString(Put("content/a.hak", "a"));
+    Drop({l_sHak, QString::fromStdString(Put("content/b.hak", "b"))});
+    l_dialog.NameBox()->setText(QStringLiteral("pack"));
+    l_dialog.NameBox()->setFocus();
+    l_dialog.NameBox()->setCursorPosition(1);
+    l_dialog.List()->topLevelItem(0)->setSelected(true);
+    l_dialog.RunCommand(qdv::pack::kCmdRemove);
+    EXPECT_EQ(l_dialog.NameBox()->text(), QStringLiteral("pck"));
+    EXPECT_EQ(l_dialog.Entries().size(), 2);
+    l_dialog.List()->setFocus();
+    QTest::keyClick(l_dialog.List(), Qt::Key_Delete);
+    EXPECT_EQ(l_dialog.Entries(), QStringList{QPath("content/b.hak")});
+}
+
+TEST_F(ContentListTest, ContextMenuOffersWhatTheSelectionAllows)
+{
+    auto& l_dialog = Make();
+    const auto l_items = [&l_dialog] {
+        std::unique_ptr<QMenu> l_pMenu(l_dialog.BuildContextMenu());
+        QStringList l_texts;
+        for (const QAction* l_pItem : l_pMenu->actions()) {
+            l_texts << l_pItem->text();
+        }
+        return l_texts;
+    };
+    EXPECT_EQ(l_items(), QStringList{English(2052)});
+    Drop({QString::fromStdString(Put("content/a.hak", "a")), QString::fromStdString(Put("content/b.mod", "b"))});
+    l_dialog.List()->topLevelItem(0)->setSelected(true);
+    EXPECT_EQ(l_items(), (QStringList{English(2049), English(2051), English(2052), English(2053)}));
+    l_dialog.RunCommand(qdv::pack::kKeySelectAll);
+    EXPECT_EQ(l_items(), (QStringList{English(2051), English(2052), English(2053)}));
 }
 
 }  // namespace

@@ -246,4 +246,34 @@ TEST_F(ContentInstallerTest, CopyThatFailsThreeTimesShowsTheSavedError)
     EXPECT_TRUE(PackageEmpty());
 }
 
+TEST_F(ContentInstallerTest, MissingLanguageStallsUntilCancel)
+{
+    Register(std::nullopt, Path("game"));
+    Package({"a.mod"});
+    auto l_pDialog = Make();
+    EXPECT_TRUE(l_pDialog->Initialise());
+    EXPECT_FALSE(l_pDialog->WorkerRunning());
+    ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(m_prompter.Prompts()[0].sText, qdv::pack::InstallerText(1, 0));
+    EXPECT_EQ(m_prompter.Prompts()[0].sCaption, QStringLiteral("Error"));
+    EXPECT_FALSE(Exists(std::string(kPackage) + "/manifest.txt"));
+    EXPECT_FALSE(l_pDialog->Finished());
+    QTest::mouseClick(l_pDialog->CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(l_pDialog->Finished());
+    EXPECT_FALSE(Exists("game/modules/a.mod"));
+}
+
+TEST_F(ContentInstallerTest, CancelDuringTheRunClosesOnceTheWorkerStopped)
+{
+    Register(0, Path("game"));
+    m_install.MakeDir("game");
+    Package({"a.mod", "b.mod", "c.mod"});
+    auto l_pDialog = Make();
+    ASSERT_TRUE(l_pDialog->Initialise());
+    l_pDialog->CancelWork();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l_pDialog->Finished(); }, 20000));
+    EXPECT_FALSE(l_pDialog->WorkerRunning());
+    EXPECT_TRUE(PackageEmpty());
+}
+
 }  // namespace
