@@ -79,7 +79,7 @@ TEST_F(ContentListTest, SameFileByEveryRouteGivesOneEntry)
     m_prompter.AnswerFiles({l_sHak});
     m_prompter.Answer(Answer::kNo);  // no readme
     l_dialog.Add();
-    EXPECT_TRUE(DropEvent({l_sHak, l_sHak.toUpper().replace(QStringLiteral("A.HAK"), QStringLiteral("A.HAK"))}));
+    EXPECT_TRUE(DropEvent({l_sHak, l_sHak.toUpper()}));
     Put("lists/more.nrl", l_sHak.toStdString() + "\r\n");
     EXPECT_TRUE(DropEvent({QPath("lists/more.nrl")}));
     EXPECT_EQ(l_dialog.Entries(), QStringList{l_sHak});
