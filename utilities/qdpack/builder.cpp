@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -565,6 +566,19 @@ void CBuilderDlg::closeEvent(QCloseEvent* a_pEvent)
     }
     a_pEvent->ignore();
     Exit();
+}
+
+void CBuilderDlg::keyPressEvent(QKeyEvent* a_pEvent)
+{
+    // Enter is the window's OK, and its OK is the build.
+    if (a_pEvent->key() == Qt::Key_Return || a_pEvent->key() == Qt::Key_Enter) {
+        a_pEvent->accept();
+        if (!m_bBuilding) {
+            BuildInstaller();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(a_pEvent);
 }
 
 void CBuilderDlg::About()

@@ -127,4 +127,15 @@ TEST_F(BuilderWindowTest, EscapeAsksAboutUnsavedChanges)
     EXPECT_FALSE(l_dialog.isVisible());
 }
 
+TEST_F(BuilderWindowTest, EnterInTheNameBoxBuilds)
+{
+    auto& l_dialog = Make();
+    l_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l_dialog));
+    Drop({QString::fromStdString(Put("content/a.hak", "hak"))});
+    QTest::keyClicks(l_dialog.NameBox(), QStringLiteral("pack"));
+    QTest::keyClick(l_dialog.NameBox(), Qt::Key_Return);
+    EXPECT_EQ(Texts(), QStringList{English(2057, QPath("utils/pack.run"))});
+}
+
 }  // namespace

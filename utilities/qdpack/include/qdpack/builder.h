@@ -149,6 +149,7 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* a_pEvent) override;
+    void keyPressEvent(QKeyEvent* a_pEvent) override;
     void dragEnterEvent(QDragEnterEvent* a_pEvent) override;
     void dragMoveEvent(QDragMoveEvent* a_pEvent) override;
     void dropEvent(QDropEvent* a_pEvent) override;
