@@ -523,6 +523,9 @@ void TfrmFrame::dropEvent(QDropEvent* a_pEvent)
 void TfrmFrame::SetModified(bool a_bModified)
 {
     m_bModified = a_bModified;
+    if (QAction* l_pSave = Action("actSave")) {
+        l_pSave->setEnabled(a_bModified);
+    }
     const QString l_sCaption = windowTitle();
     if (a_bModified) {
         if (!l_sCaption.endsWith(QLatin1Char('*'))) {

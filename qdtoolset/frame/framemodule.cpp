@@ -339,7 +339,7 @@ void TfrmFrame::NewModule(const CTavString& a_sName)
         m_pOpenedModule->Info->ModuleName.AddString(0, a_sName);
     }
     Module = m_pOpenedModule.get();
-    Action("actUndo")->setEnabled(true);
+    Action("miUndo")->setEnabled(true);
     ModuleOpened();
     SetModified(true);
 }
