@@ -37,7 +37,9 @@
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdthakpaklist.h"
 #include "qdtoolset/qdtitemgenerator.h"
+#include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/viewerarea.h"
+#include "qdtoolset/warning.h"
 #include "qdtoolset/welcome.h"
 #include "sound/tavsound.h"
 #include "testsupport/erfwriter.h"
@@ -494,6 +496,247 @@ TEST_F(ForgeRecentFiles, FiveOpensKeepFourAndTheMenuOpensTheRightFile)
     EXPECT_EQ(l_list[1].toStdString(), l_paths[4]);
     EXPECT_EQ(l_list[2].toStdString(), l_paths[3]);
     EXPECT_EQ(l_list[3].toStdString(), l_paths[1]);
+}
+
+
+using ForgeTestModule = ForgeModuleFixture;
+using ForgeSaveToSavegame = ForgeModuleFixture;
+using ForgeEditBlueprint = ForgeModuleFixture;
+
+// The stub client: records its arguments one a line, then ends.
+void WriteStubClient(const qdv::test::TempInstall& a_install)
+{
+    const std::string l_sLog = a_install.Path("client-argv.txt");
+    ASSERT_TRUE(a_install.WriteFile("qdclient", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                                    l_sLog + "'\n"));
+    fs::permissions(a_install.Path("qdclient"), fs::perms::owner_all);
+}
+
+// Waits for the client the window started to end (its exit is the event), and answers its
+// arguments.
+std::string WaitForClient(TfrmFrame& r_frame, const qdv::test::TempInstall& a_install)
+{
+    if (r_frame.LastClientPid <= 0) {
+        return "(not started)";
+    }
+    int l_nStatus = 0;
+    ::waitpid(r_frame.LastClientPid, &l_nStatus, 0);
+    return ReadBytes(a_install.Path("client-argv.txt"));
+}
+
+TEST_F(ForgeTestModule, TheClientGetsTheNameAsOneArgumentOfTheLastSavedFile)
+{
+    WriteStubClient(m_install);
+    const std::string l_sPath = MakeModule("my castle.mod");
+    Open(l_sPath);
+    ASSERT_NE(m_pFrame->Module, nullptr) << Shown();
+    g_pQDTOptions->MinimizeOnTest = 1;
+    QTest::mouseClick(m_pFrame->menuWidget(), Qt::LeftButton);
+    m_pFrame->Action("miTestModule")->trigger();
+    EXPECT_EQ(WaitForClient(*m_pFrame, m_install), "+TestNewModule\nmy castle\n");
+    EXPECT_TRUE(m_pFrame->isMinimized());
+    m_pFrame->showNormal();
+
+    // Modified, No: the client starts on the archive as last saved, which stays as it was.
+    fs::remove(m_install.Path("client-argv.txt"));
+    const std::string l_sSaved = ReadBytes(l_sPath);
+    m_pFrame->SetModified(true);
+    g_pQDTOptions->MinimizeOnTest = 0;
+    m_prompter.Answer(Answer::kNo);
+    m_pFrame->miTestModuleClick();
+    EXPECT_EQ(Shown(), "#67395");
+    EXPECT_EQ(WaitForClient(*m_pFrame, m_install), "+TestNewModule\nmy castle\n");
+    EXPECT_EQ(ReadBytes(l_sPath), l_sSaved);
+    EXPECT_TRUE(m_pFrame->IsModified());
+    EXPECT_FALSE(m_pFrame->isMinimized()) << "MinimizeOnTest off leaves the window shown";
+
+    // Cancel starts nothing.
+    m_prompter.Clear();
+    m_pFrame->LastClientPid = 0;
+    m_prompter.Answer(Answer::kCancel);
+    m_pFrame->miTestModuleClick();
+    EXPECT_EQ(m_pFrame->LastClientPid, 0);
+}
+
+TEST_F(ForgeTestModule, AMissingClientIsReportedAndTheWindowRestored)
+{
+    Open(MakeModule("castle.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr);
+    g_pQDTOptions->MinimizeOnTest = 1;
+    m_pFrame->miTestModuleClick();
+    EXPECT_EQ(m_pFrame->LastClientPid, 0);
+    EXPECT_EQ(m_prompter.Texts().size(), 1);
+    EXPECT_FALSE(m_pFrame->isMinimized());
+}
+
+TEST_F(ForgeSaveToSavegame, CopiesTheTwelveKindsAndRefusesWhatIsNoSavedGame)
+{
+    Open(MakeModule("castle.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr);
+    for (const char* l_pFile : {"talk.dlg", "hello.nss", "hello.ncs", "orc.utc", "sword.uti", "chest.utp", "gate.utd",
+                                "bird.uts", "spawn.ute", "trap.utt", "shop.utm", "loot.utg", "post.utw", "yard.git"}) {
+        ASSERT_TRUE(WriteBytes(WorkFolder() + "/" + l_pFile, std::string("new ") + l_pFile));
+    }
+    // A saved game with its own module info, area and an old script.
+    std::string l_sInfo;
+    MakeModule("unused.mod", {}, &l_sInfo);
+    qdv::test::ErfWriter l_save("MOD ", "V1.0");
+    l_save.Add("module", 2014, l_sInfo);
+    l_save.Add("yard", 2012, "saved area");
+    l_save.Add("hello", 2009, "old script");
+    const std::string l_sSave = m_install.Path("saves/game.sav");
+    ASSERT_TRUE(WriteBytes(l_sSave, l_save.Build()));
+    m_prompter.AnswerFiles({QString::fromStdString(l_sSave)});
+    m_pFrame->Action("actSaveToSavegame")->trigger();
+    EXPECT_EQ(Shown(), "");
+
+    // Read back through a document of its own.
+    std::string l_sWork = WorkFolder();
+    {
+        TModule l_check;
+        l_check.ArchivePath = CTavString(l_sSave.c_str());
+        ASSERT_EQ(l_check.ReadArchive(), 0);
+        const std::string l_sFolder = qdv::path::ToNative(l_check.WorkFolder.CStr());
+        const std::vector<std::string> l_expected = {
+            "bird.uts", "chest.utp", "gate.utd", "hello.ncs", "hello.nss", "loot.utg", "module.ifo", "orc.utc",
+            "shop.utm", "spawn.ute", "sword.uti", "talk.dlg", "trap.utt", "yard.are"};
+        EXPECT_EQ(FilesOf(l_sFolder), l_expected);
+        EXPECT_EQ(ReadBytes(l_sFolder + "/hello.nss"), "new hello.nss");
+        EXPECT_EQ(ReadBytes(l_sFolder + "/yard.are"), "saved area");
+        EXPECT_EQ(ReadBytes(l_sFolder + "/module.ifo"), l_sInfo);
+    }
+    EXPECT_EQ(WorkFolder(), l_sWork) << "the edited module keeps its work folder";
+
+    // A text file given the extension: 67409, the file unchanged.
+    m_prompter.Clear();
+    const std::string l_sText = m_install.Path("saves/notes.sav");
+    ASSERT_TRUE(WriteBytes(l_sText, "just some notes, not an archive at all, long enough for a header? " +
+                                        std::string(200, '.')));
+    const std::string l_sTextBefore = ReadBytes(l_sText);
+    m_prompter.AnswerFiles({QString::fromStdString(l_sText)});
+    m_pFrame->actSaveToSavegameExecute();
+    EXPECT_EQ(Shown(), "#67409");
+    EXPECT_EQ(ReadBytes(l_sText), l_sTextBefore);
+
+    // A new name: 67408 and no file left behind.
+    m_prompter.Clear();
+    m_prompter.AnswerFiles({QString::fromStdString(m_install.Path("saves/new.sav"))});
+    m_pFrame->actSaveToSavegameExecute();
+    EXPECT_EQ(Shown(), "#67408");
+    EXPECT_FALSE(fs::exists(m_install.Path("saves/new.sav")));
+}
+
+TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
+{
+    Open(MakeModule("castle.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr);
+    // A creature blueprint under its old type, written by the editor's own blueprint class.
+    {
+        TQDCreatureTemplate l_orc;
+        l_orc.LocalizedName.AddString(0, CTavString("Orc"));
+        l_orc.m_nPaletteID = 3;
+        ASSERT_NE(l_orc.Save(CTavString((WorkFolder() + "/orc.btc").c_str())), 0);
+        // The old type's files carry the old file type in their header.
+        std::string l_sOld = ReadBytes(WorkFolder() + "/orc.btc");
+        ASSERT_EQ(l_sOld.substr(0, 4), "UTC ");
+        ASSERT_TRUE(WriteBytes(WorkFolder() + "/orc.btc", "BTC " + l_sOld.substr(4)));
+        TQDItemGeneratorTemplate l_loot;
+        ASSERT_NE(l_loot.Save(CTavString((WorkFolder() + "/loot.utg").c_str())), 0);
+    }
+    m_pFrame->LoadModuleHaks();
+    QTreeWidgetItem l_orcNode;
+    SetPaletteBlueprintData(&l_orcNode, 2026, CResRef("orc"));
+    QTreeWidgetItem l_lootNode;
+    SetPaletteBlueprintData(&l_lootNode, 2055, CResRef("loot"));
+
+    // Without an area view nothing opens.
+    std::vector<std::string> l_opened;
+    m_pFrame->BlueprintDialogRunner = [&l_opened](QDialog& r_dialog) {
+        l_opened.push_back(r_dialog.objectName().toStdString());
+        r_dialog.show();
+        QTest::mouseClick(static_cast<TdlgBlueprintEdit&>(r_dialog).bOk, Qt::LeftButton);
+        return r_dialog.result();
+    };
+    EXPECT_EQ(m_pFrame->EditBlueprint(&l_orcNode, false, false), 0);
+    EXPECT_TRUE(l_opened.empty());
+
+    TfrmViewerArea* l_pView = m_pFrame->CreateAreaView();
+    ASSERT_NE(l_pView, nullptr);
+    QTreeWidget* l_pCustom = m_pFrame->fraPalettes->GetCustomTree(2027);
+    ASSERT_NE(l_pCustom, nullptr);
+    const int l_nBefore = l_pCustom->topLevelItemCount();
+    EXPECT_EQ(m_pFrame->EditBlueprint(&l_orcNode, false, false), 1);
+    EXPECT_EQ(l_opened, std::vector<std::string>{"dlgCreatureEdit"});
+    EXPECT_TRUE(l_pView->IsModified());
+    EXPECT_TRUE(fs::exists(WorkFolder() + "/orc.utc")) << "saved under the current type";
+    QTreeWidgetItem* l_pNode = l_pCustom->currentItem();
+    ASSERT_NE(l_pNode, nullptr);
+    EXPECT_EQ(GetPaletteNodeResType(l_pNode), 2027);
+    EXPECT_STREQ(GetPaletteNodeResRef(l_pNode).GetTextStatic(), "orc");
+    EXPECT_EQ(l_pView->EditMode, TfrmViewerArea::SelectObjects);
+    EXPECT_EQ(l_pView->PlacementTemplate, nullptr);
+
+    // The item generator's OK adds no node and leaves nothing to place.
+    int l_nNodes = 0;
+    for (QTreeWidget* l_pTree : m_pFrame->fraPalettes->findChildren<QTreeWidget*>()) {
+        l_nNodes += static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
+    }
+    EXPECT_EQ(m_pFrame->EditBlueprint(&l_lootNode, false, false), 1);
+    EXPECT_EQ(l_opened.back(), "dlgItemGeneratorEdit");
+    int l_nAfter = 0;
+    for (QTreeWidget* l_pTree : m_pFrame->fraPalettes->findChildren<QTreeWidget*>()) {
+        l_nAfter += static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
+    }
+    EXPECT_EQ(l_nAfter, l_nNodes);
+    EXPECT_GE(l_pCustom->topLevelItemCount(), l_nBefore);
+    EXPECT_TRUE(m_pFrame->PlacementBlueprint.IsEmpty());
+
+    // Choosing what to place: the view points at the frame's blueprint, cleared with none.
+    const CResRef l_cOrc("orc");
+    m_pFrame->SetPlacementBlueprint(2027, &l_cOrc);
+    EXPECT_NE(l_pView->PlacementTemplate, nullptr);
+    EXPECT_EQ(l_pView->PlacementTemplate, static_cast<void*>(m_pFrame->PlacementTemplate()));
+    EXPECT_STREQ(m_pFrame->PlacementBlueprint.CStr(), "orc");
+    m_pFrame->SetPlacementBlueprint(-1, nullptr);
+    EXPECT_EQ(l_pView->PlacementTemplate, nullptr);
+    m_pFrame->CloseAreaView();
+}
+
+TEST_F(ForgeEditBlueprint, TheHakWarningShowsOnceWhenNeverWarnAgainIsTicked)
+{
+    // A hak holding the creature, named by the module.
+    qdv::test::ErfWriter l_hak("HAK ", "V1.0");
+    l_hak.Add("orc", 2027, "hak creature");
+    ASSERT_TRUE(m_install.WriteFile("hak/monsters.hak", l_hak.Build()));
+    g_pQDTOptions->DisplayHakWarning = 1;
+    g_pQDTOptions->ResourceInHak = 1;
+    // The hak question on open: No closes the module again.
+    const std::string l_sPath = MakeModule("castle.mod", {"monsters"});
+    m_prompter.Answer(Answer::kNo);
+    Open(l_sPath);
+    EXPECT_EQ(m_pFrame->Module, nullptr);
+    EXPECT_EQ(Shown(), "#67422");
+    m_prompter.Answer(Answer::kYes);
+    Open(l_sPath);
+    ASSERT_NE(m_pFrame->Module, nullptr) << Shown();
+    int l_nWarnings = 0;
+    SetWarningRunner([](TdlgWarning& r_dialog) {
+        r_dialog.xbNoDisplay->setChecked(true);
+        return TdlgWarning::kResultOk;
+    });
+    QTreeWidgetItem l_node;
+    SetPaletteBlueprintData(&l_node, 2027, CResRef("orc"));
+    m_pFrame->BlueprintDialogRunner = [](QDialog&) { return static_cast<int>(QDialog::Rejected); };
+    m_pFrame->EditBlueprint(&l_node, false, false);
+    l_nWarnings = g_pQDTOptions->ResourceInHak == 0 ? 1 : 0;
+    EXPECT_EQ(l_nWarnings, 1) << "the warning was shown and its box ticked";
+    // Not again.
+    SetWarningRunner([](TdlgWarning&) -> int {
+        ADD_FAILURE() << "the hak warning showed again";
+        return TdlgWarning::kResultOk;
+    });
+    m_pFrame->EditBlueprint(&l_node, false, false);
+    SetWarningRunner(nullptr);
 }
 
 }  // namespace forgemodule_test
