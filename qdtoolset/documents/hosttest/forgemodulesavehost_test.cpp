@@ -25,12 +25,14 @@ class ForgeModuleSaveHost : public qdv::test::AreaViewFixture {
 protected:
     static void SetUpTestSuite() { CopyDemoInstallation(QDV_DEMO_INSTALL); }
     static void TearDownTestSuite() { RemoveDemoInstallation(); }
+    // In force before the window starts: its start-up reports that this machine has no sound.
+    qdv::test::ScriptedPrompter m_prompter;
 };
 
 TEST_F(ForgeModuleSaveHost, TheDemoChangedAndSavedInTheWindowStartsInQdhost)
 {
-    qdv::test::ScriptedPrompter l_prompter;
-    ASSERT_TRUE(OpenDemoModule());
+    m_prompter.Clear();
+    ASSERT_TRUE(OpenDemoModule()) << m_prompter.Texts().join(QStringLiteral(" ")).toStdString();
     EXPECT_TRUE(m_pFrame->ModuleFileLocked());
     m_pFrame->Module->Info->ModuleName.RemoveString(0);
     m_pFrame->Module->Info->ModuleName.AddString(0, CTavString("Renamed in the window"));
@@ -44,7 +46,8 @@ TEST_F(ForgeModuleSaveHost, TheDemoChangedAndSavedInTheWindowStartsInQdhost)
     }
     ASSERT_NE(l_pSave, nullptr);
     QTest::mouseClick(l_pSave, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pFrame->IsModified(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pFrame->IsModified(); }))
+        << m_prompter.Texts().join(QStringLiteral(" ")).toStdString();
     EXPECT_TRUE(fs::exists(InstallPath("modules/demo.BackupMod")));
     m_pFrame->CloseModule(true);
     ASSERT_EQ(m_pFrame->Module, nullptr);
