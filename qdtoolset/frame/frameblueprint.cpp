@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@
 #include "qdtoolset/area.h"
 #include "qdtoolset/blueprintdialogs.h"
 #include "qdtoolset/custompalettedata.h"
+#include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/palettenode.h"
@@ -348,6 +350,15 @@ void TfrmFrame::ConnectPaletteCommands()
     if (fraPalettes == nullptr) {
         return;
     }
+    QObject::connect(Action("actSelectTerrain"), &QAction::triggered, this,
+                     [this] { sbModeChange(Action("actSelectTerrain")); });
+    QObject::connect(Action("actSelectObjects"), &QAction::triggered, this,
+                     [this] { sbModeChange(Action("actSelectObjects")); });
+    for (const char* l_pName : {"sbModeTerrain", "sbModeObject"}) {
+        if (auto* l_pButton = qobject_cast<QToolButton*>(Control(l_pName))) {
+            QObject::connect(l_pButton, &QToolButton::clicked, this, [this, l_pButton] { sbModeChange(l_pButton); });
+        }
+    }
     // A double click edits a custom blueprint itself and a standard one as a new copy.
     for (QTreeWidget* l_pTree : fraPalettes->findChildren<QTreeWidget*>()) {
         QObject::connect(l_pTree, &QTreeWidget::itemDoubleClicked, this, [this, l_pTree](QTreeWidgetItem* a_pNode) {
@@ -357,5 +368,47 @@ void TfrmFrame::ConnectPaletteCommands()
             const bool l_bCustom = fraPalettes->GetCustomTree(GetPaletteNodeResType(a_pNode)) == l_pTree;
             EditBlueprint(a_pNode, !l_bCustom, false);
         });
+    }
+}
+
+void TfrmFrame::sbModeChange(QObject* a_pSender)
+{
+    auto* l_pTerrainButton = qobject_cast<QToolButton*>(Control("sbModeTerrain"));
+    QAction* l_pTerrain = Action("actSelectTerrain");
+    QAction* l_pObjects = Action("actSelectObjects");
+    const bool l_bTerrain = a_pSender == l_pTerrainButton || a_pSender == l_pTerrain;
+    if (auto* l_pButton = qobject_cast<QToolButton*>(a_pSender)) {
+        l_pButton->setDown(true);
+        SetStatusHint(1);
+    }
+    l_pTerrain->setChecked(l_bTerrain);
+    l_pObjects->setChecked(!l_bTerrain);
+    if (AreaView != nullptr) {
+        if (AreaView->PolygonInProgress) {
+            AreaView->AbandonPolygon();
+        }
+        if (QAction* l_pProperties = Action("miObjectProperties")) {
+            l_pProperties->setVisible(false);
+        }
+        AreaView->Selection.clear();
+        AreaView->SelectedTiles.clear();
+        AreaView->CurrentObject = nullptr;
+        if (l_bTerrain) {
+            AreaView->SetEditMode(TfrmViewerArea::SelectTiles);
+            AreaView->SetPlacementObjectType(1);
+            AreaView->Brush = nullptr;
+        } else {
+            AreaView->SetEditMode(TfrmViewerArea::SelectObjects);
+            AreaView->SetPlacementObjectType(3);
+            SetPlacementBlueprint(-1, nullptr);
+        }
+    }
+    if (fraInventory != nullptr) {
+        fraInventory->ClearSelection();
+    }
+    // Fading in object mode only depends on the mode: its handler looks again.
+    QAction* l_pFade = Action("miFadeGeometryObjectModeOnly");
+    if (AreaView != nullptr && l_pFade != nullptr && l_pFade->isChecked()) {
+        l_pFade->trigger();
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -737,6 +739,36 @@ TEST_F(ForgeEditBlueprint, TheHakWarningShowsOnceWhenNeverWarnAgainIsTicked)
     });
     m_pFrame->EditBlueprint(&l_node, false, false);
     SetWarningRunner(nullptr);
+}
+
+using ForgeSelectionMode = ForgeModuleFixture;
+
+TEST_F(ForgeSelectionMode, TheModeButtonsSwitchTheAreaViewAndDropWhatItPlaces)
+{
+    Open(MakeModule("castle.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr);
+    TfrmViewerArea* l_pView = m_pFrame->CreateAreaView();
+    m_pFrame->EnableSelectModeButtons(true);
+    auto* l_pTerrain = qobject_cast<QToolButton*>(m_pFrame->Control("sbModeTerrain"));
+    auto* l_pObject = qobject_cast<QToolButton*>(m_pFrame->Control("sbModeObject"));
+    ASSERT_TRUE(l_pTerrain != nullptr && l_pObject != nullptr);
+    QLabel* l_pHint = m_pFrame->sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel1"));
+    ASSERT_NE(l_pHint, nullptr);
+
+    QTest::mouseClick(l_pTerrain, Qt::LeftButton);
+    EXPECT_EQ(l_pView->EditMode, TfrmViewerArea::SelectTiles);
+    EXPECT_TRUE(m_pFrame->Action("actSelectTerrain")->isChecked());
+    EXPECT_FALSE(m_pFrame->Action("actSelectObjects")->isChecked());
+    EXPECT_EQ(l_pHint->text().toStdString(), "#52977");
+
+    l_pView->PlacementTemplate = l_pView;
+    m_pFrame->PlacementBlueprint = CTavString("orc");
+    QTest::mouseClick(l_pObject, Qt::LeftButton);
+    EXPECT_EQ(l_pView->EditMode, TfrmViewerArea::SelectObjects);
+    EXPECT_TRUE(m_pFrame->Action("actSelectObjects")->isChecked());
+    EXPECT_EQ(l_pView->PlacementTemplate, nullptr);
+    EXPECT_TRUE(m_pFrame->PlacementBlueprint.IsEmpty());
+    m_pFrame->CloseAreaView();
 }
 
 }  // namespace forgemodule_test

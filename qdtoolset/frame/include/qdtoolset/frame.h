@@ -236,6 +236,10 @@ public:
     // "Module Properties": the module properties dialog; OK takes the entry area from it and
     // marks the module modified.
     void miViewPropertiesClick();
+    // A selection mode chosen (the sender: sbModeTerrain, sbModeObject or their actions): the
+    // buttons and menu items agree, the area view drops what is half drawn and its selection and
+    // selects terrain or objects, and the contents tree loses its selection.
+    void sbModeChange(QObject* a_pSender);
     // Status bar panel 1: the hint of selection mode 1 or 2; nothing for any other.
     void SetStatusHint(int a_nMode);
     void EnableDrawFilterButtons(bool a_bEnable);
