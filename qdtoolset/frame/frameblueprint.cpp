@@ -119,12 +119,6 @@ int32_t CurrentBlueprintType(int32_t a_nResType)
     return l_pRow != nullptr ? l_pRow->m_nType : -1;
 }
 
-const char* BlueprintExtension(int32_t a_nResType)
-{
-    const frameblueprint_cpp::TKindRow* l_pRow = frameblueprint_cpp::KindOfType(a_nResType);
-    return l_pRow != nullptr ? l_pRow->m_pExtension : "";
-}
-
 TdlgBlueprintEdit::TdlgBlueprintEdit(QWidget* a_pOwner, bool a_bCopy, const char* a_pName)
     : QDialog(a_pOwner), m_bCopy(a_bCopy)
 {

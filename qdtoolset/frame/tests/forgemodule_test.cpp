@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -32,6 +33,7 @@
 #include "qdtoolset/blueprintdialogs.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/mainpalette.h"
+#include "qdtoolset/moduleselect.h"
 #include "qdtoolset/palettenode.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtftifo.h"
@@ -292,6 +294,54 @@ TEST_F(ForgeModuleSave, FailuresLeaveNoNewFileAndTheOldArchiveWhole)
     EXPECT_NE(Shown().find("#67417"), std::string::npos) << Shown();
     EXPECT_EQ(Caption(), "#7791 - x.mod*");
     EXPECT_TRUE(m_pFrame->ModuleFileLocked());
+}
+
+TEST_F(ForgeModuleSave, SaveAsAsksUntilTheNameFitsAndVerifiesFirstWhenAsked)
+{
+    Open(MakeModule("x.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr);
+    const size_t l_nFolder = (m_install.Path("modules") + "/").size();
+    std::vector<std::string> l_names = {std::string(260 - 3 - l_nFolder, 'n'), "renamed"};
+    size_t l_nAsked = 0;
+    bool l_bCancel = false;
+    m_pFrame->ModuleSelectRunner = [&](TdlgModuleSelect& r_chooser) {
+        EXPECT_TRUE(r_chooser.IsSaveMode());
+        return !l_bCancel && r_chooser.Execute();
+    };
+    int l_nVerified = 0;
+    m_pFrame->BuildModuleHandler = [&l_nVerified](bool a_bQuiet) {
+        EXPECT_TRUE(a_bQuiet);
+        ++l_nVerified;
+        return false;
+    };
+    g_pQDTOptions->VerifyOnSave = 1;
+    g_pQDTOptions->CreateBackupModules = 1;
+    // The chooser's own window is answered as soon as it shows: the next name typed, then OK.
+    QTimer l_ok;
+    QObject::connect(&l_ok, &QTimer::timeout, [&] {
+        for (QWidget* l_pWindow : QApplication::topLevelWidgets()) {
+            auto* l_pChooser = dynamic_cast<TdlgModuleSelect*>(l_pWindow);
+            if (l_pChooser != nullptr && l_pChooser->isVisible() && l_nAsked < l_names.size()) {
+                l_pChooser->SetFileName(CTavString(l_names[l_nAsked++].c_str()));
+                l_pChooser->bOk->click();
+            }
+        }
+    });
+    l_ok.start(10);
+    m_pFrame->actSaveAsExecute();
+    l_ok.stop();
+    EXPECT_EQ(l_nAsked, 2u);
+    EXPECT_EQ(Shown(), "#66497") << "the name too long is refused, and the verdict stops nothing";
+    EXPECT_EQ(l_nVerified, 1);
+    EXPECT_TRUE(fs::exists(ModulePath("renamed.mod")));
+    EXPECT_FALSE(fs::exists(ModulePath("renamed.BackupMod"))) << "a new file has nothing to back up";
+    EXPECT_EQ(Caption(), "#7791 - renamed.mod");
+    EXPECT_EQ(g_pQDTOptions->slMRUList.front().toStdString(), ModulePath("renamed.mod"));
+
+    // Cancelled, nothing is saved and the name stays.
+    l_bCancel = true;
+    m_pFrame->actSaveAsExecute();
+    EXPECT_EQ(Caption(), "#7791 - renamed.mod");
 }
 
 // Archives that do not open, and what the window says.

@@ -103,5 +103,3 @@ class TQDTemplate;
 TQDTemplate* CreateBlueprintOfType(int32_t a_nResType);
 // The current type of a blueprint type (2026 -> 2027 ...); -1 for another type.
 int32_t CurrentBlueprintType(int32_t a_nResType);
-// The extension of the current type without its dot ("utc"); empty for another type.
-const char* BlueprintExtension(int32_t a_nResType);
