@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -222,6 +223,11 @@ TEST_F(ForgeModuleSave, CaptionStarBackupAndReopenKeepTheResources)
     Open(l_sPath);
     ASSERT_NE(m_pFrame->Module, nullptr) << Shown();
     EXPECT_TRUE(m_pFrame->ModuleFileLocked());
+    {
+        // The archive editor sees the module in use, and the other way round.
+        qdv::pakwright::TArchiveStream l_other;
+        EXPECT_TRUE(qdv::pakwright::OpenArchiveStream(l_sPath, l_other));
+    }
     EXPECT_EQ(Caption(), "#7791 - x.mod");
     EXPECT_FALSE(m_pFrame->Action("actSave")->isEnabled());
 
@@ -583,8 +589,16 @@ TEST_F(ForgeTestModule, TheClientGetsTheNameAsOneArgumentOfTheLastSavedFile)
     Open(l_sPath);
     ASSERT_NE(m_pFrame->Module, nullptr) << Shown();
     g_pQDTOptions->MinimizeOnTest = 1;
-    QTest::mouseClick(m_pFrame->menuWidget(), Qt::LeftButton);
-    m_pFrame->Action("miTestModule")->trigger();
+    // Build > Test Module, by the mouse.
+    QAction* l_pBuild = m_pFrame->Action("Build1");
+    QTest::mouseClick(m_pFrame->menuBar(), Qt::LeftButton, Qt::NoModifier,
+                      m_pFrame->menuBar()->actionGeometry(l_pBuild).center());
+    QMenu* l_pMenu = l_pBuild->menu();
+    ASSERT_TRUE(QTest::qWaitFor([l_pMenu] { return l_pMenu->isVisible(); }));
+    QAction* l_pTest = m_pFrame->Action("miTestModule");
+    ASSERT_TRUE(l_pTest->isEnabled());
+    QTest::mouseClick(l_pMenu, Qt::LeftButton, Qt::NoModifier, l_pMenu->actionGeometry(l_pTest).center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pFrame->LastClientPid > 0; })) << Shown();
     EXPECT_EQ(WaitForClient(*m_pFrame, m_install), "+TestNewModule\nmy castle\n");
     EXPECT_TRUE(m_pFrame->isMinimized());
     m_pFrame->showNormal();
