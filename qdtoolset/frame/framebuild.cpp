@@ -64,6 +64,8 @@ constexpr int32_t kStrRefInUse = 67399;
 constexpr int32_t kStrRefNotLoaded = 67408;
 constexpr int32_t kStrRefNotAnArchive = 67409;
 constexpr int32_t kStrRefNoWorkFolder = 67410;
+constexpr int32_t kStrRefNotSaved = 67418;
+constexpr int32_t kStrRefErrorCaption = 63838;
 constexpr uint16_t kResTypeGit = 2023;
 
 // The twelve kinds Save To Savegame copies, in their order: conversations, scripts and compiled
@@ -253,8 +255,9 @@ void TfrmFrame::actSaveToSavegameExecute()
             if (l_saved.WriteArchive() == kModuleOk) {
                 l_bCreatedAndFailed = false;
             } else {
-                MessageBoxHidingPreview(this, Tlk(kStrRefNotLoaded), QString(), qdv::forms::Icon::kWarning,
-                                        qdv::forms::Buttons::kOk);
+                // Reported, unlike the bare command: the saved game stays as it was.
+                MessageBoxHidingPreview(this, Tlk(kStrRefNotSaved), Tlk(kStrRefErrorCaption),
+                                        qdv::forms::Icon::kWarning, qdv::forms::Buttons::kOk);
             }
         } else {
             MessageBoxHidingPreview(this,

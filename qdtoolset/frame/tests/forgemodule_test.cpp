@@ -690,6 +690,21 @@ TEST_F(ForgeSaveToSavegame, CopiesTheTwelveKindsAndRefusesWhatIsNoSavedGame)
     m_pFrame->actSaveToSavegameExecute();
     EXPECT_EQ(Shown(), "#67408");
     EXPECT_FALSE(fs::exists(m_install.Path("saves/new.sav")));
+
+    // A final write that fails is reported and leaves the saved game as it was.
+    m_prompter.Clear();
+    // Each copy fits under the limit; the archive of all of them does not.
+    for (const char* l_pName : {"/big1.nss", "/big2.nss", "/big3.nss"}) {
+        ASSERT_TRUE(WriteBytes(WorkFolder() + l_pName, std::string(40 * 1024, 'h')));
+    }
+    const std::string l_sSaveBefore = ReadBytes(l_sSave);
+    m_prompter.AnswerFiles({QString::fromStdString(l_sSave)});
+    {
+        const FileSizeLimit l_limit(64 * 1024);
+        m_pFrame->actSaveToSavegameExecute();
+    }
+    EXPECT_EQ(Shown(), "#67418");
+    EXPECT_EQ(ReadBytes(l_sSave), l_sSaveBefore);
 }
 
 TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
