@@ -259,12 +259,14 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             r_dialog.bUpdateInstancesInArea->hide();
         }
         const bool l_bSound = l_pRow->m_kind == TKind::kSound;
+        // The sound dialog plays its own sounds: the area's pause meanwhile, as they were after.
+        const bool l_bPreviewWas = AreaView->SoundAvailable;
         if (l_bSound) {
             AreaView->SetSoundPreview(false);
         }
         l_nResult = BlueprintDialogRunner ? BlueprintDialogRunner(r_dialog) : r_dialog.exec();
         if (l_bSound) {
-            AreaView->SetSoundPreview(true);
+            AreaView->SetSoundPreview(l_bPreviewWas);
         }
         if (l_nResult == QDialog::Accepted) {
             AreaView->SetModified(true);
