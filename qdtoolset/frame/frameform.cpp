@@ -637,6 +637,8 @@ void TfrmFrame::CreateForm()
     CreateImages();
     CreateFileDialogs();
     ConnectLayoutCommands();
+    ConnectModuleCommands();
+    ConnectPaletteCommands();
 }
 
 void TfrmFrame::CreateFileDialogs()

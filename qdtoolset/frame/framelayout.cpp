@@ -30,6 +30,8 @@
 #include "qdtoolset/findinstance.h"
 #include "qdtoolset/forgeresources.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/qdtclassdef.h"
+#include "qdtoolset/qdthakpaklist.h"
 #include "qdtoolset/viewerarea.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
@@ -540,7 +542,7 @@ void TfrmFrame::CloseModule(bool a_bAsk)
 {
     CloseAccepted = true;
     bool l_bSave = false;
-    if (Module != nullptr && IsModified()) {
+    if (Module != nullptr && (IsModified() || (AreaView != nullptr && AreaView->IsModified() == 1))) {
         CloseAccepted = false;
         qdv::forms::Answer l_answer = qdv::forms::Answer::kNo;
         if (a_bAsk) {
@@ -575,6 +577,8 @@ void TfrmFrame::CloseModule(bool a_bAsk)
     }
     SetStatusHint(0);
     CloseAreaView();
+    // The view that pointed at the placement blueprint is gone; the blueprint goes with it.
+    m_pPlacementTemplate.reset();
     HidePalettePane();
     FreeModule();
     setWindowTitle(TavToQString(ApplicationTitle));
@@ -599,6 +603,8 @@ void TfrmFrame::FreeModule()
         m_pOpenedModule.reset();
     }
     Module = nullptr;
+    GetHakPakList().Clear();
+    ReleaseModuleLock();
 }
 
 void TfrmFrame::HidePalettePane()
