@@ -474,12 +474,10 @@ int32_t TPlotFile::GetFreeID()
     if (g_pTavResMan == nullptr) {
         return -1;
     }
+    // A module without plots has every number free.
     std::unique_ptr<CTavStringList> l_pNames(g_pTavResMan->GetResourceNamesOfType(kPlotResType, 0));
-    if (l_pNames == nullptr || l_pNames->GetCount() == 0) {
-        return -1;
-    }
     std::array<bool, kMaxPlots> l_used{};
-    for (int32_t i = 0; i < l_pNames->GetCount(); ++i) {
+    for (int32_t i = 0; l_pNames != nullptr && i < l_pNames->GetCount(); ++i) {
         const CTavString* l_pName = l_pNames->GetString(i);
         if (l_pName == nullptr) {
             continue;

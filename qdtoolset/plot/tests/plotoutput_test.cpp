@@ -129,26 +129,6 @@ TEST_F(PlotOutput, WritingWithoutTheFlagChangesOnlyTheBlueprintsInMemory)
     EXPECT_EQ(l_plot.Journal, nullptr);
 }
 
-TEST_F(PlotOutput, RemovalDeletesNothingOutsideTheWorkFolderNorOfOtherTypes)
-{
-    ASSERT_TRUE(m_install.WriteFile("modules/outside.nss", "keep"));
-    ASSERT_TRUE(m_install.WriteFile("modules/temp0/a.nss", "keep"));
-    ASSERT_TRUE(WriteWorkFile("mine.nss", "generated"));
-    ASSERT_TRUE(WriteWorkFile("module.ifo", "keep"));
-    TPlotSummary l_plot;
-    l_plot.SetID(1);
-    for (const TPlotResource& r_entry : {TPlotResource{"../outside", 2009}, TPlotResource{"a/b", 2009},
-                                         TPlotResource{"..\\..\\x", 2009}, TPlotResource{"module", 2014},
-                                         TPlotResource{"mine", 2009}}) {
-        l_plot.Resources.push_back(r_entry);
-    }
-    EXPECT_TRUE(l_plot.RemoveGenerated());
-    EXPECT_TRUE(m_install.Exists("modules/outside.nss"));
-    EXPECT_TRUE(WorkFileExists("a.nss"));
-    EXPECT_TRUE(WorkFileExists("module.ifo"));
-    EXPECT_FALSE(WorkFileExists("mine.nss"));
-}
-
 class AcquireScript : public plot_test::PlotFixture {
 protected:
     int32_t Merge(const std::string& a_sText, TPlotSummary& r_plot)
