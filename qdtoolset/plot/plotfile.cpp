@@ -95,7 +95,7 @@ std::unique_ptr<TQDTemplate> LoadBlueprint(int32_t a_nType, const CResRef& a_cNa
     default:
         return nullptr;
     }
-    if (!a_cName.IsValid() || l_pBlueprint->Load(a_cName.GetResRefStr(), a_nType) == 0) {
+    if (!a_cName.IsValid() || g_pTavResMan == nullptr || l_pBlueprint->Load(a_cName.GetResRefStr(), a_nType) == 0) {
         return nullptr;
     }
     return l_pBlueprint;
@@ -247,7 +247,7 @@ bool TPlotFile::ReadProp(CResGFF& r_gff, const CResGFFStructRef& a_struct, TPlot
         r_prop.NewItem = false;
         Reader l_fields{r_gff, a_struct};
         const CResRef l_cName = l_fields.Name("ResRef");
-        if (!l_cName.IsValid() || l_pItem->Load(l_cName.GetResRefStr(), kItemType) == 0) {
+        if (!l_cName.IsValid() || g_pTavResMan == nullptr || l_pItem->Load(l_cName.GetResRefStr(), kItemType) == 0) {
             return false;
         }
     }

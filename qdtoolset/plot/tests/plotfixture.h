@@ -123,6 +123,11 @@ inline Quest BuildQuest(TPlotSummary& r_plot)
     l_quest.m_pElder = AddMember(r_plot, MakeBlueprint<TQDCreatureTemplate>("elder", "Elder"), 0);
     l_quest.m_pBandit = AddMember(r_plot, MakeBlueprint<TQDCreatureTemplate>("bandit", "Bandit"), 1);
     l_quest.m_pBandit->IsToBeKilled = 1;
+    // Fighters of level 1, as the game reads a creature only with a class.
+    for (TPlotCastMember* l_pMember : {l_quest.m_pElder, l_quest.m_pBandit}) {
+        l_pMember->GetCreature()->m_aClasses[0].m_nClassId = 4;
+        l_pMember->GetCreature()->m_aClasses[0].m_nLevel = 1;
+    }
     l_quest.m_pDoor = AddMember(r_plot, MakeBlueprint<TQDDoorTemplate>("cellardoor", "CellarDoor"), 2);
     l_quest.m_pLever = AddMember(r_plot, MakeBlueprint<TQDPlaceableTemplate>("lever", "Lever"), 2);
     r_plot.InsertProp(MakeProp("oldring", "OldRing"), -1);
