@@ -7,19 +7,38 @@
 // first, with the same references. No crash, no read outside the input, no leak.
 //
 // Run it with e.g.
-//   build-fuzz/fuzz/plotfile_fuzz -max_total_time=180 build-fuzz/corpus-plotfile
+//   build-fuzz/fuzz/plotfile_fuzz -max_total_time=180 build-fuzz/corpus-plotfile fuzz/corpus/plotfile
+// Seeds (a plot and a template of a small quest): fuzz/corpus/plotfile, remade with
+//   QDV_WRITE_SEEDS=fuzz/corpus/plotfile build-fuzz/fuzz/plotfile_fuzz
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "platform/prompter.h"
 #include "qdtoolset/plotfile.h"
+#include "qdtoolset/qdtcontainer.h"
+#include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtdoor.h"
+#include "qdtoolset/qdtitem.h"
 #include "qdtoolset/plotmodel.h"
 #include "tavbase/resgff.h"
 
 namespace {
 
 using qdv::fuzz::Check;
+
+// Inventories with more items than places report so through the prompter: answered at once,
+// no window.
+class SilentPrompter : public qdv::forms::CPrompter {
+public:
+    qdv::forms::Answer Show(QWidget*, const QString&, const QString&, qdv::forms::Icon, qdv::forms::Buttons,
+                            qdv::forms::Answer a_default) override
+    {
+        return a_default;
+    }
+};
 
 // The plot's references by position, checked on the way.
 std::string Shape(const TPlotSummary& a_plot)
@@ -44,6 +63,50 @@ std::string Shape(const TPlotSummary& a_plot)
                     std::to_string(a_plot.IndexOfProp(r_node.ItemLoot));
     }
     return l_sShape;
+}
+
+// A giver who hands over a key, and the door it opens.
+void WriteSeeds(const std::string& a_sFolder)
+{
+    TPlotSummary l_plot;
+    l_plot.SetID(3);
+    l_plot.JournalTag = CTavString("seed");
+    auto l_pGiver = std::make_unique<TPlotCastMember>();
+    auto l_pCreature = std::make_unique<TQDCreatureTemplate>();
+    l_pCreature->Tag = CTavString("Giver");
+    l_pGiver->SetBlueprint(std::move(l_pCreature));
+    TPlotCastMember* l_pGiverMember = l_pGiver.get();
+    l_plot.InsertCast(std::move(l_pGiver), -1);
+    auto l_pDoor = std::make_unique<TPlotCastMember>();
+    l_pDoor->SetBlueprint(std::make_unique<TQDDoorTemplate>());
+    TPlotCastMember* l_pDoorMember = l_pDoor.get();
+    l_plot.InsertCast(std::move(l_pDoor), -1);
+    auto l_pProp = std::make_unique<TPlotProp>();
+    l_pProp->Item = std::make_unique<TQDItemTemplate>();
+    l_pProp->Item->TemplateResRef = CResRef("key");
+    l_plot.InsertProp(std::move(l_pProp), -1);
+    l_plot.Resources.push_back(TPlotResource{"p003q001_show", 2009});
+    auto l_pFirst = std::make_unique<TPlotNode>();
+    l_pFirst->SetCastMember(l_pGiverMember);
+    l_pFirst->HasConv = true;
+    l_pFirst->SetItemGive(l_plot.GetProp(0));
+    l_pFirst->Conversation.HeaderAction = CTavString("// header\n");
+    TPlotNode* l_pFirstNode = l_pFirst.get();
+    l_plot.InsertNode(std::move(l_pFirst), -1);
+    auto l_pSecond = std::make_unique<TPlotNode>();
+    l_pSecond->SetCastMember(l_pDoorMember);
+    l_pSecond->PreReq = l_pFirstNode;
+    l_pSecond->Unlocker = l_pGiverMember;
+    l_plot.InsertNode(std::move(l_pSecond), -1);
+    TPlotFile l_file;
+    for (const bool l_bTemplate : {false, true}) {
+        CResGFF l_gff;
+        std::vector<uint8_t> l_bytes;
+        if (l_file.WriteGFF(&l_plot, l_gff, l_bTemplate) && l_gff.SaveToBuffer(l_bytes) == 1) {
+            std::ofstream(a_sFolder + (l_bTemplate ? "/quest.ptt" : "/quest.ptm"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(l_bytes.data()), static_cast<std::streamsize>(l_bytes.size()));
+        }
+    }
 }
 
 void ReadWriteRead(const uint8_t* a_pData, size_t a_nSize, bool a_bTemplate)
@@ -76,6 +139,11 @@ void ReadWriteRead(const uint8_t* a_pData, size_t a_nSize, bool a_bTemplate)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
+    qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);
+    static SilentPrompter s_prompter;
+    const qdv::forms::ScopedPrompter l_prompter(s_prompter);
+    // Inventory entries name item blueprints no resource manager holds here.
+    const TQDQuietInventoryRead l_quiet;
     ReadWriteRead(a_pData, a_nSize, false);
     ReadWriteRead(a_pData, a_nSize, true);
     return 0;
