@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 
+#include <map>
 #include <set>
 
 #include "plotfixture.h"
@@ -49,6 +50,14 @@ class PlotOutput : public plot_test::PlotFixture {
 protected:
     std::string Folder() const { return m_install.Path(kWorkFolder); }
     std::set<std::string> Files() const { return FilesIn(Folder()); }
+    std::map<std::string, std::string> Contents() const
+    {
+        std::map<std::string, std::string> l_contents;
+        for (const std::string& r_sName : Files()) {
+            l_contents[r_sName] = ReadWorkFile(r_sName);
+        }
+        return l_contents;
+    }
     std::string ReadFile(const std::string& a_sName) const { return ReadWorkFile(a_sName); }
 };
 
@@ -118,11 +127,11 @@ TEST_F(PlotOutput, WritingWithoutTheFlagChangesOnlyTheBlueprintsInMemory)
     plot_test::Quest l_quest = plot_test::BuildQuest(l_plot);
     l_quest.m_pBandit->GetCreature()->Conversation = CResRef("old_talk");
     l_quest.m_pDoor->GetDoor()->m_aScripts[7] = CResRef("old_open");
-    const std::set<std::string> l_before = Files();
+    const std::map<std::string, std::string> l_before = Contents();
     l_plot.SetAcquireScript(CTavString());
     ASSERT_TRUE(l_plot.Prepare());
     l_plot.Write(false);
-    EXPECT_EQ(Files(), l_before);
+    EXPECT_EQ(Contents(), l_before);
     EXPECT_EQ(l_quest.m_pBandit->GetCreature()->Conversation, CResRef());
     EXPECT_EQ(l_quest.m_pDoor->GetDoor()->m_aScripts[7], CResRef());
     EXPECT_EQ(l_quest.m_pElder->GetCreature()->TemplateResRef, CResRef("elder001")) << "a new blueprint's new name";
