@@ -41,6 +41,7 @@ class QToolBar;
 class QToolButton;
 class TArea;
 class TMainClipBoard;
+class TdlgAreaWizard;
 class TMessageQueue;
 class TModule;
 class TQDTOptions;
@@ -259,6 +260,15 @@ public:
     // The resource name the area view places; empty when none.
     CTavString PlacementBlueprint;
 
+    // The module wizard's new module: the open module closed without asking, a new one with its
+    // work folder and module info opened in its place. False when none could be made.
+    bool NewModule();
+    // "Area Wizard": the new area joins the open module (the first one holds the start location)
+    // and opens in the area view when asked.
+    void actWizardAreaExecute();
+    // Set, it runs the area wizard in place of its modal loop and answers whether it ended with OK.
+    std::function<bool(TdlgAreaWizard&)> AreaWizardRunner;
+
     // Named objects of the designed window, by their names ("actNew", "miFileExit", "sbUndo").
     QAction* Action(const char* a_pName) const;
     QWidget* Control(const char* a_pName) const;
@@ -305,6 +315,8 @@ private:
     void CreateActions();
     // Save and Goto Start Location of the module and area documents.
     void ConnectAreaCommands();
+    // The wizard menu's commands.
+    void ConnectWizardCommands();
     void CreateMenus();
     void CreateToolbars();
     void CreatePanes();
