@@ -228,7 +228,7 @@ bool TdlgBlueprintWizard::SaveToWork(TQDTemplate& r_blueprint)
     const CTavString l_sFile = (ResRef.GetResRefStr() + "." + l_sExtension).LowerCase();
     std::error_code l_error;
     const std::filesystem::path l_path = std::filesystem::path(qdv::path::ToNative(l_sFolder.CStr())) / l_sFile.CStr();
-    if (std::filesystem::exists(l_path, l_error) || r_blueprint.Save(l_sFolder + l_sFile) == 0) {
+    if (std::filesystem::exists(l_path, l_error) || r_blueprint.Save(CTavString(l_path.string().c_str())) == 0) {
         ReportSaveFailure(false);
         return false;
     }

@@ -659,9 +659,9 @@ void TdlgSoundWizard::bAddWavesClick()
 
 void TdlgSoundWizard::RemoveSelectedWave()
 {
-    const int l_nRow = lbWaves->currentRow();
-    if (l_nRow >= 0 && lbWaves->item(l_nRow)->isSelected()) {
-        delete lbWaves->takeItem(l_nRow);
+    const QList<QListWidgetItem*> l_selected = lbWaves->selectedItems();
+    if (!l_selected.isEmpty()) {
+        delete lbWaves->takeItem(lbWaves->row(l_selected.front()));
     }
     if (rbLooping->isChecked() && lbWaves->count() == 0) {
         bAddWaves->setEnabled(true);
