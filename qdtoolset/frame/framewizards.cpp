@@ -9,6 +9,7 @@
 #include "qdtoolset/area.h"
 #include "qdtoolset/areawizard.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/itemwizard.h"
 #include "qdtoolset/modulewizard.h"
 #include "qdtoolset/objectwizards.h"
 #include "qdtoolset/qdtftifo.h"
@@ -115,4 +116,5 @@ void TfrmFrame::ConnectWizardCommands()
     l_connect("actWizardTrigger", &RunBlueprintWizard<TdlgTriggerWizard>);
     l_connect("actWizardDoor", &RunBlueprintWizard<TdlgDoorWizard>);
     l_connect("actWizardSound", &RunBlueprintWizard<TdlgSoundWizard>);
+    l_connect("actWizardItem", &RunBlueprintWizard<TdlgItemWizard>);
 }
