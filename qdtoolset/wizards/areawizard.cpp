@@ -75,6 +75,7 @@ TdlgAreaWizard::TdlgAreaWizard(QWidget* a_pOwner) : TdlgWizard(a_pOwner)
         r_pEdit->setObjectName(a_pEdit);
         r_pEdit->setGeometry(300, a_nTop, 50, 22);
         r_pEdit->installEventFilter(this);
+        QObject::connect(r_pEdit, &QLineEdit::editingFinished, this, [this, l_pThis = r_pEdit] { eLengthWidthExit(l_pThis); });
         r_pUpDown = new QSpinBox(tsSize);
         r_pUpDown->setObjectName(a_pUpDown);
         r_pUpDown->setGeometry(352, a_nTop, 18, 22);
@@ -216,6 +217,9 @@ void TdlgAreaWizard::eLengthWidthEnter(QObject* a_pSender)
 
 void TdlgAreaWizard::eLengthWidthExit(QObject* a_pSender)
 {
+    // An unreadable text brings back the number the up-down holds, whether or not the edit was
+    // entered through the focus.
+    m_remembered.m_nInt = (a_pSender == eWidth ? udWidth : udHeight)->value();
     const int32_t l_nValue = ClampNumericEdit(m_remembered, a_pSender, kMinimumSize, kMaximumSize);
     QSpinBox* l_pUpDown = a_pSender == eWidth ? udWidth : udHeight;
     const QSignalBlocker l_block(l_pUpDown);
