@@ -422,7 +422,9 @@ bool TdlgItemWizard::FindParts(TQDItemTemplate& r_item)
 bool TdlgItemWizard::BuildItem(TQDItemTemplate& r_item)
 {
     ResRef = TdlgBlueprintWizard::ValidResRefWithoutReservedPrefix(Name, "item");
-    if (ResRef.IsEmpty() || Exists(ResRef, kItemResType) || Exists(ResRef, kOldItemResType)) {
+    // A name that gave the fallback word is numbered like every fallback name.
+    const bool l_bFallback = ResRef == CResRef("item") && !Name.CompareNoCase(CTavString("item"));
+    if (l_bFallback || ResRef.IsEmpty() || Exists(ResRef, kItemResType) || Exists(ResRef, kOldItemResType)) {
         CResRef l_cFree;
         if (g_pTavResMan == nullptr || g_pTavResMan->GetNewResRef(ResRef, kItemResType, l_cFree) == 0) {
             ReportBlueprintSaveFailure(this, CResRef(Name), kItemResType, true);
