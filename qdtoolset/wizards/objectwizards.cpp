@@ -556,6 +556,10 @@ TdlgSoundWizard::TdlgSoundWizard(QWidget* a_pOwner, uint8_t a_nInitialCategory)
     bRemoveWave->setEnabled(false);
     qdv::forms::SetTag(bRemoveWave, 21);
     // Each group's buttons exclude each other only within their page.
+    for (QRadioButton* l_pButton : {rbLooping, rbSingleShot, rbAreaWide, rbPositionalRandom, rbPositional}) {
+        // A double click on a choice takes it and goes on.
+        l_pButton->installEventFilter(this);
+    }
     for (QRadioButton* l_pButton : {rbLooping, rbSingleShot}) {
         QObject::connect(l_pButton, &QRadioButton::clicked, this, [this] { rbTimingClick(); });
     }
@@ -765,6 +769,17 @@ bool TdlgSoundWizard::eventFilter(QObject* a_pWatched, QEvent* a_pEvent)
     if (a_pWatched == lbWaves && a_pEvent->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(a_pEvent)->key() == Qt::Key_Delete) {
         RemoveSelectedWave();
+        return true;
+    }
+    if (a_pEvent->type() == QEvent::MouseButtonDblClick && qobject_cast<QRadioButton*>(a_pWatched) != nullptr) {
+        auto* l_pButton = static_cast<QRadioButton*>(a_pWatched);
+        if (!l_pButton->isChecked() && l_pButton->isEnabled()) {
+            l_pButton->click();
+        }
+        UpdateNextButton();
+        if (bNext->isEnabled()) {
+            NextStep();
+        }
         return true;
     }
     return TdlgBlueprintWizard::eventFilter(a_pWatched, a_pEvent);

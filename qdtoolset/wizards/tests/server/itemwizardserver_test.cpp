@@ -357,4 +357,18 @@ TEST_F(ItemWizard, NamesPartsAndTheServer)
     EXPECT_FALSE(WorkFile("broken.uti"));
 }
 
+TEST_F(ItemWizard, ADoubleClickedBaseItemGoesOnAndTheListStays)
+{
+    TdlgItemWizard l_wizard(nullptr, 255);
+    l_wizard.show();
+    QTreeWidget* l_pTree = l_wizard.Chooser->tvDisplay;
+    ASSERT_GT(l_pTree->topLevelItemCount(), 0);
+    const QPoint l_at = l_pTree->visualItemRect(l_pTree->topLevelItem(0)).center();
+    QTest::mouseClick(l_pTree->viewport(), Qt::LeftButton, {}, l_at);
+    QTest::mouseDClick(l_pTree->viewport(), Qt::LeftButton, {}, l_at);
+    EXPECT_EQ(l_wizard.pcSteps->currentWidget(), l_wizard.tsQuality);
+    QTest::mouseClick(l_wizard.bBack, Qt::LeftButton);
+    EXPECT_TRUE(l_wizard.Chooser->isVisible()) << "the embedded list does not close itself";
+}
+
 }  // namespace itemwizardserver_test

@@ -500,8 +500,12 @@ TEST_F(ObjectWizardServer, SoundTimingPositioningAndWaves)
     Click(l_wizard.rbLooping);
     Click(l_wizard.bNext);
     EXPECT_FALSE(l_wizard.rbPositionalRandom->isEnabled());
-    Click(l_wizard.rbPositional);
-    Click(l_wizard.bNext);
+    // A double click on a choice takes it and goes on.
+    const QPoint l_box(6, l_wizard.rbPositional->height() / 2);
+    QTest::mouseClick(l_wizard.rbPositional, Qt::LeftButton, {}, l_box);
+    QTest::mouseDClick(l_wizard.rbPositional, Qt::LeftButton, {}, l_box);
+    EXPECT_TRUE(l_wizard.rbPositional->isChecked());
+    ASSERT_EQ(l_wizard.pcSteps->currentWidget(), l_wizard.tsWaveList);
     ChooseWaves({QStringLiteral("bird")});
     Click(l_wizard.bAddWaves);
     EXPECT_EQ(l_wizard.lbWaves->count(), 1);
