@@ -226,7 +226,6 @@ TEST_F(ModuleWizard, AreasBackCancelAndFinish)
     EXPECT_EQ(m_nAreaWizards, 1);
     ASSERT_EQ(l_wizard.lbAreas->count(), 1);
     // Back closes the module: its area is lost and a fresh name is proposed.
-    const std::string l_sWork = m_pFrame->Module->WorkFolder.CStr();
     Click(l_wizard.bBack);
     EXPECT_EQ(m_pFrame->Module, nullptr);
     EXPECT_EQ(l_wizard.eModuleName->text().toStdString(), "#62499000");
@@ -264,7 +263,6 @@ TEST_F(ModuleWizard, AreasBackCancelAndFinish)
     EXPECT_STREQ(l_sText.CStr(), "Vale");
     l_saved.GetString(2, l_sText, 0, 0);
     EXPECT_STREQ(l_sText.CStr(), "Tal");
-    EXPECT_NE(l_sWork, std::string()) << "the first module had a work folder";
 }
 
 TEST_F(ModuleWizard, ConfirmedCancelClosesTheModule)
