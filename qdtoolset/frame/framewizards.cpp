@@ -1,12 +1,18 @@
 // The wizard menu's commands: each opens its wizard modally; the area wizard's result becomes an
 // area of the open module, and the module wizard's new module is the main window's.
 #include <QAction>
+#include <QLineEdit>
+
+#include <type_traits>
 
 #include <memory>
 
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/custompalettedata.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/paletteloader.h"
 #include "qdtoolset/areawizard.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemwizard.h"
@@ -23,11 +29,48 @@ namespace {
 constexpr float kTileSize = 10.0f;
 constexpr uint8_t kNoCategory = 255;
 
+// After OK the new blueprint, whose file the wizard wrote, joins its kind's custom palette.
+void AddToCustomPalette(TfrmFrame* a_pFrame, const CResRef& a_cResRef, uint8_t a_nPaletteId, int32_t a_nPaletteKind,
+                        int32_t a_nResType, const CTavLocString& a_lsName)
+{
+    TQDCustomPaletteDataStruct l_record;
+    l_record.ResRef = &a_cResRef;
+    l_record.PaletteID = a_nPaletteId;
+    l_record.PaletteKind = a_nPaletteKind;
+    l_record.ResType = a_nResType;
+    l_record.Name = &a_lsName;
+    if (a_pFrame->fraPalettes != nullptr && a_pFrame->fraPalettes->UpdateBlueprintNode(&l_record) != nullptr) {
+        a_pFrame->SetModified(true);
+    }
+}
+
 template <class Wizard>
 void RunBlueprintWizard(TfrmFrame* a_pFrame)
 {
     Wizard l_wizard(a_pFrame, kNoCategory);
-    l_wizard.exec();
+    if (l_wizard.exec() != QDialog::Accepted) {
+        return;
+    }
+    CTavLocString l_name;
+    if constexpr (std::is_same_v<Wizard, TdlgWaypointWizard>) {
+        l_name.AddString(GetTextLanguage(), QStringToTav(l_wizard.eTag->text()), 0);
+    } else {
+        l_wizard.AssignLocalizedName(l_name);
+    }
+    AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, l_wizard.GetPaletteKind(), l_wizard.GetResType(),
+                       l_name);
+}
+
+void RunItemWizard(TfrmFrame* a_pFrame)
+{
+    TdlgItemWizard l_wizard(a_pFrame, kNoCategory);
+    if (l_wizard.exec() != QDialog::Accepted) {
+        return;
+    }
+    CTavLocString l_name;
+    l_name.AddString(GetTextLanguage(), l_wizard.Name, 0);
+    AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, TQDPaletteLoader::kFirstCustomPalette, 2025,
+                       l_name);
 }
 
 }  // namespace
@@ -116,5 +159,5 @@ void TfrmFrame::ConnectWizardCommands()
     l_connect("actWizardTrigger", &RunBlueprintWizard<TdlgTriggerWizard>);
     l_connect("actWizardDoor", &RunBlueprintWizard<TdlgDoorWizard>);
     l_connect("actWizardSound", &RunBlueprintWizard<TdlgSoundWizard>);
-    l_connect("actWizardItem", &RunBlueprintWizard<TdlgItemWizard>);
+    l_connect("actWizardItem", &RunItemWizard);
 }

@@ -12,22 +12,30 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <memory>
 
 #include "qdtoolset/area.h"
 #include "qdtoolset/areawizard.h"
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/mainpalette.h"
 #include "qdtoolset/modulewizard.h"
+#include "qdtoolset/objectwizards.h"
+#include "qdtoolset/palettenode.h"
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"
 #include "platform/path.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/palettewriter.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tilesetwriter.h"
 #include "testsupport/tlkwriter.h"
@@ -276,6 +284,48 @@ TEST_F(ModuleWizard, ConfirmedCancelClosesTheModule)
     Click(l_wizard.bCancel);
     EXPECT_EQ(m_pFrame->Module, nullptr);
     EXPECT_EQ(l_wizard.result(), QDialog::Rejected);
+}
+
+// The main window's wizard menu: a blueprint the wizard wrote joins its kind's custom palette.
+using ObjectWizardPalette = WizardTalkTable;
+
+TEST_F(ObjectWizardPalette, AStoreMadeFromTheMenuJoinsTheCustomPalette)
+{
+    ASSERT_TRUE(WriteWorkFile("storepalcus.itp", qdv::test::BuildPalette({qdv::test::PaletteCategory(2, "Shops")})));
+    TfrmFrame l_frame;
+    l_frame.CreateForm();
+    l_frame.fraPalettes->LoadPalettes();
+    l_frame.EnableBlueprintWizards(true);
+    bool l_bDriven = false;
+    std::function<void()> l_drive = [&] {
+        auto* l_pWizard = dynamic_cast<TdlgStoreWizard*>(QApplication::activeModalWidget());
+        if (l_pWizard == nullptr || !l_pWizard->isVisible()) {
+            QTimer::singleShot(0, l_drive);
+            return;
+        }
+        QTreeWidget* l_pTree = l_pWizard->tvPaletteSelector;
+        ASSERT_EQ(l_pTree->topLevelItemCount(), 1);
+        QTest::mouseClick(l_pTree->viewport(), Qt::LeftButton, {}, l_pTree->visualItemRect(l_pTree->topLevelItem(0)).center());
+        Click(l_pWizard->bNext);
+        Type(l_pWizard->eName, QStringLiteral("Smithy"));
+        Click(l_pWizard->bFinish);
+        l_bDriven = true;
+    };
+    QTimer::singleShot(0, l_drive);
+    l_frame.Action("actWizardStore")->trigger();
+    ASSERT_TRUE(l_bDriven);
+    EXPECT_TRUE(WorkFileExists("smithy.utm"));
+    QTreeWidget* l_pCustom = l_frame.fraPalettes->GetCustomTree(2051);
+    ASSERT_NE(l_pCustom, nullptr);
+    QTreeWidgetItem* l_pNode = nullptr;
+    for (QTreeWidgetItemIterator l_it(l_pCustom); *l_it != nullptr; ++l_it) {
+        if (GetPaletteNodeResRef(*l_it) == CResRef("smithy")) {
+            l_pNode = *l_it;
+        }
+    }
+    ASSERT_NE(l_pNode, nullptr) << "the new store has a palette node";
+    EXPECT_EQ(l_pNode->text(0), QStringLiteral("Smithy"));
+    EXPECT_TRUE(l_frame.IsModified());
 }
 
 }  // namespace areamodulewizard_test
