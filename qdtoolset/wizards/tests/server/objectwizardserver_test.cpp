@@ -472,14 +472,16 @@ TEST_F(ObjectWizardServer, TriggerTypeStepFollowsTheCategory)
 }
 
 // The wave chooser, answered once it shows: the named waves chosen and OK pressed.
-void ChooseWaves(QStringList a_waves)
+void ChooseWaves(QStringList a_waves, int a_nFilterIndex = 0)
 {
-    QTimer::singleShot(0, [a_waves] {
+    QTimer::singleShot(0, [a_waves, a_nFilterIndex] {
         auto* l_pChooser = dynamic_cast<TdlgResOpen*>(QApplication::activeModalWidget());
         if (l_pChooser == nullptr || !l_pChooser->isVisible()) {
-            ChooseWaves(a_waves);
+            ChooseWaves(a_waves, a_nFilterIndex);
             return;
         }
+        // The category's filter row chooses the name filter shown first; none shows every name.
+        EXPECT_EQ(l_pChooser->cbResRefFilter->currentIndex(), a_nFilterIndex);
         for (const QString& l_sWave : a_waves) {
             const auto l_found = l_pChooser->lvResources->findItems(l_sWave, Qt::MatchExactly);
             ASSERT_EQ(l_found.size(), 1) << l_sWave.toStdString();
