@@ -633,6 +633,7 @@ void TfrmFrame::CreateForm()
     CreateMenus();
     CreateToolbars();
     ConnectAreaCommands();
+    ConnectWizardCommands();
     CreatePanes();
     CreateImages();
     CreateFileDialogs();

@@ -321,27 +321,29 @@ void TfrmFrame::LoadModuleHaks()
     l_progress.hide();
 }
 
-void TfrmFrame::NewModule(const CTavString& a_sName)
+bool TfrmFrame::NewModule(const CTavString& a_sName)
 {
     CloseModule(false);
     if (!CloseAccepted) {
-        return;
+        return false;
     }
     ReleaseModuleLock();
-    m_pOpenedModule = std::make_unique<TModule>();
-    m_pOpenedModule->New();
-    if (m_pOpenedModule->WorkFolder.IsEmpty()) {
+    auto l_pModule = std::make_unique<TModule>();
+    l_pModule->New();
+    if (l_pModule->Info == nullptr || l_pModule->WorkFolder.IsEmpty()) {
         TavResLog("New module %s: no work folder could be made", a_sName.CStr());
-        m_pOpenedModule.reset();
-        return;
+        return false;
     }
-    if (m_pOpenedModule->Info != nullptr && a_sName.GetLength() > 0) {
-        m_pOpenedModule->Info->ModuleName.AddString(0, a_sName);
+    if (a_sName.GetLength() > 0) {
+        l_pModule->Info->ModuleName.AddString(0, a_sName);
     }
+    m_pOpenedModule = std::move(l_pModule);
     Module = m_pOpenedModule.get();
+    ModulePath = CTavString();
     Action("miUndo")->setEnabled(true);
     ModuleOpened();
     SetModified(true);
+    return true;
 }
 
 void TfrmFrame::actNewExecute()

@@ -42,6 +42,7 @@ class QToolBar;
 class QToolButton;
 class TArea;
 class TMainClipBoard;
+class TdlgAreaWizard;
 class TMessageQueue;
 class TModule;
 class TQDTOptions;
@@ -138,8 +139,10 @@ public:
     void OpenModule(const CTavString& a_sPath);
     // The MODULES folder, the path's base name and ".mod" fit in 260 characters; else a warning.
     bool CheckModulePathLength(const CTavString& a_sPath);
-    // A new unnamed module (the module wizard's end): the current one closed without asking.
-    void NewModule(const CTavString& a_sName);
+    // A new module (the module wizard's), named when a name is given: the open one closed without
+    // asking, a new one with its work folder and module info opened in its place. False when none
+    // could be made.
+    bool NewModule(const CTavString& a_sName = CTavString());
     // After a load: the hak question, the haks, the panes and the module commands.
     void ModuleOpened();
     void LoadModuleHaks();
@@ -321,6 +324,12 @@ public:
     // The resource name the area view places; empty when none.
     CTavString PlacementBlueprint;
 
+    // "Area Wizard": the new area joins the open module (the first one holds the start location)
+    // and opens in the area view when asked.
+    void actWizardAreaExecute();
+    // Set, it runs the area wizard in place of its modal loop and answers whether it ended with OK.
+    std::function<bool(TdlgAreaWizard&)> AreaWizardRunner;
+
     // Named objects of the designed window, by their names ("actNew", "miFileExit", "sbUndo").
     QAction* Action(const char* a_pName) const;
     QWidget* Control(const char* a_pName) const;
@@ -367,6 +376,8 @@ private:
     void CreateActions();
     // Save and Goto Start Location of the module and area documents.
     void ConnectAreaCommands();
+    // The wizard menu's commands.
+    void ConnectWizardCommands();
     void CreateMenus();
     void CreateToolbars();
     void CreatePanes();
