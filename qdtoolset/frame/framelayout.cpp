@@ -466,7 +466,8 @@ void TfrmFrame::ConnectLayoutCommands()
 void TfrmFrame::AddRecentFile(const CTavString& a_sPath)
 {
     std::error_code l_error;
-    if (!std::filesystem::exists(std::string(a_sPath.CStr()), l_error)) {
+    // A window made without its start-up (the tests' windows) has no preferences to keep the list in.
+    if (m_pOptions == nullptr || !std::filesystem::exists(std::string(a_sPath.CStr()), l_error)) {
         return;
     }
     QStringList& r_list = m_pOptions->slMRUList;
