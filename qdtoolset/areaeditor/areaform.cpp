@@ -29,6 +29,7 @@
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
+#include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/objectlist.h"
 #include "qdtoolset/openglpanel.h"

@@ -249,6 +249,7 @@ public:
     // failed.
     bool SaveModule();
     TMessageQueue* MessageQueue() const { return m_pMessageQueue.get(); }
+    TMainClipBoard* ClipBoard() const { return m_pClipBoard.get(); }
     // "Goto Start Location": the start area opened (unless it is open) and the camera over the
     // start location.
     void GotoStartLocation();
