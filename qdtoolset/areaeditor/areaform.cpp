@@ -69,6 +69,7 @@ constexpr int kKeyShift = 16;
 constexpr int kKeyControl = 17;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyA = 65;
+constexpr int kKeyDelete = 46;
 
 // The console variables live while any view does: registered by the first, removed by the last.
 int g_nViews = 0;
@@ -657,6 +658,7 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
             SetEditMode(SelectObjects);
             break;
         case PasteTiles:
+            ClearPasteList();
             SetEditMode(SelectTiles);
             break;
         default:
@@ -669,8 +671,11 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
             SetEditMode(CameraDrag);
         }
         break;
+    case kKeyDelete:
+        DeleteSelection(true, true, true);
+        break;
     default:
-        // Delete, the numeric pad's camera steps and the wheel come with the editing steps.
+        // The numeric pad's camera steps and the wheel come with the camera steps.
         break;
     }
 }

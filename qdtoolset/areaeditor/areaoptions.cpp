@@ -462,9 +462,20 @@ void TfrmViewerArea::CentreViewOn(const Vector& a_vPoint)
     }
 }
 
-int TfrmViewerArea::CheckCursor(bool, float, float, float)
+int TfrmViewerArea::CheckCursor(bool, float a_fX, float a_fY, float a_fZ)
 {
-    // Painting's own tests come with terrain painting; until then the cursor keeps its state.
+    // Every mouse move runs the stroke the button would make, as a preview: only CursorValid and
+    // the hover marker change.
+    CursorPoint = Vector{a_fX, a_fY, a_fZ};
+    if (EditMode == Paint && PlacementObjectType == 2) {
+        const Vector l_vCentre = SnapToTileCentre(a_fX, a_fY);
+        const Vector l_vEdge = SnapToCrosserEdge(CursorPoint, PrevCursorPoint, l_vCentre);
+        PaintCrosser(true, l_vEdge.x, l_vEdge.y, 0.0f);
+    } else if (EditMode == Paint) {
+        PaintAtCursor(Qt::LeftButton, Qt::NoModifier, true);
+    } else if (EditMode == RaiseLower) {
+        RaiseLowerCorner(Qt::LeftButton, Qt::NoModifier, true);
+    }
     if (CursorValid == 1) {
         SetHoverMarkerCell(-1);
     }

@@ -46,6 +46,18 @@ using terrainpaint_cpp::RingOffset;
 
 // ---- Small checks ----
 
+bool TfrmViewerArea::CommitStroke()
+{
+    // The doors and sounds the stroke's tiles brought or took; a refusal takes the stroke back.
+    if (CommitTileObjects()) {
+        return true;
+    }
+    Undo();
+    PaintedTiles.clear();
+    PolygonInProgress = false;
+    return false;
+}
+
 void TfrmViewerArea::ClearSettledCorners()
 {
     SettledCorners.clear();
@@ -328,6 +340,7 @@ bool TfrmViewerArea::PaintAtCursor(Qt::MouseButton a_button, Qt::KeyboardModifie
                         // The group's own tiles are placed: the pass matches only the tiles
                         // around it.
                         RetilePendingTiles(false, false);
+                        CommitStroke();
                     }
                     l_bResult = true;
                 }
@@ -363,6 +376,7 @@ bool TfrmViewerArea::PaintAtCursor(Qt::MouseButton a_button, Qt::KeyboardModifie
                     if (!a_bPreview) {
                         PolygonInProgress = true;
                         RetilePendingTiles(true, false);
+                        CommitStroke();
                     }
                     l_bResult = true;
                 }
@@ -399,6 +413,7 @@ void TfrmViewerArea::PaintTerrainOnMove(float a_fX, float a_fY, float /*a_fZ*/)
         const bool l_bNew = !PolygonInProgress;
         PolygonInProgress = true;
         RetilePendingTiles(l_bNew, false);
+        CommitStroke();
     } else {
         CursorValid = 0;
     }
@@ -455,6 +470,7 @@ bool TfrmViewerArea::RaiseLowerCorner(Qt::MouseButton a_button, Qt::KeyboardModi
             if (!a_bPreview) {
                 PolygonInProgress = true;
                 RetilePendingTiles(true, false);
+                CommitStroke();
             }
             l_bResult = true;
         }
@@ -869,6 +885,7 @@ bool TfrmViewerArea::CheckCrosserEdge(int32_t a_nEdge, int32_t a_nFirst, bool a_
         }
         if (!a_bSecondTry) {
             RetilePendingTiles(PaintedTiles.empty(), false);
+            CommitStroke();
         }
     }
     if (!a_bSecondTry) {

@@ -468,6 +468,7 @@ void TfrmViewerArea::RetilePendingTiles(bool a_bStartNewAction, bool a_bNoUndo)
             auto* l_pAction = new TUserAction();
             const size_t l_nKept = Area->UndoTiles.size();
             Area->ReplaceTile(l_nRow, l_nColumn, l_vAt, l_nRotation, l_pAction);
+            Area->StampTile(l_nRow * Area->Width + l_nColumn, Area->GetTileAt(l_nRow, l_nColumn));
             Area->CommitAction(l_pAction);
             // The commit aged the tile this action keeps: it is as young as its action.
             if (Area->UndoTiles.size() > l_nKept) {

@@ -215,6 +215,8 @@ public:
     bool AdditionalTilesFit(const std::vector<int32_t>* a_pCentres, TTileDoorList& r_doors,
                             std::vector<std::pair<int32_t, int32_t>>& r_positions, TTileSoundList& r_sounds);
     void ClearSettledCorners();
+    // The tile-object commit after an accepted stroke; the stroke is undone when the user refuses.
+    bool CommitStroke();
 
     // ---- Brush stamping and crossers ----
     bool BrushFits(int32_t a_nColumns, int32_t a_nRows, int32_t a_nRotation, float a_fX, float a_fY) const;
