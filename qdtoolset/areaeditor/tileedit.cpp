@@ -840,7 +840,7 @@ std::vector<int16_t> TfrmViewerArea::ReleaseErasedTiles()
         if (tileedit_cpp::CellOfTile(*Area, l_pTile, r, c)) {
             const int32_t m = (2 * r + 1) * L + 2 * c + 1;
             // (edge, neighbour row, neighbour column, allowed, the neighbour's perpendicular edges
-            // as offsets from its centre, its far edge)
+            // as offsets from its centre)
             struct Side {
                 int32_t m_nEdge;
                 int32_t m_nRow;
@@ -848,12 +848,11 @@ std::vector<int16_t> TfrmViewerArea::ReleaseErasedTiles()
                 bool m_bAllowed;
                 int32_t m_nPerp1;
                 int32_t m_nPerp2;
-                int32_t m_nFar;
             };
-            const Side l_aSides[4] = {{m - 1, r, c - 1, c > 0, L, -L, -1},
-                                      {m + 1, r, c + 1, c < W - 1, L, -L, 1},
-                                      {m - L, r - 1, c, r > 0, -1, 1, -L},
-                                      {m + L, r + 1, c, r < H - 1, -1, 1, L}};
+            const Side l_aSides[4] = {{m - 1, r, c - 1, c > 0, L, -L},
+                                      {m + 1, r, c + 1, c < W - 1, L, -L},
+                                      {m - L, r - 1, c, r > 0, -1, 1},
+                                      {m + L, r + 1, c, r < H - 1, -1, 1}};
             for (const Side& r_side : l_aSides) {
                 int16_t* l_pEdge = l_cell(r_side.m_nEdge);
                 if (!r_side.m_bAllowed || l_pEdge == nullptr || *l_pEdge == -1) {
@@ -887,9 +886,9 @@ std::vector<int16_t> TfrmViewerArea::ReleaseErasedTiles()
                     MarkForRetile(n);
                     RematchGroupMates(l_grid, r_side.m_nRow, r_side.m_nColumn);
                 } else {
-                    if (int16_t* l_pFar = l_cell(n + r_side.m_nFar)) {
-                        *l_pFar = -1;
-                    }
+                    // The neighbour goes too. Its far edge is left for its own turn in the queue:
+                    // cleared here, the tile beyond it would never be looked at and would keep a
+                    // crosser its cells no longer hold.
                     QueueTileForErase(Area->GetTileAt(r_side.m_nRow, r_side.m_nColumn));
                 }
             }

@@ -514,3 +514,243 @@ TEST_F(TileDoor, SlotsInWorldTermsAndTheNearestSlot)
 }
 
 }  // namespace terrain_test
+
+// ---- Delete, clipboard and eraser ----
+
+namespace terrain_test {
+
+using AreaUndoDelete = TerrainFixture;
+using TileClipboard = TerrainFixture;
+using TileEraser = TerrainFixture;
+
+// A road along tile row 2, through every vertical edge of the row (the border ones too).
+void LayRoadAlongRow(TerrainFixture& r_fixture, int a_nRow)
+{
+    TArea& r_area = *r_fixture.m_pArea;
+    for (int c = 0; c <= r_area.Width; ++c) {
+        r_area.TerrainGrid[static_cast<size_t>((2 * a_nRow + 1) * r_fixture.L() + 2 * c)] = kRoad;
+    }
+    r_fixture.RetileAllSilently();
+}
+
+TEST_F(AreaUndoDelete, DeletingNeighboursClearsTheirSharedEdgeOnceAndRematchesAroundBoth)
+{
+    MakeArea(5, 5);
+    LayRoadAlongRow(*this, 2);
+    ExpectConsistent();
+    const AreaSnapshot l_before = Snapshot();
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.EditMode = TfrmViewerArea::SelectTiles;
+    r_view.MultiTile = true;
+    r_view.SelectedTiles = {m_pArea->GetTileAt(2, 1), m_pArea->GetTileAt(2, 2)};
+    EXPECT_TRUE(r_view.DeleteSelection(true, true, true));
+    EXPECT_EQ(Stack().UndoCount(), 1);
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(5 * L() + 2 * c)], -1) << "edge " << c;
+    }
+    EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(5 * L())], kRoad) << "the road goes on beyond";
+    EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(5 * L() + 8)], kRoad);
+    ExpectConsistent();
+    r_view.UndoClick(nullptr);
+    AreaSnapshot l_undone = Snapshot();
+    l_undone.m_nRedo = 0;
+    EXPECT_TRUE(l_undone == l_before) << "one undo restores the delete";
+}
+
+TEST_F(AreaUndoDelete, ATileBesideAGroupAcrossARoadIsKept)
+{
+    MakeArea(5, 5);
+    ASSERT_TRUE(StampGroup(0, 0, 0));
+    // A road through the edge between group tile (1, 1) and tile (1, 2).
+    m_pArea->TerrainGrid[static_cast<size_t>(3 * L() + 4)] = kRoad;
+    const AreaSnapshot l_before = Snapshot();
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.EditMode = TfrmViewerArea::SelectTiles;
+    r_view.SelectedTiles = {m_pArea->GetTileAt(1, 2)};
+    r_view.DeleteSelection(true, true, true);
+    EXPECT_TRUE(Snapshot() == l_before);
+    // The grid switch: any value but 1 becomes 1.
+    g_pQDTOptions->DisplayGrid = 2;
+    r_view.GridToggle(nullptr);
+    EXPECT_EQ(g_pQDTOptions->DisplayGrid, 1);
+    r_view.GridToggle(nullptr);
+    EXPECT_EQ(g_pQDTOptions->DisplayGrid, 0);
+}
+
+TEST_F(TileClipboard, SelectionTakesWholeGroups)
+{
+    MakeArea(6, 6);
+    ASSERT_TRUE(StampGroup(2, 2, 0));
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.CursorPoint = Vector{36.0f, 34.0f, 0.0f};
+    r_view.SelectTileAt(false);
+    ASSERT_EQ(r_view.SelectedTiles.size(), 4u);
+    EXPECT_EQ(r_view.SelectedTiles[0], m_pArea->GetTileAt(3, 3)) << "the clicked tile first";
+    // A band of 3 units or less selects nothing; one touching a group tile takes the group.
+    r_view.DragStartPoint = Vector{12.0f, 12.0f, 0.0f};
+    r_view.CursorPoint = Vector{15.0f, 14.0f, 0.0f};
+    r_view.BandSelectTiles();
+    EXPECT_TRUE(r_view.SelectedTiles.empty());
+    r_view.CursorPoint = Vector{22.0f, 21.0f, 0.0f};
+    r_view.BandSelectTiles();
+    std::set<const TAreaTile*> l_selected(r_view.SelectedTiles.begin(), r_view.SelectedTiles.end());
+    EXPECT_EQ(l_selected.size(), 9u) << "columns and rows 1-3";
+    EXPECT_EQ(r_view.SelectedTiles.size(), 9u);
+    for (int r = 2; r <= 3; ++r) {
+        for (int c = 2; c <= 3; ++c) {
+            EXPECT_EQ(l_selected.count(m_pArea->GetTileAt(r, c)), 1u);
+        }
+    }
+}
+
+TEST_F(TileClipboard, CopyAndTheFourTurnsOfAPasteBlock)
+{
+    MakeArea(5, 5);
+    PlaceTile("door_a", 1, 1);
+    TfrmViewerArea& r_view = *m_pView;
+    TMainClipBoard& r_clip = *r_view.TileClipBoard();
+    r_view.SelectedTiles = {m_pArea->GetTileAt(1, 1)};
+    r_view.CopyTilesToClipboard(&r_clip, nullptr);
+    EXPECT_EQ(r_clip.BlockWidth, 1);
+    EXPECT_EQ(r_clip.BlockHeight, 1);
+    EXPECT_EQ(r_clip.ContentKind, 1);
+    ASSERT_EQ(r_clip.Doors.size(), 1u);
+    EXPECT_FLOAT_EQ(r_clip.Doors[0]->OffsetX, 2.0f) << "from the tile's centre";
+    EXPECT_FLOAT_EQ(r_clip.Doors[0]->OffsetY, 0.0f);
+    // A 2 x 2 block: its offsets come back after four turns, and so does the rotation.
+    r_view.SelectedTiles = {m_pArea->GetTileAt(2, 2), m_pArea->GetTileAt(2, 3), m_pArea->GetTileAt(3, 2),
+                            m_pArea->GetTileAt(3, 3)};
+    r_view.CopyTilesToClipboard(&r_clip, nullptr);
+    r_clip.Rotation = 2;
+    r_view.FillPasteList(&r_clip);
+    EXPECT_EQ(r_view.EditMode, TfrmViewerArea::PasteTiles);
+    std::vector<std::pair<float, float>> l_offsets;
+    for (const auto& r_entry : r_view.PasteList) {
+        l_offsets.emplace_back(r_entry.X, r_entry.Y);
+    }
+    EXPECT_EQ(r_clip.Rotation, 2);
+    for (int i = 0; i < 4; ++i) {
+        r_view.RotatePasteList();
+    }
+    EXPECT_EQ(r_clip.Rotation, 2);
+    ASSERT_EQ(r_view.PasteList.size(), l_offsets.size());
+    for (size_t i = 0; i < l_offsets.size(); ++i) {
+        EXPECT_NEAR(r_view.PasteList[i].X, l_offsets[i].first, 1e-4f);
+        EXPECT_NEAR(r_view.PasteList[i].Y, l_offsets[i].second, 1e-4f);
+    }
+    // Escape while pasting frees the block and goes back to selecting tiles.
+    r_view.ViewKeyDown(nullptr, 27, Qt::NoModifier);
+    EXPECT_TRUE(r_view.PasteList.empty());
+    EXPECT_EQ(r_view.EditMode, TfrmViewerArea::SelectTiles);
+}
+
+TEST_F(TileClipboard, PastesThatDoNotFitOrFailPlaceNothing)
+{
+    MakeArea(5, 5);
+    TfrmViewerArea& r_view = *m_pView;
+    ASSERT_TRUE(PaintCorner(kWater, 4, 4));
+    ASSERT_TRUE(StampGroup(0, 0, 0));
+    TMainClipBoard& r_clip = *r_view.TileClipBoard();
+    // Tile (4, 4), water on its bottom-left corner, pasted where that corner would touch the group.
+    r_view.SelectedTiles = {m_pArea->GetTileAt(4, 4)};
+    r_view.CopyTilesToClipboard(&r_clip, nullptr);
+    struct Case {
+        float m_fX;
+        float m_fY;
+        const char* m_pMessage;
+    };
+    const Case kCases[] = {{55.0f, 15.0f, "#58255"}, {15.0f, 15.0f, "#58255"}, {25.0f, 25.0f, "#58257"}};
+    for (const Case& r_case : kCases) {
+        SCOPED_TRACE(r_case.m_pMessage);
+        r_view.FillPasteList(&r_clip);
+        const AreaSnapshot l_before = Snapshot();
+        m_prompter.Clear();
+        m_prompter.Answer(qdv::forms::Answer::kOk);
+        r_view.CursorPoint = Vector{r_case.m_fX, r_case.m_fY, 0.0f};
+        EXPECT_FALSE(r_view.PlacePastedTiles());
+        EXPECT_EQ(m_prompter.Texts(), QStringList{QString::fromLatin1(r_case.m_pMessage)});
+        EXPECT_TRUE(Snapshot() == l_before);
+    }
+    // Where it fits, the block is placed as one action.
+    r_view.FillPasteList(&r_clip);
+    r_view.CursorPoint = Vector{25.0f, 35.0f, 0.0f};
+    const int l_nUndo = Stack().UndoCount();
+    EXPECT_TRUE(r_view.PlacePastedTiles());
+    EXPECT_TRUE(r_view.PasteList.empty());
+    EXPECT_GT(Stack().UndoCount(), l_nUndo);
+    EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(Corner(3, 2))], kWater);
+    ExpectConsistent();
+}
+
+TEST_F(TileClipboard, CuttingABlockInAPitLevelsItToItsFarCorners)
+{
+    MakeArea(5, 5);
+    // Tiles (1..2, 1..2): every corner of the block at 1 but the middle one at 0.
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c) {
+            m_pArea->CornerHeights[static_cast<size_t>(r * m_pArea->CornerGridWidth + c)] = (r == 2 && c == 2) ? 0 : 1;
+        }
+    }
+    RetileAllSilently();
+    ExpectConsistent();
+    TfrmViewerArea& r_view = *m_pView;
+    int32_t l_nBase = 0;
+    int32_t l_nLowest = 0;
+    r_view.CornerHeight = m_pArea->CornerHeights;
+    EXPECT_TRUE(r_view.FindRegionBaseHeight(1, 1, 2, 2, l_nBase, l_nLowest));
+    EXPECT_EQ(l_nBase, 1);
+    EXPECT_EQ(l_nLowest, 0);
+    r_view.SelectedTiles = {m_pArea->GetTileAt(1, 1), m_pArea->GetTileAt(1, 2), m_pArea->GetTileAt(2, 1),
+                            m_pArea->GetTileAt(2, 2)};
+    r_view.CutTiles(r_view.TileClipBoard());
+    EXPECT_EQ(CornerLevel(2, 2), 1);
+    EXPECT_TRUE(r_view.ConfirmTileObjectRemoval) << "restored after the cut";
+    EXPECT_EQ(r_view.TileClipBoard()->Tiles.size(), 4u);
+    ExpectConsistent();
+}
+
+TEST_F(TileEraser, ErasingATileOnARoadRematchesOrErasesItsNeighbour)
+{
+    struct Case {
+        const char* m_pTileSet;
+        // The left neighbour's left edge after the erase: the road stays when the neighbour
+        // could be rematched as a dead end.
+        int16_t m_nLeftEdge;
+    };
+    const Case kCases[] = {{"tsig", kRoad}, {"tsigo", -1}};
+    for (const Case& r_case : kCases) {
+        SCOPED_TRACE(r_case.m_pTileSet);
+        MakeArea(5, 5, r_case.m_pTileSet);
+        LayRoadAlongRow(*this, 2);
+        TfrmViewerArea& r_view = *m_pView;
+        r_view.EditMode = TfrmViewerArea::Eraser;
+        r_view.EraseTileAt(true, 25.0f, 25.0f);
+        EXPECT_EQ(r_view.EditMode, TfrmViewerArea::Eraser) << "the mode comes back";
+        EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(5 * L() + 4)], -1) << "the erased tile's left edge";
+        EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(5 * L() + 2)], r_case.m_nLeftEdge);
+        EXPECT_EQ(Stack().UndoCount(), 1);
+        ExpectConsistent();
+        DropArea();
+    }
+}
+
+TEST_F(TileEraser, ShrinkingByOneRowDeletesTheInstancesOnItInOneStep)
+{
+    MakeArea(4, 4);
+    TfrmViewerArea& r_view = *m_pView;
+    TQDDoorTemplate l_blueprint;
+    for (const float l_fY : {35.0f, 40.0f, 29.0f}) {
+        r_view.GitFile->NewDoorInstance(&l_blueprint, 1.0f, 0.0f, 0.0f, 0.0f, 15.0f, l_fY, 0.0f, false);
+    }
+    Stack().Clear();
+    bool l_bRecord = true;
+    EXPECT_EQ(r_view.DeleteInstancesInLastRow(l_bRecord), 2);
+    EXPECT_FALSE(l_bRecord);
+    ASSERT_EQ(r_view.GitFile->Doors.size(), 1u);
+    EXPECT_FLOAT_EQ(r_view.GitFile->Doors[0]->m_vPosition.y, 29.0f);
+    EXPECT_EQ(Stack().UndoCount(), 1);
+    r_view.Undo();
+    EXPECT_EQ(r_view.GitFile->Doors.size(), 3u);
+}
+
+}  // namespace terrain_test

@@ -15,6 +15,8 @@
 #include "qdtoolset/area.h"
 #include "qdtoolset/command.h"
 #include "qdtoolset/gitfile.h"
+#include "qdtoolset/mainclipboard.h"
+#include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtsound.h"
 #include "qdtoolset/tiles.h"
