@@ -449,8 +449,10 @@ void TfrmViewerArea::FormDestroy()
             l_pItem->setEnabled(false);
         }
     }
-    if (QAction* l_pItem = Frame->Action("miObjectProperties")) {
-        QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+    for (const char* l_pName : {"miObjectProperties", "actCopy", "actCut", "actPaste"}) {
+        if (QAction* l_pItem = Frame->Action(l_pName)) {
+            QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+        }
     }
     for (const char* l_pName : {"sbUndo", "sbRedo", "tbFog", "tbDisplayShadows", "tbUseAreaLighting"}) {
         if (QWidget* l_pButton = Frame->Control(l_pName)) {

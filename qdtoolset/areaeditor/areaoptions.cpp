@@ -19,6 +19,7 @@
 #include "math3d/quaternion.h"
 #include "platform/gldispatch.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/openglpanel.h"
@@ -339,6 +340,33 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
         QObject::disconnect(l_pVerify, &QAction::triggered, this, nullptr);
         QObject::connect(l_pVerify, &QAction::triggered, this, [this] { VerifyArea(true); });
     }
+    // 7. Undo and redo step the area's history; the grid item flips its preference; Copy, Cut and
+    // Paste act on tiles while a tile mode is on (the object modes keep the main window's).
+    const auto l_connect = [this](const char* a_pName, auto a_handler) {
+        if (QAction* l_pItem = Frame->Action(a_pName)) {
+            QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+            QObject::connect(l_pItem, &QAction::triggered, this, a_handler);
+        }
+    };
+    l_connect("miUndo", [this] { UndoClick(nullptr); });
+    l_connect("miRedo", [this] { RedoClick(nullptr); });
+    l_connect("miDisplayGrid", [this] { GridToggle(nullptr); });
+    const auto l_inTileMode = [this] { return EditMode <= PasteTiles || EditMode == SelectTilesDrag; };
+    l_connect("actCopy", [this, l_inTileMode] {
+        if (l_inTileMode() && !SelectedTiles.empty()) {
+            CopyTilesToClipboard(TileClipBoard(), nullptr);
+        }
+    });
+    l_connect("actCut", [this, l_inTileMode] {
+        if (l_inTileMode() && !SelectedTiles.empty()) {
+            CutTiles(TileClipBoard());
+        }
+    });
+    l_connect("actPaste", [this, l_inTileMode] {
+        if (l_inTileMode() && TileClipBoard()->ContentKind == 1) {
+            FillPasteList(TileClipBoard());
+        }
+    });
 }
 
 void TfrmViewerArea::ApplyPreferences()

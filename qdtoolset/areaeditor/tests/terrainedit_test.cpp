@@ -644,6 +644,37 @@ TEST_F(TileClipboard, CopyAndTheFourTurnsOfAPasteBlock)
     EXPECT_EQ(r_view.EditMode, TfrmViewerArea::SelectTiles);
 }
 
+TEST_F(TileClipboard, TheMainWindowsEditItemsReachTheTiles)
+{
+    TfrmFrame l_frame;
+    l_frame.CreateForm();
+    MakeArea(4, 4);
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.BindToFrame(&l_frame);
+    // The main window enables its edit items once a module is open.
+    for (const char* l_pName : {"actCopy", "actPaste", "miUndo", "miRedo"}) {
+        l_frame.Action(l_pName)->setEnabled(true);
+    }
+    r_view.EditMode = TfrmViewerArea::SelectTiles;
+    r_view.SelectedTiles = {m_pArea->GetTileAt(1, 1)};
+    l_frame.Action("actCopy")->trigger();
+    EXPECT_EQ(r_view.TileClipBoard()->Tiles.size(), 1u);
+    l_frame.Action("actPaste")->trigger();
+    EXPECT_EQ(r_view.EditMode, TfrmViewerArea::PasteTiles);
+    EXPECT_EQ(r_view.PasteList.size(), 1u);
+    r_view.ClearPasteList();
+    r_view.EditMode = TfrmViewerArea::SelectTiles;
+    ASSERT_TRUE(PaintCorner(kWater, 2, 2));
+    r_view.EditMode = TfrmViewerArea::SelectTiles;
+    l_frame.Action("miUndo")->trigger();
+    EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(Corner(2, 2))], kGrass);
+    l_frame.Action("miRedo")->setEnabled(true);
+    l_frame.Action("miRedo")->trigger();
+    EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(Corner(2, 2))], kWater);
+    r_view.FormDestroy();
+    r_view.Frame = nullptr;
+}
+
 TEST_F(TileClipboard, PastesThatDoNotFitOrFailPlaceNothing)
 {
     MakeArea(5, 5);

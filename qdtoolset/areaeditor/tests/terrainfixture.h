@@ -14,6 +14,7 @@
 #include "platform/crtrand.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/command.h"
+#include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/qdtftoptions.h"
