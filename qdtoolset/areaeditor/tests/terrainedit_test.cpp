@@ -403,11 +403,19 @@ TEST_F(TileDoor, ReplacingATileKeepsOrRenewsTheDoorsOnItsSlots)
 {
     struct Case {
         const char* m_pVariant;
-        // Doors after the retile, and whether the first door is the one placed before.
+        // Doors after the retile, whether the first door is the one placed before, and else the
+        // blueprint and appearance of the new one.
         size_t m_nDoors;
         bool m_bKept;
+        const char* m_pBlueprint;
+        uint32_t m_nAppearance;
     };
-    const Case kCases[] = {{"door_b", 1, true}, {"door_c", 1, false}, {"door_0", 0, false}, {"door_2", 1, false}};
+    const Case kCases[] = {{"door_b", 1, true, "", 0},
+                           {"door_c", 1, false, "qd_door_one", 1},
+                           {"door_0", 0, false, "", 0},
+                           {"door_neg", 0, false, "", 0},
+                           {"door_2", 1, false, "qd_door_one", 1},
+                           {"door_bad", 1, false, "qd_door_normal", 2}};
     for (const Case& r_case : kCases) {
         SCOPED_TRACE(r_case.m_pVariant);
         MakeArea(4, 4);
@@ -432,8 +440,8 @@ TEST_F(TileDoor, ReplacingATileKeepsOrRenewsTheDoorsOnItsSlots)
             const TQDDoorInstance* l_pDoor = m_pView->GitFile->Doors[0].get();
             EXPECT_EQ(l_pDoor == l_pBefore, r_case.m_bKept);
             if (!r_case.m_bKept) {
-                EXPECT_STREQ(l_pDoor->TemplateResRef.GetResRef(), "qd_door_one");
-                EXPECT_EQ(l_pDoor->Appearance, 1u);
+                EXPECT_STREQ(l_pDoor->TemplateResRef.GetResRef(), r_case.m_pBlueprint);
+                EXPECT_EQ(l_pDoor->Appearance, r_case.m_nAppearance);
             }
         }
         DropArea();

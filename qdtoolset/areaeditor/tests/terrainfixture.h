@@ -61,6 +61,9 @@ inline std::vector<qdv::test::TileSetTileSpec> ExtraTiles()
     l_variant("door_c").m_doors = {l_door("1", "2.1", "0")};
     l_variant("door_0").m_doors = {l_door("0", "2", "0")};
     l_variant("door_2").m_doors = {l_door("1", "-2", "0"), l_door("1", "-2", "0")};
+    // Type 2's blueprint cell is no resource name; a negative type is type 0.
+    l_variant("door_bad").m_doors = {l_door("2", "2.5", "0")};
+    l_variant("door_neg").m_doors = {l_door("-5", "2", "0")};
     l_variant("sound_a").m_sounds = {{{"Type", "1"}, {"X", "0"}, {"Y", "1"}, {"Z", "1"}}};
     return l_tiles;
 }
