@@ -271,24 +271,15 @@ bool TfrmViewerArea::DeleteSelection(bool a_bLoadGrid, bool a_bNewAction, bool a
                 l_positions.emplace_back(c, r);
             }
         }
-        const int l_nUndoBefore = Area->UndoStack()->UndoCount();
-        const TUserAction* l_pNewestBefore = Area->UndoStack()->Newest();
         EraseSelectedTiles(l_doorsBefore, l_soundsBefore, a_bNewAction, a_bLoadGrid, l_positions);
-        const bool l_bErased =
-            Area->UndoStack()->UndoCount() != l_nUndoBefore || Area->UndoStack()->Newest() != l_pNewestBefore ||
-            !a_bNewAction;
+        // The tiles now at the remembered places: a refused erase left them, and their slots cancel
+        // out against the ones collected before.
         TTileDoorList l_doorsAfter;
         TTileSoundList l_soundsAfter;
-        if (l_bErased) {
-            for (const auto& r_position : l_positions) {
-                const TAreaTile* l_pTile = Area->GetTileAt(r_position.second, r_position.first);
-                CollectTileDoors(l_pTile, r_position.second, l_doorsAfter, r_position.first);
-                CollectTileSounds(l_pTile, r_position.second, l_soundsAfter, r_position.first);
-            }
-        } else {
-            // Nothing was erased: the tiles keep their doors and sounds.
-            l_doorsBefore.clear();
-            l_soundsBefore.clear();
+        for (const auto& r_position : l_positions) {
+            const TAreaTile* l_pTile = Area->GetTileAt(r_position.second, r_position.first);
+            CollectTileDoors(l_pTile, r_position.second, l_doorsAfter, r_position.first);
+            CollectTileSounds(l_pTile, r_position.second, l_soundsAfter, r_position.first);
         }
         ReconcileTileDoors(l_doorsBefore, l_doorsAfter);
         ReconcileTileSounds(l_soundsBefore, l_soundsAfter);
