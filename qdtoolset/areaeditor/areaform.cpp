@@ -380,6 +380,12 @@ void TfrmViewerArea::FormShow()
                 FormPaint();
             }
         };
+        GLView->OnMouseDown = [this](TOpenGLPanel&, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int x,
+                                     int y) { PanelMouseDown(a_button, a_shift, x, y); };
+        GLView->OnMouseMove = [this](TOpenGLPanel&, Qt::MouseButtons a_buttons, Qt::KeyboardModifiers a_shift, int x,
+                                     int y) { PanelMouseMove(a_buttons, a_shift, x, y); };
+        GLView->OnMouseUp = [this](TOpenGLPanel&, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int x,
+                                   int y) { PanelMouseUp(a_button, a_shift, x, y); };
         GLView->show();
     }
     if (!GLView->IsReady() || !GLView->MakeCurrent()) {

@@ -227,6 +227,13 @@ public:
     bool CheckCrosserEdge(int32_t a_nEdge, int32_t a_nFirst, bool a_bSecondTry, bool a_bPreview, int16_t a_nOld,
                           int32_t a_nSecond, const Vector& a_vFirst, const Vector& a_vSecond);
 
+    // ---- The panel's mouse in the terrain modes ----
+    // The ground point under a panel pixel (y from the top): the scene's ground, else z = 0.
+    bool PanelToGround(int a_nX, int a_nY, Vector& r_vPoint);
+    void PanelMouseDown(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+    void PanelMouseMove(Qt::MouseButtons a_buttons, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+    void PanelMouseUp(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+
     // ---- Undo, redo and delete ----
     void UndoClick(QObject* a_pSender);
     void RedoClick(QObject* a_pSender);
