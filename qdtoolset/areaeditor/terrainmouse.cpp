@@ -72,6 +72,7 @@ void TfrmViewerArea::PanelMouseDown(Qt::MouseButton a_button, Qt::KeyboardModifi
         break;
     case SelectTiles:
         if (LeftDown) {
+            DragStartPoint = CursorPoint;
             SelectTileAt(false);
         }
         break;
@@ -106,16 +107,27 @@ void TfrmViewerArea::PanelMouseMove(Qt::MouseButtons a_buttons, Qt::KeyboardModi
             PaintCrosser(false, l_vEdge.x, l_vEdge.y, 0.0f);
         }
         PrevCursorPoint = l_vEdge;
+    } else if (l_bHeld && EditMode == SelectTiles &&
+               (std::fabs(CursorPoint.x - DragStartPoint.x) > 3.0f || std::fabs(CursorPoint.y - DragStartPoint.y) > 3.0f)) {
+        // A drag from a tile opens a rubber band.
+        EditMode = SelectTilesDrag;
     } else if (!l_bHeld) {
         CheckCursor(false, l_vPoint.x, l_vPoint.y, l_vPoint.z);
     }
 }
 
-void TfrmViewerArea::PanelMouseUp(Qt::MouseButton a_button, Qt::KeyboardModifiers /*a_shift*/, int /*a_nX*/,
-                                  int /*a_nY*/)
+void TfrmViewerArea::PanelMouseUp(Qt::MouseButton a_button, Qt::KeyboardModifiers /*a_shift*/, int a_nX, int a_nY)
 {
     if (a_button == Qt::LeftButton) {
         LeftDown = false;
+        if (EditMode == SelectTilesDrag) {
+            Vector l_vPoint;
+            if (PanelToGround(a_nX, a_nY, l_vPoint)) {
+                CursorPoint = l_vPoint;
+            }
+            BandSelectTiles();
+            EditMode = SelectTiles;
+        }
         if (EditMode == PasteTiles && PasteList.empty()) {
             // A placed block: back to selecting tiles.
             SetEditMode(SelectTiles);

@@ -277,12 +277,17 @@ bool TfrmViewerArea::PropagateTerrainRules(int32_t a_nLevel, int32_t a_nOrigin, 
             l_nAt = AddSettledCorner(l_nCorner, l_nAt);
         }
     }
-    // A stroke can never need more rings than the grid has corners across.
-    if (!PendingCorners.empty() && a_nLevel <= Area->Width + Area->Height + 2) {
-        return PropagateTerrainRules(a_nLevel + 1, a_nOrigin, a_bMark, false);
+    if (PendingCorners.empty()) {
+        return true;
     }
-    PendingCorners.clear();
-    return l_bOk;
+    // The rings cover the grid after as many levels as it has corners across; the far row and
+    // column are never settled, so rules that keep changing corners there would go on for ever:
+    // such a stroke is refused.
+    if (a_nLevel > Area->Width + Area->Height + 2) {
+        PendingCorners.clear();
+        return false;
+    }
+    return PropagateTerrainRules(a_nLevel + 1, a_nOrigin, a_bMark, false);
 }
 
 // ---- Strokes ----

@@ -3,6 +3,8 @@
 // input layer, then the area saved and read back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -100,6 +102,29 @@ TEST_F(TerrainPaintInTheView, AClickPaintsACornerAndTheSavedAreaHoldsTheNewTiles
         l_saved.push_back({l_pTile->TileId, l_pTile->Orientation, l_pTile->Height});
     }
     EXPECT_EQ(l_saved, l_painted);
+}
+
+TEST_F(TerrainPaintInTheView, ADragInSelectTilesBandsTheTilesItCrosses)
+{
+    TfrmViewerArea& r_view = *m_pView;
+    ASSERT_TRUE(r_view.HasRenderTarget());
+    Paint();
+    r_view.SetEditMode(TfrmViewerArea::SelectTiles);
+    int l_nX1 = 0;
+    int l_nY1 = 0;
+    int l_nX2 = 0;
+    int l_nY2 = 0;
+    ASSERT_TRUE(Project(Vector{2.0f, 2.0f, 0.0f}, l_nX1, l_nY1));
+    ASSERT_TRUE(Project(Vector{14.0f, 4.0f, 0.0f}, l_nX2, l_nY2));
+    QTest::mousePress(r_view.GLView, Qt::LeftButton, Qt::NoModifier, QPoint(l_nX1, l_nY1));
+    // Qt's test moves carry no buttons: the move event says the left one is held.
+    QMouseEvent l_move(QEvent::MouseMove, QPointF(l_nX2, l_nY2), r_view.GLView->mapToGlobal(QPointF(l_nX2, l_nY2)),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(r_view.GLView, &l_move);
+    EXPECT_EQ(r_view.EditMode, TfrmViewerArea::SelectTilesDrag);
+    QTest::mouseRelease(r_view.GLView, Qt::LeftButton, Qt::NoModifier, QPoint(l_nX2, l_nY2));
+    EXPECT_EQ(r_view.EditMode, TfrmViewerArea::SelectTiles);
+    EXPECT_EQ(r_view.SelectedTiles.size(), 2u) << "tiles (0, 0) and (0, 1)";
 }
 
 }  // namespace terrainviewdemo_test
