@@ -1,15 +1,23 @@
 // Terrain editing in the area view over the signature tileset, without GL: the grids and lists of
-// the retiling core, strokes (terrain, raise and lower, group stamps, crossers), undo, and the
-// doors and sounds the tiles carry.
+// the retiling core, strokes (terrain, raise and lower, group stamps, crossers), undo, the doors
+// and sounds the tiles carry, delete, the tile clipboard and the eraser, and the server's reading
+// of a painted area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gamegeometry/qdareatile.h"
+#include "gamegeometry/qdstile.h"
+#include "gamegeometry/qdtilesetcache.h"
+#include "serverarea/qdsarea.h"
+#include "tavbase/resgff.h"
 #include "terrainfixture.h"
 
 namespace terrain_test {
@@ -790,6 +798,49 @@ TEST_F(TileEraser, ShrinkingByOneRowDeletesTheInstancesOnItInOneStep)
     EXPECT_EQ(Stack().UndoCount(), 1);
     r_view.Undo();
     EXPECT_EQ(r_view.GitFile->Doors.size(), 3u);
+}
+
+}  // namespace terrain_test
+
+// ---- The server reads it ----
+
+namespace terrain_test {
+
+using TerrainServerLoad = TerrainFixture;
+
+TEST_F(TerrainServerLoad, APaintedAreaLoadsInTheServerWithTheEditorsTiles)
+{
+    MakeArea(6, 6);
+    LayRoadAlongRow(*this, 4);
+    ASSERT_TRUE(RaiseCorner(2, 2, true));
+    ASSERT_TRUE(StampGroup(0, 3, 0));
+    m_pView->EraseTileAt(true, 45.0f, 45.0f);
+    ExpectConsistent();
+    const std::string l_sPath = m_install.Path(kWorkFolder) + "/painted.are";
+    ASSERT_EQ(m_pArea->SaveARE(CTavString(l_sPath.c_str())), 1);
+    RescanWorkFolder();
+    std::ifstream l_in(l_sPath, std::ios::binary);
+    const std::string l_sBytes((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
+    CResGFF l_gff;
+    ASSERT_TRUE(l_gff.LoadFromMemory(l_sBytes.data(), static_cast<uint32_t>(l_sBytes.size())));
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(l_gff.GetTopLevelStruct(&l_top));
+    CQDTileSetCache l_cache;
+    CQDSArea l_server(0x7f000010u);
+    ASSERT_EQ(l_server.LoadTiles(&l_gff, &l_top), 1);
+    ASSERT_EQ(l_server.m_nWidth, 6);
+    ASSERT_EQ(l_server.m_nHeight, 6);
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            SCOPED_TRACE(testing::Message() << "tile " << r << ", " << c);
+            const TAreaTile* l_pEdited = m_pArea->GetTileAt(r, c);
+            const CQDSTile* l_pLoaded = l_server.GetTileAt(c, r);
+            ASSERT_NE(l_pLoaded, nullptr);
+            EXPECT_EQ(l_pLoaded->GetTileId(), l_pEdited->TileId);
+            EXPECT_EQ(l_pLoaded->GetOrientation(), l_pEdited->Orientation);
+            EXPECT_EQ(l_pLoaded->GetHeightLevel(), l_pEdited->Height);
+        }
+    }
 }
 
 }  // namespace terrain_test
