@@ -792,11 +792,23 @@ TEST_F(TileEraser, ShrinkingByOneRowDeletesTheInstancesOnItInOneStep)
     Stack().Clear();
     bool l_bRecord = true;
     EXPECT_EQ(r_view.DeleteInstancesInLastRow(l_bRecord), 2);
-    EXPECT_FALSE(l_bRecord);
+    EXPECT_FALSE(l_bRecord) << "the first deletion opened the step";
     ASSERT_EQ(r_view.GitFile->Doors.size(), 1u);
     EXPECT_FLOAT_EQ(r_view.GitFile->Doors[0]->m_vPosition.y, 29.0f);
     EXPECT_EQ(Stack().UndoCount(), 1);
     r_view.Undo();
+    EXPECT_EQ(r_view.GitFile->Doors.size(), 3u);
+    // The area's shrink takes the row's instances and grouped tiles in its own step.
+    Stack().Clear();
+    ASSERT_TRUE(StampGroup(2, 2, 0));
+    Stack().Clear();
+    m_pArea->ShrinkByOne(0, true);
+    EXPECT_EQ(m_pArea->Height, 3);
+    EXPECT_EQ(r_view.GitFile->Doors.size(), 1u);
+    EXPECT_EQ(m_pArea->GetTileAt(2, 2)->Group, nullptr) << "the group lost its tiles on the last row";
+    EXPECT_EQ(Stack().UndoCount(), 1);
+    r_view.Undo();
+    EXPECT_EQ(m_pArea->Height, 4);
     EXPECT_EQ(r_view.GitFile->Doors.size(), 3u);
 }
 
