@@ -29,6 +29,7 @@
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
+#include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/objectlist.h"
 #include "qdtoolset/openglpanel.h"
@@ -68,6 +69,7 @@ constexpr int kKeyShift = 16;
 constexpr int kKeyControl = 17;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyA = 65;
+constexpr int kKeyDelete = 46;
 
 // The console variables live while any view does: registered by the first, removed by the last.
 int g_nViews = 0;
@@ -378,6 +380,12 @@ void TfrmViewerArea::FormShow()
                 FormPaint();
             }
         };
+        GLView->OnMouseDown = [this](TOpenGLPanel&, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int x,
+                                     int y) { PanelMouseDown(a_button, a_shift, x, y); };
+        GLView->OnMouseMove = [this](TOpenGLPanel&, Qt::MouseButtons a_buttons, Qt::KeyboardModifiers a_shift, int x,
+                                     int y) { PanelMouseMove(a_buttons, a_shift, x, y); };
+        GLView->OnMouseUp = [this](TOpenGLPanel&, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int x,
+                                   int y) { PanelMouseUp(a_button, a_shift, x, y); };
         GLView->show();
     }
     if (!GLView->IsReady() || !GLView->MakeCurrent()) {
@@ -447,8 +455,10 @@ void TfrmViewerArea::FormDestroy()
             l_pItem->setEnabled(false);
         }
     }
-    if (QAction* l_pItem = Frame->Action("miObjectProperties")) {
-        QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+    for (const char* l_pName : {"miObjectProperties", "actCopy", "actCut", "actPaste"}) {
+        if (QAction* l_pItem = Frame->Action(l_pName)) {
+            QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+        }
     }
     for (const char* l_pName : {"sbUndo", "sbRedo", "tbFog", "tbDisplayShadows", "tbUseAreaLighting"}) {
         if (QWidget* l_pButton = Frame->Control(l_pName)) {
@@ -656,6 +666,7 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
             SetEditMode(SelectObjects);
             break;
         case PasteTiles:
+            ClearPasteList();
             SetEditMode(SelectTiles);
             break;
         default:
@@ -668,8 +679,11 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
             SetEditMode(CameraDrag);
         }
         break;
+    case kKeyDelete:
+        DeleteSelection(true, true, true);
+        break;
     default:
-        // Delete, the numeric pad's camera steps and the wheel come with the editing steps.
+        // The numeric pad's camera steps and the wheel come with the camera steps.
         break;
     }
 }

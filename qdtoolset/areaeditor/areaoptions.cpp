@@ -19,6 +19,7 @@
 #include "math3d/quaternion.h"
 #include "platform/gldispatch.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/openglpanel.h"
@@ -339,6 +340,33 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
         QObject::disconnect(l_pVerify, &QAction::triggered, this, nullptr);
         QObject::connect(l_pVerify, &QAction::triggered, this, [this] { VerifyArea(true); });
     }
+    // 7. Undo and redo step the area's history; the grid item flips its preference; Copy, Cut and
+    // Paste act on tiles while a tile mode is on (the object modes keep the main window's).
+    const auto l_connect = [this](const char* a_pName, auto a_handler) {
+        if (QAction* l_pItem = Frame->Action(a_pName)) {
+            QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+            QObject::connect(l_pItem, &QAction::triggered, this, a_handler);
+        }
+    };
+    l_connect("miUndo", [this] { UndoClick(nullptr); });
+    l_connect("miRedo", [this] { RedoClick(nullptr); });
+    l_connect("miDisplayGrid", [this] { GridToggle(nullptr); });
+    const auto l_inTileMode = [this] { return EditMode <= PasteTiles || EditMode == SelectTilesDrag; };
+    l_connect("actCopy", [this, l_inTileMode] {
+        if (l_inTileMode() && !SelectedTiles.empty()) {
+            CopyTilesToClipboard(TileClipBoard(), nullptr);
+        }
+    });
+    l_connect("actCut", [this, l_inTileMode] {
+        if (l_inTileMode() && !SelectedTiles.empty()) {
+            CutTiles(TileClipBoard());
+        }
+    });
+    l_connect("actPaste", [this, l_inTileMode] {
+        if (l_inTileMode() && TileClipBoard()->ContentKind == 1) {
+            FillPasteList(TileClipBoard());
+        }
+    });
 }
 
 void TfrmViewerArea::ApplyPreferences()
@@ -462,9 +490,20 @@ void TfrmViewerArea::CentreViewOn(const Vector& a_vPoint)
     }
 }
 
-int TfrmViewerArea::CheckCursor(bool, float, float, float)
+int TfrmViewerArea::CheckCursor(bool, float a_fX, float a_fY, float a_fZ)
 {
-    // Painting's own tests come with terrain painting; until then the cursor keeps its state.
+    // Every mouse move runs the stroke the button would make, as a preview: only CursorValid and
+    // the hover marker change.
+    CursorPoint = Vector{a_fX, a_fY, a_fZ};
+    if (EditMode == Paint && PlacementObjectType == 2) {
+        const Vector l_vCentre = SnapToTileCentre(a_fX, a_fY);
+        const Vector l_vEdge = SnapToCrosserEdge(CursorPoint, PrevCursorPoint, l_vCentre);
+        PaintCrosser(true, l_vEdge.x, l_vEdge.y, 0.0f);
+    } else if (EditMode == Paint) {
+        PaintAtCursor(Qt::LeftButton, Qt::NoModifier, true);
+    } else if (EditMode == RaiseLower) {
+        RaiseLowerCorner(Qt::LeftButton, Qt::NoModifier, true);
+    }
     if (CursorValid == 1) {
         SetHoverMarkerCell(-1);
     }

@@ -47,37 +47,6 @@
 #include "tavbase/tavreslog.h"
 #include "tavbase/twoda.h"
 
-void TfrmViewerArea::RetilePendingTiles(bool a_bStartNewAction, bool a_bNoUndo)
-{
-    // The recorded forms belong to terrain painting; growing an area asks only for this one.
-    if (!a_bNoUndo || a_bStartNewAction || Area == nullptr || Area->TileSet == nullptr) {
-        return;
-    }
-    const int32_t l_nTerrainWidth = Area->TerrainGridWidth;
-    if (l_nTerrainWidth <= 0 || CornerTerrain.size() != Area->TerrainGrid.size() ||
-        CornerHeight.size() != Area->CornerHeights.size()) {
-        return;
-    }
-    for (const int32_t l_nEntry : TileKeys) {
-        const int32_t l_nRow = l_nEntry / (2 * l_nTerrainWidth);
-        const int32_t l_nColumn = ((l_nEntry % l_nTerrainWidth) - 1) / 2;
-        if (l_nRow < 0 || l_nRow >= Area->Height || l_nColumn < 0 || l_nColumn >= Area->Width ||
-            Area->GetTileAt(l_nRow, l_nColumn) != nullptr) {
-            continue;
-        }
-        int32_t l_nLevel = 0;
-        const TTilePattern l_pattern = TArea::PatternFromGrids(CornerTerrain, CornerHeight, l_nTerrainWidth,
-                                                               Area->CornerGridWidth, l_nRow, l_nColumn, &l_nLevel);
-        Area->TileSet->FindCandidates(l_pattern);
-        if (Area->TileSet->CandidateTiles.empty()) {
-            continue;
-        }
-        const Vector l_vAt = Area->CellCentre(l_nRow, l_nColumn, l_nLevel);
-        Area->PutCandidateTile(l_nRow, l_nColumn, l_vAt.x, l_vAt.y, l_vAt.z);
-    }
-    SetModified(true);
-}
-
 void TfrmViewerArea::DeleteStripGroups(uint8_t a_nDirection)
 {
     if (Area != nullptr) {

@@ -155,6 +155,19 @@ void TArea::ShrinkByOne(uint8_t a_nDirection, bool a_bNewAction)
     } else {
         l_pAction = CurrentAction();
     }
+    // The view takes the grouped tiles and the instances off the strip first, into the same
+    // action, so that one undo brings the strip back whole.
+    if (View != nullptr) {
+        bool l_bRecord = false;
+        if (a_nDirection == 0) {
+            View->EraseGroupedTilesInLastRow(false);
+            View->DeleteInstancesInLastRow(l_bRecord);
+        } else {
+            View->EraseGroupedTilesInLastColumn(false);
+            View->DeleteInstancesInLastColumn(l_bRecord);
+        }
+        l_pAction = CurrentAction();
+    }
     Shrink(a_nDirection, 0, l_pAction);
 }
 

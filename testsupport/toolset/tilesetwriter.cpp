@@ -175,4 +175,146 @@ std::string GeneratedMatchTileSet()
     return l_writer.Build();
 }
 
+TileSignature TileSignature::Turned(int a_nRotation) const
+{
+    const int r = ((a_nRotation % 4) + 4) % 4;
+    TileSignature l_turned;
+    for (int k = 0; k < 4; ++k) {
+        l_turned.m_corners[k] = m_corners[(k + r) % 4];
+        l_turned.m_heights[k] = m_heights[(k + r) % 4];
+        l_turned.m_edges[k] = m_edges[(k + r) % 4];
+    }
+    return l_turned;
+}
+
+bool TileSignature::operator==(const TileSignature& a_other) const
+{
+    for (int k = 0; k < 4; ++k) {
+        if (m_corners[k] != a_other.m_corners[k] || m_heights[k] != a_other.m_heights[k] ||
+            m_edges[k] != a_other.m_edges[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TileSignature SignatureOf(const TileSetTileSpec& a_tile)
+{
+    TileSignature l_signature;
+    for (int k = 0; k < 4; ++k) {
+        l_signature.m_corners[k] = a_tile.m_corners[k];
+        l_signature.m_heights[k] = a_tile.m_heights[k];
+        l_signature.m_edges[k] = a_tile.m_edges[k];
+    }
+    return l_signature;
+}
+
+SignatureTileSet BuildSignatureTileSet(const SignatureTileSetSpec& a_spec)
+{
+    SignatureTileSet l_result;
+    std::vector<TileSignature> l_kept;
+    const auto l_add = [&](const TileSignature& a_signature) {
+        for (int r = 0; r < 4; ++r) {
+            const TileSignature l_turned = a_signature.Turned(r);
+            for (const TileSignature& l_known : l_kept) {
+                if (l_known == l_turned) {
+                    return;
+                }
+            }
+            if (a_spec.m_pOmit != nullptr && a_spec.m_pOmit(l_turned)) {
+                return;
+            }
+        }
+        l_kept.push_back(a_signature);
+    };
+    const int l_nTerrains = static_cast<int>(a_spec.m_terrains.size());
+    const int l_nLevels = a_spec.m_nLevels < 1 ? 1 : a_spec.m_nLevels;
+    int l_nCornerCombos = 1;
+    int l_nHeightCombos = 1;
+    for (int k = 0; k < 4; ++k) {
+        l_nCornerCombos *= l_nTerrains;
+        l_nHeightCombos *= l_nLevels;
+    }
+    for (int t = 0; t < l_nCornerCombos; ++t) {
+        for (int h = 0; h < l_nHeightCombos; ++h) {
+            TileSignature l_signature;
+            int l_nT = t;
+            int l_nH = h;
+            bool l_bZero = false;
+            for (int k = 0; k < 4; ++k) {
+                l_signature.m_corners[k] = a_spec.m_terrains[static_cast<size_t>(l_nT % l_nTerrains)];
+                l_signature.m_heights[k] = l_nH % l_nLevels;
+                l_bZero = l_bZero || l_signature.m_heights[k] == 0;
+                l_nT /= l_nTerrains;
+                l_nH /= l_nLevels;
+            }
+            if (l_bZero) {
+                l_add(l_signature);
+            }
+        }
+    }
+    if (!a_spec.m_sCrosser.empty() && l_nTerrains > 0) {
+        for (int e = 1; e < 16; ++e) {
+            TileSignature l_signature;
+            for (int k = 0; k < 4; ++k) {
+                l_signature.m_corners[k] = a_spec.m_terrains[0];
+                l_signature.m_edges[k] = (e >> k) & 1 ? a_spec.m_sCrosser : "";
+            }
+            l_add(l_signature);
+        }
+    }
+    TileSetWriter l_writer;
+    l_writer.Set("GENERAL", "Name", a_spec.m_sName)
+        .Set("GENERAL", "Transition", std::to_string(a_spec.m_fTransition))
+        .Set("GENERAL", "Border", a_spec.m_terrains.empty() ? "" : a_spec.m_terrains[0])
+        .Set("GENERAL", "Default", a_spec.m_terrains.empty() ? "" : a_spec.m_terrains[0])
+        .Set("GENERAL", "Floor", a_spec.m_terrains.empty() ? "" : a_spec.m_terrains[0]);
+    l_writer.Terrains(a_spec.m_terrains);
+    if (!a_spec.m_sCrosser.empty()) {
+        l_writer.Crossers({a_spec.m_sCrosser});
+    }
+    const auto l_tile = [&](TileSetTileSpec a_tile) {
+        const std::string l_sModel = a_spec.m_sName + "_" + std::to_string(l_result.m_tiles.size());
+        if (a_tile.m_sModel.empty()) {
+            a_tile.m_sModel = l_sModel;
+        }
+        bool l_bWalk = false;
+        for (const auto& l_key : a_tile.m_extra) {
+            l_bWalk = l_bWalk || l_key.first == "WalkMesh";
+        }
+        if (!l_bWalk) {
+            a_tile.m_extra.emplace_back("WalkMesh", a_tile.m_sModel);
+        }
+        l_writer.Tile(a_tile);
+        l_result.m_tiles.push_back(a_tile);
+    };
+    for (const TileSignature& l_signature : l_kept) {
+        TileSetTileSpec l_spec;
+        for (int k = 0; k < 4; ++k) {
+            l_spec.m_corners[k] = l_signature.m_corners[k];
+            l_spec.m_heights[k] = l_signature.m_heights[k];
+            l_spec.m_edges[k] = l_signature.m_edges[k];
+        }
+        l_tile(l_spec);
+    }
+    for (const TileSetTileSpec& l_extra : a_spec.m_extraTiles) {
+        l_tile(l_extra);
+    }
+    if (a_spec.m_bGroup && l_nTerrains > 0) {
+        l_result.m_nGroupFirst = static_cast<int>(l_result.m_tiles.size());
+        for (int i = 0; i < 4; ++i) {
+            TileSetTileSpec l_flat = PlainTile("", a_spec.m_terrains[0]);
+            l_tile(l_flat);
+        }
+        const int g = l_result.m_nGroupFirst;
+        l_writer.Group("Block", 2, 2, {g, g + 1, g + 2, g + 3});
+    }
+    for (const auto& l_rule : a_spec.m_rules) {
+        l_writer.PrimaryRule(l_rule.m_sPlaced, l_rule.m_nPlacedHeight, l_rule.m_sAdjacent, l_rule.m_nAdjacentHeight,
+                             l_rule.m_sChanged, l_rule.m_nChangedHeight);
+    }
+    l_result.m_sText = l_writer.Build();
+    return l_result;
+}
+
 }  // namespace qdv::test

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "math3d/quaternion.h"
@@ -42,8 +43,14 @@ class TfrmObjectList;
 class TGITFile;
 class TOpenGLPanel;
 class TQDBase;
+class TQDDoorInstance;
+class TTileGroup;
 class TQDStartPositionInstance;
+class TTileDoor;
 class TTileSetTile;
+class TTileSound;
+class TMainClipBoard;
+struct TTilePattern;
 
 
 // Bits of ShownKinds, one per filter button of the main window.
@@ -156,10 +163,139 @@ public:
     // Whether the ground under the point (a ray from 1 above to a_fDepth below) is walkable.
     bool IsWalkableAt(const Vector& a_vPoint, float a_fDepth);
 
-    // Terrain helpers the area document calls.
-    // The re-tile pass over TileKeys; only its no-undo form is built (growing an area uses it):
-    // each listed cell gets a candidate of the pattern the working grids ask for.
+    // ---- Terrain retiling (the working grids CornerTerrain and CornerHeight, TileKeys) ----
+    // Every marked tile gets a tileset tile of the signature the working grids ask for, or is
+    // raised or lowered when only its level changed.
     void RetilePendingTiles(bool a_bStartNewAction, bool a_bNoUndo);
+    void MarkTilesAroundCorner(int32_t a_nCornerCell);
+    void MarkForRetile(int32_t a_nCentreCell);
+    bool IsTileMarked(int32_t a_nRow, int32_t a_nColumn) const;
+    void AddPendingCorner(int32_t a_nCornerCell);
+    size_t AddSettledCorner(int32_t a_nCornerCell, size_t a_nFrom);
+    void SettleFootprintRing(int32_t a_nOriginCorner, int32_t a_nDepth);
+    void ClearCrossersAroundCorner(int32_t a_nCornerCell);
+    bool IsInsideArea(float a_fX, float a_fY) const;
+    // The signature of tile (row, column) the working grids ask for; r_nMean gets the truncated
+    // mean of its corner levels. Heights relative to: 0 the mean, 1 the level in the centre cell,
+    // 2 the centre level with four ones taken as zeros.
+    TTilePattern DesiredSignature(int32_t a_nRow, int32_t a_nColumn, int a_nRelative, int32_t* r_nMean) const;
+    // The signature a placed tile shows in its orientation; false without a tileset tile.
+    bool PlacedSignature(const TAreaTile* a_pTile, TTilePattern& r_pattern) const;
+
+    // ---- Tile doors and sounds ----
+    using TTileDoorList = std::vector<std::unique_ptr<TTileDoor>>;
+    using TTileSoundList = std::vector<std::unique_ptr<TTileSound>>;
+    void CollectTileDoors(const TAreaTile* a_pTile, int32_t a_nRow, TTileDoorList& r_list, int32_t a_nColumn) const;
+    void CollectTileSounds(const TAreaTile* a_pTile, int32_t a_nRow, TTileSoundList& r_list, int32_t a_nColumn) const;
+    void CollectGroupTileObjects(const TTileGroup* a_pGroup, int32_t a_nOrientation, TTileSoundList& r_sounds,
+                                 TTileDoorList& r_doors, int32_t a_nColumn, int32_t a_nRow) const;
+    void ReconcileTileDoors(TTileDoorList& r_before, TTileDoorList& r_after);
+    void ReconcileTileSounds(TTileSoundList& r_before, TTileSoundList& r_after);
+    bool CommitTileObjects();
+    static TQDBase* InstanceNear(const std::vector<TQDBase*>& a_list, float a_fDistance, float a_fX, float a_fY,
+                                 float a_fZ);
+    static const TTileDoor* NearestTileDoor(const TTileSetTile* a_pTile, float a_fX, float a_fY, float a_fZ);
+    const TTileDoor* TileDoorAt(float a_fX, float a_fY, float a_fZ) const;
+    static void RemoveDuplicateTileDoors(TTileDoorList& r_list);
+    static void RemoveDuplicateTileSounds(TTileSoundList& r_list);
+    // Moves an instance up or down (a recorded step's both halves).
+    void ShiftInstanceHeight(TQDBase* a_pInstance, float a_fDz);
+
+    // ---- Painting with the tileset rules ----
+    bool PaintAtCursor(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, bool a_bPreview);
+    void PaintTerrainOnMove(float a_fX, float a_fY, float a_fZ);
+    bool RaiseLowerCorner(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, bool a_bPreview);
+    bool SetCornerHeight(int32_t a_nLevel, bool a_bNewStep, float a_fX, float a_fY, float a_fZ);
+    bool PropagateTerrainRules(int32_t a_nLevel, int32_t a_nOrigin, bool a_bMark, bool a_bBrush);
+    void CollectNeighbourCorners(int32_t a_nCorner);
+    bool CornerIsFree(int32_t a_nCorner) const;
+    bool TilesFitAroundCorner(int32_t a_nCorner, bool a_bMark);
+    bool TileFitsAtCentre(int32_t a_nCentre, float a_fX, float a_fY, float a_fZ) const;
+    // (column, row) records of the listed tiles.
+    bool AdditionalTilesFit(const std::vector<int32_t>* a_pCentres, TTileDoorList& r_doors,
+                            std::vector<std::pair<int32_t, int32_t>>& r_positions, TTileSoundList& r_sounds);
+    void ClearSettledCorners();
+    // The tile-object commit after an accepted stroke; the stroke is undone when the user refuses.
+    bool CommitStroke();
+
+    // ---- Brush stamping and crossers ----
+    bool BrushFits(int32_t a_nColumns, int32_t a_nRows, int32_t a_nRotation, float a_fX, float a_fY) const;
+    bool StampBrush(int32_t a_nRow, int32_t a_nColumn, int32_t a_nBaseHeight, const TTileSetTile* a_pBrush);
+    bool StampPasteBlock(int32_t a_nRow, int32_t a_nColumn, int32_t a_nBaseHeight);
+    bool EdgeIsFree(int32_t a_nEdge, bool a_bHorizontal) const;
+    bool PaintCrosser(bool a_bPreview, float a_fX, float a_fY, float a_fZ);
+    bool CheckCrosserEdge(int32_t a_nEdge, int32_t a_nFirst, bool a_bSecondTry, bool a_bPreview, int16_t a_nOld,
+                          int32_t a_nSecond, const Vector& a_vFirst, const Vector& a_vSecond);
+
+    // ---- The panel's mouse in the terrain modes ----
+    // The ground point under a panel pixel (y from the top): the scene's ground, else z = 0.
+    bool PanelToGround(int a_nX, int a_nY, Vector& r_vPoint);
+    void PanelMouseDown(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+    void PanelMouseMove(Qt::MouseButtons a_buttons, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+    void PanelMouseUp(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+
+    // ---- Undo, redo and delete ----
+    void UndoClick(QObject* a_pSender);
+    void RedoClick(QObject* a_pSender);
+    void Undo();
+    void Redo();
+    void GridToggle(QObject* a_pSender);
+    void ResetObjectTool();
+    bool DeleteSelection(bool a_bLoadGrid, bool a_bNewAction, bool a_bUndoOnRefusal);
+    void EraseSelectedTiles(TTileDoorList& r_doorsBefore, TTileSoundList& r_soundsBefore, bool a_bNewAction,
+                            bool a_bLoadGrid, std::vector<std::pair<int32_t, int32_t>>& r_positions);
+    bool CheckNeighbourTile(int32_t a_nRow, int32_t a_nColumn, bool& r_bExists) const;
+
+    // ---- Tile selection, clipboard and eraser ----
+    // One entry of the block being pasted; kinds 0 instance, 1 polygon, 2 tile, 3 door. Tiles and
+    // doors are owned.
+    struct PasteStruct {
+        float X = 0.0f;
+        float Y = 0.0f;
+        float Z = 0.0f;
+        uint8_t Kind = 0;
+        TAreaTile* Tile = nullptr;
+        TQDDoorInstance* Door = nullptr;
+        TQDBase* Instance = nullptr;
+    };
+    struct CutRecord {
+        std::vector<TAreaTile*> Tiles;
+        int32_t LowRow = 0;
+        int32_t LowColumn = 0;
+        int32_t HighRow = 0;
+        int32_t HighColumn = 0;
+        int32_t BaseHeight = 0;
+    };
+    void SelectTileAt(bool a_bTestOnly);
+    void BandSelectTiles();
+    void SelectTilesInRect(int32_t& r_nLowRow, int32_t& r_nHighRow, int32_t& r_nHighColumn, int32_t& r_nLowColumn);
+    void CopyTilesToClipboard(TMainClipBoard* a_pClipBoard, CutRecord* a_pCut);
+    bool FindRegionBaseHeight(int32_t a_nLowRow, int32_t a_nLowColumn, int32_t a_nHighColumn, int32_t a_nHighRow,
+                              int32_t& r_nBase, int32_t& r_nLowest) const;
+    void CutTiles(TMainClipBoard* a_pClipBoard);
+    // Fills PasteList from the clipboard's tiles and doors around the cursor and enters PasteTiles.
+    void FillPasteList(TMainClipBoard* a_pClipBoard);
+    void RotatePasteList();
+    bool PlacePastedTiles();
+    void ClearPasteList();
+    void EraseTileAt(bool a_bNewAction, float a_fX, float a_fY);
+    void QueueTileForErase(TAreaTile* a_pTile);
+    std::vector<int16_t> ReleaseErasedTiles();
+    void RematchGroupMates(std::vector<int16_t>& r_grid, int32_t a_nRow, int32_t a_nColumn);
+    void ClearTileKeys();
+    void EraseGroupedTilesInLastColumn(bool a_bNewAction);
+    void EraseGroupedTilesInLastRow(bool a_bNewAction);
+    int32_t DeleteInstancesInLastRow(bool& r_bRecordUndo);
+    int32_t DeleteInstancesInLastColumn(bool& r_bRecordUndo);
+    static void CollectInstancesInRect(std::vector<TQDBase*>& r_out, const std::vector<TQDBase*>& a_source,
+                                       float a_fMinX, float a_fMinY, float a_fMaxX, float a_fMaxY);
+    static void CollectPolygonsInRect(std::vector<TQDBase*>& r_out, const std::vector<TQDBase*>& a_source,
+                                      float a_fMinX, float a_fMinY, float a_fMaxX, float a_fMaxY);
+    static void CollectEncountersInRect(std::vector<TQDBase*>& r_out, std::vector<TQDBase*>& r_spawnPoints,
+                                        const std::vector<TQDBase*>& a_source, float a_fMinX, float a_fMinY,
+                                        float a_fMaxX, float a_fMaxY);
+    // The main window's tile clipboard (null without a main window).
+    TMainClipBoard* TileClipBoard() const;
     // Deletes every tile group with a tile in the strip a shrink step removes (direction 0: the
     // north row, 1: the east column).
     void DeleteStripGroups(uint8_t a_nDirection);
@@ -253,6 +389,18 @@ public:
     float SelectorHeight = 0.0f;
     // Cell-centre indices of TerrainGrid still to be re-tiled, ascending.
     std::vector<int32_t> TileKeys;
+    // Corners waiting for rule propagation, by descending committed level.
+    std::vector<int32_t> PendingCorners;
+    // Cells the propagation no longer changes, ascending.
+    std::vector<int32_t> SettledCorners;
+    std::vector<int32_t> NeighbourCorners;
+    // The tiles queued for erasing while an erase runs.
+    std::vector<TAreaTile*> PendingEraseTiles;
+    // Instances on vanished tile slots, waiting for deletion (owned by the instance file).
+    std::vector<TQDBase*> ObsoleteTileInstances;
+    TTileDoorList NewTileDoors;
+    TTileSoundList NewTileSounds;
+    std::vector<PasteStruct> PasteList;
     // The tiles placed during the current stroke.
     std::vector<TAreaTile*> PaintedTiles;
     // Ghost models of moving, placing and brushes (owned; null entries keep a group's cells).
@@ -294,6 +442,8 @@ private:
     std::vector<TQDBase*> InstancesOfKind(uint32_t a_nBit) const;
 
     std::unique_ptr<TArea> m_pOwnArea;
+    // The tile clipboard of a view without a main window.
+    mutable std::unique_ptr<TMainClipBoard> m_pOwnClipBoard;
     // The start-location marker while the start area is open; the main window points at it.
     std::unique_ptr<TQDStartPositionInstance> m_pStartMarker;
     bool m_bPainting = false;

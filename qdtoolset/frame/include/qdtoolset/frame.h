@@ -314,6 +314,7 @@ public:
     // the preferences ask, the open area and the palettes first); false when nothing was saved.
     bool SaveModule();
     TMessageQueue* MessageQueue() const { return m_pMessageQueue.get(); }
+    TMainClipBoard* ClipBoard() const { return m_pClipBoard.get(); }
     // "Goto Start Location": the start area opened (unless it is open) and the camera over the
     // start location.
     void GotoStartLocation();

@@ -60,4 +60,55 @@ TileSetTileSpec PlainTile(const std::string& a_sModel, const std::string& a_sTer
 //   5 tm_big0, 6 tm_big1  all Rock: a 1 x 2 group "Big"
 std::string GeneratedMatchTileSet();
 
+// The tile signature of a spec: corner terrains and heights clockwise from the top-left, then the
+// edges top, right, bottom, left ("" none).
+struct TileSignature {
+    std::string m_corners[4];
+    int m_heights[4] = {0, 0, 0, 0};
+    std::string m_edges[4];
+    // The signature a tile offering this one shows turned by quarter turns, as the editor turns
+    // placed tiles.
+    TileSignature Turned(int a_nRotation) const;
+    bool operator==(const TileSignature& a_other) const;
+};
+
+// A tileset with one tile for every signature up to rotation: corners of the given terrains,
+// relative heights 0 .. levels - 1 with at least one corner at 0, no crossers; and flat tiles of
+// the first terrain with the crosser on any set of edges. Signatures the omit test accepts in any
+// rotation are left out (to test refusals); the extra tiles follow (variants, door slots, sound
+// emitters); then a 2 x 2 group "Block" of four flat tiles of the first terrain, and the primary
+// rules given. Tile models are "<name>_<index>", each with a flat walk mesh "<model>" of the
+// walkable material of its first corner's terrain (1 + terrain index) and a flat render model
+// coloured by its corners (GeneratedSignatureTileSetFiles).
+struct SignatureTileSetSpec {
+    std::string m_sName = "tsig";
+    std::vector<std::string> m_terrains{"Grass", "Water"};
+    std::string m_sCrosser = "Road";
+    int m_nLevels = 2;
+    float m_fTransition = 1.0f;
+    bool (*m_pOmit)(const TileSignature&) = nullptr;
+    std::vector<TileSetTileSpec> m_extraTiles;
+    bool m_bGroup = true;
+    // (placed, placed height, adjacent, adjacent height, changed, changed height)
+    struct Rule {
+        std::string m_sPlaced;
+        int m_nPlacedHeight = 0;
+        std::string m_sAdjacent;
+        int m_nAdjacentHeight = 0;
+        std::string m_sChanged;
+        int m_nChangedHeight = -1;
+    };
+    std::vector<Rule> m_rules;
+};
+
+struct SignatureTileSet {
+    std::string m_sText;
+    // The tiles in tileset order (the generated ones, the extra ones, the group's four).
+    std::vector<TileSetTileSpec> m_tiles;
+    // The index of the group's first tile.
+    int m_nGroupFirst = -1;
+};
+SignatureTileSet BuildSignatureTileSet(const SignatureTileSetSpec& a_spec);
+TileSignature SignatureOf(const TileSetTileSpec& a_tile);
+
 }  // namespace qdv::test

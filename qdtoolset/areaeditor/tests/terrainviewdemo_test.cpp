@@ -1,0 +1,130 @@
+// Terrain painting as a user does it: the demo yard open in the real area view, offscreen on the
+// EGL surfaceless context, a press and release of the left button on a tile corner through Qt's
+// input layer, then the area saved and read back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/crtrand.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/command.h"
+#include "qdtoolset/openglpanel.h"
+#include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/tiles.h"
+#include "qdtoolset/tileset.h"
+#include "qdtoolset/viewerarea.h"
+#include "testsupport/areaviewfixture.h"
+#include "testsupport/recordingscene.h"
+#include "testsupport/scriptedprompter.h"
+
+namespace terrainviewdemo_test {
+
+class ScriptedRand : public qdv::CrtRandSource {
+public:
+    int Next() override { return m_nValue; }
+    int m_nValue = 0;
+};
+
+class TerrainPaintInTheView : public qdv::test::AreaViewFixture {
+protected:
+    void SetUp() override
+    {
+        AreaViewFixture::SetUp();
+        ASSERT_TRUE(OpenDemoModule());
+        ASSERT_NE(OpenArea("demo_yard"), nullptr);
+        LookDown(15.0f, 15.0f, 50.0f);
+        qdv::SetCrtRandSource(&m_rand);
+    }
+    void TearDown() override
+    {
+        qdv::SetCrtRandSource(nullptr);
+        AreaViewFixture::TearDown();
+    }
+    ScriptedRand m_rand;
+    qdv::test::ScriptedPrompter m_prompter;
+};
+
+TEST_F(TerrainPaintInTheView, AClickPaintsACornerAndTheSavedAreaHoldsTheNewTiles)
+{
+    TfrmViewerArea& r_view = *m_pView;
+    ASSERT_TRUE(r_view.HasRenderTarget());
+    TArea& r_area = *r_view.Area;
+    ASSERT_NE(r_area.TileSet, nullptr);
+    Paint();
+    r_view.SetEditMode(TfrmViewerArea::Paint);
+    r_view.PlacementObjectType = 1;
+    r_view.TerrainIndex = r_area.TileSet->GetTerrainIndex("Floor");
+    ASSERT_GE(r_view.TerrainIndex, 0);
+    // The yard's floor tiles are variants of one signature: the draw picks the last candidate.
+    r_area.TileSet->FindCandidates(r_area.GetTileAt(0, 0)->TileSetTile->Turned[r_area.GetTileAt(0, 0)->Orientation]);
+    ASSERT_GT(r_area.TileSet->CandidateTiles.size(), 1u);
+    const int l_nLast = static_cast<int>(r_area.TileSet->CandidateTiles.size()) - 1;
+    const TTileSetTile* l_pDrawn = r_area.TileSet->CandidateTiles[static_cast<size_t>(l_nLast)];
+    const int l_nTurn = r_area.TileSet->CandidateRotations[static_cast<size_t>(l_nLast)];
+    m_rand.m_nValue = l_nLast;
+    // Corner (1, 1) at world (10, 10): the press lands just inside tile (1, 1), nearest that corner.
+    int l_nX = 0;
+    int l_nY = 0;
+    ASSERT_TRUE(Project(Vector{11.0f, 11.0f, 0.0f}, l_nX, l_nY));
+    const int l_nUndo = r_area.UndoStack()->UndoCount();
+    QTest::mouseMove(r_view.GLView, QPoint(l_nX, l_nY));
+    QTest::mousePress(r_view.GLView, Qt::LeftButton, Qt::NoModifier, QPoint(l_nX, l_nY));
+    QTest::mouseRelease(r_view.GLView, Qt::LeftButton, Qt::NoModifier, QPoint(l_nX, l_nY));
+    EXPECT_EQ(r_view.CursorValid, 1);
+    EXPECT_EQ(r_area.UndoStack()->UndoCount(), l_nUndo + 1) << "one stroke, one action";
+    EXPECT_FALSE(r_view.LeftDown);
+    EXPECT_TRUE(r_view.PaintedTiles.empty()) << "the release ends the stroke";
+    for (const auto& [r, c] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
+        const TAreaTile* l_pTile = r_area.GetTileAt(r, c);
+        ASSERT_NE(l_pTile, nullptr);
+        EXPECT_EQ(l_pTile->TileSetTile, l_pDrawn) << r << ", " << c;
+        EXPECT_EQ(l_pTile->Orientation, l_nTurn);
+    }
+    Paint();
+    // Saved and read back, the area holds the painted tiles.
+    ASSERT_EQ(r_view.SaveFile(), 1) << m_prompter.Texts().join('|').toStdString();
+    std::vector<std::vector<int32_t>> l_painted;
+    for (const TAreaTile* l_pTile : r_area.Tiles) {
+        l_painted.push_back({l_pTile->TileId, l_pTile->Orientation, l_pTile->Height});
+    }
+    qdv::test::RecordingScene l_scene;
+    TArea l_read(&l_scene, 2, 2, nullptr);
+    l_read.LoadARE(r_area.ResRef, false);
+    std::vector<std::vector<int32_t>> l_saved;
+    for (const TAreaTile* l_pTile : l_read.Tiles) {
+        ASSERT_NE(l_pTile, nullptr);
+        l_saved.push_back({l_pTile->TileId, l_pTile->Orientation, l_pTile->Height});
+    }
+    EXPECT_EQ(l_saved, l_painted);
+}
+
+TEST_F(TerrainPaintInTheView, ADragInSelectTilesBandsTheTilesItCrosses)
+{
+    TfrmViewerArea& r_view = *m_pView;
+    ASSERT_TRUE(r_view.HasRenderTarget());
+    Paint();
+    r_view.SetEditMode(TfrmViewerArea::SelectTiles);
+    int l_nX1 = 0;
+    int l_nY1 = 0;
+    int l_nX2 = 0;
+    int l_nY2 = 0;
+    ASSERT_TRUE(Project(Vector{2.0f, 2.0f, 0.0f}, l_nX1, l_nY1));
+    ASSERT_TRUE(Project(Vector{14.0f, 4.0f, 0.0f}, l_nX2, l_nY2));
+    QTest::mousePress(r_view.GLView, Qt::LeftButton, Qt::NoModifier, QPoint(l_nX1, l_nY1));
+    // Qt's test moves carry no buttons: the move event says the left one is held.
+    QMouseEvent l_move(QEvent::MouseMove, QPointF(l_nX2, l_nY2), r_view.GLView->mapToGlobal(QPointF(l_nX2, l_nY2)),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(r_view.GLView, &l_move);
+    EXPECT_EQ(r_view.EditMode, TfrmViewerArea::SelectTilesDrag);
+    QTest::mouseRelease(r_view.GLView, Qt::LeftButton, Qt::NoModifier, QPoint(l_nX2, l_nY2));
+    EXPECT_EQ(r_view.EditMode, TfrmViewerArea::SelectTiles);
+    EXPECT_EQ(r_view.SelectedTiles.size(), 2u) << "tiles (0, 0) and (0, 1)";
+}
+
+}  // namespace terrainviewdemo_test
