@@ -350,6 +350,7 @@ void TdlgItemEdit::LoadFromItem(TQDItem& r_item)
     m_pInventory->CopyFrom(r_item.Container);
     m_bFilling = false;
     RefreshModelAndIcon();
+    ShowBaseItemValues();
     ShowCost();
     m_pVariables = std::make_unique<TQDScriptVariableTable>();
     if (r_item.m_pVarTable != nullptr) {
@@ -659,6 +660,7 @@ void TdlgItemEdit::InitNewBlueprint(int32_t a_nBaseItem)
     m_bFilling = false;
     ApplyStackSize();
     RefreshModelAndIcon();
+    ShowBaseItemValues();
     ShowCost();
     m_pVariables = std::make_unique<TQDScriptVariableTable>();
     if (r_blueprint.m_pVarTable != nullptr) {
