@@ -349,9 +349,16 @@ void TdlgItemEdit::FillSimpleIconList()
         }
         CResRef l_cName;
         l_pRow->GetIconResRef(l_cName, 0, static_cast<int16_t>(v), 'm');
+        // Only an icon of the inventory cell's own size is offered (the bitmap is drawn at the
+        // cell's size whatever the file's, so the file's own size decides).
+        {
+            const TQDTGARes l_tga(l_cName.GetResRefStr());
+            if (l_tga.GetWidth() != l_nWidth || l_tga.GetHeight() != l_nHeight) {
+                continue;
+            }
+        }
         const QImage l_image = LoadTgaBitmap(l_nWidth, l_nHeight, l_cName.GetResRefStr());
-        // Only an icon of the inventory cell's size is offered.
-        if (l_image.isNull() || l_image.width() != l_nWidth || l_image.height() != l_nHeight) {
+        if (l_image.isNull()) {
             continue;
         }
         auto* l_pItem = new QListWidgetItem(QIcon(QPixmap::fromImage(l_image)), TavToQString(l_cName.GetResRefStr()));

@@ -467,12 +467,16 @@ void TdlgItemEdit::ConnectHandlers()
                      [this] { eCharges->setText(QString::number(udCharges->value())); });
 
     // Appearance.
-    QObject::connect(lvSimple, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* a_pItem) {
-        if (!m_bFilling && a_pItem != nullptr) {
-            SetSimplePart(a_pItem->data(Qt::UserRole).toInt());
+    // A change of the chosen icon, or a click on one.
+    auto l_simpleChosen = [this] {
+        QListWidgetItem* l_pItem = lvSimple->currentItem();
+        if (!m_bFilling && l_pItem != nullptr) {
+            SetSimplePart(l_pItem->data(Qt::UserRole).toInt());
             RefreshModelAndIcon();
         }
-    });
+    };
+    QObject::connect(lvSimple, &QListWidget::currentRowChanged, this, l_simpleChosen);
+    QObject::connect(lvSimple, &QListWidget::itemClicked, this, l_simpleChosen);
     QObject::connect(cbSimple, &QComboBox::activated, this, [this] {
         SetSimplePart(cbSimple->currentIndex() >= 0 ? cbSimple->currentData().toInt() : -1);
         RefreshModelAndIcon();

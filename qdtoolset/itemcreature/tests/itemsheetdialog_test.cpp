@@ -80,7 +80,7 @@ TEST_F(ItemSheetDialog, NewWeaponBlueprintIsWrittenByOkAndReadsBackFieldByField)
 {
     auto l_pSheet = NewBlueprintSheet(1);
     EXPECT_TRUE(m_prompter.Prompts().empty()) << "every part found its icon";
-    ASSERT_EQ(l_pSheet->Parts, (std::vector<uint8_t>{11, 11, 11}));
+    ASSERT_EQ(l_pSheet->Parts, (std::vector<uint8_t>{121, 11, 11}));
     l_pSheet->SetPaletteCategory(4);
     ASSERT_TRUE(AddByText(*l_pSheet, QStringLiteral("#1002")));
     ASSERT_TRUE(AddByText(*l_pSheet, QStringLiteral("#1000")));
@@ -95,7 +95,7 @@ TEST_F(ItemSheetDialog, NewWeaponBlueprintIsWrittenByOkAndReadsBackFieldByField)
     EXPECT_EQ(l_pRead->BaseItem, 1);
     EXPECT_EQ(l_pRead->m_nModelType, 2);
     ASSERT_EQ(l_pRead->m_nPartCount, 3);
-    EXPECT_EQ(l_pRead->m_pParts[0], 11);
+    EXPECT_EQ(l_pRead->m_pParts[0], 121);
     EXPECT_EQ(l_pRead->m_pParts[2], 11);
     ASSERT_EQ(l_pRead->m_lProperties.size(), 2u);
     // Tree order: alphabetical by text.

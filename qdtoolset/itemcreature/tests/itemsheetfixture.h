@@ -3,7 +3,7 @@
 //
 //   base item  class    model type  range    cell  base cost  stacking  mult  min/max props  other
 //   0          it_misc  0           1-5      1x1   0          20        1     0 / 10         ILRStackSize 2
-//   1          wswls    2           10-40    1x3   10         1         1     0 / 8          weapon type 1, crit 2 x2, 1d8
+//   1          wswls    2           10-140   1x3   10         1         1     0 / 8          weapon type 1, crit 2 x2, 1d8
 //   2          aarm     3           0-255    2x3   0          1         1     0 / 0
 //   3          it_cloth 1           1-3      1x1   5          1         2     0 / 0
 //   4          it_gem   0           1-2      1x1   10         1         1     2 / 0
@@ -81,7 +81,7 @@ protected:
                        "ILRStackSize CritThreat CritHitMult NumDice DieToRoll ChargesStarting TenthLBS Part1EnvMap "
                        "Description Container",
                        "0 3000 it_misc 0 1 5 1 1 0 20 1 0 0 0 0 it_default 0 10 2 **** 0 0 0 0 10 0 3100 0\n"
-                       "1 3001 wswls 2 10 40 1 3 10 1 1 0 1 0 0 it_default 0 8 1 2 2 1 8 0 35 0 3101 0\n"
+                       "1 3001 wswls 2 10 140 1 3 10 1 1 0 1 0 0 it_default 0 8 1 2 2 1 8 0 35 0 3101 0\n"
                        "2 3002 aarm 3 0 255 2 3 0 1 1 0 0 0 0 it_default 0 0 1 **** 0 0 0 0 100 0 3102 0\n"
                        "3 3003 it_cloth 1 1 3 1 1 5 1 2 0 0 0 0 it_default 0 0 1 **** 0 0 0 0 5 0 3103 0\n"
                        "4 3004 it_gem 0 1 2 1 1 10 1 1 0 0 0 0 it_default 2 0 1 **** 0 0 0 0 1 0 3104 0\n")));
@@ -121,15 +121,19 @@ protected:
         ASSERT_TRUE(WriteWorkFile("iprp_paramtable.2da", SheetTwoDA("Name TableResRef", "0 40 ****\n1 41 pvalues\n")));
         ASSERT_TRUE(WriteWorkFile("pvalues.2da", SheetTwoDA("Name", "0 2000\n1 2001\n")));
         ASSERT_TRUE(WriteWorkFile("itemvalue.2da", SheetTwoDA("MAXSINGLEITEMVALUE", "0 50\n1 150\n2 1000\n3 5000\n")));
-        // The first icon of each one-part item, and of the composite weapon's parts (model 10,
-        // colour 1), so that new blueprints find their parts.
+        // The first icon of each one-part item, and of the composite weapon's middle and top
+        // (model 10, colour 1), so that new blueprints find their parts.
         const std::string l_sCell = TargaImage(32, 32, 3, std::vector<uint8_t>(32 * 32 * 3, 60));
         for (const char* l_pName : {"iit_misc_001", "iit_gem_001"}) {
             ASSERT_TRUE(WriteWorkFile(std::string(l_pName) + ".tga", l_sCell));
         }
         const std::string l_sTall = TargaImage(32, 96, 3, std::vector<uint8_t>(32 * 96 * 3, 90));
-        for (const char* l_pName : {"iwswls_b_011", "iwswls_m_011", "iwswls_t_011"}) {
+        for (const char* l_pName : {"iwswls_m_011", "iwswls_t_011"}) {
             ASSERT_TRUE(WriteWorkFile(std::string(l_pName) + ".tga", l_sTall));
+        }
+        // The bottom part in models 12 and 13, colours 1 to 5.
+        for (int l_nValue : {121, 122, 123, 124, 125, 131, 132, 133, 134, 135}) {
+            ASSERT_TRUE(WriteWorkFile("iwswls_b_" + std::to_string(l_nValue) + ".tga", l_sTall));
         }
         ASSERT_TRUE(WriteWorkFile("skillvsitemcost.2da", SheetTwoDA("DeviceCostMax", "0 10\n1 1000\n")));
     }
