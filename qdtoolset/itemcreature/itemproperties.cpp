@@ -168,13 +168,17 @@ void TdlgItemEdit::BuildMasterPropertyTree()
         }
     }
     tvMaster->sortItems(0, Qt::AscendingOrder);
+}
+
+void TdlgItemEdit::MasterSelectionChanged(QTreeWidgetItem* a_pItem)
+{
     // The help context follows the selected entry.
-    QObject::connect(tvMaster, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* a_pItem) {
-        auto* l_pNode = dynamic_cast<MasterNode*>(a_pItem);
-        tvMaster->setProperty("HelpContext", l_pNode == nullptr                ? kMasterHelp
-                                             : l_pNode->m_bHasData             ? m_pPropertyTables->GetDescriptionStrRef(l_pNode->m_nType)
-                                                                               : 0);
-    }, Qt::UniqueConnection);
+    auto* l_pNode = dynamic_cast<MasterNode*>(a_pItem);
+    int32_t l_nContext = kMasterHelp;
+    if (l_pNode != nullptr) {
+        l_nContext = l_pNode->m_bHasData ? m_pPropertyTables->GetDescriptionStrRef(l_pNode->m_nType) : 0;
+    }
+    tvMaster->setProperty("HelpContext", l_nContext);
 }
 
 // ---- The assigned tree ----

@@ -314,6 +314,7 @@ private:
     void ConnectHandlers();
     const CQDBaseItem* BaseItemRow() const;
     void ShowBaseItemRow(const CQDBaseItem* a_pRow);
+    void MasterSelectionChanged(QTreeWidgetItem* a_pItem);
     void ClearAssignedTree();
     void AddAssignedNode(const QDItemPropertyDef& a_property);
     void IdentifiedAfterChange();
