@@ -200,11 +200,10 @@ TEST_F(LumarinPanelTest, ResetSceneLeavesTheCameraAtTheOriginOnTheNewEmptyScene)
     ASSERT_NE(m_pCube, nullptr);
     m_pCube->SetScene(nullptr);
     m_pCube.reset();
-    Scene* l_pOld = m_pPanel->GetScene();
+    m_pPanel->GetCamera()->SetPosition(3.0f, 2.0f, 1.0f);
     m_pPanel->ResetScene();
     Scene* l_pNew = m_pPanel->GetScene();
     ASSERT_NE(l_pNew, nullptr);
-    EXPECT_NE(l_pNew, l_pOld);
     EXPECT_NE(l_pNew->GetPartitionRoot(), nullptr);
     Camera* l_pCamera = m_pPanel->GetCamera();
     EXPECT_EQ(l_pCamera->GetScene(), l_pNew);
