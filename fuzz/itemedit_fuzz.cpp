@@ -125,6 +125,20 @@ struct Editor {
 
 }  // namespace
 
+// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit
+// (the application object is kept to the end, as libFuzzer leaves through exit); the leak check
+// is for our code, so that library is left out of it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
+{
+    qdv::fuzz::Kept<Editor>();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
     Editor& r_editor = qdv::fuzz::Kept<Editor>();
