@@ -207,6 +207,30 @@ TEST_F(ItemSheetAppearance, IconListOffersOnlyIconsOfTheCellSize)
     EXPECT_EQ(l_pSheet->Parts[0], 1);
 }
 
+TEST_F(ItemSheetAppearance, PartSearchWrapsWithinTheRangeAndGivesUpAfterOnePass)
+{
+    TdlgItemEdit l_sheet(nullptr, false, nullptr, nullptr);
+    l_sheet.BaseItem = 0;
+    CQDBaseItem* l_pRow = m_baseItems.GetBaseItem(0);
+    struct Case {
+        int32_t m_nMin;
+        int32_t m_nMax;
+        int32_t m_nStart;
+        bool m_bFound;
+        int32_t m_nAnswer;
+    };
+    // Icon 1 exists: from 4 the search wraps past 5 to 1; swapped ends or a start outside the
+    // range end after one pass with the start.
+    for (const Case& l_case : {Case{1, 5, 4, true, 1}, Case{1, 5, 1, true, 1}, Case{9, 2, 7, false, 7},
+                               Case{2, 5, 200, false, 200}}) {
+        l_pRow->m_nMinRange = l_case.m_nMin;
+        l_pRow->m_nMaxRange = l_case.m_nMax;
+        bool l_bFound = !l_case.m_bFound;
+        EXPECT_EQ(l_sheet.FindPartWithIcon(0, l_case.m_nStart, l_bFound), l_case.m_nAnswer) << l_case.m_nStart;
+        EXPECT_EQ(l_bFound, l_case.m_bFound) << l_case.m_nStart;
+    }
+}
+
 TEST_F(ItemSheetAppearance, FemaleArmourLayerFallsBackToTheMaleOne)
 {
     const char* const kPalettes[] = {"pal_skin01", "pal_hair01", "pal_armor01", "pal_armor02",
