@@ -477,6 +477,20 @@ bool TdlgItemEdit::ValidateProperties()
 
 void TdlgItemEdit::ShowBaseItemRow(const CQDBaseItem* a_pRow)
 {
+    // The stack size lies in 1 .. "Stacking"; an item whose base item is not in the table stacks
+    // no higher than one.
+    StackMax = a_pRow != nullptr ? std::max<int32_t>(a_pRow->m_nStackSize, 1) : 1;
+    lStackRange->setText(QStringLiteral("(1 - %1)").arg(StackMax));
+    udStackSize->setMaximum(StackMax - 32768);
+    const bool l_bSingle = StackMax == 1;
+    eStackSize->setReadOnly(l_bSingle);
+    eStackSize->setFocusPolicy(l_bSingle ? Qt::NoFocus : Qt::StrongFocus);
+    udStackSize->setEnabled(!l_bSingle);
+    if (l_bSingle) {
+        SetInactiveColour(eStackSize);
+    } else {
+        eStackSize->setPalette(palette());
+    }
     if (a_pRow == nullptr) {
         return;
     }
@@ -498,19 +512,6 @@ void TdlgItemEdit::ShowBaseItemRow(const CQDBaseItem* a_pRow)
     eArcaneFailure->setText(QString::number(a_pRow->m_nArcaneSpellFailure));
     eACCheck->setText(QString::number(a_pRow->m_nArmorCheckPenalty));
     eBaseName->setText(TavToQString(GetTlkString(a_pRow->m_nName)));
-    // The stack size lies in 1 .. "Stacking".
-    StackMax = std::max<int32_t>(a_pRow->m_nStackSize, 1);
-    lStackRange->setText(QStringLiteral("(1 - %1)").arg(StackMax));
-    udStackSize->setMaximum(StackMax - 32768);
-    const bool l_bSingle = StackMax == 1;
-    eStackSize->setReadOnly(l_bSingle);
-    eStackSize->setFocusPolicy(l_bSingle ? Qt::NoFocus : Qt::StrongFocus);
-    udStackSize->setEnabled(!l_bSingle);
-    if (l_bSingle) {
-        SetInactiveColour(eStackSize);
-    } else {
-        eStackSize->setPalette(palette());
-    }
     ShowBaseItemValues();
 }
 
