@@ -557,6 +557,8 @@ void TdlgItemEdit::ConnectHandlers()
     // Properties.
     QObject::connect(tvMaster, &QTreeWidget::currentItemChanged, this,
                      [this](QTreeWidgetItem* a_pItem) { MasterSelectionChanged(a_pItem); });
+    QObject::connect(tvAssigned, &QTreeWidget::currentItemChanged, this,
+                     [this](QTreeWidgetItem* a_pItem) { AssignedSelectionChanged(a_pItem); });
     QObject::connect(bAdd, &QPushButton::clicked, this, [this] { AddSelectedProperty(); });
     QObject::connect(tvMaster, &QTreeWidget::itemDoubleClicked, this, [this] { AddSelectedProperty(); });
     QObject::connect(bRemove, &QPushButton::clicked, this, [this] { RemoveSelectedProperty(); });

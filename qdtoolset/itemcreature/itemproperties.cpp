@@ -181,6 +181,14 @@ void TdlgItemEdit::MasterSelectionChanged(QTreeWidgetItem* a_pItem)
     tvMaster->setProperty("HelpContext", l_nContext);
 }
 
+void TdlgItemEdit::AssignedSelectionChanged(QTreeWidgetItem* a_pItem)
+{
+    auto* l_pNode = dynamic_cast<AssignedNode*>(a_pItem);
+    tvAssigned->setProperty("HelpContext", l_pNode != nullptr
+                                               ? m_pPropertyTables->GetDescriptionStrRef(l_pNode->m_property.PropertyName)
+                                               : kAssignedHelp);
+}
+
 // ---- The assigned tree ----
 
 void TdlgItemEdit::ClearAssignedTree()

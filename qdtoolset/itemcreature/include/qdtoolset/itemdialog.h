@@ -315,6 +315,7 @@ private:
     const CQDBaseItem* BaseItemRow() const;
     void ShowBaseItemRow(const CQDBaseItem* a_pRow);
     void MasterSelectionChanged(QTreeWidgetItem* a_pItem);
+    void AssignedSelectionChanged(QTreeWidgetItem* a_pItem);
     void ClearAssignedTree();
     void AddAssignedNode(const QDItemPropertyDef& a_property);
     void IdentifiedAfterChange();
