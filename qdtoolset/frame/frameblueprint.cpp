@@ -214,7 +214,7 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
         std::unique_ptr<TdlgBlueprintEdit> l_pDialog;
         switch (l_pRow->m_kind) {
             case TKind::kItem:
-                l_pDialog = std::make_unique<TdlgItemEdit>(this, a_bCopy);
+                l_pDialog = std::make_unique<TdlgBlueprintEdit>(this, a_bCopy, "dlgItemEdit");
                 break;
             case TKind::kCreature:
                 l_pDialog = std::make_unique<TdlgCreatureEdit>(this, a_bCopy);
@@ -241,7 +241,7 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
                 l_pDialog = std::make_unique<TdlgItemGeneratorEdit>(this, a_bCopy);
                 break;
             case TKind::kWaypoint:
-                l_pDialog = std::make_unique<TdlgWaypointEdit>(this, a_bCopy);
+                l_pDialog = std::make_unique<TdlgBlueprintEdit>(this, a_bCopy, "dlgWaypointEdit");
                 break;
         }
         TdlgBlueprintEdit& r_dialog = *l_pDialog;

@@ -1,23 +1,41 @@
 #include "qdtoolset/lumarinpanel.h"
 
+#include <QString>
+
 #include "lumarin/camera.h"
+#include "lumarin/consolefunc.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/scene.h"
 #include "platform/gldispatch.h"
+#include "qdtoolset/toolsetshared.h"
 
 namespace {
 
 constexpr float kNearPlane = 0.1f;
 constexpr float kFarPlane = 350.0f;
+// The static partition of a preview scene: 32 x 32 cells of 10 units, no border, with bins.
+constexpr int32_t kPartitionCells = 32;
+constexpr float kPartitionCellSize = 10.0f;
+
+void ShowPanelError(const char* a_pText)
+{
+    AppMessageBoxHidingPreview(QString::fromLatin1(a_pText), QStringLiteral("LumarinPanelError"),
+                               qdv::forms::Icon::kError, qdv::forms::Buttons::kOk);
+}
 
 }  // namespace
 
 TLumarinPanel::TLumarinPanel(QWidget* a_pOwner, int32_t a_nWidth, int32_t a_nHeight)
     : TOpenGLPanel(a_pOwner, a_nWidth, a_nHeight)
 {
-    m_pScene = NewScene("scene");
+    MakeScene();
     m_pCamera = NewCamera("camera");
     m_pCamera->SetNearFar(kNearPlane, kFarPlane);
+    if (GetLumarin() == nullptr) {
+        // The panel keeps its scene and camera; without a context it never renders.
+        ShowPanelError("Lumarin Object was NULL");
+        return;
+    }
     if (!MakeCurrent()) {
         return;
     }
@@ -47,14 +65,43 @@ void TLumarinPanel::PlaceCameraInScene()
     m_pCamera->SetOrientation(Quaternion{0.0f, 0.0f, 1.0f, 0.0f});
 }
 
+void TLumarinPanel::MakeScene()
+{
+    m_pScene = NewScene("scene");
+    if (m_pScene != nullptr && InitBSP) {
+        m_pScene->BuildPartition(kPartitionCells, kPartitionCells, 0, 1, kPartitionCellSize);
+    }
+}
+
 void TLumarinPanel::ResetScene()
 {
     m_pCamera->SetScene(nullptr);
     delete m_pScene;
-    m_pScene = NewScene("scene");
+    MakeScene();
     if (m_pScene != nullptr) {
         PlaceCameraInScene();
     }
+}
+
+std::string TLumarinPanel::ConsoleCommand(const std::string& a_sLine)
+{
+    const char* l_pAnswer = RunConsoleCommand(a_sLine.c_str());
+    return l_pAnswer != nullptr ? std::string(l_pAnswer) : std::string();
+}
+
+void TLumarinPanel::SetLumarin(CLumarin*)
+{
+    ShowPanelError("Application tried to reset LumarinPanel->Lumarin\nThis is not currently allowed.");
+}
+
+void TLumarinPanel::SetScene(Scene*)
+{
+    ShowPanelError("Application tried to reset LumarinPanel->Scene\nThis is not currently allowed.");
+}
+
+void TLumarinPanel::SetCamera(Camera*)
+{
+    ShowPanelError("Application tried to reset LumarinPanel->Camera\nThis is not currently allowed.");
 }
 
 void TLumarinPanel::SetDefaultLight(bool a_bOn)

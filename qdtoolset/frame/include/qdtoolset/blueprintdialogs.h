@@ -53,11 +53,9 @@ private:
     bool m_bCopy = false;
 };
 
-// The kinds, each its own window class over the same least form.
-class TdlgItemEdit : public TdlgBlueprintEdit {
-public:
-    TdlgItemEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgItemEdit") {}
-};
+// The kinds, each its own window class over the same least form. Items and waypoints have
+// sheets of their own (TdlgItemEdit, TdlgWaypointEdit) that the palette does not open yet: it
+// opens this form under their window names meanwhile.
 class TdlgCreatureEdit : public TdlgBlueprintEdit {
 public:
     TdlgCreatureEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgCreatureEdit") {}
@@ -92,10 +90,6 @@ public:
         : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgItemGeneratorEdit")
     {
     }
-};
-class TdlgWaypointEdit : public TdlgBlueprintEdit {
-public:
-    TdlgWaypointEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgWaypointEdit") {}
 };
 
 // The blueprint object of a resource type (old or current number); null for another type.

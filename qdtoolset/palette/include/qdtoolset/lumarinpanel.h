@@ -1,10 +1,15 @@
 // TLumarinPanel: an engine panel of the editor's forms. It owns one engine scene ("scene") and one
 // camera ("camera") and renders them into its own target whenever its form asks
 // (LumarinAnimate from the form's paint handler); the form puts models into Scene and moves
-// Camera. So far it holds the scene, the camera and the render with its switches and colours.
+// Camera. The engine interface is shared by every panel and the area view (one reference each);
+// scene, camera and target live as long as the panel, ResetScene replaces only the scene.
+// The switches and colours are public settings with their creation values; the background is
+// read at every render, the light colours reach the engine only through SetDefaultLight.
 #pragma once
 
 #include "qdtoolset/openglpanel.h"
+
+#include <string>
 
 class Camera;
 class Scene;
@@ -25,15 +30,24 @@ public:
     void ResetScene();
     void CaptureMouse() { grabMouse(); }
     void UncaptureMouse() { releaseMouse(); }
+    // Runs one engine console line; its answer, empty when it gives none.
+    std::string ConsoleCommand(const std::string& a_sLine);
 
     Scene* GetScene() const { return m_pScene; }
     Camera* GetCamera() const { return m_pCamera; }
+    // The engine interface, the scene and the camera belong to the panel for its whole life: these
+    // change nothing and say so in an error box ("LumarinPanelError").
+    void SetLumarin(CLumarin* a_pLumarin);
+    void SetScene(Scene* a_pScene);
+    void SetCamera(Camera* a_pCamera);
 
     bool EnableCull = true;
     bool EnableTextures = true;
     bool EnableLighting = true;
     bool EnableDefaultLighting = true;
     bool EnableFill = true;
+    // The scene gets its static partition (32 x 32 cells of 10 units) when it is made.
+    bool InitBSP = true;
     float DefaultLightRed = 0.7f;
     float DefaultLightGreen = 0.7f;
     float DefaultLightBlue = 0.7f;
@@ -47,6 +61,7 @@ public:
 
 private:
     void PlaceCameraInScene();
+    void MakeScene();
 
     Scene* m_pScene = nullptr;
     Camera* m_pCamera = nullptr;

@@ -1,0 +1,224 @@
+// The game reads what the item sheet writes: an item blueprint made in the sheet inside the demo
+// module, placed in the yard and saved with the module, is loaded by the server's item from the
+// saved module with the sheet's base item, charges, stack size and cost, and its properties in the
+// blueprint the server reads.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <memory>
+
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdworldtimer.h"
+#include "platform/os.h"
+#include "platform/path.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/itemdialog.h"
+#include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtiteminstance.h"
+#include "qdtoolset/qdtitem.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/serveraimaster.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdsitem.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tavresman.h"
+#include "testsupport/scriptedprompter.h"
+#include "testsupport/stillclock.h"
+#include "testsupport/tempinstall.h"
+#include "testsupport/toolsetfixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TwoDA(const std::string& a_sColumns, const std::string& a_sRows)
+{
+    return "2DA V2.0\n\n" + a_sColumns + "\n" + a_sRows;
+}
+
+class ItemSheetServerLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qdv::test::EnsureToolsetApplication();
+        fs::copy(QDV_DEMO_INSTALL, m_install.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(m_install.Path("currentgame"));
+        g_pTavBase = &m_base;
+        m_base.LoadAliases("qdv.ini");
+        m_base.m_pDebug->OpenLogFiles("itemsheetserverload", 100000000);
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
+        g_pTavResMan = m_pResMan.get();
+    }
+    void TearDown() override
+    {
+        if (m_pApp != nullptr) {
+            m_pGameModule.reset();
+            m_pServer->m_pMessage = nullptr;
+            delete m_pServer->m_pFactionManager;
+            m_pServer->m_pFactionManager = nullptr;
+            m_manager.SetServerApp(nullptr);
+            m_pApp.reset();
+            g_pAppManager = nullptr;
+            qdv::os::SetClock(nullptr);
+        }
+        m_pResMan.reset();
+        g_pTavResMan = nullptr;
+        m_base.m_pDebug->CloseLogFiles();
+        g_pTavBase = nullptr;
+    }
+    // The game's module loader on modules/demo.mod, on a resource manager of its own.
+    int32_t LoadInGame()
+    {
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
+        g_pTavResMan = m_pResMan.get();
+        qdv::os::SetClock(&m_clock);
+        g_pAppManager = &m_manager;
+        m_pApp = std::make_unique<CServerTavApp>();
+        m_pServer = m_pApp->GetInternal();
+        m_pServer->m_pGameObjects = new CQDGameObjectArray(1);
+        m_pServer->m_pWorldTimer = new CQDWorldTimer;
+        m_pServer->m_pWorldTimer->Update();
+        m_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
+        m_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
+        m_pServer->m_pAIMaster = new CServerAIMaster;
+        m_pServer->m_pAIMaster->m_pOwner = m_pServer;
+        m_pServer->m_pMessage = &m_message;
+        m_pServer->m_pFactionManager = new CQDSFactionManager;
+        m_manager.SetServerApp(m_pApp.get());
+        fs::copy_file(m_install.Path("modules/demo.mod"), m_install.Path("currentgame/demo.mod"),
+                      fs::copy_options::overwrite_existing);
+        m_pGameModule = std::make_unique<CQDSModule>(CTavString("demo"), 0);
+        return m_pGameModule->LoadModule(CTavString("demo"));
+    }
+
+    qdv::test::TempInstall m_install;
+    CTavBase m_base;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    qdv::test::StillClock m_clock;
+    CQDAppManager m_manager;
+    std::unique_ptr<CServerTavApp> m_pApp;
+    CServerTavAppInternal* m_pServer = nullptr;
+    CQDSMessage m_message;
+    std::unique_ptr<CQDSModule> m_pGameModule;
+    qdv::test::ScriptedPrompter m_prompter;
+};
+
+TEST_F(ItemSheetServerLoad, TheServerLoadsTheBlueprintTheSheetWroteIntoTheDemoModule)
+{
+    const std::string l_sArchive = m_install.Path("modules/demo.mod");
+    CResRef l_cName;
+    int32_t l_nCost = 0;
+    std::vector<uint16_t> l_properties;
+    {
+        // The editor reads the rules of the installation's key table.
+        g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+        g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+        TModule l_module;
+        ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
+        const std::string l_sFolder = qdv::path::ToNative(l_module.WorkFolder.CStr());
+        // The module brings two item properties of its own for the sheet to offer.
+        const std::pair<const char*, std::string> l_tables[] = {
+            {"itempropdef", TwoDA("Name Description Cost CostTableResRef SubTypeResRef",
+                                  "0 1000 100 1 1 ****\n1 1001 101 1 1 ****\n")},
+            {"itemprops", TwoDA("Col0 Col1 Col2", "0 1 1 1\n1 1 1 1\n")},
+            {"iprp_costtable", TwoDA("Name", "0 ****\n1 itemcosts\n")},
+            {"itemcosts", TwoDA("Cost Name", "0 1 10\n1 2 11\n")},
+        };
+        for (const auto& [l_pName, l_sText] : l_tables) {
+            ASSERT_TRUE(m_install.WriteFile(fs::relative(l_sFolder, m_install.Root()).string() + "/" + l_pName + ".2da",
+                                            l_sText));
+        }
+        g_pTavResMan->UpdateResourceDirectory("WORKTEMP:");
+        CQDBaseItemArray l_baseItems;
+        l_baseItems.Load();
+        ASSERT_GT(l_baseItems.m_nNumBaseItems, 0);
+        SetToolsetBaseItems(&l_baseItems);
+        {
+            // A new longsword: two properties, a category, four charges.
+            TdlgItemEdit l_sheet(nullptr, true, nullptr, nullptr);
+            l_sheet.SetInstanceMode(false);
+            l_sheet.SetFolder(l_module.WorkFolder);
+            l_sheet.InitNewBlueprint(0);
+            l_sheet.FormShow();
+            l_sheet.SetPaletteCategory(1);
+            for (int i = 0; i < 2; ++i) {
+                QTreeWidgetItem* l_pNode = l_sheet.tvMaster->topLevelItem(i);
+                ASSERT_NE(l_pNode, nullptr);
+                l_sheet.tvMaster->setCurrentItem(l_pNode);
+                QTest::mouseClick(l_sheet.bAdd, Qt::LeftButton);
+            }
+            ASSERT_EQ(l_sheet.tvAssigned->topLevelItemCount(), 2);
+            l_sheet.eCharges->setText(QStringLiteral("4"));
+            Q_EMIT l_sheet.eCharges->editingFinished();
+            QTest::mouseClick(l_sheet.bOK, Qt::LeftButton);
+            ASSERT_EQ(l_sheet.result(), QDialog::Accepted) << m_prompter.Texts().join(QLatin1Char('|')).toStdString();
+            l_cName = l_sheet.BlueprintResRef;
+            l_nCost = l_sheet.SavedBlueprint()->Cost;
+            for (const auto& l_pProperty : l_sheet.SavedBlueprint()->m_lProperties) {
+                l_properties.push_back(l_pProperty->PropertyName);
+            }
+        }
+        // Placed in the yard.
+        g_pTavResMan->UpdateResourceDirectory("WORKTEMP:");
+        TQDItemTemplate l_blueprint;
+        ASSERT_EQ(l_blueprint.Load(l_cName.GetResRefStr(), TdlgItemEdit::kItemResType), 1);
+        TGITFile l_instances(nullptr, nullptr);
+        l_instances.Load(CResRef("demo_yard"));
+        const size_t l_nItems = l_instances.Items.size();
+        l_instances.Items.push_back(std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr), &l_blueprint, 1.0f,
+                                                                      0.0f, 0.0f, 0.0f, 6.0f, 6.0f, 0.0f));
+        ASSERT_EQ(l_instances.Items.size(), l_nItems + 1);
+        ASSERT_TRUE(l_instances.Save(CTavString((l_sFolder + "/demo_yard.are").c_str())));
+        SetToolsetBaseItems(nullptr);
+        ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
+    }
+    ASSERT_GT(l_nCost, 0);
+
+    ASSERT_EQ(LoadInGame(), 0);
+    // The server's rules: the base items of the installation.
+    g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+    g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    CQDRules l_rules;
+    l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    l_rules.m_pBaseItemArray->Load();
+    CQDRules* l_pFormerRules = g_pRules;
+    g_pRules = &l_rules;
+    CQDSItem l_item;
+    ASSERT_EQ(l_item.LoadFromTemplate(l_cName.GetResRefStr(), CTavString()), 1);
+    EXPECT_EQ(l_item.m_nBaseItem, 0);
+    EXPECT_EQ(l_item.m_nCharges, 4);
+    EXPECT_EQ(l_item.m_nStackSize, 1);
+    EXPECT_EQ(static_cast<int32_t>(l_item.m_nCost), l_nCost);
+    // The properties as the server reads them from the saved module's blueprint, in the sheet's
+    // order. (The demo's rules define no item property, so the server's property handler files
+    // none of them into the item's lists here.)
+    CResGFF l_blueprint(TdlgItemEdit::kItemResType, "UTI ", l_cName);
+    ASSERT_TRUE(l_blueprint.m_bLoaded);
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(l_blueprint.GetTopLevelStruct(&l_top));
+    CResGFFListRef l_list;
+    ASSERT_TRUE(l_blueprint.GetList(&l_list, &l_top, "PropertiesList"));
+    ASSERT_EQ(l_blueprint.GetListCount(&l_list), l_properties.size());
+    for (uint32_t i = 0; i < l_properties.size(); ++i) {
+        CResGFFStructRef l_entry;
+        ASSERT_TRUE(l_blueprint.GetListElement(&l_entry, &l_list, i));
+        int32_t l_bFound = 0;
+        EXPECT_EQ(l_blueprint.ReadFieldWORD(&l_entry, "PropertyName", &l_bFound, 999), l_properties[i]);
+        EXPECT_EQ(l_bFound, 1);
+    }
+    g_pRules = l_pFormerRules;
+}
+
+}  // namespace
