@@ -123,9 +123,7 @@ std::vector<QLabel*> TdlgConversationTest::OptionLabels() const
 {
     std::vector<QLabel*> l_labels;
     for (QWidget* l_pPanel : m_panels) {
-        if (!l_pPanel->isHidden()) {
-            l_labels.push_back(l_pPanel->findChild<QLabel*>());
-        }
+        l_labels.push_back(l_pPanel->findChild<QLabel*>());
     }
     return l_labels;
 }
@@ -142,16 +140,14 @@ void TdlgConversationTest::ShowNode(TConversationNode* a_pNode)
     lCurrentText->clear();
     imgPortrait->clear();
     lPortrait->clear();
-    std::vector<QWidget*> l_kept;
-    for (QWidget* l_pPanel : m_panels) {
-        if (l_pPanel->isHidden()) {
-            delete l_pPanel;
-        } else {
-            l_pPanel->hide();
-            l_kept.push_back(l_pPanel);
-        }
+    for (QWidget* l_pPanel : m_oldPanels) {
+        delete l_pPanel;
     }
-    m_panels = l_kept;
+    for (QWidget* l_pPanel : m_panels) {
+        l_pPanel->hide();
+    }
+    m_oldPanels = std::move(m_panels);
+    m_panels.clear();
 
     if (const TTreeLink* l_pLink = a_pNode->GetLink()) {
         lCurrentText->setText(TavToQString(GetDialogueText(*l_pLink->Dialogue)));
@@ -189,10 +185,13 @@ void TdlgConversationTest::BuildOptions(TConversationNode* a_pNode)
         auto* l_pPanel = new QWidget(m_pOptions);
         auto* l_pPanelLayout = new QVBoxLayout(l_pPanel);
         l_pPanelLayout->setContentsMargins(0, 1, 0, 1);
+        l_pPanelLayout->setSpacing(0);
         auto* l_pLabel = new TOptionLabel(TavToQString(GetDialogueText(*l_pChild->Link->Dialogue)),
                                           [this, l_pChild] { ShowNode(l_pChild); }, l_pPanel);
         l_pPanelLayout->addWidget(l_pLabel);
         m_pOptionsLayout->insertWidget(m_pOptionsLayout->count() - 1, l_pPanel);
+        l_pPanel->setFixedHeight(l_pLabel->sizeHint().height() + 2);
+        l_pPanel->show();
         m_panels.push_back(l_pPanel);
     }
 }

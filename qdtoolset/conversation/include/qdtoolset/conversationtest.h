@@ -50,4 +50,5 @@ private:
     // The option panels; those of the step before stay alive (hidden) until the next step, since
     // the click that moved on came from one of them.
     std::vector<QWidget*> m_panels;
+    std::vector<QWidget*> m_oldPanels;
 };
