@@ -3,11 +3,15 @@
 //
 // Checks: the second reading gives the same lists as the first, node by node (kind, content,
 // parent, place, link target, condition and comment), and the same conversation-wide fields; a
-// link never targets a link and every parent index names a node of the other list.
+// link never targets a link and every parent index names a node of the other list. The first
+// reading is also built into the editor's conversation tree and converted back: no tree link
+// targets a link or has children, and the converted lists keep the same rules.
 // No crash, no read outside the input, no leak.
 //
 // Run it with e.g.
 //   build-fuzz/fuzz/dlgfile_fuzz -max_total_time=180 build-fuzz/corpus-dlgfile
+#include <QTreeWidgetItemIterator>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,7 +20,9 @@
 #include "fuzzsupport.h"
 #include "qdtoolset/conversationclasses.h"
 #include "qdtoolset/conversationfile.h"
+#include "qdtoolset/conversationtree.h"
 #include "tavbase/resgff.h"
+#include "testsupport/toolsetfixture.h"
 
 namespace {
 
@@ -108,5 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         std::fprintf(stderr, "first reading:\n%s\nsecond reading:\n%s\n", l_sFirst.c_str(), l_sSecond.c_str());
     }
     Check(l_sSecond == l_sFirst);
+
+    // The tree built from what was read, and converted back.
+    qdv::test::EnsureToolsetApplication();
+    TfraConversationTree l_tree(nullptr);
+    l_tree.LoadConversation(CTavString(), nullptr);  // no such conversation: only the root
+    l_tree.BuildTree(l_first, nullptr);
+    for (QTreeWidgetItemIterator l_it(l_tree.tvMain); *l_it != nullptr; ++l_it) {
+        const auto* l_pNode = static_cast<const TConversationNode*>(*l_it);
+        if (l_pNode->IsLinkNode()) {
+            Check(l_pNode->childCount() == 0 && !l_pNode->Link->TargetNode->IsLinkNode());
+        }
+    }
+    TDataFile l_converted;
+    l_tree.BuildDataFile(l_converted);
+    Dump(l_converted);
     return 0;
 }
