@@ -149,6 +149,20 @@ TEST_F(ConversationTestDialog, OnTheRootShowsNoTextAndTheStartingEntriesAndClick
     EXPECT_TRUE(m_dialog.imgPortrait->pixmap().isNull());
 }
 
+TEST_F(ConversationTestDialog, APortraitMissingUnderItsNameIsTakenWithTheMSuffix)
+{
+    // A 2 x 2 uncompressed true-colour TGA, only under the suffixed name.
+    std::string l_sTga(18, '\0');
+    l_sTga[2] = 2;
+    l_sTga[12] = 2;
+    l_sTga[14] = 2;
+    l_sTga[16] = 24;
+    l_sTga += std::string(12, '\x7f');
+    ASSERT_TRUE(WriteWorkFile("po_elderm.tga", l_sTga));
+    m_dialog.ShowNode(m_pGreet);
+    EXPECT_FALSE(m_dialog.imgPortrait->pixmap().isNull());
+}
+
 TEST_F(ConversationTestDialog, ALinkShowsItsTargetAndBackReturnsAndDisablesItself)
 {
     m_dialog.ShowNode(m_pLink);

@@ -294,6 +294,23 @@ TEST_F(ConversationTree, HighlightsSearchResultsAndFindingTheNextNode)
     EXPECT_EQ(l_pTree->GetSelectedNode(), l_pAnswer);
 }
 
+TEST_F(ConversationTree, TheBackupTimerWritesABackupAndLeavesTheTreeModified)
+{
+    TfraConversationTree* l_pTree = LoadDemo();
+    l_pTree->tMainTimer();
+    EXPECT_FALSE(WorkFileExists("demo.bak"));  // nothing changed, nothing written
+    l_pTree->SelectNode(l_pTree->GetRootNode());
+    l_pTree->actAddExecute();
+    l_pTree->tMainTimer();
+    EXPECT_TRUE(WorkFileExists("demo.bak"));
+    EXPECT_TRUE(l_pTree->IsModified());
+    // A backup that cannot be written changes nothing else.
+    l_pTree->ConversationName = "../outside";
+    l_pTree->tMainTimer();
+    EXPECT_TRUE(l_pTree->IsModified());
+    EXPECT_EQ(l_pTree->ConversationName, CTavString("../outside"));
+}
+
 // The quest check: entries 0 and 1 name one missing tag in two spellings, entry 2 a tag of the
 // journal, the reply another missing tag. The first question is answered by the case, every later
 // one with No.
