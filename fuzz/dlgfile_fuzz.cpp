@@ -9,11 +9,13 @@
 // No crash, no read outside the input, no leak.
 //
 // Run it with e.g.
+//   QDV_WRITE_SEEDS=build-fuzz/corpus-dlgfile build-fuzz/fuzz/dlgfile_fuzz   (writes the seeds)
 //   build-fuzz/fuzz/dlgfile_fuzz -max_total_time=180 build-fuzz/corpus-dlgfile
 #include <QTreeWidgetItemIterator>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,10 +94,47 @@ int WriteAndRead(TDialogueFile& r_file, const TDataFile& a_data, TDataFile& r_re
     return r_file.ReadConversation(l_again, &r_read);
 }
 
+// Seeds: a conversation with starting entries, replies, links both ways, a quest and a
+// condition, and one without replies.
+void WriteSeeds(const char* a_pFolder)
+{
+    auto l_add = [](TDataFile& r_data, bool a_bReply, int32_t a_nParent, const char* a_pText) {
+        auto l_pNode = std::make_unique<SyncStruct>(nullptr, a_nParent, -1, a_bReply ? uint8_t{1} : uint8_t{0});
+        l_pNode->Dialogue->Text.AddString(0, CTavString(a_pText));
+        return r_data.AddNode(l_pNode, true);
+    };
+    TDataFile l_full;
+    l_add(l_full, false, -1, "Alpha")->Dialogue->Active = CResRef("may_talk");
+    l_add(l_full, false, -1, "Beta");
+    SyncStruct* l_pAsk = l_add(l_full, true, 0, "Ask");
+    l_add(l_full, true, 0, "Bye");
+    SyncStruct* l_pAnswer = l_add(l_full, false, 0, "Answer");
+    l_pAnswer->Dialogue->Quest = CTavString("q_main");
+    l_full.CreateLink(l_pAnswer, 1);
+    l_full.CreateLink(l_pAsk, 2)->Dialogue->Comment = CTavString("again");
+    TDataFile l_lonely;
+    l_add(l_lonely, false, -1, "Alone");
+    int l_nSeed = 0;
+    for (const TDataFile* l_pData : {&l_full, &l_lonely}) {
+        TDialogueFile l_file;
+        CResGFF l_gff;
+        std::vector<uint8_t> l_bytes;
+        if (!l_file.WriteConversation(*l_pData, l_gff) || l_gff.SaveToBuffer(l_bytes) != 1) {
+            continue;
+        }
+        const std::string l_sPath = std::string(a_pFolder) + "/seed" + std::to_string(l_nSeed++) + ".dlg";
+        if (FILE* l_pFile = std::fopen(l_sPath.c_str(), "wb")) {
+            std::fwrite(l_bytes.data(), 1, l_bytes.size(), l_pFile);
+            std::fclose(l_pFile);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
+    qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);
     CResGFF l_gff;
     CResGFFStructRef l_root;
     if (!qdv::fuzz::LoadInputGff(l_gff, l_root, a_pData, a_nSize)) {

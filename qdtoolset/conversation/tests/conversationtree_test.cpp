@@ -610,6 +610,9 @@ TEST_F(TreeLink, KeysAndTheMouseRunTheCommandsWhileTheyAreEnabled)
     auto l_click = [l_pTree, l_pView](QTreeWidgetItem* a_pNode, Qt::MouseButton a_button = Qt::LeftButton) {
         QTest::mouseClick(l_pView, a_button, {}, l_pTree->tvMain->visualItemRect(a_pNode).center());
     };
+    // The commands' captions come from the talk table.
+    EXPECT_EQ(l_pTree->actCopy->text(), "#61625");
+    EXPECT_EQ(l_pTree->actSpellCheck->text(), "#83467");
     TConversationNode* l_pRoot = l_pTree->GetRootNode();
     l_click(At(l_pTree, {1}));
     EXPECT_EQ(l_pTree->GetSelectedNode(), At(l_pTree, {1}));
