@@ -132,6 +132,13 @@ void WriteSeeds(const char* a_pFolder)
 
 }  // namespace
 
+// The tree's window brings up Qt's font database, whose fontconfig caches are freed at no point
+// before exit: not a leak of this target.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
     qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);

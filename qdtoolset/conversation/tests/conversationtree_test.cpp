@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "qdtoolset/conversationfile.h"
+#include "qdtoolset/conversationtest.h"
 #include "qdtoolset/dlgconfirm.h"
 #include "qdtoolset/journalfile.h"
 #include "qdtoolset/qtext.h"
@@ -639,6 +640,15 @@ TEST_F(TreeLink, KeysAndTheMouseRunTheCommandsWhileTheyAreEnabled)
     l_pTree->actCollapseAllExecute();
     EXPECT_TRUE(l_pRoot->isExpanded());
     EXPECT_FALSE(At(l_pTree, {0})->isExpanded());
+    // Test opens the test dialog on the selected line.
+    QString l_sShown;
+    ModalAnswerer<TdlgConversationTest> l_tester([&l_sShown](TdlgConversationTest& r_test) {
+        l_sShown = r_test.lCurrentText->text();
+        QTest::mouseClick(r_test.bDone, Qt::LeftButton);
+    });
+    l_pTree->SelectNode(At(l_pTree, {0, 0}));
+    l_pTree->actTestExecute();
+    EXPECT_EQ(l_sShown, "Ask");
     l_pTree->actSaveExecute();
     l_pTree->actSetBookmarkExecute();
     l_pTree->actCloseExecute();
