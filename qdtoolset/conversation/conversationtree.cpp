@@ -452,6 +452,13 @@ void TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchResul
         }
     }
 
+    // The nodes are made under the root taken out of the view: items without a view take
+    // children without telling a model about each.
+    const QSignalBlocker l_blocker(tvMain);
+    const bool l_bRootSelected = l_pRoot->isSelected();
+    const int l_nRootAt = tvMain->indexOfTopLevelItem(l_pRoot);
+    tvMain->takeTopLevelItem(l_nRootAt);
+
     TCopySyncList l_map;
     std::vector<TConversationNode*> l_links;
     struct Pending {
@@ -519,8 +526,21 @@ void TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchResul
         }
         l_pNode->Link->TargetNode = l_pTarget;
     }
-    RefreshNodeCaptions();
-    RefreshNodeImages();
+    // Captions and pictures once every node is in place (a reply's marker depends on its
+    // children), still outside the view.
+    std::vector<TConversationNode*> l_walk{l_pRoot};
+    while (!l_walk.empty()) {
+        TConversationNode* l_pNode = l_walk.back();
+        l_walk.pop_back();
+        ShowNodeCaption(l_pNode);
+        for (int i = 0; i < l_pNode->childCount(); ++i) {
+            l_walk.push_back(l_pNode->ChildNode(i));
+        }
+    }
+    tvMain->insertTopLevelItem(l_nRootAt, l_pRoot);
+    if (l_bRootSelected) {
+        SelectNode(l_pRoot);
+    }
 }
 
 bool TfraConversationTree::SaveConversation(const CTavString& a_sName, bool a_bAsBackup)
@@ -733,11 +753,11 @@ int TfraConversationTree::GetNodeImage(const TConversationNode* a_pNode) const
         return -1;
     }
     const TTreeLink& r_link = *a_pNode->Link;
+    // The last of its siblings, found without a scan of them.
     const QTreeWidgetItem* l_pParent = a_pNode->parent();
     const bool l_bLast = l_pParent != nullptr
-                             ? l_pParent->indexOfChild(const_cast<TConversationNode*>(a_pNode)) == l_pParent->childCount() - 1
-                             : tvMain->indexOfTopLevelItem(const_cast<TConversationNode*>(a_pNode)) ==
-                                   tvMain->topLevelItemCount() - 1;
+                             ? l_pParent->child(l_pParent->childCount() - 1) == a_pNode
+                             : tvMain->topLevelItem(tvMain->topLevelItemCount() - 1) == a_pNode;
     int l_nImage = 0;
     if (r_link.IsReply == 0 && l_bLast) {
         l_nImage = 1;
