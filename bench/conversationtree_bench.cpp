@@ -2,12 +2,16 @@
 // the file, build the tree, convert it back and write it), against the server reading the same
 // file (CQDSDialog::LoadDialog) as the yardstick.
 //
-//   BM_ConversationTreeOpenSave  counters "ratio" = tree time / server load time for 4000 lines,
-//                                measured side by side in each iteration, and "growth" = the
-//                                time for 8000 lines (2000 links) / the time for 4000. Growth
+//   BM_ConversationTreeOpenSave  processor time of the thread; counters "ratio" = tree time /
+//                                server load time for 4000 lines, measured side by side in each
+//                                iteration, and "growth" = the time for 8000 lines (2000 links) /
+//                                the time for 4000, each the fastest of its iterations. Growth
 //                                above 2.5 fails the run: the tree's lookups must stay linear.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +35,17 @@ namespace {
 constexpr double kMaxGrowth = 2.5;
 bool g_bTooSlow = false;
 
-using Clock = std::chrono::steady_clock;
+// Processor time of this thread: on a busy machine other programs' time would count as ours.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now()
+    {
+        timespec l_time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &l_time);
+        return time_point(duration(int64_t{l_time.tv_sec} * 1000000000 + l_time.tv_nsec));
+    }
+};
 
 class Installation {
 public:
@@ -132,19 +146,20 @@ void BM_ConversationTreeOpenSave(benchmark::State& a_state)
         a_state.SkipWithError("the conversations could not be written");
         return;
     }
-    Clock::duration l_small{};
-    Clock::duration l_large{};
-    Clock::duration l_server{};
+    // The fastest of the iterations of each: the least disturbed by the rest of the machine.
+    Clock::duration l_small = Clock::duration::max();
+    Clock::duration l_large = Clock::duration::max();
+    Clock::duration l_server = Clock::duration::max();
     for (auto _ : a_state) {
-        l_small += OpenAndSave("small");
+        l_small = std::min(l_small, OpenAndSave("small"));
         const Clock::time_point l_start = Clock::now();
         CQDSDialog l_dialog;
         if (l_dialog.LoadDialogResource(CResRef("small"), 1) != 1) {
             a_state.SkipWithError("the server does not read the conversation");
             return;
         }
-        l_server += Clock::now() - l_start;
-        l_large += OpenAndSave("large");
+        l_server = std::min(l_server, Clock::now() - l_start);
+        l_large = std::min(l_large, OpenAndSave("large"));
     }
     if (l_server.count() > 0) {
         a_state.counters["ratio"] = static_cast<double>(l_small.count()) / static_cast<double>(l_server.count());
@@ -154,6 +169,8 @@ void BM_ConversationTreeOpenSave(benchmark::State& a_state)
         a_state.counters["growth"] = l_fGrowth;
         if (l_fGrowth > kMaxGrowth) {
             g_bTooSlow = true;
+            std::fprintf(stderr, "conversationtree_bench: growth %.2f, ratio %.2f\n", l_fGrowth,
+                         a_state.counters["ratio"].value);
             a_state.SkipWithError("twice the lines take more than 2.5 times as long");
         }
     }
