@@ -3,20 +3,28 @@
 //
 // Checks: the second reading gives the same lists as the first, node by node (kind, content,
 // parent, place, link target, condition and comment), and the same conversation-wide fields; a
-// link never targets a link and every parent index names a node of the other list.
+// link never targets a link and every parent index names a node of the other list. The first
+// reading is also built into the editor's conversation tree and converted back: no tree link
+// targets a link or has children, and the converted lists keep the same rules.
 // No crash, no read outside the input, no leak.
 //
 // Run it with e.g.
+//   QDV_WRITE_SEEDS=build-fuzz/corpus-dlgfile build-fuzz/fuzz/dlgfile_fuzz   (writes the seeds)
 //   build-fuzz/fuzz/dlgfile_fuzz -max_total_time=180 build-fuzz/corpus-dlgfile
+#include <QTreeWidgetItemIterator>
+
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzzsupport.h"
 #include "qdtoolset/conversationclasses.h"
 #include "qdtoolset/conversationfile.h"
+#include "qdtoolset/conversationtree.h"
 #include "tavbase/resgff.h"
+#include "testsupport/toolsetfixture.h"
 
 namespace {
 
@@ -86,10 +94,54 @@ int WriteAndRead(TDialogueFile& r_file, const TDataFile& a_data, TDataFile& r_re
     return r_file.ReadConversation(l_again, &r_read);
 }
 
+// Seeds: a conversation with starting entries, replies, links both ways, a quest and a
+// condition, and one without replies.
+void WriteSeeds(const char* a_pFolder)
+{
+    auto l_add = [](TDataFile& r_data, bool a_bReply, int32_t a_nParent, const char* a_pText) {
+        auto l_pNode = std::make_unique<SyncStruct>(nullptr, a_nParent, -1, a_bReply ? uint8_t{1} : uint8_t{0});
+        l_pNode->Dialogue->Text.AddString(0, CTavString(a_pText));
+        return r_data.AddNode(l_pNode, true);
+    };
+    TDataFile l_full;
+    l_add(l_full, false, -1, "Alpha")->Dialogue->Active = CResRef("may_talk");
+    l_add(l_full, false, -1, "Beta");
+    SyncStruct* l_pAsk = l_add(l_full, true, 0, "Ask");
+    l_add(l_full, true, 0, "Bye");
+    SyncStruct* l_pAnswer = l_add(l_full, false, 0, "Answer");
+    l_pAnswer->Dialogue->Quest = CTavString("q_main");
+    l_full.CreateLink(l_pAnswer, 1);
+    l_full.CreateLink(l_pAsk, 2)->Dialogue->Comment = CTavString("again");
+    TDataFile l_lonely;
+    l_add(l_lonely, false, -1, "Alone");
+    int l_nSeed = 0;
+    for (const TDataFile* l_pData : {&l_full, &l_lonely}) {
+        TDialogueFile l_file;
+        CResGFF l_gff;
+        std::vector<uint8_t> l_bytes;
+        if (!l_file.WriteConversation(*l_pData, l_gff) || l_gff.SaveToBuffer(l_bytes) != 1) {
+            continue;
+        }
+        const std::string l_sPath = std::string(a_pFolder) + "/seed" + std::to_string(l_nSeed++) + ".dlg";
+        if (FILE* l_pFile = std::fopen(l_sPath.c_str(), "wb")) {
+            std::fwrite(l_bytes.data(), 1, l_bytes.size(), l_pFile);
+            std::fclose(l_pFile);
+        }
+    }
+}
+
 }  // namespace
+
+// The tree's window brings up Qt's font database, whose fontconfig caches are freed at no point
+// before exit: not a leak of this target.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
+    qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);
     CResGFF l_gff;
     CResGFFStructRef l_root;
     if (!qdv::fuzz::LoadInputGff(l_gff, l_root, a_pData, a_nSize)) {
@@ -108,5 +160,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         std::fprintf(stderr, "first reading:\n%s\nsecond reading:\n%s\n", l_sFirst.c_str(), l_sSecond.c_str());
     }
     Check(l_sSecond == l_sFirst);
+
+    // The tree built from what was read, and converted back.
+    qdv::test::EnsureToolsetApplication();
+    TfraConversationTree l_tree(nullptr);
+    l_tree.LoadConversation(CTavString(), nullptr);  // no such conversation: only the root
+    l_tree.BuildTree(l_first, nullptr);
+    for (QTreeWidgetItemIterator l_it(l_tree.tvMain); *l_it != nullptr; ++l_it) {
+        const auto* l_pNode = static_cast<const TConversationNode*>(*l_it);
+        if (l_pNode->IsLinkNode()) {
+            Check(l_pNode->childCount() == 0 && !l_pNode->Link->TargetNode->IsLinkNode());
+        }
+    }
+    TDataFile l_converted;
+    l_tree.BuildDataFile(l_converted);
+    Dump(l_converted);
     return 0;
 }

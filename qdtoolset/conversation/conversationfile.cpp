@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/path.h"
@@ -99,14 +101,50 @@ std::vector<int32_t> LinksUpTo(const TDialogueList& a_list)
     return l_counts;
 }
 
-uint32_t FileIndex(const TDialogueList& a_list, const std::vector<int32_t>& a_links, const SyncStruct& a_node)
+// The file "Index" of a node of the list: its own for a node, its target's for a link. The list
+// index of each node comes from a_indexOf, filled once, so that writing stays linear.
+uint32_t FileIndex(const TDialogueList& a_list, const std::vector<int32_t>& a_links,
+                   const std::unordered_map<const SyncStruct*, int32_t>& a_indexOf, const SyncStruct& a_node)
 {
     const LinkSyncStruct* l_pLink = a_node.AsLink();
-    const int32_t l_nIndex = l_pLink != nullptr ? l_pLink->TargetIndex : a_list.IndexOf(&a_node);
+    int32_t l_nIndex = -1;
+    if (l_pLink != nullptr) {
+        l_nIndex = l_pLink->TargetIndex;
+    } else if (const auto l_it = a_indexOf.find(&a_node); l_it != a_indexOf.end()) {
+        l_nIndex = l_it->second;
+    }
     if (l_nIndex < 0 || l_nIndex >= a_list.GetCount()) {
         return 0;
     }
     return static_cast<uint32_t>(l_nIndex - a_links[static_cast<size_t>(l_nIndex)]);
+}
+
+std::unordered_map<const SyncStruct*, int32_t> IndexMap(const TDialogueList& a_list)
+{
+    std::unordered_map<const SyncStruct*, int32_t> l_indexOf;
+    l_indexOf.reserve(static_cast<size_t>(a_list.GetCount()));
+    for (int32_t i = 0; i < a_list.GetCount(); ++i) {
+        l_indexOf.emplace(a_list.Get(i), i);
+    }
+    return l_indexOf;
+}
+
+// The nodes of the list under each parent (index + 1; 0 the top level), sorted by Position as
+// GetChildren sorts them; parents outside 0 .. a_nParents - 1 have no group.
+std::vector<std::vector<const SyncStruct*>> ChildGroups(const TDialogueList& a_list, int32_t a_nParents)
+{
+    std::vector<std::vector<const SyncStruct*>> l_groups(static_cast<size_t>(std::max(a_nParents, 0)) + 1);
+    for (int32_t i = 0; i < a_list.GetCount(); ++i) {
+        const SyncStruct* l_pNode = a_list.Get(i);
+        if (l_pNode->ParentIndex >= -1 && l_pNode->ParentIndex < a_nParents) {
+            l_groups[static_cast<size_t>(l_pNode->ParentIndex + 1)].push_back(l_pNode);
+        }
+    }
+    for (auto& r_group : l_groups) {
+        std::stable_sort(r_group.begin(), r_group.end(),
+                         [](const SyncStruct* a_pA, const SyncStruct* a_pB) { return a_pA->Position < a_pB->Position; });
+    }
+    return l_groups;
 }
 
 void WriteLine(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TDialogue& a_line, bool a_bEntry)
@@ -128,13 +166,18 @@ void WriteLine(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TDialogue
 }
 
 // One list of nodes that are no links, each with its children's link structs in display order.
-void WriteNodes(CResGFF& r_gff, const CResGFFStructRef& a_top, const TDataFile& a_data, bool a_bEntries)
+// Every element of the list is made before any is filled: a list grows in place only while it is
+// the last block of list indices, so filling between appends would move the whole list each time.
+struct NodeList {
+    CResGFFListRef list;
+    std::vector<std::pair<const SyncStruct*, CResGFFStructRef>> elements;
+};
+
+NodeList StartNodes(CResGFF& r_gff, const CResGFFStructRef& a_top, const TDataFile& a_data, bool a_bEntries)
 {
     const TDialogueList& r_own = a_bEntries ? *a_data.Entries : *a_data.Replies;
-    const TDialogueList& r_children = a_bEntries ? *a_data.Replies : *a_data.Entries;
-    const std::vector<int32_t> l_childLinks = LinksUpTo(r_children);
-    CResGFFListRef l_list;
-    r_gff.AddList(&l_list, &a_top, a_bEntries ? "EntryList" : "ReplyList");
+    NodeList l_nodes;
+    r_gff.AddList(&l_nodes.list, &a_top, a_bEntries ? "EntryList" : "ReplyList");
     uint32_t l_nElement = 0;
     for (int32_t i = 0; i < r_own.GetCount(); ++i) {
         const SyncStruct* l_pNode = r_own.Get(i);
@@ -142,19 +185,32 @@ void WriteNodes(CResGFF& r_gff, const CResGFFStructRef& a_top, const TDataFile& 
             continue;
         }
         CResGFFStructRef l_struct;
-        r_gff.AddListElement(&l_struct, &l_list, l_nElement++);
-        WriteLine(r_gff, l_struct, *l_pNode->Dialogue, a_bEntries);
+        r_gff.AddListElement(&l_struct, &l_nodes.list, l_nElement++);
+        l_nodes.elements.emplace_back(l_pNode, l_struct);
+    }
+    return l_nodes;
+}
+
+void WriteNodes(CResGFF& r_gff, const NodeList& a_nodes, const TDataFile& a_data, bool a_bEntries)
+{
+    const TDialogueList& r_own = a_bEntries ? *a_data.Entries : *a_data.Replies;
+    const TDialogueList& r_children = a_bEntries ? *a_data.Replies : *a_data.Entries;
+    const std::vector<int32_t> l_childLinks = LinksUpTo(r_children);
+    const std::unordered_map<const SyncStruct*, int32_t> l_childIndex = IndexMap(r_children);
+    const std::unordered_map<const SyncStruct*, int32_t> l_ownIndex = IndexMap(r_own);
+    const std::vector<std::vector<const SyncStruct*>> l_groups = ChildGroups(r_children, r_own.GetCount());
+    for (const auto& [l_pNode, r_struct] : a_nodes.elements) {
+        WriteLine(r_gff, r_struct, *l_pNode->Dialogue, a_bEntries);
         CResGFFListRef l_links;
-        r_gff.AddList(&l_links, &l_struct, a_bEntries ? "RepliesList" : "EntriesList");
-        std::vector<SyncStruct*> l_sorted;
-        a_data.GetChildren(l_pNode, l_sorted);
+        r_gff.AddList(&l_links, &r_struct, a_bEntries ? "RepliesList" : "EntriesList");
+        const std::vector<const SyncStruct*>& l_sorted = l_groups[static_cast<size_t>(l_ownIndex.at(l_pNode)) + 1];
         uint32_t l_nLink = 0;
         for (auto l_it = l_sorted.rbegin(); l_it != l_sorted.rend(); ++l_it) {
             const SyncStruct& r_child = **l_it;
             const bool l_bLink = r_child.AsLink() != nullptr;
             CResGFFStructRef l_linkStruct;
             r_gff.AddListElement(&l_linkStruct, &l_links, l_nLink++);
-            r_gff.WriteFieldDWORD(&l_linkStruct, FileIndex(r_children, l_childLinks, r_child), "Index");
+            r_gff.WriteFieldDWORD(&l_linkStruct, FileIndex(r_children, l_childLinks, l_childIndex, r_child), "Index");
             r_gff.WriteFieldCResRef(&l_linkStruct, r_child.Dialogue->Active, "Active");
             r_gff.WriteFieldBYTE(&l_linkStruct, l_bLink ? 1 : 0, "IsChild");
             if (l_bLink) {
@@ -307,35 +363,59 @@ int TDialogueFile::ReadConversation(CResGFF& r_gff, TDataFile* a_pData)
     // indices of the elements after it still name the right nodes.
     std::vector<int32_t> l_entryAt(l_nEntries, -1);
     std::vector<int32_t> l_replyAt(l_nReplies, -1);
-    auto l_entry = [&](uint32_t a_nIndex) {
-        return a_nIndex < l_nEntries ? a_pData->GetEntry(l_entryAt[a_nIndex]) : nullptr;
+    TDialogueList& r_entries = *a_pData->Entries;
+    TDialogueList& r_replies = *a_pData->Replies;
+
+    // The lists are filled directly and every child gets its parent and place as read; the sibling
+    // groups are numbered 0 .. n-1 once at the end, so that reading stays linear in the nodes.
+    auto l_readLines = [&](CResGFFListRef& r_list, uint32_t a_nCount, bool a_bEntry, std::vector<int32_t>& r_at,
+                           const auto& a_children) {
+        TDialogueList& r_own = a_bEntry ? r_entries : r_replies;
+        for (uint32_t i = 0; i < a_nCount; ++i) {
+            CResGFFStructRef l_struct;
+            if (r_gff.GetListElement(&l_struct, &r_list, i) == 0) {
+                continue;
+            }
+            std::unique_ptr<SyncStruct> l_pNode = conversationfile_cpp::ReadLine(r_gff, l_struct, a_bEntry);
+            if (!l_pNode) {
+                continue;
+            }
+            l_pNode->ParentIndex = -1;
+            l_pNode->Position = -1;
+            l_pNode->Dialogue->Text = conversationfile_cpp::ReadText(r_gff, l_struct);
+            const int32_t l_nIndex = r_own.GetCount();
+            r_own.Add(std::move(l_pNode));
+            r_at[i] = l_nIndex;
+            CResGFFListRef l_links;
+            if (r_gff.GetList(&l_links, &l_struct, a_bEntry ? "RepliesList" : "EntriesList") != 0) {
+                a_children(l_links, l_nIndex);
+            }
+        }
     };
-    auto l_reply = [&](uint32_t a_nIndex) {
-        return a_nIndex < l_nReplies ? a_pData->GetReply(l_replyAt[a_nIndex]) : nullptr;
+    // A child of a parent at its place: a node placed there, or a new link to it.
+    auto l_place = [](TDialogueList& r_list, int32_t a_nChild, int32_t a_nParent, int32_t a_nPlace, bool a_bLink,
+                      const CResRef& a_cActive, const CTavString& a_sComment) {
+        SyncStruct* l_pChild = r_list.Get(a_nChild);
+        if (a_bLink) {
+            auto l_pLink = std::make_unique<LinkSyncStruct>();
+            l_pLink->Dialogue->Assign(*l_pChild->Dialogue);
+            l_pLink->IsReply = l_pChild->IsReply;
+            l_pLink->TargetIndex = a_nChild;
+            l_pLink->Dialogue->Comment = a_sComment;
+            l_pChild = l_pLink.get();
+            r_list.Add(std::move(l_pLink));
+        }
+        l_pChild->ParentIndex = a_nParent;
+        l_pChild->Position = a_nPlace;
+        l_pChild->Dialogue->Active = a_cActive;
     };
 
     std::vector<conversationfile_cpp::PlrResponse> l_pending;
-    for (uint32_t i = 0; i < l_nEntries; ++i) {
-        CResGFFStructRef l_struct;
-        if (r_gff.GetListElement(&l_struct, &l_entryList, i) == 0) {
-            continue;
-        }
-        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(r_gff, l_struct, true);
-        SyncStruct* l_pNode = a_pData->AddNode(l_pNew, true);
-        if (l_pNode == nullptr) {
-            continue;
-        }
-        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(r_gff, l_struct));
-        const int32_t l_nParent = a_pData->Entries->IndexOf(l_pNode);
-        l_entryAt[i] = l_nParent;
-        CResGFFListRef l_links;
-        if (r_gff.GetList(&l_links, &l_struct, "RepliesList") == 0) {
-            continue;
-        }
+    l_readLines(l_entryList, l_nEntries, true, l_entryAt, [&](CResGFFListRef& r_links, int32_t a_nParent) {
         int32_t l_nPlace = 0;
-        for (uint32_t n = r_gff.GetListCount(&l_links); n-- > 0;) {
+        for (uint32_t n = r_gff.GetListCount(&r_links); n-- > 0;) {
             CResGFFStructRef l_link;
-            if (r_gff.GetListElement(&l_link, &l_links, n) == 0) {
+            if (r_gff.GetListElement(&l_link, &r_links, n) == 0) {
                 continue;
             }
             conversationfile_cpp::PlrResponse l_record;
@@ -343,7 +423,7 @@ int TDialogueFile::ReadConversation(CResGFF& r_gff, TDataFile* a_pData)
             if (l_record.nIndex >= l_nReplies) {
                 continue;
             }
-            l_record.nParent = l_nParent;
+            l_record.nParent = a_nParent;
             l_record.nPlace = l_nPlace++;
             l_record.cActive = conversationfile_cpp::ReadResRef(r_gff, l_link, "Active");
             l_record.bIsLink = conversationfile_cpp::ReadByte(r_gff, l_link, "IsChild", 1) == 1;
@@ -352,88 +432,85 @@ int TDialogueFile::ReadConversation(CResGFF& r_gff, TDataFile* a_pData)
             }
             l_pending.push_back(l_record);
         }
-    }
-
+    });
     if (!l_bReplies) {
         return 0;
     }
-    for (uint32_t i = 0; i < l_nReplies; ++i) {
-        CResGFFStructRef l_struct;
-        if (r_gff.GetListElement(&l_struct, &l_replyList, i) == 0) {
-            continue;
-        }
-        std::unique_ptr<SyncStruct> l_pNew = conversationfile_cpp::ReadLine(r_gff, l_struct, false);
-        SyncStruct* l_pNode = a_pData->AddNode(l_pNew, true);
-        if (l_pNode == nullptr) {
-            continue;
-        }
-        a_pData->SetText(l_pNode, conversationfile_cpp::ReadText(r_gff, l_struct));
-        const int32_t l_nParent = a_pData->Replies->IndexOf(l_pNode);
-        l_replyAt[i] = l_nParent;
-        CResGFFListRef l_links;
-        if (r_gff.GetList(&l_links, &l_struct, "EntriesList") == 0) {
-            continue;
-        }
+    l_readLines(l_replyList, l_nReplies, false, l_replyAt, [&](CResGFFListRef& r_links, int32_t a_nParent) {
         int32_t l_nPlace = 0;
-        for (uint32_t n = r_gff.GetListCount(&l_links); n-- > 0;) {
+        for (uint32_t n = r_gff.GetListCount(&r_links); n-- > 0;) {
             CResGFFStructRef l_link;
-            if (r_gff.GetListElement(&l_link, &l_links, n) == 0) {
+            if (r_gff.GetListElement(&l_link, &r_links, n) == 0) {
                 continue;
             }
-            SyncStruct* l_pChild = l_entry(conversationfile_cpp::ReadDword(r_gff, l_link, "Index", 0));
-            if (l_pChild == nullptr) {
+            const uint32_t l_nIndex = conversationfile_cpp::ReadDword(r_gff, l_link, "Index", 0);
+            if (l_nIndex >= l_nEntries || l_entryAt[l_nIndex] < 0) {
                 continue;
             }
-            if (conversationfile_cpp::ReadByte(r_gff, l_link, "IsChild", 1) == 1) {
-                l_pChild = a_pData->CreateLink(l_pChild, l_nParent);
-                if (l_pChild == nullptr) {
-                    continue;
-                }
-                l_pChild->Dialogue->Comment = conversationfile_cpp::ReadString(r_gff, l_link, "LinkComment");
-            }
-            l_pChild->Dialogue->Active = conversationfile_cpp::ReadResRef(r_gff, l_link, "Active");
-            a_pData->SetParent(l_pChild, l_nParent);
-            a_pData->SetPosition(l_pChild, l_nPlace++);
+            const bool l_bLink = conversationfile_cpp::ReadByte(r_gff, l_link, "IsChild", 1) == 1;
+            const CTavString l_sComment =
+                l_bLink ? conversationfile_cpp::ReadString(r_gff, l_link, "LinkComment") : CTavString();
+            l_place(r_entries, l_entryAt[l_nIndex], a_nParent, l_nPlace++, l_bLink,
+                    conversationfile_cpp::ReadResRef(r_gff, l_link, "Active"), l_sComment);
         }
-    }
-
+    });
     for (const conversationfile_cpp::PlrResponse& r_record : l_pending) {
-        SyncStruct* l_pChild = l_reply(r_record.nIndex);
-        if (l_pChild == nullptr) {
-            continue;
+        if (l_replyAt[r_record.nIndex] >= 0) {
+            l_place(r_replies, l_replyAt[r_record.nIndex], r_record.nParent, r_record.nPlace, r_record.bIsLink,
+                    r_record.cActive, r_record.sLinkComment);
         }
-        if (r_record.bIsLink) {
-            l_pChild = a_pData->CreateLink(l_pChild, r_record.nParent);
-            if (l_pChild == nullptr) {
-                continue;
-            }
-            l_pChild->Dialogue->Comment = r_record.sLinkComment;
-        } else {
-            a_pData->SetParent(l_pChild, r_record.nParent);
-        }
-        a_pData->SetPosition(l_pChild, r_record.nPlace);
-        l_pChild->Dialogue->Active = r_record.cActive;
     }
 
+    int l_nResult = 0;
     CResGFFListRef l_startList;
-    if (r_gff.GetList(&l_startList, &l_top, "StartingList") == 0) {
-        return 0;
-    }
-    int32_t l_nNumber = 0;
-    for (uint32_t n = r_gff.GetListCount(&l_startList); n-- > 0;) {
-        const int32_t l_nPlace = l_nNumber++;
-        CResGFFStructRef l_struct;
-        if (r_gff.GetListElement(&l_struct, &l_startList, n) == 0) {
-            continue;
+    if (r_gff.GetList(&l_startList, &l_top, "StartingList") != 0) {
+        int32_t l_nNumber = 0;
+        for (uint32_t n = r_gff.GetListCount(&l_startList); n-- > 0;) {
+            const int32_t l_nPlace = l_nNumber++;
+            CResGFFStructRef l_struct;
+            if (r_gff.GetListElement(&l_struct, &l_startList, n) == 0) {
+                continue;
+            }
+            const uint32_t l_nIndex = conversationfile_cpp::ReadDword(r_gff, l_struct, "Index", 0);
+            SyncStruct* l_pStart = l_nIndex < l_nEntries ? r_entries.Get(l_entryAt[l_nIndex]) : nullptr;
+            if (l_pStart == nullptr) {
+                continue;
+            }
+            l_pStart->Dialogue->Active = conversationfile_cpp::ReadResRef(r_gff, l_struct, "Active");
+            if (l_pStart->ParentIndex == -1) {
+                l_pStart->Position = l_nPlace;
+            }
         }
-        SyncStruct* l_pStart = l_entry(conversationfile_cpp::ReadDword(r_gff, l_struct, "Index", 0));
-        if (l_pStart == nullptr) {
-            continue;
-        }
-        l_pStart->Dialogue->Active = conversationfile_cpp::ReadResRef(r_gff, l_struct, "Active");
-        a_pData->SetPosition(l_pStart, l_nPlace);
+        l_nResult = 2;
     }
-    return 2;
+    // Each sibling group numbered 0 .. n-1 in the order read: nodes placed nowhere come first (shown
+    // last), the first read of them highest; then the placed ones by their place.
+    for (TDialogueList* l_pList : {&r_entries, &r_replies}) {
+        const int32_t l_nParents = (l_pList == &r_entries ? r_replies : r_entries).GetCount();
+        std::vector<std::vector<SyncStruct*>> l_groups(static_cast<size_t>(l_nParents) + 1);
+        for (int32_t i = 0; i < l_pList->GetCount(); ++i) {
+            SyncStruct* l_pNode = l_pList->Get(i);
+            l_groups[static_cast<size_t>(std::clamp(l_pNode->ParentIndex, -1, l_nParents - 1) + 1)].push_back(l_pNode);
+        }
+        for (auto& r_group : l_groups) {
+            std::vector<SyncStruct*> l_unplaced;
+            std::vector<SyncStruct*> l_placed;
+            for (SyncStruct* l_pNode : r_group) {
+                (l_pNode->Position < 0 ? l_unplaced : l_placed).push_back(l_pNode);
+            }
+            std::reverse(l_unplaced.begin(), l_unplaced.end());
+            std::stable_sort(l_placed.begin(), l_placed.end(), [](const SyncStruct* a_pA, const SyncStruct* a_pB) {
+                return a_pA->Position < a_pB->Position;
+            });
+            int32_t l_nPosition = 0;
+            for (const auto* l_pPart : {&l_unplaced, &l_placed}) {
+                for (SyncStruct* l_pNode : *l_pPart) {
+                    l_pNode->Position = l_nPosition++;
+                }
+            }
+        }
+    }
+    return l_nResult;
 }
 
 bool TDialogueFile::WriteConversation(const TDataFile& a_data, CResGFF& r_gff)
@@ -448,11 +525,14 @@ bool TDialogueFile::WriteConversation(const TDataFile& a_data, CResGFF& r_gff)
     r_gff.WriteFieldCResRef(&l_top, a_data.EndConversation, "EndConversation");
     r_gff.WriteFieldCResRef(&l_top, a_data.EndConverAbort, "EndConverAbort");
     r_gff.WriteFieldBYTE(&l_top, a_data.PreventZoomIn != 0 ? 1 : 0, "PreventZoomIn");
-    conversationfile_cpp::WriteNodes(r_gff, l_top, a_data, true);
-    conversationfile_cpp::WriteNodes(r_gff, l_top, a_data, false);
+    const conversationfile_cpp::NodeList l_entries = conversationfile_cpp::StartNodes(r_gff, l_top, a_data, true);
+    const conversationfile_cpp::NodeList l_replies = conversationfile_cpp::StartNodes(r_gff, l_top, a_data, false);
+    conversationfile_cpp::WriteNodes(r_gff, l_entries, a_data, true);
+    conversationfile_cpp::WriteNodes(r_gff, l_replies, a_data, false);
 
     // Only entries start a conversation: a top-level reply has no place in the starting list.
     const std::vector<int32_t> l_entryLinks = conversationfile_cpp::LinksUpTo(*a_data.Entries);
+    const std::unordered_map<const SyncStruct*, int32_t> l_entryIndex = conversationfile_cpp::IndexMap(*a_data.Entries);
     std::vector<SyncStruct*> l_starting;
     a_data.Entries->GetChildren(-1, &l_starting);
     CResGFFListRef l_startList;
@@ -461,7 +541,7 @@ bool TDialogueFile::WriteConversation(const TDataFile& a_data, CResGFF& r_gff)
     for (auto l_it = l_starting.rbegin(); l_it != l_starting.rend(); ++l_it) {
         CResGFFStructRef l_struct;
         r_gff.AddListElement(&l_struct, &l_startList, l_nElement++);
-        r_gff.WriteFieldDWORD(&l_struct, conversationfile_cpp::FileIndex(*a_data.Entries, l_entryLinks, **l_it),
+        r_gff.WriteFieldDWORD(&l_struct, conversationfile_cpp::FileIndex(*a_data.Entries, l_entryLinks, l_entryIndex, **l_it),
                               "Index");
         r_gff.WriteFieldCResRef(&l_struct, (*l_it)->Dialogue->Active, "Active");
     }

@@ -1,0 +1,885 @@
+// The conversation tree: structure, display, loading and saving.
+#include "qdtoolset/conversationtree.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/localize.h"
+#include "qdtoolset/conversationfile.h"
+#include "qdtoolset/journalfile.h"
+#include "qdtoolset/dlgconfirm.h"
+#include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qtext.h"
+#include "qdtoolset/tlkstrings.h"
+
+namespace conversationtree_cpp {
+
+const TQDTOptions& TreePrefs()
+{
+    static const TQDTOptions s_defaults;
+    return g_pQDTOptions != nullptr ? *g_pQDTOptions : s_defaults;
+}
+
+// Captions by Tag: 2 Copy .. 12 Check Spelling; no hints.
+const qdv::forms::LocalizeRow kTreeLocalizeTable[] = {
+    {-1, -1, -1},    {-1, -1, -1},   {61625, -1, -1}, {69, -1, -1},    {61624, -1, -1},
+    {5185, -1, -1},  {61626, -1, -1}, {62476, -1, -1}, {67550, -1, -1}, {67300, -1, -1},
+    {67551, -1, -1}, {67552, -1, -1}, {83467, -1, -1},
+};
+
+// The pictures: 1 last entry, 2 without condition, 3 with condition; 4-6 the same highlighted.
+const QIcon& TreeIcon(int a_nIndex)
+{
+    static std::vector<QIcon> s_icons;
+    if (s_icons.empty()) {
+        const QColor l_colors[] = {Qt::transparent, QColor(200, 40, 40), QColor(90, 90, 90), QColor(40, 120, 200)};
+        for (int i = 0; i <= 6; ++i) {
+            QPixmap l_pixmap(16, 16);
+            l_pixmap.fill(Qt::transparent);
+            if (i > 0) {
+                QPainter l_painter(&l_pixmap);
+                l_painter.setBrush(l_colors[(i - 1) % 3 + 1]);
+                l_painter.setPen(i > 3 ? QColor(240, 200, 0) : QColor(0, 0, 0));
+                l_painter.drawEllipse(2, 2, 11, 11);
+            }
+            s_icons.emplace_back(l_pixmap);
+        }
+    }
+    return s_icons[static_cast<size_t>(std::clamp(a_nIndex, 0, 6))];
+}
+
+// A 0x00BBGGRR value as a colour.
+QColor ColorOf(int32_t a_nValue)
+{
+    return QColor(a_nValue & 0xFF, (a_nValue >> 8) & 0xFF, (a_nValue >> 16) & 0xFF);
+}
+
+void CollectSubtree(TConversationNode* a_pNode, std::unordered_set<const QTreeWidgetItem*>& r_nodes)
+{
+    std::vector<QTreeWidgetItem*> l_stack{a_pNode};
+    while (!l_stack.empty()) {
+        QTreeWidgetItem* l_pNode = l_stack.back();
+        l_stack.pop_back();
+        r_nodes.insert(l_pNode);
+        for (int i = 0; i < l_pNode->childCount(); ++i) {
+            l_stack.push_back(l_pNode->child(i));
+        }
+    }
+}
+
+TConversationNode* TreeNodeOf(QTreeWidgetItem* a_pItem)
+{
+    return static_cast<TConversationNode*>(a_pItem);
+}
+
+}  // namespace conversationtree_cpp
+
+using namespace conversationtree_cpp;
+
+void TTreeLink::Assign(const SyncStruct& a_other)
+{
+    Dialogue->Assign(*a_other.Dialogue);
+    IsReply = a_other.IsReply;
+}
+
+void TTreeLink::AssignLink(const TTreeLink& a_other)
+{
+    Assign(a_other);
+    TargetNode = a_other.TargetNode;
+    WordCount = a_other.WordCount;
+}
+
+bool TCopySyncList::Add(TConversationNode* a_pOld, TConversationNode* a_pNew, SyncStruct* a_pModel)
+{
+    if (a_pOld == nullptr && a_pNew == nullptr) {
+        return false;
+    }
+    if (a_pOld != nullptr && NewForOld(a_pOld) != nullptr) {
+        return false;
+    }
+    if (a_pNew != nullptr && OldForNew(a_pNew) != nullptr) {
+        return false;
+    }
+    const size_t l_nAt = m_triples.size();
+    m_triples.push_back({a_pNew, a_pOld, a_pModel});
+    if (a_pOld != nullptr) {
+        m_byOld.emplace(a_pOld, l_nAt);
+    }
+    if (a_pNew != nullptr) {
+        m_byNew.emplace(a_pNew, l_nAt);
+    }
+    if (a_pModel != nullptr) {
+        m_byModel.emplace(a_pModel, l_nAt);
+    }
+    return true;
+}
+
+TConversationNode* TCopySyncList::NewForOld(const TConversationNode* a_pOld) const
+{
+    const auto l_it = a_pOld != nullptr ? m_byOld.find(a_pOld) : m_byOld.end();
+    return l_it == m_byOld.end() ? nullptr : m_triples[l_it->second].pNew;
+}
+
+TConversationNode* TCopySyncList::OldForNew(const TConversationNode* a_pNew) const
+{
+    const auto l_it = a_pNew != nullptr ? m_byNew.find(a_pNew) : m_byNew.end();
+    return l_it == m_byNew.end() ? nullptr : m_triples[l_it->second].pOld;
+}
+
+SyncStruct* TCopySyncList::SyncForNode(const TConversationNode* a_pNew) const
+{
+    const auto l_it = a_pNew != nullptr ? m_byNew.find(a_pNew) : m_byNew.end();
+    return l_it == m_byNew.end() ? nullptr : m_triples[l_it->second].pModel;
+}
+
+TConversationNode* TCopySyncList::NodeForSync(const SyncStruct* a_pModel) const
+{
+    const auto l_it = a_pModel != nullptr ? m_byModel.find(a_pModel) : m_byModel.end();
+    return l_it == m_byModel.end() ? nullptr : m_triples[l_it->second].pNew;
+}
+
+TfraConversationTree::TfraConversationTree(QWidget* a_pOwner) : QWidget(a_pOwner)
+{
+    setObjectName("fraConversationTree");
+    setProperty("LocalizeFrame", true);
+    tvMain = new TConversationTreeView(this);
+    auto* l_pLayout = new QVBoxLayout(this);
+    l_pLayout->setContentsMargins(0, 0, 0, 0);
+    l_pLayout->addWidget(tvMain);
+
+    struct ActionDef {
+        QAction** ppAction;
+        const char* pName;
+        const char* pCaption;
+        int nTag;
+        void (TfraConversationTree::*execute)();
+    };
+    const ActionDef l_actions[] = {
+        {&actCopy, "actCopy", "Copy", 2, &TfraConversationTree::actCopyExecute},
+        {&actDelete, "actDelete", "Cut", 3, &TfraConversationTree::actDeleteExecute},
+        {&actDeleteWithCopy, "actDeleteWithCopy", "Cut", 4, &TfraConversationTree::actDeleteWithCopyExecute},
+        {&actSave, "actSave", "Save", 5, &TfraConversationTree::actSaveExecute},
+        {&actPaste, "actPaste", "Paste", 6, &TfraConversationTree::actPasteExecute},
+        {&actGetDelete, "actGetDelete", "Delete", -1, &TfraConversationTree::actGetDeleteExecute},
+        {&actAdd, "actAdd", "Add", 7, &TfraConversationTree::actAddExecute},
+        {&actPasteAsLink, "actPasteAsLink", "Paste As Link", 8, &TfraConversationTree::actPasteAsLinkExecute},
+        {&actClose, "actClose", "Close", 9, &TfraConversationTree::actCloseExecute},
+        {&actTest, "actTest", "Test", 10, &TfraConversationTree::actTestExecute},
+        {&actExpandAll, "actExpandAll", "Expand All", -1, &TfraConversationTree::actExpandAllExecute},
+        {&actCollapseAll, "actCollapseAll", "Collapse All", -1, &TfraConversationTree::actCollapseAllExecute},
+        {&actSetBookmark, "actSetBookmark", "Bookmark", 11, &TfraConversationTree::actSetBookmarkExecute},
+        {&actSetModified, "actSetModified", "", -1, &TfraConversationTree::actSetModifiedExecute},
+        {&actSpellCheck, "actSpellCheck", "Check Spelling", 12, &TfraConversationTree::actSpellCheckExecute},
+    };
+    for (const ActionDef& r_def : l_actions) {
+        auto* l_pAction = new QAction(QString::fromLatin1(r_def.pCaption), this);
+        l_pAction->setObjectName(r_def.pName);
+        l_pAction->setProperty("Tag", r_def.nTag);
+        auto l_execute = r_def.execute;
+        connect(l_pAction, &QAction::triggered, this, [this, l_execute] { (this->*l_execute)(); });
+        addAction(l_pAction);
+        *r_def.ppAction = l_pAction;
+    }
+    pmMain = new QMenu(this);
+    pmMain->setObjectName("pmMain");
+    for (QAction* l_pAction : {actAdd, actCopy, actDeleteWithCopy, actPaste, actPasteAsLink, actSetBookmark}) {
+        pmMain->addAction(l_pAction);
+    }
+    pmMain->addSeparator();
+    for (QAction* l_pAction : {actSave, actClose, actTest, actSpellCheck}) {
+        pmMain->addAction(l_pAction);
+    }
+    tMain = new QTimer(this);
+    tMain->setObjectName("tMain");
+    tMain->setInterval(300000);
+    connect(tMain, &QTimer::timeout, this, [this] { tMainTimer(); });
+
+    Speakers.emplace_back();
+    LocalizeControls(this, kTreeLocalizeTable, static_cast<int>(std::size(kTreeLocalizeTable)));
+    for (QAction* l_pAction : actions()) {
+        LocalizeAction(l_pAction, kTreeLocalizeTable, static_cast<int>(std::size(kTreeLocalizeTable)));
+    }
+    actSpellCheck->setVisible(TreePrefs().EnableSpellCheck != 0);
+}
+
+TfraConversationTree::~TfraConversationTree()
+{
+    CloseTree();
+}
+
+void TfraConversationTree::SetOptions(TConversationOptions* a_pOptions)
+{
+    if (m_pOptions != nullptr) {
+        std::erase(m_pOptions->Trees, this);
+    }
+    m_pOptions = a_pOptions;
+    if (m_pOptions != nullptr && std::find(m_pOptions->Trees.begin(), m_pOptions->Trees.end(), this) ==
+                                     m_pOptions->Trees.end()) {
+        m_pOptions->Trees.push_back(this);
+    }
+}
+
+TConversationOptions* TfraConversationTree::GetOptions() const
+{
+    if (m_pOptions != nullptr) {
+        return m_pOptions;
+    }
+    // A frame of no window: no clipboard, nobody told.
+    static TConversationOptions s_none;
+    s_none = TConversationOptions();
+    return &s_none;
+}
+
+void TfraConversationTree::Notify(int a_nMessage, intptr_t a_nArgument) const
+{
+    if (m_pOptions != nullptr && m_pOptions->EditorWindow) {
+        m_pOptions->EditorWindow(a_nMessage, const_cast<TfraConversationTree*>(this), a_nArgument);
+    }
+}
+
+void TfraConversationTree::ClearTree()
+{
+    std::unordered_set<const QTreeWidgetItem*> l_nodes;
+    for (int i = 0; i < tvMain->topLevelItemCount(); ++i) {
+        CollectSubtree(TreeNodeOf(tvMain->topLevelItem(i)), l_nodes);
+    }
+    CopyWindowLinksInto(l_nodes);
+    const QSignalBlocker l_blocker(tvMain);
+    tvMain->clear();
+}
+
+void TfraConversationTree::CloseTree()
+{
+    ClearTree();
+    SetOptions(nullptr);
+}
+
+TConversationNode* TfraConversationTree::GetRootNode() const
+{
+    QTreeWidgetItem* l_pNode = tvMain->topLevelItemCount() > 0 ? tvMain->topLevelItem(0) : nullptr;
+    return TreeNodeOf(l_pNode);
+}
+
+TConversationNode* TfraConversationTree::GetSelectedNode() const
+{
+    QTreeWidgetItem* l_pNode = tvMain->currentItem();
+    return l_pNode != nullptr && l_pNode->isSelected() ? TreeNodeOf(l_pNode) : nullptr;
+}
+
+TTreeLink* TfraConversationTree::GetSelectedLink() const
+{
+    TConversationNode* l_pNode = GetSelectedNode();
+    return l_pNode != nullptr ? l_pNode->GetLink() : nullptr;
+}
+
+bool TfraConversationTree::SelectNode(TConversationNode* a_pNode)
+{
+    if (a_pNode != nullptr && !OwnsNode(a_pNode)) {
+        return false;
+    }
+    if (a_pNode == nullptr) {
+        tvMain->setCurrentItem(nullptr);
+        tvMain->clearSelection();
+    } else {
+        tvMain->setCurrentItem(a_pNode);
+        a_pNode->setSelected(true);
+    }
+    return true;
+}
+
+bool TfraConversationTree::OwnsNode(const QTreeWidgetItem* a_pNode) const
+{
+    return a_pNode != nullptr && a_pNode->treeWidget() == tvMain;
+}
+
+TConversationNode* TfraConversationTree::NodeOfData(const TTreeLink* a_pLink) const
+{
+    if (a_pLink == nullptr) {
+        return nullptr;
+    }
+    for (QTreeWidgetItemIterator l_it(tvMain); *l_it != nullptr; ++l_it) {
+        if (TreeNodeOf(*l_it)->GetLink() == a_pLink) {
+            return TreeNodeOf(*l_it);
+        }
+    }
+    return nullptr;
+}
+
+int TfraConversationTree::CollectLinksTo(TConversationNode* a_pNode, std::vector<TConversationNode*>* r_pLinks,
+                                         bool a_bWithSubtree) const
+{
+    if (a_pNode == nullptr) {
+        return 0;
+    }
+    std::unordered_set<const QTreeWidgetItem*> l_targets{a_pNode};
+    if (a_bWithSubtree) {
+        CollectSubtree(a_pNode, l_targets);
+    }
+    int l_nCount = 0;
+    for (QTreeWidgetItemIterator l_it(tvMain); *l_it != nullptr; ++l_it) {
+        TConversationNode* l_pNode = TreeNodeOf(*l_it);
+        if (l_pNode->IsLinkNode() && l_targets.count(l_pNode->Link->TargetNode) != 0) {
+            ++l_nCount;
+            if (r_pLinks != nullptr) {
+                r_pLinks->push_back(l_pNode);
+            }
+        }
+    }
+    return l_nCount;
+}
+
+int TfraConversationTree::CollectLinksToData(const TTreeLink* a_pLink, std::vector<TConversationNode*>* r_pLinks,
+                                             bool a_bWithSubtree) const
+{
+    return CollectLinksTo(NodeOfData(a_pLink), r_pLinks, a_bWithSubtree);
+}
+
+void TfraConversationTree::CollectSpeakers(std::vector<TConversationSpeaker>& r_speakers) const
+{
+    std::unordered_set<std::string> l_known;
+    for (const TConversationSpeaker& r_speaker : r_speakers) {
+        l_known.insert(r_speaker.Tag.CStr());
+    }
+    for (QTreeWidgetItemIterator l_it(tvMain); *l_it != nullptr; ++l_it) {
+        const TTreeLink* l_pLink = TreeNodeOf(*l_it)->GetLink();
+        if (l_pLink != nullptr && !l_pLink->Dialogue->Speaker.IsEmpty() &&
+            l_known.insert(l_pLink->Dialogue->Speaker.CStr()).second) {
+            r_speakers.push_back({l_pLink->Dialogue->Speaker, nullptr});
+        }
+    }
+}
+
+void TfraConversationTree::AddSpeaker(const CTavString& a_sTag)
+{
+    if (a_sTag.IsEmpty()) {
+        return;
+    }
+    for (const TConversationSpeaker& r_speaker : Speakers) {
+        if (r_speaker.Tag == a_sTag) {
+            return;
+        }
+    }
+    Speakers.push_back({a_sTag, nullptr});
+}
+
+void TfraConversationTree::ClearSpeakers()
+{
+    Speakers.clear();
+    Speakers.emplace_back();
+}
+
+void TfraConversationTree::NotifySelection()
+{
+    Notify(WM_CONV_SELECT, reinterpret_cast<intptr_t>(GetSelectedLink()));
+}
+
+bool TfraConversationTree::LoadConversation(const CTavString& a_sName, std::vector<TSearchResult>* a_pSearchResults)
+{
+    ClearTree();
+    tvMain->setUpdatesEnabled(false);
+    auto* l_pRoot = new TConversationNode();
+    l_pRoot->setText(0, TavToQString(GetTlkString(8277)));
+    tvMain->addTopLevelItem(l_pRoot);
+    SelectNode(l_pRoot);
+
+    TDataFile l_data;
+    TDialogueFile l_file;
+    const int l_nRead = l_file.LoadConversationFile(&l_data, a_sName);
+    if (l_nRead != 0) {
+        CheckQuestReferences(l_data);
+        BuildTree(l_data, a_pSearchResults);
+        ConversationName = a_sName;
+        ClearSpeakers();
+        CollectSpeakers(Speakers);
+        EndConversationScript = l_data.EndConversation.GetResRefStr();
+        EndConverAbortScript = l_data.EndConverAbort.GetResRefStr();
+        WordCount = l_data.NumWords();
+        PreventZoomIn = l_data.PreventZoomIn;
+        if (l_nRead == 1) {
+            actSetModifiedExecute();
+        }
+    }
+    l_pRoot->setExpanded(true);
+    tvMain->setUpdatesEnabled(true);
+    return l_nRead != 0;
+}
+
+void TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchResult>* a_pSearchResults)
+{
+    TConversationNode* l_pRoot = GetRootNode();
+    if (l_pRoot == nullptr) {
+        return;
+    }
+    // The children of every node, gathered in one pass over each list (sorted by Position), so that
+    // building stays linear in the nodes; index 0 holds the top level, i + 1 the node of index i.
+    auto l_gather = [](const TDialogueList& a_list, int32_t a_nParents) {
+        std::vector<std::vector<int32_t>> l_children(static_cast<size_t>(a_nParents) + 1);
+        for (int32_t i = 0; i < a_list.GetCount(); ++i) {
+            const int32_t l_nParent = a_list.Get(i)->ParentIndex;
+            if (l_nParent >= -1 && l_nParent < a_nParents) {
+                l_children[static_cast<size_t>(l_nParent + 1)].push_back(i);
+            }
+        }
+        for (auto& r_group : l_children) {
+            std::stable_sort(r_group.begin(), r_group.end(), [&a_list](int32_t a_nA, int32_t a_nB) {
+                return a_list.Get(a_nA)->Position < a_list.Get(a_nB)->Position;
+            });
+        }
+        return l_children;
+    };
+    const TDialogueList& l_entries = *r_data.Entries;
+    const TDialogueList& l_replies = *r_data.Replies;
+    const auto l_entriesOf = l_gather(l_entries, l_replies.GetCount());  // entries under each reply
+    const auto l_repliesOf = l_gather(l_replies, l_entries.GetCount());  // replies under each entry
+
+    // Search results by kind and index.
+    std::unordered_map<int64_t, std::vector<TSearchResult*>> l_results;
+    if (a_pSearchResults != nullptr) {
+        for (TSearchResult& r_result : *a_pSearchResults) {
+            l_results[(static_cast<int64_t>(r_result.IsEntry) << 32) + static_cast<uint32_t>(r_result.NodeIndex)]
+                .push_back(&r_result);
+        }
+    }
+
+    // The nodes are made under the root taken out of the view: items without a view take
+    // children without telling a model about each.
+    const QSignalBlocker l_blocker(tvMain);
+    const bool l_bRootSelected = l_pRoot->isSelected();
+    const int l_nRootAt = tvMain->indexOfTopLevelItem(l_pRoot);
+    tvMain->takeTopLevelItem(l_nRootAt);
+
+    TCopySyncList l_map;
+    std::vector<TConversationNode*> l_links;
+    struct Pending {
+        TConversationNode* pParent;
+        bool bReply;
+        int32_t nIndex;
+    };
+    // Each node inserted as the first child, in Position order, so the highest Position ends on
+    // top. An explicit stack: a file may nest deeper than the call stack allows.
+    std::vector<Pending> l_stack;
+    auto l_push = [&l_stack](TConversationNode* a_pParent, bool a_bReply, const std::vector<int32_t>& a_group) {
+        for (auto l_it = a_group.rbegin(); l_it != a_group.rend(); ++l_it) {
+            l_stack.push_back({a_pParent, a_bReply, *l_it});
+        }
+    };
+    // Top level: entries, then replies.
+    l_push(l_pRoot, true, l_repliesOf[0]);
+    l_push(l_pRoot, false, l_entriesOf[0]);
+    while (!l_stack.empty()) {
+        const Pending l_next = l_stack.back();
+        l_stack.pop_back();
+        const TDialogueList& l_list = l_next.bReply ? l_replies : l_entries;
+        SyncStruct* l_pModel = l_list.Get(l_next.nIndex);
+        auto l_pLink = std::make_unique<TTreeLink>();
+        l_pLink->Assign(*l_pModel);
+        l_pLink->IsReply = l_next.bReply ? 1 : 0;
+        l_pLink->WordCount = CountDialogueWords(*l_pLink->Dialogue);
+        auto* l_pNode = new TConversationNode(std::move(l_pLink));
+        l_next.pParent->insertChild(0, l_pNode);
+        const auto l_found = l_results.find((static_cast<int64_t>(!l_next.bReply) << 32) +
+                                            static_cast<uint32_t>(l_next.nIndex));
+        if (l_found != l_results.end()) {
+            for (TSearchResult* l_pResult : l_found->second) {
+                l_pResult->TreeNode = l_pNode;
+                l_pResult->NodeIndex = -1;
+                l_pResult->ConversationName = CTavString();
+            }
+        }
+        l_map.Add(nullptr, l_pNode, l_pModel);
+        if (l_pModel->AsLink() != nullptr) {
+            l_links.push_back(l_pNode);
+        } else {
+            l_push(l_pNode, !l_next.bReply, (l_next.bReply ? l_entriesOf : l_repliesOf)[static_cast<size_t>(l_next.nIndex) + 1]);
+        }
+    }
+    // Links to the tree nodes of their final targets, followed within the link's own list; a link
+    // whose target cannot be found is dropped.
+    for (TConversationNode* l_pNode : l_links) {
+        const SyncStruct* l_pModel = l_map.SyncForNode(l_pNode);
+        const TDialogueList& l_list = l_pNode->Link->IsReply != 0 ? l_replies : l_entries;
+        for (int32_t l_nSteps = 0; l_pModel != nullptr && l_pModel->AsLink() != nullptr; ++l_nSteps) {
+            l_pModel = l_nSteps > l_list.GetCount() ? nullptr : l_list.Get(l_pModel->AsLink()->TargetIndex);
+        }
+        TConversationNode* l_pTarget = l_map.NodeForSync(l_pModel);
+        if (l_pTarget == nullptr) {
+            if (a_pSearchResults != nullptr) {
+                for (TSearchResult& r_result : *a_pSearchResults) {
+                    if (r_result.TreeNode == l_pNode) {
+                        r_result.TreeNode = nullptr;
+                    }
+                }
+            }
+            delete l_pNode;
+            continue;
+        }
+        l_pNode->Link->TargetNode = l_pTarget;
+    }
+    // Captions and pictures once every node is in place (a reply's marker depends on its
+    // children), still outside the view.
+    std::vector<TConversationNode*> l_walk{l_pRoot};
+    while (!l_walk.empty()) {
+        TConversationNode* l_pNode = l_walk.back();
+        l_walk.pop_back();
+        ShowNodeCaption(l_pNode);
+        for (int i = 0; i < l_pNode->childCount(); ++i) {
+            l_walk.push_back(l_pNode->ChildNode(i));
+        }
+    }
+    tvMain->insertTopLevelItem(l_nRootAt, l_pRoot);
+    if (l_bRootSelected) {
+        SelectNode(l_pRoot);
+    }
+}
+
+bool TfraConversationTree::SaveConversation(const CTavString& a_sName, bool a_bAsBackup)
+{
+    TDataFile l_data;
+    BuildDataFile(l_data);
+    l_data.EndConversation = CResRef(EndConversationScript);
+    l_data.EndConverAbort = CResRef(EndConverAbortScript);
+    l_data.PreventZoomIn = PreventZoomIn;
+    TDialogueFile l_file;
+    const bool l_bWritten = a_bAsBackup ? l_file.SaveConversationBackup(&l_data, a_sName)
+                                        : l_file.SaveConversationFile(&l_data, a_sName);
+    ConversationName = a_sName;
+    if (l_bWritten) {
+        Modified = false;
+    }
+    return l_bWritten;
+}
+
+void TfraConversationTree::BuildDataFile(TDataFile& r_data) const
+{
+    TConversationNode* l_pRoot = GetRootNode();
+    if (l_pRoot == nullptr) {
+        return;
+    }
+    // The list index of every model node, kept here rather than searched in the lists.
+    std::unordered_map<const SyncStruct*, int32_t> l_indexOf;
+    TCopySyncList l_map;
+    struct LinkToWrite {
+        TConversationNode* pTarget;
+        TConversationNode* pParent;
+        TConversationNode* pLink;
+        int32_t nPosition;
+    };
+    std::vector<LinkToWrite> l_links;
+    struct Visit {
+        TConversationNode* pNode;
+        int32_t nPosition;
+        SyncStruct* pParentModel;
+    };
+    std::vector<Visit> l_stack;
+    // Children from the last to the first: the last gets position 0.
+    auto l_push = [&l_stack](TConversationNode* a_pParent, SyncStruct* a_pParentModel) {
+        const int l_nCount = a_pParent->childCount();
+        for (int i = 0; i < l_nCount; ++i) {
+            l_stack.push_back({a_pParent->ChildNode(i), l_nCount - 1 - i, a_pParentModel});
+        }
+    };
+    l_push(l_pRoot, nullptr);
+    while (!l_stack.empty()) {
+        const Visit l_visit = l_stack.back();
+        l_stack.pop_back();
+        const TTreeLink* l_pLink = l_visit.pNode->GetLink();
+        if (l_pLink == nullptr) {
+            continue;
+        }
+        const int32_t l_nParent = l_visit.pParentModel != nullptr ? l_indexOf.at(l_visit.pParentModel) : -1;
+        if (l_pLink->TargetNode == nullptr) {
+            auto l_pCopy = std::make_unique<TTreeLink>();
+            l_pCopy->Assign(*l_pLink);
+            l_pCopy->ParentIndex = l_nParent;
+            l_pCopy->Position = l_visit.nPosition;
+            SyncStruct* l_pModel = l_pCopy.get();
+            TDialogueList& l_list = l_pLink->IsReply != 0 ? *r_data.Replies : *r_data.Entries;
+            l_indexOf[l_pModel] = l_list.GetCount();
+            l_list.Add(std::move(l_pCopy));
+            l_map.Add(nullptr, l_visit.pNode, l_pModel);
+            l_push(l_visit.pNode, l_pModel);
+        } else if (l_pLink->TargetNode->GetLink() != nullptr) {
+            l_links.push_back({l_pLink->TargetNode, l_visit.pNode->ParentNode(), l_visit.pNode, l_visit.nPosition});
+        }
+    }
+    for (const LinkToWrite& r_link : l_links) {
+        const SyncStruct* l_pTarget = l_map.SyncForNode(r_link.pTarget);
+        if (l_pTarget == nullptr) {
+            continue;  // a target in another tree: not part of this conversation
+        }
+        const SyncStruct* l_pParent = l_map.SyncForNode(r_link.pParent);
+        auto l_pWritten = std::make_unique<LinkSyncStruct>();
+        l_pWritten->Dialogue->Assign(*l_pTarget->Dialogue);
+        l_pWritten->IsReply = l_pTarget->IsReply;
+        l_pWritten->TargetIndex = l_indexOf.at(l_pTarget);
+        l_pWritten->ParentIndex = l_pParent != nullptr ? l_indexOf.at(l_pParent) : -1;
+        l_pWritten->Position = r_link.nPosition;
+        l_pWritten->Dialogue->Active.AssignLowerCase(r_link.pLink->Link->Dialogue->Active);
+        l_pWritten->Dialogue->Comment = r_link.pLink->Link->Dialogue->Comment;
+        (l_pTarget->IsReply != 0 ? *r_data.Replies : *r_data.Entries).Add(std::move(l_pWritten));
+    }
+}
+
+void TfraConversationTree::CheckQuestReferences(TDataFile& r_data)
+{
+    TJournalFile l_journal;
+    l_journal.Load(CTavString());
+    auto l_inJournal = [&l_journal](const CTavString& a_sTag) {
+        for (int32_t i = 0; i < l_journal.GetCategoryCount(); ++i) {
+            if (l_journal.GetCategory(i)->Tag.CompareNoCase(a_sTag)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto l_listed = [](const std::vector<CTavString>& a_list, const CTavString& a_sTag) {
+        return std::any_of(a_list.begin(), a_list.end(),
+                           [&a_sTag](const CTavString& a_sListed) { return a_sListed.CompareNoCase(a_sTag); });
+    };
+    std::vector<CTavString> l_removeAll;
+    std::vector<CTavString> l_keepAll;
+    for (const TDialogueList* l_pList : {r_data.Entries.get(), r_data.Replies.get()}) {
+        for (int32_t i = 0; i < l_pList->GetCount(); ++i) {
+            TDialogue& r_dialogue = *l_pList->Get(i)->Dialogue;
+            if (r_dialogue.Quest.IsEmpty() || l_inJournal(r_dialogue.Quest) || l_listed(l_keepAll, r_dialogue.Quest)) {
+                continue;
+            }
+            bool l_bRemove = l_listed(l_removeAll, r_dialogue.Quest);
+            if (!l_bRemove) {
+                TdlgConfirmation l_ask(this, TavToQString(FormatTlkString(68793, r_dialogue.Quest)),
+                                       TavToQString(GetTlkString(68794)), QString(), 31, TdlgConfirmation::kYes);
+                const int l_nAnswer = l_ask.Execute();
+                l_bRemove = l_nAnswer == TdlgConfirmation::kYes || l_nAnswer == TdlgConfirmation::kYesAll;
+                if (l_nAnswer == TdlgConfirmation::kYesAll) {
+                    l_removeAll.push_back(r_dialogue.Quest);
+                } else if (l_nAnswer == TdlgConfirmation::kNoAll) {
+                    l_keepAll.push_back(r_dialogue.Quest);
+                }
+            }
+            if (l_bRemove) {
+                r_dialogue.Quest = CTavString();
+                r_dialogue.QuestEntry = -1;
+                actSetModifiedExecute();
+            }
+        }
+    }
+}
+
+TConversationNode* TfraConversationTree::FindNextNode(const CTavString& a_sText, bool a_bCaseSensitive,
+                                                      TConversationNode* a_pStart, bool a_bSelect, bool a_bWholeWord)
+{
+    TConversationNode* l_pStart = a_pStart != nullptr ? a_pStart : GetSelectedNode();
+    if (l_pStart == nullptr) {
+        l_pStart = GetRootNode();
+    }
+    if (l_pStart == nullptr || !OwnsNode(l_pStart)) {
+        return nullptr;
+    }
+    QTreeWidgetItemIterator l_it(l_pStart);
+    for (++l_it; *l_it != nullptr; ++l_it) {
+        TConversationNode* l_pNode = TreeNodeOf(*l_it);
+        if (l_pNode->GetLink() == nullptr || l_pNode->IsLinkNode()) {
+            continue;
+        }
+        if (FindTextPosition(GetDialogueText(*l_pNode->Link->Dialogue), a_sText, a_bCaseSensitive, a_bWholeWord) > 0) {
+            if (a_bSelect) {
+                SelectNode(l_pNode);
+            }
+            return l_pNode;
+        }
+    }
+    return nullptr;
+}
+
+CTavString TfraConversationTree::GetNodeText(const TConversationNode* a_pNode) const
+{
+    if (a_pNode == nullptr) {
+        return CTavString();
+    }
+    if (a_pNode->GetLink() == nullptr) {
+        return QStringToTav(a_pNode->text(0));
+    }
+    if (a_pNode->IsLinkNode()) {
+        return GetNodeText(a_pNode->Link->TargetNode);
+    }
+    const TTreeLink& r_link = *a_pNode->Link;
+    CTavString l_sCaption;
+    if (r_link.IsReply == 0 && TreePrefs().ShowNames != 0) {
+        l_sCaption.Format("[%s] - ",
+                          (r_link.Dialogue->Speaker.IsEmpty() ? GetTlkString(8281) : r_link.Dialogue->Speaker).CStr());
+    }
+    CTavString l_sText;
+    r_link.Dialogue->Text.GetString(Language, l_sText, 0);
+    l_sCaption = l_sCaption + l_sText;
+    if (r_link.IsReply != 0) {
+        CTavString l_sMarker;
+        if (a_pNode->childCount() == 0) {
+            l_sMarker.Format("[%s]", GetTlkString(8319).CStr());
+        } else if (l_sCaption.IsEmpty()) {
+            l_sMarker.Format("[%s]", GetTlkString(8318).CStr());
+        }
+        l_sCaption = l_sCaption + l_sMarker;
+    }
+    return l_sCaption.GetLength() > 255 ? l_sCaption.Left(255) : l_sCaption;
+}
+
+bool TfraConversationTree::IsHighlighted(const TTreeLink& a_link) const
+{
+    if (HighlightFilter == 0) {
+        return false;
+    }
+    const TDialogue& r_dialogue = *a_link.Dialogue;
+    return ((HighlightFilter & 1) != 0 && !r_dialogue.Comment.IsEmpty()) ||
+           ((HighlightFilter & 2) != 0 && !r_dialogue.Script.IsEmpty()) ||
+           ((HighlightFilter & 4) != 0 && !r_dialogue.Quest.IsEmpty()) ||
+           ((HighlightFilter & 8) != 0 && !r_dialogue.Sound.IsEmpty()) ||
+           ((HighlightFilter & 16) != 0 && r_dialogue.Animation > 0);
+}
+
+int TfraConversationTree::GetNodeImage(const TConversationNode* a_pNode) const
+{
+    if (a_pNode == nullptr || a_pNode->GetLink() == nullptr) {
+        return -1;
+    }
+    const TTreeLink& r_link = *a_pNode->Link;
+    // The last of its siblings, found without a scan of them.
+    const QTreeWidgetItem* l_pParent = a_pNode->parent();
+    const bool l_bLast = l_pParent != nullptr
+                             ? l_pParent->child(l_pParent->childCount() - 1) == a_pNode
+                             : tvMain->topLevelItem(tvMain->topLevelItemCount() - 1) == a_pNode;
+    int l_nImage = 0;
+    if (r_link.IsReply == 0 && l_bLast) {
+        l_nImage = 1;
+    } else {
+        l_nImage = r_link.Dialogue->Active.IsEmpty() ? 2 : 3;
+    }
+    return IsHighlighted(r_link) ? l_nImage + 3 : l_nImage;
+}
+
+int32_t TfraConversationTree::GetNodeColor(const TConversationNode* a_pNode) const
+{
+    if (a_pNode == nullptr) {
+        return 0;
+    }
+    if (a_pNode->isSelected()) {
+        return 16777215;
+    }
+    if (a_pNode->GetLink() == nullptr) {
+        return 0;
+    }
+    if (a_pNode->IsLinkNode()) {
+        return 0x808080;
+    }
+    return a_pNode->Link->IsReply != 0 ? TreePrefs().PlayerTextColor : TreePrefs().NPCTextColor;
+}
+
+void TfraConversationTree::ShowNodeCaption(TConversationNode* a_pNode)
+{
+    if (a_pNode == nullptr) {
+        return;
+    }
+    if (a_pNode->GetLink() != nullptr) {
+        a_pNode->setText(0, TavToQString(GetNodeText(a_pNode)));
+    }
+    a_pNode->ImageIndex = GetNodeImage(a_pNode);
+    a_pNode->setIcon(0, a_pNode->ImageIndex < 0 ? QIcon() : TreeIcon(a_pNode->ImageIndex));
+    // The colour when not selected; the view draws selected text white.
+    int32_t l_nColor = 0;
+    if (a_pNode->GetLink() != nullptr) {
+        l_nColor = a_pNode->IsLinkNode() ? 0x808080
+                                         : (a_pNode->Link->IsReply != 0 ? TreePrefs().PlayerTextColor : TreePrefs().NPCTextColor);
+    }
+    a_pNode->setForeground(0, ColorOf(l_nColor));
+}
+
+void TfraConversationTree::RefreshNode(TTreeLink* a_pLink)
+{
+    TConversationNode* l_pNode = NodeOfData(a_pLink);
+    if (l_pNode == nullptr) {
+        return;
+    }
+    ShowNodeCaption(l_pNode);
+    const int32_t l_nWords = CountDialogueWords(*a_pLink->Dialogue);
+    WordCount += l_nWords - a_pLink->WordCount;
+    a_pLink->WordCount = l_nWords;
+    std::vector<TConversationNode*> l_links;
+    CollectLinksTo(l_pNode, &l_links, false);
+    for (TConversationNode* l_pLinkNode : l_links) {
+        l_pLinkNode->Link->Dialogue->Text = a_pLink->Dialogue->Text;
+        l_pLinkNode->setText(0, l_pNode->text(0));
+    }
+    actSetModifiedExecute();
+}
+
+void TfraConversationTree::RefreshNodeCaptions()
+{
+    tvMain->setUpdatesEnabled(false);
+    for (QTreeWidgetItemIterator l_it(tvMain); *l_it != nullptr; ++l_it) {
+        TConversationNode* l_pNode = TreeNodeOf(*l_it);
+        if (l_pNode->GetLink() != nullptr) {
+            l_pNode->setText(0, TavToQString(GetNodeText(l_pNode)));
+        }
+    }
+    tvMain->setUpdatesEnabled(true);
+}
+
+void TfraConversationTree::RefreshNodeImages()
+{
+    for (QTreeWidgetItemIterator l_it(tvMain); *l_it != nullptr; ++l_it) {
+        ShowNodeCaption(TreeNodeOf(*l_it));
+    }
+}
+
+void TfraConversationTree::RefreshSiblingImages(TConversationNode* a_pNode)
+{
+    if (a_pNode == nullptr) {
+        return;
+    }
+    QTreeWidgetItem* l_pParent = a_pNode->parent();
+    if (l_pParent == nullptr) {
+        for (int i = 0; i < tvMain->topLevelItemCount(); ++i) {
+            ShowNodeCaption(TreeNodeOf(tvMain->topLevelItem(i)));
+        }
+        return;
+    }
+    for (int i = 0; i < l_pParent->childCount(); ++i) {
+        ShowNodeCaption(TreeNodeOf(l_pParent->child(i)));
+    }
+}
+
+void TfraConversationTree::InvalidateTree()
+{
+    tvMain->viewport()->update();
+}
+
+void TfraConversationTree::SetHighlightFilter(uint32_t a_nBits)
+{
+    if (a_nBits != HighlightFilter) {
+        HighlightFilter = a_nBits;
+        RefreshNodeImages();
+    }
+}
+
+void TfraConversationTree::tMainTimer()
+{
+    if (!Modified) {
+        return;
+    }
+    const CTavString l_sName = ConversationName;
+    if (!SaveConversation(l_sName, true)) {
+        qWarning("Conversation backup of \"%s\" could not be written", l_sName.CStr());
+    }
+    // The backup does not count as saving.
+    Modified = true;
+}
