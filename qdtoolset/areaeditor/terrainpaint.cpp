@@ -26,12 +26,6 @@ constexpr int32_t kStrRefHeightLimit = 67388;
 constexpr int32_t kStrRefHeightCaption = 63838;
 constexpr int32_t kHeightLimit = 32;
 
-bool IsGrouped(const TAreaTile* a_pTile)
-{
-    return a_pTile != nullptr &&
-           (a_pTile->Group != nullptr || (a_pTile->TileSetTile != nullptr && a_pTile->TileSetTile->Group != nullptr));
-}
-
 // Ring position k of a tile's eight border cells as an offset from its centre cell.
 int32_t RingOffset(int32_t k, int32_t L)
 {
@@ -41,7 +35,6 @@ int32_t RingOffset(int32_t k, int32_t L)
 
 }  // namespace terrainpaint_cpp
 
-using terrainpaint_cpp::IsGrouped;
 using terrainpaint_cpp::RingOffset;
 
 // ---- Small checks ----
@@ -74,7 +67,7 @@ bool TfrmViewerArea::CornerIsFree(int32_t a_nCorner) const
     const int32_t l_aTiles[4][2] = {{l_nRow - 1, l_nColumn - 1}, {l_nRow - 1, l_nColumn}, {l_nRow, l_nColumn},
                                     {l_nRow, l_nColumn - 1}};
     for (const auto& l_tile : l_aTiles) {
-        if (Area->InArea(l_tile[0], l_tile[1]) && IsGrouped(Area->GetTileAt(l_tile[0], l_tile[1]))) {
+        if (Area->InArea(l_tile[0], l_tile[1]) && TAreaTile::IsGrouped(Area->GetTileAt(l_tile[0], l_tile[1]))) {
             return false;
         }
     }
@@ -581,7 +574,7 @@ bool TfrmViewerArea::BrushFits(int32_t a_nColumns, int32_t a_nRows, int32_t a_nR
         for (int32_t b = 0; b < l_nColumnsCovered; ++b) {
             const int32_t l_nAtRow = l_nRow + l_nRowStep * a;
             const int32_t l_nAtColumn = l_nColumn + l_nColumnStep * b;
-            if (!Area->InArea(l_nAtRow, l_nAtColumn) || IsGrouped(Area->GetTileAt(l_nAtRow, l_nAtColumn))) {
+            if (!Area->InArea(l_nAtRow, l_nAtColumn) || TAreaTile::IsGrouped(Area->GetTileAt(l_nAtRow, l_nAtColumn))) {
                 return false;
             }
         }
@@ -603,7 +596,7 @@ bool TfrmViewerArea::EdgeIsFree(int32_t a_nEdge, bool a_bHorizontal) const
         const int32_t l_nRow = l_nCentre / (2 * L);
         const int32_t l_nColumn = ((l_nCentre % L) - 1) / 2;
         if ((l_nCentre / L) % 2 == 1 && (l_nCentre % L) % 2 == 1 && Area->InArea(l_nRow, l_nColumn) &&
-            IsGrouped(Area->GetTileAt(l_nRow, l_nColumn))) {
+            TAreaTile::IsGrouped(Area->GetTileAt(l_nRow, l_nColumn))) {
             return false;
         }
     }
@@ -859,7 +852,7 @@ bool TfrmViewerArea::CheckCrosserEdge(int32_t a_nEdge, int32_t a_nFirst, bool a_
         if (a_nCentre < 0 || !Area->InArea(l_nRow, l_nColumn)) {
             return false;
         }
-        return !IsGrouped(Area->GetTileAt(l_nRow, l_nColumn)) &&
+        return !TAreaTile::IsGrouped(Area->GetTileAt(l_nRow, l_nColumn)) &&
                Area->TileSet->HasPattern(DesiredSignature(l_nRow, l_nColumn, 1, nullptr));
     };
     const bool l_bSecondInside = IsInsideArea(a_vSecond.x, a_vSecond.y) && a_vSecond.x < 10.0f * Area->Width &&

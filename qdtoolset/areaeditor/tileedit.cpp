@@ -47,12 +47,6 @@ constexpr int32_t kStrRefPasteDoors = 58256;
 constexpr int32_t kStrRefPasteFailed = 58257;
 constexpr int32_t kStrRefCut = 58265;
 
-bool IsGrouped(const TAreaTile* a_pTile)
-{
-    return a_pTile != nullptr &&
-           (a_pTile->Group != nullptr || (a_pTile->TileSetTile != nullptr && a_pTile->TileSetTile->Group != nullptr));
-}
-
 template <class T>
 std::vector<TQDBase*> AsBases(const std::vector<std::unique_ptr<T>>& a_list)
 {
@@ -108,7 +102,6 @@ private:
 
 }  // namespace tileedit_cpp
 
-using tileedit_cpp::IsGrouped;
 
 // ---- Undo, redo and delete ----
 
@@ -176,7 +169,7 @@ bool TfrmViewerArea::CheckNeighbourTile(int32_t a_nRow, int32_t a_nColumn, bool&
     if (std::find(SelectedTiles.begin(), SelectedTiles.end(), l_pTile) != SelectedTiles.end()) {
         return true;
     }
-    return !IsGrouped(l_pTile);
+    return !TAreaTile::IsGrouped(l_pTile);
 }
 
 void TfrmViewerArea::EraseSelectedTiles(TTileDoorList& r_doorsBefore, TTileSoundList& r_soundsBefore,
@@ -944,7 +937,7 @@ void TfrmViewerArea::EraseGroupedTilesInLastColumn(bool a_bNewAction)
     const tileedit_cpp::FlagRestorer l_confirm(ConfirmTileObjectRemoval, false);
     for (int32_t r = 0; r < Area->Height; ++r) {
         const TAreaTile* l_pTile = Area->GetTileAt(r, Area->Width - 1);
-        if (IsGrouped(l_pTile)) {
+        if (TAreaTile::IsGrouped(l_pTile)) {
             const Vector l_vAt = l_pTile->GetCoordinates();
             EraseTileAt(a_bNewAction, l_vAt.x, l_vAt.y);
         }
@@ -959,7 +952,7 @@ void TfrmViewerArea::EraseGroupedTilesInLastRow(bool a_bNewAction)
     const tileedit_cpp::FlagRestorer l_confirm(ConfirmTileObjectRemoval, false);
     for (int32_t c = 0; c < Area->Width; ++c) {
         const TAreaTile* l_pTile = Area->GetTileAt(Area->Height - 1, c);
-        if (IsGrouped(l_pTile)) {
+        if (TAreaTile::IsGrouped(l_pTile)) {
             const Vector l_vAt = l_pTile->GetCoordinates();
             EraseTileAt(a_bNewAction, l_vAt.x, l_vAt.y);
         }

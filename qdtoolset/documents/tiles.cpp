@@ -37,6 +37,12 @@ Vector RowColour(C2DA* a_pTable, int32_t a_nRow)
 
 TAreaTile::TAreaTile(Scene* a_pScene) : ViewScene(a_pScene) {}
 
+bool TAreaTile::IsGrouped(const TAreaTile* a_pTile)
+{
+    return a_pTile != nullptr &&
+           (a_pTile->Group != nullptr || (a_pTile->TileSetTile != nullptr && a_pTile->TileSetTile->Group != nullptr));
+}
+
 TAreaTile::TAreaTile(TTileSetTile* a_pTileSetTile, Scene* a_pScene, int32_t a_nOrientation, float a_fHeightStep,
                      float a_fX, float a_fY, float a_fZ)
     : TileSetTile(a_pTileSetTile), ViewScene(a_pScene)

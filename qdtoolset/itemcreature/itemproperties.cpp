@@ -17,6 +17,7 @@
 #include "qdtoolset/itemdialog.h"
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/qdtftexp.h"
+#include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"

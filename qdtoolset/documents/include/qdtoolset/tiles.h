@@ -30,6 +30,8 @@ public:
     // Loops, main light colours and flame effects; without a table "lightcolor" is loaded for the call.
     void ApplyLightsAndAnimations(Scene* a_pScene, C2DA* a_pLightColors);
     bool BuildFreeModel();
+    // Part of a group: placed with one, or a tile of one of the tileset's groups (false for null).
+    static bool IsGrouped(const TAreaTile* a_pTile);
     void CopyFrom(const TAreaTile& a_other);
 
     int32_t GetUndoAge() const { return UndoAge; }
