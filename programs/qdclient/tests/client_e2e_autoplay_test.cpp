@@ -370,7 +370,9 @@ TEST_F(ClientAutoplayEndToEnd, InSinglePlayerTheClientsOwnServerPlaysTheSameRun)
     float l_fX = 0.0f;
     float l_fY = 0.0f;
     ASSERT_NO_FATAL_FAILURE(CheckYardRun(l_client.Output(), true, l_fX, l_fY));
-    EXPECT_LT(std::hypot(l_fX - 5.0f, l_fY - 15.0f), 1.0f) << "the player walked to " << l_fX << ", " << l_fY;
+    // The goblin may reach the well first: the player then steps into reach of it to fight back
+    // (about two units), which a walk that never reached the well (ten units away) is not.
+    EXPECT_LT(std::hypot(l_fX - 5.0f, l_fY - 15.0f), 2.5f) << "the player walked to " << l_fX << ", " << l_fY;
 }
 
 TEST_F(ClientAutoplayEndToEnd, WithoutTheChestsModelTheRunGoesOnAndShowsTheGroundThere)
