@@ -37,6 +37,7 @@
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/groundscene.h"
+#include "qdtoolset/openglpanel.h"
 #include "testsupport/offscreengl.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tilesetwriter.h"
@@ -91,6 +92,24 @@ TEST_F(AreaViewForm, ANewViewIsAnEmptyTwoByTwoAreaWithItsPanesHidden)
     TfrmViewerArea l_second;
     EXPECT_EQ(ZoomSpeed, 1.0f);
     EXPECT_STREQ(RunConsoleCommand("moveSpeed"), "0.250000");
+}
+
+// A panel whose render target cannot be made (wider than any GL target) is reported once, and
+// the view goes on without drawing: painting does nothing, the area can still be edited.
+TEST_F(AreaViewForm, AViewWithoutARenderTargetSaysSoOnceAndStaysUsable)
+{
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.GLPanel->resize(100000, 8);
+    r_view.FormShow();
+    r_view.FormShow();
+    ASSERT_NE(r_view.GLView, nullptr);
+    EXPECT_FALSE(r_view.GLView->IsReady());
+    const QStringList l_texts = m_prompter.Texts();
+    ASSERT_EQ(l_texts.size(), 1) << l_texts.join('|').toStdString();
+    EXPECT_TRUE(l_texts[0].contains(QStringLiteral("cannot draw"))) << l_texts[0].toStdString();
+    r_view.FormPaint();
+    r_view.SetModified(true);
+    EXPECT_TRUE(r_view.IsModified());
 }
 
 TEST_F(AreaViewForm, SetEditModeKeepsThePreviousModeOnlyOnARealChange)
