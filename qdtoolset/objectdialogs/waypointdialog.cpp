@@ -208,7 +208,9 @@ void TdlgWaypointEdit::BuildControls()
     connect(bVariables, &QPushButton::clicked, this, [this] { bVariablesClick(); });
     connect(bUpdateInstancesInArea, &QPushButton::clicked, this, [this] { bUpdateInstancesInAreaClick(); });
     connect(cbHasMapNote, &QCheckBox::stateChanged, this, [this] { cbHasMapNoteClick(); });
-    connect(eResRef, &QLineEdit::textChanged, this, [this] { eResRefChange(); });
+    // Typing rewrites the name at once; a name shown from a file is checked on OK (and offered in its
+    // valid form there).
+    connect(eResRef, &QLineEdit::textEdited, this, [this] { eResRefChange(); });
     connect(eTag, &QLineEdit::textChanged, this, [this] { eTagChange(); });
 }
 
