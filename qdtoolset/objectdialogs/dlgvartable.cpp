@@ -20,7 +20,6 @@
 
 #include "platform/localize.h"
 #include "platform/prompter.h"
-#include "qdtoolset/modalrun.h"
 #include "qdtoolset/qdtftvar.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
@@ -197,7 +196,7 @@ TdlgVarTable::~TdlgVarTable()
 int TdlgVarTable::ShowModal()
 {
     m_nResult = 2;
-    RunModal(this);
+    qdv::forms::CPrompter::Current().RunDialog(this);
     return m_nResult;
 }
 

@@ -19,7 +19,6 @@
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/help.h"
 #include "qdtoolset/instanceupdater.h"
-#include "qdtoolset/modalrun.h"
 #include "qdtoolset/palettechooser.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftvar.h"
@@ -234,7 +233,7 @@ int TdlgWaypointEdit::ShowModal()
 {
     RecreateHelpWindow();
     m_nResult = 2;
-    RunModal(this);
+    qdv::forms::CPrompter::Current().RunDialog(this);
     return m_nResult;
 }
 
@@ -613,7 +612,7 @@ void TdlgWaypointEdit::bUpdateInstancesInAreaClick()
 void TdlgWaypointEdit::bPaletteCategoryClick()
 {
     m_pPaletteChooser->ClearSelection();
-    if (RunModal(m_pPaletteChooser.get()) == QDialog::Accepted) {
+    if (qdv::forms::CPrompter::Current().RunDialog(m_pPaletteChooser.get()) == QDialog::Accepted) {
         SetPaletteId(m_pPaletteChooser->SelectedCategory);
     }
     m_pPaletteChooser->hide();

@@ -17,7 +17,6 @@
 
 #include "../tests/demofiles.h"
 #include "qdtoolset/dlgvartable.h"
-#include "qdtoolset/modalrun.h"
 #include "qdtoolset/palettechooser.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
@@ -83,11 +82,16 @@ TEST_F(WaypointDialogServer, TheGameLoadsTheGateAsTheSheetWroteIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&l_dialog));
     {
         // The category picker and the variables dialog, answered as a user would.
-        ScopedModalRunner l_runner([](QDialog* a_pDialog) {
-            if (auto* l_pChooser = dynamic_cast<TdlgPaletteChooser*>(a_pDialog)) {
-                l_pChooser->SelectedCategory = 2;
-                return static_cast<int>(QDialog::Accepted);
+        m_prompter.AnswerDialog([](QDialog* a_pDialog) {
+            auto* l_pChooser = dynamic_cast<TdlgPaletteChooser*>(a_pDialog);
+            EXPECT_NE(l_pChooser, nullptr);
+            if (l_pChooser == nullptr) {
+                return static_cast<int>(QDialog::Rejected);
             }
+            l_pChooser->SelectedCategory = 2;
+            return static_cast<int>(QDialog::Accepted);
+        });
+        m_prompter.AnswerDialog([](QDialog* a_pDialog) {
             auto* l_pVariables = dynamic_cast<TdlgVarTable*>(a_pDialog);
             EXPECT_NE(l_pVariables, nullptr);
             if (l_pVariables == nullptr) {
@@ -114,7 +118,9 @@ TEST_F(WaypointDialogServer, TheGameLoadsTheGateAsTheSheetWroteIt)
     ASSERT_TRUE(l_dialog.eMapNote->isEnabled());
     Type(l_dialog.eMapNote, "Gate");
     QTest::mouseClick(l_dialog.bOK, Qt::LeftButton);
-    EXPECT_TRUE(m_prompter.Prompts().empty()) << m_prompter.Texts().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(m_prompter.Texts().empty()) << m_prompter.Texts().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(m_prompter.Prompts().size(), 2u) << "the two child dialogs";
+    EXPECT_EQ(m_prompter.Prompts()[1].sText, QStringLiteral("dlgVarTable"));
     ASSERT_EQ(l_dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(m_world.m_install.Exists("modules/temp0/demo_wp_gate.utw"));
 

@@ -16,7 +16,6 @@
 #include "demofiles.h"
 #include "platform/safewrite.h"
 #include "qdtoolset/gitfile.h"
-#include "qdtoolset/modalrun.h"
 #include "qdtoolset/palettechooser.h"
 #include "qdtoolset/qdtftvar.h"
 #include "qdtoolset/qdtwaypoint.h"
@@ -69,9 +68,13 @@ protected:
     }
     void GiveCategory(TdlgWaypointEdit& r_dialog)
     {
-        ScopedModalRunner l_runner([](QDialog* a_pDialog) { return ChooseCategory(a_pDialog, 3); });
+        m_prompter.AnswerDialog([](QDialog* a_pDialog) { return ChooseCategory(a_pDialog, 3); });
         r_dialog.bPaletteCategory->click();
         ASSERT_EQ(r_dialog.PaletteId(), 3);
+        ASSERT_FALSE(m_prompter.Prompts().empty());
+        EXPECT_EQ(m_prompter.Prompts().back().kind, qdv::test::PromptKind::kDialog);
+        EXPECT_EQ(m_prompter.PendingAnswers(), 0u);
+        m_prompter.Clear();
     }
     QStringList Texts() const { return m_prompter.Texts(); }
 };
