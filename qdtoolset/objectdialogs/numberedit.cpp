@@ -95,8 +95,14 @@ void NumberEdit::SetEnabled(bool a_bEnabled)
 void NumberEdit::Enter()
 {
     RememberedEditValue l_value;
-    RememberEditValue(l_value, m_pEdit);
-    m_nRemembered = l_value.m_nInt;
+    if (m_nDecimals > 0) {
+        // Scaled fields remember the number shown, kept as the scaled integer.
+        RememberFloatEditValue(l_value, m_pEdit);
+        m_nRemembered = RoundHalfUp(l_value.m_fFloat * static_cast<float>(numberedit_cpp::Scale(m_nDecimals)));
+    } else {
+        RememberEditValue(l_value, m_pEdit);
+        m_nRemembered = l_value.m_nInt;
+    }
 }
 
 void NumberEdit::Changed()

@@ -99,15 +99,18 @@ TEST_F(ScriptSet, ADoorsSetIsWrittenInItsOrderAndLoadsIntoAPlaceableLeavingItsOw
 
 TEST_F(ScriptSet, CaptionKeysLoadAndAreKeptUpToDateButNeverOneAnIniLineCannotHold)
 {
-    UseTalkTable({{7543, "Bei Oeffnen"}, {2313, "On=Death"}, {7546, "On[Close]"}});
-    ASSERT_TRUE(m_install.WriteFile("scripttemplates/captions.ini",
-                                    "[ResRefs]\nBei Oeffnen=from_caption\nOn=Death=evil\nOn[Close]=evil\n"));
+    UseTalkTable({{7543, "Bei Oeffnen"}, {2313, "On=Death"}, {7546, "On[Close]"}, {2307, "On;Damaged"}});
+    ASSERT_TRUE(m_install.WriteFile(
+        "scripttemplates/captions.ini",
+        "[ResRefs]\nBei Oeffnen=from_caption\nOn=Death=evil\nOn[Close]=evil\nOn;Damaged=evil\n"));
     Frame l_frame(nullptr);
     Type(l_frame.Combo(Frame::kOnDeath), "mine");
     l_frame.LoadScriptSet(QString::fromStdString(SetPath("captions.ini")));
     EXPECT_EQ(l_frame.Combo(Frame::kOnOpen)->currentText(), QStringLiteral("from_caption"));
     EXPECT_EQ(l_frame.Combo(Frame::kOnDeath)->currentText(), QStringLiteral("mine"));
     EXPECT_EQ(l_frame.Combo(Frame::kOnClosed)->currentText(), QString());
+    EXPECT_EQ(l_frame.Combo(Frame::kOnDamaged)->currentText(), QString());
+    Type(l_frame.Combo(Frame::kOnDamaged), "mine2");
 
     Type(l_frame.Combo(Frame::kOnOpen), "newer");
     ASSERT_TRUE(l_frame.SaveScriptSet(QString::fromStdString(SetPath("captions.ini"))));
@@ -120,7 +123,9 @@ TEST_F(ScriptSet, CaptionKeysLoadAndAreKeptUpToDateButNeverOneAnIniLineCannotHol
     const std::string l_sText = m_install.ReadFile("scripttemplates/captions.ini");
     EXPECT_NE(l_sText.find("On=Death=evil\n"), std::string::npos) << l_sText;
     EXPECT_NE(l_sText.find("On[Close]=evil\n"), std::string::npos) << l_sText;
-    EXPECT_EQ(l_sText.find("=mine"), l_sText.rfind("=mine")) << "written once, under its primary key: " << l_sText;
+    EXPECT_NE(l_sText.find("On;Damaged=evil\n"), std::string::npos) << l_sText;
+    EXPECT_NE(l_sText.find("OnDamaged=mine2\n"), std::string::npos) << l_sText;
+    EXPECT_EQ(l_sText.find("=mine\n"), l_sText.rfind("=mine\n")) << "written once, under its primary key: " << l_sText;
 }
 
 TEST_F(ScriptSet, ASetThatCannotBeWrittenIsReportedWithItsName)
