@@ -7,7 +7,7 @@
 // talk-table text that every fallback key reads (a caption in another language, or one an ini
 // line cannot hold: "=", "[", "]", ";" or a line break).
 //
-// Every key is read with its fallback; a value found must be a text without a line break. Then
+// Every key is read with its fallback; a value found must be a text without a line feed. Then
 // every key is written back with the value read (or "x"), the set saved and read again: a caption
 // that an ini line cannot hold is never read, and a saved set must give each primary key the value
 // written. No crash, no read outside a buffer, no leak.
@@ -38,12 +38,16 @@ struct World {
     }
     qdv::fuzz::KeptInstall m_install;
     CTavBase m_base;
+    std::unique_ptr<CTlkTable> m_pTalk;
+    std::string m_sCaption;
 };
 
-bool HasLineBreak(const CTavString& a_sText)
+// Lines of an ini file end at a line feed; a carriage return inside a line stays in its value (the
+// combo that shows it cleans it, and a value holding one is never written back).
+bool HasLineFeed(const CTavString& a_sText)
 {
     for (const char* l_p = a_sText.CStr(); *l_p != '\0'; ++l_p) {
-        if (*l_p == '\n' || *l_p == '\r') {
+        if (*l_p == '\n') {
             return true;
         }
     }
@@ -65,15 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     const std::string l_sFile = l_sInput.substr(0, l_nZero);
     const std::string l_sCaption = l_nZero == std::string::npos ? std::string() : l_sInput.substr(l_nZero + 1);
 
-    // Every fallback reference of the rows reads the same fuzzed caption.
-    qdv::test::TlkWriter l_tlk;
-    for (uint32_t l_n = 0; l_n < 7600; ++l_n) {
-        l_tlk.AddText(l_sCaption);
+    // Every fallback reference of the rows reads the same fuzzed caption; the talk table is made
+    // again only when the caption changes.
+    if (r_world.m_pTalk == nullptr || r_world.m_sCaption != l_sCaption) {
+        qdv::test::TlkWriter l_tlk;
+        for (uint32_t l_n = 0; l_n < 7600; ++l_n) {
+            l_tlk.AddText(l_sCaption);
+        }
+        g_pTlkTable = nullptr;
+        r_world.m_pTalk.reset();
+        qdv::fuzz::Check(r_world.m_install.WriteFile("fuzz.tlk", l_tlk.Build()));
+        r_world.m_pTalk = std::make_unique<CTlkTable>();
+        r_world.m_pTalk->OpenMainTable("HD0:fuzz");
+        r_world.m_sCaption = l_sCaption;
     }
-    qdv::fuzz::Check(r_world.m_install.WriteFile("fuzz.tlk", l_tlk.Build()));
-    auto l_pTalk = std::make_unique<CTlkTable>();
-    l_pTalk->OpenMainTable("HD0:fuzz");
-    g_pTlkTable = l_pTalk.get();
+    g_pTlkTable = r_world.m_pTalk.get();
 
     qdv::fuzz::Check(r_world.m_install.WriteFile("scripttemplates/set.ini", l_sFile));
     const std::string l_sPath = r_world.m_install.Path("scripttemplates/set.ini");
@@ -82,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     {
         const TPropertySet l_set(CTavString(l_sPath.c_str()));
         ReadScriptSet(l_set, l_read, [&](size_t a_nIndex, const CTavString& a_sValue) {
-            qdv::fuzz::Check(!HasLineBreak(a_sValue));
+            qdv::fuzz::Check(!HasLineFeed(a_sValue));
             l_values[a_nIndex] = a_sValue;
         });
         // A caption an ini line cannot hold is never looked up: with no primary key in the file
@@ -100,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             for (size_t l_n = 0; l_n < l_read.size(); ++l_n) {
                 CTavString l_sValue;
                 if (l_again.ReadEntry(l_sValue, CTavString(l_read[l_n].pKey), -1)) {
-                    qdv::fuzz::Check(!HasLineBreak(l_sValue));
+                    qdv::fuzz::Check(!HasLineFeed(l_sValue));
                 }
             }
         }
