@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -248,6 +249,139 @@ int Unzip(const std::vector<std::string>& a_arguments, const Hooks& a_hooks)
         }
     }
     return l_nResult;
+}
+
+int UnpackFlatAt(const std::string& a_sFile, uint64_t a_nStart, const std::string& a_sFolder)
+{
+    struct stat l_file {};
+    if (::stat(a_sFile.c_str(), &l_file) != 0 || !S_ISREG(l_file.st_mode) ||
+        a_nStart >= static_cast<uint64_t>(l_file.st_size)) {
+        return kNotAnArchive;
+    }
+    const auto l_nLength = static_cast<zip_int64_t>(static_cast<uint64_t>(l_file.st_size) - a_nStart);
+    zip_error_t l_error;
+    zip_error_init(&l_error);
+    zip_source_t* l_pSource = zip_source_file_create(a_sFile.c_str(), a_nStart, l_nLength, &l_error);
+    if (l_pSource == nullptr) {
+        zip_error_fini(&l_error);
+        return kNotAnArchive;
+    }
+    std::unique_ptr<zip_t, ArchiveCloser> l_pArchive(zip_open_from_source(l_pSource, ZIP_RDONLY | ZIP_CHECKCONS, &l_error));
+    zip_error_fini(&l_error);
+    if (!l_pArchive) {
+        zip_source_free(l_pSource);
+        return kNotAnArchive;
+    }
+    const Descriptor l_root(::open(a_sFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (l_root.Get() < 0) {
+        return kWriteError;
+    }
+    // Every name is judged before the first byte is written: a package with one bad member is
+    // not a package to install from.
+    const zip_int64_t l_nMembers = zip_get_num_entries(l_pArchive.get(), 0);
+    std::vector<std::string> l_names;
+    for (zip_int64_t l_nIndex = 0; l_nIndex < l_nMembers; ++l_nIndex) {
+        const auto l_nMember = static_cast<zip_uint64_t>(l_nIndex);
+        const char* l_pName = zip_get_name(l_pArchive.get(), l_nMember, ZIP_FL_ENC_RAW);
+        if (l_pName == nullptr) {
+            return kArchiveError;
+        }
+        if (IsLinkMember(l_pArchive.get(), l_nMember) || !qdv::path::IsPlainFileName(l_pName)) {
+            return kMemberRefused;
+        }
+        l_names.emplace_back(l_pName);
+    }
+    for (zip_int64_t l_nIndex = 0; l_nIndex < l_nMembers; ++l_nIndex) {
+        const int l_nWritten =
+            WriteMember(l_pArchive.get(), static_cast<zip_uint64_t>(l_nIndex), l_root.Get(), l_names[l_nIndex], true);
+        if (l_nWritten != kOk) {
+            return l_nWritten;
+        }
+    }
+    return kOk;
+}
+
+int Zip(const std::vector<std::string>& a_arguments)
+{
+    if (a_arguments.size() < 3) {
+        return kZipOk;
+    }
+    int l_nLevel = 6;
+    bool l_bJunkPaths = false;
+    std::string l_sArchive;
+    std::vector<std::string> l_names;
+    for (size_t l_n = 1; l_n < a_arguments.size(); ++l_n) {
+        const std::string& l_sArgument = a_arguments[l_n];
+        if (l_sArchive.empty() && l_sArgument.size() == 2 && l_sArgument[0] == '-' && l_sArgument[1] >= '0' &&
+            l_sArgument[1] <= '9') {
+            l_nLevel = l_sArgument[1] - '0';
+        } else if (l_sArchive.empty() && l_sArgument == "-j") {
+            l_bJunkPaths = true;
+        } else if (l_sArchive.empty() && !l_sArgument.empty() && l_sArgument[0] == '-') {
+            return kZipBadArguments;
+        } else if (l_sArchive.empty()) {
+            l_sArchive = l_sArgument;
+        } else {
+            l_names.push_back(l_sArgument);
+        }
+    }
+    if (l_sArchive.empty() || l_names.empty()) {
+        return kZipOk;
+    }
+    // Every name is looked at before the archive is touched, so that a missing or unreadable file
+    // leaves the archive as it was.
+    for (const std::string& l_sName : l_names) {
+        struct stat l_stat {};
+        if (::stat(l_sName.c_str(), &l_stat) != 0) {
+            return kZipNothingToDo;
+        }
+        const Descriptor l_probe(::open(l_sName.c_str(), O_RDONLY | O_CLOEXEC));
+        if (l_probe.Get() < 0 || !S_ISREG(l_stat.st_mode)) {
+            return kZipCannotRead;
+        }
+    }
+    int l_nError = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> l_pArchive(zip_open(l_sArchive.c_str(), ZIP_CREATE, &l_nError));
+    if (!l_pArchive) {
+        return kZipCannotWrite;
+    }
+    for (const std::string& l_sName : l_names) {
+        std::string l_sStored = l_sName;
+        if (l_bJunkPaths) {
+            const size_t l_nSlash = l_sStored.find_last_of('/');
+            if (l_nSlash != std::string::npos) {
+                l_sStored.erase(0, l_nSlash + 1);
+            }
+        } else {
+            const size_t l_nFirst = l_sStored.find_first_not_of('/');
+            l_sStored.erase(0, l_nFirst == std::string::npos ? l_sStored.size() : l_nFirst);
+        }
+        if (l_sStored.empty()) {
+            return kZipCannotRead;
+        }
+        zip_source_t* l_pSource = zip_source_file(l_pArchive.get(), l_sName.c_str(), 0, 0);
+        if (l_pSource == nullptr) {
+            return kZipCannotRead;
+        }
+        const zip_int64_t l_nIndex = zip_file_add(l_pArchive.get(), l_sStored.c_str(), l_pSource, ZIP_FL_OVERWRITE);
+        if (l_nIndex < 0) {
+            zip_source_free(l_pSource);
+            return kZipCannotWrite;
+        }
+        const zip_int32_t l_nMethod = l_nLevel == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        if (zip_set_file_compression(l_pArchive.get(), static_cast<zip_uint64_t>(l_nIndex), l_nMethod,
+                                     static_cast<zip_uint32_t>(l_nLevel)) != 0) {
+            return kZipCannotWrite;
+        }
+    }
+    zip_t* l_pOpen = l_pArchive.release();
+    if (zip_close(l_pOpen) != 0) {
+        const zip_error_t* l_pError = zip_get_error(l_pOpen);
+        const int l_nCode = zip_error_code_zip(l_pError);
+        zip_discard(l_pOpen);
+        return (l_nCode == ZIP_ER_READ || l_nCode == ZIP_ER_OPEN) ? kZipCannotRead : kZipCannotWrite;
+    }
+    return kZipOk;
 }
 
 }  // namespace qdv::zip

@@ -425,11 +425,9 @@ bool TQDInstanceUpdater::UpdateInstanceFile(TGITFile* a_pFile, QStringList* /*a_
     }
     if (l_nCount > 0 && frmFrame != nullptr) {
         if (a_pFile == InstanceFile) {
-            if (frmFrame->AreaView != nullptr) {
-                frmFrame->AreaView->SetModified(true);
-            }
+            frmFrame->UpdateFromInstanceUpdaterArea();
         } else {
-            frmFrame->SetModified(true);
+            frmFrame->UpdateFromInstanceUpdaterModule();
         }
     }
     if (Progress != nullptr) {

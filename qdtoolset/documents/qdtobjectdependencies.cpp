@@ -22,7 +22,8 @@
 #include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/qdtitemgenerator.h"
 #include "qdtoolset/qdtplaceable.h"
-#include "qdtoolset/qdtplotfile.h"
+#include "qdtoolset/plotfile.h"
+#include "qdtoolset/plotmodel.h"
 #include "qdtoolset/qdtsound.h"
 #include "qdtoolset/qdtstores.h"
 #include "qdtoolset/qdttrigger.h"
@@ -897,12 +898,12 @@ void TQDObjectDependencies::WalkPlotFile(bool a_bManager, const CResRef& a_cResR
     TPlotSummary l_plot;
     TPlotFile l_file;
     if (a_bManager) {
-        if (l_file.ReadPlot(l_plot, l_sName)) {
+        if (l_file.ReadPlot(&l_plot, l_sName)) {
             for (const TPlotResource& r_entry : l_plot.Resources) {
                 WalkResource(CResRef(r_entry.Name), r_entry.Type);
             }
         }
-    } else if (l_file.ReadTemplate(l_plot, l_sName)) {
+    } else if (l_file.ReadTemplate(&l_plot, l_sName)) {
         for (const auto& r_pMember : l_plot.Cast) {
             if (auto* l_pCreature = dynamic_cast<TQDCreatureTemplate*>(r_pMember->Blueprint.get())) {
                 WalkCreature(*l_pCreature, false);
@@ -913,11 +914,14 @@ void TQDObjectDependencies::WalkPlotFile(bool a_bManager, const CResRef& a_cResR
             }
         }
         for (const auto& r_pProp : l_plot.Props) {
-            WalkItem(*r_pProp, false);
+            if (r_pProp->Item != nullptr) {
+                WalkItem(*r_pProp->Item, false);
+            }
         }
-        for (const TPlotNode& r_node : l_plot.Nodes) {
+        for (const auto& r_pNode : l_plot.Nodes) {
+            const TPlotNodeConversation& r_conv = r_pNode->Conversation;
             for (const CTavString* l_pText :
-                 {&r_node.HeaderGreet, &r_node.HeaderAccept, &r_node.HeaderAction, &r_node.HeaderReject}) {
+                 {&r_conv.HeaderGreet, &r_conv.HeaderAccept, &r_conv.HeaderAction, &r_conv.HeaderReject}) {
                 ScanIncludes(SplitLines(l_pText->CStr(), static_cast<size_t>(l_pText->GetLength())));
             }
         }

@@ -214,6 +214,7 @@ void TdlgChooser::EmbedMode(bool a_bEmbed)
     if (!a_bEmbed) {
         return;
     }
+    m_bEmbedded = true;
     m_bOk->hide();
     m_bCancel->hide();
     layout()->setContentsMargins(0, 0, 0, 0);
@@ -247,5 +248,8 @@ void TdlgChooser::Choose()
         return;
     }
     m_nChosenRow = l_pItem->data(0, Qt::UserRole).toInt();
-    accept();
+    // Embedded in a window of its owner, it has no result of its own to close with.
+    if (!m_bEmbedded) {
+        accept();
+    }
 }

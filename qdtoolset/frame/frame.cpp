@@ -23,6 +23,7 @@
 
 #include "gamerules/qdbaseitem.h"
 #include "lumarin/lumarininterface.h"
+#include "pakwright/commonfiles.h"
 #include "platform/localize.h"
 #include "platform/prompter.h"
 #include "platform/spell.h"
@@ -39,6 +40,7 @@
 #include "qdtoolset/preview.h"
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtclassdef.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qtext.h"
@@ -131,6 +133,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     m_pOptions = std::make_unique<TQDTOptions>();
     g_pQDTOptions = m_pOptions.get();
     const CTavString l_sFolder = a_startup.sProgramFolder.GetLength() > 0 ? a_startup.sProgramFolder : ProgramFolder();
+    ClientFolder = l_sFolder.CStr();
     m_sOptionsFile = std::string(l_sFolder.CStr()) + "/qdforge.ini";
     m_sGameIni = std::string(l_sFolder.CStr()) + "/qdv.ini";
     m_pOptions->Load(m_sOptionsFile, m_sGameIni);
@@ -436,16 +439,6 @@ bool TfrmFrame::ApplicationHelp(uint16_t a_nCommand, int32_t a_nData, bool& r_bC
     return true;
 }
 
-void TfrmFrame::OpenModule(const CTavString& a_sPath)
-{
-    Trace("OpenModule");
-    if (OpenModuleHandler) {
-        OpenModuleHandler(a_sPath);
-        return;
-    }
-    OpenModuleArchive(a_sPath);
-}
-
 void TfrmFrame::changeEvent(QEvent* a_pEvent)
 {
     QMainWindow::changeEvent(a_pEvent);
@@ -530,6 +523,9 @@ void TfrmFrame::dropEvent(QDropEvent* a_pEvent)
 void TfrmFrame::SetModified(bool a_bModified)
 {
     m_bModified = a_bModified;
+    if (QAction* l_pSave = Action("actSave")) {
+        l_pSave->setEnabled(a_bModified);
+    }
     const QString l_sCaption = windowTitle();
     if (a_bModified) {
         if (!l_sCaption.endsWith(QLatin1Char('*'))) {

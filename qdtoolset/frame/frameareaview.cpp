@@ -32,26 +32,6 @@ bool IsPlainName(const std::string& a_sName)
 
 }  // namespace frameareaview_cpp
 
-bool TfrmFrame::OpenModuleArchive(const CTavString& a_sPath)
-{
-    CloseAreaView();
-    FreeModule();
-    auto l_pModule = std::make_unique<TModule>();
-    const int32_t l_nResult = l_pModule->Open(a_sPath);
-    if (l_nResult != 0) {
-        TavResLog("Module %s: not opened (%d)", a_sPath.CStr(), l_nResult);
-        MessageBoxHidingPreview(this, QStringLiteral("The module %1 could not be opened.").arg(TavToQString(a_sPath)),
-                                QString(), qdv::forms::Icon::kError, qdv::forms::Buttons::kOk);
-        return false;
-    }
-    m_pOpenedModule = std::move(l_pModule);
-    Module = m_pOpenedModule.get();
-    ModulePath = a_sPath;
-    SetModified(false);
-    SetModuleCaption(ModulePath);
-    return true;
-}
-
 void TfrmFrame::CloseAreaView()
 {
     if (AreaView == nullptr) {
@@ -125,21 +105,6 @@ bool TfrmFrame::OpenArea(const CResRef& a_cArea)
     QAction* l_pObjects = Action("actSelectObjects");
     l_pView->SetEditMode(l_pObjects != nullptr && l_pObjects->isChecked() ? TfrmViewerArea::SelectObjects
                                                                           : TfrmViewerArea::SelectTiles);
-    return true;
-}
-
-bool TfrmFrame::SaveModule()
-{
-    if (AreaView != nullptr && AreaView->IsModified() == 1 && AreaView->SaveFile() != 1) {
-        return false;
-    }
-    if (SaveModuleHandler) {
-        return SaveModuleHandler();
-    }
-    if (Module == nullptr || ModulePath.GetLength() == 0 || Module->Save(ModulePath) != 0) {
-        return false;
-    }
-    SetModified(false);
     return true;
 }
 

@@ -633,10 +633,13 @@ void TfrmFrame::CreateForm()
     CreateMenus();
     CreateToolbars();
     ConnectAreaCommands();
+    ConnectWizardCommands();
     CreatePanes();
     CreateImages();
     CreateFileDialogs();
     ConnectLayoutCommands();
+    ConnectModuleCommands();
+    ConnectPaletteCommands();
 }
 
 void TfrmFrame::CreateFileDialogs()

@@ -30,6 +30,8 @@
 #include "qdtoolset/findinstance.h"
 #include "qdtoolset/forgeresources.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/qdtclassdef.h"
+#include "qdtoolset/qdthakpaklist.h"
 #include "qdtoolset/viewerarea.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
@@ -464,7 +466,8 @@ void TfrmFrame::ConnectLayoutCommands()
 void TfrmFrame::AddRecentFile(const CTavString& a_sPath)
 {
     std::error_code l_error;
-    if (!std::filesystem::exists(std::string(a_sPath.CStr()), l_error)) {
+    // A window made without its start-up (the tests' windows) has no preferences to keep the list in.
+    if (m_pOptions == nullptr || !std::filesystem::exists(std::string(a_sPath.CStr()), l_error)) {
         return;
     }
     QStringList& r_list = m_pOptions->slMRUList;
@@ -540,7 +543,7 @@ void TfrmFrame::CloseModule(bool a_bAsk)
 {
     CloseAccepted = true;
     bool l_bSave = false;
-    if (Module != nullptr && IsModified()) {
+    if (Module != nullptr && (IsModified() || (AreaView != nullptr && AreaView->IsModified() == 1))) {
         CloseAccepted = false;
         qdv::forms::Answer l_answer = qdv::forms::Answer::kNo;
         if (a_bAsk) {
@@ -575,6 +578,8 @@ void TfrmFrame::CloseModule(bool a_bAsk)
     }
     SetStatusHint(0);
     CloseAreaView();
+    // The view that pointed at the placement blueprint is gone; the blueprint goes with it.
+    m_pPlacementTemplate.reset();
     HidePalettePane();
     FreeModule();
     setWindowTitle(TavToQString(ApplicationTitle));
@@ -599,6 +604,8 @@ void TfrmFrame::FreeModule()
         m_pOpenedModule.reset();
     }
     Module = nullptr;
+    GetHakPakList().Clear();
+    ReleaseModuleLock();
 }
 
 void TfrmFrame::HidePalettePane()

@@ -261,6 +261,11 @@ CTavString TdlgWaypointEdit::LocalizedNameText() const
     return m_pNameEditor->GetText();
 }
 
+const CTavLocString& TdlgWaypointEdit::LocalizedName() const
+{
+    return m_pNameEditor->LocString();
+}
+
 void TdlgWaypointEdit::LoadBlueprint(const CTavString& a_sResRef)
 {
     auto l_pBlueprint = std::make_unique<TQDWaypointTemplate>();

@@ -391,6 +391,23 @@ bool TQDContainer::RemoveTemplateItem(const CResRef& a_cResRef, int32_t a_nIndex
     return false;
 }
 
+bool TQDContainer::AddEntry(const CResRef& a_cResRef, uint8_t a_nFlags)
+{
+    if (m_bInstance || m_lItems == nullptr || !a_cResRef.IsValid()) {
+        return false;
+    }
+    auto l_pEntry = std::make_unique<QDInventoryObjectRef>();
+    l_pEntry->m_nFlags = a_nFlags;
+    l_pEntry->m_pResRef = std::make_unique<CResRef>(a_cResRef);
+    m_lItems->push_back(std::move(l_pEntry));
+    return true;
+}
+
+bool TQDContainer::RemoveEntry(const CResRef& a_cResRef)
+{
+    return RemoveTemplateItem(a_cResRef, 0);
+}
+
 void TQDContainer::ReadFlags(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct, QDInventoryObjectRef& r_entry) const
 {
     auto l_flag = [&](const char* a_pLabel, uint8_t a_nBit) {

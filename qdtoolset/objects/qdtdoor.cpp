@@ -267,6 +267,8 @@ void TQDDoor::SetDefaults()
     LoadScreenID = 0;
     GenericType = 0;
     OnFailToOpen = CResRef();
+    OnDialog = CResRef();
+    HasOnDialog = false;
     VisibleModel = 1;
 }
 
@@ -276,6 +278,8 @@ void TQDDoor::CopyFrom(const TQDDoor& a_other)
     LinkedToFlags = a_other.LinkedToFlags;
     GenericType = a_other.GenericType;
     OnFailToOpen = a_other.OnFailToOpen;
+    OnDialog = a_other.OnDialog;
+    HasOnDialog = a_other.HasOnDialog;
     LinkedTo = a_other.LinkedTo;
     LoadScreenID = a_other.LoadScreenID;
     VisibleModel = a_other.VisibleModel;
@@ -285,6 +289,7 @@ bool TQDDoor::IsEqual(const TQDDoor& a_other) const
 {
     return TQDSituated::IsEqual(a_other) && LinkedToFlags == a_other.LinkedToFlags &&
            GenericType == a_other.GenericType && OnFailToOpen == a_other.OnFailToOpen &&
+           HasOnDialog == a_other.HasOnDialog && OnDialog == a_other.OnDialog &&
            LinkedTo == a_other.LinkedTo && LoadScreenID == a_other.LoadScreenID;
 }
 
@@ -301,6 +306,8 @@ void TQDDoor::ReadGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct)
                                             static_cast<uint8_t>(GenericType & 0xFF));
     }
     OnFailToOpen = a_pGFF->ReadFieldCResRef(a_pStruct, "OnFailToOpen", &l_bFound, OnFailToOpen);
+    OnDialog = a_pGFF->ReadFieldCResRef(a_pStruct, "OnDialog", &l_bFound, OnDialog);
+    HasOnDialog = HasOnDialog || l_bFound != 0;
     UpdateVisibleModel();
 }
 
@@ -312,6 +319,9 @@ void TQDDoor::WriteGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct) const
     a_pGFF->WriteFieldWORD(a_pStruct, LoadScreenID, "LoadScreenID");
     a_pGFF->WriteFieldDWORD(a_pStruct, GenericType, "GenericType_New");
     a_pGFF->WriteFieldCResRef(a_pStruct, OnFailToOpen, "OnFailToOpen");
+    if (HasOnDialog) {
+        a_pGFF->WriteFieldCResRef(a_pStruct, OnDialog, "OnDialog");
+    }
 }
 
 void TQDDoor::UpdateVisibleModel()

@@ -94,8 +94,10 @@ void TWizardSteps::GoToStep(int a_nIndex)
     } else {
         BackEnabled = true;
     }
-    if (m_onEnter) {
-        m_onEnter();
+    // A step's entry may move on at once, which replaces the closures while this one runs.
+    const TWizardClosure l_onEnter = m_onEnter;
+    if (l_onEnter) {
+        l_onEnter();
     }
 }
 
@@ -319,9 +321,8 @@ void TdlgWizard::bCancelClick()
 
 void TdlgWizard::reject()
 {
-    // Esc and the window's close box are Cancel: nothing the steps prepared runs.
-    m_steps.Cancel();
-    Apply();
+    // Esc and the window's close box are the Cancel button: nothing the steps prepared runs.
+    bCancelClick();
 }
 
 void TdlgWizard::Apply()

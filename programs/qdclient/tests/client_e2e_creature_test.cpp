@@ -323,7 +323,7 @@ TEST_F(ClientEndToEnd, TheObjectBoundUnderAFloodKeepsTheKeepalivesWithinTheirPer
             const std::vector<uint8_t>& r_message = l_flood[l_nNext];
             App().HandleMessage(r_window.m_nConnectionId, r_message.data(), static_cast<uint32_t>(r_message.size()), 0);
         }
-        App().MainLoop();
+        ProgramPass();
         const uint32_t l_nSent = r_window.m_nKeepaliveDeadline - r_window.m_nKeepaliveInterval;
         if (l_nSent != l_sends.back()) {
             l_sends.push_back(l_nSent);

@@ -176,7 +176,7 @@ protected:
             if (App().GetNetworkLayer() != nullptr && App().GetNetworkLayer()->IsConnectedToServer()) {
                 App().GetNetworkLayer()->DisconnectFromServer();
                 for (int i = 0; i < 5; ++i) {
-                    App().MainLoop();
+                    ProgramPass();
                 }
             }
             App().Shutdown();
@@ -241,12 +241,22 @@ protected:
         return l_environment;
     }
 
+    // One pass of the program's main loop, as the program runs it: the client's frame between the
+    // clearing of the buffers and their swap, which finishes the frame (without it the software
+    // rasterizer falls seconds behind the frames handed to it, and a later frame waits for them
+    // all), or a waiting message or window event instead.
+    static void ProgramPass()
+    {
+        int64_t l_nExitCode = 0;
+        RunMainLoopPass(l_nExitCode);
+    }
+
     // Runs client frames (the witness's too) until the condition holds or the time is up.
     bool Play(const std::function<bool()>& a_condition, int a_nMilliseconds = kStepMs)
     {
         const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
         for (;;) {
-            App().MainLoop();
+            ProgramPass();
             if (m_watcher != nullptr) {
                 m_watcher->Pump();
             }

@@ -54,10 +54,7 @@ protected:
     {
         const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
         for (;;) {
-            App().MainLoop();
-            if (g_pAppManager->GetServerApp() != nullptr) {
-                g_pAppManager->RunServerFrame();
-            }
+            ProgramPass();
             if (m_watcher != nullptr) {
                 m_watcher->Pump();
             }

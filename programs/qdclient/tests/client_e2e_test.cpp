@@ -228,7 +228,7 @@ TEST_F(ClientEndToEnd, AHostileServersMalformedMessagesAreRefusedAndTheNextValid
     })) << "the valid message after the malformed ones did not apply";
     r_layer.DisconnectFromServer();
     for (int i = 0; i < 5; ++i) {
-        App().MainLoop();
+        ProgramPass();
         l_pump();
     }
     l_server.Shutdown();

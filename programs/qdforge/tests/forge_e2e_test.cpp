@@ -1,11 +1,16 @@
 // The editor's save plays in the game: the demo yard opened in the module editor's area view,
-// marked modified and saved with the module, reads back the same objects, and the real dedicated
-// server, started on the saved module, lets a scripted player into the yard, where the creatures,
-// the chest and the door stand where the demo puts them.
+// marked modified and saved with the module, reads back the same objects; the real dedicated
+// server loads from it what it loads from the shipped module (as its saved games of the two show),
+// and lets a scripted player into the yard, where the creatures, the chest and the door stand
+// where the demo puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -18,6 +23,8 @@
 #include "qdtoolset/qdtplaceable.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/viewerarea.h"
+#include "tavbase/erffile.h"
+#include "tavbase/resgff.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/hostrun.h"
@@ -53,6 +60,142 @@ Placed PlacedIn(const TGITFile& a_git)
     return l_placed;
 }
 
+// What the server made of an area's objects, as its saved game writes them: for each of the
+// instance file's lists, one line per object with its tag, blueprint and script names and, for
+// what does not walk, its place and bearing; sorted, since the order of a list is no part of it.
+using ServerObjects = std::map<std::string, std::vector<std::string>>;
+
+bool IsScriptLabel(const std::string& a_sLabel)
+{
+    return a_sLabel.rfind("Script", 0) == 0 || a_sLabel.rfind("On", 0) == 0;
+}
+
+bool IsPlaceLabel(const std::string& a_sLabel)
+{
+    static const char* const s_apLabels[] = {"X", "Y", "Z", "Bearing", "XPosition", "YPosition", "ZPosition",
+                                             "XOrientation", "YOrientation"};
+    return std::any_of(std::begin(s_apLabels), std::end(s_apLabels),
+                       [&](const char* a_pLabel) { return a_sLabel == a_pLabel; });
+}
+
+// Reads the area's instance file out of the one saved game in the folder; false with the reason.
+bool ReadServerObjects(const std::string& a_sSaveFolder, const std::string& a_sArea, ServerObjects& r_objects,
+                       std::string& r_sError)
+{
+    std::string l_sArchive;
+    std::error_code l_error;
+    for (const fs::directory_entry& r_entry : fs::directory_iterator(a_sSaveFolder, l_error)) {
+        if (r_entry.path().extension() == ".sav") {
+            l_sArchive = r_entry.path().string();
+        }
+    }
+    TERFFile l_save;
+    if (l_sArchive.empty() || !l_save.ReadFromFile(l_sArchive)) {
+        r_sError = "no saved game could be read in " + a_sSaveFolder;
+        return false;
+    }
+    const int l_nIndex = l_save.IndexOf(a_sArea, 2023);
+    const TERFResource* l_pResource = l_nIndex >= 0 ? l_save.GetResource(l_nIndex) : nullptr;
+    CResGFF l_git;
+    CResGFFStructRef l_top;
+    if (l_pResource == nullptr ||
+        l_git.LoadFromMemory(l_pResource->m_data.data(), static_cast<uint32_t>(l_pResource->m_data.size())) == 0 ||
+        l_git.GetTopLevelStruct(&l_top) == 0) {
+        r_sError = "the saved game holds no readable instance file of " + a_sArea;
+        return false;
+    }
+    for (const char* l_pList : {"Creature List", "List", "Door List", "TriggerList", "Encounter List", "WaypointList",
+                                "SoundList", "Placeable List", "StoreList"}) {
+        CResGFFListRef l_list;
+        if (l_git.GetList(&l_list, &l_top, l_pList) == 0) {
+            continue;
+        }
+        const bool l_bWalks = std::string(l_pList) == "Creature List";
+        std::vector<std::string>& r_lines = r_objects[l_pList];
+        for (uint32_t i = 0; i < l_git.GetListCount(&l_list); ++i) {
+            CResGFFStructRef l_object;
+            if (l_git.GetListElement(&l_object, &l_list, i) == 0) {
+                continue;
+            }
+            std::vector<std::string> l_fields;
+            for (uint32_t l_nField = 0; l_nField < l_git.GetFieldCount(&l_object); ++l_nField) {
+                const std::string l_sLabel = l_git.GetFieldLabel(&l_object, l_nField);
+                int32_t l_bRead = 0;
+                if (l_sLabel == "Tag" || l_sLabel == "TemplateResRef" || IsScriptLabel(l_sLabel)) {
+                    const CTavString l_sText = l_git.ReadFieldCTavString(&l_object, l_sLabel.c_str(), &l_bRead);
+                    if (l_bRead != 0) {
+                        l_fields.push_back(l_sLabel + "=" + l_sText.CStr());
+                        continue;
+                    }
+                    const CResRef l_cName = l_git.ReadFieldCResRef(&l_object, l_sLabel.c_str(), &l_bRead);
+                    if (l_bRead != 0) {
+                        l_fields.push_back(l_sLabel + "=" + l_cName.GetResRefStr().CStr());
+                    }
+                } else if (!l_bWalks && IsPlaceLabel(l_sLabel)) {
+                    const float l_fValue = l_git.ReadFieldFLOAT(&l_object, l_sLabel.c_str(), &l_bRead);
+                    if (l_bRead != 0) {
+                        char l_aValue[32];
+                        // Three places: the editor keeps a place to within 1e-4.
+                        std::snprintf(l_aValue, sizeof(l_aValue), "%.3f", std::fabs(l_fValue) < 5e-4f ? 0.0f : l_fValue);
+                        l_fields.push_back(l_sLabel + "=" + l_aValue);
+                    }
+                }
+            }
+            std::sort(l_fields.begin(), l_fields.end());
+            std::string l_sLine;
+            for (const std::string& r_field : l_fields) {
+                l_sLine += r_field + " ";
+            }
+            r_lines.push_back(l_sLine);
+        }
+        std::sort(r_lines.begin(), r_lines.end());
+    }
+    return true;
+}
+
+// The tiles the server lays from the module's area file, as it reads them: each entry's tile,
+// turn and height (0 where the entry has none), in file order.
+std::vector<std::string> ModuleTiles(const std::string& a_sModule, const std::string& a_sArea)
+{
+    std::vector<std::string> l_tiles;
+    TERFFile l_module;
+    if (!l_module.ReadFromFile(a_sModule)) {
+        return l_tiles;
+    }
+    const int l_nIndex = l_module.IndexOf(a_sArea, 2012);
+    const TERFResource* l_pResource = l_nIndex >= 0 ? l_module.GetResource(l_nIndex) : nullptr;
+    CResGFF l_are;
+    CResGFFStructRef l_top;
+    CResGFFListRef l_list;
+    if (l_pResource == nullptr ||
+        l_are.LoadFromMemory(l_pResource->m_data.data(), static_cast<uint32_t>(l_pResource->m_data.size())) == 0 ||
+        l_are.GetTopLevelStruct(&l_top) == 0 || l_are.GetList(&l_list, &l_top, "Tile_List") == 0) {
+        return l_tiles;
+    }
+    for (uint32_t i = 0; i < l_are.GetListCount(&l_list); ++i) {
+        CResGFFStructRef l_tile;
+        if (l_are.GetListElement(&l_tile, &l_list, i) == 0) {
+            continue;
+        }
+        int32_t l_bRead = 0;
+        l_tiles.push_back(std::to_string(l_are.ReadFieldINT(&l_tile, "Tile_ID", &l_bRead, -1)) + " turn " +
+                          std::to_string(l_are.ReadFieldINT(&l_tile, "Tile_Orientation", &l_bRead, 0)) + " height " +
+                          std::to_string(l_are.ReadFieldINT(&l_tile, "Tile_Height", &l_bRead, 0)));
+    }
+    return l_tiles;
+}
+
+std::string Describe(const ServerObjects& a_objects)
+{
+    std::string l_sText;
+    for (const auto& [r_sList, r_lines] : a_objects) {
+        for (const std::string& r_sLine : r_lines) {
+            l_sText += r_sList + ": " + r_sLine + "\n";
+        }
+    }
+    return l_sText;
+}
+
 class ForgeEndToEnd : public qdv::test::AreaViewFixture {
 public:
     static void SetUpTestSuite()
@@ -74,6 +217,40 @@ protected:
         m_server.Stop();
         AreaViewFixture::TearDown();
     }
+    // Starts qdhost on the game installation's module and lets a scripted player into its first
+    // area.
+    void StartAndJoin(qdv::test::ScriptedClient& r_player)
+    {
+        std::string l_sError;
+        uint16_t l_nPort = 0;
+        ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, s_pGame->Path("game"),
+                                          {"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0", "-module",
+                                           "demo"},
+                                          kJoinMs, l_nPort, l_sError))
+            << "qdhost did not run the module: " << l_sError;
+        ASSERT_TRUE(r_player.Connect(l_nPort, "Forge", kPassword, kJoinMs)) << r_player.Error();
+        ASSERT_TRUE(r_player.UploadCharacter(qdv::test::CharacterFileBytes({"Forge", "Tester", 16, 20, 0})));
+        ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ReceivedMessage(2, 5) || r_player.CharacterRefusal() != 0; },
+                                     kJoinMs));
+        ASSERT_EQ(r_player.CharacterRefusal(), 0u);
+        ASSERT_TRUE(r_player.ReportModuleReady());
+        ASSERT_TRUE(r_player.WaitFor([&] { return r_player.AreaMessages() > 0; }, kJoinMs)) << "no area to load";
+        ASSERT_TRUE(r_player.ReportAreaLoaded());
+    }
+    // The server saves the game into the slot (the player told when it is done) and the yard's
+    // objects are read out of the save.
+    void SaveAndRead(qdv::test::ScriptedClient& r_player, int a_nSlot, const std::string& a_sName,
+                     ServerObjects& r_objects)
+    {
+        ASSERT_TRUE(m_server.Command("save " + std::to_string(a_nSlot) + " " + a_sName));
+        char l_aFolder[16];
+        std::snprintf(l_aFolder, sizeof(l_aFolder), "%06d", a_nSlot);
+        const std::string l_sFolder = s_pGame->Path("game/saves/" + std::string(l_aFolder) + " - " + a_sName);
+        ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ReceivedMessage(44, 3); }, kJoinMs))
+            << "the save did not end; " << m_server.Output();
+        std::string l_sError;
+        ASSERT_TRUE(ReadServerObjects(l_sFolder, "demo_yard", r_objects, l_sError)) << l_sError;
+    }
     static qdv::test::TempInstall* s_pGame;
     qdv::test::ScriptedPrompter m_prompter;
     qdv::test::ServerProcess m_server;
@@ -84,6 +261,21 @@ qdv::test::TempInstall* ForgeEndToEnd::s_pGame = nullptr;
 
 TEST_F(ForgeEndToEnd, ResavedYardPlaysAsBefore)
 {
+    qdv::test::RulesTables l_rules;
+    ASSERT_TRUE(l_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules"));
+    // What the server makes of the shipped yard.
+    ServerObjects l_shippedOnServer;
+    {
+        qdv::test::ScriptedClient l_player(&l_rules);
+        ASSERT_NO_FATAL_FAILURE(StartAndJoin(l_player));
+        ASSERT_NO_FATAL_FAILURE(SaveAndRead(l_player, 2, "shipped", l_shippedOnServer));
+        l_player.Disconnect();
+        ASSERT_TRUE(m_server.Stop()) << "the server did not stop cleanly";
+    }
+    ASSERT_GE(l_shippedOnServer["Creature List"].size(), 3u) << Describe(l_shippedOnServer);
+    const std::vector<std::string> l_shippedTiles = ModuleTiles(s_pGame->Path("game/modules/demo.mod"), "demo_yard");
+    ASSERT_FALSE(l_shippedTiles.empty()) << "the shipped module's yard has no tiles";
+
     // The editor: the yard opened, marked modified and saved with the module.
     ASSERT_TRUE(OpenDemoModule());
     ASSERT_NE(OpenArea("demo_yard"), nullptr);
@@ -120,26 +312,18 @@ TEST_F(ForgeEndToEnd, ResavedYardPlaysAsBefore)
     m_pFrame->CloseAreaView();
     m_pView = nullptr;
 
-    // The dedicated server on the saved module admits a player into the yard.
+    // The dedicated server on the saved module loads the same objects and admits a player into the
+    // yard.
     fs::copy_file(InstallPath("modules/demo.mod"), s_pGame->Path("game/modules/demo.mod"),
                   fs::copy_options::overwrite_existing);
-    std::string l_sError;
-    uint16_t l_nPort = 0;
-    ASSERT_TRUE(m_server.StartServing(QDV_QDHOST_PATH, s_pGame->Path("game"),
-                                      {"-playerpassword", kPassword, "-elc", "0", "-publicserver", "0", "-module", "demo"},
-                                      kJoinMs, l_nPort, l_sError))
-        << "qdhost did not run the saved module: " << l_sError;
-    qdv::test::RulesTables l_rules;
-    ASSERT_TRUE(l_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules"));
+    EXPECT_EQ(ModuleTiles(s_pGame->Path("game/modules/demo.mod"), "demo_yard"), l_shippedTiles);
     qdv::test::ScriptedClient l_player(&l_rules);
-    ASSERT_TRUE(l_player.Connect(l_nPort, "Forge", kPassword, kJoinMs)) << l_player.Error();
-    ASSERT_TRUE(l_player.UploadCharacter(qdv::test::CharacterFileBytes({"Forge", "Tester", 16, 20, 0})));
-    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.ReceivedMessage(2, 5) || l_player.CharacterRefusal() != 0; },
-                                 kJoinMs));
-    ASSERT_EQ(l_player.CharacterRefusal(), 0u);
-    ASSERT_TRUE(l_player.ReportModuleReady());
-    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.AreaMessages() > 0; }, kJoinMs)) << "no area to load";
-    ASSERT_TRUE(l_player.ReportAreaLoaded());
+    ASSERT_NO_FATAL_FAILURE(StartAndJoin(l_player));
+    ServerObjects l_savedOnServer;
+    ASSERT_NO_FATAL_FAILURE(SaveAndRead(l_player, 3, "resaved", l_savedOnServer));
+    EXPECT_EQ(l_savedOnServer, l_shippedOnServer) << "the shipped yard on the server:\n"
+                                                  << Describe(l_shippedOnServer) << "the resaved yard on the server:\n"
+                                                  << Describe(l_savedOnServer);
     // The creatures by their names (they walk their routes), the chest and the door where the demo
     // puts them; the far corner's creature comes into sight from the middle of the yard.
     std::vector<std::string> l_names;

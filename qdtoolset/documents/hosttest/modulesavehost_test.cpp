@@ -615,3 +615,123 @@ TEST_F(InstanceUpdaterHost, TheHostLoadsEveryAreaAnAllAreasUpdateOfTheRatRewrote
 }
 
 }  // namespace instanceupdaterhost_test
+
+// ---- The module wizard: a new module made through the wizards' pages runs on the host ----
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QTest>
+
+#include "qdtoolset/areawizard.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/modulewizard.h"
+#include "qdtoolset/qdtftoptions.h"
+#include "testsupport/scriptedprompter.h"
+
+namespace modulewizardonhost_test {
+
+using ModuleWizardOnHost = modulesavehost_test::ModuleSaveHost;
+namespace fs = std::filesystem;
+
+void Click(QAbstractButton* a_pButton)
+{
+    ASSERT_TRUE(a_pButton->isEnabled()) << a_pButton->objectName().toStdString();
+    QTest::mouseClick(a_pButton, Qt::LeftButton, {},
+                      qobject_cast<QCheckBox*>(a_pButton) != nullptr ? QPoint(6, a_pButton->height() / 2) : QPoint());
+}
+
+void Type(QLineEdit* a_pEdit, const QString& a_sText)
+{
+    a_pEdit->setFocus();
+    a_pEdit->selectAll();
+    QTest::keyClick(a_pEdit, Qt::Key_Backspace);
+    QTest::keyClicks(a_pEdit, a_sText);
+}
+
+void ClickRow(QListWidget* a_pList, int a_nRow)
+{
+    ASSERT_LT(a_nRow, a_pList->count());
+    QTest::mouseClick(a_pList->viewport(), Qt::LeftButton, {}, a_pList->visualItemRect(a_pList->item(a_nRow)).center());
+}
+
+TEST_F(ModuleWizardOnHost, TheWizardsModuleRunsOnTheHostAndAPlayerEntersItsArea)
+{
+    // The editor's resources: the installation's base data (the demo tileset) and its override.
+    g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+    g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    qdv::test::ScriptedPrompter l_prompter;
+    TQDTOptions l_options;
+    g_pQDTOptions = &l_options;
+    const std::string l_sArchive = s_pInstall->Path("modules/wizvale.mod");
+    std::string l_sArea;
+    {
+        TfrmFrame l_frame;
+        l_frame.CreateForm();
+        // The main window's area wizard, through its pages: the demo tileset, 4 x 4 tiles.
+        l_frame.AreaWizardRunner = [](TdlgAreaWizard& r_wizard) {
+            r_wizard.show();
+            Type(r_wizard.eName, QStringLiteral("Meadow Field"));
+            for (int i = 0; i < r_wizard.lbTileSets->count(); ++i) {
+                if (r_wizard.lbTileSets->item(i)->text().contains(QStringLiteral("emo"), Qt::CaseInsensitive) ||
+                    r_wizard.lbTileSets->count() == 1) {
+                    ClickRow(r_wizard.lbTileSets, i);
+                }
+            }
+            Click(r_wizard.bNext);
+            ClickRow(r_wizard.lbSize, 1);
+            Click(r_wizard.bNext);
+            Click(r_wizard.xbOpenNewArea);
+            Click(r_wizard.bFinish);
+            return r_wizard.result() == QDialog::Accepted;
+        };
+        TdlgModuleWizard l_wizard(&l_frame);
+        l_wizard.show();
+        Click(l_wizard.bNext);
+        Type(l_wizard.eModuleName, QStringLiteral("Wizard Vale"));
+        Click(l_wizard.bNext);
+        Click(l_wizard.bNewArea);
+        ASSERT_EQ(l_wizard.lbAreas->count(), 1) << "the area wizard made an area";
+        EXPECT_EQ(l_wizard.lbAreas->item(0)->text(), QStringLiteral("Meadow Field"));
+        Click(l_wizard.bNext);
+        Click(l_wizard.bFinish);
+        ASSERT_EQ(l_wizard.result(), QDialog::Accepted);
+        ASSERT_NE(l_frame.Module, nullptr);
+        // The start location lies in the module's first area.
+        l_sArea = l_frame.Module->Info->EntryArea.GetResRefStr().CStr();
+        l_frame.ModulePath = CTavString(l_sArchive.c_str());
+        ASSERT_TRUE(l_frame.SaveModule());
+        l_frame.CloseModule(false);
+    }
+    g_pQDTOptions = nullptr;
+    ASSERT_TRUE(fs::exists(l_sArchive));
+
+    qdv::test::ServerProcess l_host;
+    uint16_t l_nPort = 0;
+    std::string l_sError;
+    ASSERT_TRUE(l_host.StartServing(QDV_QDHOST, s_pInstall->Root(),
+                                    {"-playerpassword", "letmein", "-elc", "0", "-publicserver", "0", "-module", "wizvale"},
+                                    20000, l_nPort, l_sError))
+        << "qdhost did not run the module: " << l_sError << l_host.Output();
+    EXPECT_NE(l_host.Output().find("Running"), std::string::npos) << l_host.Output();
+    qdv::test::RulesTables l_rules;
+    ASSERT_TRUE(l_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules"));
+    qdv::test::ScriptedClient l_player(&l_rules);
+    ASSERT_TRUE(l_player.Connect(l_nPort, "Ada", "letmein", 10000)) << l_player.Error();
+    ASSERT_TRUE(l_player.UploadCharacter(qdv::test::CharacterFileBytes({"Ada", "Tester", 16, 20, 0})));
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.ReceivedMessage(2, 5) || l_player.CharacterRefusal() != 0; },
+                                 10000))
+        << "no answer to the character upload";
+    ASSERT_EQ(l_player.CharacterRefusal(), 0u) << "the character was refused";
+    ASSERT_TRUE(l_player.ReportModuleReady());
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.AreaMessages() > 0; }, 10000)) << "no area to load";
+    ASSERT_TRUE(l_player.ReportAreaLoaded());
+    // The area the player is sent into is the wizard's, named by its resource name.
+    EXPECT_EQ(l_sArea, "meadowfield");
+    EXPECT_EQ(l_player.AreaName(), l_sArea);
+    l_player.Disconnect();
+    EXPECT_TRUE(l_host.Stop()) << "the server did not stop cleanly";
+}
+
+}  // namespace modulewizardonhost_test

@@ -372,6 +372,8 @@ TEST_F(ObjectDependencies, APlotTemplateWalksItsCastPropsAndTheIncludesOfItsHead
         r_gff.AddList(&l_nodes, a_pTop, "Node_List");
         CResGFFStructRef l_node;
         r_gff.AddListElement(&l_node, &l_nodes, 4);
+        // Every node happens with a cast member: a node without one is not read.
+        r_gff.WriteFieldINT(&l_node, 0, "CastID");
         r_gff.WriteFieldCTavString(&l_node, CTavString("// notes\n#include \"hdr_inc\"\n"), "ScriptCHAccept");
         r_gff.WriteFieldCTavString(&l_node, CTavString("#include \"body_inc\"\n"), "ScriptCondAccept");
     });

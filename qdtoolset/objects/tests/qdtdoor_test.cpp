@@ -131,6 +131,44 @@ TEST_F(ToolsetDoorPlaceable, OlderFieldsAreReadAndWrittenInTheCurrentForm)
     EXPECT_EQ(l_plain.Static, 1);
 }
 
+// The game reads a missing conversation script as "default" (its own conversation runs) and an
+// empty one as none: a resave keeps whichever the file had.
+TEST_F(ToolsetDoorPlaceable, TheConversationScriptIsWrittenBackOnlyWhenTheFileHadIt)
+{
+    WriteTables();
+    TQDDoorTemplate l_without;
+    ReadFrom("UTD ", l_without, [](CResGFF& r_gff, const CResGFFStructRef& a_top) {
+        r_gff.WriteFieldCTavString(&a_top, CTavString("plain"), "Tag");
+    });
+    TQDDoorTemplate l_empty;
+    ReadFrom("UTD ", l_empty, [](CResGFF& r_gff, const CResGFFStructRef& a_top) {
+        r_gff.WriteFieldCResRef(&a_top, CResRef(), "OnDialog");
+    });
+    TQDDoorTemplate l_named;
+    ReadFrom("UTD ", l_named, [](CResGFF& r_gff, const CResGFFStructRef& a_top) {
+        r_gff.WriteFieldCResRef(&a_top, CResRef("door_talk"), "OnDialog");
+    });
+    EXPECT_FALSE(l_without.IsEqual(l_empty));
+    const struct {
+        TQDDoorTemplate* door;
+        const char* file;
+        bool written;
+        const char* script;
+    } l_cases[] = {{&l_without, "without.utd", false, ""}, {&l_empty, "empty.utd", true, ""},
+                   {&l_named, "named.utd", true, "door_talk"}};
+    for (const auto& r_case : l_cases) {
+        ASSERT_NE(r_case.door->Save(CTavString(WorkPath(r_case.file).c_str())), 0);
+        std::unique_ptr<CResGFF> l_pWritten = ReadBack(ReadWorkFile(r_case.file));
+        ASSERT_NE(l_pWritten, nullptr) << r_case.file;
+        CResGFFStructRef l_top;
+        l_pWritten->GetTopLevelStruct(&l_top);
+        int32_t l_bFound = 0;
+        const CResRef l_cScript = l_pWritten->ReadFieldCResRef(&l_top, "OnDialog", &l_bFound);
+        EXPECT_EQ(l_bFound != 0, r_case.written) << r_case.file;
+        EXPECT_STREQ(l_cScript.GetResRefStr().CStr(), r_case.script) << r_case.file;
+    }
+}
+
 TEST_F(ToolsetDoorPlaceable, DoorModelsComeFromTheirTableRow)
 {
     WriteTables();

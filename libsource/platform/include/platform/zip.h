@@ -13,6 +13,7 @@
 // read-only or linked destination is replaced as an entry and never written through.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,5 +37,30 @@ struct Hooks {
 };
 
 int Unzip(const std::vector<std::string>& a_arguments, const Hooks& a_hooks = Hooks());
+
+// Unpacks the archive that begins a_nStart bytes into a file (a self-extracting package: a program
+// followed by its archive, whose offsets count from the archive's own start) into an existing
+// folder. Every member must be a plain file name (no folder part, no "..", no link); when any is not,
+// nothing is written and the answer is kMemberRefused. kNotAnArchive when no archive lies there.
+int UnpackFlatAt(const std::string& a_sFile, uint64_t a_nStart, const std::string& a_sFolder);
+
+// Results of Zip, those of a command-line zip program.
+inline constexpr int kZipOk = 0;
+inline constexpr int kZipNothingToDo = 12;     // a named file does not exist
+inline constexpr int kZipCannotWrite = 15;     // the archive cannot be created or written
+inline constexpr int kZipCannotRead = 18;      // a named file cannot be opened for reading
+inline constexpr int kZipBadArguments = 16;    // a switch that is not understood
+
+// Adds files to an archive (created when missing), driven by the argument vector of a command-line
+// zip program:
+//
+//   "zip.exe" [-0 .. -9] [-j] <archive> <name>...
+//       -N   deflate at level N (6 when not given; 0 stores)
+//       -j   store the names without their folders ("junk paths"); without it a name is stored as
+//            given, leading separators dropped
+//
+// A member of the same stored name is replaced. No comment, no encryption. Fewer than three
+// elements archive nothing and answer 0. The archive is only replaced once every name was read.
+int Zip(const std::vector<std::string>& a_arguments);
 
 }  // namespace qdv::zip

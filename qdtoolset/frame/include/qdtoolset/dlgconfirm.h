@@ -103,4 +103,5 @@ private:
     void Choose();
 
     int32_t m_nChosenRow = 0;
+    bool m_bEmbedded = false;
 };

@@ -31,6 +31,7 @@ class CTavResMan;
 class CTavSound;
 class CTlkTable;
 class QAction;
+class QDialog;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -41,6 +42,7 @@ class QToolBar;
 class QToolButton;
 class TArea;
 class TMainClipBoard;
+class TdlgAreaWizard;
 class TMessageQueue;
 class TModule;
 class TQDTOptions;
@@ -61,6 +63,13 @@ class TCommand;
 namespace qdv::forms {
 struct LocalizeRow;
 }
+namespace qdv::pakwright {
+class TArchiveStream;
+}
+class QTreeWidget;
+class QTreeWidgetItem;
+class TQDTemplate;
+class TdlgModuleSelect;
 
 // What the start-up reads from outside, and where a test puts its fakes.
 struct TFrameStartup {
@@ -121,13 +130,67 @@ public:
     // The one-time start-up work, from the first resize: the module named last on the command
     // line, else (no arguments at all) the welcome dialog.
     void FirstShow();
-    // Opens a module archive by path (a module document only; nothing is run). Set by the module
-    // commands; until then it only remembers the path.
+    // Set, it takes the path in place of opening it (tests of the callers: command line, drop,
+    // welcome dialog).
     std::function<void(const CTavString&)> OpenModuleHandler;
+    // Closes the open module (asking), checks the path's length, the file, the free space, locks
+    // the archive (asking when another program holds it) and unpacks it; every failure is
+    // reported and leaves no module open.
     void OpenModule(const CTavString& a_sPath);
-    // Without the handler: the archive opened as the module document (its work folder
-    // unpacked); a module that does not open is reported and none is open.
-    bool OpenModuleArchive(const CTavString& a_sPath);
+    // The MODULES folder, the path's base name and ".mod" fit in 260 characters; else a warning.
+    bool CheckModulePathLength(const CTavString& a_sPath);
+    // A new module (the module wizard's), named when a name is given: the open one closed without
+    // asking, a new one with its work folder and module info opened in its place. False when none
+    // could be made.
+    bool NewModule(const CTavString& a_sName = CTavString());
+    // After a load: the hak question, the haks, the panes and the module commands.
+    void ModuleOpened();
+    void LoadModuleHaks();
+    void actNewExecute();
+    void actOpenExecute();
+    void actSaveAsExecute();
+    // A copy of the archive as "<name>.BackupMod" beside it; on failure the user retries, goes
+    // on without one (true) or cancels (false).
+    bool BackupModuleFile(const CTavString& a_sPath);
+    // The instance updater's reports: the module, or the open area, changed.
+    void UpdateFromInstanceUpdaterModule();
+    void UpdateFromInstanceUpdaterArea();
+    // The free space of the folder holding the path (tests replace the file system's answer);
+    // false when it is not known, which never stops an open.
+    std::function<bool(const std::string&, uint64_t&)> FreeSpaceOf;
+    // How the module chooser is run (true on OK); tests replace it.
+    std::function<bool(TdlgModuleSelect&)> ModuleSelectRunner;
+    // Whether the archive of the open module is locked for writing by this editor.
+    bool ModuleFileLocked() const;
+
+    // Blueprints from the palette: the property dialog of the node's blueprint (or of a copy of it
+    // when a_bCopy), only while an area is open; the dialog's modal result (1 OK), 0 when none
+    // was shown.
+    int EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHideUpdateButton);
+    // The blueprint the area view places (resource type and name), shown in the preview; a null
+    // reference clears it.
+    void SetPlacementBlueprint(int32_t a_nResType, const CResRef* a_pResRef);
+    QTreeWidget* GetActivePaletteTree() const;
+    // The blueprint object the area view places; null when none.
+    TQDTemplate* PlacementTemplate() const { return m_pPlacementTemplate.get(); }
+    // How a blueprint dialog is run (its modal result); tests replace it.
+    std::function<int(QDialog&)> BlueprintDialogRunner;
+
+    // Test Module: saves first when asked, then starts the game client on the module's name.
+    void miTestModuleClick();
+    // Starts "qdclient" of ClientFolder with "+TestNewModule" and the name (one argument),
+    // without waiting; the process id of the last start (0 when it failed).
+    void TestModule(const CTavString& a_sModuleName);
+    int LastClientPid = 0;
+    // The editor's program folder, where the client program lies; set at start-up.
+    std::string ClientFolder;
+    // Save To Savegame: the module's scripts, conversations and blueprints into a saved game.
+    void actSaveToSavegameExecute();
+    // Copies the files of a folder matching the pattern (ignoring case) into the other folder
+    // under their names, replacing files there; a failed copy is skipped.
+    void CopyWorkFiles(const std::string& a_sSource, const std::string& a_sTarget, const char* a_pPattern);
+    void actVerifyAreaExecute();
+    void actShowAreaStatsExecute();
     // The help hook: a context help request (command 1) shows that topic in the help window,
     // made when none exists; other commands do nothing. Always handled, and never calls the
     // system's help.
@@ -176,14 +239,16 @@ public:
     // "Module Properties": the module properties dialog; OK takes the entry area from it and
     // marks the module modified.
     void miViewPropertiesClick();
+    // A selection mode chosen (the sender: sbModeTerrain, sbModeObject or their actions): the
+    // buttons and menu items agree, the area view drops what is half drawn and its selection and
+    // selects terrain or objects, and the contents tree loses its selection.
+    void sbModeChange(QObject* a_pSender);
     // Status bar panel 1: the hint of selection mode 1 or 2; nothing for any other.
     void SetStatusHint(int a_nMode);
     void EnableDrawFilterButtons(bool a_bEnable);
     void EnablePreviewCommands(bool a_bEnable);
     void EnableSelectModeButtons(bool a_bEnable);
     void EnableBlueprintWizards(bool a_bEnable);
-    // Saves the open module; set by the module commands (until then a save cannot succeed).
-    std::function<bool()> SaveModuleHandler;
 
     // The texture quality of the game's settings ("qdv.ini" [Display Options] "TexturePack"), or
     // the preferences' own: the engine's texture-pack archives and texture budget. Once, at
@@ -245,8 +310,8 @@ public:
     // Opens the module's area of that name in a new view; false (and no view) when it cannot be
     // read.
     bool OpenArea(const CResRef& a_cArea);
-    // Saves the open area when it is modified, then the module into its archive; false when either
-    // failed.
+    // Saves the module into its archive (asking for a name when it has none, with a backup when
+    // the preferences ask, the open area and the palettes first); false when nothing was saved.
     bool SaveModule();
     TMessageQueue* MessageQueue() const { return m_pMessageQueue.get(); }
     // "Goto Start Location": the start area opened (unless it is open) and the camera over the
@@ -258,6 +323,12 @@ public:
     TdlgFindInstance* FindDialog = nullptr;
     // The resource name the area view places; empty when none.
     CTavString PlacementBlueprint;
+
+    // "Area Wizard": the new area joins the open module (the first one holds the start location)
+    // and opens in the area view when asked.
+    void actWizardAreaExecute();
+    // Set, it runs the area wizard in place of its modal loop and answers whether it ended with OK.
+    std::function<bool(TdlgAreaWizard&)> AreaWizardRunner;
 
     // Named objects of the designed window, by their names ("actNew", "miFileExit", "sbUndo").
     QAction* Action(const char* a_pName) const;
@@ -305,6 +376,8 @@ private:
     void CreateActions();
     // Save and Goto Start Location of the module and area documents.
     void ConnectAreaCommands();
+    // The wizard menu's commands.
+    void ConnectWizardCommands();
     void CreateMenus();
     void CreateToolbars();
     void CreatePanes();
@@ -327,6 +400,12 @@ private:
     void SetPaletteShown(bool a_bShown);
     void ApplyPaneSizes();
     void ConnectLayoutCommands();
+    void ConnectModuleCommands();
+    void ConnectPaletteCommands();
+    void ReleaseModuleLock();
+    // Shows the chooser until it gives a name that fits (true, the module path becomes it) or is
+    // cancelled.
+    bool AskModuleName(TdlgModuleSelect& r_chooser);
 
     bool m_bControlBarVisible = true;
     // The palette pane is wanted (it shows only while an area is open).
@@ -338,8 +417,11 @@ private:
     std::unique_ptr<TModule> m_pRecoveredModule;
     // The area view CreateAreaView made (null when none, or when AreaView is a caller's).
     TfrmViewerArea* m_pCreatedAreaView = nullptr;
-    // The module OpenModule opened while no module commands are set.
+    // The module OpenModule opened or NewModule made.
     std::unique_ptr<TModule> m_pOpenedModule;
+    // The open archive, held under the whole-file lock while the module is open.
+    std::unique_ptr<qdv::pakwright::TArchiveStream> m_pModuleLock;
+    std::unique_ptr<TQDTemplate> m_pPlacementTemplate;
     bool m_bModified = false;
     bool m_bFormCreated = false;
     bool m_bShutDown = false;

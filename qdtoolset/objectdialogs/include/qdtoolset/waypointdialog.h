@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tavbase/resref.h"
+#include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
 class QCheckBox;
@@ -49,6 +50,7 @@ public:
     const CResRef& CurrentResRef() const { return m_cResRef; }
     uint8_t PaletteId() const { return m_nPaletteId; }
     CTavString LocalizedNameText() const;
+    const CTavLocString& LocalizedName() const;
     const TQDScriptVariableTable& WorkingVariables() const { return *m_pVarTable; }
 
     void ShowWaypoint(const TQDWaypoint& a_waypoint);

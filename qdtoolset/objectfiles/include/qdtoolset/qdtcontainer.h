@@ -106,6 +106,13 @@ public:
     // it was (and is named in the no-room message).
     void Repack();
     bool RemoveTemplateItem(const CResRef& a_cResRef, int32_t a_nIndex);
+    // Blueprint containers: an entry of the item blueprint with the flags and no place yet (both
+    // coordinates -1, placed by the next Relayout or save); false for an instance container.
+    bool AddEntry(const CResRef& a_cResRef, uint8_t a_nFlags);
+    // Takes the first entry of that item blueprint out; false when there is none.
+    bool RemoveEntry(const CResRef& a_cResRef);
+    // Places every entry again (Repack).
+    void Relayout() { Repack(); }
 
     void ReadTemplateGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct, const CTavString& a_sOwner);
     void WriteTemplateGFF(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct);

@@ -12,7 +12,8 @@
 // "portraits") for a missing "PortraitId", "Appearance" as a BYTE. Neither older field is written.
 //
 // Door fields follow: "LinkedTo" STRING, "LinkedToFlags" BYTE, "LoadScreenID" WORD,
-// "GenericType_New" DWORD (older files: "GenericType" BYTE), "OnFailToOpen" RESREF.
+// "GenericType_New" DWORD (older files: "GenericType" BYTE), "OnFailToOpen" RESREF, and
+// "OnDialog" RESREF only when the file read had it.
 // A door's model comes from "doortypes" row Appearance ("Model"), or for appearance 0 from
 // "genericdoors" row GenericType ("ModelName"); the same row's "VisibleModel" 0 marks a door that
 // is drawn open (animation state 1, and the "trans" animation on its model).
@@ -99,6 +100,11 @@ public:
     uint16_t LoadScreenID = 0;
     uint32_t GenericType = 0;
     CResRef OnFailToOpen;
+    // The conversation event's script has no field in the editor, but a resave keeps it: the game
+    // reads a missing one as "default", which runs its own conversation script, and an empty one as
+    // none, so dropping it would change what the door does.
+    CResRef OnDialog;
+    bool HasOnDialog = false;
     // Not stored: "VisibleModel" of the door's table row.
     int32_t VisibleModel = 1;
 };

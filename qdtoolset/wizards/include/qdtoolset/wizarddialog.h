@@ -117,7 +117,8 @@ public:
     void bBackClick() { PreviousStep(); }
     void bNextClick() { NextStep(); }
     void bFinishClick();
-    void bCancelClick();
+    // The module wizard asks before it cancels.
+    virtual void bCancelClick();
 
     QStackedWidget* pcSteps = nullptr;
     QFrame* bvDivider = nullptr;

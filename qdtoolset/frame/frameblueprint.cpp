@@ -1,0 +1,442 @@
+// Blueprints from the palette: the property dialog that fits a blueprint's kind, on the blueprint
+// or on a copy that becomes a new custom blueprint, and the blueprint a click in the area view
+// places (shown in the preview window).
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/path.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/blueprintdialogs.h"
+#include "qdtoolset/custompalettedata.h"
+#include "qdtoolset/maininventory.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/palettenode.h"
+#include "qdtoolset/preview.h"
+#include "qdtoolset/qdtclassdef.h"
+#include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtdoor.h"
+#include "qdtoolset/qdtencounter.h"
+#include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdthakpaklist.h"
+#include "qdtoolset/qdtitem.h"
+#include "qdtoolset/qdtitemgenerator.h"
+#include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdtsound.h"
+#include "qdtoolset/qdtstores.h"
+#include "qdtoolset/qdttrigger.h"
+#include "qdtoolset/qdtwaypoint.h"
+#include "qdtoolset/qtext.h"
+#include "qdtoolset/viewerarea.h"
+#include "qdtoolset/waypointdialog.h"
+#include "tavbase/tavreslog.h"
+
+namespace frameblueprint_cpp {
+
+enum class TKind { kItem, kCreature, kTrigger, kSound, kEncounter, kDoor, kPlaceable, kStore, kItemGenerator, kWaypoint };
+
+struct TKindRow {
+    TKind m_kind;
+    int32_t m_nOldType;
+    int32_t m_nType;
+    // The palette's kind code; 0 for the item generator, which has no palette.
+    int32_t m_nPaletteKind;
+    const char* m_pExtension;
+};
+
+// Each kind in its old and its current number; the waypoint has only the one.
+constexpr TKindRow kKinds[] = {
+    {TKind::kItem, 2024, 2025, 10, "uti"},          {TKind::kCreature, 2026, 2027, 11, "utc"},
+    {TKind::kTrigger, 2031, 2032, 15, "utt"},       {TKind::kSound, 2034, 2035, 14, "uts"},
+    {TKind::kEncounter, 2039, 2040, 12, "ute"},     {TKind::kDoor, 2041, 2042, 13, "utd"},
+    {TKind::kPlaceable, 2043, 2044, 17, "utp"},     {TKind::kStore, 2050, 2051, 18, "utm"},
+    {TKind::kItemGenerator, 2054, 2055, 0, "utg"}, {TKind::kWaypoint, 2058, 2058, 16, "utw"},
+};
+
+const TKindRow* KindOfType(int32_t a_nResType)
+{
+    for (const TKindRow& r_row : kKinds) {
+        if (a_nResType == r_row.m_nOldType || a_nResType == r_row.m_nType) {
+            return &r_row;
+        }
+    }
+    return nullptr;
+}
+
+bool FileExists(const std::string& a_sPath)
+{
+    struct stat l_info {};
+    return ::stat(a_sPath.c_str(), &l_info) == 0;
+}
+
+}  // namespace frameblueprint_cpp
+
+TQDTemplate* CreateBlueprintOfType(int32_t a_nResType)
+{
+    using frameblueprint_cpp::TKind;
+    const frameblueprint_cpp::TKindRow* l_pRow = frameblueprint_cpp::KindOfType(a_nResType);
+    if (l_pRow == nullptr) {
+        return nullptr;
+    }
+    switch (l_pRow->m_kind) {
+        case TKind::kItem:
+            return new TQDItemTemplate();
+        case TKind::kCreature:
+            return new TQDCreatureTemplate();
+        case TKind::kTrigger:
+            return new TQDTriggerTemplate();
+        case TKind::kSound:
+            return new TQDSoundTemplate();
+        case TKind::kEncounter:
+            return new TQDEncounterTemplate();
+        case TKind::kDoor:
+            return new TQDDoorTemplate();
+        case TKind::kPlaceable:
+            return new TQDPlaceableTemplate();
+        case TKind::kStore:
+            return new TQDStoreTemplate();
+        case TKind::kItemGenerator:
+            return new TQDItemGeneratorTemplate();
+        case TKind::kWaypoint:
+            return new TQDWaypointTemplate();
+    }
+    return nullptr;
+}
+
+int32_t CurrentBlueprintType(int32_t a_nResType)
+{
+    const frameblueprint_cpp::TKindRow* l_pRow = frameblueprint_cpp::KindOfType(a_nResType);
+    return l_pRow != nullptr ? l_pRow->m_nType : -1;
+}
+
+TdlgBlueprintEdit::TdlgBlueprintEdit(QWidget* a_pOwner, bool a_bCopy, const char* a_pName)
+    : QDialog(a_pOwner), m_bCopy(a_bCopy)
+{
+    setObjectName(QString::fromLatin1(a_pName));
+    setModal(true);
+    auto* l_pLayout = new QVBoxLayout(this);
+    auto* l_pButtons = new QHBoxLayout();
+    bUpdateInstancesInArea = new QPushButton(QStringLiteral("Update Instances"), this);
+    bUpdateInstancesInArea->setObjectName(QStringLiteral("bUpdateInstancesInArea"));
+    bOk = new QPushButton(QStringLiteral("OK"), this);
+    bOk->setObjectName(QStringLiteral("bOk"));
+    bCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    l_pLayout->addWidget(new QLabel(QString::fromLatin1(a_pName), this));
+    l_pButtons->addWidget(bUpdateInstancesInArea);
+    l_pButtons->addStretch();
+    l_pButtons->addWidget(bOk);
+    l_pButtons->addWidget(bCancel);
+    l_pLayout->addLayout(l_pButtons);
+    QObject::connect(bOk, &QPushButton::clicked, this, [this] { bOkClick(); });
+    QObject::connect(bCancel, &QPushButton::clicked, this, [this] { reject(); });
+    QObject::connect(bUpdateInstancesInArea, &QPushButton::clicked, this, [this] { UpdatedInstances = true; });
+}
+
+void TdlgBlueprintEdit::bOkClick()
+{
+    using namespace frameblueprint_cpp;
+    const TKindRow* l_pRow = KindOfType(ResType);
+    const std::string l_sFolder = qdv::path::ToNative(WorkFolder.CStr());
+    std::unique_ptr<TQDTemplate> l_pBlueprint(CreateBlueprintOfType(ResType));
+    if (l_pRow == nullptr || l_pBlueprint == nullptr || l_sFolder.empty() ||
+        l_pBlueprint->Load(CTavString(ResRef.GetTextStatic()), ResType) != 1) {
+        TavResLog("Blueprint %s (%d) cannot be read; not saved", ResRef.GetTextStatic(), ResType);
+        reject();
+        return;
+    }
+    std::string l_sName = ResRef.GetTextStatic();
+    if (m_bCopy) {
+        // The first free name made of the original's first 13 characters and three digits.
+        const std::string l_sBase = l_sName.substr(0, 13);
+        for (int l_n = 1; l_n < 1000; ++l_n) {
+            char l_aDigits[8];
+            std::snprintf(l_aDigits, sizeof(l_aDigits), "%03d", l_n);
+            l_sName = l_sBase + l_aDigits;
+            if (!FileExists(l_sFolder + "/" + l_sName + "." + l_pRow->m_pExtension)) {
+                break;
+            }
+        }
+    }
+    FinalResRef = CResRef(l_sName.c_str());
+    if (auto* l_pData = dynamic_cast<TQDObject*>(l_pBlueprint.get())) {
+        l_pData->TemplateResRef = FinalResRef;
+        LocalizedName = l_pData->LocalizedName;
+    }
+    PaletteID = l_pBlueprint->m_nPaletteID <= 255 ? static_cast<uint8_t>(l_pBlueprint->m_nPaletteID) : 255;
+    // Saved as the kind's current type, whichever number it was read under.
+    l_pBlueprint->SetResType(l_pRow->m_nType);
+    const std::string l_sPath = l_sFolder + "/" + l_sName + "." + l_pRow->m_pExtension;
+    if (l_pBlueprint->Save(CTavString(l_sPath.c_str())) == 0) {
+        TavResLog("Blueprint %s cannot be written", l_sPath.c_str());
+        reject();
+        return;
+    }
+    accept();
+}
+
+QTreeWidget* TfrmFrame::GetActivePaletteTree() const
+{
+    return fraPalettes != nullptr ? fraPalettes->GetActiveTree() : nullptr;
+}
+
+int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHideUpdateButton)
+{
+    using namespace frameblueprint_cpp;
+    if (a_pNode == nullptr || !IsPaletteBlueprint(a_pNode)) {
+        return 0;
+    }
+    TQDCustomPaletteDataStruct l_data;
+    if (!a_bCopy) {
+        l_data.Node = a_pNode;
+    }
+    const int32_t l_nType = GetPaletteNodeResType(a_pNode);
+    const CResRef l_cResRef = GetPaletteNodeResRef(a_pNode);
+    // Editing what a hak provides changes only the module's copy: say so while the warning is on.
+    GetHakPakList().ContainsWithWarning(l_cResRef, static_cast<uint32_t>(l_nType));
+    SetPlacementBlueprint(l_nType, &l_cResRef);
+    if (AreaView == nullptr) {
+        return 0;
+    }
+    const TKindRow* l_pRow = KindOfType(l_nType);
+    int l_nResult = 0;
+    if (l_pRow != nullptr && l_pRow->m_kind == TKind::kWaypoint) {
+        // The waypoint sheet: mode 1 makes a copy under a new name; it writes the blueprint itself.
+        TdlgWaypointEdit l_dialog(this, a_bCopy ? 1 : 0, nullptr);
+        l_dialog.SetFolder(Module != nullptr ? Module->WorkFolder : CTavString());
+        l_dialog.LoadBlueprint(CTavString(l_cResRef.GetTextStatic()));
+        l_dialog.SetAreaFile(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.bUpdateInstancesInArea->hide();
+        }
+        l_nResult = BlueprintDialogRunner ? BlueprintDialogRunner(l_dialog)
+                                          : (l_dialog.ShowModal() == 1 ? QDialog::Accepted : QDialog::Rejected);
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.CurrentResRef();
+            CTavLocString l_sName = l_dialog.LocalizedName();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId();
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+    } else if (l_pRow != nullptr) {
+        std::unique_ptr<TdlgBlueprintEdit> l_pDialog;
+        switch (l_pRow->m_kind) {
+            case TKind::kItem:
+                l_pDialog = std::make_unique<TdlgItemEdit>(this, a_bCopy);
+                break;
+            case TKind::kCreature:
+                l_pDialog = std::make_unique<TdlgCreatureEdit>(this, a_bCopy);
+                break;
+            case TKind::kTrigger:
+                l_pDialog = std::make_unique<TdlgTriggerEdit>(this, a_bCopy);
+                break;
+            case TKind::kSound:
+                l_pDialog = std::make_unique<TdlgSoundEdit>(this, a_bCopy);
+                break;
+            case TKind::kEncounter:
+                l_pDialog = std::make_unique<TdlgEncounterEdit>(this, a_bCopy);
+                break;
+            case TKind::kDoor:
+                l_pDialog = std::make_unique<TdlgDoorEdit>(this, a_bCopy);
+                break;
+            case TKind::kPlaceable:
+                l_pDialog = std::make_unique<TdlgPlaceableEdit>(this, a_bCopy);
+                break;
+            case TKind::kStore:
+                l_pDialog = std::make_unique<TdlgStoreEdit>(this, a_bCopy);
+                break;
+            case TKind::kItemGenerator:
+                l_pDialog = std::make_unique<TdlgItemGeneratorEdit>(this, a_bCopy);
+                break;
+            case TKind::kWaypoint:
+                break;
+        }
+        TdlgBlueprintEdit& r_dialog = *l_pDialog;
+        r_dialog.ResType = l_nType;
+        r_dialog.ResRef = l_cResRef;
+        r_dialog.BlueprintName = CTavString(l_cResRef.GetTextStatic());
+        r_dialog.WorkFolder = Module != nullptr ? Module->WorkFolder : CTavString();
+        r_dialog.Instances = AreaView->GitFile;
+        r_dialog.ViewCamera = AreaView->ViewCamera;
+        r_dialog.InstanceMode = false;
+        if (AreaView->Area != nullptr) {
+            r_dialog.AreaName = CTavString(AreaView->Area->ResRef.GetTextStatic());
+        }
+        if (a_bHideUpdateButton) {
+            r_dialog.bUpdateInstancesInArea->hide();
+        }
+        const bool l_bSound = l_pRow->m_kind == TKind::kSound;
+        // The sound dialog plays its own sounds: the area's pause meanwhile, as they were after.
+        const bool l_bPreviewWas = AreaView->SoundAvailable;
+        if (l_bSound) {
+            AreaView->SetSoundPreview(false);
+        }
+        l_nResult = BlueprintDialogRunner ? BlueprintDialogRunner(r_dialog) : r_dialog.exec();
+        if (l_bSound) {
+            AreaView->SetSoundPreview(l_bPreviewWas);
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            if (l_pRow->m_nPaletteKind != 0) {
+                l_data.ResRef = &r_dialog.FinalResRef;
+                l_data.PaletteID = r_dialog.PaletteID;
+                l_data.PaletteKind = l_pRow->m_nPaletteKind;
+                l_data.ResType = l_pRow->m_nType;
+                l_data.Name = &r_dialog.LocalizedName;
+                QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+                if (l_pNode != nullptr) {
+                    const CResRef l_cFinal = GetPaletteNodeResRef(l_pNode);
+                    SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cFinal);
+                }
+            } else {
+                SetPlacementBlueprint(-1, nullptr);
+                if (a_bCopy) {
+                    fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+                }
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (r_dialog.UpdatedInstances && l_pRow->m_kind != TKind::kEncounter &&
+            l_pRow->m_kind != TKind::kItemGenerator) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
+    }
+    if (AreaView != nullptr) {
+        AreaView->SetEditMode(TfrmViewerArea::SelectObjects);
+        AreaView->PlacementTemplate = nullptr;
+    }
+    m_pPlacementTemplate.reset();
+    return l_nResult == QDialog::Accepted ? 1 : l_nResult;
+}
+
+void TfrmFrame::SetPlacementBlueprint(int32_t a_nResType, const CResRef* a_pResRef)
+{
+    if (a_pResRef == nullptr) {
+        if (AreaView != nullptr) {
+            AreaView->PlacementTemplate = nullptr;
+        }
+        m_pPlacementTemplate.reset();
+        PlacementBlueprint = CTavString();
+        return;
+    }
+    const CTavString l_sName(a_pResRef->GetTextStatic());
+    if (AreaView == nullptr) {
+        return;
+    }
+    // The view never points at a deleted blueprint, not even while the new one is read.
+    AreaView->PlacementTemplate = nullptr;
+    m_pPlacementTemplate.reset();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<TQDTemplate> l_pBlueprint(CreateBlueprintOfType(a_nResType));
+    if (l_pBlueprint != nullptr && l_pBlueprint->Load(l_sName, kNoResType) == 1) {
+        const int32_t l_nType = CurrentBlueprintType(a_nResType);
+        if (m_pPreview != nullptr && l_nType != 2055) {
+            m_pPreview->ClearModels();
+            const auto* l_pData = dynamic_cast<const TQDObject*>(l_pBlueprint.get());
+            m_pPreview->ShowDetails(l_pBlueprint->m_sDisplayName, l_pData != nullptr ? l_pData->Tag : CTavString(),
+                                    l_sName, l_pData != nullptr ? l_pData->Comment : CTavString());
+        }
+        m_pPlacementTemplate = std::move(l_pBlueprint);
+        AreaView->PlacementTemplate = m_pPlacementTemplate.get();
+    } else {
+        TavResLog("Blueprint %s (%d) cannot be read for placing", l_sName.CStr(), a_nResType);
+    }
+    QApplication::restoreOverrideCursor();
+    PlacementBlueprint = l_sName;
+}
+
+void TfrmFrame::ConnectPaletteCommands()
+{
+    if (fraPalettes == nullptr) {
+        return;
+    }
+    QObject::connect(Action("actSelectTerrain"), &QAction::triggered, this,
+                     [this] { sbModeChange(Action("actSelectTerrain")); });
+    QObject::connect(Action("actSelectObjects"), &QAction::triggered, this,
+                     [this] { sbModeChange(Action("actSelectObjects")); });
+    for (const char* l_pName : {"sbModeTerrain", "sbModeObject"}) {
+        if (auto* l_pButton = qobject_cast<QToolButton*>(Control(l_pName))) {
+            QObject::connect(l_pButton, &QToolButton::clicked, this, [this, l_pButton] { sbModeChange(l_pButton); });
+        }
+    }
+    // A double click edits a custom blueprint itself and a standard one as a new copy.
+    for (QTreeWidget* l_pTree : fraPalettes->findChildren<QTreeWidget*>()) {
+        QObject::connect(l_pTree, &QTreeWidget::itemDoubleClicked, this, [this, l_pTree](QTreeWidgetItem* a_pNode) {
+            if (!IsPaletteBlueprint(a_pNode)) {
+                return;
+            }
+            const bool l_bCustom = fraPalettes->GetCustomTree(GetPaletteNodeResType(a_pNode)) == l_pTree;
+            EditBlueprint(a_pNode, !l_bCustom, false);
+        });
+    }
+}
+
+void TfrmFrame::sbModeChange(QObject* a_pSender)
+{
+    auto* l_pTerrainButton = qobject_cast<QToolButton*>(Control("sbModeTerrain"));
+    QAction* l_pTerrain = Action("actSelectTerrain");
+    QAction* l_pObjects = Action("actSelectObjects");
+    const bool l_bTerrain = a_pSender == l_pTerrainButton || a_pSender == l_pTerrain;
+    if (auto* l_pButton = qobject_cast<QToolButton*>(a_pSender)) {
+        l_pButton->setDown(true);
+        SetStatusHint(1);
+    }
+    l_pTerrain->setChecked(l_bTerrain);
+    l_pObjects->setChecked(!l_bTerrain);
+    if (AreaView != nullptr) {
+        if (AreaView->PolygonInProgress) {
+            AreaView->AbandonPolygon();
+        }
+        if (QAction* l_pProperties = Action("miObjectProperties")) {
+            l_pProperties->setVisible(false);
+        }
+        AreaView->Selection.clear();
+        AreaView->SelectedTiles.clear();
+        AreaView->CurrentObject = nullptr;
+        if (l_bTerrain) {
+            AreaView->SetEditMode(TfrmViewerArea::SelectTiles);
+            AreaView->SetPlacementObjectType(1);
+            AreaView->Brush = nullptr;
+        } else {
+            AreaView->SetEditMode(TfrmViewerArea::SelectObjects);
+            AreaView->SetPlacementObjectType(3);
+            SetPlacementBlueprint(-1, nullptr);
+        }
+    }
+    if (fraInventory != nullptr) {
+        fraInventory->ClearSelection();
+    }
+    // Fading in object mode only depends on the mode: its handler looks again.
+    QAction* l_pFade = Action("miFadeGeometryObjectModeOnly");
+    if (AreaView != nullptr && l_pFade != nullptr && l_pFade->isChecked()) {
+        l_pFade->trigger();
+    }
+}

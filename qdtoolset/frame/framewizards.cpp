@@ -1,0 +1,144 @@
+// The wizard menu's commands: each opens its wizard modally; the area wizard's result becomes an
+// area of the open module, and the module wizard's new module is the main window's.
+#include <QAction>
+#include <QLineEdit>
+
+#include <type_traits>
+
+#include <memory>
+
+#include "math3d/quaternion.h"
+#include "math3d/vector.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/custompalettedata.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/paletteloader.h"
+#include "qdtoolset/areawizard.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/itemwizard.h"
+#include "qdtoolset/modulewizard.h"
+#include "qdtoolset/objectwizards.h"
+#include "qdtoolset/qdtftifo.h"
+#include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtutil.h"
+#include "qdtoolset/qtext.h"
+#include "tavbase/tavresman.h"
+
+namespace {
+
+constexpr float kTileSize = 10.0f;
+constexpr uint8_t kNoCategory = 255;
+
+// After OK the new blueprint, whose file the wizard wrote, joins its kind's custom palette.
+void AddToCustomPalette(TfrmFrame* a_pFrame, const CResRef& a_cResRef, uint8_t a_nPaletteId, int32_t a_nPaletteKind,
+                        int32_t a_nResType, const CTavLocString& a_lsName)
+{
+    TQDCustomPaletteDataStruct l_record;
+    l_record.ResRef = &a_cResRef;
+    l_record.PaletteID = a_nPaletteId;
+    l_record.PaletteKind = a_nPaletteKind;
+    l_record.ResType = a_nResType;
+    l_record.Name = &a_lsName;
+    if (a_pFrame->fraPalettes != nullptr && a_pFrame->fraPalettes->UpdateBlueprintNode(&l_record) != nullptr) {
+        a_pFrame->SetModified(true);
+    }
+}
+
+template <class Wizard>
+void RunBlueprintWizard(TfrmFrame* a_pFrame)
+{
+    Wizard l_wizard(a_pFrame, kNoCategory);
+    if (l_wizard.exec() != QDialog::Accepted) {
+        return;
+    }
+    CTavLocString l_name;
+    if constexpr (std::is_same_v<Wizard, TdlgWaypointWizard>) {
+        l_name.AddString(GetTextLanguage(), QStringToTav(l_wizard.eTag->text()), 0);
+    } else {
+        l_wizard.AssignLocalizedName(l_name);
+    }
+    AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, l_wizard.GetPaletteKind(), l_wizard.GetResType(),
+                       l_name);
+}
+
+void RunItemWizard(TfrmFrame* a_pFrame)
+{
+    TdlgItemWizard l_wizard(a_pFrame, kNoCategory);
+    if (l_wizard.exec() != QDialog::Accepted) {
+        return;
+    }
+    CTavLocString l_name;
+    l_name.AddString(GetTextLanguage(), l_wizard.Name, 0);
+    AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, TQDPaletteLoader::kFirstCustomPalette, 2025,
+                       l_name);
+}
+
+}  // namespace
+
+void TfrmFrame::actWizardAreaExecute()
+{
+    if (Module == nullptr) {
+        return;
+    }
+    QStringList l_areas;
+    ListModuleResourcesInto(2012, l_areas);
+    QStringList l_names;
+    for (const QString& l_sArea : l_areas) {
+        l_names << TavToQString(ReadAreaName(CResRef(QStringToTav(l_sArea)), GetTextLanguage()));
+    }
+    const bool l_bFirstArea = l_areas.isEmpty();
+    TdlgAreaWizard l_wizard(this);
+    l_wizard.SetExistingNames(&l_names);
+    if (AreaWizardRunner ? !AreaWizardRunner(l_wizard) : l_wizard.exec() != QDialog::Accepted) {
+        return;
+    }
+    std::unique_ptr<TArea> l_pArea;
+    CTavString l_sName;
+    CTavString l_sTileSet;
+    l_wizard.CreateArea(l_pArea, l_sName, l_sTileSet);
+    if (l_pArea == nullptr || !Module->AddArea(l_pArea.get(), CResRef(l_sTileSet))) {
+        return;
+    }
+    g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    SetModified(true);
+    if (l_bFirstArea) {
+        Quaternion l_facing;
+        l_facing.x = 0.0f;
+        l_facing.y = 0.0f;
+        l_facing.z = 0.0f;
+        l_facing.w = 1.0f;
+        Vector l_centre;
+        l_centre.x = static_cast<float>(l_pArea->Width) * kTileSize * 0.5f;
+        l_centre.y = static_cast<float>(l_pArea->Height) * kTileSize * 0.5f;
+        l_centre.z = 0.0f;
+        SetStartLocation(l_pArea->ResRef, l_facing, l_centre);
+    }
+    if (l_wizard.GetOpenNewArea()) {
+        OpenArea(l_pArea->ResRef);
+    }
+}
+
+void TfrmFrame::ConnectWizardCommands()
+{
+    const auto l_connect = [this](const char* a_pAction, void (*a_run)(TfrmFrame*)) {
+        QObject::connect(Action(a_pAction), &QAction::triggered, this, [this, a_run] { a_run(this); });
+    };
+    QObject::connect(Action("actWizardArea"), &QAction::triggered, this, [this] { actWizardAreaExecute(); });
+    QObject::connect(Action("actWizardModule"), &QAction::triggered, this, [this] {
+        CloseModule(true);
+        if (!CloseAccepted) {
+            return;
+        }
+        FreeModule();
+        TdlgModuleWizard l_wizard(this);
+        l_wizard.exec();
+    });
+    l_connect("actWizardWaypoint", &RunBlueprintWizard<TdlgWaypointWizard>);
+    l_connect("actWizardEncounter", &RunBlueprintWizard<TdlgEncounterWizard>);
+    l_connect("actWizardPlaceable", &RunBlueprintWizard<TdlgPlaceableWizard>);
+    l_connect("actWizardStore", &RunBlueprintWizard<TdlgStoreWizard>);
+    l_connect("actWizardTrigger", &RunBlueprintWizard<TdlgTriggerWizard>);
+    l_connect("actWizardDoor", &RunBlueprintWizard<TdlgDoorWizard>);
+    l_connect("actWizardSound", &RunBlueprintWizard<TdlgSoundWizard>);
+    l_connect("actWizardItem", &RunItemWizard);
+}

@@ -1,0 +1,102 @@
+// The blueprint property dialogs as the main window opens them from the palette: one window per
+// kind, created with the owner, whether a copy is edited (the copy becomes a new blueprint) and
+// no instance, given the kind's inputs, run modally, and read after OK.
+//
+// This is their least form: OK writes the blueprint, as the kind's current type, under its final
+// name into the module's work folder (a copy under the first free name made from the original's)
+// and offers that name, the palette category and the localised name; the kind's own pages come
+// with the kinds' dialogs.
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+#include "tavbase/resref.h"
+#include "tavbase/tavlocstring.h"
+#include "tavbase/tavstring.h"
+
+class Camera;
+class QPushButton;
+class TGITFile;
+
+class TdlgBlueprintEdit : public QDialog {
+public:
+    // a_pName is the window's object name ("dlgCreatureEdit" ...).
+    TdlgBlueprintEdit(QWidget* a_pOwner, bool a_bCopy, const char* a_pName);
+
+    // Inputs (those of the kind; the others stay unset).
+    int32_t ResType = -1;
+    CResRef ResRef;
+    CTavString BlueprintName;
+    CTavString WorkFolder;
+    CTavString AreaName;
+    CTavString TilesetName;
+    Camera* ViewCamera = nullptr;
+    TGITFile* Instances = nullptr;
+    bool InstanceMode = false;
+
+    // Outputs after OK.
+    CResRef FinalResRef;
+    uint8_t PaletteID = 255;
+    CTavLocString LocalizedName;
+    bool UpdatedInstances = false;
+
+    bool IsCopy() const { return m_bCopy; }
+    QPushButton* bUpdateInstancesInArea = nullptr;
+    QPushButton* bOk = nullptr;
+    QPushButton* bCancel = nullptr;
+
+private:
+    void bOkClick();
+    bool m_bCopy = false;
+};
+
+// The kinds, each its own window class over the same least form.
+class TdlgItemEdit : public TdlgBlueprintEdit {
+public:
+    TdlgItemEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgItemEdit") {}
+};
+class TdlgCreatureEdit : public TdlgBlueprintEdit {
+public:
+    TdlgCreatureEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgCreatureEdit") {}
+};
+class TdlgTriggerEdit : public TdlgBlueprintEdit {
+public:
+    TdlgTriggerEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgTriggerEdit") {}
+};
+class TdlgSoundEdit : public TdlgBlueprintEdit {
+public:
+    TdlgSoundEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgSoundEdit") {}
+};
+class TdlgEncounterEdit : public TdlgBlueprintEdit {
+public:
+    TdlgEncounterEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgEncounterEdit") {}
+};
+class TdlgDoorEdit : public TdlgBlueprintEdit {
+public:
+    TdlgDoorEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgDoorEdit") {}
+};
+class TdlgPlaceableEdit : public TdlgBlueprintEdit {
+public:
+    TdlgPlaceableEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgPlaceableEdit") {}
+};
+class TdlgStoreEdit : public TdlgBlueprintEdit {
+public:
+    TdlgStoreEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgStoreEdit") {}
+};
+class TdlgItemGeneratorEdit : public TdlgBlueprintEdit {
+public:
+    TdlgItemGeneratorEdit(QWidget* a_pOwner, bool a_bCopy)
+        : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgItemGeneratorEdit")
+    {
+    }
+};
+// The waypoint's sheet is its own (qdtoolset/waypointdialog.h).
+
+// The blueprint object of a resource type (old or current number); null for another type.
+class TQDTemplate;
+TQDTemplate* CreateBlueprintOfType(int32_t a_nResType);
+// The current type of a blueprint type (2026 -> 2027 ...); -1 for another type.
+int32_t CurrentBlueprintType(int32_t a_nResType);
