@@ -256,11 +256,6 @@ void TdlgWaypointEdit::SetPaletteId(uint8_t a_nCategory)
     ePaletteCategory->setText(TavToQString(m_pPaletteChooser->GetCategoryName(a_nCategory)));
 }
 
-CTavString TdlgWaypointEdit::LocalizedNameText() const
-{
-    return m_pNameEditor->GetText();
-}
-
 const CTavLocString& TdlgWaypointEdit::LocalizedName() const
 {
     return m_pNameEditor->LocString();

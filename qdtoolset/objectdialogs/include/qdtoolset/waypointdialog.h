@@ -49,7 +49,6 @@ public:
 
     const CResRef& CurrentResRef() const { return m_cResRef; }
     uint8_t PaletteId() const { return m_nPaletteId; }
-    CTavString LocalizedNameText() const;
     const CTavLocString& LocalizedName() const;
     const TQDScriptVariableTable& WorkingVariables() const { return *m_pVarTable; }
 
