@@ -39,6 +39,7 @@
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/viewerarea.h"
+#include "qdtoolset/waypointdialog.h"
 #include "tavbase/tavreslog.h"
 
 namespace frameblueprint_cpp {
@@ -210,7 +211,39 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
     }
     const TKindRow* l_pRow = KindOfType(l_nType);
     int l_nResult = 0;
-    if (l_pRow != nullptr) {
+    if (l_pRow != nullptr && l_pRow->m_kind == TKind::kWaypoint) {
+        // The waypoint sheet: mode 1 makes a copy under a new name; it writes the blueprint itself.
+        TdlgWaypointEdit l_dialog(this, a_bCopy ? 1 : 0, nullptr);
+        l_dialog.SetFolder(Module != nullptr ? Module->WorkFolder : CTavString());
+        l_dialog.LoadBlueprint(CTavString(l_cResRef.GetTextStatic()));
+        l_dialog.SetAreaFile(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.bUpdateInstancesInArea->hide();
+        }
+        l_nResult = BlueprintDialogRunner ? BlueprintDialogRunner(l_dialog)
+                                          : (l_dialog.ShowModal() == 1 ? QDialog::Accepted : QDialog::Rejected);
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.CurrentResRef();
+            CTavLocString l_sName = l_dialog.LocalizedName();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId();
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+    } else if (l_pRow != nullptr) {
         std::unique_ptr<TdlgBlueprintEdit> l_pDialog;
         switch (l_pRow->m_kind) {
             case TKind::kItem:
@@ -241,7 +274,6 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
                 l_pDialog = std::make_unique<TdlgItemGeneratorEdit>(this, a_bCopy);
                 break;
             case TKind::kWaypoint:
-                l_pDialog = std::make_unique<TdlgBlueprintEdit>(this, a_bCopy, "dlgWaypointEdit");
                 break;
         }
         TdlgBlueprintEdit& r_dialog = *l_pDialog;

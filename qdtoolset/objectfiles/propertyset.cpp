@@ -37,6 +37,21 @@ bool ParseNumber(const std::string& a_sText, size_t& r_nAt, int32_t& r_nValue)
     return true;
 }
 
+// A caption is a talk-table text: one that an ini line could not hold as a key (it would end the
+// key, open a section or start a comment) is neither read nor written.
+bool IsUsableCaptionKey(const CTavString& a_sCaption)
+{
+    if (a_sCaption.GetLength() == 0) {
+        return false;
+    }
+    for (const char* l_p = a_sCaption.CStr(); *l_p != '\0'; ++l_p) {
+        if (*l_p == '=' || *l_p == '[' || *l_p == ']' || *l_p == ';' || *l_p == '\n' || *l_p == '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace propertyset_cpp
 
 using namespace propertyset_cpp;
@@ -67,7 +82,7 @@ bool TPropertySet::ReadEntry(CTavString& r_sValue, const CTavString& a_sKey, int
         return false;
     }
     const CTavString l_sCaption = GetTlkString(a_nCaptionStrRef);
-    if (l_sCaption.GetLength() == 0 || !m_pIni->ReadString(kResRefs, l_sCaption.CStr(), l_sValue)) {
+    if (!IsUsableCaptionKey(l_sCaption) || !m_pIni->ReadString(kResRefs, l_sCaption.CStr(), l_sValue)) {
         return false;
     }
     r_sValue = CTavString(l_sValue.c_str());
@@ -82,7 +97,7 @@ void TPropertySet::WriteEntry(const CTavString& a_sValue, const CTavString& a_sK
     std::string l_sOld;
     if (a_nCaptionStrRef != -1) {
         const CTavString l_sCaption = GetTlkString(a_nCaptionStrRef);
-        if (l_sCaption.GetLength() != 0 && m_pIni->ReadString(kResRefs, l_sCaption.CStr(), l_sOld)) {
+        if (IsUsableCaptionKey(l_sCaption) && m_pIni->ReadString(kResRefs, l_sCaption.CStr(), l_sOld)) {
             m_pIni->WriteString(kResRefs, l_sCaption.CStr(), a_sValue.CStr());
         }
     }

@@ -1,6 +1,7 @@
 #include "testsupport/scriptedprompter.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@ const char* PromptKindName(PromptKind a_kind)
         return "folder dialog";
     case PromptKind::kText:
         return "text question";
+    case PromptKind::kColour:
+        return "colour dialog";
+    case PromptKind::kDialog:
+        return "dialog";
     }
     return "?";
 }
@@ -86,6 +91,31 @@ void ScriptedPrompter::CancelText()
     ScriptEntry l_entry;
     l_entry.kind = PromptKind::kText;
     l_entry.answer = forms::Answer::kCancel;
+    m_script.push_back(l_entry);
+}
+
+void ScriptedPrompter::AnswerColour(const QColor& a_colour)
+{
+    ScriptEntry l_entry;
+    l_entry.kind = PromptKind::kColour;
+    l_entry.answer = forms::Answer::kOk;
+    l_entry.colour = a_colour;
+    m_script.push_back(l_entry);
+}
+
+void ScriptedPrompter::CancelColour()
+{
+    ScriptEntry l_entry;
+    l_entry.kind = PromptKind::kColour;
+    l_entry.answer = forms::Answer::kCancel;
+    m_script.push_back(l_entry);
+}
+
+void ScriptedPrompter::AnswerDialog(std::function<int(QDialog*)> a_step)
+{
+    ScriptEntry l_entry;
+    l_entry.kind = PromptKind::kDialog;
+    l_entry.dialogStep = std::move(a_step);
     m_script.push_back(l_entry);
 }
 
@@ -208,6 +238,42 @@ bool ScriptedPrompter::AskText(QWidget*, const QString& a_sCaption, const QStrin
     }
     r_sText = l_pEntry->sFolder;
     return true;
+}
+
+bool ScriptedPrompter::ChooseColour(QWidget*, const QString& a_sCaption, QColor& r_colour)
+{
+    PromptRecord l_record;
+    l_record.kind = PromptKind::kColour;
+    l_record.sCaption = a_sCaption;
+    l_record.request.sCaption = a_sCaption;
+    l_record.request.sFileName = r_colour.name();
+    m_prompts.push_back(l_record);
+    const ScriptEntry* l_pEntry = Next(PromptKind::kColour, a_sCaption);
+    if (l_pEntry == nullptr || l_pEntry->answer != forms::Answer::kOk) {
+        return false;
+    }
+    r_colour = l_pEntry->colour;
+    return true;
+}
+
+int ScriptedPrompter::RunDialog(QDialog* a_pDialog)
+{
+    PromptRecord l_record;
+    l_record.kind = PromptKind::kDialog;
+    if (a_pDialog != nullptr) {
+        l_record.sText = a_pDialog->objectName();
+        l_record.sCaption = a_pDialog->windowTitle();
+    }
+    m_prompts.push_back(l_record);
+    const ScriptEntry* l_pEntry = Next(PromptKind::kDialog, l_record.sText);
+    if (l_pEntry == nullptr || a_pDialog == nullptr || !l_pEntry->dialogStep) {
+        return QDialog::Rejected;
+    }
+    // The step may itself bring up boxes and dialogs that take script entries: run a copy.
+    const std::function<int(QDialog*)> l_step = l_pEntry->dialogStep;
+    const int l_nResult = l_step(a_pDialog);
+    a_pDialog->setResult(l_nResult);
+    return l_nResult;
 }
 
 void EnsureQtApplication()

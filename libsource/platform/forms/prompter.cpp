@@ -1,6 +1,9 @@
 // The default prompter over QMessageBox and QFileDialog.
 #include "platform/prompter.h"
 
+#include <QColor>
+#include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -166,6 +169,21 @@ bool CPrompter::AskText(QWidget* a_pOwner, const QString& a_sCaption, const QStr
         r_sText = l_sText;
     }
     return l_bOk;
+}
+
+bool CPrompter::ChooseColour(QWidget* a_pOwner, const QString& a_sCaption, QColor& r_colour)
+{
+    const QColor l_colour = QColorDialog::getColor(r_colour, a_pOwner, a_sCaption);
+    if (!l_colour.isValid()) {
+        return false;
+    }
+    r_colour = l_colour;
+    return true;
+}
+
+int CPrompter::RunDialog(QDialog* a_pDialog)
+{
+    return a_pDialog != nullptr ? a_pDialog->exec() : QDialog::Rejected;
 }
 
 void CPrompter::Information(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption)

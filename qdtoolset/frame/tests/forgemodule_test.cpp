@@ -30,6 +30,8 @@
 
 #include "pakwright/commonfiles.h"
 #include "platform/path.h"
+#include "qdtoolset/qdtwaypoint.h"
+#include "qdtoolset/waypointdialog.h"
 #include "qdtoolset/appwindows.h"
 #include "qdtoolset/blueprintdialogs.h"
 #include "qdtoolset/frame.h"
@@ -781,6 +783,47 @@ TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
     m_pFrame->SetPlacementBlueprint(-1, nullptr);
     EXPECT_EQ(l_pView->PlacementTemplate, nullptr);
     m_pFrame->CloseAreaView();
+}
+
+TEST_F(ForgeEditBlueprint, AWaypointBlueprintOpensTheWaypointSheetWhichWritesIt)
+{
+    Open(MakeModule("castle.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr);
+    {
+        TQDWaypointTemplate l_post;
+        l_post.LocalizedName.AddString(0, CTavString("Post"));
+        l_post.Tag = "post";
+        l_post.m_nPaletteID = 2;
+        ASSERT_NE(l_post.Save(CTavString((WorkFolder() + "/post.utw").c_str())), 0);
+    }
+    g_pTavResMan->UpdateResourceDirectory(CTavString("WORKTEMP:"));
+    QTreeWidgetItem l_node;
+    SetPaletteBlueprintData(&l_node, 2058, CResRef("post"));
+    ASSERT_NE(m_pFrame->CreateAreaView(), nullptr);
+    std::vector<std::string> l_opened;
+    m_pFrame->BlueprintDialogRunner = [&l_opened](QDialog& r_dialog) {
+        l_opened.push_back(r_dialog.objectName().toStdString());
+        auto* l_pSheet = dynamic_cast<TdlgWaypointEdit*>(&r_dialog);
+        EXPECT_NE(l_pSheet, nullptr);
+        if (l_pSheet == nullptr) {
+            return static_cast<int>(QDialog::Rejected);
+        }
+        EXPECT_EQ(l_pSheet->eTag->text(), QStringLiteral("post"));
+        l_pSheet->show();
+        l_pSheet->eTag->selectAll();
+        QTest::keyClicks(l_pSheet->eTag, QStringLiteral("post_two"));
+        QTest::mouseClick(l_pSheet->bOK, Qt::LeftButton);
+        return l_pSheet->result();
+    };
+    EXPECT_EQ(m_pFrame->EditBlueprint(&l_node, false, false), 1);
+    EXPECT_EQ(l_opened, std::vector<std::string>{"dlgWaypointEdit"});
+    TQDWaypointTemplate l_saved;
+    ASSERT_EQ(l_saved.Load(CTavString("post"), 2058), 1);
+    EXPECT_STREQ(l_saved.Tag.CStr(), "post_two");
+    QTreeWidget* l_pCustom = m_pFrame->fraPalettes->GetCustomTree(2058);
+    ASSERT_NE(l_pCustom, nullptr);
+    ASSERT_NE(l_pCustom->currentItem(), nullptr);
+    EXPECT_EQ(GetPaletteNodeResRef(l_pCustom->currentItem()), CResRef("post"));
 }
 
 TEST_F(ForgeEditBlueprint, TheHakWarningShowsOnceWhenNeverWarnAgainIsTicked)

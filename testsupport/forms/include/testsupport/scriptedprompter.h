@@ -8,20 +8,24 @@
 
 #include "platform/prompter.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
+
+class QDialog;
 
 namespace qdv::test {
 
-enum class PromptKind { kBox, kChoice, kOpenFiles, kSaveFile, kChooseFolder, kText };
+enum class PromptKind { kBox, kChoice, kOpenFiles, kSaveFile, kChooseFolder, kText, kColour, kDialog };
 
 struct PromptRecord {
     PromptKind kind = PromptKind::kBox;
-    QString sText;  // box and choice: the text; folder: the caption
-    QString sCaption;
+    QString sText;  // box and choice: the text; folder: the caption; dialog: its object name
+    QString sCaption;  // a dialog's: its window title
     forms::Icon icon = forms::Icon::kNone;
     forms::Buttons buttons = forms::Buttons::kOk;
     forms::Answer defaultAnswer = forms::Answer::kOk;
@@ -47,6 +51,12 @@ public:
     // A text question answered OK with the text, or cancelled.
     void AnswerText(const QString& a_sText);
     void CancelText();
+    // A colour dialog answered OK with the colour, or cancelled.
+    void AnswerColour(const QColor& a_colour);
+    void CancelColour();
+    // A child dialog: the step gets the dialog, may set it as a user would (type into it, click
+    // its buttons) and answers its modal result. The dialog's own exec() never runs.
+    void AnswerDialog(std::function<int(QDialog*)> a_step);
 
     const std::vector<PromptRecord>& Prompts() const { return m_prompts; }
     // The texts of the boxes and choices shown, in order.
@@ -64,6 +74,11 @@ public:
     QString ChooseFolder(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sFolder) override;
     // Records the prompt as sText, the caption, and the text proposed as request.sFileName.
     bool AskText(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sPrompt, QString& r_sText) override;
+    // Records the caption, and the colour shown first as request.sFileName ("#rrggbb").
+    bool ChooseColour(QWidget* a_pOwner, const QString& a_sCaption, QColor& r_colour) override;
+    // Records the dialog's object name and window title; an unscripted dialog fails the test and
+    // answers Rejected.
+    int RunDialog(QDialog* a_pDialog) override;
 
 private:
     struct ScriptEntry {
@@ -72,6 +87,8 @@ private:
         int nChoice = 0;
         forms::FileAnswer files;
         QString sFolder;
+        QColor colour;
+        std::function<int(QDialog*)> dialogStep;
     };
     // The next entry when it is of the kind asked for; else a test failure and nullptr.
     const ScriptEntry* Next(PromptKind a_kind, const QString& a_sWhat);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
+class QDialog;
 class QWidget;
 
 namespace qdv::forms {
@@ -54,6 +56,11 @@ public:
     // A one-line text question (an input box) showing r_sText first; true for OK, and then r_sText
     // holds the text in the box. Cancel leaves r_sText as it was.
     virtual bool AskText(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sPrompt, QString& r_sText);
+    // The colour dialog showing r_colour first; true for OK, and then r_colour holds the colour chosen.
+    virtual bool ChooseColour(QWidget* a_pOwner, const QString& a_sCaption, QColor& r_colour);
+    // A child dialog of a window (a picker, the variables, a localized text), shown modally; its
+    // modal result (QDialog::Accepted or QDialog::Rejected).
+    virtual int RunDialog(QDialog* a_pDialog);
 
     // The common boxes, through Show.
     void Information(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption);
