@@ -46,6 +46,7 @@
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/startposition.h"
 #include "qdtoolset/tiles.h"
+#include "qdtoolset/tileset.h"
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/viewerarea.h"

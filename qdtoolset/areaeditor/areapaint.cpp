@@ -15,6 +15,7 @@
 #include "platform/gldispatch.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/openglpanel.h"
+#include "qdtoolset/qdtclassdef.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/viewerarea.h"

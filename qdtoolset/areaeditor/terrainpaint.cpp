@@ -15,6 +15,7 @@
 #include "qdtoolset/area.h"
 #include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/tiles.h"
+#include "qdtoolset/gitfile.h"
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/toolsetshared.h"

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "gamerules/qdbaseitem.h"
+#include "lumarin/camera.h"
 #include "lumarin/lumobject.h"
 #include "platform/path.h"
 #include "qdtoolset/dlglocstring.h"
@@ -39,6 +40,7 @@
 #include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/uniquetags.h"
 #include "tavbase/tavresman.h"
+#include "tavbase/twoda.h"
 
 namespace itemdialog_cpp {
 
