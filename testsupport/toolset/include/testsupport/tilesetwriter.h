@@ -60,7 +60,7 @@ TileSetTileSpec PlainTile(const std::string& a_sModel, const std::string& a_sTer
 //   5 tm_big0, 6 tm_big1  all Rock: a 1 x 2 group "Big"
 std::string GeneratedMatchTileSet();
 
-// The tile signature of a spec: corner terrains and heights clockwise from the top-left, then the
+// A tile's signature: corner terrains and heights clockwise from the top-left, then the
 // edges top, right, bottom, left ("" none).
 struct TileSignature {
     std::string m_corners[4];
