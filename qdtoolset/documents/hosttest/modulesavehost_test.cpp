@@ -42,7 +42,7 @@
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
-#include "testsupport/stillclock.h"
+#include "testsupport/inprocessgame.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/toolsetfixture.h"
 
@@ -85,60 +85,20 @@ protected:
         m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
         g_pTavResMan = m_pResMan.get();
     }
-    // A server found through the app manager, as the game's module loader needs it, on a
-    // resource manager of its own.
-    void StartServer()
+    void StopServer() { m_game.Stop(); }
+    // The game's loader on the archive of modules/<name>.mod, on a resource manager of its own: its
+    // result.
+    int32_t LoadInGame(const std::string& a_sName)
     {
         m_pResMan.reset();
         StartResources();
-        qdv::os::SetClock(&m_clock);
-        g_pAppManager = &m_manager;
-        m_pApp = std::make_unique<CServerTavApp>();
-        m_pServer = m_pApp->GetInternal();
-        m_pServer->m_pGameObjects = new CQDGameObjectArray(1);
-        m_pServer->m_pWorldTimer = new CQDWorldTimer;
-        m_pServer->m_pWorldTimer->Update();
-        m_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
-        m_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
-        m_pServer->m_pAIMaster = new CServerAIMaster;
-        m_pServer->m_pAIMaster->m_pOwner = m_pServer;
-        m_pServer->m_pMessage = &m_message;
-        m_pServer->m_pFactionManager = new CQDSFactionManager;
-        m_manager.SetServerApp(m_pApp.get());
-    }
-    void StopServer()
-    {
-        if (m_pApp == nullptr) {
-            return;
-        }
-        m_pGameModule.reset();
-        m_pServer->m_pMessage = nullptr;
-        delete m_pServer->m_pFactionManager;
-        m_pServer->m_pFactionManager = nullptr;
-        m_manager.SetServerApp(nullptr);
-        m_pApp.reset();
-        g_pAppManager = nullptr;
-        qdv::os::SetClock(nullptr);
-    }
-    // The game's loader on the archive of modules/<name>.mod: its result.
-    int32_t LoadInGame(const std::string& a_sName)
-    {
-        StartServer();
-        fs::copy_file(s_pInstall->Path("modules/" + a_sName + ".mod"),
-                      s_pInstall->Path("currentgame/" + a_sName + ".mod"), fs::copy_options::overwrite_existing);
-        m_pGameModule = std::make_unique<CQDSModule>(CTavString(a_sName.c_str()), 0);
-        return m_pGameModule->LoadModule(CTavString(a_sName.c_str()));
+        return m_game.LoadModule(*s_pInstall, a_sName);
     }
 
     static qdv::test::TempInstall* s_pInstall;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
-    qdv::test::StillClock m_clock;
-    CQDAppManager m_manager;
-    std::unique_ptr<CServerTavApp> m_pApp;
-    CServerTavAppInternal* m_pServer = nullptr;
-    CQDSMessage m_message;
-    std::unique_ptr<CQDSModule> m_pGameModule;
+    qdv::test::InProcessGame m_game;
 };
 
 qdv::test::TempInstall* ModuleSaveHost::s_pInstall = nullptr;
@@ -158,7 +118,7 @@ TEST_F(ModuleSaveHost, TheDemoModuleSavedByTheEditorLoadsInTheGameAndTheHost)
 
     ASSERT_EQ(LoadInGame("demo"), 0);
     CTavString l_sName;
-    m_pGameModule->m_sName.GetString(0, l_sName);
+    m_game.Module()->m_sName.GetString(0, l_sName);
     EXPECT_STREQ(l_sName.CStr(), "Renamed by the editor");
     StopServer();
 
@@ -186,7 +146,7 @@ TEST_F(ModuleSaveHost, ANewModuleHasAnInfoAndFactionsTheGameLoads)
     ASSERT_FALSE(l_sFactions.empty());
     ASSERT_EQ(LoadInGame("fresh"), 0);
     CTavString l_sName;
-    m_pGameModule->m_sName.GetString(0, l_sName);
+    m_game.Module()->m_sName.GetString(0, l_sName);
     EXPECT_STREQ(l_sName.CStr(), "Fresh");
 
     // The faction file as the game's faction manager reads it.
@@ -254,11 +214,11 @@ TEST_F(AreaServerLoad, TheDemoYardSavedByTheAreaDocumentLoadsInTheGame)
         // The game's areas take their tileset from the base data.
         g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
         g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
-        const int32_t l_nAreas = m_pGameModule->m_aAreaIds.num;
+        const int32_t l_nAreas = m_game.Module()->m_aAreaIds.num;
         for (int32_t i = 0; i < l_nAreas; ++i) {
-            ASSERT_EQ(m_pGameModule->LoadNextArea(i, l_nAreas), 0) << "area " << i;
+            ASSERT_EQ(m_game.Module()->LoadNextArea(i, l_nAreas), 0) << "area " << i;
         }
-        CQDSArea* l_pArea = m_pGameModule->GetAreaByResRef(CResRef("demo_yard"));
+        CQDSArea* l_pArea = m_game.Module()->GetAreaByResRef(CResRef("demo_yard"));
         ASSERT_NE(l_pArea, nullptr);
         const int32_t l_nColumns = l_pArea->m_nWidth;
         ASSERT_EQ(static_cast<size_t>(l_nColumns * l_pArea->m_nHeight), l_cells.size());
@@ -345,11 +305,11 @@ TEST_F(AddAreaHost, ANewFourByFourAreaOfTheDemoTilesetLoadsInTheGameAndTheHost)
     ASSERT_EQ(LoadInGame("demo"), 0);
     g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
     g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
-    const int32_t l_nAreas = m_pGameModule->m_aAreaIds.num;
+    const int32_t l_nAreas = m_game.Module()->m_aAreaIds.num;
     for (int32_t i = 0; i < l_nAreas; ++i) {
-        ASSERT_EQ(m_pGameModule->LoadNextArea(i, l_nAreas), 0) << "area " << i;
+        ASSERT_EQ(m_game.Module()->LoadNextArea(i, l_nAreas), 0) << "area " << i;
     }
-    CQDSArea* l_pArea = m_pGameModule->GetAreaByResRef(CResRef("demo_new"));
+    CQDSArea* l_pArea = m_game.Module()->GetAreaByResRef(CResRef("demo_new"));
     ASSERT_NE(l_pArea, nullptr);
     EXPECT_EQ(l_pArea->m_nWidth, 4);
     EXPECT_EQ(l_pArea->m_nHeight, 4);
@@ -436,7 +396,7 @@ std::string HostLog(const std::string& a_sFolder)
 TEST_F(DemoAreaEdit, TheGameLoadsTheYardsObjectsAsTheEditorSavedThem)
 {
     ASSERT_EQ(LoadInGame("demo"), 0);
-    const Placed l_shipped = PlacedInTheGame(*m_pGameModule, "demo_yard");
+    const Placed l_shipped = PlacedInTheGame(*m_game.Module(), "demo_yard");
     ASSERT_FALSE(l_shipped.empty());
     StopServer();
     StartResources();
@@ -495,7 +455,7 @@ TEST_F(DemoAreaEdit, TheGameLoadsTheYardsObjectsAsTheEditorSavedThem)
     std::get<2>(*l_moved) += 100;
     l_expected.emplace_back(9, l_sChestTag, static_cast<int32_t>(kChestX * 100.0f), static_cast<int32_t>(kChestY * 100.0f));
     std::sort(l_expected.begin(), l_expected.end());
-    EXPECT_EQ(PlacedInTheGame(*m_pGameModule, "demo_yard"), l_expected);
+    EXPECT_EQ(PlacedInTheGame(*m_game.Module(), "demo_yard"), l_expected);
     StopServer();
 
     // The dedicated server plays the saved module, and a player who joins sees the new chest.
@@ -602,7 +562,7 @@ TEST_F(InstanceUpdaterHost, TheHostLoadsEveryAreaAnAllAreasUpdateOfTheRatRewrote
 
     ASSERT_EQ(LoadInGame("demo"), 0);
     for (const char* l_pArea : kRatAreas) {
-        const demoareaedit_test::Placed l_placed = demoareaedit_test::PlacedInTheGame(*m_pGameModule, l_pArea);
+        const demoareaedit_test::Placed l_placed = demoareaedit_test::PlacedInTheGame(*m_game.Module(), l_pArea);
         const auto l_rats = std::count_if(l_placed.begin(), l_placed.end(),
                                           [](const auto& a_placed) { return std::get<1>(a_placed) == "RAT_UPDATED"; });
         EXPECT_EQ(l_rats, 1) << "the server placed the updated rat in " << l_pArea;

@@ -35,7 +35,7 @@
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/scriptedprompter.h"
-#include "testsupport/stillclock.h"
+#include "testsupport/inprocessgame.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/toolsetfixture.h"
 
@@ -63,16 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pApp != nullptr) {
-            m_pGameModule.reset();
-            m_pServer->m_pMessage = nullptr;
-            delete m_pServer->m_pFactionManager;
-            m_pServer->m_pFactionManager = nullptr;
-            m_manager.SetServerApp(nullptr);
-            m_pApp.reset();
-            g_pAppManager = nullptr;
-            qdv::os::SetClock(nullptr);
-        }
+        m_game.Stop();
         m_pResMan.reset();
         g_pTavResMan = nullptr;
         m_base.m_pDebug->CloseLogFiles();
@@ -83,35 +74,13 @@ protected:
     {
         m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
         g_pTavResMan = m_pResMan.get();
-        qdv::os::SetClock(&m_clock);
-        g_pAppManager = &m_manager;
-        m_pApp = std::make_unique<CServerTavApp>();
-        m_pServer = m_pApp->GetInternal();
-        m_pServer->m_pGameObjects = new CQDGameObjectArray(1);
-        m_pServer->m_pWorldTimer = new CQDWorldTimer;
-        m_pServer->m_pWorldTimer->Update();
-        m_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
-        m_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
-        m_pServer->m_pAIMaster = new CServerAIMaster;
-        m_pServer->m_pAIMaster->m_pOwner = m_pServer;
-        m_pServer->m_pMessage = &m_message;
-        m_pServer->m_pFactionManager = new CQDSFactionManager;
-        m_manager.SetServerApp(m_pApp.get());
-        fs::copy_file(m_install.Path("modules/demo.mod"), m_install.Path("currentgame/demo.mod"),
-                      fs::copy_options::overwrite_existing);
-        m_pGameModule = std::make_unique<CQDSModule>(CTavString("demo"), 0);
-        return m_pGameModule->LoadModule(CTavString("demo"));
+        return m_game.LoadModule(m_install, "demo");
     }
 
     qdv::test::TempInstall m_install;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
-    qdv::test::StillClock m_clock;
-    CQDAppManager m_manager;
-    std::unique_ptr<CServerTavApp> m_pApp;
-    CServerTavAppInternal* m_pServer = nullptr;
-    CQDSMessage m_message;
-    std::unique_ptr<CQDSModule> m_pGameModule;
+    qdv::test::InProcessGame m_game;
     qdv::test::ScriptedPrompter m_prompter;
 };
 

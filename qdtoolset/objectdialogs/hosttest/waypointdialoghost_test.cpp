@@ -34,7 +34,7 @@
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/scriptedprompter.h"
-#include "testsupport/stillclock.h"
+#include "testsupport/inprocessgame.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/toolsetfixture.h"
 
@@ -72,41 +72,9 @@ protected:
     {
         m_pResMan.reset();
         StartResources();
-        qdv::os::SetClock(&m_clock);
-        g_pAppManager = &m_manager;
-        m_pApp = std::make_unique<CServerTavApp>();
-        CServerTavAppInternal* l_pServer = m_pApp->GetInternal();
-        l_pServer->m_pGameObjects = new CQDGameObjectArray(1);
-        l_pServer->m_pWorldTimer = new CQDWorldTimer;
-        l_pServer->m_pWorldTimer->Update();
-        l_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
-        l_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
-        l_pServer->m_pAIMaster = new CServerAIMaster;
-        l_pServer->m_pAIMaster->m_pOwner = l_pServer;
-        l_pServer->m_pMessage = &m_message;
-        l_pServer->m_pFactionManager = new CQDSFactionManager;
-        m_manager.SetServerApp(m_pApp.get());
-        const std::string l_sName(a_pName);
-        fs::copy_file(m_install.Path("modules/" + l_sName + ".mod"), m_install.Path("currentgame/" + l_sName + ".mod"),
-                      fs::copy_options::overwrite_existing);
-        m_pGameModule = std::make_unique<CQDSModule>(CTavString(a_pName), 0);
-        return m_pGameModule->LoadModule(CTavString(a_pName));
+        return m_game.LoadModule(m_install, a_pName);
     }
-    void StopServer()
-    {
-        if (m_pApp == nullptr) {
-            return;
-        }
-        m_pGameModule.reset();
-        CServerTavAppInternal* l_pServer = m_pApp->GetInternal();
-        l_pServer->m_pMessage = nullptr;
-        delete l_pServer->m_pFactionManager;
-        l_pServer->m_pFactionManager = nullptr;
-        m_manager.SetServerApp(nullptr);
-        m_pApp.reset();
-        g_pAppManager = nullptr;
-        qdv::os::SetClock(nullptr);
-    }
+    void StopServer() { m_game.Stop(); }
     // The tags of the waypoints the game placed in the area, and how many of them have a map note.
     std::vector<std::string> PlacedWaypointTags(const char* a_pArea, int& r_nMapNotes)
     {
@@ -114,11 +82,11 @@ protected:
         r_nMapNotes = 0;
         g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
         g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
-        const int32_t l_nAreas = m_pGameModule->m_aAreaIds.num;
+        const int32_t l_nAreas = m_game.Module()->m_aAreaIds.num;
         for (int32_t i = 0; i < l_nAreas; ++i) {
-            EXPECT_EQ(m_pGameModule->LoadNextArea(i, l_nAreas), 0) << "area " << i;
+            EXPECT_EQ(m_game.Module()->LoadNextArea(i, l_nAreas), 0) << "area " << i;
         }
-        CQDSArea* l_pArea = m_pGameModule->GetAreaByResRef(CResRef(a_pArea));
+        CQDSArea* l_pArea = m_game.Module()->GetAreaByResRef(CResRef(a_pArea));
         EXPECT_NE(l_pArea, nullptr);
         if (l_pArea == nullptr) {
             return l_tags;
@@ -139,11 +107,7 @@ protected:
     qdv::test::TempInstall m_install;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
-    qdv::test::StillClock m_clock;
-    CQDAppManager m_manager;
-    std::unique_ptr<CServerTavApp> m_pApp;
-    CQDSMessage m_message;
-    std::unique_ptr<CQDSModule> m_pGameModule;
+    qdv::test::InProcessGame m_game;
     qdv::test::ScriptedPrompter m_prompter;
 };
 

@@ -23,7 +23,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
-#include "testsupport/stillclock.h"
+#include "testsupport/inprocessgame.h"
 #include "testsupport/tempinstall.h"
 
 namespace plothost_test {
@@ -51,55 +51,19 @@ protected:
         m_base.m_pDebug->CloseLogFiles();
         g_pTavBase = nullptr;
     }
-    // The game's module loader on modules/demo.mod, with a server found through the app manager
-    // on a resource manager of its own.
+    // The game's module loader on modules/demo.mod, on a resource manager of its own.
     int32_t LoadInGame()
     {
         m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
         g_pTavResMan = m_pResMan.get();
-        qdv::os::SetClock(&m_clock);
-        g_pAppManager = &m_manager;
-        m_pApp = std::make_unique<CServerTavApp>();
-        CServerTavAppInternal* l_pServer = m_pApp->GetInternal();
-        l_pServer->m_pGameObjects = new CQDGameObjectArray(1);
-        l_pServer->m_pWorldTimer = new CQDWorldTimer;
-        l_pServer->m_pWorldTimer->Update();
-        l_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
-        l_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
-        l_pServer->m_pAIMaster = new CServerAIMaster;
-        l_pServer->m_pAIMaster->m_pOwner = l_pServer;
-        l_pServer->m_pMessage = &m_message;
-        l_pServer->m_pFactionManager = new CQDSFactionManager;
-        m_manager.SetServerApp(m_pApp.get());
-        fs::copy_file(m_install.Path("modules/demo.mod"), m_install.Path("currentgame/demo.mod"),
-                      fs::copy_options::overwrite_existing);
-        m_pGameModule = std::make_unique<CQDSModule>(CTavString("demo"), 0);
-        return m_pGameModule->LoadModule(CTavString("demo"));
+        return m_game.LoadModule(m_install, "demo");
     }
-    void StopServer()
-    {
-        if (m_pApp == nullptr) {
-            return;
-        }
-        m_pGameModule.reset();
-        CServerTavAppInternal* l_pServer = m_pApp->GetInternal();
-        l_pServer->m_pMessage = nullptr;
-        delete l_pServer->m_pFactionManager;
-        l_pServer->m_pFactionManager = nullptr;
-        m_manager.SetServerApp(nullptr);
-        m_pApp.reset();
-        g_pAppManager = nullptr;
-        qdv::os::SetClock(nullptr);
-    }
+    void StopServer() { m_game.Stop(); }
 
     qdv::test::TempInstall m_install;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
-    qdv::test::StillClock m_clock;
-    CQDAppManager m_manager;
-    std::unique_ptr<CServerTavApp> m_pApp;
-    CQDSMessage m_message;
-    std::unique_ptr<CQDSModule> m_pGameModule;
+    qdv::test::InProcessGame m_game;
 };
 
 TEST_F(PlotOutputHost, TheDemoModuleWithAGeneratedQuestLoadsInTheGameAndTheHost)
