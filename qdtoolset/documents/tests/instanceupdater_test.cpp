@@ -29,6 +29,7 @@
 #include "qdtoolset/qdtftvar.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/viewerarea.h"
+#include "qdtoolset/tlkstrings.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tlktable.h"
 #include "testsupport/scriptedprompter.h"

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <fcntl.h>
 #include <signal.h>

@@ -9,6 +9,7 @@
 
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtcreaturelistfiles.h"
+#include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdttwodimarrays.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tlktable.h"
