@@ -9,11 +9,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+
 #include <fcntl.h>
 
 namespace {
 
 using pakwright_test::PakwrightWindowTest;
+namespace fs = std::filesystem;
 using qdv::forms::Answer;
 
 class PakwrightFileCommands : public PakwrightWindowTest {

@@ -9,9 +9,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+
 namespace {
 
 using pakwright_test::PakwrightWindowTest;
+namespace fs = std::filesystem;
 using qdv::pakwright::FormatByteCount;
 
 class PakwrightFrame : public PakwrightWindowTest {

@@ -5,9 +5,12 @@
 #include <QAction>
 #include <QMenu>
 
+#include <filesystem>
+
 namespace {
 
 using pakwright_test::PakwrightWindowTest;
+namespace fs = std::filesystem;
 
 class PakwrightOptions : public PakwrightWindowTest {
 protected:

@@ -4,12 +4,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+
+#include <filesystem>
 
 namespace {
 
 using pakwright_test::PakwrightWindowTest;
+namespace fs = std::filesystem;
 using qdv::forms::Answer;
 
 class PakwrightResourceCommands : public PakwrightWindowTest {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "patcherfixture.h"
+#include "qdpatcher/patching.h"
 #include "qdpatcher/versionquery.h"
 #include "testsupport/loopbackservers.h"
 
