@@ -85,6 +85,22 @@ int32_t FactionSystem::IndexOf(int32_t a_nId) const
     return -1;
 }
 
+void FactionSystem::GetFactions(std::vector<int32_t>* r_pIds) const
+{
+    if (r_pIds == nullptr) {
+        return;
+    }
+    for (const auto& l_pFaction : m_factions) {
+        r_pIds->push_back(l_pFaction->Id);
+    }
+}
+
+CTavString FactionSystem::GetFactionName(int32_t a_nId) const
+{
+    const int32_t l_nIndex = IndexOf(a_nId);
+    return l_nIndex >= 0 ? m_factions[static_cast<size_t>(l_nIndex)]->Name : CTavString();
+}
+
 int32_t FactionSystem::GetParentFaction(int32_t a_nId) const
 {
     const int32_t l_nIndex = IndexOf(a_nId);

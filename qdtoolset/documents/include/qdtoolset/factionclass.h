@@ -39,6 +39,10 @@ public:
     bool Save();
 
     int32_t GetCount() const { return static_cast<int32_t>(m_factions.size()); }
+    // Appends every id in list order; nothing for a null list.
+    void GetFactions(std::vector<int32_t>* r_pIds) const;
+    // Empty for an id the table lacks.
+    CTavString GetFactionName(int32_t a_nId) const;
     // -1 when a or b is absent or b holds no entry for a.
     int32_t GetReputation(int32_t a_nRegarded, int32_t a_nHolder) const;
 
