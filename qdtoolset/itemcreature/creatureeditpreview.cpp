@@ -803,6 +803,7 @@ void TdlgCreatureEdit::AttachHeldItems()
     const float l_fScale = PreviewFloatCell(CachedTable(TTwoDimArrays::Appearance), Appearance, "WEAPONSCALE", 1.0f);
     delete RightHandModel;
     delete LeftHandModel;
+    LeftHandNode = CTavString();
     RightHandModel = HeldItemModel(kRightHandSlot);
     if (RightHandModel != nullptr) {
         RightHandModel->SetScale(l_fScale, 1);
@@ -814,8 +815,8 @@ void TdlgCreatureEdit::AttachHeldItems()
         const TQDItem* l_pItem = SlotItem(kLeftHandSlot, l_pLoaded);
         const CQDBaseItem* l_pRow = l_pItem != nullptr ? FindToolsetBaseItem(l_pItem->BaseItem) : nullptr;
         LeftHandModel->SetScale(l_fScale, 1);
-        AttachDying(LeftHandModel, CreatureModel,
-               l_pRow != nullptr && l_pRow->m_nWeaponWield == kShieldWield ? "lforearm" : "lhand");
+        LeftHandNode = l_pRow != nullptr && l_pRow->m_nWeaponWield == kShieldWield ? "lforearm" : "lhand";
+        AttachDying(LeftHandModel, CreatureModel, LeftHandNode.CStr());
     }
 }
 

@@ -227,6 +227,9 @@ public:
     // The part model prefix: "p", gender letter, race letter, the whole phenotype number; empty
     // without a race cell or when it would not fit a resource name.
     CTavString PartPrefix(uint8_t a_nPhenotype) const;
+    // The palette texture of a part model (prefix + suffix "_" + part name + number), with its
+    // fallbacks: race letter "h", then phenotype 0.
+    CTavString PartTexture(const CTavString& a_sModel, const CTavString& a_sPartSuffix, bool a_bFullBuild) const;
 
     // ---- Links ----
     void FillScriptCombos(const QStringList& a_names);
@@ -282,6 +285,8 @@ public:
     CLumObject* TailModel = nullptr;
     CLumObject* CloakModel = nullptr;
     std::vector<CLumObject*> PreviewObjects;
+    // The node the left-hand item hangs at.
+    CTavString LeftHandNode;
     std::unique_ptr<TQDContainer> Inventory;
     std::unique_ptr<TQDScriptVariableTable> Variables;
     std::vector<uint16_t> AppliedTemplates;
@@ -466,7 +471,6 @@ private:
     CLumObject* HeldItemModel(int32_t a_nSlot);
     void TintPart(CLumObject* a_pModel, const CTavString& a_sModel, const CTavString& a_sTexture,
                   const uint16_t a_aTable[10]) const;
-    CTavString PartTexture(const CTavString& a_sModel, const CTavString& a_sPartSuffix, bool a_bFullBuild) const;
     void ClearPreviewObjects();
     void PlayPreviewAnimations(bool a_bReady);
     void RefreshSkillGrid();
