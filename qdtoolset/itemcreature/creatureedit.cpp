@@ -576,7 +576,6 @@ QWidget* TdlgCreatureEdit::BuildSpellsPage()
     lvSpellTable->setColumnCount(4);
     lvSpellTable->setRootIsDecorated(false);
     lvSpellTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    lvSpellTable->installEventFilter(this);
     l_pLayout->addWidget(lvSpellTable);
     meSummary = new QPlainTextEdit(l_pPage);
     meSummary->setObjectName(QStringLiteral("meSummary"));
@@ -977,14 +976,6 @@ bool TdlgCreatureEdit::eventFilter(QObject* a_pObject, QEvent* a_pEvent)
             }
             default:
                 break;
-        }
-    }
-    if (a_pObject == lvSpellTable) {
-        // While the spell list has the focus Esc ends an edit there, not the sheet.
-        if (a_pEvent->type() == QEvent::FocusIn) {
-            bCancel->setShortcut(QKeySequence());
-        } else if (a_pEvent->type() == QEvent::FocusOut) {
-            bCancel->setShortcut(QKeySequence(Qt::Key_Escape));
         }
     }
     return QDialog::eventFilter(a_pObject, a_pEvent);

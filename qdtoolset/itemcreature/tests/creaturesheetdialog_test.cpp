@@ -91,7 +91,7 @@ TEST_F(CreatureSheetOk, WithoutWriteToDiskSucceedsWithoutAFileAndCancelWritesNot
     QTest::mouseClick(l_pCancelled->bCancel, Qt::LeftButton);
     EXPECT_EQ(l_pCancelled->result(), QDialog::Rejected);
     EXPECT_EQ(ReadWorkFile("gob.utc"), l_sBefore);
-    EXPECT_TRUE(m_prompter.Prompts().empty());
+    EXPECT_TRUE(m_prompter.Prompts().empty()) << m_prompter.Texts().join(QStringLiteral("|")).toStdString();
 }
 
 TEST_F(CreatureSheetOk, FolderWithOrWithoutItsSeparatorIsTheSame)
@@ -183,7 +183,15 @@ TEST_F(CreatureSheetRoundTrip, DemoGoblinConfirmedUnchangedKeepsEveryField)
     l_text << l_in.rdbuf();
     qdv::demobuild::GffTextNode l_root;
     std::string l_sError;
-    ASSERT_TRUE(qdv::demobuild::ParseGffText(l_text.str(), "demo_goblin.utc", {}, l_root, l_sError)) << l_sError;
+    const auto l_include = [](const std::string& a_sName, std::string& r_sText, std::string& r_sShown) {
+        std::ifstream l_part(std::string(QDV_SOURCE_DIR) + "/data/demo/module/" + a_sName);
+        std::stringstream l_partText;
+        l_partText << l_part.rdbuf();
+        r_sText = l_partText.str();
+        r_sShown = a_sName;
+        return static_cast<bool>(l_part);
+    };
+    ASSERT_TRUE(qdv::demobuild::ParseGffText(l_text.str(), "demo_goblin.utc", l_include, l_root, l_sError)) << l_sError;
     CResGFF l_gff;
     ASSERT_TRUE(qdv::demobuild::WriteGffTree(l_root, "UTC ", l_gff, l_sError)) << l_sError;
     ASSERT_TRUE(l_gff.WriteGFFToPath(CTavString(WorkPath("demo_goblin.utc").c_str())));
@@ -258,7 +266,7 @@ TEST_F(CreatureSheetRoundTrip, PlacedCreatureStoresIntoTheInstanceWithoutACatego
     l_sheet.eTag->setText(QStringLiteral("placed"));
     QTest::mouseClick(l_sheet.bOK, Qt::LeftButton);
     EXPECT_EQ(l_sheet.result(), QDialog::Accepted) << m_prompter.Texts().join(QStringLiteral("|")).toStdString();
-    EXPECT_TRUE(m_prompter.Prompts().empty());
+    EXPECT_TRUE(m_prompter.Prompts().empty()) << m_prompter.Texts().join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(l_instance.Str, 16);
     EXPECT_STREQ(l_instance.Tag.CStr(), "placed");
     EXPECT_EQ(l_instance.MaxHitPoints, l_instance.ComputeHitPoints());

@@ -65,6 +65,7 @@ protected:
         m_baseItems.Load();
         SetToolsetBaseItems(&m_baseItems);
         RebuildTwoDimArrays(nullptr);
+        InstallBody("c_gob");
     }
     void TearDown() override
     {
@@ -278,7 +279,8 @@ protected:
         for (size_t i = 0; i < a_parts.size() && static_cast<int32_t>(i) < l_item.m_nPartCount; ++i) {
             l_item.m_pParts[i] = a_parts[i];
         }
-        if (!a_colors.empty() && l_item.m_pColors != nullptr) {
+        if (!a_colors.empty()) {
+            l_item.m_pColors = std::make_unique<uint8_t[]>(6);
             std::copy(a_colors.begin(), a_colors.end(), l_item.m_pColors.get());
         }
         l_item.TemplateResRef = a_pName;

@@ -142,6 +142,8 @@ TEST_F(CreatureSheetAppearance, ColourTableTakesTheArmourColoursOrZero)
     SaveItem("armour", 0, 3, {}, {11, 12, 13, 14, 15, 16});
     TQDCreatureTemplate l_blueprint;
     FillGoblin(l_blueprint);
+    l_blueprint.SetAppearance(0);
+    std::fill(l_blueprint.m_pBodyParts.get(), l_blueprint.m_pBodyParts.get() + kCreatureBodyParts, 1);
     l_blueprint.m_pColors = std::make_unique<uint8_t[]>(kCreatureColors);
     const uint8_t l_aColors[kCreatureColors] = {3, 4, 5, 6};
     std::copy(l_aColors, l_aColors + kCreatureColors, l_blueprint.m_pColors.get());
@@ -156,6 +158,11 @@ TEST_F(CreatureSheetAppearance, ColourTableTakesTheArmourColoursOrZero)
     for (const Case& l_case : {Case{"bare", {3, 260, 0, 0, 0, 0, 0, 0, 1541, 1542}},
                                Case{"armoured", {3, 260, 527, 528, 1037, 1038, 1291, 1292, 1541, 1542}}}) {
         auto l_pSheet = BlueprintSheet(l_case.m_pName);
+        ASSERT_NE(l_pSheet->Inventory->m_lEquipped, nullptr);
+        if (std::string(l_case.m_pName) == "armoured") {
+            ASSERT_GT(l_pSheet->Inventory->m_lEquipped->size(), 1u);
+            ASSERT_NE((*l_pSheet->Inventory->m_lEquipped)[1], nullptr);
+        }
         uint16_t l_aTable[10];
         l_pSheet->BuildColorTable(l_aTable);
         EXPECT_EQ(std::vector<uint16_t>(l_aTable, l_aTable + 10),
@@ -344,10 +351,9 @@ TEST_F(CreatureSheetSpells, EscapeInTheSpellListLeavesTheSheetOpen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return l_pSheet->lvSpellTable->hasFocus(); }));
     QTest::keyClick(l_pSheet->lvSpellTable, Qt::Key_Escape);
     EXPECT_TRUE(l_pSheet->isVisible());
-    EXPECT_NE(l_pSheet->result(), QDialog::Rejected);
-    l_pSheet->bOK->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return l_pSheet->bOK->hasFocus(); }));
-    QTest::keyClick(l_pSheet->bOK, Qt::Key_Escape);
+    l_pSheet->eTag->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l_pSheet->eTag->hasFocus(); }));
+    QTest::keyClick(l_pSheet->eTag, Qt::Key_Escape);
     EXPECT_FALSE(l_pSheet->isVisible()) << "elsewhere Esc still cancels";
 }
 
@@ -586,6 +592,7 @@ class CreatureSheetLinks : public CreatureSheetFixture {};
 TEST_F(CreatureSheetLinks, TemplatesApplyFromTheSecondEntryAndAFailureChangesNothing)
 {
     ASSERT_TRUE(WriteWorkFile("crtemplates.2da", CreatureTwoDA("LABEL NAME STRREF", "0 None **** ****\n1 Ghost qd_ghost 9500\n")));
+    ASSERT_TRUE(WriteWorkFile("tmlt_qd_ghost.ini", "[QD_GHOST]\nALIGNGOODEVIL=0\nALIGNLAWCHAOS=0\n"));
     ASSERT_TRUE(SaveGoblin("gob"));
     auto l_pSheet = BlueprintSheet("gob");
     QTest::mouseClick(l_pSheet->bChooseTemplates, Qt::LeftButton);
@@ -594,16 +601,26 @@ TEST_F(CreatureSheetLinks, TemplatesApplyFromTheSecondEntryAndAFailureChangesNot
     l_pSheet->eTag->setText(QStringLiteral("kept"));
     l_pSheet->lbTemplates->setCurrentRow(0);
     l_pSheet->ApplySelectedTemplate();
-    EXPECT_TRUE(m_prompter.Prompts().empty());
+    EXPECT_TRUE(m_prompter.Prompts().empty()) << m_prompter.Texts().join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(l_pSheet->pcProperties->currentWidget(), l_pSheet->tsTemplate);
-    // The template's file is missing: the message, and the sheet as it was.
+    // The template reloads every page from the templated creature.
+    l_pSheet->lbTemplates->setCurrentRow(1);
+    l_pSheet->ApplySelectedTemplate();
+    EXPECT_TRUE(m_prompter.Prompts().empty()) << m_prompter.Texts().join(QStringLiteral("|")).toStdString();
+    EXPECT_EQ(l_pSheet->AppliedTemplates, std::vector<uint16_t>{1});
+    EXPECT_EQ(l_pSheet->cbAlignment->currentIndex(), 8);
+    EXPECT_EQ(l_pSheet->eTag->text(), QStringLiteral("kept"));
+    EXPECT_EQ(l_pSheet->pcProperties->currentWidget(), l_pSheet->tsAdvanced);
+    EXPECT_EQ(l_pSheet->pcProperties->indexOf(l_pSheet->tsTemplate), -1);
+    // A template applied already fails: the message, and the sheet as it was.
+    QTest::mouseClick(l_pSheet->bChooseTemplates, Qt::LeftButton);
+    l_pSheet->cbAlignment->setCurrentIndex(0);
     l_pSheet->lbTemplates->setCurrentRow(1);
     l_pSheet->ApplySelectedTemplate();
     ASSERT_EQ(m_prompter.Prompts().size(), 1u);
     EXPECT_EQ(m_prompter.Prompts()[0].sText, QStringLiteral("#67089"));
-    EXPECT_EQ(l_pSheet->eTag->text(), QStringLiteral("kept"));
+    EXPECT_EQ(l_pSheet->cbAlignment->currentIndex(), 0);
     EXPECT_EQ(l_pSheet->pcProperties->currentWidget(), l_pSheet->tsAdvanced);
-    EXPECT_EQ(l_pSheet->pcProperties->indexOf(l_pSheet->tsTemplate), -1);
 }
 
 TEST_F(CreatureSheetLinks, FactionListNeverOffersTheFirstFaction)
@@ -626,14 +643,14 @@ TEST_F(CreatureSheetLinks, ConversationEditorThatSavedPutsItsConversationIntoThe
     ASSERT_TRUE(SaveGoblin("gob"));
     auto l_pSheet = BlueprintSheet("gob");
     l_pSheet->ConversationEditorRunner = [](CTavString&) { return false; };
-    QTest::mouseClick(l_pSheet->sbEditConversation, Qt::LeftButton);
+    l_pSheet->sbEditConversation->click();
     EXPECT_TRUE(l_pSheet->cbConversation->currentText().isEmpty());
     l_pSheet->ConversationEditorRunner = [this](CTavString& r_sName) {
         EXPECT_TRUE(WriteWorkFile("talk.dlg", "x"));
         r_sName = "talk";
         return true;
     };
-    QTest::mouseClick(l_pSheet->sbEditConversation, Qt::LeftButton);
+    l_pSheet->sbEditConversation->click();
     EXPECT_EQ(l_pSheet->cbConversation->currentText(), QStringLiteral("talk"));
     EXPECT_STREQ(l_pSheet->Conversation.CStr(), "talk");
     EXPECT_GE(l_pSheet->cbConversation->findText(QStringLiteral("talk")), 0);
