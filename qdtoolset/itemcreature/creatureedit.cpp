@@ -732,7 +732,7 @@ void TdlgCreatureEdit::FormShow()
     if (!AlreadyShown) {
         // 3.
         LoadedBlueprint = std::make_unique<TQDCreatureTemplate>();
-        const bool l_bRead = LoadedBlueprint->Load(BlueprintResRef.GetResRefStr(), kCreatureResType) != 0;
+        const bool l_bRead = LoadedBlueprint->Load(BlueprintResRef.GetResRefStr(), kNoResType) != 0;
         if (!IsInstance) {
             PaletteId = static_cast<uint8_t>(LoadedBlueprint->m_nPaletteID > 255 ? 255 : LoadedBlueprint->m_nPaletteID);
         } else if (!SaveAsBlueprint) {
@@ -919,7 +919,9 @@ bool TdlgCreatureEdit::WriteBlueprint(TQDCreatureTemplate* a_pBlueprint)
     // through the safe writer, so a failed write keeps the previous file.
     const CTavString l_sName = BlueprintResRef.GetResRefStr();
     const bool l_bPlain = !l_sName.IsEmpty() && IsValidResRef(l_sName) && !Folder.IsEmpty();
-    const CTavString l_sPath = Folder + l_sName + ".UTC";
+    // The extension in the work folder's own letter case: a case-sensitive file system would
+    // otherwise hold the blueprint twice.
+    const CTavString l_sPath = Folder + l_sName + ".utc";
     if (!l_bPlain || a_pBlueprint->Save(CTavString(qdv::path::ToNative(l_sPath.CStr()).c_str())) == 0) {
         ReportBlueprintSaveFailure(this, BlueprintResRef, kCreatureResType, false);
         return false;
@@ -933,6 +935,11 @@ bool TdlgCreatureEdit::WriteBlueprint(TQDCreatureTemplate* a_pBlueprint)
 void TdlgCreatureEdit::bCancelClick()
 {
     done(QDialog::Rejected);
+}
+
+const CTavLocString& TdlgCreatureEdit::FirstNameText() const
+{
+    return m_pFirstNameEditor->LocString();
 }
 
 bool TdlgCreatureEdit::IsFeatSelected(uint16_t a_nFeat) const

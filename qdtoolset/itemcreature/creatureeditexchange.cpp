@@ -567,6 +567,13 @@ void TdlgCreatureEdit::LoadClassEntry(const TQDClass& a_entry, int32_t a_nSlot)
         }
     }
     if (l_nFound < 0) {
+        // The class stays as it was loaded while the slot is left alone.
+        m_keptClasses[l_nSlot].m_nClassId = a_entry.m_nClassId;
+        m_keptClasses[l_nSlot].m_nIndex = l_pCombo->currentIndex();
+        if (a_entry.m_nLevel > 0) {
+            udClassLevel[l_nSlot]->setValue(a_entry.m_nLevel);
+            eClassLevel[l_nSlot]->setText(QString::number(udClassLevel[l_nSlot]->value()));
+        }
         return;
     }
     ++m_nFilling;
@@ -675,8 +682,10 @@ void TdlgCreatureEdit::LoadFromCreature(TQDCreature& r_creature)
         cbTreasurePile->addItem(QString::number(r_creature.BodyBag), r_creature.BodyBag);
     }
     SelectObject(cbTreasurePile, r_creature.BodyBag);
-    udDecayTime->setValue(static_cast<int>(r_creature.DecayTime / 1000));
+    udDecayTime->setValue(static_cast<int>(std::min<uint32_t>(r_creature.DecayTime / 1000, 32767)));
     eDecayTime->setText(QString::number(udDecayTime->value()));
+    m_nLoadedDecayTime = r_creature.DecayTime;
+    m_nLoadedDecayShown = udDecayTime->value();
     lTreasurePile->setEnabled(!xbLootable->isChecked());
     cbTreasurePile->setEnabled(!xbLootable->isChecked());
     m_nLoadedPerception = r_creature.PerceptionRange;
@@ -726,6 +735,7 @@ void TdlgCreatureEdit::LoadFromCreature(TQDCreature& r_creature)
     }
     // 8.
     LoadClasses();
+    m_keptClasses = {};
     for (int32_t i = 0; i < 3; ++i) {
         DropClassSpellList(i);
         ShowClassSlotControls(i, false);
@@ -797,7 +807,9 @@ void TdlgCreatureEdit::StoreToCreature(TQDCreature& r_creature)
     r_creature.NoPermDeath = xbNoPermanentDeath->isChecked() ? 1 : 0;
     r_creature.Lootable = xbLootable->isChecked() ? 1 : 0;
     r_creature.BodyBag = static_cast<uint8_t>(std::max(SelectedObject(cbTreasurePile), 0));
-    r_creature.DecayTime = static_cast<uint32_t>(udDecayTime->value()) * 1000U;
+    // A time outside the edit's range (or not in whole seconds) stays while the edit is left alone.
+    r_creature.DecayTime = udDecayTime->value() == m_nLoadedDecayShown ? m_nLoadedDecayTime
+                                                                       : static_cast<uint32_t>(udDecayTime->value()) * 1000U;
     // A package no list item holds stays as it was loaded while the list is left alone.
     const int32_t l_nPackage = SelectedObject(cbStartingPackage);
     r_creature.StartingPackage = l_nPackage == m_nLoadedPackageObject ? m_nLoadedPackage
@@ -895,6 +907,11 @@ void TdlgCreatureEdit::StoreClasses(TQDCreature& r_creature)
         r_class.Clear();
         const size_t l_nIndex = static_cast<size_t>(l_nSlot);
         const int32_t l_nObject = SelectedObject(cbClass[l_nIndex]);
+        if (m_keptClasses[l_nIndex].m_nClassId >= 0 && cbClass[l_nIndex]->currentIndex() == m_keptClasses[l_nIndex].m_nIndex) {
+            r_class.m_nClassId = m_keptClasses[l_nIndex].m_nClassId;
+            r_class.m_nLevel = static_cast<int16_t>(udClassLevel[l_nIndex]->value());
+            continue;
+        }
         if (l_nSlot == 0 || l_nObject > 0) {
             r_class.m_nClassId = l_nObject - 1;
             r_class.m_nLevel = static_cast<int16_t>(udClassLevel[l_nIndex]->value());

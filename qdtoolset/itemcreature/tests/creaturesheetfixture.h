@@ -11,7 +11,7 @@
 //   7           Missing   c_missing S     (no model)
 //   8           Both      c_both    FL    3
 //   9           Pictured  c_gob     S     3     portrait "test"
-// Classes: 0 Fighter (saves sav_fig), 1 Bard (a caster, sav_wiz), 9 Sorcerer; the rows between
+// Classes: 0 Fighter (saves sav_fig), 1 Bard (a caster, sav_wiz), 4 Rogue, 9 Sorcerer; the others
 // have no name. Races: 0 human (a player race), 1 goblin (dexterity -2, constitution +2).
 // Skills: 0, 2 and 3 have names, 1 has none and gets no grid row. Feats 0-44; feat 11 is the one
 // metamagic 2 (Extend, +1 level) needs, feat 40 adds a hit point per level.
@@ -81,7 +81,7 @@ protected:
         std::string l_sRows = "0 Fighter 4000 10 sav_fig\n1 Bard 4001 6 sav_wiz\n";
         l_sRows += a_bBrokenName ? "2 Broken 80000 6 sav_fig\n" : "2 **** **** **** ****\n";
         for (int i = 3; i < 9; ++i) {
-            l_sRows += std::to_string(i) + " **** **** **** ****\n";
+            l_sRows += i == 4 ? "4 Rogue 4004 6 sav_fig\n" : std::to_string(i) + " **** **** **** ****\n";
         }
         l_sRows += "9 Sorcerer 4009 4 sav_wiz\n";
         ASSERT_TRUE(WriteWorkFile("classes.2da", CreatureTwoDA("Label Name HitDie SavingThrowTable", l_sRows)));

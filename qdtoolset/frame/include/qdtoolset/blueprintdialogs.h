@@ -55,11 +55,8 @@ private:
 
 // The kinds, each its own window class over the same least form. Items have a sheet of their own
 // (TdlgItemEdit) that the palette does not open yet: it opens this form under its window name
-// meanwhile. The waypoint's sheet is its own (qdtoolset/waypointdialog.h).
-class TdlgCreatureEdit : public TdlgBlueprintEdit {
-public:
-    TdlgCreatureEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgCreatureEdit") {}
-};
+// meanwhile. The waypoint's and the creature's sheets are their own (qdtoolset/waypointdialog.h,
+// qdtoolset/creatureedit.h).
 class TdlgTriggerEdit : public TdlgBlueprintEdit {
 public:
     TdlgTriggerEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgTriggerEdit") {}

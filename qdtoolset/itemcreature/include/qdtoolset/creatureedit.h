@@ -117,6 +117,8 @@ public:
     bool WriteBlueprint(TQDCreatureTemplate* a_pBlueprint);
     bool IsFeatSelected(uint16_t a_nFeat) const;
     static CTavString ResRefToText(const CResRef& a_cResRef) { return a_cResRef.GetResRefStr(); }
+    // The first name as its editor holds it (the palette entry's caption after OK).
+    const CTavLocString& FirstNameText() const;
 
     // ---- Exchange with the creature ----
     void LoadFromCreature(TQDCreature& r_creature);
@@ -499,4 +501,12 @@ private:
     uint8_t m_nLoadedPackage = 0;
     int32_t m_nLoadedPackageObject = -1;
     uint8_t m_nLoadedPerception = 11;
+    uint32_t m_nLoadedDecayTime = 5000;
+    int m_nLoadedDecayShown = 5;
+    // A class no list item holds, per slot: kept while its combo stays as loaded.
+    struct TKeptClass {
+        int32_t m_nClassId = -1;
+        int m_nIndex = -2;
+    };
+    std::array<TKeptClass, 3> m_keptClasses{};
 };
