@@ -162,6 +162,7 @@ void TdlgCreatureEdit::Initialise(bool a_bIsInstance, bool a_bResRefEditable)
         SetInactiveColour(eResRef);
     }
     // 6. The lists, in the order later fillers read them.
+    FillTreasureList();
     FillRaceList();
     FillAlignmentList();
     FillAppearanceList();

@@ -286,6 +286,21 @@ void TdlgCreatureEdit::FillPerceptionRangeList()
     }
 }
 
+void TdlgCreatureEdit::FillTreasureList()
+{
+    cbTreasurePile->clear();
+    std::unique_ptr<C2DA> l_pTable = LoadToolset2DA("bodybag");
+    for (int32_t i = 0; l_pTable != nullptr && i < l_pTable->m_nNumRows; ++i) {
+        int32_t l_nName = 0;
+        const CTavString l_sLabel = SheetCell(*l_pTable, i, "Label");
+        if (SheetIntCell(*l_pTable, i, "Name", l_nName)) {
+            cbTreasurePile->addItem(SheetTlk(l_nName), i);
+        } else if (!l_sLabel.IsEmpty()) {
+            cbTreasurePile->addItem(TavToQString(l_sLabel), i);
+        }
+    }
+}
+
 void TdlgCreatureEdit::FillPackageList()
 {
     ++m_nFilling;

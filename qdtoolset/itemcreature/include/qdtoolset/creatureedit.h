@@ -136,6 +136,7 @@ public:
     void FillPhenotypeList();
     void FillMovementRateList();
     void FillPerceptionRangeList();
+    void FillTreasureList();
     void FillPackageList();
     void EnablePartControls(bool a_bEnabled);
     void FillPartLists();
