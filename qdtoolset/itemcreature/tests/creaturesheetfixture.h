@@ -169,7 +169,8 @@ protected:
         ASSERT_TRUE(WriteWorkFile("cloakmodel.2da", CreatureTwoDA("LABEL MODEL TEXTURE HIDEWING HIDETAIL HIDESHOL HIDESHOR",
                                                                   "0 None **** **** 0 0 0 0\n1 Wingless 1 1 1 0 0 0\n"
                                                                   "2 Shoulderless 1 1 0 0 1 0\n")));
-        ASSERT_TRUE(WriteWorkFile("parts_robe.2da", CreatureTwoDA("COSTMODIFIER ACBONUS HIDECHEST", "0 0 0 0\n1 0 0 1\n")));
+        ASSERT_TRUE(WriteWorkFile("parts_robe.2da", CreatureTwoDA("COSTMODIFIER ACBONUS HIDECHEST",
+                                                                  "0 0 0 0\n1 0 0 0\n2 0 0 0\n3 0 0 1\n")));
         ASSERT_TRUE(WriteWorkFile("portraits.2da", CreatureTwoDA("Label BaseResRef", "0 Default ****\n1 Test test\n")));
         ASSERT_TRUE(WriteWorkFile("soundset.2da", CreatureTwoDA("LABEL RESREF", "0 Deep vs_deep\n1 High vs_high\n")));
         ASSERT_TRUE(WriteWorkFile(

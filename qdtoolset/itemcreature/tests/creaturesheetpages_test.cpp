@@ -384,7 +384,7 @@ protected:
         for (const char* l_pName : {"c_gob", "c_liz", "c_wing", "c_tail", "pmh0", "pmh12"}) {
             InstallBody(l_pName);
         }
-        for (const char* l_pName : {"pmh0_chest001", "pmh0_chest002", "pmh0_chest005", "pmh0_pelvis001", "pmh0_robe001",
+        for (const char* l_pName : {"pmh0_chest001", "pmh0_chest002", "pmh0_chest005", "pmh0_pelvis001", "pmh0_robe003",
                                     "pmh0_HEAD001", "pmh12_chest001", "pmh12_neck001", "helm_003", "tail_a", "wing_a",
                                     "pmh0_clk_001", "it_default"}) {
             InstallModel(l_pName);
@@ -399,7 +399,7 @@ protected:
         SaveItem("helmet", 1, 0, {3});
         SaveItem("torso2", 0, 3, {0, 0, 0, 0, 0, 0, 0, 2});
         SaveItem("torso5", 0, 3, {0, 0, 0, 0, 0, 0, 0, 5});
-        SaveItem("robe", 0, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+        SaveItem("robe", 0, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3});
         SaveItem("wingless", 4, 1, {1});
         SaveItem("shoulderless", 4, 1, {2});
     }
