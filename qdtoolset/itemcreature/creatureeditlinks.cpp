@@ -18,6 +18,7 @@
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/factionclass.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/instanceupdater.h"
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/palettechooser.h"
@@ -247,6 +248,23 @@ void TdlgCreatureEdit::eResRefExit()
     }
 }
 
+// ---- Placed creatures of the blueprint ----
+
+void TdlgCreatureEdit::UpdateInstancesClick()
+{
+    // The area's creatures of this blueprint take the sheet's values.
+    TQDCreatureTemplate l_blueprint;
+    StoreToBlueprint(l_blueprint);
+    l_blueprint.TemplateResRef = BlueprintResRef;
+    TQDCreatureInstance l_instance(nullptr, nullptr);
+    static_cast<TQDCreature&>(l_instance).CopyFrom(l_blueprint);
+    TQDInstanceUpdater l_updater(this);
+    l_updater.SetSource(&l_instance);
+    l_updater.BlueprintResRef = BlueprintResRef;
+    l_updater.UpdateArea(AreaInstanceList);
+    InstancesUpdated = true;
+}
+
 // ---- Keys ----
 
 void TdlgCreatureEdit::keyPressEvent(QKeyEvent* a_pEvent)
@@ -284,7 +302,7 @@ void TdlgCreatureEdit::ConnectHandlers()
             SetPaletteCategory(m_pPaletteChooser->SelectedCategory);
         }
     });
-    QObject::connect(bUpdateInstancesInArea, &QPushButton::clicked, this, [this] { InstancesUpdated = true; });
+    QObject::connect(bUpdateInstancesInArea, &QPushButton::clicked, this, [this] { UpdateInstancesClick(); });
     QObject::connect(eResRef, &QLineEdit::editingFinished, this, [this] { eResRefExit(); });
     QObject::connect(pcProperties, &QTabWidget::currentChanged, this, [this](int a_nIndex) {
         if (m_nFilling == 0) {

@@ -245,6 +245,7 @@ public:
     void ApplySelectedTemplate();
     void bCancelTemplatesClick();
     void eResRefExit();
+    void UpdateInstancesClick();
 
     // ---- Dialog state ----
     bool IsInstance = false;
