@@ -478,7 +478,8 @@ void TdlgCreatureEdit::CreateModel(bool a_bResetCamera)
                                         TavToQString(GetTlkString(itemsheet::kCaptionStrRef)), qdv::forms::Icon::kNone,
                                         qdv::forms::Buttons::kOk);
             }
-            CreatureModel = NewGob(l_sRace.CStr(), nullptr, nullptr);
+            // A name longer than a resource name can be is a missing model.
+            CreatureModel = l_sRace.GetLength() <= 16 ? NewGob(l_sRace.CStr(), nullptr, nullptr) : nullptr;
             if (CreatureModel != nullptr) {
                 CTavString l_sMap = PreviewCell(l_appearance, Appearance, "ENVMAP");
                 if (l_sMap.IsEmpty() || l_sMap == "default") {

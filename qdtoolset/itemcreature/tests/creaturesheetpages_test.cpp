@@ -351,6 +351,36 @@ TEST_F(CreatureSheetSpells, EscapeInTheSpellListLeavesTheSheetOpen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return l_pSheet->lvSpellTable->hasFocus(); }));
     QTest::keyClick(l_pSheet->lvSpellTable, Qt::Key_Escape);
     EXPECT_TRUE(l_pSheet->isVisible());
+    // Editing a count: Esc ends the edit, the count stays and so does the sheet.
+    QTreeWidgetItem* l_pItem = l_pSheet->lvSpellTable->topLevelItem(0);
+    ASSERT_NE(l_pItem, nullptr);
+    const QString l_sCount = l_pItem->text(0);
+    l_pSheet->lvSpellTable->editItem(l_pItem, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::focusWidget() != nullptr && l_pSheet->lvSpellTable->isAncestorOf(QApplication::focusWidget());
+    }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(l_pSheet->isVisible());
+    EXPECT_EQ(l_pItem->text(0), l_sCount);
+    QTest::keyClick(l_pSheet->lvSpellTable, Qt::Key_Escape);
+    EXPECT_TRUE(l_pSheet->isVisible());
+    // Enter stores the typed count into the entry.
+    l_pSheet->lvSpellTable->editItem(l_pItem, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::focusWidget() != nullptr && l_pSheet->lvSpellTable->isAncestorOf(QApplication::focusWidget());
+    }));
+    auto* l_pEditor = QApplication::focusWidget();
+    if (auto* l_pLine = qobject_cast<QLineEdit*>(l_pEditor)) {
+        l_pLine->selectAll();
+    }
+    QTest::keyClicks(l_pEditor, QStringLiteral("2"));
+    QTest::keyClick(l_pEditor, Qt::Key_Return);
+    auto* l_pEntry = static_cast<TCreatureSpellEntry*>(l_pItem->data(0, Qt::UserRole).value<void*>());
+    ASSERT_NE(l_pEntry, nullptr);
+    // The view commits the edit once the key's event is done.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l_pItem->text(0) == QStringLiteral("2"); }));
+    EXPECT_EQ(GetMetamagicCount(*l_pEntry, l_pSheet->cbMetamagic->currentData().toInt()), 2);
     l_pSheet->eTag->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return l_pSheet->eTag->hasFocus(); }));
     QTest::keyClick(l_pSheet->eTag, Qt::Key_Escape);
