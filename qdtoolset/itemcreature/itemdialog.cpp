@@ -176,6 +176,11 @@ void TdlgItemEdit::SetBlueprint(TQDItemTemplate* a_pBlueprint)
     LoadFromItem(*a_pBlueprint);
 }
 
+CTavLocString TdlgItemEdit::LocalizedName() const
+{
+    return m_pNameEditor->LocString();
+}
+
 void TdlgItemEdit::DisableComments()
 {
     mComments->setEnabled(false);
