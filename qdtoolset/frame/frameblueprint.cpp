@@ -83,9 +83,9 @@ bool FileExists(const std::string& a_sPath)
 
 // The item sheet on a palette item: the blueprint itself, or (a_bCopy) a copy under the next free
 // name; answers the sheet's modal result and fills r_data for the palette after OK.
-int EditItemSheet(TfrmFrame& r_frame, int32_t a_nType, const CResRef& a_cResRef, bool a_bCopy,
-                  bool a_bHideUpdateButton, TQDCustomPaletteDataStruct& r_data, CResRef& r_cFinal,
-                  CTavLocString& r_sName, bool& r_bInstancesUpdated)
+int EditItemSheet(TfrmFrame& r_frame, int32_t a_nType, const CResRef& a_cResRef, bool a_bCopy, bool a_bHideUpdateButton,
+                  TQDCustomPaletteDataStruct& r_data, CResRef& r_cFinal, CTavLocString& r_sName,
+                  bool& r_bInstancesUpdated)
 {
     TfrmViewerArea* l_pView = r_frame.AreaView;
     LumContext* l_pContext = l_pView->GLContext != nullptr ? l_pView->GLContext->GetContext() : nullptr;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +90,27 @@ protected:
 
 private:
     std::function<void()> m_onEnter;
+};
+
+// A press on a property tree selects the node under the mouse (the tree does that itself); one on
+// empty space leaves no node selected, so the tree's help falls back to its own.
+class PressOnEmptyDeselects : public QObject {
+public:
+    PressOnEmptyDeselects(QObject* a_pParent, QTreeWidget* a_pTree) : QObject(a_pParent), m_pTree(a_pTree) {}
+
+protected:
+    bool eventFilter(QObject* a_pWatched, QEvent* a_pEvent) override
+    {
+        if (a_pEvent->type() == QEvent::MouseButtonPress &&
+            m_pTree->itemAt(static_cast<QMouseEvent*>(a_pEvent)->position().toPoint()) == nullptr) {
+            m_pTree->clearSelection();
+            m_pTree->setCurrentItem(nullptr);
+        }
+        return QObject::eventFilter(a_pWatched, a_pEvent);
+    }
+
+private:
+    QTreeWidget* m_pTree;
 };
 
 }  // namespace itemcontrols_cpp
@@ -564,6 +586,10 @@ void TdlgItemEdit::ConnectHandlers()
     QObject::connect(bRemove, &QPushButton::clicked, this, [this] { RemoveSelectedProperty(); });
     QObject::connect(bEdit, &QPushButton::clicked, this, [this] { EditSelectedProperty(); });
     QObject::connect(tvAssigned, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelectedProperty(); });
+
+    for (QTreeWidget* l_pTree : {tvMaster, tvAssigned}) {
+        l_pTree->viewport()->installEventFilter(new PressOnEmptyDeselects(this, l_pTree));
+    }
 
     QObject::connect(pgAdvanced, &QTabWidget::currentChanged, this, [this](int a_nIndex) { TabChanged(a_nIndex); });
 }

@@ -307,6 +307,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* a_pEvent) override;
     void paintEvent(QPaintEvent* a_pEvent) override;
+    // The form's own wheel (over controls that take none) zooms the preview while the panel is
+    // the active control.
+    void wheelEvent(QWheelEvent* a_pEvent) override;
 
 private:
     void BuildControls();
