@@ -53,9 +53,8 @@ private:
     bool m_bCopy = false;
 };
 
-// The kinds, each its own window class over the same least form. Items have a sheet of their own
-// (TdlgItemEdit) that the palette does not open yet: it opens this form under its window name
-// meanwhile. The waypoint's sheet is its own (qdtoolset/waypointdialog.h).
+// The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h)
+// and waypoints (qdtoolset/waypointdialog.h) have sheets of their own.
 class TdlgCreatureEdit : public TdlgBlueprintEdit {
 public:
     TdlgCreatureEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgCreatureEdit") {}
