@@ -1,10 +1,11 @@
 // The server walks on the tiles the editor paints: a module of one area on the signature tileset,
 // built as an archive, opened in the main window, painted in its area view (a road across it, a
-// raised corner, a stamped group, a door tile and an erased tile), saved through the main window
-// and then loaded by the game's module loader, whose area must hold the editor's tiles and the
-// doors the door tile brought.
+// raised corner, a stamped group, a door tile, a sound tile and an erased tile), saved through the
+// main window and then loaded by the game's module loader, whose area must hold the editor's tiles
+// and the door and sound those tiles brought.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdtsound.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/viewerarea.h"
@@ -29,6 +31,7 @@
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
 #include "serverworld/qdsdoor.h"
+#include "serverworld/qdssound.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
@@ -76,6 +79,7 @@ protected:
             fs::remove(l_sPath, l_error);
         }
         fs::remove(InstallPath("modules/painted.mod"), l_error);
+        fs::remove(InstallPath("modules/painted.BackupMod"), l_error);
         fs::remove(InstallPath("currentgame/painted.mod"), l_error);
     }
 
@@ -154,14 +158,17 @@ TEST_F(TerrainServerLoadFromModule, ThePaintedAreaSavedByTheMainWindowLoadsInThe
     ASSERT_TRUE(WriteModule());
     m_pFrame->OpenModule(CTavString(InstallPath("modules/painted.mod").c_str()));
     ASSERT_NE(m_pFrame->Module, nullptr) << m_prompter.Texts().join('|').toStdString();
-    // The door tile's type names its blueprint in the installation's door types; the module
-    // brings it.
+    // The door and sound tiles' types name their blueprints in the installation's door and sound
+    // types; the module brings them.
     const std::string l_sWork = qdv::path::ToNative(m_pFrame->Module->WorkFolder.CStr());
     {
         TQDDoorTemplate l_door;
         l_door.Tag = CTavString("cellar");
         l_door.Appearance = 1;
         ASSERT_NE(l_door.Save(CTavString((l_sWork + "/qd_door_cellar.utd").c_str())), 0);
+        TQDSoundTemplate l_sound;
+        l_sound.Tag = CTavString("drip");
+        ASSERT_NE(l_sound.Save(CTavString((l_sWork + "/qd_snd_drip.uts").c_str())), 0);
     }
     g_pTavResMan->UpdateResourceDirectory("WORKTEMP:");
     ASSERT_NE(OpenArea("painted"), nullptr);
@@ -190,32 +197,45 @@ TEST_F(TerrainServerLoadFromModule, ThePaintedAreaSavedByTheMainWindowLoadsInThe
     // The 2 x 2 group, and an erased tile.
     EXPECT_TRUE(StampAt(r_area.TileSet->Tiles[static_cast<size_t>(m_tileSet.m_nGroupFirst)].get(), 0, 3));
     r_view.EraseTileAt(true, 55.0f, 5.0f);
-    // The first terrain painted again on the first corner draws the door variant, unturned.
-    const TTileSetTile* l_pDoorTile = r_area.TileSet->FindTileByModel(CTavString("door_a"));
-    ASSERT_NE(l_pDoorTile, nullptr);
-    r_area.TileSet->FindCandidates(r_area.GetTileAt(0, 0)->TileSetTile->Offered);
-    int l_nDraw = -1;
-    for (size_t i = 0; i < r_area.TileSet->CandidateTiles.size(); ++i) {
-        if (r_area.TileSet->CandidateTiles[i] == l_pDoorTile && r_area.TileSet->CandidateRotations[i] == 0) {
-            l_nDraw = static_cast<int>(i);
+    // The first terrain painted again on a corner of one tile draws a variant, unturned: the door
+    // tile on the first corner, the sound tile on the last row's first corner.
+    const auto l_drawVariant = [&](const char* a_pModel, int a_nRow, int a_nColumn) {
+        const TTileSetTile* l_pVariant = r_area.TileSet->FindTileByModel(CTavString(a_pModel));
+        ASSERT_NE(l_pVariant, nullptr);
+        const int l_nTileRow = std::min(a_nRow, kSide - 1);
+        const int l_nTileColumn = std::min(a_nColumn, kSide - 1);
+        r_area.TileSet->FindCandidates(r_area.GetTileAt(l_nTileRow, l_nTileColumn)->TileSetTile->Offered);
+        int l_nDraw = -1;
+        for (size_t i = 0; i < r_area.TileSet->CandidateTiles.size(); ++i) {
+            if (r_area.TileSet->CandidateTiles[i] == l_pVariant && r_area.TileSet->CandidateRotations[i] == 0) {
+                l_nDraw = static_cast<int>(i);
+            }
         }
-    }
-    ASSERT_GE(l_nDraw, 0);
-    m_rand.m_nValue = l_nDraw;
-    r_view.EditMode = TfrmViewerArea::Paint;
-    r_view.PlacementObjectType = 1;
-    r_view.TerrainIndex = r_area.TileSet->GetTerrainIndex("Grass");
-    r_view.CursorPoint = CornerPoint(0, 0);
-    EXPECT_TRUE(r_view.PaintAtCursor(Qt::LeftButton, Qt::NoModifier, false));
-    r_view.PaintedTiles.clear();
-    r_view.PolygonInProgress = false;
-    m_rand.m_nValue = 0;
-    EXPECT_EQ(r_area.GetTileAt(0, 0)->TileSetTile, l_pDoorTile);
+        ASSERT_GE(l_nDraw, 0);
+        m_rand.m_nValue = l_nDraw;
+        r_view.EditMode = TfrmViewerArea::Paint;
+        r_view.PlacementObjectType = 1;
+        r_view.TerrainIndex = r_area.TileSet->GetTerrainIndex("Grass");
+        r_view.CursorPoint = CornerPoint(a_nRow, a_nColumn);
+        EXPECT_TRUE(r_view.PaintAtCursor(Qt::LeftButton, Qt::NoModifier, false));
+        r_view.PaintedTiles.clear();
+        r_view.PolygonInProgress = false;
+        m_rand.m_nValue = 0;
+        EXPECT_EQ(r_area.GetTileAt(l_nTileRow, l_nTileColumn)->TileSetTile, l_pVariant);
+    };
+    l_drawVariant("door_a", 0, 0);
+    l_drawVariant("sound_a", kSide, 0);
     ExpectConsistent();
     ASSERT_EQ(r_view.GitFile->Doors.size(), 1u) << "the door tile's slot";
     const Vector l_vDoor = r_view.GitFile->Doors[0]->m_vPosition;
     EXPECT_FLOAT_EQ(l_vDoor.x, 7.0f);
     EXPECT_FLOAT_EQ(l_vDoor.y, 5.0f);
+    ASSERT_EQ(r_view.GitFile->Sounds.size(), 1u) << "the sound tile's emitter";
+    const Vector l_vSound = r_view.GitFile->Sounds[0]->m_vPosition;
+    EXPECT_FLOAT_EQ(l_vSound.x, 5.0f);
+    EXPECT_FLOAT_EQ(l_vSound.y, 56.0f);
+    // The editor keeps an emitter on the ground and stores it at its elevation above.
+    const float l_fElevation = r_view.GitFile->Sounds[0]->Elevation;
     std::vector<Cell> l_edited;
     for (const TAreaTile* l_pTile : r_area.Tiles) {
         ASSERT_NE(l_pTile, nullptr);
@@ -237,6 +257,7 @@ TEST_F(TerrainServerLoadFromModule, ThePaintedAreaSavedByTheMainWindowLoadsInThe
     g_pTavResMan = l_pResMan.get();
     std::vector<Cell> l_loaded;
     std::vector<std::vector<float>> l_doors;
+    std::vector<std::vector<float>> l_sounds;
     {
         qdv::test::InProcessGame l_game;
         CServerTavAppInternal* l_pServer = l_game.Start();
@@ -269,6 +290,10 @@ TEST_F(TerrainServerLoadFromModule, ThePaintedAreaSavedByTheMainWindowLoadsInThe
                 if (l_pDoor != nullptr) {
                     l_doors.push_back({l_pDoor->m_vPosition[0], l_pDoor->m_vPosition[1], l_pDoor->m_vPosition[2]});
                 }
+                CQDSSound* l_pSound = l_pObject != nullptr ? l_pObject->AsServerSound() : nullptr;
+                if (l_pSound != nullptr) {
+                    l_sounds.push_back({l_pSound->m_vPosition[0], l_pSound->m_vPosition[1], l_pSound->m_vPosition[2]});
+                }
             }
         }
         l_game.Stop();
@@ -284,6 +309,10 @@ TEST_F(TerrainServerLoadFromModule, ThePaintedAreaSavedByTheMainWindowLoadsInThe
     EXPECT_NEAR(l_doors[0][0], l_vDoor.x, 1e-4);
     EXPECT_NEAR(l_doors[0][1], l_vDoor.y, 1e-4);
     EXPECT_NEAR(l_doors[0][2], l_vDoor.z, 1e-4);
+    ASSERT_EQ(l_sounds.size(), 1u);
+    EXPECT_NEAR(l_sounds[0][0], l_vSound.x, 1e-4);
+    EXPECT_NEAR(l_sounds[0][1], l_vSound.y, 1e-4);
+    EXPECT_NEAR(l_sounds[0][2], l_vSound.z + l_fElevation, 1e-4);
 }
 
 }  // namespace terrainmoduleload_test
