@@ -467,11 +467,11 @@ void TfrmFrame::sbModeChange(QObject* a_pSender)
     l_pTerrain->setChecked(l_bTerrain);
     l_pObjects->setChecked(!l_bTerrain);
     if (AreaView != nullptr) {
+        // The trigger or encounter being drawn goes first (undoably); the tool hides the object
+        // properties item.
+        AreaView->ResetObjectTool();
         if (AreaView->PolygonInProgress) {
             AreaView->AbandonPolygon();
-        }
-        if (QAction* l_pProperties = Action("miObjectProperties")) {
-            l_pProperties->setVisible(false);
         }
         AreaView->Selection.clear();
         AreaView->SelectedTiles.clear();
