@@ -1054,6 +1054,8 @@ QStringList TdlgFactionEditor::RemapBlueprintFactions()
                 l_gff.GetTopLevelStruct(&l_top)) {
                 l_gff.GetFileTypeAndVersion(&l_sType, &l_sVersion);
                 if (l_sType == r_pass.pFileType) {
+                    // The field is overwritten where it stands; every other field stays as read.
+                    l_gff.m_bReplaceExisting = 1;
                     int32_t l_bFound = 0;
                     const uint32_t l_nType = l_gff.GetFieldType(&l_top, r_pass.pField, 0);
                     if (l_nType == CResGFF::FIELD_DWORD) {
