@@ -35,6 +35,7 @@
 #include "qdtoolset/factionselectionform.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
+#include "qdtoolset/help.h"
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/progress.h"
 #include "qdtoolset/qdtcreature.h"
@@ -336,6 +337,7 @@ bool TdlgFactionEditor::eventFilter(QObject* a_pWatched, QEvent* a_pEvent)
 
 int TdlgFactionEditor::ShowModal()
 {
+    RecreateHelpWindow();
     m_nResult = 2;
     qdv::forms::CPrompter::Current().RunDialog(this);
     return m_nResult;
