@@ -268,6 +268,12 @@ int32_t FactionSystem::NextUsedId(int32_t a_nFrom) const
 
 void FactionSystem::CompactIds()
 {
+    // A parent that names no faction (a file's) would name whichever faction moves into its id.
+    for (const auto& l_pFaction : m_factions) {
+        if (l_pFaction->ParentId >= 0 && !Exists(l_pFaction->ParentId)) {
+            l_pFaction->ParentId = -1;
+        }
+    }
     for (int32_t i = 0; i < GetCount(); ++i) {
         if (Exists(i)) {
             continue;

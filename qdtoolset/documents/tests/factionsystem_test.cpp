@@ -141,19 +141,21 @@ TEST_F(FactionSystemTable, SaveAndLoadKeepNamesParentsFlagsAndReputationsWithout
     FactionSystem l_table;
     l_table.AddFaction(7, CTavString("Bandits"), 1);
     l_table.AddFaction(8, CTavString("Outlaws"), 7);
+    l_table.AddFaction(9, CTavString("Strays"), 99);
     l_table.SetGlobal(7, false);
     l_table.SetReputation(2, 7, 12);
     ASSERT_TRUE(l_table.Save()) << "the gap 5..6 closes";
     FactionSystem l_read;
     ASSERT_TRUE(l_read.Load());
-    ASSERT_EQ(l_read.GetCount(), 7);
+    ASSERT_EQ(l_read.GetCount(), 8);
+    EXPECT_EQ(l_read.GetParentFaction(7), -1) << "a parent naming no faction would name the one taking its id";
     EXPECT_EQ(l_read.GetFactionName(5), CTavString("Bandits"));
     EXPECT_EQ(l_read.GetFactionName(6), CTavString("Outlaws"));
     EXPECT_EQ(l_read.GetParentFaction(6), 5);
     EXPECT_FALSE(l_read.GetGlobal(5));
     EXPECT_TRUE(l_read.GetGlobal(6));
-    for (int32_t a = 0; a < 7; ++a) {
-        for (int32_t b = 0; b < 7; ++b) {
+    for (int32_t a = 0; a < 8; ++a) {
+        for (int32_t b = 0; b < 8; ++b) {
             EXPECT_EQ(l_read.GetReputation(a, b, false), l_table.GetReputation(a, b, false)) << a << " by " << b;
         }
     }

@@ -86,7 +86,8 @@ public:
     // The smallest used id at least a_nFrom; -1 when none.
     int32_t NextUsedId(int32_t a_nFrom) const;
     // Closes the gaps: the faction of the next used id above a gap takes the gap's id, and the
-    // entries toward it and the parents naming it follow.
+    // entries toward it and the parents naming it follow. A parent that names no faction becomes
+    // -1 first, so that it cannot come to name the faction that takes its id.
     void CompactIds();
     int32_t IndexOf(int32_t a_nId) const;
     bool Exists(int32_t a_nId) const { return IndexOf(a_nId) >= 0; }
