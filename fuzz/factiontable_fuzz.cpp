@@ -46,6 +46,8 @@ struct Editor {
 void WriteSeeds(const std::string& a_sFolder)
 {
     Editor& r_editor = qdv::fuzz::Kept<Editor>();
+    // Saving writes over the file of that name in any case, as the inputs are written.
+    r_editor.m_scratch.install.WriteFile("modules/temp0/repute.fac", "");
     r_editor.m_pModule->RegisterWorkFolder();
     FactionSystem l_table;
     l_table.AddFaction(-1, CTavString("Bandits"), 1);
