@@ -909,8 +909,9 @@ void TdlgFactionEditor::RecordRemoval(int32_t a_nCurrentId)
 
 int32_t TdlgFactionEditor::RemapFactionId(int32_t a_nOpeningId) const
 {
+    // No object is written with -1, which names no faction.
     if (a_nOpeningId < 0) {
-        return a_nOpeningId;
+        return kFallbackFaction;
     }
     if (a_nOpeningId >= static_cast<int32_t>(m_currentOfOpening.size())) {
         // An id the table never had goes down with the removed ids below it.

@@ -234,7 +234,7 @@ TEST_F(FactionRemap, AFactionWithoutASurvivingAncestorGivesFactionOne)
         int32_t nOpening;
         int32_t nSaved;
     };
-    for (const Case& r_case : {Case{0, 0}, Case{4, 4}, Case{5, 1}, Case{6, 1}, Case{7, 5}, Case{9, 7}}) {
+    for (const Case& r_case : {Case{0, 0}, Case{4, 4}, Case{5, 1}, Case{6, 1}, Case{7, 5}, Case{9, 7}, Case{-1, 1}}) {
         EXPECT_EQ(l_editor.RemapFactionId(r_case.nOpening), r_case.nSaved) << r_case.nOpening;
     }
 }

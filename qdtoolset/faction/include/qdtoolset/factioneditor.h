@@ -10,7 +10,8 @@
 //
 // Renumbering (the files use the ids the table had when the dialog opened): a faction still in the
 // table gives its saved id; a removed one gives the saved id of its first ancestor that survives,
-// or faction 1 when none does; an id the table never had is lowered by the removed ids below it.
+// or faction 1 when none does (and so does -1); an id the table never had is lowered by the
+// removed ids below it.
 #pragma once
 
 #include <QDialog>
