@@ -305,6 +305,8 @@ void TfrmFrame::CreateActions()
     });
     QObject::connect(Action("actWizardScript"), &QAction::triggered, this, [this] { RunScriptWizard(this); });
     QObject::connect(Action("actJournalEdit"), &QAction::triggered, this, [this] { actJournalEditExecute(); });
+    QObject::connect(Action("actEditorConversation"), &QAction::triggered, this,
+                     [this] { actEditorConversationExecute(); });
     QObject::connect(Action("actVerifyModule"), &QAction::triggered, this, [this] { actVerifyModuleExecute(); });
     QObject::connect(Action("actFileExport"), &QAction::triggered, this,
                      [this] { ExportChosenResources(&dlgSaveExport, this); });
