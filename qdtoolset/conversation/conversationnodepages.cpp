@@ -41,6 +41,8 @@
 #include "sound/tavsound.h"
 #include "sound/tavsoundsource.h"
 #include "tavbase/res.h"
+#include "tavbase/resnss.h"
+#include "tavbase/reswave.h"
 #include "tavbase/tavresman.h"
 
 namespace conversationnodepages_cpp {
@@ -111,17 +113,6 @@ QString ResRefText(const CResRef& a_cName)
 QColor StoredColor(int32_t a_nColor)
 {
     return QColor(a_nColor & 0xFF, (a_nColor >> 8) & 0xFF, (a_nColor >> 16) & 0xFF);
-}
-
-uint16_t ReadLe16(const uint8_t* a_p)
-{
-    return static_cast<uint16_t>(a_p[0] | (a_p[1] << 8));
-}
-
-uint32_t ReadLe32(const uint8_t* a_p)
-{
-    return static_cast<uint32_t>(a_p[0]) | (static_cast<uint32_t>(a_p[1]) << 8) |
-           (static_cast<uint32_t>(a_p[2]) << 16) | (static_cast<uint32_t>(a_p[3]) << 24);
 }
 
 }  // namespace conversationnodepages_cpp
@@ -766,19 +757,16 @@ void TdlgConversationEditor::ShowScriptPreview(QPlainTextEdit* a_pMemo, const CT
     if (!ResourceExists(a_sName, kTypeNss)) {
         return;
     }
-    CRes* l_pRes = g_pTavResMan->GetResObject(CResRef(a_sName), kTypeNss);
-    if (l_pRes == nullptr) {
+    CResHelper<CResNSS, kTypeNss> l_script;
+    l_script.SetResRef(CResRef(a_sName));
+    if (l_script.m_pRes == nullptr || l_script.m_pRes->Demand() == nullptr) {
         return;
     }
-    if (g_pTavResMan->Demand(l_pRes) != nullptr) {
-        const auto* l_pData = static_cast<const char*>(l_pRes->GetData());
-        const uint32_t l_nSize = l_pRes->GetSize();
-        if (l_pData != nullptr) {
-            a_pMemo->setPlainText(QString::fromLatin1(l_pData, static_cast<qsizetype>(l_nSize)));
-        }
-        g_pTavResMan->Release(l_pRes);
+    if (l_script.m_pRes->GetNSSDataPtr() != nullptr) {
+        a_pMemo->setPlainText(QString::fromLatin1(l_script.m_pRes->GetNSSDataPtr(),
+                                                  static_cast<qsizetype>(l_script.m_pRes->GetNSSSize())));
     }
-    g_pTavResMan->ReleaseResObject(l_pRes);
+    l_script.m_pRes->Release();
 }
 
 void TdlgConversationEditor::FillScriptCombos()
@@ -901,35 +889,15 @@ int TdlgConversationEditor::WaveChannelCount(const CTavString& a_sName)
     if (!ResourceExists(a_sName, kTypeWav)) {
         return 0;
     }
-    CRes* l_pRes = g_pTavResMan->GetResObject(CResRef(a_sName), kTypeWav);
-    if (l_pRes == nullptr) {
+    // The wave's parse step checks its header and format before any field is taken from it.
+    CResHelper<CResWave, kTypeWav> l_wave;
+    l_wave.SetResRef(CResRef(a_sName));
+    if (l_wave.m_pRes == nullptr || l_wave.m_pRes->Demand() == nullptr) {
         return 0;
     }
-    int l_nChannels = 0;
-    if (g_pTavResMan->Demand(l_pRes) != nullptr) {
-        const auto* l_pData = static_cast<const uint8_t*>(l_pRes->GetData());
-        const uint32_t l_nSize = l_pRes->GetSize();
-        // RIFF header, then chunks; the "fmt " chunk's channel count is the word after the format tag.
-        if (l_pData != nullptr && l_nSize >= 12 && std::equal(l_pData, l_pData + 4, "RIFF") &&
-            std::equal(l_pData + 8, l_pData + 12, "WAVE")) {
-            uint32_t l_nAt = 12;
-            while (l_nSize - l_nAt >= 8) {
-                const uint32_t l_nChunk = ReadLe32(l_pData + l_nAt + 4);
-                if (std::equal(l_pData + l_nAt, l_pData + l_nAt + 4, "fmt ")) {
-                    if (l_nChunk >= 16 && l_nSize - l_nAt - 8 >= 16) {
-                        l_nChannels = ReadLe16(l_pData + l_nAt + 10);
-                    }
-                    break;
-                }
-                if (l_nChunk > l_nSize - l_nAt - 8) {
-                    break;
-                }
-                l_nAt += 8 + l_nChunk + (l_nChunk & 1U);
-            }
-        }
-        g_pTavResMan->Release(l_pRes);
-    }
-    g_pTavResMan->ReleaseResObject(l_pRes);
+    CTavWaveInfo l_info;
+    const int l_nChannels = l_wave.m_pRes->GetWaveInfo(l_info) != 0 ? l_info.m_nChannels : 0;
+    l_wave.m_pRes->Release();
     return l_nChannels;
 }
 
