@@ -731,45 +731,55 @@ TEST_F(NodePages, AStereoWaveWarnsAndPlaysAndABrokenOneIsSilent)
 
 class ConversationSearch : public EditorBase {
 protected:
-    TdlgConversationSearch m_dialog{nullptr};
+    void SetUp() override
+    {
+        EditorBase::SetUp();
+        m_pDialog = std::make_unique<TdlgConversationSearch>(nullptr);
+    }
+    void TearDown() override
+    {
+        m_pDialog.reset();
+        EditorBase::TearDown();
+    }
+    std::unique_ptr<TdlgConversationSearch> m_pDialog;
 };
 
 TEST_F(ConversationSearch, TheHistoryKeepsEachTextOnceNewestFirst)
 {
     for (const char* l_pText : {"abc", "abc", "xyz", "abc"}) {
-        m_dialog.cbSearch->setEditText(QString::fromLatin1(l_pText));
-        m_dialog.bOKClick();
-        EXPECT_EQ(m_dialog.result(), QDialog::Accepted);
+        m_pDialog->cbSearch->setEditText(QString::fromLatin1(l_pText));
+        m_pDialog->bOKClick();
+        EXPECT_EQ(m_pDialog->result(), QDialog::Accepted);
     }
-    EXPECT_EQ(m_dialog.History(), (QStringList{QStringLiteral("abc"), QStringLiteral("xyz")}));
-    m_dialog.cbSearch->setEditText(QStringLiteral("typed"));
-    m_dialog.bCancelClick();
-    EXPECT_EQ(m_dialog.GetFindText(), CTavString("abc"));
+    EXPECT_EQ(m_pDialog->History(), (QStringList{QStringLiteral("abc"), QStringLiteral("xyz")}));
+    m_pDialog->cbSearch->setEditText(QStringLiteral("typed"));
+    m_pDialog->bCancelClick();
+    EXPECT_EQ(m_pDialog->GetFindText(), CTavString("abc"));
 }
 
 TEST_F(ConversationSearch, AnEmptyTextIsRefusedAndTheLastGenderStaysChecked)
 {
-    m_dialog.setResult(0);
-    m_dialog.cbSearch->setEditText(QString());
-    m_dialog.bOKClick();
-    EXPECT_EQ(m_dialog.result(), 0);
-    m_dialog.xbFemale->setChecked(false);
-    QTest::mouseClick(m_dialog.xbMale, Qt::LeftButton, {}, QPoint(5, m_dialog.xbMale->height() / 2));
-    EXPECT_TRUE(m_dialog.xbMale->isChecked());
+    m_pDialog->setResult(0);
+    m_pDialog->cbSearch->setEditText(QString());
+    m_pDialog->bOKClick();
+    EXPECT_EQ(m_pDialog->result(), 0);
+    m_pDialog->xbFemale->setChecked(false);
+    QTest::mouseClick(m_pDialog->xbMale, Qt::LeftButton, {}, QPoint(5, m_pDialog->xbMale->height() / 2));
+    EXPECT_TRUE(m_pDialog->xbMale->isChecked());
     EXPECT_EQ(m_pPrompter->Texts(), (QStringList{QStringLiteral("#10428"), QStringLiteral("#66253")}));
 }
 
 TEST_F(ConversationSearch, ReplaceModeFixesTheScope)
 {
-    m_dialog.SetScope(2);
-    m_dialog.SetReplaceMode(true);
-    EXPECT_FALSE(m_dialog.rbCurrentFile->isEnabled());
-    EXPECT_FALSE(m_dialog.rbAllFiles->isEnabled());
-    EXPECT_FALSE(m_dialog.cbReplace->isHidden());
-    m_dialog.SetReplaceMode(false);
-    EXPECT_TRUE(m_dialog.rbCurrentlyOpen->isEnabled());
-    EXPECT_TRUE(m_dialog.cbReplace->isHidden());
-    EXPECT_EQ(m_dialog.GetScope(), 2);
+    m_pDialog->SetScope(2);
+    m_pDialog->SetReplaceMode(true);
+    EXPECT_FALSE(m_pDialog->rbCurrentFile->isEnabled());
+    EXPECT_FALSE(m_pDialog->rbAllFiles->isEnabled());
+    EXPECT_FALSE(m_pDialog->cbReplace->isHidden());
+    m_pDialog->SetReplaceMode(false);
+    EXPECT_TRUE(m_pDialog->rbCurrentlyOpen->isEnabled());
+    EXPECT_TRUE(m_pDialog->cbReplace->isHidden());
+    EXPECT_EQ(m_pDialog->GetScope(), 2);
 }
 
 // ---- Find, replace and find in files ----
