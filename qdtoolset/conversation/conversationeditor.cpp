@@ -210,9 +210,20 @@ TdlgConversationEditor::~TdlgConversationEditor()
     m_bHandlersEnabled = false;
     m_pSoundPreview.reset();
     SaveWindowSettings();
-    // The trees go before the options they share.
+    // The trees go before the options they share. A tree still modified here was never asked
+    // about (the close query did not run): its backup stays for the next session.
     while (pcMainText->count() > 1) {
-        CloseSheet(pcMainText->count() - 1);
+        const int l_nTab = pcMainText->count() - 1;
+        TfraConversationTree* l_pTree = TreeOfSheet(l_nTab);
+        if (l_pTree != nullptr && l_pTree->IsModified()) {
+            l_pTree->CloseTree();
+            QWidget* l_pSheet = pcMainText->widget(l_nTab);
+            m_bClosing = true;
+            pcMainText->removeTab(l_nTab);
+            delete l_pSheet;
+        } else {
+            CloseSheet(l_nTab);
+        }
     }
     delete fraConversationTree1;
     fraConversationTree1 = nullptr;
@@ -419,7 +430,7 @@ std::string TdlgConversationEditor::IniFile() const
 
 int TdlgConversationEditor::ShowModal()
 {
-    return exec();
+    return RunChild(*this);
 }
 
 bool TdlgConversationEditor::OpenConversation(const CTavString& a_sWorkFolder, const CTavString& a_sName)

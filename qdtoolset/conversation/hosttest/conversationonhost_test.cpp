@@ -69,37 +69,35 @@ protected:
     static void TearDownTestSuite() { RemoveDemoInstallation(); }
     // In force before the window starts: its start-up reports that this machine has no sound.
     qdv::test::ScriptedPrompter m_prompter;
-};
 
-TEST_F(ConversationOnHost, AReplyAddedInTheEditorIsOfferedByTheHostAndItsWizardScriptPays)
-{
-    m_prompter.Clear();
-    ASSERT_TRUE(OpenDemoModule()) << m_prompter.Texts().join(QStringLiteral(" ")).toStdString();
-    g_pQDTOptions->TextPopup = 0;
-    g_pQDTOptions->AutoSpellCheckConv = 0;
-    std::vector<std::string> l_oldReplies;
+    // Old Tam's greeting gets a third reply whose action the action wizard writes; the
+    // conversation is saved and the window closed with Done.
+    void EditInWindow(TdlgConversationEditor& r_editor, std::vector<std::string>& r_oldReplies)
     {
-        TdlgConversationEditor l_editor(m_pFrame.get());
-        ASSERT_TRUE(l_editor.OpenConversation(g_pTavBase->m_pAliases->GetAliasPath("WORKTEMP"), "demo_elder"));
-        TfraConversationTree* l_pTree = l_editor.TreeOfSheet(1);
-        ASSERT_NE(l_pTree, nullptr);
-        TConversationNode* l_pGreeting = l_pTree->GetRootNode()->ChildNode(0);
-        ASSERT_NE(l_pGreeting, nullptr);
-        for (int i = 0; i < l_pGreeting->childCount(); ++i) {
-            l_oldReplies.push_back(English(l_pGreeting->ChildNode(i)->GetLink()->Dialogue->Text));
+        TfraConversationTree* l_pTree = r_editor.TreeOfSheet(1);
+        TConversationNode* l_pGreeting = l_pTree != nullptr ? l_pTree->GetRootNode()->ChildNode(0) : nullptr;
+        if (l_pGreeting == nullptr) {
+            ADD_FAILURE() << "demo_elder did not open with its greeting";
+            return;
         }
-        ASSERT_EQ(l_oldReplies.size(), 2U) << l_pGreeting->text(0).toStdString() << " of "
+        for (int i = 0; i < l_pGreeting->childCount(); ++i) {
+            r_oldReplies.push_back(English(l_pGreeting->ChildNode(i)->GetLink()->Dialogue->Text));
+        }
+        EXPECT_EQ(r_oldReplies.size(), 2U) << l_pGreeting->text(0).toStdString() << " of "
                                            << l_pTree->GetRootNode()->childCount();
         l_pTree->SelectNode(l_pGreeting);
-        l_editor.actConversationAdd->trigger();
-        ASSERT_EQ(l_pGreeting->childCount(), 3);
+        r_editor.actConversationAdd->trigger();
+        if (l_pGreeting->childCount() != 3) {
+            ADD_FAILURE() << "no reply was added";
+            return;
+        }
         TConversationNode* l_pReply = l_pGreeting->ChildNode(2);
         l_pTree->SelectNode(l_pReply);
-        ASSERT_EQ(l_editor.CurrentNode(), l_pReply->GetLink());
-        l_editor.mText->selectAll();
-        l_editor.mText->setFocus();
-        QTest::keyClicks(l_editor.mText, QString::fromLatin1(kNewReply));
-        ASSERT_EQ(English(l_pReply->GetLink()->Dialogue->Text), kNewReply);
+        EXPECT_EQ(r_editor.CurrentNode(), l_pReply->GetLink());
+        r_editor.mText->selectAll();
+        r_editor.mText->setFocus();
+        QTest::keyClicks(r_editor.mText, QString::fromLatin1(kNewReply));
+        EXPECT_EQ(English(l_pReply->GetLink()->Dialogue->Text), kNewReply);
 
         // The action wizard: a reward of 50 gold, under the name it proposes.
         m_prompter.AnswerDialog([](QDialog* a_pDialog) {
@@ -120,17 +118,38 @@ TEST_F(ConversationOnHost, AReplyAddedInTheEditorIsOfferedByTheHostAndItsWizardS
             EXPECT_EQ(l_pWizard->LastCompileResult(), 0);
             return static_cast<int>(l_bFinished ? QDialog::Accepted : QDialog::Rejected);
         });
-        QTest::mouseClick(l_editor.bActionWizard, Qt::LeftButton);
-        EXPECT_EQ(l_editor.cbActionScript->currentText(), QStringLiteral("at_001"));
+        QTest::mouseClick(r_editor.bActionWizard, Qt::LeftButton);
+        EXPECT_EQ(r_editor.cbActionScript->currentText(), QStringLiteral("at_001"));
         EXPECT_EQ(std::string(l_pReply->GetLink()->Dialogue->Script.GetResRefStr().CStr()), "at_001");
         EXPECT_TRUE(fs::exists(InstallPath("modules/temp0/at_001.ncs")));
 
-        l_editor.actSave->trigger();
+        r_editor.actSave->trigger();
         EXPECT_FALSE(l_pTree->IsModified()) << m_prompter.Texts().join(QStringLiteral(" ")).toStdString();
-        QTest::mouseClick(l_editor.bOK, Qt::LeftButton);
-        EXPECT_EQ(l_editor.TabCount(), 1);
-        EXPECT_EQ(std::string(l_editor.GetResultName().CStr()), "demo_elder");
+        QTest::mouseClick(r_editor.bOK, Qt::LeftButton);
+        EXPECT_EQ(r_editor.TabCount(), 1);
+        EXPECT_EQ(std::string(r_editor.GetResultName().CStr()), "demo_elder");
     }
+};
+
+TEST_F(ConversationOnHost, AReplyAddedInTheEditorIsOfferedByTheHostAndItsWizardScriptPays)
+{
+    m_prompter.Clear();
+    ASSERT_TRUE(OpenDemoModule()) << m_prompter.Texts().join(QStringLiteral(" ")).toStdString();
+    g_pQDTOptions->TextPopup = 0;
+    g_pQDTOptions->AutoSpellCheckConv = 0;
+    std::vector<std::string> l_oldReplies;
+    // The main window's conversation editing runs the window; the step edits it as an author.
+    m_prompter.AnswerDialog([&](QDialog* a_pDialog) {
+        auto* l_pEditor = dynamic_cast<TdlgConversationEditor*>(a_pDialog);
+        if (l_pEditor == nullptr) {
+            ADD_FAILURE() << "no conversation editor";
+            return static_cast<int>(QDialog::Rejected);
+        }
+        EditInWindow(*l_pEditor, l_oldReplies);
+        return l_pEditor->result();
+    });
+    EXPECT_EQ(std::string(m_pFrame->EditConversation("demo_elder").CStr()), "demo_elder");
+    ASSERT_EQ(l_oldReplies.size(), 2U);
     ASSERT_TRUE(m_pFrame->IsModified());
     ASSERT_TRUE(m_pFrame->SaveModule()) << m_prompter.Texts().join(QStringLiteral(" ")).toStdString();
     m_pFrame->CloseModule(true);

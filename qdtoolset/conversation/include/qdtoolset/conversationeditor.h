@@ -65,7 +65,8 @@ public:
     bool OpenConversation(const CTavString& a_sWorkFolder, const CTavString& a_sName);
     CTavString GetResultName() const { return m_sResultName; }
     CTavString GetConversationName() const { return m_sLastName; }
-    // Runs the window modally (its close query included); the dialog's result.
+    // Runs the window modally through the prompter in force (its close query included); the
+    // dialog's result.
     int ShowModal();
 
     // Tabs and files.
