@@ -575,8 +575,8 @@ bool TdlgConversationEditor::OpenConversationTab(const CTavString& a_sName)
         UpdateFileActions();
         return false;
     }
-    int l_nTab = SheetOfConversation(a_sName);
-    if (l_nTab < 0) {
+    int l_nTab = -1;
+    if (!FindOpenConversation(a_sName, &l_nTab)) {
         int32_t l_nFree = 1;
         ConfirmResourceOverride(CResRef(a_sName), kTypeDlg, false, false, l_nFree);
         QWidget* l_pSheet = new QWidget(pcMainText);
