@@ -85,6 +85,8 @@ protected:
         }
         EXPECT_EQ(r_oldReplies.size(), 2U) << l_pGreeting->text(0).toStdString() << " of "
                                            << l_pTree->GetRootNode()->childCount();
+        // The open area's creatures are offered as speakers.
+        EXPECT_GE(r_editor.cbSpeakers->findText(QStringLiteral("demo_elder")), 0);
         l_pTree->SelectNode(l_pGreeting);
         r_editor.actConversationAdd->trigger();
         if (l_pGreeting->childCount() != 3) {
@@ -137,6 +139,7 @@ TEST_F(ConversationOnHost, AReplyAddedInTheEditorIsOfferedByTheHostAndItsWizardS
     ASSERT_TRUE(OpenDemoModule()) << m_prompter.Texts().join(QStringLiteral(" ")).toStdString();
     g_pQDTOptions->TextPopup = 0;
     g_pQDTOptions->AutoSpellCheckConv = 0;
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
     std::vector<std::string> l_oldReplies;
     // The main window's conversation editing runs the window; the step edits it as an author.
     m_prompter.AnswerDialog([&](QDialog* a_pDialog) {

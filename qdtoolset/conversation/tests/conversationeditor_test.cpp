@@ -674,6 +674,47 @@ TEST_F(NodePages, SwitchingBetweenConversationsWithOtherZoomSettingsMarksNeither
     EXPECT_TRUE(r_editor.TreeOfSheet(2)->IsModified());
 }
 
+// An uncompressed 24-bit picture of one colour.
+std::string Tga(int a_nWidth, int a_nHeight)
+{
+    std::string l_sTga(18, '\0');
+    l_sTga[2] = 2;
+    l_sTga[12] = static_cast<char>(a_nWidth & 0xFF);
+    l_sTga[13] = static_cast<char>(a_nWidth >> 8);
+    l_sTga[14] = static_cast<char>(a_nHeight & 0xFF);
+    l_sTga[15] = static_cast<char>(a_nHeight >> 8);
+    l_sTga[16] = 24;
+    for (int i = 0; i < a_nWidth * a_nHeight; ++i) {
+        l_sTga += std::string("\x20\x40\x80", 3);
+    }
+    return l_sTga;
+}
+
+TEST_F(NodePages, ASpeakerWithAPortraitShowsItsMediumPictureAndOneWithoutShowsNone)
+{
+    ASSERT_TRUE(WriteWorkFile("po_testm.tga", Tga(8, 8)));
+    TConversationSpeaker l_elder;
+    l_elder.Tag = CTavString("elder");
+    l_elder.Portrait = std::make_unique<CResRef>("po_test");
+    m_pTree->Speakers.push_back(std::move(l_elder));
+    TConversationSpeaker l_plain;
+    l_plain.Tag = CTavString("plain");
+    m_pTree->Speakers.push_back(std::move(l_plain));
+    // The speaker list is taken when the tree becomes current.
+    m_pEditor->ActivateSheet(0);
+    m_pEditor->ActivateSheet(1);
+    TConversationNode* l_pHello = At(m_pTree, {0});
+    l_pHello->GetLink()->Dialogue->Speaker = CTavString("elder");
+    Select(l_pHello);
+    EXPECT_EQ(m_pEditor->cbSpeakers->currentText(), QStringLiteral("elder"));
+    EXPECT_FALSE(m_pEditor->imSpeaker->pixmap().isNull());
+    m_pEditor->cbSpeakers->setCurrentIndex(m_pEditor->cbSpeakers->findText(QStringLiteral("plain")));
+    m_pEditor->cbSpeakersChange();
+    EXPECT_TRUE(m_pEditor->imSpeaker->pixmap().isNull());
+    EXPECT_EQ(std::string(l_pHello->GetLink()->Dialogue->Speaker.CStr()), "plain");
+    EXPECT_TRUE(m_pTree->IsModified());
+}
+
 // A wave of the channel count: RIFF header, 16-byte "fmt " chunk, a short "data" chunk.
 std::string Wave(uint16_t a_nChannels)
 {
