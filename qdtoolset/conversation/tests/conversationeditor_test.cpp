@@ -198,6 +198,19 @@ TEST_F(ConversationEditor, NewSkipsNamesOpenInTabsAndNamesOfConversations)
     EXPECT_EQ(std::string(r_editor.GetResultName().CStr()), "7219000");
 }
 
+TEST_F(ConversationEditor, ACallersNameIsCheckedAsAResourceNameBeforeAnyFileIsTouched)
+{
+    WriteConversation("alpha", BuildAlpha);
+    m_pEditor = std::make_unique<TdlgConversationEditor>(nullptr);
+    EXPECT_FALSE(m_pEditor->OpenConversation(WorkFolder(), "../../alpha"));
+    EXPECT_EQ(m_pEditor->TabCount(), 1);
+    EXPECT_TRUE(m_pEditor->GetConversationName().IsEmpty());
+    // A name with its extension opens the conversation.
+    EXPECT_TRUE(m_pEditor->OpenConversation(WorkFolder(), "alpha.dlg"));
+    EXPECT_EQ(std::string(m_pEditor->ConversationNameOfSheet(1).CStr()), "alpha");
+    EXPECT_EQ(At(m_pEditor->TreeOfSheet(1), {0})->text(0).isEmpty(), false);
+}
+
 TEST_F(ConversationEditor, OpeningAnOpenConversationActivatesItsTab)
 {
     WriteConversation("alpha", BuildAlpha);
