@@ -311,9 +311,6 @@ void TdlgConversationEditor::SetConditionControlsEnabled(bool a_bEnabled)
 
 void TdlgConversationEditor::ShowNode(TTreeLink* a_pNode)
 {
-    TConversationNode* l_pTreeNode = m_pCurrentTree != nullptr && a_pNode != nullptr
-                                         ? m_pCurrentTree->NodeOfData(a_pNode)
-                                         : nullptr;
     if (m_pCurrentTree != nullptr) {
         m_pCurrentTree->actSetModified->setEnabled(false);
     }
@@ -391,7 +388,6 @@ void TdlgConversationEditor::ShowNode(TTreeLink* a_pNode)
             mComment->setPlainText(TavToQString(r_own.Comment));
         }
     }
-    (void)l_pTreeNode;
     if (m_pCurrentTree != nullptr) {
         m_pCurrentTree->actSetModified->setEnabled(true);
         cbEndConvScript->setEditText(TavToQString(m_pCurrentTree->EndConversationScript));

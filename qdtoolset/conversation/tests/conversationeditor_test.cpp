@@ -436,7 +436,6 @@ TEST_F(ConversationEditor, ACutNodeGoesToTheScrapTreeAndAClosedTabLeavesNoBookma
     TfraConversationTree* l_pTree = r_editor.TreeOfSheet(1);
     TConversationNode* l_pOther = At(l_pTree, {1});
     ASSERT_NE(l_pOther, nullptr);
-    const QString l_sCaption = l_pOther->text(0);
     Select(l_pOther);
     r_editor.actConversationCut->trigger();
     EXPECT_EQ(At(l_pTree, {1}), nullptr);
@@ -453,7 +452,6 @@ TEST_F(ConversationEditor, ACutNodeGoesToTheScrapTreeAndAClosedTabLeavesNoBookma
     r_editor.actCloseExecute();
     EXPECT_EQ(r_editor.TabCount(), 1);
     EXPECT_EQ(r_editor.lbBookmarks->count(), 0);
-    (void)l_sCaption;
 }
 
 // ---- Node pages ----
