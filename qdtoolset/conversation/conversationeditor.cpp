@@ -153,7 +153,8 @@ std::vector<TAreaSpeaker> OpenAreaSpeakers()
             } else if (const auto* l_pSituated = dynamic_cast<const TQDSituated*>(l_pInstance)) {
                 l_nPortrait = l_pSituated->PortraitId;
             }
-            l_speakers.push_back({l_pObject->Tag, l_nPortrait != 0 ? GetPortraitBaseResRef(l_nPortrait, 0) : CTavString()});
+            l_speakers.push_back(
+                {l_pObject->Tag, l_nPortrait != 0 ? GetPortraitBaseResRef(l_nPortrait, 0) : CTavString()});
         }
     }
     return l_speakers;
@@ -295,11 +296,11 @@ void TdlgConversationEditor::CreateControls()
         const char* pHint;
         int nTag;
     };
-    for (const Filter& r_filter : {Filter{&tbFilterComment, "tbFilterComment", "Comment", 20},
-                                   Filter{&tbFilterAction, "tbFilterAction", "Action", 21},
-                                   Filter{&tbFilterQuest, "tbFilterQuest", "Quest", 22},
-                                   Filter{&tbFilterAnimation, "tbFilterAnimation", "Animation", 23},
-                                   Filter{&tbFilterSound, "tbFilterSound", "Sound", 24}}) {
+    for (const Filter& r_filter :
+         {Filter{&tbFilterComment, "tbFilterComment", "Comment", 20},
+          Filter{&tbFilterAction, "tbFilterAction", "Action", 21}, Filter{&tbFilterQuest, "tbFilterQuest", "Quest", 22},
+          Filter{&tbFilterAnimation, "tbFilterAnimation", "Animation", 23},
+          Filter{&tbFilterSound, "tbFilterSound", "Sound", 24}}) {
         QToolButton* l_pButton = Named(new QToolButton(tlbText), r_filter.pName, r_filter.nTag);
         l_pButton->setCheckable(true);
         l_pButton->setText(QString::fromLatin1(r_filter.pHint));
@@ -309,9 +310,9 @@ void TdlgConversationEditor::CreateControls()
         *r_filter.ppButton = l_pButton;
     }
     tlbTree = Named(new QToolBar(this), "tlbTree", 1);
-    for (QAction* l_pAction : {actConversationAdd, actConversationCopy, actConversationCut, actConversationPaste,
-                               actFindText, actFindNextText, actFindInFiles, actReplace, actExpandConvTree,
-                               actCollapseConvTree}) {
+    for (QAction* l_pAction :
+         {actConversationAdd, actConversationCopy, actConversationCut, actConversationPaste, actFindText,
+          actFindNextText, actFindInFiles, actReplace, actExpandConvTree, actCollapseConvTree}) {
         tlbTree->addAction(l_pAction);
     }
     QHBoxLayout* l_pBars = new QHBoxLayout;
@@ -851,7 +852,8 @@ void TdlgConversationEditor::CloseSheet(int a_nTab)
             m_pCurrentNode = nullptr;
         }
         for (int i = lbBookmarks->count() - 1; i >= 0; --i) {
-            auto* l_pNode = reinterpret_cast<QTreeWidgetItem*>(lbBookmarks->item(i)->data(Qt::UserRole).value<quintptr>());
+            auto* l_pNode =
+                reinterpret_cast<QTreeWidgetItem*>(lbBookmarks->item(i)->data(Qt::UserRole).value<quintptr>());
             if (l_pTree->OwnsNode(l_pNode)) {
                 delete lbBookmarks->takeItem(i);
             }
@@ -1003,37 +1005,37 @@ void TdlgConversationEditor::AddAreaSpeakers(TfraConversationTree* a_pTree)
 intptr_t TdlgConversationEditor::Dispatch(int a_nMessage, TfraConversationTree* a_pTree, intptr_t a_nArgument)
 {
     switch (a_nMessage) {
-        case WM_CONV_NODECUT:
-            if (a_pTree != fraConversationTree1) {
-                fraConversationTree1->actGetDeleteExecute();
-                if (a_nArgument != 0) {
-                    fraConversationTree1->actCopyExecute();
-                }
-            } else if (m_options.CopiedNode == m_options.CutNode) {
-                m_options.CopiedNode = nullptr;
+    case WM_CONV_NODECUT:
+        if (a_pTree != fraConversationTree1) {
+            fraConversationTree1->actGetDeleteExecute();
+            if (a_nArgument != 0) {
+                fraConversationTree1->actCopyExecute();
             }
-            // The tree deletes the node once this returns; nothing here may keep pointing into it.
-            m_pCurrentNode = nullptr;
-            ClearNodeView();
-            UpdateFileActions();
-            return 0;
-        case WM_CONV_SAVE:
-            if (a_pTree != nullptr) {
-                SaveSheet(SheetOfTree(a_pTree));
-            }
-            return 0;
-        case WM_CONV_SELECT:
-            SelectionChanged(a_pTree, reinterpret_cast<TTreeLink*>(a_nArgument));
-            return 0;
-        case WM_CONV_CLOSE:
-            if (SheetOfTree(a_pTree) > 0) {
-                actCloseExecute(a_pTree);
-            }
-            return 0;
-        case WM_CONV_BOOKMARK:
-            return ToggleBookmark(reinterpret_cast<TConversationNode*>(a_nArgument)) ? 1 : 0;
-        default:
-            return 0;
+        } else if (m_options.CopiedNode == m_options.CutNode) {
+            m_options.CopiedNode = nullptr;
+        }
+        // The tree deletes the node once this returns; nothing here may keep pointing into it.
+        m_pCurrentNode = nullptr;
+        ClearNodeView();
+        UpdateFileActions();
+        return 0;
+    case WM_CONV_SAVE:
+        if (a_pTree != nullptr) {
+            SaveSheet(SheetOfTree(a_pTree));
+        }
+        return 0;
+    case WM_CONV_SELECT:
+        SelectionChanged(a_pTree, reinterpret_cast<TTreeLink*>(a_nArgument));
+        return 0;
+    case WM_CONV_CLOSE:
+        if (SheetOfTree(a_pTree) > 0) {
+            actCloseExecute(a_pTree);
+        }
+        return 0;
+    case WM_CONV_BOOKMARK:
+        return ToggleBookmark(reinterpret_cast<TConversationNode*>(a_nArgument)) ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -1239,8 +1241,8 @@ void TdlgConversationEditor::RecountModuleWords()
 bool TdlgConversationEditor::eventFilter(QObject* a_pWatched, QEvent* a_pEvent)
 {
     if (a_pEvent->type() == QEvent::MouseButtonDblClick &&
-        (a_pWatched == RightViewStatusBar || std::find(std::begin(sbPanels), std::end(sbPanels), a_pWatched) !=
-                                                 std::end(sbPanels))) {
+        (a_pWatched == RightViewStatusBar ||
+         std::find(std::begin(sbPanels), std::end(sbPanels), a_pWatched) != std::end(sbPanels))) {
         RecountModuleWords();
         return true;
     }

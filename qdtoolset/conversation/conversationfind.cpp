@@ -54,16 +54,18 @@ void TdlgConversationEditor::RunSearchDialog()
     if (qdv::forms::CPrompter::Current().RunDialog(&r_dialog) != QDialog::Accepted) {
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const uint8_t l_nScope = r_dialog.GetScope();
-    QApplication::restoreOverrideCursor();
     if (l_nScope == 0) {
         actFindNextTextExecute();
-    } else if (l_nScope == 1) {
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (l_nScope == 1) {
         SearchOpenConversations();
     } else {
         SearchAllConversations();
     }
+    QApplication::restoreOverrideCursor();
 }
 
 bool TdlgConversationEditor::FindInText(const CTavString& a_sText)
@@ -73,9 +75,8 @@ bool TdlgConversationEditor::FindInText(const CTavString& a_sText)
     const int l_nStart = l_cursor.hasSelection() ? l_cursor.selectionEnd() : l_cursor.position();
     const QString l_sAll = mText->toPlainText();
     const CTavString l_sRest = QStringToTav(l_sAll.mid(l_nStart));
-    const int l_nAt = a_sText.IsEmpty()
-                          ? 0
-                          : FindTextPosition(l_sRest, a_sText, r_dialog.IsCaseSensitive(), r_dialog.IsWholeWord());
+    const int l_nAt =
+        a_sText.IsEmpty() ? 0 : FindTextPosition(l_sRest, a_sText, r_dialog.IsCaseSensitive(), r_dialog.IsWholeWord());
     if (l_nAt <= 0) {
         l_cursor.setPosition(l_nStart);
         mText->setTextCursor(l_cursor);
@@ -166,8 +167,9 @@ void TdlgConversationEditor::ClearSearchResults()
 
 void TdlgConversationEditor::AddSearchHit(TConversationSearchHit a_hit, const CTavString& a_sText)
 {
-    const CTavString l_sName = a_hit.TreeNode != nullptr ? ConversationNameOfSheet(SheetOfTree(TreeOfNode(a_hit.TreeNode)))
-                                                         : a_hit.ConversationName;
+    const CTavString l_sName = a_hit.TreeNode != nullptr
+                                   ? ConversationNameOfSheet(SheetOfTree(TreeOfNode(a_hit.TreeNode)))
+                                   : a_hit.ConversationName;
     lbSearchResults->addItem(QStringLiteral("<%1> - %2").arg(TavToQString(l_sName), TavToQString(a_sText)));
     m_hits.push_back(std::move(a_hit));
 }
@@ -190,9 +192,10 @@ void TdlgConversationEditor::SearchAllConversations()
 {
     ClearSearchResults();
     QStringList l_names = ConversationFilesOfWorkFolder();
-    l_names.erase(std::remove_if(l_names.begin(), l_names.end(),
-                                 [this](const QString& a_sName) { return SheetOfConversation(QStringToTav(a_sName)) > 0; }),
-                  l_names.end());
+    l_names.erase(
+        std::remove_if(l_names.begin(), l_names.end(),
+                       [this](const QString& a_sName) { return SheetOfConversation(QStringToTav(a_sName)) > 0; }),
+        l_names.end());
     SearchOpenConversations();
     for (const QString& r_sName : l_names) {
         SearchConversation(QStringToTav(r_sName));
@@ -209,7 +212,7 @@ void TdlgConversationEditor::SearchConversation(const CTavString& a_sName)
     if (TfraConversationTree* l_pTree = TreeOfSheet(l_nTab); l_nTab > 0 && l_pTree != nullptr) {
         TConversationNode* l_pNode = l_pTree->GetRootNode();
         while ((l_pNode = l_pTree->FindNextNode(l_sFind, r_dialog.IsCaseSensitive(), l_pNode, false,
-                                                 r_dialog.IsWholeWord())) != nullptr) {
+                                                r_dialog.IsWholeWord())) != nullptr) {
             if (l_pNode->GetLink() == nullptr || l_pNode->IsLinkNode()) {
                 continue;
             }

@@ -298,7 +298,8 @@ QWidget* TdlgConversationEditor::CreateNodePages()
 
 TConversationNode* TdlgConversationEditor::CurrentTreeNode() const
 {
-    return m_pCurrentTree != nullptr && m_pCurrentNode != nullptr ? m_pCurrentTree->NodeOfData(m_pCurrentNode) : nullptr;
+    return m_pCurrentTree != nullptr && m_pCurrentNode != nullptr ? m_pCurrentTree->NodeOfData(m_pCurrentNode)
+                                                                  : nullptr;
 }
 
 void TdlgConversationEditor::SetConditionControlsEnabled(bool a_bEnabled)
@@ -416,10 +417,9 @@ void TdlgConversationEditor::ClearNodeView()
         l_pMemo->clear();
     }
     SetConditionControlsEnabled(false);
-    for (QWidget* l_pControl : std::initializer_list<QWidget*>{bBrowseActionScript, mActionScriptPreview, bEditScript,
-                                                               bActionWizard, cbAnimation, xbAnimLoop, bSoundPlay,
-                                                               cbQuest, cbQuestEntry, bJournalEditor, bEditText,
-                                                               bInsertToken, bAddNPCTag, mComment}) {
+    for (QWidget* l_pControl : std::initializer_list<QWidget*>{
+             bBrowseActionScript, mActionScriptPreview, bEditScript, bActionWizard, cbAnimation, xbAnimLoop, bSoundPlay,
+             cbQuest, cbQuestEntry, bJournalEditor, bEditText, bInsertToken, bAddNPCTag, mComment}) {
         l_pControl->setEnabled(false);
     }
     cbAnimation->setCurrentIndex(-1);
@@ -466,8 +466,7 @@ void TdlgConversationEditor::mTextChange()
     r_dialogue.Text.GetLanguageString(GetLanguage(), l_sOld);
     const int32_t l_nOldWords = CountWords(l_sOld);
     const CTavString l_sTyped = QStringToTav(mText->toPlainText());
-    const CTavString l_sText =
-        Prefs().CheckBadCharsConv != 0 ? ToPlainText(l_sTyped) : StripCarriageReturns(l_sTyped);
+    const CTavString l_sText = Prefs().CheckBadCharsConv != 0 ? ToPlainText(l_sTyped) : StripCarriageReturns(l_sTyped);
     if (l_sText == l_sOld) {
         return;
     }
@@ -980,9 +979,8 @@ void TdlgConversationEditor::LoadQuestEntries()
         cbQuestEntry->addItem(r_sId, r_sId.toInt());
     }
     cbQuestEntry->setEnabled(true);
-    const int32_t l_nEntry = m_pCurrentNode != nullptr && m_pCurrentNode->Dialogue != nullptr
-                                 ? m_pCurrentNode->Dialogue->QuestEntry
-                                 : -1;
+    const int32_t l_nEntry =
+        m_pCurrentNode != nullptr && m_pCurrentNode->Dialogue != nullptr ? m_pCurrentNode->Dialogue->QuestEntry : -1;
     const int l_nIndex = cbQuestEntry->findData(l_nEntry);
     // The node keeps its entry until the author picks one: showing never changes it.
     cbQuestEntry->setCurrentIndex(l_nIndex >= 0 ? l_nIndex : 0);

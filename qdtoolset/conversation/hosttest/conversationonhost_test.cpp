@@ -83,8 +83,8 @@ protected:
         for (int i = 0; i < l_pGreeting->childCount(); ++i) {
             r_oldReplies.push_back(English(l_pGreeting->ChildNode(i)->GetLink()->Dialogue->Text));
         }
-        EXPECT_EQ(r_oldReplies.size(), 2U) << l_pGreeting->text(0).toStdString() << " of "
-                                           << l_pTree->GetRootNode()->childCount();
+        EXPECT_EQ(r_oldReplies.size(), 2U)
+            << l_pGreeting->text(0).toStdString() << " of " << l_pTree->GetRootNode()->childCount();
         // The open area's creatures are offered as speakers.
         EXPECT_GE(r_editor.cbSpeakers->findText(QStringLiteral("demo_elder")), 0);
         l_pTree->SelectNode(l_pGreeting);
@@ -183,8 +183,8 @@ TEST_F(ConversationOnHost, AReplyAddedInTheEditorIsOfferedByTheHostAndItsWizardS
     qdv::test::ScriptedClient l_player(&l_rules);
     ASSERT_TRUE(l_player.Connect(l_nPort, "Ada", "letmein", 10000)) << l_player.Error();
     ASSERT_TRUE(l_player.UploadCharacter(qdv::test::CharacterFileBytes({"Ada", "Tester", 16, 20, 0})));
-    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.ReceivedMessage(2, 5) || l_player.CharacterRefusal() != 0; },
-                                 kStepMs));
+    ASSERT_TRUE(
+        l_player.WaitFor([&] { return l_player.ReceivedMessage(2, 5) || l_player.CharacterRefusal() != 0; }, kStepMs));
     ASSERT_EQ(l_player.CharacterRefusal(), 0u);
     ASSERT_TRUE(l_player.ReportModuleReady());
     ASSERT_TRUE(l_player.WaitFor([&] { return l_player.AreaMessages() > 0; }, kStepMs));
@@ -212,8 +212,8 @@ TEST_F(ConversationOnHost, AReplyAddedInTheEditorIsOfferedByTheHostAndItsWizardS
         kStepMs));
     const int32_t l_nGold = l_player.Gold();
     ASSERT_TRUE(l_player.Talk(l_nElder));
-    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.Dialog().entries > 0 && !l_player.Dialog().replies.empty(); },
-                                 kStepMs))
+    ASSERT_TRUE(
+        l_player.WaitFor([&] { return l_player.Dialog().entries > 0 && !l_player.Dialog().replies.empty(); }, kStepMs))
         << "no greeting with replies arrived";
     std::vector<std::string> l_offered;
     int32_t l_nNewReply = -1;

@@ -172,7 +172,10 @@ protected:
         l_pTree->SelectNode(a_pNode);
         ASSERT_EQ(m_pEditor->CurrentNode(), a_pNode->GetLink());
     }
-    static std::string IniFile() { return qdv::path::ToNative((g_pTavBase->m_pAliases->GetAliasPath("HD0") + "qdforge.ini").CStr()); }
+    static std::string IniFile()
+    {
+        return qdv::path::ToNative((g_pTavBase->m_pAliases->GetAliasPath("HD0") + "qdforge.ini").CStr());
+    }
     std::string FileBytes(const char* a_pFile) const { return ReadWorkFile(a_pFile); }
 
     std::unique_ptr<CTlkTable> m_pTable;
@@ -441,7 +444,8 @@ TEST_F(ConversationEditor, ACutNodeGoesToTheScrapTreeAndAClosedTabLeavesNoBookma
     EXPECT_EQ(At(l_pTree, {1}), nullptr);
     // The Scrap tree takes the cut line in at its top level.
     QTreeWidget* l_pScrapView = r_editor.ScrapTree()->tvMain;
-    auto* l_pScrapCopy = static_cast<TConversationNode*>(l_pScrapView->topLevelItem(l_pScrapView->topLevelItemCount() - 1));
+    auto* l_pScrapCopy =
+        static_cast<TConversationNode*>(l_pScrapView->topLevelItem(l_pScrapView->topLevelItemCount() - 1));
     ASSERT_NE(l_pScrapCopy, nullptr);
     ASSERT_NE(l_pScrapCopy->GetLink(), nullptr);
     EXPECT_EQ(English(l_pScrapCopy->GetLink()->Dialogue->Text), "Other xyz abc");
@@ -621,9 +625,16 @@ TEST_P(NodePagesBadChars, APastedTextLosesItsBadCharactersAsThePreferenceSays)
 
 INSTANTIATE_TEST_SUITE_P(Texts, NodePagesBadChars,
                          ::testing::Values(BadCharCase{"CheckedReturn", true, "a\r\nb", "a\nb"},
-                                           BadCharCase{"CheckedQuote", true, "a\xe2\x80\x9c" "b", "a\"b"},
+                                           BadCharCase{"CheckedQuote", true,
+                                                       "a\xe2\x80\x9c"
+                                                       "b",
+                                                       "a\"b"},
                                            BadCharCase{"UncheckedReturn", false, "a\r\nb", "a\nb"},
-                                           BadCharCase{"UncheckedQuoteStays", false, "a\xe2\x80\x9c" "b", "a\x93" "b"}),
+                                           BadCharCase{"UncheckedQuoteStays", false,
+                                                       "a\xe2\x80\x9c"
+                                                       "b",
+                                                       "a\x93"
+                                                       "b"}),
                          [](const ::testing::TestParamInfo<BadCharCase>& a_info) { return a_info.param.pName; });
 
 TEST_F(NodePages, AnEmptiedNpcLineGetsDelayZeroAndAPlayerLineKeepsItsDelay)
@@ -899,7 +910,7 @@ TEST_F(FindReplace, AWholeWordIsFoundAtTheVeryStartOfAText)
 TEST_F(FindReplace, YesToAllReplacesEveryFurtherMatchAndStillAsksToWrap)
 {
     AnswerSearch("abc", "ABC!");
-    m_pPrompter->AnswerChoice(3);  // Yes to All
+    m_pPrompter->AnswerChoice(3);      // Yes to All
     m_pPrompter->Answer(Answer::kNo);  // no wrap
     m_pEditor->actReplaceExecute();
     EXPECT_EQ(m_pPrompter->Texts(), (QStringList{QStringLiteral("#7259"), QStringLiteral("#10429")}));
