@@ -310,6 +310,8 @@ void TfrmFrame::CreateActions()
         TdlgFactionEditor l_editor(this);
         l_editor.ShowModal();
     });
+    QObject::connect(Action("actEditorConversation"), &QAction::triggered, this,
+                     [this] { actEditorConversationExecute(); });
     QObject::connect(Action("actVerifyModule"), &QAction::triggered, this, [this] { actVerifyModuleExecute(); });
     QObject::connect(Action("actFileExport"), &QAction::triggered, this,
                      [this] { ExportChosenResources(&dlgSaveExport, this); });
