@@ -29,7 +29,6 @@
 
 namespace client_gmconsole {
 
-constexpr uint8_t kCheatMoveTo = 1;
 constexpr uint8_t kCheatHeal = 2;
 constexpr uint8_t kCheatGod = 4;
 constexpr uint8_t kCheatCombatDebugging = 9;

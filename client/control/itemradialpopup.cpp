@@ -32,7 +32,6 @@ constexpr int32_t kLargestSplit = 0xFFFF;
 constexpr uint16_t kUnlimitedCost1 = 7;
 constexpr uint16_t kUnlimitedCost2 = 13;
 // The property table rows hold the spell and its name.
-constexpr const char* kSpellColumn = "SpellIndex";
 constexpr const char* kNameColumn = "Name";
 
 // Talk-table references of the entries.

@@ -116,7 +116,6 @@ constexpr uint32_t kPropertiesLabel = 6806;
 constexpr uint32_t kIdentifyPrice = 68669;
 constexpr uint32_t kIdentifyTooDear = 84795;
 constexpr uint32_t kMarkedNote = 83389;
-constexpr uint32_t kUnidentified = 5548;
 
 std::string Str(const CTavString& a_sText)
 {

@@ -32,7 +32,6 @@ constexpr uint8_t kItemSoundGroup = 9;
 // The owner kind that picking reports for an item's model parts.
 constexpr uintptr_t kItemObjectKind = 6;
 constexpr uint32_t kBaseItemArmor = 16;
-constexpr uint32_t kBaseItemSpellScroll = 75;
 // Creature weapons (claws, bites) show no elemental effect.
 constexpr uint8_t kCreatureWeaponWield = 11;
 // Items rest a little above the ground so that they do not sink into it.

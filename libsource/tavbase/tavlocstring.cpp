@@ -14,21 +14,23 @@ struct TavLocString_st {
     CTavString m_sText;
 };
 
-// Entries in first-added order with an index by key: game data from outside can carry thousands
-// of texts in one localized string, and every lookup, enumeration and comparison stays linear.
+// Entries in first-added order, with an index by key once there are many: game data from outside
+// can carry thousands of texts in one localized string, and every lookup, enumeration and
+// comparison stays linear. Nearly every string holds one or two texts; those are searched in
+// place, so that copying one (the editors copy every line they show) allocates no index.
 class CTavLocStringInternal {
 public:
     CTavLocStringInternal() : m_nCount(0) {}
 
     TavLocString_st* Find(int32_t a_nKey)
     {
-        auto l_it = m_index.find(a_nKey);
-        return l_it == m_index.end() ? nullptr : &m_lEntries[l_it->second];
+        const std::ptrdiff_t l_nAt = IndexOf(a_nKey);
+        return l_nAt < 0 ? nullptr : &m_lEntries[static_cast<size_t>(l_nAt)];
     }
     const TavLocString_st* Find(int32_t a_nKey) const
     {
-        auto l_it = m_index.find(a_nKey);
-        return l_it == m_index.end() ? nullptr : &m_lEntries[l_it->second];
+        const std::ptrdiff_t l_nAt = IndexOf(a_nKey);
+        return l_nAt < 0 ? nullptr : &m_lEntries[static_cast<size_t>(l_nAt)];
     }
 
     const TavLocString_st* At(int a_nIndex) const
@@ -41,23 +43,24 @@ public:
 
     void Add(int32_t a_nKey, const CTavString& a_sText)
     {
-        m_index.emplace(a_nKey, m_lEntries.size());
         m_lEntries.push_back(TavLocString_st{a_nKey, a_sText});
         ++m_nCount;
+        if (m_lEntries.size() == kIndexFrom) {
+            Reindex();
+        } else if (m_lEntries.size() > kIndexFrom) {
+            m_index.emplace(a_nKey, m_lEntries.size() - 1);
+        }
     }
 
     void Remove(int32_t a_nKey)
     {
-        auto l_it = m_index.find(a_nKey);
-        if (l_it == m_index.end()) {
+        const std::ptrdiff_t l_nAt = IndexOf(a_nKey);
+        if (l_nAt < 0) {
             return;
         }
-        m_lEntries.erase(m_lEntries.begin() + static_cast<std::ptrdiff_t>(l_it->second));
+        m_lEntries.erase(m_lEntries.begin() + l_nAt);
         --m_nCount;
-        m_index.clear();
-        for (size_t i = 0; i < m_lEntries.size(); ++i) {
-            m_index.emplace(m_lEntries[i].m_nKey, i);
-        }
+        Reindex();
     }
 
     void Clear()
@@ -75,8 +78,36 @@ public:
     }
 
     std::vector<TavLocString_st> m_lEntries;
-    std::unordered_map<int32_t, size_t> m_index;
+    std::unordered_map<int32_t, size_t> m_index;  // empty below kIndexFrom entries
     int32_t m_nCount;
+
+private:
+    static constexpr size_t kIndexFrom = 16;
+
+    std::ptrdiff_t IndexOf(int32_t a_nKey) const
+    {
+        if (m_lEntries.size() >= kIndexFrom) {
+            auto l_it = m_index.find(a_nKey);
+            return l_it == m_index.end() ? -1 : static_cast<std::ptrdiff_t>(l_it->second);
+        }
+        for (size_t i = 0; i < m_lEntries.size(); ++i) {
+            if (m_lEntries[i].m_nKey == a_nKey) {
+                return static_cast<std::ptrdiff_t>(i);
+            }
+        }
+        return -1;
+    }
+
+    void Reindex()
+    {
+        m_index.clear();
+        if (m_lEntries.size() < kIndexFrom) {
+            return;
+        }
+        for (size_t i = 0; i < m_lEntries.size(); ++i) {
+            m_index.emplace(m_lEntries[i].m_nKey, i);
+        }
+    }
 };
 
 namespace {

@@ -22,8 +22,6 @@ constexpr int32_t kMouseDevice = 1;
 
 // Key numbers with a meaning of their own here.
 constexpr int32_t kKeyLeftButton = 0;
-constexpr int32_t kKeyRightButton = 1;
-constexpr int32_t kKeyMiddleButton = 2;
 constexpr int32_t kKeyMouseX = 3;
 constexpr int32_t kKeyMouseY = 4;
 constexpr int32_t kKeyWheel = 105;

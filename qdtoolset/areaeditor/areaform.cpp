@@ -504,20 +504,11 @@ void TfrmViewerArea::SetEditMode(uint8_t a_nMode)
 
 void TfrmViewerArea::AbandonPolygon()
 {
-    // The polygon being drawn goes; its deletion is undone with the history (when it has one).
+    // The polygon being drawn goes as an undoable deletion: the action that added it may still
+    // name it, so it is parked with the history rather than freed.
     if (EditedPolygon != nullptr && GitFile != nullptr) {
-        auto l_erase = [this](auto& r_list) {
-            for (auto l_it = r_list.begin(); l_it != r_list.end(); ++l_it) {
-                if (static_cast<TQDBase*>(l_it->get()) == EditedPolygon) {
-                    r_list.erase(l_it);
-                    return true;
-                }
-            }
-            return false;
-        };
-        if (!l_erase(GitFile->Triggers)) {
-            l_erase(GitFile->Encounters);
-        }
+        const std::vector<TQDBase*> l_polygon{EditedPolygon};
+        GitFile->DeleteInstances(&l_polygon, 1);
     }
     Selection.clear();
     EditedPolygon = nullptr;

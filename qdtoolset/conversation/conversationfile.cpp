@@ -101,48 +101,33 @@ std::vector<int32_t> LinksUpTo(const TDialogueList& a_list)
     return l_counts;
 }
 
-// The file "Index" of a node of the list: its own for a node, its target's for a link. The list
-// index of each node comes from a_indexOf, filled once, so that writing stays linear.
-uint32_t FileIndex(const TDialogueList& a_list, const std::vector<int32_t>& a_links,
-                   const std::unordered_map<const SyncStruct*, int32_t>& a_indexOf, const SyncStruct& a_node)
+// The file "Index" of the node at a_nAt of the list: its own for a node, its target's for a link.
+uint32_t FileIndex(const TDialogueList& a_list, const std::vector<int32_t>& a_links, int32_t a_nAt)
 {
-    const LinkSyncStruct* l_pLink = a_node.AsLink();
-    int32_t l_nIndex = -1;
-    if (l_pLink != nullptr) {
-        l_nIndex = l_pLink->TargetIndex;
-    } else if (const auto l_it = a_indexOf.find(&a_node); l_it != a_indexOf.end()) {
-        l_nIndex = l_it->second;
-    }
+    const LinkSyncStruct* l_pLink = a_list.Get(a_nAt)->AsLink();
+    const int32_t l_nIndex = l_pLink != nullptr ? l_pLink->TargetIndex : a_nAt;
     if (l_nIndex < 0 || l_nIndex >= a_list.GetCount()) {
         return 0;
     }
     return static_cast<uint32_t>(l_nIndex - a_links[static_cast<size_t>(l_nIndex)]);
 }
 
-std::unordered_map<const SyncStruct*, int32_t> IndexMap(const TDialogueList& a_list)
+// The list indices of the nodes under each parent (index + 1; 0 the top level), sorted by Position
+// as GetChildren sorts them; parents outside 0 .. a_nParents - 1 have no group. Indices rather than
+// nodes, so that nothing needs looking up again while writing.
+std::vector<std::vector<int32_t>> ChildGroups(const TDialogueList& a_list, int32_t a_nParents)
 {
-    std::unordered_map<const SyncStruct*, int32_t> l_indexOf;
-    l_indexOf.reserve(static_cast<size_t>(a_list.GetCount()));
-    for (int32_t i = 0; i < a_list.GetCount(); ++i) {
-        l_indexOf.emplace(a_list.Get(i), i);
-    }
-    return l_indexOf;
-}
-
-// The nodes of the list under each parent (index + 1; 0 the top level), sorted by Position as
-// GetChildren sorts them; parents outside 0 .. a_nParents - 1 have no group.
-std::vector<std::vector<const SyncStruct*>> ChildGroups(const TDialogueList& a_list, int32_t a_nParents)
-{
-    std::vector<std::vector<const SyncStruct*>> l_groups(static_cast<size_t>(std::max(a_nParents, 0)) + 1);
+    std::vector<std::vector<int32_t>> l_groups(static_cast<size_t>(std::max(a_nParents, 0)) + 1);
     for (int32_t i = 0; i < a_list.GetCount(); ++i) {
         const SyncStruct* l_pNode = a_list.Get(i);
         if (l_pNode->ParentIndex >= -1 && l_pNode->ParentIndex < a_nParents) {
-            l_groups[static_cast<size_t>(l_pNode->ParentIndex + 1)].push_back(l_pNode);
+            l_groups[static_cast<size_t>(l_pNode->ParentIndex + 1)].push_back(i);
         }
     }
     for (auto& r_group : l_groups) {
-        std::stable_sort(r_group.begin(), r_group.end(),
-                         [](const SyncStruct* a_pA, const SyncStruct* a_pB) { return a_pA->Position < a_pB->Position; });
+        std::stable_sort(r_group.begin(), r_group.end(), [&a_list](int32_t a_nA, int32_t a_nB) {
+            return a_list.Get(a_nA)->Position < a_list.Get(a_nB)->Position;
+        });
     }
     return l_groups;
 }
@@ -169,8 +154,13 @@ void WriteLine(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TDialogue
 // Every element of the list is made before any is filled: a list grows in place only while it is
 // the last block of list indices, so filling between appends would move the whole list each time.
 struct NodeList {
+    struct Element {
+        const SyncStruct* pNode;
+        int32_t nIndex;  // in its own list
+        CResGFFStructRef gffStruct;
+    };
     CResGFFListRef list;
-    std::vector<std::pair<const SyncStruct*, CResGFFStructRef>> elements;
+    std::vector<Element> elements;
 };
 
 NodeList StartNodes(CResGFF& r_gff, const CResGFFStructRef& a_top, const TDataFile& a_data, bool a_bEntries)
@@ -186,7 +176,7 @@ NodeList StartNodes(CResGFF& r_gff, const CResGFFStructRef& a_top, const TDataFi
         }
         CResGFFStructRef l_struct;
         r_gff.AddListElement(&l_struct, &l_nodes.list, l_nElement++);
-        l_nodes.elements.emplace_back(l_pNode, l_struct);
+        l_nodes.elements.push_back({l_pNode, i, l_struct});
     }
     return l_nodes;
 }
@@ -196,21 +186,20 @@ void WriteNodes(CResGFF& r_gff, const NodeList& a_nodes, const TDataFile& a_data
     const TDialogueList& r_own = a_bEntries ? *a_data.Entries : *a_data.Replies;
     const TDialogueList& r_children = a_bEntries ? *a_data.Replies : *a_data.Entries;
     const std::vector<int32_t> l_childLinks = LinksUpTo(r_children);
-    const std::unordered_map<const SyncStruct*, int32_t> l_childIndex = IndexMap(r_children);
-    const std::unordered_map<const SyncStruct*, int32_t> l_ownIndex = IndexMap(r_own);
-    const std::vector<std::vector<const SyncStruct*>> l_groups = ChildGroups(r_children, r_own.GetCount());
-    for (const auto& [l_pNode, r_struct] : a_nodes.elements) {
-        WriteLine(r_gff, r_struct, *l_pNode->Dialogue, a_bEntries);
+    const std::vector<std::vector<int32_t>> l_groups = ChildGroups(r_children, r_own.GetCount());
+    for (const NodeList::Element& r_element : a_nodes.elements) {
+        const CResGFFStructRef& r_struct = r_element.gffStruct;
+        WriteLine(r_gff, r_struct, *r_element.pNode->Dialogue, a_bEntries);
         CResGFFListRef l_links;
         r_gff.AddList(&l_links, &r_struct, a_bEntries ? "RepliesList" : "EntriesList");
-        const std::vector<const SyncStruct*>& l_sorted = l_groups[static_cast<size_t>(l_ownIndex.at(l_pNode)) + 1];
+        const std::vector<int32_t>& l_sorted = l_groups[static_cast<size_t>(r_element.nIndex) + 1];
         uint32_t l_nLink = 0;
         for (auto l_it = l_sorted.rbegin(); l_it != l_sorted.rend(); ++l_it) {
-            const SyncStruct& r_child = **l_it;
+            const SyncStruct& r_child = *r_children.Get(*l_it);
             const bool l_bLink = r_child.AsLink() != nullptr;
             CResGFFStructRef l_linkStruct;
             r_gff.AddListElement(&l_linkStruct, &l_links, l_nLink++);
-            r_gff.WriteFieldDWORD(&l_linkStruct, FileIndex(r_children, l_childLinks, l_childIndex, r_child), "Index");
+            r_gff.WriteFieldDWORD(&l_linkStruct, FileIndex(r_children, l_childLinks, *l_it), "Index");
             r_gff.WriteFieldCResRef(&l_linkStruct, r_child.Dialogue->Active, "Active");
             r_gff.WriteFieldBYTE(&l_linkStruct, l_bLink ? 1 : 0, "IsChild");
             if (l_bLink) {
@@ -532,18 +521,15 @@ bool TDialogueFile::WriteConversation(const TDataFile& a_data, CResGFF& r_gff)
 
     // Only entries start a conversation: a top-level reply has no place in the starting list.
     const std::vector<int32_t> l_entryLinks = conversationfile_cpp::LinksUpTo(*a_data.Entries);
-    const std::unordered_map<const SyncStruct*, int32_t> l_entryIndex = conversationfile_cpp::IndexMap(*a_data.Entries);
-    std::vector<SyncStruct*> l_starting;
-    a_data.Entries->GetChildren(-1, &l_starting);
+    const std::vector<int32_t> l_starting = conversationfile_cpp::ChildGroups(*a_data.Entries, 0).front();
     CResGFFListRef l_startList;
     r_gff.AddList(&l_startList, &l_top, "StartingList");
     uint32_t l_nElement = 0;
     for (auto l_it = l_starting.rbegin(); l_it != l_starting.rend(); ++l_it) {
         CResGFFStructRef l_struct;
         r_gff.AddListElement(&l_struct, &l_startList, l_nElement++);
-        r_gff.WriteFieldDWORD(&l_struct, conversationfile_cpp::FileIndex(*a_data.Entries, l_entryLinks, l_entryIndex, **l_it),
-                              "Index");
-        r_gff.WriteFieldCResRef(&l_struct, (*l_it)->Dialogue->Active, "Active");
+        r_gff.WriteFieldDWORD(&l_struct, conversationfile_cpp::FileIndex(*a_data.Entries, l_entryLinks, *l_it), "Index");
+        r_gff.WriteFieldCResRef(&l_struct, a_data.Entries->Get(*l_it)->Dialogue->Active, "Active");
     }
     return true;
 }

@@ -566,9 +566,9 @@ void TfraConversationTree::BuildDataFile(TDataFile& r_data) const
     if (l_pRoot == nullptr) {
         return;
     }
-    // The list index of every model node, kept here rather than searched in the lists.
-    std::unordered_map<const SyncStruct*, int32_t> l_indexOf;
-    TCopySyncList l_map;
+    // The written line and its list index for every tree node that is no link, kept here rather
+    // than searched in the lists; the links are written once every line has its index.
+    std::unordered_map<const TConversationNode*, std::pair<const SyncStruct*, int32_t>> l_written;
     struct LinkToWrite {
         TConversationNode* pTarget;
         TConversationNode* pParent;
@@ -579,17 +579,17 @@ void TfraConversationTree::BuildDataFile(TDataFile& r_data) const
     struct Visit {
         TConversationNode* pNode;
         int32_t nPosition;
-        SyncStruct* pParentModel;
+        int32_t nParentIndex;
     };
     std::vector<Visit> l_stack;
     // Children from the last to the first: the last gets position 0.
-    auto l_push = [&l_stack](TConversationNode* a_pParent, SyncStruct* a_pParentModel) {
+    auto l_push = [&l_stack](TConversationNode* a_pParent, int32_t a_nParentIndex) {
         const int l_nCount = a_pParent->childCount();
         for (int i = 0; i < l_nCount; ++i) {
-            l_stack.push_back({a_pParent->ChildNode(i), l_nCount - 1 - i, a_pParentModel});
+            l_stack.push_back({a_pParent->ChildNode(i), l_nCount - 1 - i, a_nParentIndex});
         }
     };
-    l_push(l_pRoot, nullptr);
+    l_push(l_pRoot, -1);
     while (!l_stack.empty()) {
         const Visit l_visit = l_stack.back();
         l_stack.pop_back();
@@ -597,33 +597,32 @@ void TfraConversationTree::BuildDataFile(TDataFile& r_data) const
         if (l_pLink == nullptr) {
             continue;
         }
-        const int32_t l_nParent = l_visit.pParentModel != nullptr ? l_indexOf.at(l_visit.pParentModel) : -1;
         if (l_pLink->TargetNode == nullptr) {
             auto l_pCopy = std::make_unique<TTreeLink>();
             l_pCopy->Assign(*l_pLink);
-            l_pCopy->ParentIndex = l_nParent;
+            l_pCopy->ParentIndex = l_visit.nParentIndex;
             l_pCopy->Position = l_visit.nPosition;
-            SyncStruct* l_pModel = l_pCopy.get();
             TDialogueList& l_list = l_pLink->IsReply != 0 ? *r_data.Replies : *r_data.Entries;
-            l_indexOf[l_pModel] = l_list.GetCount();
+            const int32_t l_nIndex = l_list.GetCount();
+            l_written.emplace(l_visit.pNode, std::make_pair(l_pCopy.get(), l_nIndex));
             l_list.Add(std::move(l_pCopy));
-            l_map.Add(nullptr, l_visit.pNode, l_pModel);
-            l_push(l_visit.pNode, l_pModel);
+            l_push(l_visit.pNode, l_nIndex);
         } else if (l_pLink->TargetNode->GetLink() != nullptr) {
             l_links.push_back({l_pLink->TargetNode, l_visit.pNode->ParentNode(), l_visit.pNode, l_visit.nPosition});
         }
     }
     for (const LinkToWrite& r_link : l_links) {
-        const SyncStruct* l_pTarget = l_map.SyncForNode(r_link.pTarget);
-        if (l_pTarget == nullptr) {
+        const auto l_target = l_written.find(r_link.pTarget);
+        if (l_target == l_written.end()) {
             continue;  // a target in another tree: not part of this conversation
         }
-        const SyncStruct* l_pParent = l_map.SyncForNode(r_link.pParent);
+        const SyncStruct* l_pTarget = l_target->second.first;
+        const auto l_parent = l_written.find(r_link.pParent);
         auto l_pWritten = std::make_unique<LinkSyncStruct>();
         l_pWritten->Dialogue->Assign(*l_pTarget->Dialogue);
         l_pWritten->IsReply = l_pTarget->IsReply;
-        l_pWritten->TargetIndex = l_indexOf.at(l_pTarget);
-        l_pWritten->ParentIndex = l_pParent != nullptr ? l_indexOf.at(l_pParent) : -1;
+        l_pWritten->TargetIndex = l_target->second.second;
+        l_pWritten->ParentIndex = l_parent != l_written.end() ? l_parent->second.second : -1;
         l_pWritten->Position = r_link.nPosition;
         l_pWritten->Dialogue->Active.AssignLowerCase(r_link.pLink->Link->Dialogue->Active);
         l_pWritten->Dialogue->Comment = r_link.pLink->Link->Dialogue->Comment;

@@ -67,6 +67,12 @@ TfrmViewerArea* TfrmFrame::CreateAreaView()
     AreaView = l_pView;
     m_pCreatedAreaView = l_pView;
     l_pView->show();
+    // The palette belongs to an open area: it shows as its pane flag says, and its action is offered.
+    SetPaletteShown(m_bPalettePane);
+    if (QAction* l_pPalette = Action("actShowPanePalette")) {
+        l_pPalette->setEnabled(true);
+        l_pPalette->setChecked(m_bPalettePane);
+    }
     // The filter buttons say what is shown.
     static const struct {
         const char* m_pButton;

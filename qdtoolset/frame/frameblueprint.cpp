@@ -22,6 +22,7 @@
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/itemdialog.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/palettenode.h"
 #include "qdtoolset/preview.h"
@@ -79,6 +80,41 @@ bool FileExists(const std::string& a_sPath)
 {
     struct stat l_info {};
     return ::stat(a_sPath.c_str(), &l_info) == 0;
+}
+
+// The item sheet on a palette item: the blueprint itself, or (a_bCopy) a copy under the next free
+// name; answers the sheet's modal result and fills r_data for the palette after OK.
+int EditItemSheet(TfrmFrame& r_frame, int32_t a_nType, const CResRef& a_cResRef, bool a_bCopy, bool a_bHideUpdateButton,
+                  TQDCustomPaletteDataStruct& r_data, CResRef& r_cFinal, CTavLocString& r_sName,
+                  bool& r_bInstancesUpdated)
+{
+    TfrmViewerArea* l_pView = r_frame.AreaView;
+    LumContext* l_pContext = l_pView->GLContext != nullptr ? l_pView->GLContext->GetContext() : nullptr;
+    TdlgItemEdit l_sheet(&r_frame, a_bCopy, l_pContext, nullptr);
+    l_sheet.SetInstanceMode(false);
+    int32_t l_nType = a_nType;
+    l_sheet.ResourceTypeOut = &l_nType;
+    l_sheet.ResourceType = a_nType;
+    if (!l_sheet.SetResRef(a_cResRef, true)) {
+        return QDialog::Rejected;
+    }
+    l_sheet.SetFolder(r_frame.Module != nullptr ? r_frame.Module->WorkFolder : CTavString());
+    l_sheet.SetAreaInstanceList(l_pView->GitFile);
+    if (a_bHideUpdateButton || l_pView->GitFile == nullptr) {
+        l_sheet.bUpdateInstancesInArea->hide();
+    }
+    const int l_nResult = r_frame.BlueprintDialogRunner ? r_frame.BlueprintDialogRunner(l_sheet) : l_sheet.ShowModal();
+    r_bInstancesUpdated = l_sheet.GetInstancesUpdated();
+    if (l_nResult == QDialog::Accepted) {
+        r_cFinal = l_sheet.BlueprintResRef;
+        r_sName = l_sheet.LocalizedName();
+        r_data.ResRef = &r_cFinal;
+        r_data.PaletteID = l_sheet.PaletteId;
+        r_data.PaletteKind = 10;
+        r_data.ResType = TdlgItemEdit::kItemResType;
+        r_data.Name = &r_sName;
+    }
+    return l_nResult;
 }
 
 }  // namespace frameblueprint_cpp
@@ -212,7 +248,28 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
     }
     const TKindRow* l_pRow = KindOfType(l_nType);
     int l_nResult = 0;
-    if (l_pRow != nullptr && l_pRow->m_kind == TKind::kWaypoint) {
+    if (l_pRow != nullptr && l_pRow->m_kind == TKind::kItem) {
+        CResRef l_cFinal;
+        CTavLocString l_sName;
+        bool l_bInstancesUpdated = false;
+        l_nResult = EditItemSheet(*this, l_nType, l_cResRef, a_bCopy, a_bHideUpdateButton, l_data, l_cFinal, l_sName,
+                                  l_bInstancesUpdated);
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_bInstancesUpdated) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kWaypoint) {
         // The waypoint sheet: mode 1 makes a copy under a new name; it writes the blueprint itself.
         TdlgWaypointEdit l_dialog(this, a_bCopy ? 1 : 0, nullptr);
         l_dialog.SetFolder(Module != nullptr ? Module->WorkFolder : CTavString());
@@ -285,9 +342,6 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
     } else if (l_pRow != nullptr) {
         std::unique_ptr<TdlgBlueprintEdit> l_pDialog;
         switch (l_pRow->m_kind) {
-            case TKind::kItem:
-                l_pDialog = std::make_unique<TdlgBlueprintEdit>(this, a_bCopy, "dlgItemEdit");
-                break;
             case TKind::kTrigger:
                 l_pDialog = std::make_unique<TdlgTriggerEdit>(this, a_bCopy);
                 break;
@@ -309,6 +363,7 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             case TKind::kItemGenerator:
                 l_pDialog = std::make_unique<TdlgItemGeneratorEdit>(this, a_bCopy);
                 break;
+            case TKind::kItem:
             case TKind::kCreature:
             case TKind::kWaypoint:
                 break;
@@ -449,11 +504,11 @@ void TfrmFrame::sbModeChange(QObject* a_pSender)
     l_pTerrain->setChecked(l_bTerrain);
     l_pObjects->setChecked(!l_bTerrain);
     if (AreaView != nullptr) {
+        // The trigger or encounter being drawn goes first (undoably); the tool hides the object
+        // properties item.
+        AreaView->ResetObjectTool();
         if (AreaView->PolygonInProgress) {
             AreaView->AbandonPolygon();
-        }
-        if (QAction* l_pProperties = Action("miObjectProperties")) {
-            l_pProperties->setVisible(false);
         }
         AreaView->Selection.clear();
         AreaView->SelectedTiles.clear();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/localize.h"
+#include "qdtoolset/factioneditor.h"
 #include "qdtoolset/dlgabout.h"
 #include "qdtoolset/scriptwizard.h"
 #include "qdtoolset/dlgoptions.h"
@@ -305,6 +306,12 @@ void TfrmFrame::CreateActions()
     });
     QObject::connect(Action("actWizardScript"), &QAction::triggered, this, [this] { RunScriptWizard(this); });
     QObject::connect(Action("actJournalEdit"), &QAction::triggered, this, [this] { actJournalEditExecute(); });
+    QObject::connect(Action("actEditorFaction"), &QAction::triggered, this, [this] {
+        TdlgFactionEditor l_editor(this);
+        l_editor.ShowModal();
+    });
+    QObject::connect(Action("actEditorConversation"), &QAction::triggered, this,
+                     [this] { actEditorConversationExecute(); });
     QObject::connect(Action("actVerifyModule"), &QAction::triggered, this, [this] { actVerifyModuleExecute(); });
     QObject::connect(Action("actFileExport"), &QAction::triggered, this,
                      [this] { ExportChosenResources(&dlgSaveExport, this); });

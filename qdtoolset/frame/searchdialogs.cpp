@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/localize.h"
+#include "platform/prompter.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
 
@@ -164,6 +165,13 @@ TdlgConversationSearch::TdlgConversationSearch(QWidget* a_pOwner) : QDialog(a_pO
     l_pGrid->addWidget(l_pScope, 1, 1);
     l_pLayout->addWidget(l_pOptions);
     l_pLayout->addLayout(Buttons(this, bOK, bCancel, 12, 13));
+    QObject::disconnect(bOK, &QPushButton::clicked, this, nullptr);
+    QObject::disconnect(bCancel, &QPushButton::clicked, this, nullptr);
+    QObject::connect(bOK, &QPushButton::clicked, this, [this] { bOKClick(); });
+    QObject::connect(bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
+    for (QCheckBox* l_pBox : {xbMale, xbFemale}) {
+        QObject::connect(l_pBox, &QCheckBox::clicked, this, [this, l_pBox] { xbGenderClick(l_pBox); });
+    }
     SetReplaceMode(false);
     LocalizeControls(this, kConversationCaptions, static_cast<int>(std::size(kConversationCaptions)));
 }
@@ -208,4 +216,47 @@ void TdlgConversationSearch::SetReplaceMode(bool a_bOn)
     for (QRadioButton* l_pButton : {rbCurrentFile, rbCurrentlyOpen, rbAllFiles}) {
         l_pButton->setEnabled(!a_bOn);
     }
+}
+
+void TdlgConversationSearch::bOKClick()
+{
+    const QString l_sText = cbSearch->currentText();
+    if (l_sText.isEmpty()) {
+        qdv::forms::CPrompter::Current().Show(this, TavToQString(GetTlkString(10428)),
+                                              TavToQString(GetTlkString(63838)), qdv::forms::Icon::kError,
+                                              qdv::forms::Buttons::kOk, qdv::forms::Answer::kOk);
+        return;
+    }
+    const int l_nOld = cbSearch->findText(l_sText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (l_nOld >= 0) {
+        cbSearch->removeItem(l_nOld);
+    }
+    cbSearch->insertItem(0, l_sText);
+    cbSearch->setCurrentIndex(0);
+    accept();
+}
+
+void TdlgConversationSearch::bCancelClick()
+{
+    cbSearch->setEditText(cbSearch->count() > 0 ? cbSearch->itemText(0) : QString());
+    reject();
+}
+
+void TdlgConversationSearch::xbGenderClick(QCheckBox* a_pBox)
+{
+    if (!xbMale->isChecked() && !xbFemale->isChecked()) {
+        qdv::forms::CPrompter::Current().Show(this, TavToQString(GetTlkString(66253)),
+                                              TavToQString(GetTlkString(63838)), qdv::forms::Icon::kError,
+                                              qdv::forms::Buttons::kOk, qdv::forms::Answer::kOk);
+        a_pBox->setChecked(true);
+    }
+}
+
+QStringList TdlgConversationSearch::History() const
+{
+    QStringList l_items;
+    for (int i = 0; i < cbSearch->count(); ++i) {
+        l_items << cbSearch->itemText(i);
+    }
+    return l_items;
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "gamerules/qdbaseitem.h"
 #include "lumarin/camera.h"
@@ -25,6 +26,7 @@
 #include "qdtoolset/pictures.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qtext.h"
+#include "tavbase/tavreslog.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/twoda.h"
 
@@ -690,171 +692,179 @@ void TdlgItemEdit::CreateModel()
     const bool l_bHad = PreviewModel != nullptr;
     Quaternion l_q = l_bHad ? PreviewModel->GetOrientation() : Identity();
     Vector l_v = l_bHad ? PreviewModel->GetPosition() : Vector{0.0f, 0.0f, 0.0f};
-    switch (ModelType) {
-        case 2: {
-            const CTavString l_sBottom = l_model(0, Parts[0]);
-            DeletePreviewModel();
-            if (Exists(l_sBottom, kModelType)) {
-                PreviewModel = NewGob(l_sBottom.CStr(), nullptr, nullptr);
+    // An engine failure while building ends the build without a word to the user: what was built
+    // so far stays shown, and the cursor comes back.
+    try {
+        switch (ModelType) {
+            case 2: {
+                const CTavString l_sBottom = l_model(0, Parts[0]);
+                DeletePreviewModel();
+                if (Exists(l_sBottom, kModelType)) {
+                    PreviewModel = NewGob(l_sBottom.CStr(), nullptr, nullptr);
+                    if (PreviewModel != nullptr) {
+                        for (uint8_t i = 1; i < 3; ++i) {
+                            const CTavString l_sPart = l_model(i, Parts[i]);
+                            if (Exists(l_sPart, kModelType)) {
+                                PreviewModel->AddModelAt(l_sPart.CStr(), l_sBottom.CStr());
+                            }
+                        }
+                        const bool l_bMelee = l_pRow->m_nWeaponType != 0 && l_pRow->m_nWeaponRanged == 0 &&
+                                              l_pRow->m_nPropColumn != 13 && l_pRow->m_nPropColumn != 14;
+                        if (l_bMelee) {
+                            TQDItem l_item(false);
+                            l_item.BaseItem = BaseItem;
+                            for (const QDItemPropertyDef& l_property : AssignedProperties()) {
+                                l_item.AppendProperty(l_property);
+                            }
+                            CTavString l_sEffect;
+                            if (l_item.FindVfx(l_sEffect, true, true) && Exists(l_sEffect, kModelType)) {
+                                const bool l_bFxNode = BaseItem == 4 || BaseItem == 35 || BaseItem == 47;
+                                PreviewModel->AddModelAt(l_sEffect.CStr(), l_bFxNode ? "fx_node" : l_sBottom.CStr());
+                            }
+                        }
+                        if (l_pRow->m_nRotateOnGround == 1) {
+                            l_q = AxisRotation(0.0f, 0.0f, 1.0f, kQuarter) *
+                                  (AxisRotation(1.0f, 0.0f, 0.0f, kQuarter) * PreviewModel->GetOrientation());
+                        } else if (l_pRow->m_nRotateOnGround == 2) {
+                            l_q = AxisRotation(0.0f, 1.0f, 0.0f, 2.0f * kQuarter);
+                        }
+                    }
+                } else {
+                    PreviewModel = NewGob(l_pRow->m_cDefaultModel.GetResRefStr().CStr(), nullptr, nullptr);
+                }
                 if (PreviewModel != nullptr) {
-                    for (uint8_t i = 1; i < 3; ++i) {
-                        const CTavString l_sPart = l_model(i, Parts[i]);
-                        if (Exists(l_sPart, kModelType)) {
-                            PreviewModel->AddModelAt(l_sPart.CStr(), l_sBottom.CStr());
-                        }
+                    PreviewModel->SetOrientation(l_q);
+                    PreviewModel->SetPosition(l_v.x, l_v.y, l_v.z);
+                    PreviewModel->SetEnvironmentMap(l_sEnvironment.CStr());
+                    PreviewModel->SetScene(apItem->GetScene());
+                }
+                break;
+            }
+            case 3: {
+                if (PreviewModel != nullptr) {
+                    break;
+                }
+                const CTavString l_sBody = BoundedName("p%ch0", Gender);
+                PreviewModel = NewGob(l_sBody.CStr(), nullptr, nullptr);
+                ComputeHiddenSlots();
+                if (PreviewModel == nullptr) {
+                    break;
+                }
+                for (int32_t l_nSlot = 0; l_nSlot < kArmorPartCount; ++l_nSlot) {
+                    const int32_t l_nNumber = ArmorPartNumber(l_nSlot);
+                    if (HiddenSlots[static_cast<size_t>(l_nSlot)] != 0 || l_nNumber == 0) {
+                        continue;
                     }
-                    const bool l_bMelee = l_pRow->m_nWeaponType != 0 && l_pRow->m_nWeaponRanged == 0 &&
-                                          l_pRow->m_nPropColumn != 13 && l_pRow->m_nPropColumn != 14;
-                    if (l_bMelee) {
-                        TQDItem l_item(false);
-                        l_item.BaseItem = BaseItem;
-                        for (const QDItemPropertyDef& l_property : AssignedProperties()) {
-                            l_item.AppendProperty(l_property);
-                        }
-                        CTavString l_sEffect;
-                        if (l_item.FindVfx(l_sEffect, true, true) && Exists(l_sEffect, kModelType)) {
-                            const bool l_bFxNode = BaseItem == 4 || BaseItem == 35 || BaseItem == 47;
-                            PreviewModel->AddModelAt(l_sEffect.CStr(), l_bFxNode ? "fx_node" : l_sBottom.CStr());
-                        }
+                    CTavString l_sNode;
+                    if (m_pPartNameTable == nullptr || m_pPartNameTable->GetCTavStringEntry(l_nSlot, 2, l_sNode) == 0) {
+                        continue;
                     }
-                    if (l_pRow->m_nRotateOnGround == 1) {
-                        l_q = AxisRotation(0.0f, 0.0f, 1.0f, kQuarter) *
-                              (AxisRotation(1.0f, 0.0f, 0.0f, kQuarter) * PreviewModel->GetOrientation());
-                    } else if (l_pRow->m_nRotateOnGround == 2) {
-                        l_q = AxisRotation(0.0f, 1.0f, 0.0f, 2.0f * kQuarter);
+                    const CTavString l_sName = ArmorModelName(l_nSlot, l_nNumber);
+                    if (!Exists(l_sName, kModelType)) {
+                        continue;
+                    }
+                    if (l_nSlot == kRobeSlot) {
+                        RobeModel = NewGob(l_sName.CStr(), "", nullptr);
+                        if (RobeModel != nullptr) {
+                            if (RobeModel->AttachTo(PreviewModel, l_sNode.CStr(), 0) != nullptr) {
+                                static_cast<Gob*>(RobeModel)->DieWithoutParent();
+                            }
+                            RobeModel->SetEnvironmentMap(l_sEnvironment.CStr());
+                            RobeModel->SetPartPaletteColors(l_sName.CStr(), l_sName.CStr(), 10, l_aTable);
+                        }
+                    } else {
+                        PreviewModel->AddModelAt(l_sName.CStr(), l_sNode.CStr());
+                        PreviewModel->SetPartPaletteColors(l_sName.CStr(), l_sName.CStr(), 10, l_aTable);
                     }
                 }
-            } else {
-                PreviewModel = NewGob(l_pRow->m_cDefaultModel.GetResRefStr().CStr(), nullptr, nullptr);
-            }
-            if (PreviewModel != nullptr) {
-                PreviewModel->SetOrientation(l_q);
-                PreviewModel->SetPosition(l_v.x, l_v.y, l_v.z);
+                const CTavString l_sHead = BoundedName("P%cH0%s%03d", Gender, "_HEAD", 1);
+                if (Exists(l_sHead, kModelType)) {
+                    PreviewModel->AddModelAt(l_sHead.CStr(), "head_g");
+                    PreviewModel->SetPartPaletteColors(l_sHead.CStr(), l_sHead.CStr(), 10, l_aTable);
+                }
                 PreviewModel->SetEnvironmentMap(l_sEnvironment.CStr());
                 PreviewModel->SetScene(apItem->GetScene());
-            }
-            break;
-        }
-        case 3: {
-            if (PreviewModel != nullptr) {
+                PreviewModel->PlayAnimation("pause1", 1.0f, 0, 0.0f);
+                PreviewModel->Update(1.0f);
+                if (RobeModel != nullptr) {
+                    RobeModel->PlayAnimation("pause1", 1.0f, 0, 0.0f);
+                    RobeModel->Update(1.0f);
+                }
                 break;
             }
-            const CTavString l_sBody = BoundedName("p%ch0", Gender);
-            PreviewModel = NewGob(l_sBody.CStr(), nullptr, nullptr);
-            ComputeHiddenSlots();
-            if (PreviewModel == nullptr) {
-                break;
-            }
-            for (int32_t l_nSlot = 0; l_nSlot < kArmorPartCount; ++l_nSlot) {
-                const int32_t l_nNumber = ArmorPartNumber(l_nSlot);
-                if (HiddenSlots[static_cast<size_t>(l_nSlot)] != 0 || l_nNumber == 0) {
-                    continue;
-                }
-                CTavString l_sNode;
-                if (m_pPartNameTable == nullptr || m_pPartNameTable->GetCTavStringEntry(l_nSlot, 2, l_sNode) == 0) {
-                    continue;
-                }
-                const CTavString l_sName = ArmorModelName(l_nSlot, l_nNumber);
-                if (!Exists(l_sName, kModelType)) {
-                    continue;
-                }
-                if (l_nSlot == kRobeSlot) {
-                    RobeModel = NewGob(l_sName.CStr(), "", nullptr);
-                    if (RobeModel != nullptr) {
-                        if (RobeModel->AttachTo(PreviewModel, l_sNode.CStr(), 0) != nullptr) {
-                            static_cast<Gob*>(RobeModel)->DieWithoutParent();
-                        }
-                        RobeModel->SetEnvironmentMap(l_sEnvironment.CStr());
-                        RobeModel->SetPartPaletteColors(l_sName.CStr(), l_sName.CStr(), 10, l_aTable);
+            case 1: {
+                CTavString l_sModel;
+                CTavString l_sTexture;
+                const int32_t l_nPart = Parts.empty() ? 0 : Parts[0];
+                if (BaseItem == 80) {
+                    std::unique_ptr<C2DA> l_pCloaks = LoadToolset2DA("CloakModel");
+                    const CTavString l_sCell = Cell(l_pCloaks.get(), l_nPart, "MODEL");
+                    if (!l_sCell.IsEmpty()) {
+                        const int32_t l_nModel = C2DA::CellToInt(l_sCell);
+                        const CTavString l_sTextureCell = Cell(l_pCloaks.get(), l_nPart, "TEXTURE");
+                        l_sModel = BoundedName("pmh0_%s_%03d", l_pRow->m_ItemClass, l_nModel);
+                        l_sTexture = BoundedName("%s_%03d", l_pRow->m_ItemClass,
+                                                 l_sTextureCell.IsEmpty() ? l_nModel : C2DA::CellToInt(l_sTextureCell));
+                    } else {
+                        l_sModel = BoundedName("pmh0_%s_001", l_pRow->m_ItemClass);
+                        l_sTexture = BoundedName("%s_001", l_pRow->m_ItemClass);
                     }
                 } else {
-                    PreviewModel->AddModelAt(l_sName.CStr(), l_sNode.CStr());
-                    PreviewModel->SetPartPaletteColors(l_sName.CStr(), l_sName.CStr(), 10, l_aTable);
+                    l_sModel = l_model(0, l_nPart);
+                    l_sTexture = BoundedName("%s_%03d", l_pRow->m_ItemClass, l_nPart);
                 }
-            }
-            const CTavString l_sHead = BoundedName("P%cH0%s%03d", Gender, "_HEAD", 1);
-            if (Exists(l_sHead, kModelType)) {
-                PreviewModel->AddModelAt(l_sHead.CStr(), "head_g");
-                PreviewModel->SetPartPaletteColors(l_sHead.CStr(), l_sHead.CStr(), 10, l_aTable);
-            }
-            PreviewModel->SetEnvironmentMap(l_sEnvironment.CStr());
-            PreviewModel->SetScene(apItem->GetScene());
-            PreviewModel->PlayAnimation("pause1", 1.0f, 0, 0.0f);
-            PreviewModel->Update(1.0f);
-            if (RobeModel != nullptr) {
-                RobeModel->PlayAnimation("pause1", 1.0f, 0, 0.0f);
-                RobeModel->Update(1.0f);
-            }
-            break;
-        }
-        case 1: {
-            CTavString l_sModel;
-            CTavString l_sTexture;
-            const int32_t l_nPart = Parts.empty() ? 0 : Parts[0];
-            if (BaseItem == 80) {
-                std::unique_ptr<C2DA> l_pCloaks = LoadToolset2DA("CloakModel");
-                const CTavString l_sCell = Cell(l_pCloaks.get(), l_nPart, "MODEL");
-                if (!l_sCell.IsEmpty()) {
-                    const int32_t l_nModel = C2DA::CellToInt(l_sCell);
-                    const CTavString l_sTextureCell = Cell(l_pCloaks.get(), l_nPart, "TEXTURE");
-                    l_sModel = BoundedName("pmh0_%s_%03d", l_pRow->m_ItemClass, l_nModel);
-                    l_sTexture = BoundedName("%s_%03d", l_pRow->m_ItemClass,
-                                             l_sTextureCell.IsEmpty() ? l_nModel : C2DA::CellToInt(l_sTextureCell));
+                if (!Exists(l_sModel, kModelType)) {
+                    l_sModel = l_pRow->m_cDefaultModel.GetResRefStr();
+                }
+                DeletePreviewModel();
+                PreviewModel = NewGob(l_sModel.CStr(), nullptr, nullptr);
+                if (PreviewModel != nullptr) {
+                    PreviewModel->SetOrientation(l_q);
+                    PreviewModel->SetPosition(l_v.x, l_v.y, l_v.z);
+                    PreviewModel->SetPartPaletteColors(l_sModel.CStr(), l_sTexture.CStr(), 10, l_aTable);
+                    if (l_pRow->m_nPart1EnvMap != 0) {
+                        PreviewModel->SetEnvironmentMap(l_sEnvironment.CStr());
+                    }
+                    PreviewModel->SetScene(apItem->GetScene());
+                }
+                if (BaseItem == 80) {
+                    apItem->GetCamera()->SetPosition(0.0f, 2.5f, 1.0f);
                 } else {
-                    l_sModel = BoundedName("pmh0_%s_001", l_pRow->m_ItemClass);
-                    l_sTexture = BoundedName("%s_001", l_pRow->m_ItemClass);
+                    apItem->GetCamera()->SetPosition(0.0f, 1.0f, 0.0f);
                 }
-            } else {
-                l_sModel = l_model(0, l_nPart);
-                l_sTexture = BoundedName("%s_%03d", l_pRow->m_ItemClass, l_nPart);
+                break;
             }
-            if (!Exists(l_sModel, kModelType)) {
-                l_sModel = l_pRow->m_cDefaultModel.GetResRefStr();
-            }
-            DeletePreviewModel();
-            PreviewModel = NewGob(l_sModel.CStr(), nullptr, nullptr);
-            if (PreviewModel != nullptr) {
-                PreviewModel->SetOrientation(l_q);
-                PreviewModel->SetPosition(l_v.x, l_v.y, l_v.z);
-                PreviewModel->SetPartPaletteColors(l_sModel.CStr(), l_sTexture.CStr(), 10, l_aTable);
-                if (l_pRow->m_nPart1EnvMap != 0) {
-                    PreviewModel->SetEnvironmentMap(l_sEnvironment.CStr());
+            default: {
+                CTavString l_sModel = l_model(0, Parts.empty() ? 0 : Parts[0]);
+                Quaternion l_qTurn = Identity();
+                if (!Exists(l_sModel, kModelType)) {
+                    l_sModel = l_pRow->m_cDefaultModel.GetResRefStr();
+                } else if (l_pRow->m_nRotateOnGround == 1) {
+                    l_qTurn = AxisRotation(0.0f, 0.0f, 1.0f, -kQuarter) * AxisRotation(1.0f, 0.0f, 0.0f, kQuarter);
+                } else if (l_pRow->m_nRotateOnGround == 2) {
+                    l_qTurn = AxisRotation(1.0f, 0.0f, 0.0f, -kQuarter) * AxisRotation(0.0f, 0.0f, 1.0f, -kQuarter);
                 }
-                PreviewModel->SetScene(apItem->GetScene());
+                if (!l_bHad) {
+                    l_q = l_qTurn;
+                }
+                DeletePreviewModel();
+                PreviewModel = NewGob(l_sModel.CStr(), nullptr, nullptr);
+                if (PreviewModel != nullptr) {
+                    PreviewModel->SetOrientation(l_q);
+                    PreviewModel->SetPosition(l_v.x, l_v.y, l_v.z);
+                    if (l_pRow->m_nPart1EnvMap != 0) {
+                        PreviewModel->SetEnvironmentMap(l_sEnvironment.CStr());
+                    }
+                    PreviewModel->SetScene(apItem->GetScene());
+                }
+                apItem->GetCamera()->SetPosition(0.0f, 1.5f, 0.0f);
+                break;
             }
-            if (BaseItem == 80) {
-                apItem->GetCamera()->SetPosition(0.0f, 2.5f, 1.0f);
-            } else {
-                apItem->GetCamera()->SetPosition(0.0f, 1.0f, 0.0f);
-            }
-            break;
         }
-        default: {
-            CTavString l_sModel = l_model(0, Parts.empty() ? 0 : Parts[0]);
-            Quaternion l_qTurn = Identity();
-            if (!Exists(l_sModel, kModelType)) {
-                l_sModel = l_pRow->m_cDefaultModel.GetResRefStr();
-            } else if (l_pRow->m_nRotateOnGround == 1) {
-                l_qTurn = AxisRotation(0.0f, 0.0f, 1.0f, -kQuarter) * AxisRotation(1.0f, 0.0f, 0.0f, kQuarter);
-            } else if (l_pRow->m_nRotateOnGround == 2) {
-                l_qTurn = AxisRotation(1.0f, 0.0f, 0.0f, -kQuarter) * AxisRotation(0.0f, 0.0f, 1.0f, -kQuarter);
-            }
-            if (!l_bHad) {
-                l_q = l_qTurn;
-            }
-            DeletePreviewModel();
-            PreviewModel = NewGob(l_sModel.CStr(), nullptr, nullptr);
-            if (PreviewModel != nullptr) {
-                PreviewModel->SetOrientation(l_q);
-                PreviewModel->SetPosition(l_v.x, l_v.y, l_v.z);
-                if (l_pRow->m_nPart1EnvMap != 0) {
-                    PreviewModel->SetEnvironmentMap(l_sEnvironment.CStr());
-                }
-                PreviewModel->SetScene(apItem->GetScene());
-            }
-            apItem->GetCamera()->SetPosition(0.0f, 1.5f, 0.0f);
-            break;
-        }
+    } catch (const std::exception& a_error) {
+        TavResLog("The preview of base item %d ended early: %s", BaseItem, a_error.what());
+    } catch (...) {
+        TavResLog("The preview of base item %d ended early", BaseItem);
     }
     ModelDirty = false;
     QApplication::restoreOverrideCursor();

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "gamerules/qdbaseitem.h"
 #include "lumarin/camera.h"
@@ -176,6 +177,11 @@ void TdlgItemEdit::SetBlueprint(TQDItemTemplate* a_pBlueprint)
     LoadFromItem(*a_pBlueprint);
 }
 
+CTavLocString TdlgItemEdit::LocalizedName() const
+{
+    return m_pNameEditor->LocString();
+}
+
 void TdlgItemEdit::DisableComments()
 {
     mComments->setEnabled(false);
@@ -276,6 +282,17 @@ void TdlgItemEdit::paintEvent(QPaintEvent* a_pEvent)
     if (m_bShown && !m_idle.IsRunning()) {
         FormPaint();
     }
+}
+
+void TdlgItemEdit::wheelEvent(QWheelEvent* a_pEvent)
+{
+    const int l_nDelta = a_pEvent->angleDelta().y();
+    if (focusWidget() != apItem || apItem == nullptr || l_nDelta == 0) {
+        QDialog::wheelEvent(a_pEvent);
+        return;
+    }
+    PanelWheel(l_nDelta < 0);
+    a_pEvent->accept();
 }
 
 // ---- Loading and storing ----

@@ -29,17 +29,6 @@ void SetInactiveColour(QWidget* a_pControl)
     a_pControl->setPalette(l_palette);
 }
 
-void LocalizeItemSheet(QWidget* a_pSheet)
-{
-    // The captions stay the design texts until the talk table's rows for the sheet are known:
-    // every row leaves its texts as they are.
-    static const qdv::forms::LocalizeRow kRows[] = {{-1, -1, -1}};
-    const QString l_sName = a_pSheet->objectName();
-    a_pSheet->setObjectName(QStringLiteral("dlgItemEdit"));
-    LocalizeControls(a_pSheet, kRows, 1);
-    a_pSheet->setObjectName(l_sName);
-}
-
 Quaternion AxisRotation(float a_fX, float a_fY, float a_fZ, float a_fRadians)
 {
     const float l_fLength = std::sqrt(a_fX * a_fX + a_fY * a_fY + a_fZ * a_fZ);

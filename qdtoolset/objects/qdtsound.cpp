@@ -14,7 +14,6 @@
 namespace qdtsound_cpp {
 
 constexpr uintptr_t kSoundPickGroup = 15;
-constexpr size_t kMaxSoundName = 16;
 
 // A random fraction 0..1 of the project's generator.
 float RandomFraction() { return static_cast<float>(qdv::CrtRand()) / static_cast<float>(qdv::kCrtRandMax); }

@@ -4,8 +4,11 @@
 
 #include "lumarin/camera.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/scene.h"
+#include "lumarin/vertexmemory.h"
+#include "lumarin/vertexprogram.h"
 #include "platform/gldispatch.h"
 #include "qdtoolset/toolsetshared.h"
 
@@ -16,6 +19,7 @@ constexpr float kFarPlane = 350.0f;
 // The static partition of a preview scene: 32 x 32 cells of 10 units, no border, with bins.
 constexpr int32_t kPartitionCells = 32;
 constexpr float kPartitionCellSize = 10.0f;
+constexpr int32_t kVertexMemorySize = 1048576;
 
 void ShowPanelError(const char* a_pText)
 {
@@ -46,6 +50,13 @@ TLumarinPanel::TLumarinPanel(QWidget* a_pOwner, int32_t a_nWidth, int32_t a_nHei
     SetDefaultLight(EnableDefaultLighting);
     l_gl.glClearColor(BGRed, BGGreen, BGBlue, 0.0f);
     l_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The editor's engine options: a vertex memory of its own size and, where the driver runs
+    // vertex programs, their matrices tracked. Acquiring the engine context detected the
+    // extensions; this engine draws without a vertex array range or vertex programs of its own.
+    SetVertexMemorySize(kVertexMemorySize);
+    if (HasNVVertexProgram() != 0) {
+        TrackVertexProgramMatrices();
+    }
 }
 
 TLumarinPanel::~TLumarinPanel()

@@ -45,8 +45,6 @@ constexpr uint32_t kIaFirstNaturalSlot = 0x4000;
 constexpr uint32_t kIaScriptEventPlayerEquip = 39;
 // The difficulty option under which player-controlled creatures draw no attacks for drinking.
 constexpr int32_t kIaDifficultyPlayerAttacks = 2;
-constexpr int32_t kIaActionPickUp = 7;
-constexpr int32_t kIaActionDrop = 9;
 constexpr int32_t kIaActionPlayAnimation = 6;
 constexpr int32_t kIaActionFaceObject = 19;
 constexpr int32_t kIaActionFacePoint = 49;

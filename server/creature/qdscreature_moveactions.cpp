@@ -29,7 +29,6 @@ using qdscreature_internal::Log;
 constexpr uint32_t kMvMoveAwayFromObject = 3;
 constexpr uint32_t kMvNextRouteLeg = 4;
 constexpr uint32_t kMvMoveToObjectInRange = 17;
-constexpr uint32_t kMvOpen = 20;
 constexpr uint32_t kMvWait = 30;
 constexpr uint32_t kMvJumpToObject = 48;
 constexpr uint32_t kMvFollow = 55;

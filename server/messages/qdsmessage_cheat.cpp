@@ -80,7 +80,6 @@ constexpr uint32_t kActionSpeak = 14;
 constexpr uint16_t kTypeItemBlueprint = 2025;
 constexpr uint16_t kNewGroup = 0xFFFF;
 constexpr int32_t kEventDestroy = 11;
-constexpr uint8_t kPossessedByGameMaster = 7;
 
 // The memory report goes beside the server's log, one file replaced by each request, so that a
 // game master asking again and again never fills the folder the server was started in.

@@ -26,7 +26,6 @@ using namespace qdscombat;
 
 namespace qdsattackaction_impl {
 
-constexpr uint32_t kAtkActionMoveToPoint = 1;
 constexpr uint32_t kAtkActionAttack = 12;
 constexpr uint32_t kAtkActionCheckReached = 17;
 constexpr uint32_t kAtkActionFaceObject = 19;

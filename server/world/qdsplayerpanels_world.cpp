@@ -18,8 +18,6 @@
 
 namespace qdsplayerpanels_world {
 
-constexpr uint8_t kEffectBonusAbility = 4;
-constexpr uint8_t kNoSkill = 255;
 
 CQDSObject* AsObject(CQDGameObject* a_pObject)
 {

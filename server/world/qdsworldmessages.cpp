@@ -20,8 +20,6 @@ namespace qdsworldmessages {
 
 // The numbered feedback line (its number travels as integer 9).
 constexpr uint32_t kFeedbackById = 11;
-constexpr uint8_t kFeedbackAttack = 5;
-constexpr uint8_t kFeedbackSpecialAttack = 6;
 constexpr float kProjectileRangeSquared = 2025.0f;
 constexpr uint32_t kRightHandSlot = 16;
 

@@ -1,5 +1,10 @@
 #include "testsupport/tilesetwriter.h"
 
+#include <cstdio>
+#include <sstream>
+
+#include "testsupport/walkmeshwriter.h"
+
 namespace qdv::test {
 
 TileSetWriter& TileSetWriter::Set(const std::string& a_sSection, const std::string& a_sKey,
@@ -315,6 +320,101 @@ SignatureTileSet BuildSignatureTileSet(const SignatureTileSetSpec& a_spec)
     }
     l_result.m_sText = l_writer.Build();
     return l_result;
+}
+
+namespace signaturefiles {
+
+// Walkable ground materials, one per terrain in turn, and a colour per terrain.
+constexpr int32_t kMaterials[] = {3, 6, 4, 1, 5};
+constexpr float kColours[][3] = {{0.2f, 0.7f, 0.2f}, {0.1f, 0.3f, 0.9f}, {0.5f, 0.5f, 0.5f}, {0.6f, 0.4f, 0.2f},
+                                 {0.8f, 0.7f, 0.3f}};
+
+int TerrainIndex(const SignatureTileSetSpec& a_spec, const std::string& a_sName)
+{
+    for (size_t i = 0; i < a_spec.m_terrains.size(); ++i) {
+        if (a_spec.m_terrains[i] == a_sName) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+std::string Number(float a_fValue)
+{
+    char l_text[32];
+    std::snprintf(l_text, sizeof(l_text), "%g", static_cast<double>(a_fValue));
+    return l_text;
+}
+
+// The four corners in authored coordinates about the tile's centre, top-left first and clockwise
+// (the top is the far side in y), at their levels.
+TileWalkMeshLayout SlopedMesh(const SignatureTileSetSpec& a_spec, const TileSetTileSpec& a_tile)
+{
+    static const float kCornerXY[4][2] = {{-5.0f, 5.0f}, {5.0f, 5.0f}, {5.0f, -5.0f}, {-5.0f, -5.0f}};
+    const int32_t l_nMaterial = kMaterials[static_cast<size_t>(TerrainIndex(a_spec, a_tile.m_corners[0])) % 5];
+    TileWalkMeshLayout l_layout;
+    l_layout.name = a_tile.m_sModel + "_wok";
+    for (int k = 0; k < 4; ++k) {
+        l_layout.vertices.push_back({kCornerXY[k][0], kCornerXY[k][1],
+                                     static_cast<float>(a_tile.m_heights[k]) * a_spec.m_fTransition});
+    }
+    // Counter-clockwise seen from above: bottom-left, bottom-right, top-right, then top-left.
+    l_layout.faces = {{3, 2, 1, l_nMaterial}, {3, 1, 0, l_nMaterial}};
+    return l_layout;
+}
+
+std::string RenderModel(const SignatureTileSetSpec& a_spec, const TileSetTileSpec& a_tile, const std::string& a_sWalk)
+{
+    const std::string& m = a_tile.m_sModel;
+    float l_colour[3] = {0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 4; ++k) {
+        const float* l_pTerrain = kColours[static_cast<size_t>(TerrainIndex(a_spec, a_tile.m_corners[k])) % 5];
+        for (int i = 0; i < 3; ++i) {
+            l_colour[i] += l_pTerrain[i] / 4.0f;
+        }
+    }
+    const std::string l_sColour = Number(l_colour[0]) + " " + Number(l_colour[1]) + " " + Number(l_colour[2]) + "\n";
+    const TileWalkMeshLayout l_mesh = SlopedMesh(a_spec, a_tile);
+    std::string l_sText = "newmodel " + m + "\nclassification tile\nbeginmodelgeom " + m + "\n";
+    l_sText += "node dummy " + m + "\n  parent NULL\nendnode\n";
+    l_sText += "node trimesh " + m + "_floor\n  parent " + m + "\n  diffuse " + l_sColour + "  ambient " + l_sColour;
+    l_sText += "  verts " + std::to_string(l_mesh.vertices.size()) + "\n";
+    for (const WalkMeshVertex& v : l_mesh.vertices) {
+        l_sText += "    " + Number(v.x) + " " + Number(v.y) + " " + Number(v.z) + "\n";
+    }
+    l_sText += "  faces " + std::to_string(l_mesh.faces.size()) + "\n";
+    for (const WalkMeshFace& f : l_mesh.faces) {
+        l_sText += "    " + std::to_string(f.a) + " " + std::to_string(f.b) + " " + std::to_string(f.c) + " 1 0 0 0 " +
+                   std::to_string(f.material) + "\n";
+    }
+    l_sText += "endnode\n";
+    // The walk mesh goes with the model: the scene finds the ground through it.
+    std::istringstream l_lines(a_sWalk);
+    for (std::string l_sLine; std::getline(l_lines, l_sLine);) {
+        if (l_sLine.empty() || l_sLine[0] == '#') {
+            continue;
+        }
+        l_sText += l_sLine + "\n";
+        if (l_sLine.rfind("node ", 0) == 0) {
+            l_sText += "  parent " + m + "\n";
+        }
+    }
+    return l_sText + "endmodelgeom " + m + "\ndonemodel " + m + "\n";
+}
+
+}  // namespace signaturefiles
+
+std::vector<std::pair<std::string, std::string>> SignatureTileSetFiles(const SignatureTileSetSpec& a_spec,
+                                                                        const SignatureTileSet& a_tileSet)
+{
+    std::vector<std::pair<std::string, std::string>> l_files;
+    l_files.emplace_back(a_spec.m_sName + ".set", a_tileSet.m_sText);
+    for (const TileSetTileSpec& l_tile : a_tileSet.m_tiles) {
+        const std::string l_sWalk = WriteTileWalkMesh(signaturefiles::SlopedMesh(a_spec, l_tile));
+        l_files.emplace_back(l_tile.m_sModel + ".wok", l_sWalk);
+        l_files.emplace_back(l_tile.m_sModel + ".mdl", signaturefiles::RenderModel(a_spec, l_tile, l_sWalk));
+    }
+    return l_files;
 }
 
 }  // namespace qdv::test

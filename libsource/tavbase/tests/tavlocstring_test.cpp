@@ -234,4 +234,33 @@ TEST(TavLocString, TalkTableWithoutFilesAnswersOnlyTheNoStringReference)
     EXPECT_EQ(g_pTlkTable, nullptr);
 }
 
+// Few texts are searched in place and many through an index: every count around the change keeps
+// finding, replacing and removing the right text, in first-added order, in the string and its copy.
+TEST(TavLocString, ManyTextsAreFoundReplacedAndRemovedLikeFew)
+{
+    for (const int l_nCount : {3, 15, 16, 17, 40}) {
+        SCOPED_TRACE(l_nCount);
+        CTavLocString l_sLoc;
+        for (int i = 1; i <= l_nCount; ++i) {
+            ASSERT_EQ(l_sLoc.AddString(i, CTavString(("text " + std::to_string(i)).c_str()), 1), 1);
+        }
+        l_sLoc.AddString(l_nCount, CTavString("replaced"), 1);
+        l_sLoc.RemoveString(1);
+        const CTavLocString l_sCopy(l_sLoc);
+        for (const CTavLocString* l_pLoc : std::vector<const CTavLocString*>{&l_sLoc, &l_sCopy}) {
+            const std::vector<Entry> l_lEntries = Entries(*l_pLoc);
+            ASSERT_EQ(static_cast<int>(l_lEntries.size()), l_nCount - 1);
+            EXPECT_EQ(l_lEntries.front(), (Entry{2, 1, "text 2"}));
+            EXPECT_EQ(l_lEntries.back(), (Entry{l_nCount, 1, "replaced"}));
+            CTavString l_sText("untouched");
+            EXPECT_EQ(l_pLoc->GetLanguageString(1, l_sText, 1), 0);
+            EXPECT_STREQ(l_sText.CStr(), "untouched");
+            for (int i = 2; i < l_nCount; ++i) {
+                ASSERT_EQ(l_pLoc->GetLanguageString(i, l_sText, 1), 1);
+                EXPECT_EQ(std::string(l_sText.CStr()), "text " + std::to_string(i));
+            }
+        }
+    }
+}
+
 }  // namespace tavlocstring_test

@@ -17,6 +17,7 @@
 #include "gamegeometry/qdstile.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "serverarea/qdsarea.h"
+#include "qdtoolset/qdttrigger.h"
 #include "tavbase/resgff.h"
 #include "terrainfixture.h"
 
@@ -479,6 +480,38 @@ TEST_F(TileDoor, EditedDoorsAreAskedForAndNoTakesTheStrokeBack)
     EXPECT_TRUE(m_pView->GitFile->Doors.empty());
 }
 
+TEST_F(TileDoor, EditedSoundsAndEditedDoorsWithSoundsHaveTheirOwnQuestions)
+{
+    struct Case {
+        bool m_bDoor;
+        const char* m_pQuestion;
+    };
+    // Corner (2, 2) is shared by the sound tile at (1, 2) and the door tile at (1, 1).
+    const Case kCases[] = {{false, "#67341"}, {true, "#67337"}};
+    for (const Case& r_case : kCases) {
+        SCOPED_TRACE(r_case.m_pQuestion);
+        MakeArea(4, 4);
+        PlaceTile("sound_a", 1, 2);
+        ASSERT_EQ(m_pView->GitFile->Sounds.size(), 1u);
+        m_pView->GitFile->Sounds[0]->Tag = CTavString("edited");
+        if (r_case.m_bDoor) {
+            PlaceTile("door_a", 1, 1);
+            ASSERT_EQ(m_pView->GitFile->Doors.size(), 1u);
+            m_pView->GitFile->Doors[0]->Tag = CTavString("edited");
+        }
+        const AreaSnapshot l_before = Snapshot();
+        m_prompter.Answer(qdv::forms::Answer::kNo);
+        EXPECT_FALSE(PaintCorner(kWater, 2, 2) && m_pArea->TerrainGrid[static_cast<size_t>(Corner(2, 2))] == kWater);
+        ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+        EXPECT_EQ(m_prompter.Prompts()[0].sText, QString::fromLatin1(r_case.m_pQuestion));
+        AreaSnapshot l_after = Snapshot();
+        l_after.m_nRedo = 0;
+        EXPECT_TRUE(l_after == l_before);
+        EXPECT_EQ(m_pView->GitFile->Sounds.size(), 1u) << "the sound is back";
+        DropArea();
+    }
+}
+
 TEST_F(TileDoor, ARaisedTileKeepsItsDoorAtTheNewHeight)
 {
     MakeArea(4, 4);
@@ -571,6 +604,45 @@ TEST_F(AreaUndoDelete, DeletingNeighboursClearsTheirSharedEdgeOnceAndRematchesAr
     AreaSnapshot l_undone = Snapshot();
     l_undone.m_nRedo = 0;
     EXPECT_TRUE(l_undone == l_before) << "one undo restores the delete";
+}
+
+TEST_F(AreaUndoDelete, APolygonLeftUnfinishedGoesAsOneUndoableStep)
+{
+    struct Case {
+        const char* m_pName;
+        bool m_bToolReset;
+    };
+    const Case kCases[] = {{"leaving the placing mode", false}, {"the main window resetting the tool", true}};
+    for (const Case& r_case : kCases) {
+        SCOPED_TRACE(r_case.m_pName);
+        MakeArea(4, 4);
+        TfrmViewerArea& r_view = *m_pView;
+        auto* l_pTrigger = new TQDTriggerInstance();
+        l_pTrigger->SetPosition(15.0f, 15.0f, 0.0f);
+        r_view.GitFile->InsertTriggerInstance(l_pTrigger, true);
+        ASSERT_EQ(r_view.GitFile->Triggers.size(), 1u);
+        const int l_nUndo = Stack().UndoCount();
+        r_view.EditMode = TfrmViewerArea::PlaceObject;
+        r_view.PlacementObjectType = 7;
+        r_view.PolygonInProgress = true;
+        r_view.EditedPolygon = l_pTrigger;
+        r_view.Selection = {l_pTrigger};
+        if (r_case.m_bToolReset) {
+            r_view.ResetObjectTool();
+        } else {
+            r_view.SetEditMode(TfrmViewerArea::SelectObjects);
+        }
+        EXPECT_FALSE(r_view.PolygonInProgress);
+        EXPECT_EQ(r_view.EditedPolygon, nullptr);
+        EXPECT_TRUE(r_view.GitFile->Triggers.empty());
+        EXPECT_EQ(Stack().UndoCount(), l_nUndo + 1);
+        r_view.Undo();
+        ASSERT_EQ(r_view.GitFile->Triggers.size(), 1u);
+        EXPECT_EQ(r_view.GitFile->Triggers[0].get(), l_pTrigger) << "the same polygon comes back";
+        r_view.Redo();
+        EXPECT_TRUE(r_view.GitFile->Triggers.empty());
+        DropArea();
+    }
 }
 
 TEST_F(AreaUndoDelete, ATileBesideAGroupAcrossARoadIsKept)
@@ -726,6 +798,43 @@ TEST_F(TileClipboard, PastesThatDoNotFitOrFailPlaceNothing)
     EXPECT_TRUE(r_view.PasteList.empty());
     EXPECT_GT(Stack().UndoCount(), l_nUndo);
     EXPECT_EQ(m_pArea->TerrainGrid[static_cast<size_t>(Corner(3, 2))], kWater);
+    ExpectConsistent();
+}
+
+TEST_F(TileClipboard, ABlockWithAHolePastesOnlyItsOwnTiles)
+{
+    // Three tiles of a 2 x 2 block, the door tile among them; the fourth cell is a hole.
+    MakeArea(6, 6);
+    PlaceTile("door_a", 1, 1);
+    ASSERT_TRUE(PaintCorner(kWater, 1, 3));
+    TfrmViewerArea& r_view = *m_pView;
+    TMainClipBoard& r_clip = *r_view.TileClipBoard();
+    r_view.SelectedTiles = {m_pArea->GetTileAt(1, 1), m_pArea->GetTileAt(1, 2), m_pArea->GetTileAt(2, 2)};
+    std::vector<std::pair<const TTileSetTile*, int>> l_copied;
+    for (const TAreaTile* l_pTile : r_view.SelectedTiles) {
+        l_copied.emplace_back(l_pTile->TileSetTile, l_pTile->Orientation);
+    }
+    r_view.CopyTilesToClipboard(&r_clip, nullptr);
+    ASSERT_EQ(r_clip.BlockWidth, 2);
+    ASSERT_EQ(r_clip.BlockHeight, 2);
+    ASSERT_EQ(r_clip.Tiles.size(), 3u);
+    ASSERT_EQ(r_clip.Doors.size(), 1u);
+    const TTileSetTile* l_pHoleBefore = m_pArea->GetTileAt(4, 3)->TileSetTile;
+    r_view.FillPasteList(&r_clip);
+    // The block's first tile lands on the cell under the cursor.
+    r_view.CursorPoint = Vector{35.0f, 35.0f, 0.0f};
+    const int l_nUndo = Stack().UndoCount();
+    ASSERT_TRUE(r_view.PlacePastedTiles());
+    EXPECT_EQ(Stack().UndoCount(), l_nUndo + 1);
+    const std::pair<int, int> kCells[] = {{3, 3}, {3, 4}, {4, 4}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "cell " << kCells[i].first << ", " << kCells[i].second);
+        const TAreaTile* l_pTile = m_pArea->GetTileAt(kCells[i].first, kCells[i].second);
+        EXPECT_EQ(l_pTile->TileSetTile, l_copied[i].first);
+        EXPECT_EQ(l_pTile->Orientation, l_copied[i].second);
+    }
+    EXPECT_EQ(m_pArea->GetTileAt(4, 3)->TileSetTile, l_pHoleBefore) << "the hole keeps the tile there";
+    ASSERT_EQ(r_view.GitFile->Doors.size(), 2u) << "the pasted door tile brought its door";
     ExpectConsistent();
 }
 

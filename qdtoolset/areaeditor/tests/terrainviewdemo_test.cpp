@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "qdtoolset/command.h"
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdttrigger.h"
+#include "qdtoolset/gitfile.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/viewerarea.h"
@@ -125,6 +128,43 @@ TEST_F(TerrainPaintInTheView, ADragInSelectTilesBandsTheTilesItCrosses)
     QTest::mouseRelease(r_view.GLView, Qt::LeftButton, Qt::NoModifier, QPoint(l_nX2, l_nY2));
     EXPECT_EQ(r_view.EditMode, TfrmViewerArea::SelectTiles);
     EXPECT_EQ(r_view.SelectedTiles.size(), 2u) << "tiles (0, 0) and (0, 1)";
+}
+
+class AreaUndoDeleteInTheView : public qdv::test::AreaViewFixture {
+protected:
+    qdv::test::ScriptedPrompter m_prompter;
+};
+
+TEST_F(AreaUndoDeleteInTheView, TheTerrainModeButtonTakesAnUnfinishedTriggerAwayUndoably)
+{
+    ASSERT_TRUE(OpenDemoModule());
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    TfrmViewerArea& r_view = *m_pView;
+    auto* l_pTrigger = new TQDTriggerInstance();
+    l_pTrigger->SetPosition(5.0f, 5.0f, 0.0f);
+    r_view.GitFile->InsertTriggerInstance(l_pTrigger, true);
+    const auto l_holds = [&] {
+        return std::any_of(r_view.GitFile->Triggers.begin(), r_view.GitFile->Triggers.end(),
+                           [&](const auto& a_pEntry) { return a_pEntry.get() == l_pTrigger; });
+    };
+    ASSERT_TRUE(l_holds());
+    const int l_nUndo = r_view.Area->UndoStack()->UndoCount();
+    r_view.SetEditMode(TfrmViewerArea::PlaceObject);
+    r_view.PlacementObjectType = 7;
+    r_view.PolygonInProgress = true;
+    r_view.EditedPolygon = l_pTrigger;
+    r_view.Selection = {l_pTrigger};
+    // The main window enables its mode buttons once an area is shown.
+    m_pFrame->EnableSelectModeButtons(true);
+    auto* l_pButton = qobject_cast<QToolButton*>(m_pFrame->Control("sbModeTerrain"));
+    ASSERT_NE(l_pButton, nullptr);
+    QTest::mouseClick(l_pButton, Qt::LeftButton);
+    EXPECT_EQ(r_view.EditMode, TfrmViewerArea::SelectTiles);
+    EXPECT_FALSE(r_view.PolygonInProgress);
+    EXPECT_FALSE(l_holds());
+    EXPECT_EQ(r_view.Area->UndoStack()->UndoCount(), l_nUndo + 1);
+    r_view.Undo();
+    EXPECT_TRUE(l_holds());
 }
 
 }  // namespace terrainviewdemo_test

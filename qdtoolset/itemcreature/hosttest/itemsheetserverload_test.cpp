@@ -1,7 +1,8 @@
 // The game reads what the item sheet writes: an item blueprint made in the sheet inside the demo
 // module, placed in the yard and saved with the module, is loaded by the server's item from the
-// saved module with the sheet's base item, charges, stack size and cost, and its properties in the
-// blueprint the server reads.
+// saved module with the sheet's base item, properties, charges, stack size and cost. The item
+// property tables lie in the installation's override folder, where both the editor and the server
+// read them (a module archive carries no rule tables).
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -89,15 +90,10 @@ TEST_F(ItemSheetServerLoad, TheServerLoadsTheBlueprintTheSheetWroteIntoTheDemoMo
     const std::string l_sArchive = m_install.Path("modules/demo.mod");
     CResRef l_cName;
     int32_t l_nCost = 0;
-    std::vector<uint16_t> l_properties;
+    std::vector<QDItemPropertyDef> l_properties;
     {
-        // The editor reads the rules of the installation's key table.
-        g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
-        g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
-        TModule l_module;
-        ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
-        const std::string l_sFolder = qdv::path::ToNative(l_module.WorkFolder.CStr());
-        // The module brings two item properties of its own for the sheet to offer.
+        // Two item properties, allowed on every base item of column 0, for the sheet to offer and
+        // the server to file. The folder's files are listed when it is added: tables first.
         const std::pair<const char*, std::string> l_tables[] = {
             {"itempropdef", TwoDA("Name Description Cost CostTableResRef SubTypeResRef",
                                   "0 1000 100 1 1 ****\n1 1001 101 1 1 ****\n")},
@@ -106,10 +102,14 @@ TEST_F(ItemSheetServerLoad, TheServerLoadsTheBlueprintTheSheetWroteIntoTheDemoMo
             {"itemcosts", TwoDA("Cost Name", "0 1 10\n1 2 11\n")},
         };
         for (const auto& [l_pName, l_sText] : l_tables) {
-            ASSERT_TRUE(m_install.WriteFile(fs::relative(l_sFolder, m_install.Root()).string() + "/" + l_pName + ".2da",
-                                            l_sText));
+            ASSERT_TRUE(m_install.WriteFile(std::string("override/") + l_pName + ".2da", l_sText));
         }
-        g_pTavResMan->UpdateResourceDirectory("WORKTEMP:");
+        // The editor reads the rules of the installation's key table and its override folder.
+        g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+        g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+        TModule l_module;
+        ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
+        const std::string l_sFolder = qdv::path::ToNative(l_module.WorkFolder.CStr());
         CQDBaseItemArray l_baseItems;
         l_baseItems.Load();
         ASSERT_GT(l_baseItems.m_nNumBaseItems, 0);
@@ -136,7 +136,7 @@ TEST_F(ItemSheetServerLoad, TheServerLoadsTheBlueprintTheSheetWroteIntoTheDemoMo
             l_cName = l_sheet.BlueprintResRef;
             l_nCost = l_sheet.SavedBlueprint()->Cost;
             for (const auto& l_pProperty : l_sheet.SavedBlueprint()->m_lProperties) {
-                l_properties.push_back(l_pProperty->PropertyName);
+                l_properties.push_back(*l_pProperty);
             }
         }
         // Placed in the yard.
@@ -146,8 +146,7 @@ TEST_F(ItemSheetServerLoad, TheServerLoadsTheBlueprintTheSheetWroteIntoTheDemoMo
         TGITFile l_instances(nullptr, nullptr);
         l_instances.Load(CResRef("demo_yard"));
         const size_t l_nItems = l_instances.Items.size();
-        l_instances.Items.push_back(std::make_unique<TQDItemInstance>(static_cast<Scene*>(nullptr), &l_blueprint, 1.0f,
-                                                                      0.0f, 0.0f, 0.0f, 6.0f, 6.0f, 0.0f));
+        ASSERT_NE(l_instances.NewItemInstance(&l_blueprint, 1.0f, 0.0f, 0.0f, 0.0f, 6.0f, 6.0f, 0.0f), nullptr);
         ASSERT_EQ(l_instances.Items.size(), l_nItems + 1);
         ASSERT_TRUE(l_instances.Save(CTavString((l_sFolder + "/demo_yard.are").c_str())));
         SetToolsetBaseItems(nullptr);
@@ -170,22 +169,17 @@ TEST_F(ItemSheetServerLoad, TheServerLoadsTheBlueprintTheSheetWroteIntoTheDemoMo
     EXPECT_EQ(l_item.m_nCharges, 4);
     EXPECT_EQ(l_item.m_nStackSize, 1);
     EXPECT_EQ(static_cast<int32_t>(l_item.m_nCost), l_nCost);
-    // The properties as the server reads them from the saved module's blueprint, in the sheet's
-    // order. (The demo's rules define no item property, so the server's property handler files
-    // none of them into the item's lists here.)
-    CResGFF l_blueprint(TdlgItemEdit::kItemResType, "UTI ", l_cName);
-    ASSERT_TRUE(l_blueprint.m_bLoaded);
-    CResGFFStructRef l_top;
-    ASSERT_TRUE(l_blueprint.GetTopLevelStruct(&l_top));
-    CResGFFListRef l_list;
-    ASSERT_TRUE(l_blueprint.GetList(&l_list, &l_top, "PropertiesList"));
-    ASSERT_EQ(l_blueprint.GetListCount(&l_list), l_properties.size());
-    for (uint32_t i = 0; i < l_properties.size(); ++i) {
-        CResGFFStructRef l_entry;
-        ASSERT_TRUE(l_blueprint.GetListElement(&l_entry, &l_list, i));
-        int32_t l_bFound = 0;
-        EXPECT_EQ(l_blueprint.ReadFieldWORD(&l_entry, "PropertyName", &l_bFound, 999), l_properties[i]);
-        EXPECT_EQ(l_bFound, 1);
+    // The server files each property of the sheet, in the sheet's order, with its values.
+    ASSERT_EQ(l_item.GetActivePropertyCount(), 0);
+    ASSERT_EQ(l_item.GetPassivePropertyCount(), static_cast<int32_t>(l_properties.size()));
+    for (int32_t i = 0; i < l_item.GetPassivePropertyCount(); ++i) {
+        const CQDItemProperty* l_pFiled = l_item.GetPassiveProperty(i);
+        const QDItemPropertyDef& l_written = l_properties[static_cast<size_t>(i)];
+        EXPECT_EQ(l_pFiled->m_nPropertyName, l_written.PropertyName) << i;
+        EXPECT_EQ(l_pFiled->m_nSubType, l_written.Subtype) << i;
+        EXPECT_EQ(l_pFiled->m_nCostTable, l_written.CostTable) << i;
+        EXPECT_EQ(l_pFiled->m_nCostValue, l_written.CostValue) << i;
+        EXPECT_EQ(l_pFiled->m_nParam1Value, l_written.Param1Value) << i;
     }
     g_pRules = l_pFormerRules;
 }

@@ -1,13 +1,22 @@
 // The item sheet over blueprints and instances: what OK writes, what it refuses, and the backup of
 // "Restore Default".
+#include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "qddemobuild/gfftext.h"
 #include "itemsheetfixture.h"
@@ -335,6 +344,69 @@ TEST_F(ItemSheetInstance, CancelAfterRestoreDefaultPutsTheBackupBack)
     EXPECT_FALSE(l_pOrphan->TempBackup);
     QTest::mouseClick(l_pOrphan->bCancel, Qt::LeftButton);
     EXPECT_EQ(l_pOrphan->result(), QDialog::Rejected);
+}
+
+}  // namespace
+
+namespace {
+
+// The talk-table references of a text the fixture's table gave ("#7205", "#67301 %s" ...).
+void CollectReferences(const QString& a_sText, std::set<int>& r_references)
+{
+    if (a_sText.startsWith(QLatin1Char('#'))) {
+        bool l_bNumber = false;
+        const int l_nReference = a_sText.mid(1).section(QLatin1Char(' '), 0, 0).toInt(&l_bNumber);
+        if (l_bNumber) {
+            r_references.insert(l_nReference);
+        }
+    }
+}
+
+TEST_F(ItemSheetDialog, CaptionsComeFromTheTalkTableAndTheEditorsTextsHoldThemAll)
+{
+    TdlgItemEdit l_sheet(nullptr, false, nullptr, nullptr);
+    EXPECT_EQ(l_sheet.windowTitle(), QStringLiteral("#8500"));
+    EXPECT_EQ(l_sheet.bOK->text(), QStringLiteral("#5197"));
+    EXPECT_EQ(l_sheet.bOK->toolTip(), QStringLiteral("#7205"));
+    EXPECT_EQ(l_sheet.pgAdvanced->tabText(2), QStringLiteral("#8504"));
+    EXPECT_EQ(l_sheet.cbIdentified->text(), QStringLiteral("#8549"));
+    EXPECT_EQ(l_sheet.tvMaster->headerItem()->text(0), QStringLiteral("#8557"));
+    EXPECT_EQ(l_sheet.tvAssigned->headerItem()->text(0), QStringLiteral("#8547"));
+    QStringList l_labels;
+    for (const QLabel* l_pLabel : l_sheet.findChildren<QLabel*>()) {
+        l_labels.push_back(l_pLabel->text());
+    }
+    EXPECT_TRUE(l_labels.contains(QStringLiteral("#8509"))) << "the charges row";
+    EXPECT_TRUE(l_labels.contains(QStringLiteral("#8541"))) << "the robe row";
+
+    // Every reference the sheet shows has its text in the editor's own texts.
+    std::set<int> l_shown;
+    CollectReferences(l_sheet.windowTitle(), l_shown);
+    for (int i = 0; i < l_sheet.pgAdvanced->count(); ++i) {
+        CollectReferences(l_sheet.pgAdvanced->tabText(i), l_shown);
+    }
+    for (const QWidget* l_pControl : l_sheet.findChildren<QWidget*>()) {
+        CollectReferences(l_pControl->toolTip(), l_shown);
+        if (const auto* l_pLabel = qobject_cast<const QLabel*>(l_pControl)) {
+            CollectReferences(l_pLabel->text(), l_shown);
+        } else if (const auto* l_pButton = qobject_cast<const QAbstractButton*>(l_pControl)) {
+            CollectReferences(l_pButton->text(), l_shown);
+        }
+    }
+    CollectReferences(l_sheet.tvMaster->headerItem()->text(0), l_shown);
+    CollectReferences(l_sheet.tvAssigned->headerItem()->text(0), l_shown);
+    ASSERT_GT(l_shown.size(), 50u);
+    std::set<int> l_written;
+    std::ifstream l_texts(std::string(QDV_SOURCE_DIR) + "/data/toolset/dialog.txt");
+    for (std::string l_sLine; std::getline(l_texts, l_sLine);) {
+        if (!l_sLine.empty() && l_sLine[0] != '#') {
+            l_written.insert(std::atoi(l_sLine.c_str()));
+        }
+    }
+    std::vector<int> l_missing;
+    std::set_difference(l_shown.begin(), l_shown.end(), l_written.begin(), l_written.end(),
+                        std::back_inserter(l_missing));
+    EXPECT_TRUE(l_missing.empty()) << "first missing: " << (l_missing.empty() ? 0 : l_missing.front());
 }
 
 }  // namespace

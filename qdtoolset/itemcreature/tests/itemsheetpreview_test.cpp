@@ -181,6 +181,22 @@ TEST_F(ItemSheetPreview, WheelZoomStopsAtHalfAUnitAndDragsTurnByAxis)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&r_panel, &l_out);
     EXPECT_NEAR(l_pCamera->GetPosition().y, 0.6f, 1e-5f);
+    // The form's own wheel zooms only while the panel is the active control, which a press in the
+    // panel makes it.
+    const auto l_formWheel = [&l_pSheet](int a_nDelta) {
+        QWheelEvent l_wheel(QPointF(2, 2), l_pSheet->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, a_nDelta),
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(l_pSheet.get(), &l_wheel);
+    };
+    l_pSheet->eName->setFocus();
+    l_formWheel(-120);
+    EXPECT_NEAR(l_pCamera->GetPosition().y, 0.6f, 1e-5f);
+    Send(r_panel, QEvent::MouseButtonPress, {10, 10}, Qt::MiddleButton, Qt::MiddleButton);
+    Send(r_panel, QEvent::MouseButtonRelease, {10, 10}, Qt::MiddleButton, Qt::NoButton);
+    l_formWheel(-120);
+    EXPECT_NEAR(l_pCamera->GetPosition().y, 0.7f, 1e-5f);
+    l_formWheel(120);
+    EXPECT_NEAR(l_pCamera->GetPosition().y, 0.6f, 1e-5f);
 
     // The camera looks down on the preview plane from above its far side.
     l_pCamera->SetPosition(0.0f, 2.5f, 1.0f);

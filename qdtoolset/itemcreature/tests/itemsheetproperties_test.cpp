@@ -132,4 +132,30 @@ TEST_F(ItemSheetProperties, IdentifiedFollowsTheFirstAndLastProperty)
     EXPECT_FALSE(l_pSheet->cbIdentified->isEnabled());
 }
 
+TEST_F(ItemSheetProperties, APressSelectsTheNodeUnderTheMouseAndEmptySpaceSelectsNone)
+{
+    auto l_pSheet = NewBlueprintSheet(0);
+    ASSERT_TRUE(AddByText(*l_pSheet, QStringLiteral("#1044")));
+    l_pSheet->show();
+    l_pSheet->pgAdvanced->setCurrentIndex(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(l_pSheet.get()));
+    for (QTreeWidget* l_pTree : {l_pSheet->tvMaster, l_pSheet->tvAssigned}) {
+        const int32_t l_nTreeHelp = l_pTree == l_pSheet->tvMaster ? 7364 : 7365;
+        QTreeWidgetItem* l_pNode = l_pTree->topLevelItem(0);
+        ASSERT_NE(l_pNode, nullptr);
+        QTest::mousePress(l_pTree->viewport(), Qt::LeftButton, {}, l_pTree->visualItemRect(l_pNode).center());
+        QTest::mouseRelease(l_pTree->viewport(), Qt::LeftButton, {}, l_pTree->visualItemRect(l_pNode).center());
+        EXPECT_EQ(l_pTree->currentItem(), l_pNode);
+        EXPECT_NE(l_pTree->property("HelpContext").toInt(), l_nTreeHelp) << "the property's own help";
+        // Below the last node.
+        const QPoint l_empty(5, l_pTree->viewport()->height() - 5);
+        ASSERT_EQ(l_pTree->itemAt(l_empty), nullptr);
+        QTest::mousePress(l_pTree->viewport(), Qt::LeftButton, {}, l_empty);
+        QTest::mouseRelease(l_pTree->viewport(), Qt::LeftButton, {}, l_empty);
+        EXPECT_EQ(l_pTree->currentItem(), nullptr);
+        EXPECT_TRUE(l_pTree->selectedItems().isEmpty());
+        EXPECT_EQ(l_pTree->property("HelpContext").toInt(), l_nTreeHelp);
+    }
+}
+
 }  // namespace

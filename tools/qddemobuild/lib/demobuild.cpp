@@ -43,7 +43,6 @@ constexpr uint16_t kTypeWav = 4;
 constexpr uint16_t kTypeMdl = 2002;
 constexpr uint16_t kType2da = 2017;
 constexpr uint16_t kTypeSsf = 2060;
-constexpr uint16_t kTypeNss = 2009;
 constexpr uint16_t kTypeNcs = 2010;
 constexpr uint16_t kTypeSet = 2013;
 constexpr uint16_t kTypeWok = 2016;

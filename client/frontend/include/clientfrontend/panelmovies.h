@@ -33,6 +33,7 @@ public:
     // Whether the campaign shows the button at all.
     static bool IsShown(int32_t a_nCampaign, int32_t a_nButton);
 
+    using CPanelCentered::OnClose;  // the close with a result stays the panel's own
     void OnClose();
     void OnPrelude() { PlayButton(kPrelude); }
     void OnChapter1() { PlayButton(kChapter1); }

@@ -24,7 +24,9 @@ public:
 
     // Loads the entry's model, hangs the slot and the label, and shows the spell (no message).
     void Build(int32_t a_nSpell, int32_t a_bDomain, uint8_t a_nMetaMagic);
-    // The class index and domain flag of a kept entry follow the book's.
+    // The class index and domain flag of a kept entry follow the book's. The object's own
+    // Refresh stays callable beside it.
+    using CGuiSelectButton::Refresh;
     void Refresh(uint8_t a_nClassIndex, int32_t a_bDomain);
 
     int32_t GetSpell() const { return m_slot.m_nSpell; }

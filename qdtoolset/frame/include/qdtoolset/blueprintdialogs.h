@@ -53,10 +53,9 @@ private:
     bool m_bCopy = false;
 };
 
-// The kinds, each its own window class over the same least form. Items have a sheet of their own
-// (TdlgItemEdit) that the palette does not open yet: it opens this form under its window name
-// meanwhile. The waypoint's and the creature's sheets are their own (qdtoolset/waypointdialog.h,
-// qdtoolset/creatureedit.h).
+// The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h),
+// creatures (qdtoolset/creatureedit.h) and waypoints (qdtoolset/waypointdialog.h) have sheets of
+// their own.
 class TdlgTriggerEdit : public TdlgBlueprintEdit {
 public:
     TdlgTriggerEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgTriggerEdit") {}

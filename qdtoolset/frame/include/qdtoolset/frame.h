@@ -108,6 +108,10 @@ public:
     void SetModified(bool a_bModified);
     // "Journal Editor": the journal editor, modally; OK marks the module modified.
     void actJournalEditExecute();
+    // The conversation editor on the named conversation (a new one for an empty name); the name of
+    // the conversation it showed last.
+    void actEditorConversationExecute();
+    CTavString EditConversation(const CTavString& a_sName);
     // "Build Module": the Build Module window with its options kept in the ini file, modally.
     void actVerifyModuleExecute();
     // A Build Module run without the ini options, quiet (the window never waits for the user) or

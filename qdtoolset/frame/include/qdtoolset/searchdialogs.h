@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <QStringList>
+
 #include <cstdint>
 
 #include "tavbase/tavstring.h"
@@ -47,6 +49,15 @@ public:
     void SetScope(uint8_t a_nScope);
     // Replacing shows the replace text and fixes the scope.
     void SetReplaceMode(bool a_bOn);
+    // OK: an empty find text is refused with a message and the dialog stays; otherwise the text
+    // moves to the top of the history (once) and the dialog closes with OK.
+    void bOKClick();
+    // Cancel: the newest history entry comes back into the find box.
+    void bCancelClick();
+    // One gender at least stays checked: unchecking the last one is refused with a message.
+    void xbGenderClick(QCheckBox* a_pBox);
+    // The find texts of earlier searches, newest first.
+    QStringList History() const;
 
     QLabel* lSearch = nullptr;
     QComboBox* cbSearch = nullptr;

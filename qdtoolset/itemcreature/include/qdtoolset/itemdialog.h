@@ -33,6 +33,7 @@
 #include "qdtoolset/previewidle.h"
 #include "qdtoolset/qdtitem.h"
 #include "tavbase/resref.h"
+#include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
 class C2DA;
@@ -183,6 +184,8 @@ public:
     CTavString Folder;
     uint8_t PaletteId = kNoCategory;
     TQDItemTemplate* SavedBlueprint() const { return m_pSavedBlueprint.get(); }
+    // The name as the sheet holds it, for the palette entry after OK.
+    CTavLocString LocalizedName() const;
     TQDItemTemplate* LoadedBlueprint() const { return m_pLoadedBlueprint.get(); }
     bool TempBackup = false;
     bool ResRefEditable = false;
@@ -304,6 +307,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* a_pEvent) override;
     void paintEvent(QPaintEvent* a_pEvent) override;
+    // The form's own wheel (over controls that take none) zooms the preview while the panel is
+    // the active control.
+    void wheelEvent(QWheelEvent* a_pEvent) override;
 
 private:
     void BuildControls();

@@ -77,9 +77,9 @@ struct TileSignature {
 // the first terrain with the crosser on any set of edges. Signatures the omit test accepts in any
 // rotation are left out (to test refusals); the extra tiles follow (variants, door slots, sound
 // emitters); then a 2 x 2 group "Block" of four flat tiles of the first terrain, and the primary
-// rules given. Tile models are "<name>_<index>", each with a flat walk mesh "<model>" of the
-// walkable material of its first corner's terrain (1 + terrain index) and a flat render model
-// coloured by its corners (GeneratedSignatureTileSetFiles).
+// rules given. Tile models are "<name>_<index>", each with a walk mesh "<model>" through its corners
+// at their levels, of a walkable material of its first corner's terrain, and a render model of the
+// same quad coloured by its corners that carries the walk mesh (SignatureTileSetFiles).
 struct SignatureTileSetSpec {
     std::string m_sName = "tsig";
     std::vector<std::string> m_terrains{"Grass", "Water"};
@@ -110,5 +110,8 @@ struct SignatureTileSet {
 };
 SignatureTileSet BuildSignatureTileSet(const SignatureTileSetSpec& a_spec);
 TileSignature SignatureOf(const TileSetTileSpec& a_tile);
+// (file name, bytes): "<name>.set", then "<model>.wok" and "<model>.mdl" of every tile.
+std::vector<std::pair<std::string, std::string>> SignatureTileSetFiles(const SignatureTileSetSpec& a_spec,
+                                                                        const SignatureTileSet& a_tileSet);
 
 }  // namespace qdv::test

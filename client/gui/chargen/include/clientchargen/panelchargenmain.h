@@ -155,7 +155,7 @@ public:
     std::vector<std::pair<CPanel*, SafePointer<CGuiObjectLife>>> m_openSteps;
 
 private:
-    void Refresh();
+    void Refresh() override;
     void ClearPackageChoices();
     void Disable(CCharGenButton& r_button);
     void AdvanceTo(CCharGenButton& r_button);

@@ -125,6 +125,7 @@ public:
         OnClose();
         return 1;
     }
+    using CPanelCentered::OnClose;  // the close with a result stays the panel's own
     void OnClose() { CloseOnTop(0); }
 
     CGuiTextButton m_closeButton;

@@ -46,7 +46,7 @@ public:
     void SelectRow(int32_t a_nRow) override;
 
     // Empties the list and starts the LAN search again.
-    void Refresh();
+    void Refresh() override;
     void OnDetails();
     void OnDirectConnect();
     void OnDirectConnectDone(uint32_t a_nResult);

@@ -76,6 +76,7 @@ public:
     int ShowDescription(const CTavString& a_sSecond, const CTavString& a_sFirst, int32_t a_nGameType,
                         const CTavString& a_sBuild);
 
+    using CPanelCentered::OnClose;  // the close with a result stays the panel's own
     void OnClose();
     void OnNext();
     void OnPrevious();

@@ -78,6 +78,7 @@ public:
     // The lists' selection callback: the row on to OnEntrySelected.
     int OnListRowSelected(int32_t a_nRow);
     void CancelCapture();
+    using CPanelPages::OnClose;  // the close with a result stays the panel's own
     void OnClose();
     void OnDefault();
     void OnCancel();

@@ -31,6 +31,7 @@ public:
     void OnSound();
     void OnControls();
     void OnChildClosed(uint32_t a_nResult);
+    using CPanel::OnClose;  // the close with a result stays the panel's own
     void OnClose();
     int OnHotKey();
 
