@@ -15,8 +15,10 @@
 
 #include "platform/prompter.h"
 #include "qdtoolset/creatureedit.h"
+#include "qdtoolset/conversationeditor.h"
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/factionclass.h"
+#include "qdtoolset/factioneditor.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/instanceupdater.h"
 #include "qdtoolset/itemsheetparts.h"
@@ -82,6 +84,13 @@ void TdlgCreatureEdit::sbEditConversationClick()
     bool l_bSaved = false;
     if (ConversationEditorRunner) {
         l_bSaved = ConversationEditorRunner(l_sName);
+    } else {
+        TdlgConversationEditor l_editor(this);
+        if (!l_editor.OpenConversation(Folder, l_sName)) {
+            l_editor.actNewExecute();
+        }
+        l_editor.ShowModal();
+        l_sName = l_editor.GetConversationName();
     }
     // 4.
     const bool l_bModified = l_bSaved || (frmFrame != nullptr && frmFrame->IsModified());
@@ -112,10 +121,8 @@ void TdlgCreatureEdit::sbEditConversationClick()
 
 void TdlgCreatureEdit::sbFactionEditorClick()
 {
-    // The least faction editor: the table's names; OK keeps what the module's file holds.
-    QDialog l_dialog(this);
-    l_dialog.setObjectName(QStringLiteral("dlgFactionEditor"));
-    if (qdv::forms::CPrompter::Current().RunDialog(&l_dialog) == QDialog::Accepted) {
+    TdlgFactionEditor l_dialog(this);
+    if (l_dialog.ShowModal() == 1) {
         FillFactionCombo();
     }
 }

@@ -26,6 +26,7 @@
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/lumarinpanel.h"
 #include "qdtoolset/pictures.h"
+#include "qdtoolset/portraitdialog.h"
 #include "qdtoolset/portraits.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtftoptions.h"
@@ -308,32 +309,14 @@ void TdlgCreatureEdit::ShowPortrait(uint16_t a_nRow)
 
 void TdlgCreatureEdit::bPortraitClick()
 {
-    // The least portrait picker: the rows of the portraits table by their image name.
-    QDialog l_dialog(this);
-    l_dialog.setObjectName(QStringLiteral("dlgPortrait"));
-    auto* l_pLayout = new QVBoxLayout(&l_dialog);
-    auto* l_pList = new QListWidget(&l_dialog);
-    l_pList->setObjectName(QStringLiteral("lbPortraits"));
-    std::unique_ptr<C2DA> l_pTable = LoadToolset2DA("portraits");
-    for (int32_t i = 1; l_pTable != nullptr && i < l_pTable->m_nNumRows; ++i) {
-        const CTavString l_sName = GetPortraitBaseResRef(static_cast<uint16_t>(i), 0, l_pTable.get());
-        if (l_sName.IsEmpty()) {
-            continue;
-        }
-        auto* l_pItem = new QListWidgetItem(TavToQString(l_sName), l_pList);
-        l_pItem->setData(Qt::UserRole, i);
-        if (i == PortraitId) {
-            l_pList->setCurrentItem(l_pItem);
-        }
-    }
-    auto* l_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &l_dialog);
-    QObject::connect(l_pButtons, &QDialogButtonBox::accepted, &l_dialog, &QDialog::accept);
-    QObject::connect(l_pButtons, &QDialogButtonBox::rejected, &l_dialog, &QDialog::reject);
-    l_pLayout->addWidget(l_pList);
-    l_pLayout->addWidget(l_pButtons);
-    if (qdv::forms::CPrompter::Current().RunDialog(&l_dialog) == QDialog::Accepted && l_pList->currentItem() != nullptr) {
-        PortraitId = static_cast<uint16_t>(l_pList->currentItem()->data(Qt::UserRole).toInt());
-        ePortrait->setText(l_pList->currentItem()->text());
+    TdlgPortrait l_dialog(this);
+    l_dialog.SetCreatureMode(true);
+    l_dialog.SetPortraitId(PortraitId);
+    l_dialog.GenderFilter = Gender;
+    l_dialog.RaceFilter = Race;
+    if (l_dialog.ShowModal() == 1) {
+        PortraitId = l_dialog.GetPortraitId();
+        ePortrait->setText(TavToQString(l_dialog.GetPortraitResRef()));
         ShowPortrait(PortraitId);
     }
 }

@@ -442,7 +442,7 @@ public:
     // Comments
     QPlainTextEdit* mComments = nullptr;
 
-    // Test hook of the conversation editor: answers whether it saved and the name it holds.
+    // Replaces the conversation editor (tests): answers whether it saved and the name it holds.
     std::function<bool(CTavString& r_sName)> ConversationEditorRunner;
 
 protected:
