@@ -922,6 +922,16 @@ void PrintGuiLayers()
                      qdv::gl::CountedCallsOf(qdv::gl::kEntry_glBindTexture) - l_nBinds);
         qdv::gl::CountCalls(false);
     }
+    // The whole GUI pass (its update lists, its scenes' updates and their drawing) on the
+    // program's thread.
+    constexpr int kPasses = 50;
+    qdv::gl::GL().glFinish();
+    const double l_fStart = ThreadSeconds();
+    for (int i = 0; i < kPasses; ++i) {
+        l_pGui->Update(0.0f);
+    }
+    std::fprintf(stderr, "  GUI pass: %.3f ms of the program's thread\n", (ThreadSeconds() - l_fStart) * 1000.0 / kPasses);
+    qdv::gl::GL().glFinish();
 }
 
 void BM_ClientFrame(benchmark::State& a_state)
