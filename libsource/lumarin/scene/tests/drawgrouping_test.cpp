@@ -241,15 +241,16 @@ protected:
         return *m_scenes.back();
     }
 
-    // The scenes drawn one after the other through the camera over one clear.
-    std::vector<uint8_t> Picture(const std::vector<Scene*>& a_scenes)
+    // The scenes drawn one after the other through the camera over one clear, the current colour
+    // (the meshes' emission until a text sets it) a_fGrey at the start.
+    std::vector<uint8_t> Picture(const std::vector<Scene*>& a_scenes, float a_fGrey = 1.0f)
     {
         qdv::gl::Dispatch& r_gl = qdv::gl::GL();
         r_gl.glViewport(0, 0, kWidth, kHeight);
         r_gl.glDisable(GL_DITHER);
         r_gl.glEnable(GL_DEPTH_TEST);
         r_gl.glEnable(GL_TEXTURE_2D);
-        r_gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        r_gl.glColor4f(a_fGrey, a_fGrey, a_fGrey, 1.0f);
         r_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (Scene* l_pScene : a_scenes) {
@@ -279,6 +280,39 @@ protected:
             }
         }
         return l_shown;
+    }
+    // The objects in one scene draw what they draw each in a scene of its own, in list order.
+    void ExpectThePictureOfListOrder(const std::vector<Gob*>& a_list, float a_fGrey)
+    {
+        Scene& r_together = NewScene();
+        for (Gob* l_pObject : a_list) {
+            l_pObject->SetScene(&r_together);
+        }
+        const std::vector<uint8_t> l_grouped = Picture({&r_together}, a_fGrey);
+        for (Gob* l_pObject : a_list) {
+            l_pObject->SetScene(nullptr);
+        }
+        std::vector<Scene*> l_one;
+        for (Gob* l_pObject : a_list) {
+            Scene& r_alone = NewScene();
+            l_pObject->SetScene(&r_alone);
+            l_one.push_back(&r_alone);
+        }
+        const std::vector<uint8_t> l_inOrder = Picture(l_one, a_fGrey);
+        for (Gob* l_pObject : a_list) {
+            l_pObject->SetScene(nullptr);
+        }
+        ASSERT_EQ(l_grouped.size(), l_inOrder.size());
+        int l_nDiffering = 0;
+        for (size_t i = 0; i < l_grouped.size(); i += 4) {
+            l_nDiffering += std::equal(l_grouped.begin() + static_cast<std::ptrdiff_t>(i),
+                                       l_grouped.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                                       l_inOrder.begin() + static_cast<std::ptrdiff_t>(i))
+                                ? 0
+                                : 1;
+        }
+        EXPECT_EQ(l_nDiffering, 0);
+        EXPECT_GT(ShownPixels(l_grouped).m_nLastColumn, 0);
     }
     OrthographicView View() const
     {
@@ -363,33 +397,20 @@ TEST_F(DrawGrouping, AGroupedSceneDrawsThePictureOfListOrder)
     std::vector<int32_t> l_listOrder(l_list.size());
     std::iota(l_listOrder.begin(), l_listOrder.end(), 0);
     ASSERT_NE(l_order, l_listOrder) << "the scene gives the grouping nothing to move";
+    ExpectThePictureOfListOrder(l_list, 1.0f);
+}
 
-    Scene& r_together = NewScene();
-    for (Gob* l_pObject : l_list) {
-        l_pObject->SetScene(&r_together);
-    }
-    const std::vector<uint8_t> l_grouped = Picture({&r_together});
-    for (Gob* l_pObject : l_list) {
-        l_pObject->SetScene(nullptr);
-    }
-    std::vector<Scene*> l_one;
-    for (Gob* l_pObject : l_list) {
-        Scene& r_alone = NewScene();
-        l_pObject->SetScene(&r_alone);
-        l_one.push_back(&r_alone);
-    }
-    const std::vector<uint8_t> l_inOrder = Picture(l_one);
-    ASSERT_EQ(l_grouped.size(), l_inOrder.size());
-    int l_nDiffering = 0;
-    for (size_t i = 0; i < l_grouped.size(); i += 4) {
-        l_nDiffering += std::equal(l_grouped.begin() + static_cast<std::ptrdiff_t>(i),
-                                   l_grouped.begin() + static_cast<std::ptrdiff_t>(i + 3),
-                                   l_inOrder.begin() + static_cast<std::ptrdiff_t>(i))
-                            ? 0
-                            : 1;
-    }
-    EXPECT_EQ(l_nDiffering, 0);
-    EXPECT_GT(ShownPixels(l_grouped).m_nLastColumn, 0);
+// Panels before the first text are lit with the colour the frame starts with, those after it with
+// the text's white: a red panel after the text stays after it, though the red one before it is the
+// texture drawn last.
+TEST_F(DrawGrouping, ThePanelsBeforeTheFirstTextKeepTheColourTheyAreLitWith)
+{
+    std::vector<Gob*> l_list;
+    l_list.push_back(&Panel("redpanel", {0.3f, 0.3f, 0.0f}));
+    l_list.push_back(&Text("hello", {0.05f, 1.15f, 0.0f}, 0.0f, 0.0f));
+    l_list.push_back(&Panel("bluepanel", {0.8f, 0.3f, 0.0f}));
+    l_list.push_back(&Panel("redpanel", {1.3f, 0.3f, 0.0f}));
+    ExpectThePictureOfListOrder(l_list, 0.3f);
 }
 
 }  // namespace drawgrouping_test
