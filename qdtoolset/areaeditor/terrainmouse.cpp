@@ -42,6 +42,14 @@ bool TfrmViewerArea::PanelToGround(int a_nX, int a_nY, Vector& r_vPoint)
 
 void TfrmViewerArea::PanelMouseDown(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY)
 {
+    LastMouseX = a_nX;
+    LastMouseY = a_nY;
+    if (EditMode == CameraDrag) {
+        LeftDown = a_button == Qt::LeftButton;
+        RightDown = a_button == Qt::RightButton;
+        MiddleDown = a_button == Qt::MiddleButton;
+        return;
+    }
     Vector l_vPoint;
     if (!PanelToGround(a_nX, a_nY, l_vPoint)) {
         return;
@@ -90,6 +98,12 @@ void TfrmViewerArea::PanelMouseDown(Qt::MouseButton a_button, Qt::KeyboardModifi
 
 void TfrmViewerArea::PanelMouseMove(Qt::MouseButtons a_buttons, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY)
 {
+    if (EditMode == CameraDrag) {
+        CameraDragMove(a_nX, a_nY);
+        LastMouseX = a_nX;
+        LastMouseY = a_nY;
+        return;
+    }
     Vector l_vPoint;
     if (!PanelToGround(a_nX, a_nY, l_vPoint)) {
         return;
@@ -134,6 +148,8 @@ void TfrmViewerArea::PanelMouseUp(Qt::MouseButton a_button, Qt::KeyboardModifier
         }
     } else if (a_button == Qt::RightButton) {
         RightDown = false;
+    } else if (a_button == Qt::MiddleButton) {
+        MiddleDown = false;
     }
     PolygonInProgress = false;
     PaintedTiles.clear();
