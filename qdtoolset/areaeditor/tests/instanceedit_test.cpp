@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "lumarin/camera.h"
 #include "lumarin/lumobject.h"
@@ -34,7 +35,11 @@
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/startposition.h"
 #include "qdtoolset/viewerarea.h"
+#include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
+#include "serverobject/qdsobject.h"
 #include "testsupport/areaviewfixture.h"
+#include "testsupport/inprocessgame.h"
 #include "testsupport/scriptedprompter.h"
 
 namespace instanceedit_test {
@@ -468,6 +473,59 @@ TEST_F(CameraPane, ObjectModeOnlyFadesTilesInTheObjectModes)
     EXPECT_FALSE(m_pFrame->Action("miFadeGeometryObjectModeOnly")->isChecked());
     m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
     EXPECT_EQ(GetFadeMode(), 2) << "Never stays";
+}
+
+// ---- The server reads the pasted objects ----
+
+using PasteServerLoad = YardObjects;
+
+TEST_F(PasteServerLoad, ThreePastedGoblinsLoadWhereTheyWerePastedStandingOnTheFloor)
+{
+    m_pView->Selection = {Goblin()};
+    TMainClipBoard* l_pClipBoard = m_pFrame->ClipBoard();
+    m_pView->CopySelectionToClipboard(l_pClipBoard);
+    std::vector<Vector> l_pasted;
+    for (const Vector& r_at : {Vector{5.0f, 25.0f, 0.0f}, Vector{10.0f, 20.0f, 0.0f}, Vector{20.0f, 10.0f, 0.0f}}) {
+        m_pView->PasteClipboardObjects(l_pClipBoard);
+        const QPoint l_click = Pixel(r_at);
+        m_pView->PlacePastedInstances(l_click.x(), l_click.y());
+        ASSERT_EQ(m_pView->Selection.size(), 1u);
+        l_pasted.push_back(m_pView->Selection.front()->m_vPosition);
+        m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
+    }
+    ASSERT_TRUE(m_pFrame->SaveModule());
+
+    qdv::test::InProcessGame l_game;
+    ASSERT_NE(l_game.Start(), nullptr);
+    std::vector<Vector> l_goblins;
+    {
+        CQDSArea l_area(CResRef("demo_yard"), 0, QD_OBJECT_INVALID);
+        ASSERT_NE(l_area.LoadGIT(0), 0);
+        CServerTavApp* l_pApp = GetServerTavApp();
+        std::vector<uint32_t> l_ids;
+        for (int32_t i = 0; i < l_area.m_aGameObjects.num; ++i) {
+            l_ids.push_back(l_area.m_aGameObjects[i]);
+        }
+        for (uint32_t l_oid : l_ids) {
+            CQDGameObject* l_pObject = l_pApp->GetGameObject(l_oid);
+            CQDSObject* l_pServer = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+            if (l_pServer != nullptr && std::string(l_pServer->m_sTag.CStr()) == "demo_goblin") {
+                l_goblins.push_back(
+                    Vector{l_pServer->m_vPosition[0], l_pServer->m_vPosition[1], l_pServer->m_vPosition[2]});
+            }
+            l_area.RemoveObject(l_oid);
+            delete l_pServer;
+        }
+    }
+    l_game.Stop();
+    EXPECT_EQ(l_goblins.size(), 4u);
+    for (const Vector& r_pasted : l_pasted) {
+        const bool l_bFound = std::any_of(l_goblins.begin(), l_goblins.end(), [&](const Vector& a_goblin) {
+            return std::fabs(a_goblin.x - r_pasted.x) < 1e-3f && std::fabs(a_goblin.y - r_pasted.y) < 1e-3f &&
+                   std::fabs(a_goblin.z) < 1e-3f;
+        });
+        EXPECT_TRUE(l_bFound) << "a goblin at " << r_pasted.x << ", " << r_pasted.y;
+    }
 }
 
 }  // namespace instanceedit_test
