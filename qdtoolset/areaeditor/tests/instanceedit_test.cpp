@@ -19,6 +19,7 @@
 #include "lumarin/scene.h"
 #include "math3d/quaternion.h"
 #include "platform/crtrand.h"
+#include "gamerules/qdbaseitem.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/command.h"
 #include "qdtoolset/gitfile.h"
@@ -29,6 +30,7 @@
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/qdtplaceable.h"
 #include "qdtoolset/qdttrigger.h"
@@ -75,6 +77,7 @@ protected:
     void TearDown() override
     {
         qdv::SetCrtRandSource(nullptr);
+        SetToolsetBaseItems(nullptr);
         if (m_pView != nullptr) {
             m_pView->ClearMovingModels();
             m_pView->ClearPasteList();
@@ -384,6 +387,71 @@ TEST_F(SelectionRotation, TheRandomTurnLeavesDoorsAndSnapsToElevenAndAQuarterDeg
     EXPECT_NEAR(l_fAfter, l_fBefore + 45.0f, 1e-3f);
     const float l_fGrid = l_fAfter / 11.25f;
     EXPECT_NEAR(l_fGrid, std::round(l_fGrid), 1e-4f);
+}
+
+TEST_F(SelectionRotation, AnItemLyingOnTheGroundKeepsLyingAndAnUnknownBaseItemStandsUpright)
+{
+    // Base item 4 (the yard's ring) lies a quarter turn about y.
+    CQDBaseItemArray l_items;
+    l_items.m_nNumBaseItems = 5;
+    l_items.m_pBaseItems = std::make_unique<CQDBaseItem[]>(5);
+    l_items.m_pBaseItems[4].m_nRotateOnGround = 1;
+    SetToolsetBaseItems(&l_items);
+    qdv::SetCrtRandSource(&m_rand);
+    m_rand.m_values = {47, 3};
+    TQDItemInstance* l_pRing = Git().Items.front().get();
+    ASSERT_EQ(l_pRing->BaseItem, 4);
+    ASSERT_NE(l_pRing->m_pModel, nullptr);
+    const Quaternion l_qLying = ItemGroundTurn(1);
+    const Quaternion l_q = EulerToQuaternion(30.0f, 0.0f, 0.0f) * l_qLying;
+    l_pRing->SetOrientation(l_q.w, l_q.x, l_q.y, l_q.z);
+    m_pView->Selection = {l_pRing};
+    m_pView->bGobRotateRandomClick();
+    const Vector l_vUp = RotateVectorByQuaternion(l_pRing->m_qOrientation, Vector{0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(l_vUp.z, 0.0f, 1e-4f) << "still on its side";
+    const float l_fHeading = QuaternionHeadingDegrees(l_pRing->m_qOrientation * QuaternionInverse(l_qLying));
+    EXPECT_NEAR(l_fHeading, 78.75f, 1e-3f) << "30 + 47 on the grid of 11.25";
+
+    // Without a row for its base item the ring counts as upright: the turn keeps only a heading.
+    l_pRing->BaseItem = 40;
+    m_rand.m_values = {0, 0};
+    m_rand.m_nNext = 0;
+    m_pView->bGobRotateRandomClick();
+    const Vector l_vUpright = RotateVectorByQuaternion(l_pRing->m_qOrientation, Vector{0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(l_vUpright.z, 1.0f, 1e-4f);
+    l_pRing->BaseItem = 4;
+}
+
+TEST_F(SelectionRotation, AHeadingExactlyHalfwayBetweenTwoGridHeadingsKeepsItsOrientation)
+{
+    // A turn whose heading comes out exactly 5.625 degrees, half of the grid of 11.25.
+    Quaternion l_qHalfway{1.0f, 0.0f, 0.0f, 0.0f};
+    bool l_bFound = false;
+    float l_fSine = std::sin(5.625f * 0.5f * 0.017453292f);
+    for (int i = 0; i < 20000 && !l_bFound; ++i) {
+        const float l_fTry = i % 2 == 0 ? l_fSine + static_cast<float>(i / 2) * 1e-9f
+                                        : l_fSine - static_cast<float>(i / 2) * 1e-9f;
+        const Quaternion l_q{std::sqrt(1.0f - l_fTry * l_fTry), 0.0f, 0.0f, l_fTry};
+        if (QuaternionHeadingDegrees(l_q) == 5.625f) {
+            l_qHalfway = l_q;
+            l_bFound = true;
+        }
+    }
+    ASSERT_TRUE(l_bFound);
+    qdv::SetCrtRandSource(&m_rand);
+    m_rand.m_values = {0, 0};
+    TQDPlaceableInstance* l_pChest = Git().Placeables.front().get();
+    l_pChest->SetOrientation(l_qHalfway.w, l_qHalfway.x, l_qHalfway.y, l_qHalfway.z);
+    m_pView->Selection = {l_pChest};
+    m_pView->bGobRotateRandomClick();
+    EXPECT_EQ(l_pChest->m_qOrientation.w, l_qHalfway.w);
+    EXPECT_EQ(l_pChest->m_qOrientation.z, l_qHalfway.z);
+    // Just off halfway, the same turn snaps onto the grid.
+    const Quaternion l_qNear = EulerToQuaternion(5.0f, 0.0f, 0.0f);
+    l_pChest->SetOrientation(l_qNear.w, l_qNear.x, l_qNear.y, l_qNear.z);
+    m_rand.m_nNext = 0;
+    m_pView->bGobRotateRandomClick();
+    EXPECT_NEAR(Heading(l_pChest), 0.0f, 1e-4f);
 }
 
 TEST_F(SelectionRotation, TheStartLocationMarkerTakesTheModulesStartFacingWithIt)
