@@ -306,6 +306,21 @@ TEST_F(PasteInstances, APlaceableLandsOnTheChestAndACreatureOnTheFloorBelow)
     EXPECT_NEAR(l_pCreature->m_vPosition.z, 0.0f, 1e-3f);
 }
 
+TEST_F(PasteInstances, AClickInThePanelPlacesThePasteAndEndsIt)
+{
+    m_pView->Selection = {Goblin()};
+    m_pView->CopySelectionToClipboard(m_pFrame->ClipBoard());
+    m_pView->PasteClipboardObjects(m_pFrame->ClipBoard());
+    const size_t l_nCreatures = Git().Creatures.size();
+    QTest::mouseClick(m_pView->GLView, Qt::LeftButton, Qt::NoModifier, Pixel(Vector{6.0f, 24.0f, 0.0f}));
+    EXPECT_EQ(Git().Creatures.size(), l_nCreatures + 1);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects);
+    EXPECT_TRUE(m_pView->PasteList.empty());
+    ASSERT_EQ(m_pView->Selection.size(), 1u);
+    EXPECT_NEAR(m_pView->Selection.front()->m_vPosition.x, 6.0f, 0.2f);
+    EXPECT_NEAR(m_pView->Selection.front()->m_vPosition.y, 24.0f, 0.2f);
+}
+
 TEST_F(PasteInstances, AClickOffTheGroundPlacesNothing)
 {
     m_pView->Selection = {Goblin()};
@@ -353,6 +368,21 @@ TEST_F(SelectionRotation, HoldingTheClockwiseButtonFor64FramesTurnsAQuarterTurn)
     m_pView->GLView->OnPaint = l_ownPaint;
     EXPECT_NEAR(Heading(l_pChest), -90.0f, 1e-3f);
     EXPECT_TRUE(m_pView->Modified);
+}
+
+TEST_F(SelectionRotation, AShiftRightDragTurnsBySixteenthsOfAHalfTurn)
+{
+    TQDPlaceableInstance* l_pChest = Git().Placeables.front().get();
+    m_pView->Selection = {l_pChest};
+    m_pView->PanelMouseDown(Qt::RightButton, Qt::ShiftModifier, 300, 200);
+    m_pView->PanelMouseMove(Qt::RightButton, Qt::ShiftModifier, 340, 200);
+    EXPECT_NEAR(Heading(l_pChest), 11.25f, 1e-3f) << "moving right turns counter-clockwise";
+    m_pView->PanelMouseMove(Qt::RightButton, Qt::ShiftModifier, 340, 260);
+    EXPECT_NEAR(Heading(l_pChest), 11.25f, 1e-3f) << "no move in x, no turn";
+    m_pView->PanelMouseMove(Qt::RightButton, Qt::ShiftModifier, 330, 260);
+    m_pView->PanelMouseMove(Qt::RightButton, Qt::ShiftModifier, 320, 260);
+    EXPECT_NEAR(Heading(l_pChest), -11.25f, 1e-3f);
+    m_pView->PanelMouseUp(Qt::RightButton, Qt::ShiftModifier, 320, 260);
 }
 
 TEST_F(SelectionRotation, TheObjectButtonsDoNothingOutsideObjectSelection)
