@@ -178,6 +178,19 @@ TEST_F(SelectionMove, AnInstanceDraggedPastTheBorderStopsAtTheEdge)
     EXPECT_NEAR(l_pGoblin->m_pModel->GetPosition().x, l_pGoblin->m_vPosition.x, 1e-5f) << "the model follows";
 }
 
+TEST_F(SelectionMove, AMouseDragInMoveObjectsCarriesTheSelection)
+{
+    TQDCreatureInstance* l_pGoblin = Goblin();
+    m_pView->Selection = {l_pGoblin};
+    m_pView->SetEditMode(TfrmViewerArea::MoveObjects);
+    QTest::mousePress(m_pView->GLView, Qt::LeftButton, Qt::NoModifier, Pixel(Vector{22.0f, 22.0f, 0.0f}));
+    QTest::mouseMove(m_pView->GLView, Pixel(Vector{18.0f, 21.0f, 0.0f}));
+    QTest::mouseRelease(m_pView->GLView, Qt::LeftButton, Qt::NoModifier, Pixel(Vector{18.0f, 21.0f, 0.0f}));
+    EXPECT_NEAR(l_pGoblin->m_vPosition.x, 18.0f, 0.3f);
+    EXPECT_NEAR(l_pGoblin->m_vPosition.y, 21.0f, 0.3f);
+    EXPECT_NEAR(l_pGoblin->m_vPosition.z, 0.0f, 1e-3f);
+}
+
 TEST_F(SelectionMove, APlaceableMovedOverTheChestDropsToTheFloor)
 {
     TQDPlaceableInstance* l_pChest = AddChest(6.0f, 4.0f);
