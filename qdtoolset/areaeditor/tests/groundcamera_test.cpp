@@ -13,6 +13,7 @@
 #include "lumarin/consolefunc.h"
 #include "lumarin/gob.h"
 #include "lumarin/hitinfo.h"
+#include "lumarin/lightmanager.h"
 #include "lumarin/scene.h"
 #include "math3d/quaternion.h"
 #include "qdtoolset/qdtftoptions.h"
@@ -377,6 +378,22 @@ TEST_F(CameraPaneSwitches, ShadowsRebuildTheStaticLightingOnceAndNotAfterRefresh
     m_pView->miDisplayShadowsClick();
     m_pView->miDisplayShadowsClick();
     EXPECT_EQ(l_pScene->m_nRebuilds, 2) << "Refresh built it already";
+}
+
+TEST_F(CameraPaneSwitches, GridAndAreaLightingFlipTheirPreferencesAndTheHeadLight)
+{
+    m_options.DisplayGrid = 0;
+    m_pView->miDisplayGridClick();
+    EXPECT_EQ(m_options.DisplayGrid, 1);
+    m_pView->miDisplayGridClick();
+    EXPECT_EQ(m_options.DisplayGrid, 0);
+    m_options.UseAreaLighting = 0;
+    m_pView->miUseAreaLightingClick();
+    EXPECT_EQ(m_options.UseAreaLighting, 1);
+    EXPECT_EQ(GetHeadlightState(), 0) << "only the area's own lights";
+    m_pView->miUseAreaLightingClick();
+    EXPECT_EQ(m_options.UseAreaLighting, 0);
+    EXPECT_EQ(GetHeadlightState(), 1);
 }
 
 TEST_F(CameraPaneSwitches, APanelOfZeroHeightGivesTheCameraAViewportOnePixelHigh)
