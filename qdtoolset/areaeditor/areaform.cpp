@@ -305,10 +305,7 @@ TfrmViewerArea::~TfrmViewerArea()
     SelectedTiles.clear();
     CornerTerrain.clear();
     CornerHeight.clear();
-    for (auto l_it = MovingModels.rbegin(); l_it != MovingModels.rend(); ++l_it) {
-        delete *l_it;
-    }
-    MovingModels.clear();
+    ClearMovingModels();
     for (auto l_it = PaintedTiles.rbegin(); l_it != PaintedTiles.rend(); ++l_it) {
         delete *l_it;
     }

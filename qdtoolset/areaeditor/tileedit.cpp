@@ -722,7 +722,7 @@ bool TfrmViewerArea::PlacePastedTiles()
     }
     ClearSettledCorners();
     ClearTileKeys();
-    PendingCorners.clear();
+    ClearPendingCorners();
     if (l_bPlaced) {
         ClearPasteList();
         SetModified(true);
