@@ -94,7 +94,7 @@ void TickOwn(QMenu* a_pMenu, const QString& a_sCaption, bool a_bOn)
 // and the panel's wheel, to the view.
 class CameraPaneFilter : public QObject {
 public:
-    CameraPaneFilter(TfrmViewerArea* a_pView) : QObject(a_pView), m_pView(a_pView) {}
+    explicit CameraPaneFilter(TfrmViewerArea* a_pView) : QObject(a_pView), m_pView(a_pView) {}
 
     bool eventFilter(QObject* a_pObject, QEvent* a_pEvent) override
     {
