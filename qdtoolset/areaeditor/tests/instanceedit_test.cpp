@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -332,6 +333,30 @@ TEST_F(PasteInstances, AClickInThePanelPlacesThePasteAndEndsIt)
     ASSERT_EQ(m_pView->Selection.size(), 1u);
     EXPECT_NEAR(m_pView->Selection.front()->m_vPosition.x, 6.0f, 0.2f);
     EXPECT_NEAR(m_pView->Selection.front()->m_vPosition.y, 24.0f, 0.2f);
+}
+
+TEST_F(PasteInstances, EntriesOfAnotherKindOrOfNoKnownObjectArePassedOver)
+{
+    std::unique_ptr<TQDBase> l_pGoblin(TfrmViewerArea::CopyPointInstance(Goblin(), nullptr));
+    std::unique_ptr<TQDBase> l_pOther(TfrmViewerArea::CopyPointInstance(Goblin(), nullptr));
+    // A door is no object of a paste: the main window never copies one.
+    auto l_pDoor = std::make_unique<TQDDoorInstance>();
+    TfrmViewerArea::PasteStruct l_entry;
+    l_entry.Kind = 7;
+    l_entry.Instance = l_pOther.get();
+    m_pView->PasteList.push_back(l_entry);
+    l_entry.Kind = 0;
+    l_entry.Instance = l_pDoor.get();
+    m_pView->PasteList.push_back(l_entry);
+    l_entry.Instance = l_pGoblin.get();
+    m_pView->PasteList.push_back(l_entry);
+    m_pView->SetEditMode(TfrmViewerArea::PasteObjects);
+    const size_t l_nBefore = InstanceCount();
+    const QPoint l_click = Pixel(Vector{6.0f, 24.0f, 0.0f});
+    m_pView->PlacePastedInstances(l_click.x(), l_click.y());
+    EXPECT_EQ(InstanceCount(), l_nBefore + 1);
+    ASSERT_EQ(m_pView->Selection.size(), 1u);
+    EXPECT_NE(dynamic_cast<TQDCreatureInstance*>(m_pView->Selection.front()), nullptr);
 }
 
 TEST_F(PasteInstances, AClickOffTheGroundPlacesNothing)
