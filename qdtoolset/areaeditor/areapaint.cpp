@@ -472,7 +472,8 @@ void TfrmViewerArea::FormPaint()
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     // 2.
     ClearFrame();
-    // 3. The held camera buttons come with the camera pane.
+    // 3. A held camera pane button acts once per painted frame.
+    StepHeldCameraButton();
     // 4.
     const int l_nWidth = std::max(1, GLView->width());
     const int l_nHeight = std::max(1, GLView->height());
