@@ -295,10 +295,8 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
             l_pItem->setEnabled(true);
         }
     };
-    // 1. Undo and redo stay with the area document's history; Area Properties waits for its dialog.
-    if (QAction* l_pItem = Frame->Action("miEditAreaProperties")) {
-        l_pItem->setEnabled(false);
-    }
+    // 1. Undo and redo stay with the area document's history.
+    l_route("miEditAreaProperties", &TfrmViewerArea::AreaPropertiesClick);
     // 2.
     l_route("miRefresh", &TfrmViewerArea::miRefreshClick);
     l_route("miFog", &TfrmViewerArea::miFogClick);
