@@ -325,6 +325,13 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
             l_pItem->setEnabled(true);
         }
     }
+    for (const auto& [l_pName, l_pCommand] :
+         {std::pair{"actAreaResize", &TfrmFrame::actAreaResizeExecute}, std::pair{"actAreaRotate", &TfrmFrame::actAreaRotateExecute}}) {
+        if (QAction* l_pItem = Frame->Action(l_pName)) {
+            QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+            QObject::connect(l_pItem, &QAction::triggered, this, [this, l_pCommand] { (Frame->*l_pCommand)(); });
+        }
+    }
     SetTicked(Frame, "actShowPaneVisualCameraControls", r_options.CameraControls != 0);
     SetTicked(Frame, "miCamera", r_options.CameraControls != 0);
     SetCameraPaneVisible(r_options.CameraControls != 0);

@@ -555,10 +555,25 @@ void TfrmFrame::SetStartLocation(const CResRef& a_cArea, const Quaternion& a_qOr
         r_info.EntryDirY = 2.0f * (q.x * q.y + q.w * q.z);
     }
     if (StartPosition != nullptr) {
-        StartPosition->Position = a_vPosition;
-        StartPosition->Orientation = a_qOrientation;
+        StartPosition->SetPosition(a_vPosition.x, a_vPosition.y, a_vPosition.z);
+        StartPosition->SetOrientation(a_qOrientation.w, a_qOrientation.x, a_qOrientation.y, a_qOrientation.z);
     }
     SetModified(true);
+}
+
+TQDStartPositionInstance* TfrmFrame::MakeStartPosition(Scene* a_pScene, const Quaternion& a_qOrientation,
+                                                       const Vector& a_vPosition)
+{
+    DestroyStartPosition();
+    m_pStartPosition = std::make_unique<TQDStartPositionInstance>(a_pScene, a_qOrientation, a_vPosition);
+    StartPosition = m_pStartPosition.get();
+    return StartPosition;
+}
+
+void TfrmFrame::DestroyStartPosition()
+{
+    StartPosition = nullptr;
+    m_pStartPosition.reset();
 }
 
 void TfrmFrame::SetModuleCaption(const CTavString& a_sModulePath)

@@ -225,8 +225,8 @@ TEST_F(AreaOpenSave, TheYardLoadsWithItsSettingsAndCamera)
 TEST_F(AreaOpenSave, TheStartMarkerLivesOnlyWhileTheStartAreaIsOpen)
 {
     ASSERT_NE(m_pFrame->StartPosition, nullptr);
-    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->Position.x, m_pFrame->Module->Info->EntryX);
-    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->Position.y, m_pFrame->Module->Info->EntryY);
+    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.x, m_pFrame->Module->Info->EntryX);
+    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.y, m_pFrame->Module->Info->EntryY);
     ASSERT_NE(OpenArea("demo_cellar"), nullptr);
     EXPECT_EQ(m_pFrame->StartPosition, nullptr);
 }

@@ -453,8 +453,6 @@ private:
     std::unique_ptr<TArea> m_pOwnArea;
     // The tile clipboard of a view without a main window.
     mutable std::unique_ptr<TMainClipBoard> m_pOwnClipBoard;
-    // The start-location marker while the start area is open; the main window points at it.
-    std::unique_ptr<TQDStartPositionInstance> m_pStartMarker;
     bool m_bPainting = false;
     bool m_bLightingPending = false;
     std::unique_ptr<TGITFile> m_pOwnGitFile;
