@@ -783,8 +783,9 @@ bool TdlgAreaProperties::ValidateAreaProperties()
         return l_fail(kStrRefNoTileSet, kStrRefNoTileSetCaption);
     }
     // An area file of the name in the work folder, its name matched ignoring case.
+    // Only a new name is looked for: an existing area is its own file there.
     auto l_taken = [this](const CTavString& a_sResRef) {
-        if (WorkFolder.IsEmpty()) {
+        if (WorkFolder.IsEmpty() || !eResRef->isEnabled()) {
             return false;
         }
         std::string l_sPath = WorkFolder.CStr();

@@ -658,9 +658,10 @@ TEST_F(AreaDefaults, EntriesOfTheThreeFilesApplyToTheAreaAndTheDialog)
     TdlgAreaProperties l_dialog;
     l_dialog.Working.MusicDay = 7;
     l_dialog.Working.Interior = 1;
+    l_dialog.Working.IsNight = 0;
     EXPECT_TRUE(l_defaults.ApplyToDialog(&l_dialog, "scheme"));
     EXPECT_EQ(l_dialog.Working.LightingScheme, 3);
-    EXPECT_EQ(l_dialog.ShownScheme, 3);
+    EXPECT_EQ(l_dialog.Working.IsNight, 1u) << "the scheme was applied: a row without DAYNIGHT is night";
     EXPECT_EQ(l_dialog.Working.MusicDay, 7) << "only the scheme changes";
     EXPECT_EQ(l_dialog.Working.Interior, 1);
 }
