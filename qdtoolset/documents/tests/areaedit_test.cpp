@@ -1064,8 +1064,9 @@ TEST_F(AreaRotation, TurnsMoveCellsTilesInstancesAndTheStartAndUndoRestoresThem)
     m_pArea->RotateUndoable(1);
     EXPECT_NEAR(l_start.m_vPosition.x, 40.0f, 1e-4f);
     EXPECT_NEAR(l_start.m_vPosition.y, 10.0f, 1e-4f);
-    EXPECT_NEAR(m_pModule->Info->EntryDirX, 0.0f, 1e-5f);
-    EXPECT_NEAR(m_pModule->Info->EntryDirY, 1.0f, 1e-5f);
+    // A quarter turn counter-clockwise from facing +y faces -x.
+    EXPECT_NEAR(m_pModule->Info->EntryDirX, -1.0f, 1e-5f);
+    EXPECT_NEAR(m_pModule->Info->EntryDirY, 0.0f, 1e-5f);
     // A start in another area stays; with a view window the turn shows its progress there.
     m_pModule->Info->EntryArea = CResRef("elsewhere");
     QWidget l_window;
