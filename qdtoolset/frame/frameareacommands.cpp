@@ -1,11 +1,65 @@
-// The main window's Resize Area and Rotate Area: the form asks for the new size or the turn, the
-// open area carries it out as one undoable action.
+// The main window's area commands: the properties of an area, open or not; Resize Area and Rotate
+// Area, whose form asks for the new size or the turn, which the open area carries out as one
+// undoable action.
 #include <QDialog>
+#include <QLineEdit>
 
+#include <memory>
+#include <string>
+
+#include "platform/path.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/dlgareaproperties.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/maininventory.h"
 #include "qdtoolset/qdtarearesize.h"
+#include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtutil.h"
+#include "qdtoolset/qtext.h"
 #include "qdtoolset/viewerarea.h"
+#include "tavbase/tavresman.h"
+
+void TfrmFrame::EditAreaProperties(const CResRef& a_cArea)
+{
+    if (Module == nullptr) {
+        return;
+    }
+    if (AreaView != nullptr && AreaView->Area != nullptr && AreaView->Area->ResRef.IsEqual(a_cArea)) {
+        AreaView->AreaPropertiesClick();
+        return;
+    }
+    TArea l_area(nullptr, TArea::kMinCells, TArea::kMinCells, nullptr);
+    l_area.LoadARE(a_cArea, true);
+    TGITFile l_instances(nullptr, nullptr);
+    l_instances.Load(a_cArea);
+    TdlgAreaProperties l_dialog(this);
+    l_dialog.WorkFolder = GetWorkFolderPath();
+    l_dialog.EnableCreationFields(false);
+    TAreaProperties l_audio;
+    l_instances.GetAreaProperties(l_audio);
+    l_dialog.LoadFromArea(&l_area, &l_audio, l_instances.Variables.get());
+    if (l_dialog.Run() != TfrmProperties::kResultOk) {
+        return;
+    }
+    l_dialog.StoreToArea(&l_area, &l_audio, l_instances.Variables.get());
+    l_instances.SetAreaProperties(l_audio);
+    l_instances.UpdateAmbientSoundPresets();
+    const CTavString l_sName = ResRefToString(a_cArea);
+    const std::string l_sPath = GetWorkFolderFile(l_sName + CTavString(".are"));
+    if (l_sPath.empty()) {
+        return;
+    }
+    l_area.SaveARE(CTavString(l_sPath.c_str()));
+    l_instances.Save(CTavString(l_sPath.c_str()));
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    }
+    if (fraInventory != nullptr) {
+        fraInventory->RenameAreaNode(l_sName, QStringToTav(l_dialog.eName->text()));
+    }
+    SetModified(true);
+}
 
 void TfrmFrame::actAreaResizeExecute()
 {

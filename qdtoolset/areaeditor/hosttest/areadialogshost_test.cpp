@@ -273,6 +273,34 @@ TEST_F(AreaPropertiesServerLoad, WhatTheDialogSetsIsWhatTheGameReads)
     EXPECT_EQ(l_pYard->m_pAmbientSound->m_nMusicDelay, 12000);
 }
 
+TEST_F(AreaPropertiesServerLoad, TheMainWindowSavesAnAreaThatIsNotOpen)
+{
+    m_pGit.reset();
+    m_pArea.reset();
+    {
+        TfrmFrame l_frame;
+        l_frame.Module = m_pModule.get();
+        m_prompter.AnswerDialog([](QDialog* a_pDialog) {
+            auto* l_pDialog = dynamic_cast<TdlgAreaProperties*>(a_pDialog);
+            if (l_pDialog == nullptr) {
+                ADD_FAILURE() << "not the area properties";
+                return QDialog::Rejected;
+            }
+            EXPECT_TRUE(l_pDialog->bApply->isHidden()) << "the main window has no Apply";
+            l_pDialog->eName->setText(QStringLiteral("Quiet Yard"));
+            l_pDialog->m_bOK->click();
+            return QDialog::Accepted;
+        });
+        l_frame.EditAreaProperties(CResRef("demo_yard"));
+        l_frame.Module = nullptr;
+    }
+    CQDSArea l_server(0x7f000014u);
+    ASSERT_EQ(ServerHeader(WorkPath("demo_yard.are"), l_server), 1);
+    CTavString l_sName;
+    l_server.m_lsName.GetString(0, l_sName);
+    EXPECT_STREQ(l_sName.CStr(), "Quiet Yard");
+}
+
 using EnvironmentDialogServer = DemoModuleFixture;
 
 TEST_F(EnvironmentDialogServer, TheEnvironmentsApplyReachesTheSavedArea)

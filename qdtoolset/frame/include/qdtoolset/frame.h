@@ -305,6 +305,9 @@ public:
     TQDStartPositionInstance* MakeStartPosition(Scene* a_pScene, const Quaternion& a_qOrientation,
                                                 const Vector& a_vPosition);
     void DestroyStartPosition();
+    // The area properties of an area of the module: the open area view's own dialog, or for an area
+    // that is not open the dialog over its files, which OK saves.
+    void EditAreaProperties(const CResRef& a_cArea);
     // The main window's Resize Area and Rotate Area on the open area view.
     void actAreaResizeExecute();
     void actAreaRotateExecute();
