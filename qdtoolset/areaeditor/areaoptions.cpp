@@ -325,10 +325,15 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
             l_pItem->setEnabled(true);
         }
     }
-    for (const auto& [l_pName, l_pCommand] :
-         {std::pair{"actAreaResize", &TfrmFrame::actAreaResizeExecute}, std::pair{"actAreaRotate", &TfrmFrame::actAreaRotateExecute}}) {
-        if (QAction* l_pItem = Frame->Action(l_pName)) {
+    const struct {
+        const char* m_pName;
+        void (TfrmFrame::*m_pCommand)();
+    } l_areaCommands[] = {{"actAreaResize", &TfrmFrame::actAreaResizeExecute},
+                          {"actAreaRotate", &TfrmFrame::actAreaRotateExecute}};
+    for (const auto& r_command : l_areaCommands) {
+        if (QAction* l_pItem = Frame->Action(r_command.m_pName)) {
             QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+            const auto l_pCommand = r_command.m_pCommand;
             QObject::connect(l_pItem, &QAction::triggered, this, [this, l_pCommand] { (Frame->*l_pCommand)(); });
         }
     }

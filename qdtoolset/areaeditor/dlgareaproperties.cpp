@@ -338,7 +338,8 @@ void TdlgAreaProperties::BuildControls()
         l_pBox->addWidget(bBrowseAreaTransitionBitmap);
         l_pAdvanced->addRow(QStringLiteral("Load screen"), l_pBox);
     }
-    connect(bBrowseAreaTransitionBitmap, &QPushButton::clicked, this, [this] { bBrowseAreaTransitionBitmapClick(); });
+    // The load screen picker is not there yet: the number is shown and kept as the area has it.
+    bBrowseAreaTransitionBitmap->hide();
     bVariablesEdit = Named(new QPushButton(QStringLiteral("Variables"), tsAreaPropAdv), "bVariablesEdit");
     l_pAdvanced->addRow(bVariablesEdit);
     connect(bVariablesEdit, &QPushButton::clicked, this, [this] { bVariablesEditClick(); });
@@ -866,11 +867,6 @@ void TdlgAreaProperties::BrowseScript(QComboBox* a_pCombo)
 void TdlgAreaProperties::EditScript(QComboBox* a_pCombo)
 {
     EditScriptOfCombo(this, QStringToTav(a_pCombo->currentText()), a_pCombo, false, true, [this] { FillScriptLists(); });
-}
-
-void TdlgAreaProperties::bBrowseAreaTransitionBitmapClick()
-{
-    // The load screens are listed by "loadscreens"; without the picker the number is kept.
 }
 
 void TdlgAreaProperties::bVariablesEditClick()

@@ -136,7 +136,6 @@ public:
     void bApplyClick();
     void BrowseScript(QComboBox* a_pCombo);
     void EditScript(QComboBox* a_pCombo);
-    void bBrowseAreaTransitionBitmapClick();
     void bVariablesEditClick();
     void bWorldMapIconClick();
     void FormShow();
