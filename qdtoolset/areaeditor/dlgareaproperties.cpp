@@ -401,11 +401,6 @@ int TdlgAreaProperties::Run()
     return ModalResult();
 }
 
-bool TdlgAreaProperties::OwnedByAreaView() const
-{
-    return dynamic_cast<TfrmViewerArea*>(parentWidget()) != nullptr;
-}
-
 void TdlgAreaProperties::SetUpNumericEdits()
 {
     LengthEdit = new NumberEdit(eLength, udLength, 2, 32);

@@ -225,7 +225,6 @@ protected:
 
 private:
     void BuildControls();
-    bool OwnedByAreaView() const;
 
     std::unique_ptr<TQDTLocEdit> m_pNameEditor;
     std::unique_ptr<QStringList> m_pTilesetResRefs;
