@@ -37,6 +37,7 @@
 #include "tavbase/tlktable.h"
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/scriptedprompter.h"
+#include "testsupport/tilesetwriter.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace areadialogs_test {
@@ -439,6 +440,58 @@ TEST_F(LightingScheme, InteriorDisablesTheWeatherAtOnce)
     }
     l_dialog.rbNotInterior->click();
     EXPECT_TRUE(r_env.eRain->isEnabled());
+}
+
+// A defaults file of named entries ("Name001" ...) and its sections.
+std::string DefaultsFile(const std::vector<std::string>& a_names, const std::string& a_sSections)
+{
+    std::string l_sText = "[GENERAL]\nType=SET\nVersion=V1.0\n\n[ENTRIES]\nNumber=" + std::to_string(a_names.size()) + "\n";
+    for (size_t l_n = 0; l_n < a_names.size(); ++l_n) {
+        char l_aKey[16];
+        std::snprintf(l_aKey, sizeof(l_aKey), "Name%03d", static_cast<int>(l_n + 1));
+        l_sText += std::string(l_aKey) + "=" + a_names[l_n] + "\n";
+    }
+    return l_sText + "\n" + a_sSections;
+}
+
+TEST_F(LightingScheme, LoadDefaultAndATileSetChangeApplyTheNamedDefaults)
+{
+    ASSERT_TRUE(WriteWorkFile("areag.ini", DefaultsFile({"tsdef", "rural"}, "[tsdef]\nEnvScheme=2\nNoRest=1\n"
+                                                                            "[rural]\nEnvScheme=1\nPlayerVsPlayer=2\n")));
+    ASSERT_TRUE(WriteWorkFile("tsdef.set",
+                              qdv::test::TileSetWriter().Set("GENERAL", "DefaultAreaProperties", "rural").Build()));
+    ASSERT_TRUE(WriteWorkFile("tsbare.set", qdv::test::TileSetWriter().Set("GENERAL", "Transition", "1").Build()));
+    ASSERT_TRUE(WriteWorkFile("pvpsettings.2da", Table("Label strref value", {"None 68760 0", "Full 68762 2"})));
+    TdlgAreaProperties l_dialog;
+    l_dialog.cbTileSet->addItem(QStringLiteral("Defaults"));
+    l_dialog.TilesetResRefs->append(QStringLiteral("tsdef"));
+    l_dialog.cbTileSet->addItem(QStringLiteral("Bare"));
+    l_dialog.TilesetResRefs->append(QStringLiteral("tsbare"));
+    // "Load Default" takes the entry named as the tileset.
+    l_dialog.Working.TileSet = CTavString("tsdef");
+    l_dialog.xbNoRest->setChecked(false);
+    l_dialog.m_bLoadDefault->click();
+    EXPECT_EQ(l_dialog.Working.LightingScheme, 2);
+    EXPECT_TRUE(l_dialog.xbNoRest->isChecked()) << "typed values are replaced";
+    EXPECT_TRUE(l_dialog.EnvironmentDialog->rbAlwaysNight->isChecked()) << "the scheme is applied";
+    EXPECT_EQ(l_dialog.cbTileSet->currentIndex(), 0);
+
+    // The tileset's own defaults name "rural".
+    Q_EMIT l_dialog.cbTileSet->activated(0);
+    EXPECT_EQ(l_dialog.Working.LightingScheme, 1);
+    EXPECT_EQ(l_dialog.Working.PlayerVsPlayer, 2);
+    EXPECT_EQ(l_dialog.cbPlayerVsPlayer->currentData().toInt(), 2);
+    EXPECT_TRUE(l_dialog.EnvironmentDialog->rbDayNightCycle->isChecked());
+
+    // A tileset without defaults changes the tileset alone.
+    const TdlgAreaProperties::TSettings l_before = l_dialog.Working;
+    l_dialog.cbTileSet->setCurrentIndex(1);
+    Q_EMIT l_dialog.cbTileSet->activated(1);
+    EXPECT_STREQ(l_dialog.Working.TileSet.CStr(), "tsbare");
+    EXPECT_EQ(l_dialog.Working.LightingScheme, l_before.LightingScheme);
+    EXPECT_EQ(l_dialog.Working.PlayerVsPlayer, l_before.PlayerVsPlayer);
+    EXPECT_EQ(l_dialog.Working.NoRest, l_before.NoRest);
+    EXPECT_EQ(l_dialog.Working.SunAmbientColor, l_before.SunAmbientColor);
 }
 
 // The dialog owned by an area view without a main window.
