@@ -297,10 +297,10 @@ TfrmViewerArea::~TfrmViewerArea()
     PopupTiles.clear();
     m_pOwnGitFile.reset();
     GitFile = nullptr;
-    if (Frame != nullptr && Frame->StartPosition == m_pStartMarker.get()) {
-        Frame->StartPosition = nullptr;
+    // The marker's model stands in this view's scene: closing the view ends the marker.
+    if (Frame != nullptr) {
+        Frame->DestroyStartPosition();
     }
-    m_pStartMarker.reset();
     Selection.clear();
     SelectedTiles.clear();
     CornerTerrain.clear();
@@ -567,7 +567,9 @@ void TfrmViewerArea::SetShownKind(uint32_t a_nBit, bool a_bShown)
 {
     a_bShown ? ShownKinds |= a_nBit : ShownKinds &= ~a_nBit;
     if (a_nBit == shown::kStartLocation) {
-        // The start marker has no model of its own yet: only its bit changes.
+        if (Frame != nullptr && Frame->StartPosition != nullptr) {
+            Frame->StartPosition->ShowModel(a_bShown);
+        }
         return;
     }
     const std::vector<TQDBase*> l_instances = InstancesOfKind(a_nBit);

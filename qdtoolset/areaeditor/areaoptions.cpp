@@ -295,10 +295,8 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
             l_pItem->setEnabled(true);
         }
     };
-    // 1. Undo and redo stay with the area document's history; Area Properties waits for its dialog.
-    if (QAction* l_pItem = Frame->Action("miEditAreaProperties")) {
-        l_pItem->setEnabled(false);
-    }
+    // 1. Undo and redo stay with the area document's history.
+    l_route("miEditAreaProperties", &TfrmViewerArea::AreaPropertiesClick);
     // 2.
     l_route("miRefresh", &TfrmViewerArea::miRefreshClick);
     l_route("miFog", &TfrmViewerArea::miFogClick);
@@ -345,6 +343,18 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
     for (const char* l_pName : {"miResize", "miRotateArea", "actAreaResize", "actAreaRotate"}) {
         if (QAction* l_pItem = Frame->Action(l_pName)) {
             l_pItem->setEnabled(true);
+        }
+    }
+    const struct {
+        const char* m_pName;
+        void (TfrmFrame::*m_pCommand)();
+    } l_areaCommands[] = {{"actAreaResize", &TfrmFrame::actAreaResizeExecute},
+                          {"actAreaRotate", &TfrmFrame::actAreaRotateExecute}};
+    for (const auto& r_command : l_areaCommands) {
+        if (QAction* l_pItem = Frame->Action(r_command.m_pName)) {
+            QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+            const auto l_pCommand = r_command.m_pCommand;
+            QObject::connect(l_pItem, &QAction::triggered, this, [this, l_pCommand] { (Frame->*l_pCommand)(); });
         }
     }
     SetTicked(Frame, "actShowPaneVisualCameraControls", r_options.CameraControls != 0);

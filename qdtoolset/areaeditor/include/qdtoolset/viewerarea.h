@@ -37,6 +37,8 @@ class QMenuBar;
 class QScrollArea;
 class Scene;
 class TArea;
+class TdlgAreaProperties;
+struct TAreaProperties;
 class TAreaTile;
 class TfrmFrame;
 class TfrmObjectList;
@@ -117,6 +119,13 @@ public:
     // Enter (13) runs the command box's line through the engine console.
     void CommandBoxKeyPress(char a_cKey);
     void ApplyAreaLighting();
+    // The area properties dialog on the open area; OK applies it.
+    void AreaPropertiesClick();
+    // The dialog's values into the area, its audio block and variables, then the scene, the sound
+    // preview and the module tree follow; called on OK and by the dialog's Apply.
+    void ApplyAreaProperties(TdlgAreaProperties* a_pDialog, TAreaProperties* a_pAudio);
+    // The dialog's environment into the area, and the area relit.
+    void ApplyAreaLighting(TdlgAreaProperties* a_pDialog);
     // The polygon being drawn is deleted; the selection empties.
     void AbandonPolygon();
 
@@ -516,8 +525,6 @@ private:
     std::unique_ptr<TArea> m_pOwnArea;
     // The tile clipboard of a view without a main window.
     mutable std::unique_ptr<TMainClipBoard> m_pOwnClipBoard;
-    // The start-location marker while the start area is open; the main window points at it.
-    std::unique_ptr<TQDStartPositionInstance> m_pStartMarker;
     bool m_bPainting = false;
     bool m_bLightingPending = false;
     std::unique_ptr<TGITFile> m_pOwnGitFile;
