@@ -224,9 +224,10 @@ int TfrmViewerArea::LoadFile()
     if (Frame != nullptr && Frame->Module != nullptr && Frame->Module->Info != nullptr &&
         Frame->Module->Info->EntryArea.IsEqual(Area->ResRef)) {
         const TIFO& r_info = *Frame->Module->Info;
-        const float l_fHeading = std::atan2(-r_info.EntryDirX, r_info.EntryDirY);
+        // The heading in degrees about z (0 faces +y), as SetStartLocation writes the direction.
+        const float l_fHeading = std::atan2(-r_info.EntryDirX, r_info.EntryDirY) * 57.29578f;
         TQDStartPositionInstance* l_pMarker =
-            Frame->MakeStartPosition(MainScene, EulerToQuaternion(0.0f, 0.0f, l_fHeading),
+            Frame->MakeStartPosition(MainScene, EulerToQuaternion(l_fHeading, 0.0f, 0.0f),
                                      Vector{r_info.EntryX, r_info.EntryY, r_info.EntryZ});
         l_pMarker->AddToScene();
         l_pMarker->ShowModel(IsKindShown(shown::kStartLocation));

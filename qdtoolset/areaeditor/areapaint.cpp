@@ -369,7 +369,7 @@ void DrawSoundRange(const Vector& a_vCentre, float a_fRadius, const Vector& a_vC
 void DrawBandBox(const Vector& a_vStart, const Vector& a_vEnd, float a_fYaw, CLumScene* a_pScene, CHitInfo& r_hitInfo)
 {
     using areapaint_cpp::ProjectOntoLine;
-    const Quaternion l_qYaw = EulerToQuaternion(a_fYaw * 0.017453292f, 0.0f, 0.0f);
+    const Quaternion l_qYaw = EulerToQuaternion(a_fYaw, 0.0f, 0.0f);  // both in degrees
     const Vector u = RotateVectorByQuaternion(l_qYaw, Vector{1.0f, 0.0f, 0.0f});
     const Vector& A = a_vStart;
     const Vector& C = a_vEnd;

@@ -238,10 +238,11 @@ bool TfrmViewerArea::TurnInstance(TQDBase* a_pInstance, float a_fAngle, int a_nS
 void TfrmViewerArea::TurnStartMarker(float a_fAngle, int a_nSteps)
 {
     TQDStartPositionInstance* l_pMarker = Frame->StartPosition;
-    l_pMarker->Orientation = instancemove_cpp::TurnAndSnap(l_pMarker->Orientation, a_fAngle, a_nSteps);
+    const Quaternion l_q = instancemove_cpp::TurnAndSnap(l_pMarker->m_qOrientation, a_fAngle, a_nSteps);
+    l_pMarker->SetOrientation(l_q.w, l_q.x, l_q.y, l_q.z);
     SetModified(true);
     if ((EditMode == SelectObjects || EditMode == MoveObjects) && Area != nullptr) {
-        Frame->SetStartLocation(Area->ResRef, l_pMarker->Orientation, l_pMarker->Position);
+        Frame->SetStartLocation(Area->ResRef, l_pMarker->m_qOrientation, l_pMarker->m_vPosition);
     }
 }
 

@@ -522,17 +522,25 @@ TEST_F(SelectionRotation, AHeadingExactlyHalfwayBetweenTwoGridHeadingsKeepsItsOr
     EXPECT_NEAR(Heading(l_pChest), 0.0f, 1e-4f);
 }
 
+// The demo starts the player facing +x (direction (1, 0)): the marker opens turned that way.
+TEST_F(SelectionRotation, TheStartLocationMarkerOpensFacingTheModulesStartDirection)
+{
+    TQDStartPositionInstance* l_pMarker = m_pFrame->StartPosition;
+    ASSERT_NE(l_pMarker, nullptr) << "the yard is the start area";
+    EXPECT_NEAR(QuaternionHeadingDegrees(l_pMarker->m_qOrientation), -90.0f, 1e-3f);
+}
+
 TEST_F(SelectionRotation, TheStartLocationMarkerTakesTheModulesStartFacingWithIt)
 {
     TQDStartPositionInstance* l_pMarker = m_pFrame->StartPosition;
     ASSERT_NE(l_pMarker, nullptr) << "the yard is the start area";
-    l_pMarker->Orientation = Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
-    // The marker is selected by its address, as the selection holds it.
-    m_pView->Selection = {reinterpret_cast<TQDBase*>(l_pMarker)};
+    l_pMarker->SetOrientation(1.0f, 0.0f, 0.0f, 0.0f);
+    m_pView->Selection = {l_pMarker};
     m_pView->RotateSelection(1, 16);
-    EXPECT_NEAR(QuaternionHeadingDegrees(l_pMarker->Orientation), 11.25f, 1e-3f);
+    EXPECT_NEAR(QuaternionHeadingDegrees(l_pMarker->m_qOrientation), 11.25f, 1e-3f);
+    // The module's start facing is the marker's: a heading of 0 faces +y.
     const TIFO& r_info = *m_pFrame->Module->Info;
-    const float l_fFacing = std::atan2(r_info.EntryDirY, r_info.EntryDirX) * 57.29578f;
+    const float l_fFacing = std::atan2(-r_info.EntryDirX, r_info.EntryDirY) * 57.29578f;
     EXPECT_NEAR(l_fFacing, 11.25f, 1e-3f);
     EXPECT_TRUE(r_info.EntryArea.IsEqual(CResRef("demo_yard")));
 }
